@@ -1,0 +1,76 @@
+# Project-wide compile and link settings, and the helpers every folder uses.
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+if(NOT CMAKE_BUILD_TYPE)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
+endif()
+
+# One folder laid out like the installed product; import libraries and test
+# programs stay out of it.
+set(VELMORA_BIN ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${VELMORA_BIN})
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${VELMORA_BIN})
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+set(CMAKE_SHARED_LIBRARY_PREFIX "")
+set(CMAKE_IMPORT_LIBRARY_PREFIX "")
+set(CMAKE_IMPORT_LIBRARY_SUFFIX ".lib")
+
+# msvcrt semantics for the printf family: %s in a wide format takes a wide text.
+add_compile_definitions(UNICODE _UNICODE __USE_MINGW_ANSI_STDIO=0
+                        WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0800 NOMINMAX)
+add_compile_options(-Wall -Wno-unknown-pragmas -Wno-unused-function
+                    $<$<COMPILE_LANGUAGE:CXX>:-Wno-invalid-offsetof>)
+# No compiler runtime DLL beside the deliverables: libgcc, libstdc++ and
+# winpthread go into each binary.
+add_link_options(-static -static-libgcc -static-libstdc++)
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c65001")
+
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run)
+set(VELMORA_TEST_BIN ${CMAKE_BINARY_DIR}/tests)
+set(VELMORA_TEST_TIMEOUT 180 CACHE STRING "Seconds before a hung test program fails")
+
+# GoogleTest from Debian's sources, built for the target.
+if(EXISTS /usr/src/googletest/CMakeLists.txt)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endif()
+
+# The Windows form of a build-machine path, as a test under Wine sees it.
+function(velmora_wine_path out path)
+  string(REPLACE "/" "\\\\" win "${path}")
+  set(${out} "Z:${win}" PARENT_SCOPE)
+endfunction()
+
+# velmora_test(NAME name SOURCES ... [LIBS ...] [DATA dir] [TIMEOUT s])
+# One GoogleTest program, run by ctest under Wine. DATA names a fixture folder,
+# reachable in the test as the wide text VELMORA_TEST_DATA.
+function(velmora_test)
+  cmake_parse_arguments(T "" "NAME;DATA;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  if(T_DATA)
+    get_filename_component(data "${T_DATA}" ABSOLUTE)
+    velmora_wine_path(wdata "${data}")
+    target_compile_definitions(${T_NAME} PRIVATE "VELMORA_TEST_DATA=L\"${wdata}\"")
+  endif()
+  velmora_wine_path(wbin "${VELMORA_BIN}")
+  target_compile_definitions(${T_NAME} PRIVATE "VELMORA_BIN_DIR=L\"${wbin}\"")
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT ${VELMORA_TEST_TIMEOUT})
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+# velmora_bench(NAME name SOURCES ... [LIBS ...]): a benchmark program for `make bench`.
+function(velmora_bench)
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES})
+  set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS})
+  set_property(GLOBAL APPEND PROPERTY VELMORA_BENCHES ${B_NAME})
+endfunction()
