@@ -1,0 +1,49 @@
+// The component's one translator: every language of the i18n folder held in
+// memory, one of them current.
+#pragma once
+
+#include "ITranslator.h"
+
+#include <windows.h>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CTranslator : public ITranslator
+{
+public:
+    CTranslator();
+    CTranslator(const CTranslator&) = delete;
+    CTranslator& operator=(const CTranslator&) = delete;
+    ~CTranslator();
+
+    bool Init(const wchar_t* folder, const wchar_t* defaultLanguage) override;
+    bool SetLanguage(const wchar_t* language) override;
+    const wchar_t* GetLanguage() override;
+    const wchar_t* GetText(const wchar_t* key) override;
+
+    // Turns each two-character "\n" of a stored text into a line feed.
+    static std::wstring Unescape(const std::wstring& text);
+
+private:
+    struct Language
+    {
+        std::wstring name;
+        std::unordered_map<std::wstring, std::wstring> texts;
+    };
+
+    static std::vector<std::wstring> ReadLanguageNames(const std::wstring& folder);
+    static bool IsLanguageName(const std::wstring& name);
+    Language* Find(const wchar_t* name) const;
+
+    // Texts are read on whichever thread shows them; a language change or a
+    // second Init must not swap the tables under a reader.
+    CRITICAL_SECTION m_lock;
+    std::vector<std::unique_ptr<Language>> m_languages;
+    Language* m_current = nullptr;
+    // Keys no language knows, kept so the pointer GetText returns for them
+    // outlives the caller's own text.
+    std::set<std::wstring> m_unknownKeys;
+};
