@@ -1,0 +1,180 @@
+#include "SimCore.h"
+
+#include <cstring>
+#include "ZqvMtEvent.h"
+#include "ZqvSimCore.h"
+
+namespace
+{
+// No SDK body is larger than this; bigger injections are refused.
+const u32 kMaxBodyBytes = 1024 * 1024;
+}
+
+CSimCore& CSimCore::Instance()
+{
+    static CSimCore s_core;
+    return s_core;
+}
+
+u32 CSimCore::OnCall(const char* pszFunc, const char* pszArgs, const void* pRecord, u32 dwRecordLen)
+{
+    std::string func(pszFunc ? pszFunc : "");
+    std::string args(pszArgs ? pszArgs : "");
+    u32 dwResult = ZQVMT_OK;
+    {
+        CSimLock::Scope scope(m_lock);
+        m_calls.push_back(args.empty() ? func : func + " " + args);
+        if (pRecord && dwRecordLen)
+        {
+            const u8* p = static_cast<const u8*>(pRecord);
+            m_records[func].assign(p, p + dwRecordLen);
+        }
+        auto it = m_results.find(func);
+        if (it != m_results.end())
+            dwResult = it->second;
+    }
+    if (dwResult == ZQVMT_OK)
+        React(func, args);
+    return dwResult;
+}
+
+void CSimCore::React(const std::string& func, const std::string& args)
+{
+    // Starting the protocol-stack service brings the stack up; it reports on
+    // the SDK thread like every answer.
+    if (func == "ZqvMt_SYSStartService" && args == "trosk")
+    {
+        bool bAuto;
+        TZqvStackInitRes tRes = {};
+        TZqvStackInitReason tReason = {};
+        {
+            CSimLock::Scope scope(m_lock);
+            bAuto = m_world.GetBool("stack.autoStart", true);
+            tRes.dwProtocol = static_cast<u32>(m_world.GetInt("stack.protocol", ZQVMT_PROTOCOL_H323));
+            tReason.dwReason = static_cast<u32>(m_world.GetInt("stack.reason", 0));
+        }
+        if (bAuto)
+            m_events.Queue(EV_ZQVMT_STACK_INIT_RES_NTF, &tRes, sizeof(tRes), &tReason, sizeof(tReason));
+    }
+}
+
+void CSimCore::Reset()
+{
+    m_events.WaitIdle(5000);
+    CSimLock::Scope scope(m_lock);
+    m_calls.clear();
+    m_results.clear();
+    m_records.clear();
+    m_world.Clear();
+    m_events.ResetRaisedCount();
+}
+
+bool CSimCore::LoadWorld(const std::wstring& path)
+{
+    CSimWorld world;
+    if (!world.LoadFile(path))
+        return false;
+    CSimLock::Scope scope(m_lock);
+    m_world = world;
+    return true;
+}
+
+u32 CSimCore::GetCallCount()
+{
+    CSimLock::Scope scope(m_lock);
+    return static_cast<u32>(m_calls.size());
+}
+
+int CSimCore::GetCall(u32 nIndex, char* pszBuf, u32 dwBufSize)
+{
+    CSimLock::Scope scope(m_lock);
+    if (nIndex >= m_calls.size())
+        return -1;
+    const std::string& entry = m_calls[nIndex];
+    if (pszBuf && dwBufSize)
+    {
+        size_t n = entry.size() < dwBufSize - 1 ? entry.size() : dwBufSize - 1;
+        memcpy(pszBuf, entry.data(), n);
+        pszBuf[n] = '\0';
+    }
+    return static_cast<int>(entry.size());
+}
+
+int CSimCore::GetLastRecord(const char* pszFunc, void* pBuf, u32 dwBufSize)
+{
+    CSimLock::Scope scope(m_lock);
+    auto it = m_records.find(pszFunc ? pszFunc : "");
+    if (it == m_records.end())
+        return -1;
+    size_t n = it->second.size() < dwBufSize ? it->second.size() : dwBufSize;
+    if (pBuf && n)
+        memcpy(pBuf, it->second.data(), n);
+    return static_cast<int>(n);
+}
+
+void CSimCore::SetResult(const char* pszFunc, u32 dwResult)
+{
+    CSimLock::Scope scope(m_lock);
+    m_results[pszFunc ? pszFunc : ""] = dwResult;
+}
+
+// ---- exports ----
+
+ZQVSIM_API u32 ZqvSimCore_OnCall(const char* pszFunc, const char* pszArgs, const void* pRecord,
+                                 u32 dwRecordLen)
+{
+    return CSimCore::Instance().OnCall(pszFunc, pszArgs, pRecord, dwRecordLen);
+}
+
+ZQVSIM_API void ZqvSimCore_SetNotify(PFN_ZqvMtNotify pfnNotify)
+{
+    CSimCore::Instance().Events().SetNotify(pfnNotify);
+}
+
+ZQVSIM_API void ZqvSim_Reset()
+{
+    CSimCore::Instance().Reset();
+}
+
+ZQVSIM_API int ZqvSim_LoadWorld(const wchar_t* pszPath)
+{
+    return pszPath && CSimCore::Instance().LoadWorld(pszPath) ? 1 : 0;
+}
+
+ZQVSIM_API int ZqvSim_InjectEvent(uint32_t dwEvent, const void* pBody1, uint32_t dwLen1, const void* pBody2,
+                                  uint32_t dwLen2)
+{
+    if ((pBody1 && dwLen1 > kMaxBodyBytes) || (pBody2 && dwLen2 > kMaxBodyBytes))
+        return 0;
+    return CSimCore::Instance().Events().Queue(dwEvent, pBody1, dwLen1, pBody2, dwLen2) ? 1 : 0;
+}
+
+ZQVSIM_API int ZqvSim_WaitIdle(uint32_t dwTimeoutMs)
+{
+    return CSimCore::Instance().Events().WaitIdle(dwTimeoutMs) ? 1 : 0;
+}
+
+ZQVSIM_API uint32_t ZqvSim_GetRaisedCount()
+{
+    return CSimCore::Instance().Events().GetRaisedCount();
+}
+
+ZQVSIM_API uint32_t ZqvSim_GetCallCount()
+{
+    return CSimCore::Instance().GetCallCount();
+}
+
+ZQVSIM_API int ZqvSim_GetCall(uint32_t nIndex, char* pszBuf, uint32_t dwBufSize)
+{
+    return CSimCore::Instance().GetCall(nIndex, pszBuf, dwBufSize);
+}
+
+ZQVSIM_API int ZqvSim_GetLastRecord(const char* pszFunc, void* pBuf, uint32_t dwBufSize)
+{
+    return CSimCore::Instance().GetLastRecord(pszFunc, pBuf, dwBufSize);
+}
+
+ZQVSIM_API void ZqvSim_SetResult(const char* pszFunc, uint32_t dwResult)
+{
+    CSimCore::Instance().SetResult(pszFunc, dwResult);
+}

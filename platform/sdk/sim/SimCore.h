@@ -1,0 +1,40 @@
+// The simulated platform core: the log of SDK calls, result overrides, the
+// records last passed, the world, and the platform's reactions to calls.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+#include "SimEventThread.h"
+#include "SimLock.h"
+#include "SimWorld.h"
+
+class CSimCore
+{
+public:
+    static CSimCore& Instance();
+
+    // Every SDK function of the module libraries enters here.
+    u32 OnCall(const char* pszFunc, const char* pszArgs, const void* pRecord, u32 dwRecordLen);
+
+    void Reset();
+    bool LoadWorld(const std::wstring& path);
+
+    u32 GetCallCount();
+    int GetCall(u32 nIndex, char* pszBuf, u32 dwBufSize);
+    int GetLastRecord(const char* pszFunc, void* pBuf, u32 dwBufSize);
+    void SetResult(const char* pszFunc, u32 dwResult);
+
+    CSimEventThread& Events() { return m_events; }
+
+private:
+    CSimCore() = default;
+    void React(const std::string& func, const std::string& args);
+
+    CSimLock m_lock;
+    std::vector<std::string> m_calls;
+    std::map<std::string, u32> m_results;
+    std::map<std::string, std::vector<u8>> m_records;
+    CSimWorld m_world;
+    CSimEventThread m_events;
+};

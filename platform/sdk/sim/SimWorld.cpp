@@ -1,0 +1,92 @@
+#include "SimWorld.h"
+
+#include <windows.h>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// A world file is small; a larger one is refused rather than read whole.
+const LONGLONG kMaxWorldFileBytes = 16 * 1024 * 1024;
+}
+
+CSimWorld::CSimWorld() : m_root(Json::objectValue) {}
+
+bool CSimWorld::LoadFile(const std::wstring& path)
+{
+    HANDLE hFile = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER size = {};
+    bool bOk = GetFileSizeEx(hFile, &size) && size.QuadPart <= kMaxWorldFileBytes;
+    std::string text;
+    if (bOk)
+    {
+        text.resize(static_cast<size_t>(size.QuadPart));
+        DWORD dwRead = 0;
+        bOk = text.empty() || (ReadFile(hFile, &text[0], static_cast<DWORD>(text.size()), &dwRead, nullptr) &&
+                               dwRead == text.size());
+    }
+    CloseHandle(hFile);
+    return bOk && LoadText(text);
+}
+
+bool CSimWorld::LoadText(const std::string& text)
+{
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    const char* begin = text.data();
+    // A UTF-8 byte-order mark is allowed at the start of the file.
+    if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
+        static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF)
+        begin += 3;
+    if (!reader->parse(begin, text.data() + text.size(), &root, &errors) || !root.isObject())
+        return false;
+    m_root = root;
+    return true;
+}
+
+void CSimWorld::Clear()
+{
+    m_root = Json::Value(Json::objectValue);
+}
+
+const Json::Value* CSimWorld::Find(const char* pszPath) const
+{
+    const Json::Value* node = &m_root;
+    std::string path(pszPath ? pszPath : "");
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t dot = path.find('.', start);
+        std::string key = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (!node->isObject() || !node->isMember(key))
+            return nullptr;
+        node = &(*node)[key];
+        if (dot == std::string::npos)
+            break;
+        start = dot + 1;
+    }
+    return node;
+}
+
+int CSimWorld::GetInt(const char* pszPath, int nDefault) const
+{
+    const Json::Value* v = Find(pszPath);
+    return v && v->isInt() ? v->asInt() : nDefault;
+}
+
+bool CSimWorld::GetBool(const char* pszPath, bool bDefault) const
+{
+    const Json::Value* v = Find(pszPath);
+    return v && v->isBool() ? v->asBool() : bDefault;
+}
+
+std::string CSimWorld::GetString(const char* pszPath, const std::string& strDefault) const
+{
+    const Json::Value* v = Find(pszPath);
+    return v && v->isString() ? v->asString() : strDefault;
+}

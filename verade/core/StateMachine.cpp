@@ -1,0 +1,293 @@
+#include "StateMachine.h"
+
+#include <cstring>
+#include "DispEvent.h"
+#include "MsgDriver.h"
+#include "SdkEventQueue.h"
+#include "VeradeSettings.h"
+#include "ZqvMtApi.h"
+#include "modules/Audio.h"
+#include "modules/Cam.h"
+#include "modules/Chat.h"
+#include "modules/Contact.h"
+#include "modules/Live.h"
+#include "modules/Monitor.h"
+#include "modules/MtcConf.h"
+#include "modules/MtcNMS.h"
+#include "modules/MtcPivra.h"
+#include "modules/PicManager.h"
+#include "modules/Recoder.h"
+#include "modules/UpdCtrl.h"
+#include "modules/V4ContactManager.h"
+#include "modules/WhiteBoard.h"
+
+namespace
+{
+StateMachine* g_pHub = nullptr;
+
+const EmModuleSlot kCreateOrder[emModuleCount] = {
+    emModuleConnect, emModuleConf,  emModuleLive,    emModuleMonitor, emModuleAudio,      emModuleConfig,
+    emModuleCam,     emModulePivra, emModuleNms,     emModuleContact, emModuleChat,       emModuleRecoder,
+    emModulePicManager, emModuleUpdCtrl, emModuleWhiteBoard, emModuleV4Contact};
+
+const EmModuleSlot kDestroyOrder[emModuleCount] = {
+    emModuleConnect, emModuleConf,    emModuleLive,  emModuleMonitor, emModuleAudio,      emModuleConfig,
+    emModuleCam,     emModuleContact, emModuleChat,  emModulePivra,   emModuleNms,        emModuleRecoder,
+    emModulePicManager, emModuleUpdCtrl, emModuleWhiteBoard, emModuleV4Contact};
+
+// Index of a kind in the window fields: kinds 2 and 3 are stored swapped.
+int WndIndex(int nKind)
+{
+    if (nKind < 1 || nKind > 10)
+        return -1;
+    if (nKind == 2)
+        return 2;
+    if (nKind == 3)
+        return 1;
+    return nKind - 1;
+}
+
+bool IsState(const StateMachine& hub, EmServerKind emKind, const char* pszName)
+{
+    return strcmp(hub.GetCurStateName(emKind), pszName) == 0;
+}
+
+// Single inheritance throughout: a module's CDispEvent part is the module.
+template <class T>
+T* AsModule(CDispEvent* p)
+{
+    return reinterpret_cast<T*>(p);
+}
+}
+
+StateMachine* StateMachine::Get()
+{
+    return g_pHub;
+}
+
+void StateMachine::Set(StateMachine* pHub)
+{
+    g_pHub = pHub;
+}
+
+StateMachine::StateMachine()
+    : m_pStates(nullptr), m_bDeviceCheckRunning(0), m_bWaveInArrived(0), m_bWaveOutArrived(0),
+      m_bVideoArrived(0), m_nLoginPlatform(0)
+{
+    memset(m_apModules, 0, sizeof(m_apModules));
+    memset(m_ahNotifyWnd, 0, sizeof(m_ahNotifyWnd));
+    memset(m_achLoginSvrAddr, 0, sizeof(m_achLoginSvrAddr));
+    m_pStates = CVeradeFactory::NewServerStates(this);
+    CreateModules();
+}
+
+StateMachine::~StateMachine()
+{
+    DestroyModules();
+    delete m_pStates;
+    m_pStates = nullptr;
+}
+
+CDispEvent* StateMachine::NewModule(EmModuleSlot emSlot)
+{
+    switch (emSlot)
+    {
+    case emModuleAudio:      return new (std::nothrow) CAudio();
+    case emModuleCam:        return new (std::nothrow) CCam();
+    case emModuleConf:       return new (std::nothrow) CMtcConf();
+    case emModuleLive:       return new (std::nothrow) CLive();
+    case emModuleMonitor:    return new (std::nothrow) CMonitor();
+    case emModuleRecoder:    return new (std::nothrow) CRecoder();
+    case emModuleContact:    return new (std::nothrow) CContact();
+    case emModuleChat:       return new (std::nothrow) CChat();
+    case emModulePivra:      return new (std::nothrow) CMtcPivra();
+    case emModuleNms:        return new (std::nothrow) CMtcNMS();
+    case emModulePicManager: return new (std::nothrow) CPicManager();
+    case emModuleUpdCtrl:    return new (std::nothrow) CUpdCtrl();
+    case emModuleWhiteBoard: return new (std::nothrow) CWhiteBoard();
+    case emModuleV4Contact:  return new (std::nothrow) CV4ContactManager();
+    default:                 return CVeradeFactory::NewModule(emSlot);   // configuration, connection
+    }
+}
+
+void StateMachine::CreateModules()
+{
+    for (EmModuleSlot emSlot : kCreateOrder)
+        GetModule(emSlot);
+    CSdkEventQueue::Instance().Open();
+    m_achLoginSvrAddr[0] = '\0';
+}
+
+void StateMachine::DestroyModules()
+{
+    for (EmModuleSlot emSlot : kDestroyOrder)
+    {
+        if (CMsgDriver* pDriver = CMsgDriver::Instance())
+            pDriver->UnregHandler(m_apModules[emSlot]);
+        delete m_apModules[emSlot];
+        m_apModules[emSlot] = nullptr;
+    }
+    CSdkEventQueue::Instance().Close();
+}
+
+CDispEvent* StateMachine::GetModule(EmModuleSlot emSlot)
+{
+    if (emSlot < 0 || emSlot >= emModuleCount)
+        return nullptr;
+    if (!m_apModules[emSlot])
+    {
+        CDispEvent* pModule = NewModule(emSlot);
+        if (!pModule)
+            return nullptr;
+        m_apModules[emSlot] = pModule;
+        if (CMsgDriver* pDriver = CMsgDriver::Instance())
+            pDriver->AddDispEvent(pModule);
+    }
+    return m_apModules[emSlot];
+}
+
+CDispEvent* StateMachine::PeekModule(EmModuleSlot emSlot) const
+{
+    return emSlot >= 0 && emSlot < emModuleCount ? m_apModules[emSlot] : nullptr;
+}
+
+CConnectMt* StateMachine::GetConnectMt() { return AsModule<CConnectMt>(GetModule(emModuleConnect)); }
+CAudio* StateMachine::GetAudioModule() { return static_cast<CAudio*>(GetModule(emModuleAudio)); }
+CCam* StateMachine::GetCamModule() { return static_cast<CCam*>(GetModule(emModuleCam)); }
+CConfig* StateMachine::GetConfigModule() { return AsModule<CConfig>(GetModule(emModuleConfig)); }
+CMtcConf* StateMachine::GetConfModule() { return static_cast<CMtcConf*>(GetModule(emModuleConf)); }
+CLive* StateMachine::GetLiveModule() { return static_cast<CLive*>(GetModule(emModuleLive)); }
+CMonitor* StateMachine::GetMonitorModule() { return static_cast<CMonitor*>(GetModule(emModuleMonitor)); }
+CRecoder* StateMachine::GetRecoderModule() { return static_cast<CRecoder*>(GetModule(emModuleRecoder)); }
+CContact* StateMachine::GetContactModule() { return static_cast<CContact*>(GetModule(emModuleContact)); }
+CChat* StateMachine::GetChatModule() { return static_cast<CChat*>(GetModule(emModuleChat)); }
+CMtcPivra* StateMachine::GetPivraModule() { return static_cast<CMtcPivra*>(GetModule(emModulePivra)); }
+CMtcNMS* StateMachine::GetNmsModule() { return static_cast<CMtcNMS*>(GetModule(emModuleNms)); }
+CPicManager* StateMachine::GetPicManagerModule()
+{
+    return static_cast<CPicManager*>(GetModule(emModulePicManager));
+}
+CUpdCtrl* StateMachine::GetUpdCtrlModule() { return static_cast<CUpdCtrl*>(GetModule(emModuleUpdCtrl)); }
+CWhiteBoard* StateMachine::GetWhiteBoardModule()
+{
+    return static_cast<CWhiteBoard*>(GetModule(emModuleWhiteBoard));
+}
+CV4ContactManager* StateMachine::GetV4ContactManagerModule()
+{
+    return static_cast<CV4ContactManager*>(GetModule(emModuleV4Contact));
+}
+
+int StateMachine::SetEvent(int nEvent)
+{
+    return m_pStates ? m_pStates->SetEvent(nEvent) : 0;
+}
+
+int StateMachine::GetLastEvent() const
+{
+    return m_pStates ? m_pStates->GetLastEvent() : 0;
+}
+
+const char* StateMachine::GetCurStateName(EmServerKind emKind) const
+{
+    const char* pszName = m_pStates ? m_pStates->GetCurStateName(emKind) : nullptr;
+    return pszName ? pszName : "";
+}
+
+int StateMachine::IsImLoginSuccess() const { return IsState(*this, emServerIm, "ImLoginSuccess") ? 1 : 0; }
+int StateMachine::IsApiLoginSuccess() const { return IsState(*this, emServerApi, "APILoginSuccess") ? 1 : 0; }
+int StateMachine::IsDcsLoginSuccess() const { return IsState(*this, emServerDcs, "DcsLoginSuccess") ? 1 : 0; }
+
+int StateMachine::IsLoggedIn() const
+{
+    if (IsLoginV4())
+        return IsState(*this, emServerPv4, "PV4LoginSuccess") ? 1 : 0;
+    return IsState(*this, emServerIm, "ImLoginSuccess") || IsState(*this, emServerIm, "ImReLogin") ? 1 : 0;
+}
+
+HWND StateMachine::GetNotifyWnd(int nKind) const
+{
+    int i = WndIndex(nKind);
+    return i < 0 ? nullptr : m_ahNotifyWnd[i];
+}
+
+bool StateMachine::SetNotifyWnd(int nKind, HWND hWnd)
+{
+    int i = WndIndex(nKind);
+    if (i < 0)
+        return false;
+    m_ahNotifyWnd[i] = hWnd;
+    return true;
+}
+
+void StateMachine::SetLoginSvrAddr(const char* pszAddr)
+{
+    size_t n = pszAddr ? strnlen(pszAddr, sizeof(m_achLoginSvrAddr) - 1) : 0;
+    if (n)
+        memcpy(m_achLoginSvrAddr, pszAddr, n);
+    m_achLoginSvrAddr[n] = '\0';
+}
+
+void StateMachine::BeginDeviceCheck()
+{
+    m_bWaveInArrived = m_bWaveOutArrived = m_bVideoArrived = 0;
+    m_bDeviceCheckRunning = 1;
+}
+
+void StateMachine::MarkWaveInArrived() { m_bWaveInArrived = 1; FinishDeviceCheckIfComplete(); }
+void StateMachine::MarkWaveOutArrived() { m_bWaveOutArrived = 1; FinishDeviceCheckIfComplete(); }
+void StateMachine::MarkVideoArrived() { m_bVideoArrived = 1; FinishDeviceCheckIfComplete(); }
+
+void StateMachine::FinishDeviceCheckIfComplete()
+{
+    if (m_bDeviceCheckRunning && IsDiagnosed())
+        m_bDeviceCheckRunning = 0;
+}
+
+int StateMachine::IsDiagnosed() const
+{
+    return m_bWaveInArrived && m_bWaveOutArrived && m_bVideoArrived ? 1 : 0;
+}
+
+void StateMachine::InitSdk()
+{
+    if (CVeradeSettings::IsWbHostMode())
+        return;
+    ZqvMt_BSInitalize(0, 0, "");
+
+    u32 dwSession = ZQVMT_SESSION;
+    TZqvSessionParam tParam;
+    memset(&tParam, 0, sizeof(tParam));
+    tParam.dwKind = 5;
+    tParam.dwMode = 1;
+    strncpy(tParam.achPassword, CVeradeSettings::GetSessionPassword(), sizeof(tParam.achPassword) - 1);
+    tParam.wPort = 60001;
+    ZqvMt_CreateSession(&dwSession, &tParam);
+    SecureZeroMemory(tParam.achPassword, sizeof(tParam.achPassword));
+
+    if (CWhiteBoard* pWb = GetWhiteBoardModule())
+        pWb->SetConnectSessionId(dwSession);
+    ZqvMt_BSSetNotify(&BaseMsgNotify);
+    ZqvMt_SetIsUsedFileLogon(1, 1);
+
+    ZqvMt_IMInitalize();
+    ZqvMt_DiagnoseInitalize();
+    ZqvMt_CMInitalize();
+    ZqvMt_VCInitalize();
+    ZqvMt_MGInitalize();
+    ZqvMt_VNCInitalize();
+    ZqvMt_DCSInitalize();
+
+    TZqvVidEncParam tEnc;
+    memset(&tEnc, 0, sizeof(tEnc));
+    ZqvMt_CFGGetPriVidEncParamCfg(&tEnc, ZQVMT_SESSION);
+    tEnc.dwEncFormat = 46;
+    ZqvMt_CFGSetPriVidEncParamCfgCmd(&tEnc, ZQVMT_SESSION);
+    ZqvMt_CFGGetAssVidEncParamCfg(&tEnc, ZQVMT_SESSION);
+    tEnc.dwEncFormat = 45;
+    ZqvMt_CFGSetAssVidEncParamCfgCmd(&tEnc, ZQVMT_SESSION);
+}
+
+int StateMachine::LogOut()
+{
+    return SetEvent(Event_LogOut);
+}

@@ -1,0 +1,24 @@
+// UI notification ids sent by the middleware core, and the notify-window kinds.
+#pragma once
+
+// Notify-window kinds (SetNotifyWnd).
+#define VERADE_WND_SESSION    1   // session and login
+#define VERADE_WND_CHAT       2
+#define VERADE_WND_CONTACT    3   // contacts and presence
+#define VERADE_WND_CONF       4   // calls and conferences
+#define VERADE_WND_LIVE       5   // live and recorded streams
+#define VERADE_WND_PLATFORM   6   // platform account and meetings
+#define VERADE_WND_NONE       7   // no sender
+#define VERADE_WND_UPDATE     8
+#define VERADE_WND_DIAGNOSE   9   // the manager's forwards of 12365 and 12366
+#define VERADE_WND_WHITEBOARD 10  // whiteboard engine
+#define VERADE_WND_KIND_COUNT 10
+
+#define MTC_UI_CONNECTED                12002
+#define MTC_UI_START_STACK_TIMER        12004
+#define MTC_UI_MEDIASDK_EVENT_MSG       12022
+#define MTC_UI_VIDEO_DEVICE_CHECK       12024
+#define MTC_UI_AUDIO_DEVICE_CHECK       12025
+#define MTC_UI_CHANGE_SERVER_STATE      12351
+#define MTC_UI_DIAGNOSE_AUDIO_POWER     12365
+#define MTC_UI_DIAGNOSE_AUDIO_POWER_IN  12366

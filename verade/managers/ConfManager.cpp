@@ -1,0 +1,15 @@
+#include "ConfManager.h"
+
+#include "VerAdeMsg.h"
+
+ConfManager::ConfManager() : CFeatureManager(VERADE_WND_CONF)
+{
+    RegisterHandlers();
+}
+
+ConfManager::~ConfManager()
+{
+    ClearHandlers();
+}
+
+void ConfManager::RegisterHandlers() {}

@@ -1,0 +1,13 @@
+// ContactManager: turns the contact module's events into UI notifications for the notify
+// window of kind VERADE_WND_CONTACT. Its ids join the table as the features are built.
+#pragma once
+
+#include "core/FeatureManager.h"
+
+class ContactManager : public CFeatureManager
+{
+public:
+    ContactManager();
+    ~ContactManager() override;
+    void RegisterHandlers() override;
+};

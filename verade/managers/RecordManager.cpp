@@ -1,0 +1,15 @@
+#include "RecordManager.h"
+
+#include "VerAdeMsg.h"
+
+RecordManager::RecordManager() : CFeatureManager(VERADE_WND_CONF)
+{
+    RegisterHandlers();
+}
+
+RecordManager::~RecordManager()
+{
+    ClearHandlers();
+}
+
+void RecordManager::RegisterHandlers() {}

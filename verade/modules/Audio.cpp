@@ -1,0 +1,5 @@
+#include "Audio.h"
+
+CAudio::CAudio() {}
+
+CAudio::~CAudio() {}

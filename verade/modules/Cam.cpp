@@ -1,0 +1,5 @@
+#include "Cam.h"
+
+CCam::CCam() {}
+
+CCam::~CCam() {}

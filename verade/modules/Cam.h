@@ -1,0 +1,12 @@
+// CCam: the camera module. Its feature operations and SDK event handlers join its
+// handler table as the features are built.
+#pragma once
+
+#include "IMtcCam.h"
+
+class CCam : public IMtcCam
+{
+public:
+    CCam();
+    ~CCam() override;
+};

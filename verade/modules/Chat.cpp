@@ -1,0 +1,5 @@
+#include "Chat.h"
+
+CChat::CChat() : m_bSwitchtoMainUISuccess(0) {}
+
+CChat::~CChat() {}

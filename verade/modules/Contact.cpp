@@ -1,0 +1,5 @@
+#include "Contact.h"
+
+CContact::CContact() {}
+
+CContact::~CContact() {}

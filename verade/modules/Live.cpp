@@ -1,0 +1,5 @@
+#include "Live.h"
+
+CLive::CLive() {}
+
+CLive::~CLive() {}

@@ -1,0 +1,5 @@
+#include "Monitor.h"
+
+CMonitor::CMonitor() {}
+
+CMonitor::~CMonitor() {}

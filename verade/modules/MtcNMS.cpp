@@ -1,0 +1,5 @@
+#include "MtcNMS.h"
+
+CMtcNMS::CMtcNMS() {}
+
+CMtcNMS::~CMtcNMS() {}

@@ -1,0 +1,5 @@
+#include "MtcPivra.h"
+
+CMtcPivra::CMtcPivra() {}
+
+CMtcPivra::~CMtcPivra() {}

@@ -1,0 +1,5 @@
+#include "PicManager.h"
+
+CPicManager::CPicManager() {}
+
+CPicManager::~CPicManager() {}

@@ -1,0 +1,5 @@
+#include "Recoder.h"
+
+CRecoder::CRecoder() {}
+
+CRecoder::~CRecoder() {}

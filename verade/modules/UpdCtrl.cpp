@@ -1,0 +1,5 @@
+#include "UpdCtrl.h"
+
+CUpdCtrl::CUpdCtrl() {}
+
+CUpdCtrl::~CUpdCtrl() {}

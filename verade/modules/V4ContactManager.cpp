@@ -1,0 +1,5 @@
+#include "V4ContactManager.h"
+
+CV4ContactManager::CV4ContactManager() {}
+
+CV4ContactManager::~CV4ContactManager() {}

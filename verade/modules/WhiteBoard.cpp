@@ -1,0 +1,7 @@
+#include "WhiteBoard.h"
+
+#include "ZqvMtDefs.h"
+
+CWhiteBoard::CWhiteBoard() : m_dwSessionId(ZQVMT_SESSION) {}
+
+CWhiteBoard::~CWhiteBoard() {}

@@ -1,0 +1,19 @@
+// CWhiteBoard: the data-conference module over the SDK's data conference.
+#pragma once
+
+#include <stdint.h>
+#include "IMtcWhiteBoard.h"
+
+class CWhiteBoard : public IMtcWhiteBoard
+{
+public:
+    CWhiteBoard();
+    ~CWhiteBoard() override;
+
+    // The SDK session used with the quit and release requests.
+    void SetConnectSessionId(uint32_t dwSession) { m_dwSessionId = dwSession; }
+    uint32_t GetConnectSessionId() const { return m_dwSessionId; }
+
+private:
+    uint32_t m_dwSessionId;
+};
