@@ -1,5 +1,7 @@
 #include "UIString.h"
 
+#include "TestPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
