@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Tarsk.h"
+#include "TarskReg.h"
+
+extern "C" __declspec(dllexport) int corvanetest_cmd(int) { return 0; }
+
+namespace {
+
+// What the console answers to one line.
+std::string Ask(const std::string& line)
+{
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    DWORD timeout = 3000;
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(TarskGetConsolePort());
+    std::string got;
+    if (connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        std::string cmd = line + "\r\nbye\r\n";
+        send(s, cmd.data(), int(cmd.size()), 0);
+        char buf[512];
+        int n;
+        while ((n = recv(s, buf, sizeof buf, 0)) > 0)
+            got.append(buf, size_t(n));
+    }
+    closesocket(s);
+    return got;
+}
+
+TEST(TarskRegTest, RegistersTheCallingModuleByName)
+{
+    WSADATA wd;
+    WSAStartup(MAKEWORD(2, 2), &wd);
+    EXPECT_FALSE(ModuleRegToTarsk()) << "no framework yet";
+    ASSERT_TRUE(TarskInit(0, 0, 0, 64, 256));
+    EXPECT_EQ(Ask("lc corvanetest").find("corvanetest_cmd"), std::string::npos);
+    // With no handle the caller, this test program, is registered.
+    EXPECT_TRUE(ModuleRegToTarsk());
+    EXPECT_NE(Ask("lc corvanetest").find("corvanetest_cmd"), std::string::npos);
+    EXPECT_FALSE(ModuleRegToTarsk(reinterpret_cast<HMODULE>(0x10)));
+    TarskQuit();
+    WSACleanup();
+}
+
+}  // namespace

@@ -1,0 +1,333 @@
+#include "Console.h"
+
+#include <process.h>
+#include <ws2tcpip.h>
+
+namespace {
+
+const size_t kMaxSessions = 8;
+const size_t kMaxLine = 1024;
+const size_t kMaxQueued = 256 * 1024;
+const unsigned char IAC = 255, SB = 250, SE = 240, WILL = 251, DONT = 254;
+
+}  // namespace
+
+CConsole::CConsole() {}
+
+CConsole::~CConsole()
+{
+    Stop();
+}
+
+bool CConsole::Start(WORD port, LineHandler handler, void* ctx)
+{
+    WSADATA wd;
+    if (WSAStartup(MAKEWORD(2, 2), &wd) != 0)
+        return false;
+    m_wsa = true;
+    m_handler = handler;
+    m_ctx = ctx;
+
+    for (int i = 0; i < (port ? 10 : 1) && m_listen == INVALID_SOCKET; ++i) {
+        SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        if (s == INVALID_SOCKET)
+            break;
+        // Nobody else may bind the console's port while we hold it.
+        BOOL on = TRUE;
+        setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<u_short>(port ? port + i : 0));
+        if (bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(s, 4) == 0) {
+            int len = sizeof addr;
+            getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
+            m_port = ntohs(addr.sin_port);
+            m_listen = s;
+        } else {
+            closesocket(s);
+        }
+    }
+    if (m_listen == INVALID_SOCKET) {
+        Stop();
+        return false;
+    }
+    m_listenEvent = WSACreateEvent();
+    m_stop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (m_listenEvent == WSA_INVALID_EVENT || !m_stop || !m_wake ||
+        WSAEventSelect(m_listen, m_listenEvent, FD_ACCEPT) != 0) {
+        Stop();
+        return false;
+    }
+    unsigned id = 0;
+    m_thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ThreadProc, this, 0, &id));
+    if (!m_thread) {
+        Stop();
+        return false;
+    }
+    m_threadId = id;
+    return true;
+}
+
+void CConsole::Stop()
+{
+    if (m_thread && IsConsoleThread())
+        return;  // a command cannot pull the console from under itself
+    if (m_thread) {
+        SetEvent(m_stop);
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+        m_thread = nullptr;
+        m_threadId = 0;
+    }
+    {
+        CAutoLock hold(m_lock);
+        for (Session* s : m_sessions) {
+            Close(*s);
+            delete s;
+        }
+        m_sessions.clear();
+    }
+    if (m_listen != INVALID_SOCKET) {
+        closesocket(m_listen);
+        m_listen = INVALID_SOCKET;
+    }
+    if (m_listenEvent != WSA_INVALID_EVENT) {
+        WSACloseEvent(m_listenEvent);
+        m_listenEvent = WSA_INVALID_EVENT;
+    }
+    if (m_stop) {
+        CloseHandle(m_stop);
+        m_stop = nullptr;
+    }
+    if (m_wake) {
+        CloseHandle(m_wake);
+        m_wake = nullptr;
+    }
+    m_port = 0;
+    if (m_wsa) {
+        WSACleanup();
+        m_wsa = false;
+    }
+}
+
+unsigned __stdcall CConsole::ThreadProc(void* self)
+{
+    static_cast<CConsole*>(self)->Run();
+    return 0;
+}
+
+void CConsole::Queue(Session& s, const std::string& text)
+{
+    if (s.dropped)
+        return;
+    if (s.out.size() + text.size() > kMaxQueued) {
+        // A session that does not read loses output rather than memory.
+        s.out += "\r\n[output dropped: the session does not read]\r\n";
+        s.dropped = true;
+        return;
+    }
+    s.out += text;
+}
+
+void CConsole::Broadcast(const char* text, size_t len)
+{
+    if (!text || !len)
+        return;
+    std::string crlf;
+    crlf.reserve(len + 16);
+    for (size_t i = 0; i < len; ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            crlf += '\r';
+        crlf += text[i];
+    }
+    {
+        CAutoLock hold(m_lock);
+        if (m_sessions.empty())
+            return;
+        for (Session* s : m_sessions)
+            Queue(*s, crlf);
+    }
+    if (m_wake)
+        SetEvent(m_wake);
+}
+
+void CConsole::SetPrompt(const std::string& prompt)
+{
+    CAutoLock hold(m_lock);
+    m_prompt = prompt;
+}
+
+size_t CConsole::SessionCount()
+{
+    CAutoLock hold(m_lock);
+    return m_sessions.size();
+}
+
+void CConsole::Close(Session& s)
+{
+    if (s.sock != INVALID_SOCKET) {
+        closesocket(s.sock);
+        s.sock = INVALID_SOCKET;
+    }
+    if (s.event != WSA_INVALID_EVENT) {
+        WSACloseEvent(s.event);
+        s.event = WSA_INVALID_EVENT;
+    }
+}
+
+void CConsole::Accept()
+{
+    sockaddr_in peer = {};
+    int len = sizeof peer;
+    SOCKET c = accept(m_listen, reinterpret_cast<sockaddr*>(&peer), &len);
+    if (c == INVALID_SOCKET)
+        return;
+    // Bound to the loopback, yet check: the console is for this machine only.
+    CAutoLock hold(m_lock);
+    if (peer.sin_family != AF_INET || (ntohl(peer.sin_addr.s_addr) >> 24) != 127 || m_sessions.size() >= kMaxSessions) {
+        closesocket(c);
+        return;
+    }
+    Session* s = new Session;
+    s->sock = c;
+    s->event = WSACreateEvent();
+    if (s->event == WSA_INVALID_EVENT || WSAEventSelect(c, s->event, FD_READ | FD_WRITE | FD_CLOSE) != 0) {
+        Close(*s);
+        delete s;
+        return;
+    }
+    m_sessions.push_back(s);
+    Queue(*s, "Tarsk console. Type help for the commands.\r\n" + m_prompt + "->");
+}
+
+void CConsole::Feed(Session& s, const char* data, int len)
+{
+    for (int i = 0; i < len && !s.closing; ++i) {
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        // Telnet negotiation is read and ignored.
+        if (s.iac > 0) {
+            --s.iac;
+            if (s.iac == 0 && c == SB)
+                s.inSub = true;
+            else if (s.iac == 0 && c >= WILL && c <= DONT)
+                s.iac = 1;
+            continue;
+        }
+        if (c == IAC) {
+            s.iac = 1;
+            continue;
+        }
+        if (s.inSub) {
+            if (c == SE)
+                s.inSub = false;
+            continue;
+        }
+        if (c == '\r' || c == '\n') {
+            if (c == '\n' && s.lastCr) {
+                s.lastCr = false;
+                continue;
+            }
+            s.lastCr = c == '\r';
+            std::string line;
+            line.swap(s.line);
+            bool close = false;
+            if (m_handler)
+                m_handler(line, close, m_ctx);
+            CAutoLock hold(m_lock);
+            if (close) {
+                Queue(s, "bye\r\n");
+                s.closing = true;
+            } else {
+                Queue(s, m_prompt + "->");
+            }
+            continue;
+        }
+        s.lastCr = false;
+        if (c == 8 || c == 127) {
+            if (!s.line.empty())
+                s.line.pop_back();
+        } else if (c >= 32 || c == '\t') {
+            if (s.line.size() < kMaxLine)
+                s.line += static_cast<char>(c);
+        }
+    }
+}
+
+bool CConsole::Receive(Session& s)
+{
+    char buf[512];
+    for (;;) {
+        int n = recv(s.sock, buf, sizeof buf, 0);
+        if (n > 0) {
+            Feed(s, buf, n);
+            continue;
+        }
+        if (n == 0)
+            return false;
+        return WSAGetLastError() == WSAEWOULDBLOCK;
+    }
+}
+
+bool CConsole::Flush(Session& s)
+{
+    CAutoLock hold(m_lock);
+    while (!s.out.empty()) {
+        int n = send(s.sock, s.out.data(), static_cast<int>(s.out.size() > 8192 ? 8192 : s.out.size()), 0);
+        if (n > 0) {
+            s.out.erase(0, static_cast<size_t>(n));
+            continue;
+        }
+        return n < 0 && WSAGetLastError() == WSAEWOULDBLOCK;
+    }
+    s.dropped = false;
+    return !s.closing;
+}
+
+void CConsole::Run()
+{
+    for (;;) {
+        std::vector<HANDLE> waits = {m_stop, m_wake, m_listenEvent};
+        std::vector<Session*> sessions;
+        {
+            CAutoLock hold(m_lock);
+            sessions = m_sessions;
+        }
+        for (Session* s : sessions)
+            waits.push_back(s->event);
+        DWORD rc = WaitForMultipleObjects(static_cast<DWORD>(waits.size()), waits.data(), FALSE, INFINITE);
+        if (rc == WAIT_OBJECT_0 || rc == WAIT_FAILED)
+            return;
+        if (rc == WAIT_OBJECT_0 + 2) {
+            WSANETWORKEVENTS ne;
+            WSAEnumNetworkEvents(m_listen, m_listenEvent, &ne);
+            if (ne.lNetworkEvents & FD_ACCEPT)
+                Accept();
+        }
+        for (Session* s : sessions) {
+            WSANETWORKEVENTS ne = {};
+            WSAEnumNetworkEvents(s->sock, s->event, &ne);
+            bool alive = true;
+            if (ne.lNetworkEvents & (FD_READ | FD_CLOSE))
+                alive = Receive(*s);
+            if (alive)
+                alive = Flush(*s);
+            if (!alive) {
+                CAutoLock hold(m_lock);
+                for (size_t i = 0; i < m_sessions.size(); ++i)
+                    if (m_sessions[i] == s)
+                        m_sessions.erase(m_sessions.begin() + static_cast<long>(i));
+                Close(*s);
+                delete s;
+            }
+        }
+        // Sessions accepted just now get their greeting at once.
+        {
+            CAutoLock hold(m_lock);
+            sessions = m_sessions;
+        }
+        for (Session* s : sessions)
+            Flush(*s);
+    }
+}

@@ -1,0 +1,70 @@
+#pragma once
+#include <winsock2.h>
+#include <windows.h>
+#include <string>
+#include <vector>
+
+#include "Lock.h"
+
+// The telnet console: a listening socket on 127.0.0.1, its sessions, and the
+// thread that reads their lines and writes what is printed to them. Nothing
+// blocks a printing thread: text is queued and the console thread sends it.
+class CConsole
+{
+public:
+    // Runs a typed line on the console thread; sets close to end the session.
+    typedef void (*LineHandler)(const std::string& line, bool& close, void* ctx);
+
+    CConsole();
+    ~CConsole();
+    CConsole(const CConsole&) = delete;
+    CConsole& operator=(const CConsole&) = delete;
+
+    // Listens on the first free port of port..port+9 (or any port for 0).
+    bool Start(WORD port, LineHandler handler, void* ctx);
+    void Stop();
+    WORD Port() const { return m_port; }
+    bool IsConsoleThread() const { return GetCurrentThreadId() == m_threadId; }
+
+    void Broadcast(const char* text, size_t len);
+    void SetPrompt(const std::string& prompt);
+    // Framework notices go through here so the owner can keep them off screen.
+    size_t SessionCount();
+
+private:
+    struct Session {
+        SOCKET sock = INVALID_SOCKET;
+        WSAEVENT event = WSA_INVALID_EVENT;
+        std::string line;
+        std::string out;
+        int iac = 0;      // telnet negotiation bytes still to skip
+        bool inSub = false;
+        bool lastCr = false;
+        bool dropped = false;
+        bool closing = false;
+    };
+
+    static unsigned __stdcall ThreadProc(void* self);
+    void Run();
+    void Accept();
+    bool Receive(Session& s);
+    void Feed(Session& s, const char* data, int len);
+    bool Flush(Session& s);
+    void Close(Session& s);
+    void Queue(Session& s, const std::string& text);  // m_lock held
+
+    SOCKET m_listen = INVALID_SOCKET;
+    WSAEVENT m_listenEvent = WSA_INVALID_EVENT;
+    HANDLE m_stop = nullptr;
+    HANDLE m_wake = nullptr;
+    HANDLE m_thread = nullptr;
+    DWORD m_threadId = 0;
+    WORD m_port = 0;
+    bool m_wsa = false;
+    LineHandler m_handler = nullptr;
+    void* m_ctx = nullptr;
+
+    CLock m_lock;  // guards the sessions' out queues and the prompt
+    std::vector<Session*> m_sessions;
+    std::string m_prompt = "Tarsk";
+};

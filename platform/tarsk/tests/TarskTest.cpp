@@ -1,0 +1,300 @@
+#include <gtest/gtest.h>
+
+#include <ws2tcpip.h>
+#include <iphlpapi.h>
+#include <string>
+#include <vector>
+
+#include "Tarsk.h"
+
+// Commands this program offers its own console: C exports are commands,
+// C++ functions and data are not.
+extern "C" __declspec(dllexport) int tarsktest_add(int a, int b)
+{
+    TarskPrintf(1, 0, "sum=%d\n", a + b);
+    return a + b;
+}
+extern "C" __declspec(dllexport) int tarsktest_four(int a, int b, int c, int d)
+{
+    TarskPrintf(1, 0, "four=%d,%d,%d,%d\n", a, b, c, d);
+    return 0;
+}
+__declspec(dllexport) int tarsktest_cxx(int a)
+{
+    TarskPrintf(1, 0, "cxx ran\n");
+    return a;
+}
+extern "C" {
+__declspec(dllexport) int tarsktest_data = 7;
+}
+
+namespace {
+
+class Client
+{
+public:
+    explicit Client(WORD port)
+    {
+        m_sock = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        DWORD timeout = 3000;
+        setsockopt(m_sock, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(port);
+        m_ok = connect(m_sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    }
+    ~Client() { closesocket(m_sock); }
+    bool ok() const { return m_ok; }
+    void Send(const std::string& line)
+    {
+        std::string s = line + "\r\n";
+        send(m_sock, s.data(), int(s.size()), 0);
+    }
+    // Reads until the text seen since the last call holds marker; false on timeout or close.
+    bool ReadUntil(const std::string& marker, std::string* got = nullptr)
+    {
+        char buf[1024];
+        for (;;) {
+            size_t at = m_pending.find(marker);
+            if (at != std::string::npos) {
+                if (got)
+                    *got = m_pending.substr(0, at + marker.size());
+                m_pending.erase(0, at + marker.size());
+                return true;
+            }
+            int n = recv(m_sock, buf, sizeof buf, 0);
+            if (n <= 0) {
+                if (got)
+                    *got = m_pending;
+                return false;
+            }
+            m_pending.append(buf, size_t(n));
+        }
+    }
+    bool Closed()
+    {
+        char buf[256];
+        for (;;) {
+            int n = recv(m_sock, buf, sizeof buf, 0);
+            if (n == 0)
+                return true;
+            if (n < 0)
+                return false;
+        }
+    }
+
+private:
+    SOCKET m_sock;
+    bool m_ok = false;
+    std::string m_pending;
+};
+
+std::string ExeName()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s(path);
+    return s.substr(s.find_last_of('\\') + 1);
+}
+
+class TarskTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WSADATA wd;
+        WSAStartup(MAKEWORD(2, 2), &wd);
+        ASSERT_TRUE(TarskInit(0, 0, 0, 512, 256));
+        ASSERT_TRUE(IsTarskInitd());
+        ASSERT_NE(TarskGetConsolePort(), 0);
+        ASSERT_TRUE(TarskRegistModule(ExeName().c_str()));
+        TarskSetPrompt("Velmora");
+    }
+    void TearDown() override
+    {
+        TarskQuit();
+        EXPECT_FALSE(IsTarskInitd());
+        WSACleanup();
+    }
+};
+
+TEST_F(TarskTest, ConsoleRunsExportedCommands)
+{
+    Client c(TarskGetConsolePort());
+    ASSERT_TRUE(c.ok());
+    ASSERT_TRUE(c.ReadUntil("Velmora->"));
+    struct Case {
+        const char* line;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"tarsktest_add 2 40", "sum=42\r\n"},
+        {"tarsktest_add(0x10, -1)", "sum=15\r\n"},
+        {"  TARSKTEST_ADD 1 1", "sum=2\r\n"},
+        {"tarsktest_add", "sum=0\r\n"},
+        {"tarsktest_four 1,2,3,4", "four=1,2,3,4\r\n"},
+        {"tarsktest_cxx 1", "unknown command: tarsktest_cxx"},
+        {"tarsktest_data", "unknown command: tarsktest_data"},
+        {"no_such_command 1", "unknown command: no_such_command"},
+        {"tarsktest_add one", "bad argument: one"},
+        {"tarsktest_add 1 2 3 4 5", "too many arguments"},
+        {"_ZN3FooC1Ev", "unknown command"},
+    };
+    for (const Case& k : cases) {
+        c.Send(k.line);
+        std::string got;
+        ASSERT_TRUE(c.ReadUntil("Velmora->", &got)) << k.line;
+        EXPECT_NE(got.find(k.expect), std::string::npos) << k.line << " gave: " << got;
+        EXPECT_EQ(got.find("cxx ran"), std::string::npos);
+    }
+}
+
+TEST_F(TarskTest, ListsOnlyCommandsAndEndsSessionOnBye)
+{
+    Client c(TarskGetConsolePort());
+    ASSERT_TRUE(c.ReadUntil("->"));
+    c.Send("lc tarsktest");
+    std::string got;
+    ASSERT_TRUE(c.ReadUntil("Velmora->", &got));
+    EXPECT_NE(got.find("tarsktest_add"), std::string::npos) << got;
+    EXPECT_NE(got.find("tarsktest_four"), std::string::npos) << got;
+    EXPECT_EQ(got.find("tarsktest_cxx"), std::string::npos) << got;
+    EXPECT_EQ(got.find("tarsktest_data"), std::string::npos) << got;
+    EXPECT_NE(got.find("(2 commands)"), std::string::npos) << got;
+    // Telnet negotiation and backspaces are not part of the command.
+    c.Send(std::string("\xFF\xFD\x01tarsktest_adX\x08") + "d 5 5");
+    ASSERT_TRUE(c.ReadUntil("Velmora->", &got));
+    EXPECT_NE(got.find("sum=10"), std::string::npos) << got;
+    c.Send("bye");
+    EXPECT_TRUE(c.Closed());
+}
+
+TEST_F(TarskTest, PrintfReachesEverySessionCutToTheLineLimit)
+{
+    Client a(TarskGetConsolePort()), b(TarskGetConsolePort());
+    ASSERT_TRUE(a.ReadUntil("->"));
+    ASSERT_TRUE(b.ReadUntil("->"));
+    EXPECT_EQ(TarskPrintf(1, 0, "hello %s %d%%\n", "\xD6\xD0", 5), 12);
+    std::string got;
+    EXPECT_TRUE(a.ReadUntil("hello \xD6\xD0 5%\r\n"));
+    EXPECT_TRUE(b.ReadUntil("hello \xD6\xD0 5%\r\n"));
+    // The line limit given at start (256) cuts longer lines.
+    std::string longText(300, 'x');
+    EXPECT_EQ(TarskPrintf(1, 0, "%s|", longText.c_str()), 256);
+    TarskPrintf(1, 0, "<end>");
+    ASSERT_TRUE(a.ReadUntil("<end>", &got));
+    EXPECT_EQ(got, std::string(256, 'x') + "<end>");
+    // Nothing is printed on screen when the screen flag is off.
+    TarskPrintf(0, 0, "hidden\n");
+    TarskPrintf(1, 0, "shown\n");
+    ASSERT_TRUE(b.ReadUntil("shown", &got));
+    EXPECT_EQ(got.find("hidden"), std::string::npos);
+}
+
+TEST_F(TarskTest, LogFileTakesFileLinesAndRotates)
+{
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    std::wstring dir = std::wstring(tmp) + L"tarsk_log_" + std::to_wstring(GetCurrentProcessId());
+    CreateDirectoryW(dir.c_str(), nullptr);
+    std::wstring path = dir + L"\\2026-01-02_\x65E5\x5FD7.txt";  // a Chinese file name
+    char u8[MAX_PATH * 3];
+    WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, u8, sizeof u8, nullptr, nullptr);
+
+    ASSERT_TRUE(TarskOpenLogFile(u8, 1, 3));
+    TarskPrintf(0, 1, "to file %d\n", 1);
+    TarskPrintf(1, 0, "screen only\n");
+    TarskCloseLogFile();
+    auto read = [](const std::wstring& p) {
+        std::string s;
+        HANDLE h = CreateFileW(p.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return s;
+        char buf[4096];
+        DWORD n = 0;
+        while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n)
+            s.append(buf, n);
+        CloseHandle(h);
+        return s;
+    };
+    std::string content = read(path);
+    EXPECT_NE(content.find("] to file 1\r\n"), std::string::npos) << content;
+    EXPECT_EQ(content.rfind("[20", 0), 0u) << "each line begins with its time";
+    EXPECT_EQ(content.find("screen only"), std::string::npos);
+    TarskPrintf(0, 1, "after close\n");
+    EXPECT_EQ(read(path).find("after close"), std::string::npos);
+
+    // Past 1 KB the file moves to .1, then .2; a third piece would be dropped.
+    ASSERT_TRUE(TarskOpenLogFile(u8, 1, 3));
+    for (int i = 0; i < 80; ++i)
+        TarskPrintf(0, 1, "line %03d of the rotation test, padded to some length\n", i);
+    TarskCloseLogFile();
+    std::string one = read(path + L".1"), two = read(path + L".2"), cur = read(path);
+    EXPECT_FALSE(one.empty());
+    EXPECT_FALSE(two.empty());
+    EXPECT_TRUE(read(path + L".3").empty());
+    EXPECT_LE(cur.size(), 1024u + 128u);
+    EXPECT_NE(cur.find("line 079"), std::string::npos);
+
+    for (const wchar_t* suffix : {L"", L".1", L".2"})
+        DeleteFileW((path + suffix).c_str());
+    EXPECT_TRUE(RemoveDirectoryW(dir.c_str()));
+}
+
+TEST_F(TarskTest, RegistrationNeedsALoadedModuleAndARunningFramework)
+{
+    EXPECT_FALSE(TarskRegistModule("wostra.dll")) << "not loaded: never loaded on the console's behalf";
+    EXPECT_EQ(GetModuleHandleA("wostra.dll"), nullptr);
+    EXPECT_FALSE(TarskRegistModule(nullptr));
+    EXPECT_TRUE(TarskRegistModule(ExeName().c_str())) << "a second registration is harmless";
+    EXPECT_FALSE(TarskInit(0, 0, 0, 512, 256)) << "already running";
+    TarskQuit();
+    EXPECT_FALSE(TarskRegistModule(ExeName().c_str()));
+    EXPECT_EQ(TarskPrintf(1, 1, "nobody listens\n"), 0);
+    ASSERT_TRUE(TarskInit(0, 0, 0, 512, 256));  // for TearDown
+}
+
+TEST_F(TarskTest, ConsoleListensOnLoopbackOnlyAndSkipsATakenPort)
+{
+    // Hold a port, then start the framework on it: it takes one of the next nine.
+    SOCKET holder = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(holder, 1), 0);
+    int len = sizeof addr;
+    getsockname(holder, reinterpret_cast<sockaddr*>(&addr), &len);
+    WORD taken = ntohs(addr.sin_port);
+    TarskQuit();
+    ASSERT_TRUE(TarskInit(0, taken, 0, 512, 256));
+    WORD port = TarskGetConsolePort();
+    EXPECT_GT(port, taken);
+    EXPECT_LE(port, taken + 9);
+    closesocket(holder);
+
+    // From any non-loopback address of this machine the console is not reachable.
+    ULONG size = 0;
+    GetAdaptersInfo(nullptr, &size);
+    std::vector<unsigned char> buf(size ? size : 1);
+    IP_ADAPTER_INFO* info = reinterpret_cast<IP_ADAPTER_INFO*>(buf.data());
+    if (size && GetAdaptersInfo(info, &size) == ERROR_SUCCESS) {
+        for (IP_ADAPTER_INFO* p = info; p; p = p->Next) {
+            unsigned long ip = inet_addr(p->IpAddressList.IpAddress.String);
+            if (ip == 0 || ip == INADDR_NONE || (ntohl(ip) >> 24) == 127)
+                continue;
+            SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+            sockaddr_in to = {};
+            to.sin_family = AF_INET;
+            to.sin_addr.s_addr = ip;
+            to.sin_port = htons(port);
+            EXPECT_NE(connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to), 0) << p->IpAddressList.IpAddress.String;
+            closesocket(s);
+        }
+    }
+    Client c(port);
+    EXPECT_TRUE(c.ok());
+}
+
+}  // namespace
