@@ -1,0 +1,367 @@
+#include "XmlDocument.h"
+
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
+
+#include <windows.h>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::wstring BinPath(const wchar_t* name) { return std::wstring(VELMORA_BIN_DIR) + L"\\" + name; }
+
+std::string Narrow(const std::wstring& s)
+{
+    int n = WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(n > 0 ? n - 1 : 0, '\0');
+    if (n > 1)
+        WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+std::string ReadFileBytes(const std::wstring& path)
+{
+    std::string bytes;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return bytes;
+    DWORD size = GetFileSize(h, nullptr), read = 0;
+    bytes.resize(size);
+    if (size && (!ReadFile(h, &bytes[0], size, &read, nullptr) || read != size))
+        bytes.clear();
+    CloseHandle(h);
+    return bytes;
+}
+
+bool ResourceBytes(HMODULE module, LPCWSTR name, LPCWSTR type, std::string& bytes)
+{
+    HRSRC res = FindResourceW(module, name, type);
+    if (!res)
+        return false;
+    HGLOBAL data = LoadResource(module, res);
+    DWORD size = SizeofResource(module, res);
+    const void* p = data ? LockResource(data) : nullptr;
+    if (!p)
+        return false;
+    bytes.assign(static_cast<const char*>(p), size);
+    return true;
+}
+
+BOOL CALLBACK CollectName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param)
+{
+    auto* ids = reinterpret_cast<std::vector<WORD>*>(param);
+    if (IS_INTRESOURCE(name))
+        ids->push_back(static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name)));
+    return TRUE;
+}
+
+std::vector<WORD> ResourceIds(HMODULE module, LPCWSTR type)
+{
+    std::vector<WORD> ids;
+    EnumResourceNamesW(module, type, CollectName, reinterpret_cast<LONG_PTR>(&ids));
+    return ids;
+}
+
+// The element names the layout builder turns into controls, and the four
+// that configure the window instead.
+const std::set<std::wstring> kLayoutElements = {
+    L"Window", L"Font", L"Image", L"Default", L"Include",
+    L"Edit", L"List", L"Text", L"Menu", L"Combo", L"Label", L"Button", L"Option", L"Slider",
+    L"HotKey", L"Control", L"ActiveX", L"Progress", L"RichEdit", L"CheckBox", L"ComboBox",
+    L"AnimCtrl", L"GifImage", L"Calendar", L"Splitter", L"Container", L"TabLayout", L"ScrollBar",
+    L"ToolStrip", L"FlashCtrl", L"ListHeader", L"TileLayout", L"ControlWnd", L"WebBrowser",
+    L"MenuElement", L"VerticalLayout", L"ListHeaderItem", L"ListTextElement", L"ToolStripButton",
+    L"HorizontalLayout", L"ListLabelElement", L"SpecialHorizontal", L"ListContainerElement",
+    L"SpecialHorizontalEx"};
+
+// Key='value' pairs of an image attribute string; a string without pairs is
+// a bare file name.
+std::map<std::wstring, std::wstring> ParseImageString(const std::wstring& s)
+{
+    std::map<std::wstring, std::wstring> keys;
+    size_t pos = 0;
+    while (pos < s.size()) {
+        while (pos < s.size() && s[pos] == L' ')
+            ++pos;
+        size_t eq = s.find(L"='", pos);
+        if (eq == std::wstring::npos)
+            break;
+        size_t end = s.find(L'\'', eq + 2);
+        if (end == std::wstring::npos)
+            break;
+        keys[s.substr(pos, eq - pos)] = s.substr(eq + 2, end - eq - 2);
+        pos = end + 1;
+    }
+    if (keys.empty() && !s.empty())
+        keys[L"file"] = s;
+    return keys;
+}
+
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+};
+
+class ResourceLibrary : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        module = LoadLibraryExW(BinPath(L"ovraresource.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(nullptr, module) << "error " << GetLastError();
+        index = BinPath(L"res\\resource.ini");
+    }
+    void TearDown() override
+    {
+        if (module)
+            FreeLibrary(module);
+    }
+
+    // The resource number an image name stands for, as the UI library finds it.
+    WORD ImageId(const std::wstring& name) const
+    {
+        if (!name.empty() && iswdigit(name[0]))
+            return static_cast<WORD>(_wtoi(name.c_str()));
+        return static_cast<WORD>(GetPrivateProfileIntW(L"RESOURCEID", name.c_str(), 0, index.c_str()));
+    }
+
+    bool LoadPicture(WORD id, const std::wstring& type, Picture& picture) const
+    {
+        std::string bytes;
+        if (!ResourceBytes(module, MAKEINTRESOURCEW(id), type.c_str(), bytes))
+            return false;
+        int n = 0;
+        unsigned char* p = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                 static_cast<int>(bytes.size()), &picture.width,
+                                                 &picture.height, &n, 4);
+        if (!p)
+            return false;
+        picture.rgba.assign(p, p + picture.width * picture.height * 4);
+        stbi_image_free(p);
+        return true;
+    }
+
+    struct Layout
+    {
+        WORD id;
+        CXmlDocument doc;
+    };
+
+    std::vector<Layout> Layouts() const
+    {
+        std::vector<Layout> layouts;
+        for (WORD id : ResourceIds(module, L"XML")) {
+            std::string bytes;
+            std::wstring text;
+            layouts.push_back(Layout{id, CXmlDocument()});
+            if (ResourceBytes(module, MAKEINTRESOURCEW(id), L"XML", bytes) && CXmlDocument::Decode(bytes, text))
+                layouts.back().doc.Parse(text);
+        }
+        return layouts;
+    }
+
+    HMODULE module = nullptr;
+    std::wstring index;
+};
+
+// The library must never run code in the programs that load it.
+TEST_F(ResourceLibrary, HoldsNoCodeAndLoadsAsData)
+{
+    std::string pe = ReadFileBytes(BinPath(L"ovraresource.dll"));
+    ASSERT_GT(pe.size(), sizeof(IMAGE_DOS_HEADER));
+    auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(pe.data());
+    ASSERT_LT(static_cast<size_t>(dos->e_lfanew) + sizeof(IMAGE_NT_HEADERS32), pe.size());
+    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(pe.data() + dos->e_lfanew);
+    ASSERT_EQ(IMAGE_NT_SIGNATURE, nt->Signature);
+    EXPECT_EQ(IMAGE_FILE_MACHINE_I386, nt->FileHeader.Machine);
+    EXPECT_TRUE(nt->FileHeader.Characteristics & IMAGE_FILE_DLL);
+    EXPECT_EQ(0u, nt->OptionalHeader.AddressOfEntryPoint);
+    // The linker always writes an import table; it must end at its first entry.
+    const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    if (imports.Size) {
+        auto* section = IMAGE_FIRST_SECTION(nt);
+        const IMAGE_IMPORT_DESCRIPTOR* first = nullptr;
+        for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+            DWORD start = section->VirtualAddress, size = section->SizeOfRawData;
+            if (imports.VirtualAddress >= start && imports.VirtualAddress + sizeof(IMAGE_IMPORT_DESCRIPTOR) <= start + size) {
+                size_t offset = section->PointerToRawData + (imports.VirtualAddress - start);
+                ASSERT_LE(offset + sizeof(IMAGE_IMPORT_DESCRIPTOR), pe.size());
+                first = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(pe.data() + offset);
+            }
+        }
+        ASSERT_NE(nullptr, first) << "import table outside every section";
+        EXPECT_EQ(0u, first->Name) << "the library imports a DLL";
+        EXPECT_EQ(0u, first->FirstThunk);
+    }
+    EXPECT_NE(0u, nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_RESOURCE].Size);
+
+    // The way the programs load it: mapped, imports left alone.
+    HMODULE mapped = LoadLibraryExW(BinPath(L"ovraresource.dll").c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    ASSERT_NE(nullptr, mapped);
+    EXPECT_NE(nullptr, FindResourceW(mapped, MAKEINTRESOURCEW(2097), L"xml"));
+    FreeLibrary(mapped);
+}
+
+TEST_F(ResourceLibrary, HoldsWhatStartUpLoads)
+{
+    const struct { WORD id; const wchar_t* type; const char* what; } wanted[] = {
+        {2097, L"xml", "empty layout of the hidden windows"},
+        {1502, L"xml", "main window"},
+        {1436, L"xml", "message box"},
+        {1544, L"xml", "login panel"},
+        {1779, L"xml", "saved-account row"},
+        {1535, L"png", "drop-shadow picture"},
+    };
+    for (const auto& w : wanted)
+        EXPECT_NE(nullptr, FindResourceW(module, MAKEINTRESOURCEW(w.id), w.type)) << w.id << " " << w.what;
+}
+
+TEST_F(ResourceLibrary, EmptyLayoutIsAShadowlessWindowWithOneVerticalLayout)
+{
+    std::string bytes;
+    std::wstring text;
+    ASSERT_TRUE(ResourceBytes(module, MAKEINTRESOURCEW(2097), L"XML", bytes));
+    ASSERT_TRUE(CXmlDocument::Decode(bytes, text));
+    CXmlDocument doc;
+    ASSERT_TRUE(doc.Parse(text));
+    EXPECT_EQ(L"Window", doc.Root().name);
+    const XmlAttribute* shadow = doc.Root().Find(L"shadow");
+    ASSERT_NE(nullptr, shadow);
+    EXPECT_NE(L"true", shadow->value);
+    ASSERT_EQ(1u, doc.Root().children.size());
+    EXPECT_EQ(L"VerticalLayout", doc.Root().children[0].name);
+    EXPECT_TRUE(doc.Root().children[0].children.empty());
+}
+
+// Well-formed XML, and within what the layout parser reads: values in double
+// quotes, at most 64 attributes, element names the builder knows.
+TEST_F(ResourceLibrary, EveryLayoutParses)
+{
+    auto layouts = Layouts();
+    ASSERT_GE(layouts.size(), 5u);
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE("layout " + std::to_string(layout.id));
+        ASSERT_TRUE(layout.doc.Error().empty()) << Narrow(layout.doc.Error());
+        ASSERT_EQ(L"Window", layout.doc.Root().name);
+        std::vector<const XmlElement*> stack{&layout.doc.Root()};
+        while (!stack.empty()) {
+            const XmlElement* e = stack.back();
+            stack.pop_back();
+            std::string where = Narrow(e->name) + " at line " + std::to_string(e->line);
+            EXPECT_TRUE(kLayoutElements.count(e->name)) << "unknown element " << where;
+            EXPECT_LE(e->attributes.size(), 64u) << where;
+            for (const auto& a : e->attributes)
+                EXPECT_EQ(L'"', a.quote) << Narrow(a.name) << " of " << where << " is not in double quotes";
+            for (const auto& c : e->children)
+                stack.push_back(&c);
+        }
+    }
+}
+
+// Every picture a layout names is a resource of the library (nothing is
+// loaded from loose files), and the parts it cuts lie inside the picture.
+TEST_F(ResourceLibrary, EveryImageALayoutNamesExists)
+{
+    size_t checked = 0;
+    for (const auto& layout : Layouts()) {
+        ASSERT_TRUE(layout.doc.Error().empty()) << layout.id;
+        std::vector<const XmlElement*> stack{&layout.doc.Root()};
+        while (!stack.empty()) {
+            const XmlElement* e = stack.back();
+            stack.pop_back();
+            for (const auto& c : e->children)
+                stack.push_back(&c);
+
+            std::vector<std::pair<std::wstring, std::map<std::wstring, std::wstring>>> images;
+            if (e->name == L"Image") {
+                const XmlAttribute* name = e->Find(L"name");
+                const XmlAttribute* type = e->Find(L"restype");
+                std::map<std::wstring, std::wstring> keys{{L"res", name ? name->value : L""}};
+                if (type)
+                    keys[L"restype"] = type->value;
+                images.emplace_back(L"Image", keys);
+            }
+            for (const auto& a : e->attributes) {
+                std::wstring lower = a.name;
+                for (auto& ch : lower)
+                    ch = static_cast<wchar_t>(towlower(ch));
+                if (lower.size() >= 5 && lower.compare(lower.size() - 5, 5, L"image") == 0 && !a.value.empty())
+                    images.emplace_back(a.name, ParseImageString(a.value));
+            }
+            for (const auto& image : images) {
+                const auto& keys = image.second;
+                std::string where = "layout " + std::to_string(layout.id) + " line " + std::to_string(e->line) +
+                                    " " + Narrow(image.first);
+                auto name = keys.count(L"res") ? keys.at(L"res") : keys.count(L"file") ? keys.at(L"file") : L"";
+                ASSERT_FALSE(name.empty()) << where << ": no picture named";
+                ASSERT_TRUE(keys.count(L"restype")) << where << ": " << Narrow(name) << " is a loose file";
+                WORD id = ImageId(name);
+                ASSERT_NE(0, id) << where << ": " << Narrow(name) << " is not in resource.ini";
+                Picture picture;
+                ASSERT_TRUE(LoadPicture(id, keys.at(L"restype"), picture))
+                    << where << ": " << Narrow(name) << " (" << id << ") is missing or does not decode";
+                if (keys.count(L"source")) {
+                    int l = 0, t = 0, r = 0, b = 0;
+                    ASSERT_EQ(4, swscanf(keys.at(L"source").c_str(), L"%d,%d,%d,%d", &l, &t, &r, &b)) << where;
+                    EXPECT_TRUE(l >= 0 && t >= 0 && l < r && t < b && r <= picture.width && b <= picture.height)
+                        << where << ": source outside the " << picture.width << "x" << picture.height << " picture";
+                } else if (image.first == L"normalimage" &&
+                           (e->name == L"Button" || e->name == L"Option" || e->name == L"CheckBox")) {
+                    const XmlAttribute* child = e->Find(L"childbutton");
+                    int frames = child && child->value == L"true" ? 6 : 4;
+                    EXPECT_EQ(0, picture.width % frames)
+                        << where << ": a strip of " << frames << " frames cannot be " << picture.width << " wide";
+                }
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 10u);
+}
+
+TEST_F(ResourceLibrary, IndexNamesOnlyPicturesItHolds)
+{
+    std::string shipped = ReadFileBytes(index);
+    std::string embedded;
+    ASSERT_FALSE(shipped.empty()) << "res\\resource.ini is missing";
+    ASSERT_TRUE(ResourceBytes(module, L"RESOURCE_INI", L"INI", embedded));
+    EXPECT_EQ(embedded, shipped) << "the shipped index differs from the one in the library";
+
+    std::vector<wchar_t> keys(32768);
+    DWORD n = GetPrivateProfileSectionW(L"RESOURCEID", keys.data(), static_cast<DWORD>(keys.size()), index.c_str());
+    ASSERT_GT(n, 0u);
+    std::set<int> ids;
+    for (const wchar_t* p = keys.data(); *p; p += wcslen(p) + 1) {
+        std::wstring entry(p);
+        size_t eq = entry.find(L'=');
+        ASSERT_NE(std::wstring::npos, eq) << Narrow(entry);
+        int id = _wtoi(entry.c_str() + eq + 1);
+        EXPECT_TRUE(ids.insert(id).second) << Narrow(entry) << ": number used twice";
+        Picture picture;
+        EXPECT_TRUE(LoadPicture(static_cast<WORD>(id), L"png", picture)) << Narrow(entry);
+    }
+}
+
+// The shadow window draws 8-pixel corners and edges around a centre it
+// leaves transparent.
+TEST_F(ResourceLibrary, ShadowPictureHasSoftEdgesAndAClearCentre)
+{
+    Picture p;
+    ASSERT_TRUE(LoadPicture(1535, L"png", p));
+    ASSERT_GE(p.width, 17);
+    ASSERT_GE(p.height, 17);
+    auto alpha = [&](int x, int y) { return p.rgba[(y * p.width + x) * 4 + 3]; };
+    EXPECT_EQ(0, alpha(p.width / 2, p.height / 2));
+    EXPECT_GT(alpha(7, p.height / 2), alpha(0, p.height / 2));
+    EXPECT_GT(alpha(p.width / 2, 7), 0);
+    EXPECT_LT(alpha(7, p.height / 2), 255);
+}
+
+}  // namespace

@@ -1,0 +1,441 @@
+#!/usr/bin/env python3
+"""Draws the skin pictures of the product resource library.
+
+Every picture named in resource.ini's [RESOURCEID] section is drawn here from
+simple shapes (anti-aliased by 4x4 supersampling) and written as a PNG with
+Python's standard library only. The script also writes the resource script
+that windres turns into ovraresource.dll.
+
+usage: genimages.py SOURCE_DIR OUTPUT_DIR
+"""
+import configparser
+import os
+import struct
+import sys
+import zlib
+
+SS = 4  # samples per pixel side
+
+
+class Canvas:
+    def __init__(self, w, h):
+        self.w, self.h = w, h
+        # premultiplied-free RGBA floats, 0..1
+        self.px = [[0.0, 0.0, 0.0, 0.0] for _ in range(w * h)]
+
+    def blend(self, x, y, rgb, alpha):
+        """Source-over of a colour with the given alpha onto one pixel."""
+        if alpha <= 0 or not (0 <= x < self.w and 0 <= y < self.h):
+            return
+        p = self.px[y * self.w + x]
+        a0 = p[3]
+        a = alpha + a0 * (1 - alpha)
+        if a <= 0:
+            return
+        for i in range(3):
+            p[i] = (rgb[i] * alpha + p[i] * a0 * (1 - alpha)) / a
+        p[3] = a
+
+    def fill(self, inside, colour, box=None):
+        """Fills the shape inside(x, y) -> bool; colour is (r, g, b, a) 0..255."""
+        rgb = tuple(c / 255.0 for c in colour[:3])
+        opacity = colour[3] / 255.0 if len(colour) > 3 else 1.0
+        x0, y0, x1, y1 = box or (0, 0, self.w, self.h)
+        x0, y0 = max(0, int(x0) - 1), max(0, int(y0) - 1)
+        x1, y1 = min(self.w, int(x1) + 2), min(self.h, int(y1) + 2)
+        offs = [(i + 0.5) / SS for i in range(SS)]
+        for y in range(y0, y1):
+            for x in range(x0, x1):
+                n = 0
+                for oy in offs:
+                    for ox in offs:
+                        if inside(x + ox, y + oy):
+                            n += 1
+                if n:
+                    self.blend(x, y, rgb, opacity * n / (SS * SS))
+
+    def set_alpha(self, x, y, rgb, alpha):
+        self.px[y * self.w + x] = [rgb[0] / 255.0, rgb[1] / 255.0, rgb[2] / 255.0, alpha]
+
+    def png(self):
+        raw = bytearray()
+        for y in range(self.h):
+            raw.append(0)
+            for x in range(self.w):
+                p = self.px[y * self.w + x]
+                raw.extend(int(round(max(0.0, min(1.0, c)) * 255)) for c in p)
+
+        def chunk(kind, data):
+            body = kind + data
+            return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+        return (b"\x89PNG\r\n\x1a\n"
+                + chunk(b"IHDR", struct.pack(">IIBBBBB", self.w, self.h, 8, 6, 0, 0, 0))
+                + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+                + chunk(b"IEND", b""))
+
+
+# ---- shapes -----------------------------------------------------------------
+
+def rrect(l, t, r, b, rad):
+    def inside(x, y):
+        if x < l or x > r or y < t or y > b:
+            return False
+        cx = min(max(x, l + rad), r - rad)
+        cy = min(max(y, t + rad), b - rad)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= rad * rad
+    return inside, (l, t, r, b)
+
+
+def circle(cx, cy, rad):
+    return (lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= rad * rad), (cx - rad, cy - rad, cx + rad, cy + rad)
+
+
+def ring(cx, cy, r_out, r_in):
+    def inside(x, y):
+        d = (x - cx) ** 2 + (y - cy) ** 2
+        return r_in * r_in <= d <= r_out * r_out
+    return inside, (cx - r_out, cy - r_out, cx + r_out, cy + r_out)
+
+
+def line(x0, y0, x1, y1, width):
+    """A segment with round ends."""
+    hw = width / 2.0
+    dx, dy = x1 - x0, y1 - y0
+    ll = dx * dx + dy * dy or 1e-9
+
+    def inside(x, y):
+        t = max(0.0, min(1.0, ((x - x0) * dx + (y - y0) * dy) / ll))
+        px, py = x0 + t * dx, y0 + t * dy
+        return (x - px) ** 2 + (y - py) ** 2 <= hw * hw
+    return inside, (min(x0, x1) - hw, min(y0, y1) - hw, max(x0, x1) + hw, max(y0, y1) + hw)
+
+
+def frame(l, t, r, b, width, rad=0.0):
+    outer, box = rrect(l, t, r, b, rad)
+    inner, _ = rrect(l + width, t + width, r - width, b - width, max(0.0, rad - width))
+    return (lambda x, y: outer(x, y) and not inner(x, y)), box
+
+
+def shifted(shape, dx, dy):
+    inside, (l, t, r, b) = shape
+    return (lambda x, y: inside(x - dx, y - dy)), (l + dx, t + dy, r + dx, b + dy)
+
+
+def draw(c, shape, colour):
+    c.fill(shape[0], colour, shape[1])
+
+
+# A 5x7 pixel font for the few capitals the word mark needs.
+GLYPHS = {
+    "V": ["10001", "10001", "10001", "10001", "01010", "01010", "00100"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+}
+
+
+def text(c, s, x, y, cell, colour):
+    for ch in s:
+        rows = GLYPHS[ch]
+        for j, row in enumerate(rows):
+            for i, bit in enumerate(row):
+                if bit == "1":
+                    draw(c, rrect(x + i * cell, y + j * cell, x + (i + 1) * cell, y + (j + 1) * cell, 0), colour)
+        x += 6 * cell
+
+
+# ---- colours ----------------------------------------------------------------
+
+BLUE = (43, 111, 214, 255)
+BLUE_HOT = (66, 133, 235, 255)
+BLUE_DOWN = (30, 88, 176, 255)
+WHITE = (255, 255, 255, 255)
+GREY = (153, 153, 153, 255)
+LIGHT = (220, 224, 230, 255)
+RED = (214, 44, 28, 255)
+
+
+def strip(frame_w, frame_h, frames, paint):
+    """A state strip: paint(canvas, x_offset, state) for normal, hot, pushed, disabled."""
+    c = Canvas(frame_w * frames, frame_h)
+    for state in range(frames):
+        paint(c, state * frame_w, state)
+    return c
+
+
+# ---- pictures ---------------------------------------------------------------
+
+def skin_shadow():
+    # Corners of 8 pixels around a transparent centre; the shadow window
+    # stretches the edges.
+    size, s = 24, 8
+    c = Canvas(size, size)
+    for y in range(size):
+        for x in range(size):
+            dx = max(s - x - 0.5, 0, x + 0.5 - (size - s))
+            dy = max(s - y - 0.5, 0, y + 0.5 - (size - s))
+            d = (dx * dx + dy * dy) ** 0.5
+            a = 0.0 if d == 0 else max(0.0, 1 - d / s) ** 2 * 0.35
+            c.set_alpha(x, y, (0, 0, 0), a)
+    return c
+
+
+def logo_mark(c, x, y, size):
+    draw(c, rrect(x, y, x + size, y + size, size * 0.22), WHITE)
+    k = size / 20.0
+    draw(c, line(x + 5 * k, y + 5 * k, x + 10 * k, y + 15 * k, 2.6 * k), BLUE)
+    draw(c, line(x + 10 * k, y + 15 * k, x + 15 * k, y + 5 * k, 2.6 * k), BLUE)
+
+
+def main_title():
+    c = Canvas(110, 20)
+    logo_mark(c, 0, 1, 18)
+    text(c, "VELMORA", 24, 3, 2, WHITE)
+    return c
+
+
+def run_title():
+    c = Canvas(110, 20)
+    logo_mark(c, 0, 1, 18)
+    text(c, "VELMORA", 24, 3, 2, (220, 232, 250, 255))
+    return c
+
+
+def login_logo():
+    c = Canvas(180, 48)
+    draw(c, rrect(0, 4, 40, 44, 9), BLUE)
+    draw(c, line(10, 14, 20, 34, 5), WHITE)
+    draw(c, line(20, 34, 30, 14, 5), WHITE)
+    text(c, "VELMORA", 48, 14, 3, BLUE)
+    return c
+
+
+def title_button(glyph, close=False):
+    def paint(c, ox, state):
+        if state == 1:
+            draw(c, rrect(ox, 0, ox + 28, 28, 3), RED if close else (255, 255, 255, 50))
+        elif state == 2:
+            draw(c, rrect(ox, 0, ox + 28, 28, 3), (160, 30, 20, 255) if close else (0, 0, 0, 50))
+        colour = (255, 255, 255, 110) if state == 3 else WHITE
+        glyph(c, ox, colour)
+    return strip(28, 28, 4, paint)
+
+
+def g_menu(c, ox, col):
+    for y in (9, 14, 19):
+        draw(c, line(ox + 8, y, ox + 20, y, 1.6), col)
+
+
+def g_switch(c, ox, col):
+    draw(c, frame(ox + 7, 7, ox + 18, 16, 1.5), col)
+    draw(c, frame(ox + 11, 12, ox + 22, 21, 1.5), col)
+
+
+def g_min(c, ox, col):
+    draw(c, line(ox + 8, 15, ox + 20, 15, 1.6), col)
+
+
+def g_max(c, ox, col):
+    draw(c, frame(ox + 8, 8, ox + 20, 20, 1.5), col)
+
+
+def g_restore(c, ox, col):
+    draw(c, frame(ox + 7, 10, ox + 18, 21, 1.5), col)
+    draw(c, line(ox + 10, 7.75, ox + 21.25, 7.75, 1.5), col)
+    draw(c, line(ox + 20.5, 7, ox + 20.5, 18, 1.5), col)
+
+
+def g_close(c, ox, col):
+    draw(c, line(ox + 9, 9, ox + 19, 19, 1.7), col)
+    draw(c, line(ox + 19, 9, ox + 9, 19, 1.7), col)
+
+
+def dialog_close():
+    def paint(c, ox, state):
+        if state in (1, 2):
+            draw(c, rrect(ox, 0, ox + 24, 24, 3), RED if state == 1 else (160, 30, 20, 255))
+        col = WHITE if state in (1, 2) else ((102, 102, 102, 110) if state == 3 else (102, 102, 102, 255))
+        draw(c, line(ox + 7.5, 7.5, ox + 16.5, 16.5, 1.6), col)
+        draw(c, line(ox + 16.5, 7.5, ox + 7.5, 16.5, 1.6), col)
+    return strip(24, 24, 4, paint)
+
+
+def push_button(w, h, primary):
+    def paint(c, ox, state):
+        if primary:
+            fill = [BLUE, BLUE_HOT, BLUE_DOWN, (170, 190, 220, 255)][state]
+            draw(c, rrect(ox + 0.5, 0.5, ox + w - 0.5, h - 0.5, 4), fill)
+        else:
+            fill = [WHITE, (240, 245, 252, 255), (225, 232, 242, 255), (245, 245, 245, 255)][state]
+            border = [(200, 204, 210, 255), BLUE_HOT, BLUE_DOWN, (225, 225, 225, 255)][state]
+            draw(c, rrect(ox + 0.5, 0.5, ox + w - 0.5, h - 0.5, 4), border)
+            draw(c, rrect(ox + 1.5, 1.5, ox + w - 1.5, h - 1.5, 3), fill)
+    return strip(w, h, 4, paint)
+
+
+def tip_icon():
+    c = Canvas(48, 48)
+    draw(c, circle(24, 24, 22), BLUE)
+    draw(c, circle(24, 14, 3), WHITE)
+    draw(c, line(24, 21, 24, 35, 5), WHITE)
+    return c
+
+
+def error_info_icon():
+    c = Canvas(14, 14)
+    draw(c, circle(7, 7, 6.5), RED)
+    draw(c, line(7, 3.5, 7, 8, 1.8), WHITE)
+    draw(c, circle(7, 10.5, 1.1), WHITE)
+    return c
+
+
+def default_head():
+    c = Canvas(84, 84)
+    draw(c, circle(42, 42, 42), (198, 216, 240, 255))
+    draw(c, circle(42, 33, 15), WHITE)
+    body_inside, _ = circle(42, 78, 28)
+    clip, _ = circle(42, 42, 42)
+    draw(c, ((lambda x, y: body_inside(x, y) and clip(x, y)), (14, 50, 70, 84)), WHITE)
+    return c
+
+
+def head_mask():
+    # Opaque outside the circle, transparent inside: drawn over a square
+    # portrait it leaves a round picture on the panel's white.
+    c = Canvas(84, 84)
+    inside, _ = circle(42, 42, 41)
+    c.fill(lambda x, y: not inside(x, y), WHITE)
+    draw(c, ring(42, 42, 42, 40.5), LIGHT)
+    return c
+
+
+def clear_account():
+    def paint(c, ox, state):
+        col = [(170, 170, 170, 255), RED, (160, 30, 20, 255), (210, 210, 210, 255)][state]
+        draw(c, circle(ox + 7, 7, 7), col)
+        draw(c, line(ox + 4.5, 4.5, ox + 9.5, 9.5, 1.4), WHITE)
+        draw(c, line(ox + 9.5, 4.5, ox + 4.5, 9.5, 1.4), WHITE)
+    return strip(14, 14, 4, paint)
+
+
+def public_edit():
+    # normal, hot, focused, disabled frames of 201 x 33.
+    def paint(c, ox, state):
+        border = [(200, 204, 210, 255), (140, 170, 215, 255), BLUE, (225, 225, 225, 255)][state]
+        fill = WHITE if state != 3 else (245, 245, 245, 255)
+        draw(c, rrect(ox + 0.5, 0.5, ox + 200.5, 32.5, 3), border)
+        draw(c, rrect(ox + 1.5, 1.5, ox + 199.5, 31.5, 2), fill)
+    return strip(201, 33, 4, paint)
+
+
+def check_box(checked):
+    def paint(c, ox, state):
+        border = [(170, 176, 186, 255), BLUE_HOT, BLUE_DOWN, (215, 215, 215, 255)][state]
+        if checked:
+            fill = [BLUE, BLUE_HOT, BLUE_DOWN, (170, 190, 220, 255)][state]
+            draw(c, rrect(ox + 1, 1, ox + 15, 15, 2.5), fill)
+            draw(c, line(ox + 4.5, 8.2, ox + 7, 10.8, 1.7), WHITE)
+            draw(c, line(ox + 7, 10.8, ox + 11.7, 5.2, 1.7), WHITE)
+        else:
+            draw(c, rrect(ox + 1, 1, ox + 15, 15, 2.5), border)
+            draw(c, rrect(ox + 2.2, 2.2, ox + 13.8, 13.8, 1.5), WHITE)
+    return strip(16, 16, 4, paint)
+
+
+def combo_arrow():
+    def paint(c, ox, state):
+        col = [(120, 120, 120, 255), BLUE_HOT, BLUE_DOWN, (200, 200, 200, 255)][state]
+        draw(c, line(ox + 5, 8, ox + 9, 12, 1.6), col)
+        draw(c, line(ox + 9, 12, ox + 13, 8, 1.6), col)
+    return strip(18, 20, 4, paint)
+
+
+def login_dot():
+    c = Canvas(4, 1)
+    c.set_alpha(0, 0, (190, 196, 205), 1.0)
+    c.set_alpha(1, 0, (190, 196, 205), 1.0)
+    return c
+
+
+PICTURES = {
+    "IDB_SKIN_SHADOW": skin_shadow,
+    "IDB_LOGIN_LOGO": login_logo,
+    "IDB_MAIN_TITLE": main_title,
+    "IDB_RUN_TITLE": run_title,
+    "IDB_BTN_TITLE_MENU": lambda: title_button(g_menu),
+    "IDB_BTN_SWITCH": lambda: title_button(g_switch),
+    "IDB_BTN_MIN": lambda: title_button(g_min),
+    "IDB_BTN_MAX": lambda: title_button(g_max),
+    "IDB_BTN_RESTORE": lambda: title_button(g_restore),
+    "IDB_BTN_CLOSE": lambda: title_button(g_close, close=True),
+    "IDB_BTN_DLG_CLOSE": dialog_close,
+    "IDB_PUBLIC_BTN": lambda: push_button(99, 32, True),
+    "IDB_PUBLIC_BTN_WHITE": lambda: push_button(99, 32, False),
+    "IDB_LOGIN_BTN": lambda: push_button(200, 36, True),
+    "IDB_PUBLIC_TIP_ICON": tip_icon,
+    "IDB_ERROR_INFO_ICON": error_info_icon,
+    "IDB_DEFAULT_HEAD_ICON": default_head,
+    "IDB_LOGIN_HEAD_MASK": head_mask,
+    "IDB_BTN_CLEAR_ACCOUNT": clear_account,
+    "IDB_PUBLIC_EDIT": public_edit,
+    "IDB_CHECKBOX": lambda: check_box(False),
+    "IDB_CHECKBOX_SEL": lambda: check_box(True),
+    "IDB_COMBO_ARROW": combo_arrow,
+    "IDB_LOGIN_DOT": login_dot,
+}
+
+
+def write_if_changed(path, data):
+    if os.path.exists(path):
+        with open(path, "rb") as f:
+            if f.read() == data:
+                return
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def main(argv):
+    if len(argv) != 3:
+        sys.exit(__doc__)
+    src, out = argv[1], argv[2]
+    index = configparser.ConfigParser()
+    index.optionxform = str  # keys are case-sensitive names
+    index.read(os.path.join(src, "resource.ini"), encoding="ascii")
+    ids = {name: int(value) for name, value in index["RESOURCEID"].items()}
+
+    missing = sorted(set(ids) - set(PICTURES))
+    unused = sorted(set(PICTURES) - set(ids))
+    if missing or unused:
+        sys.exit("genimages: pictures without a drawing: %s; drawings without an index entry: %s"
+                 % (missing, unused))
+    if len(set(ids.values())) != len(ids):
+        sys.exit("genimages: two pictures share a resource number")
+
+    os.makedirs(os.path.join(out, "images"), exist_ok=True)
+    newest_input = max(os.path.getmtime(__file__), os.path.getmtime(os.path.join(src, "resource.ini")))
+    lines = ["// Generated by genimages.py; do not edit.", ""]
+    lines.append('RESOURCE_INI INI "%s"' % os.path.join(src, "resource.ini").replace("\\", "/"))
+    layout_dir = os.path.join(src, "layout")
+    for name in sorted(os.listdir(layout_dir)):
+        number = name.split("_", 1)[0]
+        if name.endswith(".xml") and number.isdigit():
+            lines.append('%s XML "%s"' % (number, os.path.join(layout_dir, name).replace("\\", "/")))
+    for name, number in sorted(ids.items(), key=lambda kv: kv[1]):
+        path = os.path.join(out, "images", name + ".png")
+        # A layout edit alone need not draw everything again.
+        if not os.path.exists(path) or os.path.getmtime(path) < newest_input:
+            write_if_changed(path, PICTURES[name]().png())
+            os.utime(path)
+        lines.append('%d PNG "%s"' % (number, path.replace("\\", "/")))
+    # Written every time: windres does not see the layouts it includes, so a
+    # fresh script is what makes it build the library again.
+    with open(os.path.join(out, "ovraresource.rc"), "wb") as f:
+        f.write(("\n".join(lines) + "\n").encode("utf-8"))
+
+
+if __name__ == "__main__":
+    main(sys.argv)
