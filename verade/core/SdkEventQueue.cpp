@@ -91,7 +91,7 @@ int CSdkEventQueue::Push(uint32_t dwEvent, const void* pBody1, const void* pBody
     {
         CLockScope scope(m_lock);
         // Checked again under the lock: shut-down may have begun meanwhile.
-        if (m_bOpen.load(std::memory_order_acquire))
+        if (m_bOpen.load(std::memory_order_acquire) && m_queue.size() < kMaxQueuedEvents)
         {
             bool bWasEmpty = m_queue.empty();
             m_queue.push_back(ev);

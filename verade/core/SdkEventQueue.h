@@ -46,6 +46,9 @@ public:
 
     // The largest body the SDK sends; a bigger one is taken as corrupt.
     static const uint32_t kMaxBodyBytes = 1024 * 1024;
+    // Events waiting beyond this mean the UI thread has stopped draining;
+    // later ones are dropped rather than exhaust the address space.
+    static const size_t kMaxQueuedEvents = 256 * 1024;
 
 private:
     CSdkEventQueue();

@@ -1,0 +1,224 @@
+// The SDK stand-in: events raised on its own thread, the call log, result
+// overrides, records and the world file.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ZqvMtApi.h"
+#include "ZqvMtEvent.h"
+#include "ZqvSim.h"
+
+namespace
+{
+struct TRaised
+{
+    u32 dwEvent;
+    DWORD dwThread;
+    bool bNull1;
+    bool bNull2;
+    std::string body1;
+    std::string body2;
+    u32 dwLen1;
+    u32 dwLen2;
+};
+
+CRITICAL_SECTION g_cs;
+std::vector<TRaised> g_raised;
+
+int Record(u32 dwEvent, void* p1, void* p2, u32 n1, u32 n2)
+{
+    TRaised r{dwEvent, GetCurrentThreadId(), p1 == nullptr, p2 == nullptr,
+              p1 ? std::string(static_cast<char*>(p1), n1) : std::string(),
+              p2 ? std::string(static_cast<char*>(p2), n2) : std::string(), n1, n2};
+    EnterCriticalSection(&g_cs);
+    g_raised.push_back(r);
+    LeaveCriticalSection(&g_cs);
+    return 0;
+}
+
+std::vector<TRaised> Raised()
+{
+    EnterCriticalSection(&g_cs);
+    std::vector<TRaised> copy = g_raised;
+    LeaveCriticalSection(&g_cs);
+    return copy;
+}
+
+std::vector<std::string> Calls()
+{
+    std::vector<std::string> calls;
+    for (uint32_t i = 0; i < ZqvSim_GetCallCount(); ++i)
+    {
+        char buf[256];
+        ZqvSim_GetCall(i, buf, sizeof(buf));
+        calls.push_back(buf);
+    }
+    return calls;
+}
+
+std::wstring Fixture(const wchar_t* name)
+{
+    return std::wstring(VELMORA_TEST_DATA) + L"\\" + name;
+}
+
+class SimTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { InitializeCriticalSection(&g_cs); }
+    void SetUp() override
+    {
+        ZqvSim_Reset();
+        EnterCriticalSection(&g_cs);
+        g_raised.clear();
+        LeaveCriticalSection(&g_cs);
+        ASSERT_EQ(ZQVMT_OK, ZqvMt_BSSetNotify(&Record));
+        ZqvSim_Reset();
+    }
+    void TearDown() override
+    {
+        ZqvSim_WaitIdle(5000);
+        ZqvMt_BSSetNotify(nullptr);
+    }
+};
+}
+
+TEST_F(SimTest, RaisesInjectedEventsInOrderOnItsOwnThreadWithCopiedBodies)
+{
+    for (u32 i = 0; i < 50; ++i)
+    {
+        char* body = new char[8];
+        snprintf(body, 8, "b%u", i);
+        ASSERT_EQ(1, ZqvSim_InjectEvent(1000 + i, body, 8, nullptr, 0));
+        memset(body, 'x', 8);   // the stand-in must have its own copy
+        delete[] body;
+    }
+    ASSERT_EQ(1, ZqvSim_WaitIdle(5000));
+    std::vector<TRaised> raised = Raised();
+    ASSERT_EQ(50u, raised.size());
+    EXPECT_EQ(50u, ZqvSim_GetRaisedCount());
+    for (u32 i = 0; i < 50; ++i)
+    {
+        EXPECT_EQ(1000 + i, raised[i].dwEvent);
+        EXPECT_NE(GetCurrentThreadId(), raised[i].dwThread);
+        EXPECT_STREQ(("b" + std::to_string(i)).c_str(), raised[i].body1.c_str());
+        EXPECT_EQ(8u, raised[i].dwLen1);
+        EXPECT_TRUE(raised[i].bNull2);
+    }
+}
+
+TEST_F(SimTest, EmptyOrNullBodiesArriveAsNullAndOversizedOnesAreRefused)
+{
+    char byte = 'a';
+    ASSERT_EQ(1, ZqvSim_InjectEvent(7, nullptr, 0, nullptr, 0));
+    ASSERT_EQ(1, ZqvSim_InjectEvent(8, &byte, 0, nullptr, 16));   // length 0, and a null with a length
+    std::vector<char> huge(2 * 1024 * 1024);
+    EXPECT_EQ(0, ZqvSim_InjectEvent(9, huge.data(), static_cast<uint32_t>(huge.size()), nullptr, 0));
+    ASSERT_EQ(1, ZqvSim_WaitIdle(5000));
+    std::vector<TRaised> raised = Raised();
+    ASSERT_EQ(2u, raised.size());
+    for (const TRaised& r : raised)
+    {
+        EXPECT_TRUE(r.bNull1);
+        EXPECT_TRUE(r.bNull2);
+        EXPECT_EQ(0u, r.dwLen1);
+        EXPECT_EQ(0u, r.dwLen2);
+    }
+}
+
+TEST_F(SimTest, LogsCallsInOrderAndAnswersWithTheResultSet)
+{
+    ZqvSim_SetResult("ZqvMt_IMInitalize", 25);
+    EXPECT_EQ(ZQVMT_OK, ZqvMt_MtStop());
+    EXPECT_EQ(25u, ZqvMt_IMInitalize());
+    EXPECT_EQ(ZQVMT_OK, ZqvMt_SYSStartService("vod", ZQVMT_SESSION));
+    EXPECT_EQ(ZQVMT_OK, ZqvMt_IMUnInitalize());
+    std::vector<std::string> expected = {"ZqvMt_MtStop", "ZqvMt_IMInitalize", "ZqvMt_SYSStartService vod",
+                                         "ZqvMt_IMUnInitalize"};
+    EXPECT_EQ(expected, Calls());
+    char buf[4];
+    EXPECT_EQ(static_cast<int>(strlen("ZqvMt_SYSStartService vod")), ZqvSim_GetCall(2, buf, sizeof(buf)));
+    EXPECT_STREQ("Zqv", buf);
+    EXPECT_EQ(-1, ZqvSim_GetCall(4, buf, sizeof(buf)));
+}
+
+TEST_F(SimTest, KeepsTheRecordsPassedAndReadsStoredConfigurationBack)
+{
+    TZqvMtStartInfo tInfo = {};
+    tInfo.dwTerminalType = 16;
+    strcpy(tInfo.achProductName, "Velmora");
+    ZqvMt_MtStart(tInfo);
+    TZqvMtStartInfo tBack = {};
+    ASSERT_EQ(static_cast<int>(sizeof(tBack)), ZqvSim_GetLastRecord("ZqvMt_MtStart", &tBack, sizeof(tBack)));
+    EXPECT_EQ(0, memcmp(&tInfo, &tBack, sizeof(tInfo)));
+    EXPECT_EQ(-1, ZqvSim_GetLastRecord("ZqvMt_DCSInitalize", &tBack, sizeof(tBack)));
+
+    TZqvVidEncParam tEnc = {};
+    tEnc.dwEncFormat = 46;
+    ZqvMt_CFGSetPriVidEncParamCfgCmd(&tEnc, ZQVMT_SESSION);
+    TZqvVidEncParam tRead = {};
+    ZqvMt_CFGGetPriVidEncParamCfg(&tRead, ZQVMT_SESSION);
+    EXPECT_EQ(46u, tRead.dwEncFormat);
+    ZqvMt_CFGGetAssVidEncParamCfg(&tRead, ZQVMT_SESSION);
+    EXPECT_NE(46u, tRead.dwEncFormat);
+}
+
+TEST_F(SimTest, SessionPasswordStaysOutOfTheCallLog)
+{
+    TZqvSessionParam tParam = {};
+    strcpy(tParam.achPassword, "pw-secret-17");
+    u32 dwSession = 0;
+    ASSERT_EQ(ZQVMT_OK, ZqvMt_CreateSession(&dwSession, &tParam));
+    EXPECT_EQ(static_cast<u32>(ZQVMT_SESSION), dwSession);
+    for (const std::string& call : Calls())
+        EXPECT_EQ(std::string::npos, call.find("pw-secret-17")) << call;
+}
+
+TEST_F(SimTest, StartingTheStackServiceReportsTheStackAsTheWorldSays)
+{
+    struct TCase
+    {
+        const wchar_t* pszWorld;   // null: the default world
+        int nLoad;
+        size_t nEvents;
+        u32 dwProtocol;
+        u32 dwReason;
+    };
+    const TCase cases[] = {
+        {nullptr, 1, 1, ZQVMT_PROTOCOL_H323, 0},
+        {L"world_sip.json", 1, 1, ZQVMT_PROTOCOL_SIP, 50},
+        {L"world_stack_off.json", 1, 0, 0, 0},
+        {L"world_malformed.json", 0, 1, ZQVMT_PROTOCOL_H323, 0},   // refused: the default stays
+        {L"no_such_world.json", 0, 1, ZQVMT_PROTOCOL_H323, 0},
+    };
+    for (const TCase& c : cases)
+    {
+        ZqvSim_Reset();
+        EnterCriticalSection(&g_cs);
+        g_raised.clear();
+        LeaveCriticalSection(&g_cs);
+        if (c.pszWorld)
+        {
+            EXPECT_EQ(c.nLoad, ZqvSim_LoadWorld(Fixture(c.pszWorld).c_str()));
+        }
+        ZqvMt_SYSStartService("im", ZQVMT_SESSION);
+        ZqvMt_SYSStartService("trosk", ZQVMT_SESSION);
+        ASSERT_EQ(1, ZqvSim_WaitIdle(5000));
+        std::vector<TRaised> raised = Raised();
+        ASSERT_EQ(c.nEvents, raised.size()) << (c.pszWorld ? "fixture" : "default");
+        if (c.nEvents)
+        {
+            EXPECT_EQ(static_cast<u32>(EV_ZQVMT_STACK_INIT_RES_NTF), raised[0].dwEvent);
+            TZqvStackInitRes tRes;
+            TZqvStackInitReason tReason;
+            ASSERT_EQ(sizeof(tRes), raised[0].body1.size());
+            ASSERT_EQ(sizeof(tReason), raised[0].body2.size());
+            memcpy(&tRes, raised[0].body1.data(), sizeof(tRes));
+            memcpy(&tReason, raised[0].body2.data(), sizeof(tReason));
+            EXPECT_EQ(c.dwProtocol, tRes.dwProtocol);
+            EXPECT_EQ(c.dwReason, tReason.dwReason);
+        }
+    }
+}
