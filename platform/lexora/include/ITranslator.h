@@ -30,7 +30,7 @@ public:
     virtual const wchar_t* GetLanguage() = 0;
 
     // The key's text in the current language, with each two-character "\n"
-    // turned into a line break. A key the language lacks gives the key itself,
+    // turned into a line feed (and "\r" into a carriage return). A key the language lacks gives the key itself,
     // so a missing text is visible rather than blank. Never null; the text
     // stays valid until the next Init.
     virtual const wchar_t* GetText(const wchar_t* key) = 0;

@@ -41,8 +41,9 @@ std::wstring CTranslator::Unescape(const std::wstring& text)
     std::wstring out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'\\' && i + 1 < text.size() && text[i + 1] == L'n') {
-            out += L'\n';
+        wchar_t next = i + 1 < text.size() ? text[i + 1] : 0;
+        if (text[i] == L'\\' && (next == L'n' || next == L'r')) {
+            out += next == L'n' ? L'\n' : L'\r';
             ++i;
         } else {
             out += text[i];

@@ -24,7 +24,8 @@ public:
     const wchar_t* GetLanguage() override;
     const wchar_t* GetText(const wchar_t* key) override;
 
-    // Turns each two-character "\n" of a stored text into a line feed.
+    // Turns the two-character escapes "\n" and "\r" of a stored text into a
+    // line feed and a carriage return (some texts end their lines with "\r\n").
     static std::wstring Unescape(const std::wstring& text);
 
 private:

@@ -178,9 +178,10 @@ TEST_F(TranslatorTest, EmptyFolderLoadsNothing)
     EXPECT_STREQ(L"STRING_TIP", tr.GetText(L"STRING_TIP"));
 }
 
-TEST(TranslatorUnescape, TurnsOnlyBackslashNIntoALineFeed)
+TEST(TranslatorUnescape, TurnsOnlyTheLineEscapesIntoControlCharacters)
 {
     EXPECT_EQ(L"a\nb\n", CTranslator::Unescape(L"a\\nb\\n"));
+    EXPECT_EQ(L"\r\nport\r\n", CTranslator::Unescape(L"\\r\\nport\\r\\n"));
     EXPECT_EQ(L"a\\tb\\", CTranslator::Unescape(L"a\\tb\\"));
     EXPECT_EQ(L"", CTranslator::Unescape(L""));
 }
