@@ -1,0 +1,59 @@
+#include <windows.h>
+
+#include "core/MsgDriver.h"
+#include "core/StateMachine.h"
+#include "core/VeradeSettings.h"
+#include "login/LoginLog.h"
+#include "login/LoginModules.h"
+
+namespace {
+
+void NotCarriedOut(const wchar_t* what)
+{
+    LoginLogF(L"[error][CLoginModules::%ls] the module does not offer this yet", what);
+}
+
+} // namespace
+
+CLoginModules* CLoginModules::Instance()
+{
+    static CLoginModules modules;
+    return &modules;
+}
+
+int CLoginModules::GetLoginPlatform()
+{
+    StateMachine* hub = StateMachine::Get();
+    return hub ? hub->GetLoginPlatform() : 0;
+}
+
+int CLoginModules::IsCallbackMode()
+{
+    return CVeradeSettings::IsCallbackMode() ? 1 : 0;
+}
+
+void CLoginModules::SetDriverTimer(unsigned id, unsigned periodMs)
+{
+    CMsgDriver* driver = CMsgDriver::Instance();
+    if (!driver || !driver->GetHwnd() || !SetTimer(driver->GetHwnd(), id, periodMs, NULL))
+        LoginLogF(L"[error][CLoginModules::SetDriverTimer] timer %u not set", id);
+}
+
+void CLoginModules::ApplyCallCap() { NotCarriedOut(L"ApplyCallCap"); }
+void CLoginModules::KeepAliveAps() { NotCarriedOut(L"KeepAliveAps"); }
+void CLoginModules::UnRegIm() { NotCarriedOut(L"UnRegIm"); }
+void CLoginModules::ResetContact() { NotCarriedOut(L"ResetContact"); }
+void CLoginModules::ResetChat() { NotCarriedOut(L"ResetChat"); }
+void CLoginModules::ResetArchLoadState() { NotCarriedOut(L"ResetArchLoadState"); }
+void CLoginModules::ClearPortraitCache() { NotCarriedOut(L"ClearPortraitCache"); }
+void CLoginModules::UnRegAps() { NotCarriedOut(L"UnRegAps"); }
+int CLoginModules::IsGKRegAuth() { NotCarriedOut(L"IsGKRegAuth"); return 0; }
+int CLoginModules::IsInMConf() { NotCarriedOut(L"IsInMConf"); return 0; }
+void CLoginModules::LogoutDcsReq() { NotCarriedOut(L"LogoutDcsReq"); }
+void CLoginModules::ResetDcsState() { NotCarriedOut(L"ResetDcsState"); }
+void CLoginModules::StartCrashLogReport() { NotCarriedOut(L"StartCrashLogReport"); }
+
+void CLoginModules::WriteChatLog(const wchar_t* text)
+{
+    LoginLogF(L"%ls", text ? text : L"");
+}
