@@ -1,3 +1,6 @@
+// The DNS library needs winsock2 ahead of windows.h.
+#include <winsock2.h>
+
 #include "MainManager.h"
 
 #include <cstdio>
@@ -8,9 +11,12 @@
 #include "SdkWorkFolder.h"
 #include "SdkEventQueue.h"
 #include "StateMachine.h"
+#include "StrConv.h"
+#include "Tarsk.h"
 #include "VerAdeMsg.h"
 #include "VeradeFactory.h"
 #include "VeradeSettings.h"
+#include "ZqvDns.h"
 #include "ZqvMtApi.h"
 #include "managers/ChatManager.h"
 #include "managers/ConfManager.h"
@@ -50,6 +56,9 @@ const TServiceDef kServices[] = {
     {138, "selvro.dll", "dcs", "StartMtDcs", "StopMtDcs"},
 };
 
+const char* const kFrameworkModules[] = {"ovra_verade.dll", "wostra.dll", "kembrel.dll", "probita.dll",
+                                         "mirvo.dll",       "tallux.dll", "lurrak.dll"};
+
 // "trosk" starts last, after the local address is known.
 const char* const kEarlyServices[] = {"im", "rest", "mtmp", "agent", "upgrade", "misc", "record", "vod", "dcs"};
 
@@ -69,8 +78,7 @@ void GetLibraryFolderUtf8(char* pszOut, size_t nSize)
         pSlash[1] = L'\0';
     else
         szPath[0] = L'\0';
-    if (!WideCharToMultiByte(CP_UTF8, 0, szPath, -1, pszOut, static_cast<int>(nSize), nullptr, nullptr))
-        pszOut[0] = '\0';
+    CopyTCharToUtf8(szPath, pszOut, static_cast<int>(nSize));
 }
 
 template <class T>
@@ -186,9 +194,14 @@ int CMainManager::SendMsg(unsigned short wId, WPARAM wParam, LPARAM lParam)
 
 int CMainManager::InitService()
 {
+    TarskPrintf(1, 0, "[CMainManager::InitService] 开始初始化VerAde服务.\n");
     if (StateMachine* pHub = StateMachine::Get())
         pHub->SetEvent(Event_Begin_Init);
+    // Registering the library makes its console commands callable.
+    for (const char* pszModule : kFrameworkModules)
+        TarskRegistModule(pszModule);
     StartMt();
+    ZqvDnsInit();
     return 1;
 }
 
@@ -197,8 +210,7 @@ void CMainManager::StartMt()
     wchar_t szDir[260] = {};
     GetSdkWorkFolder(szDir, 260);
     char szUtf8[260] = {};
-    if (!WideCharToMultiByte(CP_UTF8, 0, szDir, -1, szUtf8, sizeof(szUtf8), nullptr, nullptr))
-        szUtf8[0] = '\0';
+    CopyTCharToUtf8(szDir, szUtf8, sizeof(szUtf8));
     ZqvMt_SetSysWorkPathPrefix(szUtf8);
 
     TZqvMtStartInfo tInfo;
