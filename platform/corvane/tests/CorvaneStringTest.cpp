@@ -17,8 +17,11 @@ TEST(CorvaneStringTest, UiStringConversionsRoundTrip)
         CUIString back = CopyUtf8ToCStringT(u8);
         EXPECT_STREQ(static_cast<const wchar_t*>(back), t);
         EXPECT_EQ(back.GetLength(), int(wcslen(t)));
+    }
+    // Through the local code page (GBK) for what it can hold; the emoji it cannot.
+    for (const wchar_t* t : {L"plain", L"\x4E2D\x6587\x540D\x5B57"}) {
         char gbk[64];
-        CopyCStringTToChar(s, gbk, sizeof gbk);
+        CopyCStringTToChar(CUIString(t), gbk, sizeof gbk);
         EXPECT_STREQ(static_cast<const wchar_t*>(CopyCharToCStringT(gbk)), t);
     }
     EXPECT_EQ(CopyUtf8ToCStringT(nullptr).GetLength(), 0);
