@@ -217,6 +217,10 @@ TEST_F(ResourceLibrary, HoldsWhatStartUpLoads)
         {1436, L"xml", "message box"},
         {1544, L"xml", "login panel"},
         {1779, L"xml", "saved-account row"},
+        {1543, L"xml", "logging-in panel"},
+        {1569, L"xml", "update window, made hidden by the main window"},
+        {1570, L"xml", "title menu before login"},
+        {1992, L"xml", "tray menu while offline"},
         {1535, L"png", "drop-shadow picture"},
     };
     for (const auto& w : wanted)

@@ -254,6 +254,15 @@ def g_close(c, ox, col):
     draw(c, line(ox + 19, 9, ox + 9, 19, 1.7), col)
 
 
+def dialog_min():
+    def paint(c, ox, state):
+        if state in (1, 2):
+            draw(c, rrect(ox, 0, ox + 24, 24, 3), (0, 0, 0, 20 if state == 1 else 40))
+        col = (102, 102, 102, 110) if state == 3 else (102, 102, 102, 255)
+        draw(c, line(ox + 7, 12.5, ox + 17, 12.5, 1.6), col)
+    return strip(24, 24, 4, paint)
+
+
 def dialog_close():
     def paint(c, ox, state):
         if state in (1, 2):
@@ -346,6 +355,18 @@ def check_box(checked):
     return strip(16, 16, 4, paint)
 
 
+def radio(checked):
+    def paint(c, ox, state):
+        border = [(170, 176, 186, 255), BLUE_HOT, BLUE_DOWN, (215, 215, 215, 255)][state]
+        if checked:
+            border = [BLUE, BLUE_HOT, BLUE_DOWN, (170, 190, 220, 255)][state]
+        draw(c, circle(ox + 8, 8, 7), border)
+        draw(c, circle(ox + 8, 8, 5.8), WHITE)
+        if checked:
+            draw(c, circle(ox + 8, 8, 3.5), border)
+    return strip(16, 16, 4, paint)
+
+
 def combo_arrow():
     def paint(c, ox, state):
         col = [(120, 120, 120, 255), BLUE_HOT, BLUE_DOWN, (200, 200, 200, 255)][state]
@@ -361,6 +382,71 @@ def login_dot():
     return c
 
 
+def login_animate():
+    # Ten 32 x 32 frames of a spinner: eight dots, the bright one moving on.
+    c = Canvas(320, 32)
+    import math
+    for f in range(10):
+        for i in range(8):
+            age = (f * 8 / 10.0 - i) % 8
+            alpha = int(255 * max(0.18, 1 - age / 8.0))
+            ang = 2 * math.pi * i / 8 - math.pi / 2
+            draw(c, circle(f * 32 + 16 + 10 * math.cos(ang), 16 + 10 * math.sin(ang), 2.6),
+                 (BLUE[0], BLUE[1], BLUE[2], alpha))
+    return c
+
+
+def step_flag(icon):
+    # Four 144 x 75 frames: waiting, busy, failed, done; the step's name is
+    # drawn by the layout below the badge.
+    colours = [(190, 196, 205, 255), BLUE, RED, (46, 160, 67, 255)]
+
+    def paint(c, ox, state):
+        cx, cy = ox + 72, 26
+        draw(c, circle(cx, cy, 22), colours[state])
+        icon(c, cx, cy)
+    return strip(144, 75, 4, paint)
+
+
+def i_check_version(c, cx, cy):
+    draw(c, ring(cx - 3, cy - 3, 9, 6.5), WHITE)
+    draw(c, line(cx + 4, cy + 4, cx + 10, cy + 10, 3), WHITE)
+
+
+def i_download(c, cx, cy):
+    draw(c, line(cx, cy - 11, cx, cy + 5, 3), WHITE)
+    draw(c, line(cx - 7, cy - 2, cx, cy + 5, 3), WHITE)
+    draw(c, line(cx + 7, cy - 2, cx, cy + 5, 3), WHITE)
+    draw(c, line(cx - 10, cy + 11, cx + 10, cy + 11, 3), WHITE)
+
+
+def i_install(c, cx, cy):
+    draw(c, frame(cx - 11, cy - 11, cx + 11, cy + 11, 2.6, 3), WHITE)
+    draw(c, line(cx - 6, cy, cx - 1.5, cy + 5, 3), WHITE)
+    draw(c, line(cx - 1.5, cy + 5, cx + 7, cy - 5, 3), WHITE)
+
+
+def latest_version():
+    c = Canvas(64, 64)
+    draw(c, circle(32, 32, 30), (46, 160, 67, 255))
+    draw(c, line(18, 33, 28, 43, 5), WHITE)
+    draw(c, line(28, 43, 46, 22, 5), WHITE)
+    return c
+
+
+def progress_bar(fore):
+    c = Canvas(40, 8)
+    draw(c, rrect(0, 0, 40, 8, 4), BLUE if fore else (225, 229, 235, 255))
+    return c
+
+
+def menu_check():
+    c = Canvas(16, 16)
+    draw(c, line(3.5, 8.5, 6.5, 11.5, 1.8), BLUE)
+    draw(c, line(6.5, 11.5, 12.5, 4.5, 1.8), BLUE)
+    return c
+
+
 PICTURES = {
     "IDB_SKIN_SHADOW": skin_shadow,
     "IDB_LOGIN_LOGO": login_logo,
@@ -373,6 +459,7 @@ PICTURES = {
     "IDB_BTN_RESTORE": lambda: title_button(g_restore),
     "IDB_BTN_CLOSE": lambda: title_button(g_close, close=True),
     "IDB_BTN_DLG_CLOSE": dialog_close,
+    "IDB_BTN_DLG_MIN": dialog_min,
     "IDB_PUBLIC_BTN": lambda: push_button(99, 32, True),
     "IDB_PUBLIC_BTN_WHITE": lambda: push_button(99, 32, False),
     "IDB_LOGIN_BTN": lambda: push_button(200, 36, True),
@@ -384,8 +471,18 @@ PICTURES = {
     "IDB_PUBLIC_EDIT": public_edit,
     "IDB_CHECKBOX": lambda: check_box(False),
     "IDB_CHECKBOX_SEL": lambda: check_box(True),
+    "IDB_RADIO": lambda: radio(False),
+    "IDB_RADIO_SEL": lambda: radio(True),
     "IDB_COMBO_ARROW": combo_arrow,
     "IDB_LOGIN_DOT": login_dot,
+    "IDB_LOGIN_ANIMATE": login_animate,
+    "IDB_VERSION_CHECK_FLAG": lambda: step_flag(i_check_version),
+    "IDB_DOWNLOAD_FLAG": lambda: step_flag(i_download),
+    "IDB_INSTALL_FLAG": lambda: step_flag(i_install),
+    "IDB_ALREADY_LATEST_VER": latest_version,
+    "IDB_PROGRESS_BK": lambda: progress_bar(False),
+    "IDB_PROGRESS_FORE": lambda: progress_bar(True),
+    "IDB_MENU_CHECK": menu_check,
 }
 
 
