@@ -6,6 +6,8 @@
 #include <time.h>
 
 #include "login/LoginLog.h"
+#include "core/MsgDriver.h"
+#include "net/AdapterHost.h"
 #include "net/AdapterProc.h"
 #include "net/NetApi.h"
 
@@ -62,7 +64,7 @@ CAdapterProc* CAdapterProc::Instance()
 }
 
 CAdapterProc::CAdapterProc()
-    : m_pApi(CNetApi::Instance()), m_pHost(NULL), m_hDispatch(NULL),
+    : m_pApi(CNetApi::Instance()), m_pHost(CAdapterHost::Instance()), m_hDispatch(NULL),
       m_bBestKnown(FALSE), m_bIPDetecting(FALSE), m_bMayStartBandwidth(TRUE),
       m_dwBandwidthGuardTick(0), m_bBandwidthPending(FALSE),
       m_hThread(NULL), m_dwThreadId(0), m_hStop(NULL)
@@ -83,7 +85,7 @@ CAdapterProc::~CAdapterProc()
 }
 
 void CAdapterProc::SetDispatchWindow(HWND window) { m_hDispatch = window; }
-void CAdapterProc::SetHost(IAdapterHost* host) { m_pHost = host; }
+void CAdapterProc::SetHost(IAdapterHost* host) { m_pHost = host ? host : CAdapterHost::Instance(); }
 void CAdapterProc::SetNetApi(INetApi* api) { m_pApi = api ? api : CNetApi::Instance(); }
 
 void CAdapterProc::ResetState()
@@ -343,6 +345,10 @@ void CAdapterProc::UpdateNetUsedInfo(DWORD record[6])
 void CAdapterProc::PostUi(UINT id, LPARAM value)
 {
     HWND window = m_hDispatch;
+    if (!window) {
+        CMsgDriver* driver = CMsgDriver::Existing();
+        window = driver ? driver->GetHwnd() : NULL;
+    }
     if (!window || !PostMessageW(window, ADAPTER_WM_POST_UI, (WPARAM)id, value))
         LoginLogF(L"[error][CAdapterProc::PostUi] no dispatch window for %u", id);
 }

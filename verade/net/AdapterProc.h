@@ -50,8 +50,9 @@ public:
     BOOL IsBandwidthPending();
     void GetTerminalNetDesc(TTerminalNetDesc* out);
 
-    // Wiring: where the watcher posts its UI ids, the rest of the middleware,
-    // and the system calls (null restores the machine's own).
+    // Wiring: where the watcher posts its UI ids (by default the dispatch
+    // window), the rest of the middleware and the system calls (null restores
+    // the defaults).
     void SetDispatchWindow(HWND window);
     void SetHost(IAdapterHost* host);
     void SetNetApi(INetApi* api);

@@ -481,3 +481,29 @@ TEST_F(AdapterProcTest, MachineAdaptersGiveSaneAnswers)
     EXPECT_FALSE(proc->IsWatcherRunning());
     EXPECT_LE(counting.waits, 2);
 }
+
+#include "core/StateMachine.h"
+#include "net/AdapterHost.h"
+
+TEST(AdapterHost, FollowsTheHubsNetworkManagementState)
+{
+    LoginLogSink old = SetLoginLogSink(CaptureLog);
+    CAdapterHost* host = CAdapterHost::Instance();
+    EXPECT_FALSE(host->IsNmsLoggedIn());
+    char gk[33] = "x";
+    host->GetGkAddrText(gk);
+    EXPECT_STREQ(gk, "");
+
+    StateMachine* hub = new StateMachine();
+    StateMachine::Set(hub);
+    for (int e : {1, 2, 25})
+        hub->SetEvent(e);
+    EXPECT_FALSE(host->IsNmsLoggedIn());
+    hub->SetEvent(26);
+    EXPECT_TRUE(host->IsNmsLoggedIn());
+    hub->SetEvent(28);
+    EXPECT_FALSE(host->IsNmsLoggedIn());
+    StateMachine::Set(nullptr);
+    delete hub;
+    SetLoginLogSink(old);
+}
