@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ModulePath.h"
 #include "NetAdapter.h"
@@ -59,9 +61,25 @@ TEST(NetAdapterTest, NamesResolveToNetworkOrder)
     EXPECT_EQ(GetIPByName(""), 0u);
     EXPECT_EQ(GetIPByName(nullptr), 0u);
     EXPECT_EQ(GetIPByName("no-such-host.invalid"), 0u);
-    // Toward the loopback, the local address is the loopback's or an adapter's, never garbage.
-    unsigned long local = GetBestInterfaceIP(htonl(0x7F000001));
-    EXPECT_TRUE(local == 0 || local != INADDR_NONE);
+}
+
+TEST(NetAdapterTest, BestInterfaceAddressIsOneOfTheAdapters)
+{
+    // Toward an outside address the answer is an adapter's own address (in
+    // network order, as the adapter list gives it), or 0 without a route.
+    std::vector<unsigned long> own;
+    for (int i = 0, n = GetNetAdapterNum(); i < n; ++i) {
+        IP_ADAPTER_INFO* info = nullptr;
+        if (!GetNetAdapterInfo(i, &info))
+            continue;
+        for (IP_ADDR_STRING* a = &info->IpAddressList; a; a = a->Next)
+            own.push_back(inet_addr(a->IpAddress.String));
+        delete[] info;
+    }
+    unsigned long local = GetBestInterfaceIP(htonl(0x08080808));
+    if (local != 0) {
+        EXPECT_NE(std::find(own.begin(), own.end(), local), own.end()) << "not an adapter address: " << local;
+    }
 }
 
 TEST(NetAdapterTest, MemoryAndDnsQueries)
