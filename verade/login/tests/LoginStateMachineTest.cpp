@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/MsgDriver.h"
 #include "core/StateMachine.h"
 #include "login/ILoginManager.h"
 #include "login/ILoginModules.h"
@@ -614,6 +615,15 @@ TEST(LoginStatesInHub, HubRunsTheLoginStatePart)
     EXPECT_STREQ(hub->GetImStateName(), "ImUnLogin");
     EXPECT_STREQ(hub->GetGkStateName(), "GKUnLogin");
     EXPECT_EQ(hub->GetLastEvent(), 2);
+
+    // Without a running media service the gatekeeper registration waits on
+    // a one-second timer of the dispatch window.
+    EXPECT_EQ(hub->SetEvent(20), 0);
+    EXPECT_STREQ(hub->GetGkStateName(), "GKUnLogin");
+    CMsgDriver* driver = CMsgDriver::Existing();
+    ASSERT_NE(driver, nullptr);
+    EXPECT_TRUE(KillTimer(driver->GetHwnd(), 12086));
+    EXPECT_FALSE(KillTimer(driver->GetHwnd(), 12086));
     StateMachine::Set(nullptr);
     delete hub;
     SetLoginLogSink(old);
