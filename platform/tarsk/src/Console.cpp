@@ -199,11 +199,23 @@ void CConsole::Accept()
         return;
     }
     m_sessions.push_back(s);
-    Queue(*s, "Tarsk console. Type help for the commands.\r\n" + m_prompt + "->");
+    // Ask for character mode: the console echoes, the client does not.
+    const char negotiate[] = {char(IAC), char(WILL), 1, char(IAC), char(WILL), 3};
+    Queue(*s, std::string(negotiate, sizeof negotiate) + "Tarsk console. Type help for the commands.\r\n" + m_prompt +
+                  "->");
 }
 
 void CConsole::Feed(Session& s, const char* data, int len)
 {
+    // Telnet clients in character mode wait for the far end to echo.
+    std::string echo;
+    auto flushEcho = [&]() {
+        if (echo.empty())
+            return;
+        CAutoLock hold(m_lock);
+        Queue(s, echo);
+        echo.clear();
+    };
     for (int i = 0; i < len && !s.closing; ++i) {
         const unsigned char c = static_cast<unsigned char>(data[i]);
         // Telnet negotiation is read and ignored.
@@ -230,6 +242,8 @@ void CConsole::Feed(Session& s, const char* data, int len)
                 continue;
             }
             s.lastCr = c == '\r';
+            echo += "\r\n";
+            flushEcho();
             std::string line;
             line.swap(s.line);
             bool close = false;
@@ -246,13 +260,16 @@ void CConsole::Feed(Session& s, const char* data, int len)
         }
         s.lastCr = false;
         if (c == 8 || c == 127) {
-            if (!s.line.empty())
+            if (!s.line.empty()) {
                 s.line.pop_back();
-        } else if (c >= 32 || c == '\t') {
-            if (s.line.size() < kMaxLine)
-                s.line += static_cast<char>(c);
+                echo += "\b \b";
+            }
+        } else if ((c >= 32 || c == '\t') && s.line.size() < kMaxLine) {
+            s.line += static_cast<char>(c);
+            echo += static_cast<char>(c);
         }
     }
+    flushEcho();
 }
 
 bool CConsole::Receive(Session& s)

@@ -166,6 +166,8 @@ TEST_F(TarskTest, ListsOnlyCommandsAndEndsSessionOnBye)
     c.Send(std::string("\xFF\xFD\x01tarsktest_adX\x08") + "d 5 5");
     ASSERT_TRUE(c.ReadUntil("Velmora->", &got));
     EXPECT_NE(got.find("sum=10"), std::string::npos) << got;
+    // What was typed is echoed, the erased character wiped from the screen.
+    EXPECT_NE(got.find("tarsktest_adX\b \bd 5 5\r\nsum=10"), std::string::npos) << got;
     c.Send("bye");
     EXPECT_TRUE(c.Closed());
 }
