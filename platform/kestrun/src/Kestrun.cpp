@@ -56,12 +56,18 @@ void Copy(wchar_t* dst, size_t size, const wchar_t* src)
     dst[size - 1] = 0;
 }
 
+// A text too long for its field is cut, not lost.
 void CopyNarrow(wchar_t* dst, int size, const char* src)
 {
     dst[0] = 0;
-    if (src && *src && MultiByteToWideChar(CP_ACP, 0, src, -1, dst, size) == 0)
-        dst[0] = 0;
-    dst[size - 1] = 0;
+    if (!src || !*src)
+        return;
+    wchar_t wide[1024];
+    int n = MultiByteToWideChar(CP_ACP, 0, src, static_cast<int>(strnlen(src, 1000)), wide, 1023);
+    if (n <= 0)
+        return;
+    wide[n] = 0;
+    Copy(dst, static_cast<size_t>(size), wide);
 }
 
 const wchar_t* ExceptionName(DWORD code)

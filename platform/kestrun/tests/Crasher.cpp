@@ -38,6 +38,10 @@ DWORD WINAPI CrashingThread(void*)
 
 }  // namespace
 
+// Longer than the log keeps: it is cut, not dropped.
+const char kTag[] = "unit test, a tag far longer than the crash log keeps for it: "
+                    "0123456789012345678901234567890123456789012345678901234567890123456789";
+
 int main()
 {
     int argc = 0;
@@ -47,7 +51,7 @@ int main()
     std::wstring mode = argv[1];
     g_dir = argv[2];
     std::wstring log = g_dir + L"\\crash.log";
-    if (!InstallAllThreads(Prepare, Crash, 0, "", "unit test", "1.2.3", log.c_str(), 0))
+    if (!InstallAllThreads(Prepare, Crash, 0, "", kTag, "1.2.3", log.c_str(), 0))
         return 3;
     if (mode == L"av") {
         *g_low = 1;
