@@ -18,6 +18,7 @@
 #include "VeradeSettings.h"
 #include "ZqvDns.h"
 #include "ZqvMtApi.h"
+#include "login/LoginLog.h"
 #include "managers/ChatManager.h"
 #include "managers/ConfManager.h"
 #include "managers/ContactManager.h"
@@ -27,6 +28,7 @@
 #include "managers/UpdManager.h"
 #include "managers/WhiteBoardManager.h"
 #include "modules/Chat.h"
+#include "net/AdapterProc.h"
 #include "modules/MtcConf.h"
 
 namespace
@@ -139,6 +141,9 @@ CMainManager::~CMainManager()
 {
     if (!CVeradeSettings::IsWbHostMode())
         StopSdk();
+    // The watcher posts to the dispatch window; it ends with the library.
+    if (CAdapterProc* pAdapter = CAdapterProc::Instance())
+        pAdapter->StopWatcher();
     if (StateMachine* pHub = StateMachine::Get())
     {
         // Late SDK or host threads are turned away from here on.
@@ -218,6 +223,7 @@ void CMainManager::StartMt()
     tInfo.dwTerminalType = 16;
     CopyText(tInfo.achProductName, sizeof(tInfo.achProductName), "Velmora");
     CopyText(tInfo.achVersion, sizeof(tInfo.achVersion), GetVerAdeVersion());
+    LoginLogF(L"[CMainManager::StartMt] emVelmora_Api");
     if (!CVeradeSettings::IsWbHostMode())
         ZqvMt_MtStart(tInfo);
 
@@ -252,6 +258,20 @@ void CMainManager::BindAndStartServices()
 
     for (const char* pszName : kEarlyServices)
         ZqvMt_SYSStartService(pszName, ZQVMT_SESSION);
+
+    char szBestIp[64] = {};
+    CAdapterProc* pAdapter = CAdapterProc::Instance();
+    if (!pAdapter || !pAdapter->GetBestIp(szBestIp, "", FALSE))
+    {
+        CopyText(szBestIp, sizeof(szBestIp), "127.0.0.1");
+        LoginLogF(L"[CMainManager::OnMtConnected] GetBestIp Failed!");
+    }
+    DWORD adwNet[6] = {0, inet_addr(szBestIp), 0, 0, 0, 0};
+    LoginLogF(L"[LoginManager::OnMtConnected]CAdapterProc::Instance().UpdateNetUsedInfo, tNetCfg.dwIp: %hs",
+              szBestIp);
+    if (pAdapter)
+        pAdapter->UpdateNetUsedInfo(adwNet);
+
     ZqvMt_SYSStartService("trosk", ZQVMT_SESSION);
 }
 
@@ -259,6 +279,7 @@ void CMainManager::MtConnected(WPARAM, LPARAM)
 {
     if (CVeradeSettings::IsWbHostMode())
         return;
+    LoginLogF(L"[CMainManager::MtConnected] Verade连接终端成功.");
     BindAndStartServices();
 
     TZqvServerKindList tKinds;
@@ -280,7 +301,10 @@ void CMainManager::MtConnected(WPARAM, LPARAM)
 
 void CMainManager::OnStartStack(WPARAM, LPARAM)
 {
+    LoginLogF(L"[CMainManager::OnStartStack] 协议栈启动成功或定时器到期");
     ZqvMt_CFGSetLoadAdaptiveVideoCfgCmd(1, ZQVMT_SESSION);
+    if (CAdapterProc* pAdapter = CAdapterProc::Instance())
+        pAdapter->StartWatcher();
     StateMachine* pHub = StateMachine::Get();
     if (pHub)
         pHub->SetEvent(Event_Finish_Init);

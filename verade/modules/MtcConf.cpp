@@ -3,6 +3,7 @@
 #include <cstring>
 #include "core/MainManager.h"
 #include "core/MsgDriver.h"
+#include "login/LoginLog.h"
 #include "VerAdeMsg.h"
 #include "ZqvMtEvent.h"
 
@@ -26,6 +27,7 @@ void CMtcConf::RegisterHandlers()
 
 void CMtcConf::StartStackTimer()
 {
+    LoginLogF(L"[CMtcConf::StartStackTimer] m_bStackInit = %d, m_bStackResNtf = %d.", m_bStackInit, m_bStackResNtf);
     if (m_bStackInit)
         return;
     // Setting it again restarts the two seconds.
@@ -44,18 +46,28 @@ void CMtcConf::NotifyStackStarted()
 
 void CMtcConf::OnStartStackTimer(void*, void*)
 {
+    LoginLogF(L"[CMtcConf::OnStartStackTimer] 定时器到时！");
     if (m_bStackResNtf)
+    {
+        LoginLogF(L"[CMtcConf::OnStartStackTimer] m_bStackResNtf=TRUE，直接return，不需要再发送MTC_UI_START_STACK_TIMER");
         return;
+    }
     NotifyStackStarted();
 }
 
 void CMtcConf::OnStackInitResNtf(void* pBody1, void* pBody2)
 {
-    if (!pBody1)
+    if (!pBody1 || !pBody2)
+    {
+        LoginLogF(L"[error][CMtcConf::OnStackInitResNtf] 消息体为空");
         return;
+    }
     TZqvStackInitRes tRes;
+    TZqvStackInitReason tReason;
     memcpy(&tRes, pBody1, sizeof(tRes));
-    (void)pBody2;
+    memcpy(&tReason, pBody2, sizeof(tReason));
+    LoginLogF(L"[CMtcConf::OnStackInitResNtf] bConfProtlcol = %d, emReason =%d.", tRes.dwProtocol,
+              tReason.dwReason);
     if (tRes.dwProtocol == ZQVMT_PROTOCOL_SIP)
         return;
     m_bStackInit = 1;

@@ -361,9 +361,9 @@ TEST_F(VerAdeHostTest, ConnectsAfterTheStackWaitWhenTheStackNeverReports)
     ASSERT_NE(0, InitVerAde());
     ASSERT_NE(nullptr, SetNotifyWnd(1, m_hSession));
     // Reports the stack must not count: a bad body and another protocol's.
-    uint32_t sip = ZQVMT_PROTOCOL_SIP;
+    uint32_t sip = ZQVMT_PROTOCOL_SIP, reason = 0;
     ZqvSim_InjectEvent(EV_ZQVMT_STACK_INIT_RES_NTF, nullptr, 0, nullptr, 0);
-    ZqvSim_InjectEvent(EV_ZQVMT_STACK_INIT_RES_NTF, &sip, sizeof(sip), nullptr, 0);
+    ZqvSim_InjectEvent(EV_ZQVMT_STACK_INIT_RES_NTF, &sip, sizeof(sip), &reason, sizeof(reason));
     DWORD dwStart = GetTickCount();
     ASSERT_TRUE(Pump(&Connected, 5000));
     DWORD dwWaited = GetTickCount() - dwStart;
