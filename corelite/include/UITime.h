@@ -6,6 +6,13 @@
 
 #include <ctime>
 
+// The library emits its own copy of the inline throwing members, so it exports them by name too.
+#if defined(CORELITE_EXPORTS)
+#define CORELITE_EMIT_INLINE __attribute__((used, dllexport))
+#else
+#define CORELITE_EMIT_INLINE
+#endif
+
 class CORELITE_API CUITime
 {
 public:
@@ -16,23 +23,23 @@ public:
     CUITime(__int64 time);
     // The throwing constructors raise CUIException with E_FAIL (a part out of range) or
     // E_INVALIDARG (a time the run time cannot represent).
-    CUITime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST = -1)
+    CORELITE_EMIT_INLINE CUITime(int nYear, int nMonth, int nDay, int nHour, int nMin, int nSec, int nDST = -1)
         : m_time(0)
     {
         HRESULT hr = FromParts(nYear, nMonth, nDay, nHour, nMin, nSec, nDST, &m_time);
         if (FAILED(hr)) throw CUIException(hr);
     }
-    CUITime(WORD wDosDate, WORD wDosTime, int nDST = -1) : m_time(0)
+    CORELITE_EMIT_INLINE CUITime(WORD wDosDate, WORD wDosTime, int nDST = -1) : m_time(0)
     {
         HRESULT hr = FromDosDateTime(wDosDate, wDosTime, nDST, &m_time);
         if (FAILED(hr)) throw CUIException(hr);
     }
-    CUITime(const SYSTEMTIME& st, int nDST = -1) : m_time(0)
+    CORELITE_EMIT_INLINE CUITime(const SYSTEMTIME& st, int nDST = -1) : m_time(0)
     {
         HRESULT hr = FromSystemTime(st, nDST, &m_time);
         if (FAILED(hr)) throw CUIException(hr);
     }
-    CUITime(const FILETIME& ft, int nDST = -1) : m_time(0)
+    CORELITE_EMIT_INLINE CUITime(const FILETIME& ft, int nDST = -1) : m_time(0)
     {
         HRESULT hr = FromFileTime(ft, nDST, &m_time);
         if (FAILED(hr)) throw CUIException(hr);
@@ -50,12 +57,12 @@ public:
     int GetSecond() const;
     int GetDayOfWeek() const;   // 1 = Sunday
 
-    struct tm* GetLocalTm(struct tm* ptm) const
+    CORELITE_EMIT_INLINE struct tm* GetLocalTm(struct tm* ptm) const
     {
         if (!ptm) throw CUIException(E_FAIL);
         return LocalTm(ptm);
     }
-    struct tm* GetGmtTm(struct tm* ptm) const
+    CORELITE_EMIT_INLINE struct tm* GetGmtTm(struct tm* ptm) const
     {
         if (!ptm) throw CUIException(E_FAIL);
         return GmtTm(ptm);

@@ -221,3 +221,4 @@ CUIString CUITime::FormatGmt(const wchar_t* pszFormat) const
     struct tm t;
     return FormatParts(GmtParts(m_time, &t), pszFormat);
 }
+
