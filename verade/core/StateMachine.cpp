@@ -1,6 +1,10 @@
 #include "StateMachine.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <regex>
+#include <string>
 #include "DispEvent.h"
 #include "MsgDriver.h"
 #include "SdkEventQueue.h"
@@ -285,6 +289,57 @@ void StateMachine::InitSdk()
     ZqvMt_CFGGetAssVidEncParamCfg(&tEnc, ZQVMT_SESSION);
     tEnc.dwEncFormat = 45;
     ZqvMt_CFGSetAssVidEncParamCfgCmd(&tEnc, ZQVMT_SESSION);
+}
+
+bool StateMachine::IsHdCapableProcessor(const char* pszName, unsigned nProcessors, unsigned nMHz)
+{
+    std::string name(pszName ? pszName : "");
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (name.find("intel") != std::string::npos || name.find("pentium") != std::string::npos)
+    {
+        static const std::regex s_reModern(".*(core.*i[0-9]|xeon).*");
+        if (std::regex_match(name, s_reModern))
+            return true;
+        if (nProcessors <= 2)
+            return false;
+        if (nProcessors == 4 && nMHz < 1500)
+            return false;
+        return true;
+    }
+    if (name.find("amd") != std::string::npos)
+        return nProcessors >= 4;
+    return true;
+}
+
+int StateMachine::CheckHdCapability()
+{
+    if (!IsLoginV4())
+    {
+        CContact* pContact = GetContactModule();
+        if (!pContact || !pContact->IsSelfEnableHD())
+            return 0;
+    }
+    DWORD dwMHz = 0;
+    char szName[129] = {};
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", 0, KEY_READ,
+                      &hKey) == ERROR_SUCCESS)
+    {
+        DWORD dwSize = sizeof(dwMHz);
+        if (RegQueryValueExW(hKey, L"~MHz", nullptr, nullptr, reinterpret_cast<BYTE*>(&dwMHz), &dwSize) !=
+            ERROR_SUCCESS)
+            dwMHz = 0;
+        dwSize = sizeof(szName) - 1;
+        if (RegQueryValueExA(hKey, "ProcessorNameString", nullptr, nullptr, reinterpret_cast<BYTE*>(szName),
+                             &dwSize) != ERROR_SUCCESS)
+            szName[0] = '\0';
+        szName[sizeof(szName) - 1] = '\0';
+        RegCloseKey(hKey);
+    }
+    SYSTEM_INFO si = {};
+    GetSystemInfo(&si);
+    return IsHdCapableProcessor(szName, si.dwNumberOfProcessors, dwMHz) ? 1 : 0;
 }
 
 int StateMachine::LogOut()

@@ -105,6 +105,12 @@ public:
     int IsDeviceCheckRunning() const { return m_bDeviceCheckRunning; }
     int IsDiagnosed() const;
 
+    // Whether this computer may use the high-definition call capabilities:
+    // the account's HD right (not asked on the V4 platform) and the processor.
+    int CheckHdCapability();
+    // The processor rule alone: lower-case name test, processor count, clock.
+    static bool IsHdCapableProcessor(const char* pszName, unsigned nProcessors, unsigned nMHz);
+
     // SDK base module, session, notify callback and module initialisation.
     void InitSdk();
     int LogOut();

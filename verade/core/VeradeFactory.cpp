@@ -45,6 +45,11 @@ bool CVeradeFactory::RegisterServerStates(PFN_NewServerStates pfn)
     return true;
 }
 
+CVeradeFactory::PFN_NewServerStates CVeradeFactory::GetServerStatesMaker()
+{
+    return Makers().pfnServerStates;
+}
+
 CDispEvent* CVeradeFactory::NewModule(EmModuleSlot emSlot)
 {
     if (emSlot < 0 || emSlot >= emModuleCount || !Makers().apfnModule[emSlot])

@@ -46,6 +46,9 @@ public:
     static bool RegisterLoginManager(PFN_NewLoginManager pfn);
     static bool RegisterServerStates(PFN_NewServerStates pfn);
 
+    // The maker registered for the login state part (null when none).
+    static PFN_NewServerStates GetServerStatesMaker();
+
     // Null when the slot has no maker or the maker failed.
     static CDispEvent* NewModule(EmModuleSlot emSlot);
     static BaseManager* NewConfigManager();

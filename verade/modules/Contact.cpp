@@ -1,5 +1,5 @@
 #include "Contact.h"
 
-CContact::CContact() {}
+CContact::CContact() : m_bSelfEnableHD(0) {}
 
 CContact::~CContact() {}
