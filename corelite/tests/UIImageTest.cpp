@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -304,6 +306,12 @@ TEST(UIImage, DrawingForms)
         EXPECT_EQ(s.At(3, 3), RGB(255, 255, 255));
     }
     {
+        // Without any transparency of its own the image copies every pixel.
+        Surface s(2, 2, RGB(9, 9, 9));
+        ASSERT_TRUE(img.TransparentBlt(s.dc(), 0, 0, 2, 2));
+        EXPECT_EQ(s.At(1, 1), RGB(255, 255, 255));
+    }
+    {
         Surface s(4, 4, RGB(9, 9, 9));
         img.SetTransparentColor(static_cast<COLORREF>(RGB(255, 255, 255)));
         ASSERT_TRUE(img.Draw(s.dc(), 0, 0));   // the image's own transparency
@@ -364,4 +372,26 @@ TEST(UIImage, DeviceContextsAreCachedFourAtATime)
     for (HDC dc : dcs)
         if (GetObjectType(dc) == OBJ_MEMDC) ++alive;
     EXPECT_EQ(alive, 4);
+}
+
+TEST(UIImage, CachedContextsAreNeverSharedBetweenThreads)
+{
+    std::atomic<int> wrong{0};
+    auto work = [&wrong] {
+        CUIImage img;
+        if (!img.Create(1, 1, 24)) {
+            ++wrong;
+            return;
+        }
+        for (int i = 0; i < 300; ++i) {
+            HDC dc = img.GetDC();
+            if (GetCurrentObject(dc, OBJ_BITMAP) != static_cast<HBITMAP>(img)) ++wrong;
+            img.ReleaseDC();
+        }
+    };
+    std::thread a(work), b(work), c(work);
+    a.join();
+    b.join();
+    c.join();
+    EXPECT_EQ(wrong, 0);
 }

@@ -345,9 +345,15 @@ TEST(UIString, FormatTakesWideTextsAndReservesByEstimate)
     s.Format(L"%s=%d", L"\x4E2D\x6587", 42);
     EXPECT_STREQ(s, L"\x4E2D\x6587=42");
 
-    s.Format(L"[%s]", static_cast<const wchar_t*>(nullptr));
-    EXPECT_GE(s.GetAllocLength(), 8);   // six characters kept for the null text
-    EXPECT_STREQ(s, L"[(null)]");
+    CUIString nullText;
+    nullText.Format(L"[%s]", static_cast<const wchar_t*>(nullptr));
+    EXPECT_EQ(nullText.GetAllocLength(), 8);   // six characters kept for the null text
+    EXPECT_STREQ(nullText, L"[(null)]");
+
+    CUIString estimate;
+    estimate.Format(L"%d|%s", 7, L"abc");
+    EXPECT_EQ(estimate.GetAllocLength(), 32 + 1 + 3);   // integers reserve 32 characters
+    EXPECT_STREQ(estimate, L"7|abc");
 
     CUIString big;
     big.Format(L"%.2f", 1e300);
