@@ -342,7 +342,17 @@ HRESULT CUIImage::CreateFromGdiplusBitmap(Bitmap& bmSrc)
         nBPP = static_cast<int>(GetPixelFormatSize(eSrc));
         eDest = eSrc;
     }
-    if (!Create(static_cast<int>(nWidth), static_cast<int>(nHeight), nBPP, dwFlags)) return E_FAIL;
+    // A plain 16-bit section is 5-5-5; 5-6-5 pixels need their masks or the copy below would
+    // shift every colour.
+    BOOL created;
+    if (eDest == PixelFormat16bppRGB565) {
+        const unsigned long masks565[3] = {0xF800, 0x07E0, 0x001F};
+        created = CreateEx(static_cast<int>(nWidth), static_cast<int>(nHeight), 16, BI_BITFIELDS,
+                           masks565, dwFlags);
+    } else {
+        created = Create(static_cast<int>(nWidth), static_cast<int>(nHeight), nBPP, dwFlags);
+    }
+    if (!created) return E_FAIL;
 
     if (IsIndexedPixelFormat(eSrc)) {
         INT nPaletteSize = bmSrc.GetPaletteSize();

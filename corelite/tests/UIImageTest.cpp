@@ -69,6 +69,29 @@ std::string PaletteBmp()
     return out;
 }
 
+// A 2x1 picture of 5-6-5 pixels (red, green), as a 16-bit bit-field BMP file.
+std::string Rgb565Bmp()
+{
+    BITMAPFILEHEADER fh = {};
+    BITMAPINFOHEADER ih = {};
+    const DWORD masks[3] = {0xF800, 0x07E0, 0x001F};
+    ih.biSize = sizeof(ih);
+    ih.biWidth = 2;
+    ih.biHeight = 1;
+    ih.biPlanes = 1;
+    ih.biBitCount = 16;
+    ih.biCompression = BI_BITFIELDS;
+    fh.bfType = 0x4D42;
+    fh.bfOffBits = sizeof(fh) + sizeof(ih) + sizeof(masks);
+    fh.bfSize = fh.bfOffBits + 4;
+    std::string out(reinterpret_cast<const char*>(&fh), sizeof(fh));
+    out.append(reinterpret_cast<const char*>(&ih), sizeof(ih));
+    out.append(reinterpret_cast<const char*>(masks), sizeof(masks));
+    const WORD pixels[2] = {0xF800, 0x07E0};
+    out.append(reinterpret_cast<const char*>(pixels), sizeof(pixels));
+    return out;
+}
+
 } // namespace
 
 TEST(UIImage, CreateChoosesOrientationAndPitch)
@@ -236,6 +259,20 @@ TEST(UIImage, PaletteFileLoadsIndexed)
     EXPECT_EQ(*static_cast<const BYTE*>(img.GetPixelAddress(0, 0)), 0);   // top row: 0 1 2 3
     EXPECT_EQ(*static_cast<const BYTE*>(img.GetPixelAddress(3, 1)), 0);
     EXPECT_EQ(img.GetPixel(0, 1), RGB(51, 34, 17));
+}
+
+TEST(UIImage, BitFieldPicturesKeepTheirColours)
+{
+    TempDir dir;
+    dir.Write(L"565.bmp", Rgb565Bmp());
+    CUIImage img;
+    ASSERT_EQ(img.Load((dir / L"565.bmp").c_str()), S_OK);
+    COLORREF red = img.GetPixel(0, 0), green = img.GetPixel(1, 0);
+    EXPECT_GE(GetRValue(red), 240);
+    EXPECT_LE(GetGValue(red), 8);
+    EXPECT_LE(GetRValue(green), 8);
+    EXPECT_GE(GetGValue(green), 240);
+    EXPECT_LE(GetBValue(green), 8);
 }
 
 TEST(UIImage, StreamsNeedAnExplicitFormat)
