@@ -1,6 +1,9 @@
 #pragma once
-// Winsock 2 before windows.h, so that headers of the IP helpers can follow.
+// Winsock 2 goes before windows.h; a caller that included windows.h first
+// has chosen its own order.
+#ifndef _WINDOWS_
 #include <winsock2.h>
+#endif
 #include <windows.h>
 
 // Export macro of corvane.dll: the library itself builds with CORVANE_EXPORTS.

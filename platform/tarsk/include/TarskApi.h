@@ -1,6 +1,9 @@
 #pragma once
-// Winsock 2 before windows.h for every user of the framework's headers.
+// Winsock 2 goes before windows.h; a caller that included windows.h first
+// has chosen its own order.
+#ifndef _WINDOWS_
 #include <winsock2.h>
+#endif
 #include <windows.h>
 
 // Export macro of tarsk.dll: the library itself builds with TARSK_EXPORTS.

@@ -4,7 +4,11 @@
 // ZqvDnsQuery returns at once; the answer comes later through the callback,
 // on a thread of the library that ends right after the callback returns.
 // Every accepted query gets exactly one callback.
+// Winsock 2 goes before windows.h; a caller that included windows.h first
+// has chosen its own order.
+#ifndef _WINDOWS_
 #include <winsock2.h>
+#endif
 #include <windows.h>
 
 #if defined(ZQVDNS_EXPORTS)
