@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include "IMtcConfig.h"
 #include "LoginManagerBase.h"
 #include "MsgDriver.h"
 #include "SdkWorkFolder.h"
@@ -280,6 +281,9 @@ void CMainManager::MtConnected(WPARAM, LPARAM)
     if (CVeradeSettings::IsWbHostMode())
         return;
     LoginLogF(L"[CMainManager::MtConnected] Verade连接终端成功.");
+    StateMachine* pHub = StateMachine::Get();
+    if (IMtcConfig* pConfig = pHub ? pHub->GetConfigInterface() : nullptr)
+        pConfig->LoginV4GK();
     BindAndStartServices();
 
     TZqvServerKindList tKinds;
@@ -289,7 +293,7 @@ void CMainManager::MtConnected(WPARAM, LPARAM)
         tKinds.adwKind[i] = kKinds[i];
     ZqvMt_AgentShoudConnectServersReportCmd(&tKinds, 7, ZQVMT_SESSION);
 
-    if (StateMachine* pHub = StateMachine::Get())
+    if (pHub)
     {
         if (CMtcConf* pConf = pHub->GetConfModule())
             pConf->StartStackTimer();
@@ -306,6 +310,14 @@ void CMainManager::OnStartStack(WPARAM, LPARAM)
     if (CAdapterProc* pAdapter = CAdapterProc::Instance())
         pAdapter->StartWatcher();
     StateMachine* pHub = StateMachine::Get();
+    if (IMtcConfig* pConfig = pHub ? pHub->GetConfigInterface() : nullptr)
+    {
+        pConfig->VidCapCtrlCmd(0);
+        pConfig->SetStaticPicCfg(0);
+        TMtCsuAddrCfg tCsu;
+        memset(&tCsu, 0, sizeof(tCsu));
+        pConfig->SetCSUCfgCmd(&tCsu);
+    }
     if (pHub)
         pHub->SetEvent(Event_Finish_Init);
     Notify(pHub ? pHub->GetNotifyWnd(VERADE_WND_SESSION) : nullptr, MTC_UI_CONNECTED, 0, 0);

@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 #include "DispEvent.h"
+#include "IMtcConfig.h"
 #include "MsgDriver.h"
 #include "SdkEventQueue.h"
 #include "VeradeSettings.h"
@@ -289,6 +290,117 @@ void StateMachine::InitSdk()
     ZqvMt_CFGGetAssVidEncParamCfg(&tEnc, ZQVMT_SESSION);
     tEnc.dwEncFormat = 45;
     ZqvMt_CFGSetAssVidEncParamCfgCmd(&tEnc, ZQVMT_SESSION);
+}
+
+IMtcConfig* StateMachine::GetConfigInterface()
+{
+    return AsModule<IMtcConfig>(GetModule(emModuleConfig));
+}
+
+TVideoFacts StateMachine::GatherVideoFacts(IMtcConfig* pConfig)
+{
+    TVideoFacts t = {};
+    t.bStaticPicOn = pConfig->GetStaticPicOn();
+    t.bStaticPicSending = pConfig->GetStaticPicStatus();
+    t.bConfigState = pConfig->GetConfigState();
+    t.bVidCapCtrlFlag = pConfig->GetVidCapCtrlFlag();
+    if (CCam* pCam = GetCamModule())
+        t.bCamAvailable = pCam->IsCamAvailable();
+    if (CMtcConf* pConf = GetConfModule())
+    {
+        t.bInConf = pConf->IsInConf();
+        t.bAudioCall = pConf->IsAudioCall();
+        t.bUpRateLessThan64 = pConf->IsUpRateLessThan64();
+        t.bConfShareMode = pConf->IsConfShareMode();
+    }
+    if (CMonitor* pMonitor = GetMonitorModule())
+        t.bVideoForbidden = pMonitor->IsVideoForbidden();
+    return t;
+}
+
+TVideoDecision StateMachine::DecideVideoEncode(int bOn, int nType, const TVideoFacts& t)
+{
+    TVideoDecision d = {false, -1};
+    if (t.bStaticPicOn)
+    {
+        d.bSendStatic = !t.bStaticPicSending && !t.bVideoForbidden;
+        d.nVidCap = 0;
+        return d;
+    }
+    if (bOn && !t.bCamAvailable)
+    {
+        d.bSendStatic = true;   // no camera: the static picture stands in
+        return d;
+    }
+    if (nType == 1 || nType == 2)
+    {
+        if (bOn)
+        {
+            d.nVidCap = 1;
+            return d;
+        }
+        nType = 3;   // switching off: the automatic rule decides
+    }
+    if (nType != 3)
+        return d;
+    if (t.bInConf)
+        d.nVidCap = t.bAudioCall || t.bUpRateLessThan64 || t.bConfShareMode ? 0 : 1;
+    else
+        d.nVidCap = t.bConfigState && t.bVidCapCtrlFlag ? 1 : 0;
+    return d;
+}
+
+void StateMachine::VideoEncode(int bOn, int nType)
+{
+    IMtcConfig* pConfig = GetConfigInterface();
+    if (!pConfig)
+        return;
+    TVideoDecision d = DecideVideoEncode(bOn, nType, GatherVideoFacts(pConfig));
+    if (d.bSendStatic)
+        SendStatic(1, nType, 1, 1);
+    if (d.nVidCap >= 0)
+        pConfig->VidCapCtrlCmd(d.nVidCap);
+}
+
+void StateMachine::SendStatic(int bOn, int nType, int bStore, int bNoFollow)
+{
+    IMtcConfig* pConfig = GetConfigInterface();
+    if (!pConfig)
+        return;
+    if (bStore)
+        pConfig->SetStaticPicOn(bOn);
+    pConfig->SetStaticPicCfg(bOn);
+    if (!bNoFollow)
+        VideoEncode(bOn == 0 ? 1 : 0, nType);
+}
+
+int StateMachine::ApplyCallCap()
+{
+    IMtcConfig* pConfig = GetConfigInterface();
+    if (!pConfig)
+        return 0;
+    int anFirst[16] = {};
+    int anSecond[16] = {};
+    unsigned nFirst, nSecond;
+    if (CheckHdCapability())
+    {
+        const int first[] = {21, 17, 5, 3, 0};
+        const int second[] = {21, 18, 23, 24, 44, 50, 22, 43, 17, 49, 12, 11, 10};
+        nFirst = sizeof(first) / sizeof(first[0]);
+        nSecond = sizeof(second) / sizeof(second[0]);
+        memcpy(anFirst, first, sizeof(first));
+        memcpy(anSecond, second, sizeof(second));
+    }
+    else
+    {
+        const int first[] = {5, 3, 0};
+        const int second[] = {12, 11, 10};
+        nFirst = 3;
+        nSecond = 3;
+        memcpy(anFirst, first, sizeof(first));
+        memcpy(anSecond, second, sizeof(second));
+    }
+    return pConfig->SetCallCap(anFirst, nFirst, anSecond, nSecond);
 }
 
 bool StateMachine::IsHdCapableProcessor(const char* pszName, unsigned nProcessors, unsigned nMHz)

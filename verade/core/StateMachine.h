@@ -10,6 +10,7 @@
 #include "VeradeFactory.h"
 
 class CDispEvent;
+class IMtcConfig;
 class CConnectMt;
 class CAudio;
 class CCam;
@@ -34,6 +35,29 @@ class CV4ContactManager;
 
 // Login platform word: 1 is the older V4 platform.
 #define VERADE_PLATFORM_V4 1
+
+// What the camera rule reads from the configuration and the modules.
+struct TVideoFacts
+{
+    int bStaticPicOn;        // the user chose the static picture
+    int bCamAvailable;
+    int bInConf;
+    int bAudioCall;
+    int bUpRateLessThan64;
+    int bConfShareMode;
+    int bConfigState;        // stored camera-control state
+    int bVidCapCtrlFlag;     // stored camera-control flag
+    int bStaticPicSending;
+    int bVideoForbidden;
+};
+
+// What the camera rule decides: whether to send the static picture (and
+// remember it), and the camera capture: -1 untouched, 0 off, 1 on.
+struct TVideoDecision
+{
+    bool bSendStatic;
+    int nVidCap;
+};
 
 class StateMachine
 {
@@ -105,6 +129,18 @@ public:
     int IsDeviceCheckRunning() const { return m_bDeviceCheckRunning; }
     int IsDiagnosed() const;
 
+    // The configuration module through its interface (null until it exists).
+    IMtcConfig* GetConfigInterface();
+
+    // Static picture on or off (store: remember the choice; no-follow: leave
+    // the camera alone), then the camera follows. Nothing without configuration.
+    void SendStatic(int bOn, int nType, int bStore, int bNoFollow);
+    // Whether the local camera capture runs, for request types 1 to 3.
+    void VideoEncode(int bOn, int nType);
+    static TVideoDecision DecideVideoEncode(int bOn, int nType, const TVideoFacts& tFacts);
+    // The call capabilities for this computer; CConfig::SetCallCap's result.
+    int ApplyCallCap();
+
     // Whether this computer may use the high-definition call capabilities:
     // the account's HD right (not asked on the V4 platform) and the processor.
     int CheckHdCapability();
@@ -122,6 +158,7 @@ private:
     void CreateModules();
     void DestroyModules();
     CDispEvent* NewModule(EmModuleSlot emSlot);
+    TVideoFacts GatherVideoFacts(IMtcConfig* pConfig);
     void FinishDeviceCheckIfComplete();
 
     IServerStates* m_pStates;

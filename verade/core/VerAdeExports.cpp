@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "IMtcConfig.h"
 #include "LoginManagerBase.h"
 #include "MainManager.h"
 #include "SdkEventQueue.h"
@@ -104,10 +105,14 @@ VERADE_API int Login(const void* pLoginParam)
     StateMachine* pHub = Hub();
     if (!pLogin || !pHub || !pLoginParam)
         return 0;
-    // The configuration module decides the platform; until it says V4, the
-    // word the host set stands.
-    if (pHub->IsLoginV4())
+    IMtcConfig* pConfig = pHub->GetConfigInterface();
+    if (pConfig && pConfig->IsLoginPlatformV4())
+    {
+        pHub->SetLoginPlatform(VERADE_PLATFORM_V4);
         return pLogin->LoginV4(pLoginParam);
+    }
+    if (pConfig)
+        pHub->SetLoginPlatform(pConfig->GetLoginPlatformType());
     return pLogin->Login(pLoginParam);
 }
 
@@ -208,16 +213,20 @@ VERADE_API int DetectDevice()
     return 0;
 }
 
-// The static-picture and camera rules need operations of the configuration,
-// camera, monitor and conference modules that are not built yet; until then
-// these three change nothing.
-VERADE_API int SendStatic(int, int, int)
+VERADE_API int SendStatic(int bOn, int nType, int bStore)
 {
+    if (StateMachine* pHub = Hub())
+        pHub->SendStatic(bOn, nType, bStore, 0);
     return 0;
 }
 
-VERADE_API void VideoEncode(int, int) {}
+VERADE_API void VideoEncode(int bOn, int nType)
+{
+    if (StateMachine* pHub = Hub())
+        pHub->VideoEncode(bOn, nType);
+}
 
+// The update module's file loading comes with the upgrade control.
 VERADE_API void LoadUdpateFile() {}
 
 #define VERADE_GETTER(name, iface, slot)                                  \

@@ -1,5 +1,5 @@
 #include "Cam.h"
 
-CCam::CCam() {}
+CCam::CCam() : m_bCamAvailable(0) {}
 
 CCam::~CCam() {}

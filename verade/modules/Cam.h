@@ -1,5 +1,5 @@
-// CCam: the camera module. Its feature operations and SDK event handlers join its
-// handler table as the features are built.
+// CCam: the camera module. Its feature operations and SDK event handlers join
+// its handler table as the features are built.
 #pragma once
 
 #include "IMtcCam.h"
@@ -9,4 +9,10 @@ class CCam : public IMtcCam
 public:
     CCam();
     ~CCam() override;
+
+    // 1 when the camera check found a usable camera.
+    int IsCamAvailable() const { return m_bCamAvailable; }
+
+protected:
+    int m_bCamAvailable;
 };

@@ -1,5 +1,5 @@
 #include "Monitor.h"
 
-CMonitor::CMonitor() {}
+CMonitor::CMonitor() : m_bVideoForbidden(0) {}
 
 CMonitor::~CMonitor() {}

@@ -12,7 +12,9 @@ namespace
 const UINT kStackWaitMs = 2000;
 }
 
-CMtcConf::CMtcConf() : m_bStackInit(0), m_bStackResNtf(0)
+CMtcConf::CMtcConf()
+    : m_bStackInit(0), m_bStackResNtf(0), m_bInP2PConf(0), m_bInMConf(0), m_bAudioCall(0),
+      m_bUpRateLessThan64(0), m_bConfShareMode(0)
 {
     RegisterHandlers();
 }

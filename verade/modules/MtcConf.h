@@ -16,6 +16,12 @@ public:
     int IsStackInit() const { return m_bStackInit; }
     int IsStackResNtf() const { return m_bStackResNtf; }
 
+    // Call and conference state, kept by the call and conference handlers.
+    int IsInConf() const { return m_bInP2PConf || m_bInMConf ? 1 : 0; }
+    int IsAudioCall() const { return m_bAudioCall; }
+    int IsUpRateLessThan64() const { return m_bUpRateLessThan64; }
+    int IsConfShareMode() const { return m_bConfShareMode; }
+
 private:
     void RegisterHandlers();
     void OnStartStackTimer(void* pBody1, void* pBody2);
@@ -24,4 +30,11 @@ private:
 
     int m_bStackInit;       // the stack reported its start
     int m_bStackResNtf;     // 12004 was sent
+
+protected:
+    int m_bInP2PConf;
+    int m_bInMConf;
+    int m_bAudioCall;
+    int m_bUpRateLessThan64;
+    int m_bConfShareMode;
 };

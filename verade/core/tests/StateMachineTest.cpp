@@ -192,3 +192,38 @@ TEST_F(StateMachineTest, HighDefinitionNeedsTheAccountsRightOffTheV4Platform)
               m_pHub->CheckHdCapability())
         << szName << " x" << si.dwNumberOfProcessors << " @" << dwMHz;
 }
+
+TEST(VideoEncodeRule, DecidesStaticPictureAndCameraFromTheFacts)
+{
+    struct TCase
+    {
+        const char* pszWhat;
+        int bOn, nType;
+        TVideoFacts tFacts;
+        bool bSendStatic;
+        int nVidCap;
+    };
+    // Facts: static on, camera, in conf, audio call, up < 64, share, state, flag, sending, forbidden.
+    const TCase cases[] = {
+        {"static chosen: send it, camera off", 1, 1, {1, 1, 0, 0, 0, 0, 0, 0, 0, 0}, true, 0},
+        {"static already sent: camera off only", 1, 3, {1, 1, 0, 0, 0, 0, 1, 1, 1, 0}, false, 0},
+        {"video forbidden: no static picture", 0, 2, {1, 1, 0, 0, 0, 0, 0, 0, 0, 1}, false, 0},
+        {"no camera: the static picture stands in", 1, 1, {0, 0, 1, 0, 0, 0, 1, 1, 0, 0}, true, -1},
+        {"user turns the camera on", 1, 1, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0}, false, 1},
+        {"user turns it off outside a call: stored choice", 0, 2, {0, 1, 0, 0, 0, 0, 1, 1, 0, 0}, false, 1},
+        {"stored state without its flag", 0, 1, {0, 1, 0, 0, 0, 0, 1, 0, 0, 0}, false, 0},
+        {"switch off without a camera is not refused", 0, 1, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false, 0},
+        {"automatic in a video call", 1, 3, {0, 1, 1, 0, 0, 0, 0, 0, 0, 0}, false, 1},
+        {"automatic in an audio call", 1, 3, {0, 1, 1, 1, 0, 0, 1, 1, 0, 0}, false, 0},
+        {"automatic with a slow uplink", 1, 3, {0, 1, 1, 0, 1, 0, 1, 1, 0, 0}, false, 0},
+        {"automatic in share mode", 1, 3, {0, 1, 1, 0, 0, 1, 1, 1, 0, 0}, false, 0},
+        {"off in a video call: the automatic rule", 0, 1, {0, 1, 1, 0, 0, 0, 0, 0, 0, 0}, false, 1},
+        {"unknown request type", 1, 4, {0, 1, 1, 0, 0, 0, 1, 1, 0, 0}, false, -1},
+    };
+    for (const TCase& c : cases)
+    {
+        TVideoDecision d = StateMachine::DecideVideoEncode(c.bOn, c.nType, c.tFacts);
+        EXPECT_EQ(c.bSendStatic, d.bSendStatic) << c.pszWhat;
+        EXPECT_EQ(c.nVidCap, d.nVidCap) << c.pszWhat;
+    }
+}
