@@ -42,12 +42,13 @@ ZQVDNS_API int ZqvDnsInit();
 // server) for the IPv4 addresses of pszDomain. The name is copied, so the
 // caller's buffer may change at once. An address literal is answered without
 // asking. Returns 0 when the query is under way, -1 when it cannot be started
-// (not initialised, no callback, a record type other than ZQVDNS_TYPE_A, or
-// no thread); then no callback comes.
+// (not initialised, no callback, a record type other than ZQVDNS_TYPE_A, 64
+// queries already under way, or no thread); then no callback comes.
 ZQVDNS_API int ZqvDnsQuery(char* pszDomain, unsigned int dwDnsServer, unsigned int dwId, ZqvDnsCallBack pfnCallBack,
                            int nQueryType);
 
-// The server port (53) and the wait for one answer (2000 ms, asked twice).
+// The server port (53) and the wait for one answer (2000 ms, asked twice);
+// 0 restores a default. Tests point the library at a responder on the loopback.
 ZQVDNS_API void ZqvDnsSetOptions(unsigned short wPort, unsigned int dwTimeoutMs);
 
 }
