@@ -2,6 +2,7 @@
 
 #include <ws2tcpip.h>
 #include <iphlpapi.h>
+#include <stdio.h>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,38 @@ TEST_F(TarskTest, PrintfReachesEverySessionCutToTheLineLimit)
     TarskPrintf(1, 0, "shown\n");
     ASSERT_TRUE(b.ReadUntil("shown", &got));
     EXPECT_EQ(got.find("hidden"), std::string::npos);
+}
+
+DWORD WINAPI PrintLines(void* arg)
+{
+    const int k = static_cast<int>(reinterpret_cast<INT_PTR>(arg));
+    for (int i = 0; i < 200; ++i)
+        TarskPrintf(1, 0, "T%d line %03d\n", k, i);
+    return 0;
+}
+
+TEST_F(TarskTest, LinesFromManyThreadsArriveWholeAndInOrder)
+{
+    Client c(TarskGetConsolePort());
+    ASSERT_TRUE(c.ReadUntil("->"));
+    HANDLE threads[4];
+    for (INT_PTR k = 0; k < 4; ++k)
+        threads[k] = CreateThread(nullptr, 0, PrintLines, reinterpret_cast<void*>(k), 0, nullptr);
+    WaitForMultipleObjects(4, threads, TRUE, 10000);
+    for (HANDLE h : threads)
+        CloseHandle(h);
+    TarskPrintf(1, 0, "<done>");
+    std::string got;
+    ASSERT_TRUE(c.ReadUntil("<done>", &got));
+    int next[4] = {0, 0, 0, 0};
+    size_t at = 0, lines = 0;
+    for (size_t end; (end = got.find("\r\n", at)) != std::string::npos; at = end + 2, ++lines) {
+        int k = -1, i = -1;
+        ASSERT_EQ(sscanf(got.substr(at, end - at).c_str(), "T%d line %d", &k, &i), 2) << got.substr(at, end - at);
+        ASSERT_TRUE(k >= 0 && k < 4);
+        EXPECT_EQ(i, next[k]++) << "thread " << k << " out of order";
+    }
+    EXPECT_EQ(lines, 800u);
 }
 
 TEST_F(TarskTest, LogFileTakesFileLinesAndRotates)
