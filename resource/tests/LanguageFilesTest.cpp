@@ -71,6 +71,8 @@ LanguageFile ReadLanguage(const std::wstring& language)
         std::string where = Narrow(e.name) + " at line " + std::to_string(e.line);
         if (e.name.compare(0, 7, L"STRING_") != 0 || !e.children.empty() || !e.attributes.empty())
             f.problem += where + " is not a plain STRING_ text; ";
+        else if (e.text.find_first_not_of(L" \t\r\n") == std::wstring::npos)
+            f.problem += where + " has no text; ";
         else if (!f.texts.emplace(e.name, e.text).second)
             f.problem += where + " is defined twice; ";
     }

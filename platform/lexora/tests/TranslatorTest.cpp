@@ -15,8 +15,10 @@ public:
     {
         wchar_t base[MAX_PATH];
         GetTempPathW(MAX_PATH, base);
+        static LONG serial = 0;
         wchar_t name[MAX_PATH];
-        swprintf(name, MAX_PATH, L"%slexora_%lu_%lu\\", base, GetCurrentProcessId(), GetTickCount());
+        swprintf(name, MAX_PATH, L"%slexora_%lu_%lu_%ld\\", base, GetCurrentProcessId(), GetTickCount(),
+                 InterlockedIncrement(&serial));
         m_path = name;
         CreateDirectoryW(m_path.c_str(), nullptr);
     }
