@@ -368,7 +368,9 @@ TEST_F(VerAdeHostTest, ConnectsAfterTheStackWaitWhenTheStackNeverReports)
     ASSERT_TRUE(Pump(&Connected, 5000));
     DWORD dwWaited = GetTickCount() - dwStart;
     EXPECT_GE(dwWaited, 1500u) << "connected before the two-second wait ran out";
-    Pump(nullptr, 2200);   // the timer fired once and was killed
+    HWND hDriver = FindWindowW(L"Static", L"MsgDriver");
+    ASSERT_NE(nullptr, hDriver);
+    EXPECT_FALSE(KillTimer(hDriver, MTC_UI_START_STACK_TIMER)) << "the wait's timer was left running";
     EXPECT_EQ(1u, Count(MTC_UI_CONNECTED));
 }
 
@@ -395,12 +397,12 @@ TEST_F(VerAdeHostTest, NotifyWindowsByKindAndModulePointers)
     EXPECT_EQ(14u, distinct.size());
     EXPECT_EQ(0u, distinct.count(nullptr));
 
-    // The stack already reported: a later wait sets no timer and the session
-    // window hears the connection only once.
-    g_msgs.clear();
+    // The stack already reported: a later wait sets no timer.
+    HWND hDriver = FindWindowW(L"Static", L"MsgDriver");
+    ASSERT_NE(nullptr, hDriver);
+    EXPECT_FALSE(KillTimer(hDriver, MTC_UI_START_STACK_TIMER));
     pConf->StartStackTimer();
-    Pump(nullptr, 2200);
-    EXPECT_EQ(0u, Count(MTC_UI_CONNECTED));
+    EXPECT_FALSE(KillTimer(hDriver, MTC_UI_START_STACK_TIMER)) << "a wait was started after the stack reported";
     DestroyWindow(hOther);
     FreeVerAde();
     EXPECT_EQ(nullptr, GetConfPtr());

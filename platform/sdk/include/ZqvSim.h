@@ -15,8 +15,12 @@
 ZQVSIM_API void ZqvSim_Reset();
 
 // Loads the world from a JSON file (UTF-8). 1 on success, 0 when the file is
-// missing or malformed (the previous world stays).
+// missing or malformed (the previous world stays). Without a load or reset
+// before the first SDK call, the platform reads the file named by the
+// environment variable ZQVSIM_WORLD, else platform.json beside zqvsim.dll.
 ZQVSIM_API int ZqvSim_LoadWorld(const wchar_t* pszPath);
+// That default lookup now: 1 when a world was found and loaded, else 0.
+ZQVSIM_API int ZqvSim_LoadDefaultWorld();
 
 // Queues an event with copies of its bodies; the SDK thread raises it later
 // through the notify callback. A null body or a zero length gives a null body.

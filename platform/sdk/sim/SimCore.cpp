@@ -1,6 +1,7 @@
 #include "SimCore.h"
 
 #include <cstring>
+#include <cwchar>
 #include "ZqvMtEvent.h"
 #include "ZqvSimCore.h"
 
@@ -16,8 +17,45 @@ CSimCore& CSimCore::Instance()
     return s_core;
 }
 
+void CSimCore::LoadDefaultWorldOnce()
+{
+    {
+        CSimLock::Scope scope(m_lock);
+        if (m_bWorldChosen)
+            return;
+        m_bWorldChosen = true;
+    }
+    LoadDefaultWorld();
+}
+
+bool CSimCore::LoadDefaultWorld()
+{
+    // ZQVSIM_WORLD names the world; otherwise platform.json beside this library.
+    wchar_t szPath[MAX_PATH] = {};
+    DWORD n = GetEnvironmentVariableW(L"ZQVSIM_WORLD", szPath, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+    {
+        HMODULE hSelf = nullptr;
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCWSTR>(&ZqvSimCore_OnCall), &hSelf);
+        DWORD len = GetModuleFileNameW(hSelf, szPath, MAX_PATH);
+        wchar_t* pSlash = len && len < MAX_PATH ? wcsrchr(szPath, L'\\') : nullptr;
+        if (!pSlash || (pSlash - szPath) + 15 >= MAX_PATH)
+            return false;
+        wcscpy(pSlash + 1, L"platform.json");
+    }
+    CSimWorld world;
+    if (!world.LoadFile(szPath))
+        return false;
+    CSimLock::Scope scope(m_lock);
+    m_world = world;
+    m_bWorldChosen = true;
+    return true;
+}
+
 u32 CSimCore::OnCall(const char* pszFunc, const char* pszArgs, const void* pRecord, u32 dwRecordLen)
 {
+    LoadDefaultWorldOnce();
     std::string func(pszFunc ? pszFunc : "");
     std::string args(pszArgs ? pszArgs : "");
     u32 dwResult = ZQVMT_OK;
@@ -66,6 +104,7 @@ void CSimCore::Reset()
     m_results.clear();
     m_records.clear();
     m_world.Clear();
+    m_bWorldChosen = true;
     m_events.ResetRaisedCount();
 }
 
@@ -76,6 +115,7 @@ bool CSimCore::LoadWorld(const std::wstring& path)
         return false;
     CSimLock::Scope scope(m_lock);
     m_world = world;
+    m_bWorldChosen = true;
     return true;
 }
 
@@ -139,6 +179,11 @@ ZQVSIM_API void ZqvSim_Reset()
 ZQVSIM_API int ZqvSim_LoadWorld(const wchar_t* pszPath)
 {
     return pszPath && CSimCore::Instance().LoadWorld(pszPath) ? 1 : 0;
+}
+
+ZQVSIM_API int ZqvSim_LoadDefaultWorld()
+{
+    return CSimCore::Instance().LoadDefaultWorld() ? 1 : 0;
 }
 
 ZQVSIM_API int ZqvSim_InjectEvent(uint32_t dwEvent, const void* pBody1, uint32_t dwLen1, const void* pBody2,

@@ -18,6 +18,8 @@ public:
     u32 OnCall(const char* pszFunc, const char* pszArgs, const void* pRecord, u32 dwRecordLen);
 
     void Reset();
+    // Looks for the default world (see ZqvSim_LoadDefaultWorld).
+    bool LoadDefaultWorld();
     bool LoadWorld(const std::wstring& path);
 
     u32 GetCallCount();
@@ -30,11 +32,13 @@ public:
 private:
     CSimCore() = default;
     void React(const std::string& func, const std::string& args);
+    void LoadDefaultWorldOnce();
 
     CSimLock m_lock;
     std::vector<std::string> m_calls;
     std::map<std::string, u32> m_results;
     std::map<std::string, std::vector<u8>> m_records;
     CSimWorld m_world;
+    bool m_bWorldChosen = false;   // a world was loaded, reset, or the default looked for
     CSimEventThread m_events;
 };

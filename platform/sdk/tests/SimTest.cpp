@@ -222,3 +222,22 @@ TEST_F(SimTest, StartingTheStackServiceReportsTheStackAsTheWorldSays)
         }
     }
 }
+
+TEST_F(SimTest, DefaultWorldComesFromTheEnvironmentOrBesideTheLibrary)
+{
+    SetEnvironmentVariableW(L"ZQVSIM_WORLD", Fixture(L"world_sip.json").c_str());
+    EXPECT_EQ(1, ZqvSim_LoadDefaultWorld());
+    ZqvMt_SYSStartService("trosk", ZQVMT_SESSION);
+    ASSERT_EQ(1, ZqvSim_WaitIdle(5000));
+    std::vector<TRaised> raised = Raised();
+    ASSERT_EQ(1u, raised.size());
+    TZqvStackInitRes tRes;
+    ASSERT_EQ(sizeof(tRes), raised[0].body1.size());
+    memcpy(&tRes, raised[0].body1.data(), sizeof(tRes));
+    EXPECT_EQ(static_cast<u32>(ZQVMT_PROTOCOL_SIP), tRes.dwProtocol);
+
+    // A named file that is missing, and no platform.json beside the test's libraries.
+    SetEnvironmentVariableW(L"ZQVSIM_WORLD", Fixture(L"no_such_world.json").c_str());
+    EXPECT_EQ(0, ZqvSim_LoadDefaultWorld());
+    SetEnvironmentVariableW(L"ZQVSIM_WORLD", nullptr);
+}
