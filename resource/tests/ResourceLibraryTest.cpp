@@ -368,4 +368,29 @@ TEST_F(ResourceLibrary, ShadowPictureHasSoftEdgesAndAClearCentre)
     EXPECT_LT(alpha(7, p.height / 2), 255);
 }
 
+// The program icons, linked into this test as into the main program, load at
+// the sizes the window class, the tray and the chat groups ask for.
+TEST(ProgramIcons, LoadAtTheirSizes)
+{
+    const struct { WORD id; int size; } wanted[] = {
+        {496, 16}, {496, 32}, {496, 48}, {496, 256}, {502, 16}, {572, 16}, {588, 16},
+        {589, 16}, {590, 16}, {676, 16}, {592, 16}, {594, 16}, {572, 32},
+    };
+    for (const auto& w : wanted) {
+        HICON icon = static_cast<HICON>(
+            LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(w.id), IMAGE_ICON, w.size, w.size, 0));
+        ASSERT_NE(nullptr, icon) << w.id << " at " << w.size;
+        ICONINFO info = {};
+        ASSERT_TRUE(GetIconInfo(icon, &info)) << w.id;
+        BITMAP bm = {};
+        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bm), &bm);
+        EXPECT_EQ(w.size, bm.bmWidth) << w.id;
+        if (info.hbmColor)
+            DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        DestroyIcon(icon);
+    }
+    EXPECT_NE(nullptr, LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(496)));
+}
+
 }  // namespace
