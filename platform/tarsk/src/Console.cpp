@@ -118,17 +118,19 @@ unsigned __stdcall CConsole::ThreadProc(void* self)
     return 0;
 }
 
-void CConsole::Queue(Session& s, const std::string& text)
+bool CConsole::Queue(Session& s, const std::string& text)
 {
     if (s.dropped)
-        return;
+        return false;
+    const bool wasEmpty = s.out.empty();
     if (s.out.size() + text.size() > kMaxQueued) {
         // A session that does not read loses output rather than memory.
         s.out += "\r\n[output dropped: the session does not read]\r\n";
         s.dropped = true;
-        return;
+    } else {
+        s.out += text;
     }
-    s.out += text;
+    return wasEmpty;
 }
 
 void CConsole::Broadcast(const char* text, size_t len)
@@ -142,14 +144,15 @@ void CConsole::Broadcast(const char* text, size_t len)
             crlf += '\r';
         crlf += text[i];
     }
+    // Only a queue that was empty needs the console thread woken: a queue
+    // with text in it is being sent or waits for its socket to take more.
+    bool wake = false;
     {
         CAutoLock hold(m_lock);
-        if (m_sessions.empty())
-            return;
         for (Session* s : m_sessions)
-            Queue(*s, crlf);
+            wake = Queue(*s, crlf) || wake;
     }
-    if (m_wake)
+    if (wake && m_wake)
         SetEvent(m_wake);
 }
 

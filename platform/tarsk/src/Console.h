@@ -51,7 +51,8 @@ private:
     void Feed(Session& s, const char* data, int len);
     bool Flush(Session& s);
     void Close(Session& s);
-    void Queue(Session& s, const std::string& text);  // m_lock held
+    // m_lock held; true when the session's queue was empty before.
+    bool Queue(Session& s, const std::string& text);
 
     SOCKET m_listen = INVALID_SOCKET;
     WSAEVENT m_listenEvent = WSA_INVALID_EVENT;

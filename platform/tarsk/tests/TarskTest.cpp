@@ -34,9 +34,11 @@ namespace {
 class Client
 {
 public:
-    explicit Client(WORD port)
+    explicit Client(WORD port, int recvBuffer = 0)
     {
         m_sock = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        if (recvBuffer)
+            setsockopt(m_sock, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&recvBuffer), sizeof recvBuffer);
         DWORD timeout = 3000;
         setsockopt(m_sock, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
         sockaddr_in addr = {};
@@ -55,7 +57,8 @@ public:
     // Reads until the text seen since the last call holds marker; false on timeout or close.
     bool ReadUntil(const std::string& marker, std::string* got = nullptr)
     {
-        char buf[1024];
+        std::vector<char> chunk(64 * 1024);
+        char* buf = chunk.data();
         for (;;) {
             size_t at = m_pending.find(marker);
             if (at != std::string::npos) {
@@ -64,7 +67,7 @@ public:
                 m_pending.erase(0, at + marker.size());
                 return true;
             }
-            int n = recv(m_sock, buf, sizeof buf, 0);
+            int n = recv(m_sock, buf, int(chunk.size()), 0);
             if (n <= 0) {
                 if (got)
                     *got = m_pending;
@@ -225,6 +228,28 @@ TEST_F(TarskTest, LinesFromManyThreadsArriveWholeAndInOrder)
         EXPECT_EQ(i, next[k]++) << "thread " << k << " out of order";
     }
     EXPECT_EQ(lines, 800u);
+}
+
+TEST_F(TarskTest, SessionThatDoesNotReadLosesOutputNotThePrinter)
+{
+    Client c(TarskGetConsolePort(), 2048);
+    // Far more than the session's queue and the sockets' buffers hold, while
+    // it reads nothing: the printing thread must come through, the session
+    // gets a notice instead.
+    std::string line(250, 'y');
+    const size_t lines = 40000;
+    for (size_t i = 0; i < lines; ++i)
+        TarskPrintf(1, 0, "%s\n", line.c_str());
+    std::string got;
+    ASSERT_TRUE(c.ReadUntil("[output dropped: the session does not read]\r\n", &got));
+    EXPECT_LT(got.size(), lines * 252u);
+    // Once drained, the session gets output again.
+    bool back = false;
+    for (int i = 0; i < 20 && !back; ++i) {
+        TarskPrintf(1, 0, "<again %d>", i);
+        back = c.ReadUntil(">");
+    }
+    EXPECT_TRUE(back);
 }
 
 TEST_F(TarskTest, LogFileTakesFileLinesAndRotates)
