@@ -232,6 +232,20 @@ void StateMachine::SetLoginSvrAddr(const char* pszAddr)
     m_achLoginSvrAddr[n] = '\0';
 }
 
+int StateMachine::DetectDevice()
+{
+    BeginDeviceCheck();
+    int nResult = 0;
+    if (CCam* pCam = GetCamModule())
+        pCam->GetVidCapDevListCmd();
+    if (CAudio* pAudio = GetAudioModule())
+    {
+        pAudio->AudGetWaveInDevListCmd();
+        nResult = pAudio->AudGetWaveOutDevListCmd();
+    }
+    return nResult;
+}
+
 void StateMachine::BeginDeviceCheck()
 {
     m_bWaveInArrived = m_bWaveOutArrived = m_bVideoArrived = 0;

@@ -121,7 +121,9 @@ public:
     void SetLoginSvrAddr(const char* pszAddr);
     const char* GetLoginSvrAddr() const { return m_achLoginSvrAddr; }
 
-    // Device check words; the audio and camera modules mark their lists.
+    // Starts the device check: the three lists are asked for; the audio
+    // and camera modules mark them as they arrive. The audio module's result.
+    int DetectDevice();
     void BeginDeviceCheck();
     void MarkWaveInArrived();
     void MarkWaveOutArrived();

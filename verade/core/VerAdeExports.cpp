@@ -208,9 +208,7 @@ VERADE_API int DetectDevice()
     StateMachine* pHub = Hub();
     if (!pHub)
         return 0;
-    // The device modules ask the SDK for their lists once their commands exist.
-    pHub->BeginDeviceCheck();
-    return 0;
+    return pHub->DetectDevice();
 }
 
 VERADE_API int SendStatic(int bOn, int nType, int bStore)

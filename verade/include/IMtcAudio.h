@@ -7,4 +7,8 @@
 class IMtcAudio : public CDispEvent
 {
 public:
+    // slot 2: asks the SDK for the current wave-in device and the wave-in list.
+    virtual int AudGetWaveInDevListCmd() = 0;
+    // slot 3: the same for wave-out.
+    virtual int AudGetWaveOutDevListCmd() = 0;
 };

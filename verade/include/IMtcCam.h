@@ -7,4 +7,6 @@
 class IMtcCam : public CDispEvent
 {
 public:
+    // slot 2: asks the SDK for the capture device list.
+    virtual int GetVidCapDevListCmd() = 0;
 };

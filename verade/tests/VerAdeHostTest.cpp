@@ -407,3 +407,23 @@ TEST_F(VerAdeHostTest, NotifyWindowsByKindAndModulePointers)
     FreeVerAde();
     EXPECT_EQ(nullptr, GetConfPtr());
 }
+
+TEST_F(VerAdeHostTest, DeviceCheckEndsWhenTheSdkHasAnsweredAllThreeLists)
+{
+    StartAndConnect();
+    uint32_t nBefore = ZqvSim_GetCallCount();
+    EXPECT_EQ(0, DetectDevice());
+    EXPECT_EQ(0, IsDiagnosed());   // the answers come later, from the SDK thread
+    std::vector<std::string> calls = Calls();
+    const std::vector<std::string> expected = {"ZqvMt_GetVidCapDevListCmd", "ZqvMt_AudGetCurWaveInDevCmd",
+                                               "ZqvMt_AudGetWaveInDevListCmd", "ZqvMt_AudGetCurWaveOutDevCmd",
+                                               "ZqvMt_AudGetWaveOutDevListCmd"};
+    EXPECT_EQ(expected, std::vector<std::string>(calls.begin() + nBefore, calls.end()));
+    ASSERT_TRUE(Pump([] { return IsDiagnosed() != 0; }, 3000));
+
+    // A list request that fails leaves the check open.
+    ZqvSim_SetResult("ZqvMt_AudGetWaveOutDevListCmd", 7);
+    EXPECT_EQ(7, DetectDevice());
+    Pump(nullptr, 100);
+    EXPECT_EQ(0, IsDiagnosed());
+}

@@ -44,6 +44,12 @@ NIRROW_API u32 ZqvMt_CMUnInitalize();
 // pelmar: calls and video conferences.
 PELMAR_API u32 ZqvMt_VCInitalize();
 PELMAR_API u32 ZqvMt_VCUnInitalize();
+// Device lists: answered by the list and current-device events.
+PELMAR_API u32 ZqvMt_AudGetCurWaveInDevCmd(u32 dwSession);
+PELMAR_API u32 ZqvMt_AudGetWaveInDevListCmd(u32 dwSession);
+PELMAR_API u32 ZqvMt_AudGetCurWaveOutDevCmd(u32 dwSession);
+PELMAR_API u32 ZqvMt_AudGetWaveOutDevListCmd(u32 dwSession);
+PELMAR_API u32 ZqvMt_GetVidCapDevListCmd(u32 dwSession);
 
 // tusquel: meeting management.
 TUSQUEL_API u32 ZqvMt_MGInitalize();

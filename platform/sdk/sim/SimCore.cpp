@@ -76,8 +76,46 @@ u32 CSimCore::OnCall(const char* pszFunc, const char* pszArgs, const void* pReco
     return dwResult;
 }
 
+void CSimCore::RaiseDevices(const char* pszKind, u32 dwListEvent, u32 dwCurEvent, bool bList)
+{
+    // The world lists devices as [{"name": ..., "id": ...}]; the first is current.
+    TMtDevList* ptList = new TMtDevList;
+    memset(ptList, 0, sizeof(*ptList));
+    {
+        CSimLock::Scope scope(m_lock);
+        std::string path = std::string("devices.") + pszKind;
+        const Json::Value& devs = m_world.GetArray(path.c_str());
+        for (Json::ArrayIndex i = 0; i < devs.size() && ptList->byCnt < ZQVMT_MAX_DEV; ++i)
+        {
+            if (!devs[i].isObject())
+                continue;
+            TMtDevInfo& dev = ptList->atDev[ptList->byCnt++];
+            std::string name = devs[i].get("name", "").asString();
+            std::string id = devs[i].get("id", name).asString();
+            strncpy(dev.achDevName, name.c_str(), sizeof(dev.achDevName) - 1);
+            strncpy(dev.achDevId, id.c_str(), sizeof(dev.achDevId) - 1);
+        }
+    }
+    if (bList)
+        m_events.Queue(dwListEvent, ptList, sizeof(*ptList), nullptr, 0);
+    else
+        m_events.Queue(dwCurEvent, &ptList->atDev[0], sizeof(TMtDevInfo), nullptr, 0);
+    delete ptList;
+}
+
 void CSimCore::React(const std::string& func, const std::string& args)
 {
+    if (func == "ZqvMt_GetVidCapDevListCmd")
+        RaiseDevices("videoCapture", EV_ZQVMT_VIDCAP_DEV_LIST_NTF, 0, true);
+    else if (func == "ZqvMt_AudGetCurWaveInDevCmd")
+        RaiseDevices("waveIn", 0, EV_ZQVMT_CUR_WAVEIN_DEV_NTF, false);
+    else if (func == "ZqvMt_AudGetWaveInDevListCmd")
+        RaiseDevices("waveIn", EV_ZQVMT_WAVEIN_DEV_LIST_NTF, 0, true);
+    else if (func == "ZqvMt_AudGetCurWaveOutDevCmd")
+        RaiseDevices("waveOut", 0, EV_ZQVMT_CUR_WAVEOUT_DEV_NTF, false);
+    else if (func == "ZqvMt_AudGetWaveOutDevListCmd")
+        RaiseDevices("waveOut", EV_ZQVMT_WAVEOUT_DEV_LIST_NTF, 0, true);
+
     // Starting the protocol-stack service brings the stack up; it reports on
     // the SDK thread like every answer.
     if (func == "ZqvMt_SYSStartService" && args == "trosk")

@@ -33,6 +33,7 @@ private:
     CSimCore() = default;
     void React(const std::string& func, const std::string& args);
     void LoadDefaultWorldOnce();
+    void RaiseDevices(const char* pszKind, u32 dwListEvent, u32 dwCurEvent, bool bList);
 
     CSimLock m_lock;
     std::vector<std::string> m_calls;

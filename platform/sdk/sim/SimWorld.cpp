@@ -90,3 +90,10 @@ std::string CSimWorld::GetString(const char* pszPath, const std::string& strDefa
     const Json::Value* v = Find(pszPath);
     return v && v->isString() ? v->asString() : strDefault;
 }
+
+const Json::Value& CSimWorld::GetArray(const char* pszPath) const
+{
+    static const Json::Value s_empty(Json::arrayValue);
+    const Json::Value* v = Find(pszPath);
+    return v && v->isArray() ? *v : s_empty;
+}

@@ -18,6 +18,9 @@ public:
     bool GetBool(const char* pszPath, bool bDefault) const;
     std::string GetString(const char* pszPath, const std::string& strDefault) const;
 
+    // The array at a dotted path; an empty array when it is missing.
+    const Json::Value& GetArray(const char* pszPath) const;
+
     const Json::Value& Root() const { return m_root; }
 
 private:

@@ -241,3 +241,50 @@ TEST_F(SimTest, DefaultWorldComesFromTheEnvironmentOrBesideTheLibrary)
     EXPECT_EQ(0, ZqvSim_LoadDefaultWorld());
     SetEnvironmentVariableW(L"ZQVSIM_WORLD", nullptr);
 }
+
+TEST_F(SimTest, DeviceCommandsAnswerWithTheWorldsDevices)
+{
+    ASSERT_EQ(1, ZqvSim_LoadWorld(Fixture(L"world_devices.json").c_str()));
+    struct TCase
+    {
+        u32 (*pfnCmd)(u32);
+        u32 dwEvent;
+        bool bList;
+        u8 byCnt;
+        const char* pszFirstName;
+        const char* pszFirstId;
+    };
+    const TCase cases[] = {
+        {&ZqvMt_GetVidCapDevListCmd, EV_ZQVMT_VIDCAP_DEV_LIST_NTF, true, 1, "USB \xE6\x91\x84\xE5\x83\x8F\xE5\xA4\xB4", "usb#cam1"},
+        {&ZqvMt_AudGetWaveInDevListCmd, EV_ZQVMT_WAVEIN_DEV_LIST_NTF, true, 2, "Mic A", "in#a"},
+        {&ZqvMt_AudGetCurWaveInDevCmd, EV_ZQVMT_CUR_WAVEIN_DEV_NTF, false, 0, "Mic A", "in#a"},
+        {&ZqvMt_AudGetWaveOutDevListCmd, EV_ZQVMT_WAVEOUT_DEV_LIST_NTF, true, 0, "", ""},
+        {&ZqvMt_AudGetCurWaveOutDevCmd, EV_ZQVMT_CUR_WAVEOUT_DEV_NTF, false, 0, "", ""},
+    };
+    for (const TCase& c : cases)
+    {
+        EnterCriticalSection(&g_cs);
+        g_raised.clear();
+        LeaveCriticalSection(&g_cs);
+        EXPECT_EQ(ZQVMT_OK, c.pfnCmd(ZQVMT_SESSION));
+        ASSERT_EQ(1, ZqvSim_WaitIdle(5000));
+        std::vector<TRaised> raised = Raised();
+        ASSERT_EQ(1u, raised.size());
+        EXPECT_EQ(c.dwEvent, raised[0].dwEvent);
+        const TMtDevInfo* pFirst;
+        if (c.bList)
+        {
+            ASSERT_EQ(sizeof(TMtDevList), raised[0].body1.size());
+            const TMtDevList* pList = reinterpret_cast<const TMtDevList*>(raised[0].body1.data());
+            EXPECT_EQ(c.byCnt, pList->byCnt);
+            pFirst = &pList->atDev[0];
+        }
+        else
+        {
+            ASSERT_EQ(sizeof(TMtDevInfo), raised[0].body1.size());
+            pFirst = reinterpret_cast<const TMtDevInfo*>(raised[0].body1.data());
+        }
+        EXPECT_STREQ(c.pszFirstName, pFirst->achDevName);
+        EXPECT_STREQ(c.pszFirstId, pFirst->achDevId);
+    }
+}
