@@ -177,8 +177,9 @@ TEST_F(LanguageFiles, TranslationsKeepTheEnglishPlaceholders)
 bool IsKeyChar(wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_'; }
 bool IsIdentChar(wchar_t c) { return IsKeyChar(c) || (c >= L'a' && c <= L'z'); }
 
-// Keys in a text. A match ending in "_" is a prefix the code completes at run
-// time (such as "STRING_ERROR_" and a number), not a key.
+// Keys in a text. A match ending in "_" or followed by a printf conversion is
+// a pattern the code completes at run time ("STRING_ERROR_" and a number,
+// "STRING_FACE%d_TIP"), not a key.
 void FindKeys(const std::wstring& text, const std::wstring& file, std::map<std::wstring, std::wstring>& used)
 {
     static const std::wstring kPrefix = L"STRING_";
@@ -188,7 +189,8 @@ void FindKeys(const std::wstring& text, const std::wstring& file, std::map<std::
         size_t end = pos + kPrefix.size();
         while (end < text.size() && IsKeyChar(text[end]))
             ++end;
-        if (end == pos + kPrefix.size() || text[end - 1] == L'_' || (end < text.size() && IsIdentChar(text[end])))
+        if (end == pos + kPrefix.size() || text[end - 1] == L'_' ||
+            (end < text.size() && (IsIdentChar(text[end]) || text[end] == L'%')))
             continue;
         used.emplace(text.substr(pos, end - pos), file);
     }
@@ -243,7 +245,7 @@ TEST(LanguageKeyScan, FindsWholeKeysOnly)
 {
     std::map<std::wstring, std::wstring> used;
     FindKeys(L"a(L\"STRING_TIP\"); MAX_STRING_LEN; L\"STRING_ERROR_%d\"; text=\"STRING_OK_WITH_SPACE\" "
-             L"STRING_; STRING_Lower; xSTRING_NOT",
+             L"STRING_; STRING_Lower; xSTRING_NOT; L\"STRING_FACE%d_TIP\"",
              L"f", used);
     std::set<std::wstring> keys;
     for (const auto& u : used)
