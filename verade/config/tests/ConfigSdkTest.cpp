@@ -339,10 +339,17 @@ TEST_F(ConfigSdkHubTest, CallProtocolSwitchInASessionWaitsWithoutBlocking)
     EXPECT_EQ("1", LastCallArgs("ZqvMt_CFGSetCallProtocolCfgCmd"));
     EXPECT_TRUE(m_pConfig->IsProtocolSwitchPending());
 
-    auto pred = [](void*) { return ConfigHubFixture::FedEventsSeen(2); };
+    // A second switch during the wait leaves again and restarts the wait:
+    // one registration follows, with the last protocol.
+    EXPECT_EQ(0, m_pConfig->SetCallProtocolCfgCmd(2));
+    EXPECT_EQ((std::vector<int>{21, 21}), FedEvents());
+    EXPECT_EQ("2", LastCallArgs("ZqvMt_CFGSetCallProtocolCfgCmd"));
+
+    auto pred = [](void*) { return ConfigHubFixture::FedEventsSeen(3); };
     EXPECT_TRUE(PumpMessagesUntil(pred, nullptr, 5000));
     EXPECT_GE(GetTickCount() - dwStart, 1900u);
-    EXPECT_EQ((std::vector<int>{21, 20}), FedEvents());
+    PumpMessagesUntil([](void*) { return false; }, nullptr, 100);
+    EXPECT_EQ((std::vector<int>{21, 21, 20}), FedEvents());
     EXPECT_FALSE(m_pConfig->IsProtocolSwitchPending());
     CConfigLinks::Install(tLinks);
 }
