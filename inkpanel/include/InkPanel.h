@@ -1,0 +1,21 @@
+// The whiteboard window library as the main program sees it: a flat C
+// interface, used only from the host's UI thread.
+#pragma once
+#include <windows.h>
+
+#if defined(INKPANEL_EXPORTS)
+#define INKPANEL_API extern "C" __declspec(dllexport)
+#else
+#define INKPANEL_API extern "C" __declspec(dllimport)
+#endif
+
+// Once per process: marks the library initialised and creates its hidden
+// message sink window. Later calls do nothing, also after QuitWb.
+INKPANEL_API void InitWb();
+// Destroys the message sink; the library stays marked initialised.
+INKPANEL_API void QuitWb();
+// 1 once InitWb has run, else 0.
+INKPANEL_API int IsWbInited();
+// Stores the host window that receives the whiteboard notifications and
+// returns the same handle.
+INKPANEL_API HWND SetWbNotifyWnd(HWND hWnd);
