@@ -1,0 +1,239 @@
+#include "system/LogoBitmap.h"
+
+#include <gdiplus.h>
+#include <cstring>
+#include <vector>
+
+#include "system/MtcPaths.h"
+
+#pragma pack(push, 2)
+struct TBmpFileHeader
+{
+    WORD type;
+    DWORD size;
+    WORD reserved1;
+    WORD reserved2;
+    DWORD offBits;
+};
+#pragma pack(pop)
+static_assert(sizeof(TBmpFileHeader) == 14, "BMP file header");
+static_assert(sizeof(BITMAPINFOHEADER) == 40, "BMP information header");
+
+WORD ChooseBitmapDepth(int d, int r, int* tableEntries)
+{
+    WORD bits;
+    if (d <= 1)
+        bits = 1;
+    else if (d <= 4)
+        bits = 4;
+    else if (d <= 8 && r <= 8)
+        bits = 8;
+    else if (d > 24 || r > 24)
+        bits = static_cast<WORD>(r);
+    else if (d > 16 || r > 16)
+        bits = 24;
+    else
+        bits = 16;
+    int entries = 0;
+    if (bits == 1 || bits == 4 || bits == 8)
+        entries = 1 << bits;
+    if (tableEntries)
+        *tableEntries = entries;
+    return bits;
+}
+
+int SaveBitmapToFile(HBITMAP bitmap, const wchar_t* path, int requestedBits)
+{
+    if (!bitmap || !path)
+        return 0;
+    HDC display = CreateDCW(L"DISPLAY", nullptr, nullptr, nullptr);
+    int displayBits = display ? GetDeviceCaps(display, PLANES) * GetDeviceCaps(display, BITSPIXEL) : 32;
+    if (display)
+        DeleteDC(display);
+    int entries = 0;
+    WORD bits = ChooseBitmapDepth(displayBits, requestedBits, &entries);
+    // A requested depth the BMP format does not have cannot be written.
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return 0;
+
+    BITMAP bm = {};
+    if (!GetObjectW(bitmap, sizeof(bm), &bm) || bm.bmWidth <= 0 || bm.bmHeight <= 0)
+        return 0;
+    DWORD rowSize = ((bits * static_cast<DWORD>(bm.bmWidth) + 31) / 32) * 4;
+    DWORD imageSize = rowSize * static_cast<DWORD>(bm.bmHeight);
+    DWORD tableSize = static_cast<DWORD>(entries) * 4;
+
+    std::vector<BYTE> block;
+    block.resize(sizeof(BITMAPINFOHEADER) + tableSize + imageSize);
+    BITMAPINFOHEADER* info = reinterpret_cast<BITMAPINFOHEADER*>(block.data());
+    info->biSize = sizeof(BITMAPINFOHEADER);
+    info->biWidth = bm.bmWidth;
+    info->biHeight = bm.bmHeight;
+    info->biPlanes = 1;
+    info->biBitCount = bits;
+    info->biCompression = BI_RGB;
+
+    HDC screen = GetDC(nullptr);
+    HPALETTE oldPalette = nullptr;
+    HPALETTE stock = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+    if (stock) {
+        oldPalette = SelectPalette(screen, stock, FALSE);
+        RealizePalette(screen);
+    }
+    int rows = GetDIBits(screen, bitmap, 0, static_cast<UINT>(bm.bmHeight),
+                         block.data() + sizeof(BITMAPINFOHEADER) + tableSize,
+                         reinterpret_cast<BITMAPINFO*>(info), DIB_RGB_COLORS);
+    if (oldPalette) {
+        SelectPalette(screen, oldPalette, TRUE);
+        RealizePalette(screen);
+    }
+    ReleaseDC(nullptr, screen);
+    if (rows == 0)
+        return 0;
+    // GetDIBits may fill in the image size; the six trailing fields stay 0.
+    info->biSizeImage = 0;
+    info->biXPelsPerMeter = 0;
+    info->biYPelsPerMeter = 0;
+    info->biClrUsed = 0;
+    info->biClrImportant = 0;
+
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    TBmpFileHeader header = {};
+    header.type = 0x4D42;
+    header.size = static_cast<DWORD>(sizeof(header) + block.size());
+    header.offBits = static_cast<DWORD>(sizeof(header) + sizeof(BITMAPINFOHEADER) + tableSize);
+    DWORD written = 0;
+    bool ok = WriteFile(file, &header, sizeof(header), &written, nullptr) && written == sizeof(header);
+    ok = ok && WriteFile(file, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) &&
+         written == block.size();
+    CloseHandle(file);
+    if (!ok) {
+        DeleteFileW(path);
+        return 0;
+    }
+    return 1;
+}
+
+CUIString GetLogoBitmapPath()
+{
+    return GetUserDataPath() + L"mylogo.bmp";
+}
+
+namespace {
+
+bool RightAligned(int position)
+{
+    return position != 0 && position != 2;
+}
+
+int FontPoints(HDC screen)
+{
+    int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    return dpi != 0 ? 40 * 96 / dpi : 40;
+}
+
+// The screen-compatible canvas both drawings share.
+class CLogoCanvas
+{
+public:
+    CLogoCanvas()
+    {
+        m_screen = GetDC(nullptr);
+        m_memory = CreateCompatibleDC(m_screen);
+        m_bitmap = CreateCompatibleBitmap(m_screen, kLogoWidth, kLogoHeight);
+        if (m_memory && m_bitmap) {
+            m_old = SelectObject(m_memory, m_bitmap);
+            RECT all = {0, 0, kLogoWidth, kLogoHeight};
+            FillRect(m_memory, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        }
+    }
+    ~CLogoCanvas()
+    {
+        if (m_old)
+            SelectObject(m_memory, m_old);
+        if (m_bitmap)
+            DeleteObject(m_bitmap);
+        if (m_memory)
+            DeleteDC(m_memory);
+        ReleaseDC(nullptr, m_screen);
+    }
+    bool Ready() const { return m_old != nullptr; }
+    // The bitmap is saved after it is taken out of the memory context.
+    void Save()
+    {
+        SelectObject(m_memory, m_old);
+        m_old = nullptr;
+        // Without a per-user folder there is no place for the logo.
+        if (!GetUserDataPath().IsEmpty())
+            SaveBitmapToFile(m_bitmap, GetLogoBitmapPath(), 32);
+    }
+    HDC m_screen = nullptr;
+    HDC m_memory = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+};
+
+}  // namespace
+
+int MakeLogoBitmap(int position, CUIString text)
+{
+    CLogoCanvas canvas;
+    if (!canvas.Ready())
+        return 1;
+    int points = FontPoints(canvas.m_screen);
+
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR gdiplus = 0;
+    if (Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr) != Gdiplus::Ok)
+        return 1;
+    {
+        Gdiplus::FontFamily yahei(L"微软雅黑");
+        // The sans-serif face every Windows has stands in for a missing YaHei.
+        Gdiplus::FontFamily sans(L"Microsoft Sans Serif");
+        const Gdiplus::FontFamily* family = yahei.IsAvailable() ? &yahei : &sans;
+        Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(points), Gdiplus::FontStyleRegular,
+                           Gdiplus::UnitPoint);
+        Gdiplus::StringFormat format(0x1800);
+        format.SetAlignment(RightAligned(position) ? Gdiplus::StringAlignmentFar
+                                                   : Gdiplus::StringAlignmentNear);
+        format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+        format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+        Gdiplus::SolidBrush white(Gdiplus::Color(0xFF, 0xFF, 0xFF, 0xFF));
+        Gdiplus::Graphics graphics(canvas.m_memory);
+        graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
+        Gdiplus::RectF box(0, 0, static_cast<Gdiplus::REAL>(kLogoWidth),
+                           static_cast<Gdiplus::REAL>(kLogoHeight));
+        graphics.DrawString(text, text.GetLength(), &font, box, &format, &white);
+    }
+    Gdiplus::GdiplusShutdown(gdiplus);
+    canvas.Save();
+    return 1;
+}
+
+int MakeLogoBitmapGdi(int position, CUIString text)
+{
+    CLogoCanvas canvas;
+    if (!canvas.Ready())
+        return 1;
+    int points = FontPoints(canvas.m_screen);
+    int height = -MulDiv(points, GetDeviceCaps(canvas.m_memory, LOGPIXELSY), 72);
+    HFONT font = CreateFontW(height, height / 2, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_STRING_PRECIS, CLIP_DEFAULT_PRECIS,
+                             CLEARTYPE_QUALITY, DEFAULT_PITCH, L"微软雅黑");
+    HGDIOBJ oldFont = font ? SelectObject(canvas.m_memory, font) : nullptr;
+    SetBkMode(canvas.m_memory, TRANSPARENT);
+    SetTextColor(canvas.m_memory, RGB(213, 242, 253));
+    RECT box = {0, 0, kLogoWidth, kLogoHeight};
+    UINT flags = DT_SINGLELINE | DT_TOP | (RightAligned(position) ? DT_RIGHT : DT_LEFT);
+    CUIString copy(static_cast<const wchar_t*>(text));
+    DrawTextW(canvas.m_memory, copy, copy.GetLength(), &box, flags);
+    if (oldFont)
+        SelectObject(canvas.m_memory, oldFont);
+    if (font)
+        DeleteObject(font);
+    canvas.Save();
+    return 1;
+}
