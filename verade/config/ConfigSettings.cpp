@@ -462,7 +462,7 @@ int CConfig::SetVidPriorFormatAndRes(const TMtPriVidPrior* ptCfg)
 {
     if (!ptCfg)
         return -1;
-    int nPacked = static_cast<int>((ptCfg->dwSecond << 4) | (ptCfg->dwFirst & 15));
+    int nPacked = static_cast<int>(ptCfg->dwSecond * 16 | ptCfg->dwFirst);
     const wchar_t* pszKey = GetConfCallProtocol() == 1 ? L"H323" : L"SIP";
     CProfileIni::SetInt(LoginIni(), L"VidPriorFormatAndRes", pszKey, nPacked);
     return static_cast<int>(ZqvMt_CFGSetPriVidPriorCfgCmd(ptCfg, ZQVMT_SESSION));
