@@ -364,3 +364,27 @@ TEST_F(ConfigSdkHubTest, StackRestartInASessionIsLeftToTheMainProgram)
     EXPECT_EQ(1, m_pConfig->IsStackOn());
     EXPECT_EQ(0, CountCalls("ZqvMt_ConfStackOnOff_Cmd"));
 }
+
+TEST_F(ConfigSdkHubTest, OlderPlatformRaisesTheAudioPriorityOnceAndKeepsCapturesInThePictureFolder)
+{
+    TMtAudioPrior tKept = {3, 1, 2};
+    ZqvSim_SetConfig("AudioPrior", &tKept, sizeof(tKept));
+    EXPECT_EQ(1, m_pConfig->SetAudioPriorFlag(1));
+    TMtAudioPrior tOut;
+    m_pConfig->GetAudioPriorCfg(&tOut);
+    EXPECT_EQ(3u, tOut.dwPrior);                // not on the older platform
+    EXPECT_EQ(0, CountCalls("ZqvMt_CFGSetAudioPriorCfgCmd"));
+
+    StateMachine::Get()->SetLoginPlatform(1);
+    m_pConfig->GetAudioPriorCfg(&tOut);
+    EXPECT_EQ(8u, tOut.dwPrior);
+    EXPECT_EQ(1, CountCalls("ZqvMt_CFGSetAudioPriorCfgCmd"));
+    EXPECT_EQ(8u, Kept<TMtAudioPrior>("AudioPrior").dwPrior);
+    EXPECT_EQ(1u, Kept<TMtAudioPrior>("AudioPrior").dwValue2);
+    ZqvSim_SetConfig("AudioPrior", &tKept, sizeof(tKept));
+    m_pConfig->GetAudioPriorCfg(&tOut);
+    EXPECT_EQ(3u, tOut.dwPrior);                // the flag was used up
+    EXPECT_EQ(1, CountCalls("ZqvMt_CFGSetAudioPriorCfgCmd"));
+
+    EXPECT_EQ(m_folders.Data() + L"Pic\\ZQCCap", std::wstring(m_pConfig->GetSnapShortPath()));
+}
