@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cwchar>
+#include <string>
 
 namespace
 {
@@ -14,6 +15,14 @@ bool HasFile(const wchar_t* pszFile)
     if (pszFile[1] == L':' && pszFile[2] == L'\\')
         return true;
     return pszFile[0] == L'\\' && pszFile[1] == L'\\';
+}
+
+// A key that the file can hold as one "key=value" line.
+bool IsPlainKey(const wchar_t* pszKey)
+{
+    if (!pszKey || !*pszKey || *pszKey == L'[' || *pszKey == L';')
+        return false;
+    return wcspbrk(pszKey, L"\r\n=") == nullptr;
 }
 
 bool IsBlank(wchar_t ch)
@@ -116,10 +125,16 @@ void CProfileIni::SetFlag(const wchar_t* pszFile, const wchar_t* pszSection, con
 void CProfileIni::SetText(const wchar_t* pszFile, const wchar_t* pszSection, const wchar_t* pszKey,
                           const wchar_t* pszValue)
 {
-    if (!HasFile(pszFile))
+    if (!HasFile(pszFile) || !IsPlainKey(pszKey))
         return;
+    // A line break inside a value would start new keys or sections of the
+    // file: texts from users and servers stay on their own line.
+    std::wstring strValue(pszValue ? pszValue : L"");
+    for (wchar_t& ch : strValue)
+        if (ch == L'\r' || ch == L'\n')
+            ch = L' ';
     PrepareFile(pszFile);
-    WritePrivateProfileStringW(pszSection, pszKey, pszValue ? pszValue : L"", pszFile);
+    WritePrivateProfileStringW(pszSection, pszKey, strValue.c_str(), pszFile);
 }
 
 void CProfileIni::DeleteKey(const wchar_t* pszFile, const wchar_t* pszSection, const wchar_t* pszKey)

@@ -22,6 +22,8 @@ public:
     static void SetInt(const wchar_t* pszFile, const wchar_t* pszSection, const wchar_t* pszKey, int nValue);
     // "1" for any non-zero value, "0" for zero.
     static void SetFlag(const wchar_t* pszFile, const wchar_t* pszSection, const wchar_t* pszKey, int nValue);
+    // Line breaks in the value become blanks; a key that cannot stand on one
+    // "key=value" line (line break, '=', leading '[' or ';') is not written.
     static void SetText(const wchar_t* pszFile, const wchar_t* pszSection, const wchar_t* pszKey,
                         const wchar_t* pszValue);
     static void DeleteKey(const wchar_t* pszFile, const wchar_t* pszSection, const wchar_t* pszKey);

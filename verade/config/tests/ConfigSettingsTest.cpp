@@ -451,6 +451,25 @@ TEST_F(ConfigSettingsTest, CallFirewallIsStoredAndToldToTheSdk)
     EXPECT_EQ(L"0", ReadIni(m_folders.UserConfigIni(), L"UserCallModel", L"Firewall"));
 }
 
+TEST_F(ConfigSettingsTest, TextsCannotAddKeysOrSectionsToTheFile)
+{
+    m_pConfig->SetServerAddrList({L"a.example"});
+    m_pConfig->SetProxyAddr(L"10.0.0.1\r\n[Server]\r\nServerAddr0=evil.example");
+    EXPECT_STREQ(L"a.example", m_pConfig->GetServerAddrList(0));
+    EXPECT_STREQ(L"10.0.0.1  [Server]  ServerAddr0=evil.example", m_pConfig->GetProxyAddr());
+
+    // An account names a key: one that would split the line is not stored.
+    for (const wchar_t* pszAccount : {L"a=b", L"[Server]", L"x\ny", L";c"})
+    {
+        m_pConfig->SetV4AccountAlias(pszAccount, L"alias");
+        EXPECT_TRUE(m_pConfig->GetV4AccountAlias(pszAccount).IsEmpty()) << testing::PrintToString(pszAccount);
+    }
+    m_pConfig->SetV4AccountAlias(L"8001", L"会议室 A");
+    EXPECT_STREQ(L"会议室 A", m_pConfig->GetV4AccountAlias(L"8001"));
+    m_pConfig->DelV4AccountAlias(L"8001");
+    EXPECT_FALSE(HasIniKey(m_folders.LoginIni(), L"V4AccountToAlias", L"8001"));
+}
+
 TEST_F(ConfigSettingsTest, PerUserSettingsBeforeALoginTouchNoFile)
 {
     CConfigFiles::Redirect(m_folders.Data().c_str(), CUIString());
