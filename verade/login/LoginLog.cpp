@@ -2,15 +2,14 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include "log/LogWriter.h"
 #include "login/LoginLog.h"
 
 namespace {
 
 void WriterSink(const wchar_t* line)
 {
-    // Until the login file of the log writer is reachable from here, lines
-    // go to the debugger output so that nothing is silently dropped.
-    OutputDebugStringW(line);
+    WriteLoginLog(line);
 }
 
 volatile LoginLogSink g_sink = WriterSink;

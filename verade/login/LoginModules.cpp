@@ -3,6 +3,7 @@
 #include "core/MsgDriver.h"
 #include "core/StateMachine.h"
 #include "core/VeradeSettings.h"
+#include "log/LogWriter.h"
 #include "login/LoginLog.h"
 #include "login/LoginModules.h"
 
@@ -55,5 +56,6 @@ void CLoginModules::StartCrashLogReport() { NotCarriedOut(L"StartCrashLogReport"
 
 void CLoginModules::WriteChatLog(const wchar_t* text)
 {
-    LoginLogF(L"%ls", text ? text : L"");
+    if (text)
+        ::WriteChatLog(text);
 }
