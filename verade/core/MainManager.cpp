@@ -9,7 +9,6 @@
 #include "IMtcConfig.h"
 #include "LoginManagerBase.h"
 #include "MsgDriver.h"
-#include "SdkWorkFolder.h"
 #include "SdkEventQueue.h"
 #include "StateMachine.h"
 #include "StrConv.h"
@@ -19,6 +18,7 @@
 #include "VeradeSettings.h"
 #include "ZqvDns.h"
 #include "ZqvMtApi.h"
+#include "log/LogWriter.h"
 #include "login/LoginLog.h"
 #include "managers/ChatManager.h"
 #include "managers/ConfManager.h"
@@ -30,6 +30,7 @@
 #include "managers/WhiteBoardManager.h"
 #include "modules/Chat.h"
 #include "net/AdapterProc.h"
+#include "system/DataDir.h"
 #include "modules/MtcConf.h"
 
 namespace
@@ -208,13 +209,15 @@ int CMainManager::InitService()
         TarskRegistModule(pszModule);
     StartMt();
     ZqvDnsInit();
+    StartLogWriterThread();
     return 1;
 }
 
 void CMainManager::StartMt()
 {
+    // In callback mode the folder of the product word followed by "SDK".
     wchar_t szDir[260] = {};
-    GetSdkWorkFolder(szDir, 260);
+    GetMtcDataDir(szDir, 260);
     char szUtf8[260] = {};
     CopyTCharToUtf8(szDir, szUtf8, sizeof(szUtf8));
     ZqvMt_SetSysWorkPathPrefix(szUtf8);

@@ -1,11 +1,13 @@
 #include "MsgDriver.h"
 
+#include <cwchar>
 #include <new>
 
 #include "DispEvent.h"
 #include "MainManager.h"
 #include "SdkEventQueue.h"
 #include "StateMachine.h"
+#include "log/LogWriter.h"
 
 namespace
 {
@@ -48,6 +50,10 @@ void CMsgDriver::AddDispEvent(CDispEvent* pModule)
 
 void CMsgDriver::UnregHandler(CDispEvent* pModule)
 {
+    wchar_t szLine[96];
+    _snwprintf(szLine, 95, L"[CMsgDriver::UnregHandler]pDispEvnet类地址：%p", static_cast<void*>(pModule));
+    szLine[95] = L'\0';
+    WriteMsgErrorLog(szLine);
     for (auto it = m_vtModules.begin(); it != m_vtModules.end(); ++it)
     {
         if (*it == pModule)
@@ -70,7 +76,15 @@ void CMsgDriver::Deliver(uint32_t dwEvent, void* pBody1, void* pBody2)
     {
         CDispEvent* pModule = m_vtModules[i];
         if (!pModule)
+        {
+            wchar_t szLine[160];
+            _snwprintf(szLine, 159, L"[CMsgDriver::OnTarskMessageComing]*itr为空，消息参数为：dwEvent:%d，wparam：%d, lparam:%d",
+                       static_cast<int>(dwEvent), static_cast<int>(reinterpret_cast<uintptr_t>(pBody1)),
+                       static_cast<int>(reinterpret_cast<uintptr_t>(pBody2)));
+            szLine[159] = L'\0';
+            WriteMsgErrorLog(szLine);
             continue;
+        }
         pModule->OnEvent(dwEvent, pBody1, pBody2);
     }
 }

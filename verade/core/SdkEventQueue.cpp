@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include "log/LogWriter.h"
 
 namespace
 {
@@ -13,6 +15,15 @@ public:
 private:
     CUICriticalSection& m_lock;
 };
+
+// The writer never blocks on the disk, so an SDK thread may log.
+void LogDropped(const wchar_t* pszWhat, uint32_t dwEvent, uint32_t dwLen1, uint32_t dwLen2)
+{
+    wchar_t szLine[160];
+    _snwprintf(szLine, 159, L"%s: dwEvent:%u, len1:%u, len2:%u", pszWhat, dwEvent, dwLen1, dwLen2);
+    szLine[159] = L'\0';
+    WriteMsgErrorLog(szLine);
+}
 
 // A copy, or null for an empty body. Sets bBad when the body cannot be taken.
 void* CopyBody(const void* pBody, uint32_t dwLen, bool& bBad)
@@ -84,14 +95,17 @@ int CSdkEventQueue::Push(uint32_t dwEvent, const void* pBody1, const void* pBody
         // An oversized or unallocatable body: drop the event rather than hand
         // a handler a body shorter than its id promises.
         FreeEvent(ev);
+        LogDropped(L"[error][BaseMsgNotify] 消息体过大或内存不足，丢弃事件", dwEvent, dwLen1, dwLen2);
         return 0;
     }
 
     bool bAccepted = false;
+    bool bFull = false;
     {
         CLockScope scope(m_lock);
         // Checked again under the lock: shut-down may have begun meanwhile.
-        if (m_bOpen.load(std::memory_order_acquire) && m_queue.size() < kMaxQueuedEvents)
+        bFull = m_queue.size() >= kMaxQueuedEvents;
+        if (m_bOpen.load(std::memory_order_acquire) && !bFull)
         {
             bool bWasEmpty = m_queue.empty();
             m_queue.push_back(ev);
@@ -106,7 +120,11 @@ int CSdkEventQueue::Push(uint32_t dwEvent, const void* pBody1, const void* pBody
         }
     }
     if (!bAccepted)
+    {
         FreeEvent(ev);
+        if (bFull)
+            LogDropped(L"[error][BaseMsgNotify] 事件队列已满，丢弃事件", dwEvent, dwLen1, dwLen2);
+    }
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <cwchar>
 #include <regex>
 #include <string>
 #include "DispEvent.h"
@@ -11,6 +12,7 @@
 #include "SdkEventQueue.h"
 #include "VeradeSettings.h"
 #include "ZqvMtApi.h"
+#include "log/LogWriter.h"
 #include "modules/Audio.h"
 #include "modules/Cam.h"
 #include "modules/Chat.h"
@@ -463,6 +465,10 @@ int StateMachine::CheckHdCapability()
         szName[sizeof(szName) - 1] = '\0';
         RegCloseKey(hKey);
     }
+    wchar_t szLine[200];
+    _snwprintf(szLine, 199, L"[StateMachine::CheckHdCapability] ProcessorNameString: %hs", szName);
+    szLine[199] = L'\0';
+    WriteConfigLog(szLine);
     SYSTEM_INFO si = {};
     GetSystemInfo(&si);
     return IsHdCapableProcessor(szName, si.dwNumberOfProcessors, dwMHz) ? 1 : 0;
