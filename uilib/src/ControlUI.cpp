@@ -2,6 +2,8 @@
 #include "PaintManagerUI.h"
 #include "LumoraLanguage.h"
 #include "AttributeParse.h"
+#include "RenderClip.h"
+#include "RenderEngine.h"
 #include <time.h>
 #include <wchar.h>
 #include <stdlib.h>
@@ -491,24 +493,62 @@ SIZE CControlUI::EstimateSize(SIZE) { return m_cxyFixed; }
 
 void CControlUI::DoPaint(HDC hDC, const RECT& rcPaint) {
     if (!::IntersectRect(&m_rcPaint, &rcPaint, &m_rcItem)) return;
-    PaintBkColor(hDC);
-    PaintBkImage(hDC);
-    PaintStatusImage(hDC);
-    PaintText(hDC);
-    PaintBorder(hDC);
+    if (m_cxyBorderRound.cx > 0 || m_cxyBorderRound.cy > 0) {
+        CRenderClip roundClip;
+        CRenderClip::GenerateRoundClip(hDC, m_rcPaint, m_rcItem, m_cxyBorderRound.cx, m_cxyBorderRound.cy, roundClip);
+        PaintBkColor(hDC);
+        PaintBkImage(hDC);
+        PaintStatusImage(hDC);
+        PaintText(hDC);
+        PaintBorder(hDC);
+    } else {
+        PaintBkColor(hDC);
+        PaintBkImage(hDC);
+        PaintStatusImage(hDC);
+        PaintText(hDC);
+        PaintBorder(hDC);
+    }
 }
 
 void CControlUI::PaintBkColor(HDC hDC) {
+    if (m_dwBackColor == 0) return;
+    if (m_dwBackColor2 != 0) {
+        if (m_dwBackColor3 != 0) {
+            RECT rc = m_rcItem;
+            rc.bottom = (rc.bottom + rc.top) / 2;
+            CRenderEngine::DrawGradient(hDC, rc, GetAdjustColor(m_dwBackColor), GetAdjustColor(m_dwBackColor2), true, 8);
+            rc.top = rc.bottom;
+            rc.bottom = m_rcItem.bottom;
+            CRenderEngine::DrawGradient(hDC, rc, GetAdjustColor(m_dwBackColor2), GetAdjustColor(m_dwBackColor3), true, 8);
+        } else {
+            CRenderEngine::DrawGradient(hDC, m_rcItem, GetAdjustColor(m_dwBackColor), GetAdjustColor(m_dwBackColor2),
+                                        true, 16);
+        }
+        return;
+    }
     DWORD c = GetAdjustColor(m_dwBackColor);
-    if (c < 0xFF000000) return;
-    HBRUSH hBrush = ::CreateSolidBrush(RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
-    ::FillRect(hDC, &m_rcPaint, hBrush);
-    ::DeleteObject(hBrush);
+    if (c >= 0xFF000000) CRenderEngine::DrawColor(hDC, m_rcPaint, c);
+    else if (c > 0x00FFFFFF) CRenderEngine::DrawColor(hDC, m_rcItem, c);
 }
-void CControlUI::PaintBkImage(HDC) {}
+
+void CControlUI::PaintBkImage(HDC hDC) {
+    if (m_sBkImage.IsEmpty()) return;
+    if (!DrawImage(hDC, m_sBkImage)) m_sBkImage.Empty();
+}
+
 void CControlUI::PaintStatusImage(HDC) {}
 void CControlUI::PaintText(HDC) {}
-void CControlUI::PaintBorder(HDC) {}
+
+void CControlUI::PaintBorder(HDC hDC) {
+    if (m_nBorderSize <= 0) return;
+    DWORD c = (m_bFocused && m_dwFocusBorderColor != 0) ? m_dwFocusBorderColor : m_dwBorderColor;
+    c = GetAdjustColor(c);
+    if (m_cxyBorderRound.cx > 0 || m_cxyBorderRound.cy > 0)
+        CRenderEngine::DrawRoundRect(hDC, m_rcItem, m_cxyBorderRound.cx, m_cxyBorderRound.cy, m_nBorderSize, c);
+    else
+        CRenderEngine::DrawRect(hDC, m_rcItem, m_nBorderSize, c);
+}
+
 void CControlUI::DoPostPaint(HDC, const RECT&) {}
 
 bool CControlUI::IsDropAvailable() {
@@ -542,7 +582,12 @@ RECT CControlUI::CalcCenterImageRect(RECT& rc) {
     return r;
 }
 
-DWORD CControlUI::GetAdjustColor(DWORD dwColor) { return dwColor; }
+DWORD CControlUI::GetAdjustColor(DWORD dwColor) {
+    if (!m_bColorHSL) return dwColor;
+    short H, S, L;
+    CPaintManagerUI::GetHSL(&H, &S, &L);
+    return CRenderEngine::AdjustColor(dwColor, H, S, L);
+}
 
 #define LUMORA_PAINT_SETTER(type, fn, field) \
     void CControlUI::fn(type v) {            \
@@ -578,8 +623,19 @@ void CControlUI::SetBkImage(LPCWSTR pStrImage) {
     Invalidate();
 }
 
-bool CControlUI::DrawImage(HDC, LPCWSTR, LPCWSTR) { return false; }
-bool CControlUI::DrawRectImage(HDC, LPCWSTR, const RECT&, LPCWSTR) { return false; }
-bool CControlUI::DrawButtonImage(HDC, LPCWSTR, int, int, int) { return false; }
+bool CControlUI::DrawImage(HDC hDC, LPCWSTR pStrImage, LPCWSTR pStrModify) {
+    RECT rc = m_rcItem;
+    if (m_bCenterImage) rc = CalcCenterImageRect(m_rcItem);
+    return CRenderEngine::DrawImageString(hDC, m_pManager, rc, m_rcPaint, pStrImage, pStrModify);
+}
+
+bool CControlUI::DrawRectImage(HDC hDC, LPCWSTR pStrImage, const RECT& rcDest, LPCWSTR pStrModify) {
+    return CRenderEngine::DrawImageString(hDC, m_pManager, rcDest, m_rcPaint, pStrImage, pStrModify);
+}
+
+bool CControlUI::DrawButtonImage(HDC hDC, LPCWSTR pStrImage, int nIndex, int nCount, int nKeepSize) {
+    return CRenderEngine::DrawButtonImageString(hDC, m_pManager, m_rcItem, m_rcPaint, pStrImage, nIndex, nCount,
+                                                nKeepSize) != 0;
+}
 
 }  // namespace LumoraCore

@@ -1,6 +1,14 @@
 #include "DialogBuilder.h"
 #include "AttributeParse.h"
 #include "ControlUI.h"
+#include "ContainerUI.h"
+#include "HorizontalLayoutUI.h"
+#include "ScrollBarUI.h"
+#include "SpecialHorizontal.h"
+#include "SpecialHorizontalEx.h"
+#include "TabLayoutUI.h"
+#include "TileLayoutUI.h"
+#include "VerticalLayoutUI.h"
 #include "IContainerUI.h"
 #include "PaintManagerUI.h"
 #include <stdlib.h>
@@ -215,6 +223,14 @@ CControlUI* CDialogBuilder::_Parse(CMarkupNode* pRoot, CControlUI* pParent, CPai
 
 CControlUI* CDialogBuilder::CreateControlByName(LPCWSTR pstrClass) {
     if (wcscmp(pstrClass, L"Control") == 0) return new CControlUI;
+    if (wcscmp(pstrClass, L"Container") == 0) return new CContainerUI;
+    if (wcscmp(pstrClass, L"VerticalLayout") == 0) return new CVerticalLayoutUI;
+    if (wcscmp(pstrClass, L"HorizontalLayout") == 0) return new CHorizontalLayoutUI;
+    if (wcscmp(pstrClass, L"TileLayout") == 0) return new CTileLayoutUI;
+    if (wcscmp(pstrClass, L"TabLayout") == 0) return new CTabLayoutUI;
+    if (wcscmp(pstrClass, L"ScrollBar") == 0) return new CScrollBarUI;
+    if (wcscmp(pstrClass, L"SpecialHorizontal") == 0) return new CSpecialHorizontal;
+    if (wcscmp(pstrClass, L"SpecialHorizontalEx") == 0) return new CSpecialHorizontalEx;
     return NULL;
 }
 

@@ -51,3 +51,44 @@ std::string ReadFileBytes(const std::wstring& path) {
 std::wstring DataPath(const wchar_t* name) { return std::wstring(VELMORA_TEST_DATA) + L"\\" + name; }
 
 }  // namespace LumoraTest
+
+namespace LumoraTest {
+
+Canvas::Canvas(int cx, int cy, COLORREF fill) : m_cx(cx), m_cy(cy) {
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = cx;
+    bmi.bmiHeader.biHeight = -cy;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    m_bits = NULL;
+    m_bmp = ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), NULL, 0);
+    m_hdc = ::CreateCompatibleDC(NULL);
+    m_old = ::SelectObject(m_hdc, m_bmp);
+    RECT rc = {0, 0, cx, cy};
+    HBRUSH br = ::CreateSolidBrush(fill);
+    ::FillRect(m_hdc, &rc, br);
+    ::DeleteObject(br);
+    ::GdiFlush();
+}
+
+Canvas::~Canvas() {
+    ::SelectObject(m_hdc, m_old);
+    ::DeleteObject(m_bmp);
+    ::DeleteDC(m_hdc);
+}
+
+unsigned Canvas::Pixel(int x, int y) const {
+    ::GdiFlush();
+    return m_bits[y * m_cx + x] & 0x00FFFFFF;
+}
+
+unsigned ImagePixel(HBITMAP hBitmap, int x, int y) {
+    DIBSECTION ds = {};
+    ::GetObjectW(hBitmap, sizeof(ds), &ds);
+    const unsigned* bits = static_cast<const unsigned*>(ds.dsBm.bmBits);
+    return bits[y * ds.dsBm.bmWidth + x];
+}
+
+}  // namespace LumoraTest

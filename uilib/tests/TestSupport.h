@@ -24,3 +24,28 @@ std::string ReadFileBytes(const std::wstring& path);
 std::wstring DataPath(const wchar_t* name);
 
 }  // namespace LumoraTest
+
+namespace LumoraTest {
+
+// A 32-bit top-down bitmap selected into a memory DC, filled with one colour.
+class Canvas {
+public:
+    Canvas(int cx, int cy, COLORREF fill = RGB(255, 255, 255));
+    ~Canvas();
+    HDC DC() const { return m_hdc; }
+    // The pixel as 0xRRGGBB.
+    unsigned Pixel(int x, int y) const;
+    RECT Rect() const { return RECT{0, 0, m_cx, m_cy}; }
+
+private:
+    HDC m_hdc;
+    HBITMAP m_bmp;
+    HGDIOBJ m_old;
+    unsigned* m_bits;
+    int m_cx, m_cy;
+};
+
+// The premultiplied pixel of a loaded picture as 0xAARRGGBB.
+unsigned ImagePixel(HBITMAP hBitmap, int x, int y);
+
+}  // namespace LumoraTest
