@@ -76,11 +76,15 @@ protected:
     wchar_t oldDir[MAX_PATH] = {0};
     std::wstring logPath = TodayLogPath();
     bool logExisted = false;
+    wchar_t dataDir[MAX_PATH] = {0};
+    bool dirExisted = false;
 
     void SetUp() override
     {
         GetCurrentDirectoryW(MAX_PATH, oldDir);
         logExisted = GetFileAttributesW(logPath.c_str()) != INVALID_FILE_ATTRIBUTES;
+        GetMtcDataDir(dataDir, MAX_PATH);
+        dirExisted = GetFileAttributesW(dataDir) != INVALID_FILE_ATTRIBUTES;
     }
     void TearDown() override
     {
@@ -88,6 +92,8 @@ protected:
         SetCurrentDirectoryW(oldDir);
         if (!logExisted)
             DeleteFileW(logPath.c_str());
+        if (!dirExisted)
+            RemoveDirectoryW(dataDir);   // only when the test left it empty
     }
 };
 
