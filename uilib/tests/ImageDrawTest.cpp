@@ -134,3 +134,21 @@ TEST(RenderClip, LimitsDrawingToTheClipAndRestoresIt) {
     CRenderEngine::DrawColor(c.DC(), RECT{0, 0, 20, 20}, 0xFF0000FF);
     EXPECT_EQ(c.Pixel(2, 2), kBlue);  // clip restored
 }
+
+TEST(ColourAdjustment, HueShiftAndClampedSettings) {
+    EXPECT_EQ(CRenderEngine::AdjustColor(0xFF123456, 180, 100, 100), 0xFF123456u);  // neutral
+    EXPECT_EQ(CRenderEngine::AdjustColor(0xFFFF0000, 300, 100, 100), 0xFF00FF00u);  // red turned by 120 degrees
+    EXPECT_EQ(CRenderEngine::AdjustColor(0x80FF0000, 180, 0, 100), 0x80808080u);    // no saturation: grey, alpha kept
+    CPaintManagerUI::SetHSL(true, -5, 300, 50);
+    short h, s, l;
+    CPaintManagerUI::GetHSL(&h, &s, &l);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(s, 200);
+    EXPECT_EQ(l, 50);
+    CControlUI c;
+    c.SetColorHSL(true);
+    EXPECT_NE(c.GetAdjustColor(0xFFFF0000), 0xFFFF0000u);
+    c.SetColorHSL(false);
+    EXPECT_EQ(c.GetAdjustColor(0xFFFF0000), 0xFFFF0000u);
+    CPaintManagerUI::SetHSL(true, 180, 100, 100);
+}

@@ -122,10 +122,10 @@ TEST(ImageCache, KeysByEverythingThatChangesThePicture) {
     EXPECT_EQ(pm.GetImage(L"own")->hBitmap, hOwn);
 }
 
-TEST(ImageCache, ResourceIndexTurnsNamesIntoIds) {
+TEST(ImageCache, TypedNamesOutsideTheIndexLoadAsFiles) {
     // Without an index entry a typed name is loaded as a file.
     DataFolder data;
     CPaintManagerUI pm;
     EXPECT_NE(pm.AddImage(L"opaque.png", L"png"), nullptr);
-    EXPECT_EQ(pm.AddImage(L"114", L"png"), nullptr);  // read as resource 114, which does not exist
+    EXPECT_EQ(pm.AddImage(L"4711", L"png"), nullptr);  // read as resource 4711, which does not exist
 }

@@ -48,6 +48,8 @@ public:
 }  // namespace
 
 TEST(AppWindow, AppliesTheLayoutsWindowAttributes) {
+    TempDir logs;
+    CLumoraLogPrint::SetLogFolder(logs.Path().c_str());
     CTestWindow wnd(kLayout);
     ASSERT_NE(wnd.CreateShown(), nullptr);
     CPaintManagerUI& pm = wnd.PM();
@@ -76,7 +78,9 @@ TEST(AppWindow, AppliesTheLayoutsWindowAttributes) {
     wnd.Layout();
     wnd.Layout();
     EXPECT_EQ(wnd.nInits, 1);  // once per attached root
+    EXPECT_TRUE(CLumoraLogPrint::GetLogFilePath().IsEmpty());  // painting logged no failure
     ::DestroyWindow(wnd.GetHWND());
+    CLumoraLogPrint::SetLogFolder(L"");
 }
 
 TEST(AppWindow, HitTestGivesBordersCaptionAndClientParts) {

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+#include "UIlib.h"
+#include "TestSupport.h"
+
+using namespace LumoraCore;
+using namespace LumoraTest;
+
+namespace {
+// The resource index the library reads from the program folder's "res\" for one test.
+class ResourceIndex {
+public:
+    explicit ResourceIndex(const char* body) {
+        m_dir = CPaintManagerUI::GetInstancePath().GetData() + std::wstring(L"res\\");
+        ::CreateDirectoryW(m_dir.c_str(), NULL);
+        m_file = m_dir + L"lumora_test_index.ini";
+        HANDLE h = ::CreateFileW(m_file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        DWORD n = 0;
+        ::WriteFile(h, body, static_cast<DWORD>(strlen(body)), &n, NULL);
+        ::CloseHandle(h);
+        CPaintManagerUI::SetResourceIndexFileName(L"lumora_test_index.ini");
+    }
+    ~ResourceIndex() {
+        ::DeleteFileW(m_file.c_str());
+        ::RemoveDirectoryW(m_dir.c_str());
+        CPaintManagerUI::SetResourceIndexFileName(L"");
+    }
+
+private:
+    std::wstring m_dir, m_file;
+};
+}  // namespace
+
+TEST(ResourceModule, ImagesByIdByIndexedNameAndAsBitmaps) {
+    ResourceIndex index("[RESOURCEID]\r\nIDB_LOGIN_LOGO=1541\r\nIDX_PART=2002\r\n");
+    CPaintManagerUI pm;
+    const TImageInfo* logo = pm.AddImage(L"IDB_LOGIN_LOGO", L"png");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_FALSE(logo->alphaChannel);  // opaque.png, resource 1541
+    EXPECT_STREQ(logo->sResType, L"png");
+    const TImageInfo* byId = pm.AddImage(L"114", L"png");
+    ASSERT_NE(byId, nullptr);
+    EXPECT_TRUE(byId->alphaChannel);  // semi.png, resource 114, without the index
+    EXPECT_EQ(pm.AddImage(L"IDB_NOT_INDEXED", L"png"), nullptr);
+
+    TImageInfo* bmp = CRenderEngine::LoadImageW(STRINGorID(3001u), L"BMP");
+    ASSERT_NE(bmp, nullptr);
+    EXPECT_FALSE(bmp->alphaChannel);
+    EXPECT_EQ(bmp->nX, 2);
+    CRenderEngine::FreeImage(bmp);
+    EXPECT_EQ(CRenderEngine::LoadImageW(STRINGorID(3999u), L"bmp"), nullptr);
+}
+
+TEST(ResourceModule, LayoutsAndIncludesFromResources) {
+    ResourceIndex index("[RESOURCEID]\r\nIDX_PART=2002\r\n");
+    CPaintManagerUI pm;
+    CDialogBuilder builder;
+    CControlUI* pRoot = builder.Create(STRINGorID(2001u), L"xml", NULL, &pm);
+    ASSERT_NE(pRoot, nullptr);
+    pm.AttachDialog(pRoot);
+    CContainerUI* box = static_cast<CContainerUI*>(pRoot->GetInterface(L"Container"));
+    ASSERT_NE(box, nullptr);
+    // "first", the part twice by number, and once by its indexed name.
+    ASSERT_EQ(box->GetCount(), 4);
+    EXPECT_STREQ(box->GetItemAt(0)->GetName(), L"first");
+    for (int i = 1; i < 4; i++) EXPECT_STREQ(box->GetItemAt(i)->GetName(), L"part");
+    CDialogBuilder missing;
+    EXPECT_EQ(missing.Create(STRINGorID(2999u), L"xml", NULL, &pm), nullptr);
+}
