@@ -4,6 +4,7 @@
 // capabilities the terminal announces.
 #pragma once
 
+#include <winsock2.h>
 #include <windows.h>
 
 #include <string>

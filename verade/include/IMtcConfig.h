@@ -2,6 +2,13 @@
 // of the virtual operations is part of the binary interface between the main
 // program and ovra_verade.dll: operations are only ever added at the end.
 // Texts are UTF-16; records are the terminal SDK's own (UTF-8 inside).
+//
+// Reach the module with GetConfigPtr() (VerAde.h) after InitVerAde; never free
+// it. Get...Cfg operations fill the caller's record and return its address;
+// GetDcsSvrCfg, GetUsedNetInfo, GetCaIdList and GetCaInfoList return the
+// module's own storage, valid until FreeVerAde. Settings are read from the
+// ini files at every call: a missing or malformed value gives the default.
+// UI thread only.
 #pragma once
 
 #include <stdint.h>

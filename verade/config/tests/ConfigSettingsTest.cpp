@@ -498,6 +498,8 @@ TEST(ProfileIniTest, ParsesOnlyWholeDecimalIntegers)
         int nValue = -99;
         EXPECT_EQ(c.bOk, CProfileIni::ParseInt(c.pszText, &nValue)) << testing::PrintToString(c.pszText);
         if (c.bOk)
+        {
             EXPECT_EQ(c.nValue, nValue) << testing::PrintToString(c.pszText);
+        }
     }
 }

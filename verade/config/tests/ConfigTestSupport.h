@@ -3,6 +3,7 @@
 // notifications of kind 1.
 #pragma once
 
+#include <winsock2.h>
 #include <windows.h>
 
 #include <string>
