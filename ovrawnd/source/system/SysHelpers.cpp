@@ -1,0 +1,311 @@
+#include "system/SysHelpers.h"
+
+#include <netfw.h>
+#include <oleauto.h>
+#include <shellapi.h>
+#include <tlhelp32.h>
+#include <cstdio>
+#include <cwchar>
+
+#include "Tarsk.h"
+#include "UICriticalSection.h"
+
+namespace {
+
+bool ReadVersion(OSVERSIONINFOEXW* vi)
+{
+    ZeroMemory(vi, sizeof(*vi));
+    vi->dwOSVersionInfoSize = sizeof(*vi);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    return GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(vi)) != FALSE;
+#pragma GCC diagnostic pop
+}
+
+}  // namespace
+
+int OsVersionTypeFor(DWORD platformId, DWORD major, DWORD minor)
+{
+    if (platformId != VER_PLATFORM_WIN32_NT)
+        return OS_VERSION_OTHER;
+    if (major == 6 && minor == 1)
+        return OS_VERSION_WIN7;
+    if (major == 6 && minor == 2)
+        return OS_VERSION_WIN8;
+    if (major == 5 && (minor == 1 || minor == 2))
+        return OS_VERSION_XP;
+    return OS_VERSION_OTHER;
+}
+
+bool IsWin7OrLaterFor(DWORD platformId, DWORD major, DWORD minor)
+{
+    return platformId == VER_PLATFORM_WIN32_NT && (major > 6 || (major == 6 && minor >= 1));
+}
+
+int GetOsVersionType()
+{
+    OSVERSIONINFOEXW vi;
+    if (!ReadVersion(&vi))
+        return OS_VERSION_OTHER;
+    return OsVersionTypeFor(vi.dwPlatformId, vi.dwMajorVersion, vi.dwMinorVersion);
+}
+
+bool IsWin7OrLater()
+{
+    OSVERSIONINFOEXW vi;
+    if (!ReadVersion(&vi))
+        return false;
+    return IsWin7OrLaterFor(vi.dwPlatformId, vi.dwMajorVersion, vi.dwMinorVersion);
+}
+
+bool Is64BitWindows()
+{
+    SYSTEM_INFO si;
+    GetNativeSystemInfo(&si);
+    return si.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64 ||
+           si.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_IA64;
+}
+
+void RegisterComServer(const wchar_t* path)
+{
+    if (!path || !*path)
+        return;
+    HMODULE module = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!module)
+        return;
+    typedef HRESULT(STDAPICALLTYPE * PFN_Register)();
+    PFN_Register reg = reinterpret_cast<PFN_Register>(
+        reinterpret_cast<void*>(GetProcAddress(module, "DllRegisterServer")));
+    if (reg)
+        reg();
+    FreeLibrary(module);
+}
+
+namespace {
+
+struct TSiteState
+{
+    CUICriticalSection lock;
+    CUIString address;
+    volatile LONG busy = 0;
+};
+
+TSiteState& Site()
+{
+    static TSiteState state;
+    return state;
+}
+
+}  // namespace
+
+void SetProductSiteAddress(const CUIString& address)
+{
+    TSiteState& s = Site();
+    s.lock.Lock();
+    s.address = static_cast<const wchar_t*>(address);
+    s.lock.Unlock();
+}
+
+DWORD WINAPI OpenProductSite(void*)
+{
+    TSiteState& s = Site();
+    if (InterlockedExchange(&s.busy, 1) != 0)
+        return 0;
+    s.lock.Lock();
+    CUIString address(static_cast<const wchar_t*>(s.address));
+    s.lock.Unlock();
+    if (!address.IsEmpty()) {
+        CUIString url = CUIString(L"http://") + address;
+        HINSTANCE result = ShellExecuteW(nullptr, L"open", L"explorer.exe", url, nullptr, SW_SHOWNORMAL);
+        if (reinterpret_cast<INT_PTR>(result) <= 32)
+            ShellExecuteW(nullptr, L"open", url, nullptr, nullptr, SW_SHOWNORMAL);
+    }
+    InterlockedExchange(&s.busy, 0);
+    return 0;
+}
+
+namespace {
+
+BOOL CALLBACK HideChild(HWND hwnd, LPARAM)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == GetCurrentProcessId())
+        ShowWindow(hwnd, SW_HIDE);
+    return TRUE;
+}
+
+BOOL CALLBACK HideTopLevel(HWND hwnd, LPARAM)
+{
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == GetCurrentProcessId()) {
+        ShowWindow(hwnd, SW_HIDE);
+        // Enumerates every descendant, so children of children are hidden too.
+        EnumChildWindows(hwnd, HideChild, 0);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+int HideProcessWindows()
+{
+    char note[64];
+    _snprintf(note, sizeof(note), "Find Current process: 0x%08X/n", static_cast<unsigned>(GetCurrentProcessId()));
+    note[sizeof(note) - 1] = 0;
+    TarskPrintf(TRUE, FALSE, "%s", note);
+    EnumWindows(HideTopLevel, 0);
+    return 0;
+}
+
+namespace {
+
+const DWORD kThreadNameException = 0x406D1388;
+
+LONG CALLBACK ContinueAfterThreadName(EXCEPTION_POINTERS* info)
+{
+    if (info->ExceptionRecord->ExceptionCode == kThreadNameException)
+        return EXCEPTION_CONTINUE_EXECUTION;
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+void SetThreadName(DWORD threadId, const char* name)
+{
+#pragma pack(push, 8)
+    struct TThreadNameInfo
+    {
+        DWORD type;
+        const char* name;
+        DWORD threadId;
+        DWORD flags;
+    };
+#pragma pack(pop)
+    static_assert(sizeof(TThreadNameInfo) == 16, "debugger's thread-name record");
+    TThreadNameInfo info = {0x1000, name, threadId, 0};
+    // A debugger sees the exception first; without one this handler lets
+    // execution go on.
+    PVOID handler = AddVectoredExceptionHandler(1, ContinueAfterThreadName);
+    RaiseException(kThreadNameException, 0, sizeof(info) / sizeof(ULONG_PTR),
+                   reinterpret_cast<ULONG_PTR*>(&info));
+    if (handler)
+        RemoveVectoredExceptionHandler(handler);
+}
+
+namespace {
+
+template <typename T> void Release(T*& p)
+{
+    if (p) {
+        p->Release();
+        p = nullptr;
+    }
+}
+
+int QueryFirewall(int* allowed)
+{
+    static const CLSID clsidFwMgr = {0x304CE942, 0x6E39, 0x40D8, {0x94, 0x3A, 0xB9, 0x13, 0xC4, 0x0C, 0x9C, 0xD4}};
+    static const IID iidFwMgr = {0xF7898AF5, 0xCAC4, 0x4632, {0xA2, 0xEC, 0xDA, 0x06, 0xE5, 0x11, 0x1A, 0xF2}};
+    INetFwMgr* mgr = nullptr;
+    INetFwPolicy* policy = nullptr;
+    INetFwProfile* profile = nullptr;
+    INetFwAuthorizedApplications* apps = nullptr;
+    INetFwAuthorizedApplication* app = nullptr;
+    int result = 0;
+    do {
+        if (FAILED(CoCreateInstance(clsidFwMgr, nullptr, CLSCTX_INPROC_SERVER, iidFwMgr,
+                                    reinterpret_cast<void**>(&mgr))) || !mgr)
+            break;
+        if (FAILED(mgr->get_LocalPolicy(&policy)) || !policy)
+            break;
+        if (FAILED(policy->get_CurrentProfile(&profile)) || !profile)
+            break;
+        VARIANT_BOOL on = VARIANT_FALSE;
+        if (FAILED(profile->get_FirewallEnabled(&on)) || on == VARIANT_FALSE)
+            break;
+        VARIANT_BOOL noExceptions = VARIANT_FALSE;
+        if (FAILED(profile->get_ExceptionsNotAllowed(&noExceptions)))
+            break;
+        if (noExceptions != VARIANT_FALSE) {
+            result = 1;
+            break;
+        }
+        result = 1;
+        if (FAILED(profile->get_AuthorizedApplications(&apps)) || !apps)
+            break;
+        wchar_t exe[MAX_PATH] = {0};
+        GetModuleFileNameW(nullptr, exe, MAX_PATH - 1);
+        BSTR name = SysAllocString(exe);
+        HRESULT hr = name ? apps->Item(name, &app) : E_OUTOFMEMORY;
+        SysFreeString(name);
+        if (FAILED(hr) || !app)
+            break;
+        VARIANT_BOOL enabled = VARIANT_FALSE;
+        if (FAILED(app->get_Enabled(&enabled)))
+            break;
+        if (enabled != VARIANT_FALSE) {
+            result = 0;
+            if (allowed)
+                *allowed = 1;
+        }
+    } while (false);
+    Release(app);
+    Release(apps);
+    Release(profile);
+    Release(policy);
+    Release(mgr);
+    return result;
+}
+
+}  // namespace
+
+int IsFirewallBlocking(int* allowed)
+{
+    HRESULT init = CoInitialize(nullptr);
+    int result = QueryFirewall(allowed);
+    if (SUCCEEDED(init))
+        CoUninitialize();
+    return result;
+}
+
+int GetProcessNameById(DWORD processId, CUIString& name)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    int found = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ProcessID == processId) {
+            name = entry.szExeFile;
+            found = 1;
+            break;
+        }
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+int FindProcessIdByName(const wchar_t* exeName, DWORD* processId)
+{
+    if (!exeName || !processId)
+        return 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    int found = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (_wcsicmp(entry.szExeFile, exeName) == 0) {
+            *processId = entry.th32ProcessID;
+            found = 1;
+            break;
+        }
+    }
+    CloseHandle(snapshot);
+    return found;
+}
