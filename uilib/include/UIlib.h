@@ -34,5 +34,7 @@
 #include "Markup.h"
 #include "DialogBuilder.h"
 #include "RenderEngine.h"
+#include "LumoraImage.h"
+#include "ImageUtility.h"
 #include "CrachTracer.h"
 #include "LumoraLogPrint.h"

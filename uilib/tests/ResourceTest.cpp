@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "UIlib.h"
 #include "TestSupport.h"
+#include <gdiplus.h>
 
 using namespace LumoraCore;
 using namespace LumoraTest;
@@ -65,4 +66,39 @@ TEST(ResourceModule, LayoutsAndIncludesFromResources) {
     for (int i = 1; i < 4; i++) EXPECT_STREQ(box->GetItemAt(i)->GetName(), L"part");
     CDialogBuilder missing;
     EXPECT_EQ(missing.Create(STRINGorID(2999u), L"xml", NULL, &pm), nullptr);
+}
+
+TEST(ImageUtility, LoadsResourcePicturesThroughGdiPlus) {
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR token = 0;
+    ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, NULL), Gdiplus::Ok);
+    HMODULE hSelf = ::GetModuleHandleW(NULL);
+    EXPECT_EQ(CImageUtility::Instance(), CImageUtility::Instance());
+    {
+        CLumoraImage* semi = CImageUtility::LoadCImage(114, L"PNG", hSelf);
+        ASSERT_NE(semi, nullptr);
+        EXPECT_EQ(semi->GetWidth(), 2);
+        EXPECT_EQ(semi->GetBPP(), 32);
+        BYTE* px = semi->GetPixelAddress(0, 0);  // (200,100,0,128) premultiplied, stored blue first
+        ASSERT_NE(px, nullptr);
+        EXPECT_EQ(px[2], 100);
+        EXPECT_EQ(px[1], 50);
+        EXPECT_EQ(px[3], 128);
+        delete semi;
+
+        CLumoraImage* bmp = CImageUtility::LoadCImage(3001, RT_BITMAP, hSelf);
+        ASSERT_NE(bmp, nullptr);
+        EXPECT_EQ(bmp->GetHeight(), 2);
+        BYTE* g = bmp->GetPixelAddress(1, 1);
+        EXPECT_EQ(g[1], 255);
+        delete bmp;
+        EXPECT_EQ(CImageUtility::LoadCImage(4711, L"PNG", hSelf), nullptr);
+
+        Gdiplus::Image* img = CImageUtility::LoadImageW(1541, L"PNG", hSelf);
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(img->GetWidth(), 4u);
+        delete img;
+        EXPECT_EQ(CImageUtility::LoadImageW(4711, L"PNG", hSelf), nullptr);
+    }
+    Gdiplus::GdiplusShutdown(token);
 }
