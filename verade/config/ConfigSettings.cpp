@@ -19,7 +19,8 @@ namespace
 {
 // The installation's access servers, written when the server lists are seeded.
 const wchar_t kDefaultServerAddr[] = L"aps.velmora.com";
-const wchar_t kSecondServerAddr[] = L"120.76.52.18";
+// An address of the documentation range: an installation sets its own.
+const wchar_t kSecondServerAddr[] = L"192.0.2.18";
 
 const int kShortText = 64;
 const int kPathText = 260;
