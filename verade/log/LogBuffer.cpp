@@ -2,7 +2,10 @@
 
 #include <windows.h>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "log/LogConsole.h"
 
@@ -61,19 +64,21 @@ int CLogBuffer::Flush(int threshold, const char* noteFormat)
 
 void CLogBuffer::WriteBatch(const TLogBatch& batch)
 {
-    std::wstring run;
-    auto it = batch.begin();
-    while (it != batch.end()) {
-        const CUIString& path = it->path;
-        run.clear();
-        auto next = it;
-        while (next != batch.end() && next->path == path) {
-            run.append(static_cast<const wchar_t*>(next->line), next->line.GetLength());
-            ++next;
+    // Lines are gathered per file, keeping their order within each file, so
+    // that every file of the batch is opened once.
+    std::vector<std::pair<CUIString, std::wstring>> files;
+    std::map<std::wstring, size_t> index;
+    for (const TLogEntry& entry : batch) {
+        std::wstring key(static_cast<const wchar_t*>(entry.path), entry.path.GetLength());
+        auto it = index.find(key);
+        if (it == index.end()) {
+            it = index.emplace(key, files.size()).first;
+            files.emplace_back(entry.path, std::wstring());
         }
-        AppendToFile(path, run.data(), run.size());
-        it = next;
+        files[it->second].second.append(static_cast<const wchar_t*>(entry.line), entry.line.GetLength());
     }
+    for (const auto& file : files)
+        AppendToFile(file.first, file.second.data(), file.second.size());
 }
 
 void CLogBuffer::WriteLogEntry(const CUIString& path, const CUIString& line)

@@ -37,8 +37,7 @@ public:
     // so lines of two flushes never mix in a file and keep their order.
     int Flush(int threshold, const char* noteFormat);
 
-    // Appends the lines of one batch to their files; a consecutive run of
-    // lines for one file is written with one open.
+    // Appends the lines of one batch to their files, each file with one open.
     static void WriteBatch(const TLogBatch& batch);
 
     // Appends one line to one file; the first line of a new file is preceded

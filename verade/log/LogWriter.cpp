@@ -112,15 +112,24 @@ CUIString FormatLogLine(const wchar_t* text, int module, const SYSTEMTIME& time,
                         DWORD tid)
 {
     wchar_t prefix[96];
-    _snwprintf(prefix, 96, L"%04d-%02d-%02d %02d:%02d:%02d:%03d   [pid:%d,tid:%d]", time.wYear,
-               time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond,
-               time.wMilliseconds, static_cast<int>(pid), static_cast<int>(tid));
-    prefix[95] = 0;
-    CUIString line(prefix);
-    line += ModuleTag(module);
-    line += text ? text : L"";
-    line += L"\r\n";
-    return line;
+    int n = _snwprintf(prefix, 96, L"%04d-%02d-%02d %02d:%02d:%02d:%03d   [pid:%d,tid:%d]", time.wYear,
+                       time.wMonth, time.wDay, time.wHour, time.wMinute, time.wSecond,
+                       time.wMilliseconds, static_cast<int>(pid), static_cast<int>(tid));
+    if (n < 0 || n >= 96)
+        n = 95;
+    prefix[n] = 0;
+    // One allocation for the whole line: callers pay only for this and the append.
+    const wchar_t* tag = ModuleTag(module);
+    size_t tagLen = wcslen(tag);
+    size_t textLen = text ? wcslen(text) : 0;
+    std::wstring line;
+    line.reserve(static_cast<size_t>(n) + tagLen + textLen + 2);
+    line.append(prefix, static_cast<size_t>(n));
+    line.append(tag, tagLen);
+    if (textLen)
+        line.append(text, textLen);
+    line.append(L"\r\n", 2);
+    return CUIString(line.data(), static_cast<int>(line.size()));
 }
 
 CUIString BuildLogFilePath(const wchar_t* dataDir, const SYSTEMTIME& date, const wchar_t* suffix)
