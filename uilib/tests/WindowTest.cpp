@@ -282,3 +282,34 @@ TEST(WindowWnd, ShowModalReturnsTheCloseResult) {
     ::DestroyWindow(dlg3.GetHWND());
     ::DestroyWindow(owner.GetHWND());
 }
+
+TEST(PaintManager, DelayedCleanupOptionGroupsAndInitSize) {
+    CTestWindow wnd(L"<Window size=\"100,100\"><VerticalLayout name=\"box\"><Clicky name=\"leaving\"/>"
+                    L"<Clicky name=\"staying\"/></VerticalLayout></Window>");
+    ASSERT_NE(wnd.CreateShown(100, 100), nullptr);
+    CPaintManagerUI& pm = wnd.PM();
+    CContainerUI* box = static_cast<CContainerUI*>(wnd.Find(L"box")->GetInterface(L"Container"));
+    CControlUI* leaving = wnd.Find(L"leaving");
+    ASSERT_TRUE(box->Remove(leaving));
+    EXPECT_STREQ(leaving->GetName(), L"leaving");  // still alive until the posted clean-up
+    ASSERT_TRUE(PumpUntil([] {
+        return !CControlUI::m_deqTracer.empty() && CControlUI::m_deqTracer.back()->sName == L"leaving";
+    }));
+    EXPECT_EQ(pm.FindControl(L"leaving"), nullptr);
+    EXPECT_EQ(CControlUI::m_deqTracer.back()->hWndOwner, wnd.GetHWND());
+
+    CControlUI* staying = wnd.Find(L"staying");
+    EXPECT_TRUE(pm.AddOptionGroup(L"g", staying));
+    EXPECT_FALSE(pm.AddOptionGroup(L"g", staying));
+    ASSERT_NE(pm.GetOptionGroup(L"g"), nullptr);
+    EXPECT_EQ(pm.GetOptionGroup(L"g")->GetSize(), 1);
+    pm.RemoveOptionGroup(L"g", staying);
+    EXPECT_EQ(pm.GetOptionGroup(L"g"), nullptr);  // an empty group goes away
+
+    pm.SetInitSize(300, 300);  // a tree is attached: only recorded
+    RECT rc;
+    ::GetWindowRect(wnd.GetHWND(), &rc);
+    EXPECT_EQ(rc.right - rc.left, 100);
+    EXPECT_EQ(pm.GetInitSize().cx, 300);
+    ::DestroyWindow(wnd.GetHWND());
+}
