@@ -178,6 +178,32 @@ public:
 
 }  // namespace
 
+namespace {
+
+// GDI drawing of the text into the canvas: face, colour and vertical place.
+void DrawLogoTextGdi(CLogoCanvas& canvas, int position, const CUIString& text, COLORREF colour,
+                     UINT vertical, UINT extra)
+{
+    int points = FontPoints(canvas.m_screen);
+    int height = -MulDiv(points, GetDeviceCaps(canvas.m_memory, LOGPIXELSY), 72);
+    HFONT font = CreateFontW(height, height / 2, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_STRING_PRECIS, CLIP_DEFAULT_PRECIS,
+                             CLEARTYPE_QUALITY, DEFAULT_PITCH, L"微软雅黑");
+    HGDIOBJ oldFont = font ? SelectObject(canvas.m_memory, font) : nullptr;
+    SetBkMode(canvas.m_memory, TRANSPARENT);
+    SetTextColor(canvas.m_memory, colour);
+    RECT box = {0, 0, kLogoWidth, kLogoHeight};
+    UINT flags = DT_SINGLELINE | vertical | extra | (RightAligned(position) ? DT_RIGHT : DT_LEFT);
+    CUIString copy(static_cast<const wchar_t*>(text));
+    DrawTextW(canvas.m_memory, copy, copy.GetLength(), &box, flags);
+    if (oldFont)
+        SelectObject(canvas.m_memory, oldFont);
+    if (font)
+        DeleteObject(font);
+}
+
+}  // namespace
+
 int MakeLogoBitmap(int position, CUIString text)
 {
     CLogoCanvas canvas;
@@ -187,28 +213,34 @@ int MakeLogoBitmap(int position, CUIString text)
 
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR gdiplus = 0;
-    if (Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr) != Gdiplus::Ok)
-        return 1;
-    {
-        Gdiplus::FontFamily yahei(L"微软雅黑");
-        // The sans-serif face every Windows has stands in for a missing YaHei.
-        Gdiplus::FontFamily sans(L"Microsoft Sans Serif");
-        const Gdiplus::FontFamily* family = yahei.IsAvailable() ? &yahei : &sans;
-        Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(points), Gdiplus::FontStyleRegular,
-                           Gdiplus::UnitPoint);
-        Gdiplus::StringFormat format(0x1800);
-        format.SetAlignment(RightAligned(position) ? Gdiplus::StringAlignmentFar
-                                                   : Gdiplus::StringAlignmentNear);
-        format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
-        format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
-        Gdiplus::SolidBrush white(Gdiplus::Color(0xFF, 0xFF, 0xFF, 0xFF));
-        Gdiplus::Graphics graphics(canvas.m_memory);
-        graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
-        Gdiplus::RectF box(0, 0, static_cast<Gdiplus::REAL>(kLogoWidth),
-                           static_cast<Gdiplus::REAL>(kLogoHeight));
-        graphics.DrawString(text, text.GetLength(), &font, box, &format, &white);
+    bool drawn = false;
+    if (Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr) == Gdiplus::Ok) {
+        {
+            Gdiplus::FontFamily yahei(L"微软雅黑");
+            Gdiplus::FontFamily sans(L"Microsoft Sans Serif");
+            const Gdiplus::FontFamily* family = yahei.IsAvailable() ? &yahei : &sans;
+            Gdiplus::Font font(family, static_cast<Gdiplus::REAL>(points), Gdiplus::FontStyleRegular,
+                               Gdiplus::UnitPoint);
+            if (font.GetLastStatus() == Gdiplus::Ok) {
+                Gdiplus::StringFormat format(0x1800);
+                format.SetAlignment(RightAligned(position) ? Gdiplus::StringAlignmentFar
+                                                           : Gdiplus::StringAlignmentNear);
+                format.SetLineAlignment(Gdiplus::StringAlignmentCenter);
+                format.SetTrimming(Gdiplus::StringTrimmingEllipsisCharacter);
+                Gdiplus::SolidBrush white(Gdiplus::Color(0xFF, 0xFF, 0xFF, 0xFF));
+                Gdiplus::Graphics graphics(canvas.m_memory);
+                graphics.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
+                Gdiplus::RectF box(0, 0, static_cast<Gdiplus::REAL>(kLogoWidth),
+                                   static_cast<Gdiplus::REAL>(kLogoHeight));
+                drawn = graphics.DrawString(text, text.GetLength(), &font, box, &format, &white) ==
+                        Gdiplus::Ok;
+            }
+        }
+        Gdiplus::GdiplusShutdown(gdiplus);
     }
-    Gdiplus::GdiplusShutdown(gdiplus);
+    // A system where GDI+ finds no font family still gets its logo, drawn by GDI.
+    if (!drawn)
+        DrawLogoTextGdi(canvas, position, text, RGB(255, 255, 255), DT_VCENTER, DT_END_ELLIPSIS);
     canvas.Save();
     return 1;
 }
@@ -218,22 +250,7 @@ int MakeLogoBitmapGdi(int position, CUIString text)
     CLogoCanvas canvas;
     if (!canvas.Ready())
         return 1;
-    int points = FontPoints(canvas.m_screen);
-    int height = -MulDiv(points, GetDeviceCaps(canvas.m_memory, LOGPIXELSY), 72);
-    HFONT font = CreateFontW(height, height / 2, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                             DEFAULT_CHARSET, OUT_STRING_PRECIS, CLIP_DEFAULT_PRECIS,
-                             CLEARTYPE_QUALITY, DEFAULT_PITCH, L"微软雅黑");
-    HGDIOBJ oldFont = font ? SelectObject(canvas.m_memory, font) : nullptr;
-    SetBkMode(canvas.m_memory, TRANSPARENT);
-    SetTextColor(canvas.m_memory, RGB(213, 242, 253));
-    RECT box = {0, 0, kLogoWidth, kLogoHeight};
-    UINT flags = DT_SINGLELINE | DT_TOP | (RightAligned(position) ? DT_RIGHT : DT_LEFT);
-    CUIString copy(static_cast<const wchar_t*>(text));
-    DrawTextW(canvas.m_memory, copy, copy.GetLength(), &box, flags);
-    if (oldFont)
-        SelectObject(canvas.m_memory, oldFont);
-    if (font)
-        DeleteObject(font);
+    DrawLogoTextGdi(canvas, position, text, RGB(213, 242, 253), DT_TOP, 0);
     canvas.Save();
     return 1;
 }

@@ -345,10 +345,6 @@ TEST_F(UserPathTest, LogoIsDrawnOnBlackOnTheChosenSide)
         EXPECT_EQ(kLogoWidth, At<LONG>(b, 18));
         EXPECT_EQ(kLogoHeight, At<LONG>(b, 22));
         EXPECT_EQ(32, At<WORD>(b, 28));
-        // Wine's GDI+ draws no text onto a screen-compatible bitmap, so the
-        // placement is checked on the GDI drawing only.
-        if (!c.gdi)
-            continue;
         int left = 0, right = 0;
         CountLit(b, &left, &right);
         if (c.right) {
