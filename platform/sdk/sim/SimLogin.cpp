@@ -1,0 +1,528 @@
+#include "SimLogin.h"
+
+#include <windows.h>
+#include <wincrypt.h>
+#include <cstring>
+#include <vector>
+#include "SimCore.h"
+#include "ZqvMtCfgTypes.h"
+#include "ZqvMtLogin.h"
+#include "ZqvSimLogin.h"
+
+namespace
+{
+// Dotted IPv4 text to a network-order address; 0 when it is not one.
+u32 ParseIp(const std::string& text)
+{
+    unsigned a[4] = {};
+    int part = 0;
+    unsigned value = 0;
+    bool digit = false;
+    for (size_t i = 0; i <= text.size(); ++i)
+    {
+        char c = i < text.size() ? text[i] : '.';
+        if (c >= '0' && c <= '9')
+        {
+            value = value * 10 + static_cast<unsigned>(c - '0');
+            if (value > 255)
+                return 0;
+            digit = true;
+        }
+        else if (c == '.' && digit && part < 4)
+        {
+            a[part++] = value;
+            value = 0;
+            digit = false;
+        }
+        else
+        {
+            return 0;
+        }
+    }
+    if (part != 4)
+        return 0;
+    return a[0] | (a[1] << 8) | (a[2] << 16) | (a[3] << 24);
+}
+
+std::string IpText(u32 dwIp)
+{
+    char sz[20];
+    wsprintfA(sz, "%u.%u.%u.%u", dwIp & 0xFF, (dwIp >> 8) & 0xFF, (dwIp >> 16) & 0xFF, dwIp >> 24);
+    return sz;
+}
+
+bool FromHex(const std::string& hex, std::vector<u8>& out)
+{
+    if (hex.size() % 2)
+        return false;
+    out.clear();
+    for (size_t i = 0; i < hex.size(); i += 2)
+    {
+        int v = 0;
+        for (int k = 0; k < 2; ++k)
+        {
+            char c = hex[i + k];
+            int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (d < 0)
+                return false;
+            v = v * 16 + d;
+        }
+        out.push_back(static_cast<u8>(v));
+    }
+    return true;
+}
+
+// Bounded copy of a record text that may lack its terminator.
+std::string Text(const char* p, size_t n)
+{
+    size_t len = 0;
+    while (len < n && p[len])
+        ++len;
+    return std::string(p, len);
+}
+
+void Put(char* dst, size_t n, const std::string& s)
+{
+    memset(dst, 0, n);
+    memcpy(dst, s.data(), s.size() < n - 1 ? s.size() : n - 1);
+}
+
+const char* const kKinds[] = {"aps", "api", "im", "gk", "nms", "vrs", "dcs", "sus"};
+}
+
+CSimLogin& CSimLogin::Instance()
+{
+    static CSimLogin s_login;
+    return s_login;
+}
+
+bool CSimLogin::HashPassword(const std::string& saltHex, const std::string& password, std::string& hex)
+{
+    std::vector<u8> data;
+    if (!FromHex(saltHex, data))
+        return false;
+    data.insert(data.end(), password.begin(), password.end());
+    HCRYPTPROV hProv = 0;
+    HCRYPTHASH hHash = 0;
+    BYTE digest[32];
+    DWORD cb = sizeof(digest);
+    bool ok = CryptAcquireContextW(&hProv, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT) &&
+              CryptCreateHash(hProv, CALG_SHA_256, 0, 0, &hHash) &&
+              CryptHashData(hHash, data.empty() ? nullptr : data.data(), static_cast<DWORD>(data.size()), 0) &&
+              CryptGetHashParam(hHash, HP_HASHVAL, digest, &cb, 0) && cb == sizeof(digest);
+    if (hHash)
+        CryptDestroyHash(hHash);
+    if (hProv)
+        CryptReleaseContext(hProv, 0);
+    SecureZeroMemory(data.data(), data.size());
+    if (!ok)
+        return false;
+    static const char kHex[] = "0123456789abcdef";
+    hex.clear();
+    for (BYTE b : digest)
+    {
+        hex += kHex[b >> 4];
+        hex += kHex[b & 15];
+    }
+    return true;
+}
+
+bool CSimLogin::LoadFile(const std::wstring& path)
+{
+    CSimWorld world;
+    if (!world.LoadFile(path))
+        return false;
+    SetWorld(world.Root());
+    return true;
+}
+
+void CSimLogin::SetWorld(const Json::Value& root)
+{
+    CSimLock::Scope scope(m_lock);
+    m_bLoaded = true;
+    m_servers.clear();
+    m_accounts.clear();
+    m_loggedIn.clear();
+    const Json::Value& login = root.isObject() ? root["login"] : Json::Value::nullSingleton();
+    if (!login.isObject())
+        return;
+    const Json::Value& servers = login["servers"];
+    for (const char* kind : kKinds)
+    {
+        const Json::Value& s = servers.isObject() ? servers[kind] : Json::Value::nullSingleton();
+        if (!s.isObject())
+            continue;
+        TServer t;
+        t.dwIp = ParseIp(s.get("ip", "").asString());
+        t.domain = s.get("domain", "").asString();
+        t.wPort = static_cast<u16>(s.get("port", 0).asUInt());
+        std::string state = s.get("state", "up").asString();
+        t.state = state == "silent" ? emSilent : state == "refuse" ? emRefuse : emUp;
+        m_servers[kind] = t;
+    }
+    const Json::Value& accounts = login["accounts"];
+    for (Json::ArrayIndex i = 0; accounts.isArray() && i < accounts.size(); ++i)
+    {
+        const Json::Value& a = accounts[i];
+        if (!a.isObject() || !a["account"].isString())
+            continue;
+        TAccount t;
+        t.salt = a.get("salt", "").asString();
+        t.hash = a.get("sha256", "").asString();
+        t.e164 = a.get("e164", "").asString();
+        t.bBackup = a.get("backupSystem", false).asBool();
+        const Json::Value& rights = a["rights"];
+        for (Json::ArrayIndex k = 0; rights.isArray() && k < rights.size(); ++k)
+        {
+            std::string r = rights[k].asString();
+            t.dwRights |= r == "conf" ? ZQVMT_RIGHT_CONF : r == "dcs" ? ZQVMT_RIGHT_DCS : r == "vrs" ? ZQVMT_RIGHT_VRS : 0;
+        }
+        m_accounts[a["account"].asString()] = t;
+    }
+}
+
+void CSimLogin::LoadDefaultOnce()
+{
+    {
+        CSimLock::Scope scope(m_lock);
+        if (m_bLoaded)
+            return;
+        m_bLoaded = true;
+    }
+    // The same lookup as the platform core: ZQVSIM_WORLD, else platform.json beside this library.
+    wchar_t szPath[MAX_PATH] = {};
+    DWORD n = GetEnvironmentVariableW(L"ZQVSIM_WORLD", szPath, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+    {
+        HMODULE hSelf = nullptr;
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCWSTR>(&ZqvSimLogin_OnCall), &hSelf);
+        DWORD len = GetModuleFileNameW(hSelf, szPath, MAX_PATH);
+        wchar_t* pSlash = len && len < MAX_PATH ? wcsrchr(szPath, L'\\') : nullptr;
+        if (!pSlash || (pSlash - szPath) + 15 >= MAX_PATH)
+            return;
+        wcscpy(pSlash + 1, L"platform.json");
+    }
+    LoadFile(szPath);
+}
+
+void CSimLogin::Reset()
+{
+    CSimLock::Scope scope(m_lock);
+    m_bLoaded = true;
+    m_servers.clear();
+    m_accounts.clear();
+    m_calls.clear();
+    m_loggedIn.clear();
+    m_nXap = 0;
+}
+
+bool CSimLogin::SetServerState(const std::string& kind, const std::string& state)
+{
+    LoadDefaultOnce();
+    EmState st;
+    if (state == "up")
+        st = emUp;
+    else if (state == "silent")
+        st = emSilent;
+    else if (state == "refuse")
+        st = emRefuse;
+    else
+        return false;
+    bool known = false;
+    for (const char* k : kKinds)
+        known = known || kind == k;
+    if (!known)
+        return false;
+    CSimLock::Scope scope(m_lock);
+    m_servers[kind].state = st;
+    return true;
+}
+
+u32 CSimLogin::GetCallCount(const std::string& func)
+{
+    CSimLock::Scope scope(m_lock);
+    auto it = m_calls.find(func);
+    return it == m_calls.end() ? 0 : it->second;
+}
+
+CSimLogin::TServer CSimLogin::Server(const char* kind)
+{
+    CSimLock::Scope scope(m_lock);
+    auto it = m_servers.find(kind);
+    if (it == m_servers.end())
+    {
+        // A server the world does not name cannot be reached.
+        TServer none;
+        none.state = emSilent;
+        return none;
+    }
+    return it->second;
+}
+
+int CSimLogin::Check(const std::string& account, const std::string& password)
+{
+    TAccount a;
+    {
+        CSimLock::Scope scope(m_lock);
+        auto it = m_accounts.find(account);
+        if (it == m_accounts.end())
+            return 0;
+        a = it->second;
+    }
+    std::string hex;
+    if (!HashPassword(a.salt, password, hex) || hex.size() != a.hash.size())
+        return 1;
+    unsigned diff = 0;
+    for (size_t i = 0; i < hex.size(); ++i)
+        diff |= static_cast<unsigned>(hex[i] ^ static_cast<char>(tolower(static_cast<unsigned char>(a.hash[i]))));
+    return diff == 0 ? 2 : 1;
+}
+
+bool CSimLogin::Matches(const TServer& s, u32 dwIp, const std::string& text) const
+{
+    if (dwIp && dwIp == s.dwIp)
+        return true;
+    return !text.empty() && ((!s.domain.empty() && text == s.domain) || (s.dwIp && ParseIp(text) == s.dwIp));
+}
+
+void CSimLogin::Raise(u32 dwEvent, const void* p1, u32 n1, const void* p2, u32 n2)
+{
+    CSimCore::Instance().Events().Queue(dwEvent, p1, n1, p2, n2);
+}
+
+void CSimLogin::OnLoginAps(const void* pRecord, u32 dwLen)
+{
+    if (!pRecord || dwLen < sizeof(TZqvApsLoginInfo))
+        return;
+    TZqvApsLoginInfo info;
+    memcpy(&info, pRecord, sizeof(info));
+    std::string account = Text(info.achAccount, sizeof(info.achAccount));
+    std::string password = Text(info.achPassword, sizeof(info.achPassword));
+    SecureZeroMemory(&info, sizeof(info));
+
+    TServer aps = Server("aps");
+    bool reached = false;
+    {
+        CSimLock::Scope scope(m_lock);
+        for (u32 i = 0; i < m_nXap && !reached; ++i)
+            reached = Matches(aps, m_xapIp[i], m_xapText[i]);
+    }
+    if (!reached || aps.state == emSilent)
+        return;
+
+    TZqvApsError err = {};
+    int check = aps.state == emRefuse ? -1 : Check(account, password);
+    SecureZeroMemory(&password[0], password.size());
+    if (check != 2)
+    {
+        err.dwErrCode = check < 0 ? ZQVMT_APS_ERR_REFUSED : check == 0 ? ZQVMT_APS_ERR_UNKNOWN_ACCOUNT
+                                                                       : ZQVMT_APS_ERR_BAD_PASSWORD;
+        Put(err.achReason, sizeof(err.achReason),
+            check < 0 ? "refused" : check == 0 ? "unknown account" : "wrong password");
+        TZqvAccountReply empty = {};
+        Raise(EV_ZQVMT_APS_VALID_ACCOUNT_NACK, &err, sizeof(err), &empty, sizeof(empty));
+        return;
+    }
+
+    TZqvAccountReply reply = {};
+    bool backup;
+    {
+        CSimLock::Scope scope(m_lock);
+        const TAccount& a = m_accounts[account];
+        reply.dwRights = a.dwRights;
+        Put(reply.achE164, sizeof(reply.achE164), a.e164);
+        backup = a.bBackup;
+        m_loggedIn = account;
+    }
+    Put(reply.achAccount, sizeof(reply.achAccount), account);
+    Put(reply.achXmppAccount, sizeof(reply.achXmppAccount), account);
+    TServer im = Server("im"), gk = Server("gk"), nms = Server("nms"), api = Server("api");
+    TServer dcs = Server("dcs"), sus = Server("sus"), vrs = Server("vrs");
+    Put(reply.achXmppDomain, sizeof(reply.achXmppDomain), im.domain);
+    Put(reply.achImDomain, sizeof(reply.achImDomain), im.domain);
+    reply.dwImIp = im.dwIp;
+    reply.wImPort = im.wPort ? im.wPort : 5222;
+    reply.dwGkIp = gk.dwIp;
+    Put(reply.achGkDomain, sizeof(reply.achGkDomain), gk.domain);
+    reply.dwNmsIp = nms.dwIp;
+    Put(reply.achNmsDomain, sizeof(reply.achNmsDomain), nms.domain);
+    reply.dwApiIp = api.dwIp;
+    Put(reply.achApiDomain, sizeof(reply.achApiDomain), api.domain);
+    reply.dwDcsIp = dcs.dwIp;
+    reply.wDcsPort = dcs.wPort;
+    Put(reply.achDcsDomain, sizeof(reply.achDcsDomain), dcs.domain);
+    reply.dwSusIp = sus.dwIp;
+    Put(reply.achSusDomain, sizeof(reply.achSusDomain), sus.domain);
+    reply.dwVrsIp = vrs.dwIp;
+    if (backup)
+    {
+        err.dwErrCode = ZQVMT_APS_ERR_BACKUP_SYSTEM;
+        Put(err.achReason, sizeof(err.achReason), "backup system");
+        Raise(EV_ZQVMT_APS_VALID_ACCOUNT_NACK, &err, sizeof(err), &reply, sizeof(reply));
+        return;
+    }
+    Raise(EV_ZQVMT_APS_VALID_ACCOUNT_ACK, &reply, sizeof(reply));
+}
+
+void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
+{
+    LoadDefaultOnce();
+    {
+        CSimLock::Scope scope(m_lock);
+        ++m_calls[func];
+    }
+    const u32 one = 1, zero = 0;
+    if (func == "ZqvMt_SetXAPListCfgCmd")
+    {
+        if (!pRecord || dwLen < sizeof(TZqvXapList))
+            return;
+        TZqvXapList list;
+        memcpy(&list, pRecord, sizeof(list));
+        CSimLock::Scope scope(m_lock);
+        m_nXap = list.byCount < ZQVMT_MAX_XAP ? list.byCount : ZQVMT_MAX_XAP;
+        for (u32 i = 0; i < m_nXap; ++i)
+        {
+            m_xapText[i] = Text(list.atEntry[i].achAddr, sizeof(list.atEntry[i].achAddr));
+            m_xapIp[i] = list.atEntry[i].dwIp;
+        }
+    }
+    else if (func == "ZqvMt_LoginApsCmd")
+    {
+        OnLoginAps(pRecord, dwLen);
+    }
+    else if (func == "ZqvMt_LogoutApsCmd")
+    {
+        CSimLock::Scope scope(m_lock);
+        m_loggedIn.clear();
+    }
+    else if (func == "ZqvMt_GetPlatformAccountTokenCmd")
+    {
+        TServer api = Server("api");
+        std::string ip = pRecord ? Text(static_cast<const char*>(pRecord), dwLen) : "";
+        if (api.state == emSilent || !Matches(api, 0, ip))
+            return;
+        Raise(api.state == emUp ? EV_ZQVMT_PLATFORM_ACCOUNT_ACK : EV_ZQVMT_PLATFORM_TOKEN_NACK);
+    }
+    else if (func == "ZqvMt_LoginPlatformApiCmd")
+    {
+        TServer api = Server("api");
+        if (!pRecord || dwLen < sizeof(TZqvApiLoginInfo) || api.state == emSilent)
+            return;
+        TZqvApiLoginInfo info;
+        memcpy(&info, pRecord, sizeof(info));
+        std::string account = Text(info.achAccount, sizeof(info.achAccount));
+        std::string password = Text(info.achPassword, sizeof(info.achPassword));
+        SecureZeroMemory(&info, sizeof(info));
+        bool ok = api.state == emUp && Check(account, password) == 2;
+        SecureZeroMemory(&password[0], password.size());
+        if (ok)
+            Raise(EV_ZQVMT_PLATFORM_API_LOGIN_ACK, account.c_str(), static_cast<u32>(account.size() + 1));
+        else
+            Raise(EV_ZQVMT_PLATFORM_API_LOGIN_NACK, "refused", 8);
+    }
+    else if (func == "ZqvMt_IMLoginCmd")
+    {
+        TServer im = Server("im");
+        if (!pRecord || dwLen < sizeof(TZqvImLoginInfo) || im.state == emSilent)
+            return;
+        TZqvImLoginInfo info;
+        memcpy(&info, pRecord, sizeof(info));
+        if (!Matches(im, info.dwServerIp, ""))
+            return;
+        std::string account = Text(info.achAccount, sizeof(info.achAccount));
+        bool ok;
+        {
+            CSimLock::Scope scope(m_lock);
+            ok = im.state == emUp && !m_loggedIn.empty() && account == m_loggedIn;
+        }
+        Raise(ok ? EV_ZQVMT_IM_LOGIN_ACK : EV_ZQVMT_IM_LOGIN_NACK);
+    }
+    else if (func == "ZqvMt_CFGSetCSUCfgCmd" || func == "ZqvMt_CFGSetSipSvrCfgCmd")
+    {
+        u32 dwEnable = 0, dwIp = 0;
+        if (func == "ZqvMt_CFGSetCSUCfgCmd" && pRecord && dwLen >= sizeof(TZqvCsuRegFields))
+        {
+            const TZqvCsuRegFields* p = static_cast<const TZqvCsuRegFields*>(pRecord);
+            dwEnable = p->bEnable;
+            dwIp = p->dwDestIp;
+        }
+        else if (pRecord && dwLen >= sizeof(TZqvSipRegFields))
+        {
+            const TZqvSipRegFields* p = static_cast<const TZqvSipRegFields*>(pRecord);
+            dwEnable = p->bEnable;
+            dwIp = p->dwIp;
+        }
+        TServer gk = Server("gk");
+        if (!dwEnable || gk.state == emSilent || !Matches(gk, dwIp, ""))
+            return;
+        TZqvRegResult r = {gk.state == emUp ? 1u : 0u, gk.state == emUp ? 0u : 2u};
+        Raise(EV_ZQVMT_GK_REG_RESULT, &r, sizeof(r));
+    }
+    else if (func == "ZqvMt_NmsLoginCmd")
+    {
+        TServer nms = Server("nms");
+        u32 dwIp = pRecord && dwLen >= 4 ? *static_cast<const u32*>(pRecord) : 0;
+        if (nms.state == emSilent || !Matches(nms, dwIp, ""))
+            return;
+        Raise(EV_ZQVMT_NMS_REG_RESULT, nms.state == emUp ? &one : &zero, 4);
+    }
+    else if (func == "ZqvMt_VrsLoginCmd")
+    {
+        TServer vrs = Server("vrs");
+        if (vrs.state == emSilent)
+            return;
+        if (vrs.state == emUp)
+            Raise(EV_ZQVMT_VRS_LOGIN_ACK);
+        else
+            Raise(EV_ZQVMT_VRS_LOGIN_NACK, &one, 4, &zero, 4);
+    }
+    else if (func == "ZqvMt_DcsLoginCmd")
+    {
+        TServer dcs = Server("dcs");
+        if (!pRecord || dwLen < sizeof(TZqvDcsLoginReq) || dcs.state == emSilent)
+            return;
+        const TZqvDcsLoginReq* p = static_cast<const TZqvDcsLoginReq*>(pRecord);
+        if (!Matches(dcs, 0, Text(p->achIp, sizeof(p->achIp))))
+            return;
+        Raise(dcs.state == emUp ? EV_ZQVMT_DCS_LOGIN_ACK : EV_ZQVMT_DCS_LOGIN_NACK);
+    }
+}
+
+// ---- exports ----
+
+ZQVSIM_API int ZqvSim_LoadLoginWorld(const wchar_t* pszPath)
+{
+    return pszPath && CSimLogin::Instance().LoadFile(pszPath) ? 1 : 0;
+}
+
+ZQVSIM_API void ZqvSim_ResetLogin()
+{
+    CSimLogin::Instance().Reset();
+}
+
+ZQVSIM_API int ZqvSim_SetServerState(const char* pszKind, const char* pszState)
+{
+    return pszKind && pszState && CSimLogin::Instance().SetServerState(pszKind, pszState) ? 1 : 0;
+}
+
+ZQVSIM_API void ZqvSimLogin_OnCall(const char* pszFunc, const void* pRecord, uint32_t dwRecordLen)
+{
+    if (pszFunc)
+        CSimLogin::Instance().OnCall(pszFunc, pRecord, dwRecordLen);
+}
+
+ZQVSIM_API uint32_t ZqvSimLogin_GetCallCount(const char* pszFunc)
+{
+    return pszFunc ? CSimLogin::Instance().GetCallCount(pszFunc) : 0;
+}
+
+ZQVSIM_API int ZqvSim_HashPassword(const char* pszSaltHex, const char* pszPassword, char* pszHex65)
+{
+    std::string hex;
+    if (!pszSaltHex || !pszPassword || !pszHex65 || !CSimLogin::HashPassword(pszSaltHex, pszPassword, hex))
+        return 0;
+    memcpy(pszHex65, hex.c_str(), 65);
+    return 1;
+}

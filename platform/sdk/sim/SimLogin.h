@@ -1,0 +1,66 @@
+// CSimLogin: the simulated platform's servers and accounts. It answers the
+// login commands as the servers would: a right account gets the addresses of
+// the world's servers, a wrong one is refused, a silent server never answers.
+#pragma once
+
+#include <map>
+#include <string>
+#include "ZqvMtDefs.h"
+#include "SimLock.h"
+#include "SimWorld.h"
+
+class CSimLogin
+{
+public:
+    static CSimLogin& Instance();
+
+    bool LoadFile(const std::wstring& path);
+    // Takes the "login" section of a loaded world.
+    void SetWorld(const Json::Value& root);
+    void Reset();
+    bool SetServerState(const std::string& kind, const std::string& state);
+
+    void OnCall(const std::string& func, const void* pRecord, u32 dwLen);
+    u32 GetCallCount(const std::string& func);
+
+    // SHA-256 of the salt bytes and the password, as 64 lower-case hex digits.
+    static bool HashPassword(const std::string& saltHex, const std::string& password, std::string& hex);
+
+private:
+    CSimLogin() = default;
+    void LoadDefaultOnce();
+
+    enum EmState { emUp, emSilent, emRefuse };
+    struct TServer
+    {
+        u32 dwIp = 0;
+        std::string domain;
+        u16 wPort = 0;
+        EmState state = emUp;
+    };
+    struct TAccount
+    {
+        std::string salt;
+        std::string hash;
+        std::string e164;
+        u32 dwRights = 0;
+        bool bBackup = false;
+    };
+
+    TServer Server(const char* kind);
+    // 0: unknown account, 1: wrong password, 2: right.
+    int Check(const std::string& account, const std::string& password);
+    bool Matches(const TServer& s, u32 dwIp, const std::string& text) const;
+    void OnLoginAps(const void* pRecord, u32 dwLen);
+    void Raise(u32 dwEvent, const void* p1 = nullptr, u32 n1 = 0, const void* p2 = nullptr, u32 n2 = 0);
+
+    CSimLock m_lock;
+    bool m_bLoaded = false;
+    std::map<std::string, TServer> m_servers;
+    std::map<std::string, TAccount> m_accounts;
+    std::map<std::string, u32> m_calls;
+    std::string m_xapText[10];
+    u32 m_xapIp[10] = {};
+    u32 m_nXap = 0;
+    std::string m_loggedIn;    // account validated last, "" after log-out
+};

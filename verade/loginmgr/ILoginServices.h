@@ -1,0 +1,102 @@
+// What the login manager needs of the configuration, the feature modules,
+// the terminal SDK and the windows around it. CLoginServices is the running
+// middleware's; tests hand in their own.
+#pragma once
+
+#include <windows.h>
+#include <string>
+
+#include "DispEvent.h"
+#include "ZqvMtLogin.h"
+#include "loginmgr/LoginRecords.h"
+
+// A server the platform told us about: address (network order, 0 = resolve
+// the domain), domain name and port.
+struct TLoginServerAddr
+{
+    unsigned dwIp = 0;
+    std::string domain;
+    unsigned short wPort = 0;
+};
+
+class ILoginServices
+{
+public:
+    virtual ~ILoginServices() {}
+
+    // Configuration (texts are multibyte UTF-8).
+    virtual int GetAutoLogin() = 0;
+    virtual std::string GetServerAddr() = 0;            // the access server the user typed
+    virtual std::string GetDefaultApsHost() = 0;
+    virtual int GetAutoLoginSrvCount() = 0;
+    virtual std::string GetAutoLoginSrv(int nIndex) = 0;
+    virtual int GetDnsServerType() = 0;                 // 1: set by the user
+    virtual std::string GetDnsServerAddr() = 0;
+    virtual std::string GetAdapterDnsServer() = 0;      // the machine's first DNS server, "" when none
+    virtual void SendUsedDnsServer(unsigned dwIp) = 0;
+    virtual int GetConfCallProtocol() = 0;              // 2: SIP
+    virtual std::string GetSusAddr() = 0;               // login.ini [SusSvrAddr] SusAddr
+    virtual void SetSusAddr(const std::string& addr) = 0;
+    virtual std::string GetDefaultSusHost() = 0;
+    virtual std::string GetDataFolder() = 0;            // per-user data folder, ends with a backslash
+    virtual std::string GetRecvFolder() = 0;            // "" for the default
+
+    // Access server and platform API.
+    virtual void SetXapList(const TZqvXapList& list) = 0;
+    virtual void LoginAps(const TZqvApsLoginInfo& info) = 0;
+    virtual void LogoutAps() = 0;
+    virtual void GetPlatformToken(const std::string& apiIp) = 0;
+    virtual void LoginPlatformApi(const TZqvApiLoginInfo& info) = 0;
+
+    // The own account as the contact module knows it (the validated reply
+    // until it has its own record): rights and number.
+    virtual void SetAccountReply(const TZqvAccountReply& reply) = 0;
+    virtual unsigned GetSelfRights() = 0;               // ZQVMT_RIGHT_* bits
+    virtual std::string GetSelfE164() = 0;
+    virtual int IsDepartmentUserLoaded() = 0;
+    virtual int IsMainUISwitched() = 0;
+
+    // IM.
+    virtual void LoginIm(const TImLoginParam& param) = 0;
+    virtual void ModifySelfState(int nState) = 0;
+    virtual void ModifyGKState(int bOn) = 0;
+    virtual void SetSelfJid(const std::string& jid) = 0;
+    virtual void StartBandwidthDetect() = 0;
+
+    // Gatekeeper, NMS, VRS, DCS, upgrade server.
+    virtual TLoginServerAddr GetGkAddr() = 0;
+    virtual void SetGkRegistration(int bEnable, unsigned dwIp, const std::string& domain, const std::string& alias,
+                                   const std::string& password) = 0;
+    virtual int IsGKConnected() = 0;
+    virtual void SetGKConnected(int bOn) = 0;
+    virtual void SetTerminalName(const std::string& e164, const std::string& name) = 0;
+    virtual TLoginServerAddr GetNmsAddr() = 0;
+    virtual void LoginNms(unsigned dwIp) = 0;
+    virtual void LogoutNms() = 0;
+    virtual void LoginVrs(const TZqvVrsLoginInfo& info) = 0;
+    virtual void LogoutVrs() = 0;
+    virtual TLoginServerAddr GetDcsAddr() = 0;
+    virtual void LoginDcs(const TZqvDcsLoginReq& req) = 0;
+    virtual void DcsConfSvrResolved(const TDcsConfSvrAddr& result) = 0;
+    virtual void PortraitResolved(const std::string& domain, const std::string& ip) = 0;
+    virtual void CheckUpgrade(unsigned dwIp) = 0;
+    virtual int GetUpdUiFlag() = 0;
+    virtual void ClearUpdFlags(int bAll) = 0;
+
+    // Local addresses.
+    virtual unsigned GetBestLocalIp(unsigned dwDestIp) = 0;   // 0 when no route
+    virtual unsigned GetUsedIp() = 0;
+    virtual void UpdateUsedIp(unsigned dwIp) = 0;
+    virtual void StopAddrWatcher() = 0;
+
+    // Calls in progress, ended when the IM server drops the user.
+    virtual int EndCallInProgress() = 0;                // 1 when one was ended
+    virtual int IsInMConf() = 0;
+
+    // Windows: notify windows of kinds 1 to 10, the dispatch window.
+    virtual HWND GetNotifyWnd(int nKind) = 0;
+    virtual HWND GetDispatchWnd() = 0;
+    // Where the SDK's login events and the dispatch window's timers are handed in.
+    virtual void AttachSdkEvents(CDispEvent* pEvents) = 0;
+    virtual void DetachSdkEvents(CDispEvent* pEvents) = 0;
+};

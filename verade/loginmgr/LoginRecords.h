@@ -1,0 +1,50 @@
+// Records of the login manager: the login record the main program passes to
+// Login, the IM login parameters and the DCS conference-service address.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#pragma pack(push, 1)
+
+struct TLoginParam
+{
+    int32_t bOption1;          // login dialog options, not read here
+    int32_t bOption2;
+    char achAccount[129];      // UTF-8
+    char achPassword[65];      // UTF-8; never logged, wiped at log-out
+    uint8_t abyUnused[193];
+    char achAlias[64];         // the account as registered with the GK
+    uint8_t byPad;
+};
+static_assert(sizeof(TLoginParam) == 460, "login record is 460 bytes");
+static_assert(offsetof(TLoginParam, achAccount) == 8, "account at 8");
+static_assert(offsetof(TLoginParam, achPassword) == 137, "password at 137");
+static_assert(offsetof(TLoginParam, achAlias) == 395, "alias at 395");
+
+struct TImLoginParam
+{
+    uint32_t abConnect[3];     // IM connection flags
+    char achAccount[65];
+    char achDomain[82];
+    char achResource[16];
+    uint8_t byPad;
+    uint32_t dwServerIp;       // network byte order
+    uint16_t wPort;
+    uint16_t wPad;
+    uint32_t bAddrGiven;
+    char achRecvPath[1024];    // UTF-8 folders
+    char achPicPath[1024];
+    char achDataPath[1024];
+    uint8_t abyReserved[156];
+};
+static_assert(sizeof(TImLoginParam) == 3416, "IM login parameters are 3416 bytes");
+
+struct TDcsConfSvrAddr
+{
+    char achIp[65];
+    char achDomain[263];
+};
+static_assert(sizeof(TDcsConfSvrAddr) == 328, "DCS conference-service address is 328 bytes");
+
+#pragma pack(pop)

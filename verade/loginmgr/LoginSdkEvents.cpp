@@ -1,0 +1,119 @@
+#include "loginmgr/LoginSdkEvents.h"
+
+#include <cstring>
+
+#include "ZqvMtLogin.h"
+#include "loginmgr/LoginManager.h"
+#include "loginmgr/LoginMsg.h"
+
+LoginSdkEvents::LoginSdkEvents(LoginManager* pOwner) : m_pOwner(pOwner)
+{
+    Register(EV_ZQVMT_APS_VALID_ACCOUNT_ACK, &LoginSdkEvents::OnValidAck);
+    Register(EV_ZQVMT_APS_VALID_ACCOUNT_NACK, &LoginSdkEvents::OnValidNack);
+    Register(EV_ZQVMT_PLATFORM_TOKEN_NACK, &LoginSdkEvents::OnTokenNack);
+    Register(EV_ZQVMT_PLATFORM_ACCOUNT_ACK, &LoginSdkEvents::OnPlatformAccountAck);
+    Register(EV_ZQVMT_PLATFORM_API_LOGIN_ACK, &LoginSdkEvents::OnApiLoginAck);
+    Register(EV_ZQVMT_PLATFORM_API_LOGIN_NACK, &LoginSdkEvents::OnApiLoginNack);
+    Register(EV_ZQVMT_API_DISCONNECT_NTF, &LoginSdkEvents::OnApiDisconnect);
+    Register(EV_ZQVMT_IM_LOGIN_ACK, &LoginSdkEvents::OnImLoginAck);
+    Register(EV_ZQVMT_IM_LOGIN_NACK, &LoginSdkEvents::OnImLoginNack);
+    Register(EV_ZQVMT_IM_DISCONNECT_NTF, &LoginSdkEvents::OnImDisconnect);
+    Register(EV_ZQVMT_IM_KICKED_NTF, &LoginSdkEvents::OnImKicked);
+    Register(EV_ZQVMT_GK_REG_RESULT, &LoginSdkEvents::OnGkRegResult);
+    Register(EV_ZQVMT_NMS_REG_RESULT, &LoginSdkEvents::OnNmsRegResult);
+    Register(EV_ZQVMT_VRS_LOGIN_ACK, &LoginSdkEvents::OnVrsLoginAck);
+    Register(EV_ZQVMT_VRS_LOGIN_NACK, &LoginSdkEvents::OnVrsLoginNack);
+    Register(EV_ZQVMT_DCS_LOGIN_ACK, &LoginSdkEvents::OnDcsLoginAck);
+    Register(EV_ZQVMT_DCS_LOGIN_NACK, &LoginSdkEvents::OnDcsLoginNack);
+    Register(EV_ZQVMT_DCS_DISCONNECT_NTF, &LoginSdkEvents::OnDcsDisconnect);
+    Register(LOGIN_TIMER_PROTOCOL_SERVICE, &LoginSdkEvents::OnTimer);
+    Register(LOGIN_TIMER_GK_RELOGIN, &LoginSdkEvents::OnTimer);
+    Register(LOGIN_TIMER_VRS_RETRY, &LoginSdkEvents::OnTimer);
+    Register(LOGIN_TIMER_GK_AFTER_ADDR_CHANGE, &LoginSdkEvents::OnTimer);
+}
+
+void LoginSdkEvents::Forward(unsigned short wId, WPARAM wParam, LPARAM lParam)
+{
+    if (m_pOwner)
+        m_pOwner->SendMsg(wId, wParam, lParam);
+}
+
+namespace
+{
+// A body shorter than its record is refused where it enters.
+u32 Word(void* p)
+{
+    u32 v = 0;
+    if (p)
+        memcpy(&v, p, sizeof(v));
+    return v;
+}
+}
+
+void LoginSdkEvents::OnValidAck(void* p1, void*)
+{
+    if (p1)
+        Forward(MTC_UI_VALID_ACCOUNT_ACK, reinterpret_cast<WPARAM>(p1), 0);
+}
+
+void LoginSdkEvents::OnValidNack(void* p1, void* p2)
+{
+    if (p1)
+        Forward(MTC_UI_VALID_ACCOUNT_NACK, reinterpret_cast<WPARAM>(p1), reinterpret_cast<LPARAM>(p2));
+}
+
+void LoginSdkEvents::OnTokenNack(void*, void*) { Forward(MTC_UI_GET_PLATFORM_ACCOUNT_TOKEN_NACK, 0, 0); }
+void LoginSdkEvents::OnPlatformAccountAck(void*, void*) { Forward(MTC_UI_SET_PLATFORM_ACCOUNT_ACK, 0, 0); }
+
+void LoginSdkEvents::OnApiLoginAck(void* p1, void*)
+{
+    if (p1)
+        Forward(MTC_UI_LOGIN_PLATFORM_API_ACK, reinterpret_cast<WPARAM>(p1), 0);
+}
+
+void LoginSdkEvents::OnApiLoginNack(void* p1, void*)
+{
+    Forward(MTC_UI_LOGIN_PLATFORM_API_NACK, reinterpret_cast<WPARAM>(p1), 0);
+}
+
+void LoginSdkEvents::OnApiDisconnect(void*, void*) { Forward(MTC_UI_API_DISCONNECT_NTF, 0, 0); }
+void LoginSdkEvents::OnImLoginAck(void*, void*) { Forward(MTC_UI_LOGIN_IM_ACK, 0, 0); }
+void LoginSdkEvents::OnImLoginNack(void*, void*) { Forward(MTC_UI_LOGIN_IM_NACK, 0, 0); }
+void LoginSdkEvents::OnImDisconnect(void*, void*) { Forward(MTC_UI_IM_DISCONNECT_IND, 0, 0); }
+void LoginSdkEvents::OnImKicked(void*, void*) { Forward(MTC_UI_USER_DISCONNECT_BY_IM_NOTIFY, 0, 0); }
+
+void LoginSdkEvents::OnGkRegResult(void* p1, void*)
+{
+    if (!p1)
+        return;
+    TZqvRegResult r;
+    memcpy(&r, p1, sizeof(r));
+    Forward(MTC_UI_GK_REGIST_IND, r.bSuccess, r.dwReason);
+}
+
+void LoginSdkEvents::OnNmsRegResult(void* p1, void*)
+{
+    u32 dwResult = Word(p1);
+    Forward(MTC_UI_NMS_REG_NOTIFY, reinterpret_cast<WPARAM>(&dwResult), 0);
+}
+
+void LoginSdkEvents::OnVrsLoginAck(void*, void*)
+{
+    if (m_pOwner)
+        m_pOwner->OnVrsLoginSuccess();
+}
+
+void LoginSdkEvents::OnVrsLoginNack(void* p1, void* p2)
+{
+    Forward(MTC_UI_LIVE_LOGIN_FAILED, Word(p1), Word(p2));
+}
+
+void LoginSdkEvents::OnDcsLoginAck(void*, void*) { Forward(MTC_UI_LOGIN_DCS_SUCCESS, 0, 0); }
+void LoginSdkEvents::OnDcsLoginNack(void*, void*) { Forward(MTC_UI_LOGIN_DCS_FAILED, 0, 0); }
+void LoginSdkEvents::OnDcsDisconnect(void*, void*) { Forward(MTC_UI_DCS_DISCONNECT_IND, 0, 0); }
+
+void LoginSdkEvents::OnTimer(void* p1, void*)
+{
+    // The driver hands a timer its id as the first body.
+    Forward(static_cast<unsigned short>(reinterpret_cast<uintptr_t>(p1)), 0, 0);
+}

@@ -1,0 +1,346 @@
+#include <winsock2.h>
+#include <windows.h>
+#include <iphlpapi.h>
+
+#include "loginmgr/LoginServices.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "DataDir.h"
+#include "IMtcConfig.h"
+#include "ZqvMtCfgTypes.h"
+#include "core/MsgDriver.h"
+#include "core/StateMachine.h"
+
+namespace
+{
+std::string ToUtf8(const wchar_t* p)
+{
+    if (!p || !*p)
+        return std::string();
+    int n = WideCharToMultiByte(CP_UTF8, 0, p, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1)
+        return std::string();
+    std::string s(static_cast<size_t>(n - 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, p, -1, &s[0], n, nullptr, nullptr);
+    return s;
+}
+
+std::string Bounded(const char* p, size_t n)
+{
+    size_t len = 0;
+    while (len < n && p[len])
+        ++len;
+    return std::string(p, len);
+}
+
+void Put(char* dst, size_t n, const std::string& s)
+{
+    memset(dst, 0, n);
+    memcpy(dst, s.data(), s.size() < n - 1 ? s.size() : n - 1);
+}
+
+std::string LoginIni()
+{
+    wchar_t dir[260] = {};
+    GetDataDir(dir);
+    return ToUtf8(dir) + "\\login.ini";
+}
+
+// Host names used when the configuration names none; both are settings.
+const char kDefaultApsHost[] = "aps.velmora.com";
+const char kDefaultSusHost[] = "sus.velmora.com";
+}
+
+CLoginServices::CLoginServices() : m_bGkConnected(0)
+{
+    memset(&m_tReply, 0, sizeof(m_tReply));
+}
+
+IMtcConfig* CLoginServices::Config()
+{
+    StateMachine* pHub = StateMachine::Get();
+    return pHub ? pHub->GetConfigInterface() : nullptr;
+}
+
+int CLoginServices::GetAutoLogin()
+{
+    IMtcConfig* p = Config();
+    return p ? p->GetAutoLogin() : 0;
+}
+
+std::string CLoginServices::GetServerAddr()
+{
+    IMtcConfig* p = Config();
+    return p ? ToUtf8(p->GetServerAddrList(0)) : std::string();
+}
+
+std::string CLoginServices::GetDefaultApsHost()
+{
+    char sz[129] = {};
+    GetPrivateProfileStringA("Login", "DefaultApsHost", kDefaultApsHost, sz, sizeof(sz), LoginIni().c_str());
+    return sz;
+}
+
+int CLoginServices::GetAutoLoginSrvCount()
+{
+    IMtcConfig* p = Config();
+    return p ? p->GetAutoLoginSrvCount() : 0;
+}
+
+std::string CLoginServices::GetAutoLoginSrv(int nIndex)
+{
+    IMtcConfig* p = Config();
+    return p ? ToUtf8(p->GetAutoLoginSrvList(nIndex)) : std::string();
+}
+
+int CLoginServices::GetDnsServerType()
+{
+    IMtcConfig* p = Config();
+    return p ? p->GetDNSServerType() : 0;
+}
+
+std::string CLoginServices::GetDnsServerAddr()
+{
+    IMtcConfig* p = Config();
+    return p ? ToUtf8(p->GetDNSServerAddr()) : std::string();
+}
+
+std::string CLoginServices::GetAdapterDnsServer()
+{
+    ULONG cb = 0;
+    if (GetNetworkParams(nullptr, &cb) != ERROR_BUFFER_OVERFLOW || cb == 0)
+        return std::string();
+    std::vector<unsigned char> buf(cb);
+    FIXED_INFO* p = reinterpret_cast<FIXED_INFO*>(buf.data());
+    if (GetNetworkParams(p, &cb) != ERROR_SUCCESS)
+        return std::string();
+    return Bounded(p->DnsServerList.IpAddress.String, sizeof(p->DnsServerList.IpAddress.String));
+}
+
+void CLoginServices::SendUsedDnsServer(unsigned dwIp)
+{
+    if (IMtcConfig* p = Config())
+        p->SendUsedNetInfoNtf(static_cast<int>(dwIp));
+}
+
+int CLoginServices::GetConfCallProtocol()
+{
+    IMtcConfig* p = Config();
+    return p ? p->GetConfCallProtocol() : 0;
+}
+
+std::string CLoginServices::GetSusAddr()
+{
+    char sz[129] = {};
+    GetPrivateProfileStringA("SusSvrAddr", "SusAddr", "", sz, sizeof(sz), LoginIni().c_str());
+    return sz;
+}
+
+void CLoginServices::SetSusAddr(const std::string& addr)
+{
+    WritePrivateProfileStringA("SusSvrAddr", "SusAddr", addr.c_str(), LoginIni().c_str());
+}
+
+std::string CLoginServices::GetDefaultSusHost()
+{
+    char sz[129] = {};
+    GetPrivateProfileStringA("SusSvrAddr", "DefaultSusHost", kDefaultSusHost, sz, sizeof(sz), LoginIni().c_str());
+    return sz;
+}
+
+std::string CLoginServices::GetDataFolder()
+{
+    wchar_t dir[260] = {};
+    GetDataDir(dir);
+    return ToUtf8(dir) + "\\";
+}
+
+std::string CLoginServices::GetRecvFolder()
+{
+    wchar_t dir[260] = {};
+    GetDataDir(dir);
+    char sz[260] = {};
+    GetPrivateProfileStringA("FileTransfer", "RecvPath", "", sz, sizeof(sz), (ToUtf8(dir) + "\\config.ini").c_str());
+    return sz;
+}
+
+void CLoginServices::SetXapList(const TZqvXapList& list) { ZqvMt_SetXAPListCfgCmd(&list, ZQVMT_SESSION); }
+void CLoginServices::LoginAps(const TZqvApsLoginInfo& info) { ZqvMt_LoginApsCmd(&info, ZQVMT_SESSION); }
+void CLoginServices::LogoutAps() { ZqvMt_LogoutApsCmd(ZQVMT_SESSION); }
+
+void CLoginServices::GetPlatformToken(const std::string& apiIp)
+{
+    ZqvMt_GetPlatformAccountTokenCmd(apiIp.c_str(), ZQVMT_SESSION);
+}
+
+void CLoginServices::LoginPlatformApi(const TZqvApiLoginInfo& info)
+{
+    ZqvMt_LoginPlatformApiCmd(&info, ZQVMT_SESSION);
+}
+
+void CLoginServices::SetAccountReply(const TZqvAccountReply& reply)
+{
+    memcpy(&m_tReply, &reply, sizeof(m_tReply));
+}
+
+unsigned CLoginServices::GetSelfRights() { return m_tReply.dwRights; }
+std::string CLoginServices::GetSelfE164() { return Bounded(m_tReply.achE164, sizeof(m_tReply.achE164)); }
+
+void CLoginServices::LoginIm(const TImLoginParam& param)
+{
+    TZqvImLoginInfo info;
+    memset(&info, 0, sizeof(info));
+    memcpy(info.achAccount, param.achAccount, sizeof(info.achAccount) - 1);
+    memcpy(info.achDomain, param.achDomain, sizeof(info.achDomain) - 1);
+    memcpy(info.achResource, param.achResource, sizeof(info.achResource) - 1);
+    info.dwServerIp = param.dwServerIp;
+    info.wPort = param.wPort;
+    ZqvMt_IMLoginCmd(&info, ZQVMT_SESSION);
+}
+
+TLoginServerAddr CLoginServices::GetGkAddr()
+{
+    TLoginServerAddr a;
+    a.dwIp = m_tReply.dwGkIp;
+    a.domain = Bounded(m_tReply.achGkDomain, sizeof(m_tReply.achGkDomain));
+    return a;
+}
+
+void CLoginServices::SetGkRegistration(int bEnable, unsigned dwIp, const std::string& domain,
+                                       const std::string& alias, const std::string& password)
+{
+    IMtcConfig* p = Config();
+    if (!p)
+        return;
+    if (p->GetConfCallProtocol() == 2)
+    {
+        TMtSipSvrCfg cfg;
+        p->GetSipSvrCfg(&cfg);
+        TZqvSipRegFields f;
+        memcpy(&f, &cfg, sizeof(f));
+        f.bEnable = bEnable ? 1 : 0;
+        if (bEnable)
+        {
+            f.dwIp = dwIp;
+            Put(f.achDomain, sizeof(f.achDomain), domain);
+        }
+        memcpy(&cfg, &f, sizeof(cfg));
+        p->SetSipSvrCfgCmd(&cfg);
+        return;
+    }
+    TMtCsuAddrCfg cfg;
+    p->GetCSUAdrCfg(&cfg);
+    TZqvCsuRegFields f;
+    memcpy(&f, &cfg, sizeof(f));
+    f.bEnable = bEnable ? 1 : 0;
+    if (bEnable)
+    {
+        f.dwDestIp = dwIp;
+        Put(f.achDomain, sizeof(f.achDomain), domain);
+        Put(f.achAlias, sizeof(f.achAlias), alias);
+        Put(f.achPassword, sizeof(f.achPassword), password);
+    }
+    memcpy(&cfg, &f, sizeof(cfg));
+    p->SetCSUCfgCmd(&cfg);
+    SecureZeroMemory(&f, sizeof(f));
+    SecureZeroMemory(&cfg, sizeof(cfg));
+}
+
+void CLoginServices::SetTerminalName(const std::string& e164, const std::string& name)
+{
+    IMtcConfig* p = Config();
+    if (!p)
+        return;
+    TMtTerminalName t;
+    memset(&t, 0, sizeof(t));
+    Put(t.achE164, sizeof(t.achE164), e164);
+    Put(t.achName, sizeof(t.achName), name);
+    p->SetTerminalName(&t);
+}
+
+TLoginServerAddr CLoginServices::GetNmsAddr()
+{
+    TLoginServerAddr a;
+    a.dwIp = m_tReply.dwNmsIp;
+    a.domain = Bounded(m_tReply.achNmsDomain, sizeof(m_tReply.achNmsDomain));
+    return a;
+}
+
+void CLoginServices::LoginNms(unsigned dwIp) { ZqvMt_NmsLoginCmd(dwIp, ZQVMT_SESSION); }
+void CLoginServices::LogoutNms() { ZqvMt_NmsLogoutCmd(ZQVMT_SESSION); }
+void CLoginServices::LoginVrs(const TZqvVrsLoginInfo& info) { ZqvMt_VrsLoginCmd(&info, ZQVMT_SESSION); }
+void CLoginServices::LogoutVrs() { ZqvMt_VrsLogoutCmd(ZQVMT_SESSION); }
+
+TLoginServerAddr CLoginServices::GetDcsAddr()
+{
+    TLoginServerAddr a;
+    a.dwIp = m_tReply.dwDcsIp;
+    a.wPort = m_tReply.wDcsPort;
+    a.domain = Bounded(m_tReply.achDcsDomain, sizeof(m_tReply.achDcsDomain));
+    return a;
+}
+
+void CLoginServices::LoginDcs(const TZqvDcsLoginReq& req) { ZqvMt_DcsLoginCmd(&req, ZQVMT_SESSION); }
+
+unsigned CLoginServices::GetBestLocalIp(unsigned dwDestIp)
+{
+    DWORD dwIndex = 0;
+    if (GetBestInterface(dwDestIp, &dwIndex) != NO_ERROR)
+        return GetUsedIp();
+    ULONG cb = 0;
+    GetIpAddrTable(nullptr, &cb, FALSE);
+    std::vector<unsigned char> buf(cb ? cb : sizeof(MIB_IPADDRTABLE));
+    MIB_IPADDRTABLE* pTable = reinterpret_cast<MIB_IPADDRTABLE*>(buf.data());
+    if (GetIpAddrTable(pTable, &cb, FALSE) != NO_ERROR)
+        return GetUsedIp();
+    for (DWORD i = 0; i < pTable->dwNumEntries; ++i)
+        if (pTable->table[i].dwIndex == dwIndex && pTable->table[i].dwAddr)
+            return pTable->table[i].dwAddr;
+    return GetUsedIp();
+}
+
+unsigned CLoginServices::GetUsedIp()
+{
+    IMtcConfig* p = Config();
+    TMtUsedNetInfo* pInfo = p ? p->GetUsedNetInfo() : nullptr;
+    return pInfo ? pInfo->dwIp : 0;
+}
+
+void CLoginServices::UpdateUsedIp(unsigned dwIp)
+{
+    IMtcConfig* p = Config();
+    if (!p)
+        return;
+    TMtUsedNetInfo info;
+    memset(&info, 0, sizeof(info));
+    info.dwType = 4;
+    info.dwIp = dwIp;
+    p->UpdateUsedNetInfo(&info);
+}
+
+HWND CLoginServices::GetNotifyWnd(int nKind)
+{
+    StateMachine* pHub = StateMachine::Get();
+    return pHub ? pHub->GetNotifyWnd(nKind) : nullptr;
+}
+
+HWND CLoginServices::GetDispatchWnd()
+{
+    CMsgDriver* p = CMsgDriver::Instance();
+    return p ? p->GetHwnd() : nullptr;
+}
+
+void CLoginServices::AttachSdkEvents(CDispEvent* pEvents)
+{
+    if (CMsgDriver* p = CMsgDriver::Instance())
+        p->AddDispEvent(pEvents);
+}
+
+void CLoginServices::DetachSdkEvents(CDispEvent* pEvents)
+{
+    if (CMsgDriver* p = CMsgDriver::Existing())
+        p->UnregHandler(pEvents);
+}

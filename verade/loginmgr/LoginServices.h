@@ -1,0 +1,88 @@
+// CLoginServices: ILoginServices over the running middleware: the
+// configuration module, the SDK's login commands, the hub's notify windows
+// and the dispatch window. The account's rights, number and server
+// addresses come from the access server's reply until the contact module
+// keeps its own account record.
+#pragma once
+
+#include "loginmgr/ILoginServices.h"
+
+class IMtcConfig;
+
+class CLoginServices : public ILoginServices
+{
+public:
+    CLoginServices();
+
+    int GetAutoLogin() override;
+    std::string GetServerAddr() override;
+    std::string GetDefaultApsHost() override;
+    int GetAutoLoginSrvCount() override;
+    std::string GetAutoLoginSrv(int nIndex) override;
+    int GetDnsServerType() override;
+    std::string GetDnsServerAddr() override;
+    std::string GetAdapterDnsServer() override;
+    void SendUsedDnsServer(unsigned dwIp) override;
+    int GetConfCallProtocol() override;
+    std::string GetSusAddr() override;
+    void SetSusAddr(const std::string& addr) override;
+    std::string GetDefaultSusHost() override;
+    std::string GetDataFolder() override;
+    std::string GetRecvFolder() override;
+
+    void SetXapList(const TZqvXapList& list) override;
+    void LoginAps(const TZqvApsLoginInfo& info) override;
+    void LogoutAps() override;
+    void GetPlatformToken(const std::string& apiIp) override;
+    void LoginPlatformApi(const TZqvApiLoginInfo& info) override;
+
+    void SetAccountReply(const TZqvAccountReply& reply) override;
+    unsigned GetSelfRights() override;
+    std::string GetSelfE164() override;
+    int IsDepartmentUserLoaded() override { return 0; }
+    int IsMainUISwitched() override { return 0; }
+
+    void LoginIm(const TImLoginParam& param) override;
+    void ModifySelfState(int) override {}
+    void ModifyGKState(int) override {}
+    void SetSelfJid(const std::string&) override {}
+    void StartBandwidthDetect() override {}
+
+    TLoginServerAddr GetGkAddr() override;
+    void SetGkRegistration(int bEnable, unsigned dwIp, const std::string& domain, const std::string& alias,
+                           const std::string& password) override;
+    int IsGKConnected() override { return m_bGkConnected; }
+    void SetGKConnected(int bOn) override { m_bGkConnected = bOn; }
+    void SetTerminalName(const std::string& e164, const std::string& name) override;
+    TLoginServerAddr GetNmsAddr() override;
+    void LoginNms(unsigned dwIp) override;
+    void LogoutNms() override;
+    void LoginVrs(const TZqvVrsLoginInfo& info) override;
+    void LogoutVrs() override;
+    TLoginServerAddr GetDcsAddr() override;
+    void LoginDcs(const TZqvDcsLoginReq& req) override;
+    void DcsConfSvrResolved(const TDcsConfSvrAddr&) override {}
+    void PortraitResolved(const std::string&, const std::string&) override {}
+    void CheckUpgrade(unsigned) override {}
+    int GetUpdUiFlag() override { return 0; }
+    void ClearUpdFlags(int) override {}
+
+    unsigned GetBestLocalIp(unsigned dwDestIp) override;
+    unsigned GetUsedIp() override;
+    void UpdateUsedIp(unsigned dwIp) override;
+    void StopAddrWatcher() override {}
+
+    int EndCallInProgress() override { return 0; }
+    int IsInMConf() override { return 0; }
+
+    HWND GetNotifyWnd(int nKind) override;
+    HWND GetDispatchWnd() override;
+    void AttachSdkEvents(CDispEvent* pEvents) override;
+    void DetachSdkEvents(CDispEvent* pEvents) override;
+
+private:
+    IMtcConfig* Config();
+
+    TZqvAccountReply m_tReply;
+    int m_bGkConnected;
+};

@@ -1,0 +1,480 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <cstring>
+#include <memory>
+
+#include "FakeLoginServices.h"
+#include "LoginTestSupport.h"
+#include "login/LoginLog.h"
+#include "core/StateMachine.h"
+#include "login/LoginStateMachine.h"
+#include "loginmgr/LoginManager.h"
+#include "loginmgr/LoginMsg.h"
+
+namespace
+{
+std::vector<std::wstring> g_log;
+void CaptureLog(const wchar_t* line) { g_log.push_back(line); }
+
+TLoginParam Record(const char* account, const char* password)
+{
+    TLoginParam t;
+    memset(&t, 0, sizeof(t));
+    strcpy(t.achAccount, account);
+    strcpy(t.achPassword, password);
+    strcpy(t.achAlias, account);
+    return t;
+}
+
+TZqvAccountReply Reply()
+{
+    TZqvAccountReply r;
+    memset(&r, 0, sizeof(r));
+    strcpy(r.achAccount, "alice");
+    strcpy(r.achXmppAccount, "alice");
+    strcpy(r.achXmppDomain, "velmora-test.com");
+    r.dwImIp = TestAddr(10, 0, 0, 3);
+    r.wImPort = 5222;
+    r.dwApiIp = TestAddr(10, 0, 0, 2);
+    return r;
+}
+
+TZqvApsError Error(unsigned code)
+{
+    TZqvApsError e;
+    memset(&e, 0, sizeof(e));
+    e.dwErrCode = code;
+    return e;
+}
+
+bool AllZero(const char* p, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (p[i])
+            return false;
+    return true;
+}
+}
+
+class LoginManagerTest : public ::testing::Test
+{
+protected:
+    CFakeLoginServices svc;
+    CTestModules mods;
+    std::unique_ptr<LoginManager> lm;
+    std::unique_ptr<LoginStateMachine> sm;
+    LoginLogSink old = nullptr;
+    TLoginParam record = Record("alice", "Secret-1");
+    TZqvAccountReply reply = Reply();
+
+    void SetUp() override
+    {
+        ClearSeen();
+        g_log.clear();
+        old = SetLoginLogSink(CaptureLog);
+        lm.reset(new LoginManager(&svc, nullptr));
+        sm.reset(new LoginStateMachine(lm.get(), &mods));
+        lm->SetServerStates(sm.get());
+        lm->SetProtocolServiceStarted(1);
+        SetDispatchTarget(lm.get());
+        sm->SetEvent(1);
+        sm->SetEvent(2);
+    }
+    void TearDown() override
+    {
+        SetDispatchTarget(nullptr);
+        lm->GetResolver().WaitThreads(10000);
+        sm.reset();
+        lm.reset();
+        PumpFor(0);
+        SetLoginLogSink(old);
+    }
+
+    std::string St(EmServerKind k) const { return sm->GetCurStateName(k); }
+    void Msg(unsigned short id, WPARAM w = 0, LPARAM l = 0) { lm->SendMsg(id, w, l); }
+    void Validate() { Msg(MTC_UI_VALID_ACCOUNT_ACK, reinterpret_cast<WPARAM>(&reply)); }
+    void AnswerAll()
+    {
+        Msg(MTC_UI_SET_PLATFORM_ACCOUNT_ACK);
+        Msg(MTC_UI_LOGIN_PLATFORM_API_ACK, reinterpret_cast<WPARAM>("alice"));
+        Msg(MTC_UI_LOGIN_IM_ACK);
+        Msg(MTC_UI_GK_REGIST_IND, 1, 0);
+        unsigned dwNms = 1;
+        Msg(MTC_UI_NMS_REG_NOTIFY, reinterpret_cast<WPARAM>(&dwNms));
+        lm->OnVrsLoginSuccess();
+        Msg(MTC_UI_LOGIN_DCS_SUCCESS);
+    }
+    void FullLogin()
+    {
+        ASSERT_EQ(1, lm->Login(&record));
+        Validate();
+        AnswerAll();
+        ASSERT_EQ("ImLoginSuccess", St(emServerIm));
+    }
+    size_t IndexOf(const std::string& prefix) const
+    {
+        for (size_t i = 0; i < svc.calls.size(); ++i)
+            if (svc.calls[i].compare(0, prefix.size(), prefix) == 0)
+                return i;
+        return std::string::npos;
+    }
+};
+
+TEST_F(LoginManagerTest, ManualLoginReachesEveryServerInTheStateMachinesOrder)
+{
+    ASSERT_EQ(1, lm->Login(&record));
+    EXPECT_EQ("ApsLogining", St(emServerAps));
+    ASSERT_TRUE(svc.Called("LoginAps alice"));
+    EXPECT_EQ(1, svc.lastXap.byCount);
+    EXPECT_EQ(1u, svc.lastXap.atEntry[0].dwManual);
+    EXPECT_EQ(TestAddr(10, 0, 0, 1), svc.lastXap.atEntry[0].dwIp);
+    EXPECT_EQ(1u, svc.lastXap.atEntry[0].bIsIp);
+    EXPECT_TRUE(lm->GetWatchdog().IsRunning());
+
+    Validate();
+    EXPECT_FALSE(lm->GetWatchdog().IsRunning());
+    // Platform API, IM, NMS, GK, VRS, DCS: the order the events are raised in.
+    const char* const order[] = {"GetPlatformToken 10.0.0.2", "LoginIm alice 10.0.0.3", "LoginNms 10.0.0.5",
+                                 "RegisterGk 10.0.0.4 1001", "LoginVrs alice", "LoginDcs 10.0.0.7 6000"};
+    size_t last = 0;
+    for (const char* step : order)
+    {
+        size_t at = IndexOf(step);
+        ASSERT_NE(std::string::npos, at) << step;
+        EXPECT_GT(at, last) << step;
+        last = at;
+    }
+    AnswerAll();
+    EXPECT_EQ("ApsLoginSuccess", St(emServerAps));
+    EXPECT_EQ("APILoginSuccess", St(emServerApi));
+    EXPECT_EQ("ImLoginSuccess", St(emServerIm));
+    EXPECT_EQ("GKLoginSuccess", St(emServerGk));
+    EXPECT_EQ("NMSLoginSuccess", St(emServerNms));
+    EXPECT_EQ("VRSLoginSuccess", St(emServerVrs));
+    EXPECT_EQ("DCSLoginSuccess", St(emServerDcs));
+    EXPECT_TRUE(svc.Called("SetSelfJid alice@velmora-test.com"));
+    EXPECT_EQ((std::vector<UINT>{MTC_UI_START_LOGIN_APS, MTC_UI_LOGIN_IM_ACK}), SeenIds(1));
+    EXPECT_EQ((std::vector<UINT>{MTC_UI_VALID_ACCOUNT_ACK}), SeenIds(6));
+    EXPECT_EQ(1u, Seen().back().wParam) << "first IM login";
+}
+
+TEST_F(LoginManagerTest, PasswordNeverReachesTheLog)
+{
+    FullLogin();
+    sm->SetEvent(Event_LogOut);
+    for (const std::wstring& line : g_log)
+        EXPECT_EQ(std::wstring::npos, line.find(L"Secret-1")) << line;
+    EXPECT_FALSE(g_log.empty());
+}
+
+struct TRefusal
+{
+    unsigned code;
+    int mainUiSwitched;
+    bool told;
+};
+
+class AccountRefusal : public LoginManagerTest, public ::testing::WithParamInterface<TRefusal> {};
+
+TEST_P(AccountRefusal, EndsTheLoginAndTellsTheUserUnlessTheMainWindowTookOver)
+{
+    svc.mainUiSwitched = GetParam().mainUiSwitched;
+    ASSERT_EQ(1, lm->Login(&record));
+    TZqvApsError err = Error(GetParam().code);
+    Msg(MTC_UI_VALID_ACCOUNT_NACK, reinterpret_cast<WPARAM>(&err), reinterpret_cast<LPARAM>(&reply));
+    EXPECT_FALSE(lm->GetWatchdog().IsRunning());
+    EXPECT_EQ(GetParam().told ? 1 : 0, CountSeen(MTC_UI_VALID_ACCOUNT_NACK));
+    EXPECT_EQ(GetParam().told ? 1 : 0, CountSeen(MTC_UI_LOGIN_APS_FAILED));
+    EXPECT_EQ(GetParam().told ? "ApsUnLogin" : "ApsLogining", St(emServerAps));
+    EXPECT_FALSE(svc.Called("LoginIm alice 10.0.0.3"));
+    if (GetParam().told)
+        EXPECT_TRUE(AllZero(lm->GetLoginRecord().achPassword, sizeof(lm->GetLoginRecord().achPassword)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, AccountRefusal,
+                         ::testing::Values(TRefusal{ZQVMT_APS_ERR_BAD_PASSWORD, 0, true},
+                                           TRefusal{ZQVMT_APS_ERR_UNKNOWN_ACCOUNT, 0, true},
+                                           TRefusal{ZQVMT_APS_ERR_BAD_PASSWORD, 1, false}));
+
+TEST_F(LoginManagerTest, BackupSystemAnswerKeepsTheLoginAndStopsTheWatchdog)
+{
+    lm->SetApsWatchdogPeriods(15, 15);
+    ASSERT_EQ(1, lm->Login(&record));
+    TZqvApsError err = Error(ZQVMT_APS_ERR_BACKUP_SYSTEM);
+    Msg(MTC_UI_VALID_ACCOUNT_NACK, reinterpret_cast<WPARAM>(&err), reinterpret_cast<LPARAM>(&reply));
+    EXPECT_EQ("ApsLoginSuccess", St(emServerAps));
+    EXPECT_FALSE(lm->GetWatchdog().IsRunning());
+    PumpFor(200);
+    EXPECT_EQ("ApsLoginSuccess", St(emServerAps)) << "the watchdog tore down a login that worked";
+    EXPECT_EQ(0, CountSeen(MTC_UI_QUERY_DOMAIN_ERROR));
+    EXPECT_EQ(0, CountSeen(MTC_UI_LOGIN_APS_FAILED));
+    EXPECT_EQ(0, CountSeen(MTC_UI_VALID_ACCOUNT_ACK));
+    EXPECT_EQ(0, svc.CountPrefix("LoginIm"));
+}
+
+TEST_F(LoginManagerTest, GkAddressChangeAnswerDropsOnlyTheGk)
+{
+    FullLogin();
+    TZqvApsError err = Error(ZQVMT_APS_ERR_GK_CHANGED);
+    Msg(MTC_UI_VALID_ACCOUNT_NACK, reinterpret_cast<WPARAM>(&err), 0);
+    EXPECT_EQ("GKUnLogin", St(emServerGk));
+    EXPECT_EQ("ImLoginSuccess", St(emServerIm));
+    EXPECT_TRUE(svc.Called("UnRegisterGk"));
+}
+
+struct TWatchdogCase
+{
+    int autoLogin;
+    unsigned periodMs;
+};
+
+class Watchdog : public LoginManagerTest, public ::testing::WithParamInterface<TWatchdogCase> {};
+
+TEST_P(Watchdog, GivesUpOnceFromTheThirdTick)
+{
+    svc.autoLogin = GetParam().autoLogin;
+    svc.autoAddrs = {"10.0.0.1"};
+    // The period of the other mode is long: only the chosen one may fire.
+    if (GetParam().autoLogin)
+        lm->SetApsWatchdogPeriods(60000, GetParam().periodMs);
+    else
+        lm->SetApsWatchdogPeriods(GetParam().periodMs, 60000);
+    DWORD dwStart = GetTickCount();
+    ASSERT_EQ(1, lm->Login(&record));
+    ASSERT_TRUE(PumpUntil([] { return CountSeen(MTC_UI_LOGIN_APS_FAILED) > 0; }, 5000));
+    EXPECT_GE(GetTickCount() - dwStart + 16, 3 * GetParam().periodMs) << "fired before the third tick";
+    EXPECT_GE(lm->GetWatchdog().GetTicks(), 3);
+    PumpFor(6 * GetParam().periodMs);
+    EXPECT_EQ(1, CountSeen(MTC_UI_QUERY_DOMAIN_ERROR));
+    EXPECT_EQ(1, CountSeen(MTC_UI_LOGIN_APS_FAILED));
+    EXPECT_EQ("ApsUnLogin", St(emServerAps));
+    EXPECT_FALSE(lm->GetWatchdog().IsRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, Watchdog, ::testing::Values(TWatchdogCase{0, 20}, TWatchdogCase{1, 30}));
+
+TEST_F(LoginManagerTest, ADomainWithoutDnsServerStopsTheLoginAtOnce)
+{
+    svc.serverAddr = "aps.velmora-test.com";
+    svc.dnsType = 1;
+    svc.dnsAddr = "not-an-address";
+    EXPECT_EQ(0, lm->Login(&record));
+    EXPECT_EQ(1, CountSeen(MTC_UI_QUERY_DOMAIN_IP_FAILED));
+    EXPECT_EQ(0, svc.CountPrefix("LoginAps"));
+    EXPECT_EQ("ApsUnLogin", St(emServerAps));
+}
+
+TEST_F(LoginManagerTest, LoginWhileLoggingInDoesNothing)
+{
+    ASSERT_EQ(1, lm->Login(&record));
+    EXPECT_EQ(0, lm->Login(&record));
+    EXPECT_EQ(1, svc.CountPrefix("LoginAps"));
+}
+
+struct TAutoCase
+{
+    std::vector<std::string> addrs;
+    int entries;   // -1: no list sent
+};
+
+class AutoLogin : public LoginManagerTest, public ::testing::WithParamInterface<TAutoCase> {};
+
+TEST_P(AutoLogin, SendsTheUsableAddressesUpToTen)
+{
+    svc.autoLogin = 1;
+    svc.autoAddrs = GetParam().addrs;
+    ASSERT_EQ(1, lm->Login(&record));
+    if (GetParam().entries < 0)
+    {
+        EXPECT_EQ(0, svc.CountPrefix("SetXapList"));
+        EXPECT_EQ(0, svc.CountPrefix("LoginAps"));
+        return;
+    }
+    EXPECT_EQ(GetParam().entries, svc.lastXap.byCount);
+    EXPECT_EQ(0u, svc.lastXap.bAuto ^ 1u);
+    for (int i = 0; i < svc.lastXap.byCount; ++i)
+        EXPECT_NE(0u, svc.lastXap.atEntry[i].dwIp);
+    EXPECT_EQ(1, svc.CountPrefix("LoginAps"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, AutoLogin, ::testing::Values(
+    TAutoCase{{"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4", "10.0.0.5", "10.0.0.6", "10.0.0.7", "10.0.0.8",
+               "10.0.0.9", "10.0.0.10", "10.0.0.11"}, 10},
+    TAutoCase{{"", "", ""}, -1},
+    TAutoCase{{"999.0.0.1", "10.0.0.1", "aps.velmora-test.com"}, 1}));
+
+TEST_F(LoginManagerTest, LostImLinkIsLoggedInAgain)
+{
+    FullLogin();
+    ClearSeen();
+    int nmsBefore = svc.CountPrefix("LoginNms");
+    Msg(MTC_UI_IM_DISCONNECT_IND);
+    EXPECT_EQ("ImRelogin", St(emServerIm));
+    EXPECT_EQ("NMSUnLogin", St(emServerNms));
+    ASSERT_EQ(1, CountSeen(MTC_UI_IM_DISCONNECT_IND));
+    EXPECT_EQ(0u, Seen()[0].wParam);
+
+    Msg(MTC_UI_LOGIN_IM_ACK);
+    EXPECT_EQ("ImLoginSuccess", St(emServerIm));
+    EXPECT_EQ(nmsBefore + 1, svc.CountPrefix("LoginNms"));
+    ASSERT_EQ(1, CountSeen(MTC_UI_LOGIN_IM_ACK));
+    EXPECT_EQ(0u, Seen().back().wParam) << "not a first login";
+}
+
+TEST_F(LoginManagerTest, ImLostWhileLoggingInDropsEveryServer)
+{
+    ASSERT_EQ(1, lm->Login(&record));
+    Validate();
+    Msg(MTC_UI_IM_DISCONNECT_IND);
+    EXPECT_EQ("ApsUnLogin", St(emServerAps));
+    EXPECT_EQ("ImUnLogin", St(emServerIm));
+    ASSERT_EQ(1, CountSeen(MTC_UI_IM_DISCONNECT_IND));
+    for (const TSeen& s : Seen())
+        if (s.uId == MTC_UI_IM_DISCONNECT_IND)
+            EXPECT_EQ(1u, s.wParam);
+}
+
+TEST_F(LoginManagerTest, LogOutWipesThePasswordAndASecondLoginWorks)
+{
+    FullLogin();
+    sm->SetEvent(Event_LogOut);
+    EXPECT_TRUE(AllZero(lm->GetLoginRecord().achPassword, sizeof(lm->GetLoginRecord().achPassword)));
+    EXPECT_TRUE(svc.Called("UnRegisterGk"));
+    EXPECT_TRUE(svc.Called("LogoutNms"));
+    EXPECT_TRUE(svc.Called("LogoutVrs"));
+    EXPECT_EQ("ApsUnLogin", St(emServerAps));
+
+    svc.calls.clear();
+    TLoginParam second = Record("alice", "Other-22");
+    ASSERT_EQ(1, lm->Login(&second));
+    EXPECT_TRUE(svc.Called("LoginAps alice"));
+    EXPECT_EQ("Other-22", svc.lastPassword);
+    Validate();
+    AnswerAll();
+    EXPECT_EQ("ImLoginSuccess", St(emServerIm));
+    EXPECT_EQ("Other-22", svc.lastPassword) << "the platform API and VRS logins use the new password";
+}
+
+TEST_F(LoginManagerTest, CancelIsIgnoredOnceLoggedInAndSilencesLateAnswers)
+{
+    FullLogin();
+    EXPECT_EQ(0, lm->CancelLogin());
+    EXPECT_EQ("ApsLoginSuccess", St(emServerAps));
+
+    sm->SetEvent(Event_LogOut);
+    ASSERT_EQ(1, lm->Login(&record));
+    EXPECT_EQ(1, lm->CancelLogin());
+    EXPECT_EQ("ApsUnLogin", St(emServerAps));
+    ClearSeen();
+    Validate();
+    EXPECT_EQ(0, CountSeen(MTC_UI_VALID_ACCOUNT_ACK));
+    EXPECT_EQ("ApsUnLogin", St(emServerAps));
+}
+
+struct TGkCase
+{
+    const char* name;
+    bool fromRelogin;
+    int reason;
+    const char* state;
+    int reasonAfter;
+};
+
+class GkFailure : public LoginManagerTest, public ::testing::WithParamInterface<TGkCase> {};
+
+TEST_P(GkFailure, MovesTheGkAsTheReasonSays)
+{
+    ASSERT_EQ(1, lm->Login(&record));
+    Validate();
+    Msg(MTC_UI_LOGIN_IM_ACK);
+    ASSERT_EQ("GKLogining", St(emServerGk));
+    if (GetParam().fromRelogin)
+    {
+        Msg(MTC_UI_GK_REGIST_IND, 0, 2);
+        ASSERT_EQ("GKRelogin", St(emServerGk));
+    }
+    Msg(MTC_UI_GK_REGIST_IND, 0, GetParam().reason);
+    EXPECT_EQ(GetParam().state, St(emServerGk));
+    EXPECT_EQ(GetParam().reasonAfter, lm->GetLastGkReason());
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, GkFailure, ::testing::Values(
+    TGkCase{"Refused", false, 2, "GKRelogin", 2},
+    TGkCase{"NoChange", false, 90, "GKLogining", 0},
+    TGkCase{"UnreachableStopsRetries", true, 1, "GKRelogin", 1},
+    TGkCase{"RetriesAgain", true, 3, "GKRelogin", 3}),
+    [](const ::testing::TestParamInfo<TGkCase>& i) { return std::string(i.param.name); });
+
+TEST_F(LoginManagerTest, GkReloginTimerRegistersAgain)
+{
+    ASSERT_EQ(1, lm->Login(&record));
+    Validate();
+    Msg(MTC_UI_GK_REGIST_IND, 0, 3);
+    ASSERT_EQ("GKRelogin", St(emServerGk));
+    int before = svc.CountPrefix("RegisterGk");
+    Msg(LOGIN_TIMER_GK_RELOGIN);
+    EXPECT_EQ(before + 1, svc.CountPrefix("RegisterGk"));
+
+    // Reason 2 makes a registration only rewrite the terminal name.
+    Msg(MTC_UI_GK_REGIST_IND, 0, 2);
+    int names = svc.CountPrefix("SetTerminalName");
+    Msg(LOGIN_TIMER_GK_RELOGIN);
+    EXPECT_EQ(before + 1, svc.CountPrefix("RegisterGk"));
+    EXPECT_EQ(names + 1, svc.CountPrefix("SetTerminalName"));
+    Msg(MTC_UI_GK_REGIST_IND, 1, 0);
+    EXPECT_EQ("GKLoginSuccess", St(emServerGk));
+}
+
+TEST_F(LoginManagerTest, AddressChangeReRegistersTheGkWithoutBlocking)
+{
+    FullLogin();
+    ClearSeen();
+    Msg(MTC_UI_IP_ADDR_CHANGE_NTF);
+    EXPECT_EQ("GKUnLogin", St(emServerGk));
+    EXPECT_EQ(1, CountSeen(MTC_UI_IM_IP_CHANGE_NTF));
+
+    lm->SetGkAfterAddrChangeDelay(60);
+    int before = svc.CountPrefix("RegisterGk");
+    DWORD dwStart = GetTickCount();
+    Msg(MTC_UI_IP_ADDR_CHANGE, TestAddr(10, 0, 0, 200));
+    EXPECT_LT(GetTickCount() - dwStart, 50u) << "the UI thread waited";
+    EXPECT_TRUE(svc.Called("UpdateUsedIp 10.0.0.200"));
+    EXPECT_EQ(before, svc.CountPrefix("RegisterGk"));
+    ASSERT_TRUE(PumpUntil([&] { return svc.CountPrefix("RegisterGk") > before; }, 3000));
+    EXPECT_EQ("GKLogining", St(emServerGk));
+    EXPECT_EQ((std::vector<UINT>{MTC_UI_IP_ADDR_CHANGE_NTF}), SeenIds(4));
+}
+
+TEST_F(LoginManagerTest, PortraitHostsAreResolvedOnlyWhenNamedByDomain)
+{
+    svc.adapterDns = "10.0.0.53";
+    Msg(MTC_UI_QUERY_PORTAIT_DOMAIN, reinterpret_cast<WPARAM>("10.0.0.9"));
+    EXPECT_EQ("", lm->GetDomain(LoginManager::SlotPortrait));
+    Msg(MTC_UI_QUERY_PORTAIT_DOMAIN, reinterpret_cast<WPARAM>("127.0.0.1"));
+    EXPECT_EQ("", lm->GetDomain(LoginManager::SlotPortrait));
+
+    const char* longHost = "portrait-server-with-a-very-long-name.velmora-test.com";
+    Msg(MTC_UI_QUERY_PORTAIT_DOMAIN, reinterpret_cast<WPARAM>(longHost));
+    EXPECT_EQ(std::string(longHost, 31), lm->GetDomain(LoginManager::SlotPortrait));
+}
+
+TEST_F(LoginManagerTest, GkFailReasonTexts)
+{
+    EXPECT_EQ(L"Server is unreachable.", LoginManager::GetGKFailReasonText(1));
+    EXPECT_EQ(L"Alias is reduplicative.", LoginManager::GetGKFailReasonText(3));
+    EXPECT_EQ(L"", LoginManager::GetGKFailReasonText(100));
+    EXPECT_EQ(L"Conference server is connecting", LoginManager::GetGKFailReasonText(77));
+}
+
+TEST_F(LoginManagerTest, UpgradeServerUnreachableTellsTheUpdateWindowWhy)
+{
+    svc.susAddr = "sus.velmora-test.com";
+    lm->LoginSUS();
+    ASSERT_EQ(1, CountSeen(MTC_UI_SUS_UNREACHABLE));
+    EXPECT_EQ(2u, Seen().back().wParam) << "no DNS server";
+
+    svc.susAddr = "10.0.0.8";
+    lm->LoginSUS();
+    EXPECT_TRUE(svc.Called("CheckUpgrade 10.0.0.8"));
+}

@@ -1,0 +1,118 @@
+#include "LoginTestSupport.h"
+
+#include <map>
+
+#include "loginmgr/LoginManager.h"
+#include "loginmgr/LoginMsg.h"
+
+namespace
+{
+std::vector<TSeen> g_seen;
+std::map<int, HWND> g_kindWnd;
+HWND g_hDispatch = nullptr;
+LoginManager* g_pTarget = nullptr;
+
+LRESULT CALLBACK KindProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg >= 12000 && uMsg < 13000)
+    {
+        if (uMsg != 12351)
+            g_seen.push_back({static_cast<int>(GetWindowLongPtrW(hWnd, GWLP_USERDATA)), uMsg, wParam, lParam});
+        return 0;
+    }
+    return DefWindowProcW(hWnd, uMsg, wParam, lParam);
+}
+
+LRESULT CALLBACK DispatchProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_LOGIN_POST_UI_MSG)
+    {
+        if (g_pTarget)
+            g_pTarget->SendMsg(static_cast<unsigned short>(wParam), static_cast<WPARAM>(lParam), 0);
+        return 0;
+    }
+    if (uMsg == WM_TIMER)
+    {
+        if (g_pTarget)
+            g_pTarget->GetSdkEvents().OnEvent(static_cast<uint32_t>(wParam),
+                                              reinterpret_cast<void*>(wParam), reinterpret_cast<void*>(wParam));
+        return 0;
+    }
+    return DefWindowProcW(hWnd, uMsg, wParam, lParam);
+}
+
+HWND MakeWindow(const wchar_t* cls, WNDPROC proc)
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = cls;
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, cls, cls, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+}
+}
+
+std::vector<TSeen>& Seen() { return g_seen; }
+
+std::vector<UINT> SeenIds(int nKind)
+{
+    std::vector<UINT> ids;
+    for (const TSeen& s : g_seen)
+        if (!nKind || s.nKind == nKind)
+            ids.push_back(s.uId);
+    return ids;
+}
+
+int CountSeen(UINT uId)
+{
+    int n = 0;
+    for (const TSeen& s : g_seen)
+        n += s.uId == uId;
+    return n;
+}
+
+void ClearSeen() { g_seen.clear(); }
+
+HWND KindWindow(int nKind)
+{
+    HWND& h = g_kindWnd[nKind];
+    if (!h)
+    {
+        h = MakeWindow(L"LoginTestKind", &KindProc);
+        SetWindowLongPtrW(h, GWLP_USERDATA, nKind);
+    }
+    return h;
+}
+
+HWND DispatchWindow()
+{
+    if (!g_hDispatch)
+        g_hDispatch = MakeWindow(L"LoginTestDispatch", &DispatchProc);
+    return g_hDispatch;
+}
+
+void SetDispatchTarget(LoginManager* p) { g_pTarget = p; }
+
+bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs)
+{
+    DWORD dwStart = GetTickCount();
+    for (;;)
+    {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (done && done())
+            return true;
+        if (GetTickCount() - dwStart >= dwTimeoutMs)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+void PumpFor(DWORD dwMs)
+{
+    PumpUntil(nullptr, dwMs);
+}

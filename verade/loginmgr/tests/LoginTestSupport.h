@@ -1,0 +1,62 @@
+// Shared pieces of the login manager tests: windows that record the
+// notifications of each kind, a dispatch window that hands posted ids and
+// timers to the login manager, a message pump, and the hub modules the
+// login states call.
+#pragma once
+
+#include <windows.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "login/ILoginModules.h"
+
+class LoginManager;
+
+struct TSeen
+{
+    int nKind;
+    UINT uId;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// Notifications seen by the kind windows, in order (12351 is kept apart).
+std::vector<TSeen>& Seen();
+std::vector<UINT> SeenIds(int nKind = 0);   // 0: every kind
+int CountSeen(UINT uId);
+HWND KindWindow(int nKind);                // created on first use
+void ClearSeen();
+
+// The dispatch window: WM_USER+7 and WM_TIMER reach the target manager.
+HWND DispatchWindow();
+void SetDispatchTarget(LoginManager* p);
+
+// Runs the message loop until the condition holds or the time is up.
+bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs);
+void PumpFor(DWORD dwMs);
+
+class CTestModules : public ILoginModules
+{
+public:
+    int platform = 2;
+    std::vector<std::string> calls;
+
+    int GetLoginPlatform() override { return platform; }
+    int IsCallbackMode() override { return 0; }
+    void ApplyCallCap() override {}
+    void SetDriverTimer(unsigned id, unsigned ms) override { SetTimer(DispatchWindow(), id, ms, nullptr); }
+    void KeepAliveAps() override {}
+    void UnRegIm() override { calls.push_back("UnRegIm"); }
+    void ResetContact() override {}
+    void ResetChat() override {}
+    void ResetArchLoadState() override {}
+    void ClearPortraitCache() override {}
+    void UnRegAps() override { calls.push_back("UnRegAps"); }
+    int IsGKRegAuth() override { return 1; }
+    int IsInMConf() override { return 0; }
+    void LogoutDcsReq() override { calls.push_back("LogoutDcsReq"); }
+    void ResetDcsState() override {}
+    void StartCrashLogReport() override {}
+    void WriteChatLog(const wchar_t*) override {}
+};
