@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
 #include <windows.h>
 
 #include <map>
@@ -7,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "Tarsk.h"
 #include "VerAdeLog.h"
 #include "log/LogBuffer.h"
 #include "log/LogWriter.h"
@@ -361,6 +363,95 @@ TEST(MsgPrintSwitch, IndexZeroSetsAllAndOutOfRangeChangesNothing)
     EXPECT_EQ(1, GetMsgPrintSwitch(5));
     EXPECT_EQ(changes + 2, GetMsgPrintChangeCount());
     SetMsgPrintSwitch(0, 0);
+}
+
+// A developer attached to the console on the loopback port.
+class ConsoleClient
+{
+public:
+    explicit ConsoleClient(WORD port)
+    {
+        m_sock = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        DWORD timeout = 3000;
+        setsockopt(m_sock, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(port);
+        m_ok = connect(m_sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    }
+    ~ConsoleClient() { closesocket(m_sock); }
+    bool ok() const { return m_ok; }
+    // The text received up to and including `marker`; false on time-out.
+    bool ReadUntil(const std::string& marker, std::string* got)
+    {
+        char buf[4096];
+        for (;;) {
+            size_t at = m_pending.find(marker);
+            if (at != std::string::npos) {
+                *got = m_pending.substr(0, at + marker.size());
+                m_pending.erase(0, at + marker.size());
+                return true;
+            }
+            int n = recv(m_sock, buf, sizeof buf, 0);
+            if (n <= 0) {
+                *got = m_pending;
+                return false;
+            }
+            m_pending.append(buf, static_cast<size_t>(n));
+        }
+    }
+
+private:
+    SOCKET m_sock;
+    bool m_ok = false;
+    std::string m_pending;
+};
+
+class ConsoleEchoTest : public LogWriterTest
+{
+protected:
+    void SetUp() override
+    {
+        LogWriterTest::SetUp();
+        WSADATA wd;
+        WSAStartup(MAKEWORD(2, 2), &wd);
+        ASSERT_TRUE(TarskInit(0, 0, 0, 64, 2048));
+        ASSERT_NE(0, TarskGetConsolePort());
+    }
+    void TearDown() override
+    {
+        SetLogTelnetEcho(0);
+        SetMsgPrintSwitch(0, 0);
+        TarskQuit();
+        WSACleanup();
+        LogWriterTest::TearDown();
+    }
+};
+
+TEST_F(ConsoleEchoTest, LinesAreEchoedAsTextNeverAsFormats)
+{
+    ConsoleClient console(TarskGetConsolePort());
+    ASSERT_TRUE(console.ok());
+    std::string got;
+    ASSERT_TRUE(console.ReadUntil("->", &got));
+
+    CUIString path(m_dir.File(L"echo.txt").c_str());
+    WriteLogFunc(L"[T::Quiet] not shown", path, 0);
+    SetLogTelnetEcho(1);
+    WriteLogFunc(L"[T::Echo] 100% %s %d %n end", path, 0);
+    ASSERT_TRUE(console.ReadUntil("end\r\n", &got)) << got;
+    EXPECT_NE(std::string::npos, got.find("[verade][T::Echo] 100% %s %d %n end\r\n")) << got;
+    EXPECT_EQ(std::string::npos, got.find("T::Quiet"));
+
+    // An index beyond the switches changes nothing but still shows them all.
+    SetMsgPrintSwitch(1, 12);
+    ASSERT_TRUE(console.ReadUntil("9.\t皮芙拉消息\tOff", &got)) << got;
+    EXPECT_NE(std::string::npos, got.find("终端控制台静态库消息输出状态:"));
+    EXPECT_NE(std::string::npos, got.find("\n\t1.\t多点会议消息\tOff"));
+    SetMsgPrintSwitch(1, 3);
+    ASSERT_TRUE(console.ReadUntil("9.\t皮芙拉消息\tOff", &got)) << got;
+    EXPECT_NE(std::string::npos, got.find("\n\t3.\t音频消息\tOn"));
 }
 
 }  // namespace
