@@ -202,13 +202,13 @@ const char* StateMachine::GetCurStateName(EmServerKind emKind) const
 
 int StateMachine::IsImLoginSuccess() const { return IsState(*this, emServerIm, "ImLoginSuccess") ? 1 : 0; }
 int StateMachine::IsApiLoginSuccess() const { return IsState(*this, emServerApi, "APILoginSuccess") ? 1 : 0; }
-int StateMachine::IsDcsLoginSuccess() const { return IsState(*this, emServerDcs, "DcsLoginSuccess") ? 1 : 0; }
+int StateMachine::IsDcsLoginSuccess() const { return IsState(*this, emServerDcs, "DCSLoginSuccess") ? 1 : 0; }
 
 int StateMachine::IsLoggedIn() const
 {
     if (IsLoginV4())
         return IsState(*this, emServerPv4, "PV4LoginSuccess") ? 1 : 0;
-    return IsState(*this, emServerIm, "ImLoginSuccess") || IsState(*this, emServerIm, "ImReLogin") ? 1 : 0;
+    return IsState(*this, emServerIm, "ImLoginSuccess") || IsState(*this, emServerIm, "ImRelogin") ? 1 : 0;
 }
 
 HWND StateMachine::GetNotifyWnd(int nKind) const

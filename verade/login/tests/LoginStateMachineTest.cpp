@@ -648,4 +648,23 @@ TEST(LoginStatesInHub, HubRunsTheLoginStatePart)
     SetLoginLogSink(old);
 }
 
+
+// The hub's questions about logged-in servers go by the names the states carry.
+TEST(LoginStatesInHub, HubTellsLoggedInServersByTheirStateNames)
+{
+    LoginLogSink old = SetLoginLogSink(CaptureLog);
+    StateMachine* hub = new StateMachine();
+    StateMachine::Set(hub);
+    EXPECT_EQ(hub->IsDcsLoginSuccess(), 0);
+    for (int e : kLoggedIn)
+        hub->SetEvent(e);
+    ASSERT_STREQ(hub->GetCurStateName(emServerDcs), "DCSLoginSuccess");
+    EXPECT_EQ(hub->IsDcsLoginSuccess(), 1);
+    ASSERT_STREQ(hub->GetImStateName(), "ImLoginSuccess");
+    EXPECT_EQ(hub->IsImLoginSuccess(), 1);
+    StateMachine::Set(nullptr);
+    delete hub;
+    SetLoginLogSink(old);
+}
+
 } // namespace
