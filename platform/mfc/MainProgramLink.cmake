@@ -4,7 +4,7 @@
 function(velmora_link_into_main_now lib)
   get_property(targets DIRECTORY ${CMAKE_SOURCE_DIR}/ovrawnd/source PROPERTY BUILDSYSTEM_TARGETS)
   foreach(t IN LISTS targets)
-    if(t STREQUAL "ovrawnd_objs")
+    if(t STREQUAL "ovrawnd_objs" OR t STREQUAL "ovrawnd_core")
       target_link_libraries(${t} PUBLIC ${lib})
     elseif(t STREQUAL "Velmora" OR t MATCHES "^ovrawnd_.*_tests$")
       target_link_libraries(${t} PRIVATE ${lib})

@@ -1,0 +1,25 @@
+// The entry of Velmora.exe.
+#include <windows.h>
+#include <ole2.h>
+
+#include "PaintManagerUI.h"
+#include "app/OvrawndApp.h"
+
+int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR lpCmdLine, int)
+{
+    g_hInstance = hInstance;
+    CoInitialize(nullptr);
+    OleInitialize(nullptr);
+
+    // A start that failed ends at once, without the shut-down sequence.
+    if (!theApp.InitInstance(lpCmdLine))
+        return 0;
+
+    LumoraCore::CPaintManagerUI::MessageLoop();
+    LumoraCore::CPaintManagerUI::Term();
+
+    theApp.ExitInstance();
+    OleUninitialize();
+    CoUninitialize();
+    return 0;
+}

@@ -1,0 +1,350 @@
+#include "app/OvrawndApp.h"
+
+#include <objidl.h>
+#include <gdiplus.h>
+#include <shlobj.h>
+#include <wtsapi32.h>
+
+#if __has_include(<SDL.h>)
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#define VELMORA_HAVE_SDL 1
+#endif
+
+#include "CorvaneString.h"
+#include "DataDir.h"
+#include "ITranslator.h"
+#include "IMtcConfig.h"
+#include "InkPanel.h"
+#include "PaintManagerUI.h"
+#include "ResourceHandle.h"
+#include "VerAde.h"
+#include "afxwin.h"
+#include "app/SingleInstance.h"
+#include "login/LoginLogic.h"
+#include "mainframe/DialogList.h"
+#include "mainframe/HotkeyLogic.h"
+#include "mainframe/MainFrameWnd.h"
+#include "mainframe/MainLogic.h"
+#include "popup/MessageBoxDlg.h"
+#include "receiver/ChatMsgRecver.h"
+#include "receiver/ConfMsgRecver.h"
+#include "receiver/ContactMsgRecver.h"
+#include "receiver/LiveMsgRecver.h"
+#include "receiver/MsgRecver.h"
+#include "receiver/PivraMsgRecver.h"
+#include "receiver/RecverInstance.h"
+#include "setting/IniSettings.h"
+#include "system/AppPaths.h"
+#include "whiteboard/HandleWbMsgWnd.h"
+
+using LumoraCore::CPaintManagerUI;
+
+// Constructed before WinMain, in this order: the resource library first.
+static CResourceHandle g_ResourceHandle;
+COvrawndApp theApp;
+
+HINSTANCE g_hInstance = nullptr;
+int g_bRestart = 0;
+CMainLogic* g_pMainLogic = nullptr;
+int g_bCrashAlert = 1;
+
+HMODULE GetResourceModule() { return g_ResourceHandle.m_hResource; }
+
+namespace {
+
+const wchar_t kDefaultLanguage[] = L"chinese";
+const DWORD kServerLoginPort = 60080;
+const DWORD kServerHttpsLoginPort = 60090;
+
+CUIString DataDirText()
+{
+    wchar_t szDir[MAX_PATH] = {};
+    GetDataDir(szDir, MAX_PATH);
+    return CUIString(szDir);
+}
+
+// The per-user folder is named by the current login's account.
+int AccountPlatform()
+{
+    IMtcConfig* pConfig = GetConfigPtr();
+    return pConfig ? pConfig->GetPreLoginPlatformType() : 0;
+}
+
+bool AccountV4Login(CUIString* pAccount)
+{
+    IMtcConfig* pConfig = GetConfigPtr();
+    if (!pConfig)
+        return false;
+    TMtLoginServerInfo tInfo = {};
+    pConfig->GetLoginServerInfo(&tInfo);
+    tInfo.achAccount[sizeof tInfo.achAccount - 1] = '\0';
+    *pAccount = CopyUtf8ToCStringT(tInfo.achAccount);
+    return true;
+}
+
+// The own account record is not offered by the contact module yet.
+bool AccountSelf(CUIString*) { return false; }
+
+template <class T>
+void CreateAndRegister(T* pRecver, const wchar_t* pszName, int nKind)
+{
+    HWND hWnd = nullptr;
+    if (pRecver)
+        hWnd = pRecver->Create(nullptr, pszName, RECVER_WND_STYLE, RECVER_WND_EXSTYLE);
+    if (nKind > 0)
+        SetNotifyWnd(nKind, hWnd);
+}
+
+}  // namespace
+
+int ParseRestartArgs()
+{
+    if (CLoginLogic::Instance().GetCmdLine().Find(L"-Restart") >= 0)
+        g_bRestart = 1;
+    return 1;
+}
+
+void InitLogFolder()
+{
+    CUIString strDataDir = DataDirText();
+    if (strDataDir.IsEmpty())
+        return;
+    CUIString strLogDir = strDataDir;
+    strLogDir += L"log";
+    if (GetFileAttributesW(strLogDir) == INVALID_FILE_ATTRIBUTES)
+        SHCreateDirectoryExW(nullptr, strLogDir, nullptr);
+}
+
+COvrawndApp::COvrawndApp()
+    : m_gdiplusToken(0), m_hRichEdit(nullptr), m_bFirstStart(0), m_bOnlineUpdate(0), m_hHideWnd(nullptr),
+      m_hDetectEvent(nullptr)
+{
+}
+
+int COvrawndApp::AllowWindowMessage(UINT uMsg, bool bAllow)
+{
+    typedef BOOL(WINAPI * PFN_CHANGEFILTER)(UINT, DWORD);
+    HMODULE hUser = LoadLibraryW(L"user32.dll");
+    if (!hUser)
+        return 0;
+    int nResult = 0;
+    auto pfn = reinterpret_cast<PFN_CHANGEFILTER>(
+        reinterpret_cast<void*>(GetProcAddress(hUser, "ChangeWindowMessageFilter")));
+    if (pfn)
+        nResult = pfn(uMsg, bAllow ? 1 /* MSGFLT_ADD */ : 2 /* MSGFLT_REMOVE */);
+    FreeLibrary(hUser);
+    return nResult;
+}
+
+bool COvrawndApp::LoadLanguage()
+{
+    CUIString strFolder = GetModuleFullPath();
+    strFolder += L"i18n\\";
+    ITranslator* pTranslator = GetLanPtr();
+    CUIString strLang = CIniSettings::Instance().GetLangType();
+    if (pTranslator)
+    {
+        pTranslator->Init(strFolder, kDefaultLanguage);
+        pTranslator->SetLanguage(strLang);
+    }
+
+    // A machine where the installer did not run has no data folder yet;
+    // without it no setting or log would ever be kept.
+    CUIString strDataDir = DataDirText();
+    if (!strDataDir.IsEmpty() && GetFileAttributesW(strDataDir) == INVALID_FILE_ATTRIBUTES)
+        SHCreateDirectoryExW(nullptr, strDataDir, nullptr);
+
+    // The other programs read the language here. The profile function itself
+    // is used so that its error tells a refused write apart.
+    SetLastError(0);
+    if (!WritePrivateProfileStringW(L"LangType", L"loginlang", strLang, GetLoginIniPath()) &&
+        GetLastError() == ERROR_ACCESS_DENIED)
+        return false;
+    return true;
+}
+
+void COvrawndApp::RunAlreadyRunning()
+{
+    // Of several new processes only the first shows the box.
+    HANDLE hBoxMutex = CreateMutexW(nullptr, FALSE, L"ENSUREONEMESSAGEBOX");
+    if (GetLastError() == ERROR_ALREADY_EXISTS)
+    {
+        if (hBoxMutex)
+            CloseHandle(hBoxMutex);
+        return;
+    }
+    ShowStartupBox(L"STRING_VL_ALREADY_RUN");
+    Gdiplus::GdiplusShutdown(m_gdiplusToken);
+    TerminateProcess(GetCurrentProcess(), 0);
+}
+
+void COvrawndApp::ApplyLoginPorts()
+{
+    IMtcConfig* pConfig = GetConfigPtr();
+    if (!pConfig)
+        return;
+    TMtLoginPort tPort = {};
+    pConfig->GetServerLoginPortCfg(&tPort);
+    if (tPort.dwLoginPort == 0)
+        tPort.dwLoginPort = kServerLoginPort;
+    if (tPort.dwHttpsLoginPort == 0)
+        tPort.dwHttpsLoginPort = kServerHttpsLoginPort;
+    pConfig->SetServerLoginPortCfgCmd(&tPort);
+}
+
+void COvrawndApp::CreateReceivers()
+{
+    CreateAndRegister(CMsgRecver::Instance(), L"CMsgRecver", 1);
+    CreateAndRegister(CChatMsgRecver::Instance(), L"CChatMsgRecver", 2);
+    CreateAndRegister(CContactMsgRecver::Instance(), L"CContactMsgRecver", 3);
+    CreateAndRegister(CConfMsgRecver::Instance(), L"CConfMsgRecver", 4);
+    CreateAndRegister(CLiveMsgRecver::Instance(), L"CLiveMsgRecver", 5);
+    CreateAndRegister(CPivraMsgRecver::Instance(), L"CPivraMsgRecver", 6);
+
+    CHandleWbMsgWnd* pWb = CHandleWbMsgWnd::Instance();
+    HWND hWb = nullptr;
+    if (pWb)
+        hWb = pWb->Create(nullptr, L"CHandleWbMsgWnd", RECVER_WND_STYLE, RECVER_WND_EXSTYLE);
+    InitWb();
+    SetWbNotifyWnd(hWb);
+}
+
+bool COvrawndApp::CreateMainWindow()
+{
+    WNDCLASSW wc = {};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = g_hInstance;
+    wc.hIcon = LoadIconW(g_hInstance, MAKEINTRESOURCEW(VELMORA_ICON_APP));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = L"Velmora";
+    if (!RegisterClassW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        return false;
+
+    if (!m_hHideWnd)
+    {
+        m_hHideWnd = CreateWindowExW(0, L"Velmora", L"Velmora隐藏窗口", WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, g_hInstance, nullptr);
+        if (!m_hHideWnd)
+            return false;
+    }
+
+    CMainFrameWnd* pFrame = new CMainFrameWnd();
+    HWND hMain = pFrame->Create(m_hHideWnd, L"Velmora", WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE);
+    if (!hMain)
+    {
+        delete pFrame;
+        pFrame = nullptr;
+    }
+    g_pMainLogic->SetMainWnd(hMain);
+    g_pMainLogic->SetMainFrame(pFrame);
+    if (hMain)
+        WTSRegisterSessionNotification(hMain, NOTIFY_FOR_THIS_SESSION);
+    CHotkeyLogic::Instance().SetWnd(hMain);
+    return true;
+}
+
+int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
+{
+    CUIString strCmdLine = pszCmdLine ? pszCmdLine : L"";
+    AfxWinInit(g_hInstance, nullptr, strCmdLine.GetBuffer(strCmdLine.GetLength()), SW_SHOWNORMAL);
+    strCmdLine.ReleaseBuffer();
+
+    CLoginLogic& login = CLoginLogic::Instance();
+    login.SetCmdLine(strCmdLine);
+    if (login.ParseCmdLine() == LOGIN_CMDLINE_MALFORMED)
+        TerminateProcess(GetCurrentProcess(), 2);
+
+    Gdiplus::GdiplusStartupInput gdiplusInput;
+    Gdiplus::GdiplusStartup(&m_gdiplusToken, &gdiplusInput, nullptr);
+
+    CIniSettings& ini = CIniSettings::Instance();
+    CPaintManagerUI::SetYaHei(ini.GetYaHei());
+    CPaintManagerUI::SetInstance(g_hInstance);
+    CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath());
+    CPaintManagerUI::SetResourceDll(GetResourceModule());
+    CPaintManagerUI::SetResourceIndexFileName(L"resource.ini");
+
+    if (!LoadLanguage())
+    {
+        ShowStartupBox(L"STRING_ACCESS_DENIED");
+        return 0;
+    }
+
+    if (IsExistZantrixTerminal() || !CheckSingleInstance())
+    {
+        RunAlreadyRunning();
+        return 0;
+    }
+
+    ini.SetPreLoginPlatformType(0);
+    ini.SetLoginPlatformType(3);
+    ParseRestartArgs();
+
+    const bool bFirstInstall = ini.GetFirstInstall();
+    if (bFirstInstall)
+        login.SetFirstInstall();
+    ini.SetFirstStart(m_bFirstStart != 0);
+
+    m_hRichEdit = LoadLibraryW(L"riched20.dll");
+#ifdef VELMORA_HAVE_SDL
+    SDL_InitSubSystem(SDL_INIT_TIMER);
+#endif
+
+    InitVerAde();
+    TAppAccountSource source = {AccountPlatform, AccountV4Login, AccountSelf};
+    SetAppAccountSource(source);
+    if (bFirstInstall || m_bFirstStart)
+        ApplyLoginPorts();
+    if (IMtcConfig* pConfig = GetConfigPtr())
+    {
+        pConfig->SetTRtpSamePortCfgCmd(0);
+        pConfig->DiagnoseCallGetPortInfoReq();
+    }
+
+    g_pMainLogic = new CMainLogic();
+    login.ApplyCmdLineServer();
+    if (IMtcConfig* pConfig = GetConfigPtr())
+        pConfig->SetAudioPriorFlag(m_bFirstStart);
+
+    // Notifications sent while the main window is being made already find
+    // their receivers.
+    CreateReceivers();
+    InitLogFolder();
+
+    if (!CreateMainWindow())
+        return 0;
+
+    AllowWindowMessage(WM_DROPFILES, true);
+    AllowWindowMessage(WM_COPYDATA, true);
+    AllowWindowMessage(0x49 /* WM_COPYGLOBALDATA */, true);
+    CreateDialogList();
+    return 1;
+}
+
+int COvrawndApp::ExitInstance()
+{
+    delete g_pMainLogic;
+    g_pMainLogic = nullptr;
+
+#ifdef VELMORA_HAVE_SDL
+    SDL_QuitSubSystem(SDL_INIT_TIMER);
+#endif
+
+    CMsgRecver::DestroyInstance();
+    CChatMsgRecver::DestroyInstance();
+    CContactMsgRecver::DestroyInstance();
+    CConfMsgRecver::DestroyInstance();
+    CPivraMsgRecver::DestroyInstance();
+
+    if (m_hHideWnd)
+    {
+        DestroyWindow(m_hHideWnd);
+        m_hHideWnd = nullptr;
+    }
+    Sleep(3000);
+    Gdiplus::GdiplusShutdown(m_gdiplusToken);
+    m_gdiplusToken = 0;
+    return 0;
+}

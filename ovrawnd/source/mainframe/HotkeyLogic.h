@@ -1,0 +1,19 @@
+#pragma once
+#include <windows.h>
+
+// The global hot keys of the program; WM_HOTKEY goes to the window set here.
+class CHotkeyLogic
+{
+public:
+    static CHotkeyLogic& Instance();
+
+    void SetWnd(HWND hWnd) { m_hWnd = hWnd; }
+    HWND GetWnd() const { return m_hWnd; }
+
+private:
+    CHotkeyLogic() = default;
+    CHotkeyLogic(const CHotkeyLogic&) = delete;
+    CHotkeyLogic& operator=(const CHotkeyLogic&) = delete;
+
+    HWND m_hWnd = nullptr;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// Window messages of the main window.
+#include <windows.h>
+
+enum : UINT
+{
+    WM_EXIT_PROGRAM = 5152,  // wParam: exit mode 0, 1 or 2
+    WM_IM_CONNECTED = 5159,  // the session receiver saw the connected notification
+};

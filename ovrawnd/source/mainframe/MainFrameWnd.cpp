@@ -1,0 +1,94 @@
+#include "mainframe/MainFrameWnd.h"
+
+#include <wtsapi32.h>
+
+#include "IMtcConfig.h"
+#include "InkPanel.h"
+#include "VerAde.h"
+#include "VerAdeLog.h"
+#include "app/OvrawndApp.h"
+#include "app/Watcher.h"
+#include "mainframe/MainFrameMsg.h"
+#include "mainframe/MainLogic.h"
+
+using namespace LumoraCore;
+
+namespace {
+const UINT kMainFrameSkin = 1502;
+}
+
+LUMORA_BEGIN_MESSAGE_MAP(CMainFrameWnd, CAppWindow)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_EXIT_PROGRAM, OnExitProgram)
+LUMORA_ON_NOTIFY(CMainFrameWnd, L"click", L"BtnClose", OnBtnClose)
+LUMORA_ON_NOTIFY(CMainFrameWnd, L"click", L"BtnMin", OnBtnMin)
+LUMORA_END_MESSAGE_MAP()
+
+CMainFrameWnd::CMainFrameWnd() : CAppWindow(kMainFrameSkin, 255, true) {}
+
+CMainFrameWnd::~CMainFrameWnd()
+{
+    if (g_pMainLogic && g_pMainLogic->GetMainFrame() == this)
+    {
+        g_pMainLogic->SetMainFrame(nullptr);
+        g_pMainLogic->SetMainWnd(nullptr);
+    }
+    // The main window's end is the program's end.
+    PostQuitMessage(0);
+}
+
+LPCWSTR CMainFrameWnd::GetWindowClassName() const { return L"CMainFrameWnd"; }
+
+void CMainFrameWnd::Init()
+{
+    // A second start finds the running instance's main window by this mark.
+    SetPropW(m_hWnd, L"Velmora_Property", reinterpret_cast<HANDLE>(1));
+    SetIcon(VELMORA_ICON_APP);
+}
+
+// Until the quit dialog exists, closing the main window quits the program
+// through the exit sequence, so the middleware is always freed.
+LRESULT CMainFrameWnd::OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+{
+    if (m_bExiting)
+        return CAppWindow::OnClose(uMsg, wParam, lParam, bHandled);
+    bHandled = TRUE;
+    PostMessage(WM_EXIT_PROGRAM, 0, 0);
+    return 0;
+}
+
+bool CMainFrameWnd::OnBtnClose(TNotifyUI&)
+{
+    PostMessage(WM_EXIT_PROGRAM, 0, 0);
+    return true;
+}
+
+bool CMainFrameWnd::OnBtnMin(TNotifyUI&)
+{
+    ::ShowWindow(m_hWnd, SW_MINIMIZE);
+    return true;
+}
+
+LRESULT CMainFrameWnd::OnExitProgram(WPARAM wParam, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    if (m_bExiting)
+        return 0;
+    m_bExiting = true;
+
+    if (IMtcConfig* pConfig = GetConfigPtr())
+        pConfig->SetTRtpSamePortCfgCmd(0);
+    StartWatcherExitMode(static_cast<int>(wParam));
+    ::ShowWindow(m_hWnd, SW_HIDE);
+
+    // From here on a crash no longer raises the crash alert.
+    g_bCrashAlert = 0;
+
+    ::EnableWindow(m_hWnd, FALSE);
+    Close();
+    QuitWb();
+    LogOutVerAde();
+    WriteLogBufferToDisk();
+    FreeVerAde();
+    WTSUnRegisterSessionNotification(m_hWnd);
+    return 0;
+}

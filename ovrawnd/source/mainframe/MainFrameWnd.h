@@ -1,0 +1,27 @@
+#pragma once
+#include "AppWindow.h"
+
+// The main window, built from layout 1502 and owned by the hidden owner
+// window. Its exit sequence logs out and frees the middleware before the
+// message loop ends; its destruction ends the loop.
+class CMainFrameWnd : public LumoraCore::CAppWindow
+{
+public:
+    CMainFrameWnd();
+    ~CMainFrameWnd() override;
+
+    LUMORA_DECLARE_MESSAGE_MAP()
+
+protected:
+    LPCWSTR GetWindowClassName() const override;
+    void Init() override;
+    LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    using CAppWindow::OnClose;
+
+private:
+    LRESULT OnExitProgram(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    bool OnBtnClose(LumoraCore::TNotifyUI& msg);
+    bool OnBtnMin(LumoraCore::TNotifyUI& msg);
+
+    bool m_bExiting = false;
+};

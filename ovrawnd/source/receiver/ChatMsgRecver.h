@@ -1,0 +1,20 @@
+#pragma once
+#include "AppWindow.h"
+
+// Hidden window, the chat receiver (kind 2). One instance, created on first use from the empty
+// layout; it deletes itself when its window ends.
+class CChatMsgRecver : public LumoraCore::CAppWindow
+{
+public:
+    static CChatMsgRecver* Instance();
+    // Destroys the window (which frees the object) or frees a window-less object.
+    static void DestroyInstance();
+    static bool HasInstance() { return s_pInstance != nullptr; }
+    ~CChatMsgRecver() override;
+
+    LUMORA_DECLARE_MESSAGE_MAP()
+
+private:
+    CChatMsgRecver();
+    static CChatMsgRecver* s_pInstance;
+};

@@ -1,0 +1,20 @@
+#pragma once
+#include "AppWindow.h"
+
+// Hidden window, the call and conference receiver (kind 4). One instance, created on first use from the empty
+// layout; it deletes itself when its window ends.
+class CConfMsgRecver : public LumoraCore::CAppWindow
+{
+public:
+    static CConfMsgRecver* Instance();
+    // Destroys the window (which frees the object) or frees a window-less object.
+    static void DestroyInstance();
+    static bool HasInstance() { return s_pInstance != nullptr; }
+    ~CConfMsgRecver() override;
+
+    LUMORA_DECLARE_MESSAGE_MAP()
+
+private:
+    CConfMsgRecver();
+    static CConfMsgRecver* s_pInstance;
+};

@@ -1,0 +1,20 @@
+#pragma once
+#include "AppWindow.h"
+
+// Hidden window, the contact and presence receiver (kind 3). One instance, created on first use from the empty
+// layout; it deletes itself when its window ends.
+class CContactMsgRecver : public LumoraCore::CAppWindow
+{
+public:
+    static CContactMsgRecver* Instance();
+    // Destroys the window (which frees the object) or frees a window-less object.
+    static void DestroyInstance();
+    static bool HasInstance() { return s_pInstance != nullptr; }
+    ~CContactMsgRecver() override;
+
+    LUMORA_DECLARE_MESSAGE_MAP()
+
+private:
+    CContactMsgRecver();
+    static CContactMsgRecver* s_pInstance;
+};

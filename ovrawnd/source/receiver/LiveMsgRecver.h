@@ -1,0 +1,20 @@
+#pragma once
+#include "AppWindow.h"
+
+// Hidden window, the live and recorded stream receiver (kind 5). One instance, created on first use from the empty
+// layout; it deletes itself when its window ends.
+class CLiveMsgRecver : public LumoraCore::CAppWindow
+{
+public:
+    static CLiveMsgRecver* Instance();
+    // Destroys the window (which frees the object) or frees a window-less object.
+    static void DestroyInstance();
+    static bool HasInstance() { return s_pInstance != nullptr; }
+    ~CLiveMsgRecver() override;
+
+    LUMORA_DECLARE_MESSAGE_MAP()
+
+private:
+    CLiveMsgRecver();
+    static CLiveMsgRecver* s_pInstance;
+};
