@@ -1,5 +1,6 @@
 #include "LoginTestSupport.h"
 
+#include <cstring>
 #include <map>
 
 #include "loginmgr/LoginManager.h"
@@ -16,8 +17,12 @@ LRESULT CALLBACK KindProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     if (uMsg >= 12000 && uMsg < 13000)
     {
+        // A record passed with a notification lives only while it is delivered.
+        unsigned dwFirst = 0;
+        if ((uMsg == MTC_UI_VALID_ACCOUNT_NACK || uMsg == MTC_UI_VALID_ACCOUNT_ACK) && wParam)
+            memcpy(&dwFirst, reinterpret_cast<const void*>(wParam), sizeof(dwFirst));
         if (uMsg != 12351)
-            g_seen.push_back({static_cast<int>(GetWindowLongPtrW(hWnd, GWLP_USERDATA)), uMsg, wParam, lParam});
+            g_seen.push_back({static_cast<int>(GetWindowLongPtrW(hWnd, GWLP_USERDATA)), uMsg, wParam, lParam, dwFirst});
         return 0;
     }
     return DefWindowProcW(hWnd, uMsg, wParam, lParam);

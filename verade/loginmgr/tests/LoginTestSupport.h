@@ -19,6 +19,7 @@ struct TSeen
     UINT uId;
     WPARAM wParam;
     LPARAM lParam;
+    unsigned dwFirstWord;   // of the record wParam points to, for the account answers
 };
 
 // Notifications seen by the kind windows, in order (12351 is kept apart).

@@ -1,0 +1,368 @@
+// Logins against the simulated platform: the login manager, the real login
+// states, the SDK stand-in's commands and the platform's servers and
+// accounts of a small world file.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FakeLoginServices.h"
+#include "LoginTestSupport.h"
+#include "ZqvMtApi.h"
+#include "ZqvMtCfgApi.h"
+#include "ZqvMtCfgTypes.h"
+#include "ZqvSim.h"
+#include "ZqvSimLogin.h"
+#include "core/StateMachine.h"
+#include "login/LoginLog.h"
+#include "login/LoginStateMachine.h"
+#include "loginmgr/LoginManager.h"
+#include "loginmgr/LoginMsg.h"
+#include "loginmgr/LoginServices.h"
+
+namespace
+{
+const UINT WM_TEST_SDK_EVENT = WM_APP + 40;
+
+CDispEvent* g_pEvents = nullptr;
+HWND g_hSdkWnd = nullptr;
+
+struct TEvent
+{
+    u32 dwEvent;
+    std::vector<u8> body1, body2;
+    bool has1, has2;
+};
+
+// The SDK thread hands every event to the UI thread, as the middleware's queue does.
+int TestNotify(u32 dwEvent, void* p1, void* p2, u32 n1, u32 n2)
+{
+    TEvent* e = new TEvent;
+    e->dwEvent = dwEvent;
+    e->has1 = p1 && n1;
+    e->has2 = p2 && n2;
+    if (e->has1)
+        e->body1.assign(static_cast<u8*>(p1), static_cast<u8*>(p1) + n1);
+    if (e->has2)
+        e->body2.assign(static_cast<u8*>(p2), static_cast<u8*>(p2) + n2);
+    if (!PostMessageW(g_hSdkWnd, WM_TEST_SDK_EVENT, 0, reinterpret_cast<LPARAM>(e)))
+        delete e;
+    return 1;
+}
+
+LRESULT CALLBACK SdkProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_TEST_SDK_EVENT)
+    {
+        std::unique_ptr<TEvent> e(reinterpret_cast<TEvent*>(lParam));
+        if (g_pEvents)
+            g_pEvents->OnEvent(e->dwEvent, e->has1 ? e->body1.data() : nullptr, e->has2 ? e->body2.data() : nullptr);
+        return 0;
+    }
+    return DefWindowProcW(hWnd, uMsg, wParam, lParam);
+}
+
+// The running middleware's services, with the configuration of the test.
+class CSimServices : public CLoginServices
+{
+public:
+    std::string serverAddr = "10.8.0.1";
+    std::string susAddr;
+
+    int GetAutoLogin() override { return 0; }
+    std::string GetServerAddr() override { return serverAddr; }
+    int GetDnsServerType() override { return 0; }
+    std::string GetAdapterDnsServer() override { return ""; }
+    void SendUsedDnsServer(unsigned) override {}
+    int GetConfCallProtocol() override { return 1; }
+    std::string GetSusAddr() override { return susAddr; }
+    void SetSusAddr(const std::string& a) override { susAddr = a; }
+    std::string GetDataFolder() override { return "C:\\velmora-test\\"; }
+    std::string GetRecvFolder() override { return ""; }
+    void SetTerminalName(const std::string&, const std::string&) override {}
+    unsigned GetBestLocalIp(unsigned) override { return TestAddr(10, 8, 0, 100); }
+    unsigned GetUsedIp() override { return TestAddr(10, 8, 0, 100); }
+    void UpdateUsedIp(unsigned) override {}
+    HWND GetNotifyWnd(int nKind) override { return KindWindow(nKind); }
+    HWND GetDispatchWnd() override { return DispatchWindow(); }
+    void AttachSdkEvents(CDispEvent* p) override { g_pEvents = p; }
+    void DetachSdkEvents(CDispEvent*) override { g_pEvents = nullptr; }
+
+    // The registration is a CSU configuration write, as the configuration module makes it.
+    void SetGkRegistration(int bEnable, unsigned dwIp, const std::string& domain, const std::string& alias,
+                           const std::string&) override
+    {
+        TZqvCsuRegFields f;
+        memset(&f, 0, sizeof(f));
+        f.bEnable = bEnable ? 1 : 0;
+        f.dwDestIp = dwIp;
+        strncpy(f.achDomain, domain.c_str(), sizeof(f.achDomain) - 1);
+        strncpy(f.achAlias, alias.c_str(), sizeof(f.achAlias) - 1);
+        TMtCsuAddrCfg cfg;
+        memcpy(&cfg, &f, sizeof(cfg));
+        u32 before = ZqvSimLogin_GetCallCount("ZqvMt_CFGSetCSUCfgCmd");
+        ZqvMt_CFGSetCSUCfgCmd(&cfg, ZQVMT_SESSION);
+        // Until the platform core hands configuration writes to its login part, do it here.
+        if (ZqvSimLogin_GetCallCount("ZqvMt_CFGSetCSUCfgCmd") == before)
+            ZqvSimLogin_OnCall("ZqvMt_CFGSetCSUCfgCmd", &cfg, sizeof(cfg));
+    }
+};
+
+TLoginParam Record(const char* account, const char* password)
+{
+    TLoginParam t;
+    memset(&t, 0, sizeof(t));
+    strcpy(t.achAccount, account);
+    strcpy(t.achPassword, password);
+    return t;
+}
+
+std::vector<std::string> SimCalls()
+{
+    std::vector<std::string> v;
+    char sz[512];
+    for (u32 i = 0; i < ZqvSim_GetCallCount(); ++i)
+        if (ZqvSim_GetCall(i, sz, sizeof(sz)) >= 0)
+            v.push_back(sz);
+    return v;
+}
+
+int CountCalls(const std::string& prefix)
+{
+    int n = 0;
+    for (const std::string& c : SimCalls())
+        n += c.compare(0, prefix.size(), prefix) == 0;
+    return n;
+}
+
+void NoLog(const wchar_t*) {}
+}
+
+class SimLoginTest : public ::testing::Test
+{
+protected:
+    CSimServices svc;
+    CTestModules mods;
+    std::unique_ptr<LoginManager> lm;
+    std::unique_ptr<LoginStateMachine> sm;
+    LoginLogSink old = nullptr;
+
+    void SetUp() override
+    {
+        old = SetLoginLogSink(NoLog);
+        ClearSeen();
+        if (!g_hSdkWnd)
+        {
+            WNDCLASSW wc = {};
+            wc.lpfnWndProc = SdkProc;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.lpszClassName = L"SimLoginTestSdk";
+            RegisterClassW(&wc);
+            g_hSdkWnd = CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                        wc.hInstance, nullptr);
+        }
+        ZqvSim_Reset();
+        ZqvSim_ResetLogin();
+        ASSERT_EQ(1, ZqvSim_LoadLoginWorld(VELMORA_TEST_DATA L"\\login_world.json"));
+        ZqvMt_BSSetNotify(&TestNotify);
+        lm.reset(new LoginManager(&svc, nullptr));
+        sm.reset(new LoginStateMachine(lm.get(), &mods));
+        lm->SetServerStates(sm.get());
+        lm->SetProtocolServiceStarted(1);
+        lm->SetApsWatchdogPeriods(20, 20);
+        SetDispatchTarget(lm.get());
+        sm->SetEvent(1);
+        sm->SetEvent(2);
+    }
+    void TearDown() override
+    {
+        ZqvSim_WaitIdle(2000);
+        PumpFor(20);
+        ZqvMt_BSSetNotify(nullptr);
+        SetDispatchTarget(nullptr);
+        sm.reset();
+        lm.reset();
+        ZqvSim_ResetLogin();
+        ZqvSim_Reset();
+        SetLoginLogSink(old);
+    }
+
+    std::string St(EmServerKind k) const { return sm->GetCurStateName(k); }
+    bool Settle(const std::function<bool()>& done, DWORD ms = 3000)
+    {
+        return PumpUntil([&] { return ZqvSim_WaitIdle(0) && done(); }, ms);
+    }
+    bool AllLoggedIn() const
+    {
+        return St(emServerAps) == "ApsLoginSuccess" && St(emServerApi) == "APILoginSuccess" &&
+               St(emServerIm) == "ImLoginSuccess" && St(emServerGk) == "GKLoginSuccess" &&
+               St(emServerNms) == "NMSLoginSuccess" && St(emServerVrs) == "VRSLoginSuccess" &&
+               St(emServerDcs) == "DCSLoginSuccess";
+    }
+    void LogIn(const char* account, const char* password)
+    {
+        TLoginParam r = Record(account, password);
+        ASSERT_EQ(1, lm->Login(&r));
+    }
+};
+
+TEST_F(SimLoginTest, FullLoginWalksEveryServerAndLogsOut)
+{
+    LogIn("alice", "Secret-1");
+    ASSERT_TRUE(Settle([&] { return AllLoggedIn(); })) << St(emServerIm) << " " << St(emServerGk);
+    EXPECT_EQ((std::vector<UINT>{MTC_UI_START_LOGIN_APS, MTC_UI_LOGIN_IM_ACK}), SeenIds(1));
+    EXPECT_EQ((std::vector<UINT>{MTC_UI_VALID_ACCOUNT_ACK}), SeenIds(6));
+    const TZqvAccountReply* reply = nullptr;
+    for (const TSeen& s : Seen())
+        if (s.uId == MTC_UI_VALID_ACCOUNT_ACK)
+            reply = reinterpret_cast<const TZqvAccountReply*>(s.wParam);
+    ASSERT_NE(nullptr, reply);
+    EXPECT_STREQ("1001", reply->achE164);
+
+    for (const char* cmd : {"ZqvMt_LoginApsCmd alice", "ZqvMt_GetPlatformAccountTokenCmd 10.8.0.2",
+                            "ZqvMt_LoginPlatformApiCmd alice", "ZqvMt_IMLoginCmd alice 10.8.0.3",
+                            "ZqvMt_NmsLoginCmd 10.8.0.5", "ZqvMt_VrsLoginCmd alice", "ZqvMt_DcsLoginCmd 10.8.0.7 6000"})
+        EXPECT_EQ(1, CountCalls(cmd)) << cmd;
+    for (const std::string& c : SimCalls())
+        EXPECT_EQ(std::string::npos, c.find("Secret-1")) << c;
+
+    int nmsOut = CountCalls("ZqvMt_NmsLogoutCmd"), vrsOut = CountCalls("ZqvMt_VrsLogoutCmd");
+    sm->SetEvent(Event_LogOut);
+    EXPECT_EQ("ApsUnLogin", St(emServerAps));
+    EXPECT_EQ(nmsOut + 1, CountCalls("ZqvMt_NmsLogoutCmd"));
+    EXPECT_EQ(vrsOut + 1, CountCalls("ZqvMt_VrsLogoutCmd"));
+    EXPECT_EQ(1, CountCalls("ZqvMt_LogoutApsCmd")) << "only the one before the first login";
+
+    ClearSeen();
+    LogIn("alice", "Secret-1");
+    EXPECT_TRUE(Settle([&] { return AllLoggedIn(); })) << "second login";
+    EXPECT_EQ(1, CountSeen(MTC_UI_VALID_ACCOUNT_ACK));
+}
+
+struct TRefused
+{
+    const char* account;
+    const char* password;
+    unsigned code;
+};
+
+class SimRefusal : public SimLoginTest, public ::testing::WithParamInterface<TRefused> {};
+
+TEST_P(SimRefusal, TellsTheUserWhyAndEndsTheLogin)
+{
+    LogIn(GetParam().account, GetParam().password);
+    ASSERT_TRUE(Settle([] { return CountSeen(MTC_UI_VALID_ACCOUNT_NACK) > 0; }));
+    const TSeen* nack = nullptr;
+    for (const TSeen& s : Seen())
+        if (s.uId == MTC_UI_VALID_ACCOUNT_NACK)
+            nack = &s;
+    ASSERT_NE(nullptr, nack);
+    EXPECT_EQ(6, nack->nKind);
+    EXPECT_EQ(GetParam().code, nack->dwFirstWord);
+    EXPECT_EQ("ApsUnLogin", St(emServerAps));
+    EXPECT_EQ(1, CountSeen(MTC_UI_LOGIN_APS_FAILED));
+    EXPECT_EQ(0, CountCalls("ZqvMt_IMLoginCmd"));
+    PumpFor(120);
+    EXPECT_EQ(0, CountSeen(MTC_UI_QUERY_DOMAIN_ERROR)) << "the watchdog fired after the answer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Accounts, SimRefusal, ::testing::Values(
+    TRefused{"alice", "wrong-password", ZQVMT_APS_ERR_BAD_PASSWORD},
+    TRefused{"mallory", "Secret-1", ZQVMT_APS_ERR_UNKNOWN_ACCOUNT}));
+
+struct TDown
+{
+    const char* kind;
+    const char* state;
+    // States that must be reached, and the notification the host must see (0: none).
+    std::map<int, std::string> expect;
+    UINT notice;
+    int noticeKind;
+    int notices;    // a VRS refusal is tried once more at once
+};
+
+class SimServerDown : public SimLoginTest, public ::testing::WithParamInterface<TDown> {};
+
+TEST_P(SimServerDown, FailureSpreadsAsFarAsItShould)
+{
+    ASSERT_EQ(1, ZqvSim_SetServerState(GetParam().kind, GetParam().state));
+    LogIn("alice", "Secret-1");
+    auto reached = [&] {
+        for (const auto& e : GetParam().expect)
+            if (St(static_cast<EmServerKind>(e.first)) != e.second)
+                return false;
+        return !GetParam().notice || CountSeen(GetParam().notice) > 0;
+    };
+    ASSERT_TRUE(Settle(reached)) << St(emServerAps) << " " << St(emServerIm) << " " << St(emServerGk);
+    PumpFor(150);
+    EXPECT_TRUE(reached()) << "changed again";
+    if (GetParam().notice)
+    {
+        EXPECT_EQ(GetParam().notices, CountSeen(GetParam().notice));
+        for (const TSeen& s : Seen())
+            if (s.uId == GetParam().notice)
+                EXPECT_EQ(GetParam().noticeKind, s.nKind);
+    }
+    // Only a silent access server lets the watchdog end the login.
+    bool apsSilent = std::string(GetParam().kind) == "aps" && std::string(GetParam().state) == "silent";
+    EXPECT_EQ(apsSilent ? 1 : 0, CountSeen(MTC_UI_QUERY_DOMAIN_ERROR));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, SimServerDown, ::testing::Values(
+    TDown{"aps", "silent", {{emServerAps, "ApsUnLogin"}, {emServerIm, "ImUnLogin"}}, MTC_UI_LOGIN_APS_FAILED, 1, 1},
+    TDown{"aps", "refuse", {{emServerAps, "ApsUnLogin"}}, MTC_UI_VALID_ACCOUNT_NACK, 6, 1},
+    TDown{"api", "refuse", {{emServerApi, "APILogining"}, {emServerIm, "ImLoginSuccess"}},
+          MTC_UI_GET_PLATFORM_ACCOUNT_TOKEN_NACK, 6, 1},
+    TDown{"im", "refuse", {{emServerAps, "ApsUnLogin"}, {emServerIm, "ImUnLogin"}, {emServerGk, "GKUnLogin"}},
+          MTC_UI_LOGIN_IM_NACK, 1, 1},
+    TDown{"im", "silent", {{emServerAps, "ApsLoginSuccess"}, {emServerIm, "ImLogining"},
+                           {emServerGk, "GKLoginSuccess"}}, 0, 0, 0},
+    TDown{"gk", "refuse", {{emServerGk, "GKRelogin"}, {emServerIm, "ImLoginSuccess"}}, 0, 0, 0},
+    TDown{"nms", "refuse", {{emServerNms, "NMSRelogin"}, {emServerIm, "ImLoginSuccess"}}, 0, 0, 0},
+    TDown{"vrs", "refuse", {{emServerVrs, "VRSRelogin"}, {emServerIm, "ImLoginSuccess"}}, MTC_UI_LIVE_LOGIN_FAILED, 5, 2},
+    TDown{"dcs", "refuse", {{emServerDcs, "DCSRelogin"}, {emServerIm, "ImLoginSuccess"}}, 0, 0, 0}));
+
+TEST_F(SimLoginTest, LostImLinkAndItsRelogin)
+{
+    LogIn("alice", "Secret-1");
+    ASSERT_TRUE(Settle([&] { return AllLoggedIn(); }));
+    ClearSeen();
+    ASSERT_EQ(1, ZqvSim_InjectEvent(EV_ZQVMT_IM_DISCONNECT_NTF, nullptr, 0, nullptr, 0));
+    ASSERT_TRUE(Settle([] { return CountSeen(MTC_UI_IM_DISCONNECT_IND) > 0; }));
+    EXPECT_EQ("ImRelogin", St(emServerIm));
+    EXPECT_EQ("NMSUnLogin", St(emServerNms));
+    EXPECT_EQ(0u, Seen().back().wParam);
+
+    // The XMPP link comes back.
+    ASSERT_EQ(1, ZqvSim_InjectEvent(EV_ZQVMT_IM_LOGIN_ACK, nullptr, 0, nullptr, 0));
+    ASSERT_TRUE(Settle([&] { return St(emServerIm) == "ImLoginSuccess" && St(emServerNms) == "NMSLoginSuccess" &&
+                                    St(emServerGk) == "GKLoginSuccess"; }));
+    EXPECT_EQ(2, CountCalls("ZqvMt_NmsLoginCmd"));
+    EXPECT_EQ((std::vector<UINT>{MTC_UI_IM_DISCONNECT_IND, MTC_UI_LOGIN_IM_ACK}), SeenIds(1));
+}
+
+TEST_F(SimLoginTest, BackupSystemAnswerKeepsTheLoginWithoutOtherServers)
+{
+    LogIn("bob", "Backup-2");
+    ASSERT_TRUE(Settle([&] { return St(emServerAps) == "ApsLoginSuccess"; }));
+    PumpFor(200);
+    EXPECT_EQ("ApsLoginSuccess", St(emServerAps));
+    EXPECT_EQ(0, CountSeen(MTC_UI_LOGIN_APS_FAILED));
+    EXPECT_EQ(0, CountSeen(MTC_UI_VALID_ACCOUNT_ACK));
+    EXPECT_EQ(0, CountCalls("ZqvMt_IMLoginCmd"));
+}
+
+TEST_F(SimLoginTest, WorldKeepsOnlySaltedHashes)
+{
+    char hex[65] = {};
+    ASSERT_EQ(1, ZqvSim_HashPassword("a1b2c3d4e5f60718", "Secret-1", hex));
+    EXPECT_STREQ("8f42d4b840a1db5e63b16a5b587dbbb65f19283b1e77ad58b90010453cd515b5", hex);
+    char other[65] = {};
+    ASSERT_EQ(1, ZqvSim_HashPassword("a1b2c3d4e5f60719", "Secret-1", other));
+    EXPECT_STRNE(hex, other) << "the salt takes part";
+    EXPECT_EQ(0, ZqvSim_HashPassword("xyz", "Secret-1", other)) << "a salt that is not hex";
+}
