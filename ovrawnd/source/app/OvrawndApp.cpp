@@ -20,7 +20,10 @@
 #include "ResourceHandle.h"
 #include "VerAde.h"
 #include "afxwin.h"
+#include "app/CrashHandler.h"
+#include "chat/FontNames.h"
 #include "app/SingleInstance.h"
+#include "app/Watcher.h"
 #include "login/LoginLogic.h"
 #include "mainframe/DialogList.h"
 #include "mainframe/HotkeyLogic.h"
@@ -164,6 +167,18 @@ bool COvrawndApp::LoadLanguage()
     return true;
 }
 
+void COvrawndApp::DetectAntivirus()
+{
+    if (!CIniSettings::Instance().GetDetectAntivirus())
+        return;
+    m_hDetectEvent = CreateEventW(nullptr, TRUE, FALSE, L"DetectAir");
+    if (!m_hDetectEvent)
+        return;
+    CUIString strOrder;
+    strOrder.Format(L"-detectantivir#%d", static_cast<int>(GetCurrentProcessId()));
+    StartWatcher(strOrder);
+}
+
 void COvrawndApp::RunAlreadyRunning()
 {
     // Of several new processes only the first shows the box.
@@ -259,6 +274,7 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     Gdiplus::GdiplusStartupInput gdiplusInput;
     Gdiplus::GdiplusStartup(&m_gdiplusToken, &gdiplusInput, nullptr);
 
+    LoadInstalledFontNames();
     CIniSettings& ini = CIniSettings::Instance();
     CPaintManagerUI::SetYaHei(ini.GetYaHei());
     CPaintManagerUI::SetInstance(g_hInstance);
@@ -281,6 +297,9 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     ini.SetPreLoginPlatformType(0);
     ini.SetLoginPlatformType(3);
     ParseRestartArgs();
+    if (!g_bRestart)
+        DetectAntivirus();
+    InstallCrashHandler();
 
     const bool bFirstInstall = ini.GetFirstInstall();
     if (bFirstInstall)

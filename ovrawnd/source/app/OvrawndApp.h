@@ -38,6 +38,9 @@ private:
     // Writes the language back for the other programs; false when the data
     // folder refused the write.
     bool LoadLanguage();
+    // Hands a watch over this start to the watchdog, which waits for the
+    // connected session's signal on the "DetectAir" event.
+    void DetectAntivirus();
     void RunAlreadyRunning();
     void ApplyLoginPorts();
     void CreateReceivers();

@@ -3,6 +3,7 @@
 // start Velmora.exe, so that no two main windows of the product meet.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,10 @@ TEST(StartAndShutDown, MainWindowStandsThenTheMiddlewareAndSdkStopInReverseOrder
 
     g_hInstance = GetModuleHandleW(nullptr);
     ASSERT_EQ(1, theApp.InitInstance(L""));
+    // The start installed the product's crash handler, which ends the process
+    // with code 0: a crash of this test must stay a failure.
+    SetUnhandledExceptionFilter(nullptr);
+    signal(SIGABRT, SIG_DFL);
     ASSERT_NE(nullptr, g_pMainLogic);
     HWND hMain = g_pMainLogic->GetMainWnd();
     ASSERT_TRUE(IsWindow(hMain));

@@ -195,8 +195,19 @@ TEST_F(StartupTest, MainWindowAppearsWithItsLayoutAndQuitEndsWithCodeZero)
     DWORD dwLog = GetFileAttributesW((DataDir() + L"log").c_str());
     EXPECT_TRUE(dwLog != INVALID_FILE_ATTRIBUTES && (dwLog & FILE_ATTRIBUTE_DIRECTORY));
 
+    // The start handed the anti-virus watch to the watchdog; the connected
+    // session has signalled it.
+    HANDLE hDetect = OpenEventW(SYNCHRONIZE, FALSE, L"DetectAir");
+    ASSERT_NE(nullptr, hDetect);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hDetect, 0));
+    CloseHandle(hDetect);
+
+    // A crash would end the program with code 0 as well, leaving its report.
+    const std::wstring strCrashZip = std::wstring(VELMORA_BIN_DIR) + L"\\Crash.zip";
+    DeleteFileW(strCrashZip.c_str());
     PostMessageW(hMain, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, client.WaitExit());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(strCrashZip.c_str())) << "the program crashed";
 }
 
 TEST_F(StartupTest, MalformedLoginCommandLineEndsWithCodeTwoShowingNothing)
