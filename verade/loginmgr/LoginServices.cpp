@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "DataDir.h"
+#include "config/ConfigFiles.h"
 #include "IMtcConfig.h"
 #include "ZqvMtCfgTypes.h"
 #include "core/MsgDriver.h"
@@ -42,16 +42,30 @@ void Put(char* dst, size_t n, const std::string& s)
     memcpy(dst, s.data(), s.size() < n - 1 ? s.size() : n - 1);
 }
 
-std::string LoginIni()
+// The configuration module's files, wherever it keeps them.
+std::wstring FromUtf8(const std::string& s)
 {
-    wchar_t dir[260] = {};
-    GetDataDir(dir);
-    return ToUtf8(dir) + "\\login.ini";
+    if (s.empty())
+        return std::wstring();
+    int n = MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, nullptr, 0);
+    std::wstring w(static_cast<size_t>(n > 1 ? n - 1 : 0), L'\0');
+    if (n > 1)
+        MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, &w[0], n);
+    return w;
+}
+
+// A text of the configuration module's login.ini, wherever it keeps it.
+std::string ReadLoginIni(const wchar_t* section, const wchar_t* key, const wchar_t* def)
+{
+    CUIString strIni = CConfigFiles::GetLoginIni();
+    wchar_t sz[129] = {};
+    GetPrivateProfileStringW(section, key, def, sz, 129, strIni);
+    return ToUtf8(sz);
 }
 
 // Host names used when the configuration names none; both are settings.
-const char kDefaultApsHost[] = "aps.velmora.com";
-const char kDefaultSusHost[] = "sus.velmora.com";
+const wchar_t kDefaultApsHost[] = L"aps.velmora.com";
+const wchar_t kDefaultSusHost[] = L"sus.velmora.com";
 }
 
 CLoginServices::CLoginServices() : m_bGkConnected(0)
@@ -79,9 +93,7 @@ std::string CLoginServices::GetServerAddr()
 
 std::string CLoginServices::GetDefaultApsHost()
 {
-    char sz[129] = {};
-    GetPrivateProfileStringA("Login", "DefaultApsHost", kDefaultApsHost, sz, sizeof(sz), LoginIni().c_str());
-    return sz;
+    return ReadLoginIni(L"Login", L"DefaultApsHost", kDefaultApsHost);
 }
 
 int CLoginServices::GetAutoLoginSrvCount()
@@ -134,37 +146,34 @@ int CLoginServices::GetConfCallProtocol()
 
 std::string CLoginServices::GetSusAddr()
 {
-    char sz[129] = {};
-    GetPrivateProfileStringA("SusSvrAddr", "SusAddr", "", sz, sizeof(sz), LoginIni().c_str());
-    return sz;
+    return ReadLoginIni(L"SusSvrAddr", L"SusAddr", L"");
 }
 
 void CLoginServices::SetSusAddr(const std::string& addr)
 {
-    WritePrivateProfileStringA("SusSvrAddr", "SusAddr", addr.c_str(), LoginIni().c_str());
+    CUIString strIni = CConfigFiles::GetLoginIni();
+    WritePrivateProfileStringW(L"SusSvrAddr", L"SusAddr", FromUtf8(addr).c_str(), strIni);
 }
 
 std::string CLoginServices::GetDefaultSusHost()
 {
-    char sz[129] = {};
-    GetPrivateProfileStringA("SusSvrAddr", "DefaultSusHost", kDefaultSusHost, sz, sizeof(sz), LoginIni().c_str());
-    return sz;
+    return ReadLoginIni(L"SusSvrAddr", L"DefaultSusHost", kDefaultSusHost);
 }
 
 std::string CLoginServices::GetDataFolder()
 {
-    wchar_t dir[260] = {};
-    GetDataDir(dir);
-    return ToUtf8(dir) + "\\";
+    CUIString strUser = CConfigFiles::GetUserFolder();
+    return ToUtf8(strUser.IsEmpty() ? CConfigFiles::GetDataFolder() : strUser);
 }
 
 std::string CLoginServices::GetRecvFolder()
 {
-    wchar_t dir[260] = {};
-    GetDataDir(dir);
-    char sz[260] = {};
-    GetPrivateProfileStringA("FileTransfer", "RecvPath", "", sz, sizeof(sz), (ToUtf8(dir) + "\\config.ini").c_str());
-    return sz;
+    CUIString strIni = CConfigFiles::GetUserConfigIni();
+    if (strIni.IsEmpty())
+        return std::string();
+    wchar_t sz[260] = {};
+    GetPrivateProfileStringW(L"FileTransfer", L"RecvPath", L"", sz, 260, strIni);
+    return ToUtf8(sz);
 }
 
 void CLoginServices::SetXapList(const TZqvXapList& list) { ZqvMt_SetXAPListCfgCmd(&list, ZQVMT_SESSION); }

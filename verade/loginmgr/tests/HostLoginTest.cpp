@@ -1,0 +1,119 @@
+// A host logs in through the middleware's exported interface: the hub, its
+// login states and the login manager, over the SDK stand-in and the
+// simulated platform, with the configuration kept in a folder of the test.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "IMtcConfig.h"
+#include "LoginTestSupport.h"
+#include "VerAde.h"
+#include "ZqvSim.h"
+#include "ZqvSimLogin.h"
+#include "config/ConfigFiles.h"
+#include "login/LoginLog.h"
+#include "loginmgr/LoginMsg.h"
+#include "loginmgr/LoginRecords.h"
+
+namespace
+{
+std::wstring MakeTempFolder()
+{
+    wchar_t szTemp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, szTemp);
+    std::wstring dir = std::wstring(szTemp) + L"velmora-hostlogin-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    CreateDirectoryW((dir + L"user\\").c_str(), nullptr);
+    return dir;
+}
+
+void RemoveFolder(const std::wstring& dir)
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
+            std::wstring name = fd.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveFolder(dir + name + L"\\");
+            else
+                DeleteFileW((dir + name).c_str());
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryW(dir.c_str());
+}
+
+int CountSimCalls(const char* prefix)
+{
+    int n = 0;
+    char sz[512];
+    for (uint32_t i = 0; i < ZqvSim_GetCallCount(); ++i)
+        if (ZqvSim_GetCall(i, sz, sizeof(sz)) >= 0 && strncmp(sz, prefix, strlen(prefix)) == 0)
+            ++n;
+    return n;
+}
+
+void NoLog(const wchar_t*) {}
+}
+
+TEST(HostLogin, LogsInThroughTheExportsSeesTheNotificationsAndLogsOut)
+{
+    LoginLogSink old = SetLoginLogSink(NoLog);
+    std::wstring dir = MakeTempFolder();
+    CConfigFiles::Redirect(dir.c_str(), (dir + L"user\\").c_str());
+    ClearSeen();
+    ZqvSim_Reset();
+    ZqvSim_ResetLogin();
+    ASSERT_EQ(1, ZqvSim_LoadLoginWorld(VELMORA_TEST_DATA L"\\login_world.json"));
+
+    ASSERT_NE(0, InitVerAde());
+    ASSERT_NE(nullptr, SetNotifyWnd(1, KindWindow(1)));
+    ASSERT_NE(nullptr, SetNotifyWnd(6, KindWindow(6)));
+    EXPECT_TRUE(PumpUntil([] { return CountSeen(12002) > 0; }, 5000)) << "the SDK never connected";
+
+    IMtcConfig* pConfig = GetConfigPtr();
+    ASSERT_NE(nullptr, pConfig);
+    pConfig->SetAutoLogin(0);
+    pConfig->SetServerAddrList({CUIString(L"10.8.0.1")});
+
+    TLoginParam record;
+    memset(&record, 0, sizeof(record));
+    strcpy(record.achAccount, "alice");
+    strcpy(record.achPassword, "Secret-1");
+    ASSERT_EQ(1, Login(&record));
+    ASSERT_TRUE(PumpUntil([] { return IsImConnected() && IsPivraConnected(); }, 5000));
+
+    std::vector<UINT> session = SeenIds(1);
+    auto at = [&](UINT id) {
+        for (size_t i = 0; i < session.size(); ++i)
+            if (session[i] == id)
+                return static_cast<int>(i);
+        return -1;
+    };
+    ASSERT_GE(at(MTC_UI_START_LOGIN_APS), 0);
+    ASSERT_GT(at(MTC_UI_LOGIN_IM_ACK), at(MTC_UI_START_LOGIN_APS));
+    EXPECT_EQ(1, CountSeen(MTC_UI_VALID_ACCOUNT_ACK));
+    EXPECT_EQ(0, CountSeen(MTC_UI_LOGIN_APS_FAILED));
+    EXPECT_EQ(1, CountSimCalls("ZqvMt_IMLoginCmd alice 10.8.0.3"));
+    EXPECT_GE(CountSimCalls("ZqvMt_CFGSetCSUCfgCmd"), 1) << "the GK registration reached the SDK";
+
+    EXPECT_NE(0, LogOutVerAde());
+    EXPECT_TRUE(PumpUntil([] { return !IsImConnected(); }, 2000));
+    EXPECT_EQ(0, IsPivraConnected());
+    FreeVerAde();
+    ZqvSim_WaitIdle(2000);
+    PumpFor(20);
+    ZqvSim_ResetLogin();
+    ZqvSim_Reset();
+    CConfigFiles::Redirect(L"", L"");
+    RemoveFolder(dir);
+    SetLoginLogSink(old);
+}
