@@ -22,13 +22,20 @@
 #include "afxwin.h"
 #include "app/CrashHandler.h"
 #include "chat/FontNames.h"
+#include "chatrecord/ChatRecordNotifier.h"
+#include "chatrecord/MsgBoxTipDlg.h"
+#include "conference/ConfCtrlLogic.h"
+#include "conference/ConfLogic.h"
 #include "app/SingleInstance.h"
 #include "app/Watcher.h"
+#include "login/FindPwdDlg.h"
 #include "login/LoginLogic.h"
 #include "mainframe/DialogList.h"
 #include "mainframe/HotkeyLogic.h"
 #include "mainframe/MainFrameWnd.h"
 #include "mainframe/MainLogic.h"
+#include "organization/AddContactDlg.h"
+#include "organization/PinyinMatcher.h"
 #include "popup/MessageBoxDlg.h"
 #include "receiver/ChatMsgRecver.h"
 #include "receiver/ConfMsgRecver.h"
@@ -346,16 +353,24 @@ int COvrawndApp::ExitInstance()
 {
     delete g_pMainLogic;
     g_pMainLogic = nullptr;
+    CConfLogic::DestroyInstance();
 
 #ifdef VELMORA_HAVE_SDL
     SDL_QuitSubSystem(SDL_INIT_TIMER);
 #endif
 
+    // The single instances; one never created is skipped.
+    CPinyinMatcher::DestroyInstance();
+    CFindPwdDlg::DestroyInstance();
+    CAddContactDlg::DestroyInstance();
     CMsgRecver::DestroyInstance();
     CChatMsgRecver::DestroyInstance();
     CContactMsgRecver::DestroyInstance();
     CConfMsgRecver::DestroyInstance();
     CPivraMsgRecver::DestroyInstance();
+    CConfCtrlLogic::DestroyInstance();
+    CMsgBoxTipDlg::DestroyInstance();
+    CChatRecordNotifier::DestroyInstance();
 
     if (m_hHideWnd)
     {

@@ -11,6 +11,13 @@
 #include "VerAde.h"
 #include "app/OvrawndApp.h"
 #include "mainframe/MainLogic.h"
+#include "chatrecord/ChatRecordNotifier.h"
+#include "chatrecord/MsgBoxTipDlg.h"
+#include "conference/ConfCtrlLogic.h"
+#include "conference/ConfLogic.h"
+#include "login/FindPwdDlg.h"
+#include "organization/AddContactDlg.h"
+#include "organization/PinyinMatcher.h"
 #include "receiver/ChatMsgRecver.h"
 #include "receiver/ConfMsgRecver.h"
 #include "receiver/ContactMsgRecver.h"
@@ -95,6 +102,16 @@ TEST(StartAndShutDown, MainWindowStandsThenTheMiddlewareAndSdkStopInReverseOrder
     PumpUntil([] { return IsWindowVisible(s_hMain) != FALSE; }, 15000);
     EXPECT_TRUE(IsWindowVisible(hMain));
 
+    // The single instances a session makes, one with its window.
+    CConfLogic::Instance();
+    CConfCtrlLogic::Instance();
+    CPinyinMatcher::Instance();
+    CChatRecordNotifier::Instance();
+    CFindPwdDlg::Instance();
+    CMsgBoxTipDlg::Instance();
+    HWND hAddContact = CAddContactDlg::Instance()->Create(nullptr, L"add", WS_POPUP, 0);
+    ASSERT_NE(nullptr, hAddContact);
+
     const size_t nCallsBeforeQuit = SdkCalls().size();
     PostMessageW(hMain, WM_CLOSE, 0, 0);
     LumoraCore::CPaintManagerUI::MessageLoop();
@@ -106,6 +123,10 @@ TEST(StartAndShutDown, MainWindowStandsThenTheMiddlewareAndSdkStopInReverseOrder
     EXPECT_FALSE(CMsgRecver::HasInstance() || CChatMsgRecver::HasInstance() || CContactMsgRecver::HasInstance() ||
                  CConfMsgRecver::HasInstance() || CPivraMsgRecver::HasInstance());
     EXPECT_EQ(nullptr, theApp.GetHideWnd());
+    EXPECT_FALSE(CConfLogic::HasInstance() || CConfCtrlLogic::HasInstance() || CPinyinMatcher::HasInstance() ||
+                 CChatRecordNotifier::HasInstance() || CFindPwdDlg::HasInstance() || CMsgBoxTipDlg::HasInstance() ||
+                 CAddContactDlg::HasInstance());
+    EXPECT_FALSE(IsWindow(hAddContact));
 
     const std::vector<std::string> calls = SdkCalls();
     ASSERT_GT(calls.size(), nCallsBeforeQuit);

@@ -1,0 +1,23 @@
+#pragma once
+#include "AppWindow.h"
+
+// The unread-message box above the tray. One instance, created on first use; it
+// deletes itself when its window ends.
+class CMsgBoxTipDlg : public LumoraCore::CAppWindow
+{
+public:
+    static CMsgBoxTipDlg* Instance();
+    // Destroys the window (which frees the object) or frees a window-less object.
+    static void DestroyInstance();
+    static bool HasInstance() { return s_pInstance != nullptr; }
+    ~CMsgBoxTipDlg() override;
+
+    LUMORA_DECLARE_MESSAGE_MAP()
+
+protected:
+    LPCWSTR GetWindowClassName() const override;
+
+private:
+    CMsgBoxTipDlg();
+    static CMsgBoxTipDlg* s_pInstance;
+};
