@@ -124,7 +124,7 @@ TEST_F(StateMachineTest, LoggedInFollowsThePlatformsServerState)
     };
     const TCase cases[] = {
         {2, "ImLoginSuccess", "PV4Init", 1},
-        {2, "ImReLogin", "PV4Init", 1},          // reconnecting still counts
+        {2, "ImRelogin", "PV4Init", 1},          // reconnecting still counts
         {2, "ImLogining", "PV4LoginSuccess", 0}, // the V4 state does not count here
         {1, "ImLoginSuccess", "PV4Logining", 0}, // on V4 the IM state is ignored
         {1, "ImInit", "PV4LoginSuccess", 1},
