@@ -35,6 +35,7 @@ public:
     virtual std::string GetAdapterDnsServer() = 0;      // the machine's first DNS server, "" when none
     virtual void SendUsedDnsServer(unsigned dwIp) = 0;
     virtual int GetConfCallProtocol() = 0;              // 2: SIP
+    virtual void SetCsuCfgFlag(int nFlag) = 0;          // 0: the GK configuration is not ours to read
     virtual std::string GetSusAddr() = 0;               // login.ini [SusSvrAddr] SusAddr
     virtual void SetSusAddr(const std::string& addr) = 0;
     virtual std::string GetDefaultSusHost() = 0;

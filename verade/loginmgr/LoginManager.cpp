@@ -436,6 +436,7 @@ int LoginManager::LoginV4(const void* pLoginParam)
     else
     {
         LoginLogF(L"[error][LoginManager::LoginV4] 域名查询失败，未登录.");
+        m_pServices->SetCsuCfgFlag(0);
         SetEvent(Event_Cancel_Login);
         Send(kKindSession, MTC_UI_QUERY_DOMAIN_IP_FAILED, 0, 0);
     }
@@ -982,7 +983,10 @@ int LoginManager::CancelLogin()
         return 0;
     m_bCancelLogin = 1;
     if (IsV4())
+    {
+        m_pServices->SetCsuCfgFlag(0);
         SetEvent(Event_Cancel_Login);
+    }
     else
         SetEvent(Event_Login_Aps_Failed);
     return 1;
@@ -1228,6 +1232,7 @@ void LoginManager::QueryGKError(WPARAM, LPARAM)
     LoginLogF(L"[error][LoginManager::QueryGKError]GK服务器域名解析失败.");
     if (IsV4() && InState(emServerPv4, "PV4Logining") && !m_bCancelLogin)
     {
+        m_pServices->SetCsuCfgFlag(0);
         SetEvent(Event_Login_PV4_Failed);
         LoginLogF(L"[error][LoginManager::QueryGKError] 域名查询失败, 通知界面. ");
         Send(kKindSession, MTC_UI_QUERY_DOMAIN_ERROR, 0, 0);
@@ -1297,6 +1302,7 @@ void LoginManager::OnGKRegistInd(WPARAM wParam, LPARAM lParam)
     }
     if (bV4 && InState(emServerPv4, "PV4Logining"))
     {
+        m_pServices->SetCsuCfgFlag(0);
         SetEvent(Event_Login_PV4_Failed);
         return;
     }

@@ -144,6 +144,12 @@ int CLoginServices::GetConfCallProtocol()
     return p ? p->GetConfCallProtocol() : 0;
 }
 
+void CLoginServices::SetCsuCfgFlag(int nFlag)
+{
+    if (IMtcConfig* p = Config())
+        p->SetCsuCfgFlag(nFlag);
+}
+
 std::string CLoginServices::GetSusAddr()
 {
     return ReadLoginIni(L"SusSvrAddr", L"SusAddr", L"");

@@ -24,6 +24,7 @@ public:
     std::string GetAdapterDnsServer() override;
     void SendUsedDnsServer(unsigned dwIp) override;
     int GetConfCallProtocol() override;
+    void SetCsuCfgFlag(int nFlag) override;
     std::string GetSusAddr() override;
     void SetSusAddr(const std::string& addr) override;
     std::string GetDefaultSusHost() override;

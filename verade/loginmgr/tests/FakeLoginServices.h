@@ -76,6 +76,7 @@ public:
     std::string GetAdapterDnsServer() override { return adapterDns; }
     void SendUsedDnsServer(unsigned dwIp) override { calls.push_back("SendUsedDnsServer " + TestIp(dwIp)); }
     int GetConfCallProtocol() override { return 1; }
+    void SetCsuCfgFlag(int n) override { calls.push_back("SetCsuCfgFlag " + std::to_string(n)); }
     std::string GetSusAddr() override { return susAddr; }
     void SetSusAddr(const std::string& a) override { calls.push_back("SetSusAddr " + a); }
     std::string GetDefaultSusHost() override { return "sus.default-host.com"; }

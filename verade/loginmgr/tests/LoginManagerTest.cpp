@@ -478,3 +478,56 @@ TEST_F(LoginManagerTest, UpgradeServerUnreachableTellsTheUpdateWindowWhy)
     lm->LoginSUS();
     EXPECT_TRUE(svc.Called("CheckUpgrade 10.0.0.8"));
 }
+
+TEST_F(LoginManagerTest, OlderPlatformRegistersTheFirstSixteenCharactersOfTheAccount)
+{
+    mods.platform = 1;
+    TLoginParam v4 = Record("abcdefghijklmnopqrst", "Secret-1");
+    ASSERT_EQ(1, lm->LoginV4(&v4));
+    EXPECT_EQ("PV4Logining", St(emServerPv4));
+    EXPECT_EQ("GKLogining", St(emServerGk));
+    EXPECT_TRUE(svc.Called("RegisterGk 10.0.0.4 abcdefghijklmnop")) << "registration with the cut account";
+    EXPECT_EQ(std::string("abcdefghijklmnop"), lm->GetLoginRecord().achAccount);
+
+    Msg(MTC_UI_GK_REGIST_IND, 1, 0);
+    EXPECT_EQ("PV4LoginSuccess", St(emServerPv4));
+    EXPECT_EQ("GKLoginSuccess", St(emServerGk));
+    EXPECT_EQ((std::vector<UINT>{MTC_UI_START_LOGIN_PV4, MTC_UI_START_LOGIN_PV4, MTC_UI_LOGIN_PV4_SUCCESS,
+                                 MTC_UI_CHANGE_V4_ALIAS}),
+              SeenIds(1));
+    EXPECT_EQ(0, lm->CancelLogin()) << "a finished login on the older platform is not cancelled";
+}
+
+TEST_F(LoginManagerTest, ImLossAfterACancelTellsOfAFailedImLogin)
+{
+    ASSERT_EQ(1, lm->Login(&record));
+    Validate();
+    sm->SetEvent(Event_Cancel_Login);
+    ClearSeen();
+    Msg(MTC_UI_IM_DISCONNECT_IND);
+    EXPECT_EQ((std::vector<UINT>{MTC_UI_LOGIN_IM_NACK}), SeenIds());
+}
+
+TEST_F(LoginManagerTest, RateNoticesAreForwardedToTheConferenceWindow)
+{
+    Msg(MTC_UI_BANDWIDTH_NTF, 11, 22);
+    Msg(MTC_UI_UP_DOWN_RATE, 33, 44);
+    ASSERT_EQ(2u, Seen().size());
+    for (const TSeen& s : Seen())
+        EXPECT_EQ(4, s.nKind);
+    EXPECT_EQ(11u, Seen()[0].wParam);
+    EXPECT_EQ(44, Seen()[1].lParam);
+}
+
+TEST_F(LoginManagerTest, OlderPlatformRefusalReturnsToTheLoginWindow)
+{
+    mods.platform = 1;
+    TLoginParam v4 = Record("carol", "Secret-1");
+    ASSERT_EQ(1, lm->LoginV4(&v4));
+    Msg(MTC_UI_GK_REGIST_IND, 0, 4);
+    EXPECT_EQ("PV4UnLogin", St(emServerPv4));
+    EXPECT_TRUE(svc.Called("SetCsuCfgFlag 0"));
+    ASSERT_EQ(1, CountSeen(MTC_UI_LOGIN_PV4_FAILED));
+    EXPECT_EQ(0u, Seen().back().wParam) << "not cancelled by the user";
+    EXPECT_TRUE(AllZero(lm->GetLoginRecord().achPassword, sizeof(lm->GetLoginRecord().achPassword)));
+}
