@@ -531,3 +531,42 @@ TEST_F(LoginManagerTest, OlderPlatformRefusalReturnsToTheLoginWindow)
     EXPECT_EQ(0u, Seen().back().wParam) << "not cancelled by the user";
     EXPECT_TRUE(AllZero(lm->GetLoginRecord().achPassword, sizeof(lm->GetLoginRecord().achPassword)));
 }
+
+TEST_F(LoginManagerTest, LostDcsLinkIsLoggedInAgainOnRequest)
+{
+    FullLogin();
+    int before = svc.CountPrefix("LoginDcs");
+    Msg(MTC_UI_DCS_DISCONNECT_IND);
+    EXPECT_EQ("DCSRelogin", St(emServerDcs));
+    Msg(MTC_UI_RELOGIN_DCS);
+    EXPECT_EQ(before + 1, svc.CountPrefix("LoginDcs"));
+    Msg(MTC_UI_LOGIN_DCS_SUCCESS);
+    EXPECT_EQ("DCSLoginSuccess", St(emServerDcs));
+    Msg(MTC_UI_RELOGIN_DCS);
+    EXPECT_EQ(before + 1, svc.CountPrefix("LoginDcs")) << "already connected";
+}
+
+TEST_F(LoginManagerTest, AutoLoginAsksAgainForANameThatResolvedToNothing)
+{
+    // The answers are handed in by the test; nothing is pumped, so the
+    // resolver's own late answers never reach the manager.
+    svc.autoLogin = 1;
+    svc.adapterDns = "10.0.0.53";
+    svc.autoAddrs = {"aps.demo.velmora.com", "10.0.0.9"};
+    ASSERT_EQ(1, lm->Login(&record));
+    EXPECT_EQ("aps.demo.velmora.com", lm->GetDomain(LoginManager::SlotAps));
+    EXPECT_EQ(0, svc.CountPrefix("LoginAps"));
+
+    lm->SetDomain(LoginManager::SlotAps, "");
+    Msg(MTC_UI_QUERY_ACCOUNT_SER_SUCCESS, 0);
+    EXPECT_EQ("aps.demo.velmora.com", lm->GetDomain(LoginManager::SlotAps)) << "not asked again";
+    EXPECT_EQ(0, svc.CountPrefix("LoginAps"));
+
+    Msg(MTC_UI_QUERY_ACCOUNT_SER_SUCCESS, TestAddr(10, 0, 0, 8));
+    ASSERT_EQ(1, svc.CountPrefix("LoginAps"));
+    ASSERT_EQ(2, svc.lastXap.byCount);
+    EXPECT_EQ(TestAddr(10, 0, 0, 8), svc.lastXap.atEntry[0].dwIp);
+    EXPECT_EQ(0u, svc.lastXap.atEntry[0].bIsIp) << "a domain name";
+    EXPECT_EQ(TestAddr(10, 0, 0, 9), svc.lastXap.atEntry[1].dwIp);
+    EXPECT_EQ(1u, svc.lastXap.atEntry[1].bIsIp);
+}
