@@ -20,6 +20,7 @@
 #include "ResourceHandle.h"
 #include "VerAde.h"
 #include "afxwin.h"
+#include "app/AutoStart.h"
 #include "app/CrashHandler.h"
 #include "chat/FontNames.h"
 #include "chatrecord/ChatRecordNotifier.h"
@@ -44,7 +45,9 @@
 #include "receiver/MsgRecver.h"
 #include "receiver/PivraMsgRecver.h"
 #include "receiver/RecverInstance.h"
+#include "log/AppLog.h"
 #include "setting/IniSettings.h"
+#include "system/SysHelpers.h"
 #include "system/AppPaths.h"
 #include "whiteboard/HandleWbMsgWnd.h"
 
@@ -145,6 +148,30 @@ int COvrawndApp::AllowWindowMessage(UINT uMsg, bool bAllow)
         nResult = pfn(uMsg, bAllow ? 1 /* MSGFLT_ADD */ : 2 /* MSGFLT_REMOVE */);
     FreeLibrary(hUser);
     return nResult;
+}
+
+int COvrawndApp::GetPrivileges()
+{
+    HANDLE hToken = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &hToken))
+    {
+        UiErr(__FILE__, __LINE__);
+        UiLogW(L"COvrawndApp::GetPrivileges%s", L"OpenProcessToken Error!\n");
+        return 0;
+    }
+    TOKEN_PRIVILEGES tp = {};
+    tp.PrivilegeCount = 1;
+    tp.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    SetLastError(0);
+    if (LookupPrivilegeValueW(nullptr, L"SeDebugPrivilege", &tp.Privileges[0].Luid))
+        AdjustTokenPrivileges(hToken, FALSE, &tp, sizeof tp, nullptr, nullptr);
+    const DWORD dwError = GetLastError();
+    CloseHandle(hToken);
+    if (dwError == 0)
+        return 1;
+    UiErr(__FILE__, __LINE__);
+    UiLogW(L"COvrawndApp::GetPrivileges%s", L"AdjustTokenPrivileges Failed!\n");
+    return 0;
 }
 
 bool COvrawndApp::LoadLanguage()
@@ -304,6 +331,8 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     ini.SetPreLoginPlatformType(0);
     ini.SetLoginPlatformType(3);
     ParseRestartArgs();
+    if (IsWin7OrLater())
+        GetPrivileges();
     if (!g_bRestart)
         DetectAntivirus();
     InstallCrashHandler();
@@ -346,6 +375,7 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     AllowWindowMessage(WM_COPYDATA, true);
     AllowWindowMessage(0x49 /* WM_COPYGLOBALDATA */, true);
     CreateDialogList();
+    RepairAutoStart();
     return 1;
 }
 

@@ -26,6 +26,8 @@ public:
     // Lets a window message through the privilege filter; the filter
     // function's answer, or 0 when the system lacks it.
     static int AllowWindowMessage(UINT uMsg, bool bAllow);
+    // Enables the debug privilege of the process; 1 when it was enabled.
+    static int GetPrivileges();
 
     HANDLE GetDetectEvent() const { return m_hDetectEvent; }
     HWND GetHideWnd() const { return m_hHideWnd; }
