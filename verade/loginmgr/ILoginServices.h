@@ -70,7 +70,12 @@ public:
                                    const std::string& password) = 0;
     virtual int IsGKConnected() = 0;
     virtual void SetGKConnected(int bOn) = 0;
+    // Writes the terminal name; either text empty: the SDK's own name instead.
     virtual void SetTerminalName(const std::string& e164, const std::string& name) = 0;
+    // Writes the stored terminal name back (the SDK's when either text is empty).
+    virtual void RewriteStoredTerminalName() = 0;
+    // Makes sure the per-user folder exists and, with the logo on, shows the name in it.
+    virtual void ApplyLogoName(const std::string& name) = 0;
     virtual TLoginServerAddr GetNmsAddr() = 0;
     virtual void LoginNms(unsigned dwIp) = 0;
     virtual void LogoutNms() = 0;

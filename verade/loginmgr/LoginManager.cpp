@@ -1164,11 +1164,18 @@ void LoginManager::LoginGK()
         LoginLogF(L"[LoginManager::LoginGK] 无会议权限, 不能登录GK.");
         return;
     }
-    std::string e164 = m_pServices->GetSelfE164();
+    std::string e164 = m_pServices->GetSelfE164().substr(0, 32);
     std::string alias = Bounded(m_tReply.achAccount, sizeof(m_tReply.achAccount));
-    m_pServices->SetTerminalName(e164.substr(0, 32), alias.empty() ? e164.substr(0, 32) : alias);
+    if (alias.empty())
+        alias = e164;
+    // After a refusal of the name only the stored name is written again.
     if (m_nGkFailReason == kGkReasonTerminalName)
+    {
+        m_pServices->RewriteStoredTerminalName();
         return;
+    }
+    m_pServices->SetTerminalName(e164, alias);
+    m_pServices->ApplyLogoName(alias);
     TLoginServerAddr gk = m_pServices->GetGkAddr();
     PrepareGkAddr(gk.dwIp, gk.domain);
 }

@@ -271,9 +271,48 @@ void CLoginServices::SetTerminalName(const std::string& e164, const std::string&
         return;
     TMtTerminalName t;
     memset(&t, 0, sizeof(t));
-    Put(t.achE164, sizeof(t.achE164), e164);
-    Put(t.achName, sizeof(t.achName), name);
+    if (e164.empty() || name.empty())
+    {
+        p->GetTerminalNameCfg(&t);
+    }
+    else
+    {
+        Put(t.achE164, sizeof(t.achE164), e164);
+        Put(t.achName, sizeof(t.achName), name);
+    }
     p->SetTerminalName(&t);
+}
+
+void CLoginServices::RewriteStoredTerminalName()
+{
+    IMtcConfig* p = Config();
+    if (!p)
+        return;
+    TMtTerminalName t;
+    memset(&t, 0, sizeof(t));
+    p->GetTerminalNameRec(&t);
+    if (!t.achE164[0] || !t.achName[0])
+    {
+        memset(&t, 0, sizeof(t));
+        p->GetTerminalNameCfg(&t);
+    }
+    p->SetTerminalName(&t);
+}
+
+void CLoginServices::ApplyLogoName(const std::string& name)
+{
+    IMtcConfig* p = Config();
+    CUIString strUser = CConfigFiles::GetUserFolder();
+    if (!p || strUser.IsEmpty())
+        return;
+    DWORD dwAttr = GetFileAttributesW(strUser);
+    if (dwAttr == INVALID_FILE_ATTRIBUTES || !(dwAttr & FILE_ATTRIBUTE_DIRECTORY))
+    {
+        if (!CreateDirectoryW(strUser, nullptr))
+            return;
+    }
+    if (p->GetLogoOn())
+        p->SetLogo(1, CUIString(FromUtf8(name).c_str()), 0);
 }
 
 TLoginServerAddr CLoginServices::GetNmsAddr()

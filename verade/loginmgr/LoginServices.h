@@ -55,6 +55,8 @@ public:
     int IsGKConnected() override { return m_bGkConnected; }
     void SetGKConnected(int bOn) override { m_bGkConnected = bOn; }
     void SetTerminalName(const std::string& e164, const std::string& name) override;
+    void RewriteStoredTerminalName() override;
+    void ApplyLogoName(const std::string& name) override;
     TLoginServerAddr GetNmsAddr() override;
     void LoginNms(unsigned dwIp) override;
     void LogoutNms() override;

@@ -125,6 +125,8 @@ public:
     {
         calls.push_back("SetTerminalName " + e164 + " " + name);
     }
+    void RewriteStoredTerminalName() override { calls.push_back("RewriteStoredTerminalName"); }
+    void ApplyLogoName(const std::string& name) override { calls.push_back("ApplyLogoName " + name); }
     TLoginServerAddr GetNmsAddr() override { return nms; }
     void LoginNms(unsigned dwIp) override { calls.push_back("LoginNms " + TestIp(dwIp)); }
     void LogoutNms() override { calls.push_back("LogoutNms"); }

@@ -154,6 +154,8 @@ TEST_F(LoginManagerTest, ManualLoginReachesEveryServerInTheStateMachinesOrder)
     EXPECT_EQ("VRSLoginSuccess", St(emServerVrs));
     EXPECT_EQ("DCSLoginSuccess", St(emServerDcs));
     EXPECT_TRUE(svc.Called("SetSelfJid alice@velmora-test.com"));
+    EXPECT_TRUE(svc.Called("SetTerminalName 1001 alice"));
+    EXPECT_TRUE(svc.Called("ApplyLogoName alice"));
     EXPECT_EQ((std::vector<UINT>{MTC_UI_START_LOGIN_APS, MTC_UI_LOGIN_IM_ACK}), SeenIds(1));
     EXPECT_EQ((std::vector<UINT>{MTC_UI_VALID_ACCOUNT_ACK}), SeenIds(6));
     EXPECT_EQ(1u, Seen().back().wParam) << "first IM login";
@@ -421,7 +423,8 @@ TEST_F(LoginManagerTest, GkReloginTimerRegistersAgain)
     int names = svc.CountPrefix("SetTerminalName");
     Msg(LOGIN_TIMER_GK_RELOGIN);
     EXPECT_EQ(before + 1, svc.CountPrefix("RegisterGk"));
-    EXPECT_EQ(names + 1, svc.CountPrefix("SetTerminalName"));
+    EXPECT_EQ(names, svc.CountPrefix("SetTerminalName"));
+    EXPECT_EQ(1, svc.CountPrefix("RewriteStoredTerminalName"));
     Msg(MTC_UI_GK_REGIST_IND, 1, 0);
     EXPECT_EQ("GKLoginSuccess", St(emServerGk));
 }
