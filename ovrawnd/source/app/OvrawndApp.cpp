@@ -22,6 +22,7 @@
 #include "afxwin.h"
 #include "app/AutoStart.h"
 #include "app/CrashHandler.h"
+#include "app/MediaCodecs.h"
 #include "chat/FontNames.h"
 #include "chatrecord/ChatRecordNotifier.h"
 #include "chatrecord/MsgBoxTipDlg.h"
@@ -340,6 +341,7 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     const bool bFirstInstall = ini.GetFirstInstall();
     if (bFirstInstall)
         login.SetFirstInstall();
+    RegisterMediaCodecs();
     ini.SetFirstStart(m_bFirstStart != 0);
 
     m_hRichEdit = LoadLibraryW(L"riched20.dll");

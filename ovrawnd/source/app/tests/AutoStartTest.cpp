@@ -20,6 +20,7 @@ protected:
     {
         RegCloseKey(m_hKey);
         RegDeleteKeyW(HKEY_CURRENT_USER, m_szPath);
+        RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\VelmoraTests");  // only once empty
     }
     void Set(const wchar_t* psz)
     {
