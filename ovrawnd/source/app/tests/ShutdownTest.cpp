@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "PaintManagerUI.h"
+#include "IMtcConfig.h"
 #include "VerAde.h"
+#include "system/AppPaths.h"
 #include "app/OvrawndApp.h"
 #include "mainframe/MainLogic.h"
 #include "chatrecord/ChatRecordNotifier.h"
@@ -101,6 +103,16 @@ TEST(StartAndShutDown, MainWindowStandsThenTheMiddlewareAndSdkStopInReverseOrder
     s_hMain = hMain;
     PumpUntil([] { return IsWindowVisible(s_hMain) != FALSE; }, 15000);
     EXPECT_TRUE(IsWindowVisible(hMain));
+
+    // Unset login ports get their defaults on the first start after installing.
+    if (GetPrivateProfileIntW(L"Install", L"FirstInstall", 1, GetLoginIniPath()) != 0)
+    {
+        TMtLoginPort tPort = {};
+        ASSERT_NE(nullptr, GetConfigPtr());
+        GetConfigPtr()->GetServerLoginPortCfg(&tPort);
+        EXPECT_EQ(60080u, tPort.dwLoginPort);
+        EXPECT_EQ(60090u, tPort.dwHttpsLoginPort);
+    }
 
     // The single instances a session makes, one with its window.
     CConfLogic::Instance();
