@@ -1,0 +1,16 @@
+#pragma once
+#include "OptionUI.h"
+
+namespace LumoraCore {
+
+// An option drawn as a check box from a strip of six frames.
+class LUMORA_API CCheckBoxUI : public COptionUI {
+public:
+    ~CCheckBoxUI() override;
+    LPCWSTR GetClass() const override;
+    void PaintStatusImage(HDC hDC) override;
+    void SetCheck(bool bCheck);
+    bool GetCheck() const;
+};
+
+}  // namespace LumoraCore
