@@ -137,7 +137,9 @@ void CProgressUI::PaintStatusImage(HDC hDC) {
     } else {
         if (rcDest.right > rcFill.right) rcDest.right = rcFill.right;
         if (rcDest.bottom > rcFill.bottom) rcDest.bottom = rcFill.bottom;
-        if (rcSource.bottom + rcFill.top - rcFill.bottom > 0) rcSource.bottom = rcSource.top;
+        // A vertical fill shows the lower part of the source.
+        int top = rcSource.bottom + rcFill.top - rcFill.bottom;
+        if (top > 0) rcSource.top = top;
         if (rcSource.right > rcSource.left + rcFill.right) rcSource.right = rcSource.left + rcFill.right;
         RECT d = m_bHorizontal ? RECT{0, rcDest.top, rcFill.right, rcDest.bottom}
                                : RECT{rcDest.left, rcFill.top, rcDest.right, rcFill.bottom};
