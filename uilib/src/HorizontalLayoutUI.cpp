@@ -1,5 +1,6 @@
 #include "HorizontalLayoutUI.h"
 #include "AttributeParse.h"
+#include "LayoutSupport.h"
 #include "PaintManagerUI.h"
 #include "RenderEngine.h"
 #include "ScrollBarUI.h"
@@ -7,13 +8,7 @@
 
 namespace LumoraCore {
 
-namespace {
-int Clamp(int v, int lo, int hi) {
-    if (v < lo) v = lo;
-    if (v > hi) v = hi;
-    return v;
-}
-}  // namespace
+using LayoutSupport::Clamp;
 
 CHorizontalLayoutUI::CHorizontalLayoutUI() : m_iSepSize(0), m_uButtonState(0), m_bImmMode(false) {
     ptLastMouse = POINT{0, 0};
@@ -31,11 +26,7 @@ UINT CHorizontalLayoutUI::GetControlFlags() const {
 
 void CHorizontalLayoutUI::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
-    rc = m_rcItem;
-    rc.left += m_rcInset.left;
-    rc.top += m_rcInset.top;
-    rc.right -= m_rcInset.right;
-    rc.bottom -= m_rcInset.bottom;
+    rc = LayoutSupport::InnerRect(m_rcItem, m_rcInset);
     if (m_items.GetSize() == 0) {
         ProcessScrollBar(rc, 0, 0);
         return;
@@ -151,32 +142,10 @@ void CHorizontalLayoutUI::DoEvent(TEventUI& event) {
             if ((m_uButtonState & STATE_CAPTURED) != 0) {
                 LONG cx = event.ptMouse.x - ptLastMouse.x;
                 ptLastMouse = event.ptMouse;
-                RECT rc = m_rcNewPos;
-                if (m_iSepSize >= 0) {
-                    if (cx > 0 && event.ptMouse.x < m_rcNewPos.right - m_iSepSize) return;
-                    if (cx < 0 && event.ptMouse.x > m_rcNewPos.right) return;
-                    rc.right += cx;
-                    if (rc.right - rc.left <= GetMinWidth()) {
-                        if (m_rcNewPos.right - m_rcNewPos.left <= GetMinWidth()) return;
-                        rc.right = rc.left + GetMinWidth();
-                    }
-                    if (rc.right - rc.left >= GetMaxWidth()) {
-                        if (m_rcNewPos.right - m_rcNewPos.left >= GetMaxWidth()) return;
-                        rc.right = rc.left + GetMaxWidth();
-                    }
-                } else {
-                    if (cx > 0 && event.ptMouse.x < m_rcNewPos.left) return;
-                    if (cx < 0 && event.ptMouse.x > m_rcNewPos.left - m_iSepSize) return;
-                    rc.left += cx;
-                    if (rc.right - rc.left <= GetMinWidth()) {
-                        if (m_rcNewPos.right - m_rcNewPos.left <= GetMinWidth()) return;
-                        rc.left = rc.right - GetMinWidth();
-                    }
-                    if (rc.right - rc.left >= GetMaxWidth()) {
-                        if (m_rcNewPos.right - m_rcNewPos.left >= GetMaxWidth()) return;
-                        rc.left = rc.right - GetMaxWidth();
-                    }
-                }
+                RECT rc;
+                if (!LayoutSupport::MoveSeparatorEdge(false, m_iSepSize, cx, event.ptMouse.x, m_rcNewPos, GetMinWidth(),
+                                                     GetMaxWidth(), &rc))
+                    return;
                 RECT rcInvalidate = GetThumbRect(true);
                 m_rcNewPos = rc;
                 m_cxyFixed.cx = m_rcNewPos.right - m_rcNewPos.left;

@@ -1,17 +1,12 @@
 #include "TileLayoutUI.h"
 #include "AttributeParse.h"
+#include "LayoutSupport.h"
 #include "ScrollBarUI.h"
 #include <wchar.h>
 
 namespace LumoraCore {
 
-namespace {
-int Clamp(int v, int lo, int hi) {
-    if (v < lo) v = lo;
-    if (v > hi) v = hi;
-    return v;
-}
-}  // namespace
+using LayoutSupport::Clamp;
 
 CTileLayoutUI::CTileLayoutUI() : m_nColumns(1) { m_szItem = SIZE{0, 0}; }
 
@@ -42,11 +37,7 @@ void CTileLayoutUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
 
 void CTileLayoutUI::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
-    rc = m_rcItem;
-    rc.left += m_rcInset.left;
-    rc.top += m_rcInset.top;
-    rc.right -= m_rcInset.right;
-    rc.bottom -= m_rcInset.bottom;
+    rc = LayoutSupport::InnerRect(m_rcItem, m_rcInset);
     if (m_items.GetSize() == 0) {
         ProcessScrollBar(rc, 0, 0);
         return;

@@ -1,5 +1,6 @@
 #include "VerticalLayoutUI.h"
 #include "AttributeParse.h"
+#include "LayoutSupport.h"
 #include "PaintManagerUI.h"
 #include "RenderEngine.h"
 #include "ScrollBarUI.h"
@@ -8,13 +9,7 @@
 
 namespace LumoraCore {
 
-namespace {
-int Clamp(int v, int lo, int hi) {
-    if (v < lo) v = lo;
-    if (v > hi) v = hi;
-    return v;
-}
-}  // namespace
+using LayoutSupport::Clamp;
 
 CVerticalLayoutUI::CVerticalLayoutUI() : m_iSepSize(0), m_uButtonState(0), m_bImmMode(false) {
     ptLastMouse = POINT{0, 0};
@@ -32,11 +27,7 @@ UINT CVerticalLayoutUI::GetControlFlags() const {
 
 void CVerticalLayoutUI::SetPos(RECT rc) {
     CControlUI::SetPos(rc);
-    rc = m_rcItem;
-    rc.left += m_rcInset.left;
-    rc.top += m_rcInset.top;
-    rc.right -= m_rcInset.right;
-    rc.bottom -= m_rcInset.bottom;
+    rc = LayoutSupport::InnerRect(m_rcItem, m_rcInset);
     if (m_pVerticalScrollBar && m_pVerticalScrollBar->IsVisible()) rc.right -= m_pVerticalScrollBar->GetFixedWidth();
     if (m_pHorizontalScrollBar && m_pHorizontalScrollBar->IsVisible()) rc.bottom -= m_pHorizontalScrollBar->GetFixedHeight();
     if (m_items.GetSize() == 0) {
@@ -158,32 +149,10 @@ void CVerticalLayoutUI::DoEvent(TEventUI& event) {
             if ((m_uButtonState & STATE_CAPTURED) != 0) {
                 LONG cy = event.ptMouse.y - ptLastMouse.y;
                 ptLastMouse = event.ptMouse;
-                RECT rc = m_rcNewPos;
-                if (m_iSepSize >= 0) {
-                    if (cy > 0 && event.ptMouse.y < m_rcNewPos.bottom - m_iSepSize) return;
-                    if (cy < 0 && event.ptMouse.y > m_rcNewPos.bottom) return;
-                    rc.bottom += cy;
-                    if (rc.bottom - rc.top <= GetMinHeight()) {
-                        if (m_rcNewPos.bottom - m_rcNewPos.top <= GetMinHeight()) return;
-                        rc.bottom = rc.top + GetMinHeight();
-                    }
-                    if (rc.bottom - rc.top >= GetMaxHeight()) {
-                        if (m_rcNewPos.bottom - m_rcNewPos.top >= GetMaxHeight()) return;
-                        rc.bottom = rc.top + GetMaxHeight();
-                    }
-                } else {
-                    if (cy > 0 && event.ptMouse.y < m_rcNewPos.top) return;
-                    if (cy < 0 && event.ptMouse.y > m_rcNewPos.top - m_iSepSize) return;
-                    rc.top += cy;
-                    if (rc.bottom - rc.top <= GetMinHeight()) {
-                        if (m_rcNewPos.bottom - m_rcNewPos.top <= GetMinHeight()) return;
-                        rc.top = rc.bottom - GetMinHeight();
-                    }
-                    if (rc.bottom - rc.top >= GetMaxHeight()) {
-                        if (m_rcNewPos.bottom - m_rcNewPos.top >= GetMaxHeight()) return;
-                        rc.top = rc.bottom - GetMaxHeight();
-                    }
-                }
+                RECT rc;
+                if (!LayoutSupport::MoveSeparatorEdge(true, m_iSepSize, cy, event.ptMouse.y, m_rcNewPos, GetMinHeight(),
+                                                     GetMaxHeight(), &rc))
+                    return;
                 RECT rcInvalidate = GetThumbRect(true);
                 m_rcNewPos = rc;
                 m_cxyFixed.cy = m_rcNewPos.bottom - m_rcNewPos.top;
