@@ -73,6 +73,29 @@ struct FINDSHORTCUT {
     WCHAR ch;
     bool bPickNext;
 };
+
+// Frees every value of a name map with freeValue and leaves the map empty.
+template <class FreeValue>
+void EmptyMap(CStdStringPtrMap& map, FreeValue freeValue) {
+    for (int i = 0; i < map.GetSize(); i++) {
+        LPCWSTR key = map.GetAt(i);
+        if (key) freeValue(map.Find(key));
+    }
+    map.Resize(83);
+}
+
+// Offers a message to each filter in turn; true once one of them handled it.
+bool FilterMessage(const CStdPtrArray& filters, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
+    for (int i = 0; i < filters.GetSize(); i++) {
+        bool bHandled = false;
+        LRESULT lResult = static_cast<IMessageFilterUI*>(filters[i])->MessageHandler(uMsg, wParam, lParam, bHandled);
+        if (bHandled) {
+            lRes = lResult;
+            return true;
+        }
+    }
+    return false;
+}
 }  // namespace
 
 CPaintManagerUI::CPaintManagerUI()
@@ -616,11 +639,7 @@ bool CPaintManagerUI::RemoveImage(LPCWSTR bitmap) {
 }
 
 void CPaintManagerUI::RemoveAllImages() {
-    for (int i = 0; i < m_mImageHash.GetSize(); i++) {
-        LPCWSTR key = m_mImageHash.GetAt(i);
-        if (key) CRenderEngine::FreeImage(static_cast<TImageInfo*>(m_mImageHash.Find(key)));
-    }
-    m_mImageHash.Resize(83);
+    EmptyMap(m_mImageHash, [](LPVOID p) { CRenderEngine::FreeImage(static_cast<TImageInfo*>(p)); });
 }
 
 void CPaintManagerUI::ReloadAllImages() {
@@ -678,11 +697,7 @@ bool CPaintManagerUI::RemoveDefaultAttributeList(LPCWSTR pStrControlName) {
 const CStdStringPtrMap& CPaintManagerUI::GetDefaultAttribultes() const { return m_DefaultAttrHash; }
 
 void CPaintManagerUI::RemoveAllDefaultAttributeList() {
-    for (int i = 0; i < m_DefaultAttrHash.GetSize(); i++) {
-        LPCWSTR key = m_DefaultAttrHash.GetAt(i);
-        if (key) delete static_cast<CStdString*>(m_DefaultAttrHash.Find(key));
-    }
-    m_DefaultAttrHash.Resize(83);
+    EmptyMap(m_DefaultAttrHash, [](LPVOID p) { delete static_cast<CStdString*>(p); });
 }
 
 // ---------------------------------------------------------------- control tree
@@ -763,11 +778,7 @@ void CPaintManagerUI::RemoveOptionGroup(LPCWSTR pStrGroupName, CControlUI* pCont
 }
 
 void CPaintManagerUI::RemoveAllOptionGroups() {
-    for (int i = 0; i < m_mOptionGroup.GetSize(); i++) {
-        LPCWSTR key = m_mOptionGroup.GetAt(i);
-        if (key) delete static_cast<CStdPtrArray*>(m_mOptionGroup.Find(key));
-    }
-    m_mOptionGroup.Resize(83);
+    EmptyMap(m_mOptionGroup, [](LPVOID p) { delete static_cast<CStdPtrArray*>(p); });
 }
 
 // ---------------------------------------------------------------- focus and capture
@@ -795,12 +806,7 @@ void CPaintManagerUI::SetFocus(CControlUI* pControl) {
     if (pControl == NULL) return;
     if (pControl->GetManager() == this && pControl->IsVisible() && pControl->IsEnabled()) {
         m_pFocus = pControl;
-        TEventUI event = {};
-        event.Type = EVT_SETFOCUS;
-        event.pSender = pControl;
-        event.dwTimestamp = ::GetTickCount();
-        event.ptMouse = m_ptLastMousePos;
-        m_pFocus->Event(event);
+        SendEvent(m_pFocus, EVT_SETFOCUS);
         SendNotify(m_pFocus, L"setfocus");
     }
 }
@@ -1209,15 +1215,7 @@ void CPaintManagerUI::SendEvent(CControlUI* pTarget, int type, WPARAM wParam, LP
 }
 
 bool CPaintManagerUI::PreMessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
-    for (int i = 0; i < m_aPreMessageFilters.GetSize(); i++) {
-        bool bHandled = false;
-        LRESULT lResult =
-            static_cast<IMessageFilterUI*>(m_aPreMessageFilters[i])->MessageHandler(uMsg, wParam, lParam, bHandled);
-        if (bHandled) {
-            lRes = lResult;
-            return true;
-        }
-    }
+    if (FilterMessage(m_aPreMessageFilters, uMsg, wParam, lParam, lRes)) return true;
     switch (uMsg) {
     case WM_SYSKEYDOWN:
         if (m_pFocus != NULL) SendEvent(m_pFocus, EVT_SYSKEY, wParam, lParam, LiveKeyState(), static_cast<WCHAR>(wParam));
@@ -1423,15 +1421,7 @@ void CPaintManagerUI::PaintWindow(WPARAM wParam) {
 
 bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes) {
     if (m_hWndPaint == NULL) return false;
-    for (int i = 0; i < m_aMessageFilters.GetSize(); i++) {
-        bool bHandled = false;
-        LRESULT lResult =
-            static_cast<IMessageFilterUI*>(m_aMessageFilters[i])->MessageHandler(uMsg, wParam, lParam, bHandled);
-        if (bHandled) {
-            lRes = lResult;
-            return true;
-        }
-    }
+    if (FilterMessage(m_aMessageFilters, uMsg, wParam, lParam, lRes)) return true;
     switch (uMsg) {
     case WMU_DELAYED_CLEANUP: {
         CStdPtrArray aCleanup(m_aDelayedCleanup);
