@@ -7,6 +7,26 @@
 
 namespace LumoraCore {
 
+namespace {
+// Places the thumb between the buttons along the bar ([first, last) is the
+// track): its length is the visible share of the content, at least minThumb.
+void PlaceThumb(int cxy, int A, int minThumb, int nRange, int nScrollPos, LONG first, LONG last, LONG& lo, LONG& hi) {
+    if (nRange > 0) {
+        int cxyThumb = cxy * A / (cxy + nRange);
+        if (cxyThumb < minThumb) cxyThumb = minThumb;
+        lo = first + nScrollPos * (A - cxyThumb) / nRange;
+        hi = lo + cxyThumb;
+        if (hi > last) {
+            lo = last - cxyThumb;
+            hi = last;
+        }
+    } else {
+        lo = first;
+        hi = last;
+    }
+}
+}  // namespace
+
 CScrollBarUI::CScrollBarUI()
     : m_bHorizontal(false), m_nRange(100), m_nScrollPos(0), m_nLineSize(8), m_pOwner(NULL), m_nLastScrollPos(0),
       m_nLastScrollOffset(0), m_nScrollRepeatDelay(0), m_bTrackPressed(false), m_bShowButton1(true),
@@ -128,19 +148,8 @@ void CScrollBarUI::SetPos(RECT rc) {
                                          : RECT{rc.right, rc.top, rc.right, rc.top};
             m_rcThumb.top = rc.top;
             m_rcThumb.bottom = rc.top + T;
-            if (m_nRange > 0) {
-                int cxThumb = cx * A / (cx + m_nRange);
-                if (cxThumb < T) cxThumb = T;
-                m_rcThumb.left = m_rcButton1.right + m_nScrollPos * (A - cxThumb) / m_nRange;
-                m_rcThumb.right = m_rcThumb.left + cxThumb;
-                if (m_rcThumb.right > m_rcButton2.left) {
-                    m_rcThumb.left = m_rcButton2.left - cxThumb;
-                    m_rcThumb.right = m_rcButton2.left;
-                }
-            } else {
-                m_rcThumb.left = m_rcButton1.right;
-                m_rcThumb.right = m_rcButton2.left;
-            }
+            PlaceThumb(cx, A, T, m_nRange, m_nScrollPos, m_rcButton1.right, m_rcButton2.left, m_rcThumb.left,
+                       m_rcThumb.right);
         } else {
             int cxButton = cx / 2;
             if (cxButton > T) cxButton = T;
@@ -162,19 +171,8 @@ void CScrollBarUI::SetPos(RECT rc) {
                                          : RECT{rc.left, rc.bottom, rc.left, rc.bottom};
             m_rcThumb.left = rc.left;
             m_rcThumb.right = rc.left + T;
-            if (m_nRange > 0) {
-                int cyThumb = cy * A / (cy + m_nRange);
-                if (cyThumb < 25) cyThumb = 25;
-                m_rcThumb.top = m_rcButton1.bottom + m_nScrollPos * (A - cyThumb) / m_nRange;
-                m_rcThumb.bottom = m_rcThumb.top + cyThumb;
-                if (m_rcThumb.bottom > m_rcButton2.top) {
-                    m_rcThumb.top = m_rcButton2.top - cyThumb;
-                    m_rcThumb.bottom = m_rcButton2.top;
-                }
-            } else {
-                m_rcThumb.top = m_rcButton1.bottom;
-                m_rcThumb.bottom = m_rcButton2.top;
-            }
+            PlaceThumb(cy, A, 25, m_nRange, m_nScrollPos, m_rcButton1.bottom, m_rcButton2.top, m_rcThumb.top,
+                       m_rcThumb.bottom);
         } else {
             int cyButton = cy / 2;
             if (cyButton > T) cyButton = T;
