@@ -228,16 +228,16 @@ void Piece(HDC hDC, HDC hMem, bool bBlend, BLENDFUNCTION bf, const RECT& rcPaint
 struct ImageParams {
     CStdString sName;
     CStdString sType;
-    RECT rcDest;
-    RECT rcSource;
-    RECT rcCorner;
-    RECT rcIcon;
-    DWORD dwMask;
-    BYTE bFade;
-    bool bGrey;
-    bool bHole;
-    bool bXTiled;
-    bool bYTiled;
+    RECT rcDest = {0, 0, 0, 0};
+    RECT rcSource = {0, 0, 0, 0};
+    RECT rcCorner = {0, 0, 0, 0};
+    RECT rcIcon = {0, 0, 0, 0};
+    DWORD dwMask = 0;
+    BYTE bFade = 255;
+    bool bGrey = false;
+    bool bHole = false;
+    bool bXTiled = false;
+    bool bYTiled = false;
 };
 
 void ReadRect4(LPCWSTR p, RECT& rc) {
@@ -479,12 +479,6 @@ bool CRenderEngine::DrawImageString(HDC hDC, CPaintManagerUI* pManager, const RE
     ImageParams ip;
     ip.sName = pStrImage;
     ip.rcDest = rc;
-    ip.rcSource = RECT{0, 0, 0, 0};
-    ip.rcCorner = RECT{0, 0, 0, 0};
-    ip.rcIcon = RECT{0, 0, 0, 0};
-    ip.dwMask = 0;
-    ip.bFade = 255;
-    ip.bGrey = ip.bHole = ip.bXTiled = ip.bYTiled = false;
     for (int pass = 0; pass < 2; pass++) {
         LPCWSTR pStr = pass == 0 ? pStrImage : pStrModify;
         if (pStr == NULL || *pStr == L'\0') continue;
@@ -520,12 +514,6 @@ int CRenderEngine::DrawButtonImageString(HDC hDC, CPaintManagerUI* pManager, con
     ImageParams ip;
     ip.sName = pStrImage;
     ip.rcDest = rc;
-    ip.rcSource = RECT{0, 0, 0, 0};
-    ip.rcCorner = RECT{0, 0, 0, 0};
-    ip.rcIcon = RECT{0, 0, 0, 0};
-    ip.dwMask = 0;
-    ip.bFade = 255;
-    ip.bGrey = ip.bHole = ip.bXTiled = ip.bYTiled = false;
     ParseImageString(pStrImage, [&](const CStdString& key, const CStdString& value) {
         if (key == L"file" || key == L"res") ip.sName = value;
         else if (key == L"restype") ip.sType = value;
