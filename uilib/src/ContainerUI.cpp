@@ -288,6 +288,17 @@ int PageWidth(const RECT& rcItem, const RECT& rcInset, CScrollBarUI* pVer) {
     if (pVer && pVer->IsVisible()) iOffset -= pVer->GetFixedWidth();
     return iOffset;
 }
+CScrollBarUI* CreateScrollBar(CContainerUI* pOwner, CPaintManagerUI* pManager, bool bHorizontal) {
+    CScrollBarUI* pScrollBar = new CScrollBarUI;
+    if (bHorizontal) pScrollBar->SetHorizontal(true);
+    pScrollBar->SetOwner(pOwner);
+    pScrollBar->SetManager(pManager, NULL, false);
+    if (pManager) {
+        LPCWSTR pDefaultAttributes = pManager->GetDefaultAttributeList(bHorizontal ? L"HScrollBar" : L"VScrollBar");
+        if (pDefaultAttributes) pScrollBar->ApplyAttributeList(pDefaultAttributes);
+    }
+    return pScrollBar;
+}
 }  // namespace
 
 void CContainerUI::PageUp() { ScrollLineStep(-PageHeight(m_rcItem, m_rcInset, m_pHorizontalScrollBar)); }
@@ -343,26 +354,13 @@ void CContainerUI::EndRight() {
 
 void CContainerUI::EnableScrollBar(bool bEnableVertical, bool bEnableHorizontal) {
     if (bEnableVertical && !m_pVerticalScrollBar) {
-        m_pVerticalScrollBar = new CScrollBarUI;
-        m_pVerticalScrollBar->SetOwner(this);
-        m_pVerticalScrollBar->SetManager(m_pManager, NULL, false);
-        if (m_pManager) {
-            LPCWSTR pDefaultAttributes = m_pManager->GetDefaultAttributeList(L"VScrollBar");
-            if (pDefaultAttributes) m_pVerticalScrollBar->ApplyAttributeList(pDefaultAttributes);
-        }
+        m_pVerticalScrollBar = CreateScrollBar(this, m_pManager, false);
     } else if (!bEnableVertical && m_pVerticalScrollBar) {
         delete m_pVerticalScrollBar;
         m_pVerticalScrollBar = NULL;
     }
     if (bEnableHorizontal && !m_pHorizontalScrollBar) {
-        m_pHorizontalScrollBar = new CScrollBarUI;
-        m_pHorizontalScrollBar->SetHorizontal(true);
-        m_pHorizontalScrollBar->SetOwner(this);
-        m_pHorizontalScrollBar->SetManager(m_pManager, NULL, false);
-        if (m_pManager) {
-            LPCWSTR pDefaultAttributes = m_pManager->GetDefaultAttributeList(L"HScrollBar");
-            if (pDefaultAttributes) m_pHorizontalScrollBar->ApplyAttributeList(pDefaultAttributes);
-        }
+        m_pHorizontalScrollBar = CreateScrollBar(this, m_pManager, true);
     } else if (!bEnableHorizontal && m_pHorizontalScrollBar) {
         delete m_pHorizontalScrollBar;
         m_pHorizontalScrollBar = NULL;
@@ -433,25 +431,21 @@ CControlUI* CContainerUI::FindControl(FINDCONTROLPROC Proc, LPVOID pData, UINT u
         if (pControl != NULL) return pControl;
     }
     RECT rc = ClientRect();
+    // A hit outside the client area only counts for a floating child.
+    auto findInChild = [&](int it) -> CControlUI* {
+        CControlUI* pControl = static_cast<CControlUI*>(m_items[it])->FindControl(Proc, pData, uFlags);
+        if (pControl != NULL && (uFlags & FIND_HITTEST) != 0 && !pControl->IsFloat() &&
+            !::PtInRect(&rc, *static_cast<LPPOINT>(pData)))
+            return NULL;
+        return pControl;
+    };
     if ((uFlags & FIND_TOP_FIRST) != 0) {
         for (int it = m_items.GetSize() - 1; it >= 0; it--) {
-            CControlUI* pControl = static_cast<CControlUI*>(m_items[it])->FindControl(Proc, pData, uFlags);
-            if (pControl != NULL) {
-                if ((uFlags & FIND_HITTEST) != 0 && !pControl->IsFloat() &&
-                    !::PtInRect(&rc, *static_cast<LPPOINT>(pData)))
-                    continue;
-                return pControl;
-            }
+            if (CControlUI* pControl = findInChild(it)) return pControl;
         }
     } else {
         for (int it = 0; it < m_items.GetSize(); it++) {
-            CControlUI* pControl = static_cast<CControlUI*>(m_items[it])->FindControl(Proc, pData, uFlags);
-            if (pControl != NULL) {
-                if ((uFlags & FIND_HITTEST) != 0 && !pControl->IsFloat() &&
-                    !::PtInRect(&rc, *static_cast<LPPOINT>(pData)))
-                    continue;
-                return pControl;
-            }
+            if (CControlUI* pControl = findInChild(it)) return pControl;
         }
     }
     if ((uFlags & FIND_ME_FIRST) == 0) pResult = CControlUI::FindControl(Proc, pData, uFlags);
