@@ -16,6 +16,7 @@ public:
     void SetVisible(bool bVisible = true) override;
     void SetEnabled(bool bEnable = true) override;
     void Invalidate() override;
+    void SetPos(RECT rc) override;
     void DoEvent(TEventUI& event) override;
     void SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) override;
     void DoPaint(HDC hDC, const RECT& rcPaint) override;

@@ -30,6 +30,10 @@ protected:
     CStdString m_sNormalImage;
     CStdString m_sHotImage;
     CStdString m_sSelectedImage;
+    int m_nMeasuredWidth;
+    CStdString m_sMeasuredText;
+    int m_nMeasuredFont;
+    bool m_bMeasuredHtml;
 };
 
 }  // namespace LumoraCore

@@ -52,6 +52,19 @@ void CListContainerElementUI::SetEnabled(bool bEnable) {
 
 void CListContainerElementUI::Invalidate() { ListRow::Invalidate(this); }
 
+void CListContainerElementUI::SetPos(RECT rc) {
+    // Out of sight before and after the move: only the row's own rectangle moves;
+    // its children are placed when it comes into view again.
+    if (m_pManager != NULL && !m_bFloat && ListRow::OutOfSight(this, m_rcItem) && ListRow::OutOfSight(this, rc)) {
+        if (rc.right < rc.left) rc.right = rc.left;
+        if (rc.bottom < rc.top) rc.bottom = rc.top;
+        m_rcItem = rc;
+        m_bUpdateNeeded = false;
+        return;
+    }
+    CContainerUI::SetPos(rc);
+}
+
 bool CListContainerElementUI::Select(bool bSelect) {
     if (!IsEnabled()) return false;
     m_bSelected = bSelect;

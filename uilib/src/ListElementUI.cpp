@@ -10,34 +10,53 @@ namespace LumoraCore {
 
 namespace ListRow {
 
-void Invalidate(CControlUI* pRow) {
-    if (!pRow->IsVisible()) return;
+namespace {
+// The part of the screen the row's parent shows; false when nothing is shown.
+bool VisibleArea(CControlUI* pRow, RECT& rcArea) {
     CControlUI* pParent = pRow->GetParent();
     CContainerUI* pContainer = pParent ? static_cast<CContainerUI*>(pParent->GetInterface(L"Container")) : NULL;
-    CPaintManagerUI* pm = pRow->GetManager();
-    if (pContainer == NULL) {
-        pRow->CControlUI::Invalidate();
-        return;
-    }
-    RECT rcClient = pContainer->GetPos();
+    if (pContainer == NULL) return false;
+    RECT rc = pContainer->GetPos();
     RECT rcInset = pContainer->GetInset();
-    rcClient.left += rcInset.left;
-    rcClient.top += rcInset.top;
-    rcClient.right -= rcInset.right;
-    rcClient.bottom -= rcInset.bottom;
+    rc.left += rcInset.left;
+    rc.top += rcInset.top;
+    rc.right -= rcInset.right;
+    rc.bottom -= rcInset.bottom;
     CScrollBarUI* pVer = pContainer->GetVerticalScrollBar();
-    if (pVer && pVer->IsVisible()) rcClient.right -= pVer->GetFixedWidth();
+    if (pVer && pVer->IsVisible()) rc.right -= pVer->GetFixedWidth();
     CScrollBarUI* pHor = pContainer->GetHorizontalScrollBar();
-    if (pHor && pHor->IsVisible()) rcClient.bottom -= pHor->GetFixedHeight();
-    RECT rcItem = pRow->GetPos();
-    RECT rc;
-    if (!::IntersectRect(&rc, &rcItem, &rcClient)) return;
+    if (pHor && pHor->IsVisible()) rc.bottom -= pHor->GetFixedHeight();
     for (CControlUI* p = pParent->GetParent(); p; p = p->GetParent()) {
         RECT rcTemp = rc;
         const RECT& rcParent = p->GetPos();
-        if (!::IntersectRect(&rc, &rcTemp, &rcParent)) return;
+        if (!::IntersectRect(&rc, &rcTemp, &rcParent)) return false;
     }
+    rcArea = rc;
+    return true;
+}
+}  // namespace
+
+void Invalidate(CControlUI* pRow) {
+    if (!pRow->IsVisible()) return;
+    CControlUI* pParent = pRow->GetParent();
+    if (pParent == NULL || pParent->GetInterface(L"Container") == NULL) {
+        pRow->CControlUI::Invalidate();
+        return;
+    }
+    RECT rcArea, rc;
+    if (!VisibleArea(pRow, rcArea)) return;
+    RECT rcItem = pRow->GetPos();
+    if (!::IntersectRect(&rc, &rcItem, &rcArea)) return;
+    CPaintManagerUI* pm = pRow->GetManager();
     if (pm && pm->GetPaintWindow()) ::InvalidateRect(pm->GetPaintWindow(), &rc, FALSE);
+}
+
+bool OutOfSight(CControlUI* pRow, const RECT& rc) {
+    CControlUI* pParent = pRow->GetParent();
+    if (pParent == NULL || pParent->GetInterface(L"Container") == NULL) return false;
+    RECT rcArea, rcTemp;
+    if (!VisibleArea(pRow, rcArea)) return true;
+    return !::IntersectRect(&rcTemp, &rc, &rcArea);
 }
 
 void DrawBk(HDC hDC, CControlUI* pRow, IListOwnerUI* pOwner, int iIndex, bool bSelected, UINT uButtonState,
@@ -145,6 +164,19 @@ void CListElementUI::SetEnabled(bool bEnable) {
 }
 
 void CListElementUI::Invalidate() { ListRow::Invalidate(this); }
+
+void CListElementUI::SetPos(RECT rc) {
+    // Out of sight before and after the move: nothing to repaint. Scrolling a long
+    // list moves every row, and repainting each one would stall the window.
+    if (m_pManager != NULL && !m_bFloat && ListRow::OutOfSight(this, m_rcItem) && ListRow::OutOfSight(this, rc)) {
+        if (rc.right < rc.left) rc.right = rc.left;
+        if (rc.bottom < rc.top) rc.bottom = rc.top;
+        m_rcItem = rc;
+        m_bUpdateNeeded = false;
+        return;
+    }
+    CControlUI::SetPos(rc);
+}
 
 int CListElementUI::GetIndex() const { return m_iIndex; }
 void CListElementUI::SetIndex(int iIndex) { m_iIndex = iIndex; }

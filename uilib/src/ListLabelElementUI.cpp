@@ -6,7 +6,8 @@
 
 namespace LumoraCore {
 
-CListLabelElementUI::CListLabelElementUI() : m_bPaintText(true) {}
+CListLabelElementUI::CListLabelElementUI()
+    : m_bPaintText(true), m_nMeasuredWidth(-1), m_nMeasuredFont(-1), m_bMeasuredHtml(false) {}
 
 LPCWSTR CListLabelElementUI::GetClass() const { return L"ListLabelElementUI"; }
 
@@ -86,20 +87,35 @@ SIZE CListLabelElementUI::EstimateSize(SIZE) {
     if (cXY.cy == 0 && m_pManager != NULL)
         cXY.cy = m_pManager->GetFontInfo(pInfo->nFont)->tm.tmHeight + pInfo->rcTextPadding.top +
                  pInfo->rcTextPadding.bottom + 8;
-    if (cXY.cx == 0 && m_pManager != NULL) {
-        RECT rcText = {0, 0, 9999, cXY.cy};
-        UINT style = (pInfo->uTextStyle & ~(DT_CENTER | DT_RIGHT)) | DT_SINGLELINE | DT_CALCRECT;
-        HDC hDC = m_pManager->GetPaintDC();
-        HDC hOwn = NULL;
-        if (hDC == NULL) hDC = hOwn = ::CreateCompatibleDC(NULL);
-        if (pInfo->bShowHtml) {
-            int nLinks = 0;
-            CRenderHtmlText::DrawHtmlText(hDC, m_pManager, rcText, m_sText, 0, NULL, NULL, nLinks, style);
-        } else {
-            CRenderHtmlText::DrawTextW(hDC, m_pManager, rcText, m_sText, 0, pInfo->nFont, style);
+    // Under a header every row is as wide as the columns together: no need to measure.
+    if (cXY.cx == 0 && m_pManager != NULL && pInfo->nColumns == 0) {
+        // Lists lay thousands of rows out; the text is measured again only when it changed.
+        if (m_nMeasuredWidth < 0 || m_sMeasuredText != m_sText || m_nMeasuredFont != pInfo->nFont ||
+            m_bMeasuredHtml != pInfo->bShowHtml) {
+            HDC hDC = m_pManager->GetPaintDC();
+            HDC hOwn = NULL;
+            if (hDC == NULL) hDC = hOwn = ::CreateCompatibleDC(NULL);
+            int cx = 0;
+            if (pInfo->bShowHtml) {
+                RECT rcText = {0, 0, 9999, cXY.cy};
+                UINT style = (pInfo->uTextStyle & ~(DT_CENTER | DT_RIGHT)) | DT_SINGLELINE | DT_CALCRECT;
+                int nLinks = 0;
+                CRenderHtmlText::DrawHtmlText(hDC, m_pManager, rcText, m_sText, 0, NULL, NULL, nLinks, style);
+                cx = rcText.right - rcText.left;
+            } else {
+                HGDIOBJ hOld = ::SelectObject(hDC, m_pManager->GetFontInfo(pInfo->nFont)->hFont);
+                SIZE sz = {0, 0};
+                ::GetTextExtentPoint32W(hDC, m_sText, m_sText.GetLength(), &sz);
+                ::SelectObject(hDC, hOld);
+                cx = sz.cx;
+            }
+            if (hOwn) ::DeleteDC(hOwn);
+            m_nMeasuredWidth = cx;
+            m_sMeasuredText = m_sText;
+            m_nMeasuredFont = pInfo->nFont;
+            m_bMeasuredHtml = pInfo->bShowHtml;
         }
-        if (hOwn) ::DeleteDC(hOwn);
-        cXY.cx = rcText.right - rcText.left + pInfo->rcTextPadding.left + pInfo->rcTextPadding.right;
+        cXY.cx = m_nMeasuredWidth + pInfo->rcTextPadding.left + pInfo->rcTextPadding.right;
     }
     return cXY;
 }

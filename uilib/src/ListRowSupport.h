@@ -8,6 +8,8 @@ namespace ListRow {
 
 // Repaints only the part of the row that its parent's client area shows.
 void Invalidate(CControlUI* pRow);
+// Whether rc lies outside what the row's parent and its ancestors show.
+bool OutOfSight(CControlUI* pRow, const RECT& rc);
 
 struct BkImages {
     CStdString* pOwnBkImage;        // the row's own background image (cleared on failure)

@@ -400,3 +400,37 @@ TEST_F(ListFixture, RowBackgroundsComeFromTheRecordByState) {
         EXPECT_EQ(c.Pixel(row->GetPos().right - 2, row->GetPos().top + 1), expected[i]) << "row " << i;
     }
 }
+
+TEST_F(ListFixture, LongListScrollsRowsAndTheirChildrenIntoPlace) {
+    list->EnableScrollBar(true, false);
+    for (int i = 0; i < 300; i++) {
+        CListContainerElementUI* row = new CListContainerElementUI;
+        row->SetFixedHeight(20);
+        CLabelUI* label = new CLabelUI;
+        label->SetText(L"inside");
+        ASSERT_TRUE(row->Add(label));
+        ASSERT_TRUE(list->Add(row));
+    }
+    list->SetPos(RECT{0, 0, 200, 200});
+    CScrollBarUI* ver = list->GetVerticalScrollBar();
+    ASSERT_TRUE(ver->IsVisible());
+    // Each row sits right under the previous one wherever the list is scrolled.
+    auto expectInPlace = [&](int iRow) {
+        CContainerUI* row = static_cast<CContainerUI*>(list->GetItemAt(iRow));
+        EXPECT_EQ(row->GetPos().top, list->GetItemAt(0)->GetPos().top + 20 * iRow) << iRow;
+        RECT inner, rc = row->GetPos();
+        EXPECT_TRUE(::IntersectRect(&inner, &rc, &row->GetItemAt(0)->GetPos())) << iRow;
+        EXPECT_EQ(row->GetItemAt(0)->GetPos().top, rc.top) << iRow;
+    };
+    list->SetScrollPos(SIZE{0, ver->GetScrollRange()});
+    expectInPlace(299);
+    expectInPlace(295);
+    list->SetScrollPos(SIZE{0, 0});
+    expectInPlace(0);
+    expectInPlace(5);
+    EXPECT_EQ(list->GetItemAt(0)->GetPos().top, list->GetList()->GetPos().top);
+    ASSERT_TRUE(list->SelectItem(150));  // brought into view by the selection
+    expectInPlace(150);
+    RECT body = list->GetList()->GetPos(), rc;
+    EXPECT_TRUE(::IntersectRect(&rc, &body, &list->GetItemAt(150)->GetPos()));
+}
