@@ -3,6 +3,7 @@
 #pragma once
 
 #include "UIString.h"
+#include "VerAdePaths.h"
 
 // Where the per-user folder's name comes from. The configuration and contact
 // modules install these once they exist; until then there is no per-user
@@ -15,11 +16,6 @@ struct TUserAccountSource
     bool (*getSelfAccount)(CUIString* account);
 };
 void SetUserAccountSource(const TUserAccountSource& source);
-
-// True when `name` can only ever name one folder directly below Users\:
-// not empty, no separators or drive, not "." or "..", no trailing dot or
-// blank (Windows drops them), no device name, no control characters.
-bool IsSafeFolderName(const wchar_t* name);
 
 // data folder + "Users\" + name + "\"; empty when the name is unknown or unsafe.
 CUIString GetUserDataPath();

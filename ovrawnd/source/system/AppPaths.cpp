@@ -6,6 +6,7 @@
 
 #include "DataDir.h"
 #include "UICriticalSection.h"
+#include "VerAdePaths.h"
 
 namespace {
 
@@ -48,25 +49,6 @@ CUIString Cached(CUIString& cache, const wchar_t* tail)
     return copy;
 }
 
-bool IsDeviceName(const wchar_t* name)
-{
-    wchar_t stem[8] = {0};
-    int n = 0;
-    for (; name[n] && name[n] != L'.' && n < 7; ++n)
-        stem[n] = static_cast<wchar_t>(towupper(name[n]));
-    if (name[n] && name[n] != L'.')
-        return false;
-    while (n > 0 && stem[n - 1] == L' ')
-        stem[--n] = 0;
-    static const wchar_t* const fixed[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
-    for (const wchar_t* f : fixed) {
-        if (wcscmp(stem, f) == 0)
-            return true;
-    }
-    return n == 4 && (wcsncmp(stem, L"COM", 3) == 0 || wcsncmp(stem, L"LPT", 3) == 0) &&
-           stem[3] >= L'0' && stem[3] <= L'9';
-}
-
 }  // namespace
 
 void RedirectAppDataDir(const CUIString& dir)
@@ -94,18 +76,7 @@ void SetAppAccountSource(const TAppAccountSource& source)
 
 bool IsSafeUserFolderName(const wchar_t* name)
 {
-    if (!name || !*name)
-        return false;
-    size_t n = wcslen(name);
-    if (n > 200)
-        return false;
-    for (const wchar_t* p = name; *p; ++p) {
-        if (*p < 32 || wcschr(L"\\/:*?\"<>|", *p))
-            return false;
-    }
-    if (name[n - 1] == L'.' || name[n - 1] == L' ')
-        return false;
-    return !IsDeviceName(name);
+    return IsSafeFolderName(name);
 }
 
 CUIString GetLoginIniPath()
