@@ -54,7 +54,11 @@ void CButtonUI::SetPos(RECT rc) {
     UpdateChildRect();
 }
 
-void CButtonUI::SetToolTip(LPCWSTR pstrText) { CLabelUI::SetToolTip(pstrText); }
+void CButtonUI::SetToolTip(LPCWSTR pstrText) {
+    // The text shown while the pointer is off the child area.
+    m_sNormalToolTip = pstrText;
+    if (!m_bChildHot) CLabelUI::SetToolTip(pstrText);
+}
 
 void CButtonUI::SetEnabled(bool bEnable) {
     if (m_bEnabled == bEnable) return;
@@ -215,10 +219,7 @@ void CButtonUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
         SetChildBtnArea(rc.left, rc.top, rc.right, rc.bottom);
     } else if (wcscmp(pstrName, L"childoffset") == 0) SetChildBtnArea(ReadInt(pstrValue));
     else if (wcscmp(pstrName, L"childtooltip") == 0) SetChildBtnToolTip(pstrValue);
-    else if (wcscmp(pstrName, L"tooltip") == 0) {
-        CLabelUI::SetAttribute(pstrName, pstrValue);
-        m_sNormalToolTip = m_sToolTip;
-    } else if (wcscmp(pstrName, L"drawdot") == 0) m_bDrawDot = wcscmp(pstrValue, L"draw") == 0;
+    else if (wcscmp(pstrName, L"tooltip") == 0) CLabelUI::SetAttribute(pstrName, pstrValue); else if (wcscmp(pstrName, L"drawdot") == 0) m_bDrawDot = wcscmp(pstrValue, L"draw") == 0;
     else if (wcscmp(pstrName, L"needmovemsg") == 0) SetNeedMoveMsg(IsTrue(pstrValue));
     else if (wcsstr(pstrName, L"multiline") != NULL) {
         if (IsTrue(pstrValue)) {

@@ -76,8 +76,10 @@ TEST_F(ButtonFixture, ChildAreaIsPressedAndAnnouncedOnItsOwn) {
     EXPECT_EQ(log.Types(), (std::vector<std::wstring>{L"mouseenter", L"childbtndown"}));
     Send(btn, EVT_BUTTONUP, POINT{90, 10});
     EXPECT_EQ(log.Count(L"click"), 0);
+    btn.SetToolTip(L"changed");  // a new tooltip waits until the pointer leaves the child area
+    EXPECT_STREQ(btn.GetToolTip(), L"more");
     Send(btn, EVT_MOUSEMOVE, POINT{10, 10});
-    EXPECT_STREQ(btn.GetToolTip(), L"main");
+    EXPECT_STREQ(btn.GetToolTip(), L"changed");
     EXPECT_EQ(ShownFrame(btn), 1);
     btn.SetPos(RECT{10, 0, 210, 20});  // the child area follows the button
     EXPECT_EQ(btn.GetChildRect().left, 190);
