@@ -33,6 +33,8 @@ bool HasColour(Canvas& c, const RECT& area, unsigned rgb) {
 TEST(HtmlText, TagsChangeWidthAndHeightAsTheyShould) {
     PaintHost host;
     HFONT bold = DefaultVariant(host, true, false, false);
+    HFONT italic = DefaultVariant(host, false, false, true);
+    HFONT under = DefaultVariant(host, false, true, false);
     int line = host.LineHeight();
     int wA = host.Width(L"A"), wC = host.Width(L"C");
     struct Case {
@@ -47,6 +49,8 @@ TEST(HtmlText, TagsChangeWidthAndHeightAsTheyShould) {
         {L"<b>AB", host.Width(L"AB", bold), line},               // unclosed tag
         {L"</b></c></f>A", wA, line},                            // stray closing tags pop nothing
         {L"<q>A<z 5>C", wA + wC, line},                          // unknown tags are skipped
+        {L"<u>AB</u>", host.Width(L"AB", under), line},
+        {L"<i>AB", host.Width(L"AB", italic), line},
         {L"<x 18>A", 18 + wA, line},
         {L"<y 28>A", wA, 28},
         {L"A<n>C", (std::max)(wA, wC), 2 * line},
@@ -75,6 +79,11 @@ TEST(HtmlText, BoldInsideBoldKeepsTheOuterFontUntilItsOwnClosingTag) {
     // After the inner closing tag the big bold font is still in force for "B".
     SIZE sz = Measure(host, text);
     EXPECT_EQ(sz.cx, host.Width(L"AAB", bigBold) + host.Width(L"C", big));
+    // A face, a size and style words name the font; missing fonts are added.
+    EXPECT_EQ(Measure(host, L"<f Tahoma 20 Bold>AAB</f>C").cx, host.Width(L"AAB", bigBold) + host.Width(L"C"));
+    int before = static_cast<int>(host.pm.GetCustomFontCount());
+    Measure(host, L"<f Tahoma 13 italic underline>A</f>");
+    EXPECT_EQ(static_cast<int>(host.pm.GetCustomFontCount()), before + 1);
 }
 
 TEST(HtmlText, WordBreakEllipsisAndLongTexts) {
