@@ -7,19 +7,7 @@ using namespace LumoraCore;
 using namespace LumoraTest;
 
 namespace {
-class Recorder : public INotifyUI {
-public:
-    bool Notify(TNotifyUI& msg) override {
-        types.push_back(msg.sType.GetData());
-        names.push_back(msg.pSender ? msg.pSender->GetName().GetData() : L"");
-        wparams.push_back(msg.wParam);
-        visibleAtNotify.push_back(msg.pOrigSender ? msg.pOrigSender->IsVisible() : false);
-        return false;
-    }
-    std::vector<std::wstring> types, names;
-    std::vector<WPARAM> wparams;
-    std::vector<bool> visibleAtNotify;
-};
+using Recorder = NotifyRecorder;
 
 // Paints one control into a white canvas.
 void PaintInto(Canvas& c, CControlUI& ctrl) {

@@ -1,22 +1,11 @@
 #include <gtest/gtest.h>
 #include "UIlib.h"
+#include "TestSupport.h"
 
 using namespace LumoraCore;
 
 namespace {
-class Recorder : public INotifyUI {
-public:
-    bool Notify(TNotifyUI& msg) override {
-        types.push_back(msg.sType.GetData());
-        names.push_back(msg.pSender ? msg.pSender->GetName().GetData() : L"");
-        wparams.push_back(msg.wParam);
-        lparams.push_back(msg.lParam);
-        return false;
-    }
-    std::vector<std::wstring> types, names;
-    std::vector<WPARAM> wparams;
-    std::vector<LPARAM> lparams;
-};
+using Recorder = LumoraTest::NotifyRecorder;
 
 // A layout built from text into a window-less paint manager and laid out at rc.
 struct Built {

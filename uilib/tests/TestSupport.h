@@ -49,3 +49,29 @@ private:
 unsigned ImagePixel(HBITMAP hBitmap, int x, int y);
 
 }  // namespace LumoraTest
+
+#include <vector>
+#include "ControlUI.h"
+#include "INotifyUI.h"
+
+namespace LumoraTest {
+
+// Keeps what each notification said: its type, the sender's name, both
+// parameters, and whether the sending control was visible when it came.
+class NotifyRecorder : public LumoraCore::INotifyUI {
+public:
+    bool Notify(LumoraCore::TNotifyUI& msg) override {
+        types.push_back(msg.sType.GetData());
+        names.push_back(msg.pSender ? msg.pSender->GetName().GetData() : L"");
+        wparams.push_back(msg.wParam);
+        lparams.push_back(msg.lParam);
+        visibleAtNotify.push_back(msg.pOrigSender ? msg.pOrigSender->IsVisible() : false);
+        return false;
+    }
+    std::vector<std::wstring> types, names;
+    std::vector<WPARAM> wparams;
+    std::vector<LPARAM> lparams;
+    std::vector<bool> visibleAtNotify;
+};
+
+}  // namespace LumoraTest
