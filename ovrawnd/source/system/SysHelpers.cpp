@@ -22,6 +22,28 @@ bool ReadVersion(OSVERSIONINFOEXW* vi)
 #pragma GCC diagnostic pop
 }
 
+// Walks the running processes until `match` accepts one; false when none
+// does or the list cannot be read.
+template <class Match>
+bool FindProcess(Match match, PROCESSENTRY32W* found)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    bool ok = false;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (match(entry)) {
+            *found = entry;
+            ok = true;
+            break;
+        }
+    }
+    CloseHandle(snapshot);
+    return ok;
+}
+
 }  // namespace
 
 int OsVersionTypeFor(DWORD platformId, DWORD major, DWORD minor)
@@ -272,40 +294,20 @@ int IsFirewallBlocking(int* allowed)
 
 int GetProcessNameById(DWORD processId, CUIString& name)
 {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
+    PROCESSENTRY32W entry;
+    if (!FindProcess([processId](const PROCESSENTRY32W& e) { return e.th32ProcessID == processId; }, &entry))
         return 0;
-    PROCESSENTRY32W entry = {};
-    entry.dwSize = sizeof(entry);
-    int found = 0;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        if (entry.th32ProcessID == processId) {
-            name = entry.szExeFile;
-            found = 1;
-            break;
-        }
-    }
-    CloseHandle(snapshot);
-    return found;
+    name = entry.szExeFile;
+    return 1;
 }
 
 int FindProcessIdByName(const wchar_t* exeName, DWORD* processId)
 {
     if (!exeName || !processId)
         return 0;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
+    PROCESSENTRY32W entry;
+    if (!FindProcess([exeName](const PROCESSENTRY32W& e) { return _wcsicmp(e.szExeFile, exeName) == 0; }, &entry))
         return 0;
-    PROCESSENTRY32W entry = {};
-    entry.dwSize = sizeof(entry);
-    int found = 0;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        if (_wcsicmp(entry.szExeFile, exeName) == 0) {
-            *processId = entry.th32ProcessID;
-            found = 1;
-            break;
-        }
-    }
-    CloseHandle(snapshot);
-    return found;
+    *processId = entry.th32ProcessID;
+    return 1;
 }
