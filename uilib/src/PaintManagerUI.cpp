@@ -1545,6 +1545,9 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         else if (pNewHover != NULL) SendEvent(pNewHover, EVT_MOUSEMOVE);
         break;
     }
+    case WM_RBUTTONDOWN:
+        if ((wParam & MK_LBUTTON) != 0 || ::GetKeyState(VK_LBUTTON) < 0) break;
+        [[fallthrough]];
     case WM_LBUTTONDOWN: {
         ::SetFocus(m_hWndPaint);
         POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -1554,7 +1557,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         m_pEventClick = pControl;
         pControl->SetFocus();
         SetCapture();
-        SendEvent(pControl, EVT_BUTTONDOWN, wParam, lParam, LOWORD(wParam));
+        SendEvent(pControl, uMsg == WM_LBUTTONDOWN ? EVT_BUTTONDOWN : EVT_RBUTTONDOWN, wParam, lParam, LOWORD(wParam));
         break;
     }
     case WM_LBUTTONDBLCLK: {
@@ -1566,19 +1569,6 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
         SetCapture();
         SendEvent(pControl, EVT_DBLCLICK, 0, 0, LOWORD(wParam));
         m_pEventClick = pControl;
-        break;
-    }
-    case WM_RBUTTONDOWN: {
-        if ((wParam & MK_LBUTTON) != 0 || ::GetKeyState(VK_LBUTTON) < 0) break;
-        ::SetFocus(m_hWndPaint);
-        POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-        m_ptLastMousePos = pt;
-        CControlUI* pControl = FindControl(pt);
-        if (pControl == NULL || pControl->GetManager() != this) break;
-        m_pEventClick = pControl;
-        pControl->SetFocus();
-        SetCapture();
-        SendEvent(pControl, EVT_RBUTTONDOWN, wParam, lParam, LOWORD(wParam));
         break;
     }
     case WM_LBUTTONUP:
