@@ -1,5 +1,7 @@
 #include "SimCore.h"
 
+#include "SimLogin.h"
+
 #include <cstring>
 #include <cwchar>
 #include "ZqvMtEvent.h"
@@ -47,6 +49,7 @@ bool CSimCore::LoadDefaultWorld()
     CSimWorld world;
     if (!world.LoadFile(szPath))
         return false;
+    CSimLogin::Instance().SetWorld(world.Root());
     CSimLock::Scope scope(m_lock);
     m_world = world;
     m_bWorldChosen = true;
@@ -72,7 +75,12 @@ u32 CSimCore::OnCall(const char* pszFunc, const char* pszArgs, const void* pReco
             dwResult = it->second;
     }
     if (dwResult == ZQVMT_OK)
+    {
         React(func, args);
+        // The gatekeeper and SIP server settings are what a registration answers to.
+        if (func == "ZqvMt_CFGSetCSUCfgCmd" || func == "ZqvMt_CFGSetSipSvrCfgCmd")
+            CSimLogin::Instance().OnCall(func, pRecord, dwRecordLen);
+    }
     return dwResult;
 }
 
@@ -151,6 +159,7 @@ bool CSimCore::LoadWorld(const std::wstring& path)
     CSimWorld world;
     if (!world.LoadFile(path))
         return false;
+    CSimLogin::Instance().SetWorld(world.Root());
     CSimLock::Scope scope(m_lock);
     m_world = world;
     m_bWorldChosen = true;

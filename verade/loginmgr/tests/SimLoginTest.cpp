@@ -366,3 +366,17 @@ TEST_F(SimLoginTest, WorldKeepsOnlySaltedHashes)
     EXPECT_STRNE(hex, other) << "the salt takes part";
     EXPECT_EQ(0, ZqvSim_HashPassword("xyz", "Secret-1", other)) << "a salt that is not hex";
 }
+
+// The demo organisation that `make run` logs in to: its accounts log in with the
+// passwords the README gives, and only with those.
+TEST_F(SimLoginTest, ShippedDemoWorldLogsItsAccountsIn)
+{
+    ASSERT_EQ(1, ZqvSim_LoadLoginWorld(VELMORA_BIN_DIR L"\\platform.json"));
+    svc.serverAddr = "127.0.50.10";
+    LogIn("demo1", "Demo-456");
+    ASSERT_TRUE(Settle([] { return CountSeen(MTC_UI_VALID_ACCOUNT_NACK) > 0; })) << "wrong password refused";
+
+    ClearSeen();
+    LogIn("demo1", "Demo-123");
+    EXPECT_TRUE(Settle([&] { return AllLoggedIn(); })) << St(emServerIm) << " " << St(emServerGk);
+}
