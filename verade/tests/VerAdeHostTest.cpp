@@ -184,6 +184,36 @@ protected:
 };
 }
 
+
+// The dispatch window of this process: other test programs run their own
+// drivers on the same desktop, so a plain FindWindow may find theirs.
+struct TFindDriver
+{
+    DWORD pid;
+    HWND hWnd;
+};
+
+BOOL CALLBACK FindDriverProc(HWND h, LPARAM l)
+{
+    TFindDriver* p = reinterpret_cast<TFindDriver*>(l);
+    DWORD pid = 0;
+    wchar_t cls[16] = {}, title[16] = {};
+    GetWindowThreadProcessId(h, &pid);
+    GetClassNameW(h, cls, 16);
+    GetWindowTextW(h, title, 16);
+    if (pid != p->pid || wcscmp(cls, L"Static") != 0 || wcscmp(title, L"MsgDriver") != 0)
+        return TRUE;
+    p->hWnd = h;
+    return FALSE;
+}
+
+HWND FindOwnDriver()
+{
+    TFindDriver f = {GetCurrentProcessId(), nullptr};
+    EnumWindows(FindDriverProc, reinterpret_cast<LPARAM>(&f));
+    return f.hWnd;
+}
+
 TEST_F(VerAdeHostTest, EveryExportAnswersNothingBeforeInitAndAfterFree)
 {
     for (int round = 0; round < 2; ++round)
@@ -368,7 +398,7 @@ TEST_F(VerAdeHostTest, ConnectsAfterTheStackWaitWhenTheStackNeverReports)
     ASSERT_TRUE(Pump(&Connected, 5000));
     DWORD dwWaited = GetTickCount() - dwStart;
     EXPECT_GE(dwWaited, 1500u) << "connected before the two-second wait ran out";
-    HWND hDriver = FindWindowW(L"Static", L"MsgDriver");
+    HWND hDriver = FindOwnDriver();
     ASSERT_NE(nullptr, hDriver);
     EXPECT_FALSE(KillTimer(hDriver, MTC_UI_START_STACK_TIMER)) << "the wait's timer was left running";
     EXPECT_EQ(1u, Count(MTC_UI_CONNECTED));
@@ -398,7 +428,7 @@ TEST_F(VerAdeHostTest, NotifyWindowsByKindAndModulePointers)
     EXPECT_EQ(0u, distinct.count(nullptr));
 
     // The stack already reported: a later wait sets no timer.
-    HWND hDriver = FindWindowW(L"Static", L"MsgDriver");
+    HWND hDriver = FindOwnDriver();
     ASSERT_NE(nullptr, hDriver);
     EXPECT_FALSE(KillTimer(hDriver, MTC_UI_START_STACK_TIMER));
     pConf->StartStackTimer();

@@ -11,6 +11,7 @@
 #include "VerAde.h"
 #include "core/LoginManagerBase.h"
 #include "core/MainManager.h"
+#include "core/MsgDriver.h"
 #include "core/StateMachine.h"
 #include "core/VeradeFactory.h"
 #include "modules/Chat.h"
@@ -210,7 +211,9 @@ TEST_F(MainManagerTest, WorkerThreadsHandNotificationsOverThroughTheDriver)
     CVeradeFactory::RegisterConfigManager(&NewTestConfig);
     ASSERT_NE(0, InitVerAde());
     PumpFor(20);
-    HWND hDriver = FindWindowW(L"Static", L"MsgDriver");
+    // Other test programs run their own drivers on the same desktop.
+    ASSERT_NE(nullptr, CMsgDriver::Existing());
+    HWND hDriver = CMsgDriver::Existing()->GetHwnd();
     ASSERT_NE(nullptr, hDriver);
     DWORD dwUi = GetCurrentThreadId();
     std::thread t([&] { PostMessageW(hDriver, WM_USER + 7, 40002, 9); });
