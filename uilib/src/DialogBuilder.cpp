@@ -9,6 +9,18 @@
 #include "TabLayoutUI.h"
 #include "TileLayoutUI.h"
 #include "VerticalLayoutUI.h"
+#include "LabelUI.h"
+#include "ButtonUI.h"
+#include "OptionUI.h"
+#include "CheckBoxUI.h"
+#include "ProgressUI.h"
+#include "TextUI.h"
+#include "ListUI.h"
+#include "ListHeaderUI.h"
+#include "ListHeaderItemUI.h"
+#include "ListLabelElementUI.h"
+#include "ListTextElementUI.h"
+#include "ListContainerElementUI.h"
 #include "IContainerUI.h"
 #include "PaintManagerUI.h"
 #include <stdlib.h>
@@ -231,6 +243,18 @@ CControlUI* CDialogBuilder::CreateControlByName(LPCWSTR pstrClass) {
     if (wcscmp(pstrClass, L"ScrollBar") == 0) return new CScrollBarUI;
     if (wcscmp(pstrClass, L"SpecialHorizontal") == 0) return new CSpecialHorizontal;
     if (wcscmp(pstrClass, L"SpecialHorizontalEx") == 0) return new CSpecialHorizontalEx;
+    if (wcscmp(pstrClass, L"Label") == 0) return new CLabelUI;
+    if (wcscmp(pstrClass, L"Button") == 0) return new CButtonUI;
+    if (wcscmp(pstrClass, L"Option") == 0) return new COptionUI;
+    if (wcscmp(pstrClass, L"CheckBox") == 0) return new CCheckBoxUI;
+    if (wcscmp(pstrClass, L"Progress") == 0) return new CProgressUI;
+    if (wcscmp(pstrClass, L"Text") == 0) return new CTextUI;
+    if (wcscmp(pstrClass, L"List") == 0) return new CListUI;
+    if (wcscmp(pstrClass, L"ListHeader") == 0) return new CListHeaderUI;
+    if (wcscmp(pstrClass, L"ListHeaderItem") == 0) return new CListHeaderItemUI;
+    if (wcscmp(pstrClass, L"ListLabelElement") == 0) return new CListLabelElementUI;
+    if (wcscmp(pstrClass, L"ListTextElement") == 0) return new CListTextElementUI;
+    if (wcscmp(pstrClass, L"ListContainerElement") == 0) return new CListContainerElementUI;
     return NULL;
 }
 

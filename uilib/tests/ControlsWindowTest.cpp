@@ -25,28 +25,6 @@ class CControlsWindow : public CTestWindow {
     LUMORA_DECLARE_MESSAGE_MAP()
 public:
     CControlsWindow() : CTestWindow(kLayout) {}
-    CControlUI* CreateControl(LPCWSTR pstrClass) override {
-        struct Maker {
-            const wchar_t* name;
-            CControlUI* (*make)();
-        } makers[] = {
-            {L"Label", [] { return static_cast<CControlUI*>(new CLabelUI); }},
-            {L"Button", [] { return static_cast<CControlUI*>(new CButtonUI); }},
-            {L"Option", [] { return static_cast<CControlUI*>(new COptionUI); }},
-            {L"CheckBox", [] { return static_cast<CControlUI*>(new CCheckBoxUI); }},
-            {L"Progress", [] { return static_cast<CControlUI*>(new CProgressUI); }},
-            {L"Text", [] { return static_cast<CControlUI*>(new CTextUI); }},
-            {L"List", [] { return static_cast<CControlUI*>(new CListUI); }},
-            {L"ListHeader", [] { return static_cast<CControlUI*>(new CListHeaderUI); }},
-            {L"ListHeaderItem", [] { return static_cast<CControlUI*>(new CListHeaderItemUI); }},
-            {L"ListLabelElement", [] { return static_cast<CControlUI*>(new CListLabelElementUI); }},
-            {L"ListTextElement", [] { return static_cast<CControlUI*>(new CListTextElementUI); }},
-            {L"ListContainerElement", [] { return static_cast<CControlUI*>(new CListContainerElementUI); }},
-        };
-        for (const Maker& m : makers)
-            if (wcscmp(pstrClass, m.name) == 0) return m.make();
-        return CTestWindow::CreateControl(pstrClass);
-    }
     bool OnAny(TNotifyUI& msg) {
         seen.push_back(std::wstring(msg.sType.GetData()) + L":" + msg.pSender->GetName().GetData() + L":" +
                        msg.sSenderClass.GetData() + L":" + std::to_wstring(msg.wParam));

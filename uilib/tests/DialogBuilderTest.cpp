@@ -162,3 +162,33 @@ TEST(PaintManagerResources, YaHeiFaceOnlyWhenAllowed) {
     }
     CPaintManagerUI::SetYaHei(false);
 }
+
+TEST(DialogBuilder, BuildsTheLibrarysControlsByElementName) {
+    const struct {
+        const wchar_t* element;
+        const wchar_t* cls;
+    } cases[] = {
+        {L"Label", L"LabelUI"},
+        {L"Button", L"ButtonUI"},
+        {L"Option", L"OptionUI"},
+        {L"CheckBox", L"CheckBoxUI"},
+        {L"Progress", L"ProgressUI"},
+        {L"Text", L"TextUI"},
+        {L"List", L"ListUI"},
+        {L"ListHeader", L"ListHeaderUI"},
+        {L"ListHeaderItem", L"ListHeaderItemUI"},
+        {L"ListLabelElement", L"ListLabelElementUI"},
+        {L"ListTextElement", L"ListTextElementUI"},
+        {L"ListContainerElement", L"ListContainerElementUI"},
+    };
+    for (const auto& c : cases) {
+        Callback cb;
+        CDialogBuilder builder;
+        std::wstring layout = std::wstring(L"<Window><") + c.element + L" name=\"x\"/></Window>";
+        CControlUI* pRoot = builder.Create(STRINGorID(layout.c_str()), NULL, &cb, NULL);
+        ASSERT_NE(pRoot, nullptr) << c.element;
+        EXPECT_STREQ(pRoot->GetClass(), c.cls);
+        EXPECT_TRUE(cb.asked.empty()) << "the callback is only for the program's own classes";
+        delete pRoot;
+    }
+}
