@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <regex>
 
 #include "core/ServerStates.h"
 #include "core/StateMachine.h"
@@ -16,6 +15,7 @@
 #include "login/LoginStateMachine.h"
 #include "loginmgr/LoginMsg.h"
 #include "loginmgr/LoginServices.h"
+#include "system/TextHelpers.h"
 
 namespace
 {
@@ -129,12 +129,6 @@ std::string IpText(unsigned dwIp)
     return sz;
 }
 
-bool IsDomainName(const std::string& s)
-{
-    static const std::regex re("([0-9A-Za-z\\-_\\.]+)\\.([0-9a-z]+\\.[a-z]{2,3}(\\.[a-z]{2})?)");
-    return std::regex_match(s, re);
-}
-
 // Log lines carry multibyte texts as wide ones.
 std::wstring W(const std::string& s)
 {
@@ -145,6 +139,12 @@ std::wstring W(const std::string& s)
     if (n > 0)
         MultiByteToWideChar(CP_UTF8, 0, s.c_str(), static_cast<int>(s.size()), &w[0], n);
     return w;
+}
+
+// The middleware's one rule for names that DNS accepts.
+bool IsDomainName(const std::string& s)
+{
+    return ::IsDomainName(CUIString(W(s).c_str())) != 0;
 }
 }
 

@@ -87,7 +87,8 @@ bool CIniSettings::GetFirstInstall() { return CIniFile::ReadInt(Login(), L"Insta
 void CIniSettings::SetFirstInstall(bool first) { CIniFile::WriteText(Login(), L"Install", L"FirstInstall", Flag(first)); }
 bool CIniSettings::GetSoftUpdateFirstStart() { return CIniFile::ReadInt(Login(), L"SoftUpdate", L"FirstStart", 1) != 0; }
 void CIniSettings::SetSoftUpdateFirstStart(bool first) { CIniFile::WriteText(Login(), L"SoftUpdate", L"FirstStart", Flag(first)); }
-bool CIniSettings::GetDetectAntivirus() { return CIniFile::ReadInt(Login(), L"MessageTipMode", L"DetectAntivirus", 1) != 0; }
+// Only the value 1 turns the detection on.
+bool CIniSettings::GetDetectAntivirus() { return CIniFile::ReadInt(Login(), L"MessageTipMode", L"DetectAntivirus", 1) == 1; }
 
 int CIniSettings::GetServerCount() { return CIniFile::ReadInt(Login(), L"Server", L"SerCount", 0); }
 void CIniSettings::SetServerCount(int count) { CIniFile::WriteInt(Login(), L"Server", L"SerCount", count); }

@@ -288,3 +288,19 @@ TEST(IniSettingsJid, EachCharacterBecomesTwoHexDigits)
 }
 
 }  // namespace
+
+TEST_F(SettingTest, AntivirusDetectionRunsOnlyForTheValueOne)
+{
+    const struct
+    {
+        const wchar_t* stored;
+        bool on;
+    } cases[] = {{nullptr, true}, {L"1", true}, {L"0", false}, {L"2", false}, {L"-1", false}};
+    for (const auto& c : cases)
+    {
+        DeleteFileW(m_login.c_str());
+        if (c.stored)
+            WriteUtf16File(m_login, std::wstring(L"[MessageTipMode]\r\nDetectAntivirus=") + c.stored + L"\r\n");
+        EXPECT_EQ(c.on, S().GetDetectAntivirus()) << (c.stored ? c.stored : L"(missing)");
+    }
+}
