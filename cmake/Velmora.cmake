@@ -69,7 +69,8 @@ endfunction()
 # velmora_bench(NAME name SOURCES ... [LIBS ...]): a benchmark program for `make bench`.
 function(velmora_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
-  add_executable(${B_NAME} ${B_SOURCES})
+  # Built by `make bench` only, not by every test run.
+  add_executable(${B_NAME} EXCLUDE_FROM_ALL ${B_SOURCES})
   set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS})
   set_property(GLOBAL APPEND PROPERTY VELMORA_BENCHES ${B_NAME})
