@@ -15,29 +15,6 @@ namespace {
 
 const wchar_t* const kLanguages[] = {L"chinese", L"english", L"japanese"};
 
-std::string Narrow(const std::wstring& s)
-{
-    int n = WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1)
-        WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, &out[0], n, nullptr, nullptr);
-    return out;
-}
-
-std::string ReadFileBytes(const std::wstring& path)
-{
-    std::string bytes;
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return bytes;
-    DWORD size = GetFileSize(h, nullptr), read = 0;
-    bytes.resize(size);
-    if (size && (!ReadFile(h, &bytes[0], size, &read, nullptr) || read != size))
-        bytes.clear();
-    CloseHandle(h);
-    return bytes;
-}
-
 std::wstring I18nPath(const std::wstring& file) { return std::wstring(VELMORA_BIN_DIR) + L"\\i18n\\" + file; }
 
 struct LanguageFile

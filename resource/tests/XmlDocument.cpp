@@ -237,3 +237,26 @@ bool CXmlDocument::Parse(const std::wstring& text)
         return Fail(L"content after the root element");
     return true;
 }
+
+std::string Narrow(const std::wstring& s)
+{
+    int n = WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(n > 0 ? n - 1 : 0, '\0');
+    if (n > 1)
+        WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+std::string ReadFileBytes(const std::wstring& path)
+{
+    std::string bytes;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return bytes;
+    DWORD size = GetFileSize(h, nullptr), read = 0;
+    bytes.resize(size);
+    if (size && (!ReadFile(h, &bytes[0], size, &read, nullptr) || read != size))
+        bytes.clear();
+    CloseHandle(h);
+    return bytes;
+}

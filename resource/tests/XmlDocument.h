@@ -49,3 +49,7 @@ private:
     XmlElement m_root;
     std::wstring m_error;
 };
+
+// Test helpers shared by the resource tests.
+std::string Narrow(const std::wstring& s);       // UTF-8, for test messages
+std::string ReadFileBytes(const std::wstring& path);  // empty when unreadable
