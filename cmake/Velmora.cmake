@@ -75,3 +75,15 @@ function(velmora_bench)
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS})
   set_property(GLOBAL APPEND PROPERTY VELMORA_BENCHES ${B_NAME})
 endfunction()
+
+# velmora_existing_targets(out name...): the names among the given ones that are
+# targets already, for libraries a deliverable links once they exist.
+function(velmora_existing_targets out)
+  set(found)
+  foreach(t IN LISTS ARGN)
+    if(TARGET ${t})
+      list(APPEND found ${t})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
