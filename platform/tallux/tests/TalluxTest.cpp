@@ -1,0 +1,43 @@
+// tallux.dll as the main program reaches it: loaded at run time, exports by
+// ordinal.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+typedef HWND (*PFN_SHOW)(HWND);
+typedef void (*PFN_VOID)();
+
+template <class T>
+T Proc(HMODULE hDll, int nOrdinal)
+{
+    return reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(hDll, MAKEINTRESOURCEA(nOrdinal))));
+}
+
+TEST(Tallux, StatisticsWindowBelongsToItsOwnerUntilDestroyed)
+{
+    HMODULE hDll = LoadLibraryW((std::wstring(VELMORA_BIN_DIR) + L"\\tallux.dll").c_str());
+    ASSERT_TRUE(hDll);
+    auto pfnShow = Proc<PFN_SHOW>(hDll, 1);
+    auto pfnHide = Proc<PFN_VOID>(hDll, 2);
+    auto pfnDestroy = Proc<PFN_VOID>(hDll, 3);
+    ASSERT_TRUE(pfnShow && pfnHide && pfnDestroy);
+
+    HWND hOwner = CreateWindowExW(0, L"Static", L"owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(hOwner);
+    HWND hWnd = pfnShow(hOwner);
+    ASSERT_TRUE(IsWindow(hWnd));
+    EXPECT_EQ(hOwner, GetWindow(hWnd, GW_OWNER));
+    pfnHide();
+    EXPECT_TRUE(IsWindow(hWnd));
+    EXPECT_FALSE(IsWindowVisible(hWnd));
+    pfnDestroy();
+    EXPECT_FALSE(IsWindow(hWnd));
+    pfnDestroy();
+    DestroyWindow(hOwner);
+    FreeLibrary(hDll);
+}
+
+}  // namespace
