@@ -34,3 +34,11 @@ ZQVSIM_API uint32_t ZqvSimLogin_GetCallCount(const char* pszFunc);
 // The salted hash text a world file keeps for a password (64 hex digits),
 // so that tools can write accounts. 1 on success.
 ZQVSIM_API int ZqvSim_HashPassword(const char* pszSaltHex, const char* pszPassword, char* pszHex65);
+
+// The NMS configuration (TZqvNmsSvrCfg, ZqvMtNms.h) the SDK holds: the NMS
+// of the world once an account was validated, zero before and after log-out.
+// 1 when the buffer was large enough.
+ZQVSIM_API int ZqvSimLogin_GetNmsSvrCfg(void* pCfg, uint32_t dwLen);
+// The hardware record (TZqvNmsClientHwInfo) the terminal handed in last.
+// 1 when one was handed in since the last reset.
+ZQVSIM_API int ZqvSimLogin_GetNmsHwInfo(void* pInfo, uint32_t dwLen);

@@ -216,6 +216,9 @@ void CSimLogin::Reset()
     m_calls.clear();
     m_loggedIn.clear();
     m_nXap = 0;
+    m_tNmsCfg = TZqvNmsSvrCfg();
+    m_tHwInfo = TZqvNmsClientHwInfo();
+    m_bHwInfo = false;
 }
 
 bool CSimLogin::SetServerState(const std::string& kind, const std::string& state)
@@ -348,6 +351,14 @@ void CSimLogin::OnLoginAps(const void* pRecord, u32 dwLen)
     Put(reply.achGkDomain, sizeof(reply.achGkDomain), gk.domain);
     reply.dwNmsIp = nms.dwIp;
     Put(reply.achNmsDomain, sizeof(reply.achNmsDomain), nms.domain);
+    {
+        // The SDK keeps the NMS address of the answer for its configuration.
+        CSimLock::Scope scope(m_lock);
+        m_tNmsCfg = TZqvNmsSvrCfg();
+        m_tNmsCfg.dwIp = nms.dwIp;
+        m_tNmsCfg.wPort = nms.wPort;
+        Put(m_tNmsCfg.achDomain, sizeof(m_tNmsCfg.achDomain), nms.domain);
+    }
     reply.dwApiIp = api.dwIp;
     Put(reply.achApiDomain, sizeof(reply.achApiDomain), api.domain);
     reply.dwDcsIp = dcs.dwIp;
@@ -396,6 +407,15 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
     {
         CSimLock::Scope scope(m_lock);
         m_loggedIn.clear();
+        m_tNmsCfg = TZqvNmsSvrCfg();
+    }
+    else if (func == "ZqvMt_CFGSetNmsClientHWInfoCfgCmd")
+    {
+        if (!pRecord || dwLen < sizeof(TZqvNmsClientHwInfo))
+            return;
+        CSimLock::Scope scope(m_lock);
+        memcpy(&m_tHwInfo, pRecord, sizeof(m_tHwInfo));
+        m_bHwInfo = true;
     }
     else if (func == "ZqvMt_GetPlatformAccountTokenCmd")
     {
@@ -490,6 +510,20 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
     }
 }
 
+void CSimLogin::GetNmsSvrCfg(TZqvNmsSvrCfg& cfg)
+{
+    LoadDefaultOnce();
+    CSimLock::Scope scope(m_lock);
+    cfg = m_tNmsCfg;
+}
+
+bool CSimLogin::GetNmsHwInfo(TZqvNmsClientHwInfo& info)
+{
+    CSimLock::Scope scope(m_lock);
+    info = m_tHwInfo;
+    return m_bHwInfo;
+}
+
 // ---- exports ----
 
 ZQVSIM_API int ZqvSim_LoadLoginWorld(const wchar_t* pszPath)
@@ -525,4 +559,24 @@ ZQVSIM_API int ZqvSim_HashPassword(const char* pszSaltHex, const char* pszPasswo
         return 0;
     memcpy(pszHex65, hex.c_str(), 65);
     return 1;
+}
+
+ZQVSIM_API int ZqvSimLogin_GetNmsSvrCfg(void* pCfg, uint32_t dwLen)
+{
+    if (!pCfg || dwLen < sizeof(TZqvNmsSvrCfg))
+        return 0;
+    TZqvNmsSvrCfg cfg;
+    CSimLogin::Instance().GetNmsSvrCfg(cfg);
+    memcpy(pCfg, &cfg, sizeof(cfg));
+    return 1;
+}
+
+ZQVSIM_API int ZqvSimLogin_GetNmsHwInfo(void* pInfo, uint32_t dwLen)
+{
+    if (!pInfo || dwLen < sizeof(TZqvNmsClientHwInfo))
+        return 0;
+    TZqvNmsClientHwInfo info;
+    bool bGot = CSimLogin::Instance().GetNmsHwInfo(info);
+    memcpy(pInfo, &info, sizeof(info));
+    return bGot ? 1 : 0;
 }

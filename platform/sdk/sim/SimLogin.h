@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include "ZqvMtDefs.h"
+#include "ZqvMtNms.h"
 #include "SimLock.h"
 #include "SimWorld.h"
 
@@ -22,6 +23,10 @@ public:
 
     void OnCall(const std::string& func, const void* pRecord, u32 dwLen);
     u32 GetCallCount(const std::string& func);
+    // The NMS configuration the SDK learnt from the last validated account.
+    void GetNmsSvrCfg(TZqvNmsSvrCfg& cfg);
+    // The hardware record the terminal handed in last; false when none.
+    bool GetNmsHwInfo(TZqvNmsClientHwInfo& info);
 
     // SHA-256 of the salt bytes and the password, as 64 lower-case hex digits.
     static bool HashPassword(const std::string& saltHex, const std::string& password, std::string& hex);
@@ -63,4 +68,7 @@ private:
     u32 m_xapIp[10] = {};
     u32 m_nXap = 0;
     std::string m_loggedIn;    // account validated last, "" after log-out
+    TZqvNmsSvrCfg m_tNmsCfg = {};
+    TZqvNmsClientHwInfo m_tHwInfo = {};
+    bool m_bHwInfo = false;
 };
