@@ -8,6 +8,7 @@
 
 #include "DispEvent.h"
 #include "ZqvMtLogin.h"
+#include "ZqvMtNms.h"
 #include "loginmgr/LoginRecords.h"
 
 // A server the platform told us about: address (network order, 0 = resolve
@@ -32,7 +33,10 @@ public:
     virtual std::string GetAutoLoginSrv(int nIndex) = 0;
     virtual int GetDnsServerType() = 0;                 // 1: set by the user
     virtual std::string GetDnsServerAddr() = 0;
-    virtual std::string GetAdapterDnsServer() = 0;      // the machine's first DNS server, "" when none
+    // DNS servers (network order) of the adapter carrying the local address in
+    // use, and of the machine; false when they cannot be read.
+    virtual bool GetUsedAdapterDns(unsigned& dwDns1, unsigned& dwDns2) = 0;
+    virtual bool GetMachineDns(unsigned& dwDns1, unsigned& dwDns2) = 0;
     virtual void SendUsedDnsServer(unsigned dwIp) = 0;
     virtual int GetConfCallProtocol() = 0;              // 2: SIP
     virtual void SetCsuCfgFlag(int nFlag) = 0;          // 0: the GK configuration is not ours to read
@@ -47,6 +51,9 @@ public:
     virtual void LoginAps(const TZqvApsLoginInfo& info) = 0;
     virtual void LogoutAps() = 0;
     virtual void GetPlatformToken(const std::string& apiIp) = 0;
+    // The password the access-server module holds now (changed by the user
+    // since the login), "" when it holds none.
+    virtual std::string GetApsPassword() = 0;
     virtual void LoginPlatformApi(const TZqvApiLoginInfo& info) = 0;
 
     // The own account as the contact module knows it (the validated reply
@@ -63,6 +70,8 @@ public:
     virtual void ModifyGKState(int bOn) = 0;
     virtual void SetSelfJid(const std::string& jid) = 0;
     virtual void StartBandwidthDetect() = 0;
+    // The conference module's own terminal label: alias and number.
+    virtual void SetSelfLabel(const std::string& alias, const std::string& e164) = 0;
 
     // Gatekeeper, NMS, VRS, DCS, upgrade server.
     virtual TLoginServerAddr GetGkAddr() = 0;
@@ -76,7 +85,15 @@ public:
     virtual void RewriteStoredTerminalName() = 0;
     // Makes sure the per-user folder exists and, with the logo on, shows the name in it.
     virtual void ApplyLogoName(const std::string& name) = 0;
+    // H.323 proxy in use (V4 platform) and the restart of both conference stacks.
+    virtual int IsH323ProxyUsed() = 0;
+    virtual void RestartConfStacks() = 0;
+    virtual void SetNmsClientHwInfo(const TZqvNmsClientHwInfo& info) = 0;
     virtual TLoginServerAddr GetNmsAddr() = 0;
+    // A registered NMS: the bandwidth detection an address change left
+    // pending starts, and the terminal-report collector may send.
+    virtual void SetBandwidthPending(int bNmsUp) = 0;
+    virtual void SetNmsReachable(int bReachable) = 0;
     virtual void LoginNms(unsigned dwIp) = 0;
     virtual void LogoutNms() = 0;
     virtual void LoginVrs(const TZqvVrsLoginInfo& info) = 0;

@@ -15,6 +15,7 @@
 #include "login/LoginStateMachine.h"
 #include "loginmgr/LoginMsg.h"
 #include "loginmgr/LoginServices.h"
+#include "loginmgr/NmsClientInfo.h"
 #include "system/TextHelpers.h"
 
 namespace
@@ -149,7 +150,8 @@ bool IsDomainName(const std::string& s)
 }
 
 LoginManager::LoginManager(ILoginServices* pServices, IServerStates* pStates)
-    : m_pServices(pServices), m_bOwnServices(pServices == nullptr), m_pStates(pStates), m_nAutoIndex(0),
+    : m_pServices(pServices), m_bOwnServices(pServices == nullptr), m_pStates(pStates),
+      m_dwDcsReloginMs(kTimerPeriodMs), m_nAutoIndex(0),
       m_bPendingLogin(0), m_bCancelLogin(0), m_bAddrChanged(0), m_bProtocolServiceStarted(0), m_nGkFailReason(0),
       m_bAutoLogin(0), m_bFirstImLogin(0), m_dwManualWatchdogMs(kManualWatchdogMs),
       m_dwAutoWatchdogMs(kAutoWatchdogMs), m_dwGkAfterAddrChangeMs(kGkAfterAddrChangeMs), m_sdkEvents(this)
@@ -186,6 +188,7 @@ LoginManager::~LoginManager()
         CConfigLinks::Install(tLinks);
     }
     m_watchdog.Stop();
+    m_dcsRelogin.Stop();
     KillGkReloginTimer();
     KillVrsRetryTimer();
     KillDispatchTimer(LOGIN_TIMER_PROTOCOL_SERVICE);
@@ -343,20 +346,27 @@ int LoginManager::QueryDomainIP()
         m_pServices->SendUsedDnsServer(dwIp);
         return 1;
     }
-    std::string dns = m_pServices->GetAdapterDnsServer();
-    if (dns.empty())
+    // The adapter that carries the address in use knows the DNS servers that
+    // reach the platform; the machine's list is the fall-back.
+    unsigned dwDns1 = 0, dwDns2 = 0;
+    if (!m_pServices->GetUsedAdapterDns(dwDns1, dwDns2) || !dwDns1)
     {
-        LoginLogF(L"[LoginManager::QueryDomainIP] GetSingleAdapterDnsIP Cannot get correct dns ip!");
-        return 0;
+        LoginLogF(L"[error][LoginManager::QueryDomainIP] GetMultiAdapterDnsIP Cannot get correct dns ip!");
+        dwDns1 = dwDns2 = 0;
+        if (!m_pServices->GetMachineDns(dwDns1, dwDns2))
+        {
+            LoginLogF(L"[LoginManager::QueryDomainIP] GetSingleAdapterDnsIP Cannot get correct dns ip!");
+            return 0;
+        }
     }
-    LoginLogF(L"[LoginManager::QueryDomainIP]读取到的DnsIp：%ls", W(dns).c_str());
-    unsigned dwIp = ParseIpV4(dns);
-    if (!dwIp)
+    LoginLogF(L"[LoginManager::QueryDomainIP]读取到的DnsIp：%ls，SecDnsIP：%ls", W(IpText(dwDns1)).c_str(),
+              W(IpText(dwDns2)).c_str());
+    if (!dwDns1 || dwDns1 == 0xFFFFFFFFu)
     {
         LoginLogF(L"[error][LoginManager::QueryDomainIP] 获取当前DNS服务器失败.");
         return 0;
     }
-    m_pServices->SendUsedDnsServer(dwIp);
+    m_pServices->SendUsedDnsServer(dwDns1);
     return 1;
 }
 
@@ -1025,8 +1035,22 @@ void LoginManager::OnUpDownRate(WPARAM wParam, LPARAM lParam)
 
 void LoginManager::RefreshLoginRecord(const char* pszAlias)
 {
+    std::string password = m_pServices->GetApsPassword();
+    if (!password.empty())
+    {
+        Put(m_tLoginParam.achPassword, sizeof(m_tLoginParam.achPassword), password);
+        SecureZeroMemory(&password[0], password.size());
+    }
     if (pszAlias && *pszAlias)
         Put(m_tLoginParam.achAlias, sizeof(m_tLoginParam.achAlias), Bounded(pszAlias, 256));
+}
+
+void LoginManager::UpdateSelfLabel(const char* pszAlias, const char* pszE164)
+{
+    std::string alias = Bounded(pszAlias, 256);
+    if (alias.empty())
+        return;
+    m_pServices->SetSelfLabel(alias, Bounded(pszE164, 256));
 }
 
 // ---- watchdog and timers ----------------------------------------------
@@ -1111,6 +1135,8 @@ void LoginManager::OnIpAddrChange(WPARAM wParam, LPARAM)
     {
         if (!InState(emServerPv4, "PV4LoginSuccess"))
             return;
+        if (m_pServices->IsH323ProxyUsed())
+            m_pServices->RestartConfStacks();
     }
     else if (!InState(emServerIm, "ImLoginSuccess") && !InState(emServerIm, "ImRelogin"))
     {
@@ -1192,28 +1218,51 @@ void LoginManager::PrepareGkAddr(unsigned dwIp, const std::string& domain)
         }
         return;
     }
-    RegisterGk(dwIp, domain);
+    RegisterGk(dwIp, domain, GkFromLogin);
 }
 
-void LoginManager::RegisterGk(unsigned dwIp, const std::string& domain)
+void LoginManager::RegisterGk(unsigned dwIp, const std::string& domain, EmGkPath ePath)
 {
+    const wchar_t* pszWho = ePath == GkFromQuery ? L"QueryGKSuccess" : ePath == GkFromV4 ? L"LoginV4GK" : L"LoginGK";
+    bool bV4 = IsV4();
     m_strCurGkIp = IpText(dwIp);
     LoginLogF(L"登陆GK地址：%ls", W(m_strCurGkIp).c_str());
     unsigned dwBest = m_pServices->GetBestLocalIp(dwIp);
     if (!dwBest)
     {
-        SetEvent(Event_Login_GK_Failed);
+        if (ePath == GkFromQuery && bV4 && InState(emServerPv4, "PV4Logining"))
+            QueryGKError(0, 0);
+        else
+            SetEvent(Event_Login_GK_Failed);
         return;
     }
     unsigned dwUsed = m_pServices->GetUsedIp();
     if (dwBest != dwUsed)
     {
-        LoginLogF(L"[LoginManager::LoginGK]old tNetCfg.dwIp: %ls, newIPStr: %ls", W(IpText(dwUsed)).c_str(),
+        LoginLogF(L"[LoginManager::%ls]old tNetCfg.dwIp: %ls, newIPStr: %ls", pszWho, W(IpText(dwUsed)).c_str(),
                   W(IpText(dwBest)).c_str());
         m_pServices->UpdateUsedIp(dwBest);
         QueryDomainIP();
+        if (ePath == GkFromV4)
+        {
+            int bProxy = m_pServices->IsH323ProxyUsed();
+            LoginLogF(L"[LoginManager::LoginV4GK]old IsUsedPxy:%d", bProxy);
+            if (bProxy)
+            {
+                // Through a proxy the stacks must bind the new address first;
+                // the registration follows their restart.
+                m_pServices->RestartConfStacks();
+                LoginLogF(L"[LoginManager::LoginV4GK]重启协议栈暂不注册V4GK");
+                return;
+            }
+        }
+        else if (ePath == GkFromQuery && bV4 && m_pServices->IsH323ProxyUsed())
+        {
+            m_pServices->RestartConfStacks();
+        }
     }
-    bool bV4 = IsV4();
+    if (ePath == GkFromV4)
+        LoginLogF(L"[LoginManager::LoginV4GK]注册V4GK");
     std::string alias = bV4 ? Bounded(m_tLoginParam.achAccount, sizeof(m_tLoginParam.achAccount))
                             : m_pServices->GetSelfE164();
     std::string password = bV4 ? Bounded(m_tLoginParam.achPassword, sizeof(m_tLoginParam.achPassword)) : "";
@@ -1231,7 +1280,7 @@ void LoginManager::QueryGKSuccess(WPARAM wParam, LPARAM)
         QueryGKError(0, 0);
         return;
     }
-    RegisterGk(dwIp, GetDomain(SlotGk));
+    RegisterGk(dwIp, GetDomain(SlotGk), GkFromQuery);
 }
 
 void LoginManager::QueryGKError(WPARAM, LPARAM)
@@ -1271,8 +1320,7 @@ void LoginManager::LoginV4GK()
         gk.dwIp = ParseIpV4(server);
         gk.domain = server;
     }
-    LoginLogF(L"[LoginManager::LoginV4GK]注册V4GK");
-    RegisterGk(gk.dwIp, gk.domain);
+    RegisterGk(gk.dwIp, gk.domain, GkFromV4);
 }
 
 void LoginManager::OnGKRegistInd(WPARAM wParam, LPARAM lParam)
@@ -1356,6 +1404,8 @@ void LoginManager::UnRegGK()
 
 void LoginManager::LoginNMS()
 {
+    TZqvNmsClientHwInfo hw = BuildNmsClientHwInfo();
+    m_pServices->SetNmsClientHwInfo(hw);
     TLoginServerAddr nms = m_pServices->GetNmsAddr();
     if (nms.dwIp)
     {
@@ -1391,6 +1441,11 @@ void LoginManager::OnNMSRegNotify(WPARAM wParam, LPARAM)
     if (wParam)
         memcpy(&dwResult, reinterpret_cast<const void*>(wParam), sizeof(dwResult));
     SetEvent(dwResult ? Event_Login_NMS_Success : Event_Login_NMS_Failed);
+    if (dwResult)
+    {
+        m_pServices->SetBandwidthPending(1);
+        m_pServices->SetNmsReachable(1);
+    }
 }
 
 void LoginManager::UnRegNms()
@@ -1508,14 +1563,41 @@ void LoginManager::OnLoginDcsSuccess(WPARAM, LPARAM)
         LoginLogF(L"[error][LoginManager::OnLoginDcsSuccess] 前一个状态是未登录状态，直接返回，不处理直接return.");
         return;
     }
+    if (state == "DCSRelogin")
+        LoginLogF(L"[LoginManager::OnLoginDcsSuccess] 前一个状态是重连状态.");
+    else if (state == "DCSLogining")
+        LoginLogF(L"[LoginManager::OnLoginDcsSuccess] 前一个状态是登录中状态.");
+    KillDcsReloginTimer();
     SetEvent(Event_Login_DCS_Success);
 }
 
 void LoginManager::OnLoginDcsFailed(WPARAM, LPARAM)
 {
     LoginLogF(L"[error][LoginManager::OnLoginDcsFailed] 登录DCS服务器失败.");
-    if (InState(emServerDcs, "DCSLogining"))
-        SetEvent(Event_Login_DCS_Failed);
+    if (!InState(emServerDcs, "DCSLogining"))
+    {
+        LoginLogF(L"[error][LoginManager::OnLoginDcsFailed] 登录DCS服务器失败，前一个状态是非登录中状态，不处理直接return.");
+        return;
+    }
+    SetEvent(Event_Login_DCS_Failed);
+    DcsReloginIfLost();
+}
+
+void LoginManager::DcsReloginIfLost()
+{
+    if (InState(emServerDcs, "DCSRelogin") && !m_dcsRelogin.IsRunning())
+        StartDcsReloginTimer();
+}
+
+void LoginManager::StartDcsReloginTimer()
+{
+    if (m_dwDcsReloginMs && !m_dcsRelogin.Start(m_pServices->GetDispatchWnd(), m_dwDcsReloginMs))
+        LoginLogF(L"[error][LoginManager::StartDcsReloginTimer] DCS re-login timer not set");
+}
+
+void LoginManager::KillDcsReloginTimer()
+{
+    m_dcsRelogin.Stop();
 }
 
 void LoginManager::OnDcsDisconnectInd(WPARAM, LPARAM)
@@ -1523,13 +1605,28 @@ void LoginManager::OnDcsDisconnectInd(WPARAM, LPARAM)
     LoginLogF(L"[error][LoginManager::OnDcsDisconnectInd] 中途与DCS断链.");
     if (!InState(emServerDcsConfSvr, "DCSConfSvrKeepAlive"))
         SetEvent(Event_Connect_DCS_Failed);
+    DcsReloginIfLost();
 }
 
-void LoginManager::OnReloginDcs(WPARAM, LPARAM)
+void LoginManager::OnReloginDcs(WPARAM wParam, LPARAM)
 {
+    // A tick of the re-login timer carries its count; other senders pass 0.
+    if (wParam)
+    {
+        LoginLogF(L"[LoginManager::DcsReLoginTimerOut] 重连超时，此时重登计数s_dwDCSReloginTime = %d.",
+                  static_cast<int>(wParam));
+        if (!m_dcsRelogin.IsRunning())
+            return;
+        if (!InState(emServerDcs, "DCSRelogin"))
+        {
+            KillDcsReloginTimer();
+            return;
+        }
+    }
     if (InState(emServerDcs, "DCSLoginSuccess"))
     {
         LoginLogF(L"[LoginManager::OnReloginDcs]DCS已经连接成功，直接return.");
+        KillDcsReloginTimer();
         return;
     }
     LoginDcs();

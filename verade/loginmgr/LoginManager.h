@@ -12,6 +12,7 @@
 #include "core/LoginManagerBase.h"
 #include "login/ILoginManager.h"
 #include "loginmgr/ApsWatchdog.h"
+#include "loginmgr/DcsReloginTimer.h"
 #include "loginmgr/DnsResolver.h"
 #include "loginmgr/ILoginServices.h"
 #include "loginmgr/LoginRecords.h"
@@ -33,7 +34,12 @@ public:
     int LoginV4(const void* pLoginParam) override;
     int CancelLogin() override;
     void LoginSUS() override;
+    // Takes the password the access-server module holds now, and a non-empty
+    // alias as the registration alias.
     void RefreshLoginRecord(const char* pszAlias);
+    // The contact module's own account record arrived: its alias and number
+    // become the conference module's own terminal label.
+    void UpdateSelfLabel(const char* pszAlias, const char* pszE164);
 
     // ILoginManager: what the login states call.
     void LoginApsManual() override;
@@ -75,6 +81,12 @@ public:
     // The watchdog's period for manual and automatic logins (tests shorten it).
     void SetApsWatchdogPeriods(unsigned dwManualMs, unsigned dwAutoMs);
     void SetGkAfterAddrChangeDelay(unsigned dwMs) { m_dwGkAfterAddrChangeMs = dwMs; }
+    // The DCS re-login timer runs while the DCS is in DCSRelogin; period 0 leaves
+    // the re-login to the whiteboard module's requests.
+    void SetDcsReloginPeriod(unsigned dwMs) { m_dwDcsReloginMs = dwMs; }
+    void StartDcsReloginTimer();
+    void KillDcsReloginTimer();
+    const CDcsReloginTimer& GetDcsReloginTimer() const { return m_dcsRelogin; }
 
     // The configuration module reports that the call-protocol service runs.
     void SetProtocolServiceStarted(int bStarted) { m_bProtocolServiceStarted = bStarted; }
@@ -168,7 +180,9 @@ private:
     void RequestPlatformToken(unsigned dwIp);
     void StartImLogin(unsigned dwIp);
     void PrepareGkAddr(unsigned dwIp, const std::string& domain);
-    void RegisterGk(unsigned dwIp, const std::string& domain);
+    enum EmGkPath { GkFromLogin, GkFromQuery, GkFromV4 };
+    void RegisterGk(unsigned dwIp, const std::string& domain, EmGkPath ePath);
+    void DcsReloginIfLost();
     void RequestDcsLogin(unsigned dwIp, unsigned short wPort);
     void WipePassword();
 
@@ -188,6 +202,8 @@ private:
     char m_achDomain[SlotCount][256];
     mutable CUICriticalSection m_lockDomains;   // slots are written here and read by resolvers' starters
     CApsWatchdog m_watchdog;
+    CDcsReloginTimer m_dcsRelogin;
+    unsigned m_dwDcsReloginMs;
     size_t m_nAutoIndex;
     int m_bPendingLogin;
     int m_bCancelLogin;

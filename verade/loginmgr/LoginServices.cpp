@@ -13,6 +13,9 @@
 #include "ZqvMtCfgTypes.h"
 #include "core/MsgDriver.h"
 #include "core/StateMachine.h"
+#include "net/AdapterProc.h"
+#include "ZqvMtCfgApi.h"
+#include "ZqvMtNms.h"
 
 namespace
 {
@@ -120,16 +123,22 @@ std::string CLoginServices::GetDnsServerAddr()
     return p ? ToUtf8(p->GetDNSServerAddr()) : std::string();
 }
 
-std::string CLoginServices::GetAdapterDnsServer()
+bool CLoginServices::GetUsedAdapterDns(unsigned& dwDns1, unsigned& dwDns2)
 {
-    ULONG cb = 0;
-    if (GetNetworkParams(nullptr, &cb) != ERROR_BUFFER_OVERFLOW || cb == 0)
-        return std::string();
-    std::vector<unsigned char> buf(cb);
-    FIXED_INFO* p = reinterpret_cast<FIXED_INFO*>(buf.data());
-    if (GetNetworkParams(p, &cb) != ERROR_SUCCESS)
-        return std::string();
-    return Bounded(p->DnsServerList.IpAddress.String, sizeof(p->DnsServerList.IpAddress.String));
+    DWORD d1 = 0, d2 = 0;
+    BOOL bOk = ::GetMultiAdapterDnsIP(&d1, &d2);
+    dwDns1 = d1;
+    dwDns2 = d2;
+    return bOk != FALSE;
+}
+
+bool CLoginServices::GetMachineDns(unsigned& dwDns1, unsigned& dwDns2)
+{
+    DWORD d1 = 0, d2 = 0;
+    BOOL bOk = ::GetSingleAdapterDnsIP(&d1, &d2);
+    dwDns1 = d1;
+    dwDns2 = d2;
+    return bOk != FALSE;
 }
 
 void CLoginServices::SendUsedDnsServer(unsigned dwIp)
@@ -315,12 +324,42 @@ void CLoginServices::ApplyLogoName(const std::string& name)
         p->SetLogo(1, CUIString(FromUtf8(name).c_str()), 0);
 }
 
+int CLoginServices::IsH323ProxyUsed()
+{
+    IMtcConfig* p = Config();
+    if (!p)
+        return 0;
+    TMtH323PxyCfg cfg;
+    memset(&cfg, 0, sizeof(cfg));
+    return p->GetH323PxyCfg(&cfg) && cfg.bEnable ? 1 : 0;
+}
+
+void CLoginServices::RestartConfStacks()
+{
+    ZqvMt_ConfStackOnOff_Cmd(0, ZQVMT_SESSION);
+    ZqvMt_ConfStackOnOff_Cmd(1, ZQVMT_SESSION);
+}
+
+void CLoginServices::SetNmsClientHwInfo(const TZqvNmsClientHwInfo& info)
+{
+    ZqvMt_CFGSetNmsClientHWInfoCfgCmd(&info, 1);
+}
+
 TLoginServerAddr CLoginServices::GetNmsAddr()
 {
+    TZqvNmsSvrCfg cfg;
     TLoginServerAddr a;
-    a.dwIp = m_tReply.dwNmsIp;
-    a.domain = Bounded(m_tReply.achNmsDomain, sizeof(m_tReply.achNmsDomain));
+    if (ZqvMt_CFGGetNMSSvrCfg(&cfg, ZQVMT_SESSION) != ZQVMT_OK)
+        return a;
+    a.dwIp = cfg.dwIp;
+    a.wPort = cfg.wPort;
+    a.domain = Bounded(cfg.achDomain, sizeof(cfg.achDomain));
     return a;
+}
+
+void CLoginServices::SetBandwidthPending(int bNmsUp)
+{
+    CAdapterProc::Instance()->SetBandwidthPending(bNmsUp ? TRUE : FALSE);
 }
 
 void CLoginServices::LoginNms(unsigned dwIp) { ZqvMt_NmsLoginCmd(dwIp, ZQVMT_SESSION); }

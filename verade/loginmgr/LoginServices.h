@@ -21,7 +21,8 @@ public:
     std::string GetAutoLoginSrv(int nIndex) override;
     int GetDnsServerType() override;
     std::string GetDnsServerAddr() override;
-    std::string GetAdapterDnsServer() override;
+    bool GetUsedAdapterDns(unsigned& dwDns1, unsigned& dwDns2) override;
+    bool GetMachineDns(unsigned& dwDns1, unsigned& dwDns2) override;
     void SendUsedDnsServer(unsigned dwIp) override;
     int GetConfCallProtocol() override;
     void SetCsuCfgFlag(int nFlag) override;
@@ -35,6 +36,8 @@ public:
     void LoginAps(const TZqvApsLoginInfo& info) override;
     void LogoutAps() override;
     void GetPlatformToken(const std::string& apiIp) override;
+    // The access-server module keeps no changed password yet.
+    std::string GetApsPassword() override { return std::string(); }
     void LoginPlatformApi(const TZqvApiLoginInfo& info) override;
 
     void SetAccountReply(const TZqvAccountReply& reply) override;
@@ -48,6 +51,8 @@ public:
     void ModifyGKState(int) override {}
     void SetSelfJid(const std::string&) override {}
     void StartBandwidthDetect() override {}
+    // Until the conference module keeps the own terminal label.
+    void SetSelfLabel(const std::string&, const std::string&) override {}
 
     TLoginServerAddr GetGkAddr() override;
     void SetGkRegistration(int bEnable, unsigned dwIp, const std::string& domain, const std::string& alias,
@@ -57,7 +62,13 @@ public:
     void SetTerminalName(const std::string& e164, const std::string& name) override;
     void RewriteStoredTerminalName() override;
     void ApplyLogoName(const std::string& name) override;
+    int IsH323ProxyUsed() override;
+    void RestartConfStacks() override;
+    void SetNmsClientHwInfo(const TZqvNmsClientHwInfo& info) override;
     TLoginServerAddr GetNmsAddr() override;
+    void SetBandwidthPending(int bNmsUp) override;
+    // Until the terminal-report collector exists nothing waits for the NMS.
+    void SetNmsReachable(int) override {}
     void LoginNms(unsigned dwIp) override;
     void LogoutNms() override;
     void LoginVrs(const TZqvVrsLoginInfo& info) override;

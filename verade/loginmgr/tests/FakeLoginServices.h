@@ -22,6 +22,16 @@ inline unsigned TestAddr(unsigned a, unsigned b, unsigned c, unsigned d)
     return a | (b << 8) | (c << 16) | (d << 24);
 }
 
+// A dotted text to an address in network order; 0 for anything else.
+inline unsigned TestParse(const std::string& s)
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    char tail = 0;
+    if (sscanf(s.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &tail) != 4 || a > 255 || b > 255 || c > 255 || d > 255)
+        return 0;
+    return TestAddr(a, b, c, d);
+}
+
 class CFakeLoginServices : public ILoginServices
 {
 public:
@@ -30,7 +40,12 @@ public:
     std::vector<std::string> autoAddrs;
     int dnsType = 0;
     std::string dnsAddr;
-    std::string adapterDns;
+    std::string adapterDns, adapterDns2;          // the machine's DNS servers; none when empty
+    bool usedAdapterOk = false;                   // the adapter in use could be read
+    std::string usedAdapterDns, usedAdapterDns2;
+    std::string apsPassword;                      // held by the access-server module
+    int h323Proxy = 0;
+    TZqvNmsClientHwInfo lastHwInfo = {};
     std::string susAddr;
     unsigned rights = ZQVMT_RIGHT_CONF | ZQVMT_RIGHT_DCS | ZQVMT_RIGHT_VRS;
     unsigned bestIp = TestAddr(10, 0, 0, 100);
@@ -73,7 +88,18 @@ public:
     std::string GetAutoLoginSrv(int i) override { return autoAddrs[static_cast<size_t>(i)]; }
     int GetDnsServerType() override { return dnsType; }
     std::string GetDnsServerAddr() override { return dnsAddr; }
-    std::string GetAdapterDnsServer() override { return adapterDns; }
+    bool GetUsedAdapterDns(unsigned& d1, unsigned& d2) override
+    {
+        d1 = TestParse(usedAdapterDns);
+        d2 = TestParse(usedAdapterDns2);
+        return usedAdapterOk;
+    }
+    bool GetMachineDns(unsigned& d1, unsigned& d2) override
+    {
+        d1 = TestParse(adapterDns);
+        d2 = TestParse(adapterDns2);
+        return !adapterDns.empty();
+    }
     void SendUsedDnsServer(unsigned dwIp) override { calls.push_back("SendUsedDnsServer " + TestIp(dwIp)); }
     int GetConfCallProtocol() override { return 1; }
     void SetCsuCfgFlag(int n) override { calls.push_back("SetCsuCfgFlag " + std::to_string(n)); }
@@ -95,6 +121,7 @@ public:
     }
     void LogoutAps() override { calls.push_back("LogoutAps"); }
     void GetPlatformToken(const std::string& ip) override { calls.push_back("GetPlatformToken " + ip); }
+    std::string GetApsPassword() override { return apsPassword; }
     void LoginPlatformApi(const TZqvApiLoginInfo& info) override
     {
         lastPassword = info.achPassword;
@@ -113,6 +140,10 @@ public:
     void ModifyGKState(int n) override { calls.push_back("ModifyGKState " + std::to_string(n)); }
     void SetSelfJid(const std::string& jid) override { calls.push_back("SetSelfJid " + jid); }
     void StartBandwidthDetect() override { calls.push_back("StartBandwidthDetect"); }
+    void SetSelfLabel(const std::string& alias, const std::string& e164) override
+    {
+        calls.push_back("SetSelfLabel " + alias + " " + e164);
+    }
     TLoginServerAddr GetGkAddr() override { return gk; }
     void SetGkRegistration(int bEnable, unsigned dwIp, const std::string&, const std::string& alias,
                            const std::string&) override
@@ -127,7 +158,16 @@ public:
     }
     void RewriteStoredTerminalName() override { calls.push_back("RewriteStoredTerminalName"); }
     void ApplyLogoName(const std::string& name) override { calls.push_back("ApplyLogoName " + name); }
+    int IsH323ProxyUsed() override { return h323Proxy; }
+    void RestartConfStacks() override { calls.push_back("RestartConfStacks"); }
+    void SetNmsClientHwInfo(const TZqvNmsClientHwInfo& info) override
+    {
+        lastHwInfo = info;
+        calls.push_back("SetNmsClientHwInfo");
+    }
     TLoginServerAddr GetNmsAddr() override { return nms; }
+    void SetBandwidthPending(int b) override { calls.push_back("SetBandwidthPending " + std::to_string(b)); }
+    void SetNmsReachable(int b) override { calls.push_back("SetNmsReachable " + std::to_string(b)); }
     void LoginNms(unsigned dwIp) override { calls.push_back("LoginNms " + TestIp(dwIp)); }
     void LogoutNms() override { calls.push_back("LogoutNms"); }
     void LoginVrs(const TZqvVrsLoginInfo& info) override

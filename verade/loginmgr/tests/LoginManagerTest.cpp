@@ -11,6 +11,7 @@
 #include "login/LoginStateMachine.h"
 #include "loginmgr/LoginManager.h"
 #include "loginmgr/LoginMsg.h"
+#include "system/SystemInfo.h"
 
 namespace
 {
@@ -572,4 +573,249 @@ TEST_F(LoginManagerTest, AutoLoginAsksAgainForANameThatResolvedToNothing)
     EXPECT_EQ(0u, svc.lastXap.atEntry[0].bIsIp) << "a domain name";
     EXPECT_EQ(TestAddr(10, 0, 0, 9), svc.lastXap.atEntry[1].dwIp);
     EXPECT_EQ(1u, svc.lastXap.atEntry[1].bIsIp);
+}
+
+TEST_F(LoginManagerTest, NmsGetsTheHardwareRecordBeforeItsLoginAndARegisteredNmsReleasesTheWaitingSteps)
+{
+    ASSERT_EQ(1, lm->Login(&record));
+    Validate();
+    size_t hw = IndexOf("SetNmsClientHwInfo");
+    ASSERT_NE(std::string::npos, hw);
+    EXPECT_LT(hw, IndexOf("LoginNms 10.0.0.5"));
+    const TZqvNmsClientHwInfo& info = svc.lastHwInfo;
+    EXPECT_EQ(static_cast<u32>(GetProcessorCount()), info.dwCpuCount);
+    EXPECT_GE(info.dwCpuCount, 1u);
+    EXPECT_EQ(static_cast<u32>(GetTotalPhysMemMB()), info.dwMemoryMB);
+    EXPECT_EQ(GetCpuMHz(), info.dwCpuMHz);
+    EXPECT_EQ('\0', info.achOsName[sizeof(info.achOsName) - 1]);
+    EXPECT_EQ('\0', info.achCpuName[sizeof(info.achCpuName) - 1]);
+    wchar_t szOs[200] = {};
+    MultiByteToWideChar(CP_UTF8, 0, info.achOsName, -1, szOs, 200);
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(GetOSFullName())).substr(0, wcslen(szOs)), szOs);
+
+    // A refusal leaves the bandwidth detection and the report waiting.
+    unsigned dwRefused = 0;
+    Msg(MTC_UI_NMS_REG_NOTIFY, reinterpret_cast<WPARAM>(&dwRefused));
+    EXPECT_EQ(0, svc.CountPrefix("SetBandwidthPending"));
+    EXPECT_EQ(0, svc.CountPrefix("SetNmsReachable"));
+    EXPECT_NE("NMSLoginSuccess", St(emServerNms));
+
+    Msg(MTC_UI_NMS_REG_NOTIFY, reinterpret_cast<WPARAM>(&dwRefused));
+    lm->LoginNMS();
+    unsigned dwRegistered = 1;
+    Msg(MTC_UI_NMS_REG_NOTIFY, reinterpret_cast<WPARAM>(&dwRegistered));
+    EXPECT_TRUE(svc.Called("SetBandwidthPending 1"));
+    EXPECT_TRUE(svc.Called("SetNmsReachable 1"));
+}
+
+struct TDnsCase
+{
+    const char* name;
+    int dnsType;
+    const char* userDns;
+    bool usedOk;
+    const char* used1;
+    const char* used2;
+    const char* machine1;     // "" : the machine's list cannot be read
+    int result;
+    const char* sent;         // the DNS server handed to the SDK, "" for none
+};
+
+TEST_F(LoginManagerTest, DnsServerComesFromTheAdapterInUseThenFromTheMachine)
+{
+    const TDnsCase cases[] = {
+        {"adapter in use", 0, "", true, "10.1.0.53", "10.1.0.54", "10.0.0.53", 1, "10.1.0.53"},
+        {"adapter unreadable", 0, "", false, "", "", "10.0.0.53", 1, "10.0.0.53"},
+        {"adapter without servers", 0, "", true, "", "", "10.0.0.53", 1, "10.0.0.53"},
+        {"nothing readable", 0, "", false, "", "", "", 0, ""},
+        {"machine list without a valid first server", 0, "", false, "", "", "not-an-address", 0, ""},
+        {"set by the user", 1, "10.9.9.9", true, "10.1.0.53", "", "10.0.0.53", 1, "10.9.9.9"},
+        {"set by the user but invalid", 1, "10.9.9", true, "10.1.0.53", "", "10.0.0.53", 0, ""},
+    };
+    for (const TDnsCase& c : cases)
+    {
+        svc.calls.clear();
+        g_log.clear();
+        svc.dnsType = c.dnsType;
+        svc.dnsAddr = c.userDns;
+        svc.usedAdapterOk = c.usedOk;
+        svc.usedAdapterDns = c.used1;
+        svc.usedAdapterDns2 = c.used2;
+        svc.adapterDns = c.machine1;
+        EXPECT_EQ(c.result, lm->QueryDomainIP()) << c.name;
+        EXPECT_EQ(c.sent[0] ? 1 : 0, svc.CountPrefix("SendUsedDnsServer")) << c.name;
+        if (c.sent[0])
+            EXPECT_TRUE(svc.Called(std::string("SendUsedDnsServer ") + c.sent)) << c.name;
+    }
+}
+
+TEST_F(LoginManagerTest, DnsLogNamesBothServersOfTheAdapter)
+{
+    svc.usedAdapterOk = true;
+    svc.usedAdapterDns = "10.1.0.53";
+    svc.usedAdapterDns2 = "10.1.0.54";
+    ASSERT_EQ(1, lm->QueryDomainIP());
+    bool found = false;
+    for (const std::wstring& line : g_log)
+        found = found || (line.find(L"10.1.0.53") != std::wstring::npos && line.find(L"10.1.0.54") != std::wstring::npos);
+    EXPECT_TRUE(found);
+}
+
+struct TProxyCase
+{
+    const char* name;
+    int proxy;
+    bool addrChanged;
+    bool restarted;
+    bool registered;
+};
+
+TEST_F(LoginManagerTest, OlderPlatformRestartsTheStacksBehindAProxyBeforeRegistering)
+{
+    const TProxyCase cases[] = {
+        {"proxy, new address", 1, true, true, false},
+        {"no proxy, new address", 0, true, false, true},
+        {"proxy, same address", 1, false, false, true},
+    };
+    mods.platform = 1;
+    for (const TProxyCase& c : cases)
+    {
+        svc.calls.clear();
+        svc.h323Proxy = c.proxy;
+        svc.usedIp = c.addrChanged ? TestAddr(10, 0, 0, 99) : svc.bestIp;
+        TLoginParam v4 = Record("dave", "Secret-1");
+        ASSERT_EQ(1, lm->LoginV4(&v4)) << c.name;
+        EXPECT_EQ(c.restarted ? 1 : 0, svc.CountPrefix("RestartConfStacks")) << c.name;
+        EXPECT_EQ(c.registered ? 1 : 0, svc.CountPrefix("RegisterGk 10.0.0.4 dave")) << c.name;
+        EXPECT_EQ(c.addrChanged, svc.Called("UpdateUsedIp 10.0.0.100")) << c.name;
+        ASSERT_EQ(1, lm->CancelLogin()) << c.name;
+    }
+}
+
+TEST_F(LoginManagerTest, OlderPlatformResolvedGkBehindAProxyRestartsTheStacksAndRegisters)
+{
+    mods.platform = 1;
+    svc.gk.dwIp = 0;
+    svc.serverAddr = "gk.velmora-test.com";
+    svc.adapterDns = "10.0.0.53";
+    svc.h323Proxy = 1;
+    svc.usedIp = TestAddr(10, 0, 0, 99);
+    TLoginParam v4 = Record("erin", "Secret-1");
+    ASSERT_EQ(1, lm->LoginV4(&v4));
+    EXPECT_EQ("gk.velmora-test.com", lm->GetDomain(LoginManager::SlotGk));
+    EXPECT_EQ(0, svc.CountPrefix("RegisterGk"));
+
+    Msg(MTC_UI_QUERY_GK_SUCCESS, TestAddr(10, 0, 0, 4));
+    EXPECT_EQ(1, svc.CountPrefix("RestartConfStacks"));
+    EXPECT_TRUE(svc.Called("RegisterGk 10.0.0.4 erin"));
+}
+
+TEST_F(LoginManagerTest, OlderPlatformResolvedGkWithoutARouteEndsTheLogin)
+{
+    mods.platform = 1;
+    svc.gk.dwIp = 0;
+    svc.serverAddr = "gk.velmora-test.com";
+    svc.adapterDns = "10.0.0.53";
+    TLoginParam v4 = Record("erin", "Secret-1");
+    ASSERT_EQ(1, lm->LoginV4(&v4));
+    svc.bestIp = 0;
+    Msg(MTC_UI_QUERY_GK_SUCCESS, TestAddr(10, 0, 0, 4));
+    EXPECT_EQ("PV4UnLogin", St(emServerPv4));
+    EXPECT_TRUE(svc.Called("SetCsuCfgFlag 0"));
+    EXPECT_EQ(1, CountSeen(MTC_UI_QUERY_DOMAIN_ERROR));
+    EXPECT_EQ(0, svc.CountPrefix("RegisterGk"));
+}
+
+TEST_F(LoginManagerTest, OlderPlatformAddressChangeRestartsTheStacksBehindAProxy)
+{
+    mods.platform = 1;
+    svc.h323Proxy = 1;
+    TLoginParam v4 = Record("dave", "Secret-1");
+    ASSERT_EQ(1, lm->LoginV4(&v4));
+    Msg(MTC_UI_GK_REGIST_IND, 1, 0);
+    ASSERT_EQ("PV4LoginSuccess", St(emServerPv4));
+    lm->SetGkAfterAddrChangeDelay(10000);
+    Msg(MTC_UI_IP_ADDR_CHANGE, TestAddr(10, 0, 0, 200));
+    EXPECT_EQ(1, svc.CountPrefix("RestartConfStacks"));
+}
+
+TEST(DcsReloginTimerTicks, FirstThreeThenEveryThird)
+{
+    std::vector<long> posting;
+    for (long n = 0; n <= 12; ++n)
+        if (CDcsReloginTimer::Posts(n))
+            posting.push_back(n);
+    EXPECT_EQ((std::vector<long>{1, 2, 3, 6, 9, 12}), posting);
+}
+
+TEST_F(LoginManagerTest, LostDcsLinkIsLoggedInAgainByTheTimerUntilItIsBack)
+{
+    lm->SetDcsReloginPeriod(30);
+    FullLogin();
+    EXPECT_FALSE(lm->GetDcsReloginTimer().IsRunning());
+    int before = svc.CountPrefix("LoginDcs");
+    Msg(MTC_UI_DCS_DISCONNECT_IND);
+    ASSERT_EQ("DCSRelogin", St(emServerDcs));
+    ASSERT_TRUE(lm->GetDcsReloginTimer().IsRunning());
+    ASSERT_TRUE(PumpUntil([&] { return svc.CountPrefix("LoginDcs") >= before + 2; }, 3000));
+    Msg(MTC_UI_LOGIN_DCS_SUCCESS);
+    EXPECT_EQ("DCSLoginSuccess", St(emServerDcs));
+    EXPECT_FALSE(lm->GetDcsReloginTimer().IsRunning());
+    int after = svc.CountPrefix("LoginDcs");
+    PumpFor(150);
+    EXPECT_EQ(after, svc.CountPrefix("LoginDcs")) << "no re-login once connected";
+}
+
+TEST_F(LoginManagerTest, DcsReloginTimerEndsWithTheLogin)
+{
+    lm->SetDcsReloginPeriod(30);
+    FullLogin();
+    Msg(MTC_UI_DCS_DISCONNECT_IND);
+    ASSERT_TRUE(lm->GetDcsReloginTimer().IsRunning());
+    sm->SetEvent(Event_LogOut);
+    int before = svc.CountPrefix("LoginDcs");
+    ASSERT_TRUE(PumpUntil([&] { return !lm->GetDcsReloginTimer().IsRunning(); }, 3000));
+    EXPECT_EQ(before, svc.CountPrefix("LoginDcs"));
+}
+
+TEST_F(LoginManagerTest, DcsReloginTimerIsOffWithoutAPeriod)
+{
+    lm->SetDcsReloginPeriod(0);
+    FullLogin();
+    Msg(MTC_UI_DCS_DISCONNECT_IND);
+    ASSERT_EQ("DCSRelogin", St(emServerDcs));
+    EXPECT_FALSE(lm->GetDcsReloginTimer().IsRunning());
+}
+
+TEST_F(LoginManagerTest, RefreshTakesTheChangedPasswordAndTheAliasWithoutLoggingEither)
+{
+    ASSERT_EQ(1, lm->Login(&record));
+    lm->RefreshLoginRecord("");
+    EXPECT_STREQ("Secret-1", lm->GetLoginRecord().achPassword) << "no password held: kept";
+    EXPECT_STREQ("alice", lm->GetLoginRecord().achAlias) << "empty alias: kept";
+
+    svc.apsPassword = "Changed-2";
+    lm->RefreshLoginRecord("");
+    EXPECT_STREQ("Changed-2", lm->GetLoginRecord().achPassword);
+    EXPECT_STREQ("alice", lm->GetLoginRecord().achAlias);
+
+    svc.apsPassword.clear();
+    lm->RefreshLoginRecord("1002");
+    EXPECT_STREQ("Changed-2", lm->GetLoginRecord().achPassword);
+    EXPECT_STREQ("1002", lm->GetLoginRecord().achAlias);
+
+    svc.apsPassword = std::string(100, 'p');
+    lm->RefreshLoginRecord(nullptr);
+    EXPECT_EQ(std::string(64, 'p'), lm->GetLoginRecord().achPassword) << "cut to the record's field";
+    for (const std::wstring& line : g_log)
+        EXPECT_EQ(std::wstring::npos, line.find(L"Changed-2")) << line;
+}
+
+TEST_F(LoginManagerTest, SelfLabelTakesAliasAndNumberOnlyWithAnAlias)
+{
+    lm->UpdateSelfLabel("Alice Wang", "1001");
+    EXPECT_TRUE(svc.Called("SetSelfLabel Alice Wang 1001"));
+    lm->UpdateSelfLabel("", "1002");
+    lm->UpdateSelfLabel(nullptr, "1003");
+    EXPECT_EQ(1, svc.CountPrefix("SetSelfLabel"));
 }

@@ -76,7 +76,8 @@ public:
     int GetAutoLogin() override { return 0; }
     std::string GetServerAddr() override { return serverAddr; }
     int GetDnsServerType() override { return 0; }
-    std::string GetAdapterDnsServer() override { return ""; }
+    bool GetUsedAdapterDns(unsigned& d1, unsigned& d2) override { d1 = d2 = 0; return false; }
+    bool GetMachineDns(unsigned& d1, unsigned& d2) override { d1 = d2 = 0; return false; }
     void SendUsedDnsServer(unsigned) override {}
     int GetConfCallProtocol() override { return 1; }
     std::string GetSusAddr() override { return susAddr; }
