@@ -23,6 +23,7 @@
 #include "app/AutoStart.h"
 #include "app/CrashHandler.h"
 #include "app/MediaCodecs.h"
+#include "app/PerfMonitor.h"
 #include "chat/FontNames.h"
 #include "chatrecord/ChatRecordNotifier.h"
 #include "chatrecord/MsgBoxTipDlg.h"
@@ -34,8 +35,10 @@
 #include "login/LoginLogic.h"
 #include "mainframe/DialogList.h"
 #include "mainframe/HotkeyLogic.h"
+#include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainFrameWnd.h"
 #include "mainframe/MainLogic.h"
+#include "mainframe/ToolLibrary.h"
 #include "organization/AddContactDlg.h"
 #include "organization/PinyinMatcher.h"
 #include "popup/MessageBoxDlg.h"
@@ -292,6 +295,7 @@ bool COvrawndApp::CreateMainWindow()
     if (hMain)
         WTSRegisterSessionNotification(hMain, NOTIFY_FOR_THIS_SESSION);
     CHotkeyLogic::Instance().SetWnd(hMain);
+    CPerfMonitor::Instance().SetNotifyWnd(hMain);
     return true;
 }
 
@@ -337,6 +341,8 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     if (!g_bRestart)
         DetectAntivirus();
     InstallCrashHandler();
+    // A failed start is ignored; the main window receives the figures once it stands.
+    CPerfMonitor::Instance().Start(nullptr, WM_PERF_SAMPLE);
 
     const bool bFirstInstall = ini.GetFirstInstall();
     if (bFirstInstall)
@@ -383,6 +389,8 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
 
 int COvrawndApp::ExitInstance()
 {
+    // The monitor reads the login and conference state: it ends before them.
+    CPerfMonitor::Instance().Stop();
     delete g_pMainLogic;
     g_pMainLogic = nullptr;
     CConfLogic::DestroyInstance();
@@ -390,6 +398,13 @@ int COvrawndApp::ExitInstance()
 #ifdef VELMORA_HAVE_SDL
     SDL_QuitSubSystem(SDL_INIT_TIMER);
 #endif
+
+    // The tool windows of the outside libraries; a library never used is
+    // not loaded for this.
+    CToolLibrary::Settings().CallIfLoaded(MIRVO_DESTROY_SERVER_CONFIG);
+    CToolLibrary::Settings().CallIfLoaded(MIRVO_DESTROY_CONFIG);
+    CToolLibrary::Diagnosis().CallIfLoaded(PROBITA_DESTROY_DIAGNOSE);
+    CToolLibrary::Statistics().CallIfLoaded(TALLUX_DESTROY_STATISTIC);
 
     // The single instances; one never created is skipped.
     CPinyinMatcher::DestroyInstance();

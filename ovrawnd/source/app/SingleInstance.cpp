@@ -2,6 +2,7 @@
 
 #include <tlhelp32.h>
 
+#include "app/ProcessHelper.h"
 #include "log/AppLog.h"
 #include "login/LoginLogic.h"
 
@@ -121,7 +122,9 @@ int CheckSingleInstance()
         strLine += MaskCmdLinePassword(strCmdLine);
         WriteContactLog(strLine);
 
-        if (!IsHungAppWindow(hWnd) && strCmdLine.Find(L"-Restart") < 0)
+        // A hung or suspended instance can never answer: it is ended and
+        // this process takes its place.
+        if (!IsHungAppWindow(hWnd) && IsProcessNotSuspended(dwPid) && strCmdLine.Find(L"-Restart") < 0)
         {
             BringInstanceForward(hWnd);
             bBroughtForward = true;

@@ -6,4 +6,7 @@ enum : UINT
 {
     WM_EXIT_PROGRAM = 5152,  // wParam: exit mode 0, 1 or 2
     WM_IM_CONNECTED = 5159,  // the session receiver saw the connected notification
+    // The performance monitor's figures: wParam system CPU percent, lParam
+    // the own process's.
+    WM_PERF_SAMPLE = WM_APP + 1,
 };
