@@ -15,6 +15,7 @@
 #include "ZqvMtApi.h"
 #include "ZqvMtCfgApi.h"
 #include "ZqvMtCfgTypes.h"
+#include "ZqvMtNms.h"
 #include "ZqvSim.h"
 #include "ZqvSimLogin.h"
 #include "core/StateMachine.h"
@@ -380,4 +381,41 @@ TEST_F(SimLoginTest, ShippedDemoWorldLogsItsAccountsIn)
     ClearSeen();
     LogIn("demo1", "Demo-123");
     EXPECT_TRUE(Settle([&] { return AllLoggedIn(); })) << St(emServerIm) << " " << St(emServerGk);
+}
+
+TEST_F(SimLoginTest, NmsComesFromTheSdkConfigurationAndGetsTheHardwareRecordFirst)
+{
+    EXPECT_NE(0u, ZqvMt_CFGGetNMSSvrCfg(nullptr, ZQVMT_SESSION));
+    EXPECT_NE(0u, ZqvMt_CFGSetNmsClientHWInfoCfgCmd(nullptr, 1));
+    TZqvNmsSvrCfg cfg;
+    memset(&cfg, 0xCC, sizeof(cfg));
+    ASSERT_EQ(0u, ZqvMt_CFGGetNMSSvrCfg(&cfg, ZQVMT_SESSION));
+    EXPECT_EQ(0u, cfg.dwIp) << "no account validated yet";
+    EXPECT_EQ('\0', cfg.achDomain[0]);
+
+    LogIn("alice", "Secret-1");
+    ASSERT_TRUE(Settle([&] { return AllLoggedIn(); }));
+    ASSERT_EQ(0u, ZqvMt_CFGGetNMSSvrCfg(&cfg, ZQVMT_SESSION));
+    EXPECT_EQ(TestAddr(10, 8, 0, 5), cfg.dwIp);
+
+    TZqvNmsClientHwInfo hw;
+    ASSERT_EQ(1, ZqvSimLogin_GetNmsHwInfo(&hw, sizeof(hw)));
+    EXPECT_GE(hw.dwCpuCount, 1u);
+    EXPECT_GT(hw.dwMemoryMB, 0u);
+    std::vector<std::string> calls = SimCalls();
+    size_t hwAt = calls.size(), nmsAt = calls.size();
+    for (size_t i = 0; i < calls.size(); ++i)
+    {
+        if (hwAt == calls.size() && calls[i].compare(0, 33, "ZqvMt_CFGSetNmsClientHWInfoCfgCmd") == 0)
+            hwAt = i;
+        if (nmsAt == calls.size() && calls[i].compare(0, 18, "ZqvMt_NmsLoginCmd ") == 0)
+            nmsAt = i;
+    }
+    ASSERT_LT(nmsAt, calls.size());
+    EXPECT_LT(hwAt, nmsAt);
+
+    // The access-server module logs out of the platform (the test modules only note it).
+    ZqvMt_LogoutApsCmd(ZQVMT_SESSION);
+    ASSERT_EQ(0u, ZqvMt_CFGGetNMSSvrCfg(&cfg, ZQVMT_SESSION));
+    EXPECT_EQ(0u, cfg.dwIp) << "forgotten at log-out";
 }
