@@ -5,11 +5,10 @@
 
 #include "system/SystemInfo.h"
 
-namespace
+void PutUtf8Field(char* dst, size_t n, const wchar_t* src)
 {
-// UTF-8 into a fixed field, cut on a character boundary and NUL-terminated.
-void PutUtf8(char* dst, size_t n, const wchar_t* src)
-{
+    if (!dst || !n)
+        return;
     memset(dst, 0, n);
     if (!src || !*src)
         return;
@@ -27,17 +26,16 @@ void PutUtf8(char* dst, size_t n, const wchar_t* src)
             --len;
     }
 }
-}
 
 TZqvNmsClientHwInfo BuildNmsClientHwInfo()
 {
     TZqvNmsClientHwInfo info;
     memset(&info, 0, sizeof(info));
     CUIString strOs = GetOSFullName();
-    PutUtf8(info.achOsName, sizeof(info.achOsName), strOs);
+    PutUtf8Field(info.achOsName, sizeof(info.achOsName), strOs);
     CUIString strCpu;
     GetCpuName(strCpu);
-    PutUtf8(info.achCpuName, sizeof(info.achCpuName), strCpu);
+    PutUtf8Field(info.achCpuName, sizeof(info.achCpuName), strCpu);
     info.dwCpuMHz = GetCpuMHz();
     unsigned long long qwMemMB = GetTotalPhysMemMB();
     info.dwMemoryMB = qwMemMB > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<u32>(qwMemMB);
