@@ -22,6 +22,7 @@
 #include "afxwin.h"
 #include "app/AutoStart.h"
 #include "app/CrashHandler.h"
+#include "app/FirstStart.h"
 #include "app/MediaCodecs.h"
 #include "app/PerfMonitor.h"
 #include "chat/FontNames.h"
@@ -299,6 +300,20 @@ bool COvrawndApp::CreateMainWindow()
     return true;
 }
 
+void COvrawndApp::CheckLocalSettings()
+{
+    m_bFirstStart = TakeFirstStartMark(GetLoginIniPath()) ? 1 : 0;
+    m_bOnlineUpdate = TakeOnlineUpdateMark(HKEY_LOCAL_MACHINE, kLocalSettingsKey) ? 1 : 0;
+}
+
+void COvrawndApp::RunFirstStartWork()
+{
+    DeleteConferenceStillPictures(GetModuleFullPath());
+    SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH | SHCNF_FLUSHNOWAIT, nullptr, nullptr);
+    RegisterPicembedFromSystemFolder();
+    InitServerList();
+}
+
 int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
 {
     CUIString strCmdLine = pszCmdLine ? pszCmdLine : L"";
@@ -344,9 +359,12 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     // A failed start is ignored; the main window receives the figures once it stands.
     CPerfMonitor::Instance().Start(nullptr, WM_PERF_SAMPLE);
 
+    CheckLocalSettings();
     const bool bFirstInstall = ini.GetFirstInstall();
     if (bFirstInstall)
         login.SetFirstInstall();
+    if (m_bFirstStart)
+        RunFirstStartWork();
     RegisterMediaCodecs();
     ini.SetFirstStart(m_bFirstStart != 0);
 

@@ -32,6 +32,11 @@ public:
     HANDLE GetDetectEvent() const { return m_hDetectEvent; }
     HWND GetHideWnd() const { return m_hHideWnd; }
     BOOL IsFirstStart() const { return m_bFirstStart; }
+    BOOL IsOnlineUpdate() const { return m_bOnlineUpdate; }
+
+    // Reads (and clears) the installer's first-start and online-update marks
+    // into the two flags.
+    void CheckLocalSettings();
 
 private:
     COvrawndApp(const COvrawndApp&) = delete;
@@ -47,6 +52,9 @@ private:
     void ApplyLoginPorts();
     void CreateReceivers();
     bool CreateMainWindow();
+    // The first start after an installation or update: the guide, then the
+    // machine work the installation leaves to the program.
+    void RunFirstStartWork();
 
     ULONG_PTR m_gdiplusToken;
     HMODULE m_hRichEdit;
