@@ -4,7 +4,7 @@
 
 #include "loginmgr/LoginMsg.h"
 
-CApsWatchdog::CApsWatchdog() : m_nTimerId(0), m_nTicks(0), m_nGeneration(0), m_hTarget(nullptr) {}
+CApsWatchdog::CApsWatchdog() : m_nTimerId(0), m_pTicket(nullptr), m_nLastTicks(0), m_nGeneration(0) {}
 
 CApsWatchdog::~CApsWatchdog()
 {
@@ -16,11 +16,16 @@ bool CApsWatchdog::Start(HWND hTarget, unsigned dwPeriodMs)
     Stop();
     if (!SDL_WasInit(SDL_INIT_TIMER) && SDL_InitSubSystem(SDL_INIT_TIMER) != 0)
         return false;
-    m_hTarget = hTarget;
-    InterlockedExchange(&m_nTicks, 0);
-    InterlockedIncrement(&m_nGeneration);
-    m_nTimerId = SDL_AddTimer(dwPeriodMs, &CApsWatchdog::Tick, this);
-    return m_nTimerId != 0;
+    TTimerTicket* pTicket = NewTimerTicket(hTarget, InterlockedIncrement(&m_nGeneration));
+    m_nTimerId = SDL_AddTimer(dwPeriodMs, &CApsWatchdog::Tick, pTicket);
+    if (!m_nTimerId)
+    {
+        delete pTicket;
+        return false;
+    }
+    m_pTicket = pTicket;
+    m_nLastTicks = 0;
+    return true;
 }
 
 bool CApsWatchdog::Stop()
@@ -29,8 +34,9 @@ bool CApsWatchdog::Stop()
         return false;
     // A tick already under way may still post: the new generation voids it.
     InterlockedIncrement(&m_nGeneration);
-    if (!SDL_RemoveTimer(m_nTimerId))
-        return false;
+    m_nLastTicks = InterlockedCompareExchange(&m_pTicket->nTicks, 0, 0);
+    InterlockedExchange(&m_pTicket->bCancelled, 1);
+    m_pTicket = nullptr;
     m_nTimerId = 0;
     return true;
 }
@@ -42,15 +48,15 @@ bool CApsWatchdog::IsCurrent(LPARAM lGeneration) const
 
 long CApsWatchdog::GetTicks() const
 {
-    return InterlockedCompareExchange(const_cast<LONG*>(&m_nTicks), 0, 0);
+    return m_pTicket ? InterlockedCompareExchange(&m_pTicket->nTicks, 0, 0) : m_nLastTicks;
 }
 
 unsigned __cdecl CApsWatchdog::Tick(unsigned dwInterval, void* pParam)
 {
-    CApsWatchdog* p = static_cast<CApsWatchdog*>(pParam);
-    LONG nTick = InterlockedIncrement(&p->m_nTicks);
-    if (nTick >= 3)
-        PostMessageW(p->m_hTarget, WM_LOGIN_POST_UI_MSG, MTC_UI_APS_LOGIN_TIMEOUT,
-                     InterlockedCompareExchange(&p->m_nGeneration, 0, 0));
+    TTimerTicket* p = static_cast<TTimerTicket*>(pParam);
+    if (EndCancelledTicket(p))
+        return 0;
+    if (InterlockedIncrement(&p->nTicks) >= 3)
+        PostMessageW(p->hTarget, WM_LOGIN_POST_UI_MSG, MTC_UI_APS_LOGIN_TIMEOUT, p->nGeneration);
     return dwInterval;
 }

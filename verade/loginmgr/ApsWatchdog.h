@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "loginmgr/TimerTicket.h"
+
 class CApsWatchdog
 {
 public:
@@ -29,7 +31,7 @@ private:
     static unsigned __cdecl Tick(unsigned dwInterval, void* pParam);
 
     int m_nTimerId;
-    volatile LONG m_nTicks;
+    TTimerTicket* m_pTicket;   // the running timer's, until it is stopped
+    long m_nLastTicks;         // the count when the timer was stopped
     volatile LONG m_nGeneration;
-    HWND m_hTarget;
 };

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "loginmgr/TimerTicket.h"
+
 class CDcsReloginTimer
 {
 public:
@@ -28,6 +30,6 @@ private:
     static unsigned __cdecl Tick(unsigned dwInterval, void* pParam);
 
     int m_nTimerId;
-    volatile LONG m_nTicks;
-    HWND m_hTarget;
+    TTimerTicket* m_pTicket;   // the running timer's, until it is stopped
+    long m_nLastTicks;         // the count when the timer was stopped
 };
