@@ -31,6 +31,7 @@
 #include "conference/ConfCtrlLogic.h"
 #include "conference/ConfLogic.h"
 #include "app/SingleInstance.h"
+#include "app/VlStartDlg.h"
 #include "app/Watcher.h"
 #include "login/FindPwdDlg.h"
 #include "login/LoginLogic.h"
@@ -308,6 +309,7 @@ void COvrawndApp::CheckLocalSettings()
 
 void COvrawndApp::RunFirstStartWork()
 {
+    ShowStartGuide(WS_EX_TOOLWINDOW | WS_EX_TOPMOST);
     DeleteConferenceStillPictures(GetModuleFullPath());
     SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH | SHCNF_FLUSHNOWAIT, nullptr, nullptr);
     RegisterPicembedFromSystemFolder();

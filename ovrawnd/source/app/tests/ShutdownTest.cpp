@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PaintManagerUI.h"
@@ -12,6 +13,9 @@
 #include "VerAde.h"
 #include "system/AppPaths.h"
 #include "app/OvrawndApp.h"
+#include "app/PerfMonitor.h"
+#include "mainframe/ToolLibrary.h"
+#include "setting/IniSettings.h"
 #include "mainframe/MainLogic.h"
 #include "chatrecord/ChatRecordNotifier.h"
 #include "chatrecord/MsgBoxTipDlg.h"
@@ -85,6 +89,8 @@ TEST(StartAndShutDown, MainWindowStandsThenTheMiddlewareAndSdkStopInReverseOrder
     pfnReset();
 
     g_hInstance = GetModuleHandleW(nullptr);
+    // Not a first start: the guide would hold the start until closed.
+    WritePrivateProfileStringW(L"SoftUpdate", L"FirstStart", L"0", GetLoginIniPath());
     ASSERT_EQ(1, theApp.InitInstance(L""));
     // The start installed the product's crash handler, which ends the process
     // with code 0: a crash of this test must stay a failure.
@@ -123,6 +129,29 @@ TEST(StartAndShutDown, MainWindowStandsThenTheMiddlewareAndSdkStopInReverseOrder
     CMsgBoxTipDlg::Instance();
     HWND hAddContact = CAddContactDlg::Instance()->Create(nullptr, L"add", WS_POPUP, 0);
     ASSERT_NE(nullptr, hAddContact);
+    EXPECT_EQ(CIniSettings::Instance().GetPerfmOptimEnable(), CPerfMonitor::Instance().IsRunning());
+
+    // The tool windows a session opened.
+    typedef HWND (*PFN_SHOW)();
+    typedef HWND (*PFN_SHOW_OWNED)(HWND);
+    const CUIString strBin = (std::wstring(VELMORA_BIN_DIR) + L"\\").c_str();
+    std::vector<HWND> toolWindows;
+    for (auto tool : {std::make_pair(&CToolLibrary::Settings(), int(MIRVO_SHOW_CONFIG)),
+                      std::make_pair(&CToolLibrary::Settings(), int(MIRVO_SHOW_SERVER_CONFIG)),
+                      std::make_pair(&CToolLibrary::Diagnosis(), int(PROBITA_SHOW_DIAGNOSE))})
+    {
+        ASSERT_TRUE(tool.first->LoadFrom(strBin));
+        auto pfnShow = reinterpret_cast<PFN_SHOW>(reinterpret_cast<void*>(tool.first->Export(tool.second)));
+        ASSERT_TRUE(pfnShow);
+        toolWindows.push_back(pfnShow());
+    }
+    ASSERT_TRUE(CToolLibrary::Statistics().LoadFrom(strBin));
+    auto pfnShowStatistic = reinterpret_cast<PFN_SHOW_OWNED>(
+        reinterpret_cast<void*>(CToolLibrary::Statistics().Export(TALLUX_SHOW_STATISTIC)));
+    ASSERT_TRUE(pfnShowStatistic);
+    toolWindows.push_back(pfnShowStatistic(nullptr));
+    for (HWND hTool : toolWindows)
+        ASSERT_TRUE(IsWindow(hTool));
 
     const size_t nCallsBeforeQuit = SdkCalls().size();
     PostMessageW(hMain, WM_CLOSE, 0, 0);
@@ -139,6 +168,9 @@ TEST(StartAndShutDown, MainWindowStandsThenTheMiddlewareAndSdkStopInReverseOrder
                  CChatRecordNotifier::HasInstance() || CFindPwdDlg::HasInstance() || CMsgBoxTipDlg::HasInstance() ||
                  CAddContactDlg::HasInstance());
     EXPECT_FALSE(IsWindow(hAddContact));
+    EXPECT_FALSE(CPerfMonitor::Instance().IsRunning()) << "the monitor is stopped";
+    for (HWND hTool : toolWindows)
+        EXPECT_FALSE(IsWindow(hTool)) << "the tool windows are destroyed";
 
     const std::vector<std::string> calls = SdkCalls();
     ASSERT_GT(calls.size(), nCallsBeforeQuit);

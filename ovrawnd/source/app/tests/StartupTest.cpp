@@ -140,6 +140,8 @@ protected:
         m_strOldLang = ReadLoginIni(L"LangType", L"lang");
         WritePrivateProfileStringW(L"LangType", L"lang", L"english", LoginIni().c_str());
         WritePrivateProfileStringW(L"LangType", L"loginlang", nullptr, LoginIni().c_str());
+        // Not a first start: the guide would hold the start until closed.
+        WritePrivateProfileStringW(L"SoftUpdate", L"FirstStart", L"0", LoginIni().c_str());
     }
     void TearDown() override
     {
