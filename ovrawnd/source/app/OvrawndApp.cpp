@@ -23,6 +23,7 @@
 #include "app/AutoStart.h"
 #include "app/CrashHandler.h"
 #include "app/FirstStart.h"
+#include "app/ImageCache.h"
 #include "app/MediaCodecs.h"
 #include "app/PerfMonitor.h"
 #include "chat/FontNames.h"
@@ -427,6 +428,7 @@ int COvrawndApp::ExitInstance()
     CToolLibrary::Statistics().CallIfLoaded(TALLUX_DESTROY_STATISTIC);
 
     // The single instances; one never created is skipped.
+    CImageCache::DestroyInstance();
     CPinyinMatcher::DestroyInstance();
     CFindPwdDlg::DestroyInstance();
     CAddContactDlg::DestroyInstance();

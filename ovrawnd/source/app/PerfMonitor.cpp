@@ -203,7 +203,8 @@ void CPerfMonitor::Run()
     while (WaitForSingleObject(m_hStopEvent, dwWait) == WAIT_TIMEOUT)
     {
         RunCycle(limitMb);
-        dwWait = m_settings.sleepSeconds * 1000;
+        // A "SleepTime" of 0 would spin the thread.
+        dwWait = (m_settings.sleepSeconds ? m_settings.sleepSeconds : 1) * 1000;
     }
 }
 

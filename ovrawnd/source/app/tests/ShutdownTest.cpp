@@ -13,6 +13,7 @@
 #include "VerAde.h"
 #include "system/AppPaths.h"
 #include "app/OvrawndApp.h"
+#include "app/ImageCache.h"
 #include "app/PerfMonitor.h"
 #include "mainframe/ToolLibrary.h"
 #include "setting/IniSettings.h"
@@ -121,6 +122,7 @@ TEST(StartAndShutDown, MainWindowStandsThenTheMiddlewareAndSdkStopInReverseOrder
     }
 
     // The single instances a session makes, one with its window.
+    CImageCache::Instance();
     CConfLogic::Instance();
     CConfCtrlLogic::Instance();
     CPinyinMatcher::Instance();
@@ -164,6 +166,7 @@ TEST(StartAndShutDown, MainWindowStandsThenTheMiddlewareAndSdkStopInReverseOrder
     EXPECT_FALSE(CMsgRecver::HasInstance() || CChatMsgRecver::HasInstance() || CContactMsgRecver::HasInstance() ||
                  CConfMsgRecver::HasInstance() || CPivraMsgRecver::HasInstance());
     EXPECT_EQ(nullptr, theApp.GetHideWnd());
+    EXPECT_FALSE(CImageCache::HasInstance());
     EXPECT_FALSE(CConfLogic::HasInstance() || CConfCtrlLogic::HasInstance() || CPinyinMatcher::HasInstance() ||
                  CChatRecordNotifier::HasInstance() || CFindPwdDlg::HasInstance() || CMsgBoxTipDlg::HasInstance() ||
                  CAddContactDlg::HasInstance());
