@@ -345,6 +345,159 @@ TEST_F(ResourceLibrary, ShadowPictureHasSoftEdgesAndAClearCentre)
     EXPECT_LT(alpha(7, p.height / 2), 255);
 }
 
+struct WantedPicture
+{
+    WORD id;
+    const wchar_t* name;
+    int width, height;
+};
+
+// What the main program's picture cache loads by number, with the index name
+// and the size each is drawn at: a missing or renumbered entry shows as an
+// empty icon in every list that uses it.
+const WantedPicture kCachePictures[] = {
+    {1286, L"IDB_CHAT_GROUP_PRES_SMALL", 16, 16},
+    {1287, L"IDB_CHAT_GROUP_TEMP_SMALL", 16, 16},
+    {1285, L"IDB_MEETING_SMALL", 16, 16},
+    {2227, L"IDB_CHAT_GROUP_PRES_CHAT_TITLE", 20, 20},
+    {2226, L"IDB_CHAT_GROUP_TEMP_CHAT_TITLE", 20, 20},
+    {2231, L"IDB_CONF_GROUP_CHAT_TITLE", 20, 20},
+    {2229, L"IDB_CHAT_GROUP_PRES_CHAT_TITLE_SEL", 20, 20},
+    {2232, L"IDB_CHAT_GROUP_TEMP_CHAT_TITLE_SEL", 20, 20},
+    {2230, L"IDB_CONF_GROUP_CHAT_TITLE_SEL", 20, 20},
+    {2179, L"IDB_CHAT_GROUP_PRES_SEL_SMALL", 16, 16},
+    {2180, L"IDB_CHAT_GROUP_TEMP_SEL_SMALL", 16, 16},
+    {2181, L"IDB_MEETING_SEL_SMALL", 16, 16},
+    {2046, L"IDB_CONTACT_INFO_SATELLITE_ICON", 16, 16},
+    {1349, L"IDB_CONTACT_INFO_NAME_ICON", 16, 16},
+    {1350, L"IDB_CONTACT_INFO_E164_ICON", 16, 16},
+    {1351, L"IDB_CONTACT_INFO_PHONE_ICON", 16, 16},
+    {1353, L"IDB_CONTACT_INFO_MOBILE_ICON", 16, 16},
+    {1352, L"IDB_CONTACT_INFO_EMAIL_ICON", 16, 16},
+    {1354, L"IDB_CONTACT_INFO_DEPARTMENT_ICON", 16, 16},
+    {1355, L"IDB_CONTACT_INFO_BRIEF_ICON", 16, 16},
+    {1356, L"IDB_CONTACT_INFO_POSITION_ICON", 16, 16},
+    {1397, L"IDB_CONTACT_INFO_COMPANY_ICON", 16, 16},
+    {2168, L"IDB_CONTACT_INFO_ALIAS_ICON", 16, 16},
+    {2169, L"IDB_CONTACT_INFO_IP_ICON", 16, 16},
+    {1668, L"IDB_BTN_ONLINE", 16, 16},
+    {1669, L"IDB_BTN_LEAVE", 16, 16},
+    {1670, L"IDB_BTN_MEETING", 16, 16},
+    {1671, L"IDB_BTN_NO_DISTURB", 16, 16},
+    {1672, L"IDB_BTN_OFFLINE", 16, 16},
+    {1228, L"IDB_CONTACT_ICON_BK", 40, 40},
+    {1912, L"IDB_CONTACT_ICON_BK_128", 128, 128},
+    {1715, L"IDB_CHS_VIEW_HOVE_MASK", 160, 120},
+    {1716, L"IDB_CHS_VIEW_SELT_MASK", 160, 120},
+    {1723, L"IDB_POLL_HOVE_MASK", 160, 120},
+    {1724, L"IDB_POLL_SELT_MASK", 160, 120},
+};
+static_assert(sizeof(kCachePictures) / sizeof(kCachePictures[0]) == 35, "the cache holds 35 pictures");
+
+// The guide swaps its indicator strip and photo per page at run time, so the
+// layout scan only ever sees the first page's; these are all of them.
+const WantedPicture kGuidePictures[] = {
+    {0, L"IDB_START_IMAGE_1", 85, 19},      {0, L"IDB_START_IMAGE_2", 85, 19},
+    {0, L"IDB_START_IMAGE_3", 85, 19},      {0, L"IDB_START_IMAGE_4", 85, 19},
+    {0, L"IDB_START_DLG_PHOTO_1", 312, 300}, {0, L"IDB_START_DLG_PHOTO_2", 312, 300},
+    {0, L"IDB_START_DLG_PHOTO_3", 312, 300}, {0, L"IDB_START_DLG_PHOTO_4", 312, 300},
+};
+
+int VisiblePixels(const Picture& p)
+{
+    int n = 0;
+    for (size_t i = 3; i < p.rgba.size(); i += 4)
+        n += p.rgba[i] != 0;
+    return n;
+}
+
+TEST_F(ResourceLibrary, HoldsEveryPictureTheImageCacheLoads)
+{
+    std::set<WORD> seen;
+    for (const auto& w : kCachePictures) {
+        SCOPED_TRACE(Narrow(w.name) + " " + std::to_string(w.id));
+        EXPECT_TRUE(seen.insert(w.id).second) << "listed twice";
+        EXPECT_EQ(w.id, ImageId(w.name)) << "resource.ini numbers it otherwise";
+        Picture p;
+        ASSERT_TRUE(LoadPicture(w.id, L"PNG", p)) << "missing or does not decode";
+        EXPECT_EQ(w.width, p.width);
+        EXPECT_EQ(w.height, p.height);
+        EXPECT_GT(VisiblePixels(p), 0) << "draws nothing";
+    }
+}
+
+TEST_F(ResourceLibrary, HoldsEveryPageOfTheStartGuide)
+{
+    std::vector<std::string> photos;
+    for (const auto& w : kGuidePictures) {
+        SCOPED_TRACE(Narrow(w.name));
+        WORD id = ImageId(w.name);
+        ASSERT_NE(0, id) << "not in resource.ini";
+        Picture p;
+        ASSERT_TRUE(LoadPicture(id, L"png", p)) << id << " missing or does not decode";
+        EXPECT_EQ(w.width, p.width);
+        EXPECT_EQ(w.height, p.height);
+        EXPECT_GT(VisiblePixels(p), 0) << "draws nothing";
+        photos.emplace_back(p.rgba.begin(), p.rgba.end());
+    }
+    // Each page shows its own indicator and photo.
+    EXPECT_EQ(photos.size(), std::set<std::string>(photos.begin(), photos.end()).size());
+}
+
+const XmlElement* FindByName(const XmlElement& e, const std::wstring& name)
+{
+    const XmlAttribute* a = e.Find(L"name");
+    if (a && a->value == name)
+        return &e;
+    for (const auto& c : e.children)
+        if (const XmlElement* found = FindByName(c, name))
+            return found;
+    return nullptr;
+}
+
+// The guide window finds these controls by name; a missing one leaves its
+// page blank or its button dead.
+TEST_F(ResourceLibrary, StartGuideLayoutHoldsTheControlsTheWindowFinds)
+{
+    std::string bytes;
+    std::wstring text;
+    ASSERT_TRUE(ResourceBytes(module, MAKEINTRESOURCEW(1474), L"XML", bytes));
+    ASSERT_TRUE(CXmlDocument::Decode(bytes, text));
+    CXmlDocument doc;
+    ASSERT_TRUE(doc.Parse(text)) << Narrow(doc.Error());
+    const XmlAttribute* size = doc.Root().Find(L"size");
+    ASSERT_NE(nullptr, size);
+    EXPECT_EQ(L"700,350", size->value);
+
+    const struct { const wchar_t* name; const wchar_t* pos; bool visible; } controls[] = {
+        {L"VLStartDlg", nullptr, true},
+        {L"BtnClose", L"665,0,700,35", true},
+        {L"BtnPre", L"102,265,128,291", true},
+        {L"BtnNext", L"216,265,242,291", true},
+        {L"BtnExperience", L"216,254,264,302", false},
+        {L"VLStartPic", L"97,106,330,263", true},
+        {L"VLStart", L"143,275,203,283", true},
+        {L"VLStartPhoto", L"345,26,657,326", true},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(Narrow(c.name));
+        const XmlElement* e = FindByName(doc.Root(), c.name);
+        ASSERT_NE(nullptr, e) << "not in the layout";
+        const XmlAttribute* visible = e->Find(L"visible");
+        EXPECT_EQ(c.visible, !visible || visible->value != L"false");
+        if (c.pos) {
+            const XmlAttribute* pos = e->Find(L"pos");
+            ASSERT_NE(nullptr, pos);
+            EXPECT_EQ(c.pos, pos->value);
+        }
+    }
+    const XmlElement* root = nullptr;
+    for (const auto& c : doc.Root().children)
+        if (c.name != L"Font" && !root)
+            root = &c;
+    EXPECT_EQ(root, FindByName(doc.Root(), L"VLStartDlg")) << "the timer's owner is the root";
+}
+
 // The program icons, linked into this test as into the main program, load at
 // the sizes the window class, the tray and the chat groups ask for.
 TEST(ProgramIcons, LoadAtTheirSizes)

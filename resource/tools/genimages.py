@@ -486,6 +486,324 @@ PICTURES = {
 }
 
 
+# ---- first-start guide --------------------------------------------------------
+
+def solid(c, l, t, r, b, colour):
+    """An axis-aligned block on whole pixels; no sampling needed."""
+    rgb = tuple(v / 255.0 for v in colour[:3])
+    a = colour[3] / 255.0
+    for y in range(max(0, t), min(c.h, b)):
+        for x in range(max(0, l), min(c.w, r)):
+            c.blend(x, y, rgb, a)
+
+
+def guide_indicator(page):
+    # Four dots, the current page's one long and blue.
+    c = Canvas(85, 19)
+    x = 6.0
+    for i in range(4):
+        if i == page:
+            draw(c, rrect(x, 6.5, x + 22, 12.5, 3), BLUE)
+            x += 22 + 9
+        else:
+            draw(c, circle(x + 3, 9.5, 3), (200, 206, 214, 255))
+            x += 6 + 9
+    return c
+
+
+def guide_page_button(forward):
+    def paint(c, ox, state):
+        ring_col = [(200, 206, 214, 255), BLUE_HOT, BLUE_DOWN, (230, 232, 236, 255)][state]
+        draw(c, ring(ox + 13, 13, 12.5, 11), ring_col)
+        if state in (1, 2):
+            draw(c, circle(ox + 13, 13, 11), (240, 245, 252, 255))
+        col = [GREY, BLUE_HOT, BLUE_DOWN, (215, 215, 215, 255)][state]
+        tip, back = (16, 10) if forward else (10, 16)
+        draw(c, line(ox + back, 8, ox + tip, 13, 1.8), col)
+        draw(c, line(ox + tip, 13, ox + back, 18, 1.8), col)
+    return strip(26, 26, 4, paint)
+
+
+def guide_experience():
+    # A round button; the text sits on it, black, and white on the hot fill.
+    def paint(c, ox, state):
+        if state in (1, 2):
+            draw(c, circle(ox + 24, 24, 23.5), BLUE_HOT if state == 1 else BLUE_DOWN)
+        else:
+            col = (230, 232, 236, 255) if state == 3 else BLUE
+            draw(c, ring(ox + 24, 24, 23.5, 22), col)
+    return strip(48, 48, 4, paint)
+
+
+def public_close():
+    def paint(c, ox, state):
+        if state in (1, 2):
+            draw(c, rrect(ox, 0, ox + 35, 35, 0), RED if state == 1 else (160, 30, 20, 255))
+        col = WHITE if state in (1, 2) else ((153, 153, 153, 110) if state == 3 else (153, 153, 153, 255))
+        draw(c, line(ox + 12.5, 12.5, ox + 22.5, 22.5, 1.6), col)
+        draw(c, line(ox + 22.5, 12.5, ox + 12.5, 22.5, 1.6), col)
+    return strip(35, 35, 4, paint)
+
+
+def guide_photo(page):
+    # A light card with a stylised screen showing what the page is about.
+    c = Canvas(312, 300)
+    solid(c, 0, 0, 312, 300, (238, 243, 250, 255))
+    draw(c, circle(250, 60, 80), (226, 235, 248, 255))
+    draw(c, rrect(46, 70, 266, 210, 8), (52, 60, 72, 255))
+    solid(c, 56, 80, 256, 200, (255, 255, 255, 255))
+    draw(c, rrect(136, 210, 176, 228, 2), (52, 60, 72, 255))
+    draw(c, rrect(106, 226, 206, 234, 4), (52, 60, 72, 255))
+    if page == 0:
+        # New skin: a title bar, a side list and content blocks in the skin's blue.
+        solid(c, 56, 80, 256, 98, BLUE[:3] + (255,))
+        solid(c, 56, 98, 110, 200, (228, 236, 248, 255))
+        for i in range(4):
+            draw(c, circle(70, 112 + i * 22, 6), (160, 190, 235, 255))
+            solid(c, 80, 109 + i * 22, 104, 115 + i * 22, (190, 205, 228, 255))
+        solid(c, 120, 108, 246, 150, (210, 225, 246, 255))
+        solid(c, 120, 158, 180, 190, (226, 234, 246, 255))
+        solid(c, 186, 158, 246, 190, (226, 234, 246, 255))
+    elif page == 1:
+        # Network: three signal arcs over a node.
+        cx, cy = 156, 172
+        for r in (60, 42, 24):
+            arc, box = ring(cx, cy, r, r - 7)
+            draw(c, ((lambda x, y, f=arc: f(x, y) and y < cy - abs(x - cx) * 0.6), box), BLUE)
+        draw(c, circle(cx, cy, 8), BLUE)
+    elif page == 2:
+        # Audio and video: a camera with a sound wave.
+        draw(c, rrect(90, 112, 170, 168, 8), BLUE)
+        draw(c, ((lambda x, y: x >= 170 and x <= 200 and abs(y - 140) <= (x - 166) * 0.9),
+                 (170, 112, 200, 168)), BLUE)
+        for i, h in enumerate((14, 30, 46, 30, 14)):
+            solid(c, 212 + i * 8, 140 - h // 2, 217 + i * 8, 140 + h // 2, (120, 160, 220, 255))
+    else:
+        # Templates: a stack of cards, the front one with a check mark.
+        draw(c, rrect(112, 104, 212, 176, 6), (190, 205, 228, 255))
+        draw(c, rrect(102, 114, 202, 186, 6), (160, 190, 235, 255))
+        draw(c, rrect(92, 124, 192, 196, 6), BLUE)
+        draw(c, line(122, 160, 136, 174, 5), WHITE)
+        draw(c, line(136, 174, 164, 144, 5), WHITE)
+    return c
+
+
+# ---- pictures the main program's image cache holds --------------------------
+
+def group_icon(size, persistent, selected):
+    c = Canvas(size, size)
+    k = size / 16.0
+    if selected:
+        col = WHITE
+    else:
+        col = BLUE if persistent else (120, 160, 220, 255)
+    draw(c, circle(6 * k, 5.5 * k, 2.8 * k), col)
+    draw(c, circle(11 * k, 6 * k, 2.3 * k), col)
+    body, _ = circle(6 * k, 15 * k, 5.5 * k)
+    draw(c, ((lambda x, y: body(x, y) and y < 14 * k), (0, 9 * k, 12 * k, 14 * k)), col)
+    body2, _ = circle(11 * k, 14.5 * k, 4.3 * k)
+    draw(c, ((lambda x, y: body2(x, y) and y < 14 * k), (6 * k, 9 * k, 16 * k, 14 * k)), col)
+    if not persistent:
+        # A temporary group wears a small clock.
+        draw(c, circle(12.5 * k, 12.5 * k, 3.3 * k), WHITE if not selected else BLUE)
+        draw(c, ring(12.5 * k, 12.5 * k, 3.3 * k, 2.4 * k), col)
+        draw(c, line(12.5 * k, 11 * k, 12.5 * k, 12.7 * k, 0.8 * k), col)
+    return c
+
+
+def meeting_icon(size, selected):
+    c = Canvas(size, size)
+    k = size / 16.0
+    col = WHITE if selected else (46, 160, 110, 255)
+    draw(c, rrect(1 * k, 4 * k, 11 * k, 12 * k, 1.5 * k), col)
+    draw(c, ((lambda x, y: 11 * k <= x <= 15 * k and abs(y - 8 * k) <= (x - 10 * k) * 0.9),
+             (11 * k, 4 * k, 15 * k, 12 * k)), col)
+    return c
+
+
+def row_icon(glyph):
+    c = Canvas(16, 16)
+    glyph(c, (136, 146, 160, 255))
+    return c
+
+
+def r_name(c, col):
+    draw(c, circle(8, 5, 3), col)
+    body, _ = circle(8, 15, 6)
+    draw(c, ((lambda x, y: body(x, y) and y < 14.5), (2, 9, 14, 14.5)), col)
+
+
+def r_number(c, col):
+    for x in (6, 10):
+        draw(c, line(x, 2.5, x - 1.5, 13.5, 1.4), col)
+    for y in (6, 10):
+        draw(c, line(2.5, y, 13.5, y, 1.4), col)
+
+
+def r_phone(c, col):
+    draw(c, rrect(2, 9, 14, 14, 1.5), col)
+    draw(c, rrect(1.5, 3, 14.5, 6.5, 2), col)
+    draw(c, rrect(6, 6, 10, 9, 0), col)
+
+
+def r_mobile(c, col):
+    draw(c, frame(4, 1.5, 12, 14.5, 1.4, 1.5), col)
+    draw(c, circle(8, 12.3, 0.9), col)
+
+
+def r_email(c, col):
+    draw(c, frame(1.5, 3.5, 14.5, 12.5, 1.3, 1), col)
+    draw(c, line(2.5, 4.5, 8, 8.5, 1.3), col)
+    draw(c, line(8, 8.5, 13.5, 4.5, 1.3), col)
+
+
+def r_department(c, col):
+    draw(c, rrect(6, 1.5, 10, 5, 0.5), col)
+    draw(c, line(8, 5, 8, 8, 1.2), col)
+    draw(c, line(3, 8, 13, 8, 1.2), col)
+    for x in (3, 13):
+        draw(c, line(x, 8, x, 10.5, 1.2), col)
+        draw(c, rrect(x - 2, 10.5, x + 2, 14, 0.5), col)
+
+
+def r_brief(c, col):
+    draw(c, frame(2.5, 1.5, 13.5, 14.5, 1.3, 1), col)
+    for y in (5, 8, 11):
+        draw(c, line(5, y, 11, y, 1.2), col)
+
+
+def r_position(c, col):
+    draw(c, frame(1.5, 5, 14.5, 14, 1.3, 1.2), col)
+    draw(c, frame(5.5, 2, 10.5, 5.5, 1.2, 0.5), col)
+    draw(c, line(2, 9, 14, 9, 1.2), col)
+
+
+def r_company(c, col):
+    draw(c, frame(3, 1.5, 13, 14.5, 1.3), col)
+    for y in (4.5, 7.5, 10.5):
+        for x in (6, 10):
+            draw(c, rrect(x - 0.9, y - 0.9, x + 0.9, y + 0.9, 0), col)
+
+
+def r_alias(c, col):
+    draw(c, line(3, 13, 11.5, 4.5, 2.2), col)
+    draw(c, line(12.5, 3.5, 13.5, 2.5, 2.2), col)
+    draw(c, line(2.5, 14.5, 7, 14.5, 1.2), col)
+
+
+def r_ip(c, col):
+    draw(c, ring(8, 8, 6.5, 5.3), col)
+    draw(c, line(1.5, 8, 14.5, 8, 1.1), col)
+    ell, _ = ring(8, 8, 6.5, 5.3)
+    draw(c, ((lambda x, y: abs((x - 8) / 3.0) ** 2 + ((y - 8) / 6.5) ** 2 <= 1.0
+              and abs((x - 8) / 2.0) ** 2 + ((y - 8) / 5.4) ** 2 >= 1.0), (4, 1, 12, 15)), col)
+
+
+def r_satellite(c, col):
+    draw(c, rrect(6, 6, 10, 10, 0.8), col)
+    draw(c, rrect(0.5, 6.5, 5, 9.5, 0.5), col)
+    draw(c, rrect(11, 6.5, 15.5, 9.5, 0.5), col)
+    draw(c, line(8, 10, 8, 13, 1.1), col)
+    draw(c, ring(8, 15.5, 3.5, 2.4), col)
+
+
+STATE_COLOURS = {
+    "online": (46, 180, 70, 255),
+    "leave": (245, 180, 0, 255),
+    "meeting": (0, 150, 220, 255),
+    "busy": RED,
+    "offline": (170, 175, 182, 255),
+}
+
+
+def state_icon(state):
+    c = Canvas(16, 16)
+    draw(c, circle(8, 8, 7.5), WHITE)
+    draw(c, circle(8, 8, 6), STATE_COLOURS[state])
+    if state == "leave":
+        draw(c, line(8, 4.5, 8, 8.5, 1.4), WHITE)
+        draw(c, line(8, 8.5, 10.5, 10, 1.4), WHITE)
+    elif state == "busy":
+        draw(c, line(5, 8, 11, 8, 1.8), WHITE)
+    elif state == "meeting":
+        draw(c, rrect(4.5, 6, 9.5, 10, 0.8), WHITE)
+        draw(c, ((lambda x, y: 9.5 <= x <= 11.8 and abs(y - 8) <= (x - 9) * 0.9), (9.5, 6, 12, 10)), WHITE)
+    elif state == "offline":
+        draw(c, ring(8, 8, 3, 1.8), WHITE)
+    return c
+
+
+def head_background(size):
+    # A pale round plate the head picture sits on, with a thin edge.
+    c = Canvas(size, size)
+    r = size / 2.0
+    draw(c, circle(r, r, r - 0.25), (214, 222, 232, 255))
+    draw(c, circle(r, r, r - max(1.0, size / 40.0)), (240, 244, 249, 255))
+    return c
+
+
+def tile_mask(colour, selected):
+    # A frame around a see-through centre that the tile stretches over its
+    # video; hover adds a faint tint, selection a heavier frame.
+    c = Canvas(160, 120)
+    if not selected:
+        solid(c, 0, 0, 160, 120, colour[:3] + (40,))
+    draw(c, frame(0, 0, 160, 120, 3 if selected else 2), colour)
+    return c
+
+
+GUIDE_PICTURES = {
+    "IDB_PUBLIC_BTN_CLOSE": public_close,
+    "IDB_BTN_START_PRE_PAGE": lambda: guide_page_button(False),
+    "IDB_BTN_START_NEXT_PAGE": lambda: guide_page_button(True),
+    "IDB_BTN_START_EXPERIENCE": guide_experience,
+}
+for _page in range(4):
+    GUIDE_PICTURES["IDB_START_IMAGE_%d" % (_page + 1)] = (lambda p=_page: guide_indicator(p))
+    GUIDE_PICTURES["IDB_START_DLG_PHOTO_%d" % (_page + 1)] = (lambda p=_page: guide_photo(p))
+
+CACHE_PICTURES = {
+    "IDB_CHAT_GROUP_PRES_SMALL": lambda: group_icon(16, True, False),
+    "IDB_CHAT_GROUP_TEMP_SMALL": lambda: group_icon(16, False, False),
+    "IDB_MEETING_SMALL": lambda: meeting_icon(16, False),
+    "IDB_CHAT_GROUP_PRES_CHAT_TITLE": lambda: group_icon(20, True, False),
+    "IDB_CHAT_GROUP_TEMP_CHAT_TITLE": lambda: group_icon(20, False, False),
+    "IDB_CONF_GROUP_CHAT_TITLE": lambda: meeting_icon(20, False),
+    "IDB_CHAT_GROUP_PRES_CHAT_TITLE_SEL": lambda: group_icon(20, True, True),
+    "IDB_CHAT_GROUP_TEMP_CHAT_TITLE_SEL": lambda: group_icon(20, False, True),
+    "IDB_CONF_GROUP_CHAT_TITLE_SEL": lambda: meeting_icon(20, True),
+    "IDB_CHAT_GROUP_PRES_SEL_SMALL": lambda: group_icon(16, True, True),
+    "IDB_CHAT_GROUP_TEMP_SEL_SMALL": lambda: group_icon(16, False, True),
+    "IDB_MEETING_SEL_SMALL": lambda: meeting_icon(16, True),
+    "IDB_CONTACT_INFO_SATELLITE_ICON": lambda: row_icon(r_satellite),
+    "IDB_CONTACT_INFO_NAME_ICON": lambda: row_icon(r_name),
+    "IDB_CONTACT_INFO_E164_ICON": lambda: row_icon(r_number),
+    "IDB_CONTACT_INFO_PHONE_ICON": lambda: row_icon(r_phone),
+    "IDB_CONTACT_INFO_MOBILE_ICON": lambda: row_icon(r_mobile),
+    "IDB_CONTACT_INFO_EMAIL_ICON": lambda: row_icon(r_email),
+    "IDB_CONTACT_INFO_DEPARTMENT_ICON": lambda: row_icon(r_department),
+    "IDB_CONTACT_INFO_BRIEF_ICON": lambda: row_icon(r_brief),
+    "IDB_CONTACT_INFO_POSITION_ICON": lambda: row_icon(r_position),
+    "IDB_CONTACT_INFO_COMPANY_ICON": lambda: row_icon(r_company),
+    "IDB_CONTACT_INFO_ALIAS_ICON": lambda: row_icon(r_alias),
+    "IDB_CONTACT_INFO_IP_ICON": lambda: row_icon(r_ip),
+    "IDB_BTN_ONLINE": lambda: state_icon("online"),
+    "IDB_BTN_LEAVE": lambda: state_icon("leave"),
+    "IDB_BTN_MEETING": lambda: state_icon("meeting"),
+    "IDB_BTN_NO_DISTURB": lambda: state_icon("busy"),
+    "IDB_BTN_OFFLINE": lambda: state_icon("offline"),
+    "IDB_CONTACT_ICON_BK": lambda: head_background(40),
+    "IDB_CONTACT_ICON_BK_128": lambda: head_background(128),
+    "IDB_CHS_VIEW_HOVE_MASK": lambda: tile_mask(BLUE_HOT, False),
+    "IDB_CHS_VIEW_SELT_MASK": lambda: tile_mask(BLUE, True),
+    "IDB_POLL_HOVE_MASK": lambda: tile_mask((46, 180, 70, 255), False),
+    "IDB_POLL_SELT_MASK": lambda: tile_mask((46, 180, 70, 255), True),
+}
+
+PICTURES.update(GUIDE_PICTURES)
+PICTURES.update(CACHE_PICTURES)
+
+
 # ---- program icons -------------------------------------------------------------
 # Velmora.exe carries these as its own icon resources (the application icon
 # 496, the tray's state icons and the chat-group icons); the generator writes
