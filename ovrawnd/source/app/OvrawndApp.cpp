@@ -390,7 +390,12 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     g_pMainLogic = new CMainLogic();
     login.ApplyCmdLineServer();
     if (IMtcConfig* pConfig = GetConfigPtr())
+    {
+        // A first start refills the automatic-login servers with the defaults.
+        if (m_bFirstStart)
+            pConfig->GetServerType();
         pConfig->SetAudioPriorFlag(m_bFirstStart);
+    }
 
     // Notifications sent while the main window is being made already find
     // their receivers.
