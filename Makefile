@@ -1,9 +1,12 @@
 # make test: set up, build, run every test under Wine.  make run: start the client.
+# Two flavours: build/ holds the 32-bit product, build-x64/ the 64-bit test
+# flavour of the same sources; VELMORA_FLAVOURS=32, 64 or both narrows them.
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
 export VELMORA_DEPS ?= $(HOME)/.cache/velmora-deps
-export VELMORA_DEPS_PREFIX := $(VELMORA_DEPS)/prefix
-export VELMORA_BUILD := $(abspath $(BUILD))
+export VELMORA_BUILD32 := $(abspath $(BUILD))
+export VELMORA_BUILD64 := $(abspath $(BUILD))-x64
+export JOBS
 
 .PHONY: all setup configure build test run bench clean
 
@@ -13,21 +16,19 @@ setup:
 	@bash scripts/setup
 
 configure: setup
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-	    -DVELMORA_DEPS_PREFIX=$(VELMORA_DEPS_PREFIX) >/dev/null
+	@scripts/build configure
 
-build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+build: setup
+	@scripts/build
 
 test: build
-	@scripts/with-display ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
+	@scripts/run-tests
 
 run: build
 	@scripts/run-client
 
 bench: build
-	@cmake --build $(BUILD) --target benches -j $(JOBS)
-	@scripts/with-display scripts/run-benches $(BUILD)/bench
+	@scripts/run-benches
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(VELMORA_BUILD32) $(VELMORA_BUILD64)

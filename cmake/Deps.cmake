@@ -4,7 +4,7 @@ set(VELMORA_DEPS_PREFIX "$ENV{VELMORA_DEPS_PREFIX}" CACHE PATH "Prefix of the ta
 if(NOT VELMORA_DEPS_PREFIX)
   message(FATAL_ERROR "VELMORA_DEPS_PREFIX is not set: run scripts/setup (make test does)")
 endif()
-set(_mingw /usr/i686-w64-mingw32)
+set(_mingw /usr/${VELMORA_TRIPLE})
 
 function(_velmora_dep name lib)
   cmake_parse_arguments(D "" "" "INCLUDES;DEFS;LINKS" ${ARGN})

@@ -20,13 +20,24 @@ set(CMAKE_IMPORT_LIBRARY_SUFFIX ".lib")
 add_compile_definitions(UNICODE _UNICODE __USE_MINGW_ANSI_STDIO=0
                         WINVER=0x0601 _WIN32_WINNT=0x0601 _WIN32_IE=0x0800 NOMINMAX)
 add_compile_options(-Wall -Wno-unknown-pragmas -Wno-unused-function
-                    $<$<COMPILE_LANGUAGE:CXX>:-Wno-invalid-offsetof>)
+                    $<$<COMPILE_LANGUAGE:CXX>:-Wno-invalid-offsetof>
+                    # The 64-bit test flavour must see the same code: no pointer
+                    # may pass through a narrower integer.
+                    $<$<COMPILE_LANGUAGE:C>:-Werror=pointer-to-int-cast> -Werror=int-to-pointer-cast)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(VELMORA_FLAVOUR 64)
+else()
+  set(VELMORA_FLAVOUR 32)
+endif()
 # No compiler runtime DLL beside the deliverables: libgcc, libstdc++ and
 # winpthread go into each binary.
 add_link_options(-static -static-libgcc -static-libstdc++)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c65001")
 
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run)
+# The emulator carries its build folder, so ctest picks the right Wine and
+# prefix whichever flavour it runs.
+set(CMAKE_CROSSCOMPILING_EMULATOR env VELMORA_BUILD=${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/scripts/wine-run)
+file(WRITE ${CMAKE_BINARY_DIR}/velmora-flavour "${VELMORA_FLAVOUR}\n")
 set(VELMORA_TEST_BIN ${CMAKE_BINARY_DIR}/tests)
 set(VELMORA_TEST_TIMEOUT 180 CACHE STRING "Seconds before a hung test program fails")
 

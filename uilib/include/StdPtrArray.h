@@ -35,6 +35,6 @@ protected:
     int m_nCount;
     int m_nAllocated;
 };
-static_assert(sizeof(CStdPtrArray) == 3 * sizeof(void*), "CStdPtrArray layout");
+static_assert(sizeof(CStdPtrArray) == (sizeof(void*) == 8 ? 16 : 12), "CStdPtrArray layout");
 
 }  // namespace LumoraCore

@@ -26,6 +26,6 @@ protected:
     int m_nCount;
     int m_nAllocated;
 };
-static_assert(sizeof(CStdValArray) == 4 * 4, "CStdValArray layout");
+static_assert(sizeof(CStdValArray) == (sizeof(void*) == 8 ? 24 : 16), "CStdValArray layout");
 
 }  // namespace LumoraCore

@@ -205,7 +205,8 @@ void SetThreadName(DWORD threadId, const char* name)
         DWORD flags;
     };
 #pragma pack(pop)
-    static_assert(sizeof(TThreadNameInfo) == 16, "debugger's thread-name record");
+    // The name is a pointer: 16 bytes on 32-bit Windows, 24 on 64-bit.
+    static_assert(sizeof(TThreadNameInfo) == (sizeof(void*) == 8 ? 24 : 16), "debugger's thread-name record");
     TThreadNameInfo info = {0x1000, name, threadId, 0};
     // A debugger sees the exception first; without one this handler lets
     // execution go on.

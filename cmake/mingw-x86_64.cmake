@@ -1,0 +1,15 @@
+# Cross toolchain of the 64-bit test flavour: the same sources for 64-bit
+# Windows with mingw-w64 (posix thread model). The product itself is 32-bit.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(VELMORA_TRIPLE x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER   ${VELMORA_TRIPLE}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${VELMORA_TRIPLE}-g++-posix)
+set(CMAKE_RC_COMPILER  ${VELMORA_TRIPLE}-windres)
+set(CMAKE_AR           ${VELMORA_TRIPLE}-ar CACHE FILEPATH "")
+set(CMAKE_RANLIB       ${VELMORA_TRIPLE}-ranlib CACHE FILEPATH "")
+set(CMAKE_FIND_ROOT_PATH /usr/${VELMORA_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
