@@ -154,10 +154,13 @@ TEST_F(ResourceLibrary, HoldsNoCodeAndLoadsAsData)
     std::string pe = ReadFileBytes(BinPath(L"ovraresource.dll"));
     ASSERT_GT(pe.size(), sizeof(IMAGE_DOS_HEADER));
     auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(pe.data());
-    ASSERT_LT(static_cast<size_t>(dos->e_lfanew) + sizeof(IMAGE_NT_HEADERS32), pe.size());
-    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(pe.data() + dos->e_lfanew);
+    // Built with the program that reads it: PE32 for the product, PE32+ in the 64-bit flavour.
+    ASSERT_LT(static_cast<size_t>(dos->e_lfanew) + sizeof(IMAGE_NT_HEADERS), pe.size());
+    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(pe.data() + dos->e_lfanew);
     ASSERT_EQ(IMAGE_NT_SIGNATURE, nt->Signature);
-    EXPECT_EQ(IMAGE_FILE_MACHINE_I386, nt->FileHeader.Machine);
+    EXPECT_EQ(sizeof(void*) == 8 ? IMAGE_FILE_MACHINE_AMD64 : IMAGE_FILE_MACHINE_I386, nt->FileHeader.Machine);
+    EXPECT_EQ(sizeof(void*) == 8 ? IMAGE_NT_OPTIONAL_HDR64_MAGIC : IMAGE_NT_OPTIONAL_HDR32_MAGIC,
+              nt->OptionalHeader.Magic);
     EXPECT_TRUE(nt->FileHeader.Characteristics & IMAGE_FILE_DLL);
     EXPECT_EQ(0u, nt->OptionalHeader.AddressOfEntryPoint);
     // The linker always writes an import table; it must end at its first entry.

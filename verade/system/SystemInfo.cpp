@@ -1,5 +1,7 @@
 #include "system/SystemInfo.h"
 
+#include <cstddef>
+
 namespace {
 
 bool ReadVersionInfo(OSVERSIONINFOEXW* vi)
@@ -216,11 +218,20 @@ int GetProcessorCount()
         reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQuerySystemInformation")));
     if (!query)
         return 1;
-    // SYSTEM_BASIC_INFORMATION: the processor count is the byte at offset 40.
-    BYTE info[44] = {0};
-    if (query(0, info, sizeof(info), nullptr) != 0)
+    // SYSTEM_BASIC_INFORMATION: three pointer-sized fields before the count,
+    // so the count sits at offset 40 on 32-bit Windows and 56 on 64-bit; the
+    // call refuses any other buffer size.
+    struct TBasicInfo
+    {
+        ULONG reserved, timerResolution, pageSize, physicalPages, lowestPage, highestPage, granularity;
+        ULONG_PTR minimumAddress, maximumAddress, activeProcessors;
+        CCHAR processors;
+    };
+    static_assert(offsetof(TBasicInfo, processors) == (sizeof(void*) == 8 ? 56 : 40), "processor count");
+    TBasicInfo info = {};
+    if (query(0, &info, sizeof(info), nullptr) != 0)
         return 1;
-    return info[40] ? info[40] : 1;
+    return info.processors > 0 ? info.processors : 1;
 }
 
 int EnableTimeZonePrivilege()
