@@ -36,7 +36,7 @@ public:
     enum SeekPosition { begin = 0, current = 1, end = 2 };
 
     CUIFile();
-    CUIFile(int hFile);   // attaches without owning
+    CUIFile(INT_PTR hFile);   // attaches without owning; int-sized in the 32-bit product
     CUIFile(const wchar_t* pszFileName, unsigned nOpenFlags);
 
     virtual unsigned long GetPosition() const;

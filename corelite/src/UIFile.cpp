@@ -34,8 +34,8 @@ void CopyPath(wchar_t* dst, const wchar_t* src)
 
 CUIFile::CUIFile() : m_hFile(INVALID_HANDLE_VALUE), m_bCloseOnDelete(FALSE) {}
 
-CUIFile::CUIFile(int hFile)
-    : m_hFile(reinterpret_cast<HANDLE>(static_cast<INT_PTR>(hFile))), m_bCloseOnDelete(FALSE)
+CUIFile::CUIFile(INT_PTR hFile)
+    : m_hFile(reinterpret_cast<HANDLE>(hFile)), m_bCloseOnDelete(FALSE)
 {
 }
 

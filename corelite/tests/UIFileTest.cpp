@@ -108,12 +108,12 @@ TEST(UIFile, HandleOwnershipAndPaths)
     HANDLE raw = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(raw, INVALID_HANDLE_VALUE);
     {
-        CUIFile attached(static_cast<int>(reinterpret_cast<INT_PTR>(raw)));
+        CUIFile attached(reinterpret_cast<INT_PTR>(raw));
     }
     DWORD flags = 0;
     EXPECT_TRUE(GetHandleInformation(raw, &flags));   // the destructor left it open
     {
-        CUIFile attached(static_cast<int>(reinterpret_cast<INT_PTR>(raw)));
+        CUIFile attached(reinterpret_cast<INT_PTR>(raw));
         attached.Close();
         EXPECT_EQ(attached.m_hFile, INVALID_HANDLE_VALUE);
     }

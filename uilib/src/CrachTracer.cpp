@@ -46,14 +46,14 @@ void CCrachTracer::PrintNotifyMessage() {
         deq.pop_back();
         WCHAR szEntry[2048];
         _snwprintf(szEntry, 2047,
-                   L"%03d: %s [pSender:]%08p [pOrigSender:]%08p [MsgType:]%12s [wParam:]%u [lParam:]%u "
-                   L"[ptMouse:]%3u,%3u [dwTimestamp:]%10u [bAsyc:]%d [SendName:]%12s [ProcWnd:]%08X "
+                   L"%03d: %s [pSender:]%08p [pOrigSender:]%08p [MsgType:]%12s [wParam:]%Iu [lParam:]%Iu "
+                   L"[ptMouse:]%3u,%3u [dwTimestamp:]%10u [bAsyc:]%d [SendName:]%12s [ProcWnd:]%08IX "
                    L"[ProcWndClass:]%12s [ProcWndText:]%12s",
                    ++n, TimeText(p->tmSend).GetData(), static_cast<void*>(p->pSender),
-                   static_cast<void*>(p->pOrigSender), p->sType.GetData(), static_cast<unsigned>(p->wParam),
-                   static_cast<unsigned>(p->lParam), static_cast<unsigned>(p->ptMouse.x),
+                   static_cast<void*>(p->pOrigSender), p->sType.GetData(), p->wParam,
+                   static_cast<UINT_PTR>(p->lParam), static_cast<unsigned>(p->ptMouse.x),
                    static_cast<unsigned>(p->ptMouse.y), static_cast<unsigned>(p->dwTimestamp), p->bAsync ? 1 : 0,
-                   p->sSenderName.GetData(), static_cast<unsigned>(reinterpret_cast<UINT_PTR>(p->hWndPaint)),
+                   p->sSenderName.GetData(), reinterpret_cast<UINT_PTR>(p->hWndPaint),
                    p->sWndClass.GetData(), p->sWndText.GetData());
         szEntry[2047] = L'\0';
         WriteEntry(sPath, szEntry);
@@ -70,9 +70,9 @@ void CCrachTracer::PrintControlDestructMap() {
         TCtrlCrashTracer* p = deq.back();
         deq.pop_back();
         WCHAR szEntry[2048];
-        _snwprintf(szEntry, 2047, L"%03d: %s [Pointer:]%08p [Name:]%16s [OwnWnd:]%08X [WndClass:]%16s [WndCaption:]%s\t ",
+        _snwprintf(szEntry, 2047, L"%03d: %s [Pointer:]%08p [Name:]%16s [OwnWnd:]%08IX [WndClass:]%16s [WndCaption:]%s\t ",
                    ++n, TimeText(p->tmDestroy).GetData(), p->pControl, p->sName.GetData(),
-                   static_cast<unsigned>(reinterpret_cast<UINT_PTR>(p->hWndOwner)), p->sWndClass.GetData(),
+                   reinterpret_cast<UINT_PTR>(p->hWndOwner), p->sWndClass.GetData(),
                    p->sWndText.GetData());
         szEntry[2047] = L'\0';
         WriteEntry(sPath, szEntry);

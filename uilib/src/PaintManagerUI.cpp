@@ -1311,8 +1311,8 @@ void CPaintManagerUI::HandleMouseLeave() {
 
 void CPaintManagerUI::PaintWindow(WPARAM wParam) {
     if (!::IsWindow(m_hWndPaint)) {
-        CLumoraLogPrint::Log(L"[CPaintManagerUI::MessageHandler]\x53E5\x67C4\x65E0\x6548 m_hWndPaint:%x",
-                             static_cast<unsigned>(reinterpret_cast<UINT_PTR>(m_hWndPaint)));
+        CLumoraLogPrint::Log(L"[CPaintManagerUI::MessageHandler]\x53E5\x67C4\x65E0\x6548 m_hWndPaint:%Ix",
+                             reinterpret_cast<UINT_PTR>(m_hWndPaint));
         return;
     }
     RECT rcPaint = {};
@@ -1370,8 +1370,8 @@ void CPaintManagerUI::PaintWindow(WPARAM wParam) {
         if (m_hbmpOffscreen == NULL) m_hbmpOffscreen = ::CreateCompatibleBitmap(m_hDcPaint, szClient.cx, szClient.cy);
         HDC hdc = ::BeginPaint(m_hWndPaint, &ps);
         if (hdc == NULL && wParam == 0) {
-            CLumoraLogPrint::Log(L"[CPaintManagerUI::MessageHandler]BeginPaint return null, m_hWndPaint:%x\xFF0C" L"err=%x",
-                                 static_cast<unsigned>(reinterpret_cast<UINT_PTR>(m_hWndPaint)),
+            CLumoraLogPrint::Log(L"[CPaintManagerUI::MessageHandler]BeginPaint return null, m_hWndPaint:%Ix\xFF0C" L"err=%x",
+                                 reinterpret_cast<UINT_PTR>(m_hWndPaint),
                                  static_cast<unsigned>(::GetLastError()));
             ::EndPaint(m_hWndPaint, &ps);
             return;

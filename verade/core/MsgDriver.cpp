@@ -78,9 +78,9 @@ void CMsgDriver::Deliver(uint32_t dwEvent, void* pBody1, void* pBody2)
         if (!pModule)
         {
             wchar_t szLine[160];
-            _snwprintf(szLine, 159, L"[CMsgDriver::OnTarskMessageComing]*itr为空，消息参数为：dwEvent:%d，wparam：%d, lparam:%d",
-                       static_cast<int>(dwEvent), static_cast<int>(reinterpret_cast<uintptr_t>(pBody1)),
-                       static_cast<int>(reinterpret_cast<uintptr_t>(pBody2)));
+            _snwprintf(szLine, 159, L"[CMsgDriver::OnTarskMessageComing]*itr为空，消息参数为：dwEvent:%d，wparam：%Id, lparam:%Id",
+                       static_cast<int>(dwEvent), reinterpret_cast<INT_PTR>(pBody1),
+                       reinterpret_cast<INT_PTR>(pBody2));
             szLine[159] = L'\0';
             WriteMsgErrorLog(szLine);
             continue;

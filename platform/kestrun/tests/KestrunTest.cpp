@@ -100,7 +100,8 @@ protected:
         if (!process)
             return DWORD(-1);
         DWORD code = DWORD(-2);
-        if (WaitForSingleObject(process, 60000) == WAIT_OBJECT_0)
+        // A dump under a loaded Wine can take a minute.
+        if (WaitForSingleObject(process, 120000) == WAIT_OBJECT_0)
             GetExitCodeProcess(process, &code);
         else
             TerminateProcess(process, 1);
