@@ -21,7 +21,10 @@ configure: setup
 build: setup
 	@scripts/build
 
-test: build
+# A flavour that cannot run here fails before anything is built.
+test: setup
+	@scripts/run-tests --check
+	@scripts/build
 	@scripts/run-tests
 
 run: build
