@@ -167,18 +167,18 @@ void MakeReport()
     }
     wchar_t detail[96] = L"";
     if (er && er->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && er->NumberParameters >= 2)
-        _snwprintf(detail, 96, L", %s of 0x%08lX", er->ExceptionInformation[0] == 1 ? L"write" : L"read",
-                   static_cast<unsigned long>(er->ExceptionInformation[1]));
+        _snwprintf(detail, 96, L", %s of 0x%08IX", er->ExceptionInformation[0] == 1 ? L"write" : L"read",
+                   er->ExceptionInformation[1]);
     detail[95] = 0;
     const wchar_t* zipName = wcsrchr(r.zipPath, L'\\');
     wchar_t line[2048];
     _snwprintf(line, 2048,
-               L"[%04u-%02u-%02u %02u:%02u:%02u] %s %s crashed: 0x%08lX (%s%s) at 0x%08lX in %s+0x%lX%s, "
+               L"[%04u-%02u-%02u %02u:%02u:%02u] %s %s crashed: 0x%08lX (%s%s) at 0x%08IX in %s+0x%IX%s, "
                L"thread %lu; dump %s; report %s%s%s\r\n",
                st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute, st.wSecond, g_state.appName, g_state.version,
                static_cast<unsigned long>(r.exceptionCode), ExceptionName(r.exceptionCode), detail,
-               static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(at)), modName,
-               static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(at) - reinterpret_cast<ULONG_PTR>(mod)),
+               reinterpret_cast<ULONG_PTR>(at), modName,
+               reinterpret_cast<ULONG_PTR>(at) - reinterpret_cast<ULONG_PTR>(mod),
                IsProductModule(mod) ? L" (product module)" : L"", static_cast<unsigned long>(g_state.crashThread),
                dumped ? L"written" : L"not written", zipName ? zipName + 1 : r.zipPath, g_state.tag[0] ? L"; " : L"",
                g_state.tag);
