@@ -58,9 +58,17 @@ endfunction()
 # velmora_test(NAME name SOURCES ... [LIBS ...] [DATA dir] [TIMEOUT s])
 # One GoogleTest program, run by ctest under Wine. DATA names a fixture folder,
 # reachable in the test as the wide text VELMORA_TEST_DATA.
+# Where a flavour's tests cannot run (32-bit code on a machine without it),
+# its test programs are declared but left out of the build.
+option(VELMORA_TESTS "Build and register the test programs" ON)
+
 function(velmora_test)
   cmake_parse_arguments(T "" "NAME;DATA;TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
+  if(VELMORA_TESTS)
+    add_executable(${T_NAME} ${T_SOURCES})
+  else()
+    add_executable(${T_NAME} EXCLUDE_FROM_ALL ${T_SOURCES})
+  endif()
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
   if(T_DATA)
@@ -70,6 +78,9 @@ function(velmora_test)
   endif()
   velmora_wine_path(wbin "${VELMORA_BIN}")
   target_compile_definitions(${T_NAME} PRIVATE "VELMORA_BIN_DIR=L\"${wbin}\"")
+  if(NOT VELMORA_TESTS)
+    return()
+  endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT ${VELMORA_TEST_TIMEOUT})
