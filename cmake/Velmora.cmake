@@ -41,6 +41,9 @@ file(WRITE ${CMAKE_BINARY_DIR}/velmora-flavour "${VELMORA_FLAVOUR}\n")
 set(VELMORA_TEST_BIN ${CMAKE_BINARY_DIR}/tests)
 set(VELMORA_TEST_TIMEOUT 180 CACHE STRING "Seconds before a hung test program fails")
 
+set(CMAKE_UNITY_BUILD ON)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+
 # GoogleTest from Debian's sources, built for the target.
 if(EXISTS /usr/src/googletest/CMakeLists.txt)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)

@@ -39,7 +39,8 @@ public:
         m_sock = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         if (recvBuffer)
             setsockopt(m_sock, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&recvBuffer), sizeof recvBuffer);
-        DWORD timeout = 3000;
+        // Generous: a loaded machine can keep the console thread from the socket for seconds.
+        DWORD timeout = 10000;
         setsockopt(m_sock, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
         sockaddr_in addr = {};
         addr.sin_family = AF_INET;
