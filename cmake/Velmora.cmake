@@ -58,6 +58,12 @@ endfunction()
 # velmora_test(NAME name SOURCES ... [LIBS ...] [DATA dir] [TIMEOUT s])
 # One GoogleTest program, run by ctest under Wine. DATA names a fixture folder,
 # reachable in the test as the wide text VELMORA_TEST_DATA.
+# Programs that handle 8-bit text (conversions, the string class, markup and
+# skins, settings files, logs, configuration, language files): make test runs
+# them again under the English and Japanese ANSI code pages.
+set(VELMORA_CODEPAGE_TESTS corvane_tests corelite_tests lumora_tests lexora_tests
+    verade_config_tests verade_log_tests ovrawnd_setting_tests ovrawnd_log_tests ovrawnd_login_tests)
+
 function(velmora_test)
   cmake_parse_arguments(T "" "NAME;DATA;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -75,6 +81,9 @@ function(velmora_test)
     set(T_TIMEOUT ${VELMORA_TEST_TIMEOUT})
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(T_NAME IN_LIST VELMORA_CODEPAGE_TESTS)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS codepage)
+  endif()
 endfunction()
 
 # velmora_bench(NAME name SOURCES ... [LIBS ...]): a benchmark program for `make bench`.
