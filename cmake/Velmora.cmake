@@ -58,13 +58,19 @@ function(velmora_wine_path out path)
   set(${out} "Z:${win}" PARENT_SCOPE)
 endfunction()
 
-# velmora_test(NAME name SOURCES ... [LIBS ...] [DATA dir] [TIMEOUT s])
-# One GoogleTest program, run by ctest under Wine. DATA names a fixture folder,
-# reachable in the test as the wide text VELMORA_TEST_DATA.
 # Where a flavour's tests cannot run (32-bit code on a machine without it),
 # its test programs are declared but left out of the build.
 option(VELMORA_TESTS "Build and register the test programs" ON)
 
+# Programs that handle 8-bit text (conversions, the string class, markup and
+# skins, settings files, logs, configuration, language files): make test runs
+# them again under the English and Japanese ANSI code pages.
+set(VELMORA_CODEPAGE_TESTS corvane_tests corelite_tests lumora_tests lexora_tests
+    verade_config_tests verade_log_tests ovrawnd_setting_tests ovrawnd_log_tests ovrawnd_login_tests)
+
+# velmora_test(NAME name SOURCES ... [LIBS ...] [DATA dir] [TIMEOUT s])
+# One GoogleTest program, run by ctest under Wine. DATA names a fixture folder,
+# reachable in the test as the wide text VELMORA_TEST_DATA.
 function(velmora_test)
   cmake_parse_arguments(T "" "NAME;DATA;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(VELMORA_TESTS)
@@ -89,6 +95,9 @@ function(velmora_test)
     set(T_TIMEOUT ${VELMORA_TEST_TIMEOUT})
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(T_NAME IN_LIST VELMORA_CODEPAGE_TESTS)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS codepage)
+  endif()
 endfunction()
 
 # velmora_bench(NAME name SOURCES ... [LIBS ...]): a benchmark program for `make bench`.

@@ -303,25 +303,42 @@ TEST(UIString, ComparisonsAreOrdinal)
     EXPECT_LT(CUIString(L"abc").CompareNoCase(L"ABD"), 0);
 }
 
-TEST(UIString, AnsiTextConvertsThroughCodePage936)
+// ANSI texts follow the machine's code page; the suite runs under 936, 932 and 1252.
+TEST(UIString, AnsiTextConvertsThroughTheMachinesCodePage)
 {
-    ASSERT_EQ(GetACP(), 936u);
-    const char gbk[] = "\xD6\xD0\xCE\xC4ok";   // 中文ok
-    CUIString s(gbk);
-    EXPECT_STREQ(s, L"\x4E2D\x6587ok");
-    EXPECT_EQ(s.GetLength(), 4);
-    EXPECT_EQ(s.GetAllocLength(), 6);   // the byte count, not the units produced
+    struct Expect {
+        UINT codePage;
+        const char* ansi;
+        const wchar_t* wide;
+        const wchar_t* firstTwoBytes;
+    };
+    const Expect table[] = {
+        {936, "\xD6\xD0\xCE\xC4ok", L"\x4E2D\x6587ok", L"\x4E2D"},    // 中文ok
+        {932, "\x92\x86\x95\xB6ok", L"\x4E2D\x6587ok", L"\x4E2D"},
+        {1252, "\xE9t\xE9ok", L"\x00E9t\x00E9ok", L"\x00E9t"},        // étéok
+    };
+    const Expect* e = nullptr;
+    for (const Expect& x : table)
+        if (x.codePage == GetACP())
+            e = &x;
+    ASSERT_NE(e, nullptr) << "no expectations for code page " << GetACP();
+    const int bytes = static_cast<int>(strlen(e->ansi));
+
+    CUIString s(e->ansi);
+    EXPECT_STREQ(s, e->wide);
+    EXPECT_EQ(s.GetLength(), static_cast<int>(wcslen(e->wide)));
+    EXPECT_EQ(s.GetAllocLength(), bytes);   // the byte count, not the units produced
 
     CUIString assigned(L"previous text");
-    assigned = gbk;
-    EXPECT_STREQ(assigned, L"\x4E2D\x6587ok");
+    assigned = e->ansi;
+    EXPECT_STREQ(assigned, e->wide);
 
-    CUIString counted(gbk, 2);
-    EXPECT_STREQ(counted, L"\x4E2D");
+    CUIString counted(e->ansi, 2);
+    EXPECT_STREQ(counted, e->firstTwoBytes);
 
     char back[16];
-    EXPECT_EQ(StringProbe::_UnicodeToANSI(back, L"\x4E2D\x6587ok", sizeof(back)), 7);
-    EXPECT_STREQ(back, gbk);
+    EXPECT_EQ(StringProbe::_UnicodeToANSI(back, e->wide, sizeof(back)), bytes + 1);
+    EXPECT_STREQ(back, e->ansi);
     EXPECT_EQ(StringProbe::_UnicodeToANSI(back, L"x", 0), 0);
     wchar_t wide[3];
     StringProbe::_ANSIToUnicode(wide, "abcdef", 3);

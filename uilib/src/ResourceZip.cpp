@@ -1,6 +1,7 @@
 #include "ResourceZip.h"
 #include <minizip/unzip.h>
 #include <minizip/iowin32.h>
+#include "StrConv.h"
 #include <stdlib.h>
 #include <string.h>
 #include <string>
@@ -51,21 +52,15 @@ int ZCALLBACK MemClose(voidpf, voidpf stream) {
 }
 int ZCALLBACK MemError(voidpf, voidpf) { return 0; }
 
-std::string ToUtf8(LPCWSTR s) {
-    int n = WideCharToMultiByte(CP_UTF8, 0, s, -1, NULL, 0, NULL, NULL);
+// An archive's entry name in one code page, with '/' as zip separators.
+std::string EntryName(UINT cp, LPCWSTR s) {
+    int n = WideCharToMultiByte(cp, 0, s, -1, NULL, 0, NULL, NULL);
     if (n <= 0) return std::string();
     std::string out(n, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, s, -1, &out[0], n, NULL, NULL);
+    WideCharToMultiByte(cp, 0, s, -1, &out[0], n, NULL, NULL);
     out.resize(n - 1);
-    return out;
-}
-
-std::string ToAnsi(LPCWSTR s) {
-    int n = WideCharToMultiByte(CP_ACP, 0, s, -1, NULL, 0, NULL, NULL);
-    if (n <= 0) return std::string();
-    std::string out(n, '\0');
-    WideCharToMultiByte(CP_ACP, 0, s, -1, &out[0], n, NULL, NULL);
-    out.resize(n - 1);
+    for (std::string::size_type i = 0; i < out.size(); i++)
+        if (out[i] == '\\') out[i] = '/';
     return out;
 }
 }  // namespace
@@ -122,17 +117,20 @@ int CResourceZip::ReadEntry(HANDLE hZip, LPCWSTR pstrName, BYTE** ppData, DWORD*
     *pSize = 0;
     MemZip* z = reinterpret_cast<MemZip*>(hZip);
     if (!z || !z->uf || !pstrName) return ZIP_NOT_FOUND;
-    // Entry names are matched without regard to case; archives written on
-    // Windows store them in UTF-8 or in the ANSI code page.
-    std::string sUtf8 = ToUtf8(pstrName);
-    for (std::string::size_type i = 0; i < sUtf8.size(); i++)
-        if (sUtf8[i] == '\\') sUtf8[i] = '/';
-    if (unzLocateFile(z->uf, sUtf8.c_str(), 2) != UNZ_OK) {
-        std::string sAnsi = ToAnsi(pstrName);
-        for (std::string::size_type i = 0; i < sAnsi.size(); i++)
-            if (sAnsi[i] == '\\') sAnsi[i] = '/';
-        if (unzLocateFile(z->uf, sAnsi.c_str(), 2) != UNZ_OK) return ZIP_NOT_FOUND;
+    // Entry names are matched without regard to case. Archives store them in
+    // UTF-8, or as the zip tool's machine wrote them: skins are made on
+    // Chinese machines (GBK), a local one may use this machine's code page.
+    const UINT codePages[] = {CP_UTF8, CP_GBK, CP_ACP};
+    const int tries = GetACP() == CP_GBK ? 2 : 3;
+    std::string tried;
+    bool found = false;
+    for (int i = 0; i < tries && !found; i++) {
+        std::string name = EntryName(codePages[i], pstrName);
+        if (i > 0 && name == tried) continue;  // a plain ASCII name reads alike in all three
+        found = unzLocateFile(z->uf, name.c_str(), 2) == UNZ_OK;
+        tried.swap(name);
     }
+    if (!found) return ZIP_NOT_FOUND;
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(z->uf, &info, NULL, 0, NULL, 0, NULL, 0) != UNZ_OK) return ZIP_FAILED;
     if (info.uncompressed_size == 0) return ZIP_EMPTY;

@@ -141,19 +141,23 @@ TEST(Markup, CollapsesBlanksOnlyWhenAsked) {
 }
 
 TEST(Markup, LoadsUtf8WithAndWithoutBomUtf16AndAnsi) {
-    // "名" in UTF-8, UTF-16 and code page 936.
-    std::string utf8 = "<a n=\"\xE5\x90\x8D\"/>";
+    // A character of the running code page: "名" under 936 and 932, "é" under 1252.
+    const bool western = GetACP() == 1252;
+    const wchar_t* expect = western ? L"\x00E9" : L"\x540D";
+    std::string utf8 = western ? "<a n=\"\xC3\xA9\"/>" : "<a n=\"\xE5\x90\x8D\"/>";
     std::string bom = "\xEF\xBB\xBF" + utf8;
-    std::string gbk = "<a n=\"\xC3\xFB\"/>";
-    const unsigned char le[] = {0xFF, 0xFE, '<', 0, 'a', 0, ' ', 0, 'n', 0, '=', 0, '"', 0, 0x0D, 0x54, '"', 0, '/', 0, '>', 0};
-    const unsigned char be[] = {0xFE, 0xFF, 0, '<', 0, 'a', 0, ' ', 0, 'n', 0, '=', 0, '"', 0x54, 0x0D, 0, '"', 0, '/', 0, '>'};
+    std::string ansi = western ? "<a n=\"\xE9\"/>" : GetACP() == 932 ? "<a n=\"\x96\xBC\"/>" : "<a n=\"\xC3\xFB\"/>";
+    ASSERT_TRUE(western || GetACP() == 932 || GetACP() == 936) << "no character for code page " << GetACP();
+    const unsigned char lo = static_cast<unsigned char>(expect[0] & 0xFF), hi = static_cast<unsigned char>(expect[0] >> 8);
+    const unsigned char le[] = {0xFF, 0xFE, '<', 0, 'a', 0, ' ', 0, 'n', 0, '=', 0, '"', 0, lo, hi, '"', 0, '/', 0, '>', 0};
+    const unsigned char be[] = {0xFE, 0xFF, 0, '<', 0, 'a', 0, ' ', 0, 'n', 0, '=', 0, '"', hi, lo, 0, '"', 0, '/', 0, '>'};
     struct Case {
         std::string bytes;
         int encoding;
     } cases[] = {
         {utf8, CMarkup::XMLFILE_ENCODING_UTF8},
         {bom, CMarkup::XMLFILE_ENCODING_UTF8},
-        {gbk, CMarkup::XMLFILE_ENCODING_ASNI},
+        {ansi, CMarkup::XMLFILE_ENCODING_ASNI},
         {std::string(reinterpret_cast<const char*>(le), sizeof(le)), CMarkup::XMLFILE_ENCODING_UNICODE},
         {std::string(reinterpret_cast<const char*>(be), sizeof(be)), CMarkup::XMLFILE_ENCODING_UNICODE},
     };
@@ -162,11 +166,26 @@ TEST(Markup, LoadsUtf8WithAndWithoutBomUtf16AndAnsi) {
         std::string copy = c.bytes;
         ASSERT_TRUE(xml.LoadFromMem(reinterpret_cast<BYTE*>(&copy[0]), static_cast<DWORD>(copy.size()), c.encoding))
             << c.encoding;
-        EXPECT_STREQ(xml.GetRoot().GetAttributeValue(L"n"), L"\x540D") << c.encoding;
+        EXPECT_STREQ(xml.GetRoot().GetAttributeValue(L"n"), expect) << c.encoding << " under code page " << GetACP();
     }
     CMarkup nobom;
     std::string noMark = "<a/>";
     EXPECT_FALSE(nobom.LoadFromMem(reinterpret_cast<BYTE*>(&noMark[0]), 4, CMarkup::XMLFILE_ENCODING_UNICODE));
+}
+
+// Entry names as zip tools on Chinese machines store them (GBK, no UTF-8 flag),
+// and one as a Japanese machine would (code page 932).
+TEST(Markup, FindsArchiveEntriesNamedInGbkUnderEveryCodePage) {
+    ResourceFolder res(VELMORA_TEST_DATA L"\\");
+    CPaintManagerUI::SetResourceZip(L"skin_gbk.zip", false);
+    CMarkup window;
+    ASSERT_TRUE(window.LoadFromFile(L"\x7A97\x53E3.xml")) << "code page " << GetACP();   // 窗口.xml
+    EXPECT_STREQ(window.GetRoot().GetName(), L"Window");
+    CMarkup button;
+    ASSERT_TRUE(button.LoadFromFile(L"\x76AE\x80A4\\\x6309\x94AE.xml")) << "code page " << GetACP();   // 皮肤\按钮.xml
+    EXPECT_STREQ(button.GetRoot().GetName(), L"Button");
+    CMarkup local;
+    EXPECT_EQ(local.LoadFromFile(L"\x540D\x524D.xml"), GetACP() == 932) << "code page " << GetACP();   // 名前.xml
 }
 
 TEST(Markup, FileErrorsAndTruncatedFiles) {

@@ -174,7 +174,7 @@ int CConfig::UpdateUsedNetInfo(const TMtUsedNetInfo* ptInfo)
     in_addr tAddr;
     tAddr.s_addr = ptInfo->dwIp;
     wchar_t szIp[32] = {0};
-    CopyCharToTChar(inet_ntoa(tAddr), szIp, 32);
+    CopyCharToTChar(inet_ntoa(tAddr), szIp, 32);   // a dotted address: ASCII on any machine
     configlog::Login(L"[CConfig::UpdateUsedNetInfo]dwIp: %s, emUsedType: %d", szIp, static_cast<int>(ptInfo->dwType));
     m_tUsedNetInfo.dwType = ptInfo->dwType;
     m_tUsedNetInfo.dwIp = ptInfo->dwIp;
@@ -497,7 +497,7 @@ int CConfig::LoginV4GK()
     if (IsDigitsAndDots(strAddr))
     {
         char szAddr[64] = {0};
-        CopyTCharToChar(strAddr, szAddr, sizeof(szAddr));
+        CopyTCharToChar(strAddr, szAddr, sizeof(szAddr));   // digits and dots only
         dwIp = inet_addr(szAddr);
     }
     CUIString strPort = GetProxyPort().Left(15);

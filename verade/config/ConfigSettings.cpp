@@ -8,6 +8,7 @@
 
 #include "ConfigFiles.h"
 #include "ConfigLog.h"
+#include "LegacyIni.h"
 #include "ModulePath.h"
 #include "ProfileIni.h"
 #include "VerAde.h"
@@ -43,6 +44,7 @@ CUIString IndexedKey(const wchar_t* pszPrefix, int nIndex)
 std::vector<int> FindIndexedKeys(const wchar_t* pszFile, const wchar_t* pszSection, const wchar_t* pszPrefix)
 {
     std::vector<int> vecIndex;
+    ConvertLegacyIniOnce(pszFile);
     std::vector<wchar_t> buf(8192);
     for (;;)
     {

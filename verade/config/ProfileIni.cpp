@@ -4,6 +4,8 @@
 #include <cwchar>
 #include <string>
 
+#include "LegacyIni.h"
+
 namespace
 {
 // Only a full path: a bare name would make the profile functions use the
@@ -15,6 +17,17 @@ bool HasFile(const wchar_t* pszFile)
     if (pszFile[1] == L':' && pszFile[2] == L'\\')
         return true;
     return pszFile[0] == L'\\' && pszFile[1] == L'\\';
+}
+
+// A usable file, brought to UTF-16 first when an earlier version left it in
+// GBK: otherwise its texts would be read, and written, in this machine's
+// code page.
+bool OpenFile(const wchar_t* pszFile)
+{
+    if (!HasFile(pszFile))
+        return false;
+    ConvertLegacyIniOnce(pszFile);
+    return true;
 }
 
 // A key that the file can hold as one "key=value" line.
@@ -65,7 +78,7 @@ bool CProfileIni::ParseInt(const wchar_t* pszText, int* pnValue)
 
 int CProfileIni::GetInt(const wchar_t* pszFile, const wchar_t* pszSection, const wchar_t* pszKey, int nDefault)
 {
-    if (!HasFile(pszFile))
+    if (!OpenFile(pszFile))
         return nDefault;
     wchar_t szValue[32] = {0};
     GetPrivateProfileStringW(pszSection, pszKey, L"", szValue, 32, pszFile);
@@ -85,7 +98,7 @@ CUIString CProfileIni::GetText(const wchar_t* pszFile, const wchar_t* pszSection
 {
     if (nChars < 1)
         return CUIString();
-    if (!HasFile(pszFile))
+    if (!OpenFile(pszFile))
         return CUIString(pszDefault ? pszDefault : L"").Left(nChars - 1);
     CUIString strValue;
     wchar_t* pBuf = strValue.GetBuffer(nChars);
@@ -125,7 +138,7 @@ void CProfileIni::SetFlag(const wchar_t* pszFile, const wchar_t* pszSection, con
 void CProfileIni::SetText(const wchar_t* pszFile, const wchar_t* pszSection, const wchar_t* pszKey,
                           const wchar_t* pszValue)
 {
-    if (!HasFile(pszFile) || !IsPlainKey(pszKey))
+    if (!IsPlainKey(pszKey) || !OpenFile(pszFile))
         return;
     // A line break inside a value would start new keys or sections of the
     // file: texts from users and servers stay on their own line.
@@ -139,12 +152,12 @@ void CProfileIni::SetText(const wchar_t* pszFile, const wchar_t* pszSection, con
 
 void CProfileIni::DeleteKey(const wchar_t* pszFile, const wchar_t* pszSection, const wchar_t* pszKey)
 {
-    if (HasFile(pszFile))
+    if (OpenFile(pszFile))
         WritePrivateProfileStringW(pszSection, pszKey, nullptr, pszFile);
 }
 
 void CProfileIni::DeleteSection(const wchar_t* pszFile, const wchar_t* pszSection)
 {
-    if (HasFile(pszFile))
+    if (OpenFile(pszFile))
         WritePrivateProfileStringW(pszSection, nullptr, nullptr, pszFile);
 }

@@ -37,7 +37,8 @@ void EchoOnConsole(const CUIString& line)
 {
     int units = line.GetLength();
     std::string narrow(static_cast<size_t>(units) * 2 + 1, '\0');
-    // Characters the local code page lacks come out as its default character.
+    // A local echo: the console shows the machine's code page, and characters
+    // it lacks come out as its default character.
     int n = WideCharToMultiByte(CP_ACP, 0, line, units, &narrow[0], units * 2, nullptr, nullptr);
     if (n <= 0)
         return;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/ConfigFiles.h"
+#include "config/ProfileIni.h"
 #include "IMtcConfig.h"
 #include "ZqvMtCfgTypes.h"
 #include "core/MsgDriver.h"
@@ -60,10 +61,7 @@ std::wstring FromUtf8(const std::string& s)
 // A text of the configuration module's login.ini, wherever it keeps it.
 std::string ReadLoginIni(const wchar_t* section, const wchar_t* key, const wchar_t* def)
 {
-    CUIString strIni = CConfigFiles::GetLoginIni();
-    wchar_t sz[129] = {};
-    GetPrivateProfileStringW(section, key, def, sz, 129, strIni);
-    return ToUtf8(sz);
+    return ToUtf8(CProfileIni::GetText(CConfigFiles::GetLoginIni(), section, key, def, 129));
 }
 
 // Host names used when the configuration names none; both are settings.
@@ -166,8 +164,7 @@ std::string CLoginServices::GetSusAddr()
 
 void CLoginServices::SetSusAddr(const std::string& addr)
 {
-    CUIString strIni = CConfigFiles::GetLoginIni();
-    WritePrivateProfileStringW(L"SusSvrAddr", L"SusAddr", FromUtf8(addr).c_str(), strIni);
+    CProfileIni::SetText(CConfigFiles::GetLoginIni(), L"SusSvrAddr", L"SusAddr", FromUtf8(addr).c_str());
 }
 
 std::string CLoginServices::GetDefaultSusHost()
@@ -186,9 +183,7 @@ std::string CLoginServices::GetRecvFolder()
     CUIString strIni = CConfigFiles::GetUserConfigIni();
     if (strIni.IsEmpty())
         return std::string();
-    wchar_t sz[260] = {};
-    GetPrivateProfileStringW(L"FileTransfer", L"RecvPath", L"", sz, 260, strIni);
-    return ToUtf8(sz);
+    return ToUtf8(CProfileIni::GetText(strIni, L"FileTransfer", L"RecvPath", L"", 260));
 }
 
 void CLoginServices::SetXapList(const TZqvXapList& list) { ZqvMt_SetXAPListCfgCmd(&list, ZQVMT_SESSION); }

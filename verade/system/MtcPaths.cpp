@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "LegacyIni.h"
 #include "UICriticalSection.h"
 #include "system/DataDir.h"
 
@@ -46,6 +47,7 @@ CUIString CachedPath(CUIString& cache, const wchar_t* tail)
 int ReadPreLoginPlatformType()
 {
     CUIString ini = GetLoginIniPath();
+    ConvertLegacyIniOnce(ini);
     return static_cast<int>(GetPrivateProfileIntW(L"PreLoginPlatform", L"PlatformType", 0, ini));
 }
 

@@ -16,6 +16,7 @@
 #include "ITranslator.h"
 #include "IMtcConfig.h"
 #include "InkPanel.h"
+#include "LegacyIni.h"
 #include "PaintManagerUI.h"
 #include "ResourceHandle.h"
 #include "VerAde.h"
@@ -201,6 +202,7 @@ bool COvrawndApp::LoadLanguage()
 
     // The other programs read the language here. The profile function itself
     // is used so that its error tells a refused write apart.
+    ConvertLegacyIniOnce(GetLoginIniPath());
     SetLastError(0);
     if (!WritePrivateProfileStringW(L"LangType", L"loginlang", strLang, GetLoginIniPath()) &&
         GetLastError() == ERROR_ACCESS_DENIED)

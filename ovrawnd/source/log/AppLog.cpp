@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CorvaneString.h"
 #include "Tarsk.h"
 #include "VerAdeLog.h"
 #include "log/LogCategory.h"
@@ -42,18 +43,6 @@ void WriteTo(CUIString (*getPath)(), const wchar_t* text)
 void Print(const char* text)
 {
     TarskPrintf(TRUE, FALSE, "%s", text);
-}
-
-CUIString Widen(const char* text, UINT codePage)
-{
-    int n = MultiByteToWideChar(codePage, 0, text, -1, nullptr, 0);
-    if (n <= 0)
-        return CUIString();
-    CUIString out;
-    wchar_t* buffer = out.GetBuffer(n);
-    MultiByteToWideChar(codePage, 0, text, -1, buffer, n);
-    out.ReleaseBuffer();
-    return out;
 }
 
 }  // namespace
@@ -111,7 +100,8 @@ void UiLog(const char* format, ...)
     std::string text = FormatUiLog(format, args);
     va_end(args);
     Print(text.c_str());
-    UiWriteErrLog(Widen(text.c_str(), CP_ACP));
+    // The program's narrow literals are UTF-8 as compiled, on any machine.
+    UiWriteErrLog(CopyUtf8ToCStringT(text.c_str()));
 }
 
 std::string FormatUiErr(const char* sourceFile, int line)
@@ -132,7 +122,7 @@ void UiErr(const char* sourceFile, int line)
 {
     std::string text = FormatUiErr(sourceFile, line);
     Print(text.c_str());
-    WriteErrLog(Widen(text.c_str(), CP_UTF8));
+    WriteErrLog(CopyUtf8ToCStringT(text.c_str()));
 }
 
 void UiLogW(const wchar_t* format, ...)

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "LegacyIni.h"
+
 #include "system/AppPaths.h"
 
 CLoginLogic& CLoginLogic::Instance()
@@ -77,6 +79,7 @@ void CLoginLogic::ApplyCmdLineServer(const CUIString& strIniPath)
     if (!m_bCmdLineLogin || m_strServerAddr.IsEmpty())
         return;
     const wchar_t* pszIni = strIniPath;
+    ConvertLegacyIniOnce(pszIni);
     WritePrivateProfileStringW(L"Server", L"AutoLogin", L"0", pszIni);
 
     const int nOldCount = static_cast<int>(GetPrivateProfileIntW(L"Server", L"SerCount", 0, pszIni));

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "LegacyIni.h"
 #include "UICriticalSection.h"
 
 namespace {
@@ -32,6 +33,7 @@ int CIniFile::ReadInt(const wchar_t* path, const wchar_t* section, const wchar_t
 {
     if (!path || !*path)
         return def;
+    ConvertLegacyIniOnce(path);
     return static_cast<int>(GetPrivateProfileIntW(section, key, def, path));
 }
 
@@ -40,6 +42,7 @@ CUIString CIniFile::ReadText(const wchar_t* path, const wchar_t* section, const 
 {
     if (!path || !*path || capacity < 1)
         return CUIString(def);
+    ConvertLegacyIniOnce(path);
     std::vector<wchar_t> buffer(static_cast<size_t>(capacity), 0);
     GetPrivateProfileStringW(section, key, def ? def : L"", buffer.data(),
                              static_cast<DWORD>(capacity), path);
@@ -52,6 +55,9 @@ bool CIniFile::WriteText(const wchar_t* path, const wchar_t* section, const wcha
 {
     if (!path || !*path || !section)
         return false;
+    // A file an earlier version left in GBK would get this value in the
+    // machine's code page, and its other texts misread: convert it first.
+    ConvertLegacyIniOnce(path);
     WriteLock().Lock();
     // A fresh name each time: the profile functions cache files by name.
     static LONG seq = 0;

@@ -1,4 +1,6 @@
 // Reads and writes of one profile (ini) file, UTF-16 with a byte-order mark.
+// A file an earlier version wrote without the mark (GBK) is converted before
+// the first read or write of the process.
 #pragma once
 
 #include "UIString.h"

@@ -2,6 +2,7 @@
 // The CUIString forms of the corvane helpers, for callers that link corelite.
 // They are thin inline layers over the buffer functions of the library, so
 // corvane.dll itself does not depend on corelite.
+#include <string.h>
 #include <vector>
 
 #include "FileDigest.h"
@@ -9,34 +10,34 @@
 #include "StrConv.h"
 #include "UIString.h"
 
-// UTF-8 -> CUIString.
-inline CUIString CopyUtf8ToCStringT(const char* pszUtf8)
-{
-    CUIString out;
-    if (!pszUtf8 || !*pszUtf8)
-        return out;
-    int need = MultiByteToWideChar(CP_UTF8, 0, pszUtf8, -1, nullptr, 0);
-    if (need <= 1)
-        return out;
-    wchar_t* p = out.GetBuffer(need);
-    int n = CopyUtf8ToTChar(pszUtf8, p, need);
-    out.ReleaseBuffer(n);
-    return out;
-}
-
-// Local code page -> CUIString.
-inline CUIString CopyCharToCStringT(const char* pszText)
+// A multi-byte text never needs more UTF-16 units than it has bytes.
+inline CUIString CopyMultiToCStringT(int (*pfnCopy)(const char*, wchar_t*, int, int), const char* pszText)
 {
     CUIString out;
     if (!pszText || !*pszText)
         return out;
-    int need = MultiByteToWideChar(CP_ACP, 0, pszText, -1, nullptr, 0);
-    if (need <= 1)
-        return out;
+    const int need = static_cast<int>(strlen(pszText)) + 1;
     wchar_t* p = out.GetBuffer(need);
-    int n = CopyCharToTChar(pszText, p, need);
-    out.ReleaseBuffer(n);
+    out.ReleaseBuffer(pfnCopy(pszText, p, need, -1));
     return out;
+}
+
+// UTF-8 -> CUIString.
+inline CUIString CopyUtf8ToCStringT(const char* pszUtf8)
+{
+    return CopyMultiToCStringT(&CopyUtf8ToTChar, pszUtf8);
+}
+
+// GBK -> CUIString, whatever the machine's code page (see StrConv.h).
+inline CUIString CopyGbkToCStringT(const char* pszGbk)
+{
+    return CopyMultiToCStringT(&CopyGbkToTChar, pszGbk);
+}
+
+// The machine's code page -> CUIString, for local things only.
+inline CUIString CopyCharToCStringT(const char* pszText)
+{
+    return CopyMultiToCStringT(&CopyCharToTChar, pszText);
 }
 
 // CUIString -> UTF-8 in a buffer of nSize bytes, terminator included.
@@ -45,7 +46,13 @@ inline int CopyCStringTToUtf8(const CUIString& str, char* pszOut, int nSize)
     return CopyTCharToUtf8(static_cast<const wchar_t*>(str), pszOut, nSize);
 }
 
-// CUIString -> local code page in a buffer of nSize bytes.
+// CUIString -> GBK in a buffer of nSize bytes, terminator included.
+inline int CopyCStringTToGbk(const CUIString& str, char* pszOut, int nSize)
+{
+    return CopyTCharToGbk(static_cast<const wchar_t*>(str), pszOut, nSize);
+}
+
+// CUIString -> the machine's code page in a buffer of nSize bytes, for local things only.
 inline int CopyCStringTToChar(const CUIString& str, char* pszOut, int nSize)
 {
     return CopyTCharToChar(static_cast<const wchar_t*>(str), pszOut, nSize);

@@ -4,6 +4,7 @@
 // corelite add CorvaneString.h for the CUIString forms.
 #include "CallAddr.h"
 #include "FileDigest.h"
+#include "LegacyIni.h"
 #include "ModulePath.h"
 #include "NetAdapter.h"
 #include "PwdCipher.h"

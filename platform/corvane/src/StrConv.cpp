@@ -15,6 +15,18 @@ int BoundedLen(const char* src, int srcLen)
     return nul ? static_cast<int>(static_cast<const char*>(nul) - src) : srcLen;
 }
 
+// A lead byte at the very end has lost its second half: leave it out rather
+// than let it decode to a stray character.
+int WithoutDanglingLead(UINT cp, const char* src, int len)
+{
+    if (cp == CP_UTF8)
+        return len;
+    int i = 0;
+    while (i < len)
+        i += IsDBCSLeadByteEx(cp, static_cast<BYTE>(src[i])) ? 2 : 1;
+    return i > len ? len - 1 : len;
+}
+
 int WideToMulti(UINT cp, const wchar_t* src, char* dst, int dstBytes)
 {
     if (!dst || dstBytes <= 0)
@@ -52,7 +64,7 @@ int MultiToWide(UINT cp, const char* src, int srcBytes, wchar_t* dst, int dstCha
     dst[0] = 0;
     if (!src)
         return 0;
-    const int len = BoundedLen(src, srcBytes);
+    const int len = WithoutDanglingLead(cp, src, BoundedLen(src, srcBytes));
     if (len == 0)
         return 0;
     const int need = MultiByteToWideChar(cp, 0, src, len, nullptr, 0);
@@ -87,6 +99,16 @@ int CopyUtf8ToTChar(const char* src, wchar_t* dst, int dstChars, int srcBytes)
     return MultiToWide(CP_UTF8, src, srcBytes, dst, dstChars);
 }
 
+int CopyTCharToGbk(const wchar_t* src, char* dst, int dstBytes)
+{
+    return WideToMulti(CP_GBK, src, dst, dstBytes);
+}
+
+int CopyGbkToTChar(const char* src, wchar_t* dst, int dstChars, int srcBytes)
+{
+    return MultiToWide(CP_GBK, src, srcBytes, dst, dstChars);
+}
+
 int CopyTCharToChar(const wchar_t* src, char* dst, int dstBytes)
 {
     return WideToMulti(CP_ACP, src, dst, dstBytes);
@@ -100,6 +122,11 @@ int CopyCharToTChar(const char* src, wchar_t* dst, int dstChars, int srcBytes)
 int GetUtf8Size(const wchar_t* src)
 {
     return MultiSize(CP_UTF8, src);
+}
+
+int GetGbkSize(const wchar_t* src)
+{
+    return MultiSize(CP_GBK, src);
 }
 
 int GetCharSize(const wchar_t* src)

@@ -18,12 +18,21 @@ TEST(CorvaneStringTest, UiStringConversionsRoundTrip)
         EXPECT_STREQ(static_cast<const wchar_t*>(back), t);
         EXPECT_EQ(back.GetLength(), int(wcslen(t)));
     }
-    // Through the local code page (GBK) for what it can hold; the emoji it cannot.
+    // Through GBK, whatever the machine runs, for what GBK can hold; the emoji it cannot.
     for (const wchar_t* t : {L"plain", L"\x4E2D\x6587\x540D\x5B57"}) {
         char gbk[64];
-        CopyCStringTToChar(CUIString(t), gbk, sizeof gbk);
-        EXPECT_STREQ(static_cast<const wchar_t*>(CopyCharToCStringT(gbk)), t);
+        CopyCStringTToGbk(CUIString(t), gbk, sizeof gbk);
+        EXPECT_STREQ(static_cast<const wchar_t*>(CopyGbkToCStringT(gbk)), t);
     }
+    char gbk[8];
+    EXPECT_EQ(CopyCStringTToGbk(CUIString(L"\x540D"), gbk, sizeof gbk), 2);
+    EXPECT_STREQ(gbk, "\xC3\xFB");
+    EXPECT_EQ(CopyGbkToCStringT("\xC3\xFB" "\xC3").GetLength(), 1) << "a lone lead byte is left out";
+    EXPECT_EQ(CopyGbkToCStringT(nullptr).GetLength(), 0);
+    // The machine's own code page holds ASCII under every code page.
+    char local[16];
+    CopyCStringTToChar(CUIString(L"plain"), local, sizeof local);
+    EXPECT_STREQ(static_cast<const wchar_t*>(CopyCharToCStringT(local)), L"plain");
     EXPECT_EQ(CopyUtf8ToCStringT(nullptr).GetLength(), 0);
 
     wchar_t out[3];

@@ -34,15 +34,101 @@ TEST(StrConvTest, Utf8RoundTripsEveryTableEntry)
     }
 }
 
-TEST(StrConvTest, LocalCodePageIsGbkUnderTheTestLocale)
+// The GBK forms name code page 936 themselves: the same bytes under 936, 1252 and 932.
+TEST(StrConvTest, GbkFormsGiveTheSameBytesUnderEveryCodePage)
 {
-    ASSERT_EQ(GetACP(), 936u) << "tests run with the Chinese ANSI code page";
-    char gbk[16];
-    EXPECT_EQ(CopyTCharToChar(L"\x4E2D\x6587" L"A", gbk, sizeof gbk), 5);
-    EXPECT_STREQ(gbk, "\xD6\xD0\xCE\xC4" "A");
+    struct Case {
+        const wchar_t* wide;
+        const char* gbk;
+        const wchar_t* back;   // what the bytes read back as
+    };
+    const Case cases[] = {
+        {L"", "", L""},
+        {L"abc 123", "abc 123", L"abc 123"},
+        {L"\x4E2D\x6587", "\xD6\xD0\xCE\xC4", L"\x4E2D\x6587"},                      // 中文
+        {L"\x5F20\x4E09" L"@zq", "\xD5\xC5\xC8\xFD@zq", L"\x5F20\x4E09" L"@zq"},     // 张三@zq
+        {L"a\x0E01z", "a?z", L"a?z"},                                                 // Thai: not in GBK
+    };
+    for (const Case& c : cases) {
+        char gbk[32];
+        wchar_t back[32];
+        EXPECT_EQ(CopyTCharToGbk(c.wide, gbk, sizeof gbk), int(strlen(c.gbk))) << "code page " << GetACP();
+        EXPECT_STREQ(gbk, c.gbk) << "code page " << GetACP();
+        EXPECT_EQ(GetGbkSize(c.wide), int(strlen(c.gbk)) + 1);
+        EXPECT_EQ(CopyGbkToTChar(c.gbk, back, 32), int(wcslen(c.back)));
+        EXPECT_STREQ(back, c.back) << "code page " << GetACP();
+    }
+}
+
+TEST(StrConvTest, GbkNeverHalvesADoubleByteCharacter)
+{
+    // A 4-byte buffer holds "a" and 中 (3 bytes); a 3-byte one only "a".
+    const struct {
+        int size;
+        const char* expect;
+    } cuts[] = {{1, ""}, {2, "a"}, {3, "a"}, {4, "a\xD6\xD0"}, {5, "a\xD6\xD0"}, {6, "a\xD6\xD0\xCE\xC4"}};
+    for (const auto& c : cuts) {
+        char buf[16];
+        memset(buf, 'X', sizeof buf);
+        EXPECT_EQ(CopyTCharToGbk(L"a\x4E2D\x6587", buf, c.size), int(strlen(c.expect))) << "size " << c.size;
+        EXPECT_STREQ(buf, c.expect) << "size " << c.size;
+        EXPECT_EQ(buf[c.size], 'X') << "wrote past the buffer of size " << c.size;
+    }
+
+    // A source cut after the lead byte of 文, and bytes with no terminator at all.
+    const char cutSource[] = "a\xD6\xD0\xCE";
+    const char raw[5] = {'\xD6', '\xD0', 'x', 'y', 'z'};
+    const struct {
+        const char* src;
+        int srcBytes;
+        int dstChars;
+        const wchar_t* expect;
+    } reads[] = {
+        {cutSource, -1, 16, L"a\x4E2D"},
+        {cutSource, 4, 16, L"a\x4E2D"},
+        {cutSource, 2, 16, L"a"},
+        {raw, 3, 16, L"\x4E2D" L"x"},
+        {raw, 5, 16, L"\x4E2D" L"xyz"},
+        {raw, 5, 2, L"\x4E2D"},
+    };
+    for (const auto& r : reads) {
+        wchar_t out[16];
+        EXPECT_EQ(CopyGbkToTChar(r.src, out, r.dstChars, r.srcBytes), int(wcslen(r.expect)))
+            << r.srcBytes << " bytes into " << r.dstChars;
+        EXPECT_STREQ(out, r.expect) << r.srcBytes << " bytes into " << r.dstChars;
+    }
+}
+
+// The Char forms follow the machine: the suite runs under 936, 1252 and 932.
+TEST(StrConvTest, CharFormsFollowTheMachinesCodePage)
+{
+    struct Expect {
+        UINT codePage;
+        const char* bytes;       // 中文A
+        const wchar_t* back;
+        const char* cutAt4;      // a中文 into 4 bytes
+    };
+    const Expect table[] = {
+        {936, "\xD6\xD0\xCE\xC4" "A", L"\x4E2D\x6587" L"A", "a\xD6\xD0"},
+        {932, "\x92\x86\x95\xB6" "A", L"\x4E2D\x6587" L"A", "a\x92\x86"},
+        {1252, "??A", L"??A", "a??"},
+    };
+    const Expect* e = nullptr;
+    for (const Expect& x : table)
+        if (x.codePage == GetACP())
+            e = &x;
+    ASSERT_NE(e, nullptr) << "no expectations for code page " << GetACP();
+
+    char narrow[16];
+    EXPECT_EQ(CopyTCharToChar(L"\x4E2D\x6587" L"A", narrow, sizeof narrow), int(strlen(e->bytes)));
+    EXPECT_STREQ(narrow, e->bytes);
+    EXPECT_EQ(GetCharSize(L"\x4E2D\x6587" L"A"), int(strlen(e->bytes)) + 1);
     wchar_t back[16];
-    EXPECT_EQ(CopyCharToTChar(gbk, back, 16), 3);
-    EXPECT_STREQ(back, L"\x4E2D\x6587" L"A");
+    EXPECT_EQ(CopyCharToTChar(narrow, back, 16), int(wcslen(e->back)));
+    EXPECT_STREQ(back, e->back);
+    char cut[4];
+    CopyTCharToChar(L"a\x4E2D\x6587", cut, sizeof cut);
+    EXPECT_STREQ(cut, e->cutAt4);
 }
 
 TEST(StrConvTest, CutsAtWholeCharacters)
@@ -62,10 +148,6 @@ TEST(StrConvTest, CutsAtWholeCharacters)
         EXPECT_EQ(n, int(strlen(c.expectUtf8)));
         EXPECT_EQ(buf[c.size], 'X') << "wrote past the buffer of size " << c.size;
     }
-    // A double-byte GBK character is never split either.
-    char gbk[4];
-    EXPECT_EQ(CopyTCharToChar(L"a\x4E2D\x6587", gbk, sizeof gbk), 3);
-    EXPECT_STREQ(gbk, "a\xD6\xD0");
     // Nor a surrogate pair on the way to UTF-16.
     wchar_t w[3];
     EXPECT_EQ(CopyUtf8ToTChar("ab\xF0\x9F\x98\x80", w, 3), 2);

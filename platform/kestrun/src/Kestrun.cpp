@@ -56,7 +56,8 @@ void Copy(wchar_t* dst, size_t size, const wchar_t* src)
     dst[size - 1] = 0;
 }
 
-// A text too long for its field is cut, not lost.
+// A text too long for its field is cut, not lost. The program's own names
+// arrive in the machine's code page, as the 8-bit file functions take them.
 void CopyNarrow(wchar_t* dst, int size, const char* src)
 {
     dst[0] = 0;

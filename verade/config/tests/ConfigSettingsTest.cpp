@@ -470,6 +470,28 @@ TEST_F(ConfigSettingsTest, TextsCannotAddKeysOrSectionsToTheFile)
     EXPECT_FALSE(HasIniKey(m_folders.LoginIni(), L"V4AccountToAlias", L"8001"));
 }
 
+// Files an earlier version wrote: no mark, texts in GBK.
+TEST_F(ConfigSettingsTest, LegacyGbkFilesKeepTheirTextsUnderEveryCodePage)
+{
+    const char szLogin[] = "[V4AccountToAlias]\r\n8001=\xBB\xE1\xD2\xE9\xCA\xD2\r\n";                  // 会议室
+    const char szUser[] = "[AutoMsg]\r\nSum=1\r\nMsg0=\xCD\xE2\xB3\xF6\r\nSelectedMsg=\xCD\xE2\xB3\xF6\r\n";  // 外出
+    WriteFileBytes(m_folders.LoginIni(), szLogin, sizeof(szLogin) - 1);
+    WriteFileBytes(m_folders.UserConfigIni(), szUser, sizeof(szUser) - 1);
+
+    EXPECT_STREQ(L"会议室", m_pConfig->GetV4AccountAlias(L"8001")) << "code page " << GetACP();
+    EXPECT_STREQ(L"外出", m_pConfig->GetAutoMsg(0));
+    std::string strLogin = ReadFileBytes(m_folders.LoginIni());
+    EXPECT_EQ(0u, strLogin.find("\xFF\xFE")) << "login.ini now carries the mark";
+    EXPECT_STREQ(L"会议室", m_pConfig->GetV4AccountAlias(L"8001"));
+    EXPECT_EQ(strLogin, ReadFileBytes(m_folders.LoginIni())) << "a second read leaves it byte for byte";
+
+    // A Chinese value written beside the old ones: both read back whole.
+    m_pConfig->SetAutoMsg({L"外出", L"在开会"});
+    EXPECT_STREQ(L"在开会", m_pConfig->GetAutoMsg(1));
+    EXPECT_STREQ(L"外出", m_pConfig->GetSelectedAutoMsg());
+    EXPECT_EQ(L"在开会", ReadIni(m_folders.UserConfigIni(), L"AutoMsg", L"Msg1"));
+}
+
 TEST_F(ConfigSettingsTest, PerUserSettingsBeforeALoginTouchNoFile)
 {
     CConfigFiles::Redirect(m_folders.Data().c_str(), CUIString());

@@ -149,6 +149,21 @@ void WriteFileBytes(const std::wstring& strPath, const void* pData, size_t nLen)
     CloseHandle(hFile);
 }
 
+std::string ReadFileBytes(const std::wstring& strPath)
+{
+    std::string strBytes;
+    HANDLE hFile = CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return strBytes;
+    char szBuf[4096];
+    DWORD dwGot = 0;
+    while (ReadFile(hFile, szBuf, sizeof(szBuf), &dwGot, nullptr) && dwGot)
+        strBytes.append(szBuf, dwGot);
+    CloseHandle(hFile);
+    return strBytes;
+}
+
 // ---- the simulated platform's log ----
 
 std::vector<std::string> SdkCalls()

@@ -38,6 +38,7 @@ std::wstring ReadIni(const std::wstring& strFile, const wchar_t* pszSection, con
 void WriteIni(const std::wstring& strFile, const wchar_t* pszSection, const wchar_t* pszKey, const wchar_t* pszValue);
 bool HasIniKey(const std::wstring& strFile, const wchar_t* pszSection, const wchar_t* pszKey);
 void WriteFileBytes(const std::wstring& strPath, const void* pData, size_t nLen);
+std::string ReadFileBytes(const std::wstring& strPath);
 
 // The simulated platform's call log since the last reset.
 std::vector<std::string> SdkCalls();

@@ -128,6 +128,22 @@ TEST(LogCategory, HeldFileStaysInUse)
     EXPECT_TRUE(Exists(data.Log(L"2019-02-03_live_log_1.txt"))) << "retried at the next line";
 }
 
+// The UTF-16 text of a log file after its mark; the file is removed.
+std::wstring TakeLogText(const std::wstring& path)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::wstring();
+    std::string bytes(GetFileSize(h, nullptr), '\0');
+    DWORD got = 0;
+    ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
+    CloseHandle(h);
+    DeleteFileW(path.c_str());
+    if (bytes.size() < 2)
+        return std::wstring();
+    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+}
+
 class AppLogTest : public ::testing::Test
 {
 protected:
@@ -168,15 +184,21 @@ TEST_F(AppLogTest, LinesGoThroughTheMiddlewareTaggedForTheProgram)
     EXPECT_EQ(1, GetCurrentLogSize());
     WriteLogBufferToDisk();
 
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    std::string bytes(GetFileSize(h, nullptr), '\0');
-    DWORD got = 0;
-    ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
-    CloseHandle(h);
-    DeleteFileW(path.c_str());
-    std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+    std::wstring text = TakeLogText(path);
     EXPECT_NE(std::wstring::npos, text.find(L"][ovrawnd][CTest::Line] 联系人\r\n"));
+}
+
+TEST_F(AppLogTest, UiLogKeepsChineseLiteralsUnderEveryCodePage)
+{
+    std::wstring path = W(GetErrLogPath());
+    std::wstring folder = path.substr(0, path.rfind(L'\\'));
+    SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    DeleteFileW(path.c_str());
+    uilogon();
+    UiLog("[CTest] 联系人 %d", 3);
+    WriteLogBufferToDisk();
+    std::wstring text = TakeLogText(path);
+    EXPECT_NE(std::wstring::npos, text.find(L"[ui][CTest] 联系人 3")) << "code page " << GetACP();
 }
 
 TEST_F(AppLogTest, UiLogOnlyWhileSwitchedOnAndCutToTheBuffer)

@@ -280,6 +280,42 @@ TEST_F(SettingTest, NewFileKeepsTextsOutsideTheLocalCodePage)
     EXPECT_EQ(2u, ReadBytes(m_login).find(std::string("[\0N", 3))) << "file begins with the mark";
 }
 
+// login.ini as an earlier version left it: no mark, account names in GBK.
+const char kLegacyLoginIni[] = "[LangType]\r\nlang=english\r\n[UserName]\r\nUserName0=\xD5\xC5\xC8\xFD\r\n"
+                               "UserName1=\xCD\xF5\xCE\xE5@velmora.cn\r\n";
+
+void WriteBytes(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+}
+
+TEST_F(SettingTest, LegacyGbkFileKeepsItsNamesUnderEveryCodePage)
+{
+    WriteBytes(m_login, kLegacyLoginIni);
+    EXPECT_EQ(L"english", T(S().GetLangType()));
+    EXPECT_EQ(L"张三", T(CIniFile::ReadText(m_login.c_str(), L"UserName", L"UserName0", L"", 64)))
+        << "code page " << GetACP();
+    EXPECT_EQ(L"王五@velmora.cn", T(CIniFile::ReadText(m_login.c_str(), L"UserName", L"UserName1", L"", 64)));
+    std::string converted = ReadBytes(m_login);
+    EXPECT_EQ(0u, converted.find("\xFF\xFE")) << "the file now carries the mark";
+
+    EXPECT_EQ(L"张三", T(CIniFile::ReadText(m_login.c_str(), L"UserName", L"UserName0", L"", 64)));
+    EXPECT_EQ(1, CIniFile::ReadInt(m_login.c_str(), L"Absent", L"Key", 1));
+    EXPECT_EQ(converted, ReadBytes(m_login)) << "later reads leave it byte for byte";
+}
+
+TEST_F(SettingTest, ChineseValueWrittenIntoALegacyFileReadsBackWhole)
+{
+    WriteBytes(m_user, "[Font]\r\nFaceName=\xCB\xCE\xCC\xE5\r\n");   // 宋体
+    EXPECT_TRUE(CIniFile::WriteText(m_user.c_str(), L"AutoMsg", L"Msg0", L"我正在开会，稍后回复"));
+    EXPECT_EQ(L"我正在开会，稍后回复", Read(m_user, L"AutoMsg", L"Msg0")) << "code page " << GetACP();
+    EXPECT_EQ(L"宋体", T(S().GetFaceName()));
+}
+
 TEST(IniSettingsJid, EachCharacterBecomesTwoHexDigits)
 {
     EXPECT_EQ(L"61", T(CIniSettings::EncodeJid(L"a")));
