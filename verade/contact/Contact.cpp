@@ -163,6 +163,20 @@ bool CContact::ReadErrHandle(const wchar_t* pszName, const void* p1, uint32_t& d
     return true;
 }
 
+bool CContact::ReadCounted(const wchar_t* pszName, const void* pBody, uint32_t dwLen, size_t nRecordSize,
+                           uint32_t dwLimit, uint32_t& dwCount)
+{
+    uint32_t dwDeclared = 0;
+    if (!ReadCount(pBody, dwLen, nRecordSize, dwLimit, dwCount, dwDeclared))
+    {
+        ContactLogF(L"[error][CContact::%ls]消息体长度不足，丢弃.", pszName);
+        return false;
+    }
+    if (dwCount != dwDeclared)
+        ContactLogF(L"[error][CContact::%ls]个数%u超出消息体或上限，只取%u个.", pszName, dwDeclared, dwCount);
+    return true;
+}
+
 void CContact::ClearPresence()
 {
     ReinitContactState(m_tSelfState);

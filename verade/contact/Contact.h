@@ -151,6 +151,10 @@ private:
     // (logged) when the body is shorter.
     bool ReadHandle(const wchar_t* pszName, const void* p1, uint32_t& dwHandle);
     bool ReadErrHandle(const wchar_t* pszName, const void* p1, uint32_t& dwErr, uint32_t& dwHandle);
+    // A counted body: false (logged) when it cannot hold its count; dwCount
+    // is the count clamped to the body and to dwLimit (logged when cut).
+    bool ReadCounted(const wchar_t* pszName, const void* pBody, uint32_t dwLen, size_t nRecordSize, uint32_t dwLimit,
+                     uint32_t& dwCount);
     void ReqGroupsByGroupSn(const char* pszParentSn);
     void ReqContactInfoListByGroupSn(const char* pszGroupSn);
     void StartRosterLoad();
