@@ -14,11 +14,13 @@ namespace
 // lists that need it an e-mail match also wants the account's jid set.
 bool Matches(const tagTImMemberInfo_Api& rec, const std::string& key, bool bMailNeedsAccount)
 {
-    if (FieldText(rec.achJid) == key || FieldText(rec.tAccount.achE164) == key)
-        return true;
-    if (FieldText(rec.tAccount.achentMail) != key)
+    if (key.empty())
         return false;
-    return !bMailNeedsAccount || !FieldText(rec.tAccount.achJid).empty();
+    if (FieldEquals(rec.achJid, key) || FieldEquals(rec.tAccount.achE164, key))
+        return true;
+    if (!FieldEquals(rec.tAccount.achentMail, key))
+        return false;
+    return !bMailNeedsAccount || rec.tAccount.achJid[0] != '\0';
 }
 
 std::string WithoutSeparators(std::string s)
@@ -182,7 +184,7 @@ int CContact::IsContactInGroup(const char* pszKey, const char* pszGroupSn)
         return 0;
     std::string sn = Text(pszGroupSn);
     for (const tagTImMemberInfo_Api& rec : m_vecMemberList)
-        if (FieldText(rec.achGroupSn) == sn && Matches(rec, key, false))
+        if (FieldEquals(rec.achGroupSn, sn) && Matches(rec, key, false))
             return 1;
     return 0;
 }

@@ -333,8 +333,8 @@ void CContact::OnQueryMemberInfoByGroupSnInd(void* p1, void* p2)
         for (size_t k = 0; k + 1 < m_vecMemberList.size(); ++k)
         {
             const tagTImMemberInfo_Api& old = m_vecMemberList[k];
-            if (FieldText(old.achJid) == jid &&
-                SameField(old.achGroupSn, sizeof(old.achGroupSn), rec.achGroupSn, sizeof(rec.achGroupSn)))
+            if (FieldEquals(old.achJid, jid) &&
+                memcmp(old.achGroupSn, rec.achGroupSn, sizeof(old.achGroupSn)) == 0)
             {
                 m_vecMemberList.erase(m_vecMemberList.begin() + static_cast<ptrdiff_t>(k));
                 break;

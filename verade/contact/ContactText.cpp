@@ -16,6 +16,14 @@ std::string FieldText(const char* pField, size_t nSize)
     return std::string(pField, n);
 }
 
+bool FieldEquals(const char* pField, size_t nSize, const std::string& strText)
+{
+    size_t n = strText.size();
+    if (!pField || n > nSize || memcmp(pField, strText.data(), n) != 0)
+        return false;
+    return n == nSize || pField[n] == '\0';
+}
+
 void PutField(char* pField, size_t nSize, const std::string& strText)
 {
     if (!pField || !nSize)

@@ -15,6 +15,14 @@ std::string FieldText(const char (&achField)[N])
     return FieldText(achField, N);
 }
 
+// Whether a field holds exactly the text, without copying it.
+bool FieldEquals(const char* pField, size_t nSize, const std::string& strText);
+template <size_t N>
+bool FieldEquals(const char (&achField)[N], const std::string& strText)
+{
+    return FieldEquals(achField, N, strText);
+}
+
 // Zero-fills the field and copies the text, cut so that it stays terminated.
 void PutField(char* pField, size_t nSize, const std::string& strText);
 template <size_t N>
