@@ -125,10 +125,7 @@ protected:
     void SetUp() override
     {
         ContactWorld::SetUp();
-        LoadWorld({Alice()});
-        ASSERT_TRUE(LogIn("alice", "Alice-pw1"));
-        ClearSeen();
-        ForgetCalls();
+        StartLoggedIn(Alice());
     }
 };
 

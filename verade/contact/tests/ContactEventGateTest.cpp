@@ -116,10 +116,7 @@ protected:
     void SetUp() override
     {
         ContactWorld::SetUp();
-        LoadWorld({Alice()});
-        ASSERT_TRUE(LogIn("alice", "Alice-pw1"));
-        h = ZqvSimIm_GetHandle();
-        ClearSeen();
+        h = StartLoggedIn(Alice());
     }
 };
 

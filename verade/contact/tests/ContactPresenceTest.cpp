@@ -41,11 +41,7 @@ protected:
     void SetUp() override
     {
         ContactWorld::SetUp();
-        LoadWorld({Alice()});
-        ASSERT_TRUE(LogIn("alice", "Alice-pw1"));
-        h = ZqvSimIm_GetHandle();
-        ClearSeen();
-        ForgetCalls();
+        h = StartLoggedIn(Alice());
     }
     void Push(const TZqvImPresenceNtf& t)
     {

@@ -297,6 +297,15 @@ bool ContactWorld::LogIn(const std::string& account, const std::string& password
     return true;
 }
 
+uint32_t ContactWorld::StartLoggedIn(const TAccountSpec& account)
+{
+    LoadWorld({account});
+    EXPECT_TRUE(LogIn(account.account, account.password));
+    ClearSeen();
+    ForgetCalls();
+    return ZqvSimIm_GetHandle();
+}
+
 void ContactWorld::LogOut()
 {
     if (!m_bStarted)

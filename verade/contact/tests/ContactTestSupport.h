@@ -59,6 +59,9 @@ protected:
     // the account has groups, the roster load finished (12182).
     bool LogIn(const std::string& account, const std::string& password, bool bWaitRoster = true);
     void LogOut();
+    // A world of that one account, logged in, with nothing seen or called yet.
+    // The session's handle.
+    uint32_t StartLoggedIn(const TAccountSpec& account);
 
     IMtcContact* Contact() { return GetContactPtr(); }
     static std::string Jid(const std::string& account) { return account + "@im.test"; }
