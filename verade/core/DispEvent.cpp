@@ -1,5 +1,28 @@
 #include "DispEvent.h"
 
+namespace
+{
+// The UI thread's dispatch only.
+uint32_t g_dwBodyLen1 = 0;
+uint32_t g_dwBodyLen2 = 0;
+}
+
+uint32_t CDispEvent::GetBodyLen1() { return g_dwBodyLen1; }
+uint32_t CDispEvent::GetBodyLen2() { return g_dwBodyLen2; }
+
+CDispEvent::CBodyLenScope::CBodyLenScope(uint32_t dwLen1, uint32_t dwLen2)
+    : m_dwOuter1(g_dwBodyLen1), m_dwOuter2(g_dwBodyLen2)
+{
+    g_dwBodyLen1 = dwLen1;
+    g_dwBodyLen2 = dwLen2;
+}
+
+CDispEvent::CBodyLenScope::~CBodyLenScope()
+{
+    g_dwBodyLen1 = m_dwOuter1;
+    g_dwBodyLen2 = m_dwOuter2;
+}
+
 CDispEvent::CDispEvent() {}
 
 CDispEvent::~CDispEvent()

@@ -96,6 +96,7 @@ void CMsgDriver::OnTarskMessageComing()
         CSdkEventQueue::Instance().TakeQueuedEvents(batch);
     for (TSdkEvent& ev : batch)
     {
+        CDispEvent::CBodyLenScope lens(ev.dwLen1, ev.dwLen2);
         Deliver(ev.dwEvent, ev.pBody1, ev.pBody2);
         CSdkEventQueue::FreeEvent(ev);
     }
@@ -103,12 +104,14 @@ void CMsgDriver::OnTarskMessageComing()
 
 void CMsgDriver::Broadcast(uint32_t dwId, uint32_t dwParam)
 {
+    CDispEvent::CBodyLenScope lens(0, 0);
     Deliver(dwId, reinterpret_cast<void*>(static_cast<uintptr_t>(dwParam)), nullptr);
 }
 
 void CMsgDriver::OnTimer(uint32_t dwTimerId)
 {
     void* pId = reinterpret_cast<void*>(static_cast<uintptr_t>(dwTimerId));
+    CDispEvent::CBodyLenScope lens(0, 0);
     Deliver(dwTimerId, pId, pId);
 }
 

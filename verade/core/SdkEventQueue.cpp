@@ -89,7 +89,9 @@ int CSdkEventQueue::Push(uint32_t dwEvent, const void* pBody1, const void* pBody
         return 0;
 
     bool bBad = false;
-    TSdkEvent ev = {dwEvent, CopyBody(pBody1, dwLen1, bBad), CopyBody(pBody2, dwLen2, bBad)};
+    TSdkEvent ev = {dwEvent, CopyBody(pBody1, dwLen1, bBad), CopyBody(pBody2, dwLen2, bBad), 0, 0};
+    ev.dwLen1 = ev.pBody1 ? dwLen1 : 0;
+    ev.dwLen2 = ev.pBody2 ? dwLen2 : 0;
     if (bBad)
     {
         // An oversized or unallocatable body: drop the event rather than hand

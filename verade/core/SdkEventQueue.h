@@ -20,6 +20,8 @@ struct TSdkEvent
     uint32_t dwEvent;
     void* pBody1;   // owned copy, null when the first length was 0
     void* pBody2;   // owned copy, null when the second length was 0
+    uint32_t dwLen1;  // 0 with a null body
+    uint32_t dwLen2;
 };
 
 class CSdkEventQueue

@@ -27,6 +27,23 @@ public:
         Register(wEvent, static_cast<PFN_EventHandler>(pfnHandler));
     }
 
+    // Lengths of the two bodies of the event being dispatched, so that a
+    // handler never reads past them: 0 for timers, internal events and
+    // outside a dispatch.
+    static uint32_t GetBodyLen1();
+    static uint32_t GetBodyLen2();
+
+    // Sets both lengths for the dispatch it spans and restores the outer ones.
+    class CBodyLenScope
+    {
+    public:
+        CBodyLenScope(uint32_t dwLen1, uint32_t dwLen2);
+        ~CBodyLenScope();
+    private:
+        uint32_t m_dwOuter1;
+        uint32_t m_dwOuter2;
+    };
+
 private:
     CDispEvent(const CDispEvent&) = delete;
     CDispEvent& operator=(const CDispEvent&) = delete;

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "contact/Contact.h"
 #include "core/MsgDriver.h"
 #include "core/StateMachine.h"
 #include "core/VeradeSettings.h"
@@ -41,9 +42,33 @@ void CLoginModules::SetDriverTimer(unsigned id, unsigned periodMs)
 }
 
 void CLoginModules::ApplyCallCap() { NotCarriedOut(L"ApplyCallCap"); }
-void CLoginModules::KeepAliveAps() { NotCarriedOut(L"KeepAliveAps"); }
-void CLoginModules::UnRegIm() { NotCarriedOut(L"UnRegIm"); }
-void CLoginModules::ResetContact() { NotCarriedOut(L"ResetContact"); }
+namespace {
+
+CContact* Contact()
+{
+    StateMachine* hub = StateMachine::Get();
+    return hub ? hub->GetContactModule() : nullptr;
+}
+
+} // namespace
+
+void CLoginModules::KeepAliveAps()
+{
+    if (CContact* contact = Contact())
+        contact->KeepAliveAps();
+}
+
+void CLoginModules::UnRegIm()
+{
+    if (CContact* contact = Contact())
+        contact->UnRegIm();
+}
+
+void CLoginModules::ResetContact()
+{
+    if (CContact* contact = Contact())
+        contact->Reset();
+}
 void CLoginModules::ResetChat() { NotCarriedOut(L"ResetChat"); }
 void CLoginModules::ResetArchLoadState() { NotCarriedOut(L"ResetArchLoadState"); }
 void CLoginModules::ClearPortraitCache() { NotCarriedOut(L"ClearPortraitCache"); }

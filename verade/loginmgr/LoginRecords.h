@@ -4,6 +4,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include "ZqvMtImTypes.h"
 
 #pragma pack(push, 1)
 
@@ -22,22 +23,9 @@ static_assert(offsetof(TLoginParam, achAccount) == 8, "account at 8");
 static_assert(offsetof(TLoginParam, achPassword) == 137, "password at 137");
 static_assert(offsetof(TLoginParam, achAlias) == 395, "alias at 395");
 
-struct TImLoginParam
-{
-    uint32_t abConnect[3];     // IM connection flags
-    char achAccount[65];
-    char achDomain[82];
-    char achResource[16];
-    uint8_t byPad;
-    uint32_t dwServerIp;       // network byte order
-    uint16_t wPort;
-    uint16_t wPad;
-    uint32_t bAddrGiven;
-    char achRecvPath[1024];    // UTF-8 folders
-    char achPicPath[1024];
-    char achDataPath[1024];
-    uint8_t abyReserved[156];
-};
+// The IM login parameters are the SDK's user-login record, which the contact
+// module passes on unchanged.
+typedef TZqvImUserLoginParam TImLoginParam;
 static_assert(sizeof(TImLoginParam) == 3416, "IM login parameters are 3416 bytes");
 
 struct TDcsConfSvrAddr

@@ -15,10 +15,6 @@ LoginSdkEvents::LoginSdkEvents(LoginManager* pOwner) : m_pOwner(pOwner)
     Register(EV_ZQVMT_PLATFORM_API_LOGIN_ACK, &LoginSdkEvents::OnApiLoginAck);
     Register(EV_ZQVMT_PLATFORM_API_LOGIN_NACK, &LoginSdkEvents::OnApiLoginNack);
     Register(EV_ZQVMT_API_DISCONNECT_NTF, &LoginSdkEvents::OnApiDisconnect);
-    Register(EV_ZQVMT_IM_LOGIN_ACK, &LoginSdkEvents::OnImLoginAck);
-    Register(EV_ZQVMT_IM_LOGIN_NACK, &LoginSdkEvents::OnImLoginNack);
-    Register(EV_ZQVMT_IM_DISCONNECT_NTF, &LoginSdkEvents::OnImDisconnect);
-    Register(EV_ZQVMT_IM_KICKED_NTF, &LoginSdkEvents::OnImKicked);
     Register(EV_ZQVMT_GK_REG_RESULT, &LoginSdkEvents::OnGkRegResult);
     Register(EV_ZQVMT_NMS_REG_RESULT, &LoginSdkEvents::OnNmsRegResult);
     Register(EV_ZQVMT_VRS_LOGIN_ACK, &LoginSdkEvents::OnVrsLoginAck);
@@ -77,10 +73,6 @@ void LoginSdkEvents::OnApiLoginNack(void* p1, void*)
 }
 
 void LoginSdkEvents::OnApiDisconnect(void*, void*) { Forward(MTC_UI_API_DISCONNECT_NTF, 0, 0); }
-void LoginSdkEvents::OnImLoginAck(void*, void*) { Forward(MTC_UI_LOGIN_IM_ACK, 0, 0); }
-void LoginSdkEvents::OnImLoginNack(void*, void*) { Forward(MTC_UI_LOGIN_IM_NACK, 0, 0); }
-void LoginSdkEvents::OnImDisconnect(void*, void*) { Forward(MTC_UI_IM_DISCONNECT_IND, 0, 0); }
-void LoginSdkEvents::OnImKicked(void*, void*) { Forward(MTC_UI_USER_DISCONNECT_BY_IM_NOTIFY, 0, 0); }
 
 void LoginSdkEvents::OnGkRegResult(void* p1, void*)
 {

@@ -13,6 +13,7 @@
 #include "IMtcConfig.h"
 #include "ZqvMtCfgTypes.h"
 #include "core/MsgDriver.h"
+#include "contact/Contact.h"
 #include "core/StateMachine.h"
 #include "net/AdapterProc.h"
 #include "ZqvMtCfgApi.h"
@@ -208,16 +209,31 @@ void CLoginServices::SetAccountReply(const TZqvAccountReply& reply)
 unsigned CLoginServices::GetSelfRights() { return m_tReply.dwRights; }
 std::string CLoginServices::GetSelfE164() { return Bounded(m_tReply.achE164, sizeof(m_tReply.achE164)); }
 
+namespace
+{
+CContact* Contact()
+{
+    StateMachine* pHub = StateMachine::Get();
+    return pHub ? pHub->GetContactModule() : nullptr;
+}
+}
+
 void CLoginServices::LoginIm(const TImLoginParam& param)
 {
-    TZqvImLoginInfo info;
-    memset(&info, 0, sizeof(info));
-    memcpy(info.achAccount, param.achAccount, sizeof(info.achAccount) - 1);
-    memcpy(info.achDomain, param.achDomain, sizeof(info.achDomain) - 1);
-    memcpy(info.achResource, param.achResource, sizeof(info.achResource) - 1);
-    info.dwServerIp = param.dwServerIp;
-    info.wPort = param.wPort;
-    ZqvMt_IMLoginCmd(&info, ZQVMT_SESSION);
+    if (CContact* pContact = Contact())
+        pContact->UpdateIm(&param);
+}
+
+void CLoginServices::ModifySelfState(int nState)
+{
+    if (CContact* pContact = Contact())
+        pContact->ModifySelfState(nState);
+}
+
+void CLoginServices::ModifyGKState(int bOn)
+{
+    if (CContact* pContact = Contact())
+        pContact->ModifyGKState(bOn);
 }
 
 TLoginServerAddr CLoginServices::GetGkAddr()

@@ -47,8 +47,8 @@ public:
     int IsMainUISwitched() override { return 0; }
 
     void LoginIm(const TImLoginParam& param) override;
-    void ModifySelfState(int) override {}
-    void ModifyGKState(int) override {}
+    void ModifySelfState(int nState) override;
+    void ModifyGKState(int bOn) override;
     void SetSelfJid(const std::string&) override {}
     void StartBandwidthDetect() override {}
     // Until the conference module keeps the own terminal label.

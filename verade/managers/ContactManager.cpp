@@ -12,4 +12,7 @@ ContactManager::~ContactManager()
     ClearHandlers();
 }
 
-void ContactManager::RegisterHandlers() {}
+void ContactManager::RegisterHandlers()
+{
+    RegisterContactIds();
+}

@@ -10,4 +10,13 @@ public:
     ContactManager();
     ~ContactManager() override;
     void RegisterHandlers() override;
+
+private:
+    // The ids the contact module's roster, presence and recent contacts send.
+    void RegisterContactIds();
+    template <unsigned short ID>
+    void Post(WPARAM wParam, LPARAM lParam)
+    {
+        NotifyUI(ID, wParam, lParam);
+    }
 };

@@ -1,5 +1,5 @@
 #include "Chat.h"
 
-CChat::CChat() : m_bSwitchtoMainUISuccess(0) {}
+CChat::CChat() : m_bSwitchtoMainUISuccess(0), m_dwXmppHandle(0) {}
 
 CChat::~CChat() {}

@@ -1,5 +1,6 @@
 #include "SimCore.h"
 
+#include "SimIm.h"
 #include "SimLogin.h"
 
 #include <cstring>
@@ -50,6 +51,7 @@ bool CSimCore::LoadDefaultWorld()
     if (!world.LoadFile(szPath))
         return false;
     CSimLogin::Instance().SetWorld(world.Root());
+    CSimIm::Instance().SetWorld(world.Root());
     CSimLock::Scope scope(m_lock);
     m_world = world;
     m_bWorldChosen = true;
@@ -145,6 +147,7 @@ void CSimCore::React(const std::string& func, const std::string& args)
 void CSimCore::Reset()
 {
     m_events.WaitIdle(5000);
+    CSimIm::Instance().Reset();
     CSimLock::Scope scope(m_lock);
     m_calls.clear();
     m_results.clear();
@@ -160,6 +163,7 @@ bool CSimCore::LoadWorld(const std::wstring& path)
     if (!world.LoadFile(path))
         return false;
     CSimLogin::Instance().SetWorld(world.Root());
+    CSimIm::Instance().SetWorld(world.Root());
     CSimLock::Scope scope(m_lock);
     m_world = world;
     m_bWorldChosen = true;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 #include "SimCore.h"
+#include "SimIm.h"
 #include "ZqvMtCfgTypes.h"
 #include "ZqvMtLogin.h"
 #include "ZqvSimLogin.h"
@@ -375,6 +376,25 @@ void CSimLogin::OnLoginAps(const void* pRecord, u32 dwLen)
         return;
     }
     Raise(EV_ZQVMT_APS_VALID_ACCOUNT_ACK, &reply, sizeof(reply));
+    CSimIm::Instance().OnApsValidated(account);
+}
+
+bool CSimLogin::GetValidated(std::string& account, std::string& e164)
+{
+    CSimLock::Scope scope(m_lock);
+    account = m_loggedIn;
+    auto it = m_accounts.find(m_loggedIn);
+    e164 = it == m_accounts.end() ? std::string() : it->second.e164;
+    return !m_loggedIn.empty();
+}
+
+int CSimLogin::CheckImLogin(const std::string& account, u32 dwServerIp)
+{
+    TServer im = Server("im");
+    if (im.state == emSilent || !Matches(im, dwServerIp, ""))
+        return -1;
+    CSimLock::Scope scope(m_lock);
+    return im.state == emUp && !m_loggedIn.empty() && account == m_loggedIn ? 1 : 0;
 }
 
 void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
@@ -444,20 +464,13 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
     }
     else if (func == "ZqvMt_IMLoginCmd")
     {
-        TServer im = Server("im");
-        if (!pRecord || dwLen < sizeof(TZqvImLoginInfo) || im.state == emSilent)
+        if (!pRecord || dwLen < sizeof(TZqvImLoginInfo))
             return;
         TZqvImLoginInfo info;
         memcpy(&info, pRecord, sizeof(info));
-        if (!Matches(im, info.dwServerIp, ""))
-            return;
-        std::string account = Text(info.achAccount, sizeof(info.achAccount));
-        bool ok;
-        {
-            CSimLock::Scope scope(m_lock);
-            ok = im.state == emUp && !m_loggedIn.empty() && account == m_loggedIn;
-        }
-        Raise(ok ? EV_ZQVMT_IM_LOGIN_ACK : EV_ZQVMT_IM_LOGIN_NACK);
+        int check = CheckImLogin(Text(info.achAccount, sizeof(info.achAccount)), info.dwServerIp);
+        if (check >= 0)
+            Raise(check > 0 ? EV_ZQVMT_IM_LOGIN_ACK : EV_ZQVMT_IM_LOGIN_NACK);
     }
     else if (func == "ZqvMt_CFGSetCSUCfgCmd" || func == "ZqvMt_CFGSetSipSvrCfgCmd")
     {

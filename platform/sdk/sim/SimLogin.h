@@ -28,6 +28,12 @@ public:
     // The hardware record the terminal handed in last; false when none.
     bool GetNmsHwInfo(TZqvNmsClientHwInfo& info);
 
+    // The account validated last and its number; false after log-out.
+    bool GetValidated(std::string& account, std::string& e164);
+    // An IM login toward that server address: -1 no answer (silent or not
+    // this server), 0 refused (server refuses, account not validated), 1 accepted.
+    int CheckImLogin(const std::string& account, u32 dwServerIp);
+
     // SHA-256 of the salt bytes and the password, as 64 lower-case hex digits.
     static bool HashPassword(const std::string& saltHex, const std::string& password, std::string& hex);
 

@@ -102,7 +102,7 @@ TEST(HostLogin, LogsInThroughTheExportsSeesTheNotificationsAndLogsOut)
     ASSERT_GT(at(MTC_UI_LOGIN_IM_ACK), at(MTC_UI_START_LOGIN_APS));
     EXPECT_EQ(1, CountSeen(MTC_UI_VALID_ACCOUNT_ACK));
     EXPECT_EQ(0, CountSeen(MTC_UI_LOGIN_APS_FAILED));
-    EXPECT_EQ(1, CountSimCalls("ZqvMt_IMLoginCmd alice 10.8.0.3"));
+    EXPECT_EQ(1, CountSimCalls("ZqvMt_IMUserLoginReq alice 10.8.0.3"));
     EXPECT_GE(CountSimCalls("ZqvMt_CFGSetCSUCfgCmd"), 1) << "the GK registration reached the SDK";
 
     EXPECT_NE(0, LogOutVerAde());

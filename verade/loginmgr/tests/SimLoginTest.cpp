@@ -15,6 +15,7 @@
 #include "ZqvMtApi.h"
 #include "ZqvMtCfgApi.h"
 #include "ZqvMtCfgTypes.h"
+#include "ZqvMtIm.h"
 #include "ZqvMtNms.h"
 #include "ZqvSim.h"
 #include "ZqvSimLogin.h"
@@ -30,7 +31,26 @@ namespace
 const UINT WM_TEST_SDK_EVENT = WM_APP + 40;
 
 CDispEvent* g_pEvents = nullptr;
+LoginManager* g_pLoginManager = nullptr;
 HWND g_hSdkWnd = nullptr;
+
+// The contact module's part of the road: its IM login answers, the lost
+// link and the drop by the server reach the login manager as UI ids.
+void ForwardImEvent(u32 dwEvent, const std::vector<u8>& body1)
+{
+    if (!g_pLoginManager)
+        return;
+    TZqvImErrHandle rsp = {};
+    if (dwEvent == EV_ZQVMT_IM_LOGIN_RSP && body1.size() >= sizeof(rsp))
+    {
+        memcpy(&rsp, body1.data(), sizeof(rsp));
+        g_pLoginManager->SendMsg(rsp.dwError ? MTC_UI_LOGIN_IM_NACK : MTC_UI_LOGIN_IM_ACK, rsp.dwError, 0);
+    }
+    else if (dwEvent == EV_ZQVMT_IM_LINK_LOST_IND)
+        g_pLoginManager->SendMsg(MTC_UI_IM_DISCONNECT_IND, 0, 0);
+    else if (dwEvent == EV_ZQVMT_IM_USER_DROPPED_NTF)
+        g_pLoginManager->SendMsg(MTC_UI_USER_DISCONNECT_BY_IM_NOTIFY, 0, 0);
+}
 
 struct TEvent
 {
@@ -62,6 +82,7 @@ LRESULT CALLBACK SdkProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         std::unique_ptr<TEvent> e(reinterpret_cast<TEvent*>(lParam));
         if (g_pEvents)
             g_pEvents->OnEvent(e->dwEvent, e->has1 ? e->body1.data() : nullptr, e->has2 ? e->body2.data() : nullptr);
+        ForwardImEvent(e->dwEvent, e->body1);
         return 0;
     }
     return DefWindowProcW(hWnd, uMsg, wParam, lParam);
@@ -92,6 +113,8 @@ public:
     HWND GetNotifyWnd(int nKind) override { return KindWindow(nKind); }
     HWND GetDispatchWnd() override { return DispatchWindow(); }
     void AttachSdkEvents(CDispEvent* p) override { g_pEvents = p; }
+    // The contact module's login request, without the module.
+    void LoginIm(const TImLoginParam& param) override { ZqvMt_IMUserLoginReq(&param, ZQVMT_SESSION); }
     void DetachSdkEvents(CDispEvent*) override { g_pEvents = nullptr; }
 
     // The registration is a CSU configuration write, as the configuration module makes it.
@@ -172,6 +195,7 @@ protected:
         ASSERT_EQ(1, ZqvSim_LoadLoginWorld(VELMORA_TEST_DATA L"\\login_world.json"));
         ZqvMt_BSSetNotify(&TestNotify);
         lm.reset(new LoginManager(&svc, nullptr));
+        g_pLoginManager = lm.get();
         sm.reset(new LoginStateMachine(lm.get(), &mods));
         lm->SetServerStates(sm.get());
         lm->SetProtocolServiceStarted(1);
@@ -186,6 +210,7 @@ protected:
         PumpFor(20);
         ZqvMt_BSSetNotify(nullptr);
         SetDispatchTarget(nullptr);
+        g_pLoginManager = nullptr;
         sm.reset();
         lm.reset();
         ZqvSim_ResetLogin();
@@ -226,7 +251,7 @@ TEST_F(SimLoginTest, FullLoginWalksEveryServerAndLogsOut)
     EXPECT_STREQ("1001", reply->achE164);
 
     for (const char* cmd : {"ZqvMt_LoginApsCmd alice", "ZqvMt_GetPlatformAccountTokenCmd 10.8.0.2",
-                            "ZqvMt_LoginPlatformApiCmd alice", "ZqvMt_IMLoginCmd alice 10.8.0.3",
+                            "ZqvMt_LoginPlatformApiCmd alice", "ZqvMt_IMUserLoginReq alice 10.8.0.3",
                             "ZqvMt_NmsLoginCmd 10.8.0.5", "ZqvMt_VrsLoginCmd alice", "ZqvMt_DcsLoginCmd 10.8.0.7 6000"})
         EXPECT_EQ(1, CountCalls(cmd)) << cmd;
     for (const std::string& c : SimCalls())
@@ -267,7 +292,7 @@ TEST_P(SimRefusal, TellsTheUserWhyAndEndsTheLogin)
     EXPECT_EQ(GetParam().code, nack->dwFirstWord);
     EXPECT_EQ("ApsUnLogin", St(emServerAps));
     EXPECT_EQ(1, CountSeen(MTC_UI_LOGIN_APS_FAILED));
-    EXPECT_EQ(0, CountCalls("ZqvMt_IMLoginCmd"));
+    EXPECT_EQ(0, CountCalls("ZqvMt_IMUserLoginReq"));
     PumpFor(120);
     EXPECT_EQ(0, CountSeen(MTC_UI_QUERY_DOMAIN_ERROR)) << "the watchdog fired after the answer";
 }
@@ -333,14 +358,15 @@ TEST_F(SimLoginTest, LostImLinkAndItsRelogin)
     LogIn("alice", "Secret-1");
     ASSERT_TRUE(Settle([&] { return AllLoggedIn(); }));
     ClearSeen();
-    ASSERT_EQ(1, ZqvSim_InjectEvent(EV_ZQVMT_IM_DISCONNECT_NTF, nullptr, 0, nullptr, 0));
+    ASSERT_EQ(1, ZqvSim_InjectEvent(EV_ZQVMT_IM_LINK_LOST_IND, nullptr, 0, nullptr, 0));
     ASSERT_TRUE(Settle([] { return CountSeen(MTC_UI_IM_DISCONNECT_IND) > 0; }));
     EXPECT_EQ("ImRelogin", St(emServerIm));
     EXPECT_EQ("NMSUnLogin", St(emServerNms));
     EXPECT_EQ(0u, Seen().back().wParam);
 
     // The XMPP link comes back.
-    ASSERT_EQ(1, ZqvSim_InjectEvent(EV_ZQVMT_IM_LOGIN_ACK, nullptr, 0, nullptr, 0));
+    TZqvImErrHandle relogin = {0, 0x77};
+    ASSERT_EQ(1, ZqvSim_InjectEvent(EV_ZQVMT_IM_LOGIN_RSP, &relogin, sizeof(relogin), nullptr, 0));
     ASSERT_TRUE(Settle([&] { return St(emServerIm) == "ImLoginSuccess" && St(emServerNms) == "NMSLoginSuccess" &&
                                     St(emServerGk) == "GKLoginSuccess"; }));
     EXPECT_EQ(2, CountCalls("ZqvMt_NmsLoginCmd"));
@@ -355,7 +381,7 @@ TEST_F(SimLoginTest, BackupSystemAnswerKeepsTheLoginWithoutOtherServers)
     EXPECT_EQ("ApsLoginSuccess", St(emServerAps));
     EXPECT_EQ(0, CountSeen(MTC_UI_LOGIN_APS_FAILED));
     EXPECT_EQ(0, CountSeen(MTC_UI_VALID_ACCOUNT_ACK));
-    EXPECT_EQ(0, CountCalls("ZqvMt_IMLoginCmd"));
+    EXPECT_EQ(0, CountCalls("ZqvMt_IMUserLoginReq"));
 }
 
 TEST_F(SimLoginTest, WorldKeepsOnlySaltedHashes)

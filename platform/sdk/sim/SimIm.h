@@ -1,0 +1,85 @@
+// CSimIm: the simulated platform's IM server. It keeps each XMPP account's
+// groups and roster and every jid's presence per terminal, opens one session
+// at a time for an account the access server validated, and answers the IM
+// requests as the server would, later and on the SDK thread.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+#include "SimLock.h"
+#include "ZqvMtImTypes.h"
+#include <json/json.h>
+
+class CSimIm
+{
+public:
+    static CSimIm& Instance();
+
+    // Takes the "im" section (and the IM domain of the login section) of a world.
+    void SetWorld(const Json::Value& root);
+    void Reset();
+
+    u32 OnCall(const std::string& func, u32 dwHandle, const void* pRecord, u32 dwLen, u32 dwExtra);
+
+    // The access server validated the account: 1375 follows the answer.
+    void OnApsValidated(const std::string& account);
+    bool GetApsUserInfo(TZqvApsUserInfo& info);
+
+    u32 GetHandle();
+    void FailNext(const std::string& func, u32 dwError);
+    bool PushPresence(const std::vector<std::string>& jids, u32 dwTerminal, u32 dwState, bool bBatch);
+    void Drop(bool bUser);
+    u32 CountGroups(const std::string& account);
+    u32 CountContacts(const std::string& account, const char* pszGroupSn);
+
+private:
+    struct TGroup
+    {
+        std::string sn, name, parent;
+        u16 wValue = 0;
+    };
+    struct TMember
+    {
+        std::string sn, group, jid, remark;
+        u32 dwType = ZQVMT_IM_CONTACT_ACCOUNT;
+        u16 wValue = 0;
+    };
+    struct TUser
+    {
+        std::string name, e164, email, kaid;
+    };
+    struct TAccount
+    {
+        std::string kaid, email;
+        std::vector<TGroup> groups;
+        std::vector<TMember> members;
+    };
+
+    CSimIm() = default;
+    std::string JidOf(const std::string& account) const;
+    u32 TakeFailure(const std::string& func);
+    TAccount* Current();
+    void FillMember(const TMember& m, tagTImMemberInfo_Api& rec) const;
+    void FillGroup(const TGroup& g, TContactGroupInfo& rec) const;
+    u32 StateOf(const std::string& jid, u32 dwTerminal) const;
+    u32 OverallOf(const std::string& jid) const;
+    std::string NewSn(const char* prefix);
+    void RaiseMemberAppears(const TMember& m);
+    void OnLogin(const void* pRecord, u32 dwLen);
+    void OnGroupList(const std::string& parent);
+    void OnMembers(const std::string& group);
+    void OnStateQuery(const void* pRecord, u32 dwLen);
+    void OnRosterChange(const std::string& func, const void* pRecord, u32 dwLen, u32 dwExtra);
+
+    CSimLock m_lock;
+    std::string m_domain;
+    std::map<std::string, TAccount> m_accounts;
+    std::map<std::string, TUser> m_users;
+    std::map<std::string, std::map<u32, u32>> m_presence;   // jid -> terminal type -> state
+    std::map<std::string, u32> m_failures;
+    std::string m_session;      // account of the open session
+    u32 m_dwHandle = 0;
+    u32 m_dwNextHandle = 0x51A0;
+    u32 m_dwNextSn = 1000;
+};

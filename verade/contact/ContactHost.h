@@ -1,0 +1,19 @@
+// CContactHost: IContactHost over the running middleware: the middleware
+// manager's notification road, the message driver's window and the hub's
+// chat module.
+#pragma once
+
+#include "contact/IContactHost.h"
+
+class CContactHost : public IContactHost
+{
+public:
+    static CContactHost& Instance();
+
+    void SendUiMsg(unsigned short wId, WPARAM wParam, LPARAM lParam) override;
+    void SetTimer(unsigned uId, unsigned uPeriodMs) override;
+    void KillTimer(unsigned uId) override;
+    bool SendInternalEvent(unsigned uId) override;
+    void SetChatXmppHandle(uint32_t dwHandle) override;
+    CUIString GetUserFolder() override;
+};

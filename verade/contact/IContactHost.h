@@ -1,0 +1,28 @@
+// What the contact module needs of the middleware around it: the road of its
+// UI notifications, timers and internal events on the dispatch window, the
+// chat module's session handle, the per-user folder and the own-account
+// source of that folder. CContactHost is the running middleware's; tests may
+// hand in their own.
+#pragma once
+
+#include <windows.h>
+#include <stdint.h>
+#include "UIString.h"
+
+class IContactHost
+{
+public:
+    virtual ~IContactHost() {}
+
+    // Offers a UI notification to the middleware's managers, synchronously.
+    virtual void SendUiMsg(unsigned short wId, WPARAM wParam, LPARAM lParam) = 0;
+    // Timers of the dispatch window; their ticks come back as events.
+    virtual void SetTimer(unsigned uId, unsigned uPeriodMs) = 0;
+    virtual void KillTimer(unsigned uId) = 0;
+    // Sends an internal event to the dispatch window and waits until every
+    // module handled it; any thread. False when there is no dispatch window.
+    virtual bool SendInternalEvent(unsigned uId) = 0;
+    virtual void SetChatXmppHandle(uint32_t dwHandle) = 0;
+    // The per-user data folder (ends with a backslash), empty while unknown.
+    virtual CUIString GetUserFolder() = 0;
+};

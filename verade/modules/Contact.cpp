@@ -1,5 +1,0 @@
-#include "Contact.h"
-
-CContact::CContact() : m_bSelfEnableHD(0) {}
-
-CContact::~CContact() {}
