@@ -6,8 +6,11 @@
 #include <vector>
 #include "SimCore.h"
 #include "ZqvMtCfgTypes.h"
+#include "ZqvMtAgent.h"
 #include "ZqvMtLogin.h"
+#include "ZqvMtRest.h"
 #include "ZqvSimLogin.h"
+#include "SimServices.h"
 
 namespace
 {
@@ -88,7 +91,7 @@ void Put(char* dst, size_t n, const std::string& s)
     memcpy(dst, s.data(), s.size() < n - 1 ? s.size() : n - 1);
 }
 
-const char* const kKinds[] = {"aps", "api", "im", "gk", "nms", "vrs", "dcs", "sus"};
+const char* const kKinds[] = {"aps", "api", "im", "gk", "nms", "vrs", "dcs", "sus", "nts"};
 }
 
 CSimLogin& CSimLogin::Instance()
@@ -172,6 +175,7 @@ void CSimLogin::SetWorld(const Json::Value& root)
         t.hash = a.get("sha256", "").asString();
         t.e164 = a.get("e164", "").asString();
         t.bBackup = a.get("backupSystem", false).asBool();
+        t.mail = a.get("mail", "").asString();
         const Json::Value& rights = a["rights"];
         for (Json::ArrayIndex k = 0; rights.isArray() && k < rights.size(); ++k)
         {
@@ -180,6 +184,7 @@ void CSimLogin::SetWorld(const Json::Value& root)
         }
         m_accounts[a["account"].asString()] = t;
     }
+    CSimServices::Instance().SetWorld(root);
 }
 
 void CSimLogin::LoadDefaultOnce()
@@ -219,6 +224,8 @@ void CSimLogin::Reset()
     m_tNmsCfg = TZqvNmsSvrCfg();
     m_tHwInfo = TZqvNmsClientHwInfo();
     m_bHwInfo = false;
+    m_bApiLoggedIn = false;
+    CSimServices::Instance().Reset();
 }
 
 bool CSimLogin::SetServerState(const std::string& kind, const std::string& state)
@@ -385,7 +392,7 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
         ++m_calls[func];
     }
     const u32 one = 1, zero = 0;
-    if (func == "ZqvMt_SetXAPListCfgCmd")
+    if (func == "ZqvMt_CFGSetXAPListCfgCmd")
     {
         if (!pRecord || dwLen < sizeof(TZqvXapList))
             return;
@@ -399,14 +406,15 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
             m_xapIp[i] = list.atEntry[i].dwIp;
         }
     }
-    else if (func == "ZqvMt_LoginApsCmd")
+    else if (func == "ZqvMt_LoginApsServerCmd")
     {
         OnLoginAps(pRecord, dwLen);
     }
-    else if (func == "ZqvMt_LogoutApsCmd")
+    else if (func == "ZqvMt_LogoutApsServerCmd")
     {
         CSimLock::Scope scope(m_lock);
         m_loggedIn.clear();
+        m_bApiLoggedIn = false;
         m_tNmsCfg = TZqvNmsSvrCfg();
     }
     else if (func == "ZqvMt_CFGSetNmsClientHWInfoCfgCmd")
@@ -417,15 +425,21 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
         memcpy(&m_tHwInfo, pRecord, sizeof(m_tHwInfo));
         m_bHwInfo = true;
     }
-    else if (func == "ZqvMt_GetPlatformAccountTokenCmd")
+    else if (func == "ZqvMt_MGRestGetPlatformAccountTokenReq")
     {
         TServer api = Server("api");
         std::string ip = pRecord ? Text(static_cast<const char*>(pRecord), dwLen) : "";
         if (api.state == emSilent || !Matches(api, 0, ip))
             return;
-        Raise(api.state == emUp ? EV_ZQVMT_PLATFORM_ACCOUNT_ACK : EV_ZQVMT_PLATFORM_TOKEN_NACK);
+        TZqvPlatformTokenRsp rsp = {};
+        rsp.tHeader.dwErrorID = api.state == emUp ? ZQVMT_REST_OK : 20201;
+        if (api.state == emUp)
+            Put(rsp.achToken, sizeof(rsp.achToken), "token-1");
+        else
+            Put(rsp.tHeader.achErrorInfo, sizeof(rsp.tHeader.achErrorInfo), "token refused");
+        Raise(EV_ZQVMT_PLATFORM_TOKEN_RSP, &rsp, sizeof(rsp));
     }
-    else if (func == "ZqvMt_LoginPlatformApiCmd")
+    else if (func == "ZqvMt_LoginPlatformAPIReq")
     {
         TServer api = Server("api");
         if (!pRecord || dwLen < sizeof(TZqvApiLoginInfo) || api.state == emSilent)
@@ -437,10 +451,16 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
         SecureZeroMemory(&info, sizeof(info));
         bool ok = api.state == emUp && Check(account, password) == 2;
         SecureZeroMemory(&password[0], password.size());
-        if (ok)
-            Raise(EV_ZQVMT_PLATFORM_API_LOGIN_ACK, account.c_str(), static_cast<u32>(account.size() + 1));
-        else
-            Raise(EV_ZQVMT_PLATFORM_API_LOGIN_NACK, "refused", 8);
+        TZqvRestHeader header = {};
+        header.dwErrorID = ok ? ZQVMT_REST_OK : 20202;
+        if (!ok)
+            Put(header.achErrorInfo, sizeof(header.achErrorInfo), "refused");
+        {
+            CSimLock::Scope scope(m_lock);
+            m_bApiLoggedIn = ok;
+        }
+        Raise(EV_ZQVMT_PLATFORM_API_LOGIN_RSP, &header, sizeof(header), account.c_str(),
+              static_cast<u32>(account.size() + 1));
     }
     else if (func == "ZqvMt_IMLoginCmd")
     {
@@ -480,10 +500,12 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
         TZqvRegResult r = {gk.state == emUp ? 1u : 0u, gk.state == emUp ? 0u : 2u};
         Raise(EV_ZQVMT_GK_REG_RESULT, &r, sizeof(r));
     }
-    else if (func == "ZqvMt_NmsLoginCmd")
+    else if (func == "ZqvMt_LoginNmsServerCmd")
     {
         TServer nms = Server("nms");
-        u32 dwIp = pRecord && dwLen >= 4 ? *static_cast<const u32*>(pRecord) : 0;
+        u32 dwIp = 0;
+        if (pRecord && dwLen >= sizeof(TZqvNmsSvrCfg))
+            memcpy(&dwIp, pRecord, sizeof(dwIp));
         if (nms.state == emSilent || !Matches(nms, dwIp, ""))
             return;
         Raise(EV_ZQVMT_NMS_REG_RESULT, nms.state == emUp ? &one : &zero, 4);
@@ -507,6 +529,28 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
         if (!Matches(dcs, 0, Text(p->achIp, sizeof(p->achIp))))
             return;
         Raise(dcs.state == emUp ? EV_ZQVMT_DCS_LOGIN_ACK : EV_ZQVMT_DCS_LOGIN_NACK);
+    }
+    else if (func == "ZqvMt_UpdatePasswordReq")
+    {
+        OnUpdatePassword(pRecord, dwLen);
+    }
+    else if (func == "ZqvMt_PassWordByMailReq")
+    {
+        OnPasswordByMail(pRecord ? Text(static_cast<const char*>(pRecord), dwLen) : "");
+    }
+    else if (func == "ZqvMt_CFGGetNTSAdrCfg")
+    {
+        // The caller's record is filled in place, before the command returns.
+        if (!pRecord || dwLen < sizeof(TZqvNtsAdrCfg))
+            return;
+        TServer nts = Server("nts");
+        TZqvNtsAdrCfg* p = static_cast<TZqvNtsAdrCfg*>(const_cast<void*>(pRecord));
+        p->dwIp = nts.dwIp;
+        Put(p->achDomain, sizeof(p->achDomain), nts.domain);
+    }
+    else
+    {
+        CSimServices::Instance().OnCall(func, pRecord, dwLen);
     }
 }
 
