@@ -15,6 +15,8 @@ public:
     virtual void LoginSUS() = 0;
     virtual int Login(const void* pLoginParam) = 0;     // 460-byte login record
     virtual int LoginV4(const void* pLoginParam) = 0;
+    // A password change the platform accepted: a non-empty text replaces the stored password.
+    virtual void TakeNewPassword(const char* pszPassword) { (void)pszPassword; }
 
     // Copies a given block (null keeps the last one) and sends
     // MTC_UI_CHANGE_SERVER_STATE to kind 1 with the copy; the send's result.

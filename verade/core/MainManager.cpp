@@ -184,6 +184,28 @@ void CMainManager::RegisterHandlers()
     Register(MTC_UI_AUDIO_DEVICE_CHECK, &CMainManager::OnAudioDeviceCheck);
     Register(MTC_UI_VIDEO_DEVICE_CHECK, &CMainManager::OnVideoDeviceCheck);
     Register(MTC_UI_MEDIASDK_EVENT_MSG, &CMainManager::OnMediaSdkEvent);
+    Register(MTC_UI_GET_USER_PORTRAIT_NTF_IND, &CMainManager::OnPortraitNtf);
+    Register(MTC_UI_MODIFY_USER_PORTRAIT_ACK, &CMainManager::OnModifyPortraitAck);
+    Register(MTC_UI_MODIFY_USER_PORTRAIT_NACK, &CMainManager::OnModifyPortraitNack);
+}
+
+// The portrait module's notifications go to the contacts window.
+void CMainManager::OnPortraitNtf(WPARAM wParam, LPARAM lParam)
+{
+    StateMachine* pHub = StateMachine::Get();
+    Notify(pHub ? pHub->GetNotifyWnd(VERADE_WND_CONTACT) : nullptr, MTC_UI_GET_USER_PORTRAIT_NTF_IND, wParam, lParam);
+}
+
+void CMainManager::OnModifyPortraitAck(WPARAM wParam, LPARAM lParam)
+{
+    StateMachine* pHub = StateMachine::Get();
+    Notify(pHub ? pHub->GetNotifyWnd(VERADE_WND_CONTACT) : nullptr, MTC_UI_MODIFY_USER_PORTRAIT_ACK, wParam, lParam);
+}
+
+void CMainManager::OnModifyPortraitNack(WPARAM wParam, LPARAM lParam)
+{
+    StateMachine* pHub = StateMachine::Get();
+    Notify(pHub ? pHub->GetNotifyWnd(VERADE_WND_CONTACT) : nullptr, MTC_UI_MODIFY_USER_PORTRAIT_NACK, wParam, lParam);
 }
 
 int CMainManager::SendMsg(unsigned short wId, WPARAM wParam, LPARAM lParam)

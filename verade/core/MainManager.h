@@ -57,6 +57,9 @@ private:
     void OnAudioDeviceCheck(WPARAM wParam, LPARAM lParam);
     void OnVideoDeviceCheck(WPARAM wParam, LPARAM lParam);
     void OnMediaSdkEvent(WPARAM wParam, LPARAM lParam);
+    void OnPortraitNtf(WPARAM wParam, LPARAM lParam);
+    void OnModifyPortraitAck(WPARAM wParam, LPARAM lParam);
+    void OnModifyPortraitNack(WPARAM wParam, LPARAM lParam);
     void PostDeviceCheck(UINT uId, WPARAM wParam, LPARAM lParam);
     void BindAndStartServices();
     void StopSdk();

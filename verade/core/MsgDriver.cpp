@@ -1,5 +1,9 @@
 #include "MsgDriver.h"
 
+#include <functional>
+
+#include "console/UiCall.h"
+
 #include <cwchar>
 #include <new>
 
@@ -137,6 +141,11 @@ LRESULT CALLBACK CMsgDriver::WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM
         if (pThis)
             pThis->OnTimer(static_cast<uint32_t>(wParam));
         return 0;
+    case WM_VERADE_RUN_ON_UI:
+        // The console thread's reads of module state, run here and waited for.
+        if (lParam)
+            (*reinterpret_cast<std::function<void()>*>(lParam))();
+        return 1;
     default:
         break;
     }

@@ -476,5 +476,8 @@ int StateMachine::CheckHdCapability()
 
 int StateMachine::LogOut()
 {
+    // The portrait files and their stamps stay for the next login.
+    if (CDispEvent* p = PeekModule(emModulePicManager))
+        static_cast<CPicManager*>(p)->ClearPortraitCache();
     return SetEvent(Event_LogOut);
 }

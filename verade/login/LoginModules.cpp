@@ -7,6 +7,9 @@
 #include "log/LogWriter.h"
 #include "login/LoginLog.h"
 #include "login/LoginModules.h"
+#include "crashlog/CrashLogReporter.h"
+#include "modules/MtcPivra.h"
+#include "modules/PicManager.h"
 
 namespace {
 
@@ -71,13 +74,25 @@ void CLoginModules::ResetContact()
 }
 void CLoginModules::ResetChat() { NotCarriedOut(L"ResetChat"); }
 void CLoginModules::ResetArchLoadState() { NotCarriedOut(L"ResetArchLoadState"); }
-void CLoginModules::ClearPortraitCache() { NotCarriedOut(L"ClearPortraitCache"); }
-void CLoginModules::UnRegAps() { NotCarriedOut(L"UnRegAps"); }
+void CLoginModules::ClearPortraitCache()
+{
+    StateMachine* hub = StateMachine::Get();
+    if (CPicManager* p = hub ? hub->GetPicManagerModule() : nullptr)
+        p->ClearPortraitCache();
+}
+
+void CLoginModules::UnRegAps()
+{
+    StateMachine* hub = StateMachine::Get();
+    if (CMtcPivra* p = hub ? hub->GetPivraModule() : nullptr)
+        p->unRegAps();
+}
+
 int CLoginModules::IsGKRegAuth() { NotCarriedOut(L"IsGKRegAuth"); return 0; }
 int CLoginModules::IsInMConf() { NotCarriedOut(L"IsInMConf"); return 0; }
 void CLoginModules::LogoutDcsReq() { NotCarriedOut(L"LogoutDcsReq"); }
 void CLoginModules::ResetDcsState() { NotCarriedOut(L"ResetDcsState"); }
-void CLoginModules::StartCrashLogReport() { NotCarriedOut(L"StartCrashLogReport"); }
+void CLoginModules::StartCrashLogReport() { CCrashLogReporter::Instance().ReportCrashLog(); }
 
 void CLoginModules::WriteChatLog(const wchar_t* text)
 {

@@ -94,6 +94,8 @@ public:
     // pending starts, and the terminal-report collector may send.
     virtual void SetBandwidthPending(int bNmsUp) = 0;
     virtual void SetNmsReachable(int bReachable) = 0;
+    // Every NMS registration result, and 0 at the NMS log-out: a crash-log report may wait for it.
+    virtual void NmsRegistered(int bRegistered) = 0;
     virtual void LoginNms(unsigned dwIp) = 0;
     virtual void LogoutNms() = 0;
     virtual void LoginVrs(const TZqvVrsLoginInfo& info) = 0;

@@ -230,6 +230,7 @@ void LoginManager::RegisterHandlers()
     Register(MTC_UI_QUERY_PORTAIT_DOMAIN, &LoginManager::OnQueryPortaitDomain);
     Register(MTC_UI_BANDWIDTH_NTF, &LoginManager::OnBandwidthNtf);
     Register(MTC_UI_UP_DOWN_RATE, &LoginManager::OnUpDownRate);
+    Register(MTC_UI_DEVICE_PERFORMANCE_REQ, &LoginManager::OnDevicePerformanceReq);
     Register(MTC_UI_APS_LOGIN_TIMEOUT, &LoginManager::OnApsLoginTimeout);
     Register(LOGIN_TIMER_GK_RELOGIN, &LoginManager::OnGkReloginTimer);
     Register(LOGIN_TIMER_PROTOCOL_SERVICE, &LoginManager::OnProtocolServiceTimer);
@@ -1033,6 +1034,20 @@ void LoginManager::OnUpDownRate(WPARAM wParam, LPARAM lParam)
     Send(kKindConf, MTC_UI_UP_DOWN_RATE, wParam, lParam);
 }
 
+void LoginManager::OnDevicePerformanceReq(WPARAM wParam, LPARAM lParam)
+{
+    Send(kKindSession, MTC_UI_DEVICE_PERFORMANCE_REQ, wParam, lParam);
+}
+
+void LoginManager::TakeNewPassword(const char* pszPassword)
+{
+    std::string password = Bounded(pszPassword, sizeof(m_tLoginParam.achPassword) - 1);
+    if (password.empty())
+        return;
+    Put(m_tLoginParam.achPassword, sizeof(m_tLoginParam.achPassword), password);
+    SecureZeroMemory(&password[0], password.size());
+}
+
 void LoginManager::RefreshLoginRecord(const char* pszAlias)
 {
     std::string password = m_pServices->GetApsPassword();
@@ -1446,12 +1461,14 @@ void LoginManager::OnNMSRegNotify(WPARAM wParam, LPARAM)
         m_pServices->SetBandwidthPending(1);
         m_pServices->SetNmsReachable(1);
     }
+    m_pServices->NmsRegistered(dwResult ? 1 : 0);
 }
 
 void LoginManager::UnRegNms()
 {
     LoginLogF(L"[LoginManager::UnRegNms] 注销网管.");
     m_pServices->LogoutNms();
+    m_pServices->NmsRegistered(0);
 }
 
 void LoginManager::OnNmsKeepAliveRelogin(WPARAM, LPARAM)

@@ -37,6 +37,7 @@ public:
     // Takes the password the access-server module holds now, and a non-empty
     // alias as the registration alias.
     void RefreshLoginRecord(const char* pszAlias);
+    void TakeNewPassword(const char* pszPassword) override;
     // The contact module's own account record arrived: its alias and number
     // become the conference module's own terminal label.
     void UpdateSelfLabel(const char* pszAlias, const char* pszE164);
@@ -143,6 +144,7 @@ private:
     void OnQueryPortaitDomain(WPARAM wParam, LPARAM lParam);
     void OnBandwidthNtf(WPARAM wParam, LPARAM lParam);
     void OnUpDownRate(WPARAM wParam, LPARAM lParam);
+    void OnDevicePerformanceReq(WPARAM wParam, LPARAM lParam);
     void OnApsLoginTimeout(WPARAM wParam, LPARAM lParam);
     void OnGkReloginTimer(WPARAM wParam, LPARAM lParam);
     void OnProtocolServiceTimer(WPARAM wParam, LPARAM lParam);

@@ -10,13 +10,8 @@ LoginSdkEvents::LoginSdkEvents(LoginManager* pOwner) : m_pOwner(pOwner)
 {
     Register(EV_ZQVMT_APS_VALID_ACCOUNT_ACK, &LoginSdkEvents::OnValidAck);
     Register(EV_ZQVMT_APS_VALID_ACCOUNT_NACK, &LoginSdkEvents::OnValidNack);
-    Register(EV_ZQVMT_PLATFORM_TOKEN_NACK, &LoginSdkEvents::OnTokenNack);
-    Register(EV_ZQVMT_PLATFORM_ACCOUNT_ACK, &LoginSdkEvents::OnPlatformAccountAck);
-    Register(EV_ZQVMT_PLATFORM_API_LOGIN_ACK, &LoginSdkEvents::OnApiLoginAck);
-    Register(EV_ZQVMT_PLATFORM_API_LOGIN_NACK, &LoginSdkEvents::OnApiLoginNack);
     Register(EV_ZQVMT_API_DISCONNECT_NTF, &LoginSdkEvents::OnApiDisconnect);
     Register(EV_ZQVMT_GK_REG_RESULT, &LoginSdkEvents::OnGkRegResult);
-    Register(EV_ZQVMT_NMS_REG_RESULT, &LoginSdkEvents::OnNmsRegResult);
     Register(EV_ZQVMT_VRS_LOGIN_ACK, &LoginSdkEvents::OnVrsLoginAck);
     Register(EV_ZQVMT_VRS_LOGIN_NACK, &LoginSdkEvents::OnVrsLoginNack);
     Register(EV_ZQVMT_DCS_LOGIN_ACK, &LoginSdkEvents::OnDcsLoginAck);
@@ -58,20 +53,6 @@ void LoginSdkEvents::OnValidNack(void* p1, void* p2)
         Forward(MTC_UI_VALID_ACCOUNT_NACK, reinterpret_cast<WPARAM>(p1), reinterpret_cast<LPARAM>(p2));
 }
 
-void LoginSdkEvents::OnTokenNack(void*, void*) { Forward(MTC_UI_GET_PLATFORM_ACCOUNT_TOKEN_NACK, 0, 0); }
-void LoginSdkEvents::OnPlatformAccountAck(void*, void*) { Forward(MTC_UI_SET_PLATFORM_ACCOUNT_ACK, 0, 0); }
-
-void LoginSdkEvents::OnApiLoginAck(void* p1, void*)
-{
-    if (p1)
-        Forward(MTC_UI_LOGIN_PLATFORM_API_ACK, reinterpret_cast<WPARAM>(p1), 0);
-}
-
-void LoginSdkEvents::OnApiLoginNack(void* p1, void*)
-{
-    Forward(MTC_UI_LOGIN_PLATFORM_API_NACK, reinterpret_cast<WPARAM>(p1), 0);
-}
-
 void LoginSdkEvents::OnApiDisconnect(void*, void*) { Forward(MTC_UI_API_DISCONNECT_NTF, 0, 0); }
 
 void LoginSdkEvents::OnGkRegResult(void* p1, void*)
@@ -81,12 +62,6 @@ void LoginSdkEvents::OnGkRegResult(void* p1, void*)
     TZqvRegResult r;
     memcpy(&r, p1, sizeof(r));
     Forward(MTC_UI_GK_REGIST_IND, r.bSuccess, r.dwReason);
-}
-
-void LoginSdkEvents::OnNmsRegResult(void* p1, void*)
-{
-    u32 dwResult = Word(p1);
-    Forward(MTC_UI_NMS_REG_NOTIFY, reinterpret_cast<WPARAM>(&dwResult), 0);
 }
 
 void LoginSdkEvents::OnVrsLoginAck(void*, void*)

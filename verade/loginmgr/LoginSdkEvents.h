@@ -1,8 +1,9 @@
 // LoginSdkEvents: the SDK's login events and the dispatch window's login
 // timers, turned into the UI ids the login manager handles. Registered with
 // the message driver while the login manager lives, so the answers of the
-// access server, platform API, GK, NMS, VRS and DCS reach it on the UI
-// thread whichever feature module takes them over later.
+// access server, GK, VRS and DCS reach it on the UI thread whichever feature
+// module takes them over later. The platform API and NMS answers come through
+// their own modules, the IM answers through the contact module.
 #pragma once
 
 #include <windows.h>
@@ -20,13 +21,8 @@ private:
 
     void OnValidAck(void* p1, void* p2);
     void OnValidNack(void* p1, void* p2);
-    void OnTokenNack(void* p1, void* p2);
-    void OnPlatformAccountAck(void* p1, void* p2);
-    void OnApiLoginAck(void* p1, void* p2);
-    void OnApiLoginNack(void* p1, void* p2);
     void OnApiDisconnect(void* p1, void* p2);
     void OnGkRegResult(void* p1, void* p2);
-    void OnNmsRegResult(void* p1, void* p2);
     void OnVrsLoginAck(void* p1, void* p2);
     void OnVrsLoginNack(void* p1, void* p2);
     void OnDcsLoginAck(void* p1, void* p2);

@@ -18,6 +18,11 @@
 #include "net/AdapterProc.h"
 #include "ZqvMtCfgApi.h"
 #include "ZqvMtNms.h"
+#include "crashlog/CrashLogReporter.h"
+#include "modules/ModuleHost.h"
+#include "modules/MtcNMS.h"
+#include "modules/MtcPivra.h"
+#include "modules/PicManager.h"
 
 namespace
 {
@@ -187,18 +192,59 @@ std::string CLoginServices::GetRecvFolder()
     return ToUtf8(CProfileIni::GetText(strIni, L"FileTransfer", L"RecvPath", L"", 260));
 }
 
-void CLoginServices::SetXapList(const TZqvXapList& list) { ZqvMt_SetXAPListCfgCmd(&list, ZQVMT_SESSION); }
-void CLoginServices::LoginAps(const TZqvApsLoginInfo& info) { ZqvMt_LoginApsCmd(&info, ZQVMT_SESSION); }
-void CLoginServices::LogoutAps() { ZqvMt_LogoutApsCmd(ZQVMT_SESSION); }
+void CLoginServices::SetXapList(const TZqvXapList& list)
+{
+    if (CMtcPivra* p = ModuleHost()->GetPivra())
+        p->SetXAPListCfgCmd(&list);
+}
+
+void CLoginServices::LoginAps(const TZqvApsLoginInfo& info)
+{
+    if (CMtcPivra* p = ModuleHost()->GetPivra())
+        p->LoginAps(&info);
+}
+
+void CLoginServices::LogoutAps()
+{
+    if (CMtcPivra* p = ModuleHost()->GetPivra())
+        p->LogoutApsServerCmd();
+}
 
 void CLoginServices::GetPlatformToken(const std::string& apiIp)
 {
-    ZqvMt_GetPlatformAccountTokenCmd(apiIp.c_str(), ZQVMT_SESSION);
+    char sz[128] = {0};
+    memcpy(sz, apiIp.c_str(), apiIp.size() < sizeof(sz) - 1 ? apiIp.size() : sizeof(sz) - 1);
+    if (CMtcPivra* p = ModuleHost()->GetPivra())
+        p->GetPlatformAccountToken(sz);
+}
+
+std::string CLoginServices::GetApsPassword()
+{
+    CMtcPivra* p = ModuleHost()->GetPivra();
+    return p ? Bounded(p->GetApsPassword(), sizeof(TZqvApsLoginInfo::achPassword)) : std::string();
 }
 
 void CLoginServices::LoginPlatformApi(const TZqvApiLoginInfo& info)
 {
-    ZqvMt_LoginPlatformApiCmd(&info, ZQVMT_SESSION);
+    if (CMtcPivra* p = ModuleHost()->GetPivra())
+        p->LoginPlatformAPIReq(&info);
+}
+
+void CLoginServices::StartBandwidthDetect()
+{
+    if (CMtcNMS* p = ModuleHost()->GetNms())
+        p->AsynDetectBandwidth();
+}
+
+void CLoginServices::NmsRegistered(int bRegistered)
+{
+    CCrashLogReporter::Instance().OnNmsRegistered(bRegistered);
+}
+
+void CLoginServices::PortraitResolved(const std::string& domain, const std::string& ip)
+{
+    if (CPicManager* p = ModuleHost()->GetPicManager())
+        p->FinishPortraitQuery(CUIString(FromUtf8(domain).c_str()), CUIString(FromUtf8(ip).c_str()));
 }
 
 void CLoginServices::SetAccountReply(const TZqvAccountReply& reply)
@@ -373,8 +419,22 @@ void CLoginServices::SetBandwidthPending(int bNmsUp)
     CAdapterProc::Instance()->SetBandwidthPending(bNmsUp ? TRUE : FALSE);
 }
 
-void CLoginServices::LoginNms(unsigned dwIp) { ZqvMt_NmsLoginCmd(dwIp, ZQVMT_SESSION); }
-void CLoginServices::LogoutNms() { ZqvMt_NmsLogoutCmd(ZQVMT_SESSION); }
+void CLoginServices::LoginNms(unsigned dwIp)
+{
+    // The SDK's own configuration, with the address the login found.
+    TZqvNmsSvrCfg cfg;
+    memset(&cfg, 0, sizeof(cfg));
+    ZqvMt_CFGGetNMSSvrCfg(&cfg, ZQVMT_SESSION);
+    cfg.dwIp = dwIp;
+    if (CMtcNMS* p = ModuleHost()->GetNms())
+        p->LoginNmsServerCmd(&cfg);
+}
+
+void CLoginServices::LogoutNms()
+{
+    if (CMtcNMS* p = ModuleHost()->GetNms())
+        p->LogoutNmsServerCmd();
+}
 void CLoginServices::LoginVrs(const TZqvVrsLoginInfo& info) { ZqvMt_VrsLoginCmd(&info, ZQVMT_SESSION); }
 void CLoginServices::LogoutVrs() { ZqvMt_VrsLogoutCmd(ZQVMT_SESSION); }
 

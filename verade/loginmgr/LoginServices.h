@@ -36,8 +36,7 @@ public:
     void LoginAps(const TZqvApsLoginInfo& info) override;
     void LogoutAps() override;
     void GetPlatformToken(const std::string& apiIp) override;
-    // The access-server module keeps no changed password yet.
-    std::string GetApsPassword() override { return std::string(); }
+    std::string GetApsPassword() override;
     void LoginPlatformApi(const TZqvApiLoginInfo& info) override;
 
     void SetAccountReply(const TZqvAccountReply& reply) override;
@@ -50,7 +49,7 @@ public:
     void ModifySelfState(int nState) override;
     void ModifyGKState(int bOn) override;
     void SetSelfJid(const std::string&) override {}
-    void StartBandwidthDetect() override {}
+    void StartBandwidthDetect() override;
     // Until the conference module keeps the own terminal label.
     void SetSelfLabel(const std::string&, const std::string&) override {}
 
@@ -69,6 +68,7 @@ public:
     void SetBandwidthPending(int bNmsUp) override;
     // Until the terminal-report collector exists nothing waits for the NMS.
     void SetNmsReachable(int) override {}
+    void NmsRegistered(int bRegistered) override;
     void LoginNms(unsigned dwIp) override;
     void LogoutNms() override;
     void LoginVrs(const TZqvVrsLoginInfo& info) override;
@@ -76,7 +76,7 @@ public:
     TLoginServerAddr GetDcsAddr() override;
     void LoginDcs(const TZqvDcsLoginReq& req) override;
     void DcsConfSvrResolved(const TDcsConfSvrAddr&) override {}
-    void PortraitResolved(const std::string&, const std::string&) override {}
+    void PortraitResolved(const std::string& domain, const std::string& ip) override;
     void CheckUpgrade(unsigned) override {}
     int GetUpdUiFlag() override { return 0; }
     void ClearUpdFlags(int) override {}

@@ -1,5 +1,6 @@
-// PivraManager: turns the access-server module's events into UI notifications for the notify
-// window of kind VERADE_WND_PLATFORM. Its ids join the table as the features are built.
+// PivraManager: passes the access-server module's notifications on to the
+// notify window of kind VERADE_WND_PLATFORM, parameters unchanged. An accepted
+// password change reaches the login manager first.
 #pragma once
 
 #include "core/FeatureManager.h"
@@ -10,4 +11,10 @@ public:
     PivraManager();
     ~PivraManager() override;
     void RegisterHandlers() override;
+    int SendMsg(unsigned short wId, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void OnPlatformMsg(WPARAM wParam, LPARAM lParam);
+
+    unsigned short m_wCurrentId = 0;
 };

@@ -21,6 +21,22 @@ public:
     int IsAudioCall() const { return m_bAudioCall; }
     int IsUpRateLessThan64() const { return m_bUpRateLessThan64; }
     int IsConfShareMode() const { return m_bConfShareMode; }
+    int IsInP2PConf() const { return m_bInP2PConf; }
+    int IsInMConf() const { return m_bInMConf; }
+    // Until the call and conference handlers exist these report no call.
+    int IsCalling() const { return 0; }
+    int IsWaitAnswer() const { return 0; }
+    int IsVideoCall() const { return 0; }
+    int IsActiveCall() const { return 0; }
+    int IsConfEncrypte() const { return 0; }
+    int IsConfNeedPwd() const { return 0; }
+    int IsChairman() const { return 0; }
+    int IsSpeaker() const { return 0; }
+    int IsPolling() const { return 0; }
+    int IsAutoVMP() const { return 0; }
+    int IsCustomVMP() const { return 0; }
+    int IsAddMmbAlias() const { return 0; }
+    int IsConfSeeingTer() const { return 0; }
 
 private:
     void RegisterHandlers();

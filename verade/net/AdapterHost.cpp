@@ -6,6 +6,8 @@
 #include "IMtcConfig.h"
 #include "core/StateMachine.h"
 #include "login/LoginLog.h"
+#include "modules/ModuleHost.h"
+#include "modules/MtcNMS.h"
 #include "net/AdapterHost.h"
 
 namespace {
@@ -79,5 +81,6 @@ bool CAdapterHost::IsNmsLoggedIn()
 
 void CAdapterHost::StartBandwidthDetection()
 {
-    LoginLogF(L"[error][CAdapterHost::StartBandwidthDetection] the network-management module does not offer this yet");
+    if (CMtcNMS* pNms = ModuleHost()->GetNms())
+        pNms->AsynDetectBandwidth();
 }

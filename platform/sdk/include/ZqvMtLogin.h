@@ -177,33 +177,22 @@ static_assert(sizeof(TZqvRegResult) == 8, "registration result is two words");
 // Events. Bodies as noted; texts are NUL-terminated UTF-8.
 #define EV_ZQVMT_APS_VALID_ACCOUNT_ACK   2301   // body 1: TZqvAccountReply
 #define EV_ZQVMT_APS_VALID_ACCOUNT_NACK  2302   // body 1: TZqvApsError, body 2: TZqvAccountReply
-#define EV_ZQVMT_PLATFORM_TOKEN_NACK     2303
-#define EV_ZQVMT_PLATFORM_ACCOUNT_ACK    2304
-#define EV_ZQVMT_PLATFORM_API_LOGIN_ACK  2305   // body 1: account text
-#define EV_ZQVMT_PLATFORM_API_LOGIN_NACK 2306   // body 1: reason text
 #define EV_ZQVMT_API_DISCONNECT_NTF      2307
 #define EV_ZQVMT_IM_LOGIN_ACK            2308
 #define EV_ZQVMT_IM_LOGIN_NACK           2309
 #define EV_ZQVMT_IM_DISCONNECT_NTF       2310
 #define EV_ZQVMT_IM_KICKED_NTF           2311   // the IM server dropped this user
 #define EV_ZQVMT_GK_REG_RESULT           2312   // body 1: TZqvRegResult
-#define EV_ZQVMT_NMS_REG_RESULT          2313   // body 1: u32 result, 0 = refused
 #define EV_ZQVMT_VRS_LOGIN_ACK           2314
 #define EV_ZQVMT_VRS_LOGIN_NACK          2315   // body 1: u32 error, body 2: u32 authorisation
 #define EV_ZQVMT_DCS_LOGIN_ACK           2316
 #define EV_ZQVMT_DCS_LOGIN_NACK          2317
 #define EV_ZQVMT_DCS_DISCONNECT_NTF      2318
 
-// Commands (all in the base module), answered by the events above.
-ORVASH_API u32 ZqvMt_SetXAPListCfgCmd(const TZqvXapList* ptList, u32 dwSession);
-ORVASH_API u32 ZqvMt_LoginApsCmd(const TZqvApsLoginInfo* ptInfo, u32 dwSession);
-ORVASH_API u32 ZqvMt_LogoutApsCmd(u32 dwSession);
-ORVASH_API u32 ZqvMt_GetPlatformAccountTokenCmd(const char* pszApiIp, u32 dwSession);
-ORVASH_API u32 ZqvMt_LoginPlatformApiCmd(const TZqvApiLoginInfo* ptInfo, u32 dwSession);
+// Commands (all in the base module), answered by the events above. The access
+// server, platform API and NMS commands are in ZqvMtRest.h and ZqvMtAgent.h.
 ORVASH_API u32 ZqvMt_IMLoginCmd(const TZqvImLoginInfo* ptInfo, u32 dwSession);
 ORVASH_API u32 ZqvMt_IMLogoutCmd(u32 dwSession);
-ORVASH_API u32 ZqvMt_NmsLoginCmd(u32 dwNmsIp, u32 dwSession);
-ORVASH_API u32 ZqvMt_NmsLogoutCmd(u32 dwSession);
 ORVASH_API u32 ZqvMt_VrsLoginCmd(const TZqvVrsLoginInfo* ptInfo, u32 dwSession);
 ORVASH_API u32 ZqvMt_VrsLogoutCmd(u32 dwSession);
 ORVASH_API u32 ZqvMt_DcsLoginCmd(const TZqvDcsLoginReq* ptReq, u32 dwSession);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include "SimCore.h"
+#include "SimText.h"
 #include "SimLogin.h"
 #include "ZqvMtIm.h"
 #include "ZqvSimIm.h"
@@ -18,24 +19,8 @@ const u32 kGroupsPerEvent = 512;
 const u32 kStatusRefused = 1;
 const u32 kErrRefused = 20001;
 
-std::string Text(const char* p, size_t n)
-{
-    size_t len = 0;
-    while (len < n && p[len])
-        ++len;
-    return std::string(p, len);
-}
 
-void Put(char* dst, size_t n, const std::string& s)
-{
-    memset(dst, 0, n);
-    memcpy(dst, s.data(), s.size() < n - 1 ? s.size() : n - 1);
-}
 
-void Raise(u32 dwEvent, const void* p1, u32 n1, const void* p2 = nullptr, u32 n2 = 0)
-{
-    CSimCore::Instance().Events().Queue(dwEvent, p1, n1, p2, n2);
-}
 
 // A count followed by records, in one body.
 template <class T>
@@ -174,33 +159,33 @@ CSimIm::TAccount* CSimIm::Current()
 void CSimIm::FillGroup(const TGroup& g, TContactGroupInfo& rec) const
 {
     memset(&rec, 0, sizeof(rec));
-    Put(rec.achGroupSn, sizeof(rec.achGroupSn), g.sn);
-    Put(rec.achGroupName, sizeof(rec.achGroupName), g.name);
-    Put(rec.achParentSn, sizeof(rec.achParentSn), g.parent);
+    SimPut(rec.achGroupSn, sizeof(rec.achGroupSn), g.sn);
+    SimPut(rec.achGroupName, sizeof(rec.achGroupName), g.name);
+    SimPut(rec.achParentSn, sizeof(rec.achParentSn), g.parent);
     rec.wValue = g.wValue;
 }
 
 void CSimIm::FillMember(const TMember& m, tagTImMemberInfo_Api& rec) const
 {
     memset(&rec, 0, sizeof(rec));
-    Put(rec.achMemberSn, sizeof(rec.achMemberSn), m.sn);
-    Put(rec.achGroupSn, sizeof(rec.achGroupSn), m.group);
-    Put(rec.achJid, sizeof(rec.achJid), m.jid);
-    Put(rec.achRemarkName, sizeof(rec.achRemarkName), m.remark);
+    SimPut(rec.achMemberSn, sizeof(rec.achMemberSn), m.sn);
+    SimPut(rec.achGroupSn, sizeof(rec.achGroupSn), m.group);
+    SimPut(rec.achJid, sizeof(rec.achJid), m.jid);
+    SimPut(rec.achRemarkName, sizeof(rec.achRemarkName), m.remark);
     rec.dwContactType = m.dwType;
     rec.wValue = m.wValue;
     if (m.dwType == ZQVMT_IM_CONTACT_PHONE)
         return;
     TAccountInfo& a = rec.tAccount;
-    Put(a.achJid, sizeof(a.achJid), m.jid);
-    Put(a.achAccount, sizeof(a.achAccount), Before(m.jid, '@'));
+    SimPut(a.achJid, sizeof(a.achJid), m.jid);
+    SimPut(a.achAccount, sizeof(a.achAccount), Before(m.jid, '@'));
     auto it = m_users.find(m.jid);
     if (it == m_users.end())
         return;
-    Put(a.achName, sizeof(a.achName), it->second.name);
-    Put(a.achE164, sizeof(a.achE164), it->second.e164);
-    Put(a.achentMail, sizeof(a.achentMail), it->second.email);
-    Put(a.achKaid, sizeof(a.achKaid), it->second.kaid);
+    SimPut(a.achName, sizeof(a.achName), it->second.name);
+    SimPut(a.achE164, sizeof(a.achE164), it->second.e164);
+    SimPut(a.achentMail, sizeof(a.achentMail), it->second.email);
+    SimPut(a.achKaid, sizeof(a.achKaid), it->second.kaid);
 }
 
 u32 CSimIm::StateOf(const std::string& jid, u32 dwTerminal) const
@@ -232,7 +217,7 @@ void CSimIm::OnApsValidated(const std::string& account)
     (void)account;
     TZqvValidateClientNtf ntf = {1, 0, 0};
     TZqvValidateClientExtra extra = {};
-    Raise(EV_ZQVMT_VALIDATE_CLIENT_ACCOUNT_NTF, &ntf, sizeof(ntf), &extra, sizeof(extra));
+    SimRaise(EV_ZQVMT_VALIDATE_CLIENT_ACCOUNT_NTF, &ntf, sizeof(ntf), &extra, sizeof(extra));
 }
 
 bool CSimIm::GetApsUserInfo(TZqvApsUserInfo& info)
@@ -243,11 +228,11 @@ bool CSimIm::GetApsUserInfo(TZqvApsUserInfo& info)
         return false;
     CSimLock::Scope scope(m_lock);
     auto it = m_accounts.find(account);
-    Put(info.achAccount, sizeof(info.achAccount), account);
-    Put(info.achJid, sizeof(info.achJid), JidOf(account));
-    Put(info.achE164, sizeof(info.achE164), e164);
-    Put(info.achKaid, sizeof(info.achKaid), it != m_accounts.end() ? it->second.kaid : "kaid-" + account);
-    Put(info.achEmail, sizeof(info.achEmail), it != m_accounts.end() ? it->second.email : std::string());
+    SimPut(info.achAccount, sizeof(info.achAccount), account);
+    SimPut(info.achJid, sizeof(info.achJid), JidOf(account));
+    SimPut(info.achE164, sizeof(info.achE164), e164);
+    SimPut(info.achKaid, sizeof(info.achKaid), it != m_accounts.end() ? it->second.kaid : "kaid-" + account);
+    SimPut(info.achEmail, sizeof(info.achEmail), it != m_accounts.end() ? it->second.email : std::string());
     return true;
 }
 
@@ -256,7 +241,7 @@ void CSimIm::OnLogin(const void* pRecord, u32 dwLen)
     if (!pRecord || dwLen < sizeof(TZqvImUserLoginParam))
         return;
     const TZqvImUserLoginParam* p = static_cast<const TZqvImUserLoginParam*>(pRecord);
-    std::string account = Text(p->achAccount, sizeof(p->achAccount));
+    std::string account = SimText(p->achAccount, sizeof(p->achAccount));
     int check = CSimLogin::Instance().CheckImLogin(account, p->dwServerIp);
     if (check < 0)
         return;   // a silent or unknown server never answers
@@ -272,11 +257,11 @@ void CSimIm::OnLogin(const void* pRecord, u32 dwLen)
             rsp.dwHandle = m_dwHandle;
         }
     }
-    Raise(EV_ZQVMT_IM_LOGIN_RSP, &rsp, sizeof(rsp));
+    SimRaise(EV_ZQVMT_IM_LOGIN_RSP, &rsp, sizeof(rsp));
     if (rsp.dwError == 0)
     {
         TZqvImHandle h = {rsp.dwHandle};
-        Raise(EV_ZQVMT_IM_MEMBER_DATA_READY, &h, sizeof(h));
+        SimRaise(EV_ZQVMT_IM_MEMBER_DATA_READY, &h, sizeof(h));
     }
 }
 
@@ -300,18 +285,18 @@ void CSimIm::OnGroupList(const std::string& parent)
     {
         TZqvImErrHandle head = {err, handle};
         char sn[ZQVMT_IM_SN_LEN];
-        Put(sn, sizeof(sn), parent);
-        Raise(EV_ZQVMT_IM_GROUPLIST_NACK, &head, sizeof(head), sn, sizeof(sn));
+        SimPut(sn, sizeof(sn), parent);
+        SimRaise(EV_ZQVMT_IM_GROUPLIST_NACK, &head, sizeof(head), sn, sizeof(sn));
         return;
     }
     TZqvImHandle h = {handle};
     for (size_t first = 0; first < groups.size(); first += kGroupsPerEvent)
     {
         std::vector<u8> body = CountedBody(groups, first, std::min<size_t>(kGroupsPerEvent, groups.size() - first));
-        Raise(EV_ZQVMT_IM_GROUPLIST_ACK, &h, sizeof(h), body.data(), static_cast<u32>(body.size()));
+        SimRaise(EV_ZQVMT_IM_GROUPLIST_ACK, &h, sizeof(h), body.data(), static_cast<u32>(body.size()));
     }
     TZqvImErrHandle fin = {0, handle};
-    Raise(EV_ZQVMT_IM_GROUPLIST_FIN, &fin, sizeof(fin));
+    SimRaise(EV_ZQVMT_IM_GROUPLIST_FIN, &fin, sizeof(fin));
 }
 
 void CSimIm::OnMembers(const std::string& group)
@@ -334,20 +319,20 @@ void CSimIm::OnMembers(const std::string& group)
         }
     }
     char sn[ZQVMT_IM_SN_LEN];
-    Put(sn, sizeof(sn), group);
+    SimPut(sn, sizeof(sn), group);
     TZqvImErrHandle tail = {err, handle};
     if (err)
     {
-        Raise(EV_ZQVMT_IM_MEMBERS_NACK, &tail, sizeof(tail), sn, sizeof(sn));
+        SimRaise(EV_ZQVMT_IM_MEMBERS_NACK, &tail, sizeof(tail), sn, sizeof(sn));
         return;
     }
     TZqvImHandle h = {handle};
     for (size_t first = 0; first < members.size(); first += kMembersPerEvent)
     {
         std::vector<u8> body = CountedBody(members, first, std::min<size_t>(kMembersPerEvent, members.size() - first));
-        Raise(EV_ZQVMT_IM_MEMBERS_IND, &h, sizeof(h), body.data(), static_cast<u32>(body.size()));
+        SimRaise(EV_ZQVMT_IM_MEMBERS_IND, &h, sizeof(h), body.data(), static_cast<u32>(body.size()));
     }
-    Raise(EV_ZQVMT_IM_MEMBERS_FIN, &tail, sizeof(tail), sn, sizeof(sn));
+    SimRaise(EV_ZQVMT_IM_MEMBERS_FIN, &tail, sizeof(tail), sn, sizeof(sn));
 }
 
 void CSimIm::OnStateQuery(const void* pRecord, u32 dwLen)
@@ -366,8 +351,8 @@ void CSimIm::OnStateQuery(const void* pRecord, u32 dwLen)
         {
             TZqvImUserState& s = states[i];
             memset(&s, 0, sizeof(s));
-            std::string jid = Text(q->aachJid[i], ZQVMT_IM_JID_LEN);
-            Put(s.achJid, sizeof(s.achJid), jid);
+            std::string jid = SimText(q->aachJid[i], ZQVMT_IM_JID_LEN);
+            SimPut(s.achJid, sizeof(s.achJid), jid);
             s.dwState = OverallOf(jid);
             for (int t = 0; t < 7; ++t)
             {
@@ -378,7 +363,7 @@ void CSimIm::OnStateQuery(const void* pRecord, u32 dwLen)
     }
     TZqvImHandle h = {handle};
     std::vector<u8> body = CountedBody(states, 0, states.size());
-    Raise(EV_ZQVMT_IM_USERS_STATE_ACK, &h, sizeof(h), body.data(), static_cast<u32>(body.size()));
+    SimRaise(EV_ZQVMT_IM_USERS_STATE_ACK, &h, sizeof(h), body.data(), static_cast<u32>(body.size()));
 }
 
 void CSimIm::RaiseMemberAppears(const TMember& m)
@@ -387,7 +372,7 @@ void CSimIm::RaiseMemberAppears(const TMember& m)
     FillMember(m, one[0]);
     TZqvImHandle h = {m_dwHandle};
     std::vector<u8> body = CountedBody(one, 0, 1);
-    Raise(EV_ZQVMT_IM_MEMBERS_IND, &h, sizeof(h), body.data(), static_cast<u32>(body.size()));
+    SimRaise(EV_ZQVMT_IM_MEMBERS_IND, &h, sizeof(h), body.data(), static_cast<u32>(body.size()));
 }
 
 void CSimIm::OnRosterChange(const std::string& func, const void* pRecord, u32 dwLen, u32 dwExtra)
@@ -405,47 +390,47 @@ void CSimIm::OnRosterChange(const std::string& func, const void* pRecord, u32 dw
     };
     auto leaves = [&](const std::string& sn) {
         char field[ZQVMT_IM_SN_LEN];
-        Put(field, sizeof(field), sn);
-        Raise(EV_ZQVMT_IM_DEL_MEMBER_ACK, &h, sizeof(h), field, sizeof(field));
+        SimPut(field, sizeof(field), sn);
+        SimRaise(EV_ZQVMT_IM_DEL_MEMBER_ACK, &h, sizeof(h), field, sizeof(field));
     };
 
     if (func == "ZqvMt_IMAddGroupInfoReq" && dwLen >= sizeof(TContactGroupInfo))
     {
         if (err)
-            return Raise(EV_ZQVMT_IM_ADD_GROUP_NACK, &fail, sizeof(fail));
+            return SimRaise(EV_ZQVMT_IM_ADD_GROUP_NACK, &fail, sizeof(fail));
         const TContactGroupInfo* p = static_cast<const TContactGroupInfo*>(pRecord);
         TGroup g;
         g.sn = NewSn("g");
-        g.name = Text(p->achGroupName, sizeof(p->achGroupName));
-        g.parent = Text(p->achParentSn, sizeof(p->achParentSn));
+        g.name = SimText(p->achGroupName, sizeof(p->achGroupName));
+        g.parent = SimText(p->achParentSn, sizeof(p->achParentSn));
         g.wValue = p->wValue;
         a->groups.push_back(g);
         TContactGroupInfo rec;
         FillGroup(g, rec);
-        Raise(EV_ZQVMT_IM_ADD_GROUP_ACK, &h, sizeof(h), &rec, sizeof(rec));
+        SimRaise(EV_ZQVMT_IM_ADD_GROUP_ACK, &h, sizeof(h), &rec, sizeof(rec));
     }
     else if (func == "ZqvMt_IMModifyGroupInfoReq" && dwLen >= sizeof(TContactGroupInfo))
     {
         const TContactGroupInfo* p = static_cast<const TContactGroupInfo*>(pRecord);
-        auto it = findGroup(Text(p->achGroupSn, sizeof(p->achGroupSn)));
+        auto it = findGroup(SimText(p->achGroupSn, sizeof(p->achGroupSn)));
         if (err || it == a->groups.end())
         {
             fail.dwError = err ? err : kErrRefused;
-            return Raise(EV_ZQVMT_IM_MODIFY_GROUP_NACK, &fail, sizeof(fail));
+            return SimRaise(EV_ZQVMT_IM_MODIFY_GROUP_NACK, &fail, sizeof(fail));
         }
-        it->name = Text(p->achGroupName, sizeof(p->achGroupName));
+        it->name = SimText(p->achGroupName, sizeof(p->achGroupName));
         TContactGroupInfo rec;
         FillGroup(*it, rec);
-        Raise(EV_ZQVMT_IM_MODIFY_GROUP_ACK, &h, sizeof(h), &rec, sizeof(rec));
+        SimRaise(EV_ZQVMT_IM_MODIFY_GROUP_ACK, &h, sizeof(h), &rec, sizeof(rec));
     }
     else if (func == "ZqvMt_IMDelGroupInfoReq" && dwLen >= ZQVMT_IM_SN_LEN)
     {
-        std::string sn = Text(static_cast<const char*>(pRecord), ZQVMT_IM_SN_LEN);
+        std::string sn = SimText(static_cast<const char*>(pRecord), ZQVMT_IM_SN_LEN);
         auto it = findGroup(sn);
         if (err || it == a->groups.end())
         {
             fail.dwError = err ? err : kErrRefused;
-            return Raise(EV_ZQVMT_IM_DEL_GROUP_NACK, &fail, sizeof(fail));
+            return SimRaise(EV_ZQVMT_IM_DEL_GROUP_NACK, &fail, sizeof(fail));
         }
         a->groups.erase(it);
         // Its contacts move to the default group, or go with it.
@@ -460,8 +445,8 @@ void CSimIm::OnRosterChange(const std::string& func, const void* pRecord, u32 dw
         }
         TZqvImGroupDelAck ack = {0, m_dwHandle, dwExtra};
         char field[ZQVMT_IM_SN_LEN];
-        Put(field, sizeof(field), sn);
-        Raise(EV_ZQVMT_IM_DEL_GROUP_ACK, &ack, sizeof(ack), field, sizeof(field));
+        SimPut(field, sizeof(field), sn);
+        SimRaise(EV_ZQVMT_IM_DEL_GROUP_ACK, &ack, sizeof(ack), field, sizeof(field));
     }
     else if ((func == "ZqvMt_IMAddMemberInfoReq" || func == "ZqvMt_IMCopyMemberReq") &&
              dwLen >= sizeof(tagTImMemberInfo_Api))
@@ -469,13 +454,13 @@ void CSimIm::OnRosterChange(const std::string& func, const void* pRecord, u32 dw
         const tagTImMemberInfo_Api* p = static_cast<const tagTImMemberInfo_Api*>(pRecord);
         bool add = func == "ZqvMt_IMAddMemberInfoReq";
         if (err)
-            return Raise(add ? EV_ZQVMT_IM_ADD_MEMBER_NACK : EV_ZQVMT_IM_COPY_MEMBER_NACK, &fail, sizeof(fail), p,
+            return SimRaise(add ? EV_ZQVMT_IM_ADD_MEMBER_NACK : EV_ZQVMT_IM_COPY_MEMBER_NACK, &fail, sizeof(fail), p,
                          sizeof(*p));
         TMember m;
         m.sn = NewSn("c");
-        m.group = Text(p->achGroupSn, sizeof(p->achGroupSn));
-        m.jid = Text(p->achJid, sizeof(p->achJid));
-        m.remark = Text(p->achRemarkName, sizeof(p->achRemarkName));
+        m.group = SimText(p->achGroupSn, sizeof(p->achGroupSn));
+        m.jid = SimText(p->achJid, sizeof(p->achJid));
+        m.remark = SimText(p->achRemarkName, sizeof(p->achRemarkName));
         m.dwType = p->dwContactType;
         m.wValue = p->wValue;
         a->members.push_back(m);
@@ -483,7 +468,7 @@ void CSimIm::OnRosterChange(const std::string& func, const void* pRecord, u32 dw
             return RaiseMemberAppears(m);
         tagTImMemberInfo_Api* rec = new tagTImMemberInfo_Api;
         FillMember(m, *rec);
-        Raise(EV_ZQVMT_IM_ADD_MEMBER_ACK, &h, sizeof(h), rec, sizeof(*rec));
+        SimRaise(EV_ZQVMT_IM_ADD_MEMBER_ACK, &h, sizeof(h), rec, sizeof(*rec));
         delete rec;
     }
     else if (func == "ZqvMt_IMBatchAddContacts" && dwLen >= sizeof(TZqvImBatchAddContacts))
@@ -495,11 +480,11 @@ void CSimIm::OnRosterChange(const std::string& func, const void* pRecord, u32 dw
         {
             TMember m;
             m.sn = NewSn("c");
-            m.group = Text(p->achGroupSn, sizeof(p->achGroupSn));
-            m.jid = Text(p->atItem[i].achJid, sizeof(p->atItem[i].achJid));
+            m.group = SimText(p->achGroupSn, sizeof(p->achGroupSn));
+            m.jid = SimText(p->atItem[i].achJid, sizeof(p->atItem[i].achJid));
             a->members.push_back(m);
             FillMember(m, *rec);
-            Raise(EV_ZQVMT_IM_ADD_MEMBER_ACK, &h, sizeof(h), rec.get(), sizeof(*rec));
+            SimRaise(EV_ZQVMT_IM_ADD_MEMBER_ACK, &h, sizeof(h), rec.get(), sizeof(*rec));
         }
     }
     else if ((func == "ZqvMt_IMMoveMemberInfoReq" && dwLen >= sizeof(TZqvImMoveMember)) ||
@@ -510,18 +495,18 @@ void CSimIm::OnRosterChange(const std::string& func, const void* pRecord, u32 dw
         if (func == "ZqvMt_IMMoveMemberInfoReq")
         {
             const TZqvImMoveMember* p = static_cast<const TZqvImMoveMember*>(pRecord);
-            sns.push_back(Text(p->achMemberSn, ZQVMT_IM_SN_LEN));
-            to = Text(p->achToGroupSn, ZQVMT_IM_SN_LEN);
+            sns.push_back(SimText(p->achMemberSn, ZQVMT_IM_SN_LEN));
+            to = SimText(p->achToGroupSn, ZQVMT_IM_SN_LEN);
         }
         else
         {
             const TZqvImBatchMoveContacts* p = static_cast<const TZqvImBatchMoveContacts*>(pRecord);
             for (u32 i = 0; i < std::min<u32>(p->dwCount, ZQVMT_IM_BATCH_MAX); ++i)
-                sns.push_back(Text(p->aachMemberSn[i], ZQVMT_IM_SN_LEN));
-            to = Text(p->achGroupSn, ZQVMT_IM_SN_LEN);
+                sns.push_back(SimText(p->aachMemberSn[i], ZQVMT_IM_SN_LEN));
+            to = SimText(p->achGroupSn, ZQVMT_IM_SN_LEN);
         }
         if (err)
-            return Raise(EV_ZQVMT_IM_MOVE_MEMBER_NACK, &fail, sizeof(fail));
+            return SimRaise(EV_ZQVMT_IM_MOVE_MEMBER_NACK, &fail, sizeof(fail));
         for (const std::string& sn : sns)
         {
             auto it = findMember(sn);
@@ -537,15 +522,15 @@ void CSimIm::OnRosterChange(const std::string& func, const void* pRecord, u32 dw
     {
         std::vector<std::string> sns;
         if (func == "ZqvMt_IMDelMemberInfoReq")
-            sns.push_back(Text(static_cast<const char*>(pRecord), ZQVMT_IM_SN_LEN));
+            sns.push_back(SimText(static_cast<const char*>(pRecord), ZQVMT_IM_SN_LEN));
         else
         {
             const TZqvImBatchDelContacts* p = static_cast<const TZqvImBatchDelContacts*>(pRecord);
             for (u32 i = 0; i < std::min<u32>(p->dwCount, ZQVMT_IM_BATCH_MAX); ++i)
-                sns.push_back(Text(p->aachMemberSn[i], ZQVMT_IM_SN_LEN));
+                sns.push_back(SimText(p->aachMemberSn[i], ZQVMT_IM_SN_LEN));
         }
         if (err)
-            return Raise(EV_ZQVMT_IM_DEL_MEMBER_NACK, &fail, sizeof(fail));
+            return SimRaise(EV_ZQVMT_IM_DEL_MEMBER_NACK, &fail, sizeof(fail));
         for (const std::string& sn : sns)
         {
             auto it = findMember(sn);
@@ -558,17 +543,17 @@ void CSimIm::OnRosterChange(const std::string& func, const void* pRecord, u32 dw
     else if (func == "ZqvMt_IMModifyMemberInfoReq" && dwLen >= sizeof(tagTImMemberInfo_Api))
     {
         const tagTImMemberInfo_Api* p = static_cast<const tagTImMemberInfo_Api*>(pRecord);
-        auto it = findMember(Text(p->achMemberSn, sizeof(p->achMemberSn)));
+        auto it = findMember(SimText(p->achMemberSn, sizeof(p->achMemberSn)));
         if (err || it == a->members.end())
         {
             fail.dwError = err ? err : kErrRefused;
-            return Raise(EV_ZQVMT_IM_MODIFY_MEMBER_NACK, &fail, sizeof(fail));
+            return SimRaise(EV_ZQVMT_IM_MODIFY_MEMBER_NACK, &fail, sizeof(fail));
         }
-        it->remark = Text(p->achRemarkName, sizeof(p->achRemarkName));
+        it->remark = SimText(p->achRemarkName, sizeof(p->achRemarkName));
         it->wValue = p->wValue;
         std::unique_ptr<tagTImMemberInfo_Api> rec(new tagTImMemberInfo_Api);
         FillMember(*it, *rec);
-        Raise(EV_ZQVMT_IM_MODIFY_MEMBER_ACK, &h, sizeof(h), rec.get(), sizeof(*rec));
+        SimRaise(EV_ZQVMT_IM_MODIFY_MEMBER_ACK, &h, sizeof(h), rec.get(), sizeof(*rec));
     }
 }
 
@@ -593,9 +578,9 @@ u32 CSimIm::OnCall(const std::string& func, u32 dwHandle, const void* pRecord, u
             return kStatusRefused;
     }
     if (func == "ZqvMt_IMQuerySubGroupInfoByGroupSnReq" && pRecord)
-        OnGroupList(Text(static_cast<const char*>(pRecord), dwLen));
+        OnGroupList(SimText(static_cast<const char*>(pRecord), dwLen));
     else if (func == "ZqvMt_IMQueryMemberInfoByGroupSnReq" && pRecord)
-        OnMembers(Text(static_cast<const char*>(pRecord), dwLen));
+        OnMembers(SimText(static_cast<const char*>(pRecord), dwLen));
     else if (func == "ZqvMt_IMGetUsersStateExReq")
         OnStateQuery(pRecord, dwLen);
     else if (func == "ZqvMt_IMModifySelfStateReq" && pRecord && dwLen >= sizeof(TZqvImSelfState))
@@ -609,7 +594,7 @@ u32 CSimIm::OnCall(const std::string& func, u32 dwHandle, const void* pRecord, u
             if (!head.dwError && st.bImChange)
                 m_presence[JidOf(m_session)][1] = st.dwImState;
         }
-        Raise(EV_ZQVMT_IM_SELF_STATE_ACK, &head, sizeof(head), &st, sizeof(st));
+        SimRaise(EV_ZQVMT_IM_SELF_STATE_ACK, &head, sizeof(head), &st, sizeof(st));
     }
     else if (func == "ZqvMt_IMTempSubscribeReq" && pRecord)
     {
@@ -618,7 +603,7 @@ u32 CSimIm::OnCall(const std::string& func, u32 dwHandle, const void* pRecord, u
             CSimLock::Scope scope(m_lock);
             head.dwError = TakeFailure(func);
         }
-        Raise(EV_ZQVMT_IM_TEMP_SUBSCRIBE_ACK, &head, sizeof(head), pRecord, dwLen);
+        SimRaise(EV_ZQVMT_IM_TEMP_SUBSCRIBE_ACK, &head, sizeof(head), pRecord, dwLen);
     }
     else if (func != "ZqvMt_IMSetReadyReq" && pRecord)
         OnRosterChange(func, pRecord, dwLen, dwExtra);
@@ -651,7 +636,7 @@ bool CSimIm::PushPresence(const std::vector<std::string>& jids, u32 dwTerminal, 
             TZqvImPresenceBatchEntry e;
             memset(&e, 0, sizeof(e));
             e.dwHandle = handle;
-            Put(e.tNtf.achJid, sizeof(e.tNtf.achJid), jid);
+            SimPut(e.tNtf.achJid, sizeof(e.tNtf.achJid), jid);
             e.tNtf.dwTerminalType = dwTerminal;
             e.tNtf.dwTerminalState = dwState;
             e.tNtf.dwState = OverallOf(jid);
@@ -665,13 +650,13 @@ bool CSimIm::PushPresence(const std::vector<std::string>& jids, u32 dwTerminal, 
     {
         TZqvImHandle h = {handle};
         for (const TZqvImPresenceBatchEntry& e : entries)
-            Raise(EV_ZQVMT_IM_PRESENCE_NTF, &h, sizeof(h), &e.tNtf, sizeof(e.tNtf));
+            SimRaise(EV_ZQVMT_IM_PRESENCE_NTF, &h, sizeof(h), &e.tNtf, sizeof(e.tNtf));
         return true;
     }
     std::vector<u8> body = CountedBody(entries, 0, entries.size());
     if (body.size() > 1024 * 1024)
         return false;
-    Raise(EV_ZQVMT_IM_PRESENCE_BATCH_NTF, body.data(), static_cast<u32>(body.size()));
+    SimRaise(EV_ZQVMT_IM_PRESENCE_BATCH_NTF, body.data(), static_cast<u32>(body.size()));
     return true;
 }
 
@@ -684,7 +669,7 @@ void CSimIm::Drop(bool bUser)
         m_dwHandle = 0;
         m_session.clear();
     }
-    Raise(bUser ? EV_ZQVMT_IM_USER_DROPPED_NTF : EV_ZQVMT_IM_LINK_LOST_IND, nullptr, 0);
+    SimRaise(bUser ? EV_ZQVMT_IM_USER_DROPPED_NTF : EV_ZQVMT_IM_LINK_LOST_IND, nullptr, 0);
 }
 
 u32 CSimIm::CountGroups(const std::string& account)

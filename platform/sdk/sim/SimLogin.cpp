@@ -5,10 +5,14 @@
 #include <cstring>
 #include <vector>
 #include "SimCore.h"
+#include "SimText.h"
 #include "SimIm.h"
 #include "ZqvMtCfgTypes.h"
+#include "ZqvMtAgent.h"
 #include "ZqvMtLogin.h"
+#include "ZqvMtRest.h"
 #include "ZqvSimLogin.h"
+#include "SimServices.h"
 
 namespace
 {
@@ -74,22 +78,9 @@ bool FromHex(const std::string& hex, std::vector<u8>& out)
     return true;
 }
 
-// Bounded copy of a record text that may lack its terminator.
-std::string Text(const char* p, size_t n)
-{
-    size_t len = 0;
-    while (len < n && p[len])
-        ++len;
-    return std::string(p, len);
-}
 
-void Put(char* dst, size_t n, const std::string& s)
-{
-    memset(dst, 0, n);
-    memcpy(dst, s.data(), s.size() < n - 1 ? s.size() : n - 1);
-}
 
-const char* const kKinds[] = {"aps", "api", "im", "gk", "nms", "vrs", "dcs", "sus"};
+const char* const kKinds[] = {"aps", "api", "im", "gk", "nms", "vrs", "dcs", "sus", "nts"};
 }
 
 CSimLogin& CSimLogin::Instance()
@@ -173,6 +164,7 @@ void CSimLogin::SetWorld(const Json::Value& root)
         t.hash = a.get("sha256", "").asString();
         t.e164 = a.get("e164", "").asString();
         t.bBackup = a.get("backupSystem", false).asBool();
+        t.mail = a.get("mail", "").asString();
         const Json::Value& rights = a["rights"];
         for (Json::ArrayIndex k = 0; rights.isArray() && k < rights.size(); ++k)
         {
@@ -181,6 +173,7 @@ void CSimLogin::SetWorld(const Json::Value& root)
         }
         m_accounts[a["account"].asString()] = t;
     }
+    CSimServices::Instance().SetWorld(root);
 }
 
 void CSimLogin::LoadDefaultOnce()
@@ -220,6 +213,8 @@ void CSimLogin::Reset()
     m_tNmsCfg = TZqvNmsSvrCfg();
     m_tHwInfo = TZqvNmsClientHwInfo();
     m_bHwInfo = false;
+    m_bApiLoggedIn = false;
+    CSimServices::Instance().Reset();
 }
 
 bool CSimLogin::SetServerState(const std::string& kind, const std::string& state)
@@ -302,8 +297,8 @@ void CSimLogin::OnLoginAps(const void* pRecord, u32 dwLen)
         return;
     TZqvApsLoginInfo info;
     memcpy(&info, pRecord, sizeof(info));
-    std::string account = Text(info.achAccount, sizeof(info.achAccount));
-    std::string password = Text(info.achPassword, sizeof(info.achPassword));
+    std::string account = SimText(info.achAccount, sizeof(info.achAccount));
+    std::string password = SimText(info.achPassword, sizeof(info.achPassword));
     SecureZeroMemory(&info, sizeof(info));
 
     TServer aps = Server("aps");
@@ -323,7 +318,7 @@ void CSimLogin::OnLoginAps(const void* pRecord, u32 dwLen)
     {
         err.dwErrCode = check < 0 ? ZQVMT_APS_ERR_REFUSED : check == 0 ? ZQVMT_APS_ERR_UNKNOWN_ACCOUNT
                                                                        : ZQVMT_APS_ERR_BAD_PASSWORD;
-        Put(err.achReason, sizeof(err.achReason),
+        SimPut(err.achReason, sizeof(err.achReason),
             check < 0 ? "refused" : check == 0 ? "unknown account" : "wrong password");
         TZqvAccountReply empty = {};
         Raise(EV_ZQVMT_APS_VALID_ACCOUNT_NACK, &err, sizeof(err), &empty, sizeof(empty));
@@ -336,42 +331,42 @@ void CSimLogin::OnLoginAps(const void* pRecord, u32 dwLen)
         CSimLock::Scope scope(m_lock);
         const TAccount& a = m_accounts[account];
         reply.dwRights = a.dwRights;
-        Put(reply.achE164, sizeof(reply.achE164), a.e164);
+        SimPut(reply.achE164, sizeof(reply.achE164), a.e164);
         backup = a.bBackup;
         m_loggedIn = account;
     }
-    Put(reply.achAccount, sizeof(reply.achAccount), account);
-    Put(reply.achXmppAccount, sizeof(reply.achXmppAccount), account);
+    SimPut(reply.achAccount, sizeof(reply.achAccount), account);
+    SimPut(reply.achXmppAccount, sizeof(reply.achXmppAccount), account);
     TServer im = Server("im"), gk = Server("gk"), nms = Server("nms"), api = Server("api");
     TServer dcs = Server("dcs"), sus = Server("sus"), vrs = Server("vrs");
-    Put(reply.achXmppDomain, sizeof(reply.achXmppDomain), im.domain);
-    Put(reply.achImDomain, sizeof(reply.achImDomain), im.domain);
+    SimPut(reply.achXmppDomain, sizeof(reply.achXmppDomain), im.domain);
+    SimPut(reply.achImDomain, sizeof(reply.achImDomain), im.domain);
     reply.dwImIp = im.dwIp;
     reply.wImPort = im.wPort ? im.wPort : 5222;
     reply.dwGkIp = gk.dwIp;
-    Put(reply.achGkDomain, sizeof(reply.achGkDomain), gk.domain);
+    SimPut(reply.achGkDomain, sizeof(reply.achGkDomain), gk.domain);
     reply.dwNmsIp = nms.dwIp;
-    Put(reply.achNmsDomain, sizeof(reply.achNmsDomain), nms.domain);
+    SimPut(reply.achNmsDomain, sizeof(reply.achNmsDomain), nms.domain);
     {
         // The SDK keeps the NMS address of the answer for its configuration.
         CSimLock::Scope scope(m_lock);
         m_tNmsCfg = TZqvNmsSvrCfg();
         m_tNmsCfg.dwIp = nms.dwIp;
         m_tNmsCfg.wPort = nms.wPort;
-        Put(m_tNmsCfg.achDomain, sizeof(m_tNmsCfg.achDomain), nms.domain);
+        SimPut(m_tNmsCfg.achDomain, sizeof(m_tNmsCfg.achDomain), nms.domain);
     }
     reply.dwApiIp = api.dwIp;
-    Put(reply.achApiDomain, sizeof(reply.achApiDomain), api.domain);
+    SimPut(reply.achApiDomain, sizeof(reply.achApiDomain), api.domain);
     reply.dwDcsIp = dcs.dwIp;
     reply.wDcsPort = dcs.wPort;
-    Put(reply.achDcsDomain, sizeof(reply.achDcsDomain), dcs.domain);
+    SimPut(reply.achDcsDomain, sizeof(reply.achDcsDomain), dcs.domain);
     reply.dwSusIp = sus.dwIp;
-    Put(reply.achSusDomain, sizeof(reply.achSusDomain), sus.domain);
+    SimPut(reply.achSusDomain, sizeof(reply.achSusDomain), sus.domain);
     reply.dwVrsIp = vrs.dwIp;
     if (backup)
     {
         err.dwErrCode = ZQVMT_APS_ERR_BACKUP_SYSTEM;
-        Put(err.achReason, sizeof(err.achReason), "backup system");
+        SimPut(err.achReason, sizeof(err.achReason), "backup system");
         Raise(EV_ZQVMT_APS_VALID_ACCOUNT_NACK, &err, sizeof(err), &reply, sizeof(reply));
         return;
     }
@@ -405,7 +400,7 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
         ++m_calls[func];
     }
     const u32 one = 1, zero = 0;
-    if (func == "ZqvMt_SetXAPListCfgCmd")
+    if (func == "ZqvMt_CFGSetXAPListCfgCmd")
     {
         if (!pRecord || dwLen < sizeof(TZqvXapList))
             return;
@@ -415,18 +410,19 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
         m_nXap = list.byCount < ZQVMT_MAX_XAP ? list.byCount : ZQVMT_MAX_XAP;
         for (u32 i = 0; i < m_nXap; ++i)
         {
-            m_xapText[i] = Text(list.atEntry[i].achAddr, sizeof(list.atEntry[i].achAddr));
+            m_xapText[i] = SimText(list.atEntry[i].achAddr, sizeof(list.atEntry[i].achAddr));
             m_xapIp[i] = list.atEntry[i].dwIp;
         }
     }
-    else if (func == "ZqvMt_LoginApsCmd")
+    else if (func == "ZqvMt_LoginApsServerCmd")
     {
         OnLoginAps(pRecord, dwLen);
     }
-    else if (func == "ZqvMt_LogoutApsCmd")
+    else if (func == "ZqvMt_LogoutApsServerCmd")
     {
         CSimLock::Scope scope(m_lock);
         m_loggedIn.clear();
+        m_bApiLoggedIn = false;
         m_tNmsCfg = TZqvNmsSvrCfg();
     }
     else if (func == "ZqvMt_CFGSetNmsClientHWInfoCfgCmd")
@@ -437,30 +433,42 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
         memcpy(&m_tHwInfo, pRecord, sizeof(m_tHwInfo));
         m_bHwInfo = true;
     }
-    else if (func == "ZqvMt_GetPlatformAccountTokenCmd")
+    else if (func == "ZqvMt_MGRestGetPlatformAccountTokenReq")
     {
         TServer api = Server("api");
-        std::string ip = pRecord ? Text(static_cast<const char*>(pRecord), dwLen) : "";
+        std::string ip = pRecord ? SimText(static_cast<const char*>(pRecord), dwLen) : "";
         if (api.state == emSilent || !Matches(api, 0, ip))
             return;
-        Raise(api.state == emUp ? EV_ZQVMT_PLATFORM_ACCOUNT_ACK : EV_ZQVMT_PLATFORM_TOKEN_NACK);
+        TZqvPlatformTokenRsp rsp = {};
+        rsp.tHeader.dwErrorID = api.state == emUp ? ZQVMT_REST_OK : 20201;
+        if (api.state == emUp)
+            SimPut(rsp.achToken, sizeof(rsp.achToken), "token-1");
+        else
+            SimPut(rsp.tHeader.achErrorInfo, sizeof(rsp.tHeader.achErrorInfo), "token refused");
+        Raise(EV_ZQVMT_PLATFORM_TOKEN_RSP, &rsp, sizeof(rsp));
     }
-    else if (func == "ZqvMt_LoginPlatformApiCmd")
+    else if (func == "ZqvMt_LoginPlatformAPIReq")
     {
         TServer api = Server("api");
         if (!pRecord || dwLen < sizeof(TZqvApiLoginInfo) || api.state == emSilent)
             return;
         TZqvApiLoginInfo info;
         memcpy(&info, pRecord, sizeof(info));
-        std::string account = Text(info.achAccount, sizeof(info.achAccount));
-        std::string password = Text(info.achPassword, sizeof(info.achPassword));
+        std::string account = SimText(info.achAccount, sizeof(info.achAccount));
+        std::string password = SimText(info.achPassword, sizeof(info.achPassword));
         SecureZeroMemory(&info, sizeof(info));
         bool ok = api.state == emUp && Check(account, password) == 2;
         SecureZeroMemory(&password[0], password.size());
-        if (ok)
-            Raise(EV_ZQVMT_PLATFORM_API_LOGIN_ACK, account.c_str(), static_cast<u32>(account.size() + 1));
-        else
-            Raise(EV_ZQVMT_PLATFORM_API_LOGIN_NACK, "refused", 8);
+        TZqvRestHeader header = {};
+        header.dwErrorID = ok ? ZQVMT_REST_OK : 20202;
+        if (!ok)
+            SimPut(header.achErrorInfo, sizeof(header.achErrorInfo), "refused");
+        {
+            CSimLock::Scope scope(m_lock);
+            m_bApiLoggedIn = ok;
+        }
+        Raise(EV_ZQVMT_PLATFORM_API_LOGIN_RSP, &header, sizeof(header), account.c_str(),
+              static_cast<u32>(account.size() + 1));
     }
     else if (func == "ZqvMt_IMLoginCmd")
     {
@@ -468,7 +476,7 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
             return;
         TZqvImLoginInfo info;
         memcpy(&info, pRecord, sizeof(info));
-        int check = CheckImLogin(Text(info.achAccount, sizeof(info.achAccount)), info.dwServerIp);
+        int check = CheckImLogin(SimText(info.achAccount, sizeof(info.achAccount)), info.dwServerIp);
         if (check >= 0)
             Raise(check > 0 ? EV_ZQVMT_IM_LOGIN_ACK : EV_ZQVMT_IM_LOGIN_NACK);
     }
@@ -493,10 +501,12 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
         TZqvRegResult r = {gk.state == emUp ? 1u : 0u, gk.state == emUp ? 0u : 2u};
         Raise(EV_ZQVMT_GK_REG_RESULT, &r, sizeof(r));
     }
-    else if (func == "ZqvMt_NmsLoginCmd")
+    else if (func == "ZqvMt_LoginNmsServerCmd")
     {
         TServer nms = Server("nms");
-        u32 dwIp = pRecord && dwLen >= 4 ? *static_cast<const u32*>(pRecord) : 0;
+        u32 dwIp = 0;
+        if (pRecord && dwLen >= sizeof(TZqvNmsSvrCfg))
+            memcpy(&dwIp, pRecord, sizeof(dwIp));
         if (nms.state == emSilent || !Matches(nms, dwIp, ""))
             return;
         Raise(EV_ZQVMT_NMS_REG_RESULT, nms.state == emUp ? &one : &zero, 4);
@@ -517,9 +527,31 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
         if (!pRecord || dwLen < sizeof(TZqvDcsLoginReq) || dcs.state == emSilent)
             return;
         const TZqvDcsLoginReq* p = static_cast<const TZqvDcsLoginReq*>(pRecord);
-        if (!Matches(dcs, 0, Text(p->achIp, sizeof(p->achIp))))
+        if (!Matches(dcs, 0, SimText(p->achIp, sizeof(p->achIp))))
             return;
         Raise(dcs.state == emUp ? EV_ZQVMT_DCS_LOGIN_ACK : EV_ZQVMT_DCS_LOGIN_NACK);
+    }
+    else if (func == "ZqvMt_UpdatePasswordReq")
+    {
+        OnUpdatePassword(pRecord, dwLen);
+    }
+    else if (func == "ZqvMt_PassWordByMailReq")
+    {
+        OnPasswordByMail(pRecord ? SimText(static_cast<const char*>(pRecord), dwLen) : "");
+    }
+    else if (func == "ZqvMt_CFGGetNTSAdrCfg")
+    {
+        // The caller's record is filled in place, before the command returns.
+        if (!pRecord || dwLen < sizeof(TZqvNtsAdrCfg))
+            return;
+        TServer nts = Server("nts");
+        TZqvNtsAdrCfg* p = static_cast<TZqvNtsAdrCfg*>(const_cast<void*>(pRecord));
+        p->dwIp = nts.dwIp;
+        SimPut(p->achDomain, sizeof(p->achDomain), nts.domain);
+    }
+    else
+    {
+        CSimServices::Instance().OnCall(func, pRecord, dwLen);
     }
 }
 

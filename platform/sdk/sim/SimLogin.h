@@ -36,6 +36,8 @@ public:
 
     // SHA-256 of the salt bytes and the password, as 64 lower-case hex digits.
     static bool HashPassword(const std::string& saltHex, const std::string& password, std::string& hex);
+    // The salted hash the world keeps for an account now; false when unknown.
+    bool GetAccountHash(const std::string& account, std::string& salt, std::string& hash);
 
 private:
     CSimLogin() = default;
@@ -56,6 +58,7 @@ private:
         std::string e164;
         u32 dwRights = 0;
         bool bBackup = false;
+        std::string mail;
     };
 
     TServer Server(const char* kind);
@@ -63,6 +66,9 @@ private:
     int Check(const std::string& account, const std::string& password);
     bool Matches(const TServer& s, u32 dwIp, const std::string& text) const;
     void OnLoginAps(const void* pRecord, u32 dwLen);
+    // Password change and password by mail (SimPassword.cpp).
+    void OnUpdatePassword(const void* pRecord, u32 dwLen);
+    void OnPasswordByMail(const std::string& mail);
     void Raise(u32 dwEvent, const void* p1 = nullptr, u32 n1 = 0, const void* p2 = nullptr, u32 n2 = 0);
 
     CSimLock m_lock;
@@ -77,4 +83,5 @@ private:
     TZqvNmsSvrCfg m_tNmsCfg = {};
     TZqvNmsClientHwInfo m_tHwInfo = {};
     bool m_bHwInfo = false;
+    bool m_bApiLoggedIn = false;
 };

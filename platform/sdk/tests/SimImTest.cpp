@@ -10,6 +10,7 @@
 #include "ZqvMtApi.h"
 #include "ZqvMtIm.h"
 #include "ZqvMtLogin.h"
+#include "ZqvMtRest.h"
 #include "ZqvSim.h"
 #include "ZqvSimIm.h"
 #include "ZqvSimLogin.h"
@@ -92,12 +93,12 @@ void ValidateAps()
     memset(&list, 0, sizeof(list));
     list.byCount = 1;
     strcpy(list.atEntry[0].achAddr, "10.7.0.1");
-    ZqvMt_SetXAPListCfgCmd(&list, ZQVMT_SESSION);
+    ZqvMt_CFGSetXAPListCfgCmd(&list, ZQVMT_SESSION);
     TZqvApsLoginInfo info;
     memset(&info, 0, sizeof(info));
     strcpy(info.achAccount, "ann");
     strcpy(info.achPassword, "pw");
-    ZqvMt_LoginApsCmd(&info, ZQVMT_SESSION);
+    ZqvMt_LoginApsServerCmd(info, ZQVMT_SESSION);
     ZqvSim_WaitIdle(5000);
 }
 }

@@ -168,6 +168,7 @@ public:
     TLoginServerAddr GetNmsAddr() override { return nms; }
     void SetBandwidthPending(int b) override { calls.push_back("SetBandwidthPending " + std::to_string(b)); }
     void SetNmsReachable(int b) override { calls.push_back("SetNmsReachable " + std::to_string(b)); }
+    void NmsRegistered(int b) override { calls.push_back("NmsRegistered " + std::to_string(b)); }
     void LoginNms(unsigned dwIp) override { calls.push_back("LoginNms " + TestIp(dwIp)); }
     void LogoutNms() override { calls.push_back("LogoutNms"); }
     void LoginVrs(const TZqvVrsLoginInfo& info) override

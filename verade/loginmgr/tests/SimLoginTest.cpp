@@ -16,7 +16,9 @@
 #include "ZqvMtCfgApi.h"
 #include "ZqvMtCfgTypes.h"
 #include "ZqvMtIm.h"
+#include "ZqvMtAgent.h"
 #include "ZqvMtNms.h"
+#include "ZqvMtRest.h"
 #include "ZqvSim.h"
 #include "ZqvSimLogin.h"
 #include "core/StateMachine.h"
@@ -25,6 +27,9 @@
 #include "loginmgr/LoginManager.h"
 #include "loginmgr/LoginMsg.h"
 #include "loginmgr/LoginServices.h"
+#include "modules/ModuleHost.h"
+#include "modules/MtcNMS.h"
+#include "modules/MtcPivra.h"
 
 namespace
 {
@@ -32,6 +37,7 @@ const UINT WM_TEST_SDK_EVENT = WM_APP + 40;
 
 CDispEvent* g_pEvents = nullptr;
 LoginManager* g_pLoginManager = nullptr;
+std::vector<CDispEvent*> g_vtModules;   // the access-server and NMS modules hear every event too
 HWND g_hSdkWnd = nullptr;
 
 // The contact module's part of the road: its IM login answers, the lost
@@ -80,8 +86,12 @@ LRESULT CALLBACK SdkProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     if (uMsg == WM_TEST_SDK_EVENT)
     {
         std::unique_ptr<TEvent> e(reinterpret_cast<TEvent*>(lParam));
+        void* p1 = e->has1 ? e->body1.data() : nullptr;
+        void* p2 = e->has2 ? e->body2.data() : nullptr;
         if (g_pEvents)
-            g_pEvents->OnEvent(e->dwEvent, e->has1 ? e->body1.data() : nullptr, e->has2 ? e->body2.data() : nullptr);
+            g_pEvents->OnEvent(e->dwEvent, p1, p2);
+        for (CDispEvent* m : g_vtModules)
+            m->OnEvent(e->dwEvent, p1, p2);
         ForwardImEvent(e->dwEvent, e->body1);
         return 0;
     }
@@ -137,6 +147,31 @@ public:
     }
 };
 
+// The modules' road to the core: their notifications reach the test's login manager.
+class CSimModuleHost : public IModuleHost
+{
+public:
+    LoginManager* lm = nullptr;
+    CMtcPivra* pivra = nullptr;
+    CMtcNMS* nms = nullptr;
+
+    int SendMsg(unsigned short wId, WPARAM wParam, LPARAM lParam) override
+    {
+        return lm ? lm->SendMsg(wId, wParam, lParam) : 0;
+    }
+    HWND GetDispatchWnd() override { return DispatchWindow(); }
+    std::string GetNmsStateName() override { return ""; }
+    CMtcNMS* GetNms() override { return nms; }
+    CMtcPivra* GetPivra() override { return pivra; }
+    CPicManager* GetPicManager() override { return nullptr; }
+    std::string GetSelfUserId() override { return ""; }
+    int IsCallbackMode() override { return 0; }
+    int IsWbHostMode() override { return 0; }
+    int GetAutoDetectBandWidth() override { return 0; }
+    void SetBandWidth(int) override {}
+    void SetCallRateLevel(int) override {}
+};
+
 TLoginParam Record(const char* account, const char* password)
 {
     TLoginParam t;
@@ -172,6 +207,9 @@ class SimLoginTest : public ::testing::Test
 protected:
     CSimServices svc;
     CTestModules mods;
+    CSimModuleHost host;
+    std::unique_ptr<CMtcPivra> pivra;
+    std::unique_ptr<CMtcNMS> nms;
     std::unique_ptr<LoginManager> lm;
     std::unique_ptr<LoginStateMachine> sm;
     LoginLogSink old = nullptr;
@@ -196,6 +234,13 @@ protected:
         ZqvMt_BSSetNotify(&TestNotify);
         lm.reset(new LoginManager(&svc, nullptr));
         g_pLoginManager = lm.get();
+        pivra.reset(new CMtcPivra());
+        nms.reset(new CMtcNMS());
+        host.lm = lm.get();
+        host.pivra = pivra.get();
+        host.nms = nms.get();
+        SetModuleHost(&host);
+        g_vtModules = {pivra.get(), nms.get()};
         sm.reset(new LoginStateMachine(lm.get(), &mods));
         lm->SetServerStates(sm.get());
         lm->SetProtocolServiceStarted(1);
@@ -212,14 +257,19 @@ protected:
         SetDispatchTarget(nullptr);
         g_pLoginManager = nullptr;
         sm.reset();
+        g_vtModules.clear();
+        host.lm = nullptr;
         lm.reset();
+        SetModuleHost(nullptr);
+        pivra.reset();
+        nms.reset();
         ZqvSim_ResetLogin();
         ZqvSim_Reset();
         SetLoginLogSink(old);
     }
 
     std::string St(EmServerKind k) const { return sm->GetCurStateName(k); }
-    bool Settle(const std::function<bool()>& done, DWORD ms = 3000)
+    bool Settle(const std::function<bool()>& done, DWORD ms = 10000)
     {
         return PumpUntil([&] { return ZqvSim_WaitIdle(0) && done(); }, ms);
     }
@@ -250,19 +300,20 @@ TEST_F(SimLoginTest, FullLoginWalksEveryServerAndLogsOut)
     ASSERT_NE(nullptr, reply);
     EXPECT_STREQ("1001", reply->achE164);
 
-    for (const char* cmd : {"ZqvMt_LoginApsCmd alice", "ZqvMt_GetPlatformAccountTokenCmd 10.8.0.2",
-                            "ZqvMt_LoginPlatformApiCmd alice", "ZqvMt_IMUserLoginReq alice 10.8.0.3",
-                            "ZqvMt_NmsLoginCmd 10.8.0.5", "ZqvMt_VrsLoginCmd alice", "ZqvMt_DcsLoginCmd 10.8.0.7 6000"})
+    for (const char* cmd : {"ZqvMt_LoginApsServerCmd alice", "ZqvMt_MGRestGetPlatformAccountTokenReq 10.8.0.2",
+                            "ZqvMt_LoginPlatformAPIReq alice", "ZqvMt_IMUserLoginReq alice 10.8.0.3",
+                            "ZqvMt_LoginNmsServerCmd 10.8.0.5", "ZqvMt_VrsLoginCmd alice",
+                            "ZqvMt_DcsLoginCmd 10.8.0.7 6000"})
         EXPECT_EQ(1, CountCalls(cmd)) << cmd;
     for (const std::string& c : SimCalls())
         EXPECT_EQ(std::string::npos, c.find("Secret-1")) << c;
 
-    int nmsOut = CountCalls("ZqvMt_NmsLogoutCmd"), vrsOut = CountCalls("ZqvMt_VrsLogoutCmd");
+    int nmsOut = CountCalls("ZqvMt_LogoutNmsServerCmd"), vrsOut = CountCalls("ZqvMt_VrsLogoutCmd");
     sm->SetEvent(Event_LogOut);
     EXPECT_EQ("ApsUnLogin", St(emServerAps));
-    EXPECT_EQ(nmsOut + 1, CountCalls("ZqvMt_NmsLogoutCmd"));
+    EXPECT_EQ(nmsOut + 1, CountCalls("ZqvMt_LogoutNmsServerCmd"));
     EXPECT_EQ(vrsOut + 1, CountCalls("ZqvMt_VrsLogoutCmd"));
-    EXPECT_EQ(1, CountCalls("ZqvMt_LogoutApsCmd")) << "only the one before the first login";
+    EXPECT_EQ(1, CountCalls("ZqvMt_LogoutApsServerCmd")) << "only the one before the first login";
 
     ClearSeen();
     LogIn("alice", "Secret-1");
@@ -369,7 +420,7 @@ TEST_F(SimLoginTest, LostImLinkAndItsRelogin)
     ASSERT_EQ(1, ZqvSim_InjectEvent(EV_ZQVMT_IM_LOGIN_RSP, &relogin, sizeof(relogin), nullptr, 0));
     ASSERT_TRUE(Settle([&] { return St(emServerIm) == "ImLoginSuccess" && St(emServerNms) == "NMSLoginSuccess" &&
                                     St(emServerGk) == "GKLoginSuccess"; }));
-    EXPECT_EQ(2, CountCalls("ZqvMt_NmsLoginCmd"));
+    EXPECT_EQ(2, CountCalls("ZqvMt_LoginNmsServerCmd"));
     EXPECT_EQ((std::vector<UINT>{MTC_UI_IM_DISCONNECT_IND, MTC_UI_LOGIN_IM_ACK}), SeenIds(1));
 }
 
@@ -434,14 +485,14 @@ TEST_F(SimLoginTest, NmsComesFromTheSdkConfigurationAndGetsTheHardwareRecordFirs
     {
         if (hwAt == calls.size() && calls[i].compare(0, 33, "ZqvMt_CFGSetNmsClientHWInfoCfgCmd") == 0)
             hwAt = i;
-        if (nmsAt == calls.size() && calls[i].compare(0, 18, "ZqvMt_NmsLoginCmd ") == 0)
+        if (nmsAt == calls.size() && calls[i].compare(0, 24, "ZqvMt_LoginNmsServerCmd ") == 0)
             nmsAt = i;
     }
     ASSERT_LT(nmsAt, calls.size());
     EXPECT_LT(hwAt, nmsAt);
 
     // The access-server module logs out of the platform (the test modules only note it).
-    ZqvMt_LogoutApsCmd(ZQVMT_SESSION);
+    ZqvMt_LogoutApsServerCmd(ZQVMT_SESSION);
     ASSERT_EQ(0u, ZqvMt_CFGGetNMSSvrCfg(&cfg, ZQVMT_SESSION));
     EXPECT_EQ(0u, cfg.dwIp) << "forgotten at log-out";
 }

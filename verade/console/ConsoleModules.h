@@ -1,0 +1,18 @@
+// The hub's modules as the console commands and dumps reach them.
+#pragma once
+
+#include "IMtcConfig.h"
+#include "core/StateMachine.h"
+#include "modules/MtcConf.h"
+
+inline IMtcConfig* ConsoleConfig()
+{
+    StateMachine* pHub = StateMachine::Get();
+    return pHub ? pHub->GetConfigInterface() : nullptr;
+}
+
+inline CMtcConf* ConsoleConf()
+{
+    StateMachine* pHub = StateMachine::Get();
+    return pHub ? pHub->GetConfModule() : nullptr;
+}

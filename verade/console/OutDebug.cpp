@@ -1,0 +1,405 @@
+#include "console/OutDebug.h"
+
+#include "console/ConsoleModules.h"
+
+#include <windows.h>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "IMtcConfig.h"
+#include "Tarsk.h"
+#include "ZqvMtLogin.h"
+#include "console/UiCall.h"
+#include "core/StateMachine.h"
+#include "modules/Audio.h"
+#include "modules/Cam.h"
+#include "modules/MtcConf.h"
+
+namespace
+{
+typedef std::vector<std::string> Lines;
+
+IMtcConfig* Config() { return ConsoleConfig(); }
+CMtcConf* Conf() { return ConsoleConf(); }
+
+std::string Text(const char* p, size_t n)
+{
+    return std::string(p, strnlen(p, n));
+}
+
+// UTF-8 of the records, printed in the local code page.
+std::string Local(const std::string& utf8)
+{
+    if (utf8.empty())
+        return utf8;
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    std::wstring w(n > 0 ? n : 1, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &w[0], n);
+    char sz[512] = {0};
+    WideCharToMultiByte(CP_ACP, 0, w.c_str(), -1, sz, 511, nullptr, nullptr);
+    return sz;
+}
+
+void DevList(Lines& out, const TMtDevList* p, const char* pszCountFormat)
+{
+    unsigned n = p ? (p->byCnt < ZQVMT_MAX_DEV ? p->byCnt : ZQVMT_MAX_DEV) : 0;
+    out.push_back(FormatLine(pszCountFormat, static_cast<int>(n)));
+    for (unsigned i = 0; i < n; ++i)
+    {
+        out.push_back(FormatLine("[%d]\t设备名称(achDevName) : %s\n", static_cast<int>(i),
+                                 Local(Text(p->atDev[i].achDevName, sizeof(p->atDev[i].achDevName))).c_str()));
+        out.push_back(FormatLine("    \t设备GUID(achDevGuid) : %s\n",
+                                 Text(p->atDev[i].achDevId, sizeof(p->atDev[i].achDevId)).c_str()));
+    }
+}
+
+// The first entry of a list is the current device.
+void CurDev(Lines& out, const TMtDevList* p, const char* pszNone, const char* pszIndex)
+{
+    if (!p || p->byCnt == 0)
+    {
+        out.push_back(pszNone);
+        return;
+    }
+    out.push_back(FormatLine(pszIndex, 0));
+    out.push_back(FormatLine("设备名称(achDevName)  : %s\n",
+                             Local(Text(p->atDev[0].achDevName, sizeof(p->atDev[0].achDevName))).c_str()));
+    out.push_back(FormatLine("设备GUID(achDevGuid) : %s\n", Text(p->atDev[0].achDevId, sizeof(p->atDev[0].achDevId)).c_str()));
+}
+
+Lines H323Cfg()
+{
+    Lines out;
+    IMtcConfig* p = Config();
+    if (!p)
+        return out;
+    TMtCsuAddrCfg cfg;
+    memset(&cfg, 0, sizeof(cfg));
+    p->GetCSUAdrCfg(&cfg);
+    TZqvCsuRegFields f;
+    memcpy(&f, &cfg, sizeof(f));
+    out.push_back(FormatLine("\n 是否使用GK(bUsedCSU)\t\t: %d ", static_cast<int>(f.bEnable)));
+    out.push_back(FormatLine("\n GK域名(achDomain)\t\t: %s ", Local(Text(f.achDomain, sizeof(f.achDomain))).c_str()));
+    out.push_back(FormatLine("\n GKIp网络序(dwIp)\t\t: %d(%s) ", static_cast<int>(f.dwDestIp), IpText(f.dwDestIp).c_str()));
+    out.push_back(FormatLine("\n 注册时使用的号码(achNumber)\t: %s ", Local(Text(f.achAlias, sizeof(f.achAlias))).c_str()));
+    SecureZeroMemory(&f, sizeof(f));
+    SecureZeroMemory(&cfg, sizeof(cfg));
+    return out;
+}
+
+Lines DcsCfg()
+{
+    Lines out;
+    IMtcConfig* p = Config();
+    TMtDcsSvrCfg* pCfg = p ? p->GetDcsSvrCfg() : nullptr;
+    if (!pCfg)
+        return out;
+    unsigned dwIp = 0;
+    memcpy(&dwIp, pCfg->abyData + 132, sizeof(dwIp));
+    out.push_back(FormatLine("\n DCS域名(achDomain)\t\t: %s ",
+                             Local(Text(reinterpret_cast<const char*>(pCfg->abyData), 132)).c_str()));
+    out.push_back(FormatLine("\n DCSIp(dwIp)\t\t: %d(%s) ", static_cast<int>(dwIp), IpText(dwIp).c_str()));
+    return out;
+}
+
+Lines AVPriorCfg()
+{
+    Lines out;
+    IMtcConfig* p = Config();
+    if (!p)
+        return out;
+    TMtPriVidPrior cfg;
+    memset(&cfg, 0, sizeof(cfg));
+    p->GetPriVidPriorCfg(&cfg);
+    int n = cfg.byValid == 1 ? 1 : 0;
+    out.push_back(FormatLine("\n ShowAVPiror(byCnt)\t\t: %d\n", n));
+    for (int i = 0; i < n; ++i)
+    {
+        out.push_back(FormatLine("[i]\t视频优选协议(emVideoFormat)\t: %d\n", static_cast<int>(cfg.dwFirst)));
+        out.push_back(FormatLine("   \t分辨率优选协议(emVideoRes)\t: %d\n", static_cast<int>(cfg.dwSecond)));
+    }
+    return out;
+}
+
+Lines EthnetCfg()
+{
+    Lines out;
+    IMtcConfig* p = Config();
+    TMtUsedNetInfo* pInfo = p ? p->GetUsedNetInfo() : nullptr;
+    if (!pInfo)
+        return out;
+    out.push_back(FormatLine("\n 网络类型(emUsedType)\t\t: %d", static_cast<int>(pInfo->dwType)));
+    const char* const kFormats[] = {"\n IP地址(dwIp)\t\t: %d(%s)", "\n 子网掩码(dwMask)\t\t: %d(%s)",
+                                    "\n 网关(dwGateway)\t\t: %d(%s)", "\n DNS(dwDns)\t\t: %d(%s)",
+                                    "\n DNS备份(dwDnsBackup)\t: %d(%s)"};
+    const unsigned adw[] = {pInfo->dwIp, pInfo->dwValue3, pInfo->dwReserved4, pInfo->dwValue5, pInfo->dwReserved6};
+    for (int i = 0; i < 5; ++i)
+        out.push_back(FormatLine(kFormats[i], static_cast<int>(adw[i]), IpText(adw[i]).c_str()));
+    return out;
+}
+
+CAudio* Audio()
+{
+    StateMachine* pHub = StateMachine::Get();
+    return pHub ? pHub->GetAudioModule() : nullptr;
+}
+
+CCam* Cam()
+{
+    StateMachine* pHub = StateMachine::Get();
+    return pHub ? pHub->GetCamModule() : nullptr;
+}
+
+Lines AudList()
+{
+    Lines out;
+    CAudio* p = Audio();
+    DevList(out, p ? p->GetWaveInDevList() : nullptr, "\n 麦克风数量：%d\n");
+    DevList(out, p ? p->GetWaveOutDevList() : nullptr, "\n 扬声器数量：%d\n");
+    return out;
+}
+
+Lines AudInfo()
+{
+    Lines out;
+    CAudio* p = Audio();
+    CurDev(out, p ? p->GetWaveInDevList() : nullptr, "\n当前没有麦克风设备\n", "\n当前麦克风设备索引号 : %d\n");
+    out.push_back(FormatLine("本地是否哑音 (0--false, 1--true) %d \n", 0));
+    out.push_back(FormatLine("输入音量  (0---255)  \t%d\n", 0));
+    CurDev(out, p ? p->GetWaveOutDevList() : nullptr, "\n当前没有扬声器设备\n", "\n当前扬声器设备索引号 : %d\n");
+    out.push_back(FormatLine("本地是否静音 (0--false, 1--true) %d \n", 0));
+    out.push_back(FormatLine("输出音量  (0---255)  \t %d\n", 0));
+    return out;
+}
+
+Lines VidList()
+{
+    Lines out;
+    CCam* p = Cam();
+    DevList(out, p ? p->GetVidCapDevList() : nullptr, "\n 摄像头数量：%d\n");
+    return out;
+}
+
+Lines VidInfo()
+{
+    Lines out;
+    CCam* p = Cam();
+    CurDev(out, p ? p->GetVidCapDevList() : nullptr, "\n当前没有摄像头设备\n", "\n当前摄像头设备索引号 : %d\n");
+    return out;
+}
+
+Lines DiagInfo()
+{
+    Lines out;
+    CAudio* pAudio = Audio();
+    CCam* pCam = Cam();
+    int bMic = pAudio && pAudio->GetWaveInDevList()->byCnt > 0;
+    int bSpk = pAudio && pAudio->GetWaveOutDevList()->byCnt > 0;
+    out.push_back(FormatLine("\n\t IsMicDiagOK : %d\n", bMic));
+    out.push_back(FormatLine("\t IsSpkDiagOK : %d\n", bSpk));
+    out.push_back(FormatLine("\t IsCamDiagOK : %d\n", pCam ? pCam->IsCamAvailable() : 0));
+    return out;
+}
+
+Lines ConfAbout()
+{
+    Lines out;
+    CMtcConf* p = Conf();
+    if (!p)
+        return out;
+    out.push_back(FormatLine("\n [COutDebug::ShowConfAbout] IsCalling : %d.\n ", p->IsCalling()));
+    const char* const kNames[] = {"IsWaitAnswer", "IsAudioCall", "IsVideoCall", "IsInConf", "IsInP2PConf",
+                                  "IsInMConf", "IsActiveCall"};
+    const int an[] = {p->IsWaitAnswer(), p->IsAudioCall(), p->IsVideoCall(), p->IsInConf(),
+                      p->IsInP2PConf(), p->IsInMConf(), p->IsActiveCall()};
+    for (int i = 0; i < 7; ++i)
+        out.push_back(FormatLine(" [COutDebug::ShowConfAbout] %s : %d.\n ", kNames[i], an[i]));
+    if (!p->IsInConf())
+        return out;
+    out.push_back(FormatLine(" [COutDebug::ShowConfAbout] IsConfShareMode : %d.\n ", p->IsConfShareMode()));
+    out.push_back(FormatLine(" [COutDebug::ShowConfAbout] IsUpRateLessThan64 : %d.\n ", p->IsUpRateLessThan64()));
+    out.push_back(FormatLine(" [COutDebug::ShowConfAbout] IsConfEncrypte:%d\n ", p->IsConfEncrypte()));
+    out.push_back(FormatLine(" [COutDebug::ShowConfAbout] IsConfNeedPwd:%d\n ", p->IsConfNeedPwd()));
+    out.push_back(FormatLine(" [COutDebug::ShowConfAbout] IsChairman:%d\n ", p->IsChairman()));
+    out.push_back(FormatLine(" [COutDebug::ShowConfAbout] IsSpeaker:%d\n ", p->IsSpeaker()));
+    // No discussion query exists: the speaker flag stands in for it.
+    out.push_back(FormatLine(" [COutDebug::ShowConfAbout] IsDiscussOpen = %d\n", p->IsSpeaker()));
+    out.push_back(FormatLine(" [COutDebug::ShowConfAbout] IsPolling:%d\n ", p->IsPolling()));
+    out.push_back(FormatLine(" [COutDebug::ShowConfAbout] IsAutoVMP:%d\n ", p->IsAutoVMP()));
+    out.push_back(FormatLine(" [COutDebug::ShowConfAbout] IsCustomVMP:%d\n ", p->IsCustomVMP()));
+    out.push_back(FormatLine(" [COutDebug::ShowConfAbout] IsAddMmbAlias:%d\n ", p->IsAddMmbAlias()));
+    out.push_back(FormatLine(" [COutDebug::ShowConfAbout] IsConfSeeingTer:%d\n ", p->IsConfSeeingTer()));
+    return out;
+}
+
+Lines RecordInfo()
+{
+    // The recording module keeps no recording yet.
+    Lines out;
+    out.push_back(FormatLine("\n [COutDebug::ShowRecordInfo] IsRunning:%d\n ", 0));
+    out.push_back(FormatLine(" [COutDebug::ShowRecordInfo] IsPause:%d\n ", 0));
+    out.push_back(FormatLine(" [COutDebug::ShowRecordInfo] IsRecording:%d\n ", 0));
+    out.push_back(FormatLine(" [COutDebug::ShowRecordInfo] IsRecSecond:%d\n ", 0));
+    out.push_back(FormatLine(" [COutDebug::ShowRecordInfo] GetFilePath:%s\n ", ""));
+    return out;
+}
+
+Lines ConfList()
+{
+    Lines out;
+    for (const char* f : {"\n正在召开的会议数目：%d\n", "\n模板会议数目：%d\n", "\n预约会议数目：%d\n"})
+        out.push_back(FormatLine(f, 0));
+    return out;
+}
+
+Lines ChairmMt()
+{
+    CMtcConf* p = Conf();
+    return Lines{FormatLine(" [COutDebug::ChairmMt] IsChairman:%d \n", p ? p->IsChairman() : 0)};
+}
+
+Lines SpeakerMt()
+{
+    CMtcConf* p = Conf();
+    return Lines{FormatLine(" [COutDebug::ChairmMt] IsSpeaker:%d\n ", p ? p->IsSpeaker() : 0)};
+}
+
+Lines NoLines()
+{
+    return Lines();
+}
+
+Lines VMPInfo()
+{
+    CMtcConf* p = Conf();
+    Lines out;
+    out.push_back(FormatLine("\n [COutDebug::ShowVMPInfo] IsAutoVMP:%d \n", p ? p->IsAutoVMP() : 0));
+    out.push_back(FormatLine(" [COutDebug::ShowVMPInfo] IsCustomVMP:%d \n", p ? p->IsCustomVMP() : 0));
+    out.push_back(FormatLine(" [COutDebug::ShowVMPInfo] IsAddMmbAlias:%d \n", p ? p->IsAddMmbAlias() : 0));
+    return out;
+}
+
+Lines ViewInfo()
+{
+    CMtcConf* p = Conf();
+    return Lines{FormatLine(" [COutDebug::ShowViewInfo] IsConfSeeingTer:%d\n ", p ? p->IsConfSeeingTer() : 0)};
+}
+
+Lines DualInfo()
+{
+    return Lines{FormatLine(" [COutDebug::ShowViewInfo] IsSendDual:%d\n ", 0),
+                 FormatLine(" [COutDebug::ShowViewInfo] IsRecvDual:%d\n ", 0)};
+}
+
+Lines PollInfo()
+{
+    CMtcConf* p = Conf();
+    return Lines{FormatLine("\n [COutDebug::ShowPollInfo] IsPolling       : %d \n", p ? p->IsPolling() : 0),
+                 FormatLine(" [COutDebug::ShowPollInfo] IsPollingPaused   : %d \n", 0),
+                 FormatLine(" [COutDebug::ShowPollInfo] emAction          : %d \n", 0),
+                 FormatLine(" [COutDebug::ShowPollInfo] emMtMediaType     : %d \n", 0),
+                 FormatLine(" [COutDebug::ShowPollInfo] Size of polllist  : %d \n", 0)};
+}
+
+Lines ConfInfo()
+{
+    // Outside a conference there is no conference record to show.
+    return Lines();
+}
+
+// Contacts and chat rooms wait for their modules: the dumps say so.
+Lines SelfInfo()
+{
+    return Lines{"\n----------------------当前登录用户信息--------------------\n"};
+}
+
+Lines ContactGroup()
+{
+    return Lines{"\n\n----------------------联系人组信息--------------------\n", "[Verade]GetContactGroup:系统内部发生错误"};
+}
+
+Lines ContactMember()
+{
+    return Lines{"\n\n----------------------联系人成员信息--------------------\n",
+                 "[Verade]GetContactMemberInfo:系统内部发生错误"};
+}
+
+Lines ContactState()
+{
+    return Lines{"\n\n----------------------联系人在线状态信息--------------------\n",
+                 "[Verade]GetContactStateInfo:系统内部发生错误"};
+}
+
+Lines ChatRoom()
+{
+    return Lines{"\n\n----------------------讨论组信息--------------------\n", "[Verade]GetChatRoomInfo: 系统内部发生错误"};
+}
+
+Lines ChatRoomMember()
+{
+    return Lines{"\n\n----------------------讨论组成员列表信息--------------------\n",
+                 "[Verade]GetChatRoomMemberInfo: 系统内部发生错误"};
+}
+}
+
+std::string FormatLine(const char* pszFormat, ...)
+{
+    char sz[1024];
+    va_list args;
+    va_start(args, pszFormat);
+    vsnprintf(sz, sizeof(sz), pszFormat, args);
+    va_end(args);
+    sz[sizeof(sz) - 1] = 0;
+    return sz;
+}
+
+std::string IpText(unsigned dwIp)
+{
+    char sz[20];
+    snprintf(sz, sizeof(sz), "%u.%u.%u.%u", dwIp & 0xFF, (dwIp >> 8) & 0xFF, (dwIp >> 16) & 0xFF, dwIp >> 24);
+    return sz;
+}
+
+std::vector<std::string> COutDebug::Lines(PFN_Format pfn)
+{
+    std::vector<std::string> lines;
+    if (!RunOnUiThread([&] { lines = pfn(); }))
+        lines.push_back("\n[verade] the UI thread did not answer; nothing to show.\n");
+    return lines;
+}
+
+void COutDebug::Print(PFN_Format pfn)
+{
+    for (const std::string& line : Lines(pfn))
+        TarskPrintf(TRUE, FALSE, "%s", line.c_str());
+}
+
+void COutDebug::ShowH323Cfg() { Print(&H323Cfg); }
+void COutDebug::ShowDcsCfg() { Print(&DcsCfg); }
+void COutDebug::ShowAVPriorCfg() { Print(&AVPriorCfg); }
+void COutDebug::ShowEthnetCfg() { Print(&EthnetCfg); }
+void COutDebug::ShowAudList() { Print(&AudList); }
+void COutDebug::ShowAudInfo() { Print(&AudInfo); }
+void COutDebug::ShowVidList() { Print(&VidList); }
+void COutDebug::ShowVidInfo() { Print(&VidInfo); }
+void COutDebug::ShowDiagInfo() { Print(&DiagInfo); }
+void COutDebug::ShowConfAbout() { Print(&ConfAbout); }
+void COutDebug::ShowRecordInfo() { Print(&RecordInfo); }
+void COutDebug::ShowSelfInfo() { Print(&SelfInfo); }
+void COutDebug::ShowConfList() { Print(&ConfList); }
+void COutDebug::ChairmMt() { Print(&::ChairmMt); }
+void COutDebug::SpeakerMt() { Print(&::SpeakerMt); }
+void COutDebug::ShowConfInfo() { Print(&ConfInfo); }
+void COutDebug::ShowContactGroup() { Print(&ContactGroup); }
+void COutDebug::ShowVMPInfo() { Print(&VMPInfo); }
+void COutDebug::ShowViewInfo() { Print(&ViewInfo); }
+void COutDebug::ShowDualInfo() { Print(&DualInfo); }
+void COutDebug::ShowMtList() { Print(&NoLines); }
+void COutDebug::ShowContactMember() { Print(&ContactMember); }
+void COutDebug::ShowChatRoom() { Print(&ChatRoom); }
+void COutDebug::ShowReqChairList() { Print(&NoLines); }
+void COutDebug::ShowReqSpeakList() { Print(&NoLines); }
+void COutDebug::ShowPollInfo() { Print(&PollInfo); }
+void COutDebug::ShowContactState() { Print(&ContactState); }
+void COutDebug::ShowChatRoomMember() { Print(&ChatRoomMember); }

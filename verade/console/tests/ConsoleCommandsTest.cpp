@@ -1,0 +1,268 @@
+// The middleware's console commands through the framework's loopback console:
+// help, server states, login information without the password, the thread
+// commands, and dumps of the configuration and devices read on the UI thread.
+#include <gtest/gtest.h>
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "IMtcConfig.h"
+#include "Tarsk.h"
+#include "VerAde.h"
+#include "ZqvSim.h"
+#include "loginmgr/LoginRecords.h"
+
+namespace
+{
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+// A console session that keeps this (the UI) thread's messages flowing while it waits.
+class Session
+{
+public:
+    Session()
+    {
+        m_sock = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(TarskGetConsolePort());
+        m_ok = connect(m_sock, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+    }
+    ~Session() { closesocket(m_sock); }
+    bool ok() const { return m_ok; }
+
+    // The command's output, up to the next prompt.
+    std::string Run(const std::string& line)
+    {
+        std::string s = line + "\r\n";
+        send(m_sock, s.data(), static_cast<int>(s.size()), 0);
+        std::string got;
+        ReadUntil("->", &got);
+        // The console ends its lines as telnet does.
+        std::string text;
+        for (size_t i = 0; i < got.size(); ++i)
+            if (!(got[i] == '\r' && i + 1 < got.size() && got[i + 1] == '\n'))
+                text += got[i];
+        return text;
+    }
+    bool ReadUntil(const std::string& marker, std::string* got, DWORD dwTimeoutMs = 8000)
+    {
+        DWORD dwStart = GetTickCount();
+        for (;;)
+        {
+            size_t at = m_pending.find(marker);
+            if (at != std::string::npos)
+            {
+                if (got)
+                    *got = m_pending.substr(0, at + marker.size());
+                m_pending.erase(0, at + marker.size());
+                return true;
+            }
+            if (GetTickCount() - dwStart > dwTimeoutMs)
+                return false;
+            fd_set set;
+            FD_ZERO(&set);
+            FD_SET(m_sock, &set);
+            timeval tv = {0, 10000};
+            if (select(0, &set, nullptr, nullptr, &tv) == 1)
+            {
+                char buf[8192];
+                int n = recv(m_sock, buf, sizeof(buf), 0);
+                if (n <= 0)
+                    return false;
+                m_pending.append(buf, static_cast<size_t>(n));
+            }
+            Pump();
+        }
+    }
+
+private:
+    SOCKET m_sock;
+    bool m_ok = false;
+    std::string m_pending;
+};
+
+std::string ExeName()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s(path);
+    return s.substr(s.find_last_of('\\') + 1);
+}
+
+int Occurrences(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++n;
+    return n;
+}
+
+class ConsoleTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        WSADATA wd;
+        WSAStartup(MAKEWORD(2, 2), &wd);
+        ZqvSim_Reset();
+        ZqvSim_LoadWorld(VELMORA_TEST_DATA L"\\console_world.json");
+        ASSERT_NE(0, InitVerAde());
+        if (!IsTarskInitd())
+            ASSERT_TRUE(TarskInit(0, 0, 0, 512, 1024));
+        ASSERT_TRUE(TarskRegistModule(ExeName().c_str()));
+        DetectDevice();
+        DWORD dwStart = GetTickCount();
+        while (GetTickCount() - dwStart < 1500)
+        {
+            Pump();
+            Sleep(5);
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        FreeVerAde();
+        ZqvSim_WaitIdle(2000);
+        ZqvSim_Reset();
+        WSACleanup();
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s.ok());
+        ASSERT_TRUE(s.ReadUntil("->", nullptr));
+    }
+    Session s;
+};
+}
+
+TEST_F(ConsoleTest, HelpListsTheGroupsAndWithOneEveryGroupsCommands)
+{
+    std::string brief = s.Run("veradehelp 0");
+    EXPECT_NE(std::string::npos, brief.find(" 终端控制台动态库V5R0\n")) << brief;
+    EXPECT_NE(std::string::npos, brief.find("[veradever] Compile Time : "));
+    EXPECT_NE(std::string::npos, brief.find("\n getthreadidlist\t\t获取线程ID列表"));
+    EXPECT_NE(std::string::npos, brief.find("\n mtcotherhelp  \t\t\t其他查询命令\n"));
+    EXPECT_EQ(std::string::npos, brief.find("服务器状态信息"));
+    EXPECT_EQ(std::string::npos, brief.find("\n\t h323cfg"));
+
+    std::string full = s.Run("veradehelp 1");
+    for (const char* heading : {"服务器状态信息", "配置信息--", "设备相关信息", "p2p会议", "多点会议", "联系人信息",
+                                "聊天及讨论组信息", "其他帮助信息", "\n\t logininfo    \t\tIM登录信息"})
+        EXPECT_NE(std::string::npos, full.find(heading)) << heading;
+}
+
+TEST_F(ConsoleTest, ServerStatesOfEveryKind)
+{
+    std::string out = s.Run("getvlstate");
+    for (const char* line : {"Current aps State is : ", "Current pv4 State is : ", "Current Im State is : ",
+                             "The Im IP is : ", "Current API State is : ", "Current GK State is : ",
+                             "Current Conf State is : NoConf", "Current NMS State is : ", "Current Vrs State is : ",
+                             "Current Dcs State is : "})
+        EXPECT_NE(std::string::npos, out.find(line)) << line;
+}
+
+TEST_F(ConsoleTest, LoginInformationLeavesThePasswordOut)
+{
+    TLoginParam record;
+    memset(&record, 0, sizeof(record));
+    strcpy(record.achAccount, "carol");
+    strcpy(record.achPassword, "Secret-9");
+    Login(&record);
+    std::string out = s.Run("logininfo");
+    EXPECT_NE(std::string::npos, out.find("[logininfo]登录口号：carol\n"));
+    EXPECT_NE(std::string::npos, out.find("[logininfo]默认文件保存路径："));
+    EXPECT_EQ(std::string::npos, out.find("Secret-9"));
+    CancelLogin();
+    LogOutVerAde();
+}
+
+TEST_F(ConsoleTest, ThreadCommandsLeaveTheConsoleThreadAloneAndStopNoThreadForGood)
+{
+    std::string list = s.Run("getthreadidlist");
+    size_t at = list.find("当前线程ID：");
+    ASSERT_NE(std::string::npos, at);
+    int console = atoi(list.c_str() + at + strlen("当前线程ID："));
+    ASSERT_NE(0, console);
+    std::string self = s.Run("getthreadinformation " + std::to_string(console));
+    EXPECT_NE(std::string::npos, self.find("不考虑此线程信息"));
+    EXPECT_EQ(std::string::npos, self.find("thread id:"));
+    EXPECT_NE(std::string::npos, s.Run("getthreadinformation -1").find("\t创建时间："));
+
+    // A thread that takes the heap and the console's lock all the time.
+    std::atomic<bool> stop(false);
+    std::atomic<long> rounds(0);
+    std::thread worker([&] {
+        while (!stop)
+        {
+            void* p = malloc(256);
+            TarskPrintf(FALSE, FALSE, "tick %d\n", static_cast<int>(rounds.load()));
+            free(p);
+            ++rounds;
+        }
+    });
+    std::string stacks = s.Run("getthreadcallstack -1");
+    EXPECT_NE(std::string::npos, stacks.find(",call stack: \n")) << stacks;
+    EXPECT_EQ(std::string::npos, stacks.find("Error"));
+    long before = rounds;
+    Sleep(100);
+    EXPECT_GT(rounds.load(), before) << "the worker runs on";
+    stop = true;
+    worker.join();
+}
+
+TEST_F(ConsoleTest, DeviceAndConfigurationDumpsShowThePlatformsData)
+{
+    std::string aud = s.Run("audlist");
+    EXPECT_NE(std::string::npos, aud.find("\n 麦克风数量：2\n")) << aud;
+    EXPECT_NE(std::string::npos, aud.find("[0]\t设备名称(achDevName) : Mic A\n"));
+    EXPECT_NE(std::string::npos, aud.find("[1]\t设备名称(achDevName) : Mic B\n"));
+    EXPECT_NE(std::string::npos, aud.find("    \t设备GUID(achDevGuid) : in#b\n"));
+    EXPECT_NE(std::string::npos, aud.find("\n 扬声器数量：0\n"));
+    EXPECT_NE(std::string::npos, s.Run("audinfo").find("\n当前没有扬声器设备\n"));
+    EXPECT_NE(std::string::npos, s.Run("vidinfo").find("\n当前摄像头设备索引号 : 0\n"));
+    EXPECT_NE(std::string::npos, s.Run("h323cfg").find("\n 是否使用GK(bUsedCSU)\t\t: "));
+    EXPECT_NE(std::string::npos, s.Run("ethnetcfg").find("\n 网络类型(emUsedType)\t\t: "));
+}
+
+TEST_F(ConsoleTest, ConfAboutOutsideAConferencePrintsEightLines)
+{
+    std::string out = s.Run("confabout");
+    EXPECT_EQ(8, Occurrences(out, "[COutDebug::ShowConfAbout]"));
+    EXPECT_NE(std::string::npos, out.find("IsInConf : 0."));
+}
+
+TEST_F(ConsoleTest, ChangesNeedConsoleControlInTheUsersOwnHive)
+{
+    IMtcConfig* pConfig = GetConfigPtr();
+    ASSERT_NE(nullptr, pConfig);
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Velmora\\Console", L"Control");
+    int before = pConfig->GetAnswerModeCfg();
+    std::string out = s.Run("autoaccept " + std::string(before ? "1" : "0"));
+    EXPECT_NE(std::string::npos, out.find("console control is off"));
+    EXPECT_EQ(before, pConfig->GetAnswerModeCfg());
+    for (const char* cmd : {"firewall 1", "sendstatic 1", "videncode 1", "inputvol 9", "outputvol 9", "nonsysnet 1 2 3"})
+        EXPECT_NE(std::string::npos, s.Run(cmd).find("console control is off")) << cmd;
+
+    DWORD one = 1;
+    ASSERT_EQ(ERROR_SUCCESS, RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Velmora\\Console", L"Control", REG_DWORD,
+                                             &one, sizeof(one)));
+    s.Run(std::string("autoaccept ") + (before ? "1" : "0"));
+    EXPECT_EQ(before ? 0 : 1, pConfig->GetAnswerModeCfg()) << "autoaccept 0 asks for automatic answering";
+    pConfig->SetAnswerModeCfgCmd(before);
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Velmora\\Console", L"Control");
+}

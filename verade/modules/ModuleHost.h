@@ -1,0 +1,49 @@
+// IModuleHost: what the access-server, NMS, portrait and crash-log parts need
+// of the core, so that they never reach up into it: the one road of UI
+// notifications, the dispatch window, the hub's modules and states, and the
+// configuration settings they touch. The running middleware's host is used
+// unless a test installs its own.
+#pragma once
+
+#include <windows.h>
+#include <string>
+
+class CMtcNMS;
+class CMtcPivra;
+class CPicManager;
+
+// Internal events and timers of these modules: ids of the dispatch window.
+enum
+{
+    VERADE_EVT_LOG_PACKED = 12910,        // param 1: log.zip built, 0: state 2
+    VERADE_EVT_PORTRAITS_QUEUED = 12911,  // a department job left (id, address) pairs
+    VERADE_TIMER_MEETING_RETRY = 12912,
+    VERADE_TIMER_REGULAR_RETRY = 12913,
+};
+
+class IModuleHost
+{
+public:
+    virtual ~IModuleHost() {}
+
+    // CMainManager::SendMsg: the login manager first, then the feature managers.
+    virtual int SendMsg(unsigned short wId, WPARAM wParam, LPARAM lParam) = 0;
+    virtual HWND GetDispatchWnd() = 0;
+    virtual std::string GetNmsStateName() = 0;
+
+    virtual CMtcNMS* GetNms() = 0;
+    virtual CMtcPivra* GetPivra() = 0;
+    virtual CPicManager* GetPicManager() = 0;
+    // The user id of the login user's own account record; "" when unknown.
+    virtual std::string GetSelfUserId() = 0;
+    virtual int IsCallbackMode() = 0;
+    virtual int IsWbHostMode() = 0;
+
+    virtual int GetAutoDetectBandWidth() = 0;
+    virtual void SetBandWidth(int nBandWidth) = 0;
+    virtual void SetCallRateLevel(int nLevel) = 0;
+};
+
+IModuleHost* ModuleHost();
+// Null puts the running middleware's host back.
+void SetModuleHost(IModuleHost* pHost);
