@@ -94,6 +94,10 @@ bool CSkinShadow::SetImage(UINT nResId, LPCWSTR pszType, HINSTANCE hModule) {
 
 void CSkinShadow::Create(HWND hParentWnd) {
     if (hParentWnd == NULL || !::IsWindow(hParentWnd)) return;
+    // A program that never set up the shadow class gets no shadow and keeps its own procedure.
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(wc);
+    if (g_hShadowInstance == NULL || !::GetClassInfoExW(g_hShadowInstance, kShadowClass, &wc)) return;
     ShadowMap()[hParentWnd] = this;
     m_hParent = hParentWnd;
     m_hWnd = ::CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TRANSPARENT, kShadowClass, NULL,
