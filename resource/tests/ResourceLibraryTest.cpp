@@ -527,3 +527,18 @@ TEST(ProgramIcons, LoadAtTheirSizes)
 }
 
 }  // namespace
+
+TEST_F(ResourceLibrary, HoldsTheEditMenuRowPictures)
+{
+    Picture normal, hot;
+    WORD idNormal = ImageId(L"IDB_MENU_ITEM_NORMAL_BK"), idHot = ImageId(L"IDB_MENU_ITEM_HOT_BK");
+    ASSERT_NE(0, idNormal);
+    ASSERT_NE(0, idHot);
+    ASSERT_TRUE(LoadPicture(idNormal, L"png", normal));
+    ASSERT_TRUE(LoadPicture(idHot, L"png", hot));
+    EXPECT_EQ(32, normal.height);
+    EXPECT_EQ(normal.width, hot.width);
+    EXPECT_EQ(normal.height, hot.height);
+    EXPECT_EQ(normal.width * normal.height, VisiblePixels(normal)) << "rows are filled edge to edge";
+    EXPECT_NE(normal.rgba, hot.rgba) << "the hot row must stand out";
+}

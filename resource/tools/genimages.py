@@ -486,6 +486,19 @@ PICTURES = {
 }
 
 
+def menu_item_bk(colour):
+    # Stretched over a whole menu row by the edit's context menu.
+    c = Canvas(16, 32)
+    c.fill(lambda x, y: True, colour)
+    return c
+
+
+PICTURES.update({
+    "IDB_MENU_ITEM_NORMAL_BK": lambda: menu_item_bk(WHITE),
+    "IDB_MENU_ITEM_HOT_BK": lambda: menu_item_bk(BLUE),
+})
+
+
 # ---- first-start guide --------------------------------------------------------
 
 def solid(c, l, t, r, b, colour):

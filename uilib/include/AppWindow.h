@@ -6,6 +6,8 @@
 
 namespace LumoraCore {
 
+class CSkinShadow;
+
 // A top-level window whose content is an XML layout painted by its own paint manager.
 class LUMORA_API CAppWindow : public CWindowWnd, public IDialogBuilderCallback {
 public:
@@ -21,6 +23,7 @@ public:
     void ShowShadow(bool bShow);
     void SetDisableClipStyle(bool bDisable);
     CPaintManagerUI* GetPaintManagerPtr();
+    CSkinShadow* GetSkinShadow() const { return m_pShadow; }
 
     CControlUI* CreateControl(LPCWSTR pstrClass) override;
 
@@ -50,6 +53,7 @@ protected:
     UINT m_nOpacity;
     bool m_bDeleteOnFinalMessage;
     bool m_bDisableClipStyle;
+    CSkinShadow* m_pShadow;
 
 private:
     static const MSGMAP_ENTRY _messageEntries[];

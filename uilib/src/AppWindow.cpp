@@ -1,6 +1,7 @@
 #include "AppWindow.h"
 #include "ControlUI.h"
 #include "DialogBuilder.h"
+#include "SkinShadow.h"
 #include <wchar.h>
 
 namespace LumoraCore {
@@ -10,9 +11,10 @@ LUMORA_ON_NOTIFY(CAppWindow, L"click", L"close", OnClose)
 LUMORA_END_MESSAGE_MAP()
 
 CAppWindow::CAppWindow(STRINGorID xml, UINT nOpacity, bool bDeleteOnFinalMessage)
-    : m_xml(xml), m_nOpacity(nOpacity), m_bDeleteOnFinalMessage(bDeleteOnFinalMessage), m_bDisableClipStyle(false) {}
+    : m_xml(xml), m_nOpacity(nOpacity), m_bDeleteOnFinalMessage(bDeleteOnFinalMessage), m_bDisableClipStyle(false),
+      m_pShadow(NULL) {}
 
-CAppWindow::~CAppWindow() {}
+CAppWindow::~CAppWindow() { delete m_pShadow; }
 
 LPCWSTR CAppWindow::GetWindowClassName() const { return L"CAppWindow"; }
 LPCWSTR CAppWindow::GetSuperClassName() const { return NULL; }
@@ -146,6 +148,10 @@ LRESULT CAppWindow::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
     m_PaintManager.SetTransparent(static_cast<int>(m_nOpacity));
     Prepare();
     Init();
+    if (m_PaintManager.IsShadow()) {
+        if (m_pShadow == NULL) m_pShadow = new CSkinShadow;
+        m_pShadow->Create(m_hWnd);
+    }
     return 0;
 }
 

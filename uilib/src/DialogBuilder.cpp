@@ -21,6 +21,13 @@
 #include "ListLabelElementUI.h"
 #include "ListTextElementUI.h"
 #include "ListContainerElementUI.h"
+#include "EditUI.h"
+#include "MenuUI.h"
+#include "MenuElementUI.h"
+#include "ComboUI.h"
+#include "ComboBoxUI.h"
+#include "SliderUI.h"
+#include "HotKeyUI.h"
 #include "IContainerUI.h"
 #include "PaintManagerUI.h"
 #include <stdlib.h>
@@ -255,6 +262,13 @@ CControlUI* CDialogBuilder::CreateControlByName(LPCWSTR pstrClass) {
     if (wcscmp(pstrClass, L"ListLabelElement") == 0) return new CListLabelElementUI;
     if (wcscmp(pstrClass, L"ListTextElement") == 0) return new CListTextElementUI;
     if (wcscmp(pstrClass, L"ListContainerElement") == 0) return new CListContainerElementUI;
+    if (wcscmp(pstrClass, L"Edit") == 0) return new CEditUI;
+    if (wcscmp(pstrClass, L"Menu") == 0) return new CMenuUI;
+    if (wcscmp(pstrClass, L"MenuElement") == 0) return new CMenuElementUI;
+    if (wcscmp(pstrClass, L"Combo") == 0) return new CComboUI;
+    if (wcscmp(pstrClass, L"ComboBox") == 0) return new CComboBoxUI;
+    if (wcscmp(pstrClass, L"Slider") == 0) return new CSliderUI;
+    if (wcscmp(pstrClass, L"HotKey") == 0) return new CHotKeyUI;
     return NULL;
 }
 

@@ -740,6 +740,16 @@ void CPaintManagerUI::ReapObjects(CControlUI* pControl) {
             m_aAsyncNotify.Remove(i);
         }
     }
+    // A notification handed on to another window (a menu's choice) outlives its
+    // sender there: the receiver reads the snapshot only.
+    for (int m = 0; m < m_aPreMessages.GetSize(); m++) {
+        CPaintManagerUI* pOther = static_cast<CPaintManagerUI*>(m_aPreMessages[m]);
+        if (pOther == this) continue;
+        for (int i = 0; i < pOther->m_aAsyncNotify.GetSize(); i++) {
+            TNotifyUI* pMsg = static_cast<TNotifyUI*>(pOther->m_aAsyncNotify[i]);
+            if (pMsg->pOrigSender == pControl) pMsg->pOrigSender = NULL;
+        }
+    }
 }
 
 void CPaintManagerUI::AddDelayedCleanup(CControlUI* pControl) {

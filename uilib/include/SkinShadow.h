@@ -1,0 +1,48 @@
+#pragma once
+#include "LumoraDefs.h"
+
+namespace LumoraCore {
+
+class CLumoraImage;
+
+// A click-through layered window around a borderless owner that shows a
+// nine-grid shadow picture and follows the owner through its window procedure.
+class LUMORA_API CSkinShadow {
+public:
+    CSkinShadow();
+    virtual ~CSkinShadow();
+
+    static bool Initialize(HINSTANCE hInstance);
+    // Type 2 is a bitmap resource; any other type is a picture file in a resource.
+    static bool SetImage(UINT nResId, LPCWSTR pszType, HINSTANCE hModule);
+    static bool HasImage();
+    static void ReleaseImage();
+
+    void Create(HWND hParentWnd);
+    bool SetSize(int nSize);
+    int GetSize() const { return m_nSize; }
+    void Show(HWND hParentWnd);
+    void ShowShadow(bool bShow, HWND hParentWnd);
+    void Update(HWND hParentWnd);
+    HWND GetShadowWindow() const { return m_hWnd; }
+    BYTE GetStatus() const { return m_Status; }
+    bool IsUpdatePending() const { return m_bUpdate; }
+
+    enum { SS_ENABLED = 1, SS_VISABLE = 2, SS_PARENTVISIBLE = 4 };
+
+private:
+    CSkinShadow(const CSkinShadow&) = delete;
+    CSkinShadow& operator=(const CSkinShadow&) = delete;
+    static LRESULT CALLBACK ParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+    HWND m_hWnd;
+    HWND m_hParent;
+    WNDPROC m_OriParentProc;
+    BYTE m_Status;
+    signed char m_nSize;
+    WORD m_WndSizeCx;
+    WORD m_WndSizeCy;
+    bool m_bUpdate;
+};
+
+}  // namespace LumoraCore

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+#include "ControlsTestSupport.h"
+#include "SkinShadow.h"
+#include "TestWindow.h"
+#include <gdiplus.h>
+
+using namespace LumoraCore;
+using namespace LumoraTest;
+
+namespace {
+
+RECT WindowRect(HWND hWnd) {
+    RECT rc = {};
+    ::GetWindowRect(hWnd, &rc);
+    return rc;
+}
+
+struct ShadowFixture : public ::testing::Test {
+    void SetUp() override {
+        Gdiplus::GdiplusStartupInput input;
+        ASSERT_EQ(Gdiplus::GdiplusStartup(&token, &input, NULL), Gdiplus::Ok);
+        ASSERT_TRUE(CSkinShadow::Initialize(::GetModuleHandleW(NULL)));
+        owner = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 100, 80, 400, 300, NULL, NULL, NULL, NULL);
+        ASSERT_NE(owner, nullptr);
+    }
+    void TearDown() override {
+        delete shadow;
+        if (::IsWindow(owner)) ::DestroyWindow(owner);
+        CSkinShadow::ReleaseImage();
+        Gdiplus::GdiplusShutdown(token);
+    }
+    void Make() {
+        shadow = new CSkinShadow;
+        shadow->Create(owner);
+        ASSERT_NE(shadow->GetShadowWindow(), nullptr);
+        ASSERT_TRUE(::IsWindow(shadow->GetShadowWindow()));
+    }
+    ULONG_PTR token = 0;
+    HWND owner = nullptr;
+    CSkinShadow* shadow = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ShadowFixture, SizeIsLimitedToTwentyEitherWay) {
+    Make();
+    EXPECT_EQ(shadow->GetSize(), 8);
+    EXPECT_FALSE(shadow->SetSize(21));
+    EXPECT_EQ(shadow->GetSize(), 8);
+    EXPECT_FALSE(shadow->SetSize(-21));
+    EXPECT_TRUE(shadow->SetSize(-20));
+    EXPECT_EQ(shadow->GetSize(), -20);
+    EXPECT_TRUE(shadow->SetSize(20));
+}
+
+TEST_F(ShadowFixture, SurroundsItsOwnerAndFollowsItsStates) {
+    ASSERT_TRUE(CSkinShadow::SetImage(114, L"PNG", ::GetModuleHandleW(NULL)));
+    Make();
+    HWND hShadow = shadow->GetShadowWindow();
+    EXPECT_FALSE(::IsWindowVisible(hShadow));
+    ::ShowWindow(owner, SW_SHOWNOACTIVATE);
+    PumpFor(10);
+    EXPECT_TRUE(::IsWindowVisible(hShadow));
+    RECT rc = WindowRect(hShadow);
+    EXPECT_EQ(rc.left, 92);
+    EXPECT_EQ(rc.top, 72);
+    EXPECT_EQ(rc.right - rc.left, 416);
+    EXPECT_EQ(rc.bottom - rc.top, 316);
+    EXPECT_NE(::GetWindowLongW(hShadow, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    EXPECT_NE(::GetWindowLongW(hShadow, GWL_EXSTYLE) & WS_EX_TRANSPARENT, 0);
+
+    // The owner moves: the shadow follows.
+    ::SetWindowPos(owner, NULL, 150, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpFor(20);
+    rc = WindowRect(hShadow);
+    EXPECT_EQ(rc.left, 142);
+    EXPECT_EQ(rc.top, 112);
+
+    // Growing waits for the owner's paint; shrinking redraws at once.
+    ::SetWindowPos(owner, NULL, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(shadow->IsUpdatePending());
+    ::InvalidateRect(owner, NULL, FALSE);
+    ::UpdateWindow(owner);
+    EXPECT_FALSE(shadow->IsUpdatePending());
+    rc = WindowRect(hShadow);
+    EXPECT_EQ(rc.right - rc.left, 516);
+    EXPECT_EQ(rc.bottom - rc.top, 416);
+    ::SetWindowPos(owner, NULL, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    rc = WindowRect(hShadow);
+    EXPECT_EQ(rc.right - rc.left, 316);
+    EXPECT_EQ(rc.bottom - rc.top, 216);
+
+    // Maximised: hidden; restored: shown again at the new size.
+    ::SendMessageW(owner, WM_SIZE, SIZE_MAXIMIZED, MAKELPARAM(800, 600));
+    EXPECT_FALSE(::IsWindowVisible(hShadow));
+    ::SetWindowPos(owner, NULL, 0, 0, 420, 310, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(::IsWindowVisible(hShadow));
+    rc = WindowRect(hShadow);
+    EXPECT_EQ(rc.right - rc.left, 436);
+    EXPECT_EQ(rc.bottom - rc.top, 326);
+
+    ::ShowWindow(owner, SW_HIDE);
+    EXPECT_FALSE(::IsWindowVisible(hShadow));
+    EXPECT_EQ(shadow->GetStatus(), CSkinShadow::SS_ENABLED);
+
+    ::DestroyWindow(owner);
+    EXPECT_FALSE(::IsWindow(hShadow));
+}
+
+TEST_F(ShadowFixture, WithoutAPictureTheWindowIsNeverDrawn) {
+    Make();
+    ::ShowWindow(owner, SW_SHOWNOACTIVATE);
+    PumpFor(10);
+    RECT rc = WindowRect(shadow->GetShadowWindow());
+    EXPECT_EQ(rc.right - rc.left, 0);
+    EXPECT_EQ(rc.bottom - rc.top, 0);
+    EXPECT_FALSE(CSkinShadow::SetImage(9999, L"PNG", ::GetModuleHandleW(NULL)));
+    EXPECT_FALSE(CSkinShadow::HasImage());
+}
+
+TEST_F(ShadowFixture, OwnerOutlivingItsShadowKeepsWorking) {
+    Make();
+    delete shadow;
+    shadow = nullptr;
+    // The owner's own procedure is back: it still answers its messages.
+    ::SetWindowTextW(owner, L"still here");
+    wchar_t buf[32] = {};
+    ::GetWindowTextW(owner, buf, 32);
+    EXPECT_STREQ(buf, L"still here");
+}
+
+TEST(ShadowWindow, LayoutWithShadowGetsOneOnCreation) {
+    ASSERT_TRUE(CSkinShadow::Initialize(::GetModuleHandleW(NULL)));
+    CTestWindow wnd(L"<Window size=\"200,100\" shadow=\"true\"><VerticalLayout/></Window>");
+    HWND h = wnd.CreateShown(200, 100);
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(wnd.GetSkinShadow(), nullptr);
+    EXPECT_TRUE(::IsWindow(wnd.GetSkinShadow()->GetShadowWindow()));
+    CTestWindow plain(L"<Window size=\"200,100\" shadow=\"false\"><VerticalLayout/></Window>");
+    HWND h2 = plain.CreateShown(200, 100);
+    EXPECT_EQ(plain.GetSkinShadow(), nullptr);
+    ::DestroyWindow(h);
+    ::DestroyWindow(h2);
+}
