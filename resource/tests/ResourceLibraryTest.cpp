@@ -542,3 +542,25 @@ TEST_F(ResourceLibrary, HoldsTheEditMenuRowPictures)
     EXPECT_EQ(normal.width * normal.height, VisiblePixels(normal)) << "rows are filled edge to edge";
     EXPECT_NE(normal.rgba, hot.rgba) << "the hot row must stand out";
 }
+
+TEST_F(ResourceLibrary, HoldsTheCalendarPictures)
+{
+    const struct { const wchar_t* name; int size; } wanted[] = {
+        {L"IDB_BTN_BACK_YEAR", 18},      {L"IDB_BTN_BACK_MONTH", 18},       {L"IDB_BTN_FRONT_MONTH", 18},
+        {L"IDB_BTN_FRONT_YEAR", 18},     {L"IDB_CAL_SELECTED_DATE", 26},    {L"IDB_CALENDER_HAVE_RECORD", 26},
+        {L"IDB_CAL_TODAY", 26},
+    };
+    std::vector<std::vector<unsigned char>> seen;
+    for (const auto& w : wanted) {
+        WORD id = ImageId(w.name);
+        ASSERT_NE(0, id) << "resource.ini lacks the calendar's picture";
+        Picture p;
+        ASSERT_TRUE(LoadPicture(id, L"png", p));
+        EXPECT_EQ(w.size, p.width);
+        EXPECT_EQ(w.size, p.height);
+        EXPECT_GT(VisiblePixels(p), 0);
+        EXPECT_LT(VisiblePixels(p), p.width * p.height) << "the marks sit on the grid's white";
+        for (const auto& other : seen) EXPECT_NE(other, p.rgba) << "each picture is told apart";
+        seen.push_back(p.rgba);
+    }
+}

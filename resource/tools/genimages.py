@@ -817,6 +817,42 @@ PICTURES.update(GUIDE_PICTURES)
 PICTURES.update(CACHE_PICTURES)
 
 
+# ---- calendar ------------------------------------------------------------------
+
+def cal_arrow(forward, double):
+    """A chevron (two for a year step) on an 18 x 18 button."""
+    c = Canvas(18, 18)
+    offsets = (-3, 3) if double else (0,)
+    for dx in offsets:
+        tip, back = (12 + dx, 5 + dx) if forward else (6 + dx, 13 + dx)
+        draw(c, line(back, 5, tip, 9, 1.6), GREY)
+        draw(c, line(tip, 9, back, 13, 1.6), GREY)
+    return c
+
+
+def cal_day_mark(kind):
+    """The 26 x 26 marks behind a day number: a chosen day, a day with records, today."""
+    c = Canvas(26, 26)
+    if kind == "selected":
+        draw(c, circle(13, 13, 12), BLUE)
+    elif kind == "record":
+        draw(c, circle(13, 13, 12), (214, 232, 250, 255))
+    else:
+        draw(c, ring(13, 13, 12, 10.5), (0, 140, 205, 255))
+    return c
+
+
+PICTURES.update({
+    "IDB_BTN_BACK_YEAR": lambda: cal_arrow(False, True),
+    "IDB_BTN_BACK_MONTH": lambda: cal_arrow(False, False),
+    "IDB_BTN_FRONT_MONTH": lambda: cal_arrow(True, False),
+    "IDB_BTN_FRONT_YEAR": lambda: cal_arrow(True, True),
+    "IDB_CAL_SELECTED_DATE": lambda: cal_day_mark("selected"),
+    "IDB_CALENDER_HAVE_RECORD": lambda: cal_day_mark("record"),
+    "IDB_CAL_TODAY": lambda: cal_day_mark("today"),
+})
+
+
 # ---- program icons -------------------------------------------------------------
 # Velmora.exe carries these as its own icon resources (the application icon
 # 496, the tray's state icons and the chat-group icons); the generator writes

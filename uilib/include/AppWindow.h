@@ -3,6 +3,7 @@
 #include "IDialogBuilderCallback.h"
 #include "PaintManagerUI.h"
 #include "STRINGorID.h"
+#include "WaterRoutine.h"
 
 namespace LumoraCore {
 
@@ -24,6 +25,7 @@ public:
     void SetDisableClipStyle(bool bDisable);
     CPaintManagerUI* GetPaintManagerPtr();
     CSkinShadow* GetSkinShadow() const { return m_pShadow; }
+    CWaterRoutine* GetWaterRoutine() { return &m_WaterRoutine; }
 
     CControlUI* CreateControl(LPCWSTR pstrClass) override;
 
@@ -54,8 +56,13 @@ protected:
     bool m_bDeleteOnFinalMessage;
     bool m_bDisableClipStyle;
     CSkinShadow* m_pShadow;
+    CWaterRoutine m_WaterRoutine;
+    DWORD* m_pWaterSrc;
+    DWORD* m_pWaterTarget;
 
 private:
+    void ResizeWaterBuffers();
+    void RenderWaterFrame();
     static const MSGMAP_ENTRY _messageEntries[];
 };
 

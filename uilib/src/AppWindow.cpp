@@ -2,9 +2,14 @@
 #include "ControlUI.h"
 #include "DialogBuilder.h"
 #include "SkinShadow.h"
+#include <new>
 #include <wchar.h>
 
 namespace LumoraCore {
+
+namespace {
+const UINT_PTR kWaterTimerId = 256;
+}  // namespace
 
 LUMORA_BEGIN_MESSAGE_MAP(CAppWindow, CWindowWnd)
 LUMORA_ON_NOTIFY(CAppWindow, L"click", L"close", OnClose)
@@ -12,9 +17,13 @@ LUMORA_END_MESSAGE_MAP()
 
 CAppWindow::CAppWindow(STRINGorID xml, UINT nOpacity, bool bDeleteOnFinalMessage)
     : m_xml(xml), m_nOpacity(nOpacity), m_bDeleteOnFinalMessage(bDeleteOnFinalMessage), m_bDisableClipStyle(false),
-      m_pShadow(NULL) {}
+      m_pShadow(NULL), m_pWaterSrc(NULL), m_pWaterTarget(NULL) {}
 
-CAppWindow::~CAppWindow() { delete m_pShadow; }
+CAppWindow::~CAppWindow() {
+    delete m_pShadow;
+    delete[] m_pWaterSrc;
+    delete[] m_pWaterTarget;
+}
 
 LPCWSTR CAppWindow::GetWindowClassName() const { return L"CAppWindow"; }
 LPCWSTR CAppWindow::GetSuperClassName() const { return NULL; }
@@ -108,8 +117,60 @@ LRESULT CAppWindow::OnSize(UINT, WPARAM, LPARAM, BOOL& bHandled) {
                                          szRoundCorner.cy);
         ::SetWindowRgn(m_hWnd, hRgn, TRUE);  // the window owns the region now
     }
+    if (m_PaintManager.IsUsedWaterRoutine()) ResizeWaterBuffers();
     bHandled = FALSE;
     return 0;
+}
+
+void CAppWindow::ResizeWaterBuffers() {
+    delete[] m_pWaterSrc;
+    delete[] m_pWaterTarget;
+    m_pWaterSrc = NULL;
+    m_pWaterTarget = NULL;
+    RECT rc = {};
+    ::GetClientRect(m_hWnd, &rc);
+    int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    if (!m_WaterRoutine.Create(cx, cy) || cx <= 0 || cy <= 0) return;
+    size_t n = static_cast<size_t>(cx) * static_cast<size_t>(cy);
+    m_pWaterSrc = new (std::nothrow) DWORD[n];
+    m_pWaterTarget = new (std::nothrow) DWORD[n];
+    if (m_pWaterSrc == NULL || m_pWaterTarget == NULL) {
+        delete[] m_pWaterSrc;
+        delete[] m_pWaterTarget;
+        m_pWaterSrc = NULL;
+        m_pWaterTarget = NULL;
+    }
+}
+
+void CAppWindow::RenderWaterFrame() {
+    HDC hdcOff = m_PaintManager.GetSourceDC();
+    HBITMAP hbmOff = m_PaintManager.GetSourceBitmap();
+    HDC hdcBack = m_PaintManager.GetTargetDC();
+    HBITMAP hbmBack = m_PaintManager.GetTargetBitmap();
+    const int cx = m_WaterRoutine.GetWidth(), cy = m_WaterRoutine.GetHeight();
+    if (hdcOff == NULL || hbmOff == NULL || hdcBack == NULL || hbmBack == NULL || cx <= 0 || cy <= 0) return;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = cx;
+    bmi.bmiHeader.biHeight = -cy;  // top-down
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    // A bitmap must not be selected while its bits are read; the back copy lives selected.
+    HBITMAP hbmSwap = ::CreateBitmap(1, 1, 1, 1, NULL);
+    HGDIOBJ hOld = ::SelectObject(hdcBack, hbmSwap);
+    ::GetDIBits(hdcOff, hbmBack, 0, static_cast<UINT>(cy), m_pWaterSrc, &bmi, DIB_RGB_COLORS);
+    ::SelectObject(hdcBack, hOld);
+    ::DeleteObject(hbmSwap);
+    ::GetDIBits(hdcOff, hbmOff, 0, static_cast<UINT>(cy), m_pWaterTarget, &bmi, DIB_RGB_COLORS);
+    m_WaterRoutine.Render(m_pWaterSrc, m_pWaterTarget);
+    ::SetDIBits(hdcOff, hbmOff, 0, static_cast<UINT>(cy), m_pWaterTarget, &bmi, DIB_RGB_COLORS);
+    HDC hdcWnd = ::GetDC(m_hWnd);
+    if (hdcWnd == NULL) return;
+    HGDIOBJ hOldOff = ::SelectObject(hdcOff, hbmOff);
+    ::BitBlt(hdcWnd, 0, 0, cx, cy, hdcOff, 0, 0, SRCCOPY);
+    ::SelectObject(hdcOff, hOldOff);
+    ::ReleaseDC(m_hWnd, hdcWnd);
 }
 
 LRESULT CAppWindow::OnGetMinMaxInfo(UINT, WPARAM, LPARAM lParam, BOOL& bHandled) {
@@ -152,6 +213,7 @@ LRESULT CAppWindow::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
         if (m_pShadow == NULL) m_pShadow = new CSkinShadow;
         m_pShadow->Create(m_hWnd);
     }
+    if (m_PaintManager.IsUsedWaterRoutine()) ::SetTimer(m_hWnd, kWaterTimerId, 30, NULL);
     return 0;
 }
 
@@ -172,6 +234,15 @@ LRESULT CAppWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     default: bHandled = FALSE; break;
     }
     if (bHandled) return lRes;
+    if (m_PaintManager.IsUsedWaterRoutine()) {
+        if (uMsg == WM_MOUSEMOVE || uMsg == WM_LBUTTONDOWN) {
+            int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+            if (uMsg == WM_MOUSEMOVE) m_WaterRoutine.AddDrop(x, y, 5, 50, m_WaterRoutine.GetPage());
+            else m_WaterRoutine.AddDrop(x, y, 50, 500, m_WaterRoutine.GetPage());
+        } else if (uMsg == WM_TIMER && wParam == kWaterTimerId && m_pWaterSrc != NULL && m_pWaterTarget != NULL) {
+            RenderWaterFrame();
+        }
+    }
     if (m_PaintManager.MessageHandler(uMsg, wParam, lParam, lRes)) return lRes;
     return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
 }

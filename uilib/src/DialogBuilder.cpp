@@ -30,6 +30,15 @@
 #include "HotKeyUI.h"
 #include "IContainerUI.h"
 #include "PaintManagerUI.h"
+#include "ActiveXUI.h"
+#include "AnimCtrlUI.h"
+#include "CalendarUI.h"
+#include "ControlWndUI.h"
+#include "FlashCtrlUI.h"
+#include "GifImageUI.h"
+#include "SplitterUI.h"
+#include "ToolStripButtonUI.h"
+#include "ToolStripUI.h"
 #include <stdlib.h>
 #include <wchar.h>
 #include <wctype.h>
@@ -269,6 +278,15 @@ CControlUI* CDialogBuilder::CreateControlByName(LPCWSTR pstrClass) {
     if (wcscmp(pstrClass, L"ComboBox") == 0) return new CComboBoxUI;
     if (wcscmp(pstrClass, L"Slider") == 0) return new CSliderUI;
     if (wcscmp(pstrClass, L"HotKey") == 0) return new CHotKeyUI;
+    if (wcscmp(pstrClass, L"Splitter") == 0) return new CSplitterUI;
+    if (wcscmp(pstrClass, L"ToolStrip") == 0) return new CToolStripUI;
+    if (wcscmp(pstrClass, L"ToolStripButton") == 0) return new CToolStripButtonUI;
+    if (wcscmp(pstrClass, L"ControlWnd") == 0) return new CControlWndUI;
+    if (wcscmp(pstrClass, L"Calendar") == 0) return new CCalendarUI;
+    if (wcscmp(pstrClass, L"AnimCtrl") == 0) return new CAnimCtrlUI;
+    if (wcscmp(pstrClass, L"FlashCtrl") == 0) return new CFlashCtrlUI;
+    if (wcscmp(pstrClass, L"GifImage") == 0) return new CGifImageUI;
+    if (wcscmp(pstrClass, L"ActiveX") == 0) return new CActiveXUI;
     return NULL;
 }
 
