@@ -35,10 +35,12 @@ void Pace(double start, size_t bytes, u32 dwCapKbps)
         Sleep(static_cast<DWORD>(due - now) + 1);
 }
 
-u32 QueryNumber(const std::string& request, const char* key, u32 dwDefault)
+// A number after `key`, looked for in the request line or, with bHeaders,
+// anywhere in the head.
+u32 QueryNumber(const std::string& request, const char* key, u32 dwDefault, bool bHeaders = false)
 {
     size_t at = request.find(key);
-    size_t end = request.find("\r\n");
+    size_t end = request.find(bHeaders ? "\r\n\r\n" : "\r\n");
     if (at == std::string::npos || at > end)
         return dwDefault;
     return static_cast<u32>(strtoul(request.c_str() + at + strlen(key), nullptr, 10));
@@ -100,8 +102,7 @@ void AnswerBandwidthRequest(SOCKET c)
     }
     if (request.compare(0, 8, "POST /up") == 0)
     {
-        size_t length = QueryNumber(request.substr(0, headEnd) + "\r\n",
-                                    "Content-Length: ", 0);
+        size_t length = QueryNumber(request, "Content-Length: ", 0, true);
         if (length > kMaxBody)
             length = kMaxBody;
         size_t done = request.size() - (headEnd + 4);
