@@ -842,6 +842,44 @@ def cal_day_mark(kind):
     return c
 
 
+# ---- self check ------------------------------------------------------------------
+
+GREEN = (46, 160, 67, 255)
+
+
+def net_test():
+    # A screen with a signal arc and a check mark.
+    c = Canvas(56, 57)
+    draw(c, rrect(3, 6, 53, 40, 4), BLUE)
+    draw(c, rrect(6, 9, 50, 37, 2), WHITE)
+    draw(c, rrect(24, 40, 32, 48, 0), (150, 155, 165, 255))
+    draw(c, rrect(14, 48, 42, 52, 2), (150, 155, 165, 255))
+    draw(c, ring(28, 33, 17, 14.5), (120, 160, 220, 255))
+    draw(c, ring(28, 33, 10, 7.5), (120, 160, 220, 255))
+    draw(c, circle(44, 45, 10), GREEN)
+    draw(c, line(39.5, 45, 43, 48.5, 2.2), WHITE)
+    draw(c, line(43, 48.5, 49, 41.5, 2.2), WHITE)
+    return c
+
+
+def check_result():
+    # Left half: a problem was found; right half: passed.
+    c = Canvas(34, 17)
+    draw(c, circle(8.5, 8.5, 8), RED)
+    draw(c, line(8.5, 4, 8.5, 9.5, 2.2), WHITE)
+    draw(c, circle(8.5, 12.8, 1.3), WHITE)
+    draw(c, circle(25.5, 8.5, 8), GREEN)
+    draw(c, line(21.5, 8.8, 24.5, 11.8, 2), WHITE)
+    draw(c, line(24.5, 11.8, 29.5, 5.5, 2), WHITE)
+    return c
+
+
+def check_progress(fore):
+    c = Canvas(40, 10)
+    draw(c, rrect(0, 0, 40, 10, 5), GREEN if fore else (225, 229, 235, 255))
+    return c
+
+
 PICTURES.update({
     "IDB_BTN_BACK_YEAR": lambda: cal_arrow(False, True),
     "IDB_BTN_BACK_MONTH": lambda: cal_arrow(False, False),
@@ -850,6 +888,11 @@ PICTURES.update({
     "IDB_CAL_SELECTED_DATE": lambda: cal_day_mark("selected"),
     "IDB_CALENDER_HAVE_RECORD": lambda: cal_day_mark("record"),
     "IDB_CAL_TODAY": lambda: cal_day_mark("today"),
+    "IDB_NET_TEST": net_test,
+    "IDB_CK_RESULT_NORMAL": check_result,
+    "IDB_CK_PROGRESS_BK": lambda: check_progress(False),
+    "IDB_CK_PROGRESS_FORE": lambda: check_progress(True),
+    "IDB_PUBLIC_BTN_OK": lambda: push_button(99, 32, True),
 })
 
 

@@ -1,6 +1,9 @@
 #include "mainframe/MainFrameWnd.h"
 
+#include <commdlg.h>
 #include <wtsapi32.h>
+
+#include <new>
 
 #include "IMtcConfig.h"
 #include "InkPanel.h"
@@ -10,6 +13,8 @@
 #include "app/Watcher.h"
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainLogic.h"
+#include "selfcheck/NetTestDlg.h"
+#include "selfcheck/SelfCheckLogic.h"
 
 using namespace LumoraCore;
 
@@ -19,6 +24,8 @@ const UINT kMainFrameSkin = 1502;
 
 LUMORA_BEGIN_MESSAGE_MAP(CMainFrameWnd, CAppWindow)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_EXIT_PROGRAM, OnExitProgram)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_MENU_NETTEST, OnMenuNetTest)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_EXPORT_SELFCHECK, OnExportSelfCheck)
 LUMORA_ON_NOTIFY(CMainFrameWnd, L"click", L"BtnClose", OnBtnClose)
 LUMORA_ON_NOTIFY(CMainFrameWnd, L"click", L"BtnMin", OnBtnMin)
 LUMORA_END_MESSAGE_MAP()
@@ -90,5 +97,44 @@ LRESULT CMainFrameWnd::OnExitProgram(WPARAM wParam, LPARAM, bool& bHandled)
     WriteLogBufferToDisk();
     FreeVerAde();
     WTSUnRegisterSessionNotification(m_hWnd);
+    return 0;
+}
+
+LRESULT CMainFrameWnd::OnMenuNetTest(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    CNetTestDlg::OpenOrActivate(IsLogin() != 0);
+    return 0;
+}
+
+// The self check's export: the save dialog runs here, owned by the asking
+// window, which gets the chosen path (5277) or the cancel (5278).
+LRESULT CMainFrameWnd::OnExportSelfCheck(WPARAM wParam, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    HWND hAsker = reinterpret_cast<HWND>(wParam);
+    wchar_t szFile[MAX_PATH] = L"BasicTestResult";
+    static const wchar_t s_szFilter[] = L"Export File (*.txt)\0*.txt\0Export File (*.CSV)\0*.CSV\0";
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = IsWindow(hAsker) ? hAsker : m_hWnd;
+    ofn.lpstrFilter = s_szFilter;
+    ofn.lpstrFile = szFile;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrDefExt = L"txt";
+    ofn.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
+    if (GetSaveFileNameW(&ofn))
+    {
+        wchar_t* pszPath = new (std::nothrow) wchar_t[MAX_PATH];
+        if (pszPath)
+        {
+            wcsncpy(pszPath, szFile, MAX_PATH - 1);
+            pszPath[MAX_PATH - 1] = 0;
+            if (!::PostMessageW(hAsker, WM_EXPORT_SELFCHECK_PATH, reinterpret_cast<WPARAM>(pszPath), 0))
+                delete[] pszPath;
+        }
+    }
+    else
+        ::PostMessageW(hAsker, WM_EXPORT_SELFCHECK_CANCEL, 0, 0);
     return 0;
 }

@@ -20,6 +20,8 @@ protected:
 
 private:
     LRESULT OnExitProgram(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnMenuNetTest(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnExportSelfCheck(WPARAM wParam, LPARAM lParam, bool& bHandled);
     bool OnBtnClose(LumoraCore::TNotifyUI& msg);
     bool OnBtnMin(LumoraCore::TNotifyUI& msg);
 

@@ -16,5 +16,7 @@ public:
 
 private:
     CConfMsgRecver();
+    // MTC_UI_UP_DOWN_RATE: five 32-bit values at wParam, for the self check.
+    LRESULT OnUpDownRate(WPARAM wParam, LPARAM lParam, bool& bHandled);
     static CConfMsgRecver* s_pInstance;
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include "SimBandwidth.h"
 #include "SimCore.h"
 #include "SimText.h"
 #include "ZqvMtAgent.h"
@@ -110,6 +111,7 @@ void CSimServices::SetWorld(const Json::Value& root)
 
 void CSimServices::Reset()
 {
+    CSimBandwidth::Instance().Cancel();
     CSimLock::Scope scope(m_lock);
     m_bwType = 0;
     m_bwUp = 2048;
@@ -148,14 +150,15 @@ void CSimServices::OnCall(const std::string& func, const void* pRecord, u32 dwLe
         memcpy(&dwWord, pRecord, sizeof(dwWord));
     if (func == "ZqvMt_DTBandwidthCheckCmd")
     {
-        TZqvBandwidthResult r = {};
+        // The world's rates are the caps of a real transfer on loopback.
+        u32 dwType, dwUp, dwDown;
         {
             CSimLock::Scope scope(m_lock);
-            r.dwType = m_bwType;
-            r.dwUpRate = m_bwUp;
-            r.dwDownRate = m_bwDown;
+            dwType = m_bwType;
+            dwUp = m_bwUp;
+            dwDown = m_bwDown;
         }
-        SimRaise(EV_ZQVMT_BANDWIDTH_CHECK_RESULT, &r, sizeof(r));
+        CSimBandwidth::Instance().StartMeasure(dwType, dwUp, dwDown);
     }
     else if (func == "ZqvMt_AgentCrashLogReportCmd" && pRecord && dwLen >= sizeof(TZqvCrashLogReport))
     {

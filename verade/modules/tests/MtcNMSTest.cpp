@@ -80,8 +80,11 @@ TEST_F(MtcNMSTest, DetectionAsksTheNetworkTestServerAndTheResultArrivesLater)
     EXPECT_EQ(1, CountCalls("ZqvMt_DTBandwidthCheckCmd"));
     ASSERT_TRUE(Settle([&] { return host.Count(12367) == 1; }));
     EXPECT_EQ(1, nms.IsBandwidthDetectOk());
-    EXPECT_EQ(2048u, nms.GetBandwidthDetectResult()->dwUpRate);
-    EXPECT_EQ(4096u, nms.GetBandwidthDetectResult()->dwDownRate);
+    // Measured against the platform's endpoint, capped by its default rates.
+    EXPECT_LE(nms.GetBandwidthDetectResult()->dwUpRate, 2048u);
+    EXPECT_GE(nms.GetBandwidthDetectResult()->dwUpRate, 512u);
+    EXPECT_LE(nms.GetBandwidthDetectResult()->dwDownRate, 4096u);
+    EXPECT_GE(nms.GetBandwidthDetectResult()->dwDownRate, 1024u);
 }
 
 TEST_F(MtcNMSTest, NmsNoticesAreHandedOnWithTheirBodies)
