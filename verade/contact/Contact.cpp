@@ -38,6 +38,8 @@ CContact::CContact()
     memset(m_achImAccount, 0, sizeof(m_achImAccount));
     NewContactState(m_tSelfState);
     memset(&m_tSelfAccountInfo, 0, sizeof(m_tSelfAccountInfo));
+    memset(&m_tAccountUpdateReq, 0, sizeof(m_tAccountUpdateReq));
+    memset(&m_tConditionQuery, 0, sizeof(m_tConditionQuery));
     Reset();
     ClearArchLoadState();
     RegisterEvents();

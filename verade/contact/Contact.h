@@ -257,6 +257,8 @@ private:
     TContactMemberList m_vecAccountAnswerList;
     TContactState m_tSelfState;
     TAccountInfo m_tSelfAccountInfo;
+    TAccountUpdateReq m_tAccountUpdateReq;
+    TZqvConditionQuery m_tConditionQuery;
     int m_nClientAccountState;
 
     HANDLE m_hRecentLoader;         // the newest loader thread, or null
