@@ -6,6 +6,7 @@
 
 #include "ZqvMtIm.h"
 #include "ZqvSimIm.h"
+#include "ZqvSimLogin.h"
 #include "contact/IORtContact.h"
 
 namespace
@@ -63,6 +64,9 @@ protected:
         std::vector<unsigned char> rec = Bytes(r);
         file.insert(file.end(), rec.begin(), rec.end());
         ASSERT_TRUE(WriteFileBytes(UserFolder() + L"RecentContact.htr", file));
+        // The platform API stays away: the records keep what the roster and
+        // the files gave them, and no lookup asks the platform.
+        ASSERT_EQ(1, ZqvSim_SetServerState("api", "silent"));
         ASSERT_TRUE(LogIn("alice", "Alice-pw1"));
         // The user detail cache completes the account parts at the next refresh.
         std::vector<TAccountInfo> details(4);
@@ -124,7 +128,9 @@ TEST_F(ContactLookupTest, GetContactInfoTriesTheUserThenRecentThenRoster)
             EXPECT_STREQ("alice@mail.test", out.tAccount.achentMail);
         }
     }
+    // Without the platform API nobody is asked for the unknown key.
     EXPECT_EQ(0, CountCalls("ZqvMt_"));
+    EXPECT_EQ(0, Contact()->IsPlatformApiLoginSuc());
 }
 
 TEST_F(ContactLookupTest, AnEmailWithoutAnAccountJidFindsNoContact)
