@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "ZqvMtIm.h"
+#include "ZqvMtOrg.h"
 #include "contact/ContactBodies.h"
 #include "contact/ContactHost.h"
 #include "VerAdeContactMsg.h"
@@ -33,11 +34,14 @@ CContact::CContact()
       m_bArchFileLoadDone(0), m_bDepPrepareFin(0), m_bArchVersionAcked(0), m_bMemberDataReady(0),
       m_bMemberListQueryFin(0), m_bDetailInfoLoaded(0), m_bSelfInfoHaveGot(0), m_bReadyToReceiveArchState(0),
       m_bSatelliteAccount(0), m_bDetailQueryLastBatch(0), m_dwAccountRightB(0), m_dwAccountRightA(0),
-      m_bAddrBookInited(0), m_bSelfCreateConfRight(0), m_nClientAccountState(2), m_hRecentLoader(nullptr)
+      m_bAddrBookInited(0), m_bSelfCreateConfRight(0), m_nClientAccountState(2), m_hRecentLoader(nullptr),
+      m_dwUserReqRetry(0), m_bArchFileLoadResult(0)
 {
     memset(m_achImAccount, 0, sizeof(m_achImAccount));
     NewContactState(m_tSelfState);
     memset(&m_tSelfAccountInfo, 0, sizeof(m_tSelfAccountInfo));
+    memset(&m_tAccountUpdateReq, 0, sizeof(m_tAccountUpdateReq));
+    memset(&m_tConditionQuery, 0, sizeof(m_tConditionQuery));
     Reset();
     ClearArchLoadState();
     RegisterEvents();
@@ -55,6 +59,7 @@ CContact::~CContact()
         g_pContact = nullptr;
     }
     StopRecentContactLoader();
+    StopArchFileLoader();
     IORtContact::Destroy();
 }
 
@@ -108,6 +113,27 @@ void CContact::RegisterEvents()
     Register(CONTACT_TIMER_STATE_QUERY, &CContact::OnQueryMemberStateTimer);
     Register(CONTACT_EVENT_DETAIL_LOADED, &CContact::SetDetailInfoLoadFin);
     Register(CONTACT_EVENT_RECENT_LOADED, &CContact::OnRecentContactLoaded);
+    Register(EV_ZQVMT_PLATFORM_API_LOGIN_RSP, &CContact::OnLoginPlatformAPIRsp);
+    Register(EV_ZQVMT_PLATFORM_API_DISCONNECT, &CContact::OnPlatformApiDisconnect);
+    Register(EV_ZQVMT_PLATFORM_API_EXPIRED, &CContact::OnPlatformApiExpired);
+    Register(EV_ZQVMT_PLATFORM_API_HEARTBEAT_LOST, &CContact::OnPlatformApiHeartBeatLost);
+    Register(EV_ZQVMT_DEPARTMENT_VERSION_ACK, &CContact::OnDepartmentVersionAck);
+    Register(EV_ZQVMT_COMPANY_EMPLOYEE_COUNT_ACK, &CContact::OnGetCompanyEmployeeCountAck);
+    Register(EV_ZQVMT_DEPARTMENT_COMPANY_ACK, &CContact::OnGetDepartmentCompanyAck);
+    Register(EV_ZQVMT_DEPARTMENT_COMPANY_FIN, &CContact::OnGetDepartmentCompanyFinish);
+    Register(EV_ZQVMT_DEPARTMENT_USER_ACK, &CContact::OnGetDepartmentUserAck);
+    Register(EV_ZQVMT_DEPARTMENT_USER_FIN, &CContact::OnGetDepartmentUserFinish);
+    Register(EV_ZQVMT_DEPARTMENT_ALL_USER_ACK, &CContact::OnGetDepartmentAllUserAck);
+    Register(EV_ZQVMT_DEPARTMENT_ALL_USER_FIN, &CContact::OnGetDepartmentAllUserFinish);
+    Register(CONTACT_TIMER_DEP_VERSION, &CContact::ReqDepartmentVersionOnTimer);
+    Register(CONTACT_TIMER_DEP_COMPANY, &CContact::GetDepartmentCompanyOnTimer);
+    Register(CONTACT_TIMER_DEP_USERS, &CContact::GetDepartmentUserOnTimer);
+    Register(CONTACT_EVENT_ARCH_LOADED, &CContact::SetDepartmentLoadFin);
+    Register(CONTACT_TIMER_EMPLOYEE_UPDATE, &CContact::OnEmployeeUpdateTimer);
+    Register(EV_ZQVMT_ACCOUNT_INFO_ACK, &CContact::OnGetAccountInfoAck);
+    Register(EV_ZQVMT_UPDATE_ACCOUNT_INFO_ACK, &CContact::OnUpdateAccountInfoAck);
+    Register(EV_ZQVMT_LIST_BY_STR_RSP, &CContact::OnGetListByStrQueryRsp);
+    Register(EV_ZQVMT_CONDITION_QUERY_RSP, &CContact::OnGetConditionQueryRsp);
 }
 
 void CContact::Notify(unsigned short wId, WPARAM wParam, LPARAM lParam)
@@ -220,6 +246,8 @@ void CContact::OnImLoginRsp(void* p1, void*)
     m_tSelfState.atTerminal[0].dwState = CONTACT_STATE_ONLINE;
     m_bKickedByIm = 0;
     m_bLogOut = 0;
+    // A link that is back unfreezes the organisation download.
+    m_bImDisconnected = 0;
     Notify(MTC_UI_LOGIN_IM_ACK, 0, 0);
     time_t now = time(nullptr);
     char sz[32] = "";
@@ -328,6 +356,10 @@ void CContact::Reset()
     m_mapContactState.clear();
     m_mapUserDetailInfo.clear();
     m_vecDetailQueryList.clear();
+    m_vecEmployeeUpdates.clear();
+    m_pHost->KillTimer(CONTACT_TIMER_EMPLOYEE_UPDATE);
+    // The next account learns its own domain afresh.
+    m_pHost->SetUserDomain(std::string());
     // A loader still reading commits nothing after this and sends no completion.
     IORtContact::Get(true)->Reset();
     m_pHost->KillTimer(CONTACT_TIMER_STATE_QUERY);

@@ -17,6 +17,18 @@
 #define CONTACT_TIMER_STATE_QUERY    12264
 #define CONTACT_EVENT_DETAIL_LOADED  12255
 #define CONTACT_EVENT_RECENT_LOADED  12256
+#define CONTACT_EVENT_ARCH_LOADED    12254
+#define CONTACT_TIMER_DEP_VERSION    12266
+#define CONTACT_TIMER_DEP_COMPANY    12267
+#define CONTACT_TIMER_DEP_USERS      12268
+#define CONTACT_TIMER_EMPLOYEE_UPDATE 12269
+
+// Organisation retries: the short period for the first three failures, then
+// the long one; a users request gives up after the cap.
+#define CONTACT_ORG_RETRY_SHORT_MS   5000
+#define CONTACT_ORG_RETRY_LONG_MS    10000
+#define CONTACT_ORG_USERS_RETRY_MS   2000
+#define CONTACT_ORG_USERS_RETRY_MAX  5
 
 // A presence batch of the roster refresh, and the time between batches.
 #define CONTACT_STATE_BATCH     20
@@ -99,9 +111,9 @@ public:
     uint64_t GetDepartmentFileVersion() override { return m_ullDepartmentFileVersion; }
     uint64_t GetDepartmentServerVersion() override { return m_ullDepartmentServerVersion; }
     int RefreshArchitecture() override;
-    const tagTMTWbParse_Zorvik_Department_Api* GetRootDepartment() override;
+    _DEPARTMENT* GetRootDepartment() override;
     IMDataProc* GetDataProc() override;
-    const tagTMTWbParse_Zorvik_Department_Api* GetDepartmentById(uint32_t dwId) override;
+    _DEPARTMENT* GetDepartmentById(uint32_t dwId) override;
     int SendListByStrQueryCmd(const void* ptQuery) override;
     int SendAccountInfoQueryCmd(const void* ptQuery, uint32_t dwValue) override;
     CUIString GetUserShowId(const tagTMTWbParse_Zorvik_User_Api* ptUser) override;
@@ -134,6 +146,16 @@ public:
 
     // Internal: the roster presence refresh (also timer 12264).
     void QueryMemberState();
+    // Internal: the organisation requests (refused while the platform API is out).
+    int ReqDepartmentVersion();
+    int GetDepartmentCompany();
+    int GetDepartmentUser(uint32_t dwDepartmentId);
+    // The organisation cache file: read into the store on the loader thread
+    // (1 when loaded), written after a download.
+    int ReadArchitectureFile(volatile long* plCancel);
+    void SaveArchitecture();
+    // The file loader's outcome, set before it hands over its completion event.
+    void SetArchFileLoadResult(int bLoaded) { m_bArchFileLoadResult = bLoaded; }
 
 private:
     CContact(const CContact&) = delete;
@@ -202,6 +224,47 @@ private:
     void OnRecentContactLoaded(void* p1, void* p2);
     void OnFailureAnswer(const wchar_t* pszName, void* p1, unsigned short wNotify);
 
+    // The organisation.
+    void OnLoginPlatformAPIRsp(void* p1, void* p2);
+    void OnDepartmentVersionAck(void* p1, void* p2);
+    void OnGetCompanyEmployeeCountAck(void* p1, void* p2);
+    void OnGetDepartmentCompanyAck(void* p1, void* p2);
+    void OnGetDepartmentCompanyFinish(void* p1, void* p2);
+    void OnGetDepartmentUserAck(void* p1, void* p2);
+    void OnGetDepartmentUserFinish(void* p1, void* p2);
+    void OnGetDepartmentAllUserAck(void* p1, void* p2);
+    void OnGetDepartmentAllUserFinish(void* p1, void* p2);
+    void OnPlatformApiDisconnect(void* p1, void* p2);
+    void OnPlatformApiExpired(void* p1, void* p2);
+    void OnPlatformApiHeartBeatLost(void* p1, void* p2);
+    void ReqDepartmentVersionOnTimer(void* p1, void* p2);
+    void GetDepartmentCompanyOnTimer(void* p1, void* p2);
+    void GetDepartmentUserOnTimer(void* p1, void* p2);
+    void SetDepartmentLoadFin(void* p1, void* p2);
+    void MaybeReqDepartmentVersion();
+    void QueryArchState();
+    void CompleteArchLoad(bool bAnnounce);
+    void StoreDepartmentUsers(void* p2);
+    void FailDepartmentUsers();
+    void ArchProgress(uint32_t dwCount, uint32_t dwStage);
+    // The result of an organisation answer; false (logged, 12307 sent) when it
+    // is refused: no platform API, the IM link lost (when asked), result 0.
+    bool AcceptOrgAnswer(const wchar_t* pszName, void* p1, bool bCheckIm, bool bZeroRefuses, uint32_t& dwResult);
+    void StopArchFileLoader();
+
+    static unsigned __stdcall LoadArchFileThread(void* pParam);
+
+    // Accounts.
+    void OnGetAccountInfoAck(void* p1, void* p2);
+    void OnUpdateAccountInfoAck(void* p1, void* p2);
+    void OnGetListByStrQueryRsp(void* p1, void* p2);
+    void OnGetConditionQueryRsp(void* p1, void* p2);
+    bool PlatformApiReady(const wchar_t* pszName);
+    void RequestNextAccountKey();
+    bool SpreadAccountAnswer(const TAccountInfo& tInfo);
+    void ApplyEmployeeUpdates();
+    void OnEmployeeUpdateTimer(void* p1, void* p2);
+
     IContactHost* m_pHost;
 
     uint32_t m_dwConditionQueryCookie;
@@ -257,7 +320,12 @@ private:
     TContactMemberList m_vecAccountAnswerList;
     TContactState m_tSelfState;
     TAccountInfo m_tSelfAccountInfo;
+    TAccountUpdateReq m_tAccountUpdateReq;
+    TZqvConditionQuery m_tConditionQuery;
     int m_nClientAccountState;
 
     HANDLE m_hRecentLoader;         // the newest loader thread, or null
+    uint32_t m_dwUserReqRetry;
+    std::vector<TAccountInfo> m_vecEmployeeUpdates;   // held while a walk of the store runs
+    volatile int m_bArchFileLoadResult;
 };

@@ -5,6 +5,7 @@
 #include "core/MsgDriver.h"
 #include "core/SdkEventQueue.h"
 #include "core/StateMachine.h"
+#include "loginmgr/LoginManager.h"
 #include "modules/Chat.h"
 
 CContactHost& CContactHost::Instance()
@@ -52,4 +53,30 @@ void CContactHost::SetChatXmppHandle(uint32_t dwHandle)
 CUIString CContactHost::GetUserFolder()
 {
     return CConfigFiles::GetUserFolder();
+}
+
+namespace
+{
+LoginManager* ContactLoginManager()
+{
+    return dynamic_cast<LoginManager*>(CMainManager::GetLoginManager());
+}
+}
+
+uint32_t CContactHost::GetPlatformApiIp()
+{
+    LoginManager* pLogin = ContactLoginManager();
+    return pLogin ? pLogin->GetPlatformApiIp() : 0;
+}
+
+std::string CContactHost::GetUserDomain()
+{
+    LoginManager* pLogin = ContactLoginManager();
+    return pLogin ? pLogin->GetUserDomain() : std::string();
+}
+
+void CContactHost::SetUserDomain(const std::string& strDomain)
+{
+    if (LoginManager* pLogin = ContactLoginManager())
+        pLogin->SetUserDomain(strDomain);
 }

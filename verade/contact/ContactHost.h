@@ -16,4 +16,7 @@ public:
     bool SendInternalEvent(unsigned uId) override;
     void SetChatXmppHandle(uint32_t dwHandle) override;
     CUIString GetUserFolder() override;
+    uint32_t GetPlatformApiIp() override;
+    std::string GetUserDomain() override;
+    void SetUserDomain(const std::string& strDomain) override;
 };

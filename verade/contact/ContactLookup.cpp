@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "IMDataProc.h"
 #include "contact/ContactText.h"
 
 namespace
@@ -107,8 +108,39 @@ int CContact::GetContactInfo(const char* pszKey, tagTImMemberInfo_Api* ptContact
             return 4;
         }
     }
-    // The organisation, the account-answer cache and the platform query come
-    // with the organisation and account parts.
+    std::unique_ptr<tagTMTWbParse_Zorvik_User_Api> pUser(new tagTMTWbParse_Zorvik_User_Api());
+    if (GetEmployeeInfo(key.c_str(), pUser.get()))
+    {
+        MakeContactFromUser(pUser.get(), ptContact, 1);
+        return 5;
+    }
+    for (const tagTImMemberInfo_Api& rec : m_vecAccountAnswerList)
+    {
+        if (Matches(rec, key, false))
+        {
+            *ptContact = rec;
+            return 6;
+        }
+    }
+    // Ask the platform: one query in flight, the other keys wait their turn.
+    // Before the platform API is up nothing is marked in flight, so that a
+    // later lookup still asks.
+    if (!m_bPlatformApiLoginSuc)
+        return 1;
+    CUIString strKey = Utf8ToUi(key);
+    if (!m_bAccountQueryBusy)
+    {
+        m_bAccountQueryBusy = 1;
+        GetAccountInfo(key.c_str());
+    }
+    else
+    {
+        bool bQueued = false;
+        for (const CUIString& k : m_vecPendingAccountKeys)
+            bQueued = bQueued || k == strKey;
+        if (!bQueued)
+            m_vecPendingAccountKeys.push_back(strKey);
+    }
     return 1;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "IMDataProc.h"
 #include "contact/ContactText.h"
 
 namespace
@@ -14,13 +15,6 @@ void NotYet(const wchar_t* pszName)
 {
     ContactLogF(L"[error][CContact::%ls]该功能尚未提供.", pszName);
 }
-}
-
-void CContact::ClearArchLoadState()
-{
-    m_bDepPrepareFin = m_bArchFileLoadDone = m_bArchVersionAcked = 0;
-    m_dwVersionReqRetry = m_dwCompanyReqRetry = 0;
-    m_vecPendingDepartmentIds.clear();
 }
 
 int CContact::SetDetailInfoList(const std::vector<TAccountInfo>& vecInfo)
@@ -36,39 +30,13 @@ int CContact::SetDetailInfoList(const std::vector<TAccountInfo>& vecInfo)
     }
     return static_cast<int>(vecInfo.size());
 }
-int CContact::GetArchState(const char*) { NotYet(L"GetArchState"); return 0; }
-CUIString CContact::GetUserShowName(const tagTMTWbParse_Zorvik_User_Api*) { NotYet(L"GetUserShowName"); return CUIString(); }
-CUIString CContact::GetApiUserShowName(const TAccountInfo*) { NotYet(L"GetApiUserShowName"); return CUIString(); }
 
-void CContact::MakeContactFromUser(const tagTMTWbParse_Zorvik_User_Api*, tagTImMemberInfo_Api* ptContact, int)
-{
-    NotYet(L"MakeContactFromUser");
-    if (ptContact)
-        memset(ptContact, 0, sizeof(*ptContact));
-}
+_DEPARTMENT* CContact::GetRootDepartment() { return IMDataProc::Instance()->GetRootDepartment(); }
+IMDataProc* CContact::GetDataProc() { return IMDataProc::Instance(); }
+_DEPARTMENT* CContact::GetDepartmentById(uint32_t dwId) { return IMDataProc::Instance()->GetDepartmentById(dwId); }
 
-void CContact::ResetArchLoadState() { ClearArchLoadState(); }
-int CContact::GetAccountInfo(const char*) { NotYet(L"GetAccountInfo"); return 0; }
-int CContact::UpdateAccountInfo(const TAccountUpdateReq*) { NotYet(L"UpdateAccountInfo"); return 0; }
-int CContact::RefreshArchitecture() { NotYet(L"RefreshArchitecture"); return 0; }
-const tagTMTWbParse_Zorvik_Department_Api* CContact::GetRootDepartment() { NotYet(L"GetRootDepartment"); return nullptr; }
-IMDataProc* CContact::GetDataProc() { NotYet(L"GetDataProc"); return nullptr; }
-
-const tagTMTWbParse_Zorvik_Department_Api* CContact::GetDepartmentById(uint32_t)
-{
-    NotYet(L"GetDepartmentById");
-    return nullptr;
-}
-
-int CContact::SendListByStrQueryCmd(const void*) { NotYet(L"SendListByStrQueryCmd"); return 0; }
-int CContact::SendAccountInfoQueryCmd(const void*, uint32_t) { NotYet(L"SendAccountInfoQueryCmd"); return 0; }
-CUIString CContact::GetUserShowId(const tagTMTWbParse_Zorvik_User_Api*) { NotYet(L"GetUserShowId"); return CUIString(); }
-CUIString CContact::GetEmployeeShowName(const CUIString&) { NotYet(L"GetEmployeeShowName"); return CUIString(); }
-int CContact::GetEmployeeInfo(const char*, tagTMTWbParse_Zorvik_User_Api*) { NotYet(L"GetEmployeeInfo"); return 0; }
 int CContact::QueryFriendConferenceInfoCmd(uint32_t) { NotYet(L"QueryFriendConferenceInfoCmd"); return 0; }
-int CContact::GetCompanyEmployeeCount() { NotYet(L"GetCompanyEmployeeCount"); return 0; }
 int CContact::GetCachedUserInfo(const char*, TAccountInfo*) { NotYet(L"GetCachedUserInfo"); return 0; }
-int CContact::LoadArchFromFileThread() { NotYet(L"LoadArchFromFileThread"); return 0; }
 int CContact::AddrInitAddrBookCmd(const char*) { NotYet(L"AddrInitAddrBookCmd"); return 0; }
 int CContact::AddrClearAddrBookCmd() { NotYet(L"AddrClearAddrBookCmd"); return 0; }
 int CContact::AddrBookAddRosterReq(const void*) { NotYet(L"AddrBookAddRosterReq"); return 0; }

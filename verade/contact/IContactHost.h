@@ -7,6 +7,7 @@
 
 #include <windows.h>
 #include <stdint.h>
+#include <string>
 #include "UIString.h"
 
 class IContactHost
@@ -25,4 +26,10 @@ public:
     virtual void SetChatXmppHandle(uint32_t dwHandle) = 0;
     // The per-user data folder (ends with a backslash), empty while unknown.
     virtual CUIString GetUserFolder() = 0;
+    // The platform API server's IPv4 address (network byte order), 0 while unknown.
+    virtual uint32_t GetPlatformApiIp() { return 0; }
+    // The login manager's user-domain text, empty until the own account's
+    // domain is known.
+    virtual std::string GetUserDomain() { return std::string(); }
+    virtual void SetUserDomain(const std::string&) {}
 };

@@ -16,6 +16,7 @@ struct tagTMTWbParse_Zorvik_User_Api;        // organisation employee, 2,532 byt
 struct tagTMTWbParse_Zorvik_Department_Api;  // organisation department, 148 bytes
 struct TAccountUpdateReq;
 class IMDataProc;
+struct _DEPARTMENT;
 
 typedef std::map<CUIString, TContactState> TContactStateMap;
 
@@ -83,9 +84,9 @@ public:
     virtual uint64_t GetDepartmentFileVersion() = 0;                                       // 59
     virtual uint64_t GetDepartmentServerVersion() = 0;                                     // 60
     virtual int RefreshArchitecture() = 0;                                                 // 61
-    virtual const tagTMTWbParse_Zorvik_Department_Api* GetRootDepartment() = 0;            // 62
+    virtual _DEPARTMENT* GetRootDepartment() = 0;                                          // 62
     virtual IMDataProc* GetDataProc() = 0;                                                 // 63
-    virtual const tagTMTWbParse_Zorvik_Department_Api* GetDepartmentById(uint32_t dwId) = 0;  // 64
+    virtual _DEPARTMENT* GetDepartmentById(uint32_t dwId) = 0;                             // 64
     virtual int SendListByStrQueryCmd(const void* ptQuery) = 0;                            // 65
     virtual int SendAccountInfoQueryCmd(const void* ptQuery, uint32_t dwValue) = 0;        // 66
     virtual CUIString GetUserShowId(const tagTMTWbParse_Zorvik_User_Api* ptUser) = 0;      // 67

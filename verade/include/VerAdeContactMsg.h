@@ -31,6 +31,31 @@
 #define MTC_UI_RECENT_CONTACT_LOADED_NTF          12257   // 0, 0
 #define MTC_UI_CONTACT_INFO_UPDATE_NTF            12262   // contact record, 0
 
+// The organisation and the platform's accounts.
+#define MTC_UI_GET_ACCOUNT_INFO_ACK_IND           12291   // TAccountInfo, 0
+#define MTC_UI_UPDATE_ACCOUNT_INFO_ACK_IND        12292   // 0, 0
+#define MTC_UI_UPDATE_ACCOUNT_INFO_NACK_IND       12293   // answer header, 0
+#define MTC_UI_QUERY_DEPARTMENT_ALL_FIN_IND       12296   // 0, 0
+#define MTC_UI_ARCH_UNAVAILABLE_NTF               12297   // 0, 0
+#define MTC_UI_GET_DEPARTMENT_VER_INFO_ACK        12303   // low 32 bits of the version, 0
+#define MTC_UI_GET_DEPARTMENT_VER_INFO_NACK       12304   // 0, 0
+#define MTC_UI_API_DISCONNECT_NTF                 12307   // 0, 0
+#define MTC_UI_LIST_BY_STR_QUERY_ACK              12313   // count + employee records, 0
+#define MTC_UI_LIST_BY_STR_QUERY_NACK             12314   // 0, 0
+#define MTC_UI_ACCOUNT_INFO_QUERY_ACK             12315   // count + employee records, caller value address
+#define MTC_UI_ACCOUNT_INFO_QUERY_NACK            12316   // answer header, caller value address
+#define MTC_UI_GET_COMPANY_EMPLOYEE_COUNT_ACK     12317   // count, 0
+#define MTC_UI_GET_COMPANY_EMPLOYEE_COUNT_NACK    12318   // 0, 0
+#define MTC_UI_ARCH_LOAD_PROGRESS_NTF             12319   // count, stage
+
+// Stages of MTC_UI_ARCH_LOAD_PROGRESS_NTF.
+#define ARCH_PROGRESS_VERSION      0
+#define ARCH_PROGRESS_COUNT        1
+#define ARCH_PROGRESS_DEPARTMENTS  2
+#define ARCH_PROGRESS_DEPS_DONE    3
+#define ARCH_PROGRESS_USERS        4
+#define ARCH_PROGRESS_FILE_USERS   5
+
 // Batch markers of MTC_UI_ADD_CONTACT_ACK.
 #define CONTACT_ADD_MORE_FOLLOW 0
 #define CONTACT_ADD_SINGLE      1

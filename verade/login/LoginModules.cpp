@@ -73,7 +73,11 @@ void CLoginModules::ResetContact()
         contact->Reset();
 }
 void CLoginModules::ResetChat() { NotCarriedOut(L"ResetChat"); }
-void CLoginModules::ResetArchLoadState() { NotCarriedOut(L"ResetArchLoadState"); }
+void CLoginModules::ResetArchLoadState()
+{
+    if (CContact* contact = Contact())
+        contact->ResetArchLoadState();
+}
 void CLoginModules::ClearPortraitCache()
 {
     StateMachine* hub = StateMachine::Get();

@@ -207,7 +207,7 @@ void LoginManager::RegisterHandlers()
     Register(MTC_UI_SET_PLATFORM_ACCOUNT_ACK, &LoginManager::OnSetPlatformAccountAckInd);
     Register(MTC_UI_LOGIN_PLATFORM_API_ACK, &LoginManager::OnLoginPlatformAPIAckInd);
     Register(MTC_UI_LOGIN_PLATFORM_API_NACK, &LoginManager::OnLoginPlatformAPINackInd);
-    Register(MTC_UI_API_DISCONNECT_NTF, &LoginManager::OnApiDisconnectNtf);
+    Register(MTC_UI_PLATFORM_API_LINK_END_NTF, &LoginManager::OnApiDisconnectNtf);
     Register(MTC_UI_USER_SESSION_EXPIRED_NTF, &LoginManager::OnUserSessionExpiredNtf);
     Register(MTC_UI_API_HEARTBEAT_ERR_NTF, &LoginManager::OnApiHeartBeatErrNtf);
     Register(MTC_UI_IM_DISCONNECT_IND, &LoginManager::OnImDisconnectInd);
@@ -747,6 +747,7 @@ void LoginManager::OnValidAccountNackInd(WPARAM wParam, LPARAM lParam)
 
 void LoginManager::RequestPlatformToken(unsigned dwIp)
 {
+    m_dwPlatformApiIp = dwIp;
     m_pServices->GetPlatformToken(IpText(dwIp));
 }
 

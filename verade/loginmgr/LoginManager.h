@@ -108,6 +108,11 @@ public:
     void SetServerStates(IServerStates* pStates) { m_pStates = pStates; }
     const TLoginParam& GetLoginRecord() const { return m_tLoginParam; }
     const TImLoginParam& GetImLoginParam() const { return m_tImParam; }
+    // The platform API server the token was asked of, and the own user domain
+    // the contact module learns from the platform.
+    uint32_t GetPlatformApiIp() const { return m_dwPlatformApiIp; }
+    const std::string& GetUserDomain() const { return m_strUserDomain; }
+    void SetUserDomain(const std::string& strDomain) { m_strUserDomain = strDomain; }
     int IsCancelLogin() const { return m_bCancelLogin; }
     const CApsWatchdog& GetWatchdog() const { return m_watchdog; }
     CDnsResolver& GetResolver() { return m_resolver; }
@@ -215,6 +220,8 @@ private:
     std::vector<unsigned> m_vtAutoIp;
     TLoginParam m_tLoginParam;
     TZqvAccountReply m_tReply;
+    uint32_t m_dwPlatformApiIp = 0;
+    std::string m_strUserDomain;
     TImLoginParam m_tImParam;
     int m_nGkFailReason;
     TDcsConfSvrAddr m_tDcsConfSvrAddr;

@@ -53,7 +53,7 @@ void LoginSdkEvents::OnValidNack(void* p1, void* p2)
         Forward(MTC_UI_VALID_ACCOUNT_NACK, reinterpret_cast<WPARAM>(p1), reinterpret_cast<LPARAM>(p2));
 }
 
-void LoginSdkEvents::OnApiDisconnect(void*, void*) { Forward(MTC_UI_API_DISCONNECT_NTF, 0, 0); }
+void LoginSdkEvents::OnApiDisconnect(void*, void*) { Forward(MTC_UI_PLATFORM_API_LINK_END_NTF, 0, 0); }
 
 void LoginSdkEvents::OnGkRegResult(void* p1, void*)
 {

@@ -264,6 +264,12 @@ CContact* Contact()
 }
 }
 
+int CLoginServices::IsDepartmentUserLoaded()
+{
+    CContact* pContact = Contact();
+    return pContact ? pContact->IsDepPrepareFin() : 0;
+}
+
 void CLoginServices::LoginIm(const TImLoginParam& param)
 {
     if (CContact* pContact = Contact())

@@ -42,7 +42,7 @@ public:
     void SetAccountReply(const TZqvAccountReply& reply) override;
     unsigned GetSelfRights() override;
     std::string GetSelfE164() override;
-    int IsDepartmentUserLoaded() override { return 0; }
+    int IsDepartmentUserLoaded() override;
     int IsMainUISwitched() override { return 0; }
 
     void LoginIm(const TImLoginParam& param) override;

@@ -311,4 +311,46 @@ struct TZqvApsUserInfo
 };
 static_assert(sizeof(TZqvApsUserInfo) == 652, "access-server user information is 652 bytes");
 
+// An update of the account information (nirrow). Fields whose mask bit is
+// clear are sent with the platform's current values.
+#define ZQVMT_ACCOUNT_UPDATE_TEL    0x01
+#define ZQVMT_ACCOUNT_UPDATE_EXT    0x02
+#define ZQVMT_ACCOUNT_UPDATE_SEAT   0x04
+#define ZQVMT_ACCOUNT_UPDATE_BRIEF  0x10
+#define ZQVMT_ACCOUNT_UPDATE_NAME   0x40
+#define ZQVMT_ACCOUNT_UPDATE_EMAIL  0x80
+struct TAccountUpdateReq
+{
+    char achKey[65];             // the account's jid
+    u8 abyReserved1[65];
+    char achTelephone[33];
+    char achExtNum[65];
+    char achSeat[65];
+    char achBrief[221];
+    u8 abyReserved2[65];
+    char achName[65];
+    u8 abyReserved3[65];
+    char achEmail[129];
+    u8 abyReserved4[10];
+    u32 dwMask;
+    u8 abyPad[4];
+};
+static_assert(sizeof(TAccountUpdateReq) == 856, "account update is 856 bytes");
+static_assert(offsetof(TAccountUpdateReq, achTelephone) == 130, "telephone at 130");
+static_assert(offsetof(TAccountUpdateReq, achBrief) == 293, "brief at 293");
+static_assert(offsetof(TAccountUpdateReq, achName) == 579, "name at 579");
+static_assert(offsetof(TAccountUpdateReq, achEmail) == 709, "e-mail at 709");
+static_assert(offsetof(TAccountUpdateReq, dwMask) == 848, "mask at 848");
+
+// A condition search of the platform's users (nirrow); the conditions are the
+// caller's, the module only marks the one repetition it allows.
+struct TZqvConditionQuery
+{
+    u8 abyCondition[376];
+    u32 dwRetry;                 // 1 once the query was repeated
+    u8 abyReserved[8];
+};
+static_assert(sizeof(TZqvConditionQuery) == 388, "condition query is 388 bytes");
+static_assert(offsetof(TZqvConditionQuery, dwRetry) == 376, "retry word at 376");
+
 #pragma pack(pop)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include "ZqvMtIm.h"
+#include "ZqvMtOrg.h"
 #include "ZqvSimCore.h"
 #include "ZqvSimIm.h"
 
@@ -184,4 +185,10 @@ QUENTA_API u32 ZqvMt_IMTempSubscribeReq(u32 dwHandle, const char* pszJid, u32)
 {
     TField<ZQVMT_IM_JID_LEN> jid(pszJid);
     return Forward(__func__, jid.ach, dwHandle, jid.ach, sizeof(jid.ach));
+}
+
+QUENTA_API u32 ZqvMt_IMGetOrganizationStateReq(u32 dwHandle, const char* pszUserDomainKaid, u32)
+{
+    TField<ZQVMT_IM_JID_LEN> kaid(pszUserDomainKaid);
+    return Forward(__func__, kaid.ach, dwHandle, kaid.ach, sizeof(kaid.ach));
 }

@@ -1,6 +1,7 @@
 #include "SimCore.h"
 
 #include "SimIm.h"
+#include "SimOrg.h"
 #include "SimLogin.h"
 
 #include <cstring>
@@ -52,6 +53,7 @@ bool CSimCore::LoadDefaultWorld()
         return false;
     CSimLogin::Instance().SetWorld(world.Root());
     CSimIm::Instance().SetWorld(world.Root());
+    CSimOrg::Instance().SetWorld(world.Root());
     CSimLock::Scope scope(m_lock);
     m_world = world;
     m_bWorldChosen = true;
@@ -148,6 +150,7 @@ void CSimCore::Reset()
 {
     m_events.WaitIdle(5000);
     CSimIm::Instance().Reset();
+    CSimOrg::Instance().Reset();
     CSimLock::Scope scope(m_lock);
     m_calls.clear();
     m_results.clear();
@@ -164,6 +167,7 @@ bool CSimCore::LoadWorld(const std::wstring& path)
         return false;
     CSimLogin::Instance().SetWorld(world.Root());
     CSimIm::Instance().SetWorld(world.Root());
+    CSimOrg::Instance().SetWorld(world.Root());
     CSimLock::Scope scope(m_lock);
     m_world = world;
     m_bWorldChosen = true;

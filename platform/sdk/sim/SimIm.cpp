@@ -7,6 +7,7 @@
 #include "SimCore.h"
 #include "SimText.h"
 #include "SimLogin.h"
+#include "SimOrg.h"
 #include "ZqvMtIm.h"
 #include "ZqvSimIm.h"
 
@@ -605,9 +606,32 @@ u32 CSimIm::OnCall(const std::string& func, u32 dwHandle, const void* pRecord, u
         }
         SimRaise(EV_ZQVMT_IM_TEMP_SUBSCRIBE_ACK, &head, sizeof(head), pRecord, dwLen);
     }
+    else if (func == "ZqvMt_IMGetOrganizationStateReq")
+        OnOrganizationState(dwHandle);
     else if (func != "ZqvMt_IMSetReadyReq" && pRecord)
         OnRosterChange(func, pRecord, dwLen, dwExtra);
     return ZQVMT_OK;
+}
+
+// The organisation's people, one 5052 each with what the server knows of them.
+void CSimIm::OnOrganizationState(u32 dwHandle)
+{
+    std::vector<std::string> jids = CSimOrg::Instance().Jids();
+    TZqvImHandle h = {dwHandle};
+    for (const std::string& jid : jids)
+    {
+        TZqvImPresenceNtf ntf;
+        memset(&ntf, 0, sizeof(ntf));
+        {
+            CSimLock::Scope scope(m_lock);
+            SimPut(ntf.achJid, sizeof(ntf.achJid), jid);
+            ntf.dwTerminalType = 1;
+            ntf.dwTerminalState = StateOf(jid, 1);
+            ntf.dwState = OverallOf(jid);
+            ntf.bSelf = !m_session.empty() && jid == JidOf(m_session) ? 1 : 0;
+        }
+        SimRaise(EV_ZQVMT_IM_PRESENCE_NTF, &h, sizeof(h), &ntf, sizeof(ntf));
+    }
 }
 
 u32 CSimIm::GetHandle()

@@ -70,6 +70,7 @@ private:
     void OnGroupList(const std::string& parent);
     void OnMembers(const std::string& group);
     void OnStateQuery(const void* pRecord, u32 dwLen);
+    void OnOrganizationState(u32 dwHandle);
     void OnRosterChange(const std::string& func, const void* pRecord, u32 dwLen, u32 dwExtra);
 
     CSimLock m_lock;

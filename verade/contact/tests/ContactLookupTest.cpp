@@ -6,6 +6,7 @@
 
 #include "ZqvMtIm.h"
 #include "ZqvSimIm.h"
+#include "ZqvSimLogin.h"
 #include "contact/IORtContact.h"
 
 namespace
@@ -23,7 +24,8 @@ TAccountSpec Alice()
                   {"c3", "g2", "dan@im.test", "", 1, "", "1004", "dan@mail.test"},
                   {"c4", "g2", "erin@im.test", "", 1, "", "", ""},
                   {"c5", "1", "12345.6", "", 2},
-                  {"c6", "1", "alice@im.test", "Me", 1}};
+                  {"c6", "1", "alice@im.test", "Me", 1},
+                  {"c7", "1", "5550100", "", 2}};
     return a;
 }
 
@@ -62,9 +64,12 @@ protected:
         std::vector<unsigned char> rec = Bytes(r);
         file.insert(file.end(), rec.begin(), rec.end());
         ASSERT_TRUE(WriteFileBytes(UserFolder() + L"RecentContact.htr", file));
+        // The platform API stays away: the records keep what the roster and
+        // the files gave them, and no lookup asks the platform.
+        ASSERT_EQ(1, ZqvSim_SetServerState("api", "silent"));
         ASSERT_TRUE(LogIn("alice", "Alice-pw1"));
         // The user detail cache completes the account parts at the next refresh.
-        std::vector<TAccountInfo> details(3);
+        std::vector<TAccountInfo> details(4);
         memset(details.data(), 0, details.size() * sizeof(details[0]));
         const char* const rows[3][4] = {{"bob@im.test", "Bob", "1002", "bob@mail.test"},
                                         {"carol@im.test", "Carol", "1003", "carol@mail.test"},
@@ -76,7 +81,10 @@ protected:
             strcpy(details[i].achE164, rows[i][2]);
             strcpy(details[i].achentMail, rows[i][3]);
         }
-        ASSERT_EQ(3, Contact()->SetDetailInfoList(details));
+        // A phone contact's details known by number only: an e-mail, no account jid.
+        strcpy(details[3].achE164, "5550100");
+        strcpy(details[3].achentMail, "pat@mail.test");
+        ASSERT_EQ(4, Contact()->SetDetailInfoList(details));
         Inject(EV_ZQVMT_IM_MEMBER_DATA_READY, HandleBody(ZqvSimIm_GetHandle()));
         Settle();
         ForgetCalls();
@@ -120,7 +128,28 @@ TEST_F(ContactLookupTest, GetContactInfoTriesTheUserThenRecentThenRoster)
             EXPECT_STREQ("alice@mail.test", out.tAccount.achentMail);
         }
     }
+    // Without the platform API nobody is asked for the unknown key.
     EXPECT_EQ(0, CountCalls("ZqvMt_"));
+    EXPECT_EQ(0, Contact()->IsPlatformApiLoginSuc());
+}
+
+TEST_F(ContactLookupTest, AnEmailWithoutAnAccountJidFindsNoContact)
+{
+    const tagTImMemberInfo_Api* pPat = nullptr;
+    for (const tagTImMemberInfo_Api& m : *Contact()->GetMemberList())
+        if (strcmp(m.achJid, "5550100") == 0)
+            pPat = &m;
+    ASSERT_NE(nullptr, pPat);
+    ASSERT_STREQ("pat@mail.test", pPat->tAccount.achentMail);
+    ASSERT_STREQ("", pPat->tAccount.achJid);
+
+    tagTImMemberInfo_Api out;
+    EXPECT_EQ(1, Contact()->GetContactInfo("pat@mail.test", &out));
+    EXPECT_STREQ("", out.achJid);
+    EXPECT_EQ(4, Contact()->GetContactInfo("5550100", &out)) << "the number still finds it";
+    // Membership questions take the e-mail alone.
+    EXPECT_EQ(1, Contact()->IsMyContact("pat@mail.test"));
+    EXPECT_EQ(1, Contact()->IsContactInGroup("pat@mail.test", "1"));
 }
 
 TEST_F(ContactLookupTest, MembershipQuestions)

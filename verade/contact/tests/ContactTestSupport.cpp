@@ -76,6 +76,9 @@ LRESULT CALLBACK RecorderProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam
     case MTC_UI_IM_QUERY_USER_STATE_ACK:
         m.record = Copy<TContactStateQueryResult>(wParam);
         break;
+    case MTC_UI_GET_ACCOUNT_INFO_ACK_IND:
+        m.record = Copy<TAccountInfo>(wParam);
+        break;
     default:
         break;
     }
@@ -223,7 +226,8 @@ void ContactWorld::TearDown()
     SetLoginLogSink(g_oldSink);
 }
 
-void ContactWorld::LoadWorld(const std::vector<TAccountSpec>& accounts, const std::string& presenceJson)
+void ContactWorld::LoadWorld(const std::vector<TAccountSpec>& accounts, const std::string& presenceJson,
+                             const std::string& organisationJson)
 {
     std::ostringstream login, im, users;
     bool firstUser = true;
@@ -257,7 +261,8 @@ void ContactWorld::LoadWorld(const std::vector<TAccountSpec>& accounts, const st
     std::string json = "{\"login\":{\"servers\":{\"aps\":{\"ip\":\"10.9.0.1\"},\"api\":{\"ip\":\"10.9.0.2\"},"
                        "\"im\":{\"ip\":\"10.9.0.3\",\"domain\":\"im.test\",\"port\":5222}},\"accounts\":[" +
                        login.str() + "]},\"im\":{\"accounts\":{" + im.str() + "},\"users\":{" + users.str() +
-                       "},\"presence\":" + presenceJson + "}}";
+                       "},\"presence\":" + presenceJson + "}" +
+                       (organisationJson.empty() ? std::string() : ",\"organisation\":" + organisationJson) + "}";
     std::wstring path = m_folder + L"world.json";
     ASSERT_TRUE(WriteFileBytes(path, std::vector<unsigned char>(json.begin(), json.end())));
     ASSERT_EQ(1, ZqvSim_LoadWorld(path.c_str())) << json;

@@ -54,7 +54,8 @@ protected:
     void TearDown() override;
 
     // Writes the world (IM server domain "im.test") and loads it; 1 when loaded.
-    void LoadWorld(const std::vector<TAccountSpec>& accounts, const std::string& presenceJson = "{}");
+    void LoadWorld(const std::vector<TAccountSpec>& accounts, const std::string& presenceJson = "{}",
+                   const std::string& organisationJson = "");
     // Starts the middleware and logs in; true once 12166 arrived and, when
     // the account has groups, the roster load finished (12182).
     bool LogIn(const std::string& account, const std::string& password, bool bWaitRoster = true);

@@ -1,0 +1,384 @@
+#include "SimOrg.h"
+
+#include <algorithm>
+#include <cstring>
+#include "SimText.h"
+#include "ZqvSimOrg.h"
+
+namespace
+{
+const u32 kOrgOk = ZQVMT_REST_OK;
+const u32 kOrgNotFound = 1001;
+
+TZqvRestHeader OrgHeader(u32 dwErrorId)
+{
+    TZqvRestHeader h;
+    memset(&h, 0, sizeof(h));
+    h.dwErrorID = dwErrorId;
+    return h;
+}
+
+template <class T>
+std::vector<u8> OrgCounted(const std::vector<T>& items, size_t first, size_t count)
+{
+    std::vector<u8> body(4 + count * sizeof(T));
+    u32 n = static_cast<u32>(count);
+    memcpy(body.data(), &n, 4);
+    if (count)
+        memcpy(body.data() + 4, &items[first], count * sizeof(T));
+    return body;
+}
+
+void OrgRaiseHeader(u32 dwEvent, u32 dwErrorId, const void* p2 = nullptr, u32 n2 = 0)
+{
+    TZqvRestHeader h = OrgHeader(dwErrorId);
+    SimRaise(dwEvent, &h, sizeof(h), p2, n2);
+}
+
+// A list answer: counted chunks under the body cap, then its finish; a failure alone.
+template <class T>
+void OrgRaiseChunks(u32 dwAckEvent, u32 dwFinEvent, const std::vector<T>& items, size_t nPerEvent, u32 dwError)
+{
+    if (dwError != kOrgOk)
+    {
+        OrgRaiseHeader(dwAckEvent, dwError);
+        return;
+    }
+    TZqvRestHeader h = OrgHeader(kOrgOk);
+    size_t first = 0;
+    do
+    {
+        size_t n = std::min<size_t>(nPerEvent, items.size() - first);
+        std::vector<u8> body = OrgCounted(items, first, n);
+        SimRaise(dwAckEvent, &h, sizeof(h), body.data(), static_cast<u32>(body.size()));
+        first += n;
+    } while (first < items.size());
+    OrgRaiseHeader(dwFinEvent, kOrgOk);
+}
+}
+
+CSimOrg& CSimOrg::Instance()
+{
+    static CSimOrg s_org;
+    return s_org;
+}
+
+void CSimOrg::SetWorld(const Json::Value& root)
+{
+    CSimLock::Scope scope(m_lock);
+    m_departments.clear();
+    m_people.clear();
+    m_failures.clear();
+    m_qwVersion = 0;
+    m_bLinkEnded = false;
+    const Json::Value& org = root.isObject() ? root["organisation"] : Json::Value();
+    if (!org.isObject())
+        return;
+    m_qwVersion = org.get("version", 0).asUInt64();
+    const Json::Value& deps = org["departments"];
+    for (Json::ArrayIndex i = 0; deps.isArray() && i < deps.size(); ++i)
+    {
+        const Json::Value& d = deps[i];
+        if (!d.isObject())
+            continue;
+        tagTMTWbParse_Zorvik_Department_Api t;
+        memset(&t, 0, sizeof(t));
+        t.dwDepartmentId = d.get("id", 0).asUInt();
+        t.dwParentId = d.get("parent", 0).asUInt();
+        t.dwOrder = d.get("order", 0).asUInt();
+        SimPut(t.achName, sizeof(t.achName), d.get("name", "").asString());
+        m_departments.push_back(t);
+    }
+    const Json::Value& people = org["people"];
+    for (Json::ArrayIndex i = 0; people.isArray() && i < people.size(); ++i)
+    {
+        const Json::Value& p = people[i];
+        if (!p.isObject())
+            continue;
+        TPerson t;
+        t.jid = p.get("jid", "").asString();
+        t.account = p.get("account", "").asString();
+        t.kaid = p.get("kaid", "").asString();
+        t.name = p.get("name", "").asString();
+        t.e164 = p.get("e164", "").asString();
+        t.email = p.get("email", "").asString();
+        t.mobile = p.get("mobile", "").asString();
+        t.portrait = p.get("portrait", "").asString();
+        t.brief = p.get("brief", "").asString();
+        t.domain = p.get("domain", "").asString();
+        t.seat = p.get("seat", "").asString();
+        t.ext = p.get("ext", "").asString();
+        t.dwDepartment = p.get("department", 0).asUInt();
+        m_people.push_back(t);
+    }
+}
+
+void CSimOrg::Reset()
+{
+    SetWorld(Json::Value());
+}
+
+u32 CSimOrg::TakeError(const std::string& func)
+{
+    if (m_bLinkEnded)
+        return 0;
+    auto it = m_failures.find(func);
+    if (it == m_failures.end())
+        return kOrgOk;
+    u32 err = it->second;
+    m_failures.erase(it);
+    return err;
+}
+
+void CSimOrg::FillUser(const TPerson& p, tagTMTWbParse_Zorvik_User_Api& u) const
+{
+    memset(&u, 0, sizeof(u));
+    SimPut(u.achKaid, sizeof(u.achKaid), p.kaid);
+    SimPut(u.achJid, sizeof(u.achJid), p.jid);
+    SimPut(u.achAccount, sizeof(u.achAccount), p.account);
+    SimPut(u.achentMail, sizeof(u.achentMail), p.email);
+    SimPut(u.achE164, sizeof(u.achE164), p.e164);
+    SimPut(u.achMobileNum, sizeof(u.achMobileNum), p.mobile);
+    SimPut(u.achName, sizeof(u.achName), p.name);
+    SimPut(u.achExtNum, sizeof(u.achExtNum), p.ext);
+    SimPut(u.achSeat, sizeof(u.achSeat), p.seat);
+    SimPut(u.achBrief, sizeof(u.achBrief), p.brief);
+    SimPut(u.achPortraitUrl, sizeof(u.achPortraitUrl), p.portrait);
+    u.dwDepartmentId = p.dwDepartment;
+}
+
+void CSimOrg::FillAccount(const TPerson& p, TAccountInfo& a) const
+{
+    memset(&a, 0, sizeof(a));
+    SimPut(a.achKaid, sizeof(a.achKaid), p.kaid);
+    SimPut(a.achJid, sizeof(a.achJid), p.jid);
+    SimPut(a.achAccount, sizeof(a.achAccount), p.account);
+    SimPut(a.achentMail, sizeof(a.achentMail), p.email);
+    SimPut(a.achE164, sizeof(a.achE164), p.e164);
+    SimPut(a.achMobileNum, sizeof(a.achMobileNum), p.mobile);
+    SimPut(a.achUserDomainKaid, sizeof(a.achUserDomainKaid), p.domain);
+    SimPut(a.achName, sizeof(a.achName), p.name);
+    SimPut(a.achBrief, sizeof(a.achBrief), p.brief);
+    SimPut(a.achExtNum, sizeof(a.achExtNum), p.ext);
+    SimPut(a.achSeat, sizeof(a.achSeat), p.seat);
+    SimPut(a.achPortraitUrl, sizeof(a.achPortraitUrl), p.portrait);
+    a.dwDeptCount = 1;
+    a.atDept[0].dwDeptId = p.dwDepartment;
+}
+
+CSimOrg::TPerson* CSimOrg::Find(const std::string& key)
+{
+    if (key.empty())
+        return nullptr;
+    for (TPerson& p : m_people)
+        if (p.jid == key || p.e164 == key || p.email == key || p.account == key)
+            return &p;
+    return nullptr;
+}
+
+void CSimOrg::RaiseUsers(u32 dwAckEvent, u32 dwFinEvent, const std::vector<tagTMTWbParse_Zorvik_User_Api>& users,
+                         u32 dwError)
+{
+    OrgRaiseChunks(dwAckEvent, dwFinEvent, users, ZQVMT_ORG_USERS_PER_EVENT, dwError);
+}
+
+u32 CSimOrg::OnCall(const std::string& func, u32 dwArg, const void* pRecord, u32 dwLen)
+{
+    CSimLock::Scope scope(m_lock);
+    u32 err = TakeError(func);
+    if (func == "ZqvMt_GetDepartmentVersionReq")
+    {
+        uint64_t v = m_qwVersion;
+        OrgRaiseHeader(EV_ZQVMT_DEPARTMENT_VERSION_ACK, err, &v, sizeof(v));
+    }
+    else if (func == "ZqvMt_GetCompanyEmployeeCountReq")
+    {
+        u32 n = static_cast<u32>(m_people.size());
+        OrgRaiseHeader(EV_ZQVMT_COMPANY_EMPLOYEE_COUNT_ACK, err, &n, sizeof(n));
+    }
+    else if (func == "ZqvMt_GetDepartmentCompanyReq")
+    {
+        OrgRaiseChunks(EV_ZQVMT_DEPARTMENT_COMPANY_ACK, EV_ZQVMT_DEPARTMENT_COMPANY_FIN, m_departments,
+                       ZQVMT_ORG_DEPARTMENTS_PER_EVENT, err);
+    }
+    else if (func == "ZqvMt_GetDepartmentUserReq")
+    {
+        std::vector<tagTMTWbParse_Zorvik_User_Api> users;
+        for (const TPerson& p : m_people)
+        {
+            if (p.dwDepartment != dwArg)
+                continue;
+            users.emplace_back();
+            FillUser(p, users.back());
+        }
+        RaiseUsers(EV_ZQVMT_DEPARTMENT_USER_ACK, EV_ZQVMT_DEPARTMENT_USER_FIN, users, err);
+    }
+    else if (func == "ZqvMt_GetAccountInfoReq" || func == "ZqvMt_UpdateAccountInfoReq")
+    {
+        if (!pRecord || dwLen < sizeof(TAccountUpdateReq))
+            return 1;
+        TAccountUpdateReq req;
+        memcpy(&req, pRecord, sizeof(req));
+        TPerson* p = Find(SimText(req.achKey, sizeof(req.achKey)));
+        if (err == kOrgOk && !p)
+            err = kOrgNotFound;
+        if (func == "ZqvMt_GetAccountInfoReq")
+        {
+            TAccountInfo a;
+            memset(&a, 0, sizeof(a));
+            if (err == kOrgOk)
+                FillAccount(*p, a);
+            OrgRaiseHeader(EV_ZQVMT_ACCOUNT_INFO_ACK, err, &a, sizeof(a));
+            return ZQVMT_OK;
+        }
+        if (err == kOrgOk)
+        {
+            // Every field is sent; the platform keeps them all.
+            for (TPerson& q : m_people)
+            {
+                if (q.jid != p->jid)
+                    continue;
+                q.mobile = SimText(req.achTelephone, sizeof(req.achTelephone));
+                q.ext = SimText(req.achExtNum, sizeof(req.achExtNum));
+                q.seat = SimText(req.achSeat, sizeof(req.achSeat));
+                q.brief = SimText(req.achBrief, sizeof(req.achBrief));
+                q.name = SimText(req.achName, sizeof(req.achName));
+                q.email = SimText(req.achEmail, sizeof(req.achEmail));
+            }
+        }
+        OrgRaiseHeader(EV_ZQVMT_UPDATE_ACCOUNT_INFO_ACK, err);
+    }
+    else if (func == "ZqvMt_GetUserListByStrReq" || func == "ZqvMt_ConditionQueryReq")
+    {
+        bool bText = func == "ZqvMt_GetUserListByStrReq";
+        std::string key;
+        if (bText && pRecord && dwLen >= sizeof(TZqvListByStrQuery))
+            key = SimText(static_cast<const TZqvListByStrQuery*>(pRecord)->achText, 129);
+        else if (!bText && pRecord && dwLen >= sizeof(TZqvConditionQuery))
+            key = SimText(reinterpret_cast<const char*>(static_cast<const TZqvConditionQuery*>(pRecord)->abyCondition),
+                          129);
+        std::vector<tagTMTWbParse_Zorvik_User_Api> found;
+        for (const TPerson& p : m_people)
+        {
+            // A text search takes parts of names and numbers, a condition the whole key.
+            bool bMatch = bText ? (!key.empty() && (p.name.find(key) != std::string::npos ||
+                                                    p.jid.find(key) != std::string::npos ||
+                                                    p.e164.find(key) != std::string::npos))
+                                : (!key.empty() && (p.jid == key || p.e164 == key || p.email == key || p.account == key));
+            if (bMatch && found.size() < ZQVMT_ORG_USERS_PER_EVENT)
+            {
+                found.emplace_back();
+                FillUser(p, found.back());
+            }
+        }
+        u32 evt = bText ? EV_ZQVMT_LIST_BY_STR_RSP : EV_ZQVMT_CONDITION_QUERY_RSP;
+        if (bText && err == kOrgOk && found.empty())
+            err = kOrgNotFound;
+        std::vector<u8> body = OrgCounted(found, 0, err == kOrgOk ? found.size() : 0);
+        OrgRaiseHeader(evt, err, body.data(), static_cast<u32>(body.size()));
+    }
+    return ZQVMT_OK;
+}
+
+void CSimOrg::SetVersion(uint64_t qwVersion)
+{
+    CSimLock::Scope scope(m_lock);
+    m_qwVersion = qwVersion;
+}
+
+void CSimOrg::FailNext(const std::string& func, u32 dwErrorId)
+{
+    CSimLock::Scope scope(m_lock);
+    m_failures[func] = dwErrorId;
+}
+
+void CSimOrg::EndApiLink(u32 dwEvent)
+{
+    {
+        CSimLock::Scope scope(m_lock);
+        m_bLinkEnded = true;
+    }
+    SimRaise(dwEvent, nullptr, 0);
+}
+
+u32 CSimOrg::CountDepartments()
+{
+    CSimLock::Scope scope(m_lock);
+    return static_cast<u32>(m_departments.size());
+}
+
+u32 CSimOrg::CountPeople()
+{
+    CSimLock::Scope scope(m_lock);
+    return static_cast<u32>(m_people.size());
+}
+
+bool CSimOrg::GetField(const std::string& jid, const std::string& field, std::string& value)
+{
+    CSimLock::Scope scope(m_lock);
+    for (const TPerson& p : m_people)
+    {
+        if (p.jid != jid)
+            continue;
+        if (field == "name") value = p.name;
+        else if (field == "brief") value = p.brief;
+        else if (field == "e164") value = p.e164;
+        else if (field == "email") value = p.email;
+        else if (field == "seat") value = p.seat;
+        else if (field == "ext") value = p.ext;
+        else if (field == "mobile") value = p.mobile;
+        else return false;
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::string> CSimOrg::Jids()
+{
+    CSimLock::Scope scope(m_lock);
+    std::vector<std::string> jids;
+    for (const TPerson& p : m_people)
+        if (!p.jid.empty() && std::find(jids.begin(), jids.end(), p.jid) == jids.end())
+            jids.push_back(p.jid);
+    return jids;
+}
+
+ZQVSIM_API uint32_t ZqvSimOrg_OnCall(const char* pszFunc, uint32_t dwArg, const void* pRecord, uint32_t dwRecordLen)
+{
+    return pszFunc ? CSimOrg::Instance().OnCall(pszFunc, dwArg, pRecord, dwRecordLen) : 1;
+}
+
+ZQVSIM_API void ZqvSimOrg_SetVersion(uint64_t qwVersion)
+{
+    CSimOrg::Instance().SetVersion(qwVersion);
+}
+
+ZQVSIM_API void ZqvSimOrg_FailNext(const char* pszFunc, uint32_t dwErrorId)
+{
+    if (pszFunc)
+        CSimOrg::Instance().FailNext(pszFunc, dwErrorId);
+}
+
+ZQVSIM_API void ZqvSimOrg_EndApiLink(uint32_t dwEvent)
+{
+    CSimOrg::Instance().EndApiLink(dwEvent);
+}
+
+ZQVSIM_API uint32_t ZqvSimOrg_CountDepartments()
+{
+    return CSimOrg::Instance().CountDepartments();
+}
+
+ZQVSIM_API uint32_t ZqvSimOrg_CountPeople()
+{
+    return CSimOrg::Instance().CountPeople();
+}
+
+ZQVSIM_API int ZqvSimOrg_GetField(const char* pszJid, const char* pszField, char* pszOut, uint32_t dwSize)
+{
+    std::string value;
+    if (!pszJid || !pszField || !pszOut || !dwSize || !CSimOrg::Instance().GetField(pszJid, pszField, value))
+        return 0;
+    SimPut(pszOut, dwSize, value);
+    return 1;
+}

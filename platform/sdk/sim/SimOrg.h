@@ -1,0 +1,53 @@
+// CSimOrg: the simulated platform's organisation and account services. It
+// keeps the departments and people of the world's organisation, answers the
+// version, count, department and user requests in chunks under the SDK's
+// body cap, and the account information, update and search requests.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+#include <json/json.h>
+#include "SimLock.h"
+#include "ZqvMtOrg.h"
+
+class CSimOrg
+{
+public:
+    static CSimOrg& Instance();
+
+    void SetWorld(const Json::Value& root);
+    void Reset();
+    u32 OnCall(const std::string& func, u32 dwArg, const void* pRecord, u32 dwLen);
+
+    void SetVersion(uint64_t qwVersion);
+    void FailNext(const std::string& func, u32 dwErrorId);
+    void EndApiLink(u32 dwEvent);
+    u32 CountDepartments();
+    u32 CountPeople();
+    bool GetField(const std::string& jid, const std::string& field, std::string& value);
+    // Jids of the people of the organisation, once each.
+    std::vector<std::string> Jids();
+
+private:
+    struct TPerson
+    {
+        std::string jid, account, kaid, name, e164, email, mobile, portrait, brief, domain, seat, ext;
+        u32 dwDepartment = 0;
+    };
+
+    CSimOrg() = default;
+    u32 TakeError(const std::string& func);
+    void FillUser(const TPerson& p, tagTMTWbParse_Zorvik_User_Api& u) const;
+    void FillAccount(const TPerson& p, TAccountInfo& a) const;
+    TPerson* Find(const std::string& key);
+    void RaiseUsers(u32 dwAckEvent, u32 dwFinEvent, const std::vector<tagTMTWbParse_Zorvik_User_Api>& users,
+                    u32 dwError);
+
+    CSimLock m_lock;
+    uint64_t m_qwVersion = 0;
+    std::vector<tagTMTWbParse_Zorvik_Department_Api> m_departments;
+    std::vector<TPerson> m_people;
+    std::map<std::string, u32> m_failures;
+    bool m_bLinkEnded = false;
+};

@@ -1,0 +1,430 @@
+#include "IMDataProc.h"
+#include "contact/OrgStoreStats.h"
+
+#include <windows.h>
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+namespace
+{
+// The store's state is the process's, not an instance's.
+_DEPARTMENT* g_pOrgRoot = nullptr;
+_LIST_HEAD g_atOrgDepHash[IMDATA_DEPARTMENT_BUCKETS];
+_LIST_HEAD g_atOrgEmpHash[IMDATA_EMPLOYEE_BUCKETS];
+bool g_bOrgBucketsReady = false;
+volatile LONG g_lOrgWalkers = 0;
+volatile LONG g_lOrgLiveNodes = 0;      // departments, users and employee nodes held
+volatile LONG g_lOrgStopWalks = 0;
+
+// Deeper than any real company; keeps bad parent data from exhausting the stack.
+const int kOrgMaxTreeDepth = 256;
+
+void OrgListInit(_LIST_HEAD* p)
+{
+    p->next = p->prev = p;
+}
+
+bool OrgListEmpty(const _LIST_HEAD* p)
+{
+    return p->next == p;
+}
+
+void OrgListAddTail(_LIST_HEAD* pNew, _LIST_HEAD* pHead)
+{
+    pNew->prev = pHead->prev;
+    pNew->next = pHead;
+    pHead->prev->next = pNew;
+    pHead->prev = pNew;
+}
+
+void OrgListDel(_LIST_HEAD* p)
+{
+    p->prev->next = p->next;
+    p->next->prev = p->prev;
+    OrgListInit(p);
+}
+
+template <class T>
+T* OrgEntry(_LIST_HEAD* p, size_t nLinkOffset)
+{
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(p) - nLinkOffset);
+}
+#define ORG_ENTRY(p, type, link) OrgEntry<type>((p), offsetof(type, link))
+
+void OrgEnsureBuckets()
+{
+    if (g_bOrgBucketsReady)
+        return;
+    for (_LIST_HEAD& h : g_atOrgDepHash)
+        OrgListInit(&h);
+    for (_LIST_HEAD& h : g_atOrgEmpHash)
+        OrgListInit(&h);
+    g_bOrgBucketsReady = true;
+}
+
+bool OrgFieldEquals(const char* pField, size_t nSize, const char* psz)
+{
+    size_t n = strnlen(pField, nSize);
+    return strlen(psz) == n && memcmp(pField, psz, n) == 0;
+}
+
+// Counts a walk for as long as it runs; a walk that starts while a reset is
+// under way does nothing.
+class COrgWalk
+{
+public:
+    COrgWalk() : m_bOk(true)
+    {
+        InterlockedIncrement(&g_lOrgWalkers);
+        if (InterlockedCompareExchange(&g_lOrgStopWalks, 0, 0))
+            m_bOk = false;
+    }
+    ~COrgWalk() { InterlockedDecrement(&g_lOrgWalkers); }
+    bool Ok() const { return m_bOk; }
+    static bool Stopped() { return InterlockedCompareExchange(&g_lOrgStopWalks, 0, 0) != 0; }
+
+private:
+    bool m_bOk;
+};
+}
+
+long OrgStoreLiveNodes()
+{
+    return InterlockedCompareExchange(&g_lOrgLiveNodes, 0, 0);
+}
+
+IMDataProc* IMDataProc::Instance()
+{
+    static IMDataProc* s_pTheStore = new IMDataProc();
+    return s_pTheStore;
+}
+
+IMDataProc::IMDataProc()
+{
+    ResetOrganlStructure();
+}
+
+IMDataProc::~IMDataProc()
+{
+    ResetOrganlStructure();
+}
+
+IMDataProc& IMDataProc::operator=(const IMDataProc&)
+{
+    return *this;
+}
+
+uint32_t IMDataProc::JidHash(const char* pszJid)
+{
+    uint32_t h = 0;
+    if (!pszJid)
+        return 0;
+    for (size_t i = strlen(pszJid); i > 0; --i)
+        h = h * 33u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(pszJid[i - 1])));
+    return h;
+}
+
+int IMDataProc::InsertDepartment(const tagTMTWbParse_Zorvik_Department_Api* ptDepartment)
+{
+    OrgEnsureBuckets();
+    if (!ptDepartment || GetDepartmentById(ptDepartment->dwDepartmentId))
+        return 0;
+    _DEPARTMENT* p = new (std::nothrow) _DEPARTMENT;
+    if (!p)
+        return 0;
+    InterlockedIncrement(&g_lOrgLiveNodes);
+    OrgListInit(&p->tUserList);
+    OrgListInit(&p->tChildList);
+    OrgListInit(&p->tHashLink);
+    OrgListInit(&p->tSiblingLink);
+    memcpy(&p->tDepartment, ptDepartment, sizeof(p->tDepartment));
+    OrgListAddTail(&p->tHashLink, &g_atOrgDepHash[ptDepartment->dwDepartmentId % IMDATA_DEPARTMENT_BUCKETS]);
+    return 1;
+}
+
+int IMDataProc::InsertUser(const tagTMTWbParse_Zorvik_User_Api* ptUser)
+{
+    if (!ptUser)
+        return 0;
+    _DEPARTMENT* pDepartment = GetDepartmentById(ptUser->dwDepartmentId);
+    if (!pDepartment)
+        return 0;
+    _USER* pUser = new (std::nothrow) _USER;
+    _EmployeeNode* pNode = new (std::nothrow) _EmployeeNode;
+    if (!pUser || !pNode)
+    {
+        delete pUser;
+        delete pNode;
+        return 0;
+    }
+    InterlockedExchangeAdd(&g_lOrgLiveNodes, 2);
+    memcpy(&pUser->tUser, ptUser, sizeof(pUser->tUser));
+    OrgListAddTail(&pUser->tLink, &pDepartment->tUserList);
+    OrgListInit(&pNode->tLink);
+    pNode->pUser = pUser;
+    InsertUserToHash(pNode);
+    return 1;
+}
+
+void IMDataProc::InsertUserToHash(_EmployeeNode* ptNode)
+{
+    if (!ptNode || !ptNode->pUser)
+        return;
+    OrgEnsureBuckets();
+    char achJid[sizeof(ptNode->pUser->tUser.achJid) + 1] = "";
+    memcpy(achJid, ptNode->pUser->tUser.achJid, sizeof(ptNode->pUser->tUser.achJid));
+    OrgListAddTail(&ptNode->tLink, &g_atOrgEmpHash[JidHash(achJid) % IMDATA_EMPLOYEE_BUCKETS]);
+}
+
+void IMDataProc::CreateDepartmentTree()
+{
+    OrgEnsureBuckets();
+    g_pOrgRoot = nullptr;
+    _LIST_HEAD* pBucket = &g_atOrgDepHash[IMDATA_ROOT_DEPARTMENT_ID % IMDATA_DEPARTMENT_BUCKETS];
+    for (_LIST_HEAD* p = pBucket->next; p != pBucket; p = p->next)
+    {
+        _DEPARTMENT* pDepartment = ORG_ENTRY(p, _DEPARTMENT, tHashLink);
+        if (pDepartment->tDepartment.dwDepartmentId == IMDATA_ROOT_DEPARTMENT_ID)
+        {
+            g_pOrgRoot = pDepartment;
+            break;
+        }
+    }
+    if (g_pOrgRoot)
+        CreateDepartmentTree(g_pOrgRoot, 0);
+}
+
+void IMDataProc::CreateDepartmentTree(_DEPARTMENT* ptParent, int nDepth)
+{
+    if (!ptParent || nDepth >= kOrgMaxTreeDepth)
+        return;
+    const uint32_t dwParentId = ptParent->tDepartment.dwDepartmentId;
+    for (_LIST_HEAD& bucket : g_atOrgDepHash)
+    {
+        for (_LIST_HEAD* p = bucket.next; p != &bucket; p = p->next)
+        {
+            _DEPARTMENT* pChild = ORG_ENTRY(p, _DEPARTMENT, tHashLink);
+            // Each department is linked once: a self-parent, a loop back to the
+            // root or a second build cannot link it again.
+            if (pChild->tDepartment.dwParentId != dwParentId || pChild == g_pOrgRoot ||
+                !OrgListEmpty(&pChild->tSiblingLink))
+                continue;
+            OrgListAddTail(&pChild->tSiblingLink, &ptParent->tChildList);
+            CreateDepartmentTree(pChild, nDepth + 1);
+        }
+    }
+}
+
+_DEPARTMENT* IMDataProc::GetRootDepartment()
+{
+    return g_pOrgRoot;
+}
+
+_DEPARTMENT* IMDataProc::GetDepartmentById(unsigned long dwId)
+{
+    OrgEnsureBuckets();
+    _LIST_HEAD* pBucket = &g_atOrgDepHash[static_cast<uint32_t>(dwId) % IMDATA_DEPARTMENT_BUCKETS];
+    for (_LIST_HEAD* p = pBucket->next; p != pBucket; p = p->next)
+    {
+        _DEPARTMENT* pDepartment = ORG_ENTRY(p, _DEPARTMENT, tHashLink);
+        if (pDepartment->tDepartment.dwDepartmentId == static_cast<uint32_t>(dwId))
+            return pDepartment;
+    }
+    return nullptr;
+}
+
+const tagTMTWbParse_Zorvik_User_Api* IMDataProc::QueryEmploreeInfo(const char* pszJid) const
+{
+    if (!pszJid || !g_bOrgBucketsReady)
+        return nullptr;
+    _LIST_HEAD* pBucket = &g_atOrgEmpHash[JidHash(pszJid) % IMDATA_EMPLOYEE_BUCKETS];
+    for (_LIST_HEAD* p = pBucket->next; p != pBucket; p = p->next)
+    {
+        _EmployeeNode* pNode = ORG_ENTRY(p, _EmployeeNode, tLink);
+        if (OrgFieldEquals(pNode->pUser->tUser.achJid, sizeof(pNode->pUser->tUser.achJid), pszJid))
+            return &pNode->pUser->tUser;
+    }
+    return nullptr;
+}
+
+_LIST_HEAD* IMDataProc::GetHashTable()
+{
+    OrgEnsureBuckets();
+    return g_atOrgDepHash;
+}
+
+_LIST_HEAD* IMDataProc::GetEmployeeHashTable()
+{
+    OrgEnsureBuckets();
+    return g_atOrgEmpHash;
+}
+
+void IMDataProc::WalkDepartmentsFromTree(_DEPARTMENT* ptStart, PFN_IMDataDepCallback pfn, void* pUserData,
+                                         int& nLast)
+{
+    for (_LIST_HEAD* p = ptStart->tChildList.next; p != &ptStart->tChildList && !COrgWalk::Stopped(); p = p->next)
+    {
+        int nIgnored = 0;
+        WalkDepartmentsFromTree(ORG_ENTRY(p, _DEPARTMENT, tSiblingLink), pfn, pUserData, nIgnored);
+    }
+    nLast = COrgWalk::Stopped() ? 0 : pfn(ptStart, pUserData);
+}
+
+int IMDataProc::ListForEachDepFromTree(_DEPARTMENT* ptStart, PFN_IMDataDepCallback pfn, void* pUserData)
+{
+    COrgWalk walk;
+    if (!walk.Ok() || !ptStart || !pfn)
+        return 0;
+    int nLast = 0;
+    WalkDepartmentsFromTree(ptStart, pfn, pUserData, nLast);
+    return nLast ? 1 : 0;
+}
+
+int IMDataProc::WalkUsersFromTree(_DEPARTMENT* ptStart, PFN_IMDataUserCallback pfn)
+{
+    for (_LIST_HEAD* p = ptStart->tChildList.next; p != &ptStart->tChildList; p = p->next)
+        WalkUsersFromTree(ORG_ENTRY(p, _DEPARTMENT, tSiblingLink), pfn);
+    for (_LIST_HEAD* p = ptStart->tUserList.next; p != &ptStart->tUserList; p = p->next)
+    {
+        if (COrgWalk::Stopped() || !pfn(ORG_ENTRY(p, _USER, tLink)))
+            return 0;
+    }
+    return 1;
+}
+
+int IMDataProc::ListForEachUserFromTree(_DEPARTMENT* ptStart, PFN_IMDataUserCallback pfn)
+{
+    COrgWalk walk;
+    if (!walk.Ok() || !ptStart || !pfn)
+        return 0;
+    return WalkUsersFromTree(ptStart, pfn);
+}
+
+int IMDataProc::ListForEachDepFromHash(PFN_IMDataDepCallback pfn, void* pUserData)
+{
+    COrgWalk walk;
+    if (!walk.Ok() || !pfn)
+        return 0;
+    OrgEnsureBuckets();
+    for (_LIST_HEAD& bucket : g_atOrgDepHash)
+        for (_LIST_HEAD* p = bucket.next; p != &bucket; p = p->next)
+            if (COrgWalk::Stopped() || !pfn(ORG_ENTRY(p, _DEPARTMENT, tHashLink), pUserData))
+                return 0;
+    return 1;
+}
+
+int IMDataProc::ListForEachUserFromHash(PFN_IMDataUserCallback pfn)
+{
+    COrgWalk walk;
+    if (!walk.Ok() || !pfn)
+        return 0;
+    OrgEnsureBuckets();
+    for (_LIST_HEAD& bucket : g_atOrgDepHash)
+    {
+        for (_LIST_HEAD* p = bucket.next; p != &bucket; p = p->next)
+        {
+            _DEPARTMENT* pDepartment = ORG_ENTRY(p, _DEPARTMENT, tHashLink);
+            for (_LIST_HEAD* u = pDepartment->tUserList.next; u != &pDepartment->tUserList; u = u->next)
+                if (COrgWalk::Stopped() || !pfn(ORG_ENTRY(u, _USER, tLink)))
+                    return 0;
+        }
+    }
+    return 1;
+}
+
+bool IMDataProc::IsWalking()
+{
+    return InterlockedCompareExchange(&g_lOrgWalkers, 0, 0) != 0;
+}
+
+void IMDataProc::DestroyDepartmentTree(_DEPARTMENT* ptDepartment)
+{
+    if (!ptDepartment)
+        return;
+    for (_LIST_HEAD* p = ptDepartment->tChildList.next; p != &ptDepartment->tChildList;)
+    {
+        _LIST_HEAD* pNext = p->next;     // read before the child goes
+        DestroyDepartmentTree(ORG_ENTRY(p, _DEPARTMENT, tSiblingLink));
+        p = pNext;
+    }
+    for (_LIST_HEAD* p = ptDepartment->tUserList.next; p != &ptDepartment->tUserList;)
+    {
+        _LIST_HEAD* pNext = p->next;
+        delete ORG_ENTRY(p, _USER, tLink);
+        InterlockedDecrement(&g_lOrgLiveNodes);
+        p = pNext;
+    }
+    OrgListDel(&ptDepartment->tHashLink);
+    delete ptDepartment;
+    InterlockedDecrement(&g_lOrgLiveNodes);
+}
+
+void IMDataProc::DestroyEmploreeHash()
+{
+    for (_LIST_HEAD& bucket : g_atOrgEmpHash)
+    {
+        for (_LIST_HEAD* p = bucket.next; p != &bucket;)
+        {
+            _LIST_HEAD* pNext = p->next;
+            delete ORG_ENTRY(p, _EmployeeNode, tLink);
+            InterlockedDecrement(&g_lOrgLiveNodes);
+            p = pNext;
+        }
+        OrgListInit(&bucket);
+    }
+}
+
+void IMDataProc::ShowTree(_DEPARTMENT* ptDepartment, int nDepth)
+{
+    if (!ptDepartment)
+        return;
+    for (_LIST_HEAD* p = ptDepartment->tChildList.next; p != &ptDepartment->tChildList; p = p->next)
+        ShowTree(ORG_ENTRY(p, _DEPARTMENT, tSiblingLink), nDepth + 1);
+}
+
+void IMDataProc::ReleaseAll()
+{
+    // Departments left out of the tree (no path to the root, loops) are
+    // released from the hash too, with their users.
+    for (_LIST_HEAD& bucket : g_atOrgDepHash)
+    {
+        for (_LIST_HEAD* p = bucket.next; p != &bucket;)
+        {
+            _LIST_HEAD* pNext = p->next;
+            _DEPARTMENT* pDepartment = ORG_ENTRY(p, _DEPARTMENT, tHashLink);
+            for (_LIST_HEAD* u = pDepartment->tUserList.next; u != &pDepartment->tUserList;)
+            {
+                _LIST_HEAD* uNext = u->next;
+                delete ORG_ENTRY(u, _USER, tLink);
+                InterlockedDecrement(&g_lOrgLiveNodes);
+                u = uNext;
+            }
+            delete pDepartment;
+            InterlockedDecrement(&g_lOrgLiveNodes);
+            p = pNext;
+        }
+        OrgListInit(&bucket);
+    }
+}
+
+void IMDataProc::ResetOrganlStructure()
+{
+    OrgEnsureBuckets();
+    InterlockedExchange(&g_lOrgStopWalks, 1);
+    // A walker on another thread may be sending to this one: serve it while waiting.
+    while (InterlockedCompareExchange(&g_lOrgWalkers, 0, 0) != 0)
+    {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_SENDMESSAGE);
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    if (g_pOrgRoot)
+        DestroyDepartmentTree(g_pOrgRoot);
+    g_pOrgRoot = nullptr;
+    DestroyEmploreeHash();
+    ReleaseAll();
+    InterlockedExchange(&g_lOrgStopWalks, 0);
+}
+
+#undef ORG_ENTRY

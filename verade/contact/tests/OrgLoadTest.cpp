@@ -1,0 +1,523 @@
+// The organisation on the simulated platform: the download after the platform
+// API login, versions and retries, refusals, the API connection ending, and
+// the platform's accounts: information queue, update, searches, employees.
+#include "ContactTestSupport.h"
+
+#include <cstring>
+#include <functional>
+
+#include "CorvaneString.h"
+#include "config/ProfileIni.h"
+#include "contact/Contact.h"
+
+#include "IMDataProc.h"
+#include "VerAdeContactMsg.h"
+#include "ZqvMtOrg.h"
+#include "ZqvSimIm.h"
+#include "ZqvSimOrg.h"
+
+namespace
+{
+TAccountSpec OrgAlice()
+{
+    TAccountSpec a;
+    a.account = "alice";
+    a.password = "Alice-pw1";
+    a.e164 = "1001";
+    a.email = "alice@mail.test";
+    a.groups = {{"1", "Friends"}};
+    a.contacts = {{"c1", "1", "bob@im.test", "", 1}};
+    return a;
+}
+
+std::string Person(const char* jid, const char* name, const char* e164, unsigned dep, const char* portrait = "")
+{
+    return std::string("{\"jid\":\"") + jid + "\",\"name\":\"" + name + "\",\"e164\":\"" + e164 + "\",\"email\":\"" +
+           name + "@mail.test\",\"department\":" + std::to_string(dep) + ",\"portrait\":\"" + portrait +
+           "\",\"domain\":\"d-1\",\"brief\":\"old brief\",\"seat\":\"S1\",\"ext\":\"77\"}";
+}
+
+// Company 1 with Sales (2) and R&D (3); dan sits in both.
+std::string SmallOrg(unsigned long long version = 42, const std::string& extraDeps = "")
+{
+    return "{\"version\":" + std::to_string(version) +
+           ",\"departments\":[{\"id\":1,\"name\":\"Company\",\"parent\":0},{\"id\":3,\"name\":\"R&D\",\"parent\":1},"
+           "{\"id\":2,\"name\":\"Sales\",\"parent\":1}" + extraDeps + "],\"people\":[" +
+           Person("alice@im.test", "Alice", "1001", 2) + "," + Person("bob@im.test", "Bob", "1002", 2, "p/bob.png") +
+           "," + Person("carol@im.test", "Carol", "1003", 3, "http://evil.test/x.png") + "," +
+           Person("dan@im.test", "Dan", "1004", 2, "../../secret") + "," + Person("dan@im.test", "Dan", "1004", 3) +
+           "]}";
+}
+
+int g_nOrgUsersWalked = 0;
+int CountOrgUser(_USER*)
+{
+    ++g_nOrgUsersWalked;
+    return 1;
+}
+int g_nOrgDepsWalked = 0;
+int CountOrgDep(_DEPARTMENT*, void*)
+{
+    ++g_nOrgDepsWalked;
+    return 1;
+}
+
+std::vector<unsigned char> RestHeader(uint32_t dwErrorId)
+{
+    TZqvRestHeader h;
+    memset(&h, 0, sizeof(h));
+    h.dwErrorID = dwErrorId;
+    return Bytes(h);
+}
+}
+
+class OrgLoadTest : public ContactWorld
+{
+protected:
+    void TearDown() override
+    {
+        LogOut();
+        ContactWorld::TearDown();
+    }
+    // Logs in and waits for the platform API; the organisation loads on demand.
+    void Start(const std::string& org)
+    {
+        LoadWorld({OrgAlice()}, "{}", org);
+        ASSERT_TRUE(LogIn("alice", "Alice-pw1"));
+        ASSERT_TRUE(PumpUntil([&] { return Contact()->IsPlatformApiLoginSuc() != 0; }));
+        Settle();
+        ClearSeen();
+        ForgetCalls();
+    }
+    bool Load()
+    {
+        Contact()->LoadArchFromFileThread();
+        bool bEnded = PumpUntil([&] {
+            return CountSeen(MTC_UI_QUERY_DEPARTMENT_ALL_FIN_IND) > 0 || CountSeen(MTC_UI_ARCH_UNAVAILABLE_NTF) > 0;
+        });
+        Settle();
+        return bEnded;
+    }
+    int StoreUsers()
+    {
+        g_nOrgUsersWalked = 0;
+        IMDataProc::Instance()->ListForEachUserFromHash(&CountOrgUser);
+        return g_nOrgUsersWalked;
+    }
+    int StoreDepartments()
+    {
+        g_nOrgDepsWalked = 0;
+        IMDataProc::Instance()->ListForEachDepFromHash(&CountOrgDep, nullptr);
+        return g_nOrgDepsWalked;
+    }
+};
+
+TEST_F(OrgLoadTest, WithoutAFileTheWholeOrganisationIsDownloaded)
+{
+    Start(SmallOrg(42));
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(1, CountSeen(MTC_UI_QUERY_DEPARTMENT_ALL_FIN_IND));
+    EXPECT_EQ(0, CountSeen(MTC_UI_ARCH_UNAVAILABLE_NTF));
+    std::vector<TSeenMsg> versions = SeenOf(MTC_UI_GET_DEPARTMENT_VER_INFO_ACK);
+    ASSERT_FALSE(versions.empty());
+    EXPECT_EQ(42u, versions.back().wParam);
+    EXPECT_EQ(42u, Contact()->GetDepartmentFileVersion());
+    EXPECT_EQ(42u, Contact()->GetDepartmentServerVersion());
+    EXPECT_EQ(1, Contact()->IsDepPrepareFin());
+    ASSERT_EQ(1, CountSeen(MTC_UI_GET_COMPANY_EMPLOYEE_COUNT_ACK));
+    EXPECT_EQ(5u, SeenOf(MTC_UI_GET_COMPANY_EMPLOYEE_COUNT_ACK)[0].wParam);
+    for (const TSeenMsg& m : Seen())
+    {
+        if (m.uId >= MTC_UI_GET_ACCOUNT_INFO_ACK_IND && m.uId <= MTC_UI_ARCH_LOAD_PROGRESS_NTF)
+        {
+            EXPECT_EQ(3, m.nKind) << m.uId;
+        }
+    }
+
+    // Users are asked department by department, in ascending order.
+    EXPECT_EQ((std::vector<std::string>{"ZqvMt_GetDepartmentUserReq 1", "ZqvMt_GetDepartmentUserReq 2",
+                                        "ZqvMt_GetDepartmentUserReq 3"}),
+              Calls("ZqvMt_GetDepartmentUserReq"));
+    EXPECT_EQ(3, StoreDepartments());
+    EXPECT_EQ(5, StoreUsers());
+    _DEPARTMENT* pRoot = Contact()->GetRootDepartment();
+    ASSERT_NE(nullptr, pRoot);
+    EXPECT_EQ(1u, pRoot->tDepartment.dwDepartmentId);
+    EXPECT_EQ(Contact()->GetDataProc(), IMDataProc::Instance());
+    ASSERT_NE(nullptr, Contact()->GetDepartmentById(3));
+    EXPECT_STREQ("R&D", Contact()->GetDepartmentById(3)->tDepartment.achName);
+
+    // Portrait paths: a plain relative path becomes an address, others nothing.
+    const tagTMTWbParse_Zorvik_User_Api* pBob = IMDataProc::Instance()->QueryEmploreeInfo("bob@im.test");
+    ASSERT_NE(nullptr, pBob);
+    std::string bob = pBob->achPortraitUrl;
+    EXPECT_EQ(0u, bob.find("http://")) << bob;
+    EXPECT_EQ(bob.size() - strlen("/p/bob.png"), bob.rfind("/p/bob.png")) << bob;
+    EXPECT_STREQ("", IMDataProc::Instance()->QueryEmploreeInfo("carol@im.test")->achPortraitUrl);
+    EXPECT_STREQ("", IMDataProc::Instance()->QueryEmploreeInfo("dan@im.test")->achPortraitUrl);
+
+    // The organisation's presence is asked once the own domain is known.
+    EXPECT_EQ(1, CountCalls("ZqvMt_IMGetOrganizationStateReq"));
+}
+
+TEST_F(OrgLoadTest, ALaterVersionIsOnlyReportedUntilARefresh)
+{
+    Start(SmallOrg(7));
+    ASSERT_TRUE(Load());
+    ZqvSimOrg_SetVersion(9);
+    ClearSeen();
+    ForgetCalls();
+    Contact()->RefreshArchitecture();
+    ASSERT_TRUE(PumpUntil([&] { return CountSeen(MTC_UI_QUERY_DEPARTMENT_ALL_FIN_IND) > 0; }));
+    Settle();
+    EXPECT_EQ(9u, Contact()->GetDepartmentFileVersion());
+    EXPECT_EQ(3, CountCalls("ZqvMt_GetDepartmentUserReq"));
+    EXPECT_EQ(5, StoreUsers()) << "the refresh started from an empty store";
+}
+
+TEST_F(OrgLoadTest, EmptyAndDuplicateListsAsATable)
+{
+    struct
+    {
+        const char* name;
+        std::string org;
+        int wantUserRequests;
+        bool wantReady;
+        int wantUnavailable;
+    } const cases[] = {
+        {"no people", "{\"version\":3,\"departments\":[{\"id\":1,\"parent\":0}],\"people\":[]}", 0, false, 0},
+        {"no departments", "{\"version\":3,\"departments\":[],\"people\":[" + Person("x@im.test", "X", "1", 1) + "]}", 0,
+         false, 1},
+        {"a department twice", SmallOrg(5, ",{\"id\":2,\"name\":\"Again\",\"parent\":1}"), 3, true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Start(c.org);
+        Contact()->LoadArchFromFileThread();
+        PumpUntil([&] { return CountSeen(MTC_UI_GET_COMPANY_EMPLOYEE_COUNT_ACK) > 0; });
+        Settle();
+        EXPECT_EQ(c.wantUserRequests, CountCalls("ZqvMt_GetDepartmentUserReq"));
+        EXPECT_EQ(c.wantReady ? 1 : 0, Contact()->IsDepPrepareFin());
+        EXPECT_EQ(c.wantUnavailable, CountSeen(MTC_UI_ARCH_UNAVAILABLE_NTF));
+        if (c.wantReady)
+        {
+            EXPECT_STREQ("Sales", Contact()->GetDepartmentById(2)->tDepartment.achName) << "the first one is kept";
+        }
+        LogOut();
+    }
+}
+
+TEST_F(OrgLoadTest, FailedVersionAnswersRetryUntilOneSucceeds)
+{
+    Start(SmallOrg(42));
+    ZqvSimOrg_FailNext("ZqvMt_GetDepartmentVersionReq", 1500);
+    Contact()->LoadArchFromFileThread();
+    ASSERT_TRUE(PumpUntil([&] { return CountSeen(MTC_UI_GET_DEPARTMENT_VER_INFO_NACK) == 1; }));
+    for (int i = 2; i <= 3; ++i)
+    {
+        ZqvSimOrg_FailNext("ZqvMt_GetDepartmentVersionReq", 1500);
+        Tick(CONTACT_TIMER_DEP_VERSION);
+        EXPECT_EQ(i, CountSeen(MTC_UI_GET_DEPARTMENT_VER_INFO_NACK));
+    }
+    EXPECT_EQ(0, Contact()->IsDepPrepareFin());
+    Tick(CONTACT_TIMER_DEP_VERSION);
+    ASSERT_TRUE(PumpUntil([&] { return CountSeen(MTC_UI_QUERY_DEPARTMENT_ALL_FIN_IND) == 1; }));
+    EXPECT_EQ(3, CountSeen(MTC_UI_GET_DEPARTMENT_VER_INFO_NACK));
+    EXPECT_EQ(1, Contact()->IsDepPrepareFin());
+}
+
+TEST_F(OrgLoadTest, AFailedUsersRequestBacksOffAndGivesUp)
+{
+    Start(SmallOrg(42));
+    // One failure: asked again after the pause, and the load completes.
+    ZqvSimOrg_FailNext("ZqvMt_GetDepartmentUserReq", 1500);
+    Contact()->LoadArchFromFileThread();
+    ASSERT_TRUE(PumpUntil([&] { return CountCalls("ZqvMt_GetDepartmentUserReq") == 1; }));
+    Settle();
+    EXPECT_EQ(1, CountCalls("ZqvMt_GetDepartmentUserReq")) << "not asked again at once";
+    Tick(CONTACT_TIMER_DEP_USERS);
+    ASSERT_TRUE(PumpUntil([&] { return CountSeen(MTC_UI_QUERY_DEPARTMENT_ALL_FIN_IND) == 1; }));
+    EXPECT_EQ(5, StoreUsers());
+
+    // Failing every time: given up with 12297 after the cap.
+    ClearSeen();
+    ForgetCalls();
+    ZqvSimOrg_FailNext("ZqvMt_GetDepartmentUserReq", 1500);
+    Contact()->RefreshArchitecture();
+    ASSERT_TRUE(PumpUntil([&] { return CountCalls("ZqvMt_GetDepartmentUserReq") == 1; }));
+    Settle();
+    for (int i = 0; i < CONTACT_ORG_USERS_RETRY_MAX; ++i)
+    {
+        ZqvSimOrg_FailNext("ZqvMt_GetDepartmentUserReq", 1500);
+        Tick(CONTACT_TIMER_DEP_USERS);
+    }
+    EXPECT_EQ(1 + CONTACT_ORG_USERS_RETRY_MAX, CountCalls("ZqvMt_GetDepartmentUserReq"));
+    EXPECT_EQ(1, CountSeen(MTC_UI_ARCH_UNAVAILABLE_NTF));
+    EXPECT_EQ(0, CountSeen(MTC_UI_QUERY_DEPARTMENT_ALL_FIN_IND));
+    Tick(CONTACT_TIMER_DEP_USERS);
+    EXPECT_EQ(1 + CONTACT_ORG_USERS_RETRY_MAX, CountCalls("ZqvMt_GetDepartmentUserReq")) << "nothing left to ask";
+}
+
+TEST_F(OrgLoadTest, AnswersAreRefusedAfterTheImLinkDropped)
+{
+    Start(SmallOrg(42));
+    ZqvSimIm_DropLink();
+    ASSERT_TRUE(PumpUntil([&] { return CountSeen(MTC_UI_IM_DISCONNECT_IND) > 0; }));
+    tagTMTWbParse_Zorvik_User_Api u;
+    memset(&u, 0, sizeof(u));
+    strcpy(u.achJid, "late@im.test");
+    u.dwDepartmentId = 1;
+    ClearSeen();
+    Inject(EV_ZQVMT_DEPARTMENT_USER_ACK, RestHeader(ZQVMT_REST_OK), Counted(std::vector<tagTMTWbParse_Zorvik_User_Api>{u}, 1));
+    Settle();
+    EXPECT_EQ(1, CountSeen(MTC_UI_API_DISCONNECT_NTF));
+    EXPECT_EQ(nullptr, IMDataProc::Instance()->QueryEmploreeInfo("late@im.test"));
+}
+
+TEST_F(OrgLoadTest, ALimitedAccountLoadsNothing)
+{
+    Start(SmallOrg(42));
+    Contact()->GetSelfDetailInfo()->m_bLimited = 1;
+    EXPECT_EQ(1, Contact()->LoadArchFromFileThread());
+    Settle();
+    PumpFor(100);
+    EXPECT_EQ(0, CountCalls("ZqvMt_GetDepartmentVersionReq"));
+    EXPECT_EQ(0, Contact()->IsDepPrepareFin());
+}
+
+TEST_F(OrgLoadTest, TheApiConnectionEndingBeforeTheOrganisationIsReady)
+{
+    const uint32_t events[] = {EV_ZQVMT_PLATFORM_API_DISCONNECT, EV_ZQVMT_PLATFORM_API_EXPIRED,
+                               EV_ZQVMT_PLATFORM_API_HEARTBEAT_LOST};
+    for (uint32_t ev : events)
+    {
+        SCOPED_TRACE(ev);
+        Start(SmallOrg(42));
+        ZqvSimOrg_EndApiLink(ev);
+        ASSERT_TRUE(PumpUntil([&] { return CountSeen(MTC_UI_ARCH_UNAVAILABLE_NTF) > 0; }));
+        EXPECT_EQ(3, SeenOf(MTC_UI_ARCH_UNAVAILABLE_NTF)[0].nKind);
+        EXPECT_EQ(0, Contact()->IsPlatformApiLoginSuc());
+        LogOut();
+    }
+}
+
+TEST_F(OrgLoadTest, LogOutLeavesNothingOfTheOrganisation)
+{
+    Start(SmallOrg(42));
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(5, StoreUsers());
+    LogOut();
+    EXPECT_EQ(0, StoreUsers());
+    EXPECT_EQ(nullptr, Contact()->GetRootDepartment());
+    EXPECT_EQ(0u, Contact()->GetDepartmentFileVersion());
+    EXPECT_EQ(0, Contact()->IsDepPrepareFin());
+}
+
+// ---- accounts ----
+
+TEST_F(OrgLoadTest, UnknownKeysAreAskedOneAtATime)
+{
+    Start(SmallOrg(42));
+    tagTImMemberInfo_Api out;
+    EXPECT_EQ(1, Contact()->GetContactInfo("carol@im.test", &out));
+    EXPECT_EQ(1, Contact()->GetContactInfo("1004", &out));
+    EXPECT_EQ(1, Contact()->GetContactInfo("1004", &out));
+    // Only the first went out; the second waits for its answer.
+    EXPECT_EQ((std::vector<std::string>{"ZqvMt_GetAccountInfoReq carol@im.test"}), Calls("ZqvMt_GetAccountInfoReq"));
+    ZqvSim_WaitIdle(2000);
+    ASSERT_TRUE(PumpUntil([&] { return CountSeen(MTC_UI_GET_ACCOUNT_INFO_ACK_IND) >= 2; }));
+    Settle();
+    EXPECT_EQ((std::vector<std::string>{"ZqvMt_GetAccountInfoReq carol@im.test", "ZqvMt_GetAccountInfoReq 1004"}),
+              Calls("ZqvMt_GetAccountInfoReq"));
+    EXPECT_STREQ("Carol", SeenOf(MTC_UI_GET_ACCOUNT_INFO_ACK_IND)[0].As<TAccountInfo>().achName);
+    EXPECT_EQ(6, Contact()->GetContactInfo("carol@im.test", &out)) << "kept from the answer";
+    EXPECT_STREQ("Carol", out.tAccount.achName);
+    EXPECT_EQ(6, Contact()->GetContactInfo("1004", &out));
+    EXPECT_EQ(2, CountCalls("ZqvMt_GetAccountInfoReq"));
+}
+
+TEST_F(OrgLoadTest, AnUpdateOfTheBriefCarriesThePlatformsOtherValues)
+{
+    Start(SmallOrg(42));
+    TAccountUpdateReq req;
+    memset(&req, 0, sizeof(req));
+    strcpy(req.achKey, "alice@im.test");
+    strcpy(req.achBrief, "new brief");
+    strcpy(req.achName, "should not be sent");
+    req.dwMask = ZQVMT_ACCOUNT_UPDATE_BRIEF;
+    Contact()->UpdateAccountInfo(&req);
+    ASSERT_TRUE(PumpUntil([&] { return CountSeen(MTC_UI_UPDATE_ACCOUNT_INFO_ACK_IND) > 0; }));
+    Settle();
+    ASSERT_EQ(1, CountCalls("ZqvMt_UpdateAccountInfoReq"));
+    char sz[200];
+    const char* const kept[][2] = {{"brief", "new brief"}, {"name", "Alice"}, {"seat", "S1"}, {"ext", "77"},
+                                   {"email", "Alice@mail.test"}};
+    for (const auto& f : kept)
+    {
+        ASSERT_EQ(1, ZqvSimOrg_GetField("alice@im.test", f[0], sz, sizeof(sz))) << f[0];
+        EXPECT_STREQ(f[1], sz) << f[0];
+    }
+    EXPECT_STREQ("new brief", Contact()->GetSelfDetailInfo()->achBrief);
+    EXPECT_EQ(0, CountSeen(MTC_UI_UPDATE_ACCOUNT_INFO_NACK_IND));
+}
+
+TEST_F(OrgLoadTest, SearchesThatFindNothing)
+{
+    Start(SmallOrg(42));
+    TZqvListByStrQuery text;
+    memset(&text, 0, sizeof(text));
+    strcpy(text.achText, "nobody");
+    Contact()->SendListByStrQueryCmd(&text);
+    ASSERT_TRUE(PumpUntil([&] { return CountSeen(MTC_UI_LIST_BY_STR_QUERY_NACK) > 0; }));
+    EXPECT_EQ(0, CountSeen(MTC_UI_LIST_BY_STR_QUERY_ACK));
+
+    TZqvConditionQuery cond;
+    memset(&cond, 0, sizeof(cond));
+    strcpy(reinterpret_cast<char*>(cond.abyCondition), "nobody");
+    Contact()->SendAccountInfoQueryCmd(&cond, 77);
+    ASSERT_TRUE(PumpUntil([&] { return CountSeen(MTC_UI_ACCOUNT_INFO_QUERY_NACK) > 0; }));
+    EXPECT_EQ((std::vector<std::string>{"ZqvMt_ConditionQueryReq 0", "ZqvMt_ConditionQueryReq 1"}),
+              Calls("ZqvMt_ConditionQueryReq")) << "repeated once with the retry word set";
+    EXPECT_EQ(1, CountSeen(MTC_UI_ACCOUNT_INFO_QUERY_NACK));
+
+    // One that finds someone hands back the caller's value.
+    ClearSeen();
+    memset(&cond, 0, sizeof(cond));
+    strcpy(reinterpret_cast<char*>(cond.abyCondition), "1002");
+    Contact()->SendAccountInfoQueryCmd(&cond, 78);
+    ASSERT_TRUE(PumpUntil([&] { return CountSeen(MTC_UI_ACCOUNT_INFO_QUERY_ACK) > 0; }));
+    EXPECT_NE(0, SeenOf(MTC_UI_ACCOUNT_INFO_QUERY_ACK)[0].lParam);
+}
+
+TEST_F(OrgLoadTest, EmployeesAsContactsAndNames)
+{
+    Start(SmallOrg(42));
+    ASSERT_TRUE(Load());
+    tagTMTWbParse_Zorvik_User_Api user;
+    struct
+    {
+        const char* key;
+        int want;
+        const char* jid;
+    } const finds[] = {{"dan@im.test", 1, "dan@im.test"}, {"1003", 1, "carol@im.test"},
+                       {"Bob@mail.test", 1, "bob@im.test"}, {"DAN@im.test", 0, ""}, {"", 0, ""}};
+    for (const auto& f : finds)
+    {
+        EXPECT_EQ(f.want, Contact()->GetEmployeeInfo(f.key, &user)) << f.key;
+        if (f.want)
+        {
+            EXPECT_STREQ(f.jid, user.achJid) << f.key;
+        }
+    }
+    tagTImMemberInfo_Api rec;
+    EXPECT_EQ(5, Contact()->GetContactInfo("carol@im.test", &rec));
+    EXPECT_STREQ("carol@im.test", rec.achJid);
+    EXPECT_STREQ("Carol", rec.achRemarkName);
+    EXPECT_EQ(3u, rec.tAccount.atDept[0].dwDeptId);
+    EXPECT_STREQ("R&D", rec.tAccount.atDept[0].achDeptName);
+    EXPECT_EQ(1u, rec.dwContactType);
+    EXPECT_EQ(256, rec.wValue);
+    EXPECT_EQ(0, CountCalls("ZqvMt_GetAccountInfoReq")) << "found without asking";
+
+    ASSERT_EQ(1, Contact()->GetEmployeeInfo("bob@im.test", &user));
+    EXPECT_TRUE(Contact()->GetEmployeeShowName(CUIString(L"bob@im.test")) == CUIString(L"Bob"));
+    EXPECT_TRUE(Contact()->GetEmployeeShowName(CUIString(L"who@im.test")) == CUIString(L"who@im.test"));
+    memset(user.achName, 0, sizeof(user.achName));
+    EXPECT_TRUE(Contact()->GetUserShowName(&user) == CUIString(L"Bob@mail.test"));
+    memset(user.achentMail, 0, sizeof(user.achentMail));
+    memset(user.achE164, 0, sizeof(user.achE164));
+    EXPECT_TRUE(Contact()->GetUserShowName(&user) == CUIString(L"bob"));
+    EXPECT_TRUE(Contact()->GetUserShowId(&user).IsEmpty());
+}
+
+// ---- the cache file ----
+
+class OrgFileTest : public OrgLoadTest
+{
+public:
+    std::wstring ArchFile() { return UserFolder() + L"archtecture.data"; }
+    std::wstring ConfigIni() { return UserFolder() + L"config.ini"; }
+    void RecordDigest()
+    {
+        CProfileIni::SetText(ConfigIni().c_str(), L"ArchDataMD5", L"MD5", MD5File(ArchFile().c_str()));
+    }
+
+protected:
+    // A first login downloads and saves; the caller then changes the file.
+    void DownloadOnce(unsigned long long version)
+    {
+        Start(SmallOrg(version));
+        ASSERT_TRUE(Load());
+        ASSERT_TRUE(FileExists(ArchFile()));
+        LogOut();
+    }
+};
+
+TEST_F(OrgFileTest, ASecondLoginReadsTheFileAndRequestsNoDepartment)
+{
+    DownloadOnce(7);
+    std::vector<unsigned char> saved = ReadFileBytes(ArchFile());
+    ASSERT_GE(saved.size(), 48u);
+    EXPECT_EQ(0, memcmp(saved.data(), "Archtecture Version5.0.0\0", 25));
+    uint32_t total = 0, deps = 0;
+    memcpy(&total, saved.data() + 40, 4);
+    memcpy(&deps, saved.data() + 44, 4);
+    EXPECT_EQ(5u, total);
+    EXPECT_EQ(3u, deps);
+
+    ZqvSimOrg_SetVersion(9);
+    Start(SmallOrg(9));
+    ASSERT_TRUE(Load());
+    ASSERT_TRUE(PumpUntil([&] { return CountSeen(MTC_UI_GET_DEPARTMENT_VER_INFO_ACK) > 0; }));
+    Settle();
+    EXPECT_EQ(0, CountCalls("ZqvMt_GetDepartmentCompanyReq"));
+    EXPECT_EQ(0, CountCalls("ZqvMt_GetDepartmentUserReq"));
+    EXPECT_EQ(7u, Contact()->GetDepartmentFileVersion());
+    EXPECT_EQ(9u, SeenOf(MTC_UI_GET_DEPARTMENT_VER_INFO_ACK).back().wParam) << "the platform's version is reported";
+    EXPECT_EQ(5, StoreUsers());
+    ASSERT_NE(nullptr, Contact()->GetRootDepartment());
+    EXPECT_EQ(5u, SeenOf(MTC_UI_GET_COMPANY_EMPLOYEE_COUNT_ACK).at(0).wParam) << "the file's user total";
+    // Fewer than 90 users: one stage-5 notice per department that has users.
+    int nFileNotices = 0;
+    for (const TSeenMsg& m : SeenOf(MTC_UI_ARCH_LOAD_PROGRESS_NTF))
+        nFileNotices += m.lParam == ARCH_PROGRESS_FILE_USERS ? 1 : 0;
+    EXPECT_EQ(2, nFileNotices);
+}
+
+TEST_F(OrgFileTest, ABadFileIsDeletedAndTheOrganisationDownloaded)
+{
+    struct
+    {
+        const char* name;
+        std::function<void(OrgFileTest*)> spoil;
+    } const cases[] = {
+        {"last record cut",
+         [](OrgFileTest* t) {
+             std::vector<unsigned char> b = ReadFileBytes(t->ArchFile());
+             b.resize(b.size() - 100);
+             WriteFileBytes(t->ArchFile(), b);
+             t->RecordDigest();
+         }},
+        {"no digest", [](OrgFileTest* t) { CProfileIni::DeleteKey(t->ConfigIni().c_str(), L"ArchDataMD5", L"MD5"); }},
+        {"other version text",
+         [](OrgFileTest* t) {
+             std::vector<unsigned char> b = ReadFileBytes(t->ArchFile());
+             b[12] = 'v';
+             WriteFileBytes(t->ArchFile(), b);
+             t->RecordDigest();
+         }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        DownloadOnce(42);
+        c.spoil(this);
+        Start(SmallOrg(42));
+        ASSERT_TRUE(Load());
+        EXPECT_EQ(1, CountCalls("ZqvMt_GetDepartmentCompanyReq")) << "downloaded again";
+        EXPECT_EQ(5, StoreUsers()) << "nothing of the bad file is left";
+        EXPECT_TRUE(FileExists(ArchFile())) << "saved afresh";
+        LogOut();
+    }
+}
