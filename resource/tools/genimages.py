@@ -880,6 +880,38 @@ def check_progress(fore):
     return c
 
 
+# ---- conference resource gauge and presence strip --------------------------------
+# The gauge paints its pie between the back disc and the two ring pictures, so
+# both rings leave the band from radius 24 to 44 (of 100) clear.
+def gauge_back():
+    c = Canvas(100, 100)
+    draw(c, circle(50, 50, 49), LIGHT)
+    return c
+
+
+def gauge_mid():
+    c = Canvas(44, 44)
+    draw(c, circle(22, 22, 21.5), WHITE)
+    draw(c, ring(22, 22, 21.5, 20.5), GREY)
+    return c
+
+
+def gauge_fore():
+    c = Canvas(100, 100)
+    draw(c, ring(50, 50, 49.5, 46), (255, 255, 255, 255))
+    draw(c, ring(50, 50, 46.5, 45.5), GREY)
+    return c
+
+
+def state_strip():
+    """Five 8 x 8 presence dots: on-line, away, in a conference, do not disturb, off-line."""
+    c = Canvas(40, 8)
+    colours = [(46, 180, 70, 255), (245, 180, 0, 255), (0, 150, 220, 255), RED, GREY]
+    for i, colour in enumerate(colours):
+        draw(c, circle(i * 8 + 4, 4, 3.5), colour)
+    return c
+
+
 PICTURES.update({
     "IDB_BTN_BACK_YEAR": lambda: cal_arrow(False, True),
     "IDB_BTN_BACK_MONTH": lambda: cal_arrow(False, False),
@@ -893,6 +925,10 @@ PICTURES.update({
     "IDB_CK_PROGRESS_BK": lambda: check_progress(False),
     "IDB_CK_PROGRESS_FORE": lambda: check_progress(True),
     "IDB_PUBLIC_BTN_OK": lambda: push_button(99, 32, True),
+    "IDB_BK_CONF_RES_POOL_CYCLE_BACK": gauge_back,
+    "IDB_BK_CONF_RES_POOL_CYCLE_MID": gauge_mid,
+    "IDB_BK_CONF_RES_POOL_CYCLE_FORE": gauge_fore,
+    "IDB_STATE_ICON": state_strip,
 })
 
 

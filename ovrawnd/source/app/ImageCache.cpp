@@ -9,6 +9,8 @@ using LumoraCore::CLumoraImage;
 namespace {
 
 CImageCache* g_pImageCache = nullptr;
+HMODULE g_hPictureModule = nullptr;
+CImageCache::TLoadPicture g_pfnLoadPicture = nullptr;
 
 // Resource numbers in the order of the cache's pictures.
 constexpr UINT kPictureIds[CImageCache::PICTURE_COUNT] = {
@@ -21,15 +23,34 @@ constexpr UINT kPictureIds[CImageCache::PICTURE_COUNT] = {
     1228, 1912,                    // head picture backgrounds
     1715, 1716, 1723, 1724,        // view and poll item masks
 };
+static_assert(CImageCache::PICTURE_COUNT == 35, "35 pictures");
 static_assert(kPictureIds[CImageCache::STATE_ICON_FIRST] == 1668, "state icons start with online");
+static_assert(kPictureIds[CImageCache::CONTACT_INFO_FIRST] == 2046, "rows start with the satellite icon");
+static_assert(kPictureIds[CImageCache::CONTACT_ICON_BK] == 1228, "backgrounds follow the state icons");
+
+// The order of loading: group, title and selection icons with the head
+// picture backgrounds and masks, then the information rows, then the state
+// icons with "away" after the meeting and do-not-disturb ones.
+constexpr int kLoadOrder[CImageCache::PICTURE_COUNT] = {
+    0, 1, 2, 9, 10, 11, 3, 4, 5, 6, 7, 8, 29, 30, 31, 32, 33, 34,
+    12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+    24, 26, 27, 25, 28,
+};
 
 }  // namespace
 
 CImageCache* CImageCache::Instance()
 {
     if (!g_pImageCache)
-        g_pImageCache = new CImageCache(GetResourceModule());
+        g_pImageCache = new CImageCache(g_hPictureModule ? g_hPictureModule : GetResourceModule(),
+                                        g_pfnLoadPicture ? g_pfnLoadPicture : &CImageUtility::LoadCImage);
     return g_pImageCache;
+}
+
+void CImageCache::SetPictureSource(HMODULE hModule, TLoadPicture pfnLoad)
+{
+    g_hPictureModule = hModule;
+    g_pfnLoadPicture = pfnLoad;
 }
 
 bool CImageCache::HasInstance() { return g_pImageCache != nullptr; }
@@ -40,10 +61,14 @@ void CImageCache::DestroyInstance()
     g_pImageCache = nullptr;
 }
 
-CImageCache::CImageCache(HMODULE hResource)
+CImageCache::CImageCache(HMODULE hResource, TLoadPicture pfnLoad)
 {
-    for (int i = 0; i < PICTURE_COUNT; ++i)
-        m_pictures[i] = hResource ? CImageUtility::LoadCImage(kPictureIds[i], L"PNG", hResource) : nullptr;
+    for (CLumoraImage*& pPicture : m_pictures)
+        pPicture = nullptr;
+    if (!hResource)
+        return;
+    for (int nIndex : kLoadOrder)
+        m_pictures[nIndex] = pfnLoad(kPictureIds[nIndex], L"PNG", hResource);
 }
 
 CImageCache::~CImageCache()
@@ -63,6 +88,11 @@ UINT CImageCache::ResourceId(int nIndex)
 CLumoraImage* CImageCache::GetPicture(int nIndex) const
 {
     return (nIndex >= 0 && nIndex < PICTURE_COUNT) ? m_pictures[nIndex] : nullptr;
+}
+
+CLumoraImage* CImageCache::GetContactInfoIcon(int nRow) const
+{
+    return (nRow >= 0 && nRow < INFO_ROW_COUNT) ? m_pictures[CONTACT_INFO_FIRST + nRow] : nullptr;
 }
 
 CLumoraImage* CImageCache::GetStateIcon(unsigned int nState) const

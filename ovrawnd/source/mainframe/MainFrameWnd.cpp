@@ -11,6 +11,7 @@
 #include "VerAdeLog.h"
 #include "app/OvrawndApp.h"
 #include "app/Watcher.h"
+#include "controls/ControlFactory.h"
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainLogic.h"
 #include "selfcheck/NetTestDlg.h"
@@ -44,6 +45,13 @@ CMainFrameWnd::~CMainFrameWnd()
 }
 
 LPCWSTR CMainFrameWnd::GetWindowClassName() const { return L"CMainFrameWnd"; }
+
+LumoraCore::CControlUI* CMainFrameWnd::CreateControl(LPCWSTR pstrClass)
+{
+    if (LumoraCore::CControlUI* pControl = CreateOvrawndControl(pstrClass))
+        return pControl;
+    return CAppWindow::CreateControl(pstrClass);
+}
 
 void CMainFrameWnd::Init()
 {

@@ -12,6 +12,8 @@ public:
 
     LUMORA_DECLARE_MESSAGE_MAP()
 
+    LumoraCore::CControlUI* CreateControl(LPCWSTR pstrClass) override;
+
 protected:
     LPCWSTR GetWindowClassName() const override;
     void Init() override;
