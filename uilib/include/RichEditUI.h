@@ -5,6 +5,7 @@
 #include <ole2.h>
 #include <richedit.h>
 #include <richole.h>
+#include <functional>
 #include <vector>
 
 class ITextServices;
@@ -200,6 +201,8 @@ protected:
     static void ReleaseObjects(std::vector<ObjectInfo>& objs);
     CStdString ReadText(LONG cpMin, LONG cpMax) const;
     CStdString BuildPureText(LONG cpMin, LONG cpMax);
+    // The text with CR LF line breaks; each object is written by mark.
+    CStdString WalkContent(LONG cpMin, LONG cpMax, const std::function<void(const ObjectInfo&, CStdString&)>& mark);
     int InsertOleObject(const CLSID& clsid, long lUserValue, LPCWSTR pstrStep,
                         HRESULT (*configure)(IUnknown* pObject, IOleClientSite* pSite, void* pContext),
                         void* pContext);

@@ -58,42 +58,35 @@ HRESULT ConfigurePicture(IUnknown* pObject, IOleClientSite* pSite, void* pContex
     return hr;
 }
 
-HRESULT ConfigureLink(IUnknown* pObject, IOleClientSite* pSite, void* pContext) {
+// Links and mentions differ only in their interface and the call that sets their texts.
+template <class T>
+HRESULT ConfigureText(IUnknown* pObject, IOleClientSite* pSite, void* pContext, const IID& iid,
+                      HRESULT (STDMETHODCALLTYPE T::*setInfo)(BSTR, BSTR, long), LPCWSTR step) {
     TextArgs* a = static_cast<TextArgs*>(pContext);
-    Ilinkole* p = NULL;
-    HRESULT hr = pObject->QueryInterface(Picembed::IID_Ilinkole, reinterpret_cast<void**>(&p));
-    if (FAILED(hr)) return LogStep(L"QueryInterface(Ilinkole)", hr), hr;
+    T* p = NULL;
+    HRESULT hr = pObject->QueryInterface(iid, reinterpret_cast<void**>(&p));
+    if (FAILED(hr)) return LogStep(step, hr), hr;
     p->SetTextHost(static_cast<ITextHost*>(a->host));
     hr = p->SetRichEditSite(pSite);
     if (SUCCEEDED(hr)) {
         BSTR text = ::SysAllocString(a->text), id = ::SysAllocString(a->id);
-        hr = p->SetLinkInfo(text, id, a->flag);
+        hr = (p->*setInfo)(text, id, a->flag);
         ::SysFreeString(text);
         ::SysFreeString(id);
         if (SUCCEEDED(hr)) hr = p->SetRect(a->size.cx, a->size.cy);
     }
-    if (FAILED(hr)) LogStep(L"Ilinkole", hr);
+    if (FAILED(hr)) LogStep(step, hr);
     p->Release();
     return hr;
 }
 
+HRESULT ConfigureLink(IUnknown* pObject, IOleClientSite* pSite, void* pContext) {
+    return ConfigureText<Ilinkole>(pObject, pSite, pContext, Picembed::IID_Ilinkole, &Ilinkole::SetLinkInfo, L"Ilinkole");
+}
+
 HRESULT ConfigureMention(IUnknown* pObject, IOleClientSite* pSite, void* pContext) {
-    TextArgs* a = static_cast<TextArgs*>(pContext);
-    Iatcontact* p = NULL;
-    HRESULT hr = pObject->QueryInterface(Picembed::IID_Iatcontact, reinterpret_cast<void**>(&p));
-    if (FAILED(hr)) return LogStep(L"QueryInterface(Iatcontact)", hr), hr;
-    p->SetTextHost(static_cast<ITextHost*>(a->host));
-    hr = p->SetRichEditSite(pSite);
-    if (SUCCEEDED(hr)) {
-        BSTR text = ::SysAllocString(a->text), id = ::SysAllocString(a->id);
-        hr = p->SetContactInfo(text, id, a->flag);
-        ::SysFreeString(text);
-        ::SysFreeString(id);
-        if (SUCCEEDED(hr)) hr = p->SetRect(a->size.cx, a->size.cy);
-    }
-    if (FAILED(hr)) LogStep(L"Iatcontact", hr);
-    p->Release();
-    return hr;
+    return ConfigureText<Iatcontact>(pObject, pSite, pContext, Picembed::IID_Iatcontact, &Iatcontact::SetContactInfo,
+                                     L"Iatcontact");
 }
 
 CStdString BstrText(BSTR b) {
@@ -239,84 +232,8 @@ void CRichEditUI::ReleaseObjects(std::vector<ObjectInfo>& objs) {
     objs.clear();
 }
 
-CStdString CRichEditUI::GetContent() {
-    std::vector<ObjectInfo> objs = ListObjects();
-    LONG len = GetTextLength(GTL_DEFAULT);
-    CStdString sText = ReadText(0, len), sOut;
-    size_t next = 0;
-    for (int i = 0; i < sText.GetLength(); ++i) {
-        while (next < objs.size() && objs[next].cp < i) ++next;
-        if (next < objs.size() && objs[next].cp == i) {
-            ObjectInfo& o = objs[next++];
-            CStdString sMark;
-            if (IsEqualCLSID(o.clsid, Picembed::CLSID_GifAnimator)) {
-                IGifAnimator* p = QueryObject<IGifAnimator>(o.pOle, Picembed::IID_IGifAnimator);
-                BSTR b = NULL;
-                if (p) p->GetFilePath(&b);
-                sMark.Format(L"<\\%s,%d>", BstrText(b).GetData(), static_cast<int>(o.dwUser));
-                if (p) p->Release();
-            } else if (IsEqualCLSID(o.clsid, Picembed::CLSID_atcontact)) {
-                Iatcontact* p = QueryObject<Iatcontact>(o.pOle, Picembed::IID_Iatcontact);
-                BSTR b = NULL;
-                if (p) p->GetId(&b);
-                sMark.Format(L"<\\$$%s,%d>", BstrText(b).GetData(), static_cast<int>(o.dwUser));
-                if (p) p->Release();
-            } else {
-                sMark.Format(L"<\\%d>", static_cast<int>(o.dwUser));
-            }
-            sOut += sMark;
-            continue;
-        }
-        WCHAR ch = sText[i];
-        if (ch == L'\r') {
-            sOut += L"\r\n";
-            if (i + 1 < sText.GetLength() && sText[i + 1] == L'\n') ++i;
-        } else if (ch != 0xFFFC) {
-            sOut += ch;
-        }
-    }
-    ReleaseObjects(objs);
-    return sOut;
-}
-
-CStdString CRichEditUI::GetContentText(CStdValArray& aPicUserValues) {
-    std::vector<ObjectInfo> objs = ListObjects();
-    CStdString sText = ReadText(0, GetTextLength(GTL_DEFAULT)), sOut;
-    size_t next = 0;
-    for (int i = 0; i < sText.GetLength(); ++i) {
-        while (next < objs.size() && objs[next].cp < i) ++next;
-        if (next < objs.size() && objs[next].cp == i) {
-            ObjectInfo& o = objs[next++];
-            CStdString sMark;
-            if (IsEqualCLSID(o.clsid, Picembed::CLSID_atcontact)) {
-                Iatcontact* p = QueryObject<Iatcontact>(o.pOle, Picembed::IID_Iatcontact);
-                BSTR b = NULL;
-                if (p) p->GetId(&b);
-                sMark.Format(L"<\\%s>", BstrText(b).GetData());
-                if (p) p->Release();
-            } else {
-                sMark.Format(L"<\\%d>", static_cast<int>(o.dwUser));
-                if (IsEqualCLSID(o.clsid, Picembed::CLSID_GifAnimator)) {
-                    int32_t v = static_cast<int32_t>(o.dwUser);
-                    aPicUserValues.Add(&v);
-                }
-            }
-            sOut += sMark;
-            continue;
-        }
-        WCHAR ch = sText[i];
-        if (ch == L'\r') {
-            sOut += L"\r\n";
-            if (i + 1 < sText.GetLength() && sText[i + 1] == L'\n') ++i;
-        } else if (ch != 0xFFFC) {
-            sOut += ch;
-        }
-    }
-    ReleaseObjects(objs);
-    return sOut;
-}
-
-CStdString CRichEditUI::BuildPureText(LONG cpMin, LONG cpMax) {
+CStdString CRichEditUI::WalkContent(LONG cpMin, LONG cpMax,
+                                    const std::function<void(const ObjectInfo&, CStdString&)>& mark) {
     std::vector<ObjectInfo> objs = ListObjects();
     CStdString sText = ReadText(cpMin, cpMax), sOut;
     size_t next = 0;
@@ -324,14 +241,7 @@ CStdString CRichEditUI::BuildPureText(LONG cpMin, LONG cpMax) {
         LONG cp = cpMin + i;
         while (next < objs.size() && objs[next].cp < cp) ++next;
         if (next < objs.size() && objs[next].cp == cp) {
-            ObjectInfo& o = objs[next++];
-            if (IsEqualCLSID(o.clsid, Picembed::CLSID_atcontact)) {
-                Iatcontact* p = QueryObject<Iatcontact>(o.pOle, Picembed::IID_Iatcontact);
-                BSTR b = NULL;
-                if (p) p->GetName(&b);
-                sOut += BstrText(b);
-                if (p) p->Release();
-            }
+            mark(objs[next++], sOut);
             continue;
         }
         WCHAR ch = sText[i];
@@ -344,6 +254,59 @@ CStdString CRichEditUI::BuildPureText(LONG cpMin, LONG cpMax) {
     }
     ReleaseObjects(objs);
     return sOut;
+}
+
+CStdString CRichEditUI::GetContent() {
+    return WalkContent(0, GetTextLength(GTL_DEFAULT), [](const ObjectInfo& o, CStdString& sOut) {
+        CStdString sMark;
+        if (IsEqualCLSID(o.clsid, Picembed::CLSID_GifAnimator)) {
+            IGifAnimator* p = QueryObject<IGifAnimator>(o.pOle, Picembed::IID_IGifAnimator);
+            BSTR b = NULL;
+            if (p) p->GetFilePath(&b);
+            sMark.Format(L"<\\%s,%d>", BstrText(b).GetData(), static_cast<int>(o.dwUser));
+            if (p) p->Release();
+        } else if (IsEqualCLSID(o.clsid, Picembed::CLSID_atcontact)) {
+            Iatcontact* p = QueryObject<Iatcontact>(o.pOle, Picembed::IID_Iatcontact);
+            BSTR b = NULL;
+            if (p) p->GetId(&b);
+            sMark.Format(L"<\\$$%s,%d>", BstrText(b).GetData(), static_cast<int>(o.dwUser));
+            if (p) p->Release();
+        } else {
+            sMark.Format(L"<\\%d>", static_cast<int>(o.dwUser));
+        }
+        sOut += sMark;
+    });
+}
+
+CStdString CRichEditUI::GetContentText(CStdValArray& aPicUserValues) {
+    return WalkContent(0, GetTextLength(GTL_DEFAULT), [&aPicUserValues](const ObjectInfo& o, CStdString& sOut) {
+        CStdString sMark;
+        if (IsEqualCLSID(o.clsid, Picembed::CLSID_atcontact)) {
+            Iatcontact* p = QueryObject<Iatcontact>(o.pOle, Picembed::IID_Iatcontact);
+            BSTR b = NULL;
+            if (p) p->GetId(&b);
+            sMark.Format(L"<\\%s>", BstrText(b).GetData());
+            if (p) p->Release();
+        } else {
+            sMark.Format(L"<\\%d>", static_cast<int>(o.dwUser));
+            if (IsEqualCLSID(o.clsid, Picembed::CLSID_GifAnimator)) {
+                int32_t v = static_cast<int32_t>(o.dwUser);
+                aPicUserValues.Add(&v);
+            }
+        }
+        sOut += sMark;
+    });
+}
+
+CStdString CRichEditUI::BuildPureText(LONG cpMin, LONG cpMax) {
+    return WalkContent(cpMin, cpMax, [](const ObjectInfo& o, CStdString& sOut) {
+        if (!IsEqualCLSID(o.clsid, Picembed::CLSID_atcontact)) return;
+        Iatcontact* p = QueryObject<Iatcontact>(o.pOle, Picembed::IID_Iatcontact);
+        BSTR b = NULL;
+        if (p) p->GetName(&b);
+        sOut += BstrText(b);
+        if (p) p->Release();
+    });
 }
 
 CStdString CRichEditUI::GetPureText() { return BuildPureText(0, GetTextLength(GTL_DEFAULT)); }

@@ -16,9 +16,11 @@ LPVOID CVodSliderUI::GetInterface(LPCWSTR pstrName) {
 }
 
 void CVodSliderUI::DoEvent(TEventUI& event) {
-    if ((event.Type == EVT_MOUSEENTER || event.Type == EVT_MOUSELEAVE) && IsEnabled() && IsMouseEnabled() &&
-        m_pManager)
-        m_pManager->SendNotify(this, event.Type == EVT_MOUSEENTER ? L"mouseenter" : L"mouseleave");
+    if (event.Type == EVT_MOUSEENTER || event.Type == EVT_MOUSELEAVE) {
+        // Only here: the label below the slider would announce a disabled slider too.
+        if (!IsEnabled() || !IsMouseEnabled()) return;
+        if (m_pManager) m_pManager->SendNotify(this, event.Type == EVT_MOUSEENTER ? L"mouseenter" : L"mouseleave");
+    }
     CSliderUI::DoEvent(event);
 }
 

@@ -32,6 +32,12 @@ public:
     bool IsCheckTimerRunning() const { return m_bCheckTimer != 0; }
 };
 
+// A window of the class the library's menus and calendar use.
+class StandInMenu : public CWindowWnd {
+protected:
+    LPCWSTR GetWindowClassName() const override { return L"CMenuWnd"; }
+};
+
 class SideHide : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -108,12 +114,9 @@ TEST_F(SideHide, HidesOnceTheMouseLeavesButNotWhileAMenuIsOpen) {
     EXPECT_TRUE(wnd.IsCheckTimerRunning());
 
     // A menu of the window is open: the window stays.
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = ::DefWindowProcW;
-    wc.hInstance = ::GetModuleHandleW(NULL);
-    wc.lpszClassName = L"CMenuWnd";
-    ::RegisterClassW(&wc);
-    HWND menu = ::CreateWindowExW(0, L"CMenuWnd", L"", WS_POPUP, 0, 0, 10, 10, NULL, NULL, wc.hInstance, NULL);
+    StandInMenu standIn;
+    HWND menu = standIn.Create(NULL, L"", WS_POPUP, 0, 0, 0, 10, 10);
+    ASSERT_NE(menu, nullptr);
     ::SetCursorPos(W / 2, H / 2);
     wnd.Tick();
     EXPECT_FALSE(wnd.IsHide());
