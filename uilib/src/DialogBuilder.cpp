@@ -22,6 +22,8 @@
 #include "ListTextElementUI.h"
 #include "ListContainerElementUI.h"
 #include "EditUI.h"
+#include "RichEditUI.h"
+#include "VodSliderUI.h"
 #include "MenuUI.h"
 #include "MenuElementUI.h"
 #include "ComboUI.h"
@@ -272,6 +274,8 @@ CControlUI* CDialogBuilder::CreateControlByName(LPCWSTR pstrClass) {
     if (wcscmp(pstrClass, L"ListTextElement") == 0) return new CListTextElementUI;
     if (wcscmp(pstrClass, L"ListContainerElement") == 0) return new CListContainerElementUI;
     if (wcscmp(pstrClass, L"Edit") == 0) return new CEditUI;
+    if (wcscmp(pstrClass, L"RichEdit") == 0) return new CRichEditUI;
+    if (wcscmp(pstrClass, L"VodSlider") == 0) return new CVodSliderUI;
     if (wcscmp(pstrClass, L"Menu") == 0) return new CMenuUI;
     if (wcscmp(pstrClass, L"MenuElement") == 0) return new CMenuElementUI;
     if (wcscmp(pstrClass, L"Combo") == 0) return new CComboUI;

@@ -1,0 +1,25 @@
+// Class ids of the rich-edit object server and the ids its registration uses.
+#pragma once
+#include <windows.h>
+#include <ole2.h>
+
+namespace Picembed {
+
+// {421ECD69-1D5F-4DA2-A493-26C11A84845D}
+inline const GUID LIBID_PicembedLib = {0x421ecd69, 0x1d5f, 0x4da2, {0xa4, 0x93, 0x26, 0xc1, 0x1a, 0x84, 0x84, 0x5d}};
+// {9D62ED61-AF8B-431E-BCC1-BFA4FD7411EC}
+inline const IID DIID__IGifAnimatorEvents = {0x9d62ed61, 0xaf8b, 0x431e, {0xbc, 0xc1, 0xbf, 0xa4, 0xfd, 0x74, 0x11, 0xec}};
+// {74C5BA12-1684-4C3D-B4D9-5C1A444D49E9}
+inline const CLSID CLSID_GifAnimator = {0x74c5ba12, 0x1684, 0x4c3d, {0xb4, 0xd9, 0x5c, 0x1a, 0x44, 0x4d, 0x49, 0xe9}};
+// {337F247F-D25D-42CD-BEE8-4B40AAB6E1B6}
+inline const CLSID CLSID_linkole = {0x337f247f, 0xd25d, 0x42cd, {0xbe, 0xe8, 0x4b, 0x40, 0xaa, 0xb6, 0xe1, 0xb6}};
+// {CB7846E2-DF72-4608-AA9C-57732BA7A958}
+inline const CLSID CLSID_atcontact = {0xcb7846e2, 0xdf72, 0x4608, {0xaa, 0x9c, 0x57, 0x73, 0x2b, 0xa7, 0xa9, 0x58}};
+// {47D7BB3F-B42A-4F55-9838-4A95F88DE4EB}
+inline const GUID APPID_picembed = {0x47d7bb3f, 0xb42a, 0x4f55, {0x98, 0x38, 0x4a, 0x95, 0xf8, 0x8d, 0xe4, 0xeb}};
+
+// OLEMISC of every class: recompose on resize, cannot link inside, inside-out,
+// activate when visible, set client site first.
+enum { PICEMBED_OLEMISC = 0x20191 };
+
+}  // namespace Picembed

@@ -1,0 +1,271 @@
+#include "EmbedObject.h"
+#include <richedit.h>
+#include <textserv.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+
+namespace Picembed {
+
+namespace {
+
+int ScreenDpi(int index) {
+    HDC dc = ::GetDC(NULL);
+    int dpi = dc ? ::GetDeviceCaps(dc, index) : 96;
+    if (dc) ::ReleaseDC(NULL, dc);
+    return dpi > 0 ? dpi : 96;
+}
+
+bool WantsContent(DWORD aspect) { return aspect == DVASPECT_CONTENT; }
+
+}  // namespace
+
+CEmbedObject::CEmbedObject(const CLSID& clsid) : m_clsid(clsid) { ModuleLock(); }
+
+CEmbedObject::~CEmbedObject() {
+    SetSite(nullptr, S_OK);
+    if (m_pViewSink) m_pViewSink->Release();
+    if (m_pOleAdvise) m_pOleAdvise->Release();
+    ModuleUnlock();
+}
+
+HRESULT CEmbedObject::QueryOle(REFIID riid, void** ppv) {
+    IUnknown* p = nullptr;
+    if (IsEqualIID(riid, IID_IOleObject)) p = static_cast<IOleObject*>(this);
+    else if (IsEqualIID(riid, IID_IViewObject) || IsEqualIID(riid, IID_IViewObject2))
+        p = static_cast<IViewObject2*>(this);
+    else if (IsEqualIID(riid, IID_IDataObject)) p = static_cast<IDataObject*>(this);
+    else if (IsEqualIID(riid, IID_IRunnableObject)) p = static_cast<IRunnableObject*>(this);
+    if (!p) return E_NOINTERFACE;
+    p->AddRef();
+    *ppv = p;
+    return S_OK;
+}
+
+HRESULT CEmbedObject::SetClientSite(IOleClientSite* pClientSite) {
+    if (pClientSite) pClientSite->AddRef();
+    if (m_pSite) m_pSite->Release();
+    m_pSite = pClientSite;
+    return S_OK;
+}
+
+HRESULT CEmbedObject::GetClientSite(IOleClientSite** ppClientSite) {
+    if (!ppClientSite) return E_POINTER;
+    *ppClientSite = m_pSite;
+    if (m_pSite) m_pSite->AddRef();
+    return S_OK;
+}
+
+HRESULT CEmbedObject::SetSite(IOleClientSite* pSite, HRESULT nullResult) {
+    SetClientSite(pSite);
+    if (m_pInPlaceSite) {
+        m_pInPlaceSite->Release();
+        m_pInPlaceSite = nullptr;
+    }
+    if (!m_pSite) return nullResult;
+    return m_pSite->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&m_pInPlaceSite));
+}
+
+HRESULT CEmbedObject::Close(DWORD) {
+    if (m_pOleAdvise) m_pOleAdvise->SendOnClose();
+    return S_OK;
+}
+
+HRESULT CEmbedObject::GetUserClassID(CLSID* pClsid) {
+    if (!pClsid) return E_POINTER;
+    *pClsid = m_clsid;
+    return S_OK;
+}
+
+HRESULT CEmbedObject::SetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
+    if (!WantsContent(dwDrawAspect)) return DV_E_DVASPECT;
+    if (!psizel) return E_POINTER;
+    m_extent = *psizel;
+    return S_OK;
+}
+
+HRESULT CEmbedObject::GetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
+    if (!WantsContent(dwDrawAspect)) return DV_E_DVASPECT;
+    if (!psizel) return E_POINTER;
+    *psizel = m_extent;
+    return S_OK;
+}
+
+HRESULT CEmbedObject::GetExtent(DWORD dwDrawAspect, LONG, DVTARGETDEVICE*, LPSIZEL lpsizel) {
+    return GetExtent(dwDrawAspect, lpsizel);
+}
+
+HRESULT CEmbedObject::Advise(IAdviseSink* pAdvSink, DWORD* pdwConnection) {
+    if (!m_pOleAdvise) {
+        HRESULT hr = ::CreateOleAdviseHolder(&m_pOleAdvise);
+        if (FAILED(hr)) return hr;
+    }
+    return m_pOleAdvise->Advise(pAdvSink, pdwConnection);
+}
+
+HRESULT CEmbedObject::Unadvise(DWORD dwConnection) {
+    return m_pOleAdvise ? m_pOleAdvise->Unadvise(dwConnection) : OLE_E_NOCONNECTION;
+}
+
+HRESULT CEmbedObject::EnumAdvise(IEnumSTATDATA** ppenumAdvise) {
+    if (!ppenumAdvise) return E_POINTER;
+    *ppenumAdvise = nullptr;
+    return m_pOleAdvise ? m_pOleAdvise->EnumAdvise(ppenumAdvise) : S_OK;
+}
+
+HRESULT CEmbedObject::GetMiscStatus(DWORD, DWORD* pdwStatus) {
+    if (!pdwStatus) return E_POINTER;
+    *pdwStatus = 0x20191;
+    return S_OK;
+}
+
+HRESULT CEmbedObject::Draw(DWORD dwDrawAspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC hdcDraw, LPCRECTL lprcBounds,
+                           LPCRECTL, BOOL(STDMETHODCALLTYPE*)(ULONG_PTR), ULONG_PTR) {
+    if (!WantsContent(dwDrawAspect)) return DV_E_DVASPECT;
+    if (!hdcDraw || !lprcBounds) return E_INVALIDARG;
+    RECT rc = {lprcBounds->left, lprcBounds->top, lprcBounds->right, lprcBounds->bottom};
+    int saved = ::SaveDC(hdcDraw);
+    DrawContent(hdcDraw, rc);
+    ::RestoreDC(hdcDraw, saved);
+    return S_OK;
+}
+
+HRESULT CEmbedObject::SetAdvise(DWORD, DWORD, IAdviseSink* pAdvSink) {
+    if (pAdvSink) pAdvSink->AddRef();
+    if (m_pViewSink) m_pViewSink->Release();
+    m_pViewSink = pAdvSink;
+    return S_OK;
+}
+
+HRESULT CEmbedObject::GetAdvise(DWORD* pAspects, DWORD* pAdvf, IAdviseSink** ppAdvSink) {
+    if (pAspects) *pAspects = DVASPECT_CONTENT;
+    if (pAdvf) *pAdvf = 0;
+    if (ppAdvSink) {
+        *ppAdvSink = m_pViewSink;
+        if (m_pViewSink) m_pViewSink->AddRef();
+    }
+    return S_OK;
+}
+
+HRESULT CEmbedObject::QueryGetData(FORMATETC* p) {
+    if (!p) return E_POINTER;
+    if (p->dwAspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+    if (p->cfFormat == CF_BITMAP && (p->tymed & TYMED_GDI)) return S_OK;
+    if (p->cfFormat == CF_ENHMETAFILE && (p->tymed & TYMED_ENHMF)) return S_OK;
+    return DV_E_FORMATETC;
+}
+
+HRESULT CEmbedObject::GetData(FORMATETC* p, STGMEDIUM* pmedium) {
+    if (!pmedium) return E_POINTER;
+    HRESULT hr = QueryGetData(p);
+    if (FAILED(hr)) return hr;
+    int cx = m_sizePx.cx > 0 ? m_sizePx.cx : 1, cy = m_sizePx.cy > 0 ? m_sizePx.cy : 1;
+    RECT rc = {0, 0, cx, cy};
+    ZeroMemory(pmedium, sizeof(*pmedium));
+    if (p->cfFormat == CF_BITMAP) {
+        HDC screen = ::GetDC(NULL);
+        HDC mem = ::CreateCompatibleDC(screen);
+        HBITMAP bmp = ::CreateCompatibleBitmap(screen, cx, cy);
+        ::ReleaseDC(NULL, screen);
+        if (!mem || !bmp) {
+            if (mem) ::DeleteDC(mem);
+            if (bmp) ::DeleteObject(bmp);
+            return E_OUTOFMEMORY;
+        }
+        HGDIOBJ old = ::SelectObject(mem, bmp);
+        ::FillRect(mem, &rc, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        DrawContent(mem, rc);
+        ::SelectObject(mem, old);
+        ::DeleteDC(mem);
+        pmedium->tymed = TYMED_GDI;
+        pmedium->hBitmap = bmp;
+        return S_OK;
+    }
+    // The metafile frame is in 0.01 mm, the object's own extent.
+    RECT frame = {0, 0, m_extent.cx, m_extent.cy};
+    HDC meta = ::CreateEnhMetaFileW(NULL, NULL, &frame, NULL);
+    if (!meta) return E_OUTOFMEMORY;
+    DrawContent(meta, rc);
+    pmedium->tymed = TYMED_ENHMF;
+    pmedium->hEnhMetaFile = ::CloseEnhMetaFile(meta);
+    return pmedium->hEnhMetaFile ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CEmbedObject::GetCanonicalFormatEtc(FORMATETC*, FORMATETC* pOut) {
+    if (pOut) pOut->ptd = nullptr;
+    return DATA_S_SAMEFORMATETC;
+}
+
+HRESULT CEmbedObject::EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppenum) {
+    if (!ppenum) return E_POINTER;
+    *ppenum = nullptr;
+    if (dwDirection != DATADIR_GET) return E_NOTIMPL;
+    FORMATETC formats[] = {{CF_BITMAP, nullptr, DVASPECT_CONTENT, -1, TYMED_GDI},
+                           {CF_ENHMETAFILE, nullptr, DVASPECT_CONTENT, -1, TYMED_ENHMF}};
+    return ::SHCreateStdEnumFmtEtc(2, formats, ppenum);
+}
+
+HRESULT CEmbedObject::GetRect(RECT* pRect) {
+    if (!pRect) return E_POINTER;
+    if (m_pInPlaceSite) {
+        IOleInPlaceFrame* frame = nullptr;
+        IOleInPlaceUIWindow* doc = nullptr;
+        OLEINPLACEFRAMEINFO info = {};
+        info.cb = 20;
+        RECT pos = {}, clip = {};
+        if (SUCCEEDED(m_pInPlaceSite->GetWindowContext(&frame, &doc, &pos, &clip, &info))) {
+            m_rcPos = pos;
+            m_rcClip = clip;
+        }
+        if (frame) frame->Release();
+        if (doc) doc->Release();
+    }
+    *pRect = m_rcPos;
+    return S_OK;
+}
+
+void CEmbedObject::SetPixelSize(int cx, int cy) {
+    m_sizePx.cx = cx;
+    m_sizePx.cy = cy;
+    m_extent.cx = ::MulDiv(cx, 2540, ScreenDpi(LOGPIXELSX));
+    m_extent.cy = ::MulDiv(cy, 2540, ScreenDpi(LOGPIXELSY));
+    FireViewChange();
+}
+
+void CEmbedObject::FireViewChange() {
+    if (m_pViewSink) m_pViewSink->OnViewChange(DVASPECT_CONTENT, -1);
+    // Wine's rich edit sets no advise sink; the host repaints on being told.
+    if (m_pTextHost) m_pTextHost->TxInvalidateRect(nullptr, FALSE);
+}
+
+HFONT CEmbedObject::CreateHostFont(bool bUnderline) const {
+    LOGFONTW lf = {};
+    lf.lfHeight = -12;
+    lf.lfWeight = FW_NORMAL;
+    wcscpy(lf.lfFaceName, L"Tahoma");
+    const CHARFORMATW* pcf = nullptr;
+    if (m_pTextHost && SUCCEEDED(m_pTextHost->TxGetCharFormat(&pcf)) && pcf) {
+        if ((pcf->dwMask & CFM_SIZE) && pcf->yHeight > 0)
+            lf.lfHeight = -::MulDiv(pcf->yHeight, ScreenDpi(LOGPIXELSY), 1440);
+        if ((pcf->dwMask & CFM_FACE) && pcf->szFaceName[0]) lstrcpynW(lf.lfFaceName, pcf->szFaceName, LF_FACESIZE);
+        if ((pcf->dwMask & CFM_BOLD) && (pcf->dwEffects & CFE_BOLD)) lf.lfWeight = FW_BOLD;
+        if (pcf->dwMask & CFM_CHARSET) lf.lfCharSet = pcf->bCharSet;
+    }
+    lf.lfUnderline = bUnderline ? TRUE : FALSE;
+    return ::CreateFontIndirectW(&lf);
+}
+
+COLORREF CEmbedObject::HostTextColor() const {
+    const CHARFORMATW* pcf = nullptr;
+    if (m_pTextHost && SUCCEEDED(m_pTextHost->TxGetCharFormat(&pcf)) && pcf && (pcf->dwMask & CFM_COLOR) &&
+        !(pcf->dwEffects & CFE_AUTOCOLOR))
+        return pcf->crTextColor;
+    return RGB(0, 0, 0);
+}
+
+HRESULT CEmbedObject::CopyText(const std::wstring& text, BSTR* pOut) {
+    if (!pOut) return E_POINTER;
+    *pOut = ::SysAllocStringLen(text.c_str(), static_cast<UINT>(text.size()));
+    return *pOut ? S_OK : E_OUTOFMEMORY;
+}
+
+}  // namespace Picembed
