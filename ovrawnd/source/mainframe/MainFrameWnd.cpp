@@ -7,6 +7,7 @@
 #include "VerAde.h"
 #include "VerAdeLog.h"
 #include "app/OvrawndApp.h"
+#include "app/VlStartDlg.h"
 #include "app/Watcher.h"
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainLogic.h"
@@ -21,6 +22,7 @@ LUMORA_BEGIN_MESSAGE_MAP(CMainFrameWnd, CAppWindow)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_EXIT_PROGRAM, OnExitProgram)
 LUMORA_ON_NOTIFY(CMainFrameWnd, L"click", L"BtnClose", OnBtnClose)
 LUMORA_ON_NOTIFY(CMainFrameWnd, L"click", L"BtnMin", OnBtnMin)
+LUMORA_ON_NOTIFY(CMainFrameWnd, L"itemclick", L"menu_openguid", OnMenuOpenGuide)
 LUMORA_END_MESSAGE_MAP()
 
 CMainFrameWnd::CMainFrameWnd() : CAppWindow(kMainFrameSkin, 255, true) {}
@@ -65,6 +67,12 @@ bool CMainFrameWnd::OnBtnClose(TNotifyUI&)
 bool CMainFrameWnd::OnBtnMin(TNotifyUI&)
 {
     ::ShowWindow(m_hWnd, SW_MINIMIZE);
+    return true;
+}
+
+bool CMainFrameWnd::OnMenuOpenGuide(TNotifyUI&)
+{
+    ShowStartGuideListed();
     return true;
 }
 

@@ -22,6 +22,8 @@ private:
     LRESULT OnExitProgram(WPARAM wParam, LPARAM lParam, bool& bHandled);
     bool OnBtnClose(LumoraCore::TNotifyUI& msg);
     bool OnBtnMin(LumoraCore::TNotifyUI& msg);
+    // The title menu's guide entry shows the first-start guide again.
+    bool OnMenuOpenGuide(LumoraCore::TNotifyUI& msg);
 
     bool m_bExiting = false;
 };
