@@ -10,9 +10,13 @@
 #include "VerAdeLog.h"
 #include "app/OvrawndApp.h"
 #include "app/VersionText.h"
+#include "app/Watcher.h"
 #include "setting/IniSettings.h"
 
 namespace {
+
+// Built at installation: a crashing process should not build paths.
+wchar_t g_szWatcherPath[MAX_PATH * 2] = {};
 
 // Runs on the crashing thread before anything is written.
 int CALLBACK OnCrashPrepare(void*)
@@ -29,7 +33,9 @@ int CALLBACK OnCrash(void* pReport)
     LumoraCore::CCrachTracer::PrintNotifyMessage();
     CopyFileW(GetRptFile(pReport), L".\\Crash.zip", FALSE);
     if (g_bCrashAlert)
-        ShellExecuteW(nullptr, L"open", L"vlwatcher.exe", L"-crashalert", L"", SW_HIDE);
+        // By its full path: a bare name would be looked for in the current
+        // folder and along the search path.
+        ShellExecuteW(nullptr, L"open", g_szWatcherPath, L"-crashalert", L"", SW_HIDE);
     TerminateProcess(GetCurrentProcess(), 0);
     return 1;
 }
@@ -38,6 +44,8 @@ int CALLBACK OnCrash(void* pReport)
 
 void InstallCrashHandler()
 {
+    const CUIString strWatcher = WatcherPathIn(GetModuleFullPath());
+    wcsncpy(g_szWatcherPath, strWatcher, MAX_PATH * 2 - 1);
     wchar_t szLog[520] = {};
     GetDataDir(szLog, 520);
     wcsncat(szLog, L"crash.log", 519 - wcslen(szLog));

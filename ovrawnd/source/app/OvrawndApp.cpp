@@ -22,6 +22,7 @@
 #include "VerAde.h"
 #include "afxwin.h"
 #include "app/AutoStart.h"
+#include "app/ConsoleCommands.h"
 #include "app/CrashHandler.h"
 #include "app/FirstStart.h"
 #include "app/ImageCache.h"
@@ -32,6 +33,7 @@
 #include "chatrecord/MsgBoxTipDlg.h"
 #include "conference/ConfCtrlLogic.h"
 #include "conference/ConfLogic.h"
+#include "app/Shortcuts.h"
 #include "app/SingleInstance.h"
 #include "app/VlStartDlg.h"
 #include "app/Watcher.h"
@@ -217,9 +219,7 @@ void COvrawndApp::DetectAntivirus()
     m_hDetectEvent = CreateEventW(nullptr, TRUE, FALSE, L"DetectAir");
     if (!m_hDetectEvent)
         return;
-    CUIString strOrder;
-    strOrder.Format(L"-detectantivir#%d", static_cast<int>(GetCurrentProcessId()));
-    StartWatcher(strOrder);
+    StartWatcher(FormatDetectAntivirOrder(GetCurrentProcessId()));
 }
 
 void COvrawndApp::RunAlreadyRunning()
@@ -356,8 +356,7 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     ini.SetPreLoginPlatformType(0);
     ini.SetLoginPlatformType(3);
     ParseRestartArgs();
-    if (IsWin7OrLater())
-        GetPrivileges();
+    // The debug privilege is left off: nothing in the program needs it.
     if (!g_bRestart)
         DetectAntivirus();
     InstallCrashHandler();
@@ -365,6 +364,8 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     CPerfMonitor::Instance().Start(nullptr, WM_PERF_SAMPLE);
 
     CheckLocalSettings();
+    if (m_bOnlineUpdate)
+        RefreshShortcuts(&m_vecShortcutFolders);
     const bool bFirstInstall = ini.GetFirstInstall();
     if (bFirstInstall)
         login.SetFirstInstall();
@@ -379,6 +380,8 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
 #endif
 
     InitVerAde();
+    // The middleware has started the console framework.
+    RegisterConsoleCommands();
     TAppAccountSource source = {AccountPlatform, AccountV4Login, AccountSelf};
     SetAppAccountSource(source);
     if (bFirstInstall || m_bFirstStart)

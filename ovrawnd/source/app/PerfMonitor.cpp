@@ -4,7 +4,9 @@
 #include <psapi.h>
 
 #include "Tarsk.h"
+#include "VerAde.h"
 #include "log/AppLog.h"
+#include "login/LoginLogic.h"
 #include "setting/IniSettings.h"
 
 namespace {
@@ -52,7 +54,7 @@ CPerfMonitor& CPerfMonitor::Instance()
 
 CPerfMonitor::CPerfMonitor()
     : m_hThread(nullptr), m_hStopEvent(nullptr), m_hNotify(nullptr), m_uMsg(0), m_settings(),
-      m_bLoginComplete(false), m_bInConference(false), m_prevSample()
+      m_prevSample()
 {
 }
 
@@ -160,7 +162,25 @@ int CPerfMonitor::GetDiskTimePercent()
     return nPercent;
 }
 
-void CPerfMonitor::RunCycle(UINT limitMb)
+bool CPerfMonitor::IsLoginSuccess() { return CLoginLogic::Instance().IsLoginSuccess(); }
+
+// The conference module offers no in-conference test yet: out of a conference.
+bool CPerfMonitor::IsInConference() { return false; }
+
+DWORD CPerfMonitor::PriorityClassFor(int bRaise, bool bLoginSuccess)
+{
+    if (!bRaise)
+        return 0;
+    return bLoginSuccess ? NORMAL_PRIORITY_CLASS : HIGH_PRIORITY_CLASS;
+}
+
+void CPerfMonitor::AdjustPriorityByLogin(int bRaise)
+{
+    if (const DWORD dwClass = PriorityClassFor(bRaise, IsLoginSuccess()))
+        SetPriorityClass(GetCurrentProcess(), dwClass);
+}
+
+void CPerfMonitor::TrimWorkingSetIfIdle(UINT limitMb, UINT cpuLimit, UINT diskLimit)
 {
     PROCESS_MEMORY_COUNTERS pmc = {};
     pmc.cb = sizeof pmc;
@@ -175,19 +195,17 @@ void CPerfMonitor::RunCycle(UINT limitMb)
         TarskPrintf(1, 0, "!!!!![ nTotalUseRate = %d, nCurProcUseRate = %d ]!!!!!\n", nTotal, nOwn);
     const int nDisk = GetDiskTimePercent();
 
-    const bool bLoginComplete = m_bLoginComplete;
-    if (ShouldTrim(bLoginComplete, m_bInConference, workingSetMb, limitMb, NonNegative(nTotal), m_settings.cpuRate,
-                   NonNegative(nDisk), m_settings.diskTime))
+    // Without the conference module nobody can tell whether a conference runs.
+    const bool bConfKnown = GetConfPtr() != nullptr;
+    if (bConfKnown && ShouldTrim(IsLoginSuccess(), IsInConference(), workingSetMb, limitMb, NonNegative(nTotal),
+                                 cpuLimit, NonNegative(nDisk), diskLimit))
         SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
-
-    if (m_settings.raisePriority)
-        SetPriorityClass(GetCurrentProcess(), bLoginComplete ? NORMAL_PRIORITY_CLASS : HIGH_PRIORITY_CLASS);
 
     if (HWND hNotify = m_hNotify)
         PostMessageW(hNotify, m_uMsg, static_cast<WPARAM>(nTotal), static_cast<LPARAM>(nOwn));
 }
 
-void CPerfMonitor::Run()
+void CPerfMonitor::PerfMonitorThread()
 {
     MEMORYSTATUS ms = {};
     ms.dwLength = sizeof ms;
@@ -202,7 +220,8 @@ void CPerfMonitor::Run()
     DWORD dwWait = 500;
     while (WaitForSingleObject(m_hStopEvent, dwWait) == WAIT_TIMEOUT)
     {
-        RunCycle(limitMb);
+        TrimWorkingSetIfIdle(limitMb, m_settings.cpuRate, m_settings.diskTime);
+        AdjustPriorityByLogin(m_settings.raisePriority);
         // A "SleepTime" of 0 would spin the thread.
         dwWait = (m_settings.sleepSeconds ? m_settings.sleepSeconds : 1) * 1000;
     }
@@ -210,7 +229,7 @@ void CPerfMonitor::Run()
 
 unsigned __stdcall CPerfMonitor::ThreadProc(void* pParam)
 {
-    static_cast<CPerfMonitor*>(pParam)->Run();
+    static_cast<CPerfMonitor*>(pParam)->PerfMonitorThread();
     return 0;
 }
 

@@ -45,9 +45,6 @@ public:
     void Stop();
     bool IsRunning() const { return m_hThread != nullptr; }
 
-    // Set by the login and conference logic; read by the thread.
-    void SetLoginComplete(bool bComplete) { m_bLoginComplete = bComplete; }
-    void SetInConference(bool bInConf) { m_bInConference = bInConf; }
     // The window that receives the figures; null posts nothing. The thread
     // starts before the main window exists.
     void SetNotifyWnd(HWND hNotify) { m_hNotify = hNotify; }
@@ -62,6 +59,17 @@ public:
     static UINT MemoryLimitMb(UINT totalMb, UINT workingSetMb, UINT memUseRatio);
     // Percentages between two samples; false when no system time passed.
     static bool CpuPercent(const TCpuSample& prev, const TCpuSample& cur, int* pnTotal, int* pnOwn);
+    // One cycle: empties the working set when it is above limitMb while the
+    // user is logged in, out of a conference, and CPU and disk are quiet.
+    void TrimWorkingSetIfIdle(UINT limitMb, UINT cpuLimit, UINT diskLimit);
+    // With bRaise set: high priority until the login completes, then normal.
+    static void AdjustPriorityByLogin(int bRaise);
+    // The priority class that AdjustPriorityByLogin sets; 0 for no change.
+    static DWORD PriorityClassFor(int bRaise, bool bLoginSuccess);
+    // The login logic's and the conference module's flags, read without a lock.
+    static bool IsLoginSuccess();
+    static bool IsInConference();
+
     // The trim decision of one cycle.
     static bool ShouldTrim(bool bLoginComplete, bool bInConf, UINT workingSetMb, UINT limitMb, UINT cpuPercent,
                            UINT cpuLimit, UINT diskPercent, UINT diskLimit);
@@ -73,8 +81,8 @@ private:
     CPerfMonitor& operator=(const CPerfMonitor&) = delete;
 
     static unsigned __stdcall ThreadProc(void* pParam);
-    void Run();
-    void RunCycle(UINT limitMb);
+    // The thread's body: settings, first sample, then a cycle per "SleepTime".
+    void PerfMonitorThread();
     // The busy percentage of all physical disks over one second; 0 on any
     // failure or when the stop comes first.
     int GetDiskTimePercent();
@@ -85,8 +93,6 @@ private:
     std::atomic<HWND> m_hNotify;
     std::atomic<UINT> m_uMsg;
     TPerfSettings m_settings;
-    std::atomic<bool> m_bLoginComplete;
-    std::atomic<bool> m_bInConference;
     std::mutex m_sampleLock;
     TCpuSample m_prevSample;
 };

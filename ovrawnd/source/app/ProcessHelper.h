@@ -1,10 +1,47 @@
 #pragma once
-// Dealings with other processes. The process-list class joins this header
-// with its first user.
+// Dealings with other processes: the process list, the processes that run a
+// given program, ending them, and whether a program carries real version
+// information.
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
+
+#include "UIString.h"
+
+// Created by its user for one task; it owns nothing but its list.
+class CProcessHelper
+{
+public:
+    // True when the list could be taken (at least one entry read).
+    bool Refresh();
+    // True after a successful refresh, with the list copied out; false (the
+    // output unchanged) otherwise.
+    bool GetProcessList(std::vector<PROCESSENTRY32W>& vecList);
+    // The first module of the process, which is its program file.
+    bool GetFirstModule(DWORD dwPid, MODULEENTRY32W& me);
+    // The processes whose program file is strPath, compared without case.
+    std::vector<uint32_t> FindProcessesByPath(const CUIString& strPath);
+    // True when the process could be opened for termination (it is then asked
+    // to end with exit code 0).
+    bool TerminateProcessById(DWORD dwPid);
+    // Asks every process that runs strPath to end. Always true.
+    bool KillProcessesByPath(const CUIString& strPath);
+    // True when the file's version is above the placeholder 1.0.0.1 and it
+    // carries a file description.
+    bool HasVersionInfo(const CUIString& strPath);
+
+    // The version text's parts as numbers, "1,2,0,0" and "1.2.0.0" alike; a
+    // missing part counts as 0. False when the text holds no number.
+    static bool ParseVersion(const CUIString& strVersion, uint32_t parts[4]);
+    // True when strVersion is a real version, above the placeholder.
+    static bool IsAbovePlaceholder(const CUIString& strVersion);
+
+private:
+    std::vector<PROCESSENTRY32W> m_vecProcesses;
+};
 
 // The records of the system's process-list query (information class 5) as a
 // 32-bit process sees them.

@@ -18,50 +18,81 @@ bool IsProductProcess(const wchar_t* pszExe)
 
 }  // namespace
 
-int IsExistZantrixTerminal()
-{
-    HANDLE hMutex = CreateMutexW(nullptr, FALSE, kInstanceMutex);
-    if (GetLastError() == ERROR_ALREADY_EXISTS)
-    {
-        UiErr(__FILE__, __LINE__);
-        UiLogW(L"[IsExistZantrixTerminal]CreateMutex == ERROR_ALREADY_EXISTS");
-        if (hMutex)
-            CloseHandle(hMutex);
-        return 1;
-    }
+namespace {
 
+// Held from the first check until the process ends: whoever made it first is
+// the instance.
+HANDLE g_hInstanceMutex = nullptr;
+bool g_bInstanceMutexExisted = false;
+
+void OpenInstanceMutex()
+{
+    if (g_hInstanceMutex)
+        return;
+    g_hInstanceMutex = CreateMutexW(nullptr, FALSE, kInstanceMutex);
+    g_bInstanceMutexExisted = GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+}  // namespace
+
+bool EndOldInstance(DWORD dwPid)
+{
+    HANDLE hProcess = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, dwPid);
+    if (!hProcess)
+        return false;
+    bool bEnded = false;
+    if (TerminateProcess(hProcess, 0))
+        bEnded = WaitForSingleObject(hProcess, 5000) == WAIT_OBJECT_0;
+    CloseHandle(hProcess);
+    return bEnded;
+}
+
+int CountOtherEditionProcesses(bool bCountOwnEdition)
+{
     HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (hSnap == INVALID_HANDLE_VALUE)
-    {
-        UiErr(__FILE__, __LINE__);
-        UiLogW(L"[IsExistZantrixTerminal]hSnapshot == INVALID_HANDLE_VALUE");
-        if (hMutex)
-            CloseHandle(hMutex);
-        return 0;
-    }
-
-    // This process is one of the matches: a second one is another instance.
+        return -1;
     int nCount = 0;
-    int nResult = 0;
     PROCESSENTRY32W pe = {};
     pe.dwSize = sizeof pe;
     for (BOOL b = Process32FirstW(hSnap, &pe); b; b = Process32NextW(hSnap, &pe))
     {
-        if (!IsProductProcess(pe.szExeFile))
-            continue;
-        if (nCount >= 1)
-        {
-            UiErr(__FILE__, __LINE__);
-            UiLogW(L"[IsExistZantrixTerminal]%s", L"赞特客户端还存在");
-            nResult = 1;
-            break;
-        }
-        ++nCount;
+        if (_wcsicmp(pe.szExeFile, L"JYVE.exe") == 0)
+            ++nCount;
+        else if (bCountOwnEdition && pe.th32ProcessID != GetCurrentProcessId() && IsProductProcess(pe.szExeFile))
+            ++nCount;
     }
     CloseHandle(hSnap);
-    if (hMutex)
-        CloseHandle(hMutex);
-    return nResult;
+    return nCount;
+}
+
+int IsExistZantrixTerminal()
+{
+    OpenInstanceMutex();
+    // Another Velmora.exe holds the mutex for its life: the window scan
+    // decides whether it answers.
+    if (g_bInstanceMutexExisted)
+    {
+        UiErr(__FILE__, __LINE__);
+        UiLogW(L"[IsExistZantrixTerminal]CreateMutex == ERROR_ALREADY_EXISTS");
+        return 0;
+    }
+    // This process made the mutex: other Velmora.exe processes are starting
+    // behind it and give way, so only the other edition counts.
+    const int nOthers = CountOtherEditionProcesses(false);
+    if (nOthers < 0)
+    {
+        UiErr(__FILE__, __LINE__);
+        UiLogW(L"[IsExistZantrixTerminal]hSnapshot == INVALID_HANDLE_VALUE");
+        return 0;
+    }
+    if (nOthers > 0)
+    {
+        UiErr(__FILE__, __LINE__);
+        UiLogW(L"[IsExistZantrixTerminal]%s", L"赞特客户端还存在");
+        return 1;
+    }
+    return 0;
 }
 
 CUIString MaskCmdLinePassword(const CUIString& strCmdLine)
@@ -107,37 +138,33 @@ void BringInstanceForward(HWND hWnd)
 
 int CheckSingleInstance()
 {
-    HANDLE hMutex = CreateMutexW(nullptr, FALSE, kInstanceMutex);
-    const bool bExisted = GetLastError() == ERROR_ALREADY_EXISTS;
+    OpenInstanceMutex();
     const CUIString strCmdLine = CLoginLogic::Instance().GetCmdLine();
 
-    bool bBroughtForward = false;
     for (HWND hWnd = GetWindow(GetDesktopWindow(), GW_CHILD); hWnd; hWnd = GetWindow(hWnd, GW_HWNDNEXT))
     {
         if (!GetPropW(hWnd, kMainWndProperty))
             continue;
         DWORD dwPid = 0;
         GetWindowThreadProcessId(hWnd, &dwPid);
+        if (dwPid == GetCurrentProcessId())
+            continue;
         CUIString strLine = L"[CheckSingleInstance] command line: ";
         strLine += MaskCmdLinePassword(strCmdLine);
         WriteContactLog(strLine);
 
-        // A hung or suspended instance can never answer: it is ended and
-        // this process takes its place.
         if (!IsHungAppWindow(hWnd) && IsProcessNotSuspended(dwPid) && strCmdLine.Find(L"-Restart") < 0)
         {
             BringInstanceForward(hWnd);
-            bBroughtForward = true;
-            break;
+            return 0;
         }
-        wchar_t szCmd[32];
-        _snwprintf(szCmd, 32, L"taskkill /F /PID %d", static_cast<int>(dwPid));
-        szCmd[31] = 0;
-        _wsystem(szCmd);
-        // This process becomes the instance; the mutex handle stays open.
+        // A hung or suspended instance can never answer: it is ended here,
+        // without a command interpreter, and this process takes its place
+        // (its mutex handle stays open for its life).
+        EndOldInstance(dwPid);
         return 1;
     }
-    if (hMutex)
-        CloseHandle(hMutex);
-    return (bExisted || bBroughtForward) ? 0 : 1;
+    // The mutex's maker is the instance; one that found it made goes on only
+    // after it ended the old instance above.
+    return g_bInstanceMutexExisted ? 0 : 1;
 }

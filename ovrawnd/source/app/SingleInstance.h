@@ -1,18 +1,28 @@
 #pragma once
-// The program runs once per machine: a process scan, then a scan for a running
-// instance's main window, each inside the machine-wide mutex Global\VELMORA.
+// The program runs once per machine. The first process to make the
+// machine-wide mutex Global\VELMORA holds it for its life and is the instance;
+// a later one goes on only when it ends an old instance that cannot answer
+// (or any, on a "-Restart" start).
 #include <windows.h>
 
 #include "UIString.h"
 
-// 1 when another Velmora.exe (or JYVE.exe) process runs, or another process
-// is inside these checks right now; else 0.
+// 1 when the program of the product's other edition (JYVE.exe) runs beside
+// this process, which made the mutex; else 0 (the window scan judges a
+// process that found the mutex made).
 int IsExistZantrixTerminal();
 
 // 1 when this process may go on starting; 0 when a responsive instance's main
-// window was found (and brought forward) or another process is inside the
-// checks. A hung instance, or any instance on a "-Restart" start, is ended.
+// window was found (and brought forward), or when the mutex was made by
+// another process and no old instance was ended. A hung or suspended
+// instance, or any instance on a "-Restart" start, is ended.
 int CheckSingleInstance();
+
+// Ends process dwPid and waits up to 5 s for it; true when it has ended.
+bool EndOldInstance(DWORD dwPid);
+// The running JYVE.exe processes, with bCountOwnEdition also the other
+// Velmora.exe processes; -1 when the process list cannot be taken.
+int CountOtherEditionProcesses(bool bCountOwnEdition);
 
 // Restores a running instance's main window and brings it (and its last
 // active pop-up) to the front, moving it back onto the screen when it lies

@@ -2,6 +2,7 @@
 
 #include "ControlUI.h"
 #include "ITranslator.h"
+#include "mainframe/DialogList.h"
 
 using namespace LumoraCore;
 
@@ -92,6 +93,22 @@ CStdString CVlStartDlg::BuildPageText(int nPage)
     return strText;
 }
 
+void CVlStartDlg::LoadPageResources()
+{
+    for (int i = 0; i < PAGE_COUNT; ++i)
+    {
+        m_strPhotos[i] = kPages[i].pszPhoto;
+        m_strIndicators[i] = kPages[i].pszIndicator;
+    }
+    BuildPageTexts();
+}
+
+void CVlStartDlg::BuildPageTexts()
+{
+    for (int i = 0; i < PAGE_COUNT; ++i)
+        m_strPageTexts[i] = BuildPageText(i);
+}
+
 void CVlStartDlg::Init()
 {
     m_pBtnPre = m_PaintManager.FindControl(L"BtnPre");
@@ -102,6 +119,7 @@ void CVlStartDlg::Init()
     m_pIndicator = m_PaintManager.FindControl(L"VLStart");
     m_pPhoto = m_PaintManager.FindControl(L"VLStartPhoto");
     m_pRoot = m_PaintManager.FindControl(L"VLStartDlg");
+    LoadPageResources();
     ShowPage(m_nPage);
     if (m_pRoot)
         m_PaintManager.SetTimer(m_pRoot, PAGE_TIMER_ID, PAGE_TIMER_MS);
@@ -112,11 +130,11 @@ void CVlStartDlg::ShowPage(int nPage)
     if (nPage < 0 || nPage >= PAGE_COUNT)
         return;
     if (m_pText)
-        m_pText->SetText(BuildPageText(nPage));
+        m_pText->SetText(m_strPageTexts[nPage]);
     if (m_pIndicator)
-        m_pIndicator->SetBkImage(kPages[nPage].pszIndicator);
+        m_pIndicator->SetBkImage(m_strIndicators[nPage]);
     if (m_pPhoto)
-        m_pPhoto->SetBkImage(kPages[nPage].pszPhoto);
+        m_pPhoto->SetBkImage(m_strPhotos[nPage]);
 }
 
 bool CVlStartDlg::OnTimer(TNotifyUI& msg) { return OnBtnNext(msg); }
@@ -173,7 +191,9 @@ bool CVlStartDlg::OnClose(TNotifyUI&)
     return true;
 }
 
-UINT ShowStartGuide(DWORD dwExStyle, STRINGorID layout)
+namespace {
+
+UINT RunStartGuide(DWORD dwExStyle, STRINGorID layout, CDialogList* pList)
 {
     CVlStartDlg dlg(layout);
     if (!dlg.Create(nullptr, Text(L"STRING_START_GUIDE"), WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
@@ -185,5 +205,16 @@ UINT ShowStartGuide(DWORD dwExStyle, STRINGorID layout)
         return 0;
     }
     dlg.CenterWindow();
-    return dlg.ShowModal();
+    if (pList)
+        pList->AddDialog(&dlg);
+    const UINT nResult = dlg.ShowModal();
+    if (pList)
+        pList->RemoveDialog(&dlg);
+    return nResult;
 }
+
+}  // namespace
+
+UINT ShowStartGuide(DWORD dwExStyle, STRINGorID layout) { return RunStartGuide(dwExStyle, layout, nullptr); }
+
+UINT ShowStartGuideListed(STRINGorID layout) { return RunStartGuide(WS_EX_TOOLWINDOW, layout, GetDialogList()); }

@@ -4,11 +4,18 @@
 
 #include "CorvaneString.h"
 
+CUIString WatcherPathIn(const CUIString& strFolder)
+{
+    CUIString strPath = strFolder;
+    strPath += L"vlwatcher.exe";
+    return strPath;
+}
+
 DWORD StartWatcherFrom(const CUIString& strFolder, const wchar_t* pszOrder)
 {
     CUIString strCmd = L"\"";
-    strCmd += strFolder;
-    strCmd += L"vlwatcher.exe\" ";
+    strCmd += WatcherPathIn(strFolder);
+    strCmd += L"\" ";
     strCmd += pszOrder ? pszOrder : L"";
 
     // CreateProcessW may write into the command line.
@@ -41,3 +48,74 @@ CUIString FormatExitModeOrder(int nMode, DWORD dwPid)
 }
 
 void StartWatcherExitMode(int nMode) { StartWatcher(FormatExitModeOrder(nMode, GetCurrentProcessId())); }
+
+CUIString FormatDetectAntivirOrder(DWORD dwPid)
+{
+    CUIString strOrder;
+    strOrder.Format(L"-detectantivir#%d", static_cast<int>(dwPid));
+    return strOrder;
+}
+
+namespace {
+
+// "-name#" and the folder in double quotes; the doubled backslash of a folder
+// that ends in one is harmless.
+CUIString FolderOrder(const wchar_t* pszName, const CUIString& strFolder, const wchar_t* pszSub)
+{
+    CUIString strOrder = pszName;
+    strOrder += L"\"";
+    strOrder += strFolder;
+    strOrder += L"\\";
+    strOrder += pszSub;
+    strOrder += L"\"";
+    return strOrder;
+}
+
+}  // namespace
+
+CUIString FormatDeletePicOrder(const CUIString& strUserDir) { return FolderOrder(L"-deletepicfile#", strUserDir, L"ZQCPic"); }
+
+CUIString FormatDeleteLogOrder(const CUIString& strDataDir) { return FolderOrder(L"-deletelogfile#", strDataDir, L"log"); }
+
+bool QuoteWatcherArg(const CUIString& strValue, CUIString* pQuoted)
+{
+    if (strValue.Find(L'"') >= 0)
+        return false;
+    CUIString strQuoted = L"\"";
+    strQuoted += strValue;
+    // Backslashes are literal except before a quote, where each pair is one.
+    for (int i = strValue.GetLength() - 1; i >= 0 && strValue[i] == L'\\'; --i)
+        strQuoted += L"\\";
+    strQuoted += L"\"";
+    *pQuoted = strQuoted;
+    return true;
+}
+
+bool FormatBackupOrder(const CUIString& strFolder, const CUIString& strFile, const CUIString& strJid,
+                       const CUIString& strLast, bool bResume, CUIString* pOrder)
+{
+    CUIString strOrder = L"-backupfile#";
+    const wchar_t* const kOptions[] = {L" -p ", L" -n ", L" -u ", L" -e "};
+    const CUIString* const kValues[] = {&strFolder, &strFile, &strJid, &strLast};
+    for (int i = 0; i < 4; ++i)
+    {
+        CUIString strQuoted;
+        if (!QuoteWatcherArg(*kValues[i], &strQuoted))
+            return false;
+        strOrder += kOptions[i];
+        strOrder += strQuoted;
+    }
+    if (!bResume)
+        strOrder += L" ";
+    *pOrder = strOrder;
+    return true;
+}
+
+DWORD StartWatcherBackup(const CUIString& strFolder, const CUIString& strFile, const CUIString& strJid,
+                         const CUIString& strLast, bool bResume)
+{
+    CUIString strOrder;
+    if (!FormatBackupOrder(strFolder, strFile, strJid, strLast, bResume, &strOrder))
+        return ERROR_INVALID_PARAMETER;
+    return StartWatcher(strOrder);
+}

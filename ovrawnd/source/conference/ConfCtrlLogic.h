@@ -1,4 +1,27 @@
 #pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One member of the running conference, as the member list shows it.
+struct TConfMemberInfo
+{
+    int nMcuId = 0;
+    int nMtId = 0;
+    int nMtType = 0;
+    bool bAudOnly = false;
+    std::wstring strE164;
+    std::wstring strXmpp;
+    std::wstring strAlias;
+    std::wstring strName;
+    bool bSelf = false;
+    bool bChairman = false;
+    bool bSpeaker = false;
+    uint32_t dwRole = 0;
+    bool bMute = false;
+    bool bQuiet = false;
+    bool bSendDual = false;
+};
 
 // The conference-control logic: members, polling and screen layouts of a running conference.
 // One instance, created on first use and released by the shut-down.
@@ -9,6 +32,13 @@ public:
     static void DestroyInstance();
     static bool HasInstance() { return s_pInstance != nullptr; }
 
+    // Whether the conference runs in discussion mode.
+    bool IsDiscussMode() const { return m_bDiscussMode; }
+    void SetDiscussMode(bool bDiscuss) { m_bDiscussMode = bDiscuss; }
+    // The members of the running conference, in the order they joined.
+    const std::vector<TConfMemberInfo>& GetConfMemberList() const { return m_vecMembers; }
+    void SetConfMemberList(const std::vector<TConfMemberInfo>& vecMembers) { m_vecMembers = vecMembers; }
+
 private:
     CConfCtrlLogic() = default;
     ~CConfCtrlLogic() = default;
@@ -16,4 +46,6 @@ private:
     CConfCtrlLogic& operator=(const CConfCtrlLogic&) = delete;
 
     static CConfCtrlLogic* s_pInstance;
+    bool m_bDiscussMode = false;
+    std::vector<TConfMemberInfo> m_vecMembers;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include "UIString.h"
 
 // Results of CLoginLogic::ParseCmdLine.
@@ -26,6 +27,10 @@ public:
     CUIString GetCmdLineAccount() const { return m_strAccount; }
 
     void SetFirstInstall() { m_bFirstInstall = 1; }
+    // Set when a login completes, cleared at log-out; read by the performance
+    // monitor's thread.
+    void SetLoginSuccess(bool bSuccess) { m_bLoginSuccess = bSuccess; }
+    bool IsLoginSuccess() const { return m_bLoginSuccess; }
     int IsFirstInstall() const { return m_bFirstInstall; }
 
     // After a command-line login: auto-login off, and the command line's
@@ -46,4 +51,5 @@ private:
     CUIString m_strPassword;  // never logged
     bool m_bCmdLineLogin = false;
     int m_bFirstInstall = 0;
+    std::atomic<bool> m_bLoginSuccess{false};
 };

@@ -10,6 +10,7 @@
 #include "VerAde.h"
 #include "VerAdeLog.h"
 #include "app/OvrawndApp.h"
+#include "app/VlStartDlg.h"
 #include "app/Watcher.h"
 #include "controls/ControlFactory.h"
 #include "mainframe/MainFrameMsg.h"
@@ -29,6 +30,7 @@ LUMORA_ON_MESSAGE(CMainFrameWnd, WM_MENU_NETTEST, OnMenuNetTest)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_EXPORT_SELFCHECK, OnExportSelfCheck)
 LUMORA_ON_NOTIFY(CMainFrameWnd, L"click", L"BtnClose", OnBtnClose)
 LUMORA_ON_NOTIFY(CMainFrameWnd, L"click", L"BtnMin", OnBtnMin)
+LUMORA_ON_NOTIFY(CMainFrameWnd, L"itemclick", L"menu_openguid", OnMenuOpenGuide)
 LUMORA_END_MESSAGE_MAP()
 
 CMainFrameWnd::CMainFrameWnd() : CAppWindow(kMainFrameSkin, 255, true) {}
@@ -80,6 +82,12 @@ bool CMainFrameWnd::OnBtnClose(TNotifyUI&)
 bool CMainFrameWnd::OnBtnMin(TNotifyUI&)
 {
     ::ShowWindow(m_hWnd, SW_MINIMIZE);
+    return true;
+}
+
+bool CMainFrameWnd::OnMenuOpenGuide(TNotifyUI&)
+{
+    ShowStartGuideListed();
     return true;
 }
 

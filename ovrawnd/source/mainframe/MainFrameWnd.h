@@ -26,6 +26,8 @@ private:
     LRESULT OnExportSelfCheck(WPARAM wParam, LPARAM lParam, bool& bHandled);
     bool OnBtnClose(LumoraCore::TNotifyUI& msg);
     bool OnBtnMin(LumoraCore::TNotifyUI& msg);
+    // The title menu's guide entry shows the first-start guide again.
+    bool OnMenuOpenGuide(LumoraCore::TNotifyUI& msg);
 
     bool m_bExiting = false;
 };

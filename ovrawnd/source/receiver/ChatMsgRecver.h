@@ -1,5 +1,6 @@
 #pragma once
 #include "AppWindow.h"
+#include "app/ConsoleCommands.h"
 
 // Hidden window, the chat receiver (kind 2). One instance, created on first use from the empty
 // layout; it deletes itself when its window ends.
@@ -10,6 +11,8 @@ public:
     // Destroys the window (which frees the object) or frees a window-less object.
     static void DestroyInstance();
     static bool HasInstance() { return s_pInstance != nullptr; }
+    // Records a handled notification while its category's print switch is on.
+    static void PrintMsg(const char* pszName) { PrintRecvMsg(pszName, RECV_MSG_CHAT); }
     ~CChatMsgRecver() override;
 
     LUMORA_DECLARE_MESSAGE_MAP()

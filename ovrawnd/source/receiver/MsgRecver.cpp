@@ -34,6 +34,7 @@ void CMsgRecver::DestroyInstance() { DestroyRecver(s_pInstance); }
 LRESULT CMsgRecver::OnConnected(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
+    PrintMsg("MTC_UI_CONNECTED");
     HANDLE hKill = CreateEventW(nullptr, TRUE, FALSE, L"EVENT_KILL_LOGIN_OUT_WND");
     if (hKill)
     {

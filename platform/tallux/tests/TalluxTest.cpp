@@ -40,4 +40,19 @@ TEST(Tallux, StatisticsWindowBelongsToItsOwnerUntilDestroyed)
     FreeLibrary(hDll);
 }
 
+TEST(Tallux, StatisticLogSwitchAnswersThePreviousState)
+{
+    HMODULE hDll = LoadLibraryW(L"tallux.dll");
+    ASSERT_NE(nullptr, hDll);
+    typedef int (*PFN_SETLOG)(int, int);
+    auto pfnSet = Proc<PFN_SETLOG>(hDll, 9);
+    ASSERT_NE(nullptr, pfnSet);
+    pfnSet(0, 0);
+    EXPECT_EQ(0, pfnSet(1, 3));
+    EXPECT_EQ(1, pfnSet(1, 5));
+    EXPECT_EQ(1, pfnSet(0, 0));
+    EXPECT_EQ(0, pfnSet(0, 0));
+    FreeLibrary(hDll);
+}
+
 }  // namespace

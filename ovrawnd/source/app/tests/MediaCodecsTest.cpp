@@ -80,3 +80,39 @@ TEST_F(MediaCodecsTest, CorrectsADriverRegisteredUnderAnotherFile)
     EXPECT_EQ(L"zqc media core zqmjpg", Read(L"drivers.desc", L"zqmjpg.dll"));
     EXPECT_EQ(1, RegisterCodecDriverAt(m_reg, L"vidc.MJPG", L"zqc media core zqmjpg", L"zqmjpg.dll"));
 }
+
+namespace {
+
+// The time of the key's last change, as the registry keeps it.
+ULONGLONG LastWrite(const wchar_t* pszKey)
+{
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, pszKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS)
+        return 0;
+    FILETIME ft = {};
+    RegQueryInfoKeyW(hKey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     &ft);
+    RegCloseKey(hKey);
+    return (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+}
+
+}  // namespace
+
+TEST_F(MediaCodecsTest, ADriverAlreadyRightIsNotWrittenAgain)
+{
+    const std::wstring strDesc = std::wstring(m_szBase) + L"\\drivers.desc";
+    const std::wstring strDrivers = std::wstring(m_szBase) + L"\\drivers32";
+    ASSERT_EQ(1, RegisterCodecDriverAt(m_reg, L"vidc.zqh4", L"zqc media core h.264", L"zqh4.dll"));
+    const ULONGLONG descBefore = LastWrite(strDesc.c_str());
+    const ULONGLONG driversBefore = LastWrite(strDrivers.c_str());
+    ASSERT_NE(0u, descBefore);
+    Sleep(50);
+    EXPECT_EQ(1, RegisterCodecDriverAt(m_reg, L"vidc.zqh4", L"zqc media core h.264", L"zqh4.dll"));
+    EXPECT_EQ(descBefore, LastWrite(strDesc.c_str())) << "the description was written again";
+    EXPECT_EQ(driversBefore, LastWrite(strDrivers.c_str())) << "the file name was written again";
+
+    // A change is seen by the same measure.
+    Sleep(50);
+    EXPECT_EQ(1, RegisterCodecDriverAt(m_reg, L"vidc.zqh4", L"zqc media core h.264", L"zqh4new.dll"));
+    EXPECT_NE(driversBefore, LastWrite(strDrivers.c_str()));
+}

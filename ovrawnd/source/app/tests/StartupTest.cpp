@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -279,4 +282,190 @@ TEST_F(StartupTest, UnwritableDataFolderShowsAccessDeniedAndEndsCleanly)
     ASSERT_NE(nullptr, hMain);
     PostMessageW(hMain, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, again.WaitExit());
+}
+
+namespace {
+
+// Started with "--hung-instance", this program stands in for an old instance
+// that stopped answering: it holds the instance mutex and a window carrying
+// the main window's property, tells the test through the named event, and
+// never pumps again.
+struct THungInstance
+{
+    THungInstance()
+    {
+        if (!wcsstr(GetCommandLineW(), L"--hung-instance"))
+            return;
+        HANDLE hMutex = CreateMutexW(nullptr, FALSE, L"Global\\VELMORA");
+        HWND hWnd = CreateWindowExW(0, L"STATIC", L"old instance", WS_POPUP | WS_VISIBLE, 10, 10, 200, 100, nullptr,
+                                    nullptr, nullptr, nullptr);
+        SetPropW(hWnd, L"Velmora_Property", reinterpret_cast<HANDLE>(1));
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        if (HANDLE hReady = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"VelmoraTestHungReady"))
+        {
+            SetEvent(hReady);
+            CloseHandle(hReady);
+        }
+        Sleep(120000);
+        CloseHandle(hMutex);
+        ExitProcess(5);
+    }
+} g_hungInstance;
+
+// The process of the first main window of the product not in the list.
+DWORD MainWindowProcessOtherThan(const std::vector<DWORD>& exclude)
+{
+    for (HWND h = FindWindowW(L"CMainFrameWnd", nullptr); h; h = FindWindowExW(nullptr, h, L"CMainFrameWnd", nullptr))
+    {
+        DWORD dwPid = 0;
+        GetWindowThreadProcessId(h, &dwPid);
+        if (IsWindowVisible(h) && std::find(exclude.begin(), exclude.end(), dwPid) == exclude.end())
+            return dwPid;
+    }
+    return 0;
+}
+
+size_t VisibleMainWindows(DWORD dwPidA, DWORD dwPidB)
+{
+    size_t n = 0;
+    for (DWORD dwPid : {dwPidA, dwPidB})
+        for (HWND h : WindowsOf(dwPid, L"CMainFrameWnd"))
+            n += IsWindowVisible(h) ? 1 : 0;
+    return n;
+}
+
+bool WatcherRuns()
+{
+    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (hSnap == INVALID_HANDLE_VALUE)
+        return false;
+    bool bFound = false;
+    PROCESSENTRY32W pe = {};
+    pe.dwSize = sizeof pe;
+    for (BOOL b = Process32FirstW(hSnap, &pe); b && !bFound; b = Process32NextW(hSnap, &pe))
+        bFound = _wcsicmp(pe.szExeFile, L"vlwatcher.exe") == 0;
+    CloseHandle(hSnap);
+    return bFound;
+}
+
+// Closes a main window of another process and waits for that process.
+void CloseInstance(DWORD dwPid)
+{
+    HANDLE hProcess = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, dwPid);
+    for (HWND h : WindowsOf(dwPid, L"CMainFrameWnd"))
+        PostMessageW(h, WM_CLOSE, 0, 0);
+    if (hProcess)
+    {
+        if (WaitForSingleObject(hProcess, kWaitMs) != WAIT_OBJECT_0)
+            TerminateProcess(hProcess, 99);
+        CloseHandle(hProcess);
+    }
+}
+
+}  // namespace
+
+TEST_F(StartupTest, TwoStartsAtOnceLeaveOneMainWindow)
+{
+    CClient first(L"");
+    CClient second(L"");
+    ASSERT_TRUE(first.Started() && second.Started());
+    size_t nMain = 0;
+    for (DWORD t = 0; t < kWaitMs && nMain == 0; t += 200, Sleep(200))
+        nMain = VisibleMainWindows(first.Pid(), second.Pid());
+    ASSERT_EQ(1u, nMain) << "no start became the instance";
+    CClient& instance = WindowsOf(first.Pid(), L"CMainFrameWnd").empty() ? second : first;
+    CClient& other = &instance == &first ? second : first;
+
+    // The other one says so in its box (or has ended) and never shows a main window.
+    HWND hBox = other.WaitWindow(L"CMessageBoxDlg", true, 10000);
+    if (hBox)
+        PostMessageW(hBox, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, other.WaitExit());
+    EXPECT_EQ(1u, VisibleMainWindows(first.Pid(), second.Pid()));
+
+    PostMessageW(instance.WaitWindow(L"CMainFrameWnd", true), WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, instance.WaitExit());
+}
+
+TEST_F(StartupTest, HungOldInstanceIsEndedAndTheStartGoesOn)
+{
+    HANDLE hReady = CreateEventW(nullptr, TRUE, FALSE, L"VelmoraTestHungReady");
+    ASSERT_NE(nullptr, hReady);
+    wchar_t szSelf[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, szSelf, MAX_PATH);
+    std::wstring strCmd = L"\"" + std::wstring(szSelf) + L"\" --hung-instance";
+    std::vector<wchar_t> cmd(strCmd.begin(), strCmd.end());
+    cmd.push_back(0);
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessW(szSelf, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    CloseHandle(pi.hThread);
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hReady, kWaitMs));
+    CloseHandle(hReady);
+    // A window counts as hung once it has not pumped for five seconds.
+    Sleep(6000);
+
+    CClient client(L"");
+    HWND hMain = client.WaitWindow(L"CMainFrameWnd", true, 45000);
+    EXPECT_NE(nullptr, hMain) << "the start did not go on";
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 0)) << "the hung instance was left running";
+    TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hProcess);
+    if (hMain)
+    {
+        PostMessageW(hMain, WM_CLOSE, 0, 0);
+        EXPECT_EQ(0u, client.WaitExit());
+    }
+}
+
+TEST_F(StartupTest, RestartStartEndsAnOldInstanceStillShowing)
+{
+    CClient old(L"");
+    ASSERT_NE(nullptr, old.WaitWindow(L"CMainFrameWnd", true));
+    CClient restarted(L"-Restart");
+    HWND hMain = restarted.WaitWindow(L"CMainFrameWnd", true);
+    EXPECT_NE(nullptr, hMain) << "the restart did not go on";
+    EXPECT_EQ(0u, old.WaitExit(10000)) << "the old instance was not ended";
+    // A restart hands no anti-virus watch to the watchdog.
+    EXPECT_EQ(nullptr, OpenEventW(SYNCHRONIZE, FALSE, L"DetectAir"));
+    if (hMain)
+    {
+        PostMessageW(hMain, WM_CLOSE, 0, 0);
+        EXPECT_EQ(0u, restarted.WaitExit());
+    }
+}
+
+TEST_F(StartupTest, ExitModeOneRestartsThroughTheWatchdog)
+{
+    CClient old(L"");
+    HWND hOld = old.WaitWindow(L"CMainFrameWnd", true);
+    ASSERT_NE(nullptr, hOld);
+    PostMessageW(hOld, 5152 /* WM_EXIT_PROGRAM */, 1, 0);
+    EXPECT_EQ(0u, old.WaitExit());
+
+    DWORD dwNew = 0;
+    for (DWORD t = 0; t < 45000 && !dwNew; t += 200, Sleep(200))
+        dwNew = MainWindowProcessOtherThan({old.Pid()});
+    ASSERT_NE(0u, dwNew) << "the watchdog did not start the program again";
+    // The new instance signals its connected session; the watchdog then ends.
+    bool bWatcherGone = false;
+    for (DWORD t = 0; t < 20000 && !bWatcherGone; t += 200, Sleep(200))
+        bWatcherGone = !WatcherRuns();
+    EXPECT_TRUE(bWatcherGone) << "the watchdog still runs";
+    CloseInstance(dwNew);
+}
+
+TEST_F(StartupTest, DetectionSwitchedOffCreatesNoEvent)
+{
+    WritePrivateProfileStringW(L"MessageTipMode", L"DetectAntivirus", L"2", LoginIni().c_str());
+    CClient client(L"");
+    HWND hMain = client.WaitWindow(L"CMainFrameWnd", true);
+    WritePrivateProfileStringW(L"MessageTipMode", L"DetectAntivirus", nullptr, LoginIni().c_str());
+    ASSERT_NE(nullptr, hMain);
+    EXPECT_EQ(nullptr, OpenEventW(SYNCHRONIZE, FALSE, L"DetectAir"));
+    PostMessageW(hMain, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, client.WaitExit());
 }

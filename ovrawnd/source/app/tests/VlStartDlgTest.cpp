@@ -5,6 +5,7 @@
 #include "PaintManagerUI.h"
 #include "app/OvrawndApp.h"
 #include "app/VlStartDlg.h"
+#include "mainframe/DialogList.h"
 
 using namespace LumoraCore;
 
@@ -98,6 +99,57 @@ TEST(VlStartDlg, MissingLayoutShowsNothing)
     CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
     CPaintManagerUI::SetResourceDll(GetResourceModule());
     EXPECT_EQ(0u, ShowStartGuide(WS_EX_TOOLWINDOW, LumoraCore::STRINGorID(9u)));
+}
+
+TEST_F(VlStartDlgTest, PageArraysHoldFourPagesAndAnUnusedFifth)
+{
+    for (int nPage = 0; nPage < CVlStartDlg::PAGE_COUNT; ++nPage)
+    {
+        EXPECT_STREQ(CVlStartDlg::BuildPageText(nPage), m_dlg.GetPageText(nPage)) << nPage;
+        EXPECT_EQ(0, m_dlg.GetPhoto(nPage).Find(L"res='IDB_START_DLG_PHOTO_")) << nPage;
+        EXPECT_EQ(0, m_dlg.GetIndicator(nPage).Find(L"res='IDB_START_IMAGE_")) << nPage;
+    }
+    EXPECT_STREQ(L"res='IDB_START_DLG_PHOTO_3' restype='png' source='0,0,312,300'", m_dlg.GetPhoto(2));
+    EXPECT_STREQ(L"res='IDB_START_IMAGE_4' restype='png' source='0,0,85,19'", m_dlg.GetIndicator(3));
+    EXPECT_STREQ(m_dlg.GetIndicator(0), Find(L"VLStart")->GetBkImage()) << "page 0 shows its own strip";
+    EXPECT_TRUE(m_dlg.GetPageText(4).IsEmpty());
+    EXPECT_TRUE(m_dlg.GetPhoto(4).IsEmpty());
+}
+
+// What the guide looked like while the main window showed it.
+struct TListedGuide
+{
+    HWND hWnd = nullptr;
+    LONG_PTR exStyle = 0;
+    size_t nListed = 0;
+} g_listedGuide;
+
+void CALLBACK CloseListedGuide(HWND, UINT, UINT_PTR idTimer, DWORD)
+{
+    HWND hGuide = FindWindowW(L"CVlStartDlg", nullptr);
+    if (!hGuide)
+        return;
+    KillTimer(nullptr, idTimer);
+    g_listedGuide.hWnd = hGuide;
+    g_listedGuide.exStyle = GetWindowLongPtrW(hGuide, GWL_EXSTYLE);
+    g_listedGuide.nListed = GetDialogList()->GetDialogCount();
+    PostMessageW(hGuide, WM_CLOSE, 0, 0);
+}
+
+TEST(VlStartDlg, MainWindowShowsTheGuideAsAListedToolWindow)
+{
+    CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    CPaintManagerUI::SetResourceDll(GetResourceModule());
+    CreateDialogList();
+    const size_t nBefore = GetDialogList()->GetDialogCount();
+    const UINT_PTR idTimer = SetTimer(nullptr, 0, 50, CloseListedGuide);
+    ShowStartGuideListed(STRINGorID(kLayout));
+    KillTimer(nullptr, idTimer);
+    ASSERT_NE(nullptr, g_listedGuide.hWnd) << "the guide never showed";
+    EXPECT_TRUE(g_listedGuide.exStyle & WS_EX_TOOLWINDOW);
+    EXPECT_FALSE(g_listedGuide.exStyle & WS_EX_TOPMOST);
+    EXPECT_EQ(nBefore + 1, g_listedGuide.nListed) << "listed while shown";
+    EXPECT_EQ(nBefore, GetDialogList()->GetDialogCount()) << "gone from the list once closed";
 }
 
 }  // namespace

@@ -1,0 +1,285 @@
+#include "app/ConsoleCommands.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "CorvaneString.h"
+#include "IMtcConfig.h"
+#include "IMtcContact.h"
+#include "LumoraLogPrint.h"
+#include "Tarsk.h"
+#include "VerAde.h"
+#include "conference/ConfCtrlLogic.h"
+#include "log/AppLog.h"
+#include "mainframe/MainLogic.h"
+#include "mainframe/ToolLibrary.h"
+#include "app/OvrawndApp.h"
+
+namespace {
+
+// Written by the console's thread, read by the receivers on the UI thread:
+// bytes, so a change is simply seen by later notifications.
+volatile uint8_t g_abMsgPrint[7] = {};
+
+const char* const kCatalogNames[7] = {
+    "",
+    "视频会议消息( Conference Message )",
+    "配置更新消息( Config Message )",
+    "联系人消息  ( Contact Message )",
+    "聊天相关消息( Chat Message )",
+    "皮芙拉相关消息( Pivra Message )",
+    "其他类型消息( Other Catalog Message )",
+};
+
+const char kBuildVersion[] = "5.2.0.3.0.";
+const char kSourceBranch[] = "velmora main";
+const int TALLUX_SET_STATISTIC_LOG = 9;
+
+void Print(const char* pszText) { TarskPrintf(1, 0, "%s", pszText); }
+
+// One line for a command whose source is not offered yet.
+void NotOffered(const char* pszCommand)
+{
+    TarskPrintf(1, 0, "[%s] not available in this build yet.\n", pszCommand);
+}
+
+int CallSetStatisticLog(int bOn, int n)
+{
+    typedef int(__cdecl * PFN_SETSTATISTICLOG)(int, int);
+    CToolLibrary& tallux = CToolLibrary::Statistics();
+    tallux.Load();
+    auto pfn = reinterpret_cast<PFN_SETSTATISTICLOG>(reinterpret_cast<void*>(tallux.Export(TALLUX_SET_STATISTIC_LOG)));
+    return pfn ? pfn(bOn, n) : 0;
+}
+
+}  // namespace
+
+void SetRecvMsgPrintSwitch(int nValue, unsigned int nIndex)
+{
+    const uint8_t b = static_cast<uint8_t>(nIndex & 0xFF);
+    if (b >= 1 && b <= 6)
+        g_abMsgPrint[b] = static_cast<uint8_t>(nValue);
+    else if (b == 0)
+        for (int i = 1; i <= 6; ++i)
+            g_abMsgPrint[i] = static_cast<uint8_t>(nValue);
+    UiLog("\tOVRA软件视频会议消息输出状态:");
+    for (unsigned int i = 1; i <= 6; ++i)
+        UiLog("\t%u.\t%s\t%s", i, kCatalogNames[i], g_abMsgPrint[i] ? "On" : "Off");
+}
+
+void PrintMsgCatalog()
+{
+    for (unsigned int i = 1; i <= 6; ++i)
+        UiLog("\t%u -- %s\t", i, kCatalogNames[i]);
+}
+
+bool IsRecvMsgPrintOn(unsigned int nCategory)
+{
+    const uint8_t b = static_cast<uint8_t>(nCategory & 0xFF);
+    return b >= 1 && b < 7 && g_abMsgPrint[b] != 0;
+}
+
+void PrintRecvMsg(const char* pszName, unsigned int nCategory)
+{
+    if (!IsRecvMsgPrintOn(nCategory))
+        return;
+    CUIString strText = L"\n[OVRA] Received Message : ";
+    strText += CopyUtf8ToCStringT(pszName ? pszName : "");
+    switch (nCategory & 0xFF)
+    {
+    case RECV_MSG_CONF:
+        WriteConfLog(strText);
+        break;
+    case RECV_MSG_CONTACT:
+        WriteContactLog(strText);
+        break;
+    case RECV_MSG_CHAT:
+        WriteChatLog(strText);
+        break;
+    default:
+        WriteWbLog(strText);
+        break;
+    }
+}
+
+bool IsConsoleControlAllowed()
+{
+    DWORD dwValue = 0;
+    DWORD cb = sizeof dwValue;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Velmora\\Console", L"Control", RRF_RT_REG_DWORD, nullptr,
+                     &dwValue, &cb) != ERROR_SUCCESS)
+        return false;
+    return dwValue == 1;
+}
+
+void RegisterConsoleCommands()
+{
+    wchar_t szPath[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, szPath, MAX_PATH);
+    const wchar_t* pszName = wcsrchr(szPath, L'\\');
+    pszName = pszName ? pszName + 1 : szPath;
+    char szName[MAX_PATH] = {};
+    WideCharToMultiByte(CP_UTF8, 0, pszName, -1, szName, MAX_PATH, nullptr, nullptr);
+    TarskRegistModule(szName);
+}
+
+int ovramsgon(int n)
+{
+    SetRecvMsgPrintSwitch(1, static_cast<unsigned int>(n));
+    return 0;
+}
+
+int ovramsgoff(int n)
+{
+    SetRecvMsgPrintSwitch(0, static_cast<unsigned int>(n));
+    return 0;
+}
+
+int ovrahelp()
+{
+    Print("  ovraver-------------------------打印ovra版本\n");
+    Print("  ovrahelp------------------------帮助命令\n");
+    Print("  ovramsgon-----------------------ovra type message print on\n");
+    Print("  ovramsgoff----------------------ovra type message print off\n");
+    Print("  showver-----------------------------显示版本（区分代码流分支）\n");
+    Print("\tmessage type as follows:\n");
+    PrintMsgCatalog();
+    Print("  getlocaldepver----------------------打印当前本地组织架构版本\n");
+    Print("  getserverdepver---------------------打印当前服务器组织架构版本\n");
+    Print("  ishdenabled-------------------------是否有高清会议权限\n");
+    Print("  ispivraenabled----------------------是否有皮芙拉权限\n");
+    Print("  enablemeeting-----------------------是否有会议权限\n");
+    Print("  enablecalltel-----------------------是否有电话呼叫权限\n");
+    Print("  showconfmchatinfo ------------------显示会议讨论组相关信息\n");
+    Print("  showchatroominfo--------------------所有讨论组的基本信息\n");
+    Print("  uilogon-----------------------------打印开\n");
+    Print("  uilogoff----------------------------打印关\n");
+    Print("  uishowhtr---------------------------打印历史信息\n");
+    Print("  uishowerr---------------------------打印错误历史信息\n");
+    Print("  verinfo-----------------------------获取版本信息(包括是否商用，是否OEM，是否企业版本)\n");
+    Print("  confhelp----------------------------会议相关帮助命令\n");
+    Print("  callhistory-------------------------讨论记录显示\n");
+    Print("  confhistory-------------------------会议记录显示\n");
+    Print("  showdiagresult----------------------诊断结果显示\n");
+    Print("  switchlumoralogfile--------------------开关Lumora定位日志打印\n");
+    Print("  statisticon-------------------------开启statistic动态库屏幕打印\n");
+    Print("  statisticoff------------------------关闭statistic动态库屏幕打印\n");
+    Print("  checkmd5----------------------------Md5校验打印\n");
+    return 0;
+}
+
+void ovraver()
+{
+    char szVersion[64];
+    _snprintf(szVersion, sizeof szVersion, "version: OVRA.%s", kBuildVersion);
+    szVersion[sizeof szVersion - 1] = 0;
+    TarskPrintf(1, 0, "[OVRA] %s\n", szVersion);
+    TarskPrintf(1, 0, "[OVRA] compile time:  %s  %s\n", __DATE__, __TIME__);
+}
+
+void getlocaldepver()
+{
+    IMtcContact* pContact = GetContactPtr();
+    if (!pContact)
+        return NotOffered("getlocaldepver");
+    TarskPrintf(1, 0, "[getlocaldepver] local department version: %lld\n",
+                static_cast<long long>(pContact->GetDepartmentFileVersion()));
+}
+
+void getserverdepver()
+{
+    IMtcContact* pContact = GetContactPtr();
+    if (!pContact)
+        return NotOffered("getserverdepver");
+    TarskPrintf(1, 0, "[getserverdepver] local department version: %lld\n",
+                static_cast<long long>(pContact->GetDepartmentServerVersion()));
+}
+
+int verinfo()
+{
+    char szCommercial[64];
+    _snprintf(szCommercial, sizeof szCommercial, "and it is %s,", "commercial version");
+    szCommercial[sizeof szCommercial - 1] = 0;
+    TarskPrintf(1, 0, "%s %s %s", "It is enterprise(Velmora) version,", szCommercial, "and it is not OEM version.\n");
+    return 0;
+}
+
+// The main window's dumps of the conference chat group and the chat rooms
+// come with the chat groups.
+int showconfmchatinfo()
+{
+    NotOffered("showconfmchatinfo");
+    return 0;
+}
+
+int showchatroominfo()
+{
+    NotOffered("showchatroominfo");
+    return 0;
+}
+
+void confhelp()
+{
+    Print("  videoencode(bEncode) ----------------- 开启本地图像采集\n");
+    Print("  showdiscussmode ---------------------- 会议讨论是否开启\n");
+    Print("  showvmpmode -------------------------- 显示画面合成相关\n");
+    Print("  showvmpparam ------------------------- 显示画面合成参数相关\n");
+    Print("  confmemberlist ----------------------- 显示与会方列表信息\n");
+}
+
+int videoencode(int n)
+{
+    // Switches the camera: only with console control on.
+    if (!IsConsoleControlAllowed())
+    {
+        TarskPrintf(1, 0, "[videoencode] refused: console control is off.\n");
+        return -1;
+    }
+    TarskPrintf(1, 0, "[videoencode] bEncode = %d.\n", n);
+    IMtcConfig* pConfig = GetConfigPtr();
+    return pConfig ? pConfig->VidCapCtrlCmd(n) : 0;
+}
+
+void showver() { TarskPrintf(1, 0, "[showver] ver = %s.\n", kSourceBranch); }
+
+void showdiscussmode()
+{
+    CConfCtrlLogic* pLogic = CConfCtrlLogic::Instance();
+    TarskPrintf(1, 0, "[showdiscussmode] bDiscuss = %d.\n", pLogic && pLogic->IsDiscussMode() ? 1 : 0);
+}
+
+void confmemberlist()
+{
+    CConfCtrlLogic* pLogic = CConfCtrlLogic::Instance();
+    const std::vector<TConfMemberInfo> members = pLogic ? pLogic->GetConfMemberList() : std::vector<TConfMemberInfo>();
+    TarskPrintf(1, 0, "[confmemberlist] nSize = %d.\n", static_cast<int>(members.size()));
+    for (const TConfMemberInfo& m : members)
+    {
+        TarskPrintf(1, 0, "\n<McuId = %d, MtID = %d> m_emMtType = %d, m_bAudOnly:%d\n", m.nMcuId, m.nMtId, m.nMtType,
+                    m.bAudOnly ? 1 : 0);
+        wchar_t szTexts[512];
+        _snwprintf(szTexts, 512, L"achE164 = %s, achXMPP = %s, achAlias = %s, achName:%s\n", m.strE164.c_str(),
+                   m.strXmpp.c_str(), m.strAlias.c_str(), m.strName.c_str());
+        szTexts[511] = 0;
+        char szUtf8[512] = {};
+        CopyTCharToUtf8(szTexts, szUtf8, sizeof szUtf8);
+        TarskPrintf(1, 0, "%s", szUtf8);
+        TarskPrintf(1, 0, "bSelf = %d, bChairm = %d, bSpeaker = %d, dwRole:%d.\n", m.bSelf ? 1 : 0,
+                    m.bChairman ? 1 : 0, m.bSpeaker ? 1 : 0, static_cast<int>(m.dwRole));
+        TarskPrintf(1, 0, "bIsMute = %d, bIsQuiet = %d, bSendDual:%d.\n", m.bMute ? 1 : 0, m.bQuiet ? 1 : 0,
+                    m.bSendDual ? 1 : 0);
+    }
+}
+
+void callhistory() { NotOffered("callhistory"); }
+
+void confhistory() { NotOffered("confhistory"); }
+
+void showdiagresult() { NotOffered("showdiagresult"); }
+
+void switchlumoralogfile() { LumoraCore::CLumoraLogPrint::SwitchPrint(); }
+
+int statisticon(int n) { return CallSetStatisticLog(1, n); }
+
+int statisticoff() { return CallSetStatisticLog(0, 0); }

@@ -1,0 +1,226 @@
+#include "WatchCommand.h"
+
+#include <shellapi.h>
+
+#include <cwchar>
+
+#include "DataDir.h"
+#include "WatchLog.h"
+
+namespace {
+
+const DWORD kEndWaitMs = 5000;
+const DWORD kRetryMs = 1000;
+const DWORD kConnectedWaitMs = 8000;
+const int kTries = 3;
+
+bool ProcessRuns(DWORD dwPid)
+{
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, dwPid);
+    if (!h)
+        return false;
+    const bool bRuns = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    CloseHandle(h);
+    return bRuns;
+}
+
+// Terminates the process and waits for it to be gone.
+bool ForceKillMainProcess(DWORD dwPid)
+{
+    HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, dwPid);
+    if (!h)
+    {
+        WatchLog(L"[ForceKillMainProcess]主进程还存在，OpenProcess失败！err = %x", GetLastError());
+        return false;
+    }
+    bool bEnded = false;
+    if (!TerminateProcess(h, 0))
+        WatchLog(L"[ForceKillMainProcess]主进程还存在，TerminateProcess失败！err = %x", GetLastError());
+    else
+        bEnded = WaitForSingleObject(h, kEndWaitMs) == WAIT_OBJECT_0;
+    CloseHandle(h);
+    return bEnded;
+}
+
+std::wstring LoginIniPath()
+{
+    wchar_t szDir[MAX_PATH] = {};
+    GetDataDir(szDir, MAX_PATH);
+    return std::wstring(szDir) + L"login.ini";
+}
+
+}  // namespace
+
+std::wstring WatcherFolder()
+{
+    wchar_t szPath[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, szPath, MAX_PATH);
+    std::wstring strPath = szPath;
+    const size_t nSlash = strPath.rfind(L'\\');
+    return nSlash == std::wstring::npos ? strPath : strPath.substr(0, nSlash + 1);
+}
+
+void SplitOrderToken(const std::wstring& strToken, std::wstring* pName, std::wstring* pParam)
+{
+    const size_t nHash = strToken.find(L'#');
+    if (nHash == std::wstring::npos)
+    {
+        *pName = strToken;
+        *pParam = strToken;
+        return;
+    }
+    *pName = strToken.substr(0, nHash);
+    *pParam = strToken.substr(nHash + 1);
+}
+
+int KillProcess(const std::wstring& strParam)
+{
+    WatchLog(L"[KillProcess]%s", strParam.c_str());
+    const DWORD dwPid = static_cast<DWORD>(wcstoul(strParam.c_str(), nullptr, 10));
+    size_t nAfterId = 0;
+    while (nAfterId < strParam.size() && iswdigit(strParam[nAfterId]))
+        ++nAfterId;
+    const bool bRestart = strParam.find(L'r', nAfterId) != std::wstring::npos;
+    if (dwPid == 0)
+        WatchLog(L"[KillProcess] Invalid Process id");
+
+    if (HANDLE h = dwPid ? OpenProcess(SYNCHRONIZE, FALSE, dwPid) : nullptr)
+    {
+        WatchLog(L"[KillProcess]WaitForSingleObject 等待进程退出");
+        if (WaitForSingleObject(h, kEndWaitMs) == WAIT_OBJECT_0)
+            WatchLog(L"[KillProcess]进程id:%d已退出", static_cast<int>(dwPid));
+        CloseHandle(h);
+    }
+    else
+    {
+        WatchLog(L"[KillProcess]OpenProcess失败! ");
+    }
+
+    // Only the given process is judged: another instance may already run.
+    if (dwPid && ProcessRuns(dwPid))
+    {
+        WatchLog(L"[KillProcess]主进程还没有退出，开始强制退出主进程");
+        for (int i = 1; i <= kTries; ++i)
+        {
+            if (!ProcessRuns(dwPid))
+            {
+                WatchLog(L"[KillProcess]主进程不存在或者已强杀");
+                break;
+            }
+            WatchLog(L"[KillProcess]进程还存在，继续尝试使用强杀，这是第 %d 次", i);
+            if (ForceKillMainProcess(dwPid))
+            {
+                WatchLog(L"[KillProcess]强杀成功");
+                break;
+            }
+            WatchLog(L"[KillProcess]强杀失败，vlwathcer睡 %d ms", static_cast<int>(kRetryMs));
+            Sleep(kRetryMs);
+        }
+    }
+    int nResult = ProcessRuns(dwPid) ? static_cast<int>(ERROR_ACCESS_DENIED) : 0;
+    if (!bRestart)
+        return nResult;
+
+    const std::wstring strProgram = WatcherFolder() + L"Velmora.exe";
+    INT_PTR nStart = 0;
+    for (int i = 0; i < kTries; ++i)
+    {
+        nStart = reinterpret_cast<INT_PTR>(
+            ShellExecuteW(nullptr, L"open", strProgram.c_str(), L"-Restart", nullptr, SW_SHOWNORMAL));
+        if (nStart > 32)
+            break;
+        WatchLog(L"[KillProcess]启动失败，错误码:%d", static_cast<int>(nStart));
+        Sleep(kRetryMs);
+    }
+    if (nStart <= 32)
+    {
+        WatchLog(L"[KillProcess]无法启动%s，错误码：%d", L"Velmora", static_cast<int>(nStart));
+        return static_cast<int>(nStart ? nStart : ERROR_FILE_NOT_FOUND);
+    }
+    WatchLog(L"[KillProcess]ShellExecute启动新实例主进程成功");
+    HANDLE hConnected = CreateEventW(nullptr, TRUE, FALSE, L"EVENT_KILL_LOGIN_OUT_WND");
+    DWORD dwWait = WAIT_FAILED;
+    if (hConnected)
+    {
+        dwWait = WaitForSingleObject(hConnected, kConnectedWaitMs);
+        CloseHandle(hConnected);
+    }
+    WatchLog(L"[KillProcess]主进程已启动，开始退出vlwatcher，事件号:%d", static_cast<int>(dwWait));
+    return nResult;
+}
+
+int DetectAntiVir(const std::wstring& strParam)
+{
+    HANDLE hEvent = CreateEventW(nullptr, TRUE, FALSE, L"DetectAir");
+    const DWORD dwError = GetLastError();
+    if (!hEvent)
+    {
+        WatchLog(L"[DetectAntiVir]hevent是无效值. last error:%d", static_cast<int>(dwError));
+        return 0;
+    }
+    WatchLog(L"[DetectAntiVir]hevent是%p. last error:%d", hEvent, static_cast<int>(dwError));
+    // Made here first: the program did not ask for a watch.
+    if (dwError != ERROR_ALREADY_EXISTS)
+    {
+        CloseHandle(hEvent);
+        return 1;
+    }
+    const int nTime = GetPrivateProfileIntW(L"WAITANTIAIR", L"Time", 10000, LoginIniPath().c_str());
+    const DWORD dwTime = nTime < 0 ? 0 : static_cast<DWORD>(nTime);
+    const DWORD dwStart = GetTickCount();
+    const DWORD dwWait = WaitForSingleObject(hEvent, dwTime);
+    WatchLog(L"[DetectAntiVir]设置等待时间%d，实际等待时间%d，返回值%d", nTime,
+             static_cast<int>(GetTickCount() - dwStart), static_cast<int>(dwWait));
+    CloseHandle(hEvent);
+    if (dwWait == WAIT_OBJECT_0)
+        return 1;
+    WatchLog(L"[DetectAntiVir]等待初始化事件超时");
+    const DWORD dwPid = static_cast<DWORD>(wcstoul(strParam.c_str(), nullptr, 10));
+    if (HANDLE hProcess = OpenProcess(PROCESS_TERMINATE, FALSE, dwPid))
+    {
+        CloseHandle(hProcess);
+        // The notice naming the anti-virus programs is not offered yet.
+        WatchLog(L"[DetectAntiVir]进程%d仍在启动，杀毒软件提示尚未提供", static_cast<int>(dwPid));
+    }
+    return 0;
+}
+
+int RunWatchCommand(int argc, wchar_t** argv)
+{
+    // Whoever holds this event open learns that a watchdog started.
+    if (HANDLE hStarted = CreateEventW(nullptr, TRUE, FALSE, L"openvlwatchersuccess"))
+    {
+        SetEvent(hStarted);
+        CloseHandle(hStarted);
+    }
+    int nExit = 0;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::wstring strToken = argv[i] ? argv[i] : L"";
+        WatchLog(L"[_tmain]%s", strToken.c_str());
+        std::wstring strName, strParam;
+        SplitOrderToken(strToken, &strName, &strParam);
+        if (strName == L"-terminate")
+        {
+            nExit = KillProcess(strParam);
+        }
+        else if (strName == L"-detectantivir")
+        {
+            DetectAntiVir(strParam);
+        }
+        else if (strToken == L"-crashalert")
+        {
+            // The unexpected-exit window is not offered yet.
+            WatchLog(L"[_tmain]-crashalert: 主程序意外退出");
+            break;
+        }
+        else
+        {
+            WatchLog(L"[_tmain]未知指令: %s", strToken.c_str());
+            nExit = WATCH_EXIT_UNKNOWN_ORDER;
+            break;
+        }
+    }
+    WatchLog(L"[_tmain]完成指定操作，退出码：%d", nExit);
+    return nExit;
+}

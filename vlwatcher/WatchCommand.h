@@ -1,0 +1,32 @@
+#pragma once
+// The watchdog's orders: each command-line token is an order's name, a "#"
+// and its parameter, run in the order given.
+#include <windows.h>
+
+#include <string>
+
+enum
+{
+    WATCH_EXIT_UNKNOWN_ORDER = 2,
+};
+
+// Splits a token at its first "#"; a token without one is both name and
+// parameter.
+void SplitOrderToken(const std::wstring& strToken, std::wstring* pName, std::wstring* pParam);
+
+// Runs the orders of argv[1..argc-1]; the exit code. An order this watchdog
+// does not know ends the run with WATCH_EXIT_UNKNOWN_ORDER.
+int RunWatchCommand(int argc, wchar_t** argv);
+
+// "-terminate": waits up to 5 s for process id (the parameter's leading
+// digits) to end, then ends it by force (three tries). With "r" after the id
+// the program beside this watchdog is started again with "-Restart" and the
+// new instance's connected signal is awaited up to 8 s.
+int KillProcess(const std::wstring& strParam);
+// "-detectantivir": when the starting program made "DetectAir", waits for it
+// as login.ini [WAITANTIAIR] "Time" says (10,000 ms) and logs a time-out while
+// that process lives. 1 when the start came in time or there was no watch.
+int DetectAntiVir(const std::wstring& strParam);
+
+// The folder of this program, ending in a backslash.
+std::wstring WatcherFolder();

@@ -1,0 +1,163 @@
+// The watchdog's token splitting, and vlwatcher.exe run as the main program
+// runs it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "WatchCommand.h"
+
+namespace {
+
+TEST(WatchCommand, TokensSplitAtTheirFirstHash)
+{
+    struct Case
+    {
+        const wchar_t* pszToken;
+        const wchar_t* pszName;
+        const wchar_t* pszParam;
+    };
+    const Case cases[] = {
+        {L"-terminate#1234#rl", L"-terminate", L"1234#rl"},
+        {L"-detectantivir#88", L"-detectantivir", L"88"},
+        {L"-deletelogfile#C:\\data\\\\log", L"-deletelogfile", L"C:\\data\\\\log"},
+        {L"-backupfile#", L"-backupfile", L""},
+        {L"-crashalert", L"-crashalert", L"-crashalert"},
+        {L"#x", L"", L"x"},
+    };
+    for (const Case& c : cases)
+    {
+        std::wstring strName, strParam;
+        SplitOrderToken(c.pszToken, &strName, &strParam);
+        EXPECT_EQ(c.pszName, strName) << c.pszToken;
+        EXPECT_EQ(c.pszParam, strParam) << c.pszToken;
+    }
+}
+
+// vlwatcher.exe from the program folder, with the arguments given.
+class CWatcherRun
+{
+public:
+    explicit CWatcherRun(const std::wstring& strArgs)
+    {
+        const std::wstring strExe = std::wstring(VELMORA_BIN_DIR) + L"\\vlwatcher.exe";
+        std::wstring strCmd = L"\"" + strExe + L"\" " + strArgs;
+        std::vector<wchar_t> cmd(strCmd.begin(), strCmd.end());
+        cmd.push_back(0);
+        STARTUPINFOW si = {};
+        si.cb = sizeof si;
+        if (CreateProcessW(strExe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi))
+            CloseHandle(m_pi.hThread);
+    }
+    ~CWatcherRun()
+    {
+        if (!m_pi.hProcess)
+            return;
+        if (WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(m_pi.hProcess, 99);
+        CloseHandle(m_pi.hProcess);
+    }
+    bool Started() const { return m_pi.hProcess != nullptr; }
+    DWORD Pid() const { return m_pi.dwProcessId; }
+    // The exit code, or STILL_ACTIVE when it runs past the time.
+    DWORD Wait(DWORD dwMs)
+    {
+        WaitForSingleObject(m_pi.hProcess, dwMs);
+        DWORD dwCode = STILL_ACTIVE;
+        GetExitCodeProcess(m_pi.hProcess, &dwCode);
+        return dwCode;
+    }
+
+private:
+    PROCESS_INFORMATION m_pi = {};
+};
+
+TEST(WatcherProgram, UnknownOrderEndsWithCodeTwoAndLaterOrdersDoNotRun)
+{
+    for (const wchar_t* pszArgs : {L"-nosuchorder#1", L"-crashalert#x", L"-nosuchorder -terminate#1#r"})
+    {
+        CWatcherRun run(pszArgs);
+        ASSERT_TRUE(run.Started());
+        EXPECT_EQ(2u, run.Wait(15000)) << std::string(pszArgs, pszArgs + wcslen(pszArgs));
+    }
+}
+
+TEST(WatcherProgram, CrashAlertAndEmptyRunsEndWithCodeZero)
+{
+    for (const wchar_t* pszArgs : {L"-crashalert", L"", L"-crashalert -nosuchorder"})
+    {
+        CWatcherRun run(pszArgs);
+        ASSERT_TRUE(run.Started());
+        EXPECT_EQ(0u, run.Wait(15000)) << std::string(pszArgs, pszArgs + wcslen(pszArgs));
+    }
+}
+
+TEST(WatcherProgram, TerminateOfAGoneProcessEndsAtOnce)
+{
+    CWatcherRun run(L"-terminate#4000000000");
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(0u, run.Wait(4000));
+}
+
+// This program, started with "--sleep-helper", stands in for a main program
+// that does not end by itself.
+struct TSleepHelper
+{
+    TSleepHelper()
+    {
+        if (wcsstr(GetCommandLineW(), L"--sleep-helper"))
+        {
+            Sleep(60000);
+            ExitProcess(7);
+        }
+    }
+} g_sleepHelper;
+
+TEST(WatcherProgram, TerminateEndsAProcessThatDoesNotEndByItself)
+{
+    wchar_t szSelf[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, szSelf, MAX_PATH);
+    std::wstring strCmd = L"\"" + std::wstring(szSelf) + L"\" --sleep-helper";
+    std::vector<wchar_t> cmd(strCmd.begin(), strCmd.end());
+    cmd.push_back(0);
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessW(szSelf, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    CloseHandle(pi.hThread);
+
+    CWatcherRun killer(L"-terminate#" + std::to_wstring(pi.dwProcessId));
+    ASSERT_TRUE(killer.Started());
+    // Five seconds of grace, then the forced end.
+    EXPECT_EQ(STILL_ACTIVE, killer.Wait(3000));
+    EXPECT_EQ(0u, killer.Wait(12000));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 0)) << "the process was left running";
+    DWORD dwCode = 99;
+    GetExitCodeProcess(pi.hProcess, &dwCode);
+    EXPECT_EQ(0u, dwCode) << "ended by force with code 0";
+    TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hProcess);
+}
+
+// "DetectAir" is one name for the whole machine: a running program's event
+// would make the waits below meaningless.
+TEST(WatcherProgram, DetectionEndsWhenTheStartSignals)
+{
+    HANDLE hDetect = CreateEventW(nullptr, TRUE, FALSE, L"DetectAir");
+    ASSERT_NE(nullptr, hDetect);
+    if (GetLastError() == ERROR_ALREADY_EXISTS)
+    {
+        CloseHandle(hDetect);
+        GTEST_SKIP() << "another program holds DetectAir";
+    }
+    CWatcherRun run(L"-detectantivir#" + std::to_wstring(GetCurrentProcessId()));
+    ASSERT_TRUE(run.Started());
+    ASSERT_EQ(STILL_ACTIVE, run.Wait(1000)) << "the watch did not wait";
+    SetEvent(hDetect);
+    EXPECT_EQ(0u, run.Wait(5000)) << "the signal did not end the wait";
+    CloseHandle(hDetect);
+}
+
+}  // namespace
