@@ -459,5 +459,6 @@ int COvrawndApp::ExitInstance()
     Sleep(3000);
     Gdiplus::GdiplusShutdown(m_gdiplusToken);
     m_gdiplusToken = 0;
+    ReleaseSingleInstance();
     return 0;
 }

@@ -35,6 +35,14 @@ void OpenInstanceMutex()
 
 }  // namespace
 
+void ReleaseSingleInstance()
+{
+    if (g_hInstanceMutex)
+        CloseHandle(g_hInstanceMutex);
+    g_hInstanceMutex = nullptr;
+    g_bInstanceMutexExisted = false;
+}
+
 bool EndOldInstance(DWORD dwPid)
 {
     HANDLE hProcess = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, dwPid);

@@ -18,6 +18,10 @@ int IsExistZantrixTerminal();
 // instance, or any instance on a "-Restart" start, is ended.
 int CheckSingleInstance();
 
+// Gives the instance up at shut-down, so that a later start in this
+// process's lifetime (or another process) can become the instance.
+void ReleaseSingleInstance();
+
 // Ends process dwPid and waits up to 5 s for it; true when it has ended.
 bool EndOldInstance(DWORD dwPid);
 // The running JYVE.exe processes, with bCountOwnEdition also the other
