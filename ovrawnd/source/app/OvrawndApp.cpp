@@ -459,6 +459,12 @@ int COvrawndApp::ExitInstance()
     Sleep(3000);
     Gdiplus::GdiplusShutdown(m_gdiplusToken);
     m_gdiplusToken = 0;
+    // The watchdog holds its own handle to the event.
+    if (m_hDetectEvent)
+    {
+        CloseHandle(m_hDetectEvent);
+        m_hDetectEvent = nullptr;
+    }
     ReleaseSingleInstance();
     return 0;
 }
