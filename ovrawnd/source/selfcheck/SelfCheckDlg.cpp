@@ -151,6 +151,17 @@ void CSelfCheckDlg::SetProgress(int nValue)
         m_pProgress->SetValue(nValue);
 }
 
+void CSelfCheckDlg::StartPingOrStop(CSelfCheckLogic& logic)
+{
+    if (!logic.IsLoggedIn())
+    {
+        SetStepTimer(false);
+        return;
+    }
+    ++m_nStep;
+    logic.StartPing();
+}
+
 void CSelfCheckDlg::SetStepTimer(bool bOn)
 {
     if (!m_pManager || !m_pResultList)
@@ -307,13 +318,7 @@ void CSelfCheckDlg::DoNextStep()
     case 4:
         if (bV4)
         {
-            if (!logic.IsLoggedIn())
-            {
-                SetStepTimer(false);
-                break;
-            }
-            ++m_nStep;
-            logic.StartPing();
+            StartPingOrStop(logic);
             break;
         }
         logic.CheckFirewallProxy();
@@ -330,13 +335,7 @@ void CSelfCheckDlg::DoNextStep()
         ++m_nStep;
         break;
     case 6:
-        if (!logic.IsLoggedIn())
-        {
-            SetStepTimer(false);
-            break;
-        }
-        ++m_nStep;
-        logic.StartPing();
+        StartPingOrStop(logic);
         break;
     default:
         break;

@@ -8,6 +8,8 @@
 #include "StdString.h"
 #include "selfcheck/CheckResult.h"
 
+class CSelfCheckLogic;
+
 namespace LumoraCore {
 class CContainerUI;
 class CListUI;
@@ -70,6 +72,8 @@ private:
     void UpdateProgressText(int n, bool bFinal);
     void SetProgress(int nValue);
     void SetStepTimer(bool bOn);
+    // Not logged in: the run stops here; else the ping step starts.
+    void StartPingOrStop(CSelfCheckLogic& logic);
 
     HWND m_hOwner;
     LumoraCore::CPaintManagerUI* m_pManager;
