@@ -33,3 +33,8 @@ velmora_test(NAME ovrawnd_crash_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/crashapp
 if(TARGET ovrawnd_crash_tests)
   add_dependencies(ovrawnd_crash_tests crashchild crashwatcher)
 endif()
+
+# Each test of the program's start runs Velmora.exe at least once.
+if(TEST ovrawnd_app_tests)
+  set_tests_properties(ovrawnd_app_tests PROPERTIES TIMEOUT 420)
+endif()
