@@ -3,6 +3,7 @@
 #include "ControlUI.h"
 #include "ITranslator.h"
 #include "mainframe/DialogList.h"
+#include "controls/ControlFactory.h"
 
 using namespace LumoraCore;
 
@@ -218,3 +219,5 @@ UINT RunStartGuide(DWORD dwExStyle, STRINGorID layout, CDialogList* pList)
 UINT ShowStartGuide(DWORD dwExStyle, STRINGorID layout) { return RunStartGuide(dwExStyle, layout, nullptr); }
 
 UINT ShowStartGuideListed(STRINGorID layout) { return RunStartGuide(WS_EX_TOOLWINDOW, layout, GetDialogList()); }
+
+LumoraCore::CControlUI* CVlStartDlg::CreateControl(LPCWSTR pstrClass) { return CreateOvrawndControl(pstrClass); }

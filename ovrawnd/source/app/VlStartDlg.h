@@ -18,6 +18,8 @@ public:
 
     explicit CVlStartDlg(LumoraCore::STRINGorID layout = LumoraCore::STRINGorID(1474u));
     ~CVlStartDlg() override;
+    // The program's own controls by their layout names.
+    LumoraCore::CControlUI* CreateControl(LPCWSTR pstrClass) override;
 
     int GetPage() const { return m_nPage; }
     // The photos and indicator images of the pages, then their texts.

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "receiver/RecverInstance.h"
+#include "controls/ControlFactory.h"
 
 namespace {
 const UINT kSkin = 1476;
@@ -31,3 +32,5 @@ CMsgBoxTipDlg* CMsgBoxTipDlg::Instance()
 }
 
 void CMsgBoxTipDlg::DestroyInstance() { DestroyRecver(s_pInstance); }
+
+LumoraCore::CControlUI* CMsgBoxTipDlg::CreateControl(LPCWSTR pstrClass) { return CreateOvrawndControl(pstrClass); }

@@ -6,11 +6,14 @@
 #include "controls/FlashLabelUI.h"
 #include "controls/ImageTextButtonUI.h"
 #include "controls/MaskOptionUI.h"
+#include "controls/PictureUI.h"
 
 LumoraCore::CControlUI* CreateOvrawndControl(LPCWSTR pstrClass)
 {
     if (!pstrClass)
         return nullptr;
+    if (wcscmp(pstrClass, L"Picture") == 0 || wcscmp(pstrClass, L"PictureUI") == 0)
+        return new CPictureUI;
     if (wcscmp(pstrClass, L"CycleButton") == 0)
         return new CCycleButtonUI;
     if (wcscmp(pstrClass, L"FlashLabel") == 0)

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "receiver/RecverInstance.h"
+#include "controls/ControlFactory.h"
 
 namespace {
 const UINT kSkin = 1472;
@@ -31,3 +32,5 @@ CFindPwdDlg* CFindPwdDlg::Instance()
 }
 
 void CFindPwdDlg::DestroyInstance() { DestroyRecver(s_pInstance); }
+
+LumoraCore::CControlUI* CFindPwdDlg::CreateControl(LPCWSTR pstrClass) { return CreateOvrawndControl(pstrClass); }

@@ -11,6 +11,8 @@ public:
     static void DestroyInstance();
     static bool HasInstance() { return s_pInstance != nullptr; }
     ~CFindPwdDlg() override;
+    // The program's own controls by their layout names.
+    LumoraCore::CControlUI* CreateControl(LPCWSTR pstrClass) override;
 
     LUMORA_DECLARE_MESSAGE_MAP()
 

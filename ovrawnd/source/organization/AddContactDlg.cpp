@@ -3,6 +3,7 @@
 #include <new>
 
 #include "receiver/RecverInstance.h"
+#include "controls/ControlFactory.h"
 
 namespace {
 const UINT kSkin = 1481;
@@ -31,3 +32,5 @@ CAddContactDlg* CAddContactDlg::Instance()
 }
 
 void CAddContactDlg::DestroyInstance() { DestroyRecver(s_pInstance); }
+
+LumoraCore::CControlUI* CAddContactDlg::CreateControl(LPCWSTR pstrClass) { return CreateOvrawndControl(pstrClass); }

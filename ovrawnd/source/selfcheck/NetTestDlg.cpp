@@ -7,6 +7,7 @@
 #include "selfcheck/SelfCheckDlg.h"
 #include "selfcheck/SelfCheckLogic.h"
 #include "selfcheck/StartNetTest.h"
+#include "controls/ControlFactory.h"
 
 using namespace LumoraCore;
 
@@ -105,3 +106,5 @@ HWND CNetTestDlg::OpenOrActivate(bool bLoggedIn)
     ::ShowWindow(hWnd, SW_SHOW);
     return hWnd;
 }
+
+LumoraCore::CControlUI* CNetTestDlg::CreateControl(LPCWSTR pstrClass) { return CreateOvrawndControl(pstrClass); }

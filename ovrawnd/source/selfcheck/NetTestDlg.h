@@ -15,6 +15,8 @@ class CNetTestDlg : public LumoraCore::CAppWindow
 public:
     CNetTestDlg();
     ~CNetTestDlg() override;
+    // The program's own controls by their layout names.
+    LumoraCore::CControlUI* CreateControl(LPCWSTR pstrClass) override;
 
     // Whether the user was logged in when the dialog was opened.
     void SetCheckMode(bool bLoggedIn);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/PerfMonitor.h"
+#include "login/LoginLogic.h"
 #include "system/AppPaths.h"
 
 namespace {
@@ -144,6 +145,42 @@ TEST(PerfMonitor, ThreadPostsItsFiguresAndStops)
     EXPECT_FALSE(PeekMessageW(&msg, hWnd, kMsg, kMsg, PM_REMOVE));
     monitor.Stop();  // a second stop does nothing
     DestroyWindow(hWnd);
+}
+
+// Waits for the process's priority class to become dwClass.
+bool PriorityBecomes(DWORD dwClass, DWORD dwMs)
+{
+    for (DWORD t = 0; t <= dwMs; t += 50, Sleep(50))
+        if (GetPriorityClass(GetCurrentProcess()) == dwClass)
+            return true;
+    return false;
+}
+
+TEST(PerfMonitor, PriorityIsHighUntilTheLoginCompletesThenNormal)
+{
+    CLoginLogic& login = CLoginLogic::Instance();
+    const DWORD dwStart = GetPriorityClass(GetCurrentProcess());
+    login.SetLoginSuccess(false);
+    CPerfMonitor::AdjustPriorityByLogin(0);
+    EXPECT_EQ(dwStart, GetPriorityClass(GetCurrentProcess())) << "without the raise flag nothing changes";
+    CPerfMonitor::AdjustPriorityByLogin(1);
+    EXPECT_EQ(static_cast<DWORD>(HIGH_PRIORITY_CLASS), GetPriorityClass(GetCurrentProcess()));
+    login.SetLoginSuccess(true);
+    CPerfMonitor::AdjustPriorityByLogin(1);
+    EXPECT_EQ(static_cast<DWORD>(NORMAL_PRIORITY_CLASS), GetPriorityClass(GetCurrentProcess()));
+
+    // The monitor applies it every cycle, so a completed login lowers it.
+    login.SetLoginSuccess(false);
+    CPerfMonitor& monitor = CPerfMonitor::Instance();
+    TPerfSettings settings = {50, 45, 1, 15, 60, 1};
+    ASSERT_TRUE(monitor.StartWith(settings, nullptr, WM_APP));
+    EXPECT_TRUE(PriorityBecomes(HIGH_PRIORITY_CLASS, 5000)) << "not raised while logging in";
+    login.SetLoginSuccess(true);
+    EXPECT_TRUE(PriorityBecomes(NORMAL_PRIORITY_CLASS, 5000)) << "not lowered after the login";
+    monitor.Stop();
+
+    login.SetLoginSuccess(false);
+    SetPriorityClass(GetCurrentProcess(), dwStart);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -466,6 +467,150 @@ TEST_F(StartupTest, DetectionSwitchedOffCreatesNoEvent)
     WritePrivateProfileStringW(L"MessageTipMode", L"DetectAntivirus", nullptr, LoginIni().c_str());
     ASSERT_NE(nullptr, hMain);
     EXPECT_EQ(nullptr, OpenEventW(SYNCHRONIZE, FALSE, L"DetectAir"));
+    PostMessageW(hMain, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, client.WaitExit());
+}
+
+namespace {
+
+// One session with a console on the loopback interface.
+class CConsoleSession
+{
+public:
+    explicit CConsoleSession(unsigned short nPort)
+    {
+        WSADATA wsa;
+        m_bStarted = WSAStartup(MAKEWORD(2, 2), &wsa) == 0;
+        m_sock = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        if (m_sock == INVALID_SOCKET)
+            return;
+        DWORD dwTimeout = 500;
+        setsockopt(m_sock, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&dwTimeout), sizeof dwTimeout);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(nPort);
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(m_sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        {
+            closesocket(m_sock);
+            m_sock = INVALID_SOCKET;
+        }
+    }
+    ~CConsoleSession()
+    {
+        if (m_sock != INVALID_SOCKET)
+            closesocket(m_sock);
+        if (m_bStarted)
+            WSACleanup();
+    }
+    bool Connected() const { return m_sock != INVALID_SOCKET; }
+
+    // What arrives until the prompt follows it (or the time runs out).
+    std::string ReadToPrompt(const std::string& strPrompt, DWORD dwMs = 10000)
+    {
+        std::string strText;
+        const DWORD dwStart = GetTickCount();
+        while (GetTickCount() - dwStart < dwMs)
+        {
+            char buf[1024];
+            const int n = recv(m_sock, buf, sizeof buf, 0);
+            if (n == 0)
+                break;
+            if (n > 0)
+                strText.append(buf, buf + n);
+            if (strText.size() >= strPrompt.size() &&
+                strText.compare(strText.size() - strPrompt.size(), strPrompt.size(), strPrompt) == 0)
+                break;
+        }
+        return strText;
+    }
+    // Types a line; the answer up to the next prompt.
+    std::string Type(const std::string& strLine, const std::string& strPrompt)
+    {
+        const std::string strSent = strLine + "\r\n";
+        send(m_sock, strSent.data(), static_cast<int>(strSent.size()), 0);
+        return ReadToPrompt(strPrompt);
+    }
+
+private:
+    bool m_bStarted = false;
+    SOCKET m_sock = INVALID_SOCKET;
+};
+
+const char kPrompt[] = "Velmora->";
+
+bool Holds(const std::string& strText, const char* pszPart) { return strText.find(pszPart) != std::string::npos; }
+
+// Console control as the current user's hive keeps it; restores the old value.
+class CConsoleControlValue
+{
+public:
+    CConsoleControlValue()
+    {
+        DWORD cb = sizeof m_dwOld;
+        m_bHad = RegGetValueW(HKEY_CURRENT_USER, L"Software\\Velmora\\Console", L"Control", RRF_RT_REG_DWORD,
+                              nullptr, &m_dwOld, &cb) == ERROR_SUCCESS;
+    }
+    ~CConsoleControlValue()
+    {
+        if (m_bHad)
+            Set(m_dwOld);
+        else
+            RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Velmora\\Console", L"Control");
+    }
+    void Set(DWORD dwValue)
+    {
+        RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Velmora\\Console", L"Control", REG_DWORD, &dwValue,
+                        sizeof dwValue);
+    }
+    void Remove() { RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Velmora\\Console", L"Control"); }
+
+private:
+    bool m_bHad = false;
+    DWORD m_dwOld = 0;
+};
+
+}  // namespace
+
+TEST_F(StartupTest, LoopbackConsoleRunsTheProgramsCommands)
+{
+    CConsoleControlValue control;
+    control.Remove();
+    CClient client(L"");
+    HWND hMain = client.WaitWindow(L"CMainFrameWnd", true);
+    ASSERT_NE(nullptr, hMain);
+
+    // The middleware's console takes the first free port from 2500 on.
+    std::unique_ptr<CConsoleSession> pSession;
+    for (unsigned short nPort = 2500; nPort < 2510 && !pSession; ++nPort)
+    {
+        std::unique_ptr<CConsoleSession> pTry(new CConsoleSession(nPort));
+        if (pTry->Connected() && Holds(pTry->ReadToPrompt(kPrompt), kPrompt))
+            pSession = std::move(pTry);
+    }
+    ASSERT_TRUE(pSession) << "no console answered on the loopback interface";
+
+    const std::string strVersion = pSession->Type("ovraver", kPrompt);
+    EXPECT_TRUE(Holds(strVersion, "[OVRA] version: OVRA.5.2.0.3.0.")) << strVersion;
+    EXPECT_TRUE(Holds(strVersion, "[OVRA] compile time:  ")) << strVersion;
+
+    // The switch status shows while the "[ui]" log is on.
+    pSession->Type("uilogon", kPrompt);
+    const std::string strSwitches = pSession->Type("ovramsgon 3", kPrompt);
+    EXPECT_TRUE(Holds(strSwitches, "\t3.\t联系人消息  ( Contact Message )\tOn")) << strSwitches;
+    EXPECT_TRUE(Holds(strSwitches, "\t4.\t聊天相关消息( Chat Message )\tOff")) << strSwitches;
+    pSession->Type("ovramsgoff 0", kPrompt);
+    pSession->Type("uilogoff", kPrompt);
+
+    // The camera switch needs console control, off by default.
+    const std::string strRefused = pSession->Type("videoencode 1", kPrompt);
+    EXPECT_TRUE(Holds(strRefused, "[videoencode] refused: console control is off.")) << strRefused;
+    EXPECT_FALSE(Holds(strRefused, "bEncode")) << strRefused;
+    control.Set(1);
+    const std::string strAllowed = pSession->Type("videoencode 0", kPrompt);
+    EXPECT_TRUE(Holds(strAllowed, "[videoencode] bEncode = 0.")) << strAllowed;
+
+    pSession.reset();
     PostMessageW(hMain, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, client.WaitExit());
 }

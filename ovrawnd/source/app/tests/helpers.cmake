@@ -13,3 +13,28 @@ set_target_properties(imagecache_pictures PROPERTIES PREFIX "" SUFFIX ".dll" LIN
                       LIBRARY_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN} RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
 target_link_options(imagecache_pictures PRIVATE -nostdlib -Wl,-e,0)
 add_dependencies(ovrawnd_app_tests imagecache_pictures)
+
+# A crashing stand-in of the program, with a recording stand-in watchdog
+# beside it, in a folder of their own.
+set(crashapp_dir ${VELMORA_TEST_BIN}/crashapp)
+set(crashapp_all "")
+if(NOT VELMORA_TESTS)
+  set(crashapp_all EXCLUDE_FROM_ALL)
+endif()
+add_executable(crashchild ${crashapp_all} ${CMAKE_CURRENT_LIST_DIR}/crashapp/CrashChild.cpp)
+set_target_properties(crashchild PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${crashapp_dir})
+target_link_libraries(crashchild PRIVATE ovrawnd_core)
+add_executable(crashwatcher WIN32 ${crashapp_all} ${CMAKE_CURRENT_LIST_DIR}/crashapp/WatcherStandIn.cpp)
+set_target_properties(crashwatcher PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${crashapp_dir} OUTPUT_NAME vlwatcher)
+target_link_options(crashwatcher PRIVATE -municode)
+# The crash tests run them; a minidump each makes them a program of their own.
+velmora_test(NAME ovrawnd_crash_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/crashapp/CrashTest.cpp LIBS corelite
+             TIMEOUT 420)
+if(TARGET ovrawnd_crash_tests)
+  add_dependencies(ovrawnd_crash_tests crashchild crashwatcher)
+endif()
+
+# Each test of the program's start runs Velmora.exe at least once.
+if(TEST ovrawnd_app_tests)
+  set_tests_properties(ovrawnd_app_tests PROPERTIES TIMEOUT 420)
+endif()

@@ -6,6 +6,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,15 @@
 #include "controls/FlashLabelUI.h"
 #include "controls/ImageTextButtonUI.h"
 #include "controls/MaskOptionUI.h"
+#include "controls/PictureUI.h"
+#include "app/VlStartDlg.h"
+#include "chatrecord/MsgBoxTipDlg.h"
+#include "login/FindPwdDlg.h"
+#include "organization/AddContactDlg.h"
+#include "selfcheck/NetTestDlg.h"
+#include "Picture.h"
+#include "system/AppPaths.h"
+#include "system/ImageHelpers.h"
 
 using namespace LumoraCore;
 
@@ -128,6 +138,8 @@ TEST(ControlFactory, EveryElementNameGivesItsControl)
         {L"FlashLabel", L"FlashLabel", L"FlashLabel"},
         {L"ImageTextButton", L"CImageTextButtonUI", L"ImageTextButton"},
         {L"MaskOption", L"MaskOptionUI", L"MaskOption"},
+        {L"Picture", L"PictureUI", L"Picture"},
+        {L"PictureUI", L"PictureUI", L"Picture"},
     };
     for (const Case& c : cases)
     {
@@ -148,6 +160,36 @@ TEST(ControlFactory, EveryElementNameGivesItsControl)
     std::unique_ptr<CControlUI> pMask(CreateOvrawndControl(L"MaskOption"));
     EXPECT_EQ(nullptr, pMask->GetInterface(L"Option"));
     EXPECT_NE(nullptr, pMask->GetInterface(L"Control"));
+    std::unique_ptr<CControlUI> pPicture(CreateOvrawndControl(L"Picture"));
+    EXPECT_NE(nullptr, pPicture->GetInterface(L"FlashCtrl"));
+}
+
+// Every window that builds a layout asks the program's helper first.
+TEST(ControlFactory, EveryWindowCreatesTheProgramsControls)
+{
+    CVlStartDlg guide;
+    CNetTestDlg netTest;
+    std::vector<std::pair<const char*, IDialogBuilderCallback*>> windows = {
+        {"guide", &guide},
+        {"net test", &netTest},
+        {"find password", CFindPwdDlg::Instance()},
+        {"add contact", CAddContactDlg::Instance()},
+        {"chat record tip", CMsgBoxTipDlg::Instance()},
+    };
+    for (const auto& w : windows)
+    {
+        ASSERT_NE(nullptr, w.second) << w.first;
+        for (const wchar_t* element : {L"Picture", L"PictureUI", L"CycleButton", L"FlashLabel", L"ImageTextButton",
+                                       L"MaskOption"})
+        {
+            std::unique_ptr<CControlUI> pControl(w.second->CreateControl(element));
+            EXPECT_NE(nullptr, pControl) << w.first << " " << std::string(element, element + wcslen(element));
+        }
+        EXPECT_EQ(nullptr, w.second->CreateControl(L"NoSuchControl")) << w.first;
+    }
+    CFindPwdDlg::DestroyInstance();
+    CAddContactDlg::DestroyInstance();
+    CMsgBoxTipDlg::DestroyInstance();
 }
 
 using CycleButton = ControlWindow;
@@ -439,6 +481,257 @@ TEST_F(MaskOption, LayoutAttributesReachOnlyThePlainControl)
     EXPECT_TRUE(pOption->GetGroup() == nullptr || *pOption->GetGroup() == 0) << "no option group";
     pOption->SetAttribute(L"name", L"thumb");
     EXPECT_STREQ(L"thumb", pOption->GetName().GetData());
+}
+
+// Solid pictures written for the head-picture tests; a colour of 0 leaves
+// a pixel transparent (PNG only).
+bool WritePicture(const std::wstring& path, const wchar_t* mime, int w, int h,
+                  const std::vector<Gdiplus::ARGB>& pixels)
+{
+    Gdiplus::Bitmap bitmap(w, h, PixelFormat32bppARGB);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            bitmap.SetPixel(x, y, Gdiplus::Color(pixels.size() == 1 ? pixels[0] : pixels[y * w + x]));
+    CLSID clsid = {};
+    if (GetEncoderClsid(mime, &clsid) < 0)
+        return false;
+    return bitmap.Save(path.c_str(), &clsid, nullptr) == Gdiplus::Ok;
+}
+
+bool WriteSolid(const std::wstring& path, const wchar_t* mime, DWORD rgb)
+{
+    return WritePicture(path, mime, 16, 16, {0xFF000000 | rgb});
+}
+
+const DWORD kDefaultRed = 0xC80000;
+const DWORD kGrayDefault = 0xB4B4B4;
+const DWORD kAliceGreen = 0x00A000;
+const DWORD kPhoneBlue = 0x0000C8;
+const DWORD kMaskMagenta = 0xFF00FF;
+
+// Close enough for pictures that were scaled or passed through JPEG.
+bool Near(DWORD a, DWORD b)
+{
+    for (int shift = 0; shift <= 16; shift += 8)
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 24)
+            return false;
+    return true;
+}
+
+DWORD Grey(DWORD rgb)
+{
+    const DWORD v = (((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF)) / 3;
+    return (v << 16) | (v << 8) | v;
+}
+
+// A portrait module of four pictures: "alice" has a portrait of her own,
+// everyone else gets the default object.
+struct TFakePortraits
+{
+    CPicture defaultPic, grayPic, alicePic, phonePic;
+    std::vector<std::wstring> asked;
+};
+TFakePortraits* g_pPortraits = nullptr;
+
+CPicture* FakeDefault() { return &g_pPortraits->defaultPic; }
+CPicture* FakeGray() { return &g_pPortraits->grayPic; }
+CPicture* FakePhone() { return &g_pPortraits->phonePic; }
+CPicture* FakeUser(const CUIString& id)
+{
+    g_pPortraits->asked.push_back(static_cast<const wchar_t*>(id));
+    return wcscmp(id, L"alice") == 0 ? &g_pPortraits->alicePic : &g_pPortraits->defaultPic;
+}
+
+class PictureControl : public ControlWindow
+{
+protected:
+    void SetUp() override
+    {
+        ControlWindow::SetUp();
+        wchar_t szTemp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, szTemp);
+        m_dir = std::wstring(szTemp) + L"picture_ui_test\\";
+        CreateDirectoryW(m_dir.c_str(), nullptr);
+        CreateDirectoryW((m_dir + L"pic").c_str(), nullptr);
+        ASSERT_TRUE(WriteSolid(m_dir + L"red.png", L"image/png", kDefaultRed));
+        ASSERT_TRUE(WriteSolid(m_dir + L"gray.png", L"image/png", kGrayDefault));
+        ASSERT_TRUE(WriteSolid(m_dir + L"green.png", L"image/png", kAliceGreen));
+        ASSERT_TRUE(WriteSolid(m_dir + L"blue.png", L"image/png", kPhoneBlue));
+        // The mask covers the top-left quarter only.
+        ASSERT_TRUE(WritePicture(m_dir + L"mask.png", L"image/png", 2, 2,
+                                 {0xFF000000 | kMaskMagenta, 0, 0, 0}));
+        m_portraits.reset(new TFakePortraits);
+        ASSERT_TRUE(m_portraits->defaultPic.Load((m_dir + L"red.png").c_str()));
+        ASSERT_TRUE(m_portraits->grayPic.Load((m_dir + L"gray.png").c_str()));
+        ASSERT_TRUE(m_portraits->alicePic.Load((m_dir + L"green.png").c_str()));
+        ASSERT_TRUE(m_portraits->phonePic.Load((m_dir + L"blue.png").c_str()));
+        g_pPortraits = m_portraits.get();
+        CPictureUI::SetPictureSource(TPictureSource{FakeDefault, FakeUser, FakePhone, FakeGray});
+        RedirectAppDataDir(m_dir.c_str());
+    }
+    void TearDown() override
+    {
+        RedirectAppDataDir(L"");
+        CPictureUI::ResetPictureSource();
+        g_pPortraits = nullptr;
+        m_controls.clear();
+        m_portraits.reset();  // its pictures hold GDI+ objects
+        for (const wchar_t* name : {L"red.png", L"gray.png", L"green.png", L"blue.png", L"mask.png", L"evil.jpg",
+                                    L"back.png"})
+            DeleteFileW((m_dir + name).c_str());
+        for (const wchar_t* name : {L"alice.jpg", L"bob.jpg", L"default.jpg", L"phonedefault.jpg"})
+            DeleteFileW((m_dir + L"pic\\" + name).c_str());
+        RemoveDirectoryW((m_dir + L"pic").c_str());
+        RemoveDirectoryW(m_dir.c_str());
+        ControlWindow::TearDown();
+    }
+    CPictureUI* NewPicture(const wchar_t* name)
+    {
+        CPictureUI* pPicture = Place(new CPictureUI, RECT{0, 0, 60, 60});
+        pPicture->SetPicName(name);
+        return pPicture;
+    }
+    DWORD Centre() const { return Pixel(30, 30); }
+
+    std::wstring m_dir;
+    std::unique_ptr<TFakePortraits> m_portraits;
+};
+
+TEST_F(PictureControl, PortraitModeChoosesThePictureByKindStateAndDefault)
+{
+    struct Case
+    {
+        const wchar_t* name;
+        int type;
+        bool gray, showDefault, useDefault;
+        DWORD centre;  // 0xFFFFFF: nothing drawn
+    } cases[] = {
+        {L"alice", 1, false, true, false, kAliceGreen},
+        {L"alice", 1, true, true, false, Grey(kAliceGreen)},     // off-line: her own picture, grey
+        {L"bob", 1, false, true, false, kDefaultRed},            // no portrait: the default
+        {L"bob", 1, true, true, false, kGrayDefault},            // off-line: the grey default
+        {L"bob", 1, false, false, false, 0xFFFFFF},              // no default wanted
+        {L"alice", 2, false, true, false, kPhoneBlue},           // a phone contact
+        {L"alice", 7, false, true, false, kDefaultRed},          // other kinds keep the default
+        {L"alice", 1, false, true, true, kDefaultRed},           // the lookup skipped
+        {L"alice", 1, false, false, true, 0xFFFFFF},
+    };
+    for (const Case& c : cases)
+    {
+        CPictureUI* pPicture = NewPicture(c.name);
+        pPicture->SetUserType(c.type);
+        pPicture->SetGray(c.gray);
+        pPicture->SetShowDefault(c.showDefault);
+        pPicture->SetUseDefaultPic(c.useDefault);
+        Paint(pPicture);
+        EXPECT_TRUE(Near(c.centre, Centre())) << std::hex << Centre() << " for " << c.name << " type " << c.type
+                                              << " gray " << c.gray << " default " << c.showDefault;
+        EXPECT_EQ(0xFFFFFFu, Pixel(1, 1)) << "round: the corners stay";
+    }
+}
+
+TEST_F(PictureControl, HeadMaskIsDrawnOverThePictureAndAlone)
+{
+    CPictureUI* pPicture = NewPicture(L"alice");
+    pPicture->SetAttribute(L"headmask", (m_dir + L"mask.png").c_str());
+    Paint(pPicture);
+    EXPECT_TRUE(Near(kMaskMagenta, Pixel(5, 5))) << std::hex << Pixel(5, 5);
+    EXPECT_TRUE(Near(kAliceGreen, Pixel(40, 40))) << std::hex << Pixel(40, 40);
+
+    // Without a default picture only the mask stays.
+    CPictureUI* pNobody = NewPicture(L"bob");
+    pNobody->SetHeadMask((m_dir + L"mask.png").c_str());
+    pNobody->SetShowDefault(false);
+    Paint(pNobody);
+    EXPECT_TRUE(Near(kMaskMagenta, Pixel(5, 5)));
+    EXPECT_EQ(0xFFFFFFu, Pixel(40, 40));
+}
+
+TEST_F(PictureControl, ClickNeedsTheHandCursorButEntryAndExitAlwaysReport)
+{
+    CPictureUI* pPlain = NewPicture(L"alice");
+    EXPECT_EQ(0u, pPlain->GetControlFlags());
+    Send(pPlain, EVT_BUTTONUP, POINT{30, 30});
+    Send(pPlain, EVT_MOUSEENTER, POINT{30, 30});
+    Send(pPlain, EVT_MOUSELEAVE, POINT{90, 90});
+    EXPECT_EQ(0, m_log.Count(L"click"));
+    EXPECT_EQ(1, m_log.Count(L"mouseenter"));
+    EXPECT_EQ(1, m_log.Count(L"mouseleave"));
+
+    CPictureUI* pClickable = NewPicture(L"alice");
+    pClickable->SetAttribute(L"enablehandcursor", L"true");
+    EXPECT_EQ(static_cast<UINT>(FLAG_SETCURSOR), pClickable->GetControlFlags());
+    Send(pClickable, EVT_BUTTONUP, POINT{30, 30});
+    EXPECT_EQ(1, m_log.Count(L"click"));
+    Send(pClickable, EVT_BUTTONUP, POINT{90, 30});
+    EXPECT_EQ(1, m_log.Count(L"click")) << "released outside";
+    pClickable->SetEnabled(false);
+    Send(pClickable, EVT_BUTTONUP, POINT{30, 30});
+    EXPECT_EQ(1, m_log.Count(L"click")) << "disabled";
+
+    pClickable->SetAttribute(L"enablehandcursor", L"1");
+    EXPECT_FALSE(pClickable->IsHandCursorEnabled()) << "only \"true\" turns it on";
+    EXPECT_EQ(0u, pClickable->GetControlFlags());
+}
+
+TEST_F(PictureControl, LocalFileModeDrawsThePersonsFileOrTheDefaultOfItsKind)
+{
+    ASSERT_TRUE(WriteSolid(m_dir + L"pic\\alice.jpg", L"image/jpeg", kAliceGreen));
+    ASSERT_TRUE(WriteSolid(m_dir + L"pic\\default.jpg", L"image/jpeg", kDefaultRed));
+    ASSERT_TRUE(WriteSolid(m_dir + L"pic\\phonedefault.jpg", L"image/jpeg", kPhoneBlue));
+    // Beside the "pic" folder: a name that climbs out of it must not reach it.
+    ASSERT_TRUE(WriteSolid(m_dir + L"evil.jpg", L"image/jpeg", 0xE0E000));
+    struct Case
+    {
+        const wchar_t* name;
+        int type;
+        DWORD centre;
+    } cases[] = {
+        {L"alice", 1, kAliceGreen},
+        {L"nobody", 1, kDefaultRed},
+        {L"nobody", 2, kPhoneBlue},
+        {L"nobody", 3, 0xFFFFFF},      // no default for other kinds
+        {L"..\\evil", 1, kDefaultRed},  // not one plain file name
+        {L"..\\evil", 2, kPhoneBlue},
+        {L"C:evil", 1, kDefaultRed},
+        {L"", 1, kDefaultRed},
+    };
+    for (const Case& c : cases)
+    {
+        CPictureUI* pPicture = NewPicture(c.name);
+        pPicture->SetLocalFileMode(true);
+        pPicture->SetUserType(c.type);
+        EXPECT_TRUE(pPicture->IsLocalFileMode());
+        Paint(pPicture);
+        EXPECT_TRUE(Near(c.centre, Centre())) << std::hex << Centre() << " for "
+                                              << std::string(c.name, c.name + wcslen(c.name));
+        if (c.centre != 0xFFFFFF)
+            EXPECT_TRUE(Near(c.centre, Pixel(1, 1))) << "the file fills the control, square";
+    }
+}
+
+TEST_F(PictureControl, LocalFileModeOverABackgroundRedrawsOnlyAfterANameChange)
+{
+    ASSERT_TRUE(WriteSolid(m_dir + L"pic\\alice.jpg", L"image/jpeg", kAliceGreen));
+    ASSERT_TRUE(WriteSolid(m_dir + L"pic\\bob.jpg", L"image/jpeg", kPhoneBlue));
+    ASSERT_TRUE(WriteSolid(m_dir + L"back.png", L"image/png", kGrayDefault));
+    CPictureUI* pPicture = NewPicture(L"alice");
+    pPicture->SetLocalFileMode(true);
+    pPicture->SetBkImage((m_dir + L"back.png").c_str());
+    Paint(pPicture);
+    EXPECT_TRUE(Near(kAliceGreen, Centre())) << "a new name is drawn over the background";
+    Paint(pPicture);
+    EXPECT_TRUE(Near(kGrayDefault, Centre())) << "then the background stands";
+    pPicture->SetPicName(L"bob");
+    Paint(pPicture);
+    EXPECT_TRUE(Near(kPhoneBlue, Centre())) << std::hex << Centre();
+
+    // Without a background the file is drawn on every paint.
+    CPictureUI* pPlain = NewPicture(L"alice");
+    pPlain->SetLocalFileMode(true);
+    Paint(pPlain);
+    Paint(pPlain);
+    EXPECT_TRUE(Near(kAliceGreen, Centre()));
 }
 
 }  // namespace
