@@ -14,6 +14,7 @@
 #include "IMtcConfig.h"
 #include "VerAde.h"
 #include "ZqvSim.h"
+#include "ZqvSimLogin.h"
 #include "config/ConfigFiles.h"
 #include "loginmgr/LoginRecords.h"
 

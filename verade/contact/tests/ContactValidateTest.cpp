@@ -9,6 +9,8 @@
 
 #include "ITranslator.h"
 #include "VerAdeContactMsg.h"
+#include "ZqvMtApi.h"
+#include "ZqvSim.h"
 #include "ZqvSimIm.h"
 #include "contact/Contact.h"
 #include "system/MtcPaths.h"
@@ -93,6 +95,10 @@ TEST_F(ContactValidateTest, PrivilegeWordsAndTextsAsATable)
         EXPECT_EQ(inet_addr("10.9.0.3"), v.tXmpp.dwIp);
         EXPECT_EQ(inet_addr("10.9.0.2"), v.tApi.dwIp);
         EXPECT_EQ(1, CountCalls("ZqvMt_AgentShoudConnectServersReportCmd 8")) << "the eight servers to connect";
+        TZqvServerKindList tKinds = {};
+        ASSERT_EQ(64, ZqvSim_GetLastRecord("ZqvMt_AgentShoudConnectServersReportCmd", &tKinds, sizeof(tKinds)));
+        const uint32_t kinds[16] = {1, 2, 3, 10, 11, 5, 6, 7};
+        EXPECT_EQ(0, memcmp(kinds, tKinds.adwKind, sizeof(kinds)));
         if (c.wantSatellite)
         {
             ForgetCalls();
