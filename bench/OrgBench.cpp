@@ -81,7 +81,7 @@ int main()
     CBenchSession::Pump(kLoggedIn, 1000000, 200);
 
     const double dFloor = kPeople * sizeof(tagTMTWbParse_Zorvik_User_Api) / 1048576.0;
-    double m0 = BenchPrivateMiB();
+    double m0 = BenchWorkingSetMiB();
     auto t0 = std::chrono::steady_clock::now();
     p->LoadArchFromFileThread();
     if (!CBenchSession::Pump(kOrgReady, 1, 600000))
@@ -91,7 +91,7 @@ int main()
     }
     printf("load from the platform: %d people in %d departments, %.1f ms to the announcement (saving included)\n",
            kPeople, kDepartments, BenchMsSince(t0));
-    printf("memory after the download: +%.1f MiB private (the records alone: %.1f MiB)\n", BenchPrivateMiB() - m0, dFloor);
+    printf("memory after the download: +%.1f MiB working set (the records alone: %.1f MiB)\n", BenchWorkingSetMiB() - m0, dFloor);
 
     CContact* pContact = StateMachine::Get()->GetContactModule();
     t0 = std::chrono::steady_clock::now();
@@ -103,13 +103,13 @@ int main()
     CUIString digest = MD5File(file.c_str());
     double dDigest = BenchMsSince(t0);
     IMDataProc::Instance()->ResetOrganlStructure();
-    double m1 = BenchPrivateMiB();
+    double m1 = BenchWorkingSetMiB();
     volatile long lCancel = 0;
     t0 = std::chrono::steady_clock::now();
     int bRead = pContact->ReadArchitectureFile(&lCancel);
     double dRead = BenchMsSince(t0);
-    printf("load from the file: %s in %.1f ms, of which the digest %.1f ms; +%.1f MiB private (records alone: %.1f MiB)\n",
-           bRead ? "read" : "FAILED", dRead, dDigest, BenchPrivateMiB() - m1, dFloor);
+    printf("load from the file: %s in %.1f ms, of which the digest %.1f ms; +%.1f MiB working set (records alone: %.1f MiB)\n",
+           bRead ? "read" : "FAILED", dRead, dDigest, BenchWorkingSetMiB() - m1, dFloor);
 
     const int kCalls = 1000;
     _DEPARTMENT* pDep = IMDataProc::Instance()->GetDepartmentById(kDepartments / 2);

@@ -1,7 +1,8 @@
 // What the benchmarks over the simulated platform share: a temporary folder
 // as the data and user folders, the world written and loaded, the middleware
 // started with a message-only window counting the notifications asked for,
-// a login, a message pump until a count is reached, and the process's memory.
+// a login, a message pump until a count is reached, and the process's working
+// set (Wine does not keep the private-bytes figure).
 #pragma once
 
 #include <windows.h>
@@ -145,14 +146,6 @@ private:
 inline double BenchMsSince(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
-}
-
-inline double BenchPrivateMiB()
-{
-    PROCESS_MEMORY_COUNTERS_EX pmc = {};
-    pmc.cb = sizeof(pmc);
-    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof(pmc));
-    return pmc.PrivateUsage / 1048576.0;
 }
 
 inline double BenchWorkingSetMiB()

@@ -11,6 +11,7 @@
 #include "ZqvMtOrg.h"
 #include "contact/ContactBodies.h"
 #include "contact/ContactText.h"
+#include "system/MtcPaths.h"
 
 namespace
 {
@@ -241,6 +242,7 @@ void CContact::OnGetAccountInfoAck(void* p1, void* p2)
         {
             m_bSatelliteAccount = 1;
             m_tSelfAccountInfo.bEnablePivra = a.bEnablePivra = 0;
+            SetAccountKind(L"satelliteVL");
         }
     }
     if (!SpreadAccountAnswer(a))
