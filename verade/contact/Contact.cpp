@@ -35,11 +35,12 @@ CContact::CContact()
       m_bMemberListQueryFin(0), m_bDetailInfoLoaded(0), m_bSelfInfoHaveGot(0), m_bReadyToReceiveArchState(0),
       m_bSatelliteAccount(0), m_bDetailQueryLastBatch(0), m_dwAccountRightB(0), m_dwAccountRightA(0),
       m_bAddrBookInited(0), m_bSelfCreateConfRight(0), m_nClientAccountState(2), m_hRecentLoader(nullptr),
-      m_dwUserReqRetry(0), m_bArchFileLoadResult(0)
+      m_dwUserReqRetry(0), m_bArchFileLoadResult(0), m_hDetailLoader(nullptr)
 {
     memset(m_achImAccount, 0, sizeof(m_achImAccount));
     NewContactState(m_tSelfState);
     memset(&m_tSelfAccountInfo, 0, sizeof(m_tSelfAccountInfo));
+    memset(&m_tValidateInfo, 0, sizeof(m_tValidateInfo));
     memset(&m_tAccountUpdateReq, 0, sizeof(m_tAccountUpdateReq));
     memset(&m_tConditionQuery, 0, sizeof(m_tConditionQuery));
     Reset();
@@ -59,6 +60,7 @@ CContact::~CContact()
         g_pContact = nullptr;
     }
     StopRecentContactLoader();
+    StopDetailLoader();
     StopArchFileLoader();
     IORtContact::Destroy();
 }
@@ -134,6 +136,7 @@ void CContact::RegisterEvents()
     Register(EV_ZQVMT_UPDATE_ACCOUNT_INFO_ACK, &CContact::OnUpdateAccountInfoAck);
     Register(EV_ZQVMT_LIST_BY_STR_RSP, &CContact::OnGetListByStrQueryRsp);
     Register(EV_ZQVMT_CONDITION_QUERY_RSP, &CContact::OnGetConditionQueryRsp);
+    Register(EV_ZQVMT_QUERY_USER_INFO_ACK, &CContact::OnQueryUserInfoAck);
 }
 
 void CContact::Notify(unsigned short wId, WPARAM wParam, LPARAM lParam)
@@ -325,12 +328,14 @@ int CContact::KeepAliveAps()
 void CContact::Reset()
 {
     ContactLogF(L"[CContact::Reset]执行到Reset函数");
+    StopDetailLoader();
     m_bLogOut = 1;
     m_bKickedByIm = 0;
     m_dwXmppHandle = 0;
     memset(m_achImAccount, 0, sizeof(m_achImAccount));
     NewContactState(m_tSelfState);
     memset(&m_tSelfAccountInfo, 0, sizeof(m_tSelfAccountInfo));
+    memset(&m_tValidateInfo, 0, sizeof(m_tValidateInfo));
     m_bSelfInfoHaveGot = 0;
     m_bReadyToReceiveArchState = 0;
     m_bHaveArchAuthority = 1;
@@ -390,10 +395,4 @@ void CContact::SetLoginPassword(const CUIString&)
 void CContact::OnQueryMemberStateTimer(void*, void*)
 {
     QueryMemberState();
-}
-
-void CContact::OnQueryMemberDetailTimer(void*, void*)
-{
-    // The detail query comes with the user detail cache.
-    m_pHost->KillTimer(CONTACT_TIMER_DETAIL_QUERY);
 }

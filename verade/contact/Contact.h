@@ -6,11 +6,16 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "IMtcContact.h"
+#include "ValidateAccountInfo.h"
 #include "contact/IContactHost.h"
+
+// The validation was served by the backup system; the account is valid.
+#define ZQVMT_VALIDATE_ERR_BACKUP 23003
 
 // Module timers and internal events.
 #define CONTACT_TIMER_DETAIL_QUERY   12263
@@ -33,6 +38,11 @@
 // A presence batch of the roster refresh, and the time between batches.
 #define CONTACT_STATE_BATCH     20
 #define CONTACT_STATE_PERIOD_MS 2000
+
+// The detail query asks for five users every two seconds.
+#define CONTACT_DETAIL_PERIOD_MS 2000
+
+struct TDetailLoad;
 
 class CContact : public IMtcContact
 {
@@ -124,7 +134,7 @@ public:
     int GetCompanyEmployeeCount() override;
     int GetContactStateCount() override { return static_cast<int>(m_mapContactState.size()); }
     TContactStateMap& GetContactStateInfo(TContactStateMap& mapOut) override;
-    int GetCachedUserInfo(const char* pszKey, TAccountInfo* ptAccount) override;
+    int GetCachedUserInfo(const char* pszKey, tagTImMemberInfo_Api* ptContact) override;
     int SetAddContactPending(int nCount) override { return m_nAddContactPending = nCount; }
     int GetAddContactPending() override { return m_nAddContactPending; }
     int LoadArchFromFileThread() override;
@@ -143,6 +153,16 @@ public:
     int AddrBookGetRosterInfoByGroupSnReq(uint32_t dwGroupSn, uint32_t dwCount) override;
     CUIString GetLoginPassword() override;
     void SetLoginPassword(const CUIString& strPassword) override;
+
+    // What the last validation of the client account reported.
+    const TValidateAccountInfo& GetValidateInfo() const { return m_tValidateInfo; }
+
+    // Internal: one batch step of the detail query (also timer 12263).
+    int QueryMemberDetailInfo();
+    void StartDetailQuery();
+    // Waits for a worker of the module while serving the messages it sends
+    // to this thread, so that its synchronous completion cannot deadlock.
+    static void WaitServingSends(HANDLE& hThread);
 
     // Internal: the roster presence refresh (also timer 12264).
     void QueryMemberState();
@@ -223,6 +243,17 @@ private:
     void SetDetailInfoLoadFin(void* p1, void* p2);
     void OnRecentContactLoaded(void* p1, void* p2);
     void OnFailureAnswer(const wchar_t* pszName, void* p1, unsigned short wNotify);
+
+    // The user detail cache.
+    void OnQueryUserInfoAck(void* p1, void* p2);
+    void FinishDetailQuery();
+    void WriteDetailFile();
+    void ReadSelfFromDetailFile();
+    void RestoreSelfRecord(const TAccountInfo& tCached);
+    void StartDetailLoader();
+    void StopDetailLoader();
+    void TakeDetailLoad();
+    static unsigned __stdcall LoadContactAndInfoThread(void* pParam);
 
     // The organisation.
     void OnLoginPlatformAPIRsp(void* p1, void* p2);
@@ -320,6 +351,7 @@ private:
     TContactMemberList m_vecAccountAnswerList;
     TContactState m_tSelfState;
     TAccountInfo m_tSelfAccountInfo;
+    TValidateAccountInfo m_tValidateInfo;
     TAccountUpdateReq m_tAccountUpdateReq;
     TZqvConditionQuery m_tConditionQuery;
     int m_nClientAccountState;
@@ -328,4 +360,6 @@ private:
     uint32_t m_dwUserReqRetry;
     std::vector<TAccountInfo> m_vecEmployeeUpdates;   // held while a walk of the store runs
     volatile int m_bArchFileLoadResult;
+    HANDLE m_hDetailLoader;         // the detail cache's loader, or null
+    std::shared_ptr<TDetailLoad> m_pDetailLoad;
 };

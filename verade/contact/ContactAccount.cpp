@@ -11,6 +11,7 @@
 #include "ZqvMtOrg.h"
 #include "contact/ContactBodies.h"
 #include "contact/ContactText.h"
+#include "system/MtcPaths.h"
 
 namespace
 {
@@ -227,8 +228,13 @@ void CContact::OnGetAccountInfoAck(void* p1, void* p2)
     }
     if (bSelf)
     {
-        if (!FieldEquals(m_tSelfAccountInfo.achName, FieldText(a.achName)))
-            ContactLogF(L"[CContact::OnGetAccountInfoAck]自己的名称已改变，更新终端名称：%ls.", Wide(FieldText(a.achName)).c_str());
+        std::string name = FieldText(a.achName);
+        if (!FieldEquals(m_tSelfAccountInfo.achName, name))
+        {
+            ContactLogF(L"[CContact::OnGetAccountInfoAck]自己的名称已改变，更新终端名称：%ls.", Wide(name).c_str());
+            m_pHost->SetTerminalName(FieldText(a.achE164), name, true,
+                                     name.empty() ? FieldText(m_tSelfAccountInfo.achE164) : name);
+        }
         m_tSelfAccountInfo = a;
         if (m_dwUiLanguage == 1 || m_dwUiLanguage == 2)
             m_tSelfAccountInfo.bEnablePivra = a.bEnablePivra = 0;
@@ -236,6 +242,7 @@ void CContact::OnGetAccountInfoAck(void* p1, void* p2)
         {
             m_bSatelliteAccount = 1;
             m_tSelfAccountInfo.bEnablePivra = a.bEnablePivra = 0;
+            SetAccountKind(L"satelliteVL");
         }
     }
     if (!SpreadAccountAnswer(a))
@@ -253,6 +260,18 @@ void CContact::OnGetAccountInfoAck(void* p1, void* p2)
     std::string key = jid.empty() ? FieldText(a.achE164) : jid;
     if (!key.empty())
         m_mapUserDetailInfo[Utf8ToUi(key)] = a;
+    for (tagTImMemberInfo_Api& recent : m_vecRecentMemberList)
+    {
+        for (const tagTImMemberInfo_Api& rec : m_vecMemberList)
+        {
+            if (memcmp(rec.achJid, recent.achJid, sizeof(rec.achJid)) == 0)
+            {
+                recent = rec;
+                break;
+            }
+        }
+    }
+    WriteDetailFile();
 }
 
 int CContact::UpdateAccountInfo(const TAccountUpdateReq* ptReq)
@@ -296,8 +315,13 @@ void CContact::OnUpdateAccountInfoAck(void* p1, void*)
         CopyField(self.achExtNum, r.achExtNum);
     if (r.dwMask & ZQVMT_ACCOUNT_UPDATE_NAME)
     {
-        if (!FieldEquals(self.achName, FieldText(r.achName)))
-            ContactLogF(L"[CContact::OnUpdateAccountInfoAck]自己的名称已改变，更新终端名称：%ls.", Wide(FieldText(r.achName)).c_str());
+        std::string name = FieldText(r.achName);
+        if (!FieldEquals(self.achName, name))
+        {
+            ContactLogF(L"[CContact::OnUpdateAccountInfoAck]自己的名称已改变，更新终端名称：%ls.", Wide(name).c_str());
+            m_pHost->SetTerminalName(FieldText(self.achE164), name, m_pHost->GetLoginPlatformType() == 2,
+                                     name.empty() ? FieldText(self.achE164) : name);
+        }
         CopyField(self.achName, r.achName);
     }
     if (r.dwMask & ZQVMT_ACCOUNT_UPDATE_SEAT)

@@ -7,6 +7,12 @@
 #include "core/StateMachine.h"
 #include "loginmgr/LoginManager.h"
 #include "modules/Chat.h"
+#include "modules/PicManager.h"
+#include "config/Config.h"
+#include "ITranslator.h"
+#include "ZqvMtCfgTypes.h"
+#include "contact/ContactText.h"
+#include <cstring>
 
 CContactHost& CContactHost::Instance()
 {
@@ -79,4 +85,56 @@ void CContactHost::SetUserDomain(const std::string& strDomain)
 {
     if (LoginManager* pLogin = ContactLoginManager())
         pLogin->SetUserDomain(strDomain);
+}
+
+void CContactHost::RequestPortraits(std::vector<TPortraitAccountRecord>& vecRecords)
+{
+    if (StateMachine* pHub = StateMachine::Get())
+        if (CPicManager* pPictures = pHub->GetPicManagerModule())
+            pPictures->ReqUsersPortrait(vecRecords);
+}
+
+void CContactHost::ApplyValidatedConfig(const void* pDcsCfg)
+{
+    StateMachine* pHub = StateMachine::Get();
+    CConfig* pConfig = pHub ? pHub->GetConfigModule() : nullptr;
+    if (!pConfig)
+        return;
+    pConfig->SetLoginPlatformType(3);
+    if (pDcsCfg)
+    {
+        TMtDcsSvrCfg tCfg;
+        memcpy(&tCfg, pDcsCfg, sizeof(tCfg));
+        pConfig->SetDcsSvrCfg(&tCfg);
+    }
+}
+
+int CContactHost::GetLoginPlatformType()
+{
+    StateMachine* pHub = StateMachine::Get();
+    CConfig* pConfig = pHub ? pHub->GetConfigModule() : nullptr;
+    return pConfig ? pConfig->GetLoginPlatformType() : 0;
+}
+
+void CContactHost::SetTerminalName(const std::string& strE164, const std::string& strName, bool bCaption,
+                                   const std::string& strCaption)
+{
+    StateMachine* pHub = StateMachine::Get();
+    CConfig* pConfig = pHub ? pHub->GetConfigModule() : nullptr;
+    if (!pConfig)
+        return;
+    TMtTerminalName tName;
+    memset(&tName, 0, sizeof(tName));
+    PutField(tName.achE164, strE164);
+    PutField(tName.achName, strName);
+    pConfig->SetTerminalName(&tName);
+    if (bCaption && pConfig->GetLogoOn())
+        pConfig->SetLogo(1, Utf8ToUi(strCaption), pConfig->GetLogoPos());
+}
+
+std::wstring CContactHost::GetUiLanguage()
+{
+    ITranslator* pTranslator = GetLanPtr();
+    const wchar_t* psz = pTranslator ? pTranslator->GetLanguage() : nullptr;
+    return psz ? std::wstring(psz) : std::wstring();
 }

@@ -19,4 +19,10 @@ public:
     uint32_t GetPlatformApiIp() override;
     std::string GetUserDomain() override;
     void SetUserDomain(const std::string& strDomain) override;
+    void ApplyValidatedConfig(const void* pDcsCfg) override;
+    void SetTerminalName(const std::string& strE164, const std::string& strName, bool bCaption,
+                         const std::string& strCaption) override;
+    int GetLoginPlatformType() override;
+    std::wstring GetUiLanguage() override;
+    void RequestPortraits(std::vector<TPortraitAccountRecord>& vecRecords) override;
 };

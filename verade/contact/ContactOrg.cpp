@@ -153,7 +153,10 @@ void CContact::OnLoginPlatformAPIRsp(void* p1, void*)
     // by the conference side once it is built.
     ContactLogF(L"[CContact::OnLoginPlatformAPIRsp]通知会议模块刷新模板和虚拟会议室资源.");
     if (m_bMemberListQueryFin)
+    {
         ContactLogF(L"[CContact::OnLoginPlatformAPIRsp]联系人列表已加载，开始查询联系人详细信息.");
+        StartDetailQuery();
+    }
     MaybeReqDepartmentVersion();
 }
 

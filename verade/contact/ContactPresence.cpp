@@ -297,9 +297,14 @@ TContactStateMap& CContact::GetContactStateInfo(TContactStateMap& mapOut)
 
 void CContact::OnAddTempSubscribeAckInd(void* p1, void* p2)
 {
-    uint32_t dwErr = 0, dwHandle = 0;
-    if (!ReadErrHandle(L"OnAddTempSubscribeAckInd", p1, dwErr, dwHandle))
+    // The answer carries its error alone; no handle is read.
+    uint32_t dwErr = 0;
+    if (!p1 || GetBodyLen1() < sizeof(dwErr))
+    {
+        ContactLogF(L"[error][CContact::OnAddTempSubscribeAckInd]消息体长度不足，丢弃.");
         return;
+    }
+    memcpy(&dwErr, p1, sizeof(dwErr));
     uint32_t dwLen2 = GetBodyLen2();
     std::string jid = p2 ? FieldText(static_cast<const char*>(p2), dwLen2 < ZQVMT_IM_JID_LEN ? dwLen2 : ZQVMT_IM_JID_LEN)
                          : std::string();

@@ -23,37 +23,6 @@ struct TLoaderContext
 };
 }
 
-void CContact::OnValidateClientAccountNtf(void* p1, void*)
-{
-    TZqvValidateClientNtf tNtf;
-    if (!ReadRecord(p1, GetBodyLen1(), tNtf))
-    {
-        ContactLogF(L"[error][CContact::OnValidateClientAccountNtf]消息体长度不足，丢弃.");
-        return;
-    }
-    if (tNtf.dwErrCode != 0 && tNtf.dwErrCode != 23003 && !tNtf.bSuccess)
-    {
-        ContactLogF(L"[error][CContact::OnValidateClientAccountNtf]验证账号失败，错误码：%u.", tNtf.dwErrCode);
-        return;
-    }
-    TZqvApsUserInfo tInfo;
-    memset(&tInfo, 0, sizeof(tInfo));
-    if (ZqvMt_CFGGetUserInfoFromApsRt(&tInfo, ZQVMT_SESSION) != ZQVMT_OK)
-    {
-        ContactLogF(L"[error][CContact::OnValidateClientAccountNtf]读取接入服务器用户信息失败.");
-        return;
-    }
-    PutField(m_tSelfAccountInfo.achE164, FieldText(tInfo.achE164));
-    PutField(m_tSelfAccountInfo.achJid, FieldText(tInfo.achJid));
-    PutField(m_tSelfAccountInfo.achentMail, FieldText(tInfo.achEmail));
-    PutField(m_tSelfAccountInfo.achKaid, FieldText(tInfo.achKaid));
-    PutField(m_tSelfAccountInfo.achAccount, FieldText(tInfo.achAccount));
-    if (tInfo.bGuest)
-        m_bGuestAccount = 1;
-    if (!m_bDetailInfoLoaded)
-        StartRecentContactLoader();
-}
-
 void CContact::StartRecentContactLoader()
 {
     IORtContact* pStore = IORtContact::Get(true);
@@ -87,22 +56,27 @@ unsigned __stdcall CContact::LoadRecentContactAndInfoThread(void* pParam)
     return 0;
 }
 
-void CContact::StopRecentContactLoader()
+void CContact::WaitServingSends(HANDLE& hThread)
 {
-    if (!m_hRecentLoader)
+    if (!hThread)
         return;
     // Its completion is sent to this thread: serve sent messages while waiting.
     DWORD dwStart = GetTickCount();
     for (;;)
     {
-        DWORD dw = MsgWaitForMultipleObjects(1, &m_hRecentLoader, FALSE, 100, QS_SENDMESSAGE);
+        DWORD dw = MsgWaitForMultipleObjects(1, &hThread, FALSE, 100, QS_SENDMESSAGE);
         if (dw == WAIT_OBJECT_0 || dw == WAIT_FAILED || GetTickCount() - dwStart > 10000)
             break;
         MSG msg;
         PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
     }
-    CloseHandle(m_hRecentLoader);
-    m_hRecentLoader = nullptr;
+    CloseHandle(hThread);
+    hThread = nullptr;
+}
+
+void CContact::StopRecentContactLoader()
+{
+    WaitServingSends(m_hRecentLoader);
 }
 
 void CContact::OnRecentContactLoaded(void*, void*)
@@ -112,8 +86,7 @@ void CContact::OnRecentContactLoaded(void*, void*)
         return;
     m_vecRecentMemberList = pStore->CopyMemberList();
     Notify(MTC_UI_RECENT_CONTACT_LOADED_NTF, 0, 0);
-    // The user detail cache is not kept yet: its loader reports at once.
-    m_pHost->SendInternalEvent(CONTACT_EVENT_DETAIL_LOADED);
+    StartDetailLoader();
 }
 
 void CContact::ClearRecentContact()

@@ -223,10 +223,14 @@ void CContact::OnMemberDataReady(void* p1, void*)
 
 void CContact::SetDetailInfoLoadFin(void*, void*)
 {
+    TakeDetailLoad();
     ContactLogF(L"[CContact::SetDetailInfoLoadFin] 联系人详细信息加载完成，开始更新头像。");
     m_bDetailInfoLoaded = 1;
     if (m_bMemberDataReady && !m_bMemberListQueryFin)
+    {
+        ContactLogF(L"[CContact::SetDetailInfoLoadFin] 联系人详细信息加载完成，m_bMemberDataReady = TRUE，开始请求联系人数据。");
         StartRosterLoad();
+    }
 }
 
 void CContact::OnQueryGroupListByGroupSnAckInd(void* p1, void* p2)
@@ -371,10 +375,12 @@ void CContact::FinishGroupMembers(const char* pszGroupSn, bool bFailed)
     }
     m_bMemberListQueryFin = 1;
     Notify(MTC_UI_QUERY_CONTACT_INFO_FIN, 0, 0);
-    if (m_bPlatformApiLoginSuc && !bFailed)
+    if (m_bPlatformApiLoginSuc)
     {
         for (tagTImMemberInfo_Api& recent : m_vecRecentMemberList)
         {
+            if (bFailed)
+                break;
             std::string jid = FieldText(recent.achJid);
             for (const tagTImMemberInfo_Api& rec : m_vecMemberList)
             {
@@ -385,6 +391,7 @@ void CContact::FinishGroupMembers(const char* pszGroupSn, bool bFailed)
                 }
             }
         }
+        StartDetailQuery();
     }
     m_dwCurStateQueryIndex = 0;
     QueryMemberState();

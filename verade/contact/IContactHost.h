@@ -8,7 +8,10 @@
 #include <windows.h>
 #include <stdint.h>
 #include <string>
+#include <vector>
 #include "UIString.h"
+
+struct TPortraitAccountRecord;
 
 class IContactHost
 {
@@ -32,4 +35,15 @@ public:
     // domain is known.
     virtual std::string GetUserDomain() { return std::string(); }
     virtual void SetUserDomain(const std::string&) {}
+    // The configuration module at validation: platform type 3 and the data
+    // conference server (a 280-byte record).
+    virtual void ApplyValidatedConfig(const void*) {}
+    // The configuration module's terminal name and, when asked and the video
+    // caption is on, the caption text.
+    virtual void SetTerminalName(const std::string&, const std::string&, bool, const std::string&) {}
+    virtual int GetLoginPlatformType() { return 0; }
+    // The user-interface language of the language component ("english", ...).
+    virtual std::wstring GetUiLanguage() { return std::wstring(); }
+    // The portrait manager's request for missing or outdated portraits.
+    virtual void RequestPortraits(std::vector<TPortraitAccountRecord>&) {}
 };

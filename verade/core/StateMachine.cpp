@@ -25,7 +25,7 @@
 #include "modules/PicManager.h"
 #include "modules/Recoder.h"
 #include "modules/UpdCtrl.h"
-#include "modules/V4ContactManager.h"
+#include "contact/V4ContactManager.h"
 #include "modules/WhiteBoard.h"
 
 namespace

@@ -97,7 +97,7 @@ public:
     virtual int GetCompanyEmployeeCount() = 0;                                             // 72
     virtual int GetContactStateCount() = 0;                                                // 73
     virtual TContactStateMap& GetContactStateInfo(TContactStateMap& mapOut) = 0;           // 74
-    virtual int GetCachedUserInfo(const char* pszKey, TAccountInfo* ptAccount) = 0;        // 75
+    virtual int GetCachedUserInfo(const char* pszKey, tagTImMemberInfo_Api* ptContact) = 0;  // 75
     virtual int SetAddContactPending(int nCount) = 0;                                      // 76
     virtual int GetAddContactPending() = 0;                                                // 77
     virtual int LoadArchFromFileThread() = 0;                                              // 78

@@ -11,7 +11,7 @@
 #define MTC_UI_MODIFY_GROUP_NACK                  12180   // error, 0
 #define MTC_UI_QUERY_CONTACT_INFO_BY_GROUP_SN_FIN 12181   // group serial number text, 0
 #define MTC_UI_QUERY_CONTACT_INFO_FIN             12182   // 0, 0
-#define MTC_UI_QUERY_CONTACT_DETAIL_INFO_FIN      12183
+#define MTC_UI_QUERY_CONTACT_DETAIL_INFO_FIN      12183   // 0, 0
 #define MTC_UI_ADD_CONTACT_ACK                    12184   // contact record, batch marker
 #define MTC_UI_ADD_CONTACT_NACK                   12185   // error, name text
 #define MTC_UI_ADD_BATCH_CONTACT_ACK              12186   // never sent
@@ -29,7 +29,13 @@
 #define MTC_UI_LOGIN_ON_OTHER_DEVICE_NTF          12246   // presence notification record, change 1, -1 or 0
 #define MTC_UI_IM_QUERY_USER_STATE_ACK            12247   // TContactStateQueryResult, 0
 #define MTC_UI_RECENT_CONTACT_LOADED_NTF          12257   // 0, 0
+#define MTC_UI_QUERY_FRIEND_CONF_INFO_ACK         12260   // answer record, 0
+#define MTC_UI_QUERY_FRIEND_CONF_INFO_NACK        12261   // 0, 0
 #define MTC_UI_CONTACT_INFO_UPDATE_NTF            12262   // contact record, 0
+#define MTC_UI_ADDRBOOK_ADD_ROSTER_RSP            12270   // first answer body, second answer body
+#define MTC_UI_ADDRBOOK_LOAD_ROSTER_RSP           12271   // first answer body, second answer body
+#define MTC_UI_ADDRBOOK_GET_ROSTER_RSP            12272   // first answer body, second answer body
+#define MTC_UI_ADDRBOOK_GET_ROSTER_FIN            12273   // first answer body, second answer body
 
 // The organisation and the platform's accounts.
 #define MTC_UI_GET_ACCOUNT_INFO_ACK_IND           12291   // TAccountInfo, 0
@@ -37,6 +43,7 @@
 #define MTC_UI_UPDATE_ACCOUNT_INFO_NACK_IND       12293   // answer header, 0
 #define MTC_UI_QUERY_DEPARTMENT_ALL_FIN_IND       12296   // 0, 0
 #define MTC_UI_ARCH_UNAVAILABLE_NTF               12297   // 0, 0
+#define MTC_UI_GET_BATCH_INFO_ACK                 12302   // u32 count + TAccountInfo records, 0
 #define MTC_UI_GET_DEPARTMENT_VER_INFO_ACK        12303   // low 32 bits of the version, 0
 #define MTC_UI_GET_DEPARTMENT_VER_INFO_NACK       12304   // 0, 0
 #define MTC_UI_API_DISCONNECT_NTF                 12307   // 0, 0

@@ -9,6 +9,7 @@
 #include "core/ServerStates.h"
 #include "core/StateMachine.h"
 #include "config/ConfigLinks.h"
+#include "IMtcConfig.h"
 #include "core/MainManager.h"
 #include "core/VeradeFactory.h"
 #include "login/LoginLog.h"
@@ -55,6 +56,22 @@ void LinkProtocolServiceStarted(int bStarted)
 {
     if (LoginManager* p = Running())
         p->SetProtocolServiceStarted(bStarted);
+}
+
+// The login record of the current login, without its password.
+bool LinkLoginServerInfo(TMtLoginServerInfo* ptInfo)
+{
+    LoginManager* p = Running();
+    if (!p || !ptInfo)
+        return false;
+    const TLoginParam& r = p->GetLoginRecord();
+    ptInfo->bOption1 = static_cast<uint32_t>(r.bOption1);
+    ptInfo->bOption2 = static_cast<uint32_t>(r.bOption2);
+    memcpy(ptInfo->achAccount, r.achAccount, sizeof(ptInfo->achAccount));
+    ptInfo->achAccount[sizeof(ptInfo->achAccount) - 1] = '\0';
+    memcpy(ptInfo->achRegAlias, r.achAlias, sizeof(ptInfo->achRegAlias));
+    ptInfo->achRegAlias[sizeof(ptInfo->achRegAlias) - 1] = '\0';
+    return true;
 }
 
 void LinkRefreshLoginRecord(const CUIString& strAlias)
@@ -172,6 +189,7 @@ LoginManager::LoginManager(ILoginServices* pServices, IServerStates* pStates)
         TConfigLinks tLinks = CConfigLinks::Get();
         tLinks.setProtocolServiceStarted = &LinkProtocolServiceStarted;
         tLinks.refreshLoginRecord = &LinkRefreshLoginRecord;
+        tLinks.getLoginServerInfo = &LinkLoginServerInfo;
         CConfigLinks::Install(tLinks);
     }
     RegisterHandlers();
@@ -185,6 +203,7 @@ LoginManager::~LoginManager()
         TConfigLinks tLinks = CConfigLinks::Get();
         tLinks.setProtocolServiceStarted = nullptr;
         tLinks.refreshLoginRecord = nullptr;
+        tLinks.getLoginServerInfo = nullptr;
         CConfigLinks::Install(tLinks);
     }
     m_watchdog.Stop();

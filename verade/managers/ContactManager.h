@@ -14,6 +14,9 @@ public:
 private:
     // The ids the contact module's roster, presence and recent contacts send.
     void RegisterContactIds();
+    // The own account's label and every user's portrait address follow the
+    // account information before the main program hears of it.
+    void PostAccountInfo(WPARAM wParam, LPARAM lParam);
     template <unsigned short ID>
     void Post(WPARAM wParam, LPARAM lParam)
     {

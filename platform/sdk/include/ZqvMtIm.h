@@ -69,3 +69,11 @@ QUENTA_API u32 ZqvMt_IMTempSubscribeReq(u32 dwHandle, const char* pszJid, u32 dw
 
 // orvash: the access server's user information of the validated account.
 ORVASH_API u32 ZqvMt_CFGGetUserInfoFromApsRt(TZqvApsUserInfo* ptInfo, u32 dwSession);
+
+// orvash: what the validation left in the base module's configuration: the
+// account's privilege words and the servers it is to use.
+ORVASH_API u32 ZqvMt_CFGGetUserPrevilegeCfg(TZqvUserPrivilegeCfg* ptCfg, u32 dwSession);
+ORVASH_API u32 ZqvMt_CFGGetXMPPCfg(TZqvSvrAddrCfg* ptCfg, u32 dwSession);
+ORVASH_API u32 ZqvMt_CFGGetPlatformApiRtCfg(TZqvSvrAddrCfg* ptCfg, u32 dwSession);
+ORVASH_API u32 ZqvMt_CFGGetDCSCfg(TZqvSvrAddrCfgEx* ptCfg, u32 dwSession);
+ORVASH_API u32 ZqvMt_CFGGetSUSSvrCfg(TZqvSvrAddrCfgEx* ptCfg, u32 dwSession);

@@ -311,6 +311,33 @@ struct TZqvApsUserInfo
 };
 static_assert(sizeof(TZqvApsUserInfo) == 652, "access-server user information is 652 bytes");
 
+// The account's privilege words, read by byte offset (12 call, 16 data
+// conference, 20 HD, 28 meeting, 44 roaming, 48 satellite, 52 satellite
+// point-to-point, 60 recording, 64 micro-blog, 84 and 88 the two right
+// words, 92 self-created conferences).
+struct TZqvUserPrivilegeCfg
+{
+    u32 adwWord[24];
+};
+static_assert(sizeof(TZqvUserPrivilegeCfg) == 96, "privilege configuration is 96 bytes");
+
+// A server the validation named: domain, then IPv4 address in network order.
+struct TZqvSvrAddrCfg
+{
+    char achDomain[132];
+    u32 dwIp;
+};
+static_assert(sizeof(TZqvSvrAddrCfg) == 136, "server address is 136 bytes");
+
+struct TZqvSvrAddrCfgEx
+{
+    char achDomain[132];
+    u32 dwIp;
+    u8 abyReserved[144];
+};
+static_assert(sizeof(TZqvSvrAddrCfgEx) == 280, "data-conference and upgrade server configuration is 280 bytes");
+static_assert(offsetof(TZqvSvrAddrCfgEx, dwIp) == 132, "address at 132");
+
 // An update of the account information (nirrow). Fields whose mask bit is
 // clear are sent with the platform's current values.
 #define ZQVMT_ACCOUNT_UPDATE_TEL    0x01

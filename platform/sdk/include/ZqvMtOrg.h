@@ -42,6 +42,16 @@ struct TZqvListByStrQuery
 };
 static_assert(sizeof(TZqvListByStrQuery) == 136, "text search is 136 bytes");
 
+// Account information of up to five users by jid, answered by 6083.
+#define ZQVMT_USER_INFO_QUERY_MAX 5
+struct TZqvUserInfoQuery
+{
+    u32 dwCount;
+    char aachJid[ZQVMT_USER_INFO_QUERY_MAX][129];
+    u8 abyPad[3];
+};
+static_assert(sizeof(TZqvUserInfoQuery) == 652, "user information query is 652 bytes");
+
 #pragma pack(pop)
 
 NIRROW_API u32 ZqvMt_GetDepartmentVersionReq(u32 dwSession);
@@ -52,6 +62,7 @@ NIRROW_API u32 ZqvMt_GetAccountInfoReq(const TAccountUpdateReq* ptReq, u32 dwSes
 NIRROW_API u32 ZqvMt_UpdateAccountInfoReq(const TAccountUpdateReq* ptReq, u32 dwSession);
 NIRROW_API u32 ZqvMt_GetUserListByStrReq(const TZqvListByStrQuery* ptQuery, u32 dwSession);
 NIRROW_API u32 ZqvMt_ConditionQueryReq(const TZqvConditionQuery* ptQuery, u32 dwSession);
+NIRROW_API u32 ZqvMt_QueryUserInfoReq(const TZqvUserInfoQuery* ptQuery, u32 dwSession);
 
 // quenta: the presence of the organisation of a user domain, as 5052 notifications.
 QUENTA_API u32 ZqvMt_IMGetOrganizationStateReq(u32 dwHandle, const char* pszUserDomainKaid, u32 dwSession);

@@ -26,6 +26,17 @@ ZQVSIM_API uint32_t ZqvSimIm_OnCall(const char* pszFunc, uint32_t dwHandle, cons
 // The access server's user information (TZqvApsUserInfo) of the account it
 // validated last. 0 when none is validated or the buffer is too small.
 ZQVSIM_API int ZqvSimIm_GetApsUserInfo(void* pInfo, uint32_t dwLen);
+// The privilege words (TZqvUserPrivilegeCfg) of that account: the world's
+// "privileges" object (byte offset to value) with the words a test set on
+// top until the platform is reset. 0 when none is validated.
+ZQVSIM_API int ZqvSimIm_GetPrivilegeCfg(void* pCfg, uint32_t dwLen);
+ZQVSIM_API void ZqvSimIm_SetPrivilegeWord(uint32_t dwOffset, uint32_t dwValue);
+// The next validation notifications carry this success flag, error code and
+// text (the account's "validation_text" otherwise) until the platform is reset.
+ZQVSIM_API void ZqvSimIm_SetValidation(uint32_t bSuccess, uint32_t dwErrCode, const char* pszText);
+// A server of the world ("im", "api", "dcs", "sus", ...): domain and IPv4
+// address (network order). 0 when the world names no such server.
+ZQVSIM_API int ZqvSimIm_GetServerCfg(const char* pszKind, char* pszDomain, uint32_t dwDomainSize, uint32_t* pdwIp);
 
 // The handle of the IM session now open, 0 when none is.
 ZQVSIM_API uint32_t ZqvSimIm_GetHandle();

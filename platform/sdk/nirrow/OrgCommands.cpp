@@ -71,3 +71,11 @@ NIRROW_API u32 ZqvMt_ConditionQueryReq(const TZqvConditionQuery* ptQuery, u32)
         snprintf(args, sizeof(args), "%u", ptQuery->dwRetry);
     return ForwardOrg(__func__, args, 0, ptQuery, ptQuery ? sizeof(*ptQuery) : 0);
 }
+
+NIRROW_API u32 ZqvMt_QueryUserInfoReq(const TZqvUserInfoQuery* ptQuery, u32)
+{
+    char args[16] = "";
+    if (ptQuery)
+        snprintf(args, sizeof(args), "%u", ptQuery->dwCount);
+    return ForwardOrg(__func__, args, 0, ptQuery, ptQuery ? sizeof(*ptQuery) : 0);
+}

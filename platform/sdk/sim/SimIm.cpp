@@ -75,6 +75,11 @@ void CSimIm::SetWorld(const Json::Value& root)
         TAccount t;
         t.kaid = a.get("kaid", "kaid-" + name).asString();
         t.email = a.get("email", "").asString();
+        const Json::Value& privileges = a["privileges"];
+        for (const std::string& at : privileges.isObject() ? privileges.getMemberNames() : std::vector<std::string>())
+            t.privileges[static_cast<u32>(strtoul(at.c_str(), nullptr, 10))] = privileges[at].asUInt();
+        t.bGuest = a.get("guest", false).asBool();
+        t.validationText = a.get("validation_text", "").asString();
         const Json::Value& groups = a["groups"];
         for (Json::ArrayIndex i = 0; groups.isArray() && i < groups.size(); ++i)
         {
@@ -132,6 +137,8 @@ void CSimIm::Reset()
     SetWorld(Json::Value());
     CSimLock::Scope scope(m_lock);
     m_dwNextSn = 1000;
+    m_privilegeOverrides.clear();
+    m_bValidationSet = false;
 }
 
 std::string CSimIm::JidOf(const std::string& account) const
@@ -215,9 +222,20 @@ std::string CSimIm::NewSn(const char* prefix)
 
 void CSimIm::OnApsValidated(const std::string& account)
 {
-    (void)account;
     TZqvValidateClientNtf ntf = {1, 0, 0};
     TZqvValidateClientExtra extra = {};
+    {
+        CSimLock::Scope scope(m_lock);
+        auto it = m_accounts.find(account);
+        std::string text = m_bValidationSet ? m_validationText
+                                            : (it != m_accounts.end() ? it->second.validationText : std::string());
+        SimPut(extra.achText, sizeof(extra.achText), text);
+        if (m_bValidationSet)
+        {
+            ntf.bSuccess = m_bValidationSuccess;
+            ntf.dwErrCode = m_dwValidationErr;
+        }
+    }
     SimRaise(EV_ZQVMT_VALIDATE_CLIENT_ACCOUNT_NTF, &ntf, sizeof(ntf), &extra, sizeof(extra));
 }
 
@@ -234,6 +252,7 @@ bool CSimIm::GetApsUserInfo(TZqvApsUserInfo& info)
     SimPut(info.achE164, sizeof(info.achE164), e164);
     SimPut(info.achKaid, sizeof(info.achKaid), it != m_accounts.end() ? it->second.kaid : "kaid-" + account);
     SimPut(info.achEmail, sizeof(info.achEmail), it != m_accounts.end() ? it->second.email : std::string());
+    info.bGuest = it != m_accounts.end() && it->second.bGuest ? 1 : 0;
     return true;
 }
 

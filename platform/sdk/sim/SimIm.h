@@ -33,6 +33,12 @@ public:
     u32 CountGroups(const std::string& account);
     u32 CountContacts(const std::string& account, const char* pszGroupSn);
 
+    // The validated account's privilege record (96 bytes) with the overrides
+    // a test set; false when no account is validated.
+    bool GetPrivilegeCfg(void* pCfg, u32 dwLen);
+    void SetPrivilegeWord(u32 dwOffset, u32 dwValue);
+    void SetValidation(u32 bSuccess, u32 dwErrCode, const std::string& text);
+
 private:
     struct TGroup
     {
@@ -52,6 +58,11 @@ private:
     struct TAccount
     {
         std::string kaid, email;
+        // The privilege words by byte offset, the guest flag and the text of
+        // the validation notification.
+        std::map<u32, u32> privileges;
+        bool bGuest = false;
+        std::string validationText;
         std::vector<TGroup> groups;
         std::vector<TMember> members;
     };
@@ -74,6 +85,10 @@ private:
     void OnRosterChange(const std::string& func, const void* pRecord, u32 dwLen, u32 dwExtra);
 
     CSimLock m_lock;
+    std::map<u32, u32> m_privilegeOverrides;
+    bool m_bValidationSet = false;
+    u32 m_bValidationSuccess = 1, m_dwValidationErr = 0;
+    std::string m_validationText;
     std::string m_domain;
     std::map<std::string, TAccount> m_accounts;
     std::map<std::string, TUser> m_users;

@@ -33,6 +33,8 @@ public:
     // An IM login toward that server address: -1 no answer (silent or not
     // this server), 0 refused (server refuses, account not validated), 1 accepted.
     int CheckImLogin(const std::string& account, u32 dwServerIp);
+    // A server of the world by kind; false when it names none.
+    bool GetServerAddress(const std::string& kind, std::string& domain, u32& dwIp);
 
     // SHA-256 of the salt bytes and the password, as 64 lower-case hex digits.
     static bool HashPassword(const std::string& saltHex, const std::string& password, std::string& hex);

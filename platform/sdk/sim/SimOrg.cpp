@@ -248,6 +248,26 @@ u32 CSimOrg::OnCall(const std::string& func, u32 dwArg, const void* pRecord, u32
         }
         OrgRaiseHeader(EV_ZQVMT_UPDATE_ACCOUNT_INFO_ACK, err);
     }
+    else if (func == "ZqvMt_QueryUserInfoReq")
+    {
+        // The known ones of the jids asked, in the order asked.
+        std::vector<TAccountInfo> found;
+        if (pRecord && dwLen >= sizeof(TZqvUserInfoQuery))
+        {
+            const TZqvUserInfoQuery* q = static_cast<const TZqvUserInfoQuery*>(pRecord);
+            u32 n = q->dwCount < ZQVMT_USER_INFO_QUERY_MAX ? q->dwCount : ZQVMT_USER_INFO_QUERY_MAX;
+            for (u32 i = 0; i < n; ++i)
+            {
+                if (TPerson* p = Find(SimText(q->aachJid[i], sizeof(q->aachJid[i]))))
+                {
+                    found.emplace_back();
+                    FillAccount(*p, found.back());
+                }
+            }
+        }
+        std::vector<u8> body = OrgCounted(found, 0, err == kOrgOk ? found.size() : 0);
+        OrgRaiseHeader(EV_ZQVMT_QUERY_USER_INFO_ACK, err, body.data(), static_cast<u32>(body.size()));
+    }
     else if (func == "ZqvMt_GetUserListByStrReq" || func == "ZqvMt_ConditionQueryReq")
     {
         bool bText = func == "ZqvMt_GetUserListByStrReq";

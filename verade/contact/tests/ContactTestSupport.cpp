@@ -239,7 +239,8 @@ void ContactWorld::LoadWorld(const std::vector<TAccountSpec>& accounts, const st
         ZqvSim_HashPassword(salt.c_str(), a.password.c_str(), hash);
         login << (i ? "," : "") << "{\"account\":" << Quote(a.account) << ",\"salt\":" << Quote(salt)
               << ",\"sha256\":" << Quote(hash) << ",\"e164\":" << Quote(a.e164) << ",\"rights\":[\"conf\"]}";
-        im << (i ? "," : "") << Quote(a.account) << ":{\"email\":" << Quote(a.email) << ",\"groups\":[";
+        im << (i ? "," : "") << Quote(a.account) << ":{\"email\":" << Quote(a.email)
+           << (a.imExtra.empty() ? "" : ",") << a.imExtra << ",\"groups\":[";
         for (size_t g = 0; g < a.groups.size(); ++g)
             im << (g ? "," : "") << "{\"sn\":" << Quote(a.groups[g].sn) << ",\"name\":" << Quote(a.groups[g].name)
                << ",\"parent\":" << Quote(a.groups[g].parent) << "}";

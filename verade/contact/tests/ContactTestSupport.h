@@ -32,6 +32,7 @@ struct TAccountSpec
     std::string account, password, e164, email;
     std::vector<TGroupSpec> groups;
     std::vector<TContactSpec> contacts;
+    std::string imExtra;     // more members of the account's "im" object
 };
 
 // What a notification carried, copied while it was handled.

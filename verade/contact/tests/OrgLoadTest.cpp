@@ -4,7 +4,9 @@
 #include "ContactTestSupport.h"
 
 #include <cstring>
+#include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "CorvaneString.h"
 #include "config/ProfileIni.h"
@@ -518,6 +520,152 @@ TEST_F(OrgFileTest, ABadFileIsDeletedAndTheOrganisationDownloaded)
         EXPECT_EQ(1, CountCalls("ZqvMt_GetDepartmentCompanyReq")) << "downloaded again";
         EXPECT_EQ(5, StoreUsers()) << "nothing of the bad file is left";
         EXPECT_TRUE(FileExists(ArchFile())) << "saved afresh";
+        LogOut();
+    }
+}
+
+namespace
+{
+// An organisation file as the module writes it: the header, then per
+// department its record, its user count and its users.
+struct TFileDep
+{
+    uint32_t id, parent;
+    std::vector<std::string> users;
+};
+
+std::vector<unsigned char> OrgFileBytes(uint64_t version, uint32_t total, const std::vector<TFileDep>& deps)
+{
+    std::vector<unsigned char> b(48, 0);
+    strcpy(reinterpret_cast<char*>(b.data()), "Archtecture Version5.0.0");
+    memcpy(b.data() + 32, &version, 8);
+    memcpy(b.data() + 40, &total, 4);
+    uint32_t d = static_cast<uint32_t>(deps.size());
+    memcpy(b.data() + 44, &d, 4);
+    for (const TFileDep& dep : deps)
+    {
+        tagTMTWbParse_Zorvik_Department_Api r;
+        memset(&r, 0, sizeof(r));
+        r.dwDepartmentId = dep.id;
+        r.dwParentId = dep.parent;
+        snprintf(r.achName, sizeof(r.achName), "File %u", dep.id);
+        std::vector<unsigned char> rb = Bytes(r);
+        b.insert(b.end(), rb.begin(), rb.end());
+        uint32_t m = static_cast<uint32_t>(dep.users.size());
+        b.insert(b.end(), reinterpret_cast<unsigned char*>(&m), reinterpret_cast<unsigned char*>(&m) + 4);
+        for (const std::string& jid : dep.users)
+        {
+            std::unique_ptr<tagTMTWbParse_Zorvik_User_Api> u(new tagTMTWbParse_Zorvik_User_Api());
+            memset(u.get(), 0, sizeof(*u));
+            strcpy(u->achJid, jid.c_str());
+            u->dwDepartmentId = dep.id;
+            std::vector<unsigned char> ub = Bytes(*u);
+            b.insert(b.end(), ub.begin(), ub.end());
+        }
+    }
+    return b;
+}
+
+std::vector<std::string> Users(const char* prefix, int n)
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back(prefix + std::to_string(i) + "@im.test");
+    return out;
+}
+
+int g_nOrgCollected = 0;
+std::vector<uint32_t> g_vecOrgIds;
+int CollectOrgDep(_DEPARTMENT* p, void*)
+{
+    g_vecOrgIds.push_back(p->tDepartment.dwDepartmentId);
+    return 1;
+}
+}
+
+TEST_F(OrgFileTest, TheFileFollowsTheBucketOrderAndReadsBackIntoTheSameTree)
+{
+    std::string org = "{\"version\":4,\"departments\":[{\"id\":1,\"name\":\"Company\",\"parent\":0},"
+                      "{\"id\":2,\"name\":\"Two\",\"parent\":1},{\"id\":102,\"name\":\"Hundred and two\",\"parent\":1}],"
+                      "\"people\":[" + Person("alice@im.test", "Alice", "1001", 1) + "]}";
+    Start(org);
+    ASSERT_TRUE(Load());
+    std::vector<unsigned char> b = ReadFileBytes(ArchFile());
+    uint32_t total = 0, deps = 0, id = 0;
+    memcpy(&total, b.data() + 40, 4);
+    memcpy(&deps, b.data() + 44, 4);
+    EXPECT_EQ(1u, total);
+    ASSERT_EQ(3u, deps);
+    std::vector<uint32_t> ids;
+    size_t at = 48;
+    for (uint32_t d = 0; d < deps && at + 152 <= b.size(); ++d)
+    {
+        memcpy(&id, b.data() + at, 4);
+        ids.push_back(id);
+        uint32_t m = 0;
+        memcpy(&m, b.data() + at + 148, 4);
+        at += 152 + static_cast<size_t>(m) * 2532;
+    }
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 102}), ids);
+    EXPECT_EQ(b.size(), at);
+    LogOut();
+
+    Start(org);
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(0, CountCalls("ZqvMt_GetDepartmentCompanyReq"));
+    _DEPARTMENT* pRoot = Contact()->GetRootDepartment();
+    ASSERT_NE(nullptr, pRoot);
+    g_vecOrgIds.clear();
+    IMDataProc::Instance()->ListForEachDepFromTree(pRoot, &CollectOrgDep, nullptr);
+    EXPECT_EQ((std::vector<uint32_t>{2, 102, 1}), g_vecOrgIds) << "children first, then the root";
+}
+
+TEST_F(OrgFileTest, ProgressStepsAndHeldDepartmentsAsATable)
+{
+    struct
+    {
+        const char* name;
+        uint32_t total;
+        std::vector<TFileDep> deps;
+        bool bHoldTwo;
+        std::vector<WPARAM> wantNotices;
+        int wantUsers;
+    } const cases[] = {
+        // 900 users: a notice every 10 users of a large department, one at the end of a small one.
+        {"step 10", 900, {{1, 0, Users("a", 25)}, {2, 1, Users("b", 7)}}, false, {10, 10, 7}, 32},
+        // Fewer than 90: one notice per department that has users.
+        {"step 0", 50, {{1, 0, Users("a", 3)}, {2, 1, {}}, {3, 1, Users("c", 2)}}, false, {3, 2}, 5},
+        // A department the store holds keeps its copy; the next block is read in line.
+        {"held", 50, {{1, 0, Users("a", 1)}, {2, 1, Users("b", 4)}, {3, 1, Users("c", 2)}}, true, {1, 2}, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Start(SmallOrg(8));
+        ASSERT_TRUE(WriteFileBytes(ArchFile(), OrgFileBytes(8, c.total, c.deps)));
+        RecordDigest();
+        if (c.bHoldTwo)
+        {
+            tagTMTWbParse_Zorvik_Department_Api held;
+            memset(&held, 0, sizeof(held));
+            held.dwDepartmentId = 2;
+            held.dwParentId = 1;
+            strcpy(held.achName, "Held");
+            ASSERT_EQ(1, IMDataProc::Instance()->InsertDepartment(&held));
+        }
+        ASSERT_TRUE(Load());
+        EXPECT_EQ(0, CountCalls("ZqvMt_GetDepartmentCompanyReq")) << "read from the file";
+        std::vector<WPARAM> notices;
+        for (const TSeenMsg& m : SeenOf(MTC_UI_ARCH_LOAD_PROGRESS_NTF))
+            if (m.lParam == ARCH_PROGRESS_FILE_USERS)
+                notices.push_back(m.wParam);
+        EXPECT_EQ(c.wantNotices, notices);
+        EXPECT_EQ(c.wantUsers, StoreUsers());
+        if (c.bHoldTwo)
+        {
+            EXPECT_STREQ("Held", Contact()->GetDepartmentById(2)->tDepartment.achName);
+            EXPECT_STREQ("File 3", Contact()->GetDepartmentById(3)->tDepartment.achName);
+        }
         LogOut();
     }
 }

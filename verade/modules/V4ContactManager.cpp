@@ -1,5 +1,0 @@
-#include "V4ContactManager.h"
-
-CV4ContactManager::CV4ContactManager() {}
-
-CV4ContactManager::~CV4ContactManager() {}
