@@ -2,6 +2,7 @@
 // events it raises.
 #pragma once
 
+#include <windows.h>
 #include <cstring>
 #include <string>
 
@@ -21,6 +22,35 @@ inline void SimPut(char* dst, size_t n, const std::string& s)
 {
     memset(dst, 0, n);
     memcpy(dst, s.data(), s.size() < n - 1 ? s.size() : n - 1);
+}
+
+// Into a fixed field as GBK (code page 936 whatever the machine runs), the
+// way the platform sends the texts it calls local; cut before a character
+// that would not fit whole. utf8 is the world file's text.
+inline void SimPutGbk(char* dst, size_t n, const std::string& utf8)
+{
+    memset(dst, 0, n);
+    if (n < 2 || utf8.empty())
+        return;
+    int nWide = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    if (nWide <= 0)
+        return;
+    std::wstring wide(static_cast<size_t>(nWide), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], nWide);
+    int nGbk = WideCharToMultiByte(936, 0, wide.c_str(), nWide, nullptr, 0, nullptr, nullptr);
+    if (nGbk <= 0)
+        return;
+    std::string gbk(static_cast<size_t>(nGbk), '\0');
+    WideCharToMultiByte(936, 0, wide.c_str(), nWide, &gbk[0], nGbk, nullptr, nullptr);
+    size_t len = 0;
+    while (len < gbk.size())
+    {
+        size_t step = static_cast<unsigned char>(gbk[len]) >= 0x81 ? 2 : 1;
+        if (len + step > n - 1 || len + step > gbk.size())
+            break;
+        len += step;
+    }
+    memcpy(dst, gbk.data(), len);
 }
 
 // An event of the simulated platform, delivered later on the SDK's thread.

@@ -21,8 +21,12 @@ LRESULT CALLBACK KindProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         unsigned dwFirst = 0;
         if ((uMsg == MTC_UI_VALID_ACCOUNT_NACK || uMsg == MTC_UI_VALID_ACCOUNT_ACK) && wParam)
             memcpy(&dwFirst, reinterpret_cast<const void*>(wParam), sizeof(dwFirst));
+        std::string record;
+        if (uMsg == MTC_UI_GET_PLATFORM_ACCOUNT_TOKEN_NACK && wParam)
+            record.assign(reinterpret_cast<const char*>(wParam), 272);
         if (uMsg != 12351)
-            g_seen.push_back({static_cast<int>(GetWindowLongPtrW(hWnd, GWLP_USERDATA)), uMsg, wParam, lParam, dwFirst});
+            g_seen.push_back({static_cast<int>(GetWindowLongPtrW(hWnd, GWLP_USERDATA)), uMsg, wParam, lParam, dwFirst,
+                              record});
         return 0;
     }
     return DefWindowProcW(hWnd, uMsg, wParam, lParam);

@@ -20,6 +20,7 @@ struct TSeen
     WPARAM wParam;
     LPARAM lParam;
     unsigned dwFirstWord;   // of the record wParam points to, for the account answers
+    std::string record;     // the token refusal's REST header, copied while it lived
 };
 
 // Notifications seen by the kind windows, in order (12351 is kept apart).
