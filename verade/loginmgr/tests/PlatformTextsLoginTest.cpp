@@ -162,7 +162,6 @@ void ForgetPortraits()
 TEST_F(PlatformTextsLogin, PortraitsOfTheWorldArriveOneAfterAnotherThroughTheExports)
 {
     dns.names["pic.velmora-test.com"] = 10 | (8 << 8) | (0 << 16) | (9 << 24);
-    CreateDirectoryW(GetPicDir(), nullptr);
     ForgetPortraits();
     LogIn(L"portrait_world.json");
     if (HasFatalFailure())
@@ -178,10 +177,11 @@ TEST_F(PlatformTextsLogin, PortraitsOfTheWorldArriveOneAfterAnotherThroughTheExp
     EXPECT_EQ(1, dns.Asked("pic.velmora-test.com")) << "one resolution for the two users on the host name";
     std::vector<std::string> reqs = SimCallsStarting("ZqvMt_GetUserPortraitReq");
     ASSERT_EQ(3u, reqs.size());
-    // The first request goes to the dotted host at once. The two on the host
-    // name still leave before its resolution arrives (they keep the name),
-    // which the module's queue does not wait for yet.
+    // The first request goes to the dotted host at once; the two on the host
+    // name wait for its address and go there, port and path kept.
     EXPECT_NE(std::string::npos, reqs[0].find("http://10.8.0.9:8080/p/e2e-pa/")) << reqs[0];
+    EXPECT_NE(std::string::npos, reqs[1].find("http://10.8.0.9:8080/p/e2e-pb/1544000000002")) << reqs[1];
+    EXPECT_NE(std::string::npos, reqs[2].find("http://10.8.0.9:8080/p/e2e-pc/1544000000003")) << reqs[2];
     for (const TSeen& s : Seen())
         if (s.uId == MTC_UI_GET_USER_PORTRAIT_NTF_IND)
             EXPECT_EQ(3, s.nKind) << "portraits are told to the contacts window";
