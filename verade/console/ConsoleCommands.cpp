@@ -488,9 +488,25 @@ VERADE_API int veradehelp(int x)
     return 0;
 }
 
-// The own account record belongs to the contact module, which keeps none yet.
-VERADE_API int ishdenabled() { TarskPrintf(TRUE, FALSE, "\n[ishdenabled] IsEnableHD = %d\n", 0); return 0; }
-VERADE_API int ispivraenabled() { TarskPrintf(TRUE, FALSE, "\n[ispivraenabled] IsEnablePivra = %d", 0); return 0; }
+VERADE_API int ishdenabled()
+{
+    int n = IntOnUi([] {
+        const TAccountInfo* p = ConsoleSelfInfo();
+        return p ? static_cast<int>(p->bEnableHD) : 0;
+    });
+    TarskPrintf(TRUE, FALSE, "\n[ishdenabled] IsEnableHD = %d\n", n);
+    return 0;
+}
+
+VERADE_API int ispivraenabled()
+{
+    int n = IntOnUi([] {
+        const TAccountInfo* p = ConsoleSelfInfo();
+        return p ? static_cast<int>(p->bEnablePivra) : 0;
+    });
+    TarskPrintf(TRUE, FALSE, "\n[ispivraenabled] IsEnablePivra = %d", n);
+    return 0;
+}
 
 VERADE_API int getapsstate()
 {
