@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "SimCore.h"
 
@@ -57,4 +58,34 @@ inline void SimPutGbk(char* dst, size_t n, const std::string& utf8)
 inline void SimRaise(u32 dwEvent, const void* p1, u32 n1, const void* p2 = nullptr, u32 n2 = 0)
 {
     CSimCore::Instance().Events().Queue(dwEvent, p1, n1, p2, n2);
+}
+
+// A counted body: a 32-bit count, then that many records from items[first].
+template <class T>
+std::vector<u8> SimCountedBody(const std::vector<T>& items, size_t first, size_t count)
+{
+    std::vector<u8> body(4 + count * sizeof(T));
+    u32 n = static_cast<u32>(count);
+    memcpy(body.data(), &n, 4);
+    if (count)
+        memcpy(body.data() + 4, &items[first], count * sizeof(T));
+    return body;
+}
+
+// A list answer in counted chunks of at most nPerEvent records, each behind
+// the same head, so that no body passes the SDK's cap. An empty list raises
+// one empty chunk when bEmptyChunk, else nothing.
+template <class H, class T>
+void SimRaiseChunks(u32 dwEvent, const H& head, const std::vector<T>& items, size_t nPerEvent, bool bEmptyChunk)
+{
+    if (items.empty() && !bEmptyChunk)
+        return;
+    size_t first = 0;
+    do
+    {
+        size_t n = items.size() - first < nPerEvent ? items.size() - first : nPerEvent;
+        std::vector<u8> body = SimCountedBody(items, first, n);
+        SimRaise(dwEvent, &head, sizeof(head), body.data(), static_cast<u32>(body.size()));
+        first += n;
+    } while (first < items.size());
 }
