@@ -227,7 +227,11 @@ u32 CSimOrg::OnCall(const std::string& func, u32 dwArg, const void* pRecord, u32
                 q.email = SimText(req.achEmail, sizeof(req.achEmail));
             }
         }
-        OrgRaiseHeader(EV_ZQVMT_UPDATE_ACCOUNT_INFO_ACK, err);
+        // A refusal is described in GBK, as the platform sends it.
+        TZqvRestHeader h = OrgHeader(err);
+        if (err != kOrgOk)
+            SimPutGbk(h.achErrorInfo, sizeof(h.achErrorInfo), err == kOrgNotFound ? "账号不存在" : "参数长度不对");
+        SimRaise(EV_ZQVMT_UPDATE_ACCOUNT_INFO_ACK, &h, sizeof(h));
     }
     else if (func == "ZqvMt_GetUserListByStrReq" || func == "ZqvMt_ConditionQueryReq")
     {
