@@ -53,6 +53,15 @@ int IntOnUi(const std::function<int()>& read)
     return n;
 }
 
+// A right word of the login user's own account record.
+int SelfRight(u32 TAccountInfo::*pField)
+{
+    return IntOnUi([pField] {
+        const TAccountInfo* p = ConsoleSelfInfo();
+        return p ? static_cast<int>(p->*pField) : 0;
+    });
+}
+
 IMtcConfig* Config() { return ConsoleConfig(); }
 CMtcConf* Conf() { return ConsoleConf(); }
 
@@ -490,21 +499,13 @@ VERADE_API int veradehelp(int x)
 
 VERADE_API int ishdenabled()
 {
-    int n = IntOnUi([] {
-        const TAccountInfo* p = ConsoleSelfInfo();
-        return p ? static_cast<int>(p->bEnableHD) : 0;
-    });
-    TarskPrintf(TRUE, FALSE, "\n[ishdenabled] IsEnableHD = %d\n", n);
+    TarskPrintf(TRUE, FALSE, "\n[ishdenabled] IsEnableHD = %d\n", SelfRight(&TAccountInfo::bEnableHD));
     return 0;
 }
 
 VERADE_API int ispivraenabled()
 {
-    int n = IntOnUi([] {
-        const TAccountInfo* p = ConsoleSelfInfo();
-        return p ? static_cast<int>(p->bEnablePivra) : 0;
-    });
-    TarskPrintf(TRUE, FALSE, "\n[ispivraenabled] IsEnablePivra = %d", n);
+    TarskPrintf(TRUE, FALSE, "\n[ispivraenabled] IsEnablePivra = %d", SelfRight(&TAccountInfo::bEnablePivra));
     return 0;
 }
 

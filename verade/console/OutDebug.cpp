@@ -353,6 +353,24 @@ Lines ChatRoomMember()
 }
 }
 
+namespace
+{
+// A list dump's heading, then its error line when there is no module (false)
+// or its count line.
+template <class L>
+bool DumpListHead(Lines& out, const char* pszHeading, const L* pList, const char* pszError, const char* pszCountFormat)
+{
+    out.push_back(pszHeading);
+    if (!pList)
+    {
+        out.push_back(pszError);
+        return false;
+    }
+    out.push_back(FormatLine(pszCountFormat, static_cast<int>(pList->size())));
+    return true;
+}
+}
+
 std::vector<std::string> SelfInfoLines(const TAccountInfo& a)
 {
     struct TText
@@ -412,13 +430,10 @@ std::vector<std::string> SelfInfoLines(const TAccountInfo& a)
 
 std::vector<std::string> ContactGroupLines(const TContactGroupList* pList)
 {
-    Lines out{"\n\n----------------------联系人组信息--------------------\n"};
-    if (!pList)
-    {
-        out.push_back("[Verade]GetContactGroup:系统内部发生错误");
+    Lines out;
+    if (!DumpListHead(out, "\n\n----------------------联系人组信息--------------------\n", pList,
+                      "[Verade]GetContactGroup:系统内部发生错误", "contact group total number: %d\n"))
         return out;
-    }
-    out.push_back(FormatLine("contact group total number: %d\n", static_cast<int>(pList->size())));
     int i = 0;
     for (const TContactGroupInfo& g : *pList)
         out.push_back(FormatLine("%dth group sn: %s, group name: %s, parent sn: %s \n", ++i,
@@ -430,13 +445,10 @@ std::vector<std::string> ContactGroupLines(const TContactGroupList* pList)
 
 std::vector<std::string> ContactMemberLines(const TContactMemberList* pList)
 {
-    Lines out{"\n\n----------------------联系人成员信息--------------------\n"};
-    if (!pList)
-    {
-        out.push_back("[Verade]GetContactMemberInfo:系统内部发生错误");
+    Lines out;
+    if (!DumpListHead(out, "\n\n----------------------联系人成员信息--------------------\n", pList,
+                      "[Verade]GetContactMemberInfo:系统内部发生错误", "contact total number: %d\n"))
         return out;
-    }
-    out.push_back(FormatLine("contact total number: %d\n", static_cast<int>(pList->size())));
     int i = 0;
     for (const tagTImMemberInfo_Api& m : *pList)
         out.push_back(FormatLine("%dth contact sn: %s, jid: %s, group sn：%s, markname: %s, type：%d\n", ++i,

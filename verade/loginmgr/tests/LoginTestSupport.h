@@ -34,6 +34,11 @@ void ClearSeen();
 HWND DispatchWindow();
 void SetDispatchTarget(LoginManager* p);
 
+// A configuration folder of the test's own (with its "user\" below it) under
+// the temporary folder, and its removal with everything in it.
+std::wstring MakeLoginTestFolder(const wchar_t* pszTag);
+void RemoveLoginTestFolder(const std::wstring& dir);
+
 // Runs the message loop until the condition holds or the time is up.
 bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs);
 void PumpFor(DWORD dwMs);

@@ -29,37 +29,6 @@ namespace
 {
 void QuietLoginLog(const wchar_t*) {}
 
-std::wstring MakeFolder()
-{
-    wchar_t szTemp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, szTemp);
-    std::wstring dir = std::wstring(szTemp) + L"velmora-platformtexts-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    CreateDirectoryW(dir.c_str(), nullptr);
-    CreateDirectoryW((dir + L"user\\").c_str(), nullptr);
-    return dir;
-}
-
-void RemoveTree(const std::wstring& dir)
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE)
-    {
-        do
-        {
-            std::wstring name = fd.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(dir + name + L"\\");
-            else
-                DeleteFileW((dir + name).c_str());
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryW(dir.c_str());
-}
-
 std::vector<std::string> SimCallsStarting(const char* prefix)
 {
     std::vector<std::string> v;
@@ -80,7 +49,7 @@ protected:
     void SetUp() override
     {
         m_oldSink = SetLoginLogSink(QuietLoginLog);
-        m_dir = MakeFolder();
+        m_dir = MakeLoginTestFolder(L"platformtexts");
         CConfigFiles::Redirect(m_dir.c_str(), (m_dir + L"user\\").c_str());
         WSADATA wsa;
         WSAStartup(MAKEWORD(2, 2), &wsa);
@@ -104,7 +73,7 @@ protected:
         ZqvSim_ResetLogin();
         ZqvSim_Reset();
         CConfigFiles::Redirect(L"", L"");
-        RemoveTree(m_dir);
+        RemoveLoginTestFolder(m_dir);
         SetLoginLogSink(m_oldSink);
     }
     void LogIn(const wchar_t* pszWorld, bool bWaitConnected = true)
