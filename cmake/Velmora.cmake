@@ -64,9 +64,11 @@ option(VELMORA_TESTS "Build and register the test programs" ON)
 
 # Programs that handle 8-bit text (conversions, the string class, markup and
 # skins, settings files, logs, configuration, language files): make test runs
-# them again under the English and Japanese ANSI code pages.
+# them again under the English and Japanese ANSI code pages. The platform's
+# GBK texts (simulated platform, login, modules) and the console's echoes too.
 set(VELMORA_CODEPAGE_TESTS corvane_tests corelite_tests lumora_tests lexora_tests
-    verade_config_tests verade_log_tests ovrawnd_setting_tests ovrawnd_log_tests ovrawnd_login_tests)
+    verade_config_tests verade_log_tests ovrawnd_setting_tests ovrawnd_log_tests ovrawnd_login_tests
+    sdk_tests verade_loginmgr_tests verade_modules_tests verade_console_tests)
 
 # velmora_test(NAME name SOURCES ... [LIBS ...] [DATA dir] [TIMEOUT s])
 # One GoogleTest program, run by ctest under Wine. DATA names a fixture folder,

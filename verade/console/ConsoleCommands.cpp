@@ -53,6 +53,15 @@ int IntOnUi(const std::function<int()>& read)
     return n;
 }
 
+// A right word of the login user's own account record.
+int SelfRight(u32 TAccountInfo::*pField)
+{
+    return IntOnUi([pField] {
+        const TAccountInfo* p = ConsoleSelfInfo();
+        return p ? static_cast<int>(p->*pField) : 0;
+    });
+}
+
 IMtcConfig* Config() { return ConsoleConfig(); }
 CMtcConf* Conf() { return ConsoleConf(); }
 
@@ -488,9 +497,17 @@ VERADE_API int veradehelp(int x)
     return 0;
 }
 
-// The own account record belongs to the contact module, which keeps none yet.
-VERADE_API int ishdenabled() { TarskPrintf(TRUE, FALSE, "\n[ishdenabled] IsEnableHD = %d\n", 0); return 0; }
-VERADE_API int ispivraenabled() { TarskPrintf(TRUE, FALSE, "\n[ispivraenabled] IsEnablePivra = %d", 0); return 0; }
+VERADE_API int ishdenabled()
+{
+    TarskPrintf(TRUE, FALSE, "\n[ishdenabled] IsEnableHD = %d\n", SelfRight(&TAccountInfo::bEnableHD));
+    return 0;
+}
+
+VERADE_API int ispivraenabled()
+{
+    TarskPrintf(TRUE, FALSE, "\n[ispivraenabled] IsEnablePivra = %d", SelfRight(&TAccountInfo::bEnablePivra));
+    return 0;
+}
 
 VERADE_API int getapsstate()
 {

@@ -3,6 +3,7 @@
 
 #include "IMtcConfig.h"
 #include "core/StateMachine.h"
+#include "modules/Contact.h"
 #include "modules/MtcConf.h"
 
 inline IMtcConfig* ConsoleConfig()
@@ -15,4 +16,17 @@ inline CMtcConf* ConsoleConf()
 {
     StateMachine* pHub = StateMachine::Get();
     return pHub ? pHub->GetConfModule() : nullptr;
+}
+
+inline CContact* ConsoleContact()
+{
+    StateMachine* pHub = StateMachine::Get();
+    return pHub ? pHub->GetContactModule() : nullptr;
+}
+
+// The login user's own account record, read on the UI thread.
+inline const TAccountInfo* ConsoleSelfInfo()
+{
+    CContact* p = ConsoleContact();
+    return p ? p->GetSelfDetailInfo() : nullptr;
 }

@@ -14,6 +14,7 @@
 #include "core/StateMachine.h"
 #include "modules/Audio.h"
 #include "modules/Cam.h"
+#include "modules/Contact.h"
 #include "modules/MtcConf.h"
 
 namespace
@@ -308,29 +309,38 @@ Lines ConfInfo()
     return Lines();
 }
 
-// Contacts and chat rooms wait for their modules: the dumps say so.
+CContact* ContactModule() { return ConsoleContact(); }
+
 Lines SelfInfo()
 {
-    return Lines{"\n----------------------当前登录用户信息--------------------\n"};
+    const TAccountInfo* p = ConsoleSelfInfo();
+    if (!p)
+        return Lines{"\n----------------------当前登录用户信息--------------------\n"};
+    return SelfInfoLines(*p);
 }
 
 Lines ContactGroup()
 {
-    return Lines{"\n\n----------------------联系人组信息--------------------\n", "[Verade]GetContactGroup:系统内部发生错误"};
+    CContact* p = ContactModule();
+    return p ? ContactGroupLines(p->GetContactGroup()) : ContactGroupLines(nullptr);
 }
 
 Lines ContactMember()
 {
-    return Lines{"\n\n----------------------联系人成员信息--------------------\n",
-                 "[Verade]GetContactMemberInfo:系统内部发生错误"};
+    CContact* p = ContactModule();
+    return p ? ContactMemberLines(p->GetContactMemberInfo()) : ContactMemberLines(nullptr);
 }
 
 Lines ContactState()
 {
-    return Lines{"\n\n----------------------联系人在线状态信息--------------------\n",
-                 "[Verade]GetContactStateInfo:系统内部发生错误"};
+    CContact* p = ContactModule();
+    if (!p)
+        return ContactStateLines(nullptr);
+    TContactStateMap map;
+    return ContactStateLines(&p->GetContactStateInfo(map));
 }
 
+// Chat rooms wait for their module: the dumps say so.
 Lines ChatRoom()
 {
     return Lines{"\n\n----------------------讨论组信息--------------------\n", "[Verade]GetChatRoomInfo: 系统内部发生错误"};
@@ -341,6 +351,140 @@ Lines ChatRoomMember()
     return Lines{"\n\n----------------------讨论组成员列表信息--------------------\n",
                  "[Verade]GetChatRoomMemberInfo: 系统内部发生错误"};
 }
+}
+
+namespace
+{
+// A list dump's heading, then its error line when there is no module (false)
+// or its count line.
+template <class L>
+bool DumpListHead(Lines& out, const char* pszHeading, const L* pList, const char* pszError, const char* pszCountFormat)
+{
+    out.push_back(pszHeading);
+    if (!pList)
+    {
+        out.push_back(pszError);
+        return false;
+    }
+    out.push_back(FormatLine(pszCountFormat, static_cast<int>(pList->size())));
+    return true;
+}
+}
+
+std::vector<std::string> SelfInfoLines(const TAccountInfo& a)
+{
+    struct TText
+    {
+        const char* pszFormat;
+        const char* p;
+        size_t n;
+    };
+    const TText texts[] = {
+        {"\n\t 账号kaid(achKaid): %s", a.achKaid, sizeof(a.achKaid)},
+        {"\n\t xmpp账号(achJid): %s", a.achJid, sizeof(a.achJid)},
+        {"\n\t 自定义账号(achAccount): %s", a.achAccount, sizeof(a.achAccount)},
+        {"\n\t 邮箱(achentMail): %s", a.achentMail, sizeof(a.achentMail)},
+        {"\n\t E164号(achE164): %s", a.achE164, sizeof(a.achE164)},
+        {"\n\t 联系电话(achMobileNum): %s", a.achMobileNum, sizeof(a.achMobileNum)},
+        {"\n\t 企业kaid(achUserDomainKaid): %s", a.achUserDomainKaid, sizeof(a.achUserDomainKaid)},
+        {"\n\t 企业名(achUserDomainName): %s", a.achUserDomainName, sizeof(a.achUserDomainName)},
+        {"\n\t 终端GUID(achDeviceGuid): %s", a.achDeviceGuid, sizeof(a.achDeviceGuid)},
+        {"\n\t 所属NU服务器ID(achNuServerID): %s", a.achNuServerID, sizeof(a.achNuServerID)},
+        {"\n\t 终端类型(achDeviceType): %s", a.achDeviceType, sizeof(a.achDeviceType)},
+        {"\n\t 姓名(achDeviceType): %s", a.achName, sizeof(a.achName)},
+        {"\n\t 一句话介绍(achDeviceType): %s", a.achBrief, sizeof(a.achBrief)},
+        {"\n\t 用户编号(achDeviceType): %s", a.achUserNo, sizeof(a.achUserNo)},
+    };
+    const TText tail[] = {
+        {"\n\t 分机(achDeviceType): %s", a.achExtNum, sizeof(a.achExtNum)},
+        {"\n\t 座位(achDeviceType): %s", a.achSeat, sizeof(a.achSeat)},
+        {"\n\t 办公地址(achDeviceType): %s", a.achOfficeAddr, sizeof(a.achOfficeAddr)},
+    };
+    const std::pair<const char*, uint32_t> rights[] = {
+        {"\n\t 皮芙拉权限(0/1,没有/有)(bEnablePivra): %d", a.bEnablePivra},
+        {"\n\t 发送会管短信权限(0/1,没有/有)(bEnableMeetingsms): %d", a.bEnableMeetingsms},
+        {"\n\t 会议管理权限(0/1,没有/有)(bEnableMeeting): %d", a.bEnableMeeting},
+        {"\n\t 高清权限(0/1,没有/有)(bEnableHD): %d", a.bEnableHD},
+        {"\n\t 电话呼叫权限(0/1,没有/有)(bEnableCall): %d", a.bEnableCall},
+        {"\n\t 漫游权限(0/1,没有/有)(bEnableRoam): %d", a.bEnableRoam},
+        {"\n\t 卫星线路权限(0/1,没有/有)(bEnableSatellite): %d", a.bEnableSatellite},
+        {"\n\t 卫星线路点对点会议权限(0/1,没有/有)(bEnableSatellitep2p): %d", a.bEnableSatellitep2p},
+        {"\n\t 皮芙拉管理员权限(0/1,没有/有)(bPivraAdmin): %d", a.bPivraAdmin},
+        {"\n\t 会议管理员权限(0/1,没有/有)(bMeetingAdmin): %d", a.bMeetingAdmin},
+        {"\n\t BMC权限(0/1,没有/有)(bEnableBMC): %d", a.bEnableBMC},
+        {"\n\t UMC权限(0/1,没有/有)(bEnableUMC): %d", a.bEnableUMC},
+        {"\n\t DCS权限(0/1,没有/有)(bEnableDCS): %d", a.bEnableDCS},
+        {"\n\t VRS权限(0/1,没有/有)(bEnableVRS): %d", a.bEnableVRS},
+        {"\n\t NM权限(0/1,没有/有)(bEnableNM): %d", a.bEnableNM},
+    };
+    Lines out{"\n----------------------当前登录用户信息--------------------\n"};
+    for (const TText& t : texts)
+        out.push_back(FormatLine(t.pszFormat, Local(Text(t.p, t.n)).c_str()));
+    out.push_back(FormatLine("\n\t 性别(1/0,男/女)(bMale): %d", static_cast<int>(a.bMale)));
+    for (const TText& t : tail)
+        out.push_back(FormatLine(t.pszFormat, Local(Text(t.p, t.n)).c_str()));
+    for (const auto& r : rights)
+        out.push_back(FormatLine(r.first, static_cast<int>(r.second)));
+    return out;
+}
+
+std::vector<std::string> ContactGroupLines(const TContactGroupList* pList)
+{
+    Lines out;
+    if (!DumpListHead(out, "\n\n----------------------联系人组信息--------------------\n", pList,
+                      "[Verade]GetContactGroup:系统内部发生错误", "contact group total number: %d\n"))
+        return out;
+    int i = 0;
+    for (const TContactGroupInfo& g : *pList)
+        out.push_back(FormatLine("%dth group sn: %s, group name: %s, parent sn: %s \n", ++i,
+                                 Text(g.achGroupSn, sizeof(g.achGroupSn)).c_str(),
+                                 Local(Text(g.achGroupName, sizeof(g.achGroupName))).c_str(),
+                                 Text(g.achParentSn, sizeof(g.achParentSn)).c_str()));
+    return out;
+}
+
+std::vector<std::string> ContactMemberLines(const TContactMemberList* pList)
+{
+    Lines out;
+    if (!DumpListHead(out, "\n\n----------------------联系人成员信息--------------------\n", pList,
+                      "[Verade]GetContactMemberInfo:系统内部发生错误", "contact total number: %d\n"))
+        return out;
+    int i = 0;
+    for (const tagTImMemberInfo_Api& m : *pList)
+        out.push_back(FormatLine("%dth contact sn: %s, jid: %s, group sn：%s, markname: %s, type：%d\n", ++i,
+                                 Text(m.achMemberSn, sizeof(m.achMemberSn)).c_str(),
+                                 Local(Text(m.achJid, sizeof(m.achJid))).c_str(),
+                                 Text(m.achGroupSn, sizeof(m.achGroupSn)).c_str(),
+                                 Local(Text(m.achRemarkName, sizeof(m.achRemarkName))).c_str(),
+                                 static_cast<int>(m.dwContactType)));
+    return out;
+}
+
+std::vector<std::string> ContactStateLines(const TContactStateMap* pMap)
+{
+    Lines out{"\n\n----------------------联系人在线状态信息--------------------\n"};
+    if (!pMap)
+    {
+        out.push_back("[Verade]GetContactStateInfo:系统内部发生错误");
+        return out;
+    }
+    static const char* const kStates[] = {"leave", "online", "nodisturb", "conf"};
+    int nPrinted = 0;
+    for (const auto& kv : *pMap)
+    {
+        uint32_t dwState = kv.second.dwState;
+        // Unknown and offline contacts are most of a large roster.
+        if (dwState == 0 || dwState == 1)
+            continue;
+        char szKey[260] = {0};
+        WideCharToMultiByte(CP_ACP, 0, kv.first, -1, szKey, sizeof(szKey) - 1, nullptr, nullptr);
+        std::string state = dwState >= 2 && dwState <= 5 ? kStates[dwState - 2]
+                                                         : FormatLine("enum value: %d", static_cast<int>(dwState));
+        out.push_back(FormatLine("%dth  jid-key：%s, jid: %s, state: %s\n", ++nPrinted, szKey,
+                                 Local(Text(kv.second.achJid, sizeof(kv.second.achJid))).c_str(), state.c_str()));
+    }
+    out.push_back(FormatLine("\n状态总数：%d, 在线总人数：%d\n", static_cast<int>(pMap->size()), nPrinted));
+    return out;
 }
 
 std::string FormatLine(const char* pszFormat, ...)
@@ -401,5 +545,15 @@ void COutDebug::ShowChatRoom() { Print(&ChatRoom); }
 void COutDebug::ShowReqChairList() { Print(&NoLines); }
 void COutDebug::ShowReqSpeakList() { Print(&NoLines); }
 void COutDebug::ShowPollInfo() { Print(&PollInfo); }
-void COutDebug::ShowContactState() { Print(&ContactState); }
+void COutDebug::ShowContactState()
+{
+    // A large presence map must not flood the console: a pause every hundred lines.
+    std::vector<std::string> lines = Lines(&ContactState);
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        TarskPrintf(TRUE, FALSE, "%s", lines[i].c_str());
+        if (i > 0 && i % kContactStatePace == 0 && i + 1 < lines.size())
+            Sleep(300);
+    }
+}
 void COutDebug::ShowChatRoomMember() { Print(&ChatRoomMember); }

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "ContactRecords.h"
+#include "IMtcContact.h"
+
 class COutDebug
 {
 public:
@@ -50,3 +53,12 @@ public:
 std::string FormatLine(const char* pszFormat, ...);
 // Dotted text of a network-order IPv4 address.
 std::string IpText(unsigned dwIp);
+
+// The contact dumps' lines from the module's records; a null list (no contact
+// module) gives the heading and the error line.
+std::vector<std::string> SelfInfoLines(const TAccountInfo& a);
+std::vector<std::string> ContactGroupLines(const TContactGroupList* pList);
+std::vector<std::string> ContactMemberLines(const TContactMemberList* pList);
+std::vector<std::string> ContactStateLines(const TContactStateMap* pMap);
+// The presence dump pauses after this many lines.
+const size_t kContactStatePace = 100;

@@ -350,11 +350,21 @@ uint32_t CPicManager::SendPortraitRequest(TZqvPortraitReq& req)
     return ZqvMt_GetUserPortraitReq(&req, 1);
 }
 
+bool CPicManager::WaitsForHost(const CUIString& strUrl) const
+{
+    if (m_bHostsResolved)
+        return false;
+    CUIString strHost = GetUrlHost(strUrl);
+    return !strHost.IsEmpty() && !OnlyDigitsAndDots(strHost) && !m_mapResolved.count(strHost);
+}
+
 void CPicManager::RequestNextPortrait()
 {
     for (auto& kv : m_mapAddr)
     {
-        if (kv.second.bRequested)
+        // A host still being resolved would be asked by its name: the entry
+        // waits for FinishPortraitQuery.
+        if (kv.second.bRequested || WaitsForHost(kv.second.strUrl))
             continue;
         kv.second.bRequested = 1;
         if (kv.second.strUrl.IsEmpty())
@@ -448,7 +458,12 @@ void CPicManager::OnPlatformLoginRsp(void* p1, void*)
     if (p1 && ResultOf(p1) == ZQVMT_REST_OK)
     {
         m_bServiceReady = 1;
-        SetPortraitPathCmd(Narrow(GetPicDir(), CP_ACP, 260).c_str());
+        // The SDK writes the downloads into the folder; on a first start
+        // neither it nor the data folder exists yet.
+        CUIString strDir = GetPicDir();
+        CreateDirectoryW(strDir.Left(strDir.GetLength() - 4), nullptr);
+        CreateDirectoryW(strDir, nullptr);
+        SetPortraitPathCmd(Narrow(strDir, CP_ACP, 260).c_str());
         return;
     }
     m_bServiceReady = 0;

@@ -79,6 +79,7 @@ private:
     void StartPortraitRequest(const CUIString& strId, const CUIString& strUrl);
     uint32_t SendPortraitRequest(TZqvPortraitReq& req);
     void RequestNextPortrait();
+    bool WaitsForHost(const CUIString& strUrl) const;
     void NotePortraitHost(const CUIString& strUrl);
     void WritePicFlag(const CUIString& strId);
     void MarkStale(const CUIString& strId);

@@ -47,6 +47,33 @@ u32 ForwardRecord(const char* pszFunc, const char* pszArgs, u32 dwHandle, const 
 {
     return Forward(pszFunc, pszArgs, dwHandle, ptRecord, ptRecord ? sizeof(*ptRecord) : 0);
 }
+
+// Requests of the same record kind show the same fields in the call log.
+u32 ForwardMember(const char* pszFunc, u32 dwHandle, const tagTImMemberInfo_Api* ptMember)
+{
+    char args[100] = "";
+    if (ptMember)
+        snprintf(args, sizeof(args), "%.64s %.20s", ptMember->achJid, ptMember->achGroupSn);
+    return ForwardRecord(pszFunc, args, dwHandle, ptMember);
+}
+
+template <class T>
+u32 ForwardCounted(const char* pszFunc, u32 dwHandle, const T* ptList)
+{
+    char args[16] = "";
+    if (ptList)
+        snprintf(args, sizeof(args), "%u", ptList->dwCount);
+    return ForwardRecord(pszFunc, args, dwHandle, ptList);
+}
+
+template <class T>
+u32 ForwardBatch(const char* pszFunc, u32 dwHandle, const T* ptBatch)
+{
+    char args[48] = "";
+    if (ptBatch)
+        snprintf(args, sizeof(args), "%u %.20s", ptBatch->dwCount, ptBatch->achGroupSn);
+    return ForwardRecord(pszFunc, args, dwHandle, ptBatch);
+}
 }
 
 QUENTA_API u32 ZqvMt_IMUserLoginReq(const TZqvImUserLoginParam* ptParam, u32)
@@ -104,42 +131,27 @@ QUENTA_API u32 ZqvMt_IMDelGroupInfoReq(u32 dwHandle, const char* pszGroupSn, u32
 
 QUENTA_API u32 ZqvMt_IMAddMemberInfoReq(u32 dwHandle, const tagTImMemberInfo_Api* ptMember, u32)
 {
-    char args[100] = "";
-    if (ptMember)
-        snprintf(args, sizeof(args), "%.64s %.20s", ptMember->achJid, ptMember->achGroupSn);
-    return ForwardRecord(__func__, args, dwHandle, ptMember);
+    return ForwardMember(__func__, dwHandle, ptMember);
 }
 
 QUENTA_API u32 ZqvMt_IMBatchAddContacts(u32 dwHandle, const TZqvImBatchAddContacts* ptBatch, u32)
 {
-    char args[48] = "";
-    if (ptBatch)
-        snprintf(args, sizeof(args), "%u %.20s", ptBatch->dwCount, ptBatch->achGroupSn);
-    return ForwardRecord(__func__, args, dwHandle, ptBatch);
+    return ForwardBatch(__func__, dwHandle, ptBatch);
 }
 
 QUENTA_API u32 ZqvMt_IMBatchMoveContacts(u32 dwHandle, const TZqvImBatchMoveContacts* ptBatch, u32)
 {
-    char args[48] = "";
-    if (ptBatch)
-        snprintf(args, sizeof(args), "%u %.20s", ptBatch->dwCount, ptBatch->achGroupSn);
-    return ForwardRecord(__func__, args, dwHandle, ptBatch);
+    return ForwardBatch(__func__, dwHandle, ptBatch);
 }
 
 QUENTA_API u32 ZqvMt_IMBatchDelContactsReq(u32 dwHandle, const TZqvImBatchDelContacts* ptBatch, u32)
 {
-    char args[16] = "";
-    if (ptBatch)
-        snprintf(args, sizeof(args), "%u", ptBatch->dwCount);
-    return ForwardRecord(__func__, args, dwHandle, ptBatch);
+    return ForwardCounted(__func__, dwHandle, ptBatch);
 }
 
 QUENTA_API u32 ZqvMt_IMCopyMemberReq(u32 dwHandle, const tagTImMemberInfo_Api* ptMember, u32)
 {
-    char args[100] = "";
-    if (ptMember)
-        snprintf(args, sizeof(args), "%.64s %.20s", ptMember->achJid, ptMember->achGroupSn);
-    return ForwardRecord(__func__, args, dwHandle, ptMember);
+    return ForwardMember(__func__, dwHandle, ptMember);
 }
 
 QUENTA_API u32 ZqvMt_IMMoveMemberInfoReq(u32 dwHandle, const TZqvImMoveMember* ptMove, u32)
@@ -175,10 +187,7 @@ QUENTA_API u32 ZqvMt_IMModifySelfStateReq(u32 dwHandle, const TZqvImSelfState* p
 
 QUENTA_API u32 ZqvMt_IMGetUsersStateExReq(u32 dwHandle, const TZqvImStateQuery* ptQuery, u32)
 {
-    char args[16] = "";
-    if (ptQuery)
-        snprintf(args, sizeof(args), "%u", ptQuery->dwCount);
-    return ForwardRecord(__func__, args, dwHandle, ptQuery);
+    return ForwardCounted(__func__, dwHandle, ptQuery);
 }
 
 QUENTA_API u32 ZqvMt_IMTempSubscribeReq(u32 dwHandle, const char* pszJid, u32)

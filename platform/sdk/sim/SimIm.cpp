@@ -20,21 +20,6 @@ const u32 kGroupsPerEvent = 512;
 const u32 kStatusRefused = 1;
 const u32 kErrRefused = 20001;
 
-
-
-
-// A count followed by records, in one body.
-template <class T>
-std::vector<u8> CountedBody(const std::vector<T>& items, size_t first, size_t count)
-{
-    std::vector<u8> body(4 + count * sizeof(T));
-    u32 n = static_cast<u32>(count);
-    memcpy(body.data(), &n, 4);
-    if (count)
-        memcpy(body.data() + 4, &items[first], count * sizeof(T));
-    return body;
-}
-
 std::string Before(const std::string& s, char c)
 {
     size_t at = s.find(c);
@@ -310,11 +295,7 @@ void CSimIm::OnGroupList(const std::string& parent)
         return;
     }
     TZqvImHandle h = {handle};
-    for (size_t first = 0; first < groups.size(); first += kGroupsPerEvent)
-    {
-        std::vector<u8> body = CountedBody(groups, first, std::min<size_t>(kGroupsPerEvent, groups.size() - first));
-        SimRaise(EV_ZQVMT_IM_GROUPLIST_ACK, &h, sizeof(h), body.data(), static_cast<u32>(body.size()));
-    }
+    SimRaiseChunks(EV_ZQVMT_IM_GROUPLIST_ACK, h, groups, kGroupsPerEvent, false);
     TZqvImErrHandle fin = {0, handle};
     SimRaise(EV_ZQVMT_IM_GROUPLIST_FIN, &fin, sizeof(fin));
 }
@@ -347,11 +328,7 @@ void CSimIm::OnMembers(const std::string& group)
         return;
     }
     TZqvImHandle h = {handle};
-    for (size_t first = 0; first < members.size(); first += kMembersPerEvent)
-    {
-        std::vector<u8> body = CountedBody(members, first, std::min<size_t>(kMembersPerEvent, members.size() - first));
-        SimRaise(EV_ZQVMT_IM_MEMBERS_IND, &h, sizeof(h), body.data(), static_cast<u32>(body.size()));
-    }
+    SimRaiseChunks(EV_ZQVMT_IM_MEMBERS_IND, h, members, kMembersPerEvent, false);
     SimRaise(EV_ZQVMT_IM_MEMBERS_FIN, &tail, sizeof(tail), sn, sizeof(sn));
 }
 
@@ -382,7 +359,7 @@ void CSimIm::OnStateQuery(const void* pRecord, u32 dwLen)
         }
     }
     TZqvImHandle h = {handle};
-    std::vector<u8> body = CountedBody(states, 0, states.size());
+    std::vector<u8> body = SimCountedBody(states, 0, states.size());
     SimRaise(EV_ZQVMT_IM_USERS_STATE_ACK, &h, sizeof(h), body.data(), static_cast<u32>(body.size()));
 }
 
@@ -391,7 +368,7 @@ void CSimIm::RaiseMemberAppears(const TMember& m)
     std::vector<tagTImMemberInfo_Api> one(1);
     FillMember(m, one[0]);
     TZqvImHandle h = {m_dwHandle};
-    std::vector<u8> body = CountedBody(one, 0, 1);
+    std::vector<u8> body = SimCountedBody(one, 0, 1);
     SimRaise(EV_ZQVMT_IM_MEMBERS_IND, &h, sizeof(h), body.data(), static_cast<u32>(body.size()));
 }
 
@@ -696,7 +673,7 @@ bool CSimIm::PushPresence(const std::vector<std::string>& jids, u32 dwTerminal, 
             SimRaise(EV_ZQVMT_IM_PRESENCE_NTF, &h, sizeof(h), &e.tNtf, sizeof(e.tNtf));
         return true;
     }
-    std::vector<u8> body = CountedBody(entries, 0, entries.size());
+    std::vector<u8> body = SimCountedBody(entries, 0, entries.size());
     if (body.size() > 1024 * 1024)
         return false;
     SimRaise(EV_ZQVMT_IM_PRESENCE_BATCH_NTF, body.data(), static_cast<u32>(body.size()));

@@ -151,6 +151,12 @@ void CSimLogin::SetWorld(const Json::Value& root)
         t.wPort = static_cast<u16>(s.get("port", 0).asUInt());
         std::string state = s.get("state", "up").asString();
         t.state = state == "silent" ? emSilent : state == "refuse" ? emRefuse : emUp;
+        const Json::Value& token = s["tokenRefusal"];
+        if (token.isObject())
+        {
+            t.dwTokenError = token.get("code", 20201).asUInt();
+            t.tokenText = token.get("text", "").asString();
+        }
         m_servers[kind] = t;
     }
     const Json::Value& accounts = login["accounts"];
@@ -440,11 +446,14 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
         if (api.state == emSilent || !Matches(api, 0, ip))
             return;
         TZqvPlatformTokenRsp rsp = {};
-        rsp.tHeader.dwErrorID = api.state == emUp ? ZQVMT_REST_OK : 20201;
-        if (api.state == emUp)
+        bool ok = api.state == emUp && !api.dwTokenError;
+        rsp.tHeader.dwErrorID = ok ? ZQVMT_REST_OK : api.dwTokenError ? api.dwTokenError : 20201;
+        // The description is one of the texts the platform sends as GBK.
+        if (ok)
             SimPut(rsp.achToken, sizeof(rsp.achToken), "token-1");
         else
-            SimPut(rsp.tHeader.achErrorInfo, sizeof(rsp.tHeader.achErrorInfo), "token refused");
+            SimPutGbk(rsp.tHeader.achErrorInfo, sizeof(rsp.tHeader.achErrorInfo),
+                      api.tokenText.empty() ? "token refused" : api.tokenText);
         Raise(EV_ZQVMT_PLATFORM_TOKEN_RSP, &rsp, sizeof(rsp));
     }
     else if (func == "ZqvMt_LoginPlatformAPIReq")

@@ -52,6 +52,9 @@ private:
         std::string domain;
         u16 wPort = 0;
         EmState state = emUp;
+        // The API server's refusal of the account token: its code (0: none) and description.
+        u32 dwTokenError = 0;
+        std::string tokenText;
     };
     struct TAccount
     {

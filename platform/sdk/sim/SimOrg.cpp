@@ -18,17 +18,6 @@ TZqvRestHeader OrgHeader(u32 dwErrorId)
     return h;
 }
 
-template <class T>
-std::vector<u8> OrgCounted(const std::vector<T>& items, size_t first, size_t count)
-{
-    std::vector<u8> body(4 + count * sizeof(T));
-    u32 n = static_cast<u32>(count);
-    memcpy(body.data(), &n, 4);
-    if (count)
-        memcpy(body.data() + 4, &items[first], count * sizeof(T));
-    return body;
-}
-
 void OrgRaiseHeader(u32 dwEvent, u32 dwErrorId, const void* p2 = nullptr, u32 n2 = 0)
 {
     TZqvRestHeader h = OrgHeader(dwErrorId);
@@ -44,15 +33,7 @@ void OrgRaiseChunks(u32 dwAckEvent, u32 dwFinEvent, const std::vector<T>& items,
         OrgRaiseHeader(dwAckEvent, dwError);
         return;
     }
-    TZqvRestHeader h = OrgHeader(kOrgOk);
-    size_t first = 0;
-    do
-    {
-        size_t n = std::min<size_t>(nPerEvent, items.size() - first);
-        std::vector<u8> body = OrgCounted(items, first, n);
-        SimRaise(dwAckEvent, &h, sizeof(h), body.data(), static_cast<u32>(body.size()));
-        first += n;
-    } while (first < items.size());
+    SimRaiseChunks(dwAckEvent, OrgHeader(kOrgOk), items, nPerEvent, true);
     OrgRaiseHeader(dwFinEvent, kOrgOk);
 }
 }
@@ -246,7 +227,11 @@ u32 CSimOrg::OnCall(const std::string& func, u32 dwArg, const void* pRecord, u32
                 q.email = SimText(req.achEmail, sizeof(req.achEmail));
             }
         }
-        OrgRaiseHeader(EV_ZQVMT_UPDATE_ACCOUNT_INFO_ACK, err);
+        // A refusal is described in GBK, as the platform sends it.
+        TZqvRestHeader h = OrgHeader(err);
+        if (err != kOrgOk)
+            SimPutGbk(h.achErrorInfo, sizeof(h.achErrorInfo), err == kOrgNotFound ? "账号不存在" : "参数长度不对");
+        SimRaise(EV_ZQVMT_UPDATE_ACCOUNT_INFO_ACK, &h, sizeof(h));
     }
     else if (func == "ZqvMt_QueryUserInfoReq")
     {
@@ -294,7 +279,7 @@ u32 CSimOrg::OnCall(const std::string& func, u32 dwArg, const void* pRecord, u32
         u32 evt = bText ? EV_ZQVMT_LIST_BY_STR_RSP : EV_ZQVMT_CONDITION_QUERY_RSP;
         if (bText && err == kOrgOk && found.empty())
             err = kOrgNotFound;
-        std::vector<u8> body = OrgCounted(found, 0, err == kOrgOk ? found.size() : 0);
+        std::vector<u8> body = SimCountedBody(found, 0, err == kOrgOk ? found.size() : 0);
         OrgRaiseHeader(evt, err, body.data(), static_cast<u32>(body.size()));
     }
     return ZQVMT_OK;

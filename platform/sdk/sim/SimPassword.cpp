@@ -35,7 +35,8 @@ void Answer(u32 dwEvent, u32 dwErrorId, const char* pszText)
 {
     TZqvRestHeader header = {};
     header.dwErrorID = dwErrorId;
-    strncpy(header.achErrorInfo, pszText, sizeof(header.achErrorInfo) - 1);
+    // The platform describes its refusals in GBK.
+    SimPutGbk(header.achErrorInfo, sizeof(header.achErrorInfo), pszText);
     CSimCore::Instance().Events().Queue(dwEvent, &header, sizeof(header), nullptr, 0);
 }
 }
@@ -74,7 +75,7 @@ void CSimLogin::OnUpdatePassword(const void* pRecord, u32 dwLen)
     if (!bApi)
         dwError = 20401, pszText = "not logged in";
     else if (newPassword.empty())
-        dwError = 20402, pszText = "empty password";
+        dwError = 20402, pszText = "参数长度不对";
     else if (Check(account, oldPassword) != 2)
         dwError = 20403, pszText = "wrong password";
     else if (!NewSalt(salt) || !HashPassword(salt, newPassword, hash))

@@ -72,6 +72,8 @@ void CSimServices::SetWorld(const Json::Value& root)
 {
     CSimLock::Scope scope(m_lock);
     const Json::Value& none = Json::Value::nullSingleton();
+    SetPortraits(root.isObject() ? root["portraits"] : none,
+                 root.isObject() ? root.get(kWorldFolderKey, "").asString() : std::string());
     const Json::Value& nms = root.isObject() ? root["nms"] : none;
     const Json::Value& bw = nms.isObject() ? nms["bandwidth"] : none;
     m_bwType = bw.isObject() ? bw.get("type", 0).asUInt() : 0;
@@ -109,6 +111,32 @@ void CSimServices::SetWorld(const Json::Value& root)
     m_dwRoomErrorId = rest.get("roomErrorId", 0).asUInt();
 }
 
+// The portrait server's users: id -> address and picture file (relative to the
+// world's folder). A world without portraits keeps those added by control calls.
+void CSimServices::SetPortraits(const Json::Value& portraits, const std::string& folder)
+{
+    if (!portraits.isObject())
+        return;
+    m_users.clear();
+    m_ownUser = portraits.get("own", "").asString();
+    m_portraitRefusal = portraits.get("refusal", "").asString();
+    const Json::Value& users = portraits["users"];
+    if (!users.isObject())
+        return;
+    for (const std::string& id : users.getMemberNames())
+    {
+        const Json::Value& u = users[id];
+        if (!u.isObject())
+            continue;
+        std::string file = u.get("file", "").asString();
+        bool bAbsolute = file.size() > 1 && (file[1] == ':' || (file[0] == '\\' && file[1] == '\\'));
+        TUser t;
+        t.url = u.get("url", "").asString();
+        t.source = file.empty() ? std::wstring() : Wide(bAbsolute ? file : folder + file, CP_UTF8);
+        m_users[id] = t;
+    }
+}
+
 void CSimServices::Reset()
 {
     CSimBandwidth::Instance().Cancel();
@@ -131,6 +159,7 @@ void CSimServices::Reset()
     m_portraitFolder.clear();
     m_users.clear();
     m_ownUser.clear();
+    m_portraitRefusal.clear();
 }
 
 bool CSimServices::Fails(const char* kind)
@@ -231,7 +260,13 @@ void CSimServices::OnCall(const std::string& func, const void* pRecord, u32 dwLe
             u.url = (v ? url.substr(0, url.size() - 13) : url + "/") + sz;
             u.source = clip;
         }
-        TZqvRestHeader h = Header(ok ? ZQVMT_REST_OK : kErrNotFound, ok ? "" : "no picture");
+        TZqvRestHeader h = Header(ok ? ZQVMT_REST_OK : kErrNotFound);
+        // The refusal reason is one of the texts the platform sends as GBK.
+        if (!ok)
+        {
+            CSimLock::Scope scope(m_lock);
+            SimPutGbk(h.achErrorInfo, sizeof(h.achErrorInfo), m_portraitRefusal.empty() ? "no picture" : m_portraitRefusal);
+        }
         SimRaise(EV_ZQVMT_MODIFY_PORTRAIT_RSP, &h, sizeof(h));
     }
     else if (func == "ZqvMt_ResumeUserPortraitReq")

@@ -45,6 +45,7 @@ private:
         std::wstring source;
     };
 
+    void SetPortraits(const Json::Value& portraits, const std::string& folder);
     bool Fails(const char* kind);
     void OnRest(const std::string& func, u32 dwId);
     void OnPortrait(const void* pRecord, u32 dwLen);
@@ -65,5 +66,6 @@ private:
     std::string m_portraitFolder;   // local code page, as the terminal gives it
     std::map<std::string, TUser> m_users;
     std::string m_ownUser;
+    std::string m_portraitRefusal;   // UTF-8, as in the world
     u32 m_dwStampSerial = 0;
 };

@@ -29,7 +29,19 @@ bool CSimWorld::LoadFile(const std::wstring& path)
                                dwRead == text.size());
     }
     CloseHandle(hFile);
-    return bOk && LoadText(text);
+    if (!bOk || !LoadText(text))
+        return false;
+    // Files the world names by a relative path (portrait pictures) lie beside it.
+    size_t slash = path.find_last_of(L"\\/");
+    std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+    int n = WideCharToMultiByte(CP_UTF8, 0, folder.c_str(), static_cast<int>(folder.size()), nullptr, 0, nullptr,
+                                nullptr);
+    std::string utf8(n > 0 ? n : 0, '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, folder.c_str(), static_cast<int>(folder.size()), &utf8[0], n, nullptr,
+                            nullptr);
+    m_root[kWorldFolderKey] = utf8;
+    return true;
 }
 
 bool CSimWorld::LoadText(const std::string& text)

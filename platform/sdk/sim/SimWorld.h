@@ -4,6 +4,10 @@
 #include <string>
 #include <json/json.h>
 
+// The folder of the file a world was loaded from (UTF-8, with its final
+// backslash), kept in the root under this key; absent for a world from text.
+#define kWorldFolderKey "$folder"
+
 class CSimWorld
 {
 public:

@@ -9,7 +9,10 @@
 
 #include "ZqvMtApi.h"
 #include "ZqvMtEvent.h"
+#include "ZqvMtOrg.h"
+#include "ZqvMtRest.h"
 #include "ZqvSim.h"
+#include "ZqvSimOrg.h"
 
 namespace
 {
@@ -286,5 +289,41 @@ TEST_F(SimTest, DeviceCommandsAnswerWithTheWorldsDevices)
         }
         EXPECT_STREQ(c.pszFirstName, pFirst->achDevName);
         EXPECT_STREQ(c.pszFirstId, pFirst->achDevId);
+    }
+}
+
+// The platform describes refused account changes in GBK, whatever code page
+// the client runs under: the bytes are the same under 936, 1252 and 932.
+TEST_F(SimTest, AccountUpdateRefusalsAreDescribedInGbk)
+{
+    struct TCase
+    {
+        u32 dwFail;          // 0: none chosen
+        u32 dwError;
+        const char* gbk;
+    } cases[] = {
+        {0, 1001, "\xD5\xCB\xBA\xC5\xB2\xBB\xB4\xE6\xD4\xDA"},   // 账号不存在: an unknown account
+        {1500, 1500, "\xB2\xCE\xCA\xFD\xB3\xA4\xB6\xC8\xB2\xBB\xB6\xD4"},   // 参数长度不对
+    };
+    for (const TCase& c : cases)
+    {
+        EnterCriticalSection(&g_cs);
+        g_raised.clear();
+        LeaveCriticalSection(&g_cs);
+        if (c.dwFail)
+            ZqvSimOrg_FailNext("ZqvMt_UpdateAccountInfoReq", c.dwFail);
+        TAccountUpdateReq req;
+        memset(&req, 0, sizeof(req));
+        strcpy(req.achKey, "nobody@im.test");
+        ZqvMt_UpdateAccountInfoReq(&req, 1);
+        ASSERT_TRUE(ZqvSim_WaitIdle(5000));
+        std::vector<TRaised> raised = Raised();
+        ASSERT_EQ(1u, raised.size());
+        EXPECT_EQ(static_cast<u32>(EV_ZQVMT_UPDATE_ACCOUNT_INFO_ACK), raised[0].dwEvent);
+        ASSERT_EQ(sizeof(TZqvRestHeader), raised[0].body1.size());
+        TZqvRestHeader h;
+        memcpy(&h, raised[0].body1.data(), sizeof(h));
+        EXPECT_EQ(c.dwError, h.dwErrorID);
+        EXPECT_EQ(std::string(c.gbk), std::string(h.achErrorInfo));
     }
 }

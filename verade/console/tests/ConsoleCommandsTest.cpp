@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "IMtcConfig.h"
+#include "IMtcContact.h"
 #include "Tarsk.h"
 #include "VerAde.h"
 #include "ZqvSim.h"
@@ -265,4 +266,35 @@ TEST_F(ConsoleTest, ChangesNeedConsoleControlInTheUsersOwnHive)
     EXPECT_EQ(before ? 0 : 1, pConfig->GetAnswerModeCfg()) << "autoaccept 0 asks for automatic answering";
     pConfig->SetAnswerModeCfgCmd(before);
     RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Velmora\\Console", L"Control");
+}
+
+TEST_F(ConsoleTest, ContactDumpsAndRightsReadTheContactModule)
+{
+    IMtcContact* pContact = GetContactPtr();
+    ASSERT_NE(nullptr, pContact);
+    TContactGroupList* pGroups = pContact->GetContactGroup();
+    TAccountInfo* pSelf = pContact->GetSelfDetailInfo();
+    ASSERT_NE(nullptr, pGroups);
+    ASSERT_NE(nullptr, pSelf);
+    TContactGroupList oldGroups = *pGroups;
+    TAccountInfo oldSelf = *pSelf;
+    TContactGroupInfo g;
+    memset(&g, 0, sizeof(g));
+    strcpy(g.achGroupSn, "g9");
+    strcpy(g.achGroupName, "Night shift");
+    strcpy(g.achParentSn, "0");
+    pGroups->assign(1, g);
+    pSelf->bEnableHD = 1;
+    strcpy(pSelf->achJid, "console@im.test");
+
+    std::string groups = s.Run("contactgroup");
+    std::string self = s.Run("selfinfo");
+    std::string hd = s.Run("ishdenabled");
+    *pGroups = oldGroups;
+    *pSelf = oldSelf;
+    EXPECT_NE(std::string::npos, groups.find("contact group total number: 1\n")) << groups;
+    EXPECT_NE(std::string::npos, groups.find("1th group sn: g9, group name: Night shift, parent sn: 0 \n")) << groups;
+    EXPECT_NE(std::string::npos, self.find("xmpp账号(achJid): console@im.test")) << self;
+    EXPECT_NE(std::string::npos, hd.find("[ishdenabled] IsEnableHD = 1")) << hd << self;
+    EXPECT_NE(std::string::npos, s.Run("contactstate").find("\n状态总数：0, 在线总人数：0\n"));
 }

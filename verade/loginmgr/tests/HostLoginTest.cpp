@@ -20,37 +20,6 @@
 
 namespace
 {
-std::wstring MakeTempFolder()
-{
-    wchar_t szTemp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, szTemp);
-    std::wstring dir = std::wstring(szTemp) + L"velmora-hostlogin-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    CreateDirectoryW(dir.c_str(), nullptr);
-    CreateDirectoryW((dir + L"user\\").c_str(), nullptr);
-    return dir;
-}
-
-void RemoveFolder(const std::wstring& dir)
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE)
-    {
-        do
-        {
-            std::wstring name = fd.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveFolder(dir + name + L"\\");
-            else
-                DeleteFileW((dir + name).c_str());
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryW(dir.c_str());
-}
-
 int CountSimCalls(const char* prefix)
 {
     int n = 0;
@@ -67,7 +36,7 @@ void NoLog(const wchar_t*) {}
 TEST(HostLogin, LogsInThroughTheExportsSeesTheNotificationsAndLogsOut)
 {
     LoginLogSink old = SetLoginLogSink(NoLog);
-    std::wstring dir = MakeTempFolder();
+    std::wstring dir = MakeLoginTestFolder(L"hostlogin");
     CConfigFiles::Redirect(dir.c_str(), (dir + L"user\\").c_str());
     ClearSeen();
     ZqvSim_Reset();
@@ -114,6 +83,6 @@ TEST(HostLogin, LogsInThroughTheExportsSeesTheNotificationsAndLogsOut)
     ZqvSim_ResetLogin();
     ZqvSim_Reset();
     CConfigFiles::Redirect(L"", L"");
-    RemoveFolder(dir);
+    RemoveLoginTestFolder(dir);
     SetLoginLogSink(old);
 }

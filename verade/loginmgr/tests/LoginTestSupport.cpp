@@ -21,8 +21,12 @@ LRESULT CALLBACK KindProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         unsigned dwFirst = 0;
         if ((uMsg == MTC_UI_VALID_ACCOUNT_NACK || uMsg == MTC_UI_VALID_ACCOUNT_ACK) && wParam)
             memcpy(&dwFirst, reinterpret_cast<const void*>(wParam), sizeof(dwFirst));
+        std::string record;
+        if (uMsg == MTC_UI_GET_PLATFORM_ACCOUNT_TOKEN_NACK && wParam)
+            record.assign(reinterpret_cast<const char*>(wParam), 272);
         if (uMsg != 12351)
-            g_seen.push_back({static_cast<int>(GetWindowLongPtrW(hWnd, GWLP_USERDATA)), uMsg, wParam, lParam, dwFirst});
+            g_seen.push_back({static_cast<int>(GetWindowLongPtrW(hWnd, GWLP_USERDATA)), uMsg, wParam, lParam, dwFirst,
+                              record});
         return 0;
     }
     return DefWindowProcW(hWnd, uMsg, wParam, lParam);
@@ -120,4 +124,35 @@ bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs)
 void PumpFor(DWORD dwMs)
 {
     PumpUntil(nullptr, dwMs);
+}
+
+std::wstring MakeLoginTestFolder(const wchar_t* pszTag)
+{
+    wchar_t szTemp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, szTemp);
+    std::wstring dir = std::wstring(szTemp) + L"velmora-" + pszTag + L"-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    CreateDirectoryW((dir + L"user\\").c_str(), nullptr);
+    return dir;
+}
+
+void RemoveLoginTestFolder(const std::wstring& dir)
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
+            std::wstring name = fd.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveLoginTestFolder(dir + name + L"\\");
+            else
+                DeleteFileW((dir + name).c_str());
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryW(dir.c_str());
 }

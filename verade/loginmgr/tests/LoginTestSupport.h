@@ -20,6 +20,7 @@ struct TSeen
     WPARAM wParam;
     LPARAM lParam;
     unsigned dwFirstWord;   // of the record wParam points to, for the account answers
+    std::string record;     // the token refusal's REST header, copied while it lived
 };
 
 // Notifications seen by the kind windows, in order (12351 is kept apart).
@@ -32,6 +33,11 @@ void ClearSeen();
 // The dispatch window: WM_USER+7 and WM_TIMER reach the target manager.
 HWND DispatchWindow();
 void SetDispatchTarget(LoginManager* p);
+
+// A configuration folder of the test's own (with its "user\" below it) under
+// the temporary folder, and its removal with everything in it.
+std::wstring MakeLoginTestFolder(const wchar_t* pszTag);
+void RemoveLoginTestFolder(const std::wstring& dir);
 
 // Runs the message loop until the condition holds or the time is up.
 bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs);

@@ -172,6 +172,18 @@ TEST_F(MtcPivraTest, RefusedPasswordChangeChangesNothing)
     EXPECT_NE(0u, host.sent.back().wParam) << "the answer goes with the refusal";
 }
 
+TEST_F(MtcPivraTest, AnEmptyNewPasswordIsRefusedWithTheGbkDescription)
+{
+    LogInToApi();
+    host.textIds = {12310};
+    TZqvUpdatePasswordReq req = PasswordChange("Secret-1", "");
+    pivra.UpdatePassword(&req);
+    ASSERT_TRUE(Settle([&] { return host.Count(12310) == 1; }));
+    // 参数长度不对 in GBK, whatever code page runs here.
+    EXPECT_EQ((std::vector<std::string>{"\xB2\xCE\xCA\xFD\xB3\xA4\xB6\xC8\xB2\xBB\xB6\xD4"}), host.Texts(12310));
+    EXPECT_STREQ("Secret-1", pivra.GetApsPassword());
+}
+
 TEST_F(MtcPivraTest, PasswordByMailAnswersByAddress)
 {
     pivra.PassWordByMailReq("alice@example.com");

@@ -161,6 +161,31 @@ TEST_F(PicManagerTest, UserAnswerResolvesTheHostOnceAndDownloadsOneAfterAnother)
     EXPECT_NE(pics->GetDefaultPic(), again);
 }
 
+TEST_F(PicManagerTest, QueuedDownloadsWaitForALateResolutionOfTheirHost)
+{
+    std::string a = Id("qa"), b = Id("qb"), c = Id("qc");
+    std::string urlA = "http://10.8.0.9:8080/p/" + a + "/1544000000001";
+    ZqvSim_AddPortraitUser(a.c_str(), urlA.c_str(), m_source.c_str());
+    ZqvSim_AddPortraitUser(b.c_str(), ("http://pic.example:8080/p/" + b + "/1544000000002").c_str(), m_source.c_str());
+    ZqvSim_AddPortraitUser(c.c_str(), ("http://pic.example:8080/p/" + c + "/1544000000003").c_str(), m_source.c_str());
+    BecomeReady();
+
+    // The dotted host's download is answered while the name is still out.
+    ASSERT_EQ(1, ZqvSim_RaiseUserInfo((a + "," + b + "," + c).c_str()));
+    ASSERT_TRUE(Settle([&] { return host.Count(12299) == 1 && !pics->IsRequestInFlight(); }, 5000));
+    EXPECT_EQ((std::vector<std::string>{"pic.example"}), host.Texts(12342));
+    ASSERT_EQ(1u, Requests().size()) << "nothing leaves by the host's name";
+    EXPECT_EQ(0u, Requests()[0].find(urlA));
+
+    pics->FinishPortraitQuery(L"pic.example", L"10.8.0.7");
+    ASSERT_TRUE(Settle([&] { return host.Count(12299) == 3 && !pics->IsRequestInFlight(); }, 5000));
+    std::vector<std::string> reqs = Requests();
+    ASSERT_EQ(3u, reqs.size());
+    EXPECT_EQ(0u, reqs[1].find("http://10.8.0.7:8080/p/" + b + "/1544000000002")) << reqs[1];
+    EXPECT_EQ(0u, reqs[2].find("http://10.8.0.7:8080/p/" + c + "/1544000000003")) << reqs[2];
+    EXPECT_TRUE(FileExists(File(c)));
+}
+
 TEST_F(PicManagerTest, NoDownloadBeforeTheServiceIsReady)
 {
     std::string a = Id("pn");
