@@ -13,3 +13,15 @@ set_target_properties(imagecache_pictures PROPERTIES PREFIX "" SUFFIX ".dll" LIN
                       LIBRARY_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN} RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
 target_link_options(imagecache_pictures PRIVATE -nostdlib -Wl,-e,0)
 add_dependencies(ovrawnd_app_tests imagecache_pictures)
+
+# The program, watchdog and tool libraries the start-up tests launch or load:
+# building this test program alone must not leave them missing or stale.
+foreach(t Velmora mirvo probita tallux picembed)
+  if(TARGET ${t})
+    add_dependencies(ovrawnd_app_tests ${t})
+  endif()
+endforeach()
+# Defined after this folder; a dependency may name a target that comes later.
+if(EXISTS ${CMAKE_SOURCE_DIR}/vlwatcher/CMakeLists.txt)
+  add_dependencies(ovrawnd_app_tests vlwatcher)
+endif()
