@@ -66,6 +66,8 @@ protected:
     void CreateWndByXml();
     void CreateWndByOwner();
     CControlUI* FindItem(LPCWSTR pstrName) const;
+    // The end of the chain of targets, past every menu of it (each hidden).
+    CPaintManagerUI* ChainTarget();
     static RECT WorkAreaOf(HWND hWnd);
     static void KeepCaptionActive(HWND hWnd);
 

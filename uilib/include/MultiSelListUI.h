@@ -31,6 +31,8 @@ protected:
     std::set<int> m_setSelected;
     bool m_bMultiSel;
     bool m_bBeginSelect;
+    // Set while SelectItem itself marks a Shift range: the rows call back once each.
+    bool m_bMarkingRange;
 };
 
 }  // namespace LumoraCore

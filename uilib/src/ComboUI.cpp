@@ -3,39 +3,23 @@
 #include "ComboWnd.h"
 #include "EditUI.h"
 #include "LabelUI.h"
+#include "ListInfoSupport.h"
 #include "PaintManagerUI.h"
 #include "VerticalLayoutUI.h"
 
 namespace LumoraCore {
 
-namespace {
-IListItemUI* AsRow(CControlUI* p) {
-    return p ? static_cast<IListItemUI*>(p->GetInterface(L"ListItem")) : NULL;
-}
-}  // namespace
+using ListOwner::AsRow;
 
 CComboUI::CComboUI()
     : m_pWindow(NULL), m_pEdit(NULL), m_iCurSel(-1), m_uTextStyle(DT_VCENTER), m_rcTextPadding{5, 0, 5, 0},
       m_szDropBox{0, 150}, m_uButtonState(0), m_bEditable(false), m_bScrollWheel(true), m_bReadOnly(false),
       m_nDropIconWidth(0), m_rcWndLayoutInset{1, 1, 1, 1}, m_nWndLayoutBorderSize(1),
       m_dwWndLayoutBkColor(0xFFFFFFFF), m_dwWndLayoutBorderColor(0xFF008CCD) {
-    m_ListInfo.nColumns = 0;
-    ::ZeroMemory(m_ListInfo.rcColumn, sizeof(m_ListInfo.rcColumn));
-    m_ListInfo.nFont = -1;
-    m_ListInfo.uTextStyle = DT_VCENTER;
+    ListInfo::SetDefaults(m_ListInfo);
     m_ListInfo.rcTextPadding = RECT{5, 0, 5, 0};
-    m_ListInfo.dwTextColor = 0xFF464646;
-    m_ListInfo.dwBkColor = 0;
-    m_ListInfo.bAlternateBk = false;
     m_ListInfo.dwSelectedTextColor = 0xFFFFFFFF;
-    m_ListInfo.dwSelectedBkColor = 0xFF008CCD;
     m_ListInfo.dwHotTextColor = 0xFFFFFFFF;
-    m_ListInfo.dwHotBkColor = 0xFF008CCD;
-    m_ListInfo.dwDisabledTextColor = 0xFFCCCCCC;
-    m_ListInfo.dwDisabledBkColor = 0xFFFFFFFF;
-    m_ListInfo.dwLineColor = 0;
-    m_ListInfo.bShowHtml = false;
-    m_ListInfo.bMultiExpandable = false;
 }
 
 CComboUI::~CComboUI() {
@@ -70,30 +54,17 @@ void CComboUI::SetName(LPCWSTR pstrName) {
     if (m_pEdit != NULL) m_pEdit->SetName(pstrName);
 }
 
-void CComboUI::ReindexFrom(int iFirst) {
-    for (int i = iFirst < 0 ? 0 : iFirst; i < GetCount(); i++) {
-        IListItemUI* pRow = AsRow(GetItemAt(i));
-        if (pRow) pRow->SetIndex(i);
-    }
-}
+void CComboUI::ReindexFrom(int iFirst) { ListOwner::Reindex(this, iFirst); }
 
 bool CComboUI::Add(CControlUI* pControl) {
     if (pControl == NULL) return false;
-    IListItemUI* pRow = AsRow(pControl);
-    if (pRow) {
-        pRow->SetOwner(this);
-        pRow->SetIndex(GetCount());
-    }
+    ListOwner::Adopt(pControl, this, GetCount());
     return CContainerUI::Add(pControl);
 }
 
 bool CComboUI::AddAt(CControlUI* pControl, int iIndex) {
     if (!CContainerUI::AddAt(pControl, iIndex)) return false;
-    IListItemUI* pRow = AsRow(pControl);
-    if (pRow) {
-        pRow->SetOwner(this);
-        pRow->SetIndex(iIndex);
-    }
+    ListOwner::Adopt(pControl, this, iIndex);
     ReindexFrom(iIndex + 1);
     if (m_iCurSel >= iIndex) m_iCurSel++;
     return true;
@@ -443,6 +414,12 @@ int CComboUI::GetIndexByItemTag(UINT_PTR tag) const {
 
 void CComboUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
     using namespace AttributeParse;
+    ListInfo::AttributeKind kind = ListInfo::ApplyAttribute(m_ListInfo, pstrName, pstrValue, false);
+    if (kind != ListInfo::NotAnItemAttribute) {
+        // Of the record, only the rows' text padding, text colour and markup show in the closed combo.
+        if (kind == ListInfo::TextLayout || wcscmp(pstrName, L"itemtextcolor") == 0) Invalidate();
+        return;
+    }
     if (wcscmp(pstrName, L"textpadding") == 0) SetTextPadding(ReadRect(pstrValue));
     else if (wcscmp(pstrName, L"dropiconwidth") == 0) m_nDropIconWidth = ReadInt(pstrValue);
     else if (wcscmp(pstrName, L"dropdown") == 0) SetDropDown(IsTrue(pstrValue));
@@ -463,25 +440,6 @@ void CComboUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
     else if (wcscmp(pstrName, L"disabledimage") == 0) SetDisabledImage(pstrValue);
     else if (wcscmp(pstrName, L"dropbox") == 0) SetDropBoxAttributeList(pstrValue);
     else if (wcscmp(pstrName, L"dropboxsize") == 0) SetDropBoxSize(ReadSize(pstrValue));
-    else if (wcscmp(pstrName, L"itemfont") == 0) m_ListInfo.nFont = ReadInt(pstrValue);
-    else if (wcscmp(pstrName, L"itemalign") == 0)
-        m_ListInfo.uTextStyle = TextAlign::ApplyHorizontal(m_ListInfo.uTextStyle, pstrValue);
-    else if (wcscmp(pstrName, L"itemtextpadding") == 0) SetItemTextPadding(ReadRect(pstrValue));
-    else if (wcscmp(pstrName, L"itemtextcolor") == 0) SetItemTextColor(ReadColor(pstrValue));
-    else if (wcscmp(pstrName, L"itembkcolor") == 0) SetItemBkColor(ReadColor(pstrValue));
-    else if (wcscmp(pstrName, L"itembkimage") == 0) SetItemBkImage(pstrValue);
-    else if (wcscmp(pstrName, L"itemaltbk") == 0) SetAlternateBk(IsTrue(pstrValue));
-    else if (wcscmp(pstrName, L"itemselectedtextcolor") == 0) SetSelectedItemTextColor(ReadColor(pstrValue));
-    else if (wcscmp(pstrName, L"itemselectedbkcolor") == 0) SetSelectedItemBkColor(ReadColor(pstrValue));
-    else if (wcscmp(pstrName, L"itemselectedimage") == 0) SetSelectedItemImage(pstrValue);
-    else if (wcscmp(pstrName, L"itemhottextcolor") == 0) SetHotItemTextColor(ReadColor(pstrValue));
-    else if (wcscmp(pstrName, L"itemhotbkcolor") == 0) SetHotItemBkColor(ReadColor(pstrValue));
-    else if (wcscmp(pstrName, L"itemhotimage") == 0) SetHotItemImage(pstrValue);
-    else if (wcscmp(pstrName, L"itemdisabledtextcolor") == 0) SetDisabledItemTextColor(ReadColor(pstrValue));
-    else if (wcscmp(pstrName, L"itemdisabledbkcolor") == 0) SetDisabledItemBkColor(ReadColor(pstrValue));
-    else if (wcscmp(pstrName, L"itemdisabledimage") == 0) SetDisabledItemImage(pstrValue);
-    else if (wcscmp(pstrName, L"itemlinecolor") == 0) SetItemLineColor(ReadColor(pstrValue));
-    else if (wcscmp(pstrName, L"itemshowhtml") == 0) SetItemShowHtml(IsTrue(pstrValue));
     else if (wcscmp(pstrName, L"enablescrollwheel") == 0) EnableScrollWheel(IsTrue(pstrValue));
     else if (wcscmp(pstrName, L"readonly") == 0) SetReadOnly(IsTrue(pstrValue));
     else if (wcscmp(pstrName, L"inhibitinputfilter") == 0) SetDropInhibitFilter(pstrValue);

@@ -1,6 +1,8 @@
 #include "EditUI.h"
 #include "AttributeParse.h"
 #include "EditWnd.h"
+#include "LayoutSupport.h"
+#include "NativeFieldSupport.h"
 #include "PaintManagerUI.h"
 #include "RenderHtmlText.h"
 
@@ -31,11 +33,7 @@ HWND CEditUI::NativeHandle() const { return m_pWindow ? m_pWindow->GetHWND() : N
 HWND CEditUI::GetNativeWindow() const { return NativeHandle(); }
 
 RECT CEditUI::GetNativeRect() const {
-    RECT rc = m_rcItem;
-    rc.left += m_rcTextPadding.left;
-    rc.top += m_rcTextPadding.top;
-    rc.right -= m_rcTextPadding.right;
-    rc.bottom -= m_rcTextPadding.bottom;
+    RECT rc = LayoutSupport::InnerRect(m_rcItem, m_rcTextPadding);
     if (!m_bMultiLine && m_pManager != NULL) {
         int h = m_pManager->GetFontInfo(m_iFont)->tm.tmHeight;
         int H = rc.bottom - rc.top;
@@ -180,11 +178,7 @@ EDIT_IMAGE_ACCESSORS(DisabledImage, m_sDisabledImage)
 
 void CEditUI::SetPos(RECT rc) {
     CLabelUI::SetPos(rc);
-    if (NativeHandle() != NULL) {
-        RECT r = GetNativeRect();
-        ::SetWindowPos(NativeHandle(), NULL, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (NativeHandle() != NULL) NativeField::Place(NativeHandle(), GetNativeRect());
 }
 
 void CEditUI::SetEnabled(bool bEnable) {
@@ -207,10 +201,7 @@ void CEditUI::SetInternVisible(bool bVisible) {
     if (!IsVisible() && NativeHandle() != NULL && m_pManager) m_pManager->SetFocus(NULL);
 }
 
-SIZE CEditUI::EstimateSize(SIZE) {
-    if (m_cxyFixed.cy != 0 || m_pManager == NULL) return m_cxyFixed;
-    return SIZE{m_cxyFixed.cx, m_pManager->GetFontInfo(m_iFont)->tm.tmHeight + 6};
-}
+SIZE CEditUI::EstimateSize(SIZE) { return NativeField::EstimateSize(m_cxyFixed, m_pManager, m_iFont); }
 
 void CEditUI::DoEvent(TEventUI& event) {
     if (!IsMouseEnabled() && event.Type >= EVT__MOUSEBEGIN && event.Type <= EVT__MOUSEEND) {
@@ -218,13 +209,8 @@ void CEditUI::DoEvent(TEventUI& event) {
         else CLabelUI::DoEvent(event);
         return;
     }
+    if (NativeField::HandlePointer(this, m_uButtonState, event)) return;
     switch (event.Type) {
-    case EVT_SETCURSOR:
-        if (IsEnabled()) {
-            ::SetCursor(::LoadCursorW(NULL, IDC_IBEAM));
-            return;
-        }
-        break;
     case EVT_WINDOWSIZE:
         if (m_pWindow != NULL && m_pManager) m_pManager->SetFocusNeeded(this);
         break;
@@ -253,22 +239,6 @@ void CEditUI::DoEvent(TEventUI& event) {
             return;
         }
         break;
-    case EVT_MOUSEMOVE:
-    case EVT_BUTTONUP:
-    case EVT_CONTEXTMENU:
-        return;
-    case EVT_MOUSEENTER:
-        if (IsEnabled()) {
-            m_uButtonState |= STATE_HOT;
-            Invalidate();
-        }
-        return;
-    case EVT_MOUSELEAVE:
-        if (IsEnabled()) {
-            m_uButtonState &= ~STATE_HOT;
-            Invalidate();
-        }
-        return;
     case EVT_BUTTONDOWN:
     case EVT_RBUTTONDOWN:
     case EVT_DBLCLICK:
@@ -311,19 +281,8 @@ void CEditUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
 }
 
 void CEditUI::PaintStatusImage(HDC hDC) {
-    if (IsFocused()) m_uButtonState |= STATE_FOCUSED;
-    else m_uButtonState &= ~STATE_FOCUSED;
-    if (!IsEnabled()) m_uButtonState |= STATE_DISABLED;
-    else m_uButtonState &= ~STATE_DISABLED;
-    CStdString* pImage = NULL;
-    if ((m_uButtonState & STATE_DISABLED) || m_bReadOnly) pImage = &m_sDisabledImage;
-    else if (m_uButtonState & STATE_FOCUSED) pImage = &m_sFocusedImage;
-    else if (m_uButtonState & STATE_HOT) pImage = &m_sHotImage;
-    if (pImage != NULL && !pImage->IsEmpty()) {
-        if (DrawImage(hDC, *pImage)) return;
-        pImage->Empty();
-    }
-    if (!m_sNormalImage.IsEmpty() && !DrawImage(hDC, m_sNormalImage)) m_sNormalImage.Empty();
+    NativeField::StateImages images = {&m_sNormalImage, &m_sHotImage, &m_sFocusedImage, &m_sDisabledImage};
+    NativeField::PaintStatusImage(hDC, this, m_uButtonState, images, m_bReadOnly);
 }
 
 void CEditUI::PaintText(HDC hDC) {
@@ -342,11 +301,7 @@ void CEditUI::PaintText(HDC hDC) {
             sText += m_cPasswordChar;
         }
     }
-    RECT rc = m_rcItem;
-    rc.left += m_rcTextPadding.left;
-    rc.right -= m_rcTextPadding.right;
-    rc.top += m_rcTextPadding.top;
-    rc.bottom -= m_rcTextPadding.bottom;
+    RECT rc = LayoutSupport::InnerRect(m_rcItem, m_rcTextPadding);
     UINT uStyle;
     DWORD color;
     if (!IsEnabled()) {

@@ -1,7 +1,9 @@
 #include "HotKeyUI.h"
 #include "AttributeParse.h"
 #include "HotKeyWnd.h"
+#include "LayoutSupport.h"
 #include "LumoraLanguage.h"
+#include "NativeFieldSupport.h"
 #include "PaintManagerUI.h"
 #include "RenderHtmlText.h"
 
@@ -23,11 +25,7 @@ UINT CHotKeyUI::GetControlFlags() const { return IsEnabled() ? static_cast<UINT>
 HWND CHotKeyUI::GetNativeWindow() const { return m_pWindow ? m_pWindow->GetHWND() : NULL; }
 
 RECT CHotKeyUI::NativeRect() const {
-    RECT rc = m_rcItem;
-    rc.left += m_rcTextPadding.left;
-    rc.top += m_rcTextPadding.top;
-    rc.right -= m_rcTextPadding.right;
-    rc.bottom -= m_rcTextPadding.bottom;
+    RECT rc = LayoutSupport::InnerRect(m_rcItem, m_rcTextPadding);
     int h = rc.bottom - rc.top;
     if (h >= 26) {
         rc.top += (h - 25) / 2;
@@ -76,11 +74,7 @@ void CHotKeyUI::GetHotKey(WORD& wVirtualKeyCode, WORD& wModifiers) const {
 
 void CHotKeyUI::SetPos(RECT rc) {
     CLabelUI::SetPos(rc);
-    if (m_pWindow != NULL && m_pWindow->GetHWND() != NULL) {
-        RECT r = NativeRect();
-        ::SetWindowPos(m_pWindow->GetHWND(), NULL, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                       SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    if (GetNativeWindow() != NULL) NativeField::Place(GetNativeWindow(), NativeRect());
 }
 
 void CHotKeyUI::SetEnabled(bool bEnable) {
@@ -109,10 +103,7 @@ void CHotKeyUI::SetText(LPCWSTR pstrText) {
     Invalidate();
 }
 
-SIZE CHotKeyUI::EstimateSize(SIZE) {
-    if (m_cxyFixed.cy != 0 || m_pManager == NULL) return m_cxyFixed;
-    return SIZE{m_cxyFixed.cx, m_pManager->GetFontInfo(m_iFont)->tm.tmHeight + 6};
-}
+SIZE CHotKeyUI::EstimateSize(SIZE) { return NativeField::EstimateSize(m_cxyFixed, m_pManager, m_iFont); }
 
 void CHotKeyUI::DoEvent(TEventUI& event) {
     if (!IsMouseEnabled() && event.Type >= EVT__MOUSEBEGIN && event.Type <= EVT__MOUSEEND) {
@@ -120,14 +111,9 @@ void CHotKeyUI::DoEvent(TEventUI& event) {
         else CLabelUI::DoEvent(event);
         return;
     }
+    if (NativeField::HandlePointer(this, m_uButtonState, event)) return;
     HWND hWnd = GetNativeWindow();
     switch (event.Type) {
-    case EVT_SETCURSOR:
-        if (IsEnabled()) {
-            ::SetCursor(::LoadCursorW(NULL, IDC_IBEAM));
-            return;
-        }
-        break;
     case EVT_WINDOWSIZE:
         if (hWnd && m_pManager) m_pManager->SetFocusNeeded(this);
         break;
@@ -157,22 +143,6 @@ void CHotKeyUI::DoEvent(TEventUI& event) {
             }
         }
         return;
-    case EVT_MOUSEMOVE:
-    case EVT_BUTTONUP:
-    case EVT_CONTEXTMENU:
-        return;
-    case EVT_MOUSEENTER:
-        if (IsEnabled()) {
-            m_uButtonState |= STATE_HOT;
-            Invalidate();
-        }
-        return;
-    case EVT_MOUSELEAVE:
-        if (IsEnabled()) {
-            m_uButtonState &= ~STATE_HOT;
-            Invalidate();
-        }
-        return;
     default:
         break;
     }
@@ -200,29 +170,14 @@ void CHotKeyUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
 }
 
 void CHotKeyUI::PaintStatusImage(HDC hDC) {
-    if (IsFocused()) m_uButtonState |= STATE_FOCUSED;
-    else m_uButtonState &= ~STATE_FOCUSED;
-    if (!IsEnabled()) m_uButtonState |= STATE_DISABLED;
-    else m_uButtonState &= ~STATE_DISABLED;
-    CStdString* pImage = NULL;
-    if (m_uButtonState & STATE_DISABLED) pImage = &m_sDisabledImage;
-    else if (m_uButtonState & STATE_FOCUSED) pImage = &m_sFocusedImage;
-    else if (m_uButtonState & STATE_HOT) pImage = &m_sHotImage;
-    if (pImage != NULL && !pImage->IsEmpty()) {
-        if (DrawImage(hDC, *pImage)) return;
-        pImage->Empty();
-    }
-    if (!m_sNormalImage.IsEmpty() && !DrawImage(hDC, m_sNormalImage)) m_sNormalImage.Empty();
+    NativeField::StateImages images = {&m_sNormalImage, &m_sHotImage, &m_sFocusedImage, &m_sDisabledImage};
+    NativeField::PaintStatusImage(hDC, this, m_uButtonState, images, false);
 }
 
 void CHotKeyUI::PaintText(HDC hDC) {
     ResolveDefaultColors();
     if (m_sText.IsEmpty() || m_pManager == NULL) return;
-    RECT rc = m_rcItem;
-    rc.left += m_rcTextPadding.left;
-    rc.right -= m_rcTextPadding.right;
-    rc.top += m_rcTextPadding.top;
-    rc.bottom -= m_rcTextPadding.bottom;
+    RECT rc = LayoutSupport::InnerRect(m_rcItem, m_rcTextPadding);
     DWORD color = IsEnabled() ? m_dwTextColor : m_dwDisabledTextColor;
     CRenderHtmlText::DrawTextW(hDC, m_pManager, rc, m_sText, color, m_iFont, m_uTextStyle | DT_SINGLELINE);
 }

@@ -1,6 +1,7 @@
 #include "ListUI.h"
 #include "AttributeParse.h"
 #include "LabelUI.h"
+#include "ListInfoSupport.h"
 #include "ListBodyUI.h"
 #include "ListHeaderUI.h"
 #include "PaintManagerUI.h"
@@ -8,30 +9,10 @@
 
 namespace LumoraCore {
 
-namespace {
-IListItemUI* AsRow(CControlUI* p) {
-    return p ? static_cast<IListItemUI*>(p->GetInterface(L"ListItem")) : NULL;
-}
-}  // namespace
+using ListOwner::AsRow;
 
 CListUI::CListUI() : m_bScrollSelect(false), m_iCurSel(-1), m_iExpandedItem(-1), m_pCallback(NULL) {
-    m_ListInfo.nColumns = 0;
-    ::ZeroMemory(m_ListInfo.rcColumn, sizeof(m_ListInfo.rcColumn));
-    m_ListInfo.nFont = -1;
-    m_ListInfo.uTextStyle = DT_VCENTER;
-    m_ListInfo.rcTextPadding = RECT{0, 0, 0, 0};
-    m_ListInfo.dwTextColor = 0xFF464646;
-    m_ListInfo.dwBkColor = 0;
-    m_ListInfo.bAlternateBk = false;
-    m_ListInfo.dwSelectedTextColor = 0xFF464646;
-    m_ListInfo.dwSelectedBkColor = 0xFF008CCD;
-    m_ListInfo.dwHotTextColor = 0xFF000000;
-    m_ListInfo.dwHotBkColor = 0xFF008CCD;
-    m_ListInfo.dwDisabledTextColor = 0xFFCCCCCC;
-    m_ListInfo.dwDisabledBkColor = 0xFFFFFFFF;
-    m_ListInfo.dwLineColor = 0;
-    m_ListInfo.bShowHtml = false;
-    m_ListInfo.bMultiExpandable = false;
+    ListInfo::SetDefaults(m_ListInfo);
 
     m_pList = new CListBodyUI(this);
     m_pHeader = new CListHeaderUI;
@@ -68,14 +49,7 @@ void CListUI::RecountColumns() {
     m_ListInfo.nColumns = n < UILIST_MAX_COLUMNS ? n : UILIST_MAX_COLUMNS;
 }
 
-void CListUI::ReindexFrom(int iFirst, int iLast) {
-    int n = m_pList->GetCount();
-    if (iLast < 0 || iLast >= n) iLast = n - 1;
-    for (int i = iFirst < 0 ? 0 : iFirst; i <= iLast; i++) {
-        IListItemUI* pRow = AsRow(m_pList->GetItemAt(i));
-        if (pRow) pRow->SetIndex(i);
-    }
-}
+void CListUI::ReindexFrom(int iFirst, int iLast) { ListOwner::Reindex(m_pList, iFirst, iLast); }
 
 CControlUI* CListUI::GetItemAt(int iIndex) const { return m_pList->GetItemAt(iIndex); }
 int CListUI::GetCount() const { return m_pList->GetCount(); }
@@ -105,11 +79,7 @@ bool CListUI::Add(CControlUI* pControl) {
         RecountColumns();
         return bRet;
     }
-    IListItemUI* pRow = AsRow(pControl);
-    if (pRow) {
-        pRow->SetOwner(this);
-        pRow->SetIndex(GetCount());
-    }
+    ListOwner::Adopt(pControl, this, GetCount());
     return m_pList->Add(pControl);
 }
 
@@ -122,11 +92,7 @@ bool CListUI::AddAt(CControlUI* pControl, int iIndex) {
         return bRet;
     }
     if (!m_pList->AddAt(pControl, iIndex)) return false;
-    IListItemUI* pRow = AsRow(pControl);
-    if (pRow) {
-        pRow->SetOwner(this);
-        pRow->SetIndex(iIndex);
-    }
+    ListOwner::Adopt(pControl, this, iIndex);
     ReindexFrom(iIndex + 1);
     if (m_iCurSel >= iIndex) m_iCurSel++;
     return true;
@@ -438,6 +404,12 @@ void CListUI::DoEvent(TEventUI& event) {
 
 void CListUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
     using namespace AttributeParse;
+    switch (ListInfo::ApplyAttribute(m_ListInfo, pstrName, pstrValue, true)) {
+    case ListInfo::Stored: return;
+    case ListInfo::TextLayout: NeedUpdate(); return;
+    case ListInfo::Look: Invalidate(); return;
+    default: break;
+    }
     if (wcscmp(pstrName, L"header") == 0) {
         if (m_pHeader) m_pHeader->SetVisible(wcscmp(pstrValue, L"hidden") != 0);
     } else if (wcscmp(pstrName, L"headerbkimage") == 0) {
@@ -446,45 +418,6 @@ void CListUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
         SetScrollSelect(IsTrue(pstrValue));
     } else if (wcscmp(pstrName, L"multiexpanding") == 0) {
         SetMultiExpanding(IsTrue(pstrValue));
-    } else if (wcscmp(pstrName, L"itemfont") == 0) {
-        m_ListInfo.nFont = ReadInt(pstrValue);
-    } else if (wcscmp(pstrName, L"itemalign") == 0) {
-        m_ListInfo.uTextStyle = TextAlign::ApplyHorizontal(m_ListInfo.uTextStyle, pstrValue);
-    } else if (wcscmp(pstrName, L"itemendellipsis") == 0) {
-        if (IsTrue(pstrValue)) m_ListInfo.uTextStyle |= DT_END_ELLIPSIS;
-        else m_ListInfo.uTextStyle &= ~DT_END_ELLIPSIS;
-    } else if (wcscmp(pstrName, L"itemtextpadding") == 0) {
-        SetItemTextPadding(ReadRect(pstrValue));
-    } else if (wcscmp(pstrName, L"itemtextcolor") == 0) {
-        SetItemTextColor(ReadColor(pstrValue));
-    } else if (wcscmp(pstrName, L"itembkcolor") == 0) {
-        SetItemBkColor(ReadColor(pstrValue));
-    } else if (wcscmp(pstrName, L"itemselectedtextcolor") == 0) {
-        SetSelectedItemTextColor(ReadColor(pstrValue));
-    } else if (wcscmp(pstrName, L"itemselectedbkcolor") == 0) {
-        SetSelectedItemBkColor(ReadColor(pstrValue));
-    } else if (wcscmp(pstrName, L"itemhottextcolor") == 0) {
-        SetHotItemTextColor(ReadColor(pstrValue));
-    } else if (wcscmp(pstrName, L"itemhotbkcolor") == 0) {
-        SetHotItemBkColor(ReadColor(pstrValue));
-    } else if (wcscmp(pstrName, L"itemdisabledtextcolor") == 0) {
-        SetDisabledItemTextColor(ReadColor(pstrValue));
-    } else if (wcscmp(pstrName, L"itemdisabledbkcolor") == 0) {
-        SetDisabledItemBkColor(ReadColor(pstrValue));
-    } else if (wcscmp(pstrName, L"itemlinecolor") == 0) {
-        SetItemLineColor(ReadColor(pstrValue));
-    } else if (wcscmp(pstrName, L"itembkimage") == 0) {
-        SetItemBkImage(pstrValue);
-    } else if (wcscmp(pstrName, L"itemselectedimage") == 0) {
-        SetSelectedItemImage(pstrValue);
-    } else if (wcscmp(pstrName, L"itemhotimage") == 0) {
-        SetHotItemImage(pstrValue);
-    } else if (wcscmp(pstrName, L"itemdisabledimage") == 0) {
-        SetDisabledItemImage(pstrValue);
-    } else if (wcscmp(pstrName, L"itemaltbk") == 0) {
-        SetAlternateBk(IsTrue(pstrValue));
-    } else if (wcscmp(pstrName, L"itemshowhtml") == 0) {
-        SetItemShowHtml(IsTrue(pstrValue));
     } else {
         CVerticalLayoutUI::SetAttribute(pstrName, pstrValue);
     }

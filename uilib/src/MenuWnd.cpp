@@ -342,20 +342,29 @@ int CMenuWnd::Receive(ContextMenuParam param) {
     return 1;
 }
 
+CPaintManagerUI* CMenuWnd::ChainTarget() {
+    CPaintManagerUI* pTarget = m_pTarget;
+    // A chain is a handful of menus; the bound only guards against a loop.
+    for (int i = 0; pTarget != NULL && i < 64; i++) {
+        CMenuWnd* pMenu = FromHandle(pTarget->GetPaintWindow());
+        if (pMenu == NULL || pMenu == this) break;
+        if (::IsWindow(pMenu->m_hWnd)) ::ShowWindow(pMenu->m_hWnd, SW_HIDE);
+        pTarget = pMenu->m_pTarget;
+    }
+    return pTarget;
+}
+
 bool CMenuWnd::Notify(TNotifyUI& msg) {
     if (m_pTarget == NULL) return false;
-    if (msg.sType == L"itemclick") {
-        if (::IsWindow(m_hWnd)) ::ShowWindow(m_hWnd, SW_HIDE);
-        m_pTarget->SendNotify(msg, true);
-        return true;
-    }
-    if (msg.sType == L"itemactivate") {
-        if (::IsWindow(m_hWnd)) ::ShowWindow(m_hWnd, SW_HIDE);
-        msg.sType = L"itemclick";
-        m_pTarget->SendNotify(msg, true);
-        return true;
-    }
-    return false;
+    if (msg.sType != L"itemclick" && msg.sType != L"itemactivate") return false;
+    if (::IsWindow(m_hWnd)) ::ShowWindow(m_hWnd, SW_HIDE);
+    msg.sType = L"itemclick";
+    // Straight to the window that opened the top-level menu: handed from menu
+    // to menu, the choice would wait in the queue of a menu that the button up
+    // or Enter closes first, and be lost with it.
+    CPaintManagerUI* pTarget = ChainTarget();
+    if (pTarget != NULL) pTarget->SendNotify(msg, true);
+    return true;
 }
 
 void CMenuWnd::OnFinalMessage(HWND) {

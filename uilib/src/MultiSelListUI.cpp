@@ -4,7 +4,7 @@
 
 namespace LumoraCore {
 
-CMultiSelListUI::CMultiSelListUI() : m_bMultiSel(true), m_bBeginSelect(false) {}
+CMultiSelListUI::CMultiSelListUI() : m_bMultiSel(true), m_bBeginSelect(false), m_bMarkingRange(false) {}
 
 LPCWSTR CMultiSelListUI::GetClass() const { return L"MultiSelList"; }
 LPVOID CMultiSelListUI::GetInterface(LPCWSTR pstrName) { return CListUI::GetInterface(pstrName); }
@@ -43,6 +43,11 @@ void CMultiSelListUI::UnSelectAll() {
 
 bool CMultiSelListUI::SelectItem(int iIndex, bool bTakeFocus) {
     if (iIndex < 0 || iIndex >= GetCount()) return false;
+    if (m_bMarkingRange) {
+        // A row's own call back while the range is marked: the keys were read when it began.
+        if (m_pManager) m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), m_iCurSel);
+        return true;
+    }
     bool bCtrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
     bool bShift = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
     if (bCtrl && bShift) return true;
@@ -73,6 +78,7 @@ bool CMultiSelListUI::SelectItem(int iIndex, bool bTakeFocus) {
             return CListUI::SelectItem(iIndex, bTakeFocus);
         }
         m_bBeginSelect = true;
+        m_bMarkingRange = true;
         for (int i : m_setSelected) {
             IListItemUI* pRow = RowAt(i);
             if (pRow) pRow->Select(false);
@@ -84,8 +90,9 @@ bool CMultiSelListUI::SelectItem(int iIndex, bool bTakeFocus) {
             IListItemUI* pRow = RowAt(i);
             if (pRow == NULL) continue;
             pRow->Select(true);
-            m_setSelected.insert(i);
+            m_setSelected.insert(m_setSelected.end(), i);
         }
+        m_bMarkingRange = false;
         m_bBeginSelect = false;
         if (m_pManager) m_pManager->SendNotify(this, L"itemselect", static_cast<WPARAM>(iIndex), m_iCurSel);
         return true;

@@ -205,6 +205,25 @@ void CSkinShadow::Update(HWND hParentWnd) {
     ::DeleteDC(hMemDC);
 }
 
+namespace {
+// An owner made top-most takes its shadow along. Left to the system, the owned
+// shadow is moved first and the owner is put after it without becoming
+// top-most (a message box falls behind the window it speaks for), so the owner
+// is raised on its own with the shadow let go for that moment; the rest of the
+// move goes on without a z-order change.
+void KeepTopmostWithOwner(HWND hOwner, HWND hShadow, WINDOWPOS* pPos) {
+    if (pPos == NULL || (pPos->flags & SWP_NOZORDER) || pPos->hwndInsertAfter != HWND_TOPMOST) return;
+    // Let go already: this is the owner's own raise below.
+    if (::GetWindow(hShadow, GW_OWNER) != hOwner) return;
+    const UINT uFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    ::SetWindowPos(hShadow, HWND_TOPMOST, 0, 0, 0, 0, uFlags);
+    ::SetWindowLongPtrW(hShadow, GWLP_HWNDPARENT, 0);
+    ::SetWindowPos(hOwner, HWND_TOPMOST, 0, 0, 0, 0, uFlags);
+    ::SetWindowLongPtrW(hShadow, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(hOwner));
+    pPos->flags |= SWP_NOZORDER;
+}
+}  // namespace
+
 LRESULT CALLBACK CSkinShadow::ParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     std::map<HWND, CSkinShadow*>& map = ShadowMap();
     auto it = map.find(hWnd);
@@ -273,6 +292,8 @@ LRESULT CALLBACK CSkinShadow::ParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LP
         }
         break;
     case WM_WINDOWPOSCHANGING:
+        if (pThis->m_hWnd != kNoWindow) KeepTopmostWithOwner(hWnd, pThis->m_hWnd, reinterpret_cast<WINDOWPOS*>(lParam));
+        // fall through
     case WM_DISPLAYCHANGE:
         if (bVisible) {
             ::PostMessageW(hWnd, WM_MOVE, 0, 0);

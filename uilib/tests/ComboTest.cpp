@@ -284,3 +284,92 @@ TEST(ComboBox, ArrowStripShowsOneFramePerState) {
     box.DoPaint(canvas.DC(), canvas.Rect());
     EXPECT_EQ(canvas.Pixel(192, 15), 0xFFFFFFu);
 }
+
+// The combo's drawing record starts as the list's but for three values and
+// reads the same "item…" attributes, without the list's ellipsis switch.
+TEST(ComboRecord, StartsFromTheListsDefaultsAndReadsTheItemAttributes) {
+    CComboUI combo;
+    CListUI list;
+    TListInfoUI& c = *combo.GetListInfo();
+    TListInfoUI& l = *list.GetListInfo();
+    EXPECT_EQ(c.rcTextPadding.left, 5);
+    EXPECT_EQ(c.rcTextPadding.right, 5);
+    EXPECT_EQ(l.rcTextPadding.left, 0);
+    EXPECT_EQ(c.dwSelectedTextColor, 0xFFFFFFFFu);
+    EXPECT_EQ(c.dwHotTextColor, 0xFFFFFFFFu);
+    EXPECT_EQ(c.dwTextColor, l.dwTextColor);
+    EXPECT_EQ(c.dwSelectedBkColor, l.dwSelectedBkColor);
+    EXPECT_EQ(c.dwDisabledTextColor, l.dwDisabledTextColor);
+    EXPECT_EQ(c.nFont, -1);
+
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* value;
+    } cases[] = {
+        {L"itemfont", L"3"},           {L"itemalign", L"right"},           {L"itemtextpadding", L"1,2,3,4"},
+        {L"itemtextcolor", L"#FF0A0B0C"}, {L"itemhotbkcolor", L"FF112233"}, {L"itemdisabledimage", L"off.png"},
+        {L"itemaltbk", L"true"},       {L"itemshowhtml", L"true"},         {L"itemendellipsis", L"true"},
+    };
+    for (const Case& k : cases) {
+        combo.SetAttribute(k.name, k.value);
+        list.SetAttribute(k.name, k.value);
+    }
+    EXPECT_EQ(c.nFont, 3);
+    EXPECT_NE(c.uTextStyle & DT_RIGHT, 0u);
+    EXPECT_EQ(c.rcTextPadding.bottom, 4);
+    EXPECT_EQ(c.dwTextColor, 0xFF0A0B0Cu);
+    EXPECT_EQ(c.dwHotBkColor, 0xFF112233u);
+    EXPECT_EQ(c.sDisabledImage, L"off.png");
+    EXPECT_TRUE(c.bAlternateBk);
+    EXPECT_TRUE(c.bShowHtml);
+    EXPECT_EQ(c.uTextStyle & DT_END_ELLIPSIS, 0u) << "not a combo attribute";
+    EXPECT_NE(l.uTextStyle & DT_END_ELLIPSIS, 0u);
+    EXPECT_EQ(l.dwHotBkColor, c.dwHotBkColor);
+}
+
+// In the open pop-up Up and Down scroll the rows without choosing, the wheel
+// scrolls only while the combo takes it, and Return closes keeping the row
+// that keys chose (where Escape would go back to the opening one).
+TEST_F(ComboFixture, OpenPopupKeysScrollAndReturnKeepsTheChoice) {
+    Fill(combo, 10);
+    ASSERT_TRUE(combo->SelectItem(0));
+    HWND hPopup = OpenPopup();
+    ASSERT_NE(hPopup, nullptr);
+    ::InvalidateRect(hPopup, NULL, FALSE);
+    ::UpdateWindow(hPopup);
+    CContainerUI* layout = combo->GetDropWindow()->GetLayout();
+    auto scrolled = [&] { return layout->GetScrollPos().cy; };
+    ASSERT_EQ(scrolled(), 0);
+    log.Clear();
+
+    struct Case {
+        UINT msg;
+        WPARAM wParam;
+        bool wheelOn;
+        bool moves;  // downwards
+    } cases[] = {
+        {WM_KEYDOWN, VK_DOWN, true, true},
+        {WM_KEYDOWN, VK_DOWN, false, true},  // keys scroll whatever the wheel flag
+        {WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), false, false},
+        {WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.msg));
+        combo->EnableScrollWheel(c.wheelOn);
+        int before = scrolled();
+        ::SendMessageW(hPopup, c.msg, c.wParam, 0);
+        if (c.moves) EXPECT_GT(scrolled(), before);
+        else EXPECT_EQ(scrolled(), before);
+        EXPECT_EQ(combo->GetCurSel(), 0) << "scrolling chooses nothing";
+    }
+    int bottom = scrolled();
+    ::SendMessageW(hPopup, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_LT(scrolled(), bottom);
+    EXPECT_EQ(log.Count(L"itemselect"), 0);
+
+    ::SendMessageW(hPopup, WM_KEYDOWN, VK_END, 0);
+    ::SendMessageW(hPopup, WM_KEYDOWN, VK_RETURN, 0);
+    WaitClosed(hPopup);
+    EXPECT_EQ(combo->GetCurSel(), 9);
+    EXPECT_EQ(log.Count(L"itemselect"), 1);
+}

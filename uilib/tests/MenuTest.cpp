@@ -183,6 +183,63 @@ TEST_F(MenuFixture, ChoiceSurvivesTheMenusBeingDestroyedBeforeDelivery) {
     wnd.PM().RemoveNotifier(&reader);
 }
 
+// A click (button down, then up) and Enter on a second-level item: both close
+// the whole chain at once, and the choice still reaches the opening window.
+TEST_F(MenuFixture, SecondLevelChoiceReachesTheOpeningWindowAndClosesTheChain) {
+    for (bool bKey : {false, true}) {
+        SCOPED_TRACE(bKey ? "Enter" : "click");
+        ChoiceReader reader;
+        wnd.PM().AddNotifier(&reader);
+        log.Clear();
+        CMenuWnd* menu = Open(kNestedMenu, 6, POINT{100, 100});
+        HWND hMenu = menu->GetHWND();
+        ::UpdateWindow(hMenu);
+        auto* sub = static_cast<CMenuElementUI*>(menu->GetPaintManager().FindControl(L"sub"));
+        ASSERT_NE(sub, nullptr);
+        Send(sub, EVT_MOUSEENTER);
+        ASSERT_NE(sub->GetMenuWnd(), nullptr);
+        CMenuWnd* first = sub->GetMenuWnd();
+        HWND hFirst = first->GetHWND();
+        ::InvalidateRect(hFirst, NULL, FALSE);
+        ::UpdateWindow(hFirst);
+        auto* deeper = static_cast<CMenuElementUI*>(first->GetPaintManager().FindControl(L"deeper"));
+        ASSERT_NE(deeper, nullptr);
+        Send(deeper, EVT_MOUSEENTER);
+        ASSERT_NE(deeper->GetMenuWnd(), nullptr);
+        HWND hSecond = deeper->GetMenuWnd()->GetHWND();
+        // Every level paints, more than once, and the queue drains meanwhile.
+        for (int i = 0; i < 2; i++) {
+            for (HWND hw : {hMenu, hFirst, hSecond}) {
+                ::InvalidateRect(hw, NULL, FALSE);
+                ::UpdateWindow(hw);
+            }
+            PumpFor(20);
+        }
+        RECT rcFirst = WindowRect(hFirst), rcSecond = WindowRect(hSecond);
+        EXPECT_EQ(rcSecond.left, rcFirst.right) << "opens beside the first sub-menu";
+        EXPECT_EQ(rcSecond.bottom - rcSecond.top, 30);
+
+        auto* leaf2 = static_cast<CMenuElementUI*>(deeper->GetMenuWnd()->GetPaintManager().FindControl(L"leaf2"));
+        ASSERT_NE(leaf2, nullptr);
+        leaf2->SetTag(7);
+        if (bKey) {
+            Send(leaf2, EVT_MOUSEENTER);  // the hot row is the selected one
+            EXPECT_TRUE(leaf2->Activate());
+        } else {
+            Send(leaf2, EVT_BUTTONDOWN);
+            Send(leaf2, EVT_BUTTONUP);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(hMenu) && !::IsWindow(hFirst) && !::IsWindow(hSecond); }));
+        ASSERT_TRUE(PumpUntil([&] { return !reader.name.empty(); })) << "the choice was lost with the chain";
+        EXPECT_EQ(reader.name, L"leaf2");
+        EXPECT_EQ(reader.tag, 7u);
+        PumpFor(20);
+        EXPECT_EQ(log.Count(L"itemclick"), 1) << "one choice, delivered once";
+        EXPECT_EQ(ContextMenuObserver.GetCount(), 0u);
+        wnd.PM().RemoveNotifier(&reader);
+    }
+}
+
 TEST_F(MenuFixture, EscapeClosesOnlyItsSubMenuAndFocusRulesTheRest) {
     CMenuWnd* menu = Open(kNestedMenu, 6, POINT{100, 100});
     HWND hMenu = menu->GetHWND();

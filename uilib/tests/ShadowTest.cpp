@@ -142,3 +142,30 @@ TEST(ShadowWindow, LayoutWithShadowGetsOneOnCreation) {
     ::DestroyWindow(h);
     ::DestroyWindow(h2);
 }
+
+// A shadow must not take its owner's place in the z-order: a top-most owner
+// (a message box) stays top-most once shown, and its shadow stands with it.
+TEST_F(ShadowFixture, TopmostOwnerKeepsItsPlaceOnceShown) {
+    ASSERT_TRUE(CSkinShadow::SetImage(114, L"PNG", ::GetModuleHandleW(NULL)));
+    Make();
+    HWND hShadow = shadow->GetShadowWindow();
+    ::SetWindowPos(owner, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    ::ShowWindow(owner, SW_SHOW);
+    PumpFor(20);
+    ASSERT_TRUE(::IsWindowVisible(hShadow));
+    EXPECT_TRUE(::GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_TRUE(::GetWindowLongW(hShadow, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_EQ(::GetWindow(hShadow, GW_OWNER), owner) << "the shadow still goes with its owner";
+    // Resized and moved, it keeps it.
+    ::SetWindowPos(owner, NULL, 120, 90, 420, 320, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageW(owner, WM_EXITSIZEMOVE, 0, 0);
+    PumpFor(20);
+    EXPECT_TRUE(::GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    // Down and up again while shown.
+    ::SetWindowPos(owner, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    EXPECT_FALSE(::GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    ::SetWindowPos(owner, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    PumpFor(20);
+    EXPECT_TRUE(::GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EXPECT_TRUE(::IsWindowVisible(hShadow));
+}

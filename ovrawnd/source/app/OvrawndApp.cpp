@@ -19,6 +19,7 @@
 #include "LegacyIni.h"
 #include "PaintManagerUI.h"
 #include "ResourceHandle.h"
+#include "SkinShadow.h"
 #include "VerAde.h"
 #include "afxwin.h"
 #include "app/AutoStart.h"
@@ -62,6 +63,7 @@
 #include "whiteboard/HandleWbMsgWnd.h"
 
 using LumoraCore::CPaintManagerUI;
+using LumoraCore::CSkinShadow;
 
 // Constructed before WinMain, in this order: the resource library first.
 static CResourceHandle g_ResourceHandle;
@@ -79,6 +81,8 @@ namespace {
 const wchar_t kDefaultLanguage[] = L"chinese";
 const DWORD kServerLoginPort = 60080;
 const DWORD kServerHttpsLoginPort = 60090;
+// The drop-shadow picture among the resource library's PNG resources.
+const UINT IDB_SKIN_SHADOW_RES = 1535;
 
 CUIString DataDirText()
 {
@@ -340,6 +344,9 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath());
     CPaintManagerUI::SetResourceDll(GetResourceModule());
     CPaintManagerUI::SetResourceIndexFileName(L"resource.ini");
+    // The drop shadow of every skinned window: one class and one picture for the process.
+    CSkinShadow::Initialize(g_hInstance);
+    CSkinShadow::SetImage(IDB_SKIN_SHADOW_RES, L"png", GetResourceModule());
 
     if (!LoadLanguage())
     {

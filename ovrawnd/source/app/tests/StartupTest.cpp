@@ -614,3 +614,36 @@ TEST_F(StartupTest, LoopbackConsoleRunsTheProgramsCommands)
     PostMessageW(hMain, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, client.WaitExit());
 }
+
+// The main window's layout asks for a shadow: the start registered its class
+// and loaded its picture, so the shadow stands drawn around the window.
+TEST_F(StartupTest, MainWindowHasItsDrawnDropShadow)
+{
+    CClient client(L"");
+    ASSERT_TRUE(client.Started());
+    HWND hMain = client.WaitWindow(L"CMainFrameWnd", true);
+    ASSERT_NE(nullptr, hMain);
+    HWND hShadow = nullptr;
+    RECT rcMain = {}, rcShadow = {};
+    // Drawn means placed and sized around the owner; an undrawn shadow stays 0 x 0.
+    for (DWORD t = 0; t < kWaitMs; t += 100)
+    {
+        for (HWND h : WindowsOf(client.Pid(), L"VLShadowWnd"))
+            if (GetWindow(h, GW_OWNER) == hMain)
+                hShadow = h;
+        GetWindowRect(hMain, &rcMain);
+        if (hShadow && GetWindowRect(hShadow, &rcShadow) && rcShadow.right - rcShadow.left > 0)
+            break;
+        Sleep(100);
+    }
+    ASSERT_NE(nullptr, hShadow) << "no shadow window owned by the main window";
+    EXPECT_TRUE(IsWindowVisible(hShadow));
+    EXPECT_TRUE(GetWindowLongW(hShadow, GWL_EXSTYLE) & WS_EX_LAYERED);
+    EXPECT_EQ(rcMain.left - 8, rcShadow.left);
+    EXPECT_EQ(rcMain.top - 8, rcShadow.top);
+    EXPECT_EQ(rcMain.right - rcMain.left + 16, rcShadow.right - rcShadow.left);
+    EXPECT_EQ(rcMain.bottom - rcMain.top + 16, rcShadow.bottom - rcShadow.top);
+
+    PostMessageW(hMain, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, client.WaitExit());
+}

@@ -38,3 +38,14 @@ endif()
 if(TEST ovrawnd_app_tests)
   set_tests_properties(ovrawnd_app_tests PROPERTIES TIMEOUT 420)
 endif()
+# The program, watchdog and tool libraries the start-up tests launch or load:
+# building this test program alone must not leave them missing or stale.
+foreach(t Velmora mirvo probita tallux picembed)
+  if(TARGET ${t})
+    add_dependencies(ovrawnd_app_tests ${t})
+  endif()
+endforeach()
+# Defined after this folder; a dependency may name a target that comes later.
+if(EXISTS ${CMAKE_SOURCE_DIR}/vlwatcher/CMakeLists.txt)
+  add_dependencies(ovrawnd_app_tests vlwatcher)
+endif()
