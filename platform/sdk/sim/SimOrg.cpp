@@ -250,7 +250,7 @@ u32 CSimOrg::OnCall(const std::string& func, u32 dwArg, const void* pRecord, u32
                 }
             }
         }
-        std::vector<u8> body = OrgCounted(found, 0, err == kOrgOk ? found.size() : 0);
+        std::vector<u8> body = SimCountedBody(found, 0, err == kOrgOk ? found.size() : 0);
         OrgRaiseHeader(EV_ZQVMT_QUERY_USER_INFO_ACK, err, body.data(), static_cast<u32>(body.size()));
     }
     else if (func == "ZqvMt_GetUserListByStrReq" || func == "ZqvMt_ConditionQueryReq")
