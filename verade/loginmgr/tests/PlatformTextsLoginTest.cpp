@@ -144,8 +144,16 @@ TEST_F(PlatformTextsLogin, PortraitsOfTheWorldArriveOneAfterAnotherThroughTheExp
     ASSERT_TRUE(PumpUntil([] { return CountSeen(MTC_UI_GET_USER_PORTRAIT_NTF_IND) == 3; }, 10000))
         << CountSeen(MTC_UI_GET_USER_PORTRAIT_NTF_IND) << " portraits told";
     EXPECT_EQ(1, dns.Asked("pic.velmora-test.com")) << "one resolution for the two users on the host name";
-    std::vector<std::string> reqs = SimCallsStarting("ZqvMt_GetUserPortraitReq");
-    ASSERT_EQ(3u, reqs.size());
+    // The detail query may meanwhile report other users with portraits of their own.
+    std::vector<std::string> all = SimCallsStarting("ZqvMt_GetUserPortraitReq"), reqs;
+    std::string strAll;
+    for (const std::string& r : all)
+    {
+        strAll += r + "\n";
+        if (r.find("/p/e2e-p") != std::string::npos)
+            reqs.push_back(r);
+    }
+    ASSERT_EQ(3u, reqs.size()) << strAll;
     // The first request goes to the dotted host at once; the two on the host
     // name wait for its address and go there, port and path kept.
     EXPECT_NE(std::string::npos, reqs[0].find("http://10.8.0.9:8080/p/e2e-pa/")) << reqs[0];

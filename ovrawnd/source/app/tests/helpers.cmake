@@ -36,7 +36,8 @@ endif()
 
 # Each test of the program's start runs Velmora.exe at least once.
 if(TEST ovrawnd_app_tests)
-  set_tests_properties(ovrawnd_app_tests PROPERTIES TIMEOUT 420)
+  # The watchdog's tests hold "DetectAir", one name for the whole machine.
+  set_tests_properties(ovrawnd_app_tests PROPERTIES TIMEOUT 420 RESOURCE_LOCK DetectAir)
 endif()
 # The program, watchdog and tool libraries the start-up tests launch or load:
 # building this test program alone must not leave them missing or stale.
