@@ -1,0 +1,39 @@
+// Control of the simulated platform's chat service: one-to-one messages,
+// files and chat rooms of the IM server. For tests and tools only.
+//
+// World file:
+//   "chat": {
+//     "persistent": { "alice": [{"id": "team@conference.im.test", "name": "Team", "enter": "ok"}] },
+//     "serverTime": 1700000000,
+//     "router": 50123
+//   }
+// "enter" is how the server answers a request to enter the saved room: "ok"
+// (5095), "fail" (5096), "error" (5131 with an error) or "silent" (nothing).
+// A message, typing state or shake sent to the session's own jid comes back
+// to it, as the server would deliver it to that account; one to another
+// account goes through the router to the process logged in as that account.
+// Rooms are kept by the process that made them and reach their members'
+// processes; an invitation of an account that is not connected is declined.
+#pragma once
+
+#include <stdint.h>
+#include "ZqvSim.h"
+
+// The platform's answer to a chat request the quenta library forwards after
+// recording it: its status (0 = accepted).
+ZQVSIM_API uint32_t ZqvSimChat_OnCall(const char* pszFunc, uint32_t dwHandle, const void* pRecord,
+                                      uint32_t dwRecordLen, uint32_t dwExtra);
+// The next chat request of that name fails with the error in its answer, once.
+ZQVSIM_API void ZqvSimChat_FailNext(const char* pszFunc, uint32_t dwError);
+// The router between processes on 127.0.0.1: the port it listens on (the
+// world's "chat" section names it as "router"), 0 when it could not start.
+// Each process's platform joins it at IM login.
+ZQVSIM_API uint16_t ZqvSimChat_StartRouter();
+ZQVSIM_API void ZqvSimChat_StopRouter();
+// 1 while this process is joined to the router.
+ZQVSIM_API int ZqvSimChat_IsLinked();
+// The connection of a running file transfer is broken off; 1 when there was one.
+ZQVSIM_API int ZqvSimChat_BreakTransfer(int32_t nTransferId);
+// Rooms the server keeps now, and the members of one.
+ZQVSIM_API uint32_t ZqvSimChat_CountRooms();
+ZQVSIM_API uint32_t ZqvSimChat_CountMembers(const char* pszRoomId);
