@@ -19,6 +19,32 @@
 #include <stdint.h>
 #include "ZqvSim.h"
 
+// The router's frames: a 32-bit length (of what follows), a 32-bit type and
+// the payload. Little-endian; a bad frame closes its connection.
+enum
+{
+    SIMCHAT_FRAME_HELLO = 1,        // char[65] jid
+    SIMCHAT_FRAME_RELAY = 2,        // TSimRelayHead, body 1, body 2
+    SIMCHAT_FRAME_UNDELIVERED = 3,  // a relay frame sent back: its target is not connected
+    SIMCHAT_FRAME_MAX = 64 * 1024,
+};
+
+#pragma pack(push, 1)
+// The head of a relay: to whom (from whom, once relayed), the event, where
+// the receiver writes its own session handle in body 1, and the body sizes.
+struct TSimRelayHead
+{
+    char achJid[65];
+    uint8_t abyPad[3];
+    uint32_t dwEvent;
+    uint32_t dwHandleAt;     // SIMCHAT_NO_HANDLE: none
+    uint32_t dwLen1;
+    uint32_t dwLen2;
+};
+#pragma pack(pop)
+static_assert(sizeof(TSimRelayHead) == 84, "relay head is 84 bytes");
+#define SIMCHAT_NO_HANDLE 0xFFFFFFFFu
+
 // The platform's answer to a chat request the quenta library forwards after
 // recording it: its status (0 = accepted).
 ZQVSIM_API uint32_t ZqvSimChat_OnCall(const char* pszFunc, uint32_t dwHandle, const void* pRecord,

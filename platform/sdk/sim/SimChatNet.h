@@ -12,30 +12,8 @@
 #include <string>
 #include <vector>
 #include "ZqvMtDefs.h"
+#include "ZqvSimChat.h"
 
-enum
-{
-    SIMCHAT_FRAME_HELLO = 1,        // char[65] jid
-    SIMCHAT_FRAME_RELAY = 2,        // TSimRelayHead, body 1, body 2
-    SIMCHAT_FRAME_UNDELIVERED = 3,  // a relay frame sent back: its target is not connected
-    SIMCHAT_FRAME_MAX = 64 * 1024,
-};
-
-#pragma pack(push, 1)
-// The head of a relay: to whom (from whom, once relayed), the event, where
-// the receiver writes its own session handle in body 1, and the body sizes.
-struct TSimRelayHead
-{
-    char achJid[65];
-    u8 abyPad[3];
-    u32 dwEvent;
-    u32 dwHandleAt;     // SIMCHAT_NO_HANDLE: none
-    u32 dwLen1;
-    u32 dwLen2;
-};
-#pragma pack(pop)
-static_assert(sizeof(TSimRelayHead) == 84, "relay head is 84 bytes");
-#define SIMCHAT_NO_HANDLE 0xFFFFFFFFu
 
 // One line of the chat service's log (the debugger's output).
 void SimChatLog(const char* pszFormat, ...);

@@ -3,6 +3,7 @@
 // Messages, typing and shakes both ways, a room with its messages, members,
 // rename, leave and end, and a file sent over a connection of its own,
 // completed, cancelled by the peer and broken off.
+#include <winsock2.h>
 #include "ChatTestSupport.h"
 
 #include <algorithm>
@@ -271,4 +272,187 @@ TEST_F(ChatPeerTest, ABrokenConnectionFailsBothSides)
     ASSERT_TRUE(WaitReport("12242 " + std::to_string(nId))) << PeerReport();
     EXPECT_EQ(0, CountSeen(MTC_UI_FILE_SHARE_COMPLETE_NTF));
     EXPECT_EQ(0u, PeerExit()) << PeerReport();
+}
+
+namespace
+{
+// A raw client of the router, speaking its frames by hand as a hostile peer would.
+class CRawPeer
+{
+public:
+    bool Connect(uint16_t wPort, const char* pszJid)
+    {
+        WSADATA wsa;
+        WSAStartup(MAKEWORD(2, 2), &wsa);
+        m_s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(wPort);
+        if (connect(m_s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0)
+            return false;
+        char hello[65] = {};
+        strncpy(hello, pszJid, 64);
+        return Frame(SIMCHAT_FRAME_HELLO, hello, sizeof(hello));
+    }
+    ~CRawPeer()
+    {
+        if (m_s != INVALID_SOCKET)
+            closesocket(m_s);
+    }
+    bool Frame(uint32_t dwType, const void* p, uint32_t n)
+    {
+        std::string f(8 + n, '\0');
+        uint32_t len = 4 + n;
+        memcpy(&f[0], &len, 4);
+        memcpy(&f[4], &dwType, 4);
+        memcpy(&f[8], p, n);
+        return send(m_s, f.data(), static_cast<int>(f.size()), 0) == static_cast<int>(f.size());
+    }
+    bool Relay(const char* pszTo, uint32_t dwEvent, uint32_t dwHandleAt, const std::vector<unsigned char>& b1,
+               const std::vector<unsigned char>& b2)
+    {
+        TSimRelayHead head = {};
+        strncpy(head.achJid, pszTo, 64);
+        head.dwEvent = dwEvent;
+        head.dwHandleAt = dwHandleAt;
+        head.dwLen1 = static_cast<uint32_t>(b1.size());
+        head.dwLen2 = static_cast<uint32_t>(b2.size());
+        std::vector<unsigned char> payload = Bytes(head);
+        payload.insert(payload.end(), b1.begin(), b1.end());
+        payload.insert(payload.end(), b2.begin(), b2.end());
+        return Frame(SIMCHAT_FRAME_RELAY, payload.data(), static_cast<uint32_t>(payload.size()));
+    }
+    // The next frame's type and payload; false once the connection is closed.
+    bool Read(uint32_t& dwType, std::vector<unsigned char>& payload, DWORD dwTimeoutMs = 10000)
+    {
+        DWORD tv = dwTimeoutMs;
+        setsockopt(m_s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&tv), sizeof(tv));
+        uint32_t len = 0;
+        if (!RecvAll(&len, 4) || len < 4 || !RecvAll(&dwType, 4))
+            return false;
+        payload.resize(len - 4);
+        return payload.empty() || RecvAll(payload.data(), len - 4);
+    }
+    bool RecvAll(void* p, uint32_t n)
+    {
+        char* b = static_cast<char*>(p);
+        while (n)
+        {
+            int got = recv(m_s, b, static_cast<int>(n), 0);
+            if (got <= 0)
+                return false;
+            b += got;
+            n -= static_cast<uint32_t>(got);
+        }
+        return true;
+    }
+    SOCKET m_s = INVALID_SOCKET;
+};
+}
+
+TEST_F(ChatPeerTest, AHostilePeersOffersAndFramesAreKeptInBounds)
+{
+    LoadWorld({Alice(), Bob()}, "\"router\": " + std::to_string(m_wPort));
+    ASSERT_TRUE(LogIn(Alice()));
+    Chat()->SetContactLoadFin(0);
+    ClearSeen();
+    CRawPeer mallory;
+    ASSERT_TRUE(mallory.Connect(m_wPort, "mallory@im.test"));
+    ChatSession::PumpFor(200);
+
+    // Offers naming a device and a path outside the folder, one claiming 16 bytes.
+    struct TCase
+    {
+        const char* pszOffered;
+        const wchar_t* pszSaved;
+    };
+    const TCase cases[] = {
+        {"..\\..\\Windows\\CON.txt", L"received-file"},
+        {"C:\\temp\\..\\report\x01.pdf", L"report.pdf"},
+        {"../../notes.txt", L"notes (1).txt"},   // notes.txt is taken
+    };
+    std::wstring inbox = Folder() + L"inbox\\";
+    CreateDirectoryW(inbox.c_str(), nullptr);
+    ChatSession::WriteText(inbox + L"notes.txt", "older");
+    int32_t nId = 7001;
+    for (const TCase& c : cases)
+    {
+        ++nId;
+        TFileTransInfo offer = {};
+        strcpy(offer.achPeerJid, "mallory@im.test");
+        strcpy(offer.achFilePath, c.pszOffered);
+        offer.nKind = 1;
+        offer.dwFileSize = 16;
+        ASSERT_TRUE(mallory.Relay("alice@im.test", EV_ZQVMT_IM_FILE_OFFER_NTF, 4, Words({0, 0, static_cast<uint32_t>(nId)}),
+                                  Bytes(offer)));
+        ASSERT_TRUE(WaitSeen(MTC_UI_FILE_SHARE_OFFER_NTF, nId - 7001));
+        EXPECT_EQ(0, Chat()->AcceptFileReq(nId, 1, 1, Utf8(inbox).c_str()));
+        uint32_t dwType = 0;
+        std::vector<unsigned char> payload;
+        ASSERT_TRUE(mallory.Read(dwType, payload));
+        ASSERT_EQ(static_cast<uint32_t>(SIMCHAT_FRAME_RELAY), dwType);
+        ASSERT_EQ(sizeof(TSimRelayHead) + 8, payload.size());
+        uint32_t adwAccept[2];
+        memcpy(adwAccept, payload.data() + sizeof(TSimRelayHead), 8);
+        EXPECT_EQ(static_cast<uint32_t>(nId), adwAccept[0]);
+
+        // The bytes: one chunk longer than the offer, which must not be written.
+        SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<u_short>(adwAccept[1]));
+        ASSERT_EQ(0, connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)));
+        bool bTooLong = std::wstring(c.pszSaved) == L"report.pdf";
+        std::string chunk(bTooLong ? 40 : 16, 'x');
+        uint32_t n = static_cast<uint32_t>(chunk.size());
+        send(s, reinterpret_cast<const char*>(&n), 4, 0);
+        send(s, chunk.data(), static_cast<int>(n), 0);
+        UINT uEnd = bTooLong ? MTC_UI_FILE_SHARE_FAILURE_NTF : MTC_UI_FILE_SHARE_COMPLETE_NTF;
+        EXPECT_TRUE(ChatSession::PumpUntil(
+            [&] {
+                for (const TChatSeen& m : SeenOf(uEnd))
+                    if (m.wParam == static_cast<WPARAM>(nId))
+                        return true;
+                return false;
+            },
+            10000))
+            << c.pszOffered;
+        closesocket(s);
+        if (!bTooLong)
+        {
+            EXPECT_EQ(chunk, ChatSession::ReadText(inbox + c.pszSaved)) << c.pszOffered;
+        }
+        else
+        {
+            EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((inbox + c.pszSaved).c_str()));
+        }
+    }
+    // The name taken before stays as it was; the new one got a name of its own.
+    EXPECT_EQ("older", ChatSession::ReadText(inbox + L"notes.txt"));
+    EXPECT_EQ(std::string(16, 'x'), ChatSession::ReadText(inbox + L"notes (1).txt"));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((Folder() + L"notes.txt").c_str()));
+
+    // A relay that is not one (its sizes disagree with the frame) is dropped by
+    // the router with the connection; a frame above the limit likewise.
+    CRawPeer eve;
+    ASSERT_TRUE(eve.Connect(m_wPort, "eve@im.test"));
+    TSimRelayHead bad = {};
+    strcpy(bad.achJid, "alice@im.test");
+    bad.dwEvent = EV_ZQVMT_IM_P2P_MESSAGE_NTF;
+    bad.dwLen1 = 1000;
+    ASSERT_TRUE(eve.Frame(SIMCHAT_FRAME_RELAY, &bad, sizeof(bad)));
+    uint32_t dwType;
+    std::vector<unsigned char> payload;
+    EXPECT_FALSE(eve.Read(dwType, payload, 5000));
+    CRawPeer trudy;
+    ASSERT_TRUE(trudy.Connect(m_wPort, "trudy@im.test"));
+    std::vector<unsigned char> huge(SIMCHAT_FRAME_MAX + 1, 0);
+    trudy.Frame(SIMCHAT_FRAME_RELAY, huge.data(), static_cast<uint32_t>(huge.size()));
+    EXPECT_FALSE(trudy.Read(dwType, payload, 5000));
+    // A relay to nobody comes back undelivered.
+    ASSERT_TRUE(mallory.Relay("nobody@im.test", EV_ZQVMT_IM_P2P_MESSAGE_NTF, 4, Words({0, 0}), {1, 2}));
+    ASSERT_TRUE(mallory.Read(dwType, payload));
+    EXPECT_EQ(static_cast<uint32_t>(SIMCHAT_FRAME_UNDELIVERED), dwType);
 }
