@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "chat/Chat.h"
 #include "contact/Contact.h"
 #include "core/MsgDriver.h"
 #include "core/StateMachine.h"
@@ -72,7 +73,12 @@ void CLoginModules::ResetContact()
     if (CContact* contact = Contact())
         contact->Reset();
 }
-void CLoginModules::ResetChat() { NotCarriedOut(L"ResetChat"); }
+void CLoginModules::ResetChat()
+{
+    StateMachine* hub = StateMachine::Get();
+    if (CChat* chat = hub ? hub->GetChatModule() : nullptr)
+        chat->Reset();
+}
 void CLoginModules::ResetArchLoadState()
 {
     if (CContact* contact = Contact())

@@ -13,6 +13,7 @@
 #include "IMtcConfig.h"
 #include "ZqvMtCfgTypes.h"
 #include "core/MsgDriver.h"
+#include "chat/Chat.h"
 #include "contact/Contact.h"
 #include "core/StateMachine.h"
 #include "net/AdapterProc.h"
@@ -262,6 +263,20 @@ CContact* Contact()
     StateMachine* pHub = StateMachine::Get();
     return pHub ? pHub->GetContactModule() : nullptr;
 }
+}
+
+int CLoginServices::IsMainUISwitched()
+{
+    StateMachine* pHub = StateMachine::Get();
+    CChat* pChat = pHub ? pHub->GetChatModule() : nullptr;
+    return pChat ? pChat->IsSwitchtoMainUISuccess() : 0;
+}
+
+void CLoginServices::SetSelfJid(const std::string& jid)
+{
+    StateMachine* pHub = StateMachine::Get();
+    if (CChat* pChat = pHub ? pHub->GetChatModule() : nullptr)
+        pChat->SetSelfJid(jid.c_str());
 }
 
 int CLoginServices::IsDepartmentUserLoaded()

@@ -43,12 +43,12 @@ public:
     unsigned GetSelfRights() override;
     std::string GetSelfE164() override;
     int IsDepartmentUserLoaded() override;
-    int IsMainUISwitched() override { return 0; }
+    int IsMainUISwitched() override;
 
     void LoginIm(const TImLoginParam& param) override;
     void ModifySelfState(int nState) override;
     void ModifyGKState(int bOn) override;
-    void SetSelfJid(const std::string&) override {}
+    void SetSelfJid(const std::string& jid) override;
     void StartBandwidthDetect() override;
     // Until the conference module keeps the own terminal label.
     void SetSelfLabel(const std::string&, const std::string&) override {}

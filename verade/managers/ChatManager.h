@@ -1,5 +1,5 @@
 // ChatManager: turns the chat module's events into UI notifications for the notify
-// window of kind VERADE_WND_CHAT. Its ids join the table as the features are built.
+// window of kind VERADE_WND_CHAT. Each id has a poster that sends exactly that id.
 #pragma once
 
 #include "core/FeatureManager.h"
@@ -10,4 +10,11 @@ public:
     ChatManager();
     ~ChatManager() override;
     void RegisterHandlers() override;
+
+private:
+    template <unsigned short ID>
+    void Post(WPARAM wParam, LPARAM lParam)
+    {
+        NotifyUI(ID, wParam, lParam);
+    }
 };

@@ -1,6 +1,7 @@
 #include "SimCore.h"
 
 #include "SimIm.h"
+#include "SimChat.h"
 #include "SimOrg.h"
 #include "SimLogin.h"
 
@@ -53,6 +54,7 @@ bool CSimCore::LoadDefaultWorld()
         return false;
     CSimLogin::Instance().SetWorld(world.Root());
     CSimIm::Instance().SetWorld(world.Root());
+    CSimChat::Instance().SetWorld(world.Root());
     CSimOrg::Instance().SetWorld(world.Root());
     CSimLock::Scope scope(m_lock);
     m_world = world;
@@ -150,6 +152,7 @@ void CSimCore::Reset()
 {
     m_events.WaitIdle(5000);
     CSimIm::Instance().Reset();
+    CSimChat::Instance().Reset();
     CSimOrg::Instance().Reset();
     CSimLock::Scope scope(m_lock);
     m_calls.clear();
@@ -167,6 +170,7 @@ bool CSimCore::LoadWorld(const std::wstring& path)
         return false;
     CSimLogin::Instance().SetWorld(world.Root());
     CSimIm::Instance().SetWorld(world.Root());
+    CSimChat::Instance().SetWorld(world.Root());
     CSimOrg::Instance().SetWorld(world.Root());
     CSimLock::Scope scope(m_lock);
     m_world = world;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include "SimChat.h"
 #include "SimCore.h"
 #include "SimText.h"
 #include "SimLogin.h"
@@ -267,6 +268,7 @@ void CSimIm::OnLogin(const void* pRecord, u32 dwLen)
     {
         TZqvImHandle h = {rsp.dwHandle};
         SimRaise(EV_ZQVMT_IM_MEMBER_DATA_READY, &h, sizeof(h));
+        CSimChat::Instance().OnImLogin(rsp.dwHandle, JidOf(account));
     }
 }
 

@@ -330,7 +330,7 @@ TEST_F(ConfigSdkHubTest, CallProtocolSwitchInASessionWaitsWithoutBlocking)
     EXPECT_EQ("2", LastCallArgs("ZqvMt_CFGSetCallProtocolCfgCmd"));
     EXPECT_TRUE(FedEvents().empty());
 
-    StateMachine::Get()->GetChatModule()->SetSwitchtoMainUISuccess(1);
+    StateMachine::Get()->GetChatModule()->SetSwitchtoMainUISuccess();
     DWORD dwStart = GetTickCount();
     EXPECT_EQ(0, m_pConfig->SetCallProtocolCfgCmd(1));
     EXPECT_LT(GetTickCount() - dwStart, 1000u);
@@ -359,7 +359,7 @@ TEST_F(ConfigSdkHubTest, StackRestartInASessionIsLeftToTheMainProgram)
     TMtH323PxyCfg tOn = {};
     tOn.bEnable = 1;
     ZqvSim_SetConfig("H323Pxy", &tOn, sizeof(tOn));
-    StateMachine::Get()->GetChatModule()->SetSwitchtoMainUISuccess(1);
+    StateMachine::Get()->GetChatModule()->SetSwitchtoMainUISuccess();
     m_pConfig->ConfStackOnOffCmd();
     EXPECT_EQ(1, m_pConfig->IsStackOn());
     EXPECT_EQ(0, CountCalls("ZqvMt_ConfStackOnOff_Cmd"));

@@ -180,9 +180,13 @@ TEST_F(MainManagerTest, ForwardersPostToTheirKindsAndCallBackInCallbackMode)
     };
     for (const TCase& c : cases)
     {
+        // The switch itself tells the session window (12168): before the clear.
+        if (c.bMainUI)
+            pChat->SetSwitchtoMainUISuccess();
+        else
+            pChat->Reset();
         SinkMessages().clear();
         CallBacks().clear();
-        pChat->SetSwitchtoMainUISuccess(c.bMainUI);
         EXPECT_EQ(1, pManager->SendMsg(c.wId, 3, 4));
         EXPECT_TRUE(SinkMessages().empty()) << "posted, not sent: " << c.wId;
         PumpFor(30);

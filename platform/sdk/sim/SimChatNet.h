@@ -1,0 +1,73 @@
+// The simulated IM server's road between processes. A router on 127.0.0.1
+// (started by a test) relays frames between the processes whose simulated
+// platforms joined it at IM login, by the bare jid each one announced. A
+// frame is a 32-bit length, a 32-bit type and its payload; a frame that is
+// too long, too short for its type or of an unknown type closes its
+// connection with a log line.
+#pragma once
+
+#include <winsock2.h>
+#include <windows.h>
+#include <functional>
+#include <string>
+#include <vector>
+#include "ZqvMtDefs.h"
+#include "ZqvSimChat.h"
+
+
+// One line of the chat service's log (the debugger's output).
+void SimChatLog(const char* pszFormat, ...);
+
+// Reads one whole frame: false on a closed or broken connection or a bad
+// frame (logged).
+bool SimChatReadFrame(SOCKET s, u32& dwType, std::vector<u8>& payload);
+bool SimChatSendFrame(SOCKET s, u32 dwType, const void* p, u32 n);
+bool SimChatSendAll(SOCKET s, const void* p, u32 n);
+bool SimChatRecvAll(SOCKET s, void* p, u32 n);
+// A relay frame's parts, checked against the frame's size.
+bool SimChatParseRelay(const std::vector<u8>& payload, TSimRelayHead& head, const u8*& p1, const u8*& p2);
+std::vector<u8> SimChatRelayPayload(const std::string& jid, u32 dwEvent, u32 dwHandleAt, const void* p1, u32 n1,
+                                    const void* p2, u32 n2);
+void SimChatStartSockets();
+
+class CSimChatRouter
+{
+public:
+    static CSimChatRouter& Instance();
+    // Listens on 127.0.0.1 (an ephemeral port); the port, 0 on failure.
+    u16 Start();
+    void Stop();
+
+private:
+    CSimChatRouter() = default;
+    static unsigned __stdcall ThreadProc(void* p);
+    void Run();
+
+    SOCKET m_listen = INVALID_SOCKET;
+    HANDLE m_hThread = nullptr;
+    HANDLE m_hStop = nullptr;
+    u16 m_wPort = 0;
+};
+
+// This process's connection to the router.
+class CSimChatLink
+{
+public:
+    typedef std::function<void(u32 dwType, const std::vector<u8>& payload)> TOnFrame;
+
+    static CSimChatLink& Instance();
+    bool Connect(u16 wPort, const std::string& jid, const TOnFrame& onFrame);
+    void Close();
+    bool IsOpen();
+    bool Relay(const std::string& jid, u32 dwEvent, u32 dwHandleAt, const void* p1, u32 n1, const void* p2 = nullptr,
+               u32 n2 = 0);
+
+private:
+    CSimChatLink() = default;
+    static unsigned __stdcall ThreadProc(void* p);
+
+    CRITICAL_SECTION* Lock();
+    SOCKET m_s = INVALID_SOCKET;
+    HANDLE m_hThread = nullptr;
+    TOnFrame m_onFrame;
+};

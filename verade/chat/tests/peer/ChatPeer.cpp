@@ -1,0 +1,258 @@
+// chat_peer.exe: a second chat client for the chat tests. It loads the
+// middleware, logs in to the simulated platform as the account it is given
+// and follows the test's script, writing what its chat receiver sees to a
+// report file the test reads.
+//
+//   chat_peer.exe WORLD ACCOUNT PASSWORD SCRIPT REPORT
+//
+// Script lines (UTF-8): loadfin | ready | wait ID [COUNT] | sleep MS |
+// send JID TEXT | typing JID | shake JID | create NAME | invite JID |
+// roomsay TEXT | rename NAME | quit | destroy | offer JID PATH | cancel PROGRESSES
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../ChatSession.h"
+#include "ChatRecords.h"
+#include "IMtcChat.h"
+#include "VerAde.h"
+#include "VerAdeChatMsg.h"
+#include "ZqvSim.h"
+
+namespace
+{
+std::wstring g_report;
+std::string g_room;          // the room this peer made or was invited to last
+int32_t g_nTransfer = 0;     // the transfer this peer offered last
+std::string g_self;          // this peer's jid
+
+std::wstring Wide(const std::string& utf8)
+{
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    std::wstring w(static_cast<size_t>(n > 0 ? n : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &w[0], n);
+    w.resize(wcslen(w.c_str()));
+    return w;
+}
+
+std::string Narrow(const std::wstring& w)
+{
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<size_t>(n > 0 ? n : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, &s[0], n, nullptr, nullptr);
+    s.resize(strlen(s.c_str()));
+    return s;
+}
+
+void Report(const std::string& line)
+{
+    ChatSession::AppendLine(g_report, line);
+}
+
+std::string Detail(const TChatSeen& m)
+{
+    switch (m.uId)
+    {
+    case MTC_UI_RECEIVE_P2P_MESSAGE:
+        return ChatSession::MessageText(m.As<TImP2PMessage>().abyContent);
+    case MTC_UI_SEND_MULTI_SMS_NTF:
+        return ChatSession::MessageText(m.As<TImMultiChatMessage>().abyContent);
+    case MTC_UI_MULTI_CHAT_CREATE_ACK:
+    case MTC_UI_MULTI_CHAT_CREATE_NTF:
+        g_room = m.As<TChatGroupInfo>().achRoomId;
+        return g_room + " " + m.As<TChatGroupInfo>().achName;
+    case MTC_UI_MULTI_CHAT_ADD_MEMBER_NTF:
+        return m.As<TChatRoomMember>().achJid;
+    case MTC_UI_SET_CHATROOM_NTF:
+        return m.As<TRoomConfigNtf>().achName;
+    case MTC_UI_DESTROY_MULTI_CHAT_NTF:
+    case MTC_UI_QUIT_MULTI_CHAT_NTF:
+        return m.text;
+    case MTC_UI_IM_CHAR_STATE_NTF:
+    case MTC_UI_IM_SHAKE_WINDOW_NTF:
+        return m.As<TImCharState>().achPeerJid;
+    case MTC_UI_SEND_FILE_ACK_IND:
+        g_nTransfer = static_cast<int32_t>(m.wParam);
+        return std::to_string(g_nTransfer);
+    case MTC_UI_FILE_SHARE_START_NTF:
+    case MTC_UI_FILE_SHARE_COMPLETE_NTF:
+    case MTC_UI_FILE_SHARE_CANCEL_NTF:
+    case MTC_UI_FILE_SHARE_FAILURE_NTF:
+    case MTC_UI_FILE_SHARE_PROGRESS_NTF:
+        return std::to_string(static_cast<int32_t>(m.wParam));
+    default:
+        return std::string();
+    }
+}
+
+bool Wait(UINT uId, int nCount)
+{
+    if (ChatSession::PumpUntil([&] { return ChatSession::CountSeen(uId) >= nCount; }, 30000))
+        return true;
+    Report("timeout " + std::to_string(uId));
+    return false;
+}
+
+TChatGroupMemberReq MemberReq(const std::string& jid)
+{
+    TChatGroupMemberReq req = {};
+    req.dwCount = 1;
+    strncpy(req.aachJid[0], jid.c_str(), sizeof(req.aachJid[0]) - 1);
+    strncpy(req.achRoomId, g_room.c_str(), sizeof(req.achRoomId) - 1);
+    return req;
+}
+
+bool RunLine(const std::string& line)
+{
+    std::istringstream in(line);
+    std::string cmd, arg;
+    in >> cmd >> arg;
+    std::string rest;
+    std::getline(in, rest);
+    if (!rest.empty() && rest[0] == ' ')
+        rest.erase(0, 1);
+    IMtcChat* p = GetChatPtr();
+    if (cmd.empty() || cmd[0] == '#')
+        return true;
+    if (cmd == "loadfin")
+    {
+        p->SetContactLoadFin(0);
+        p->SetChatGroupLoadFin();
+        p->SetSwitchtoMainUISuccess();
+    }
+    else if (cmd == "ready")
+        Report("ready");
+    else if (cmd == "wait")
+        return Wait(static_cast<UINT>(atoi(arg.c_str())), rest.empty() ? 1 : atoi(rest.c_str()));
+    else if (cmd == "sleep")
+        ChatSession::PumpFor(static_cast<DWORD>(atoi(arg.c_str())));
+    else if (cmd == "send")
+    {
+        std::vector<unsigned char> msg = ChatSession::ChatMessage(rest, "Peer");
+        p->SendP2PMsg(arg.c_str(), msg.data(), static_cast<uint16_t>(msg.size()));
+    }
+    else if (cmd == "typing" || cmd == "shake")
+    {
+        TImCharState state = {};
+        strncpy(state.achPeerJid, arg.c_str(), sizeof(state.achPeerJid) - 1);
+        state.nValue1 = 1;
+        if (cmd == "typing")
+            p->SendCharStateNotify(&state);
+        else
+            p->SendShakeWindowCmd(&state);
+    }
+    else if (cmd == "create")
+    {
+        TChatGroupInfo req = {};
+        strncpy(req.achName, arg.c_str(), sizeof(req.achName) - 1);
+        req.nRoomType = 1;
+        int nBefore = ChatSession::CountSeen(MTC_UI_MULTI_CHAT_CREATE_ACK);
+        p->CreateMultiChat(&req);
+        return Wait(MTC_UI_MULTI_CHAT_CREATE_ACK, nBefore + 1);
+    }
+    else if (cmd == "invite")
+    {
+        TChatGroupMemberReq req = MemberReq(arg);
+        p->AddMultiChatMember(&req);
+    }
+    else if (cmd == "roomsay")
+    {
+        std::vector<unsigned char> msg = ChatSession::ChatMessage(arg + (rest.empty() ? "" : " " + rest), "Peer");
+        p->SendMultiChatMsg(g_room.c_str(), g_self.c_str(), msg.data(), static_cast<uint16_t>(msg.size()));
+    }
+    else if (cmd == "rename")
+    {
+        TRoomConfigNtf req = {};
+        strncpy(req.achName, arg.c_str(), sizeof(req.achName) - 1);
+        strncpy(req.achRoomId, g_room.c_str(), sizeof(req.achRoomId) - 1);
+        p->ReNameChatGroup(&req);
+    }
+    else if (cmd == "quit")
+        p->QuitMultiChat(0, g_room.c_str());
+    else if (cmd == "destroy")
+        p->DestroyMultiChat(0, g_room.c_str());
+    else if (cmd == "offer")
+    {
+        TFileTransInfo info = {};
+        strncpy(info.achPeerJid, arg.c_str(), sizeof(info.achPeerJid) - 1);
+        strncpy(info.achFilePath, rest.c_str(), sizeof(info.achFilePath) - 1);
+        info.nKind = 1;
+        p->SendFileReq(&info);
+        return Wait(MTC_UI_SEND_FILE_ACK_IND, 1);
+    }
+    else if (cmd == "cancel")
+    {
+        if (!Wait(MTC_UI_FILE_SHARE_PROGRESS_NTF, atoi(arg.c_str())))
+            return false;
+        p->CancelFileReq(g_nTransfer);
+    }
+    else
+    {
+        Report("unknown " + cmd);
+        return false;
+    }
+    return true;
+}
+
+DWORD WINAPI Watchdog(void*)
+{
+    // A peer that outlives its test would hold the ports and files.
+    Sleep(90000);
+    ExitProcess(4);
+    return 0;
+}
+
+std::wstring PeerUserFolder(const std::string& account)
+{
+    wchar_t docs[MAX_PATH] = {};
+    if (!SHGetSpecialFolderPathW(nullptr, docs, CSIDL_COMMON_DOCUMENTS, FALSE))
+        return std::wstring();
+    return std::wstring(docs) + L"\\Velmora\\Users\\" + Wide(account) + L"\\";
+}
+}
+
+int main()
+{
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv || argc != 6)
+        return 1;
+    CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr);
+    std::string account = Narrow(argv[2]);
+    g_self = account + "@im.test";
+    g_report = argv[5];
+    if (!ZqvSim_LoadWorld(argv[1]))
+        return 1;
+    ChatSession::SetListener([](const TChatSeen& m) {
+        if (m.nKind == 2)
+            Report(std::to_string(m.uId) + " " + Detail(m));
+    });
+    if (!ChatSession::LogIn(account, Narrow(argv[3])))
+    {
+        Report("login failed");
+        return 2;
+    }
+    std::string script = ChatSession::ReadText(argv[4]);
+    std::istringstream lines(script);
+    std::string line;
+    int nExit = 0;
+    while (nExit == 0 && std::getline(lines, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!RunLine(line))
+            nExit = 3;
+    }
+    ChatSession::PumpFor(300);
+    Report("done");
+    ChatSession::SetListener(nullptr);
+    ChatSession::Stop();
+    std::wstring folder = PeerUserFolder(account);
+    if (!folder.empty())
+        ChatSession::RemoveFolderTree(folder);
+    return nExit;
+}
