@@ -25,7 +25,7 @@
 #define CONTACT_EVENT_ARCH_LOADED    12254
 #define CONTACT_TIMER_DEP_VERSION    12266
 #define CONTACT_TIMER_DEP_COMPANY    12267
-#define CONTACT_TIMER_DEP_USERS      12268
+#define CONTACT_TIMER_DEP_USERS      12275  // 12268 is the chat module's room timer on the same window
 #define CONTACT_TIMER_EMPLOYEE_UPDATE 12269
 
 // Organisation retries: the short period for the first three failures, then
