@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -144,13 +145,14 @@ TEST_F(PlatformTextsLogin, PortraitsOfTheWorldArriveOneAfterAnotherThroughTheExp
     ASSERT_TRUE(PumpUntil([] { return CountSeen(MTC_UI_GET_USER_PORTRAIT_NTF_IND) == 3; }, 10000))
         << CountSeen(MTC_UI_GET_USER_PORTRAIT_NTF_IND) << " portraits told";
     EXPECT_EQ(1, dns.Asked("pic.velmora-test.com")) << "one resolution for the two users on the host name";
-    // The detail query may meanwhile report other users with portraits of their own.
+    // The detail query may meanwhile report these users again, or others: a
+    // dotted address reported twice before its download ends is asked twice.
     std::vector<std::string> all = SimCallsStarting("ZqvMt_GetUserPortraitReq"), reqs;
     std::string strAll;
     for (const std::string& r : all)
     {
         strAll += r + "\n";
-        if (r.find("/p/e2e-p") != std::string::npos)
+        if (r.find("/p/e2e-p") != std::string::npos && std::find(reqs.begin(), reqs.end(), r) == reqs.end())
             reqs.push_back(r);
     }
     ASSERT_EQ(3u, reqs.size()) << strAll;
