@@ -61,8 +61,14 @@ bool CSimEventThread::Queue(u32 dwEvent, const void* pBody1, u32 dwLen1, const v
     if (!EnsureThread())
         return false;
     m_queue.push_back(std::move(item));
-    ResetEvent(m_hIdle);
-    SetEvent(m_hWake);
+    // A draining thread looks at the queue again before it waits, so only an
+    // idle one needs the two event calls; a burst of thousands skips them.
+    if (!m_bBusy)
+    {
+        m_bBusy = true;
+        ResetEvent(m_hIdle);
+        SetEvent(m_hWake);
+    }
     return true;
 }
 
@@ -104,6 +110,7 @@ void CSimEventThread::Run()
                     return;
                 if (m_queue.empty())
                 {
+                    m_bBusy = false;
                     SetEvent(m_hIdle);
                     break;
                 }

@@ -43,7 +43,7 @@ private:
     HANDLE m_hThread;
     HANDLE m_hWake;     // auto-reset: the queue got an event or the thread must end
     HANDLE m_hIdle;     // manual-reset: set while nothing is queued or being raised
-    bool m_bBusy;
+    bool m_bBusy;       // the thread is draining; cleared, under the lock, before it waits
     bool m_bQuit;
     u32 m_dwRaised;
 };

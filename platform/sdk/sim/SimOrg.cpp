@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include "SimText.h"
 #include "ZqvSimOrg.h"
 
@@ -49,6 +50,7 @@ void CSimOrg::SetWorld(const Json::Value& root)
     CSimLock::Scope scope(m_lock);
     m_departments.clear();
     m_people.clear();
+    m_peopleByDepartment.clear();
     m_failures.clear();
     m_qwVersion = 0;
     m_bLinkEnded = false;
@@ -90,7 +92,8 @@ void CSimOrg::SetWorld(const Json::Value& root)
         t.seat = p.get("seat", "").asString();
         t.ext = p.get("ext", "").asString();
         t.dwDepartment = p.get("department", 0).asUInt();
-        m_people.push_back(t);
+        m_peopleByDepartment[t.dwDepartment].push_back(m_people.size());
+        m_people.push_back(std::move(t));
     }
 }
 
@@ -185,12 +188,12 @@ u32 CSimOrg::OnCall(const std::string& func, u32 dwArg, const void* pRecord, u32
     else if (func == "ZqvMt_GetDepartmentUserReq")
     {
         std::vector<tagTMTWbParse_Zorvik_User_Api> users;
-        for (const TPerson& p : m_people)
+        auto it = m_peopleByDepartment.find(dwArg);
+        if (it != m_peopleByDepartment.end())
         {
-            if (p.dwDepartment != dwArg)
-                continue;
-            users.emplace_back();
-            FillUser(p, users.back());
+            users.resize(it->second.size());
+            for (size_t i = 0; i < it->second.size(); ++i)
+                FillUser(m_people[it->second[i]], users[i]);
         }
         RaiseUsers(EV_ZQVMT_DEPARTMENT_USER_ACK, EV_ZQVMT_DEPARTMENT_USER_FIN, users, err);
     }
@@ -342,8 +345,11 @@ std::vector<std::string> CSimOrg::Jids()
 {
     CSimLock::Scope scope(m_lock);
     std::vector<std::string> jids;
+    std::unordered_set<std::string> seen;
+    jids.reserve(m_people.size());
+    seen.reserve(m_people.size());
     for (const TPerson& p : m_people)
-        if (!p.jid.empty() && std::find(jids.begin(), jids.end(), p.jid) == jids.end())
+        if (!p.jid.empty() && seen.insert(p.jid).second)
             jids.push_back(p.jid);
     return jids;
 }

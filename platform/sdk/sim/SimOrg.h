@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include <json/json.h>
 #include "SimLock.h"
@@ -48,6 +49,9 @@ private:
     uint64_t m_qwVersion = 0;
     std::vector<tagTMTWbParse_Zorvik_Department_Api> m_departments;
     std::vector<TPerson> m_people;
+    // Positions in m_people by department, in world order: a users request
+    // must not walk the whole company.
+    std::unordered_map<u32, std::vector<size_t>> m_peopleByDepartment;
     std::map<std::string, u32> m_failures;
     bool m_bLinkEnded = false;
 };
