@@ -74,7 +74,17 @@ LRESULT CALLBACK FullScreenKeyHook(int nCode, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(g_hKeyboardHook, nCode, wParam, lParam);
 }
 
-bool IsMergedView(int nView) { return nView == VIEW_CONF_MERGED || nView == VIEW_LIVE_MERGED || nView == VIEW_VOD_MERGED; }
+// The handles first: modeless windows, then the modal dialogs, which leave
+// the list themselves as their modal loops end.
+void CloseOpenDialogs()
+{
+    if (CDialogList* pList = GetDialogList())
+    {
+        pList->CloseAllHwnds();
+        pList->CloseAllDialogs();
+    }
+}
+
 
 void LogFrontError()
 {
@@ -304,21 +314,13 @@ bool CMainFrameWnd::PrepareQuit()
 {
     if (g_pMainLogic && !g_pMainLogic->ConfirmQuitInCall(true))
         return false;
-    if (CDialogList* pList = GetDialogList())
-    {
-        pList->CloseAllHwnds();
-        pList->CloseAllDialogs();
-    }
+    CloseOpenDialogs();
     return true;
 }
 
 void CMainFrameWnd::ExitForRepeatLogin()
 {
-    if (CDialogList* pList = GetDialogList())
-    {
-        pList->CloseAllHwnds();
-        pList->CloseAllDialogs();
-    }
+    CloseOpenDialogs();
     PostMessage(WM_EXIT_PROGRAM, 2, 0);
 }
 
@@ -508,11 +510,7 @@ bool CMainFrameWnd::OnMenuLogOut(TNotifyUI&)
 {
     if (g_pMainLogic && !g_pMainLogic->ConfirmQuitInCall(false))
         return true;
-    if (CDialogList* pList = GetDialogList())
-    {
-        pList->CloseAllHwnds();
-        pList->CloseAllDialogs();
-    }
+    CloseOpenDialogs();
     PostMessage(WM_EXIT_PROGRAM, 1, 0);
     return true;
 }

@@ -13,3 +13,6 @@ set_target_properties(imagecache_pictures PROPERTIES PREFIX "" SUFFIX ".dll" LIN
                       LIBRARY_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN} RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
 target_link_options(imagecache_pictures PRIVATE -nostdlib -Wl,-e,0)
 add_dependencies(ovrawnd_app_tests imagecache_pictures)
+
+# The start-up and shut-down tests start the program many times over.
+set_tests_properties(ovrawnd_app_tests PROPERTIES TIMEOUT 600)
