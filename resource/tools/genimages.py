@@ -235,6 +235,11 @@ def g_switch(c, ox, col):
     draw(c, frame(ox + 11, 12, ox + 22, 21, 1.5), col)
 
 
+def g_split(c, ox, col):
+    draw(c, frame(ox + 5, 9, ox + 13, 19, 1.5), col)
+    draw(c, frame(ox + 15, 9, ox + 23, 19, 1.5), col)
+
+
 def g_min(c, ox, col):
     draw(c, line(ox + 8, 15, ox + 20, 15, 1.6), col)
 
@@ -454,6 +459,8 @@ PICTURES = {
     "IDB_RUN_TITLE": run_title,
     "IDB_BTN_TITLE_MENU": lambda: title_button(g_menu),
     "IDB_BTN_SWITCH": lambda: title_button(g_switch),
+    "IDB_PUBLIC_BTN_SWITCH_THREE": lambda: title_button(g_switch),
+    "IDB_PUBLIC_BTN_SPLIT_FOUR": lambda: title_button(g_split),
     "IDB_BTN_MIN": lambda: title_button(g_min),
     "IDB_BTN_MAX": lambda: title_button(g_max),
     "IDB_BTN_RESTORE": lambda: title_button(g_restore),

@@ -463,7 +463,6 @@ int COvrawndApp::ExitInstance()
         DestroyWindow(m_hHideWnd);
         m_hHideWnd = nullptr;
     }
-    Sleep(3000);
     Gdiplus::GdiplusShutdown(m_gdiplusToken);
     m_gdiplusToken = 0;
     // The watchdog holds its own handle to the event.

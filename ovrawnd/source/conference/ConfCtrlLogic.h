@@ -39,6 +39,15 @@ public:
     const std::vector<TConfMemberInfo>& GetConfMemberList() const { return m_vecMembers; }
     void SetConfMemberList(const std::vector<TConfMemberInfo>& vecMembers) { m_vecMembers = vecMembers; }
 
+    // The own microphone and speaker as the conference shows them.
+    void SetSelfMicMute(bool bMute) { m_bSelfMicMute = bMute; }
+    bool IsSelfMicMute() const { return m_bSelfMicMute; }
+    void SetSelfSpeakerQuiet(bool bQuiet) { m_bSelfSpeakerQuiet = bQuiet; }
+    bool IsSelfSpeakerQuiet() const { return m_bSelfSpeakerQuiet; }
+    // The server offers to call this terminal back by telephone.
+    void OfferRecallPhone() { ++m_nRecallOffers; }
+    int GetRecallOfferCount() const { return m_nRecallOffers; }
+
 private:
     CConfCtrlLogic() = default;
     ~CConfCtrlLogic() = default;
@@ -47,5 +56,8 @@ private:
 
     static CConfCtrlLogic* s_pInstance;
     bool m_bDiscussMode = false;
+    bool m_bSelfMicMute = false;
+    bool m_bSelfSpeakerQuiet = false;
+    int m_nRecallOffers = 0;
     std::vector<TConfMemberInfo> m_vecMembers;
 };

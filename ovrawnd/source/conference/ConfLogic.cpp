@@ -2,7 +2,10 @@
 
 #include <new>
 
+#include "log/StandInLog.h"
+
 CConfLogic* CConfLogic::s_pInstance = nullptr;
+HWND CConfLogic::s_hActivePopup = nullptr;
 
 CConfLogic* CConfLogic::Instance()
 {
@@ -15,4 +18,23 @@ void CConfLogic::DestroyInstance()
 {
     delete s_pInstance;
     s_pInstance = nullptr;
+}
+
+void CConfLogic::SetActivePopup(HWND hWnd)
+{
+    if (s_hActivePopup && s_hActivePopup != hWnd && IsWindow(s_hActivePopup))
+        PostMessageW(s_hActivePopup, WM_CLOSE, 0, 0);
+    s_hActivePopup = hWnd;
+}
+
+void CConfLogic::ResetConfMultiChatInfo() { NoteStandInCall("CConfLogic::ResetConfMultiChatInfo"); }
+
+void CConfLogic::CreateConfMultiChat() { NoteStandInCall("CConfLogic::CreateConfMultiChat"); }
+
+void CConfLogic::RecvConfShortMsg(const void* pMsg, size_t nSize)
+{
+    if (!pMsg || !nSize || m_vecShortMsgs.size() >= 256)
+        return;
+    const unsigned char* p = static_cast<const unsigned char*>(pMsg);
+    m_vecShortMsgs.emplace_back(p, p + nSize);
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include <windows.h>
+
+#include <vector>
 
 // The call and conference logic: the states of a call or conference of this terminal.
 // One instance, created on first use and released by the shut-down.
@@ -9,6 +12,17 @@ public:
     static void DestroyInstance();
     static bool HasInstance() { return s_pInstance != nullptr; }
 
+    // The pop-up that answers for the conference; a new one closes the one
+    // before it (WM_CLOSE posted) when that is another window.
+    static void SetActivePopup(HWND hWnd);
+    static HWND GetActivePopup() { return s_hActivePopup; }
+    // The discussion group of the running conference.
+    void ResetConfMultiChatInfo();
+    void CreateConfMultiChat();
+    // A short message of the older platform, kept for the conference window.
+    void RecvConfShortMsg(const void* pMsg, size_t nSize);
+    size_t GetShortMsgCount() const { return m_vecShortMsgs.size(); }
+
 private:
     CConfLogic() = default;
     ~CConfLogic() = default;
@@ -16,4 +30,6 @@ private:
     CConfLogic& operator=(const CConfLogic&) = delete;
 
     static CConfLogic* s_pInstance;
+    static HWND s_hActivePopup;
+    std::vector<std::vector<unsigned char>> m_vecShortMsgs;
 };

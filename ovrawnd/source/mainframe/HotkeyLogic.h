@@ -9,6 +9,11 @@ public:
 
     void SetWnd(HWND hWnd) { m_hWnd = hWnd; }
     HWND GetWnd() const { return m_hWnd; }
+    // The capture and other global hot keys come with the capture entry;
+    // until then nothing is registered and nothing needs releasing.
+    void RegisterHotKeys();
+    void UnRegisterHotKeys();
+    bool IsRegistered() const { return m_bRegistered; }
 
 private:
     CHotkeyLogic() = default;
@@ -16,4 +21,5 @@ private:
     CHotkeyLogic& operator=(const CHotkeyLogic&) = delete;
 
     HWND m_hWnd = nullptr;
+    bool m_bRegistered = false;
 };

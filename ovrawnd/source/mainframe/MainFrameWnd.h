@@ -1,10 +1,45 @@
 #pragma once
-#include "AppWindow.h"
+#include <vector>
 
-// The main window, built from layout 1502 and owned by the hidden owner
-// window. Its exit sequence logs out and frees the middleware before the
-// message loop ends; its destruction ends the loop.
-class CMainFrameWnd : public LumoraCore::CAppWindow
+#include "LumoraDropTarget.h"
+#include "SideHideWindow.h"
+#include "SpecialHorizontal.h"
+#include "UIString.h"
+
+class CVideoWnd;
+class CSysTimeChangeDetectWnd;
+namespace LumoraCore {
+class CContainerUI;
+class CButtonUI;
+}
+
+// Views of the main window and the detached video window.
+enum EmMainViewMode
+{
+    VIEW_BASIC = 0,
+    VIEW_CONF_SPLIT = 1,
+    VIEW_CONF_MERGED = 2,
+    VIEW_LIVE_SPLIT = 3,
+    VIEW_LIVE_MERGED = 4,
+    VIEW_VOD_SPLIT = 5,
+    VIEW_VOD_MERGED = 6,
+    VIEW_NONE_SAVED = 7,
+};
+
+enum
+{
+    MAINFRAME_PANEL_WIDTH = 265,
+    MAINFRAME_HEIGHT = 720,
+    MAINFRAME_TRAY_ICON_ID = 572,
+    MAINFRAME_TRAY_ICON_OFFLINE = 676,
+};
+
+// The main window (layout 1502), owned by the hidden owner window. It docks
+// at a screen edge, shows the login panel and later the main panel, and can
+// grow to the left by the video of a conference, a live room or a VOD room.
+// Its exit sequence logs out and frees the middleware before the message
+// loop ends; its destruction ends the loop.
+class CMainFrameWnd : public LumoraCore::CSideHideWindow, public LumoraCore::ISpecialHorinzonEvent
 {
 public:
     CMainFrameWnd();
@@ -13,21 +48,159 @@ public:
     LUMORA_DECLARE_MESSAGE_MAP()
 
     LumoraCore::CControlUI* CreateControl(LPCWSTR pstrClass) override;
+    // The title menu last opened.
+    HWND GetHoverWnd() override { return m_hTitleMenuWnd; }
+    HWND GetTitleMenuWnd() const { return m_hTitleMenuWnd; }
+
+    int GetViewMode() const { return m_nViewMode; }
+    int GetSavedViewMode() const { return m_nSavedViewMode; }
+    void SetSavedViewMode(int nMode) { m_nSavedViewMode = nMode; }
+    void ReloadLoginAccounts();
+    void RequestCheckUpdate();
+    void RefreshSnapgrabHotKeyTips();
+    void CreateLeaveStateTimer(bool bOn);
+    bool CreateTrayIcon(WORD wIconId);
+    bool IsTrayIconHidden();
+    void FrontWnd();
+    void ExitForRepeatLogin();
+    void SetDbLoadThreadRunning(bool bRunning) { m_bDbLoadThreadRunning = bRunning; }
+    bool IsDbLoadThreadRunning() const { return m_bDbLoadThreadRunning; }
+    void SetSnapgrabPeer(const CUIString& strPeer) { m_strSnapgrabPeer = strPeer; }
+    const CUIString& GetSnapgrabPeer() const { return m_strSnapgrabPeer; }
+    bool IsTimersEnabled() const { return m_bTimersEnabled; }
+    CVideoWnd* GetDetachedVideoWnd() const { return m_pVideoWnd; }
+    static bool IsWow64();
+    // The quit dialog is up: a second close does nothing.
+    static bool IsQuitDialogShowing() { return s_bQuitDlgShowing; }
+
+    // Views: the merge/split button, the requested view and the layout.
+    void SwitchView();
+    void ShowMainView(int nView);
+    void LayoutByViewMode(bool bFirst);
+    void PrepareVideoArea();
+    void EnterConfMerged() { EnterMerged(VIEW_CONF_MERGED); }
+    void EnterLiveMerged() { EnterMerged(VIEW_LIVE_MERGED); }
+    void EnterVodMerged() { EnterMerged(VIEW_VOD_MERGED); }
+    void ConfSplitToMerged() { SplitToMerged(VIEW_CONF_MERGED); }
+    void LiveSplitToMerged() { SplitToMerged(VIEW_LIVE_MERGED); }
+    void VodSplitToMerged() { SplitToMerged(VIEW_VOD_MERGED); }
+    void ConfMergedToNormal() { MergedToNormal(VIEW_CONF_MERGED); }
+    void LiveMergedToNormal() { MergedToNormal(VIEW_LIVE_MERGED); }
+    void VodMergedToNormal() { MergedToNormal(VIEW_VOD_MERGED); }
+    void ConfMergedToSplit() { MergedToSplit(VIEW_CONF_SPLIT); }
+    void LiveMergedToSplit() { MergedToSplit(VIEW_LIVE_SPLIT); }
+    void VodMergedToSplit() { MergedToSplit(VIEW_VOD_SPLIT); }
+    void LiveSplitToNormal() { SplitToNormal(VIEW_LIVE_SPLIT); }
+    void VodSplitToNormal() { SplitToNormal(VIEW_VOD_SPLIT); }
+    void AttachConfVideo();
+    void DetachConfVideo();
+    void AttachLiveView();
+    void DetachLiveView();
+    void AttachVodView();
+    void DetachVodView();
+    // Writes the panel area's left edge and the window's top to login.ini.
+    void RecordVLCurPos();
+    // Asks about a running call and closes every open dialog; false stops
+    // the quit.
+    bool PrepareQuit();
 
 protected:
     LPCWSTR GetWindowClassName() const override;
     void Init() override;
+    bool OnClose(LumoraCore::TNotifyUI& msg) override;
     LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    using CAppWindow::OnClose;
 
 private:
-    LRESULT OnExitProgram(WPARAM wParam, LPARAM lParam, bool& bHandled);
-    LRESULT OnMenuNetTest(WPARAM wParam, LPARAM lParam, bool& bHandled);
-    LRESULT OnExportSelfCheck(WPARAM wParam, LPARAM lParam, bool& bHandled);
-    bool OnBtnClose(LumoraCore::TNotifyUI& msg);
+    bool OnTitleMenu(LumoraCore::TNotifyUI& msg);
+    bool OnBtnSwitch(LumoraCore::TNotifyUI& msg);
     bool OnBtnMin(LumoraCore::TNotifyUI& msg);
-    // The title menu's guide entry shows the first-start guide again.
-    bool OnMenuOpenGuide(LumoraCore::TNotifyUI& msg);
+    bool OnBtnMax(LumoraCore::TNotifyUI& msg);
+    bool OnBtnRestore(LumoraCore::TNotifyUI& msg);
+    bool OnMenuHelp(LumoraCore::TNotifyUI& msg);
+    bool OnMenuConfig(LumoraCore::TNotifyUI& msg);
+    bool OnMenuCheckUpdateItem(LumoraCore::TNotifyUI& msg);
+    bool OnMenuStatisticItem(LumoraCore::TNotifyUI& msg);
+    bool OnMenuDiagnoseItem(LumoraCore::TNotifyUI& msg);
+    bool OnClickMenuApp(LumoraCore::TNotifyUI& msg);
+    bool OnClickMenuAbout(LumoraCore::TNotifyUI& msg);
+    bool OnClickMenuExit(LumoraCore::TNotifyUI& msg);
+    bool OnMenuLogOut(LumoraCore::TNotifyUI& msg);
+    bool OnMenuOpenSite(LumoraCore::TNotifyUI& msg);
+    bool OnClickMenuOpenGuide(LumoraCore::TNotifyUI& msg);
+    bool OnMenuNetTestItem(LumoraCore::TNotifyUI& msg);
+    bool OnTrayShowWindow(LumoraCore::TNotifyUI& msg);
+    bool OnButtonSetHover(LumoraCore::TNotifyUI& msg);
 
-    bool m_bExiting = false;
+    LRESULT OnImConnected(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnShowMainView(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnVideoRatio(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnOpenDiagnose(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnTaskbarCreated(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnAutoCheckUpdate(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnExitProgram(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnMenuConfigMsg(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnMenuDiagnoseMsg(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnMenuCheckUpdate(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnMenuStatistic(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnMenuNetTest(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnQuitForUpdate(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnChatRecordLoaded(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnExportSelfCheck(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnQuantumUkeyCheckResult(WPARAM wParam, LPARAM lParam, bool& bHandled);
+
+    // The transitions, by the view they lead to (merged or split) or leave.
+    void EnterMerged(int nView);
+    void SplitToMerged(int nView);
+    void MergedToNormal(int nView);
+    void MergedToSplit(int nView);
+    void SplitToNormal(int nView);
+    void AttachStreamToMain(int nView);
+    void DetachStreamFromMain(int nView);
+    void AttachStreamToDetached(int nView);
+    void DetachStreamFromDetached(int nView);
+    void SetMaximizeBox(bool bOn);
+    void FixPanelWidth(int nWidth);
+    void ShowVideoArea(bool bShow);
+    void SetSwitchPicture(bool bSplitPicture);
+    int VideoWidth() const;
+    void ResizeForVideoRatio();
+    void PlaceWindow(HWND hWnd, int nLeft, int nTop, int nRight, int nBottom);
+    void SetFrameSize(int cx, int cy);
+    // The close's ends.
+    void Exit();
+    void HideToTray();
+
+    HWND m_hTitleMenuWnd;
+    CVideoWnd* m_pVideoWnd;
+    LumoraCore::CLumoraDropTarget m_dropTarget;
+    CSysTimeChangeDetectWnd* m_pTimeChangeWnd;
+    LumoraCore::CButtonUI* m_pBtnSwitch;
+    LumoraCore::CControlUI* m_pBtnTitleMenu;
+    LumoraCore::CControlUI* m_pBtnMin;
+    LumoraCore::CControlUI* m_pBtnMax;
+    LumoraCore::CControlUI* m_pBtnRestore;
+    LumoraCore::CControlUI* m_pBtnClose;
+    LumoraCore::CControlUI* m_pTitle;
+    LumoraCore::CControlUI* m_pRunTitle;
+    LumoraCore::CControlUI* m_pIM;
+    LumoraCore::CContainerUI* m_pVideoArea;
+    bool m_bTimersEnabled;
+    bool m_bCamFailTipShown;
+    bool m_bConfJustEnded;
+    // A plain byte: set by the load queue's thread, cleared by the loader.
+    volatile bool m_bDbLoadThreadRunning;
+    CUIString m_strSnapgrabPeer;
+    int m_nViewMode;
+    int m_nSavedViewMode;
+    bool m_bExiting;
+
+    static bool s_bQuitDlgShowing;
 };
+
+// EnumWindows callback: appends each visible menu window of the process
+// given as the parameter to the open-menu list.
+BOOL CALLBACK CollectOpenMenus(HWND hWnd, LPARAM lParam);
+std::vector<HWND>& GetOpenMenuList();
+// The registered "TaskbarCreated" message.
+UINT GetTaskbarCreatedMsg();

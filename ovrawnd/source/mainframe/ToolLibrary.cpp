@@ -1,5 +1,6 @@
 #include "mainframe/ToolLibrary.h"
 
+#include "log/AppLog.h"
 #include "system/AppPaths.h"
 
 CToolLibrary& CToolLibrary::Settings()
@@ -50,4 +51,10 @@ bool CToolLibrary::CallIfLoaded(int nOrdinal) const
         return false;
     pfn();
     return true;
+}
+
+void CToolLibrary::LogMissing(int nOrdinal) const
+{
+    UiLogW(L"[CToolLibrary] %s has no export %d (library %s)", m_pszFileName, nOrdinal,
+           m_hModule ? L"loaded" : L"missing");
 }

@@ -8,17 +8,31 @@
 // Export ordinals the main program calls.
 enum
 {
-    MIRVO_SHOW_SERVER_CONFIG = 2,
+    MIRVO_SET_CONFIG_CALLBACK = 1,    // (void (*)(int type, int* value))
+    MIRVO_SHOW_SERVER_CONFIG = 2,     // () -> HWND
     MIRVO_DESTROY_SERVER_CONFIG = 4,
-    MIRVO_SHOW_CONFIG = 5,
+    MIRVO_SHOW_CONFIG = 5,            // () -> HWND
     MIRVO_HIDE_CONFIG = 6,
     MIRVO_DESTROY_CONFIG = 7,
-    PROBITA_SHOW_DIAGNOSE = 3,
+    MIRVO_OPEN_CONFIG_PAGE = 8,       // (int page) -> HWND
+    MIRVO_UPDATE_CONFIG_PAGE = 10,    // (int page)
+    MIRVO_BRING_CONFIG_TO_TOP = 11,
+    MIRVO_SET_OVRA_HWND = 12,         // (HWND main window)
+    MIRVO_SHOW_CLEAR_FOLDER_DLG = 13,
+    MIRVO_SET_MT_TYPE = 14,           // (int satellite)
+    MIRVO_IS_CONFIG_PAGE_SHOW = 15,   // (int page) -> int
+    MIRVO_BRING_SERV_CONFIG_TO_TOP = 16,
+    PROBITA_SET_DIAGNOSE_CALLBACK = 1,  // (void (*)(int code, int* value))
+    PROBITA_SHOW_DIAGNOSE = 3,        // () -> HWND
     PROBITA_DESTROY_DIAGNOSE = 11,
     PROBITA_HIDE_DIAGNOSE = 15,
-    TALLUX_SHOW_STATISTIC = 1,
+    PROBITA_OPEN_DIAGNOSE_PAGE = 16,  // (int page) -> HWND
+    PROBITA_UPDATE_DIAGNSE_INFO = 17, // (int kind: 1 microphones, 2 cameras, 3 speakers)
+    TALLUX_SHOW_STATISTIC = 1,        // (HWND owner) -> HWND
     TALLUX_HIDE_STATISTIC = 2,
     TALLUX_DESTROY_STATISTIC = 3,
+    TALLUX_RESET_STATIC = 4,
+    TALLUX_UPDATE_NET_STATIC = 5,
 };
 
 class CToolLibrary
@@ -40,6 +54,27 @@ public:
     // Calls an export without arguments when the library is loaded; a
     // library never loaded has no window to act on. True when it ran.
     bool CallIfLoaded(int nOrdinal) const;
+
+    // Loads the library when needed and calls the export with its arguments;
+    // a missing library or export gives R() and a log line.
+    template <class R, class... A>
+    R Call(int nOrdinal, A... args)
+    {
+        typedef R (*PFN)(A...);
+        Load();
+        auto pfn = reinterpret_cast<PFN>(reinterpret_cast<void*>(Export(nOrdinal)));
+        if (!pfn)
+        {
+            LogMissing(nOrdinal);
+            return R();
+        }
+        return pfn(args...);
+    }
+
+private:
+    void LogMissing(int nOrdinal) const;
+
+public:
 
 private:
     CToolLibrary(const CToolLibrary&) = delete;

@@ -1,15 +1,209 @@
 #include "receiver/MsgRecver.h"
 
-#include "VerAdeMsg.h"
+#include <cstring>
+#include <string>
+
+#include "CorvaneString.h"
+#include "IMtcConfig.h"
+#include "IMtcAudio.h"
+#include "IMtcCam.h"
+#include "IMtcContact.h"
+#include "VerAde.h"
+#include "VerAdeUiMsg.h"
 #include "app/OvrawndApp.h"
+#include "chat/ChatDialogContainer.h"
+#include "chatrecord/DataLoadProc.h"
+#include "chatrecord/UpdateMsgmgrItem.h"
+#include "conference/CallMeetingLogic.h"
+#include "conference/ConfCtrlLogic.h"
+#include "conference/ConfLogic.h"
+#include "conference/ConfNoticeLog.h"
+#include "contact/ContactHistroyLogic.h"
+#include "error/ErrorText.h"
+#include "log/AppLog.h"
+#include "mainframe/HotkeyLogic.h"
 #include "mainframe/MainFrameMsg.h"
+#include "mainframe/MainFrameWnd.h"
 #include "mainframe/MainLogic.h"
+#include "mainframe/MtcSeam.h"
+#include "mainframe/TitleInfoLogic.h"
+#include "mainframe/ToolLibrary.h"
+#include "meeting/MeetingHistoryLogic.h"
+#include "meeting/MeetingListLogic.h"
+#include "organization/ArchLogic.h"
+#include "organization/ContactLogic.h"
+#include "popup/FireWallTipDlg.h"
+#include "popup/LangText.h"
 #include "receiver/RecverInstance.h"
+#include "setting/IniSettings.h"
+#include "system/AppPaths.h"
+#include "system/SysHelpers.h"
+#include "video/RecordLogic.h"
+#include "video/VideoCtrlLogic.h"
+
+using namespace LumoraCore;
+
+namespace {
+// Messages of the settings window's certificate pages.
+enum : UINT
+{
+    SETTINGS_MSG_IMPORT_CA = 5456,
+    SETTINGS_MSG_CA_ID_LIST_END = 5457,
+    SETTINGS_MSG_CA_INFO_ITEM = 5458,
+    SETTINGS_MSG_DELETE_CA = 5459,
+    SETTINGS_MSG_EXPORT_CA = 5460,
+    SETTINGS_MSG_QUANTUM_LOGIN = 5461,
+    NET_PORT_TEST_RESULT_MSG = 2024,
+    VIDEO_WND_STATISTIC_MSG = 5220,
+    SETTINGS_PAGE_DEVICES = 16,
+    SETTINGS_PAGE_AUDIO = 12,
+    SETTINGS_PAGE_VIDEO = 13,
+};
+
+HWND MainWnd() { return g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr; }
+
+LRESULT SendMain(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    HWND hMain = MainWnd();
+    return ::IsWindow(hMain) ? ::SendMessageW(hMain, uMsg, wParam, lParam) : 0;
+}
+
+void PostMain(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    HWND hMain = MainWnd();
+    if (::IsWindow(hMain))
+        ::PostMessageW(hMain, uMsg, wParam, lParam);
+}
+
+// A forward to the settings window happens only while that window stands.
+void PostSettings(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    HWND hSettings = g_pMainLogic ? g_pMainLogic->GetSettingsWnd() : nullptr;
+    if (hSettings && ::IsWindow(hSettings))
+        ::PostMessageW(hSettings, uMsg, wParam, lParam);
+}
+
+// A window of this process with that class (and title, when given).
+HWND FindOwnWindow(const wchar_t* pszClass, const wchar_t* pszTitle)
+{
+    for (HWND hWnd = FindWindowExW(nullptr, nullptr, pszClass, pszTitle); hWnd;
+         hWnd = FindWindowExW(nullptr, hWnd, pszClass, pszTitle))
+    {
+        DWORD dwPid = 0;
+        GetWindowThreadProcessId(hWnd, &dwPid);
+        if (dwPid == GetCurrentProcessId())
+            return hWnd;
+    }
+    return nullptr;
+}
+
+void RefreshDevicePage(int nSettingsPage, int nDiagnoseKind)
+{
+    CToolLibrary& settings = CToolLibrary::Settings();
+    if (settings.Call<int, int>(MIRVO_IS_CONFIG_PAGE_SHOW, SETTINGS_PAGE_DEVICES))
+        settings.Call<void, int>(MIRVO_UPDATE_CONFIG_PAGE, nSettingsPage);
+    CToolLibrary::Diagnosis().Call<void, int>(PROBITA_UPDATE_DIAGNSE_INFO, nDiagnoseKind);
+}
+
+bool IsOneOf(const char* psz, std::initializer_list<const char*> names)
+{
+    for (const char* pszName : names)
+        if (strcmp(psz, pszName) == 0)
+            return true;
+    return false;
+}
+
+// A fixed UTF-8 field, cut at a whole character and terminated.
+void CopyUtf8Field(char* pszDst, size_t nDstSize, const char* pszSrc, size_t nSrcMax)
+{
+    if (!nDstSize)
+        return;
+    size_t n = 0;
+    while (n < nSrcMax && pszSrc[n])
+        ++n;
+    if (n > nDstSize - 1)
+    {
+        n = nDstSize - 1;
+        // Back off continuation bytes so no character is cut.
+        while (n > 0 && (static_cast<unsigned char>(pszSrc[n]) & 0xC0) == 0x80)
+            --n;
+    }
+    memcpy(pszDst, pszSrc, n);
+    memset(pszDst + n, 0, nDstSize - n);
+}
+
+void ConfLog(const wchar_t* pszFormat, ...)
+{
+    wchar_t szLine[1024];
+    va_list args;
+    va_start(args, pszFormat);
+    _vsnwprintf(szLine, 1023, pszFormat, args);
+    va_end(args);
+    szLine[1023] = 0;
+    WriteConfLog(szLine);
+}
+}  // namespace
 
 CMsgRecver* CMsgRecver::s_pInstance = nullptr;
 
 LUMORA_BEGIN_MESSAGE_MAP(CMsgRecver, LumoraCore::CAppWindow)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CONNECTED, OnConnected)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_STATISTIC_INFO_NTF, OnStatisticInfo)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_AUD_WAVEIN_DEV_LIST_NTF, OnWaveInList)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_AUD_WAVEOUT_DEV_LIST_NTF, OnWaveOutList)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_ALL_DEVICE_LIST_NTF, OnAllDeviceLists)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_MUTE_IND, OnMuteInd)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_QUITE_IND, OnQuietInd)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_MEDIASDK_EVENT_MSG, OnMediaSdkEvent)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_VIDEO_DEVICE_CHECK, OnVideoDeviceCheck)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_AUDIO_DEVICE_CHECK, OnAudioDeviceCheck)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CONF_HINT_IND, OnConfHint)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_SHORT_MSG_RECVED, OnShortMsgReceived)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_QTKEY_ERROR, OnQtKeyError)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_P2P_PEER_NOT_QTCALL, OnPeerNotQtCall)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_VID_CAP_DEV_LIST_NTF, OnVidCapList)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CFGINVOL_UPDATED, OnInVolUpdated)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CFGOUTVOL_UPDATED, OnOutVolUpdated)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_SEND_PIC_STATUS, OnSendPicStatus)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_PLATFORM_CHANGE, OnPlatformChange)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_SET_RECALL_DIAL, OnSetRecallDial)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_RECALL_DIAL_NTF, OnRecallDialNtf)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_RECALL_DIAL_RES, OnRecallDialRes)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CHANGE_V4_ALIAS, OnChangeV4Alias)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CHANGE_V4_ALIAS_RESTART, OnV4AliasRestart)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_NET_PORT_TEST_RESULT, OnNetPortTest)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_DEVICE_PERFORMANCE_REQ, OnDevicePerformanceReq)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_RECODE_DISK_SPACE_NOT_ENOUGH, OnRecordDiskLow)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_RECODE_DISK_FULL, OnRecordDiskFull)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CLOUD_REC_STARTED, OnCloudRecStarted)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CLOUD_REC_STATE, OnCloudRecState)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CLOUD_REC_PAUSE_RESUME, OnCloudRecPauseResume)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CLOUD_REC_STOPPED, OnCloudRecStopped)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_IM_DISCONNECT_IND, OnImDisconnectInd)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_USER_DISCONNECT_BY_IM_NOTIFY, OnUserDisConnectByImNotify)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_LOGIN_IM_ACK, OnLoginImSuccess)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_LOGIN_IM_NACK, OnLoginImFailed)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_SWITCH_TO_MAIN_UI_SUCCESS, OnSwitchtoMainUISuccess)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_IM_IP_CHANGE_NTF, OnImIpChange)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_START_LOGIN_APS, OnStartLoginAps)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_START_LOGIN_PV4, OnStartLoginAps)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_LOGIN_APS_FAILED, OnLoginApsFailed)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_LOGIN_PV4_FAILED, OnLoginApsFailed)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_LOGIN_PV4_SUCCESS, OnLoginV4Success)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_QUERY_DOMAIN_ERROR, OnQueryDomainError)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CREATE_CONF_MULTI_CHAT, OnCreateConfMultiChat)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_NETWORK_CHANGE_RESTART, OnNetworkChangeRestart)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_QUERY_DOMAIN_IP_FAILED, OnQueryDomainIpFailed)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CHANGE_SERVER_STATE, OnChangeServerState)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_DIAGNOSE_AUDIO_POWER_IN, OnDiagnoseAudioPowerIn)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_GET_CA_ID_LIST_END, OnCaIdListEnd)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_GET_CA_INFO_ITEAM, OnCaInfoItem)
+LUMORA_ON_MESSAGE(CMsgRecver, MSG_IMPORT_CA_RESULT, OnImportCaResult)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_DELETE_CA_RESULT, OnDeleteCaResult)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_EXPORT_CA_RESULT, OnExportCaResult)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_SECURE_TEST_RESULT, OnSecureTestResult)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_QUANTUM_LOGIN_RESULT, OnQuantumLoginResult)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_QUANTUM_UKEY_CHECK_RESULT, OnQuantumUkeyCheckResult)
 LUMORA_END_MESSAGE_MAP()
 
 CMsgRecver::CMsgRecver() : CAppWindow(RECVER_SKIN_EMPTY, RECVER_OPACITY, true) {}
@@ -29,8 +223,15 @@ CMsgRecver* CMsgRecver::Instance()
 
 void CMsgRecver::DestroyInstance() { DestroyRecver(s_pInstance); }
 
-// The session is up: the logging-in notice may go, the anti-virus watch may
-// end, and the main window comes forward.
+void CMsgRecver::PrintMsg(const char* pszName)
+{
+    std::string strLine = "[CMsgRecver] ";
+    strLine += pszName ? pszName : "";
+    PrintRecvMsg(strLine.c_str(), RECV_MSG_OTHER);
+}
+
+// The session is up: the watchdog's log-out window may go, the anti-virus
+// watch may end, and the main window comes forward.
 LRESULT CMsgRecver::OnConnected(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
@@ -43,11 +244,661 @@ LRESULT CMsgRecver::OnConnected(WPARAM, LPARAM, bool& bHandled)
     }
     if (HANDLE hDetect = theApp.GetDetectEvent())
         SetEvent(hDetect);
-    HWND hMain = g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr;
-    if (IsWindow(hMain))
+    HWND hMain = MainWnd();
+    if (::IsWindow(hMain))
     {
         ::SendMessageW(hMain, WM_IM_CONNECTED, 0, 0);
         ::ShowWindow(hMain, SW_SHOW);
     }
+    return 0;
+}
+
+LRESULT CMsgRecver::OnStatisticInfo(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_STATISTIC_INFO_NTF");
+    CToolLibrary::Statistics().Call<void>(TALLUX_UPDATE_NET_STATIC);
+    CConfNoticeLog::Instance().CheckNetQuality();
+    if (HWND hVideo = CVideoCtrlLogic::Instance().GetVideoWnd())
+        if (::IsWindow(hVideo))
+            ::SendMessageW(hVideo, VIDEO_WND_STATISTIC_MSG, 0, 0);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnWaveInList(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_AUD_WAVEIN_DEV_LIST_NTF");
+    RefreshDevicePage(SETTINGS_PAGE_AUDIO, 1);
+    CVideoCtrlLogic::Instance().NotifyMicChanged();
+    return 0;
+}
+
+LRESULT CMsgRecver::OnWaveOutList(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_AUD_WAVEOUT_DEV_LIST_NTF");
+    RefreshDevicePage(SETTINGS_PAGE_AUDIO, 3);
+    CVideoCtrlLogic::Instance().NotifySpeakerChanged();
+    return 0;
+}
+
+LRESULT CMsgRecver::OnAllDeviceLists(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    SendMain(MTC_UI_ALL_DEVICE_LIST_NTF, 0, 0);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnMuteInd(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_MUTE_IND");
+    if (CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance())
+        pCtrl->SetSelfMicMute(GetMtcSeam().IsMicMute());
+    CVideoCtrlLogic::Instance().NotifyMicChanged();
+    return 0;
+}
+
+LRESULT CMsgRecver::OnQuietInd(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_QUITE_IND");
+    if (CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance())
+        pCtrl->SetSelfSpeakerQuiet(GetMtcSeam().IsSpeakerQuiet());
+    CVideoCtrlLogic::Instance().NotifySpeakerChanged();
+    return 0;
+}
+
+LRESULT CMsgRecver::OnMediaSdkEvent(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_MEDIASDK_EVENT_MSG");
+    return 0;
+}
+
+LRESULT CMsgRecver::OnVideoDeviceCheck(WPARAM wParam, LPARAM lParam, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_VIDEO_DEVICE_CHECK");
+    SendMain(WM_VIDEO_DEVICE_CHECK, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnAudioDeviceCheck(WPARAM wParam, LPARAM lParam, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_AUDIO_DEVICE_CHECK");
+    SendMain(WM_AUDIO_DEVICE_CHECK, wParam, lParam);
+    return 0;
+}
+
+// The hint's text by its code; a code without a text shows nothing.
+LRESULT CMsgRecver::OnConfHint(WPARAM wParam, LPARAM, bool&)
+{
+    PrintMsg("MTC_UI_CONF_HINT_IND");
+    wchar_t szKey[40];
+    swprintf(szKey, 40, L"STRING_ERROR_CONF_%u", static_cast<unsigned>(wParam & 0xFFFF));
+    const CStdString strText = LangTextOrEmpty(szKey);
+    if (!strText.IsEmpty() && g_pMainLogic)
+        g_pMainLogic->ShowPopNotify(strText.GetData(), LangText(L"STRING_SYS_MSG"), 2, 3000);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnShortMsgReceived(WPARAM wParam, LPARAM lParam, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_SHORT_MSG_RECVED");
+    const int nKind = static_cast<int>(wParam & 0xFF);
+    UiLog("[CMsgRecver::OnShortMsgReceived] byType : %d.\n", nKind);
+    CUIString strText;
+    if (nKind == 0)
+    {
+        if (!lParam)
+            return 0;
+        TMtcShortMsg tMsg;
+        memcpy(&tMsg, reinterpret_cast<const void*>(lParam), sizeof(tMsg));
+        tMsg.achText[sizeof(tMsg.achText) - 1] = 0;
+        if (IsLoginV4())
+        {
+            if (CConfLogic* pConf = CConfLogic::Instance())
+                pConf->RecvConfShortMsg(&tMsg, sizeof(tMsg));
+            return 0;
+        }
+        strText = CopyUtf8ToCStringT(tMsg.achText);
+    }
+    else if (nKind == 1)
+        strText = LangText(L"STRING_NO_CAM_THEN_SEND_STATIC");
+    else if (nKind == 2)
+    {
+        char achCaller[256] = {};
+        if (lParam)
+            strncpy(achCaller, reinterpret_cast<const char*>(lParam), sizeof(achCaller) - 1);
+        CStdString strFormatted;
+        strFormatted.Format(LangText(L"STRING_CALL_FIREWALL_OPENED"),
+                            static_cast<const wchar_t*>(CopyCharToCStringT(achCaller)));
+        strText = strFormatted.GetData();
+    }
+    else
+        return 0;
+    if (g_pMainLogic)
+        g_pMainLogic->ShowPopNotify(strText, LangText(L"STRING_SYS_MSG"), 2, 3000);
+    CConfNoticeLog::Instance().AddNotice(strText);
+    if (CUpdateMsgmgrItem* pItem = CUpdateMsgmgrItem::Instance())
+        pItem->AddSystemMsg(strText);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnQtKeyError(WPARAM wParam, LPARAM lParam, bool&)
+{
+    PrintMsg("MTC_UI_QTKEY_ERROR");
+    PostMain(WM_QTKEY_ERROR, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnPeerNotQtCall(WPARAM wParam, LPARAM lParam, bool&)
+{
+    PrintMsg("MTC_UI_P2P_PEER_NOT_QTCALL");
+    PostMain(WM_P2P_PEER_NOT_QTCALL, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnVidCapList(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_VID_CAP_DEV_LIST_NTF");
+    RefreshDevicePage(SETTINGS_PAGE_VIDEO, 2);
+    CVideoCtrlLogic::Instance().NotifyCameraChanged();
+    return 0;
+}
+
+LRESULT CMsgRecver::OnInVolUpdated(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_CFGINVOL_UPDATED");
+    CVideoCtrlLogic::Instance().NotifyInputVolume(GetMtcSeam().GetInputVol());
+    return 0;
+}
+
+LRESULT CMsgRecver::OnOutVolUpdated(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_CFGOUTVOL_UPDATED");
+    CVideoCtrlLogic::Instance().NotifyOutputVolume(GetMtcSeam().GetOutputVol());
+    return 0;
+}
+
+LRESULT CMsgRecver::OnSendPicStatus(WPARAM wParam, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_SEND_PIC_STATUS");
+    CVideoCtrlLogic::Instance().NotifySendPicStatus(wParam != 0);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnPlatformChange(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_PLATFORM_CHANGE");
+    return 0;
+}
+
+LRESULT CMsgRecver::OnSetRecallDial(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_SET_RECALL_DIAL");
+    return 0;
+}
+
+LRESULT CMsgRecver::OnRecallDialNtf(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_RECALL_DIAL_NTF");
+    if (CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance())
+        pCtrl->OfferRecallPhone();
+    return 0;
+}
+
+LRESULT CMsgRecver::OnRecallDialRes(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_RECALL_DIAL_RES");
+    return 0;
+}
+
+LRESULT CMsgRecver::OnChangeV4Alias(WPARAM wParam, LPARAM lParam, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_CHANGE_V4_ALIAS");
+    SendMain(WM_UPDATE_SELF_INFO, wParam, lParam);
+    IMtcConfig* pConfig = GetConfigPtr();
+    if (!wParam || !pConfig)
+        return 0;
+    TMtLoginAccount tAccount = {};
+    pConfig->GetLoginAccountInfo(&tAccount);
+    char achAlias[34] = {};
+    CopyUtf8Field(achAlias, sizeof achAlias, reinterpret_cast<const char*>(tAccount.abyHead), 33);
+    tAccount.achAccount[sizeof(tAccount.achAccount) - 1] = 0;
+    const CUIString strName = CopyUtf8ToCStringT(tAccount.achAccount);
+    pConfig->SetV4AccountAlias(CopyUtf8ToCStringT(achAlias), strName);
+    pConfig->SetLogo(pConfig->GetLogoOn(), strName, pConfig->GetLogoPos());
+    return 0;
+}
+
+LRESULT CMsgRecver::OnV4AliasRestart(WPARAM wParam, LPARAM lParam, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_CHANGE_V4_ALIAS");
+    SendMain(WM_V4_ALIAS_RESTART_TIP, wParam, lParam);
+    return 0;
+}
+
+// Only this process's port test window takes the result.
+LRESULT CMsgRecver::OnNetPortTest(WPARAM, LPARAM, bool&)
+{
+    if (HWND hPortTest = FindOwnWindow(L"CNetPortDlg", nullptr))
+        ::SendMessageW(hPortTest, NET_PORT_TEST_RESULT_MSG, 0, 0);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnDevicePerformanceReq(WPARAM wParam, LPARAM lParam, bool&)
+{
+    PrintMsg("MTC_UI_DEVICE_PERFORMANCE_REQ");
+    PostMain(MTC_UI_DEVICE_PERFORMANCE_REQ, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnRecordDiskLow(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_RECODE_DISK_SPACE_NOT_ENOUGH");
+    CRecordLogic::Instance().OnRecordDiskLow();
+    return 0;
+}
+
+LRESULT CMsgRecver::OnRecordDiskFull(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_RECODE_DISK_FULL");
+    CRecordLogic::Instance().OnRecordDiskFull();
+    return 0;
+}
+
+LRESULT CMsgRecver::OnCloudRecStarted(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    CRecordLogic::Instance().OnCloudRecStarted();
+    return 0;
+}
+
+LRESULT CMsgRecver::OnCloudRecState(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    CRecordLogic::Instance().NotifyCloudRecState();
+    return 0;
+}
+
+LRESULT CMsgRecver::OnCloudRecPauseResume(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    CRecordLogic::Instance().OnCloudRecPauseResume();
+    return 0;
+}
+
+LRESULT CMsgRecver::OnCloudRecStopped(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    CRecordLogic::Instance().OnCloudRecStopped();
+    return 0;
+}
+
+LRESULT CMsgRecver::OnImDisconnectInd(WPARAM wParam, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_IM_DISCONNECT_IND");
+    if (wParam)
+    {
+        SendMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(LangText(L"STRING_CHECK_SERVER_ADDR")), 0);
+        SendMain(WM_LOGIN_FAILED, 0, 0);
+        return 0;
+    }
+    CTitleInfoLogic::Instance().SelfOffline();
+    CContactLogic::Instance().SetAllOffline();
+    CArchLogic::Instance().SetAllOffline();
+    CContactHistroyLogic::Instance().NotifyListener();
+    CChatDialogContainer::Instance().RefreshAllStates();
+    CDataLoadProc::Instance().StopLoadMultiChatGroup();
+    WriteContactLog(L"[error][CMsgRecver::OnImDisconnectInd] 断链。");
+    PostMain(WM_IM_DISCONNECTED, 0, 0);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnUserDisConnectByImNotify(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_USER_DISCONNECT_BY_IM_NOTIFY");
+    WriteContactLog(L"[error][CMsgRecver::OnUserDisConnectByImNotify] 联系人被Im主动断开连接，比如说重复登录.");
+    if (CMainFrameWnd* pFrame = g_pMainLogic ? g_pMainLogic->GetMainFrame() : nullptr)
+        pFrame->ExitForRepeatLogin();
+    return 0;
+}
+
+LRESULT CMsgRecver::OnLoginImSuccess(WPARAM wParam, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_LOGIN_IM_ACK");
+    UiLog("[CMsgRecver::OnLoginImSuccess] 登录XMPP服务器成功! ");
+    IMtcContact* pContact = GetContactPtr();
+    const TAccountInfo* pSelf = pContact ? pContact->GetSelfDetailInfo() : nullptr;
+    if (wParam && pSelf)
+    {
+        char achJid[sizeof(pSelf->achJid) + 1] = {};
+        memcpy(achJid, pSelf->achJid, sizeof(pSelf->achJid));
+        CIniSettings::Instance().SetUserSelfJid(CopyUtf8ToCStringT(achJid));
+    }
+    else if (wParam)
+        UiLog("[CMsgRecver::OnLoginImSuccess] no own account record");
+    else
+        CTitleInfoLogic::Instance().ChangeStateAfterRelogin();
+    return 0;
+}
+
+LRESULT CMsgRecver::OnLoginImFailed(WPARAM wParam, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_LOGIN_IM_NACK");
+    const CStdString strText = GetErrorText(static_cast<int>(wParam));
+    if (!strText.IsEmpty())
+        SendMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(strText.GetData()), 0);
+    else
+        PostMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(LangText(L"STRING_CHECK_USERNAME_PSW")), 0);
+    SendMain(WM_LOGIN_FAILED, 0, 0);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_SWITCH_TO_MAIN_UI_SUCCESS");
+    WriteContactLog(L"[CMsgRecver::OnSwitchtoMainUISuccess]");
+    if (g_pMainLogic && g_pMainLogic->IsConfigWndVisible())
+    {
+        CToolLibrary::Settings().Call<void>(MIRVO_DESTROY_SERVER_CONFIG);
+        WriteContactLog(L"[CMsgRecver::OnSwitchtoMainUISuccess] DestroyServerConfig");
+    }
+    CVideoCtrlLogic::Instance().CheckNoCamera();
+    CConfNoticeLog::Instance().Clear();
+    CTitleInfoLogic::Instance().RefreshSelfInfo();
+    CTitleInfoLogic::Instance().NotifySwitchToMainUI();
+    CMeetingListLogic::Instance().ClearMeetings();
+    if (IsLoginV4())
+        SendMain(WM_SHOW_MAIN_VIEW, VIEW_CONF_MERGED, 0);
+    else
+    {
+        CHotkeyLogic::Instance().RegisterHotKeys();
+        if (GetPrivateProfileIntW(L"UpdateMode", L"Mode", 0, GetLoginIniPath()) == 0)
+            SendMain(WM_AUTO_CHECK_UPDATE, 0, 0);
+    }
+    IMtcConfig* pConfig = GetConfigPtr();
+    if (pConfig && pConfig->GetDiagnoseTip())
+        DetectDevice();
+    HWND hMain = MainWnd();
+    if (pConfig && IsFirewallBlocking() && pConfig->GetFireWallTipMode())
+    {
+        if (CFireWallTipDlg* pTip = new (std::nothrow) CFireWallTipDlg(true))
+        {
+            const wchar_t* pszTitle = LangText(L"STRING_TIP");
+            pTip->SetInfo(LangText(L"STRING_FIREWALL_CLOSED_TIP"), pszTitle);
+            if (pTip->Create(hMain, pszTitle, 0x80CC0000, WS_EX_TOOLWINDOW))
+            {
+                pTip->CenterWindow();
+                pTip->ShowWindow(SW_SHOW);
+            }
+            else
+                delete pTip;
+        }
+    }
+    // The folder-size warning comes with its own dialog.
+    return 0;
+}
+
+LRESULT CMsgRecver::OnImIpChange(WPARAM, LPARAM, bool&)
+{
+    PrintMsg("MTC_UI_IM_IP_CHANGE_NTF");
+    PostMain(WM_IM_DISCONNECTED, 0, 0);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnStartLoginAps(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_START_LOGIN_APS");
+    SendMain(WM_LOGINING, 0, 0);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnLoginApsFailed(WPARAM wParam, LPARAM lParam, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_LOGIN_APS_FAILED");
+    SendMain(WM_LOGIN_FAILED, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnLoginV4Success(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_LOGIN_PV4_SUCCESS");
+    IMtcSeam& seam = GetMtcSeam();
+    if (IMtcAudio* pAudio = GetAudioPtr())
+    {
+        pAudio->AudGetWaveInDevListCmd();
+        pAudio->AudGetWaveOutDevListCmd();
+    }
+    if (IMtcCam* pCam = GetCamPtr())
+        pCam->GetVidCapDevListCmd();
+    seam.UpdateInputVol(seam.GetInputVol());
+    seam.CameraGetParamReq();
+
+    if (HWND hNetTest = FindOwnWindow(L"CNetTestDlg", LangText(L"STRING_SELF_DETECT")))
+        ::SendMessageW(hNetTest, WM_CLOSE, 0, 0);
+    WriteConfLog(L"[CMsgRecver::OnLoginV4Success] WM_LOGIN_SUCCESS");
+    IMtcConfig* pConfig = GetConfigPtr();
+    if (pConfig)
+        pConfig->SetPreLoginPlatformType(emPlatformV4);
+    if (g_pMainLogic)
+        g_pMainLogic->CreateV4UserFolders();
+    CCallMeetingLogic::Instance().LoadTemplateList();
+    if (!pConfig)
+        return 0;
+
+    TMtLoginServerInfo tLogin = {};
+    pConfig->GetLoginServerInfo(&tLogin);
+    pConfig->SetAutoDetectBandWidth(0);
+    pConfig->SetBandwidthCheckCfgCmd(0);
+    pConfig->SetCallRateLevelCmd(pConfig->GetBandWidth());
+    TMtAsymmetricNet tNet = {};
+    pConfig->GetAsymmetricNetInfo(&tNet);
+    tNet.bEnable = 0;
+    pConfig->SetAsymmetricNetInfo(&tNet);
+    pConfig->SetIncomingCallFWCfgCmd(pConfig->IsUsedCallFirewall());
+    pConfig->SetAnswerModeCfgCmd(pConfig->GetAnswerModel());
+    seam.MuteLocalMic(0);
+    seam.MuteLocalSpeaker(0);
+
+    CUIString strBestIp;
+    if (!pConfig->GetBestIP(strBestIp))
+    {
+        WriteConfLog(L"[CMsgRecver::OnLoginV4Success] GetBestIP failed!");
+        strBestIp.Empty();
+    }
+    // The own record: alias (at most 32 bytes, whole characters), address,
+    // both names, kind 6.
+    TMtLoginAccount tAccount = {};
+    tLogin.achAccount[sizeof(tLogin.achAccount) - 1] = 0;
+    CopyUtf8Field(reinterpret_cast<char*>(tAccount.abyHead), 33, tLogin.achAccount, sizeof(tLogin.achAccount));
+    char achAddr[129] = {};
+    CopyCStringTToUtf8(strBestIp, achAddr, sizeof achAddr);
+    memcpy(tAccount.abyHead + 33, achAddr, sizeof achAddr);
+    CopyUtf8Field(tAccount.achAccount, sizeof(tAccount.achAccount), tLogin.achAccount, sizeof(tLogin.achAccount));
+    CopyUtf8Field(reinterpret_cast<char*>(tAccount.abyRest), sizeof(tAccount.abyRest), tLogin.achAccount,
+                  sizeof(tLogin.achAccount));
+    tAccount.dwType = 6;
+    pConfig->SetLoginAccountInfo(&tAccount);
+
+    TMtLoginAccount tStored = {};
+    pConfig->GetLoginAccountInfo(&tStored);
+    tStored.achAccount[sizeof(tStored.achAccount) - 1] = 0;
+    pConfig->SetLogo(pConfig->GetLogoOn(), CopyUtf8ToCStringT(tStored.achAccount), pConfig->GetLogoPos());
+
+    CTitleInfoLogic::Instance().RefreshSelfInfo();
+    CMeetingHistoryLogic::Instance().LoadCallHistory();
+    SendMain(WM_LOGIN_SUCCESS, 0, 0);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnQueryDomainError(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_QUERY_DOMAIN_ERROR");
+    PostMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(LangText(L"STRING_LOGIN_FAIL")), 0);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnCreateConfMultiChat(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_CREATE_CONF_MULTI_CHAT");
+    if (CConfLogic* pConf = CConfLogic::Instance())
+    {
+        pConf->ResetConfMultiChatInfo();
+        pConf->CreateConfMultiChat();
+    }
+    return 0;
+}
+
+LRESULT CMsgRecver::OnNetworkChangeRestart(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_NETWORK_CHANGE_RESTART");
+    SendMain(WM_MTC_CHANGE_SERVER_STATE, reinterpret_cast<WPARAM>(LangText(L"STRING_NETCHANGE_RESTART_TIP")), 0);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnQueryDomainIpFailed(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_QUERY_DOMAIN_IP_FAILED");
+    if (g_pMainLogic)
+        g_pMainLogic->ShowLoginFailPop();
+    return 0;
+}
+
+CUIString CMsgRecver::ServerStateText(const char* pszIm, const char* pszGk)
+{
+    if (IsLoginV4())
+        return GetMtcSeam().GetGKRegFailText();
+    const wchar_t* pszKey = nullptr;
+    if (IsOneOf(pszIm, {"ImRelogin", "ImKeepAlive"}))
+        pszKey = IsOneOf(pszGk, {"GKInit", "GKLogining", "GKRelogin", "GKUnLogin", "GKKeepAlive"})
+                     ? L"STRING_CHAT_CONF_UNAVAILABLE_RETRY"
+                     : L"STRING_CHAT_UNAVAILABLE_RETRY";
+    else if (strcmp(pszIm, "ImLoginSuccess") == 0)
+    {
+        IMtcContact* pContact = GetContactPtr();
+        if (!pContact || !pContact->HasConfRight())
+            pszKey = L"STRING_NO_CONF_RIGHT";
+        else if (IsOneOf(pszGk, {"GKLogining", "GKRelogin", "GKUnLogin", "GKKeepAlive"}) && !GetMtcSeam().IsInConf())
+            pszKey = L"STRING_CONF_SERVER_UNAVAILABLE_RETRY";
+    }
+    return pszKey ? CUIString(LangTextOrEmpty(pszKey).GetData()) : CUIString();
+}
+
+LRESULT CMsgRecver::OnChangeServerState(WPARAM wParam, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_CHANGE_SERVER_STATE");
+    if (!wParam)
+        return 0;
+    TMtcServerStateBlock tBlock;
+    memcpy(&tBlock, reinterpret_cast<const void*>(wParam), sizeof(tBlock));
+    tBlock.achImState[sizeof(tBlock.achImState) - 1] = 0;
+    tBlock.achGkState[sizeof(tBlock.achGkState) - 1] = 0;
+    const CUIString strIm = CopyUtf8ToCStringT(tBlock.achImState);
+    const CUIString strGk = CopyUtf8ToCStringT(tBlock.achGkState);
+    ConfLog(L"[CMsgRecver::OnChangeServerState] strCurrentImState = %s, strCurrentGKState = %s",
+            static_cast<const wchar_t*>(strIm), static_cast<const wchar_t*>(strGk));
+    const CUIString strState = ServerStateText(tBlock.achImState, tBlock.achGkState);
+    ConfLog(L"[CMsgRecver::OnChangeServerState] strServerState = %s, strCurrentGKState = %s",
+            static_cast<const wchar_t*>(strState), static_cast<const wchar_t*>(strGk));
+    ConfLog(L"[CMsgRecver::OnChangeServerState] strServerState = %s", static_cast<const wchar_t*>(strState));
+    CChatDialogContainer::Instance().UpdateCallButtons();
+    SendMain(WM_MTC_CHANGE_SERVER_STATE, reinterpret_cast<WPARAM>(static_cast<const wchar_t*>(strState)), 0);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnDiagnoseAudioPowerIn(WPARAM wParam, LPARAM lParam, bool&)
+{
+    if (!GetMtcSeam().IsInConf())
+        return 0;
+    PrintMsg("MTC_UI_DIAGNOSE_AUDIO_POWER_IN");
+    PostMain(MTC_UI_DIAGNOSE_AUDIO_POWER_IN, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnCaIdListEnd(WPARAM wParam, LPARAM lParam, bool&)
+{
+    PrintMsg("MTC_UI_GET_CA_ID_LIST_END");
+    PostSettings(SETTINGS_MSG_CA_ID_LIST_END, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnCaInfoItem(WPARAM wParam, LPARAM lParam, bool&)
+{
+    PrintMsg("MTC_UI_GET_CA_INFO_ITEAM");
+    PostSettings(SETTINGS_MSG_CA_INFO_ITEM, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnImportCaResult(WPARAM wParam, LPARAM lParam, bool&)
+{
+    PrintMsg("MSG_IMPORT_CA_RESULT");
+    PostSettings(SETTINGS_MSG_IMPORT_CA, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnDeleteCaResult(WPARAM wParam, LPARAM lParam, bool&)
+{
+    PrintMsg("MTC_UI_DELETE_CA_RESULT");
+    PostSettings(SETTINGS_MSG_DELETE_CA, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnExportCaResult(WPARAM wParam, LPARAM lParam, bool&)
+{
+    PrintMsg("MTC_UI_EXPORT_CA_RESULT");
+    PostSettings(SETTINGS_MSG_EXPORT_CA, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnSecureTestResult(WPARAM wParam, LPARAM lParam, bool&)
+{
+    PrintMsg("MTC_UI_SECURE_TEST_RESULT");
+    PostMain(WM_SECURE_TEST_RESULT, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnQuantumLoginResult(WPARAM wParam, LPARAM lParam, bool&)
+{
+    PrintMsg("MTC_UI_QUANTUM_LOGIN_RESULT");
+    PostMain(WM_QUANTUM_LOGIN_RESULT, wParam, lParam);
+    PostSettings(SETTINGS_MSG_QUANTUM_LOGIN, wParam, lParam);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnQuantumUkeyCheckResult(WPARAM wParam, LPARAM lParam, bool&)
+{
+    PrintMsg("MTC_UI_QUANTUM_UKEY_CHECK_RESULT");
+    PostMain(WM_QUANTUM_UKEY_CHECK_RESULT, wParam, lParam);
     return 0;
 }

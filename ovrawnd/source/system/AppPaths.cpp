@@ -141,3 +141,13 @@ CUIString GetProgramDir()
         slash[1] = 0;
     return CUIString(exe);
 }
+
+CUIString GetDetectProcessIniPath()
+{
+    static const CUIString s_path = [] {
+        CUIString path = GetProgramDir();
+        path += L"res\\DetectProcess.ini";
+        return path;
+    }();
+    return s_path;
+}

@@ -38,3 +38,5 @@ CUIString GetUserConfigIniPath();  // GetUserDir() + "config.ini"
 std::string GetUserChatDirUtf8();  // the per-user folder in UTF-8 + "chat\"
 // The folder of the running program, with a trailing backslash.
 CUIString GetProgramDir();
+// The program folder + "res\DetectProcess.ini" (cached).
+CUIString GetDetectProcessIniPath();

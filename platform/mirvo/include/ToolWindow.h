@@ -12,6 +12,8 @@ public:
     HWND Show(HWND hOwner);
     void Hide();
     void Destroy();
+    // The window while it stands, else null.
+    HWND Get() const { return m_hWnd && IsWindow(m_hWnd) ? m_hWnd : nullptr; }
 
 private:
     const wchar_t* m_pszClass;

@@ -74,3 +74,59 @@ TEST_F(MirvoTest, WindowsAreIndependentAndHideKeepsTheWindow)
 }
 
 }  // namespace
+
+namespace {
+
+int g_nCallbackType = -1;
+int g_nCallbackValue = -1;
+void ConfigCallback(int nType, int* pnValue)
+{
+    g_nCallbackType = nType;
+    g_nCallbackValue = pnValue ? *pnValue : -1;
+}
+
+TEST_F(MirvoTest, KeepsWhatItIsGivenAndAnswersThePageItShows)
+{
+    typedef HWND (*PFN_PAGE)(int);
+    typedef int (*PFN_INT_INT)(int);
+    typedef void (*PFN_VOID_INT)(int);
+    typedef void (*PFN_VOID_HWND)(HWND);
+    typedef HWND (*PFN_GET_HWND)();
+    typedef int (*PFN_GET)();
+    auto pfnIsShown = Proc<PFN_INT_INT>(15);
+    ASSERT_TRUE(pfnIsShown);
+    EXPECT_EQ(0, pfnIsShown(16)) << "no settings window";
+
+    HWND hPage = Proc<PFN_PAGE>(8)(16);
+    ASSERT_TRUE(IsWindow(hPage));
+    EXPECT_EQ(1, pfnIsShown(16));
+    EXPECT_EQ(0, pfnIsShown(12));
+    Proc<PFN_VOID>(6)();
+    EXPECT_EQ(0, pfnIsShown(16)) << "a hidden window shows no page";
+    Proc<PFN_PAGE>(8)(12);
+    EXPECT_EQ(1, pfnIsShown(12));
+    Proc<PFN_VOID>(7)();
+    EXPECT_EQ(0, pfnIsShown(12));
+
+    Proc<PFN_VOID_INT>(10)(13);
+    EXPECT_EQ(13, Proc<PFN_GET>(42)());
+    HWND hOwner = reinterpret_cast<HWND>(static_cast<INT_PTR>(0x1234));
+    Proc<PFN_VOID_HWND>(12)(hOwner);
+    EXPECT_EQ(hOwner, Proc<PFN_GET_HWND>(40)());
+    Proc<PFN_VOID_INT>(14)(1);
+    EXPECT_EQ(1, Proc<PFN_GET>(41)());
+    Proc<PFN_VOID_INT>(14)(0);
+    EXPECT_EQ(0, Proc<PFN_GET>(41)());
+
+    typedef void (*PFN_SET_CB)(void (*)(int, int*));
+    typedef int (*PFN_RAISE)(int, int);
+    Proc<PFN_SET_CB>(1)(nullptr);
+    EXPECT_EQ(0, Proc<PFN_RAISE>(45)(3, 1)) << "no callback, nothing raised";
+    Proc<PFN_SET_CB>(1)(&ConfigCallback);
+    EXPECT_EQ(1, Proc<PFN_RAISE>(45)(9, 7));
+    EXPECT_EQ(9, g_nCallbackType);
+    EXPECT_EQ(7, g_nCallbackValue);
+    Proc<PFN_SET_CB>(1)(nullptr);
+}
+
+}  // namespace

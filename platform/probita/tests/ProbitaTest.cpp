@@ -40,3 +40,26 @@ TEST(Probita, DiagnosisWindowShowsHidesAndIsDestroyed)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Probita, OpensByPageAndRecordsTheDeviceListsReloaded)
+{
+    HMODULE hDll = LoadLibraryW((std::wstring(VELMORA_BIN_DIR) + L"\\probita.dll").c_str());
+    ASSERT_TRUE(hDll);
+    typedef HWND (*PFN_PAGE)(int);
+    typedef void (*PFN_KIND)(int);
+    typedef int (*PFN_GET)();
+    HWND hWnd = Proc<PFN_PAGE>(hDll, 16)(3);
+    ASSERT_TRUE(IsWindow(hWnd));
+    EXPECT_EQ(3, Proc<PFN_GET>(hDll, 40)());
+    EXPECT_EQ(hWnd, Proc<PFN_SHOW>(hDll, 3)()) << "one diagnosis window";
+    Proc<PFN_GET>(hDll, 41)();
+    for (int nKind : {1, 3, 0, 4})
+        Proc<PFN_KIND>(hDll, 17)(nKind);
+    EXPECT_EQ((1 << 1) | (1 << 3), Proc<PFN_GET>(hDll, 41)()) << "kinds outside 1 to 3 are ignored";
+    Proc<PFN_VOID>(hDll, 11)();
+    FreeLibrary(hDll);
+}
+
+}  // namespace

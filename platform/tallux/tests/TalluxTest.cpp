@@ -56,3 +56,25 @@ TEST(Tallux, StatisticLogSwitchAnswersThePreviousState)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Tallux, ResetAndNetworkRefreshAreCountedWithOrWithoutTheWindow)
+{
+    HMODULE hDll = LoadLibraryW((std::wstring(VELMORA_BIN_DIR) + L"\\tallux.dll").c_str());
+    ASSERT_TRUE(hDll);
+    typedef int (*PFN_GET)();
+    const int nReset = Proc<PFN_GET>(hDll, 40)();
+    const int nNet = Proc<PFN_GET>(hDll, 41)();
+    Proc<PFN_VOID>(hDll, 4)();
+    Proc<PFN_VOID>(hDll, 5)();
+    HWND hWnd = Proc<PFN_SHOW>(hDll, 1)(nullptr);
+    ASSERT_TRUE(IsWindow(hWnd));
+    Proc<PFN_VOID>(hDll, 5)();
+    EXPECT_EQ(nReset + 1, Proc<PFN_GET>(hDll, 40)());
+    EXPECT_EQ(nNet + 2, Proc<PFN_GET>(hDll, 41)());
+    Proc<PFN_VOID>(hDll, 3)();
+    FreeLibrary(hDll);
+}
+
+}  // namespace

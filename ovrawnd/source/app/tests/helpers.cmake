@@ -34,10 +34,10 @@ if(TARGET ovrawnd_crash_tests)
   add_dependencies(ovrawnd_crash_tests crashchild crashwatcher)
 endif()
 
-# Each test of the program's start runs Velmora.exe at least once.
+# The start-up and shut-down tests start the program many times over.
 if(TEST ovrawnd_app_tests)
   # The watchdog's tests hold "DetectAir", one name for the whole machine.
-  set_tests_properties(ovrawnd_app_tests PROPERTIES TIMEOUT 420 RESOURCE_LOCK DetectAir)
+  set_tests_properties(ovrawnd_app_tests PROPERTIES TIMEOUT 600 RESOURCE_LOCK DetectAir)
 endif()
 # The program, watchdog and tool libraries the start-up tests launch or load:
 # building this test program alone must not leave them missing or stale.

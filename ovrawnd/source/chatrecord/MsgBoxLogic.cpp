@@ -1,0 +1,15 @@
+#include "chatrecord/MsgBoxLogic.h"
+
+#include "log/StandInLog.h"
+
+CMsgBoxLogic& CMsgBoxLogic::Instance()
+{
+    static CMsgBoxLogic s_instance;
+    return s_instance;
+}
+
+void CMsgBoxLogic::ClearLaunchers(bool)
+{
+    m_nLaunchers = 0;
+    NoteStandInCall("CMsgBoxLogic::ClearLaunchers");
+}

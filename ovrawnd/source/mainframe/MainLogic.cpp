@@ -1,0 +1,629 @@
+#include "mainframe/MainLogic.h"
+
+#include <mmsystem.h>
+#include <psapi.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "CorvaneString.h"
+#include "IMtcConfig.h"
+#include "SideHideWindow.h"
+#include "UITime.h"
+#include "VerAde.h"
+#include "app/ProcessHelper.h"
+#include "chat/ChatDialogContainer.h"
+#include "chatrecord/DataLoadProc.h"
+#include "chatrecord/DbLoadQueue.h"
+#include "chatrecord/MsgBoxLogic.h"
+#include "chatrecord/UpdateMsgmgrItem.h"
+#include "conference/CallMeetingLogic.h"
+#include "conference/ConfLogic.h"
+#include "conference/ConfNoticeLog.h"
+#include "conference/ConfdeskDlg.h"
+#include "contact/ContactHistroyLogic.h"
+#include "error/ErrorText.h"
+#include "log/AppLog.h"
+#include "log/StandInLog.h"
+#include "mainframe/HotkeyLogic.h"
+#include "mainframe/MainFrameMsg.h"
+#include "mainframe/MainFrameWnd.h"
+#include "mainframe/MtcSeam.h"
+#include "mainframe/ToolLibrary.h"
+#include "meeting/MeetingHistoryLogic.h"
+#include "meeting/MeetingListLogic.h"
+#include "organization/ArchLogic.h"
+#include "organization/ContactLogic.h"
+#include "popup/LangText.h"
+#include "popup/MessageBoxDlg.h"
+#include "popup/TipMsgBox.h"
+#include "system/AppPaths.h"
+#include "system/TextHelpers.h"
+#include "video/VideoCtrlLogic.h"
+
+extern CMainLogic* g_pMainLogic;
+
+namespace {
+const DWORD kTipStyle = 0x80CC0000;
+// The joined names of detected programs are cut after this many characters.
+const int kDetectNamesMax = 24;
+
+DWORD (*g_pfnTick)() = &GetTickCount;
+
+DWORD TickNow() { return g_pfnTick(); }
+
+bool (*g_pfnProcessList)(std::vector<PROCESSENTRY32W>&) = nullptr;
+
+typedef void (*PFN_CALLBACK)(int, int*);
+
+// "参数长度不对" as the middleware may deliver it: GBK or UTF-8.
+const char kWrongLengthGbk[] = "\xB2\xCE\xCA\xFD\xB3\xA4\xB6\xC8\xB2\xBB\xB6\xD4";
+const char kWrongLengthUtf8[] = "\xE5\x8F\x82\xE6\x95\xB0\xE9\x95\xBF\xE5\xBA\xA6\xE4\xB8\x8D\xE5\xAF\xB9";
+}  // namespace
+
+HWND CMainLogic::s_hQuitInCallTip = nullptr;
+
+void CMainLogic::SetTickSource(DWORD (*pfnTick)()) { g_pfnTick = pfnTick ? pfnTick : &GetTickCount; }
+
+void CMainLogic::SetProcessListSource(bool (*pfnList)(std::vector<PROCESSENTRY32W>&)) { g_pfnProcessList = pfnList; }
+
+CMainLogic::CMainLogic()
+    : m_apPopContainers(), m_hMainWnd(nullptr), m_hSettingsWnd(nullptr), m_hDiagnoseWnd(nullptr),
+      m_pMainFrame(nullptr), m_pTipMsgBox(nullptr), m_dwServerTimeBase(0), m_dwTickAtBase(0), m_dwRequestTick(0),
+      m_wTrayIconId(676), m_bSnapgrabStarted(0), m_bQuitForUpdate(0)
+{
+    SYSTEMTIME st = {};
+    GetLocalTime(&st);
+    m_dwServerTimeBase = static_cast<uint32_t>(CUITime(st).GetTime());
+    m_dwTickAtBase = m_dwRequestTick = TickNow();
+}
+
+// The pop-up containers come with the pop-up notices; none is made yet.
+CMainLogic::~CMainLogic()
+{
+    for (CPopContainerDlg*& p : m_apPopContainers)
+        p = nullptr;
+}
+
+// ---- tool windows -------------------------------------------------------------
+
+bool CMainLogic::IsConfigWndVisible() const
+{
+    return m_hSettingsWnd && IsWindow(m_hSettingsWnd) && IsWindowVisible(m_hSettingsWnd);
+}
+
+bool CMainLogic::IsDiagnoseWndVisible() const
+{
+    return m_hDiagnoseWnd && IsWindow(m_hDiagnoseWnd) && IsWindowVisible(m_hDiagnoseWnd);
+}
+
+void CMainLogic::HideConfigWnd() { CToolLibrary::Settings().Call<void>(MIRVO_HIDE_CONFIG); }
+void CMainLogic::HideDiagnoseWnd() { CToolLibrary::Diagnosis().Call<void>(PROBITA_HIDE_DIAGNOSE); }
+void CMainLogic::HideStatisticWnd() { CToolLibrary::Statistics().Call<void>(TALLUX_HIDE_STATISTIC); }
+
+void CMainLogic::ShowConfigWnd()
+{
+    CToolLibrary& settings = CToolLibrary::Settings();
+    if (!GetMtcSeam().IsSwitchtoMainUISuccess())
+    {
+        m_hSettingsWnd = settings.Call<HWND>(MIRVO_SHOW_SERVER_CONFIG);
+        settings.Call<void, PFN_CALLBACK>(MIRVO_SET_CONFIG_CALLBACK, &CMainLogic::MsgConfigCallBackFunc);
+        settings.Call<void>(MIRVO_BRING_SERV_CONFIG_TO_TOP);
+        return;
+    }
+    settings.Call<void>(MIRVO_DESTROY_SERVER_CONFIG);
+    if (IsDiagnoseWndVisible())
+    {
+        ShowTipMsgBox(LangText(L"STRING_CFG_AFTER_DIAGNOSE"), m_hMainWnd);
+        return;
+    }
+    InitConfigModule(-1);
+}
+
+// A page of -1 opens the settings window on its first page.
+void CMainLogic::InitConfigModule(int nPage)
+{
+    CToolLibrary& settings = CToolLibrary::Settings();
+    settings.Call<void, int>(MIRVO_SET_MT_TYPE, GetTerminalType() == L"statelliteVL" ? 1 : 0);
+    m_hSettingsWnd =
+        nPage < 0 ? settings.Call<HWND>(MIRVO_SHOW_CONFIG) : settings.Call<HWND, int>(MIRVO_OPEN_CONFIG_PAGE, nPage);
+    settings.Call<void, PFN_CALLBACK>(MIRVO_SET_CONFIG_CALLBACK, &CMainLogic::MsgConfigCallBackFunc);
+    settings.Call<void, HWND>(MIRVO_SET_OVRA_HWND, m_hMainWnd);
+    settings.Call<void>(MIRVO_BRING_CONFIG_TO_TOP);
+}
+
+void CMainLogic::ShowDiagnoseWnd()
+{
+    if (IsConfigWndVisible())
+    {
+        ShowTipMsgBox(LangText(L"STRING_DIAGNOSE_AFTER_CFG"), m_hMainWnd);
+        CToolLibrary::Settings().Call<void>(MIRVO_BRING_CONFIG_TO_TOP);
+        return;
+    }
+    if (m_hDiagnoseWnd && IsWindow(m_hDiagnoseWnd))
+    {
+        SetForegroundWindow(m_hDiagnoseWnd);
+        return;
+    }
+    CToolLibrary& diagnosis = CToolLibrary::Diagnosis();
+    diagnosis.Call<void, PFN_CALLBACK>(PROBITA_SET_DIAGNOSE_CALLBACK, &CMainLogic::MsgDiagnoseCallBackFunc);
+    m_hDiagnoseWnd = diagnosis.Call<HWND>(PROBITA_SHOW_DIAGNOSE);
+}
+
+void CMainLogic::ShowDiagnoseWndForDevice(int nPage)
+{
+    if (IsConfigWndVisible())
+    {
+        ShowTipMsgBox(LangText(L"STRING_DIAGNOSE_AFTER_CFG"), m_hMainWnd);
+        CToolLibrary::Settings().Call<void>(MIRVO_BRING_CONFIG_TO_TOP);
+        return;
+    }
+    CToolLibrary& diagnosis = CToolLibrary::Diagnosis();
+    diagnosis.Call<void, PFN_CALLBACK>(PROBITA_SET_DIAGNOSE_CALLBACK, &CMainLogic::MsgDiagnoseCallBackFunc);
+    m_hDiagnoseWnd = diagnosis.Call<HWND, int>(PROBITA_OPEN_DIAGNOSE_PAGE, nPage);
+}
+
+void CMainLogic::MsgConfigCallBackFunc(int nType, int* pnValue)
+{
+    const int nValue = pnValue ? *pnValue : 0;
+    CMainFrameWnd* pFrame = g_pMainLogic ? g_pMainLogic->GetMainFrame() : nullptr;
+    HWND hMain = g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr;
+    switch (nType)
+    {
+    case em_FrontShow:
+        if (!pFrame)
+            break;
+        if (nValue && pFrame->GetViewMode() != VIEW_CONF_MERGED)
+            SetWindowPos(pFrame->GetHWND(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+        else if (!nValue)
+            SetWindowPos(pFrame->GetHWND(), HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+        pFrame->IsCancelTop(nValue == 0);
+        break;
+    case em_LeaveState:
+        if (pFrame)
+            pFrame->CreateLeaveStateTimer(nValue != 0);
+        break;
+    case em_OnlineUpdate:
+        UiLog("[CMainLogic::MsgConfigCallBackFunc] EmConfigCallBackType: em_OnlineUpdate");
+        if (IsWindow(hMain))
+            PostMessageW(hMain, WM_MENU_CHECK_UPDATE, 0, 0);
+        break;
+    case em_SetLocalVideo:
+        CVideoCtrlLogic::Instance().SetLocalVideoWnd(nValue);
+        break;
+    case em_ClearLocalVideo:
+        CVideoCtrlLogic::Instance().ClearLocalVideoWnd();
+        break;
+    case em_SnapgrabHotKey:
+        if (pFrame)
+            pFrame->RefreshSnapgrabHotKeyTips();
+        break;
+    case em_ReloadAccounts:
+        if (pFrame)
+            pFrame->ReloadLoginAccounts();
+        break;
+    case em_TypingNotify:
+        CChatDialogContainer::Instance().SetTypingNotify(nValue);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainLogic::MsgDiagnoseCallBackFunc(int nCode, int* pnValue)
+{
+    CVideoCtrlLogic& video = CVideoCtrlLogic::Instance();
+    switch (nCode)
+    {
+    case 1: video.SetLocalVideoWnd(pnValue ? *pnValue : 0); break;
+    case 2: video.ClearLocalVideoWnd(); break;
+    case 3: video.NotifyMicChanged(); break;
+    case 4: video.NotifySpeakerChanged(); break;
+    default: break;
+    }
+}
+
+// ---- sounds and tips -----------------------------------------------------------
+
+int CMainLogic::PlayNotifySound(int nKind)
+{
+    IMtcConfig* pConfig = GetConfigPtr();
+    if (!pConfig)
+        return 0;
+    CUIString strPath;
+    switch (nKind)
+    {
+    case SOUND_CHAT_MSG:
+    case SOUND_GROUP_MSG:
+        if (!pConfig->GetChatMsgState())
+            return 0;
+        strPath = pConfig->GetChatMsgPath();
+        break;
+    case SOUND_ONLINE:
+        if (!pConfig->GetOnlineModel() || !pConfig->GetOnLineState())
+            return 0;
+        strPath = pConfig->GetOnLinePath();
+        break;
+    case SOUND_WARNING:
+        if (!pConfig->GetWarningState())
+            return 0;
+        strPath = pConfig->GetWarningPath();
+        break;
+    default:
+        return 0;
+    }
+    if (strPath.IsEmpty() || !PathFileExistsW(strPath))
+        return 0;
+    return PlaySoundW(strPath, nullptr, SND_ASYNC | SND_FILENAME);
+}
+
+HWND CMainLogic::ShowErrorBox(const wchar_t* pszText)
+{
+    CMessageBoxDlg* pBox = new (std::nothrow) CMessageBoxDlg(true);
+    if (!pBox)
+        return nullptr;
+    const wchar_t* pszTitle = LangText(L"STRING_ERR_TIP");
+    pBox->SetNotInDialogList(1);
+    pBox->SetMessage(pszText, pszTitle, m_hMainWnd, 0);
+    HWND hWnd = pBox->Create(m_hMainWnd, pszTitle, kTipStyle, WS_EX_TOOLWINDOW);
+    if (!hWnd)
+    {
+        delete pBox;
+        return nullptr;
+    }
+    pBox->CenterWindow();
+    pBox->ShowWindow(SW_SHOW);
+    return hWnd;
+}
+
+HWND CMainLogic::ShowErrorCodeTip(int nCode)
+{
+    if (nCode == 11)
+        return nullptr;
+    const LumoraCore::CStdString strText = GetErrorText(nCode);
+    if (strText.IsEmpty())
+        return nullptr;
+    return ShowErrorBox(strText);
+}
+
+HWND CMainLogic::ShowAccountUpdateError(const TAccountUpdateFail* pFail)
+{
+    if (!pFail)
+        return nullptr;
+    char achDescription[sizeof(pFail->achDescription) + 1] = {};
+    memcpy(achDescription, pFail->achDescription, sizeof(pFail->achDescription));
+    const wchar_t* pszKey = L"STRING_CONNECT_FAIL";
+    switch (pFail->dwErrorId)
+    {
+    case 10002: pszKey = L"STRING_CHAT_SERVER_UNAVAILABLE"; break;
+    case 20004: pszKey = L"STRING_MAIL_USE"; break;
+    case 20007: pszKey = L"STRING_WRONG_OLD_PSW"; break;
+    case 20019: pszKey = L"STRING_NAME_USE"; break;
+    case 20101: pszKey = L"STRING_PHONE_USE"; break;
+    default:
+        if (strcmp(achDescription, kWrongLengthGbk) == 0 || strcmp(achDescription, kWrongLengthUtf8) == 0)
+            pszKey = L"STRING_ENTER_WRONG_INFO";
+        break;
+    }
+    return ShowErrorBox(LangText(pszKey));
+}
+
+bool CMainLogic::ConfirmQuitInCall(bool bQuit)
+{
+    if (s_hQuitInCallTip)
+    {
+        if (IsWindow(s_hQuitInCallTip))
+            ::SendMessageW(s_hQuitInCallTip, WM_CLOSE, 0, 0);
+        s_hQuitInCallTip = nullptr;
+    }
+    IMtcSeam& seam = GetMtcSeam();
+    if (seam.GetConfCloseTipMode() || m_bQuitForUpdate)
+        return true;
+    if (seam.IsCalling())
+    {
+        s_hQuitInCallTip = ShowTipMsgBox(
+            LangText(bQuit ? L"STRING_QUIT_AFTER_CANCEL_CALL" : L"STRING_LOGOUT_AFTER_CANCEL_CALL"), m_hMainWnd);
+        return false;
+    }
+    if (seam.IsInConf())
+    {
+        s_hQuitInCallTip = ShowTipMsgBox(
+            LangText(bQuit ? L"STRING_QUIT_AFTER_HANGUP_CONF" : L"STRING_LOGOUT_AFTER_HANGUP_CONF"), m_hMainWnd);
+        return false;
+    }
+    return true;
+}
+
+// ---- log-out ----------------------------------------------------------------------
+
+int CMainLogic::LogOut()
+{
+    WriteContactLog(L"[CMainLogic::LogOut]LogOut");
+    PlaySoundW(nullptr, nullptr, 0);
+    IMtcSeam& seam = GetMtcSeam();
+    if (seam.IsInConf())
+        seam.QuitConf(1);
+    if (IMtcConfig* pConfig = GetConfigPtr())
+    {
+        TMtCsuAddrCfg tCsu = {};
+        pConfig->GetCSUAdrCfg(&tCsu);
+        // bUsedCSU, the record's first field.
+        memset(tCsu.abyHead, 0, sizeof(uint32_t));
+        pConfig->SetCSUCfgCmd(&tCsu);
+    }
+    WriteContactLog(L"[CMainLogic::LogOut]调用ResetConfMultiChatInfo");
+    if (CConfLogic* pConf = CConfLogic::Instance())
+        pConf->ResetConfMultiChatInfo();
+    CVideoCtrlLogic::Instance().RestoreDisplayRes(0);
+    if (CConfdeskDlg::HasInstance())
+        CConfdeskDlg::Instance()->LogOut();
+    WriteContactLog(L"[CMainLogic::LogOut]CConfdeskDlg::Instance().LogOut()");
+    CConfNoticeLog::Instance().Clear();
+    CToolLibrary::Diagnosis().CallIfLoaded(PROBITA_DESTROY_DIAGNOSE);
+    CToolLibrary::Settings().CallIfLoaded(MIRVO_DESTROY_CONFIG);
+    WriteContactLog(L"[CMainLogic::LogOut]销毁设置窗口");
+    CChatDialogContainer::Instance().CloseAllChats();
+    WriteContactLog(L"[CMainLogic::LogOut]销毁所有讨论窗口");
+    CMsgBoxLogic& msgBox = CMsgBoxLogic::Instance();
+    if (msgBox.GetLauncherCount())
+        msgBox.ClearLaunchers(true);
+    CUpdateMsgmgrItem::DestroyInstance();
+    WriteContactLog(L"[CMainLogic::LogOut]断开与数据库的连接");
+    // The frame's flag is set by some start paths only: the queue itself is
+    // asked, and any loader is stopped and joined before the database goes.
+    const bool bFlag = m_pMainFrame && m_pMainFrame->IsDbLoadThreadRunning();
+    if (CDbLoadQueue::HasInstance() && (bFlag || CDbLoadQueue::Instance()->IsLoaderRunning()))
+    {
+        WriteContactLog(L"[CMainLogic::LogOut]退出数据库加载线程");
+        CDbLoadQueue::Instance()->StopLoadThread();
+        if (m_pMainFrame)
+            m_pMainFrame->SetDbLoadThreadRunning(false);
+    }
+    seam.ReleaseChatRecordHandle();
+    WriteContactLog(L"[CMainLogic::LogOut]注销热键");
+    CHotkeyLogic::Instance().UnRegisterHotKeys();
+    WriteContactLog(L"[CMainLogic::LogOut]LogoutConfLogic");
+    CCallMeetingLogic::Instance().Reset();
+    CMeetingListLogic::Instance().ClearMeetings();
+    CMeetingHistoryLogic::Instance().Reset(false);
+    CContactLogic::Instance().Reset();
+    CArchLogic::Instance().Reset();
+    CContactHistroyLogic::Instance().Reset(false);
+    CDataLoadProc::Instance().StopLoadArchTree();
+    CDataLoadProc::Instance().StopLoadMultiChatGroup();
+    return 1;
+}
+
+// ---- server time ----------------------------------------------------------------
+
+void CMainLogic::MarkServerTimeRequest()
+{
+    m_dwRequestTick = TickNow();
+    GetMtcSeam().GetServerTimeCmd();
+}
+
+void CMainLogic::SetServerTime(uint32_t dwServerTime)
+{
+    const uint32_t dwNow = TickNow();
+    m_dwTickAtBase = dwNow;
+    // Half the round trip, in whole seconds.
+    m_dwServerTimeBase = dwServerTime + (dwNow - m_dwRequestTick) / 2000u;
+}
+
+uint32_t CMainLogic::GetServerTime() const { return m_dwServerTimeBase + (TickNow() - m_dwTickAtBase) / 1000u; }
+
+// ---- loaded chats ---------------------------------------------------------------
+
+void CMainLogic::QueueLoadedChat(const CUIString& strId)
+{
+    m_lock.Lock();
+    if (std::find(m_vecLoadedChats.begin(), m_vecLoadedChats.end(), strId) == m_vecLoadedChats.end())
+        m_vecLoadedChats.push_back(strId);
+    // Posted, never sent: the loader must not wait for the UI thread.
+    if (IsWindow(m_hMainWnd))
+        PostMessageW(m_hMainWnd, WM_CHAT_RECORD_LOADED, 0, 0);
+    m_lock.Unlock();
+}
+
+// Each loaded pane is reloaded once: the list is taken out, not copied.
+void CMainLogic::TakeLoadedChats(std::vector<CUIString>& vecOut)
+{
+    m_lock.Lock();
+    vecOut.clear();
+    vecOut.swap(m_vecLoadedChats);
+    m_lock.Unlock();
+}
+
+void CMainLogic::ClearLoadedChats()
+{
+    m_lock.Lock();
+    m_vecLoadedChats.clear();
+    m_lock.Unlock();
+}
+
+// ---- software detection ---------------------------------------------------------
+
+CUIString CMainLogic::FindDetectSoftName(const CUIString& strExe, const wchar_t* pszSection)
+{
+    const CUIString strIni = GetDetectProcessIniPath();
+    std::vector<wchar_t> section(6400, 0);
+    const DWORD n = GetPrivateProfileSectionW(pszSection, section.data(), static_cast<DWORD>(section.size()), strIni);
+    for (DWORD i = 0; i < n && section[i];)
+    {
+        const wchar_t* pszEntry = &section[i];
+        const size_t nLen = wcslen(pszEntry);
+        const wchar_t* pszEq = wcsrchr(pszEntry, L'=');
+        if (pszEq)
+        {
+            CUIString strKey(pszEntry, static_cast<int>(pszEq - pszEntry));
+            if (strKey.CompareNoCase(strExe) == 0)
+            {
+                wchar_t szValue[65] = {};
+                GetPrivateProfileStringW(pszSection, strKey, L"", szValue, 65, strIni);
+                return szValue[0] ? CUIString(szValue) : CUIString(pszEntry);
+            }
+        }
+        i += static_cast<DWORD>(nLen) + 1;
+    }
+    return CUIString();
+}
+
+int CMainLogic::DetectSoft(int nKind)
+{
+    UiLog("[CMainLogic::DetectSoft]:");
+    m_vecLastDetectTips.clear();
+    std::vector<PROCESSENTRY32W> vecProcesses;
+    CProcessHelper helper;
+    if (!(g_pfnProcessList ? g_pfnProcessList(vecProcesses) : helper.GetProcessList(vecProcesses)))
+        return 0;
+    const CUIString strIni = GetDetectProcessIniPath();
+    std::vector<CUIString> vecFound;
+    CUIString strEset, strAntiVir;
+    for (const PROCESSENTRY32W& entry : vecProcesses)
+    {
+        CUIString strPath;
+        if (HANDLE hProcess = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, entry.th32ProcessID))
+        {
+            HMODULE hModule = nullptr;
+            DWORD cbNeeded = 0;
+            wchar_t szPath[MAX_PATH] = {};
+            if (EnumProcessModules(hProcess, &hModule, sizeof(hModule), &cbNeeded) &&
+                GetModuleFileNameExW(hProcess, hModule, szPath, MAX_PATH))
+                strPath = szPath;
+            CloseHandle(hProcess);
+        }
+        const CUIString strExe = entry.szExeFile;
+        CUIString strName;
+        if (nKind == 0)
+            strName = FindDetectSoftName(strExe, L"AntiVirusSoftware");
+        else if (nKind == 2)
+            strName = FindDetectSoftName(strExe, L"AntiVir");
+        else if (nKind == 1)
+        {
+            wchar_t szValue[261] = {};
+            GetPrivateProfileStringW(L"P2PSoftware", strExe, L"", szValue, 261, strIni);
+            strName = szValue;
+        }
+        if (strName.IsEmpty() || (strPath.IsEmpty() && !helper.HasVersionInfo(strPath)))
+            continue;
+        if (strName.Find(L"ESET") >= 0)
+            strEset = strName;
+        else if (strName.Find(L"小红伞") >= 0)
+            strAntiVir = strName;
+        else
+            vecFound.push_back(strName);
+    }
+    if (!vecFound.empty())
+    {
+        UiLog("[CMainLogic::DetectSoft]:找到了%d个符合条件的进程", static_cast<int>(vecFound.size()));
+        std::sort(vecFound.begin(), vecFound.end());
+        vecFound.erase(std::unique(vecFound.begin(), vecFound.end()), vecFound.end());
+        CUIString strNames;
+        for (size_t i = 0; i < vecFound.size(); ++i)
+        {
+            if (i)
+                strNames += L"、";
+            strNames += vecFound[i];
+            if (strNames.GetLength() > kDetectNamesMax)
+            {
+                strNames += LangText(L"STRING_AND_SO_ON");
+                break;
+            }
+        }
+        if (nKind == 0)
+        {
+            LumoraCore::CStdString strTip;
+            strTip.Format(LangText(L"STRING_ADD_VL_TRUST"), L"Velmora");
+            CUIString strFull = strTip.GetData();
+            strFull += strNames;
+            strFull += LangText(L"STRING_ADD_VL_TRUST_END");
+            ShowDetectSoftTip(strFull, 0);
+        }
+        else if (nKind == 1)
+        {
+            CUIString strFull = LangText(L"STRING_TEMP_CLOSE_FOR_CONF");
+            strFull += strNames;
+            ShowDetectSoftTip(strFull, 1);
+        }
+    }
+    if (!strEset.IsEmpty())
+    {
+        LumoraCore::CStdString strTip;
+        strTip.Format(LangText(L"STRING_ESET_NOD32_SET_TIP"), L"Velmora");
+        ShowDetectSoftTip(strTip.GetData(), 0);
+    }
+    if (!strAntiVir.IsEmpty())
+    {
+        LumoraCore::CStdString strTip;
+        strTip.Format(LangText(L"STRING_ADD_VL_ANTIVIR_TRUST"), static_cast<const wchar_t*>(L"Velmora"),
+                      static_cast<const wchar_t*>(strAntiVir));
+        ShowDetectSoftTip(strTip.GetData(), 2);
+    }
+    return 1;
+}
+
+// The pop-up container comes with the pop-up notices; until then the tip
+// is kept for it and shown as a plain note.
+void CMainLogic::ShowDetectSoftTip(const CUIString& strTip, int nPageKind)
+{
+    m_vecLastDetectTips.push_back(strTip);
+    UiLogW(L"[CMainLogic::ShowDetectSoftTip] %s (%s, page %d)", static_cast<const wchar_t*>(strTip),
+           LangText(L"STRING_SYS_TIP"), nPageKind);
+    ShowTipMsgBox(strTip, m_hMainWnd);
+}
+
+// ---- meeting management and conferences -------------------------------------------
+
+void CMainLogic::Openconfdesk()
+{
+    CConfdeskDlg* pDesk = CConfdeskDlg::Instance();
+    if (!pDesk)
+        return;
+    if (!pDesk->GetHWND())
+        pDesk->Create(nullptr, L"ConfdeskDlg", kTipStyle, WS_EX_WINDOWEDGE);
+    if (pDesk->OpenConfdesk() == 0)
+    {
+        LumoraCore::CStdString strTip;
+        strTip.Format(LangText(L"STRING_OPEN_CONFDESK_FAIL"), L"Velmora");
+        ShowTipMsgBox(strTip, m_hMainWnd);
+    }
+}
+
+// The create-conference dialogs come with the conference creation.
+void CMainLogic::OpenCreateConfDlg()
+{
+    NoteStandInCall(IsLoginV4() ? "CV4CallMeetingDlg::Create" : "CCallMeetingDlg::Create");
+}
+
+int CMainLogic::GetMainWndWidth() const
+{
+    if (!m_pMainFrame)
+        return MAINFRAME_PANEL_WIDTH;
+    const int nView = m_pMainFrame->GetViewMode();
+    HWND hWnd = m_pMainFrame->GetHWND();
+    if ((nView == VIEW_BASIC || nView == VIEW_CONF_SPLIT) && IsWindow(hWnd) && IsWindowVisible(hWnd))
+    {
+        RECT rc = {};
+        GetWindowRect(hWnd, &rc);
+        return rc.right - rc.left;
+    }
+    return MAINFRAME_PANEL_WIDTH;
+}
+
+// ---- pop-up notices -----------------------------------------------------------------
+
+void CMainLogic::ShowPopNotify(const CUIString& strText, const CUIString& strTitle, int nPopType, int nStayMs)
+{
+    if (m_vecPopNotices.size() >= 64)
+        m_vecPopNotices.erase(m_vecPopNotices.begin());
+    m_vecPopNotices.push_back(TPopNotice{strText, strTitle, nPopType, nStayMs});
+    UiLogW(L"[CMainLogic::ShowPopNotify] %s: %s (type %d, %d ms)", static_cast<const wchar_t*>(strTitle),
+           static_cast<const wchar_t*>(strText), nPopType, nStayMs);
+}
+
+void CMainLogic::ShowLoginFailPop()
+{
+    ShowPopNotify(LangText(L"STRING_LOGIN_FAIL"), LangText(L"STRING_SYS_TIP"), 6, 3000);
+}

@@ -1,0 +1,513 @@
+// The main window as a window: its first layout, its views and their
+// transitions, the picture size, the title menus and the close's ends.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ContainerUI.h"
+#include "IMtcConfig.h"
+#include "MainFrameTestSupport.h"
+#include "MenuUI.h"
+#include "MenuWnd.h"
+#include "OptionUI.h"
+#include "PaintManagerUI.h"
+#include "VerAde.h"
+#include "app/OvrawndApp.h"
+#include "mainframe/DialogList.h"
+#include "mainframe/MainFrameMsg.h"
+#include "mainframe/MainFrameWnd.h"
+#include "mainframe/MainLogic.h"
+#include "mainframe/QuitDlg.h"
+#include "setting/IniSettings.h"
+#include "system/AppPaths.h"
+#include "video/ChildVideoWnd.h"
+#include "video/LiveState.h"
+#include "video/LiveVideoWnd.h"
+#include "video/VideoWnd.h"
+
+using namespace LumoraCore;
+
+namespace {
+
+// The middleware runs for the whole program: the frame reads its settings.
+class MiddlewareEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { InitVerAde(); }
+    void TearDown() override { FreeVerAde(); }
+};
+const ::testing::Environment* const g_pMiddleware = ::testing::AddGlobalTestEnvironment(new MiddlewareEnvironment);
+
+int FrameTestPlatform() { return 3; }
+bool FrameTestSelf(CUIString* pName)
+{
+    *pName = L"tester";
+    return true;
+}
+
+RECT WorkArea()
+{
+    RECT rc = {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &rc, 0);
+    return rc;
+}
+
+class MainFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UseProductResources();
+        LoadToolLibraries();
+        RedirectAppDataDir(m_data.Path().c_str());
+        TAppAccountSource source = {&FrameTestPlatform, nullptr, &FrameTestSelf};
+        SetAppAccountSource(source);
+        CreateDirectoryW((m_data.Path() + L"Users").c_str(), nullptr);
+        CreateDirectoryW((m_data.Path() + L"Users\\tester").c_str(), nullptr);
+        CreateDialogList();
+        g_pMainLogic = new CMainLogic();
+        CLiveState::SetWatching(false);
+        CVodPlayState::SetPlaying(false);
+    }
+    void TearDown() override
+    {
+        CloseFrame();
+        delete g_pMainLogic;
+        g_pMainLogic = nullptr;
+        RedirectAppDataDir(L"");
+        SetAppAccountSource(TAppAccountSource{});
+        CLiveState::SetWatching(false);
+        CVodPlayState::SetPlaying(false);
+    }
+    void OpenFrame()
+    {
+        m_pFrame = new CMainFrameWnd();
+        m_hFrame = m_pFrame->Create(nullptr, L"Velmora", WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE);
+        ASSERT_NE(nullptr, m_hFrame);
+        g_pMainLogic->SetMainWnd(m_hFrame);
+        g_pMainLogic->SetMainFrame(m_pFrame);
+        ::ShowWindow(m_hFrame, SW_SHOW);
+    }
+    void CloseFrame()
+    {
+        if (m_hFrame && IsWindow(m_hFrame))
+            DestroyWindow(m_hFrame);
+        m_hFrame = nullptr;
+        m_pFrame = nullptr;
+        // The frame's end posts the quit of the message loop.
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        {
+        }
+    }
+    RECT FrameRect() const
+    {
+        RECT rc = {};
+        GetWindowRect(m_hFrame, &rc);
+        return rc;
+    }
+    CControlUI* Control(const wchar_t* pszName) { return m_pFrame->GetPaintManagerPtr()->FindControl(pszName); }
+    HWND DetachedWnd() const
+    {
+        CVideoWnd* p = m_pFrame->GetDetachedVideoWnd();
+        return p ? p->GetHWND() : nullptr;
+    }
+    // Reaches a view the way a user does, from the basic view.
+    void GoToView(int nView)
+    {
+        if (!m_hFrame)
+            OpenFrame();
+        else
+            m_pFrame->ShowMainView(VIEW_BASIC);
+        ASSERT_EQ(VIEW_BASIC, m_pFrame->GetViewMode());
+        CLiveState::SetWatching(nView == VIEW_LIVE_SPLIT || nView == VIEW_LIVE_MERGED);
+        CVodPlayState::SetPlaying(nView == VIEW_VOD_SPLIT || nView == VIEW_VOD_MERGED);
+        if (nView != VIEW_BASIC)
+            m_pFrame->SwitchView();
+        if (nView == VIEW_CONF_SPLIT || nView == VIEW_LIVE_SPLIT || nView == VIEW_VOD_SPLIT)
+            m_pFrame->SwitchView();
+        CLiveState::SetWatching(false);
+        CVodPlayState::SetPlaying(false);
+        ASSERT_EQ(nView, m_pFrame->GetViewMode());
+    }
+
+    CScratchFolder m_data{L"frame"};
+    CMainFrameWnd* m_pFrame = nullptr;
+    HWND m_hFrame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MainFrameTest, FirstLayoutTakesAStoredPositionOnlyInsideTheWorkArea)
+{
+    const RECT rcWork = WorkArea();
+    const int W = rcWork.right - rcWork.left, H = rcWork.bottom - rcWork.top;
+    const int nDefLeft = std::max(W - 270, 0), nDefTop = std::max((H - 720) / 2, 0);
+    struct
+    {
+        std::wstring strLeft, strTop;  // empty: no stored position
+        int nLeft, nTop;
+    } cases[] = {
+        {L"", L"", nDefLeft, nDefTop},
+        {L"0", L"0", nDefLeft, nDefTop},
+        {L"-5", L"-7", nDefLeft, nDefTop},
+        {L"100", L"50", 100, 50},
+        {std::to_wstring(W - 265), std::to_wstring(H - 720), nDefLeft, nDefTop},
+    };
+    for (auto& c : cases)
+    {
+        const CUIString strIni = GetLoginIniPath();
+        WritePrivateProfileStringW(L"VLPosition", nullptr, nullptr, strIni);
+        if (!c.strLeft.empty())
+        {
+            WritePrivateProfileStringW(L"VLPosition", L"left", c.strLeft.c_str(), strIni);
+            WritePrivateProfileStringW(L"VLPosition", L"top", c.strTop.c_str(), strIni);
+        }
+        OpenFrame();
+        SCOPED_TRACE(testing::Message() << "left " << std::string(c.strLeft.begin(), c.strLeft.end()));
+        const RECT rc = FrameRect();
+        EXPECT_EQ(c.nLeft, rc.left);
+        EXPECT_EQ(c.nTop, rc.top);
+        EXPECT_EQ(265, rc.right - rc.left);
+        EXPECT_EQ(720, rc.bottom - rc.top);
+        EXPECT_TRUE(Control(L"title")->IsVisible());
+        EXPECT_FALSE(Control(L"runtitle")->IsVisible());
+        EXPECT_FALSE(Control(L"BtnSwitch")->IsVisible()) << "hidden until login";
+        EXPECT_EQ(0, GetWindowLongPtrW(m_hFrame, GWL_STYLE) & WS_MAXIMIZEBOX);
+        CloseFrame();
+    }
+    // A value exactly one inside the limit is taken.
+    WritePrivateProfileStringW(L"VLPosition", L"left", std::to_wstring(W - 266).c_str(), GetLoginIniPath());
+    WritePrivateProfileStringW(L"VLPosition", L"top", std::to_wstring(H - 721).c_str(), GetLoginIniPath());
+    OpenFrame();
+    EXPECT_EQ(W - 266, FrameRect().left);
+    EXPECT_EQ(H - 721, FrameRect().top);
+}
+
+TEST_F(MainFrameTest, SwitchButtonMergesAndSplitsEachView)
+{
+    struct
+    {
+        int nFrom;
+        bool bLive, bVod;
+        int nTo;
+    } cases[] = {
+        {VIEW_BASIC, false, false, VIEW_CONF_MERGED}, {VIEW_BASIC, true, false, VIEW_LIVE_MERGED},
+        {VIEW_BASIC, false, true, VIEW_VOD_MERGED},   {VIEW_BASIC, true, true, VIEW_LIVE_MERGED},
+        {VIEW_CONF_SPLIT, false, false, VIEW_CONF_MERGED}, {VIEW_CONF_MERGED, false, false, VIEW_CONF_SPLIT},
+        {VIEW_LIVE_SPLIT, false, false, VIEW_LIVE_MERGED}, {VIEW_LIVE_MERGED, false, false, VIEW_LIVE_SPLIT},
+        {VIEW_VOD_SPLIT, false, false, VIEW_VOD_MERGED},   {VIEW_VOD_MERGED, false, false, VIEW_VOD_SPLIT},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.nFrom << " -> " << c.nTo);
+        GoToView(c.nFrom);
+        CLiveState::SetWatching(c.bLive);
+        CVodPlayState::SetPlaying(c.bVod);
+        m_pFrame->SwitchView();
+        EXPECT_EQ(c.nTo, m_pFrame->GetViewMode());
+        const bool bMerged = c.nTo % 2 == 0;
+        EXPECT_EQ(bMerged, Control(L"VideoWnd")->IsVisible());
+        EXPECT_EQ(bMerged, (GetWindowLongPtrW(m_hFrame, GWL_STYLE) & WS_MAXIMIZEBOX) != 0);
+        EXPECT_EQ(bMerged ? 960 + 265 : 265, FrameRect().right - FrameRect().left);
+        EXPECT_EQ(!bMerged, DetachedWnd() && IsWindowVisible(DetachedWnd()));
+        CControlUI* pConfRoot = CChildVideoWnd::Instance()->GetRootControl();
+        CControlUI* pLiveRoot = CLiveVideoWnd::Instance()->GetRootControl();
+        ASSERT_TRUE(pConfRoot && pLiveRoot);
+        CContainerUI* pArea = dynamic_cast<CContainerUI*>(Control(L"VideoWnd"));
+        const bool bConf = c.nTo <= VIEW_CONF_MERGED;
+        if (bMerged)
+        {
+            EXPECT_EQ(bConf, pArea->GetItemIndex(pConfRoot) >= 0);
+            EXPECT_EQ(!bConf, pArea->GetItemIndex(pLiveRoot) >= 0);
+        }
+        else
+            EXPECT_EQ(-1, pArea->GetItemIndex(bConf ? pConfRoot : pLiveRoot)) << "the video left the main window";
+        if (c.nTo == VIEW_LIVE_MERGED || c.nTo == VIEW_VOD_MERGED)
+            EXPECT_EQ(c.nTo == VIEW_LIVE_MERGED ? 1 : 0, CLiveVideoWnd::Instance()->GetWindowModeFlag());
+    }
+}
+
+TEST_F(MainFrameTest, RequestedViewFollowsTheTransitionTable)
+{
+    // Rows: the current view; columns: the requested views 0, 2, 4, 6.
+    const int table[7][4] = {
+        {0, 2, 4, 6}, {0, 2, 4, 6}, {0, 2, 4, 6}, {0, 3, 4, 3}, {0, 4, 4, 4}, {0, 5, 5, 6}, {0, 6, 6, 6},
+    };
+    const int requests[4] = {0, 2, 4, 6};
+    for (int nFrom = 0; nFrom <= 6; ++nFrom)
+        for (int r = 0; r < 4; ++r)
+        {
+            SCOPED_TRACE(testing::Message() << nFrom << " asked for " << requests[r]);
+            GoToView(nFrom);
+            SendMessageW(m_hFrame, WM_SHOW_MAIN_VIEW, requests[r], 0);
+            const int nTo = table[nFrom][r];
+            EXPECT_EQ(nTo, m_pFrame->GetViewMode());
+            const bool bSplit = nTo % 2 == 1;
+            EXPECT_EQ(bSplit, DetachedWnd() && IsWindowVisible(DetachedWnd())) << "detached window";
+            EXPECT_EQ(nTo != VIEW_BASIC && !bSplit, Control(L"VideoWnd")->IsVisible());
+            if (nTo == VIEW_BASIC)
+                EXPECT_EQ(265, FrameRect().right - FrameRect().left);
+        }
+    // Values outside the table change nothing.
+    GoToView(VIEW_CONF_MERGED);
+    for (int nOther : {1, 3, 5, 7, -1})
+        SendMessageW(m_hFrame, WM_SHOW_MAIN_VIEW, static_cast<WPARAM>(nOther), 0);
+    EXPECT_EQ(VIEW_CONF_MERGED, m_pFrame->GetViewMode());
+}
+
+TEST_F(MainFrameTest, PictureSizeDecidesTheVideoWidthOnce)
+{
+    struct
+    {
+        UINT w, h;
+        int nMode;
+    } cases[] = {
+        {1600, 900, 1}, {1000, 557, 1}, {1000, 568, 1}, {1000, 556, 2}, {1000, 569, 2}, {640, 480, 2}, {0, 900, 0},
+        {900, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        GoToView(VIEW_CONF_MERGED);
+        CChildVideoWnd::Instance()->SetVideoSizeMode(0);
+        m_pFrame->LayoutByViewMode(false);
+        SendMessageW(m_hFrame, WM_VIDEO_RATIO, c.w, c.h);
+        EXPECT_EQ(c.nMode, CChildVideoWnd::Instance()->GetVideoSizeMode());
+        EXPECT_EQ((c.nMode == 2 ? 760 : 960) + 265, FrameRect().right - FrameRect().left);
+        // A second picture size changes nothing once the mode is fixed.
+        SendMessageW(m_hFrame, WM_VIDEO_RATIO, 1920, c.nMode == 2 ? 1080 : 1440);
+        if (c.nMode)
+            EXPECT_EQ(c.nMode, CChildVideoWnd::Instance()->GetVideoSizeMode());
+    }
+}
+
+TEST_F(MainFrameTest, SplitViewKeepsTheDetachedWindowOnTheScreenForBothWidths)
+{
+    for (UINT h : {480u, 900u})
+    {
+        OpenFrame();
+        GoToView(VIEW_CONF_SPLIT);
+        ASSERT_TRUE(DetachedWnd());
+        // The main window near the left edge: the video would start left of 0.
+        SetWindowPos(m_hFrame, nullptr, 300, 40, 265, 720, SWP_NOZORDER);
+        SendMessageW(m_hFrame, WM_VIDEO_RATIO, 1600, h);
+        RECT rc = {};
+        GetWindowRect(DetachedWnd(), &rc);
+        const int VW = h == 480 ? 760 : 960;
+        EXPECT_EQ(0, rc.left) << VW;
+        EXPECT_EQ(VW, rc.right - rc.left);
+        EXPECT_EQ(720, rc.bottom - rc.top);
+        EXPECT_EQ(40, rc.top);
+        CloseFrame();
+    }
+}
+
+TEST_F(MainFrameTest, TitleMenuOffersTheItemsOfTheLoginState)
+{
+    IMtcConfig* pConfig = GetConfigPtr();
+    ASSERT_NE(nullptr, pConfig);
+    CFakeMtcSeam seam;
+    CSeamScope scope(&seam);
+    struct
+    {
+        bool bLoggedIn;
+        int nPlatform;
+        bool bCalling;
+        std::vector<const wchar_t*> present, absent;
+        bool bCheckUpdateEnabled;
+    } cases[] = {
+        {false, 3, false, {L"menu_config", L"menu_nettest", L"menu_help", L"menu_about", L"menu_exit"},
+         {L"menu_app", L"menu_logout", L"menu_check_update"}, false},
+        {true, 3, false,
+         {L"menu_config", L"menu_check_update", L"menu_statistic", L"menu_diagnose", L"menu_nettest", L"menu_help",
+          L"menu_about", L"menu_logout"},
+         {L"menu_app", L"menu_exit"}, true},
+        {true, 3, true, {L"menu_check_update"}, {L"menu_app"}, false},
+        {true, 1, false, {L"menu_config", L"menu_statistic", L"menu_logout"}, {L"menu_check_update", L"menu_app"}, false},
+    };
+    const int nOldPlatform = pConfig->GetPreLoginPlatformType();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "logged in " << c.bLoggedIn << ", platform " << c.nPlatform);
+        pConfig->SetPreLoginPlatformType(c.nPlatform);
+        seam.m_bCalling = c.bCalling;
+        OpenFrame();
+        Control(L"BtnSwitch")->SetVisible(c.bLoggedIn);
+        m_pFrame->GetPaintManagerPtr()->SendNotify(Control(L"BtnTitleMenu"), L"click");
+        HWND hMenu = m_pFrame->GetTitleMenuWnd();
+        ASSERT_TRUE(IsWindow(hMenu));
+        EXPECT_EQ(hMenu, m_pFrame->GetHoverWnd());
+        CMenuWnd* pMenu = CMenuWnd::FromHandle(hMenu);
+        ASSERT_NE(nullptr, pMenu);
+        CPaintManagerUI& pm = pMenu->GetPaintManager();
+        for (const wchar_t* pszItem : c.present)
+            EXPECT_NE(nullptr, pm.FindSubControlByName(pMenu->GetMenuRoot(), pszItem)) << pszItem;
+        for (const wchar_t* pszItem : c.absent)
+            EXPECT_EQ(nullptr, pm.FindSubControlByName(pMenu->GetMenuRoot(), pszItem)) << pszItem;
+        if (CControlUI* pCheck = pm.FindSubControlByName(pMenu->GetMenuRoot(), L"menu_check_update"))
+            EXPECT_EQ(c.bCheckUpdateEnabled, pCheck->IsEnabled());
+
+        // The open menu is found among the process's menus.
+        GetOpenMenuList().clear();
+        EnumWindows(CollectOpenMenus, static_cast<LPARAM>(GetCurrentProcessId()));
+        EXPECT_NE(GetOpenMenuList().end(), std::find(GetOpenMenuList().begin(), GetOpenMenuList().end(), hMenu));
+        GetOpenMenuList().clear();
+        EnumWindows(CollectOpenMenus, static_cast<LPARAM>(GetCurrentProcessId() + 1));
+        EXPECT_TRUE(GetOpenMenuList().empty()) << "another process's menus only";
+        DestroyWindow(hMenu);
+        PumpFor(20);
+        CloseFrame();
+    }
+    pConfig->SetPreLoginPlatformType(nOldPlatform);
+}
+
+TEST_F(MainFrameTest, SettingsItemOpensTheServerSettingsBeforeTheMainView)
+{
+    CFakeMtcSeam seam;
+    CSeamScope scope(&seam);
+    OpenFrame();
+    m_pFrame->GetPaintManagerPtr()->SendNotify(Control(L"BtnTitleMenu"), L"click");
+    CMenuWnd* pMenu = CMenuWnd::FromHandle(m_pFrame->GetTitleMenuWnd());
+    ASSERT_NE(nullptr, pMenu);
+    CControlUI* pItem = pMenu->GetPaintManager().FindSubControlByName(pMenu->GetMenuRoot(), L"menu_config");
+    ASSERT_NE(nullptr, pItem);
+    pMenu->GetPaintManager().SendNotify(pItem, L"itemclick");
+    ASSERT_TRUE(PumpUntil([] { return FindOwnWindow(L"MirvoServerConfig") != nullptr; }, 3000));
+    EXPECT_EQ(FindOwnWindow(L"MirvoServerConfig"), g_pMainLogic->GetSettingsWnd());
+    CToolLibrary::Settings().CallIfLoaded(MIRVO_DESTROY_SERVER_CONFIG);
+}
+
+namespace {
+
+// Answers the quit dialog from inside its modal loop.
+struct TQuitAnswer
+{
+    HWND hFrame;
+    bool bQuit;       // "quit" instead of "minimise"
+    bool bCancel;     // closes without confirming
+    int nDialogsSeen;
+    bool bSecondCloseIgnored;
+};
+TQuitAnswer g_quitAnswer;
+
+void CALLBACK AnswerQuitDialog(HWND, UINT, UINT_PTR idEvent, DWORD)
+{
+    HWND hDlg = FindOwnWindow(L"CQuitDlg");
+    if (!hDlg)
+        return;
+    KillTimer(nullptr, idEvent);
+    ++g_quitAnswer.nDialogsSeen;
+    // A second close while the dialog is up asks nothing more.
+    SendMessageW(g_quitAnswer.hFrame, WM_CLOSE, 0, 0);
+    PumpFor(50);
+    g_quitAnswer.bSecondCloseIgnored = FindOwnWindow(L"CQuitDlg") == hDlg;
+    auto* pDlg = dynamic_cast<CQuitDlg*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA)));
+    if (!pDlg)
+        return;
+    CPaintManagerUI* pm = pDlg->GetPaintManagerPtr();
+    if (g_quitAnswer.bQuit)
+        if (COptionUI* pQuit = dynamic_cast<COptionUI*>(pm->FindControl(L"CheckQuit")))
+            pQuit->Selected(true);
+    pm->SendNotify(pm->FindControl(g_quitAnswer.bCancel ? L"BtnCancel" : L"BtnOk"), L"click");
+}
+
+}  // namespace
+
+TEST_F(MainFrameTest, CloseEndsByLoginStateQuestionAndRememberedChoice)
+{
+    CFakeMtcSeam seam;
+    CSeamScope scope(&seam);
+    enum { HIDE, EXIT, NOTHING };
+    struct
+    {
+        bool bLogin;
+        int nQuitTip;
+        int nRemembered;
+        bool bQuitForUpdate;
+        bool bDialog, bDialogQuit, bDialogCancel;
+        int nEnd;
+    } cases[] = {
+        {false, 1, 1, false, false, false, false, EXIT},
+        {true, 1, 0, false, true, false, false, HIDE},
+        {true, 1, 0, false, true, true, false, EXIT},
+        {true, 1, 0, false, true, false, true, NOTHING},
+        {true, 0, 1, false, false, false, false, HIDE},
+        {true, 0, 0, false, false, false, false, EXIT},
+        {true, 1, 1, true, false, false, false, EXIT},
+        {true, 0, 1, true, false, false, false, EXIT},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "login " << c.bLogin << " tip " << c.nQuitTip << " remembered "
+                                        << c.nRemembered << " update " << c.bQuitForUpdate);
+        seam.m_bLogin = c.bLogin;
+        seam.m_nQuitTip = c.nQuitTip;
+        OpenFrame();
+        const CUIString strUserIni = GetUserConfigIniPath();
+        CIniSettings::Instance().SetQuitSelectMode(c.nRemembered);
+        g_pMainLogic->SetQuitForUpdate(c.bQuitForUpdate ? 1 : 0);
+        g_quitAnswer = TQuitAnswer{m_hFrame, c.bDialogQuit, c.bDialogCancel, 0, false};
+        const UINT_PTR idTimer = SetTimer(nullptr, 0, 50, AnswerQuitDialog);
+        SendMessageW(m_hFrame, WM_CLOSE, 0, 0);
+        KillTimer(nullptr, idTimer);
+        EXPECT_EQ(c.bDialog ? 1 : 0, g_quitAnswer.nDialogsSeen);
+        if (c.bDialog)
+            EXPECT_TRUE(g_quitAnswer.bSecondCloseIgnored);
+        EXPECT_FALSE(CMainFrameWnd::IsQuitDialogShowing());
+        EXPECT_EQ(0u, GetDialogList()->GetDialogCount()) << "the dialog left the list";
+        const bool bExit = TakePosted(m_hFrame, WM_EXIT_PROGRAM);
+        EXPECT_EQ(c.nEnd == EXIT, bExit);
+        EXPECT_EQ(c.nEnd != HIDE, IsWindowVisible(m_hFrame) != FALSE);
+        CloseFrame();
+    }
+}
+
+TEST_F(MainFrameTest, QuitForUpdateExitsWithoutAsking)
+{
+    CFakeMtcSeam seam;
+    seam.m_bLogin = true;
+    seam.m_nQuitTip = 1;
+    CSeamScope scope(&seam);
+    OpenFrame();
+    g_quitAnswer = TQuitAnswer{m_hFrame, false, false, 0, false};
+    const UINT_PTR idTimer = SetTimer(nullptr, 0, 50, AnswerQuitDialog);
+    SendMessageW(m_hFrame, WM_QUIT_FOR_UPDATE, 0, 0);
+    KillTimer(nullptr, idTimer);
+    EXPECT_EQ(0, g_quitAnswer.nDialogsSeen);
+    EXPECT_EQ(1, g_pMainLogic->IsQuitForUpdate());
+    WPARAM wMode = 99;
+    EXPECT_TRUE(TakePosted(m_hFrame, WM_EXIT_PROGRAM, &wMode));
+    EXPECT_EQ(0u, wMode);
+}
+
+TEST_F(MainFrameTest, ExitIsRefusedWhileACallRings)
+{
+    CFakeMtcSeam seam;
+    seam.m_bCalling = true;
+    CSeamScope scope(&seam);
+    OpenFrame();
+    SendMessageW(m_hFrame, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(TakePosted(m_hFrame, WM_EXIT_PROGRAM));
+    HWND hTip = CMainLogic::GetQuitInCallTip();
+    ASSERT_TRUE(IsWindow(hTip));
+    DestroyWindow(hTip);
+}
+
+TEST_F(MainFrameTest, MinimiseHidesAndTheTrayItemShowsAgain)
+{
+    OpenFrame();
+    m_pFrame->GetPaintManagerPtr()->SendNotify(Control(L"BtnMin"), L"click");
+    PumpFor(20);
+    EXPECT_FALSE(IsWindowVisible(m_hFrame));
+    CControlUI item;
+    item.SetName(L"traymenu_showwindow");
+    TNotifyUI msg = {};
+    msg.sType = L"itemclick";
+    msg.pSender = &item;
+    m_pFrame->Notify(msg);
+    EXPECT_TRUE(IsWindowVisible(m_hFrame));
+    EXPECT_TRUE(m_pFrame->CreateTrayIcon(676));
+    EXPECT_EQ(676, g_pMainLogic->GetTrayIconId());
+}

@@ -1,0 +1,303 @@
+// The session receiver: each notification to the message, parameters and
+// send-or-post at a fake main window; the server-state and refusal texts;
+// hints and short messages; null records.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ITranslator.h"
+#include "PaintManagerUI.h"
+#include "VerAdeUiMsg.h"
+#include "app/OvrawndApp.h"
+#include "mainframe/MainFrameMsg.h"
+#include "mainframe/MainLogic.h"
+#include "mainframe/MtcSeam.h"
+#include "receiver/MsgRecver.h"
+#include "receiver/RecverInstance.h"
+
+namespace {
+
+struct TSeen
+{
+    UINT uMsg;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool bSent;
+    std::wstring strText;  // wParam read as text, for the text messages
+};
+std::vector<TSeen> g_seen;
+
+bool IsTextMessage(UINT uMsg) { return uMsg == WM_LOGIN_ERROR_TEXT || uMsg == WM_MTC_CHANGE_SERVER_STATE; }
+
+LRESULT CALLBACK FakeMainProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg >= 2000 && uMsg < 0xC000)
+    {
+        TSeen seen = {uMsg, wParam, lParam, true, L""};
+        if (IsTextMessage(uMsg) && wParam)
+            seen.strText = reinterpret_cast<const wchar_t*>(wParam);
+        g_seen.push_back(seen);
+        return 0;
+    }
+    return DefWindowProcW(hWnd, uMsg, wParam, lParam);
+}
+
+HWND MakeWindow(const wchar_t* pszClass)
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = FakeMainProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = pszClass;
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, pszClass, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, GetModuleHandleW(nullptr),
+                           nullptr);
+}
+
+// Posted messages reach the window only through the loop; the record of a
+// sent one is made while the receiver's handler runs.
+void Drain(HWND hWnd, std::vector<TSeen>* pPosted)
+{
+    MSG msg;
+    // Only the program's own messages: a shown window's paint stays queued.
+    while (PeekMessageW(&msg, hWnd, 2000, 0xBFFF, PM_REMOVE))
+    {
+        TSeen seen = {msg.message, msg.wParam, msg.lParam, false, L""};
+        if (IsTextMessage(msg.message) && msg.wParam)
+            seen.strText = reinterpret_cast<const wchar_t*>(msg.wParam);
+        pPosted->push_back(seen);
+    }
+}
+
+std::wstring English(const wchar_t* pszKey) { return GetLanPtr()->GetText(pszKey); }
+
+class CConfSeam : public IMtcSeam
+{
+public:
+    bool IsInConf() override { return m_bInConf; }
+    bool m_bInConf = false;
+};
+
+class MsgRecverTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LumoraCore::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+        LumoraCore::CPaintManagerUI::SetResourceDll(GetResourceModule());
+        GetLanPtr()->Init(VELMORA_BIN_DIR L"\\i18n", L"english");
+        m_hMain = MakeWindow(L"MsgRecverTestMain");
+        g_pMainLogic = new CMainLogic();
+        g_pMainLogic->SetMainWnd(m_hMain);
+        m_hRecver = CMsgRecver::Instance()->Create(nullptr, L"CMsgRecver", RECVER_WND_STYLE, RECVER_WND_EXSTYLE);
+        ASSERT_NE(nullptr, m_hRecver);
+        SetMtcSeam(&m_seam);
+    }
+    void TearDown() override
+    {
+        SetMtcSeam(nullptr);
+        CMsgRecver::DestroyInstance();
+        delete g_pMainLogic;
+        g_pMainLogic = nullptr;
+        DestroyWindow(m_hMain);
+    }
+    // Sends the notification; what reached the main window, sent first.
+    void Notify(UINT uId, WPARAM wParam, LPARAM lParam, std::vector<TSeen>* pSent, std::vector<TSeen>* pPosted)
+    {
+        g_seen.clear();
+        SendMessageW(m_hRecver, uId, wParam, lParam);
+        *pSent = g_seen;
+        pPosted->clear();
+        Drain(m_hMain, pPosted);
+    }
+    HWND m_hMain = nullptr;
+    HWND m_hRecver = nullptr;
+    CConfSeam m_seam;
+};
+
+}  // namespace
+
+TEST_F(MsgRecverTest, ForwardsEachNotificationWithItsParametersSentOrPosted)
+{
+    struct
+    {
+        UINT uId;
+        WPARAM w;
+        LPARAM l;
+        UINT uMain;
+        WPARAM wMain;
+        LPARAM lMain;
+        bool bSent;
+    } cases[] = {
+        {MTC_UI_VIDEO_DEVICE_CHECK, 1, 7, WM_VIDEO_DEVICE_CHECK, 1, 7, true},
+        {MTC_UI_AUDIO_DEVICE_CHECK, 0, 3, WM_AUDIO_DEVICE_CHECK, 0, 3, true},
+        {MTC_UI_ALL_DEVICE_LIST_NTF, 5, 6, MTC_UI_ALL_DEVICE_LIST_NTF, 0, 0, true},
+        {MTC_UI_QTKEY_ERROR, 2, 3, WM_QTKEY_ERROR, 2, 3, false},
+        {MTC_UI_P2P_PEER_NOT_QTCALL, 4, 5, WM_P2P_PEER_NOT_QTCALL, 4, 5, false},
+        {MTC_UI_DEVICE_PERFORMANCE_REQ, 8, 9, MTC_UI_DEVICE_PERFORMANCE_REQ, 8, 9, false},
+        {MTC_UI_IM_IP_CHANGE_NTF, 1, 1, WM_IM_DISCONNECTED, 0, 0, false},
+        {MTC_UI_START_LOGIN_APS, 1, 2, WM_LOGINING, 0, 0, true},
+        {MTC_UI_START_LOGIN_PV4, 1, 2, WM_LOGINING, 0, 0, true},
+        {MTC_UI_LOGIN_APS_FAILED, 1, 2, WM_LOGIN_FAILED, 1, 2, true},
+        {MTC_UI_LOGIN_PV4_FAILED, 3, 4, WM_LOGIN_FAILED, 3, 4, true},
+        {MTC_UI_CHANGE_V4_ALIAS_RESTART, 6, 7, WM_V4_ALIAS_RESTART_TIP, 6, 7, true},
+        {MTC_UI_CHANGE_V4_ALIAS, 0, 9, WM_UPDATE_SELF_INFO, 0, 9, true},
+        {MTC_UI_SECURE_TEST_RESULT, 1, 2, WM_SECURE_TEST_RESULT, 1, 2, false},
+        {MTC_UI_QUANTUM_LOGIN_RESULT, 3, 4, WM_QUANTUM_LOGIN_RESULT, 3, 4, false},
+        {MTC_UI_QUANTUM_UKEY_CHECK_RESULT, 5, 6, WM_QUANTUM_UKEY_CHECK_RESULT, 5, 6, false},
+        {MTC_UI_CONNECTED, 0, 0, WM_IM_CONNECTED, 0, 0, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "notification " << c.uId);
+        std::vector<TSeen> sent, posted;
+        Notify(c.uId, c.w, c.l, &sent, &posted);
+        const std::vector<TSeen>& got = c.bSent ? sent : posted;
+        ASSERT_EQ(1u, got.size());
+        EXPECT_TRUE((c.bSent ? posted : sent).empty()) << "sent or posted, never both";
+        EXPECT_EQ(c.uMain, got[0].uMsg);
+        EXPECT_EQ(c.wMain, got[0].wParam);
+        EXPECT_EQ(c.lMain, got[0].lParam);
+    }
+}
+
+TEST_F(MsgRecverTest, LoginRefusalsAndLinkLossSendTheirTexts)
+{
+    std::vector<TSeen> sent, posted;
+    // The IM server could not be reached: its text, then the failure.
+    Notify(MTC_UI_IM_DISCONNECT_IND, 1, 0, &sent, &posted);
+    ASSERT_EQ(2u, sent.size());
+    EXPECT_EQ(static_cast<UINT>(WM_LOGIN_ERROR_TEXT), sent[0].uMsg);
+    EXPECT_EQ(English(L"STRING_CHECK_SERVER_ADDR"), sent[0].strText);
+    EXPECT_EQ(0, sent[0].lParam);
+    EXPECT_EQ(static_cast<UINT>(WM_LOGIN_FAILED), sent[1].uMsg);
+    EXPECT_EQ(0u, sent[1].wParam);
+
+    // The link dropped after login.
+    Notify(MTC_UI_IM_DISCONNECT_IND, 0, 0, &sent, &posted);
+    EXPECT_TRUE(sent.empty());
+    ASSERT_EQ(1u, posted.size());
+    EXPECT_EQ(static_cast<UINT>(WM_IM_DISCONNECTED), posted[0].uMsg);
+
+    // A refusal code without a text of its own: the translator's text, posted.
+    Notify(MTC_UI_LOGIN_IM_NACK, 987654, 0, &sent, &posted);
+    ASSERT_EQ(1u, posted.size());
+    EXPECT_EQ(static_cast<UINT>(WM_LOGIN_ERROR_TEXT), posted[0].uMsg);
+    EXPECT_EQ(English(L"STRING_CHECK_USERNAME_PSW"), posted[0].strText);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(static_cast<UINT>(WM_LOGIN_FAILED), sent[0].uMsg);
+
+    Notify(MTC_UI_QUERY_DOMAIN_ERROR, 0, 0, &sent, &posted);
+    ASSERT_EQ(1u, posted.size());
+    EXPECT_EQ(English(L"STRING_LOGIN_FAIL"), posted[0].strText);
+
+    Notify(MTC_UI_NETWORK_CHANGE_RESTART, 0, 0, &sent, &posted);
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(static_cast<UINT>(WM_MTC_CHANGE_SERVER_STATE), sent[0].uMsg);
+    EXPECT_EQ(English(L"STRING_NETCHANGE_RESTART_TIP"), sent[0].strText);
+}
+
+TEST_F(MsgRecverTest, ServerStateTextFollowsTheImAndGatekeeperStates)
+{
+    struct
+    {
+        const char* pszIm;
+        const char* pszGk;
+        const wchar_t* pszKey;  // null: empty text
+    } cases[] = {
+        {"ImRelogin", "GKInit", L"STRING_CHAT_CONF_UNAVAILABLE_RETRY"},
+        {"ImKeepAlive", "GKKeepAlive", L"STRING_CHAT_CONF_UNAVAILABLE_RETRY"},
+        {"ImRelogin", "GKLoginSuccess", L"STRING_CHAT_UNAVAILABLE_RETRY"},
+        {"ImLoginSuccess", "GKInit", L"STRING_NO_CONF_RIGHT"},  // no contact module: no right
+        {"ImOther", "GKRelogin", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.pszIm << " / " << c.pszGk);
+        TMtcServerStateBlock tBlock = {};
+        strncpy(tBlock.achImState, c.pszIm, sizeof(tBlock.achImState) - 1);
+        strncpy(tBlock.achGkState, c.pszGk, sizeof(tBlock.achGkState) - 1);
+        std::vector<TSeen> sent, posted;
+        Notify(MTC_UI_CHANGE_SERVER_STATE, reinterpret_cast<WPARAM>(&tBlock), 0, &sent, &posted);
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ(static_cast<UINT>(WM_MTC_CHANGE_SERVER_STATE), sent[0].uMsg);
+        EXPECT_EQ(c.pszKey ? English(c.pszKey) : std::wstring(), sent[0].strText);
+    }
+    // A null block ends the handler.
+    std::vector<TSeen> sent, posted;
+    Notify(MTC_UI_CHANGE_SERVER_STATE, 0, 0, &sent, &posted);
+    EXPECT_TRUE(sent.empty() && posted.empty());
+}
+
+TEST_F(MsgRecverTest, HintsAndShortMessagesBecomeNoticesByKind)
+{
+    struct
+    {
+        UINT uId;
+        WPARAM w;
+        std::wstring strText;  // empty: no notice
+    } cases[] = {
+        {MTC_UI_CONF_HINT_IND, 5, English(L"STRING_ERROR_CONF_5")},
+        {MTC_UI_CONF_HINT_IND, 0x10000 | 30, English(L"STRING_ERROR_CONF_30")},
+        {MTC_UI_CONF_HINT_IND, 20, L""},
+        {MTC_UI_SHORT_MSG_RECVED, 1, English(L"STRING_NO_CAM_THEN_SEND_STATIC")},
+        {MTC_UI_SHORT_MSG_RECVED, 3, L""},
+        {MTC_UI_SHORT_MSG_RECVED, 0, L""},  // kind 0 without its record
+    };
+    for (const auto& c : cases)
+    {
+        g_pMainLogic->ClearPopNotices();
+        std::vector<TSeen> sent, posted;
+        Notify(c.uId, c.w, 0, &sent, &posted);
+        const auto& notices = g_pMainLogic->GetPopNotices();
+        if (c.strText.empty())
+        {
+            EXPECT_TRUE(notices.empty()) << c.uId << " " << c.w;
+            continue;
+        }
+        ASSERT_EQ(1u, notices.size()) << c.uId << " " << c.w;
+        EXPECT_EQ(c.strText, std::wstring(notices[0].strText));
+        EXPECT_EQ(English(L"STRING_SYS_MSG"), std::wstring(notices[0].strTitle));
+        EXPECT_EQ(2, notices[0].nPopType);
+        EXPECT_EQ(3000, notices[0].nStayMs);
+    }
+
+    // Kind 0 with its record, and kind 2 naming the caller.
+    TMtcShortMsg tMsg = {};
+    strcpy(tMsg.achText, "\xE4\xBD\xA0\xE5\xA5\xBD meeting at 3");  // "你好 meeting at 3"
+    g_pMainLogic->ClearPopNotices();
+    std::vector<TSeen> sent, posted;
+    Notify(MTC_UI_SHORT_MSG_RECVED, 0x100, reinterpret_cast<LPARAM>(&tMsg), &sent, &posted);
+    ASSERT_EQ(1u, g_pMainLogic->GetPopNotices().size());
+    EXPECT_EQ(std::wstring(L"你好 meeting at 3"), std::wstring(g_pMainLogic->GetPopNotices()[0].strText));
+    g_pMainLogic->ClearPopNotices();
+    char achCaller[] = "bob";
+    Notify(MTC_UI_SHORT_MSG_RECVED, 2, reinterpret_cast<LPARAM>(achCaller), &sent, &posted);
+    ASSERT_EQ(1u, g_pMainLogic->GetPopNotices().size());
+    EXPECT_NE(std::wstring::npos, std::wstring(g_pMainLogic->GetPopNotices()[0].strText).find(L"bob"));
+}
+
+TEST_F(MsgRecverTest, ConferenceAndSettingsRelaysNeedTheirTargets)
+{
+    std::vector<TSeen> sent, posted;
+    m_seam.m_bInConf = false;
+    Notify(MTC_UI_DIAGNOSE_AUDIO_POWER_IN, 1, 2, &sent, &posted);
+    EXPECT_TRUE(sent.empty() && posted.empty()) << "outside a conference nothing";
+    m_seam.m_bInConf = true;
+    Notify(MTC_UI_DIAGNOSE_AUDIO_POWER_IN, 1, 2, &sent, &posted);
+    ASSERT_EQ(1u, posted.size());
+    EXPECT_EQ(static_cast<UINT>(MTC_UI_DIAGNOSE_AUDIO_POWER_IN), posted[0].uMsg);
+
+    // The certificate results go to the settings window only while it stands.
+    Notify(MTC_UI_GET_CA_ID_LIST_END, 1, 2, &sent, &posted);
+    EXPECT_TRUE(sent.empty() && posted.empty());
+
+    // Only this process's port test window takes the port result.
+    HWND hPort = MakeWindow(L"CNetPortDlg");
+    ASSERT_TRUE(hPort);
+    g_seen.clear();
+    SendMessageW(m_hRecver, MTC_UI_NET_PORT_TEST_RESULT, 0, 0);
+    ASSERT_EQ(1u, g_seen.size());
+    EXPECT_EQ(2024u, g_seen[0].uMsg);
+    DestroyWindow(hPort);
+}

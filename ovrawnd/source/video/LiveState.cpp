@@ -1,0 +1,4 @@
+#include "video/LiveState.h"
+
+bool CLiveState::s_bWatching = false;
+bool CVodPlayState::s_bPlaying = false;

@@ -1,0 +1,24 @@
+#include "video/VideoCtrlLogic.h"
+
+#include "log/StandInLog.h"
+
+CVideoCtrlLogic& CVideoCtrlLogic::Instance()
+{
+    static CVideoCtrlLogic s_logic;
+    return s_logic;
+}
+
+void CVideoCtrlLogic::EnableVideoEncode(int bOn)
+{
+    m_bEncode = bOn ? 1 : 0;
+    NoteStandInCall("CVideoCtrlLogic::EnableVideoEncode");
+}
+
+void CVideoCtrlLogic::NotifyMicChanged() { NoteStandInCall("CVideoCtrlLogic::NotifyMicChanged"); }
+void CVideoCtrlLogic::NotifySpeakerChanged() { NoteStandInCall("CVideoCtrlLogic::NotifySpeakerChanged"); }
+void CVideoCtrlLogic::NotifyCameraChanged() { NoteStandInCall("CVideoCtrlLogic::NotifyCameraChanged"); }
+void CVideoCtrlLogic::NotifyInputVolume(int) { NoteStandInCall("CVideoCtrlLogic::NotifyInputVolume"); }
+void CVideoCtrlLogic::NotifyOutputVolume(int) { NoteStandInCall("CVideoCtrlLogic::NotifyOutputVolume"); }
+void CVideoCtrlLogic::NotifySendPicStatus(bool) { NoteStandInCall("CVideoCtrlLogic::NotifySendPicStatus"); }
+void CVideoCtrlLogic::RestoreDisplayRes(int) { NoteStandInCall("CVideoCtrlLogic::RestoreDisplayRes"); }
+void CVideoCtrlLogic::CheckNoCamera() { NoteStandInCall("CVideoCtrlLogic::CheckNoCamera"); }

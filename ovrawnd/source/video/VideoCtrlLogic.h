@@ -1,0 +1,34 @@
+#pragma once
+#include <windows.h>
+
+// The logic of the local video and the devices during a call. Without the
+// media engine it keeps what it is told and notes each request.
+class CVideoCtrlLogic
+{
+public:
+    static CVideoCtrlLogic& Instance();
+
+    void SetMainWnd(HWND hWnd) { m_hMainWnd = hWnd; }
+    HWND GetMainWnd() const { return m_hMainWnd; }
+    // The window of the conference video, target of the statistics refresh.
+    HWND GetVideoWnd() const { return m_hMainWnd; }
+    void EnableVideoEncode(int bOn);
+    int IsVideoEncodeEnabled() const { return m_bEncode; }
+    void SetLocalVideoWnd(int nValue) { m_nLocalVideoWnd = nValue; }
+    void ClearLocalVideoWnd() { m_nLocalVideoWnd = 0; }
+    int GetLocalVideoWnd() const { return m_nLocalVideoWnd; }
+    void NotifyMicChanged();
+    void NotifySpeakerChanged();
+    void NotifyCameraChanged();
+    void NotifyInputVolume(int nVol);
+    void NotifyOutputVolume(int nVol);
+    void NotifySendPicStatus(bool bSending);
+    void RestoreDisplayRes(int nMode);
+    void CheckNoCamera();
+
+private:
+    CVideoCtrlLogic() = default;
+    HWND m_hMainWnd = nullptr;
+    int m_bEncode = 0;
+    int m_nLocalVideoWnd = 0;
+};

@@ -1,0 +1,88 @@
+#include "video/VideoPanel.h"
+
+#include "ContainerUI.h"
+#include "DialogBuilder.h"
+
+using namespace LumoraCore;
+
+CVideoPanel::CVideoPanel(UINT nSkin, const wchar_t* pszVolumePanel)
+    : m_nSkin(nSkin), m_pszVolumePanel(pszVolumePanel), m_hHost(nullptr), m_pManager(nullptr), m_nHostMode(0),
+      m_pRoot(nullptr), m_pArea(nullptr)
+{
+}
+
+// The root belongs to the container it was added to; one never added is ours.
+CVideoPanel::~CVideoPanel()
+{
+    if (m_pRoot && !m_pArea)
+        delete m_pRoot;
+}
+
+void CVideoPanel::AttachToHost(HWND hHost, CPaintManagerUI* pManager, int nMode)
+{
+    m_hHost = hHost;
+    m_pManager = pManager;
+    m_nHostMode = nMode;
+}
+
+bool CVideoPanel::CreatePanel()
+{
+    if (m_pRoot)
+        return true;
+    if (!m_pManager)
+        return false;
+    CDialogBuilder builder;
+    m_pRoot = builder.Create(STRINGorID(m_nSkin), L"xml", nullptr, m_pManager);
+    return m_pRoot != nullptr;
+}
+
+void CVideoPanel::HideVolumePanel()
+{
+    if (!m_pRoot || !m_pszVolumePanel)
+        return;
+    if (CContainerUI* pRoot = dynamic_cast<CContainerUI*>(m_pRoot))
+        if (CControlUI* pPanel = pRoot->FindSubControl(m_pszVolumePanel))
+            pPanel->SetVisible(false);
+}
+
+void CVideoPanel::AttachTo(CContainerUI* pArea, HWND hHost, CPaintManagerUI* pManager, int nMode)
+{
+    AttachToHost(hHost, pManager, nMode);
+    if (!pArea || !m_pRoot)
+        return;
+    if (!IsIn(pArea))
+        pArea->Add(m_pRoot);
+    m_pArea = pArea;
+    if (pManager)
+    {
+        pManager->AddNotifier(this);
+        pManager->AddMessageFilter(this);
+    }
+}
+
+void CVideoPanel::DetachFrom(CContainerUI* pArea, CPaintManagerUI* pManager)
+{
+    if (pArea && m_pRoot && IsIn(pArea))
+    {
+        pArea->SetAutoDestroy(false);
+        pArea->Remove(m_pRoot);
+        pArea->SetAutoDestroy(true);
+    }
+    if (pArea == m_pArea)
+        m_pArea = nullptr;
+    if (pManager)
+    {
+        pManager->RemoveMessageFilter(this);
+        pManager->RemoveNotifier(this);
+    }
+}
+
+bool CVideoPanel::IsIn(CContainerUI* pArea) const
+{
+    if (!pArea || !m_pRoot)
+        return false;
+    for (int i = 0; i < pArea->GetCount(); ++i)
+        if (pArea->GetItemAt(i) == m_pRoot)
+            return true;
+    return false;
+}
