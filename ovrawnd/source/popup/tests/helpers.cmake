@@ -1,2 +1,4 @@
 # Count-downs and modal boxes run their real seconds.
-set_tests_properties(ovrawnd_popup_tests PROPERTIES TIMEOUT 600)
+if(TEST ovrawnd_popup_tests)
+  set_tests_properties(ovrawnd_popup_tests PROPERTIES TIMEOUT 600)
+endif()
