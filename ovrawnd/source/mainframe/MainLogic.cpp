@@ -50,7 +50,9 @@ const DWORD kTipStyle = 0x80CC0000;
 // The joined names of detected programs are cut after this many characters.
 const int kDetectNamesMax = 24;
 
-DWORD (*g_pfnTick)() = &GetTickCount;
+// GetTickCount is WINAPI; the replaceable source has the plain convention.
+DWORD SystemTick() { return GetTickCount(); }
+DWORD (*g_pfnTick)() = &SystemTick;
 
 DWORD TickNow() { return g_pfnTick(); }
 
@@ -65,7 +67,7 @@ const char kWrongLengthUtf8[] = "\xE5\x8F\x82\xE6\x95\xB0\xE9\x95\xBF\xE5\xBA\xA
 
 HWND CMainLogic::s_hQuitInCallTip = nullptr;
 
-void CMainLogic::SetTickSource(DWORD (*pfnTick)()) { g_pfnTick = pfnTick ? pfnTick : &GetTickCount; }
+void CMainLogic::SetTickSource(DWORD (*pfnTick)()) { g_pfnTick = pfnTick ? pfnTick : &SystemTick; }
 
 void CMainLogic::SetProcessListSource(bool (*pfnList)(std::vector<PROCESSENTRY32W>&)) { g_pfnProcessList = pfnList; }
 

@@ -142,7 +142,20 @@ TEST_F(PlatformTextsLogin, PortraitsOfTheWorldArriveOneAfterAnotherThroughTheExp
     ASSERT_TRUE(PumpUntil([] { return !SimCallsStarting("ZqvMt_SetPortraitPathCmd").empty(); }, 5000));
 
     ASSERT_EQ(1, ZqvSim_RaiseUserInfo("e2e-pa,e2e-pb,e2e-pc"));
-    ASSERT_TRUE(PumpUntil([] { return CountSeen(MTC_UI_GET_USER_PORTRAIT_NTF_IND) == 3; }, 10000))
+    // A user may be told twice (asked twice, below): wait for each one's stamp.
+    ASSERT_TRUE(PumpUntil(
+        [] {
+            std::wstring ini = std::wstring(GetPicDir()) + L"PicFlags.ini";
+            for (const TPortraitUser& u : kUsers)
+            {
+                wchar_t sz[32] = {};
+                GetPrivateProfileStringW(L"PicFlag", u.id, L"", sz, 32, ini.c_str());
+                if (wcscmp(sz, u.stamp) != 0)
+                    return false;
+            }
+            return CountSeen(MTC_UI_GET_USER_PORTRAIT_NTF_IND) >= 3;
+        },
+        10000))
         << CountSeen(MTC_UI_GET_USER_PORTRAIT_NTF_IND) << " portraits told";
     EXPECT_EQ(1, dns.Asked("pic.velmora-test.com")) << "one resolution for the two users on the host name";
     // The detail query may meanwhile report these users again, or others: a
