@@ -131,6 +131,8 @@ int CBussiness::GetDBFileName(char* pszOut, int nType)
         {
             const std::wstring ini = Utf8ToWide((strFolder.substr(0, cut + 1) + "config.ini").c_str());
             wchar_t buf[MAX_PATH] = {};
+            // The program and the watchdog rewrite the file meanwhile: read it anew.
+            WritePrivateProfileStringW(nullptr, nullptr, nullptr, ini.c_str());
             GetPrivateProfileStringW(L"BKF", L"CurrentChatFile", L"chat.db", buf, MAX_PATH, ini.c_str());
             if (IsPlainFileName(buf))
                 name = buf;
