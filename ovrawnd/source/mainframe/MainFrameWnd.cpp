@@ -109,6 +109,8 @@ LRESULT CMainFrameWnd::OnExitProgram(WPARAM wParam, LPARAM, bool& bHandled)
     ::EnableWindow(m_hWnd, FALSE);
     Close();
     QuitWb();
+    if (g_pMainLogic)
+        g_pMainLogic->LogOut();
     LogOutVerAde();
     WriteLogBufferToDisk();
     FreeVerAde();

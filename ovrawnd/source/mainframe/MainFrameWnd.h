@@ -14,6 +14,10 @@ public:
 
     LumoraCore::CControlUI* CreateControl(LPCWSTR pstrClass) override;
 
+    // Whether the chat-record load thread runs; the log-out reads it.
+    void SetDbLoadThreadRunning(bool bRunning) { m_bDbLoadThreadRunning = bRunning; }
+    bool IsDbLoadThreadRunning() const { return m_bDbLoadThreadRunning; }
+
 protected:
     LPCWSTR GetWindowClassName() const override;
     void Init() override;
@@ -30,4 +34,5 @@ private:
     bool OnMenuOpenGuide(LumoraCore::TNotifyUI& msg);
 
     bool m_bExiting = false;
+    volatile bool m_bDbLoadThreadRunning = false;
 };
