@@ -31,18 +31,6 @@ void PutField(char* pField, size_t nWidth, const std::string& s)
     memcpy(pField, s.data(), s.size() < nWidth - 1 ? s.size() : nWidth - 1);
 }
 
-int64_t LocalSeconds(const char* pText)
-{
-    struct tm t = {};
-    if (sscanf(pText, "%d-%d-%d %d:%d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec) < 3)
-        return 0;
-    t.tm_year -= 1900;
-    t.tm_mon -= 1;
-    t.tm_isdst = -1;
-    const time_t v = mktime(&t);
-    return v == static_cast<time_t>(-1) ? 0 : static_cast<int64_t>(v);
-}
-
 }  // namespace
 
 int BackupChatFile(const std::wstring& strFolder, const std::wstring& strName, const std::wstring& strJid,
@@ -84,30 +72,9 @@ int BackupChatFile(const std::wstring& strFolder, const std::wstring& strName, c
         q.nSearchKind = 2;
         PutField(q.achAccount, sizeof(q.achAccount), account);
         PutField(q.achTarget, sizeof(q.achTarget), std::string(chat.achId, strnlen(chat.achId, sizeof(chat.achId))));
-        const int n = records.GetRstCount(q);
-        if (n <= 0)
-            continue;
-        _BACKUP_FILE last;
-        const int first = backups.LookupLastOneByJid(last, q.achTarget) ? last.nLastIndex + 1 : 0;
-        std::vector<_CHAT_RECORD> ends;
-        q.nCount = 1;
-        q.nFileRows = n;
-        records.LookUp(ends, q);
-        q.nStart = n - 1;
-        records.LookUp(ends, q);
         _BACKUP_FILE row;
-        memset(&row, 0, sizeof(row));
-        PutField(row.achTarget, sizeof(row.achTarget), q.achTarget);
-        PutField(row.achFileName, sizeof(row.achFileName), ToUtf8(strName));
-        row.nFirstIndex = first;
-        row.nLastIndex = first + n - 1;
-        if (!ends.empty())
-        {
-            row.tFirst = LocalSeconds(ends.front().achTime);
-            row.tLast = LocalSeconds(ends.back().achTime);
-        }
-        PutField(row.achVersion, sizeof(row.achVersion), "2.6");
-        rows.push_back(row);
+        if (backups.PrepareRow(records, q, q.achTarget, ToUtf8(strName).c_str(), &row))
+            rows.push_back(row);
     }
     const int r = backups.Insert(rows);
     b->ReleaseHandle();

@@ -9,22 +9,6 @@
 #include "StrConv.h"
 #include "chatrecord/ChatRecordFiles.h"
 
-namespace {
-
-// "%Y-%m-%d %H:%M:%S" as local time, seconds since 1970; 0 when unreadable.
-int64_t ParseLocalTime(const char* p)
-{
-    struct tm t = {};
-    if (sscanf(p, "%d-%d-%d %d:%d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec) < 3)
-        return 0;
-    t.tm_year -= 1900;
-    t.tm_mon -= 1;
-    t.tm_isdst = -1;
-    const time_t v = mktime(&t);
-    return v == static_cast<time_t>(-1) ? 0 : static_cast<int64_t>(v);
-}
-
-}  // namespace
 
 CMultiChatRecord::CMultiChatRecord(const wchar_t* pszRoom, int bInit, int bRegister) : CChatRecord(bRegister)
 {
@@ -74,34 +58,10 @@ void CMultiChatRecord::BackupFile(wchar_t* pszOutName)
     if (!GetChatDbPath(3, &backupPath, &backupTable))
         return;
     CDBTChatRecordManager records(movedPath.c_str(), recordTable.c_str());
-    const int n = records.GetRstCount(m_query);
-    if (n == 0)
-        return;
     CDBBackUpFileManager backups(backupPath.c_str(), backupTable.c_str());
-    _BACKUP_FILE last;
-    const int first = backups.LookupLastOneByJid(last, m_strRoomId.c_str()) ? last.nLastIndex + 1 : 0;
-
-    _QUERY_RECORD q = m_query;
-    std::vector<_CHAT_RECORD> ends;
-    q.nStart = 0;
-    q.nCount = 1;
-    q.nFileRows = n;
-    records.LookUp(ends, q);
-    q.nStart = n - 1;
-    records.LookUp(ends, q);
-
     _BACKUP_FILE row;
-    memset(&row, 0, sizeof(row));
-    snprintf(row.achTarget, sizeof(row.achTarget), "%s", m_strRoomId.c_str());
-    snprintf(row.achFileName, sizeof(row.achFileName), "%s", GetFileName(movedPath).c_str());
-    row.nFirstIndex = first;
-    row.nLastIndex = first + n - 1;
-    if (!ends.empty())
-    {
-        row.tFirst = ParseLocalTime(ends.front().achTime);
-        row.tLast = ParseLocalTime(ends.back().achTime);
-    }
-    snprintf(row.achVersion, sizeof(row.achVersion), "2.6");
+    if (!backups.PrepareRow(records, m_query, m_strRoomId.c_str(), GetFileName(movedPath).c_str(), &row))
+        return;
     if (backups.Insert(row) == 0)
     {
         // The records moved with the file: they now count as backed up.

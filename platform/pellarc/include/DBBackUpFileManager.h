@@ -6,6 +6,8 @@
 #include "ChatRecordRows.h"
 #include "PellarcApi.h"
 
+class CDBTChatRecordManager;
+
 class PELLARC_API CDBBackUpFileManager
 {
 public:
@@ -28,6 +30,11 @@ public:
     int Update(const char* pszTarget, int nId, int nRemoved);
     int Delete(const char* pszTarget);
     int DeleteByFile(const char* pszFileName);
+    // The row that registers the query's records in a chat-record file as the
+    // target's next backup file: indexes after its last one, the times of the
+    // first and last record, version "2.6". 0 when the file holds none.
+    int PrepareRow(CDBTChatRecordManager& records, const _QUERY_RECORD& query, const char* pszTarget,
+                   const char* pszFileName, _BACKUP_FILE* pRow);
 
 private:
     std::string m_strPath;

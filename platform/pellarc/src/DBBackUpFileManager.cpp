@@ -1,7 +1,10 @@
 #include "DBBackUpFileManager.h"
 
+#include <stdio.h>
 #include <string.h>
+#include <time.h>
 
+#include "DBTChatRecordManager.h"
 #include "TableOps.h"
 
 using namespace pellarc;
@@ -24,6 +27,19 @@ int ReadRows(CDbFile& file, CStmt& st, std::vector<_BACKUP_FILE>& rows)
         rows.push_back(row);
     }
     return MapResult(rc);
+}
+
+// "%Y-%m-%d %H:%M:%S" as local time, seconds since 1970; 0 when unreadable.
+int64_t LocalSeconds(const char* pText)
+{
+    struct tm t = {};
+    if (sscanf(pText, "%d-%d-%d %d:%d:%d", &t.tm_year, &t.tm_mon, &t.tm_mday, &t.tm_hour, &t.tm_min, &t.tm_sec) < 3)
+        return 0;
+    t.tm_year -= 1900;
+    t.tm_mon -= 1;
+    t.tm_isdst = -1;
+    const time_t v = mktime(&t);
+    return v == static_cast<time_t>(-1) ? 0 : static_cast<int64_t>(v);
 }
 
 }  // namespace
@@ -234,4 +250,36 @@ int CDBBackUpFileManager::DeleteByFile(const char* pszFileName)
     CStmt st(file->Db(), "DELETE FROM backup_file WHERE file=?");
     st.BindText(1, pszFileName, strnlen(pszFileName, 260));
     return MapResult(st.Step());
+}
+
+int CDBBackUpFileManager::PrepareRow(CDBTChatRecordManager& records, const _QUERY_RECORD& query, const char* pszTarget,
+                                     const char* pszFileName, _BACKUP_FILE* pRow)
+{
+    if (!pszTarget || !pszFileName || !pRow)
+        return 0;
+    const int n = records.GetRstCount(query);
+    if (n <= 0)
+        return 0;
+    _BACKUP_FILE last;
+    const int first = LookupLastOneByJid(last, pszTarget) ? last.nLastIndex + 1 : 0;
+    _QUERY_RECORD q = query;
+    std::vector<_CHAT_RECORD> ends;
+    q.nStart = 0;
+    q.nCount = 1;
+    q.nFileRows = n;
+    records.LookUp(ends, q);
+    q.nStart = n - 1;
+    records.LookUp(ends, q);
+    memset(pRow, 0, sizeof(*pRow));
+    snprintf(pRow->achTarget, sizeof(pRow->achTarget), "%s", pszTarget);
+    snprintf(pRow->achFileName, sizeof(pRow->achFileName), "%s", pszFileName);
+    pRow->nFirstIndex = first;
+    pRow->nLastIndex = first + n - 1;
+    if (!ends.empty())
+    {
+        pRow->tFirst = LocalSeconds(ends.front().achTime);
+        pRow->tLast = LocalSeconds(ends.back().achTime);
+    }
+    snprintf(pRow->achVersion, sizeof(pRow->achVersion), "2.6");
+    return 1;
 }
