@@ -83,13 +83,14 @@ int BackupChatFile(const std::wstring& strFolder, const std::wstring& strName, c
         WatchLog(L"[BackupChatFile]登记备份文件失败：%d", r);
         return 0;
     }
+    // The key goes before the signal: the waiting program writes the same file next.
+    const std::wstring ini = strFolder + L"\\config.ini";
+    WritePrivateProfileStringW(L"BKF", L"Argv", nullptr, ini.c_str());
     if (HANDLE hEvent = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"BackUpFile"))
     {
         SetEvent(hEvent);
         CloseHandle(hEvent);
     }
-    const std::wstring ini = strFolder + L"\\config.ini";
-    WritePrivateProfileStringW(L"BKF", L"Argv", nullptr, ini.c_str());
     WatchLog(L"[BackupChatFile]登记了%d个会话", static_cast<int>(rows.size()));
     return 1;
 }

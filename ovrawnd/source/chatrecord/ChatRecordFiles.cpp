@@ -73,7 +73,11 @@ DWORD WINAPI WaitBackUpFileEvent(LPVOID pParam)
     // The watchdog may signal just before it ends.
     const bool bDone = r == WAIT_OBJECT_0 || WaitForSingleObject(pArgs->hEvent, 0) == WAIT_OBJECT_0;
     if (bDone)
+    {
+        // The watchdog may still be writing config.ini: let it end first.
+        WaitForSingleObject(pArgs->hProcess, 10000);
         CIniFile::WriteText(GetChatConfigIni(), L"BKF", L"Argv", L"");
+    }
     else
         ChatRecordLog(L"[WaitBackUpFileEvent]备份未完成，保留Argv：%ls", Wide(pArgs->strName).c_str());
     CloseHandle(pArgs->hEvent);
