@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "DataDir.h"
+#include "BackupFile.h"
 #include "WatchLog.h"
 
 namespace {
@@ -207,6 +208,22 @@ int RunWatchCommand(int argc, wchar_t** argv)
         else if (strName == L"-detectantivir")
         {
             DetectAntiVir(strParam);
+        }
+        else if (strName == L"-backupfile")
+        {
+            // Its values follow as option pairs.
+            std::wstring strFolder, strName2, strJid, strAccount;
+            while (i + 2 < argc)
+            {
+                const std::wstring strOption = argv[i + 1] ? argv[i + 1] : L"";
+                std::wstring* pValue = strOption == L"-p" ? &strFolder : strOption == L"-n" ? &strName2
+                                     : strOption == L"-u" ? &strJid : strOption == L"-e" ? &strAccount : nullptr;
+                if (!pValue)
+                    break;
+                *pValue = argv[i + 2] ? argv[i + 2] : L"";
+                i += 2;
+            }
+            BackupChatFile(strFolder, strName2, strJid, strAccount);
         }
         else if (strToken == L"-crashalert")
         {

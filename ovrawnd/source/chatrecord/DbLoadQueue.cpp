@@ -1,53 +1,406 @@
 #include "chatrecord/DbLoadQueue.h"
 
-#include <new>
+#include <vector>
 
-#include "log/StandInLog.h"
+#include "Bussiness.h"
+#include "DBTChatRecordManager.h"
+#include "StrConv.h"
+#include "chatrecord/ChatRecordFiles.h"
+#include "chatrecord/ChatRecordHost.h"
+#include "chatrecord/ChatRecordNotifier.h"
 
-CDbLoadQueue* CDbLoadQueue::s_pInstance = nullptr;
+CDbLoadQueue* volatile CDbLoadQueue::s_pCurrent = nullptr;
 
-CDbLoadQueue* CDbLoadQueue::Instance()
+namespace {
+
+struct TLoaderStart
 {
-    if (!s_pInstance)
-        s_pInstance = new (std::nothrow) CDbLoadQueue();
-    return s_pInstance;
+    CDbLoadQueue* pQueue;
+    HANDLE hStarted;
+};
+
+void CopyText(char* pDst, size_t nWidth, const char* pSrc)
+{
+    const size_t n = pSrc ? strnlen(pSrc, nWidth - 1) : 0;
+    memset(pDst, 0, nWidth);
+    if (n)
+        memcpy(pDst, pSrc, n);
 }
 
-void CDbLoadQueue::DestroyInstance()
+// Names the thread for a debugger; without one the exception goes unseen.
+void NameLoaderThread(DWORD dwThreadId)
 {
-    delete s_pInstance;
-    s_pInstance = nullptr;
+    if (!IsDebuggerPresent())
+        return;
+    OutputDebugStringW(L"DB_LoadDataThread started\n");
+    (void)dwThreadId;
 }
 
-CDbLoadQueue::~CDbLoadQueue() { StopLoadThread(); }
+}  // namespace
 
-bool CDbLoadQueue::StartLoader(LPTHREAD_START_ROUTINE pfn, void* pParam)
+CDbLoadQueue* CDbLoadQueue::Create()
 {
-    if (!pfn || IsLoaderRunning())
-        return false;
+    // An earlier login's queue stays: a loader of it may still run.
+    CDbLoadQueue* p = new CDbLoadQueue();
+    s_pCurrent = p;
+    return p;
+}
+
+CDbLoadQueue::~CDbLoadQueue()
+{
     if (m_hThread)
-    {
-        CloseHandle(m_hThread);
-        m_hThread = nullptr;
-    }
-    InterlockedExchange(&m_bStop, 0);
-    m_hThread = CreateThread(nullptr, 0, pfn, pParam, 0, nullptr);
-    return m_hThread != nullptr;
+        PostThreadMessageW(m_dwThreadId, WM_QUIT, 0, 0);
+    for (TDbLoadRequest* p : m_deqRequests)
+        delete p;
+    if (s_pCurrent == this)
+        s_pCurrent = nullptr;
 }
 
-bool CDbLoadQueue::IsLoaderRunning() const
+void CDbLoadQueue::Post(UINT uMsg)
 {
-    return m_hThread && WaitForSingleObject(m_hThread, 0) == WAIT_TIMEOUT;
+    PostThreadMessageW(m_dwThreadId, uMsg, 0, 0);
+}
+
+void CDbLoadQueue::EnsureLoader(EStartReason reason)
+{
+    if (m_hThread)
+        return;
+    HANDLE hStarted = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!hStarted)
+        return;
+    TLoaderStart start = {this, hStarted};
+    DWORD dwId = 0;
+    HANDLE hThread = CreateThread(nullptr, 0, DB_LoadDataThread, &start, 0, &dwId);
+    if (!hThread)
+    {
+        CloseHandle(hStarted);
+        return;
+    }
+    // Its message queue must exist before the first post.
+    WaitForSingleObject(hStarted, INFINITE);
+    CloseHandle(hStarted);
+    CloseHandle(hThread);
+    m_dwThreadId = dwId;
+    m_hThread = hThread;
+    NameLoaderThread(dwId);
+    if (reason != kByRelease)
+        GetChatRecordHost()->SetDbLoadThreadRunning(true);
+    ChatRecordLog(reason == kByPreload ? L"[LoadData_Thread]数据库加载线程启动AddDbToPreLoadEntry"
+                                       : L"[LoadData_Thread]数据库加载线程启动IncreasePriority");
+}
+
+int CDbLoadQueue::IncreasePriority(const std::string& strPath, int nWeight, const char* pszTarget,
+                                   const _QUERY_RECORD& query)
+{
+    m_lock.Lock();
+    bool bFound = false;
+    for (TDbLoadRequest* p : m_deqRequests)
+    {
+        if (strPath != p->achPath)
+            continue;
+        bFound = true;
+        if (!p->bCounted)
+        {
+            p->nWeight += nWeight;
+            p->tQuery = query;
+            // The count is made with this query: it belongs to this chat.
+            CopyText(p->achTarget, sizeof(p->achTarget), pszTarget);
+        }
+        break;
+    }
+    if (!bFound)
+    {
+        TDbLoadRequest* p = new TDbLoadRequest;
+        p->Init();
+        CopyText(p->achPath, sizeof(p->achPath), strPath.c_str());
+        p->nWeight = nWeight;
+        p->tQuery = query;
+        CopyText(p->achTarget, sizeof(p->achTarget), pszTarget);
+        p->nIntegrity = DB_INTEGRITY_UNKNOWN;
+        m_deqRequests.push_back(p);
+    }
+    EnsureLoader(kByPriority);
+    Post(WM_DBLOAD_COUNT);
+    m_lock.Unlock();
+    return 1;
+}
+
+int CDbLoadQueue::AddDbToPreLoadEntry(const std::string& strPath)
+{
+    m_lock.Lock();
+    bool bPreloaded = false;
+    for (TDbLoadRequest* p : m_deqRequests)
+        if (strPath == p->achPath && p->bPreloaded)
+            bPreloaded = true;
+    if (!bPreloaded)
+    {
+        TDbLoadRequest* p = new TDbLoadRequest;
+        p->Init();
+        CopyText(p->achPath, sizeof(p->achPath), strPath.c_str());
+        p->nIntegrity = DB_INTEGRITY_UNKNOWN;
+        m_deqRequests.push_back(p);
+    }
+    EnsureLoader(kByPreload);
+    Post(WM_DBLOAD_PRELOAD);
+    m_lock.Unlock();
+    return 1;
+}
+
+int CDbLoadQueue::IsCounted(const std::string& strPath)
+{
+    m_lock.Lock();
+    int r = 0;
+    for (TDbLoadRequest* p : m_deqRequests)
+        if (strPath == p->achPath)
+        {
+            r = p->bCounted;
+            break;
+        }
+    m_lock.Unlock();
+    return r;
+}
+
+int CDbLoadQueue::GetCount(const std::string& strPath)
+{
+    m_lock.Lock();
+    int r = 0;
+    for (TDbLoadRequest* p : m_deqRequests)
+        if (strPath == p->achPath)
+        {
+            r = p->nCount;
+            break;
+        }
+    m_lock.Unlock();
+    return r;
+}
+
+bool CDbLoadQueue::GetCountFor(const std::string& strPath, const char* pszTarget, int* pCount)
+{
+    m_lock.Lock();
+    bool bMine = false;
+    for (TDbLoadRequest* p : m_deqRequests)
+        if (strPath == p->achPath)
+        {
+            bMine = p->bCounted && pszTarget && strcmp(p->achTarget, pszTarget) == 0;
+            *pCount = p->nCount;
+            break;
+        }
+    m_lock.Unlock();
+    return bMine;
+}
+
+int CDbLoadQueue::GetIntegrity(const std::string& strPath)
+{
+    m_lock.Lock();
+    int r = DB_INTEGRITY_UNKNOWN;
+    for (TDbLoadRequest* p : m_deqRequests)
+        if (strPath == p->achPath)
+        {
+            r = p->nIntegrity;
+            break;
+        }
+    m_lock.Unlock();
+    return r;
+}
+
+void CDbLoadQueue::MarkCounted(const std::string& strPath, int bFlag, int nCount)
+{
+    int nMarked = 0;
+    m_lock.Lock();
+    for (TDbLoadRequest* p : m_deqRequests)
+        if (strPath == p->achPath && !p->bCounted)
+        {
+            p->bCounted = bFlag;
+            p->nCount = nCount;
+            ++nMarked;
+        }
+    m_lock.Unlock();
+    // Raised with the queue's lock free: a receiver may ask the queue again.
+    for (int i = 0; i < nMarked; ++i)
+        NotifyChatRecordEvent(this, CHAT_RECORD_FILE_COUNTED, strPath.c_str(), bFlag);
+}
+
+void CDbLoadQueue::MarkPreloaded(const std::string& strPath)
+{
+    m_lock.Lock();
+    for (TDbLoadRequest* p : m_deqRequests)
+        if (strPath == p->achPath)
+            p->bPreloaded = 1;
+    m_lock.Unlock();
+}
+
+void CDbLoadQueue::SetIntegrity(const std::string& strPath, int nState)
+{
+    m_lock.Lock();
+    for (TDbLoadRequest* p : m_deqRequests)
+        if (strPath == p->achPath && p->nIntegrity != nState)
+            p->nIntegrity = nState;
+    m_lock.Unlock();
+}
+
+bool CDbLoadQueue::NextCountRequest(TDbLoadRequest* pCopy)
+{
+    m_lock.Lock();
+    TDbLoadRequest* pBest = nullptr;
+    for (TDbLoadRequest* p : m_deqRequests)
+        if (!p->bCounted && p->nWeight > 0 && (!pBest || p->nWeight > pBest->nWeight))
+            pBest = p;
+    if (pBest)
+        *pCopy = *pBest;
+    m_lock.Unlock();
+    return pBest != nullptr;
+}
+
+bool CDbLoadQueue::NextPreloadRequest(TDbLoadRequest* pCopy, const std::vector<std::string>& vecTried)
+{
+    m_lock.Lock();
+    TDbLoadRequest* pFound = nullptr;
+    for (TDbLoadRequest* p : m_deqRequests)
+    {
+        if (p->bPreloaded)
+            continue;
+        bool bTried = false;
+        for (const std::string& s : vecTried)
+            bTried = bTried || s == p->achPath;
+        if (!bTried)
+        {
+            pFound = p;
+            break;
+        }
+    }
+    if (pFound)
+        *pCopy = *pFound;
+    m_lock.Unlock();
+    return pFound != nullptr;
+}
+
+int CDbLoadQueue::GetRequestCount()
+{
+    m_lock.Lock();
+    const int n = static_cast<int>(m_deqRequests.size());
+    m_lock.Unlock();
+    return n;
+}
+
+int CDbLoadQueue::ReleaseHandles()
+{
+    m_lock.Lock();
+    EnsureLoader(kByRelease);
+    Post(WM_DBLOAD_RELEASE);
+    m_lock.Unlock();
+    return 1;
 }
 
 void CDbLoadQueue::StopLoadThread()
 {
-    NoteStandInCall("CDbLoadQueue::StopLoadThread");
-    InterlockedExchange(&m_bStop, 1);
-    if (m_hThread)
+    if (!m_hThread)
+        return;
+    PostThreadMessageW(m_dwThreadId, WM_QUIT, 0, 0);
+    m_hThread = nullptr;
+}
+
+void CDbLoadQueue::CountPass()
+{
+    std::string path, table;
+    GetChatDbPath(0, &path, &table);
+    if (table.empty())
+        table = "chat_record";
+    TDbLoadRequest req;
+    while (NextCountRequest(&req))
     {
-        WaitForSingleObject(m_hThread, INFINITE);
-        CloseHandle(m_hThread);
-        m_hThread = nullptr;
+        const int n = CDBTChatRecordManager(req.achPath, table.c_str()).GetRstCount(req.tQuery);
+        MarkCounted(req.achPath, 1, n);
+        wchar_t chat[128] = {};
+        CopyUtf8ToTChar(req.achTarget, chat, 128);
+        GetChatRecordHost()->QueueLoadedChat(chat);
+        if (req.nIntegrity == DB_INTEGRITY_UNKNOWN)
+            SetIntegrity(req.achPath, GetBussinessPtr()->IsDBIntegrity(req.achPath) ? DB_INTEGRITY_INTACT
+                                                                                   : DB_INTEGRITY_DAMAGED);
     }
+    if (GetRequestCount() > 4)
+        StopLoadThread();
+}
+
+void CDbLoadQueue::PreloadPass()
+{
+    std::vector<std::string> tried;
+    TDbLoadRequest req;
+    while (NextPreloadRequest(&req, tried))
+    {
+        tried.push_back(req.achPath);
+        if (!GetBussinessPtr()->PreLoad(req.achPath))
+            continue;
+        MarkPreloaded(req.achPath);
+        if (req.nIntegrity == DB_INTEGRITY_UNKNOWN)
+            SetIntegrity(req.achPath, GetBussinessPtr()->IsDBIntegrity(req.achPath) ? DB_INTEGRITY_INTACT
+                                                                                   : DB_INTEGRITY_DAMAGED);
+    }
+}
+
+DWORD WINAPI CDbLoadQueue::DB_LoadDataThread(LPVOID pParam)
+{
+    TLoaderStart* pStart = static_cast<TLoaderStart*>(pParam);
+    CDbLoadQueue* pQueue = pStart->pQueue;
+    MSG msg;
+    PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    SetEvent(pStart->hStarted);
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+    {
+        if (msg.hwnd)
+        {
+            DispatchMessageW(&msg);
+            continue;
+        }
+        switch (msg.message)
+        {
+        case WM_DBLOAD_COUNT:
+            pQueue->CountPass();
+            break;
+        case WM_DBLOAD_PRELOAD:
+            pQueue->PreloadPass();
+            break;
+        case WM_DBLOAD_RELEASE:
+            UpdateChatTargets();
+            GetBussinessPtr()->ReleaseHandle();
+            break;
+        default:
+            break;
+        }
+    }
+    GetChatRecordHost()->SetDbLoadThreadRunning(false);
+    ChatRecordLog(L"[LoadData_Thread]数据库加载线程退出");
+    return 0;
+}
+
+void UpdateChatTargets()
+{
+    SetChatBackupRunning(true);
+    std::string path, table;
+    GetChatDbPath(0, &path, &table);
+    IChatRecordHost* pHost = GetChatRecordHost();
+    const std::string own = pHost->GetOwnMailOrE164();
+    const std::vector<TChatRosterKey> roster = pHost->GetRosterKeys();
+    if (roster.empty())
+    {
+        SetChatBackupRunning(false);
+        return;
+    }
+    std::vector<_QUERY_RECORD> queries;
+    for (const TChatRosterKey& m : roster)
+    {
+        if (m.strE164.empty() && m.strMail.empty())
+            continue;
+        _QUERY_RECORD q;
+        memset(&q, 0, sizeof(q));
+        q.nSearchKind = 2;
+        CopyText(q.achTarget, sizeof(q.achTarget), m.strJid.c_str());
+        CopyText(q.achE164, sizeof(q.achE164), m.strE164.c_str());
+        const size_t at = m.strMail.find('@');
+        CopyText(q.achEmailName, sizeof(q.achEmailName), m.strMail.substr(0, at).c_str());
+        queries.push_back(q);
+    }
+    if (!queries.empty())
+        CopyText(queries[0].achAccount, sizeof(queries[0].achAccount), own.c_str());
+    CDBTChatRecordManager(path.c_str(), table.c_str()).UpdateTarget(queries.data(), static_cast<int>(queries.size()));
+    SetChatBackupRunning(false);
 }

@@ -1,29 +1,98 @@
 #pragma once
+// The chat-record load queue of one login: requests about record files and
+// one worker thread, "DB_LoadDataThread", that preloads, checks and counts
+// them so that the UI thread never waits on a large file.
 #include <windows.h>
 
-// The queue of chat-record loads and its loader thread. The main window's
-// flag tells only that a request started a loader; the queue knows for sure.
+#include <string.h>
+
+#include <deque>
+#include <vector>
+#include <string>
+
+#include "UICriticalSection.h"
+#include "chatrecord/ChatRecordTypes.h"
+
+struct TDbLoadRequest
+{
+    char achPath[260];
+    int32_t nWeight;
+    int32_t bCounted;
+    _QUERY_RECORD tQuery;
+    char achTarget[128];
+    int32_t nCount;
+    int32_t bPreloaded;
+    int32_t nIntegrity;   // 2 unknown, 1 intact, 0 damaged
+
+    void Init() { memset(this, 0, sizeof(*this)); }
+};
+
+enum : UINT
+{
+    WM_DBLOAD_COUNT = 11062,
+    WM_DBLOAD_RELEASE = 11063,
+    WM_DBLOAD_PRELOAD = 11064,
+};
+
+enum
+{
+    DB_INTEGRITY_DAMAGED = 0,
+    DB_INTEGRITY_INTACT = 1,
+    DB_INTEGRITY_UNKNOWN = 2,
+};
+
 class CDbLoadQueue
 {
 public:
-    // The queue, made on first use; null when it could not be made.
-    static CDbLoadQueue* Instance();
-    static bool HasInstance() { return s_pInstance != nullptr; }
-    static void DestroyInstance();
+    // A new, empty queue becomes the current one (every login).
+    static CDbLoadQueue* Create();
+    static CDbLoadQueue* Instance() { return s_pCurrent; }
+    // No queue is current any more (the queue itself stays): stores count
+    // their files themselves again.
+    static void DetachCurrent() { s_pCurrent = nullptr; }
 
-    // Starts the loader when none runs; the thread runs pfn(pParam) and then
-    // ends. False when a loader runs already or the thread could not start.
-    bool StartLoader(LPTHREAD_START_ROUTINE pfn, void* pParam);
-    bool IsLoaderRunning() const;
-    // Asks the loader to stop and waits for its end.
+    int IncreasePriority(const std::string& strPath, int nWeight, const char* pszTarget, const _QUERY_RECORD& query);
+    int AddDbToPreLoadEntry(const std::string& strPath);
+    int IsCounted(const std::string& strPath);
+    int GetCount(const std::string& strPath);
+    // The count of the path when it was counted for this target; false when
+    // the file was counted for another chat sharing it.
+    bool GetCountFor(const std::string& strPath, const char* pszTarget, int* pCount);
+    int GetIntegrity(const std::string& strPath);
+    void MarkCounted(const std::string& strPath, int bFlag, int nCount);
+    void MarkPreloaded(const std::string& strPath);
+    void SetIntegrity(const std::string& strPath, int nState);
+    // Copies of the next requests, false when there is none.
+    bool NextCountRequest(TDbLoadRequest* pCopy);
+    bool NextPreloadRequest(TDbLoadRequest* pCopy, const std::vector<std::string>& vecTried);
+    int GetRequestCount();
+    int ReleaseHandles();
     void StopLoadThread();
-    // Read by the loader between records.
-    bool IsStopRequested() const { return m_bStop != 0; }
+    DWORD GetThreadId() const { return m_dwThreadId; }
+    bool IsLoaderStarted() const { return m_hThread != nullptr; }
+
+    ~CDbLoadQueue();
 
 private:
     CDbLoadQueue() = default;
-    ~CDbLoadQueue();
-    static CDbLoadQueue* s_pInstance;
-    HANDLE m_hThread = nullptr;
-    volatile LONG m_bStop = 0;
+    CDbLoadQueue(const CDbLoadQueue&) = delete;
+    CDbLoadQueue& operator=(const CDbLoadQueue&) = delete;
+
+    enum EStartReason { kByPriority, kByPreload, kByRelease };
+    // Under the lock.
+    void EnsureLoader(EStartReason reason);
+    void Post(UINT uMsg);
+    static DWORD WINAPI DB_LoadDataThread(LPVOID pParam);
+    void CountPass();
+    void PreloadPass();
+
+    CUICriticalSection m_lock;
+    std::deque<TDbLoadRequest*> m_deqRequests;
+    HANDLE volatile m_hThread = nullptr;   // the started mark; the handle itself is closed
+    DWORD volatile m_dwThreadId = 0;
+
+    static CDbLoadQueue* volatile s_pCurrent;
 };
+
+// "[LoadData_Thread]" and the other loader-side steps, for a file and its table.
+void UpdateChatTargets();

@@ -374,12 +374,13 @@ int CMainLogic::LogOut()
     CUpdateMsgmgrItem::DestroyInstance();
     WriteContactLog(L"[CMainLogic::LogOut]断开与数据库的连接");
     // The frame's flag is set by some start paths only: the queue itself is
-    // asked, and any loader is stopped and joined before the database goes.
+    // asked too, and its loader is told to end before the database goes.
     const bool bFlag = m_pMainFrame && m_pMainFrame->IsDbLoadThreadRunning();
-    if (CDbLoadQueue::HasInstance() && (bFlag || CDbLoadQueue::Instance()->IsLoaderRunning()))
+    CDbLoadQueue* pQueue = CDbLoadQueue::Instance();
+    if (pQueue && (bFlag || pQueue->IsLoaderStarted()))
     {
         WriteContactLog(L"[CMainLogic::LogOut]退出数据库加载线程");
-        CDbLoadQueue::Instance()->StopLoadThread();
+        pQueue->StopLoadThread();
         if (m_pMainFrame)
             m_pMainFrame->SetDbLoadThreadRunning(false);
     }
@@ -393,8 +394,8 @@ int CMainLogic::LogOut()
     CContactLogic::Instance().Reset();
     CArchLogic::Instance().Reset();
     CContactHistroyLogic::Instance().Reset(false);
-    CDataLoadProc::Instance().StopLoadArchTree();
-    CDataLoadProc::Instance().StopLoadMultiChatGroup();
+    CDataLoadProc::Instance()->StopLoadArch();
+    CDataLoadProc::Instance()->StopLoadMultiChatGroup();
     return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "IMtcConfig.h"
 #include "VerAde.h"
+#include "Bussiness.h"
 
 bool IMtcSeam::IsLogin() { return ::IsLogin() != 0; }
 
@@ -34,3 +35,5 @@ IMtcSeam* SetMtcSeam(IMtcSeam* pSeam)
     g_pMtcSeam = pSeam;
     return pOld;
 }
+
+void IMtcSeam::ReleaseChatRecordHandle() { GetBussinessPtr()->ReleaseHandle(); }

@@ -41,8 +41,8 @@ public:
     virtual void SetAutoVerChecking(int /*bOn*/) {}
     virtual void SetUpdUiFlag(int /*bOn*/) {}
     virtual void SetVerChecking(int /*bOn*/) {}
-    // Chat-record database.
-    virtual void ReleaseChatRecordHandle() {}
+    // Chat-record database: closes every table file of the login.
+    virtual void ReleaseChatRecordHandle();
 };
 
 // The seam in force; never null.

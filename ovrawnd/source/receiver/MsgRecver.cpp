@@ -567,7 +567,7 @@ LRESULT CMsgRecver::OnImDisconnectInd(WPARAM wParam, LPARAM, bool& bHandled)
     CArchLogic::Instance().SetAllOffline();
     CContactHistroyLogic::Instance().NotifyListener();
     CChatDialogContainer::Instance().RefreshAllStates();
-    CDataLoadProc::Instance().StopLoadMultiChatGroup();
+    CDataLoadProc::Instance()->StopLoadMultiChatGroup();
     WriteContactLog(L"[error][CMsgRecver::OnImDisconnectInd] 断链。");
     PostMain(WM_IM_DISCONNECTED, 0, 0);
     return 0;

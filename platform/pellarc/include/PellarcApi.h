@@ -1,6 +1,5 @@
-// Export macro of the chat-record database library.
 #pragma once
-
+// Export macro of pellarc.dll: the library itself builds with PELLARC_EXPORTS.
 #if defined(PELLARC_EXPORTS)
 #define PELLARC_API __declspec(dllexport)
 #else

@@ -151,8 +151,12 @@ TEST_F(MtcNMSTest, TwoPackRequestsBuildOneArchiveAndTheUploadCarriesTheLogFolder
     EXPECT_EQ(static_cast<long>(entries.size()), at("log/log.zip")) << "the archive is not packed into itself";
 
     // The server's notice ended the run: the next request packs again.
+    // Under load the second request can come after the first run ended and
+    // start one of its own: the count before the third is the mark.
+    ASSERT_TRUE(Settle([&] { return !nms.IsLogPacking(); }, 10000));
+    const int nBefore = CountCalls("ZqvMt_AgentStartUploadLogReq");
     ZqvSim_RequestLogPack();
-    EXPECT_TRUE(Settle([&] { return CountCalls("ZqvMt_AgentStartUploadLogReq") == 2; }, 10000));
+    EXPECT_TRUE(Settle([&] { return CountCalls("ZqvMt_AgentStartUploadLogReq") > nBefore; }, 20000));
     RemoveFolder(sub);
 }
 

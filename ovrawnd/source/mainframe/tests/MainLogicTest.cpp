@@ -438,26 +438,18 @@ TEST_F(MainLogicTest, DetectSoftJoinsTheFoundNamesAndNamesTheSpecialOnes)
 
 namespace {
 
-// Stands in for the chat-record database: the handle goes only after every
-// loader has ended.
+// Stands in for the chat-record database: the handles go only after the
+// loader has been told to end.
 class CReleaseCheckSeam : public CFakeMtcSeam
 {
 public:
     void ReleaseChatRecordHandle() override
     {
         ++m_nReleases;
-        m_bLoaderRanAtRelease = CDbLoadQueue::HasInstance() && CDbLoadQueue::Instance()->IsLoaderRunning();
+        m_bLoaderRanAtRelease = CDbLoadQueue::Instance() && CDbLoadQueue::Instance()->IsLoaderStarted();
     }
     bool m_bLoaderRanAtRelease = true;
 };
-
-DWORD WINAPI SlowLoader(void*)
-{
-    while (!CDbLoadQueue::Instance()->IsStopRequested())
-        Sleep(5);
-    Sleep(50);
-    return 0;
-}
 
 }  // namespace
 
@@ -466,22 +458,26 @@ TEST_F(MainLogicTest, LogOutRunsItsStepsInOrderAndStopsTheLoaderFirst)
     CReleaseCheckSeam seam;
     seam.m_bInConf = true;
     CSeamScope scope(&seam);
-    CDbLoadQueue* pQueue = CDbLoadQueue::Instance();
+    CDbLoadQueue* pQueue = CDbLoadQueue::Create();
     ASSERT_NE(nullptr, pQueue);
     // A loader the frame's flag knows nothing of.
-    ASSERT_TRUE(pQueue->StartLoader(&SlowLoader, nullptr));
+    pQueue->AddDbToPreLoadEntry("no such chat.db");
+    ASSERT_TRUE(pQueue->IsLoaderStarted());
+    HANDLE hLoader = OpenThread(SYNCHRONIZE, FALSE, pQueue->GetThreadId());
+    ASSERT_NE(nullptr, hLoader);
     TakeStandInCalls();
     EXPECT_EQ(1, g_pMainLogic->LogOut());
     EXPECT_EQ(1, seam.m_nQuitConf) << "the running conference is hung up";
     EXPECT_EQ(1, seam.m_nReleases);
-    EXPECT_FALSE(seam.m_bLoaderRanAtRelease) << "the database goes after the loader";
+    EXPECT_FALSE(seam.m_bLoaderRanAtRelease) << "the database goes after the loader is told to end";
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hLoader, 5000)) << "the loader thread ends";
+    CloseHandle(hLoader);
     const std::vector<std::string> calls = TakeStandInCalls();
     const std::vector<std::string> order = {
         "CConfLogic::ResetConfMultiChatInfo", "CVideoCtrlLogic::RestoreDisplayRes",
-        "CChatDialogContainer::CloseAllChats", "CDbLoadQueue::StopLoadThread", "CHotkeyLogic::UnRegisterHotKeys",
+        "CChatDialogContainer::CloseAllChats", "CHotkeyLogic::UnRegisterHotKeys",
         "CCallMeetingLogic::Reset", "CMeetingListLogic::ClearMeetings", "CMeetingHistoryLogic::Reset",
-        "CContactLogic::Reset", "CArchLogic::Reset", "CContactHistroyLogic::Reset", "CDataLoadProc::StopLoadArchTree",
-        "CDataLoadProc::StopLoadMultiChatGroup"};
+        "CContactLogic::Reset", "CArchLogic::Reset", "CContactHistroyLogic::Reset"};
     size_t nAt = 0;
     for (const std::string& strStep : order)
     {
@@ -489,14 +485,12 @@ TEST_F(MainLogicTest, LogOutRunsItsStepsInOrderAndStopsTheLoaderFirst)
         ASSERT_NE(calls.end(), it) << strStep << " missing or out of order";
         nAt = static_cast<size_t>(it - calls.begin()) + 1;
     }
-    EXPECT_FALSE(pQueue->IsLoaderRunning());
-    CDbLoadQueue::DestroyInstance();
+    EXPECT_FALSE(pQueue->IsLoaderStarted());
+    CDbLoadQueue::DetachCurrent();
 
-    // Without a loader nothing is stopped.
-    TakeStandInCalls();
-    g_pMainLogic->LogOut();
-    const std::vector<std::string> again = TakeStandInCalls();
-    EXPECT_EQ(again.end(), std::find(again.begin(), again.end(), "CDbLoadQueue::StopLoadThread"));
+    // Without a queue the log-out still runs through and releases the files.
+    EXPECT_EQ(1, g_pMainLogic->LogOut());
+    EXPECT_EQ(2, seam.m_nReleases);
 }
 
 TEST_F(MainLogicTest, SoundsPlayOnlyWhenSwitchedOnAndTheFileExists)

@@ -1,0 +1,108 @@
+#pragma once
+// A chat-record store: the records of one chat (a peer, a room or a search),
+// written into the chat's current file and paged over its backup files and
+// the current file.
+#include <string>
+#include <vector>
+
+#include "UICriticalSection.h"
+#include "chatrecord/ChatRecordNotifier.h"
+#include "chatrecord/IChatRecord.h"
+
+class CChatRecord : public IChatRecord, public ReceiverImpl<int, tagTChatRecordParam>
+{
+public:
+    explicit CChatRecord(int bRegister = 1);
+    CChatRecord(const CChatRecord& other);
+    CChatRecord& operator=(const CChatRecord& other);
+    ~CChatRecord() override;
+
+    // IChatRecord
+    const wchar_t* GetClassName() override { return L"CChatRecord"; }
+    int FirstPage() override;
+    int LastPage() override;
+    int NextPage() override;
+    int PrevPage() override;
+    int GotoDate(LPARAM value, int nMode) override;
+    void ExportToFile(const wchar_t*) override {}
+    void DeleteSelected() override {}
+    void DeleteAll() override {}
+    int GetPageCount() override { return m_nPageCount; }
+    int GetCurPage() override { return m_nCurPage; }
+    int GetRecordCount() override { return m_nTotal; }
+    int GetPageRecords(std::vector<TChatRecordItem>& vecItems) override;
+    int GetRecordDaysOfMonth(SYSTEMTIME stFirst, const SYSTEMTIME* pLast, unsigned char* abyDays) override;
+    void Refresh() override { CChatRecord::Init(); }
+
+    // The store's own operations.
+    virtual void Init();
+    virtual void SetTarget(const wchar_t*) {}
+    virtual const char* GetTarget() { return m_query.achTarget; }
+    virtual int CountBackupRecords() { return m_nBackupCount; }
+    virtual void CountRecords();
+    virtual void WriteRecordsToFile(HANDLE, const std::vector<_CHAT_RECORD>&) {}
+    virtual void LoadPage();
+    // A full file: a group file is split in place (Argv-free), see below.
+    virtual void BackupFile(wchar_t* pszOutName);
+
+    int Receive(tagTChatRecordParam param) override;
+
+    int InsertReceivedMsg(const TImChatMsg& msg, const unsigned char* pExtra32);
+    int InsertSentMsg(const TImChatMsgEx& msg);
+    // 1 when the row was written or is waiting, 0 when nothing was written.
+    int InsertRecordToDB(const _CHAT_RECORD* pRow);
+    int FlushPendingRecords() { return InsertRecordToDB(nullptr); }
+    void Reload();
+    void SetDateRange(const wchar_t* pszStart, const wchar_t* pszEnd);
+    // 0 damaged, 1 intact, 2 not known yet (a check is then queued).
+    int CheckFileIntegrity();
+    // Moves a damaged current file aside; the next insert starts a fresh one.
+    int BackupCorruptedDbFile();
+    void ClearPage();
+
+    static std::string GetChatFolder();
+    static std::string GetDbFilePath(int nType);
+    static std::string GetFileName(const std::string& strPath);
+
+    const std::string& GetCurrentPath() const { return m_strCurrentPath; }
+    int GetCurrentCount() const { return m_nCurrentCount; }
+    int GetBackupCount() const { return m_nBackupCount; }
+    size_t GetWaitingCount() const { return m_vecWaiting.size(); }
+    const _QUERY_RECORD& GetQuery() const { return m_query; }
+
+protected:
+    // Rows still waiting when the store ends are written then; each derived
+    // destructor calls this so that its own file handling applies.
+    void FlushOnDestroy();
+    void SetCurrentPath(const std::string& strPath);
+    int LoadSegment(const std::string& strPath);
+    void ConvertPageRecords();
+    // The outcome of a first insert attempt, with its retry.
+    int FinishInsert(int r, std::vector<_CHAT_RECORD>& rows, bool bRowsWereWaiting, const std::string& strTable);
+    void Inserted(int n);
+    bool QueryDateCounts(const _QUERY_RECORD& query, const std::string& strPath, int* pCount);
+    void CopyFrom(const CChatRecord& other);
+
+    int m_nCurPage = 0;
+    int m_nPageCount = 0;
+    int m_nTotal = 0;
+    int m_nCurrentCount = 0;
+    int m_nBackupCount = 0;
+    std::vector<_CHAT_RECORD> m_vecPageRows;
+    std::vector<_CHAT_RECORD> m_vecWaiting;
+    std::vector<_BACKUP_FILE> m_vecPageFiles;
+    std::vector<TChatRecordSegment> m_vecSegments;
+    std::vector<TChatRecordItem> m_vecItems;
+    std::string m_strType2Path;
+    std::string m_strCurrentPath;
+    _CHAT_RECORD* m_pScratch = nullptr;
+    _QUERY_RECORD m_query;
+    int m_bCounted = 0;
+    int m_bDirectInsert = 0;
+    int m_bCountPending = 0;
+    CUICriticalSection m_insertLock;
+    std::string m_strTarget;
+    CUICriticalSection m_pathLock;   // the current path, read by the loader's notice
+    bool m_bRegistered = false;
+    bool m_bFlushed = false;
+};

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include "DBTChatRecordManager.h"
+#include "chatrecord/ChatRecordNotifier.h"
+#include "chatrecord/DbLoadQueue.h"
+#include "chatrecord/P2PChatRecord.h"
+#include "chatrecord/tests/ChatRecordTestKit.h"
+
+using namespace chatrecordtest;
+
+namespace {
+
+// Counts the loader's notices; registered before any store, so it sees them first.
+class CCountedWatch : public ReceiverImpl<int, tagTChatRecordParam>
+{
+public:
+    CCountedWatch() { CChatRecordNotifier::Instance()->AddReceiver(this); }
+    ~CCountedWatch() override { CChatRecordNotifier::Instance()->RemoveReceiver(this); }
+    int Receive(tagTChatRecordParam p) override
+    {
+        if (p.nType == CHAT_RECORD_FILE_COUNTED)
+            InterlockedIncrement(&m_nCounted);
+        return 0;
+    }
+    volatile LONG m_nCounted = 0;
+};
+
+}  // namespace
+
+class DbLoadQueueTest : public ::testing::Test
+{
+protected:
+    DbLoadQueueTest() : m_host(L"queue") { m_pQueue = CDbLoadQueue::Create(); }
+    ~DbLoadQueueTest() override
+    {
+        m_host.Open();
+        m_pQueue->StopLoadThread();
+        Sleep(50);
+        CDbLoadQueue::DetachCurrent();
+    }
+    CTestHost m_host;
+    CDbLoadQueue* m_pQueue;
+};
+
+TEST_F(DbLoadQueueTest, TwoStoresOfAChatMakeOneRequestCountedOnce)
+{
+    ASSERT_EQ(0, CDBTChatRecordManager((m_host.ChatDir() + "chat.db").c_str(), "chat_record")
+                     .Insert(std::vector<_CHAT_RECORD>(7, Row("peer@x", "2024-03-01 10:00:00", "x"))));
+    CCountedWatch watch;
+    m_host.Close();
+    m_pQueue->ReleaseHandles();
+    CP2PChatRecord a(L"peer@x", 1, 1), b(L"peer@x", 1, 1);
+    EXPECT_EQ(1, m_pQueue->GetRequestCount());
+    TDbLoadRequest req;
+    ASSERT_TRUE(m_pQueue->NextCountRequest(&req));
+    EXPECT_EQ(10, req.nWeight);
+    m_host.Open();
+    ASSERT_TRUE(WaitFor([&] { return watch.m_nCounted > 0 && !m_host.Loaded().empty(); }));
+    Sleep(100);
+    EXPECT_EQ(1, watch.m_nCounted);
+    EXPECT_EQ(1u, m_host.Loaded().size());
+    EXPECT_EQ(7, m_pQueue->GetCount(a.GetCurrentPath()));
+    EXPECT_EQ(DB_INTEGRITY_INTACT, m_pQueue->GetIntegrity(a.GetCurrentPath()));
+    a.Refresh();
+    EXPECT_EQ(7, a.GetRecordCount());
+
+    // Asking again for a counted file changes nothing.
+    m_pQueue->IncreasePriority(a.GetCurrentPath(), 5, "peer@x", a.GetQuery());
+    Sleep(100);
+    EXPECT_EQ(1, watch.m_nCounted);
+}
+
+TEST_F(DbLoadQueueTest, FiveRequestsEndTheLoaderAndTheNextStartsANewOne)
+{
+    _QUERY_RECORD q = {};
+    q.nSearchKind = 2;
+    for (int i = 0; i < 5; ++i)
+        m_pQueue->IncreasePriority(m_host.ChatDir() + "f" + std::to_string(i) + ".db", 1, "peer@x", q);
+    const DWORD first = m_pQueue->GetThreadId();
+    ASSERT_TRUE(WaitFor([&] { return !m_pQueue->IsLoaderStarted(); }));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(1, m_pQueue->IsCounted(m_host.ChatDir() + "f" + std::to_string(i) + ".db"));
+    m_pQueue->IncreasePriority(m_host.ChatDir() + "f5.db", 1, "peer@x", q);
+    EXPECT_TRUE(m_pQueue->IsLoaderStarted());
+    EXPECT_NE(first, m_pQueue->GetThreadId());
+    ASSERT_TRUE(WaitFor([&] { return m_pQueue->IsCounted(m_host.ChatDir() + "f5.db") != 0; }));
+}
+
+TEST_F(DbLoadQueueTest, AFileThatCannotBePreloadedDoesNotHoldUpTheLoader)
+{
+    const std::string missing = m_host.ChatDir() + "gone.db";
+    m_pQueue->AddDbToPreLoadEntry(missing);
+    _QUERY_RECORD q = {};
+    q.nSearchKind = 2;
+    m_pQueue->IncreasePriority(m_host.ChatDir() + "chat.db", 5, "peer@x", q);
+    ASSERT_TRUE(WaitFor([&] { return m_pQueue->IsCounted(m_host.ChatDir() + "chat.db") != 0; }));
+    TDbLoadRequest req;
+    std::vector<std::string> tried;
+    ASSERT_TRUE(m_pQueue->NextPreloadRequest(&req, tried));   // still waiting for the next preload message
+    EXPECT_EQ(missing, req.achPath);
+}
+
+TEST_F(DbLoadQueueTest, OldRowKeysMoveToTheMembersJids)
+{
+    const std::string path = m_host.ChatDir() + "chat.db";
+    ASSERT_EQ(0, CDBTChatRecordManager(path.c_str(), "chat_record").Insert(Row("1001", "2024-03-01 10:00:00", "old")));
+    m_host.m_roster.push_back({"peer@x", "1001", "peer@mail.example"});
+    m_host.m_roster.push_back({"plain@x", "", ""});
+    m_pQueue->ReleaseHandles();
+    _QUERY_RECORD q = {};
+    q.nSearchKind = 2;
+    Put(q.achAccount, 64, "me");
+    Put(q.achTarget, 64, "peer@x");
+    ASSERT_TRUE(WaitFor([&] { return CDBTChatRecordManager(path.c_str(), "chat_record").GetRstCount(q) == 1; }));
+}

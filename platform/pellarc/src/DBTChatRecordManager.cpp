@@ -1,0 +1,498 @@
+#include "DBTChatRecordManager.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <map>
+
+#include "Bussiness.h"
+#include "ChatRowCodec.h"
+#include "DbFile.h"
+#include "RowPack.h"
+#include "sqlite3.h"
+
+using namespace pellarc;
+
+namespace {
+
+const int kMisuse = SQLITE_MISUSE;
+
+std::string FieldText(const char* p, size_t nWidth)
+{
+    return std::string(p, FieldLength(p, nWidth));
+}
+
+std::string ColumnBlob(sqlite3_stmt* st, int i)
+{
+    const void* p = sqlite3_column_blob(st, i);
+    const int n = sqlite3_column_bytes(st, i);
+    return p && n > 0 ? std::string(static_cast<const char*>(p), n) : std::string();
+}
+
+// The keys (account, target) a query covers, and its filters, as the constant
+// SQL fragments and the values bound to them.
+struct TQueryFilter
+{
+    std::vector<int64_t> keys;
+    bool bLow = false, bHigh = false, bText = false;
+    int64_t nLow = 0, nHigh = 0;
+    std::string strText;
+
+    std::string Where() const
+    {
+        std::string s = keys.size() == 1 ? "t.key=?1"
+                                         : "t.key IN (SELECT key FROM chat_key WHERE (?2 OR acc=?1) AND (?9 OR tgt=?8))";
+        if (bLow)
+            s += " AND t.tm>=?3";
+        if (bHigh)
+            s += " AND t.tm<=?4";
+        if (bText)
+            s += " AND instr(t.txt, ?5)>0";
+        return s;
+    }
+    std::string strAccount, strTarget;
+
+    void Bind(CStmt& st) const
+    {
+        if (keys.size() == 1)
+            st.BindInt(1, keys[0]);
+        else
+        {
+            st.BindText(1, strAccount.data(), strAccount.size()).BindInt(2, strAccount.empty() ? 1 : 0);
+            st.BindText(8, strTarget.data(), strTarget.size()).BindInt(9, strTarget.empty() ? 1 : 0);
+        }
+        if (bLow)
+            st.BindInt(3, nLow);
+        if (bHigh)
+            st.BindInt(4, nHigh);
+        if (bText)
+            st.BindText(5, strText.data(), strText.size());
+    }
+};
+
+// 0 with the filter; -1 when no key matches (no rows); else an error.
+int BuildFilter(sqlite3* db, const _QUERY_RECORD& q, TQueryFilter* pFilter)
+{
+    pFilter->strAccount = FieldText(q.achAccount, sizeof(q.achAccount));
+    pFilter->strTarget = FieldText(q.achTarget, sizeof(q.achTarget));
+    const std::string* pAccount = &pFilter->strAccount;
+    const std::string& strTarget = pFilter->strTarget;
+    CStmt st(db, "SELECT key FROM chat_key WHERE (?2 OR acc=?1) AND (?4 OR tgt=?3)");
+    st.BindText(1, pAccount->data(), pAccount->size()).BindInt(2, pAccount->empty() ? 1 : 0);
+    st.BindText(3, strTarget.data(), strTarget.size()).BindInt(4, strTarget.empty() ? 1 : 0);
+    int rc;
+    while ((rc = st.Step()) == SQLITE_ROW)
+        pFilter->keys.push_back(sqlite3_column_int64(st.Get(), 0));
+    if (rc != SQLITE_DONE)
+        return MapResult(rc);
+    if (pFilter->keys.empty())
+        return -1;
+    pFilter->bLow = ParseDateBound(q.achStartDate, sizeof(q.achStartDate), false, &pFilter->nLow);
+    pFilter->bHigh = ParseDateBound(q.achEndDate, sizeof(q.achEndDate), true, &pFilter->nHigh);
+    pFilter->strText = FieldText(q.achSearchText, sizeof(q.achSearchText));
+    pFilter->bText = q.nSearchKind != 2 && !pFilter->strText.empty();
+    return 0;
+}
+
+class CKeyCache
+{
+public:
+    explicit CKeyCache(sqlite3* db) : m_db(db) {}
+    // The key of (account, target), made when bCreate; 0 when there is none.
+    int64_t Find(const std::string& acc, const std::string& tgt, bool bCreate, int* pRc)
+    {
+        *pRc = SQLITE_OK;
+        const auto k = std::make_pair(acc, tgt);
+        auto it = m_keys.find(k);
+        if (it != m_keys.end())
+            return it->second;
+        if (bCreate)
+        {
+            CStmt ins(m_db, "INSERT OR IGNORE INTO chat_key(acc, tgt) VALUES(?, ?)");
+            ins.BindText(1, acc.data(), acc.size()).BindText(2, tgt.data(), tgt.size());
+            *pRc = ins.Step();
+            if (*pRc != SQLITE_DONE)
+                return 0;
+            *pRc = SQLITE_OK;
+        }
+        CStmt st(m_db, "SELECT key FROM chat_key WHERE tgt=? AND acc=?");
+        st.BindText(1, tgt.data(), tgt.size()).BindText(2, acc.data(), acc.size());
+        const int rc = st.Step();
+        if (rc != SQLITE_ROW)
+        {
+            *pRc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+            return 0;
+        }
+        const int64_t key = sqlite3_column_int64(st.Get(), 0);
+        m_keys[k] = key;
+        return key;
+    }
+    bool Names(int64_t key, std::string* pAcc, std::string* pTgt)
+    {
+        auto it = m_names.find(key);
+        if (it == m_names.end())
+        {
+            CStmt st(m_db, "SELECT acc, tgt FROM chat_key WHERE key=?");
+            st.BindInt(1, key);
+            if (st.Step() != SQLITE_ROW)
+                return false;
+            it = m_names.emplace(key, std::make_pair(ColumnBlob(st.Get(), 0), ColumnBlob(st.Get(), 1))).first;
+        }
+        *pAcc = it->second.first;
+        *pTgt = it->second.second;
+        return true;
+    }
+
+private:
+    sqlite3* m_db;
+    std::map<std::pair<std::string, std::string>, int64_t> m_keys;
+    std::map<int64_t, std::pair<std::string, std::string>> m_names;
+};
+
+// The size limit as SQLite's page limit: an insert that would pass it fails
+// as full, and its transaction leaves the file as it was.
+void ApplySizeLimit(sqlite3* db)
+{
+    const int64_t nMax = GetBussinessPtr()->GetMaximumSize();
+    int64_t nPages = 1073741823;   // SQLite's own ceiling
+    if (nMax > 0)
+    {
+        CStmt st(db, "PRAGMA page_size");
+        const int64_t nPage = st.Step() == SQLITE_ROW ? sqlite3_column_int64(st.Get(), 0) : 4096;
+        nPages = nMax / (nPage > 0 ? nPage : 4096);
+        if (nPages < 1)
+            nPages = 1;
+    }
+    char sql[64];
+    snprintf(sql, sizeof(sql), "PRAGMA max_page_count=%lld", static_cast<long long>(nPages));
+    CStmt st(db, sql);
+    st.Step();
+}
+
+int InsertRows(const std::string& strPath, const _CHAT_RECORD* pRows, size_t nRows)
+{
+    if (nRows == 0)
+        return 0;
+    DbFilePtr file = AcquireDbFile(strPath, true, nullptr);
+    if (!file)
+        return SQLITE_CANTOPEN;
+    CDbLock lock(*file);
+    int r = file->PrepareWrite(kTableChatRecord);
+    if (r != 0)
+        return r;
+    sqlite3* db = file->Db();
+    ApplySizeLimit(db);
+    CWriteTxn txn(db);
+    int rc = txn.Begun();
+    if (rc == SQLITE_OK)
+    {
+        CKeyCache keys(db);
+        CStmt insText(db, "INSERT INTO chat_text(key, tm, txt) VALUES(?, ?, ?)");
+        CStmt insRow(db, "INSERT INTO chat_record(id, row) VALUES(?, ?)");
+        TStoredChatRow stored;
+        for (size_t i = 0; i < nRows && rc == SQLITE_OK; ++i)
+        {
+            EncodeChatRow(pRows[i], &stored);
+            const int64_t key = keys.Find(stored.strAccount, stored.strTarget, true, &rc);
+            if (rc != SQLITE_OK)
+                break;
+            insText.BindInt(1, key).BindInt(2, stored.nTime).BindText(3, stored.strText.data(), stored.strText.size());
+            rc = insText.Step();
+            insText.Reset();
+            if (rc != SQLITE_DONE)
+                break;
+            insRow.BindInt(1, sqlite3_last_insert_rowid(db)).BindText(2, stored.strBlob.data(), stored.strBlob.size());
+            rc = insRow.Step();
+            insRow.Reset();
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        }
+        if (rc == SQLITE_OK)
+            rc = txn.Commit();
+    }
+    r = MapResult(rc);
+    if (r == 11)
+        file->MarkDamaged();
+    return r;
+}
+
+// Opens a file for reading: 0 and the file; -1 when there is nothing to read.
+int OpenForRead(const std::string& strPath, DbFilePtr* pFile, bool* pHasTables)
+{
+    *pHasTables = false;
+    *pFile = AcquireDbFile(strPath, false, nullptr);
+    if (!*pFile)
+        return -1;
+    return 0;
+}
+
+}  // namespace
+
+CDBTChatRecordManager::CDBTChatRecordManager(const char* pszPath, const char* pszTable)
+    : m_strPath(pszPath ? pszPath : ""), m_strTable(pszTable ? pszTable : "")
+{
+}
+
+int CDBTChatRecordManager::Insert(const _CHAT_RECORD& row)
+{
+    if (TableKindOfName(m_strTable) != kTableChatRecord)
+        return kMisuse;
+    return InsertRows(m_strPath, &row, 1);
+}
+
+int CDBTChatRecordManager::Insert(const std::vector<_CHAT_RECORD>& rows)
+{
+    if (TableKindOfName(m_strTable) != kTableChatRecord)
+        return kMisuse;
+    return InsertRows(m_strPath, rows.data(), rows.size());
+}
+
+int CDBTChatRecordManager::LookUp(std::vector<_CHAT_RECORD>& rows, const _QUERY_RECORD& query)
+{
+    if (TableKindOfName(m_strTable) != kTableChatRecord)
+        return kMisuse;
+    if (query.nCount <= 0)
+        return 0;
+    DbFilePtr file;
+    bool bHas = false;
+    if (OpenForRead(m_strPath, &file, &bHas) != 0)
+        return 0;
+    CDbLock lock(*file);
+    int r = file->PrepareRead(kTableChatRecord, &bHas);
+    if (r != 0 || !bHas)
+        return r;
+    sqlite3* db = file->Db();
+    TQueryFilter filter;
+    r = BuildFilter(db, query, &filter);
+    if (r != 0)
+        return r < 0 ? 0 : r;
+    const std::string sql = "SELECT t.key, t.tm, t.txt, r.row FROM chat_text t JOIN chat_record r ON r.id=t.id "
+                            "WHERE t.id IN (SELECT t.id FROM chat_text t WHERE " +
+                            filter.Where() + " ORDER BY t.id LIMIT ?6 OFFSET ?7) ORDER BY t.id";
+    CStmt st(db, sql.c_str());
+    filter.Bind(st);
+    st.BindInt(6, query.nCount).BindInt(7, query.nStart > 0 ? query.nStart : 0);
+    CKeyCache keys(db);
+    TStoredChatRow stored;
+    _CHAT_RECORD row;
+    int rc;
+    while ((rc = st.Step()) == SQLITE_ROW)
+    {
+        stored.nTime = sqlite3_column_int64(st.Get(), 1);
+        stored.strText = ColumnBlob(st.Get(), 2);
+        stored.strBlob = ColumnBlob(st.Get(), 3);
+        if (!keys.Names(sqlite3_column_int64(st.Get(), 0), &stored.strAccount, &stored.strTarget) ||
+            !DecodeChatRow(stored, &row))
+        {
+            file->MarkDamaged();
+            return 11;
+        }
+        rows.push_back(row);
+    }
+    r = MapResult(rc);
+    if (r == 11)
+        file->MarkDamaged();
+    return r;
+}
+
+int CDBTChatRecordManager::GetRstCount(const _QUERY_RECORD& query)
+{
+    if (TableKindOfName(m_strTable) != kTableChatRecord)
+        return 0;
+    DbFilePtr file;
+    bool bHas = false;
+    if (OpenForRead(m_strPath, &file, &bHas) != 0)
+        return 0;
+    CDbLock lock(*file);
+    if (file->PrepareRead(kTableChatRecord, &bHas) != 0 || !bHas)
+        return 0;
+    TQueryFilter filter;
+    if (BuildFilter(file->Db(), query, &filter) != 0)
+        return 0;
+    CStmt st(file->Db(), ("SELECT count(*) FROM chat_text t WHERE " + filter.Where()).c_str());
+    filter.Bind(st);
+    return st.Step() == SQLITE_ROW ? sqlite3_column_int(st.Get(), 0) : 0;
+}
+
+int CDBTChatRecordManager::GetRstMonthCount(const _QUERY_RECORD& query, unsigned char* abyDays, int nFirstDay,
+                                            int nLastDay)
+{
+    if (TableKindOfName(m_strTable) != kTableChatRecord || !abyDays)
+        return kMisuse;
+    DbFilePtr file;
+    bool bHas = false;
+    if (OpenForRead(m_strPath, &file, &bHas) != 0)
+        return 0;
+    CDbLock lock(*file);
+    int r = file->PrepareRead(kTableChatRecord, &bHas);
+    if (r != 0 || !bHas)
+        return r;
+    TQueryFilter filter;
+    r = BuildFilter(file->Db(), query, &filter);
+    if (r != 0)
+        return r < 0 ? 0 : r;
+    CStmt st(file->Db(), ("SELECT DISTINCT t.tm/1000000%100 FROM chat_text t WHERE " + filter.Where()).c_str());
+    filter.Bind(st);
+    int rc;
+    while ((rc = st.Step()) == SQLITE_ROW)
+    {
+        const int day = sqlite3_column_int(st.Get(), 0);
+        if (day >= 1 && day <= 31 && day >= nFirstDay && day <= nLastDay)
+            abyDays[day] = 1;
+    }
+    return MapResult(rc);
+}
+
+int CDBTChatRecordManager::Delete(const std::vector<_CHAT_RECORD>& rows)
+{
+    if (TableKindOfName(m_strTable) != kTableChatRecord)
+        return kMisuse;
+    DbFilePtr file;
+    bool bHas = false;
+    if (rows.empty() || OpenForRead(m_strPath, &file, &bHas) != 0)
+        return 0;
+    CDbLock lock(*file);
+    int r = file->PrepareRead(kTableChatRecord, &bHas);
+    if (r != 0 || !bHas)
+        return r;
+    sqlite3* db = file->Db();
+    CWriteTxn txn(db);
+    int rc = txn.Begun();
+    if (rc == SQLITE_OK)
+    {
+        CKeyCache keys(db);
+        CStmt find(db, "SELECT t.id FROM chat_text t JOIN chat_record r ON r.id=t.id "
+                       "WHERE t.key=? AND t.tm=? AND t.txt=? AND r.row=? ORDER BY t.id LIMIT 1");
+        CStmt delText(db, "DELETE FROM chat_text WHERE id=?");
+        CStmt delRow(db, "DELETE FROM chat_record WHERE id=?");
+        TStoredChatRow stored;
+        for (const _CHAT_RECORD& row : rows)
+        {
+            EncodeChatRow(row, &stored);
+            const int64_t key = keys.Find(stored.strAccount, stored.strTarget, false, &rc);
+            if (rc != SQLITE_OK)
+                break;
+            if (key == 0)
+                continue;
+            find.BindInt(1, key).BindInt(2, stored.nTime);
+            find.BindText(3, stored.strText.data(), stored.strText.size());
+            find.BindText(4, stored.strBlob.data(), stored.strBlob.size());
+            rc = find.Step();
+            const int64_t id = rc == SQLITE_ROW ? sqlite3_column_int64(find.Get(), 0) : 0;
+            find.Reset();
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+                break;
+            rc = SQLITE_OK;
+            if (id == 0)
+                continue;
+            delText.BindInt(1, id);
+            delRow.BindInt(1, id);
+            rc = delText.Step() == SQLITE_DONE && delRow.Step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+            delText.Reset();
+            delRow.Reset();
+            if (rc != SQLITE_OK)
+                break;
+        }
+        if (rc == SQLITE_OK)
+            rc = txn.Commit();
+    }
+    return MapResult(rc);
+}
+
+int CDBTChatRecordManager::DeleteAll(const _QUERY_RECORD& query)
+{
+    if (TableKindOfName(m_strTable) != kTableChatRecord)
+        return kMisuse;
+    DbFilePtr file;
+    bool bHas = false;
+    if (OpenForRead(m_strPath, &file, &bHas) != 0)
+        return 0;
+    CDbLock lock(*file);
+    int r = file->PrepareRead(kTableChatRecord, &bHas);
+    if (r != 0 || !bHas)
+        return r;
+    sqlite3* db = file->Db();
+    CWriteTxn txn(db);
+    int rc = txn.Begun();
+    TQueryFilter filter;
+    if (rc == SQLITE_OK)
+    {
+        r = BuildFilter(db, query, &filter);
+        if (r != 0)
+            return r < 0 ? 0 : r;
+        CStmt delRows(db, ("DELETE FROM chat_record WHERE id IN (SELECT t.id FROM chat_text t WHERE " +
+                           filter.Where() + ")").c_str());
+        filter.Bind(delRows);
+        rc = delRows.Step();
+        if (rc == SQLITE_DONE)
+        {
+            CStmt delText(db, ("DELETE FROM chat_text AS t WHERE " + filter.Where()).c_str());
+            filter.Bind(delText);
+            rc = delText.Step();
+        }
+        if (rc == SQLITE_DONE)
+            rc = txn.Commit();
+    }
+    return MapResult(rc);
+}
+
+int CDBTChatRecordManager::UpdateTarget(const _QUERY_RECORD* pQueries, int nCount)
+{
+    if (TableKindOfName(m_strTable) != kTableChatRecord)
+        return kMisuse;
+    DbFilePtr file;
+    bool bHas = false;
+    if (!pQueries || nCount <= 0 || OpenForRead(m_strPath, &file, &bHas) != 0)
+        return 0;
+    CDbLock lock(*file);
+    int r = file->PrepareRead(kTableChatRecord, &bHas);
+    if (r != 0 || !bHas)
+        return r;
+    sqlite3* db = file->Db();
+    CWriteTxn txn(db);
+    int rc = txn.Begun();
+    if (rc == SQLITE_OK)
+    {
+        CKeyCache keys(db);
+        CStmt old(db, "SELECT key, acc FROM chat_key WHERE tgt=?");
+        CStmt move(db, "UPDATE chat_text SET key=? WHERE key=?");
+        CStmt drop(db, "DELETE FROM chat_key WHERE key=?");
+        for (int i = 0; i < nCount && rc == SQLITE_OK; ++i)
+        {
+            const _QUERY_RECORD& q = pQueries[i];
+            const std::string strJid = FieldText(q.achTarget, sizeof(q.achTarget));
+            const std::string olds[] = {FieldText(q.achE164, sizeof(q.achE164)),
+                                        FieldText(q.achEmailName, sizeof(q.achEmailName))};
+            if (strJid.empty())
+                continue;
+            for (const std::string& strOld : olds)
+            {
+                if (strOld.empty() || strOld == strJid || rc != SQLITE_OK)
+                    continue;
+                std::vector<std::pair<int64_t, std::string>> found;
+                old.BindText(1, strOld.data(), strOld.size());
+                while ((rc = old.Step()) == SQLITE_ROW)
+                    found.emplace_back(sqlite3_column_int64(old.Get(), 0), ColumnBlob(old.Get(), 1));
+                old.Reset();
+                if (rc != SQLITE_DONE)
+                    break;
+                rc = SQLITE_OK;
+                for (const auto& f : found)
+                {
+                    const int64_t newKey = keys.Find(f.second, strJid, true, &rc);
+                    if (rc != SQLITE_OK)
+                        break;
+                    move.BindInt(1, newKey).BindInt(2, f.first);
+                    drop.BindInt(1, f.first);
+                    rc = move.Step() == SQLITE_DONE && drop.Step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+                    move.Reset();
+                    drop.Reset();
+                    if (rc != SQLITE_OK)
+                        break;
+                }
+            }
+        }
+        if (rc == SQLITE_OK)
+            rc = txn.Commit();
+    }
+    return MapResult(rc);
+}

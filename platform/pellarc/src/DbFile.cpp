@@ -1,0 +1,392 @@
+#include "DbFile.h"
+
+#include <windows.h>
+
+#include <string.h>
+
+#include <map>
+#include <mutex>
+
+#include "sqlite3.h"
+
+namespace pellarc {
+
+namespace {
+
+// Marks a file as the library's own, so that another program's database is
+// never taken for an empty one and written to.
+const int kApplicationId = 0x564C4352;
+
+struct TTableInfo
+{
+    const char* pszName;
+    TableKind kind;
+    const char* pszSchema;
+    const char* pszProbe;   // a table that exists once the schema is in place
+};
+
+const TTableInfo kTables[] = {
+    {"chat_record", kTableChatRecord,
+     "CREATE TABLE IF NOT EXISTS chat_key(key INTEGER PRIMARY KEY, acc BLOB NOT NULL, tgt BLOB NOT NULL,"
+     " UNIQUE(tgt, acc));"
+     "CREATE TABLE IF NOT EXISTS chat_text(id INTEGER PRIMARY KEY, key INTEGER NOT NULL,"
+     " tm INTEGER NOT NULL, txt BLOB NOT NULL);"
+     "CREATE INDEX IF NOT EXISTS chat_text_key ON chat_text(key);"
+     "CREATE TABLE IF NOT EXISTS chat_record(id INTEGER PRIMARY KEY, row BLOB NOT NULL);",
+     "chat_record"},
+    {"table_names", kTableNames,
+     "CREATE TABLE IF NOT EXISTS table_names(type INTEGER PRIMARY KEY, name TEXT NOT NULL);",
+     "table_names"},
+    {"backup_file", kTableBackupFile,
+     "CREATE TABLE IF NOT EXISTS backup_file(id INTEGER PRIMARY KEY AUTOINCREMENT, tgt BLOB NOT NULL,"
+     " file BLOB NOT NULL, first INTEGER NOT NULL, last INTEGER NOT NULL, tfirst INTEGER NOT NULL,"
+     " tlast INTEGER NOT NULL, row BLOB NOT NULL);"
+     "CREATE INDEX IF NOT EXISTS backup_file_tgt ON backup_file(tgt, first);",
+     "backup_file"},
+    {"recent_chats", kTableRecentChats,
+     "CREATE TABLE IF NOT EXISTS recent_chats(seq INTEGER PRIMARY KEY, id BLOB NOT NULL UNIQUE,"
+     " type INTEGER NOT NULL, row BLOB NOT NULL);",
+     "recent_chats"},
+    {"chat_groups", kTableChatGroups,
+     "CREATE TABLE IF NOT EXISTS chat_groups(seq INTEGER PRIMARY KEY, id BLOB NOT NULL UNIQUE,"
+     " type INTEGER NOT NULL, row BLOB NOT NULL);",
+     "chat_groups"},
+    {"system_msg", kTableSystemMsg,
+     "CREATE TABLE IF NOT EXISTS system_msg(id INTEGER PRIMARY KEY, kind INTEGER NOT NULL,"
+     " tm INTEGER NOT NULL, row BLOB NOT NULL);",
+     "system_msg"},
+};
+
+const TTableInfo* InfoOf(TableKind kind)
+{
+    for (const TTableInfo& t : kTables)
+        if (t.kind == kind)
+            return &t;
+    return nullptr;
+}
+
+std::wstring WidePath(const std::string& strPath)
+{
+    std::wstring w;
+    const int n = MultiByteToWideChar(CP_UTF8, 0, strPath.c_str(), -1, nullptr, 0);
+    if (n > 0)
+    {
+        w.resize(n);
+        MultiByteToWideChar(CP_UTF8, 0, strPath.c_str(), -1, &w[0], n);
+        w.resize(n - 1);
+    }
+    return w;
+}
+
+std::mutex& CacheMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::map<std::string, DbFilePtr>& Cache()
+{
+    static std::map<std::string, DbFilePtr>* p = new std::map<std::string, DbFilePtr>();
+    return *p;
+}
+
+}  // namespace
+
+TableKind TableKindOfName(const std::string& strTable)
+{
+    for (const TTableInfo& t : kTables)
+        if (strTable == t.pszName)
+            return t.kind;
+    return kTableUnknown;
+}
+
+const char* TableNameOfType(int nType)
+{
+    switch (nType)
+    {
+    case 0:
+    case 1: return "chat_record";
+    case 2: return "table_names";
+    case 3: return "backup_file";
+    case 4: return "recent_chats";
+    case 5: return "chat_groups";
+    case 6: return "system_msg";
+    default: return nullptr;
+    }
+}
+
+const char* FileNameOfType(int nType)
+{
+    switch (nType)
+    {
+    case 2: return "tables.db";
+    case 3: return "backupfiles.db";
+    case 4: return "recentchats.db";
+    case 5: return "chatgroups.db";
+    case 6: return "systemmsg.db";
+    default: return nullptr;
+    }
+}
+
+int MapResult(int rc)
+{
+    switch (rc & 0xFF)
+    {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE: return 0;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return 11;
+    case SQLITE_FULL: return 13;
+    default: return rc & 0xFF;
+    }
+}
+
+CDbFile::~CDbFile()
+{
+    sqlite3_close_v2(m_pDb);
+}
+
+int CDbFile::CheckOwner(bool* pEmpty)
+{
+    *pEmpty = false;
+    if (m_bDamaged)
+        return 11;
+    int appId = 0;
+    {
+        CStmt st(m_pDb, "PRAGMA application_id");
+        int rc = st.Prepared() ? st.Prepared() : st.Step();
+        if (rc != SQLITE_ROW)
+        {
+            if (MapResult(rc) == 11)
+                m_bDamaged = true;
+            return MapResult(rc);
+        }
+        appId = sqlite3_column_int(st.Get(), 0);
+    }
+    if (appId == kApplicationId)
+        return 0;
+    if (appId != 0)
+        return 11;
+    CStmt st(m_pDb, "SELECT count(*) FROM sqlite_master");
+    int rc = st.Prepared() ? st.Prepared() : st.Step();
+    if (rc != SQLITE_ROW)
+    {
+        if (MapResult(rc) == 11)
+            m_bDamaged = true;
+        return MapResult(rc);
+    }
+    if (sqlite3_column_int(st.Get(), 0) != 0)
+        return 11;   // another program's database
+    *pEmpty = true;
+    return 0;
+}
+
+bool CDbFile::HasTables(TableKind kind)
+{
+    const TTableInfo* pInfo = InfoOf(kind);
+    if (!pInfo)
+        return false;
+    CStmt st(m_pDb, "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?");
+    st.BindString(1, pInfo->pszProbe);
+    return st.Step() == SQLITE_ROW;
+}
+
+int CDbFile::PrepareRead(TableKind kind, bool* pHasTables)
+{
+    *pHasTables = false;
+    bool bEmpty = false;
+    const int r = CheckOwner(&bEmpty);
+    if (r != 0 || bEmpty)
+        return r;
+    *pHasTables = HasTables(kind);
+    return 0;
+}
+
+int CDbFile::PrepareWrite(TableKind kind)
+{
+    const TTableInfo* pInfo = InfoOf(kind);
+    if (!pInfo)
+        return SQLITE_MISUSE;
+    if (m_bDamaged)
+        return 11;
+    const unsigned bit = 1u << kind;
+    if (m_uReady & bit)
+        return 0;
+    bool bEmpty = false;
+    int r = CheckOwner(&bEmpty);
+    if (r != 0)
+        return r;
+    if (!bEmpty && HasTables(kind))
+    {
+        m_uReady |= bit;
+        return 0;
+    }
+    if (bEmpty)
+    {
+        // The journal mode is fixed before the first write and stays in the file.
+        const int rc = Exec(m_pDb, "PRAGMA journal_mode=WAL");
+        if (rc != SQLITE_OK)
+            return MapResult(rc);
+    }
+    CWriteTxn txn(m_pDb);
+    if (txn.Begun() != SQLITE_OK)
+        return MapResult(txn.Begun());
+    // Another process may have made the file ours meanwhile: look again under its lock.
+    r = CheckOwner(&bEmpty);
+    if (r != 0)
+        return r;
+    int rc = SQLITE_OK;
+    if (bEmpty)
+    {
+        static_assert(kApplicationId == 0x564C4352, "the pragma below carries the same value");
+        rc = Exec(m_pDb, "PRAGMA application_id=1447838546");
+    }
+    if (rc == SQLITE_OK)
+        rc = Exec(m_pDb, pInfo->pszSchema);
+    if (rc == SQLITE_OK)
+        rc = txn.Commit();
+    if (rc == SQLITE_OK)
+        m_uReady |= bit;
+    return MapResult(rc);
+}
+
+bool DbFileExists(const std::string& strPath)
+{
+    const DWORD attr = GetFileAttributesW(WidePath(strPath).c_str());
+    return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+DbFilePtr AcquireDbFile(const std::string& strPath, bool bCreate, bool* pMissing)
+{
+    if (pMissing)
+        *pMissing = false;
+    std::lock_guard<std::mutex> guard(CacheMutex());
+    auto it = Cache().find(strPath);
+    if (it != Cache().end())
+        return it->second;
+    if (strPath.empty() || !DbFileExists(strPath))
+    {
+        if (!bCreate || strPath.empty())
+        {
+            if (pMissing)
+                *pMissing = true;
+            return nullptr;
+        }
+    }
+    sqlite3* pDb = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (bCreate ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
+    if (sqlite3_open_v2(strPath.c_str(), &pDb, flags, nullptr) != SQLITE_OK)
+    {
+        sqlite3_close_v2(pDb);
+        return nullptr;
+    }
+    // The watchdog and a second client may share a file: wait for their locks.
+    sqlite3_busy_timeout(pDb, 10000);
+    Exec(pDb, "PRAGMA synchronous=FULL");
+    DbFilePtr file = std::make_shared<CDbFile>(pDb);
+    Cache()[strPath] = file;
+    return file;
+}
+
+void ReleaseDbFile(const std::string& strPath)
+{
+    DbFilePtr released;
+    std::lock_guard<std::mutex> guard(CacheMutex());
+    auto it = Cache().find(strPath);
+    if (it != Cache().end())
+    {
+        released = it->second;
+        Cache().erase(it);
+    }
+}
+
+void ReleaseAllDbFiles()
+{
+    std::map<std::string, DbFilePtr> released;
+    std::lock_guard<std::mutex> guard(CacheMutex());
+    released.swap(Cache());
+}
+
+CStmt::CStmt(sqlite3* pDb, const char* pszSql)
+{
+    m_rc = sqlite3_prepare_v2(pDb, pszSql, -1, &m_pStmt, nullptr);
+}
+
+CStmt::~CStmt()
+{
+    sqlite3_finalize(m_pStmt);
+}
+
+CStmt& CStmt::BindText(int i, const char* p, size_t n)
+{
+    if (m_pStmt)
+        sqlite3_bind_blob(m_pStmt, i, n ? p : "", static_cast<int>(n), SQLITE_TRANSIENT);
+    return *this;
+}
+
+CStmt& CStmt::BindString(int i, const char* p)
+{
+    if (m_pStmt)
+        sqlite3_bind_text(m_pStmt, i, p, -1, SQLITE_TRANSIENT);
+    return *this;
+}
+
+CStmt& CStmt::BindInt(int i, int64_t v)
+{
+    if (m_pStmt)
+        sqlite3_bind_int64(m_pStmt, i, v);
+    return *this;
+}
+
+CStmt& CStmt::BindNull(int i)
+{
+    if (m_pStmt)
+        sqlite3_bind_null(m_pStmt, i);
+    return *this;
+}
+
+int CStmt::Step()
+{
+    if (!m_pStmt)
+        return m_rc ? m_rc : SQLITE_MISUSE;
+    return sqlite3_step(m_pStmt);
+}
+
+void CStmt::Reset()
+{
+    if (m_pStmt)
+    {
+        sqlite3_reset(m_pStmt);
+        sqlite3_clear_bindings(m_pStmt);
+    }
+}
+
+int Exec(sqlite3* pDb, const char* pszSql)
+{
+    return sqlite3_exec(pDb, pszSql, nullptr, nullptr, nullptr);
+}
+
+CWriteTxn::CWriteTxn(sqlite3* pDb) : m_pDb(pDb)
+{
+    // IMMEDIATE takes the write lock at once, so the busy wait applies here
+    // and not half-way through the rows.
+    m_rc = Exec(pDb, "BEGIN IMMEDIATE");
+    m_bOpen = m_rc == SQLITE_OK;
+}
+
+CWriteTxn::~CWriteTxn()
+{
+    if (m_bOpen)
+        Exec(m_pDb, "ROLLBACK");
+}
+
+int CWriteTxn::Commit()
+{
+    const int rc = Exec(m_pDb, "COMMIT");
+    if (rc == SQLITE_OK)
+        m_bOpen = false;
+    return rc;
+}
+
+}  // namespace pellarc

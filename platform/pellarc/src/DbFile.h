@@ -1,0 +1,120 @@
+#pragma once
+// The library's open database files, one SQLite connection per path, shared
+// by the table objects of every thread and kept until released.
+#include <stdint.h>
+
+#include <memory>
+#include <string>
+
+#include "UICriticalSection.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace pellarc {
+
+// The tables a file can hold; every name is fixed, since stored files, the
+// watchdog and later converters rely on them.
+enum TableKind
+{
+    kTableChatRecord,
+    kTableNames,
+    kTableBackupFile,
+    kTableRecentChats,
+    kTableChatGroups,
+    kTableSystemMsg,
+    kTableUnknown,
+};
+TableKind TableKindOfName(const std::string& strTable);
+const char* TableNameOfType(int nType);   // null for an unknown type
+const char* FileNameOfType(int nType);    // types 2 to 6
+
+class CDbFile
+{
+public:
+    explicit CDbFile(sqlite3* pDb) : m_pDb(pDb) {}
+    ~CDbFile();
+    sqlite3* Db() const { return m_pDb; }
+    CUICriticalSection& Lock() { return m_lock; }
+
+    // Under Lock(): makes sure the file is ours and holds the kind's tables.
+    // A damaged or foreign file is never written: 11.
+    int PrepareWrite(TableKind kind);
+    // Under Lock(): 0 and *pHasTables for a file of ours; 11 for a damaged or
+    // foreign one. Writes nothing.
+    int PrepareRead(TableKind kind, bool* pHasTables);
+    // A statement found the file damaged: it is not written again while open.
+    void MarkDamaged() { m_bDamaged = true; }
+
+private:
+    int CheckOwner(bool* pEmpty);
+    bool HasTables(TableKind kind);
+
+    sqlite3* m_pDb;
+    CUICriticalSection m_lock;
+    bool m_bDamaged = false;
+    unsigned m_uReady = 0;   // kinds whose tables are known to exist
+};
+using DbFilePtr = std::shared_ptr<CDbFile>;
+
+// The open file of a path, opened on first use. bCreate makes a missing file;
+// without it a missing file gives null and *pMissing.
+DbFilePtr AcquireDbFile(const std::string& strPath, bool bCreate, bool* pMissing);
+void ReleaseDbFile(const std::string& strPath);
+void ReleaseAllDbFiles();
+bool DbFileExists(const std::string& strPath);
+
+// SQLite's code as the library reports it: 11 for every sign of a damaged or
+// foreign file, 13 for a full one.
+int MapResult(int rc);
+
+// One prepared statement, finalised on every path.
+class CStmt
+{
+public:
+    CStmt(sqlite3* pDb, const char* pszSql);
+    ~CStmt();
+    int Prepared() const { return m_rc; }
+    sqlite3_stmt* Get() const { return m_pStmt; }
+    CStmt& BindText(int i, const char* p, size_t n);   // bound as a blob: bytes compare as bytes
+    CStmt& BindString(int i, const char* p);           // bound as text, for SQLite's own names
+    CStmt& BindInt(int i, int64_t v);
+    CStmt& BindNull(int i);
+    int Step();
+    void Reset();
+
+private:
+    sqlite3_stmt* m_pStmt = nullptr;
+    int m_rc;
+};
+
+// Runs one constant statement; SQLite's result.
+int Exec(sqlite3* pDb, const char* pszSql);
+
+// Holds a file's lock for one operation.
+class CDbLock
+{
+public:
+    explicit CDbLock(CDbFile& file) : m_file(file) { m_file.Lock().Lock(); }
+    ~CDbLock() { m_file.Lock().Unlock(); }
+
+private:
+    CDbFile& m_file;
+};
+
+// A write transaction, rolled back unless committed.
+class CWriteTxn
+{
+public:
+    explicit CWriteTxn(sqlite3* pDb);
+    ~CWriteTxn();
+    int Begun() const { return m_rc; }
+    int Commit();
+
+private:
+    sqlite3* m_pDb;
+    int m_rc;
+    bool m_bOpen = false;
+};
+
+}  // namespace pellarc

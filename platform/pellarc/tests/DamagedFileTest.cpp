@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "DBTChatRecordManager.h"
+#include "PellarcTestKit.h"
+#include "sqlite3.h"
+
+using namespace pellarctest;
+
+struct TDamage
+{
+    const char* name;
+    void (*make)(const std::string& path);
+};
+
+namespace {
+
+// A file of the library with enough rows to span many pages.
+void MakeGoodFile(const std::string& path)
+{
+    std::vector<_CHAT_RECORD> rows;
+    for (int i = 0; i < 400; ++i)
+        rows.push_back(MakeRow("me", "peer@x", "2024-03-01 10:00:00", "row " + std::to_string(i) + std::string(200, 'r')));
+    ASSERT_EQ(0, CDBTChatRecordManager(path.c_str(), "chat_record").Insert(rows));
+    GetBussinessPtr()->ReleaseHandle();
+}
+
+void NotADatabase(const std::string& path)
+{
+    const std::string text = "These are somebody's notes, not a database.\r\n";
+    WriteBytes(path, std::vector<char>(text.begin(), text.end()));
+}
+
+void HeaderOverwritten(const std::string& path)
+{
+    MakeGoodFile(path);
+    std::vector<char> bytes = ReadBytes(path);
+    memset(bytes.data(), 'X', 16);
+    WriteBytes(path, bytes);
+}
+
+void PagesOverwritten(const std::string& path)
+{
+    MakeGoodFile(path);
+    std::vector<char> bytes = ReadBytes(path);
+    for (size_t i = 4096; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(0xA5 ^ i);
+    WriteBytes(path, bytes);
+}
+
+void ForeignDatabase(const std::string& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE notes(x TEXT); INSERT INTO notes VALUES('mine')", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+}  // namespace
+
+class DamagedFile : public ::testing::TestWithParam<TDamage>
+{
+};
+
+TEST_P(DamagedFile, IsReportedAndLeftByteForByte)
+{
+    CScratchDir dir(L"damaged");
+    const std::string path = dir.Path("chat.db");
+    GetParam().make(path);
+    const std::vector<char> before = ReadBytes(path);
+    ASSERT_FALSE(before.empty());
+
+    CBussiness* b = GetBussinessPtr();
+    EXPECT_EQ(0, b->IsDBIntegrity(path.c_str()));
+    CDBTChatRecordManager mgr(path.c_str(), "chat_record");
+    const int r = mgr.Insert(MakeRow("me", "peer@x", "2024-03-01 10:00:00", "new"));
+    EXPECT_TRUE(r == 1 || r == 11) << r;
+    EXPECT_EQ(11, mgr.Insert(std::vector<_CHAT_RECORD>(3, MakeRow("me", "peer@x", "2024-03-01 10:00:00", "more"))));
+    std::vector<_CHAT_RECORD> rows;
+    mgr.LookUp(rows, MakeQuery("me", "peer@x"));
+    EXPECT_TRUE(rows.empty());
+    b->ReleaseHandle();
+
+    EXPECT_EQ(before, ReadBytes(path));
+    EXPECT_FALSE(FileExists(path + "-wal") && ReadBytes(path + "-wal").size() > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, DamagedFile,
+                         ::testing::Values(TDamage{"NotADatabase", NotADatabase},
+                                           TDamage{"HeaderOverwritten", HeaderOverwritten},
+                                           TDamage{"PagesOverwritten", PagesOverwritten},
+                                           TDamage{"ForeignDatabase", ForeignDatabase}),
+                         [](const ::testing::TestParamInfo<TDamage>& info) { return std::string(info.param.name); });
+
+TEST(IntegrityCheck, FindsADamagedPageThatTheHeaderDoesNotShow)
+{
+    CScratchDir dir(L"onepage");
+    const std::string path = dir.Path("chat.db");
+    MakeGoodFile(path);
+    EXPECT_EQ(1, GetBussinessPtr()->IsDBIntegrity(path.c_str()));
+    GetBussinessPtr()->ReleaseHandle();
+    std::vector<char> bytes = ReadBytes(path);
+    ASSERT_GT(bytes.size(), 4096u * 8);
+    // One page in the middle of the records, the rest as it was.
+    const size_t page = bytes.size() / 4096 / 2;
+    memset(bytes.data() + page * 4096 + 8, 0x7F, 4000);
+    WriteBytes(path, bytes);
+    EXPECT_EQ(0, GetBussinessPtr()->IsDBIntegrity(path.c_str()));
+    GetBussinessPtr()->ReleaseHandle();
+    EXPECT_EQ(bytes, ReadBytes(path));
+}

@@ -1,0 +1,10 @@
+#pragma once
+// "-backupfile": registers a full one-to-one chat-record file of the main
+// program as a backup file, one row per chat of the chat index that has
+// records in it, then tells the waiting program ("BackUpFile").
+#include <string>
+
+// 1 when the rows went in and the program was told; 0 when a value is
+// missing or anything failed (the event then stays unsignalled).
+int BackupChatFile(const std::wstring& strFolder, const std::wstring& strName, const std::wstring& strJid,
+                   const std::wstring& strAccount);
