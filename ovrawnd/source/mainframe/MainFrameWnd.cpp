@@ -17,6 +17,11 @@
 #include "mainframe/MainLogic.h"
 #include "selfcheck/NetTestDlg.h"
 #include "selfcheck/SelfCheckLogic.h"
+#include "IMtcSus.h"
+#include "log/AppLog.h"
+#include "update/AboutDlg.h"
+#include "update/AppDlg.h"
+#include "update/UpdateMainDlg.h"
 
 using namespace LumoraCore;
 
@@ -31,12 +36,25 @@ LUMORA_ON_MESSAGE(CMainFrameWnd, WM_EXPORT_SELFCHECK, OnExportSelfCheck)
 LUMORA_ON_NOTIFY(CMainFrameWnd, L"click", L"BtnClose", OnBtnClose)
 LUMORA_ON_NOTIFY(CMainFrameWnd, L"click", L"BtnMin", OnBtnMin)
 LUMORA_ON_NOTIFY(CMainFrameWnd, L"itemclick", L"menu_openguid", OnMenuOpenGuide)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_MENU_CHECK_UPDATE, OnMenuCheckUpdate)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_AUTO_CHECK_UPDATE, OnAutoCheckUpdate)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_UPDATE_INSTALL_STARTED, OnUpdateInstallStarted)
+LUMORA_ON_NOTIFY(CMainFrameWnd, L"itemclick", L"menu_check_update", OnMenuCheckUpdateItem)
+LUMORA_ON_NOTIFY(CMainFrameWnd, L"itemclick", L"menu_about", OnMenuAbout)
+LUMORA_ON_NOTIFY(CMainFrameWnd, L"itemclick", L"menu_app", OnMenuApp)
 LUMORA_END_MESSAGE_MAP()
 
 CMainFrameWnd::CMainFrameWnd() : CAppWindow(kMainFrameSkin, 255, true) {}
 
 CMainFrameWnd::~CMainFrameWnd()
 {
+    if (m_pUpdateDlg)
+    {
+        if (::IsWindow(m_pUpdateDlg->GetHWND()))
+            ::DestroyWindow(m_pUpdateDlg->GetHWND());
+        delete m_pUpdateDlg;
+        m_pUpdateDlg = nullptr;
+    }
     if (g_pMainLogic && g_pMainLogic->GetMainFrame() == this)
     {
         g_pMainLogic->SetMainFrame(nullptr);
@@ -60,6 +78,12 @@ void CMainFrameWnd::Init()
     // A second start finds the running instance's main window by this mark.
     SetPropW(m_hWnd, L"Velmora_Property", reinterpret_cast<HANDLE>(1));
     SetIcon(VELMORA_ICON_APP);
+    m_pUpdateDlg = new (std::nothrow) CUpdateMainDlg();
+    if (m_pUpdateDlg && !m_pUpdateDlg->CreateHidden())
+    {
+        delete m_pUpdateDlg;
+        m_pUpdateDlg = nullptr;
+    }
 }
 
 // Until the quit dialog exists, closing the main window quits the program
@@ -153,4 +177,79 @@ LRESULT CMainFrameWnd::OnExportSelfCheck(WPARAM wParam, LPARAM, bool& bHandled)
     else
         ::PostMessageW(hAsker, WM_EXPORT_SELFCHECK_CANCEL, 0, 0);
     return 0;
+}
+
+LRESULT CMainFrameWnd::OnMenuCheckUpdate(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    IMtcSus* pSus = GetSusPtr();
+    if (!m_pUpdateDlg || !pSus)
+        return 0;
+    HWND hDlg = m_pUpdateDlg->GetHWND();
+    if (pSus->IsAutoVerChecking() || pSus->IsVerChecking())
+    {
+        wchar_t sz[160];
+        _snwprintf(sz, 159,
+                   L"[CMainFrameWnd::OnMenuCheckUpdate] Now is verchecking(m_bIsAutoVerChecking:%d, m_bIsVerChecking:%d), "
+                   L"show UpdateMainWnd.",
+                   pSus->IsAutoVerChecking(), pSus->IsVerChecking());
+        sz[159] = 0;
+        WriteUpdateLog(sz);
+        ::ShowWindow(hDlg, SW_SHOWNORMAL);
+        ::SetForegroundWindow(hDlg);
+        ::PostMessageW(hDlg, WM_UPDATE_SCROLL_TOP, 0, 0);
+        return 0;
+    }
+    m_pUpdateDlg->StartCheckVersion();
+    ::ShowWindow(hDlg, SW_SHOW);
+    ::SetForegroundWindow(hDlg);
+    ::PostMessageW(hDlg, WM_UPDATE_SCROLL_TOP, 0, 0);
+    pSus->SetUpdUiFlag(1);
+    pSus->SetVerChecking(1);
+    LoginSus();
+    return 0;
+}
+
+LRESULT CMainFrameWnd::OnAutoCheckUpdate(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    IMtcSus* pSus = GetSusPtr();
+    // A restarted program was just updated or recovered: no second check.
+    if (g_bRestart || !m_pUpdateDlg || !pSus)
+        return 0;
+    pSus->SetAutoVerChecking(1);
+    pSus->SetUpdUiFlag(1);
+    pSus->SetVerChecking(1);
+    m_pUpdateDlg->StartCheckVersion();
+    ::ShowWindow(m_pUpdateDlg->GetHWND(), SW_HIDE);
+    LoginSus();
+    return 0;
+}
+
+LRESULT CMainFrameWnd::OnUpdateInstallStarted(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    if (g_pMainLogic)
+        g_pMainLogic->SetExitOnClose(true);
+    TNotifyUI msg = {};
+    CAppWindow::OnClose(msg);
+    return 0;
+}
+
+bool CMainFrameWnd::OnMenuCheckUpdateItem(TNotifyUI&)
+{
+    PostMessage(WM_MENU_CHECK_UPDATE, 0, 0);
+    return true;
+}
+
+bool CMainFrameWnd::OnMenuAbout(TNotifyUI&)
+{
+    CAboutDlg::Open(m_hWnd);
+    return true;
+}
+
+bool CMainFrameWnd::OnMenuApp(TNotifyUI&)
+{
+    CAppDlg::Run();
+    return true;
 }

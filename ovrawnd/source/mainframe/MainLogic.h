@@ -14,6 +14,18 @@ public:
     HWND GetMainWnd() const { return m_hMainWnd; }
     void SetMainFrame(CMainFrameWnd* pFrame) { m_pMainFrame = pFrame; }
     CMainFrameWnd* GetMainFrame() const { return m_pMainFrame; }
+    // Set once the program is to quit when the main window closes (an update installs).
+    void SetExitOnClose(bool bExit) { m_bExitOnClose = bExit; }
+    bool IsExitOnClose() const { return m_bExitOnClose; }
+    // The settings window of mirvo.dll stands and is visible.
+    static bool IsConfigWndVisible()
+    {
+        HWND hWnd = ::FindWindowW(L"MirvoConfig", nullptr);
+        DWORD dwPid = 0;
+        if (hWnd)
+            ::GetWindowThreadProcessId(hWnd, &dwPid);
+        return hWnd && dwPid == ::GetCurrentProcessId() && ::IsWindowVisible(hWnd);
+    }
 
 private:
     CMainLogic(const CMainLogic&) = delete;
@@ -21,4 +33,5 @@ private:
 
     HWND m_hMainWnd = nullptr;
     CMainFrameWnd* m_pMainFrame = nullptr;
+    bool m_bExitOnClose = false;
 };

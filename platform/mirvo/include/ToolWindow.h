@@ -12,6 +12,8 @@ public:
     HWND Show(HWND hOwner);
     void Hide();
     void Destroy();
+    // Repaints the window when it stands.
+    void Refresh();
 
 private:
     const wchar_t* m_pszClass;

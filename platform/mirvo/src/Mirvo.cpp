@@ -13,4 +13,6 @@ void DestroyServerConfig() { g_serverConfig.Destroy(); }
 HWND ShowConfig() { return g_config.Show(nullptr); }
 void HideConfig() { g_config.Hide(); }
 void DestroyConfig() { g_config.Destroy(); }
+// The update logic's reset changed what the settings window shows.
+void UpdateConfigState() { g_config.Refresh(); }
 }
