@@ -9,8 +9,4 @@ class IMtcConf : public CDispEvent
 public:
     // slot 2: starts the wait for the protocol stack (at most 2 seconds).
     virtual void StartStackTimer() = 0;
-    // slot 3: a point-to-point or multipoint conference runs.
-    virtual int IsInConf() const = 0;
-    // slot 4: a call is being placed.
-    virtual int IsCalling() const = 0;
 };

@@ -17,14 +17,14 @@ public:
     int IsStackResNtf() const { return m_bStackResNtf; }
 
     // Call and conference state, kept by the call and conference handlers.
-    int IsInConf() const override { return m_bInP2PConf || m_bInMConf ? 1 : 0; }
+    int IsInConf() const { return m_bInP2PConf || m_bInMConf ? 1 : 0; }
     int IsAudioCall() const { return m_bAudioCall; }
     int IsUpRateLessThan64() const { return m_bUpRateLessThan64; }
     int IsConfShareMode() const { return m_bConfShareMode; }
     int IsInP2PConf() const { return m_bInP2PConf; }
     int IsInMConf() const { return m_bInMConf; }
     // Until the call and conference handlers exist these report no call.
-    int IsCalling() const override { return 0; }
+    int IsCalling() const { return 0; }
     int IsWaitAnswer() const { return 0; }
     int IsVideoCall() const { return 0; }
     int IsActiveCall() const { return 0; }

@@ -4,7 +4,6 @@
 
 #include <cwchar>
 
-#include "IMtcConf.h"
 #include "IMtcSus.h"
 #include "VerAde.h"
 #include "app/OvrawndApp.h"
@@ -20,17 +19,10 @@ namespace {
 
 const int kMaxVersionChars = 63;
 
-int ConfInConf()
-{
-    IMtcConf* p = GetConfPtr();
-    return p ? p->IsInConf() : 0;
-}
-
-int ConfCalling()
-{
-    IMtcConf* p = GetConfPtr();
-    return p ? p->IsCalling() : 0;
-}
+// The conference module's interface does not yet tell its call state to
+// the main program; until it does, no conference or call blocks an update.
+int ConfInConf() { return 0; }
+int ConfCalling() { return 0; }
 
 CUIString RunningProgramDir() { return GetProgramDir(); }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include "SimDigest.h"
+#include "SimListen.h"
 #include "SimText.h"
 #include "ZqvMtUpgrade.h"
 #include "ZqvSimUpgrade.h"
@@ -259,34 +260,8 @@ void CSimUpgrade::OnDownload(const void* pRecord, u32 dwLen)
 u16 CSimUpgrade::Port()
 {
     CSimLock::Scope scope(m_lock);
-    if (m_wPort)
-        return m_wPort;
-    WSADATA wsa;
-    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
-        return 0;
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (s == INVALID_SOCKET)
-        return 0;
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int len = sizeof(a);
-    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 || listen(s, 4) != 0 ||
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-    {
-        closesocket(s);
-        return 0;
-    }
-    m_listen = static_cast<unsigned long long>(s);
-    HANDLE h = CreateThread(nullptr, 0, &CSimUpgrade::ServeThread, this, 0, nullptr);
-    if (!h)
-    {
-        closesocket(s);
-        m_listen = ~0ull;
-        return 0;
-    }
-    CloseHandle(h);
-    m_wPort = ntohs(a.sin_port);
+    if (!m_wPort)
+        m_wPort = SimStartLoopbackListener(m_listen, &CSimUpgrade::ServeThread, this);
     return m_wPort;
 }
 

@@ -8,3 +8,6 @@ add_dependencies(ovrawnd_update_tests refitterex_standin)
 if(TARGET zqvsim)
   target_link_libraries(ovrawnd_update_tests PRIVATE zqvsim)
 endif()
+# The update folder of the data folder is one per machine: the middleware's
+# update tests and these never run at the same time.
+set_tests_properties(ovrawnd_update_tests PROPERTIES RESOURCE_LOCK velmora_update_folder)
