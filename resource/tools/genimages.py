@@ -939,6 +939,149 @@ PICTURES.update({
 })
 
 
+# ---- about box, app dialog and the update's busy animation --------------------
+
+def velmora_logo():
+    """The logo of the about box: the mark and the name, 121 x 27."""
+    c = Canvas(121, 27)
+    draw(c, rrect(0, 1, 25, 26, 6), BLUE)
+    draw(c, line(6.5, 7.5, 12.5, 19.5, 3.2), WHITE)
+    draw(c, line(12.5, 19.5, 18.5, 7.5, 3.2), WHITE)
+    text(c, "VELMORA", 31, 7, 2, BLUE)
+    return c
+
+
+def copy_right():
+    """The rights mark that opens the about box's notice: a ringed C."""
+    c = Canvas(14, 14)
+    draw(c, ring(7, 7, 6.5, 5.3), (56, 57, 57, 255))
+    arc, box = ring(7, 7, 3.6, 2.4)
+    draw(c, ((lambda x, y: arc(x, y) and not (x > 7.8 and abs(y - 7) < 1.6)), box), (56, 57, 57, 255))
+    return c
+
+
+def qr_code(seed):
+    """A QR-like code of 25 x 25 modules: the three finder squares and modules from the seed."""
+    c = Canvas(103, 103)
+    draw(c, rrect(0, 0, 103, 103, 0), WHITE)
+    n, cell, off = 25, 4, 1.5
+    dark = (34, 34, 34, 255)
+
+    def finder(mx, my):
+        return mx < 8 and my < 8 or mx >= n - 8 and my < 8 or mx < 8 and my >= n - 8
+
+    state = seed
+    for my in range(n):
+        for mx in range(n):
+            if finder(mx, my):
+                fx = mx if mx < 8 else mx - (n - 7)
+                fy = my if my < 8 else my - (n - 7)
+                on = 0 <= fx < 7 and 0 <= fy < 7 and (fx in (0, 6) or fy in (0, 6) or (2 <= fx <= 4 and 2 <= fy <= 4))
+            else:
+                state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+                on = (state >> 16) & 1
+            if on:
+                x, y = off + mx * cell, off + my * cell
+                draw(c, rrect(x, y, x + cell, y + cell, 0), dark)
+    return c
+
+
+PICTURES.update({
+    "IDB_VELMORA_LOGO": velmora_logo,
+    "IDB_VELMORA_COPY_RIGHT": copy_right,
+    "IDB_PNG_IOS_QR": lambda: qr_code(17),
+    "IDB_PNG_ANDROID_QR": lambda: qr_code(29),
+})
+
+
+def gif_file(frames, delay_cs, background=WHITE):
+    """An animated GIF89a of canvases of one size, each pre-blended onto the
+    background; nearly transparent pixels stay transparent (index 0)."""
+    w, h = frames[0].w, frames[0].h
+    palette = [(0, 0, 0)]
+    lookup = {}
+
+    def index(rgb):
+        if rgb not in lookup:
+            if len(palette) >= 16:
+                # the nearest colour kept so far
+                return min(range(1, len(palette)), key=lambda i: sum((a - b) ** 2 for a, b in zip(palette[i], rgb)))
+            lookup[rgb] = len(palette)
+            palette.append(rgb)
+        return lookup[rgb]
+
+    indexed = []
+    for c in frames:
+        pix = []
+        for p in c.px:
+            if p[3] < 0.06:
+                pix.append(0)
+                continue
+            a = p[3] / 0.25 // 1 * 0.25 if p[3] < 1 else 1.0
+            rgb = tuple(int(round(background[i] * (1 - a) + p[i] * 255 * a)) for i in range(3))
+            pix.append(index(rgb))
+        indexed.append(pix)
+    while len(palette) < 16:
+        palette.append((0, 0, 0))
+
+    def lzw(pix):
+        # Literal codes only, with a clear code before the table would widen
+        # the codes: 5-bit codes throughout for a minimum code size of 4.
+        clear, end = 16, 17
+        out, acc, nbits = bytearray(), 0, 0
+        codes = []
+        for i, v in enumerate(pix):
+            if i % 13 == 0:
+                codes.append(clear)
+            codes.append(v)
+        codes.append(end)
+        for code in codes:
+            acc |= code << nbits
+            nbits += 5
+            while nbits >= 8:
+                out.append(acc & 0xFF)
+                acc >>= 8
+                nbits -= 8
+        if nbits:
+            out.append(acc & 0xFF)
+        blocks = bytearray([4])
+        for i in range(0, len(out), 255):
+            part = out[i:i + 255]
+            blocks += bytes([len(part)]) + part
+        return bytes(blocks + b"\x00")
+
+    data = bytearray(b"GIF89a") + struct.pack("<HHBBB", w, h, 0xF3, 0, 0)
+    for rgb in palette:
+        data += bytes(rgb)
+    data += b"\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00"
+    for pix in indexed:
+        data += b"\x21\xF9\x04" + struct.pack("<BHBB", 0x09, delay_cs, 0, 0)
+        data += b"\x2C" + struct.pack("<HHHHB", 0, 0, w, h, 0)
+        data += lzw(pix)
+    return bytes(data + b"\x3B")
+
+
+def busy_frames():
+    """Eight frames of 18 x 18: a ring of dots whose bright head walks around."""
+    import math
+    frames = []
+    for f in range(8):
+        c = Canvas(18, 18)
+        for d in range(8):
+            ang = math.pi * 2 * d / 8 - math.pi / 2
+            age = (f - d) % 8
+            alpha = [255, 200, 150, 110, 80, 60, 45, 35][age]
+            draw(c, circle(9 + 6 * math.cos(ang), 9 + 6 * math.sin(ang), 1.8), BLUE[:3] + (alpha,))
+        frames.append(c)
+    return frames
+
+
+# GIF resources of the library: (number, name, frames, delay in 1/100 s).
+GIFS = [
+    (1886, "update_busy", busy_frames, 8),
+]
+
+
 # ---- program icons -------------------------------------------------------------
 # Velmora.exe carries these as its own icon resources (the application icon
 # 496, the tray's state icons and the chat-group icons); the generator writes
@@ -1064,6 +1207,12 @@ def main(argv):
             write_if_changed(path, PICTURES[name]().png())
             os.utime(path)
         lines.append('%d PNG "%s"' % (number, path.replace("\\", "/")))
+    for number, name, make, delay in GIFS:
+        path = os.path.join(out, "images", name + ".gif")
+        if not os.path.exists(path) or os.path.getmtime(path) < newest_input:
+            write_if_changed(path, gif_file(make(), delay))
+            os.utime(path)
+        lines.append('%d GIF "%s"' % (number, path.replace("\\", "/")))
     write_icons(out, newest_input)
     # Written every time: windres does not see the layouts it includes, so a
     # fresh script is what makes it build the library again.

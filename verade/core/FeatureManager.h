@@ -15,6 +15,9 @@ public:
     // Sends to the window of this manager's kind (and, in callback mode, to
     // the callback); 0 when no window of the kind is registered.
     LRESULT NotifyUI(UINT uId, WPARAM wParam, LPARAM lParam);
+    // Posts to the window of this manager's kind only (never to the callback);
+    // FALSE when none is registered or the post failed.
+    BOOL PostUI(UINT uId, WPARAM wParam, LPARAM lParam);
 
 private:
     int m_nKind;

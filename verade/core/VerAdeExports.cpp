@@ -224,8 +224,12 @@ VERADE_API void VideoEncode(int bOn, int nType)
         pHub->VideoEncode(bOn, nType);
 }
 
-// The update module's file loading comes with the upgrade control.
-VERADE_API void LoadUdpateFile() {}
+VERADE_API void LoadUdpateFile()
+{
+    StateMachine* pHub = Hub();
+    if (CUpdCtrl* pUpd = pHub ? pHub->GetUpdCtrlModule() : nullptr)
+        pUpd->LoadUdpateFile();
+}
 
 #define VERADE_GETTER(name, iface, slot)                                  \
     VERADE_API iface* name()                                              \

@@ -25,3 +25,16 @@
 #define MTC_UI_GET_USER_PORTRAIT_NTF_IND 12299   // wparam: user id, 8-bit text
 #define MTC_UI_MODIFY_USER_PORTRAIT_ACK  12300
 #define MTC_UI_MODIFY_USER_PORTRAIT_NACK 12301
+
+// The update module's notifications, posted to the window of kind 8; 12354 is
+// the login manager's, sent when the upgrade server's address is not known.
+#define MTC_UI_SUS_ADDR_FAIL            12354   // wparam 2, 3 or 4
+#define MTC_UI_SUS_CONNECT_FAIL         12356
+#define MTC_UI_SUS_NEW_VERSION          12357
+#define MTC_UI_SUS_NO_NEW_VERSION       12358   // wparam 1: newest already, 0: failed
+#define MTC_UI_SUS_DOWNLOAD_PROGRESS    12359   // wparam: percent
+#define MTC_UI_SUS_DOWNLOAD_DONE        12360
+#define MTC_UI_SUS_DOWNLOAD_FAIL        12361   // wparam: error code
+#define MTC_UI_SUS_DISCONNECTED         12362
+// wparam of MTC_UI_SUS_DOWNLOAD_FAIL when the package is not the announced one.
+#define VERADE_UPD_ERR_PACKAGE_CHECK    0xFF01

@@ -24,6 +24,8 @@
 #include "modules/MtcNMS.h"
 #include "modules/MtcPivra.h"
 #include "modules/PicManager.h"
+#include "modules/UpdCtrl.h"
+#include "ZqvMtUpgrade.h"
 
 namespace
 {
@@ -277,6 +279,42 @@ void CLoginServices::SetSelfJid(const std::string& jid)
     StateMachine* pHub = StateMachine::Get();
     if (CChat* pChat = pHub ? pHub->GetChatModule() : nullptr)
         pChat->SetSelfJid(jid.c_str());
+}
+
+// The device record of a check carries the own number: the contact module's
+// own record once it keeps one, else the validated account's.
+void CLoginServices::CheckUpgrade(unsigned dwIp)
+{
+    CUpdCtrl* pUpd = ModuleHost()->GetUpdCtrl();
+    if (!pUpd)
+        return;
+    std::string e164;
+    if (CContact* pContact = Contact())
+        if (const TAccountInfo* pSelf = pContact->GetSelfDetailInfo())
+            e164 = Bounded(pSelf->achE164, sizeof(pSelf->achE164));
+    pUpd->SetSelfE164(e164.empty() ? GetSelfE164() : e164);
+    TZqvSusSvrAddr addr;
+    memset(&addr, 0, sizeof(addr));
+    addr.dwIp = dwIp;
+    pUpd->CheckUpgrade(&addr);
+}
+
+int CLoginServices::GetUpdUiFlag()
+{
+    CUpdCtrl* pUpd = ModuleHost()->GetUpdCtrl();
+    return pUpd ? pUpd->GetUpdUiFlag() : 0;
+}
+
+void CLoginServices::ClearUpdFlags(int bAll)
+{
+    CUpdCtrl* pUpd = ModuleHost()->GetUpdCtrl();
+    if (!pUpd)
+        return;
+    pUpd->SetUpdUiFlag(0);
+    if (!bAll)
+        return;
+    pUpd->SetVerChecking(0);
+    pUpd->SetAutoVerChecking(0);
 }
 
 int CLoginServices::IsDepartmentUserLoaded()

@@ -77,9 +77,9 @@ public:
     void LoginDcs(const TZqvDcsLoginReq& req) override;
     void DcsConfSvrResolved(const TDcsConfSvrAddr&) override {}
     void PortraitResolved(const std::string& domain, const std::string& ip) override;
-    void CheckUpgrade(unsigned) override {}
-    int GetUpdUiFlag() override { return 0; }
-    void ClearUpdFlags(int) override {}
+    void CheckUpgrade(unsigned dwIp) override;
+    int GetUpdUiFlag() override;
+    void ClearUpdFlags(int bAll) override;
 
     unsigned GetBestLocalIp(unsigned dwDestIp) override;
     unsigned GetUsedIp() override;

@@ -42,6 +42,11 @@ public:
         StateMachine* pHub = StateMachine::Get();
         return pHub ? pHub->GetPicManagerModule() : nullptr;
     }
+    CUpdCtrl* GetUpdCtrl() override
+    {
+        StateMachine* pHub = StateMachine::Get();
+        return pHub ? pHub->GetUpdCtrlModule() : nullptr;
+    }
     // Until the contact module keeps the own account record, its id is the login account.
     std::string GetSelfUserId() override
     {

@@ -11,6 +11,7 @@
 class CMtcNMS;
 class CMtcPivra;
 class CPicManager;
+class CUpdCtrl;
 
 // Internal events and timers of these modules: ids of the dispatch window.
 enum
@@ -34,6 +35,7 @@ public:
     virtual CMtcNMS* GetNms() = 0;
     virtual CMtcPivra* GetPivra() = 0;
     virtual CPicManager* GetPicManager() = 0;
+    virtual CUpdCtrl* GetUpdCtrl() { return nullptr; }
     // The user id of the login user's own account record; "" when unknown.
     virtual std::string GetSelfUserId() = 0;
     virtual int IsCallbackMode() = 0;

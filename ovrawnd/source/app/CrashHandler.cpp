@@ -49,6 +49,6 @@ void InstallCrashHandler()
     wchar_t szLog[520] = {};
     GetDataDir(szLog, 520);
     wcsncat(szLog, L"crash.log", 519 - wcslen(szLog));
-    InstallAllThreads(OnCrashPrepare, OnCrash, 0, "", "", GetVersionTextA(), szLog,
+    InstallAllThreads(OnCrashPrepare, OnCrash, 0, "", "", GetProgramVersion(), szLog,
                       CIniSettings::Instance().GetWaitForDebuger());
 }

@@ -8,7 +8,7 @@ const int kMonth = 10;
 const int kDay = 11;
 }  // namespace
 
-const char* GetVersionTextA()
+const char* GetProgramVersion()
 {
     static char s_szVersion[64] = {};
     if (!s_szVersion[0])
@@ -21,7 +21,7 @@ const wchar_t* GetVersionTextW()
     static wchar_t s_szVersion[64] = {};
     if (!s_szVersion[0])
     {
-        const char* psz = GetVersionTextA();
+        const char* psz = GetProgramVersion();
         for (int i = 0; psz[i] && i < 63; ++i)
             s_szVersion[i] = static_cast<wchar_t>(psz[i]);
     }

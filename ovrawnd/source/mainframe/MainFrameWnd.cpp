@@ -35,6 +35,9 @@
 #include "popup/LangText.h"
 #include "selfcheck/NetTestDlg.h"
 #include "selfcheck/SelfCheckLogic.h"
+#include "update/AboutDlg.h"
+#include "update/AppDlg.h"
+#include "update/UpdateMainDlg.h"
 #include "setting/IniSettings.h"
 #include "system/AppPaths.h"
 #include "video/ChildVideoWnd.h"
@@ -161,6 +164,13 @@ CMainFrameWnd::CMainFrameWnd()
 
 CMainFrameWnd::~CMainFrameWnd()
 {
+    if (m_pUpdateDlg)
+    {
+        if (::IsWindow(m_pUpdateDlg->GetHWND()))
+            ::DestroyWindow(m_pUpdateDlg->GetHWND());
+        delete m_pUpdateDlg;
+        m_pUpdateDlg = nullptr;
+    }
     if (g_hKeyboardHook)
     {
         UnhookWindowsHookEx(g_hKeyboardHook);
@@ -232,6 +242,13 @@ void CMainFrameWnd::Init()
     if (CMsgBoxTipDlg* pBox = CMsgBoxTipDlg::Instance())
         if (!pBox->GetHWND())
             pBox->Create(nullptr, L"CMsgBoxTipDlg", WS_OVERLAPPEDWINDOW, WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE);
+
+    m_pUpdateDlg = new (std::nothrow) CUpdateMainDlg();
+    if (m_pUpdateDlg && !m_pUpdateDlg->CreateHidden())
+    {
+        delete m_pUpdateDlg;
+        m_pUpdateDlg = nullptr;
+    }
 
     m_dropTarget.Register(m_hWnd);
     m_dropTarget.RegisterFormat(static_cast<CLIPFORMAT>(0x501));
@@ -486,17 +503,15 @@ bool CMainFrameWnd::OnMenuNetTestItem(TNotifyUI&)
     return true;
 }
 
-// Neither shipped menu offers the application page or the about box yet;
-// their dialogs come with the about and update windows.
 bool CMainFrameWnd::OnClickMenuApp(TNotifyUI&)
 {
-    UiLog("[CMainFrameWnd::OnClickMenuApp] the application page is not available");
+    CAppDlg::Run();
     return true;
 }
 
 bool CMainFrameWnd::OnClickMenuAbout(TNotifyUI&)
 {
-    UiLog("[CMainFrameWnd::OnClickMenuAbout] the about box is not available");
+    CAboutDlg::Open(m_hWnd);
     return true;
 }
 
@@ -638,18 +653,30 @@ LRESULT CMainFrameWnd::OnMenuStatistic(WPARAM, LPARAM, bool& bHandled)
     return 0;
 }
 
-// The update window comes with the update module's dialog; until then the
-// check is started on the upgrade server only when the module says it can.
 LRESULT CMainFrameWnd::OnMenuCheckUpdate(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     IMtcSeam& seam = GetMtcSeam();
+    HWND hDlg = m_pUpdateDlg ? m_pUpdateDlg->GetHWND() : nullptr;
     if (seam.IsAutoVerChecking() || seam.IsVerChecking())
     {
         UiLog("[CMainFrameWnd::OnMenuCheckUpdate] Now is verchecking(m_bIsAutoVerChecking:%d, m_bIsVerChecking:%d), "
               "show UpdateMainWnd.",
               seam.IsAutoVerChecking() ? 1 : 0, seam.IsVerChecking() ? 1 : 0);
+        if (hDlg)
+        {
+            ::ShowWindow(hDlg, SW_SHOWNORMAL);
+            ::SetForegroundWindow(hDlg);
+            ::PostMessageW(hDlg, WM_UPDATE_SCROLL_TOP, 0, 0);
+        }
         return 0;
+    }
+    if (hDlg)
+    {
+        m_pUpdateDlg->StartCheckVersion();
+        ::ShowWindow(hDlg, SW_SHOW);
+        ::SetForegroundWindow(hDlg);
+        ::PostMessageW(hDlg, WM_UPDATE_SCROLL_TOP, 0, 0);
     }
     seam.SetUpdUiFlag(1);
     seam.SetVerChecking(1);
@@ -660,12 +687,15 @@ LRESULT CMainFrameWnd::OnMenuCheckUpdate(WPARAM, LPARAM, bool& bHandled)
 LRESULT CMainFrameWnd::OnAutoCheckUpdate(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
-    if (g_bRestart)
+    // A restarted program was just updated or recovered: no second check.
+    if (g_bRestart || !m_pUpdateDlg)
         return 0;
     IMtcSeam& seam = GetMtcSeam();
     seam.SetAutoVerChecking(1);
     seam.SetUpdUiFlag(1);
     seam.SetVerChecking(1);
+    m_pUpdateDlg->StartCheckVersion();
+    ::ShowWindow(m_pUpdateDlg->GetHWND(), SW_HIDE);
     LoginSus();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "SpecialHorizontal.h"
 #include "UIString.h"
 
+class CUpdateMainDlg;
 class CVideoWnd;
 class CSysTimeChangeDetectWnd;
 namespace LumoraCore {
@@ -103,6 +104,8 @@ public:
     // Asks about a running call and closes every open dialog; false stops
     // the quit.
     bool PrepareQuit();
+    // The update window, made hidden by Init and kept for the whole run.
+    CUpdateMainDlg* GetUpdateDlg() const { return m_pUpdateDlg; }
 
 protected:
     LPCWSTR GetWindowClassName() const override;
@@ -194,6 +197,8 @@ private:
     int m_nViewMode;
     int m_nSavedViewMode;
     bool m_bExiting;
+
+    CUpdateMainDlg* m_pUpdateDlg = nullptr;
 
     static bool s_bQuitDlgShowing;
 };

@@ -1,6 +1,7 @@
 #include "mainframe/MtcSeam.h"
 
 #include "IMtcConfig.h"
+#include "IMtcSus.h"
 #include "VerAde.h"
 #include "Bussiness.h"
 
@@ -37,3 +38,33 @@ IMtcSeam* SetMtcSeam(IMtcSeam* pSeam)
 }
 
 void IMtcSeam::ReleaseChatRecordHandle() { GetBussinessPtr()->ReleaseHandle(); }
+
+bool IMtcSeam::IsAutoVerChecking()
+{
+    IMtcSus* pSus = GetSusPtr();
+    return pSus && pSus->IsAutoVerChecking();
+}
+
+bool IMtcSeam::IsVerChecking()
+{
+    IMtcSus* pSus = GetSusPtr();
+    return pSus && pSus->IsVerChecking();
+}
+
+void IMtcSeam::SetAutoVerChecking(int bOn)
+{
+    if (IMtcSus* pSus = GetSusPtr())
+        pSus->SetAutoVerChecking(bOn);
+}
+
+void IMtcSeam::SetUpdUiFlag(int bOn)
+{
+    if (IMtcSus* pSus = GetSusPtr())
+        pSus->SetUpdUiFlag(bOn);
+}
+
+void IMtcSeam::SetVerChecking(int bOn)
+{
+    if (IMtcSus* pSus = GetSusPtr())
+        pSus->SetVerChecking(bOn);
+}

@@ -36,11 +36,11 @@ public:
     virtual void MuteLocalSpeaker(int /*bMute*/) {}
     virtual void CameraGetParamReq() {}
     // Update module.
-    virtual bool IsAutoVerChecking() { return false; }
-    virtual bool IsVerChecking() { return false; }
-    virtual void SetAutoVerChecking(int /*bOn*/) {}
-    virtual void SetUpdUiFlag(int /*bOn*/) {}
-    virtual void SetVerChecking(int /*bOn*/) {}
+    virtual bool IsAutoVerChecking();
+    virtual bool IsVerChecking();
+    virtual void SetAutoVerChecking(int bOn);
+    virtual void SetUpdUiFlag(int bOn);
+    virtual void SetVerChecking(int bOn);
     // Chat-record database: closes every table file of the login.
     virtual void ReleaseChatRecordHandle();
 };

@@ -15,6 +15,7 @@ enum
     MIRVO_HIDE_CONFIG = 6,
     MIRVO_DESTROY_CONFIG = 7,
     MIRVO_OPEN_CONFIG_PAGE = 8,       // (int page) -> HWND
+    MIRVO_UPDATE_CONFIG_STATE = 9,    // () repaints the settings window
     MIRVO_UPDATE_CONFIG_PAGE = 10,    // (int page)
     MIRVO_BRING_CONFIG_TO_TOP = 11,
     MIRVO_SET_OVRA_HWND = 12,         // (HWND main window)

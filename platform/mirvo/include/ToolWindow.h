@@ -14,6 +14,8 @@ public:
     void Destroy();
     // The window while it stands, else null.
     HWND Get() const { return m_hWnd && IsWindow(m_hWnd) ? m_hWnd : nullptr; }
+    // Repaints the window when it stands.
+    void Refresh();
 
 private:
     const wchar_t* m_pszClass;

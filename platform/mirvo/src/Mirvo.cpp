@@ -78,4 +78,6 @@ int MirvoTest_RaiseCallBack(int nType, int nValue)
     g_pfnCallback(nType, &nValue);
     return 1;
 }
+// The update logic's reset changed what the settings window shows.
+void UpdateConfigState() { g_config.Refresh(); }
 }

@@ -48,3 +48,9 @@ void CToolWindow::Destroy()
         DestroyWindow(m_hWnd);
     m_hWnd = nullptr;
 }
+
+void CToolWindow::Refresh()
+{
+    if (m_hWnd && IsWindow(m_hWnd))
+        InvalidateRect(m_hWnd, nullptr, TRUE);
+}

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include "SimListen.h"
 #include "SimLock.h"
 #include "SimText.h"
 #include "ZqvMtAgent.h"
@@ -195,33 +196,8 @@ CSimBandwidth& CSimBandwidth::Instance()
 u16 CSimBandwidth::Port()
 {
     CSimLock::Scope scope(g_bwLock);
-    if (m_wPort)
-        return m_wPort;
-    WSADATA wsa;
-    if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0)
-        return 0;
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (s == INVALID_SOCKET)
-        return 0;
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int len = sizeof(a);
-    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 || listen(s, 4) != 0 ||
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-    {
-        closesocket(s);
-        return 0;
-    }
-    HANDLE h = CreateThread(nullptr, 0, &CSimBandwidth::ServeThread, this, 0, nullptr);
-    if (!h)
-    {
-        closesocket(s);
-        return 0;
-    }
-    CloseHandle(h);
-    m_listen = static_cast<unsigned long long>(s);
-    m_wPort = ntohs(a.sin_port);
+    if (!m_wPort)
+        m_wPort = SimStartLoopbackListener(m_listen, &CSimBandwidth::ServeThread, this);
     return m_wPort;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 #include "SimCore.h"
+#include "SimDigest.h"
 #include "SimText.h"
 #include "SimIm.h"
 #include "ZqvMtCfgTypes.h"
@@ -95,29 +96,9 @@ bool CSimLogin::HashPassword(const std::string& saltHex, const std::string& pass
     if (!FromHex(saltHex, data))
         return false;
     data.insert(data.end(), password.begin(), password.end());
-    HCRYPTPROV hProv = 0;
-    HCRYPTHASH hHash = 0;
-    BYTE digest[32];
-    DWORD cb = sizeof(digest);
-    bool ok = CryptAcquireContextW(&hProv, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT) &&
-              CryptCreateHash(hProv, CALG_SHA_256, 0, 0, &hHash) &&
-              CryptHashData(hHash, data.empty() ? nullptr : data.data(), static_cast<DWORD>(data.size()), 0) &&
-              CryptGetHashParam(hHash, HP_HASHVAL, digest, &cb, 0) && cb == sizeof(digest);
-    if (hHash)
-        CryptDestroyHash(hHash);
-    if (hProv)
-        CryptReleaseContext(hProv, 0);
+    bool ok = SimSha256Hex(data.empty() ? nullptr : data.data(), data.size(), hex);
     SecureZeroMemory(data.data(), data.size());
-    if (!ok)
-        return false;
-    static const char kHex[] = "0123456789abcdef";
-    hex.clear();
-    for (BYTE b : digest)
-    {
-        hex += kHex[b >> 4];
-        hex += kHex[b & 15];
-    }
-    return true;
+    return ok;
 }
 
 bool CSimLogin::LoadFile(const std::wstring& path)

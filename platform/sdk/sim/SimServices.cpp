@@ -7,6 +7,7 @@
 #include "SimBandwidth.h"
 #include "SimCore.h"
 #include "SimText.h"
+#include "SimUpgrade.h"
 #include "ZqvMtAgent.h"
 #include "ZqvMtPortrait.h"
 #include "ZqvMtRest.h"
@@ -70,6 +71,7 @@ CSimServices& CSimServices::Instance()
 
 void CSimServices::SetWorld(const Json::Value& root)
 {
+    CSimUpgrade::Instance().SetWorld(root);
     CSimLock::Scope scope(m_lock);
     const Json::Value& none = Json::Value::nullSingleton();
     SetPortraits(root.isObject() ? root["portraits"] : none,
@@ -139,6 +141,7 @@ void CSimServices::SetPortraits(const Json::Value& portraits, const std::string&
 
 void CSimServices::Reset()
 {
+    CSimUpgrade::Instance().Reset();
     CSimBandwidth::Instance().Cancel();
     CSimLock::Scope scope(m_lock);
     m_bwType = 0;
@@ -177,7 +180,11 @@ void CSimServices::OnCall(const std::string& func, const void* pRecord, u32 dwLe
     u32 dwWord = 0;
     if (pRecord && dwLen >= sizeof(dwWord))
         memcpy(&dwWord, pRecord, sizeof(dwWord));
-    if (func == "ZqvMt_DTBandwidthCheckCmd")
+    if (func.compare(0, 8, "ZqvMt_MT") == 0 && func.find("Upgrade") != std::string::npos)
+    {
+        CSimUpgrade::Instance().OnCall(func, pRecord, dwLen);
+    }
+    else if (func == "ZqvMt_DTBandwidthCheckCmd")
     {
         // The world's rates are the caps of a real transfer on loopback.
         u32 dwType, dwUp, dwDown;

@@ -1,5 +1,4 @@
-// The SDK's error-text library. The middleware calls nothing of it yet; it is
-// loaded with the other modules so that the product's binding is complete.
+// The SDK's error-text library: its entry point; the lookups live beside it.
 #include <windows.h>
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID)

@@ -51,6 +51,8 @@ LRESULT CALLBACK SdkProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_TEST_SDK_EVENT:
     {
         std::unique_ptr<TEvent> e(reinterpret_cast<TEvent*>(lParam));
+        // As the message driver does: handlers may check the bodies' lengths.
+        CDispEvent::CBodyLenScope lengths(static_cast<uint32_t>(e->body1.size()), static_cast<uint32_t>(e->body2.size()));
         Deliver(e->dwEvent, e->has1 ? e->body1.data() : nullptr, e->has2 ? e->body2.data() : nullptr);
         return 0;
     }

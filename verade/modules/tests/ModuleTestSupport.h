@@ -33,6 +33,7 @@ public:
     CMtcNMS* nms = nullptr;
     CMtcPivra* pivra = nullptr;
     CPicManager* pics = nullptr;
+    CUpdCtrl* upd = nullptr;
     int autoBandwidth = 0;
     int bandwidth = 0;
     int callRate = 0;
@@ -43,6 +44,7 @@ public:
     CMtcNMS* GetNms() override { return nms; }
     CMtcPivra* GetPivra() override { return pivra; }
     CPicManager* GetPicManager() override { return pics; }
+    CUpdCtrl* GetUpdCtrl() override { return upd; }
     std::string GetSelfUserId() override { return selfId; }
     int IsCallbackMode() override { return 0; }
     int IsWbHostMode() override { return 0; }
