@@ -328,16 +328,3 @@ void RunChatRecordLoginSteps()
             pQueue->ReleaseHandles();
     }
 }
-
-void StopChatRecordLoaders()
-{
-    CDbLoadQueue* pQueue = CDbLoadQueue::Instance();
-    if (pQueue && GetChatRecordHost()->IsDbLoadThreadRunning())
-    {
-        ChatRecordLog(L"[CMainLogic::LogOut]结束数据库加载线程");
-        pQueue->StopLoadThread();
-    }
-    GetBussinessPtr()->ReleaseHandle();
-    CDataLoadProc::Instance()->StopLoadArch();
-    CDataLoadProc::Instance()->StopLoadMultiChatGroup();
-}

@@ -33,5 +33,3 @@ void SetChatRecordJid();
 void ResumeChatRecordBackup();
 void PreloadCurrentChatFile();
 
-// Log-out: the load thread and both data loaders end.
-void StopChatRecordLoaders();

@@ -299,6 +299,26 @@ void CDbLoadQueue::StopLoadThread()
     m_hThread = nullptr;
 }
 
+bool CDbLoadQueue::StopLoadThreadAndWait(DWORD dwTimeoutMs)
+{
+    if (!m_hThread)
+        return true;
+    // The loader stopping itself cannot wait for its own end.
+    if (GetCurrentThreadId() == m_dwThreadId)
+    {
+        StopLoadThread();
+        return true;
+    }
+    // Opened before the quit is posted: the id cannot have been reused yet.
+    HANDLE hThread = OpenThread(SYNCHRONIZE, FALSE, m_dwThreadId);
+    StopLoadThread();
+    if (!hThread)
+        return true;
+    const bool bEnded = WaitForSingleObject(hThread, dwTimeoutMs) == WAIT_OBJECT_0;
+    CloseHandle(hThread);
+    return bEnded;
+}
+
 void CDbLoadQueue::CountPass()
 {
     std::string path, table;

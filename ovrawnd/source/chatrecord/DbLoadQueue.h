@@ -68,6 +68,9 @@ public:
     int GetRequestCount();
     int ReleaseHandles();
     void StopLoadThread();
+    // The log-out's stop: the loader is told to end and waited for, so that
+    // no table closes under it. False when it did not end in time.
+    bool StopLoadThreadAndWait(DWORD dwTimeoutMs);
     DWORD GetThreadId() const { return m_dwThreadId; }
     bool IsLoaderStarted() const { return m_hThread != nullptr; }
 

@@ -374,13 +374,14 @@ int CMainLogic::LogOut()
     CUpdateMsgmgrItem::DestroyInstance();
     WriteContactLog(L"[CMainLogic::LogOut]断开与数据库的连接");
     // The frame's flag is set by some start paths only: the queue itself is
-    // asked too, and its loader is told to end before the database goes.
+    // asked too, and its loader is stopped and joined before the database goes.
     const bool bFlag = m_pMainFrame && m_pMainFrame->IsDbLoadThreadRunning();
     CDbLoadQueue* pQueue = CDbLoadQueue::Instance();
     if (pQueue && (bFlag || pQueue->IsLoaderStarted()))
     {
         WriteContactLog(L"[CMainLogic::LogOut]退出数据库加载线程");
-        pQueue->StopLoadThread();
+        if (!pQueue->StopLoadThreadAndWait(10000))
+            WriteContactLog(L"[CMainLogic::LogOut]数据库加载线程未在10秒内结束");
         if (m_pMainFrame)
             m_pMainFrame->SetDbLoadThreadRunning(false);
     }

@@ -439,15 +439,17 @@ TEST_F(MainLogicTest, DetectSoftJoinsTheFoundNamesAndNamesTheSpecialOnes)
 namespace {
 
 // Stands in for the chat-record database: the handles go only after the
-// loader has been told to end.
+// loader thread has ended.
 class CReleaseCheckSeam : public CFakeMtcSeam
 {
 public:
     void ReleaseChatRecordHandle() override
     {
         ++m_nReleases;
-        m_bLoaderRanAtRelease = CDbLoadQueue::Instance() && CDbLoadQueue::Instance()->IsLoaderStarted();
+        m_bLoaderRanAtRelease = (CDbLoadQueue::Instance() && CDbLoadQueue::Instance()->IsLoaderStarted()) ||
+                                (m_hLoader && WaitForSingleObject(m_hLoader, 0) != WAIT_OBJECT_0);
     }
+    HANDLE m_hLoader = nullptr;
     bool m_bLoaderRanAtRelease = true;
 };
 
@@ -465,12 +467,13 @@ TEST_F(MainLogicTest, LogOutRunsItsStepsInOrderAndStopsTheLoaderFirst)
     ASSERT_TRUE(pQueue->IsLoaderStarted());
     HANDLE hLoader = OpenThread(SYNCHRONIZE, FALSE, pQueue->GetThreadId());
     ASSERT_NE(nullptr, hLoader);
+    seam.m_hLoader = hLoader;
     TakeStandInCalls();
     EXPECT_EQ(1, g_pMainLogic->LogOut());
     EXPECT_EQ(1, seam.m_nQuitConf) << "the running conference is hung up";
     EXPECT_EQ(1, seam.m_nReleases);
-    EXPECT_FALSE(seam.m_bLoaderRanAtRelease) << "the database goes after the loader is told to end";
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hLoader, 5000)) << "the loader thread ends";
+    EXPECT_FALSE(seam.m_bLoaderRanAtRelease) << "the database goes after the loader has ended";
+    seam.m_hLoader = nullptr;
     CloseHandle(hLoader);
     const std::vector<std::string> calls = TakeStandInCalls();
     const std::vector<std::string> order = {
