@@ -10,4 +10,6 @@ if(TARGET zqvsim)
 endif()
 # The update folder of the data folder is one per machine: the middleware's
 # update tests and these never run at the same time.
-set_tests_properties(ovrawnd_update_tests PROPERTIES RESOURCE_LOCK velmora_update_folder)
+if(TEST ovrawnd_update_tests)
+  set_tests_properties(ovrawnd_update_tests PROPERTIES RESOURCE_LOCK velmora_update_folder)
+endif()
