@@ -9,7 +9,8 @@ if(TARGET zqvsim)
   target_link_libraries(ovrawnd_update_tests PRIVATE zqvsim)
 endif()
 # The update folder of the data folder is one per machine: the middleware's
-# update tests and these never run at the same time.
+# update tests and these never run at the same time; their main window is
+# taken for a running instance by a started Velmora.exe.
 if(TEST ovrawnd_update_tests)
-  set_tests_properties(ovrawnd_update_tests PROPERTIES RESOURCE_LOCK velmora_update_folder)
+  set_tests_properties(ovrawnd_update_tests PROPERTIES RESOURCE_LOCK "velmora_update_folder;VelmoraMainWindow")
 endif()
