@@ -685,6 +685,24 @@ LRESULT CMsgRecver::OnLoginApsFailed(WPARAM wParam, LPARAM lParam, bool& bHandle
     return 0;
 }
 
+// The own record: alias (at most 32 bytes, whole characters), address,
+// both names, kind 6.
+void CMsgRecver::BuildV4SelfAccount(const TMtLoginServerInfo& tLogin, const CUIString& strBestIp,
+                                    TMtLoginAccount* ptAccount)
+{
+    memset(ptAccount, 0, sizeof *ptAccount);
+    const size_t nAccount = sizeof(tLogin.achAccount);
+    CopyUtf8Field(reinterpret_cast<char*>(ptAccount->abyHead), 33, tLogin.achAccount, nAccount);
+    char achAddr[129] = {};
+    CopyCStringTToUtf8(strBestIp, achAddr, sizeof achAddr);
+    achAddr[sizeof achAddr - 1] = 0;
+    memcpy(ptAccount->abyHead + 33, achAddr, sizeof achAddr);
+    CopyUtf8Field(ptAccount->achAccount, sizeof(ptAccount->achAccount), tLogin.achAccount, nAccount);
+    CopyUtf8Field(reinterpret_cast<char*>(ptAccount->abyRest), sizeof(ptAccount->abyRest), tLogin.achAccount,
+                  nAccount);
+    ptAccount->dwType = 6;
+}
+
 LRESULT CMsgRecver::OnLoginV4Success(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
@@ -732,18 +750,8 @@ LRESULT CMsgRecver::OnLoginV4Success(WPARAM, LPARAM, bool& bHandled)
         WriteConfLog(L"[CMsgRecver::OnLoginV4Success] GetBestIP failed!");
         strBestIp.Empty();
     }
-    // The own record: alias (at most 32 bytes, whole characters), address,
-    // both names, kind 6.
     TMtLoginAccount tAccount = {};
-    tLogin.achAccount[sizeof(tLogin.achAccount) - 1] = 0;
-    CopyUtf8Field(reinterpret_cast<char*>(tAccount.abyHead), 33, tLogin.achAccount, sizeof(tLogin.achAccount));
-    char achAddr[129] = {};
-    CopyCStringTToUtf8(strBestIp, achAddr, sizeof achAddr);
-    memcpy(tAccount.abyHead + 33, achAddr, sizeof achAddr);
-    CopyUtf8Field(tAccount.achAccount, sizeof(tAccount.achAccount), tLogin.achAccount, sizeof(tLogin.achAccount));
-    CopyUtf8Field(reinterpret_cast<char*>(tAccount.abyRest), sizeof(tAccount.abyRest), tLogin.achAccount,
-                  sizeof(tLogin.achAccount));
-    tAccount.dwType = 6;
+    BuildV4SelfAccount(tLogin, strBestIp, &tAccount);
     pConfig->SetLoginAccountInfo(&tAccount);
 
     TMtLoginAccount tStored = {};

@@ -3,6 +3,7 @@
 // hints and short messages; null records.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -300,4 +301,52 @@ TEST_F(MsgRecverTest, ConferenceAndSettingsRelaysNeedTheirTargets)
     ASSERT_EQ(1u, g_seen.size());
     EXPECT_EQ(2024u, g_seen[0].uMsg);
     DestroyWindow(hPort);
+}
+
+// The older platform's account name is up to 128 bytes; the alias field holds
+// 32 and its terminator, so a long name is cut before a whole character.
+TEST(MsgRecverV4Account, AliasIsCutOnACharacterBoundaryAndTerminated)
+{
+    const std::string strHan = "\xE4\xBC\x9A";  // one 3-byte character
+    const std::string strE = "\xC3\xA9";         // one 2-byte character
+    auto Repeat = [](const std::string& s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i)
+            r += s;
+        return r;
+    };
+    struct
+    {
+        std::string strAccount;
+        std::string strAlias;
+    } cases[] = {
+        {"alice", "alice"},
+        {std::string(32, 'a'), std::string(32, 'a')},
+        {std::string(40, 'b'), std::string(32, 'b')},
+        {"ab" + Repeat(strHan, 10), "ab" + Repeat(strHan, 10)},        // exactly 32 bytes
+        {Repeat(strHan, 11), Repeat(strHan, 10)},                      // 33 bytes
+        {"a" + Repeat(strHan, 11), "a" + Repeat(strHan, 10)},          // a character over bytes 31 to 33
+        {"a" + Repeat(strE, 16), "a" + Repeat(strE, 15)},              // a 2-byte character over bytes 31 and 32
+        {std::string(128, 'c'), std::string(32, 'c')},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.strAccount);
+        TMtLoginServerInfo tLogin = {};
+        memset(&tLogin, 0x5A, sizeof tLogin);  // no terminator unless the name leaves one
+        memcpy(tLogin.achAccount, c.strAccount.c_str(), c.strAccount.size() + (c.strAccount.size() < 129 ? 1 : 0));
+        TMtLoginAccount tAccount;
+        memset(&tAccount, 0x7F, sizeof tAccount);
+        CMsgRecver::BuildV4SelfAccount(tLogin, L"10.1.2.3", &tAccount);
+
+        const char* pszAlias = reinterpret_cast<const char*>(tAccount.abyHead);
+        EXPECT_EQ(0, tAccount.abyHead[32]) << "the alias is terminated within its 33 bytes";
+        EXPECT_EQ(c.strAlias, std::string(pszAlias));
+        for (size_t i = c.strAlias.size(); i < 33; ++i)
+            EXPECT_EQ(0, tAccount.abyHead[i]) << "byte " << i;
+        EXPECT_STREQ("10.1.2.3", reinterpret_cast<const char*>(tAccount.abyHead + 33));
+        EXPECT_EQ(c.strAccount.substr(0, 128), std::string(tAccount.achAccount));
+        EXPECT_EQ(0, tAccount.abyRest[64]);
+        EXPECT_EQ(6u, tAccount.dwType);
+    }
 }
