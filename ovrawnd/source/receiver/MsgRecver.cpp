@@ -34,6 +34,8 @@
 #include "organization/ContactLogic.h"
 #include "popup/FireWallTipDlg.h"
 #include "popup/LangText.h"
+#include "popup/SelfFolderOverFlowTipDlg.h"
+#include "system/FileHelpers.h"
 #include "receiver/RecverInstance.h"
 #include "setting/IniSettings.h"
 #include "system/AppPaths.h"
@@ -658,7 +660,20 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
                 delete pTip;
         }
     }
-    // The folder-size warning comes with its own dialog.
+    if (pConfig && pConfig->GetClearFolderNotify() && !IsLoginV4() && IsRecvFolderOverLimit())
+    {
+        if (CSelfFolderOverFlowTipDlg* pWarn = new (std::nothrow) CSelfFolderOverFlowTipDlg())
+        {
+            if (pWarn->Create(hMain, L"", 0x80CC0000, WS_EX_TOOLWINDOW))
+            {
+                pWarn->CenterWindow();
+                pWarn->ShowWindow(SW_SHOWNORMAL);
+                ::SetActiveWindow(pWarn->GetHWND());
+            }
+            else
+                delete pWarn;
+        }
+    }
     return 0;
 }
 

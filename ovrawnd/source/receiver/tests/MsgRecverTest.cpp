@@ -16,6 +16,9 @@
 #include "mainframe/MtcSeam.h"
 #include "receiver/MsgRecver.h"
 #include "receiver/RecverInstance.h"
+#include "system/FileHelpers.h"
+#include "IMtcConfig.h"
+#include "VerAde.h"
 
 namespace {
 
@@ -349,4 +352,67 @@ TEST(MsgRecverV4Account, AliasIsCutOnACharacterBoundaryAndTerminated)
         EXPECT_EQ(0, tAccount.abyRest[64]);
         EXPECT_EQ(6u, tAccount.dwType);
     }
+}
+
+namespace {
+
+ULONGLONG g_ullFolderBytes = 0;
+bool MeasureFixedFolders(ULONGLONG sizes[TRecvFolderSource::FOLDER_COUNT])
+{
+    for (int i = 0; i < TRecvFolderSource::FOLDER_COUNT; ++i)
+        sizes[i] = i == 0 ? g_ullFolderBytes : 0;
+    return true;
+}
+int OneMegabyteLimit() { return 1; }
+
+struct TFindOwned
+{
+    HWND hOwner;
+    HWND hFound;
+};
+BOOL CALLBACK FindFolderWarning(HWND hWnd, LPARAM lp)
+{
+    auto* p = reinterpret_cast<TFindOwned*>(lp);
+    wchar_t szClass[64] = {};
+    GetClassNameW(hWnd, szClass, 64);
+    if (wcscmp(szClass, L"CSelfFolderOverFlowTipDlg") == 0 && GetWindow(hWnd, GW_OWNER) == p->hOwner)
+        p->hFound = hWnd;
+    return TRUE;
+}
+
+}  // namespace
+
+// The main view after login warns of full user folders, owned by the main window.
+TEST_F(MsgRecverTest, MainViewWarnsOnlyOfFoldersOverTheLimit)
+{
+    ASSERT_NE(0, InitVerAde());
+    IMtcConfig* pConfig = GetConfigPtr();
+    ASSERT_NE(nullptr, pConfig);
+    ASSERT_EQ(1, pConfig->GetClearFolderNotify()) << "the reminder is on by default";
+    SetRecvFolderSource(TRecvFolderSource{MeasureFixedFolders, OneMegabyteLimit});
+    struct
+    {
+        ULONGLONG ullBytes;
+        bool bWarned;
+    } cases[] = {{1024 * 1024, false}, {1024 * 1024 + 1, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ullBytes);
+        g_ullFolderBytes = c.ullBytes;
+        std::vector<TSeen> sent, posted;
+        Notify(MTC_UI_SWITCH_TO_MAIN_UI_SUCCESS, 0, 0, &sent, &posted);
+        TFindOwned find = {m_hMain, nullptr};
+        EnumWindows(FindFolderWarning, reinterpret_cast<LPARAM>(&find));
+        EXPECT_EQ(c.bWarned, find.hFound != nullptr);
+        if (find.hFound)
+        {
+            EXPECT_TRUE(IsWindowVisible(find.hFound));
+            DestroyWindow(find.hFound);
+        }
+    }
+    SetRecvFolderSource(TRecvFolderSource{nullptr, nullptr});
+    // Other tips the main view may raise go with the middleware.
+    for (HWND h = FindWindowW(L"CFireWallTipDlg", nullptr); h; h = FindWindowW(L"CFireWallTipDlg", nullptr))
+        DestroyWindow(h);
+    FreeVerAde();
 }
