@@ -102,7 +102,21 @@ void CMenuWnd::ModifyMenuW(LPCWSTR pstrName, LPCWSTR pstrText) {
 void CMenuWnd::DeleteMenuItem(LPCWSTR pstrName) {
     if (m_pRoot == NULL || pstrName == NULL) return;
     CControlUI* p = m_pm.FindSubControlByName(m_pRoot, pstrName);
-    if (p) m_pRoot->Remove(p);
+    if (p == NULL) return;
+    m_pRoot->Remove(p);
+    // An open menu is fitted again, so that no empty row stays where the item
+    // was; it keeps the edge it was anchored by.
+    if (m_hWnd == NULL || !::IsWindow(m_hWnd)) return;
+    RECT rcWork = WorkAreaOf(m_hWnd);
+    SIZE szAvailable = {rcWork.right - rcWork.left, rcWork.bottom - rcWork.top};
+    int cy = m_pRoot->EstimateSize(szAvailable).cy;
+    if (cy > m_nMaxHeight) cy = m_nMaxHeight;
+    RECT rc = {};
+    ::GetWindowRect(m_hWnd, &rc);
+    if (cy == rc.bottom - rc.top) return;
+    if (m_dwAlignment & MENU_ALIGN_BOTTOM) rc.top = rc.bottom - cy;
+    else rc.bottom = rc.top + cy;
+    ::SetWindowPos(m_hWnd, NULL, rc.left, rc.top, rc.right - rc.left, cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CMenuWnd::SetItemTextPadding(RECT rc) {

@@ -305,6 +305,44 @@ TEST_F(MenuFixture, ItemOperationsTouchMenuItemsOnly) {
     EXPECT_EQ(ContextMenuObserver.GetCount(), 0u);
 }
 
+TEST_F(MenuFixture, DeletingFromAnOpenMenuShrinksItOnTheFreeSide) {
+    std::wstring xml = MenuXml(3);
+    struct Case {
+        DWORD flags;
+        int maxHeight;     // 0: none
+        int height;        // after one item is gone
+        bool bottomFixed;  // else the top stays
+    } cases[] = {
+        {6, 0, 60, false},
+        {18, 0, 60, true},
+        {6, 50, 50, false},  // still taller than the limit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags << ", limit " << c.maxHeight);
+        CMenuWnd* menu = Open(xml.c_str(), c.flags, POINT{300, 300}, c.maxHeight);
+        HWND hMenu = menu->GetHWND();
+        ASSERT_NE(hMenu, nullptr);
+        RECT before = WindowRect(hMenu);
+        menu->DeleteMenuItem(L"m1");
+        PumpFor(10);
+        RECT after = WindowRect(hMenu);
+        EXPECT_EQ(after.bottom - after.top, c.height);
+        EXPECT_EQ(after.right - after.left, before.right - before.left);
+        if (c.bottomFixed) {
+            EXPECT_EQ(after.bottom, before.bottom);
+        } else {
+            EXPECT_EQ(after.top, before.top);
+        }
+        // The last item moved up into the freed row, inside the window.
+        CControlUI* last = menu->GetPaintManager().FindSubControlByName(menu->GetMenuRoot(), L"m2");
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->GetPos().top, 30);
+        menu->DeleteMenuItem(L"missing");
+        EXPECT_EQ(WindowRect(hMenu).bottom - WindowRect(hMenu).top, c.height);
+        CloseAll();
+    }
+}
+
 TEST_F(MenuFixture, LayoutWithoutAMenuRootGivesNoRoot) {
     CMenuWnd* menu = new CMenuWnd(STRINGorID(L"<Window><VerticalLayout/></Window>"), NULL, &wnd.PM());
     EXPECT_EQ(menu->GetMenuRoot(), nullptr);

@@ -58,6 +58,7 @@
 #include "receiver/RecverInstance.h"
 #include "log/AppLog.h"
 #include "setting/IniSettings.h"
+#include "system/FileHelpers.h"
 #include "system/SysHelpers.h"
 #include "system/AppPaths.h"
 #include "whiteboard/HandleWbMsgWnd.h"
@@ -391,6 +392,7 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     RegisterConsoleCommands();
     TAppAccountSource source = {AccountPlatform, AccountV4Login, AccountSelf};
     SetAppAccountSource(source);
+    SetRecvFolderSource(TRecvFolderSource{MeasureUserFolders, nullptr});
     if (bFirstInstall || m_bFirstStart)
         ApplyLoginPorts();
     if (IMtcConfig* pConfig = GetConfigPtr())

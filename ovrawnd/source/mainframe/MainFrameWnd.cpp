@@ -466,7 +466,7 @@ bool CMainFrameWnd::OnMenuHelp(TNotifyUI&)
     if (!hHelp)
     {
         wchar_t szLine[4096 + 80];
-        swprintf(szLine, sizeof szLine / sizeof szLine[0], L"[CMainFrameWnd::OnMenuHelp] The help document of [%.4096s] is missing!",
+        swprintf(szLine, sizeof szLine / sizeof szLine[0], L"[CMainFrameWnd::OnMenuHelp] The help document of [%.4096ls] is missing!",
                  static_cast<const wchar_t*>(strName));
         UiWriteErrLog(szLine);
     }

@@ -34,6 +34,8 @@
 #include "organization/ContactLogic.h"
 #include "popup/FireWallTipDlg.h"
 #include "popup/LangText.h"
+#include "popup/SelfFolderOverFlowTipDlg.h"
+#include "system/FileHelpers.h"
 #include "receiver/RecverInstance.h"
 #include "setting/IniSettings.h"
 #include "system/AppPaths.h"
@@ -658,7 +660,20 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
                 delete pTip;
         }
     }
-    // The folder-size warning comes with its own dialog.
+    if (pConfig && pConfig->GetClearFolderNotify() && !IsLoginV4() && IsRecvFolderOverLimit())
+    {
+        if (CSelfFolderOverFlowTipDlg* pWarn = new (std::nothrow) CSelfFolderOverFlowTipDlg())
+        {
+            if (pWarn->Create(hMain, L"", 0x80CC0000, WS_EX_TOOLWINDOW))
+            {
+                pWarn->CenterWindow();
+                pWarn->ShowWindow(SW_SHOWNORMAL);
+                ::SetActiveWindow(pWarn->GetHWND());
+            }
+            else
+                delete pWarn;
+        }
+    }
     return 0;
 }
 
@@ -683,6 +698,24 @@ LRESULT CMsgRecver::OnLoginApsFailed(WPARAM wParam, LPARAM lParam, bool& bHandle
     PrintMsg("MTC_UI_LOGIN_APS_FAILED");
     SendMain(WM_LOGIN_FAILED, wParam, lParam);
     return 0;
+}
+
+// The own record: alias (at most 32 bytes, whole characters), address,
+// both names, kind 6.
+void CMsgRecver::BuildV4SelfAccount(const TMtLoginServerInfo& tLogin, const CUIString& strBestIp,
+                                    TMtLoginAccount* ptAccount)
+{
+    memset(ptAccount, 0, sizeof *ptAccount);
+    const size_t nAccount = sizeof(tLogin.achAccount);
+    CopyUtf8Field(reinterpret_cast<char*>(ptAccount->abyHead), 33, tLogin.achAccount, nAccount);
+    char achAddr[129] = {};
+    CopyCStringTToUtf8(strBestIp, achAddr, sizeof achAddr);
+    achAddr[sizeof achAddr - 1] = 0;
+    memcpy(ptAccount->abyHead + 33, achAddr, sizeof achAddr);
+    CopyUtf8Field(ptAccount->achAccount, sizeof(ptAccount->achAccount), tLogin.achAccount, nAccount);
+    CopyUtf8Field(reinterpret_cast<char*>(ptAccount->abyRest), sizeof(ptAccount->abyRest), tLogin.achAccount,
+                  nAccount);
+    ptAccount->dwType = 6;
 }
 
 LRESULT CMsgRecver::OnLoginV4Success(WPARAM, LPARAM, bool& bHandled)
@@ -732,18 +765,8 @@ LRESULT CMsgRecver::OnLoginV4Success(WPARAM, LPARAM, bool& bHandled)
         WriteConfLog(L"[CMsgRecver::OnLoginV4Success] GetBestIP failed!");
         strBestIp.Empty();
     }
-    // The own record: alias (at most 32 bytes, whole characters), address,
-    // both names, kind 6.
     TMtLoginAccount tAccount = {};
-    tLogin.achAccount[sizeof(tLogin.achAccount) - 1] = 0;
-    CopyUtf8Field(reinterpret_cast<char*>(tAccount.abyHead), 33, tLogin.achAccount, sizeof(tLogin.achAccount));
-    char achAddr[129] = {};
-    CopyCStringTToUtf8(strBestIp, achAddr, sizeof achAddr);
-    memcpy(tAccount.abyHead + 33, achAddr, sizeof achAddr);
-    CopyUtf8Field(tAccount.achAccount, sizeof(tAccount.achAccount), tLogin.achAccount, sizeof(tLogin.achAccount));
-    CopyUtf8Field(reinterpret_cast<char*>(tAccount.abyRest), sizeof(tAccount.abyRest), tLogin.achAccount,
-                  sizeof(tLogin.achAccount));
-    tAccount.dwType = 6;
+    BuildV4SelfAccount(tLogin, strBestIp, &tAccount);
     pConfig->SetLoginAccountInfo(&tAccount);
 
     TMtLoginAccount tStored = {};

@@ -1,5 +1,6 @@
 #pragma once
 #include "AppWindow.h"
+#include "IMtcConfig.h"
 #include "UIString.h"
 #include "app/ConsoleCommands.h"
 
@@ -24,6 +25,9 @@ public:
 
     // The server-state text of an IM and a gatekeeper state (UTF-8 names).
     static CUIString ServerStateText(const char* pszImState, const char* pszGkState);
+    // The own account record after a login on the older platform.
+    static void BuildV4SelfAccount(const TMtLoginServerInfo& tLogin, const CUIString& strBestIp,
+                                   TMtLoginAccount* ptAccount);
 
 private:
     CMsgRecver();

@@ -280,6 +280,22 @@ BOOL CanAccessFile(const CUIString& path, DWORD genericAccessMask)
 
 void SetRecvFolderSource(const TRecvFolderSource& source) { g_recvSource = source; }
 
+bool MeasureUserFolders(ULONGLONG sizes[TRecvFolderSource::FOLDER_COUNT])
+{
+    IMtcConfig* config = GetConfigPtr();
+    if (!config)
+        return false;
+    const CUIString folders[TRecvFolderSource::FOLDER_COUNT] = {config->GetRecvPath(), config->GetPicPath(),
+                                                                config->GetRecordPath(), config->GetLogPath()};
+    for (int i = 0; i < TRecvFolderSource::FOLDER_COUNT; ++i)
+    {
+        sizes[i] = 0;
+        if (!folders[i].IsEmpty())
+            GetDirSize(folders[i], sizes[i]);
+    }
+    return true;
+}
+
 bool IsRecvFolderOverLimit()
 {
     ULONGLONG sizes[TRecvFolderSource::FOLDER_COUNT] = {};

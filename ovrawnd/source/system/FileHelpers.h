@@ -54,6 +54,9 @@ struct TRecvFolderSource
     int (*getLimitMb)();
 };
 void SetRecvFolderSource(const TRecvFolderSource& source);
+// The program's source: the received-file, picture, recording and log folders
+// the middleware's configuration names; false without the middleware.
+bool MeasureUserFolders(ULONGLONG sizes[TRecvFolderSource::FOLDER_COUNT]);
 bool IsRecvFolderOverLimit();
 
 // "target arguments" of a shortcut (".lnk" is appended when missing); empty

@@ -647,3 +647,79 @@ TEST_F(StartupTest, MainWindowHasItsDrawnDropShadow)
     PostMessageW(hMain, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, client.WaitExit());
 }
+
+namespace {
+
+// A left click at a point of a window's client area, as the mouse gives it.
+void ClickAt(HWND hWnd, int x, int y)
+{
+    const LPARAM lp = MAKELPARAM(x, y);
+    PostMessageW(hWnd, WM_MOUSEMOVE, 0, lp);
+    PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, lp);
+    PostMessageW(hWnd, WM_LBUTTONUP, 0, lp);
+}
+
+// The title bar holds, from its right end (inset 3): the close, minimise and
+// title-menu buttons, 28 wide, 4 from the top; the switch button is hidden
+// before login.
+void ClickTitleMenuButton(HWND hMain)
+{
+    RECT rc = {};
+    GetClientRect(hMain, &rc);
+    ClickAt(hMain, rc.right - 3 - 28 - 28 - 14, 4 + 14);
+}
+
+// The menu has a 1-pixel border and a 4-pixel inset around 30-pixel items:
+// the first item's middle lies 20 below the top, the last one's 20 above the bottom.
+enum EMenuItem { FIRST_ITEM, LAST_ITEM };
+void ClickMenuItem(HWND hMenu, EMenuItem eItem)
+{
+    RECT rc = {};
+    GetClientRect(hMenu, &rc);
+    ClickAt(hMenu, rc.right / 2, eItem == FIRST_ITEM ? 20 : rc.bottom - 20);
+}
+
+}  // namespace
+
+TEST_F(StartupTest, TitleMenuBeforeLoginOpensServerSettingsAndExitKeepsThePosition)
+{
+    WritePrivateProfileStringW(L"VLPosition", nullptr, nullptr, LoginIni().c_str());
+    CClient client(L"");
+    ASSERT_TRUE(client.Started());
+    HWND hMain = client.WaitWindow(L"CMainFrameWnd", true);
+    ASSERT_NE(nullptr, hMain);
+
+    ClickTitleMenuButton(hMain);
+    HWND hMenu = client.WaitWindow(L"CMenuWnd", true, 10000);
+    ASSERT_NE(nullptr, hMenu) << "no title menu";
+    // The before-login menu: settings, self check, help, about, quit, and
+    // no empty row where the deleted item was.
+    RECT rcMenu = {};
+    GetClientRect(hMenu, &rcMenu);
+    const int nRows = 5 * 30 + 2 * 9;
+    EXPECT_GE(rcMenu.bottom, nRows);
+    EXPECT_LE(rcMenu.bottom, nRows + 2 * (1 + 4)) << "five items and two separators";
+
+    ClickMenuItem(hMenu, FIRST_ITEM);
+    HWND hSettings = client.WaitWindow(L"MirvoServerConfig", true, 10000);
+    EXPECT_NE(nullptr, hSettings) << "\"settings\" showed no server-settings window";
+
+    // The menu is gone after its item was chosen.
+    for (DWORD t = 0; t < 5000 && IsWindow(hMenu) && IsWindowVisible(hMenu); t += 50)
+        Sleep(50);
+    EXPECT_FALSE(IsWindow(hMenu) && IsWindowVisible(hMenu));
+
+    RECT rcMain = {};
+    GetWindowRect(hMain, &rcMain);
+    ClickTitleMenuButton(hMain);
+    hMenu = nullptr;
+    for (DWORD t = 0; t < 10000 && !hMenu; t += 100, Sleep(100))
+        for (HWND h : WindowsOf(client.Pid(), L"CMenuWnd"))
+            if (IsWindowVisible(h))
+                hMenu = h;
+    ASSERT_NE(nullptr, hMenu) << "the title menu did not open again";
+    ClickMenuItem(hMenu, LAST_ITEM);
+    EXPECT_EQ(0u, client.WaitExit());
+    EXPECT_EQ(std::to_wstring(rcMain.right - 265), ReadLoginIni(L"VLPosition", L"left"));
+    EXPECT_EQ(std::to_wstring(rcMain.top), ReadLoginIni(L"VLPosition", L"top"));
+}

@@ -2,6 +2,9 @@
 // transitions, the picture size, the title menus and the close's ends.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <shlobj.h>
+
 #include <string>
 #include <vector>
 
@@ -13,7 +16,10 @@
 #include "OptionUI.h"
 #include "PaintManagerUI.h"
 #include "VerAde.h"
+#include "VerAdeLog.h"
 #include "app/OvrawndApp.h"
+#include "log/AppLog.h"
+#include "login/LoginLogic.h"
 #include "mainframe/DialogList.h"
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainFrameWnd.h"
@@ -377,6 +383,83 @@ TEST_F(MainFrameTest, SettingsItemOpensTheServerSettingsBeforeTheMainView)
     ASSERT_TRUE(PumpUntil([] { return FindOwnWindow(L"MirvoServerConfig") != nullptr; }, 3000));
     EXPECT_EQ(FindOwnWindow(L"MirvoServerConfig"), g_pMainLogic->GetSettingsWnd());
     CToolLibrary::Settings().CallIfLoaded(MIRVO_DESTROY_SERVER_CONFIG);
+}
+
+namespace {
+
+// The UTF-16 text of a log file after its mark; the file is removed.
+std::wstring TakeLogFileText(const std::wstring& strPath)
+{
+    HANDLE h = CreateFileW(strPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::wstring();
+    std::string bytes(GetFileSize(h, nullptr), '\0');
+    DWORD dwGot = 0;
+    ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &dwGot, nullptr);
+    CloseHandle(h);
+    DeleteFileW(strPath.c_str());
+    if (bytes.size() < 2)
+        return std::wstring();
+    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+}
+
+}  // namespace
+
+// No help file is shipped beside the tests, so each choice shows as the
+// missing document the error log names.
+TEST_F(MainFrameTest, HelpItemOpensTheDocumentOfTheLoginStateAndPlatform)
+{
+    IMtcConfig* pConfig = GetConfigPtr();
+    ASSERT_NE(nullptr, pConfig);
+    CFakeMtcSeam seam;
+    CSeamScope scope(&seam);
+    struct
+    {
+        bool bLoginSuccess;
+        int nLoginPlatform;  // the platform chosen for login
+        int nPrePlatform;    // the platform of the current login
+        const wchar_t* pszKey;  // null: an empty name
+    } cases[] = {
+        {false, 1, 3, L"STRING_LOGON_WIZARD_JYVE"},
+        {false, 2, 3, L"STRING_LOGON_WIZARD_JYVE"},
+        {false, 3, 1, L"STRING_LOGON_WIZARD_VELMORA"},
+        {false, 0, 3, nullptr},
+        {true, 3, 1, L"STRING_HELP_DOC_JYVE_V4"},
+        {true, 3, 2, L"STRING_HELP_DOC_JYVE_V5"},
+        {true, 1, 3, L"STRING_HELP_DOC_VELMORA"},
+        {true, 3, 0, nullptr},
+    };
+    const int nOldLogin = pConfig->GetLoginPlatformType();
+    const int nOldPre = pConfig->GetPreLoginPlatformType();
+    OpenFrame();
+    CControlUI item;
+    item.SetName(L"menu_help");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "login success " << c.bLoginSuccess << ", platforms " << c.nLoginPlatform
+                                        << "/" << c.nPrePlatform);
+        CLoginLogic::Instance().SetLoginSuccess(c.bLoginSuccess);
+        pConfig->SetLoginPlatformType(c.nLoginPlatform);
+        pConfig->SetPreLoginPlatformType(c.nPrePlatform);
+        const std::wstring strLog = static_cast<const wchar_t*>(GetErrLogPath());
+        SHCreateDirectoryExW(nullptr, strLog.substr(0, strLog.rfind(L'\\')).c_str(), nullptr);
+        WriteLogBufferToDisk();
+        DeleteFileW(strLog.c_str());
+        TNotifyUI msg = {};
+        msg.sType = L"itemclick";
+        msg.pSender = &item;
+        m_pFrame->Notify(msg);
+        WriteLogBufferToDisk();
+        const std::wstring strName = c.pszKey ? EnglishText(c.pszKey) : L"";
+        ASSERT_FALSE(c.pszKey && strName.empty());
+        const std::wstring strText = TakeLogFileText(strLog);
+        EXPECT_NE(std::wstring::npos,
+                  strText.find(L"[CMainFrameWnd::OnMenuHelp] The help document of [" + strName + L"] is missing!"))
+            << std::string(strText.begin(), strText.end());
+    }
+    CLoginLogic::Instance().SetLoginSuccess(false);
+    pConfig->SetLoginPlatformType(nOldLogin);
+    pConfig->SetPreLoginPlatformType(nOldPre);
 }
 
 namespace {

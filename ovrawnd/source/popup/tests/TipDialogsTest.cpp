@@ -13,10 +13,12 @@
 #include "app/OvrawndApp.h"
 #include "conference/ConfLogic.h"
 #include "mainframe/DialogList.h"
+#include "mainframe/ToolLibrary.h"
 #include "popup/FireWallTipDlg.h"
 #include "popup/InfoTipDlg.h"
 #include "popup/MessageBoxDlg.h"
 #include "popup/QuitConfOrLiveTipDlg.h"
+#include "popup/SelfFolderOverFlowTipDlg.h"
 #include "popup/TipMsgBox.h"
 
 using namespace LumoraCore;
@@ -385,4 +387,73 @@ TEST_F(TipDialogsTest, QuitConfirmationTextsFollowTheTipType)
         Click(&dlg, c.nType == 2 ? L"BtnOK" : L"BtnCancel");
         EXPECT_EQ(c.nType == 2 ? 1u : 2u, dlg.ShowModal());
     }
+}
+
+namespace {
+
+typedef int (*PFN_CLEAR_SHOWN)();
+
+int ClearFolderDialogsShown()
+{
+    HMODULE hMirvo = CToolLibrary::Settings().LoadFrom((std::wstring(VELMORA_BIN_DIR) + L"\\").c_str());
+    auto pfn = reinterpret_cast<PFN_CLEAR_SHOWN>(
+        reinterpret_cast<void*>(GetProcAddress(hMirvo, "MirvoTest_GetClearFolderShown")));
+    return pfn ? pfn() : -1;
+}
+
+}  // namespace
+
+// The warning deletes itself with its window: a test sees only the window.
+TEST_F(TipDialogsTest, FolderWarningNamesTheLimitAndItsButtonsCloseOrKeepTheReminder)
+{
+    IMtcConfig* pConfig = GetConfigPtr();
+    ASSERT_NE(nullptr, pConfig);
+    ASSERT_GE(ClearFolderDialogsShown(), 0) << "the settings library's test export";
+    const int nOldNotify = pConfig->GetClearFolderNotify();
+    // The setting lives in the user's config.ini, which exists only once a
+    // user is known; without it only the answers can be checked.
+    pConfig->SetClearFolderNotify(0);
+    const bool bStored = pConfig->GetClearFolderNotify() == 0;
+    pConfig->SetClearFolderNotify(1);
+
+    struct
+    {
+        const wchar_t* pszButton;
+        int nClearDialogs;  // how often the settings library's clear dialog opened
+    } cases[] = {{L"IDC_BTN_CLOSE", 0}, {L"IDC_BTN_CANCEL", 0}, {L"IDC_BTN_CLEAR_NOW", 1}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.pszButton, c.pszButton + wcslen(c.pszButton)));
+        auto* pWarn = new CSelfFolderOverFlowTipDlg();
+        HWND hWarn = pWarn->Create(m_hOwner, L"", 0x80CC0000, WS_EX_TOOLWINDOW);
+        ASSERT_NE(nullptr, hWarn);
+        CPaintManagerUI* pm = pWarn->GetPaintManagerPtr();
+        std::wstring strExpected = English(L"STRING_CLEAR_DIR_TEXT");
+        const size_t nAt = strExpected.find(L"%d");
+        ASSERT_NE(std::wstring::npos, nAt);
+        strExpected.replace(nAt, 2, std::to_wstring(pConfig->GetFolderSize()));
+        EXPECT_EQ(strExpected, pm->FindControl(L"IDC_TEXT_TIP")->GetText().GetData());
+        EXPECT_EQ(English(L"STRING_CLEAR_DIR_TIP"), pm->FindControl(L"Title")->GetText().GetData());
+
+        // The check box writes the reminder at each click and leaves the warning up.
+        auto* pCheck = dynamic_cast<CCheckBoxUI*>(pm->FindControl(L"IDC_CHECKBOX_NOTIP"));
+        ASSERT_NE(nullptr, pCheck);
+        EXPECT_FALSE(pCheck->GetCheck());
+        pCheck->Activate();
+        EXPECT_TRUE(pCheck->GetCheck());
+        if (bStored)
+            EXPECT_EQ(0, pConfig->GetClearFolderNotify());
+        pCheck->Activate();
+        if (bStored)
+            EXPECT_EQ(1, pConfig->GetClearFolderNotify());
+        Pump(20);
+        ASSERT_TRUE(IsWindow(hWarn));
+
+        const int nBefore = ClearFolderDialogsShown();
+        Click(pWarn, c.pszButton);
+        Pump(50);
+        EXPECT_FALSE(IsWindow(hWarn)) << "the button closes the warning";
+        EXPECT_EQ(nBefore + c.nClearDialogs, ClearFolderDialogsShown());
+    }
+    pConfig->SetClearFolderNotify(nOldNotify);
 }

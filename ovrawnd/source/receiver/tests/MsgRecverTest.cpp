@@ -3,6 +3,7 @@
 // hints and short messages; null records.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "mainframe/MtcSeam.h"
 #include "receiver/MsgRecver.h"
 #include "receiver/RecverInstance.h"
+#include "system/FileHelpers.h"
+#include "IMtcConfig.h"
+#include "VerAde.h"
 
 namespace {
 
@@ -300,4 +304,115 @@ TEST_F(MsgRecverTest, ConferenceAndSettingsRelaysNeedTheirTargets)
     ASSERT_EQ(1u, g_seen.size());
     EXPECT_EQ(2024u, g_seen[0].uMsg);
     DestroyWindow(hPort);
+}
+
+// The older platform's account name is up to 128 bytes; the alias field holds
+// 32 and its terminator, so a long name is cut before a whole character.
+TEST(MsgRecverV4Account, AliasIsCutOnACharacterBoundaryAndTerminated)
+{
+    const std::string strHan = "\xE4\xBC\x9A";  // one 3-byte character
+    const std::string strE = "\xC3\xA9";         // one 2-byte character
+    auto Repeat = [](const std::string& s, int n) {
+        std::string r;
+        for (int i = 0; i < n; ++i)
+            r += s;
+        return r;
+    };
+    struct
+    {
+        std::string strAccount;
+        std::string strAlias;
+    } cases[] = {
+        {"alice", "alice"},
+        {std::string(32, 'a'), std::string(32, 'a')},
+        {std::string(40, 'b'), std::string(32, 'b')},
+        {"ab" + Repeat(strHan, 10), "ab" + Repeat(strHan, 10)},        // exactly 32 bytes
+        {Repeat(strHan, 11), Repeat(strHan, 10)},                      // 33 bytes
+        {"a" + Repeat(strHan, 11), "a" + Repeat(strHan, 10)},          // a character over bytes 31 to 33
+        {"a" + Repeat(strE, 16), "a" + Repeat(strE, 15)},              // a 2-byte character over bytes 31 and 32
+        {std::string(128, 'c'), std::string(32, 'c')},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.strAccount);
+        TMtLoginServerInfo tLogin = {};
+        memset(&tLogin, 0x5A, sizeof tLogin);  // no terminator unless the name leaves one
+        memcpy(tLogin.achAccount, c.strAccount.c_str(), c.strAccount.size() + (c.strAccount.size() < 129 ? 1 : 0));
+        TMtLoginAccount tAccount;
+        memset(&tAccount, 0x7F, sizeof tAccount);
+        CMsgRecver::BuildV4SelfAccount(tLogin, L"10.1.2.3", &tAccount);
+
+        const char* pszAlias = reinterpret_cast<const char*>(tAccount.abyHead);
+        EXPECT_EQ(0, tAccount.abyHead[32]) << "the alias is terminated within its 33 bytes";
+        EXPECT_EQ(c.strAlias, std::string(pszAlias));
+        for (size_t i = c.strAlias.size(); i < 33; ++i)
+            EXPECT_EQ(0, tAccount.abyHead[i]) << "byte " << i;
+        EXPECT_STREQ("10.1.2.3", reinterpret_cast<const char*>(tAccount.abyHead + 33));
+        EXPECT_EQ(c.strAccount.substr(0, 128), std::string(tAccount.achAccount));
+        EXPECT_EQ(0, tAccount.abyRest[64]);
+        EXPECT_EQ(6u, tAccount.dwType);
+    }
+}
+
+namespace {
+
+ULONGLONG g_ullFolderBytes = 0;
+bool MeasureFixedFolders(ULONGLONG sizes[TRecvFolderSource::FOLDER_COUNT])
+{
+    for (int i = 0; i < TRecvFolderSource::FOLDER_COUNT; ++i)
+        sizes[i] = i == 0 ? g_ullFolderBytes : 0;
+    return true;
+}
+int OneMegabyteLimit() { return 1; }
+
+struct TFindOwned
+{
+    HWND hOwner;
+    HWND hFound;
+};
+BOOL CALLBACK FindFolderWarning(HWND hWnd, LPARAM lp)
+{
+    auto* p = reinterpret_cast<TFindOwned*>(lp);
+    wchar_t szClass[64] = {};
+    GetClassNameW(hWnd, szClass, 64);
+    if (wcscmp(szClass, L"CSelfFolderOverFlowTipDlg") == 0 && GetWindow(hWnd, GW_OWNER) == p->hOwner)
+        p->hFound = hWnd;
+    return TRUE;
+}
+
+}  // namespace
+
+// The main view after login warns of full user folders, owned by the main window.
+TEST_F(MsgRecverTest, MainViewWarnsOnlyOfFoldersOverTheLimit)
+{
+    ASSERT_NE(0, InitVerAde());
+    IMtcConfig* pConfig = GetConfigPtr();
+    ASSERT_NE(nullptr, pConfig);
+    ASSERT_EQ(1, pConfig->GetClearFolderNotify()) << "the reminder is on by default";
+    SetRecvFolderSource(TRecvFolderSource{MeasureFixedFolders, OneMegabyteLimit});
+    struct
+    {
+        ULONGLONG ullBytes;
+        bool bWarned;
+    } cases[] = {{1024 * 1024, false}, {1024 * 1024 + 1, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.ullBytes);
+        g_ullFolderBytes = c.ullBytes;
+        std::vector<TSeen> sent, posted;
+        Notify(MTC_UI_SWITCH_TO_MAIN_UI_SUCCESS, 0, 0, &sent, &posted);
+        TFindOwned find = {m_hMain, nullptr};
+        EnumWindows(FindFolderWarning, reinterpret_cast<LPARAM>(&find));
+        EXPECT_EQ(c.bWarned, find.hFound != nullptr);
+        if (find.hFound)
+        {
+            EXPECT_TRUE(IsWindowVisible(find.hFound));
+            DestroyWindow(find.hFound);
+        }
+    }
+    SetRecvFolderSource(TRecvFolderSource{nullptr, nullptr});
+    // Other tips the main view may raise go with the middleware.
+    for (HWND h = FindWindowW(L"CFireWallTipDlg", nullptr); h; h = FindWindowW(L"CFireWallTipDlg", nullptr))
+        DestroyWindow(h);
+    FreeVerAde();
 }
