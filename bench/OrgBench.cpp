@@ -11,6 +11,7 @@
 #include "SimBench.h"
 #include "VerAdeContactMsg.h"
 #include "contact/Contact.h"
+#include "contact/OrgStoreStats.h"
 #include "core/StateMachine.h"
 #include "loginmgr/LoginMsg.h"
 
@@ -92,6 +93,8 @@ int main()
     printf("load from the platform: %d people in %d departments, %.1f ms to the announcement (saving included)\n",
            kPeople, kDepartments, BenchMsSince(t0));
     printf("memory after the download: +%.1f MiB working set (the records alone: %.1f MiB)\n", BenchWorkingSetMiB() - m0, dFloor);
+    printf("store nodes: %ld in %.1f MiB of blocks (%d user nodes of %u bytes)\n", OrgStoreLiveNodes(),
+           OrgStoreReservedBytes() / 1048576.0, kPeople, static_cast<unsigned>(sizeof(_USER)));
 
     CContact* pContact = StateMachine::Get()->GetContactModule();
     t0 = std::chrono::steady_clock::now();

@@ -1,10 +1,13 @@
 #include "IMDataProc.h"
+#include "contact/OrgNodeArena.h"
 #include "contact/OrgStoreStats.h"
 
 #include <windows.h>
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -16,6 +19,8 @@ bool g_bOrgBucketsReady = false;
 volatile LONG g_lOrgWalkers = 0;
 volatile LONG g_lOrgLiveNodes = 0;      // departments, users and employee nodes held
 volatile LONG g_lOrgStopWalks = 0;
+// Every node lives until the next reset, which frees them all at once.
+COrgNodeArena* g_pOrgArena = nullptr;
 
 // Deeper than any real company; keeps bad parent data from exhausting the stack.
 const int kOrgMaxTreeDepth = 256;
@@ -51,6 +56,15 @@ T* OrgEntry(_LIST_HEAD* p, size_t nLinkOffset)
     return reinterpret_cast<T*>(reinterpret_cast<char*>(p) - nLinkOffset);
 }
 #define ORG_ENTRY(p, type, link) OrgEntry<type>((p), offsetof(type, link))
+
+template <class T>
+T* OrgNewNode()
+{
+    if (!g_pOrgArena)
+        g_pOrgArena = new (std::nothrow) COrgNodeArena();
+    void* p = g_pOrgArena ? g_pOrgArena->Allocate(sizeof(T), alignof(T)) : nullptr;
+    return p ? new (p) T : nullptr;
+}
 
 void OrgEnsureBuckets()
 {
@@ -94,6 +108,11 @@ long OrgStoreLiveNodes()
     return InterlockedCompareExchange(&g_lOrgLiveNodes, 0, 0);
 }
 
+size_t OrgStoreReservedBytes()
+{
+    return g_pOrgArena ? g_pOrgArena->ReservedBytes() : 0;
+}
+
 IMDataProc* IMDataProc::Instance()
 {
     static IMDataProc* s_pTheStore = new IMDataProc();
@@ -130,7 +149,7 @@ int IMDataProc::InsertDepartment(const tagTMTWbParse_Zorvik_Department_Api* ptDe
     OrgEnsureBuckets();
     if (!ptDepartment || GetDepartmentById(ptDepartment->dwDepartmentId))
         return 0;
-    _DEPARTMENT* p = new (std::nothrow) _DEPARTMENT;
+    _DEPARTMENT* p = OrgNewNode<_DEPARTMENT>();
     if (!p)
         return 0;
     InterlockedIncrement(&g_lOrgLiveNodes);
@@ -150,14 +169,11 @@ int IMDataProc::InsertUser(const tagTMTWbParse_Zorvik_User_Api* ptUser)
     _DEPARTMENT* pDepartment = GetDepartmentById(ptUser->dwDepartmentId);
     if (!pDepartment)
         return 0;
-    _USER* pUser = new (std::nothrow) _USER;
-    _EmployeeNode* pNode = new (std::nothrow) _EmployeeNode;
-    if (!pUser || !pNode)
-    {
-        delete pUser;
-        delete pNode;
+    // Out of pages: a user node cut without its index node stays unused until the reset.
+    _USER* pUser = OrgNewNode<_USER>();
+    _EmployeeNode* pNode = pUser ? OrgNewNode<_EmployeeNode>() : nullptr;
+    if (!pNode)
         return 0;
-    }
     InterlockedExchangeAdd(&g_lOrgLiveNodes, 2);
     memcpy(&pUser->tUser, ptUser, sizeof(pUser->tUser));
     OrgListAddTail(&pUser->tLink, &pDepartment->tUserList);
@@ -195,25 +211,58 @@ void IMDataProc::CreateDepartmentTree()
         CreateDepartmentTree(g_pOrgRoot, 0);
 }
 
+namespace
+{
+// The departments in hash order (bucket by bucket, each in list order),
+// grouped by parent id with that order kept inside each group: a parent's
+// children are one range, found by a binary search instead of a scan of the
+// whole hash per department.
+struct TOrgChildOf
+{
+    uint32_t dwParentId;
+    _DEPARTMENT* pDepartment;
+};
+std::vector<TOrgChildOf>* g_pOrgChildIndex = nullptr;
+
+bool OrgChildBefore(const TOrgChildOf& a, const TOrgChildOf& b)
+{
+    return a.dwParentId < b.dwParentId;
+}
+}
+
 void IMDataProc::CreateDepartmentTree(_DEPARTMENT* ptParent, int nDepth)
 {
     if (!ptParent || nDepth >= kOrgMaxTreeDepth)
         return;
-    const uint32_t dwParentId = ptParent->tDepartment.dwDepartmentId;
-    for (_LIST_HEAD& bucket : g_atOrgDepHash)
+    // Called alone (not from the build below), the index is made for this call.
+    std::vector<TOrgChildOf> own;
+    std::vector<TOrgChildOf>* pIndex = g_pOrgChildIndex;
+    if (!pIndex)
     {
-        for (_LIST_HEAD* p = bucket.next; p != &bucket; p = p->next)
-        {
-            _DEPARTMENT* pChild = ORG_ENTRY(p, _DEPARTMENT, tHashLink);
-            // Each department is linked once: a self-parent, a loop back to the
-            // root or a second build cannot link it again.
-            if (pChild->tDepartment.dwParentId != dwParentId || pChild == g_pOrgRoot ||
-                !OrgListEmpty(&pChild->tSiblingLink))
-                continue;
-            OrgListAddTail(&pChild->tSiblingLink, &ptParent->tChildList);
-            CreateDepartmentTree(pChild, nDepth + 1);
-        }
+        for (_LIST_HEAD& bucket : g_atOrgDepHash)
+            for (_LIST_HEAD* p = bucket.next; p != &bucket; p = p->next)
+            {
+                _DEPARTMENT* pDep = ORG_ENTRY(p, _DEPARTMENT, tHashLink);
+                own.push_back({pDep->tDepartment.dwParentId, pDep});
+            }
+        std::stable_sort(own.begin(), own.end(), &OrgChildBefore);
+        pIndex = &own;
+        g_pOrgChildIndex = &own;
     }
+    const TOrgChildOf key = {ptParent->tDepartment.dwDepartmentId, nullptr};
+    auto range = std::equal_range(pIndex->begin(), pIndex->end(), key, &OrgChildBefore);
+    for (auto it = range.first; it != range.second; ++it)
+    {
+        _DEPARTMENT* pChild = it->pDepartment;
+        // Each department is linked once: a self-parent, a loop back to the
+        // root or a second build cannot link it again.
+        if (pChild == g_pOrgRoot || !OrgListEmpty(&pChild->tSiblingLink))
+            continue;
+        OrgListAddTail(&pChild->tSiblingLink, &ptParent->tChildList);
+        CreateDepartmentTree(pChild, nDepth + 1);
+    }
+    if (pIndex == &own)
+        g_pOrgChildIndex = nullptr;
 }
 
 _DEPARTMENT* IMDataProc::GetRootDepartment()
@@ -351,12 +400,12 @@ void IMDataProc::DestroyDepartmentTree(_DEPARTMENT* ptDepartment)
     for (_LIST_HEAD* p = ptDepartment->tUserList.next; p != &ptDepartment->tUserList;)
     {
         _LIST_HEAD* pNext = p->next;
-        delete ORG_ENTRY(p, _USER, tLink);
+        OrgListInit(p);
         InterlockedDecrement(&g_lOrgLiveNodes);
         p = pNext;
     }
+    OrgListInit(&ptDepartment->tUserList);
     OrgListDel(&ptDepartment->tHashLink);
-    delete ptDepartment;
     InterlockedDecrement(&g_lOrgLiveNodes);
 }
 
@@ -367,7 +416,6 @@ void IMDataProc::DestroyEmploreeHash()
         for (_LIST_HEAD* p = bucket.next; p != &bucket;)
         {
             _LIST_HEAD* pNext = p->next;
-            delete ORG_ENTRY(p, _EmployeeNode, tLink);
             InterlockedDecrement(&g_lOrgLiveNodes);
             p = pNext;
         }
@@ -393,14 +441,8 @@ void IMDataProc::ReleaseAll()
         {
             _LIST_HEAD* pNext = p->next;
             _DEPARTMENT* pDepartment = ORG_ENTRY(p, _DEPARTMENT, tHashLink);
-            for (_LIST_HEAD* u = pDepartment->tUserList.next; u != &pDepartment->tUserList;)
-            {
-                _LIST_HEAD* uNext = u->next;
-                delete ORG_ENTRY(u, _USER, tLink);
+            for (_LIST_HEAD* u = pDepartment->tUserList.next; u != &pDepartment->tUserList; u = u->next)
                 InterlockedDecrement(&g_lOrgLiveNodes);
-                u = uNext;
-            }
-            delete pDepartment;
             InterlockedDecrement(&g_lOrgLiveNodes);
             p = pNext;
         }
@@ -424,6 +466,8 @@ void IMDataProc::ResetOrganlStructure()
     g_pOrgRoot = nullptr;
     DestroyEmploreeHash();
     ReleaseAll();
+    if (g_pOrgArena)
+        g_pOrgArena->Release();
     InterlockedExchange(&g_lOrgStopWalks, 0);
 }
 
