@@ -10,6 +10,7 @@
 #include "IMtcContact.h"
 #include "SimBench.h"
 #include "VerAdeContactMsg.h"
+#include "ZqvMtOrg.h"
 #include "contact/Contact.h"
 #include "contact/OrgStoreStats.h"
 #include "core/StateMachine.h"
@@ -19,7 +20,7 @@ namespace
 {
 const int kDepartments = 5000;
 const int kPeople = 100000;
-enum { kLoggedIn = 1, kOrgReady = 2 };
+enum { kLoggedIn = 1, kOrgReady = 2, kVersionAck = 3 };
 
 std::string OrgWorld()
 {
@@ -62,7 +63,7 @@ int CountListed(_USER*)
 
 int main()
 {
-    CBenchSession session(L"org-bench", {MTC_UI_LOGIN_IM_ACK, MTC_UI_QUERY_DEPARTMENT_ALL_FIN_IND});
+    CBenchSession session(L"org-bench", {MTC_UI_LOGIN_IM_ACK, MTC_UI_QUERY_DEPARTMENT_ALL_FIN_IND, MTC_UI_GET_DEPARTMENT_VER_INFO_ACK});
     if (!session.Start(OrgWorld(), L"10.7.0.1"))
     {
         printf("org_bench: the platform or the middleware did not start\n");
@@ -137,6 +138,33 @@ int main()
         found += p->GetEmployeeInfo("5099999", pUser);
     printf("employee by E.164 number: %.1f us per lookup (%d found)\n", BenchMsSince(t0) * 1000.0 / kE164Calls, found);
     delete pUser;
+
+    // What the download cannot go below on this machine: one SDK request and
+    // its answer per department, and the first touch of every page the records fill.
+    const int kTrips = 200;
+    LONG nAcks = CBenchSession::Seen(kVersionAck);
+    t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kTrips; ++i)
+    {
+        ZqvMt_GetDepartmentVersionReq(1);
+        // Served at once, as the download's handlers send the next request.
+        DWORD dwStart = GetTickCount();
+        MSG msg;
+        while (CBenchSession::Seen(kVersionAck) < nAcks + i + 1 && GetTickCount() - dwStart < 5000)
+            if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&msg);
+    }
+    double dTrip = BenchMsSince(t0) / kTrips;
+    printf("one SDK request and its answer: %.3f ms, so %.0f ms for %d departments' requests\n", dTrip,
+           dTrip * kDepartments, kDepartments);
+    const size_t nPages = static_cast<size_t>(kPeople) * sizeof(_USER);
+    t0 = std::chrono::steady_clock::now();
+    char* pPages = static_cast<char*>(VirtualAlloc(nullptr, nPages, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    for (size_t i = 0; pPages && i < nPages; i += 4096)
+        pPages[i] = 1;
+    printf("first touch of %.1f MiB of fresh pages: %.1f ms\n", nPages / 1048576.0, BenchMsSince(t0));
+    if (pPages)
+        VirtualFree(pPages, 0, MEM_RELEASE);
     session.Finish({L"archtecture.data", L"archtecture.data.new", L"config.ini", L"RecentContact.htr",
                     L"detailinfo.data"});
     return 0;
