@@ -4,6 +4,7 @@
 // listed and an employee looked up by jid and by E.164 number.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "CorvaneString.h"
 #include "IMDataProc.h"
@@ -129,7 +130,17 @@ int main()
     t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < kCalls; ++i)
         found += IMDataProc::Instance()->QueryEmploreeInfo("user99999@im.bench") != nullptr;
-    printf("employee by jid: %.2f us per lookup (%d found)\n", BenchMsSince(t0) * 1000.0 / kCalls, found);
+    printf("employee by jid, the same one: %.2f us per lookup (%d found)\n", BenchMsSince(t0) * 1000.0 / kCalls, found);
+    // Spread over the company, as a conference's member list asks.
+    std::vector<std::string> jids;
+    for (int i = 0; i < kCalls; ++i)
+        jids.push_back("user" + std::to_string(1 + (i * 7919) % (kPeople - 1)) + "@im.bench");
+    found = 0;
+    t0 = std::chrono::steady_clock::now();
+    for (const std::string& jid : jids)
+        found += IMDataProc::Instance()->QueryEmploreeInfo(jid.c_str()) != nullptr;
+    printf("employee by jid, %d different ones: %.2f us per lookup (%d found)\n", kCalls,
+           BenchMsSince(t0) * 1000.0 / kCalls, found);
     tagTMTWbParse_Zorvik_User_Api* pUser = new tagTMTWbParse_Zorvik_User_Api;
     found = 0;
     const int kE164Calls = 20;
@@ -137,6 +148,12 @@ int main()
     for (int i = 0; i < kE164Calls; ++i)
         found += p->GetEmployeeInfo("5099999", pUser);
     printf("employee by E.164 number: %.1f us per lookup (%d found)\n", BenchMsSince(t0) * 1000.0 / kE164Calls, found);
+    // A key nobody in the company has: the search has nothing to stop it early.
+    found = 0;
+    t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kE164Calls; ++i)
+        found += p->GetEmployeeInfo("nobody@else.bench", pUser);
+    printf("employee by an unknown key: %.1f us per lookup (%d found)\n", BenchMsSince(t0) * 1000.0 / kE164Calls, found);
     delete pUser;
 
     // What the download cannot go below on this machine: one SDK request and

@@ -1,4 +1,5 @@
 #include "IMDataProc.h"
+#include "contact/OrgKeyIndex.h"
 #include "contact/OrgNodeArena.h"
 #include "contact/OrgStoreStats.h"
 
@@ -8,6 +9,8 @@
 #include <cstring>
 #include <new>
 #include <vector>
+
+#include "UICriticalSection.h"
 
 namespace
 {
@@ -21,6 +24,23 @@ volatile LONG g_lOrgLiveNodes = 0;      // departments, users and employee nodes
 volatile LONG g_lOrgStopWalks = 0;
 // Every node lives until the next reset, which frees them all at once.
 COrgNodeArena* g_pOrgArena = nullptr;
+
+// The side indexes: the first user node of each jid, and the department
+// users by E.164 number and e-mail address. The loader thread fills them
+// while the UI thread looks up, so they have a lock of their own. Never
+// freed: a late reset at process end still finds them.
+COrgKeyIndex* g_pOrgJidIndex = new COrgKeyIndex();
+COrgKeyIndex* g_pOrgNumberIndex = new COrgKeyIndex();
+CUICriticalSection* g_pOrgIndexLock = new CUICriticalSection();
+
+class COrgIndexScope
+{
+public:
+    COrgIndexScope() { g_pOrgIndexLock->Lock(); }
+    ~COrgIndexScope() { g_pOrgIndexLock->Unlock(); }
+    COrgIndexScope(const COrgIndexScope&) = delete;
+    COrgIndexScope& operator=(const COrgIndexScope&) = delete;
+};
 
 // Deeper than any real company; keeps bad parent data from exhausting the stack.
 const int kOrgMaxTreeDepth = 256;
@@ -81,6 +101,42 @@ bool OrgFieldEquals(const char* pField, size_t nSize, const char* psz)
 {
     size_t n = strnlen(pField, nSize);
     return strlen(psz) == n && memcmp(pField, psz, n) == 0;
+}
+
+template <size_t N>
+uint32_t OrgFieldHash(const char (&achField)[N])
+{
+    char achText[N + 1] = "";
+    memcpy(achText, achField, N);
+    return IMDataProc::JidHash(achText);
+}
+
+bool OrgUserHasJid(void* pItem, void* pContext)
+{
+    const _USER* pUser = static_cast<const _USER*>(pItem);
+    return OrgFieldEquals(pUser->tUser.achJid, sizeof(pUser->tUser.achJid), static_cast<const char*>(pContext));
+}
+
+bool OrgIsItem(void* pItem, void* pContext)
+{
+    return pItem == pContext;
+}
+
+// Puts the user's current E.164 number and e-mail address in the index,
+// each once.
+void OrgIndexNumbers(_USER* pUser)
+{
+    const struct
+    {
+        bool bEmpty;
+        uint32_t dwHash;
+    } keys[] = {{pUser->tUser.achE164[0] == 0, OrgFieldHash(pUser->tUser.achE164)},
+                {pUser->tUser.achentMail[0] == 0, OrgFieldHash(pUser->tUser.achentMail)}};
+    for (const auto& k : keys)
+    {
+        if (!k.bEmpty && !g_pOrgNumberIndex->Find(k.dwHash, &OrgIsItem, pUser))
+            g_pOrgNumberIndex->Add(k.dwHash, pUser);
+    }
 }
 
 // Counts a walk for as long as it runs; a walk that starts while a reset is
@@ -180,6 +236,8 @@ int IMDataProc::InsertUser(const tagTMTWbParse_Zorvik_User_Api* ptUser)
     OrgListInit(&pNode->tLink);
     pNode->pUser = pUser;
     InsertUserToHash(pNode);
+    COrgIndexScope scope;
+    OrgIndexNumbers(pUser);
     return 1;
 }
 
@@ -190,7 +248,12 @@ void IMDataProc::InsertUserToHash(_EmployeeNode* ptNode)
     OrgEnsureBuckets();
     char achJid[sizeof(ptNode->pUser->tUser.achJid) + 1] = "";
     memcpy(achJid, ptNode->pUser->tUser.achJid, sizeof(ptNode->pUser->tUser.achJid));
-    OrgListAddTail(&ptNode->tLink, &g_atOrgEmpHash[JidHash(achJid) % IMDATA_EMPLOYEE_BUCKETS]);
+    const uint32_t dwHash = JidHash(achJid);
+    OrgListAddTail(&ptNode->tLink, &g_atOrgEmpHash[dwHash % IMDATA_EMPLOYEE_BUCKETS]);
+    // The bucket answers with its first node of a jid: the index keeps that one.
+    COrgIndexScope scope;
+    if (!g_pOrgJidIndex->Find(dwHash, &OrgUserHasJid, achJid))
+        g_pOrgJidIndex->Add(dwHash, ptNode->pUser);
 }
 
 void IMDataProc::CreateDepartmentTree()
@@ -287,14 +350,10 @@ const tagTMTWbParse_Zorvik_User_Api* IMDataProc::QueryEmploreeInfo(const char* p
 {
     if (!pszJid || !g_bOrgBucketsReady)
         return nullptr;
-    _LIST_HEAD* pBucket = &g_atOrgEmpHash[JidHash(pszJid) % IMDATA_EMPLOYEE_BUCKETS];
-    for (_LIST_HEAD* p = pBucket->next; p != pBucket; p = p->next)
-    {
-        _EmployeeNode* pNode = ORG_ENTRY(p, _EmployeeNode, tLink);
-        if (OrgFieldEquals(pNode->pUser->tUser.achJid, sizeof(pNode->pUser->tUser.achJid), pszJid))
-            return &pNode->pUser->tUser;
-    }
-    return nullptr;
+    COrgIndexScope scope;
+    const _USER* pUser =
+        static_cast<const _USER*>(g_pOrgJidIndex->Find(JidHash(pszJid), &OrgUserHasJid, const_cast<char*>(pszJid)));
+    return pUser ? &pUser->tUser : nullptr;
 }
 
 _LIST_HEAD* IMDataProc::GetHashTable()
@@ -466,9 +525,80 @@ void IMDataProc::ResetOrganlStructure()
     g_pOrgRoot = nullptr;
     DestroyEmploreeHash();
     ReleaseAll();
+    {
+        COrgIndexScope scope;
+        g_pOrgJidIndex->Clear();
+        g_pOrgNumberIndex->Clear();
+    }
     if (g_pOrgArena)
         g_pOrgArena->Release();
     InterlockedExchange(&g_lOrgStopWalks, 0);
+}
+
+namespace
+{
+// Whether the hash walk of the departments, then each department's users
+// list, reaches a before b.
+bool OrgWalksBefore(const _USER* a, const _USER* b)
+{
+    IMDataProc* pStore = IMDataProc::Instance();
+    _DEPARTMENT* pA = pStore->GetDepartmentById(a->tUser.dwDepartmentId);
+    _DEPARTMENT* pB = pStore->GetDepartmentById(b->tUser.dwDepartmentId);
+    if (!pA || !pB)
+        return pA != nullptr;
+    if (pA == pB)
+    {
+        for (_LIST_HEAD* p = pA->tUserList.next; p != &pA->tUserList; p = p->next)
+            if (p == &a->tLink || p == &b->tLink)
+                return p == &a->tLink;
+        return false;
+    }
+    const uint32_t dwBucketA = pA->tDepartment.dwDepartmentId % IMDATA_DEPARTMENT_BUCKETS;
+    const uint32_t dwBucketB = pB->tDepartment.dwDepartmentId % IMDATA_DEPARTMENT_BUCKETS;
+    if (dwBucketA != dwBucketB)
+        return dwBucketA < dwBucketB;
+    _LIST_HEAD* pBucket = &g_atOrgDepHash[dwBucketA];
+    for (_LIST_HEAD* p = pBucket->next; p != pBucket; p = p->next)
+        if (p == &pA->tHashLink || p == &pB->tHashLink)
+            return p == &pA->tHashLink;
+    return false;
+}
+
+struct TOrgNumberProbe
+{
+    const char* pszKey;
+    const _USER* pBest;
+};
+
+bool OrgKeepEarliestNumberMatch(void* pItem, void* pContext)
+{
+    TOrgNumberProbe* pProbe = static_cast<TOrgNumberProbe*>(pContext);
+    const _USER* pUser = static_cast<const _USER*>(pItem);
+    // The index may hold a number the user no longer has: the fields decide.
+    if ((OrgFieldEquals(pUser->tUser.achE164, sizeof(pUser->tUser.achE164), pProbe->pszKey) ||
+         OrgFieldEquals(pUser->tUser.achentMail, sizeof(pUser->tUser.achentMail), pProbe->pszKey)) &&
+        (!pProbe->pBest || OrgWalksBefore(pUser, pProbe->pBest)))
+        pProbe->pBest = pUser;
+    return false;
+}
+}
+
+const tagTMTWbParse_Zorvik_User_Api* OrgStoreFindByNumberOrMail(const char* pszKey)
+{
+    if (!pszKey || !*pszKey || !g_bOrgBucketsReady)
+        return nullptr;
+    TOrgNumberProbe probe = {pszKey, nullptr};
+    COrgIndexScope scope;
+    g_pOrgNumberIndex->Find(IMDataProc::JidHash(pszKey), &OrgKeepEarliestNumberMatch, &probe);
+    return probe.pBest ? &probe.pBest->tUser : nullptr;
+}
+
+void OrgStoreIndexUserKeys(_USER* pUser)
+{
+    if (!pUser)
+        return;
+    COrgIndexScope scope;
+    OrgIndexNumbers(pUser);
 }
 
 #undef ORG_ENTRY

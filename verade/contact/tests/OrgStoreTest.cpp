@@ -447,3 +447,139 @@ TEST_F(OrgStoreTest, ThousandsOfNodesStayWholeAndAResetGivesTheirPagesBack)
     ASSERT_EQ(1, m_pStore->InsertUser(&again));
     EXPECT_NE(nullptr, m_pStore->QueryEmploreeInfo("again@im.test"));
 }
+
+namespace
+{
+std::vector<const _USER*> g_vecOrgWalked;
+
+int OrgCollectUser(_USER* p)
+{
+    g_vecOrgWalked.push_back(p);
+    return 1;
+}
+
+const tagTMTWbParse_Zorvik_User_Api* OrgFirstWalkedWith(const std::string& key)
+{
+    for (const _USER* p : g_vecOrgWalked)
+        if (key == p->tUser.achE164 || key == p->tUser.achentMail)
+            return &p->tUser;
+    return nullptr;
+}
+
+// The first node of the jid's bucket with that jid, as the bucket lists hold them.
+const tagTMTWbParse_Zorvik_User_Api* OrgFirstInBucket(IMDataProc* pStore, const std::string& jid)
+{
+    _LIST_HEAD* pBucket = pStore->GetEmployeeHashTable() + IMDataProc::JidHash(jid.c_str()) % IMDATA_EMPLOYEE_BUCKETS;
+    for (_LIST_HEAD* l = pBucket->next; l != pBucket; l = l->next)
+    {
+        const _EmployeeNode* pNode = reinterpret_cast<const _EmployeeNode*>(l);
+        if (jid == pNode->pUser->tUser.achJid)
+            return &pNode->pUser->tUser;
+    }
+    return nullptr;
+}
+}
+
+TEST_F(OrgStoreTest, NumbersAndMailsFindTheFirstUserOfTheDepartmentWalk)
+{
+    // Departments 1 and 101 share bucket 1 (1 first), 2 is in bucket 2.
+    Add({{2, 1}, {1, 0}, {101, 1}});
+    struct
+    {
+        const char* jid;
+        uint32_t dep;
+        const char* e164;
+        const char* mail;
+    } const users[] = {
+        {"d@x", 2, "777", "shared@x"}, {"c@x", 101, "777", ""}, {"a@x", 1, "100", ""},
+        {"b@x", 1, "777", ""},         {"e@x", 2, "", "e@mail"}, {"f@x", 101, "555", "shared@x"},
+        {"g@x", 101, "555", ""},
+    };
+    for (const auto& u : users)
+    {
+        tagTMTWbParse_Zorvik_User_Api t = OrgUser(u.jid, u.dep);
+        strcpy(t.achE164, u.e164);
+        strcpy(t.achentMail, u.mail);
+        ASSERT_EQ(1, m_pStore->InsertUser(&t)) << u.jid;
+    }
+    struct
+    {
+        const char* key;
+        const char* wantJid;     // null: nobody
+    } const lookups[] = {
+        {"777", "b@x"}, {"100", "a@x"}, {"e@mail", "e@x"}, {"555", "f@x"}, {"shared@x", "f@x"},
+        {"77", nullptr}, {"a@x", nullptr}, {"", nullptr},
+    };
+    for (const auto& l : lookups)
+    {
+        const tagTMTWbParse_Zorvik_User_Api* p = OrgStoreFindByNumberOrMail(l.key);
+        EXPECT_STREQ(l.wantJid, p ? p->achJid : nullptr) << l.key;
+    }
+
+    // A number rewritten in place is found under its new value only.
+    _USER* pB = nullptr;
+    for (_LIST_HEAD* l = m_pStore->GetDepartmentById(1)->tUserList.next; l != &m_pStore->GetDepartmentById(1)->tUserList;
+         l = l->next)
+        if (strcmp(reinterpret_cast<_USER*>(l)->tUser.achJid, "b@x") == 0)
+            pB = reinterpret_cast<_USER*>(l);
+    ASSERT_NE(nullptr, pB);
+    strcpy(pB->tUser.achE164, "778");
+    OrgStoreIndexUserKeys(pB);
+    ASSERT_NE(nullptr, OrgStoreFindByNumberOrMail("777"));
+    EXPECT_STREQ("c@x", OrgStoreFindByNumberOrMail("777")->achJid);
+    ASSERT_NE(nullptr, OrgStoreFindByNumberOrMail("778"));
+    EXPECT_STREQ("b@x", OrgStoreFindByNumberOrMail("778")->achJid);
+
+    m_pStore->ResetOrganlStructure();
+    EXPECT_EQ(nullptr, OrgStoreFindByNumberOrMail("555"));
+}
+
+TEST_F(OrgStoreTest, IndexedLookupsAgreeWithTheListsOfAGeneratedCompany)
+{
+    // 300 departments over many buckets, 3,000 users drawn from 60 jids, 40
+    // numbers and 30 mail addresses, so that every key is held many times.
+    unsigned seed = 777;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFFFF;
+    };
+    std::vector<uint32_t> deps;
+    Add({{1, 0}});
+    deps.push_back(1);
+    for (uint32_t i = 1; i < 300; ++i)
+    {
+        uint32_t id = 1 + i * 13 + next() % 13;
+        Add({{id, 1}});
+        deps.push_back(id);
+    }
+    for (int i = 0; i < 3000; ++i)
+    {
+        std::string jid = "j" + std::to_string(next() % 60) + "@x";
+        tagTMTWbParse_Zorvik_User_Api t = OrgUser(jid.c_str(), deps[next() % deps.size()], std::to_string(i).c_str());
+        if (next() % 4)
+            strcpy(t.achE164, std::to_string(9000 + next() % 40).c_str());
+        if (next() % 3 == 0)
+            strcpy(t.achentMail, ("m" + std::to_string(next() % 30) + "@mail").c_str());
+        ASSERT_EQ(1, m_pStore->InsertUser(&t));
+    }
+    g_vecOrgWalked.clear();
+    ASSERT_EQ(1, m_pStore->ListForEachUserFromHash(OrgCollectUser));
+    ASSERT_EQ(3000u, g_vecOrgWalked.size());
+    for (int n = 0; n < 40; ++n)
+    {
+        std::string key = std::to_string(9000 + n);
+        EXPECT_EQ(OrgFirstWalkedWith(key), OrgStoreFindByNumberOrMail(key.c_str())) << key;
+    }
+    for (int n = 0; n < 30; ++n)
+    {
+        std::string key = "m" + std::to_string(n) + "@mail";
+        EXPECT_EQ(OrgFirstWalkedWith(key), OrgStoreFindByNumberOrMail(key.c_str())) << key;
+    }
+    for (int n = 0; n < 60; ++n)
+    {
+        std::string jid = "j" + std::to_string(n) + "@x";
+        const tagTMTWbParse_Zorvik_User_Api* pWant = OrgFirstInBucket(m_pStore, jid);
+        ASSERT_NE(nullptr, pWant) << jid;
+        EXPECT_EQ(pWant, m_pStore->QueryEmploreeInfo(jid.c_str())) << jid;
+    }
+}
