@@ -4,13 +4,16 @@
 // listed and an employee looked up by jid and by E.164 number.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "CorvaneString.h"
 #include "IMDataProc.h"
 #include "IMtcContact.h"
 #include "SimBench.h"
 #include "VerAdeContactMsg.h"
+#include "ZqvMtOrg.h"
 #include "contact/Contact.h"
+#include "contact/OrgStoreStats.h"
 #include "core/StateMachine.h"
 #include "loginmgr/LoginMsg.h"
 
@@ -18,7 +21,7 @@ namespace
 {
 const int kDepartments = 5000;
 const int kPeople = 100000;
-enum { kLoggedIn = 1, kOrgReady = 2 };
+enum { kLoggedIn = 1, kOrgReady = 2, kVersionAck = 3 };
 
 std::string OrgWorld()
 {
@@ -61,7 +64,7 @@ int CountListed(_USER*)
 
 int main()
 {
-    CBenchSession session(L"org-bench", {MTC_UI_LOGIN_IM_ACK, MTC_UI_QUERY_DEPARTMENT_ALL_FIN_IND});
+    CBenchSession session(L"org-bench", {MTC_UI_LOGIN_IM_ACK, MTC_UI_QUERY_DEPARTMENT_ALL_FIN_IND, MTC_UI_GET_DEPARTMENT_VER_INFO_ACK});
     if (!session.Start(OrgWorld(), L"10.7.0.1"))
     {
         printf("org_bench: the platform or the middleware did not start\n");
@@ -92,6 +95,8 @@ int main()
     printf("load from the platform: %d people in %d departments, %.1f ms to the announcement (saving included)\n",
            kPeople, kDepartments, BenchMsSince(t0));
     printf("memory after the download: +%.1f MiB working set (the records alone: %.1f MiB)\n", BenchWorkingSetMiB() - m0, dFloor);
+    printf("store nodes: %ld in %.1f MiB of blocks (%d user nodes of %u bytes)\n", OrgStoreLiveNodes(),
+           OrgStoreReservedBytes() / 1048576.0, kPeople, static_cast<unsigned>(sizeof(_USER)));
 
     CContact* pContact = StateMachine::Get()->GetContactModule();
     t0 = std::chrono::steady_clock::now();
@@ -125,7 +130,17 @@ int main()
     t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < kCalls; ++i)
         found += IMDataProc::Instance()->QueryEmploreeInfo("user99999@im.bench") != nullptr;
-    printf("employee by jid: %.2f us per lookup (%d found)\n", BenchMsSince(t0) * 1000.0 / kCalls, found);
+    printf("employee by jid, the same one: %.2f us per lookup (%d found)\n", BenchMsSince(t0) * 1000.0 / kCalls, found);
+    // Spread over the company, as a conference's member list asks.
+    std::vector<std::string> jids;
+    for (int i = 0; i < kCalls; ++i)
+        jids.push_back("user" + std::to_string(1 + (i * 7919) % (kPeople - 1)) + "@im.bench");
+    found = 0;
+    t0 = std::chrono::steady_clock::now();
+    for (const std::string& jid : jids)
+        found += IMDataProc::Instance()->QueryEmploreeInfo(jid.c_str()) != nullptr;
+    printf("employee by jid, %d different ones: %.2f us per lookup (%d found)\n", kCalls,
+           BenchMsSince(t0) * 1000.0 / kCalls, found);
     tagTMTWbParse_Zorvik_User_Api* pUser = new tagTMTWbParse_Zorvik_User_Api;
     found = 0;
     const int kE164Calls = 20;
@@ -133,7 +148,40 @@ int main()
     for (int i = 0; i < kE164Calls; ++i)
         found += p->GetEmployeeInfo("5099999", pUser);
     printf("employee by E.164 number: %.1f us per lookup (%d found)\n", BenchMsSince(t0) * 1000.0 / kE164Calls, found);
+    // A key nobody in the company has: the search has nothing to stop it early.
+    found = 0;
+    t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kE164Calls; ++i)
+        found += p->GetEmployeeInfo("nobody@else.bench", pUser);
+    printf("employee by an unknown key: %.1f us per lookup (%d found)\n", BenchMsSince(t0) * 1000.0 / kE164Calls, found);
     delete pUser;
+
+    // What the download cannot go below on this machine: one SDK request and
+    // its answer per department, and the first touch of every page the records fill.
+    const int kTrips = 200;
+    LONG nAcks = CBenchSession::Seen(kVersionAck);
+    t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kTrips; ++i)
+    {
+        ZqvMt_GetDepartmentVersionReq(1);
+        // Served at once, as the download's handlers send the next request.
+        DWORD dwStart = GetTickCount();
+        MSG msg;
+        while (CBenchSession::Seen(kVersionAck) < nAcks + i + 1 && GetTickCount() - dwStart < 5000)
+            if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&msg);
+    }
+    double dTrip = BenchMsSince(t0) / kTrips;
+    printf("one SDK request and its answer: %.3f ms, so %.0f ms for %d departments' requests\n", dTrip,
+           dTrip * kDepartments, kDepartments);
+    const size_t nPages = static_cast<size_t>(kPeople) * sizeof(_USER);
+    t0 = std::chrono::steady_clock::now();
+    char* pPages = static_cast<char*>(VirtualAlloc(nullptr, nPages, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    for (size_t i = 0; pPages && i < nPages; i += 4096)
+        pPages[i] = 1;
+    printf("first touch of %.1f MiB of fresh pages: %.1f ms\n", nPages / 1048576.0, BenchMsSince(t0));
+    if (pPages)
+        VirtualFree(pPages, 0, MEM_RELEASE);
     session.Finish({L"archtecture.data", L"archtecture.data.new", L"config.ini", L"RecentContact.htr",
                     L"detailinfo.data"});
     return 0;

@@ -11,6 +11,7 @@
 #include "ZqvMtOrg.h"
 #include "contact/ContactBodies.h"
 #include "contact/ContactText.h"
+#include "contact/OrgStoreStats.h"
 #include "system/MtcPaths.h"
 
 namespace
@@ -32,29 +33,6 @@ CUIString FirstNonEmpty(const std::string& a, const std::string& b, const std::s
         if (!p->empty())
             return Utf8ToUi(*p);
     return CUIString();
-}
-
-struct TEmployeeSearch
-{
-    std::string key;
-    const tagTMTWbParse_Zorvik_User_Api* pFound;
-};
-
-int SearchDepartmentForKey(_DEPARTMENT* pDepartment, void* pData)
-{
-    TEmployeeSearch* pSearch = static_cast<TEmployeeSearch*>(pData);
-    for (_LIST_HEAD* p = pDepartment->tUserList.next; p != &pDepartment->tUserList; p = p->next)
-    {
-        const _USER* pUser = reinterpret_cast<const _USER*>(reinterpret_cast<const char*>(p) - offsetof(_USER, tLink));
-        const tagTMTWbParse_Zorvik_User_Api& u = pUser->tUser;
-        if (FieldEquals(u.achJid, pSearch->key) || FieldEquals(u.achE164, pSearch->key) ||
-            FieldEquals(u.achentMail, pSearch->key))
-        {
-            pSearch->pFound = &u;
-            return 0;
-        }
-    }
-    return 1;
 }
 
 struct TEmployeeUpdate
@@ -82,6 +60,7 @@ int UpdateDepartmentEmployees(_DEPARTMENT* pDepartment, void* pData)
         CopyField(u.achExtNum, a.achExtNum);
         CopyField(u.achSeat, a.achSeat);
         CopyField(u.achPortraitUrl, a.achPortraitUrl);
+        OrgStoreIndexUserKeys(pUser);
         pUpdate->bMatched = true;
     }
     return 1;
@@ -417,12 +396,10 @@ int CContact::GetEmployeeInfo(const char* pszKey, tagTMTWbParse_Zorvik_User_Api*
     memset(ptUser, 0, sizeof(*ptUser));
     IMDataProc* pStore = IMDataProc::Instance();
     const tagTMTWbParse_Zorvik_User_Api* pFound = pStore->QueryEmploreeInfo(key.c_str());
+    // Not a jid: the first employee, in the order of the department walk,
+    // with that number or e-mail address.
     if (!pFound)
-    {
-        TEmployeeSearch tSearch = {key, nullptr};
-        pStore->ListForEachDepFromHash(&SearchDepartmentForKey, &tSearch);
-        pFound = tSearch.pFound;
-    }
+        pFound = OrgStoreFindByNumberOrMail(key.c_str());
     if (!pFound)
         return 0;
     *ptUser = *pFound;

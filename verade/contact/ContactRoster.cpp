@@ -338,7 +338,7 @@ void CContact::OnQueryMemberInfoByGroupSnInd(void* p1, void* p2)
         {
             const tagTImMemberInfo_Api& old = m_vecMemberList[k];
             if (FieldEquals(old.achJid, jid) &&
-                memcmp(old.achGroupSn, rec.achGroupSn, sizeof(old.achGroupSn)) == 0)
+                SameField(old.achGroupSn, sizeof(old.achGroupSn), rec.achGroupSn, sizeof(rec.achGroupSn)))
             {
                 m_vecMemberList.erase(m_vecMemberList.begin() + static_cast<ptrdiff_t>(k));
                 break;
@@ -503,6 +503,8 @@ void CContact::OnModifyGroupInfoAckInd(void* p1, void* p2)
         ContactLogF(L"[error][CContact::OnModifyGroupInfoAckInd]消息体长度不足，丢弃.");
         return;
     }
+    g.achGroupSn[sizeof(g.achGroupSn) - 1] = g.achGroupName[sizeof(g.achGroupName) - 1] = 0;
+    g.achParentSn[sizeof(g.achParentSn) - 1] = 0;
     for (TContactGroupInfo& stored : m_tGroupInfoList)
     {
         if (SameField(stored.achGroupSn, sizeof(stored.achGroupSn), g.achGroupSn, sizeof(g.achGroupSn)))

@@ -1,10 +1,16 @@
 #include "IMDataProc.h"
+#include "contact/OrgKeyIndex.h"
+#include "contact/OrgNodeArena.h"
 #include "contact/OrgStoreStats.h"
 
 #include <windows.h>
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <vector>
+
+#include "UICriticalSection.h"
 
 namespace
 {
@@ -16,6 +22,25 @@ bool g_bOrgBucketsReady = false;
 volatile LONG g_lOrgWalkers = 0;
 volatile LONG g_lOrgLiveNodes = 0;      // departments, users and employee nodes held
 volatile LONG g_lOrgStopWalks = 0;
+// Every node lives until the next reset, which frees them all at once.
+COrgNodeArena* g_pOrgArena = nullptr;
+
+// The side indexes: the first user node of each jid, and the department
+// users by E.164 number and e-mail address. The loader thread fills them
+// while the UI thread looks up, so they have a lock of their own. Never
+// freed: a late reset at process end still finds them.
+COrgKeyIndex* g_pOrgJidIndex = new COrgKeyIndex();
+COrgKeyIndex* g_pOrgNumberIndex = new COrgKeyIndex();
+CUICriticalSection* g_pOrgIndexLock = new CUICriticalSection();
+
+class COrgIndexScope
+{
+public:
+    COrgIndexScope() { g_pOrgIndexLock->Lock(); }
+    ~COrgIndexScope() { g_pOrgIndexLock->Unlock(); }
+    COrgIndexScope(const COrgIndexScope&) = delete;
+    COrgIndexScope& operator=(const COrgIndexScope&) = delete;
+};
 
 // Deeper than any real company; keeps bad parent data from exhausting the stack.
 const int kOrgMaxTreeDepth = 256;
@@ -52,6 +77,15 @@ T* OrgEntry(_LIST_HEAD* p, size_t nLinkOffset)
 }
 #define ORG_ENTRY(p, type, link) OrgEntry<type>((p), offsetof(type, link))
 
+template <class T>
+T* OrgNewNode()
+{
+    if (!g_pOrgArena)
+        g_pOrgArena = new (std::nothrow) COrgNodeArena();
+    void* p = g_pOrgArena ? g_pOrgArena->Allocate(sizeof(T), alignof(T)) : nullptr;
+    return p ? new (p) T : nullptr;
+}
+
 void OrgEnsureBuckets()
 {
     if (g_bOrgBucketsReady)
@@ -67,6 +101,42 @@ bool OrgFieldEquals(const char* pField, size_t nSize, const char* psz)
 {
     size_t n = strnlen(pField, nSize);
     return strlen(psz) == n && memcmp(pField, psz, n) == 0;
+}
+
+template <size_t N>
+uint32_t OrgFieldHash(const char (&achField)[N])
+{
+    char achText[N + 1] = "";
+    memcpy(achText, achField, N);
+    return IMDataProc::JidHash(achText);
+}
+
+bool OrgUserHasJid(void* pItem, void* pContext)
+{
+    const _USER* pUser = static_cast<const _USER*>(pItem);
+    return OrgFieldEquals(pUser->tUser.achJid, sizeof(pUser->tUser.achJid), static_cast<const char*>(pContext));
+}
+
+bool OrgIsItem(void* pItem, void* pContext)
+{
+    return pItem == pContext;
+}
+
+// Puts the user's current E.164 number and e-mail address in the index,
+// each once.
+void OrgIndexNumbers(_USER* pUser)
+{
+    const struct
+    {
+        bool bEmpty;
+        uint32_t dwHash;
+    } keys[] = {{pUser->tUser.achE164[0] == 0, OrgFieldHash(pUser->tUser.achE164)},
+                {pUser->tUser.achentMail[0] == 0, OrgFieldHash(pUser->tUser.achentMail)}};
+    for (const auto& k : keys)
+    {
+        if (!k.bEmpty && !g_pOrgNumberIndex->Find(k.dwHash, &OrgIsItem, pUser))
+            g_pOrgNumberIndex->Add(k.dwHash, pUser);
+    }
 }
 
 // Counts a walk for as long as it runs; a walk that starts while a reset is
@@ -92,6 +162,11 @@ private:
 long OrgStoreLiveNodes()
 {
     return InterlockedCompareExchange(&g_lOrgLiveNodes, 0, 0);
+}
+
+size_t OrgStoreReservedBytes()
+{
+    return g_pOrgArena ? g_pOrgArena->ReservedBytes() : 0;
 }
 
 IMDataProc* IMDataProc::Instance()
@@ -130,7 +205,7 @@ int IMDataProc::InsertDepartment(const tagTMTWbParse_Zorvik_Department_Api* ptDe
     OrgEnsureBuckets();
     if (!ptDepartment || GetDepartmentById(ptDepartment->dwDepartmentId))
         return 0;
-    _DEPARTMENT* p = new (std::nothrow) _DEPARTMENT;
+    _DEPARTMENT* p = OrgNewNode<_DEPARTMENT>();
     if (!p)
         return 0;
     InterlockedIncrement(&g_lOrgLiveNodes);
@@ -150,20 +225,19 @@ int IMDataProc::InsertUser(const tagTMTWbParse_Zorvik_User_Api* ptUser)
     _DEPARTMENT* pDepartment = GetDepartmentById(ptUser->dwDepartmentId);
     if (!pDepartment)
         return 0;
-    _USER* pUser = new (std::nothrow) _USER;
-    _EmployeeNode* pNode = new (std::nothrow) _EmployeeNode;
-    if (!pUser || !pNode)
-    {
-        delete pUser;
-        delete pNode;
+    // Out of pages: a user node cut without its index node stays unused until the reset.
+    _USER* pUser = OrgNewNode<_USER>();
+    _EmployeeNode* pNode = pUser ? OrgNewNode<_EmployeeNode>() : nullptr;
+    if (!pNode)
         return 0;
-    }
     InterlockedExchangeAdd(&g_lOrgLiveNodes, 2);
     memcpy(&pUser->tUser, ptUser, sizeof(pUser->tUser));
     OrgListAddTail(&pUser->tLink, &pDepartment->tUserList);
     OrgListInit(&pNode->tLink);
     pNode->pUser = pUser;
     InsertUserToHash(pNode);
+    COrgIndexScope scope;
+    OrgIndexNumbers(pUser);
     return 1;
 }
 
@@ -174,7 +248,12 @@ void IMDataProc::InsertUserToHash(_EmployeeNode* ptNode)
     OrgEnsureBuckets();
     char achJid[sizeof(ptNode->pUser->tUser.achJid) + 1] = "";
     memcpy(achJid, ptNode->pUser->tUser.achJid, sizeof(ptNode->pUser->tUser.achJid));
-    OrgListAddTail(&ptNode->tLink, &g_atOrgEmpHash[JidHash(achJid) % IMDATA_EMPLOYEE_BUCKETS]);
+    const uint32_t dwHash = JidHash(achJid);
+    OrgListAddTail(&ptNode->tLink, &g_atOrgEmpHash[dwHash % IMDATA_EMPLOYEE_BUCKETS]);
+    // The bucket answers with its first node of a jid: the index keeps that one.
+    COrgIndexScope scope;
+    if (!g_pOrgJidIndex->Find(dwHash, &OrgUserHasJid, achJid))
+        g_pOrgJidIndex->Add(dwHash, ptNode->pUser);
 }
 
 void IMDataProc::CreateDepartmentTree()
@@ -195,25 +274,58 @@ void IMDataProc::CreateDepartmentTree()
         CreateDepartmentTree(g_pOrgRoot, 0);
 }
 
+namespace
+{
+// The departments in hash order (bucket by bucket, each in list order),
+// grouped by parent id with that order kept inside each group: a parent's
+// children are one range, found by a binary search instead of a scan of the
+// whole hash per department.
+struct TOrgChildOf
+{
+    uint32_t dwParentId;
+    _DEPARTMENT* pDepartment;
+};
+std::vector<TOrgChildOf>* g_pOrgChildIndex = nullptr;
+
+bool OrgChildBefore(const TOrgChildOf& a, const TOrgChildOf& b)
+{
+    return a.dwParentId < b.dwParentId;
+}
+}
+
 void IMDataProc::CreateDepartmentTree(_DEPARTMENT* ptParent, int nDepth)
 {
     if (!ptParent || nDepth >= kOrgMaxTreeDepth)
         return;
-    const uint32_t dwParentId = ptParent->tDepartment.dwDepartmentId;
-    for (_LIST_HEAD& bucket : g_atOrgDepHash)
+    // Called alone (not from the build below), the index is made for this call.
+    std::vector<TOrgChildOf> own;
+    std::vector<TOrgChildOf>* pIndex = g_pOrgChildIndex;
+    if (!pIndex)
     {
-        for (_LIST_HEAD* p = bucket.next; p != &bucket; p = p->next)
-        {
-            _DEPARTMENT* pChild = ORG_ENTRY(p, _DEPARTMENT, tHashLink);
-            // Each department is linked once: a self-parent, a loop back to the
-            // root or a second build cannot link it again.
-            if (pChild->tDepartment.dwParentId != dwParentId || pChild == g_pOrgRoot ||
-                !OrgListEmpty(&pChild->tSiblingLink))
-                continue;
-            OrgListAddTail(&pChild->tSiblingLink, &ptParent->tChildList);
-            CreateDepartmentTree(pChild, nDepth + 1);
-        }
+        for (_LIST_HEAD& bucket : g_atOrgDepHash)
+            for (_LIST_HEAD* p = bucket.next; p != &bucket; p = p->next)
+            {
+                _DEPARTMENT* pDep = ORG_ENTRY(p, _DEPARTMENT, tHashLink);
+                own.push_back({pDep->tDepartment.dwParentId, pDep});
+            }
+        std::stable_sort(own.begin(), own.end(), &OrgChildBefore);
+        pIndex = &own;
+        g_pOrgChildIndex = &own;
     }
+    const TOrgChildOf key = {ptParent->tDepartment.dwDepartmentId, nullptr};
+    auto range = std::equal_range(pIndex->begin(), pIndex->end(), key, &OrgChildBefore);
+    for (auto it = range.first; it != range.second; ++it)
+    {
+        _DEPARTMENT* pChild = it->pDepartment;
+        // Each department is linked once: a self-parent, a loop back to the
+        // root or a second build cannot link it again.
+        if (pChild == g_pOrgRoot || !OrgListEmpty(&pChild->tSiblingLink))
+            continue;
+        OrgListAddTail(&pChild->tSiblingLink, &ptParent->tChildList);
+        CreateDepartmentTree(pChild, nDepth + 1);
+    }
+    if (pIndex == &own)
+        g_pOrgChildIndex = nullptr;
 }
 
 _DEPARTMENT* IMDataProc::GetRootDepartment()
@@ -238,14 +350,10 @@ const tagTMTWbParse_Zorvik_User_Api* IMDataProc::QueryEmploreeInfo(const char* p
 {
     if (!pszJid || !g_bOrgBucketsReady)
         return nullptr;
-    _LIST_HEAD* pBucket = &g_atOrgEmpHash[JidHash(pszJid) % IMDATA_EMPLOYEE_BUCKETS];
-    for (_LIST_HEAD* p = pBucket->next; p != pBucket; p = p->next)
-    {
-        _EmployeeNode* pNode = ORG_ENTRY(p, _EmployeeNode, tLink);
-        if (OrgFieldEquals(pNode->pUser->tUser.achJid, sizeof(pNode->pUser->tUser.achJid), pszJid))
-            return &pNode->pUser->tUser;
-    }
-    return nullptr;
+    COrgIndexScope scope;
+    const _USER* pUser =
+        static_cast<const _USER*>(g_pOrgJidIndex->Find(JidHash(pszJid), &OrgUserHasJid, const_cast<char*>(pszJid)));
+    return pUser ? &pUser->tUser : nullptr;
 }
 
 _LIST_HEAD* IMDataProc::GetHashTable()
@@ -351,12 +459,12 @@ void IMDataProc::DestroyDepartmentTree(_DEPARTMENT* ptDepartment)
     for (_LIST_HEAD* p = ptDepartment->tUserList.next; p != &ptDepartment->tUserList;)
     {
         _LIST_HEAD* pNext = p->next;
-        delete ORG_ENTRY(p, _USER, tLink);
+        OrgListInit(p);
         InterlockedDecrement(&g_lOrgLiveNodes);
         p = pNext;
     }
+    OrgListInit(&ptDepartment->tUserList);
     OrgListDel(&ptDepartment->tHashLink);
-    delete ptDepartment;
     InterlockedDecrement(&g_lOrgLiveNodes);
 }
 
@@ -367,7 +475,6 @@ void IMDataProc::DestroyEmploreeHash()
         for (_LIST_HEAD* p = bucket.next; p != &bucket;)
         {
             _LIST_HEAD* pNext = p->next;
-            delete ORG_ENTRY(p, _EmployeeNode, tLink);
             InterlockedDecrement(&g_lOrgLiveNodes);
             p = pNext;
         }
@@ -393,14 +500,8 @@ void IMDataProc::ReleaseAll()
         {
             _LIST_HEAD* pNext = p->next;
             _DEPARTMENT* pDepartment = ORG_ENTRY(p, _DEPARTMENT, tHashLink);
-            for (_LIST_HEAD* u = pDepartment->tUserList.next; u != &pDepartment->tUserList;)
-            {
-                _LIST_HEAD* uNext = u->next;
-                delete ORG_ENTRY(u, _USER, tLink);
+            for (_LIST_HEAD* u = pDepartment->tUserList.next; u != &pDepartment->tUserList; u = u->next)
                 InterlockedDecrement(&g_lOrgLiveNodes);
-                u = uNext;
-            }
-            delete pDepartment;
             InterlockedDecrement(&g_lOrgLiveNodes);
             p = pNext;
         }
@@ -424,7 +525,80 @@ void IMDataProc::ResetOrganlStructure()
     g_pOrgRoot = nullptr;
     DestroyEmploreeHash();
     ReleaseAll();
+    {
+        COrgIndexScope scope;
+        g_pOrgJidIndex->Clear();
+        g_pOrgNumberIndex->Clear();
+    }
+    if (g_pOrgArena)
+        g_pOrgArena->Release();
     InterlockedExchange(&g_lOrgStopWalks, 0);
+}
+
+namespace
+{
+// Whether the hash walk of the departments, then each department's users
+// list, reaches a before b.
+bool OrgWalksBefore(const _USER* a, const _USER* b)
+{
+    IMDataProc* pStore = IMDataProc::Instance();
+    _DEPARTMENT* pA = pStore->GetDepartmentById(a->tUser.dwDepartmentId);
+    _DEPARTMENT* pB = pStore->GetDepartmentById(b->tUser.dwDepartmentId);
+    if (!pA || !pB)
+        return pA != nullptr;
+    if (pA == pB)
+    {
+        for (_LIST_HEAD* p = pA->tUserList.next; p != &pA->tUserList; p = p->next)
+            if (p == &a->tLink || p == &b->tLink)
+                return p == &a->tLink;
+        return false;
+    }
+    const uint32_t dwBucketA = pA->tDepartment.dwDepartmentId % IMDATA_DEPARTMENT_BUCKETS;
+    const uint32_t dwBucketB = pB->tDepartment.dwDepartmentId % IMDATA_DEPARTMENT_BUCKETS;
+    if (dwBucketA != dwBucketB)
+        return dwBucketA < dwBucketB;
+    _LIST_HEAD* pBucket = &g_atOrgDepHash[dwBucketA];
+    for (_LIST_HEAD* p = pBucket->next; p != pBucket; p = p->next)
+        if (p == &pA->tHashLink || p == &pB->tHashLink)
+            return p == &pA->tHashLink;
+    return false;
+}
+
+struct TOrgNumberProbe
+{
+    const char* pszKey;
+    const _USER* pBest;
+};
+
+bool OrgKeepEarliestNumberMatch(void* pItem, void* pContext)
+{
+    TOrgNumberProbe* pProbe = static_cast<TOrgNumberProbe*>(pContext);
+    const _USER* pUser = static_cast<const _USER*>(pItem);
+    // The index may hold a number the user no longer has: the fields decide.
+    if ((OrgFieldEquals(pUser->tUser.achE164, sizeof(pUser->tUser.achE164), pProbe->pszKey) ||
+         OrgFieldEquals(pUser->tUser.achentMail, sizeof(pUser->tUser.achentMail), pProbe->pszKey)) &&
+        (!pProbe->pBest || OrgWalksBefore(pUser, pProbe->pBest)))
+        pProbe->pBest = pUser;
+    return false;
+}
+}
+
+const tagTMTWbParse_Zorvik_User_Api* OrgStoreFindByNumberOrMail(const char* pszKey)
+{
+    if (!pszKey || !*pszKey || !g_bOrgBucketsReady)
+        return nullptr;
+    TOrgNumberProbe probe = {pszKey, nullptr};
+    COrgIndexScope scope;
+    g_pOrgNumberIndex->Find(IMDataProc::JidHash(pszKey), &OrgKeepEarliestNumberMatch, &probe);
+    return probe.pBest ? &probe.pBest->tUser : nullptr;
+}
+
+void OrgStoreIndexUserKeys(_USER* pUser)
+{
+    if (!pUser)
+        return;
+    COrgIndexScope scope;
+    OrgIndexNumbers(pUser);
 }
 
 #undef ORG_ENTRY

@@ -219,10 +219,11 @@ bool IORtContact::SaveLocked()
 
 void IORtContact::AddRecentContact(const tagTImMemberInfo_Api& tContact)
 {
+    std::string jid = FieldText(tContact.achJid);
     CLockScope scope(m_lock);
     for (auto it = m_vecMemberRecords.begin(); it != m_vecMemberRecords.end(); ++it)
     {
-        if (memcmp(it->achJid, tContact.achJid, sizeof(it->achJid)) == 0)
+        if (SameJid(it->achJid, sizeof(it->achJid), jid.c_str()))
         {
             m_vecMemberRecords.erase(it);
             break;
@@ -239,7 +240,6 @@ void IORtContact::AddRecentContact(const tagTImMemberInfo_Api& tContact)
     rec.wValue = tContact.wValue;
     PutField(rec.achE164, FieldText(tContact.tAccount.achE164));
     PutField(rec.achAccountJid, FieldText(tContact.tAccount.achJid));
-    std::string jid = FieldText(tContact.achJid);
     for (auto it = m_vecFileRecords.begin(); it != m_vecFileRecords.end(); ++it)
     {
         if (SameJid(it->achJid, sizeof(it->achJid), jid.c_str()))
@@ -302,7 +302,7 @@ void IORtContact::UpdateRecentContact(const tagTImMemberInfo_Api& tContact)
         if (!SameJid(m.achJid, sizeof(m.achJid), jid.c_str()))
             continue;
         m.wValue = tContact.wValue;
-        memcpy(m.achRemarkName, tContact.achRemarkName, sizeof(m.achRemarkName));
+        PutField(m.achRemarkName, FieldText(tContact.achRemarkName));
     }
     SaveLocked();
 }

@@ -31,7 +31,7 @@
 struct TContactTerminalState
 {
     uint32_t dwState;
-    uint32_t adwValue[3];   // for the own record, entry 1's third value is the GK registration
+    uint32_t adwValue[3];   // for the own record, the last word of entry 1 is the GK registration
 };
 static_assert(sizeof(TContactTerminalState) == 16, "terminal entry is 16 bytes");
 
@@ -48,6 +48,8 @@ struct TContactState
 static_assert(sizeof(TContactState) == 208, "presence record is 208 bytes");
 static_assert(offsetof(TContactState, dwState) == 68, "overall state at 68");
 static_assert(offsetof(TContactState, atTerminal) == 80, "terminal entries at 80");
+static_assert(offsetof(TContactState, dwValue1) == 72 && offsetof(TContactState, dwValue2) == 76,
+              "carried values at 72 and 76");
 
 // What notification 12247 carries: the answer's count and up to 20 states.
 struct TContactStateQueryResult
@@ -62,6 +64,32 @@ static_assert(sizeof(TContactStateQueryResult) == 4164, "query result is 4,164 b
 static_assert(sizeof(tagTImMemberInfo_Api) == 11144, "contact record is 11,144 bytes");
 static_assert(sizeof(TAccountInfo) == 10960, "account record is 10,960 bytes");
 static_assert(sizeof(TContactGroupInfo) == 110, "group record is 110 bytes");
+
+// Every field the middleware or the main program reads, where the SDK puts it.
+static_assert(offsetof(TAccountInfo, achKaid) == 0 && offsetof(TAccountInfo, achMobileNum) == 645 &&
+                  offsetof(TAccountInfo, achUserDomainName) == 775 && offsetof(TAccountInfo, achDeviceGuid) == 904 &&
+                  offsetof(TAccountInfo, achNuServerID) == 969 && offsetof(TAccountInfo, achDeviceType) == 1034,
+              "account identities");
+static_assert(offsetof(TAccountInfo, achBrief) == 1237 && offsetof(TAccountInfo, achUserNo) == 1750 &&
+                  offsetof(TAccountInfo, achExtNum) == 1820 && offsetof(TAccountInfo, achSeat) == 1949 &&
+                  offsetof(TAccountInfo, achOfficeAddr) == 2206,
+              "account details");
+static_assert(offsetof(TAccountInfo, bEnableMeetingsms) == 4396 && offsetof(TAccountInfo, bEnableMeeting) == 4400 &&
+                  offsetof(TAccountInfo, bEnableHD) == 4404 && offsetof(TAccountInfo, bEnableRoam) == 4420 &&
+                  offsetof(TAccountInfo, bEnableSatellite) == 4424 &&
+                  offsetof(TAccountInfo, bEnableSatellitep2p) == 4428 && offsetof(TAccountInfo, bPivraAdmin) == 4432 &&
+                  offsetof(TAccountInfo, bMeetingAdmin) == 4436 && offsetof(TAccountInfo, bEnableBMC) == 4440 &&
+                  offsetof(TAccountInfo, bEnableUMC) == 4444 && offsetof(TAccountInfo, bEnableDCS) == 4448 &&
+                  offsetof(TAccountInfo, bEnableVRS) == 4452,
+              "account rights");
+static_assert(offsetof(TAccountDeptEntry, achDeptName) == 4, "department name after its id");
+static_assert(offsetof(tagTImMemberInfo_Api, achMemberSn) == 0 && offsetof(tagTImMemberInfo_Api, abyPad2) == 11140,
+              "contact record ends with its padding");
+static_assert(offsetof(tagTImMemberInfo_Api, tAccount) + offsetof(TAccountInfo, achJid) == 245 &&
+                  offsetof(tagTImMemberInfo_Api, tAccount) + offsetof(TAccountInfo, achentMail) == 631 &&
+                  offsetof(tagTImMemberInfo_Api, tAccount) + offsetof(TAccountInfo, achE164) == 760,
+              "the keys a contact is found by");
+static_assert(offsetof(TContactGroupInfo, achGroupName) == 21, "group name at 21");
 
 typedef std::vector<TContactGroupInfo> TContactGroupList;
 typedef std::vector<tagTImMemberInfo_Api> TContactMemberList;

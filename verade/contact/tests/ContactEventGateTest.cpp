@@ -226,3 +226,40 @@ TEST_F(ContactEventGateTest, UnterminatedTextsAreReadWithinTheirFields)
     EXPECT_EQ(std::string(20, 's'), del[0].text);
     EXPECT_EQ(2, Contact()->GetContactMemberCount());
 }
+
+TEST_F(ContactEventGateTest, FieldsCompareAsTextsUpToTheirTerminator)
+{
+    // The SDK leaves bytes after a text's terminator; an added contact that a
+    // refresh reports again for its group still keeps one roster entry.
+    tagTImMemberInfo_Api added;
+    memset(&added, 0, sizeof(added));
+    memset(added.achJid, 'q', sizeof(added.achJid));
+    memset(added.achGroupSn, 'z', sizeof(added.achGroupSn));
+    strcpy(added.achMemberSn, "n0");
+    strcpy(added.achGroupSn, "1");
+    strcpy(added.achJid, "zed@im.test");
+    added.dwContactType = 1;
+    Inject(EV_ZQVMT_IM_ADD_MEMBER_ACK, HandleBody(h), Bytes(added));
+    Settle();
+    ASSERT_EQ(3, Contact()->GetContactMemberCount());
+    Inject(EV_ZQVMT_IM_MEMBERS_IND, HandleBody(h), Members(1, {"zed@im.test"}));
+    Settle();
+    EXPECT_EQ(3, Contact()->GetContactMemberCount()) << "the refreshed entry replaces the added one";
+    EXPECT_EQ(1, Contact()->IsContactInGroup("zed@im.test", "1"));
+
+    // A renamed group's record reaches the window with its texts terminated.
+    TContactGroupInfo g;
+    memset(&g, 'n', sizeof(g));
+    strcpy(g.achGroupSn, "1");
+    memset(g.achParentSn, 'p', sizeof(g.achParentSn));
+    Inject(EV_ZQVMT_IM_MODIFY_GROUP_ACK, HandleBody(h), Bytes(g));
+    Settle();
+    std::vector<TSeenMsg> renamed = SeenOf(MTC_UI_MODIFY_GROUP_ACK);
+    ASSERT_EQ(1u, renamed.size());
+    const TContactGroupInfo& r = renamed[0].As<TContactGroupInfo>();
+    EXPECT_EQ(sizeof(r.achGroupName) - 1, strnlen(r.achGroupName, sizeof(r.achGroupName)));
+    EXPECT_EQ(sizeof(r.achParentSn) - 1, strnlen(r.achParentSn, sizeof(r.achParentSn)));
+    TContactGroupInfo stored;
+    ASSERT_EQ(1, Contact()->GetGroupBySn("1", &stored));
+    EXPECT_EQ(std::string(sizeof(stored.achGroupName) - 1, 'n'), std::string(stored.achGroupName));
+}

@@ -310,3 +310,276 @@ TEST_F(OrgStoreTest, AfterAResetNothingIsFoundOrWalked)
     for (int i = 0; i < IMDATA_DEPARTMENT_BUCKETS; ++i)
         EXPECT_EQ(m_pStore->GetHashTable() + i, m_pStore->GetHashTable()[i].next);
 }
+
+namespace
+{
+std::vector<_DEPARTMENT*> g_vecOrgHashOrder;
+
+int OrgCollectDep(_DEPARTMENT* p, void*)
+{
+    g_vecOrgHashOrder.push_back(p);
+    return 1;
+}
+
+// The tree as the rule states it: for each department reached, a scan of the
+// whole hash in bucket and list order; each department linked once, the root
+// never, depth bounded as the store bounds it.
+void OrgExpectedChildren(const std::vector<_DEPARTMENT*>& hashOrder, _DEPARTMENT* pRoot, _DEPARTMENT* pParent,
+                         int nDepth, std::vector<bool>& linked, std::vector<std::pair<uint32_t, uint32_t>>& out)
+{
+    if (nDepth >= 256)
+        return;
+    for (size_t i = 0; i < hashOrder.size(); ++i)
+    {
+        _DEPARTMENT* p = hashOrder[i];
+        if (p->tDepartment.dwParentId != pParent->tDepartment.dwDepartmentId || p == pRoot || linked[i])
+            continue;
+        linked[i] = true;
+        out.push_back({pParent->tDepartment.dwDepartmentId, p->tDepartment.dwDepartmentId});
+        OrgExpectedChildren(hashOrder, pRoot, p, nDepth + 1, linked, out);
+    }
+}
+
+void OrgActualChildren(_DEPARTMENT* pParent, std::vector<std::pair<uint32_t, uint32_t>>& out)
+{
+    for (_LIST_HEAD* l = pParent->tChildList.next; l != &pParent->tChildList; l = l->next)
+    {
+        _DEPARTMENT* p = reinterpret_cast<_DEPARTMENT*>(reinterpret_cast<char*>(l) - offsetof(_DEPARTMENT, tSiblingLink));
+        out.push_back({pParent->tDepartment.dwDepartmentId, p->tDepartment.dwDepartmentId});
+        OrgActualChildren(p, out);
+    }
+}
+}
+
+TEST_F(OrgStoreTest, TreeOfAGeneratedCompanyFollowsTheFullScanRule)
+{
+    // 800 departments with ids spread over many buckets, inserted in a shuffled
+    // order, parents mostly earlier ids; some self-parents, some loops and
+    // some parents that are not stored at all.
+    unsigned seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFFFF;
+    };
+    std::vector<uint32_t> ids = {1};
+    for (uint32_t i = 1; i < 800; ++i)
+        ids.push_back(1 + i * 7 + next() % 7);
+    std::vector<std::pair<uint32_t, uint32_t>> deps;
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        uint32_t parent = 0;
+        switch (next() % 20)
+        {
+        case 0: parent = ids[i]; break;                           // its own parent
+        case 1: parent = 99999; break;                            // not stored
+        case 2: parent = ids[(i + 1) % ids.size()]; break;       // may close a loop
+        default: parent = i ? ids[next() % i] : 0; break;
+        }
+        deps.push_back({ids[i], parent});
+    }
+    for (size_t i = deps.size() - 1; i > 0; --i)
+        std::swap(deps[i], deps[next() % (i + 1)]);
+    for (const auto& d : deps)
+    {
+        tagTMTWbParse_Zorvik_Department_Api t = OrgDep(d.first, d.second);
+        ASSERT_EQ(1, m_pStore->InsertDepartment(&t));
+    }
+    m_pStore->CreateDepartmentTree();
+    _DEPARTMENT* pRoot = m_pStore->GetRootDepartment();
+    ASSERT_NE(nullptr, pRoot);
+
+    g_vecOrgHashOrder.clear();
+    m_pStore->ListForEachDepFromHash(OrgCollectDep, nullptr);
+    ASSERT_EQ(ids.size(), g_vecOrgHashOrder.size());
+    std::vector<bool> linked(g_vecOrgHashOrder.size(), false);
+    std::vector<std::pair<uint32_t, uint32_t>> want, got;
+    OrgExpectedChildren(g_vecOrgHashOrder, pRoot, pRoot, 0, linked, want);
+    OrgActualChildren(pRoot, got);
+    EXPECT_GT(want.size(), 300u) << "the generated company has a real tree";
+    EXPECT_EQ(want, got);
+
+    // Built from a department of its own, the same rule holds below it.
+    m_pStore->ResetOrganlStructure();
+    Add({{1, 0}, {2, 1}, {3, 2}, {103, 2}, {4, 3}, {5, 1}});
+    _DEPARTMENT* pTwo = m_pStore->GetDepartmentById(2);
+    m_pStore->CreateDepartmentTree(pTwo, 0);
+    got.clear();
+    OrgActualChildren(pTwo, got);
+    EXPECT_EQ((std::vector<std::pair<uint32_t, uint32_t>>{{2, 3}, {3, 4}, {2, 103}}), got);
+    EXPECT_EQ(nullptr, m_pStore->GetRootDepartment()) << "no root without the full build";
+}
+
+TEST_F(OrgStoreTest, ThousandsOfNodesStayWholeAndAResetGivesTheirPagesBack)
+{
+    const int kUsers = 4000;     // several of the store's blocks
+    Add({{1, 0}, {2, 1}});
+    for (int i = 0; i < kUsers; ++i)
+    {
+        std::string jid = "u" + std::to_string(i) + "@im.test";
+        std::string name = "Name " + std::to_string(i);
+        tagTMTWbParse_Zorvik_User_Api u = OrgUser(jid.c_str(), 1 + i % 2, name.c_str());
+        memset(u.achBrief, 'b', sizeof(u.achBrief) - 1);
+        ASSERT_EQ(1, m_pStore->InsertUser(&u));
+    }
+    EXPECT_GE(OrgStoreReservedBytes(), kUsers * sizeof(_USER));
+    for (int i = 0; i < kUsers; ++i)
+    {
+        std::string jid = "u" + std::to_string(i) + "@im.test";
+        const tagTMTWbParse_Zorvik_User_Api* p = m_pStore->QueryEmploreeInfo(jid.c_str());
+        ASSERT_NE(nullptr, p) << jid;
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(p) % alignof(tagTMTWbParse_Zorvik_User_Api));
+        EXPECT_EQ("Name " + std::to_string(i), std::string(p->achName)) << jid;
+        EXPECT_EQ(static_cast<uint32_t>(1 + i % 2), p->dwDepartmentId) << jid;
+        EXPECT_EQ(sizeof(p->achBrief) - 1, strnlen(p->achBrief, sizeof(p->achBrief))) << jid;
+        EXPECT_EQ(0, p->achPortraitUrl[0]) << "the field after the brief is untouched: " << jid;
+    }
+    g_vecOrgSeenUsers.clear();
+    EXPECT_EQ(1, m_pStore->ListForEachUserFromHash(OrgRecordUser));
+    EXPECT_EQ(static_cast<size_t>(kUsers), g_vecOrgSeenUsers.size());
+    EXPECT_EQ(2 + 2 * kUsers, OrgStoreLiveNodes());
+
+    m_pStore->ResetOrganlStructure();
+    EXPECT_EQ(0, OrgStoreLiveNodes());
+    EXPECT_EQ(0u, OrgStoreReservedBytes());
+    // The store fills again after its pages went back.
+    Add({{1, 0}});
+    tagTMTWbParse_Zorvik_User_Api again = OrgUser("again@im.test", 1);
+    ASSERT_EQ(1, m_pStore->InsertUser(&again));
+    EXPECT_NE(nullptr, m_pStore->QueryEmploreeInfo("again@im.test"));
+}
+
+namespace
+{
+std::vector<const _USER*> g_vecOrgWalked;
+
+int OrgCollectUser(_USER* p)
+{
+    g_vecOrgWalked.push_back(p);
+    return 1;
+}
+
+const tagTMTWbParse_Zorvik_User_Api* OrgFirstWalkedWith(const std::string& key)
+{
+    for (const _USER* p : g_vecOrgWalked)
+        if (key == p->tUser.achE164 || key == p->tUser.achentMail)
+            return &p->tUser;
+    return nullptr;
+}
+
+// The first node of the jid's bucket with that jid, as the bucket lists hold them.
+const tagTMTWbParse_Zorvik_User_Api* OrgFirstInBucket(IMDataProc* pStore, const std::string& jid)
+{
+    _LIST_HEAD* pBucket = pStore->GetEmployeeHashTable() + IMDataProc::JidHash(jid.c_str()) % IMDATA_EMPLOYEE_BUCKETS;
+    for (_LIST_HEAD* l = pBucket->next; l != pBucket; l = l->next)
+    {
+        const _EmployeeNode* pNode = reinterpret_cast<const _EmployeeNode*>(l);
+        if (jid == pNode->pUser->tUser.achJid)
+            return &pNode->pUser->tUser;
+    }
+    return nullptr;
+}
+}
+
+TEST_F(OrgStoreTest, NumbersAndMailsFindTheFirstUserOfTheDepartmentWalk)
+{
+    // Departments 1 and 101 share bucket 1 (1 first), 2 is in bucket 2.
+    Add({{2, 1}, {1, 0}, {101, 1}});
+    struct
+    {
+        const char* jid;
+        uint32_t dep;
+        const char* e164;
+        const char* mail;
+    } const users[] = {
+        {"d@x", 2, "777", "shared@x"}, {"c@x", 101, "777", ""}, {"a@x", 1, "100", ""},
+        {"b@x", 1, "777", ""},         {"e@x", 2, "", "e@mail"}, {"f@x", 101, "555", "shared@x"},
+        {"g@x", 101, "555", ""},
+    };
+    for (const auto& u : users)
+    {
+        tagTMTWbParse_Zorvik_User_Api t = OrgUser(u.jid, u.dep);
+        strcpy(t.achE164, u.e164);
+        strcpy(t.achentMail, u.mail);
+        ASSERT_EQ(1, m_pStore->InsertUser(&t)) << u.jid;
+    }
+    struct
+    {
+        const char* key;
+        const char* wantJid;     // null: nobody
+    } const lookups[] = {
+        {"777", "b@x"}, {"100", "a@x"}, {"e@mail", "e@x"}, {"555", "f@x"}, {"shared@x", "f@x"},
+        {"77", nullptr}, {"a@x", nullptr}, {"", nullptr},
+    };
+    for (const auto& l : lookups)
+    {
+        const tagTMTWbParse_Zorvik_User_Api* p = OrgStoreFindByNumberOrMail(l.key);
+        EXPECT_STREQ(l.wantJid, p ? p->achJid : nullptr) << l.key;
+    }
+
+    // A number rewritten in place is found under its new value only.
+    _USER* pB = nullptr;
+    for (_LIST_HEAD* l = m_pStore->GetDepartmentById(1)->tUserList.next; l != &m_pStore->GetDepartmentById(1)->tUserList;
+         l = l->next)
+        if (strcmp(reinterpret_cast<_USER*>(l)->tUser.achJid, "b@x") == 0)
+            pB = reinterpret_cast<_USER*>(l);
+    ASSERT_NE(nullptr, pB);
+    strcpy(pB->tUser.achE164, "778");
+    OrgStoreIndexUserKeys(pB);
+    ASSERT_NE(nullptr, OrgStoreFindByNumberOrMail("777"));
+    EXPECT_STREQ("c@x", OrgStoreFindByNumberOrMail("777")->achJid);
+    ASSERT_NE(nullptr, OrgStoreFindByNumberOrMail("778"));
+    EXPECT_STREQ("b@x", OrgStoreFindByNumberOrMail("778")->achJid);
+
+    m_pStore->ResetOrganlStructure();
+    EXPECT_EQ(nullptr, OrgStoreFindByNumberOrMail("555"));
+}
+
+TEST_F(OrgStoreTest, IndexedLookupsAgreeWithTheListsOfAGeneratedCompany)
+{
+    // 300 departments over many buckets, 3,000 users drawn from 60 jids, 40
+    // numbers and 30 mail addresses, so that every key is held many times.
+    unsigned seed = 777;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) & 0xFFFFFF;
+    };
+    std::vector<uint32_t> deps;
+    Add({{1, 0}});
+    deps.push_back(1);
+    for (uint32_t i = 1; i < 300; ++i)
+    {
+        uint32_t id = 1 + i * 13 + next() % 13;
+        Add({{id, 1}});
+        deps.push_back(id);
+    }
+    for (int i = 0; i < 3000; ++i)
+    {
+        std::string jid = "j" + std::to_string(next() % 60) + "@x";
+        tagTMTWbParse_Zorvik_User_Api t = OrgUser(jid.c_str(), deps[next() % deps.size()], std::to_string(i).c_str());
+        if (next() % 4)
+            strcpy(t.achE164, std::to_string(9000 + next() % 40).c_str());
+        if (next() % 3 == 0)
+            strcpy(t.achentMail, ("m" + std::to_string(next() % 30) + "@mail").c_str());
+        ASSERT_EQ(1, m_pStore->InsertUser(&t));
+    }
+    g_vecOrgWalked.clear();
+    ASSERT_EQ(1, m_pStore->ListForEachUserFromHash(OrgCollectUser));
+    ASSERT_EQ(3000u, g_vecOrgWalked.size());
+    for (int n = 0; n < 40; ++n)
+    {
+        std::string key = std::to_string(9000 + n);
+        EXPECT_EQ(OrgFirstWalkedWith(key), OrgStoreFindByNumberOrMail(key.c_str())) << key;
+    }
+    for (int n = 0; n < 30; ++n)
+    {
+        std::string key = "m" + std::to_string(n) + "@mail";
+        EXPECT_EQ(OrgFirstWalkedWith(key), OrgStoreFindByNumberOrMail(key.c_str())) << key;
+    }
+    for (int n = 0; n < 60; ++n)
+    {
+        std::string jid = "j" + std::to_string(n) + "@x";
+        const tagTMTWbParse_Zorvik_User_Api* pWant = OrgFirstInBucket(m_pStore, jid);
+        ASSERT_NE(nullptr, pWant) << jid;
+        EXPECT_EQ(pWant, m_pStore->QueryEmploreeInfo(jid.c_str())) << jid;
+    }
+}
