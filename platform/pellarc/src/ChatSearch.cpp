@@ -79,6 +79,11 @@ bool ChatSearchMatch(const std::string& strText, std::string* pMatch)
     return true;
 }
 
+bool ChatSearchAvailable()
+{
+    return sqlite3_compileoption_used("ENABLE_FTS5") != 0;
+}
+
 bool HasChatSearch(sqlite3* db, int* pRc)
 {
     CStmt st(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='chat_search'");
@@ -92,6 +97,11 @@ int EnsureChatSearch(CDbFile& file)
     if (file.SearchIndex() != CDbFile::kSearchUnknown)
         return 0;
     sqlite3* db = file.Db();
+    if (!ChatSearchAvailable())
+    {
+        file.SetSearchIndex(CDbFile::kSearchMissing);
+        return 0;
+    }
     int rc;
     if (HasChatSearch(db, &rc))
     {

@@ -14,6 +14,9 @@ class CDbFile;
 // The index; made in the transaction that makes chat_text.
 extern const char kChatSearchSchema[];
 
+// Whether the linked SQLite has FTS5: without it texts are only scanned.
+bool ChatSearchAvailable();
+
 // Whether the file holds the index; *pRc is SQLite's result of looking.
 bool HasChatSearch(sqlite3* db, int* pRc);
 

@@ -246,7 +246,7 @@ int CDbFile::PrepareWrite(TableKind kind)
     if (rc == SQLITE_OK)
         rc = Exec(m_pDb, pInfo->pszSchema);
     // New chat texts get their search index at once: it is whole from the start.
-    if (rc == SQLITE_OK && kind == kTableChatRecord)
+    if (rc == SQLITE_OK && kind == kTableChatRecord && ChatSearchAvailable())
         rc = Exec(m_pDb, kChatSearchSchema);
     if (rc == SQLITE_OK)
         rc = txn.Commit();
