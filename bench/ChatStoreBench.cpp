@@ -1,6 +1,8 @@
 // The chat-record tables of pellarc: inserts per second one by one (each its
 // own synchronous commit) and in batches of 1,000; a text search over
-// 1,000,000 records; opening such a store; the file's size. One line per measure.
+// 1,000,000 records; opening such a store; the file's size and its search
+// index's share; the index built for such a file written before it. One line
+// per measure.
 #include <windows.h>
 
 #include <cstdio>
@@ -11,6 +13,7 @@
 #include "BenchClock.h"
 #include "Bussiness.h"
 #include "DBTChatRecordManager.h"
+#include "sqlite3.h"
 
 namespace {
 
@@ -55,6 +58,23 @@ std::string Utf8(const std::wstring& w)
     char buf[MAX_PATH * 3] = {};
     WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, buf, sizeof(buf) - 1, nullptr, nullptr);
     return buf;
+}
+
+// One number from the file, over a connection of the bench's own.
+long long RawNumber(const std::string& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    long long n = -1;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK)
+    {
+        const int rc = sqlite3_step(st);
+        n = rc == SQLITE_ROW ? sqlite3_column_int64(st, 0) : rc == SQLITE_DONE ? 0 : -1;
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return n;
 }
 
 long long FileBytes(const std::wstring& path)
@@ -104,6 +124,9 @@ int main()
     b->ReleaseHandle();
     printf("chat_store file size: %.1f MB for %d records (%.0f bytes a record)\n", FileBytes(big) / 1048576.0, nTotal,
            static_cast<double>(FileBytes(big)) / nTotal);
+    const long long indexBytes = RawNumber(Utf8(big), "SELECT sum(length(block)) FROM chat_search_data");
+    printf("chat_store search index: %.1f MB of the file (%.0f bytes a record)\n", indexBytes / 1048576.0,
+           static_cast<double>(indexBytes) / nTotal);
 
     // Opening: the first count and the last page of a fresh handle.
     const std::string path = Utf8(big);
@@ -132,6 +155,15 @@ int main()
     ms = BenchNowMs() - t0;
     printf("chat_store search: %.1f ms (count %d and first page of %d over %d records)\n", ms, found,
            static_cast<int>(page.size()), count);
+
+    // A file of a writer from before the index gets it on its first text search.
+    b->ReleaseHandle();
+    RawNumber(path, "DROP TABLE chat_search");
+    t0 = BenchNowMs();
+    const int rebuilt = CDBTChatRecordManager(path.c_str(), "chat_record").GetRstCount(q);
+    ms = BenchNowMs() - t0;
+    printf("chat_store index build: %.0f ms (first search of a file without the index, %d records, count %d)\n", ms,
+           count, rebuilt);
 
     b->ReleaseHandle();
     DeleteFileW(single.c_str());

@@ -7,6 +7,7 @@
 
 #include "Bussiness.h"
 #include "ChatRowCodec.h"
+#include "ChatSearch.h"
 #include "DbFile.h"
 #include "RowPack.h"
 #include "sqlite3.h"
@@ -34,20 +35,25 @@ std::string ColumnBlob(sqlite3_stmt* st, int i)
 struct TQueryFilter
 {
     std::vector<int64_t> keys;
-    bool bLow = false, bHigh = false, bText = false;
+    bool bLow = false, bHigh = false, bText = false, bIndex = false;
     int64_t nLow = 0, nHigh = 0;
-    std::string strText;
+    std::string strText, strMatch;
 
     std::string Where() const
     {
-        std::string s = keys.size() == 1 ? "t.key=?1"
-                                         : "t.key IN (SELECT key FROM chat_key WHERE (?2 OR acc=?1) AND (?9 OR tgt=?8))";
+        // With the index, its rows drive the query: the key's own index is
+        // kept out of the plan, else the chat's every row would be walked.
+        std::string s = bIndex ? "+" : "";
+        s += keys.size() == 1 ? "t.key=?1"
+                              : "t.key IN (SELECT key FROM chat_key WHERE (?2 OR acc=?1) AND (?9 OR tgt=?8))";
         if (bLow)
             s += " AND t.tm>=?3";
         if (bHigh)
             s += " AND t.tm<=?4";
         if (bText)
             s += " AND instr(t.txt, ?5)>0";
+        if (bIndex)
+            s += " AND t.id IN (SELECT rowid FROM chat_search WHERE chat_search MATCH ?10)";
         return s;
     }
     std::string strAccount, strTarget;
@@ -67,12 +73,15 @@ struct TQueryFilter
             st.BindInt(4, nHigh);
         if (bText)
             st.BindText(5, strText.data(), strText.size());
+        if (bIndex)
+            st.BindString(10, strMatch.c_str());
     }
 };
 
 // 0 with the filter; -1 when no key matches (no rows); else an error.
-int BuildFilter(sqlite3* db, const _QUERY_RECORD& q, TQueryFilter* pFilter)
+int BuildFilter(CDbFile& file, const _QUERY_RECORD& q, bool bUseIndex, TQueryFilter* pFilter)
 {
+    sqlite3* db = file.Db();
     pFilter->strAccount = FieldText(q.achAccount, sizeof(q.achAccount));
     pFilter->strTarget = FieldText(q.achTarget, sizeof(q.achTarget));
     const std::string* pAccount = &pFilter->strAccount;
@@ -91,6 +100,8 @@ int BuildFilter(sqlite3* db, const _QUERY_RECORD& q, TQueryFilter* pFilter)
     pFilter->bHigh = ParseDateBound(q.achEndDate, sizeof(q.achEndDate), true, &pFilter->nHigh);
     pFilter->strText = FieldText(q.achSearchText, sizeof(q.achSearchText));
     pFilter->bText = q.nSearchKind != 2 && !pFilter->strText.empty();
+    pFilter->bIndex = bUseIndex && pFilter->bText && file.SearchIndex() == CDbFile::kSearchReady &&
+                      ChatSearchMatch(pFilter->strText, &pFilter->strMatch);
     return 0;
 }
 
@@ -169,6 +180,17 @@ void ApplySizeLimit(sqlite3* db)
     st.Step();
 }
 
+// Before a text search, outside a transaction: the file's index, built now
+// for a file written before it, within the size limit like any insert.
+int PrepareSearch(CDbFile& file, const _QUERY_RECORD& q)
+{
+    if (q.nSearchKind == 2 || FieldLength(q.achSearchText, sizeof(q.achSearchText)) == 0 ||
+        file.SearchIndex() != CDbFile::kSearchUnknown)
+        return 0;
+    ApplySizeLimit(file.Db());
+    return EnsureChatSearch(file);
+}
+
 int InsertRows(const std::string& strPath, const _CHAT_RECORD* pRows, size_t nRows)
 {
     if (nRows == 0)
@@ -190,6 +212,8 @@ int InsertRows(const std::string& strPath, const _CHAT_RECORD* pRows, size_t nRo
         CStmt insText(db, "INSERT INTO chat_text(key, tm, txt) VALUES(?, ?, ?)");
         CStmt insRow(db, "INSERT INTO chat_record(id, row) VALUES(?, ?)");
         TStoredChatRow stored;
+        const bool bIndexed = HasChatSearch(db, &rc);
+        int64_t nFirstId = 0;
         for (size_t i = 0; i < nRows && rc == SQLITE_OK; ++i)
         {
             EncodeChatRow(pRows[i], &stored);
@@ -201,9 +225,21 @@ int InsertRows(const std::string& strPath, const _CHAT_RECORD* pRows, size_t nRo
             insText.Reset();
             if (rc != SQLITE_DONE)
                 break;
-            insRow.BindInt(1, sqlite3_last_insert_rowid(db)).BindText(2, stored.strBlob.data(), stored.strBlob.size());
+            const int64_t id = sqlite3_last_insert_rowid(db);
+            if (i == 0)
+                nFirstId = id;
+            insRow.BindInt(1, id).BindText(2, stored.strBlob.data(), stored.strBlob.size());
             rc = insRow.Step();
             insRow.Reset();
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        }
+        // The batch's texts in one statement: the index then writes its
+        // entries once, not once a row.
+        if (rc == SQLITE_OK && bIndexed)
+        {
+            CStmt index(db, "INSERT INTO chat_search(rowid, txt) SELECT id, CAST(txt AS TEXT) FROM chat_text WHERE id>=?");
+            index.BindInt(1, nFirstId);
+            rc = index.Step();
             rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
         }
         if (rc == SQLITE_OK)
@@ -261,8 +297,11 @@ int CDBTChatRecordManager::LookUp(std::vector<_CHAT_RECORD>& rows, const _QUERY_
     if (r != 0 || !bHas)
         return r;
     sqlite3* db = file->Db();
+    r = PrepareSearch(*file, query);
+    if (r != 0)
+        return r;
     TQueryFilter filter;
-    r = BuildFilter(db, query, &filter);
+    r = BuildFilter(*file, query, true, &filter);
     if (r != 0)
         return r < 0 ? 0 : r;
     const std::string sql = "SELECT t.key, t.tm, t.txt, r.row FROM chat_text t JOIN chat_record r ON r.id=t.id "
@@ -303,10 +342,10 @@ int CDBTChatRecordManager::GetRstCount(const _QUERY_RECORD& query)
     if (OpenForRead(m_strPath, &file, &bHas) != 0)
         return 0;
     CDbLock lock(*file);
-    if (file->PrepareRead(kTableChatRecord, &bHas) != 0 || !bHas)
+    if (file->PrepareRead(kTableChatRecord, &bHas) != 0 || !bHas || PrepareSearch(*file, query) != 0)
         return 0;
     TQueryFilter filter;
-    if (BuildFilter(file->Db(), query, &filter) != 0)
+    if (BuildFilter(*file, query, true, &filter) != 0)
         return 0;
     CStmt st(file->Db(), ("SELECT count(*) FROM chat_text t WHERE " + filter.Where()).c_str());
     filter.Bind(st);
@@ -326,8 +365,11 @@ int CDBTChatRecordManager::GetRstMonthCount(const _QUERY_RECORD& query, unsigned
     int r = file->PrepareRead(kTableChatRecord, &bHas);
     if (r != 0 || !bHas)
         return r;
+    r = PrepareSearch(*file, query);
+    if (r != 0)
+        return r;
     TQueryFilter filter;
-    r = BuildFilter(file->Db(), query, &filter);
+    r = BuildFilter(*file, query, true, &filter);
     if (r != 0)
         return r < 0 ? 0 : r;
     CStmt st(file->Db(), ("SELECT DISTINCT t.tm/1000000%100 FROM chat_text t WHERE " + filter.Where()).c_str());
@@ -364,9 +406,14 @@ int CDBTChatRecordManager::Delete(const std::vector<_CHAT_RECORD>& rows)
                        "WHERE t.key=? AND t.tm=? AND t.txt=? AND r.row=? ORDER BY t.id LIMIT 1");
         CStmt delText(db, "DELETE FROM chat_text WHERE id=?");
         CStmt delRow(db, "DELETE FROM chat_record WHERE id=?");
+        // The index forgets a row by the very text it was given.
+        CStmt unindex(db, "INSERT INTO chat_search(chat_search, rowid, txt) VALUES('delete', ?, ?)");
         TStoredChatRow stored;
+        const bool bIndexed = HasChatSearch(db, &rc);
         for (const _CHAT_RECORD& row : rows)
         {
+            if (rc != SQLITE_OK)
+                break;
             EncodeChatRow(row, &stored);
             const int64_t key = keys.Find(stored.strAccount, stored.strTarget, false, &rc);
             if (rc != SQLITE_OK)
@@ -384,6 +431,14 @@ int CDBTChatRecordManager::Delete(const std::vector<_CHAT_RECORD>& rows)
             rc = SQLITE_OK;
             if (id == 0)
                 continue;
+            if (bIndexed)
+            {
+                unindex.BindInt(1, id).BindString(2, stored.strText.c_str());
+                rc = unindex.Step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+                unindex.Reset();
+                if (rc != SQLITE_OK)
+                    break;
+            }
             delText.BindInt(1, id);
             delRow.BindInt(1, id);
             rc = delText.Step() == SQLITE_DONE && delRow.Step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
@@ -416,9 +471,20 @@ int CDBTChatRecordManager::DeleteAll(const _QUERY_RECORD& query)
     TQueryFilter filter;
     if (rc == SQLITE_OK)
     {
-        r = BuildFilter(db, query, &filter);
+        // The rows are picked by scanning: the index's entries go first.
+        r = BuildFilter(*file, query, false, &filter);
         if (r != 0)
             return r < 0 ? 0 : r;
+        if (HasChatSearch(db, &rc))
+        {
+            CStmt unindex(db, ("INSERT INTO chat_search(chat_search, rowid, txt) SELECT 'delete', t.id, "
+                               "CAST(t.txt AS TEXT) FROM chat_text t WHERE " + filter.Where()).c_str());
+            filter.Bind(unindex);
+            rc = unindex.Step();
+            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        }
+        if (rc != SQLITE_OK)
+            return MapResult(rc);
         CStmt delRows(db, ("DELETE FROM chat_record WHERE id IN (SELECT t.id FROM chat_text t WHERE " +
                            filter.Where() + ")").c_str());
         filter.Bind(delRows);

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 
+#include "ChatSearch.h"
 #include "sqlite3.h"
 
 namespace pellarc {
@@ -244,6 +245,9 @@ int CDbFile::PrepareWrite(TableKind kind)
     }
     if (rc == SQLITE_OK)
         rc = Exec(m_pDb, pInfo->pszSchema);
+    // New chat texts get their search index at once: it is whole from the start.
+    if (rc == SQLITE_OK && kind == kTableChatRecord && ChatSearchAvailable())
+        rc = Exec(m_pDb, kChatSearchSchema);
     if (rc == SQLITE_OK)
         rc = txn.Commit();
     if (rc == SQLITE_OK)

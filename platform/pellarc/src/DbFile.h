@@ -45,6 +45,15 @@ public:
     int PrepareRead(TableKind kind, bool* pHasTables);
     // A statement found the file damaged: it is not written again while open.
     void MarkDamaged() { m_bDamaged = true; }
+    // Whether the chat texts' search index can be used, as far as known.
+    enum SearchIndexState
+    {
+        kSearchUnknown,
+        kSearchReady,
+        kSearchMissing,
+    };
+    SearchIndexState SearchIndex() const { return m_eSearch; }
+    void SetSearchIndex(SearchIndexState e) { m_eSearch = e; }
 
 private:
     int CheckOwner(bool* pEmpty);
@@ -54,6 +63,7 @@ private:
     CUICriticalSection m_lock;
     bool m_bDamaged = false;
     unsigned m_uReady = 0;   // kinds whose tables are known to exist
+    SearchIndexState m_eSearch = kSearchUnknown;
 };
 using DbFilePtr = std::shared_ptr<CDbFile>;
 

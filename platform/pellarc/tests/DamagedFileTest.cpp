@@ -47,6 +47,20 @@ void PagesOverwritten(const std::string& path)
     WriteBytes(path, bytes);
 }
 
+// A file of a writer from before the search index: the first search would build it.
+void PagesOverwrittenWithoutIndex(const std::string& path)
+{
+    MakeGoodFile(path);
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, "DROP TABLE chat_search; VACUUM", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    std::vector<char> bytes = ReadBytes(path);
+    for (size_t i = 4096; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(0x5A ^ i);
+    WriteBytes(path, bytes);
+}
+
 void ForeignDatabase(const std::string& path)
 {
     sqlite3* db = nullptr;
@@ -78,6 +92,12 @@ TEST_P(DamagedFile, IsReportedAndLeftByteForByte)
     std::vector<_CHAT_RECORD> rows;
     mgr.LookUp(rows, MakeQuery("me", "peer@x"));
     EXPECT_TRUE(rows.empty());
+    _QUERY_RECORD search = MakeQuery("me", "peer@x");
+    search.nSearchKind = 1;
+    SetText(search.achSearchText, sizeof(search.achSearchText), "row 1");
+    EXPECT_NE(0, mgr.LookUp(rows, search));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(0, mgr.GetRstCount(search));
     b->ReleaseHandle();
 
     EXPECT_EQ(before, ReadBytes(path));
@@ -88,6 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, DamagedFile,
                          ::testing::Values(TDamage{"NotADatabase", NotADatabase},
                                            TDamage{"HeaderOverwritten", HeaderOverwritten},
                                            TDamage{"PagesOverwritten", PagesOverwritten},
+                                           TDamage{"PagesOverwrittenWithoutIndex", PagesOverwrittenWithoutIndex},
                                            TDamage{"ForeignDatabase", ForeignDatabase}),
                          [](const ::testing::TestParamInfo<TDamage>& info) { return std::string(info.param.name); });
 
