@@ -229,6 +229,31 @@ void CSimChat::RaiseMember(u32 dwEvent, const std::string& strRoomId, const std:
     FanOut(strRoomId, dwEvent, 0, &m_dwHandle, sizeof(m_dwHandle), &ev, sizeof(ev));
 }
 
+std::vector<u8> CSimChat::OccupantBatch(const std::string& strRoomId, const std::vector<std::string>& members,
+                                        const std::string& strOwner) const
+{
+    std::vector<u8> batch(4 + members.size() * sizeof(TMultiChatMemberBatchEntry));
+    u32 n = static_cast<u32>(members.size());
+    memcpy(batch.data(), &n, 4);
+    for (u32 i = 0; i < n; ++i)
+    {
+        TMultiChatMemberBatchEntry e;
+        memset(&e, 0, sizeof(e));
+        e.tEvent = MemberOf(strRoomId, members[i], members[i] == strOwner, false);
+        memcpy(batch.data() + 4 + i * sizeof(e), &e, sizeof(e));
+    }
+    return batch;
+}
+
+TRosterItemsNtf CSimChat::RosterNtf(const TRoom& tRoom, const std::string& strRoomId)
+{
+    TRosterItemsNtf ntf;
+    memset(&ntf, 0, sizeof(ntf));
+    ntf.nSessionId = tRoom.tInfo.nSessionId;
+    SimPut(ntf.achRoomId, sizeof(ntf.achRoomId), strRoomId);
+    return ntf;
+}
+
 std::vector<std::string> CSimChat::Roster(const std::string& strRoomId) const
 {
     std::vector<std::string> roster;
@@ -249,16 +274,7 @@ void CSimChat::RaiseEnteredRoom(const std::string& strRoomId)
     if (room == m_rooms.end())
         return;
     const std::vector<std::string>& present = room->second.members;
-    std::vector<u8> batch(4 + present.size() * sizeof(TMultiChatMemberBatchEntry));
-    u32 n = static_cast<u32>(present.size());
-    memcpy(batch.data(), &n, 4);
-    for (u32 i = 0; i < n; ++i)
-    {
-        TMultiChatMemberBatchEntry e;
-        memset(&e, 0, sizeof(e));
-        e.tEvent = MemberOf(strRoomId, present[i], false, false);
-        memcpy(batch.data() + 4 + i * sizeof(e), &e, sizeof(e));
-    }
+    std::vector<u8> batch = OccupantBatch(strRoomId, present, std::string());
     RaiseHere(EV_ZQVMT_IM_ROOM_MEMBER_BATCH_NTF, SIMCHAT_NO_HANDLE, batch.data(), static_cast<u32>(batch.size()),
               nullptr, 0);
     // The roster's other accounts are listed offline, twenty to a notification.
@@ -268,10 +284,7 @@ void CSimChat::RaiseEnteredRoom(const std::string& strRoomId)
             absent.push_back(jid);
     for (size_t first = 0; first < absent.size(); first += ZQVMT_CHAT_ROSTER_MAX)
     {
-        TRosterItemsNtf ntf;
-        memset(&ntf, 0, sizeof(ntf));
-        ntf.nSessionId = room->second.tInfo.nSessionId;
-        SimPut(ntf.achRoomId, sizeof(ntf.achRoomId), strRoomId);
+        TRosterItemsNtf ntf = RosterNtf(room->second, strRoomId);
         for (size_t i = first; i < absent.size() && ntf.dwCount < ZQVMT_CHAT_ROSTER_MAX; ++i)
             SimPut(ntf.atItem[ntf.dwCount++].achJid, ZQVMT_CHAT_JID_LEN, absent[i]);
         RaiseHere(EV_ZQVMT_IM_ROOM_ROSTER_ADD_NTF, 0, reinterpret_cast<const u8*>(&m_dwHandle), sizeof(m_dwHandle),
@@ -644,16 +657,7 @@ void CSimChat::OnRoomCall(const std::string& func, const void* pRecord, u32 dwLe
                 u32 none = 0;
                 Deliver(jid, EV_ZQVMT_IM_ROOM_CREATE_NTF, 0, &none, sizeof(none), &room->second.tInfo,
                         sizeof(room->second.tInfo));
-                std::vector<u8> batch(4 + members.size() * sizeof(TMultiChatMemberBatchEntry));
-                u32 nMembers = static_cast<u32>(members.size());
-                memcpy(batch.data(), &nMembers, 4);
-                for (u32 m = 0; m < nMembers; ++m)
-                {
-                    TMultiChatMemberBatchEntry e;
-                    memset(&e, 0, sizeof(e));
-                    e.tEvent = MemberOf(id, members[m], members[m] == m_strJid, false);
-                    memcpy(batch.data() + 4 + m * sizeof(e), &e, sizeof(e));
-                }
+                std::vector<u8> batch = OccupantBatch(id, members, m_strJid);
                 Deliver(jid, EV_ZQVMT_IM_ROOM_MEMBER_BATCH_NTF, SIMCHAT_NO_HANDLE, batch.data(),
                         static_cast<u32>(batch.size()));
                 members.push_back(jid);
@@ -676,12 +680,9 @@ void CSimChat::OnRoomCall(const std::string& func, const void* pRecord, u32 dwLe
                            list.end());
                 if (list.size() == nBefore)
                     continue;
-                TRosterItemsNtf ntf;
-                memset(&ntf, 0, sizeof(ntf));
-                ntf.nSessionId = room->second.tInfo.nSessionId;
+                TRosterItemsNtf ntf = RosterNtf(room->second, id);
                 ntf.dwCount = 1;
                 SimPut(ntf.atItem[0].achJid, ZQVMT_CHAT_JID_LEN, jid);
-                SimPut(ntf.achRoomId, sizeof(ntf.achRoomId), id);
                 u32 none = 0;
                 FanOut(id, EV_ZQVMT_IM_ROOM_ROSTER_DEL_NTF, 0, &none, sizeof(none), &ntf, sizeof(ntf));
             }

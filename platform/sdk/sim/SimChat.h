@@ -55,6 +55,10 @@ private:
     void RaiseHere(u32 dwEvent, u32 dwHandleAt, const u8* p1, u32 n1, const u8* p2, u32 n2);
     TMultiChatMemberEvent MemberOf(const std::string& strRoomId, const std::string& strJid, bool bOwner,
                                    bool bOffline) const;
+    // The members as one batch of additions (the owner flagged).
+    std::vector<u8> OccupantBatch(const std::string& strRoomId, const std::vector<std::string>& members,
+                                  const std::string& strOwner) const;
+    static TRosterItemsNtf RosterNtf(const TRoom& tRoom, const std::string& strRoomId);
     // A persistent room's roster: every account that keeps it saved.
     std::vector<std::string> Roster(const std::string& strRoomId) const;
     // The occupants as one member batch and the rest of the roster as

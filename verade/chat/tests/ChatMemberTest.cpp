@@ -257,10 +257,7 @@ TEST_F(ChatMemberTest, EnteringAPersistentRoomListsItsOccupantsAndItsOfflineRost
 
     // Removing an absent member takes it off the server's roster: 5121.
     ClearSeen();
-    TChatGroupMemberReq req = {};
-    req.dwCount = 1;
-    strcpy(req.aachJid[0], "carol@im.test");
-    strcpy(req.achRoomId, team.c_str());
+    TChatGroupMemberReq req = MemberReq(team, "carol@im.test");
     Chat()->DelMultiChatMember(&req);
     Settle();
     std::vector<TChatSeen> removed = SeenOf(MTC_UI_MULTI_CHAT_DEL_MEMBER_NTF);

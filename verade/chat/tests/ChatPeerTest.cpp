@@ -51,16 +51,24 @@ protected:
         ZqvSimChat_StopRouter();
     }
 
-    // Alice logged in here, then bob's process started on the script.
-    void StartBoth(const std::string& script)
+    // Alice logged in here on the router, her loading stages done.
+    void StartHere(const std::string& chatJson = "")
     {
-        LoadWorld({Alice(), Bob()}, "\"router\": " + std::to_string(m_wPort));
+        LoadWorld({Alice(), Bob()}, "\"router\": " + std::to_string(m_wPort) + chatJson);
         ASSERT_TRUE(LogIn(Alice()));
         ASSERT_EQ(1, ZqvSimChat_IsLinked());
         Chat()->SetContactLoadFin(0);
         Chat()->SetChatGroupLoadFin();
         Chat()->SetSwitchtoMainUISuccess();
         ClearSeen();
+    }
+
+    // Alice logged in here, then bob's process started on the script.
+    void StartBoth(const std::string& script)
+    {
+        StartHere();
+        if (HasFatalFailure())
+            return;
         std::wstring scriptPath = Folder() + L"peer-script.txt";
         m_report = Folder() + L"peer-report.txt";
         ASSERT_TRUE(ChatSession::WriteText(scriptPath, "loadfin\nready\n" + script));
@@ -245,13 +253,8 @@ TEST_F(ChatPeerTest, AnInvitedMemberLearnsTheOccupantsInOneBatch)
 
 TEST_F(ChatPeerTest, MessagesForAnAbsentPeerOverflowItsOfflineStore)
 {
-    LoadWorld({Alice(), Bob()}, "\"router\": " + std::to_string(m_wPort) + ", \"offlineStore\": 2");
-    ASSERT_TRUE(LogIn(Alice()));
-    ASSERT_EQ(1, ZqvSimChat_IsLinked());
-    Chat()->SetContactLoadFin(0);
-    Chat()->SetChatGroupLoadFin();
-    Chat()->SetSwitchtoMainUISuccess();
-    ClearSeen();
+    StartHere(", \"offlineStore\": 2");
+    ASSERT_FALSE(HasFatalFailure());
     // Bob never logged in: two messages are kept for him, the next two overflow.
     std::vector<unsigned char> msg = ChatSession::ChatMessage("are you there?");
     for (int i = 0; i < 4; ++i)
@@ -260,10 +263,8 @@ TEST_F(ChatPeerTest, MessagesForAnAbsentPeerOverflowItsOfflineStore)
     TChatGroupInfo req = RoomInfo("", "Lonely");
     Chat()->CreateMultiChat(&req);
     ASSERT_TRUE(WaitSeen(MTC_UI_MULTI_CHAT_CREATE_ACK));
-    TChatGroupMemberReq invite = {};
-    invite.dwCount = 1;
-    strcpy(invite.aachJid[0], "bob@im.test");
-    strcpy(invite.achRoomId, SeenOf(MTC_UI_MULTI_CHAT_CREATE_ACK)[0].As<TChatGroupInfo>().achRoomId);
+    TChatGroupMemberReq invite =
+        MemberReq(SeenOf(MTC_UI_MULTI_CHAT_CREATE_ACK)[0].As<TChatGroupInfo>().achRoomId, "bob@im.test");
     Chat()->AddMultiChatMember(&invite);
     ASSERT_TRUE(WaitSeen(MTC_UI_DECLINE_NTF));
     Settle();
