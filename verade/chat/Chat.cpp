@@ -110,7 +110,8 @@ uint32_t CChat::Word1(const void* p1, uint32_t dwOffset)
 
 bool CChat::AcceptHandle(const wchar_t* pszName, uint32_t dwHandle)
 {
-    if (dwHandle == m_dwXmppHandle)
+    // Logged out there is no session of ours, even for a body that names none.
+    if (m_dwXmppHandle && dwHandle == m_dwXmppHandle)
         return true;
     ChatLogF(L"[error][CChat::%ls] 不是自己的数据，不处理.", pszName);
     return false;

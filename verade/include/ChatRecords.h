@@ -8,6 +8,32 @@
 #include <vector>
 #include "ZqvMtChatTypes.h"
 
+// Offsets of the SDK's chat records that the module and the main program read.
+static_assert(offsetof(TImChatFont, lfItalic) == 20, "font flags at 20");
+static_assert(offsetof(TImP2PMessage, dwReserved) == 136, "reserved word at 136");
+static_assert(offsetof(TImMultiChatMessage, achSenderJid) == 8, "room message sender at 8");
+static_assert(offsetof(TFileTransInfo, dwReserved) == 1104, "file reserved word at 1104");
+static_assert(offsetof(TImFileEventHead, nTransferId) == 8, "transfer id at 8");
+static_assert(offsetof(TChatGroupInfo, abyReserved) == 227, "room reserved bytes at 227");
+static_assert(offsetof(TChatGroupInfo, nReqNo) == 296, "request number at 296");
+static_assert(offsetof(TChatGroupInfo, bOpen) == 304, "open flag at 304");
+static_assert(offsetof(TSavedChatRoom, achName) == 129, "saved room name at 129");
+static_assert(offsetof(TEnterSavedRoomsReq, atRoom) == 4, "saved rooms at 4");
+static_assert(offsetof(TRoomConfigNtf, achName) == 4, "new room name at 4");
+static_assert(offsetof(TScreenedChatrooms, byCount) == 4128, "screened count at 4128");
+static_assert(offsetof(TChatGroupMemberReq, dwCount) == 4, "member count at 4");
+static_assert(offsetof(TChatGroupMemberReq, aachJid) == 8, "member jids at 8");
+static_assert(offsetof(TScreenChatroomReq, achRoomId) == 4, "screened room id at 4");
+static_assert(offsetof(TMultiChatMemberEvent, achJid) == 4, "member jid at 4");
+static_assert(offsetof(TMultiChatMemberEvent, bSelf) == 76, "self flag at 76");
+static_assert(offsetof(TMultiChatMemberEvent, nTerminalType) == 80, "terminal type at 80");
+static_assert(offsetof(TMultiChatMemberEvent, nState) == 84, "state at 84");
+static_assert(offsetof(TMultiChatMemberBatchEntry, tEvent) == 8, "batch event at 8");
+static_assert(offsetof(TRosterItem, bOwner) == 68, "roster owner flag at 68");
+static_assert(offsetof(TRosterItem, bSelf) == 72, "roster self flag at 72");
+static_assert(offsetof(TRosterItemsNtf, atItem) == 8, "roster items at 8");
+static_assert(offsetof(TImServerTimeRsp, nServerTime) == 8, "server time at 8");
+
 #pragma pack(push, 1)
 
 struct TChatMemberTerminal
@@ -32,7 +58,9 @@ struct TChatRoomMember
     uint8_t abyPad2[3];
 };
 static_assert(sizeof(TChatRoomMember) == 364, "room member is 364 bytes");
+static_assert(offsetof(TChatRoomMember, achJid) == 4, "member jid at 4");
 static_assert(offsetof(TChatRoomMember, bOwner) == 72, "owner flag at 72");
+static_assert(offsetof(TChatRoomMember, bSelf) == 76, "self flag at 76");
 static_assert(offsetof(TChatRoomMember, nMaxState) == 80, "highest state at 80");
 static_assert(offsetof(TChatRoomMember, atTerminal) == 92, "terminals at 92");
 static_assert(offsetof(TChatRoomMember, achRoomId) == 232, "room id at 232");
@@ -44,6 +72,7 @@ struct TUnreadP2PMsg
     TImP2PMessage tMsg;
 };
 static_assert(sizeof(TUnreadP2PMsg) == 3352, "unread one-to-one entry is 3,352 bytes");
+static_assert(offsetof(TUnreadP2PMsg, tMsg) == 4, "message at 4");
 
 struct TUnreadMultiMsg
 {
@@ -52,6 +81,7 @@ struct TUnreadMultiMsg
     TImMultiChatMessage tMsg;
 };
 static_assert(sizeof(TUnreadMultiMsg) == 3424, "unread room entry is 3,424 bytes");
+static_assert(offsetof(TUnreadMultiMsg, tMsg) == 4, "room message at 4");
 
 #pragma pack(pop)
 
@@ -70,3 +100,4 @@ struct TFileTransEntry
     int32_t nTransferId;
     TFileTransInfo tInfo;
 };
+static_assert(sizeof(TFileTransEntry) == 1112, "tracked transfer is 1,112 bytes");

@@ -5,7 +5,8 @@
 //   "chat": {
 //     "persistent": { "alice": [{"id": "team@conference.im.test", "name": "Team", "enter": "ok"}] },
 //     "serverTime": 1700000000,
-//     "router": 50123
+//     "router": 50123,
+//     "offlineStore": 100
 //   }
 // "enter" is how the server answers a request to enter the saved room: "ok"
 // (5095), "fail" (5096), "error" (5131 with an error) or "silent" (nothing).
@@ -14,6 +15,13 @@
 // account goes through the router to the process logged in as that account.
 // Rooms are kept by the process that made them and reach their members'
 // processes; an invitation of an account that is not connected is declined.
+// A message for an account that is not connected is kept in its offline
+// store; once "offlineStore" messages are kept (0: no limit), each further one
+// overflows (5114 to the sender). An invited member learns the occupants in
+// one member batch (5128). A persistent room's roster is every account that
+// keeps it saved: entering it brings the occupants as a batch and the absent
+// accounts as offline roster items (5120); removing an absent account from it
+// takes it off the roster (5121 to the occupants).
 #pragma once
 
 #include <stdint.h>

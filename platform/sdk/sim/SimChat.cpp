@@ -51,6 +51,8 @@ void CSimChat::SetWorld(const Json::Value& root)
     m_saved.clear();
     m_rooms.clear();
     m_failures.clear();
+    m_offline.clear();
+    m_dwOfflineStore = 0;
     memset(&m_tScreened, 0, sizeof(m_tScreened));
     m_strJid.clear();
     m_dwHandle = 0;
@@ -67,6 +69,7 @@ void CSimChat::SetWorld(const Json::Value& root)
         return;
     m_nServerTime = chat.get("serverTime", 0).asInt();
     m_wRouterPort = static_cast<u16>(chat.get("router", 0).asUInt());
+    m_dwOfflineStore = chat.get("offlineStore", 0).asUInt();
     const Json::Value& persistent = chat["persistent"];
     for (const std::string& account : persistent.isObject() ? persistent.getMemberNames() : std::vector<std::string>())
     {
@@ -182,6 +185,20 @@ void CSimChat::RaiseHere(u32 dwEvent, u32 dwHandleAt, const u8* p1, u32 n1, cons
         TMultiChatMemberEvent* ev = reinterpret_cast<TMultiChatMemberEvent*>(b2.data());
         ev->bSelf = IsSelf(ev->achJid, sizeof(ev->achJid)) ? 1 : 0;
     }
+    // A batch carries the session in each entry.
+    if (dwEvent == EV_ZQVMT_IM_ROOM_MEMBER_BATCH_NTF && b1.size() >= 4)
+    {
+        u32 n = 0;
+        memcpy(&n, b1.data(), 4);
+        n = std::min<u32>(n, static_cast<u32>((b1.size() - 4) / sizeof(TMultiChatMemberBatchEntry)));
+        for (u32 i = 0; i < n; ++i)
+        {
+            TMultiChatMemberBatchEntry* e =
+                reinterpret_cast<TMultiChatMemberBatchEntry*>(b1.data() + 4 + i * sizeof(TMultiChatMemberBatchEntry));
+            e->dwHandle = m_dwHandle;
+            e->tEvent.bSelf = IsSelf(e->tEvent.achJid, sizeof(e->tEvent.achJid)) ? 1 : 0;
+        }
+    }
     SimRaise(dwEvent, b1.data(), static_cast<u32>(b1.size()), b2.empty() ? nullptr : b2.data(),
              static_cast<u32>(b2.size()));
 }
@@ -212,6 +229,85 @@ void CSimChat::RaiseMember(u32 dwEvent, const std::string& strRoomId, const std:
     FanOut(strRoomId, dwEvent, 0, &m_dwHandle, sizeof(m_dwHandle), &ev, sizeof(ev));
 }
 
+std::vector<u8> CSimChat::OccupantBatch(const std::string& strRoomId, const std::vector<std::string>& members,
+                                        const std::string& strOwner) const
+{
+    std::vector<u8> batch(4 + members.size() * sizeof(TMultiChatMemberBatchEntry));
+    u32 n = static_cast<u32>(members.size());
+    memcpy(batch.data(), &n, 4);
+    for (u32 i = 0; i < n; ++i)
+    {
+        TMultiChatMemberBatchEntry e;
+        memset(&e, 0, sizeof(e));
+        e.tEvent = MemberOf(strRoomId, members[i], members[i] == strOwner, false);
+        memcpy(batch.data() + 4 + i * sizeof(e), &e, sizeof(e));
+    }
+    return batch;
+}
+
+TRosterItemsNtf CSimChat::RosterNtf(const TRoom& tRoom, const std::string& strRoomId)
+{
+    TRosterItemsNtf ntf;
+    memset(&ntf, 0, sizeof(ntf));
+    ntf.nSessionId = tRoom.tInfo.nSessionId;
+    SimPut(ntf.achRoomId, sizeof(ntf.achRoomId), strRoomId);
+    return ntf;
+}
+
+std::vector<std::string> CSimChat::Roster(const std::string& strRoomId) const
+{
+    std::vector<std::string> roster;
+    for (const auto& account : m_saved)
+        for (const TSaved& saved : account.second)
+            if (saved.id == strRoomId)
+            {
+                roster.push_back(SimChatBare(account.first + "@" + m_domain));
+                break;
+            }
+    return roster;
+}
+
+// Called with the lock held.
+void CSimChat::RaiseEnteredRoom(const std::string& strRoomId)
+{
+    auto room = m_rooms.find(strRoomId);
+    if (room == m_rooms.end())
+        return;
+    const std::vector<std::string>& present = room->second.members;
+    std::vector<u8> batch = OccupantBatch(strRoomId, present, std::string());
+    RaiseHere(EV_ZQVMT_IM_ROOM_MEMBER_BATCH_NTF, SIMCHAT_NO_HANDLE, batch.data(), static_cast<u32>(batch.size()),
+              nullptr, 0);
+    // The roster's other accounts are listed offline, twenty to a notification.
+    std::vector<std::string> absent;
+    for (const std::string& jid : Roster(strRoomId))
+        if (std::none_of(present.begin(), present.end(), [&](const std::string& p) { return SimChatBare(p) == jid; }))
+            absent.push_back(jid);
+    for (size_t first = 0; first < absent.size(); first += ZQVMT_CHAT_ROSTER_MAX)
+    {
+        TRosterItemsNtf ntf = RosterNtf(room->second, strRoomId);
+        for (size_t i = first; i < absent.size() && ntf.dwCount < ZQVMT_CHAT_ROSTER_MAX; ++i)
+            SimPut(ntf.atItem[ntf.dwCount++].achJid, ZQVMT_CHAT_JID_LEN, absent[i]);
+        RaiseHere(EV_ZQVMT_IM_ROOM_ROSTER_ADD_NTF, 0, reinterpret_cast<const u8*>(&m_dwHandle), sizeof(m_dwHandle),
+                  reinterpret_cast<const u8*>(&ntf), sizeof(ntf));
+    }
+}
+
+// Called with the lock held.
+void CSimChat::OnUndeliveredMessage(const std::string& strPeer)
+{
+    u32& kept = m_offline[SimChatBare(strPeer)];
+    if (!m_dwOfflineStore || kept < m_dwOfflineStore)
+    {
+        ++kept;
+        return;
+    }
+    TImOverflowNtf ntf;
+    memset(&ntf, 0, sizeof(ntf));
+    ntf.dwHandle = m_dwHandle;
+    SimPut(ntf.achPeerJid, sizeof(ntf.achPeerJid), strPeer);
+    SimRaise(EV_ZQVMT_IM_P2P_OFFLINE_OVERFLOW, &ntf, sizeof(ntf));
+}
+
 void CSimChat::OnFrame(u32 dwType, const std::vector<u8>& payload)
 {
     TSimRelayHead head;
@@ -235,6 +331,9 @@ void CSimChat::OnFrame(u32 dwType, const std::vector<u8>& payload)
             TMultiChatMemberEvent ev = MemberOf(SimText(room->achRoomId, sizeof(room->achRoomId)), peer, false, true);
             SimRaise(EV_ZQVMT_IM_ROOM_DECLINE_NTF, &m_dwHandle, sizeof(m_dwHandle), &ev, sizeof(ev));
         }
+        // A message for an account that is not connected waits in its offline store.
+        if (head.dwEvent == EV_ZQVMT_IM_P2P_MESSAGE_NTF)
+            OnUndeliveredMessage(peer);
         return;
     }
     switch (head.dwEvent)
@@ -293,6 +392,25 @@ void CSimChat::OnFrame(u32 dwType, const std::vector<u8>& payload)
                 members.push_back(jid);
             else if (IsSelf(ev->achJid, sizeof(ev->achJid)))
                 m_rooms.erase(room);
+        }
+        break;
+    case EV_ZQVMT_IM_ROOM_MEMBER_BATCH_NTF:
+        if (head.dwLen1 >= 4)
+        {
+            u32 n = 0;
+            memcpy(&n, p1, 4);
+            n = std::min<u32>(n, (head.dwLen1 - 4) / sizeof(TMultiChatMemberBatchEntry));
+            for (u32 i = 0; i < n; ++i)
+            {
+                TMultiChatMemberBatchEntry e;
+                memcpy(&e, p1 + 4 + i * sizeof(e), sizeof(e));
+                auto room = m_rooms.find(SimText(e.tEvent.achRoomId, sizeof(e.tEvent.achRoomId)));
+                std::string jid = SimText(e.tEvent.achJid, sizeof(e.tEvent.achJid));
+                if (e.nKind == 0 && room != m_rooms.end() &&
+                    std::find(room->second.members.begin(), room->second.members.end(), jid) ==
+                        room->second.members.end())
+                    room->second.members.push_back(jid);
+            }
         }
         break;
     case EV_ZQVMT_IM_ROOM_DESTROY_NTF:
@@ -499,6 +617,7 @@ void CSimChat::OnRoomCall(const std::string& func, const void* pRecord, u32 dwLe
         if (std::find(r.members.begin(), r.members.end(), m_strJid) == r.members.end())
             r.members.push_back(m_strJid);
         SimRaise(EV_ZQVMT_IM_PERSIST_ROOM_ENTER_NTF, &h, sizeof(h), &room, sizeof(room));
+        RaiseEnteredRoom(id);
     }
     else if (func == "ZqvMt_IMSendMulitSMSReq" && dwLen >= sizeof(TImMultiChatMessage))
     {
@@ -538,11 +657,9 @@ void CSimChat::OnRoomCall(const std::string& func, const void* pRecord, u32 dwLe
                 u32 none = 0;
                 Deliver(jid, EV_ZQVMT_IM_ROOM_CREATE_NTF, 0, &none, sizeof(none), &room->second.tInfo,
                         sizeof(room->second.tInfo));
-                for (const std::string& other : members)
-                {
-                    TMultiChatMemberEvent ev = MemberOf(id, other, other == m_strJid, false);
-                    Deliver(jid, EV_ZQVMT_IM_ROOM_ADD_MEMBER_NTF, 0, &none, sizeof(none), &ev, sizeof(ev));
-                }
+                std::vector<u8> batch = OccupantBatch(id, members, m_strJid);
+                Deliver(jid, EV_ZQVMT_IM_ROOM_MEMBER_BATCH_NTF, SIMCHAT_NO_HANDLE, batch.data(),
+                        static_cast<u32>(batch.size()));
                 members.push_back(jid);
                 RaiseMember(EV_ZQVMT_IM_ROOM_ADD_MEMBER_NTF, id, jid, false);
             }
@@ -550,6 +667,24 @@ void CSimChat::OnRoomCall(const std::string& func, const void* pRecord, u32 dwLe
             {
                 RaiseMember(EV_ZQVMT_IM_ROOM_DEL_MEMBER_NTF, id, jid, false);
                 members.erase(std::remove(members.begin(), members.end(), jid), members.end());
+            }
+            else if (!add && room->second.tInfo.bPersistent)
+            {
+                // An absent account leaves the persistent room's roster.
+                auto saved = m_saved.find(SimChatAccount(jid));
+                if (saved == m_saved.end())
+                    continue;
+                auto& list = saved->second;
+                size_t nBefore = list.size();
+                list.erase(std::remove_if(list.begin(), list.end(), [&](const TSaved& t) { return t.id == id; }),
+                           list.end());
+                if (list.size() == nBefore)
+                    continue;
+                TRosterItemsNtf ntf = RosterNtf(room->second, id);
+                ntf.dwCount = 1;
+                SimPut(ntf.atItem[0].achJid, ZQVMT_CHAT_JID_LEN, jid);
+                u32 none = 0;
+                FanOut(id, EV_ZQVMT_IM_ROOM_ROSTER_DEL_NTF, 0, &none, sizeof(none), &ntf, sizeof(ntf));
             }
         }
     }

@@ -55,12 +55,26 @@ private:
     void RaiseHere(u32 dwEvent, u32 dwHandleAt, const u8* p1, u32 n1, const u8* p2, u32 n2);
     TMultiChatMemberEvent MemberOf(const std::string& strRoomId, const std::string& strJid, bool bOwner,
                                    bool bOffline) const;
+    // The members as one batch of additions (the owner flagged).
+    std::vector<u8> OccupantBatch(const std::string& strRoomId, const std::vector<std::string>& members,
+                                  const std::string& strOwner) const;
+    static TRosterItemsNtf RosterNtf(const TRoom& tRoom, const std::string& strRoomId);
+    // A persistent room's roster: every account that keeps it saved.
+    std::vector<std::string> Roster(const std::string& strRoomId) const;
+    // The occupants as one member batch and the rest of the roster as
+    // offline roster items, to this session after it entered the room.
+    void RaiseEnteredRoom(const std::string& strRoomId);
+    // A member whose process never received a message; the overflow once
+    // the account's offline store is full.
+    void OnUndeliveredMessage(const std::string& strPeer);
 
     CSimLock m_lock;
     std::string m_domain;
     std::map<std::string, std::vector<TSaved>> m_saved;   // account -> saved persistent rooms
     std::map<std::string, TRoom> m_rooms;
     std::map<std::string, u32> m_failures;
+    std::map<std::string, u32> m_offline;   // account -> messages kept for it offline
+    u32 m_dwOfflineStore = 0;               // 0: no limit
     TScreenedChatrooms m_tScreened = {};
     std::string m_strJid;
     u32 m_dwHandle = 0;

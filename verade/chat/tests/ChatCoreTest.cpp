@@ -131,19 +131,27 @@ TEST_F(ChatCoreTest, EveryEventOfAnotherSessionIsDropped)
         {EV_ZQVMT_IM_FILE_OFFER_NTF, 4, Bytes(file), L"OnFileShareOfferNtf"},
         {EV_ZQVMT_IM_FILE_SAVE_PATH_RSP, 4, {}, L"OnSetFileSavePathRsp"},
     };
-    for (const TCase& c : cases)
-    {
-        std::vector<unsigned char> body1(12, 0);
-        uint32_t dwOther = h + 1;
-        memcpy(body1.data() + c.dwOffset, &dwOther, 4);
-        ClearSeen();
-        ForgetLog();
-        Inject(c.dwEvent, body1, c.body2);
-        Settle();
-        EXPECT_TRUE(ChatSession::Seen().empty()) << c.dwEvent;
-        std::wstring line = std::wstring(L"[error][CChat::") + c.pszName + L"] 不是自己的数据，不处理.";
-        EXPECT_EQ(1u, CountOf(LogSince(), line)) << c.dwEvent;
-    }
+    auto dropsAll = [&](uint32_t dwHandle) {
+        for (const TCase& c : cases)
+        {
+            std::vector<unsigned char> body1(12, 0);
+            memcpy(body1.data() + c.dwOffset, &dwHandle, 4);
+            ClearSeen();
+            ForgetLog();
+            Inject(c.dwEvent, body1, c.body2);
+            Settle();
+            EXPECT_TRUE(ChatSession::Seen().empty()) << c.dwEvent << " handle " << dwHandle;
+            std::wstring line = std::wstring(L"[error][CChat::") + c.pszName + L"] 不是自己的数据，不处理.";
+            EXPECT_EQ(1u, CountOf(LogSince(), line)) << c.dwEvent << " handle " << dwHandle;
+        }
+    };
+    dropsAll(h + 1);
+    EXPECT_TRUE(Chat()->GetChatRoomInfo()->empty());
+
+    // Logged out, an event that names no session is nobody's either.
+    Chat()->Reset();
+    Chat()->SetContactLoadFin(0);
+    dropsAll(0);
     EXPECT_TRUE(Chat()->GetChatRoomInfo()->empty());
 }
 

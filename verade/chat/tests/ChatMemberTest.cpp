@@ -229,3 +229,47 @@ TEST_F(ChatMemberTest, StateChangesForUnknownRoomsOrMembersChangeNothing)
     EXPECT_TRUE(ChatSession::Seen().empty());
     EXPECT_TRUE(Chat()->GetChatRoomMemberInfo(kRoom).empty());
 }
+
+TEST_F(ChatMemberTest, EnteringAPersistentRoomListsItsOccupantsAndItsOfflineRoster)
+{
+    // The room's roster is every account that keeps it saved.
+    const std::string team = "team@conference.im.test";
+    const std::string saved = "[{\"id\": \"" + team + "\", \"name\": \"Team\"}]";
+    uint32_t h = StartLoggedIn("\"persistent\": {\"alice\": " + saved + ", \"bob\": " + saved +
+                               ", \"carol\": " + saved + "}");
+    ASSERT_NE(0u, h);
+    Chat()->GetHoldPersistentRoomReq();
+    Settle();
+    ASSERT_EQ(1, CountSeen(MTC_UI_MULTI_PERSIST_ROOM_ENTER_NTF));
+
+    // The occupants come as a batch (alice online), the rest as roster items.
+    std::vector<TChatRoomMember> members = Chat()->GetChatRoomMemberInfo(team.c_str());
+    ASSERT_EQ(3u, members.size());
+    EXPECT_STREQ("alice@im.test", members[0].achJid);
+    EXPECT_EQ(1, members[0].bSelf);
+    EXPECT_EQ(3, members[0].nMaxState);
+    EXPECT_EQ(1, members[0].atTerminal[0].nTerminalType);
+    EXPECT_STREQ("bob@im.test", members[1].achJid);
+    EXPECT_EQ(1, members[1].nMaxState);
+    EXPECT_EQ(0, members[1].atTerminal[0].nTerminalType);
+    EXPECT_STREQ("carol@im.test", members[2].achJid);
+    EXPECT_EQ(1, members[2].nMaxState);
+
+    // Removing an absent member takes it off the server's roster: 5121.
+    ClearSeen();
+    TChatGroupMemberReq req = MemberReq(team, "carol@im.test");
+    Chat()->DelMultiChatMember(&req);
+    Settle();
+    std::vector<TChatSeen> removed = SeenOf(MTC_UI_MULTI_CHAT_DEL_MEMBER_NTF);
+    ASSERT_EQ(1u, removed.size());
+    EXPECT_STREQ("carol@im.test", removed[0].As<TMultiChatMemberEvent>().achJid);
+    EXPECT_STREQ(team.c_str(), removed[0].As<TMultiChatMemberEvent>().achRoomId);
+    members = Chat()->GetChatRoomMemberInfo(team.c_str());
+    ASSERT_EQ(2u, members.size());
+    EXPECT_STREQ("bob@im.test", members[1].achJid);
+
+    // She is gone from the roster: a second removal finds nobody.
+    Chat()->DelMultiChatMember(&req);
+    Settle();
+    EXPECT_EQ(1, CountSeen(MTC_UI_MULTI_CHAT_DEL_MEMBER_NTF));
+}

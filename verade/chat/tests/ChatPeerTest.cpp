@@ -51,16 +51,24 @@ protected:
         ZqvSimChat_StopRouter();
     }
 
-    // Alice logged in here, then bob's process started on the script.
-    void StartBoth(const std::string& script)
+    // Alice logged in here on the router, her loading stages done.
+    void StartHere(const std::string& chatJson = "")
     {
-        LoadWorld({Alice(), Bob()}, "\"router\": " + std::to_string(m_wPort));
+        LoadWorld({Alice(), Bob()}, "\"router\": " + std::to_string(m_wPort) + chatJson);
         ASSERT_TRUE(LogIn(Alice()));
         ASSERT_EQ(1, ZqvSimChat_IsLinked());
         Chat()->SetContactLoadFin(0);
         Chat()->SetChatGroupLoadFin();
         Chat()->SetSwitchtoMainUISuccess();
         ClearSeen();
+    }
+
+    // Alice logged in here, then bob's process started on the script.
+    void StartBoth(const std::string& script)
+    {
+        StartHere();
+        if (HasFatalFailure())
+            return;
         std::wstring scriptPath = Folder() + L"peer-script.txt";
         m_report = Folder() + L"peer-report.txt";
         ASSERT_TRUE(ChatSession::WriteText(scriptPath, "loadfin\nready\n" + script));
@@ -219,6 +227,52 @@ TEST_F(ChatPeerTest, ARoomWithItsMessagesMembersRenameLeaveAndEnd)
     ASSERT_TRUE(WaitSeen(MTC_UI_DESTROY_MULTI_CHAT_NTF));
     EXPECT_EQ(room2, SeenOf(MTC_UI_DESTROY_MULTI_CHAT_NTF)[0].text);
     EXPECT_EQ(0u, PeerExit()) << PeerReport();
+}
+
+TEST_F(ChatPeerTest, AnInvitedMemberLearnsTheOccupantsInOneBatch)
+{
+    StartBoth("create Team\ninvite alice@im.test\nwait 12225\n");
+    ASSERT_TRUE(WaitSeen(MTC_UI_MULTI_CHAT_CREATE_NTF));
+    std::string room = SeenOf(MTC_UI_MULTI_CHAT_CREATE_NTF)[0].As<TChatGroupInfo>().achRoomId;
+    // Bob from the occupants' batch, then alice's own arrival.
+    ASSERT_TRUE(WaitSeen(MTC_UI_MULTI_CHAT_ADD_MEMBER_NTF, 2));
+    std::vector<TChatSeen> added = SeenOf(MTC_UI_MULTI_CHAT_ADD_MEMBER_NTF);
+    EXPECT_STREQ("bob@im.test", added[0].As<TChatRoomMember>().achJid);
+    EXPECT_EQ(1, added[0].As<TChatRoomMember>().bOwner);
+    EXPECT_EQ(0, added[0].As<TChatRoomMember>().bSelf);
+    EXPECT_STREQ("alice@im.test", added[1].As<TChatRoomMember>().achJid);
+    EXPECT_EQ(1, added[1].As<TChatRoomMember>().bSelf);
+    EXPECT_EQ(2u, Chat()->GetChatRoomMemberInfo(room.c_str()).size());
+
+    // This side's server learnt the occupants too: bob hears alice.
+    std::vector<unsigned char> msg = ChatSession::ChatMessage("hello team");
+    Chat()->SendMultiChatMsg(room.c_str(), Jid("alice").c_str(), msg.data(), 2520);
+    ASSERT_TRUE(WaitReport("12225 hello team")) << PeerReport();
+    EXPECT_EQ(0u, PeerExit()) << PeerReport();
+}
+
+TEST_F(ChatPeerTest, MessagesForAnAbsentPeerOverflowItsOfflineStore)
+{
+    StartHere(", \"offlineStore\": 2");
+    ASSERT_FALSE(HasFatalFailure());
+    // Bob never logged in: two messages are kept for him, the next two overflow.
+    std::vector<unsigned char> msg = ChatSession::ChatMessage("are you there?");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(0, Chat()->SendP2PMsg(Jid("bob").c_str(), msg.data(), static_cast<uint16_t>(msg.size())));
+    // An invitation sent after them comes back declined behind them.
+    TChatGroupInfo req = RoomInfo("", "Lonely");
+    Chat()->CreateMultiChat(&req);
+    ASSERT_TRUE(WaitSeen(MTC_UI_MULTI_CHAT_CREATE_ACK));
+    TChatGroupMemberReq invite =
+        MemberReq(SeenOf(MTC_UI_MULTI_CHAT_CREATE_ACK)[0].As<TChatGroupInfo>().achRoomId, "bob@im.test");
+    Chat()->AddMultiChatMember(&invite);
+    ASSERT_TRUE(WaitSeen(MTC_UI_DECLINE_NTF));
+    Settle();
+    std::vector<TChatSeen> full = SeenOf(MTC_UI_P2P_MESSAGE_OVERFLOW);
+    ASSERT_EQ(2u, full.size());
+    EXPECT_EQ("bob@im.test", full[0].text);
+    EXPECT_EQ("bob@im.test", full[1].text);
+    EXPECT_EQ(4, CountSeen(MTC_UI_SEND_P2P_MESSAGE_ACK));
 }
 
 TEST_F(ChatPeerTest, AFileOfAFewMegabytesArrivesWhole)

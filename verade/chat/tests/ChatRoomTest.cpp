@@ -196,10 +196,7 @@ TEST_F(ChatRoomTest, RoomMessagesRenameLeaveAndEndGoThroughTheServer)
     EXPECT_EQ(id, got[0].As<TImMultiChatMessage>().achRoomId);
 
     ClearSeen();
-    TChatGroupMemberReq add = {};
-    add.dwCount = 1;
-    strcpy(add.aachJid[0], "bob@im.test");
-    strcpy(add.achRoomId, id.c_str());
+    TChatGroupMemberReq add = MemberReq(id, "bob@im.test");
     Chat()->AddMultiChatMember(&add);
     Settle();
     std::vector<TChatSeen> added = SeenOf(MTC_UI_MULTI_CHAT_ADD_MEMBER_NTF);

@@ -1,8 +1,8 @@
 // One chat client on the simulated platform, for the chat tests and for the
 // peer program they drive: a world file written from a few accounts, the
-// middleware started through its exports and logged in, notify windows of
-// kinds 1 to 3 that keep a copy of what each notification carried, and a
-// message pump. No test framework here: the peer program uses it too.
+// middleware logged in through its exports with notify windows of kinds 1 to
+// 3 that keep a copy of what each chat notification carried. No test
+// framework here: the peer program uses it too.
 #pragma once
 
 #include <windows.h>
@@ -11,23 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "SimClient.h"
+
 struct TChatAccountSpec
 {
     std::string account, password, e164, email;
 };
 
-// What a notification carried, copied while it was handled.
-struct TChatSeen
-{
-    int nKind;
-    UINT uId;
-    WPARAM wParam;
-    LPARAM lParam;
-    std::string text;                   // a text parameter
-    std::vector<unsigned char> record;  // a record parameter
-    template <class T>
-    const T& As() const { return *reinterpret_cast<const T*>(record.data()); }
-};
+using TChatSeen = TSeenMsg;
 
 namespace ChatSession
 {
@@ -37,26 +28,25 @@ std::string WorldJson(const std::vector<TChatAccountSpec>& accounts, const std::
 bool WriteText(const std::wstring& path, const std::string& text);
 // Appends a line while others may be reading the file.
 bool AppendLine(const std::wstring& path, const std::string& line);
-void RemoveFolderTree(const std::wstring& dir);   // ends in a backslash
-std::string ReadText(const std::wstring& path);
+using TestSupport::RemoveFolderTree;
+inline std::string ReadText(const std::wstring& path) { return TestSupport::ReadFileData(path); }
 
 // Starts the middleware once (notify windows of kinds 1 to 3) and logs in;
 // true once the IM login answer arrived and what it raised was handled.
 bool Start();
 bool LogIn(const std::string& account, const std::string& password);
-void Stop();
+inline void Stop() { TestSupport::StopClient(); }
 
-std::vector<TChatSeen>& Seen();
-std::vector<TChatSeen> SeenOf(UINT uId);
-int CountSeen(UINT uId);
-void ClearSeen();
+using TestSupport::ClearSeen;
+using TestSupport::CountSeen;
+using TestSupport::Seen;
+using TestSupport::SeenOf;
 // Called for every notification, after it was recorded.
-void SetListener(const std::function<void(const TChatSeen&)>& fnListener);
+using TestSupport::SetListener;
 
-bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs = 5000);
-void PumpFor(DWORD dwMs);
-// The SDK thread's queue drained and what it raised handled.
-void Settle();
+using TestSupport::PumpFor;
+using TestSupport::PumpUntil;
+using TestSupport::Settle;
 
 // A chat message with the text (UTF-8) and the display name.
 std::vector<unsigned char> ChatMessage(const std::string& text, const std::string& name = "");

@@ -1,20 +1,12 @@
 #include "ChatTestSupport.h"
 
 #include "VerAdeLog.h"
-#include "ZqvSim.h"
-#include "ZqvSimLogin.h"
 #include "chat/Chat.h"
-#include "config/ConfigFiles.h"
-#include "core/MsgDriver.h"
 #include "core/StateMachine.h"
 #include "log/LogWriter.h"
-#include "login/LoginLog.h"
 
 namespace
 {
-void ChatNoLog(const wchar_t*) {}
-LoginLogSink g_chatOldSink = nullptr;
-
 std::wstring ChatLogFolder()
 {
     std::wstring path = static_cast<const wchar_t*>(GetChatLogPath());
@@ -38,17 +30,6 @@ std::vector<unsigned char> Words(std::initializer_list<uint32_t> words)
     for (uint32_t w : words)
         memcpy(b.data() + 4 * i++, &w, 4);
     return b;
-}
-
-void Inject(uint32_t dwEvent, const std::vector<unsigned char>& b1, const std::vector<unsigned char>& b2)
-{
-    ZqvSim_InjectEvent(dwEvent, b1.empty() ? nullptr : b1.data(), static_cast<uint32_t>(b1.size()),
-                       b2.empty() ? nullptr : b2.data(), static_cast<uint32_t>(b2.size()));
-}
-
-void RemoveFolderTree(const std::wstring& dir)
-{
-    ChatSession::RemoveFolderTree(dir);
 }
 
 TImP2PMessage P2PMessage(const std::string& from, const std::string& to, const std::string& text)
@@ -88,6 +69,16 @@ TChatGroupInfo RoomInfo(const std::string& roomId, const std::string& name, int 
     return t;
 }
 
+TChatGroupMemberReq MemberReq(const std::string& roomId, const std::string& jid)
+{
+    TChatGroupMemberReq t;
+    memset(&t, 0, sizeof(t));
+    t.dwCount = 1;
+    strncpy(t.aachJid[0], jid.c_str(), sizeof(t.aachJid[0]) - 1);
+    strncpy(t.achRoomId, roomId.c_str(), sizeof(t.achRoomId) - 1);
+    return t;
+}
+
 TMultiChatMemberEvent MemberEvent(const std::string& roomId, const std::string& jid, int nType, int nState,
                                   int nMaxState, int bSelf)
 {
@@ -104,15 +95,7 @@ TMultiChatMemberEvent MemberEvent(const std::string& roomId, const std::string& 
 
 void ChatWorld::SetUp()
 {
-    g_chatOldSink = SetLoginLogSink(ChatNoLog);
-    wchar_t szTemp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, szTemp);
-    static int s_nRun = 0;
-    m_folder = std::wstring(szTemp) + L"velmora-chat-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-               std::to_wstring(++s_nRun) + L"\\";
-    CreateDirectoryW(m_folder.c_str(), nullptr);
-    CreateDirectoryW(UserFolder().c_str(), nullptr);
-    CConfigFiles::Redirect(m_folder.c_str(), UserFolder().c_str());
+    SimWorldTest::SetUp();
     // The log writer does not make its folder; the tests read the chat log.
     std::wstring logFolder = ChatLogFolder();
     std::wstring dataFolder = logFolder.substr(0, logFolder.find_last_of(L'\\', logFolder.size() - 2) + 1);
@@ -122,34 +105,21 @@ void ChatWorld::SetUp()
     if (CreateDirectoryW(logFolder.c_str(), nullptr) && m_madeFolder.empty())
         m_madeFolder = logFolder;
     m_bLogExisted = GetFileAttributesW(static_cast<const wchar_t*>(GetChatLogPath())) != INVALID_FILE_ATTRIBUTES;
-    ZqvSim_Reset();
-    ZqvSim_ResetLogin();
-    ClearSeen();
 }
 
 void ChatWorld::TearDown()
 {
-    ChatSession::Stop();
-    ZqvSim_WaitIdle(2000);
-    ChatSession::PumpFor(20);
-    ZqvSim_ResetLogin();
-    ZqvSim_Reset();
-    CConfigFiles::Redirect(L"", L"");
-    RemoveFolderTree(m_folder);
+    SimWorldTest::TearDown();
     WriteLogBufferToDisk();
     if (!m_bLogExisted)
         DeleteFileW(static_cast<const wchar_t*>(GetChatLogPath()));
     if (!m_madeFolder.empty())
         RemoveFolderTree(m_madeFolder);
-    SetLoginLogSink(g_chatOldSink);
 }
 
 void ChatWorld::LoadWorld(const std::vector<TChatAccountSpec>& accounts, const std::string& chatJson)
 {
-    std::wstring path = m_folder + L"world.json";
-    std::string json = ChatSession::WorldJson(accounts, chatJson);
-    ASSERT_TRUE(ChatSession::WriteText(path, json));
-    ASSERT_EQ(1, ZqvSim_LoadWorld(path.c_str())) << json;
+    LoadWorldJson(ChatSession::WorldJson(accounts, chatJson));
 }
 
 bool ChatWorld::LogIn(const TChatAccountSpec& account)
@@ -175,26 +145,6 @@ CChat* ChatWorld::Module()
     StateMachine* pHub = StateMachine::Get();
     return pHub ? pHub->GetChatModule() : nullptr;
 }
-
-void ChatWorld::Tick(unsigned uTimerId)
-{
-    if (CMsgDriver* pDriver = CMsgDriver::Existing())
-        SendMessageW(pDriver->GetHwnd(), WM_TIMER, uTimerId, 0);
-    Settle();
-}
-
-std::vector<std::string> ChatWorld::Calls(const char* pszPrefix)
-{
-    std::vector<std::string> out;
-    char sz[512];
-    size_t n = strlen(pszPrefix);
-    for (uint32_t i = static_cast<uint32_t>(m_nCallBase); i < ZqvSim_GetCallCount(); ++i)
-        if (ZqvSim_GetCall(i, sz, sizeof(sz)) >= 0 && strncmp(sz, pszPrefix, n) == 0)
-            out.push_back(sz);
-    return out;
-}
-
-void ChatWorld::ForgetCalls() { m_nCallBase = ZqvSim_GetCallCount(); }
 
 std::wstring ChatWorld::LogSince()
 {

@@ -11,6 +11,7 @@
 #include "CorvaneString.h"
 #include "config/ProfileIni.h"
 #include "contact/Contact.h"
+#include "loginmgr/LoginMsg.h"
 
 #include "IMDataProc.h"
 #include "VerAdeContactMsg.h"

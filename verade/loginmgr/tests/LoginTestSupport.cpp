@@ -50,15 +50,6 @@ LRESULT CALLBACK DispatchProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam
     return DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }
 
-HWND MakeWindow(const wchar_t* cls, WNDPROC proc)
-{
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = cls;
-    RegisterClassW(&wc);
-    return CreateWindowExW(0, cls, cls, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-}
 }
 
 std::vector<TSeen>& Seen() { return g_seen; }
@@ -87,7 +78,7 @@ HWND KindWindow(int nKind)
     HWND& h = g_kindWnd[nKind];
     if (!h)
     {
-        h = MakeWindow(L"LoginTestKind", &KindProc);
+        h = TestSupport::MakeMessageWindow(L"LoginTestKind", &KindProc);
         SetWindowLongPtrW(h, GWLP_USERDATA, nKind);
     }
     return h;
@@ -96,63 +87,13 @@ HWND KindWindow(int nKind)
 HWND DispatchWindow()
 {
     if (!g_hDispatch)
-        g_hDispatch = MakeWindow(L"LoginTestDispatch", &DispatchProc);
+        g_hDispatch = TestSupport::MakeMessageWindow(L"LoginTestDispatch", &DispatchProc);
     return g_hDispatch;
 }
 
 void SetDispatchTarget(LoginManager* p) { g_pTarget = p; }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs)
-{
-    DWORD dwStart = GetTickCount();
-    for (;;)
-    {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (done && done())
-            return true;
-        if (GetTickCount() - dwStart >= dwTimeoutMs)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-}
-
-void PumpFor(DWORD dwMs)
-{
-    PumpUntil(nullptr, dwMs);
-}
-
 std::wstring MakeLoginTestFolder(const wchar_t* pszTag)
 {
-    wchar_t szTemp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, szTemp);
-    std::wstring dir = std::wstring(szTemp) + L"velmora-" + pszTag + L"-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    CreateDirectoryW(dir.c_str(), nullptr);
-    CreateDirectoryW((dir + L"user\\").c_str(), nullptr);
-    return dir;
-}
-
-void RemoveLoginTestFolder(const std::wstring& dir)
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE)
-    {
-        do
-        {
-            std::wstring name = fd.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveLoginTestFolder(dir + name + L"\\");
-            else
-                DeleteFileW((dir + name).c_str());
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryW(dir.c_str());
+    return TestSupport::MakeTestFolder(pszTag, false);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "SimClient.h"
 #include "login/ILoginModules.h"
 
 class LoginManager;
@@ -37,11 +38,11 @@ void SetDispatchTarget(LoginManager* p);
 // A configuration folder of the test's own (with its "user\" below it) under
 // the temporary folder, and its removal with everything in it.
 std::wstring MakeLoginTestFolder(const wchar_t* pszTag);
-void RemoveLoginTestFolder(const std::wstring& dir);
+inline void RemoveLoginTestFolder(const std::wstring& dir) { TestSupport::RemoveFolderTree(dir); }
 
 // Runs the message loop until the condition holds or the time is up.
-bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs);
-void PumpFor(DWORD dwMs);
+using TestSupport::PumpFor;
+using TestSupport::PumpUntil;
 
 class CTestModules : public ILoginModules
 {

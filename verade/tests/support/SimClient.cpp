@@ -1,0 +1,312 @@
+#include "SimClient.h"
+
+#include <sstream>
+
+#include "IMtcConfig.h"
+#include "VerAde.h"
+#include "ZqvSim.h"
+#include "ZqvSimLogin.h"
+
+namespace
+{
+const UINT kTsVerAdeReady = 12002;
+const UINT kTsLoginImAck = 12166;
+const UINT kTsLoginImNack = 12167;
+
+std::vector<TSeenMsg> g_tsSeen;
+std::function<void(TSeenMsg&)> g_fnTsCopier;
+std::function<void(const TSeenMsg&)> g_fnTsListener;
+bool g_bTsStarted = false;
+
+LRESULT CALLBACK TsRecorderProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg < 12000 || uMsg > 12400)
+        return DefWindowProcW(hWnd, uMsg, wParam, lParam);
+    TSeenMsg m;
+    m.nKind = static_cast<int>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+    m.uId = uMsg;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    if (g_fnTsCopier)
+        g_fnTsCopier(m);
+    g_tsSeen.push_back(m);
+    if (g_fnTsListener)
+        g_fnTsListener(g_tsSeen.back());
+    return 0;
+}
+
+HWND TsKindWindow(int nKind)
+{
+    static HWND s_ah[11] = {};
+    if (nKind < 0 || nKind > 10)
+        return nullptr;
+    if (!s_ah[nKind])
+    {
+        s_ah[nKind] = TestSupport::MakeMessageWindow(L"VelmoraTestNotifySink", TsRecorderProc);
+        SetWindowLongPtrW(s_ah[nKind], GWLP_USERDATA, nKind);
+    }
+    return s_ah[nKind];
+}
+
+// The login record of the middleware's Login export.
+#pragma pack(push, 1)
+struct TTsLoginRecord
+{
+    int32_t bOption1;
+    int32_t bOption2;
+    char achAccount[129];
+    char achPassword[65];
+    uint8_t abyUnused[193];
+    char achAlias[64];
+    uint8_t byPad;
+};
+#pragma pack(pop)
+static_assert(sizeof(TTsLoginRecord) == 460, "login record is 460 bytes");
+}
+
+namespace TestSupport
+{
+bool PumpUntil(const std::function<bool()>& done, DWORD dwTimeoutMs)
+{
+    DWORD dwStart = GetTickCount();
+    for (;;)
+    {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (done && done())
+            return true;
+        if (GetTickCount() - dwStart >= dwTimeoutMs)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+void PumpFor(DWORD dwMs)
+{
+    PumpUntil(nullptr, dwMs);
+}
+
+void Settle()
+{
+    for (int i = 0; i < 20; ++i)
+    {
+        uint32_t before = ZqvSim_GetRaisedCount();
+        ZqvSim_WaitIdle(2000);
+        PumpFor(30);
+        ZqvSim_WaitIdle(2000);
+        if (ZqvSim_GetRaisedCount() == before)
+            break;
+    }
+    PumpFor(10);
+}
+
+HWND MakeMessageWindow(const wchar_t* pszClass, WNDPROC pfnProc)
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = pfnProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = pszClass;
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, pszClass, pszClass, 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+}
+
+std::wstring MakeTestFolder(const wchar_t* pszTag, bool bNumbered)
+{
+    static int s_nRun = 0;
+    wchar_t szTemp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, szTemp);
+    std::wstring dir = std::wstring(szTemp) + L"velmora-" + pszTag + L"-" + std::to_wstring(GetCurrentProcessId());
+    if (bNumbered)
+        dir += L"-" + std::to_wstring(++s_nRun);
+    dir += L"\\";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    CreateDirectoryW((dir + L"user\\").c_str(), nullptr);
+    return dir;
+}
+
+void RemoveFolderTree(const std::wstring& dir)
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE)
+    {
+        do
+        {
+            std::wstring name = fd.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveFolderTree(dir + name + L"\\");
+            else
+                DeleteFileW((dir + name).c_str());
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryW(dir.c_str());
+}
+
+bool WriteFileData(const std::wstring& path, const void* pData, size_t nSize)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD n = 0;
+    bool ok = !nSize || (WriteFile(h, pData, static_cast<DWORD>(nSize), &n, nullptr) && n == nSize);
+    CloseHandle(h);
+    return ok;
+}
+
+std::string ReadFileData(const std::wstring& path)
+{
+    std::string out;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return out;
+    DWORD size = GetFileSize(h, nullptr);
+    out.resize(size);
+    DWORD n = 0;
+    if (size && !ReadFile(h, &out[0], size, &n, nullptr))
+        n = 0;
+    out.resize(n);
+    CloseHandle(h);
+    return out;
+}
+
+std::string JsonQuote(const std::string& s)
+{
+    std::string out = "\"";
+    for (char c : s)
+    {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string FieldText(const char* p, size_t nSize)
+{
+    size_t len = 0;
+    while (p && len < nSize && p[len])
+        ++len;
+    return p ? std::string(p, len) : std::string();
+}
+
+std::string LoginSectionJson(const std::vector<TSimAccount>& accounts)
+{
+    std::ostringstream login;
+    for (size_t i = 0; i < accounts.size(); ++i)
+    {
+        const TSimAccount& a = accounts[i];
+        std::string salt = "00112233445566" + std::to_string(10 + i);
+        char hash[65] = {};
+        ZqvSim_HashPassword(salt.c_str(), a.password.c_str(), hash);
+        login << (i ? "," : "") << "{\"account\":" << JsonQuote(a.account) << ",\"salt\":" << JsonQuote(salt)
+              << ",\"sha256\":" << JsonQuote(hash) << ",\"e164\":" << JsonQuote(a.e164) << ",\"rights\":[\"conf\"]}";
+    }
+    return "\"login\":{\"servers\":{\"aps\":{\"ip\":\"10.9.0.1\"},\"api\":{\"ip\":\"10.9.0.2\"},"
+           "\"im\":{\"ip\":\"10.9.0.3\",\"domain\":\"im.test\",\"port\":5222}},\"accounts\":[" +
+           login.str() + "]}";
+}
+
+std::vector<TSeenMsg>& Seen() { return g_tsSeen; }
+
+std::vector<TSeenMsg> SeenOf(UINT uId)
+{
+    std::vector<TSeenMsg> out;
+    for (const TSeenMsg& m : g_tsSeen)
+        if (m.uId == uId)
+            out.push_back(m);
+    return out;
+}
+
+int CountSeen(UINT uId)
+{
+    int n = 0;
+    for (const TSeenMsg& m : g_tsSeen)
+        n += m.uId == uId;
+    return n;
+}
+
+void ClearSeen() { g_tsSeen.clear(); }
+void SetRecordCopier(const std::function<void(TSeenMsg&)>& fnCopier) { g_fnTsCopier = fnCopier; }
+void SetListener(const std::function<void(const TSeenMsg&)>& fnListener) { g_fnTsListener = fnListener; }
+
+bool StartClient(const std::vector<int>& vecKinds)
+{
+    if (g_bTsStarted)
+        return true;
+    if (!InitVerAde())
+        return false;
+    g_bTsStarted = true;
+    for (int nKind : vecKinds)
+        SetNotifyWnd(nKind, TsKindWindow(nKind));
+    if (!PumpUntil([] { return CountSeen(kTsVerAdeReady) > 0; }))
+        return false;
+    IMtcConfig* pConfig = GetConfigPtr();
+    pConfig->SetAutoLogin(0);
+    pConfig->SetServerAddrList({CUIString(L"10.9.0.1")});
+    return true;
+}
+
+bool IsClientStarted() { return g_bTsStarted; }
+
+bool LogInClient(const std::string& account, const std::string& password, DWORD dwTimeoutMs)
+{
+    int nAcks = CountSeen(kTsLoginImAck);
+    int nNacks = CountSeen(kTsLoginImNack);
+    TTsLoginRecord record;
+    memset(&record, 0, sizeof(record));
+    strncpy(record.achAccount, account.c_str(), sizeof(record.achAccount) - 1);
+    strncpy(record.achPassword, password.c_str(), sizeof(record.achPassword) - 1);
+    int nResult = Login(&record);
+    SecureZeroMemory(&record, sizeof(record));
+    if (nResult != 1)
+        return false;
+    return PumpUntil([&] { return CountSeen(kTsLoginImAck) > nAcks || CountSeen(kTsLoginImNack) > nNacks; },
+                     dwTimeoutMs) &&
+           CountSeen(kTsLoginImAck) > nAcks;
+}
+
+void LogOutClient()
+{
+    if (!g_bTsStarted)
+        return;
+    LogOutVerAde();
+    PumpUntil([] { return !IsImConnected(); }, 2000);
+    Settle();
+}
+
+void StopClient()
+{
+    if (!g_bTsStarted)
+        return;
+    LogOutClient();
+    FreeVerAde();
+    g_bTsStarted = false;
+}
+
+void Inject(uint32_t dwEvent, const std::vector<unsigned char>& b1, const std::vector<unsigned char>& b2)
+{
+    ZqvSim_InjectEvent(dwEvent, b1.empty() ? nullptr : b1.data(), static_cast<uint32_t>(b1.size()),
+                       b2.empty() ? nullptr : b2.data(), static_cast<uint32_t>(b2.size()));
+}
+
+std::vector<std::string> SimCalls(size_t nFrom, const char* pszPrefix)
+{
+    std::vector<std::string> out;
+    char sz[512];
+    size_t n = strlen(pszPrefix);
+    for (uint32_t i = static_cast<uint32_t>(nFrom); i < ZqvSim_GetCallCount(); ++i)
+        if (ZqvSim_GetCall(i, sz, sizeof(sz)) >= 0 && strncmp(sz, pszPrefix, n) == 0)
+            out.push_back(sz);
+    return out;
+}
+
+size_t SimCallCount() { return ZqvSim_GetCallCount(); }
+}
