@@ -136,19 +136,6 @@ std::string SessionQuote(const std::string& s)
     return out + "\"";
 }
 
-#pragma pack(push, 1)
-struct TSessionLogin
-{
-    int32_t bOption1;
-    int32_t bOption2;
-    char achAccount[129];
-    char achPassword[65];
-    uint8_t abyUnused[193];
-    char achAlias[64];
-    uint8_t byPad;
-};
-#pragma pack(pop)
-static_assert(sizeof(TSessionLogin) == 460, "login record is 460 bytes");
 }
 
 namespace ChatSession
@@ -266,10 +253,10 @@ bool LogIn(const std::string& account, const std::string& password)
         return false;
     int nAcks = CountSeen(kLoginImAck);
     int nNacks = CountSeen(kLoginImNack);
-    TSessionLogin record;
+    TLoginUserInfo record;
     memset(&record, 0, sizeof(record));
-    strncpy(record.achAccount, account.c_str(), sizeof(record.achAccount) - 1);
-    strncpy(record.achPassword, password.c_str(), sizeof(record.achPassword) - 1);
+    strncpy(record.achNum, account.c_str(), sizeof(record.achNum) - 1);
+    strncpy(record.achPwd, password.c_str(), sizeof(record.achPwd) - 1);
     int nResult = Login(&record);
     SecureZeroMemory(&record, sizeof(record));
     if (nResult != 1)

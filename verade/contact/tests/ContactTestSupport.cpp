@@ -287,10 +287,10 @@ bool ContactWorld::LogIn(const std::string& account, const std::string& password
     int nAcks = CountSeen(MTC_UI_LOGIN_IM_ACK);
     int nNacks = CountSeen(MTC_UI_LOGIN_IM_NACK);
     int nRosters = CountSeen(MTC_UI_QUERY_CONTACT_INFO_FIN);
-    TLoginParam record;
+    TLoginUserInfo record;
     memset(&record, 0, sizeof(record));
-    strncpy(record.achAccount, account.c_str(), sizeof(record.achAccount) - 1);
-    strncpy(record.achPassword, password.c_str(), sizeof(record.achPassword) - 1);
+    strncpy(record.achNum, account.c_str(), sizeof(record.achNum) - 1);
+    strncpy(record.achPwd, password.c_str(), sizeof(record.achPwd) - 1);
     if (Login(&record) != 1)
         return false;
     SecureZeroMemory(&record, sizeof(record));
