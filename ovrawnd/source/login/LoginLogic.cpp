@@ -45,6 +45,19 @@ CUIString LoginSection(const wchar_t* pszPrefix, const wchar_t* pszWord)
     return s;
 }
 
+// The seven sections of one list.
+struct TLoginSections
+{
+    explicit TLoginSections(const wchar_t* pszPrefix)
+        : num(LoginSection(pszPrefix, L"UserNum")), pwd(LoginSection(pszPrefix, L"Password")),
+          jid(LoginSection(pszPrefix, L"UserJid")), name(LoginSection(pszPrefix, L"UserName")),
+          account(LoginSection(pszPrefix, L"UserAccount")), rem(LoginSection(pszPrefix, L"Remember")),
+          autoLogin(LoginSection(pszPrefix, L"AutoLogin"))
+    {
+    }
+    CUIString num, pwd, jid, name, account, rem, autoLogin;
+};
+
 CUIString LoginKey(const wchar_t* pszFormat, int i)
 {
     wchar_t sz[32];
@@ -187,13 +200,9 @@ void CLoginLogic::ReadAccountList(bool bV4)
     const wchar_t* pszPrefix = bV4 ? kLoginV4Prefix : L"";
     const CUIString strIni = GetLoginIniPath();
     ConvertLegacyIniOnce(strIni);
-    const CUIString strNum = LoginSection(pszPrefix, L"UserNum");
-    const CUIString strPwd = LoginSection(pszPrefix, L"Password");
-    const CUIString strJid = LoginSection(pszPrefix, L"UserJid");
-    const CUIString strName = LoginSection(pszPrefix, L"UserName");
-    const CUIString strAccount = LoginSection(pszPrefix, L"UserAccount");
-    const CUIString strRem = LoginSection(pszPrefix, L"Remember");
-    const CUIString strAuto = LoginSection(pszPrefix, L"AutoLogin");
+    const TLoginSections sec(pszPrefix);
+    const CUIString &strNum = sec.num, &strPwd = sec.pwd, &strJid = sec.jid, &strName = sec.name,
+                    &strAccount = sec.account, &strRem = sec.rem, &strAuto = sec.autoLogin;
 
     int nCount = static_cast<int>(GetPrivateProfileIntW(strNum, L"NumCount", 0, strIni));
     // An altered file may claim any count; a write never keeps more.
@@ -247,13 +256,9 @@ void CLoginLogic::WriteAccountList()
 
     const CUIString strIni = GetLoginIniPath();
     ConvertLegacyIniOnce(strIni);
-    const CUIString strNum = LoginSection(pszPrefix, L"UserNum");
-    const CUIString strPwd = LoginSection(pszPrefix, L"Password");
-    const CUIString strJid = LoginSection(pszPrefix, L"UserJid");
-    const CUIString strName = LoginSection(pszPrefix, L"UserName");
-    const CUIString strAccount = LoginSection(pszPrefix, L"UserAccount");
-    const CUIString strRem = LoginSection(pszPrefix, L"Remember");
-    const CUIString strAuto = LoginSection(pszPrefix, L"AutoLogin");
+    const TLoginSections sec(pszPrefix);
+    const CUIString &strNum = sec.num, &strPwd = sec.pwd, &strJid = sec.jid, &strName = sec.name,
+                    &strAccount = sec.account, &strRem = sec.rem, &strAuto = sec.autoLogin;
 
     LoginWriteValue(strNum, L"NumCount", LoginKey(L"%d", static_cast<int>(list.size())), strIni);
     std::vector<char> text(PWD_CIPHER_TEXT_MAX, '\0');
