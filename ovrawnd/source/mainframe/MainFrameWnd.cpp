@@ -12,6 +12,9 @@
 #include "IMtcAudio.h"
 #include "IMtcCam.h"
 #include "IMtcConfig.h"
+#include "IMtcContact.h"
+#include "IMtcChat.h"
+#include "ContactRecords.h"
 #include "InkPanel.h"
 #include "MenuWnd.h"
 #include "VerAde.h"
@@ -857,8 +860,12 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
     }
     StartWatcher(FormatDeletePicOrder(GetUserDir()));
     StartWatcher(FormatDeleteLogOrder(GetAppDataDir()));
+    IMtcContact* pContact = GetContactPtr();
     if (!bV4)
     {
+        const TAccountInfo* pSelf = pContact ? pContact->GetSelfDetailInfo() : nullptr;
+        if (pSelf && pSelf->m_bLimited == 0 && pContact->HaveArchAuthority())
+            pContact->LoadArchFromFileThread();
         WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] ReqImServerTime");
         if (g_pMainLogic)
             g_pMainLogic->MarkServerTimeRequest();
@@ -870,6 +877,12 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
         }
         ::SetTimer(m_hWnd, kTimerLoginCheck, kTimerLoginCheckMs, nullptr);
     }
+    WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] GetChatPtr()->SetSwitchtoMainUISuccess");
+    if (IMtcChat* pChat = GetChatPtr())
+        pChat->SetSwitchtoMainUISuccess();
+    WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] GetContactPtr()->SendReadyCmd");
+    if (pContact)
+        pContact->SendReadyCmd();
     logic.SetLoginSuccess(true);
     return 0;
 }
