@@ -75,10 +75,10 @@ public:
 
     static void LogIn(const char* pszAccount, const char* pszPassword)
     {
-        TLoginParam rec;
+        TLoginUserInfo rec;
         memset(&rec, 0, sizeof(rec));
-        strncpy(rec.achAccount, pszAccount, sizeof(rec.achAccount) - 1);
-        strncpy(rec.achPassword, pszPassword, sizeof(rec.achPassword) - 1);
+        strncpy(rec.achNum, pszAccount, sizeof(rec.achNum) - 1);
+        strncpy(rec.achPwd, pszPassword, sizeof(rec.achPwd) - 1);
         Login(&rec);
         SecureZeroMemory(&rec, sizeof(rec));
     }

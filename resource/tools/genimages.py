@@ -380,6 +380,22 @@ def combo_arrow():
     return strip(18, 20, 4, paint)
 
 
+def right_icon():
+    c = Canvas(24, 24)
+    draw(c, circle(12, 12, 11), (46, 160, 67, 255))
+    draw(c, line(6.5, 12.5, 10.5, 16.5, 2.4), WHITE)
+    draw(c, line(10.5, 16.5, 17.5, 8, 2.4), WHITE)
+    return c
+
+
+def account_drop_down():
+    c = Canvas(24, 23)
+    col = (120, 120, 120, 255)
+    draw(c, line(7, 9, 12, 14, 1.6), col)
+    draw(c, line(12, 14, 17, 9, 1.6), col)
+    return c
+
+
 def login_dot():
     c = Canvas(4, 1)
     c.set_alpha(0, 0, (190, 196, 205), 1.0)
@@ -482,6 +498,8 @@ PICTURES = {
     "IDB_RADIO_SEL": lambda: radio(True),
     "IDB_COMBO_ARROW": combo_arrow,
     "IDB_LOGIN_DOT": login_dot,
+    "IDB_RIGHT_ICON": right_icon,
+    "IDB_BTN_ACCOUNT_DROP_DOWN": account_drop_down,
     "IDB_LOGIN_ANIMATE": login_animate,
     "IDB_VERSION_CHECK_FLAG": lambda: step_flag(i_check_version),
     "IDB_DOWNLOAD_FLAG": lambda: step_flag(i_download),

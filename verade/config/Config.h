@@ -32,7 +32,7 @@ public:
     TMtTerminalName* GetTerminalNameCfg(TMtTerminalName* ptName) override;
     TMtTerminalName* GetTerminalNameRec(TMtTerminalName* ptName) override;
     CUIString GetLoginAccount() override;
-    void GetLoginServerInfo(TMtLoginServerInfo* ptInfo) override;
+    void GetLoginServerInfo(TLoginUserInfo* ptInfo) override;
     void SetUsedProxy(int bUsed) override;
     int GetUsedProxy() override;
     void SetProxyAddr(const CUIString& strAddr) override;

@@ -387,7 +387,7 @@ CUIString CConfig::GetLoginAccount()
     return CUIString(szAccount);
 }
 
-void CConfig::GetLoginServerInfo(TMtLoginServerInfo* ptInfo)
+void CConfig::GetLoginServerInfo(TLoginUserInfo* ptInfo)
 {
     if (!ptInfo)
         return;

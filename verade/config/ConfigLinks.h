@@ -7,7 +7,7 @@
 
 #include "UIString.h"
 
-struct TMtLoginServerInfo;
+struct TLoginUserInfo;
 
 struct TConfigLinks
 {
@@ -22,7 +22,7 @@ struct TConfigLinks
     // Login manager: refresh the login record with the terminal's name.
     void (*refreshLoginRecord)(const CUIString& strAlias);
     // Login manager: a copy of the login record of the current login.
-    bool (*getLoginServerInfo)(TMtLoginServerInfo* ptInfo);
+    bool (*getLoginServerInfo)(TLoginUserInfo* ptInfo);
 };
 
 class CConfigLinks

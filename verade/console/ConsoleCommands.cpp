@@ -627,8 +627,8 @@ VERADE_API int logininfo()
     RunOnUiThread([&] {
         if (LoginManager* p = Login())
         {
-            const TLoginParam& r = p->GetLoginRecord();
-            account.assign(r.achAccount, strnlen(r.achAccount, sizeof(r.achAccount)));
+            const TLoginUserInfo& r = p->GetLoginRecord();
+            account.assign(r.achNum, strnlen(r.achNum, sizeof(r.achNum)));
             const TImLoginParam& im = p->GetImLoginParam();
             recv.assign(im.achRecvPath, strnlen(im.achRecvPath, sizeof(im.achRecvPath)));
         }

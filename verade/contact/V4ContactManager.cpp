@@ -37,13 +37,13 @@ CV4ContactManager::~CV4ContactManager() {}
 
 std::string CV4ContactManager::CurrentOwner()
 {
-    TMtLoginServerInfo tInfo;
+    TLoginUserInfo tInfo;
     memset(&tInfo, 0, sizeof(tInfo));
     if (CConfigLinks::Get().getLoginServerInfo)
         CConfigLinks::Get().getLoginServerInfo(&tInfo);
     // As the file's 64-byte field keeps it.
     char achOwner[64];
-    PutField(achOwner, FieldText(tInfo.achAccount, sizeof(tInfo.achAccount)));
+    PutField(achOwner, FieldText(tInfo.achNum, sizeof(tInfo.achNum)));
     return FieldText(achOwner);
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DispEvent.h"
+#include "LoginUserInfo.h"
 #include "UIString.h"
 #include "ZqvMtCfgTypes.h"
 
@@ -32,20 +33,11 @@ struct TMtPortInfoBlock
 };
 static_assert(sizeof(TMtPortInfoBlock) == 152, "TMtPortInfoBlock layout");
 
-// The login record the main program passed to Login, as the login manager keeps it.
-struct TMtLoginServerInfo
-{
-    uint32_t bOption1;
-    uint32_t bOption2;
-    char     achAccount[129];       // UTF-8
-    char     achPassword[65];       // UTF-8; never logged
-    uint8_t  abyReserved[193];
-    char     achRegAlias[64];       // UTF-8
-    uint8_t  abyPad[1];
-};
-static_assert(sizeof(TMtLoginServerInfo) == 460, "TMtLoginServerInfo layout");
 
 #pragma pack(pop)
+
+// The earlier name of the login record, for callers not moved yet.
+typedef TLoginUserInfo TMtLoginServerInfo;
 
 // Login platforms of login.ini.
 enum EmMtcPlatform
@@ -75,7 +67,7 @@ public:
     virtual TMtTerminalName* GetTerminalNameCfg(TMtTerminalName* ptName) = 0;
     virtual TMtTerminalName* GetTerminalNameRec(TMtTerminalName* ptName) = 0;
     virtual CUIString GetLoginAccount() = 0;
-    virtual void GetLoginServerInfo(TMtLoginServerInfo* ptInfo) = 0;
+    virtual void GetLoginServerInfo(TLoginUserInfo* ptInfo) = 0;
     virtual void SetUsedProxy(int bUsed) = 0;
     virtual int GetUsedProxy() = 0;
     virtual void SetProxyAddr(const CUIString& strAddr) = 0;

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 #include <stdint.h>
+#include "LoginUserInfo.h"
 #include "VerAdeApi.h"
 #include "VerAdeMsg.h"
 

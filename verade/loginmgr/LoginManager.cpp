@@ -59,18 +59,17 @@ void LinkProtocolServiceStarted(int bStarted)
 }
 
 // The login record of the current login, without its password.
-bool LinkLoginServerInfo(TMtLoginServerInfo* ptInfo)
+bool LinkLoginServerInfo(TLoginUserInfo* ptInfo)
 {
     LoginManager* p = Running();
     if (!p || !ptInfo)
         return false;
-    const TLoginParam& r = p->GetLoginRecord();
-    ptInfo->bOption1 = static_cast<uint32_t>(r.bOption1);
-    ptInfo->bOption2 = static_cast<uint32_t>(r.bOption2);
-    memcpy(ptInfo->achAccount, r.achAccount, sizeof(ptInfo->achAccount));
-    ptInfo->achAccount[sizeof(ptInfo->achAccount) - 1] = '\0';
-    memcpy(ptInfo->achRegAlias, r.achAlias, sizeof(ptInfo->achRegAlias));
-    ptInfo->achRegAlias[sizeof(ptInfo->achRegAlias) - 1] = '\0';
+    *ptInfo = p->GetLoginRecord();
+    SecureZeroMemory(ptInfo->achPwd, sizeof(ptInfo->achPwd));
+    ptInfo->achNum[sizeof(ptInfo->achNum) - 1] = '\0';
+    ptInfo->achUserAccount[sizeof(ptInfo->achUserAccount) - 1] = '\0';
+    ptInfo->achUserJid[sizeof(ptInfo->achUserJid) - 1] = '\0';
+    ptInfo->achUserName[sizeof(ptInfo->achUserName) - 1] = '\0';
     return true;
 }
 
@@ -349,7 +348,7 @@ std::string LoginManager::GetDomain(int nSlot) const
 
 void LoginManager::WipePassword()
 {
-    SecureZeroMemory(m_tLoginParam.achPassword, sizeof(m_tLoginParam.achPassword));
+    SecureZeroMemory(m_tLoginParam.achPwd, sizeof(m_tLoginParam.achPwd));
 }
 
 // ---- name resolution --------------------------------------------------
@@ -435,15 +434,15 @@ int LoginManager::LoginV4(const void* pLoginParam)
     if (!pLoginParam)
         return 0;
     LoginLogF(L"[LoginManager::LoginV4] 开始登录GK.");
-    TLoginParam tParam;
+    TLoginUserInfo tParam;
     memcpy(&tParam, pLoginParam, sizeof(tParam));
     // The older platform takes at most 16 characters of the account.
-    std::wstring account = W(Bounded(tParam.achAccount, sizeof(tParam.achAccount)));
+    std::wstring account = W(Bounded(tParam.achNum, sizeof(tParam.achNum)));
     if (account.size() > 16)
     {
         account.resize(16);
-        memset(tParam.achAccount, 0, sizeof(tParam.achAccount));
-        WideCharToMultiByte(CP_UTF8, 0, account.c_str(), -1, tParam.achAccount, sizeof(tParam.achAccount) - 1,
+        memset(tParam.achNum, 0, sizeof(tParam.achNum));
+        WideCharToMultiByte(CP_UTF8, 0, account.c_str(), -1, tParam.achNum, sizeof(tParam.achNum) - 1,
                             nullptr, nullptr);
     }
     if (InState(emServerPv4, "PV4Logining"))
@@ -661,8 +660,8 @@ void LoginManager::LoginAps(int bAuto, unsigned dwIp, const std::string& domain)
     m_pServices->SetXapList(list);
     TZqvApsLoginInfo info;
     memset(&info, 0, sizeof(info));
-    memcpy(info.achAccount, m_tLoginParam.achAccount, sizeof(info.achAccount) - 1);
-    memcpy(info.achPassword, m_tLoginParam.achPassword, sizeof(info.achPassword) - 1);
+    memcpy(info.achAccount, m_tLoginParam.achNum, sizeof(info.achAccount) - 1);
+    memcpy(info.achPassword, m_tLoginParam.achPwd, sizeof(info.achPassword) - 1);
     Put(info.achVersion, sizeof(info.achVersion), __DATE__);
     Put(info.achProduct, sizeof(info.achProduct), "Velmora");
     m_pServices->LoginAps(info);
@@ -811,8 +810,8 @@ void LoginManager::OnSetPlatformAccountAckInd(WPARAM, LPARAM)
     LoginLogF(L"[LoginManager::OnSetPlatformAccountAckInd] 设置平台API账号权限成功应答, 开始登录平台API. ");
     TZqvApiLoginInfo info;
     memset(&info, 0, sizeof(info));
-    memcpy(info.achAccount, m_tLoginParam.achAccount, sizeof(info.achAccount) - 1);
-    memcpy(info.achPassword, m_tLoginParam.achPassword, sizeof(info.achPassword) - 1);
+    memcpy(info.achAccount, m_tLoginParam.achNum, sizeof(info.achAccount) - 1);
+    memcpy(info.achPassword, m_tLoginParam.achPwd, sizeof(info.achPassword) - 1);
     m_pServices->LoginPlatformApi(info);
     SecureZeroMemory(&info, sizeof(info));
 }
@@ -820,8 +819,8 @@ void LoginManager::OnSetPlatformAccountAckInd(WPARAM, LPARAM)
 void LoginManager::OnLoginPlatformAPIAckInd(WPARAM wParam, LPARAM)
 {
     LoginLogF(L"[LoginManager::OnLoginPlatformAPIAckInd] 登录平台API服务器成功回应. ");
-    std::string account = Bounded(reinterpret_cast<const char*>(wParam), sizeof(m_tLoginParam.achAccount));
-    if (wParam && account == Bounded(m_tLoginParam.achAccount, sizeof(m_tLoginParam.achAccount)))
+    std::string account = Bounded(reinterpret_cast<const char*>(wParam), sizeof(m_tLoginParam.achNum));
+    if (wParam && account == Bounded(m_tLoginParam.achNum, sizeof(m_tLoginParam.achNum)))
         SetEvent(Event_Login_API_Success);
 }
 
@@ -1061,10 +1060,10 @@ void LoginManager::OnDevicePerformanceReq(WPARAM wParam, LPARAM lParam)
 
 void LoginManager::TakeNewPassword(const char* pszPassword)
 {
-    std::string password = Bounded(pszPassword, sizeof(m_tLoginParam.achPassword) - 1);
+    std::string password = Bounded(pszPassword, sizeof(m_tLoginParam.achPwd) - 1);
     if (password.empty())
         return;
-    Put(m_tLoginParam.achPassword, sizeof(m_tLoginParam.achPassword), password);
+    Put(m_tLoginParam.achPwd, sizeof(m_tLoginParam.achPwd), password);
     SecureZeroMemory(&password[0], password.size());
 }
 
@@ -1073,11 +1072,11 @@ void LoginManager::RefreshLoginRecord(const char* pszAlias)
     std::string password = m_pServices->GetApsPassword();
     if (!password.empty())
     {
-        Put(m_tLoginParam.achPassword, sizeof(m_tLoginParam.achPassword), password);
+        Put(m_tLoginParam.achPwd, sizeof(m_tLoginParam.achPwd), password);
         SecureZeroMemory(&password[0], password.size());
     }
     if (pszAlias && *pszAlias)
-        Put(m_tLoginParam.achAlias, sizeof(m_tLoginParam.achAlias), Bounded(pszAlias, 256));
+        Put(m_tLoginParam.achUserName, sizeof(m_tLoginParam.achUserName), Bounded(pszAlias, 256));
 }
 
 void LoginManager::UpdateSelfLabel(const char* pszAlias, const char* pszE164)
@@ -1298,9 +1297,9 @@ void LoginManager::RegisterGk(unsigned dwIp, const std::string& domain, EmGkPath
     }
     if (ePath == GkFromV4)
         LoginLogF(L"[LoginManager::LoginV4GK]注册V4GK");
-    std::string alias = bV4 ? Bounded(m_tLoginParam.achAccount, sizeof(m_tLoginParam.achAccount))
+    std::string alias = bV4 ? Bounded(m_tLoginParam.achNum, sizeof(m_tLoginParam.achNum))
                             : m_pServices->GetSelfE164();
-    std::string password = bV4 ? Bounded(m_tLoginParam.achPassword, sizeof(m_tLoginParam.achPassword)) : "";
+    std::string password = bV4 ? Bounded(m_tLoginParam.achPwd, sizeof(m_tLoginParam.achPwd)) : "";
     m_pServices->SetGkRegistration(1, dwIp, domain, alias, password);
     SecureZeroMemory(&password[0], password.size());
 }
@@ -1336,9 +1335,9 @@ void LoginManager::LoginV4GK()
     bool bLogining = InState(emServerPv4, "PV4Logining");
     if (bLogining)
         Send(kKindSession, MTC_UI_START_LOGIN_PV4, 0, 0);
-    std::string account = Bounded(m_tLoginParam.achAccount, sizeof(m_tLoginParam.achAccount));
+    std::string account = Bounded(m_tLoginParam.achNum, sizeof(m_tLoginParam.achNum));
     if (bLogining)
-        m_pServices->SetTerminalName(account.substr(0, 32), Bounded(m_tLoginParam.achAlias, sizeof(m_tLoginParam.achAlias)));
+        m_pServices->SetTerminalName(account.substr(0, 32), Bounded(m_tLoginParam.achUserName, sizeof(m_tLoginParam.achUserName)));
     TLoginServerAddr gk = m_pServices->GetGkAddr();
     if (!gk.dwIp)
     {
@@ -1508,8 +1507,8 @@ void LoginManager::LoginVrs()
     TZqvVrsLoginInfo info;
     memset(&info, 0, sizeof(info));
     info.bEnable = 1;
-    memcpy(info.achAccount, m_tLoginParam.achAccount, sizeof(info.achAccount) - 1);
-    memcpy(info.achPassword, m_tLoginParam.achPassword, sizeof(info.achPassword) - 1);
+    memcpy(info.achAccount, m_tLoginParam.achNum, sizeof(info.achAccount) - 1);
+    memcpy(info.achPassword, m_tLoginParam.achPwd, sizeof(info.achPassword) - 1);
     m_pServices->LoginVrs(info);
     SecureZeroMemory(&info, sizeof(info));
 }

@@ -106,7 +106,7 @@ public:
 
     // For the host and tests.
     void SetServerStates(IServerStates* pStates) { m_pStates = pStates; }
-    const TLoginParam& GetLoginRecord() const { return m_tLoginParam; }
+    const TLoginUserInfo& GetLoginRecord() const { return m_tLoginParam; }
     const TImLoginParam& GetImLoginParam() const { return m_tImParam; }
     // The platform API server the token was asked of, and the own user domain
     // the contact module learns from the platform.
@@ -218,7 +218,7 @@ private:
     int m_bProtocolServiceStarted;
     std::vector<std::string> m_vtAutoAddr;
     std::vector<unsigned> m_vtAutoIp;
-    TLoginParam m_tLoginParam;
+    TLoginUserInfo m_tLoginParam;
     TZqvAccountReply m_tReply;
     uint32_t m_dwPlatformApiIp = 0;
     std::string m_strUserDomain;

@@ -4,24 +4,10 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include "LoginUserInfo.h"
 #include "ZqvMtImTypes.h"
 
 #pragma pack(push, 1)
-
-struct TLoginParam
-{
-    int32_t bOption1;          // login dialog options, not read here
-    int32_t bOption2;
-    char achAccount[129];      // UTF-8
-    char achPassword[65];      // UTF-8; never logged, wiped at log-out
-    uint8_t abyUnused[193];
-    char achAlias[64];         // the account as registered with the GK
-    uint8_t byPad;
-};
-static_assert(sizeof(TLoginParam) == 460, "login record is 460 bytes");
-static_assert(offsetof(TLoginParam, achAccount) == 8, "account at 8");
-static_assert(offsetof(TLoginParam, achPassword) == 137, "password at 137");
-static_assert(offsetof(TLoginParam, achAlias) == 395, "alias at 395");
 
 // The IM login parameters are the SDK's user-login record, which the contact
 // module passes on unchanged.

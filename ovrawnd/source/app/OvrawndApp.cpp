@@ -104,10 +104,10 @@ bool AccountV4Login(CUIString* pAccount)
     IMtcConfig* pConfig = GetConfigPtr();
     if (!pConfig)
         return false;
-    TMtLoginServerInfo tInfo = {};
+    TLoginUserInfo tInfo = {};
     pConfig->GetLoginServerInfo(&tInfo);
-    tInfo.achAccount[sizeof tInfo.achAccount - 1] = '\0';
-    *pAccount = CopyUtf8ToCStringT(tInfo.achAccount);
+    tInfo.achNum[sizeof tInfo.achNum - 1] = '\0';
+    *pAccount = CopyUtf8ToCStringT(tInfo.achNum);
     return true;
 }
 
@@ -402,7 +402,7 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     }
 
     g_pMainLogic = new CMainLogic();
-    login.ApplyCmdLineServer();
+    login.UpdateServerList();
     if (IMtcConfig* pConfig = GetConfigPtr())
     {
         // A first start refills the automatic-login servers with the defaults.

@@ -1,5 +1,8 @@
 #pragma once
 #include <atomic>
+#include <vector>
+
+#include "LoginUserInfo.h"
 #include "UIString.h"
 
 // Results of CLoginLogic::ParseCmdLine.
@@ -11,39 +14,84 @@ enum
     LOGIN_CMDLINE_RESTART = 3,
 };
 
-// The login logic: keeps the program's command line and what a login command
+enum
+{
+    LOGIN_ACCOUNT_LIST_MAX = 20,  // a write keeps at most this many entries
+};
+
+// The login logic: the saved accounts of login.ini (the V4 list under the
+// prefix "Jyve", the other platforms' list without prefix), the record of the
+// login being attempted, the login account text, and what a login command
 // line ("loginPlatform=3#serverAddr=...#account=...#password=...") asks for.
+// UI thread only, except IsLoginSuccess.
 class CLoginLogic
 {
 public:
     static CLoginLogic& Instance();
 
+    // Reads both lists from login.ini.
+    CLoginLogic();
+    ~CLoginLogic();
+
+    // Chooses the V4 list on the V4 platform, else the other, and copies it.
+    std::vector<TLoginUserInfo>& GetAccountList(std::vector<TLoginUserInfo>& out);
+    bool GetAccountAt(int nIndex, TLoginUserInfo& out) const;
+    void SetCurLoginInfo(TLoginUserInfo info);
+    TLoginUserInfo GetCurLoginInfo() const { return m_tCurLogin; }
+    // The typed password has no use after the login record was saved or the
+    // login failed.
+    void WipeCurLoginPassword();
+    void SaveLoginAccount();
+    CUIString RemoveAccount(const CUIString& strNum);
+    void WriteAccountList();
+    void ReadAccountList(bool bV4);
+
+    void SetLoginAccount(const CUIString& strAccount) { m_strLoginAccount = strAccount; }
+    CUIString GetLoginAccount() const { return m_strLoginAccount; }
+
+    void SetFirstInstall() { m_bFirstInstall = 1; }
+    int IsFirstInstall() const { return m_bFirstInstall; }
+    // Set once a login completes; read by the performance monitor's thread.
+    void SetLoginSuccess(bool bSuccess = true) { m_bLoginSuccess = bSuccess; }
+    bool IsLoginSuccess() const { return m_bLoginSuccess; }
+
+    // The kept command line never shows the command-line password.
     void SetCmdLine(const CUIString& strCmdLine);
     CUIString GetCmdLine() const;
     int ParseCmdLine();
-
     bool IsCmdLineLogin() const { return m_bCmdLineLogin; }
     CUIString GetCmdLineServerAddr() const { return m_strServerAddr; }
     CUIString GetCmdLineAccount() const { return m_strAccount; }
-
-    void SetFirstInstall() { m_bFirstInstall = 1; }
-    // Set when a login completes, cleared at log-out; read by the performance
-    // monitor's thread.
-    void SetLoginSuccess(bool bSuccess) { m_bLoginSuccess = bSuccess; }
-    bool IsLoginSuccess() const { return m_bLoginSuccess; }
-    int IsFirstInstall() const { return m_bFirstInstall; }
+    CUIString GetCmdLinePassword() const { return m_strPassword; }
+    // Once the login record holds it, the command-line password goes.
+    void WipeCmdLinePassword();
 
     // After a command-line login: auto-login off, and the command line's
-    // server first in the stored server list of login.ini.
-    void ApplyCmdLineServer();
-    void ApplyCmdLineServer(const CUIString& strIniPath);
+    // server first in the section Server of login.ini.
+    void UpdateServerList();
+    void UpdateServerList(const CUIString& strIniPath);
+    // Opens the product's web site from a detached thread.
+    void OpenWebSite();
 
-    CLoginLogic() = default;
+    // Which platform picks the list; the middleware's configuration unless a
+    // test says otherwise.
+    typedef bool (*PFN_IS_V4)();
+    void SetPlatformSource(PFN_IS_V4 pfn) { m_pfnIsV4 = pfn; }
 
 private:
     CLoginLogic(const CLoginLogic&) = delete;
     CLoginLogic& operator=(const CLoginLogic&) = delete;
 
+    bool IsV4() const;
+    std::vector<TLoginUserInfo>& Selected() { return m_bV4Selected ? m_vecV4 : m_vecOther; }
+    const std::vector<TLoginUserInfo>& Selected() const { return m_bV4Selected ? m_vecV4 : m_vecOther; }
+
+    std::vector<TLoginUserInfo> m_vecV4;
+    std::vector<TLoginUserInfo> m_vecOther;
+    TLoginUserInfo m_tCurLogin;
+    bool m_bV4Selected = false;
+    std::atomic<bool> m_bLoginSuccess{false};
+    CUIString m_strLoginAccount;
     CUIString m_strCmdLine;
     CUIString m_strPlatform;
     CUIString m_strServerAddr;
@@ -51,5 +99,8 @@ private:
     CUIString m_strPassword;  // never logged
     bool m_bCmdLineLogin = false;
     int m_bFirstInstall = 0;
-    std::atomic<bool> m_bLoginSuccess{false};
+    PFN_IS_V4 m_pfnIsV4 = nullptr;
 };
+
+// The kept form of a command line: the value of every "password" key masked.
+CUIString MaskCmdLinePasswordValue(const CUIString& strCmdLine);

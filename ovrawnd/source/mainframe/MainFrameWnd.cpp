@@ -12,6 +12,9 @@
 #include "IMtcAudio.h"
 #include "IMtcCam.h"
 #include "IMtcConfig.h"
+#include "IMtcContact.h"
+#include "IMtcChat.h"
+#include "ContactRecords.h"
 #include "InkPanel.h"
 #include "MenuWnd.h"
 #include "VerAde.h"
@@ -23,7 +26,10 @@
 #include "chatrecord/MsgBoxTipDlg.h"
 #include "controls/ControlFactory.h"
 #include "log/AppLog.h"
+#include "login/LoginCancelDlg.h"
+#include "login/LoginDlg.h"
 #include "login/LoginLogic.h"
+#include "mainpanel/ImDlg.h"
 #include "mainframe/DialogList.h"
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainLogic.h"
@@ -33,6 +39,7 @@
 #include "mainframe/ToolLibrary.h"
 #include "mainframe/TrayIcon.h"
 #include "popup/LangText.h"
+#include "popup/MessageBoxDlg.h"
 #include "selfcheck/NetTestDlg.h"
 #include "selfcheck/SelfCheckLogic.h"
 #include "update/AboutDlg.h"
@@ -57,6 +64,15 @@ const UINT kTrayCheckMs = 2000;
 const wchar_t kSwitchPicture[] = L"res='IDB_PUBLIC_BTN_SWITCH_THREE' restype='png'";
 const UINT kHhDisplayTopic = 0;
 const wchar_t kSplitPicture[] = L"res='IDB_PUBLIC_BTN_SPLIT_FOUR' restype='png'";
+const UINT kImDlgSkin = 1542;
+const UINT kLoginCancelSkin = 1543;
+const UINT kLoginDlgSkin = 1544;
+const UINT kTimerAfterLogin = 296;
+const UINT kTimerAfterLoginMs = 5000;
+const UINT kTimerLoginCheck = 297;
+const UINT kTimerLoginCheckMs = 180000;
+const UINT kTimerOnline = 298;
+const WORD kTrayIconOnline = 572;
 
 HHOOK g_hKeyboardHook = nullptr;
 const UINT g_uTaskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
@@ -88,6 +104,25 @@ void CloseOpenDialogs()
     }
 }
 
+
+// Without the watchdog a log-out would end as a silent quit: the user is told
+// before the program goes. The box closes by itself.
+void TellRestartFailed(DWORD dwError)
+{
+    wchar_t szLine[128];
+    swprintf(szLine, 128, L"[CMainFrameWnd::OnExitProgram] vlwatcher could not start, error %lu: no restart",
+             static_cast<unsigned long>(dwError));
+    WriteContactLog(szLine);
+    UiWriteErrLog(szLine);
+    CMessageBoxDlg box;
+    box.SetMessage(LangText(L"STRING_RESTART_WATCHER_FAILED"), LangText(L"STRING_TIP"), nullptr, 0);
+    box.SetCountdown(15);
+    if (!box.Create(nullptr, LangText(L"STRING_TIP"), kDialogStyle, WS_EX_TOOLWINDOW))
+        return;
+    box.CenterWindow();
+    ::SetWindowPos(box.GetHWND(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    box.ShowModal();
+}
 
 void LogFrontError()
 {
@@ -132,6 +167,10 @@ LUMORA_ON_NOTIFY(CMainFrameWnd, L"itemclick", L"traymenu_exit", OnClickMenuExit)
 LUMORA_ON_NOTIFY(CMainFrameWnd, L"mouseleave", L"buttonset", OnButtonSetHover)
 LUMORA_ON_NOTIFY(CMainFrameWnd, L"mouseenter", L"buttonset", OnButtonSetHover)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_IM_CONNECTED, OnImConnected)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_LOGINING, OnLogining)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_LOGIN_FAILED, OnLoginFailed)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_LOGIN_SUCCESS, OnLoginSuccess)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_LOGIN_ERROR_TEXT, OnLoginErrorText)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_SHOW_MAIN_VIEW, OnShowMainView)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_VIDEO_RATIO, OnVideoRatio)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_TRAY_NOTIFY, OnTrayNotify)
@@ -164,6 +203,9 @@ CMainFrameWnd::CMainFrameWnd()
 
 CMainFrameWnd::~CMainFrameWnd()
 {
+    RemoveLoginDlg();
+    delete m_pImDlg;
+    m_pImDlg = nullptr;
     if (m_pUpdateDlg)
     {
         if (::IsWindow(m_pUpdateDlg->GetHWND()))
@@ -230,6 +272,16 @@ void CMainFrameWnd::Init()
     if (m_pBtnRestore)
         m_pBtnRestore->SetVisible(false);
     m_pIM = m_PaintManager.FindControl(L"IM");
+    if (CContainerUI* pIM = dynamic_cast<CContainerUI*>(m_pIM))
+    {
+        m_pLoginDlg = new (std::nothrow) CLoginDlg();
+        if (m_pLoginDlg)
+            if (CControlUI* pRoot = m_pLoginDlg->Init(kLoginDlgSkin, &m_PaintManager, m_hWnd))
+                pIM->Add(pRoot);
+        m_pLoginCancelDlg = new (std::nothrow) CLoginCancelDlg();
+        if (m_pLoginCancelDlg)
+            m_pLoginCancelDlg->Init(kLoginCancelSkin, &m_PaintManager, m_hWnd);
+    }
 
     CChildVideoWnd::Instance();
     LayoutByViewMode(true);
@@ -364,7 +416,13 @@ LRESULT CMainFrameWnd::OnExitProgram(WPARAM wParam, LPARAM, bool& bHandled)
 
     if (IMtcConfig* pConfig = GetConfigPtr())
         pConfig->SetTRtpSamePortCfgCmd(0);
-    StartWatcherExitMode(static_cast<int>(wParam));
+    const int nMode = static_cast<int>(wParam);
+    const DWORD dwWatcher = StartWatcher(FormatExitModeOrder(nMode, GetCurrentProcessId()));
+    wchar_t szModeLine[96];
+    swprintf(szModeLine, 96, L"[CMainFrameWnd::OnExitProgram] 启动vlwatcher 退出模式：%d", nMode);
+    WriteContactLog(szModeLine);
+    if (dwWatcher != 0 && (nMode == 1 || nMode == 2))
+        TellRestartFailed(dwWatcher);
     ::ShowWindow(m_hWnd, SW_HIDE);
     // From here on a crash no longer raises the crash alert.
     g_bCrashAlert = 0;
@@ -523,6 +581,9 @@ bool CMainFrameWnd::OnClickMenuExit(TNotifyUI&)
 
 bool CMainFrameWnd::OnMenuLogOut(TNotifyUI&)
 {
+    WriteContactLog(L"[CMainFrameWnd::OnMenuLogOut]用户注销登录");
+    ::KillTimer(m_hWnd, kTimerAfterLogin);
+    ::KillTimer(m_hWnd, kTimerOnline);
     if (g_pMainLogic && !g_pMainLogic->ConfirmQuitInCall(false))
         return true;
     CloseOpenDialogs();
@@ -532,7 +593,7 @@ bool CMainFrameWnd::OnMenuLogOut(TNotifyUI&)
 
 bool CMainFrameWnd::OnMenuOpenSite(TNotifyUI&)
 {
-    UiLog("[CMainFrameWnd::OnMenuOpenSite] the web site opener is not available");
+    CLoginLogic::Instance().OpenWebSite();
     return true;
 }
 
@@ -600,6 +661,229 @@ bool CMainFrameWnd::OnBtnSwitch(TNotifyUI&)
 LRESULT CMainFrameWnd::OnImConnected(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
+    if (m_pLoginDlg)
+        m_pLoginDlg->AutoLoginOnStart();
+    return 0;
+}
+
+// ---- login -----------------------------------------------------------------
+
+void CMainFrameWnd::InitImDlgControls()
+{
+    WriteContactLog(L"[CMainFrameWnd::InitImDlgControls] ");
+    if (m_pImDlg)
+    {
+        if (CControlUI* pOld = m_pImDlg->GetRoot())
+            if (IsInIM(pOld))
+            {
+                dynamic_cast<CContainerUI*>(m_pIM)->Remove(pOld);
+                m_pImDlg->ForgetRoot();
+            }
+        delete m_pImDlg;
+        m_pImDlg = nullptr;
+    }
+    m_pImDlg = new (std::nothrow) CImDlg();
+    if (m_pImDlg)
+        m_pImDlg->Create(kImDlgSkin, this, &m_PaintManager);
+}
+
+bool CMainFrameWnd::IsInIM(CControlUI* pControl) const
+{
+    CContainerUI* pIM = dynamic_cast<CContainerUI*>(m_pIM);
+    if (!pIM || !pControl)
+        return false;
+    for (int i = 0; i < pIM->GetCount(); ++i)
+        if (pIM->GetItemAt(i) == pControl)
+            return true;
+    return false;
+}
+
+void CMainFrameWnd::SwapPanel(CControlUI* pOut, CControlUI* pIn)
+{
+    CContainerUI* pIM = dynamic_cast<CContainerUI*>(m_pIM);
+    if (!pIM || !pOut || !pIn)
+        return;
+    pIM->SetAutoDestroy(false);
+    pIM->Remove(pOut);
+    pIM->SetAutoDestroy(true);
+    pIM->Add(pIn);
+}
+
+void CMainFrameWnd::SetTrayPicture(WORD wIconId)
+{
+    HICON hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(wIconId));
+    CTrayIcon& tray = CTrayIcon::Instance();
+    tray.SetIconHandle(hIcon);
+    tray.ShowIcon();
+    if (g_pMainLogic)
+        g_pMainLogic->SetTrayIconId(wIconId);
+}
+
+LRESULT CMainFrameWnd::OnLogining(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    WriteContactLog(L"[CMainFrameWnd::OnLogining] ");
+    if (m_pIM && m_pLoginDlg && m_pLoginCancelDlg && m_pLoginDlg->GetRoot() && m_pLoginCancelDlg->GetRoot())
+    {
+        WriteContactLog(L"[CMainFrameWnd::OnLogining] m_pIMCtrl != NULL && m_pLoginDlg != NULL && m_pLoginCancelDlg != NULL");
+        if (IsInIM(m_pLoginDlg->GetRoot()))
+            SwapPanel(m_pLoginDlg->GetRoot(), m_pLoginCancelDlg->GetRoot());
+        m_pLoginCancelDlg->PlayLoginAnim();
+        m_pLoginCancelDlg->SetHeadImage(m_pLoginDlg->GetHeadImage());
+        m_pLoginCancelDlg->SetAccountName(m_pLoginDlg->GetShowName());
+        m_pLoginCancelDlg->ResetLoginTip();
+    }
+    return 0;
+}
+
+LRESULT CMainFrameWnd::OnLoginFailed(WPARAM wParam, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    if (m_pIM && m_pLoginDlg && m_pLoginCancelDlg && m_pLoginDlg->GetRoot() && m_pLoginCancelDlg->GetRoot())
+    {
+        WriteContactLog(L"[CMainFrameWnd::OnLoginFailed] 登录失败，显示登录前界面");
+        m_pLoginCancelDlg->StopLoginAnim();
+        if (IsInIM(m_pLoginCancelDlg->GetRoot()))
+            SwapPanel(m_pLoginCancelDlg->GetRoot(), m_pLoginDlg->GetRoot());
+    }
+    // The typed password is of no further use.
+    CLoginLogic::Instance().WipeCurLoginPassword();
+    if (m_pLoginDlg && IsLoginV4() && wParam == 0)
+    {
+        CUIString strText = GetMtcSeam().GetGKRegFailText();
+        if (strText == LangText(L"STRING_CONF_SERVER_UNAVAILABLE_RETRY"))
+            strText = LangText(L"STRING_CONF_SERVER_UNREACH");
+        m_pLoginDlg->ShowLoginError(strText);
+    }
+    SetTrayPicture(MAINFRAME_TRAY_ICON_OFFLINE);
+    return 0;
+}
+
+LRESULT CMainFrameWnd::OnLoginErrorText(WPARAM wParam, LPARAM lParam, bool&)
+{
+    if (!m_pLoginDlg)
+        return 0;
+    if (lParam == 1)
+        m_pLoginDlg->ShowLoginError(LangText(L"STRING_LOGIN_ERROR"));
+    else if (wParam)
+    {
+        // The sender's text lives during the send only: bounded and copied.
+        const wchar_t* pszText = reinterpret_cast<const wchar_t*>(wParam);
+        m_pLoginDlg->ShowLoginError(CUIString(pszText, static_cast<int>(wcsnlen(pszText, 1024))));
+    }
+    return 0;
+}
+
+void CMainFrameWnd::RemoveLoginDlg()
+{
+    if (m_pLoginDlg)
+    {
+        m_PaintManager.RemoveNotifier(m_pLoginDlg);
+        m_PaintManager.RemoveMessageFilter(m_pLoginDlg);
+        if (CContainerUI* pRoot = dynamic_cast<CContainerUI*>(m_pLoginDlg->GetRoot()))
+        {
+            pRoot->RemoveAll();
+            if (!IsInIM(pRoot))
+                delete pRoot;
+            else if (CContainerUI* pIM = dynamic_cast<CContainerUI*>(m_pIM))
+                pIM->Remove(pRoot);
+        }
+        delete m_pLoginDlg;
+        m_pLoginDlg = nullptr;
+    }
+    if (m_pLoginCancelDlg)
+    {
+        m_PaintManager.RemoveNotifier(m_pLoginCancelDlg);
+        if (CContainerUI* pRoot = dynamic_cast<CContainerUI*>(m_pLoginCancelDlg->GetRoot()))
+        {
+            pRoot->RemoveAll();
+            if (!IsInIM(pRoot))
+                delete pRoot;
+            else if (CContainerUI* pIM = dynamic_cast<CContainerUI*>(m_pIM))
+                pIM->Remove(pRoot);
+        }
+        delete m_pLoginCancelDlg;
+        m_pLoginCancelDlg = nullptr;
+    }
+}
+
+LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    IMtcConfig* pConfig = GetConfigPtr();
+    if (pConfig)
+    {
+        pConfig->SetAudAgcCfgCmd(pConfig->GetAudAgcCfg());
+        pConfig->SetKeepAliveInterval();
+        pConfig->DiagnoseCallGetPortInfoReq();
+    }
+    const CUIString strIni = GetLoginIniPath();
+    const UINT uFirstInstall = GetPrivateProfileIntW(L"Install", L"FirstInstall", 1, strIni);
+    const bool bV4 = IsLoginV4() != 0;
+    if (uFirstInstall != 0 && !bV4 && pConfig)
+    {
+        TMtPriVidPrior tPrior = {};
+        tPrior.dwFirst = pConfig->CheckHdCapability() && pConfig->GetConfCallProtocol() == 2 ? 6 : 4;
+        tPrior.byValid = 1;
+        pConfig->SetVidPriorFormatAndRes(&tPrior);
+    }
+    if (uFirstInstall != 0)
+        WritePrivateProfileStringW(L"Install", L"FirstInstall", L"0", strIni);
+    WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] 登录成功，显示主界面");
+
+    if (m_pIM && m_pImDlg && m_pLoginCancelDlg && m_pImDlg->GetRoot() && m_pLoginCancelDlg->GetRoot() &&
+        IsInIM(m_pLoginCancelDlg->GetRoot()))
+    {
+        SwapPanel(m_pLoginCancelDlg->GetRoot(), m_pImDlg->GetRoot());
+        m_pImDlg->RefreshTitleAfterLogin();
+    }
+    WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] UpdateWindow");
+    if (m_pTitle)
+        m_pTitle->SetVisible(false);
+    if (m_pBtnSwitch)
+        m_pBtnSwitch->SetVisible(true);
+    ::UpdateWindow(m_hWnd);
+    WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] RemoveLoginDlg");
+    RemoveLoginDlg();
+    WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] SaveUserNumAfterLogin");
+    CLoginLogic& logic = CLoginLogic::Instance();
+    logic.SaveLoginAccount();
+    logic.WipeCurLoginPassword();
+    WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] CTrayIcon::Instance().SetIcon: IDI_ICON_SYSTEM");
+    SetTrayPicture(kTrayIconOnline);
+    CIniSettings& ini = CIniSettings::Instance();
+    if (ini.GetFirstUse())
+    {
+        WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] IsFirstUse");
+        SendMessage(WM_SHOW_MAIN_VIEW, VIEW_CONF_MERGED, 0);
+        ini.SetFirstUse(false);
+    }
+    StartWatcher(FormatDeletePicOrder(GetUserDir()));
+    StartWatcher(FormatDeleteLogOrder(GetAppDataDir()));
+    IMtcContact* pContact = GetContactPtr();
+    if (!bV4)
+    {
+        const TAccountInfo* pSelf = pContact ? pContact->GetSelfDetailInfo() : nullptr;
+        if (pSelf && pSelf->m_bLimited == 0 && pContact->HaveArchAuthority())
+            pContact->LoadArchFromFileThread();
+        WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] ReqImServerTime");
+        if (g_pMainLogic)
+            g_pMainLogic->MarkServerTimeRequest();
+        ::SetTimer(m_hWnd, kTimerAfterLogin, kTimerAfterLoginMs, nullptr);
+        if (pConfig && pConfig->GetOpenStateSwitch())
+        {
+            WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] CreateLeaveStateTimer");
+            CreateLeaveStateTimer(true);
+        }
+        ::SetTimer(m_hWnd, kTimerLoginCheck, kTimerLoginCheckMs, nullptr);
+    }
+    WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] GetChatPtr()->SetSwitchtoMainUISuccess");
+    if (IMtcChat* pChat = GetChatPtr())
+        pChat->SetSwitchtoMainUISuccess();
+    WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] GetContactPtr()->SendReadyCmd");
+    if (pContact)
+        pContact->SendReadyCmd();
+    logic.SetLoginSuccess(true);
     return 0;
 }
 
@@ -766,7 +1050,11 @@ LRESULT CMainFrameWnd::OnExportSelfCheck(WPARAM wParam, LPARAM, bool&)
 
 // The login panel comes with the login dialog; without it there is no
 // account list to reload.
-void CMainFrameWnd::ReloadLoginAccounts() {}
+void CMainFrameWnd::ReloadLoginAccounts()
+{
+    if (m_pLoginDlg)
+        m_pLoginDlg->LoadAccountList();
+}
 
 void CMainFrameWnd::RequestCheckUpdate()
 {

@@ -7,6 +7,9 @@
 #include "UIString.h"
 
 class CUpdateMainDlg;
+class CImDlg;
+class CLoginDlg;
+class CLoginCancelDlg;
 class CVideoWnd;
 class CSysTimeChangeDetectWnd;
 namespace LumoraCore {
@@ -57,6 +60,11 @@ public:
     int GetSavedViewMode() const { return m_nSavedViewMode; }
     void SetSavedViewMode(int nMode) { m_nSavedViewMode = nMode; }
     void ReloadLoginAccounts();
+    // Makes a new main panel when a login starts; it shows once the login succeeds.
+    void InitImDlgControls();
+    CLoginDlg* GetLoginDlg() const { return m_pLoginDlg; }
+    CLoginCancelDlg* GetLoginCancelDlg() const { return m_pLoginCancelDlg; }
+    CImDlg* GetImDlg() const { return m_pImDlg; }
     void RequestCheckUpdate();
     void RefreshSnapgrabHotKeyTips();
     void CreateLeaveStateTimer(bool bOn);
@@ -135,6 +143,10 @@ private:
     bool OnButtonSetHover(LumoraCore::TNotifyUI& msg);
 
     LRESULT OnImConnected(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnLogining(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnLoginFailed(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnLoginErrorText(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnLoginSuccess(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnShowMainView(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnVideoRatio(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam, bool& bHandled);
@@ -170,6 +182,12 @@ private:
     void ResizeForVideoRatio();
     void PlaceWindow(HWND hWnd, int nLeft, int nTop, int nRight, int nBottom);
     void SetFrameSize(int cx, int cy);
+    // Deletes the login panel and the logging-in view for good.
+    void RemoveLoginDlg();
+    // Puts one of the panels in IM in place of the other.
+    void SwapPanel(LumoraCore::CControlUI* pOut, LumoraCore::CControlUI* pIn);
+    bool IsInIM(LumoraCore::CControlUI* pControl) const;
+    void SetTrayPicture(WORD wIconId);
     // The close's ends.
     void Exit();
     void HideToTray();
@@ -199,6 +217,9 @@ private:
     bool m_bExiting;
 
     CUpdateMainDlg* m_pUpdateDlg = nullptr;
+    CImDlg* m_pImDlg = nullptr;
+    CLoginDlg* m_pLoginDlg = nullptr;
+    CLoginCancelDlg* m_pLoginCancelDlg = nullptr;
 
     static bool s_bQuitDlgShowing;
 };

@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include <wincrypt.h>
+
 #include "CryptContext.h"
 
-// Stored form: "1" followed by unpadded base64url of
+// Current form: "2" followed by unpadded base64url of the DPAPI blob of the
+// password, bound to the current user and to kEntropy.
+// Earlier form: "1" followed by unpadded base64url of
 //   nonce (8) | check tag (4) | password XOR AES-256-CTR keystream (n <= 32).
 // The key is SHA-256 of a fixed label and this machine's identity, so the
 // texts in login.ini are useless on another machine. 1 + 59 characters at most.
@@ -16,6 +20,8 @@ const int kMaxPlain = 32;
 const size_t kNonce = 8, kTag = 4;
 const char kVersion = '1';
 const char kLabel[] = "Velmora saved account v1";
+const char kVersion2 = '2';
+const char kEntropy[] = "Velmora saved account v2";
 const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 std::string MachineIdentity()
@@ -127,7 +133,7 @@ bool Unbase64(const char* s, std::vector<uint8_t>& out)
 
 }  // namespace
 
-BOOL EncryptPwd(const char* pszPlain, char* pszOut, int nOutSize)
+BOOL EncryptPwdV1(const char* pszPlain, char* pszOut, int nOutSize)
 {
     if (!pszOut || nOutSize <= 0)
         return FALSE;
@@ -157,12 +163,11 @@ BOOL EncryptPwd(const char* pszPlain, char* pszOut, int nOutSize)
     return TRUE;
 }
 
-BOOL DecryptPwd(const char* pszText, char* pszOut, int nOutSize)
+namespace {
+
+BOOL DecryptPwdV1(const char* pszText, char* pszOut, int nOutSize)
 {
-    if (!pszOut || nOutSize <= 0)
-        return FALSE;
-    pszOut[0] = 0;
-    if (!pszText || pszText[0] != kVersion || strnlen(pszText, 64) >= 64)
+    if (pszText[0] != kVersion || strnlen(pszText, 64) >= 64)
         return FALSE;
     std::vector<uint8_t> blob;
     if (!Unbase64(pszText + 1, blob) || blob.size() < kNonce + kTag || blob.size() > kNonce + kTag + kMaxPlain)
@@ -184,5 +189,62 @@ BOOL DecryptPwd(const char* pszText, char* pszOut, int nOutSize)
         pszOut[len] = 0;
     }
     SecureZeroMemory(blob.data(), blob.size());
+    return ok ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOL EncryptPwd(const char* pszPlain, char* pszOut, int nOutSize)
+{
+    if (!pszOut || nOutSize <= 0)
+        return FALSE;
+    pszOut[0] = 0;
+    if (!pszPlain)
+        return FALSE;
+    const size_t len = strnlen(pszPlain, kMaxPlain + 1);
+    if (len > static_cast<size_t>(kMaxPlain))
+        return FALSE;
+    DATA_BLOB in = {static_cast<DWORD>(len), reinterpret_cast<BYTE*>(const_cast<char*>(pszPlain))};
+    DATA_BLOB entropy = {sizeof kEntropy - 1, reinterpret_cast<BYTE*>(const_cast<char*>(kEntropy))};
+    DATA_BLOB out = {};
+    if (!CryptProtectData(&in, L"", &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+        return FALSE;
+    std::string text = kVersion2 + Base64(out.pbData, out.cbData);
+    SecureZeroMemory(out.pbData, out.cbData);
+    LocalFree(out.pbData);
+    if (text.size() + 1 > static_cast<size_t>(nOutSize))
+        return FALSE;
+    memcpy(pszOut, text.c_str(), text.size() + 1);
+    return TRUE;
+}
+
+BOOL DecryptPwd(const char* pszText, char* pszOut, int nOutSize)
+{
+    if (!pszOut || nOutSize <= 0)
+        return FALSE;
+    pszOut[0] = 0;
+    if (!pszText)
+        return FALSE;
+    if (pszText[0] != kVersion2)
+        return DecryptPwdV1(pszText, pszOut, nOutSize);
+    if (strnlen(pszText, PWD_CIPHER_TEXT_MAX) >= PWD_CIPHER_TEXT_MAX)
+        return FALSE;
+    std::vector<uint8_t> blob;
+    if (!Unbase64(pszText + 1, blob) || blob.empty())
+        return FALSE;
+    DATA_BLOB in = {static_cast<DWORD>(blob.size()), blob.data()};
+    DATA_BLOB entropy = {sizeof kEntropy - 1, reinterpret_cast<BYTE*>(const_cast<char*>(kEntropy))};
+    DATA_BLOB out = {};
+    if (!CryptUnprotectData(&in, nullptr, &entropy, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out))
+        return FALSE;
+    // A NUL inside would hide the rest of the password: not a text of ours.
+    const bool ok = out.cbData <= static_cast<DWORD>(kMaxPlain) && out.cbData + 1 <= static_cast<DWORD>(nOutSize) &&
+                    memchr(out.pbData, 0, out.cbData) == nullptr;
+    if (ok) {
+        memcpy(pszOut, out.pbData, out.cbData);
+        pszOut[out.cbData] = 0;
+    }
+    SecureZeroMemory(out.pbData, out.cbData);
+    LocalFree(out.pbData);
     return ok ? TRUE : FALSE;
 }

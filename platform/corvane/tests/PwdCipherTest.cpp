@@ -19,11 +19,12 @@ const char* const kPasswords[] = {
 TEST(PwdCipherTest, RoundTripsWithinTheStoredSizes)
 {
     for (const char* pwd : kPasswords) {
-        char text[64];
+        char text[PWD_CIPHER_TEXT_MAX];
         memset(text, 'X', sizeof text);
         ASSERT_TRUE(EncryptPwd(pwd, text)) << pwd;
         size_t len = strlen(text);
-        EXPECT_LE(len, 63u);
+        EXPECT_LT(len, static_cast<size_t>(PWD_CIPHER_TEXT_MAX));
+        EXPECT_EQ('2', text[0]) << "the current form carries its version";
         // Plain 8-bit text an ini value holds: printable ASCII, no ini syntax.
         for (size_t i = 0; i < len; ++i) {
             EXPECT_TRUE(isalnum(static_cast<unsigned char>(text[i])) || text[i] == '-' || text[i] == '_') << text;
@@ -41,7 +42,7 @@ TEST(PwdCipherTest, SamePasswordGivesDifferentTexts)
 {
     std::set<std::string> seen;
     for (int i = 0; i < 5; ++i) {
-        char text[64];
+        char text[PWD_CIPHER_TEXT_MAX];
         ASSERT_TRUE(EncryptPwd("Secret#2026", text));
         seen.insert(text);
     }
@@ -50,13 +51,16 @@ TEST(PwdCipherTest, SamePasswordGivesDifferentTexts)
 
 TEST(PwdCipherTest, ForeignOrChangedTextsGiveAnEmptyPassword)
 {
-    char text[64];
+    char text[PWD_CIPHER_TEXT_MAX];
     ASSERT_TRUE(EncryptPwd("Secret#2026", text));
     std::string changed(text);
-    // Flip one character of the enciphered part.
-    changed[changed.size() / 2] = changed[changed.size() / 2] == 'A' ? 'B' : 'A';
+    // Flip one character of the enciphered part, which sits at the end of
+    // the blob (its header names providers that a changed byte may not upset).
+    const size_t at = changed.size() - 10;
+    changed[at] = changed[at] == 'A' ? 'B' : 'A';
     std::string cut(text, strlen(text) - 2);
-    const std::string bad[] = {changed, cut, "", "Secret#2026", "1", "1!!!!", std::string(70, 'A'), "2" + std::string(text + 1)};
+    const std::string bad[] = {changed, cut, "", "Secret#2026", "1", "1!!!!", std::string(70, 'A'), "9" + std::string(text + 1),
+                               "2" + std::string(PWD_CIPHER_TEXT_MAX, 'A')};
     for (const std::string& t : bad) {
         char back[33] = "stale";
         EXPECT_FALSE(DecryptPwd(t.c_str(), back)) << t;
@@ -69,7 +73,7 @@ TEST(PwdCipherTest, ForeignOrChangedTextsGiveAnEmptyPassword)
 
 TEST(PwdCipherTest, RefusesWhatDoesNotFit)
 {
-    char text[64] = "stale";
+    char text[PWD_CIPHER_TEXT_MAX] = "stale";
     EXPECT_FALSE(EncryptPwd("0123456789abcdef0123456789ABCDEFx", text)) << "33 bytes are more than a password holds";
     EXPECT_STREQ(text, "");
     EXPECT_FALSE(EncryptPwd(nullptr, text));
@@ -81,6 +85,28 @@ TEST(PwdCipherTest, RefusesWhatDoesNotFit)
     char tiny[8];
     EXPECT_FALSE(DecryptPwd(text, tiny, sizeof tiny));
     EXPECT_STREQ(tiny, "");
+}
+
+// Files written before the per-user form keep their passwords readable; the
+// next save writes them in the current form.
+TEST(PwdCipherTest, TheEarlierPerMachineFormStillDeciphers)
+{
+    for (const char* pwd : kPasswords) {
+        char text[64];
+        ASSERT_TRUE(EncryptPwdV1(pwd, text)) << pwd;
+        EXPECT_EQ('1', text[0]);
+        EXPECT_LE(strlen(text), 63u);
+        char back[33];
+        ASSERT_TRUE(DecryptPwd(text, back)) << pwd;
+        EXPECT_STREQ(back, pwd);
+    }
+    char text[64];
+    ASSERT_TRUE(EncryptPwdV1("Secret#2026", text));
+    std::string changed(text);
+    changed[changed.size() / 2] = changed[changed.size() / 2] == 'A' ? 'B' : 'A';
+    char back[33] = "stale";
+    EXPECT_FALSE(DecryptPwd(changed.c_str(), back));
+    EXPECT_STREQ(back, "");
 }
 
 }  // namespace

@@ -378,10 +378,10 @@ TEST_F(ConfigInterfaceTest, EveryOperationAnswersThroughTheInterfacePointer)
     TMtTerminalName tRec = {};
     EXPECT_STREQ("room", p->GetTerminalNameRec(&tRec)->achName);
     EXPECT_TRUE(p->GetLoginAccount().IsEmpty());
-    TMtLoginServerInfo tServer;
+    TLoginUserInfo tServer;
     memset(&tServer, 0x11, sizeof(tServer));
     p->GetLoginServerInfo(&tServer);
-    EXPECT_EQ(0, tServer.achAccount[0]);
+    EXPECT_EQ(0, tServer.achNum[0]);
 
     // Proxy and protocol.
     p->SetUsedProxy(0);

@@ -179,10 +179,10 @@ TEST_F(ConsoleTest, ServerStatesOfEveryKind)
 
 TEST_F(ConsoleTest, LoginInformationLeavesThePasswordOut)
 {
-    TLoginParam record;
+    TLoginUserInfo record;
     memset(&record, 0, sizeof(record));
-    strcpy(record.achAccount, "carol");
-    strcpy(record.achPassword, "Secret-9");
+    strcpy(record.achNum, "carol");
+    strcpy(record.achPwd, "Secret-9");
     Login(&record);
     std::string out = s.Run("logininfo");
     EXPECT_NE(std::string::npos, out.find("[logininfo]登录口号：carol\n"));

@@ -53,10 +53,10 @@ TEST(HostLogin, LogsInThroughTheExportsSeesTheNotificationsAndLogsOut)
     pConfig->SetAutoLogin(0);
     pConfig->SetServerAddrList({CUIString(L"10.8.0.1")});
 
-    TLoginParam record;
+    TLoginUserInfo record;
     memset(&record, 0, sizeof(record));
-    strcpy(record.achAccount, "alice");
-    strcpy(record.achPassword, "Secret-1");
+    strcpy(record.achNum, "alice");
+    strcpy(record.achPwd, "Secret-1");
     ASSERT_EQ(1, Login(&record));
     ASSERT_TRUE(PumpUntil([] { return IsImConnected() && IsPivraConnected(); }, 5000));
 

@@ -18,13 +18,13 @@ namespace
 std::vector<std::wstring> g_log;
 void CaptureLog(const wchar_t* line) { g_log.push_back(line); }
 
-TLoginParam Record(const char* account, const char* password)
+TLoginUserInfo Record(const char* account, const char* password)
 {
-    TLoginParam t;
+    TLoginUserInfo t;
     memset(&t, 0, sizeof(t));
-    strcpy(t.achAccount, account);
-    strcpy(t.achPassword, password);
-    strcpy(t.achAlias, account);
+    strcpy(t.achNum, account);
+    strcpy(t.achPwd, password);
+    strcpy(t.achUserName, account);
     return t;
 }
 
@@ -66,7 +66,7 @@ protected:
     std::unique_ptr<LoginManager> lm;
     std::unique_ptr<LoginStateMachine> sm;
     LoginLogSink old = nullptr;
-    TLoginParam record = Record("alice", "Secret-1");
+    TLoginUserInfo record = Record("alice", "Secret-1");
     TZqvAccountReply reply = Reply();
 
     void SetUp() override
@@ -192,7 +192,7 @@ TEST_P(AccountRefusal, EndsTheLoginAndTellsTheUserUnlessTheMainWindowTookOver)
     EXPECT_EQ(GetParam().told ? "ApsUnLogin" : "ApsLogining", St(emServerAps));
     EXPECT_FALSE(svc.Called("LoginIm alice 10.0.0.3"));
     if (GetParam().told)
-        EXPECT_TRUE(AllZero(lm->GetLoginRecord().achPassword, sizeof(lm->GetLoginRecord().achPassword)));
+        EXPECT_TRUE(AllZero(lm->GetLoginRecord().achPwd, sizeof(lm->GetLoginRecord().achPwd)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, AccountRefusal,
@@ -342,14 +342,14 @@ TEST_F(LoginManagerTest, LogOutWipesThePasswordAndASecondLoginWorks)
 {
     FullLogin();
     sm->SetEvent(Event_LogOut);
-    EXPECT_TRUE(AllZero(lm->GetLoginRecord().achPassword, sizeof(lm->GetLoginRecord().achPassword)));
+    EXPECT_TRUE(AllZero(lm->GetLoginRecord().achPwd, sizeof(lm->GetLoginRecord().achPwd)));
     EXPECT_TRUE(svc.Called("UnRegisterGk"));
     EXPECT_TRUE(svc.Called("LogoutNms"));
     EXPECT_TRUE(svc.Called("LogoutVrs"));
     EXPECT_EQ("ApsUnLogin", St(emServerAps));
 
     svc.calls.clear();
-    TLoginParam second = Record("alice", "Other-22");
+    TLoginUserInfo second = Record("alice", "Other-22");
     ASSERT_EQ(1, lm->Login(&second));
     EXPECT_TRUE(svc.Called("LoginAps alice"));
     EXPECT_EQ("Other-22", svc.lastPassword);
@@ -486,12 +486,12 @@ TEST_F(LoginManagerTest, UpgradeServerUnreachableTellsTheUpdateWindowWhy)
 TEST_F(LoginManagerTest, OlderPlatformRegistersTheFirstSixteenCharactersOfTheAccount)
 {
     mods.platform = 1;
-    TLoginParam v4 = Record("abcdefghijklmnopqrst", "Secret-1");
+    TLoginUserInfo v4 = Record("abcdefghijklmnopqrst", "Secret-1");
     ASSERT_EQ(1, lm->LoginV4(&v4));
     EXPECT_EQ("PV4Logining", St(emServerPv4));
     EXPECT_EQ("GKLogining", St(emServerGk));
     EXPECT_TRUE(svc.Called("RegisterGk 10.0.0.4 abcdefghijklmnop")) << "registration with the cut account";
-    EXPECT_EQ(std::string("abcdefghijklmnop"), lm->GetLoginRecord().achAccount);
+    EXPECT_EQ(std::string("abcdefghijklmnop"), lm->GetLoginRecord().achNum);
 
     Msg(MTC_UI_GK_REGIST_IND, 1, 0);
     EXPECT_EQ("PV4LoginSuccess", St(emServerPv4));
@@ -526,14 +526,14 @@ TEST_F(LoginManagerTest, RateNoticesAreForwardedToTheConferenceWindow)
 TEST_F(LoginManagerTest, OlderPlatformRefusalReturnsToTheLoginWindow)
 {
     mods.platform = 1;
-    TLoginParam v4 = Record("carol", "Secret-1");
+    TLoginUserInfo v4 = Record("carol", "Secret-1");
     ASSERT_EQ(1, lm->LoginV4(&v4));
     Msg(MTC_UI_GK_REGIST_IND, 0, 4);
     EXPECT_EQ("PV4UnLogin", St(emServerPv4));
     EXPECT_TRUE(svc.Called("SetCsuCfgFlag 0"));
     ASSERT_EQ(1, CountSeen(MTC_UI_LOGIN_PV4_FAILED));
     EXPECT_EQ(0u, Seen().back().wParam) << "not cancelled by the user";
-    EXPECT_TRUE(AllZero(lm->GetLoginRecord().achPassword, sizeof(lm->GetLoginRecord().achPassword)));
+    EXPECT_TRUE(AllZero(lm->GetLoginRecord().achPwd, sizeof(lm->GetLoginRecord().achPwd)));
 }
 
 TEST_F(LoginManagerTest, LostDcsLinkIsLoggedInAgainOnRequest)
@@ -683,7 +683,7 @@ TEST_F(LoginManagerTest, OlderPlatformRestartsTheStacksBehindAProxyBeforeRegiste
         svc.calls.clear();
         svc.h323Proxy = c.proxy;
         svc.usedIp = c.addrChanged ? TestAddr(10, 0, 0, 99) : svc.bestIp;
-        TLoginParam v4 = Record("dave", "Secret-1");
+        TLoginUserInfo v4 = Record("dave", "Secret-1");
         ASSERT_EQ(1, lm->LoginV4(&v4)) << c.name;
         EXPECT_EQ(c.restarted ? 1 : 0, svc.CountPrefix("RestartConfStacks")) << c.name;
         EXPECT_EQ(c.registered ? 1 : 0, svc.CountPrefix("RegisterGk 10.0.0.4 dave")) << c.name;
@@ -700,7 +700,7 @@ TEST_F(LoginManagerTest, OlderPlatformResolvedGkBehindAProxyRestartsTheStacksAnd
     svc.adapterDns = "10.0.0.53";
     svc.h323Proxy = 1;
     svc.usedIp = TestAddr(10, 0, 0, 99);
-    TLoginParam v4 = Record("erin", "Secret-1");
+    TLoginUserInfo v4 = Record("erin", "Secret-1");
     ASSERT_EQ(1, lm->LoginV4(&v4));
     EXPECT_EQ("gk.velmora-test.com", lm->GetDomain(LoginManager::SlotGk));
     EXPECT_EQ(0, svc.CountPrefix("RegisterGk"));
@@ -716,7 +716,7 @@ TEST_F(LoginManagerTest, OlderPlatformResolvedGkWithoutARouteEndsTheLogin)
     svc.gk.dwIp = 0;
     svc.serverAddr = "gk.velmora-test.com";
     svc.adapterDns = "10.0.0.53";
-    TLoginParam v4 = Record("erin", "Secret-1");
+    TLoginUserInfo v4 = Record("erin", "Secret-1");
     ASSERT_EQ(1, lm->LoginV4(&v4));
     svc.bestIp = 0;
     Msg(MTC_UI_QUERY_GK_SUCCESS, TestAddr(10, 0, 0, 4));
@@ -730,7 +730,7 @@ TEST_F(LoginManagerTest, OlderPlatformAddressChangeRestartsTheStacksBehindAProxy
 {
     mods.platform = 1;
     svc.h323Proxy = 1;
-    TLoginParam v4 = Record("dave", "Secret-1");
+    TLoginUserInfo v4 = Record("dave", "Secret-1");
     ASSERT_EQ(1, lm->LoginV4(&v4));
     Msg(MTC_UI_GK_REGIST_IND, 1, 0);
     ASSERT_EQ("PV4LoginSuccess", St(emServerPv4));
@@ -791,22 +791,22 @@ TEST_F(LoginManagerTest, RefreshTakesTheChangedPasswordAndTheAliasWithoutLogging
 {
     ASSERT_EQ(1, lm->Login(&record));
     lm->RefreshLoginRecord("");
-    EXPECT_STREQ("Secret-1", lm->GetLoginRecord().achPassword) << "no password held: kept";
-    EXPECT_STREQ("alice", lm->GetLoginRecord().achAlias) << "empty alias: kept";
+    EXPECT_STREQ("Secret-1", lm->GetLoginRecord().achPwd) << "no password held: kept";
+    EXPECT_STREQ("alice", lm->GetLoginRecord().achUserName) << "empty alias: kept";
 
     svc.apsPassword = "Changed-2";
     lm->RefreshLoginRecord("");
-    EXPECT_STREQ("Changed-2", lm->GetLoginRecord().achPassword);
-    EXPECT_STREQ("alice", lm->GetLoginRecord().achAlias);
+    EXPECT_STREQ("Changed-2", lm->GetLoginRecord().achPwd);
+    EXPECT_STREQ("alice", lm->GetLoginRecord().achUserName);
 
     svc.apsPassword.clear();
     lm->RefreshLoginRecord("1002");
-    EXPECT_STREQ("Changed-2", lm->GetLoginRecord().achPassword);
-    EXPECT_STREQ("1002", lm->GetLoginRecord().achAlias);
+    EXPECT_STREQ("Changed-2", lm->GetLoginRecord().achPwd);
+    EXPECT_STREQ("1002", lm->GetLoginRecord().achUserName);
 
     svc.apsPassword = std::string(100, 'p');
     lm->RefreshLoginRecord(nullptr);
-    EXPECT_EQ(std::string(64, 'p'), lm->GetLoginRecord().achPassword) << "cut to the record's field";
+    EXPECT_EQ(std::string(64, 'p'), lm->GetLoginRecord().achPwd) << "cut to the record's field";
     for (const std::wstring& line : g_log)
         EXPECT_EQ(std::wstring::npos, line.find(L"Changed-2")) << line;
 }

@@ -172,12 +172,12 @@ public:
     void SetCallRateLevel(int) override {}
 };
 
-TLoginParam Record(const char* account, const char* password)
+TLoginUserInfo Record(const char* account, const char* password)
 {
-    TLoginParam t;
+    TLoginUserInfo t;
     memset(&t, 0, sizeof(t));
-    strcpy(t.achAccount, account);
-    strcpy(t.achPassword, password);
+    strcpy(t.achNum, account);
+    strcpy(t.achPwd, password);
     return t;
 }
 
@@ -282,7 +282,7 @@ protected:
     }
     void LogIn(const char* account, const char* password)
     {
-        TLoginParam r = Record(account, password);
+        TLoginUserInfo r = Record(account, password);
         ASSERT_EQ(1, lm->Login(&r));
     }
 };

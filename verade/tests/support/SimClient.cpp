@@ -48,20 +48,6 @@ HWND TsKindWindow(int nKind)
     return s_ah[nKind];
 }
 
-// The login record of the middleware's Login export.
-#pragma pack(push, 1)
-struct TTsLoginRecord
-{
-    int32_t bOption1;
-    int32_t bOption2;
-    char achAccount[129];
-    char achPassword[65];
-    uint8_t abyUnused[193];
-    char achAlias[64];
-    uint8_t byPad;
-};
-#pragma pack(pop)
-static_assert(sizeof(TTsLoginRecord) == 460, "login record is 460 bytes");
 }
 
 namespace TestSupport
@@ -260,10 +246,10 @@ bool LogInClient(const std::string& account, const std::string& password, DWORD 
 {
     int nAcks = CountSeen(kTsLoginImAck);
     int nNacks = CountSeen(kTsLoginImNack);
-    TTsLoginRecord record;
+    TLoginUserInfo record;
     memset(&record, 0, sizeof(record));
-    strncpy(record.achAccount, account.c_str(), sizeof(record.achAccount) - 1);
-    strncpy(record.achPassword, password.c_str(), sizeof(record.achPassword) - 1);
+    strncpy(record.achNum, account.c_str(), sizeof(record.achNum) - 1);
+    strncpy(record.achPwd, password.c_str(), sizeof(record.achPwd) - 1);
     int nResult = Login(&record);
     SecureZeroMemory(&record, sizeof(record));
     if (nResult != 1)

@@ -1,0 +1,31 @@
+#pragma once
+#include "NotifyUIImpl.h"
+#include "PaintManagerUI.h"
+
+class CMainFrameWnd;
+namespace LumoraCore {
+class CLabelUI;
+}
+
+// The main panel (layout 1542), built into the main window's paint manager
+// when a login starts and shown in IM once it succeeds. So far it shows the
+// own account's name; its pages come with it later.
+class CImDlg : public LumoraCore::CNotifyUIImpl
+{
+public:
+    CImDlg();
+    ~CImDlg();
+
+    LumoraCore::CControlUI* Create(UINT nSkin, CMainFrameWnd* pMainWnd, LumoraCore::CPaintManagerUI* pManager);
+    LumoraCore::CControlUI* GetRoot() const { return m_pRoot; }
+    // The container that held the root has deleted it.
+    void ForgetRoot() { m_pRoot = nullptr; }
+    // The own name as the contact module knows it after the login.
+    void RefreshTitleAfterLogin();
+
+private:
+    LumoraCore::CControlUI* m_pRoot;
+    LumoraCore::CPaintManagerUI* m_pManager;
+    CMainFrameWnd* m_pMainWnd;
+    LumoraCore::CLabelUI* m_pSelfName;
+};
