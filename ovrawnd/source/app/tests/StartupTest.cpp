@@ -580,17 +580,22 @@ TEST_F(StartupTest, LoopbackConsoleRunsTheProgramsCommands)
     HWND hMain = client.WaitWindow(L"CMainFrameWnd", true);
     ASSERT_NE(nullptr, hMain);
 
-    // The middleware's console takes the first free port from 2500 on.
+    // The middleware's console takes the first free port from 2500 on; every
+    // test program running the middleware beside this one holds one too, and
+    // only the client's console knows the program's commands.
     std::unique_ptr<CConsoleSession> pSession;
+    std::string strVersion;
     for (unsigned short nPort = 2500; nPort < 2510 && !pSession; ++nPort)
     {
         std::unique_ptr<CConsoleSession> pTry(new CConsoleSession(nPort));
-        if (pTry->Connected() && Holds(pTry->ReadToPrompt(kPrompt), kPrompt))
+        if (!pTry->Connected() || !Holds(pTry->ReadToPrompt(kPrompt), kPrompt))
+            continue;
+        strVersion = pTry->Type("ovraver", kPrompt);
+        if (Holds(strVersion, "[OVRA] version"))
             pSession = std::move(pTry);
     }
-    ASSERT_TRUE(pSession) << "no console answered on the loopback interface";
+    ASSERT_TRUE(pSession) << "no console of the client answered on the loopback interface";
 
-    const std::string strVersion = pSession->Type("ovraver", kPrompt);
     EXPECT_TRUE(Holds(strVersion, "[OVRA] version: OVRA.5.2.0.3.0.")) << strVersion;
     EXPECT_TRUE(Holds(strVersion, "[OVRA] compile time:  ")) << strVersion;
 
