@@ -2,5 +2,7 @@
 if(TARGET ovrawnd_login_tests)
   target_sources(ovrawnd_login_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp)
   target_include_directories(ovrawnd_login_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
-  set_tests_properties(ovrawnd_login_tests PROPERTIES TIMEOUT 900 RESOURCE_LOCK VelmoraMainWindow)
+  if(TEST ovrawnd_login_tests)
+    set_tests_properties(ovrawnd_login_tests PROPERTIES TIMEOUT 900 RESOURCE_LOCK VelmoraMainWindow)
+  endif()
 endif()
