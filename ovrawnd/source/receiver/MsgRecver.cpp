@@ -83,20 +83,6 @@ void PostSettings(UINT uMsg, WPARAM wParam, LPARAM lParam)
         ::PostMessageW(hSettings, uMsg, wParam, lParam);
 }
 
-// A window of this process with that class (and title, when given).
-HWND FindOwnWindow(const wchar_t* pszClass, const wchar_t* pszTitle)
-{
-    for (HWND hWnd = FindWindowExW(nullptr, nullptr, pszClass, pszTitle); hWnd;
-         hWnd = FindWindowExW(nullptr, hWnd, pszClass, pszTitle))
-    {
-        DWORD dwPid = 0;
-        GetWindowThreadProcessId(hWnd, &dwPid);
-        if (dwPid == GetCurrentProcessId())
-            return hWnd;
-    }
-    return nullptr;
-}
-
 void RefreshDevicePage(int nSettingsPage, int nDiagnoseKind)
 {
     CToolLibrary& settings = CToolLibrary::Settings();
@@ -496,7 +482,7 @@ LRESULT CMsgRecver::OnV4AliasRestart(WPARAM wParam, LPARAM lParam, bool& bHandle
 // Only this process's port test window takes the result.
 LRESULT CMsgRecver::OnNetPortTest(WPARAM, LPARAM, bool&)
 {
-    if (HWND hPortTest = FindOwnWindow(L"CNetPortDlg", nullptr))
+    if (HWND hPortTest = FindOwnProcessWindow(L"CNetPortDlg", nullptr))
         ::SendMessageW(hPortTest, NET_PORT_TEST_RESULT_MSG, 0, 0);
     return 0;
 }
@@ -700,7 +686,7 @@ LRESULT CMsgRecver::OnLoginV4Success(WPARAM, LPARAM, bool& bHandled)
     seam.UpdateInputVol(seam.GetInputVol());
     seam.CameraGetParamReq();
 
-    if (HWND hNetTest = FindOwnWindow(L"CNetTestDlg", LangText(L"STRING_SELF_DETECT")))
+    if (HWND hNetTest = FindOwnProcessWindow(L"CNetTestDlg", LangText(L"STRING_SELF_DETECT")))
         ::SendMessageW(hNetTest, WM_CLOSE, 0, 0);
     WriteConfLog(L"[CMsgRecver::OnLoginV4Success] WM_LOGIN_SUCCESS");
     IMtcConfig* pConfig = GetConfigPtr();
