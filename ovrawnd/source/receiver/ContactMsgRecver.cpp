@@ -42,32 +42,6 @@ const int kSettingsPageAccount = 1;
 // An answer with more records than this is not one the contact module makes.
 const uint32_t kMaxBatchRecords = 4096;
 
-HWND ContactMainWnd() { return g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr; }
-
-LRESULT ContactSendMain(UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    HWND hMain = ContactMainWnd();
-    return ::IsWindow(hMain) ? ::SendMessageW(hMain, uMsg, wParam, lParam) : 0;
-}
-
-void ContactPostMain(UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    HWND hMain = ContactMainWnd();
-    if (::IsWindow(hMain))
-        ::PostMessageW(hMain, uMsg, wParam, lParam);
-}
-
-void ContactLog(const wchar_t* pszFormat, ...)
-{
-    wchar_t szLine[1024];
-    va_list args;
-    va_start(args, pszFormat);
-    _vsnwprintf(szLine, 1023, pszFormat, args);
-    va_end(args);
-    szLine[1023] = 0;
-    WriteContactLog(szLine);
-}
-
 // A fixed UTF-8 field as text, never past its end.
 std::string Field(const char* pch, size_t nSize) { return std::string(pch, strnlen(pch, nSize)); }
 #define CONTACT_FIELD(rec, member) Field((rec).member, sizeof((rec).member))
@@ -243,7 +217,7 @@ LRESULT CContactMsgRecver::OnAddGroupSuccess(WPARAM wParam, LPARAM, bool& bHandl
     TContactGroupInfo tGroup;
     memcpy(&tGroup, reinterpret_cast<const void*>(wParam), sizeof(tGroup));
     const std::string strSn = CONTACT_FIELD(tGroup, achGroupSn), strName = CONTACT_FIELD(tGroup, achGroupName);
-    ContactLog(L"[CContactMsgRecver::OnAddGroupSuccess] 添加联系人成功组SN号为：%s-- 组名%s.",
+    RecverLog(WriteContactLog, L"[CContactMsgRecver::OnAddGroupSuccess] 添加联系人成功组SN号为：%s-- 组名%s.",
                static_cast<const wchar_t*>(Wide(strSn)), static_cast<const wchar_t*>(Wide(strName)));
     CContactLogic::Instance().AddGroup(tGroup, 0);
     if (CUpdateMsgmgrItem* pItem = CUpdateMsgmgrItem::Instance())
@@ -366,7 +340,7 @@ LRESULT CContactMsgRecver::OnQueryMemberInfoFin(WPARAM, LPARAM, bool& bHandled)
     bHandled = true;
     PrintMsg("MTC_UI_QUERY_CONTACT_INFO_FIN");
     WriteContactLog(L"[CContactMsgRecver::OnQueryMemberInfoFin] 联系人已经全部查询完成，登录成功。");
-    ContactSendMain(WM_UPDATE_CONTACT_LIST, 0, 0);
+    SendToMain(WM_UPDATE_CONTACT_LIST, 0, 0);
     WriteContactLog(L"[CContactMsgRecver::OnQueryMemberInfoFin] WM_UPDATE_CONTACT_LIST");
     CContactHistroyLogic::Instance().LoadCallHistory();
     WriteContactLog(L"[CContactMsgRecver::OnQueryMemberInfoFin] LoadCallHistory");
@@ -393,7 +367,7 @@ LRESULT CContactMsgRecver::OnQueryMemberInfoFin(WPARAM, LPARAM, bool& bHandled)
         }
     }
     WriteContactLog(L"[CContactMsgRecver::OnQueryMemberInfoFin] WM_LOGIN_SUCCESS");
-    ContactPostMain(WM_LOGIN_SUCCESS, 0, 0);
+    PostToMain(WM_LOGIN_SUCCESS, 0, 0);
     return 0;
 }
 
@@ -403,7 +377,7 @@ LRESULT CContactMsgRecver::OnQueryDetailInfoFin(WPARAM, LPARAM, bool& bHandled)
     PrintMsg("MTC_UI_QUERY_CONTACT_DETAIL_INFO_FIN");
     if (IMtcChat* pChat = GetChatPtr())
         pChat->SetContactLoadFin(0);
-    ContactSendMain(WM_CONTACT_DETAIL_LOADED, 0, 0);
+    SendToMain(WM_CONTACT_DETAIL_LOADED, 0, 0);
     CContactLogic::Instance().RefreshGroups();
     CContactHistroyLogic::Instance().RefreshDetails();
     return 0;
@@ -424,7 +398,7 @@ LRESULT CContactMsgRecver::OnAddContactSuccess(WPARAM wParam, LPARAM lParam, boo
     memcpy(&tContact, reinterpret_cast<const void*>(wParam), sizeof(tContact));
     const std::string strGroupSn = CONTACT_FIELD(tContact, achGroupSn);
     CContactLogic::Instance().AddContact(tContact, strGroupSn.c_str(), 0);
-    ContactLog(L"[CContactMsgRecver::OnAddContactSuccess] 添加联系人成功组SN号为：%s下的联系人%s.",
+    RecverLog(WriteContactLog, L"[CContactMsgRecver::OnAddContactSuccess] 添加联系人成功组SN号为：%s下的联系人%s.",
                static_cast<const wchar_t*>(Wide(strGroupSn)),
                static_cast<const wchar_t*>(Wide(CONTACT_FIELD(tContact.tAccount, achName))));
     if (tContact.dwContactType == 1)
@@ -468,10 +442,10 @@ LRESULT CContactMsgRecver::OnAddContactFailed(WPARAM wParam, LPARAM lParam, bool
         wchar_t szText[512];
         _snwprintf(szText, 511, LangText(L"STRING_NAME_BE_CONTACT_ALREADY"), static_cast<const wchar_t*>(Wide(strName)));
         szText[511] = 0;
-        ShowTipMsgBox(szText, ContactMainWnd());
+        ShowTipMsgBox(szText, RecverMainWnd());
     }
     else if (wParam == 35)
-        ShowTipMsgBox(LangText(L"STRING_CONTACT_NUM_LIMIT"), ContactMainWnd());
+        ShowTipMsgBox(LangText(L"STRING_CONTACT_NUM_LIMIT"), RecverMainWnd());
     else
         ShowErrorTip(wParam, "OnAddContactFailed");
     return 0;
@@ -492,7 +466,7 @@ LRESULT CContactMsgRecver::OnAddRecentContact(WPARAM wParam, LPARAM, bool& bHand
     tagTImMemberInfo_Api tContact;
     memcpy(&tContact, reinterpret_cast<const void*>(wParam), sizeof(tContact));
     CContactLogic::Instance().AddRecentContact(tContact);
-    ContactSendMain(WM_RECENT_CONTACTS_CHANGED, 1, 0);
+    SendToMain(WM_RECENT_CONTACTS_CHANGED, 1, 0);
     return 0;
 }
 
@@ -530,7 +504,7 @@ LRESULT CContactMsgRecver::OnDelContactSuccess(WPARAM wParam, LPARAM, bool& bHan
     if (dwType != 2)
         if (CUpdateMsgmgrItem* pItem = CUpdateMsgmgrItem::Instance())
             pItem->OnContactDeleted(strJid.c_str(), strShowName.c_str(), strGroupId.c_str());
-    ContactSendMain(WM_CONTACT_DELETED, reinterpret_cast<WPARAM>(strGroupId.c_str()), 0);
+    SendToMain(WM_CONTACT_DELETED, reinterpret_cast<WPARAM>(strGroupId.c_str()), 0);
     return 0;
 }
 
@@ -748,7 +722,7 @@ LRESULT CContactMsgRecver::OnGetAccountInfoAck(WPARAM wParam, LPARAM lParam, boo
     if (strJid != SelfJid())
     {
         CContactLogic::Instance().UpdateContactInfo(tInfo, 0);
-        ContactSendMain(WM_CONTACT_ACCOUNT_INFO, wParam, lParam);
+        SendToMain(WM_CONTACT_ACCOUNT_INFO, wParam, lParam);
         CArchLogic::Instance().UpdateEmployeeInfo(tInfo);
         if (pCtrl)
             pCtrl->UpdateMemberName(strE164.c_str());
@@ -790,7 +764,7 @@ LRESULT CContactMsgRecver::OnUpdateAccountInfoNack(WPARAM wParam, LPARAM, bool& 
     tFail.achDescription[sizeof(tFail.achDescription) - 1] = 0;
     if (g_pMainLogic)
         g_pMainLogic->ShowAccountUpdateError(&tFail);
-    ContactLog(L"[CContactMsgRecver::OnUpdateAccountInfoNack]错误描述：%s, 错误ID：%d",
+    RecverLog(WriteContactLog, L"[CContactMsgRecver::OnUpdateAccountInfoNack]错误描述：%s, 错误ID：%d",
                static_cast<const wchar_t*>(CopyUtf8ToCStringT(tFail.achDescription)), static_cast<int>(tFail.dwErrorId));
     if (SettingsVisible())
         CToolLibrary::Settings().Call<void, int>(MIRVO_UPDATE_CONFIG_PAGE, kSettingsPageAccount);
@@ -838,7 +812,7 @@ LRESULT CContactMsgRecver::OnGetUserPortrait(WPARAM wParam, LPARAM lParam, bool&
     else
     {
         CChatDialogContainer::Instance().UpdatePortrait(strJid.c_str());
-        ContactSendMain(WM_CONTACT_PORTRAIT, wParam, lParam);
+        SendToMain(WM_CONTACT_PORTRAIT, wParam, lParam);
         if (CUpdateMsgmgrItem* pItem = CUpdateMsgmgrItem::Instance())
             pItem->UpdatePortrait(strJid.c_str());
     }
@@ -874,7 +848,7 @@ LRESULT CContactMsgRecver::OnModifyUserPortraitNack(WPARAM wParam, LPARAM, bool&
         memcpy(achReason, reinterpret_cast<const void*>(wParam), sizeof(achReason) - 1);
         memcpy(&nCode, reinterpret_cast<const char*>(wParam) + sizeof(achReason), sizeof(nCode));
     }
-    ContactLog(L"[CContactMsgRecver::OnModifyUserPortraitNack]头像修改失败,原因：%s.错误码：%d",
+    RecverLog(WriteContactLog, L"[CContactMsgRecver::OnModifyUserPortraitNack]头像修改失败,原因：%s.错误码：%d",
                static_cast<const wchar_t*>(CopyCharToCStringT(achReason)), static_cast<int>(nCode));
     // A server time-out has its own notice already.
     if (CopyCharToCStringT(achReason) == CUIString(L"连接服务器超时！"))
@@ -890,14 +864,14 @@ LRESULT CContactMsgRecver::OnQueryDepartmentAllFin(WPARAM, LPARAM, bool& bHandle
 {
     bHandled = true;
     PrintMsg("MTC_UI_QUERY_DEPARTMENT_ALL_FIN_IND");
-    ContactSendMain(WM_DEPARTMENT_QUERY_FIN, 0, 0);
+    SendToMain(WM_DEPARTMENT_QUERY_FIN, 0, 0);
     return 0;
 }
 
 LRESULT CContactMsgRecver::OnArchUnavailable(WPARAM wParam, LPARAM lParam, bool& bHandled)
 {
     bHandled = true;
-    ContactSendMain(WM_ARCH_DISCONNECTED, wParam, lParam);
+    SendToMain(WM_ARCH_DISCONNECTED, wParam, lParam);
     return 0;
 }
 
@@ -905,7 +879,7 @@ LRESULT CContactMsgRecver::OnDepartmentVersionAck(WPARAM wParam, LPARAM, bool& b
 {
     bHandled = true;
     PrintMsg("MTC_UI_GET_DEPARTMENT_VER_INFO_ACK");
-    ContactSendMain(WM_DEPARTMENT_VERSION, wParam, 0);
+    SendToMain(WM_DEPARTMENT_VERSION, wParam, 0);
     return 0;
 }
 
@@ -913,7 +887,7 @@ LRESULT CContactMsgRecver::OnDepartmentVersionNack(WPARAM, LPARAM, bool& bHandle
 {
     bHandled = true;
     PrintMsg("MTC_UI_GET_DEPARTMENT_VER_INFO_NACK");
-    ContactSendMain(WM_IM_DISCONNECTED, 0, 0);
+    SendToMain(WM_IM_DISCONNECTED, 0, 0);
     return 0;
 }
 
@@ -921,7 +895,7 @@ LRESULT CContactMsgRecver::OnApiDisconnect(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     PrintMsg("MTC_UI_API_DISCONNECT_NTF");
-    ContactSendMain(WM_IM_DISCONNECTED, 0, 0);
+    SendToMain(WM_IM_DISCONNECTED, 0, 0);
     return 0;
 }
 
@@ -975,7 +949,7 @@ LRESULT CContactMsgRecver::OnGetCompanyEmployeeCountAck(WPARAM wParam, LPARAM lP
     bHandled = true;
     WriteContactLog(L"[CContactMsgRecver::OnGetCompanyEmployeeCountAck] 获取组织架构人数成功。");
     m_nEmployeeCount = static_cast<int32_t>(wParam);
-    ContactSendMain(WM_EMPLOYEE_COUNT, wParam, lParam);
+    SendToMain(WM_EMPLOYEE_COUNT, wParam, lParam);
     return 0;
 }
 
@@ -989,7 +963,7 @@ LRESULT CContactMsgRecver::OnGetCompanyEmployeeCountNack(WPARAM, LPARAM, bool& b
 LRESULT CContactMsgRecver::OnArchLoadProgress(WPARAM wParam, LPARAM lParam, bool& bHandled)
 {
     bHandled = true;
-    ContactSendMain(WM_ARCH_LOAD_PROGRESS, wParam, lParam);
+    SendToMain(WM_ARCH_LOAD_PROGRESS, wParam, lParam);
     return 0;
 }
 
@@ -1030,7 +1004,7 @@ LRESULT CContactMsgRecver::OnArchAddUser(WPARAM wParam, LPARAM, bool& bHandled)
     if (static_cast<double>(m_nEmployeeCount) / 10.0 <= static_cast<double>(m_nAddedUsers))
     {
         m_nAddedUsers = 0;
-        ContactSendMain(WM_ARCH_LOAD_PROGRESS, 0, 6);
+        SendToMain(WM_ARCH_LOAD_PROGRESS, 0, 6);
     }
     return 0;
 }
@@ -1046,6 +1020,6 @@ LRESULT CContactMsgRecver::OnArchLoadFin(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     CArchLogic::Instance().OnArchLoadFinished();
-    ContactSendMain(WM_ARCH_LOADED, 0, 0);
+    SendToMain(WM_ARCH_LOADED, 0, 0);
     return 0;
 }

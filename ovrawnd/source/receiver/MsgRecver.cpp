@@ -60,21 +60,6 @@ enum : UINT
     SETTINGS_PAGE_VIDEO = 13,
 };
 
-HWND MainWnd() { return g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr; }
-
-LRESULT SendMain(UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    HWND hMain = MainWnd();
-    return ::IsWindow(hMain) ? ::SendMessageW(hMain, uMsg, wParam, lParam) : 0;
-}
-
-void PostMain(UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    HWND hMain = MainWnd();
-    if (::IsWindow(hMain))
-        ::PostMessageW(hMain, uMsg, wParam, lParam);
-}
-
 // A forward to the settings window happens only while that window stands.
 void PostSettings(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
@@ -118,16 +103,6 @@ void CopyUtf8Field(char* pszDst, size_t nDstSize, const char* pszSrc, size_t nSr
     memset(pszDst + n, 0, nDstSize - n);
 }
 
-void ConfLog(const wchar_t* pszFormat, ...)
-{
-    wchar_t szLine[1024];
-    va_list args;
-    va_start(args, pszFormat);
-    _vsnwprintf(szLine, 1023, pszFormat, args);
-    va_end(args);
-    szLine[1023] = 0;
-    WriteConfLog(szLine);
-}
 }  // namespace
 
 CMsgRecver* CMsgRecver::s_pInstance = nullptr;
@@ -230,7 +205,7 @@ LRESULT CMsgRecver::OnConnected(WPARAM, LPARAM, bool& bHandled)
     }
     if (HANDLE hDetect = theApp.GetDetectEvent())
         SetEvent(hDetect);
-    HWND hMain = MainWnd();
+    HWND hMain = RecverMainWnd();
     if (::IsWindow(hMain))
     {
         ::SendMessageW(hMain, WM_IM_CONNECTED, 0, 0);
@@ -272,7 +247,7 @@ LRESULT CMsgRecver::OnWaveOutList(WPARAM, LPARAM, bool& bHandled)
 LRESULT CMsgRecver::OnAllDeviceLists(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
-    SendMain(MTC_UI_ALL_DEVICE_LIST_NTF, 0, 0);
+    SendToMain(MTC_UI_ALL_DEVICE_LIST_NTF, 0, 0);
     return 0;
 }
 
@@ -307,7 +282,7 @@ LRESULT CMsgRecver::OnVideoDeviceCheck(WPARAM wParam, LPARAM lParam, bool& bHand
 {
     bHandled = true;
     PrintMsg("MTC_UI_VIDEO_DEVICE_CHECK");
-    SendMain(WM_VIDEO_DEVICE_CHECK, wParam, lParam);
+    SendToMain(WM_VIDEO_DEVICE_CHECK, wParam, lParam);
     return 0;
 }
 
@@ -315,7 +290,7 @@ LRESULT CMsgRecver::OnAudioDeviceCheck(WPARAM wParam, LPARAM lParam, bool& bHand
 {
     bHandled = true;
     PrintMsg("MTC_UI_AUDIO_DEVICE_CHECK");
-    SendMain(WM_AUDIO_DEVICE_CHECK, wParam, lParam);
+    SendToMain(WM_AUDIO_DEVICE_CHECK, wParam, lParam);
     return 0;
 }
 
@@ -378,14 +353,14 @@ LRESULT CMsgRecver::OnShortMsgReceived(WPARAM wParam, LPARAM lParam, bool& bHand
 LRESULT CMsgRecver::OnQtKeyError(WPARAM wParam, LPARAM lParam, bool&)
 {
     PrintMsg("MTC_UI_QTKEY_ERROR");
-    PostMain(WM_QTKEY_ERROR, wParam, lParam);
+    PostToMain(WM_QTKEY_ERROR, wParam, lParam);
     return 0;
 }
 
 LRESULT CMsgRecver::OnPeerNotQtCall(WPARAM wParam, LPARAM lParam, bool&)
 {
     PrintMsg("MTC_UI_P2P_PEER_NOT_QTCALL");
-    PostMain(WM_P2P_PEER_NOT_QTCALL, wParam, lParam);
+    PostToMain(WM_P2P_PEER_NOT_QTCALL, wParam, lParam);
     return 0;
 }
 
@@ -456,7 +431,7 @@ LRESULT CMsgRecver::OnChangeV4Alias(WPARAM wParam, LPARAM lParam, bool& bHandled
 {
     bHandled = true;
     PrintMsg("MTC_UI_CHANGE_V4_ALIAS");
-    SendMain(WM_UPDATE_SELF_INFO, wParam, lParam);
+    SendToMain(WM_UPDATE_SELF_INFO, wParam, lParam);
     IMtcConfig* pConfig = GetConfigPtr();
     if (!wParam || !pConfig)
         return 0;
@@ -475,7 +450,7 @@ LRESULT CMsgRecver::OnV4AliasRestart(WPARAM wParam, LPARAM lParam, bool& bHandle
 {
     bHandled = true;
     PrintMsg("MTC_UI_CHANGE_V4_ALIAS");
-    SendMain(WM_V4_ALIAS_RESTART_TIP, wParam, lParam);
+    SendToMain(WM_V4_ALIAS_RESTART_TIP, wParam, lParam);
     return 0;
 }
 
@@ -490,7 +465,7 @@ LRESULT CMsgRecver::OnNetPortTest(WPARAM, LPARAM, bool&)
 LRESULT CMsgRecver::OnDevicePerformanceReq(WPARAM wParam, LPARAM lParam, bool&)
 {
     PrintMsg("MTC_UI_DEVICE_PERFORMANCE_REQ");
-    PostMain(MTC_UI_DEVICE_PERFORMANCE_REQ, wParam, lParam);
+    PostToMain(MTC_UI_DEVICE_PERFORMANCE_REQ, wParam, lParam);
     return 0;
 }
 
@@ -544,8 +519,8 @@ LRESULT CMsgRecver::OnImDisconnectInd(WPARAM wParam, LPARAM, bool& bHandled)
     PrintMsg("MTC_UI_IM_DISCONNECT_IND");
     if (wParam)
     {
-        SendMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(LangText(L"STRING_CHECK_SERVER_ADDR")), 0);
-        SendMain(WM_LOGIN_FAILED, 0, 0);
+        SendToMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(LangText(L"STRING_CHECK_SERVER_ADDR")), 0);
+        SendToMain(WM_LOGIN_FAILED, 0, 0);
         return 0;
     }
     CTitleInfoLogic::Instance().SelfOffline();
@@ -555,7 +530,7 @@ LRESULT CMsgRecver::OnImDisconnectInd(WPARAM wParam, LPARAM, bool& bHandled)
     CChatDialogContainer::Instance().RefreshAllStates();
     CDataLoadProc::Instance()->StopLoadMultiChatGroup();
     WriteContactLog(L"[error][CMsgRecver::OnImDisconnectInd] 断链。");
-    PostMain(WM_IM_DISCONNECTED, 0, 0);
+    PostToMain(WM_IM_DISCONNECTED, 0, 0);
     return 0;
 }
 
@@ -595,10 +570,10 @@ LRESULT CMsgRecver::OnLoginImFailed(WPARAM wParam, LPARAM, bool& bHandled)
     PrintMsg("MTC_UI_LOGIN_IM_NACK");
     const CStdString strText = GetErrorText(static_cast<int>(wParam));
     if (!strText.IsEmpty())
-        SendMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(strText.GetData()), 0);
+        SendToMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(strText.GetData()), 0);
     else
-        PostMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(LangText(L"STRING_CHECK_USERNAME_PSW")), 0);
-    SendMain(WM_LOGIN_FAILED, 0, 0);
+        PostToMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(LangText(L"STRING_CHECK_USERNAME_PSW")), 0);
+    SendToMain(WM_LOGIN_FAILED, 0, 0);
     return 0;
 }
 
@@ -618,17 +593,17 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
     CTitleInfoLogic::Instance().NotifySwitchToMainUI();
     CMeetingListLogic::Instance().ClearMeetings();
     if (IsLoginV4())
-        SendMain(WM_SHOW_MAIN_VIEW, VIEW_CONF_MERGED, 0);
+        SendToMain(WM_SHOW_MAIN_VIEW, VIEW_CONF_MERGED, 0);
     else
     {
         CHotkeyLogic::Instance().RegisterHotKeys();
         if (GetPrivateProfileIntW(L"UpdateMode", L"Mode", 0, GetLoginIniPath()) == 0)
-            SendMain(WM_AUTO_CHECK_UPDATE, 0, 0);
+            SendToMain(WM_AUTO_CHECK_UPDATE, 0, 0);
     }
     IMtcConfig* pConfig = GetConfigPtr();
     if (pConfig && pConfig->GetDiagnoseTip())
         DetectDevice();
-    HWND hMain = MainWnd();
+    HWND hMain = RecverMainWnd();
     if (pConfig && IsFirewallBlocking() && pConfig->GetFireWallTipMode())
     {
         if (CFireWallTipDlg* pTip = new (std::nothrow) CFireWallTipDlg(true))
@@ -651,7 +626,7 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
 LRESULT CMsgRecver::OnImIpChange(WPARAM, LPARAM, bool&)
 {
     PrintMsg("MTC_UI_IM_IP_CHANGE_NTF");
-    PostMain(WM_IM_DISCONNECTED, 0, 0);
+    PostToMain(WM_IM_DISCONNECTED, 0, 0);
     return 0;
 }
 
@@ -659,7 +634,7 @@ LRESULT CMsgRecver::OnStartLoginAps(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     PrintMsg("MTC_UI_START_LOGIN_APS");
-    SendMain(WM_LOGINING, 0, 0);
+    SendToMain(WM_LOGINING, 0, 0);
     return 0;
 }
 
@@ -667,7 +642,7 @@ LRESULT CMsgRecver::OnLoginApsFailed(WPARAM wParam, LPARAM lParam, bool& bHandle
 {
     bHandled = true;
     PrintMsg("MTC_UI_LOGIN_APS_FAILED");
-    SendMain(WM_LOGIN_FAILED, wParam, lParam);
+    SendToMain(WM_LOGIN_FAILED, wParam, lParam);
     return 0;
 }
 
@@ -739,7 +714,7 @@ LRESULT CMsgRecver::OnLoginV4Success(WPARAM, LPARAM, bool& bHandled)
 
     CTitleInfoLogic::Instance().RefreshSelfInfo();
     CMeetingHistoryLogic::Instance().LoadCallHistory();
-    SendMain(WM_LOGIN_SUCCESS, 0, 0);
+    SendToMain(WM_LOGIN_SUCCESS, 0, 0);
     return 0;
 }
 
@@ -747,7 +722,7 @@ LRESULT CMsgRecver::OnQueryDomainError(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     PrintMsg("MTC_UI_QUERY_DOMAIN_ERROR");
-    PostMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(LangText(L"STRING_LOGIN_FAIL")), 0);
+    PostToMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(LangText(L"STRING_LOGIN_FAIL")), 0);
     return 0;
 }
 
@@ -767,7 +742,7 @@ LRESULT CMsgRecver::OnNetworkChangeRestart(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     PrintMsg("MTC_UI_NETWORK_CHANGE_RESTART");
-    SendMain(WM_MTC_CHANGE_SERVER_STATE, reinterpret_cast<WPARAM>(LangText(L"STRING_NETCHANGE_RESTART_TIP")), 0);
+    SendToMain(WM_MTC_CHANGE_SERVER_STATE, reinterpret_cast<WPARAM>(LangText(L"STRING_NETCHANGE_RESTART_TIP")), 0);
     return 0;
 }
 
@@ -812,14 +787,15 @@ LRESULT CMsgRecver::OnChangeServerState(WPARAM wParam, LPARAM, bool& bHandled)
     tBlock.achGkState[sizeof(tBlock.achGkState) - 1] = 0;
     const CUIString strIm = CopyUtf8ToCStringT(tBlock.achImState);
     const CUIString strGk = CopyUtf8ToCStringT(tBlock.achGkState);
-    ConfLog(L"[CMsgRecver::OnChangeServerState] strCurrentImState = %s, strCurrentGKState = %s",
+    RecverLog(WriteConfLog, L"[CMsgRecver::OnChangeServerState] strCurrentImState = %s, strCurrentGKState = %s",
             static_cast<const wchar_t*>(strIm), static_cast<const wchar_t*>(strGk));
     const CUIString strState = ServerStateText(tBlock.achImState, tBlock.achGkState);
-    ConfLog(L"[CMsgRecver::OnChangeServerState] strServerState = %s, strCurrentGKState = %s",
+    RecverLog(WriteConfLog, L"[CMsgRecver::OnChangeServerState] strServerState = %s, strCurrentGKState = %s",
             static_cast<const wchar_t*>(strState), static_cast<const wchar_t*>(strGk));
-    ConfLog(L"[CMsgRecver::OnChangeServerState] strServerState = %s", static_cast<const wchar_t*>(strState));
+    RecverLog(WriteConfLog, L"[CMsgRecver::OnChangeServerState] strServerState = %s",
+              static_cast<const wchar_t*>(strState));
     CChatDialogContainer::Instance().UpdateCallButtons();
-    SendMain(WM_MTC_CHANGE_SERVER_STATE, reinterpret_cast<WPARAM>(static_cast<const wchar_t*>(strState)), 0);
+    SendToMain(WM_MTC_CHANGE_SERVER_STATE, reinterpret_cast<WPARAM>(static_cast<const wchar_t*>(strState)), 0);
     return 0;
 }
 
@@ -828,7 +804,7 @@ LRESULT CMsgRecver::OnDiagnoseAudioPowerIn(WPARAM wParam, LPARAM lParam, bool&)
     if (!GetMtcSeam().IsInConf())
         return 0;
     PrintMsg("MTC_UI_DIAGNOSE_AUDIO_POWER_IN");
-    PostMain(MTC_UI_DIAGNOSE_AUDIO_POWER_IN, wParam, lParam);
+    PostToMain(MTC_UI_DIAGNOSE_AUDIO_POWER_IN, wParam, lParam);
     return 0;
 }
 
@@ -870,14 +846,14 @@ LRESULT CMsgRecver::OnExportCaResult(WPARAM wParam, LPARAM lParam, bool&)
 LRESULT CMsgRecver::OnSecureTestResult(WPARAM wParam, LPARAM lParam, bool&)
 {
     PrintMsg("MTC_UI_SECURE_TEST_RESULT");
-    PostMain(WM_SECURE_TEST_RESULT, wParam, lParam);
+    PostToMain(WM_SECURE_TEST_RESULT, wParam, lParam);
     return 0;
 }
 
 LRESULT CMsgRecver::OnQuantumLoginResult(WPARAM wParam, LPARAM lParam, bool&)
 {
     PrintMsg("MTC_UI_QUANTUM_LOGIN_RESULT");
-    PostMain(WM_QUANTUM_LOGIN_RESULT, wParam, lParam);
+    PostToMain(WM_QUANTUM_LOGIN_RESULT, wParam, lParam);
     PostSettings(SETTINGS_MSG_QUANTUM_LOGIN, wParam, lParam);
     return 0;
 }
@@ -885,6 +861,6 @@ LRESULT CMsgRecver::OnQuantumLoginResult(WPARAM wParam, LPARAM lParam, bool&)
 LRESULT CMsgRecver::OnQuantumUkeyCheckResult(WPARAM wParam, LPARAM lParam, bool&)
 {
     PrintMsg("MTC_UI_QUANTUM_UKEY_CHECK_RESULT");
-    PostMain(WM_QUANTUM_UKEY_CHECK_RESULT, wParam, lParam);
+    PostToMain(WM_QUANTUM_UKEY_CHECK_RESULT, wParam, lParam);
     return 0;
 }

@@ -59,21 +59,6 @@ unsigned short (*g_pfnUiLanguage)() = nullptr;
 bool (*g_pfnDnsFlush)() = nullptr;
 void (*g_pfnFindPwdResult)(const wchar_t*, bool) = nullptr;
 
-HWND PivraMainWnd() { return g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr; }
-
-LRESULT PivraSendMain(UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    HWND hMain = PivraMainWnd();
-    return ::IsWindow(hMain) ? ::SendMessageW(hMain, uMsg, wParam, lParam) : 0;
-}
-
-void PivraPostMain(UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    HWND hMain = PivraMainWnd();
-    if (::IsWindow(hMain))
-        ::PostMessageW(hMain, uMsg, wParam, lParam);
-}
-
 int32_t CodeAt(WPARAM wParam, size_t nOffset)
 {
     int32_t nCode = 0;
@@ -332,7 +317,7 @@ LRESULT CPivraMsgRecver::OnValidAccountAck(WPARAM wParam, LPARAM lParam, bool& b
     const unsigned short wLanguage = g_pfnUiLanguage ? g_pfnUiLanguage() : GetUserDefaultUILanguage();
     PrepareUserIni(GetUserConfigIniPath(), wLanguage, L"AutoMsg", L"Font");
     PrepareUserIni(GetLoginIniPath(), wLanguage, L"UserName", nullptr);
-    PivraSendMain(WM_UPDATE_SELF_INFO, 0, 0);
+    SendToMain(WM_UPDATE_SELF_INFO, 0, 0);
 
     if (CFaceContainerDlg* pFaces = EnsureFaceWindow<CFaceContainerDlg>(L"CFaceContainerDlg"))
         pFaces->ReloadFaces();
@@ -391,8 +376,8 @@ LRESULT CPivraMsgRecver::OnValidAccountNack(WPARAM wParam, LPARAM lParam, bool& 
         break;
     }
     UiLog("[MTC_UI_VALID_ACCOUNT_NACK] error %d", nCode);
-    PivraPostMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(LangText(pszKey)), 0);
-    PivraPostMain(WM_LOGIN_FAILED, wParam, lParam);
+    PostToMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(LangText(pszKey)), 0);
+    PostToMain(WM_LOGIN_FAILED, wParam, lParam);
     return 0;
 }
 
@@ -416,13 +401,13 @@ LRESULT CPivraMsgRecver::OnTokenNack(WPARAM wParam, LPARAM, bool& bHandled)
     }
     if (pszKey)
     {
-        PivraPostMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(LangText(pszKey)), 0);
+        PostToMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(LangText(pszKey)), 0);
         return 0;
     }
     // The platform's own words live only as long as this handler: sent.
     achRecord[kTokenNackCodeOffset - 1] = 0;
     const CUIString strText = CopyCharToCStringT(achRecord);
-    PivraSendMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(static_cast<const wchar_t*>(strText)), 0);
+    SendToMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(static_cast<const wchar_t*>(strText)), 0);
     return 0;
 }
 
