@@ -294,3 +294,33 @@ TEST_F(ContactMsgRecverTest, EveryTimerEndsHereAndTheIndexTimerFlushes)
     SendMessageW(m_hRecver, WM_TIMER, 336, 0);
     EXPECT_TRUE(TakeStandInCalls().empty());
 }
+
+TEST_F(ContactMsgRecverTest, AnotherProgramsSelfCheckWindowIsLeftAlone)
+{
+    wchar_t szExe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, szExe, MAX_PATH);
+    std::wstring strExe = szExe;
+    strExe = strExe.substr(0, strExe.rfind(L'\\') + 1) + L"foreignwnd.exe";
+    const std::wstring strEvent = L"recvtest_foreign_" + std::to_wstring(GetCurrentProcessId());
+    HANDLE hReady = CreateEventW(nullptr, TRUE, FALSE, strEvent.c_str());
+    ASSERT_NE(nullptr, hReady);
+    std::wstring strCmd = L"\"" + strExe + L"\" CNetTestDlg \"" + rk::English(L"STRING_SELF_DETECT") + L"\" " + strEvent;
+    STARTUPINFOW si = {sizeof(si)};
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, &strCmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hReady, 20000));
+    HWND hForeign = FindWindowW(L"CNetTestDlg", rk::English(L"STRING_SELF_DETECT").c_str());
+    ASSERT_NE(nullptr, hForeign);
+
+    SendMessageW(m_hRecver, MTC_UI_QUERY_CONTACT_INFO_FIN, 0, 0);
+    Sleep(200);
+    EXPECT_TRUE(IsWindow(hForeign)) << "no close is sent to another program's window";
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(pi.hProcess, 0));
+
+    TerminateProcess(pi.hProcess, 0);
+    WaitForSingleObject(pi.hProcess, 5000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    CloseHandle(hReady);
+    rk::DrainPosted(m_hMain);
+}
