@@ -646,10 +646,8 @@ LRESULT CMsgRecver::OnLoginApsFailed(WPARAM wParam, LPARAM lParam, bool& bHandle
     return 0;
 }
 
-LRESULT CMsgRecver::OnLoginV4Success(WPARAM, LPARAM, bool& bHandled)
+void CMsgRecver::RequestDeviceLists()
 {
-    bHandled = true;
-    PrintMsg("MTC_UI_LOGIN_PV4_SUCCESS");
     IMtcSeam& seam = GetMtcSeam();
     if (IMtcAudio* pAudio = GetAudioPtr())
     {
@@ -660,6 +658,14 @@ LRESULT CMsgRecver::OnLoginV4Success(WPARAM, LPARAM, bool& bHandled)
         pCam->GetVidCapDevListCmd();
     seam.UpdateInputVol(seam.GetInputVol());
     seam.CameraGetParamReq();
+}
+
+LRESULT CMsgRecver::OnLoginV4Success(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_LOGIN_PV4_SUCCESS");
+    IMtcSeam& seam = GetMtcSeam();
+    RequestDeviceLists();
 
     if (HWND hNetTest = FindOwnProcessWindow(L"CNetTestDlg", LangText(L"STRING_SELF_DETECT")))
         ::SendMessageW(hNetTest, WM_CLOSE, 0, 0);

@@ -24,6 +24,8 @@ public:
 
     // The server-state text of an IM and a gatekeeper state (UTF-8 names).
     static CUIString ServerStateText(const char* pszImState, const char* pszGkState);
+    // Asks for the microphone, speaker and camera lists, the input volume and the camera's parameters.
+    static void RequestDeviceLists();
 
 private:
     CMsgRecver();

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "CorvaneString.h"
-#include "IMtcAudio.h"
-#include "IMtcCam.h"
 #include "IMtcConfig.h"
 #include "IMtcContact.h"
 #include "Tarsk.h"
@@ -23,6 +21,7 @@
 #include "mainframe/ToolLibrary.h"
 #include "meeting/MeetingHistoryLogic.h"
 #include "popup/LangText.h"
+#include "receiver/MsgRecver.h"
 #include "receiver/RecverInstance.h"
 #include "system/AppPaths.h"
 #include "system/TextHelpers.h"
@@ -280,15 +279,7 @@ void CPivraMsgRecver::RunDeviceSetup()
     }
     seam.MuteLocalMic(0);
     seam.MuteLocalSpeaker(0);
-    if (IMtcAudio* pAudio = GetAudioPtr())
-    {
-        pAudio->AudGetWaveInDevListCmd();
-        pAudio->AudGetWaveOutDevListCmd();
-    }
-    if (IMtcCam* pCam = GetCamPtr())
-        pCam->GetVidCapDevListCmd();
-    seam.UpdateInputVol(seam.GetInputVol());
-    seam.CameraGetParamReq();
+    CMsgRecver::RequestDeviceLists();
     WriteConfLog(L"[DevSetThread]设备设置线程退出");
 }
 
