@@ -36,9 +36,6 @@ static_assert(sizeof(TMtPortInfoBlock) == 152, "TMtPortInfoBlock layout");
 
 #pragma pack(pop)
 
-// The earlier name of the login record, for callers not moved yet.
-typedef TLoginUserInfo TMtLoginServerInfo;
-
 // Login platforms of login.ini.
 enum EmMtcPlatform
 {

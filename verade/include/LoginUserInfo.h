@@ -11,11 +11,7 @@ struct TLoginUserInfo
 {
     int32_t bIsRem;               // 1: remember the password
     int32_t bAutoLogin;           // 1: log in when the program starts
-    union
-    {
-        char achNum[129];         // UTF-8, the login text as typed (trimmed, lower case)
-        char achAccount[129];     // its earlier name, for the callers not moved yet
-    };
+    char achNum[129];             // UTF-8, the login text as typed (trimmed, lower case)
     char achPwd[65];              // UTF-8, plain; never logged, never stored in clear
     char achUserAccount[129];     // UTF-8, the account as the servers know it
     char achUserJid[64];

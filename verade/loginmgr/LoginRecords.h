@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include "LoginUserInfo.h"
 #include "ZqvMtImTypes.h"
+#include "ZqvMtLogin.h"
 
 #pragma pack(push, 1)
 
@@ -22,3 +23,14 @@ struct TDcsConfSvrAddr
 static_assert(sizeof(TDcsConfSvrAddr) == 328, "DCS conference-service address is 328 bytes");
 
 #pragma pack(pop)
+
+// Where the login manager reads the access server's answer and refusal; the
+// account receiver of the main program reads the same bytes.
+static_assert(offsetof(TZqvApsError, dwErrCode) == 8, "refusal code at 8");
+static_assert(offsetof(TZqvAccountReply, achXmppDomain) == 214 && sizeof(TZqvAccountReply::achXmppDomain) == 70,
+              "XMPP domain from 214 up to the meeting right");
+static_assert(offsetof(TZqvAccountReply, achSusDomain) == 764 && sizeof(TZqvAccountReply::achSusDomain) == 60,
+              "SUS domain from 764 up to the meeting server");
+static_assert(offsetof(TZqvAccountReply, achDcsDomain) == 696, "DCS domain at 696");
+static_assert(offsetof(TZqvAccountReply, achGkDomain) == 440, "GK domain at 440");
+static_assert(offsetof(TZqvAccountReply, achMeetingHost) == 824, "meeting server at 824");

@@ -38,3 +38,23 @@ void CChatDialogContainer::CloseAllChats()
 void CChatDialogContainer::RefreshSnapgrabHotKey() { NoteStandInCall("CChatDialogContainer::RefreshSnapgrabHotKey"); }
 void CChatDialogContainer::RefreshAllStates() { NoteStandInCall("CChatDialogContainer::RefreshAllStates"); }
 void CChatDialogContainer::UpdateCallButtons() { NoteStandInCall("CChatDialogContainer::UpdateCallButtons"); }
+
+void CChatDialogContainer::UpdateContactInfo(const tagTImMemberInfo_Api&)
+{
+    NoteStandInCall("CChatDialogContainer::UpdateContactInfo");
+}
+
+void CChatDialogContainer::UpdateOnlineState(const TContactState&)
+{
+    NoteStandInCall("CChatDialogContainer::UpdateOnlineState");
+}
+
+void CChatDialogContainer::UpdatePortrait(const char*)
+{
+    NoteStandInCall("CChatDialogContainer::UpdatePortrait");
+}
+
+void CChatDialogContainer::UpdateAccountInfo(const TAccountInfo&, int)
+{
+    NoteStandInCall("CChatDialogContainer::UpdateAccountInfo");
+}

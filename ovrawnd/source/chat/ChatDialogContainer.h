@@ -3,6 +3,12 @@
 
 #include "UIString.h"
 
+struct TContactGroupInfo;
+struct tagTImMemberInfo_Api;
+struct TContactState;
+struct TAccountInfo;
+struct tagTMTWbParse_Zorvik_Department_Api;
+struct tagTMTWbParse_Zorvik_User_Api;
 // A chat pane as the main window and the logic object reach it.
 class CChatDlgRef
 {
@@ -32,6 +38,11 @@ public:
     int GetTypingNotify() const { return m_bTypingNotify; }
     void RefreshAllStates();
     void UpdateCallButtons();
+
+    void UpdateContactInfo(const tagTImMemberInfo_Api& tContact);
+    void UpdateOnlineState(const TContactState& tState);
+    void UpdatePortrait(const char* pszJid);
+    void UpdateAccountInfo(const TAccountInfo& tInfo, int bFromArch);
 
 private:
     CChatDialogContainer() = default;

@@ -13,3 +13,8 @@ void CMsgBoxLogic::ClearLaunchers(bool)
     m_nLaunchers = 0;
     NoteStandInCall("CMsgBoxLogic::ClearLaunchers");
 }
+
+void CMsgBoxLogic::UpdateLauncherContactInfo(const TAccountInfo&)
+{
+    NoteStandInCall("CMsgBoxLogic::UpdateLauncherContactInfo");
+}

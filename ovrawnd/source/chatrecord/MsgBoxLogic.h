@@ -1,6 +1,12 @@
 #pragma once
 #include "UIString.h"
 
+struct TContactGroupInfo;
+struct tagTImMemberInfo_Api;
+struct TContactState;
+struct TAccountInfo;
+struct tagTMTWbParse_Zorvik_Department_Api;
+struct tagTMTWbParse_Zorvik_User_Api;
 // The launchers of the unread-message box. Least form: each request is
 // noted until the area that owns it is built.
 class CMsgBoxLogic
@@ -10,6 +16,8 @@ public:
     void ClearLaunchers(bool bHideBox);
     size_t GetLauncherCount() const { return m_nLaunchers; }
     void AddLauncher() { ++m_nLaunchers; }
+
+    void UpdateLauncherContactInfo(const TAccountInfo& tInfo);
 
 private:
     CMsgBoxLogic() = default;

@@ -3,6 +3,12 @@
 
 #include "UIString.h"
 
+struct TContactGroupInfo;
+struct tagTImMemberInfo_Api;
+struct TContactState;
+struct TAccountInfo;
+struct tagTMTWbParse_Zorvik_Department_Api;
+struct tagTMTWbParse_Zorvik_User_Api;
 // The message manager's updater: system messages wait here for the message
 // manager window. One instance, freed at log-out.
 class CUpdateMsgmgrItem
@@ -14,6 +20,16 @@ public:
 
     void AddSystemMsg(const CUIString& strText);
     const std::vector<CUIString>& GetSystemMsgs() const { return m_vecSystemMsgs; }
+
+    void AddContactGroup(const char* pszSn, const char* pszName);
+    void RenameContactGroup(const char* pszSn, const char* pszName);
+    void DeleteContactGroup(const char* pszSn);
+    void AddContactItem(const char* pszJid);
+    void AddNewContact(const char* pszJid, const char* pszGroupSn, const char* pszMarkName);
+    void OnContactDeleted(const char* pszJid, const char* pszShowName, const char* pszGroupId);
+    void UpdatePortrait(const char* pszJid);
+    void BuildIndexFromContacts();
+    void FlushIndex();
 
 private:
     CUpdateMsgmgrItem() = default;

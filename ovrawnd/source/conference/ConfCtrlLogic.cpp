@@ -1,5 +1,7 @@
 #include "conference/ConfCtrlLogic.h"
 
+#include "log/StandInLog.h"
+
 #include <new>
 
 CConfCtrlLogic* CConfCtrlLogic::s_pInstance = nullptr;
@@ -16,3 +18,5 @@ void CConfCtrlLogic::DestroyInstance()
     delete s_pInstance;
     s_pInstance = nullptr;
 }
+
+void CConfCtrlLogic::UpdateMemberName(const char*) { NoteStandInCall("CConfCtrlLogic::UpdateMemberName"); }

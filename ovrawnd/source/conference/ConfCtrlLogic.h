@@ -1,4 +1,6 @@
 #pragma once
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +49,11 @@ public:
     // The server offers to call this terminal back by telephone.
     void OfferRecallPhone() { ++m_nRecallOffers; }
     int GetRecallOfferCount() const { return m_nRecallOffers; }
+    // A member's shown name follows the contact's (by E.164 number).
+    void UpdateMemberName(const char* pszE164);
+    // The conference window that takes the portrait changes, or null.
+    HWND GetNotifyWnd() const { return m_hNotifyWnd; }
+    void SetNotifyWnd(HWND hWnd) { m_hNotifyWnd = hWnd; }
 
 private:
     CConfCtrlLogic() = default;
@@ -59,5 +66,6 @@ private:
     bool m_bSelfMicMute = false;
     bool m_bSelfSpeakerQuiet = false;
     int m_nRecallOffers = 0;
+    HWND m_hNotifyWnd = nullptr;
     std::vector<TConfMemberInfo> m_vecMembers;
 };

@@ -38,3 +38,9 @@ void CConfLogic::RecvConfShortMsg(const void* pMsg, size_t nSize)
     const unsigned char* p = static_cast<const unsigned char*>(pMsg);
     m_vecShortMsgs.emplace_back(p, p + nSize);
 }
+
+void CConfLogic::ShowTipMsg(const wchar_t* pszText, HWND)
+{
+    NoteStandInCall("CConfLogic::ShowTipMsg");
+    m_strLastTip = pszText ? pszText : L"";
+}

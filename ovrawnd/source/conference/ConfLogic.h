@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 // The call and conference logic: the states of a call or conference of this terminal.
@@ -22,6 +23,10 @@ public:
     // A short message of the older platform, kept for the conference window.
     void RecvConfShortMsg(const void* pMsg, size_t nSize);
     size_t GetShortMsgCount() const { return m_vecShortMsgs.size(); }
+    // A conference tip with its text. Least form: the text is kept and noted
+    // until the conference window shows its tips.
+    void ShowTipMsg(const wchar_t* pszText, HWND hParent);
+    const std::wstring& GetLastTipMsg() const { return m_strLastTip; }
 
 private:
     CConfLogic() = default;
@@ -32,4 +37,5 @@ private:
     static CConfLogic* s_pInstance;
     static HWND s_hActivePopup;
     std::vector<std::vector<unsigned char>> m_vecShortMsgs;
+    std::wstring m_strLastTip;
 };

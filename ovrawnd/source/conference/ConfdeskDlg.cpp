@@ -1,5 +1,7 @@
 #include "conference/ConfdeskDlg.h"
 
+#include <cstring>
+
 #include <new>
 #include <string>
 
@@ -87,9 +89,25 @@ int CConfdeskDlg::OpenConfdesk()
     return 1;
 }
 
+void CConfdeskDlg::SetUserName(const char* pszUtf8)
+{
+    m_strUserName.assign(pszUtf8 ? pszUtf8 : "", pszUtf8 ? strnlen(pszUtf8, 128) : 0);
+}
+
+void CConfdeskDlg::SetPassword(const char* pszUtf8)
+{
+    SecureZeroMemory(m_achPassword, sizeof(m_achPassword));
+    if (pszUtf8)
+        memcpy(m_achPassword, pszUtf8, strnlen(pszUtf8, sizeof(m_achPassword) - 1));
+}
+
 void CConfdeskDlg::LogOut()
 {
     NoteStandInCall("CConfdeskDlg::LogOut");
+    // The next user must not find this one's credentials.
+    SecureZeroMemory(m_achPassword, sizeof(m_achPassword));
+    m_strUserName.clear();
+    m_nManageRight = 0;
     if (!m_hProcess)
         return;
     if (WaitForSingleObject(m_hProcess, 0) == WAIT_TIMEOUT)

@@ -17,3 +17,28 @@ void CContactHistroyLogic::NotifyListener()
 {
     NoteStandInCall("CContactHistroyLogic::NotifyListener");
 }
+
+void CContactHistroyLogic::LoadCallHistory()
+{
+    NoteStandInCall("CContactHistroyLogic::LoadCallHistory");
+}
+
+void CContactHistroyLogic::RefreshDetails()
+{
+    NoteStandInCall("CContactHistroyLogic::RefreshDetails");
+}
+
+void CContactHistroyLogic::UpdateContactRecords(const tagTImMemberInfo_Api&)
+{
+    NoteStandInCall("CContactHistroyLogic::UpdateContactRecords");
+}
+
+void CContactHistroyLogic::UpdateRecordState(const TContactState&)
+{
+    NoteStandInCall("CContactHistroyLogic::UpdateRecordState");
+}
+
+void CContactHistroyLogic::UpdateRecordInfo(const TAccountInfo&)
+{
+    NoteStandInCall("CContactHistroyLogic::UpdateRecordInfo");
+}

@@ -1,6 +1,12 @@
 #pragma once
 #include "UIString.h"
 
+struct TContactGroupInfo;
+struct tagTImMemberInfo_Api;
+struct TContactState;
+struct TAccountInfo;
+struct tagTMTWbParse_Zorvik_Department_Api;
+struct tagTMTWbParse_Zorvik_User_Api;
 // The recent-contact history of the contact page. Least form: each request is
 // noted until the area that owns it is built.
 class CContactHistroyLogic
@@ -9,6 +15,12 @@ public:
     static CContactHistroyLogic& Instance();
     void Reset(bool bDeleteFile);
     void NotifyListener();
+
+    void LoadCallHistory();
+    void RefreshDetails();
+    void UpdateContactRecords(const tagTImMemberInfo_Api& tContact);
+    void UpdateRecordState(const TContactState& tState);
+    void UpdateRecordInfo(const TAccountInfo& tInfo);
 
 private:
     CContactHistroyLogic() = default;

@@ -47,6 +47,7 @@
 #include "update/UpdateMainDlg.h"
 #include "setting/IniSettings.h"
 #include "system/AppPaths.h"
+#include "system/SysHelpers.h"
 #include "video/ChildVideoWnd.h"
 #include "video/LiveState.h"
 #include "video/LiveVideoWnd.h"
@@ -1020,6 +1021,7 @@ LRESULT CMainFrameWnd::OnQuantumUkeyCheckResult(WPARAM, LPARAM, bool&) { return 
 LRESULT CMainFrameWnd::OnExportSelfCheck(WPARAM wParam, LPARAM, bool&)
 {
     HWND hAsker = reinterpret_cast<HWND>(wParam);
+    if (!IsOwnProcessWindow(hAsker)) return 0;  // another program's window gets no path or memory of ours
     wchar_t szFile[MAX_PATH] = L"BasicTestResult";
     static const wchar_t s_szFilter[] = L"Export File (*.txt)\0*.txt\0Export File (*.CSV)\0*.CSV\0";
     OPENFILENAMEW ofn = {};

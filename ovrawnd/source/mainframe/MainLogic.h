@@ -6,6 +6,7 @@
 
 #include "UICriticalSection.h"
 #include "UIString.h"
+#include "log/StandInLog.h"
 
 class CMainFrameWnd;
 class CMessageBoxDlg;
@@ -112,6 +113,8 @@ public:
     // notice is kept and logged.
     void ShowPopNotify(const CUIString& strText, const CUIString& strTitle, int nPopType, int nStayMs);
     void ShowLoginFailPop();
+    void ShowOnlineNotify(const struct TContactState&) { NoteStandInCall("CMainLogic::ShowOnlineNotify"); }
+    void ShowAddContactNotify(const struct tagTImMemberInfo_Api&) { NoteStandInCall("CMainLogic::ShowAddContactNotify"); }
     struct TPopNotice
     {
         CUIString strText;

@@ -1,5 +1,6 @@
 #pragma once
 #include "UIString.h"
+#include "log/StandInLog.h"
 
 // The own name and presence shown in the title area and the tray. Least form: each request is
 // noted until the area that owns it is built.
@@ -11,6 +12,8 @@ public:
     void NotifySwitchToMainUI();
     void SelfOffline();
     void ChangeStateAfterRelogin();
+    void SetSelfStateDisplay(int) { NoteStandInCall("CTitleInfoLogic::SetSelfStateDisplay"); }
+    void SetSelfAccountInfo(const struct TAccountInfo&) { NoteStandInCall("CTitleInfoLogic::SetSelfAccountInfo"); }
 
 private:
     CTitleInfoLogic() = default;

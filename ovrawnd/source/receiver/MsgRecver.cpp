@@ -62,41 +62,12 @@ enum : UINT
     SETTINGS_PAGE_VIDEO = 13,
 };
 
-HWND MainWnd() { return g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr; }
-
-LRESULT SendMain(UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    HWND hMain = MainWnd();
-    return ::IsWindow(hMain) ? ::SendMessageW(hMain, uMsg, wParam, lParam) : 0;
-}
-
-void PostMain(UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    HWND hMain = MainWnd();
-    if (::IsWindow(hMain))
-        ::PostMessageW(hMain, uMsg, wParam, lParam);
-}
-
 // A forward to the settings window happens only while that window stands.
 void PostSettings(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     HWND hSettings = g_pMainLogic ? g_pMainLogic->GetSettingsWnd() : nullptr;
     if (hSettings && ::IsWindow(hSettings))
         ::PostMessageW(hSettings, uMsg, wParam, lParam);
-}
-
-// A window of this process with that class (and title, when given).
-HWND FindOwnWindow(const wchar_t* pszClass, const wchar_t* pszTitle)
-{
-    for (HWND hWnd = FindWindowExW(nullptr, nullptr, pszClass, pszTitle); hWnd;
-         hWnd = FindWindowExW(nullptr, hWnd, pszClass, pszTitle))
-    {
-        DWORD dwPid = 0;
-        GetWindowThreadProcessId(hWnd, &dwPid);
-        if (dwPid == GetCurrentProcessId())
-            return hWnd;
-    }
-    return nullptr;
 }
 
 void RefreshDevicePage(int nSettingsPage, int nDiagnoseKind)
@@ -134,16 +105,6 @@ void CopyUtf8Field(char* pszDst, size_t nDstSize, const char* pszSrc, size_t nSr
     memset(pszDst + n, 0, nDstSize - n);
 }
 
-void ConfLog(const wchar_t* pszFormat, ...)
-{
-    wchar_t szLine[1024];
-    va_list args;
-    va_start(args, pszFormat);
-    _vsnwprintf(szLine, 1023, pszFormat, args);
-    va_end(args);
-    szLine[1023] = 0;
-    WriteConfLog(szLine);
-}
 }  // namespace
 
 CMsgRecver* CMsgRecver::s_pInstance = nullptr;
@@ -246,7 +207,7 @@ LRESULT CMsgRecver::OnConnected(WPARAM, LPARAM, bool& bHandled)
     }
     if (HANDLE hDetect = theApp.GetDetectEvent())
         SetEvent(hDetect);
-    HWND hMain = MainWnd();
+    HWND hMain = RecverMainWnd();
     if (::IsWindow(hMain))
     {
         ::SendMessageW(hMain, WM_IM_CONNECTED, 0, 0);
@@ -288,7 +249,7 @@ LRESULT CMsgRecver::OnWaveOutList(WPARAM, LPARAM, bool& bHandled)
 LRESULT CMsgRecver::OnAllDeviceLists(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
-    SendMain(MTC_UI_ALL_DEVICE_LIST_NTF, 0, 0);
+    SendToMain(MTC_UI_ALL_DEVICE_LIST_NTF, 0, 0);
     return 0;
 }
 
@@ -323,7 +284,7 @@ LRESULT CMsgRecver::OnVideoDeviceCheck(WPARAM wParam, LPARAM lParam, bool& bHand
 {
     bHandled = true;
     PrintMsg("MTC_UI_VIDEO_DEVICE_CHECK");
-    SendMain(WM_VIDEO_DEVICE_CHECK, wParam, lParam);
+    SendToMain(WM_VIDEO_DEVICE_CHECK, wParam, lParam);
     return 0;
 }
 
@@ -331,7 +292,7 @@ LRESULT CMsgRecver::OnAudioDeviceCheck(WPARAM wParam, LPARAM lParam, bool& bHand
 {
     bHandled = true;
     PrintMsg("MTC_UI_AUDIO_DEVICE_CHECK");
-    SendMain(WM_AUDIO_DEVICE_CHECK, wParam, lParam);
+    SendToMain(WM_AUDIO_DEVICE_CHECK, wParam, lParam);
     return 0;
 }
 
@@ -394,14 +355,14 @@ LRESULT CMsgRecver::OnShortMsgReceived(WPARAM wParam, LPARAM lParam, bool& bHand
 LRESULT CMsgRecver::OnQtKeyError(WPARAM wParam, LPARAM lParam, bool&)
 {
     PrintMsg("MTC_UI_QTKEY_ERROR");
-    PostMain(WM_QTKEY_ERROR, wParam, lParam);
+    PostToMain(WM_QTKEY_ERROR, wParam, lParam);
     return 0;
 }
 
 LRESULT CMsgRecver::OnPeerNotQtCall(WPARAM wParam, LPARAM lParam, bool&)
 {
     PrintMsg("MTC_UI_P2P_PEER_NOT_QTCALL");
-    PostMain(WM_P2P_PEER_NOT_QTCALL, wParam, lParam);
+    PostToMain(WM_P2P_PEER_NOT_QTCALL, wParam, lParam);
     return 0;
 }
 
@@ -472,7 +433,7 @@ LRESULT CMsgRecver::OnChangeV4Alias(WPARAM wParam, LPARAM lParam, bool& bHandled
 {
     bHandled = true;
     PrintMsg("MTC_UI_CHANGE_V4_ALIAS");
-    SendMain(WM_UPDATE_SELF_INFO, wParam, lParam);
+    SendToMain(WM_UPDATE_SELF_INFO, wParam, lParam);
     IMtcConfig* pConfig = GetConfigPtr();
     if (!wParam || !pConfig)
         return 0;
@@ -491,14 +452,14 @@ LRESULT CMsgRecver::OnV4AliasRestart(WPARAM wParam, LPARAM lParam, bool& bHandle
 {
     bHandled = true;
     PrintMsg("MTC_UI_CHANGE_V4_ALIAS");
-    SendMain(WM_V4_ALIAS_RESTART_TIP, wParam, lParam);
+    SendToMain(WM_V4_ALIAS_RESTART_TIP, wParam, lParam);
     return 0;
 }
 
 // Only this process's port test window takes the result.
 LRESULT CMsgRecver::OnNetPortTest(WPARAM, LPARAM, bool&)
 {
-    if (HWND hPortTest = FindOwnWindow(L"CNetPortDlg", nullptr))
+    if (HWND hPortTest = FindOwnProcessWindow(L"CNetPortDlg", nullptr))
         ::SendMessageW(hPortTest, NET_PORT_TEST_RESULT_MSG, 0, 0);
     return 0;
 }
@@ -506,7 +467,7 @@ LRESULT CMsgRecver::OnNetPortTest(WPARAM, LPARAM, bool&)
 LRESULT CMsgRecver::OnDevicePerformanceReq(WPARAM wParam, LPARAM lParam, bool&)
 {
     PrintMsg("MTC_UI_DEVICE_PERFORMANCE_REQ");
-    PostMain(MTC_UI_DEVICE_PERFORMANCE_REQ, wParam, lParam);
+    PostToMain(MTC_UI_DEVICE_PERFORMANCE_REQ, wParam, lParam);
     return 0;
 }
 
@@ -560,8 +521,8 @@ LRESULT CMsgRecver::OnImDisconnectInd(WPARAM wParam, LPARAM, bool& bHandled)
     PrintMsg("MTC_UI_IM_DISCONNECT_IND");
     if (wParam)
     {
-        SendMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(LangText(L"STRING_CHECK_SERVER_ADDR")), 0);
-        SendMain(WM_LOGIN_FAILED, 0, 0);
+        SendToMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(LangText(L"STRING_CHECK_SERVER_ADDR")), 0);
+        SendToMain(WM_LOGIN_FAILED, 0, 0);
         return 0;
     }
     CTitleInfoLogic::Instance().SelfOffline();
@@ -571,7 +532,7 @@ LRESULT CMsgRecver::OnImDisconnectInd(WPARAM wParam, LPARAM, bool& bHandled)
     CChatDialogContainer::Instance().RefreshAllStates();
     CDataLoadProc::Instance()->StopLoadMultiChatGroup();
     WriteContactLog(L"[error][CMsgRecver::OnImDisconnectInd] 断链。");
-    PostMain(WM_IM_DISCONNECTED, 0, 0);
+    PostToMain(WM_IM_DISCONNECTED, 0, 0);
     return 0;
 }
 
@@ -611,10 +572,10 @@ LRESULT CMsgRecver::OnLoginImFailed(WPARAM wParam, LPARAM, bool& bHandled)
     PrintMsg("MTC_UI_LOGIN_IM_NACK");
     const CStdString strText = GetErrorText(static_cast<int>(wParam));
     if (!strText.IsEmpty())
-        SendMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(strText.GetData()), 0);
+        SendToMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(strText.GetData()), 0);
     else
-        PostMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(LangText(L"STRING_CHECK_USERNAME_PSW")), 0);
-    SendMain(WM_LOGIN_FAILED, 0, 0);
+        PostToMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(LangText(L"STRING_CHECK_USERNAME_PSW")), 0);
+    SendToMain(WM_LOGIN_FAILED, 0, 0);
     return 0;
 }
 
@@ -634,17 +595,17 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
     CTitleInfoLogic::Instance().NotifySwitchToMainUI();
     CMeetingListLogic::Instance().ClearMeetings();
     if (IsLoginV4())
-        SendMain(WM_SHOW_MAIN_VIEW, VIEW_CONF_MERGED, 0);
+        SendToMain(WM_SHOW_MAIN_VIEW, VIEW_CONF_MERGED, 0);
     else
     {
         CHotkeyLogic::Instance().RegisterHotKeys();
         if (GetPrivateProfileIntW(L"UpdateMode", L"Mode", 0, GetLoginIniPath()) == 0)
-            SendMain(WM_AUTO_CHECK_UPDATE, 0, 0);
+            SendToMain(WM_AUTO_CHECK_UPDATE, 0, 0);
     }
     IMtcConfig* pConfig = GetConfigPtr();
     if (pConfig && pConfig->GetDiagnoseTip())
         DetectDevice();
-    HWND hMain = MainWnd();
+    HWND hMain = RecverMainWnd();
     if (pConfig && IsFirewallBlocking() && pConfig->GetFireWallTipMode())
     {
         if (CFireWallTipDlg* pTip = new (std::nothrow) CFireWallTipDlg(true))
@@ -680,7 +641,7 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
 LRESULT CMsgRecver::OnImIpChange(WPARAM, LPARAM, bool&)
 {
     PrintMsg("MTC_UI_IM_IP_CHANGE_NTF");
-    PostMain(WM_IM_DISCONNECTED, 0, 0);
+    PostToMain(WM_IM_DISCONNECTED, 0, 0);
     return 0;
 }
 
@@ -688,7 +649,7 @@ LRESULT CMsgRecver::OnStartLoginAps(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     PrintMsg("MTC_UI_START_LOGIN_APS");
-    SendMain(WM_LOGINING, 0, 0);
+    SendToMain(WM_LOGINING, 0, 0);
     return 0;
 }
 
@@ -696,32 +657,30 @@ LRESULT CMsgRecver::OnLoginApsFailed(WPARAM wParam, LPARAM lParam, bool& bHandle
 {
     bHandled = true;
     PrintMsg("MTC_UI_LOGIN_APS_FAILED");
-    SendMain(WM_LOGIN_FAILED, wParam, lParam);
+    SendToMain(WM_LOGIN_FAILED, wParam, lParam);
     return 0;
 }
 
 // The own record: alias (at most 32 bytes, whole characters), address,
 // both names, kind 6.
-void CMsgRecver::BuildV4SelfAccount(const TMtLoginServerInfo& tLogin, const CUIString& strBestIp,
+void CMsgRecver::BuildV4SelfAccount(const TLoginUserInfo& tLogin, const CUIString& strBestIp,
                                     TMtLoginAccount* ptAccount)
 {
     memset(ptAccount, 0, sizeof *ptAccount);
-    const size_t nAccount = sizeof(tLogin.achAccount);
-    CopyUtf8Field(reinterpret_cast<char*>(ptAccount->abyHead), 33, tLogin.achAccount, nAccount);
+    const size_t nAccount = sizeof(tLogin.achNum);
+    CopyUtf8Field(reinterpret_cast<char*>(ptAccount->abyHead), 33, tLogin.achNum, nAccount);
     char achAddr[129] = {};
     CopyCStringTToUtf8(strBestIp, achAddr, sizeof achAddr);
     achAddr[sizeof achAddr - 1] = 0;
     memcpy(ptAccount->abyHead + 33, achAddr, sizeof achAddr);
-    CopyUtf8Field(ptAccount->achAccount, sizeof(ptAccount->achAccount), tLogin.achAccount, nAccount);
-    CopyUtf8Field(reinterpret_cast<char*>(ptAccount->abyRest), sizeof(ptAccount->abyRest), tLogin.achAccount,
+    CopyUtf8Field(ptAccount->achAccount, sizeof(ptAccount->achAccount), tLogin.achNum, nAccount);
+    CopyUtf8Field(reinterpret_cast<char*>(ptAccount->abyRest), sizeof(ptAccount->abyRest), tLogin.achNum,
                   nAccount);
     ptAccount->dwType = 6;
 }
 
-LRESULT CMsgRecver::OnLoginV4Success(WPARAM, LPARAM, bool& bHandled)
+void CMsgRecver::RequestDeviceLists()
 {
-    bHandled = true;
-    PrintMsg("MTC_UI_LOGIN_PV4_SUCCESS");
     IMtcSeam& seam = GetMtcSeam();
     if (IMtcAudio* pAudio = GetAudioPtr())
     {
@@ -732,8 +691,16 @@ LRESULT CMsgRecver::OnLoginV4Success(WPARAM, LPARAM, bool& bHandled)
         pCam->GetVidCapDevListCmd();
     seam.UpdateInputVol(seam.GetInputVol());
     seam.CameraGetParamReq();
+}
 
-    if (HWND hNetTest = FindOwnWindow(L"CNetTestDlg", LangText(L"STRING_SELF_DETECT")))
+LRESULT CMsgRecver::OnLoginV4Success(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_LOGIN_PV4_SUCCESS");
+    IMtcSeam& seam = GetMtcSeam();
+    RequestDeviceLists();
+
+    if (HWND hNetTest = FindOwnProcessWindow(L"CNetTestDlg", LangText(L"STRING_SELF_DETECT")))
         ::SendMessageW(hNetTest, WM_CLOSE, 0, 0);
     WriteConfLog(L"[CMsgRecver::OnLoginV4Success] WM_LOGIN_SUCCESS");
     IMtcConfig* pConfig = GetConfigPtr();
@@ -745,7 +712,7 @@ LRESULT CMsgRecver::OnLoginV4Success(WPARAM, LPARAM, bool& bHandled)
     if (!pConfig)
         return 0;
 
-    TMtLoginServerInfo tLogin = {};
+    TLoginUserInfo tLogin = {};
     pConfig->GetLoginServerInfo(&tLogin);
     pConfig->SetAutoDetectBandWidth(0);
     pConfig->SetBandwidthCheckCfgCmd(0);
@@ -776,7 +743,7 @@ LRESULT CMsgRecver::OnLoginV4Success(WPARAM, LPARAM, bool& bHandled)
 
     CTitleInfoLogic::Instance().RefreshSelfInfo();
     CMeetingHistoryLogic::Instance().LoadCallHistory();
-    SendMain(WM_LOGIN_SUCCESS, 0, 0);
+    SendToMain(WM_LOGIN_SUCCESS, 0, 0);
     return 0;
 }
 
@@ -784,7 +751,7 @@ LRESULT CMsgRecver::OnQueryDomainError(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     PrintMsg("MTC_UI_QUERY_DOMAIN_ERROR");
-    PostMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(LangText(L"STRING_LOGIN_FAIL")), 0);
+    PostToMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(LangText(L"STRING_LOGIN_FAIL")), 0);
     return 0;
 }
 
@@ -804,7 +771,7 @@ LRESULT CMsgRecver::OnNetworkChangeRestart(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     PrintMsg("MTC_UI_NETWORK_CHANGE_RESTART");
-    SendMain(WM_MTC_CHANGE_SERVER_STATE, reinterpret_cast<WPARAM>(LangText(L"STRING_NETCHANGE_RESTART_TIP")), 0);
+    SendToMain(WM_MTC_CHANGE_SERVER_STATE, reinterpret_cast<WPARAM>(LangText(L"STRING_NETCHANGE_RESTART_TIP")), 0);
     return 0;
 }
 
@@ -849,14 +816,15 @@ LRESULT CMsgRecver::OnChangeServerState(WPARAM wParam, LPARAM, bool& bHandled)
     tBlock.achGkState[sizeof(tBlock.achGkState) - 1] = 0;
     const CUIString strIm = CopyUtf8ToCStringT(tBlock.achImState);
     const CUIString strGk = CopyUtf8ToCStringT(tBlock.achGkState);
-    ConfLog(L"[CMsgRecver::OnChangeServerState] strCurrentImState = %s, strCurrentGKState = %s",
+    RecverLog(WriteConfLog, L"[CMsgRecver::OnChangeServerState] strCurrentImState = %s, strCurrentGKState = %s",
             static_cast<const wchar_t*>(strIm), static_cast<const wchar_t*>(strGk));
     const CUIString strState = ServerStateText(tBlock.achImState, tBlock.achGkState);
-    ConfLog(L"[CMsgRecver::OnChangeServerState] strServerState = %s, strCurrentGKState = %s",
+    RecverLog(WriteConfLog, L"[CMsgRecver::OnChangeServerState] strServerState = %s, strCurrentGKState = %s",
             static_cast<const wchar_t*>(strState), static_cast<const wchar_t*>(strGk));
-    ConfLog(L"[CMsgRecver::OnChangeServerState] strServerState = %s", static_cast<const wchar_t*>(strState));
+    RecverLog(WriteConfLog, L"[CMsgRecver::OnChangeServerState] strServerState = %s",
+              static_cast<const wchar_t*>(strState));
     CChatDialogContainer::Instance().UpdateCallButtons();
-    SendMain(WM_MTC_CHANGE_SERVER_STATE, reinterpret_cast<WPARAM>(static_cast<const wchar_t*>(strState)), 0);
+    SendToMain(WM_MTC_CHANGE_SERVER_STATE, reinterpret_cast<WPARAM>(static_cast<const wchar_t*>(strState)), 0);
     return 0;
 }
 
@@ -865,7 +833,7 @@ LRESULT CMsgRecver::OnDiagnoseAudioPowerIn(WPARAM wParam, LPARAM lParam, bool&)
     if (!GetMtcSeam().IsInConf())
         return 0;
     PrintMsg("MTC_UI_DIAGNOSE_AUDIO_POWER_IN");
-    PostMain(MTC_UI_DIAGNOSE_AUDIO_POWER_IN, wParam, lParam);
+    PostToMain(MTC_UI_DIAGNOSE_AUDIO_POWER_IN, wParam, lParam);
     return 0;
 }
 
@@ -907,14 +875,14 @@ LRESULT CMsgRecver::OnExportCaResult(WPARAM wParam, LPARAM lParam, bool&)
 LRESULT CMsgRecver::OnSecureTestResult(WPARAM wParam, LPARAM lParam, bool&)
 {
     PrintMsg("MTC_UI_SECURE_TEST_RESULT");
-    PostMain(WM_SECURE_TEST_RESULT, wParam, lParam);
+    PostToMain(WM_SECURE_TEST_RESULT, wParam, lParam);
     return 0;
 }
 
 LRESULT CMsgRecver::OnQuantumLoginResult(WPARAM wParam, LPARAM lParam, bool&)
 {
     PrintMsg("MTC_UI_QUANTUM_LOGIN_RESULT");
-    PostMain(WM_QUANTUM_LOGIN_RESULT, wParam, lParam);
+    PostToMain(WM_QUANTUM_LOGIN_RESULT, wParam, lParam);
     PostSettings(SETTINGS_MSG_QUANTUM_LOGIN, wParam, lParam);
     return 0;
 }
@@ -922,6 +890,6 @@ LRESULT CMsgRecver::OnQuantumLoginResult(WPARAM wParam, LPARAM lParam, bool&)
 LRESULT CMsgRecver::OnQuantumUkeyCheckResult(WPARAM wParam, LPARAM lParam, bool&)
 {
     PrintMsg("MTC_UI_QUANTUM_UKEY_CHECK_RESULT");
-    PostMain(WM_QUANTUM_UKEY_CHECK_RESULT, wParam, lParam);
+    PostToMain(WM_QUANTUM_UKEY_CHECK_RESULT, wParam, lParam);
     return 0;
 }

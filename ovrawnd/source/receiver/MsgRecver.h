@@ -26,8 +26,10 @@ public:
     // The server-state text of an IM and a gatekeeper state (UTF-8 names).
     static CUIString ServerStateText(const char* pszImState, const char* pszGkState);
     // The own account record after a login on the older platform.
-    static void BuildV4SelfAccount(const TMtLoginServerInfo& tLogin, const CUIString& strBestIp,
+    static void BuildV4SelfAccount(const TLoginUserInfo& tLogin, const CUIString& strBestIp,
                                    TMtLoginAccount* ptAccount);
+    // Asks for the microphone, speaker and camera lists, the input volume and the camera's parameters.
+    static void RequestDeviceLists();
 
 private:
     CMsgRecver();

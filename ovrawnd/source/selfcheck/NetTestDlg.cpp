@@ -7,6 +7,7 @@
 #include "selfcheck/SelfCheckDlg.h"
 #include "selfcheck/SelfCheckLogic.h"
 #include "selfcheck/StartNetTest.h"
+#include "system/SysHelpers.h"
 #include "controls/ControlFactory.h"
 
 using namespace LumoraCore;
@@ -83,7 +84,7 @@ bool CNetTestDlg::OnClose(TNotifyUI&)
 HWND CNetTestDlg::OpenOrActivate(bool bLoggedIn)
 {
     const wchar_t* pszTitle = SelfCheckText(L"STRING_SELF_DETECT");
-    HWND hWnd = FindWindowW(L"CNetTestDlg", pszTitle);
+    HWND hWnd = FindOwnProcessWindow(L"CNetTestDlg", pszTitle);
     if (hWnd)
     {
         if (!::IsWindowVisible(hWnd))

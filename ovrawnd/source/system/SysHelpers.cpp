@@ -312,3 +312,21 @@ int FindProcessIdByName(const wchar_t* exeName, DWORD* processId)
     *processId = entry.th32ProcessID;
     return 1;
 }
+
+bool IsOwnProcessWindow(HWND hWnd)
+{
+    DWORD processId = 0;
+    return hWnd && ::IsWindow(hWnd) && GetWindowThreadProcessId(hWnd, &processId) &&
+           processId == GetCurrentProcessId();
+}
+
+HWND FindOwnProcessWindow(const wchar_t* pszClass, const wchar_t* pszTitle)
+{
+    for (HWND hWnd = FindWindowExW(nullptr, nullptr, pszClass, pszTitle); hWnd;
+         hWnd = FindWindowExW(nullptr, hWnd, pszClass, pszTitle))
+    {
+        if (IsOwnProcessWindow(hWnd))
+            return hWnd;
+    }
+    return nullptr;
+}

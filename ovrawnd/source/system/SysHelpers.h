@@ -43,3 +43,8 @@ int IsFirewallBlocking(int* allowed = nullptr);
 // Process look-ups over one snapshot.
 int GetProcessNameById(DWORD processId, CUIString& name);
 int FindProcessIdByName(const wchar_t* exeName, DWORD* processId);
+
+// Windows found by class or title may belong to any program: these look only
+// at this process's own. A null class or title matches any.
+bool IsOwnProcessWindow(HWND hWnd);
+HWND FindOwnProcessWindow(const wchar_t* pszClass, const wchar_t* pszTitle);

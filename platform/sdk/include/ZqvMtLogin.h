@@ -54,6 +54,8 @@ static_assert(sizeof(TZqvApsLoginInfo) == 390, "access-server login block is 390
 
 // The access server's answer to a validated account: who the user is and
 // where the other servers are. An address of 0 means: resolve the domain.
+// The IM block (296), the API block (552), the DCS and SUS block (688) and the
+// meeting-management server (824) are sub-records at fixed places.
 struct TZqvAccountReply
 {
     char achAccount[129];
@@ -61,7 +63,10 @@ struct TZqvAccountReply
     u32 dwRights;
     char achE164[13];
     char achXmppAccount[65];      // 149
-    char achXmppDomain[82];       // 214
+    char achXmppDomain[70];       // 214
+    s32 nMeetingRight;            // 284, non-zero: may manage meetings
+    s32 bSatellite;               // 288, non-zero: a satellite terminal
+    u32 dwVrsIp;                  // 292
     char achImDomain[132];        // 296
     u32 dwImIp;                   // 428
     u16 wImPort;                  // 432
@@ -77,32 +82,51 @@ struct TZqvAccountReply
     u8 abyPad2[2];
     char achDcsDomain[64];        // 696
     u32 dwSusIp;                  // 760
-    char achSusDomain[64];        // 764
-    u32 dwVrsIp;                  // 828
-    u8 abyReserved[132];
+    char achSusDomain[60];        // 764
+    char achMeetingHost[132];     // 824
+    u32 dwMeetingIp;              // 956, network byte order
+    s32 nMeetingPort;             // 960, 0: none
 };
 static_assert(sizeof(TZqvAccountReply) == 964, "account reply is 964 bytes");
+static_assert(offsetof(TZqvAccountReply, dwRights) == 132, "rights at 132");
+static_assert(offsetof(TZqvAccountReply, achE164) == 136, "E.164 at 136");
 static_assert(offsetof(TZqvAccountReply, achXmppAccount) == 149, "XMPP account at 149");
 static_assert(offsetof(TZqvAccountReply, achXmppDomain) == 214, "XMPP domain at 214");
+static_assert(offsetof(TZqvAccountReply, nMeetingRight) == 284, "meeting right at 284");
+static_assert(offsetof(TZqvAccountReply, bSatellite) == 288, "satellite flag at 288");
+static_assert(offsetof(TZqvAccountReply, dwVrsIp) == 292, "VRS address at 292");
 static_assert(offsetof(TZqvAccountReply, achImDomain) == 296, "IM domain at 296");
 static_assert(offsetof(TZqvAccountReply, dwImIp) == 428, "IM address at 428");
 static_assert(offsetof(TZqvAccountReply, wImPort) == 432, "IM port at 432");
+static_assert(offsetof(TZqvAccountReply, dwGkIp) == 436, "GK address at 436");
+static_assert(offsetof(TZqvAccountReply, dwNmsIp) == 504, "NMS address at 504");
 static_assert(offsetof(TZqvAccountReply, achApiDomain) == 552, "API domain at 552");
 static_assert(offsetof(TZqvAccountReply, dwApiIp) == 684, "API address at 684");
+static_assert(offsetof(TZqvAccountReply, dwDcsIp) == 688, "DCS address at 688");
+static_assert(offsetof(TZqvAccountReply, dwSusIp) == 760, "SUS address at 760");
+static_assert(offsetof(TZqvAccountReply, achSusDomain) == 764, "SUS domain at 764");
+static_assert(offsetof(TZqvAccountReply, achMeetingHost) == 824, "meeting server host at 824");
+static_assert(offsetof(TZqvAccountReply, dwMeetingIp) == 956, "meeting server address at 956");
+static_assert(offsetof(TZqvAccountReply, nMeetingPort) == 960, "meeting server port at 960");
 
 // Error codes of a refused account.
-#define ZQVMT_APS_ERR_UNKNOWN_ACCOUNT 20101
-#define ZQVMT_APS_ERR_BAD_PASSWORD    20102
-#define ZQVMT_APS_ERR_REFUSED         20103
+#define ZQVMT_APS_ERR_WRONG_INFO      22000
+#define ZQVMT_APS_ERR_UNKNOWN_ACCOUNT 22001
+#define ZQVMT_APS_ERR_BAD_PASSWORD    22002
+#define ZQVMT_APS_ERR_REFUSED         22003   // the account may not log in from this terminal
 #define ZQVMT_APS_ERR_BACKUP_SYSTEM   23003   // served by the backup system; the account is valid
 #define ZQVMT_APS_ERR_GK_CHANGED      23004
 
+// The refusal record: the code where the clients read it, at byte 8.
 struct TZqvApsError
 {
+    u32 dwType;
+    u32 dwReserved;
     u32 dwErrCode;
-    char achReason[128];
+    char achReason[120];
 };
 static_assert(sizeof(TZqvApsError) == 132, "access-server error is 132 bytes");
+static_assert(offsetof(TZqvApsError, dwErrCode) == 8, "error code at 8");
 
 struct TZqvApiLoginInfo
 {

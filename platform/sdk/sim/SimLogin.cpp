@@ -81,7 +81,7 @@ bool FromHex(const std::string& hex, std::vector<u8>& out)
 
 
 
-const char* const kKinds[] = {"aps", "api", "im", "gk", "nms", "vrs", "dcs", "sus", "nts"};
+const char* const kKinds[] = {"aps", "api", "im", "gk", "nms", "vrs", "dcs", "sus", "nts", "meeting"};
 }
 
 CSimLogin& CSimLogin::Instance()
@@ -152,11 +152,13 @@ void CSimLogin::SetWorld(const Json::Value& root)
         t.e164 = a.get("e164", "").asString();
         t.bBackup = a.get("backupSystem", false).asBool();
         t.mail = a.get("mail", "").asString();
+        t.bSatellite = a.get("satellite", false).asBool();
         const Json::Value& rights = a["rights"];
         for (Json::ArrayIndex k = 0; rights.isArray() && k < rights.size(); ++k)
         {
             std::string r = rights[k].asString();
             t.dwRights |= r == "conf" ? ZQVMT_RIGHT_CONF : r == "dcs" ? ZQVMT_RIGHT_DCS : r == "vrs" ? ZQVMT_RIGHT_VRS : 0;
+            t.bMeeting = t.bMeeting || r == "meeting";
         }
         m_accounts[a["account"].asString()] = t;
     }
@@ -318,6 +320,8 @@ void CSimLogin::OnLoginAps(const void* pRecord, u32 dwLen)
         CSimLock::Scope scope(m_lock);
         const TAccount& a = m_accounts[account];
         reply.dwRights = a.dwRights;
+        reply.nMeetingRight = a.bMeeting ? 1 : 0;
+        reply.bSatellite = a.bSatellite ? 1 : 0;
         SimPut(reply.achE164, sizeof(reply.achE164), a.e164);
         backup = a.bBackup;
         m_loggedIn = account;
@@ -350,6 +354,13 @@ void CSimLogin::OnLoginAps(const void* pRecord, u32 dwLen)
     reply.dwSusIp = sus.dwIp;
     SimPut(reply.achSusDomain, sizeof(reply.achSusDomain), sus.domain);
     reply.dwVrsIp = vrs.dwIp;
+    // The meeting-management server, when the world names one.
+    TServer meeting = Server("meeting");
+    {
+        SimPut(reply.achMeetingHost, sizeof(reply.achMeetingHost), meeting.domain);
+        reply.dwMeetingIp = meeting.dwIp;
+        reply.nMeetingPort = meeting.wPort;
+    }
     if (backup)
     {
         err.dwErrCode = ZQVMT_APS_ERR_BACKUP_SYSTEM;

@@ -63,6 +63,8 @@ private:
         std::string e164;
         u32 dwRights = 0;
         bool bBackup = false;
+        bool bMeeting = false;     // may manage meetings
+        bool bSatellite = false;   // logs in from a satellite terminal
         std::string mail;
     };
 

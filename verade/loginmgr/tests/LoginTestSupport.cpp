@@ -19,8 +19,11 @@ LRESULT CALLBACK KindProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     {
         // A record passed with a notification lives only while it is delivered.
         unsigned dwFirst = 0;
-        if ((uMsg == MTC_UI_VALID_ACCOUNT_NACK || uMsg == MTC_UI_VALID_ACCOUNT_ACK) && wParam)
+        if (uMsg == MTC_UI_VALID_ACCOUNT_ACK && wParam)
             memcpy(&dwFirst, reinterpret_cast<const void*>(wParam), sizeof(dwFirst));
+        // The refusal's code, where the account receiver reads it.
+        if (uMsg == MTC_UI_VALID_ACCOUNT_NACK && wParam)
+            memcpy(&dwFirst, reinterpret_cast<const char*>(wParam) + 8, sizeof(dwFirst));
         std::string record;
         if (uMsg == MTC_UI_GET_PLATFORM_ACCOUNT_TOKEN_NACK && wParam)
             record.assign(reinterpret_cast<const char*>(wParam), 272);

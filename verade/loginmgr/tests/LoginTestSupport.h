@@ -20,7 +20,7 @@ struct TSeen
     UINT uId;
     WPARAM wParam;
     LPARAM lParam;
-    unsigned dwFirstWord;   // of the record wParam points to, for the account answers
+    unsigned dwFirstWord;   // of the record wParam points to (the refusal: its code at byte 8)
     std::string record;     // the token refusal's REST header, copied while it lived
 };
 

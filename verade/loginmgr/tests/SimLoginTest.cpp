@@ -299,6 +299,19 @@ TEST_F(SimLoginTest, FullLoginWalksEveryServerAndLogsOut)
             reply = reinterpret_cast<const TZqvAccountReply*>(s.wParam);
     ASSERT_NE(nullptr, reply);
     EXPECT_STREQ("1001", reply->achE164);
+    // The account receiver reads the meeting fields by their byte offsets.
+    const char* pRaw = reinterpret_cast<const char*>(reply);
+    int32_t nRight = 0, bSatellite = 0, nPort = -1;
+    uint32_t dwMeetingIp = 1;
+    memcpy(&nRight, pRaw + 284, 4);
+    memcpy(&bSatellite, pRaw + 288, 4);
+    memcpy(&dwMeetingIp, pRaw + 956, 4);
+    memcpy(&nPort, pRaw + 960, 4);
+    EXPECT_EQ(1, nRight);
+    EXPECT_EQ(1, bSatellite);
+    EXPECT_STREQ("meeting.velmora-test.com", pRaw + 824);
+    EXPECT_EQ(0u, dwMeetingIp) << "the world gives only the host name";
+    EXPECT_EQ(8080, nPort);
 
     for (const char* cmd : {"ZqvMt_LoginApsServerCmd alice", "ZqvMt_MGRestGetPlatformAccountTokenReq 10.8.0.2",
                             "ZqvMt_LoginPlatformAPIReq alice", "ZqvMt_IMUserLoginReq alice 10.8.0.3",
@@ -349,8 +362,8 @@ TEST_P(SimRefusal, TellsTheUserWhyAndEndsTheLogin)
 }
 
 INSTANTIATE_TEST_SUITE_P(Accounts, SimRefusal, ::testing::Values(
-    TRefused{"alice", "wrong-password", ZQVMT_APS_ERR_BAD_PASSWORD},
-    TRefused{"mallory", "Secret-1", ZQVMT_APS_ERR_UNKNOWN_ACCOUNT}));
+    TRefused{"alice", "wrong-password", 22002u},     // the receiver's wrong-password text
+    TRefused{"mallory", "Secret-1", 22001u}));        // and its unknown-account text
 
 struct TDown
 {

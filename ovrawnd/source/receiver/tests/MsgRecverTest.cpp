@@ -335,9 +335,9 @@ TEST(MsgRecverV4Account, AliasIsCutOnACharacterBoundaryAndTerminated)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.strAccount);
-        TMtLoginServerInfo tLogin = {};
+        TLoginUserInfo tLogin = {};
         memset(&tLogin, 0x5A, sizeof tLogin);  // no terminator unless the name leaves one
-        memcpy(tLogin.achAccount, c.strAccount.c_str(), c.strAccount.size() + (c.strAccount.size() < 129 ? 1 : 0));
+        memcpy(tLogin.achNum, c.strAccount.c_str(), c.strAccount.size() + (c.strAccount.size() < 129 ? 1 : 0));
         TMtLoginAccount tAccount;
         memset(&tAccount, 0x7F, sizeof tAccount);
         CMsgRecver::BuildV4SelfAccount(tLogin, L"10.1.2.3", &tAccount);

@@ -1,0 +1,14 @@
+#include "contact/V4ContactLogic.h"
+
+#include "log/StandInLog.h"
+
+CV4ContactLogic& CV4ContactLogic::Instance()
+{
+    static CV4ContactLogic s_instance;
+    return s_instance;
+}
+
+void CV4ContactLogic::OnAddrBookEntryAdded(WPARAM, LPARAM) { NoteStandInCall("CV4ContactLogic::OnAddrBookEntryAdded"); }
+void CV4ContactLogic::OnAddrBookLoadLocal(WPARAM) { NoteStandInCall("CV4ContactLogic::OnAddrBookLoadLocal"); }
+void CV4ContactLogic::OnAddrBookEntriesLoaded(LPARAM) { NoteStandInCall("CV4ContactLogic::OnAddrBookEntriesLoaded"); }
+void CV4ContactLogic::OnAddrBookImportDone() { NoteStandInCall("CV4ContactLogic::OnAddrBookImportDone"); }
