@@ -15,6 +15,7 @@
 #include "DataDir.h"
 #include "ITranslator.h"
 #include "IMtcConfig.h"
+#include "IMtcContact.h"
 #include "InkPanel.h"
 #include "LegacyIni.h"
 #include "PaintManagerUI.h"
@@ -111,8 +112,30 @@ bool AccountV4Login(CUIString* pAccount)
     return true;
 }
 
-// The own account record is not offered by the contact module yet.
-bool AccountSelf(CUIString*) { return false; }
+// The custom account field of the contact module's own record; none before
+// the account is validated.
+bool AccountSelf(CUIString* pAccount)
+{
+    IMtcContact* pContact = GetContactPtr();
+    const TAccountInfo* pSelf = pContact ? pContact->GetSelfDetailInfo() : nullptr;
+    if (!pSelf)
+        return false;
+    const std::string strAccount(pSelf->achAccount, strnlen(pSelf->achAccount, sizeof(pSelf->achAccount)));
+    if (strAccount.empty())
+        return false;
+    *pAccount = CopyUtf8ToCStringT(strAccount.c_str());
+    return true;
+}
+
+}  // namespace
+
+TAppAccountSource ProgramAccountSource()
+{
+    TAppAccountSource source = {AccountPlatform, AccountV4Login, AccountSelf};
+    return source;
+}
+
+namespace {
 
 template <class T>
 void CreateAndRegister(T* pRecver, const wchar_t* pszName, int nKind)
@@ -390,8 +413,7 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     InitVerAde();
     // The middleware has started the console framework.
     RegisterConsoleCommands();
-    TAppAccountSource source = {AccountPlatform, AccountV4Login, AccountSelf};
-    SetAppAccountSource(source);
+    SetAppAccountSource(ProgramAccountSource());
     SetRecvFolderSource(TRecvFolderSource{MeasureUserFolders, nullptr});
     if (bFirstInstall || m_bFirstStart)
         ApplyLoginPorts();

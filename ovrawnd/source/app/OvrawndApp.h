@@ -6,6 +6,7 @@
 #include "UIString.h"
 
 class CMainLogic;
+struct TAppAccountSource;
 
 // The program's own icon resource.
 #define VELMORA_ICON_APP 496
@@ -79,3 +80,6 @@ int ParseRestartArgs();
 // Creates the data folder's "log" folder (and the data folder itself on a
 // machine where nothing made it yet).
 void InitLogFolder();
+// Where the per-user folder's name comes from in the program: the middleware's
+// configuration and contact modules.
+TAppAccountSource ProgramAccountSource();

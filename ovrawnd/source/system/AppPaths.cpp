@@ -126,6 +126,9 @@ CUIString GetUserConfigIniPath()
 std::string GetUserChatDirUtf8()
 {
     CUIString dir = GetUserDir();
+    // Without a per-user folder there is no chat folder, not a relative one.
+    if (dir.IsEmpty())
+        return std::string();
     char utf8[260] = {0};
     WideCharToMultiByte(CP_UTF8, 0, dir, -1, utf8, 259, nullptr, nullptr);
     utf8[259] = 0;

@@ -368,8 +368,10 @@ void CSimLogin::OnLoginAps(const void* pRecord, u32 dwLen)
         Raise(EV_ZQVMT_APS_VALID_ACCOUNT_NACK, &err, sizeof(err), &reply, sizeof(reply));
         return;
     }
-    Raise(EV_ZQVMT_APS_VALID_ACCOUNT_ACK, &reply, sizeof(reply));
+    // The client validation comes first: the own record is filled before the
+    // account answer reaches the program, which names the user's folder by it.
     CSimIm::Instance().OnApsValidated(account);
+    Raise(EV_ZQVMT_APS_VALID_ACCOUNT_ACK, &reply, sizeof(reply));
 }
 
 bool CSimLogin::GetValidated(std::string& account, std::string& e164)
