@@ -102,14 +102,10 @@ int CDBBackUpFileManager::LookupByIndex(std::vector<_BACKUP_FILE>& rows, const c
 {
     if (TableKindOfName(m_strTable) != kTableBackupFile || !pszTarget)
         return SQLITE_MISUSE;
-    int r = 0;
-    DbFilePtr file = OpenTable(m_strPath, kTableBackupFile, false, &r);
-    if (!file)
-        return r;
-    CDbLock lock(*file);
-    bool bHas = false;
-    if ((r = file->PrepareRead(kTableBackupFile, &bHas)) != 0 || !bHas)
-        return r;
+    CTableRead read(m_strPath, kTableBackupFile);
+    if (!read.Ready())
+        return read.Result();
+    const DbFilePtr& file = read.FilePtr();
     CStmt st(file->Db(), "SELECT id, row FROM backup_file WHERE tgt=? AND first<=? AND last>=? ORDER BY first, id");
     st.BindText(1, pszTarget, strnlen(pszTarget, 128)).BindInt(2, nLast).BindInt(3, nFirst);
     return ReadRows(*file, st, rows);
@@ -125,16 +121,12 @@ int CDBBackUpFileManager::LookupByTimeDoMain(std::vector<_BACKUP_FILE>& rows, co
 {
     if (TableKindOfName(m_strTable) != kTableBackupFile || !pszTarget)
         return 0;
-    int r = 0;
-    DbFilePtr file = OpenTable(m_strPath, kTableBackupFile, false, &r);
-    if (!file)
-        return r == 0 ? 1 : 0;
-    CDbLock lock(*file);
-    bool bHas = false;
-    if ((r = file->PrepareRead(kTableBackupFile, &bHas)) != 0)
+    CTableRead read(m_strPath, kTableBackupFile);
+    if (read.Opened() && read.Result() != 0)
         return 0;
-    if (!bHas)
+    if (!read.Ready())
         return 1;
+    const DbFilePtr& file = read.FilePtr();
     // The upper end names a day: files whose first record lies within it count.
     CStmt st(file->Db(), "SELECT id, row FROM backup_file WHERE tgt=? AND (?2=0 OR tlast>=?2)"
                          " AND (?3=0 OR tfirst<?3+86400) ORDER BY first, id");
@@ -146,14 +138,10 @@ int CDBBackUpFileManager::LookupLastOneByJid(_BACKUP_FILE& row, const char* pszT
 {
     if (TableKindOfName(m_strTable) != kTableBackupFile || !pszTarget)
         return 0;
-    int r = 0;
-    DbFilePtr file = OpenTable(m_strPath, kTableBackupFile, false, &r);
-    if (!file)
+    CTableRead read(m_strPath, kTableBackupFile);
+    if (!read.Ready())
         return 0;
-    CDbLock lock(*file);
-    bool bHas = false;
-    if (file->PrepareRead(kTableBackupFile, &bHas) != 0 || !bHas)
-        return 0;
+    const DbFilePtr& file = read.FilePtr();
     CStmt st(file->Db(), "SELECT id, row FROM backup_file WHERE tgt=? ORDER BY last DESC, id DESC LIMIT 1");
     st.BindText(1, pszTarget, strnlen(pszTarget, 128));
     std::vector<_BACKUP_FILE> rows;
@@ -167,14 +155,13 @@ int CDBBackUpFileManager::Update(const char* pszTarget, int nId, int nRemoved)
 {
     if (TableKindOfName(m_strTable) != kTableBackupFile || !pszTarget)
         return SQLITE_MISUSE;
+    if (nRemoved == 0)
+        return 0;
+    CTableRead read(m_strPath, kTableBackupFile);
+    if (!read.Ready())
+        return read.Result();
+    const DbFilePtr& file = read.FilePtr();
     int r = 0;
-    DbFilePtr file = OpenTable(m_strPath, kTableBackupFile, false, &r);
-    if (!file || nRemoved == 0)
-        return r;
-    CDbLock lock(*file);
-    bool bHas = false;
-    if ((r = file->PrepareRead(kTableBackupFile, &bHas)) != 0 || !bHas)
-        return r;
     sqlite3* db = file->Db();
     CWriteTxn txn(db);
     int rc = txn.Begun();
@@ -222,14 +209,10 @@ int CDBBackUpFileManager::Delete(const char* pszTarget)
 {
     if (TableKindOfName(m_strTable) != kTableBackupFile || !pszTarget)
         return SQLITE_MISUSE;
-    int r = 0;
-    DbFilePtr file = OpenTable(m_strPath, kTableBackupFile, false, &r);
-    if (!file)
-        return r;
-    CDbLock lock(*file);
-    bool bHas = false;
-    if ((r = file->PrepareRead(kTableBackupFile, &bHas)) != 0 || !bHas)
-        return r;
+    CTableRead read(m_strPath, kTableBackupFile);
+    if (!read.Ready())
+        return read.Result();
+    const DbFilePtr& file = read.FilePtr();
     CStmt st(file->Db(), "DELETE FROM backup_file WHERE tgt=?");
     st.BindText(1, pszTarget, strnlen(pszTarget, 128));
     return MapResult(st.Step());
@@ -239,14 +222,10 @@ int CDBBackUpFileManager::DeleteByFile(const char* pszFileName)
 {
     if (TableKindOfName(m_strTable) != kTableBackupFile || !pszFileName)
         return SQLITE_MISUSE;
-    int r = 0;
-    DbFilePtr file = OpenTable(m_strPath, kTableBackupFile, false, &r);
-    if (!file)
-        return r;
-    CDbLock lock(*file);
-    bool bHas = false;
-    if ((r = file->PrepareRead(kTableBackupFile, &bHas)) != 0 || !bHas)
-        return r;
+    CTableRead read(m_strPath, kTableBackupFile);
+    if (!read.Ready())
+        return read.Result();
+    const DbFilePtr& file = read.FilePtr();
     CStmt st(file->Db(), "DELETE FROM backup_file WHERE file=?");
     st.BindText(1, pszFileName, strnlen(pszFileName, 260));
     return MapResult(st.Step());

@@ -132,14 +132,11 @@ int CDBTChatRcdIndexMgr::Update(const std::vector<_CHATS_INFO_LIST>& rows)
     const TIndexSql* pSql = SqlOf(m_strTable, &kind);
     if (!pSql)
         return SQLITE_MISUSE;
+    CTableRead read(m_strPath, kind);
+    if (!read.Ready())
+        return read.Result();
+    const DbFilePtr& file = read.FilePtr();
     int r = 0;
-    DbFilePtr file = OpenTable(m_strPath, kind, false, &r);
-    if (!file)
-        return r;
-    CDbLock lock(*file);
-    bool bHas = false;
-    if ((r = file->PrepareRead(kind, &bHas)) != 0 || !bHas)
-        return r;
     CWriteTxn txn(file->Db());
     int rc = txn.Begun();
     if (rc != SQLITE_OK)
@@ -163,14 +160,10 @@ int CDBTChatRcdIndexMgr::Delete(const std::vector<std::string>& ids)
     const TIndexSql* pSql = SqlOf(m_strTable, &kind);
     if (!pSql)
         return SQLITE_MISUSE;
-    int r = 0;
-    DbFilePtr file = OpenTable(m_strPath, kind, false, &r);
-    if (!file)
-        return r;
-    CDbLock lock(*file);
-    bool bHas = false;
-    if ((r = file->PrepareRead(kind, &bHas)) != 0 || !bHas)
-        return r;
+    CTableRead read(m_strPath, kind);
+    if (!read.Ready())
+        return read.Result();
+    const DbFilePtr& file = read.FilePtr();
     CWriteTxn txn(file->Db());
     int rc = txn.Begun();
     if (rc == SQLITE_OK)
@@ -198,14 +191,10 @@ int CDBTChatRcdIndexMgr::UpdateType(unsigned int uType, const char* pszId)
     const TIndexSql* pSql = SqlOf(m_strTable, &kind);
     if (!pSql || !pszId)
         return SQLITE_MISUSE;
-    int r = 0;
-    DbFilePtr file = OpenTable(m_strPath, kind, false, &r);
-    if (!file)
-        return r;
-    CDbLock lock(*file);
-    bool bHas = false;
-    if ((r = file->PrepareRead(kind, &bHas)) != 0 || !bHas)
-        return r;
+    CTableRead read(m_strPath, kind);
+    if (!read.Ready())
+        return read.Result();
+    const DbFilePtr& file = read.FilePtr();
     return RewriteRow(*file, *pSql, std::string(pszId, strnlen(pszId, 127)),
                       [&](_CHATS_INFO_LIST& row) { row.uType = uType; });
 }
@@ -216,14 +205,10 @@ int CDBTChatRcdIndexMgr::UpdateName(const char* pszId, const char* pszName)
     const TIndexSql* pSql = SqlOf(m_strTable, &kind);
     if (!pSql || !pszId || !pszName)
         return SQLITE_MISUSE;
-    int r = 0;
-    DbFilePtr file = OpenTable(m_strPath, kind, false, &r);
-    if (!file)
-        return r;
-    CDbLock lock(*file);
-    bool bHas = false;
-    if ((r = file->PrepareRead(kind, &bHas)) != 0 || !bHas)
-        return r;
+    CTableRead read(m_strPath, kind);
+    if (!read.Ready())
+        return read.Result();
+    const DbFilePtr& file = read.FilePtr();
     return RewriteRow(*file, *pSql, std::string(pszId, strnlen(pszId, 127)), [&](_CHATS_INFO_LIST& row) {
         SetField(row.achName, sizeof(row.achName), pszName, sizeof(row.achName));
     });
@@ -255,14 +240,10 @@ int CDBTChatRcdIndexMgr::LookupByType(std::vector<_CHATS_INFO_LIST>& rows, unsig
     const TIndexSql* pSql = SqlOf(m_strTable, &kind);
     if (!pSql)
         return SQLITE_MISUSE;
-    int r = 0;
-    DbFilePtr file = OpenTable(m_strPath, kind, false, &r);
-    if (!file)
-        return r;
-    CDbLock lock(*file);
-    bool bHas = false;
-    if ((r = file->PrepareRead(kind, &bHas)) != 0 || !bHas)
-        return r;
+    CTableRead read(m_strPath, kind);
+    if (!read.Ready())
+        return read.Result();
+    const DbFilePtr& file = read.FilePtr();
     CStmt st(file->Db(), pSql->pszByType);
     st.BindInt(1, uType);
     return ReadIndexRows(*file, st, rows);
@@ -274,14 +255,10 @@ int CDBTChatRcdIndexMgr::LookupAll(std::vector<_CHATS_INFO_LIST>& rows)
     const TIndexSql* pSql = SqlOf(m_strTable, &kind);
     if (!pSql)
         return SQLITE_MISUSE;
-    int r = 0;
-    DbFilePtr file = OpenTable(m_strPath, kind, false, &r);
-    if (!file)
-        return r;
-    CDbLock lock(*file);
-    bool bHas = false;
-    if ((r = file->PrepareRead(kind, &bHas)) != 0 || !bHas)
-        return r;
+    CTableRead read(m_strPath, kind);
+    if (!read.Ready())
+        return read.Result();
+    const DbFilePtr& file = read.FilePtr();
     CStmt st(file->Db(), pSql->pszAll);
     return ReadIndexRows(*file, st, rows);
 }

@@ -10,6 +10,7 @@
 #include "ChatSearch.h"
 #include "DbFile.h"
 #include "RowPack.h"
+#include "TableOps.h"
 #include "sqlite3.h"
 
 using namespace pellarc;
@@ -252,15 +253,6 @@ int InsertRows(const std::string& strPath, const _CHAT_RECORD* pRows, size_t nRo
 }
 
 // Opens a file for reading: 0 and the file; -1 when there is nothing to read.
-int OpenForRead(const std::string& strPath, DbFilePtr* pFile, bool* pHasTables)
-{
-    *pHasTables = false;
-    *pFile = AcquireDbFile(strPath, false, nullptr);
-    if (!*pFile)
-        return -1;
-    return 0;
-}
-
 }  // namespace
 
 CDBTChatRecordManager::CDBTChatRecordManager(const char* pszPath, const char* pszTable)
@@ -288,14 +280,11 @@ int CDBTChatRecordManager::LookUp(std::vector<_CHAT_RECORD>& rows, const _QUERY_
         return kMisuse;
     if (query.nCount <= 0)
         return 0;
-    DbFilePtr file;
-    bool bHas = false;
-    if (OpenForRead(m_strPath, &file, &bHas) != 0)
-        return 0;
-    CDbLock lock(*file);
-    int r = file->PrepareRead(kTableChatRecord, &bHas);
-    if (r != 0 || !bHas)
-        return r;
+    CTableRead read(m_strPath, kTableChatRecord);
+    if (!read.Ready())
+        return read.Result();
+    const DbFilePtr& file = read.FilePtr();
+    int r = 0;
     sqlite3* db = file->Db();
     r = PrepareSearch(*file, query);
     if (r != 0)
@@ -337,12 +326,9 @@ int CDBTChatRecordManager::GetRstCount(const _QUERY_RECORD& query)
 {
     if (TableKindOfName(m_strTable) != kTableChatRecord)
         return 0;
-    DbFilePtr file;
-    bool bHas = false;
-    if (OpenForRead(m_strPath, &file, &bHas) != 0)
-        return 0;
-    CDbLock lock(*file);
-    if (file->PrepareRead(kTableChatRecord, &bHas) != 0 || !bHas || PrepareSearch(*file, query) != 0)
+    CTableRead read(m_strPath, kTableChatRecord);
+    const DbFilePtr& file = read.FilePtr();
+    if (!read.Ready() || PrepareSearch(*file, query) != 0)
         return 0;
     TQueryFilter filter;
     if (BuildFilter(*file, query, true, &filter) != 0)
@@ -357,14 +343,11 @@ int CDBTChatRecordManager::GetRstMonthCount(const _QUERY_RECORD& query, unsigned
 {
     if (TableKindOfName(m_strTable) != kTableChatRecord || !abyDays)
         return kMisuse;
-    DbFilePtr file;
-    bool bHas = false;
-    if (OpenForRead(m_strPath, &file, &bHas) != 0)
-        return 0;
-    CDbLock lock(*file);
-    int r = file->PrepareRead(kTableChatRecord, &bHas);
-    if (r != 0 || !bHas)
-        return r;
+    CTableRead read(m_strPath, kTableChatRecord);
+    if (!read.Ready())
+        return read.Result();
+    const DbFilePtr& file = read.FilePtr();
+    int r = 0;
     r = PrepareSearch(*file, query);
     if (r != 0)
         return r;
@@ -388,14 +371,12 @@ int CDBTChatRecordManager::Delete(const std::vector<_CHAT_RECORD>& rows)
 {
     if (TableKindOfName(m_strTable) != kTableChatRecord)
         return kMisuse;
-    DbFilePtr file;
-    bool bHas = false;
-    if (rows.empty() || OpenForRead(m_strPath, &file, &bHas) != 0)
+    if (rows.empty())
         return 0;
-    CDbLock lock(*file);
-    int r = file->PrepareRead(kTableChatRecord, &bHas);
-    if (r != 0 || !bHas)
-        return r;
+    CTableRead read(m_strPath, kTableChatRecord);
+    if (!read.Ready())
+        return read.Result();
+    const DbFilePtr& file = read.FilePtr();
     sqlite3* db = file->Db();
     CWriteTxn txn(db);
     int rc = txn.Begun();
@@ -457,14 +438,11 @@ int CDBTChatRecordManager::DeleteAll(const _QUERY_RECORD& query)
 {
     if (TableKindOfName(m_strTable) != kTableChatRecord)
         return kMisuse;
-    DbFilePtr file;
-    bool bHas = false;
-    if (OpenForRead(m_strPath, &file, &bHas) != 0)
-        return 0;
-    CDbLock lock(*file);
-    int r = file->PrepareRead(kTableChatRecord, &bHas);
-    if (r != 0 || !bHas)
-        return r;
+    CTableRead read(m_strPath, kTableChatRecord);
+    if (!read.Ready())
+        return read.Result();
+    const DbFilePtr& file = read.FilePtr();
+    int r = 0;
     sqlite3* db = file->Db();
     CWriteTxn txn(db);
     int rc = txn.Begun();
@@ -505,14 +483,12 @@ int CDBTChatRecordManager::UpdateTarget(const _QUERY_RECORD* pQueries, int nCoun
 {
     if (TableKindOfName(m_strTable) != kTableChatRecord)
         return kMisuse;
-    DbFilePtr file;
-    bool bHas = false;
-    if (!pQueries || nCount <= 0 || OpenForRead(m_strPath, &file, &bHas) != 0)
+    if (!pQueries || nCount <= 0)
         return 0;
-    CDbLock lock(*file);
-    int r = file->PrepareRead(kTableChatRecord, &bHas);
-    if (r != 0 || !bHas)
-        return r;
+    CTableRead read(m_strPath, kTableChatRecord);
+    if (!read.Ready())
+        return read.Result();
+    const DbFilePtr& file = read.FilePtr();
     sqlite3* db = file->Db();
     CWriteTxn txn(db);
     int rc = txn.Begun();

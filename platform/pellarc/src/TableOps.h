@@ -23,6 +23,39 @@ inline DbFilePtr OpenTable(const std::string& strPath, TableKind kind, bool bWri
     return file;
 }
 
+// A table's file, opened and locked for one read. Ready() when its tables can
+// be read; otherwise Result() is what the operation gives: 0 when nothing is
+// stored yet, else the file's verdict.
+class CTableRead
+{
+public:
+    CTableRead(const std::string& strPath, TableKind kind) : m_file(AcquireDbFile(strPath, false, nullptr))
+    {
+        if (!m_file)
+            return;
+        m_file->Lock().Lock();
+        m_rc = m_file->PrepareRead(kind, &m_bHas);
+    }
+    ~CTableRead()
+    {
+        if (m_file)
+            m_file->Lock().Unlock();
+    }
+    CTableRead(const CTableRead&) = delete;
+    CTableRead& operator=(const CTableRead&) = delete;
+
+    bool Opened() const { return m_file != nullptr; }
+    bool HasTables() const { return m_bHas; }
+    int Result() const { return m_rc; }
+    bool Ready() const { return m_file && m_rc == 0 && m_bHas; }
+    const DbFilePtr& FilePtr() const { return m_file; }
+
+private:
+    DbFilePtr m_file;
+    int m_rc = 0;
+    bool m_bHas = false;
+};
+
 template <class TRow>
 std::string PackRow(const TRow& row)
 {
