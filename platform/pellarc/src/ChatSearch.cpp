@@ -1,5 +1,7 @@
 #include "ChatSearch.h"
 
+#include <stdint.h>
+
 #include <set>
 #include <string>
 #include <vector>
@@ -10,14 +12,18 @@
 namespace pellarc {
 
 // Stored texts are bytes of any code page: the tokenizer folds nothing, and
-// is handed them cast to text, byte for byte. Every insert commits a small
-// segment; merging a few at each commit slows batched inserts by some 15%,
-// so they are merged 64 at a time.
+// is handed them cast to text, byte for byte. Each catch-up commits a
+// segment; they are merged 64 at a time, not a few at each commit.
 const char kChatSearchSchema[] =
     "CREATE VIRTUAL TABLE IF NOT EXISTS chat_search USING fts5(txt, content='', detail=none, columnsize=0,"
     " tokenize='trigram case_sensitive 1');"
     "INSERT INTO chat_search(chat_search, rank) VALUES('automerge', 0);"
-    "INSERT INTO chat_search(chat_search, rank) VALUES('crisismerge', 64);";
+    "INSERT INTO chat_search(chat_search, rank) VALUES('crisismerge', 64);"
+    "CREATE TABLE IF NOT EXISTS chat_index_mark(id INTEGER PRIMARY KEY CHECK(id=1), indexed INTEGER NOT NULL);"
+    "INSERT OR REPLACE INTO chat_index_mark(id, indexed) VALUES(1, 0);";
+
+// Without its row the mark is 0: every row is then scanned.
+const char kChatSearchMarkSql[] = "coalesce((SELECT indexed FROM chat_index_mark WHERE id=1), 0)";
 
 namespace {
 
@@ -86,40 +92,114 @@ bool ChatSearchAvailable()
 
 bool HasChatSearch(sqlite3* db, int* pRc)
 {
-    CStmt st(db, "SELECT 1 FROM sqlite_master WHERE type='table' AND name='chat_search'");
+    CStmt st(db, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('chat_search', 'chat_index_mark')");
     const int rc = st.Step();
-    *pRc = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
-    return rc == SQLITE_ROW;
+    *pRc = rc == SQLITE_ROW ? SQLITE_OK : rc;
+    return rc == SQLITE_ROW && sqlite3_column_int(st.Get(), 0) == 2;
 }
 
-int EnsureChatSearch(CDbFile& file)
+int LowerChatSearchMark(sqlite3* db)
 {
-    if (file.SearchIndex() != CDbFile::kSearchUnknown)
+    return Exec(db, "UPDATE chat_index_mark SET indexed=min(indexed, coalesce((SELECT max(id) FROM chat_text), 0))");
+}
+
+bool ChatSearchMark(sqlite3* db, int64_t* pMark, int* pRc)
+{
+    *pMark = 0;
+    if (!HasChatSearch(db, pRc))
+        return false;
+    CStmt st(db, "SELECT indexed FROM chat_index_mark WHERE id=1");
+    const int rc = st.Step();
+    *pRc = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+    if (rc != SQLITE_ROW)
+        return false;
+    *pMark = sqlite3_column_int64(st.Get(), 0);
+    return true;
+}
+
+namespace {
+
+struct TSearchMark
+{
+    bool bIndexed = false;
+    int64_t nMark = 0;
+    int64_t nLastId = 0;
+};
+
+int ReadSearchMark(sqlite3* db, TSearchMark* p)
+{
+    int rc;
+    p->bIndexed = ChatSearchMark(db, &p->nMark, &rc);
+    if (rc != SQLITE_OK)
+        return rc;
+    CStmt st(db, "SELECT coalesce(max(id), 0) FROM chat_text");
+    rc = st.Step();
+    if (rc != SQLITE_ROW)
+        return rc;
+    p->nLastId = sqlite3_column_int64(st.Get(), 0);
+    return SQLITE_OK;
+}
+
+// In a write transaction: the rows above the mark into the index, or, for a
+// file without the index or its mark, the index made afresh from every row;
+// the mark then stands at the last row.
+int IndexNewRows(sqlite3* db, const TSearchMark& m)
+{
+    int rc = SQLITE_OK;
+    int64_t nFrom = m.nMark;
+    if (!m.bIndexed)
+    {
+        // An index without its mark cannot tell which rows it holds: made afresh.
+        rc = Exec(db, "DROP TABLE IF EXISTS chat_search");
+        if (rc == SQLITE_OK)
+            rc = Exec(db, kChatSearchSchema);
+        nFrom = 0;
+    }
+    if (rc == SQLITE_OK && m.nLastId > nFrom)
+    {
+        CStmt add(db, "INSERT INTO chat_search(rowid, txt) SELECT id, CAST(txt AS TEXT) FROM chat_text "
+                      "WHERE id>? AND id<=?");
+        add.BindInt(1, nFrom).BindInt(2, m.nLastId);
+        rc = add.Step();
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    if (rc == SQLITE_OK)
+    {
+        CStmt mark(db, "INSERT OR REPLACE INTO chat_index_mark(id, indexed) VALUES(1, ?)");
+        mark.BindInt(1, m.nLastId);
+        rc = mark.Step();
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    return rc;
+}
+
+}  // namespace
+
+int CatchUpChatSearch(CDbFile& file, bool* pUsable)
+{
+    *pUsable = false;
+    if (!ChatSearchAvailable())
         return 0;
     sqlite3* db = file.Db();
-    if (!ChatSearchAvailable())
+    TSearchMark m;
+    int rc = ReadSearchMark(db, &m);
+    if (rc == SQLITE_OK && m.bIndexed && m.nMark == m.nLastId)
     {
-        file.SetSearchIndex(CDbFile::kSearchMissing);
-        return 0;
-    }
-    int rc;
-    if (HasChatSearch(db, &rc))
-    {
-        file.SetSearchIndex(CDbFile::kSearchReady);
+        *pUsable = true;
         return 0;
     }
     if (rc == SQLITE_OK)
     {
-        // The index comes in one transaction with the texts already stored,
-        // so it is whole or absent.
+        // Looked at again under the write lock: another connection may have
+        // caught up or deleted meanwhile.
         CWriteTxn txn(db);
         rc = txn.Begun();
-        if (rc == SQLITE_OK && !HasChatSearch(db, &rc) && rc == SQLITE_OK)
-        {
-            rc = Exec(db, kChatSearchSchema);
-            if (rc == SQLITE_OK)
-                rc = Exec(db, "INSERT INTO chat_search(rowid, txt) SELECT id, CAST(txt AS TEXT) FROM chat_text");
-        }
+        if (rc == SQLITE_OK)
+            rc = ReadSearchMark(db, &m);
+        // A mark above the last row (rows deleted behind the library's
+        // back) comes down, or the next row's id would count as indexed.
+        if (rc == SQLITE_OK && (!m.bIndexed || m.nMark != m.nLastId))
+            rc = IndexNewRows(db, m);
         if (rc == SQLITE_OK)
             rc = txn.Commit();
     }
@@ -128,7 +208,10 @@ int EnsureChatSearch(CDbFile& file)
         file.MarkDamaged();
         return 11;
     }
-    file.SetSearchIndex(rc == SQLITE_OK ? CDbFile::kSearchReady : CDbFile::kSearchMissing);
+    if (rc != SQLITE_OK)
+        *pUsable = HasChatSearch(db, &rc) && rc == SQLITE_OK;
+    else
+        *pUsable = true;
     return 0;
 }
 

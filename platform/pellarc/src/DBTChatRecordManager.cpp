@@ -53,8 +53,10 @@ struct TQueryFilter
             s += " AND t.tm<=?4";
         if (bText)
             s += " AND instr(t.txt, ?5)>0";
+        // The rows above the index's mark are not in it yet: they are scanned.
         if (bIndex)
-            s += " AND t.id IN (SELECT rowid FROM chat_search WHERE chat_search MATCH ?10)";
+            s += std::string(" AND t.id IN (SELECT rowid FROM chat_search WHERE chat_search MATCH ?10"
+                             " UNION ALL SELECT id FROM chat_text WHERE id>") + kChatSearchMarkSql + ")";
         return s;
     }
     std::string strAccount, strTarget;
@@ -101,8 +103,7 @@ int BuildFilter(CDbFile& file, const _QUERY_RECORD& q, bool bUseIndex, TQueryFil
     pFilter->bHigh = ParseDateBound(q.achEndDate, sizeof(q.achEndDate), true, &pFilter->nHigh);
     pFilter->strText = FieldText(q.achSearchText, sizeof(q.achSearchText));
     pFilter->bText = q.nSearchKind != 2 && !pFilter->strText.empty();
-    pFilter->bIndex = bUseIndex && pFilter->bText && file.SearchIndex() == CDbFile::kSearchReady &&
-                      ChatSearchMatch(pFilter->strText, &pFilter->strMatch);
+    pFilter->bIndex = bUseIndex && pFilter->bText && ChatSearchMatch(pFilter->strText, &pFilter->strMatch);
     return 0;
 }
 
@@ -181,15 +182,17 @@ void ApplySizeLimit(sqlite3* db)
     st.Step();
 }
 
-// Before a text search, outside a transaction: the file's index, built now
-// for a file written before it, within the size limit like any insert.
-int PrepareSearch(CDbFile& file, const _QUERY_RECORD& q)
+// Before a text search the index can answer, outside a transaction: the
+// index brought up to date, within the size limit like any insert.
+// *pUseIndex tells whether the search may use it.
+int PrepareSearch(CDbFile& file, const _QUERY_RECORD& q, bool* pUseIndex)
 {
-    if (q.nSearchKind == 2 || FieldLength(q.achSearchText, sizeof(q.achSearchText)) == 0 ||
-        file.SearchIndex() != CDbFile::kSearchUnknown)
+    *pUseIndex = false;
+    std::string strMatch;
+    if (q.nSearchKind == 2 || !ChatSearchMatch(FieldText(q.achSearchText, sizeof(q.achSearchText)), &strMatch))
         return 0;
     ApplySizeLimit(file.Db());
-    return EnsureChatSearch(file);
+    return CatchUpChatSearch(file, pUseIndex);
 }
 
 int InsertRows(const std::string& strPath, const _CHAT_RECORD* pRows, size_t nRows)
@@ -213,8 +216,7 @@ int InsertRows(const std::string& strPath, const _CHAT_RECORD* pRows, size_t nRo
         CStmt insText(db, "INSERT INTO chat_text(key, tm, txt) VALUES(?, ?, ?)");
         CStmt insRow(db, "INSERT INTO chat_record(id, row) VALUES(?, ?)");
         TStoredChatRow stored;
-        const bool bIndexed = HasChatSearch(db, &rc);
-        int64_t nFirstId = 0;
+        // The search index is left to the next text search.
         for (size_t i = 0; i < nRows && rc == SQLITE_OK; ++i)
         {
             EncodeChatRow(pRows[i], &stored);
@@ -227,20 +229,9 @@ int InsertRows(const std::string& strPath, const _CHAT_RECORD* pRows, size_t nRo
             if (rc != SQLITE_DONE)
                 break;
             const int64_t id = sqlite3_last_insert_rowid(db);
-            if (i == 0)
-                nFirstId = id;
             insRow.BindInt(1, id).BindText(2, stored.strBlob.data(), stored.strBlob.size());
             rc = insRow.Step();
             insRow.Reset();
-            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
-        }
-        // The batch's texts in one statement: the index then writes its
-        // entries once, not once a row.
-        if (rc == SQLITE_OK && bIndexed)
-        {
-            CStmt index(db, "INSERT INTO chat_search(rowid, txt) SELECT id, CAST(txt AS TEXT) FROM chat_text WHERE id>=?");
-            index.BindInt(1, nFirstId);
-            rc = index.Step();
             rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
         }
         if (rc == SQLITE_OK)
@@ -284,13 +275,13 @@ int CDBTChatRecordManager::LookUp(std::vector<_CHAT_RECORD>& rows, const _QUERY_
     if (!read.Ready())
         return read.Result();
     const DbFilePtr& file = read.FilePtr();
-    int r = 0;
     sqlite3* db = file->Db();
-    r = PrepareSearch(*file, query);
+    bool bUseIndex = false;
+    int r = PrepareSearch(*file, query, &bUseIndex);
     if (r != 0)
         return r;
     TQueryFilter filter;
-    r = BuildFilter(*file, query, true, &filter);
+    r = BuildFilter(*file, query, bUseIndex, &filter);
     if (r != 0)
         return r < 0 ? 0 : r;
     const std::string sql = "SELECT t.key, t.tm, t.txt, r.row FROM chat_text t JOIN chat_record r ON r.id=t.id "
@@ -328,10 +319,11 @@ int CDBTChatRecordManager::GetRstCount(const _QUERY_RECORD& query)
         return 0;
     CTableRead read(m_strPath, kTableChatRecord);
     const DbFilePtr& file = read.FilePtr();
-    if (!read.Ready() || PrepareSearch(*file, query) != 0)
+    bool bUseIndex = false;
+    if (!read.Ready() || PrepareSearch(*file, query, &bUseIndex) != 0)
         return 0;
     TQueryFilter filter;
-    if (BuildFilter(*file, query, true, &filter) != 0)
+    if (BuildFilter(*file, query, bUseIndex, &filter) != 0)
         return 0;
     CStmt st(file->Db(), ("SELECT count(*) FROM chat_text t WHERE " + filter.Where()).c_str());
     filter.Bind(st);
@@ -347,12 +339,12 @@ int CDBTChatRecordManager::GetRstMonthCount(const _QUERY_RECORD& query, unsigned
     if (!read.Ready())
         return read.Result();
     const DbFilePtr& file = read.FilePtr();
-    int r = 0;
-    r = PrepareSearch(*file, query);
+    bool bUseIndex = false;
+    int r = PrepareSearch(*file, query, &bUseIndex);
     if (r != 0)
         return r;
     TQueryFilter filter;
-    r = BuildFilter(*file, query, true, &filter);
+    r = BuildFilter(*file, query, bUseIndex, &filter);
     if (r != 0)
         return r < 0 ? 0 : r;
     CStmt st(file->Db(), ("SELECT DISTINCT t.tm/1000000%100 FROM chat_text t WHERE " + filter.Where()).c_str());
@@ -387,10 +379,11 @@ int CDBTChatRecordManager::Delete(const std::vector<_CHAT_RECORD>& rows)
                        "WHERE t.key=? AND t.tm=? AND t.txt=? AND r.row=? ORDER BY t.id LIMIT 1");
         CStmt delText(db, "DELETE FROM chat_text WHERE id=?");
         CStmt delRow(db, "DELETE FROM chat_record WHERE id=?");
-        // The index forgets a row by the very text it was given.
+        // The index forgets a row it holds by the very text it was given.
         CStmt unindex(db, "INSERT INTO chat_search(chat_search, rowid, txt) VALUES('delete', ?, ?)");
         TStoredChatRow stored;
-        const bool bIndexed = HasChatSearch(db, &rc);
+        int64_t nMark = 0;
+        const bool bIndexed = ChatSearchMark(db, &nMark, &rc);
         for (const _CHAT_RECORD& row : rows)
         {
             if (rc != SQLITE_OK)
@@ -412,7 +405,7 @@ int CDBTChatRecordManager::Delete(const std::vector<_CHAT_RECORD>& rows)
             rc = SQLITE_OK;
             if (id == 0)
                 continue;
-            if (bIndexed)
+            if (bIndexed && id <= nMark)
             {
                 unindex.BindInt(1, id).BindString(2, stored.strText.c_str());
                 rc = unindex.Step() == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
@@ -428,6 +421,8 @@ int CDBTChatRecordManager::Delete(const std::vector<_CHAT_RECORD>& rows)
             if (rc != SQLITE_OK)
                 break;
         }
+        if (rc == SQLITE_OK && bIndexed)
+            rc = LowerChatSearchMark(db);
         if (rc == SQLITE_OK)
             rc = txn.Commit();
     }
@@ -449,14 +444,18 @@ int CDBTChatRecordManager::DeleteAll(const _QUERY_RECORD& query)
     TQueryFilter filter;
     if (rc == SQLITE_OK)
     {
-        // The rows are picked by scanning: the index's entries go first.
+        // The rows are picked by scanning: the entries of those the index
+        // holds go first.
         r = BuildFilter(*file, query, false, &filter);
         if (r != 0)
             return r < 0 ? 0 : r;
-        if (HasChatSearch(db, &rc))
+        int64_t nMark = 0;
+        const bool bIndexed = ChatSearchMark(db, &nMark, &rc);
+        if (bIndexed)
         {
             CStmt unindex(db, ("INSERT INTO chat_search(chat_search, rowid, txt) SELECT 'delete', t.id, "
-                               "CAST(t.txt AS TEXT) FROM chat_text t WHERE " + filter.Where()).c_str());
+                               "CAST(t.txt AS TEXT) FROM chat_text t WHERE t.id<=?11 AND " + filter.Where()).c_str());
+            unindex.BindInt(11, nMark);
             filter.Bind(unindex);
             rc = unindex.Step();
             rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -473,6 +472,8 @@ int CDBTChatRecordManager::DeleteAll(const _QUERY_RECORD& query)
             filter.Bind(delText);
             rc = delText.Step();
         }
+        if (rc == SQLITE_DONE && bIndexed)
+            rc = LowerChatSearchMark(db) == SQLITE_OK ? SQLITE_DONE : sqlite3_errcode(db);
         if (rc == SQLITE_DONE)
             rc = txn.Commit();
     }

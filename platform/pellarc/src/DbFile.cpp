@@ -245,7 +245,7 @@ int CDbFile::PrepareWrite(TableKind kind)
     }
     if (rc == SQLITE_OK)
         rc = Exec(m_pDb, pInfo->pszSchema);
-    // New chat texts get their search index at once: it is whole from the start.
+    // New chat texts get their search index at once, its mark at the start.
     if (rc == SQLITE_OK && kind == kTableChatRecord && ChatSearchAvailable())
         rc = Exec(m_pDb, kChatSearchSchema);
     if (rc == SQLITE_OK)

@@ -45,15 +45,6 @@ public:
     int PrepareRead(TableKind kind, bool* pHasTables);
     // A statement found the file damaged: it is not written again while open.
     void MarkDamaged() { m_bDamaged = true; }
-    // Whether the chat texts' search index can be used, as far as known.
-    enum SearchIndexState
-    {
-        kSearchUnknown,
-        kSearchReady,
-        kSearchMissing,
-    };
-    SearchIndexState SearchIndex() const { return m_eSearch; }
-    void SetSearchIndex(SearchIndexState e) { m_eSearch = e; }
 
 private:
     int CheckOwner(bool* pEmpty);
@@ -63,7 +54,6 @@ private:
     CUICriticalSection m_lock;
     bool m_bDamaged = false;
     unsigned m_uReady = 0;   // kinds whose tables are known to exist
-    SearchIndexState m_eSearch = kSearchUnknown;
 };
 using DbFilePtr = std::shared_ptr<CDbFile>;
 

@@ -281,6 +281,7 @@ TEST_F(ChatSearch, PatternsOfThreeCharactersOrMoreAreAnsweredFromTheIndex)
 {
     ASSERT_EQ(0, Insert({MakeRow("me", "p", "2024-03-01 10:00:00", "needle one"),
                          MakeRow("me", "p", "2024-03-01 10:00:01", "needle two")}));
+    ASSERT_EQ(2, Count(SearchQuery("p", "needle")));   // indexes both
     GetBussinessPtr()->ReleaseHandle();
     {
         // The first row leaves the index behind the library's back.
