@@ -224,6 +224,7 @@ class ChatSearch : public ::testing::Test
 {
 protected:
     ChatSearch() : m_dir(L"search"), m_path(m_dir.Path("chat.db")) {}
+    ~ChatSearch() override { GetBussinessPtr()->SetMaximumSize(0); }
 
     int Insert(const std::vector<_CHAT_RECORD>& rows)
     {
@@ -266,8 +267,81 @@ protected:
         }
     }
 
+    // The script's steps, one word each, on the file and on the model of what
+    // it holds: aN adds N rows, lN and fN delete the last or first N one by
+    // one, c deletes a text search, s searches, r reopens, A and B pick the
+    // connection the next steps use (B opens the file by another spelling of
+    // its path, so it is a connection of its own).
+    void Run(const std::string& strScript, std::vector<_CHAT_RECORD>* pStored)
+    {
+        std::string other = m_path;
+        for (char& c : other)
+            if (c == '\\')
+                c = '/';
+        const std::string* pPath = &m_path;
+        size_t pos = 0;
+        while (pos < strScript.size())
+        {
+            size_t end = strScript.find(' ', pos);
+            if (end == std::string::npos)
+                end = strScript.size();
+            const std::string step = strScript.substr(pos, end - pos);
+            pos = end + 1;
+            const int n = step.size() > 1 ? atoi(step.c_str() + 1) : 0;
+            CDBTChatRecordManager mgr(pPath->c_str(), kSearchTable);
+            std::vector<_CHAT_RECORD> rows;
+            switch (step[0])
+            {
+            case 'a':
+                for (int i = 0; i < n; ++i, ++m_nSerial)
+                {
+                    char time[32];
+                    snprintf(time, sizeof(time), "2024-03-%02d %02d:%02d:00", 1 + m_nSerial % 28, m_nSerial / 28 % 24,
+                             m_nSerial / 672 % 60);
+                    rows.push_back(MakeRow("me", m_nSerial % 2 ? "other@x" : "peer@x", time,
+                                           kTexts[m_nSerial % (sizeof(kTexts) / sizeof(kTexts[0]))]));
+                }
+                ASSERT_EQ(0, mgr.Insert(rows)) << step;
+                pStored->insert(pStored->end(), rows.begin(), rows.end());
+                break;
+            case 'l':
+            case 'f':
+            {
+                ASSERT_LE(static_cast<size_t>(n), pStored->size()) << step;
+                const auto first = step[0] == 'l' ? pStored->end() - n : pStored->begin();
+                rows.assign(first, first + n);
+                ASSERT_EQ(0, mgr.Delete(rows)) << step;
+                pStored->erase(first, first + n);
+                break;
+            }
+            case 'c':
+                ASSERT_EQ(0, mgr.DeleteAll(SearchQuery("peer@x", "aaa"))) << step;
+                for (size_t i = pStored->size(); i-- > 0;)
+                    if (SameChat((*pStored)[i], "peer@x") && Text((*pStored)[i]).find("aaa") != std::string::npos)
+                        pStored->erase(pStored->begin() + i);
+                break;
+            case 's':
+                for (const char* pattern : {"needle", "llo", "aaa", "50%", "\xe4\xb8\x96\xe7\x95\x8c"})
+                {
+                    const std::vector<std::string> want = Holding(*pStored, "", pattern);
+                    EXPECT_EQ(static_cast<int>(want.size()), mgr.GetRstCount(SearchQuery("", pattern)))
+                        << pattern << " at " << step;
+                    rows.clear();
+                    EXPECT_EQ(0, mgr.LookUp(rows, SearchQuery("", pattern)));
+                    EXPECT_EQ(want, Texts(rows)) << pattern << " at " << step;
+                }
+                break;
+            case 'r': GetBussinessPtr()->ReleaseHandle(); break;
+            case 'A': pPath = &m_path; break;
+            case 'B': pPath = &other; break;
+            default: FAIL() << "no such step: " << step;
+            }
+        }
+    }
+
     CScratchDir m_dir;
     std::string m_path;
+    int m_nSerial = 0;
 };
 
 TEST_F(ChatSearch, FindsExactlyTheRowsHoldingThePatternsBytes)
@@ -378,4 +452,126 @@ TEST_F(ChatSearch, AFileWrittenBeforeTheIndexGetsItOnItsFirstSearch)
     const char* const trigrams[] = {"edl", "ell", "aaa", "efo", "e: "};
     ExpectIndexMatchesTexts(raw, trigrams, sizeof(trigrams) / sizeof(trigrams[0]));
     EXPECT_EQ(1, GetBussinessPtr()->IsDBIntegrity(m_path.c_str()));
+}
+
+TEST_F(ChatSearch, RowsWrittenSinceTheLastSearchAreFoundAndIndexedByTheNext)
+{
+    struct
+    {
+        const char* name;
+        const char* script;
+    } const cases[] = {
+        {"insert after a search", "a50 s a30 s a1 s"},
+        {"the last rows deleted, their ids given again", "a50 s l5 a5 s l1 a2"},
+        {"rows deleted before they were indexed", "a40 s a20 l10 f5 s a5 l7 a3"},
+        {"a text search deleted", "a50 s a10 c a5 s c a3"},
+        {"reopened between", "a30 s r a20 r s l3 r a4 r"},
+        {"two connections", "a30 A s B a20 A s B l5 A a5 B s A l2 a1"},
+        {"the searching connection deletes", "B a40 s A s l3 B a6 s A l2 a1 s B f3 c"},
+    };
+    int nCase = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_path = m_dir.Path(("case" + std::to_string(++nCase) + ".db").c_str());
+        std::vector<_CHAT_RECORD> stored;
+        Run(c.script, &stored);
+        ExpectEverySearchExact(stored);
+        GetBussinessPtr()->ReleaseHandle();
+        {
+            CRawDb raw(m_path);
+            // Caught up: the index holds every row and none that is gone.
+            EXPECT_EQ(raw.Ids("SELECT max(id) FROM chat_text"), raw.Ids("SELECT indexed FROM chat_index_mark"));
+            const char* const trigrams[] = {"edl", "llo", "aaa", "50%", "t's", "\"\"d", "ell", "hay", "abc"};
+            ExpectIndexMatchesTexts(raw, trigrams, sizeof(trigrams) / sizeof(trigrams[0]));
+        }
+    }
+}
+
+TEST_F(ChatSearch, RowsTheIndexCannotTakeInAFullFileAreScanned)
+{
+    GetBussinessPtr()->SetMaximumSize(96 * 1024);
+    std::vector<_CHAT_RECORD> stored = SearchRows();
+    ASSERT_EQ(0, Insert(stored));
+    ASSERT_EQ(static_cast<int>(Holding(stored, "", "needle").size()), Count(SearchQuery("", "needle")));
+    // Filled to the limit: the next search cannot write the new rows' entries.
+    for (int i = 0;; ++i)
+    {
+        const _CHAT_RECORD row = MakeRow("me", i % 2 ? "peer@x" : "other@x", "2024-03-05 10:00:00",
+                                         "late needle " + std::to_string(i) + std::string(200, 'z'));
+        const int r = Insert({row});
+        if (r == 13)
+            break;
+        ASSERT_EQ(0, r);
+        stored.push_back(row);
+        ASSERT_LT(i, 1000);
+    }
+    ExpectEverySearchExact(stored);
+    EXPECT_EQ(Holding(stored, "peer@x", "needle"), Texts(Look(SearchQuery("peer@x", "needle"))));
+    {
+        CRawDb raw(m_path);
+        ASSERT_EQ(std::vector<int64_t>{static_cast<int64_t>(SearchRows().size())},
+                  raw.Ids("SELECT indexed FROM chat_index_mark"))
+            << "the catch-up was not held back by the limit";
+    }
+
+    // With room again the next search indexes them.
+    GetBussinessPtr()->SetMaximumSize(0);
+    EXPECT_EQ(Holding(stored, "", "late"), Texts(Look(SearchQuery("", "late"))));
+    GetBussinessPtr()->ReleaseHandle();
+    CRawDb raw(m_path);
+    EXPECT_EQ(raw.Ids("SELECT max(id) FROM chat_text"), raw.Ids("SELECT indexed FROM chat_index_mark"));
+    const char* const trigrams[] = {"ate", "zzz", "edl", "e 1"};
+    ExpectIndexMatchesTexts(raw, trigrams, sizeof(trigrams) / sizeof(trigrams[0]));
+}
+
+TEST_F(ChatSearch, FindsTheRowsAnotherProcessWrote)
+{
+    std::vector<_CHAT_RECORD> stored = SearchRows();
+    ASSERT_EQ(0, Insert(stored));
+    ASSERT_EQ(static_cast<int>(Holding(stored, "", "needle").size()), Count(SearchQuery("", "needle")));
+
+    // While the writer adds its rows, this process adds and searches its own:
+    // every acknowledged row of either is found.
+    const int count = 200;
+    CWriterProcess writer(m_path, "w", count);
+    ASSERT_TRUE(writer.Started());
+    std::string line;
+    int acked = 0, own = 0;
+    auto startsWith1 = [](int n) { return std::to_string(n)[0] == '1'; };
+    while (writer.ReadLine(&line))
+    {
+        ASSERT_EQ(0u, line.rfind("ok ", 0)) << line;
+        ++acked;
+        if (acked % 25 != 0)
+            continue;
+        ASSERT_EQ(0, Insert({MakeRow("me", "peer@x", "2024-03-06 10:00:00", "c " + std::to_string(own++))}));
+        int want = 0;
+        for (int i = 0; i < own; ++i)
+            want += startsWith1(i);
+        EXPECT_EQ(want, Count(SearchQuery("peer@x", "c 1"))) << acked;
+        int seen = 0;
+        for (int i = 0; i < acked; ++i)
+            seen += startsWith1(i);
+        const int found = Count(SearchQuery("peer@x", "w 1"));
+        EXPECT_LE(seen, found) << acked;   // the writer may have gone on meanwhile
+    }
+    ASSERT_EQ(0u, writer.Wait());
+    ASSERT_EQ(count, acked);
+
+    int want = 0;
+    for (int i = 0; i < count; ++i)
+        want += startsWith1(i);
+    EXPECT_EQ(want, Count(SearchQuery("peer@x", "w 1")));
+    std::vector<_CHAT_RECORD> rows = Look(SearchQuery("", "w 19"));
+    std::vector<std::string> texts = Texts(rows), expected = {"peer@x|w 19"};
+    for (int i = 190; i < 200; ++i)
+        expected.push_back("peer@x|w " + std::to_string(i));
+    EXPECT_EQ(expected, texts);
+
+    GetBussinessPtr()->ReleaseHandle();
+    CRawDb raw(m_path);
+    EXPECT_EQ(raw.Ids("SELECT max(id) FROM chat_text"), raw.Ids("SELECT indexed FROM chat_index_mark"));
+    const char* const trigrams[] = {"w 1", "c 1", " 19", "edl"};
+    ExpectIndexMatchesTexts(raw, trigrams, sizeof(trigrams) / sizeof(trigrams[0]));
 }

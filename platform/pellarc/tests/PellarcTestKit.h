@@ -156,4 +156,83 @@ inline bool FileExists(const std::string& path)
     return GetFileAttributesW(Utf8ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The writer program beside the tests, with its output on a pipe.
+class CWriterProcess
+{
+public:
+    CWriterProcess(const std::string& path, const char* tag, int count)
+    {
+        SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
+        HANDLE hWrite = nullptr;
+        CreatePipe(&m_hRead, &hWrite, &sa, 0);
+        SetHandleInformation(m_hRead, HANDLE_FLAG_INHERIT, 0);
+        wchar_t exe[MAX_PATH];
+        GetModuleFileNameW(nullptr, exe, MAX_PATH);
+        std::wstring cmd = exe;
+        cmd = cmd.substr(0, cmd.find_last_of(L'\\') + 1) + L"pellarc_writer.exe";
+        cmd = L"\"" + cmd + L"\" \"" + Utf8ToWide(path) + L"\" " + Utf8ToWide(tag) + L" " + std::to_wstring(count);
+        STARTUPINFOW si = {sizeof(si)};
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdOutput = hWrite;
+        si.hStdError = hWrite;
+        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        PROCESS_INFORMATION pi = {};
+        m_bStarted = CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
+        CloseHandle(hWrite);
+        if (m_bStarted)
+        {
+            CloseHandle(pi.hThread);
+            m_hProcess = pi.hProcess;
+        }
+    }
+    ~CWriterProcess()
+    {
+        if (m_hProcess)
+        {
+            TerminateProcess(m_hProcess, 9);
+            WaitForSingleObject(m_hProcess, 10000);
+            CloseHandle(m_hProcess);
+        }
+        CloseHandle(m_hRead);
+    }
+    bool Started() const { return m_bStarted != FALSE; }
+    // The next whole line of output; false at its end.
+    bool ReadLine(std::string* pLine)
+    {
+        for (;;)
+        {
+            const size_t nl = m_buffer.find('\n');
+            if (nl != std::string::npos)
+            {
+                *pLine = m_buffer.substr(0, nl);
+                m_buffer.erase(0, nl + 1);
+                return true;
+            }
+            char chunk[256];
+            DWORD got = 0;
+            if (!ReadFile(m_hRead, chunk, sizeof(chunk), &got, nullptr) || got == 0)
+                return false;
+            m_buffer.append(chunk, got);
+        }
+    }
+    void Kill()
+    {
+        TerminateProcess(m_hProcess, 9);
+        WaitForSingleObject(m_hProcess, 10000);
+    }
+    DWORD Wait()
+    {
+        WaitForSingleObject(m_hProcess, 120000);
+        DWORD code = 0;
+        GetExitCodeProcess(m_hProcess, &code);
+        return code;
+    }
+
+private:
+    HANDLE m_hRead = nullptr;
+    HANDLE m_hProcess = nullptr;
+    BOOL m_bStarted = FALSE;
+    std::string m_buffer;
+};
+
 }  // namespace pellarctest
