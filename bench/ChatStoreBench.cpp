@@ -1,8 +1,9 @@
 // The chat-record tables of pellarc: inserts per second one by one (each its
-// own synchronous commit) and in batches of 1,000; a text search over
-// 1,000,000 records; opening such a store; the file's size and its search
-// index's share; the index built for such a file written before it. One line
-// per measure.
+// own synchronous commit) and in batches of 1,000; the first text search
+// after them, which indexes what they wrote, apart; a text search over
+// 1,000,000 records, and the first one after a batch of 1,000 more; opening
+// such a store; the file's size and its search index's share; the index built
+// for such a file written before it. One line per measure.
 #include <windows.h>
 
 #include <cstdio>
@@ -122,16 +123,28 @@ int main()
     }
     printf("chat_store insert batched: %.0f rows/s (1,000 rows a call, %d rows)\n", nTotal * 1000.0 / batchMs, nTotal);
     b->ReleaseHandle();
-    printf("chat_store file size: %.1f MB for %d records (%.0f bytes a record)\n", FileBytes(big) / 1048576.0, nTotal,
-           static_cast<double>(FileBytes(big)) / nTotal);
-    const long long indexBytes = RawNumber(Utf8(big), "SELECT sum(length(block)) FROM chat_search_data");
+    const std::string path = Utf8(big);
+    const long long rawBytes = FileBytes(big);
+
+    // The first text search indexes every row the inserts left to it.
+    _QUERY_RECORD q = Query();
+    q.nSearchKind = 1;
+    Put(q.achSearchText, 66, "needle");
+    t0 = BenchNowMs();
+    int found = CDBTChatRecordManager(path.c_str(), "chat_record").GetRstCount(q);
+    ms = BenchNowMs() - t0;
+    printf("chat_store index catch-up: %.0f ms (first search after the inserts, %d rows to index, count %d)\n", ms,
+           nTotal, found);
+    b->ReleaseHandle();
+    printf("chat_store file size: %.1f MB for %d records (%.0f bytes a record; %.1f MB before the index caught up)\n",
+           FileBytes(big) / 1048576.0, nTotal, static_cast<double>(FileBytes(big)) / nTotal, rawBytes / 1048576.0);
+    const long long indexBytes = RawNumber(path, "SELECT sum(length(block)) FROM chat_search_data");
     printf("chat_store search index: %.1f MB of the file (%.0f bytes a record)\n", indexBytes / 1048576.0,
            static_cast<double>(indexBytes) / nTotal);
 
     // Opening: the first count and the last page of a fresh handle.
-    const std::string path = Utf8(big);
     t0 = BenchNowMs();
-    _QUERY_RECORD q = Query();
+    q = Query();
     const int count = CDBTChatRecordManager(path.c_str(), "chat_record").GetRstCount(q);
     q.nStart = count - 20;
     q.nCount = 20;
@@ -148,7 +161,7 @@ int main()
     q.nSearchKind = 1;
     Put(q.achSearchText, 66, "needle");
     t0 = BenchNowMs();
-    const int found = CDBTChatRecordManager(path.c_str(), "chat_record").GetRstCount(q);
+    found = CDBTChatRecordManager(path.c_str(), "chat_record").GetRstCount(q);
     q.nCount = 20;
     page.clear();
     CDBTChatRecordManager(path.c_str(), "chat_record").LookUp(page, q);
@@ -156,14 +169,33 @@ int main()
     printf("chat_store search: %.1f ms (count %d and first page of %d over %d records)\n", ms, found,
            static_cast<int>(page.size()), count);
 
+    // The usual case: a search after a batch of new messages indexes them first.
+    for (int k = 0; k < nBatch; ++k)
+        batch[k] = Row(nTotal + k);
+    if (CDBTChatRecordManager(path.c_str(), "chat_record").Insert(batch) != 0)
+    {
+        printf("chat_store insert batched: failed at %d\n", nTotal);
+        return 1;
+    }
+    t0 = BenchNowMs();
+    found = CDBTChatRecordManager(path.c_str(), "chat_record").GetRstCount(q);
+    const double catchUpMs = BenchNowMs() - t0;
+    t0 = BenchNowMs();
+    page.clear();
+    CDBTChatRecordManager(path.c_str(), "chat_record").LookUp(page, q);
+    ms = BenchNowMs() - t0;
+    printf("chat_store search after 1,000 new rows: %.1f ms count with their catch-up, then %.1f ms first page "
+           "(count %d over %d records)\n", catchUpMs, ms, found, count + nBatch);
+
     // A file of a writer from before the index gets it on its first text search.
     b->ReleaseHandle();
     RawNumber(path, "DROP TABLE chat_search");
+    RawNumber(path, "DROP TABLE chat_index_mark");
     t0 = BenchNowMs();
     const int rebuilt = CDBTChatRecordManager(path.c_str(), "chat_record").GetRstCount(q);
     ms = BenchNowMs() - t0;
     printf("chat_store index build: %.0f ms (first search of a file without the index, %d records, count %d)\n", ms,
-           count, rebuilt);
+           count + nBatch, rebuilt);
 
     b->ReleaseHandle();
     DeleteFileW(single.c_str());
