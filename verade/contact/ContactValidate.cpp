@@ -121,7 +121,7 @@ void CContact::OnValidateClientAccountNtf(void* p1, void* p2)
     PutField(v.achEmail, FieldText(aps.achEmail));
     PutField(v.achE164, FieldText(aps.achE164));
     PutField(v.achJid, FieldText(aps.achJid));
-    PutField(v.achIdentity, FieldText(aps.achAccount));
+    PutField(v.achIdentity, FieldText(aps.achIdentity));
 
     self.bEnablePivra = PrivilegeWord(tPriv, 64);
     self.bEnableHD = PrivilegeWord(tPriv, 20);

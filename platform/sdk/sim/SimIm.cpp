@@ -238,6 +238,8 @@ bool CSimIm::GetApsUserInfo(TZqvApsUserInfo& info)
     SimPut(info.achE164, sizeof(info.achE164), e164);
     SimPut(info.achKaid, sizeof(info.achKaid), it != m_accounts.end() ? it->second.kaid : "kaid-" + account);
     SimPut(info.achEmail, sizeof(info.achEmail), it != m_accounts.end() ? it->second.email : std::string());
+    // The further identity is the account's XMPP domain, as the access server's answer names it.
+    SimPut(info.achIdentity, sizeof(info.achIdentity), m_domain);
     info.bGuest = it != m_accounts.end() && it->second.bGuest ? 1 : 0;
     return true;
 }

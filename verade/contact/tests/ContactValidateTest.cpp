@@ -89,6 +89,9 @@ TEST_F(ContactValidateTest, PrivilegeWordsAndTextsAsATable)
         const TValidateAccountInfo& v = Module()->GetValidateInfo();
         EXPECT_STREQ("alice@im.test", v.achJid);
         EXPECT_STREQ("1001", v.achE164);
+        EXPECT_STREQ("alice@mail.test", v.achEmail);
+        EXPECT_STREQ("im.test", v.achIdentity) << "the access server's identity text, not the account";
+        EXPECT_STREQ(pSelf->achKaid, v.achKaid);
         EXPECT_EQ(static_cast<uint32_t>(c.wantPivra), v.bMicroBlogRight);
         EXPECT_EQ(static_cast<uint32_t>(c.wantSatellite), v.bSatellite);
         EXPECT_STREQ("im.test", v.tXmpp.achDomain);
