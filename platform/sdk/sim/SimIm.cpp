@@ -206,9 +206,16 @@ std::string CSimIm::NewSn(const char* prefix)
     return prefix + std::to_string(++m_dwNextSn);
 }
 
-void CSimIm::OnApsValidated(const std::string& account)
+void CSimIm::OnApsRefused(u32 dwErrCode)
 {
-    TZqvValidateClientNtf ntf = {1, 0, 0};
+    TZqvValidateClientNtf ntf = {0, 0, dwErrCode};
+    TZqvValidateClientExtra extra = {};
+    SimRaise(EV_ZQVMT_VALIDATE_CLIENT_ACCOUNT_NTF, &ntf, sizeof(ntf), &extra, sizeof(extra));
+}
+
+void CSimIm::OnApsValidated(const std::string& account, u32 dwErrCode)
+{
+    TZqvValidateClientNtf ntf = {1, 0, dwErrCode};
     TZqvValidateClientExtra extra = {};
     {
         CSimLock::Scope scope(m_lock);
