@@ -9,12 +9,18 @@
 
 #include "ZqvMtApi.h"
 #include "ZqvMtIm.h"
+#include "ZqvMtLogin.h"
 #include "contact/ContactBodies.h"
 #include "contact/ContactText.h"
 #include "system/MtcPaths.h"
 
 namespace
 {
+// The login manager's ids (MTC_UI_VALID_ACCOUNT_ACK, _NACK): it handles them
+// first, then hands them to the platform-account window.
+const unsigned short kContactValidAccountAck = 12287;
+const unsigned short kContactValidAccountNack = 12288;
+
 // Privilege words by byte offset.
 uint32_t PrivilegeWord(const TZqvUserPrivilegeCfg& cfg, unsigned nOffset)
 {
@@ -28,8 +34,8 @@ std::string ValidatedIpText(uint32_t dwIp)
     return sz;
 }
 
-template <class T>
-void CopyServer(TValidateServerAddr& tTo, const T& tFrom)
+template <class To, class From>
+void CopyServer(To& tTo, const From& tFrom)
 {
     PutField(tTo.achDomain, FieldText(tFrom.achDomain));
     tTo.dwIp = tFrom.dwIp;
@@ -56,11 +62,13 @@ void CContact::OnValidateClientAccountNtf(void* p1, void* p2)
         ContactLogF(L"[error][CContact::OnValidateClientAccountNtf]消息体长度不足，丢弃.");
         return;
     }
-    // A refused validation is a refusal whatever its error code says.
+    // A refused validation is a refusal whatever its error code says, and an
+    // error other than the backup system's is one whatever the flag says.
     if (!tNtf.bSuccess || (tNtf.dwErrCode != 0 && tNtf.dwErrCode != ZQVMT_VALIDATE_ERR_BACKUP))
     {
         ContactLogF(L"[error][CContact::OnValidateClientAccountNtf]验证账号失败，成功标志：%u，错误码：%u.", tNtf.bSuccess,
                     tNtf.dwErrCode);
+        Notify(kContactValidAccountNack, reinterpret_cast<WPARAM>(&tNtf), 0);
         return;
     }
     // The second body: a text within its field, then the value at 40.
@@ -109,6 +117,15 @@ void CContact::OnValidateClientAccountNtf(void* p1, void* p2)
     CopyServer(v.tXmpp, tXmpp);
     CopyServer(v.tApi, tApi);
     CopyServer(v.tDcs, tDcs);
+    // The IM port and the meeting server come with the access server's answer.
+    std::unique_ptr<TZqvAccountReply> pAnswer(new TZqvAccountReply());
+    if (ZqvMt_CFGGetApsAccountCfg(pAnswer.get(), ZQVMT_SESSION) == ZQVMT_OK)
+    {
+        v.tXmpp.wPort = pAnswer->wImPort;
+        PutField(v.tMeeting.achHost, FieldText(pAnswer->achMeetingHost));
+        v.tMeeting.dwIp = pAnswer->dwMeetingIp;
+        v.tMeeting.nPort = pAnswer->nMeetingPort;
+    }
 
     const TZqvApsUserInfo& aps = *pAps;
     TAccountInfo& self = m_tSelfAccountInfo;
@@ -121,7 +138,7 @@ void CContact::OnValidateClientAccountNtf(void* p1, void* p2)
     PutField(v.achEmail, FieldText(aps.achEmail));
     PutField(v.achE164, FieldText(aps.achE164));
     PutField(v.achJid, FieldText(aps.achJid));
-    PutField(v.achIdentity, FieldText(aps.achAccount));
+    PutField(v.achIdentity, FieldText(aps.achIdentity));
 
     self.bEnablePivra = PrivilegeWord(tPriv, 64);
     self.bEnableHD = PrivilegeWord(tPriv, 20);
@@ -172,9 +189,11 @@ void CContact::OnValidateClientAccountNtf(void* p1, void* p2)
     if (tNtf.dwErrCode == ZQVMT_VALIDATE_ERR_BACKUP)
     {
         ContactLogF(L"[CContact::OnValidateClientAccountNtf]灾备系统验证账号.");
+        Notify(kContactValidAccountNack, reinterpret_cast<WPARAM>(&tNtf), reinterpret_cast<LPARAM>(&v));
         return;
     }
     ReadSelfFromDetailFile();
+    Notify(kContactValidAccountAck, reinterpret_cast<WPARAM>(&v), 0);
     if (!m_bDetailInfoLoaded)
         StartRecentContactLoader();
 }

@@ -56,11 +56,14 @@ public:
     virtual std::string GetApsPassword() = 0;
     virtual void LoginPlatformApi(const TZqvApiLoginInfo& info) = 0;
 
-    // The own account as the contact module knows it (the validated reply
-    // until it has its own record): rights and number.
-    virtual void SetAccountReply(const TZqvAccountReply& reply) = 0;
+    // The access server's answer as the SDK keeps it since the validation:
+    // rights, number, alias and the servers the validation record lacks.
+    virtual void RefreshAccountReply() = 0;
     virtual unsigned GetSelfRights() = 0;               // ZQVMT_RIGHT_* bits
     virtual std::string GetSelfE164() = 0;
+    virtual std::string GetSelfAlias() = 0;
+    // The SDK's upgrade-server configuration: dotted address, else its domain.
+    virtual std::string GetSusCfgAddr() = 0;
     virtual int IsDepartmentUserLoaded() = 0;
     virtual int IsMainUISwitched() = 0;
 

@@ -668,22 +668,22 @@ void LoginManager::LoginAps(int bAuto, unsigned dwIp, const std::string& domain)
     SecureZeroMemory(&info, sizeof(info));
 }
 
-void LoginManager::CopyReply(const TZqvAccountReply& reply)
+void LoginManager::CopyReply(const TValidateAccountInfo& reply)
 {
     memcpy(&m_tReply, &reply, sizeof(m_tReply));
-    m_pServices->SetAccountReply(m_tReply);
-    Put(m_tImParam.achAccount, sizeof(m_tImParam.achAccount), Bounded(reply.achXmppAccount, 64));
-    Put(m_tImParam.achDomain, sizeof(m_tImParam.achDomain), Bounded(reply.achXmppDomain, sizeof(reply.achXmppDomain)));
+    m_pServices->RefreshAccountReply();
+    // The XMPP account is the jid's own part; its domain is the access server's identity text.
+    std::string jid = Bounded(reply.achJid, 64);
+    Put(m_tImParam.achAccount, sizeof(m_tImParam.achAccount), jid.substr(0, jid.find('@')));
+    Put(m_tImParam.achDomain, sizeof(m_tImParam.achDomain), Bounded(reply.achIdentity, sizeof(reply.achIdentity)));
     Put(m_tImParam.achResource, sizeof(m_tImParam.achResource), "vl");
-    m_tImParam.wPort = reply.wImPort;
+    m_tImParam.wPort = reply.tXmpp.wPort;
     StoreSusAddr();
 }
 
 void LoginManager::StoreSusAddr()
 {
-    std::string addr = m_tReply.dwSusIp ? IpText(m_tReply.dwSusIp)
-                                        : Bounded(m_tReply.achSusDomain, sizeof(m_tReply.achSusDomain));
-    m_pServices->SetSusAddr(addr);
+    m_pServices->SetSusAddr(m_pServices->GetSusCfgAddr());
 }
 
 void LoginManager::OnValidAccountAckInd(WPARAM wParam, LPARAM)
@@ -698,7 +698,7 @@ void LoginManager::OnValidAccountAckInd(WPARAM wParam, LPARAM)
     }
     if (!wParam)
         return;
-    TZqvAccountReply reply;
+    TValidateAccountInfo reply;
     memcpy(&reply, reinterpret_cast<const void*>(wParam), sizeof(reply));
     CopyReply(reply);
     if (SetEvent(Event_Login_Aps_Success))
@@ -725,15 +725,15 @@ void LoginManager::OnValidAccountAckInd(WPARAM wParam, LPARAM)
 void LoginManager::OnValidAccountNackInd(WPARAM wParam, LPARAM lParam)
 {
     StopApsWatchdog();
-    TZqvApsError err;
-    memset(&err, 0, sizeof(err));
+    // The refusal record: the error code at byte 8 of its 12 bytes.
+    u32 dwErrCode = 0;
     if (wParam)
-        memcpy(&err, reinterpret_cast<const void*>(wParam), sizeof(err));
-    if (err.dwErrCode == ZQVMT_APS_ERR_BACKUP_SYSTEM)
+        memcpy(&dwErrCode, reinterpret_cast<const char*>(wParam) + 8, sizeof(dwErrCode));
+    // The backup system's answer carries the validated account; without it the code is a refusal.
+    if (dwErrCode == ZQVMT_APS_ERR_BACKUP_SYSTEM && lParam)
     {
-        if (lParam)
         {
-            TZqvAccountReply reply;
+            TValidateAccountInfo reply;
             memcpy(&reply, reinterpret_cast<const void*>(lParam), sizeof(reply));
             CopyReply(reply);
         }
@@ -743,7 +743,7 @@ void LoginManager::OnValidAccountNackInd(WPARAM wParam, LPARAM lParam)
         SetEvent(Event_Login_Aps_Success);
         return;
     }
-    if (err.dwErrCode == ZQVMT_APS_ERR_GK_CHANGED)
+    if (dwErrCode == ZQVMT_APS_ERR_GK_CHANGED)
     {
         LoginLogF(L"[error][LoginManager::OnValidAccountNackInd] GK地址更新. ");
         SetEvent(Event_UnLogin_GK);
@@ -771,15 +771,15 @@ void LoginManager::RequestPlatformToken(unsigned dwIp)
 
 void LoginManager::GetPlatformAccountToken()
 {
-    if (m_tReply.dwApiIp)
+    if (m_tReply.tApi.dwIp)
     {
-        LoginLogF(L"[LoginManager::GetPlatformAccountToken] 通过IP登录API服务器 : %ls", W(IpText(m_tReply.dwApiIp)).c_str());
-        RequestPlatformToken(m_tReply.dwApiIp);
+        LoginLogF(L"[LoginManager::GetPlatformAccountToken] 通过IP登录API服务器 : %ls", W(IpText(m_tReply.tApi.dwIp)).c_str());
+        RequestPlatformToken(m_tReply.tApi.dwIp);
         return;
     }
     if (QueryDomainIP())
     {
-        SetDomain(SlotApi, Bounded(m_tReply.achApiDomain, sizeof(m_tReply.achApiDomain)).c_str());
+        SetDomain(SlotApi, Bounded(m_tReply.tApi.achDomain, sizeof(m_tReply.tApi.achDomain)).c_str());
         QueryByDns(SlotApi, MTC_UI_QUERY_API_SUCCESS, L"QueryPlatformApiByDns");
     }
 }
@@ -874,15 +874,15 @@ void LoginManager::LoginIM()
     Put(m_tImParam.achRecvPath, sizeof(m_tImParam.achRecvPath), recv.empty() ? data + "ZQCRecv" : recv);
     Put(m_tImParam.achPicPath, sizeof(m_tImParam.achPicPath), data + "ZQCPic");
     Put(m_tImParam.achDataPath, sizeof(m_tImParam.achDataPath), data);
-    if (m_tReply.dwImIp)
+    if (m_tReply.tXmpp.dwIp)
     {
-        LoginLogF(L"[LoginManager::LoginIM] 通过IP登录IM服务器 : %ls", W(IpText(m_tReply.dwImIp)).c_str());
-        StartImLogin(m_tReply.dwImIp);
+        LoginLogF(L"[LoginManager::LoginIM] 通过IP登录IM服务器 : %ls", W(IpText(m_tReply.tXmpp.dwIp)).c_str());
+        StartImLogin(m_tReply.tXmpp.dwIp);
         return;
     }
     if (QueryDomainIP())
     {
-        SetDomain(SlotIm, Bounded(m_tReply.achImDomain, sizeof(m_tReply.achImDomain)).c_str());
+        SetDomain(SlotIm, Bounded(m_tReply.tXmpp.achDomain, sizeof(m_tReply.tXmpp.achDomain)).c_str());
         QueryByDns(SlotIm, MTC_UI_QUERY_IM_SUCCESS, L"QueryImByDns");
         return;
     }
@@ -1225,7 +1225,7 @@ void LoginManager::LoginGK()
         return;
     }
     std::string e164 = m_pServices->GetSelfE164().substr(0, 32);
-    std::string alias = Bounded(m_tReply.achAccount, sizeof(m_tReply.achAccount));
+    std::string alias = m_pServices->GetSelfAlias();
     if (alias.empty())
         alias = e164;
     // After a refusal of the name only the stored name is written again.

@@ -17,6 +17,7 @@
 #include "loginmgr/ILoginServices.h"
 #include "loginmgr/LoginRecords.h"
 #include "loginmgr/LoginSdkEvents.h"
+#include "ValidateAccountInfo.h"
 
 class IServerStates;
 
@@ -182,7 +183,7 @@ private:
     void LoginAps(int bAuto, unsigned dwIp, const std::string& domain);
     void WalkAutoAddrs(size_t nStart, const wchar_t* pszWho);
     void QueryDomainError();
-    void CopyReply(const TZqvAccountReply& reply);
+    void CopyReply(const TValidateAccountInfo& reply);
     void StoreSusAddr();
     void RequestPlatformToken(unsigned dwIp);
     void StartImLogin(unsigned dwIp);
@@ -219,7 +220,7 @@ private:
     std::vector<std::string> m_vtAutoAddr;
     std::vector<unsigned> m_vtAutoIp;
     TLoginUserInfo m_tLoginParam;
-    TZqvAccountReply m_tReply;
+    TValidateAccountInfo m_tReply;
     uint32_t m_dwPlatformApiIp = 0;
     std::string m_strUserDomain;
     TImLoginParam m_tImParam;

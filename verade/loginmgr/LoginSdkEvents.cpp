@@ -8,8 +8,6 @@
 
 LoginSdkEvents::LoginSdkEvents(LoginManager* pOwner) : m_pOwner(pOwner)
 {
-    Register(EV_ZQVMT_APS_VALID_ACCOUNT_ACK, &LoginSdkEvents::OnValidAck);
-    Register(EV_ZQVMT_APS_VALID_ACCOUNT_NACK, &LoginSdkEvents::OnValidNack);
     Register(EV_ZQVMT_API_DISCONNECT_NTF, &LoginSdkEvents::OnApiDisconnect);
     Register(EV_ZQVMT_GK_REG_RESULT, &LoginSdkEvents::OnGkRegResult);
     Register(EV_ZQVMT_VRS_LOGIN_ACK, &LoginSdkEvents::OnVrsLoginAck);
@@ -39,18 +37,6 @@ u32 Word(void* p)
         memcpy(&v, p, sizeof(v));
     return v;
 }
-}
-
-void LoginSdkEvents::OnValidAck(void* p1, void*)
-{
-    if (p1)
-        Forward(MTC_UI_VALID_ACCOUNT_ACK, reinterpret_cast<WPARAM>(p1), 0);
-}
-
-void LoginSdkEvents::OnValidNack(void* p1, void* p2)
-{
-    if (p1)
-        Forward(MTC_UI_VALID_ACCOUNT_NACK, reinterpret_cast<WPARAM>(p1), reinterpret_cast<LPARAM>(p2));
 }
 
 void LoginSdkEvents::OnApiDisconnect(void*, void*) { Forward(MTC_UI_PLATFORM_API_LINK_END_NTF, 0, 0); }

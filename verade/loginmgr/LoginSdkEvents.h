@@ -19,8 +19,6 @@ public:
 private:
     void Forward(unsigned short wId, WPARAM wParam, LPARAM lParam);
 
-    void OnValidAck(void* p1, void* p2);
-    void OnValidNack(void* p1, void* p2);
     void OnApiDisconnect(void* p1, void* p2);
     void OnGkRegResult(void* p1, void* p2);
     void OnVrsLoginAck(void* p1, void* p2);

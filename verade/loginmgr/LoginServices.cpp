@@ -18,6 +18,7 @@
 #include "core/StateMachine.h"
 #include "net/AdapterProc.h"
 #include "ZqvMtCfgApi.h"
+#include "ZqvMtIm.h"
 #include "ZqvMtNms.h"
 #include "crashlog/CrashLogReporter.h"
 #include "modules/ModuleHost.h"
@@ -250,13 +251,29 @@ void CLoginServices::PortraitResolved(const std::string& domain, const std::stri
         p->FinishPortraitQuery(CUIString(FromUtf8(domain).c_str()), CUIString(FromUtf8(ip).c_str()));
 }
 
-void CLoginServices::SetAccountReply(const TZqvAccountReply& reply)
+void CLoginServices::RefreshAccountReply()
 {
-    memcpy(&m_tReply, &reply, sizeof(m_tReply));
+    if (ZqvMt_CFGGetApsAccountCfg(&m_tReply, ZQVMT_SESSION) != ZQVMT_OK)
+        memset(&m_tReply, 0, sizeof(m_tReply));
 }
 
 unsigned CLoginServices::GetSelfRights() { return m_tReply.dwRights; }
 std::string CLoginServices::GetSelfE164() { return Bounded(m_tReply.achE164, sizeof(m_tReply.achE164)); }
+std::string CLoginServices::GetSelfAlias() { return Bounded(m_tReply.achAccount, sizeof(m_tReply.achAccount)); }
+
+std::string CLoginServices::GetSusCfgAddr()
+{
+    TZqvSvrAddrCfgEx cfg;
+    memset(&cfg, 0, sizeof(cfg));
+    if (ZqvMt_CFGGetSUSSvrCfg(&cfg, ZQVMT_SESSION) != ZQVMT_OK)
+        return std::string();
+    if (!cfg.dwIp)
+        return Bounded(cfg.achDomain, sizeof(cfg.achDomain));
+    char sz[20];
+    snprintf(sz, sizeof(sz), "%u.%u.%u.%u", cfg.dwIp & 0xFF, (cfg.dwIp >> 8) & 0xFF, (cfg.dwIp >> 16) & 0xFF,
+             cfg.dwIp >> 24);
+    return sz;
+}
 
 namespace
 {

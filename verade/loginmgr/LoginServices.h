@@ -39,9 +39,11 @@ public:
     std::string GetApsPassword() override;
     void LoginPlatformApi(const TZqvApiLoginInfo& info) override;
 
-    void SetAccountReply(const TZqvAccountReply& reply) override;
+    void RefreshAccountReply() override;
     unsigned GetSelfRights() override;
     std::string GetSelfE164() override;
+    std::string GetSelfAlias() override;
+    std::string GetSusCfgAddr() override;
     int IsDepartmentUserLoaded() override;
     int IsMainUISwitched() override;
 

@@ -9,6 +9,7 @@
 #include "IMtcContact.h"
 #include "Tarsk.h"
 #include "VerAde.h"
+#include "ValidateAccountInfo.h"
 #include "ZqvMtLogin.h"
 #include "chat/FaceContainerDlg.h"
 #include "chat/RecentFaceDlg.h"
@@ -26,14 +27,12 @@
 #include "system/AppPaths.h"
 #include "system/TextHelpers.h"
 
-// The access server's account record as the middleware hands it on.
-typedef TZqvAccountReply TApsAccountInfo;
+// The validated account's record as the middleware hands it on.
+typedef TValidateAccountInfo TApsAccountInfo;
 static_assert(sizeof(TApsAccountInfo) == 964, "account record is 964 bytes");
-static_assert(offsetof(TApsAccountInfo, nMeetingRight) == 284, "meeting right at 284");
+static_assert(offsetof(TApsAccountInfo, bMeetingRight) == 284, "meeting right at 284");
 static_assert(offsetof(TApsAccountInfo, bSatellite) == 288, "satellite flag at 288");
-static_assert(offsetof(TApsAccountInfo, achMeetingHost) == 824, "meeting server at 824");
-static_assert(offsetof(TApsAccountInfo, dwMeetingIp) == 956, "meeting address at 956");
-static_assert(offsetof(TApsAccountInfo, nMeetingPort) == 960, "meeting port at 960");
+static_assert(offsetof(TApsAccountInfo, tMeeting) == 824, "meeting server at 824");
 
 namespace {
 // The device set-up runs after the validation's dispatch has returned.
@@ -317,11 +316,11 @@ LRESULT CPivraMsgRecver::OnValidAccountAck(WPARAM wParam, LPARAM lParam, bool& b
 
     if (CConfdeskDlg* pDesk = CConfdeskDlg::Instance())
     {
-        pDesk->SetManageRight(tAccount.nMeetingRight);
+        pDesk->SetManageRight(static_cast<int>(tAccount.bMeetingRight));
         pDesk->SetUserName(tLogin.achNum);
         pDesk->SetPassword(tLogin.achPwd);
-        pDesk->SetServerUrl(MeetingServerUrl(tAccount.achMeetingHost, sizeof(tAccount.achMeetingHost),
-                                             tAccount.dwMeetingIp, tAccount.nMeetingPort));
+        pDesk->SetServerUrl(MeetingServerUrl(tAccount.tMeeting.achHost, sizeof(tAccount.tMeeting.achHost),
+                                             tAccount.tMeeting.dwIp, tAccount.tMeeting.nPort));
     }
     SecureZeroMemory(&tLogin, sizeof(tLogin));
     CMeetingHistoryLogic::Instance().LoadCallHistory();

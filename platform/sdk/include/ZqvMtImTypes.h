@@ -301,15 +301,20 @@ static_assert(sizeof(TZqvValidateClientExtra) == 44, "validation extra is 44 byt
 // The user information the access server returned for the validated account.
 struct TZqvApsUserInfo
 {
-    char achKaid[65];
-    char achJid[257];
-    char achAccount[129];
-    char achEmail[129];
-    char achE164[65];
-    u8 abyPad[3];
-    u32 bGuest;
+    char achE164[33];
+    char achEmail[51];      // 33
+    char achJid[65];        // 84
+    char achKaid[65];       // 149
+    char achIdentity[65];   // 214: the access server's further identity text
+    char achAccount[153];   // 279
+    u32 bGuest;             // 432
 };
-static_assert(sizeof(TZqvApsUserInfo) == 652, "access-server user information is 652 bytes");
+static_assert(sizeof(TZqvApsUserInfo) == 436, "access-server user information is 436 bytes");
+static_assert(offsetof(TZqvApsUserInfo, achJid) == 84, "jid at 84");
+static_assert(offsetof(TZqvApsUserInfo, achKaid) == 149, "kaid at 149");
+static_assert(offsetof(TZqvApsUserInfo, achIdentity) == 214, "identity at 214");
+static_assert(offsetof(TZqvApsUserInfo, achAccount) == 279, "account at 279");
+static_assert(offsetof(TZqvApsUserInfo, bGuest) == 432, "guest flag at 432");
 
 // The account's privilege words, read by byte offset (12 call, 16 data
 // conference, 20 HD, 28 meeting, 44 roaming, 48 satellite, 52 satellite

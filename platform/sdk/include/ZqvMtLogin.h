@@ -215,6 +215,9 @@ static_assert(sizeof(TZqvRegResult) == 8, "registration result is two words");
 
 // Commands (all in the base module), answered by the events above. The access
 // server, platform API and NMS commands are in ZqvMtRest.h and ZqvMtAgent.h.
+// The access server's last answer as the base module keeps it: the servers
+// and rights that the validation notification does not carry.
+ORVASH_API u32 ZqvMt_CFGGetApsAccountCfg(TZqvAccountReply* ptReply, u32 dwSession);
 ORVASH_API u32 ZqvMt_IMLoginCmd(const TZqvImLoginInfo* ptInfo, u32 dwSession);
 ORVASH_API u32 ZqvMt_IMLogoutCmd(u32 dwSession);
 ORVASH_API u32 ZqvMt_VrsLoginCmd(const TZqvVrsLoginInfo* ptInfo, u32 dwSession);

@@ -26,6 +26,8 @@ ZQVSIM_API uint32_t ZqvSimIm_OnCall(const char* pszFunc, uint32_t dwHandle, cons
 // The access server's user information (TZqvApsUserInfo) of the account it
 // validated last. 0 when none is validated or the buffer is too small.
 ZQVSIM_API int ZqvSimIm_GetApsUserInfo(void* pInfo, uint32_t dwLen);
+// The access server's last answer (TZqvAccountReply); 0 while no account is validated.
+ZQVSIM_API int ZqvSimIm_GetApsAccountReply(void* pReply, uint32_t dwLen);
 // The privilege words (TZqvUserPrivilegeCfg) of that account: the world's
 // "privileges" object (byte offset to value) with the words a test set on
 // top until the platform is reset. 0 when none is validated.

@@ -206,9 +206,16 @@ std::string CSimIm::NewSn(const char* prefix)
     return prefix + std::to_string(++m_dwNextSn);
 }
 
-void CSimIm::OnApsValidated(const std::string& account)
+void CSimIm::OnApsRefused(u32 dwErrCode)
 {
-    TZqvValidateClientNtf ntf = {1, 0, 0};
+    TZqvValidateClientNtf ntf = {0, 0, dwErrCode};
+    TZqvValidateClientExtra extra = {};
+    SimRaise(EV_ZQVMT_VALIDATE_CLIENT_ACCOUNT_NTF, &ntf, sizeof(ntf), &extra, sizeof(extra));
+}
+
+void CSimIm::OnApsValidated(const std::string& account, u32 dwErrCode)
+{
+    TZqvValidateClientNtf ntf = {1, 0, dwErrCode};
     TZqvValidateClientExtra extra = {};
     {
         CSimLock::Scope scope(m_lock);
@@ -238,6 +245,8 @@ bool CSimIm::GetApsUserInfo(TZqvApsUserInfo& info)
     SimPut(info.achE164, sizeof(info.achE164), e164);
     SimPut(info.achKaid, sizeof(info.achKaid), it != m_accounts.end() ? it->second.kaid : "kaid-" + account);
     SimPut(info.achEmail, sizeof(info.achEmail), it != m_accounts.end() ? it->second.email : std::string());
+    // The further identity is the account's XMPP domain, as the access server's answer names it.
+    SimPut(info.achIdentity, sizeof(info.achIdentity), m_domain);
     info.bGuest = it != m_accounts.end() && it->second.bGuest ? 1 : 0;
     return true;
 }

@@ -23,7 +23,10 @@ public:
     u32 OnCall(const std::string& func, u32 dwHandle, const void* pRecord, u32 dwLen, u32 dwExtra);
 
     // The access server validated the account: 1375 follows the answer.
-    void OnApsValidated(const std::string& account);
+    // The validation notification of an accepted account (error 0, or the
+    // backup system's 23003) and of a refused one.
+    void OnApsValidated(const std::string& account, u32 dwErrCode);
+    void OnApsRefused(u32 dwErrCode);
     bool GetApsUserInfo(TZqvApsUserInfo& info);
 
     u32 GetHandle();

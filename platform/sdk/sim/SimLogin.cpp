@@ -198,6 +198,7 @@ void CSimLogin::Reset()
     m_accounts.clear();
     m_calls.clear();
     m_loggedIn.clear();
+    m_tReply = TZqvAccountReply();
     m_nXap = 0;
     m_tNmsCfg = TZqvNmsSvrCfg();
     m_tHwInfo = TZqvNmsClientHwInfo();
@@ -310,6 +311,11 @@ void CSimLogin::OnLoginAps(const void* pRecord, u32 dwLen)
         SimPut(err.achReason, sizeof(err.achReason),
             check < 0 ? "refused" : check == 0 ? "unknown account" : "wrong password");
         TZqvAccountReply empty = {};
+        {
+            CSimLock::Scope scope(m_lock);
+            m_tReply = empty;
+        }
+        CSimIm::Instance().OnApsRefused(err.dwErrCode);
         Raise(EV_ZQVMT_APS_VALID_ACCOUNT_NACK, &err, sizeof(err), &empty, sizeof(empty));
         return;
     }
@@ -361,17 +367,29 @@ void CSimLogin::OnLoginAps(const void* pRecord, u32 dwLen)
         reply.dwMeetingIp = meeting.dwIp;
         reply.nMeetingPort = meeting.wPort;
     }
+    {
+        CSimLock::Scope scope(m_lock);
+        m_tReply = reply;
+    }
+    // The client validation comes first: the own record is filled before the
+    // account answer reaches the program, which names the user's folder by it.
     if (backup)
     {
         err.dwErrCode = ZQVMT_APS_ERR_BACKUP_SYSTEM;
         SimPut(err.achReason, sizeof(err.achReason), "backup system");
+        CSimIm::Instance().OnApsValidated(account, ZQVMT_APS_ERR_BACKUP_SYSTEM);
         Raise(EV_ZQVMT_APS_VALID_ACCOUNT_NACK, &err, sizeof(err), &reply, sizeof(reply));
         return;
     }
-    // The client validation comes first: the own record is filled before the
-    // account answer reaches the program, which names the user's folder by it.
-    CSimIm::Instance().OnApsValidated(account);
+    CSimIm::Instance().OnApsValidated(account, 0);
     Raise(EV_ZQVMT_APS_VALID_ACCOUNT_ACK, &reply, sizeof(reply));
+}
+
+bool CSimLogin::GetAccountReply(TZqvAccountReply& reply)
+{
+    CSimLock::Scope scope(m_lock);
+    reply = m_tReply;
+    return !m_loggedIn.empty();
 }
 
 bool CSimLogin::GetValidated(std::string& account, std::string& e164)
@@ -422,6 +440,7 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
     {
         CSimLock::Scope scope(m_lock);
         m_loggedIn.clear();
+        m_tReply = TZqvAccountReply();
         m_bApiLoggedIn = false;
         m_tNmsCfg = TZqvNmsSvrCfg();
     }

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include "ZqvMtDefs.h"
+#include "ZqvMtLogin.h"
 #include "ZqvMtNms.h"
 #include "SimLock.h"
 #include "SimWorld.h"
@@ -30,6 +31,8 @@ public:
 
     // The account validated last and its number; false after log-out.
     bool GetValidated(std::string& account, std::string& e164);
+    // The access server's last answer; false while no account is validated.
+    bool GetAccountReply(TZqvAccountReply& reply);
     // An IM login toward that server address: -1 no answer (silent or not
     // this server), 0 refused (server refuses, account not validated), 1 accepted.
     int CheckImLogin(const std::string& account, u32 dwServerIp);
@@ -87,6 +90,7 @@ private:
     u32 m_xapIp[10] = {};
     u32 m_nXap = 0;
     std::string m_loggedIn;    // account validated last, "" after log-out
+    TZqvAccountReply m_tReply = {};  // the access server's last answer, kept for the configuration
     TZqvNmsSvrCfg m_tNmsCfg = {};
     TZqvNmsClientHwInfo m_tHwInfo = {};
     bool m_bHwInfo = false;

@@ -60,6 +60,16 @@ bool CSimLogin::GetServerAddress(const std::string& kind, std::string& domain, u
     return true;
 }
 
+ZQVSIM_API int ZqvSimIm_GetApsAccountReply(void* pReply, uint32_t dwLen)
+{
+    if (!pReply || dwLen < sizeof(TZqvAccountReply))
+        return 0;
+    TZqvAccountReply reply;
+    bool bGot = CSimLogin::Instance().GetAccountReply(reply);
+    memcpy(pReply, &reply, sizeof(reply));
+    return bGot ? 1 : 0;
+}
+
 ZQVSIM_API int ZqvSimIm_GetPrivilegeCfg(void* pCfg, uint32_t dwLen)
 {
     return CSimIm::Instance().GetPrivilegeCfg(pCfg, dwLen) ? 1 : 0;

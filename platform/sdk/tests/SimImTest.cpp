@@ -142,6 +142,8 @@ TEST_F(SimImTest, OnlyAValidatedAccountOpensASessionAndEachGetsAFreshHandle)
     EXPECT_STREQ("ann@im.sim", info.achJid);
     EXPECT_STREQ("1001", info.achE164);
     EXPECT_STREQ("ann@mail.sim", info.achEmail);
+    EXPECT_STREQ("ann", info.achAccount);
+    EXPECT_STREQ("im.sim", info.achIdentity);
 
     ZqvMt_IMUserLoginReq(&rec, ZQVMT_SESSION);
     ZqvMt_IMLogOutCmd(0, ZQVMT_SESSION);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "VerAde.h"
+#include "ValidateAccountInfo.h"
 #include "VerAdeContactMsg.h"
 #include "ZqvMtIm.h"
 #include "ZqvSim.h"
@@ -16,11 +17,21 @@ using TestSupport::FieldText;
 using TestSupport::JsonQuote;
 
 // What the contact tests read of a notification, copied while it lived.
+// The login manager's validation answers, as the account window gets them.
+const UINT kSeenValidAccountAck = 12287;
+const UINT kSeenValidAccountNack = 12288;
+
 void CopyContactRecord(TSeenMsg& m)
 {
     const void* w = reinterpret_cast<const void*>(m.wParam);
     switch (m.uId)
     {
+    case kSeenValidAccountAck:
+        m.record = CopyRecord<TValidateAccountInfo>(w);
+        break;
+    case kSeenValidAccountNack:
+        m.record = CopyRecord<TZqvValidateClientNtf>(w);
+        break;
     case MTC_UI_QUERY_CONTACT_INFO_BY_GROUP_SN_FIN:
     case MTC_UI_DELETE_GROUP_ACK:
     case MTC_UI_DELETE_CONTACT_ACK:
@@ -129,7 +140,7 @@ void ContactWorld::LoadWorld(const std::vector<TAccountSpec>& accounts, const st
 bool ContactWorld::LogIn(const std::string& account, const std::string& password, bool bWaitRoster)
 {
     TestSupport::SetRecordCopier(CopyContactRecord);
-    if (!TestSupport::StartClient({1, 3}))
+    if (!TestSupport::StartClient({1, 3, 6}))
         return false;
     int nRosters = CountSeen(MTC_UI_QUERY_CONTACT_INFO_FIN);
     if (!TestSupport::LogInClient(account, password, 5000))

@@ -89,6 +89,9 @@ TEST_F(ContactValidateTest, PrivilegeWordsAndTextsAsATable)
         const TValidateAccountInfo& v = Module()->GetValidateInfo();
         EXPECT_STREQ("alice@im.test", v.achJid);
         EXPECT_STREQ("1001", v.achE164);
+        EXPECT_STREQ("alice@mail.test", v.achEmail);
+        EXPECT_STREQ("im.test", v.achIdentity) << "the access server's identity text, not the account";
+        EXPECT_STREQ(pSelf->achKaid, v.achKaid);
         EXPECT_EQ(static_cast<uint32_t>(c.wantPivra), v.bMicroBlogRight);
         EXPECT_EQ(static_cast<uint32_t>(c.wantSatellite), v.bSatellite);
         EXPECT_STREQ("im.test", v.tXmpp.achDomain);
@@ -142,26 +145,51 @@ TEST_F(ContactValidateTest, ConferenceRightsFollowTheNumberAndTheGuestFlag)
 
 TEST_F(ContactValidateTest, RefusalsAndTheBackupSystem)
 {
+    // What reaches the account window: 12287 with the validation record, or
+    // 12288 with the notification's first body (its code at byte 8).
     struct
     {
         const char* name;
         uint32_t bSuccess, dwErr;
         bool wantAccount, wantRecentLoaded;
+        int wantAck, wantNack;
     } const cases[] = {
-        {"success flag 0, error 0", 0, 0, false, false},
-        {"success flag 0, error 23003", 0, 23003, false, false},
-        {"error 20103", 1, 20103, false, false},
-        {"backup system", 1, 23003, true, false},
-        {"valid", 1, 0, true, true},
+        {"success flag 0, error 0", 0, 0, false, false, 0, 1},
+        {"success flag 0, error 23003", 0, 23003, false, false, 0, 1},
+        {"error 20103", 1, 20103, false, false, 0, 1},
+        // The login goes on without the other servers; nothing is shown.
+        {"backup system", 1, 23003, true, false, 0, 0},
+        {"valid", 1, 0, true, true, 1, 0},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Validate(ValidAlice("1234567890123"), [&] { ZqvSimIm_SetValidation(c.bSuccess, c.dwErr, ""); });
+        LoadWorld({ValidAlice("1234567890123")});
+        ZqvSimIm_SetValidation(c.bSuccess, c.dwErr, "");
+        const bool bLoggedIn = LogIn("alice", "Alice-pw1", false);
+        EXPECT_EQ(c.wantAck == 1, bLoggedIn);
+        Settle();
         EXPECT_EQ(c.wantAccount ? std::string("alice@im.test") : std::string(),
                   std::string(Contact()->GetSelfDetailInfo()->achJid));
         EXPECT_EQ(c.wantAccount ? 1 : 0, Contact()->HasConfRight());
         EXPECT_EQ(c.wantRecentLoaded ? 1 : 0, CountSeen(MTC_UI_RECENT_CONTACT_LOADED_NTF));
+        EXPECT_EQ(c.wantAck, CountSeen(12287));
+        const std::vector<TSeenMsg> nacks = SeenOf(12288);
+        ASSERT_EQ(static_cast<size_t>(c.wantNack), nacks.size());
+        if (!nacks.empty())
+        {
+            EXPECT_EQ(6, nacks[0].nKind);
+            ASSERT_EQ(sizeof(TZqvValidateClientNtf), nacks[0].record.size());
+            EXPECT_EQ(c.dwErr, nacks[0].As<TZqvValidateClientNtf>().dwErrCode);
+        }
+        for (const TSeenMsg& m : SeenOf(12287))
+        {
+            EXPECT_EQ(6, m.nKind);
+            const TValidateAccountInfo& v = m.As<TValidateAccountInfo>();
+            EXPECT_STREQ("alice@im.test", v.achJid);
+            EXPECT_STREQ("1234567890123", v.achE164);
+            EXPECT_EQ(5222, v.tXmpp.wPort) << "the IM port of the access server's answer";
+        }
         LogOut();
         ZqvSim_Reset();
         ClearSeen();

@@ -47,6 +47,8 @@ public:
     int h323Proxy = 0;
     TZqvNmsClientHwInfo lastHwInfo = {};
     std::string susAddr;
+    std::string susCfgAddr = "10.0.0.8";
+    std::string alias = "alice";
     unsigned rights = ZQVMT_RIGHT_CONF | ZQVMT_RIGHT_DCS | ZQVMT_RIGHT_VRS;
     unsigned bestIp = TestAddr(10, 0, 0, 100);
     unsigned usedIp = TestAddr(10, 0, 0, 100);
@@ -127,7 +129,9 @@ public:
         lastPassword = info.achPassword;
         calls.push_back(std::string("LoginPlatformApi ") + info.achAccount);
     }
-    void SetAccountReply(const TZqvAccountReply&) override {}
+    void RefreshAccountReply() override { calls.push_back("RefreshAccountReply"); }
+    std::string GetSelfAlias() override { return alias; }
+    std::string GetSusCfgAddr() override { return susCfgAddr; }
     unsigned GetSelfRights() override { return rights; }
     std::string GetSelfE164() override { return "1001"; }
     int IsDepartmentUserLoaded() override { return 0; }

@@ -28,16 +28,15 @@ TLoginUserInfo Record(const char* account, const char* password)
     return t;
 }
 
-TZqvAccountReply Reply()
+TValidateAccountInfo Reply()
 {
-    TZqvAccountReply r;
+    TValidateAccountInfo r;
     memset(&r, 0, sizeof(r));
-    strcpy(r.achAccount, "alice");
-    strcpy(r.achXmppAccount, "alice");
-    strcpy(r.achXmppDomain, "velmora-test.com");
-    r.dwImIp = TestAddr(10, 0, 0, 3);
-    r.wImPort = 5222;
-    r.dwApiIp = TestAddr(10, 0, 0, 2);
+    strcpy(r.achJid, "alice@velmora-test.com");
+    strcpy(r.achIdentity, "velmora-test.com");
+    r.tXmpp.dwIp = TestAddr(10, 0, 0, 3);
+    r.tXmpp.wPort = 5222;
+    r.tApi.dwIp = TestAddr(10, 0, 0, 2);
     return r;
 }
 
@@ -67,7 +66,7 @@ protected:
     std::unique_ptr<LoginStateMachine> sm;
     LoginLogSink old = nullptr;
     TLoginUserInfo record = Record("alice", "Secret-1");
-    TZqvAccountReply reply = Reply();
+    TValidateAccountInfo reply = Reply();
 
     void SetUp() override
     {
@@ -214,6 +213,16 @@ TEST_F(LoginManagerTest, BackupSystemAnswerKeepsTheLoginAndStopsTheWatchdog)
     EXPECT_EQ(0, CountSeen(MTC_UI_LOGIN_APS_FAILED));
     EXPECT_EQ(0, CountSeen(MTC_UI_VALID_ACCOUNT_ACK));
     EXPECT_EQ(0, svc.CountPrefix("LoginIm"));
+}
+
+TEST_F(LoginManagerTest, BackupSystemCodeWithoutTheAccountIsARefusal)
+{
+    ASSERT_EQ(1, lm->Login(&record));
+    TZqvApsError err = Error(ZQVMT_APS_ERR_BACKUP_SYSTEM);
+    Msg(MTC_UI_VALID_ACCOUNT_NACK, reinterpret_cast<WPARAM>(&err), 0);
+    EXPECT_EQ("ApsUnLogin", St(emServerAps));
+    EXPECT_EQ(1, CountSeen(MTC_UI_VALID_ACCOUNT_NACK));
+    EXPECT_EQ(1, CountSeen(MTC_UI_LOGIN_APS_FAILED));
 }
 
 TEST_F(LoginManagerTest, GkAddressChangeAnswerDropsOnlyTheGk)

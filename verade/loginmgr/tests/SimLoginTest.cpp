@@ -40,12 +40,48 @@ LoginManager* g_pLoginManager = nullptr;
 std::vector<CDispEvent*> g_vtModules;   // the access-server and NMS modules hear every event too
 HWND g_hSdkWnd = nullptr;
 
-// The contact module's part of the road: its IM login answers, the lost
-// link and the drop by the server reach the login manager as UI ids.
+// The contact module's validation record, from the SDK's reads.
+TValidateAccountInfo ValidationRecord()
+{
+    TValidateAccountInfo v;
+    memset(&v, 0, sizeof(v));
+    TZqvApsUserInfo aps = {};
+    ZqvMt_CFGGetUserInfoFromApsRt(&aps, ZQVMT_SESSION);
+    memcpy(v.achJid, aps.achJid, sizeof(v.achJid) - 1);
+    memcpy(v.achIdentity, aps.achIdentity, sizeof(v.achIdentity) - 1);
+    TZqvSvrAddrCfg xmpp = {}, api = {};
+    ZqvMt_CFGGetXMPPCfg(&xmpp, ZQVMT_SESSION);
+    ZqvMt_CFGGetPlatformApiRtCfg(&api, ZQVMT_SESSION);
+    memcpy(v.tXmpp.achDomain, xmpp.achDomain, sizeof(xmpp.achDomain));
+    v.tXmpp.dwIp = xmpp.dwIp;
+    memcpy(&v.tApi, &api, sizeof(api));
+    TZqvAccountReply answer = {};
+    ZqvMt_CFGGetApsAccountCfg(&answer, ZQVMT_SESSION);
+    v.tXmpp.wPort = answer.wImPort;
+    return v;
+}
+
+// The contact module's part of the road: the validation, its IM login
+// answers, the lost link and the drop by the server reach the login manager
+// as UI ids.
 void ForwardImEvent(u32 dwEvent, const std::vector<u8>& body1)
 {
     if (!g_pLoginManager)
         return;
+    TZqvValidateClientNtf ntf = {};
+    if (dwEvent == EV_ZQVMT_VALIDATE_CLIENT_ACCOUNT_NTF && body1.size() >= sizeof(ntf))
+    {
+        memcpy(&ntf, body1.data(), sizeof(ntf));
+        TValidateAccountInfo v = ValidationRecord();
+        if (!ntf.bSuccess || (ntf.dwErrCode && ntf.dwErrCode != ZQVMT_APS_ERR_BACKUP_SYSTEM))
+            g_pLoginManager->SendMsg(MTC_UI_VALID_ACCOUNT_NACK, reinterpret_cast<WPARAM>(&ntf), 0);
+        else if (ntf.dwErrCode)
+            g_pLoginManager->SendMsg(MTC_UI_VALID_ACCOUNT_NACK, reinterpret_cast<WPARAM>(&ntf),
+                                     reinterpret_cast<LPARAM>(&v));
+        else
+            g_pLoginManager->SendMsg(MTC_UI_VALID_ACCOUNT_ACK, reinterpret_cast<WPARAM>(&v), 0);
+        return;
+    }
     TZqvImErrHandle rsp = {};
     if (dwEvent == EV_ZQVMT_IM_LOGIN_RSP && body1.size() >= sizeof(rsp))
     {
@@ -293,25 +329,14 @@ TEST_F(SimLoginTest, FullLoginWalksEveryServerAndLogsOut)
     ASSERT_TRUE(Settle([&] { return AllLoggedIn(); })) << St(emServerIm) << " " << St(emServerGk);
     EXPECT_EQ((std::vector<UINT>{MTC_UI_START_LOGIN_APS, MTC_UI_LOGIN_IM_ACK}), SeenIds(1));
     EXPECT_EQ((std::vector<UINT>{MTC_UI_VALID_ACCOUNT_ACK}), SeenIds(6));
-    const TZqvAccountReply* reply = nullptr;
+    // The validation record goes on as it came, the XMPP account cut from its jid.
+    const TValidateAccountInfo* reply = nullptr;
     for (const TSeen& s : Seen())
         if (s.uId == MTC_UI_VALID_ACCOUNT_ACK)
-            reply = reinterpret_cast<const TZqvAccountReply*>(s.wParam);
+            reply = reinterpret_cast<const TValidateAccountInfo*>(s.wParam);
     ASSERT_NE(nullptr, reply);
-    EXPECT_STREQ("1001", reply->achE164);
-    // The account receiver reads the meeting fields by their byte offsets.
-    const char* pRaw = reinterpret_cast<const char*>(reply);
-    int32_t nRight = 0, bSatellite = 0, nPort = -1;
-    uint32_t dwMeetingIp = 1;
-    memcpy(&nRight, pRaw + 284, 4);
-    memcpy(&bSatellite, pRaw + 288, 4);
-    memcpy(&dwMeetingIp, pRaw + 956, 4);
-    memcpy(&nPort, pRaw + 960, 4);
-    EXPECT_EQ(1, nRight);
-    EXPECT_EQ(1, bSatellite);
-    EXPECT_STREQ("meeting.velmora-test.com", pRaw + 824);
-    EXPECT_EQ(0u, dwMeetingIp) << "the world gives only the host name";
-    EXPECT_EQ(8080, nPort);
+    EXPECT_STREQ("alice", reply->achJid) << "this world names no IM domain";
+    EXPECT_EQ(5222, reply->tXmpp.wPort);
 
     for (const char* cmd : {"ZqvMt_LoginApsServerCmd alice", "ZqvMt_MGRestGetPlatformAccountTokenReq 10.8.0.2",
                             "ZqvMt_LoginPlatformAPIReq alice", "ZqvMt_IMUserLoginReq alice 10.8.0.3",

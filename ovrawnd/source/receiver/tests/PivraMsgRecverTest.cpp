@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ValidateAccountInfo.h"
 #include "ZqvMtLogin.h"
 #include "chat/FaceContainerDlg.h"
 #include "chat/RecentFaceDlg.h"
@@ -322,11 +323,11 @@ TEST_F(PivraMsgRecverTest, ValidationPreparesTheClientAndSetsTheDevicesAfterItsD
     WriteBytes(folder.Path(L"Users\\demo1\\config.ini"), "[AutoMsg]\r\nText=busy\r\n[Start]\r\nFirstUse=0\r\n");
     g_wLanguage = 0x0409;
 
-    TZqvAccountReply tReply = {};
-    tReply.nMeetingRight = 1;
+    TValidateAccountInfo tReply = {};
+    tReply.bMeetingRight = 1;
     tReply.bSatellite = 1;
-    strcpy(tReply.achMeetingHost, "meeting.demo.velmora.com");
-    tReply.nMeetingPort = 8080;
+    strcpy(tReply.tMeeting.achHost, "meeting.demo.velmora.com");
+    tReply.tMeeting.nPort = 8080;
     char achLogin[460] = {};
     strcpy(achLogin + 8, "demo1");
     strcpy(achLogin + 137, "Demo-123");
@@ -372,7 +373,7 @@ TEST_F(PivraMsgRecverTest, ValidationPreparesTheClientAndSetsTheDevicesAfterItsD
 
     // A second validation with no login record: an ordinary terminal, no user name or password.
     tReply.bSatellite = 0;
-    tReply.nMeetingPort = 0;
+    tReply.tMeeting.nPort = 0;
     SendMessageW(m_hRecver, MTC_UI_VALID_ACCOUNT_ACK, reinterpret_cast<WPARAM>(&tReply), 0);
     EXPECT_EQ(CUIString(L"ordinaryVL"), GetTerminalType());
     EXPECT_EQ("", pDesk->GetUserName());
