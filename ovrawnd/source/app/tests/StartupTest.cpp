@@ -656,8 +656,12 @@ TEST_F(StartupTest, MainWindowHasItsDrawnDropShadow)
 namespace {
 
 // A left click at a point of a window's client area, as the mouse gives it.
+// Controls take their places at the window's first paint, and posted input
+// goes before a pending paint: the paint is asked for first, or a click on a
+// loaded machine can land on a window whose buttons are not placed yet.
 void ClickAt(HWND hWnd, int x, int y)
 {
+    RedrawWindow(hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     const LPARAM lp = MAKELPARAM(x, y);
     PostMessageW(hWnd, WM_MOUSEMOVE, 0, lp);
     PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, lp);
