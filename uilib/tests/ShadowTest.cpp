@@ -118,6 +118,23 @@ TEST_F(ShadowFixture, WithoutAPictureTheWindowIsNeverDrawn) {
     EXPECT_FALSE(CSkinShadow::HasImage());
 }
 
+TEST_F(ShadowFixture, PictureComesFromABitmapOrAPictureFileAndAMissingOneKeepsThePrevious) {
+    ASSERT_TRUE(CSkinShadow::SetImage(3001, MAKEINTRESOURCEW(2), ::GetModuleHandleW(NULL)));
+    EXPECT_TRUE(CSkinShadow::HasImage());
+    EXPECT_FALSE(CSkinShadow::SetImage(9999, MAKEINTRESOURCEW(2), ::GetModuleHandleW(NULL)));
+    EXPECT_FALSE(CSkinShadow::SetImage(9999, L"PNG", ::GetModuleHandleW(NULL)));
+    EXPECT_TRUE(CSkinShadow::HasImage());
+    // Drawn with the bitmap: the shadow takes its place around the owner.
+    Make();
+    ::ShowWindow(owner, SW_SHOWNOACTIVATE);
+    PumpFor(10);
+    RECT rc = WindowRect(shadow->GetShadowWindow());
+    EXPECT_EQ(rc.right - rc.left, 416);
+    EXPECT_EQ(rc.bottom - rc.top, 316);
+    ASSERT_TRUE(CSkinShadow::SetImage(114, L"PNG", ::GetModuleHandleW(NULL)));
+    EXPECT_TRUE(CSkinShadow::HasImage());
+}
+
 TEST_F(ShadowFixture, OwnerOutlivingItsShadowKeepsWorking) {
     Make();
     delete shadow;
