@@ -72,6 +72,14 @@ struct MenuFixture : public ::testing::Test {
         e.pSender = p;
         p->Event(e);
     }
+    // The nested menu's "sub" item with its sub-menu open, or null.
+    static CMenuElementUI* OpenSub(CMenuWnd* menu) {
+        ::UpdateWindow(menu->GetHWND());
+        auto* sub = static_cast<CMenuElementUI*>(menu->GetPaintManager().FindControl(L"sub"));
+        if (sub == nullptr) return nullptr;
+        Send(sub, EVT_MOUSEENTER);
+        return sub->GetMenuWnd() != nullptr ? sub : nullptr;
+    }
     CTestWindow wnd{L"<Window size=\"200,100\"><VerticalLayout/></Window>"};
     HWND h = nullptr;
     NotifyLog log;
@@ -205,11 +213,8 @@ TEST_F(MenuFixture, SecondLevelChoiceReachesTheOpeningWindowAndClosesTheChain) {
         log.Clear();
         CMenuWnd* menu = Open(kNestedMenu, 6, POINT{100, 100});
         HWND hMenu = menu->GetHWND();
-        ::UpdateWindow(hMenu);
-        auto* sub = static_cast<CMenuElementUI*>(menu->GetPaintManager().FindControl(L"sub"));
+        CMenuElementUI* sub = OpenSub(menu);
         ASSERT_NE(sub, nullptr);
-        Send(sub, EVT_MOUSEENTER);
-        ASSERT_NE(sub->GetMenuWnd(), nullptr);
         CMenuWnd* first = sub->GetMenuWnd();
         HWND hFirst = first->GetHWND();
         ::InvalidateRect(hFirst, NULL, FALSE);
@@ -267,11 +272,8 @@ TEST_F(MenuFixture, SubMenuOpensBesideItsItemAndTurnsAtTheWorkAreaEdges) {
         SCOPED_TRACE(c.where);
         CMenuWnd* menu = Open(kNestedMenu, 6, c.anchor);
         HWND hMenu = menu->GetHWND();
-        ::UpdateWindow(hMenu);
-        auto* sub = static_cast<CMenuElementUI*>(menu->GetPaintManager().FindControl(L"sub"));
+        CMenuElementUI* sub = OpenSub(menu);
         ASSERT_NE(sub, nullptr);
-        Send(sub, EVT_MOUSEENTER);
-        ASSERT_NE(sub->GetMenuWnd(), nullptr);
         RECT rcMenu = WindowRect(hMenu), rcSub = WindowRect(sub->GetMenuWnd()->GetHWND());
         int itemTop = rcMenu.top + sub->GetPos().top;
         EXPECT_EQ(rcSub.bottom - rcSub.top, 60);  // its two rows
