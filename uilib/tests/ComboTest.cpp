@@ -160,6 +160,64 @@ TEST_F(ComboFixture, SelectionIsValidatedBeforeTheOldOneGoes) {
     EXPECT_EQ(combo->FindString(3, L"item2"), -1);
 }
 
+TEST_F(ComboFixture, ItemsKeepTheirIndexesAndTheSelectionFollowsItsItem) {
+    Fill(combo, 5);
+    ASSERT_TRUE(combo->SelectItem(2));
+    auto expectOrder = [&](std::vector<std::wstring> names) {
+        ASSERT_EQ(combo->GetCount(), static_cast<int>(names.size()));
+        for (int i = 0; i < combo->GetCount(); i++) {
+            EXPECT_EQ(std::wstring(combo->GetItemAt(i)->GetName().GetData()), names[static_cast<size_t>(i)]);
+            auto* row = static_cast<IListItemUI*>(combo->GetItemAt(i)->GetInterface(L"ListItem"));
+            EXPECT_EQ(row->GetIndex(), i) << "row " << i;
+        }
+    };
+    auto* x = new CListLabelElementUI;
+    x->SetName(L"x");
+    x->SetText(L"x");
+    ASSERT_TRUE(combo->AddAt(x, 1));
+    expectOrder({L"item0", L"x", L"item1", L"item2", L"item3", L"item4"});
+    EXPECT_EQ(combo->GetCurSel(), 3);
+    EXPECT_EQ(std::wstring(combo->GetText().GetData()), L"item2");
+
+    ASSERT_TRUE(combo->SetItemIndex(combo->GetItemAt(3), 0));
+    expectOrder({L"item2", L"item0", L"x", L"item1", L"item3", L"item4"});
+    EXPECT_EQ(combo->GetCurSel(), 0);
+
+    ASSERT_TRUE(combo->RemoveAt(5));  // after the selection
+    EXPECT_EQ(combo->GetCurSel(), 0);
+    ASSERT_TRUE(combo->SelectItem(3));
+    ASSERT_TRUE(combo->Remove(combo->GetItemAt(1)));  // before it
+    expectOrder({L"item2", L"x", L"item1", L"item3"});
+    EXPECT_EQ(combo->GetCurSel(), 2);
+    EXPECT_EQ(std::wstring(combo->GetText().GetData()), L"item1");
+
+    // The selected one goes: the row that takes its place is chosen.
+    log.Clear();
+    ASSERT_TRUE(combo->RemoveAt(2));
+    expectOrder({L"item2", L"x", L"item3"});
+    EXPECT_EQ(combo->GetCurSel(), 2);
+    EXPECT_EQ(std::wstring(combo->GetText().GetData()), L"item3");
+    ASSERT_EQ(log.Count(L"itemselect"), 1);
+    EXPECT_EQ(log.entries.back().wParam, 2u);
+    EXPECT_EQ(log.entries.back().lParam, -1);
+    EXPECT_FALSE(combo->RemoveAt(7));
+
+    // Removed while the pop-up shows it: it leaves the pop-up too.
+    HWND hPopup = OpenPopup();
+    ASSERT_NE(hPopup, nullptr);
+    ASSERT_TRUE(combo->RemoveAt(0));
+    EXPECT_EQ(combo->GetDropWindow()->GetLayout()->GetCount(), 2);
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    ASSERT_TRUE(combo->SelectItem(1));  // closes it
+    WaitClosed(hPopup);
+    expectOrder({L"x", L"item3"});
+
+    combo->RemoveAll();
+    EXPECT_EQ(combo->GetCurSel(), -1);
+    EXPECT_EQ(std::wstring(combo->GetText().GetData()), L"");
+    EXPECT_EQ(combo->GetTag(), static_cast<UINT_PTR>(0xFFFFFFFF));
+}
+
 TEST_F(ComboFixture, EscapeRestoresTheOpeningSelectionAndCloses) {
     Fill(combo, 4);
     ASSERT_TRUE(combo->SelectItem(1));

@@ -342,3 +342,36 @@ TEST(Edit, DestroyingTheWindowWaitsForItsWorkers) {
         PumpFor(20);
     }
 }
+
+TEST_F(EditFixture, SelectionAndLineQueriesNeedTheOpenWindowAndHidingClosesIt) {
+    auto* ml = static_cast<CEditUI*>(wnd.Find(L"ml"));
+    ASSERT_NE(ml, nullptr);
+    ml->SetText(L"one\r\ntwo2");
+    // Closed: nothing to ask and nothing changes.
+    ml->SetSelAll();
+    EXPECT_EQ(std::wstring(ml->GetSel().GetData()), L"");
+    EXPECT_EQ(ml->GetLineCount(), 0);
+    EXPECT_EQ(ml->LineLength(1), 0);
+
+    HWND hNative = Open(ml);
+    ASSERT_NE(hNative, nullptr);
+    EXPECT_EQ(ml->GetLineCount(), 2);
+    EXPECT_EQ(ml->LineIndex(1), 5);
+    // The length is asked by a character of the line, as the window does.
+    EXPECT_EQ(ml->LineLength(ml->LineIndex(1)), 4);
+    wchar_t line[16] = {};
+    EXPECT_EQ(ml->GetLine(1, line, 16), 4);
+    EXPECT_EQ(std::wstring(line, 4), L"two2");
+    ml->SetSel(5, 8);
+    EXPECT_EQ(std::wstring(ml->GetSel().GetData()), L"two");
+    ml->SetReplaceSel(L"TWO");
+    EXPECT_EQ(std::wstring(ml->GetText().GetData()), L"one\r\nTWO2");
+    ml->SetPosition(2);
+    EXPECT_EQ(std::wstring(ml->GetSel().GetData()), L"");
+
+    ml->SetVisible(false);
+    EXPECT_FALSE(::IsWindow(hNative));
+    EXPECT_EQ(ml->GetNativeWindow(), nullptr);
+    EXPECT_EQ(wnd.PM().GetFocus(), nullptr);
+    EXPECT_EQ(std::wstring(ml->GetText().GetData()), L"one\r\nTWO2");
+}

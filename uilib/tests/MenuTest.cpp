@@ -72,6 +72,14 @@ struct MenuFixture : public ::testing::Test {
         e.pSender = p;
         p->Event(e);
     }
+    // The nested menu's "sub" item with its sub-menu open, or null.
+    static CMenuElementUI* OpenSub(CMenuWnd* menu) {
+        ::UpdateWindow(menu->GetHWND());
+        auto* sub = static_cast<CMenuElementUI*>(menu->GetPaintManager().FindControl(L"sub"));
+        if (sub == nullptr) return nullptr;
+        Send(sub, EVT_MOUSEENTER);
+        return sub->GetMenuWnd() != nullptr ? sub : nullptr;
+    }
     CTestWindow wnd{L"<Window size=\"200,100\"><VerticalLayout/></Window>"};
     HWND h = nullptr;
     NotifyLog log;
@@ -145,6 +153,18 @@ TEST_F(MenuFixture, TallerThanTheMaximumScrollsAndEmptyIsZeroSized) {
     rc = WindowRect(hEmpty);
     EXPECT_EQ(rc.right - rc.left, 0);
     EXPECT_EQ(rc.bottom - rc.top, 0);
+    CloseAll();
+
+    // A minimum width widens a narrow menu; the anchored edge stays.
+    std::wstring three = MenuXml(3);
+    CMenuWnd* wide = new CMenuWnd(STRINGorID(three.c_str()), NULL, &wnd.PM());
+    wide->SetMinWidth(333);
+    wide->TrackPopupMenu(24, POINT{600, 400}, h);
+    ASSERT_NE(wide->GetHWND(), nullptr);
+    rc = WindowRect(wide->GetHWND());
+    EXPECT_EQ(rc.right - rc.left, 333);
+    EXPECT_EQ(rc.right, 600);
+    EXPECT_EQ(rc.bottom, 400);
 }
 
 namespace {
@@ -193,11 +213,8 @@ TEST_F(MenuFixture, SecondLevelChoiceReachesTheOpeningWindowAndClosesTheChain) {
         log.Clear();
         CMenuWnd* menu = Open(kNestedMenu, 6, POINT{100, 100});
         HWND hMenu = menu->GetHWND();
-        ::UpdateWindow(hMenu);
-        auto* sub = static_cast<CMenuElementUI*>(menu->GetPaintManager().FindControl(L"sub"));
+        CMenuElementUI* sub = OpenSub(menu);
         ASSERT_NE(sub, nullptr);
-        Send(sub, EVT_MOUSEENTER);
-        ASSERT_NE(sub->GetMenuWnd(), nullptr);
         CMenuWnd* first = sub->GetMenuWnd();
         HWND hFirst = first->GetHWND();
         ::InvalidateRect(hFirst, NULL, FALSE);
@@ -237,6 +254,45 @@ TEST_F(MenuFixture, SecondLevelChoiceReachesTheOpeningWindowAndClosesTheChain) {
         EXPECT_EQ(log.Count(L"itemclick"), 1) << "one choice, delivered once";
         EXPECT_EQ(ContextMenuObserver.GetCount(), 0u);
         wnd.PM().RemoveNotifier(&reader);
+    }
+}
+
+TEST_F(MenuFixture, SubMenuOpensBesideItsItemAndTurnsAtTheWorkAreaEdges) {
+    RECT work = WorkArea();
+    struct Case {
+        const char* where;
+        POINT anchor;
+    } cases[] = {
+        {"free", {100, 100}},
+        {"right edge", {work.right - 5, 100}},
+        {"bottom edge", {100, work.bottom - 5}},
+    };
+    int freeWidth = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        CMenuWnd* menu = Open(kNestedMenu, 6, c.anchor);
+        HWND hMenu = menu->GetHWND();
+        CMenuElementUI* sub = OpenSub(menu);
+        ASSERT_NE(sub, nullptr);
+        RECT rcMenu = WindowRect(hMenu), rcSub = WindowRect(sub->GetMenuWnd()->GetHWND());
+        int itemTop = rcMenu.top + sub->GetPos().top;
+        EXPECT_EQ(rcSub.bottom - rcSub.top, 60);  // its two rows
+        if (c.anchor.x == 100 && c.anchor.y == 100) {
+            EXPECT_EQ(rcSub.left, rcMenu.right);
+            EXPECT_EQ(rcSub.top, itemTop);
+            freeWidth = rcSub.right - rcSub.left;
+        } else if (c.anchor.x != 100) {
+            // No room on the right: it opens on the menu's left, two pixels narrower.
+            EXPECT_EQ(rcSub.right, rcMenu.left);
+            EXPECT_EQ(rcSub.top, itemTop);
+            EXPECT_EQ(rcSub.right - rcSub.left, freeWidth - 2);
+        } else {
+            // No room below: it grows upward from the item's lower edge.
+            EXPECT_EQ(rcSub.left, rcMenu.right);
+            EXPECT_EQ(rcSub.bottom, itemTop + 30);
+            EXPECT_LE(rcSub.bottom, work.bottom);
+        }
+        CloseAll();
     }
 }
 

@@ -35,6 +35,13 @@ struct ShadowFixture : public ::testing::Test {
         ASSERT_NE(shadow->GetShadowWindow(), nullptr);
         ASSERT_TRUE(::IsWindow(shadow->GetShadowWindow()));
     }
+    // A shadow for the owner, once the owner shows.
+    RECT ShownShadowRect() {
+        Make();
+        ::ShowWindow(owner, SW_SHOWNOACTIVATE);
+        PumpFor(10);
+        return WindowRect(shadow->GetShadowWindow());
+    }
     ULONG_PTR token = 0;
     HWND owner = nullptr;
     CSkinShadow* shadow = nullptr;
@@ -108,14 +115,25 @@ TEST_F(ShadowFixture, SurroundsItsOwnerAndFollowsItsStates) {
 }
 
 TEST_F(ShadowFixture, WithoutAPictureTheWindowIsNeverDrawn) {
-    Make();
-    ::ShowWindow(owner, SW_SHOWNOACTIVATE);
-    PumpFor(10);
-    RECT rc = WindowRect(shadow->GetShadowWindow());
+    RECT rc = ShownShadowRect();
     EXPECT_EQ(rc.right - rc.left, 0);
     EXPECT_EQ(rc.bottom - rc.top, 0);
     EXPECT_FALSE(CSkinShadow::SetImage(9999, L"PNG", ::GetModuleHandleW(NULL)));
     EXPECT_FALSE(CSkinShadow::HasImage());
+}
+
+TEST_F(ShadowFixture, PictureComesFromABitmapOrAPictureFileAndAMissingOneKeepsThePrevious) {
+    ASSERT_TRUE(CSkinShadow::SetImage(3001, MAKEINTRESOURCEW(2), ::GetModuleHandleW(NULL)));
+    EXPECT_TRUE(CSkinShadow::HasImage());
+    EXPECT_FALSE(CSkinShadow::SetImage(9999, MAKEINTRESOURCEW(2), ::GetModuleHandleW(NULL)));
+    EXPECT_FALSE(CSkinShadow::SetImage(9999, L"PNG", ::GetModuleHandleW(NULL)));
+    EXPECT_TRUE(CSkinShadow::HasImage());
+    // Drawn with the bitmap: the shadow takes its place around the owner.
+    RECT rc = ShownShadowRect();
+    EXPECT_EQ(rc.right - rc.left, 416);
+    EXPECT_EQ(rc.bottom - rc.top, 316);
+    ASSERT_TRUE(CSkinShadow::SetImage(114, L"PNG", ::GetModuleHandleW(NULL)));
+    EXPECT_TRUE(CSkinShadow::HasImage());
 }
 
 TEST_F(ShadowFixture, OwnerOutlivingItsShadowKeepsWorking) {

@@ -338,3 +338,30 @@ TEST_F(TreeFixture, WheelGlidesWithQuadraticSlowDownAndReverses) {
     EXPECT_EQ(tick(), 0);
     EXPECT_EQ(tree->GetWheelVelocity(), 0);
 }
+
+TEST_F(TreeFixture, SelectedRowsMoveWithTheirRowsWhenRowsComeAndGo) {
+    {
+        KeysDown k({VK_CONTROL});
+        static_cast<IListItemUI*>(tree->GetItemAt(1)->GetInterface(L"ListItem"))->Select(true);
+        static_cast<IListItemUI*>(tree->GetItemAt(7)->GetInterface(L"ListItem"))->Select(true);
+    }
+    ASSERT_EQ(tree->GetSelectItems(), (std::set<int>{1, 7}));
+    tree->Add(L"f", g1);  // lands after d, before g2
+    EXPECT_EQ(Rows(false), L"g1,a,s1,b,c,d,f,g2,e");
+    EXPECT_EQ(tree->GetSelectItems(), (std::set<int>{1, 8}));
+
+    // A plain row without a node goes alone; the rows after it move up.
+    auto* plain = new CListContainerElementUI;
+    plain->SetName(L"p");
+    ASSERT_TRUE(tree->AddAt(plain, 0));
+    EXPECT_EQ(tree->GetSelectItems(), (std::set<int>{2, 9}));
+    EXPECT_TRUE(tree->Remove(plain));
+    EXPECT_EQ(Rows(false), L"g1,a,s1,b,c,d,f,g2,e");
+    EXPECT_EQ(tree->GetSelectItems(), (std::set<int>{1, 8}));
+
+    // A selected row that goes leaves the set.
+    EXPECT_TRUE(tree->RemoveAt(1));
+    EXPECT_EQ(Rows(false), L"g1,s1,b,c,d,f,g2,e");
+    EXPECT_EQ(tree->GetSelectItems(), (std::set<int>{7}));
+    EXPECT_FALSE(tree->RemoveAt(42));
+}
