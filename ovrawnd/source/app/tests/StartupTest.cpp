@@ -658,6 +658,10 @@ namespace {
 // A left click at a point of a window's client area, as the mouse gives it.
 void ClickAt(HWND hWnd, int x, int y)
 {
+    // A window lays its controls out when it first paints, and posted input
+    // goes before a paint: a click on a window that was only just shown would
+    // find no control under it.
+    UpdateWindow(hWnd);
     const LPARAM lp = MAKELPARAM(x, y);
     PostMessageW(hWnd, WM_MOUSEMOVE, 0, lp);
     PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, lp);
