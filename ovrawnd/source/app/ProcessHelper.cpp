@@ -49,7 +49,8 @@ int ProcessListSaysNotSuspended(const void* pBuffer, size_t cbBuffer, DWORD dwPi
     TSysThreadRecord thread = {};
     if (!FindProcessRecord(pBuffer, cbBuffer, dwPid, &nThreads, &thread) || nThreads == 0)
         return 1;
-    return (thread.threadState == SYS_THREAD_STATE_WAITING && thread.waitReason == SYS_WAIT_REASON_SUSPENDED) ? 0 : 1;
+    const TSysThreadState& state = thread.state;
+    return (state.threadState == SYS_THREAD_STATE_WAITING && state.waitReason == SYS_WAIT_REASON_SUSPENDED) ? 0 : 1;
 }
 
 bool QueryProcessList(std::vector<uint8_t>* pBuffer)

@@ -47,6 +47,16 @@ private:
 // system lays them out for the caller's pointer size: a 32-bit process (on
 // 64-bit Windows too) reads the first form, a 64-bit process the second.
 #pragma pack(push, 4)
+// The end of a thread record, the same in both forms.
+struct TSysThreadState
+{
+    int32_t priority;
+    int32_t basePriority;
+    uint32_t contextSwitches;
+    uint32_t threadState;
+    uint32_t waitReason;
+    uint32_t padding;
+};
 struct TSysProcessRecord32
 {
     uint32_t nextEntryOffset;
@@ -68,12 +78,7 @@ struct TSysThreadRecord32
     uint32_t startAddress;
     uint32_t clientProcess;
     uint32_t clientThread;
-    int32_t priority;
-    int32_t basePriority;
-    uint32_t contextSwitches;
-    uint32_t threadState;
-    uint32_t waitReason;
-    uint32_t padding;
+    TSysThreadState state;
 };
 struct TSysProcessRecord64
 {
@@ -99,12 +104,7 @@ struct TSysThreadRecord64
     uint64_t startAddress;
     uint64_t clientProcess;
     uint64_t clientThread;
-    int32_t priority;
-    int32_t basePriority;
-    uint32_t contextSwitches;
-    uint32_t threadState;
-    uint32_t waitReason;
-    uint32_t padding;
+    TSysThreadState state;
 };
 #pragma pack(pop)
 static_assert(sizeof(TSysProcessRecord32) == 184, "process record of the 32-bit query");

@@ -37,8 +37,8 @@ std::vector<uint8_t> BuildList(const std::vector<TFixtureProcess>& processes)
         {
             TSysThreadRecord thread = {};
             // Only the first thread decides; the others say the opposite.
-            thread.threadState = t == 0 ? p.state : (p.state == 5 ? 2 : 5);
-            thread.waitReason = t == 0 ? p.reason : 5;
+            thread.state.threadState = t == 0 ? p.state : (p.state == 5 ? 2 : 5);
+            thread.state.waitReason = t == 0 ? p.reason : 5;
             memcpy(buffer.data() + at + sizeof rec + t * sizeof thread, &thread, sizeof thread);
         }
     }
