@@ -12,7 +12,8 @@ const ULONG kProcessListBytes = 0x80000;
 
 }  // namespace
 
-int ProcessListSaysNotSuspended(const void* pBuffer, size_t cbBuffer, DWORD dwPid)
+bool FindProcessRecord(const void* pBuffer, size_t cbBuffer, DWORD dwPid, uint32_t* pnThreads,
+                       TSysThreadRecord* pFirstThread)
 {
     const uint8_t* pBytes = static_cast<const uint8_t*>(pBuffer);
     size_t offset = 0;
@@ -24,38 +25,61 @@ int ProcessListSaysNotSuspended(const void* pBuffer, size_t cbBuffer, DWORD dwPi
         memcpy(&process, pBytes + offset, sizeof process);
         if (process.uniqueProcessId == dwPid)
         {
-            if (process.numberOfThreads == 0 ||
-                offset + sizeof(TSysProcessRecord) + sizeof(TSysThreadRecord) > cbBuffer)
-                return 1;
-            TSysThreadRecord thread;
-            memcpy(&thread, pBytes + offset + sizeof(TSysProcessRecord), sizeof thread);
-            return (thread.threadState == SYS_THREAD_STATE_WAITING && thread.waitReason == SYS_WAIT_REASON_SUSPENDED)
-                       ? 0
-                       : 1;
+            if (process.numberOfThreads == 0)
+            {
+                *pnThreads = 0;
+                return true;
+            }
+            if (offset + sizeof(TSysProcessRecord) + sizeof(TSysThreadRecord) > cbBuffer)
+                return false;
+            *pnThreads = process.numberOfThreads;
+            memcpy(pFirstThread, pBytes + offset + sizeof(TSysProcessRecord), sizeof *pFirstThread);
+            return true;
         }
         if (process.nextEntryOffset == 0)
             break;
         offset += process.nextEntryOffset;
     }
-    return 1;
+    return false;
+}
+
+int ProcessListSaysNotSuspended(const void* pBuffer, size_t cbBuffer, DWORD dwPid)
+{
+    uint32_t nThreads = 0;
+    TSysThreadRecord thread = {};
+    if (!FindProcessRecord(pBuffer, cbBuffer, dwPid, &nThreads, &thread) || nThreads == 0)
+        return 1;
+    const TSysThreadState& state = thread.state;
+    return (state.threadState == SYS_THREAD_STATE_WAITING && state.waitReason == SYS_WAIT_REASON_SUSPENDED) ? 0 : 1;
+}
+
+bool QueryProcessList(std::vector<uint8_t>* pBuffer)
+{
+    HMODULE hNtdll = GetModuleHandleW(L"ntdll.dll");
+    if (!hNtdll)
+        return false;
+    auto pfnQuery = reinterpret_cast<PFN_QUERYSYSINFO>(
+        reinterpret_cast<void*>(GetProcAddress(hNtdll, "ZwQuerySystemInformation")));
+    if (!pfnQuery)
+        return false;
+    pBuffer->assign(kProcessListBytes, 0);
+    ULONG cbReturned = 0;
+    if (pfnQuery(kSystemProcessInformation, pBuffer->data(), kProcessListBytes, &cbReturned) < 0)
+    {
+        pBuffer->clear();
+        return false;
+    }
+    if (cbReturned != 0 && cbReturned < kProcessListBytes)
+        pBuffer->resize(cbReturned);
+    return true;
 }
 
 int IsProcessNotSuspended(DWORD dwPid)
 {
-    HMODULE hNtdll = GetModuleHandleW(L"ntdll.dll");
-    if (!hNtdll)
+    std::vector<uint8_t> buffer;
+    if (!QueryProcessList(&buffer))
         return 1;
-    auto pfnQuery = reinterpret_cast<PFN_QUERYSYSINFO>(
-        reinterpret_cast<void*>(GetProcAddress(hNtdll, "ZwQuerySystemInformation")));
-    if (!pfnQuery)
-        return 1;
-    std::vector<uint8_t> buffer(kProcessListBytes);
-    ULONG cbReturned = 0;
-    if (pfnQuery(kSystemProcessInformation, buffer.data(), kProcessListBytes, &cbReturned) < 0)
-        return 1;
-    if (cbReturned == 0 || cbReturned > kProcessListBytes)
-        cbReturned = kProcessListBytes;
-    return ProcessListSaysNotSuspended(buffer.data(), cbReturned, dwPid);
+    return ProcessListSaysNotSuspended(buffer.data(), buffer.size(), dwPid);
 }
 
 bool CProcessHelper::Refresh()

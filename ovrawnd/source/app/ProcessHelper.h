@@ -43,10 +43,21 @@ private:
     std::vector<PROCESSENTRY32W> m_vecProcesses;
 };
 
-// The records of the system's process-list query (information class 5) as a
-// 32-bit process sees them.
+// The records of the system's process-list query (information class 5). The
+// system lays them out for the caller's pointer size: a 32-bit process (on
+// 64-bit Windows too) reads the first form, a 64-bit process the second.
 #pragma pack(push, 4)
-struct TSysProcessRecord
+// The end of a thread record, the same in both forms.
+struct TSysThreadState
+{
+    int32_t priority;
+    int32_t basePriority;
+    uint32_t contextSwitches;
+    uint32_t threadState;
+    uint32_t waitReason;
+    uint32_t padding;
+};
+struct TSysProcessRecord32
 {
     uint32_t nextEntryOffset;
     uint32_t numberOfThreads;
@@ -58,7 +69,7 @@ struct TSysProcessRecord
     uint32_t uniqueProcessId;
     uint8_t reserved2[112];
 };
-struct TSysThreadRecord
+struct TSysThreadRecord32
 {
     uint64_t kernelTime;
     uint64_t userTime;
@@ -67,16 +78,46 @@ struct TSysThreadRecord
     uint32_t startAddress;
     uint32_t clientProcess;
     uint32_t clientThread;
-    int32_t priority;
+    TSysThreadState state;
+};
+struct TSysProcessRecord64
+{
+    uint32_t nextEntryOffset;
+    uint32_t numberOfThreads;
+    uint8_t reserved1[48];
+    uint16_t imageNameLength;
+    uint16_t imageNameMaximumLength;
+    uint32_t imageNamePadding;
+    uint64_t imageNameBuffer;
     int32_t basePriority;
-    uint32_t contextSwitches;
-    uint32_t threadState;
-    uint32_t waitReason;
-    uint32_t padding;
+    uint32_t basePriorityPadding;
+    uint64_t uniqueProcessId;
+    uint8_t reserved2[168];
+};
+struct TSysThreadRecord64
+{
+    uint64_t kernelTime;
+    uint64_t userTime;
+    uint64_t createTime;
+    uint32_t waitTime;
+    uint32_t waitTimePadding;
+    uint64_t startAddress;
+    uint64_t clientProcess;
+    uint64_t clientThread;
+    TSysThreadState state;
 };
 #pragma pack(pop)
-static_assert(sizeof(TSysProcessRecord) == 184, "process record of the 32-bit query");
-static_assert(sizeof(TSysThreadRecord) == 64, "thread record of the 32-bit query");
+static_assert(sizeof(TSysProcessRecord32) == 184, "process record of the 32-bit query");
+static_assert(sizeof(TSysThreadRecord32) == 64, "thread record of the 32-bit query");
+static_assert(sizeof(TSysProcessRecord64) == 256, "process record of the 64-bit query");
+static_assert(sizeof(TSysThreadRecord64) == 80, "thread record of the 64-bit query");
+#ifdef _WIN64
+typedef TSysProcessRecord64 TSysProcessRecord;
+typedef TSysThreadRecord64 TSysThreadRecord;
+#else
+typedef TSysProcessRecord32 TSysProcessRecord;
+typedef TSysThreadRecord32 TSysThreadRecord;
+#endif
 
 enum
 {
@@ -88,6 +129,13 @@ enum
 // thread waits suspended, 1 in every other case (also for a process that is
 // not listed and for records that run past the buffer's end).
 int ProcessListSaysNotSuspended(const void* pBuffer, size_t cbBuffer, DWORD dwPid);
+// The record of process dwPid within a filled process list, in this
+// process's layout: its thread count and, when it has one, its first thread.
+// False when it is not listed or its records run past the buffer's end.
+bool FindProcessRecord(const void* pBuffer, size_t cbBuffer, DWORD dwPid, uint32_t* pnThreads,
+                       TSysThreadRecord* pFirstThread);
+// The live process list; false when the query is missing or fails.
+bool QueryProcessList(std::vector<uint8_t>* pBuffer);
 
 // 0 when the first thread of the process is suspended, 1 in every other case
 // (the query missing or failing, or no such process).

@@ -48,21 +48,6 @@ bool IsRemoverShortcut(const wchar_t* pszLink)
     return !strName.IsEmpty() && _wcsicmp(strName, L"remover.exe") == 0;
 }
 
-// Windows 8 is 6.2; the version query of the native layer is not shimmed.
-bool IsWin8OrLaterHere()
-{
-    typedef LONG(WINAPI * PFN_RTLGETVERSION)(OSVERSIONINFOW*);
-    HMODULE hNtdll = GetModuleHandleW(L"ntdll.dll");
-    auto pfn = hNtdll ? reinterpret_cast<PFN_RTLGETVERSION>(
-                            reinterpret_cast<void*>(GetProcAddress(hNtdll, "RtlGetVersion")))
-                      : nullptr;
-    OSVERSIONINFOW vi = {};
-    vi.dwOSVersionInfoSize = sizeof vi;
-    if (!pfn || pfn(&vi) != 0)
-        return false;
-    return vi.dwMajorVersion > 6 || (vi.dwMajorVersion == 6 && vi.dwMinorVersion >= 2);
-}
-
 }  // namespace
 
 TShortcutPlaces SystemShortcutPlaces()
@@ -243,26 +228,27 @@ void CShortcutRefresh::CreateStartMenuShortcuts(const CUIString& strPrograms)
     CreateShortcut(GetRemoverPath(), Join(strFolder, GetRemoverLinkName()), 0, nullptr, SW_SHOWNORMAL);
 }
 
-void CShortcutRefresh::RefreshShortcuts(bool bWin7OrLater, bool bElevated)
+bool CShortcutRefresh::RefreshShortcuts(bool bWin7OrLater, bool bElevated)
 {
     if (!ReadInstallLanguage())
-        return;
+        return false;
     if (m_places.strCommonDesktop.IsEmpty())
-        return;
+        return false;
     DeleteProgramShortcuts(m_places.strCommonDesktop);
     if (m_places.strUserDesktop.IsEmpty())
-        return;
+        return false;
     DeleteProgramShortcuts(m_places.strUserDesktop);
     if (m_places.strCommonPrograms.IsEmpty())
-        return;
+        return false;
     ScanProgramShortcuts(m_places.strCommonPrograms, 0);
     CleanOldMenuFolders();
 
     const bool bAllUsers = !bWin7OrLater || bElevated;
     if (!bAllUsers && m_places.strUserPrograms.IsEmpty())
-        return;
+        return false;
     CreateDesktopShortcut(bAllUsers ? m_places.strCommonDesktop : m_places.strUserDesktop);
     CreateStartMenuShortcuts(bAllUsers ? m_places.strCommonPrograms : m_places.strUserPrograms);
+    return true;
 }
 
 CUIString ReadShortcutTarget(const wchar_t* pszLink)
@@ -382,15 +368,23 @@ int NotifyAssocChanged()
     return nResult;
 }
 
-void RefreshShortcuts(std::vector<CUIString>* pShortcutFolders)
+bool RefreshShortcutsAt(const TShortcutPlaces& places, std::vector<CUIString>* pShortcutFolders)
 {
-    CShortcutRefresh refresh(SystemShortcutPlaces());
-    refresh.RefreshShortcuts(IsWin7OrLater(), IsProcessElevated() != 0);
+    CShortcutRefresh refresh(places);
+    const bool bWhole = refresh.RefreshShortcuts(IsWin7OrLater(), IsProcessElevated() != 0);
     if (pShortcutFolders)
         pShortcutFolders->insert(pShortcutFolders->end(), refresh.GetShortcutFolders().begin(),
                                  refresh.GetShortcutFolders().end());
-    if (IsWin8OrLaterHere())
+    if (!bWhole)
+        return false;
+    if (IsWin8OrLater())
         NotifyAssocChanged();
     else
         SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH | SHCNF_FLUSHNOWAIT, nullptr, nullptr);
+    return true;
+}
+
+void RefreshShortcuts(std::vector<CUIString>* pShortcutFolders)
+{
+    RefreshShortcutsAt(SystemShortcutPlaces(), pShortcutFolders);
 }

@@ -41,8 +41,9 @@ public:
 
     // The whole refresh. bWin7OrLater and bElevated choose where the new
     // shortcuts go: the all-users folders before Windows 7 or when elevated,
-    // else the user's.
-    void RefreshShortcuts(bool bWin7OrLater, bool bElevated);
+    // else the user's. False when it stopped early (no language, a missing
+    // folder).
+    bool RefreshShortcuts(bool bWin7OrLater, bool bElevated);
 
     // 1 when the language index was set from the installed-programs entry
     // ("Language" missing counts as Chinese), 0 when it cannot be read.
@@ -94,3 +95,6 @@ int NotifyAssocChanged();
 // The start-up's refresh on the system's folders; the folders found to hold
 // an old program shortcut are added to the list.
 void RefreshShortcuts(std::vector<CUIString>* pShortcutFolders);
+// The same over the given places. The shell hears of changed associations
+// only when the refresh ran whole; false when it stopped early.
+bool RefreshShortcutsAt(const TShortcutPlaces& places, std::vector<CUIString>* pShortcutFolders);

@@ -35,6 +35,7 @@ void CConfMsgRecver::DestroyInstance() { DestroyRecver(s_pInstance); }
 LRESULT CConfMsgRecver::OnUpDownRate(WPARAM wParam, LPARAM, bool& bHandled)
 {
     bHandled = true;
+    PrintMsg("MTC_UI_UP_DOWN_RATE");
     if (!wParam)
         return 0;
     uint32_t adw[5];

@@ -1,5 +1,6 @@
 #include "system/SysHelpers.h"
 
+#include <lm.h>
 #include <netfw.h>
 #include <oleauto.h>
 #include <shellapi.h>
@@ -78,6 +79,32 @@ bool IsWin7OrLater()
     if (!ReadVersion(&vi))
         return false;
     return IsWin7OrLaterFor(vi.dwPlatformId, vi.dwMajorVersion, vi.dwMinorVersion);
+}
+
+bool IsWin8OrLaterFor(DWORD major, DWORD minor) { return major > 6 || (major == 6 && minor >= 2); }
+
+int IsWin8OrLater()
+{
+    // Looked up at run time: the program does not otherwise need the library.
+    typedef NET_API_STATUS(WINAPI * PFN_NETWKSTAGETINFO)(LMSTR, DWORD, LPBYTE*);
+    typedef NET_API_STATUS(WINAPI * PFN_NETAPIBUFFERFREE)(LPVOID);
+    HMODULE hNetApi = LoadLibraryW(L"netapi32.dll");
+    if (!hNetApi)
+        return 0;
+    auto pfnGetInfo = reinterpret_cast<PFN_NETWKSTAGETINFO>(
+        reinterpret_cast<void*>(GetProcAddress(hNetApi, "NetWkstaGetInfo")));
+    auto pfnFree = reinterpret_cast<PFN_NETAPIBUFFERFREE>(
+        reinterpret_cast<void*>(GetProcAddress(hNetApi, "NetApiBufferFree")));
+    int nResult = 0;
+    LPBYTE pBuffer = nullptr;
+    if (pfnGetInfo && pfnFree && pfnGetInfo(nullptr, 100, &pBuffer) == NERR_Success && pBuffer)
+    {
+        const WKSTA_INFO_100* pInfo = reinterpret_cast<const WKSTA_INFO_100*>(pBuffer);
+        nResult = IsWin8OrLaterFor(pInfo->wki100_ver_major, pInfo->wki100_ver_minor) ? 1 : 0;
+        pfnFree(pBuffer);
+    }
+    FreeLibrary(hNetApi);
+    return nResult;
 }
 
 bool Is64BitWindows()

@@ -17,9 +17,13 @@ enum
 // The decisions behind the two version tests, for a given version.
 int OsVersionTypeFor(DWORD platformId, DWORD major, DWORD minor);
 bool IsWin7OrLaterFor(DWORD platformId, DWORD major, DWORD minor);
+bool IsWin8OrLaterFor(DWORD major, DWORD minor);
 
 int GetOsVersionType();
 bool IsWin7OrLater();
+// 1 from Windows 8 on, as the workstation service tells it (the version
+// functions answer 6.2 to a program without a manifest); 0 when it cannot.
+int IsWin8OrLater();
 bool Is64BitWindows();
 
 // Loads the library from its own folder and calls its DllRegisterServer.

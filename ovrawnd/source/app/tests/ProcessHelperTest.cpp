@@ -37,8 +37,8 @@ std::vector<uint8_t> BuildList(const std::vector<TFixtureProcess>& processes)
         {
             TSysThreadRecord thread = {};
             // Only the first thread decides; the others say the opposite.
-            thread.threadState = t == 0 ? p.state : (p.state == 5 ? 2 : 5);
-            thread.waitReason = t == 0 ? p.reason : 5;
+            thread.state.threadState = t == 0 ? p.state : (p.state == 5 ? 2 : 5);
+            thread.state.waitReason = t == 0 ? p.reason : 5;
             memcpy(buffer.data() + at + sizeof rec + t * sizeof thread, &thread, sizeof thread);
         }
     }
@@ -80,11 +80,35 @@ TEST(ProcessHelper, RecordsPastTheBufferEndAreNotRead)
     EXPECT_EQ(1, ProcessListSaysNotSuspended(nullptr, 0, 200));
 }
 
+DWORD WINAPI WaitForStop(void* pEvent)
+{
+    WaitForSingleObject(static_cast<HANDLE>(pEvent), INFINITE);
+    return 0;
+}
+
 TEST(ProcessHelper, LiveProcessesAreJudged)
 {
     // This process runs, and an id that names no process counts as running.
     EXPECT_EQ(1, IsProcessNotSuspended(GetCurrentProcessId()));
     EXPECT_EQ(1, IsProcessNotSuspended(0xFFFFFFF0));
+
+    // The live list is read in this process's own layout: this process is
+    // found in it with the thread it just started.
+    HANDLE hStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(nullptr, hStop);
+    HANDLE hThread = CreateThread(nullptr, 0, WaitForStop, hStop, 0, nullptr);
+    ASSERT_NE(nullptr, hThread);
+    std::vector<uint8_t> list;
+    ASSERT_TRUE(QueryProcessList(&list));
+    uint32_t nThreads = 0;
+    TSysThreadRecord first = {};
+    EXPECT_TRUE(FindProcessRecord(list.data(), list.size(), GetCurrentProcessId(), &nThreads, &first));
+    EXPECT_GE(nThreads, 2u);
+    EXPECT_FALSE(FindProcessRecord(list.data(), list.size(), 0xFFFFFFF0, &nThreads, &first));
+    SetEvent(hStop);
+    WaitForSingleObject(hThread, INFINITE);
+    CloseHandle(hThread);
+    CloseHandle(hStop);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/Shortcuts.h"
+#include "system/SysHelpers.h"
 
 namespace {
 
@@ -253,3 +254,75 @@ TEST_F(ShortcutsTest, ShortcutsAreRecognisedByTheirTarget)
 }
 
 }  // namespace
+
+namespace {
+
+const wchar_t kExplorerKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer";
+
+// Explorer's association counter; -1 when it is not there.
+long long AssocCounter()
+{
+    DWORD dw = 0;
+    DWORD cb = sizeof dw;
+    if (RegGetValueW(HKEY_CURRENT_USER, kExplorerKey, L"GlobalAssocChangedCounter", RRF_RT_REG_DWORD, nullptr, &dw,
+                     &cb) != ERROR_SUCCESS)
+        return -1;
+    return dw;
+}
+
+void SetAssocCounter(long long n)
+{
+    HKEY hKey = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kExplorerKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    if (n < 0)
+    {
+        RegDeleteValueW(hKey, L"GlobalAssocChangedCounter");
+    }
+    else
+    {
+        const DWORD dw = static_cast<DWORD>(n);
+        RegSetValueExW(hKey, L"GlobalAssocChangedCounter", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dw),
+                       sizeof dw);
+    }
+    RegCloseKey(hKey);
+}
+
+}  // namespace
+
+// The shell is told of changed associations only after a whole refresh; one
+// that stopped (no installation entry, a folder it cannot find) says nothing.
+TEST_F(ShortcutsTest, OnlyAWholeRefreshTellsTheShell)
+{
+    const long long nOld = AssocCounter();
+    struct Case
+    {
+        const char* pszName;
+        int nLanguage;
+        bool bUserDesktop;
+        bool bWhole;
+    };
+    const Case cases[] = {
+        {"no installation entry", 0, true, false},
+        {"no user desktop", 1033, false, false},
+        {"whole", 1033, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        SetAssocCounter(7);
+        SetLanguage(c.nLanguage);
+        TShortcutPlaces places = m_places;
+        if (!c.bUserDesktop)
+            places.strUserDesktop.Empty();
+        std::vector<CUIString> folders;
+        EXPECT_EQ(c.bWhole, RefreshShortcutsAt(places, &folders));
+        const bool bMade =
+            ScratchExists(P(L"user desktop\\Velmora.lnk")) || ScratchExists(P(L"common desktop\\Velmora.lnk"));
+        EXPECT_EQ(c.bWhole, bMade);
+        // From Windows 8 on the shell hears of it through Explorer's counter.
+        EXPECT_EQ(c.bWhole && IsWin8OrLater() ? 8 : 7, AssocCounter());
+    }
+    SetAssocCounter(nOld);
+}

@@ -656,12 +656,12 @@ TEST_F(StartupTest, MainWindowHasItsDrawnDropShadow)
 namespace {
 
 // A left click at a point of a window's client area, as the mouse gives it.
-// Controls take their places at the window's first paint, and posted input
-// goes before a pending paint: the paint is asked for first, or a click on a
-// loaded machine can land on a window whose buttons are not placed yet.
 void ClickAt(HWND hWnd, int x, int y)
 {
-    RedrawWindow(hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    // A window lays its controls out when it first paints, and posted input
+    // goes before a paint: a click on a window that was only just shown would
+    // find no control under it.
+    UpdateWindow(hWnd);
     const LPARAM lp = MAKELPARAM(x, y);
     PostMessageW(hWnd, WM_MOUSEMOVE, 0, lp);
     PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, lp);
@@ -703,9 +703,17 @@ TEST_F(StartupTest, TitleMenuBeforeLoginOpensServerSettingsAndExitKeepsThePositi
     ASSERT_NE(nullptr, hMenu) << "no title menu";
     // The before-login menu: settings, self check, help, about, quit, and
     // no empty row where the deleted item was.
-    RECT rcMenu = {};
-    GetClientRect(hMenu, &rcMenu);
+    // The frame takes the items of the other state out after the menu opens,
+    // and the menu fits itself again: its height is read once that is done.
     const int nRows = 5 * 30 + 2 * 9;
+    RECT rcMenu = {};
+    for (DWORD t = 0; t < 5000; t += 50, Sleep(50))
+    {
+        UpdateWindow(hMenu);
+        GetClientRect(hMenu, &rcMenu);
+        if (rcMenu.bottom <= nRows + 2 * (1 + 4))
+            break;
+    }
     EXPECT_GE(rcMenu.bottom, nRows);
     EXPECT_LE(rcMenu.bottom, nRows + 2 * (1 + 4)) << "five items and two separators";
 

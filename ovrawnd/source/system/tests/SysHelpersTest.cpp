@@ -18,15 +18,32 @@ std::wstring W(const CUIString& s)
 
 TEST(OsVersion, CodesAndWin7Test)
 {
-    struct Case { DWORD platform, major, minor; int code; bool win7; } cases[] = {
-        {2, 5, 1, 104, false}, {2, 5, 2, 104, false}, {2, 5, 0, 0, false},
-        {2, 6, 0, 0, false},   {2, 6, 1, 107, true},  {2, 6, 2, 108, true},
-        {2, 6, 3, 0, true},    {2, 10, 0, 0, true},   {1, 6, 1, 0, false},
+    struct Case { DWORD platform, major, minor; int code; bool win7, win8; } cases[] = {
+        {2, 5, 1, 104, false, false}, {2, 5, 2, 104, false, false}, {2, 5, 0, 0, false, false},
+        {2, 6, 0, 0, false, false},   {2, 6, 1, 107, true, false},  {2, 6, 2, 108, true, true},
+        {2, 6, 3, 0, true, true},     {2, 10, 0, 0, true, true},    {1, 6, 1, 0, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.code, OsVersionTypeFor(c.platform, c.major, c.minor)) << c.major << "." << c.minor;
         EXPECT_EQ(c.win7, IsWin7OrLaterFor(c.platform, c.major, c.minor)) << c.major << "." << c.minor;
+        if (c.platform == VER_PLATFORM_WIN32_NT)
+            EXPECT_EQ(c.win8, IsWin8OrLaterFor(c.major, c.minor)) << c.major << "." << c.minor;
     }
+}
+
+// The workstation service tells the system's own version, as the native
+// layer does, whatever the program's manifest.
+TEST(OsVersion, Win8TestReadsTheSystemsOwnVersion)
+{
+    typedef LONG(WINAPI * PFN_RTLGETVERSION)(OSVERSIONINFOW*);
+    auto pfn = reinterpret_cast<PFN_RTLGETVERSION>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+    ASSERT_NE(nullptr, pfn);
+    OSVERSIONINFOW vi = {};
+    vi.dwOSVersionInfoSize = sizeof vi;
+    ASSERT_EQ(0, pfn(&vi));
+    EXPECT_EQ(IsWin8OrLaterFor(vi.dwMajorVersion, vi.dwMinorVersion) ? 1 : 0, IsWin8OrLater())
+        << vi.dwMajorVersion << "." << vi.dwMinorVersion;
 }
 
 TEST(ProcessLookup, FindsThisProcessByIdAndName)
