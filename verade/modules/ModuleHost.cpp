@@ -1,6 +1,11 @@
 #include "modules/ModuleHost.h"
 
+#include <cstddef>
+#include <cstring>
+
+#include "IMDataProc.h"
 #include "IMtcConfig.h"
+#include "contact/Contact.h"
 #include "core/MainManager.h"
 #include "core/MsgDriver.h"
 #include "core/StateMachine.h"
@@ -47,9 +52,17 @@ public:
         StateMachine* pHub = StateMachine::Get();
         return pHub ? pHub->GetUpdCtrlModule() : nullptr;
     }
-    // Until the contact module keeps the own account record, its id is the login account.
+    // The own account record's user id; before the contact module has it, the login account.
     std::string GetSelfUserId() override
     {
+        StateMachine* pHub = StateMachine::Get();
+        CContact* pContact = pHub ? pHub->GetContactModule() : nullptr;
+        if (const TAccountInfo* pSelf = pContact ? pContact->GetSelfDetailInfo() : nullptr)
+        {
+            std::string strJid(pSelf->achJid, strnlen(pSelf->achJid, sizeof(pSelf->achJid)));
+            if (!strJid.empty())
+                return strJid;
+        }
         IMtcConfig* p = Config();
         if (!p)
             return std::string();
@@ -57,6 +70,21 @@ public:
         char sz[260] = {0};
         WideCharToMultiByte(CP_UTF8, 0, strAccount, -1, sz, 259, nullptr, nullptr);
         return sz;
+    }
+    bool GetDepartmentMembers(int nDepartmentId, std::vector<std::pair<CUIString, CUIString>>& vtMembers) override
+    {
+        _DEPARTMENT* pDepartment = IMDataProc::Instance()->GetDepartmentById(static_cast<unsigned long>(nDepartmentId));
+        if (!pDepartment)
+            return false;
+        const _LIST_HEAD* pHead = &pDepartment->tUserList;
+        for (const _LIST_HEAD* p = pHead->next; p && p != pHead; p = p->next)
+        {
+            const _USER* pUser =
+                reinterpret_cast<const _USER*>(reinterpret_cast<const char*>(p) - offsetof(_USER, tLink));
+            vtMembers.emplace_back(Utf8(pUser->tUser.achJid, sizeof(pUser->tUser.achJid)),
+                                   Utf8(pUser->tUser.achPortraitUrl, sizeof(pUser->tUser.achPortraitUrl)));
+        }
+        return true;
     }
     int IsCallbackMode() override { return CVeradeSettings::IsCallbackMode() ? 1 : 0; }
     int IsWbHostMode() override { return CVeradeSettings::IsWbHostMode() ? 1 : 0; }
@@ -77,6 +105,14 @@ public:
     }
 
 private:
+    static CUIString Utf8(const char* p, size_t n)
+    {
+        std::string s(p, strnlen(p, n));
+        wchar_t sz[300] = {0};
+        if (!s.empty())
+            MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, sz, 299);
+        return CUIString(sz);
+    }
     IMtcConfig* Config()
     {
         StateMachine* pHub = StateMachine::Get();
