@@ -71,20 +71,12 @@ public:
         WideCharToMultiByte(CP_UTF8, 0, strAccount, -1, sz, 259, nullptr, nullptr);
         return sz;
     }
+    // Inside a walk of the store, so that a reset on the UI thread waits for it.
     bool GetDepartmentMembers(int nDepartmentId, std::vector<std::pair<CUIString, CUIString>>& vtMembers) override
     {
-        _DEPARTMENT* pDepartment = IMDataProc::Instance()->GetDepartmentById(static_cast<unsigned long>(nDepartmentId));
-        if (!pDepartment)
-            return false;
-        const _LIST_HEAD* pHead = &pDepartment->tUserList;
-        for (const _LIST_HEAD* p = pHead->next; p && p != pHead; p = p->next)
-        {
-            const _USER* pUser =
-                reinterpret_cast<const _USER*>(reinterpret_cast<const char*>(p) - offsetof(_USER, tLink));
-            vtMembers.emplace_back(Utf8(pUser->tUser.achJid, sizeof(pUser->tUser.achJid)),
-                                   Utf8(pUser->tUser.achPortraitUrl, sizeof(pUser->tUser.achPortraitUrl)));
-        }
-        return true;
+        TDepartmentQuery q{static_cast<uint32_t>(nDepartmentId), &vtMembers, false};
+        IMDataProc::Instance()->ListForEachDepFromHash(&CollectDepartment, &q);
+        return q.bFound;
     }
     int IsCallbackMode() override { return CVeradeSettings::IsCallbackMode() ? 1 : 0; }
     int IsWbHostMode() override { return CVeradeSettings::IsWbHostMode() ? 1 : 0; }
@@ -105,6 +97,26 @@ public:
     }
 
 private:
+    struct TDepartmentQuery
+    {
+        uint32_t dwId;
+        std::vector<std::pair<CUIString, CUIString>>* pMembers;
+        bool bFound;
+    };
+    static int CollectDepartment(_DEPARTMENT* pDepartment, void* pUserData)
+    {
+        TDepartmentQuery* q = static_cast<TDepartmentQuery*>(pUserData);
+        if (pDepartment->tDepartment.dwDepartmentId != q->dwId)
+            return 1;
+        for (_LIST_HEAD* p = pDepartment->tUserList.next; p != &pDepartment->tUserList; p = p->next)
+        {
+            const _USER* pUser = reinterpret_cast<const _USER*>(reinterpret_cast<const char*>(p) - offsetof(_USER, tLink));
+            q->pMembers->emplace_back(Utf8(pUser->tUser.achJid, sizeof(pUser->tUser.achJid)),
+                                      Utf8(pUser->tUser.achPortraitUrl, sizeof(pUser->tUser.achPortraitUrl)));
+        }
+        q->bFound = true;
+        return 0;
+    }
     static CUIString Utf8(const char* p, size_t n)
     {
         std::string s(p, strnlen(p, n));
