@@ -68,7 +68,7 @@ option(VELMORA_TESTS "Build and register the test programs" ON)
 # GBK texts (simulated platform, login, modules) and the console's echoes too.
 set(VELMORA_CODEPAGE_TESTS corvane_tests corelite_tests lumora_tests lexora_tests
     verade_config_tests verade_log_tests ovrawnd_setting_tests ovrawnd_log_tests ovrawnd_login_tests
-    sdk_tests verade_loginmgr_tests verade_modules_tests verade_console_tests)
+    sdk_tests verade_loginmgr_tests verade_modules_tests verade_console_tests ovrawnd_receiver_tests)
 
 # velmora_test(NAME name SOURCES ... [LIBS ...] [DATA dir] [TIMEOUT s])
 # One GoogleTest program, run by ctest under Wine. DATA names a fixture folder,

@@ -13,6 +13,7 @@
 #include "IMtcConfig.h"
 #include "Tarsk.h"
 #include "VerAde.h"
+#include "ZqvMtIm.h"
 #include "ZqvMtLogin.h"
 #include "console/ConsoleControl.h"
 #include "console/OutDebug.h"
@@ -539,6 +540,12 @@ VERADE_API int getapistate()
 {
     TarskPrintf(TRUE, FALSE, "\n\t\t [verade][getapistate]Current API State is : %s",
                 StateName(&StateMachine::GetApiStateName).c_str());
+    TZqvSvrAddrCfg cfg;
+    memset(&cfg, 0, sizeof(cfg));
+    ZqvMt_CFGGetPlatformApiRtCfg(&cfg, 1);
+    const std::string domain(cfg.achDomain, strnlen(cfg.achDomain, sizeof(cfg.achDomain)));
+    const std::string line = FormatLine("Current API IP : %s, domain : %s", IpText(cfg.dwIp).c_str(), domain.c_str());
+    TarskPrintf(TRUE, FALSE, "\n\t\t [verade][getapistate]%s\n", line.c_str());
     return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include "IMtcConfig.h"
 #include "core/StateMachine.h"
+#include "modules/Chat.h"
 #include "modules/Contact.h"
 #include "modules/MtcConf.h"
 
@@ -22,6 +23,12 @@ inline CContact* ConsoleContact()
 {
     StateMachine* pHub = StateMachine::Get();
     return pHub ? pHub->GetContactModule() : nullptr;
+}
+
+inline CChat* ConsoleChat()
+{
+    StateMachine* pHub = StateMachine::Get();
+    return pHub ? pHub->GetChatModule() : nullptr;
 }
 
 // The login user's own account record, read on the UI thread.

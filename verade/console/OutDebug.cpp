@@ -13,6 +13,7 @@
 #include "console/UiCall.h"
 #include "core/StateMachine.h"
 #include "modules/Audio.h"
+#include "modules/Chat.h"
 #include "modules/Cam.h"
 #include "modules/Contact.h"
 #include "modules/MtcConf.h"
@@ -340,16 +341,18 @@ Lines ContactState()
     return ContactStateLines(&p->GetContactStateInfo(map));
 }
 
-// Chat rooms wait for their module: the dumps say so.
+CChat* ChatModule() { return ConsoleChat(); }
+
 Lines ChatRoom()
 {
-    return Lines{"\n\n----------------------讨论组信息--------------------\n", "[Verade]GetChatRoomInfo: 系统内部发生错误"};
+    CChat* p = ChatModule();
+    return ChatRoomLines(p ? p->GetChatRoomInfo() : nullptr);
 }
 
 Lines ChatRoomMember()
 {
-    return Lines{"\n\n----------------------讨论组成员列表信息--------------------\n",
-                 "[Verade]GetChatRoomMemberInfo: 系统内部发生错误"};
+    CChat* p = ChatModule();
+    return p ? ChatRoomMemberLines(p->GetChatRoomInfo(), p->GetRoomMemberLists()) : ChatRoomMemberLines(nullptr, nullptr);
 }
 }
 
@@ -484,6 +487,56 @@ std::vector<std::string> ContactStateLines(const TContactStateMap* pMap)
                                  Local(Text(kv.second.achJid, sizeof(kv.second.achJid))).c_str(), state.c_str()));
     }
     out.push_back(FormatLine("\n状态总数：%d, 在线总人数：%d\n", static_cast<int>(pMap->size()), nPrinted));
+    return out;
+}
+
+std::vector<std::string> ChatRoomLines(const std::vector<TChatGroupInfo>* pRooms)
+{
+    Lines out;
+    if (!DumpListHead(out, "\n\n----------------------讨论组信息--------------------\n", pRooms,
+                      "[Verade]GetChatRoomInfo: 系统内部发生错误", "chat room total member: %d\r\n"))
+        return out;
+    int i = 0;
+    for (const TChatGroupInfo& r : *pRooms)
+        out.push_back(FormatLine("==%dth chat room:\r\n      name: %s\r\n      roomid: %s\r\n\r\n", ++i,
+                                 Local(Text(r.achName, sizeof(r.achName))).c_str(),
+                                 Text(r.achRoomId, sizeof(r.achRoomId)).c_str()));
+    return out;
+}
+
+std::vector<std::string> ChatRoomMemberLines(const std::vector<TChatGroupInfo>* pRooms,
+                                             const std::vector<TChatRoomMemberList>* pLists)
+{
+    Lines out{"\n\n----------------------讨论组成员列表信息--------------------\n"};
+    if (!pRooms || !pLists)
+    {
+        out.push_back("[Verade]GetChatRoomMemberInfo: 系统内部发生错误");
+        return out;
+    }
+    static const char* const kStates[] = {"invalid", "offline", "leave", "online", "nodisturb", "conferrnce"};
+    int i = 0;
+    for (const TChatRoomMemberList& list : *pLists)
+    {
+        const std::string strRoomId = Text(list.achRoomId, sizeof(list.achRoomId));
+        std::string strName;
+        for (const TChatGroupInfo& r : *pRooms)
+            if (Text(r.achRoomId, sizeof(r.achRoomId)) == strRoomId)
+            {
+                strName = Local(Text(r.achName, sizeof(r.achName)));
+                break;
+            }
+        out.push_back(FormatLine("==%dth chat room:\r\n      name: %s\r\n      roomid: %s\r\n      membernum: %d\r\n", ++i,
+                                 strName.c_str(), strRoomId.c_str(), static_cast<int>(list.vctMember.size())));
+        int j = 0;
+        for (const TChatRoomMember& m : list.vctMember)
+        {
+            const int32_t nState = m.nMaxState;
+            out.push_back(FormatLine("        %dth member: %s, state: %s\r\n", ++j,
+                                     Local(Text(m.achJid, sizeof(m.achJid))).c_str(),
+                                     nState >= 0 && nState <= 5 ? kStates[nState] : ""));
+        }
+        out.push_back("\r\n");
+    }
     return out;
 }
 

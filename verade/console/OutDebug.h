@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ChatRecords.h"
 #include "ContactRecords.h"
 #include "IMtcContact.h"
 
@@ -60,5 +61,10 @@ std::vector<std::string> SelfInfoLines(const TAccountInfo& a);
 std::vector<std::string> ContactGroupLines(const TContactGroupList* pList);
 std::vector<std::string> ContactMemberLines(const TContactMemberList* pList);
 std::vector<std::string> ContactStateLines(const TContactStateMap* pMap);
+// The chat-room dumps' lines over the chat module's room list and per-room
+// member lists; null lists (no chat module) give the heading and the error line.
+std::vector<std::string> ChatRoomLines(const std::vector<TChatGroupInfo>* pRooms);
+std::vector<std::string> ChatRoomMemberLines(const std::vector<TChatGroupInfo>* pRooms,
+                                             const std::vector<TChatRoomMemberList>* pLists);
 // The presence dump pauses after this many lines.
 const size_t kContactStatePace = 100;

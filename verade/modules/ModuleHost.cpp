@@ -1,6 +1,11 @@
 #include "modules/ModuleHost.h"
 
+#include <cstddef>
+#include <cstring>
+
+#include "IMDataProc.h"
 #include "IMtcConfig.h"
+#include "contact/Contact.h"
 #include "core/MainManager.h"
 #include "core/MsgDriver.h"
 #include "core/StateMachine.h"
@@ -47,9 +52,17 @@ public:
         StateMachine* pHub = StateMachine::Get();
         return pHub ? pHub->GetUpdCtrlModule() : nullptr;
     }
-    // Until the contact module keeps the own account record, its id is the login account.
+    // The own account record's user id; before the contact module has it, the login account.
     std::string GetSelfUserId() override
     {
+        StateMachine* pHub = StateMachine::Get();
+        CContact* pContact = pHub ? pHub->GetContactModule() : nullptr;
+        if (const TAccountInfo* pSelf = pContact ? pContact->GetSelfDetailInfo() : nullptr)
+        {
+            std::string strJid(pSelf->achJid, strnlen(pSelf->achJid, sizeof(pSelf->achJid)));
+            if (!strJid.empty())
+                return strJid;
+        }
         IMtcConfig* p = Config();
         if (!p)
             return std::string();
@@ -57,6 +70,13 @@ public:
         char sz[260] = {0};
         WideCharToMultiByte(CP_UTF8, 0, strAccount, -1, sz, 259, nullptr, nullptr);
         return sz;
+    }
+    // Inside a walk of the store, so that a reset on the UI thread waits for it.
+    bool GetDepartmentMembers(int nDepartmentId, std::vector<std::pair<CUIString, CUIString>>& vtMembers) override
+    {
+        TDepartmentQuery q{static_cast<uint32_t>(nDepartmentId), &vtMembers, false};
+        IMDataProc::Instance()->ListForEachDepFromHash(&CollectDepartment, &q);
+        return q.bFound;
     }
     int IsCallbackMode() override { return CVeradeSettings::IsCallbackMode() ? 1 : 0; }
     int IsWbHostMode() override { return CVeradeSettings::IsWbHostMode() ? 1 : 0; }
@@ -77,6 +97,34 @@ public:
     }
 
 private:
+    struct TDepartmentQuery
+    {
+        uint32_t dwId;
+        std::vector<std::pair<CUIString, CUIString>>* pMembers;
+        bool bFound;
+    };
+    static int CollectDepartment(_DEPARTMENT* pDepartment, void* pUserData)
+    {
+        TDepartmentQuery* q = static_cast<TDepartmentQuery*>(pUserData);
+        if (pDepartment->tDepartment.dwDepartmentId != q->dwId)
+            return 1;
+        for (_LIST_HEAD* p = pDepartment->tUserList.next; p != &pDepartment->tUserList; p = p->next)
+        {
+            const _USER* pUser = reinterpret_cast<const _USER*>(reinterpret_cast<const char*>(p) - offsetof(_USER, tLink));
+            q->pMembers->emplace_back(Utf8(pUser->tUser.achJid, sizeof(pUser->tUser.achJid)),
+                                      Utf8(pUser->tUser.achPortraitUrl, sizeof(pUser->tUser.achPortraitUrl)));
+        }
+        q->bFound = true;
+        return 0;
+    }
+    static CUIString Utf8(const char* p, size_t n)
+    {
+        std::string s(p, strnlen(p, n));
+        wchar_t sz[300] = {0};
+        if (!s.empty())
+            MultiByteToWideChar(CP_UTF8, 0, s.c_str(), -1, sz, 299);
+        return CUIString(sz);
+    }
     IMtcConfig* Config()
     {
         StateMachine* pHub = StateMachine::Get();

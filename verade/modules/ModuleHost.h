@@ -7,6 +7,10 @@
 
 #include <windows.h>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "UIString.h"
 
 class CMtcNMS;
 class CMtcPivra;
@@ -38,6 +42,15 @@ public:
     virtual CUpdCtrl* GetUpdCtrl() { return nullptr; }
     // The user id of the login user's own account record; "" when unknown.
     virtual std::string GetSelfUserId() = 0;
+    // The members of an organisation department as (user id, portrait
+    // address); false when the department is unknown. Called from the thread
+    // pool: it only reads the organisation store.
+    virtual bool GetDepartmentMembers(int nDepartmentId, std::vector<std::pair<CUIString, CUIString>>& vtMembers)
+    {
+        (void)nDepartmentId;
+        (void)vtMembers;
+        return false;
+    }
     virtual int IsCallbackMode() = 0;
     virtual int IsWbHostMode() = 0;
 

@@ -602,7 +602,12 @@ unsigned long __stdcall CPicManager::RunDepartmentPortraitJob(void* pParam)
     CRITICAL_SECTION* pLock = JobLock();
     EnterCriticalSection(pLock);
     std::vector<std::pair<CUIString, CUIString>> vtMembers;
-    if (pJob->nDepartmentId && g_pfnDepartment && g_pfnDepartment(pJob->nDepartmentId, vtMembers) && pJob->hNotify)
+    // Tests name their own source; else the organisation store through the host.
+    bool bFound = false;
+    if (pJob->nDepartmentId)
+        bFound = g_pfnDepartment ? g_pfnDepartment(pJob->nDepartmentId, vtMembers)
+                                 : ModuleHost()->GetDepartmentMembers(pJob->nDepartmentId, vtMembers);
+    if (bFound && pJob->hNotify)
     {
         // The maps belong to the UI thread: the pairs wait there for the dispatch window.
         TQueuedPortraits& q = Queued();

@@ -39,7 +39,7 @@ public:
     int IsHostsResolved() const { return m_bHostsResolved; }
 
     // Where a department job finds the members of a department (id, portrait
-    // address), set by the contact module; false when the department is unknown.
+    // address) instead of the organisation store; false when the department is unknown.
     typedef bool (*PFN_DepartmentMembers)(int nDepartmentId, std::vector<std::pair<CUIString, CUIString>>& vtMembers);
     static void SetDepartmentSource(PFN_DepartmentMembers pfn);
 

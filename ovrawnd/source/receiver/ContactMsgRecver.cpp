@@ -848,10 +848,12 @@ LRESULT CContactMsgRecver::OnModifyUserPortraitNack(WPARAM wParam, LPARAM, bool&
         memcpy(achReason, reinterpret_cast<const void*>(wParam), sizeof(achReason) - 1);
         memcpy(&nCode, reinterpret_cast<const char*>(wParam) + sizeof(achReason), sizeof(nCode));
     }
+    // The platform gives its reason in GBK.
+    const CUIString strReason = CopyGbkToCStringT(achReason);
     RecverLog(WriteContactLog, L"[CContactMsgRecver::OnModifyUserPortraitNack]头像修改失败,原因：%s.错误码：%d",
-               static_cast<const wchar_t*>(CopyCharToCStringT(achReason)), static_cast<int>(nCode));
+               static_cast<const wchar_t*>(strReason), static_cast<int>(nCode));
     // A server time-out has its own notice already.
-    if (CopyCharToCStringT(achReason) == CUIString(L"连接服务器超时！"))
+    if (strReason == CUIString(L"连接服务器超时！"))
         return 0;
     ShowModalMsgBox(LangText(L"STRING_PHOTO_MODIFY_FAIL"), LangText(L"STRING_TIP"), 0,
                     FindOwnProcessWindow(nullptr, LangText(L"STRING_CHOOSE_PHOTO")));

@@ -339,7 +339,7 @@ LRESULT CMsgRecver::OnShortMsgReceived(WPARAM wParam, LPARAM lParam, bool& bHand
             strncpy(achCaller, reinterpret_cast<const char*>(lParam), sizeof(achCaller) - 1);
         CStdString strFormatted;
         strFormatted.Format(LangText(L"STRING_CALL_FIREWALL_OPENED"),
-                            static_cast<const wchar_t*>(CopyCharToCStringT(achCaller)));
+                            static_cast<const wchar_t*>(CopyGbkToCStringT(achCaller)));
         strText = strFormatted.GetData();
     }
     else

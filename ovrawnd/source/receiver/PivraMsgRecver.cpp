@@ -43,7 +43,6 @@ const size_t kValidNackSize = 12;
 const size_t kValidNackCodeOffset = 8;
 const size_t kTokenNackSize = 268;
 const size_t kTokenNackCodeOffset = 264;
-const size_t kUiLangChinesePrc = 0x0804;
 const int kSettingsPagePassword = 2;
 
 unsigned short (*g_pfnUiLanguage)() = nullptr;
@@ -180,20 +179,30 @@ bool CPivraMsgRecver::ConvertIniToUnicode(const CUIString& strPath)
     const size_t nSize = bytes.size() - 1;
     if (nSize >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE)
         return false;
-    UINT uCodePage = CP_ACP;
+    // Earlier versions wrote these files in GBK; bytes that are not GBK were
+    // most likely written in this machine's own code page.
+    UINT uCodePage = CP_GBK;
+    DWORD dwFlags = MB_ERR_INVALID_CHARS;
     const char* pText = bytes.data();
     if (nSize >= 3 && memcmp(pText, "\xEF\xBB\xBF", 3) == 0)
     {
         uCodePage = CP_UTF8;
+        dwFlags = 0;
         pText += 3;
     }
     // As a zero-terminated text: up to its first zero byte.
-    const int nUnits = MultiByteToWideChar(uCodePage, 0, pText, -1, nullptr, 0);
+    int nUnits = MultiByteToWideChar(uCodePage, dwFlags, pText, -1, nullptr, 0);
+    if (nUnits <= 0 && uCodePage == CP_GBK)
+    {
+        uCodePage = GetACP() == CP_GBK ? CP_GBK : CP_ACP;
+        dwFlags = 0;
+        nUnits = MultiByteToWideChar(uCodePage, dwFlags, pText, -1, nullptr, 0);
+    }
     if (nUnits <= 0)
         return false;
     std::vector<wchar_t> out(static_cast<size_t>(nUnits) + 1, 0);
     out[0] = 0xFEFF;
-    MultiByteToWideChar(uCodePage, 0, pText, -1, out.data() + 1, nUnits);
+    MultiByteToWideChar(uCodePage, dwFlags, pText, -1, out.data() + 1, nUnits);
     // A new file first, then the swap: a failed write leaves the old settings whole.
     std::wstring strNew = static_cast<const wchar_t*>(strPath);
     strNew += L".new";
@@ -222,17 +231,12 @@ bool CPivraMsgRecver::PrepareUserIni(const CUIString& strPath, unsigned short wU
         WriteNewFile(static_cast<const wchar_t*>(strPath), &wBom, sizeof(wBom));
         return false;
     }
-    if (!ConvertIniToUnicode(strPath))
-        return false;
-    // Texts written for the Chinese default do not fit another language.
-    if (wUiLanguage != kUiLangChinesePrc)
-    {
-        if (pszSection)
-            WritePrivateProfileStringW(pszSection, nullptr, nullptr, strPath);
-        if (pszSection2)
-            WritePrivateProfileStringW(pszSection2, nullptr, nullptr, strPath);
-    }
-    return true;
+    // Decoded as GBK the sections Chinese versions wrote are whole, so they
+    // stay whatever the interface language.
+    (void)wUiLanguage;
+    (void)pszSection;
+    (void)pszSection2;
+    return ConvertIniToUnicode(strPath);
 }
 
 std::wstring CPivraMsgRecver::MeetingServerUrl(const char* pszHost, size_t nHostMax, uint32_t dwIp, int nPort)
@@ -389,9 +393,9 @@ LRESULT CPivraMsgRecver::OnTokenNack(WPARAM wParam, LPARAM, bool& bHandled)
         PostToMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(LangText(pszKey)), 0);
         return 0;
     }
-    // The platform's own words live only as long as this handler: sent.
+    // The platform's own words, in GBK, live only as long as this handler: sent.
     achRecord[kTokenNackCodeOffset - 1] = 0;
-    const CUIString strText = CopyCharToCStringT(achRecord);
+    const CUIString strText = CopyGbkToCStringT(achRecord);
     SendToMain(WM_LOGIN_ERROR_TEXT, reinterpret_cast<WPARAM>(static_cast<const wchar_t*>(strText)), 0);
     return 0;
 }

@@ -42,13 +42,13 @@ public:
     LUMORA_DECLARE_MESSAGE_MAP()
 
     // Rewrites an ini file as UTF-16 LE with its byte-order mark: the text is read by its own mark (UTF-8 with one,
-    // else the local code page), written to a new file that then replaces the old one, so a failure leaves the old
+    // else GBK, or the local code page when the bytes are not GBK), written to a new file that then replaces the old one, so a failure leaves the old
     // file whole. True only when it rewrote the file; a file already in UTF-16 LE is left alone.
     static bool ConvertIniToUnicode(const CUIString& strPath);
     // Empties the Windows DNS resolver cache; true when the call was made.
     static bool FlushDnsCache();
-    // A user ini file after the validation: converted when it exists (then, outside a Chinese (PRC) UI language,
-    // without pszSection and pszSection2), else created empty in UTF-16 LE. True when it was rewritten.
+    // A user ini file after the validation: converted when it exists, its sections kept in every UI language,
+    // else created empty in UTF-16 LE. True when it was rewritten.
     static bool PrepareUserIni(const CUIString& strPath, unsigned short wUiLanguage, const wchar_t* pszSection,
                                const wchar_t* pszSection2);
     // The meeting program's base address: "http://", the dotted address (network byte order) or else the host

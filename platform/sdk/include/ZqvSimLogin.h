@@ -24,6 +24,9 @@ ZQVSIM_API void ZqvSim_ResetLogin();
 
 // "up", "silent" or "refuse" for a server kind from now on. 1 when both are known.
 ZQVSIM_API int ZqvSim_SetServerState(const char* pszKind, const char* pszState);
+// The API server refuses the account token with this code and description
+// (UTF-8 here, sent as GBK); code 0 lets it accept the token again.
+ZQVSIM_API void ZqvSim_SetTokenRefusal(uint32_t dwCode, const char* pszUtf8Text);
 
 // The platform's answer to an SDK call the login depends on: the module
 // libraries forward their calls here after recording them.

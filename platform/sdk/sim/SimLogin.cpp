@@ -229,6 +229,14 @@ bool CSimLogin::SetServerState(const std::string& kind, const std::string& state
     return true;
 }
 
+void CSimLogin::SetTokenRefusal(u32 dwCode, const std::string& text)
+{
+    LoadDefaultOnce();
+    CSimLock::Scope scope(m_lock);
+    m_servers["api"].dwTokenError = dwCode;
+    m_servers["api"].tokenText = dwCode ? text : std::string();
+}
+
 u32 CSimLogin::GetCallCount(const std::string& func)
 {
     CSimLock::Scope scope(m_lock);
@@ -606,6 +614,11 @@ ZQVSIM_API void ZqvSim_ResetLogin()
 ZQVSIM_API int ZqvSim_SetServerState(const char* pszKind, const char* pszState)
 {
     return pszKind && pszState && CSimLogin::Instance().SetServerState(pszKind, pszState) ? 1 : 0;
+}
+
+ZQVSIM_API void ZqvSim_SetTokenRefusal(uint32_t dwCode, const char* pszUtf8Text)
+{
+    CSimLogin::Instance().SetTokenRefusal(dwCode, pszUtf8Text ? pszUtf8Text : "");
 }
 
 ZQVSIM_API void ZqvSimLogin_OnCall(const char* pszFunc, const void* pRecord, uint32_t dwRecordLen)

@@ -21,6 +21,8 @@ public:
     void SetWorld(const Json::Value& root);
     void Reset();
     bool SetServerState(const std::string& kind, const std::string& state);
+    // The API server refuses the account token from now on (code 0: accepts it again).
+    void SetTokenRefusal(u32 dwCode, const std::string& text);
 
     void OnCall(const std::string& func, const void* pRecord, u32 dwLen);
     u32 GetCallCount(const std::string& func);

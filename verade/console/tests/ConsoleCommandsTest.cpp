@@ -173,7 +173,7 @@ TEST_F(ConsoleTest, ServerStatesOfEveryKind)
     for (const char* line : {"Current aps State is : ", "Current pv4 State is : ", "Current Im State is : ",
                              "The Im IP is : ", "Current API State is : ", "Current GK State is : ",
                              "Current Conf State is : NoConf", "Current NMS State is : ", "Current Vrs State is : ",
-                             "Current Dcs State is : "})
+                             "Current Dcs State is : ", "[verade][getapistate]Current API IP : "})
         EXPECT_NE(std::string::npos, out.find(line)) << line;
 }
 

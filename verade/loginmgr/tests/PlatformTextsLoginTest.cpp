@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "IMtcConfig.h"
+#include "IMtcContact.h"
 #include "IMtcPicManager.h"
 #include "LoginTestSupport.h"
 #include "Picture.h"
@@ -233,4 +234,42 @@ TEST_F(PlatformTextsLogin, TokenRefusalCarriesItsDescriptionAsGbkWhateverTheCode
     wchar_t szText[64] = {};
     CopyGbkToTChar(pNack->record.c_str(), szText, 64);
     EXPECT_STREQ(L"\x5E73\x53F0\x8D26\x53F7\x4EE4\x724C\x65E0\x6548", szText);
+}
+
+// The own portrait is filed under the user id of the own account record
+// that the contact module keeps, not under the login name.
+TEST_F(PlatformTextsLogin, OwnPortraitUploadIsFiledUnderTheOwnAccountsUserId)
+{
+    LogIn(L"portrait_world.json");
+    if (HasFatalFailure())
+        return;
+    IMtcPicManager* pics = GetPicManagerPtr();
+    IMtcContact* pContact = GetContactPtr();
+    ASSERT_NE(nullptr, pics);
+    ASSERT_NE(nullptr, pContact);
+    ASSERT_TRUE(PumpUntil([] { return !SimCallsStarting("ZqvMt_SetPortraitPathCmd").empty(); }, 5000));
+    // The own record as the account validation fills it.
+    TAccountInfo* pSelf = pContact->GetSelfDetailInfo();
+    const std::string own = "alice@im.velmora-test.com";
+    memset(pSelf->achJid, 0, sizeof(pSelf->achJid));
+    strcpy(pSelf->achJid, own.c_str());
+    ZqvSim_SetOwnPortraitUser(own.c_str());
+    const std::wstring dir = std::wstring(GetPicDir());
+    ASSERT_TRUE(CopyFileW((std::wstring(VELMORA_TEST_DATA) + L"\\portrait.bmp").c_str(),
+                          (dir + L"clipheadphoto.bmp").c_str(), FALSE));
+    wchar_t szOwn[128] = {};
+    MultiByteToWideChar(CP_UTF8, 0, own.c_str(), -1, szOwn, 127);
+    const std::wstring file = dir + szOwn + L".jpg";
+    DeleteFileW(file.c_str());
+
+    TZqvPortraitModifyReq req = {};
+    strncpy(req.achUserId, own.c_str(), sizeof(req.achUserId) - 1);
+    pics->ModifyUserPortrait(&req);
+    ASSERT_TRUE(PumpUntil([] { return CountSeen(MTC_UI_MODIFY_USER_PORTRAIT_ACK) > 0; }, 5000));
+    EXPECT_TRUE(Exists(file)) << "no copy under the own user id";
+    EXPECT_FALSE(Exists(dir + L"alice.jpg")) << "not under the login name";
+    CPicture* p = pics->GetUserPortrait(CUIString(szOwn));
+    EXPECT_NE(pics->GetDefaultPic(), p);
+    DeleteFileW(file.c_str());
+    DeleteFileW((dir + L"clipheadphoto.bmp").c_str());
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "IMDataProc.h"
 #include "ModuleTestSupport.h"
 #include "Picture.h"
 #include "ZqvMtPortrait.h"
@@ -300,4 +301,48 @@ TEST(PortraitAddress, HostStampAndReplacement)
         EXPECT_EQ(CUIString(c.stamp), CPicManager::GetPortraitStamp(c.url)) << c.url;
         EXPECT_EQ(CUIString(c.replaced), CPicManager::ReplaceUrlHost(c.url, L"1.2.3.4")) << c.url;
     }
+}
+
+// Without a source of the test's own, a department job takes the members the
+// organisation store holds for that very department, sub-departments aside.
+TEST(PortraitDepartment, MembersComeFromTheOrganisationStore)
+{
+    SetModuleHost(nullptr);
+    IMDataProc* pStore = IMDataProc::Instance();
+    pStore->ResetOrganlStructure();
+    tagTMTWbParse_Zorvik_Department_Api dep = {};
+    dep.dwDepartmentId = 77;
+    ASSERT_EQ(1, pStore->InsertDepartment(&dep));
+    dep.dwDepartmentId = 78;
+    dep.dwParentId = 77;
+    ASSERT_EQ(1, pStore->InsertDepartment(&dep));
+    const struct
+    {
+        const char* jid;
+        const char* url;
+        uint32_t dwDepartment;
+    } users[] = {{"ua@im.test", "http://10.8.0.9/p/ua/1544000000001", 77},
+                 {"ub@im.test", "", 77},
+                 {"uc@im.test", "http://10.8.0.9/p/uc/1544000000003", 78}};
+    for (const auto& u : users)
+    {
+        tagTMTWbParse_Zorvik_User_Api rec = {};
+        strcpy(rec.achJid, u.jid);
+        strcpy(rec.achPortraitUrl, u.url);
+        rec.dwDepartmentId = u.dwDepartment;
+        ASSERT_EQ(1, pStore->InsertUser(&rec));
+    }
+    pStore->CreateDepartmentTree();
+
+    std::vector<std::pair<CUIString, CUIString>> members;
+    ASSERT_TRUE(ModuleHost()->GetDepartmentMembers(77, members));
+    ASSERT_EQ(2u, members.size());
+    EXPECT_EQ(CUIString(L"ua@im.test"), members[0].first);
+    EXPECT_EQ(CUIString(L"http://10.8.0.9/p/ua/1544000000001"), members[0].second);
+    EXPECT_EQ(CUIString(L"ub@im.test"), members[1].first);
+    EXPECT_TRUE(members[1].second.IsEmpty());
+    members.clear();
+    EXPECT_FALSE(ModuleHost()->GetDepartmentMembers(5, members)) << "an unknown department";
+    EXPECT_TRUE(members.empty());
+    pStore->ResetOrganlStructure();
 }

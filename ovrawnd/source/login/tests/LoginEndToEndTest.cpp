@@ -179,6 +179,45 @@ TEST_F(LoginDialogEndToEnd, AWrongPasswordIsRefusedAndTheSecondTrySucceeds)
     EXPECT_STREQ("", CLoginLogic::Instance().GetCurLoginInfo().achPwd) << "the typed password is wiped";
 }
 
+// The platform's refusal of the account token carries its own words in GBK:
+// they reach the panel whole under every code page the client runs on.
+TEST_F(LoginDialogEndToEnd, APlatformRefusalInGbkShowsItsChineseText)
+{
+    typedef void (*PFN_REFUSE)(uint32_t, const char*);
+    typedef int (*PFN_STATE)(const char*, const char*);
+    HMODULE hSim = GetModuleHandleW(L"zqvsim.dll");
+    ASSERT_NE(nullptr, hSim);
+    auto pfnRefuse = reinterpret_cast<PFN_REFUSE>(reinterpret_cast<void*>(GetProcAddress(hSim, "ZqvSim_SetTokenRefusal")));
+    auto pfnState = reinterpret_cast<PFN_STATE>(reinterpret_cast<void*>(GetProcAddress(hSim, "ZqvSim_SetServerState")));
+    ASSERT_NE(nullptr, pfnRefuse);
+    ASSERT_NE(nullptr, pfnState);
+    struct CRefusal
+    {
+        PFN_REFUSE pfnRefuse;
+        PFN_STATE pfnState;
+        // The login still waits for the IM server: it is called off first.
+        ~CRefusal()
+        {
+            CancelLogin();
+            PumpFor(300);
+            pfnRefuse(0, nullptr);
+            pfnState("im", "up");
+        }
+    } refusal{pfnRefuse, pfnState};
+    // "平台账号令牌无效"; the IM server keeps the login going meanwhile, so
+    // that the panel is still there to show the refusal.
+    pfnRefuse(20203, "\xE5\xB9\xB3\xE5\x8F\xB0\xE8\xB4\xA6\xE5\x8F\xB7\xE4\xBB\xA4\xE7\x89\x8C\xE6\x97\xA0\xE6\x95\x88");
+    ASSERT_EQ(1, pfnState("im", "silent"));
+
+    Type(L"ComboAccount", L"demo1");
+    Type(L"EditPwd", L"Demo-123");
+    Click(L"BtnLogin");
+    ASSERT_TRUE(PumpUntil([&] { return !ErrorText().empty(); }, kLoginMs))
+        << "no refusal reached the panel; main panel " << MainPanelShown();
+    EXPECT_EQ(std::wstring(L"\x5E73\x53F0\x8D26\x53F7\x4EE4\x724C\x65E0\x6548"), ErrorText());
+    EXPECT_FALSE(MainPanelShown());
+}
+
 // Once the roster is complete the chat-record store's login steps have run:
 // a chat's records are written to and read back from a file in the user's
 // own chat folder.

@@ -275,10 +275,22 @@ TEST_F(MsgRecverTest, HintsAndShortMessagesBecomeNoticesByKind)
     ASSERT_EQ(1u, g_pMainLogic->GetPopNotices().size());
     EXPECT_EQ(std::wstring(L"你好 meeting at 3"), std::wstring(g_pMainLogic->GetPopNotices()[0].strText));
     g_pMainLogic->ClearPopNotices();
-    char achCaller[] = "bob";
-    Notify(MTC_UI_SHORT_MSG_RECVED, 2, reinterpret_cast<LPARAM>(achCaller), &sent, &posted);
-    ASSERT_EQ(1u, g_pMainLogic->GetPopNotices().size());
-    EXPECT_NE(std::wstring::npos, std::wstring(g_pMainLogic->GetPopNotices()[0].strText).find(L"bob"));
+    // The caller's name comes in GBK whatever the machine runs.
+    const struct
+    {
+        const char* pszCaller;
+        const wchar_t* pszShown;
+    } callers[] = {{"bob", L"bob"}, {"\xD5\xC5\xC8\xFD", L"\x5F20\x4E09"}};
+    for (const auto& c : callers)
+    {
+        SCOPED_TRACE(c.pszCaller);
+        g_pMainLogic->ClearPopNotices();
+        char achCaller[16] = {};
+        strcpy(achCaller, c.pszCaller);
+        Notify(MTC_UI_SHORT_MSG_RECVED, 2, reinterpret_cast<LPARAM>(achCaller), &sent, &posted);
+        ASSERT_EQ(1u, g_pMainLogic->GetPopNotices().size());
+        EXPECT_NE(std::wstring::npos, std::wstring(g_pMainLogic->GetPopNotices()[0].strText).find(c.pszShown));
+    }
 }
 
 TEST_F(MsgRecverTest, ConferenceAndSettingsRelaysNeedTheirTargets)

@@ -195,6 +195,17 @@ TEST_F(PivraMsgRecverTest, TokenRefusalPostsKnownTextsAndSendsThePlatformsOwn)
         EXPECT_EQ(static_cast<UINT>(WM_LOGIN_ERROR_TEXT), got[0].uMsg);
         EXPECT_EQ(c.pszKey ? rk::English(c.pszKey) : std::wstring(L"Token expired, log in again"), got[0].strText);
     }
+    // The platform's own description is GBK on every machine.
+    {
+        char achRecord[272] = {};
+        strcpy(achRecord, "\xC6\xBD\xCC\xA8\xD5\xCB\xBA\xC5\xC1\xEE\xC5\xC6\xCE\xDE\xD0\xA7");
+        int32_t nGbkCode = 20203;
+        memcpy(achRecord + 264, &nGbkCode, sizeof(nGbkCode));
+        std::vector<rk::TSeen> sent, posted;
+        Notify(MTC_UI_GET_PLATFORM_ACCOUNT_TOKEN_NACK, reinterpret_cast<WPARAM>(achRecord), 0, &sent, &posted);
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ(std::wstring(L"\x5E73\x53F0\x8D26\x53F7\x4EE4\x724C\x65E0\x6548"), sent[0].strText);
+    }
     // A description that fills its field is cut, not read past.
     char achFull[272];
     memset(achFull, 'x', sizeof(achFull));
@@ -237,12 +248,16 @@ TEST_F(PivraMsgRecverTest, IniFilesBecomeUtf16ByTheirOwnMarkThroughANewFile)
         EXPECT_EQ(c.strAfter, ReadBytes(strPath));
         EXPECT_EQ("<missing>", ReadBytes(strPath + L".new")) << "no new file is left behind";
     }
-    // Local code page text is read as such.
-    if (GetACP() == 936)
+    // A file without a mark is GBK, as earlier versions wrote it, on every machine.
+    WriteBytes(strPath, "[U]\r\nn=\xD5\xC5\xC8\xFD\r\n");
+    EXPECT_TRUE(CPivraMsgRecver::ConvertIniToUnicode(strPath.c_str()));
+    EXPECT_EQ(Utf16File(L"[U]\r\nn=\u5F20\u4E09\r\n"), ReadBytes(strPath));
+    // Bytes that are not GBK were written in this machine's own code page.
+    if (GetACP() == 1252)
     {
-        WriteBytes(strPath, "[U]\r\nn=\xD5\xC5\xC8\xFD\r\n");
+        WriteBytes(strPath, "[U]\r\nn=caf\xE9\r\n");
         EXPECT_TRUE(CPivraMsgRecver::ConvertIniToUnicode(strPath.c_str()));
-        EXPECT_EQ(Utf16File(L"[U]\r\nn=\u5F20\u4E09\r\n"), ReadBytes(strPath));
+        EXPECT_EQ(Utf16File(L"[U]\r\nn=caf\u00E9\r\n"), ReadBytes(strPath));
     }
     // A new file that cannot be written leaves the old one whole.
     const std::string strOld = "[Font]\r\nName=Arial\r\n";
@@ -253,36 +268,31 @@ TEST_F(PivraMsgRecverTest, IniFilesBecomeUtf16ByTheirOwnMarkThroughANewFile)
     RemoveDirectoryW((strPath + L".new").c_str());
 }
 
-TEST_F(PivraMsgRecverTest, SectionsGoOnlyAfterARewriteOutsideChinese)
+TEST_F(PivraMsgRecverTest, SectionsOfEarlierVersionsStayWholeInEveryLanguage)
 {
     rk::CTempFolder folder(L"lang");
     const std::wstring strPath = folder.Path(L"config.ini");
-    const std::string strAnsi = "[AutoMsg]\r\nText=busy\r\n[Font]\r\nName=Arial\r\n[Start]\r\nFirstUse=0\r\n";
-    struct
+    // "忙碌" and "宋体" in GBK, as a Chinese version wrote them.
+    const std::string strGbk =
+        "[AutoMsg]\r\nText=\xC3\xA6\xC2\xB5\r\n[Font]\r\nName=\xCB\xCE\xCC\xE5\r\n[Start]\r\nFirstUse=0\r\n";
+    for (unsigned short wLanguage : {0x0409, 0x0804, 0x0404, 0x0411})
     {
-        unsigned short wLanguage;
-        bool bKept;
-    } cases[] = {{0x0409, false}, {0x0804, true}, {0x0404, false}};
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "language " << c.wLanguage);
-        WriteBytes(strPath, strAnsi);
-        EXPECT_TRUE(CPivraMsgRecver::PrepareUserIni(strPath.c_str(), c.wLanguage, L"AutoMsg", L"Font"));
+        SCOPED_TRACE(testing::Message() << "language " << wLanguage);
+        WriteBytes(strPath, strGbk);
+        EXPECT_TRUE(CPivraMsgRecver::PrepareUserIni(strPath.c_str(), wLanguage, L"AutoMsg", L"Font"));
         wchar_t szText[32] = {};
         GetPrivateProfileStringW(L"AutoMsg", L"Text", L"", szText, 32, strPath.c_str());
-        EXPECT_EQ(c.bKept ? std::wstring(L"busy") : std::wstring(), szText);
+        EXPECT_EQ(std::wstring(L"\x5FD9\x788C"), szText);
         GetPrivateProfileStringW(L"Font", L"Name", L"", szText, 32, strPath.c_str());
-        EXPECT_EQ(c.bKept ? std::wstring(L"Arial") : std::wstring(), szText);
+        EXPECT_EQ(std::wstring(L"\x5B8B\x4F53"), szText);
         EXPECT_EQ(0, GetPrivateProfileIntW(L"Start", L"FirstUse", 7, strPath.c_str())) << "other sections stay";
         EXPECT_EQ("\xFF\xFE", ReadBytes(strPath).substr(0, 2));
     }
-    // A file converted before keeps its sections, whatever the language.
-    WriteBytes(strPath, strAnsi);
-    ASSERT_TRUE(CPivraMsgRecver::PrepareUserIni(strPath.c_str(), 0x0804, L"AutoMsg", L"Font"));
-    EXPECT_FALSE(CPivraMsgRecver::PrepareUserIni(strPath.c_str(), 0x0409, L"AutoMsg", L"Font"));
+    // A file converted before is left as it is.
+    ASSERT_FALSE(CPivraMsgRecver::PrepareUserIni(strPath.c_str(), 0x0409, L"AutoMsg", L"Font"));
     wchar_t szText[32] = {};
     GetPrivateProfileStringW(L"AutoMsg", L"Text", L"", szText, 32, strPath.c_str());
-    EXPECT_EQ(std::wstring(L"busy"), szText);
+    EXPECT_EQ(std::wstring(L"\x5FD9\x788C"), szText);
     // A missing file is created empty, in UTF-16 LE.
     const std::wstring strLogin = folder.Path(L"login.ini");
     EXPECT_FALSE(CPivraMsgRecver::PrepareUserIni(strLogin.c_str(), 0x0409, L"UserName", nullptr));
@@ -344,7 +354,9 @@ TEST_F(PivraMsgRecverTest, ValidationPreparesTheClientAndSetsTheDevicesAfterItsD
     const std::wstring strConfig = folder.Path(L"Users\\demo1\\config.ini");
     EXPECT_EQ("\xFF\xFE", ReadBytes(strConfig).substr(0, 2));
     EXPECT_EQ(0, GetPrivateProfileIntW(L"Start", L"FirstUse", 7, strConfig.c_str()));
-    EXPECT_EQ(0, GetPrivateProfileIntW(L"AutoMsg", L"Text", 0, strConfig.c_str())) << "rk::English: the section goes";
+    wchar_t szAutoMsg[16] = {};
+    GetPrivateProfileStringW(L"AutoMsg", L"Text", L"", szAutoMsg, 16, strConfig.c_str());
+    EXPECT_STREQ(L"busy", szAutoMsg) << "the section stays under an English interface";
     EXPECT_EQ("\xFF\xFE", ReadBytes(folder.Path(L"login.ini"))) << "a missing login.ini is made empty";
 
     ASSERT_TRUE(CConfdeskDlg::HasInstance());
