@@ -70,6 +70,13 @@ set(VELMORA_CODEPAGE_TESTS corvane_tests corelite_tests lumora_tests lexora_test
     verade_config_tests verade_log_tests ovrawnd_setting_tests ovrawnd_log_tests ovrawnd_login_tests
     sdk_tests verade_loginmgr_tests verade_modules_tests verade_console_tests ovrawnd_receiver_tests)
 
+# Programs whose windows take the foreground: one that activates a window
+# beside another's open menu closes that menu. They hold the lock "VelmoraDesktop"
+# one at a time, as do the programs whose main windows carry the instance mark
+# (their own folders add the lock).
+set(VELMORA_DESKTOP_TESTS mirvo_tests probita_tests tallux_tests mfc_tests ovrawnd_controls_tests
+    ovrawnd_popup_tests ovrawnd_receiver_tests ovrawnd_selfcheck_tests)
+
 # velmora_test(NAME name SOURCES ... [LIBS ...] [DATA dir] [TIMEOUT s])
 # One GoogleTest program, run by ctest under Wine. DATA names a fixture folder,
 # reachable in the test as the wide text VELMORA_TEST_DATA.
@@ -97,6 +104,9 @@ function(velmora_test)
     set(T_TIMEOUT ${VELMORA_TEST_TIMEOUT})
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  if(T_NAME IN_LIST VELMORA_DESKTOP_TESTS)
+    set_property(TEST ${T_NAME} APPEND PROPERTY RESOURCE_LOCK VelmoraDesktop)
+  endif()
   if(T_NAME IN_LIST VELMORA_CODEPAGE_TESTS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS codepage)
   endif()

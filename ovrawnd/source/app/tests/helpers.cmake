@@ -38,7 +38,7 @@ endif()
 if(TEST ovrawnd_app_tests)
   # The watchdog's tests hold "DetectAir", one name for the whole machine; a
   # main window the main-window tests make is taken for a running instance.
-  set_tests_properties(ovrawnd_app_tests PROPERTIES TIMEOUT 600 RESOURCE_LOCK "DetectAir;VelmoraMainWindow")
+  set_tests_properties(ovrawnd_app_tests PROPERTIES TIMEOUT 600 RESOURCE_LOCK "DetectAir;VelmoraDesktop")
 endif()
 # The program, watchdog and tool libraries the start-up tests launch or load:
 # building this test program alone must not leave them missing or stale.

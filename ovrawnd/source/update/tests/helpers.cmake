@@ -12,5 +12,5 @@ endif()
 # update tests and these never run at the same time; their main window is
 # taken for a running instance by a started Velmora.exe.
 if(TEST ovrawnd_update_tests)
-  set_tests_properties(ovrawnd_update_tests PROPERTIES RESOURCE_LOCK "velmora_update_folder;VelmoraMainWindow")
+  set_tests_properties(ovrawnd_update_tests PROPERTIES RESOURCE_LOCK "velmora_update_folder;VelmoraDesktop")
 endif()
