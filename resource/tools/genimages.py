@@ -9,6 +9,7 @@ that windres turns into ovraresource.dll.
 usage: genimages.py SOURCE_DIR OUTPUT_DIR
 """
 import configparser
+import math
 import os
 import struct
 import sys
@@ -1130,6 +1131,17 @@ def icon_image(size, state=None, grey=False, transparent=False, group=None):
     return c
 
 
+def login_frame_image(size, frame):
+    """One of the tray's login-animation frames: the off-line tile with a dot going round."""
+    c = icon_image(size, grey=True)
+    k = size / 32.0
+    a = 2 * math.pi * frame / 10.0
+    x, y = 16 * k + 10 * k * math.sin(a), 16 * k - 10 * k * math.cos(a)
+    draw(c, circle(x, y, 4 * k), WHITE)
+    draw(c, circle(x, y, 2.8 * k), BLUE)
+    return c
+
+
 def ico_file(images):
     """An ICO holding 32-bit DIB entries, and a PNG entry for 256 pixels."""
     blobs = []
@@ -1167,6 +1179,9 @@ ICONS = [
     (676, "state_offline", lambda: icon_set((16, 32), grey=True)),
     (592, "group_persist", lambda: icon_set((16, 32), group="persist")),
     (594, "group_temp", lambda: icon_set((16, 32), group="temp")),
+] + [
+    (number, "login_frame_%d" % i, (lambda i=i: ico_file([login_frame_image(n, i) for n in (16, 32)])))
+    for i, number in enumerate((617, 619, 620, 621, 623, 624, 625, 626, 627, 628))
 ]
 
 
