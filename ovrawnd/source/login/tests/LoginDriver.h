@@ -114,13 +114,15 @@ inline BOOL CALLBACK FindEditField(HWND hWnd, LPARAM lp)
     return TRUE;
 }
 
-inline void ClickAt(HWND hWnd, int x, int y)
+// Posts a click and leaves the window time to run it.
+inline void ClickAt(HWND hWnd, int x, int y, DWORD dwSettleMs = 200)
 {
     const LPARAM lp = MAKELPARAM(x, y);
     PostMessageW(hWnd, WM_MOUSEMOVE, 0, lp);
     PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, lp);
     PostMessageW(hWnd, WM_LBUTTONUP, 0, lp);
-    Sleep(200);
+    if (dwSettleMs)
+        Sleep(dwSettleMs);
 }
 
 // A click into a box opens its native edit field; the text is typed into it
