@@ -1005,6 +1005,29 @@ def qr_code(seed):
     return c
 
 
+def tray_setting_picture(step, english):
+    """One step of the tray tip's pictures, 447 x 161: the notification area
+    with its overflow arrow, the product's icon moving from the hidden part
+    into view; the English set draws its highlight in another tone."""
+    c = Canvas(447, 161)
+    draw(c, rrect(0, 0, 447, 161, 0), (244, 246, 249, 255))
+    draw(c, rrect(0, 121, 447, 161, 0), (38, 44, 56, 255))
+    draw(c, line(300, 133, 306, 127, 2.2), WHITE)
+    draw(c, line(306, 127, 312, 133, 2.2), WHITE)
+    draw(c, rrect(250, 30, 370, 112, 4), WHITE)
+    mark = (230, 150, 30, 255) if english else BLUE
+    # The icon rises from the overflow box (steps 1 to 4) down into the bar (5 to 8).
+    x = 268 + (step - 1) * 4
+    y = 50 + (step - 1) * 10 if step <= 4 else 128
+    draw(c, rrect(x, y, x + 22, y + 22, 5), mark)
+    draw(c, rrect(20 + (step - 1) * 26, 20, 40 + (step - 1) * 26, 28, 3), mark)
+    return c
+
+
+PICTURES.update({"IDB_TRAY_SETTING_PIC_%d" % n: (lambda n=n: tray_setting_picture(n, False)) for n in range(1, 9)})
+PICTURES.update({"IDB_TRAY_SETTING_PIC_ENG_%d" % n: (lambda n=n: tray_setting_picture(n, True)) for n in range(2, 8)})
+
+
 PICTURES.update({
     "IDB_VELMORA_LOGO": velmora_logo,
     "IDB_VELMORA_COPY_RIGHT": copy_right,

@@ -39,6 +39,7 @@
 #include "mainframe/TitleInfoLogic.h"
 #include "mainframe/ToolLibrary.h"
 #include "mainframe/TrayIcon.h"
+#include "mainframe/TraySettingTipDlg.h"
 #include "popup/LangText.h"
 #include "popup/MessageBoxDlg.h"
 #include "selfcheck/NetTestDlg.h"
@@ -885,6 +886,13 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
         WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] IsFirstUse");
         SendMessage(WM_SHOW_MAIN_VIEW, VIEW_CONF_MERGED, 0);
         ini.SetFirstUse(false);
+    }
+    const int nOs = GetOsVersionType();
+    if (nOs == 107 || nOs == 108)
+    {
+        WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] 显示设置提示窗口");
+        if (ini.GetShowTraySettingTip() && IsTrayIconHidden())
+            CTraySettingTipDlg::ShowNew();
     }
     StartWatcher(FormatDeletePicOrder(GetUserDir()));
     StartWatcher(FormatDeleteLogOrder(GetAppDataDir()));

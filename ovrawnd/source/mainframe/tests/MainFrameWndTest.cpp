@@ -25,6 +25,7 @@
 #include "mainframe/MainFrameWnd.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/QuitDlg.h"
+#include "mainframe/TraySettingTipDlg.h"
 #include "log/StandInLog.h"
 #include "popup/MessageBoxDlg.h"
 #include "video/VideoCtrlLogic.h"
@@ -792,5 +793,69 @@ TEST_F(MainFrameTest, RestartTipsShowTheirTextInATopmostBoxAndRestartNothing)
         EXPECT_TRUE(g_restartTip.bTopmost);
         EXPECT_FALSE(TakePosted(m_hFrame, WM_EXIT_PROGRAM)) << "nothing is restarted";
         EXPECT_TRUE(IsWindow(m_hFrame));
+    }
+}
+
+// The tray tip: the description names the product, eight pictures take turns
+// (the middle six in the UI language), and only OK stores "Don't remind".
+TEST_F(MainFrameTest, TraySettingTipCyclesItsPicturesAndOnlyOkStoresTheCheckBox)
+{
+    const struct
+    {
+        const wchar_t* pszButton;
+        bool bChecked;
+        const wchar_t* pszStored;  // NeverShowTip afterwards; empty: not written
+    } cases[] = {{L"BtnOk", true, L"1"}, {L"BtnOk", false, L"0"}, {L"BtnClose", true, L""}};
+    const std::wstring strIni = m_data.Path() + L"login.ini";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::wstring(c.pszButton) == L"BtnOk" ? (c.bChecked ? "ok, checked" : "ok") : "close");
+        WritePrivateProfileStringW(L"VLTraySettingTip", nullptr, nullptr, strIni.c_str());
+        const size_t nListed = GetDialogList()->GetHwndCount();
+        HWND hTip = CTraySettingTipDlg::ShowNew();
+        ASSERT_NE(nullptr, hTip);
+        EXPECT_EQ(nListed + 1, GetDialogList()->GetHwndCount()) << "in the open-dialog list";
+        EXPECT_TRUE(IsWindowVisible(hTip));
+        EXPECT_TRUE(GetWindowLongW(hTip, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+        wchar_t szTitle[128] = {};
+        GetWindowTextW(hTip, szTitle, 128);
+        EXPECT_EQ(EnglishText(L"STRING_TASK_SETTING_TIP"), szTitle);
+        auto* pTip = dynamic_cast<CTraySettingTipDlg*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(hTip, GWLP_USERDATA)));
+        ASSERT_NE(nullptr, pTip);
+        CPaintManagerUI* pm = pTip->GetPaintManagerPtr();
+
+        const std::wstring strText = pm->FindControl(L"TxtDescription")->GetText().GetData();
+        EXPECT_EQ(std::wstring::npos, strText.find(L"%s"));
+        size_t nNames = 0;
+        for (size_t at = strText.find(L"Velmora"); at != std::wstring::npos; at = strText.find(L"Velmora", at + 1))
+            ++nNames;
+        EXPECT_EQ(3u, nNames) << std::string(strText.begin(), strText.end());
+
+        const std::vector<CStdString>& pictures = pTip->GetPictures();
+        ASSERT_EQ(8u, pictures.size());
+        EXPECT_STREQ(L"res='IDB_TRAY_SETTING_PIC_1' restype='png'", pictures[0].GetData());
+        EXPECT_STREQ(L"res='IDB_TRAY_SETTING_PIC_ENG_2' restype='png'", pictures[1].GetData());
+        EXPECT_STREQ(L"res='IDB_TRAY_SETTING_PIC_ENG_7' restype='png'", pictures[6].GetData());
+        EXPECT_STREQ(L"res='IDB_TRAY_SETTING_PIC_8' restype='png'", pictures[7].GetData());
+        CControlUI* pPicture = pm->FindControl(L"LbPicture");
+        EXPECT_STREQ(pictures[0].GetData(), pPicture->GetBkImage());
+        pm->SendNotify(pPicture, L"timer", 2);
+        EXPECT_EQ(0, pTip->GetPictureIndex()) << "another timer shows nothing new";
+        for (int i = 1; i <= 8; ++i)
+        {
+            pm->SendNotify(pPicture, L"timer", CTraySettingTipDlg::PICTURE_TIMER_ID);
+            EXPECT_EQ(i % 8, pTip->GetPictureIndex());
+            EXPECT_STREQ(pictures[i % 8].GetData(), pPicture->GetBkImage());
+        }
+
+        if (COptionUI* pCheck = dynamic_cast<COptionUI*>(pm->FindControl(L"CkNoTip")))
+            pCheck->Selected(c.bChecked);
+        pm->SendNotify(pm->FindControl(c.pszButton), L"click");
+        PumpFor(50);
+        EXPECT_FALSE(IsWindow(hTip));
+        EXPECT_EQ(nListed, GetDialogList()->GetHwndCount()) << "out of the open-dialog list";
+        wchar_t szStored[8] = {};
+        GetPrivateProfileStringW(L"VLTraySettingTip", L"NeverShowTip", L"", szStored, 8, strIni.c_str());
+        EXPECT_STREQ(c.pszStored, szStored);
     }
 }
