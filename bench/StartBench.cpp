@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchProgram.h"
 #include "LoginDriver.h"
 
 namespace {
@@ -18,17 +19,6 @@ namespace {
 const int kRuns = 10;
 const DWORD kWaitMs = 60000;
 const DWORD kSettleMs = 1000;
-
-std::wstring ProgramPath()
-{
-    // bench\start_bench.exe beside bin\Velmora.exe
-    wchar_t sz[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, sz, MAX_PATH);
-    std::wstring s = sz;
-    s.resize(s.find_last_of(L'\\'));
-    s.resize(s.find_last_of(L'\\') + 1);
-    return s + L"bin\\Velmora.exe";
-}
 
 struct TRun
 {
@@ -112,10 +102,8 @@ void PrintMeasure(const char* pszWhat, std::vector<double> v, const char* pszUni
 
 int main()
 {
-    const std::wstring strSerCount = LoginDriver::ReadIni(L"Server", L"SerCount");
-    const std::wstring strServer0 = LoginDriver::ReadIni(L"Server", L"ServerAddr0");
-    LoginDriver::PrepareDemoStart();
-    const std::wstring strExe = ProgramPath();
+    LoginDriver::CDemoStartScope demo;
+    const std::wstring strExe = BenchProgramPath(L"Velmora.exe");
     std::vector<double> panel, login, workingSet;
     int nStatus = 0;
     for (int i = 0; i < kRuns; ++i)
@@ -132,12 +120,6 @@ int main()
         login.push_back(r.dLoginMs);
         workingSet.push_back(r.dWorkingSetMiB);
     }
-    LoginDriver::ClearAccounts();
-    const std::wstring strIni = LoginDriver::LoginIni();
-    WritePrivateProfileStringW(L"Server", L"SerCount", strSerCount.empty() ? nullptr : strSerCount.c_str(),
-                               strIni.c_str());
-    WritePrivateProfileStringW(L"Server", L"ServerAddr0", strServer0.empty() ? nullptr : strServer0.c_str(),
-                               strIni.c_str());
     if (nStatus)
         return nStatus;
     PrintMeasure("start of Velmora.exe to the login panel", panel, "ms", 0);

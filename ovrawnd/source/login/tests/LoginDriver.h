@@ -48,6 +48,32 @@ inline void PrepareDemoStart()
     WritePrivateProfileStringW(L"Server", L"ServerAddr0", L"127.0.50.10", strIni.c_str());
 }
 
+// For its life login.ini starts on the demo world with no stored account;
+// afterwards the accounts go and the server list is put back.
+class CDemoStartScope
+{
+public:
+    CDemoStartScope() : m_strSerCount(ReadIni(L"Server", L"SerCount")), m_strServer0(ReadIni(L"Server", L"ServerAddr0"))
+    {
+        ClearAccounts();
+        PrepareDemoStart();
+    }
+    ~CDemoStartScope()
+    {
+        ClearAccounts();
+        const std::wstring strIni = LoginIni();
+        WritePrivateProfileStringW(L"Server", L"SerCount", m_strSerCount.empty() ? nullptr : m_strSerCount.c_str(),
+                                   strIni.c_str());
+        WritePrivateProfileStringW(L"Server", L"ServerAddr0", m_strServer0.empty() ? nullptr : m_strServer0.c_str(),
+                                   strIni.c_str());
+    }
+    CDemoStartScope(const CDemoStartScope&) = delete;
+    CDemoStartScope& operator=(const CDemoStartScope&) = delete;
+
+private:
+    std::wstring m_strSerCount, m_strServer0;
+};
+
 inline bool StartProgram(const std::wstring& strExe, PROCESS_INFORMATION& pi)
 {
     std::wstring strCmd = L"\"" + strExe + L"\"";

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ComboBoxUI.h"
@@ -358,6 +359,28 @@ bool ExeChooseLastTitleMenuItem(HWND hMain, HANDLE hProcess, DWORD dwPid, bool b
     return true;
 }
 
+BOOL CALLBACK ExeDescribeWindow(HWND hWnd, LPARAM lp)
+{
+    auto* p = reinterpret_cast<std::pair<DWORD, std::string>*>(lp);
+    DWORD dwPid = 0;
+    GetWindowThreadProcessId(hWnd, &dwPid);
+    if (dwPid != p->first || !IsWindowVisible(hWnd))
+        return TRUE;
+    char szClass[64] = {}, szTitle[64] = {};
+    GetClassNameA(hWnd, szClass, 64);
+    GetWindowTextA(hWnd, szTitle, 64);
+    p->second += std::string(" [") + szClass + " \"" + szTitle + "\"]";
+    return TRUE;
+}
+
+// What a process still shows, for a failure's message.
+std::string ExeShownWindows(DWORD dwPid)
+{
+    std::pair<DWORD, std::string> ctx(dwPid, "shown:");
+    EnumWindows(ExeDescribeWindow, reinterpret_cast<LPARAM>(&ctx));
+    return ctx.second;
+}
+
 DWORD ExeWaitExit(HANDLE hProcess)
 {
     DWORD dwCode = STILL_ACTIVE;
@@ -366,19 +389,12 @@ DWORD ExeWaitExit(HANDLE hProcess)
     return dwCode;
 }
 
-// Keeps what the run changes in the shared login.ini: the account lists and
-// the server list, put back afterwards; every process left is ended.
+// A run of the program on the demo world; every process left is ended and
+// login.ini put back.
 class CExeRun
 {
 public:
-    CExeRun()
-    {
-        CreateDirectoryW(LD::DataDir().c_str(), nullptr);
-        m_strSerCount = LD::ReadIni(L"Server", L"SerCount");
-        m_strServer0 = LD::ReadIni(L"Server", L"ServerAddr0");
-        LD::ClearAccounts();
-        LD::PrepareDemoStart();
-    }
+    CExeRun() = default;
     ~CExeRun()
     {
         for (const TExeProcess& p : ExeOurProcesses())
@@ -392,20 +408,14 @@ public:
         }
         if (m_pi.hProcess)
             CloseHandle(m_pi.hProcess);
-        LD::ClearAccounts();
-        const std::wstring strIni = LD::LoginIni();
-        WritePrivateProfileStringW(L"Server", L"SerCount", m_strSerCount.empty() ? nullptr : m_strSerCount.c_str(),
-                                   strIni.c_str());
-        WritePrivateProfileStringW(L"Server", L"ServerAddr0", m_strServer0.empty() ? nullptr : m_strServer0.c_str(),
-                                   strIni.c_str());
     }
     bool Start() { return LD::StartProgram(std::wstring(VELMORA_BIN_DIR) + L"\\Velmora.exe", m_pi); }
     HANDLE Process() const { return m_pi.hProcess; }
     DWORD Pid() const { return m_pi.dwProcessId; }
 
 private:
+    LD::CDemoStartScope m_demo;
     PROCESS_INFORMATION m_pi = {};
-    std::wstring m_strSerCount, m_strServer0;
 };
 
 }  // namespace
@@ -444,7 +454,7 @@ TEST_F(LoginDialogEndToEnd, VelmoraExeLogsInKeepsTheAccountEncipheredAndLogsOutB
     // again. A window that shows after the login (the first use's) may close
     // the menu before its item is chosen: the user opens it again.
     ASSERT_TRUE(ExeChooseLastTitleMenuItem(hMain, run.Process(), run.Pid(), true)) << "no logged-in title menu";
-    EXPECT_EQ(0u, ExeWaitExit(run.Process())) << "log-out did not end the program";
+    ASSERT_EQ(0u, ExeWaitExit(run.Process())) << "log-out did not end the program; " << ExeShownWindows(run.Pid());
     const std::wstring strFirstLog = ExeContactLogFrom(llLogAt);
     EXPECT_NE(std::wstring::npos, strFirstLog.find(L"[CMainFrameWnd::OnLoginSuccess] 登录成功，显示主界面"));
     EXPECT_NE(std::wstring::npos, strFirstLog.find(L"[CMainFrameWnd::OnMenuLogOut]用户注销登录"));
@@ -471,7 +481,7 @@ TEST_F(LoginDialogEndToEnd, VelmoraExeLogsInKeepsTheAccountEncipheredAndLogsOutB
     Sleep(6000);
     EXPECT_TRUE(ExeChooseLastTitleMenuItem(hNew, hNewProcess, dwNew, false))
         << "the restarted program is logged in, or its title menu did not open";
-    EXPECT_EQ(0u, ExeWaitExit(hNewProcess)) << "quit did not end the restarted program";
+    EXPECT_EQ(0u, ExeWaitExit(hNewProcess)) << "quit did not end the restarted program; " << ExeShownWindows(dwNew);
     CloseHandle(hNewProcess);
     const std::wstring strRestartLog = ExeContactLogFrom(llRestartLogAt);
     EXPECT_EQ(std::wstring::npos, strRestartLog.find(L"[CMainFrameWnd::OnLoginSuccess] 登录成功")) << "logged in again";
