@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchProgram.h"
 #include "DataDir.h"
 
 namespace {
@@ -18,17 +19,6 @@ const int kRuns = 5;
 const DWORD kStartWaitMs = 60000;
 const DWORD kSettleMs = 3000;
 const DWORD kExitWaitMs = 30000;
-
-std::wstring ProgramPath()
-{
-    // bench\shutdown_bench.exe beside bin\Velmora.exe
-    wchar_t sz[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, sz, MAX_PATH);
-    std::wstring s = sz;
-    s.resize(s.find_last_of(L'\\'));
-    s.resize(s.find_last_of(L'\\') + 1);
-    return s + L"bin\\Velmora.exe";
-}
 
 struct TFind
 {
@@ -99,7 +89,7 @@ int main()
     // Not a first start: the guide would hold the start until closed.
     WritePrivateProfileStringW(L"SoftUpdate", L"FirstStart", L"0", strIni.c_str());
 
-    const std::wstring strExe = ProgramPath();
+    const std::wstring strExe = BenchProgramPath(L"Velmora.exe");
     std::vector<double> times;
     for (int i = 0; i < kRuns; ++i)
     {

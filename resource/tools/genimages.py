@@ -9,6 +9,7 @@ that windres turns into ovraresource.dll.
 usage: genimages.py SOURCE_DIR OUTPUT_DIR
 """
 import configparser
+import math
 import os
 import struct
 import sys
@@ -1004,6 +1005,29 @@ def qr_code(seed):
     return c
 
 
+def tray_setting_picture(step, english):
+    """One step of the tray tip's pictures, 447 x 161: the notification area
+    with its overflow arrow, the product's icon moving from the hidden part
+    into view; the English set draws its highlight in another tone."""
+    c = Canvas(447, 161)
+    draw(c, rrect(0, 0, 447, 161, 0), (244, 246, 249, 255))
+    draw(c, rrect(0, 121, 447, 161, 0), (38, 44, 56, 255))
+    draw(c, line(300, 133, 306, 127, 2.2), WHITE)
+    draw(c, line(306, 127, 312, 133, 2.2), WHITE)
+    draw(c, rrect(250, 30, 370, 112, 4), WHITE)
+    mark = (230, 150, 30, 255) if english else BLUE
+    # The icon rises from the overflow box (steps 1 to 4) down into the bar (5 to 8).
+    x = 268 + (step - 1) * 4
+    y = 50 + (step - 1) * 10 if step <= 4 else 128
+    draw(c, rrect(x, y, x + 22, y + 22, 5), mark)
+    draw(c, rrect(20 + (step - 1) * 26, 20, 40 + (step - 1) * 26, 28, 3), mark)
+    return c
+
+
+PICTURES.update({"IDB_TRAY_SETTING_PIC_%d" % n: (lambda n=n: tray_setting_picture(n, False)) for n in range(1, 9)})
+PICTURES.update({"IDB_TRAY_SETTING_PIC_ENG_%d" % n: (lambda n=n: tray_setting_picture(n, True)) for n in range(2, 8)})
+
+
 PICTURES.update({
     "IDB_VELMORA_LOGO": velmora_logo,
     "IDB_VELMORA_COPY_RIGHT": copy_right,
@@ -1130,6 +1154,17 @@ def icon_image(size, state=None, grey=False, transparent=False, group=None):
     return c
 
 
+def login_frame_image(size, frame):
+    """One of the tray's login-animation frames: the off-line tile with a dot going round."""
+    c = icon_image(size, grey=True)
+    k = size / 32.0
+    a = 2 * math.pi * frame / 10.0
+    x, y = 16 * k + 10 * k * math.sin(a), 16 * k - 10 * k * math.cos(a)
+    draw(c, circle(x, y, 4 * k), WHITE)
+    draw(c, circle(x, y, 2.8 * k), BLUE)
+    return c
+
+
 def ico_file(images):
     """An ICO holding 32-bit DIB entries, and a PNG entry for 256 pixels."""
     blobs = []
@@ -1167,6 +1202,9 @@ ICONS = [
     (676, "state_offline", lambda: icon_set((16, 32), grey=True)),
     (592, "group_persist", lambda: icon_set((16, 32), group="persist")),
     (594, "group_temp", lambda: icon_set((16, 32), group="temp")),
+] + [
+    (number, "login_frame_%d" % i, (lambda i=i: ico_file([login_frame_image(n, i) for n in (16, 32)])))
+    for i, number in enumerate((617, 619, 620, 621, 623, 624, 625, 626, 627, 628))
 ]
 
 

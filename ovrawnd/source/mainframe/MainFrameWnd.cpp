@@ -36,8 +36,10 @@
 #include "mainframe/MtcSeam.h"
 #include "mainframe/QuitDlg.h"
 #include "mainframe/SysTimeChangeDetectWnd.h"
+#include "mainframe/TitleInfoLogic.h"
 #include "mainframe/ToolLibrary.h"
 #include "mainframe/TrayIcon.h"
+#include "mainframe/TraySettingTipDlg.h"
 #include "popup/LangText.h"
 #include "popup/MessageBoxDlg.h"
 #include "selfcheck/NetTestDlg.h"
@@ -73,6 +75,15 @@ const UINT kTimerAfterLoginMs = 5000;
 const UINT kTimerLoginCheck = 297;
 const UINT kTimerLoginCheckMs = 180000;
 const UINT kTimerOnline = 298;
+const UINT kTimerConfJustEnded = 302;
+const UINT kTimerConfJustEndedMs = 2000;
+const UINT kTimerStatistic = 303;
+const UINT kTimerStatisticMs = 5000;
+// Own presence states as the contact module gives them.
+const int kSelfStateAway = 2;
+const int kSelfStateOnline = 3;
+const int kSelfStateBusy = 4;
+const uint32_t kSelfStateInConf = 5;
 const WORD kTrayIconOnline = 572;
 
 HHOOK g_hKeyboardHook = nullptr;
@@ -164,6 +175,10 @@ LUMORA_ON_NOTIFY(CMainFrameWnd, L"itemclick", L"menu_opensite", OnMenuOpenSite)
 LUMORA_ON_NOTIFY(CMainFrameWnd, L"itemclick", L"menu_openguid", OnClickMenuOpenGuide)
 LUMORA_ON_NOTIFY(CMainFrameWnd, L"itemclick", L"menu_nettest", OnMenuNetTestItem)
 LUMORA_ON_NOTIFY(CMainFrameWnd, L"itemclick", L"traymenu_showwindow", OnTrayShowWindow)
+LUMORA_ON_NOTIFY(CMainFrameWnd, L"itemclick", L"traymenu_state_online", OnTrayStateOnline)
+LUMORA_ON_NOTIFY(CMainFrameWnd, L"itemclick", L"traymenu_state_leave", OnTrayStateLeave)
+LUMORA_ON_NOTIFY(CMainFrameWnd, L"itemclick", L"traymenu_state_no_disturb", OnTrayStateNoDisturb)
+LUMORA_ON_NOTIFY(CMainFrameWnd, L"itemclick", L"traymenu_state_conf", OnTrayStateConf)
 LUMORA_ON_NOTIFY(CMainFrameWnd, L"itemclick", L"traymenu_exit", OnClickMenuExit)
 LUMORA_ON_NOTIFY(CMainFrameWnd, L"mouseleave", L"buttonset", OnButtonSetHover)
 LUMORA_ON_NOTIFY(CMainFrameWnd, L"mouseenter", L"buttonset", OnButtonSetHover)
@@ -172,6 +187,12 @@ LUMORA_ON_MESSAGE(CMainFrameWnd, WM_LOGINING, OnLogining)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_LOGIN_FAILED, OnLoginFailed)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_LOGIN_SUCCESS, OnLoginSuccess)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_LOGIN_ERROR_TEXT, OnLoginErrorText)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_P2P_CONF_STARTED, OnP2PConfStarted)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_P2P_CONF_ENDED, OnP2PConfEnded)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_MULTI_CONF_STARTED, OnMultiConfStarted)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_MULTI_CONF_ENDED, OnMultiConfEnded)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_V4_ALIAS_RESTART_TIP, OnV4AliasRestartTip)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_NETCHANGE_RESTART_TIP, OnNetChangeRestartTip)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_SHOW_MAIN_VIEW, OnShowMainView)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_VIDEO_RATIO, OnVideoRatio)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_TRAY_NOTIFY, OnTrayNotify)
@@ -712,9 +733,9 @@ void CMainFrameWnd::SwapPanel(CControlUI* pOut, CControlUI* pIn)
 
 void CMainFrameWnd::SetTrayPicture(WORD wIconId)
 {
-    HICON hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(wIconId));
     CTrayIcon& tray = CTrayIcon::Instance();
-    tray.SetIconHandle(hIcon);
+    tray.StopFlash();
+    tray.SetIcon(wIconId);
     tray.ShowIcon();
     if (g_pMainLogic)
         g_pMainLogic->SetTrayIconId(wIconId);
@@ -734,6 +755,7 @@ LRESULT CMainFrameWnd::OnLogining(WPARAM, LPARAM, bool& bHandled)
         m_pLoginCancelDlg->SetAccountName(m_pLoginDlg->GetShowName());
         m_pLoginCancelDlg->ResetLoginTip();
     }
+    CTrayIcon::Instance().StartFlash();
     return 0;
 }
 
@@ -812,9 +834,15 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     IMtcConfig* pConfig = GetConfigPtr();
+    IMtcSeam& seam = GetMtcSeam();
+    seam.SetAudioPrecedenceCfg(1);
+    if (pConfig)
+        pConfig->SetAudAgcCfgCmd(pConfig->GetAudAgcCfg());
+    seam.SetLostPackResendCfg();
+    seam.ResetVidBitRationCfg();
+    seam.SetPcAssVideoPriorCfg(4);
     if (pConfig)
     {
-        pConfig->SetAudAgcCfgCmd(pConfig->GetAudAgcCfg());
         pConfig->SetKeepAliveInterval();
         pConfig->DiagnoseCallGetPortInfoReq();
     }
@@ -859,6 +887,13 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
         SendMessage(WM_SHOW_MAIN_VIEW, VIEW_CONF_MERGED, 0);
         ini.SetFirstUse(false);
     }
+    const int nOs = GetOsVersionType();
+    if (nOs == 107 || nOs == 108)
+    {
+        WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] 显示设置提示窗口");
+        if (ini.GetShowTraySettingTip() && IsTrayIconHidden())
+            CTraySettingTipDlg::ShowNew();
+    }
     StartWatcher(FormatDeletePicOrder(GetUserDir()));
     StartWatcher(FormatDeleteLogOrder(GetAppDataDir()));
     IMtcContact* pContact = GetContactPtr();
@@ -885,6 +920,155 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
     if (pContact)
         pContact->SendReadyCmd();
     logic.SetLoginSuccess(true);
+    return 0;
+}
+
+int CMainFrameWnd::ChooseVideoSizeMode()
+{
+    IMtcContact* pContact = GetContactPtr();
+    IMtcConfig* pConfig = GetConfigPtr();
+    const TAccountInfo* pSelf = pContact ? pContact->GetSelfDetailInfo() : nullptr;
+    const long long llArea =
+        static_cast<long long>(GetSystemMetrics(SM_CXFULLSCREEN)) * GetSystemMetrics(SM_CYFULLSCREEN);
+    // A wide picture is decided by WM_VIDEO_RATIO only where it has room.
+    if (pSelf && pSelf->bEnableHD && pConfig && pConfig->HasExtendedCallCap() && llArea > 1024LL * 768)
+        return 0;
+    return 2;
+}
+
+void CMainFrameWnd::ConfStarted()
+{
+    const int nSizeMode = ChooseVideoSizeMode();
+    CChildVideoWnd* pConfVideo = CChildVideoWnd::Instance();
+    if (pConfVideo)
+        pConfVideo->SetVideoSizeMode(nSizeMode);
+    GetMtcSeam().ReqStatisticInfo();
+    ::SetTimer(m_hWnd, kTimerStatistic, kTimerStatisticMs, nullptr);
+    m_nSavedViewMode = m_nViewMode;
+    if (m_nSavedViewMode == VIEW_NONE_SAVED || m_nSavedViewMode == VIEW_BASIC)
+        ShowMainView(VIEW_CONF_MERGED);
+    else if (m_nSavedViewMode == VIEW_CONF_SPLIT && m_pVideoWnd && m_pVideoWnd->GetHWND())
+        ::ShowWindow(m_pVideoWnd->GetHWND(), SW_SHOW);
+    ::ShowWindow(m_hWnd, SW_SHOW);
+    if (nSizeMode == 2 && pConfVideo)
+        pConfVideo->ResizePipWnd();
+}
+
+void CMainFrameWnd::ConfEnded()
+{
+    ::KillTimer(m_hWnd, kTimerStatistic);
+    CToolLibrary::Statistics().Call<void>(TALLUX_RESET_STATIC);
+    if (CChildVideoWnd::HasInstance())
+        CChildVideoWnd::Instance()->SetVideoSizeMode(0);
+    m_bConfJustEnded = true;
+    ::SetTimer(m_hWnd, kTimerConfJustEnded, kTimerConfJustEndedMs, nullptr);
+    if (m_nViewMode != m_nSavedViewMode && m_nSavedViewMode != VIEW_NONE_SAVED && m_nViewMode != VIEW_BASIC)
+        ShowMainView(m_nSavedViewMode);
+    else
+        CVideoCtrlLogic::Instance().EnableVideoEncode(1);
+}
+
+LRESULT CMainFrameWnd::OnP2PConfStarted(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    ConfStarted();
+    return 0;
+}
+
+LRESULT CMainFrameWnd::OnP2PConfEnded(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    ConfEnded();
+    return 0;
+}
+
+LRESULT CMainFrameWnd::OnMultiConfStarted(WPARAM wParam, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    // The first conference information only: the video window is told, no more.
+    if (wParam != 0)
+        ConfStarted();
+    return 0;
+}
+
+LRESULT CMainFrameWnd::OnMultiConfEnded(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    ConfEnded();
+    return 0;
+}
+
+bool CMainFrameWnd::RefuseStateChangeInConf()
+{
+    IMtcContact* pContact = GetContactPtr();
+    const TContactState* pState = pContact ? pContact->GetSelfState() : nullptr;
+    if (!pState || pState->dwState != kSelfStateInConf)
+        return false;
+    if (g_pMainLogic)
+        g_pMainLogic->ShowTipMsgBox(LangText(L"STRING_CANNOT_CHANGE_STATE_FOR_IN_CONF"), false, m_hWnd);
+    return true;
+}
+
+bool CMainFrameWnd::OnTrayStateOnline(TNotifyUI&)
+{
+    if (!RefuseStateChangeInConf())
+    {
+        CTitleInfoLogic::Instance().SetManualAway(false);
+        CTitleInfoLogic::Instance().ChangeSelfState(kSelfStateOnline);
+    }
+    return true;
+}
+
+bool CMainFrameWnd::OnTrayStateLeave(TNotifyUI&)
+{
+    if (!RefuseStateChangeInConf())
+    {
+        CTitleInfoLogic::Instance().SetManualAway(true);
+        CTitleInfoLogic::Instance().ChangeSelfState(kSelfStateAway);
+    }
+    return true;
+}
+
+bool CMainFrameWnd::OnTrayStateNoDisturb(TNotifyUI&)
+{
+    if (!RefuseStateChangeInConf())
+        CTitleInfoLogic::Instance().ChangeSelfState(kSelfStateBusy);
+    return true;
+}
+
+bool CMainFrameWnd::OnTrayStateConf(TNotifyUI&)
+{
+    // "In conference" is never chosen by hand.
+    if (g_pMainLogic)
+        g_pMainLogic->ShowTipMsgBox(LangText(GetMtcSeam().IsInConf() ? L"STRING_CANNOT_CHANGE_STATE_FOR_IN_CONF"
+                                                                     : L"STRING_CANNOT_CHANGE_TO_CONF_FOR_NOT_IN_CONF"),
+                                    false, m_hWnd);
+    return true;
+}
+
+void CMainFrameWnd::ShowRestartTip(const wchar_t* pszTextKey)
+{
+    CMessageBoxDlg box;
+    box.SetCountdown(0);
+    box.SetMessage(LangText(pszTextKey), LangText(L"STRING_TIP"), nullptr, 0);
+    HWND hOwner = g_pMainLogic ? g_pMainLogic->GetSettingsWnd() : nullptr;
+    if (!box.Create(hOwner, LangText(L"STRING_TIP"), kDialogStyle, WS_EX_TOOLWINDOW))
+        return;
+    box.CenterWindow();
+    ::SetWindowPos(box.GetHWND(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    box.ShowModal();
+}
+
+// Both tips leave the message to the window's other handlers.
+LRESULT CMainFrameWnd::OnV4AliasRestartTip(WPARAM, LPARAM, bool&)
+{
+    ShowRestartTip(L"STRING_V4_RESTART_TIP");
+    return 0;
+}
+
+LRESULT CMainFrameWnd::OnNetChangeRestartTip(WPARAM, LPARAM, bool&)
+{
+    ShowRestartTip(L"STRING_NETCHANGE_RESTART_TIP");
     return 0;
 }
 

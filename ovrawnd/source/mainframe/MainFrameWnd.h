@@ -77,6 +77,7 @@ public:
     void SetSnapgrabPeer(const CUIString& strPeer) { m_strSnapgrabPeer = strPeer; }
     const CUIString& GetSnapgrabPeer() const { return m_strSnapgrabPeer; }
     bool IsTimersEnabled() const { return m_bTimersEnabled; }
+    bool IsConfJustEnded() const { return m_bConfJustEnded; }
     CVideoWnd* GetDetachedVideoWnd() const { return m_pVideoWnd; }
     static bool IsWow64();
     // The quit dialog is up: a second close does nothing.
@@ -140,6 +141,10 @@ private:
     bool OnClickMenuOpenGuide(LumoraCore::TNotifyUI& msg);
     bool OnMenuNetTestItem(LumoraCore::TNotifyUI& msg);
     bool OnTrayShowWindow(LumoraCore::TNotifyUI& msg);
+    bool OnTrayStateOnline(LumoraCore::TNotifyUI& msg);
+    bool OnTrayStateLeave(LumoraCore::TNotifyUI& msg);
+    bool OnTrayStateNoDisturb(LumoraCore::TNotifyUI& msg);
+    bool OnTrayStateConf(LumoraCore::TNotifyUI& msg);
     bool OnButtonSetHover(LumoraCore::TNotifyUI& msg);
 
     LRESULT OnImConnected(WPARAM wParam, LPARAM lParam, bool& bHandled);
@@ -147,6 +152,12 @@ private:
     LRESULT OnLoginFailed(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnLoginErrorText(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnLoginSuccess(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnP2PConfStarted(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnP2PConfEnded(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnMultiConfStarted(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnMultiConfEnded(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnV4AliasRestartTip(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnNetChangeRestartTip(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnShowMainView(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnVideoRatio(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam, bool& bHandled);
@@ -186,6 +197,13 @@ private:
     void RemoveLoginDlg();
     // Puts one of the panels in IM in place of the other.
     void SwapPanel(LumoraCore::CControlUI* pOut, LumoraCore::CControlUI* pIn);
+    // 0 (decided by the picture's ratio) where a wide picture fits, else 2.
+    int ChooseVideoSizeMode();
+    void ConfStarted();
+    void ConfEnded();
+    // The in-conference tip, when the own state is "in conference".
+    bool RefuseStateChangeInConf();
+    void ShowRestartTip(const wchar_t* pszTextKey);
     bool IsInIM(LumoraCore::CControlUI* pControl) const;
     void SetTrayPicture(WORD wIconId);
     // The close's ends.

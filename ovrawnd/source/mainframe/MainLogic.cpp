@@ -73,7 +73,7 @@ void CMainLogic::SetProcessListSource(bool (*pfnList)(std::vector<PROCESSENTRY32
 
 CMainLogic::CMainLogic()
     : m_apPopContainers(), m_hMainWnd(nullptr), m_hSettingsWnd(nullptr), m_hDiagnoseWnd(nullptr),
-      m_pMainFrame(nullptr), m_pTipMsgBox(nullptr), m_dwServerTimeBase(0), m_dwTickAtBase(0), m_dwRequestTick(0),
+      m_pMainFrame(nullptr), m_hTipMsgBox(nullptr), m_dwServerTimeBase(0), m_dwTickAtBase(0), m_dwRequestTick(0),
       m_wTrayIconId(676), m_bSnapgrabStarted(0), m_bQuitForUpdate(0)
 {
     SYSTEMTIME st = {};
@@ -118,7 +118,7 @@ void CMainLogic::ShowConfigWnd()
     settings.Call<void>(MIRVO_DESTROY_SERVER_CONFIG);
     if (IsDiagnoseWndVisible())
     {
-        ShowTipMsgBox(LangText(L"STRING_CFG_AFTER_DIAGNOSE"), m_hMainWnd);
+        ::ShowTipMsgBox(LangText(L"STRING_CFG_AFTER_DIAGNOSE"), m_hMainWnd);
         return;
     }
     InitConfigModule(-1);
@@ -140,7 +140,7 @@ void CMainLogic::ShowDiagnoseWnd()
 {
     if (IsConfigWndVisible())
     {
-        ShowTipMsgBox(LangText(L"STRING_DIAGNOSE_AFTER_CFG"), m_hMainWnd);
+        ::ShowTipMsgBox(LangText(L"STRING_DIAGNOSE_AFTER_CFG"), m_hMainWnd);
         CToolLibrary::Settings().Call<void>(MIRVO_BRING_CONFIG_TO_TOP);
         return;
     }
@@ -158,7 +158,7 @@ void CMainLogic::ShowDiagnoseWndForDevice(int nPage)
 {
     if (IsConfigWndVisible())
     {
-        ShowTipMsgBox(LangText(L"STRING_DIAGNOSE_AFTER_CFG"), m_hMainWnd);
+        ::ShowTipMsgBox(LangText(L"STRING_DIAGNOSE_AFTER_CFG"), m_hMainWnd);
         CToolLibrary::Settings().Call<void>(MIRVO_BRING_CONFIG_TO_TOP);
         return;
     }
@@ -261,15 +261,19 @@ int CMainLogic::PlayNotifySound(int nKind)
     return PlaySoundW(strPath, nullptr, SND_ASYNC | SND_FILENAME);
 }
 
-HWND CMainLogic::ShowErrorBox(const wchar_t* pszText)
+namespace {
+// A note box, OK only, kept out of the open-dialog list, freeing itself when
+// closed; with a count-down above 0 it closes by itself.
+HWND CreateNoteBox(const wchar_t* pszText, const wchar_t* pszTitle, HWND hOwner, UINT nCountdown)
 {
     CMessageBoxDlg* pBox = new (std::nothrow) CMessageBoxDlg(true);
     if (!pBox)
         return nullptr;
-    const wchar_t* pszTitle = LangText(L"STRING_ERR_TIP");
+    if (nCountdown)
+        pBox->SetCountdown(nCountdown);
     pBox->SetNotInDialogList(1);
-    pBox->SetMessage(pszText, pszTitle, m_hMainWnd, 0);
-    HWND hWnd = pBox->Create(m_hMainWnd, pszTitle, kTipStyle, WS_EX_TOOLWINDOW);
+    pBox->SetMessage(pszText, pszTitle, hOwner, 0);
+    HWND hWnd = pBox->Create(hOwner, pszTitle, kTipStyle, WS_EX_TOOLWINDOW);
     if (!hWnd)
     {
         delete pBox;
@@ -278,6 +282,26 @@ HWND CMainLogic::ShowErrorBox(const wchar_t* pszText)
     pBox->CenterWindow();
     pBox->ShowWindow(SW_SHOW);
     return hWnd;
+}
+}  // namespace
+
+HWND CMainLogic::ShowErrorBox(const wchar_t* pszText)
+{
+    return CreateNoteBox(pszText, LangText(L"STRING_ERR_TIP"), m_hMainWnd, 0);
+}
+
+HWND CMainLogic::ShowTipMsgBox(const CUIString& strText, bool bAutoClose, HWND hOwner)
+{
+    CloseTipMsgBox();
+    m_hTipMsgBox = CreateNoteBox(strText, LangText(L"STRING_TIP"), hOwner, bAutoClose ? 10 : 0);
+    return m_hTipMsgBox;
+}
+
+void CMainLogic::CloseTipMsgBox()
+{
+    if (m_hTipMsgBox && IsWindow(m_hTipMsgBox))
+        ::SendMessageW(m_hTipMsgBox, WM_CLOSE, 0, 0);
+    m_hTipMsgBox = nullptr;
 }
 
 HWND CMainLogic::ShowErrorCodeTip(int nCode)
@@ -325,13 +349,13 @@ bool CMainLogic::ConfirmQuitInCall(bool bQuit)
         return true;
     if (seam.IsCalling())
     {
-        s_hQuitInCallTip = ShowTipMsgBox(
+        s_hQuitInCallTip = ::ShowTipMsgBox(
             LangText(bQuit ? L"STRING_QUIT_AFTER_CANCEL_CALL" : L"STRING_LOGOUT_AFTER_CANCEL_CALL"), m_hMainWnd);
         return false;
     }
     if (seam.IsInConf())
     {
-        s_hQuitInCallTip = ShowTipMsgBox(
+        s_hQuitInCallTip = ::ShowTipMsgBox(
             LangText(bQuit ? L"STRING_QUIT_AFTER_HANGUP_CONF" : L"STRING_LOGOUT_AFTER_HANGUP_CONF"), m_hMainWnd);
         return false;
     }
@@ -575,7 +599,7 @@ void CMainLogic::ShowDetectSoftTip(const CUIString& strTip, int nPageKind)
     m_vecLastDetectTips.push_back(strTip);
     UiLogW(L"[CMainLogic::ShowDetectSoftTip] %s (%s, page %d)", static_cast<const wchar_t*>(strTip),
            LangText(L"STRING_SYS_TIP"), nPageKind);
-    ShowTipMsgBox(strTip, m_hMainWnd);
+    ::ShowTipMsgBox(strTip, m_hMainWnd);
 }
 
 // ---- meeting management and conferences -------------------------------------------
@@ -591,7 +615,7 @@ void CMainLogic::Openconfdesk()
     {
         LumoraCore::CStdString strTip;
         strTip.Format(LangText(L"STRING_OPEN_CONFDESK_FAIL"), L"Velmora");
-        ShowTipMsgBox(strTip, m_hMainWnd);
+        ::ShowTipMsgBox(strTip, m_hMainWnd);
     }
 }
 

@@ -85,6 +85,11 @@ public:
     static void MsgDiagnoseCallBackFunc(int nCode, int* pnValue);
     // The error box of a code; null when nothing is shown.
     HWND ShowErrorCodeTip(int nCode);
+    // The one note box of the logic (OK only, titled STRING_TIP): a new one
+    // closes the one before. With bAutoClose it closes after 10 seconds.
+    HWND ShowTipMsgBox(const CUIString& strText, bool bAutoClose, HWND hOwner);
+    void CloseTipMsgBox();
+    HWND GetTipMsgBox() const { return IsWindow(m_hTipMsgBox) ? m_hTipMsgBox : nullptr; }
     HWND ShowAccountUpdateError(const TAccountUpdateFail* pFail);
     // True when the caller may go on quitting (bQuit) or logging off.
     bool ConfirmQuitInCall(bool bQuit);
@@ -152,7 +157,8 @@ private:
     HWND m_hSettingsWnd;
     HWND m_hDiagnoseWnd;
     CMainFrameWnd* m_pMainFrame;
-    CMessageBoxDlg* m_pTipMsgBox;
+    // The box frees itself when its window goes: only its window is kept.
+    HWND m_hTipMsgBox;
     uint32_t m_dwServerTimeBase;
     uint32_t m_dwTickAtBase;
     uint32_t m_dwRequestTick;

@@ -35,6 +35,13 @@ public:
     virtual void MuteLocalMic(int /*bMute*/) {}
     virtual void MuteLocalSpeaker(int /*bMute*/) {}
     virtual void CameraGetParamReq() {}
+    // Video-window module: the media settings of a session, and the call
+    // statistics (answered through the conference receiver).
+    virtual void SetAudioPrecedenceCfg(int /*nValue*/) {}
+    virtual void SetLostPackResendCfg() {}
+    virtual void ResetVidBitRationCfg() {}
+    virtual void SetPcAssVideoPriorCfg(int /*nPriority*/) {}
+    virtual void ReqStatisticInfo() {}
     // Update module.
     virtual bool IsAutoVerChecking();
     virtual bool IsVerChecking();

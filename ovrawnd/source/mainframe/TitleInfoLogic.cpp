@@ -1,5 +1,7 @@
 #include "mainframe/TitleInfoLogic.h"
 
+#include <cstdio>
+
 #include "log/StandInLog.h"
 
 CTitleInfoLogic& CTitleInfoLogic::Instance()
@@ -26,4 +28,11 @@ void CTitleInfoLogic::SelfOffline()
 void CTitleInfoLogic::ChangeStateAfterRelogin()
 {
     NoteStandInCall("CTitleInfoLogic::ChangeStateAfterRelogin");
+}
+
+void CTitleInfoLogic::ChangeSelfState(int nState)
+{
+    char szName[48];
+    snprintf(szName, sizeof szName, "CTitleInfoLogic::ChangeSelfState(%d)", nState);
+    NoteStandInCall(szName);
 }

@@ -14,6 +14,11 @@ public:
     void ChangeStateAfterRelogin();
     void SetSelfStateDisplay(int) { NoteStandInCall("CTitleInfoLogic::SetSelfStateDisplay"); }
     void SetSelfAccountInfo(const struct TAccountInfo&) { NoteStandInCall("CTitleInfoLogic::SetSelfAccountInfo"); }
+    void SetManualAway(bool bAway)
+    {
+        NoteStandInCall(bAway ? "CTitleInfoLogic::SetManualAway(1)" : "CTitleInfoLogic::SetManualAway(0)");
+    }
+    void ChangeSelfState(int nState);
 
 private:
     CTitleInfoLogic() = default;

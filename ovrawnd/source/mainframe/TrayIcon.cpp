@@ -2,13 +2,24 @@
 
 #include <cwchar>
 
+namespace {
+const UINT_PTR kTrayFlashTimer = 310;
+const UINT kTrayFlashMs = 200;
+// The frames of the login animation; 618 and 622 are no frames.
+const WORD kTrayFlashFrames[] = {617, 619, 620, 621, 623, 624, 625, 626, 627, 628};
+int g_nTrayFlashCounter = 0;
+}  // namespace
+
 CTrayIcon& CTrayIcon::Instance()
 {
     static CTrayIcon s_tray;
     return s_tray;
 }
 
-CTrayIcon::CTrayIcon() : m_nid(), m_bCreated(false), m_bShown(false) { m_nid.cbSize = sizeof(m_nid); }
+CTrayIcon::CTrayIcon() : m_nid(), m_bCreated(false), m_bShown(false), m_bFlashing(false), m_wResourceId(0)
+{
+    m_nid.cbSize = sizeof(m_nid);
+}
 
 CTrayIcon::~CTrayIcon() { RemoveIcon(); }
 
@@ -38,6 +49,43 @@ void CTrayIcon::SetIconHandle(HICON hIcon)
         Shell_NotifyIconW(NIM_MODIFY, &m_nid);
 }
 
+void CTrayIcon::SetIcon(WORD wResourceId)
+{
+    m_wResourceId = wResourceId;
+    HICON hIcon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(wResourceId), IMAGE_ICON,
+                                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                LR_SHARED));
+    SetIconHandle(hIcon);
+}
+
+void CTrayIcon::StartFlash()
+{
+    if (!IsWindow(m_nid.hWnd))
+        return;
+    m_bFlashing = SetTimer(m_nid.hWnd, kTrayFlashTimer, kTrayFlashMs, &CTrayIcon::OnFlashTimer) != 0;
+}
+
+void CTrayIcon::StopFlash()
+{
+    if (m_bFlashing && IsWindow(m_nid.hWnd))
+        KillTimer(m_nid.hWnd, kTrayFlashTimer);
+    m_bFlashing = false;
+}
+
+int CTrayIcon::GetFlashCounter() { return g_nTrayFlashCounter; }
+
+void CALLBACK CTrayIcon::OnFlashTimer(HWND, UINT, UINT_PTR, DWORD)
+{
+    // The tenth tick shows nothing new: the last frame stays for two ticks.
+    if (g_nTrayFlashCounter >= 10)
+    {
+        g_nTrayFlashCounter = 0;
+        return;
+    }
+    Instance().SetIcon(kTrayFlashFrames[g_nTrayFlashCounter]);
+    ++g_nTrayFlashCounter;
+}
+
 bool CTrayIcon::ShowIcon()
 {
     if (!m_bCreated)
@@ -50,6 +98,7 @@ bool CTrayIcon::ShowIcon()
 
 void CTrayIcon::RemoveIcon()
 {
+    StopFlash();
     if (m_bShown)
         Shell_NotifyIconW(NIM_DELETE, &m_nid);
     m_bShown = false;

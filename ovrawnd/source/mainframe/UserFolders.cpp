@@ -54,7 +54,7 @@ bool EnsureFolder(const CUIString& strPath)
     return CreateDirectoryW(WithoutSlash(strPath), nullptr) != FALSE;
 }
 
-void FolderTip(const wchar_t* pszKey) { ShowTipMsgBox(LangText(pszKey), nullptr); }
+void FolderTip(const wchar_t* pszKey) { ::ShowTipMsgBox(LangText(pszKey), nullptr); }
 
 // Takes over the folder a server-given name (E.164 number or e-mail) names.
 // Only a name that can name one folder below Users is used, through the
@@ -138,7 +138,7 @@ void CMainLogic::CreateUserFolders()
         if (f.pszFailKey)
             FolderTip(f.pszFailKey);
         else
-            ShowTipMsgBox(L"Create chat path failed!", nullptr);
+            ::ShowTipMsgBox(L"Create chat path failed!", nullptr);
         return;
     }
 }

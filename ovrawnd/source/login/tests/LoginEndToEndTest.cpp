@@ -1,18 +1,24 @@
 // The login panel end to end on the simulated platform's demo world: the real
-// main window, receivers and middleware of this process, driven by input.
+// main window, receivers and middleware of this process, driven by input; and
+// Velmora.exe itself, driven from outside.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <tlhelp32.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ComboBoxUI.h"
 #include "ContainerUI.h"
+#include "LoginDriver.h"
 #include "EditUI.h"
 #include "IMtcConfig.h"
 #include "MainFrameTestSupport.h"
 #include "PaintManagerUI.h"
+#include "PwdCipher.h"
 #include "VerAde.h"
 #include "app/OvrawndApp.h"
 #include "chatrecord/ChatRecordTypes.h"
@@ -54,8 +60,11 @@ void StartRecver(T* pRecver, const wchar_t* pszName, int nKind)
 class LoginDialogEndToEnd : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    // The real main window of this process; a test of Velmora.exe makes none,
+    // since the program would take it for a running instance.
+    void StartInProcess()
     {
+        m_bInProcess = true;
         UseProductResources();
         LoadToolLibraries();
         RedirectAppDataDir(m_data.Path().c_str());
@@ -93,6 +102,8 @@ protected:
     }
     void TearDown() override
     {
+        if (!m_bInProcess)
+            return;
         if (IsLogin())
             LogOutVerAde();
         PumpFor(200);
@@ -150,6 +161,7 @@ protected:
     }
 
     CScratchFolder m_data{L"loginend"};
+    bool m_bInProcess = false;
     CMainFrameWnd* m_pFrame = nullptr;
     HWND m_hFrame = nullptr;
     IMtcConfig* m_pConfig = nullptr;
@@ -160,6 +172,7 @@ protected:
 
 TEST_F(LoginDialogEndToEnd, AWrongPasswordIsRefusedAndTheSecondTrySucceeds)
 {
+    ASSERT_NO_FATAL_FAILURE(StartInProcess());
     Type(L"ComboAccount", L"demo1");
     Type(L"EditPwd", L"Wrong-999");
     Click(L"BtnLogin");
@@ -223,6 +236,7 @@ TEST_F(LoginDialogEndToEnd, APlatformRefusalInGbkShowsItsChineseText)
 // own chat folder.
 TEST_F(LoginDialogEndToEnd, AfterTheLoginChatRecordsLiveInTheUsersChatFolder)
 {
+    ASSERT_NO_FATAL_FAILURE(StartInProcess());
     Type(L"ComboAccount", L"demo1");
     Type(L"EditPwd", L"Demo-123");
     Click(L"BtnLogin");
@@ -251,4 +265,269 @@ TEST_F(LoginDialogEndToEnd, AfterTheLoginChatRecordsLiveInTheUsersChatFolder)
     }, 5000);
     EXPECT_EQ(1, again.GetRecordCount());
     EXPECT_EQ(strPath, again.GetCurrentPath());
+}
+
+// Velmora.exe as a user drives it, from outside its process.
+namespace {
+
+namespace LD = LoginDriver;
+
+const DWORD kExeWaitMs = 45000;
+
+std::wstring ExeContactLogPath()
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    wchar_t szDay[16];
+    _snwprintf(szDay, 16, L"%04d-%02d-%02d", now.wYear, now.wMonth, now.wDay);
+    return LD::DataDir() + L"log\\" + szDay + L"_contact_log.txt";
+}
+
+// The UTF-16 text of the contact log from a byte offset on.
+std::wstring ExeContactLogFrom(LONGLONG llFrom)
+{
+    HANDLE h = CreateFileW(ExeContactLogPath().c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::wstring();
+    LARGE_INTEGER size = {};
+    GetFileSizeEx(h, &size);
+    const LONGLONG llStart = llFrom < 2 ? 2 : llFrom;  // past the byte-order mark
+    std::wstring text;
+    if (size.QuadPart > llStart)
+    {
+        std::vector<char> bytes(static_cast<size_t>(size.QuadPart - llStart));
+        LARGE_INTEGER at;
+        at.QuadPart = llStart;
+        SetFilePointerEx(h, at, nullptr, FILE_BEGIN);
+        DWORD dwGot = 0;
+        ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &dwGot, nullptr);
+        text.assign(reinterpret_cast<const wchar_t*>(bytes.data()), dwGot / sizeof(wchar_t));
+    }
+    CloseHandle(h);
+    return text;
+}
+
+LONGLONG ExeContactLogSize()
+{
+    WIN32_FILE_ATTRIBUTE_DATA fad = {};
+    if (!GetFileAttributesExW(ExeContactLogPath().c_str(), GetFileExInfoStandard, &fad))
+        return 0;
+    return (static_cast<LONGLONG>(fad.nFileSizeHigh) << 32) | fad.nFileSizeLow;
+}
+
+struct TExeProcess
+{
+    DWORD dwPid;
+    DWORD dwParent;
+    std::wstring strName;
+};
+
+// Velmora.exe and vlwatcher.exe processes started from this build's folder.
+std::vector<TExeProcess> ExeOurProcesses()
+{
+    std::vector<TExeProcess> found;
+    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (hSnap == INVALID_HANDLE_VALUE)
+        return found;
+    const std::wstring strBin = VELMORA_BIN_DIR;
+    PROCESSENTRY32W pe = {};
+    pe.dwSize = sizeof pe;
+    for (BOOL b = Process32FirstW(hSnap, &pe); b; b = Process32NextW(hSnap, &pe))
+    {
+        if (_wcsicmp(pe.szExeFile, L"Velmora.exe") != 0 && _wcsicmp(pe.szExeFile, L"vlwatcher.exe") != 0)
+            continue;
+        HANDLE hProcess = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pe.th32ProcessID);
+        if (!hProcess)
+            continue;
+        wchar_t szPath[MAX_PATH] = {};
+        DWORD dwLen = MAX_PATH;
+        const bool bOurs = QueryFullProcessImageNameW(hProcess, 0, szPath, &dwLen) &&
+                           _wcsnicmp(szPath, strBin.c_str(), strBin.size()) == 0;
+        CloseHandle(hProcess);
+        if (bOurs)
+            found.push_back({pe.th32ProcessID, pe.th32ParentProcessID, pe.szExeFile});
+    }
+    CloseHandle(hSnap);
+    return found;
+}
+
+// The title bar's buttons sit from its right end (inset 3), 28 wide, 4 from
+// the top: close, minimise, the switch button once logged in, the title menu.
+HWND ExeOpenTitleMenu(HWND hMain, DWORD dwPid, bool bLoggedIn)
+{
+    RECT rc = {};
+    GetClientRect(hMain, &rc);
+    LD::ClickAt(hMain, rc.right - 3 - 28 * (bLoggedIn ? 3 : 2) - 14, 4 + 14);
+    return LD::WaitWindow(dwPid, 0, L"CMenuWnd", 10000);
+}
+
+// The menu's last item lies 20 above its bottom (1-pixel border, 4 inset, 30-pixel items).
+void ExeClickLastMenuItem(HWND hMenu)
+{
+    RECT rc = {};
+    GetClientRect(hMenu, &rc);
+    LD::ClickAt(hMenu, rc.right / 2, rc.bottom - 20);
+}
+
+// Five items and two separators: the title menu before a login.
+bool ExeIsMenuBeforeLogin(HWND hMenu)
+{
+    RECT rc = {};
+    GetClientRect(hMenu, &rc);
+    const int nRows = 5 * 30 + 2 * 9;
+    return rc.bottom >= nRows && rc.bottom <= nRows + 2 * (1 + 4);
+}
+
+// Opens the title menu and chooses its last item (log-out once logged in,
+// quit before) until the process ends; false when the menu is not the one of
+// that login state.
+bool ExeChooseLastTitleMenuItem(HWND hMain, HANDLE hProcess, DWORD dwPid, bool bLoggedIn)
+{
+    for (int nTry = 0; nTry < 4; ++nTry)
+    {
+        HWND hMenu = ExeOpenTitleMenu(hMain, dwPid, bLoggedIn);
+        if (!hMenu)
+            continue;
+        if (ExeIsMenuBeforeLogin(hMenu) == bLoggedIn)
+            return false;
+        ExeClickLastMenuItem(hMenu);
+        if (WaitForSingleObject(hProcess, 8000) == WAIT_OBJECT_0)
+            return true;
+    }
+    return true;
+}
+
+BOOL CALLBACK ExeDescribeWindow(HWND hWnd, LPARAM lp)
+{
+    auto* p = reinterpret_cast<std::pair<DWORD, std::string>*>(lp);
+    DWORD dwPid = 0;
+    GetWindowThreadProcessId(hWnd, &dwPid);
+    if (dwPid != p->first || !IsWindowVisible(hWnd))
+        return TRUE;
+    char szClass[64] = {}, szTitle[64] = {};
+    GetClassNameA(hWnd, szClass, 64);
+    GetWindowTextA(hWnd, szTitle, 64);
+    p->second += std::string(" [") + szClass + " \"" + szTitle + "\"]";
+    return TRUE;
+}
+
+// What a process still shows, for a failure's message.
+std::string ExeShownWindows(DWORD dwPid)
+{
+    std::pair<DWORD, std::string> ctx(dwPid, "shown:");
+    EnumWindows(ExeDescribeWindow, reinterpret_cast<LPARAM>(&ctx));
+    return ctx.second;
+}
+
+DWORD ExeWaitExit(HANDLE hProcess)
+{
+    DWORD dwCode = STILL_ACTIVE;
+    if (WaitForSingleObject(hProcess, kExeWaitMs) == WAIT_OBJECT_0)
+        GetExitCodeProcess(hProcess, &dwCode);
+    return dwCode;
+}
+
+// A run of the program on the demo world; every process left is ended and
+// login.ini put back.
+class CExeRun
+{
+public:
+    CExeRun() = default;
+    ~CExeRun()
+    {
+        for (const TExeProcess& p : ExeOurProcesses())
+        {
+            if (HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, p.dwPid))
+            {
+                TerminateProcess(h, 99);
+                WaitForSingleObject(h, 5000);
+                CloseHandle(h);
+            }
+        }
+        if (m_pi.hProcess)
+            CloseHandle(m_pi.hProcess);
+    }
+    bool Start() { return LD::StartProgram(std::wstring(VELMORA_BIN_DIR) + L"\\Velmora.exe", m_pi); }
+    HANDLE Process() const { return m_pi.hProcess; }
+    DWORD Pid() const { return m_pi.dwProcessId; }
+
+private:
+    LD::CDemoStartScope m_demo;
+    PROCESS_INFORMATION m_pi = {};
+};
+
+}  // namespace
+
+TEST_F(LoginDialogEndToEnd, VelmoraExeLogsInKeepsTheAccountEncipheredAndLogsOutBackToTheDialog)
+{
+    CExeRun run;
+    const LONGLONG llLogAt = ExeContactLogSize();
+    ASSERT_TRUE(run.Start());
+    HWND hMain = LD::WaitWindow(run.Pid(), 0, L"CMainFrameWnd", kExeWaitMs);
+    ASSERT_NE(nullptr, hMain) << "the main window never showed";
+    Sleep(500);
+    ASSERT_TRUE(LD::FillLoginForm(hMain, L"demo1", L"Demo-123")) << "a box of the login form took no text";
+    // Remembered and logging in by itself: only the restart's mark keeps the
+    // restarted program at the dialog.
+    LD::ClickAt(hMain, LD::kRemember.x, LD::kRemember.y);
+    LD::ClickAt(hMain, LD::kAutoLogin.x, LD::kAutoLogin.y);
+    LD::ClickAt(hMain, LD::kLoginButton.x, LD::kLoginButton.y);
+
+    // The account is saved right after the main panel replaced the login.
+    bool bSaved = false;
+    for (DWORD t = 0; t < kExeWaitMs && !bSaved; t += 200, Sleep(200))
+        bSaved = LD::ReadIni(L"UserNum", L"Num0") == L"demo1";
+    ASSERT_TRUE(bSaved) << "no login stored the account";
+    EXPECT_EQ(L"1", LD::ReadIni(L"Remember", L"IsRem0"));
+    EXPECT_EQ(L"1", LD::ReadIni(L"AutoLogin", L"AutoLogin0"));
+    const std::wstring strStored = LD::ReadIni(L"Password", L"Pwd0");
+    ASSERT_FALSE(strStored.empty()) << "a remembered password is stored";
+    EXPECT_EQ(std::wstring::npos, strStored.find(L"Demo-123")) << "the password is stored in clear";
+    const std::string strStoredA(strStored.begin(), strStored.end());
+    char szPlain[33] = {};
+    ASSERT_TRUE(DecryptPwd(strStoredA.c_str(), szPlain, sizeof szPlain));
+    EXPECT_STREQ("Demo-123", szPlain);
+
+    // Log-out through the title menu: the program ends, the watchdog starts it
+    // again. A window that shows after the login (the first use's) may close
+    // the menu before its item is chosen: the user opens it again.
+    ASSERT_TRUE(ExeChooseLastTitleMenuItem(hMain, run.Process(), run.Pid(), true)) << "no logged-in title menu";
+    ASSERT_EQ(0u, ExeWaitExit(run.Process())) << "log-out did not end the program; " << ExeShownWindows(run.Pid());
+    const std::wstring strFirstLog = ExeContactLogFrom(llLogAt);
+    EXPECT_NE(std::wstring::npos, strFirstLog.find(L"[CMainFrameWnd::OnLoginSuccess] 登录成功，显示主界面"));
+    EXPECT_NE(std::wstring::npos, strFirstLog.find(L"[CMainFrameWnd::OnMenuLogOut]用户注销登录"));
+    const LONGLONG llRestartLogAt = ExeContactLogSize();
+
+    HWND hNew = LD::WaitWindow(0, run.Pid(), L"CMainFrameWnd", kExeWaitMs);
+    ASSERT_NE(nullptr, hNew) << "the watchdog did not start the program again";
+    DWORD dwNew = 0;
+    GetWindowThreadProcessId(hNew, &dwNew);
+    std::vector<TExeProcess> running = ExeOurProcesses();
+    auto itNew = std::find_if(running.begin(), running.end(), [&](const TExeProcess& p) { return p.dwPid == dwNew; });
+    ASSERT_NE(running.end(), itNew);
+    auto itWatcher = std::find_if(running.begin(), running.end(),
+                                  [&](const TExeProcess& p) { return p.dwPid == itNew->dwParent; });
+    // The watchdog may have ended already once the new program's link is up.
+    if (itWatcher != running.end())
+    {
+        EXPECT_EQ(0, _wcsicmp(L"vlwatcher.exe", itWatcher->strName.c_str())) << "started by the watchdog";
+    }
+    HANDLE hNewProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwNew);
+    ASSERT_NE(nullptr, hNewProcess);
+
+    // Time for the link and a login the auto-login box would start.
+    Sleep(6000);
+    EXPECT_TRUE(ExeChooseLastTitleMenuItem(hNew, hNewProcess, dwNew, false))
+        << "the restarted program is logged in, or its title menu did not open";
+    EXPECT_EQ(0u, ExeWaitExit(hNewProcess)) << "quit did not end the restarted program; " << ExeShownWindows(dwNew);
+    CloseHandle(hNewProcess);
+    const std::wstring strRestartLog = ExeContactLogFrom(llRestartLogAt);
+    EXPECT_EQ(std::wstring::npos, strRestartLog.find(L"[CMainFrameWnd::OnLoginSuccess] 登录成功")) << "logged in again";
+
+    // Neither the program nor a watchdog is left.
+    bool bGone = false;
+    for (DWORD t = 0; t < 20000 && !bGone; t += 200, Sleep(200))
+        bGone = ExeOurProcesses().empty();
+    EXPECT_TRUE(bGone) << "a Velmora.exe or vlwatcher.exe still runs";
 }

@@ -4,7 +4,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ButtonUI.h"
 #include "CheckBoxUI.h"
@@ -25,6 +27,7 @@
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainFrameWnd.h"
 #include "mainframe/MainLogic.h"
+#include "mainframe/TrayIcon.h"
 #include "mainpanel/ImDlg.h"
 #include "setting/IniSettings.h"
 #include "system/AppPaths.h"
@@ -422,6 +425,51 @@ TEST_F(LoginPanel, LoginSuccessShowsTheMainPanelAndSavesTheAccount)
     EXPECT_STREQ("Secret-1", t.achPwd);
     // An error text after the success finds no panel.
     ::SendMessageW(m_hFrame, WM_LOGIN_ERROR_TEXT, 0, 1);
+    CLoginLogic::Instance().SetLoginSuccess(false);
+}
+
+// The tray animates while a login runs and goes on from its last frame at the
+// next try; the session's media settings go first at success.
+TEST_F(LoginPanel, TrayAnimatesWhileALoginRunsAndTheSessionMediaSettingsGoFirst)
+{
+    CFakeMtcSeam seam;
+    CSeamScope scope(&seam);
+    Save(nullptr, 0);
+    OpenFrame();
+    CTrayIcon& tray = CTrayIcon::Instance();
+    const std::vector<WORD> frames = {617, 619, 620, 621, 623, 624, 625, 626, 627, 628};
+    auto isFrame = [&frames](WORD w) { return std::find(frames.begin(), frames.end(), w) != frames.end(); };
+
+    ::SendMessageW(m_hFrame, WM_LOGINING, 0, 0);
+    EXPECT_TRUE(tray.IsFlashing());
+    const int nBefore = CTrayIcon::GetFlashCounter();
+    PumpFor(700);
+    EXPECT_TRUE(isFrame(tray.GetIconResourceId())) << tray.GetIconResourceId();
+    EXPECT_NE(nBefore, CTrayIcon::GetFlashCounter()) << "no frame advanced";
+
+    ::SendMessageW(m_hFrame, WM_LOGIN_FAILED, 1, 0);
+    EXPECT_FALSE(tray.IsFlashing());
+    EXPECT_EQ(676, tray.GetIconResourceId()) << "off-line after a failure";
+    EXPECT_EQ(676, g_pMainLogic->GetTrayIconId());
+    const int nStopped = CTrayIcon::GetFlashCounter();
+    PumpFor(450);
+    EXPECT_EQ(nStopped, CTrayIcon::GetFlashCounter()) << "the timer is gone";
+
+    // The next try starts where the last one stopped.
+    ::SendMessageW(m_hFrame, WM_LOGINING, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return CTrayIcon::GetFlashCounter() != nStopped; }, 2000));
+    if (nStopped < 10)
+    {
+        EXPECT_EQ(frames[nStopped], tray.GetIconResourceId());
+    }
+
+    ::SendMessageW(m_hFrame, WM_LOGIN_SUCCESS, 0, 0);
+    EXPECT_FALSE(tray.IsFlashing());
+    EXPECT_EQ(572, tray.GetIconResourceId()) << "on-line after the login";
+    EXPECT_EQ(572, g_pMainLogic->GetTrayIconId());
+    const std::vector<std::string> media = {"SetAudioPrecedenceCfg(1)", "SetLostPackResendCfg", "ResetVidBitRationCfg",
+                                            "SetPcAssVideoPriorCfg(4)"};
+    EXPECT_EQ(media, seam.m_calls);
     CLoginLogic::Instance().SetLoginSuccess(false);
 }
 

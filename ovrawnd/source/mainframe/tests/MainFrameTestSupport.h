@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "mainframe/MtcSeam.h"
 
@@ -27,6 +28,17 @@ public:
     }
     CUIString GetGKRegFailText() override { return L"gatekeeper registration failed"; }
     void ReleaseChatRecordHandle() override { ++m_nReleases; }
+    void SetAudioPrecedenceCfg(int nValue) override
+    {
+        m_calls.push_back("SetAudioPrecedenceCfg(" + std::to_string(nValue) + ")");
+    }
+    void SetLostPackResendCfg() override { m_calls.push_back("SetLostPackResendCfg"); }
+    void ResetVidBitRationCfg() override { m_calls.push_back("ResetVidBitRationCfg"); }
+    void SetPcAssVideoPriorCfg(int nPriority) override
+    {
+        m_calls.push_back("SetPcAssVideoPriorCfg(" + std::to_string(nPriority) + ")");
+    }
+    void ReqStatisticInfo() override { m_calls.push_back("ReqStatisticInfo"); }
 
     bool m_bLogin = false;
     int m_nQuitTip = 0;
@@ -38,6 +50,7 @@ public:
     int m_nQuitConf = 0;
     int m_nServerTimeCmds = 0;
     int m_nReleases = 0;
+    std::vector<std::string> m_calls;  // the video-window module's calls, in order
 };
 
 // Puts the fake in place for the life of the object.

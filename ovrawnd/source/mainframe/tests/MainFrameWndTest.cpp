@@ -25,6 +25,12 @@
 #include "mainframe/MainFrameWnd.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/QuitDlg.h"
+#include "mainframe/TraySettingTipDlg.h"
+#include "log/StandInLog.h"
+#include "popup/MessageBoxDlg.h"
+#include "video/VideoCtrlLogic.h"
+#include "IMtcContact.h"
+#include "ContactRecords.h"
 #include "setting/IniSettings.h"
 #include "system/AppPaths.h"
 #include "video/ChildVideoWnd.h"
@@ -593,4 +599,263 @@ TEST_F(MainFrameTest, MinimiseHidesAndTheTrayItemShowsAgain)
     EXPECT_TRUE(IsWindowVisible(m_hFrame));
     EXPECT_TRUE(m_pFrame->CreateTrayIcon(676));
     EXPECT_EQ(676, g_pMainLogic->GetTrayIconId());
+}
+
+// A conference start saves the view and asks for the merged conference view
+// from the basic one; its end goes back to the saved view only when the
+// start changed it.
+TEST_F(MainFrameTest, ConferenceStartSavesTheViewAndItsEndRestoresIt)
+{
+    CFakeMtcSeam seam;
+    CSeamScope scope(&seam);
+    struct
+    {
+        UINT uStart, uEnd;
+        WPARAM wStart;
+        int nFrom;
+        int nDuring;     // view while the conference runs
+        bool bStarted;   // the start steps ran
+        int nAfter;      // view after the end
+        bool bEncoderOn; // the end switches the video encoder on, no view to restore
+    } const cases[] = {
+        {WM_P2P_CONF_STARTED, WM_P2P_CONF_ENDED, 0, VIEW_BASIC, VIEW_CONF_MERGED, true, VIEW_BASIC, false},
+        {WM_MULTI_CONF_STARTED, WM_MULTI_CONF_ENDED, 1, VIEW_BASIC, VIEW_CONF_MERGED, true, VIEW_BASIC, false},
+        // A conference that starts in the merged live view keeps it and restores nothing.
+        {WM_P2P_CONF_STARTED, WM_P2P_CONF_ENDED, 0, VIEW_LIVE_MERGED, VIEW_LIVE_MERGED, true, VIEW_LIVE_MERGED, true},
+        // The first conference information is no start.
+        {WM_MULTI_CONF_STARTED, WM_MULTI_CONF_ENDED, 0, VIEW_BASIC, VIEW_BASIC, false, VIEW_BASIC, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.nFrom * 10 + static_cast<int>(c.wStart));
+        GoToView(c.nFrom);
+        seam.m_calls.clear();
+        CChildVideoWnd* pConfVideo = CChildVideoWnd::Instance();
+        ASSERT_NE(nullptr, pConfVideo);
+        pConfVideo->SetVideoSizeMode(1);
+        const int nPipBefore = pConfVideo->GetPipResizeCount();
+        CVideoCtrlLogic::Instance().EnableVideoEncode(0);
+        ::ShowWindow(m_hFrame, SW_HIDE);
+
+        SendMessageW(m_hFrame, c.uStart, c.wStart, 0);
+        EXPECT_EQ(c.nDuring, m_pFrame->GetViewMode());
+        EXPECT_EQ(c.bStarted, IsWindowVisible(m_hFrame) != FALSE) << "the start shows the main window";
+        EXPECT_EQ(c.bStarted ? std::vector<std::string>{"ReqStatisticInfo"} : std::vector<std::string>{}, seam.m_calls);
+        if (c.bStarted)
+        {
+            EXPECT_EQ(c.nFrom, m_pFrame->GetSavedViewMode());
+            // Without the HD right the picture is the small one.
+            EXPECT_EQ(2, pConfVideo->GetVideoSizeMode());
+            EXPECT_EQ(nPipBefore + 1, pConfVideo->GetPipResizeCount());
+        }
+
+        SendMessageW(m_hFrame, c.uEnd, 0, 0);
+        EXPECT_EQ(c.nAfter, m_pFrame->GetViewMode());
+        EXPECT_EQ(0, pConfVideo->GetVideoSizeMode());
+        EXPECT_TRUE(m_pFrame->IsConfJustEnded());
+        // Without a view to restore the end switches the encoder on itself.
+        if (c.bEncoderOn)
+        {
+            EXPECT_EQ(1, CVideoCtrlLogic::Instance().IsVideoEncodeEnabled());
+        }
+    }
+}
+
+namespace {
+
+// The text of the note box of this process that is up, or empty.
+std::wstring NoteOf(HWND hBox)
+{
+    auto* pBox = dynamic_cast<CMessageBoxDlg*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(hBox, GWLP_USERDATA)));
+    CControlUI* pNote = pBox ? pBox->GetPaintManagerPtr()->FindControl(L"note") : nullptr;
+    return pNote ? std::wstring(pNote->GetText()) : std::wstring();
+}
+
+void ClickTrayItem(CMainFrameWnd* pFrame, const wchar_t* pszItem)
+{
+    CControlUI item;
+    item.SetName(pszItem);
+    TNotifyUI msg = {};
+    msg.sType = L"itemclick";
+    msg.pSender = &item;
+    pFrame->Notify(msg);
+}
+
+}  // namespace
+
+// The tray menu's states change the own state, except during a conference;
+// "in conference" is never taken by hand.
+TEST_F(MainFrameTest, TrayStateItemsChangeTheOwnStateOutsideAConferenceOnly)
+{
+    CFakeMtcSeam seam;
+    CSeamScope scope(&seam);
+    OpenFrame();
+    IMtcContact* pContact = GetContactPtr();
+    ASSERT_NE(nullptr, pContact);
+    TContactState* pSelf = pContact->GetSelfState();
+    ASSERT_NE(nullptr, pSelf);
+    const uint32_t dwOldState = pSelf->dwState;
+    struct
+    {
+        const wchar_t* pszItem;
+        uint32_t dwOwnState;
+        bool bSeamInConf;
+        std::vector<std::string> calls;
+        const wchar_t* pszTip;  // null: no tip
+    } const cases[] = {
+        {L"traymenu_state_online", 3, false,
+         {"CTitleInfoLogic::SetManualAway(0)", "CTitleInfoLogic::ChangeSelfState(3)"}, nullptr},
+        {L"traymenu_state_leave", 3, false,
+         {"CTitleInfoLogic::SetManualAway(1)", "CTitleInfoLogic::ChangeSelfState(2)"}, nullptr},
+        {L"traymenu_state_no_disturb", 2, false, {"CTitleInfoLogic::ChangeSelfState(4)"}, nullptr},
+        {L"traymenu_state_online", 5, true, {}, L"STRING_CANNOT_CHANGE_STATE_FOR_IN_CONF"},
+        {L"traymenu_state_leave", 5, true, {}, L"STRING_CANNOT_CHANGE_STATE_FOR_IN_CONF"},
+        {L"traymenu_state_no_disturb", 5, true, {}, L"STRING_CANNOT_CHANGE_STATE_FOR_IN_CONF"},
+        {L"traymenu_state_conf", 5, true, {}, L"STRING_CANNOT_CHANGE_STATE_FOR_IN_CONF"},
+        {L"traymenu_state_conf", 3, false, {}, L"STRING_CANNOT_CHANGE_TO_CONF_FOR_NOT_IN_CONF"},
+    };
+    HWND hLastTip = nullptr;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.pszItem, c.pszItem + wcslen(c.pszItem)) + " " + std::to_string(c.dwOwnState));
+        pSelf->dwState = c.dwOwnState;
+        seam.m_bInConf = c.bSeamInConf;
+        TakeStandInCalls();
+        ClickTrayItem(m_pFrame, c.pszItem);
+        std::vector<std::string> calls;
+        for (const std::string& s : TakeStandInCalls())
+            if (s.compare(0, 16, "CTitleInfoLogic:") == 0)
+                calls.push_back(s);
+        EXPECT_EQ(c.calls, calls);
+        HWND hTip = g_pMainLogic->GetTipMsgBox();
+        if (!c.pszTip)
+        {
+            EXPECT_EQ(hLastTip, hTip) << "no new tip";
+            continue;
+        }
+        ASSERT_NE(nullptr, hTip);
+        EXPECT_NE(hLastTip, hTip);
+        EXPECT_EQ(EnglishText(c.pszTip), NoteOf(hTip));
+        if (hLastTip)
+            EXPECT_FALSE(IsWindow(hLastTip)) << "one tip at a time";
+        hLastTip = hTip;
+    }
+    pSelf->dwState = dwOldState;
+    g_pMainLogic->CloseTipMsgBox();
+}
+
+namespace {
+
+struct TRestartTipSeen
+{
+    std::wstring strNote;
+    std::wstring strTitle;
+    bool bTopmost;
+    int nSeen;
+};
+TRestartTipSeen g_restartTip;
+
+void CALLBACK CloseRestartTip(HWND, UINT, UINT_PTR idEvent, DWORD)
+{
+    HWND hBox = FindOwnWindow(L"CMessageBoxDlg");
+    if (!hBox)
+        return;
+    KillTimer(nullptr, idEvent);
+    ++g_restartTip.nSeen;
+    g_restartTip.strNote = NoteOf(hBox);
+    wchar_t szTitle[128] = {};
+    GetWindowTextW(hBox, szTitle, 128);
+    g_restartTip.strTitle = szTitle;
+    g_restartTip.bTopmost = (GetWindowLongW(hBox, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    PostMessageW(hBox, WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+TEST_F(MainFrameTest, RestartTipsShowTheirTextInATopmostBoxAndRestartNothing)
+{
+    OpenFrame();
+    const struct
+    {
+        UINT uMsg;
+        const wchar_t* pszKey;
+    } cases[] = {{WM_V4_ALIAS_RESTART_TIP, L"STRING_V4_RESTART_TIP"},
+                 {WM_NETCHANGE_RESTART_TIP, L"STRING_NETCHANGE_RESTART_TIP"}};
+    for (const auto& c : cases)
+    {
+        g_restartTip = TRestartTipSeen{};
+        const UINT_PTR idTimer = SetTimer(nullptr, 0, 50, CloseRestartTip);
+        SendMessageW(m_hFrame, c.uMsg, 0, 0);
+        KillTimer(nullptr, idTimer);
+        EXPECT_EQ(1, g_restartTip.nSeen) << "the box was modal and came once";
+        EXPECT_EQ(EnglishText(c.pszKey), g_restartTip.strNote);
+        EXPECT_EQ(EnglishText(L"STRING_TIP"), g_restartTip.strTitle);
+        EXPECT_TRUE(g_restartTip.bTopmost);
+        EXPECT_FALSE(TakePosted(m_hFrame, WM_EXIT_PROGRAM)) << "nothing is restarted";
+        EXPECT_TRUE(IsWindow(m_hFrame));
+    }
+}
+
+// The tray tip: the description names the product, eight pictures take turns
+// (the middle six in the UI language), and only OK stores "Don't remind".
+TEST_F(MainFrameTest, TraySettingTipCyclesItsPicturesAndOnlyOkStoresTheCheckBox)
+{
+    const struct
+    {
+        const wchar_t* pszButton;
+        bool bChecked;
+        const wchar_t* pszStored;  // NeverShowTip afterwards; empty: not written
+    } cases[] = {{L"BtnOk", true, L"1"}, {L"BtnOk", false, L"0"}, {L"BtnClose", true, L""}};
+    const std::wstring strIni = m_data.Path() + L"login.ini";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::wstring(c.pszButton) == L"BtnOk" ? (c.bChecked ? "ok, checked" : "ok") : "close");
+        WritePrivateProfileStringW(L"VLTraySettingTip", nullptr, nullptr, strIni.c_str());
+        const size_t nListed = GetDialogList()->GetHwndCount();
+        HWND hTip = CTraySettingTipDlg::ShowNew();
+        ASSERT_NE(nullptr, hTip);
+        EXPECT_EQ(nListed + 1, GetDialogList()->GetHwndCount()) << "in the open-dialog list";
+        EXPECT_TRUE(IsWindowVisible(hTip));
+        EXPECT_TRUE(GetWindowLongW(hTip, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+        wchar_t szTitle[128] = {};
+        GetWindowTextW(hTip, szTitle, 128);
+        EXPECT_EQ(EnglishText(L"STRING_TASK_SETTING_TIP"), szTitle);
+        auto* pTip = dynamic_cast<CTraySettingTipDlg*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(hTip, GWLP_USERDATA)));
+        ASSERT_NE(nullptr, pTip);
+        CPaintManagerUI* pm = pTip->GetPaintManagerPtr();
+
+        const std::wstring strText = pm->FindControl(L"TxtDescription")->GetText().GetData();
+        EXPECT_EQ(std::wstring::npos, strText.find(L"%s"));
+        size_t nNames = 0;
+        for (size_t at = strText.find(L"Velmora"); at != std::wstring::npos; at = strText.find(L"Velmora", at + 1))
+            ++nNames;
+        EXPECT_EQ(3u, nNames) << std::string(strText.begin(), strText.end());
+
+        const std::vector<CStdString>& pictures = pTip->GetPictures();
+        ASSERT_EQ(8u, pictures.size());
+        EXPECT_STREQ(L"res='IDB_TRAY_SETTING_PIC_1' restype='png'", pictures[0].GetData());
+        EXPECT_STREQ(L"res='IDB_TRAY_SETTING_PIC_ENG_2' restype='png'", pictures[1].GetData());
+        EXPECT_STREQ(L"res='IDB_TRAY_SETTING_PIC_ENG_7' restype='png'", pictures[6].GetData());
+        EXPECT_STREQ(L"res='IDB_TRAY_SETTING_PIC_8' restype='png'", pictures[7].GetData());
+        CControlUI* pPicture = pm->FindControl(L"LbPicture");
+        EXPECT_STREQ(pictures[0].GetData(), pPicture->GetBkImage());
+        pm->SendNotify(pPicture, L"timer", 2);
+        EXPECT_EQ(0, pTip->GetPictureIndex()) << "another timer shows nothing new";
+        for (int i = 1; i <= 8; ++i)
+        {
+            pm->SendNotify(pPicture, L"timer", CTraySettingTipDlg::PICTURE_TIMER_ID);
+            EXPECT_EQ(i % 8, pTip->GetPictureIndex());
+            EXPECT_STREQ(pictures[i % 8].GetData(), pPicture->GetBkImage());
+        }
+
+        if (COptionUI* pCheck = dynamic_cast<COptionUI*>(pm->FindControl(L"CkNoTip")))
+            pCheck->Selected(c.bChecked);
+        pm->SendNotify(pm->FindControl(c.pszButton), L"click");
+        PumpFor(50);
+        EXPECT_FALSE(IsWindow(hTip));
+        EXPECT_EQ(nListed, GetDialogList()->GetHwndCount()) << "out of the open-dialog list";
+        wchar_t szStored[8] = {};
+        GetPrivateProfileStringW(L"VLTraySettingTip", L"NeverShowTip", L"", szStored, 8, strIni.c_str());
+        EXPECT_STREQ(c.pszStored, szStored);
+    }
 }

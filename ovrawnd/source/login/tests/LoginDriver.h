@@ -1,0 +1,193 @@
+// Velmora.exe driven from outside its process as a user drives it: its main
+// window found, the login form typed into and clicked. Shared by the
+// end-to-end test and the start benchmark.
+#pragma once
+
+#include <windows.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "DataDir.h"
+
+namespace LoginDriver {
+
+inline std::wstring DataDir()
+{
+    wchar_t sz[MAX_PATH] = {};
+    GetDataDir(sz, MAX_PATH);
+    return sz;
+}
+
+inline std::wstring LoginIni() { return DataDir() + L"login.ini"; }
+
+inline std::wstring ReadIni(const wchar_t* pszSection, const wchar_t* pszKey)
+{
+    wchar_t sz[512] = {};
+    GetPrivateProfileStringW(pszSection, pszKey, L"", sz, 512, LoginIni().c_str());
+    return sz;
+}
+
+// The stored account lists go; the next start shows an empty form.
+inline void ClearAccounts()
+{
+    for (const wchar_t* pszSection :
+         {L"UserNum", L"Password", L"UserJid", L"UserName", L"UserAccount", L"Remember", L"AutoLogin"})
+        WritePrivateProfileStringW(pszSection, nullptr, nullptr, LoginIni().c_str());
+}
+
+// Not a first start (the guide would hold it until closed), on the demo
+// world's access server.
+inline void PrepareDemoStart()
+{
+    CreateDirectoryW(DataDir().c_str(), nullptr);
+    const std::wstring strIni = LoginIni();
+    WritePrivateProfileStringW(L"SoftUpdate", L"FirstStart", L"0", strIni.c_str());
+    WritePrivateProfileStringW(L"Server", L"SerCount", L"1", strIni.c_str());
+    WritePrivateProfileStringW(L"Server", L"ServerAddr0", L"127.0.50.10", strIni.c_str());
+}
+
+// For its life login.ini starts on the demo world with no stored account;
+// afterwards the accounts go and the server list is put back.
+class CDemoStartScope
+{
+public:
+    CDemoStartScope() : m_strSerCount(ReadIni(L"Server", L"SerCount")), m_strServer0(ReadIni(L"Server", L"ServerAddr0"))
+    {
+        ClearAccounts();
+        PrepareDemoStart();
+    }
+    ~CDemoStartScope()
+    {
+        ClearAccounts();
+        const std::wstring strIni = LoginIni();
+        WritePrivateProfileStringW(L"Server", L"SerCount", m_strSerCount.empty() ? nullptr : m_strSerCount.c_str(),
+                                   strIni.c_str());
+        WritePrivateProfileStringW(L"Server", L"ServerAddr0", m_strServer0.empty() ? nullptr : m_strServer0.c_str(),
+                                   strIni.c_str());
+    }
+    CDemoStartScope(const CDemoStartScope&) = delete;
+    CDemoStartScope& operator=(const CDemoStartScope&) = delete;
+
+private:
+    std::wstring m_strSerCount, m_strServer0;
+};
+
+inline bool StartProgram(const std::wstring& strExe, PROCESS_INFORMATION& pi)
+{
+    std::wstring strCmd = L"\"" + strExe + L"\"";
+    std::vector<wchar_t> cmd(strCmd.begin(), strCmd.end());
+    cmd.push_back(0);
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    pi = PROCESS_INFORMATION{};
+    if (!CreateProcessW(strExe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    CloseHandle(pi.hThread);
+    pi.hThread = nullptr;
+    return true;
+}
+
+struct TFindWindow
+{
+    DWORD dwPid;  // 0: any process but dwNot and this one
+    DWORD dwNot;
+    const wchar_t* pszClass;
+    HWND hFound;
+};
+
+inline BOOL CALLBACK FindWindowOf(HWND hWnd, LPARAM lp)
+{
+    TFindWindow* p = reinterpret_cast<TFindWindow*>(lp);
+    DWORD dwPid = 0;
+    GetWindowThreadProcessId(hWnd, &dwPid);
+    wchar_t szClass[64] = {};
+    GetClassNameW(hWnd, szClass, 64);
+    if ((p->dwPid ? dwPid == p->dwPid : dwPid != p->dwNot && dwPid != GetCurrentProcessId()) &&
+        wcscmp(szClass, p->pszClass) == 0 && IsWindowVisible(hWnd))
+    {
+        p->hFound = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A shown top-level window of the class before the time-out, polled every 20 ms.
+inline HWND WaitWindow(DWORD dwPid, DWORD dwNot, const wchar_t* pszClass, DWORD dwMs)
+{
+    const DWORD dwStart = GetTickCount();
+    do
+    {
+        TFindWindow find = {dwPid, dwNot, pszClass, nullptr};
+        EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&find));
+        if (find.hFound)
+            return find.hFound;
+        Sleep(20);
+    } while (GetTickCount() - dwStart < dwMs);
+    return nullptr;
+}
+
+inline BOOL CALLBACK FindEditField(HWND hWnd, LPARAM lp)
+{
+    wchar_t szClass[32] = {};
+    GetClassNameW(hWnd, szClass, 32);
+    if (wcscmp(szClass, L"EditWnd") == 0 && IsWindowVisible(hWnd))
+    {
+        *reinterpret_cast<HWND*>(lp) = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Posts a click and leaves the window time to run it.
+inline void ClickAt(HWND hWnd, int x, int y, DWORD dwSettleMs = 200)
+{
+    const LPARAM lp = MAKELPARAM(x, y);
+    PostMessageW(hWnd, WM_MOUSEMOVE, 0, lp);
+    PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, lp);
+    PostMessageW(hWnd, WM_LBUTTONUP, 0, lp);
+    if (dwSettleMs)
+        Sleep(dwSettleMs);
+}
+
+// A click into a box opens its native edit field; the text is typed into it
+// and read back from it.
+inline bool TypeAt(HWND hMain, POINT pt, const wchar_t* pszText)
+{
+    ClickAt(hMain, pt.x, pt.y);
+    HWND hEdit = nullptr;
+    for (DWORD t = 0; t < 5000 && !hEdit; t += 20, Sleep(20))
+        EnumChildWindows(hMain, FindEditField, reinterpret_cast<LPARAM>(&hEdit));
+    if (!hEdit)
+        return false;
+    for (const wchar_t* p = pszText; *p; ++p)
+        PostMessageW(hEdit, WM_CHAR, *p, 1);
+    for (DWORD t = 0; t < 5000; t += 20, Sleep(20))
+    {
+        wchar_t sz[64] = {};
+        SendMessageTimeoutW(hEdit, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(sz), SMTO_ABORTIFHUNG, 1000, nullptr);
+        if (wcscmp(sz, pszText) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Points of the login form in the main window's client area: the title bar is
+// 35 high and the form, 32 in from the left and 200 wide, stacks 40, the logo
+// 48, 30, the portrait 84, the name 30 and 10 above the account box (33), then
+// 12, the password box (33), the dotted line (8 + 1), the check-box row
+// (10 + 24) and the login button (18 + 36).
+const POINT kAccountBox = {132, 35 + 242 + 16};
+const POINT kPwdBox = {132, 35 + 287 + 16};
+const POINT kRemember = {32 + 50, 35 + 339 + 12};
+const POINT kAutoLogin = {232 - 45, 35 + 339 + 12};
+const POINT kLoginButton = {132, 35 + 381 + 18};
+
+// Types the account and the password into the form; false when a box took no text.
+inline bool FillLoginForm(HWND hMain, const wchar_t* pszAccount, const wchar_t* pszPwd)
+{
+    return TypeAt(hMain, kAccountBox, pszAccount) && TypeAt(hMain, kPwdBox, pszPwd);
+}
+
+}  // namespace LoginDriver
