@@ -488,6 +488,53 @@ TEST_F(OrgFileTest, ASecondLoginReadsTheFileAndRequestsNoDepartment)
     EXPECT_EQ(2, nFileNotices);
 }
 
+// A host on a world of 200 people in ten departments under the company: the
+// account answer reaches the account window, the download's end the contact
+// window, and the exported store holds the world; the next login reads the file.
+TEST_F(OrgFileTest, AHostOnATwoHundredPersonWorldDownloadsItOnceThenReadsTheFile)
+{
+    std::string org = "{\"version\":11,\"departments\":[{\"id\":1,\"name\":\"Company\",\"parent\":0}";
+    for (int d = 2; d <= 11; ++d)
+        org += ",{\"id\":" + std::to_string(d) + ",\"name\":\"Dep" + std::to_string(d) + "\",\"parent\":1}";
+    org += "],\"people\":[" + Person("alice@im.test", "Alice", "1001", 2);
+    for (int i = 1; i < 200; ++i)
+    {
+        const std::string n = "p" + std::to_string(i);
+        org += "," + Person((n + "@im.test").c_str(), n.c_str(), std::to_string(2000 + i).c_str(), 2 + i % 10);
+    }
+    org += "]}";
+    for (int nLogin = 1; nLogin <= 2; ++nLogin)
+    {
+        SCOPED_TRACE(testing::Message() << "login " << nLogin);
+        LoadWorld({OrgAlice()}, "{}", org);
+        ClearSeen();
+        ForgetCalls();
+        ASSERT_TRUE(LogIn("alice", "Alice-pw1"));
+        ASSERT_TRUE(PumpUntil([&] { return Contact()->IsPlatformApiLoginSuc() != 0; }));
+        Settle();
+        const std::vector<TSeenMsg> acks = SeenOf(12287);
+        ASSERT_EQ(1u, acks.size());
+        EXPECT_EQ(6, acks[0].nKind);
+        ASSERT_TRUE(Load());
+        const std::vector<TSeenMsg> fins = SeenOf(MTC_UI_QUERY_DEPARTMENT_ALL_FIN_IND);
+        ASSERT_EQ(1u, fins.size());
+        EXPECT_EQ(3, fins[0].nKind);
+        EXPECT_EQ(200, StoreUsers());
+        EXPECT_EQ(11, StoreDepartments());
+        ASSERT_NE(nullptr, IMDataProc::Instance()->QueryEmploreeInfo("p199@im.test"));
+        EXPECT_EQ(nLogin == 1 ? 11 : 0, CountCalls("ZqvMt_GetDepartmentUserReq"));
+        if (nLogin == 1)
+        {
+            EXPECT_TRUE(FileExists(ArchFile()));
+        }
+        else
+        {
+            EXPECT_EQ(0, CountCalls("ZqvMt_GetDepartmentCompanyReq"));
+        }
+        LogOut();
+    }
+}
+
 TEST_F(OrgFileTest, ABadFileIsDeletedAndTheOrganisationDownloaded)
 {
     struct

@@ -196,6 +196,7 @@ TEST_F(LoginDialogEndToEnd, AWrongPasswordIsRefusedAndTheSecondTrySucceeds)
 // they reach the panel whole under every code page the client runs on.
 TEST_F(LoginDialogEndToEnd, APlatformRefusalInGbkShowsItsChineseText)
 {
+    ASSERT_NO_FATAL_FAILURE(StartInProcess());
     typedef void (*PFN_REFUSE)(uint32_t, const char*);
     typedef int (*PFN_STATE)(const char*, const char*);
     HMODULE hSim = GetModuleHandleW(L"zqvsim.dll");
