@@ -112,6 +112,21 @@ function(velmora_test)
   endif()
 endfunction()
 
+# velmora_test_runs_program(name): the test program starts Velmora.exe and its
+# watchdog or loads the tool libraries; building it alone must not leave them
+# missing or stale. The watchdog's folder comes later in the build, so its
+# dependency is named by folder, not by an existing target.
+function(velmora_test_runs_program name)
+  foreach(t Velmora mirvo probita tallux picembed)
+    if(TARGET ${t})
+      add_dependencies(${name} ${t})
+    endif()
+  endforeach()
+  if(EXISTS ${CMAKE_SOURCE_DIR}/vlwatcher/CMakeLists.txt)
+    add_dependencies(${name} vlwatcher)
+  endif()
+endfunction()
+
 # velmora_bench(NAME name SOURCES ... [LIBS ...]): a benchmark program for `make bench`.
 function(velmora_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})

@@ -40,14 +40,5 @@ if(TEST ovrawnd_app_tests)
   # main window the main-window tests make is taken for a running instance.
   set_tests_properties(ovrawnd_app_tests PROPERTIES TIMEOUT 600 RESOURCE_LOCK "DetectAir;VelmoraDesktop")
 endif()
-# The program, watchdog and tool libraries the start-up tests launch or load:
-# building this test program alone must not leave them missing or stale.
-foreach(t Velmora mirvo probita tallux picembed)
-  if(TARGET ${t})
-    add_dependencies(ovrawnd_app_tests ${t})
-  endif()
-endforeach()
-# Defined after this folder; a dependency may name a target that comes later.
-if(EXISTS ${CMAKE_SOURCE_DIR}/vlwatcher/CMakeLists.txt)
-  add_dependencies(ovrawnd_app_tests vlwatcher)
-endif()
+# The start-up tests launch the program and its watchdog and load the tool libraries.
+velmora_test_runs_program(ovrawnd_app_tests)

@@ -11,15 +11,7 @@ if(TARGET ovrawnd_login_tests)
   endif()
 endif()
 
-# The Velmora.exe test starts the program and its watchdog: building this test
-# program alone must not leave them missing or stale.
+# The Velmora.exe test starts the program and its watchdog.
 if(TARGET ovrawnd_login_tests)
-  foreach(t Velmora mirvo probita tallux picembed)
-    if(TARGET ${t})
-      add_dependencies(ovrawnd_login_tests ${t})
-    endif()
-  endforeach()
-  if(EXISTS ${CMAKE_SOURCE_DIR}/vlwatcher/CMakeLists.txt)
-    add_dependencies(ovrawnd_login_tests vlwatcher)
-  endif()
+  velmora_test_runs_program(ovrawnd_login_tests)
 endif()
