@@ -11,7 +11,7 @@ class CLabelUI;
 // The logging-in panel (layout 1543), shown in the main window's container IM
 // in place of the login panel while a login runs. A notifier of the main
 // window's paint manager, not a message filter.
-class CLoginCancelDlg : public LumoraCore::CNotifyUIImpl
+class CLoginCancelDlg final : public LumoraCore::CNotifyUIImpl
 {
 public:
     CLoginCancelDlg();

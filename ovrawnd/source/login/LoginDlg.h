@@ -17,7 +17,7 @@ class CContainerUI;
 // saved accounts in a drop list, the password, remember and auto-login, and
 // the input checks before the middleware's Login. It is the notifier and a
 // message filter of the main window's paint manager while it exists.
-class CLoginDlg : public LumoraCore::CNotifyUIImpl
+class CLoginDlg final : public LumoraCore::CNotifyUIImpl
 {
 public:
     CLoginDlg();

@@ -10,7 +10,7 @@ class CLabelUI;
 // The main panel (layout 1542), built into the main window's paint manager
 // when a login starts and shown in IM once it succeeds. So far it shows the
 // own account's name; its pages come with it later.
-class CImDlg : public LumoraCore::CNotifyUIImpl
+class CImDlg final : public LumoraCore::CNotifyUIImpl
 {
 public:
     CImDlg();
