@@ -89,6 +89,8 @@ function(velmora_test)
   endif()
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  # The support every test program may take (scratch folders).
+  target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   if(T_DATA)
     get_filename_component(data "${T_DATA}" ABSOLUTE)
     velmora_wine_path(wdata "${data}")

@@ -11,6 +11,7 @@
 
 #include "Bussiness.h"
 #include "ChatRecordRows.h"
+#include "TestFolder.h"
 
 namespace pellarctest {
 
@@ -32,26 +33,7 @@ inline std::wstring Utf8ToWide(const std::string& s)
     return w;
 }
 
-inline void RemoveTree(const std::wstring& dir)
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE)
-    {
-        do
-        {
-            const std::wstring name = fd.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(dir + name + L"\\");
-            else
-                DeleteFileW((dir + name).c_str());
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryW(dir.c_str());
-}
+inline void RemoveTree(const std::wstring& dir) { VelmoraTest::RemoveFolderTree(dir); }
 
 // A folder of the test's own under the temporary folder, removed at the end.
 class CScratchDir

@@ -8,6 +8,7 @@
 #include "ZqvMtApi.h"
 #include "ZqvSim.h"
 #include "core/SdkEventQueue.h"
+#include "TestFolder.h"
 
 namespace
 {
@@ -205,26 +206,7 @@ std::wstring MakeTempFolder(const wchar_t* pszTag)
     return dir;
 }
 
-void RemoveFolder(const std::wstring& dir)
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE)
-    {
-        do
-        {
-            std::wstring name = fd.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveFolder(dir + name + L"\\");
-            else
-                DeleteFileW((dir + name).c_str());
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryW(dir.c_str());
-}
+void RemoveFolder(const std::wstring& dir) { VelmoraTest::RemoveFolderTree(dir); }
 
 void WriteFileBytes(const std::wstring& path, const std::string& bytes)
 {

@@ -14,6 +14,7 @@
 #include <minizip/iowin32.h>
 
 #include "packlog/PackLog.h"
+#include "TestFolder.h"
 
 namespace
 {
@@ -53,26 +54,7 @@ std::vector<std::string> Entries(const std::wstring& zip)
     return names;
 }
 
-void Remove(const std::wstring& dir)
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE)
-    {
-        do
-        {
-            std::wstring n = fd.cFileName;
-            if (n == L"." || n == L"..")
-                continue;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                Remove(dir + n + L"\\");
-            else
-                DeleteFileW((dir + n).c_str());
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryW(dir.c_str());
-}
+void Remove(const std::wstring& dir) { VelmoraTest::RemoveFolderTree(dir); }
 }
 
 TEST(PackLog, PacksTheLogFolderWithFilesBeforeTheirFolderEntry)

@@ -6,6 +6,7 @@
 #include "VerAde.h"
 #include "ZqvSim.h"
 #include "ZqvSimLogin.h"
+#include "TestFolder.h"
 
 namespace
 {
@@ -114,26 +115,7 @@ std::wstring MakeTestFolder(const wchar_t* pszTag, bool bNumbered)
     return dir;
 }
 
-void RemoveFolderTree(const std::wstring& dir)
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE)
-    {
-        do
-        {
-            std::wstring name = fd.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveFolderTree(dir + name + L"\\");
-            else
-                DeleteFileW((dir + name).c_str());
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryW(dir.c_str());
-}
+void RemoveFolderTree(const std::wstring& dir) { VelmoraTest::RemoveFolderTree(dir); }
 
 bool WriteFileData(const std::wstring& path, const void* pData, size_t nSize)
 {

@@ -13,6 +13,7 @@
 #include "UICriticalSection.h"
 #include "chatrecord/ChatRecordHost.h"
 #include "chatrecord/ChatRecordTypes.h"
+#include "TestFolder.h"
 
 namespace chatrecordtest {
 
@@ -30,26 +31,7 @@ inline std::wstring W(const std::string& s)
     return buf.data();
 }
 
-inline void RemoveAll(const std::wstring& dir)
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE)
-    {
-        do
-        {
-            const std::wstring name = fd.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveAll(dir + name + L"\\");
-            else
-                DeleteFileW((dir + name).c_str());
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryW(dir.c_str());
-}
+inline void RemoveAll(const std::wstring& dir) { VelmoraTest::RemoveFolderTree(dir); }
 
 // The host of a test: a user folder under the temporary folder, the real
 // watchdog beside the tests' programs, and a gate the loader can be held at.

@@ -9,6 +9,7 @@
 #include "setting/IniFile.h"
 #include "setting/IniSettings.h"
 #include "system/AppPaths.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -24,25 +25,7 @@ std::wstring MakeTempDir()
     return dir;
 }
 
-void RemoveTree(const std::wstring& dir)
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = fd.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            std::wstring full = dir + name;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(full + L"\\");
-            else
-                DeleteFileW(full.c_str());
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryW(dir.c_str());
-}
+void RemoveTree(const std::wstring& dir) { VelmoraTest::RemoveFolderTree(dir); }
 
 std::string ReadBytes(const std::wstring& path)
 {

@@ -13,6 +13,7 @@
 #include "PaintManagerUI.h"
 #include "ZqvSim.h"
 #include "app/OvrawndApp.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -63,26 +64,7 @@ std::wstring UpdTempFolder(const wchar_t* pszTag)
     return dir;
 }
 
-void UpdRemoveFolder(const std::wstring& dir)
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE)
-    {
-        do
-        {
-            std::wstring name = fd.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                UpdRemoveFolder(dir + name + L"\\");
-            else
-                DeleteFileW((dir + name).c_str());
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryW(dir.c_str());
-}
+void UpdRemoveFolder(const std::wstring& dir) { VelmoraTest::RemoveFolderTree(dir); }
 
 std::string UpdReadFile(const std::wstring& path)
 {
