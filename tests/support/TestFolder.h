@@ -6,7 +6,8 @@
 
 namespace VelmoraTest
 {
-// Removes a folder, named with its closing backslash, and all it holds.
+// Removes a folder, named with its closing backslash, and all it holds, also
+// the files a test made read-only.
 inline void RemoveFolderTree(const std::wstring& dir)
 {
     WIN32_FIND_DATAW fd;
@@ -21,7 +22,10 @@ inline void RemoveFolderTree(const std::wstring& dir)
             if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveFolderTree(dir + name + L"\\");
             else
+            {
+                SetFileAttributesW((dir + name).c_str(), FILE_ATTRIBUTE_NORMAL);
                 DeleteFileW((dir + name).c_str());
+            }
         } while (FindNextFileW(h, &fd));
         FindClose(h);
     }

@@ -11,33 +11,11 @@
 #include "core/ServerStates.h"
 #include "core/StateMachine.h"
 #include "core/VeradeFactory.h"
+#include "TestFolder.h"
 
 namespace
 {
-void RemoveTree(const std::wstring& strDir)
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE hFind = FindFirstFileW((strDir + L"*").c_str(), &fd);
-    if (hFind != INVALID_HANDLE_VALUE)
-    {
-        do
-        {
-            std::wstring strName = fd.cFileName;
-            if (strName == L"." || strName == L"..")
-                continue;
-            std::wstring strPath = strDir + strName;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(strPath + L"\\");
-            else
-            {
-                SetFileAttributesW(strPath.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(strPath.c_str());
-            }
-        } while (FindNextFileW(hFind, &fd));
-        FindClose(hFind);
-    }
-    RemoveDirectoryW(strDir.c_str());
-}
+void RemoveTree(const std::wstring& strDir) { VelmoraTest::RemoveFolderTree(strDir); }
 
 // The hub's login state part as the tests see it: it only records the events.
 class CRecordingStates : public IServerStates

@@ -12,6 +12,7 @@
 #include "log/StandInLog.h"
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainLogic.h"
+#include "TestFolder.h"
 
 namespace recvkit {
 
@@ -121,30 +122,7 @@ public:
     std::wstring Path(const wchar_t* pszName) const { return m_strDir + pszName; }
 
 private:
-    static void RemoveAll(const std::wstring& strDir)
-    {
-        WIN32_FIND_DATAW fd;
-        HANDLE hFind = FindFirstFileW((strDir + L"*").c_str(), &fd);
-        if (hFind != INVALID_HANDLE_VALUE)
-        {
-            do
-            {
-                std::wstring strName = fd.cFileName;
-                if (strName == L"." || strName == L"..")
-                    continue;
-                std::wstring strPath = strDir + strName;
-                if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    RemoveAll(strPath + L"\\");
-                else
-                {
-                    SetFileAttributesW(strPath.c_str(), FILE_ATTRIBUTE_NORMAL);
-                    DeleteFileW(strPath.c_str());
-                }
-            } while (FindNextFileW(hFind, &fd));
-            FindClose(hFind);
-        }
-        RemoveDirectoryW(strDir.c_str());
-    }
+    static void RemoveAll(const std::wstring& strDir) { VelmoraTest::RemoveFolderTree(strDir); }
     std::wstring m_strDir;
 };
 
