@@ -42,3 +42,8 @@ void CContactHistroyLogic::UpdateRecordInfo(const TAccountInfo&)
 {
     NoteStandInCall("CContactHistroyLogic::UpdateRecordInfo");
 }
+
+void CContactHistroyLogic::DeleteRecordsOfJid(const CUIString&)
+{
+    NoteStandInCall("CContactHistroyLogic::DeleteRecordsOfJid");
+}

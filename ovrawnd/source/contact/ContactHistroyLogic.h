@@ -21,6 +21,7 @@ public:
     void UpdateContactRecords(const tagTImMemberInfo_Api& tContact);
     void UpdateRecordState(const TContactState& tState);
     void UpdateRecordInfo(const TAccountInfo& tInfo);
+    void DeleteRecordsOfJid(const CUIString& strJid);
 
 private:
     CContactHistroyLogic() = default;

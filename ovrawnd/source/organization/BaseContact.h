@@ -1,20 +1,125 @@
-// What every contact of the organisation tree and the contact lists has in
-// common; the contact model fills in the rest.
+// The main program's copy of one person: a roster contact (Contact) or an
+// employee of the organisation tree (Employee), with the texts the lists show
+// and the person's presence.
 #pragma once
+#include <cstdint>
 
+#include "ContactRecords.h"
 #include "UIString.h"
+
+struct tagTMTWbParse_Zorvik_User_Api;
 
 class CBaseContact
 {
 public:
-    CBaseContact() = default;
-    explicit CBaseContact(const CUIString& showName) : m_strShowName(showName) {}
+    CBaseContact();
+    // A contact that only carries a name, for sorting and lookups.
+    explicit CBaseContact(const CUIString& strShowName);
+    explicit CBaseContact(const tagTImMemberInfo_Api& tContact);
+    explicit CBaseContact(const tagTMTWbParse_Zorvik_User_Api& tUser);
     virtual ~CBaseContact() = default;
 
-    // The name lists show: the remark when there is one, else the name.
+    // Takes the roster record's identities and texts again; group and presence stay.
+    void UpdateFromContact(const tagTImMemberInfo_Api& tContact);
+    void UpdateShowName();
+
+    void SetName(const CUIString& s) { m_strName = s; }
+    void SetE164(const CUIString& s) { m_strE164 = s; }
+    void SetEmail(const CUIString& s) { m_strEmail = s; }
+    void SetMobile(const CUIString& s) { m_strMobile = s; }
+    void SetExtension(const CUIString& s) { m_strExtension = s; }
+    void SetBrief(const CUIString& s) { m_strBrief = s; }
+    void SetAlias(const CUIString& s) { m_strMarkName = s; }
+    void SetPortraitUrl(const CUIString& s) { m_strPortraitUrl = s; }
+    void SetRecordWord(uint16_t w) { m_wRecordWord = w; }
+    void SetSatelliteFlag(int32_t n) { m_nSatellite = n; }
+    void SetSecondSatelliteFlag(int32_t n) { m_nSatelliteP2p = n; }
+    void SetState(const TContactState& t) { m_tState = t; }
+    void SetGroupSn(const CUIString& s) { m_strGroupSn = s; }
+    void SetGroupName(const CUIString& s) { m_strGroupName = s; }
+    void SetSn(const CUIString& s) { m_strSn = s; }
+    void SetShowName(const CUIString& s) { m_strShowName = s; }
+
+    CUIString GetGroupSn() const { return m_strGroupSn; }
+    CUIString GetGroupName() const { return m_strGroupName; }
+    CUIString GetSn() const { return m_strSn; }
+    CUIString GetJid() const { return m_strJid; }
+    CUIString GetKaid() const { return m_strKaid; }
+    CUIString GetE164() const { return m_strE164; }
     const CUIString& GetShowName() const { return m_strShowName; }
-    void SetShowName(const CUIString& showName) { m_strShowName = showName; }
+    CUIString GetAlias() const { return m_strMarkName; }
+    CUIString GetName() const { return m_strName; }
+    CUIString GetAccount() const { return m_strAccount; }
+    CUIString GetMobile() const { return m_strMobile; }
+    CUIString GetExtension() const { return m_strExtension; }
+    CUIString GetEmail() const { return m_strEmail; }
+    CUIString GetBrief() const { return m_strBrief; }
+    CUIString GetPortraitUrl() const { return m_strPortraitUrl; }
+    uint16_t GetRecordWord() const { return m_wRecordWord; }
+    bool IsSatelliteEnabled() const { return m_nSatellite != 0; }
+    int32_t GetSecondSatelliteFlag() const { return m_nSatelliteP2p; }
+    int32_t GetContactType() const { return m_nContactType; }
+    CUIString GetDomainKaid() const { return m_strDomainKaid; }
+    const TContactState* GetState() const { return &m_tState; }
+    TContactState* GetState() { return &m_tState; }
 
 protected:
+    CUIString m_strGroupSn;
+    CUIString m_strGroupName;
+    CUIString m_strSn;
+    CUIString m_strJid;
+    CUIString m_strKaid;
+    CUIString m_strE164;
     CUIString m_strShowName;
+    CUIString m_strMarkName;
+    CUIString m_strName;
+    CUIString m_strAccount;
+    CUIString m_strMobile;
+    CUIString m_strExtension;
+    CUIString m_strEmail;
+    CUIString m_strBrief;
+    CUIString m_strPortraitUrl;
+    uint16_t m_wRecordWord = 0;
+    int32_t m_nSatellite = 0;
+    int32_t m_nSatelliteP2p = 0;
+    int32_t m_nContactType = 1;
+    TContactState m_tState;
+    CUIString m_strDomainKaid;
 };
+
+// A person in a contact group of the roster.
+class Contact : public CBaseContact
+{
+public:
+    explicit Contact(const tagTImMemberInfo_Api& tContact) : CBaseContact(tContact) {}
+    ~Contact() override = default;
+
+    // Offline after a lost IM link; the presence record keeps its jid.
+    void SetOffline() { ReinitContactState(m_tState); }
+    void SetMatched(bool b) { m_bMatched = b; }
+    bool IsMatched() const { return m_bMatched; }
+
+private:
+    bool m_bMatched = false;
+};
+
+// A person in a department of the organisation tree.
+class Employee : public CBaseContact
+{
+public:
+    explicit Employee(const tagTMTWbParse_Zorvik_User_Api& tUser) : CBaseContact(tUser) {}
+    ~Employee() override = default;
+
+    void SetMatched(int32_t n) { m_nMatched = n; }
+    int32_t IsMatched() const { return m_nMatched; }
+
+private:
+    int32_t m_nMatched = 0;
+};
+
+// Texts of the fixed records, read within their fields: an ASCII field as its
+// bytes are, a UTF-8 field converted.
+CUIString ContactAsciiField(const char* pField, size_t nSize);
+CUIString ContactUtf8Field(const char* pField, size_t nSize);
+#define CONTACT_ASCII(rec, field) ContactAsciiField((rec).field, sizeof((rec).field))
+#define CONTACT_UTF8(rec, field) ContactUtf8Field((rec).field, sizeof((rec).field))

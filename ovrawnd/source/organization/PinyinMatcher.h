@@ -1,7 +1,18 @@
 #pragma once
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
-// Matches typed pinyin against the names of the organisation and the contacts.
-// One instance, created on first use and released by the shut-down.
+#include "UIString.h"
+
+// Matches what the user types against names: with '*' and '?' as wildcards
+// and without regard to case, a key matches a text that contains it, or whose
+// pinyin initials or full pinyin contain it. A character with several
+// readings matches any of their initials. One instance, created on first use
+// and released by the shut-down; the UI thread's only.
 class CPinyinMatcher
 {
 public:
@@ -9,11 +20,55 @@ public:
     static void DestroyInstance();
     static bool HasInstance() { return s_pInstance != nullptr; }
 
+    bool IsMatch(const CUIString& strText, const CUIString& strKey);
+    // The key as the regular expression the match follows.
+    static CUIString BuildPattern(const CUIString& strKey);
+    // Initials of the first 1,023 characters; a character of several initials
+    // as U+0007, its letters separated by U+0008, U+0007.
+    CUIString GetPinyinInitials(const CUIString& strText) const;
+    // Syllables of the text's GB 2312 characters, ASCII kept, "?" for the rest.
+    static CUIString GetFullPinyin(const CUIString& strText);
+    static const char* PinyinOfCode(int nCode);
+    std::vector<wchar_t> GetInitialsOfChar(wchar_t ch) const;
+    bool LoadPinyinTable();
+    // Loads a table file of the plain form (FF FE, then a line per letter).
+    bool LoadPlainTable(const wchar_t* pszPath);
+    static bool UnscrambleFile(const wchar_t* pszSource, const wchar_t* pszTarget);
+    static uint8_t ScrambleByte(uint8_t b) { return static_cast<uint8_t>(b ^ 0xA5); }
+
+    size_t GetTableSize() const { return m_mapInitials.size(); }
+    // Forgets the table and the worked-out names, for a reload.
+    void ClearTable();
+
+    // A text as the matcher walks it: one unit per character; a unit of
+    // initials carries the letters of its character as bits.
+    struct TUnit
+    {
+        wchar_t ch;
+        uint32_t dwLetters;
+    };
+    // A compiled key: ch 0 is '*', ch 1 is '?'.
+    typedef std::vector<wchar_t> TKey;
+
 private:
-    CPinyinMatcher() = default;
+    CPinyinMatcher();
     ~CPinyinMatcher() = default;
     CPinyinMatcher(const CPinyinMatcher&) = delete;
     CPinyinMatcher& operator=(const CPinyinMatcher&) = delete;
+
+    struct TNameForms
+    {
+        std::vector<TUnit> vecInitials;
+        std::vector<TUnit> vecFull;
+    };
+    const TNameForms& FormsOf(const CUIString& strText);
+    const TKey& CompiledKey(const CUIString& strKey);
+
+    std::map<wchar_t, std::set<wchar_t>> m_mapInitials;
+    std::unordered_map<std::wstring, TNameForms> m_mapForms;
+    std::wstring m_strLastKey;
+    TKey m_tLastKey;
+    bool m_bKeyCompiled = false;
 
     static CPinyinMatcher* s_pInstance;
 };

@@ -1,0 +1,135 @@
+#include "organization/BaseContact.h"
+
+#include <string.h>
+
+#include <string>
+
+#include "CorvaneString.h"
+#include "IMtcContact.h"
+#include "VerAde.h"
+#include "ZqvMtOrgTypes.h"
+
+CUIString ContactAsciiField(const char* pField, size_t nSize)
+{
+    const size_t n = strnlen(pField, nSize);
+    CUIString s;
+    wchar_t* p = s.GetBuffer(static_cast<int>(n) + 1);
+    for (size_t i = 0; i < n; ++i)
+        p[i] = static_cast<unsigned char>(pField[i]);
+    s.ReleaseBuffer(static_cast<int>(n));
+    return s;
+}
+
+CUIString ContactUtf8Field(const char* pField, size_t nSize)
+{
+    const std::string s(pField, strnlen(pField, nSize));
+    return CopyUtf8ToCStringT(s.c_str());
+}
+
+CBaseContact::CBaseContact()
+{
+    NewContactState(m_tState);
+}
+
+CBaseContact::CBaseContact(const CUIString& strShowName) : CBaseContact()
+{
+    m_strShowName = strShowName;
+}
+
+CBaseContact::CBaseContact(const tagTImMemberInfo_Api& t) : CBaseContact()
+{
+    m_strSn = CONTACT_ASCII(t, achMemberSn);
+    m_strJid = CONTACT_ASCII(t, achJid);
+    m_strKaid = CONTACT_ASCII(t.tAccount, achKaid);
+    m_strE164 = CONTACT_ASCII(t.tAccount, achE164);
+    m_strMarkName = CONTACT_UTF8(t, achRemarkName);
+    m_strName = CONTACT_UTF8(t.tAccount, achName);
+    m_strAccount = CONTACT_UTF8(t.tAccount, achAccount);
+    m_strMobile = CONTACT_ASCII(t.tAccount, achMobileNum);
+    m_strExtension = CONTACT_ASCII(t.tAccount, achExtNum);
+    m_strEmail = CONTACT_ASCII(t.tAccount, achentMail);
+    m_strBrief = CONTACT_UTF8(t.tAccount, achBrief);
+    m_strPortraitUrl = CONTACT_UTF8(t.tAccount, achPortraitUrl);
+    m_wRecordWord = t.wValue;
+    m_nSatellite = static_cast<int32_t>(t.tAccount.bEnableSatellite);
+    m_nSatelliteP2p = static_cast<int32_t>(t.tAccount.bEnableSatellitep2p);
+    m_nContactType = static_cast<int32_t>(t.dwContactType);
+    UpdateShowName();
+}
+
+CBaseContact::CBaseContact(const tagTMTWbParse_Zorvik_User_Api& t) : CBaseContact()
+{
+    m_strJid = CONTACT_ASCII(t, achJid);
+    m_strKaid = CONTACT_ASCII(t, achKaid);
+    m_strE164 = CONTACT_ASCII(t, achE164);
+    m_strName = CONTACT_UTF8(t, achName);
+    m_strAccount = CONTACT_UTF8(t, achAccount);
+    m_strMobile = CONTACT_ASCII(t, achMobileNum);
+    m_strExtension = CONTACT_ASCII(t, achExtNum);
+    m_strEmail = CONTACT_ASCII(t, achentMail);
+    m_strBrief = CONTACT_UTF8(t, achBrief);
+    m_strPortraitUrl = CONTACT_UTF8(t, achPortraitUrl);
+    m_strDomainKaid = ContactUtf8Field(reinterpret_cast<const char*>(t.abyReserved1), sizeof(t.abyReserved1));
+    m_wRecordWord = 256;
+    m_nContactType = 1;
+    UpdateShowName();
+}
+
+void CBaseContact::UpdateFromContact(const tagTImMemberInfo_Api& t)
+{
+    m_strSn = CONTACT_UTF8(t, achMemberSn);
+    m_strJid = CONTACT_ASCII(t, achJid);
+    m_strKaid = CONTACT_ASCII(t.tAccount, achKaid);
+    m_strE164 = CONTACT_ASCII(t.tAccount, achE164);
+    m_strMobile = CONTACT_ASCII(t.tAccount, achMobileNum);
+    m_strExtension = CONTACT_ASCII(t.tAccount, achExtNum);
+    m_strEmail = CONTACT_ASCII(t.tAccount, achentMail);
+    m_wRecordWord = t.wValue;
+    m_nContactType = static_cast<int32_t>(t.dwContactType);
+    m_nSatellite = static_cast<int32_t>(t.tAccount.bEnableSatellite);
+    m_nSatelliteP2p = static_cast<int32_t>(t.tAccount.bEnableSatellitep2p);
+    m_strMarkName = CONTACT_UTF8(t, achRemarkName);
+    m_strName = CONTACT_UTF8(t.tAccount, achName);
+    m_strAccount = CONTACT_UTF8(t.tAccount, achAccount);
+    m_strBrief = CONTACT_UTF8(t.tAccount, achBrief);
+    m_strPortraitUrl = CONTACT_UTF8(t.tAccount, achPortraitUrl);
+    UpdateShowName();
+}
+
+// The part of a jid before its first '#', else before its first '@'.
+static CUIString AccountOfJid(const CUIString& strJid)
+{
+    if (IMtcContact* pContact = GetContactPtr())
+        return pContact->GetAccountFromJid(strJid);
+    int nCut = strJid.Find(L'#');
+    if (nCut < 0)
+        nCut = strJid.Find(L'@');
+    return nCut < 0 ? CUIString() : strJid.Left(nCut);
+}
+
+void CBaseContact::UpdateShowName()
+{
+    const CUIString* candidates[] = {&m_strMarkName, &m_strName};
+    for (const CUIString* p : candidates)
+        if (!p->IsEmpty())
+        {
+            m_strShowName = *p;
+            return;
+        }
+    if (m_nContactType == 2 && !m_strJid.IsEmpty())
+    {
+        m_strShowName = m_strJid;
+        return;
+    }
+    if (m_nContactType == 1)
+    {
+        const CUIString* account[] = {&m_strEmail, &m_strE164, &m_strAccount};
+        for (const CUIString* p : account)
+            if (!p->IsEmpty())
+            {
+                m_strShowName = *p;
+                return;
+            }
+    }
+    m_strShowName = AccountOfJid(m_strJid);
+}
