@@ -938,6 +938,25 @@ def state_strip():
     return c
 
 
+def contact_group_mark():
+    """The contact list's group mark, 11 x 11 each: opened (pointing down), then closed (pointing right)."""
+    c = Canvas(22, 11)
+    dark = (110, 110, 110, 255)
+    draw(c, (lambda x, y: 3.0 <= y <= 8.0 and abs(x - 5.5) <= (8.0 - y) * 0.9, (0, 2, 11, 9)), dark)
+    draw(c, (lambda x, y: 14.5 <= x <= 19.5 and abs(y - 5.5) <= (19.5 - x) * 0.85, (14, 0, 22, 11)), dark)
+    return c
+
+
+def satellite_mark():
+    """A satellite beside a contact's name, 14 x 14: the body, two panels and the dish."""
+    c = Canvas(14, 14)
+    draw(c, rrect(5, 5, 9, 9, 1), BLUE)
+    draw(c, line(1.5, 1.5, 4.5, 4.5, 2.4), BLUE)
+    draw(c, line(9.5, 9.5, 12.5, 12.5, 2.4), BLUE)
+    draw(c, ring(10, 4, 3.2, 2.0), BLUE)
+    return c
+
+
 PICTURES.update({
     "IDB_BTN_BACK_YEAR": lambda: cal_arrow(False, True),
     "IDB_BTN_BACK_MONTH": lambda: cal_arrow(False, False),
@@ -955,6 +974,8 @@ PICTURES.update({
     "IDB_BK_CONF_RES_POOL_CYCLE_MID": gauge_mid,
     "IDB_BK_CONF_RES_POOL_CYCLE_FORE": gauge_fore,
     "IDB_STATE_ICON": state_strip,
+    "IDB_GROUP_ICON": contact_group_mark,
+    "IDB_SATELLITE_ONLINE": satellite_mark,
 })
 
 

@@ -41,6 +41,7 @@ public:
     void SetShowDefault(bool bShowDefault) { m_bShowDefault = bShowDefault; }
     // 1 account user, 2 phone contact or terminal.
     void SetUserType(int nUserType) { m_nUserType = nUserType; }
+    int GetUserType() const { return m_nUserType; }
     void SetHeadMask(LPCWSTR pstrMask) { m_strHeadMask = pstrMask ? pstrMask : L""; }
 
     LPCWSTR GetPicName() const { return m_strPicName; }

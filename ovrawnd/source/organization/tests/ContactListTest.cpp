@@ -1,0 +1,396 @@
+// The contact list in a real window: rows under their groups, search views,
+// the recent contacts' last chat, reordering and what the model drives.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <cstring>
+#include <ctime>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ContainerUI.h"
+#include "ITranslator.h"
+#include "LabelUI.h"
+#include "PaintManagerUI.h"
+#include "VerticalLayoutUI.h"
+#include "organization/BaseContact.h"
+#include "organization/ContactGroup.h"
+#include "organization/ContactList.h"
+#include "organization/ContactLogic.h"
+
+using namespace LumoraCore;
+
+namespace {
+
+std::wstring T(const CStdString& s)
+{
+    return s.GetData();
+}
+
+class DelLog : public INotifyUI
+{
+public:
+    bool Notify(TNotifyUI& msg) override
+    {
+        if (msg.sType == L"DelContact")
+            rows.push_back(msg.wParam);
+        return false;
+    }
+    std::vector<WPARAM> rows;
+};
+
+size_t ManyKnownGroups() { return 100; }
+
+// A window whose messages its paint manager handles, as the program's windows do.
+LRESULT CALLBACK ListWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    CPaintManagerUI* pm = reinterpret_cast<CPaintManagerUI*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+    LRESULT lRes = 0;
+    if (pm && pm->MessageHandler(uMsg, wParam, lParam, lRes))
+        return lRes;
+    return DefWindowProcW(hWnd, uMsg, wParam, lParam);
+}
+
+class ContactListTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr);
+        // Pictures are found through the index beside the resource library.
+        static HMODULE s_hResources = LoadLibraryExW(VELMORA_BIN_DIR L"\\ovraresource.dll", nullptr,
+                                                     LOAD_LIBRARY_AS_DATAFILE);
+        CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+        CPaintManagerUI::SetResourceDll(s_hResources);
+        // The index lies in the program folder's res\\, not the tests'.
+        CPaintManagerUI::SetResourceIndexFileName(L"..\\..\\bin\\res\\resource.ini");
+        GetLanPtr()->Init(VELMORA_BIN_DIR L"\\i18n", L"english");
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = ListWndProc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"VelmoraContactListTest";
+        RegisterClassW(&wc);
+        m_hWnd = CreateWindowExW(0, wc.lpszClassName, L"contacts", WS_POPUP | WS_VISIBLE, 0, 0, 280, 600, nullptr,
+                                 nullptr, wc.hInstance, nullptr);
+        ASSERT_NE(nullptr, m_hWnd);
+        m_pm.Init(m_hWnd);
+        SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_pm));
+        // The main window's fonts, which the rows name by number.
+        m_pm.SetDefaultFont(L"Tahoma", 12, false, false, false);
+        m_pm.AddFont(L"Tahoma", 12, false, false, false);
+        m_pm.AddFont(L"Tahoma", 14, false, false, false);
+        m_pm.AddFont(L"Tahoma", 12, false, false, false);
+        m_pm.AddNotifier(&m_del);
+        m_pRoot = new CVerticalLayoutUI;
+        m_pRoot->SetBkColor(0xFFFFFFFF);
+        m_pList = new CContactList(m_pm);
+        m_pList->SetAttribute(L"header", L"hidden");
+        m_pList->SetAttribute(L"vscrollbar", L"true");
+        m_pRoot->Add(m_pList);
+        m_pm.AttachDialog(m_pRoot);
+        CContactLogic::SetKnownGroupCounter(&ManyKnownGroups);
+    }
+    void TearDown() override
+    {
+        CContactLogic::Instance().SetListener(nullptr);
+        CContactLogic::Instance().Reset();
+        CContactLogic::SetKnownGroupCounter(nullptr);
+        CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+        m_pm.RemoveNotifier(&m_del);
+        SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
+        DestroyWindow(m_hWnd);
+        Gdiplus::GdiplusShutdown(m_gdiplus);
+    }
+    Node* Group(const wchar_t* sn, int pos = -1, const wchar_t* name = L"")
+    {
+        ContactGroupRowItem g;
+        g.strSn = sn;
+        g.strText = sn;
+        g.strName = name;
+        return m_pList->AddGroupNode(g, nullptr, pos);
+    }
+    Node* Person(Node* group, const wchar_t* jid, bool satellite = false, const wchar_t* name = L"n")
+    {
+        ContactRowItem c;
+        c.strJid = jid;
+        c.strName = name;
+        c.strBrief = L"brief";
+        c.bSatellite = satellite;
+        return m_pList->AddContactNode(c, group);
+    }
+    int Row(Node* n) const { return m_pList->GetItemIndex(n->data().list_elment); }
+    bool Shown(Node* n) const { return n->data().list_elment->IsVisible(); }
+    CControlUI* Sub(Node* n, const wchar_t* name) const { return n->data().list_elment->FindSubControl(name); }
+    void Pump()
+    {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+    }
+    COLORREF ScreenPixelAt(CControlUI* c)
+    {
+        RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Pump();
+        UpdateWindow(m_hWnd);
+        const RECT rc = c->GetPos();
+        HDC dc = GetDC(m_hWnd);
+        const COLORREF px = GetPixel(dc, (rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+        ReleaseDC(m_hWnd, dc);
+        return px;
+    }
+
+    // With VELMORA_TEST_OUT set, the window as a bitmap file there, to look at.
+    void SaveShot(const wchar_t* name)
+    {
+        const wchar_t* dir = _wgetenv(L"VELMORA_TEST_OUT");
+        if (!dir)
+            return;
+        ScreenPixelAt(m_pList);
+        RECT rc;
+        GetClientRect(m_hWnd, &rc);
+        HDC wdc = GetDC(m_hWnd);
+        HDC dc = CreateCompatibleDC(wdc);
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = rc.right;
+        bi.bmiHeader.biHeight = rc.bottom;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP bmp = CreateDIBSection(wdc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HGDIOBJ old = SelectObject(dc, bmp);
+        BitBlt(dc, 0, 0, rc.right, rc.bottom, wdc, 0, 0, SRCCOPY);
+        GdiFlush();
+        const DWORD size = static_cast<DWORD>(rc.right * rc.bottom * 4);
+        BITMAPFILEHEADER fh = {};
+        fh.bfType = 0x4D42;
+        fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
+        fh.bfSize = fh.bfOffBits + size;
+        HANDLE f = CreateFileW((std::wstring(dir) + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               0, nullptr);
+        DWORD n = 0;
+        WriteFile(f, &fh, sizeof(fh), &n, nullptr);
+        WriteFile(f, &bi.bmiHeader, sizeof(bi.bmiHeader), &n, nullptr);
+        WriteFile(f, bits, size, &n, nullptr);
+        CloseHandle(f);
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+        ReleaseDC(m_hWnd, wdc);
+    }
+
+    ULONG_PTR m_gdiplus = 0;
+    HWND m_hWnd = nullptr;
+    CPaintManagerUI m_pm;
+    DelLog m_del;
+    CVerticalLayoutUI* m_pRoot = nullptr;
+    CContactList* m_pList = nullptr;
+};
+
+TEST_F(ContactListTest, RowsLandUnderTheirGroups)
+{
+    Node* a = Group(L"a");
+    Node* a1 = Person(a, L"a1");
+    Node* a2 = Person(a, L"a2");
+    Node* a3 = Person(a, L"a3");
+    ASSERT_TRUE(a1 && a2 && a3);
+    EXPECT_EQ(0, Row(a));
+    EXPECT_EQ(1, Row(a1));
+    EXPECT_EQ(2, Row(a2));
+    EXPECT_EQ(3, Row(a3));
+    Node* b = Group(L"b");
+    EXPECT_EQ(4, Row(b));
+    Person(b, L"b1");
+    Node* c = Group(L"c", 2);  // after the second group's subtree
+    EXPECT_EQ(6, Row(c));
+    Node* first = Group(L"first", 0);
+    EXPECT_EQ(0, Row(first));
+    EXPECT_EQ(m_pList->GetRootNode()->child(0), first);
+    EXPECT_EQ(m_pList->GetRootNode()->child(3), c);
+    // A new group shows closed: its contact rows wait for it to open.
+    EXPECT_FALSE(Shown(a1));
+    m_pList->SetChildVisible(a, true);
+    EXPECT_TRUE(Shown(a1) && Shown(a3));
+    EXPECT_EQ(L"res='IDB_GROUP_ICON' restype='png' source='0,0,11,11'", std::wstring(Sub(a, L"GroupIcon")->GetBkImage()));
+    EXPECT_EQ(m_pList->FindContactNode(L"a", L"a2"), a2);
+    EXPECT_EQ(nullptr, m_pList->FindContactNode(L"a", L"A2"));
+    EXPECT_EQ(nullptr, m_pList->FindGroupNode(L"A"));
+}
+
+TEST_F(ContactListTest, SearchModeHidesAndLeavesGroupsClosed)
+{
+    Node* a = Group(L"a");
+    Node* a1 = Person(a, L"a1");
+    m_pList->SetChildVisible(a, true);
+    m_pList->SetSearchMode(true);
+    EXPECT_FALSE(Shown(a));
+    EXPECT_FALSE(Shown(a1));
+    Node* late = Person(a, L"late");
+    EXPECT_FALSE(Shown(late));
+    m_pList->ShowMatchedContact(L"a", L"a1", true);
+    EXPECT_TRUE(Shown(a) && Shown(a1));
+    EXPECT_FALSE(Shown(late));
+    m_pList->SetSearchMode(false);
+    EXPECT_TRUE(Shown(a));
+    EXPECT_FALSE(Shown(a1) || Shown(late));
+    EXPECT_FALSE(a->data().child_visible);
+}
+
+TEST_F(ContactListTest, RecentContactsShowTheirLastChat)
+{
+    Node* r = Group(L"999", -1, L"Recent contacts");
+    Node* p = Person(r, L"p@im");
+    EXPECT_EQ(L"", T(Sub(p, L"signature")->GetText()));
+    TLastChatRecord rec;
+    rec.strJid = L"p@im";
+    time_t now = time(nullptr);
+    struct tm lt = {};
+    localtime_s(&lt, &now);
+    lt.tm_hour = 9;
+    lt.tm_min = 5;
+    rec.dwTime = static_cast<uint32_t>(mktime(&lt));
+    rec.strText = L"hello";
+    m_pList->UpdateLastChat(L"999", L"p@im", &rec);
+    EXPECT_EQ(L"09:05", T(Sub(p, L"LbLastChatTime")->GetText()));
+    EXPECT_EQ(L"hello", T(Sub(p, L"signature")->GetText()));
+    struct tm old = {};
+    old.tm_year = 120;
+    old.tm_mon = 2;
+    old.tm_mday = 7;
+    old.tm_hour = 12;
+    rec.dwTime = static_cast<uint32_t>(mktime(&old));
+    m_pList->UpdateLastChat(L"999", L"p@im", &rec);
+    EXPECT_EQ(L"3/7", T(Sub(p, L"LbLastChatTime")->GetText()));
+    m_pList->UpdateLastChat(L"1", L"p@im", &rec);  // only the recent contacts
+    EXPECT_EQ(L"3/7", T(Sub(p, L"LbLastChatTime")->GetText()));
+    EXPECT_FALSE(Sub(r, L"GroupName") == nullptr);
+    EXPECT_FALSE(r->data().list_elment->IsDropAvailable());
+}
+
+TEST_F(ContactListTest, SortKeepsTheSelectedContact)
+{
+    Node* a = Group(L"a");
+    Person(a, L"x");
+    Person(a, L"y");
+    Person(a, L"z");
+    m_pList->SetChildVisible(a, true);
+    ASSERT_TRUE(m_pList->SelectItem(2, false));  // y
+    Contact cz(tagTImMemberInfo_Api{}), cx(tagTImMemberInfo_Api{}), cy(tagTImMemberInfo_Api{});
+    tagTImMemberInfo_Api t = {};
+    strcpy(t.achJid, "Z");
+    cz.UpdateFromContact(t);
+    strcpy(t.achJid, "x");
+    cx.UpdateFromContact(t);
+    strcpy(t.achJid, "y");
+    cy.UpdateFromContact(t);
+    m_pList->SortGroupItems(L"a", {&cz, &cx});  // not every row: nothing moves
+    EXPECT_EQ(L"x", T(m_pList->GetRootNode()->child(0)->child(0)->data().text));
+    m_pList->SortGroupItems(L"a", {&cz, &cy, &cx});
+    Node* g = m_pList->GetRootNode()->child(0);
+    EXPECT_EQ(L"z", T(g->child(0)->data().text));
+    EXPECT_EQ(L"y", T(g->child(1)->data().text));
+    EXPECT_EQ(1, Row(g->child(0)));
+    EXPECT_EQ(std::set<int>{2}, m_pList->GetSelectItems());
+    m_pList->MoveContactItem(L"a", L"X", 0);
+    EXPECT_EQ(L"x", T(g->child(0)->data().text));
+    EXPECT_EQ(1, Row(g->child(0)));
+}
+
+TEST_F(ContactListTest, SatelliteRowsGetANarrowerName)
+{
+    Node* a = Group(L"a");
+    Node* plain = Person(a, L"p");
+    Node* sat = Person(a, L"s", true);
+    m_pList->FitNameWidth(180);
+    EXPECT_EQ(180, Sub(plain, L"contactname")->GetMaxWidth());
+    EXPECT_EQ(166, Sub(sat, L"contactname")->GetMaxWidth());
+}
+
+TEST_F(ContactListTest, RemovalsTellEveryContactRowOnce)
+{
+    Node* a = Group(L"a");
+    Node* a1 = Person(a, L"a1");
+    Person(a, L"a2");
+    Node* b = Group(L"b");
+    Person(b, L"b1");
+    const WPARAM first = reinterpret_cast<WPARAM>(a1->data().list_elment);
+    m_pList->RemoveContactItem(L"a", L"a1");
+    ASSERT_EQ(1u, m_del.rows.size());
+    EXPECT_EQ(first, m_del.rows[0]);
+    m_pList->RemoveGroupItem(L"b");
+    EXPECT_EQ(2u, m_del.rows.size());
+    EXPECT_EQ(2, m_pList->GetCount());
+    m_pList->RemoveContactItem(L"a", L"nobody");
+    m_pList->RemoveGroupItem(L"nobody");
+    EXPECT_EQ(2u, m_del.rows.size());
+    EXPECT_FALSE(m_pList->DeleteNode(nullptr));
+    EXPECT_FALSE(m_pList->DeleteNode(m_pList->GetRootNode()));
+}
+
+TEST_F(ContactListTest, ToggleRemembersTheOpenGroups)
+{
+    Node* a = Group(L"a");
+    Node* b = Group(L"b");
+    Person(a, L"a1");
+    Person(b, L"b1");
+    m_pList->SetChildVisible(a, true);
+    m_pList->ToggleAllGroups();
+    EXPECT_FALSE(a->data().child_visible);
+    m_pList->ToggleAllGroups();
+    EXPECT_TRUE(a->data().child_visible);
+    EXPECT_FALSE(b->data().child_visible);
+}
+
+// Driven by the model: the header's counts and the presence dot's pixels.
+TEST_F(ContactListTest, ModelDrivesTheRows)
+{
+    CContactLogic& model = CContactLogic::Instance();
+    model.Reset();
+    model.SetListener(m_pList);
+    TContactGroupInfo g = {};
+    strcpy(g.achGroupSn, "7");
+    strcpy(g.achGroupName, "Team <b>");
+    model.AddGroup(g, 0);
+    tagTImMemberInfo_Api m = {};
+    strcpy(m.achMemberSn, "s1");
+    strcpy(m.achJid, "peer@im");
+    strcpy(m.tAccount.achName, "Pe<b>er");
+    m.dwContactType = 1;
+    model.AddContact(m, "7", 0);
+    Node* group = m_pList->FindGroupNode(L"7");
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(L"Team <b>   0/1", T(Sub(group, L"GroupName")->GetText()));
+    m_pList->SetChildVisible(group, true);
+    Node* peer = m_pList->FindContactNode(L"7", L"peer@im");
+    ASSERT_NE(nullptr, peer);
+    // Peers' texts are drawn as they are, never read as markup.
+    CLabelUI* name = static_cast<CLabelUI*>(Sub(peer, L"contactname"));
+    EXPECT_EQ(L"Pe<b>er", T(name->GetText()));
+    EXPECT_FALSE(name->IsShowHtml());
+
+    CControlUI* dot = Sub(peer, L"stateicon");
+    const COLORREF grey = ScreenPixelAt(dot);
+    EXPECT_EQ(RGB(153, 153, 153), grey);
+    TContactState s;
+    NewContactState(s);
+    strcpy(s.achJid, "peer@im");
+    s.dwState = CONTACT_STATE_ONLINE;
+    model.UpdateContactState(s);
+    EXPECT_EQ(L"Team <b>   1/1", T(Sub(group, L"GroupName")->GetText()));
+    EXPECT_EQ(RGB(46, 180, 70), ScreenPixelAt(dot));
+    s.dwState = CONTACT_STATE_LEAVE;
+    model.UpdateContactState(s);
+    EXPECT_EQ(RGB(245, 180, 0), ScreenPixelAt(dot));
+    model.SetAllOffline();
+    EXPECT_EQ(RGB(153, 153, 153), ScreenPixelAt(dot));
+    s.dwState = CONTACT_STATE_ONLINE;
+    model.UpdateContactState(s);
+    SaveShot(L"contact_list.bmp");
+}
+
+}  // namespace
