@@ -3,6 +3,7 @@
 #include "PaintManagerUI.h"
 
 class CMainFrameWnd;
+class CContactPage;
 namespace LumoraCore {
 class CLabelUI;
 }
@@ -28,4 +29,6 @@ private:
     LumoraCore::CPaintManagerUI* m_pManager;
     CMainFrameWnd* m_pMainWnd;
     LumoraCore::CLabelUI* m_pSelfName;
+    // The contacts page until the panel's own pages come.
+    CContactPage* m_pContactPage = nullptr;
 };

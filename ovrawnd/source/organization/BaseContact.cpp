@@ -38,23 +38,7 @@ CBaseContact::CBaseContact(const CUIString& strShowName) : CBaseContact()
 
 CBaseContact::CBaseContact(const tagTImMemberInfo_Api& t) : CBaseContact()
 {
-    m_strSn = CONTACT_ASCII(t, achMemberSn);
-    m_strJid = CONTACT_ASCII(t, achJid);
-    m_strKaid = CONTACT_ASCII(t.tAccount, achKaid);
-    m_strE164 = CONTACT_ASCII(t.tAccount, achE164);
-    m_strMarkName = CONTACT_UTF8(t, achRemarkName);
-    m_strName = CONTACT_UTF8(t.tAccount, achName);
-    m_strAccount = CONTACT_UTF8(t.tAccount, achAccount);
-    m_strMobile = CONTACT_ASCII(t.tAccount, achMobileNum);
-    m_strExtension = CONTACT_ASCII(t.tAccount, achExtNum);
-    m_strEmail = CONTACT_ASCII(t.tAccount, achentMail);
-    m_strBrief = CONTACT_UTF8(t.tAccount, achBrief);
-    m_strPortraitUrl = CONTACT_UTF8(t.tAccount, achPortraitUrl);
-    m_wRecordWord = t.wValue;
-    m_nSatellite = static_cast<int32_t>(t.tAccount.bEnableSatellite);
-    m_nSatelliteP2p = static_cast<int32_t>(t.tAccount.bEnableSatellitep2p);
-    m_nContactType = static_cast<int32_t>(t.dwContactType);
-    UpdateShowName();
+    UpdateFromContact(t);
 }
 
 CBaseContact::CBaseContact(const tagTMTWbParse_Zorvik_User_Api& t) : CBaseContact()

@@ -39,6 +39,8 @@ public:
     size_t GetTableSize() const { return m_mapInitials.size(); }
     // Forgets the table and the worked-out names, for a reload.
     void ClearTable();
+    // Forgets only the worked-out initials and full pinyin of names.
+    void ForgetNames() { m_mapForms.clear(); }
 
     // A text as the matcher walks it: one unit per character; a unit of
     // initials carries the letters of its character as bits.

@@ -19,6 +19,7 @@
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainFrameWnd.h"
 #include "mainframe/MainLogic.h"
+#include "organization/ContactLogic.h"
 #include "mainframe/ToolLibrary.h"
 #include "popup/MessageBoxDlg.h"
 #include "system/AppPaths.h"
@@ -468,8 +469,13 @@ TEST_F(MainLogicTest, LogOutRunsItsStepsInOrderAndStopsTheLoaderFirst)
     HANDLE hLoader = OpenThread(SYNCHRONIZE, FALSE, pQueue->GetThreadId());
     ASSERT_NE(nullptr, hLoader);
     seam.m_hLoader = hLoader;
+    TContactGroupInfo tGroup = {};
+    strcpy(tGroup.achGroupSn, "7");
+    strcpy(tGroup.achGroupName, "last account's");
+    CContactLogic::Instance().AddGroup(tGroup, 1);
     TakeStandInCalls();
     EXPECT_EQ(1, g_pMainLogic->LogOut());
+    EXPECT_TRUE(CContactLogic::Instance().GetGroupList().empty()) << "the contact model forgets the account";
     EXPECT_EQ(1, seam.m_nQuitConf) << "the running conference is hung up";
     EXPECT_EQ(1, seam.m_nReleases);
     EXPECT_FALSE(seam.m_bLoaderRanAtRelease) << "the database goes after the loader has ended";
@@ -480,7 +486,7 @@ TEST_F(MainLogicTest, LogOutRunsItsStepsInOrderAndStopsTheLoaderFirst)
         "CConfLogic::ResetConfMultiChatInfo", "CVideoCtrlLogic::RestoreDisplayRes",
         "CChatDialogContainer::CloseAllChats", "CHotkeyLogic::UnRegisterHotKeys",
         "CCallMeetingLogic::Reset", "CMeetingListLogic::ClearMeetings", "CMeetingHistoryLogic::Reset",
-        "CContactLogic::Reset", "CArchLogic::Reset", "CContactHistroyLogic::Reset"};
+        "CArchLogic::Reset", "CContactHistroyLogic::Reset"};
     size_t nAt = 0;
     for (const std::string& strStep : order)
     {

@@ -17,6 +17,8 @@
 #include "LabelUI.h"
 #include "PaintManagerUI.h"
 #include "VerticalLayoutUI.h"
+#include "contact/ContactPage.h"
+#include "mainframe/MainFrameMsg.h"
 #include "organization/BaseContact.h"
 #include "organization/ContactGroup.h"
 #include "organization/ContactList.h"
@@ -122,6 +124,22 @@ protected:
         c.strBrief = L"brief";
         c.bSatellite = satellite;
         return m_pList->AddContactNode(c, group);
+    }
+    // The model with one group (sn 7) holding one account contact, peer@im.
+    static void ModelWithPeer(const char* group, const char* name, int batch)
+    {
+        CContactLogic& model = CContactLogic::Instance();
+        model.Reset();
+        TContactGroupInfo g = {};
+        strcpy(g.achGroupSn, "7");
+        strcpy(g.achGroupName, group);
+        model.AddGroup(g, 0);
+        tagTImMemberInfo_Api m = {};
+        strcpy(m.achMemberSn, "s1");
+        strcpy(m.achJid, "peer@im");
+        strcpy(m.tAccount.achName, name);
+        m.dwContactType = 1;
+        model.AddContact(m, "7", batch);
     }
     int Row(Node* n) const { return m_pList->GetItemIndex(n->data().list_elment); }
     bool Shown(Node* n) const { return n->data().list_elment->IsVisible(); }
@@ -352,16 +370,7 @@ TEST_F(ContactListTest, ModelDrivesTheRows)
     CContactLogic& model = CContactLogic::Instance();
     model.Reset();
     model.SetListener(m_pList);
-    TContactGroupInfo g = {};
-    strcpy(g.achGroupSn, "7");
-    strcpy(g.achGroupName, "Team <b>");
-    model.AddGroup(g, 0);
-    tagTImMemberInfo_Api m = {};
-    strcpy(m.achMemberSn, "s1");
-    strcpy(m.achJid, "peer@im");
-    strcpy(m.tAccount.achName, "Pe<b>er");
-    m.dwContactType = 1;
-    model.AddContact(m, "7", 0);
+    ModelWithPeer("Team <b>", "Pe<b>er", 0);
     Node* group = m_pList->FindGroupNode(L"7");
     ASSERT_NE(nullptr, group);
     EXPECT_EQ(L"Team <b>   0/1", T(Sub(group, L"GroupName")->GetText()));
@@ -391,6 +400,48 @@ TEST_F(ContactListTest, ModelDrivesTheRows)
     s.dwState = CONTACT_STATE_ONLINE;
     model.UpdateContactState(s);
     SaveShot(L"contact_list.bmp");
+}
+
+// The least contacts page: set up, it fills the list from the model; 5171
+// fills it again; a click on a header opens or closes the group.
+TEST_F(ContactListTest, PageFillsAndRefillsTheList)
+{
+    CContactLogic& model = CContactLogic::Instance();
+    ModelWithPeer("Seven", "", 1);
+    TContactGroupInfo g = {};
+    m_pRoot->Remove(m_pList);  // the page finds its own list under its root
+    CContainerUI* pPage = new CVerticalLayoutUI;
+    CContactList* pList = new CContactList(m_pm);
+    pList->SetName(L"ContactList");
+    pPage->Add(pList);
+    m_pRoot->Add(pPage);
+    {
+        CContactPage page;
+        page.InitPage(pPage, m_hWnd, &m_pm);
+        m_pm.AddMessageFilter(&page);
+        m_pm.AddNotifier(&page);
+        EXPECT_EQ(pList, model.GetListener());
+        EXPECT_EQ(2, pList->GetCount());
+        strcpy(g.achGroupSn, "8");
+        strcpy(g.achGroupName, "Eight");
+        model.AddGroup(g, 1);  // quietly: the list learns of it at the next fill
+        EXPECT_EQ(2, pList->GetCount());
+        SendMessageW(m_hWnd, WM_UPDATE_CONTACT_LIST, 0, 0);
+        EXPECT_EQ(3, pList->GetCount());
+        Node* group = pList->FindGroupNode(L"7");
+        ASSERT_NE(nullptr, group);
+        m_pm.SendNotify(group->data().list_elment, L"itemclick", 0, 0, false);
+        EXPECT_TRUE(group->data().child_visible);
+        m_pm.SendNotify(group->data().list_elment, L"itemclick", 0, 0, false);
+        EXPECT_FALSE(group->data().child_visible);
+        pList->SetChildVisible(group, true);
+        page.ShowPage(true);
+        page.ShowPage(true);  // the contacts selected again: every group closes
+        EXPECT_FALSE(group->data().child_visible);
+        m_pm.RemoveMessageFilter(&page);
+        m_pm.RemoveNotifier(&page);
+    }
+    EXPECT_EQ(nullptr, model.GetListener());
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include "chatrecord/DataLoadProc.h"
 #include "conference/ConfLogic.h"
 #include "organization/ArchLogic.h"
+#include "organization/BaseContact.h"
+#include "organization/ContactLogic.h"
+#include "organization/IContactInterface.h"
 #include "receiver/ContactMsgRecver.h"
 #include "receiver/RecverInstance.h"
 #include "RecverTestKit.h"
@@ -189,8 +192,35 @@ TEST_F(ContactMsgRecverTest, LoginOnAnotherDeviceNamesTheDevice)
     CConfLogic::DestroyInstance();
 }
 
+// Counts the presence changes the contact model passes to its list.
+class CStateCounter : public IContactInterface
+{
+public:
+    void SetContactState(CUIString, CUIString, TContactState tState) override
+    {
+        ++nCalls;
+        dwLast = tState.dwState;
+    }
+    int nCalls = 0;
+    uint32_t dwLast = 0;
+};
+
 TEST_F(ContactMsgRecverTest, PresencePopsUpForLogOffAlwaysAndForLogOnWhenFresh)
 {
+    // Bob in a group of the contact model, which the presence reaches.
+    CContactLogic& model = CContactLogic::Instance();
+    model.Reset();
+    TContactGroupInfo tGroup = {};
+    strcpy(tGroup.achGroupSn, "7");
+    strcpy(tGroup.achGroupName, "Friends");
+    model.AddGroup(tGroup, 1);
+    tagTImMemberInfo_Api tBob = {};
+    strcpy(tBob.achMemberSn, "s1");
+    strcpy(tBob.achJid, "bob@im.demo");
+    tBob.dwContactType = 1;
+    model.AddContact(tBob, "7", 1);
+    CStateCounter counter;
+    model.SetListener(&counter);
     struct
     {
         uint32_t dwState;
@@ -206,9 +236,11 @@ TEST_F(ContactMsgRecverTest, PresencePopsUpForLogOffAlwaysAndForLogOnWhenFresh)
         strcpy(tState.achJid, "bob@im.demo");
         tState.dwState = c.dwState;
         TakeStandInCalls();
+        counter.nCalls = 0;
         SendMessageW(m_hRecver, MTC_UI_CONTACT_ONLINE_STATE_CHANGE, reinterpret_cast<WPARAM>(&tState), c.lFresh);
         const std::vector<std::string> calls = TakeStandInCalls();
-        EXPECT_TRUE(rk::Contains(calls, "CContactLogic::UpdateContactState"));
+        EXPECT_EQ(1, counter.nCalls);
+        EXPECT_EQ(c.dwState, model.FindContact(L"7", L"bob@im.demo")->GetState()->dwState);
         EXPECT_EQ(c.bPopUp, rk::Contains(calls, "CMainLogic::ShowOnlineNotify"));
     }
     // A state answer updates only the states that show someone reachable.
@@ -217,10 +249,14 @@ TEST_F(ContactMsgRecverTest, PresencePopsUpForLogOffAlwaysAndForLogOnWhenFresh)
     tAnswer.atState[0].dwState = 1;
     tAnswer.atState[1].dwState = 3;
     tAnswer.atState[2].dwState = 6;
-    TakeStandInCalls();
+    for (int i = 0; i < 3; ++i)
+        strcpy(tAnswer.atState[i].achJid, "bob@im.demo");
+    counter.nCalls = 0;
     SendMessageW(m_hRecver, MTC_UI_IM_QUERY_USER_STATE_ACK, reinterpret_cast<WPARAM>(&tAnswer), 0);
-    const std::vector<std::string> calls = TakeStandInCalls();
-    EXPECT_EQ(1, static_cast<int>(std::count(calls.begin(), calls.end(), "CContactLogic::UpdateContactState")));
+    EXPECT_EQ(1, counter.nCalls);
+    EXPECT_EQ(3u, counter.dwLast);
+    model.SetListener(nullptr);
+    model.Reset();
 }
 
 TEST_F(ContactMsgRecverTest, OrganisationProgressFollowsTheEmployeeCount)

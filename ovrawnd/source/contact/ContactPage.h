@@ -1,0 +1,41 @@
+#pragma once
+#include "mainpanel/BasePage.h"
+
+class CContactList;
+
+// The contacts tab, so far the least page: it owns no window, binds the
+// layout's "ContactList", attaches it to the contact-list model and keeps it
+// filled. Its other views come with the rest of the page.
+class CContactPage : public CBasePage
+{
+public:
+    CContactPage() = default;
+    ~CContactPage() override;
+
+    void InitPage(LumoraCore::CContainerUI* pRoot, HWND hOwner, LumoraCore::CPaintManagerUI* pManager) override;
+    void ShowPage(bool bShow) override;
+
+    // Every group of the model with its contacts, in the model's order.
+    void RebuildContactList();
+    CContactList* GetContactList() const { return m_pList; }
+
+    LUMORA_DECLARE_MESSAGE_MAP()
+
+private:
+    bool OnDelContact(LumoraCore::TNotifyUI& msg);
+    bool OnItemClick(LumoraCore::TNotifyUI& msg);
+    LRESULT OnUpdateContactList(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnMainWndSize(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnRecentCleared(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnContactPortrait(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnLastChat(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    int NameWidth() const;
+
+    CContactList* m_pList = nullptr;
+    bool m_bShown = false;
+    // The row under the mouse, as the hover tips know it; compared, never used.
+    WPARAM m_hoverRow = 0;
+};
+
+// The record that message 5193 carries.
+#define WM_CONTACT_LAST_CHAT 5193
