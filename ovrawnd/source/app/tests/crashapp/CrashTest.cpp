@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DataDir.h"
+#include "FilePrivacy.h"
 
 namespace {
 
@@ -133,6 +134,9 @@ protected:
         const std::vector<char> zip = ReadFileBytes(m_dir + L"Crash.zip");
         ASSERT_GE(zip.size(), 4u) << "no Crash.zip in the program folder";
         EXPECT_EQ(0, memcmp(zip.data(), "PK\x03\x04", 4)) << "Crash.zip is not the report archive";
+        // The copy is as private as the report it copies.
+        EXPECT_EQ("", VelmoraTest::WhoElseMayOpen(m_dir + L"Crash.zip"));
+        EXPECT_EQ("", VelmoraTest::WhoElseMayOpen(DataDir() + L"crash.log"));
         EXPECT_NE(std::wstring::npos, ReadWide(m_log).find(L"[CrashChild]the last line before the crash"))
             << "the queued log line was not flushed";
     }
