@@ -104,8 +104,9 @@ protected:
         if (!process)
             return DWORD(-1);
         DWORD code = DWORD(-2);
-        // A dump under a loaded Wine can take a minute.
-        if (WaitForSingleObject(process, 120000) == WAIT_OBJECT_0)
+        // A dump under a loaded Wine can take minutes: three at once, on a
+        // shared machine, have taken more than two.
+        if (WaitForSingleObject(process, 300000) == WAIT_OBJECT_0)
             GetExitCodeProcess(process, &code);
         else
             TerminateProcess(process, 1);

@@ -207,7 +207,8 @@ bool CConsole::Admit(const sockaddr_in& peer)
     case PeerOwner::SameUser:
         return true;
     case PeerOwner::OtherUser:
-        Notice(true, "[Tarsk] console session from 127.0.0.1:%u (process %lu) refused: not a process of this Windows user\n",
+        Notice(true,
+               "[Tarsk] console session from 127.0.0.1:%u (process %lu) refused: not a process of this Windows user\n",
                ntohs(peer.sin_port), static_cast<unsigned long>(pid));
         return false;
     case PeerOwner::Unknown:

@@ -111,8 +111,9 @@ protected:
             return 0xDEAD;
         CloseHandle(pi.hThread);
         DWORD dwCode = STILL_ACTIVE;
-        // The minidump takes its time on a loaded machine.
-        if (WaitForSingleObject(pi.hProcess, 150000) == WAIT_OBJECT_0)
+        // The minidump takes its time on a loaded machine: more than two and a
+        // half minutes has been seen.
+        if (WaitForSingleObject(pi.hProcess, 200000) == WAIT_OBJECT_0)
             GetExitCodeProcess(pi.hProcess, &dwCode);
         else
             TerminateProcess(pi.hProcess, 99);
