@@ -1,6 +1,7 @@
-// The middleware's console commands, exported by name so that the framework's
-// loopback console can call them. They print with TarskPrintf; what they read
-// of the modules is read on the UI thread. No command prints a password.
+// The middleware's console commands, exported by name and declared in the
+// library's one command table (at the end), which is all the framework's
+// loopback console can call. They print with TarskPrintf; what they read of
+// the modules is read on the UI thread. No command prints a password.
 #include <winsock2.h>
 #include <windows.h>
 #include <tlhelp32.h>
@@ -12,6 +13,7 @@
 
 #include "IMtcConfig.h"
 #include "Tarsk.h"
+#include "TarskCommand.h"
 #include "VerAde.h"
 #include "ZqvMtIm.h"
 #include "ZqvMtLogin.h"
@@ -646,3 +648,86 @@ VERADE_API int logininfo()
 }
 
 }  // extern "C"
+
+// The library's console commands, and nothing else of its exports: one line
+// per command, in export order.
+namespace
+{
+const TTarskCommand kVeradeConsoleCommands[] = {
+    TARSK_COMMAND(veradever),
+    TARSK_COMMAND(verinfo),
+    TARSK_COMMAND(platform),
+    TARSK_COMMAND(verademsgon),
+    TARSK_COMMAND(verademsgoff),
+    TARSK_COMMAND(statehelp),
+    TARSK_COMMAND(getconfstate),
+    TARSK_COMMAND(mtccfghelp),
+    TARSK_COMMAND(h323cfg),
+    TARSK_COMMAND(dcscfg),
+    TARSK_COMMAND(avpriorcfg),
+    TARSK_COMMAND(ethnetcfg),
+    TARSK_COMMAND(is720p),
+    TARSK_COMMAND(autoaccept),
+    TARSK_COMMAND(firewall),
+    TARSK_COMMAND(sendstatic),
+    TARSK_COMMAND(videncode),
+    TARSK_COMMAND(logoinfo),
+    TARSK_COMMAND(mtcdevhelp),
+    TARSK_COMMAND(audlist),
+    TARSK_COMMAND(audinfo),
+    TARSK_COMMAND(vidlist),
+    TARSK_COMMAND(vidinfo),
+    TARSK_COMMAND(diaginfo),
+    TARSK_COMMAND(inputvol),
+    TARSK_COMMAND(outputvol),
+    TARSK_COMMAND(mtcconfhelp),
+    TARSK_COMMAND(iscaller),
+    TARSK_COMMAND(conflist),
+    TARSK_COMMAND(mtlist),
+    TARSK_COMMAND(chairm),
+    TARSK_COMMAND(speaker),
+    TARSK_COMMAND(reqchairlist),
+    TARSK_COMMAND(reqspeaklist),
+    TARSK_COMMAND(confinfo),
+    TARSK_COMMAND(confabout),
+    TARSK_COMMAND(recordinfo),
+    TARSK_COMMAND(pollinfo),
+    TARSK_COMMAND(vmpinfo),
+    TARSK_COMMAND(viewinfo),
+    TARSK_COMMAND(dualinfo),
+    TARSK_COMMAND(playhwnd),
+    TARSK_COMMAND(mtccontacthelp),
+    TARSK_COMMAND(selfinfo),
+    TARSK_COMMAND(contactstate),
+    TARSK_COMMAND(contactgroup),
+    TARSK_COMMAND(contactmember),
+    TARSK_COMMAND(mtcchathelp),
+    TARSK_COMMAND(chatroom),
+    TARSK_COMMAND(chatroommember),
+    TARSK_COMMAND(mtcotherhelp),
+    TARSK_COMMAND(reportlog),
+    TARSK_COMMAND(writelogtodisk),
+    TARSK_COMMAND(writelogtotelnet),
+    TARSK_COMMAND(getthreadidlist),
+    TARSK_COMMAND(getthreadinformation),
+    TARSK_COMMAND(getthreadcallstack),
+    TARSK_COMMAND(veradehelp),
+    TARSK_COMMAND(ishdenabled),
+    TARSK_COMMAND(ispivraenabled),
+    TARSK_COMMAND(getapsstate),
+    TARSK_COMMAND(getpv4state),
+    TARSK_COMMAND(getimstate),
+    TARSK_COMMAND(getapistate),
+    TARSK_COMMAND(getgkstate),
+    TARSK_COMMAND(getvrsstate),
+    TARSK_COMMAND(getdcsstate),
+    TARSK_COMMAND(getnmsstate),
+    TARSK_COMMAND(getvlstate),
+    TARSK_COMMAND(nonsysnet),
+    TARSK_COMMAND(caller),
+    TARSK_COMMAND(mtme),
+    TARSK_COMMAND(logininfo),
+};
+}  // namespace
+
+TARSK_COMMAND_TABLE(kVeradeConsoleCommands)

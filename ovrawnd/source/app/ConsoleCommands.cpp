@@ -9,12 +9,15 @@
 #include "IMtcContact.h"
 #include "LumoraLogPrint.h"
 #include "Tarsk.h"
+#include "TarskCommand.h"
 #include "VerAde.h"
 #include "conference/ConfCtrlLogic.h"
 #include "log/AppLog.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/ToolLibrary.h"
+#include "app/FileCheck.h"
 #include "app/OvrawndApp.h"
+#include "receiver/PivraMsgRecver.h"
 
 namespace {
 
@@ -283,3 +286,41 @@ void switchlumoralogfile() { LumoraCore::CLumoraLogPrint::SwitchPrint(); }
 int statisticon(int n) { return CallSetStatisticLog(1, n); }
 
 int statisticoff() { return CallSetStatisticLog(0, 0); }
+
+// The program's console commands, wherever they live, and nothing else of
+// its exports: one line per command.
+namespace {
+const TTarskCommand kOvrawndConsoleCommands[] = {
+    TARSK_COMMAND(ovramsgon),
+    TARSK_COMMAND(ovramsgoff),
+    TARSK_COMMAND(ovrahelp),
+    TARSK_COMMAND(ovraver),
+    TARSK_COMMAND(getlocaldepver),
+    TARSK_COMMAND(getserverdepver),
+    TARSK_COMMAND(verinfo),
+    TARSK_COMMAND(showconfmchatinfo),
+    TARSK_COMMAND(showchatroominfo),
+    TARSK_COMMAND(confhelp),
+    TARSK_COMMAND(videoencode),
+    TARSK_COMMAND(showver),
+    TARSK_COMMAND(showdiscussmode),
+    TARSK_COMMAND(confmemberlist),
+    TARSK_COMMAND(callhistory),
+    TARSK_COMMAND(confhistory),
+    TARSK_COMMAND(showdiagresult),
+    TARSK_COMMAND(switchlumoralogfile),
+    TARSK_COMMAND(statisticon),
+    TARSK_COMMAND(statisticoff),
+    TARSK_COMMAND(checkmd5),
+    TARSK_COMMAND(checkSm3),
+    TARSK_COMMAND(uilogon),
+    TARSK_COMMAND(uilogoff),
+    TARSK_COMMAND(uicpuinfo),
+    TARSK_COMMAND(uishowhtr),
+    TARSK_COMMAND(uishowerr),
+    TARSK_COMMAND(enablemeeting),
+    TARSK_COMMAND(enablecalltel),
+};
+}  // namespace
+
+TARSK_COMMAND_TABLE(kOvrawndConsoleCommands)

@@ -1,6 +1,7 @@
 #pragma once
-// The main program's console commands, exported by name for the messaging
-// framework's console, and the message-print switches through which the
+// The main program's console commands, exported by name and declared in the
+// program's command table (ConsoleCommands.cpp) for the messaging framework's
+// console, and the message-print switches through which the
 // notification receivers record the notifications they get.
 #include <cstdint>
 
@@ -31,8 +32,8 @@ bool IsRecvMsgPrintOn(unsigned int nCategory);
 // Off by default: any local process can reach the loopback console.
 bool IsConsoleControlAllowed();
 
-// Makes the program's exports console commands; after the middleware has
-// started the framework.
+// Makes the program's declared commands console commands; after the
+// middleware has started the framework.
 void RegisterConsoleCommands();
 
 extern "C" {

@@ -3,9 +3,15 @@
 #include <string>
 
 #include "Tarsk.h"
+#include "TarskCommand.h"
 #include "TarskReg.h"
 
 extern "C" __declspec(dllexport) int corvanetest_cmd(int) { return 0; }
+
+namespace {
+const TTarskCommand kCommands[] = {TARSK_COMMAND(corvanetest_cmd)};
+}
+TARSK_COMMAND_TABLE(kCommands)
 
 namespace {
 

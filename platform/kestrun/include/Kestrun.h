@@ -2,7 +2,9 @@
 // kestrun: the crash reporter. Once installed, a crash in any thread of the
 // process writes a minidump and a line in the crash log, packs both into a
 // report archive (.zip) beside the crash log, and hands the report to the
-// program's crash callback, which is expected to end the process.
+// program's crash callback, which is expected to end the process. The dump,
+// the log and the archive are the current Windows user's alone: a dump holds
+// whatever the process had on its stacks.
 #include <windows.h>
 
 #if defined(KESTRUN_EXPORTS)

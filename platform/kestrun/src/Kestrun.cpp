@@ -6,6 +6,7 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "UserOnlyFileSecurity.h"
 #include "ZipWriter.h"
 
 // Everything the crash path needs is prepared at install time and kept in
@@ -45,6 +46,8 @@ struct State {
 };
 
 State g_state;
+// The report's files are the user's alone; without this nothing is written.
+CUserOnlyFileSecurity g_private;
 volatile LONG g_crashing = 0;
 SRWLOCK g_modulesLock = SRWLOCK_INIT;
 
@@ -104,8 +107,7 @@ void AppendLog(const wchar_t* line)
     int n = WideCharToMultiByte(CP_UTF8, 0, line, -1, utf8, sizeof utf8, nullptr, nullptr);
     if (n <= 1)
         return;
-    HANDLE h = CreateFileW(g_state.logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = g_private.Create(g_state.logPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS);
     if (h == INVALID_HANDLE_VALUE)
         return;
     DWORD put = 0;
@@ -117,7 +119,7 @@ bool WriteDump(const wchar_t* path)
 {
     if (!g_state.writeDump)
         return false;
-    HANDLE h = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = g_private.Create(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     MINIDUMP_EXCEPTION_INFORMATION info;
@@ -187,7 +189,7 @@ void MakeReport()
     AppendLog(line);
 
     CZipWriter zip;
-    bool zipped = zip.Create(r.zipPath);
+    bool zipped = zip.Create(r.zipPath, g_private);
     if (zipped && dumped) {
         char entry[96];
         WideCharToMultiByte(CP_ACP, 0, g_state.appName, -1, entry, 80, nullptr, nullptr);
@@ -296,6 +298,8 @@ BOOL InstallAllThreads(KestrunCallback pfnPrepare, KestrunCallback pfnCrash, int
             s.writeDump = reinterpret_cast<MiniDumpWriteDumpFn>(
                 reinterpret_cast<void*>(GetProcAddress(dbghelp, "MiniDumpWriteDump")));
     }
+    if (!g_private.IsBuilt())
+        g_private.Build();
     if (!s.reporter) {
         s.go = CreateEventW(nullptr, FALSE, FALSE, nullptr);
         s.done = CreateEventW(nullptr, TRUE, FALSE, nullptr);

@@ -24,10 +24,10 @@ unsigned long CZipWriter::Crc32(unsigned long crc, const unsigned char* p, unsig
     return ~crc;
 }
 
-bool CZipWriter::Create(const wchar_t* path)
+bool CZipWriter::Create(const wchar_t* path, const CUserOnlyFileSecurity& security)
 {
     Abandon();
-    m_file = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    m_file = security.Create(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
     m_offset = 0;
     m_count = 0;
     return m_file != INVALID_HANDLE_VALUE;

@@ -1,13 +1,16 @@
 #pragma once
 #include <windows.h>
 
+#include "UserOnlyFileSecurity.h"
+
 // Writes a zip archive of stored (uncompressed) files without touching the
 // heap, so it can run in a crashing process.
 class CZipWriter
 {
 public:
     ~CZipWriter() { Abandon(); }
-    bool Create(const wchar_t* path);
+    // The archive is created private to the current user.
+    bool Create(const wchar_t* path, const CUserOnlyFileSecurity& security);
     // Adds the file at srcPath under an ASCII entry name.
     bool AddFile(const wchar_t* srcPath, const char* entryName);
     bool Finish();

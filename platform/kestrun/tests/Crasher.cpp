@@ -8,10 +8,12 @@
 #include <string>
 
 #include "Kestrun.h"
+#include "UserOnlyFileSecurity.h"
 
 namespace {
 
 std::wstring g_dir;
+CUserOnlyFileSecurity g_security;
 // Read through volatile pointers, so the compiler cannot see the faults coming.
 int* volatile g_null = nullptr;
 int* volatile g_low = reinterpret_cast<int*>(16);
@@ -25,7 +27,7 @@ int CALLBACK Prepare(void*)
 
 int CALLBACK Crash(void* report)
 {
-    CopyFileW(GetRptFile(report), (g_dir + L"\\Crash.zip").c_str(), FALSE);
+    g_security.Copy(GetRptFile(report), (g_dir + L"\\Crash.zip").c_str());
     TerminateProcess(GetCurrentProcess(), 77);
     return 1;
 }
@@ -51,6 +53,7 @@ int main()
     std::wstring mode = argv[1];
     g_dir = argv[2];
     std::wstring log = g_dir + L"\\crash.log";
+    g_security.Build();
     if (!InstallAllThreads(Prepare, Crash, 0, "", kTag, "1.2.3", log.c_str(), 0))
         return 3;
     if (mode == L"av") {

@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "Kestrun.h"
+#include "FilePrivacy.h"
+#include "UserOnlyFileSecurity.h"
 
 namespace {
+
+using VelmoraTest::WhoElseMayOpen;
 
 std::string ReadAll(const std::wstring& path)
 {
@@ -100,8 +104,9 @@ protected:
         if (!process)
             return DWORD(-1);
         DWORD code = DWORD(-2);
-        // A dump under a loaded Wine can take a minute.
-        if (WaitForSingleObject(process, 120000) == WAIT_OBJECT_0)
+        // A dump under a loaded Wine can take minutes: three at once, on a
+        // shared machine, have taken more than two.
+        if (WaitForSingleObject(process, 300000) == WAIT_OBJECT_0)
             GetExitCodeProcess(process, &code);
         else
             TerminateProcess(process, 1);
@@ -143,8 +148,16 @@ TEST_F(KestrunTest, CrashInAnyThreadGivesAReportToTheCallback)
     for (size_t i = 0; i < n; ++i) {
         dirs.push_back(m_dir + L"\\" + cases[i].mode);
         CreateDirectoryW(dirs[i].c_str(), nullptr);
-        processes.push_back(Start(cases[i].mode, dirs[i]));
     }
+    // A crash log from before, created as any file is: readable by others.
+    const std::wstring earlier = dirs[0] + L"\\crash.log";
+    HANDLE h = CreateFileW(earlier.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD put = 0;
+    WriteFile(h, "earlier crash\r\n", 15, &put, nullptr);
+    CloseHandle(h);
+    ASSERT_NE(WhoElseMayOpen(earlier), "") << "the fixture must start readable by others";
+    for (size_t i = 0; i < n; ++i)
+        processes.push_back(Start(cases[i].mode, dirs[i]));
     std::vector<DWORD> codes;
     for (HANDLE p : processes)
         codes.push_back(Finish(p));
@@ -175,7 +188,15 @@ TEST_F(KestrunTest, CrashInAnyThreadGivesAReportToTheCallback)
         // The dump lives on only inside the archive, which sits beside the log.
         EXPECT_EQ(CountFiles(dir, L"*.dmp"), 0);
         EXPECT_EQ(CountFiles(dir, L"kestrun_crasher_*.zip"), 1);
+        // Every file of the report is the user's alone.
+        WIN32_FIND_DATAW fd;
+        HANDLE f = FindFirstFileW((dir + L"\\kestrun_crasher_*.zip").c_str(), &fd);
+        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        FindClose(f);
+        for (const std::wstring& file : {dir + L"\\crash.log", dir + L"\\" + fd.cFileName, dir + L"\\Crash.zip"})
+            EXPECT_EQ(WhoElseMayOpen(file), "") << std::string(file.begin(), file.end());
     }
+    EXPECT_EQ(ReadAll(earlier).rfind("earlier crash\r\n", 0), 0u) << "an earlier log is kept, and made private";
 }
 
 TEST_F(KestrunTest, NoCrashNoReport)
@@ -185,6 +206,29 @@ TEST_F(KestrunTest, NoCrashNoReport)
     EXPECT_STREQ(GetRptFile(nullptr), L"");
     int dummy = 0;
     EXPECT_STREQ(GetRptFile(&dummy), L"");
+}
+
+TEST_F(KestrunTest, PrivateCopyReplacesATargetAndFailsWithoutASource)
+{
+    CUserOnlyFileSecurity security;
+    ASSERT_TRUE(security.Build());
+    const std::wstring from = m_dir + L"\\from.bin", to = m_dir + L"\\to.bin";
+    std::string data(40000, 'k');
+    HANDLE h = CreateFileW(from.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD put = 0;
+    WriteFile(h, data.data(), DWORD(data.size()), &put, nullptr);
+    CloseHandle(h);
+    h = CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    WriteFile(h, "older and longer than nothing", 29, &put, nullptr);
+    CloseHandle(h);
+    ASSERT_NE(WhoElseMayOpen(to), "");
+    EXPECT_TRUE(security.Copy(from.c_str(), to.c_str()));
+    EXPECT_EQ(ReadAll(to), data);
+    EXPECT_EQ(WhoElseMayOpen(to), "");
+    EXPECT_FALSE(security.Copy((m_dir + L"\\missing").c_str(), to.c_str()));
+    CUserOnlyFileSecurity unbuilt;
+    EXPECT_EQ(unbuilt.Create(to.c_str(), GENERIC_WRITE, 0, CREATE_ALWAYS), INVALID_HANDLE_VALUE)
+        << "no file without its private descriptor";
 }
 
 TEST(KestrunModuleTest, ModulesRegisterAndWithdraw)

@@ -1,10 +1,12 @@
 #pragma once
 // Tarsk: the in-process console and log framework.
 //
-// TarskInit starts a telnet console on the loopback interface only. A module
-// registered by file name (TarskRegistModule) makes its exported C functions
-// callable from that console by name, with up to four integer arguments:
+// TarskInit starts a telnet console on the loopback interface only, for the
+// processes of the Windows user it runs as (where Windows tells who connects).
+// A module registered by file name (TarskRegistModule) makes the commands it
+// declares (TarskCommand.h) callable from that console by name, with numbers:
 //     showconfinfo            videoencode 1            addnum(2, 0x10)
+// A bad line gets one line of refusal and the session goes on.
 // TarskPrintf writes formatted lines to the console sessions and, on request,
 // to the framework log file opened with TarskOpenLogFile.
 #include "TarskApi.h"
@@ -42,9 +44,10 @@ TARSK_API int TarskPrintf(BOOL bScreen, BOOL bFile, const char* pszFormat, ...);
 TARSK_API BOOL TarskOpenLogFile(const char* pszName, DWORD dwMaxSizeKB, DWORD dwMaxFiles);
 TARSK_API void TarskCloseLogFile();
 
-// Makes the exported C functions of a module of this process (by file name,
-// e.g. "ovra_verade.dll") console commands. A module that is not loaded is
-// refused; it is never loaded from the console's side.
+// Makes the commands that a module of this process (by file name, e.g.
+// "ovra_verade.dll") declares in its command table console commands; a module
+// without a table has none. A module that is not loaded is refused; it is
+// never loaded from the console's side.
 TARSK_API BOOL TarskRegistModule(const char* pszModuleName);
 
 }

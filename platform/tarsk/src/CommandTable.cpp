@@ -14,14 +14,21 @@ bool Lower(std::string& s)
     return true;
 }
 
+// True when the address lies in the module's own image.
+bool InModule(HMODULE hModule, const void* p)
+{
+    HMODULE owner = nullptr;
+    return p && GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                   static_cast<LPCWSTR>(p), &owner) &&
+           owner == hModule;
+}
+
 }  // namespace
 
 bool CCommandTable::IsCommandName(const char* name)
 {
     if (!name || !*name || strnlen(name, kMaxName + 1) > kMaxName)
         return false;
-    if (name[0] == '_' && (name[1] == 'Z' || name[1] == '_'))
-        return false;  // C++ mangling or a compiler's own symbol
     for (const char* p = name; *p; ++p) {
         const char c = *p;
         bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (p != name && c >= '0' && c <= '9');
@@ -33,72 +40,41 @@ bool CCommandTable::IsCommandName(const char* name)
 
 int CCommandTable::AddModule(HMODULE hModule, const std::string& moduleName)
 {
-    const BYTE* base = reinterpret_cast<const BYTE*>(hModule);
-    if (!base)
+    if (!hModule)
         return -1;
-    const IMAGE_DOS_HEADER* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    if (dos->e_magic != IMAGE_DOS_SIGNATURE || dos->e_lfanew <= 0 || dos->e_lfanew > 0x10000)
-        return -1;
-    const IMAGE_NT_HEADERS* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    if (nt->Signature != IMAGE_NT_SIGNATURE || nt->OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR_MAGIC)
-        return -1;
-    const DWORD imageSize = nt->OptionalHeader.SizeOfImage;
-    if (nt->OptionalHeader.NumberOfRvaAndSizes <= IMAGE_DIRECTORY_ENTRY_EXPORT)
-        return -1;
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
-    if (dir.VirtualAddress == 0 || dir.Size == 0)
-        return 0;  // a module without exports has no commands
-    if (dir.VirtualAddress >= imageSize || dir.Size > imageSize - dir.VirtualAddress)
-        return -1;
-    const IMAGE_EXPORT_DIRECTORY* exp = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + dir.VirtualAddress);
-    auto inImage = [imageSize](DWORD rva, DWORD bytes) { return rva < imageSize && bytes <= imageSize - rva; };
-    if (exp->NumberOfNames > 0x10000 || exp->NumberOfFunctions > 0x10000 ||
-        !inImage(exp->AddressOfNames, exp->NumberOfNames * 4) ||
-        !inImage(exp->AddressOfNameOrdinals, exp->NumberOfNames * 2) ||
-        !inImage(exp->AddressOfFunctions, exp->NumberOfFunctions * 4))
-        return -1;
-    const DWORD* names = reinterpret_cast<const DWORD*>(base + exp->AddressOfNames);
-    const WORD* ordinals = reinterpret_cast<const WORD*>(base + exp->AddressOfNameOrdinals);
-    const DWORD* functions = reinterpret_cast<const DWORD*>(base + exp->AddressOfFunctions);
-
-    const IMAGE_SECTION_HEADER* sections = IMAGE_FIRST_SECTION(nt);
-    const WORD nSections = nt->FileHeader.NumberOfSections;
-    auto isCode = [&](DWORD rva) {
-        for (WORD i = 0; i < nSections; ++i) {
-            const IMAGE_SECTION_HEADER& s = sections[i];
-            DWORD size = s.Misc.VirtualSize ? s.Misc.VirtualSize : s.SizeOfRawData;
-            if (rva >= s.VirtualAddress && rva < s.VirtualAddress + size)
-                return (s.Characteristics & IMAGE_SCN_MEM_EXECUTE) != 0;
-        }
-        return false;
-    };
-
     std::string key = moduleName;
     Lower(key);
+    DWORD count = 0;
+    const TTarskCommand* table = TarskDeclaredCommands(hModule, &count);
+    const DWORD kMaxTable = 4096;
+    if (table && (count > kMaxTable || !InModule(hModule, table)))
+        return -1;
     if (!HasModule(key))
         m_modules.push_back(key);
     int added = 0;
-    for (DWORD i = 0; i < exp->NumberOfNames && m_commands.size() < m_limit; ++i) {
-        if (!inImage(names[i], 1) || ordinals[i] >= exp->NumberOfFunctions)
+    for (DWORD i = 0; i < count && m_commands.size() < m_limit; ++i) {
+        const TTarskCommand& d = table[i];
+        // Only the module's own functions, with a shape the console can call.
+        if (!InModule(hModule, d.pszName) || !IsCommandName(d.pszName) ||
+            !InModule(hModule, reinterpret_cast<const void*>(d.pfnInvoke)) ||
+            !InModule(hModule, reinterpret_cast<const void*>(d.pfnCommand)) || d.dwIntArgs > TARSK_MAX_INT_ARGS ||
+            d.dwTextArg > 1)
             continue;
-        const char* name = reinterpret_cast<const char*>(base + names[i]);
-        if (!IsCommandName(name))
-            continue;
-        DWORD rva = functions[ordinals[i]];
-        // Forwarded exports point into the export directory; data lies outside code.
-        if (rva >= dir.VirtualAddress && rva < dir.VirtualAddress + dir.Size)
-            continue;
-        if (!inImage(rva, 1) || !isCode(rva))
-            continue;
-        if (m_commands.count(name))
+        if (m_commands.count(d.pszName))
             continue;
         Command cmd;
         cmd.module = moduleName;
-        cmd.fn = reinterpret_cast<FARPROC>(const_cast<BYTE*>(base + rva));
-        m_commands[name] = cmd;
+        cmd.hModule = hModule;
+        cmd.decl = d;
+        m_commands[d.pszName] = cmd;
         ++added;
     }
     return added;
+}
+
+bool CCommandTable::Command::IsLoaded() const
+{
+    return InModule(hModule, reinterpret_cast<const void*>(decl.pfnInvoke));
 }
 
 bool CCommandTable::HasModule(const std::string& moduleName) const

@@ -1,7 +1,11 @@
 #include "Console.h"
 
 #include <process.h>
+#include <stdarg.h>
+#include <stdio.h>
 #include <ws2tcpip.h>
+
+#include "PeerOwner.h"
 
 namespace {
 
@@ -19,13 +23,14 @@ CConsole::~CConsole()
     Stop();
 }
 
-bool CConsole::Start(WORD port, LineHandler handler, void* ctx)
+bool CConsole::Start(WORD port, LineHandler handler, NoticeHandler notice, void* ctx)
 {
     WSADATA wd;
     if (WSAStartup(MAKEWORD(2, 2), &wd) != 0)
         return false;
     m_wsa = true;
     m_handler = handler;
+    m_notice = notice;
     m_ctx = ctx;
 
     for (int i = 0; i < (port ? 10 : 1) && m_listen == INVALID_SOCKET; ++i) {
@@ -43,6 +48,7 @@ bool CConsole::Start(WORD port, LineHandler handler, void* ctx)
             int len = sizeof addr;
             getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
             m_port = ntohs(addr.sin_port);
+            m_listenAddr = addr;
             m_listen = s;
         } else {
             closesocket(s);
@@ -180,6 +186,40 @@ void CConsole::Close(Session& s)
     }
 }
 
+void CConsole::Notice(bool screen, const char* format, ...)
+{
+    if (!m_notice)
+        return;
+    char buf[256];
+    va_list args;
+    va_start(args, format);
+    int n = _vsnprintf(buf, sizeof buf - 1, format, args);
+    va_end(args);
+    buf[n < 0 || n >= int(sizeof buf) - 1 ? sizeof buf - 1 : size_t(n)] = 0;
+    m_notice(buf, screen, m_ctx);
+}
+
+// Only the console's own user may drive it, where Windows tells who connects.
+bool CConsole::Admit(const sockaddr_in& peer)
+{
+    DWORD pid = 0;
+    switch (CheckPeerOwner(m_listenAddr, peer, &pid)) {
+    case PeerOwner::SameUser:
+        return true;
+    case PeerOwner::OtherUser:
+        Notice(true,
+               "[Tarsk] console session from 127.0.0.1:%u (process %lu) refused: not a process of this Windows user\n",
+               ntohs(peer.sin_port), static_cast<unsigned long>(pid));
+        return false;
+    case PeerOwner::Unknown:
+        break;
+    }
+    Notice(true, "[Tarsk] console session from 127.0.0.1:%u accepted; its owner could not be checked: the port table "
+           "names no processes\n",
+           ntohs(peer.sin_port));
+    return true;
+}
+
 void CConsole::Accept()
 {
     sockaddr_in peer = {};
@@ -188,11 +228,12 @@ void CConsole::Accept()
     if (c == INVALID_SOCKET)
         return;
     // Bound to the loopback, yet check: the console is for this machine only.
-    CAutoLock hold(m_lock);
-    if (peer.sin_family != AF_INET || (ntohl(peer.sin_addr.s_addr) >> 24) != 127 || m_sessions.size() >= kMaxSessions) {
+    if (peer.sin_family != AF_INET || (ntohl(peer.sin_addr.s_addr) >> 24) != 127 || SessionCount() >= kMaxSessions ||
+        !Admit(peer)) {
         closesocket(c);
         return;
     }
+    CAutoLock hold(m_lock);
     Session* s = new Session;
     s->sock = c;
     s->event = WSACreateEvent();
@@ -247,18 +288,12 @@ void CConsole::Feed(Session& s, const char* data, int len)
             s.lastCr = c == '\r';
             echo += "\r\n";
             flushEcho();
-            std::string line;
-            line.swap(s.line);
-            bool close = false;
-            if (m_handler)
-                m_handler(line, close, m_ctx);
-            CAutoLock hold(m_lock);
-            if (close) {
-                Queue(s, "bye\r\n");
-                s.closing = true;
-            } else {
-                Queue(s, m_prompt + "->");
-            }
+            EndLine(s);
+            continue;
+        }
+        // Telnet sends a bare carriage return as CR NUL.
+        if (c == 0 && s.lastCr) {
+            s.lastCr = false;
             continue;
         }
         s.lastCr = false;
@@ -267,12 +302,43 @@ void CConsole::Feed(Session& s, const char* data, int len)
                 s.line.pop_back();
                 echo += "\b \b";
             }
-        } else if ((c >= 32 || c == '\t') && s.line.size() < kMaxLine) {
+        } else if (c < 32 && c != '\t') {
+            s.control = true;
+        } else if (s.line.size() < kMaxLine) {
             s.line += static_cast<char>(c);
             echo += static_cast<char>(c);
+        } else {
+            s.overlong = true;
         }
     }
     flushEcho();
+}
+
+void CConsole::EndLine(Session& s)
+{
+    std::string line;
+    line.swap(s.line);
+    const bool overlong = s.overlong, control = s.control;
+    s.overlong = s.control = false;
+    bool close = false;
+    std::string refusal;
+    if (overlong)
+        refusal = "refused: the line is longer than " + std::to_string(kMaxLine) + " bytes\r\n";
+    else if (control)
+        refusal = "refused: the line holds control characters\r\n";
+    else if (m_handler)
+        m_handler(line, close, m_ctx);
+    if (!refusal.empty())
+        Notice(false, "[Tarsk] console line refused: %s", overlong ? "too long\n" : "control characters\n");
+    CAutoLock hold(m_lock);
+    if (!refusal.empty())
+        Queue(s, refusal);
+    if (close) {
+        Queue(s, "bye\r\n");
+        s.closing = true;
+    } else {
+        Queue(s, m_prompt + "->");
+    }
 }
 
 bool CConsole::Receive(Session& s)

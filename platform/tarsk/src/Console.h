@@ -14,6 +14,9 @@ class CConsole
 public:
     // Runs a typed line on the console thread; sets close to end the session.
     typedef void (*LineHandler)(const std::string& line, bool& close, void* ctx);
+    // A line about a session (who connected, what was refused) for the log,
+    // and for the console's own notices on screen when screen is set.
+    typedef void (*NoticeHandler)(const char* text, bool screen, void* ctx);
 
     CConsole();
     ~CConsole();
@@ -21,7 +24,7 @@ public:
     CConsole& operator=(const CConsole&) = delete;
 
     // Listens on the first free port of port..port+9 (or any port for 0).
-    bool Start(WORD port, LineHandler handler, void* ctx);
+    bool Start(WORD port, LineHandler handler, NoticeHandler notice, void* ctx);
     void Stop();
     WORD Port() const { return m_port; }
     bool IsConsoleThread() const { return GetCurrentThreadId() == m_threadId; }
@@ -40,6 +43,8 @@ private:
         int iac = 0;      // telnet negotiation bytes still to skip
         bool inSub = false;
         bool lastCr = false;
+        bool overlong = false;  // the line passed its limit: refused at its end
+        bool control = false;   // the line holds control bytes: refused at its end
         bool dropped = false;
         bool closing = false;
     };
@@ -51,6 +56,9 @@ private:
     void Feed(Session& s, const char* data, int len);
     bool Flush(Session& s);
     void Close(Session& s);
+    bool Admit(const sockaddr_in& peer);
+    void Notice(bool screen, const char* format, ...);
+    void EndLine(Session& s);
     // m_lock held; true when the session's queue was empty before.
     bool Queue(Session& s, const std::string& text);
 
@@ -63,6 +71,8 @@ private:
     WORD m_port = 0;
     bool m_wsa = false;
     LineHandler m_handler = nullptr;
+    NoticeHandler m_notice = nullptr;
+    sockaddr_in m_listenAddr = {};
     void* m_ctx = nullptr;
 
     CLock m_lock;  // guards the sessions' out queues and the prompt

@@ -67,9 +67,11 @@ void Status(const char* format, ...)
     Emit(screen, true, buf, static_cast<size_t>(n));
 }
 
-bool ParseArgs(const char* p, std::vector<int>& args, std::string& error)
+// Reads up to maxInts numbers ("1 2", "(1, 2)" or "(1,2)"; decimal, 0x hex or
+// signed) and, for a command that takes one, the rest of the line as its text.
+bool ParseArgs(const char* p, DWORD maxInts, bool takesText, std::vector<int>& args, std::string& text,
+               std::string& error)
 {
-    // Accepts "1 2", "(1, 2)" and "(1,2)"; numbers in decimal, 0x hex or with a sign.
     while (*p == ' ' || *p == '\t')
         ++p;
     bool paren = *p == '(';
@@ -82,17 +84,36 @@ bool ParseArgs(const char* p, std::vector<int>& args, std::string& error)
             break;
         char* end = nullptr;
         long long v = strtoll(p, &end, 0);
-        if (end == p || (*end && *end != ' ' && *end != '\t' && *end != ',' && *end != ')') || v > 0xFFFFFFFFLL ||
-            v < -0x80000000LL) {
+        const bool isNumber = end != p && (!*end || *end == ' ' || *end == '\t' || *end == ',' || *end == ')');
+        if (isNumber && args.size() == maxInts && !takesText) {
+            error = maxInts ? "too many numbers: this command takes at most " + std::to_string(maxInts)
+                            : std::string("too many numbers: this command takes none");
+            return false;
+        }
+        if (!isNumber || args.size() == maxInts) {
+            if (takesText) {
+                // The rest of the line, as typed, is the command's text.
+                std::string rest(p);
+                if (paren && !rest.empty() && rest.back() == ')')
+                    rest.pop_back();
+                while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t'))
+                    rest.pop_back();
+                if (rest.size() > TARSK_MAX_TEXT_ARG) {
+                    error = "text too long: at most " + std::to_string(TARSK_MAX_TEXT_ARG) + " bytes";
+                    return false;
+                }
+                text = rest;
+                return true;
+            }
             error = "bad argument: ";
             const char* stop = p;
-            while (*stop && *stop != ' ' && *stop != ',' && *stop != ')')
+            while (*stop && *stop != ' ' && *stop != ',' && *stop != ')' && stop - p < 32)
                 ++stop;
             error.append(p, stop);
             return false;
         }
-        if (args.size() == 4) {
-            error = "too many arguments (at most 4)";
+        if (v > 0xFFFFFFFFLL || v < -0x80000000LL) {
+            error = "bad argument: not a 32-bit number";
             return false;
         }
         args.push_back(static_cast<int>(v));
@@ -132,7 +153,7 @@ void RunLine(const std::string& raw, bool& close, void*)
         Say("  help ------------------ this text\n"
             "  lc [prefix] ----------- list the registered commands\n"
             "  bye ------------------- end this session\n"
-            "  <command> [n ...] ----- run a command with up to 4 numbers, e.g. showver or vol(3)\n");
+            "  <command> [n ...] ----- run a command with its numbers, e.g. showver or videoencode(1)\n");
         return;
     }
     if (name == "lc") {
@@ -151,30 +172,32 @@ void RunLine(const std::string& raw, bool& close, void*)
         Say(out);
         return;
     }
-    if (!CCommandTable::IsCommandName(name.c_str())) {
-        Say("unknown command: " + name + "\n");
-        return;
-    }
     CCommandTable::Command cmd;
-    bool found;
-    {
+    bool found = CCommandTable::IsCommandName(name.c_str());
+    if (found) {
         CAutoLock hold(Fw().lock);
         found = Fw().commands.Find(name, cmd);
     }
-    if (!found) {
-        Say("unknown command: " + name + "\n");
+    if (!found || !cmd.IsLoaded()) {
+        Say("unknown command: " + name.substr(0, 64) + "\n");
         return;
     }
     std::vector<int> args;
-    std::string error;
-    if (!ParseArgs(rest, args, error)) {
+    std::string text, error;
+    if (!ParseArgs(rest, cmd.decl.dwIntArgs, cmd.decl.dwTextArg != 0, args, text, error)) {
         Say(error + "\n");
         return;
     }
-    args.resize(4, 0);
-    // Commands are cdecl: extra arguments are harmless to a function taking fewer.
-    typedef int(__cdecl * Command4)(int, int, int, int);
-    reinterpret_cast<Command4>(reinterpret_cast<void*>(cmd.fn))(args[0], args[1], args[2], args[3]);
+    args.resize(TARSK_MAX_INT_ARGS, 0);
+    cmd.decl.pfnInvoke(cmd.decl.pfnCommand, args.data(), cmd.decl.dwTextArg ? text.c_str() : nullptr);
+}
+
+void ConsoleNotice(const char* text, bool screen, void*)
+{
+    if (screen)
+        Status("%s", text);
+    else
+        Emit(false, true, text, strlen(text));
 }
 
 }  // namespace
@@ -193,7 +216,7 @@ BOOL TarskInit(DWORD, WORD wTelnetPort, DWORD, DWORD dwMaxCommands, DWORD dwMaxL
         fw.commands.SetLimit(dwMaxCommands ? dwMaxCommands : 512);
         fw.maxLine = dwMaxLineLen >= 64 ? dwMaxLineLen : 1024;
     }
-    bool listening = console->Start(wTelnetPort, RunLine, nullptr);
+    bool listening = console->Start(wTelnetPort, RunLine, ConsoleNotice, nullptr);
     WORD port = listening ? console->Port() : 0;
     {
         CAutoLock hold(fw.lock);
@@ -335,7 +358,7 @@ BOOL TarskRegistModule(const char* pszModuleName)
         return FALSE;
     }
     if (added < 0) {
-        Status("[Tarsk] module %s has no readable export table\n", pszModuleName);
+        Status("[Tarsk] module %s declares an unusable command table\n", pszModuleName);
         return FALSE;
     }
     Status("[Tarsk] module %s registered, %d commands\n", pszModuleName, added);

@@ -3,31 +3,52 @@
 #include <ws2tcpip.h>
 #include <iphlpapi.h>
 #include <stdio.h>
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "Tarsk.h"
 
-// Commands this program offers its own console: C exports are commands,
-// C++ functions and data are not.
+#include "PeerOwner.h"
+#include "TarskCommand.h"
+
+// Commands this program offers its own console: only the declared ones are
+// commands, whatever else it exports.
+std::atomic<int> g_adds{0};
+
 extern "C" __declspec(dllexport) int tarsktest_add(int a, int b)
 {
+    ++g_adds;
     TarskPrintf(1, 0, "sum=%d\n", a + b);
     return a + b;
 }
-extern "C" __declspec(dllexport) int tarsktest_four(int a, int b, int c, int d)
+extern "C" __declspec(dllexport) void tarsktest_four(int a, int b, int c, int d)
 {
     TarskPrintf(1, 0, "four=%d,%d,%d,%d\n", a, b, c, d);
+}
+extern "C" __declspec(dllexport) int tarsktest_text(int n, const char* text)
+{
+    TarskPrintf(1, 0, "text=%d:[%s]\n", n, text);
     return 0;
 }
-__declspec(dllexport) int tarsktest_cxx(int a)
+// An export of the program's API: never a command.
+extern "C" __declspec(dllexport) int tarsktest_api(const char* text)
 {
-    TarskPrintf(1, 0, "cxx ran\n");
-    return a;
+    TarskPrintf(1, 0, "api ran\n");
+    return text ? text[0] : 0;
 }
 extern "C" {
 __declspec(dllexport) int tarsktest_data = 7;
 }
+
+namespace {
+const TTarskCommand kCommands[] = {
+    TARSK_COMMAND(tarsktest_add),
+    TARSK_COMMAND(tarsktest_four),
+    TARSK_COMMAND(tarsktest_text),
+};
+}  // namespace
+TARSK_COMMAND_TABLE(kCommands)
 
 namespace {
 
@@ -50,10 +71,22 @@ public:
     }
     ~Client() { closesocket(m_sock); }
     bool ok() const { return m_ok; }
-    void Send(const std::string& line)
+    sockaddr_in Local() const
     {
-        std::string s = line + "\r\n";
-        send(m_sock, s.data(), int(s.size()), 0);
+        sockaddr_in a = {};
+        int len = sizeof a;
+        getsockname(m_sock, reinterpret_cast<sockaddr*>(&a), &len);
+        return a;
+    }
+    void Send(const std::string& line) { SendRaw(line + "\r\n"); }
+    void SendRaw(const std::string& s)
+    {
+        for (size_t at = 0; at < s.size();) {
+            int n = send(m_sock, s.data() + at, int(s.size() - at), 0);
+            if (n <= 0)
+                return;
+            at += size_t(n);
+        }
     }
     // Reads until the text seen since the last call holds marker; false on timeout or close.
     bool ReadUntil(const std::string& marker, std::string* got = nullptr)
@@ -124,13 +157,13 @@ protected:
     }
 };
 
-TEST_F(TarskTest, ConsoleRunsExportedCommands)
+TEST_F(TarskTest, ConsoleRunsDeclaredCommandsWithNumbersAndRefusesTheRestInOneLine)
 {
     Client c(TarskGetConsolePort());
     ASSERT_TRUE(c.ok());
     ASSERT_TRUE(c.ReadUntil("Velmora->"));
     struct Case {
-        const char* line;
+        std::string line;
         const char* expect;
     };
     const Case cases[] = {
@@ -139,34 +172,75 @@ TEST_F(TarskTest, ConsoleRunsExportedCommands)
         {"  TARSKTEST_ADD 1 1", "sum=2\r\n"},
         {"tarsktest_add", "sum=0\r\n"},
         {"tarsktest_four 1,2,3,4", "four=1,2,3,4\r\n"},
-        {"tarsktest_cxx 1", "unknown command: tarsktest_cxx"},
+        {"tarsktest_four 0xFFFFFFFF -2147483648", "four=-1,-2147483648,0,0\r\n"},
+        {"tarsktest_text 3 hello, world ", "text=3:[hello, world]\r\n"},
+        {"tarsktest_text", "text=0:[]\r\n"},
+        {"tarsktest_text %s%n", "text=0:[%s%n]\r\n"},
+        {"tarsktest_text 1 " + std::string(300, 't'), "text too long: at most 255 bytes"},
+        {"tarsktest_api(1)", "unknown command: tarsktest_api"},
         {"tarsktest_data", "unknown command: tarsktest_data"},
         {"no_such_command 1", "unknown command: no_such_command"},
-        {"tarsktest_add one", "bad argument: one"},
-        {"tarsktest_add 1 2 3 4 5", "too many arguments"},
         {"_ZN3FooC1Ev", "unknown command"},
+        {"tarsktest_add one", "bad argument: one"},
+        {"tarsktest_add 1 2 3", "too many numbers: this command takes at most 2"},
+        {"tarsktest_four 1 2 3 4 5", "too many numbers: this command takes at most 4"},
+        {"tarsktest_add 4294967296", "bad argument: not a 32-bit number"},
+        {"tarsktest_add 1 2x", "bad argument: 2x"},
+        {"tarsktest_add\x1b[A 1 2", "refused: the line holds control characters"},
+        {"tarsktest_add 1 2 " + std::string(64 * 1024, '9'), "refused: the line is longer than 1024 bytes"},
     };
     for (const Case& k : cases) {
+        const int adds = g_adds;
         c.Send(k.line);
         std::string got;
-        ASSERT_TRUE(c.ReadUntil("Velmora->", &got)) << k.line;
-        EXPECT_NE(got.find(k.expect), std::string::npos) << k.line << " gave: " << got;
-        EXPECT_EQ(got.find("cxx ran"), std::string::npos);
+        ASSERT_TRUE(c.ReadUntil("Velmora->", &got)) << k.line.substr(0, 64);
+        EXPECT_NE(got.find(k.expect), std::string::npos) << k.line.substr(0, 64) << " gave: " << got.substr(0, 200);
+        EXPECT_EQ(got.find("api ran"), std::string::npos);
+        // A refused line runs nothing, and is answered with one line.
+        if (got.find("sum=") == std::string::npos) {
+            EXPECT_EQ(adds, g_adds) << k.line.substr(0, 64);
+            const size_t echoEnd = got.find("\r\n");
+            EXPECT_EQ(got.find("\r\n", echoEnd + 2) + 2 + strlen("Velmora->"), got.size()) << got.substr(0, 200);
+        }
     }
+    // A bare carriage return as telnet sends it (CR NUL) ends a line too.
+    c.SendRaw(std::string("tarsktest_add 2 2\r", 18) + std::string(1, '\0'));
+    std::string got;
+    ASSERT_TRUE(c.ReadUntil("Velmora->", &got));
+    EXPECT_NE(got.find("sum=4"), std::string::npos) << got;
 }
 
-TEST_F(TarskTest, ListsOnlyCommandsAndEndsSessionOnBye)
+TEST_F(TarskTest, AHalfLineFromAClosedSessionRunsNothing)
+{
+    const int adds = g_adds;
+    {
+        Client c(TarskGetConsolePort());
+        ASSERT_TRUE(c.ReadUntil("Velmora->"));
+        c.SendRaw("tarsktest_add 7 7");
+    }
+    Client d(TarskGetConsolePort());
+    ASSERT_TRUE(d.ReadUntil("Velmora->"));
+    d.Send("tarsktest_four 1");
+    std::string got;
+    ASSERT_TRUE(d.ReadUntil("Velmora->", &got));
+    EXPECT_NE(got.find("four=1,0,0,0"), std::string::npos) << got;
+    Sleep(100);
+    EXPECT_EQ(adds, g_adds);
+}
+
+TEST_F(TarskTest, ListsOnlyDeclaredCommandsAndEndsSessionOnBye)
 {
     Client c(TarskGetConsolePort());
     ASSERT_TRUE(c.ReadUntil("->"));
-    c.Send("lc tarsktest");
+    c.Send("lc");
     std::string got;
     ASSERT_TRUE(c.ReadUntil("Velmora->", &got));
-    EXPECT_NE(got.find("tarsktest_add"), std::string::npos) << got;
-    EXPECT_NE(got.find("tarsktest_four"), std::string::npos) << got;
-    EXPECT_EQ(got.find("tarsktest_cxx"), std::string::npos) << got;
-    EXPECT_EQ(got.find("tarsktest_data"), std::string::npos) << got;
-    EXPECT_NE(got.find("(2 commands)"), std::string::npos) << got;
+    EXPECT_NE(got.find("\r\n  tarsktest_add\r\n  tarsktest_four\r\n  tarsktest_text\r\n  (3 commands)\r\n"),
+              std::string::npos)
+        << got;
+    c.Send("lc tarsktest_t");
+    ASSERT_TRUE(c.ReadUntil("Velmora->", &got));
+    EXPECT_NE(got.find("\r\n  tarsktest_text\r\n  (1 commands)\r\n"), std::string::npos) << got;
     // Telnet negotiation and backspaces are not part of the command.
     c.Send(std::string("\xFF\xFD\x01tarsktest_adX\x08") + "d 5 5");
     ASSERT_TRUE(c.ReadUntil("Velmora->", &got));
@@ -234,6 +308,8 @@ TEST_F(TarskTest, LinesFromManyThreadsArriveWholeAndInOrder)
 TEST_F(TarskTest, SessionThatDoesNotReadLosesOutputNotThePrinter)
 {
     Client c(TarskGetConsolePort(), 2048);
+    // Only the greeting is read: then the session is surely open.
+    ASSERT_TRUE(c.ReadUntil("->"));
     // Far more than the session's queue and the sockets' buffers hold, while
     // it reads nothing: the printing thread must come through, the session
     // gets a notice instead.
@@ -301,6 +377,43 @@ TEST_F(TarskTest, LogFileTakesFileLinesAndRotates)
     for (const wchar_t* suffix : {L"", L".1", L".2"})
         DeleteFileW((path + suffix).c_str());
     EXPECT_TRUE(RemoveDirectoryW(dir.c_str()));
+}
+
+TEST_F(TarskTest, ASessionWhoseOwnerCannotBeToldIsLetInAndLogged)
+{
+    wchar_t tmp[MAX_PATH];
+    GetTempPathW(MAX_PATH, tmp);
+    std::wstring path = std::wstring(tmp) + L"tarsk_owner_" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    char u8[MAX_PATH * 3];
+    WideCharToMultiByte(CP_UTF8, 0, path.c_str(), -1, u8, sizeof u8, nullptr, nullptr);
+    ASSERT_TRUE(TarskOpenLogFile(u8, 64, 2));
+    PeerOwner verdict;
+    {
+        Client c(TarskGetConsolePort());
+        ASSERT_TRUE(c.ReadUntil("Velmora->"));
+        sockaddr_in listen = {};
+        listen.sin_family = AF_INET;
+        listen.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        listen.sin_port = htons(TarskGetConsolePort());
+        verdict = CheckPeerOwner(listen, c.Local(), nullptr);
+        c.Send("tarsktest_four 8");
+        ASSERT_TRUE(c.ReadUntil("four=8,0,0,0"));
+    }
+    TarskCloseLogFile();
+    std::string log;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    char buf[4096];
+    DWORD n = 0;
+    while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n)
+        log.append(buf, n);
+    CloseHandle(h);
+    DeleteFileW(path.c_str());
+    // This process is its own peer: Windows names it (same user), Wine names nobody.
+    ASSERT_NE(PeerOwner::OtherUser, verdict);
+    const bool logged = log.find("accepted; its owner could not be checked") != std::string::npos;
+    EXPECT_EQ(verdict == PeerOwner::Unknown, logged) << log;
 }
 
 TEST_F(TarskTest, RegistrationNeedsALoadedModuleAndARunningFramework)

@@ -9,12 +9,14 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "IMtcConfig.h"
 #include "IMtcContact.h"
 #include "Tarsk.h"
+#include "TarskCommand.h"
 #include "VerAde.h"
 #include "ZqvSim.h"
 #include "loginmgr/LoginRecords.h"
@@ -47,6 +49,7 @@ public:
     ~Session() { closesocket(m_sock); }
     bool ok() const { return m_ok; }
 
+    void SendRaw(const std::string& text) { send(m_sock, text.data(), static_cast<int>(text.size()), 0); }
     // The command's output, up to the next prompt.
     std::string Run(const std::string& line)
     {
@@ -297,4 +300,73 @@ TEST_F(ConsoleTest, ContactDumpsAndRightsReadTheContactModule)
     EXPECT_NE(std::string::npos, self.find("xmpp账号(achJid): console@im.test")) << self;
     EXPECT_NE(std::string::npos, hd.find("[ishdenabled] IsEnableHD = 1")) << hd << self;
     EXPECT_NE(std::string::npos, s.Run("contactstate").find("\n状态总数：0, 在线总人数：0\n"));
+}
+
+// The library's exports that are its API, never console commands: called from
+// the console with a number they would take it for a pointer, or log the user out.
+TEST_F(ConsoleTest, TheApiIsNoCommandAndBadLinesAreRefusedWhileTheConsoleGoesOn)
+{
+    ASSERT_NE(nullptr, GetProcAddress(GetModuleHandleW(nullptr), "IsSafeFolderName")) << "the API is exported here";
+    const struct
+    {
+        std::string line;
+        const char* answer;
+    } cases[] = {
+        {"IsSafeFolderName(1)", "unknown command: IsSafeFolderName\n"},
+        {"FreeVerAde", "unknown command: FreeVerAde\n"},
+        {"SetSDKLoginSvrAddr(1)", "unknown command: SetSDKLoginSvrAddr\n"},
+        {"Login", "unknown command: Login\n"},
+        {"LogOutVerAde", "unknown command: LogOutVerAde\n"},
+        {"SetNotifyWnd 1 2", "unknown command: SetNotifyWnd\n"},
+        {"GetChatPtr", "unknown command: GetChatPtr\n"},
+        {"TarskCommandTable 1", "unknown command: TarskCommandTable\n"},
+        {"is720p 1", "too many numbers: this command takes none\n"},
+        {"nonsysnet 1 2 3 4", "too many numbers: this command takes at most 3\n"},
+        {"getthreadinformation 0x", "bad argument: 0x\n"},
+        {"getapistate " + std::string(64 * 1024, 'A'), "refused: the line is longer than 1024 bytes\n"},
+        {"getapistate\x01\x02", "refused: the line holds control characters\n"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string out = s.Run(c.line);
+        // The echo of the line, then one line of refusal, then the prompt.
+        const size_t echo = out.find('\n');
+        ASSERT_NE(std::string::npos, echo) << out;
+        EXPECT_EQ(c.answer, out.substr(echo + 1, out.size() - echo - 1 - strlen("Velmora->")))
+            << c.line.substr(0, 40);
+    }
+    // A line cut off by a closed session runs nothing; the console lives on.
+    {
+        Session cut;
+        ASSERT_TRUE(cut.ReadUntil("->", nullptr));
+        cut.SendRaw("FreeVerAde");
+    }
+    EXPECT_NE(std::string::npos, s.Run("getapistate").find("[verade][getapistate]Current API State is : "));
+    EXPECT_NE(nullptr, GetConfigPtr()) << "the library was not freed";
+}
+
+// lc lists exactly what the library declares: its 73 console commands.
+TEST_F(ConsoleTest, ListShowsExactlyTheDeclaredCommands)
+{
+    DWORD n = 0;
+    const TTarskCommand* p = TarskDeclaredCommands(GetModuleHandleW(nullptr), &n);
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(73u, n);
+    std::set<std::string> declared;
+    for (DWORD i = 0; i < n; ++i)
+        declared.insert(p[i].pszName);
+    EXPECT_EQ(n, declared.size()) << "a command declared twice";
+
+    const std::string out = s.Run("lc");
+    std::set<std::string> listed;
+    size_t at = out.find("\n  ");
+    for (; at != std::string::npos; at = out.find("\n  ", at + 1))
+    {
+        const size_t end = out.find('\n', at + 1);
+        const std::string name = out.substr(at + 3, end - at - 3);
+        if (name[0] != '(')
+            listed.insert(name);
+    }
+    EXPECT_EQ(declared, listed) << out;
+    EXPECT_NE(std::string::npos, out.find("(73 commands)")) << out;
 }

@@ -6,8 +6,10 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <set>
 #include <string>
 
+#include "TarskCommand.h"
 #include "VerAdeLog.h"
 #include "app/ConsoleCommands.h"
 #include "log/AppLog.h"
@@ -149,6 +151,29 @@ TEST_F(ConsoleCommandsTest, CameraSwitchIsRefusedWhileConsoleControlIsOff)
     else
         RegDeleteValueW(hKey, L"Control");
     RegCloseKey(hKey);
+}
+
+// The program's table holds its console commands, wherever they are defined, and nothing else.
+TEST(ConsoleCommandTableTest, DeclaresExactlyTheProgramsCommands)
+{
+    DWORD n = 0;
+    const TTarskCommand* p = TarskDeclaredCommands(GetModuleHandleW(nullptr), &n);
+    ASSERT_NE(nullptr, p);
+    std::set<std::string> declared;
+    for (DWORD i = 0; i < n; ++i)
+    {
+        declared.insert(p[i].pszName);
+        EXPECT_LE(p[i].dwIntArgs, 1u) << p[i].pszName << ": the program's commands take at most one number";
+        EXPECT_EQ(0u, p[i].dwTextArg) << p[i].pszName;
+    }
+    const std::set<std::string> expected = {
+        "ovramsgon", "ovramsgoff", "ovrahelp", "ovraver", "getlocaldepver", "getserverdepver", "verinfo",
+        "showconfmchatinfo", "showchatroominfo", "confhelp", "videoencode", "showver", "showdiscussmode",
+        "confmemberlist", "callhistory", "confhistory", "showdiagresult", "switchlumoralogfile", "statisticon",
+        "statisticoff", "checkmd5", "checkSm3", "uilogon", "uilogoff", "uicpuinfo", "uishowhtr", "uishowerr",
+        "enablemeeting", "enablecalltel"};
+    EXPECT_EQ(expected, declared);
+    EXPECT_EQ(expected.size(), n) << "a command declared twice";
 }
 
 }  // namespace

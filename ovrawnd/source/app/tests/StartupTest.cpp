@@ -615,6 +615,20 @@ TEST_F(StartupTest, LoopbackConsoleRunsTheProgramsCommands)
     const std::string strAllowed = pSession->Type("videoencode 0", kPrompt);
     EXPECT_TRUE(Holds(strAllowed, "[videoencode] bEncode = 0.")) << strAllowed;
 
+    // Only declared commands are listed and run: the middleware's API is none.
+    const std::string strList = pSession->Type("lc", kPrompt);
+    for (const char* pszCommand : {"  ovraver\r\n", "  enablemeeting\r\n", "  checkSm3\r\n", "  getapistate\r\n",
+                                   "  confinfo\r\n"})
+        EXPECT_TRUE(Holds(strList, pszCommand)) << pszCommand << strList;
+    for (const char* pszExport : {"IsSafeFolderName", "FreeVerAde", "LogOutVerAde", "SetSDKLoginSvrAddr", "InitVerAde",
+                                  "TarskCommandTable", "WriteLogFunc"})
+    {
+        EXPECT_FALSE(Holds(strList, (std::string("  ") + pszExport + "\r\n").c_str())) << pszExport;
+        const std::string strRun = pSession->Type(std::string(pszExport) + "(1)", kPrompt);
+        EXPECT_TRUE(Holds(strRun, (std::string("unknown command: ") + pszExport).c_str())) << strRun;
+    }
+    EXPECT_TRUE(Holds(pSession->Type("ovraver", kPrompt), "[OVRA] version")) << "the client lives on";
+
     pSession.reset();
     PostMessageW(hMain, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, client.WaitExit());

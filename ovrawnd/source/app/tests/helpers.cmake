@@ -32,6 +32,7 @@ velmora_test(NAME ovrawnd_crash_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/crashapp
              TIMEOUT 420)
 if(TARGET ovrawnd_crash_tests)
   add_dependencies(ovrawnd_crash_tests crashchild crashwatcher)
+  target_include_directories(ovrawnd_crash_tests PRIVATE ${CMAKE_SOURCE_DIR}/platform/kestrun/include)
 endif()
 
 # The start-up and shut-down tests start the program many times over.

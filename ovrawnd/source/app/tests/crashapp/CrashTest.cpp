@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DataDir.h"
+#include "FilePrivacy.h"
 
 namespace {
 
@@ -110,8 +111,9 @@ protected:
             return 0xDEAD;
         CloseHandle(pi.hThread);
         DWORD dwCode = STILL_ACTIVE;
-        // The minidump takes its time on a loaded machine.
-        if (WaitForSingleObject(pi.hProcess, 150000) == WAIT_OBJECT_0)
+        // The minidump takes its time on a loaded machine: more than two and a
+        // half minutes has been seen.
+        if (WaitForSingleObject(pi.hProcess, 200000) == WAIT_OBJECT_0)
             GetExitCodeProcess(pi.hProcess, &dwCode);
         else
             TerminateProcess(pi.hProcess, 99);
@@ -133,6 +135,9 @@ protected:
         const std::vector<char> zip = ReadFileBytes(m_dir + L"Crash.zip");
         ASSERT_GE(zip.size(), 4u) << "no Crash.zip in the program folder";
         EXPECT_EQ(0, memcmp(zip.data(), "PK\x03\x04", 4)) << "Crash.zip is not the report archive";
+        // The copy is as private as the report it copies.
+        EXPECT_EQ("", VelmoraTest::WhoElseMayOpen(m_dir + L"Crash.zip"));
+        EXPECT_EQ("", VelmoraTest::WhoElseMayOpen(DataDir() + L"crash.log"));
         EXPECT_NE(std::wstring::npos, ReadWide(m_log).find(L"[CrashChild]the last line before the crash"))
             << "the queued log line was not flushed";
     }
