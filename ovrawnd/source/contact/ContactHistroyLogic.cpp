@@ -10,6 +10,7 @@ CContactHistroyLogic& CContactHistroyLogic::Instance()
 
 void CContactHistroyLogic::Reset(bool)
 {
+    m_vecAdded.clear();
     NoteStandInCall("CContactHistroyLogic::Reset");
 }
 
@@ -41,4 +42,10 @@ void CContactHistroyLogic::UpdateRecordState(const TContactState&)
 void CContactHistroyLogic::UpdateRecordInfo(const TAccountInfo&)
 {
     NoteStandInCall("CContactHistroyLogic::UpdateRecordInfo");
+}
+
+void CContactHistroyLogic::AddCallRecord(const TCallHistoryRecord& tRecord)
+{
+    m_vecAdded.push_back(tRecord);
+    NoteStandInCall("CContactHistroyLogic::AddCallRecord");
 }
