@@ -113,8 +113,9 @@ CChatDialogContainer::~CChatDialogContainer()
 {
     for (auto& e : m_mapHidden)
     {
-        if (e.second.pHost)
-            e.second.pHost->DetachChatDlg();
+        // The pane goes first; its root goes with the host's layout.
+        if (e.second.pDlg)
+            e.second.pDlg->RemoveNotifier();
         delete e.second.pDlg;
         if (e.second.pHost && IsWindow(e.second.pHost->GetHWND()))
             SendMessageW(e.second.pHost->GetHWND(), WM_CLOSE, 0, 0);
@@ -418,8 +419,8 @@ void CChatDialogContainer::CloseChat(const CUIString& strId)
         CChatHideDlg* pHost = it->second.pHost;
         CChatDlg* pDlg = it->second.pDlg;
         m_mapHidden.erase(it);
-        if (pHost)
-            pHost->DetachChatDlg();
+        if (pDlg)
+            pDlg->RemoveNotifier();
         delete pDlg;
         if (pHost && IsWindow(pHost->GetHWND()))
             PostMessageW(pHost->GetHWND(), WM_CLOSE, 0, 0);
@@ -445,9 +446,7 @@ void CChatDialogContainer::CloseChat(const CUIString& strId)
         CChatDlgWnd* pWnd = *w;
         if (!pWnd || pWnd->GetChatId() != strId)
             continue;
-        CChatDlg* pDlg = pWnd->GetChatDlg();
-        pWnd->DetachChatDlg(true, strId);
-        delete pDlg;
+        pWnd->DestroyAllChatDlg();
         CloseChatWnd(pWnd, false);
         m_vecSeparate.erase(w);
         return;
@@ -674,8 +673,9 @@ void CChatDialogContainer::CloseAllChat()
 {
     for (auto& e : m_mapHidden)
     {
-        if (e.second.pHost)
-            e.second.pHost->DetachChatDlg();
+        // The pane goes first; its root goes with the host's layout.
+        if (e.second.pDlg)
+            e.second.pDlg->RemoveNotifier();
         delete e.second.pDlg;
         if (e.second.pHost && IsWindow(e.second.pHost->GetHWND()))
             SendMessageW(e.second.pHost->GetHWND(), WM_CLOSE, 0, 0);
