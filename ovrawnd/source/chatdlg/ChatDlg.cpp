@@ -257,6 +257,12 @@ void CChatDlg::SetP2PContact(const tagTImMemberInfo_Api& tContact)
     if (strName.IsEmpty())
         strName = pContact ? pContact->GetAccountFromJid(m_strPeerJid) : m_strPeerJid;
     m_strName = strName.IsEmpty() ? m_strPeerJid : strName;
+    if (CLabelUI* pInfoName = dynamic_cast<CLabelUI*>(Find(L"ChatInfoName")))
+    {
+        pInfoName->SetShowHtml(false);
+        pInfoName->SetText(m_strName);
+        pInfoName->SetToolTip(m_strName);
+    }
     if (pContact && !m_strPeerJid.IsEmpty())
     {
         TContactState tState;

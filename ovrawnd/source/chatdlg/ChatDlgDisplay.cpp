@@ -162,7 +162,10 @@ void CChatDlg::EndEntry()
 {
     if (!m_pDisplay)
         return;
-    m_vecRanges.push_back({m_nEntryStart, m_pDisplay->GetTextLength()});
+    const long nEnd = m_pDisplay->GetTextLength();
+    m_vecRanges.push_back({m_nEntryStart, nEnd});
+    // The formatting selections end here: nothing stays highlighted.
+    m_pDisplay->SetSel(nEnd, nEnd);
 }
 
 void CChatDlg::TrimDisplay()
