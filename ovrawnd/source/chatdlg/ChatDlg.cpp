@@ -14,6 +14,7 @@
 #include "LabelUI.h"
 #include "PaintManagerUI.h"
 #include "RichEditUI.h"
+#include "SplitterUI.h"
 #include "VerAde.h"
 #include "WindowWnd.h"
 #include "chatdlg/ChatConfState.h"
@@ -79,7 +80,7 @@ CChatDlg::CChatDlg()
       m_pDisplay(nullptr), m_pInput(nullptr), m_pRoot(nullptr), m_pRight(nullptr), m_pTitleGroup(nullptr),
       m_pInfoPanel(nullptr), m_pMemberPanel(nullptr), m_nChatType(CHAT_KIND_P2P), m_nMessageCount(0),
       m_nMentionCounter(0), m_nNextLinkId(1000), m_dwLastEntryTime(0), m_nLinkNamesPending(0),
-      m_nUnreadCount(0), m_llLastReferTime(0), m_dwLastKeyTick(0), m_pChatRecord(nullptr), m_nEntryStart(0)
+      m_nUnreadCount(0), m_nSplitterPercent(0), m_llLastReferTime(0), m_dwLastKeyTick(0), m_pChatRecord(nullptr), m_nEntryStart(0)
 {
     memset(&m_lfHeader, 0, sizeof(m_lfHeader));
     memset(&m_lfMessage, 0, sizeof(m_lfMessage));
@@ -561,7 +562,25 @@ void CChatDlg::ReleaseGroupViews()
         m_pChatMsgTip->SetVisible(false);
 }
 
-void CChatDlg::ApplySplitterPercent() {}
+void CChatDlg::ApplySplitterPercent()
+{
+    CSplitterUI* pSplitter = dynamic_cast<CSplitterUI*>(Find(L"DlgSplitter"));
+    CControlUI* pBottom = Find(L"BottomHalf");
+    if (!pSplitter || !pBottom || !m_hHost)
+        return;
+    const int nMin = pSplitter->GetMinPercent();
+    const int nMax = pSplitter->GetMaxPercent();
+    if (m_nSplitterPercent < nMax)
+    {
+        if (m_nSplitterPercent <= nMin + 2)
+            m_nSplitterPercent = nMin + 2;
+    }
+    else
+        m_nSplitterPercent = nMax;
+    RECT rc = {};
+    ::GetClientRect(m_hHost, &rc);
+    pBottom->SetFixedHeight((rc.bottom - rc.top) * m_nSplitterPercent / 100);
+}
 
 void CChatDlg::FlushChatRecord()
 {

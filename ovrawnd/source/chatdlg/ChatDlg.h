@@ -170,7 +170,9 @@ public:
     void OnInputTextChanged();
     const CChatInputHistory& GetInputHistory() const { return m_history; }
     CUIString GetMemberShowName(const CUIString& strJid, bool* pbAccountOnly) const;
+    // Mention rows of this group (the chat-record database's mention table).
     void InsertReferRecord(const CUIString& strIdentity);
+    std::vector<CUIString> GetRecentRefers() const;
     int GetNextMentionId() { return m_nMentionCounter++; }
     static int NextPicNumber();
 
@@ -317,6 +319,7 @@ private:
     uint32_t m_dwLastEntryTime;
     int m_nLinkNamesPending;
     int m_nUnreadCount;
+    int m_nSplitterPercent;
     int64_t m_llLastReferTime;
     DWORD m_dwLastKeyTick;
 

@@ -297,7 +297,7 @@ void CChatDlg::AppendMessageBody(const TImChatMsg& tMsgIn, bool bOwn, bool bGrou
             }
         return false;
     });
-    parser.SetMentionHandler([this, bGroup](const std::wstring& body) {
+    parser.SetMentionHandler([this, bGroup, bOwn](const std::wstring& body) {
         if (!bGroup)
             return false;
         const CUIString strJid = body.substr(1).c_str();
@@ -308,7 +308,11 @@ void CChatDlg::AppendMessageBody(const TImChatMsg& tMsgIn, bool bOwn, bool bGrou
         const long nEnd = m_pDisplay->GetTextLength();
         m_pDisplay->SetSel(nEnd, nEnd);
         const CUIString strShown = L"@" + strName;
-        return m_pDisplay->InsertAt(strShown, body.c_str(), GetNextMentionId(), 0) != 0;
+        const bool bInserted = m_pDisplay->InsertAt(strShown, body.c_str(), GetNextMentionId(), 0) != 0;
+        // The own message the server took records whom it mentioned.
+        if (bInserted && bOwn)
+            InsertReferRecord(strJid);
+        return bInserted;
     });
     parser.Parse(FieldText(tMsg.achText));
     AppendChatStyled(m_pDisplay, L"\r\n", lf, tMsg.dwColor);
@@ -613,7 +617,7 @@ void CChatDlg::OnCharStateNtf(int nState)
 {
     if (m_bMultiChat || !m_pInfoTip)
         return;
-    m_pInfoTip->SetText(nState == 1 ? LangText(L"STRING_PEER_IS_INPUTTING") : L"");
+    m_pInfoTip->SetText(nState == 1 ? LangText(L"STRING_PEER_INPUTTING_TIP") : L"");
 }
 
 void CChatDlg::OnAccountNameKnown(const CUIString& strAccount, const CUIString& strName)

@@ -394,3 +394,37 @@ TEST_F(ChatPane, AWindowShowsTheConversation)
     const std::wstring s = pDlg->GetDisplay()->GetText().GetData();
     EXPECT_LT(s.find(L"你好，一号"), s.find(L"收到，二号！"));
 }
+
+TEST_F(ChatPane, GroupMessagesOfUnknownRoomsAndEmptySendersAreDropped)
+{
+    TImMultiChatMessage tBody;
+    memset(&tBody, 0, sizeof(tBody));
+    PutUtf8Field(tBody.achRoomId, L"nobody-knows-this-room");
+    PutUtf8Field(tBody.achSenderJid, L"m1@demo.velmora");
+    const TImChatMsg tMsg = Msg(L"to a room nobody knows", 1700000000);
+    memcpy(tBody.abyContent, &tMsg, sizeof(tMsg));
+    tBody.wContentLen = sizeof(tMsg);
+    C().RecvMultiMsg(tBody, 0, 0);
+    EXPECT_EQ(nullptr, C().FindChatDlg(L"nobody-knows-this-room")) << "no pane for an unknown room";
+
+    // A known group behind another tab: an empty sender is not counted.
+    TChatGroupInfo tGroup = {};
+    PutUtf8Field(tGroup.achRoomId, L"room-1");
+    PutUtf8Field(tGroup.achName, L"Team");
+    tGroup.nRoomType = 1;
+    C().CreateMultiChat(&tGroup, 1);
+    Open(L"front@demo.velmora");
+    CChatDlg* pGroup = C().FindChatDlg(L"room-1");
+    ASSERT_NE(nullptr, pGroup);
+    ASSERT_FALSE(pGroup->GetRootContainer()->IsVisible());
+    const size_t nEntries = pGroup->GetMessageRanges().size();
+    PutUtf8Field(tBody.achRoomId, L"room-1");
+    PutUtf8Field(tBody.achSenderJid, L"");
+    C().RecvMultiMsg(tBody, 0, 0);
+    EXPECT_EQ(0, pGroup->GetUnreadCount());
+    EXPECT_EQ(nEntries, pGroup->GetMessageRanges().size());
+    PutUtf8Field(tBody.achSenderJid, L"m1@demo.velmora");
+    C().RecvMultiMsg(tBody, 0, 0);
+    EXPECT_EQ(1, pGroup->GetUnreadCount()) << "a message behind another tab counts";
+    EXPECT_EQ(nEntries + 1, pGroup->GetMessageRanges().size());
+}
