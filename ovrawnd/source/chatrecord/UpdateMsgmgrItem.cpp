@@ -1,5 +1,13 @@
 #include "chatrecord/UpdateMsgmgrItem.h"
 
+#include <string.h>
+#include <time.h>
+
+#include <string>
+
+#include "DBTChatRcdIndexMgr.h"
+#include "chatrecord/ChatRecordFiles.h"
+
 #include "log/StandInLog.h"
 
 #include <new>
@@ -69,4 +77,20 @@ void CUpdateMsgmgrItem::BuildIndexFromContacts()
 void CUpdateMsgmgrItem::FlushIndex()
 {
     NoteStandInCall("CUpdateMsgmgrItem::FlushIndex");
+}
+
+void CUpdateMsgmgrItem::AddRecentChat(const char* pszJid)
+{
+    if (!pszJid || !*pszJid)
+        return;
+    std::string path;
+    std::string table;
+    if (!GetChatDbPath(4, &path, &table))
+        return;
+    _CHATS_INFO_LIST row;
+    memset(&row, 0, sizeof(row));
+    row.uType = 1;
+    strncpy(row.achId, pszJid, sizeof(row.achId) - 1);
+    row.tTime = static_cast<int64_t>(time(nullptr));
+    CDBTChatRcdIndexMgr(path.c_str(), table.c_str()).Insert(row);
 }

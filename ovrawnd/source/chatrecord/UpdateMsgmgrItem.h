@@ -30,6 +30,8 @@ public:
     void UpdatePortrait(const char* pszJid);
     void BuildIndexFromContacts();
     void FlushIndex();
+    // Records a one-to-one peer in the chat index's recent chats (UTF-8 jid).
+    void AddRecentChat(const char* pszJid);
 
 private:
     CUpdateMsgmgrItem() = default;

@@ -10,6 +10,7 @@ CContactHistroyLogic& CContactHistroyLogic::Instance()
 
 void CContactHistroyLogic::Reset(bool)
 {
+    m_vecAdded.clear();
     NoteStandInCall("CContactHistroyLogic::Reset");
 }
 
@@ -46,4 +47,10 @@ void CContactHistroyLogic::UpdateRecordInfo(const TAccountInfo&)
 void CContactHistroyLogic::DeleteRecordsOfJid(const CUIString&)
 {
     NoteStandInCall("CContactHistroyLogic::DeleteRecordsOfJid");
+}
+
+void CContactHistroyLogic::AddCallRecord(const TCallHistoryRecord& tRecord)
+{
+    m_vecAdded.push_back(tRecord);
+    NoteStandInCall("CContactHistroyLogic::AddCallRecord");
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include <vector>
+
 #include "UIString.h"
+#include "contact/CallHistoryRecord.h"
 
 struct TContactGroupInfo;
 struct tagTImMemberInfo_Api;
@@ -22,7 +25,11 @@ public:
     void UpdateRecordState(const TContactState& tState);
     void UpdateRecordInfo(const TAccountInfo& tInfo);
     void DeleteRecordsOfJid(const CUIString& strJid);
+    // Least form: the records are kept in memory until the history list exists.
+    void AddCallRecord(const TCallHistoryRecord& tRecord);
+    const std::vector<TCallHistoryRecord>& GetAddedRecords() const { return m_vecAdded; }
 
 private:
     CContactHistroyLogic() = default;
+    std::vector<TCallHistoryRecord> m_vecAdded;
 };

@@ -22,7 +22,8 @@
 #include "app/OvrawndApp.h"
 #include "app/VlStartDlg.h"
 #include "app/Watcher.h"
-#include "chat/ChatDialogContainer.h"
+#include "chatdialogcontainer/ChatDialogContainer.h"
+#include "chatdlg/ChatDlg.h"
 #include "chatrecord/MsgBoxTipDlg.h"
 #include "controls/ControlFactory.h"
 #include "log/AppLog.h"
@@ -1193,8 +1194,8 @@ LRESULT CMainFrameWnd::OnChatRecordLoaded(WPARAM, LPARAM, bool&)
     std::vector<CUIString> vecIds;
     g_pMainLogic->TakeLoadedChats(vecIds);
     for (const CUIString& strId : vecIds)
-        if (CChatDlgRef* pDlg = CChatDialogContainer::Instance().FindChatDlg(strId))
-            pDlg->ReloadShownRecords();
+        if (CChatDlg* pDlg = CChatDialogContainer::Instance().FindChatDlg(strId))
+            pDlg->FlushChatRecord();
     return 0;
 }
 
@@ -1249,7 +1250,7 @@ void CMainFrameWnd::RequestCheckUpdate()
 }
 
 // The main panel's "more" page comes with the main panel.
-void CMainFrameWnd::RefreshSnapgrabHotKeyTips() { CChatDialogContainer::Instance().RefreshSnapgrabHotKey(); }
+void CMainFrameWnd::RefreshSnapgrabHotKeyTips() { CChatDialogContainer::Instance().UpdateSnapgrabHotKeyTip(); }
 
 void CMainFrameWnd::CreateLeaveStateTimer(bool bOn)
 {

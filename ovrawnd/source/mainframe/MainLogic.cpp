@@ -14,7 +14,7 @@
 #include "UITime.h"
 #include "VerAde.h"
 #include "app/ProcessHelper.h"
-#include "chat/ChatDialogContainer.h"
+#include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatrecord/DataLoadProc.h"
 #include "chatrecord/DbLoadQueue.h"
 #include "chatrecord/MsgBoxLogic.h"
@@ -207,7 +207,7 @@ void CMainLogic::MsgConfigCallBackFunc(int nType, int* pnValue)
             pFrame->ReloadLoginAccounts();
         break;
     case em_TypingNotify:
-        CChatDialogContainer::Instance().SetTypingNotify(nValue);
+        CChatDialogContainer::Instance().UpdateCharStateSetting(nValue);
         break;
     default:
         break;
@@ -390,7 +390,7 @@ int CMainLogic::LogOut()
     CToolLibrary::Diagnosis().CallIfLoaded(PROBITA_DESTROY_DIAGNOSE);
     CToolLibrary::Settings().CallIfLoaded(MIRVO_DESTROY_CONFIG);
     WriteContactLog(L"[CMainLogic::LogOut]销毁设置窗口");
-    CChatDialogContainer::Instance().CloseAllChats();
+    CChatDialogContainer::Instance().CloseAllChat();
     WriteContactLog(L"[CMainLogic::LogOut]销毁所有讨论窗口");
     CMsgBoxLogic& msgBox = CMsgBoxLogic::Instance();
     if (msgBox.GetLauncherCount())

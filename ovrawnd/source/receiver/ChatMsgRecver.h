@@ -19,5 +19,22 @@ public:
 
 private:
     CChatMsgRecver();
+    LRESULT OnSendP2PMsgInstantAck(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnSendP2PMsgAck(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnSendP2PMsgNack(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnRecvP2PMsg(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnRecvUnreadP2PMsg(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnP2PMsgOverflow(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnSendMultiSmsInstantAck(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnSendMultiSmsAck(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnSendMultiSmsNack(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnRecvMultiMsg(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnRecvUnreadMultiMsg(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnSendFileAck(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnSendFileNack(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnFileShareOffer(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnTransferEvent(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnCharStateNtf(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnShakeWindowNtf(WPARAM wParam, LPARAM lParam, bool& bHandled);
     static CChatMsgRecver* s_pInstance;
 };

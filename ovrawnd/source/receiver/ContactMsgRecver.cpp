@@ -12,7 +12,7 @@
 #include "VerAde.h"
 #include "VerAdeContactMsg.h"
 #include "VerAdeMsg.h"
-#include "chat/ChatDialogContainer.h"
+#include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatrecord/ChatRecordFiles.h"
 #include "chatrecord/DataLoadProc.h"
 #include "chatrecord/MsgBoxLogic.h"

@@ -11,7 +11,7 @@
 #include "VerAde.h"
 #include "VerAdeUiMsg.h"
 #include "app/OvrawndApp.h"
-#include "chat/ChatDialogContainer.h"
+#include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatrecord/DataLoadProc.h"
 #include "chatrecord/UpdateMsgmgrItem.h"
 #include "conference/CallMeetingLogic.h"

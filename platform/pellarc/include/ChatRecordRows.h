@@ -15,6 +15,7 @@ enum EmChatTableType
     emRecentChats = 4,      // chat index: recent one-to-one chats
     emChatGroups = 5,       // chat index: chat groups
     emSystemMsg = 6,        // system messages
+    emReferInfo = 8,        // the mentions the user wrote in each group
 };
 
 // Insert results; they are SQLite's codes for the same conditions.

@@ -106,9 +106,11 @@ int CBussiness::Init(const char* pszPath, int nType)
     if (txn.Begun() != SQLITE_OK)
         return 0;
     CStmt st(file->Db(), "INSERT OR IGNORE INTO table_names(type, name) VALUES(?, ?)");
-    for (int type = emChatRecord; type <= emSystemMsg; ++type)
+    for (int type = emChatRecord; type <= emReferInfo; ++type)
     {
         const char* pszName = TableNameOfType(type);
+        if (!pszName)
+            continue;
         st.BindInt(1, type).BindString(2, pszName);
         if (st.Step() != SQLITE_DONE)
             return 0;

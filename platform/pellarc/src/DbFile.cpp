@@ -56,6 +56,11 @@ const TTableInfo kTables[] = {
      "CREATE TABLE IF NOT EXISTS system_msg(id INTEGER PRIMARY KEY, kind INTEGER NOT NULL,"
      " tm INTEGER NOT NULL, row BLOB NOT NULL);",
      "system_msg"},
+    {"refer_info", kTableReferInfo,
+     "CREATE TABLE IF NOT EXISTS refer_info(room BLOB NOT NULL, ident BLOB NOT NULL, tm INTEGER NOT NULL,"
+     " row BLOB NOT NULL, PRIMARY KEY(room, ident));"
+     "CREATE INDEX IF NOT EXISTS refer_info_tm ON refer_info(room, tm);",
+     "refer_info"},
 };
 
 const TTableInfo* InfoOf(TableKind kind)
@@ -112,6 +117,7 @@ const char* TableNameOfType(int nType)
     case 4: return "recent_chats";
     case 5: return "chat_groups";
     case 6: return "system_msg";
+    case 8: return "refer_info";
     default: return nullptr;
     }
 }
@@ -125,6 +131,7 @@ const char* FileNameOfType(int nType)
     case 4: return "recentchats.db";
     case 5: return "chatgroups.db";
     case 6: return "systemmsg.db";
+    case 8: return "refer.db";
     default: return nullptr;
     }
 }

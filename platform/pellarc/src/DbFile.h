@@ -23,11 +23,12 @@ enum TableKind
     kTableRecentChats,
     kTableChatGroups,
     kTableSystemMsg,
+    kTableReferInfo,
     kTableUnknown,
 };
 TableKind TableKindOfName(const std::string& strTable);
 const char* TableNameOfType(int nType);   // null for an unknown type
-const char* FileNameOfType(int nType);    // types 2 to 6
+const char* FileNameOfType(int nType);    // types 2 to 6 and 8
 
 class CDbFile
 {

@@ -13,7 +13,7 @@
 #include "MainFrameTestSupport.h"
 #include "VerAde.h"
 #include "app/OvrawndApp.h"
-#include "chat/ChatDialogContainer.h"
+#include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatrecord/DbLoadQueue.h"
 #include "log/StandInLog.h"
 #include "mainframe/MainFrameMsg.h"
@@ -240,9 +240,9 @@ TEST_F(MainLogicTest, LibraryCallbacksReachTheirTargets)
     pfnConfig(em_ClearLocalVideo, 0);
     EXPECT_EQ(0, video.GetLocalVideoWnd());
     pfnConfig(em_TypingNotify, 0);
-    EXPECT_EQ(0, CChatDialogContainer::Instance().GetTypingNotify());
+    EXPECT_EQ(0, CChatDialogContainer::Instance().GetCharStateSetting());
     pfnConfig(em_TypingNotify, 1);
-    EXPECT_EQ(1, CChatDialogContainer::Instance().GetTypingNotify());
+    EXPECT_EQ(1, CChatDialogContainer::Instance().GetCharStateSetting());
     pfnConfig(em_OnlineUpdate, 0);
     EXPECT_TRUE(TakePosted(m_hMain, WM_MENU_CHECK_UPDATE));
     for (int nOther : {7, 8, 99})
@@ -484,7 +484,7 @@ TEST_F(MainLogicTest, LogOutRunsItsStepsInOrderAndStopsTheLoaderFirst)
     const std::vector<std::string> calls = TakeStandInCalls();
     const std::vector<std::string> order = {
         "CConfLogic::ResetConfMultiChatInfo", "CVideoCtrlLogic::RestoreDisplayRes",
-        "CChatDialogContainer::CloseAllChats", "CHotkeyLogic::UnRegisterHotKeys",
+        "CHotkeyLogic::UnRegisterHotKeys",
         "CCallMeetingLogic::Reset", "CMeetingListLogic::ClearMeetings", "CMeetingHistoryLogic::Reset",
         "CArchLogic::Reset", "CContactHistroyLogic::Reset"};
     size_t nAt = 0;
@@ -494,6 +494,7 @@ TEST_F(MainLogicTest, LogOutRunsItsStepsInOrderAndStopsTheLoaderFirst)
         ASSERT_NE(calls.end(), it) << strStep << " missing or out of order";
         nAt = static_cast<size_t>(it - calls.begin()) + 1;
     }
+    EXPECT_EQ(0u, CChatDialogContainer::Instance().GetParkedCount()) << "log-out leaves no chat";
     EXPECT_FALSE(pQueue->IsLoaderStarted());
     CDbLoadQueue::DetachCurrent();
 

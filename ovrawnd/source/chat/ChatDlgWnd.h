@@ -1,0 +1,121 @@
+#pragma once
+// The top-level chat window (layout 1467, class "CChatDlgWnd"): one pane
+// alone, or up to five behind tabs. The container creates, places and closes
+// these windows; the window moves panes in and out without rebuilding them.
+#include <map>
+#include <vector>
+
+#include "AppWindow.h"
+#include "UIString.h"
+#include "ZqvMtChatTypes.h"
+
+namespace LumoraCore {
+class CContainerUI;
+class CControlUI;
+class CLabelUI;
+}  // namespace LumoraCore
+class CChatDlg;
+class CChatTitleDlg;
+struct tagTImMemberInfo_Api;
+struct TChatRoomMember;
+
+class CChatDlgWnd : public LumoraCore::CAppWindow
+{
+public:
+    CChatDlgWnd();
+    ~CChatDlgWnd() override;
+    // Creates the window (no parent, overlapped, default place); null on failure.
+    static CChatDlgWnd* CreateWnd();
+
+    void ShowChatWnd(int nCmdShow);
+    CChatDlg* CreateChatDlg(const CUIString& strId);
+    void AttachChatDlg(CChatDlg* pDlg);
+    void DetachChatDlg(bool bSingle, const CUIString& strId);
+    void SetCombineMode(bool bCombine, const CUIString& strId);
+    bool IsCombineMode() const { return m_bCombine; }
+    CChatDlg* FindChatDlg(const CUIString& strId) const;
+    CChatDlg* GetChatDlg() const { return m_pSingleDlg; }
+    CChatDlg* GetCurrentChatDlg() const { return m_bCombine ? m_pCurDlg : m_pSingleDlg; }
+    std::vector<CChatDlg*> GetAllChatDlg() const;
+    unsigned GetChatDlgCount() const { return m_bCombine ? m_nDlgCount : (m_pSingleDlg ? 1u : 0u); }
+    void SetChatId(const CUIString& strId) { m_strChatId = strId; }
+    const CUIString& GetChatId() const { return m_strChatId; }
+    bool IsTopMost() const { return m_bTopMost; }
+    void SetTopMost(bool bTopMost);
+    void ClearChatDlg() { m_pSingleDlg = nullptr; }
+
+    // Tabs.
+    CChatTitleDlg* FindTitle(const CUIString& strId) const;
+    const std::vector<CChatTitleDlg*>& GetTitles() const { return m_vecTitles; }
+    void SelectChat(const CUIString& strId);
+    void SelectNextChat();
+    void ShowChat(const CUIString& strId, bool bShow);
+    void HideChatDlg(const CUIString& strId);
+    void SetTabUnreadCount(const CUIString& strId, int nCount);
+    void UpdateTitleMode();
+    void UpdateTitle();
+    void SetConversationTitle(const CUIString& strId);
+    void LayoutTitle();
+    CUIString GetCaption() const;
+
+    // Closing.
+    bool RemoveChatDlg(const CUIString& strId, bool bDestroyGroup);
+    void CloseChat(const CUIString& strId);
+    void CloseChatById(const CUIString& strId);
+    void SeparateChat(const CUIString& strId);
+    // Destroys every pane (log-out): nothing is parked.
+    void DestroyAllChatDlg();
+
+    // Forwarded to the panes.
+    void SetChatType(const CUIString& strId, int nKind);
+    void SetGroupOwnerFlag(const CUIString& strId, bool bOwner);
+    void SetMultiChatInfo(const CUIString& strId, const TChatGroupInfo& tInfo);
+    void SetMultiChatMembers(const CUIString& strId, const std::vector<TChatRoomMember>& vecMembers);
+    bool IsMemberListEmpty(const CUIString& strId) const;
+    void SetP2PContact(const CUIString& strId, const tagTImMemberInfo_Api& tContact);
+    void UpdateCallButtons();
+    void ScrollChatToEnd(const CUIString& strId);
+    void RenameChat(const CUIString& strId, const CUIString& strName);
+
+    bool OnClose(LumoraCore::TNotifyUI& msg) override;
+
+    LUMORA_DECLARE_MESSAGE_MAP()
+
+protected:
+    LPCWSTR GetWindowClassName() const override { return L"CChatDlgWnd"; }
+    void Prepare() override;
+    void Init() override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    bool Notify(LumoraCore::TNotifyUI& msg) override;
+
+private:
+    void AddTitle(const CUIString& strId);
+    void RemoveTitle(const CUIString& strId);
+    void OnTitleButtonDown(CChatTitleDlg* pTitle);
+    void PlacePane(CChatDlg* pDlg);
+    void ParkGroupPane(CChatDlg* pDlg, const CUIString& strId, bool bNoActivate);
+    void DestroyPane(CChatDlg* pDlg);
+    void TakeOutRoot(CChatDlg* pDlg, bool bDestroy);
+    void RefreshCount() { m_nDlgCount = static_cast<unsigned>(m_mapDlgs.size()); }
+    void MoveChatIdToFirst();
+    void SetTitleOfTab(CChatTitleDlg* pTitle, CChatDlg* pDlg);
+    bool OnMinBtn(LumoraCore::TNotifyUI& msg);
+    bool OnMaxBtn(LumoraCore::TNotifyUI& msg);
+    bool OnRestoreBtn(LumoraCore::TNotifyUI& msg);
+
+    CUIString m_strChatId;
+    bool m_bCombine;
+    bool m_bTopMost;
+    bool m_bClosing;
+    CChatDlg* m_pSingleDlg;
+    CChatDlg* m_pCurDlg;
+    std::map<CUIString, CChatDlg*> m_mapDlgs;
+    unsigned m_nDlgCount;
+    CChatTitleDlg* m_pCurTitle;
+    std::vector<CChatTitleDlg*> m_vecTitles;
+    LumoraCore::CControlUI* m_pBtnMax;
+    LumoraCore::CControlUI* m_pBtnRestore;
+    LumoraCore::CLabelUI* m_pSingleTitle;
+    LumoraCore::CContainerUI* m_pTitleStrip;
+    LumoraCore::CContainerUI* m_pContainer;
+};

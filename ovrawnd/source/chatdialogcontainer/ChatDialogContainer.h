@@ -1,0 +1,138 @@
+#pragma once
+// The single registry of open chats: it opens, finds, shows, parks and closes
+// chat panes, places the chat windows, and routes every chat notification to
+// the pane it concerns. UI thread only.
+#include <map>
+#include <vector>
+
+#include "ChatRecords.h"
+#include "ContactRecords.h"
+#include "UIString.h"
+#include "ZqvMtChatTypes.h"
+
+class CChatDlg;
+class CChatDlgWnd;
+class CChatHideDlg;
+struct tagTImMemberInfo_Api;
+struct TContactState;
+struct TAccountInfo;
+
+// The signals around a chat that belong to neighbours (sound, pop-ups, the
+// unread-message launcher, the group list, the middleware's unread store).
+// The default forwards to them; tests put their own.
+class IChatAttention
+{
+public:
+    virtual ~IChatAttention() {}
+    virtual void PlayNotifySound(int nKind) = 0;
+    virtual void ShowNewMsgNotify(const CUIString& strId, const TImChatMsg& tMsg, bool bGroup) = 0;
+    virtual void ShowWndShakeNotify(const tagTImMemberInfo_Api& tContact) = 0;
+    virtual void AddContactToLauncher(const tagTImMemberInfo_Api& tContact, const CUIString& strText) = 0;
+    virtual void AddGroupToLauncher(const TChatGroupInfo& tGroup, const CUIString& strText) = 0;
+    virtual bool IsGroupInLauncher(const TChatGroupInfo& tGroup) = 0;
+    virtual void CheckInLauncher(const CUIString& strId, bool bGroup) = 0;
+    virtual void FlashWindow(HWND hWnd) = 0;
+};
+void SetChatAttention(IChatAttention* pAttention);
+IChatAttention& GetChatAttention();
+
+// The combine setting (section ChatDlg, key Combine of the per-user config.ini),
+// read anew on every use; tests without a logged-in user put their own source.
+int ReadChatDlgCombine();
+void SetChatDlgCombineSource(int (*pfnSource)());
+
+class CChatDialogContainer
+{
+public:
+    static CChatDialogContainer& Instance();
+
+    // Opening, finding, parking and closing.
+    void CreateChat(const CUIString& strJid);
+    void CreateMultiChat(const TChatGroupInfo* ptInfo, int bOpen);
+    BOOL ShowChat(const CUIString& strId, BOOL bCombine, BOOL bBackground);
+    void CloseChat(const CUIString& strId);
+    void RemoveChat(CUIString strId) { CloseChat(strId); }
+    void RemoveChatDlgWnd(const CUIString& strId);
+    CChatDlg* FindChatDlg(const CUIString& strId) const;
+    CChatDlgWnd* FindChatDlgWnd(const CUIString& strId) const;
+    CChatDlgWnd* FindChatDlgWndByValue(CUIString strId) const { return FindChatDlgWnd(strId); }
+    CChatDlgWnd* FindChatDlgWndByHwnd(HWND hWnd) const;
+    CChatDlg* GetMultiChatDlg(const CUIString& strRoomId) const;
+    void AddHideChatDlg(const CUIString& strId, CChatDlg* pDlg, CChatHideDlg* pHost);
+    void CreateWndForChatDlg(const CUIString& strId, CChatDlg* pDlg);
+    void ResetCombineMode(BOOL bCombine);
+    void OnImDisconnect();
+    void CloseAllChat();
+    void UpdateSendMode(BOOL bSendByEnter);
+    void UpdateSnapgrabHotKeyTip();
+    void UpdateCharStateSetting(int nValue);
+    // The last typing-notice setting the settings window reported.
+    int GetCharStateSetting() const { return m_nCharStateSetting; }
+
+    // What the lists hold now (tests and the log-out check read them).
+    size_t GetParkedCount() const { return m_mapHidden.size(); }
+    const std::vector<CChatDlgWnd*>& GetCombinedWnds() const { return m_vecCombined; }
+    const std::vector<CChatDlgWnd*>& GetSeparateWnds() const { return m_vecSeparate; }
+    bool IsParked(const CUIString& strId) const { return m_mapHidden.count(strId) != 0; }
+
+    // Routing of chat notifications.
+    void RecvP2PMsg(const CUIString& strJid, const TImChatMsg& tMsg, int bUnread, int bSave);
+    void RecvEncryptedP2PMsg(const CUIString& strJid, const TImChatMsg& tMsg);
+    void RecvMultiMsg(const TImMultiChatMessage& tBody, int bUnread, int bSave);
+    void RecvEncryptedMultiMsg(const TImMultiChatMessage& tBody);
+    void AppendTipText(const CUIString& strId, const CUIString& strText);
+    void ShowEncryptFlag(const CUIString& strJid, bool bShow);
+    void P2PMsgOverflow(const CUIString& strJid);
+    void SendP2PMsgInstantAck(const TImP2PMessage& tBody);
+    void SendP2PMsgNack(const TImP2PMessage& tBody, int nStatus);
+    void SendMultiSmsInstantAck(const TImMultiChatMessage& tBody);
+    void SendMultiSmsNack(const TImMultiChatMessage& tBody, int nStatus);
+    void AddFileTransfer(int nTransferId, const TFileTransInfo& tInfo, int bSend);
+    void TransferEvent(const CUIString& strJid, int nTransferId, int nEvent, const CUIString& strText);
+    void CharStateNtf(const TImCharState& tState);
+    void ShakeWindowNtf(const CUIString& strJid);
+    void RenameChatGroup(const CUIString& strRoomId, const CUIString& strName);
+
+    // Broadcasts.
+    void UpdateOnlineState(const TContactState& tState);
+    void UpdateAccountInfo(const TAccountInfo& tInfo, int bFromArch);
+    void UpdateContactInfo(const tagTImMemberInfo_Api& tContact);
+    void UpdatePortrait(const char* pszJid);
+    void UpdateCallButtons();
+    void RefreshAllStates() { UpdateCallButtons(); }
+
+    // Which room the running conference's chat group has (empty: none).
+    void SetConfChatRoomId(const CUIString& strRoomId) { m_strConfRoomId = strRoomId; }
+
+private:
+    CChatDialogContainer() = default;
+    ~CChatDialogContainer();
+    CChatDialogContainer(const CChatDialogContainer&) = delete;
+    CChatDialogContainer& operator=(const CChatDialogContainer&) = delete;
+
+    struct TParked
+    {
+        CChatDlg* pDlg;
+        CChatHideDlg* pHost;
+    };
+
+    bool IsCombine() const;
+    std::vector<CChatDlgWnd*>& CurrentList() { return IsCombine() ? m_vecCombined : m_vecSeparate; }
+    const std::vector<CChatDlgWnd*>& CurrentList() const { return IsCombine() ? m_vecCombined : m_vecSeparate; }
+    void AddChatDlgWnd(CChatDlgWnd* pWnd, bool bCombine);
+    void SetChatDlgWndPos(bool bCombine);
+    CChatDlgWnd* GetCombineChatDlgWnd(const CUIString& strId, bool& bCreated);
+    CChatDlg* ParkNewPane(const CUIString& strId);
+    void BringUp(CChatDlgWnd* pWnd, const CUIString& strId);
+    tagTImMemberInfo_Api LookUpContact(const CUIString& strJid) const;
+    static int KindOfGroup(const TChatGroupInfo& tInfo);
+    void ApplyGroup(CChatDlg* pDlg, const TChatGroupInfo& tInfo);
+    std::vector<CChatDlg*> AllPanes() const;
+    bool IsShownInWindow(CChatDlg* pDlg) const;
+
+    std::vector<CChatDlgWnd*> m_vecSeparate;
+    std::vector<CChatDlgWnd*> m_vecCombined;
+    std::map<CUIString, TParked> m_mapHidden;
+    int m_nCharStateSetting = 1;
+    CUIString m_strConfRoomId;
+};

@@ -1,0 +1,341 @@
+#pragma once
+// One conversation: a one-to-one chat (keyed by the peer's jid) or a group
+// chat (keyed by the room id). Not a window of its own: it builds layout 1468
+// inside a host window (a chat window or a hidden host) and moves between
+// hosts without being rebuilt.
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ChatRecords.h"
+#include "ContactRecords.h"
+#include "IDialogBuilderCallback.h"
+#include "NotifyUIImpl.h"
+#include "UIString.h"
+#include "ZqvMtChatTypes.h"
+#include "chatdlg/ChatMarkup.h"
+
+namespace LumoraCore {
+class CButtonUI;
+class CContainerUI;
+class CControlUI;
+class CLabelUI;
+class CPaintManagerUI;
+class CRichEditUI;
+class CWindowWnd;
+}  // namespace LumoraCore
+class CChatRecord;
+
+// Window messages of the pane (to its host window).
+enum
+{
+    WM_CHAT_BROKEN_FILE_LINK = 0x1484,
+    WM_CHAT_VIEW_PIC = 0x1485,
+    WM_CHAT_OPEN_FACE = 0x1487,
+    WM_CHAT_REFER_SELECTED = 0x1488,
+    WM_CHAT_FILE_LIST_EMPTY = 0x1489,
+    WM_CHAT_FILE_TRANSFER_TIP = 0x148A,
+    WM_CHAT_SNAPGRAB_SETTINGS = 0x148B,
+    WM_CHAT_TRANSFER_SETTINGS = 0x148C,
+};
+
+// Pane timers on the root container.
+enum
+{
+    CHAT_TIMER_RECV_PIC = 257,
+    CHAT_TIMER_CHAR_STATE = 258,
+    CHAT_TIMER_SHAKE_PAUSE = 259,
+    CHAT_TIMER_GROUP_TIPS = 260,
+    CHAT_TIMER_LOAD_MEMBERS = 261,
+    CHAT_TIMER_PIC_TOOLBAR = 262,
+    CHAT_TIMER_MERGE = 263,
+    CHAT_TIMER_NEW_MSG_TIP = 282,
+    CHAT_TIMER_RECENT_FACE = 308,
+};
+
+// Chat kinds.
+enum
+{
+    CHAT_KIND_P2P = 1,
+    CHAT_KIND_CONF_GROUP = 2,
+    CHAT_KIND_TEMP_GROUP = 3,
+    CHAT_KIND_PERSIST_GROUP = 4,
+};
+
+// The display keeps at most this many entries and characters before it trims half.
+const int CHAT_DISPLAY_MAX_ENTRIES = 300;
+const long CHAT_DISPLAY_MAX_CHARS = 32768;
+
+// One entry of the display: a message or a tip line, by character range.
+struct TChatDisplayRange
+{
+    long nStart;
+    long nEnd;
+};
+
+// One item of the new-message tip bar.
+struct TChatMsgTipItem
+{
+    CUIString strJid;
+    CUIString strName;
+    CUIString strText;
+    long nPos;
+    bool bReferMe;
+};
+
+class CChatDlg : public LumoraCore::CNotifyUIImpl, public LumoraCore::IDialogBuilderCallback
+{
+public:
+    CChatDlg();
+    virtual ~CChatDlg();
+
+    // Construction and hosts.
+    bool Create(LumoraCore::CPaintManagerUI* pManager, HWND hHost, LumoraCore::CContainerUI* pParent);
+    bool IsCreated() const { return m_bCreated; }
+    LumoraCore::CContainerUI* GetRootContainer() const { return m_pRoot; }
+    void SetPaintManager(LumoraCore::CPaintManagerUI* pManager) { m_pManager = pManager; }
+    LumoraCore::CPaintManagerUI* GetPaintManager() const { return m_pManager; }
+    void SetHostHwnd(HWND hWnd) { m_hHost = hWnd; }
+    HWND GetParentHwnd() const { return m_hHost; }
+    void SetHostWindow(LumoraCore::CWindowWnd* pWnd) { m_pHostWindow = pWnd; }
+    LumoraCore::CWindowWnd* GetHostWindow() const { return m_pHostWindow; }
+    void AddNotifier();
+    void RemoveNotifier();
+    void SetActive(bool bActive);
+    bool IsActive() const { return m_bActive; }
+    // Re-arms every timer whose flag is still set after a move to another host.
+    void RestartTimers();
+
+    // What the pane is.
+    void SetChatType(int nKind);
+    int GetChatType() const { return m_nChatType; }
+    bool IsMultiChat() const { return m_bMultiChat; }
+    bool IsConfChat() const { return m_nChatType == CHAT_KIND_CONF_GROUP; }
+    void SetGroupOwnerFlag(bool bOwner) { m_bGroupOwner = bOwner; }
+    bool IsGroupOwner() const { return m_bGroupOwner; }
+    void SetMultiChatInfo(const TChatGroupInfo& tInfo);
+    TChatGroupInfo GetMultiChatInfo() const { return m_tGroupInfo; }
+    CUIString GetRoomId() const;
+    void SetP2PContact(const tagTImMemberInfo_Api& tContact);
+    const tagTImMemberInfo_Api& GetP2PContact() const { return m_tContact; }
+    CUIString GetPeerJid() const { return m_strPeerJid; }
+    // The chat id: the room id of a group pane, else the peer jid.
+    CUIString GetChatId() const { return m_bMultiChat ? GetRoomId() : m_strPeerJid; }
+    CUIString GetShowName() const { return m_strName; }
+    void SetChatGroupName(const CUIString& strName);
+    void SetMultiChatMembers(const std::vector<TChatRoomMember>& vecMembers);
+    bool IsMemberListEmpty() const { return m_vecMembers.empty(); }
+    const std::vector<TChatRoomMember>& GetMembers() const { return m_vecMembers; }
+    void SetPlaySoundOnNextMsg(bool bPlay) { m_bPlaySoundOnNextMsg = bPlay; }
+    bool IsPlaySoundOnNextMsg() const { return m_bPlaySoundOnNextMsg; }
+    bool IsAutoReplyTipWanted() const { return m_bAutoReplyTipWanted; }
+    bool IsCharStateSent() const { return m_bCharStateSent; }
+    int GetUnreadCount() const { return m_nUnreadCount; }
+    void ResetUnreadCount() { m_nUnreadCount = 0; }
+
+    // Presence.
+    void UpdateOnlineState(const TContactState& tState);
+    void ResetPeerState();
+    void ResetMemberStates();
+    const TContactState& GetPeerState() const { return m_tPeerState; }
+    void UpdateContactInfo(const tagTImMemberInfo_Api& tContact);
+    void UpdateAccountInfo(const TAccountInfo& tInfo, int bFromArch);
+
+    // Buttons and panels.
+    void UpdateToolButtons();
+    void UpdateCallButtons();
+    void UpdateSnapgrabHotKeyTip();
+    void ShowEncryptFlag(bool bShow);
+    void ShowTransferPanel();
+    void HideTransferPanel();
+    void SetSendByEnter(bool bByEnter);
+    bool IsSendByEnter() const { return m_bSendByEnter; }
+    void UpdateCharStateSetting(int nValue);
+    void StopCharState();
+    void SetEditFocus(bool bFocus);
+    void ScrollDisplayToEnd();
+    void ClearChatContent();
+    void ClosePopups() {}
+    void ReleaseGroupViews();
+    void ApplySplitterPercent();
+    void FlushChatRecord();
+
+    // Markup and the input (chat text markup).
+    static CUIString GetSendSegment(CUIString& strText);
+    void UndoInput();
+    void RedoInput();
+    void RestoreInputContent(const std::wstring& strSnapshot);
+    void OnInputTextChanged();
+    const CChatInputHistory& GetInputHistory() const { return m_history; }
+    CUIString GetMemberShowName(const CUIString& strJid, bool* pbAccountOnly) const;
+    // Mention rows of this group (the chat-record database's mention table).
+    void InsertReferRecord(const CUIString& strIdentity);
+    std::vector<CUIString> GetRecentRefers() const;
+    int GetNextMentionId() { return m_nMentionCounter++; }
+    static int NextPicNumber();
+
+    // Display.
+    void AppendP2PChatText(const TImChatMsg& tMsg, bool bOwn, int bSave);
+    void AppendMultiChatText(const TImChatMsg& tMsg, const CUIString& strSenderJid, bool bOwn, int bSave);
+    void AppendEncryptedTip(const TImChatMsg& tMsg, const CUIString& strSenderName);
+    // Icon kinds: 0 success, 1 failure, 3 received file, else information.
+    void AppendTipText(const CUIString& strText, int nIconKind);
+    void OnSendP2PMsgInstantAck(const TImChatMsg& tMsg);
+    void OnSendP2PMsgNack(const TImChatMsg& tMsg, int nStatus);
+    void OnSendMultiSmsInstantAck(const TImChatMsg& tMsg);
+    void OnSendMultiSmsNack(const TImChatMsg& tMsg, int nStatus);
+    void OnOfflineMsgOverflow();
+    void OnCharStateNtf(int nState);
+    void OnAccountNameKnown(const CUIString& strAccount, const CUIString& strName);
+    LumoraCore::CRichEditUI* GetDisplay() const { return m_pDisplay; }
+    LumoraCore::CRichEditUI* GetInput() const { return m_pInput; }
+    const std::vector<TChatDisplayRange>& GetMessageRanges() const { return m_vecRanges; }
+    const std::vector<TChatMsgTipItem>& GetNewMsgTips() const { return m_vecNewMsgTips; }
+    CChatRecord* GetChatRecord();
+
+    // Composing and sending.
+    void OnBtnSend();
+    bool CheckSendContent(const CUIString& strText, int nPicCount);
+    void SendTextMsg(const CUIString& strPiece);
+    void SendMsg(TImChatMsg& tMsg);
+    void AutoReply();
+    static CUIString TranslateAutoReplyText(const CUIString& strText);
+    void OnBtnSendSet();
+    void OnMenuSendMode(bool bByEnter);
+    // The chat file offers and transfers (rows of the file panel, least form).
+    void AddFileTransfer(int nTransferId, const TFileTransInfo& tInfo, bool bSend);
+    int GetTransferCount() const { return static_cast<int>(m_vecTransfers.size()); }
+    void CancelAllTransfers();
+    void ClearTransferList() { m_vecTransfers.clear(); }
+    void OnTransferEvent(int nTransferId, int nEvent, const CUIString& strText);
+    // A text pointer this process may post with 0x1489 or 0x148A.
+    static const wchar_t* RegisterPostedText(const CUIString& strText);
+
+    // INotifyUI, IMessageFilterUI, IDialogBuilderCallback.
+    bool Notify(LumoraCore::TNotifyUI& msg) override;
+    LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+    LumoraCore::CControlUI* CreateControl(LPCWSTR pstrClass) override;
+
+    LUMORA_DECLARE_MESSAGE_MAP()
+
+private:
+    CChatDlg(const CChatDlg&) = delete;
+    CChatDlg& operator=(const CChatDlg&) = delete;
+
+    bool IsRootVisible() const;
+    LumoraCore::CControlUI* Find(LPCWSTR pstrName) const;
+    void SetTimerFlagged(UINT nId, UINT nElapse);
+    void KillPaneTimer(UINT nId);
+    void OnTimer(UINT nId);
+    bool OnReturnKey(bool bCtrl);
+    LRESULT OnFileListEmpty(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnFileTransferTip(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    bool OnClickSend(LumoraCore::TNotifyUI& msg);
+    bool OnClickSendSet(LumoraCore::TNotifyUI& msg);
+    bool OnClickShowInfo(LumoraCore::TNotifyUI& msg);
+    bool OnClickHideInfo(LumoraCore::TNotifyUI& msg);
+    bool OnClickTipClose(LumoraCore::TNotifyUI& msg);
+    bool OnTextChanged(LumoraCore::TNotifyUI& msg);
+
+    // Display steps.
+    void AppendSenderLine(const CUIString& strName, const CUIString& strLinkId, uint32_t dwTime, bool bOwn);
+    void AppendMessageBody(const TImChatMsg& tMsg, bool bOwn, bool bGroup);
+    void BeginEntry();
+    void EndEntry();
+    void TrimDisplay();
+    bool WantsNewHeader(const CUIString& strSender, uint32_t dwTime) const;
+    void StoreMessage(const TImChatMsg& tMsg, bool bOwn, const CUIString& strSenderJid);
+    void AddHistoryEntry(const TImChatMsg& tMsg);
+    void AppendNewMsgTip(const CUIString& strJid, const CUIString& strName, const TImChatMsg& tMsg, long nPos);
+    void NoteUnreadInWindow();
+    CUIString SelfShowName() const;
+    uint32_t FixOwnMessageTime(TImChatMsg& tMsg);
+
+    // Composing steps.
+    void FillAttachments(TImChatMsg& tMsg, const std::vector<int>& vecNumbers);
+    std::vector<int> InputPicNumbers(CUIString* pText);
+    std::wstring FindPicPath(int nNumber) const;
+
+    HWND m_hHost;
+    LumoraCore::CWindowWnd* m_pHostWindow;
+    LumoraCore::CPaintManagerUI* m_pManager;
+    bool m_bCreated;
+    bool m_bNewHeader;
+    bool m_bGroupOwner;
+    bool m_bMultiChat;
+    bool m_bShakeAllowed;
+    bool m_bSendByEnter;
+    bool m_bRestoringInput;
+    bool m_bApplyingFont;
+    bool m_bRightPanelHidden;
+    bool m_bActive;
+    bool m_bPicsPending;
+    bool m_bAutoReplyTipWanted;
+    bool m_bGroupTipTimer;
+    bool m_bGroupShielded;
+    bool m_bNewMsgTipTimer;
+    bool m_bCharStateSent;
+    bool m_bClearingAfterSend;
+    bool m_bMembersLoading;
+    bool m_bPlaySoundOnNextMsg;
+
+    LumoraCore::CLabelUI* m_pInfoTip;
+    LumoraCore::CControlUI* m_pBtnSendSet;
+    LumoraCore::CControlUI* m_pBtnVideoCall;
+    LumoraCore::CControlUI* m_pBtnVideoHangUp;
+    LumoraCore::CControlUI* m_pBtnSendFile;
+    LumoraCore::CControlUI* m_pBtnShowInfo;
+    LumoraCore::CControlUI* m_pBtnHideInfo;
+    LumoraCore::CControlUI* m_pBtnMenu;
+    LumoraCore::CControlUI* m_pBtnSendPic;
+    LumoraCore::CControlUI* m_pBtnFace;
+    LumoraCore::CControlUI* m_pBtnCutScreen;
+    LumoraCore::CControlUI* m_pBtnShake;
+    LumoraCore::CControlUI* m_pChatMsgTip;
+    LumoraCore::CLabelUI* m_pMsgContent;
+    LumoraCore::CControlUI* m_pLabLzChatSign;
+    LumoraCore::CRichEditUI* m_pDisplay;
+    LumoraCore::CRichEditUI* m_pInput;
+    LumoraCore::CContainerUI* m_pRoot;
+    LumoraCore::CControlUI* m_pRight;
+    LumoraCore::CControlUI* m_pTitleGroup;
+    LumoraCore::CControlUI* m_pInfoPanel;
+    LumoraCore::CControlUI* m_pMemberPanel;
+
+    CUIString m_strPeerJid;
+    CUIString m_strName;
+    CUIString m_strLastSender;
+    LOGFONTW m_lfHeader;
+    LOGFONTW m_lfMessage;
+    TContactState m_tPeerState;
+    tagTImMemberInfo_Api m_tContact;
+    TChatGroupInfo m_tGroupInfo;
+    int m_nChatType;
+    int m_nMessageCount;
+    int m_nMentionCounter;
+    int m_nNextLinkId;
+    uint32_t m_dwLastEntryTime;
+    int m_nLinkNamesPending;
+    int m_nUnreadCount;
+    int m_nSplitterPercent;
+    int64_t m_llLastReferTime;
+    DWORD m_dwLastKeyTick;
+
+    CChatRecord* m_pChatRecord;
+    std::vector<TChatDisplayRange> m_vecRanges;
+    long m_nEntryStart;
+    std::vector<long> m_vecTipBarPositions;
+    std::vector<TChatMsgTipItem> m_vecNewMsgTips;
+    std::vector<TChatRoomMember> m_vecMembers;
+    CChatInputHistory m_history;
+    std::map<int, std::vector<std::wstring>> m_mapSentPics;
+    struct TTransferRow
+    {
+        int nId;
+        TFileTransInfo tInfo;
+        bool bSend;
+    };
+    std::vector<TTransferRow> m_vecTransfers;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// Reads the chat markup of a message: plain text goes to the rich edit (or a
+// sink), face, attachment and mention tokens to the handlers bound to it.
+#include <functional>
+#include <regex>
+#include <string>
+
+namespace LumoraCore {
+class CRichEditUI;
+}
+
+enum
+{
+    CHAT_TOKEN_NUMBER = 2,    // faces and attachments
+    CHAT_TOKEN_MENTION = 4,   // @-mentions
+};
+
+class CChatTextParser
+{
+public:
+    // Return true when the token was shown as an object; false makes it plain text.
+    using NumberHandler = std::function<bool(int nNumber)>;
+    using MentionHandler = std::function<bool(const std::wstring& strBody)>;   // "@" and the jid
+    using TextSink = std::function<void(const std::wstring& strText)>;
+
+    CChatTextParser();
+    // Plain text is appended to the rich edit; the pattern is cleared.
+    void Init(LumoraCore::CRichEditUI* pEdit);
+    void SetTextSink(TextSink sink) { m_sink = std::move(sink); }
+    void SetTokenPattern(int nFlags);
+    void SetNumberHandler(NumberHandler fn) { m_onNumber = std::move(fn); }
+    void SetMentionHandler(MentionHandler fn) { m_onMention = std::move(fn); }
+    void Parse(const std::wstring& strText);
+
+private:
+    void Emit(const std::wstring& strText);
+
+    LumoraCore::CRichEditUI* m_pEdit;
+    TextSink m_sink;
+    NumberHandler m_onNumber;
+    MentionHandler m_onMention;
+    std::wregex m_pattern;
+    bool m_bHasPattern;
+};
