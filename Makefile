@@ -21,11 +21,9 @@ configure: setup
 build: setup
 	@scripts/build
 
-# A flavour that cannot run here fails before anything is built.
-test: setup
-	@scripts/run-tests --check
-	@scripts/build
-	@scripts/run-tests
+# Set-up, build and tests, then the table of their times.
+test:
+	@scripts/make-test
 
 run: build
 	@scripts/run-client
