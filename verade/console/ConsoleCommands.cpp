@@ -25,7 +25,7 @@
 #include "crashlog/CrashLogReporter.h"
 #include "log/LogWriter.h"
 #include "loginmgr/LoginManager.h"
-#include "modules/MtcConf.h"
+#include "conf/MtcConf.h"
 
 namespace
 {

@@ -16,7 +16,7 @@
 #include "modules/Chat.h"
 #include "modules/Cam.h"
 #include "modules/Contact.h"
-#include "modules/MtcConf.h"
+#include "conf/MtcConf.h"
 
 namespace
 {

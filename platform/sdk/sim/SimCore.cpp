@@ -4,6 +4,7 @@
 #include "SimChat.h"
 #include "SimOrg.h"
 #include "SimLogin.h"
+#include "SimConf.h"
 
 #include <cstring>
 #include <cwchar>
@@ -56,6 +57,7 @@ bool CSimCore::LoadDefaultWorld()
     CSimIm::Instance().SetWorld(world.Root());
     CSimChat::Instance().SetWorld(world.Root());
     CSimOrg::Instance().SetWorld(world.Root());
+    CSimConf::Instance().SetWorld(world.Root());
     CSimLock::Scope scope(m_lock);
     m_world = world;
     m_bWorldChosen = true;
@@ -154,6 +156,7 @@ void CSimCore::Reset()
     CSimIm::Instance().Reset();
     CSimChat::Instance().Reset();
     CSimOrg::Instance().Reset();
+    CSimConf::Instance().Reset();
     CSimLock::Scope scope(m_lock);
     m_calls.clear();
     m_results.clear();
@@ -172,6 +175,7 @@ bool CSimCore::LoadWorld(const std::wstring& path)
     CSimIm::Instance().SetWorld(world.Root());
     CSimChat::Instance().SetWorld(world.Root());
     CSimOrg::Instance().SetWorld(world.Root());
+    CSimConf::Instance().SetWorld(world.Root());
     CSimLock::Scope scope(m_lock);
     m_world = world;
     m_bWorldChosen = true;
