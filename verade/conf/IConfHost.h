@@ -2,7 +2,8 @@
 // its UI notifications, the dispatch window's timers, the configuration and
 // bandwidth answers, the own account, the chat module's main-UI flag, the
 // video-window and whiteboard modules, and the login manager's GK side.
-// CConfHost is the running middleware's; tests may hand in their own.
+// CConfHost is the running middleware's; tests may hand in their own, which
+// answer as a terminal without those modules unless they say otherwise.
 #pragma once
 
 #include <windows.h>
@@ -26,49 +27,49 @@ public:
     virtual ~IConfHost() {}
 
     virtual int SendUiMsg(unsigned short wId, WPARAM wParam, LPARAM lParam) = 0;
-    virtual void SetTimer(unsigned uId, unsigned uPeriodMs) = 0;
-    virtual void KillTimer(unsigned uId) = 0;
+    virtual void SetTimer(unsigned uId, unsigned uPeriodMs) { (void)uId; (void)uPeriodMs; }
+    virtual void KillTimer(unsigned uId) { (void)uId; }
 
     // Configuration.
-    virtual int GetConfCallProtocol() = 0;
-    virtual int GetPreLoginPlatformType() = 0;
-    virtual int GetBandWidth() = 0;
-    virtual int GetAutoDetectBandWidth() = 0;
+    virtual int GetConfCallProtocol() { return 1; }
+    virtual int GetPreLoginPlatformType() { return 0; }
+    virtual int GetBandWidth() { return 0; }
+    virtual int GetAutoDetectBandWidth() { return 0; }
     // The asymmetric-network setting: false when it is off.
-    virtual bool GetAsymmetricNet(uint32_t& dwUp, uint32_t& dwDown) = 0;
-    virtual int GetUsedProxy() = 0;
-    virtual CUIString GetProxyPort() = 0;
-    virtual uint32_t GetAudioPrior() = 0;    // first word of the audio-priority setting
+    virtual bool GetAsymmetricNet(uint32_t& dwUp, uint32_t& dwDown) { (void)dwUp; (void)dwDown; return false; }
+    virtual int GetUsedProxy() { return 0; }
+    virtual CUIString GetProxyPort() { return CUIString(); }
+    virtual uint32_t GetAudioPrior() { return 0; }    // first word of the audio-priority setting
     // The last bandwidth detection: false when none succeeded.
-    virtual bool GetBandwidthDetect(uint32_t& dwUp, uint32_t& dwDown) = 0;
+    virtual bool GetBandwidthDetect(uint32_t& dwUp, uint32_t& dwDown) { (void)dwUp; (void)dwDown; return false; }
 
     // The own account (UTF-8 texts); false while the contact module is absent.
-    virtual std::string GetSelfE164() = 0;
-    virtual std::string GetSelfName() = 0;
-    virtual int HasHDRight() = 0;
-    virtual int GetAccountRightA() = 0;
-    virtual int GetAccountRightB() = 0;
+    virtual std::string GetSelfE164() { return std::string(); }
+    virtual std::string GetSelfName() { return std::string(); }
+    virtual int HasHDRight() { return 0; }
+    virtual int GetAccountRightA() { return 0; }
+    virtual int GetAccountRightB() { return 0; }
     // "Conference" in the user's language, UTF-8.
-    virtual std::string GetMeetingText() = 0;
+    virtual std::string GetMeetingText() { return "Conference"; }
 
-    virtual int IsSwitchtoMainUISuccess() = 0;
+    virtual int IsSwitchtoMainUISuccess() { return 0; }
 
     // Video-window module.
-    virtual void GetAssSndVidStatusReq() = 0;
-    virtual void GetAssRcvVidStatusReq() = 0;
-    virtual std::vector<TConfChanEntry> GetChanInfo() = 0;
-    virtual void GetDualSender(uint32_t& dwMcuId, uint32_t& dwTerId) = 0;
+    virtual void GetAssSndVidStatusReq() {}
+    virtual void GetAssRcvVidStatusReq() {}
+    virtual std::vector<TConfChanEntry> GetChanInfo() { return std::vector<TConfChanEntry>(); }
+    virtual void GetDualSender(uint32_t& dwMcuId, uint32_t& dwTerId) { dwMcuId = dwTerId = 0; }
     // Whiteboard module: whether this terminal manages the conference.
-    virtual void SetSdkVideoConfManager(int bManager) = 0;
+    virtual void SetSdkVideoConfManager(int bManager) { (void)bManager; }
 
     // Login manager and state machine.
-    virtual CUIString GetGKRegFailText() = 0;
-    virtual uint32_t GetGKRegFailReason() = 0;
-    virtual void NotifyServerState() = 0;
-    virtual void FeedLoginEvent(int nEvent) = 0;
+    virtual CUIString GetGKRegFailText() { return CUIString(); }
+    virtual uint32_t GetGKRegFailReason() { return 0; }
+    virtual void NotifyServerState() {}
+    virtual void FeedLoginEvent(int nEvent) { (void)nEvent; }
     // The stack restarted while the older platform's GK login runs: register there again.
-    virtual bool IsV4GkLoginRunning() = 0;
-    virtual void RegisterV4Gk() = 0;
+    virtual bool IsV4GkLoginRunning() { return false; }
+    virtual void RegisterV4Gk() {}
 };
 
 // The running middleware's host, unless a test installed its own.

@@ -88,6 +88,7 @@ private:
     void OnFrame(SOCKET s, u32 dwType, const std::vector<u8>& payload);
     void OnCommand(TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen);
     void OnTimers();
+    void RefreshSettings();
     void Disconnect(SOCKET s);
 
     TTerm* Find(const std::string& number);

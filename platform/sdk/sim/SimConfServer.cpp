@@ -157,6 +157,30 @@ void CSimConfServer::Run()
 
 // ---- the road ------------------------------------------------------------
 
+void CSimConfServer::RefreshSettings()
+{
+    // A test starts the server before it writes the world that names its port:
+    // the times and rooms are those of the world this process loaded last.
+    TSimConfSettings w = CSimConf::Instance().Settings();
+    if (!w.wPort)
+        return;
+    m_settings.dwRingSeconds = w.dwRingSeconds;
+    m_settings.dwRequestSeconds = w.dwRequestSeconds;
+    m_settings.dwMinuteSeconds = w.dwMinuteSeconds;
+    m_settings.dwDuration = w.dwDuration;
+    m_settings.rooms = w.rooms;
+    m_settings.dwMcuId = w.dwMcuId;
+    if (w.dwFirstNumber != m_settings.dwFirstNumber || w.dwLastNumber != m_settings.dwLastNumber)
+    {
+        m_settings.dwFirstNumber = w.dwFirstNumber;
+        m_settings.dwLastNumber = w.dwLastNumber;
+        m_dwNextNumber = w.dwFirstNumber;
+    }
+    for (const auto& rule : w.rules)
+        if (!m_rules.count(rule.first))
+            m_rules[rule.first] = rule.second;
+}
+
 void CSimConfServer::OnFrame(SOCKET s, u32 dwType, const std::vector<u8>& payload)
 {
     auto it = m_terms.find(s);
@@ -190,6 +214,7 @@ void CSimConfServer::OnFrame(SOCKET s, u32 dwType, const std::vector<u8>& payloa
             Disconnect(s);
             return;
         }
+        RefreshSettings();
         OnCommand(t, SimText(head.achFunc, sizeof(head.achFunc)), head.dwArg, payload.data() + sizeof(head),
                   head.dwRecordLen);
         return;

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <cwchar>
+#include "ZqvMtCfgEvent.h"
 #include "ZqvMtEvent.h"
 #include "ZqvSimCore.h"
 
@@ -146,7 +147,14 @@ void CSimCore::React(const std::string& func, const std::string& args)
             tReason.dwReason = static_cast<u32>(m_world.GetInt("stack.reason", 0));
         }
         if (bAuto)
+        {
             m_events.Queue(EV_ZQVMT_STACK_INIT_RES_NTF, &tRes, sizeof(tRes), &tReason, sizeof(tReason));
+            // The protocol service of gresho.dll runs: the GK may be registered with.
+            u32 dwStarted = 1;
+            TMtServiceName tName = {};
+            strncpy(tName.achName, ZQVMT_GRESHO_SERVICE_NAME, sizeof(tName.achName) - 1);
+            m_events.Queue(EV_ZQVMT_SERVICE_STARTED_NTF, &dwStarted, sizeof(dwStarted), &tName, sizeof(tName));
+        }
     }
 }
 
