@@ -129,22 +129,28 @@ void CMtcConf::NotifyConfInfo(int nSimple)
     Send(MTC_UI_CONFINFO_UPDATED, nSimple, 0);
 }
 
+namespace
+{
+// The meeting manager's detail answer: its head must say success.
+bool ReadDetail(void* pBody1, void* pBody2, TConfDetailInfo& tDetail)
+{
+    TRestRsp tRsp;
+    if (!Read1(pBody1, tRsp) || tRsp.dwErrorID != kRestOk || !Read2(pBody2, tDetail))
+        return false;
+    tDetail.achName[sizeof(tDetail.achName) - 1] = '\0';
+    tDetail.achConfE164[sizeof(tDetail.achConfE164) - 1] = '\0';
+    return true;
+}
+}
+
 void CMtcConf::OnConfDetailInfoInd(void* pBody1, void* pBody2)
 {
-    if (!BodyOk(pBody1, sizeof(TRestRsp), L"[CMtcConf::OnConfDetailInfoInd] 消息体数据错误，不处理."))
-        return;
-    TRestRsp tRsp;
-    memcpy(&tRsp, pBody1, sizeof(tRsp));
-    if (tRsp.dwErrorID != kRestOk || !pBody2 ||
-        (CDispEvent::GetBodyLen2() && CDispEvent::GetBodyLen2() < sizeof(TConfDetailInfo)))
+    TConfDetailInfo tDetail;
+    if (!ReadDetail(pBody1, pBody2, tDetail))
     {
         ConfLogF(L"[error][CMtcConf::OnConfDetailInfoInd]ConfDetailInfo Get Failed!");
         return;
     }
-    TConfDetailInfo tDetail;
-    memcpy(&tDetail, pBody2, sizeof(tDetail));
-    tDetail.achName[sizeof(tDetail.achName) - 1] = '\0';
-    tDetail.achConfE164[sizeof(tDetail.achConfE164) - 1] = '\0';
     if (memcmp(tDetail.achConfE164, m_tConfInfo.achConfE164, sizeof(tDetail.achConfE164)) == 0)
         m_tConfDetailInfo = tDetail;
     Send(MTC_UI_CONFDETAILINFO_IND, reinterpret_cast<WPARAM>(&tDetail), 0);
@@ -152,20 +158,12 @@ void CMtcConf::OnConfDetailInfoInd(void* pBody1, void* pBody2)
 
 void CMtcConf::OnBookConfDetailInfoInd(void* pBody1, void* pBody2)
 {
-    if (!BodyOk(pBody1, sizeof(TRestRsp), L"[CMtcConf::OnBookConfDetailInfoInd] 消息体数据错误，不处理."))
-        return;
-    TRestRsp tRsp;
-    memcpy(&tRsp, pBody1, sizeof(tRsp));
-    if (tRsp.dwErrorID != kRestOk || !pBody2 ||
-        (CDispEvent::GetBodyLen2() && CDispEvent::GetBodyLen2() < sizeof(TConfDetailInfo)))
+    TConfDetailInfo tDetail;
+    if (!ReadDetail(pBody1, pBody2, tDetail))
     {
         ConfLogF(L"[error][CMtcConf::OnBookConfDetailInfoInd]ConfDetailInfo Get Failed!");
         return;
     }
-    TConfDetailInfo tDetail;
-    memcpy(&tDetail, pBody2, sizeof(tDetail));
-    tDetail.achName[sizeof(tDetail.achName) - 1] = '\0';
-    tDetail.achConfE164[sizeof(tDetail.achConfE164) - 1] = '\0';
     Send(MTC_UI_CONFDETAILINFO_IND, reinterpret_cast<WPARAM>(&tDetail), 1);
 }
 

@@ -15,6 +15,36 @@
 #include "ZqvMtConfTypes.h"
 #include "ZqvSimConf.h"
 
+namespace simconf
+{
+const u32 kAudioRate = 64;
+
+inline bool Expired(DWORD dwDeadline, DWORD dwNow)
+{
+    return dwDeadline && static_cast<LONG>(dwNow - dwDeadline) >= 0;
+}
+
+// A tick count never 0, so that 0 stays "no deadline".
+inline DWORD Deadline(u32 dwSeconds)
+{
+    DWORD d = GetTickCount() + dwSeconds * 1000;
+    return d ? d : 1;
+}
+
+inline std::string Quote(const std::string& s)
+{
+    std::string out = "\"";
+    for (char c : s)
+    {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20)
+            out += c;
+    }
+    return out + "\"";
+}
+}
+
 // One whole frame of the conference road; false on a closed link or a bad
 // frame (logged).
 bool SimConfReadFrame(SOCKET s, u32& dwType, std::vector<u8>& payload);
@@ -109,6 +139,8 @@ private:
     void Create(TTerm& a, const std::string& name, const std::vector<std::string>& invitees, bool bRest);
     void Join(TTerm& a, const std::string& e164);
     void Invite(TConf& c, TTerm& from, const std::string& number);
+    void InviteFailed(TTerm& to, const std::string& number, u32 dwReason);
+    void EndInvitation(TTerm& t, u32 dwReason);
     void Admit(TConf& c, TTerm& t);
     void Leave(TConf& c, TTerm& t, u32 dwReason, u32 dwEventToSelf);
     void EndConf(TConf& c, u32 dwReason);

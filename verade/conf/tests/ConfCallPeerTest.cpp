@@ -135,13 +135,20 @@ TEST_F(ConfCallPeer, CallAnsweredAndHungUpBothWays)
     ASSERT_TRUE(WaitSeen(MTC_UI_P2P_ENDED));
     EXPECT_EQ(0, p->IsInP2PConf());
 
-    // The other way: bob calls, alice answers, bob hangs up.
+    // The other way: bob calls, alice answers, bob hangs up. The call id is read
+    // while the start is told, since bob may hang up before the test looks.
+    std::string callId;
+    TestSupport::SetListener([&](const TSeenMsg& m) {
+        if (m.uId == MTC_UI_P2P_STARTED)
+            callId = GetConfPtr()->GetP2PConfCallId();
+    });
     ASSERT_TRUE(WaitSeen(MTC_UI_CALLED));
     EXPECT_EQ(1, p->IsWaitAnswer());
     p->Accept();
     ASSERT_TRUE(WaitSeen(MTC_UI_P2P_STARTED, 2));
-    EXPECT_STREQ("8002_8001", p->GetP2PConfCallId());
+    EXPECT_EQ("8002_8001", callId);
     ASSERT_TRUE(WaitSeen(MTC_UI_P2P_ENDED, 2));
+    TestSupport::SetListener(nullptr);
     EXPECT_EQ(0, p->IsInConf());
     EXPECT_EQ(0u, PeerExit()) << ConfSession::ReadText(report);
 }
