@@ -6,7 +6,7 @@
 #include "core/MainManager.h"
 #include "core/MsgDriver.h"
 #include "core/StateMachine.h"
-#include "modules/MtcConf.h"
+#include "conf/MtcConf.h"
 
 CChatHost& CChatHost::Instance()
 {
@@ -56,8 +56,9 @@ bool CChatHost::IsInMConf()
     return pConf && pConf->IsInMConf();
 }
 
-// The conference module keeps no conference information yet: no number.
 std::string CChatHost::GetConfE164()
 {
-    return std::string();
+    StateMachine* pHub = StateMachine::Get();
+    CMtcConf* pConf = pHub ? pHub->GetConfModule() : nullptr;
+    return pConf && pConf->IsInMConf() ? pConf->GetConfE164() : std::string();
 }

@@ -164,7 +164,7 @@ CFG_FLAG(GetOnLinePreState, SetOnLinePreState, UserConfigIni, L"Ring", L"OnLineP
 CFG_FLAG(GetWarningState, SetWarningState, UserConfigIni, L"Ring", L"WarningState", 1)
 CFG_FLAG(GetWarningPreState, SetWarningPreState, UserConfigIni, L"Ring", L"WarningPreState", 1)
 CFG_FLAG(GetAutoDetectBandWidth, SetAutoDetectBandWidth, UserConfigIni, L"BandWidthType", L"AutoDetectBandWidth", 1)
-CFG_INT(GetAnswerModel, SetAnswerModel, UserConfigIni, L"UserAnswerModel", L"AnswerModel", 1)
+CFG_INT(GetAnswerModel, SetAnswerModel, UserConfigIni, L"UserAnswerModel", L"AnswerModel", 0)
 CFG_FLAG(GetConfNeedStrongAuth, SetConfNeedStrongAuth, UserConfigIni, L"UserConfNeedStrongAuth", L"bStrongAuth", 0)
 CFG_FLAG(GetAutoSendMsgTip, SetAutoSendMsgTip, UserConfigIni, L"AutoMsg", L"AutoSendMsgTip", 1)
 CFG_INT(GetAutoMsgSum, SetAutoMsgSum, UserConfigIni, L"AutoMsg", L"Sum", 0)

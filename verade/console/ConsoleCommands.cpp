@@ -27,7 +27,7 @@
 #include "crashlog/CrashLogReporter.h"
 #include "log/LogWriter.h"
 #include "loginmgr/LoginManager.h"
-#include "modules/MtcConf.h"
+#include "conf/MtcConf.h"
 
 namespace
 {
@@ -167,13 +167,6 @@ void ForThreads(int nId, F each)
             break;
     }
     CloseHandle(hSnap);
-}
-
-void PrintTerminalLine(int nMcu, int nMt, const char* pszE164, const char* pszAlias)
-{
-    TarskPrintf(TRUE, FALSE,
-                "<McuId = %d, MtID = %d> E164 = %s, Alias = %s, m_emMtType:%d, m_bAudOnly:%d, m_dwPeerVendor:%d.\n",
-                nMcu, nMt, pszE164, pszAlias, 0, 0, 0);
 }
 
 int GatedConfig(const char* pszCommand, const std::function<int(IMtcConfig*)>& change)
@@ -626,9 +619,8 @@ VERADE_API int nonsysnet(int a, int b, int c)
     return GatedConfig("nonsysnet", [&net](IMtcConfig* p) { return p->SetAsymmetricNetInfo(&net); });
 }
 
-// The conference module keeps no terminal labels yet: both lines show an empty terminal.
-VERADE_API int caller() { PrintTerminalLine(0, 0, "", ""); return 0; }
-VERADE_API int mtme() { PrintTerminalLine(0, 0, "", ""); return 0; }
+VERADE_API int caller() { COutDebug::ShowCaller(); return 0; }
+VERADE_API int mtme() { COutDebug::ShowSelfTerminal(); return 0; }
 
 VERADE_API int logininfo()
 {

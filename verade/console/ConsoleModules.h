@@ -5,7 +5,7 @@
 #include "core/StateMachine.h"
 #include "modules/Chat.h"
 #include "modules/Contact.h"
-#include "modules/MtcConf.h"
+#include "conf/MtcConf.h"
 
 inline IMtcConfig* ConsoleConfig()
 {

@@ -16,7 +16,8 @@
 #include "modules/Chat.h"
 #include "modules/Cam.h"
 #include "modules/Contact.h"
-#include "modules/MtcConf.h"
+#include "conf/ConfLog.h"
+#include "conf/MtcConf.h"
 
 namespace
 {
@@ -255,21 +256,50 @@ Lines ConfList()
     return out;
 }
 
+std::string TerminalLine(const TConfMtInfo& t)
+{
+    return ConfToUtf8(t.Describe());
+}
+
 Lines ChairmMt()
 {
     CMtcConf* p = Conf();
-    return Lines{FormatLine(" [COutDebug::ChairmMt] IsChairman:%d \n", p ? p->IsChairman() : 0)};
+    Lines out{FormatLine(" [COutDebug::ChairmMt] IsChairman:%d \n", p ? p->IsChairman() : 0)};
+    if (p)
+        out.push_back(TerminalLine(*p->GetChairmanLabel()));
+    return out;
 }
 
 Lines SpeakerMt()
 {
     CMtcConf* p = Conf();
-    return Lines{FormatLine(" [COutDebug::ChairmMt] IsSpeaker:%d\n ", p ? p->IsSpeaker() : 0)};
+    Lines out{FormatLine(" [COutDebug::ChairmMt] IsSpeaker:%d\n ", p ? p->IsSpeaker() : 0)};
+    if (p)
+        out.push_back(TerminalLine(*p->GetSpeakerLabel()));
+    return out;
 }
 
-Lines NoLines()
+Lines TerminalLines(std::vector<TConfMtInfo>* (CMtcConf::*pfnList)())
 {
-    return Lines();
+    Lines out;
+    if (CMtcConf* p = Conf())
+        for (const TConfMtInfo& t : *(p->*pfnList)())
+            out.push_back(TerminalLine(t));
+    return out;
+}
+
+Lines MtList() { return TerminalLines(&CMtcConf::GetConfMtList); }
+Lines ReqChairList() { return TerminalLines(&CMtcConf::GetChairReqList); }
+Lines ReqSpeakList() { return TerminalLines(&CMtcConf::GetSpeakReqList); }
+
+// A terminal of the composition or the watched one, completed from the member list.
+std::string FilledLine(CMtcConf* p, uint32_t dwMcuId, uint32_t dwTerId)
+{
+    TConfMtInfo t;
+    t.m_dwMcuId = dwMcuId;
+    t.m_dwTerId = dwTerId;
+    p->FillMtInfo(t);
+    return TerminalLine(t);
 }
 
 Lines VMPInfo()
@@ -279,13 +309,27 @@ Lines VMPInfo()
     out.push_back(FormatLine("\n [COutDebug::ShowVMPInfo] IsAutoVMP:%d \n", p ? p->IsAutoVMP() : 0));
     out.push_back(FormatLine(" [COutDebug::ShowVMPInfo] IsCustomVMP:%d \n", p ? p->IsCustomVMP() : 0));
     out.push_back(FormatLine(" [COutDebug::ShowVMPInfo] IsAddMmbAlias:%d \n", p ? p->IsAddMmbAlias() : 0));
+    if (!p)
+        return out;
+    const TVmpParam* v = p->GetVmpParam();
+    out.push_back(FormatLine(" [COutDebug::ShowVMPInfo] vmp方式(emVmpMode):%d \n", v->emVmpMode));
+    out.push_back(FormatLine(" [COutDebug::ShowVMPInfo] 画面合成风格(emStyle):%d \n", v->emStyle));
+    out.push_back(FormatLine(" [COutDebug::ShowVMPInfo] 是否广播(bIsBroadcast):%d \n", v->bIsBroadcast));
+    out.push_back(FormatLine(" [COutDebug::ShowVMPInfo] 是否叠加成员别名(bAddMmbAlias):%d \n", v->bAddMmbAlias));
+    out.push_back(FormatLine(" [COutDebug::ShowVMPInfo] 画面合成成员数目(dwCount):%d \n", v->dwCount));
+    uint32_t n = v->dwCount < ZQVMT_VMP_CELLS ? v->dwCount : ZQVMT_VMP_CELLS;
+    for (uint32_t i = 0; i < n; ++i)
+        out.push_back(FilledLine(p, v->atMember[i].dwMcuId, v->atMember[i].dwTerId));
     return out;
 }
 
 Lines ViewInfo()
 {
     CMtcConf* p = Conf();
-    return Lines{FormatLine(" [COutDebug::ShowViewInfo] IsConfSeeingTer:%d\n ", p ? p->IsConfSeeingTer() : 0)};
+    Lines out{FormatLine(" [COutDebug::ShowViewInfo] IsConfSeeingTer:%d\n ", p ? p->IsConfSeeingTer() : 0)};
+    if (p)
+        out.push_back(FilledLine(p, p->GetSeeingTer()->dwMcuId, p->GetSeeingTer()->dwTerId));
+    return out;
 }
 
 Lines DualInfo()
@@ -297,17 +341,63 @@ Lines DualInfo()
 Lines PollInfo()
 {
     CMtcConf* p = Conf();
-    return Lines{FormatLine("\n [COutDebug::ShowPollInfo] IsPolling       : %d \n", p ? p->IsPolling() : 0),
-                 FormatLine(" [COutDebug::ShowPollInfo] IsPollingPaused   : %d \n", 0),
-                 FormatLine(" [COutDebug::ShowPollInfo] emAction          : %d \n", 0),
-                 FormatLine(" [COutDebug::ShowPollInfo] emMtMediaType     : %d \n", 0),
-                 FormatLine(" [COutDebug::ShowPollInfo] Size of polllist  : %d \n", 0)};
+    Lines out;
+    out.push_back(FormatLine("\n [COutDebug::ShowPollInfo] IsPolling       : %d \n", p ? p->IsPolling() : 0));
+    out.push_back(FormatLine(" [COutDebug::ShowPollInfo] IsPollingPaused   : %d \n", p ? p->IsPollingPaused() : 0));
+    out.push_back(FormatLine(" [COutDebug::ShowPollInfo] emAction          : %d \n", p ? p->GetPollAction() : 0));
+    out.push_back(FormatLine(" [COutDebug::ShowPollInfo] emMtMediaType     : %d \n", p ? p->GetPollMediaType() : 0));
+    out.push_back(FormatLine(" [COutDebug::ShowPollInfo] Size of polllist  : %d \n",
+                             p ? static_cast<int>(p->GetPollList()->size()) : 0));
+    return out;
 }
 
+// The conference's record, without its password.
 Lines ConfInfo()
 {
-    // Outside a conference there is no conference record to show.
-    return Lines();
+    CMtcConf* p = Conf();
+    if (!p)
+        return Lines();
+    const tagTMtConfInfo_Api* c = p->GetConfInfo();
+    Lines out;
+    out.push_back(FormatLine("\n\t开始时间(tStartTime): %d-%02d-%02d %02d:%02d:%02d", c->wYear, c->byMonth, c->byDay,
+                             c->byHour, c->byMinute, c->bySecond));
+    out.push_back(FormatLine("\n\t持续时间(wDuration): %d", c->wDuration));
+    out.push_back(FormatLine("\n\t会议码率(wBitRate): %d", c->wBitRate));
+    out.push_back(FormatLine("\n\t主视频格式(emPriVideoResolution): %d", 0));
+    out.push_back(FormatLine("\n\t辅视频格式(emAssVideoResolution): %d", 0));
+    out.push_back(FormatLine("\n\t会议名(achConfName): %s", ConfField(c->achConfName, sizeof(c->achConfName)).c_str()));
+    out.push_back(FormatLine("\n\t会议E164号(achConfE164): %s", ConfField(c->achConfE164, sizeof(c->achConfE164)).c_str()));
+    for (const char* f : {"\n\t会议开放方式(emOpenMode): %d", "\n\t是否占用图像处理(bOccupy_Vpu): %d",
+                          "\n\t发言模式(emDual_mode): %d", "\n\t终端入会后是否初始哑音(bAllInitDumb): %d",
+                          "\n\t会议是否是 免打扰模式(bConfNoDisTurb): %d", "\n\t是否是端口模式会议(bPortMode): %d"})
+        out.push_back(FormatLine(f, 0));
+    TConfDetailInfo tDetail = {};
+    if (p->GetVirtualConfDetailInfo(&tDetail))
+    {
+        out.push_back(FormatLine("\n\t\t短号(achShortNo): %s", ""));
+        for (const char* f : {"\n\t\t会议加密模式(dwEncryptMode): %d", "\n\t\t分辨率(emVidResolution): %d",
+                              "\n\t\t开放模式(dwOpenMode): %d", "\n\t\t是否讨论会议(bIsDiscussConf): %d"})
+            out.push_back(FormatLine(f, 0));
+        out.push_back(FormatLine("\n\t\t创会人别名(achMasterMtAlias): %s", ""));
+        for (const char* f : {"\n\t\t双流发起方式(emAssStreamMode): %d\n", "\n\t\t是否开放会议室属性(bIsPublicConf): %d\n",
+                              "\n\t\t是否是端口会议(bPortMode): %d\n", "\n\t\t是否免打扰(bConfNoDisturb): %d\n",
+                              "\n\t\t是否密码会议(bNeedPwd): %d\n"})
+            out.push_back(FormatLine(f, 0));
+    }
+    return out;
+}
+
+// The caller and own terminal lines of the console's p2p commands.
+Lines CallerLine()
+{
+    CMtcConf* p = Conf();
+    return Lines{TerminalLine(p ? p->GetCallPeerInfo() : TConfMtInfo())};
+}
+
+Lines SelfTerminalLine()
+{
+    CMtcConf* p = Conf();
+    return Lines{TerminalLine(p ? *p->GetSelfLabel() : TConfMtInfo())};
 }
 
 CContact* ContactModule() { return ConsoleContact(); }
@@ -592,11 +682,13 @@ void COutDebug::ShowContactGroup() { Print(&ContactGroup); }
 void COutDebug::ShowVMPInfo() { Print(&VMPInfo); }
 void COutDebug::ShowViewInfo() { Print(&ViewInfo); }
 void COutDebug::ShowDualInfo() { Print(&DualInfo); }
-void COutDebug::ShowMtList() { Print(&NoLines); }
+void COutDebug::ShowMtList() { Print(&MtList); }
 void COutDebug::ShowContactMember() { Print(&ContactMember); }
 void COutDebug::ShowChatRoom() { Print(&ChatRoom); }
-void COutDebug::ShowReqChairList() { Print(&NoLines); }
-void COutDebug::ShowReqSpeakList() { Print(&NoLines); }
+void COutDebug::ShowReqChairList() { Print(&ReqChairList); }
+void COutDebug::ShowReqSpeakList() { Print(&ReqSpeakList); }
+void COutDebug::ShowCaller() { Print(&CallerLine); }
+void COutDebug::ShowSelfTerminal() { Print(&SelfTerminalLine); }
 void COutDebug::ShowPollInfo() { Print(&PollInfo); }
 void COutDebug::ShowContactState()
 {

@@ -41,6 +41,9 @@ public:
     static void ShowReqChairList();
     static void ShowReqSpeakList();
     static void ShowPollInfo();
+    // The call's peer and the own terminal, as terminal lines.
+    static void ShowCaller();
+    static void ShowSelfTerminal();
     static void ShowContactState();
     static void ShowChatRoomMember();
 

@@ -31,7 +31,7 @@
 #include "modules/Chat.h"
 #include "net/AdapterProc.h"
 #include "system/DataDir.h"
-#include "modules/MtcConf.h"
+#include "conf/MtcConf.h"
 
 namespace
 {

@@ -16,7 +16,7 @@
 #include "modules/Contact.h"
 #include "modules/Live.h"
 #include "modules/Monitor.h"
-#include "modules/MtcConf.h"
+#include "conf/MtcConf.h"
 #include "modules/MtcNMS.h"
 #include "modules/MtcPivra.h"
 #include "modules/PicManager.h"

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "chat/Chat.h"
+#include "conf/MtcConf.h"
 #include "contact/Contact.h"
 #include "core/MsgDriver.h"
 #include "core/StateMachine.h"
@@ -98,8 +99,19 @@ void CLoginModules::UnRegAps()
         p->unRegAps();
 }
 
-int CLoginModules::IsGKRegAuth() { NotCarriedOut(L"IsGKRegAuth"); return 0; }
-int CLoginModules::IsInMConf() { NotCarriedOut(L"IsInMConf"); return 0; }
+int CLoginModules::IsGKRegAuth()
+{
+    StateMachine* hub = StateMachine::Get();
+    CMtcConf* p = hub ? hub->GetConfModule() : nullptr;
+    return p ? p->IsGKRegAuth() : 0;
+}
+
+int CLoginModules::IsInMConf()
+{
+    StateMachine* hub = StateMachine::Get();
+    CMtcConf* p = hub ? hub->GetConfModule() : nullptr;
+    return p ? p->IsInMConf() : 0;
+}
 void CLoginModules::LogoutDcsReq() { NotCarriedOut(L"LogoutDcsReq"); }
 void CLoginModules::ResetDcsState() { NotCarriedOut(L"ResetDcsState"); }
 void CLoginModules::StartCrashLogReport() { CCrashLogReporter::Instance().ReportCrashLog(); }

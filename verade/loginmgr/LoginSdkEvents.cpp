@@ -9,14 +9,11 @@
 LoginSdkEvents::LoginSdkEvents(LoginManager* pOwner) : m_pOwner(pOwner)
 {
     Register(EV_ZQVMT_API_DISCONNECT_NTF, &LoginSdkEvents::OnApiDisconnect);
-    Register(EV_ZQVMT_GK_REG_RESULT, &LoginSdkEvents::OnGkRegResult);
     Register(EV_ZQVMT_VRS_LOGIN_ACK, &LoginSdkEvents::OnVrsLoginAck);
     Register(EV_ZQVMT_VRS_LOGIN_NACK, &LoginSdkEvents::OnVrsLoginNack);
     Register(EV_ZQVMT_DCS_LOGIN_ACK, &LoginSdkEvents::OnDcsLoginAck);
     Register(EV_ZQVMT_DCS_LOGIN_NACK, &LoginSdkEvents::OnDcsLoginNack);
     Register(EV_ZQVMT_DCS_DISCONNECT_NTF, &LoginSdkEvents::OnDcsDisconnect);
-    Register(LOGIN_TIMER_PROTOCOL_SERVICE, &LoginSdkEvents::OnTimer);
-    Register(LOGIN_TIMER_GK_RELOGIN, &LoginSdkEvents::OnTimer);
     Register(LOGIN_TIMER_VRS_RETRY, &LoginSdkEvents::OnTimer);
     Register(LOGIN_TIMER_GK_AFTER_ADDR_CHANGE, &LoginSdkEvents::OnTimer);
 }
@@ -40,15 +37,6 @@ u32 Word(void* p)
 }
 
 void LoginSdkEvents::OnApiDisconnect(void*, void*) { Forward(MTC_UI_PLATFORM_API_LINK_END_NTF, 0, 0); }
-
-void LoginSdkEvents::OnGkRegResult(void* p1, void*)
-{
-    if (!p1)
-        return;
-    TZqvRegResult r;
-    memcpy(&r, p1, sizeof(r));
-    Forward(MTC_UI_GK_REGIST_IND, r.bSuccess, r.dwReason);
-}
 
 void LoginSdkEvents::OnVrsLoginAck(void*, void*)
 {

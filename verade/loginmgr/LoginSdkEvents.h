@@ -3,7 +3,9 @@
 // the message driver while the login manager lives, so the answers of the
 // access server, GK, VRS and DCS reach it on the UI thread whichever feature
 // module takes them over later. The platform API and NMS answers come through
-// their own modules, the IM answers through the contact module.
+// their own modules, the IM answers through the contact module, the GK
+// registration and the GK and protocol-service timers through the conference
+// module.
 #pragma once
 
 #include <windows.h>
@@ -20,7 +22,6 @@ private:
     void Forward(unsigned short wId, WPARAM wParam, LPARAM lParam);
 
     void OnApiDisconnect(void* p1, void* p2);
-    void OnGkRegResult(void* p1, void* p2);
     void OnVrsLoginAck(void* p1, void* p2);
     void OnVrsLoginNack(void* p1, void* p2);
     void OnDcsLoginAck(void* p1, void* p2);

@@ -14,6 +14,8 @@
 #include "ZqvMtCfgTypes.h"
 #include "core/MsgDriver.h"
 #include "chat/Chat.h"
+#include "conf/ConfLog.h"
+#include "conf/MtcConf.h"
 #include "contact/Contact.h"
 #include "core/StateMachine.h"
 #include "net/AdapterProc.h"
@@ -583,4 +585,72 @@ void CLoginServices::DetachSdkEvents(CDispEvent* pEvents)
 {
     if (CMsgDriver* p = CMsgDriver::Existing())
         p->UnregHandler(pEvents);
+}
+
+// ---- the conference module's side -------------------------------------------
+
+namespace
+{
+CMtcConf* ConfModule()
+{
+    StateMachine* hub = StateMachine::Get();
+    return hub ? hub->GetConfModule() : nullptr;
+}
+}
+
+void CLoginServices::SetSelfLabel(const std::string& alias, const std::string& e164)
+{
+    CMtcConf* p = ConfModule();
+    if (!p)
+        return;
+    // The ids stay the SDK's; the texts are the account's.
+    TConfMtInfo tSelf = *p->GetSelfLabel();
+    tSelf.m_strAlias = ConfFromUtf8(alias.c_str(), alias.size() + 1);
+    tSelf.m_strE164Name = ConfFromUtf8(e164.c_str(), e164.size() + 1);
+    p->SetSelfLabel(tSelf);
+}
+
+int CLoginServices::IsGKConnected()
+{
+    CMtcConf* p = ConfModule();
+    return p ? p->IsGKConnected() : m_bGkConnected;
+}
+
+void CLoginServices::SetGKConnected(int bOn)
+{
+    m_bGkConnected = bOn;
+    if (CMtcConf* p = ConfModule())
+        p->SetGKConnected(bOn);
+}
+
+int CLoginServices::EndCallInProgress()
+{
+    CMtcConf* p = ConfModule();
+    if (!p)
+        return 0;
+    if (p->IsInMConf())
+    {
+        p->QuitConf(1);
+        return 1;
+    }
+    if (p->IsInP2PConf())
+    {
+        p->EndP2PConf();
+        return 1;
+    }
+    if (p->IsCalling())
+    {
+        if (p->IsWaitAnswer())
+            p->NegativeCalling(1);
+        else
+            p->CancelCalling();
+        return 1;
+    }
+    return 0;
+}
+
+int CLoginServices::IsInMConf()
+{
+    CMtcConf* p = ConfModule();
+    return p ? p->IsInMConf() : 0;
 }

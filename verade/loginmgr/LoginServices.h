@@ -52,14 +52,14 @@ public:
     void ModifyGKState(int bOn) override;
     void SetSelfJid(const std::string& jid) override;
     void StartBandwidthDetect() override;
-    // Until the conference module keeps the own terminal label.
-    void SetSelfLabel(const std::string&, const std::string&) override {}
+    void SetSelfLabel(const std::string& alias, const std::string& e164) override;
 
     TLoginServerAddr GetGkAddr() override;
     void SetGkRegistration(int bEnable, unsigned dwIp, const std::string& domain, const std::string& alias,
                            const std::string& password) override;
-    int IsGKConnected() override { return m_bGkConnected; }
-    void SetGKConnected(int bOn) override { m_bGkConnected = bOn; }
+    // The conference module keeps the flag; without it, this object does.
+    int IsGKConnected() override;
+    void SetGKConnected(int bOn) override;
     void SetTerminalName(const std::string& e164, const std::string& name) override;
     void RewriteStoredTerminalName() override;
     void ApplyLogoName(const std::string& name) override;
@@ -88,8 +88,8 @@ public:
     void UpdateUsedIp(unsigned dwIp) override;
     void StopAddrWatcher() override {}
 
-    int EndCallInProgress() override { return 0; }
-    int IsInMConf() override { return 0; }
+    int EndCallInProgress() override;
+    int IsInMConf() override;
 
     HWND GetNotifyWnd(int nKind) override;
     HWND GetDispatchWnd() override;

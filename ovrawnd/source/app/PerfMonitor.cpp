@@ -4,6 +4,7 @@
 #include <psapi.h>
 
 #include "Tarsk.h"
+#include "IMtcConf.h"
 #include "VerAde.h"
 #include "log/AppLog.h"
 #include "login/LoginLogic.h"
@@ -164,8 +165,11 @@ int CPerfMonitor::GetDiskTimePercent()
 
 bool CPerfMonitor::IsLoginSuccess() { return CLoginLogic::Instance().IsLoginSuccess(); }
 
-// The conference module offers no in-conference test yet: out of a conference.
-bool CPerfMonitor::IsInConference() { return false; }
+bool CPerfMonitor::IsInConference()
+{
+    IMtcConf* p = GetConfPtr();
+    return p && p->IsInConf();
+}
 
 DWORD CPerfMonitor::PriorityClassFor(int bRaise, bool bLoginSuccess)
 {

@@ -1,5 +1,6 @@
 #include "mainframe/MtcSeam.h"
 
+#include "IMtcConf.h"
 #include "IMtcConfig.h"
 #include "IMtcSus.h"
 #include "VerAde.h"
@@ -67,4 +68,46 @@ void IMtcSeam::SetVerChecking(int bOn)
 {
     if (IMtcSus* pSus = GetSusPtr())
         pSus->SetVerChecking(bOn);
+}
+
+bool IMtcSeam::IsCalling()
+{
+    IMtcConf* p = GetConfPtr();
+    return p && p->IsCalling();
+}
+
+bool IMtcSeam::IsWaitAnswer()
+{
+    IMtcConf* p = GetConfPtr();
+    return p && p->IsWaitAnswer();
+}
+
+bool IMtcSeam::IsInConf()
+{
+    IMtcConf* p = GetConfPtr();
+    return p && p->IsInConf();
+}
+
+void IMtcSeam::QuitConf(int bEnd)
+{
+    IMtcConf* p = GetConfPtr();
+    if (!p)
+        return;
+    if (p->IsInMConf())
+    {
+        if (bEnd && p->IsChairman())
+            p->EndMConf();
+        else
+            p->QuitConf(1);
+    }
+    else if (p->IsInP2PConf())
+        p->EndP2PConf();
+    else if (p->IsCalling())
+        p->IsWaitAnswer() ? p->NegativeCalling(1) : p->CancelCalling();
+}
+
+CUIString IMtcSeam::GetGKRegFailText()
+{
+    IMtcConf* p = GetConfPtr();
+    return p ? p->GetGKRegFailText() : CUIString();
 }

@@ -18,11 +18,12 @@ public:
     virtual int GetQuitTipMode();
     virtual int GetConfCloseTipMode();
     // Conference module.
-    virtual bool IsCalling() { return false; }
-    virtual bool IsWaitAnswer() { return false; }
-    virtual bool IsInConf() { return false; }
-    virtual void QuitConf(int /*bEnd*/) {}
-    virtual CUIString GetGKRegFailText() { return CUIString(); }
+    virtual bool IsCalling();
+    virtual bool IsWaitAnswer();
+    virtual bool IsInConf();
+    // Ends (bEnd, the chairman) or leaves the running conference or call.
+    virtual void QuitConf(int bEnd);
+    virtual CUIString GetGKRegFailText();
     // Chat module.
     virtual bool IsSwitchtoMainUISuccess() { return false; }
     virtual bool GetServerTimeCmd() { return false; }

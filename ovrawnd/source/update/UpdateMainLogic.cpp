@@ -12,6 +12,8 @@
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/ToolLibrary.h"
+#include "IMtcConf.h"
+#include "VerAde.h"
 #include "system/AppPaths.h"
 #include "system/SysHelpers.h"
 
@@ -19,10 +21,18 @@ namespace {
 
 const int kMaxVersionChars = 63;
 
-// The conference module's interface does not yet tell its call state to
-// the main program; until it does, no conference or call blocks an update.
-int ConfInConf() { return 0; }
-int ConfCalling() { return 0; }
+// The conference module's own call state: a conference or a call blocks an update.
+int ConfInConf()
+{
+    IMtcConf* p = GetConfPtr();
+    return p && p->IsInConf() ? 1 : 0;
+}
+
+int ConfCalling()
+{
+    IMtcConf* p = GetConfPtr();
+    return p && p->IsCalling() ? 1 : 0;
+}
 
 CUIString RunningProgramDir() { return GetProgramDir(); }
 

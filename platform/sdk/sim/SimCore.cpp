@@ -4,9 +4,11 @@
 #include "SimChat.h"
 #include "SimOrg.h"
 #include "SimLogin.h"
+#include "SimConf.h"
 
 #include <cstring>
 #include <cwchar>
+#include "ZqvMtCfgEvent.h"
 #include "ZqvMtEvent.h"
 #include "ZqvSimCore.h"
 
@@ -56,6 +58,7 @@ bool CSimCore::LoadDefaultWorld()
     CSimIm::Instance().SetWorld(world.Root());
     CSimChat::Instance().SetWorld(world.Root());
     CSimOrg::Instance().SetWorld(world.Root());
+    CSimConf::Instance().SetWorld(world.Root());
     CSimLock::Scope scope(m_lock);
     m_world = world;
     m_bWorldChosen = true;
@@ -144,7 +147,14 @@ void CSimCore::React(const std::string& func, const std::string& args)
             tReason.dwReason = static_cast<u32>(m_world.GetInt("stack.reason", 0));
         }
         if (bAuto)
+        {
             m_events.Queue(EV_ZQVMT_STACK_INIT_RES_NTF, &tRes, sizeof(tRes), &tReason, sizeof(tReason));
+            // The protocol service of gresho.dll runs: the GK may be registered with.
+            u32 dwStarted = 1;
+            TMtServiceName tName = {};
+            strncpy(tName.achName, ZQVMT_GRESHO_SERVICE_NAME, sizeof(tName.achName) - 1);
+            m_events.Queue(EV_ZQVMT_SERVICE_STARTED_NTF, &dwStarted, sizeof(dwStarted), &tName, sizeof(tName));
+        }
     }
 }
 
@@ -154,6 +164,7 @@ void CSimCore::Reset()
     CSimIm::Instance().Reset();
     CSimChat::Instance().Reset();
     CSimOrg::Instance().Reset();
+    CSimConf::Instance().Reset();
     CSimLock::Scope scope(m_lock);
     m_calls.clear();
     m_results.clear();
@@ -172,6 +183,7 @@ bool CSimCore::LoadWorld(const std::wstring& path)
     CSimIm::Instance().SetWorld(world.Root());
     CSimChat::Instance().SetWorld(world.Root());
     CSimOrg::Instance().SetWorld(world.Root());
+    CSimConf::Instance().SetWorld(world.Root());
     CSimLock::Scope scope(m_lock);
     m_world = world;
     m_bWorldChosen = true;

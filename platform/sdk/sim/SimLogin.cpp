@@ -1,4 +1,7 @@
 #include "SimLogin.h"
+#include "SimConf.h"
+#include "SimConfig.h"
+#include "ZqvMtCfgTypes.h"
 
 #include <windows.h>
 #include <wincrypt.h>
@@ -513,23 +516,34 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
     else if (func == "ZqvMt_CFGSetCSUCfgCmd" || func == "ZqvMt_CFGSetSipSvrCfgCmd")
     {
         u32 dwEnable = 0, dwIp = 0;
+        std::string number;
         if (func == "ZqvMt_CFGSetCSUCfgCmd" && pRecord && dwLen >= sizeof(TZqvCsuRegFields))
         {
             const TZqvCsuRegFields* p = static_cast<const TZqvCsuRegFields*>(pRecord);
             dwEnable = p->bEnable;
             dwIp = p->dwDestIp;
+            number = SimText(p->achAlias, sizeof(p->achAlias));
         }
         else if (pRecord && dwLen >= sizeof(TZqvSipRegFields))
         {
             const TZqvSipRegFields* p = static_cast<const TZqvSipRegFields*>(pRecord);
             dwEnable = p->bEnable;
             dwIp = p->dwIp;
+            TMtTerminalName tName = {};
+            CSimConfig::Instance().Get("TerminalName", &tName, sizeof(tName));
+            number = SimText(tName.achE164, sizeof(tName.achE164));
         }
+        u32 dwProtocol = func == "ZqvMt_CFGSetCSUCfgCmd" ? ZQVMT_PROTOCOL_H323 : ZQVMT_PROTOCOL_SIP;
         TServer gk = Server("gk");
-        if (!dwEnable || gk.state == emSilent || !Matches(gk, dwIp, ""))
+        if (!dwEnable)
+        {
+            CSimConf::Instance().OnRegistration(false, number, dwProtocol, 0);
             return;
-        TZqvRegResult r = {gk.state == emUp ? 1u : 0u, gk.state == emUp ? 0u : 2u};
-        Raise(EV_ZQVMT_GK_REG_RESULT, &r, sizeof(r));
+        }
+        if (gk.state == emSilent || !Matches(gk, dwIp, ""))
+            return;
+        // The conference server is joined with the registration; it answers it.
+        CSimConf::Instance().OnRegistration(true, number, dwProtocol, gk.state == emUp ? 0 : 1);
     }
     else if (func == "ZqvMt_LoginNmsServerCmd")
     {

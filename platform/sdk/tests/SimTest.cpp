@@ -11,6 +11,7 @@
 #include "ZqvMtEvent.h"
 #include "ZqvMtOrg.h"
 #include "ZqvMtRest.h"
+#include "ZqvMtCfgEvent.h"
 #include "ZqvSim.h"
 #include "ZqvSimOrg.h"
 
@@ -190,11 +191,11 @@ TEST_F(SimTest, StartingTheStackServiceReportsTheStackAsTheWorldSays)
         u32 dwReason;
     };
     const TCase cases[] = {
-        {nullptr, 1, 1, ZQVMT_PROTOCOL_H323, 0},
-        {L"world_sip.json", 1, 1, ZQVMT_PROTOCOL_SIP, 50},
+        {nullptr, 1, 2, ZQVMT_PROTOCOL_H323, 0},
+        {L"world_sip.json", 1, 2, ZQVMT_PROTOCOL_SIP, 50},
         {L"world_stack_off.json", 1, 0, 0, 0},
-        {L"world_malformed.json", 0, 1, ZQVMT_PROTOCOL_H323, 0},   // refused: the default stays
-        {L"no_such_world.json", 0, 1, ZQVMT_PROTOCOL_H323, 0},
+        {L"world_malformed.json", 0, 2, ZQVMT_PROTOCOL_H323, 0},   // refused: the default stays
+        {L"no_such_world.json", 0, 2, ZQVMT_PROTOCOL_H323, 0},
     };
     for (const TCase& c : cases)
     {
@@ -222,6 +223,10 @@ TEST_F(SimTest, StartingTheStackServiceReportsTheStackAsTheWorldSays)
             memcpy(&tReason, raised[0].body2.data(), sizeof(tReason));
             EXPECT_EQ(c.dwProtocol, tRes.dwProtocol);
             EXPECT_EQ(c.dwReason, tReason.dwReason);
+            // The protocol service reports its start beside the stack.
+            EXPECT_EQ(static_cast<u32>(EV_ZQVMT_SERVICE_STARTED_NTF), raised[1].dwEvent);
+            ASSERT_EQ(sizeof(TMtServiceName), raised[1].body2.size());
+            EXPECT_STREQ(ZQVMT_GRESHO_SERVICE_NAME, reinterpret_cast<const char*>(raised[1].body2.data()));
         }
     }
 }
@@ -233,7 +238,7 @@ TEST_F(SimTest, DefaultWorldComesFromTheEnvironmentOrBesideTheLibrary)
     ZqvMt_SYSStartService("trosk", ZQVMT_SESSION);
     ASSERT_EQ(1, ZqvSim_WaitIdle(5000));
     std::vector<TRaised> raised = Raised();
-    ASSERT_EQ(1u, raised.size());
+    ASSERT_EQ(2u, raised.size());
     TZqvStackInitRes tRes;
     ASSERT_EQ(sizeof(tRes), raised[0].body1.size());
     memcpy(&tRes, raised[0].body1.data(), sizeof(tRes));

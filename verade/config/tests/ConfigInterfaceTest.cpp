@@ -527,7 +527,7 @@ TEST_F(ConfigInterfaceTest, EveryOperationAnswersThroughTheInterfacePointer)
         {&IMtcConfig::GetWarningState, &IMtcConfig::SetWarningState, 1},
         {&IMtcConfig::GetWarningPreState, &IMtcConfig::SetWarningPreState, 1},
         {&IMtcConfig::GetAutoDetectBandWidth, &IMtcConfig::SetAutoDetectBandWidth, 1},
-        {&IMtcConfig::GetAnswerModel, &IMtcConfig::SetAnswerModel, 1},
+        {&IMtcConfig::GetAnswerModel, &IMtcConfig::SetAnswerModel, 0},
         {&IMtcConfig::GetSipConnectType, &IMtcConfig::SetSipConnectType, 0},
         {&IMtcConfig::GetConfNeedStrongAuth, &IMtcConfig::SetConfNeedStrongAuth, 0},
         {&IMtcConfig::GetAutoSendMsgTip, &IMtcConfig::SetAutoSendMsgTip, 1},

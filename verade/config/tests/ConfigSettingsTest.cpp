@@ -83,7 +83,7 @@ const TIntSetting s_atIntSettings[] = {
     INT_ROW(WarningState, emUserConfig, L"Ring", L"WarningState", emFlag, 1),
     INT_ROW(WarningPreState, emUserConfig, L"Ring", L"WarningPreState", emFlag, 1),
     INT_ROW(AutoDetectBandWidth, emUserConfig, L"BandWidthType", L"AutoDetectBandWidth", emFlag, 1),
-    INT_ROW(AnswerModel, emUserConfig, L"UserAnswerModel", L"AnswerModel", emInt, 1),
+    INT_ROW(AnswerModel, emUserConfig, L"UserAnswerModel", L"AnswerModel", emInt, 0),
     INT_ROW(ConfNeedStrongAuth, emUserConfig, L"UserConfNeedStrongAuth", L"bStrongAuth", emFlag, 0),
     INT_ROW(AutoSendMsgTip, emUserConfig, L"AutoMsg", L"AutoSendMsgTip", emFlag, 1),
     INT_ROW(AutoMsgSum, emUserConfig, L"AutoMsg", L"Sum", emInt, 0),

@@ -21,6 +21,8 @@
 #include "ZqvMtRest.h"
 #include "ZqvSim.h"
 #include "ZqvSimLogin.h"
+#include "conf/IConfHost.h"
+#include "conf/MtcConf.h"
 #include "core/StateMachine.h"
 #include "login/LoginLog.h"
 #include "login/LoginStateMachine.h"
@@ -238,6 +240,18 @@ int CountCalls(const std::string& prefix)
 void NoLog(const wchar_t*) {}
 }
 
+// The conference module answers the GK registration and relays the login
+// manager's timers to it.
+class CSimConfHost : public IConfHost
+{
+public:
+    LoginManager* lm = nullptr;
+    int SendUiMsg(unsigned short wId, WPARAM wParam, LPARAM lParam) override
+    {
+        return lm ? lm->SendMsg(wId, wParam, lParam) : 0;
+    }
+};
+
 class SimLoginTest : public ::testing::Test
 {
 protected:
@@ -246,6 +260,8 @@ protected:
     CSimModuleHost host;
     std::unique_ptr<CMtcPivra> pivra;
     std::unique_ptr<CMtcNMS> nms;
+    CSimConfHost confHost;
+    std::unique_ptr<CMtcConf> conf;
     std::unique_ptr<LoginManager> lm;
     std::unique_ptr<LoginStateMachine> sm;
     LoginLogSink old = nullptr;
@@ -276,7 +292,10 @@ protected:
         host.pivra = pivra.get();
         host.nms = nms.get();
         SetModuleHost(&host);
-        g_vtModules = {pivra.get(), nms.get()};
+        confHost.lm = lm.get();
+        SetConfHost(&confHost);
+        conf.reset(new CMtcConf());
+        g_vtModules = {pivra.get(), nms.get(), conf.get()};
         sm.reset(new LoginStateMachine(lm.get(), &mods));
         lm->SetServerStates(sm.get());
         lm->SetProtocolServiceStarted(1);
@@ -294,6 +313,9 @@ protected:
         g_pLoginManager = nullptr;
         sm.reset();
         g_vtModules.clear();
+        conf.reset();
+        SetConfHost(nullptr);
+        confHost.lm = nullptr;
         host.lm = nullptr;
         lm.reset();
         SetModuleHost(nullptr);

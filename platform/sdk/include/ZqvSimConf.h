@@ -1,0 +1,79 @@
+// Control of the simulated platform's conference server: calls, conferences,
+// members and roles between processes. For tests and tools only.
+//
+// World file:
+//   "conference": {
+//     "server": 50200,          // port of the server on 127.0.0.1
+//     "host": true,             // the first platform that finds none starts it
+//     "mcuId": 1,
+//     "numbers": ["7000", "7099"],   // conference numbers handed out
+//     "ringSeconds": 30, "requestSeconds": 20, "minuteSeconds": 60,
+//     "duration": 120,          // minutes of a new conference
+//     "rooms": [{"e164": "7100", "name": "Room"}],   // a join opens one
+//     "terminals": {"8003": "busy"}                  // rules as below
+//   }
+// Each process's platform joins the server when it registers with the
+// gatekeeper (the CSU or SIP record enabled toward the world's GK), named by
+// its registration number and terminal name, and leaves at unregistration.
+// Without a server, registration succeeds and calls end unreachable.
+//
+// Frames: a u32 length of what follows, a u32 type and the payload (at most
+// 256 KiB); a bad frame closes its connection with a log line.
+#pragma once
+
+#include <stdint.h>
+#include "ZqvSim.h"
+
+enum
+{
+    SIMCONF_FRAME_HELLO = 1,     // TSimConfHello
+    SIMCONF_FRAME_COMMAND = 2,   // char[64] function, u32 argument, record
+    SIMCONF_FRAME_EVENT = 3,     // u32 id, u32 length 1, u32 length 2, body 1, body 2
+    SIMCONF_FRAME_MIRROR = 4,    // TCallLinkState, u32 count, TConfMtRecord[count]
+    SIMCONF_FRAME_MAX = 256 * 1024,
+};
+
+#pragma pack(push, 1)
+struct TSimConfHello
+{
+    char achNumber[33];
+    char achName[129];
+    uint8_t abyPad[2];
+};
+static_assert(sizeof(TSimConfHello) == 164, "hello frame payload");
+
+struct TSimConfCommandHead
+{
+    char achFunc[64];
+    uint32_t dwArg;
+    uint32_t dwRecordLen;
+};
+static_assert(sizeof(TSimConfCommandHead) == 72, "command frame head");
+#pragma pack(pop)
+
+// Starts the server on 127.0.0.1 in this process: the port (0: any free one),
+// 0 on failure.
+ZQVSIM_API uint16_t ZqvSimConf_StartServer(uint16_t wPort);
+ZQVSIM_API void ZqvSimConf_StopServer();
+// How the server answers calls to a number: "refuse:N", "busy",
+// "unreachable", "noanswer"; empty clears the rule.
+ZQVSIM_API void ZqvSimConf_SetTerminalRule(const char* pszNumber, const char* pszRule);
+// The next create, join or detail request fails with this result.
+ZQVSIM_API void ZqvSimConf_FailNext(const char* pszWhat, uint32_t dwResult);
+// One event of this id to this terminal is lost.
+ZQVSIM_API void ZqvSimConf_DropNext(const char* pszNumber, uint32_t dwEvent);
+// The server drops the connection of this terminal (its platform then reports
+// the lost registration); 1 when it was connected.
+ZQVSIM_API int ZqvSimConf_BreakLink(const char* pszNumber);
+// The server's state as JSON (terminals, calls, conferences); the length of
+// the whole text.
+ZQVSIM_API int ZqvSimConf_Describe(char* pszBuf, uint32_t dwBufSize);
+// 1 while this process's platform is joined to a server.
+ZQVSIM_API int ZqvSimConf_IsLinked();
+
+// The pelmar and tusquel commands enter here after the core logged them.
+ZQVSIM_API uint32_t ZqvSimConf_OnCommand(const char* pszFunc, uint32_t dwArg, const void* pRecord, uint32_t dwLen);
+// The buffer queries answer from the last mirror.
+ZQVSIM_API uint32_t ZqvSimConf_GetCallState(void* pBuf, uint32_t dwLen);
+ZQVSIM_API uint32_t ZqvSimConf_GetMemberCount();
+ZQVSIM_API uint32_t ZqvSimConf_GetMembers(void* pBuf, uint32_t dwMax);

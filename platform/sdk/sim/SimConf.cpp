@@ -1,0 +1,431 @@
+#include "SimConf.h"
+
+#include <process.h>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include "SimChatNet.h"
+#include "SimConfig.h"
+#include "SimCore.h"
+#include "SimText.h"
+#include "ZqvMtCfgTypes.h"
+#include "ZqvMtConf.h"
+
+void SimConfLog(const char* pszFormat, ...)
+{
+    char sz[512] = "[simconf] ";
+    va_list args;
+    va_start(args, pszFormat);
+    vsnprintf(sz + 10, sizeof(sz) - 12, pszFormat, args);
+    va_end(args);
+    strcat(sz, "\n");
+    OutputDebugStringA(sz);
+}
+
+bool SimConfSendFrame(SOCKET s, u32 dwType, const void* p, u32 n)
+{
+    if (n > SIMCONF_FRAME_MAX - 4)
+        return false;
+    std::vector<u8> frame(8 + n);
+    u32 len = 4 + n;
+    memcpy(frame.data(), &len, 4);
+    memcpy(frame.data() + 4, &dwType, 4);
+    if (n)
+        memcpy(frame.data() + 8, p, n);
+    return SimChatSendAll(s, frame.data(), static_cast<u32>(frame.size()));
+}
+
+bool SimConfReadFrame(SOCKET s, u32& dwType, std::vector<u8>& payload)
+{
+    u32 len = 0;
+    if (!SimChatRecvAll(s, &len, 4))
+        return false;
+    if (len < 4 || len > SIMCONF_FRAME_MAX)
+    {
+        SimConfLog("bad frame length %u, closing", len);
+        return false;
+    }
+    if (!SimChatRecvAll(s, &dwType, 4))
+        return false;
+    payload.resize(len - 4);
+    if (!payload.empty() && !SimChatRecvAll(s, payload.data(), static_cast<u32>(payload.size())))
+        return false;
+    return true;
+}
+
+TSimConfSettings TSimConfSettings::FromWorld(const Json::Value& root)
+{
+    TSimConfSettings t;
+    const Json::Value& c = root.isObject() ? root["conference"] : Json::Value::nullSingleton();
+    if (c.isObject())
+    {
+        t.wPort = static_cast<u16>(c.get("server", 0).asUInt());
+        t.bHost = c.get("host", false).asBool();
+        t.dwMcuId = c.get("mcuId", 1).asUInt();
+        const Json::Value& n = c["numbers"];
+        if (n.isArray() && n.size() == 2)
+        {
+            t.dwFirstNumber = static_cast<u32>(atoi(n[0].asString().c_str()));
+            t.dwLastNumber = static_cast<u32>(atoi(n[1].asString().c_str()));
+        }
+        t.dwRingSeconds = c.get("ringSeconds", 30).asUInt();
+        t.dwRequestSeconds = c.get("requestSeconds", 20).asUInt();
+        t.dwMinuteSeconds = c.get("minuteSeconds", 60).asUInt();
+        t.dwDuration = c.get("duration", 120).asUInt();
+        const Json::Value& rooms = c["rooms"];
+        for (Json::ArrayIndex i = 0; rooms.isArray() && i < rooms.size(); ++i)
+            if (rooms[i].isObject())
+                t.rooms.emplace_back(rooms[i].get("e164", "").asString(), rooms[i].get("name", "").asString());
+        const Json::Value& terms = c["terminals"];
+        if (terms.isObject())
+            for (const std::string& key : terms.getMemberNames())
+                t.rules[key] = terms[key].asString();
+    }
+    const Json::Value& login = root.isObject() ? root["login"] : Json::Value::nullSingleton();
+    if (login.isObject() && login["servers"].isObject() && login["servers"]["gk"].isObject())
+        t.bRegAuthDeny = login["servers"]["gk"].get("regAuth", "").asString() == "deny";
+    return t;
+}
+
+CSimConf& CSimConf::Instance()
+{
+    static CSimConf s_conf;
+    return s_conf;
+}
+
+void CSimConf::SetWorld(const Json::Value& root)
+{
+    CSimLock::Scope scope(m_lock);
+    m_world = root;
+}
+
+TSimConfSettings CSimConf::Settings()
+{
+    CSimLock::Scope scope(m_lock);
+    return TSimConfSettings::FromWorld(m_world);
+}
+
+void CSimConf::Reset()
+{
+    Close();
+    CSimLock::Scope scope(m_lock);
+    m_world = Json::Value();
+    m_tCallState = TCallLinkState();
+    m_members.clear();
+}
+
+void CSimConf::Raise(u32 dwEvent, const void* p1, u32 n1, const void* p2, u32 n2)
+{
+    CSimCore::Instance().Events().Queue(dwEvent, p1, n1, p2, n2);
+}
+
+void CSimConf::RaiseWord(u32 dwEvent, u32 dwValue)
+{
+    Raise(dwEvent, &dwValue, sizeof(dwValue));
+}
+
+bool CSimConf::Connect(u16 wPort, const std::string& number, const std::string& name)
+{
+    SimChatStartSockets();
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET)
+        return false;
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(wPort);
+    TSimConfHello hello = {};
+    SimPut(hello.achNumber, sizeof(hello.achNumber), number);
+    SimPut(hello.achName, sizeof(hello.achName), name);
+    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 ||
+        !SimConfSendFrame(s, SIMCONF_FRAME_HELLO, &hello, sizeof(hello)))
+    {
+        closesocket(s);
+        return false;
+    }
+    {
+        CSimLock::Scope scope(m_lock);
+        m_s = s;
+        m_bClosing = false;
+        m_number = number;
+    }
+    HANDLE h = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &CSimConf::ThreadProc, reinterpret_cast<void*>(s), 0, nullptr));
+    if (!h)
+    {
+        Close();
+        return false;
+    }
+    CSimLock::Scope scope(m_lock);
+    m_hThread = h;
+    return true;
+}
+
+void CSimConf::Close()
+{
+    SOCKET s;
+    HANDLE h;
+    {
+        CSimLock::Scope scope(m_lock);
+        s = m_s;
+        h = m_hThread;
+        m_s = INVALID_SOCKET;
+        m_hThread = nullptr;
+        m_bClosing = true;
+    }
+    if (s != INVALID_SOCKET)
+    {
+        shutdown(s, SD_BOTH);
+        closesocket(s);
+    }
+    if (h)
+    {
+        WaitForSingleObject(h, 5000);
+        CloseHandle(h);
+    }
+}
+
+bool CSimConf::IsLinked()
+{
+    CSimLock::Scope scope(m_lock);
+    return m_s != INVALID_SOCKET;
+}
+
+unsigned __stdcall CSimConf::ThreadProc(void* p)
+{
+    Instance().Read(reinterpret_cast<SOCKET>(p));
+    return 0;
+}
+
+void CSimConf::Read(SOCKET s)
+{
+    u32 dwType = 0;
+    std::vector<u8> payload;
+    while (SimConfReadFrame(s, dwType, payload))
+    {
+        if (dwType == SIMCONF_FRAME_EVENT && payload.size() >= 12)
+        {
+            u32 head[3];
+            memcpy(head, payload.data(), sizeof(head));
+            if (static_cast<uint64_t>(head[1]) + head[2] + 12 != payload.size())
+            {
+                SimConfLog("event %u with bodies past its frame, closing", head[0]);
+                break;
+            }
+            const u8* p1 = payload.data() + 12;
+            const u8* p2 = p1 + head[1];
+            Raise(head[0], head[1] ? p1 : nullptr, head[1], head[2] ? p2 : nullptr, head[2]);
+        }
+        else if (dwType == SIMCONF_FRAME_MIRROR && payload.size() >= sizeof(TCallLinkState) + 4)
+        {
+            u32 dwCount = 0;
+            memcpy(&dwCount, payload.data() + sizeof(TCallLinkState), 4);
+            if (static_cast<uint64_t>(dwCount) * sizeof(TConfMtRecord) + sizeof(TCallLinkState) + 4 != payload.size())
+            {
+                SimConfLog("mirror of %u members past its frame, closing", dwCount);
+                break;
+            }
+            CSimLock::Scope scope(m_lock);
+            memcpy(&m_tCallState, payload.data(), sizeof(m_tCallState));
+            m_members.resize(dwCount);
+            if (dwCount)
+                memcpy(m_members.data(), payload.data() + sizeof(TCallLinkState) + 4, dwCount * sizeof(TConfMtRecord));
+        }
+        else
+        {
+            SimConfLog("unknown frame %u of %u bytes, closing", dwType, static_cast<u32>(payload.size()));
+            break;
+        }
+    }
+    bool bLost;
+    u32 dwProtocol;
+    {
+        CSimLock::Scope scope(m_lock);
+        bLost = !m_bClosing && m_s == s;
+        dwProtocol = m_dwProtocol;
+        if (bLost)
+        {
+            closesocket(m_s);
+            m_s = INVALID_SOCKET;
+            m_tCallState = TCallLinkState();
+            m_members.clear();
+        }
+    }
+    if (bLost)
+    {
+        u32 reason = ZQVMT_GK_REG_LINK_LOST;
+        Raise(EV_ZQVMT_GK_REGIST_IND, &dwProtocol, 4, &reason, 4);
+    }
+}
+
+void CSimConf::OnRegistration(bool bEnable, const std::string& number, u32 dwProtocol, int nGkState)
+{
+    if (!bEnable)
+    {
+        Close();
+        return;
+    }
+    {
+        CSimLock::Scope scope(m_lock);
+        m_dwProtocol = dwProtocol;
+    }
+    // 0 up, 1 refusing, 2 silent
+    if (nGkState == 2)
+        return;
+    if (nGkState == 1)
+    {
+        u32 reason = ZQVMT_GK_REG_REFUSED;
+        Raise(EV_ZQVMT_GK_REGIST_IND, &dwProtocol, 4, &reason, 4);
+        return;
+    }
+    TSimConfSettings settings = Settings();
+    TMtTerminalName tName = {};
+    CSimConfig::Instance().Get("TerminalName", &tName, sizeof(tName));
+    std::string name = SimText(tName.achName, sizeof(tName.achName));
+    if (name.empty())
+        name = number;
+    bool bSame;
+    {
+        CSimLock::Scope scope(m_lock);
+        bSame = m_s != INVALID_SOCKET && m_number == number;
+    }
+    if (!bSame)
+    {
+        Close();
+        if (settings.wPort && !Connect(settings.wPort, number, name) && settings.bHost)
+        {
+            // The demo world's way: the first platform that finds no server runs it.
+            if (CSimConfServer::Instance().Start(settings.wPort, settings))
+                Connect(settings.wPort, number, name);
+        }
+    }
+    u32 reason = ZQVMT_GK_REG_OK;
+    Raise(EV_ZQVMT_GK_REGIST_IND, &dwProtocol, 4, &reason, 4);
+    if (settings.bRegAuthDeny)
+        RaiseWord(EV_ZQVMT_REG_AUTH_NTF, 0);
+}
+
+void CSimConf::Unreachable(const std::string& func)
+{
+    if (func == "ZqvMt_ConfMakeCallByTypeCmd")
+        RaiseWord(EV_ZQVMT_CONF_CANCELED, ZQVMT_REASON_UNREACHABLE);
+    else if (func == "ZqvMt_ConfCreateConfCmd" || func == "ZqvMt_ConfSetupCreateConf")
+        RaiseWord(EV_ZQVMT_CONF_CREATE_IND, ZQVMT_REASON_UNREACHABLE);
+    else if (func == "ZqvMt_ConfJoinConfCmd")
+        RaiseWord(EV_ZQVMT_CONF_JOIN_IND, ZQVMT_REASON_UNREACHABLE);
+    else if (func == "ZqvMt_MGRestCreateConferenceReq")
+    {
+        TRestRsp rsp = {};
+        rsp.dwErrorID = 20500;
+        SimPut(rsp.achErrorInfo, sizeof(rsp.achErrorInfo), "unreachable");
+        Raise(EV_ZQVMT_MG_NEW_CREATE_CONF_IND, &rsp, sizeof(rsp));
+    }
+}
+
+u32 CSimConf::OnCommand(const std::string& func, u32 dwArg, const void* pRecord, u32 dwLen)
+{
+    SOCKET s;
+    {
+        CSimLock::Scope scope(m_lock);
+        s = m_s;
+    }
+    if (s == INVALID_SOCKET)
+    {
+        Unreachable(func);
+        return ZQVMT_OK;
+    }
+    std::vector<u8> payload(sizeof(TSimConfCommandHead) + (pRecord ? dwLen : 0));
+    TSimConfCommandHead head = {};
+    SimPut(head.achFunc, sizeof(head.achFunc), func);
+    head.dwArg = dwArg;
+    head.dwRecordLen = pRecord ? dwLen : 0;
+    memcpy(payload.data(), &head, sizeof(head));
+    if (pRecord && dwLen)
+        memcpy(payload.data() + sizeof(head), pRecord, dwLen);
+    if (!SimConfSendFrame(s, SIMCONF_FRAME_COMMAND, payload.data(), static_cast<u32>(payload.size())))
+        Unreachable(func);
+    SecureZeroMemory(payload.data(), payload.size());
+    return ZQVMT_OK;
+}
+
+u32 CSimConf::GetCallState(void* pBuf, u32 dwLen)
+{
+    CSimLock::Scope scope(m_lock);
+    u32 n = dwLen < sizeof(m_tCallState) ? dwLen : static_cast<u32>(sizeof(m_tCallState));
+    memcpy(pBuf, &m_tCallState, n);
+    return n;
+}
+
+u32 CSimConf::GetMemberCount()
+{
+    CSimLock::Scope scope(m_lock);
+    return static_cast<u32>(m_members.size());
+}
+
+u32 CSimConf::GetMembers(void* pBuf, u32 dwMax)
+{
+    CSimLock::Scope scope(m_lock);
+    u32 n = dwMax < m_members.size() ? dwMax : static_cast<u32>(m_members.size());
+    if (n)
+        memcpy(pBuf, m_members.data(), n * sizeof(TConfMtRecord));
+    return n;
+}
+
+// ---- exports ------------------------------------------------------------
+
+ZQVSIM_API uint16_t ZqvSimConf_StartServer(uint16_t wPort)
+{
+    return CSimConfServer::Instance().Start(wPort, CSimConf::Instance().Settings());
+}
+
+ZQVSIM_API void ZqvSimConf_StopServer() { CSimConfServer::Instance().Stop(); }
+
+ZQVSIM_API void ZqvSimConf_SetTerminalRule(const char* pszNumber, const char* pszRule)
+{
+    CSimConfServer::Instance().SetRule(pszNumber ? pszNumber : "", pszRule ? pszRule : "");
+}
+
+ZQVSIM_API void ZqvSimConf_FailNext(const char* pszWhat, uint32_t dwResult)
+{
+    CSimConfServer::Instance().FailNext(pszWhat ? pszWhat : "", dwResult);
+}
+
+ZQVSIM_API void ZqvSimConf_DropNext(const char* pszNumber, uint32_t dwEvent)
+{
+    CSimConfServer::Instance().DropNext(pszNumber ? pszNumber : "", dwEvent);
+}
+
+ZQVSIM_API int ZqvSimConf_BreakLink(const char* pszNumber)
+{
+    return CSimConfServer::Instance().BreakLink(pszNumber ? pszNumber : "") ? 1 : 0;
+}
+
+ZQVSIM_API int ZqvSimConf_Describe(char* pszBuf, uint32_t dwBufSize)
+{
+    std::string s = CSimConfServer::Instance().Describe();
+    if (pszBuf && dwBufSize)
+    {
+        size_t n = s.size() < dwBufSize - 1 ? s.size() : dwBufSize - 1;
+        memcpy(pszBuf, s.data(), n);
+        pszBuf[n] = '\0';
+    }
+    return static_cast<int>(s.size());
+}
+
+ZQVSIM_API int ZqvSimConf_IsLinked() { return CSimConf::Instance().IsLinked() ? 1 : 0; }
+
+ZQVSIM_API uint32_t ZqvSimConf_OnCommand(const char* pszFunc, uint32_t dwArg, const void* pRecord, uint32_t dwLen)
+{
+    return CSimConf::Instance().OnCommand(pszFunc ? pszFunc : "", dwArg, pRecord, dwLen);
+}
+
+ZQVSIM_API uint32_t ZqvSimConf_GetCallState(void* pBuf, uint32_t dwLen)
+{
+    return pBuf ? CSimConf::Instance().GetCallState(pBuf, dwLen) : 0;
+}
+
+ZQVSIM_API uint32_t ZqvSimConf_GetMemberCount() { return CSimConf::Instance().GetMemberCount(); }
+
+ZQVSIM_API uint32_t ZqvSimConf_GetMembers(void* pBuf, uint32_t dwMax)
+{
+    return pBuf ? CSimConf::Instance().GetMembers(pBuf, dwMax) : 0;
+}

@@ -1,0 +1,206 @@
+// The simulated platform's conference service. CSimConfServer is the server
+// on 127.0.0.1 (in the process that started it) that keeps terminals, calls and
+// conferences; CSimConf is this process's platform side: its link to the
+// server, made at gatekeeper registration, the commands it forwards and the
+// events and state mirrors it receives.
+#pragma once
+
+#include <winsock2.h>
+#include <windows.h>
+#include <map>
+#include <string>
+#include <vector>
+#include <json/json.h>
+#include "SimLock.h"
+#include "ZqvMtConfTypes.h"
+#include "ZqvSimConf.h"
+
+namespace simconf
+{
+const u32 kAudioRate = 64;
+
+inline bool Expired(DWORD dwDeadline, DWORD dwNow)
+{
+    return dwDeadline && static_cast<LONG>(dwNow - dwDeadline) >= 0;
+}
+
+// A tick count never 0, so that 0 stays "no deadline".
+inline DWORD Deadline(u32 dwSeconds)
+{
+    DWORD d = GetTickCount() + dwSeconds * 1000;
+    return d ? d : 1;
+}
+
+inline std::string Quote(const std::string& s)
+{
+    std::string out = "\"";
+    for (char c : s)
+    {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20)
+            out += c;
+    }
+    return out + "\"";
+}
+}
+
+// One whole frame of the conference road; false on a closed link or a bad
+// frame (logged).
+bool SimConfReadFrame(SOCKET s, u32& dwType, std::vector<u8>& payload);
+bool SimConfSendFrame(SOCKET s, u32 dwType, const void* p, u32 n);
+void SimConfLog(const char* pszFormat, ...);
+
+// Settings of the world's "conference" section.
+struct TSimConfSettings
+{
+    u16 wPort = 0;
+    bool bHost = false;
+    u32 dwMcuId = 1;
+    u32 dwFirstNumber = 7000, dwLastNumber = 7999;
+    u32 dwRingSeconds = 30, dwRequestSeconds = 20, dwMinuteSeconds = 60;
+    u32 dwDuration = 120;
+    std::vector<std::pair<std::string, std::string>> rooms;   // e164, name
+    std::map<std::string, std::string> rules;                  // number -> rule
+    bool bRegAuthDeny = false;
+    static TSimConfSettings FromWorld(const Json::Value& root);
+};
+
+class CSimConfServer
+{
+public:
+    static CSimConfServer& Instance();
+    u16 Start(u16 wPort, const TSimConfSettings& settings);
+    void Stop();
+    bool IsRunning();
+
+    void SetRule(const std::string& number, const std::string& rule);
+    void FailNext(const std::string& what, u32 dwResult);
+    void DropNext(const std::string& number, u32 dwEvent);
+    bool BreakLink(const std::string& number);
+    std::string Describe();
+
+private:
+    enum EmTermState { emIdle, emCalling, emRinging, emInP2P, emInConf };
+    struct TTerm
+    {
+        SOCKET s = INVALID_SOCKET;
+        std::string number, name;
+        EmTermState state = emIdle;
+        std::string peer;          // the other side of a call or the inviting conference
+        bool bCaller = false;
+        u32 dwRate = 0;
+        DWORD dwDeadline = 0;      // ringing ends
+        int nConf = -1;            // conference joined or inviting this terminal
+        u32 dwTerId = 0;
+        bool bMute = false, bQuiet = false;
+    };
+    struct TConf
+    {
+        int nId = 0;
+        std::string e164, name;
+        std::vector<std::string> members;   // in join order
+        std::string chair, speaker, chime;
+        std::string chairReq;
+        DWORD dwChairReqDeadline = 0;
+        std::string speakReq;
+        DWORD dwSpeakReqDeadline = 0;
+        u32 dwNextTerId = 1;
+        u32 dwMinutesLeft = 0;
+        DWORD dwNextMinute = 0;
+        SYSTEMTIME tStart = {};
+        u32 dwDualMode = 0;
+    };
+
+    CSimConfServer() = default;
+    static unsigned __stdcall ThreadProc(void* p);
+    void Run();
+    void OnFrame(SOCKET s, u32 dwType, const std::vector<u8>& payload);
+    void OnCommand(TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen);
+    void OnTimers();
+    void RefreshSettings();
+    void Disconnect(SOCKET s);
+
+    TTerm* Find(const std::string& number);
+    TConf* Conf(int nId);
+    TConf* ConfByE164(const std::string& e164);
+    void Send(TTerm& t, u32 dwEvent, const void* p1 = nullptr, u32 n1 = 0, const void* p2 = nullptr, u32 n2 = 0);
+    void SendWord(TTerm& t, u32 dwEvent, u32 dwValue);
+    void Mirror(TTerm& t);
+    TCallLinkState LinkState(const TTerm& t, u32 dwKind);
+    void FillAlias(TMtAliasList& list, const std::string& name, const std::string& number);
+    TConfMtRecord MemberRecord(const TConf& c, const TTerm& m);
+    TMtLabel Label(const TTerm& m);
+
+    void MakeCall(TTerm& a, const std::string& target, u32 dwRate);
+    void Accept(TTerm& b);
+    void Hangup(TTerm& t, u32 dwReason);
+    void EndCall(TTerm& a, TTerm* b, u32 dwEvent, u32 dwReason);
+    void Create(TTerm& a, const std::string& name, const std::vector<std::string>& invitees, bool bRest);
+    void Join(TTerm& a, const std::string& e164);
+    void Invite(TConf& c, TTerm& from, const std::string& number);
+    void InviteFailed(TTerm& to, const std::string& number, u32 dwReason);
+    void EndInvitation(TTerm& t, u32 dwReason);
+    void Admit(TConf& c, TTerm& t);
+    void Leave(TConf& c, TTerm& t, u32 dwReason, u32 dwEventToSelf);
+    void EndConf(TConf& c, u32 dwReason);
+    void SendConfInfo(TConf& c, TTerm& to);
+    void SendChairPos(TConf& c);
+    void SendSpeakerPos(TConf& c);
+    void SetChair(TConf& c, const std::string& number);
+    void SetSpeaker(TConf& c, const std::string& number);
+    bool IsChair(const TConf& c, const TTerm& t) const { return c.chair == t.number; }
+    TTerm* MemberByLabel(TConf& c, const u8* pRec, u32 dwLen);
+    std::string NewConfE164();
+
+    CSimLock m_lock;
+    SOCKET m_listen = INVALID_SOCKET;
+    HANDLE m_hThread = nullptr;
+    volatile LONG m_bStop = 0;
+    u16 m_wPort = 0;
+    TSimConfSettings m_settings;
+    std::map<SOCKET, TTerm> m_terms;
+    std::map<int, TConf> m_confs;
+    int m_nNextConf = 1;
+    u32 m_dwNextNumber = 0;
+    std::map<std::string, std::string> m_rules;
+    std::map<std::string, u32> m_failNext;
+    std::vector<std::pair<std::string, u32>> m_dropNext;
+};
+
+class CSimConf
+{
+public:
+    static CSimConf& Instance();
+    void SetWorld(const Json::Value& root);
+    void Reset();
+
+    // The GK or SIP record was set: join (enabled) or leave the server.
+    void OnRegistration(bool bEnable, const std::string& number, u32 dwProtocol, int nGkState);
+    u32 OnCommand(const std::string& func, u32 dwArg, const void* pRecord, u32 dwLen);
+    bool IsLinked();
+    u32 GetCallState(void* pBuf, u32 dwLen);
+    u32 GetMemberCount();
+    u32 GetMembers(void* pBuf, u32 dwMax);
+    TSimConfSettings Settings();
+
+private:
+    CSimConf() = default;
+    static unsigned __stdcall ThreadProc(void* p);
+    void Read(SOCKET s);
+    bool Connect(u16 wPort, const std::string& number, const std::string& name);
+    void Close();
+    void Raise(u32 dwEvent, const void* p1 = nullptr, u32 n1 = 0, const void* p2 = nullptr, u32 n2 = 0);
+    void RaiseWord(u32 dwEvent, u32 dwValue);
+    void Unreachable(const std::string& func);
+
+    CSimLock m_lock;
+    Json::Value m_world;
+    SOCKET m_s = INVALID_SOCKET;
+    HANDLE m_hThread = nullptr;
+    bool m_bClosing = false;
+    u32 m_dwProtocol = 1;
+    std::string m_number;
+    TCallLinkState m_tCallState = {};
+    std::vector<TConfMtRecord> m_members;
+};

@@ -1,0 +1,146 @@
+// The conference server's clock (ringing, requests, conference time) and
+// the control calls of tests.
+#include "SimConf.h"
+
+#include <cstdio>
+#include <cstring>
+#include "SimText.h"
+#include "ZqvMtConf.h"
+
+using namespace simconf;
+
+// ---- timers ------------------------------------------------------------------
+
+void CSimConfServer::OnTimers()
+{
+    DWORD now = GetTickCount();
+    for (auto& it : m_terms)
+    {
+        TTerm& t = it.second;
+        if (!Expired(t.dwDeadline, now))
+            continue;
+        t.dwDeadline = 0;
+        if (t.state == emCalling)
+        {
+            TTerm* b = Find(t.peer);
+            EndCall(t, b, EV_ZQVMT_CONF_CANCELED, ZQVMT_REASON_NOANSWER);
+            if (b)
+            {
+                TMtMissedCall missed = {};
+                missed.dwCallRate = t.dwRate;
+                FillAlias(missed.tAlias, t.name, t.number);
+                Send(*b, EV_ZQVMT_CONF_CALL_MISSED, &missed, sizeof(missed));
+            }
+        }
+        else if (t.state == emRinging && t.nConf >= 0)
+            EndInvitation(t, ZQVMT_REASON_NOANSWER);
+    }
+    std::vector<int> over;
+    for (auto& it : m_confs)
+    {
+        TConf& c = it.second;
+        if (Expired(c.dwChairReqDeadline, now))
+        {
+            c.dwChairReqDeadline = 0;
+            if (TTerm* r = Find(c.chairReq))
+            {
+                SendWord(*r, EV_ZQVMT_CONF_CHAIR_TOKEN_NTF, 0);
+                Send(*r, EV_ZQVMT_CONF_REQ_CHAIR_TIMEOUT);
+            }
+            c.chairReq.clear();
+        }
+        if (Expired(c.dwSpeakReqDeadline, now))
+        {
+            c.dwSpeakReqDeadline = 0;
+            if (TTerm* r = Find(c.speakReq))
+                Send(*r, EV_ZQVMT_CONF_REQ_SPEAKER_TIMEOUT);
+            c.speakReq.clear();
+        }
+        if (Expired(c.dwNextMinute, now))
+        {
+            c.dwNextMinute = Deadline(m_settings.dwMinuteSeconds);
+            if (c.dwMinutesLeft)
+                --c.dwMinutesLeft;
+            u16 w = static_cast<u16>(c.dwMinutesLeft);
+            for (const std::string& number : c.members)
+                if (TTerm* m = Find(number))
+                {
+                    if (c.dwMinutesLeft == 5)
+                        Send(*m, EV_ZQVMT_CONF_WILL_END_IND, &w, sizeof(w));
+                    else if (c.dwMinutesLeft < 5 && c.dwMinutesLeft)
+                        Send(*m, EV_ZQVMT_CONF_REST_TIME_IND, &w, sizeof(w));
+                }
+            if (!c.dwMinutesLeft)
+                over.push_back(c.nId);
+        }
+    }
+    for (int nId : over)
+        if (TConf* c = Conf(nId))
+            EndConf(*c, ZQVMT_REASON_TIMEOVER);
+}
+
+// ---- control -----------------------------------------------------------------
+
+void CSimConfServer::SetRule(const std::string& number, const std::string& rule)
+{
+    CSimLock::Scope scope(m_lock);
+    if (rule.empty())
+        m_rules.erase(number);
+    else
+        m_rules[number] = rule;
+}
+
+void CSimConfServer::FailNext(const std::string& what, u32 dwResult)
+{
+    CSimLock::Scope scope(m_lock);
+    m_failNext[what] = dwResult;
+}
+
+void CSimConfServer::DropNext(const std::string& number, u32 dwEvent)
+{
+    CSimLock::Scope scope(m_lock);
+    m_dropNext.emplace_back(number, dwEvent);
+}
+
+bool CSimConfServer::BreakLink(const std::string& number)
+{
+    CSimLock::Scope scope(m_lock);
+    TTerm* t = Find(number);
+    if (!t)
+        return false;
+    Disconnect(t->s);
+    return true;
+}
+
+std::string CSimConfServer::Describe()
+{
+    CSimLock::Scope scope(m_lock);
+    static const char* const kStates[] = {"idle", "calling", "ringing", "p2p", "conf"};
+    std::string s = "{\"terminals\":[";
+    bool bFirst = true;
+    for (auto& it : m_terms)
+    {
+        const TTerm& t = it.second;
+        if (t.number.empty())
+            continue;
+        s += bFirst ? "" : ",";
+        bFirst = false;
+        s += "{\"number\":" + Quote(t.number) + ",\"name\":" + Quote(t.name) + ",\"state\":\"" + kStates[t.state] +
+             "\",\"peer\":" + Quote(t.peer) + ",\"terId\":" + std::to_string(t.dwTerId) +
+             ",\"mute\":" + (t.bMute ? "true" : "false") + ",\"quiet\":" + (t.bQuiet ? "true" : "false") + "}";
+    }
+    s += "],\"conferences\":[";
+    bFirst = true;
+    for (auto& it : m_confs)
+    {
+        const TConf& c = it.second;
+        s += bFirst ? "" : ",";
+        bFirst = false;
+        s += "{\"e164\":" + Quote(c.e164) + ",\"name\":" + Quote(c.name) + ",\"chair\":" + Quote(c.chair) +
+             ",\"speaker\":" + Quote(c.speaker) + ",\"minutesLeft\":" + std::to_string(c.dwMinutesLeft) + ",\"members\":[";
+        for (size_t i = 0; i < c.members.size(); ++i)
+            s += (i ? "," : "") + Quote(c.members[i]);
+        s += "]}";
+    }
+    return s + "]}";
+}

@@ -1,0 +1,233 @@
+// Point-to-point calls between two processes on the simulated conference
+// server: this test logged in as alice (8001) and conf_peer.exe as bob (8002),
+// following a script. Calls both ways, refusal, no answer, busy and unknown
+// numbers, a join that waits for the call to end, and a broken link.
+#include <winsock2.h>
+#include <gtest/gtest.h>
+
+#include "ConfSession.h"
+#include "SimWorldTest.h"
+#include "VerAde.h"
+#include "VerAdeConfMsg.h"
+#include "ZqvMtConf.h"
+#include "ZqvSimConf.h"
+
+namespace
+{
+std::wstring ExeFolder()
+{
+    wchar_t sz[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, sz, MAX_PATH);
+    std::wstring path = sz;
+    return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+}
+
+class ConfPeerFixture : public SimWorldTest
+{
+protected:
+    ConfPeerFixture() : SimWorldTest(L"conf") {}
+
+    void SetUp() override
+    {
+        SimWorldTest::SetUp();
+        m_wPort = ZqvSimConf_StartServer(0);
+        ASSERT_NE(0, m_wPort);
+    }
+
+    void TearDown() override
+    {
+        for (HANDLE& h : m_peers)
+        {
+            if (WaitForSingleObject(h, 20000) != WAIT_OBJECT_0)
+                TerminateProcess(h, 9);
+            CloseHandle(h);
+        }
+        m_peers.clear();
+        SimWorldTest::TearDown();
+        ZqvSimConf_StopServer();
+    }
+
+    static std::vector<TConfAccountSpec> Accounts()
+    {
+        return {{"alice", "Alice-pw1", "8001"}, {"bob", "Bob-pw1", "8002"}, {"carol", "Carol-pw1", "8003"}};
+    }
+
+    void StartHere(const std::string& conferenceJson = "")
+    {
+        LoadWorldJson(ConfSession::WorldJson(Accounts(), "\"server\": " + std::to_string(m_wPort) +
+                                                             ", \"ringSeconds\": 2, \"rooms\": [{\"e164\": "
+                                                             "\"7100\", \"name\": \"Room\"}]" +
+                                                             conferenceJson));
+        ASSERT_TRUE(ConfSession::LogIn("alice", "Alice-pw1"));
+        ASSERT_EQ(1, ZqvSimConf_IsLinked());
+        ClearSeen();
+    }
+
+    // A peer process on its script; its report file.
+    std::wstring StartPeer(const std::string& account, const std::string& password, const std::string& script)
+    {
+        std::wstring scriptPath = Folder() + L"peer-" + std::wstring(account.begin(), account.end()) + L".txt";
+        std::wstring report = Folder() + L"report-" + std::wstring(account.begin(), account.end()) + L".txt";
+        EXPECT_TRUE(ConfSession::WriteText(scriptPath, "ready\n" + script));
+        std::wstring cmd = L"\"" + ExeFolder() + L"conf_peer.exe\" \"" + Folder() + L"world.json\" " +
+                           std::wstring(account.begin(), account.end()) + L" " +
+                           std::wstring(password.begin(), password.end()) + L" \"" + scriptPath + L"\" \"" +
+                           report + L"\"";
+        STARTUPINFOW si = {};
+        si.cb = sizeof(si);
+        PROCESS_INFORMATION pi = {};
+        EXPECT_TRUE(CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+        CloseHandle(pi.hThread);
+        m_peers.push_back(pi.hProcess);
+        EXPECT_TRUE(WaitReport(report, "ready")) << ConfSession::ReadText(report);
+        return report;
+    }
+
+    bool WaitReport(const std::wstring& report, const std::string& line, DWORD dwTimeoutMs = 30000)
+    {
+        return TestSupport::PumpUntil(
+            [&] { return ("\n" + ConfSession::ReadText(report)).find("\n" + line) != std::string::npos; },
+            dwTimeoutMs);
+    }
+    bool WaitSeen(UINT uId, int nCount = 1, DWORD dwTimeoutMs = 20000)
+    {
+        return TestSupport::PumpUntil([&] { return CountSeen(uId) >= nCount; }, dwTimeoutMs);
+    }
+    DWORD PeerExit(size_t n = 0)
+    {
+        DWORD dwCode = 99;
+        if (n < m_peers.size() && WaitForSingleObject(m_peers[n], 20000) == WAIT_OBJECT_0)
+            GetExitCodeProcess(m_peers[n], &dwCode);
+        return dwCode;
+    }
+    void Call(const std::string& number)
+    {
+        TMtCallAddr addr = ConfSession::Address(number);
+        GetConfPtr()->MakeCall(&addr, 0, 768);
+    }
+
+    uint16_t m_wPort = 0;
+    std::vector<HANDLE> m_peers;
+};
+
+class ConfCallPeer : public ConfPeerFixture
+{
+};
+
+TEST_F(ConfCallPeer, CallAnsweredAndHungUpBothWays)
+{
+    StartHere();
+    std::wstring report = StartPeer("bob", "Bob-pw1",
+                                    "wait 12031\nanswer\nwait 12032\nstate\nwait 12033\n"
+                                    "call 8001\nwait 12032 2\nstate\nhangup\nwait 12033 2\n");
+    Call("8002");
+    ASSERT_TRUE(WaitSeen(MTC_UI_CALLING));
+    EXPECT_EQ(2, SeenOf(MTC_UI_CALLING)[0].lParam);
+    ASSERT_TRUE(WaitSeen(MTC_UI_P2P_STARTED));
+    IMtcConf* p = GetConfPtr();
+    EXPECT_EQ(1, p->IsInP2PConf());
+    EXPECT_STREQ("8001_8002", p->GetP2PConfCallId());
+    EXPECT_EQ("8002", ConfSession::StateLine(p).substr(ConfSession::StateLine(p).find("peer=") + 5, 4));
+    ASSERT_TRUE(WaitReport(report, "state calling=0 wait=0 p2p=1 mconf=0")) << ConfSession::ReadText(report);
+    EXPECT_NE(std::string::npos, ConfSession::ReadText(report).find("callid=8001_8002 peer=8001"));
+    p->EndP2PConf();
+    ASSERT_TRUE(WaitSeen(MTC_UI_P2P_ENDED));
+    EXPECT_EQ(0, p->IsInP2PConf());
+
+    // The other way: bob calls, alice answers, bob hangs up. The call id is read
+    // while the start is told, since bob may hang up before the test looks.
+    std::string callId;
+    TestSupport::SetListener([&](const TSeenMsg& m) {
+        if (m.uId == MTC_UI_P2P_STARTED)
+            callId = GetConfPtr()->GetP2PConfCallId();
+    });
+    ASSERT_TRUE(WaitSeen(MTC_UI_CALLED));
+    EXPECT_EQ(1, p->IsWaitAnswer());
+    p->Accept();
+    ASSERT_TRUE(WaitSeen(MTC_UI_P2P_STARTED, 2));
+    EXPECT_EQ("8002_8001", callId);
+    ASSERT_TRUE(WaitSeen(MTC_UI_P2P_ENDED, 2));
+    TestSupport::SetListener(nullptr);
+    EXPECT_EQ(0, p->IsInConf());
+    EXPECT_EQ(0u, PeerExit()) << ConfSession::ReadText(report);
+}
+
+TEST_F(ConfCallPeer, RefusedCallEndsWithItsReason)
+{
+    StartHere();
+    std::wstring report = StartPeer("bob", "Bob-pw1", "wait 12031\nrefuse 3\nwait 12030\n");
+    Call("8002");
+    ASSERT_TRUE(WaitSeen(MTC_UI_CANCELED));
+    EXPECT_EQ(3u, SeenOf(MTC_UI_CANCELED)[0].wParam);
+    EXPECT_EQ(0, GetConfPtr()->IsCalling());
+    EXPECT_EQ(0u, PeerExit()) << ConfSession::ReadText(report);
+}
+
+TEST_F(ConfCallPeer, UnansweredCallIsMissedThere)
+{
+    StartHere();
+    std::wstring report = StartPeer("bob", "Bob-pw1", "wait 12031\nwait 12030\nwait 12034\n");
+    Call("8002");
+    ASSERT_TRUE(WaitSeen(MTC_UI_CANCELED, 1, 10000));
+    EXPECT_EQ(static_cast<WPARAM>(ZQVMT_REASON_NOANSWER), SeenOf(MTC_UI_CANCELED)[0].wParam);
+    EXPECT_EQ(0u, PeerExit()) << ConfSession::ReadText(report);
+    EXPECT_TRUE(WaitReport(report, "12034 "));
+}
+
+TEST_F(ConfCallPeer, BusyAndUnknownNumbersEndAtOnce)
+{
+    StartHere();
+    struct TCase
+    {
+        const char* number;
+        const char* rule;
+        uint32_t reason;
+    } cases[] = {{"8002", "busy", ZQVMT_REASON_BUSY}, {"8099", "", ZQVMT_REASON_UNREACHABLE}};
+    for (const TCase& c : cases)
+    {
+        ZqvSimConf_SetTerminalRule(c.number, c.rule);
+        ClearSeen();
+        Call(c.number);
+        ASSERT_TRUE(WaitSeen(MTC_UI_CANCELED)) << c.number;
+        EXPECT_EQ(c.reason, SeenOf(MTC_UI_CANCELED)[0].wParam) << c.number;
+        EXPECT_EQ(0, GetConfPtr()->IsCalling());
+        ZqvSimConf_SetTerminalRule(c.number, "");
+    }
+}
+
+TEST_F(ConfCallPeer, JoinDuringACallWaitsForItsEnd)
+{
+    StartHere();
+    std::wstring report = StartPeer("bob", "Bob-pw1", "wait 12031\nanswer\nwait 12033\n");
+    Call("8002");
+    ASSERT_TRUE(WaitSeen(MTC_UI_P2P_STARTED));
+    IMtcConf* p = GetConfPtr();
+    TJoinConfParam join = {};
+    strcpy(join.achConfE164, "7100");
+    EXPECT_EQ(0u, p->JoinConf(&join, "Room", 0, 0));
+    EXPECT_EQ(1, p->IsJoinPending());
+    ClearSeen();
+    p->EndP2PConf();
+    ASSERT_TRUE(WaitSeen(MTC_UI_CONF_STARTED));
+    std::vector<TSeenMsg> states = SeenOf(MTC_UI_CHANGE_CONF_STATE);
+    ASSERT_GE(states.size(), 2u);
+    EXPECT_EQ(static_cast<WPARAM>(em_State_Idle), states[0].wParam);
+    EXPECT_EQ(static_cast<WPARAM>(em_State_JoinConf), states[1].wParam);
+    EXPECT_EQ(1, p->IsInMConf());
+    EXPECT_EQ(0, p->IsJoinPending());
+    EXPECT_EQ(0u, PeerExit()) << ConfSession::ReadText(report);
+}
+
+TEST_F(ConfCallPeer, BrokenLinkEndsTheCall)
+{
+    StartHere();
+    std::wstring report = StartPeer("bob", "Bob-pw1", "wait 12031\nanswer\nwait 12033\nstate\n");
+    Call("8002");
+    ASSERT_TRUE(WaitSeen(MTC_UI_P2P_STARTED));
+    ASSERT_EQ(1, ZqvSimConf_BreakLink("8002"));
+    ASSERT_TRUE(WaitSeen(MTC_UI_P2P_ENDED));
+    EXPECT_EQ(static_cast<WPARAM>(ZQVMT_REASON_DROPPED), SeenOf(MTC_UI_P2P_ENDED)[0].wParam);
+    ASSERT_TRUE(WaitReport(report, "state calling=0 wait=0 p2p=0")) << ConfSession::ReadText(report);
+    EXPECT_EQ(0u, PeerExit()) << ConfSession::ReadText(report);
+}

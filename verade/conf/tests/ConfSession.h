@@ -1,0 +1,40 @@
+// One conference client on the simulated platform, for the conference tests
+// and for the peer program they drive: the world with its GK and conference
+// server, the middleware logged in with notify windows of kinds 1 to 4 and
+// registered with the GK, the addresses and records the main program fills,
+// and the report lines of what the conference receiver saw. No test
+// framework here: conf_peer.exe uses it too.
+#pragma once
+
+#include <windows.h>
+#include <string>
+#include <vector>
+
+#include "IMtcConf.h"
+#include "../../chat/tests/ChatSession.h"
+#include "SimClient.h"
+
+struct TConfAccountSpec
+{
+    std::string account, password, e164;
+};
+
+namespace ConfSession
+{
+// The world of the accounts with a GK and the conference section's inside.
+std::string WorldJson(const std::vector<TConfAccountSpec>& accounts, const std::string& conferenceJson);
+using ChatSession::AppendLine;
+using ChatSession::ReadText;
+using ChatSession::WriteText;
+
+// Starts the middleware (kinds 1 to 4), logs in, marks the main window up and
+// waits for the GK registration; true once registered.
+bool LogIn(const std::string& account, const std::string& password);
+inline void Stop() { TestSupport::StopClient(); }
+
+TMtCallAddr Address(const std::string& number);
+// "state calling=0 wait=0 p2p=1 mconf=0 chair=0 speaker=0 members=2 callid=8001_8002 peer=8002 conf=7000"
+std::string StateLine(IMtcConf* p);
+// "12031 0 2": the notification's id and parameters.
+std::string SeenLine(const TSeenMsg& m);
+}

@@ -1,0 +1,224 @@
+// conf_peer.exe: a second conference client for the conference tests. It
+// loads the middleware, logs in to the simulated platform as the account it is
+// given, registers with the GK and follows the test's script, writing every
+// notification of its conference and session receivers to a report file.
+//
+//   conf_peer.exe WORLD ACCOUNT PASSWORD SCRIPT REPORT
+//
+// Script lines: ready | wait ID [COUNT] | sleep MS | state | call NUMBER [audio] |
+// answer | refuse [REASON] | hangup | create NAME [NUMBER...] | join E164 |
+// invite NUMBER | quit | end | drop TERID | mute TERID 0|1 | quiet TERID 0|1 |
+// chair apply|TERID | speaker apply|TERID | chime apply|TERID | rename NAME |
+// prolong MINUTES | sms TEXT
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../ConfSession.h"
+#include "IMtcConf.h"
+#include "VerAde.h"
+#include "VerAdeConfMsg.h"
+#include "ZqvSim.h"
+
+namespace
+{
+std::wstring g_report;
+const uint32_t kMcuId = 1;
+
+std::string Narrow(const std::wstring& w)
+{
+    int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<size_t>(n > 0 ? n : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, &s[0], n, nullptr, nullptr);
+    s.resize(strlen(s.c_str()));
+    return s;
+}
+
+std::wstring Wide(const std::string& utf8)
+{
+    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
+    std::wstring w(static_cast<size_t>(n > 0 ? n : 1), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &w[0], n);
+    w.resize(wcslen(w.c_str()));
+    return w;
+}
+
+void Report(const std::string& line)
+{
+    ConfSession::AppendLine(g_report, line);
+}
+
+bool Wait(UINT uId, int nCount)
+{
+    if (TestSupport::PumpUntil([&] { return TestSupport::CountSeen(uId) >= nCount; }, 30000))
+        return true;
+    Report("timeout " + std::to_string(uId));
+    return false;
+}
+
+TConfMtInfo Member(const std::string& terId)
+{
+    return GetConfPtr()->GetMtByLabel(kMcuId, static_cast<uint32_t>(atoi(terId.c_str())));
+}
+
+bool RunLine(const std::string& line)
+{
+    std::istringstream in(line);
+    std::string cmd, arg;
+    in >> cmd >> arg;
+    std::string rest;
+    std::getline(in, rest);
+    if (!rest.empty() && rest[0] == ' ')
+        rest.erase(0, 1);
+    IMtcConf* p = GetConfPtr();
+    if (cmd.empty() || cmd[0] == '#')
+        return true;
+    if (cmd == "ready")
+        Report("ready");
+    else if (cmd == "wait")
+        return Wait(static_cast<UINT>(atoi(arg.c_str())), rest.empty() ? 1 : atoi(rest.c_str()));
+    else if (cmd == "sleep")
+        TestSupport::PumpFor(static_cast<DWORD>(atoi(arg.c_str())));
+    else if (cmd == "state")
+        Report(ConfSession::StateLine(p));
+    else if (cmd == "call")
+    {
+        TMtCallAddr addr = ConfSession::Address(arg);
+        p->MakeCall(&addr, rest == "audio" ? 1 : 0, 768);
+    }
+    else if (cmd == "answer")
+        p->Accept();
+    else if (cmd == "refuse")
+        p->NegativeCalling(arg.empty() ? 3 : static_cast<uint32_t>(atoi(arg.c_str())));
+    else if (cmd == "hangup")
+    {
+        if (p->IsInP2PConf())
+            p->EndP2PConf();
+        else if (p->IsInMConf())
+            p->QuitConf(1);
+        else
+            p->CancelCalling();
+    }
+    else if (cmd == "create")
+    {
+        TMtCreateConfParam* ptParam = new TMtCreateConfParam();
+        memset(ptParam, 0, sizeof(*ptParam));
+        strncpy(ptParam->achConfName, arg.c_str(), sizeof(ptParam->achConfName) - 1);
+        std::istringstream numbers(rest);
+        std::string number;
+        while (numbers >> number && ptParam->dwInviteeCount < ZQVMT_CREATE_INVITEES)
+        {
+            TMtCreateInvitee& inv = ptParam->atInvitee[ptParam->dwInviteeCount++];
+            inv.dwType = 1;
+            strncpy(inv.achAlias, number.c_str(), sizeof(inv.achAlias) - 1);
+        }
+        p->CreateConf(ptParam, 0, 1024);
+        delete ptParam;
+    }
+    else if (cmd == "join")
+    {
+        TJoinConfParam join;
+        memset(&join, 0, sizeof(join));
+        strncpy(join.achConfE164, arg.c_str(), sizeof(join.achConfE164) - 1);
+        p->JoinConf(&join, rest.c_str(), 0, 0);
+    }
+    else if (cmd == "invite")
+        p->Invite(ConfSession::Address(arg));
+    else if (cmd == "quit")
+        p->QuitConf(1);
+    else if (cmd == "end")
+        p->EndMConf();
+    else if (cmd == "drop")
+        p->DropConfMt(Member(arg));
+    else if (cmd == "mute")
+        p->Dumb(Member(arg), atoi(rest.c_str()));
+    else if (cmd == "quiet")
+        p->Silence(Member(arg), atoi(rest.c_str()));
+    else if (cmd == "chair")
+        arg == "apply" ? p->ReqChairman() : p->SpecifyChairman(Member(arg));
+    else if (cmd == "speaker")
+        arg == "apply" ? p->ReqSpeaker() : p->SpecifySpeaker(Member(arg));
+    else if (cmd == "chime")
+        arg == "apply" ? p->ReqChime() : p->AcceptChime(Member(arg));
+    else if (cmd == "rename")
+        p->UpdateConfName((arg + (rest.empty() ? "" : " " + rest)).c_str());
+    else if (cmd == "prolong")
+        p->ProlongConfTime(static_cast<uint16_t>(atoi(arg.c_str())));
+    else if (cmd == "sms")
+    {
+        TMtConfSms* ptSms = new TMtConfSms();
+        memset(ptSms, 0, sizeof(*ptSms));
+        std::string text = arg + (rest.empty() ? "" : " " + rest);
+        strncpy(ptSms->achText, text.c_str(), sizeof(ptSms->achText) - 1);
+        p->SendConfSmsCmd(ptSms);
+        delete ptSms;
+    }
+    else
+    {
+        Report("unknown " + cmd);
+        return false;
+    }
+    return true;
+}
+
+DWORD WINAPI Watchdog(void*)
+{
+    // A peer that outlives its test would hold the ports and files.
+    Sleep(90000);
+    ExitProcess(4);
+    return 0;
+}
+
+std::wstring PeerUserFolder(const std::string& account)
+{
+    wchar_t docs[MAX_PATH] = {};
+    if (!SHGetSpecialFolderPathW(nullptr, docs, CSIDL_COMMON_DOCUMENTS, FALSE))
+        return std::wstring();
+    return std::wstring(docs) + L"\\Velmora\\Users\\" + Wide(account) + L"\\";
+}
+}
+
+int main()
+{
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (!argv || argc != 6)
+        return 1;
+    CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr);
+    std::string account = Narrow(argv[2]);
+    g_report = argv[5];
+    if (!ZqvSim_LoadWorld(argv[1]))
+        return 1;
+    TestSupport::SetListener([](const TSeenMsg& m) {
+        if (m.nKind == 4 || (m.nKind == 1 && m.uId >= 12029 && m.uId <= 12140))
+            Report(ConfSession::SeenLine(m));
+    });
+    if (!ConfSession::LogIn(account, Narrow(argv[3])))
+    {
+        Report("login failed");
+        return 2;
+    }
+    std::string script = ConfSession::ReadText(argv[4]);
+    std::istringstream lines(script);
+    std::string line;
+    int nExit = 0;
+    while (nExit == 0 && std::getline(lines, line))
+    {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!RunLine(line))
+            nExit = 3;
+    }
+    TestSupport::PumpFor(300);
+    Report("done");
+    TestSupport::SetListener(nullptr);
+    ConfSession::Stop();
+    std::wstring folder = PeerUserFolder(account);
+    if (!folder.empty())
+        TestSupport::RemoveFolderTree(folder);
+    return nExit;
+}
