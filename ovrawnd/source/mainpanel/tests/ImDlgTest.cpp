@@ -127,6 +127,14 @@ TEST_F(ImDlgTest, V5SetUpMakesItsPagesAndOpensTheContactsTab)
               created);
     EXPECT_EQ(Control(L"ContactPage"), m_pPanel->GetPage(PANEL_PAGE_CONTACT)->GetRoot());
     EXPECT_EQ(nullptr, m_pPanel->GetPage(PANEL_PAGE_V4_CONTACT));
+    SendMessageW(m_hFrame, WM_MTC_CHANGE_SERVER_STATE, reinterpret_cast<WPARAM>(L"Conference server unreachable"), 0);
+    SendMessageW(m_hFrame, WM_UPDATE_SELF_INFO, 0, 0);
+    PumpFor(50);
+    SaveWindowPicture(m_hFrame, L"panel_v5");
+    m_pPanel->Click(CImDlg::CLICK_CONFERENCE);
+    ASSERT_TRUE(WaitSlide());
+    PumpFor(50);
+    SaveWindowPicture(m_hFrame, L"panel_v5_conferences");
 }
 
 TEST_F(ImDlgTest, V4SetUpAndTheTemplateTabFollowTheProxyRule)
@@ -211,7 +219,7 @@ TEST_F(ImDlgTest, WithoutConferenceRightTheConferencesTabEndsOnItsHistory)
     m_pPanel->Click(CImDlg::CLICK_MEETING_LIST);
     EXPECT_EQ(0, m_pages.Count("sub1:CConferencePage")) << "refused with a tip";
     PumpFor(30);
-    HWND hTip = FindOwnWindow(L"CTipMsgBox", false);
+    HWND hTip = FindOwnWindow(L"CMessageBoxDlg", false);
     if (hTip)
         DestroyWindow(hTip);
 }

@@ -131,3 +131,47 @@ public:
     std::vector<TAccountUpdateReq> m_updates;
     std::vector<TZqvDevicePerformance> m_perf;
 };
+
+// With VELMORA_TEST_OUT set, the window's picture as NAME.bmp there, for a
+// person to look at; nothing otherwise.
+inline void SaveWindowPicture(HWND hWnd, const wchar_t* pszName)
+{
+    wchar_t szDir[MAX_PATH] = {};
+    if (!GetEnvironmentVariableW(L"VELMORA_TEST_OUT", szDir, MAX_PATH) || !IsWindow(hWnd))
+        return;
+    RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT rc = {};
+    GetWindowRect(hWnd, &rc);
+    const int w = rc.right - rc.left;
+    const int h = rc.bottom - rc.top;
+    HDC hScreen = GetDC(nullptr);
+    HDC hMem = CreateCompatibleDC(hScreen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* pBits = nullptr;
+    HBITMAP hBmp = CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HGDIOBJ hOld = SelectObject(hMem, hBmp);
+    PrintWindow(hWnd, hMem, 0);
+    SelectObject(hMem, hOld);
+    BITMAPFILEHEADER bf = {};
+    bf.bfType = 0x4D42;
+    bf.bfOffBits = sizeof(bf) + sizeof(bi.bmiHeader);
+    bf.bfSize = bf.bfOffBits + static_cast<DWORD>(w * h * 4);
+    const std::wstring strPath = std::wstring(szDir) + L"\\" + pszName + L".bmp";
+    HANDLE hFile = CreateFileW(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (hFile != INVALID_HANDLE_VALUE)
+    {
+        DWORD n = 0;
+        WriteFile(hFile, &bf, sizeof(bf), &n, nullptr);
+        WriteFile(hFile, &bi.bmiHeader, sizeof(bi.bmiHeader), &n, nullptr);
+        WriteFile(hFile, pBits, static_cast<DWORD>(w * h * 4), &n, nullptr);
+        CloseHandle(hFile);
+    }
+    DeleteObject(hBmp);
+    DeleteDC(hMem);
+    ReleaseDC(nullptr, hScreen);
+}

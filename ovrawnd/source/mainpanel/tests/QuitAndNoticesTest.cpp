@@ -70,6 +70,9 @@ TEST_F(FrameEventsTest, QuitDialogStartsFromTheSettingsAndOnlyOkWritesThem)
         EXPECT_EQ(!c.bSelectsQuit, pMin->IsSelected());
         EXPECT_EQ(c.nTipBefore == 0, pNoTip->GetCheck());
         EXPECT_EQ(c.bSelectsQuit ? 0 : 1, dlg.GetMode());
+        ::ShowWindow(dlg.GetHWND(), SW_SHOW);
+        PumpFor(30);
+        SaveWindowPicture(dlg.GetHWND(), L"quit");
         if (c.pszPick)
         {
             (wcscmp(c.pszPick, L"CheckMin") == 0 ? pMin : pQuit)->Selected(true);
@@ -128,6 +131,9 @@ TEST_F(FrameEventsTest, NewDeviceNoticeListsTheKindAndOkSelectsTheChoice)
         EXPECT_EQ(1, pList->GetCurSel());
         EXPECT_EQ(CUIString(L"麦克风 B"), CUIString(pList->GetItemAt(1)->GetText()));
         EXPECT_EQ(EnglishText(L"STRING_DETECT_NEW_MIC"), std::wstring(Find<CControlUI>(*pDlg, L"Note")->GetText()));
+        ::ShowWindow(hDlg, SW_SHOW);
+        PumpFor(30);
+        SaveWindowPicture(hDlg, L"newdevice");
         Click(*pDlg, c.pszEnd);
         EXPECT_EQ(c.calls, m_seam.m_calls);
         EXPECT_EQ(c.bPosted, TakePosted(m_hFrame, 5245));
@@ -208,6 +214,12 @@ TEST_F(FrameEventsTest, LackTipNamesTheMissingDevicesAndItsLinkOpensTheirDiagnos
         ASSERT_NE(nullptr, hTip);
         EXPECT_EQ(EnglishText(c.pszNote), std::wstring(Find<CControlUI>(*pTip, L"TxtNote1")->GetText()));
         EXPECT_EQ(c.nTarget, pTip->GetDiagnoseTarget());
+        if (c.nKind == 7)
+        {
+            ::ShowWindow(hTip, SW_SHOW);
+            PumpFor(30);
+            SaveWindowPicture(hTip, L"lackdevice");
+        }
         pTip->GetPaintManagerPtr()->SendNotify(Find<CControlUI>(*pTip, L"TxtNote2"), L"link");
         WPARAM wTarget = 99;
         EXPECT_TRUE(TakePosted(m_hFrame, WM_OPEN_DIAGNOSE, &wTarget));
@@ -243,6 +255,9 @@ TEST_F(FrameEventsTest, CameraAdjustmentFollowsTheCameraAndSendsOnlyChanges)
     CLocalCamCtrlDlg* pDlg = new CLocalCamCtrlDlg();
     HWND hDlg = pDlg->Create(m_hFrame, L"CLocalCamCtrlDlg", 0x80CC0000, WS_EX_WINDOWEDGE);
     ASSERT_NE(nullptr, hDlg);
+    ::ShowWindow(hDlg, SW_SHOW);
+    PumpFor(30);
+    SaveWindowPicture(hDlg, L"localcam");
     CSliderUI* pContrast = pDlg->GetSlider(CAM_PARAM_CONTRAST);
     ASSERT_NE(nullptr, pContrast);
     EXPECT_EQ(100, pContrast->GetMaxValue());
