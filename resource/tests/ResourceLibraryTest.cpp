@@ -55,7 +55,9 @@ const std::set<std::wstring> kLayoutElements = {
     L"ToolStrip", L"FlashCtrl", L"ListHeader", L"TileLayout", L"ControlWnd", L"WebBrowser",
     L"MenuElement", L"VerticalLayout", L"ListHeaderItem", L"ListTextElement", L"ToolStripButton",
     L"HorizontalLayout", L"ListLabelElement", L"SpecialHorizontal", L"ListContainerElement",
-    L"SpecialHorizontalEx"};
+    L"SpecialHorizontalEx",
+    // The main program's own controls, made by its windows' CreateControl.
+    L"Picture", L"PictureUI", L"CycleButton", L"FlashLabel", L"ImageTextButton", L"MaskOption"};
 
 // Key='value' pairs of an image attribute string; a string without pairs is
 // a bare file name.

@@ -836,31 +836,32 @@ LRESULT CImDlg::OnArchDisconnected(WPARAM, LPARAM, bool& bHandled)
     return 1;
 }
 
+// Suspend stops the conference page's list timers, resume starts them again.
+void CImDlg::SetConferenceListTimers(bool bStart)
+{
+    CBasePage* pConf = GetPage(PANEL_PAGE_CONFERENCE);
+    if (!m_abTab[2] || !pConf)
+        return;
+    IPanelPages& pages = GetPanelPages();
+    if (pages.AskPage(PANEL_PAGE_CONFERENCE, pConf, PAGE_ASK_MEETING_LIST_SHOWN))
+        pages.CallPage(PANEL_PAGE_CONFERENCE, pConf,
+                       bStart ? PAGE_CALL_START_MEETING_TIMERS : PAGE_CALL_STOP_MEETING_TIMERS, 0, 0);
+    if (pages.AskPage(PANEL_PAGE_CONFERENCE, pConf, PAGE_ASK_LIVE_LIST_SHOWN))
+        pages.CallPage(PANEL_PAGE_CONFERENCE, pConf, bStart ? PAGE_CALL_START_LIVE_TIMER : PAGE_CALL_STOP_LIVE_TIMER,
+                       0, 0);
+}
+
 LRESULT CImDlg::OnSystemSuspend(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
-    CBasePage* pConf = GetPage(PANEL_PAGE_CONFERENCE);
-    if (!m_abTab[2] || !pConf)
-        return 1;
-    IPanelPages& pages = GetPanelPages();
-    if (pages.AskPage(PANEL_PAGE_CONFERENCE, pConf, PAGE_ASK_MEETING_LIST_SHOWN))
-        pages.CallPage(PANEL_PAGE_CONFERENCE, pConf, PAGE_CALL_STOP_MEETING_TIMERS, 0, 0);
-    if (pages.AskPage(PANEL_PAGE_CONFERENCE, pConf, PAGE_ASK_LIVE_LIST_SHOWN))
-        pages.CallPage(PANEL_PAGE_CONFERENCE, pConf, PAGE_CALL_STOP_LIVE_TIMER, 0, 0);
+    SetConferenceListTimers(false);
     return 1;
 }
 
 LRESULT CImDlg::OnSystemResume(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
-    CBasePage* pConf = GetPage(PANEL_PAGE_CONFERENCE);
-    if (!m_abTab[2] || !pConf)
-        return 1;
-    IPanelPages& pages = GetPanelPages();
-    if (pages.AskPage(PANEL_PAGE_CONFERENCE, pConf, PAGE_ASK_MEETING_LIST_SHOWN))
-        pages.CallPage(PANEL_PAGE_CONFERENCE, pConf, PAGE_CALL_START_MEETING_TIMERS, 0, 0);
-    if (pages.AskPage(PANEL_PAGE_CONFERENCE, pConf, PAGE_ASK_LIVE_LIST_SHOWN))
-        pages.CallPage(PANEL_PAGE_CONFERENCE, pConf, PAGE_CALL_START_LIVE_TIMER, 0, 0);
+    SetConferenceListTimers(true);
     return 1;
 }
 

@@ -152,6 +152,7 @@ private:
     LRESULT OnSwitchToMainUi(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnNotifyBar(WPARAM wParam, int nMode);
     void RelayToPage(int nRole, int nCall, WPARAM wParam = 0, LPARAM lParam = 0);
+    void SetConferenceListTimers(bool bStart);
 
     LumoraCore::CControlUI* m_pRoot;
     LumoraCore::CPaintManagerUI* m_pManager;

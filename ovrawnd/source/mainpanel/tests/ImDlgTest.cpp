@@ -280,6 +280,17 @@ TEST_F(ImDlgTest, RelaysReachTheirPagesAndTearDownDeletesEveryPage)
     EXPECT_EQ(1, m_pages.Count("call" + std::to_string(PAGE_CALL_SET_EMPLOYEE_COUNT) + ":CArchPage"));
     SendMessageW(m_hFrame, 5204, 1, 0);
     EXPECT_EQ(1, m_pages.Count("call" + std::to_string(PAGE_CALL_SET_MODE) + ":CConfNotifyPage"));
+    // Suspend and resume reach the conference lists only while their tab is current.
+    const std::string strStop = "call" + std::to_string(PAGE_CALL_STOP_MEETING_TIMERS) + ":CConferencePage";
+    const std::string strStart = "call" + std::to_string(PAGE_CALL_START_MEETING_TIMERS) + ":CConferencePage";
+    SendMessageW(m_hFrame, WM_SYSTEM_SUSPEND, 0, 0);
+    EXPECT_EQ(0, m_pages.Count(strStop));
+    m_pPanel->Click(CImDlg::CLICK_CONFERENCE);
+    ASSERT_TRUE(WaitSlide());
+    SendMessageW(m_hFrame, WM_SYSTEM_SUSPEND, 0, 0);
+    SendMessageW(m_hFrame, WM_SYSTEM_RESUME, 0, 0);
+    EXPECT_EQ(1, m_pages.Count(strStop));
+    EXPECT_EQ(1, m_pages.Count(strStart));
     EXPECT_GT(m_pages.m_nAlive, 0);
     // The next login's panel replaces this one.
     m_pFrame->InitImDlgControls();
