@@ -56,8 +56,8 @@ const std::set<std::wstring> kLayoutElements = {
     L"MenuElement", L"VerticalLayout", L"ListHeaderItem", L"ListTextElement", L"ToolStripButton",
     L"HorizontalLayout", L"ListLabelElement", L"SpecialHorizontal", L"ListContainerElement",
     L"SpecialHorizontalEx",
-    // The main program's own controls, made by the builder callbacks of the lists and panels.
-    L"Picture", L"FlashLabel", L"ContactList"};
+    // The main program's own controls, made by its windows' CreateControl and the lists' builder callbacks.
+    L"Picture", L"PictureUI", L"CycleButton", L"FlashLabel", L"ImageTextButton", L"MaskOption", L"ContactList"};
 
 // Key='value' pairs of an image attribute string; a string without pairs is
 // a bare file name.

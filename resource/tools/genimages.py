@@ -525,6 +525,141 @@ PICTURES.update({
 })
 
 
+# ---- device notices -----------------------------------------------------------
+
+def device_tip(kind, missing):
+    # 34 by 28: the device's outline in blue, crossed out in red when missing.
+    c = Canvas(34, 28)
+    col = GREY if missing else BLUE
+    if kind == "mic":
+        draw(c, rrect(13, 2, 21, 16, 4), col)
+        draw(c, frame(9, 8, 25, 20, 1.8, 7), col)
+        draw(c, line(17, 20, 17, 25, 1.8), col)
+        draw(c, line(12, 25.5, 22, 25.5, 1.8), col)
+    elif kind == "speaker":
+        draw(c, rrect(6, 10, 12, 18, 1), col)
+        c.fill(lambda x, y: 11 <= x <= 19 and abs(y - 14) <= (x - 11) * 0.9 + 4, col[:3] + (255,), (10, 3, 20, 25))
+        draw(c, ring(19, 14, 9, 7.4), col)
+    elif kind == "cam":
+        draw(c, circle(17, 12, 9), col)
+        draw(c, circle(17, 12, 4.5), WHITE)
+        draw(c, circle(17, 12, 2.5), col)
+        draw(c, rrect(10, 22, 24, 26, 2), col)
+    else:
+        for i, x in enumerate((7, 17, 27)):
+            draw(c, circle(x, 14, 4), GREY)
+    if missing:
+        draw(c, line(5, 25, 29, 3, 2.6), RED)
+    return c
+
+
+def slider_track(fore):
+    c = Canvas(270, 27)
+    draw(c, rrect(0.5, 11.5, 269.5, 15.5, 2), BLUE if fore else LIGHT)
+    return c
+
+
+def slider_thumb():
+    c = Canvas(16, 16)
+    draw(c, circle(8, 8, 7.5), BLUE)
+    draw(c, circle(8, 8, 4), WHITE)
+    return c
+
+
+PICTURES.update({
+    "IDB_MIC_TIP_ICON": lambda: device_tip("mic", False),
+    "IDB_NO_MIC_TIP_ICON": lambda: device_tip("mic", True),
+    "IDB_SPEAKER_TIP_ICON": lambda: device_tip("speaker", False),
+    "IDB_NO_SPEAKER_TIP_ICON": lambda: device_tip("speaker", True),
+    "IDB_CAMERA_TIP_ICON": lambda: device_tip("cam", False),
+    "IDB_NO_CAM_TIP_ICON": lambda: device_tip("cam", True),
+    "IDB_NO_MORE_TIP_ICON": lambda: device_tip("more", True),
+    "IDB_SLIDER_BK": lambda: slider_track(False),
+    "IDB_SLIDER_FORE": lambda: slider_track(True),
+    "IDB_SLIDER_THUMB": slider_thumb,
+})
+
+
+# ---- main panel -----------------------------------------------------------------
+
+def t_contact(c, ox, col):
+    draw(c, circle(ox + 33, 14, 5), col)
+    body, _ = circle(ox + 33, 30, 10)
+    draw(c, ((lambda x, y: body(x, y) and y < 28), (ox + 22, 19, ox + 44, 28)), col)
+
+
+def t_conference(c, ox, col):
+    draw(c, frame(ox + 22, 11, ox + 38, 27, 1.8, 2), col)
+    c.fill(lambda x, y: ox + 39 <= x <= ox + 45 and abs(y - 19) <= (x - ox - 39) * 0.9 + 1.5, col, (ox + 38, 10, ox + 46, 28))
+
+
+def t_arch(c, ox, col):
+    draw(c, rrect(ox + 29, 9, ox + 37, 15, 1), col)
+    draw(c, rrect(ox + 21, 23, ox + 29, 29, 1), col)
+    draw(c, rrect(ox + 37, 23, ox + 45, 29, 1), col)
+    draw(c, line(ox + 33, 15, ox + 33, 19, 1.5), col)
+    draw(c, line(ox + 25, 19, ox + 41, 19, 1.5), col)
+    draw(c, line(ox + 25, 19, ox + 25, 23, 1.5), col)
+    draw(c, line(ox + 41, 19, ox + 41, 23, 1.5), col)
+
+
+def t_more(c, ox, col):
+    for y in (13, 19, 25):
+        for x in (27, 33, 39):
+            draw(c, circle(ox + x, y, 1.8), col)
+
+
+def t_template(c, ox, col):
+    draw(c, frame(ox + 25, 9, ox + 41, 29, 1.6, 1), col)
+    for y in (15, 19, 23):
+        draw(c, line(ox + 28, y, ox + 38, y, 1.4), col)
+
+
+def tab_button(glyph, disabled_look=False):
+    # normal, hot, pushed, disabled; the current tab is the disabled one and
+    # shows in blue with a bar beneath, unless the tab is refused outright.
+    def paint(c, ox, state):
+        if state in (1, 2):
+            draw(c, rrect(ox + 2, 2, ox + 64, 38, 3), (232, 240, 252, 255) if state == 1 else (214, 228, 248, 255))
+        if disabled_look:
+            col = (200, 204, 210, 255)
+        elif state == 3:
+            col = BLUE
+            draw(c, rrect(ox + 16, 36, ox + 50, 39, 1), BLUE)
+        else:
+            col = (110, 116, 126, 255) if state == 0 else BLUE_HOT
+        glyph(c, ox, col)
+    return strip(66, 40, 4, paint)
+
+
+def warning_icon():
+    c = Canvas(14, 14)
+    c.fill(lambda x, y: y <= 13 and abs(x - 7) <= (y - 0.5) * 0.55, (236, 156, 24, 255))
+    draw(c, line(7, 4.5, 7, 9, 1.6), WHITE)
+    draw(c, circle(7, 11.2, 1), WHITE)
+    return c
+
+
+def state_arrow():
+    def paint(c, ox, state):
+        col = [GREY, BLUE_HOT, BLUE_DOWN, LIGHT][state]
+        c.fill(lambda x, y: 6 <= y <= 10 and abs(x - ox - 8) <= (10 - y) * 1.0, col, (ox + 2, 5, ox + 14, 11))
+    return strip(16, 16, 4, paint)
+
+
+PICTURES.update({
+    "IDB_TAB_CONTACT": lambda: tab_button(t_contact),
+    "IDB_TAB_CONFERENCE": lambda: tab_button(t_conference),
+    "IDB_TAB_ARCH": lambda: tab_button(t_arch),
+    "IDB_TAB_MORE": lambda: tab_button(t_more),
+    "IDB_TAB_TEMPLATE": lambda: tab_button(t_template),
+    "IDB_BTN_ARCH_DISABLE": lambda: tab_button(t_arch, True),
+    "IDB_BTN_CONFERENCE_TEMPLATE_DISABLE_V4": lambda: tab_button(t_template, True),
+    "IDB_BUTTOM_WARNING_ICON": warning_icon,
+    "IDB_BTN_CHANGE_STATE": state_arrow,
+})
+
+
 # ---- first-start guide --------------------------------------------------------
 
 def solid(c, l, t, r, b, colour):

@@ -1,5 +1,6 @@
 #include "app/ProcessHelper.h"
 
+#include <cstdio>
 #include <cstring>
 #include <cwctype>
 #include <vector>

@@ -18,3 +18,11 @@ void CMsgBoxLogic::UpdateLauncherContactInfo(const TAccountInfo&)
 {
     NoteStandInCall("CMsgBoxLogic::UpdateLauncherContactInfo");
 }
+
+bool CMsgBoxLogic::FindAndShowMsgUnreadDlg()
+{
+    if (m_nLaunchers == 0)
+        return false;
+    NoteStandInCall("CMsgBoxLogic::FindAndShowMsgUnreadDlg");
+    return true;
+}

@@ -16,6 +16,8 @@ public:
     void ClearLaunchers(bool bHideBox);
     size_t GetLauncherCount() const { return m_nLaunchers; }
     void AddLauncher() { ++m_nLaunchers; }
+    // Opens the chat of the newest unread entry; false when there is none.
+    bool FindAndShowMsgUnreadDlg();
 
     void UpdateLauncherContactInfo(const TAccountInfo& tInfo);
 

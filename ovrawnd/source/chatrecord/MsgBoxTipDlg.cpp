@@ -34,3 +34,16 @@ CMsgBoxTipDlg* CMsgBoxTipDlg::Instance()
 void CMsgBoxTipDlg::DestroyInstance() { DestroyRecver(s_pInstance); }
 
 LumoraCore::CControlUI* CMsgBoxTipDlg::CreateControl(LPCWSTR pstrClass) { return CreateOvrawndControl(pstrClass); }
+
+void CMsgBoxTipDlg::MoveAboveTray()
+{
+    if (!GetHWND())
+        return;
+    RECT work = {};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    RECT rc = {};
+    ::GetWindowRect(GetHWND(), &rc);
+    const int w = rc.right - rc.left;
+    const int h = rc.bottom - rc.top;
+    ::SetWindowPos(GetHWND(), HWND_TOPMOST, work.right - w, work.bottom - h, w, h, SWP_NOACTIVATE);
+}

@@ -13,6 +13,8 @@ public:
     ~CMsgBoxTipDlg() override;
     // The program's own controls by their layout names.
     LumoraCore::CControlUI* CreateControl(LPCWSTR pstrClass) override;
+    // Puts the box at the corner of the work area next to the notification area.
+    void MoveAboveTray();
 
     LUMORA_DECLARE_MESSAGE_MAP()
 

@@ -27,6 +27,9 @@ public:
     // until the conference window shows its tips.
     void ShowTipMsg(const wchar_t* pszText, HWND hParent);
     const std::wstring& GetLastTipMsg() const { return m_strLastTip; }
+    // Whether the hang-up that follows shows its cancel reason.
+    void SetShowCancelReason(bool bShow) { m_bShowCancelReason = bShow; }
+    bool IsShowCancelReason() const { return m_bShowCancelReason; }
 
 private:
     CConfLogic() = default;
@@ -38,4 +41,5 @@ private:
     static HWND s_hActivePopup;
     std::vector<std::vector<unsigned char>> m_vecShortMsgs;
     std::wstring m_strLastTip;
+    bool m_bShowCancelReason = true;
 };

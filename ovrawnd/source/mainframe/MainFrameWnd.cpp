@@ -210,6 +210,16 @@ LUMORA_ON_MESSAGE(CMainFrameWnd, WM_QUIT_FOR_UPDATE, OnQuitForUpdate)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_CHAT_RECORD_LOADED, OnChatRecordLoaded)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_EXPORT_SELF_CHECK, OnExportSelfCheck)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_QUANTUM_UKEY_CHECK_RESULT, OnQuantumUkeyCheckResult)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_TIMER, OnTimer)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_TIMECHANGE, OnTimeChange)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_CONTACT_DETAIL_LOADED, OnContactDetailLoaded)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_VIDEO_DEVICE_CHECK, OnVideoDeviceCheck)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_AUDIO_DEVICE_CHECK, OnAudioDeviceCheck)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_MTC_CAM_START_FAIL_IND, OnCamStartFail)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_MTC_ALL_DEVICE_LISTS, OnDeviceListsReady)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_SECURE_TEST_RESULT, OnSecureTestResult)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_P2P_PEER_NOT_QTCALL, OnPeerNotQtCall)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_MTC_DEVICE_PERFORMANCE_REQ, OnDevicePerformanceReq)
 LUMORA_END_MESSAGE_MAP()
 
 CMainFrameWnd::CMainFrameWnd()
@@ -1276,7 +1286,7 @@ bool CMainFrameWnd::CreateTrayIcon(WORD wIconId)
 {
     HICON hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(wIconId));
     CTrayIcon& tray = CTrayIcon::Instance();
-    const bool bCreated = tray.Create(m_hWnd, WM_TRAY_NOTIFY, L"Velmora", hIcon, MAINFRAME_TRAY_ICON_ID);
+    const bool bCreated = tray.Create(m_hWnd, WM_TRAY_NOTIFY, L"Velmora", hIcon, MAINFRAME_TRAY_ICON_ID, &m_PaintManager);
     tray.SetIconHandle(hIcon);
     tray.ShowIcon();
     if (g_pMainLogic)

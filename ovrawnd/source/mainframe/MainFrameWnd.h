@@ -12,6 +12,7 @@ class CLoginDlg;
 class CLoginCancelDlg;
 class CVideoWnd;
 class CSysTimeChangeDetectWnd;
+class CNewDevMsgDlg;
 namespace LumoraCore {
 class CContainerUI;
 class CButtonUI;
@@ -78,6 +79,7 @@ public:
     const CUIString& GetSnapgrabPeer() const { return m_strSnapgrabPeer; }
     bool IsTimersEnabled() const { return m_bTimersEnabled; }
     bool IsConfJustEnded() const { return m_bConfJustEnded; }
+    bool IsCamFailTipShown() const { return m_bCamFailTipShown; }
     CVideoWnd* GetDetachedVideoWnd() const { return m_pVideoWnd; }
     static bool IsWow64();
     // The quit dialog is up: a second close does nothing.
@@ -115,10 +117,21 @@ public:
     bool PrepareQuit();
     // The update window, made hidden by Init and kept for the whole run.
     CUpdateMainDlg* GetUpdateDlg() const { return m_pUpdateDlg; }
+    // The device notices of the last plug event of each kind (null: none).
+    CNewDevMsgDlg* GetCamNotice() const { return m_pCamNotice; }
+    CNewDevMsgDlg* GetAudioNotice() const { return m_pAudioNotice; }
+    // A notice whose window went; the frame no longer points to it.
+    void ForgetNewDevNotice(CNewDevMsgDlg* pNotice);
+    // 0 none; 1 microphone, 2 camera, 3 speaker; 4 to 7 the pairs and all three.
+    static int GetLackDeviceKind(bool bLackMic, bool bLackSpeaker, bool bLackCam);
+    // Server-time requests of timer 296 since the process started.
+    static UINT32 GetServerTimeRequestCount();
+    void OnDeviceChange(WPARAM wParam, LPARAM lParam);
 
 protected:
     LPCWSTR GetWindowClassName() const override;
     void Init() override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     bool OnClose(LumoraCore::TNotifyUI& msg) override;
     LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
@@ -174,6 +187,22 @@ private:
     LRESULT OnChatRecordLoaded(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnExportSelfCheck(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnQuantumUkeyCheckResult(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    // Timers and system events (MainFrameTimers.cpp).
+    LRESULT OnTimer(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnTimeChange(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnContactDetailLoaded(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnVideoDeviceCheck(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnAudioDeviceCheck(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnCamStartFail(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnDeviceListsReady(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnSecureTestResult(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnPeerNotQtCall(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnDevicePerformanceReq(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    void CheckIdle();
+    void HideMsgBoxAwayFromTray();
+    void PlaceMaxRestoreButtons(bool bMaximised);
+    void SendToMain(UINT uMsg);
+    void ShowNewDevNotice(CNewDevMsgDlg*& pNotice, bool bInserted, int nKind);
 
     // The transitions, by the view they lead to (merged or split) or leave.
     void EnterMerged(int nView);
@@ -238,6 +267,8 @@ private:
     CImDlg* m_pImDlg = nullptr;
     CLoginDlg* m_pLoginDlg = nullptr;
     CLoginCancelDlg* m_pLoginCancelDlg = nullptr;
+    CNewDevMsgDlg* m_pCamNotice = nullptr;
+    CNewDevMsgDlg* m_pAudioNotice = nullptr;
 
     static bool s_bQuitDlgShowing;
 };

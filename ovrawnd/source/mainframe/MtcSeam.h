@@ -7,6 +7,21 @@
 
 #include "UIString.h"
 
+struct TAccountUpdateReq;
+struct TAccountInfo;
+struct TMtDevList;
+struct TZqvDevicePerformance;
+
+// The camera parameters of the local camera adjustment.
+enum EmCamParam
+{
+    CAM_PARAM_CONTRAST = 0,
+    CAM_PARAM_SATURATION = 1,
+    CAM_PARAM_HUE = 2,
+    CAM_PARAM_SHARPNESS = 3,
+    CAM_PARAM_BALANCE = 4,
+};
+
 class IMtcSeam
 {
 public:
@@ -24,6 +39,60 @@ public:
     // Ends (bEnd, the chairman) or leaves the running conference or call.
     virtual void QuitConf(int bEnd);
     virtual CUIString GetGKRegFailText();
+    virtual void ReqConfInfo() {}
+    // Own presence, passed through to the middleware so that tests can stand
+    // in: the IM and platform-API links, the contact module's state and
+    // account requests, the configuration's platform type and own pictures.
+    virtual bool IsImConnected();
+    virtual bool IsPivraConnected();
+    virtual int ModifySelfState(int nState);
+    virtual int UpdateAccountInfo(const TAccountUpdateReq* ptReq);
+    virtual int GetPreLoginPlatformType();
+    virtual int PrepareStaticPicFiles(int bKeepAvatar);
+    // The idle check: minutes before away, the tick of the last input and now.
+    virtual int GetWaitMin();
+    virtual void GetInputTicks(DWORD* pdwLastInput, DWORD* pdwNow);
+    virtual void SetContactLoadFin(int bTimeOut);
+    // The chat module's IM time command; false without the module.
+    virtual bool ModifyTimeZoneCmd();
+    // Devices: what the audio and camera modules can use (none without them).
+    virtual bool IsMicAvailable() { return false; }
+    virtual bool IsSpeakerAvailable() { return false; }
+    virtual bool IsCamAvailable() { return false; }
+    virtual int GetDiagnoseTip();
+    virtual void SetDiagnoseTip(int bOn);
+    virtual void SetQuitTipMode(int bOn);
+    // Device lists by kind (0 microphone, 1 speaker, 2 camera): false leaves
+    // the list empty; the configured device's index; selecting another.
+    virtual bool GetDevList(int /*nKind*/, TMtDevList* /*ptList*/) { return false; }
+    virtual int GetCurDevIndex(int /*nKind*/) { return 0; }
+    virtual void SetCurDev(int /*nKind*/, int /*nIndex*/) {}
+    // Camera picture parameters (EmCamParam): the value, its five-integer
+    // range record (minimum, maximum and default at 1, 2 and 3), a change.
+    virtual int GetCameraParam(int /*nParam*/) { return 0; }
+    virtual bool GetCameraParamRange(int /*nParam*/, int* /*pnRange5*/) { return false; }
+    virtual void SetCameraParam(int /*nParam*/, int /*nValue*/) {}
+    virtual bool IsCameraBalanceAuto() { return false; }
+    virtual void SetCameraBalanceAuto(bool /*bAuto*/) {}
+    virtual bool GetCameraBalanceAutoDefault() { return false; }
+    virtual void RevertCameraParam() {}
+    // The main panel's questions to the contact, configuration and
+    // conference modules, passed through likewise.
+    virtual bool HasConfRight();
+    virtual bool HaveArchAuthority();
+    virtual bool IsAccountValidated();
+    virtual bool IsDepartmentUserLoaded();
+    virtual bool IsDepartmentUserQueried();
+    virtual const TAccountInfo* GetSelfDetailInfo();
+    virtual CUIString GetRecordShowName();
+    virtual int GetLoginPlatformType();
+    virtual bool GetUsedProxy();
+    virtual CUIString GetProxyPort();
+    virtual bool IsGKConnected() { return false; }
+    virtual void MGRestGetVConfResourceReq() {}
+    virtual void CallDown() {}
+    // The network management's device report.
+    virtual void ReportDevicePerformance(const TZqvDevicePerformance* ptPerf);
     // Chat module.
     virtual bool IsSwitchtoMainUISuccess() { return false; }
     virtual bool GetServerTimeCmd() { return false; }

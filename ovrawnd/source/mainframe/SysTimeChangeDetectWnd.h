@@ -1,7 +1,8 @@
 #pragma once
 #include "AppWindow.h"
 
-// Hidden window that learns of changes of the system time (layout 2097).
+// Hidden top-level window (layout 2097): only top-level windows learn of a
+// change of the system time, which has the IM service resynchronise it.
 class CSysTimeChangeDetectWnd : public LumoraCore::CAppWindow
 {
 public:
@@ -11,4 +12,5 @@ public:
 
 protected:
     LPCWSTR GetWindowClassName() const override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 };

@@ -1,5 +1,6 @@
 #include "popup/QuitConfOrLiveTipDlg.h"
 
+#include "ControlUI.h"
 #include "popup/LangText.h"
 
 using namespace LumoraCore;

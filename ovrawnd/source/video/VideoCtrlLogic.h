@@ -25,10 +25,19 @@ public:
     void NotifySendPicStatus(bool bSending);
     void RestoreDisplayRes(int nMode);
     void CheckNoCamera();
+    // The conference video's full screen, left with Esc or Ctrl+W.
+    bool IsFullScreen() const { return m_bFullScreen; }
+    void SetFullScreen(bool bOn) { m_bFullScreen = bOn; }
+    void ExitFullScreen() { m_bFullScreen = false; }
+    // The static picture sent in place of a missing camera.
+    void SetStaticPicture(bool bOn) { m_bStaticPicture = bOn; }
+    bool IsStaticPicture() const { return m_bStaticPicture; }
 
 private:
     CVideoCtrlLogic() = default;
     HWND m_hMainWnd = nullptr;
     int m_bEncode = 0;
     int m_nLocalVideoWnd = 0;
+    bool m_bFullScreen = false;
+    bool m_bStaticPicture = false;
 };

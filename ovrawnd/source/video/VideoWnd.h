@@ -1,5 +1,6 @@
 #pragma once
 #include "AppWindow.h"
+#include "ContainerUI.h"
 
 // The detached video window of the split views (layout 1503): shows the
 // conference video (mode 1), the live view (2) or the VOD view (3).

@@ -40,17 +40,30 @@ static_assert(sizeof(TZqvCrashLogReport) == 5252, "crash-log report is 5252 byte
 static_assert(offsetof(TZqvCrashLogReport, achVersion) == 5122, "version at 5122");
 static_assert(offsetof(TZqvCrashLogReport, achTime) == 5187, "time at 5187");
 
+// One audio endpoint of the device report: its friendly name (UTF-8, at most
+// 65 bytes with the terminator) and 1 when it comes from the active list.
+struct TZqvDevicePerfEntry
+{
+    char achName[68];
+    s32 nActive;
+};
+static_assert(sizeof(TZqvDevicePerfEntry) == 72, "device entry is 72 bytes");
+
+#define ZQVMT_DEVICE_PERF_ENTRIES 5
+
+// The counts are all endpoints of the flow; at most five are listed.
 struct TZqvDevicePerformance
 {
     u32 dwCpuUsage;
     u32 dwMicCount;
-    char achMicNames[360];
+    TZqvDevicePerfEntry atMic[ZQVMT_DEVICE_PERF_ENTRIES];
     u32 dwSpeakerCount;    // 368
-    char achSpeakerNames[360];
-    u32 dwMemoryUsage;
+    TZqvDevicePerfEntry atSpeaker[ZQVMT_DEVICE_PERF_ENTRIES];
 };
-static_assert(sizeof(TZqvDevicePerformance) == 736, "device performance record is 736 bytes");
+static_assert(sizeof(TZqvDevicePerformance) == 732, "device performance record is 732 bytes");
+static_assert(offsetof(TZqvDevicePerformance, atMic) == 8, "microphones at 8");
 static_assert(offsetof(TZqvDevicePerformance, dwSpeakerCount) == 368, "speaker count at 368");
+static_assert(offsetof(TZqvDevicePerformance, atSpeaker) == 372, "speakers at 372");
 
 struct TZqvPackLogInfo
 {

@@ -39,6 +39,12 @@ public:
         m_calls.push_back("SetPcAssVideoPriorCfg(" + std::to_string(nPriority) + ")");
     }
     void ReqStatisticInfo() override { m_calls.push_back("ReqStatisticInfo"); }
+    bool IsImConnected() override { return m_bImConnected; }
+    int ModifySelfState(int nState) override
+    {
+        m_selfStates.push_back(nState);
+        return 0;
+    }
 
     bool m_bLogin = false;
     int m_nQuitTip = 0;
@@ -51,6 +57,8 @@ public:
     int m_nServerTimeCmds = 0;
     int m_nReleases = 0;
     std::vector<std::string> m_calls;  // the video-window module's calls, in order
+    bool m_bImConnected = true;
+    std::vector<int> m_selfStates;     // the own states asked of the contact module
 };
 
 // Puts the fake in place for the life of the object.

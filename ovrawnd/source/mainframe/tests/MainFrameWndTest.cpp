@@ -25,6 +25,7 @@
 #include "mainframe/MainFrameWnd.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/QuitDlg.h"
+#include "mainframe/TitleInfoLogic.h"
 #include "mainframe/TraySettingTipDlg.h"
 #include "log/StandInLog.h"
 #include "popup/MessageBoxDlg.h"
@@ -519,7 +520,7 @@ TEST_F(MainFrameTest, CloseEndsByLoginStateQuestionAndRememberedChoice)
         int nEnd;
     } cases[] = {
         {false, 1, 1, false, false, false, false, EXIT},
-        {true, 1, 0, false, true, false, false, HIDE},
+        {true, 1, 1, false, true, false, false, HIDE},
         {true, 1, 0, false, true, true, false, EXIT},
         {true, 1, 0, false, true, false, true, NOTHING},
         {true, 0, 1, false, false, false, false, HIDE},
@@ -700,19 +701,18 @@ TEST_F(MainFrameTest, TrayStateItemsChangeTheOwnStateOutsideAConferenceOnly)
         const wchar_t* pszItem;
         uint32_t dwOwnState;
         bool bSeamInConf;
-        std::vector<std::string> calls;
+        std::vector<int> requested;
+        int nManualAway;        // -1: left as it was
         const wchar_t* pszTip;  // null: no tip
     } const cases[] = {
-        {L"traymenu_state_online", 3, false,
-         {"CTitleInfoLogic::SetManualAway(0)", "CTitleInfoLogic::ChangeSelfState(3)"}, nullptr},
-        {L"traymenu_state_leave", 3, false,
-         {"CTitleInfoLogic::SetManualAway(1)", "CTitleInfoLogic::ChangeSelfState(2)"}, nullptr},
-        {L"traymenu_state_no_disturb", 2, false, {"CTitleInfoLogic::ChangeSelfState(4)"}, nullptr},
-        {L"traymenu_state_online", 5, true, {}, L"STRING_CANNOT_CHANGE_STATE_FOR_IN_CONF"},
-        {L"traymenu_state_leave", 5, true, {}, L"STRING_CANNOT_CHANGE_STATE_FOR_IN_CONF"},
-        {L"traymenu_state_no_disturb", 5, true, {}, L"STRING_CANNOT_CHANGE_STATE_FOR_IN_CONF"},
-        {L"traymenu_state_conf", 5, true, {}, L"STRING_CANNOT_CHANGE_STATE_FOR_IN_CONF"},
-        {L"traymenu_state_conf", 3, false, {}, L"STRING_CANNOT_CHANGE_TO_CONF_FOR_NOT_IN_CONF"},
+        {L"traymenu_state_online", 3, false, {3}, 0, nullptr},
+        {L"traymenu_state_leave", 3, false, {2}, 1, nullptr},
+        {L"traymenu_state_no_disturb", 2, false, {4}, -1, nullptr},
+        {L"traymenu_state_online", 5, true, {}, -1, L"STRING_CANNOT_CHANGE_STATE_FOR_IN_CONF"},
+        {L"traymenu_state_leave", 5, true, {}, -1, L"STRING_CANNOT_CHANGE_STATE_FOR_IN_CONF"},
+        {L"traymenu_state_no_disturb", 5, true, {}, -1, L"STRING_CANNOT_CHANGE_STATE_FOR_IN_CONF"},
+        {L"traymenu_state_conf", 5, true, {}, -1, L"STRING_CANNOT_CHANGE_STATE_FOR_IN_CONF"},
+        {L"traymenu_state_conf", 3, false, {}, -1, L"STRING_CANNOT_CHANGE_TO_CONF_FOR_NOT_IN_CONF"},
     };
     HWND hLastTip = nullptr;
     for (const auto& c : cases)
@@ -720,13 +720,11 @@ TEST_F(MainFrameTest, TrayStateItemsChangeTheOwnStateOutsideAConferenceOnly)
         SCOPED_TRACE(std::string(c.pszItem, c.pszItem + wcslen(c.pszItem)) + " " + std::to_string(c.dwOwnState));
         pSelf->dwState = c.dwOwnState;
         seam.m_bInConf = c.bSeamInConf;
-        TakeStandInCalls();
+        seam.m_selfStates.clear();
+        const bool bAwayBefore = CTitleInfoLogic::Instance().IsManualAway();
         ClickTrayItem(m_pFrame, c.pszItem);
-        std::vector<std::string> calls;
-        for (const std::string& s : TakeStandInCalls())
-            if (s.compare(0, 16, "CTitleInfoLogic:") == 0)
-                calls.push_back(s);
-        EXPECT_EQ(c.calls, calls);
+        EXPECT_EQ(c.requested, seam.m_selfStates);
+        EXPECT_EQ(c.nManualAway < 0 ? bAwayBefore : c.nManualAway == 1, CTitleInfoLogic::Instance().IsManualAway());
         HWND hTip = g_pMainLogic->GetTipMsgBox();
         if (!c.pszTip)
         {

@@ -177,9 +177,10 @@ TEST_F(MsgRecverTest, LoginRefusalsAndLinkLossSendTheirTexts)
     EXPECT_EQ(static_cast<UINT>(WM_LOGIN_FAILED), sent[1].uMsg);
     EXPECT_EQ(0u, sent[1].wParam);
 
-    // The link dropped after login.
+    // The link dropped after login: the own state shows off-line at once.
     Notify(MTC_UI_IM_DISCONNECT_IND, 0, 0, &sent, &posted);
-    EXPECT_TRUE(sent.empty());
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(static_cast<UINT>(WM_UPDATE_SELF_INFO), sent[0].uMsg);
     ASSERT_EQ(1u, posted.size());
     EXPECT_EQ(static_cast<UINT>(WM_IM_DISCONNECTED), posted[0].uMsg);
 

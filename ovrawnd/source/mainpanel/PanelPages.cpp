@@ -1,0 +1,208 @@
+#include "mainpanel/PanelPages.h"
+
+#include <string>
+
+#include "ContainerUI.h"
+#include "contact/ContactPage.h"
+#include "log/StandInLog.h"
+#include "mainpanel/BasePage.h"
+
+using namespace LumoraCore;
+
+namespace {
+
+const char* const kClassNames[PANEL_PAGE_COUNT] = {
+    "CContactPage",  "CConferencePage",  "CMorePage",  "CArchPage",   "CV4ContactPage",
+    "CV4ConferencePage", "CV4ConferenceTemplatePage", "CV4MorePage", "CBottomArea", "CConfNotifyPage",
+};
+
+const char* const kCallNames[PAGE_CALL_COUNT] = {
+    "RebuildContactList", "SetServerVersion",     "FillTree",          "ShowLoadProgress",
+    "SetEmployeeCount",   "ShowDisconnectedTip",  "ShowDisconnectedTipNow", "StopMeetingListTimers",
+    "StopLiveListTimer",  "StartMeetingListTimers", "StartLiveListTimer", "RefreshSearch",
+    "UpdateScreenShotTip", "SetActive",           "SetMode",           "LeaveSearchMode",
+    "StartArchLoad",      "SortGroups",
+};
+
+// The names of a page's placeholder sub-views, by the index the panel uses.
+struct TSubView
+{
+    int nRole;
+    int nIndex;
+    const wchar_t* pszName;
+};
+const TSubView kSubViews[] = {
+    {PANEL_PAGE_CONTACT, 1, L"ContactListView"},     {PANEL_PAGE_CONTACT, 2, L"ChatGroupView"},
+    {PANEL_PAGE_CONTACT, 3, L"CallHistoryView"},     {PANEL_PAGE_CONFERENCE, 1, L"MeetingListView"},
+    {PANEL_PAGE_CONFERENCE, 2, L"MeetingHistoryView"}, {PANEL_PAGE_CONFERENCE, 3, L"LiveListView"},
+    {PANEL_PAGE_CONFERENCE, 4, L"VodListView"},      {PANEL_PAGE_ARCH, 11, L"ArchTreeView"},
+    {PANEL_PAGE_ARCH, 12, L"MonitorDeviceView"},
+};
+
+CControlUI* FindSubView(CContainerUI* pRoot, int nRole, int nIndex)
+{
+    for (const TSubView& v : kSubViews)
+        if (v.nRole == nRole && v.nIndex == nIndex && pRoot)
+            return pRoot->FindSubControl(v.pszName);
+    return nullptr;
+}
+
+// The shown sub-view of a page that keeps no index of its own.
+int ShownSubView(CContainerUI* pRoot, int nRole)
+{
+    for (const TSubView& v : kSubViews)
+        if (v.nRole == nRole && pRoot)
+            if (CControlUI* pView = pRoot->FindSubControl(v.pszName))
+                if (pView->IsVisible())
+                    return v.nIndex;
+    return 0;
+}
+
+// A page whose own class has not come yet: it binds its container, shows or
+// hides it, keeps its placeholder sub-views and notes what is asked of it.
+class CStandInPage : public CBasePage
+{
+public:
+    explicit CStandInPage(int nRole) : m_nRole(nRole) {}
+
+    void InitPage(CContainerUI* pRoot, HWND hOwner, CPaintManagerUI* pManager) override
+    {
+        m_pRoot = pRoot;
+        m_hOwner = hOwner;
+        m_pManager = pManager;
+        // The first sub-view is the one shown.
+        for (const TSubView& v : kSubViews)
+            if (v.nRole == m_nRole && pRoot)
+                if (CControlUI* pView = pRoot->FindSubControl(v.pszName))
+                {
+                    if (m_nSubView == 0)
+                        m_nSubView = v.nIndex;
+                    pView->SetVisible(v.nIndex == m_nSubView);
+                }
+    }
+    void ShowPage(bool bShow) override
+    {
+        if (m_pRoot)
+            m_pRoot->SetVisible(bShow);
+    }
+    void Activate() override { Note("Activate"); }
+    void Deactivate() override { Note("Deactivate"); }
+
+    void Note(const char* pszCall) const
+    {
+        NoteStandInCall((std::string(PanelPageClassName(m_nRole)) + "::" + pszCall).c_str());
+    }
+
+    CControlUI* FindView(int nIndex) const { return FindSubView(m_pRoot, m_nRole, nIndex); }
+
+    bool ShowSubView(int nIndex, CControlUI** ppOut, CControlUI** ppIn)
+    {
+        CControlUI* pIn = FindView(nIndex);
+        if (!pIn || nIndex == m_nSubView)
+            return false;
+        *ppOut = FindView(m_nSubView);
+        *ppIn = pIn;
+        m_nSubView = nIndex;
+        return true;
+    }
+
+    int m_nRole;
+    int m_nSubView = 0;
+    bool m_bBarActive = false;
+    bool m_bLoadStarted = false;
+};
+
+class CProgramPages : public IPanelPages
+{
+public:
+    CBasePage* CreatePage(int nRole) override
+    {
+        if (nRole < 0 || nRole >= PANEL_PAGE_COUNT)
+            return nullptr;
+        if (nRole == PANEL_PAGE_CONTACT)
+            return new CContactPage();
+        return new CStandInPage(nRole);
+    }
+    void DeletePage(int, CBasePage* pPage) override { delete pPage; }
+    void CallPage(int nRole, CBasePage* pPage, int nCall, WPARAM wParam, LPARAM) override
+    {
+        if (nCall < 0 || nCall >= PAGE_CALL_COUNT)
+            return;
+        if (CContactPage* pContact = dynamic_cast<CContactPage*>(pPage))
+        {
+            if (nCall == PAGE_CALL_REBUILD_CONTACT_LIST)
+                pContact->RebuildContactList();
+            else  // the page's other views have not come yet
+                NoteStandInCall((std::string("CContactPage::") + kCallNames[nCall]).c_str());
+            return;
+        }
+        CStandInPage* pStandIn = dynamic_cast<CStandInPage*>(pPage);
+        if (!pStandIn)
+            return;
+        if (nRole == PANEL_PAGE_NOTIFY_BAR && nCall == PAGE_CALL_SET_ACTIVE)
+            pStandIn->m_bBarActive = wParam != 0;
+        if (nCall == PAGE_CALL_START_ARCH_LOAD)
+            pStandIn->m_bLoadStarted = true;
+        pStandIn->Note(kCallNames[nCall]);
+    }
+    bool AskPage(int nRole, CBasePage* pPage, int nAsk) override
+    {
+        CStandInPage* pStandIn = dynamic_cast<CStandInPage*>(pPage);
+        if (!pStandIn)
+            return false;
+        switch (nAsk)
+        {
+        case PAGE_ASK_MEETING_LIST_SHOWN:
+            return pStandIn->m_nSubView == 1;
+        case PAGE_ASK_LIVE_LIST_SHOWN:
+            return pStandIn->m_nSubView == 3;
+        case PAGE_ASK_PREPARE_LOAD:
+            pStandIn->Note("PrepareLoad");
+            return nRole == PANEL_PAGE_ARCH;
+        case PAGE_ASK_IS_ACTIVE:
+            return pStandIn->m_bBarActive;
+        case PAGE_ASK_LOAD_STARTED:
+            return pStandIn->m_bLoadStarted;
+        default:
+            return false;
+        }
+    }
+    bool ShowSubView(int nRole, CBasePage* pPage, int nIndex, CControlUI** ppOut, CControlUI** ppIn) override
+    {
+        *ppOut = nullptr;
+        *ppIn = nullptr;
+        if (CStandInPage* pStandIn = dynamic_cast<CStandInPage*>(pPage))
+            return pStandIn->ShowSubView(nIndex, ppOut, ppIn);
+        // A real page without sub-view logic of its own: its placeholder views.
+        CContainerUI* pRoot = pPage ? pPage->GetRoot() : nullptr;
+        CControlUI* pIn = FindSubView(pRoot, nRole, nIndex);
+        int nShown = ShownSubView(pRoot, nRole);
+        if (!pIn || nIndex == nShown)
+            return false;
+        *ppOut = FindSubView(pRoot, nRole, nShown);
+        *ppIn = pIn;
+        return true;
+    }
+};
+
+IPanelPages* g_pPanelPages = nullptr;
+
+}  // namespace
+
+IPanelPages& GetPanelPages()
+{
+    static CProgramPages s_pages;
+    return g_pPanelPages ? *g_pPanelPages : s_pages;
+}
+
+IPanelPages* SetPanelPages(IPanelPages* pPages)
+{
+    IPanelPages* pOld = g_pPanelPages;
+    g_pPanelPages = pPages;
+    return pOld;
+}
+
+const char* PanelPageClassName(int nRole)
+{
+    return nRole >= 0 && nRole < PANEL_PAGE_COUNT ? kClassNames[nRole] : "CBasePage";
+}

@@ -1,0 +1,302 @@
+// The main panel in a real main window: its layouts, the pages it makes
+// through the factory, the tab switch with its slide and queued clicks, the
+// organisation load, the relays and the server state.
+#include <gtest/gtest.h>
+
+#include "ButtonUI.h"
+#include "ContainerUI.h"
+#include "FrameFixture.h"
+#include "log/StandInLog.h"
+#include "mainpanel/BasePage.h"
+#include "mainpanel/ChatRecordExport.h"
+#include "mainpanel/ImDlg.h"
+#include "mainpanel/PanelPages.h"
+
+using namespace LumoraCore;
+
+namespace {
+
+// The program's pages, with every call to them written down.
+class CRecordingPages : public IPanelPages
+{
+public:
+    explicit CRecordingPages(IPanelPages& inner) : m_inner(inner) {}
+    CBasePage* CreatePage(int nRole) override
+    {
+        Note("create", nRole);
+        CBasePage* p = m_inner.CreatePage(nRole);
+        ++m_nAlive;
+        return p;
+    }
+    void DeletePage(int nRole, CBasePage* pPage) override
+    {
+        Note("delete", nRole);
+        --m_nAlive;
+        m_inner.DeletePage(nRole, pPage);
+    }
+    void CallPage(int nRole, CBasePage* pPage, int nCall, WPARAM wParam, LPARAM lParam) override
+    {
+        Note("call" + std::to_string(nCall), nRole);
+        m_inner.CallPage(nRole, pPage, nCall, wParam, lParam);
+    }
+    bool AskPage(int nRole, CBasePage* pPage, int nAsk) override { return m_inner.AskPage(nRole, pPage, nAsk); }
+    bool ShowSubView(int nRole, CBasePage* pPage, int nIndex, CControlUI** ppOut, CControlUI** ppIn) override
+    {
+        Note("sub" + std::to_string(nIndex), nRole);
+        return m_inner.ShowSubView(nRole, pPage, nIndex, ppOut, ppIn);
+    }
+    int Count(const std::string& strWhat) const
+    {
+        int n = 0;
+        for (const std::string& s : m_log)
+            n += s == strWhat;
+        return n;
+    }
+    void Note(const std::string& strWhat, int nRole) { m_log.push_back(strWhat + ":" + PanelPageClassName(nRole)); }
+
+    IPanelPages& m_inner;
+    std::vector<std::string> m_log;
+    int m_nAlive = 0;
+};
+
+// Sees the main window's messages as the pages do.
+class CMessageSpy : public IMessageFilterUI
+{
+public:
+    LRESULT MessageHandler(UINT uMsg, WPARAM, LPARAM, bool&) override
+    {
+        if (uMsg == 5202)
+            ++m_nTemplateRefreshes;
+        return 0;
+    }
+    int m_nTemplateRefreshes = 0;
+};
+
+class CPagesScope
+{
+public:
+    explicit CPagesScope(IPanelPages* p) : m_pOld(SetPanelPages(p)) {}
+    ~CPagesScope() { SetPanelPages(m_pOld); }
+
+private:
+    IPanelPages* m_pOld;
+};
+
+}  // namespace
+
+class ImDlgTest : public FrameEventsTest
+{
+protected:
+    void OpenPanel()
+    {
+        m_pFrame->InitImDlgControls();
+        m_pPanel = m_pFrame->GetImDlg();
+        ASSERT_NE(nullptr, m_pPanel);
+        ASSERT_NE(nullptr, m_pPanel->GetRoot());
+        // In the main window's panel area as after a login, laid out.
+        CContainerUI* pIM = dynamic_cast<CContainerUI*>(m_pFrame->GetPaintManagerPtr()->FindControl(L"IM"));
+        ASSERT_NE(nullptr, pIM);
+        for (int i = 0; i < pIM->GetCount(); ++i)
+            pIM->GetItemAt(i)->SetVisible(false);
+        pIM->Add(m_pPanel->GetRoot());
+        m_pPanel->GetRoot()->SetVisible(true);
+        SetWindowPos(m_hFrame, nullptr, 200, 40, 265, 720, SWP_NOZORDER);
+        UpdateWindow(m_hFrame);
+        PumpFor(30);
+    }
+    CControlUI* Control(const wchar_t* pszName) { return m_pFrame->GetPaintManagerPtr()->FindControl(pszName); }
+    bool WaitSlide() { return PumpUntil([&] { return !m_pPanel->IsAnimating() && m_pPanel->GetPendingClickCount() == 0; }, 3000); }
+
+    CRecordingPages m_pages{GetPanelPages()};
+    CPagesScope m_pagesScope{&m_pages};
+    CImDlg* m_pPanel = nullptr;
+};
+
+TEST_F(ImDlgTest, V5SetUpMakesItsPagesAndOpensTheContactsTab)
+{
+    OpenPanel();
+    EXPECT_FALSE(m_pPanel->IsV4());
+    EXPECT_EQ(1, m_pPanel->GetCurrentTab());
+    EXPECT_TRUE(Control(L"V5TitleInfo")->IsVisible());
+    EXPECT_FALSE(Control(L"V4TitleInfo")->IsVisible());
+    EXPECT_FALSE(Control(L"BtnContact")->IsEnabled()) << "the current tab's button";
+    EXPECT_TRUE(Control(L"BtnConference")->IsEnabled());
+    const std::vector<std::string> created(m_pages.m_log.begin(), m_pages.m_log.begin() + 6);
+    EXPECT_EQ((std::vector<std::string>{"create:CConfNotifyPage", "create:CContactPage", "create:CConferencePage",
+                                        "create:CMorePage", "create:CArchPage", "create:CBottomArea"}),
+              created);
+    EXPECT_EQ(Control(L"ContactPage"), m_pPanel->GetPage(PANEL_PAGE_CONTACT)->GetRoot());
+    EXPECT_EQ(nullptr, m_pPanel->GetPage(PANEL_PAGE_V4_CONTACT));
+    SendMessageW(m_hFrame, WM_MTC_CHANGE_SERVER_STATE, reinterpret_cast<WPARAM>(L"Conference server unreachable"), 0);
+    SendMessageW(m_hFrame, WM_UPDATE_SELF_INFO, 0, 0);
+    PumpFor(50);
+    SaveWindowPicture(m_hFrame, L"panel_v5");
+    m_pPanel->Click(CImDlg::CLICK_CONFERENCE);
+    ASSERT_TRUE(WaitSlide());
+    PumpFor(50);
+    SaveWindowPicture(m_hFrame, L"panel_v5_conferences");
+}
+
+TEST_F(ImDlgTest, V4SetUpAndTheTemplateTabFollowTheProxyRule)
+{
+    for (const wchar_t* pszPort : {L"2876", L"2776"})
+    {
+        SCOPED_TRACE(std::string(pszPort, pszPort + 4));
+        m_seam.m_nPlatform = 1;
+        m_seam.m_bProxy = true;
+        m_seam.m_strProxyPort = pszPort;
+        OpenPanel();
+        const bool bRefused = wcscmp(pszPort, L"2876") == 0;
+        EXPECT_TRUE(m_pPanel->IsV4());
+        EXPECT_TRUE(Control(L"V4IMLayout")->IsVisible());
+        EXPECT_EQ(!bRefused, Control(L"V4BtnConferenceTemplateList")->IsEnabled());
+        m_pPanel->Click(CImDlg::CLICK_V4_CONFERENCE);
+        ASSERT_TRUE(WaitSlide());
+        EXPECT_EQ(!bRefused, Control(L"V4BtnConferenceTemplateList")->IsEnabled()) << "after every switch";
+        // The templates tab asks for a refresh first, also when it is already current.
+        CMessageSpy spy;
+        m_pFrame->GetPaintManagerPtr()->AddMessageFilter(&spy);
+        m_pPanel->Click(CImDlg::CLICK_V4_TEMPLATE);
+        ASSERT_TRUE(WaitSlide());
+        EXPECT_EQ(3, m_pPanel->GetCurrentTab());
+        m_pPanel->Click(CImDlg::CLICK_V4_TEMPLATE);
+        EXPECT_FALSE(m_pPanel->IsAnimating()) << "the current tab does not slide";
+        EXPECT_EQ(2, spy.m_nTemplateRefreshes);
+        m_pFrame->GetPaintManagerPtr()->RemoveMessageFilter(&spy);
+    }
+}
+
+TEST_F(ImDlgTest, ClicksDuringASlideReplayInOrder)
+{
+    OpenPanel();
+    const struct
+    {
+        const char* pszName;
+        std::vector<CImDlg::EmClick> clicks;
+        int nEndTab;
+        std::vector<std::string> subViews;   // sub-view requests, in order
+    } cases[] = {
+        {"one click queued behind the slide", {CImDlg::CLICK_CONFERENCE, CImDlg::CLICK_MORE}, 4, {}},
+        {"three quick clicks replay one after another",
+         {CImDlg::CLICK_CONFERENCE, CImDlg::CLICK_MORE, CImDlg::CLICK_CONTACT, CImDlg::CLICK_ARCH}, 3, {}},
+        {"a queued sub-view replays itself",
+         {CImDlg::CLICK_CONFERENCE, CImDlg::CLICK_VOD_ROOM}, 2, {"sub4:CConferencePage"}},
+        {"the current tab is not queued", {CImDlg::CLICK_CONTACT, CImDlg::CLICK_CONTACT}, 1, {}},
+        {"a click that changes nothing lets the next follow",
+         {CImDlg::CLICK_CONFERENCE, CImDlg::CLICK_CONFERENCE, CImDlg::CLICK_MORE}, 4, {}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszName);
+        if (m_pPanel->GetCurrentTab() != 1)
+        {
+            m_pPanel->Click(CImDlg::CLICK_CONTACT);
+            ASSERT_TRUE(WaitSlide());
+        }
+        m_pages.m_log.clear();
+        for (CImDlg::EmClick e : c.clicks)
+            m_pPanel->Click(e);
+        if (c.clicks.size() > 1 && c.clicks[0] != CImDlg::CLICK_CONTACT)
+            EXPECT_TRUE(m_pPanel->IsAnimating()) << "the first click slides";
+        ASSERT_TRUE(WaitSlide());
+        EXPECT_EQ(c.nEndTab, m_pPanel->GetCurrentTab());
+        std::vector<std::string> subs;
+        for (const std::string& s : m_pages.m_log)
+            if (s.compare(0, 3, "sub") == 0)
+                subs.push_back(s);
+        EXPECT_EQ(c.subViews, subs);
+    }
+}
+
+TEST_F(ImDlgTest, WithoutConferenceRightTheConferencesTabEndsOnItsHistory)
+{
+    m_seam.m_bConfRight = false;
+    OpenPanel();
+    m_pPanel->Click(CImDlg::CLICK_CONFERENCE);
+    ASSERT_TRUE(WaitSlide());
+    EXPECT_EQ(1, m_pages.Count("sub2:CConferencePage"));
+    EXPECT_TRUE(Control(L"MeetingHistoryView")->IsVisible());
+    m_pPanel->Click(CImDlg::CLICK_MEETING_LIST);
+    EXPECT_EQ(0, m_pages.Count("sub1:CConferencePage")) << "refused with a tip";
+    PumpFor(30);
+    HWND hTip = FindOwnWindow(L"CMessageBoxDlg", false);
+    if (hTip)
+        DestroyWindow(hTip);
+}
+
+TEST_F(ImDlgTest, AZeroWideViewSwitchesWithoutASlide)
+{
+    OpenPanel();
+    // Hidden before it was ever laid out, the outgoing page has no width.
+    Control(L"ContactPage")->SetPos(RECT{0, 0, 0, 0});
+    m_pPanel->Click(CImDlg::CLICK_MORE);
+    EXPECT_FALSE(m_pPanel->IsAnimating());
+    EXPECT_EQ(4, m_pPanel->GetCurrentTab());
+    EXPECT_TRUE(Control(L"MorePage")->IsVisible());
+}
+
+TEST_F(ImDlgTest, OrganisationLoadsOncePerLoginAndWaitsForTheDepartments)
+{
+    OpenPanel();
+    bool bHandled = false;
+    SendMessageW(m_hFrame, WM_DEPARTMENT_QUERY_FIN, 0, 0);
+    EXPECT_EQ(0, m_pages.Count("call" + std::to_string(PAGE_CALL_START_ARCH_LOAD) + ":CArchPage"))
+        << "before any click only a log line";
+    (void)bHandled;
+    m_seam.m_bDepartments = false;
+    m_pPanel->Click(CImDlg::CLICK_ARCH);
+    ASSERT_TRUE(WaitSlide());
+    EXPECT_TRUE(m_pPanel->IsArchSwitchAsked());
+    const std::string strStart = "call" + std::to_string(PAGE_CALL_START_ARCH_LOAD) + ":CArchPage";
+    EXPECT_EQ(0, m_pages.Count(strStart)) << "the departments are not there yet";
+    m_seam.m_bDepartments = true;
+    SendMessageW(m_hFrame, WM_DEPARTMENT_QUERY_FIN, 0, 0);
+    EXPECT_EQ(1, m_pages.Count(strStart));
+    m_pPanel->Click(CImDlg::CLICK_CONTACT);
+    ASSERT_TRUE(WaitSlide());
+    m_pPanel->Click(CImDlg::CLICK_ARCH);
+    ASSERT_TRUE(WaitSlide());
+    SendMessageW(m_hFrame, WM_DEPARTMENT_QUERY_FIN, 0, 0);
+    EXPECT_EQ(1, m_pages.Count(strStart)) << "no second loader";
+}
+
+TEST_F(ImDlgTest, ServerStateShowsTheWarningOnlyWithAText)
+{
+    OpenPanel();
+    SendMessageW(m_hFrame, WM_MTC_CHANGE_SERVER_STATE, reinterpret_cast<WPARAM>(L"Conference server unreachable"), 0);
+    EXPECT_TRUE(Control(L"ServerState")->IsVisible());
+    EXPECT_EQ(CUIString(L"Conference server unreachable"), CUIString(Control(L"IDC_TEXT_SERVER_STATE")->GetText()));
+    SendMessageW(m_hFrame, WM_MTC_CHANGE_SERVER_STATE, reinterpret_cast<WPARAM>(L""), 0);
+    EXPECT_FALSE(Control(L"ServerState")->IsVisible());
+    EXPECT_TRUE(CUIString(Control(L"IDC_TEXT_SERVER_STATE")->GetText()).IsEmpty());
+}
+
+TEST_F(ImDlgTest, RelaysReachTheirPagesAndTearDownDeletesEveryPage)
+{
+    OpenPanel();
+    SendMessageW(m_hFrame, WM_UPDATE_CONTACT_LIST, 0, 0);
+    EXPECT_EQ(1, m_pages.Count("call" + std::to_string(PAGE_CALL_REBUILD_CONTACT_LIST) + ":CContactPage"));
+    SendMessageW(m_hFrame, WM_EMPLOYEE_COUNT, 12, 0);
+    EXPECT_EQ(1, m_pages.Count("call" + std::to_string(PAGE_CALL_SET_EMPLOYEE_COUNT) + ":CArchPage"));
+    SendMessageW(m_hFrame, 5204, 1, 0);
+    EXPECT_EQ(1, m_pages.Count("call" + std::to_string(PAGE_CALL_SET_MODE) + ":CConfNotifyPage"));
+    // Suspend and resume reach the conference lists only while their tab is current.
+    const std::string strStop = "call" + std::to_string(PAGE_CALL_STOP_MEETING_TIMERS) + ":CConferencePage";
+    const std::string strStart = "call" + std::to_string(PAGE_CALL_START_MEETING_TIMERS) + ":CConferencePage";
+    SendMessageW(m_hFrame, WM_SYSTEM_SUSPEND, 0, 0);
+    EXPECT_EQ(0, m_pages.Count(strStop));
+    m_pPanel->Click(CImDlg::CLICK_CONFERENCE);
+    ASSERT_TRUE(WaitSlide());
+    SendMessageW(m_hFrame, WM_SYSTEM_SUSPEND, 0, 0);
+    SendMessageW(m_hFrame, WM_SYSTEM_RESUME, 0, 0);
+    EXPECT_EQ(1, m_pages.Count(strStop));
+    EXPECT_EQ(1, m_pages.Count(strStart));
+    EXPECT_GT(m_pages.m_nAlive, 0);
+    // The next login's panel replaces this one.
+    m_pFrame->InitImDlgControls();
+    EXPECT_EQ(6, m_pages.m_nAlive) << "only the new panel's pages are left";
+    m_pages.m_log.clear();
+    SendMessageW(m_hFrame, WM_UPDATE_CONTACT_LIST, 0, 0);
+    EXPECT_EQ(1, m_pages.Count("call" + std::to_string(PAGE_CALL_REBUILD_CONTACT_LIST) + ":CContactPage"))
+        << "the old pages hear nothing any more";
+}
