@@ -25,6 +25,7 @@
 #include "mainframe/TitleInfoLogic.h"
 #include "mainpanel/BasePage.h"
 #include "mainpanel/ChatRecordExport.h"
+#include "organization/ContactList.h"
 #include "organization/ContactInfoDlg.h"
 #include "popup/LangText.h"
 #include "popup/TipMsgBox.h"

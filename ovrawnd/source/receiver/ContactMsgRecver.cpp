@@ -55,11 +55,11 @@ void ShowErrorTip(WPARAM wParam, const char* pszOperation)
         g_pMainLogic->ShowErrorCodeTip(static_cast<int>(wParam));
 }
 
-IMtcContact* Contact() { return GetContactPtr(); }
+IMtcContact* ContactModule() { return GetContactPtr(); }
 
 std::string SelfJid()
 {
-    IMtcContact* pContact = Contact();
+    IMtcContact* pContact = ContactModule();
     const TAccountInfo* pSelf = pContact ? pContact->GetSelfDetailInfo() : nullptr;
     return pSelf ? CONTACT_FIELD(*pSelf, achJid) : std::string();
 }
@@ -245,7 +245,7 @@ LRESULT CContactMsgRecver::OnDelGroupSuccess(WPARAM wParam, LPARAM lParam, bool&
     if (m_lMoveFlag)
     {
         m_vecMoved.clear();
-        if (IMtcContact* pContact = Contact())
+        if (IMtcContact* pContact = ContactModule())
             pContact->GetMembersByGroupSn(strSn.c_str(), m_vecMoved);
     }
     CContactLogic::Instance().DeleteGroup(strSn.c_str());
@@ -292,7 +292,7 @@ LRESULT CContactMsgRecver::OnQueryMemberInfoByGroupSnFin(WPARAM wParam, LPARAM, 
     if (!wParam)
         return 0;
     const std::string strSn = Field(reinterpret_cast<const char*>(wParam), ZQVMT_IM_SN_LEN);
-    IMtcContact* pContact = Contact();
+    IMtcContact* pContact = ContactModule();
     if (!pContact)
         return 0;
     TContactGroupInfo tGroup = {};
@@ -355,7 +355,7 @@ LRESULT CContactMsgRecver::OnQueryMemberInfoFin(WPARAM, LPARAM, bool& bHandled)
     if (HWND hSelfCheck = FindOwnProcessWindow(L"CNetTestDlg", LangText(L"STRING_SELF_DETECT")))
         ::SendMessageW(hSelfCheck, WM_CLOSE, 0, 0);
     IMtcConfig* pConfig = GetConfigPtr();
-    IMtcContact* pContact = Contact();
+    IMtcContact* pContact = ContactModule();
     if (pConfig && pContact && pConfig->GetPreLoginPlatformType() == 2 && pConfig->GetLogoOn())
     {
         if (const TAccountInfo* pSelf = pContact->GetSelfDetailInfo())
@@ -409,7 +409,7 @@ LRESULT CContactMsgRecver::OnAddContactSuccess(WPARAM wParam, LPARAM lParam, boo
         if (CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance())
             pCtrl->UpdateMemberName(CONTACT_FIELD(tContact.tAccount, achE164).c_str());
         const std::string strJid = CONTACT_FIELD(tContact, achJid);
-        IMtcContact* pContact = Contact();
+        IMtcContact* pContact = ContactModule();
         TContactState tState = {};
         if (pContact && pContact->GetContactState(strJid.c_str(), &tState, 1))
             UpdatePresence(tState, false);
@@ -994,7 +994,7 @@ LRESULT CContactMsgRecver::OnArchAddUser(WPARAM wParam, LPARAM, bool& bHandled)
         return 0;
     auto* ptUser = reinterpret_cast<const tagTMTWbParse_Zorvik_User_Api*>(wParam);
     CArchLogic::Instance().AddEmployee(ptUser->dwDepartmentId, *ptUser);
-    IMtcContact* pContact = Contact();
+    IMtcContact* pContact = ContactModule();
     if (pContact && IsImConnected() && CONTACT_FIELD(*ptUser, achJid) != SelfJid())
     {
         tagTImMemberInfo_Api tContact = {};
