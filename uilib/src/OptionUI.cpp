@@ -117,7 +117,11 @@ void COptionUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
 
 void COptionUI::PaintStatusImage(HDC hDC) {
     if (m_bSelected && !m_sSelectedImage.IsEmpty()) {
-        if (!DrawImage(hDC, m_sSelectedImage)) m_sSelectedImage.Empty();
+        // Without a source part the selected picture is a state strip like the normal one.
+        bool bDrawn = wcsstr(m_sSelectedImage, L"source=") != NULL
+                          ? DrawImage(hDC, m_sSelectedImage)
+                          : DrawButtonImage(hDC, m_sSelectedImage, StateFrame(), m_nFrames, 0);
+        if (!bDrawn) m_sSelectedImage.Empty();
     } else {
         if (m_bOptionDrawDot)
             DrawDotFrame(hDC, RECT{m_rcItem.left + 33, m_rcItem.top + 1, m_rcItem.right - 1, m_rcItem.bottom - 1});

@@ -211,3 +211,21 @@ TEST_F(ButtonFixture, SelectedOptionDrawsItsSelectedImageAndColour) {
     opt.Selected(true);
     EXPECT_EQ(ShownFrame(opt), 5);
 }
+
+// A radio mark's selected picture is a state strip like its normal one: one
+// frame fills the control, never the whole strip squeezed into it.
+TEST_F(ButtonFixture, SelectedOptionWithoutSourceShowsTheFrameOfItsState) {
+    COptionUI opt;
+    opt.SetManager(&host.pm, NULL, true);
+    opt.SetPos(RECT{0, 0, 40, 10});
+    opt.SetAttribute(L"normalimage", L"button_strip6.bmp");
+    opt.SetAttribute(L"selectedimage", L"button_strip4.bmp");
+    opt.Selected(true);
+    EXPECT_EQ(ShownFrame(opt, 2), 0);
+    EXPECT_EQ(ShownFrame(opt, 37), 0) << "the strip is squeezed into the control";
+    Send(opt, EVT_MOUSEENTER);
+    EXPECT_EQ(ShownFrame(opt, 37), 1);
+    Send(opt, EVT_MOUSELEAVE, POINT{100, 5});
+    opt.SetEnabled(false);
+    EXPECT_EQ(ShownFrame(opt, 37), 3);
+}
