@@ -52,6 +52,8 @@ protected:
     bool InChild(POINT pt) const;
     void DrawDotFrame(HDC hDC, const RECT& rc);
     void DrawStateText(HDC hDC, DWORD color, int iFont);
+    // The frame of a state strip that the button's state shows.
+    int StateFrame() const;
     void Notify(LPCWSTR pstrType, bool bAsyncAllowed);
 
     UINT m_uButtonState;

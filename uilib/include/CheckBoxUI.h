@@ -3,7 +3,8 @@
 
 namespace LumoraCore {
 
-// An option drawn as a check box from a strip of six frames.
+// An option drawn as a check box: from a strip of six frames, or from a
+// normal and a selected state strip when the selected picture is given.
 class LUMORA_API CCheckBoxUI : public COptionUI {
 public:
     ~CCheckBoxUI() override;

@@ -32,6 +32,10 @@ public:
     DWORD GetSelectedTextColor() const;
 
 protected:
+    // A picture with a source part draws that part; one without is a state
+    // strip, of which the button's state picks the frame.
+    bool DrawStateImage(HDC hDC, LPCWSTR pStrImage);
+
     bool m_bSelected;
     CStdString m_sGroupName;
     CStdString m_sSelectedImage;

@@ -249,14 +249,17 @@ void CButtonUI::DrawDotFrame(HDC hDC, const RECT& rc) {
     ::DeleteObject(hPen);
 }
 
+int CButtonUI::StateFrame() const {
+    if (!IsEnabled()) return 3;
+    if ((m_uButtonState & STATE_PUSHED) != 0 || (m_bChildBtn && m_bChildPushed))
+        return (m_bChildBtn && m_bChildPushed) ? 5 : 2;
+    if ((m_uButtonState & STATE_HOT) != 0) return (m_bChildBtn && m_bChildHot) ? 4 : 1;
+    return 0;
+}
+
 void CButtonUI::PaintStatusImage(HDC hDC) {
     if (!m_sNormalImage.IsEmpty()) {
-        int frame = 0;
-        if (!IsEnabled()) frame = 3;
-        else if ((m_uButtonState & STATE_PUSHED) != 0 || (m_bChildBtn && m_bChildPushed))
-            frame = (m_bChildBtn && m_bChildPushed) ? 5 : 2;
-        else if ((m_uButtonState & STATE_HOT) != 0) frame = (m_bChildBtn && m_bChildHot) ? 4 : 1;
-        if (!DrawButtonImage(hDC, m_sNormalImage, frame, m_nFrames, 0)) m_sNormalImage.Empty();
+        if (!DrawButtonImage(hDC, m_sNormalImage, StateFrame(), m_nFrames, 0)) m_sNormalImage.Empty();
     }
     if (m_bDrawDot)
         DrawDotFrame(hDC, RECT{m_rcItem.left + 10, m_rcItem.top + 6, m_rcItem.right - 10, m_rcItem.bottom - 9});

@@ -82,6 +82,11 @@ bool CEditUI::IsReadOnly() const { return m_bReadOnly; }
 void CEditUI::SetPasswordMode(bool bPasswordMode) {
     if (m_bPasswordMode == bPasswordMode) return;
     m_bPasswordMode = bPasswordMode;
+    // A field opened on the hint text must mask what is typed into it next.
+    if (NativeHandle()) {
+        ::SendMessageW(NativeHandle(), EM_SETPASSWORDCHAR, m_bPasswordMode ? m_cPasswordChar : 0, 0);
+        ::InvalidateRect(NativeHandle(), NULL, TRUE);
+    }
     Invalidate();
 }
 bool CEditUI::IsPasswordMode() const { return m_bPasswordMode; }
@@ -89,7 +94,7 @@ bool CEditUI::IsPasswordMode() const { return m_bPasswordMode; }
 void CEditUI::SetPasswordChar(WCHAR cPasswordChar) {
     if (m_cPasswordChar == cPasswordChar) return;
     m_cPasswordChar = cPasswordChar;
-    if (NativeHandle()) ::SendMessageW(NativeHandle(), EM_SETPASSWORDCHAR, m_cPasswordChar, 0);
+    if (NativeHandle() && m_bPasswordMode) ::SendMessageW(NativeHandle(), EM_SETPASSWORDCHAR, m_cPasswordChar, 0);
     Invalidate();
 }
 WCHAR CEditUI::GetPasswordChar() const { return m_cPasswordChar; }

@@ -115,9 +115,14 @@ void COptionUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
     } else CButtonUI::SetAttribute(pstrName, pstrValue);
 }
 
+bool COptionUI::DrawStateImage(HDC hDC, LPCWSTR pStrImage) {
+    return wcsstr(pStrImage, L"source=") != NULL ? DrawImage(hDC, pStrImage)
+                                                 : DrawButtonImage(hDC, pStrImage, StateFrame(), m_nFrames, 0);
+}
+
 void COptionUI::PaintStatusImage(HDC hDC) {
     if (m_bSelected && !m_sSelectedImage.IsEmpty()) {
-        if (!DrawImage(hDC, m_sSelectedImage)) m_sSelectedImage.Empty();
+        if (!DrawStateImage(hDC, m_sSelectedImage)) m_sSelectedImage.Empty();
     } else {
         if (m_bOptionDrawDot)
             DrawDotFrame(hDC, RECT{m_rcItem.left + 33, m_rcItem.top + 1, m_rcItem.right - 1, m_rcItem.bottom - 1});

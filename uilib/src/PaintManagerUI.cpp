@@ -534,9 +534,13 @@ void CPaintManagerUI::RemoveAllFonts() {
 }
 
 TFontInfo* CPaintManagerUI::GetFontInfo(int index) {
-    if (index < 0 || index >= m_aCustomFonts.GetSize()) return GetDefaultFontInfo();
-    TFontInfo* p = static_cast<TFontInfo*>(m_aCustomFonts[index]);
-    MeasureFont(p);
+    // The same font GetFont gives: a manager without fonts of its own draws
+    // with its parent's, as its native edit fields do.
+    CPaintManagerUI* pm = this;
+    while (pm && pm->m_aCustomFonts.IsEmpty()) pm = pm->m_pParentResourcePM;
+    if (pm == NULL || index < 0 || index >= pm->m_aCustomFonts.GetSize()) return GetDefaultFontInfo();
+    TFontInfo* p = static_cast<TFontInfo*>(pm->m_aCustomFonts[index]);
+    pm->MeasureFont(p);
     return p;
 }
 

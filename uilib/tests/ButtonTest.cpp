@@ -211,3 +211,40 @@ TEST_F(ButtonFixture, SelectedOptionDrawsItsSelectedImageAndColour) {
     opt.Selected(true);
     EXPECT_EQ(ShownFrame(opt), 5);
 }
+
+// The product's check boxes give the checked picture apart: the unchecked
+// one is then a four-state strip, never cut as six frames.
+TEST_F(ButtonFixture, CheckBoxWithACheckedPictureDrawsTwoStateStrips) {
+    CCheckBoxUI box;
+    box.SetManager(&host.pm, NULL, true);
+    box.SetPos(RECT{0, 0, 40, 10});
+    box.SetAttribute(L"normalimage", L"button_strip4.bmp");
+    box.SetAttribute(L"selectedimage", L"file='button_strip6.bmp' source='50,0,60,10'");
+    EXPECT_EQ(ShownFrame(box, 37), 0);
+    Send(box, EVT_MOUSEENTER);
+    EXPECT_EQ(ShownFrame(box, 37), 1);
+    box.SetCheck(true);
+    EXPECT_EQ(ShownFrame(box, 37), 5);
+    box.SetCheck(false);
+    Send(box, EVT_MOUSELEAVE, POINT{100, 5});
+    box.SetEnabled(false);
+    EXPECT_EQ(ShownFrame(box, 37), 3);
+}
+
+// A radio mark's selected picture is a state strip like its normal one: one
+// frame fills the control, never the whole strip squeezed into it.
+TEST_F(ButtonFixture, SelectedOptionWithoutSourceShowsTheFrameOfItsState) {
+    COptionUI opt;
+    opt.SetManager(&host.pm, NULL, true);
+    opt.SetPos(RECT{0, 0, 40, 10});
+    opt.SetAttribute(L"normalimage", L"button_strip6.bmp");
+    opt.SetAttribute(L"selectedimage", L"button_strip4.bmp");
+    opt.Selected(true);
+    EXPECT_EQ(ShownFrame(opt, 2), 0);
+    EXPECT_EQ(ShownFrame(opt, 37), 0) << "the strip is squeezed into the control";
+    Send(opt, EVT_MOUSEENTER);
+    EXPECT_EQ(ShownFrame(opt, 37), 1);
+    Send(opt, EVT_MOUSELEAVE, POINT{100, 5});
+    opt.SetEnabled(false);
+    EXPECT_EQ(ShownFrame(opt, 37), 3);
+}

@@ -133,6 +133,11 @@ TEST(PaintManagerResources, ParentChainAndResourcePaths) {
     EXPECT_STREQ(c.GetDefaultAttributeList(L"X"), L"a=\"1\"");
     EXPECT_FALSE(c.RemoveDefaultAttributeList(L"X"));
     EXPECT_TRUE(a.RemoveDefaultAttributeList(L"X"));
+    // Text drawn and native fields alike take the parent's fonts.
+    HFONT hParent = a.AddFont(L"Arial", 17, false, false, false);
+    EXPECT_EQ(c.GetFont(0), hParent);
+    EXPECT_EQ(c.GetFontInfo(0)->hFont, hParent);
+    EXPECT_EQ(c.GetFontInfo(1)->hFont, c.GetDefaultFontInfo()->hFont);
     EXPECT_TRUE(c.UseParentResource(NULL));
 
     struct Case {

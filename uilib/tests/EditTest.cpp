@@ -115,6 +115,22 @@ TEST_F(EditFixture, PasswordEditOpensInPasswordModeAndRefusesSpaces) {
     EXPECT_EQ(std::wstring(pw->GetText().GetData()), L"ab");
 }
 
+// The login's password box opens on its hint in clear and turns masking on
+// once focused: what is typed next must not show.
+TEST_F(EditFixture, PasswordModeSwitchedOnAnOpenFieldMasksItAndOffShowsItAgain) {
+    HWND hNative = Open(e1);
+    ASSERT_EQ(::SendMessageW(hNative, EM_GETPASSWORDCHAR, 0, 0), 0);
+    e1->SetPasswordChar(L'*');
+    EXPECT_EQ(::SendMessageW(hNative, EM_GETPASSWORDCHAR, 0, 0), 0) << "masked outside password mode";
+    e1->SetPasswordMode(true);
+    EXPECT_EQ(::SendMessageW(hNative, EM_GETPASSWORDCHAR, 0, 0), L'*');
+    EXPECT_NE(::GetWindowLongW(hNative, GWL_STYLE) & ES_PASSWORD, 0);
+    e1->SetPasswordChar(L'#');
+    EXPECT_EQ(::SendMessageW(hNative, EM_GETPASSWORDCHAR, 0, 0), L'#');
+    e1->SetPasswordMode(false);
+    EXPECT_EQ(::SendMessageW(hNative, EM_GETPASSWORDCHAR, 0, 0), 0);
+}
+
 TEST_F(EditFixture, EnterSendsReturnWithoutALineBreak) {
     auto* ml = static_cast<CEditUI*>(wnd.Find(L"ml"));
     ASSERT_NE(ml, nullptr);

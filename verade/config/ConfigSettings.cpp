@@ -8,6 +8,7 @@
 
 #include "ConfigFiles.h"
 #include "ConfigLog.h"
+#include "InstallDefaults.h"
 #include "LegacyIni.h"
 #include "ModulePath.h"
 #include "ProfileIni.h"
@@ -18,10 +19,16 @@
 
 namespace
 {
-// The installation's access servers, written when the server lists are seeded.
+// The access servers written when the server lists are seeded, unless the
+// installation names its own.
 const wchar_t kDefaultServerAddr[] = L"aps.velmora.com";
 // An address of the documentation range: an installation sets its own.
 const wchar_t kSecondServerAddr[] = L"192.0.2.18";
+
+CUIString DefaultServerAddr()
+{
+    return GetInstallDefault(L"AccessServer", kDefaultServerAddr);
+}
 
 const int kShortText = 64;
 const int kPathText = 260;
@@ -520,7 +527,7 @@ int CConfig::SeedServerList()
     if (nCount == 0)
     {
         CProfileIni::SetInt(strFile, L"Server", L"SerCount", 1);
-        CProfileIni::SetText(strFile, L"Server", L"ServerAddr0", kDefaultServerAddr);
+        CProfileIni::SetText(strFile, L"Server", L"ServerAddr0", DefaultServerAddr());
         nCount = 1;
     }
     return nCount;
@@ -536,8 +543,9 @@ void CConfig::GetServerType()
     }
     CProfileIni::DeleteSection(strFile, L"AutoLoginServer");
     CProfileIni::SetInt(strFile, L"AutoLoginServer", L"SrvCount", 2);
-    CProfileIni::SetText(strFile, L"AutoLoginServer", L"SrvAddr0", kDefaultServerAddr);
-    CProfileIni::SetText(strFile, L"AutoLoginServer", L"SrvAddr1", kSecondServerAddr);
+    CProfileIni::SetText(strFile, L"AutoLoginServer", L"SrvAddr0", DefaultServerAddr());
+    CProfileIni::SetText(strFile, L"AutoLoginServer", L"SrvAddr1",
+                         GetInstallDefault(L"SecondAccessServer", kSecondServerAddr));
     SeedServerList();
 }
 

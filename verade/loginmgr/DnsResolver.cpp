@@ -62,18 +62,28 @@ CDnsResolver::CDnsResolver() : m_bWsa(false)
 
 CDnsResolver::~CDnsResolver()
 {
+    bool bAsking = false;
     {
         TScopedLock lock(g_lock);
         if (g_pResolver == this)
         {
+            bAsking = !g_mapPending.empty();
             g_pResolver = nullptr;
             g_hTarget = nullptr;
             g_mapPending.clear();
         }
     }
     // A look-up can take long; its thread owns its data and posts to a window
-    // that may be gone, so waiting is only needed to not unload under it.
-    WaitThreads(15000);
+    // that may be gone, so waiting is only needed to not unload under it. A
+    // user closing the program must not wait for the network: a query still
+    // under way (here or in zqvdns, which calls back into us) keeps this
+    // library loaded instead.
+    if (!WaitThreads(200) || bAsking)
+    {
+        HMODULE hSelf = nullptr;
+        GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                           reinterpret_cast<LPCWSTR>(&mtZqvDnsCallBack), &hSelf);
+    }
     TScopedLock lock(m_lockThreads);
     for (HANDLE h : m_vtThreads)
         CloseHandle(h);

@@ -12,6 +12,7 @@
 #include "config/ProfileIni.h"
 #include "IMtcConfig.h"
 #include "ZqvMtCfgTypes.h"
+#include "InstallDefaults.h"
 #include "core/MsgDriver.h"
 #include "chat/Chat.h"
 #include "conf/ConfLog.h"
@@ -106,7 +107,7 @@ std::string CLoginServices::GetServerAddr()
 
 std::string CLoginServices::GetDefaultApsHost()
 {
-    return ReadLoginIni(L"Login", L"DefaultApsHost", kDefaultApsHost);
+    return ReadLoginIni(L"Login", L"DefaultApsHost", GetInstallDefault(L"AccessServer", kDefaultApsHost));
 }
 
 int CLoginServices::GetAutoLoginSrvCount()

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include "InstallDefaults.h"
 #include "log/AppLog.h"
 #include "setting/IniFile.h"
 #include "setting/IniSettings.h"
@@ -14,6 +15,11 @@ const wchar_t kLocalSettingsKey[] = L"SoftWare\\Zantrix\\Velmora\\Local Settings
 
 namespace {
 const size_t kMaxServers = 19;
+}
+
+CUIString DefaultLoginServer()
+{
+    return GetInstallDefault(L"AccessServer", kDefaultLoginServer);
 }
 
 bool TakeFirstStartMark(const CUIString& strLoginIni)
@@ -63,24 +69,32 @@ bool TakeOnlineUpdateMark(HKEY hRoot, const wchar_t* pszSubKey)
     return bOnlineUpdate;
 }
 
-bool RegisterPicembedFrom(const CUIString& strSystemFolder)
+bool RegisterPicembedFrom(const CUIString& strSystemFolder, const CUIString& strProgramFolder)
 {
     if (strSystemFolder.IsEmpty())
     {
         UiErr(__FILE__, __LINE__);
         UiLogW(L"获取系统路径失败，无法注册picembed");
-        return false;
+        if (strProgramFolder.IsEmpty())
+            return false;
     }
-    CUIString strPath = strSystemFolder;
-    strPath += L"\\picembed.dll";
-    if (!PathFileExistsW(strPath))
+    // The installer puts the library into the system folder; a copy started
+    // from its own folder has it beside the program.
+    for (const CUIString* pFolder : {&strSystemFolder, &strProgramFolder})
     {
-        UiErr(__FILE__, __LINE__);
-        UiLogW(L"找不到picembed.dll文件");
-        return false;
+        if (pFolder->IsEmpty())
+            continue;
+        CUIString strPath = *pFolder;
+        strPath += L"\\picembed.dll";
+        if (PathFileExistsW(strPath))
+        {
+            RegisterComServer(strPath);
+            return true;
+        }
     }
-    RegisterComServer(strPath);
-    return true;
+    UiErr(__FILE__, __LINE__);
+    UiLogW(L"找不到picembed.dll文件");
+    return false;
 }
 
 bool RegisterPicembedFromSystemFolder()
@@ -88,7 +102,9 @@ bool RegisterPicembedFromSystemFolder()
     wchar_t szSystem[MAX_PATH] = {};
     if (!SHGetSpecialFolderPathW(nullptr, szSystem, CSIDL_SYSTEM, FALSE))
         szSystem[0] = 0;
-    return RegisterPicembedFrom(CUIString(szSystem));
+    CUIString strProgram = GetModuleFullPath();
+    strProgram.TrimRight(L'\\');
+    return RegisterPicembedFrom(CUIString(szSystem), strProgram);
 }
 
 std::vector<CUIString> MergeServerList(const std::vector<CUIString>& stored, const CUIString& strDefault)
@@ -115,12 +131,12 @@ void InitServerList()
     {
         nCount = 1;
         ini.SetServerCount(1);
-        ini.SetServerAddr(0, kDefaultLoginServer);
+        ini.SetServerAddr(0, DefaultLoginServer());
     }
     std::vector<CUIString> stored;
     for (int i = 0; i < nCount; ++i)
         stored.push_back(ini.GetServerAddr(i));
-    const std::vector<CUIString> list = MergeServerList(stored, kDefaultLoginServer);
+    const std::vector<CUIString> list = MergeServerList(stored, DefaultLoginServer());
     ini.SetServerCount(static_cast<int>(list.size()));
     for (size_t i = 0; i < list.size(); ++i)
         ini.SetServerAddr(static_cast<int>(i), list[i]);

@@ -9,6 +9,8 @@
 
 // The product's login server, the same default as the middleware's.
 extern const wchar_t kDefaultLoginServer[];
+// The installation's login server (res\Install.ini), else the product's.
+CUIString DefaultLoginServer();
 // HKEY_LOCAL_MACHINE key that holds the "OnlineUpdate" mark.
 extern const wchar_t kLocalSettingsKey[];
 
@@ -19,10 +21,10 @@ bool TakeFirstStartMark(const CUIString& strLoginIni);
 // existing key; it is set back to 0. A key made here counts as no update.
 bool TakeOnlineUpdateMark(HKEY hRoot, const wchar_t* pszSubKey);
 
-// Registers picembed.dll, the rich-edit object library, from the folder
-// (ending without a backslash). False, with an error-log line, when the
-// folder or the library is missing.
-bool RegisterPicembedFrom(const CUIString& strSystemFolder);
+// Registers picembed.dll, the rich-edit object library, from the system
+// folder, else from the program's folder (both ending without a backslash).
+// False, with an error-log line, when neither holds the library.
+bool RegisterPicembedFrom(const CUIString& strSystemFolder, const CUIString& strProgramFolder);
 bool RegisterPicembedFromSystemFolder();
 
 // The stored login-server list with the default first: blank and default

@@ -561,6 +561,8 @@ void CLoginDlg::ShowLoginError(const CUIString& strText)
     if (m_pLoginError)
     {
         m_pLoginError->SetText(strShown);
+        // One line with an ellipsis: the whole text is the tool tip.
+        m_pLoginError->SetToolTip(strShown);
         m_pLoginError->SetVisible(true);
     }
     if (m_pErrorInfo)
@@ -572,7 +574,10 @@ void CLoginDlg::ShowLoginError(const CUIString& strText)
 void CLoginDlg::HideLoginError()
 {
     if (m_pLoginError)
+    {
         m_pLoginError->SetText(L"");
+        m_pLoginError->SetToolTip(L"");
+    }
     if (m_pErrorInfo)
         m_pErrorInfo->SetVisible(false);
     if (m_pDot)

@@ -90,19 +90,28 @@ TEST(FirstStart, OnlineUpdateMarkCountsAMissingValueButNotANewKey)
     RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\VelmoraTests\\FirstStart");
 }
 
-TEST(FirstStart, PicembedRegistrationReportsAMissingLibrary)
+TEST(FirstStart, PicembedIsRegisteredFromTheSystemFolderElseTheProgramFolder)
 {
-    EXPECT_FALSE(RegisterPicembedFrom(L""));
-    const std::wstring dir = TempFolder(L"picembed_test");
-    const CUIString folder(dir.substr(0, dir.size() - 1).c_str());
-    EXPECT_FALSE(RegisterPicembedFrom(folder));
+    EXPECT_FALSE(RegisterPicembedFrom(L"", L""));
+    const std::wstring sys = TempFolder(L"picembed_sys");
+    const std::wstring prog = TempFolder(L"picembed_prog");
+    const CUIString sysFolder(sys.substr(0, sys.size() - 1).c_str());
+    const CUIString progFolder(prog.substr(0, prog.size() - 1).c_str());
+    EXPECT_FALSE(RegisterPicembedFrom(sysFolder, progFolder)) << "neither folder holds it";
 
     // Any library under that name is registered (this one has nothing to register).
-    const std::wstring dll = dir + L"picembed.dll";
-    ASSERT_TRUE(CopyFileW((std::wstring(VELMORA_BIN_DIR) + L"\\mirvo.dll").c_str(), dll.c_str(), FALSE));
-    EXPECT_TRUE(RegisterPicembedFrom(folder));
-    DeleteFileW(dll.c_str());
-    RemoveDirectoryW(dir.c_str());
+    const std::wstring mirvo = std::wstring(VELMORA_BIN_DIR) + L"\\mirvo.dll";
+    const std::wstring progDll = prog + L"picembed.dll";
+    ASSERT_TRUE(CopyFileW(mirvo.c_str(), progDll.c_str(), FALSE));
+    EXPECT_TRUE(RegisterPicembedFrom(sysFolder, progFolder)) << "the copy beside the program";
+    EXPECT_TRUE(RegisterPicembedFrom(L"", progFolder)) << "no system folder";
+    const std::wstring sysDll = sys + L"picembed.dll";
+    ASSERT_TRUE(CopyFileW(mirvo.c_str(), sysDll.c_str(), FALSE));
+    DeleteFileW(progDll.c_str());
+    EXPECT_TRUE(RegisterPicembedFrom(sysFolder, progFolder));
+    DeleteFileW(sysDll.c_str());
+    RemoveDirectoryW(sys.c_str());
+    RemoveDirectoryW(prog.c_str());
 }
 
 TEST(FirstStart, ServerListPutsTheDefaultFirst)
@@ -132,15 +141,15 @@ TEST(FirstStart, ServerListIsSeededAndWrittenBack)
     const std::wstring ini = data.Ini();
     InitServerList();
     EXPECT_EQ(1, CIniFile::ReadInt(ini.c_str(), L"Server", L"SerCount", 0));
-    EXPECT_STREQ(kDefaultLoginServer, CIniFile::ReadText(ini.c_str(), L"Server", L"ServerAddr0", L"", 128));
+    EXPECT_STREQ(DefaultLoginServer(), CIniFile::ReadText(ini.c_str(), L"Server", L"ServerAddr0", L"", 128));
 
     CIniFile::WriteInt(ini.c_str(), L"Server", L"SerCount", 3);
     CIniFile::WriteText(ini.c_str(), L"Server", L"ServerAddr0", L"10.2.2.2");
-    CIniFile::WriteText(ini.c_str(), L"Server", L"ServerAddr1", kDefaultLoginServer);
+    CIniFile::WriteText(ini.c_str(), L"Server", L"ServerAddr1", DefaultLoginServer());
     CIniFile::WriteText(ini.c_str(), L"Server", L"ServerAddr2", L"");
     InitServerList();
     EXPECT_EQ(2, CIniFile::ReadInt(ini.c_str(), L"Server", L"SerCount", 0));
-    EXPECT_STREQ(kDefaultLoginServer, CIniFile::ReadText(ini.c_str(), L"Server", L"ServerAddr0", L"", 128));
+    EXPECT_STREQ(DefaultLoginServer(), CIniFile::ReadText(ini.c_str(), L"Server", L"ServerAddr0", L"", 128));
     EXPECT_STREQ(L"10.2.2.2", CIniFile::ReadText(ini.c_str(), L"Server", L"ServerAddr1", L"", 128));
 }
 

@@ -260,8 +260,8 @@ TEST_F(CycleButton, ScaleThresholdAndActiveFlag)
 TEST_F(CycleButton, RingPicturesLieOverThePie)
 {
     HMODULE hResource = GetResourceModule();
-    if (!hResource || !FindResourceW(hResource, MAKEINTRESOURCEW(1964), L"PNG"))
-        GTEST_SKIP() << "the product resource library is not beside the tests";
+    ASSERT_NE(nullptr, hResource) << "the product resource library";
+    ASSERT_NE(nullptr, FindResourceW(hResource, MAKEINTRESOURCEW(1964), L"PNG"));
     CCycleButtonUI* pGauge = Place(new CCycleButtonUI, RECT{0, 0, 100, 100});
     pGauge->SetActive(true);
     pGauge->SetNormalColor(kNormal);

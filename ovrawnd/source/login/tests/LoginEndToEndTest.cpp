@@ -7,6 +7,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -531,4 +532,42 @@ TEST_F(LoginDialogEndToEnd, VelmoraExeLogsInKeepsTheAccountEncipheredAndLogsOutB
     for (DWORD t = 0; t < 20000 && !bGone; t += 200, Sleep(200))
         bGone = ExeOurProcesses().empty();
     EXPECT_TRUE(bGone) << "a Velmora.exe or vlwatcher.exe still runs";
+}
+
+// A server whose name no one answers keeps the login waiting; closing the
+// window then ends the program at once, not after the wait.
+TEST_F(LoginDialogEndToEnd, VelmoraExeClosedWhileItsServerCannotBeFoundEndsAtOnce)
+{
+    const std::wstring strIni = LD::LoginIni();
+    struct CServerBack
+    {
+        std::wstring strIni, strAutoCount, strAuto0;
+        ~CServerBack()
+        {
+            WritePrivateProfileStringW(L"AutoLoginServer", L"SrvCount", strAutoCount.empty() ? nullptr
+                                                                                            : strAutoCount.c_str(),
+                                       strIni.c_str());
+            WritePrivateProfileStringW(L"AutoLoginServer", L"SrvAddr0", strAuto0.empty() ? nullptr : strAuto0.c_str(),
+                                       strIni.c_str());
+        }
+    } back{strIni, LD::ReadIni(L"AutoLoginServer", L"SrvCount"), LD::ReadIni(L"AutoLoginServer", L"SrvAddr0")};
+    CExeRun run;
+    const wchar_t kNowhere[] = L"aps.nowhere.invalid";
+    WritePrivateProfileStringW(L"Server", L"ServerAddr0", kNowhere, strIni.c_str());
+    WritePrivateProfileStringW(L"AutoLoginServer", L"SrvCount", L"1", strIni.c_str());
+    WritePrivateProfileStringW(L"AutoLoginServer", L"SrvAddr0", kNowhere, strIni.c_str());
+    ASSERT_TRUE(run.Start());
+    HWND hMain = LD::WaitWindow(run.Pid(), 0, L"CMainFrameWnd", kExeWaitMs);
+    ASSERT_NE(nullptr, hMain) << "the main window never showed";
+    Sleep(500);
+    ASSERT_TRUE(LD::FillLoginForm(hMain, L"demo1", L"Demo-123"));
+    LD::ClickAt(hMain, LD::kLoginButton.x, LD::kLoginButton.y);
+    Sleep(3000);
+    ASSERT_EQ(WAIT_TIMEOUT, WaitForSingleObject(run.Process(), 0)) << "the program ended by itself";
+    const DWORD dwClose = GetTickCount();
+    PostMessageW(hMain, WM_CLOSE, 0, 0);
+    const bool bEnded = WaitForSingleObject(run.Process(), 5000) == WAIT_OBJECT_0;
+    EXPECT_TRUE(bEnded) << "still running 5 s after the close; " << ExeShownWindows(run.Pid());
+    if (bEnded)
+        printf("closed during the server wait: ended after %lu ms\n", static_cast<unsigned long>(GetTickCount() - dwClose));
 }

@@ -60,10 +60,8 @@ TEST_F(MessageBoxDlgTest, ButtonTypeChoosesTheButtonsAndTheirResults)
         dlg.SetMessage(L"the text", L"the title", nullptr, c.nType);
         ASSERT_NE(nullptr, dlg.Create(nullptr, L"box", WS_POPUP, WS_EX_TOOLWINDOW));
         ASSERT_NE(nullptr, dlg.GetPaintManagerPtr()->GetRoot()) << "layout 1436 not loaded";
-        // The layout's texts and buttons need the UI library's label, text
-        // and button controls.
-        if (!dlg.GetPaintManagerPtr()->FindControl(L"note"))
-            GTEST_SKIP() << "the UI library does not build Text and Button controls yet";
+        ASSERT_NE(nullptr, dlg.GetPaintManagerPtr()->FindControl(L"note")) << "the layout's text control";
+        ASSERT_NE(nullptr, dlg.GetPaintManagerPtr()->FindControl(L"title"));
         EXPECT_STREQ(L"the text", dlg.GetPaintManagerPtr()->FindControl(L"note")->GetText());
         EXPECT_STREQ(L"the title", dlg.GetPaintManagerPtr()->FindControl(L"title")->GetText());
         EXPECT_EQ(c.bOk, Visible(dlg, L"OK"));
