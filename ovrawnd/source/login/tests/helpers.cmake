@@ -27,6 +27,8 @@ if(TARGET ovrawnd_login_tests AND TEST ovrawnd_login_tests)
   add_test(NAME ovrawnd_newuser_tests
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/login/tests/newuser/newuser-run ${CMAKE_BINARY_DIR}
                    $<TARGET_FILE:ovrawnd_newuser_driver>)
+  # Alone: a fresh prefix's first start beside a full test pass took longer
+  # than its wait.
   set_tests_properties(ovrawnd_newuser_tests PROPERTIES TIMEOUT 600 LABELS codepage
-                       RESOURCE_LOCK "DetectAir;VelmoraDesktop")
+                       RESOURCE_LOCK "DetectAir;VelmoraDesktop" RUN_SERIAL TRUE)
 endif()

@@ -15,7 +15,7 @@ namespace LD = LoginDriver;
 
 namespace {
 
-const DWORD kStartMs = 120000;  // a fresh prefix starts its services first
+const DWORD kStartMs = 180000;  // a fresh prefix starts its services first
 const DWORD kLoginMs = 30000;
 
 DWORD ProgramPid()
@@ -38,7 +38,8 @@ DWORD ProgramPid()
 TEST(NewUser, TheGuideThenTheDemoLoginFromAFreshStart)
 {
     DWORD dwPid = 0;
-    for (DWORD t = 0; t < kStartMs && !dwPid; t += 500)
+    const DWORD dwStart = GetTickCount();
+    while (!dwPid && GetTickCount() - dwStart < kStartMs)
         dwPid = ProgramPid();
     ASSERT_NE(0u, dwPid) << "neither the guide nor the main window showed";
     EXPECT_TRUE(LD::ReadIni(L"UserNum", L"Num0").empty()) << "a stored account on a fresh machine";
