@@ -199,19 +199,20 @@ const CPinyinMatcher::TKey& CPinyinMatcher::CompiledKey(const CUIString& strKey)
     return m_tLastKey;
 }
 
-int CPinyinMatcher::CodeOf(wchar_t ch)
+const char* CPinyinMatcher::SyllableOf(wchar_t ch)
 {
-    if (m_vecCodes.empty())
-        m_vecCodes.assign(kCharCount, -1);
-    int16_t& nCode = m_vecCodes[ch];
-    if (nCode < 0)
+    static const char s_chUnknown = 0;
+    if (m_vecSyllables.empty())
+        m_vecSyllables.assign(kCharCount, &s_chUnknown);
+    const char*& pszSyllable = m_vecSyllables[ch];
+    if (pszSyllable == &s_chUnknown)
     {
         char ach[4] = {0};
         const int n = WideCharToMultiByte(936, 0, &ch, 1, ach, sizeof(ach), nullptr, nullptr);
         const unsigned char b0 = static_cast<unsigned char>(ach[0]), b1 = static_cast<unsigned char>(ach[1]);
-        nCode = static_cast<int16_t>(n == 2 && b0 >= 0xA1 && b1 >= 0xA1 ? (b0 - 0xA0) * 100 + (b1 - 0xA0) : 0);
+        pszSyllable = n == 2 && b0 >= 0xA1 && b1 >= 0xA1 ? PinyinOfCode((b0 - 0xA0) * 100 + (b1 - 0xA0)) : nullptr;
     }
-    return nCode;
+    return pszSyllable;
 }
 
 // GetFullPinyin's result, lower case, without converting the whole text each
@@ -232,8 +233,8 @@ void CPinyinMatcher::AppendFullPinyin(const CUIString& strText)
             m_vecUnits.push_back({Lower(c), 0});
             continue;
         }
-        const int nCode = CodeOf(c);
-        if (nCode == 0)
+        const char* pszSyllable = SyllableOf(c);
+        if (!pszSyllable)
         {
             m_vecUnits.resize(nFirst);
             const CUIString strFull = GetFullPinyin(strText);
@@ -242,7 +243,7 @@ void CPinyinMatcher::AppendFullPinyin(const CUIString& strText)
             return;
         }
         nBytes += 2;
-        for (const char* s = PinyinOfCode(nCode); *s; ++s)
+        for (const char* s = pszSyllable; *s; ++s)
             m_vecUnits.push_back({Lower(static_cast<wchar_t>(*s)), 0});
     }
     // Too long for the conversion buffer: no full pinyin, as GetFullPinyin.

@@ -62,15 +62,15 @@ private:
     };
     const TNameForms& FormsOf(const CUIString& strText);
     const TKey& CompiledKey(const CUIString& strKey);
-    // The GB 2312 code of a character, 0 for none; worked out once a character.
-    int CodeOf(wchar_t ch);
+    // The syllable of a character's GB 2312 code, nullptr for a character
+    // without one; worked out once a character.
+    const char* SyllableOf(wchar_t ch);
     void AppendFullPinyin(const CUIString& strText);
 
     // Letters of each character's initials as bits, indexed by the character.
     std::vector<uint32_t> m_vecLetters;
     size_t m_nTableChars = 0;
-    // Per character: -1 not worked out, 0 no GB 2312 code, else the code.
-    std::vector<int16_t> m_vecCodes;
+    std::vector<const char*> m_vecSyllables;
     // The worked-out names in the order first asked for, their texts in
     // m_vecTexts. A search asks for the same names in the same order each
     // keystroke, so the name after the last one found is tried first: memory
