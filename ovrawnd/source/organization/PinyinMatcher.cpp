@@ -24,8 +24,10 @@ struct TPinyinCode
 
 const size_t kMaxTextChars = 1023;
 const int kAnsiBufferBytes = 1024;
-// Names worked out before the cache starts again.
+// Names and units worked out before the cache starts again.
 const size_t kMaxCachedNames = 250000;
+const size_t kMaxCachedUnits = 6000000;
+const size_t kCharCount = 0x10000;
 
 const wchar_t kGroupMark = 0x07;
 const wchar_t kGroupSeparator = 0x08;
@@ -45,23 +47,20 @@ uint32_t LetterBit(wchar_t c)
     return c >= L'a' && c <= L'z' ? 1u << (c - L'a') : 0;
 }
 
-bool UnitMatches(const CPinyinMatcher::TUnit& u, wchar_t k)
-{
-    return u.ch == k || (u.dwLetters & LetterBit(k)) != 0;
-}
-
-// Wildcard match of the whole text: '*' any run of units, '?' one unit.
-bool MatchUnits(const CPinyinMatcher::TKey& key, const std::vector<CPinyinMatcher::TUnit>& text)
+// Wildcard match of the whole text of nText units: '*' any run of units,
+// '?' one unit; fnMatches(t, k) says whether unit t matches key letter k.
+template <class FnMatches>
+bool MatchWild(const CPinyinMatcher::TKey& key, size_t nText, FnMatches fnMatches)
 {
     size_t k = 0, t = 0, starK = SIZE_MAX, starT = 0;
-    while (t < text.size())
+    while (t < nText)
     {
         if (k < key.size() && key[k] == kKeyStar)
         {
             starK = k++;
             starT = t;
         }
-        else if (k < key.size() && (key[k] == kKeyAny || UnitMatches(text[t], key[k])))
+        else if (k < key.size() && (key[k] == kKeyAny || fnMatches(t, key[k])))
         {
             ++k;
             ++t;
@@ -79,6 +78,13 @@ bool MatchUnits(const CPinyinMatcher::TKey& key, const std::vector<CPinyinMatche
     return k == key.size();
 }
 
+bool MatchUnits(const CPinyinMatcher::TKey& key, const CPinyinMatcher::TUnit* pUnits, size_t n)
+{
+    return MatchWild(key, n, [pUnits](size_t t, wchar_t k) {
+        return pUnits[t].ch == k || (pUnits[t].dwLetters & LetterBit(k)) != 0;
+    });
+}
+
 // The key with the stars a plain key gets: a contains test.
 std::wstring WithStars(const CUIString& strKey)
 {
@@ -88,15 +94,6 @@ std::wstring WithStars(const CUIString& strKey)
     if (s.size() > 1 && s.back() != L'*' && s.back() != L'?')
         s.push_back(L'*');
     return s;
-}
-
-std::vector<CPinyinMatcher::TUnit> PlainUnits(const wchar_t* p, size_t n)
-{
-    std::vector<CPinyinMatcher::TUnit> out;
-    out.reserve(n);
-    for (size_t i = 0; i < n; ++i)
-        out.push_back({Lower(p[i]), 0});
-    return out;
 }
 
 }  // namespace
@@ -123,8 +120,18 @@ CPinyinMatcher::CPinyinMatcher()
 
 void CPinyinMatcher::ClearTable()
 {
-    m_mapInitials.clear();
-    m_mapForms.clear();
+    m_vecLetters.clear();
+    m_nTableChars = 0;
+    ForgetNames();
+}
+
+void CPinyinMatcher::ForgetNames()
+{
+    m_vecSlots.clear();
+    m_vecNames.clear();
+    m_nNextName = 0;
+    m_vecTexts.clear();
+    m_vecUnits.clear();
 }
 
 CUIString CPinyinMatcher::BuildPattern(const CUIString& strKey)
@@ -164,10 +171,12 @@ CUIString CPinyinMatcher::BuildPattern(const CUIString& strKey)
 
 const CPinyinMatcher::TKey& CPinyinMatcher::CompiledKey(const CUIString& strKey)
 {
-    const std::wstring raw(static_cast<const wchar_t*>(strKey), static_cast<size_t>(strKey.GetLength()));
-    if (m_bKeyCompiled && raw == m_strLastKey)
+    const wchar_t* pKey = strKey;
+    const size_t nKey = static_cast<size_t>(strKey.GetLength());
+    // Called once a name with the same key: compared in place, not copied.
+    if (m_bKeyCompiled && m_strLastKey.size() == nKey && wmemcmp(m_strLastKey.data(), pKey, nKey) == 0)
         return m_tLastKey;
-    m_strLastKey = raw;
+    m_strLastKey.assign(pKey, nKey);
     m_bKeyCompiled = true;
     m_tLastKey.clear();
     std::wstring starred = WithStars(strKey);
@@ -190,38 +199,134 @@ const CPinyinMatcher::TKey& CPinyinMatcher::CompiledKey(const CUIString& strKey)
     return m_tLastKey;
 }
 
-const CPinyinMatcher::TNameForms& CPinyinMatcher::FormsOf(const CUIString& strText)
+const char* CPinyinMatcher::SyllableOf(wchar_t ch)
 {
-    const std::wstring text(static_cast<const wchar_t*>(strText), static_cast<size_t>(strText.GetLength()));
-    auto it = m_mapForms.find(text);
-    if (it != m_mapForms.end())
-        return it->second;
-    if (m_mapForms.size() >= kMaxCachedNames)
-        m_mapForms.clear();
-    TNameForms forms;
-    const size_t n = std::min(text.size(), kMaxTextChars);
+    static const char s_chUnknown = 0;
+    if (m_vecSyllables.empty())
+        m_vecSyllables.assign(kCharCount, &s_chUnknown);
+    const char*& pszSyllable = m_vecSyllables[ch];
+    if (pszSyllable == &s_chUnknown)
+    {
+        char ach[4] = {0};
+        const int n = WideCharToMultiByte(936, 0, &ch, 1, ach, sizeof(ach), nullptr, nullptr);
+        const unsigned char b0 = static_cast<unsigned char>(ach[0]), b1 = static_cast<unsigned char>(ach[1]);
+        pszSyllable = n == 2 && b0 >= 0xA1 && b1 >= 0xA1 ? PinyinOfCode((b0 - 0xA0) * 100 + (b1 - 0xA0)) : nullptr;
+    }
+    return pszSyllable;
+}
+
+// GetFullPinyin's result, lower case, without converting the whole text each
+// time: characters of one byte or of a GB 2312 code are worked out from the
+// per-character codes, anything else goes the long way.
+void CPinyinMatcher::AppendFullPinyin(const CUIString& strText)
+{
+    const size_t nFirst = m_vecUnits.size();
+    const wchar_t* p = strText;
+    const size_t n = static_cast<size_t>(strText.GetLength());
+    size_t nBytes = 0;
     for (size_t i = 0; i < n; ++i)
     {
-        const wchar_t c = text[i];
-        if (c <= 127)
+        const wchar_t c = p[i];
+        if (c < 0x80)
         {
-            forms.vecInitials.push_back({Lower(c), 0});
+            ++nBytes;
+            m_vecUnits.push_back({Lower(c), 0});
             continue;
         }
-        auto found = m_mapInitials.find(c);
-        if (found == m_mapInitials.end())
-            continue;
-        uint32_t dwBits = 0;
-        for (wchar_t l : found->second)
-            dwBits |= LetterBit(l);
-        if (found->second.size() == 1)
-            forms.vecInitials.push_back({*found->second.begin(), 0});
-        else
-            forms.vecInitials.push_back({0, dwBits});
+        const char* pszSyllable = SyllableOf(c);
+        if (!pszSyllable)
+        {
+            m_vecUnits.resize(nFirst);
+            const CUIString strFull = GetFullPinyin(strText);
+            for (int j = 0; j < strFull.GetLength(); ++j)
+                m_vecUnits.push_back({Lower(strFull[j]), 0});
+            return;
+        }
+        nBytes += 2;
+        for (const char* s = pszSyllable; *s; ++s)
+            m_vecUnits.push_back({Lower(static_cast<wchar_t>(*s)), 0});
     }
-    const CUIString strFull = GetFullPinyin(strText);
-    forms.vecFull = PlainUnits(strFull, static_cast<size_t>(strFull.GetLength()));
-    return m_mapForms.emplace(text, std::move(forms)).first->second;
+    // Too long for the conversion buffer: no full pinyin, as GetFullPinyin.
+    if (nBytes > static_cast<size_t>(kAnsiBufferBytes - 1))
+        m_vecUnits.resize(nFirst);
+}
+
+const CPinyinMatcher::TNameForms& CPinyinMatcher::FormsOf(const CUIString& strText)
+{
+    const wchar_t* p = strText;
+    const size_t nText = static_cast<size_t>(strText.GetLength());
+    auto fnSame = [this, p, nText](const TName& name) {
+        return name.nTextLen == nText && wmemcmp(m_vecTexts.data() + name.nText, p, nText) == 0;
+    };
+    if (m_nNextName < m_vecNames.size() && fnSame(m_vecNames[m_nNextName]))
+        return m_vecNames[m_nNextName++].forms;
+    uint32_t dwHash = 2166136261u;
+    for (size_t i = 0; i < nText; ++i)
+        dwHash = (dwHash ^ p[i]) * 16777619u;
+    if (!m_vecSlots.empty())
+    {
+        const size_t nMask = m_vecSlots.size() - 1;
+        for (size_t i = dwHash & nMask; m_vecSlots[i].nName != UINT32_MAX; i = (i + 1) & nMask)
+        {
+            const TSlot& slot = m_vecSlots[i];
+            if (slot.dwHash == dwHash && fnSame(m_vecNames[slot.nName]))
+            {
+                m_nNextName = slot.nName + 1;
+                return m_vecNames[slot.nName].forms;
+            }
+        }
+    }
+    if (m_vecNames.size() >= kMaxCachedNames || m_vecUnits.size() >= kMaxCachedUnits ||
+        m_vecTexts.size() + nText >= UINT32_MAX)
+        ForgetNames();
+    if (2 * (m_vecNames.size() + 1) > m_vecSlots.size())
+    {
+        m_vecSlots.assign(std::max<size_t>(1024, 2 * m_vecSlots.size()), TSlot{0, UINT32_MAX});
+        const size_t nMask = m_vecSlots.size() - 1;
+        for (size_t n = 0; n < m_vecNames.size(); ++n)
+        {
+            const TName& name = m_vecNames[n];
+            uint32_t h = 2166136261u;
+            for (size_t i = 0; i < name.nTextLen; ++i)
+                h = (h ^ m_vecTexts[name.nText + i]) * 16777619u;
+            size_t i = h & nMask;
+            while (m_vecSlots[i].nName != UINT32_MAX)
+                i = (i + 1) & nMask;
+            m_vecSlots[i] = TSlot{h, static_cast<uint32_t>(n)};
+        }
+    }
+    TNameForms forms = {};
+    forms.nInitials = static_cast<uint32_t>(m_vecUnits.size());
+    const size_t n = std::min(nText, kMaxTextChars);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const wchar_t c = p[i];
+        if (c <= 127)
+        {
+            m_vecUnits.push_back({Lower(c), 0});
+            continue;
+        }
+        const uint32_t dwBits = m_vecLetters.empty() ? 0 : m_vecLetters[c];
+        if (dwBits == 0)
+            continue;
+        if ((dwBits & (dwBits - 1)) == 0)
+            m_vecUnits.push_back({static_cast<wchar_t>(L'a' + __builtin_ctz(dwBits)), 0});
+        else
+            m_vecUnits.push_back({0, dwBits});
+    }
+    forms.nInitialsLen = static_cast<uint32_t>(m_vecUnits.size()) - forms.nInitials;
+    forms.nFull = static_cast<uint32_t>(m_vecUnits.size());
+    AppendFullPinyin(strText);
+    forms.nFullLen = static_cast<uint32_t>(m_vecUnits.size()) - forms.nFull;
+    const size_t nMask = m_vecSlots.size() - 1;
+    size_t i = dwHash & nMask;
+    while (m_vecSlots[i].nName != UINT32_MAX)
+        i = (i + 1) & nMask;
+    m_vecSlots[i] = TSlot{dwHash, static_cast<uint32_t>(m_vecNames.size())};
+    m_vecNames.push_back(TName{static_cast<uint32_t>(m_vecTexts.size()), static_cast<uint32_t>(nText), forms});
+    m_vecTexts.insert(m_vecTexts.end(), p, p + nText);
+    m_nNextName = m_vecNames.size();
+    return m_vecNames.back().forms;
 }
 
 bool CPinyinMatcher::IsMatch(const CUIString& strText, const CUIString& strKey)
@@ -229,12 +334,17 @@ bool CPinyinMatcher::IsMatch(const CUIString& strText, const CUIString& strKey)
     if (strText.IsEmpty())
         return false;
     const TKey& key = CompiledKey(strKey);
-    if (MatchUnits(key, PlainUnits(strText, static_cast<size_t>(strText.GetLength()))))
+    const wchar_t* p = strText;
+    if (MatchWild(key, static_cast<size_t>(strText.GetLength()), [p](size_t t, wchar_t k) {
+            // towlower is a call into the runtime: only a key letter beyond ASCII needs it.
+            const wchar_t c = p[t];
+            return c == k || (c < 128 ? Lower(c) == k : k >= 128 && Lower(c) == k);
+        }))
         return true;
     const TNameForms& forms = FormsOf(strText);
-    if (!forms.vecInitials.empty() && MatchUnits(key, forms.vecInitials))
+    if (forms.nInitialsLen && MatchUnits(key, m_vecUnits.data() + forms.nInitials, forms.nInitialsLen))
         return true;
-    return !forms.vecFull.empty() && MatchUnits(key, forms.vecFull);
+    return forms.nFullLen && MatchUnits(key, m_vecUnits.data() + forms.nFull, forms.nFullLen);
 }
 
 CUIString CPinyinMatcher::GetPinyinInitials(const CUIString& strText) const
@@ -269,10 +379,12 @@ CUIString CPinyinMatcher::GetPinyinInitials(const CUIString& strText) const
 
 std::vector<wchar_t> CPinyinMatcher::GetInitialsOfChar(wchar_t ch) const
 {
-    auto it = m_mapInitials.find(ch);
-    if (it == m_mapInitials.end())
-        return {};
-    return std::vector<wchar_t>(it->second.begin(), it->second.end());
+    std::vector<wchar_t> out;
+    const uint32_t dwBits = m_vecLetters.empty() ? 0 : m_vecLetters[ch];
+    for (int i = 0; i < 26; ++i)
+        if (dwBits & (1u << i))
+            out.push_back(static_cast<wchar_t>(L'a' + i));
+    return out;
 }
 
 CUIString CPinyinMatcher::GetFullPinyin(const CUIString& strText)
@@ -398,7 +510,13 @@ bool CPinyinMatcher::LoadPlainTable(const wchar_t* pszPath)
                     chLetter = c;
             }
             else if (bAfterSpace)
-                m_mapInitials[c].insert(chLetter);
+            {
+                if (m_vecLetters.empty())
+                    m_vecLetters.assign(kCharCount, 0);
+                if (m_vecLetters[c] == 0)
+                    ++m_nTableChars;
+                m_vecLetters[c] |= LetterBit(chLetter);
+            }
         }
         // A unit split between two blocks is read with the next one.
         nCarry = nBytes % 2;
@@ -406,13 +524,13 @@ bool CPinyinMatcher::LoadPlainTable(const wchar_t* pszPath)
             buf[0] = buf[nBytes - 1];
     }
     CloseHandle(h);
-    m_mapForms.clear();
+    ForgetNames();
     return true;
 }
 
 bool CPinyinMatcher::LoadPinyinTable()
 {
-    if (!m_mapInitials.empty())
+    if (m_nTableChars)
         return true;
     const CUIString strTable = GetModuleFullPath() + L"pytable.txt";
     if (GetFileAttributesW(strTable) == INVALID_FILE_ATTRIBUTES)
@@ -428,6 +546,6 @@ bool CPinyinMatcher::LoadPinyinTable()
     // one of the folder's 65,535 unique names.
     DeleteFileW(achTemp);
     if (!bLoaded)
-        m_mapInitials.clear();
+        ClearTable();
     return bLoaded;
 }

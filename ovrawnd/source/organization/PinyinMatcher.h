@@ -1,9 +1,6 @@
 #pragma once
 #include <cstdint>
-#include <map>
-#include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "UIString.h"
@@ -36,11 +33,11 @@ public:
     static bool UnscrambleFile(const wchar_t* pszSource, const wchar_t* pszTarget);
     static uint8_t ScrambleByte(uint8_t b) { return static_cast<uint8_t>(b ^ 0xA5); }
 
-    size_t GetTableSize() const { return m_mapInitials.size(); }
+    size_t GetTableSize() const { return m_nTableChars; }
     // Forgets the table and the worked-out names, for a reload.
     void ClearTable();
     // Forgets only the worked-out initials and full pinyin of names.
-    void ForgetNames() { m_mapForms.clear(); }
+    void ForgetNames();
 
     // A text as the matcher walks it: one unit per character; a unit of
     // initials carries the letters of its character as bits.
@@ -58,16 +55,42 @@ private:
     CPinyinMatcher(const CPinyinMatcher&) = delete;
     CPinyinMatcher& operator=(const CPinyinMatcher&) = delete;
 
+    // Where a name's initials and full pinyin lie in m_vecUnits.
     struct TNameForms
     {
-        std::vector<TUnit> vecInitials;
-        std::vector<TUnit> vecFull;
+        uint32_t nInitials, nInitialsLen, nFull, nFullLen;
     };
     const TNameForms& FormsOf(const CUIString& strText);
     const TKey& CompiledKey(const CUIString& strKey);
+    // The syllable of a character's GB 2312 code, nullptr for a character
+    // without one; worked out once a character.
+    const char* SyllableOf(wchar_t ch);
+    void AppendFullPinyin(const CUIString& strText);
 
-    std::map<wchar_t, std::set<wchar_t>> m_mapInitials;
-    std::unordered_map<std::wstring, TNameForms> m_mapForms;
+    // Letters of each character's initials as bits, indexed by the character.
+    std::vector<uint32_t> m_vecLetters;
+    size_t m_nTableChars = 0;
+    std::vector<const char*> m_vecSyllables;
+    // The worked-out names in the order first asked for, their texts in
+    // m_vecTexts. A search asks for the same names in the same order each
+    // keystroke, so the name after the last one found is tried first: memory
+    // read in order, where the hash table's probe would miss the cache.
+    struct TName
+    {
+        uint32_t nText, nTextLen;
+        TNameForms forms;
+    };
+    std::vector<TName> m_vecNames;
+    // Open-addressed index of m_vecNames by hash, at most half full.
+    struct TSlot
+    {
+        uint32_t dwHash;
+        uint32_t nName;  // UINT32_MAX: free
+    };
+    std::vector<TSlot> m_vecSlots;
+    size_t m_nNextName = 0;
+    std::vector<wchar_t> m_vecTexts;
+    std::vector<TUnit> m_vecUnits;
     std::wstring m_strLastKey;
     TKey m_tLastKey;
     bool m_bKeyCompiled = false;

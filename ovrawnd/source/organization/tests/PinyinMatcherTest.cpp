@@ -268,6 +268,42 @@ TEST_F(PinyinMatcherTest, AgreesWithTheExpressionOfTheKey)
     EXPECT_EQ(3000, compared);
 }
 
+// Names are worked out once and found again however a search walks them:
+// in the order first seen, backwards, with repeats, and past the first
+// thousand names; a name of a character outside GB 2312 as well.
+TEST_F(PinyinMatcherTest, WorkedOutNamesAreFoundInAnyOrder)
+{
+    const wchar_t chars[] = L"ab\x5F20\x4E09\x957F\x884C\x4E02";
+    std::mt19937 rng(11);
+    std::vector<std::wstring> names;
+    for (int i = 0; i < 3000; ++i)
+    {
+        std::wstring name;
+        for (int n = 1 + static_cast<int>(rng() % 5); n > 0; --n)
+            name.push_back(chars[rng() % (sizeof(chars) / sizeof(wchar_t) - 1)]);
+        names.push_back(name);
+    }
+    const wchar_t* keys[] = {L"zs", L"z*s", L"zhang", L"cx", L"sa", L"@"};
+    for (const wchar_t* key : keys)
+    {
+        std::vector<bool> fresh;
+        for (const std::wstring& name : names)
+        {
+            m_p->ForgetNames();
+            fresh.push_back(Match(name.c_str(), key));
+        }
+        m_p->ForgetNames();
+        for (int pass = 0; pass < 3; ++pass)
+            for (size_t n = 0; n < names.size(); ++n)
+            {
+                const size_t i = pass == 1 ? names.size() - 1 - n : n;
+                EXPECT_EQ(fresh[i], Match(names[i].c_str(), key)) << key << " " << testing::PrintToString(names[i]);
+            }
+    }
+    // A character outside GB 2312 gives the whole text's conversion.
+    EXPECT_TRUE(Match(L"a\x4E02\x5F20", L"a@zhang"));
+}
+
 TEST_F(PinyinMatcherTest, PatternOfAKey)
 {
     EXPECT_EQ(std::wstring(L"^.*(a|\x07.*a.*\x07)\\..*$"), W(CPinyinMatcher::BuildPattern(L"a.")));
