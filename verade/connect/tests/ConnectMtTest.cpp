@@ -26,7 +26,9 @@ std::string ReadConsoleUntil(const char* want)
     addr.sin_port = htons(TarskGetConsolePort());
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (connect(s, (sockaddr*)&addr, sizeof(addr)) == 0) {
-        DWORD timeout = 2000;
+        // The console looks the peer up in the port table before its prompt:
+        // under Wine on a busy machine that takes seconds.
+        DWORD timeout = 10000;
         setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, (const char*)&timeout, sizeof(timeout));
         char buf[512];
         while (got.find(want) == std::string::npos) {

@@ -29,6 +29,6 @@ if(TARGET ovrawnd_login_tests AND TEST ovrawnd_login_tests)
                    $<TARGET_FILE:ovrawnd_newuser_driver>)
   # Alone: a fresh prefix's first start beside a full test pass took longer
   # than its wait.
-  set_tests_properties(ovrawnd_newuser_tests PROPERTIES TIMEOUT 600 LABELS codepage
+  set_tests_properties(ovrawnd_newuser_tests PROPERTIES TIMEOUT 600 LABELS "codepage;firststart"
                        RESOURCE_LOCK "DetectAir;VelmoraDesktop" RUN_SERIAL TRUE)
 endif()
