@@ -80,7 +80,8 @@ protected:
         ASSERT_TRUE(CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
         CloseHandle(pi.hThread);
         m_hPeer = pi.hProcess;
-        ASSERT_TRUE(WaitReport("ready")) << PeerReport();
+        // A loaded machine starts a process and logs it in slowly.
+        ASSERT_TRUE(WaitReport("ready", 60000)) << PeerReport();
     }
 
     std::string PeerReport() { return ChatSession::ReadText(m_report); }

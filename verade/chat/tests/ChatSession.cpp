@@ -123,7 +123,7 @@ bool Start()
 
 bool LogIn(const std::string& account, const std::string& password)
 {
-    if (!Start() || !TestSupport::LogInClient(account, password, 10000))
+    if (!Start() || !TestSupport::LogInClient(account, password, 30000))
         return false;
     Settle();
     return true;

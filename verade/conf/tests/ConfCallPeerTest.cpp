@@ -80,7 +80,8 @@ protected:
         EXPECT_TRUE(CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
         CloseHandle(pi.hThread);
         m_peers.push_back(pi.hProcess);
-        EXPECT_TRUE(WaitReport(report, "ready")) << ConfSession::ReadText(report);
+        // A loaded machine starts a process and logs it in slowly.
+        EXPECT_TRUE(WaitReport(report, "ready", 60000)) << ConfSession::ReadText(report);
         return report;
     }
 

@@ -17,6 +17,7 @@ const UINT kTsLoginImNack = 12167;
 std::vector<TSeenMsg> g_tsSeen;
 std::function<void(TSeenMsg&)> g_fnTsCopier;
 std::function<void(const TSeenMsg&)> g_fnTsListener;
+std::string g_strTsLoginFailure;
 bool g_bTsStarted = false;
 
 LRESULT CALLBACK TsRecorderProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
@@ -235,11 +236,23 @@ bool LogInClient(const std::string& account, const std::string& password, DWORD 
     int nResult = Login(&record);
     SecureZeroMemory(&record, sizeof(record));
     if (nResult != 1)
+    {
+        g_strTsLoginFailure = "the login call returned " + std::to_string(nResult);
         return false;
-    return PumpUntil([&] { return CountSeen(kTsLoginImAck) > nAcks || CountSeen(kTsLoginImNack) > nNacks; },
-                     dwTimeoutMs) &&
-           CountSeen(kTsLoginImAck) > nAcks;
+    }
+    bool bAnswered = PumpUntil([&] { return CountSeen(kTsLoginImAck) > nAcks || CountSeen(kTsLoginImNack) > nNacks; },
+                               dwTimeoutMs);
+    if (bAnswered && CountSeen(kTsLoginImAck) > nAcks)
+    {
+        g_strTsLoginFailure.clear();
+        return true;
+    }
+    g_strTsLoginFailure = bAnswered ? "the IM login was refused"
+                                    : "no IM login answer in " + std::to_string(dwTimeoutMs) + " ms";
+    return false;
 }
+
+const std::string& LoginFailure() { return g_strTsLoginFailure; }
 
 void LogOutClient()
 {

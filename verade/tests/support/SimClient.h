@@ -77,6 +77,8 @@ bool StartClient(const std::vector<int>& vecKinds);
 bool IsClientStarted();
 // Logs in; true once the IM login answer arrived (a refusal is false).
 bool LogInClient(const std::string& account, const std::string& password, DWORD dwTimeoutMs);
+// Why the last login failed, for a peer's report.
+const std::string& LoginFailure();
 // Logs out and waits for the IM link to go; the middleware stays.
 void LogOutClient();
 // Logs out and frees the middleware.

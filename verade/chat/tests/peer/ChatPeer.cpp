@@ -233,7 +233,8 @@ int main()
     });
     if (!ChatSession::LogIn(account, Narrow(argv[3])))
     {
-        Report("login failed");
+        Report("login failed: " + (TestSupport::LoginFailure().empty() ? std::string("the client did not start")
+                                                                         : TestSupport::LoginFailure()));
         return 2;
     }
     std::string script = ChatSession::ReadText(argv[4]);

@@ -199,7 +199,8 @@ int main()
     });
     if (!ConfSession::LogIn(account, Narrow(argv[3])))
     {
-        Report("login failed");
+        Report("login failed: " + (TestSupport::LoginFailure().empty() ? std::string("the client did not start")
+                                                                         : TestSupport::LoginFailure()));
         return 2;
     }
     std::string script = ConfSession::ReadText(argv[4]);
