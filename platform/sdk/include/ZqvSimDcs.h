@@ -73,6 +73,9 @@ ZQVSIM_API int ZqvSimDcs_BreakLink(const char* pszWhat);
 ZQVSIM_API int ZqvSimDcs_Describe(char* pszBuf, uint32_t dwBufSize);
 // 1 while this process's platform is logged in to a service.
 ZQVSIM_API int ZqvSimDcs_IsLinked();
+// Links this process's platform to the world's service as this number, as
+// the DCS login of that account would; 1 when linked.
+ZQVSIM_API int ZqvSimDcs_LinkAs(const char* pszNumber);
 // Sends a raw command frame on this process's link, as a faulty peer would.
 ZQVSIM_API int ZqvSimDcs_SendRaw(const char* pszFunc, const void* pRecord, uint32_t dwLen);
 // The store's folder; the length of the whole text.

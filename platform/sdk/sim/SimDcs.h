@@ -142,6 +142,7 @@ public:
     bool IsLinked();
     TSimDcsSettings Settings();
     bool SendRaw(const std::string& func, const void* p, u32 n);
+    bool LinkAs(const std::string& number);
 
 private:
     CSimDcs() = default;

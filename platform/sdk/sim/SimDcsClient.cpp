@@ -323,6 +323,13 @@ void CSimDcs::Login(const u8* p, u32 n)
     }
 }
 
+bool CSimDcs::LinkAs(const std::string& number)
+{
+    TSimDcsSettings settings = Settings();
+    Close();
+    return settings.wPort && Connect(settings.wPort, number);
+}
+
 bool CSimDcs::SendRaw(const std::string& func, const void* p, u32 n)
 {
     SOCKET s;
@@ -571,6 +578,11 @@ ZQVSIM_API int ZqvSimDcs_Describe(char* pszBuf, uint32_t dwBufSize)
 }
 
 ZQVSIM_API int ZqvSimDcs_IsLinked() { return CSimDcs::Instance().IsLinked() ? 1 : 0; }
+
+ZQVSIM_API int ZqvSimDcs_LinkAs(const char* pszNumber)
+{
+    return CSimDcs::Instance().LinkAs(pszNumber ? pszNumber : "") ? 1 : 0;
+}
 
 ZQVSIM_API int ZqvSimDcs_SendRaw(const char* pszFunc, const void* pRecord, uint32_t dwLen)
 {
