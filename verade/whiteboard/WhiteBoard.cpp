@@ -444,42 +444,28 @@ void CWhiteBoard::OnCreateDcsConfRsp(void* p1, void*)
     Send(MTC_UI_DCS_CREATE_CONF_NACK, reinterpret_cast<WPARAM>(p1));
 }
 
-void CWhiteBoard::OnQuitDcsConfRsp(void* p1, void*)
-{
-    if (!Body1Ok(p1, sizeof(TDcsConfResult), L"OnQuitDcsConfRsp"))
-        return;
-    const TDcsConfResult* r = static_cast<const TDcsConfResult*>(p1);
-    std::wstring e164 = WbW(r->achConfE164, sizeof(r->achConfE164));
-    if (r->bSuccess)
-    {
-        ResetDcsState();
-        WbLogF(L"[CWhiteBoard::OnQuitDcsConfRsp]退出会议成功，会议号：%ls.", e164.c_str());
-        Send(MTC_UI_DCS_QUIT_CONF_ACK, reinterpret_cast<WPARAM>(p1));
-    }
-    else
-    {
-        WbLogF(L"[CWhiteBoard::OnQuitDcsConfRsp]退出会议失败，会议号：%ls，ErrId：%d.", e164.c_str(), r->dwErrorId);
-        Send(MTC_UI_DCS_QUIT_CONF_NACK, reinterpret_cast<WPARAM>(p1));
-    }
-}
+void CWhiteBoard::OnQuitDcsConfRsp(void* p1, void*) { OnConfResult(p1, false); }
+void CWhiteBoard::OnEndDcsConfRsp(void* p1, void*) { OnConfResult(p1, true); }
 
-void CWhiteBoard::OnEndDcsConfRsp(void* p1, void*)
+void CWhiteBoard::OnConfResult(void* p1, bool bEnd)
 {
-    if (!Body1Ok(p1, sizeof(TDcsConfResult), L"OnEndDcsConfRsp"))
+    const wchar_t* pszHandler = bEnd ? L"OnEndDcsConfRsp" : L"OnQuitDcsConfRsp";
+    if (!Body1Ok(p1, sizeof(TDcsConfResult), pszHandler))
         return;
     const TDcsConfResult* r = static_cast<const TDcsConfResult*>(p1);
     std::wstring e164 = WbW(r->achConfE164, sizeof(r->achConfE164));
     if (r->bSuccess)
     {
         ResetDcsState();
-        WbLogF(L"[CWhiteBoard::OnEndDcsConfRsp]结束会议成功，会议号：%ls.", e164.c_str());
-        Send(MTC_UI_DCS_END_CONF_ACK, reinterpret_cast<WPARAM>(p1));
+        WbLogF(bEnd ? L"[CWhiteBoard::OnEndDcsConfRsp]结束会议成功，会议号：%ls." : L"[CWhiteBoard::OnQuitDcsConfRsp]退出会议成功，会议号：%ls.",
+               e164.c_str());
+        Send(bEnd ? MTC_UI_DCS_END_CONF_ACK : MTC_UI_DCS_QUIT_CONF_ACK, reinterpret_cast<WPARAM>(p1));
+        return;
     }
-    else
-    {
-        WbLogF(L"[CWhiteBoard::OnEndDcsConfRsp]结束会议失败，会议号：%ls，ErrId：%d.", e164.c_str(), r->dwErrorId);
-        Send(MTC_UI_DCS_END_CONF_NACK, reinterpret_cast<WPARAM>(p1));
-    }
+    WbLogF(bEnd ? L"[CWhiteBoard::OnEndDcsConfRsp]结束会议失败，会议号：%ls，ErrId：%d."
+                : L"[CWhiteBoard::OnQuitDcsConfRsp]退出会议失败，会议号：%ls，ErrId：%d.",
+           e164.c_str(), r->dwErrorId);
+    Send(bEnd ? MTC_UI_DCS_END_CONF_NACK : MTC_UI_DCS_QUIT_CONF_NACK, reinterpret_cast<WPARAM>(p1));
 }
 
 void CWhiteBoard::OnUserEndDcsConfNtf(void* p1, void*)
@@ -673,27 +659,34 @@ uint32_t CWhiteBoard::BatchCount(const void* pBody)
     return dwCount > DCS_MAX_CONF_USERS ? DCS_MAX_CONF_USERS : dwCount;
 }
 
-void CWhiteBoard::OnDcsAddOperatorNtf(void* p1, void*)
+void CWhiteBoard::MarkOperators(const void* pBatch, int bOperator)
 {
-    if (!Body1Ok(p1, offsetof(tagTDCSOperator_Api, atUserList), L"OnDcsAddOperatorNtf"))
-        return;
-    const tagTDCSOperator_Api* b = static_cast<const tagTDCSOperator_Api*>(p1);
-    uint32_t dwCount = BatchCount(p1);
+    const tagTDCSOperator_Api* b = static_cast<const tagTDCSOperator_Api*>(pBatch);
+    uint32_t dwCount = BatchCount(pBatch);
     for (uint32_t i = 0; i < dwCount; ++i)
     {
         const char* number = b->atUserList[i].achE164;
         for (tagTDCSConfUserInfo_Api& u : m_vtDcsConfUserList)
             if (WbSameNumber(u.achE164, number))
             {
-                u.bOperator = 1;
+                u.bOperator = bOperator;
                 if (IsSelf(number, DCS_CONF_E164_LEN))
                 {
-                    m_bDcsConfOperator = 1;
-                    Send(MTC_UI_DCS_BECOME_OPERATOR);
+                    m_bDcsConfOperator = bOperator;
+                    Send(bOperator ? MTC_UI_DCS_BECOME_OPERATOR : MTC_UI_DCS_OPERATOR_CANCELLED);
                 }
                 break;
             }
     }
+}
+
+void CWhiteBoard::OnDcsAddOperatorNtf(void* p1, void*)
+{
+    if (!Body1Ok(p1, offsetof(tagTDCSOperator_Api, atUserList), L"OnDcsAddOperatorNtf"))
+        return;
+    MarkOperators(p1, 1);
+    const tagTDCSOperator_Api* b = static_cast<const tagTDCSOperator_Api*>(p1);
+    uint32_t dwCount = BatchCount(p1);
     bool bRemoved = false;
     for (uint32_t i = 0; i < dwCount; ++i)
         for (size_t k = 0; k < m_vtDcsOperReqList.size(); ++k)
@@ -712,23 +705,7 @@ void CWhiteBoard::OnDcsDelOperatorNtf(void* p1, void*)
 {
     if (!Body1Ok(p1, offsetof(tagTDCSOperator_Api, atUserList), L"OnDcsDelOperatorNtf"))
         return;
-    const tagTDCSOperator_Api* b = static_cast<const tagTDCSOperator_Api*>(p1);
-    uint32_t dwCount = BatchCount(p1);
-    for (uint32_t i = 0; i < dwCount; ++i)
-    {
-        const char* number = b->atUserList[i].achE164;
-        for (tagTDCSConfUserInfo_Api& u : m_vtDcsConfUserList)
-            if (WbSameNumber(u.achE164, number))
-            {
-                u.bOperator = 0;
-                if (IsSelf(number, DCS_CONF_E164_LEN))
-                {
-                    m_bDcsConfOperator = 0;
-                    Send(MTC_UI_DCS_OPERATOR_CANCELLED);
-                }
-                break;
-            }
-    }
+    MarkOperators(p1, 0);
     Send(MTC_UI_DCS_DEL_OPERATOR_NTF);
 }
 

@@ -132,6 +132,7 @@ private:
     void OnCreateDcsConfRsp(void* p1, void* p2);
     void OnQuitDcsConfRsp(void* p1, void* p2);
     void OnEndDcsConfRsp(void* p1, void* p2);
+    void OnConfResult(void* p1, bool bEnd);
     void OnUserEndDcsConfNtf(void* p1, void* p2);
     void OnSetDcsConfInfoRsp(void* p1, void* p2);
     void OnDcsConfInfoNtf(void* p1, void* p2);
@@ -149,6 +150,8 @@ private:
     void OnDcsApplyOperNtf(void* p1, void* p2);
     void OnDcsAddOperatorNtf(void* p1, void* p2);
     void OnDcsDelOperatorNtf(void* p1, void* p2);
+    // Sets or clears the operator flag of the batch's users in the list, and this terminal's right.
+    void MarkOperators(const void* pBatch, int bOperator);
     void OnDcsRejectOperatorNtf(void* p1, void* p2);
     void SendAckNack(void* p1, unsigned short wAck, unsigned short wNack, bool bErrorId, const wchar_t* pszHandler);
     // Whiteboards, pages and elements.

@@ -17,6 +17,21 @@
 #include "ZqvMtDcs.h"
 #include "ZqvSimDcs.h"
 
+// Frames from a link, read in large pieces: a burst of strokes costs one
+// receive, not three per frame.
+class CSimDcsFrameReader
+{
+public:
+    // 1: a frame in dwType and payload; 0: nothing whole yet (Fill first); -1: a bad frame.
+    int Next(u32& dwType, std::vector<u8>& payload);
+    // Receives what the link holds (blocking until something comes); false when it closed.
+    bool Fill(SOCKET s);
+
+private:
+    std::vector<u8> m_buf;
+    size_t m_at = 0;
+};
+
 struct TSimDcsSettings
 {
     u16 wPort = 0;
@@ -59,6 +74,7 @@ private:
         bool bDomainAsked = false; // a create waits for the terminal's name resolution
         std::vector<u8> pendingCreate;
         bool bResolved = false;
+        CSimDcsFrameReader reader;
     };
     struct TOp
     {

@@ -110,6 +110,43 @@ bool HttpRead(SOCKET s, std::string& head, std::vector<u8>& body, u32 dwMaxBody)
 
 using namespace simdcs;
 
+int CSimDcsFrameReader::Next(u32& dwType, std::vector<u8>& payload)
+{
+    size_t have = m_buf.size() - m_at;
+    if (have < 8)
+        return 0;
+    u32 len = 0;
+    memcpy(&len, m_buf.data() + m_at, 4);
+    if (len < 4 || len > SIMCONF_FRAME_MAX)
+        return -1;
+    if (have < 4 + static_cast<size_t>(len))
+        return 0;
+    memcpy(&dwType, m_buf.data() + m_at + 4, 4);
+    payload.assign(m_buf.begin() + static_cast<std::ptrdiff_t>(m_at + 8),
+                   m_buf.begin() + static_cast<std::ptrdiff_t>(m_at + 4 + len));
+    m_at += 4 + len;
+    if (m_at == m_buf.size())
+    {
+        m_buf.clear();
+        m_at = 0;
+    }
+    return 1;
+}
+
+bool CSimDcsFrameReader::Fill(SOCKET s)
+{
+    if (m_at)
+    {
+        m_buf.erase(m_buf.begin(), m_buf.begin() + static_cast<std::ptrdiff_t>(m_at));
+        m_at = 0;
+    }
+    size_t old = m_buf.size();
+    m_buf.resize(old + 64 * 1024);
+    int n = recv(s, reinterpret_cast<char*>(m_buf.data() + old), 64 * 1024, 0);
+    m_buf.resize(old + (n > 0 ? static_cast<size_t>(n) : 0));
+    return n > 0;
+}
+
 TSimDcsSettings TSimDcsSettings::FromWorld(const Json::Value& root)
 {
     TSimDcsSettings t;
@@ -174,6 +211,8 @@ bool CSimDcs::Connect(u16 wPort, const std::string& number)
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(wPort);
+    BOOL bNoDelay = TRUE;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay), sizeof(bNoDelay));
     TSimDcsHello hello = {};
     SimPut(hello.achNumber, sizeof(hello.achNumber), number);
     SimPut(hello.achName, sizeof(hello.achName), number);
@@ -212,11 +251,15 @@ void CSimDcs::Close()
         m_hThread = nullptr;
         m_bClosing = true;
     }
+    // A graceful close: the service reads every command sent before it sees
+    // the end, and the reader takes its answers until then. A close with
+    // answers unread would reset the link and lose the last commands.
     if (s != INVALID_SOCKET)
-    {
+        shutdown(s, SD_SEND);
+    if (h && WaitForSingleObject(h, 10000) != WAIT_OBJECT_0 && s != INVALID_SOCKET)
         shutdown(s, SD_BOTH);
+    if (s != INVALID_SOCKET)
         closesocket(s);
-    }
     if (h)
     {
         WaitForSingleObject(h, 5000);
@@ -234,8 +277,18 @@ void CSimDcs::Read(SOCKET s)
 {
     u32 dwType = 0;
     std::vector<u8> payload;
-    while (SimConfReadFrame(s, dwType, payload))
+    CSimDcsFrameReader reader;
+    for (;;)
     {
+        int nGot = reader.Next(dwType, payload);
+        if (nGot < 0)
+            break;
+        if (nGot == 0)
+        {
+            if (!reader.Fill(s))
+                break;
+            continue;
+        }
         if (dwType == SIMDCS_FRAME_EVENT && payload.size() >= 12)
         {
             u32 head[3];

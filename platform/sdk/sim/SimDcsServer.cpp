@@ -139,7 +139,12 @@ void CSimDcsServer::Run()
         {
             SOCKET c = accept(m_listen, nullptr, nullptr);
             if (c != INVALID_SOCKET)
+            {
+                // Strokes are small frames that must not wait for the peer's acknowledgement.
+                BOOL bNoDelay = TRUE;
+                setsockopt(c, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay), sizeof(bNoDelay));
                 m_terms[c];
+            }
         }
         if (FD_ISSET(m_http, &read))
         {
@@ -156,12 +161,32 @@ void CSimDcsServer::Run()
                 ready.push_back(it.first);
         for (SOCKET s : ready)
         {
-            u32 dwType = 0;
-            std::vector<u8> payload;
-            if (!SimConfReadFrame(s, dwType, payload))
+            // Every whole frame that came, so that a burst of strokes is not taken one per wait.
+            auto it = m_terms.find(s);
+            if (it == m_terms.end())
+                continue;
+            if (!it->second.reader.Fill(s))
+            {
                 Disconnect(s);
-            else
+                continue;
+            }
+            for (;;)
+            {
+                auto t = m_terms.find(s);
+                if (t == m_terms.end())
+                    break;
+                u32 dwType = 0;
+                std::vector<u8> payload;
+                int nGot = t->second.reader.Next(dwType, payload);
+                if (nGot < 0)
+                {
+                    SimConfLog("dcs: bad frame length, closing");
+                    Disconnect(s);
+                }
+                if (nGot <= 0)
+                    break;
                 OnFrame(s, dwType, payload);
+            }
         }
     }
 }

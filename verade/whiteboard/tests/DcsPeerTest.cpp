@@ -14,13 +14,6 @@
 
 namespace
 {
-std::wstring ExeFolder()
-{
-    wchar_t sz[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, sz, MAX_PATH);
-    std::wstring path = sz;
-    return path.substr(0, path.find_last_of(L'\\') + 1);
-}
 
 std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 }
@@ -68,7 +61,7 @@ protected:
         std::wstring scriptPath = Folder() + L"peer-" + W(account) + L".txt";
         std::wstring report = Folder() + L"report-" + W(account) + L".txt";
         EXPECT_TRUE(DcsSession::WriteText(scriptPath, "ready\n" + script));
-        std::wstring cmd = L"\"" + ExeFolder() + L"dcs_peer.exe\" \"" + Folder() + L"world.json\" " + W(account) +
+        std::wstring cmd = L"\"" + DcsSession::ExeFolder() + L"dcs_peer.exe\" \"" + Folder() + L"world.json\" " + W(account) +
                            L" " + W(password) + L" \"" + scriptPath + L"\" \"" + report + L"\"";
         STARTUPINFOW si = {};
         si.cb = sizeof(si);

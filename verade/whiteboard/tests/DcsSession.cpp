@@ -60,6 +60,14 @@ bool LogIn(const std::string& account, const std::string& password, DWORD dwTime
 
 void Stop() { TestSupport::StopClient(); }
 
+std::wstring ExeFolder()
+{
+    wchar_t sz[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, sz, MAX_PATH);
+    std::wstring path = sz;
+    return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
 const TDrawKind* DrawKind(const std::string& name)
 {
     for (const TDrawKind& k : kKinds)
@@ -89,6 +97,22 @@ TDcsOperHeader Header(const std::string& tab, uint32_t dwPage)
     return h;
 }
 
+void DrawRecord(const TDrawKind& k, const TDcsOperHeader& h, const void* pRecord)
+{
+    IMtcWhiteBoard* p = GetWhiteBoardPtr();
+    std::string name = k.pszName;
+    if (name == "pencil")
+        p->OperPencilOperInfoCmd(&h, pRecord);
+    else if (name == "line")
+        p->OperLineOperInfoCmd(&h, pRecord);
+    else if (name == "circle")
+        p->OperCircleOperInfoCmd(&h, pRecord);
+    else if (name == "rectangle")
+        p->OperRectangleOperInfoCmd(&h, pRecord);
+    else
+        p->OperColorPenOperInfoCmd(&h, pRecord);
+}
+
 std::string Draw(const TDrawKind& k, const std::string& tab, uint32_t dwSeed)
 {
     TDcsOperHeader h = Header(tab);
@@ -99,18 +123,7 @@ std::string Draw(const TDrawKind& k, const std::string& tab, uint32_t dwSeed)
         x = x * 1103515245u + 12345u;
         b = static_cast<uint8_t>(x >> 16);
     }
-    IMtcWhiteBoard* p = GetWhiteBoardPtr();
-    std::string name = k.pszName;
-    if (name == "pencil")
-        p->OperPencilOperInfoCmd(&h, rec.data());
-    else if (name == "line")
-        p->OperLineOperInfoCmd(&h, rec.data());
-    else if (name == "circle")
-        p->OperCircleOperInfoCmd(&h, rec.data());
-    else if (name == "rectangle")
-        p->OperRectangleOperInfoCmd(&h, rec.data());
-    else
-        p->OperColorPenOperInfoCmd(&h, rec.data());
+    DrawRecord(k, h, rec.data());
     std::vector<uint8_t> all(reinterpret_cast<uint8_t*>(&h), reinterpret_cast<uint8_t*>(&h) + sizeof(h));
     all.insert(all.end(), rec.begin(), rec.end());
     return Digest(all.data(), all.size());

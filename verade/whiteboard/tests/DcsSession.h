@@ -29,6 +29,8 @@ std::string WorldJson(const std::vector<TDcsAccountSpec>& accounts, uint16_t wPo
 // to the data-conference service; true once linked.
 bool LogIn(const std::string& account, const std::string& password, DWORD dwTimeoutMs = 60000);
 void Stop();
+// The folder of this program, with its backslash.
+std::wstring ExeFolder();
 
 // A drawing kind: its slot, the id a peer's operation reaches kind 10 under,
 // its record's length.
@@ -43,6 +45,8 @@ const TDrawKind* DrawKindOfId(unsigned short wId);
 // Draws on the tab: a header of the current conference and a record of the
 // kind filled from the seed; the digest of header and record.
 std::string Draw(const TDrawKind& k, const std::string& tab, uint32_t dwSeed);
+// Draws the record as it is (its kind's length).
+void DrawRecord(const TDrawKind& k, const TDcsOperHeader& h, const void* pRecord);
 TDcsOperHeader Header(const std::string& tab, uint32_t dwPage = 0);
 
 // 16 hex digits of FNV-1a over the bytes.

@@ -8,7 +8,9 @@
 //
 // Script lines: ready | wait ID [COUNT] | sleep MS | state | create NUMBER [NAME] |
 // quit | end | apply | grant NUMBER | revoke NUMBER | newtab ID | deltab ID |
-// draw KIND TAB SEED | upload TAB ENTITY FILE | fetch TAB ENTITY FILE | elements
+// draw KIND TAB SEED | upload TAB ENTITY FILE | fetch TAB ENTITY FILE | elements |
+// burst KIND TAB COUNT PACE_MS (records stamped with the performance counter) |
+// mark | since LABEL (milliseconds since the mark)
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -25,6 +27,7 @@
 namespace
 {
 std::wstring g_report;
+LARGE_INTEGER g_mark = {};
 
 std::string Narrow(const std::wstring& w)
 {
@@ -171,6 +174,36 @@ bool RunLine(const std::string& line)
         TDcsFileInfo f = FileInfo(a1, a2, a3);
         p->DownloadFileReq(LastUrl(MTC_UI_DCS_GET_DOWNLOAD_ADDR_ACK).c_str(), &f);
     }
+    else if (cmd == "burst")
+    {
+        const DcsSession::TDrawKind* k = DcsSession::DrawKind(a1);
+        std::string pace;
+        in >> pace;
+        if (!k || k->dwRecordLen < 12)
+            return false;
+        TDcsOperHeader h = DcsSession::Header(a2);
+        std::vector<uint8_t> rec(k->dwRecordLen, 0x33);
+        int n = atoi(a3.c_str());
+        for (int i = 0; i < n; ++i)
+        {
+            LARGE_INTEGER t;
+            QueryPerformanceCounter(&t);
+            memcpy(rec.data(), &t.QuadPart, 8);
+            memcpy(rec.data() + 8, &i, 4);
+            DcsSession::DrawRecord(*k, h, rec.data());
+            TestSupport::PumpFor(static_cast<DWORD>(atoi(pace.c_str())));
+        }
+        Report("burst " + a1 + " " + std::to_string(n));
+    }
+    else if (cmd == "mark")
+        QueryPerformanceCounter(&g_mark);
+    else if (cmd == "since")
+    {
+        LARGE_INTEGER t, f;
+        QueryPerformanceCounter(&t);
+        QueryPerformanceFrequency(&f);
+        Report(a1 + " " + std::to_string(static_cast<long long>((t.QuadPart - g_mark.QuadPart) * 1000 / f.QuadPart)));
+    }
     else if (cmd == "elements")
     {
         std::vector<TSeenMsg> v = TestSupport::SeenOf(MTC_UI_DCS_DOWNLOAD_ELEMENT_FILE_ACK);
@@ -203,7 +236,7 @@ std::wstring PeerUserFolder(const std::wstring& account)
 DWORD WINAPI Watchdog(void*)
 {
     // A peer that outlives its test would hold the ports and files.
-    Sleep(150000);
+    Sleep(300000);
     ExitProcess(4);
     return 0;
 }
