@@ -5,6 +5,7 @@
 
 #include <map>
 #include "VerAde.h"
+#include "login/LoginModules.h"
 #include "managers/WhiteBoardManager.h"
 
 namespace
@@ -186,4 +187,27 @@ TEST_F(WbRoadTest, TabDeletedBySelfOrPeerAndPagesBuiltOnTheStack)
     EXPECT_EQ(0, g_vtKind10[0].lParam);
     EXPECT_EQ(1, g_vtKind10[1].lParam);
     EXPECT_EQ(reinterpret_cast<WPARAM>(reinterpret_cast<uint8_t*>(&del) + 65), g_vtKind10[1].wParam);
+}
+
+// The login states log out of the DCS through the module: the request, then the reset.
+TEST_F(WbRoadTest, LoginStatesLogOutThroughTheModule)
+{
+    tagTDCSCreateConfResult_Api r = CreateResult("7000", "Weekly", 1);
+    Raise(8034, &r, sizeof(r));
+    ASSERT_EQ(1, wb->IsInDcsConf());
+    uint32_t nBase = ZqvSim_GetCallCount();
+    CLoginModules modules;
+    modules.LogoutDcsReq();
+    EXPECT_EQ(1, wb->IsInDcsConf()) << "the request alone keeps the state";
+    modules.ResetDcsState();
+    EXPECT_EQ(0, wb->IsInDcsConf());
+    std::vector<std::string> calls;
+    for (uint32_t i = nBase; i < ZqvSim_GetCallCount(); ++i)
+    {
+        char sz[256] = {};
+        ZqvSim_GetCall(i, sz, sizeof(sz));
+        if (strncmp(sz, "ZqvMt_DCS", 9) == 0)
+            calls.push_back(sz);
+    }
+    EXPECT_EQ(std::vector<std::string>{"ZqvMt_DCSLogoutReq"}, calls);
 }
