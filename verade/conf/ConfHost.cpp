@@ -20,7 +20,7 @@
 #include "loginmgr/LoginManager.h"
 #include "modules/Monitor.h"
 #include "modules/MtcNMS.h"
-#include "modules/WhiteBoard.h"
+#include "whiteboard/WhiteBoard.h"
 
 namespace
 {

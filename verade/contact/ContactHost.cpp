@@ -8,6 +8,7 @@
 #include "loginmgr/LoginManager.h"
 #include "modules/Chat.h"
 #include "modules/PicManager.h"
+#include "whiteboard/WhiteBoard.h"
 #include "config/Config.h"
 #include "ITranslator.h"
 #include "ZqvMtCfgTypes.h"
@@ -92,6 +93,13 @@ void CContactHost::RequestPortraits(std::vector<TPortraitAccountRecord>& vecReco
     if (StateMachine* pHub = StateMachine::Get())
         if (CPicManager* pPictures = pHub->GetPicManagerModule())
             pPictures->ReqUsersPortrait(vecRecords);
+}
+
+void CContactHost::SetWbAccountE164(const char* pchE164)
+{
+    StateMachine* pHub = StateMachine::Get();
+    if (CWhiteBoard* p = pHub ? pHub->GetWhiteBoardModule() : nullptr)
+        p->SetCurAccountE164(pchE164);
 }
 
 void CContactHost::ApplyValidatedConfig(const void* pDcsCfg)

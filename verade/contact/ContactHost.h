@@ -20,6 +20,7 @@ public:
     std::string GetUserDomain() override;
     void SetUserDomain(const std::string& strDomain) override;
     void ApplyValidatedConfig(const void* pDcsCfg) override;
+    void SetWbAccountE164(const char* pchE164) override;
     void SetTerminalName(const std::string& strE164, const std::string& strName, bool bCaption,
                          const std::string& strCaption) override;
     int GetLoginPlatformType() override;

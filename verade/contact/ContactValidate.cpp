@@ -182,9 +182,13 @@ void CContact::OnValidateClientAccountNtf(void* p1, void* p2)
     m_bHasConfRight = IsConferenceNumber(FieldText(self.achE164)) ? 1 : 0;
     if (aps.bGuest)
         m_bGuestAccount = 1;
-    // The whiteboard module keeps the own number for the data conference once it is built.
     ContactLogF(L"[CContact::OnValidateClientAccountNtf]通知白板模块当前账号E164号：%ls.",
                 Wide(FieldText(self.achE164)).c_str());
+    {
+        char achE164[65] = {};
+        memcpy(achE164, self.achE164, sizeof(self.achE164) < 64 ? sizeof(self.achE164) : 64);
+        m_pHost->SetWbAccountE164(achE164);
+    }
 
     if (tNtf.dwErrCode == ZQVMT_VALIDATE_ERR_BACKUP)
     {

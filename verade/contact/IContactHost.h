@@ -38,6 +38,8 @@ public:
     // The configuration module at validation: platform type 3 and the data
     // conference server (a 280-byte record).
     virtual void ApplyValidatedConfig(const void*) {}
+    // The data-conference module's own number (64 bytes of text).
+    virtual void SetWbAccountE164(const char*) {}
     // The configuration module's terminal name and, when asked and the video
     // caption is on, the caption text.
     virtual void SetTerminalName(const std::string&, const std::string&, bool, const std::string&) {}

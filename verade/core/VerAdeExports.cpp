@@ -23,7 +23,7 @@
 #include "modules/Recoder.h"
 #include "modules/UpdCtrl.h"
 #include "contact/V4ContactManager.h"
-#include "modules/WhiteBoard.h"
+#include "whiteboard/WhiteBoard.h"
 
 namespace
 {

@@ -9,6 +9,7 @@
 #include "log/LogWriter.h"
 #include "login/LoginLog.h"
 #include "login/LoginModules.h"
+#include "whiteboard/WhiteBoard.h"
 #include "crashlog/CrashLogReporter.h"
 #include "modules/MtcPivra.h"
 #include "modules/PicManager.h"
@@ -112,8 +113,19 @@ int CLoginModules::IsInMConf()
     CMtcConf* p = hub ? hub->GetConfModule() : nullptr;
     return p ? p->IsInMConf() : 0;
 }
-void CLoginModules::LogoutDcsReq() { NotCarriedOut(L"LogoutDcsReq"); }
-void CLoginModules::ResetDcsState() { NotCarriedOut(L"ResetDcsState"); }
+void CLoginModules::LogoutDcsReq()
+{
+    StateMachine* hub = StateMachine::Get();
+    if (CWhiteBoard* p = hub ? hub->GetWhiteBoardModule() : nullptr)
+        p->LogoutDcsReq();
+}
+
+void CLoginModules::ResetDcsState()
+{
+    StateMachine* hub = StateMachine::Get();
+    if (CWhiteBoard* p = hub ? hub->GetWhiteBoardModule() : nullptr)
+        p->ResetDcsState();
+}
 void CLoginModules::StartCrashLogReport() { CCrashLogReporter::Instance().ReportCrashLog(); }
 
 void CLoginModules::WriteChatLog(const wchar_t* text)

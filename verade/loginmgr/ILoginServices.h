@@ -105,7 +105,7 @@ public:
     virtual void LogoutVrs() = 0;
     virtual TLoginServerAddr GetDcsAddr() = 0;
     virtual void LoginDcs(const TZqvDcsLoginReq& req) = 0;
-    virtual void DcsConfSvrResolved(const TDcsConfSvrAddr& result) = 0;
+    virtual void DcsConfSvrResolved(const TDcsSvrAddr& result) = 0;
     virtual void PortraitResolved(const std::string& domain, const std::string& ip) = 0;
     virtual void CheckUpgrade(unsigned dwIp) = 0;
     virtual int GetUpdUiFlag() = 0;

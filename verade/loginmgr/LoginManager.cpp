@@ -1704,7 +1704,7 @@ void LoginManager::OnQueryDcsConfSvrDomain(WPARAM wParam, LPARAM)
         QueryByDns(SlotDcsConfSvr, MTC_UI_QUERY_DCS_CONF_SVR_SUCCESS, L"QueryDcsConfSvrByDns");
         return;
     }
-    TDcsConfSvrAddr zero;
+    TDcsSvrAddr zero;
     memset(&zero, 0, sizeof(zero));
     m_pServices->DcsConfSvrResolved(zero);
 }
@@ -1714,7 +1714,7 @@ void LoginManager::QueryDcsConfSvrSuccess(WPARAM wParam, LPARAM)
     unsigned dwIp = static_cast<unsigned>(wParam);
     LoginLogF(L"[LoginManager::QueryDcsConfSvrSuccess] DCS会议业务服务器域名解析成功.");
     LoginLogF(L"[LoginManager::QueryDcsConfSvrSuccess] 解析出来的DCS会议业务服务器IP是 : %ls", W(IpText(dwIp)).c_str());
-    TDcsConfSvrAddr result;
+    TDcsSvrAddr result;
     memset(&result, 0, sizeof(result));
     if (dwIp)
         Put(result.achIp, sizeof(result.achIp), IpText(dwIp));
@@ -1724,7 +1724,7 @@ void LoginManager::QueryDcsConfSvrSuccess(WPARAM wParam, LPARAM)
 void LoginManager::QueryDcsConfSvrError(WPARAM, LPARAM)
 {
     LoginLogF(L"[error][LoginManager::QueryDcsConfSvrError]DCS会议业务服务器域名解析失败.");
-    TDcsConfSvrAddr zero;
+    TDcsSvrAddr zero;
     memset(&zero, 0, sizeof(zero));
     m_pServices->DcsConfSvrResolved(zero);
 }

@@ -225,7 +225,7 @@ private:
     std::string m_strUserDomain;
     TImLoginParam m_tImParam;
     int m_nGkFailReason;
-    TDcsConfSvrAddr m_tDcsConfSvrAddr;
+    TDcsSvrAddr m_tDcsConfSvrAddr;
     int m_bAutoLogin;
     int m_bFirstImLogin;
     std::string m_strCurGkIp;

@@ -1,10 +1,11 @@
 // Records of the login manager: the login record the main program passes to
-// Login, the IM login parameters and the DCS conference-service address.
+// Login and the IM login parameters; the DCS conference-service address is the SDK's TDcsSvrAddr.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 #include "LoginUserInfo.h"
+#include "ZqvMtDcsTypes.h"
 #include "ZqvMtImTypes.h"
 #include "ZqvMtLogin.h"
 
@@ -15,12 +16,6 @@
 typedef TZqvImUserLoginParam TImLoginParam;
 static_assert(sizeof(TImLoginParam) == 3416, "IM login parameters are 3416 bytes");
 
-struct TDcsConfSvrAddr
-{
-    char achIp[65];
-    char achDomain[263];
-};
-static_assert(sizeof(TDcsConfSvrAddr) == 328, "DCS conference-service address is 328 bytes");
 
 #pragma pack(pop)
 

@@ -11,9 +11,6 @@ LoginSdkEvents::LoginSdkEvents(LoginManager* pOwner) : m_pOwner(pOwner)
     Register(EV_ZQVMT_API_DISCONNECT_NTF, &LoginSdkEvents::OnApiDisconnect);
     Register(EV_ZQVMT_VRS_LOGIN_ACK, &LoginSdkEvents::OnVrsLoginAck);
     Register(EV_ZQVMT_VRS_LOGIN_NACK, &LoginSdkEvents::OnVrsLoginNack);
-    Register(EV_ZQVMT_DCS_LOGIN_ACK, &LoginSdkEvents::OnDcsLoginAck);
-    Register(EV_ZQVMT_DCS_LOGIN_NACK, &LoginSdkEvents::OnDcsLoginNack);
-    Register(EV_ZQVMT_DCS_DISCONNECT_NTF, &LoginSdkEvents::OnDcsDisconnect);
     Register(LOGIN_TIMER_VRS_RETRY, &LoginSdkEvents::OnTimer);
     Register(LOGIN_TIMER_GK_AFTER_ADDR_CHANGE, &LoginSdkEvents::OnTimer);
 }
@@ -49,9 +46,6 @@ void LoginSdkEvents::OnVrsLoginNack(void* p1, void* p2)
     Forward(MTC_UI_LIVE_LOGIN_FAILED, Word(p1), Word(p2));
 }
 
-void LoginSdkEvents::OnDcsLoginAck(void*, void*) { Forward(MTC_UI_LOGIN_DCS_SUCCESS, 0, 0); }
-void LoginSdkEvents::OnDcsLoginNack(void*, void*) { Forward(MTC_UI_LOGIN_DCS_FAILED, 0, 0); }
-void LoginSdkEvents::OnDcsDisconnect(void*, void*) { Forward(MTC_UI_DCS_DISCONNECT_IND, 0, 0); }
 
 void LoginSdkEvents::OnTimer(void* p1, void*)
 {

@@ -24,9 +24,6 @@ private:
     void OnApiDisconnect(void* p1, void* p2);
     void OnVrsLoginAck(void* p1, void* p2);
     void OnVrsLoginNack(void* p1, void* p2);
-    void OnDcsLoginAck(void* p1, void* p2);
-    void OnDcsLoginNack(void* p1, void* p2);
-    void OnDcsDisconnect(void* p1, void* p2);
     void OnTimer(void* p1, void* p2);
 
     LoginManager* m_pOwner;

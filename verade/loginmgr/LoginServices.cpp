@@ -29,6 +29,7 @@
 #include "modules/MtcPivra.h"
 #include "modules/PicManager.h"
 #include "modules/UpdCtrl.h"
+#include "whiteboard/WhiteBoard.h"
 #include "ZqvMtUpgrade.h"
 
 namespace
@@ -526,7 +527,24 @@ TLoginServerAddr CLoginServices::GetDcsAddr()
     return a;
 }
 
-void CLoginServices::LoginDcs(const TZqvDcsLoginReq& req) { ZqvMt_DcsLoginCmd(&req, ZQVMT_SESSION); }
+void CLoginServices::LoginDcs(const TZqvDcsLoginReq& req)
+{
+    // The data-conference module logs in with the stored server configuration.
+    IMtcWhiteBoard* p = ModuleHost()->GetWhiteBoard();
+    if (!p)
+        return;
+    StateMachine* hub = StateMachine::Get();
+    IMtcConfig* pConfig = hub ? hub->GetConfigInterface() : nullptr;
+    if (TMtDcsSvrCfg* pCfg = pConfig ? pConfig->GetDcsSvrCfg() : nullptr)
+        p->SetDcsLoginParam(pCfg);
+    p->LoginDcsSrvReq(&req);
+}
+
+void CLoginServices::DcsConfSvrResolved(const TDcsSvrAddr& result)
+{
+    if (IMtcWhiteBoard* p = ModuleHost()->GetWhiteBoard())
+        p->NtfDcsConfSvrDomainReolveResult(&result);
+}
 
 unsigned CLoginServices::GetBestLocalIp(unsigned dwDestIp)
 {

@@ -77,7 +77,7 @@ public:
     void LogoutVrs() override;
     TLoginServerAddr GetDcsAddr() override;
     void LoginDcs(const TZqvDcsLoginReq& req) override;
-    void DcsConfSvrResolved(const TDcsConfSvrAddr&) override {}
+    void DcsConfSvrResolved(const TDcsSvrAddr& result) override;
     void PortraitResolved(const std::string& domain, const std::string& ip) override;
     void CheckUpgrade(unsigned dwIp) override;
     int GetUpdUiFlag() override;

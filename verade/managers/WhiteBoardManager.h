@@ -1,7 +1,10 @@
-// WhiteBoardManager: turns the whiteboard module's events into UI notifications for the notify
-// window of kind VERADE_WND_WHITEBOARD. Its ids join the table as the features are built.
+// WhiteBoardManager: passes the data-conference module's UI notifications on
+// to the notify window of kind VERADE_WND_WHITEBOARD (the whiteboard engine's
+// dispatch window), each under its own number with its parameters unchanged.
 #pragma once
 
+#include <cstddef>
+#include <utility>
 #include "core/FeatureManager.h"
 
 class WhiteBoardManager : public CFeatureManager
@@ -10,4 +13,16 @@ public:
     WhiteBoardManager();
     ~WhiteBoardManager() override;
     void RegisterHandlers() override;
+
+    // The ids it takes, in order.
+    static const unsigned short* Ids(size_t& nCount);
+
+private:
+    template <unsigned short ID>
+    void Post(WPARAM wParam, LPARAM lParam)
+    {
+        NotifyUI(ID, wParam, lParam);
+    }
+    template <size_t... I>
+    void RegisterAll(std::index_sequence<I...>);
 };

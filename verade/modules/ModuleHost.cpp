@@ -1,4 +1,5 @@
 #include "modules/ModuleHost.h"
+#include "whiteboard/WhiteBoard.h"
 
 #include <cstddef>
 #include <cstring>
@@ -41,6 +42,11 @@ public:
     {
         StateMachine* pHub = StateMachine::Get();
         return pHub ? pHub->GetPivraModule() : nullptr;
+    }
+    IMtcWhiteBoard* GetWhiteBoard() override
+    {
+        StateMachine* pHub = StateMachine::Get();
+        return pHub ? pHub->GetWhiteBoardModule() : nullptr;
     }
     CPicManager* GetPicManager() override
     {

@@ -16,6 +16,7 @@ class CMtcNMS;
 class CMtcPivra;
 class CPicManager;
 class CUpdCtrl;
+class IMtcWhiteBoard;
 
 // Internal events and timers of these modules: ids of the dispatch window.
 enum
@@ -40,6 +41,8 @@ public:
     virtual CMtcPivra* GetPivra() = 0;
     virtual CPicManager* GetPicManager() = 0;
     virtual CUpdCtrl* GetUpdCtrl() { return nullptr; }
+    // The data-conference module, through which the login manager logs in to the DCS.
+    virtual IMtcWhiteBoard* GetWhiteBoard() { return nullptr; }
     // The user id of the login user's own account record; "" when unknown.
     virtual std::string GetSelfUserId() = 0;
     // The members of an organisation department as (user id, portrait

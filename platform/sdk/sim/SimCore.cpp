@@ -5,6 +5,7 @@
 #include "SimOrg.h"
 #include "SimLogin.h"
 #include "SimConf.h"
+#include "SimDcs.h"
 
 #include <cstring>
 #include <cwchar>
@@ -59,6 +60,7 @@ bool CSimCore::LoadDefaultWorld()
     CSimChat::Instance().SetWorld(world.Root());
     CSimOrg::Instance().SetWorld(world.Root());
     CSimConf::Instance().SetWorld(world.Root());
+    CSimDcs::Instance().SetWorld(world.Root());
     CSimLock::Scope scope(m_lock);
     m_world = world;
     m_bWorldChosen = true;
@@ -165,6 +167,7 @@ void CSimCore::Reset()
     CSimChat::Instance().Reset();
     CSimOrg::Instance().Reset();
     CSimConf::Instance().Reset();
+    CSimDcs::Instance().Reset();
     CSimLock::Scope scope(m_lock);
     m_calls.clear();
     m_results.clear();
@@ -184,6 +187,7 @@ bool CSimCore::LoadWorld(const std::wstring& path)
     CSimChat::Instance().SetWorld(world.Root());
     CSimOrg::Instance().SetWorld(world.Root());
     CSimConf::Instance().SetWorld(world.Root());
+    CSimDcs::Instance().SetWorld(world.Root());
     CSimLock::Scope scope(m_lock);
     m_world = world;
     m_bWorldChosen = true;

@@ -403,6 +403,12 @@ bool CSimLogin::GetAccountReply(TZqvAccountReply& reply)
     return !m_loggedIn.empty();
 }
 
+int CSimLogin::GetServerState(const char* kind)
+{
+    TServer s = Server(kind);
+    return s.state == emUp ? 0 : s.state == emSilent ? 1 : 2;
+}
+
 bool CSimLogin::GetValidated(std::string& account, std::string& e164)
 {
     CSimLock::Scope scope(m_lock);

@@ -40,6 +40,8 @@ public:
     int CheckImLogin(const std::string& account, u32 dwServerIp);
     // A server of the world by kind; false when it names none.
     bool GetServerAddress(const std::string& kind, std::string& domain, u32& dwIp);
+    // A server's state: 0 up, 1 silent (or not in the world), 2 refusing.
+    int GetServerState(const char* kind);
 
     // SHA-256 of the salt bytes and the password, as 64 lower-case hex digits.
     static bool HashPassword(const std::string& saltHex, const std::string& password, std::string& hex);

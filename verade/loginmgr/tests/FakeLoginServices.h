@@ -186,7 +186,7 @@ public:
     {
         calls.push_back(std::string("LoginDcs ") + req.achIp + " " + std::to_string(req.wPort));
     }
-    void DcsConfSvrResolved(const TDcsConfSvrAddr& r) override { calls.push_back(std::string("DcsConfSvrResolved ") + r.achIp); }
+    void DcsConfSvrResolved(const TDcsSvrAddr& r) override { calls.push_back(std::string("DcsConfSvrResolved ") + r.achIp); }
     void PortraitResolved(const std::string& d, const std::string& ip) override
     {
         calls.push_back("PortraitResolved " + d + " " + ip);

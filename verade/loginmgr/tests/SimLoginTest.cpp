@@ -32,6 +32,8 @@
 #include "modules/ModuleHost.h"
 #include "modules/MtcNMS.h"
 #include "modules/MtcPivra.h"
+#include "whiteboard/IWbHost.h"
+#include "whiteboard/WhiteBoard.h"
 
 namespace
 {
@@ -192,7 +194,9 @@ public:
     LoginManager* lm = nullptr;
     CMtcPivra* pivra = nullptr;
     CMtcNMS* nms = nullptr;
+    IMtcWhiteBoard* wb = nullptr;
 
+    IMtcWhiteBoard* GetWhiteBoard() override { return wb; }
     int SendMsg(unsigned short wId, WPARAM wParam, LPARAM lParam) override
     {
         return lm ? lm->SendMsg(wId, wParam, lParam) : 0;
@@ -240,6 +244,21 @@ int CountCalls(const std::string& prefix)
 void NoLog(const wchar_t*) {}
 }
 
+// The data-conference module's notifications reach the test's login manager.
+class CSimWbHost : public IWbHost
+{
+public:
+    LoginManager* lm = nullptr;
+    int SendUiMsg(unsigned short wId, WPARAM wParam, LPARAM lParam) override
+    {
+        return lm ? lm->SendMsg(wId, wParam, lParam) : 0;
+    }
+    int IsWbHostMode() override { return 0; }
+    int IsInConf() override { return 0; }
+    int IsInP2PConf() override { return 0; }
+    int IsInMConf() override { return 0; }
+};
+
 // The conference module answers the GK registration and relays the login
 // manager's timers to it.
 class CSimConfHost : public IConfHost
@@ -262,6 +281,8 @@ protected:
     std::unique_ptr<CMtcNMS> nms;
     CSimConfHost confHost;
     std::unique_ptr<CMtcConf> conf;
+    CSimWbHost wbHost;
+    std::unique_ptr<CWhiteBoard> wb;
     std::unique_ptr<LoginManager> lm;
     std::unique_ptr<LoginStateMachine> sm;
     LoginLogSink old = nullptr;
@@ -295,7 +316,11 @@ protected:
         confHost.lm = lm.get();
         SetConfHost(&confHost);
         conf.reset(new CMtcConf());
-        g_vtModules = {pivra.get(), nms.get(), conf.get()};
+        wbHost.lm = lm.get();
+        SetWbHost(&wbHost);
+        wb.reset(new CWhiteBoard());
+        host.wb = wb.get();
+        g_vtModules = {pivra.get(), nms.get(), conf.get(), wb.get()};
         sm.reset(new LoginStateMachine(lm.get(), &mods));
         lm->SetServerStates(sm.get());
         lm->SetProtocolServiceStarted(1);
@@ -314,6 +339,10 @@ protected:
         sm.reset();
         g_vtModules.clear();
         conf.reset();
+        host.wb = nullptr;
+        wb.reset();
+        SetWbHost(nullptr);
+        wbHost.lm = nullptr;
         SetConfHost(nullptr);
         confHost.lm = nullptr;
         host.lm = nullptr;
@@ -363,7 +392,7 @@ TEST_F(SimLoginTest, FullLoginWalksEveryServerAndLogsOut)
     for (const char* cmd : {"ZqvMt_LoginApsServerCmd alice", "ZqvMt_MGRestGetPlatformAccountTokenReq 10.8.0.2",
                             "ZqvMt_LoginPlatformAPIReq alice", "ZqvMt_IMUserLoginReq alice 10.8.0.3",
                             "ZqvMt_LoginNmsServerCmd 10.8.0.5", "ZqvMt_VrsLoginCmd alice",
-                            "ZqvMt_DcsLoginCmd 10.8.0.7 6000"})
+                            "ZqvMt_DCSLoginSrvReq 10.8.0.7 6000"})
         EXPECT_EQ(1, CountCalls(cmd)) << cmd;
     for (const std::string& c : SimCalls())
         EXPECT_EQ(std::string::npos, c.find("Secret-1")) << c;

@@ -22,10 +22,13 @@ bool g_bTsStarted = false;
 
 LRESULT CALLBACK TsRecorderProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (uMsg < 12000 || uMsg > 12400)
+    int nKind = static_cast<int>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+    // The whiteboard engine's window of kind 10 hears the data conference's ids up to 12513.
+    bool bWb = nKind == 10 && uMsg >= 12369 && uMsg <= 12513;
+    if ((uMsg < 12000 || uMsg > 12400) && !bWb)
         return DefWindowProcW(hWnd, uMsg, wParam, lParam);
     TSeenMsg m;
-    m.nKind = static_cast<int>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+    m.nKind = nKind;
     m.uId = uMsg;
     m.wParam = wParam;
     m.lParam = lParam;

@@ -1,0 +1,185 @@
+// The simulated platform's data-conference service. CSimDcsServer runs on
+// 127.0.0.1 in the process that started it: terminals, conferences by number,
+// their users and operators, whiteboards with their elements in order, and a
+// loopback HTTP store of pictures and element files. CSimDcs is this
+// process's side: its link, made at the DCS login, the commands it forwards,
+// the transfers it makes against the store and the events it raises.
+#pragma once
+
+#include <winsock2.h>
+#include <windows.h>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+#include <json/json.h>
+#include "SimLock.h"
+#include "ZqvMtDcs.h"
+#include "ZqvSimDcs.h"
+
+// Frames from a link, read in large pieces: a burst of strokes costs one
+// receive, not three per frame.
+class CSimDcsFrameReader
+{
+public:
+    // 1: a frame in dwType and payload; 0: nothing whole yet (Fill first); -1: a bad frame.
+    int Next(u32& dwType, std::vector<u8>& payload);
+    // Receives what the link holds (blocking until something comes); false when it closed.
+    bool Fill(SOCKET s);
+
+private:
+    std::vector<u8> m_buf;
+    size_t m_at = 0;
+};
+
+struct TSimDcsSettings
+{
+    u16 wPort = 0;
+    bool bHost = false;
+    u32 dwMaxFileMb = 8;
+    std::string confIp, confDomain;
+    static TSimDcsSettings FromWorld(const Json::Value& root);
+};
+
+namespace simdcs
+{
+// Store names: every byte outside [0-9A-Za-z] as %XX, so a name is never a path.
+std::string UrlEncode(const std::string& s);
+bool UrlDecode(const std::string& s, std::string& out);
+std::string HexName(const std::string& s);
+bool HttpSend(SOCKET s, const std::string& head, const void* pBody, size_t nBody);
+// Reads the request or answer head and its body (at most dwMaxBody bytes).
+bool HttpRead(SOCKET s, std::string& head, std::vector<u8>& body, u32 dwMaxBody);
+size_t ContentLength(const std::string& head);
+}
+
+class CSimDcsServer
+{
+public:
+    static CSimDcsServer& Instance();
+    u16 Start(u16 wPort, const TSimDcsSettings& settings);
+    void Stop();
+    bool IsRunning() { return m_hThread != nullptr; }
+
+    void FailNext(const std::string& what, u32 dwErrorId);
+    bool BreakLink(const std::string& what);
+    std::string Describe();
+    std::wstring StoreFolder() const { return m_store; }
+
+private:
+    struct TTerm
+    {
+        std::string number, name;
+        std::string conf;          // conference joined
+        bool bDomainAsked = false; // a create waits for the terminal's name resolution
+        std::vector<u8> pendingCreate;
+        bool bResolved = false;
+        CSimDcsFrameReader reader;
+    };
+    struct TOp
+    {
+        u32 dwEvent = 0, dwSeq = 0;
+        std::vector<u8> header, record;
+    };
+    struct TTab
+    {
+        TDcsNewWbInfo info;
+        std::vector<TOp> ops;
+    };
+    struct TPicture
+    {
+        std::string owner;
+        bool bUploaded = false;
+        TDcsImageAddr addr;
+    };
+    struct TConf
+    {
+        std::string number, name, maker, manager;
+        s32 emMode = 0, emType = 0;
+        std::vector<std::string> users;    // in join order
+        std::set<std::string> operators;
+        std::vector<TTab> tabs;
+        std::string curTab;
+        u32 dwNextSeq = 1;
+        std::map<std::string, TPicture> pictures;   // by tab and entity
+    };
+
+    CSimDcsServer() = default;
+    static unsigned __stdcall ThreadProc(void* p);
+    void Run();
+    void OnFrame(SOCKET s, u32 dwType, const std::vector<u8>& payload);
+    void OnCommand(SOCKET s, TTerm& t, const std::string& func, const u8* p, u32 n);
+    void OnHttp(SOCKET c);
+    void Disconnect(SOCKET s);
+    void RefreshSettings();
+
+    void Send(SOCKET s, u32 dwEvent, const void* p1 = nullptr, u32 n1 = 0, const void* p2 = nullptr, u32 n2 = 0);
+    void SendHead(SOCKET s, u32 dwEvent, s32 bSuccess, s32 dwError, const void* p2 = nullptr, u32 n2 = 0);
+    void SendAll(TConf& c, const std::string& except, u32 dwEvent, const void* p1, u32 n1, const void* p2 = nullptr,
+                 u32 n2 = 0);
+    SOCKET SocketOf(const std::string& number);
+    bool TakeFailure(const std::string& what, u32& dwError);
+
+    void Create(SOCKET s, TTerm& t, const tagTDCSCreateConf_Api& req);
+    void Quit(TConf& c, TTerm& t);
+    void Release(TConf& c);
+    void CatchUp(TConf& c, SOCKET s);
+    tagTDCSConfUserInfo_Api User(const TConf& c, const std::string& number);
+    tagTDCSUserInfo_Api UserInConf(const TConf& c, const std::string& number);
+    TConf* ConfOf(const TTerm& t);
+    TTab* Tab(TConf& c, const std::string& tab);
+    void OnOper(SOCKET s, TTerm& t, TConf& c, const TDcsOperKind& k, const u8* p, u32 n);
+    void OnOperators(SOCKET s, TTerm& t, TConf& c, const std::string& func, const u8* p, u32 n);
+    void OnTabs(SOCKET s, TTerm& t, TConf& c, const std::string& func, const u8* p, u32 n);
+    void OnPictures(SOCKET s, TTerm& t, TConf& c, const std::string& func, const u8* p, u32 n);
+    std::string Url(const std::string& conf, const std::string& tab, const std::string& entity) const;
+    std::vector<u8> ElementFile(TConf& c, const std::string& tab);
+
+    CSimLock m_lock;
+    SOCKET m_listen = INVALID_SOCKET, m_http = INVALID_SOCKET;
+    HANDLE m_hThread = nullptr;
+    volatile LONG m_bStop = 0;
+    u16 m_wPort = 0, m_wHttpPort = 0;
+    TSimDcsSettings m_settings;
+    std::wstring m_store;
+    std::map<SOCKET, TTerm> m_terms;
+    std::map<std::string, TConf> m_confs;
+    std::map<std::string, u32> m_failNext;
+};
+
+class CSimDcs
+{
+public:
+    static CSimDcs& Instance();
+    void SetWorld(const Json::Value& root);
+    void Reset();
+
+    u32 OnCommand(const std::string& func, const u8* p, u32 n);
+    bool IsLinked();
+    TSimDcsSettings Settings();
+    bool SendRaw(const std::string& func, const void* p, u32 n);
+    bool LinkAs(const std::string& number);
+
+private:
+    CSimDcs() = default;
+    static unsigned __stdcall ThreadProc(void* p);
+    void Read(SOCKET s);
+    void Login(const u8* p, u32 n);
+    bool Connect(u16 wPort, const std::string& number);
+    void Close();
+    void Raise(u32 dwEvent, const void* p1 = nullptr, u32 n1 = 0, const void* p2 = nullptr, u32 n2 = 0);
+    void Transfer(bool bUpload, const u8* p, u32 n);
+    void FetchElements(const TSimDcsElements& e);
+    // The URL names this service's store: its path (after the port); false otherwise.
+    bool StorePath(const std::string& url, std::string& path);
+    bool HttpCall(const std::string& method, const std::string& path, const std::vector<u8>& body,
+                  std::vector<u8>& answer);
+
+    CSimLock m_lock;
+    Json::Value m_world;
+    SOCKET m_s = INVALID_SOCKET;
+    HANDLE m_hThread = nullptr;
+    bool m_bClosing = false;
+    u16 m_wStorePort = 0;
+    std::string m_number;
+};

@@ -1,0 +1,548 @@
+// The simulated data-conference service: what it keeps and relays, and the
+// bodies it refuses. Terminals here are raw links speaking its frames, or this
+// process's own platform linked as a number.
+#include <winsock2.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ZqvMtApi.h"
+#include "ZqvMtDcs.h"
+#include "ZqvSim.h"
+#include "ZqvSimDcs.h"
+
+namespace
+{
+void DcsPutText(char* p, size_t n, const std::string& s)
+{
+    memset(p, 0, n);
+    memcpy(p, s.data(), s.size() < n - 1 ? s.size() : n - 1);
+}
+
+struct TDcsEvent
+{
+    u32 dwId = 0;
+    std::vector<u8> b1, b2;
+};
+
+// One terminal on a raw link to the service.
+class CDcsRawTerm
+{
+public:
+    bool Open(u16 wPort, const std::string& number)
+    {
+        WSADATA wsa;
+        WSAStartup(MAKEWORD(2, 2), &wsa);
+        m_s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        DWORD dwTimeout = 10000;
+        setsockopt(m_s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&dwTimeout), sizeof(dwTimeout));
+        sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(wPort);
+        if (connect(m_s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0)
+            return false;
+        TSimDcsHello h = {};
+        DcsPutText(h.achNumber, sizeof(h.achNumber), number);
+        DcsPutText(h.achName, sizeof(h.achName), number);
+        if (!Frame(SIMDCS_FRAME_HELLO, &h, sizeof(h)))
+            return false;
+        u32 dwType = 0;
+        std::vector<u8> p;
+        if (!Read(dwType, p) || dwType != SIMDCS_FRAME_WELCOME || p.size() != 4)
+            return false;
+        memcpy(&m_dwStorePort, p.data(), 4);
+        TDcsEvent e;
+        return Next(e) && e.dwId == EV_ZQVMT_DCS_LOGIN_RSP;
+    }
+    ~CDcsRawTerm()
+    {
+        if (m_s != INVALID_SOCKET)
+            closesocket(m_s);
+    }
+    bool Command(const char* pszFunc, const void* p, size_t n)
+    {
+        std::vector<u8> payload(sizeof(TSimDcsCommandHead) + n);
+        TSimDcsCommandHead head = {};
+        DcsPutText(head.achFunc, sizeof(head.achFunc), pszFunc);
+        head.dwRecordLen = static_cast<uint32_t>(n);
+        memcpy(payload.data(), &head, sizeof(head));
+        if (n)
+            memcpy(payload.data() + sizeof(head), p, n);
+        return Frame(SIMDCS_FRAME_COMMAND, payload.data(), payload.size());
+    }
+    // The next event frame (element-file frames are skipped).
+    bool Next(TDcsEvent& e)
+    {
+        for (;;)
+        {
+            u32 dwType = 0;
+            std::vector<u8> p;
+            if (!Read(dwType, p))
+                return false;
+            if (dwType != SIMDCS_FRAME_EVENT || p.size() < 12)
+                continue;
+            u32 h[3];
+            memcpy(h, p.data(), 12);
+            e.dwId = h[0];
+            e.b1.assign(p.begin() + 12, p.begin() + 12 + h[1]);
+            e.b2.assign(p.begin() + 12 + h[1], p.end());
+            return true;
+        }
+    }
+    // Events until one of this id; false when none comes.
+    bool Until(u32 dwId, TDcsEvent& e)
+    {
+        while (Next(e))
+            if (e.dwId == dwId)
+                return true;
+        return false;
+    }
+    bool Create(const std::string& conf)
+    {
+        std::vector<u8> c(sizeof(tagTDCSCreateConf_Api), 0);
+        DcsPutText(reinterpret_cast<char*>(c.data()) + 4, DCS_CONF_E164_LEN, conf);
+        TDcsEvent e;
+        return Command("ZqvMt_DCSCreateConfReq", c.data(), c.size()) && Until(EV_ZQVMT_DCS_CREATE_CONF_RSP, e) &&
+               reinterpret_cast<const tagTDCSCreateConfResult_Api*>(e.b1.data())->bSuccess;
+    }
+    u32 StorePort() const { return m_dwStorePort; }
+
+private:
+    bool Frame(u32 dwType, const void* p, size_t n)
+    {
+        std::vector<u8> f(8 + n);
+        u32 len = static_cast<u32>(4 + n);
+        memcpy(f.data(), &len, 4);
+        memcpy(f.data() + 4, &dwType, 4);
+        if (n)
+            memcpy(f.data() + 8, p, n);
+        return send(m_s, reinterpret_cast<const char*>(f.data()), static_cast<int>(f.size()), 0) ==
+               static_cast<int>(f.size());
+    }
+    bool RecvAll(void* p, size_t n)
+    {
+        char* b = static_cast<char*>(p);
+        while (n)
+        {
+            int k = recv(m_s, b, static_cast<int>(n), 0);
+            if (k <= 0)
+                return false;
+            b += k;
+            n -= static_cast<size_t>(k);
+        }
+        return true;
+    }
+    bool Read(u32& dwType, std::vector<u8>& p)
+    {
+        u32 len = 0;
+        if (!RecvAll(&len, 4) || len < 4 || !RecvAll(&dwType, 4))
+            return false;
+        p.resize(len - 4);
+        return p.empty() || RecvAll(p.data(), p.size());
+    }
+
+    SOCKET m_s = INVALID_SOCKET;
+    u32 m_dwStorePort = 0;
+};
+
+std::vector<u8> DcsOper(const std::string& conf, const std::string& tab, size_t nRecord, u8 byFill)
+{
+    std::vector<u8> b(sizeof(TDcsOperHeader) + nRecord, byFill);
+    TDcsOperHeader h;
+    memset(&h, 0, sizeof(h));
+    DcsPutText(h.achConfE164, sizeof(h.achConfE164), conf);
+    DcsPutText(h.achTabId, sizeof(h.achTabId), tab);
+    memcpy(b.data(), &h, sizeof(h));
+    return b;
+}
+
+std::vector<u8> DcsNewTab(const std::string& conf, const std::string& tab)
+{
+    std::vector<u8> b(sizeof(TDcsNewWbInfo), 0);
+    DcsPutText(reinterpret_cast<char*>(b.data()), DCS_CONF_E164_LEN, conf);
+    DcsPutText(reinterpret_cast<char*>(b.data()) + offsetof(TDcsNewWbInfo, achTabId), DCS_TAB_ID_LEN, tab);
+    return b;
+}
+
+std::vector<u8> DcsImageAddr(const std::string& conf, const std::string& tab, const std::string& entity)
+{
+    TDcsImageAddr a;
+    memset(&a, 0, sizeof(a));
+    DcsPutText(a.achConfE164, sizeof(a.achConfE164), conf);
+    DcsPutText(a.achTabId, sizeof(a.achTabId), tab);
+    DcsPutText(a.achWbPicentityId, sizeof(a.achWbPicentityId), entity);
+    const u8* p = reinterpret_cast<const u8*>(&a);
+    return std::vector<u8>(p, p + sizeof(a));
+}
+
+CRITICAL_SECTION g_csDcs;
+std::vector<TDcsEvent> g_dcsRaised;
+
+int DcsRecordRaised(u32 dwEvent, void* p1, void* p2, u32 n1, u32 n2)
+{
+    TDcsEvent e;
+    e.dwId = dwEvent;
+    if (p1)
+        e.b1.assign(static_cast<u8*>(p1), static_cast<u8*>(p1) + n1);
+    if (p2)
+        e.b2.assign(static_cast<u8*>(p2), static_cast<u8*>(p2) + n2);
+    EnterCriticalSection(&g_csDcs);
+    g_dcsRaised.push_back(e);
+    LeaveCriticalSection(&g_csDcs);
+    return 0;
+}
+
+bool DcsWaitRaised(u32 dwId, TDcsEvent& out, DWORD dwMs = 10000)
+{
+    DWORD dwStart = GetTickCount();
+    while (GetTickCount() - dwStart < dwMs)
+    {
+        EnterCriticalSection(&g_csDcs);
+        for (const TDcsEvent& e : g_dcsRaised)
+            if (e.dwId == dwId)
+            {
+                out = e;
+                LeaveCriticalSection(&g_csDcs);
+                return true;
+            }
+        LeaveCriticalSection(&g_csDcs);
+        Sleep(10);
+    }
+    return false;
+}
+}
+
+class DcsBodies : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { InitializeCriticalSection(&g_csDcs); }
+    void SetUp() override
+    {
+        ZqvSim_Reset();
+        m_wPort = ZqvSimDcs_StartServer(0);
+        ASSERT_NE(0, m_wPort);
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        m_folder = std::wstring(temp) + L"velmora-dcsbodies-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+        CreateDirectoryW(m_folder.c_str(), nullptr);
+        std::string world = "{\"dcs\":{\"server\":" + std::to_string(m_wPort) + ",\"maxFileMb\":1}}";
+        ASSERT_TRUE(WriteFile(m_folder + L"world.json", world));
+        ASSERT_EQ(1, ZqvSim_LoadWorld((m_folder + L"world.json").c_str()));
+        EnterCriticalSection(&g_csDcs);
+        g_dcsRaised.clear();
+        LeaveCriticalSection(&g_csDcs);
+        ZqvMt_BSSetNotify(&DcsRecordRaised);
+    }
+    void TearDown() override
+    {
+        ZqvMt_BSSetNotify(nullptr);
+        ZqvSim_Reset();
+        ZqvSimDcs_StopServer();
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW((m_folder + L"*").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE)
+        {
+            do
+                DeleteFileW((m_folder + fd.cFileName).c_str());
+            while (FindNextFileW(h, &fd));
+            FindClose(h);
+        }
+        RemoveDirectoryW(m_folder.c_str());
+    }
+    static bool WriteFile(const std::wstring& path, const std::string& data)
+    {
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD dw = 0;
+        bool ok = h != INVALID_HANDLE_VALUE && ::WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &dw, nullptr);
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+        return ok;
+    }
+    std::string Describe()
+    {
+        std::vector<char> buf(65536);
+        ZqvSimDcs_Describe(buf.data(), static_cast<uint32_t>(buf.size()));
+        return buf.data();
+    }
+
+    u16 m_wPort = 0;
+    std::wstring m_folder;
+};
+
+TEST_F(DcsBodies, CreateJoinAndTheMakersRelease)
+{
+    CDcsRawTerm a, b;
+    ASSERT_TRUE(a.Open(m_wPort, "8001"));
+    ASSERT_TRUE(b.Open(m_wPort, "8002"));
+    std::vector<u8> c(sizeof(tagTDCSCreateConf_Api), 0);
+    DcsPutText(reinterpret_cast<char*>(c.data()) + 4, DCS_CONF_E164_LEN, "7000");
+    TDcsEvent e;
+    ASSERT_TRUE(a.Command("ZqvMt_DCSCreateConfReq", c.data(), c.size()) && a.Until(EV_ZQVMT_DCS_CREATE_CONF_RSP, e));
+    EXPECT_EQ(1, reinterpret_cast<const tagTDCSCreateConfResult_Api*>(e.b1.data())->bCreator);
+    ASSERT_TRUE(b.Command("ZqvMt_DCSCreateConfReq", c.data(), c.size()) && b.Until(EV_ZQVMT_DCS_CREATE_CONF_RSP, e));
+    EXPECT_EQ(0, reinterpret_cast<const tagTDCSCreateConfResult_Api*>(e.b1.data())->bCreator);
+    ASSERT_TRUE(a.Until(EV_ZQVMT_DCS_USER_JOIN_NTF, e));
+    EXPECT_STREQ("8002", reinterpret_cast<const tagTDCSUserInfo_Api*>(e.b1.data())->tUserInfo.achE164);
+
+    char number[65] = "7000";
+    ASSERT_TRUE(b.Command("ZqvMt_DCSReleaseConfReq", number, sizeof(number)) && b.Until(EV_ZQVMT_DCS_RELEASE_CONF_RSP, e));
+    EXPECT_EQ(0, reinterpret_cast<const TDcsConfResult*>(e.b1.data())->bSuccess) << "only the maker or manager ends it";
+    ASSERT_TRUE(a.Command("ZqvMt_DCSReleaseConfReq", number, sizeof(number)) && a.Until(EV_ZQVMT_DCS_RELEASE_CONF_RSP, e));
+    EXPECT_EQ(1, reinterpret_cast<const TDcsConfResult*>(e.b1.data())->bSuccess);
+    ASSERT_TRUE(b.Until(EV_ZQVMT_DCS_USER_END_CONF_NTF, e));
+    EXPECT_EQ(std::string::npos, Describe().find("\"7000\"")) << Describe();
+}
+
+TEST_F(DcsBodies, FailNextAndTheBusyCreate)
+{
+    CDcsRawTerm a;
+    ASSERT_TRUE(a.Open(m_wPort, "8001"));
+    ZqvSimDcs_FailNext("create", 24077);
+    std::vector<u8> c(sizeof(tagTDCSCreateConf_Api), 0);
+    DcsPutText(reinterpret_cast<char*>(c.data()) + 4, DCS_CONF_E164_LEN, "7000");
+    TDcsEvent e;
+    ASSERT_TRUE(a.Command("ZqvMt_DCSCreateConfReq", c.data(), c.size()) && a.Until(EV_ZQVMT_DCS_CREATE_CONF_RSP, e));
+    EXPECT_EQ(24077, reinterpret_cast<const tagTDCSCreateConfResult_Api*>(e.b1.data())->dwErrorCode);
+    EXPECT_TRUE(a.Create("7000")) << "the failure was for the next answer only";
+}
+
+TEST_F(DcsBodies, ConferenceServerByDomainWaitsForTheResolution)
+{
+    std::string world = "{\"dcs\":{\"server\":" + std::to_string(m_wPort) + ",\"confServer\":{\"domain\":\"dcs.conf.test\"}}}";
+    ASSERT_TRUE(WriteFile(m_folder + L"world.json", world));
+    ASSERT_EQ(1, ZqvSim_LoadWorld((m_folder + L"world.json").c_str()));
+    CDcsRawTerm a;
+    ASSERT_TRUE(a.Open(m_wPort, "8001"));
+    std::vector<u8> c(sizeof(tagTDCSCreateConf_Api), 0);
+    DcsPutText(reinterpret_cast<char*>(c.data()) + 4, DCS_CONF_E164_LEN, "7000");
+    TDcsEvent e;
+    ASSERT_TRUE(a.Command("ZqvMt_DCSCreateConfReq", c.data(), c.size()) && a.Next(e));
+    ASSERT_EQ(static_cast<u32>(EV_ZQVMT_DCS_CONFSVR_DOMAIN_REQ), e.dwId);
+    EXPECT_STREQ("dcs.conf.test", reinterpret_cast<const TDcsSvrAddr*>(e.b1.data())->achDomain);
+    // A second create while the first runs is busy.
+    ASSERT_TRUE(a.Command("ZqvMt_DCSCreateConfReq", c.data(), c.size()) && a.Next(e));
+    EXPECT_EQ(ERR_DCS_MT_ERR_CONF_BUSY, reinterpret_cast<const tagTDCSCreateConfResult_Api*>(e.b1.data())->dwErrorCode);
+    TDcsSvrAddr zero;
+    memset(&zero, 0, sizeof(zero));
+    ASSERT_TRUE(a.Command("ZqvMt_DCSJoinConfDomainRsp", &zero, sizeof(zero)) && a.Next(e));
+    EXPECT_EQ(0, reinterpret_cast<const tagTDCSCreateConfResult_Api*>(e.b1.data())->bSuccess)
+        << "an all-zero answer fails the create";
+
+    ASSERT_TRUE(a.Command("ZqvMt_DCSCreateConfReq", c.data(), c.size()) && a.Next(e));
+    ASSERT_EQ(static_cast<u32>(EV_ZQVMT_DCS_CONFSVR_DOMAIN_REQ), e.dwId);
+    TDcsSvrAddr ip = zero;
+    strcpy(ip.achIp, "127.0.0.1");
+    ASSERT_TRUE(a.Command("ZqvMt_DCSJoinConfDomainRsp", &ip, sizeof(ip)) && a.Next(e));
+    EXPECT_EQ(1, reinterpret_cast<const tagTDCSCreateConfResult_Api*>(e.b1.data())->bSuccess);
+}
+
+TEST_F(DcsBodies, ElementsAboveTheirKindsSizeAreNotRelayed)
+{
+    CDcsRawTerm a, b;
+    ASSERT_TRUE(a.Open(m_wPort, "8001") && b.Open(m_wPort, "8002"));
+    ASSERT_TRUE(a.Create("7000") && b.Create("7000"));
+    std::vector<u8> tab = DcsNewTab("7000", "tab-1");
+    TDcsEvent e;
+    ASSERT_TRUE(a.Command("ZqvMt_DCSNewWhiteBoardReq", tab.data(), tab.size()) && a.Until(EV_ZQVMT_DCS_NEW_WB_RSP, e));
+    for (const TDcsOperKind& k : g_atDcsOperKinds)
+    {
+        std::vector<u8> tooLong = DcsOper("7000", "tab-1", k.dwRecordLen + 1, 0x5A);
+        ASSERT_TRUE(a.Command(k.pszFunc, tooLong.data(), tooLong.size()));
+        ASSERT_TRUE(a.Until(k.dwRspEvent, e)) << k.pszFunc;
+        ASSERT_EQ(8u, e.b1.size()) << k.pszFunc;
+        EXPECT_EQ(0, reinterpret_cast<const TDcsRspHead*>(e.b1.data())->bSuccess) << k.pszFunc;
+    }
+    // Then one of each, at its size: relayed byte for byte to the other terminal, in order.
+    for (const TDcsOperKind& k : g_atDcsOperKinds)
+    {
+        std::vector<u8> ok = DcsOper("7000", "tab-1", k.dwRecordLen, static_cast<u8>(k.dwNtfEvent));
+        ASSERT_TRUE(a.Command(k.pszFunc, ok.data(), ok.size()));
+        ASSERT_TRUE(b.Until(k.dwNtfEvent, e)) << k.pszFunc << ": the long one came first or none";
+        if (k.dwNtfEvent == EV_ZQVMT_DCS_CLEAR_SCREEN_NTF)
+        {
+            EXPECT_STREQ("tab-1", reinterpret_cast<const TDcsClearScreenNtf*>(e.b1.data())->achTabId);
+            continue;
+        }
+        EXPECT_EQ(std::vector<u8>(ok.begin(), ok.begin() + sizeof(TDcsOperHeader)), e.b1) << k.pszFunc;
+        EXPECT_EQ(std::vector<u8>(ok.begin() + sizeof(TDcsOperHeader), ok.end()), e.b2) << k.pszFunc;
+    }
+    EXPECT_NE(std::string::npos, Describe().find("\"elements\":21")) << Describe();
+}
+
+TEST_F(DcsBodies, UnterminatedIdsAreReadWithinTheirFields)
+{
+    CDcsRawTerm a;
+    ASSERT_TRUE(a.Open(m_wPort, "8001"));
+    ASSERT_TRUE(a.Create("7000"));
+    std::vector<u8> tab = DcsNewTab("7000", "");
+    memset(tab.data() + offsetof(TDcsNewWbInfo, achTabId), 'T', DCS_TAB_ID_LEN);
+    TDcsEvent e;
+    ASSERT_TRUE(a.Command("ZqvMt_DCSNewWhiteBoardReq", tab.data(), tab.size()) && a.Until(EV_ZQVMT_DCS_NEW_WB_RSP, e));
+    ASSERT_EQ(sizeof(TDcsNewWbInfo), e.b2.size());
+    const TDcsNewWbInfo* w = reinterpret_cast<const TDcsNewWbInfo*>(e.b2.data());
+    EXPECT_EQ(64u, strnlen(w->achTabId, sizeof(w->achTabId)));
+    EXPECT_STREQ("8001", w->achOwnerE164);
+}
+
+TEST_F(DcsBodies, BatchCountsPastTheBodyAreClamped)
+{
+    CDcsRawTerm a, b;
+    ASSERT_TRUE(a.Open(m_wPort, "8001") && b.Open(m_wPort, "8002"));
+    ASSERT_TRUE(a.Create("7000") && b.Create("7000"));
+    std::vector<u8> batch(offsetof(tagTDCSOperator_Api, atUserList) + sizeof(tagTDCSConfUserInfo_Api), 0);
+    u32 dwClaim = 255;
+    memcpy(batch.data() + offsetof(tagTDCSOperator_Api, dwListNum), &dwClaim, 4);
+    DcsPutText(reinterpret_cast<char*>(batch.data()) + offsetof(tagTDCSOperator_Api, atUserList), DCS_CONF_E164_LEN, "8002");
+    TDcsEvent e;
+    ASSERT_TRUE(a.Command("ZqvMt_DCSAddOperatorReq", batch.data(), batch.size()));
+    ASSERT_TRUE(b.Until(EV_ZQVMT_DCS_ADD_OPERATOR_NTF, e));
+    const tagTDCSOperator_Api* got = reinterpret_cast<const tagTDCSOperator_Api*>(e.b1.data());
+    EXPECT_EQ(1u, got->dwListNum);
+    EXPECT_EQ(offsetof(tagTDCSOperator_Api, atUserList) + sizeof(tagTDCSConfUserInfo_Api), e.b1.size());
+    // Only the manager grants.
+    ASSERT_TRUE(b.Command("ZqvMt_DCSAddOperatorReq", batch.data(), batch.size()) && b.Until(EV_ZQVMT_DCS_ADD_OPERATOR_RSP, e));
+    EXPECT_EQ(0, reinterpret_cast<const TDcsRspHead*>(e.b1.data())->bSuccess);
+}
+
+// Peers name pictures: the store keeps them under encoded names in its own folder.
+TEST_F(DcsBodies, EntityNamesNeverLeaveTheStore)
+{
+    ASSERT_EQ(1, ZqvSimDcs_LinkAs("8001"));
+    CDcsRawTerm peer;
+    ASSERT_TRUE(peer.Open(m_wPort, "8002"));
+    ASSERT_TRUE(peer.Create("7000"));
+    std::vector<u8> c(sizeof(tagTDCSCreateConf_Api), 0);
+    DcsPutText(reinterpret_cast<char*>(c.data()) + 4, DCS_CONF_E164_LEN, "7000");
+    ZqvSimDcs_OnCommand("ZqvMt_DCSCreateConfReq", c.data(), static_cast<uint32_t>(c.size()));
+    TDcsEvent e;
+    ASSERT_TRUE(DcsWaitRaised(EV_ZQVMT_DCS_CREATE_CONF_RSP, e));
+    std::string picture(5000, 'q');
+    ASSERT_TRUE(WriteFile(m_folder + L"pic.bin", picture));
+    wchar_t store[MAX_PATH] = {};
+    ZqvSimDcs_StoreFolder(store, MAX_PATH);
+    std::string srcPath;
+    for (wchar_t ch : m_folder + L"pic.bin")
+        srcPath += static_cast<char>(ch);
+    int nUploads = 0;
+    for (const char* entity : {"..\\..\\evil", "a/b", "C:\\Windows\\x"})
+    {
+        std::vector<u8> addr = DcsImageAddr("7000", "tab-1", entity);
+        ZqvSimDcs_OnCommand("ZqvMt_DCSUploadImageReq", addr.data(), static_cast<uint32_t>(addr.size()));
+        ASSERT_TRUE(DcsWaitRaised(EV_ZQVMT_DCS_UPLOAD_ADDR_RSP, e));
+        EnterCriticalSection(&g_csDcs);
+        g_dcsRaised.clear();
+        LeaveCriticalSection(&g_csDcs);
+        const TDcsImageAddr* a = reinterpret_cast<const TDcsImageAddr*>(e.b2.data());
+        std::string url = a->achPicUrl;
+        EXPECT_EQ(std::string::npos, url.find("..")) << url;
+        EXPECT_EQ(std::string::npos, url.find('\\')) << url;
+        std::vector<u8> cmd(DCS_URL_LEN + sizeof(TDcsFileInfo), 0);
+        DcsPutText(reinterpret_cast<char*>(cmd.data()), DCS_URL_LEN, url);
+        TDcsFileInfo f;
+        memset(&f, 0, sizeof(f));
+        DcsPutText(f.achFilePathName, sizeof(f.achFilePathName), srcPath);
+        f.dwFileSize = static_cast<u32>(picture.size());
+        memcpy(cmd.data() + DCS_URL_LEN, &f, sizeof(f));
+        ZqvSimDcs_OnCommand("ZqvMt_DCSUploadFileCmd", cmd.data(), static_cast<uint32_t>(cmd.size()));
+        ASSERT_TRUE(DcsWaitRaised(EV_ZQVMT_DCS_UPLOAD_FILE_NTF, e));
+        EXPECT_EQ(1, reinterpret_cast<const TDcsDownloadResult*>(e.b1.data())->bSuccess) << entity;
+        ++nUploads;
+        ASSERT_TRUE(peer.Until(EV_ZQVMT_DCS_PIC_CAN_DOWNLOAD_NTF, e)) << entity;
+    }
+    // Every file is a plain hex name inside the store's folder.
+    int nFiles = 0;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((std::wstring(store) + L"*").c_str(), &fd);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    do
+    {
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        ++nFiles;
+        for (const wchar_t* p = fd.cFileName; *p; ++p)
+            EXPECT_TRUE((*p >= L'0' && *p <= L'9') || (*p >= L'a' && *p <= L'f')) << "store name with other characters";
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    EXPECT_EQ(nUploads, nFiles);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((std::wstring(store) + L"..\\..\\evil").c_str()));
+}
+
+TEST_F(DcsBodies, UploadsLongerThanAnnouncedOrTheLimitAndForeignAddressesAreRefused)
+{
+    ASSERT_EQ(1, ZqvSimDcs_LinkAs("8001"));
+    std::vector<u8> c(sizeof(tagTDCSCreateConf_Api), 0);
+    DcsPutText(reinterpret_cast<char*>(c.data()) + 4, DCS_CONF_E164_LEN, "7000");
+    ZqvSimDcs_OnCommand("ZqvMt_DCSCreateConfReq", c.data(), static_cast<uint32_t>(c.size()));
+    TDcsEvent e;
+    ASSERT_TRUE(DcsWaitRaised(EV_ZQVMT_DCS_CREATE_CONF_RSP, e));
+    std::vector<u8> addr = DcsImageAddr("7000", "tab-1", "pic-1");
+    ZqvSimDcs_OnCommand("ZqvMt_DCSUploadImageReq", addr.data(), static_cast<uint32_t>(addr.size()));
+    ASSERT_TRUE(DcsWaitRaised(EV_ZQVMT_DCS_UPLOAD_ADDR_RSP, e));
+    std::string url = reinterpret_cast<const TDcsImageAddr*>(e.b2.data())->achPicUrl;
+    std::string small(1000, 's'), big(1024 * 1024 + 1, 'b');
+    ASSERT_TRUE(WriteFile(m_folder + L"small.bin", small));
+    ASSERT_TRUE(WriteFile(m_folder + L"big.bin", big));
+    auto Path = [&](const wchar_t* name) {
+        std::string s;
+        for (wchar_t ch : m_folder + name)
+            s += static_cast<char>(ch);
+        return s;
+    };
+    struct
+    {
+        const char* pszWhat;
+        std::string url, path;
+        u32 dwSize;
+        bool bUpload;
+        int bSuccess;
+    } const cases[] = {
+        {"longer than announced", url, Path(L"small.bin"), 999, true, 0},
+        {"past the limit", url, Path(L"big.bin"), static_cast<u32>(big.size()), true, 0},
+        {"another host", "http://10.1.2.3:80/dcs/7000/tab%2D1/pic%2D1", Path(L"small.bin"), 1000, true, 0},
+        {"a path outside the store", url.substr(0, url.find("/dcs/")) + "/../x", Path(L"small.bin"), 1000, true, 0},
+        {"as announced", url, Path(L"small.bin"), 1000, true, 1},
+        {"download from elsewhere", "http://127.0.0.1:1/dcs/7000/tab%2D1/pic%2D1", Path(L"got.bin"), 0, false, 0},
+        {"download from the store", url, Path(L"got.bin"), 0, false, 1},
+    };
+    for (const auto& k : cases)
+    {
+        EnterCriticalSection(&g_csDcs);
+        g_dcsRaised.clear();
+        LeaveCriticalSection(&g_csDcs);
+        std::vector<u8> cmd(DCS_URL_LEN + sizeof(TDcsFileInfo), 0);
+        DcsPutText(reinterpret_cast<char*>(cmd.data()), DCS_URL_LEN, k.url);
+        TDcsFileInfo f;
+        memset(&f, 0, sizeof(f));
+        DcsPutText(f.achFilePathName, sizeof(f.achFilePathName), k.path);
+        f.dwFileSize = k.dwSize;
+        memcpy(cmd.data() + DCS_URL_LEN, &f, sizeof(f));
+        ZqvSimDcs_OnCommand(k.bUpload ? "ZqvMt_DCSUploadFileCmd" : "ZqvMt_DCSDownloadFileReq", cmd.data(),
+                            static_cast<uint32_t>(cmd.size()));
+        ASSERT_TRUE(DcsWaitRaised(k.bUpload ? EV_ZQVMT_DCS_UPLOAD_FILE_NTF : EV_ZQVMT_DCS_DOWNLOAD_FILE_RSP, e)) << k.pszWhat;
+        EXPECT_EQ(k.bSuccess, reinterpret_cast<const TDcsDownloadResult*>(e.b1.data())->bSuccess) << k.pszWhat;
+    }
+    HANDLE h = CreateFileW((m_folder + L"got.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    EXPECT_EQ(1000u, GetFileSize(h, nullptr));
+    CloseHandle(h);
+}
+
+TEST_F(DcsBodies, BrokenLinksReachTheTerminals)
+{
+    ASSERT_EQ(1, ZqvSimDcs_LinkAs("8001"));
+    CDcsRawTerm peer;
+    ASSERT_TRUE(peer.Open(m_wPort, "8002"));
+    TDcsEvent e;
+    ASSERT_EQ(1, ZqvSimDcs_BreakLink("confsvr"));
+    ASSERT_TRUE(DcsWaitRaised(EV_ZQVMT_DCS_CONFSVR_LINK_STATE_NTF, e));
+    EXPECT_EQ(3u, reinterpret_cast<const TDcsLinkState*>(e.b1.data())->dwReason);
+    ASSERT_EQ(1, ZqvSimDcs_BreakLink("dcs"));
+    ASSERT_TRUE(DcsWaitRaised(EV_ZQVMT_DCS_LINK_STATE_NTF, e));
+    EXPECT_EQ(0u, reinterpret_cast<const TDcsLinkState*>(e.b1.data())->dwState);
+    EXPECT_EQ(6u, reinterpret_cast<const TDcsLinkState*>(e.b1.data())->dwReason);
+    EXPECT_EQ(0, ZqvSimDcs_IsLinked());
+}
