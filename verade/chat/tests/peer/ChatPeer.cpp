@@ -261,6 +261,14 @@ int main()
     g_report = argv[5];
     if (!ZqvSim_LoadWorld(argv[1]))
         return 1;
+    // A world of its own (the demo one) names its access server.
+    const std::string world = ChatSession::ReadText(argv[1]);
+    const size_t nAps = world.find("\"aps\"");
+    const size_t nIp = nAps == std::string::npos ? nAps : world.find("\"ip\"", nAps);
+    const size_t nOpen = nIp == std::string::npos ? nIp : world.find('"', nIp + 4);
+    const size_t nClose = nOpen == std::string::npos ? nOpen : world.find('"', nOpen + 1);
+    if (nClose != std::string::npos && nClose - nOpen < 64)
+        TestSupport::SetAccessServer(world.substr(nOpen + 1, nClose - nOpen - 1));
     ChatSession::SetListener([](const TChatSeen& m) {
         if (m.nKind == 2)
             Report(std::to_string(m.uId) + " " + Detail(m));
