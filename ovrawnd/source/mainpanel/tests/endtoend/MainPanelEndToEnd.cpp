@@ -95,20 +95,6 @@ bool WaitFor(F done, DWORD dwMs)
     return true;
 }
 
-DWORD ProgramPid()
-{
-    for (const wchar_t* pszClass : {L"CVlStartDlg", L"CMainFrameWnd"})
-    {
-        if (HWND h = LD::WaitWindow(0, 0, pszClass, 200))
-        {
-            DWORD dwPid = 0;
-            GetWindowThreadProcessId(h, &dwPid);
-            return dwPid;
-        }
-    }
-    return 0;
-}
-
 // The screen's pixels under a window, as the user sees them.
 class CGrab
 {
@@ -304,6 +290,26 @@ void ClickMenuRow(HWND hMenu, int y)
     LD::ClickAt(hMenu, rc.right / 2, y);
 }
 
+// Opens a menu and chooses a row until the peer reports the line. A window
+// the first use shows after the login may close the menu before its row is
+// chosen: the user opens it again.
+template <class F>
+bool ChooseUntilReported(DWORD dwPid, F open, int nRowY, const CPeer& peer, const std::string& line)
+{
+    for (int nTry = 0; nTry < 4; ++nTry)
+    {
+        WaitFor([&] { return !LD::WaitWindow(dwPid, 0, L"CMenuWnd", 0); }, 5000);
+        open();
+        HWND hMenu = LD::WaitWindow(dwPid, 0, L"CMenuWnd", 10000);
+        if (!hMenu)
+            continue;
+        ClickMenuRow(hMenu, nRowY);
+        if (peer.WaitLine(line, nTry < 3 ? 10000 : kStepMs))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST(MainPanelEndToEnd, DemoOneLogsInChangesItsPresenceFromTrayAndPanelAndQuits)
@@ -318,7 +324,7 @@ TEST(MainPanelEndToEnd, DemoOneLogsInChangesItsPresenceFromTrayAndPanelAndQuits)
 
     // A first start: the guide, then the login panel.
     DWORD dwPid = 0;
-    ASSERT_TRUE(WaitFor([&] { return (dwPid = ProgramPid()) != 0; }, kStartMs)) << "the program showed no window";
+    ASSERT_TRUE(WaitFor([&] { return (dwPid = LD::ProgramPid()) != 0; }, kStartMs)) << "the program showed no window";
     HANDLE hProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwPid);
     ASSERT_NE(nullptr, hProcess);
     if (HWND hGuide = LD::WaitWindow(dwPid, 0, L"CVlStartDlg", 10000))
@@ -358,40 +364,20 @@ TEST(MainPanelEndToEnd, DemoOneLogsInChangesItsPresenceFromTrayAndPanelAndQuits)
     ASSERT_TRUE(peer.WaitLine("ready", kStepMs)) << peer.Report();
     ASSERT_TRUE(peer.WaitLine(std::string("presence ") + kDemo1Jid + " 3", kStepMs)) << peer.Report();
 
-    // The tray's right click as the shell posts it; "Away" from its menu. A
-    // window the first use shows after the login may close the menu before
-    // its item is chosen: the user opens it again.
-    const std::string strAway = std::string("presence ") + kDemo1Jid + " 2";
-    bool bAway = false;
-    for (int nTry = 0; nTry < 4 && !bAway; ++nTry)
-    {
-        PostMessageW(hMain, 5182, 572, WM_RBUTTONUP);
-        HWND hMenu = LD::WaitWindow(dwPid, 0, L"CMenuWnd", 10000);
-        if (!hMenu)
-            continue;
-        ClickMenuRow(hMenu, kTrayAwayY);
-        bAway = peer.WaitLine(strAway, nTry < 3 ? 10000 : kStepMs);
-    }
-    ASSERT_TRUE(bAway) << peer.Report() << ShownWindows(dwPid);
+    // The tray's right click as the shell posts it; "Away" from its menu.
+    ASSERT_TRUE(ChooseUntilReported(dwPid, [&] { PostMessageW(hMain, 5182, 572, WM_RBUTTONUP); }, kTrayAwayY,
+                                    peer, std::string("presence ") + kDemo1Jid + " 2"))
+        << peer.Report() << ShownWindows(dwPid);
     Sleep(500);
     CGrab away(hMain);
     away.Save(L"mainpanel-away");
     EXPECT_NE(stateText(online), stateText(away)) << "the own state's text did not change";
 
     // "Busy" from the panel's own state menu.
-    const std::string strBusy = std::string("presence ") + kDemo1Jid + " 4";
-    bool bBusy = false;
-    for (int nTry = 0; nTry < 4 && !bBusy; ++nTry)
-    {
-        WaitFor([&] { return !LD::WaitWindow(dwPid, 0, L"CMenuWnd", 0); }, 5000);
-        LD::ClickAt(hMain, PanelLeft(hMain) + kStateButton.x, kStateButton.y);
-        HWND hMenu = LD::WaitWindow(dwPid, 0, L"CMenuWnd", 10000);
-        if (!hMenu)
-            continue;
-        ClickMenuRow(hMenu, kStateBusyY);
-        bBusy = peer.WaitLine(strBusy, nTry < 3 ? 10000 : kStepMs);
-    }
-    ASSERT_TRUE(bBusy) << peer.Report() << ShownWindows(dwPid);
+    ASSERT_TRUE(ChooseUntilReported(dwPid,
+                                    [&] { LD::ClickAt(hMain, PanelLeft(hMain) + kStateButton.x, kStateButton.y); },
+                                    kStateBusyY, peer, std::string("presence ") + kDemo1Jid + " 4"))
+        << peer.Report() << ShownWindows(dwPid);
 
     // The close button asks: quit, don't remind, OK.
     const std::wstring strOut = Env(L"VELMORA_TEST_OUT");
