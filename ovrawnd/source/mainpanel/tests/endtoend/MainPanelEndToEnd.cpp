@@ -357,6 +357,14 @@ TEST(MainPanelEndToEnd, DemoOneLogsInChangesItsPresenceFromTrayAndPanelAndQuits)
         << "the contacts tab is not the current one, or the own state shows no text;" << ShownWindows(dwPid);
     CGrab online(hMain);
     online.Save(L"mainpanel-online");
+    // The demo account has no conference or organisation right: the more tab
+    // and back are the switches it can make.
+    for (int nTab : {3, 0})
+    {
+        LD::ClickAt(hMain, PanelLeft(hMain) + nTab * kTabWidth + kTabWidth / 2, kTabTop + 20);
+        EXPECT_TRUE(WaitFor([&] { return CurrentTab(CGrab(hMain), PanelLeft(hMain)) == nTab; }, 10000))
+            << "tab " << nTab << " did not become the current one";
+    }
 
     CPeer peer;
     ASSERT_TRUE(peer.Start(strWorld, std::string("life 300\nready\npresence ") + kDemo1Jid + " 3\npresence " +
