@@ -869,6 +869,10 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
     }
     if (uFirstInstall != 0)
         WritePrivateProfileStringW(L"Install", L"FirstInstall", L"0", strIni);
+    // The panel shows the own name and state only for a known platform; the
+    // older platform's login names its own.
+    if (pConfig && !bV4)
+        pConfig->SetPreLoginPlatformType(pConfig->GetLoginPlatformType());
     WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] 登录成功，显示主界面");
 
     if (m_pIM && m_pImDlg && m_pLoginCancelDlg && m_pImDlg->GetRoot() && m_pLoginCancelDlg->GetRoot() &&

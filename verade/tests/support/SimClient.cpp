@@ -19,6 +19,7 @@ std::function<void(TSeenMsg&)> g_fnTsCopier;
 std::function<void(const TSeenMsg&)> g_fnTsListener;
 std::string g_strTsLoginFailure;
 bool g_bTsStarted = false;
+std::wstring g_strTsAccessServer = L"10.9.0.1";
 
 LRESULT CALLBACK TsRecorderProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
@@ -222,9 +223,11 @@ bool StartClient(const std::vector<int>& vecKinds)
         return false;
     IMtcConfig* pConfig = GetConfigPtr();
     pConfig->SetAutoLogin(0);
-    pConfig->SetServerAddrList({CUIString(L"10.9.0.1")});
+    pConfig->SetServerAddrList({CUIString(g_strTsAccessServer.c_str())});
     return true;
 }
+
+void SetAccessServer(const std::string& address) { g_strTsAccessServer.assign(address.begin(), address.end()); }
 
 bool IsClientStarted() { return g_bTsStarted; }
 

@@ -74,6 +74,8 @@ void SetListener(const std::function<void(const TSeenMsg&)>& fnListener);
 // Starts the middleware once with notify windows of the kinds and waits for
 // its start; true once it is up.
 bool StartClient(const std::vector<int>& vecKinds);
+// The access server the client logs in at (the test worlds' own until set).
+void SetAccessServer(const std::string& address);
 bool IsClientStarted();
 // Logs in; true once the IM login answer arrived (a refusal is false).
 bool LogInClient(const std::string& account, const std::string& password, DWORD dwTimeoutMs);

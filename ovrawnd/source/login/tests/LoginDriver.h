@@ -128,6 +128,21 @@ inline HWND WaitWindow(DWORD dwPid, DWORD dwNot, const wchar_t* pszClass, DWORD 
     return nullptr;
 }
 
+// The program's process, once its first-start guide or main window shows.
+inline DWORD ProgramPid()
+{
+    for (const wchar_t* pszClass : {L"CVlStartDlg", L"CMainFrameWnd"})
+    {
+        if (HWND h = WaitWindow(0, 0, pszClass, 200))
+        {
+            DWORD dwPid = 0;
+            GetWindowThreadProcessId(h, &dwPid);
+            return dwPid;
+        }
+    }
+    return 0;
+}
+
 inline BOOL CALLBACK FindEditField(HWND hWnd, LPARAM lp)
 {
     wchar_t szClass[32] = {};

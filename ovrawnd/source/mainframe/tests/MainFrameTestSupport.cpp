@@ -33,6 +33,9 @@ void UseProductResources()
 {
     LumoraCore::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
     LumoraCore::CPaintManagerUI::SetResourceDll(GetResourceModule());
+    // Pictures are found by name through the program folder's index; the
+    // test programs sit in tests\ beside bin\.
+    LumoraCore::CPaintManagerUI::SetResourceIndexFileName(L"..\\..\\bin\\res\\resource.ini");
     static bool s_bLanguage = false;
     if (!s_bLanguage)
     {

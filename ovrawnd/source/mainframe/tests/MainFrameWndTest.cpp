@@ -73,6 +73,10 @@ protected:
     {
         UseProductResources();
         LoadToolLibraries();
+        // Not logged in, as the program starts: a login of another test
+        // program left its platform in the machine's settings.
+        if (IMtcConfig* pConfig = GetConfigPtr())
+            pConfig->SetPreLoginPlatformType(0);
         RedirectAppDataDir(m_data.Path().c_str());
         TAppAccountSource source = {&FrameTestPlatform, nullptr, &FrameTestSelf};
         SetAppAccountSource(source);

@@ -18,21 +18,6 @@ namespace {
 const DWORD kStartMs = 180000;  // a fresh prefix starts its services first
 const DWORD kLoginMs = 30000;
 
-DWORD ProgramPid()
-{
-    // The client is started by the script; its guide or main window names it.
-    for (const wchar_t* pszClass : {L"CVlStartDlg", L"CMainFrameWnd"})
-    {
-        if (HWND h = LD::WaitWindow(0, 0, pszClass, 200))
-        {
-            DWORD dwPid = 0;
-            GetWindowThreadProcessId(h, &dwPid);
-            return dwPid;
-        }
-    }
-    return 0;
-}
-
 }  // namespace
 
 TEST(NewUser, TheGuideThenTheDemoLoginFromAFreshStart)
@@ -40,7 +25,7 @@ TEST(NewUser, TheGuideThenTheDemoLoginFromAFreshStart)
     DWORD dwPid = 0;
     const DWORD dwStart = GetTickCount();
     while (!dwPid && GetTickCount() - dwStart < kStartMs)
-        dwPid = ProgramPid();
+        dwPid = LD::ProgramPid();
     ASSERT_NE(0u, dwPid) << "neither the guide nor the main window showed";
     EXPECT_TRUE(LD::ReadIni(L"UserNum", L"Num0").empty()) << "a stored account on a fresh machine";
 

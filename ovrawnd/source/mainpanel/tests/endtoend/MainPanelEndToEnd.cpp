@@ -1,0 +1,413 @@
+// The main panel as a user meets it, driven from outside the program:
+// mainpanel-run has made a fresh prefix; this program starts the IM router,
+// writes the demo world naming its port, and the script starts Velmora.exe on
+// it as `make run` does. demo1 is typed in; chat_peer.exe logs in as demo2
+// and reports demo1's presence as its contact module holds it, while the
+// tray menu and the panel's state menu change it; the quit dialog ends it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../../login/tests/LoginDriver.h"
+#include "ZqvSimChat.h"
+
+namespace LD = LoginDriver;
+
+namespace {
+
+const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
+const DWORD kStepMs = 60000;    // a loaded machine answers slowly
+const char kDemo1Jid[] = "demo1@im.demo.velmora.com";
+
+std::wstring Env(const wchar_t* pszName)
+{
+    wchar_t sz[MAX_PATH] = {};
+    DWORD n = GetEnvironmentVariableW(pszName, sz, MAX_PATH);
+    return n && n < MAX_PATH ? std::wstring(sz) : std::wstring();
+}
+
+std::wstring Work() { return Env(L"MAINPANEL_WORK") + L"\\"; }
+
+std::wstring ExeFolder()
+{
+    wchar_t sz[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, sz, MAX_PATH);
+    std::wstring path = sz;
+    return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+std::string ReadAll(const std::wstring& path)
+{
+    std::ifstream in(path.c_str(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool WriteAll(const std::wstring& path, const std::string& text)
+{
+    // Written beside and moved, so a reader never sees half of it.
+    const std::wstring strTemp = path + L".part";
+    {
+        std::ofstream out(strTemp.c_str(), std::ios::binary);
+        out << text;
+        if (!out)
+            return false;
+    }
+    return MoveFileExW(strTemp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+// The shipped demo world, with the router's port in its chat section.
+std::string DemoWorldWithRouter(uint16_t wPort)
+{
+    std::string world = ReadAll(std::wstring(VELMORA_BIN_DIR) + L"\\platform.json");
+    const size_t nOpen = world.find('{');
+    if (nOpen == std::string::npos || world.find("\"chat\"") != std::string::npos)
+        return std::string();
+    return world.insert(nOpen + 1, "\n  \"chat\": {\"router\": " + std::to_string(wPort) + "},");
+}
+
+std::wstring UserConfigIni() { return LD::DataDir() + L"Users\\demo1\\config.ini"; }
+
+std::wstring ReadUserIni(const wchar_t* pszSection, const wchar_t* pszKey)
+{
+    wchar_t sz[64] = {};
+    GetPrivateProfileStringW(pszSection, pszKey, L"", sz, 64, UserConfigIni().c_str());
+    return sz;
+}
+
+template <class F>
+bool WaitFor(F done, DWORD dwMs)
+{
+    const DWORD dwStart = GetTickCount();
+    while (!done())
+    {
+        if (GetTickCount() - dwStart > dwMs)
+            return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+// The screen's pixels under a window, as the user sees them.
+class CGrab
+{
+public:
+    explicit CGrab(HWND hWnd)
+    {
+        GetWindowRect(hWnd, &m_rc);
+        m_nWidth = m_rc.right - m_rc.left;
+        m_nHeight = m_rc.bottom - m_rc.top;
+        if (m_nWidth <= 0 || m_nHeight <= 0)
+            return;
+        HDC hScreen = GetDC(nullptr);
+        HDC hMem = CreateCompatibleDC(hScreen);
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+        bi.bmiHeader.biWidth = m_nWidth;
+        bi.bmiHeader.biHeight = -m_nHeight;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* pBits = nullptr;
+        HBITMAP hBmp = CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+        HGDIOBJ hOld = SelectObject(hMem, hBmp);
+        BitBlt(hMem, 0, 0, m_nWidth, m_nHeight, hScreen, m_rc.left, m_rc.top, SRCCOPY);
+        GdiFlush();
+        const DWORD* p = static_cast<const DWORD*>(pBits);
+        m_pixels.assign(p, p + static_cast<size_t>(m_nWidth) * m_nHeight);
+        SelectObject(hMem, hOld);
+        DeleteObject(hBmp);
+        DeleteDC(hMem);
+        ReleaseDC(nullptr, hScreen);
+    }
+    // 0x00RRGGBB at a point of the window.
+    DWORD At(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight)
+            return 0xFFFFFFFF;
+        return m_pixels[static_cast<size_t>(y) * m_nWidth + x] & 0xFFFFFF;
+    }
+    // The pixels of a box, to compare two grabs.
+    std::vector<DWORD> Box(int x, int y, int cx, int cy) const
+    {
+        std::vector<DWORD> box;
+        for (int j = y; j < y + cy; ++j)
+            for (int i = x; i < x + cx; ++i)
+                box.push_back(At(i, j));
+        return box;
+    }
+    // Kept as a picture when the run asks for its output.
+    void Save(const wchar_t* pszName) const
+    {
+        const std::wstring strOut = Env(L"VELMORA_TEST_OUT");
+        if (strOut.empty() || m_pixels.empty())
+            return;
+        BITMAPFILEHEADER fh = {};
+        BITMAPINFOHEADER ih = {};
+        ih.biSize = sizeof(ih);
+        ih.biWidth = m_nWidth;
+        ih.biHeight = -m_nHeight;
+        ih.biPlanes = 1;
+        ih.biBitCount = 32;
+        const DWORD dwBytes = static_cast<DWORD>(m_pixels.size() * 4);
+        fh.bfType = 0x4D42;
+        fh.bfOffBits = sizeof(fh) + sizeof(ih);
+        fh.bfSize = fh.bfOffBits + dwBytes;
+        std::ofstream out((strOut + L"\\" + pszName + L".bmp").c_str(), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&fh), sizeof(fh));
+        out.write(reinterpret_cast<const char*>(&ih), sizeof(ih));
+        std::vector<DWORD> opaque(m_pixels);
+        for (DWORD& px : opaque)
+            px |= 0xFF000000;
+        out.write(reinterpret_cast<const char*>(opaque.data()), dwBytes);
+    }
+
+private:
+    RECT m_rc = {};
+    int m_nWidth = 0, m_nHeight = 0;
+    std::vector<DWORD> m_pixels;
+};
+
+class CPeer
+{
+public:
+    ~CPeer()
+    {
+        if (!m_pi.hProcess)
+            return;
+        if (WaitForSingleObject(m_pi.hProcess, 20000) != WAIT_OBJECT_0)
+            TerminateProcess(m_pi.hProcess, 9);
+        CloseHandle(m_pi.hProcess);
+    }
+    bool Start(const std::wstring& strWorld, const std::string& script)
+    {
+        const std::wstring strScript = Work() + L"peer-script.txt";
+        m_strReport = Work() + L"peer-report.txt";
+        if (!WriteAll(strScript, script))
+            return false;
+        std::wstring cmd = L"\"" + ExeFolder() + L"chat_peer.exe\" \"" + strWorld + L"\" demo2 Demo-456 \"" +
+                           strScript + L"\" \"" + m_strReport + L"\"";
+        STARTUPINFOW si = {};
+        si.cb = sizeof(si);
+        if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi))
+            return false;
+        CloseHandle(m_pi.hThread);
+        return true;
+    }
+    std::string Report() const { return ReadAll(m_strReport); }
+    bool WaitLine(const std::string& line, DWORD dwMs) const
+    {
+        return WaitFor([&] { return ("\n" + Report()).find("\n" + line + "\n") != std::string::npos; }, dwMs);
+    }
+
+private:
+    PROCESS_INFORMATION m_pi = {};
+    std::wstring m_strReport;
+};
+
+// The panel's places: it fills the right 265 pixels of the main window's
+// client area under the frame's title bar (35).
+const int kPanelWidth = 265;
+const int kTitle = 35;
+int PanelLeft(HWND hMain)
+{
+    RECT rc = {};
+    GetClientRect(hMain, &rc);
+    return rc.right - kPanelWidth;
+}
+// The own state's text beside the portrait, and its menu button.
+const RECT kStateText = {14 + 60 + 10, kTitle + 10 + 4 + 22, 14 + 60 + 10 + 76, kTitle + 10 + 4 + 22 + 20};
+const POINT kStateButton = {14 + 60 + 10 + 76 + 2 + 8, kTitle + 10 + 4 + 22 + 2 + 8};
+// The tabs, 66 wide under the own-account area; the current one is underlined.
+const int kTabWidth = 66;
+const int kTabTop = kTitle + 80;
+const int kTabUnderlineY = kTabTop + 37;
+
+bool IsBlue(DWORD rgb)
+{
+    const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    return b > 150 && b > r + 60 && g < b;
+}
+
+// The tab whose underline shows, -1 for none or more than one.
+int CurrentTab(const CGrab& grab, int nPanelLeft)
+{
+    int nCurrent = -1, nFound = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        int nBlue = 0;
+        for (int x = nPanelLeft + i * kTabWidth + 20; x < nPanelLeft + i * kTabWidth + 46; ++x)
+            for (int y = kTabUnderlineY - 2; y <= kTabUnderlineY + 2; ++y)
+                nBlue += IsBlue(grab.At(x, y)) ? 1 : 0;
+        if (nBlue > 20)
+        {
+            nCurrent = i;
+            ++nFound;
+        }
+    }
+    return nFound == 1 ? nCurrent : -1;
+}
+
+// The tray's menu while linked: show, separator, online, busy, away.
+const int kTrayAwayY = 1 + 4 + 30 + 9 + 30 + 30 + 15;
+// The state menu: online, busy, away.
+const int kStateBusyY = 1 + 4 + 30 + 15;
+
+BOOL CALLBACK DescribeWindow(HWND hWnd, LPARAM lp)
+{
+    auto* p = reinterpret_cast<std::pair<DWORD, std::string>*>(lp);
+    DWORD dwPid = 0;
+    GetWindowThreadProcessId(hWnd, &dwPid);
+    if (dwPid != p->first || !IsWindowVisible(hWnd))
+        return TRUE;
+    char szClass[64] = {};
+    GetClassNameA(hWnd, szClass, 64);
+    RECT rc = {};
+    GetWindowRect(hWnd, &rc);
+    p->second += std::string(" [") + szClass + " " + std::to_string(rc.left) + "," + std::to_string(rc.top) + " " +
+                 std::to_string(rc.right - rc.left) + "x" + std::to_string(rc.bottom - rc.top) + "]";
+    return TRUE;
+}
+
+// What the program shows, for a failure's message.
+std::string ShownWindows(DWORD dwPid)
+{
+    std::pair<DWORD, std::string> ctx(dwPid, " shown:");
+    EnumWindows(DescribeWindow, reinterpret_cast<LPARAM>(&ctx));
+    return ctx.second;
+}
+
+void ClickMenuRow(HWND hMenu, int y)
+{
+    RECT rc = {};
+    GetClientRect(hMenu, &rc);
+    LD::ClickAt(hMenu, rc.right / 2, y);
+}
+
+// Opens a menu and chooses a row until the peer reports the line. A window
+// the first use shows after the login may close the menu before its row is
+// chosen: the user opens it again.
+template <class F>
+bool ChooseUntilReported(DWORD dwPid, F open, int nRowY, const CPeer& peer, const std::string& line)
+{
+    for (int nTry = 0; nTry < 4; ++nTry)
+    {
+        WaitFor([&] { return !LD::WaitWindow(dwPid, 0, L"CMenuWnd", 0); }, 5000);
+        open();
+        HWND hMenu = LD::WaitWindow(dwPid, 0, L"CMenuWnd", 10000);
+        if (!hMenu)
+            continue;
+        ClickMenuRow(hMenu, nRowY);
+        if (peer.WaitLine(line, nTry < 3 ? 10000 : kStepMs))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(MainPanelEndToEnd, DemoOneLogsInChangesItsPresenceFromTrayAndPanelAndQuits)
+{
+    ASSERT_FALSE(Env(L"MAINPANEL_WORK").empty()) << "run by mainpanel-run";
+    const uint16_t wPort = ZqvSimChat_StartRouter();
+    ASSERT_NE(0, wPort);
+    const std::string world = DemoWorldWithRouter(wPort);
+    ASSERT_FALSE(world.empty()) << "the demo world could not be read or has a chat section already";
+    const std::wstring strWorld = Work() + L"world.json";
+    ASSERT_TRUE(WriteAll(strWorld, world));
+
+    // A first start: the guide, then the login panel.
+    DWORD dwPid = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dwPid = LD::ProgramPid()) != 0; }, kStartMs)) << "the program showed no window";
+    HANDLE hProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwPid);
+    ASSERT_NE(nullptr, hProcess);
+    if (HWND hGuide = LD::WaitWindow(dwPid, 0, L"CVlStartDlg", 10000))
+        for (int nClick = 0; nClick < 8 && IsWindow(hGuide) && IsWindowVisible(hGuide); ++nClick)
+            LD::ClickAt(hGuide, 229, 278, 400);
+    HWND hMain = LD::WaitWindow(dwPid, 0, L"CMainFrameWnd", kStepMs);
+    ASSERT_NE(nullptr, hMain) << "the main window never showed";
+    Sleep(500);
+    ASSERT_TRUE(LD::FillLoginForm(hMain, L"demo1", L"Demo-123")) << "a box of the login form took no text";
+    LD::ClickAt(hMain, LD::kLoginButton.x, LD::kLoginButton.y, 0);
+
+    // The own name arrives with the own record and is kept in its characters.
+    ASSERT_TRUE(WaitFor([] { return LD::ReadIni(L"UserName", L"UserName0") == L"演示一号"; }, kStepMs))
+        << "login.ini UserName0: " << std::string(LD::ReadIni(L"UserName", L"UserName0").size(), '?');
+    // The window may still change its width after the login.
+    auto stateText = [&](const CGrab& g) {
+        return g.Box(PanelLeft(hMain) + kStateText.left, kStateText.top, kStateText.right - kStateText.left,
+                     kStateText.bottom - kStateText.top);
+    };
+    // The slide to the panel and its first paint: the contacts tab current,
+    // the state's text drawn.
+    auto drawn = [&](const CGrab& g) {
+        const std::vector<DWORD> box = stateText(g);
+        for (DWORD px : box)
+            if (px != box[0])
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitFor([&] { CGrab g(hMain); return CurrentTab(g, PanelLeft(hMain)) == 0 && drawn(g); }, 30000))
+        << "the contacts tab is not the current one, or the own state shows no text;" << ShownWindows(dwPid);
+    CGrab online(hMain);
+    online.Save(L"mainpanel-online");
+    // The demo account has no conference or organisation right: the more tab
+    // and back are the switches it can make.
+    for (int nTab : {3, 0})
+    {
+        LD::ClickAt(hMain, PanelLeft(hMain) + nTab * kTabWidth + kTabWidth / 2, kTabTop + 20);
+        EXPECT_TRUE(WaitFor([&] { return CurrentTab(CGrab(hMain), PanelLeft(hMain)) == nTab; }, 10000))
+            << "tab " << nTab << " did not become the current one";
+    }
+
+    CPeer peer;
+    ASSERT_TRUE(peer.Start(strWorld, std::string("life 300\nready\npresence ") + kDemo1Jid + " 3\npresence " +
+                                         kDemo1Jid + " 2\npresence " + kDemo1Jid + " 4\n"));
+    ASSERT_TRUE(peer.WaitLine("ready", kStepMs)) << peer.Report();
+    ASSERT_TRUE(peer.WaitLine(std::string("presence ") + kDemo1Jid + " 3", kStepMs)) << peer.Report();
+
+    // The tray's right click as the shell posts it; "Away" from its menu.
+    ASSERT_TRUE(ChooseUntilReported(dwPid, [&] { PostMessageW(hMain, 5182, 572, WM_RBUTTONUP); }, kTrayAwayY,
+                                    peer, std::string("presence ") + kDemo1Jid + " 2"))
+        << peer.Report() << ShownWindows(dwPid);
+    Sleep(500);
+    CGrab away(hMain);
+    away.Save(L"mainpanel-away");
+    EXPECT_NE(stateText(online), stateText(away)) << "the own state's text did not change";
+
+    // "Busy" from the panel's own state menu.
+    ASSERT_TRUE(ChooseUntilReported(dwPid,
+                                    [&] { LD::ClickAt(hMain, PanelLeft(hMain) + kStateButton.x, kStateButton.y); },
+                                    kStateBusyY, peer, std::string("presence ") + kDemo1Jid + " 4"))
+        << peer.Report() << ShownWindows(dwPid);
+
+    // The close button asks: quit, don't remind, OK.
+    const std::wstring strOut = Env(L"VELMORA_TEST_OUT");
+    RECT rc = {};
+    GetClientRect(hMain, &rc);
+    LD::ClickAt(hMain, rc.right - 3 - 14, 4 + 14);
+    HWND hQuit = LD::WaitWindow(dwPid, 0, L"CQuitDlg", 10000);
+    ASSERT_NE(nullptr, hQuit) << "the quit dialog did not show";
+    LD::ClickAt(hQuit, 1 + 40 + 30, 51 + 6 + 28 + 28 + 14);   // "Quit software"
+    LD::ClickAt(hQuit, 1 + 20 + 8, 250 - 1 - 18 - 16);        // "Don't remind"
+    LD::ClickAt(hQuit, 400 - 1 - 15 - 99 - 10 - 50, 250 - 1 - 18 - 16, 0);  // OK
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hProcess, kStepMs)) << "the program did not end";
+    DWORD dwCode = 99;
+    GetExitCodeProcess(hProcess, &dwCode);
+    CloseHandle(hProcess);
+    EXPECT_EQ(0u, dwCode);
+    if (!strOut.empty())
+    {
+        CopyFileW(LD::LoginIni().c_str(), (strOut + L"\\login.ini").c_str(), FALSE);
+        CopyFileW(UserConfigIni().c_str(), (strOut + L"\\config.ini").c_str(), FALSE);
+    }
+    EXPECT_EQ(L"0", ReadUserIni(L"QuitSelect", L"Mode"));
+    EXPECT_EQ(L"0", ReadUserIni(L"MessageTipMode", L"QuitTipMode"));
+    ZqvSimChat_StopRouter();
+}
