@@ -109,12 +109,38 @@ void SetChatParaIndent(CRichEditUI* pEdit, long nStart, long nEnd, LONG nIndent)
     pEdit->SetParaFormat(pf);
 }
 
+// The range keeps its own font and colour: the control's default format
+// changes with every later line.
+void SetChatCharFormat(CRichEditUI* pEdit, long nFrom, long nTo, const LOGFONTW& lf, COLORREF cr)
+{
+    if (nTo <= nFrom)
+        return;
+    CHARFORMAT2W cf = {};
+    cf.cbSize = sizeof(cf);
+    cf.dwMask = CFM_COLOR | CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_CHARSET;
+    cf.crTextColor = cr;
+    HDC hdc = GetDC(nullptr);
+    const int nDpi = hdc ? GetDeviceCaps(hdc, LOGPIXELSY) : 96;
+    if (hdc)
+        ReleaseDC(nullptr, hdc);
+    const LONG nPixels = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+    cf.yHeight = nPixels ? static_cast<LONG>(nPixels * 1440 / (nDpi ? nDpi : 96)) : 180;
+    cf.dwEffects = (lf.lfWeight >= FW_BOLD ? CFE_BOLD : 0) | (lf.lfItalic ? CFE_ITALIC : 0) |
+                   (lf.lfUnderline ? CFE_UNDERLINE : 0);
+    cf.bCharSet = lf.lfCharSet;
+    wcsncpy(cf.szFaceName, lf.lfFaceName, LF_FACESIZE - 1);
+    pEdit->SetSel(nFrom, nTo);
+    pEdit->SetSelectionCharFormat(cf);
+    pEdit->SetSel(nTo, nTo);
+}
+
 void AppendChatStyled(CRichEditUI* pEdit, const std::wstring& strText, const LOGFONTW& lf, COLORREF cr)
 {
     const long nEnd = pEdit->GetTextLength();
     pEdit->SetSel(nEnd, nEnd);
     pEdit->SetTextFont(lf, cr);
     pEdit->ReplaceSel(strText.c_str(), false);
+    SetChatCharFormat(pEdit, nEnd, pEdit->GetTextLength(), lf, cr);
 }
 
 std::wstring ChatFaceFilePath(int nNumber)
@@ -274,6 +300,7 @@ void CChatDlg::AppendMessageBody(const TImChatMsg& tMsgIn, bool bOwn, bool bGrou
         m_pDisplay->SetSel(n, n);
         m_pDisplay->SetTextFont(lf, tMsg.dwColor);
         m_pDisplay->ReplaceSel(s.c_str(), false);
+        SetChatCharFormat(m_pDisplay, n, m_pDisplay->GetTextLength(), lf, tMsg.dwColor);
     });
     parser.SetTokenPattern(CHAT_TOKEN_NUMBER | CHAT_TOKEN_MENTION);
     parser.SetNumberHandler([this, bOwn, &tMsg](int n) {
