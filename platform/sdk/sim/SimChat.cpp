@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <ctime>
+#include "SimIm.h"
 #include "SimText.h"
 #include "ZqvMtChat.h"
 #include "ZqvSimChat.h"
@@ -17,6 +18,8 @@ const u32 kChatErrNoRoom = 20002;
 // Private relays between the two ends of a file transfer.
 const u32 kRelayFileAccept = 0xF001;   // s32 id, u32 port
 const u32 kRelayFileCancel = 0xF002;   // s32 id
+// The sender's presence: u32 terminal, u32 state, u32 answer (1: send none back).
+const u32 kRelayPresence = 0xF003;
 
 struct TSimStatusHandle
 {
@@ -203,6 +206,14 @@ void CSimChat::RaiseHere(u32 dwEvent, u32 dwHandleAt, const u8* p1, u32 n1, cons
              static_cast<u32>(b2.size()));
 }
 
+void CSimChat::RelayPresence(const std::vector<std::string>& jids, u32 dwState, bool bAnswer)
+{
+    const u32 a[3] = {1, dwState, bAnswer ? 1u : 0u};
+    for (const std::string& jid : jids)
+        if (!IsSelf(jid.c_str(), jid.size() + 1))
+            CSimChatLink::Instance().Relay(jid, kRelayPresence, SIMCHAT_NO_HANDLE, a, sizeof(a));
+}
+
 void CSimChat::Deliver(const std::string& jid, u32 dwEvent, u32 dwHandleAt, const void* p1, u32 n1, const void* p2,
                        u32 n2)
 {
@@ -319,6 +330,17 @@ void CSimChat::OnFrame(u32 dwType, const std::vector<u8>& payload)
         return;
     }
     std::string peer = SimText(head.achJid, sizeof(head.achJid));
+    if (head.dwEvent == kRelayPresence)
+    {
+        // Outside the chat lock: the IM server answers through RelayPresence.
+        if (dwType == SIMCHAT_FRAME_RELAY && head.dwLen1 >= 12)
+        {
+            u32 a[3];
+            memcpy(a, p1, sizeof(a));
+            CSimIm::Instance().OnPeerPresence(peer, a[0], a[1], a[2] != 0);
+        }
+        return;
+    }
     CSimLock::Scope scope(m_lock);
     if (!m_dwHandle)
         return;

@@ -28,6 +28,9 @@ public:
     void FailNext(const std::string& func, u32 dwError);
     u32 CountRooms();
     u32 CountMembers(const std::string& strRoomId);
+    // The own presence to each jid's process over the router; an answer asks
+    // for none back.
+    void RelayPresence(const std::vector<std::string>& jids, u32 dwState, bool bAnswer);
 
 private:
     struct TSaved

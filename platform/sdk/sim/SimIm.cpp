@@ -20,6 +20,10 @@ const u32 kGroupsPerEvent = 512;
 // A refused request's status and the error of a refused login or change.
 const u32 kStatusRefused = 1;
 const u32 kErrRefused = 20001;
+// Presence states as the server relays them: offline, online, in a conference.
+const u32 kStateOffline = 1;
+const u32 kStateOnline = 3;
+const u32 kStateInConference = 5;
 
 std::string Before(const std::string& s, char c)
 {
@@ -278,7 +282,48 @@ void CSimIm::OnLogin(const void* pRecord, u32 dwLen)
         TZqvImHandle h = {rsp.dwHandle};
         SimRaise(EV_ZQVMT_IM_MEMBER_DATA_READY, &h, sizeof(h));
         CSimChat::Instance().OnImLogin(rsp.dwHandle, JidOf(account));
+        std::vector<std::string> watchers;
+        {
+            CSimLock::Scope scope(m_lock);
+            m_dwOwnState = kStateOnline;
+            m_watchers.clear();
+            watchers = PresenceWatchers();
+        }
+        CSimChat::Instance().RelayPresence(watchers, kStateOnline, false);
     }
+}
+
+std::vector<std::string> CSimIm::PresenceWatchers()
+{
+    std::vector<std::string> jids = m_watchers;
+    auto it = m_accounts.find(m_session);
+    if (it != m_accounts.end())
+        for (const TMember& m : it->second.members)
+            if (m.dwType == ZQVMT_IM_CONTACT_ACCOUNT && std::find(jids.begin(), jids.end(), m.jid) == jids.end())
+                jids.push_back(m.jid);
+    return jids;
+}
+
+void CSimIm::OnPeerPresence(const std::string& jid, u32 dwTerminal, u32 dwState, bool bAnswer)
+{
+    if (jid.empty() || dwTerminal < 1 || dwTerminal > 8 || dwState > kStateInConference)
+        return;
+    u32 dwOwn;
+    {
+        CSimLock::Scope scope(m_lock);
+        if (!m_dwHandle)
+            return;
+        dwOwn = m_dwOwnState;
+    }
+    PushPresence({jid}, dwTerminal, dwState, false);
+    if (bAnswer)
+        return;
+    {
+        CSimLock::Scope scope(m_lock);
+        if (std::find(m_watchers.begin(), m_watchers.end(), jid) == m_watchers.end())
+            m_watchers.push_back(jid);
+    }
+    CSimChat::Instance().RelayPresence({jid}, dwOwn, true);
 }
 
 void CSimIm::OnGroupList(const std::string& parent)
@@ -574,9 +619,16 @@ u32 CSimIm::OnCall(const std::string& func, u32 dwHandle, const void* pRecord, u
     }
     if (func == "ZqvMt_IMLogOutCmd")
     {
-        CSimLock::Scope scope(m_lock);
-        m_dwHandle = 0;
-        m_session.clear();
+        std::vector<std::string> watchers;
+        {
+            CSimLock::Scope scope(m_lock);
+            if (m_dwHandle)
+                watchers = PresenceWatchers();
+            m_dwHandle = 0;
+            m_session.clear();
+            m_dwOwnState = kStateOffline;
+        }
+        CSimChat::Instance().RelayPresence(watchers, kStateOffline, true);
         return ZQVMT_OK;
     }
     {
@@ -596,22 +648,39 @@ u32 CSimIm::OnCall(const std::string& func, u32 dwHandle, const void* pRecord, u
         TZqvImSelfState st;
         memcpy(&st, pRecord, sizeof(st));
         TZqvImErrHandle head = {0, dwHandle};
+        std::vector<std::string> watchers;
         {
             CSimLock::Scope scope(m_lock);
             head.dwError = TakeFailure(func);
             if (!head.dwError && st.bImChange)
+            {
                 m_presence[JidOf(m_session)][1] = st.dwImState;
+                m_dwOwnState = st.dwImState;
+                watchers = PresenceWatchers();
+            }
         }
         SimRaise(EV_ZQVMT_IM_SELF_STATE_ACK, &head, sizeof(head), &st, sizeof(st));
+        CSimChat::Instance().RelayPresence(watchers, st.dwImState, true);
     }
     else if (func == "ZqvMt_IMTempSubscribeReq" && pRecord)
     {
         TZqvImErrHandle head = {0, dwHandle};
+        std::string jid;
+        u32 dwOwn = kStateOffline;
         {
             CSimLock::Scope scope(m_lock);
             head.dwError = TakeFailure(func);
+            jid = SimText(static_cast<const char*>(pRecord), std::min<u32>(dwLen, ZQVMT_IM_JID_LEN));
+            if (head.dwError)
+                jid.clear();
+            if (!jid.empty() && std::find(m_watchers.begin(), m_watchers.end(), jid) == m_watchers.end())
+                m_watchers.push_back(jid);
+            dwOwn = m_dwOwnState;
         }
         SimRaise(EV_ZQVMT_IM_TEMP_SUBSCRIBE_ACK, &head, sizeof(head), pRecord, dwLen);
+        // The subscribed jid's process answers with its presence.
+        if (!jid.empty())
+            CSimChat::Instance().RelayPresence({jid}, dwOwn, false);
     }
     else if (func == "ZqvMt_IMGetOrganizationStateReq")
         OnOrganizationState(dwHandle);

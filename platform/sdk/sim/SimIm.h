@@ -32,6 +32,9 @@ public:
     u32 GetHandle();
     void FailNext(const std::string& func, u32 dwError);
     bool PushPresence(const std::vector<std::string>& jids, u32 dwTerminal, u32 dwState, bool bBatch);
+    // Another process's session told its presence over the router; one that
+    // is not an answer gets the own presence back.
+    void OnPeerPresence(const std::string& jid, u32 dwTerminal, u32 dwState, bool bAnswer);
     void Drop(bool bUser);
     u32 CountGroups(const std::string& account);
     u32 CountContacts(const std::string& account, const char* pszGroupSn);
@@ -86,6 +89,9 @@ private:
     void OnStateQuery(const void* pRecord, u32 dwLen);
     void OnOrganizationState(u32 dwHandle);
     void OnRosterChange(const std::string& func, const void* pRecord, u32 dwLen, u32 dwExtra);
+    // Who hears the session's presence: its roster's accounts, its temporary
+    // subscriptions and whoever announced itself to it (under the lock).
+    std::vector<std::string> PresenceWatchers();
 
     CSimLock m_lock;
     std::map<u32, u32> m_privilegeOverrides;
@@ -98,6 +104,8 @@ private:
     std::map<std::string, std::map<u32, u32>> m_presence;   // jid -> terminal type -> state
     std::map<std::string, u32> m_failures;
     std::string m_session;      // account of the open session
+    u32 m_dwOwnState = 1;       // the session's presence as the other processes hear it
+    std::vector<std::string> m_watchers;
     u32 m_dwHandle = 0;
     u32 m_dwNextHandle = 0x51A0;
     u32 m_dwNextSn = 1000;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "IMtcContact.h"
 #include "VerAdeChatMsg.h"
 #include "ZqvMtChat.h"
 #include "ZqvSimChat.h"
@@ -169,6 +170,26 @@ TEST_F(ChatPeerTest, MessagesTypingAndShakesGoBothWays)
     EXPECT_STREQ("bob@im.test", SeenOf(MTC_UI_IM_CHAR_STATE_NTF)[0].As<TImCharState>().achPeerJid);
     EXPECT_STREQ("bob@im.test", SeenOf(MTC_UI_IM_SHAKE_WINDOW_NTF)[0].As<TImCharState>().achPeerJid);
     EXPECT_EQ(0u, PeerExit()) << PeerReport();
+}
+
+// Alice subscribes to bob: each process then hears the other's presence as
+// its contact module holds it, and bob's log-out reaches alice as offline.
+TEST_F(ChatPeerTest, PresenceGoesBothWaysAndTheLogOutArrivesAsOffline)
+{
+    StartBoth("presence alice@im.test 3\nstate 2\npresence alice@im.test 4\n");
+    ASSERT_NE(nullptr, GetContactPtr());
+    auto bobState = [] {
+        TContactState st = {};
+        return GetContactPtr()->GetContactState("bob@im.test", &st, 0) ? static_cast<int>(st.dwState) : 0;
+    };
+    ASSERT_EQ(0, GetContactPtr()->AddTempSubscribeCmd("bob@im.test"));
+    ASSERT_TRUE(WaitReport("presence alice@im.test 3", 60000)) << PeerReport();
+    // Bob's answer said online; his own change follows it.
+    ASSERT_TRUE(ChatSession::PumpUntil([&] { return bobState() == 2; }, 30000)) << bobState();
+    ASSERT_EQ(0, GetContactPtr()->ModifySelfState(4));
+    ASSERT_TRUE(WaitReport("presence alice@im.test 4", 60000)) << PeerReport();
+    EXPECT_EQ(0u, PeerExit()) << PeerReport();
+    EXPECT_TRUE(ChatSession::PumpUntil([&] { return bobState() == 1; }, 30000)) << bobState();
 }
 
 TEST_F(ChatPeerTest, ARoomWithItsMessagesMembersRenameLeaveAndEnd)

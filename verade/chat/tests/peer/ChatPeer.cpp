@@ -7,7 +7,10 @@
 //
 // Script lines (UTF-8): loadfin | ready | wait ID [COUNT] | sleep MS |
 // send JID TEXT | typing JID | shake JID | create NAME | invite JID |
-// roomsay TEXT | rename NAME | quit | destroy | offer JID PATH | cancel PROGRESSES
+// roomsay TEXT | rename NAME | quit | destroy | offer JID PATH | cancel PROGRESSES |
+// state N (the own presence) | presence JID [N] (the jid's presence as the
+// contact module holds it, reported as "presence JID N"; with N, once it is N,
+// within 60 s) | life SECONDS (how long the peer may live, from now)
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -19,6 +22,7 @@
 #include "../ChatSession.h"
 #include "ChatRecords.h"
 #include "IMtcChat.h"
+#include "IMtcContact.h"
 #include "VerAde.h"
 #include "VerAdeChatMsg.h"
 #include "ZqvSim.h"
@@ -29,6 +33,7 @@ std::wstring g_report;
 std::string g_room;          // the room this peer made or was invited to last
 int32_t g_nTransfer = 0;     // the transfer this peer offered last
 std::string g_self;          // this peer's jid
+volatile LONG g_nLifeEnd = 0; // tick count at which the peer ends itself
 
 std::wstring Wide(const std::string& utf8)
 {
@@ -184,6 +189,33 @@ bool RunLine(const std::string& line)
         p->SendFileReq(&info);
         return Wait(MTC_UI_SEND_FILE_ACK_IND, 1);
     }
+    else if (cmd == "state")
+    {
+        IMtcContact* pContact = GetContactPtr();
+        if (!pContact || pContact->ModifySelfState(atoi(arg.c_str())) != 0)
+        {
+            Report("state refused");
+            return false;
+        }
+    }
+    else if (cmd == "presence")
+    {
+        IMtcContact* pContact = GetContactPtr();
+        if (!pContact)
+            return false;
+        auto held = [&] {
+            TContactState st = {};
+            return pContact->GetContactState(arg.c_str(), &st, 0) ? static_cast<int>(st.dwState) : 0;
+        };
+        if (!rest.empty())
+        {
+            const int nWant = atoi(rest.c_str());
+            ChatSession::PumpUntil([&] { return held() == nWant; }, 60000);
+        }
+        Report("presence " + arg + " " + std::to_string(held()));
+    }
+    else if (cmd == "life")
+        InterlockedExchange(&g_nLifeEnd, static_cast<LONG>(GetTickCount() + 1000u * atoi(arg.c_str())));
     else if (cmd == "cancel")
     {
         if (!Wait(MTC_UI_FILE_SHARE_PROGRESS_NTF, atoi(arg.c_str())))
@@ -201,7 +233,8 @@ bool RunLine(const std::string& line)
 DWORD WINAPI Watchdog(void*)
 {
     // A peer that outlives its test would hold the ports and files.
-    Sleep(90000);
+    while (static_cast<LONG>(GetTickCount() - static_cast<DWORD>(g_nLifeEnd)) < 0)
+        Sleep(500);
     ExitProcess(4);
     return 0;
 }
@@ -221,6 +254,7 @@ int main()
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (!argv || argc != 6)
         return 1;
+    g_nLifeEnd = static_cast<LONG>(GetTickCount() + 90000u);
     CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr);
     std::string account = Narrow(argv[2]);
     g_self = account + "@im.test";
