@@ -33,8 +33,6 @@ void UseProductResources()
 {
     LumoraCore::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
     LumoraCore::CPaintManagerUI::SetResourceDll(GetResourceModule());
-    // Pictures are named in the product's index, which lies beside the product.
-    LumoraCore::CPaintManagerUI::SetResourceIndexFileName(VELMORA_BIN_DIR L"\\res\\resource.ini");
     static bool s_bLanguage = false;
     if (!s_bLanguage)
     {
