@@ -25,6 +25,7 @@
 #include "LabelUI.h"
 #include "controls/PictureUI.h"
 #include "popup/LangText.h"
+#include "StdValArray.h"
 
 namespace {
 
@@ -133,6 +134,36 @@ void CloseTipBoxes()
     }, 0);
     Pump(30);
 }
+
+// The rich edit's object server (pictures, faces, name links, mentions),
+// registered for this user in the test prefix for the program's run, as the
+// installer registers it.
+class CObjectServerEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        typedef HRESULT(WINAPI * PFN_REGISTER)();
+        m_hModule = LoadLibraryW(VELMORA_BIN_DIR L"\\picembed.dll");
+        auto pfn = m_hModule ? reinterpret_cast<PFN_REGISTER>(reinterpret_cast<void*>(
+                                   GetProcAddress(m_hModule, "DllRegisterServer")))
+                             : nullptr;
+        ASSERT_TRUE(pfn && pfn() == S_OK) << "picembed.dll could not be registered";
+    }
+    void TearDown() override
+    {
+        typedef HRESULT(WINAPI * PFN_REGISTER)();
+        auto pfn = m_hModule ? reinterpret_cast<PFN_REGISTER>(reinterpret_cast<void*>(
+                                   GetProcAddress(m_hModule, "DllUnregisterServer")))
+                             : nullptr;
+        if (pfn)
+            pfn();
+    }
+
+private:
+    HMODULE m_hModule = nullptr;
+};
+const ::testing::Environment* const g_pObjectServer = ::testing::AddGlobalTestEnvironment(new CObjectServerEnvironment);
 
 class CFixedConf : public IChatConfQuery
 {
@@ -454,7 +485,7 @@ TEST_F(ChatPane, FixedFieldsAreCutBetweenCharacters)
 // for a screenshot.
 TEST_F(ChatPane, AWindowShowsTheConversation)
 {
-    C().RecvP2PMsg(L"demo2@demo.velmora", Msg(L"你好，一号", 1700000000, L"演示二号"), 0, 0);
+    C().RecvP2PMsg(L"demo2@demo.velmora", Msg(L"你好，一号 <\\1>", 1700000000, L"演示二号"), 0, 0);
     C().CreateChat(L"demo2@demo.velmora");
     CChatDlg* pDlg = C().FindChatDlg(L"demo2@demo.velmora");
     ASSERT_NE(nullptr, pDlg);
@@ -698,4 +729,18 @@ TEST_F(ChatPane, ABrokenFileLinkSaysWhatIsWrong)
                              PM_NOREMOVE)) << "the event is posted to the host";
     Pump(30);
     CloseTipBoxes();
+}
+
+TEST_F(ChatPane, FaceTokensShowTheProgramsFacePictures)
+{
+    CChatDlg* pDlg = Open(L"faces@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    pDlg->AppendP2PChatText(Msg(L"hi <\\12> and <\\0>, not <\\58>", 1700000000), false, 0);
+    LumoraCore::CStdValArray aNumbers(sizeof(int32_t));
+    const std::wstring strContent = pDlg->GetDisplay()->GetContentText(aNumbers).GetData();
+    std::vector<int> vecShown;
+    for (int i = 0; i < aNumbers.GetSize(); ++i)
+        vecShown.push_back(*static_cast<const int32_t*>(aNumbers.GetAt(i)));
+    EXPECT_EQ((std::vector<int>{12, 0}), vecShown) << "each face of the program folder is a picture";
+    EXPECT_NE(std::wstring::npos, strContent.find(L"<\\58>")) << "58 names no face and stays text";
 }
