@@ -10,33 +10,18 @@
 #include <sstream>
 #include <string>
 
-#include "ContainerUI.h"
 #include "IMtcConfig.h"
+#include "InProcessClient.h"
 #include "MainFrameTestSupport.h"
-#include "PaintManagerUI.h"
 #include "RichEditUI.h"
 #include "VerAde.h"
 #include "VerAdeChatMsg.h"
 #include "ZqvSim.h"
 #include "ZqvSimChat.h"
-#include "app/OvrawndApp.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatDlg.h"
 #include "chatrecord/ChatRecordTypes.h"
 #include "chatrecord/P2PChatRecord.h"
-#include "login/LoginLogic.h"
-#include "mainframe/DialogList.h"
-#include "mainframe/MainFrameWnd.h"
-#include "mainframe/MainLogic.h"
-#include "mainpanel/ImDlg.h"
-#include "receiver/ChatMsgRecver.h"
-#include "receiver/ConfMsgRecver.h"
-#include "receiver/ContactMsgRecver.h"
-#include "receiver/LiveMsgRecver.h"
-#include "receiver/MsgRecver.h"
-#include "receiver/PivraMsgRecver.h"
-#include "receiver/RecverInstance.h"
-#include "system/AppPaths.h"
 
 using namespace LumoraCore;
 
@@ -74,17 +59,6 @@ std::wstring ExeFolder()
     return path.substr(0, path.find_last_of(L'\\') + 1);
 }
 
-template <class T>
-void StartRecver(T* pRecver, const wchar_t* pszName, int nKind)
-{
-    ASSERT_NE(nullptr, pRecver);
-    HWND hWnd = pRecver->GetHWND();
-    if (!hWnd)
-        hWnd = pRecver->Create(nullptr, pszName, RECVER_WND_STYLE, RECVER_WND_EXSTYLE);
-    ASSERT_NE(nullptr, hWnd);
-    SetNotifyWnd(nKind, hWnd);
-}
-
 class ChatWindowEndToEnd : public ::testing::Test
 {
 protected:
@@ -114,103 +88,20 @@ protected:
                 TerminateProcess(m_hPeer, 9);
             CloseHandle(m_hPeer);
         }
-        if (m_bInProcess)
-            StopInProcess();
+        CChatDialogContainer::Instance().CloseAllChat();
+        m_client.Stop();
         ZqvSimChat_StopRouter();
         SetEnvironmentVariableW(L"ZQVSIM_WORLD", nullptr);
         ZqvSim_LoadWorld(VELMORA_BIN_DIR L"\\platform.json");
     }
 
-    void StartInProcess()
-    {
-        m_bInProcess = true;
-        UseProductResources();
-        LoadToolLibraries();
-        RedirectAppDataDir(m_data.Path().c_str());
-        CreateDirectoryW((m_data.Path() + L"Users").c_str(), nullptr);
-        SetAppAccountSource(ProgramAccountSource());
-        CreateDialogList();
-        ASSERT_NE(0, InitVerAde());
-        g_pMainLogic = new CMainLogic();
-        m_pConfig = GetConfigPtr();
-        ASSERT_NE(nullptr, m_pConfig);
-        m_nOldPlatform = m_pConfig->GetLoginPlatformType();
-        m_pConfig->SetLoginPlatformType(emPlatformV5Ent);
-        m_pConfig->SetAutoLogin(0);
-        m_pConfig->SetServerAddrList({CUIString(L"10.9.0.1")});
-        g_bRestart = 0;
-        CLoginLogic::Instance().SetCmdLine(L"");
-        CLoginLogic::Instance().ParseCmdLine();
-        StartRecver(CMsgRecver::Instance(), L"CMsgRecver", 1);
-        StartRecver(CChatMsgRecver::Instance(), L"CChatMsgRecver", 2);
-        StartRecver(CContactMsgRecver::Instance(), L"CContactMsgRecver", 3);
-        StartRecver(CConfMsgRecver::Instance(), L"CConfMsgRecver", 4);
-        StartRecver(CLiveMsgRecver::Instance(), L"CLiveMsgRecver", 5);
-        StartRecver(CPivraMsgRecver::Instance(), L"CPivraMsgRecver", 6);
-        m_pFrame = new CMainFrameWnd();
-        m_hFrame = m_pFrame->Create(nullptr, L"Velmora", WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE);
-        ASSERT_NE(nullptr, m_hFrame);
-        g_pMainLogic->SetMainWnd(m_hFrame);
-        g_pMainLogic->SetMainFrame(m_pFrame);
-        ::ShowWindow(m_hFrame, SW_SHOW);
-        PumpFor(50);
-        ASSERT_NE(nullptr, m_pFrame->GetLoginDlg());
-    }
-    void StopInProcess()
-    {
-        CChatDialogContainer::Instance().CloseAllChat();
-        if (IsLogin())
-            LogOutVerAde();
-        PumpFor(200);
-        for (int nKind = 1; nKind <= 6; ++nKind)
-            SetNotifyWnd(nKind, nullptr);
-        if (m_hFrame && IsWindow(m_hFrame))
-            DestroyWindow(m_hFrame);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
-        {
-        }
-        delete g_pMainLogic;
-        g_pMainLogic = nullptr;
-        if (m_pConfig)
-            m_pConfig->SetLoginPlatformType(m_nOldPlatform);
-        RedirectAppDataDir(L"");
-        SetAppAccountSource(TAppAccountSource{});
-        CLoginLogic::Instance().SetLoginSuccess(false);
-        CLoginLogic::Instance().SetCurLoginInfo(TLoginUserInfo{});
-    }
-    CPaintManagerUI* PM() { return m_pFrame->GetPaintManagerPtr(); }
-    void Click(const wchar_t* pszName)
-    {
-        CControlUI* pControl = PM()->FindControl(pszName);
-        ASSERT_NE(nullptr, pControl) << pszName;
-        const RECT rc = pControl->GetPos();
-        const LPARAM lp = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-        PostMessageW(m_hFrame, WM_MOUSEMOVE, 0, lp);
-        PostMessageW(m_hFrame, WM_LBUTTONDOWN, MK_LBUTTON, lp);
-        PostMessageW(m_hFrame, WM_LBUTTONUP, 0, lp);
-        PumpFor(60);
-    }
-    void Type(const wchar_t* pszName, const wchar_t* pszText)
-    {
-        CControlUI* pBox = PM()->FindControl(pszName);
-        ASSERT_NE(nullptr, pBox) << pszName;
-        pBox->SetText(pszText);
-        PM()->SendNotify(pBox, L"textchanged");
-    }
-    bool MainPanelShown()
-    {
-        CContainerUI* pIM = dynamic_cast<CContainerUI*>(PM()->FindControl(L"IM"));
-        return pIM && m_pFrame->GetImDlg() && pIM->GetCount() == 1 &&
-               pIM->GetItemAt(0) == m_pFrame->GetImDlg()->GetRoot() && !m_pFrame->GetLoginDlg();
-    }
     void LogInThroughThePanel()
     {
-        ASSERT_NO_FATAL_FAILURE(StartInProcess());
-        Type(L"ComboAccount", L"demo1");
-        Type(L"EditPwd", L"Demo-123");
-        Click(L"BtnLogin");
-        ASSERT_TRUE(PumpUntil([&] { return MainPanelShown(); }, kLoginMs)) << "the login never completed";
+        ASSERT_NO_FATAL_FAILURE(m_client.Start(m_data.Path(), L"10.9.0.1"));
+        m_client.Type(L"ComboAccount", L"demo1");
+        m_client.Type(L"EditPwd", L"Demo-123");
+        m_client.Click(L"BtnLogin");
+        ASSERT_TRUE(PumpUntil([&] { return m_client.MainPanelShown(); }, kLoginMs)) << "the login never completed";
         ASSERT_TRUE(PumpUntil([] { return ZqvSimChat_IsLinked() == 1; }, kLoginMs)) << "never joined the router";
     }
 
@@ -240,11 +131,7 @@ protected:
     std::wstring m_report;
     HANDLE m_hPeer = nullptr;
     uint16_t m_wPort = 0;
-    bool m_bInProcess = false;
-    CMainFrameWnd* m_pFrame = nullptr;
-    HWND m_hFrame = nullptr;
-    IMtcConfig* m_pConfig = nullptr;
-    int m_nOldPlatform = 0;
+    CInProcessClient m_client;
 };
 
 }  // namespace
