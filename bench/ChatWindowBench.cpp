@@ -22,6 +22,7 @@
 #include "chatdlg/ChatConfState.h"
 #include "chatdlg/ChatDlg.h"
 #include "chatdlg/ChatMsgFields.h"
+#include "chatdlg/tests/QuietChatAttention.h"
 
 namespace {
 
@@ -44,19 +45,6 @@ TImChatMsg Msg(const std::wstring& strText, uint32_t dwTime)
     PutUtf8Field(t.achText, strText);
     return t;
 }
-
-class CQuietAttention : public IChatAttention
-{
-public:
-    void PlayNotifySound(int) override {}
-    void ShowNewMsgNotify(const CUIString&, const TImChatMsg&, bool) override {}
-    void ShowWndShakeNotify(const tagTImMemberInfo_Api&) override {}
-    void AddContactToLauncher(const tagTImMemberInfo_Api&, const CUIString&) override {}
-    void AddGroupToLauncher(const TChatGroupInfo&, const CUIString&) override {}
-    bool IsGroupInLauncher(const TChatGroupInfo&) override { return false; }
-    void CheckInLauncher(const CUIString&, bool) override {}
-    void FlashWindow(HWND) override {}
-};
 
 class CNoConference : public IChatConfQuery
 {

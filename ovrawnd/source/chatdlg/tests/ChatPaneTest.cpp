@@ -20,6 +20,7 @@
 #include "chatdlg/ChatConfState.h"
 #include "chatdlg/ChatDlg.h"
 #include "chatdlg/ChatMsgFields.h"
+#include "chatdlg/tests/QuietChatAttention.h"
 #include "contact/ContactHistroyLogic.h"
 #include "IMtcConfig.h"
 #include "LabelUI.h"
@@ -170,19 +171,6 @@ class CFixedConf : public IChatConfQuery
 public:
     TChatConfState GetChatConfState() override { return m_state; }
     TChatConfState m_state;
-};
-
-class CQuietAttention : public IChatAttention
-{
-public:
-    void PlayNotifySound(int) override {}
-    void ShowNewMsgNotify(const CUIString&, const TImChatMsg&, bool) override {}
-    void ShowWndShakeNotify(const tagTImMemberInfo_Api&) override {}
-    void AddContactToLauncher(const tagTImMemberInfo_Api&, const CUIString&) override {}
-    void AddGroupToLauncher(const TChatGroupInfo&, const CUIString&) override {}
-    bool IsGroupInLauncher(const TChatGroupInfo&) override { return false; }
-    void CheckInLauncher(const CUIString&, bool) override {}
-    void FlashWindow(HWND) override {}
 };
 
 class ChatPane : public ::testing::Test
