@@ -585,7 +585,12 @@ const TImageInfo* CPaintManagerUI::AddImage(LPCWSTR bitmap, LPCWSTR type, DWORD 
             UINT id = static_cast<UINT>(wcstol(bitmap, NULL, 10));
             data = CRenderEngine::LoadImageW(STRINGorID(id), type, mask, bGrey);
         } else {
-            CStdString sIndex = GetInstancePath() + L"res\\" + m_pStrResIndexFileName;
+            // A full path names the index itself: programs that do not sit in
+            // the product's folder (test programs) read the product's index.
+            const bool bFullPath = m_pStrResIndexFileName.GetLength() > 2 &&
+                                   (m_pStrResIndexFileName[1] == L':' || m_pStrResIndexFileName[0] == L'\\');
+            CStdString sIndex = bFullPath ? m_pStrResIndexFileName
+                                          : GetInstancePath() + L"res\\" + m_pStrResIndexFileName;
             UINT id = ::GetPrivateProfileIntW(L"RESOURCEID", bitmap, 0, sIndex);
             if (id != 0) {
                 data = CRenderEngine::LoadImageW(STRINGorID(id), type, mask, bGrey);

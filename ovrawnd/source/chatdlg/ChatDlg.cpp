@@ -32,13 +32,6 @@ namespace {
 
 const UINT kPaneSkin = 1468;
 
-// Pointers handed out for 0x1489 and 0x148A: only these are ever read back.
-std::set<const wchar_t*>& ChatPostedTexts()
-{
-    static std::set<const wchar_t*> s;
-    return s;
-}
-
 void FillChatDefaultFace(LOGFONTW& lf, int nHeight)
 {
     memset(&lf, 0, sizeof(lf));
@@ -56,28 +49,17 @@ void FillChatDefaultFace(LOGFONTW& lf, int nHeight)
 
 }  // namespace
 
-LUMORA_BEGIN_MESSAGE_MAP(CChatDlg, LumoraCore::CNotifyUIImpl)
-LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnSend", OnClickSend)
-LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnSendSet", OnClickSendSet)
-LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnShowInfo", OnClickShowInfo)
-LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnHideInfo", OnClickHideInfo)
-LUMORA_ON_NOTIFY(CChatDlg, L"click", L"Btnclose", OnClickTipClose)
-LUMORA_ON_NOTIFY(CChatDlg, L"textchanged", L"ChatEdit", OnTextChanged)
-LUMORA_ON_MESSAGE(CChatDlg, WM_CHAT_FILE_LIST_EMPTY, OnFileListEmpty)
-LUMORA_ON_MESSAGE(CChatDlg, WM_CHAT_FILE_TRANSFER_TIP, OnFileTransferTip)
-LUMORA_END_MESSAGE_MAP()
-
 CChatDlg::CChatDlg()
     : m_hHost(nullptr), m_pHostWindow(nullptr), m_pManager(nullptr), m_bCreated(false), m_bNewHeader(true),
       m_bGroupOwner(false), m_bMultiChat(false), m_bShakeAllowed(true), m_bSendByEnter(true),
       m_bRestoringInput(false), m_bApplyingFont(false), m_bRightPanelHidden(false), m_bActive(false),
       m_bPicsPending(false), m_bAutoReplyTipWanted(true), m_bGroupTipTimer(false), m_bGroupShielded(false),
       m_bNewMsgTipTimer(false), m_bCharStateSent(false), m_bClearingAfterSend(false), m_bMembersLoading(false),
-      m_bPlaySoundOnNextMsg(false), m_pInfoTip(nullptr), m_pBtnSendSet(nullptr), m_pBtnVideoCall(nullptr),
+      m_bPlaySoundOnNextMsg(false), m_bMenuPending(false), m_pInfoTip(nullptr), m_pBtnSendSet(nullptr), m_pBtnVideoCall(nullptr),
       m_pBtnVideoHangUp(nullptr), m_pBtnSendFile(nullptr), m_pBtnShowInfo(nullptr), m_pBtnHideInfo(nullptr),
       m_pBtnMenu(nullptr), m_pBtnSendPic(nullptr), m_pBtnFace(nullptr), m_pBtnCutScreen(nullptr),
       m_pBtnShake(nullptr), m_pChatMsgTip(nullptr), m_pMsgContent(nullptr), m_pLabLzChatSign(nullptr),
-      m_pDisplay(nullptr), m_pInput(nullptr), m_pRoot(nullptr), m_pRight(nullptr), m_pTitleGroup(nullptr),
+      m_pDisplay(nullptr), m_pInput(nullptr), m_pCurEdit(nullptr), m_pRoot(nullptr), m_pRight(nullptr), m_pTitleGroup(nullptr),
       m_pInfoPanel(nullptr), m_pMemberPanel(nullptr), m_nChatType(CHAT_KIND_P2P), m_nMessageCount(0),
       m_nMentionCounter(0), m_nNextLinkId(1000), m_dwLastEntryTime(0), m_nLinkNamesPending(0),
       m_nUnreadCount(0), m_nSplitterPercent(0), m_llLastReferTime(0), m_dwLastKeyTick(0), m_pChatRecord(nullptr), m_nEntryStart(0)
@@ -121,6 +103,7 @@ bool CChatDlg::Create(CPaintManagerUI* pManager, HWND hHost, CContainerUI* pPare
     m_pTitleGroup = Find(L"chatdlgtitle");
     m_pDisplay = dynamic_cast<CRichEditUI*>(Find(L"ChatDisplay"));
     m_pInput = dynamic_cast<CRichEditUI*>(Find(L"ChatEdit"));
+    m_pCurEdit = m_pInput;
     m_pInfoTip = dynamic_cast<CLabelUI*>(Find(L"InfoTip"));
     m_pBtnVideoCall = Find(L"BtnVideoCall");
     m_pBtnVideoHangUp = Find(L"BtnVideoHangUp");
@@ -525,8 +508,9 @@ void CChatDlg::SetEditFocus(bool bFocus)
         if (m_pInput)
             m_pInput->SetFocus();
     }
-    else if (m_pInput && m_pInput->IsFocused())
+    else if (!m_bMenuPending && m_pInput && m_pInput->IsFocused())
         m_pManager->SetFocus(nullptr);
+    m_bMenuPending = false;
 }
 
 void CChatDlg::ScrollDisplayToEnd()
@@ -549,6 +533,7 @@ void CChatDlg::ClearChatContent()
     m_history.Clear();
     m_vecRanges.clear();
     m_vecTipBarPositions.clear();
+    m_vecAutoReplyLinks.clear();
     m_strLastSender.Empty();
     m_nMessageCount = 0;
 }
@@ -586,179 +571,6 @@ void CChatDlg::FlushChatRecord()
 {
     if (m_pChatRecord)
         m_pChatRecord->FlushPendingRecords();
-}
-
-const wchar_t* CChatDlg::RegisterPostedText(const CUIString& strText)
-{
-    // Kept for the life of the process: a posted pointer may arrive late.
-    std::wstring* p = new std::wstring(static_cast<const wchar_t*>(strText));
-    ChatPostedTexts().insert(p->c_str());
-    return p->c_str();
-}
-
-LRESULT CChatDlg::OnFileListEmpty(WPARAM wParam, LPARAM, bool& bHandled)
-{
-    // Any process can post this message: only a text this process handed
-    // out is read.
-    const wchar_t* psz = reinterpret_cast<const wchar_t*>(wParam);
-    if (!psz || !ChatPostedTexts().count(psz) || GetChatId() != psz)
-        return 0;
-    bHandled = true;
-    if (m_vecTransfers.empty() && !m_bMultiChat)
-        HideTransferPanel();
-    return 0;
-}
-
-LRESULT CChatDlg::OnFileTransferTip(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    const wchar_t* pszId = reinterpret_cast<const wchar_t*>(wParam);
-    const wchar_t* pszText = reinterpret_cast<const wchar_t*>(lParam);
-    if (!pszId || !pszText || !ChatPostedTexts().count(pszId) || !ChatPostedTexts().count(pszText) ||
-        GetChatId() != pszId)
-        return 0;
-    bHandled = true;
-    AppendTipText(pszText, 2);
-    return 0;
-}
-
-bool CChatDlg::Notify(TNotifyUI& msg)
-{
-    // Several panes share a host: only the shown one reacts.
-    if (!IsRootVisible() && msg.sType != L"showwindow" && msg.sType != L"timer")
-        return false;
-    if (msg.sType == L"timer")
-    {
-        if (msg.pOrigSender != m_pRoot)
-            return false;
-        OnTimer(static_cast<UINT>(msg.wParam));
-        return true;
-    }
-    if (msg.sType == L"itemclick" && msg.pSender)
-    {
-        const CStdString strItem = msg.pSender->GetName();
-        if (strItem == L"MenuSendByEnter" || strItem == L"MenuSendByCtrlEnter")
-        {
-            OnMenuSendMode(strItem == L"MenuSendByEnter");
-            return true;
-        }
-        if (strItem == L"MenuCancelMsgCombine")
-        {
-            if (IMtcConfig* pConfig = GetConfigPtr())
-                pConfig->SetMessageMerge(pConfig->GetMessageMerge() ? 0 : 1);
-            return true;
-        }
-    }
-    return CNotifyUIImpl::Notify(msg);
-}
-
-bool CChatDlg::OnReturnKey(bool bCtrl)
-{
-    if ((m_bSendByEnter && !bCtrl) || (!m_bSendByEnter && bCtrl))
-    {
-        OnBtnSend();
-        return true;
-    }
-    return false;
-}
-
-LRESULT CChatDlg::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    if (!IsRootVisible() && uMsg != WM_CHAT_FILE_LIST_EMPTY && uMsg != WM_CHAT_FILE_TRANSFER_TIP)
-        return 0;
-    if (uMsg == WM_KEYDOWN && m_pInput && m_pInput->IsFocused())
-    {
-        const bool bCtrl = GetKeyState(VK_CONTROL) < 0;
-        if (wParam == VK_RETURN && OnReturnKey(bCtrl))
-        {
-            bHandled = true;
-            return 0;
-        }
-        if (bCtrl && (wParam == 'Z' || wParam == 'Y'))
-        {
-            if (wParam == 'Z')
-                UndoInput();
-            else
-                RedoInput();
-            bHandled = true;
-            return 0;
-        }
-    }
-    return CNotifyUIImpl::MessageHandler(uMsg, wParam, lParam, bHandled);
-}
-
-void CChatDlg::OnTimer(UINT nId)
-{
-    switch (nId)
-    {
-    case CHAT_TIMER_CHAR_STATE:
-        // Typing stops counting after five quiet seconds.
-        if (m_bCharStateSent && GetTickCount() - m_dwLastKeyTick > 5000)
-            StopCharState();
-        break;
-    case CHAT_TIMER_SHAKE_PAUSE:
-        m_bShakeAllowed = true;
-        KillPaneTimer(nId);
-        break;
-    case CHAT_TIMER_NEW_MSG_TIP:
-        m_bNewMsgTipTimer = false;
-        KillPaneTimer(nId);
-        if (m_pChatMsgTip)
-            m_pChatMsgTip->SetVisible(false);
-        break;
-    case CHAT_TIMER_RECV_PIC:
-        m_bPicsPending = false;
-        KillPaneTimer(nId);
-        break;
-    case CHAT_TIMER_GROUP_TIPS:
-        m_bGroupTipTimer = false;
-        KillPaneTimer(nId);
-        break;
-    case CHAT_TIMER_LOAD_MEMBERS:
-        m_bMembersLoading = false;
-        KillPaneTimer(nId);
-        break;
-    default:
-        KillPaneTimer(nId);
-        break;
-    }
-}
-
-bool CChatDlg::OnClickSend(TNotifyUI&)
-{
-    OnBtnSend();
-    return true;
-}
-
-bool CChatDlg::OnClickSendSet(TNotifyUI&)
-{
-    OnBtnSendSet();
-    return true;
-}
-
-bool CChatDlg::OnClickShowInfo(TNotifyUI&)
-{
-    ShowTransferPanel();
-    return true;
-}
-
-bool CChatDlg::OnClickHideInfo(TNotifyUI&)
-{
-    HideTransferPanel();
-    return true;
-}
-
-bool CChatDlg::OnClickTipClose(TNotifyUI&)
-{
-    m_vecNewMsgTips.clear();
-    if (m_pChatMsgTip)
-        m_pChatMsgTip->SetVisible(false);
-    return true;
-}
-
-bool CChatDlg::OnTextChanged(TNotifyUI&)
-{
-    OnInputTextChanged();
-    return true;
 }
 
 void CChatDlg::OnInputTextChanged()

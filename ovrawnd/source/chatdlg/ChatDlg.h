@@ -158,6 +158,24 @@ public:
     void ScrollDisplayToEnd();
     void ClearChatContent();
     void ClosePopups() {}
+    // The new-message tip bar.
+    void UpdateChatMsgTip();
+    void OnChatMsgTipClick();
+    void OnChatMsgTipClose();
+    // Clipboard commands on the current rich edit; the paste goes into the input.
+    void Copy();
+    void Cut();
+    void PasteToInput();
+    void InsertPastedText(std::wstring strText);
+    void SetCurrentEdit(LumoraCore::CRichEditUI* pEdit) { m_pCurEdit = pEdit; }
+    LumoraCore::CRichEditUI* GetCurrentEdit() const { return m_pCurEdit; }
+    bool OnMenuCommand(const CUIString& strItem);
+    void OnNoLongerTip();
+    // Geometry of the tool-button pop-ups: whether A and B lie strictly on one
+    // side of the line through P0 and P1, and whether P lies in triangle ABC.
+    static bool IsSameSide(int x0, int y0, int x1, int y1, int xa, int ya, int xb, int yb);
+    static bool IsPointInTriangle(POINT p, POINT a, POINT b, POINT c);
+    static int GetLeftTaskbarWidth();
     void ReleaseGroupViews();
     void ApplySplitterPercent();
     void FlushChatRecord();
@@ -193,6 +211,7 @@ public:
     LumoraCore::CRichEditUI* GetInput() const { return m_pInput; }
     const std::vector<TChatDisplayRange>& GetMessageRanges() const { return m_vecRanges; }
     const std::vector<TChatMsgTipItem>& GetNewMsgTips() const { return m_vecNewMsgTips; }
+    const std::vector<TChatDisplayRange>& GetAutoReplyLinks() const { return m_vecAutoReplyLinks; }
     CChatRecord* GetChatRecord();
 
     // Composing and sending.
@@ -237,7 +256,22 @@ private:
     bool OnClickShowInfo(LumoraCore::TNotifyUI& msg);
     bool OnClickHideInfo(LumoraCore::TNotifyUI& msg);
     bool OnClickTipClose(LumoraCore::TNotifyUI& msg);
-    bool OnTextChanged(LumoraCore::TNotifyUI& msg);
+    bool OnClickChatMsgTip(LumoraCore::TNotifyUI& msg);
+    bool OnClickFontSetDlgClose(LumoraCore::TNotifyUI& msg);
+    bool OnTimerEvent(LumoraCore::TNotifyUI& msg);
+    bool OnShowWindow(LumoraCore::TNotifyUI& msg);
+    bool OnSplitterMove(LumoraCore::TNotifyUI& msg);
+    LRESULT OnFileLinkError(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnSnapgrabSettings(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnFileTransferCfg(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    bool PasteClipboardText(UINT uFormat);
+    void ShowChatMsgTipItem(const TChatMsgTipItem& tItem);
+    void OpenLinkedChat();
+    void NoteAutoReplyLink(long nFrom);
+    bool IsReadingOlder() const;
+    void AnnounceNewMessage(const CUIString& strPicJid, const CUIString& strSenderId, const CUIString& strName,
+                            const TImChatMsg& tMsg);
+    void AppendAutoReplyLink(long nFrom);
 
     // Display steps.
     void AppendSenderLine(const CUIString& strName, const CUIString& strLinkId, uint32_t dwTime, bool bOwn);
@@ -280,6 +314,7 @@ private:
     bool m_bClearingAfterSend;
     bool m_bMembersLoading;
     bool m_bPlaySoundOnNextMsg;
+    bool m_bMenuPending;
 
     LumoraCore::CLabelUI* m_pInfoTip;
     LumoraCore::CControlUI* m_pBtnSendSet;
@@ -298,6 +333,7 @@ private:
     LumoraCore::CControlUI* m_pLabLzChatSign;
     LumoraCore::CRichEditUI* m_pDisplay;
     LumoraCore::CRichEditUI* m_pInput;
+    LumoraCore::CRichEditUI* m_pCurEdit;
     LumoraCore::CContainerUI* m_pRoot;
     LumoraCore::CControlUI* m_pRight;
     LumoraCore::CControlUI* m_pTitleGroup;
@@ -328,6 +364,7 @@ private:
     long m_nEntryStart;
     std::vector<long> m_vecTipBarPositions;
     std::vector<TChatMsgTipItem> m_vecNewMsgTips;
+    std::vector<TChatDisplayRange> m_vecAutoReplyLinks;
     std::vector<TChatRoomMember> m_vecMembers;
     CChatInputHistory m_history;
     std::map<int, std::vector<std::wstring>> m_mapSentPics;

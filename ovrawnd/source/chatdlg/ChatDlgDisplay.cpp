@@ -28,6 +28,7 @@
 #include "popup/LangText.h"
 #include "system/AppPaths.h"
 #include "system/ImageHelpers.h"
+#include "system/TextHelpers.h"
 
 extern CMainLogic* g_pMainLogic;
 
@@ -108,12 +109,38 @@ void SetChatParaIndent(CRichEditUI* pEdit, long nStart, long nEnd, LONG nIndent)
     pEdit->SetParaFormat(pf);
 }
 
+// The range keeps its own font and colour: the control's default format
+// changes with every later line.
+void SetChatCharFormat(CRichEditUI* pEdit, long nFrom, long nTo, const LOGFONTW& lf, COLORREF cr)
+{
+    if (nTo <= nFrom)
+        return;
+    CHARFORMAT2W cf = {};
+    cf.cbSize = sizeof(cf);
+    cf.dwMask = CFM_COLOR | CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_CHARSET;
+    cf.crTextColor = cr;
+    HDC hdc = GetDC(nullptr);
+    const int nDpi = hdc ? GetDeviceCaps(hdc, LOGPIXELSY) : 96;
+    if (hdc)
+        ReleaseDC(nullptr, hdc);
+    const LONG nPixels = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+    cf.yHeight = nPixels ? static_cast<LONG>(nPixels * 1440 / (nDpi ? nDpi : 96)) : 180;
+    cf.dwEffects = (lf.lfWeight >= FW_BOLD ? CFE_BOLD : 0) | (lf.lfItalic ? CFE_ITALIC : 0) |
+                   (lf.lfUnderline ? CFE_UNDERLINE : 0);
+    cf.bCharSet = lf.lfCharSet;
+    wcsncpy(cf.szFaceName, lf.lfFaceName, LF_FACESIZE - 1);
+    pEdit->SetSel(nFrom, nTo);
+    pEdit->SetSelectionCharFormat(cf);
+    pEdit->SetSel(nTo, nTo);
+}
+
 void AppendChatStyled(CRichEditUI* pEdit, const std::wstring& strText, const LOGFONTW& lf, COLORREF cr)
 {
     const long nEnd = pEdit->GetTextLength();
     pEdit->SetSel(nEnd, nEnd);
     pEdit->SetTextFont(lf, cr);
     pEdit->ReplaceSel(strText.c_str(), false);
+    SetChatCharFormat(pEdit, nEnd, pEdit->GetTextLength(), lf, cr);
 }
 
 std::wstring ChatFaceFilePath(int nNumber)
@@ -189,6 +216,17 @@ void CChatDlg::TrimDisplay()
         r.nEnd -= nCut;
     }
     // Positions kept elsewhere move with the text; those of removed entries go.
+    for (auto it = m_vecAutoReplyLinks.begin(); it != m_vecAutoReplyLinks.end();)
+    {
+        if (it->nStart < nCut)
+            it = m_vecAutoReplyLinks.erase(it);
+        else
+        {
+            it->nStart -= nCut;
+            it->nEnd -= nCut;
+            ++it;
+        }
+    }
     for (auto it = m_vecNewMsgTips.begin(); it != m_vecNewMsgTips.end();)
     {
         if (it->bReferMe && it->nPos < nCut)
@@ -262,6 +300,7 @@ void CChatDlg::AppendMessageBody(const TImChatMsg& tMsgIn, bool bOwn, bool bGrou
         m_pDisplay->SetSel(n, n);
         m_pDisplay->SetTextFont(lf, tMsg.dwColor);
         m_pDisplay->ReplaceSel(s.c_str(), false);
+        SetChatCharFormat(m_pDisplay, n, m_pDisplay->GetTextLength(), lf, tMsg.dwColor);
     });
     parser.SetTokenPattern(CHAT_TOKEN_NUMBER | CHAT_TOKEN_MENTION);
     parser.SetNumberHandler([this, bOwn, &tMsg](int n) {
@@ -362,17 +401,27 @@ void CChatDlg::AppendP2PChatText(const TImChatMsg& tMsgIn, bool bOwn, int bSave)
     if (dwTime - m_dwLastEntryTime > 60)
         m_bNewHeader = true;
     m_dwLastEntryTime = dwTime;
+    const bool bReadingOlder = !bOwn && IsReadingOlder();
+    const SIZE szKeep = m_pDisplay->GetScrollPos();
     BeginEntry();
     if (WantsNewHeader(strName, dwTime) || tMsg.bAutoReply == 1)
     {
         m_bNewHeader = tMsg.bAutoReply == 1;
         AppendSenderLine(strName, bOwn ? CUIString() : m_strPeerJid, dwTime, bOwn);
     }
+    const long nLinkFrom = m_pDisplay->GetTextLength();
     AppendMessageBody(tMsg, bOwn, m_bMultiChat);
+    if (!bOwn && tMsg.bAutoReply == 1)
+        AppendAutoReplyLink(nLinkFrom);
     EndEntry();
-    if (!bOwn)
-        AppendNewMsgTip(CUIString(), strName, tMsg, m_vecRanges.empty() ? 0 : m_vecRanges.back().nStart);
-    ScrollDisplayToEnd();
+    if (bReadingOlder)
+    {
+        // The reader stays where he was.
+        m_pDisplay->SetScrollPos(szKeep);
+        AnnounceNewMessage(m_strPeerJid, CUIString(), strName, tMsg);
+    }
+    else
+        ScrollDisplayToEnd();
     if (bSave)
         StoreMessage(tMsg, bOwn, bOwn ? CUIString() : m_strPeerJid);
     AddHistoryEntry(tMsg);
@@ -418,6 +467,8 @@ void CChatDlg::AppendMultiChatText(const TImChatMsg& tMsgIn, const CUIString& st
     if (dwTime - m_dwLastEntryTime > 60)
         m_bNewHeader = true;
     m_dwLastEntryTime = dwTime;
+    const bool bReadingOlder = IsReadingOlder();
+    const SIZE szKeep = m_pDisplay->GetScrollPos();
     BeginEntry();
     if (WantsNewHeader(strName, dwTime))
     {
@@ -427,7 +478,13 @@ void CChatDlg::AppendMultiChatText(const TImChatMsg& tMsgIn, const CUIString& st
     AppendMessageBody(tMsg, false, true);
     EndEntry();
     AppendNewMsgTip(strSenderJid, strName, tMsg, m_vecRanges.back().nStart);
-    ScrollDisplayToEnd();
+    if (bReadingOlder)
+    {
+        m_pDisplay->SetScrollPos(szKeep);
+        AnnounceNewMessage(strSenderJid, strSenderJid, strName, tMsg);
+    }
+    else
+        ScrollDisplayToEnd();
     if (bSave)
     {
         StoreMessage(tMsg, false, strSenderJid);
@@ -461,6 +518,62 @@ void CChatDlg::AppendNewMsgTip(const CUIString& strJid, const CUIString& strName
     }
 }
 
+bool CChatDlg::IsReadingOlder() const
+{
+    if (!m_pDisplay)
+        return false;
+    const SIZE szRange = m_pDisplay->GetScrollRange();
+    const SIZE szPos = m_pDisplay->GetScrollPos();
+    return szRange.cy != 0 && szPos.cy + 25 < szRange.cy;
+}
+
+void CChatDlg::AnnounceNewMessage(const CUIString& strPicJid, const CUIString& strSenderId, const CUIString& strName,
+                                  const TImChatMsg& tMsg)
+{
+    // The reader stays where it is; the bar says what came.
+    if (!m_bActive)
+        return;
+    if (!m_vecNewMsgTips.empty() && !m_vecNewMsgTips.back().bReferMe)
+        m_vecNewMsgTips.pop_back();
+    const HWND hTop = m_hHost ? ::GetAncestor(m_hHost, GA_ROOT) : nullptr;
+    if (!IsRootVisible() || !m_pChatMsgTip || (hTop && ::IsIconic(hTop)))
+        return;
+    const CUIString strText = ReplaceFaceCodeWithTip(FieldText(tMsg.achText).c_str());
+    TChatMsgTipItem tItem = {strSenderId, strName, strText, 0, false};
+    m_vecNewMsgTips.push_back(tItem);
+    ShowChatMsgTipItem(tItem);
+    if (CPictureUI* pHead = dynamic_cast<CPictureUI*>(Find(L"headicon")))
+        pHead->SetPicName(strPicJid);
+    if (CControlUI* pClose = Find(L"Btnclose"))
+        pClose->SetVisible(false);
+    m_pChatMsgTip->SetVisible(true);
+    KillPaneTimer(CHAT_TIMER_NEW_MSG_TIP);
+    SetTimerFlagged(CHAT_TIMER_NEW_MSG_TIP, 3000);
+    m_bNewMsgTipTimer = true;
+}
+
+void CChatDlg::AppendAutoReplyLink(long nFrom)
+{
+    m_pDisplay->SetAutoURLDetect(false);
+    // The body ended its line: the link goes right after the words.
+    long nEnd = m_pDisplay->GetTextLength();
+    m_pDisplay->SetSel(nEnd - 1, nEnd);
+    if (m_pDisplay->GetSelText() == L"\r" || m_pDisplay->GetSelText() == L"\n")
+        --nEnd;
+    m_pDisplay->SetSel(nEnd, nEnd);
+    const CUIString strLink = LangText(L"STRING_NO_LONGER_TIP");
+    m_pDisplay->ReplaceSel(strLink, false);
+    m_pDisplay->SetSel(nEnd, nEnd + strLink.GetLength());
+    CHARFORMAT2W cf = {};
+    cf.cbSize = sizeof(cf);
+    cf.dwMask = CFM_LINK | CFM_UNDERLINE | CFM_COLOR;
+    cf.dwEffects = CFE_LINK | CFE_UNDERLINE;
+    cf.crTextColor = kLinkColour;
+    m_pDisplay->SetSelectionCharFormat(cf);
+    NoteAutoReplyLink(nFrom);
+    m_pDisplay->SetAutoURLDetect(true);
+}
+
 void CChatDlg::StoreMessage(const TImChatMsg& tMsg, bool bOwn, const CUIString&)
 {
     CChatRecord* pRecord = GetChatRecord();
@@ -472,9 +585,13 @@ void CChatDlg::StoreMessage(const TImChatMsg& tMsg, bool bOwn, const CUIString&)
     {
         TImChatMsgEx tEx;
         memset(&tEx, 0, sizeof(tEx));
+        // The row's jid names the chat it belongs to: the peer's in a
+        // one-to-one chat, else the rows would be filed under the own jid.
         IMtcContact* pContact = GetContactPtr();
         const TAccountInfo* pSelf = pContact ? pContact->GetSelfDetailInfo() : nullptr;
-        if (pSelf)
+        if (!m_bMultiChat)
+            PutUtf8Field(tEx.achSenderJid, static_cast<const wchar_t*>(m_strPeerJid));
+        else if (pSelf)
             PutUtf8Field(tEx.achSenderJid, FieldText(pSelf->achJid));
         tEx.nSentFlag = 1;
         tEx.tMsg = tMsg;

@@ -96,6 +96,7 @@ protected:
     {
         LumoraCore::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
         LumoraCore::CPaintManagerUI::SetResourceDll(GetResourceModule());
+        LumoraCore::CPaintManagerUI::SetResourceIndexFileName(VELMORA_BIN_DIR L"\\res\\resource.ini");
         if (ITranslator* p = GetLanPtr())
             p->Init(VELMORA_BIN_DIR L"\\i18n", L"english");
         ASSERT_NE(0, InitVerAde());

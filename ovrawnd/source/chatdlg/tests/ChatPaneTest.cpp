@@ -20,7 +20,13 @@
 #include "chatdlg/ChatConfState.h"
 #include "chatdlg/ChatDlg.h"
 #include "chatdlg/ChatMsgFields.h"
+#include "chatdlg/tests/QuietChatAttention.h"
 #include "contact/ContactHistroyLogic.h"
+#include "IMtcConfig.h"
+#include "LabelUI.h"
+#include "controls/PictureUI.h"
+#include "popup/LangText.h"
+#include "StdValArray.h"
 
 namespace {
 
@@ -57,24 +63,114 @@ int CountSenderLines(CChatDlg* pDlg)
     return static_cast<int>(std::distance(std::wsregex_iterator(s.begin(), s.end(), stamp), std::wsregex_iterator()));
 }
 
+// A timer tick as the host's paint manager delivers it to a pane.
+bool Tick(CChatDlg* pDlg, UINT nId, LumoraCore::CControlUI* pFrom = nullptr)
+{
+    LumoraCore::TNotifyUI msg;
+    msg.sType = L"timer";
+    msg.pSender = pFrom ? pFrom : pDlg->GetRootContainer();
+    msg.pOrigSender = msg.pSender;
+    msg.dwTimestamp = 0;
+    msg.ptMouse = POINT{};
+    msg.wParam = nId;
+    msg.lParam = 0;
+    return pDlg->Notify(msg);
+}
+
+bool SendEvent(CChatDlg* pDlg, LumoraCore::CControlUI* pFrom, const wchar_t* pszType, WPARAM wParam = 0)
+{
+    LumoraCore::TNotifyUI msg;
+    msg.sType = pszType;
+    msg.pSender = pFrom;
+    msg.pOrigSender = pFrom;
+    msg.dwTimestamp = 0;
+    msg.ptMouse = POINT{};
+    msg.wParam = wParam;
+    msg.lParam = 0;
+    return pDlg->Notify(msg);
+}
+
+void PutClipboardText(HWND hOwner, const std::wstring& strWide, const char* pszNarrow)
+{
+    ASSERT_TRUE(OpenClipboard(hOwner));
+    EmptyClipboard();
+    if (pszNarrow)
+    {
+        const size_t n = strlen(pszNarrow) + 1;
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, n);
+        memcpy(GlobalLock(h), pszNarrow, n);
+        GlobalUnlock(h);
+        SetClipboardData(CF_TEXT, h);
+    }
+    else
+    {
+        const size_t cb = (strWide.size() + 1) * sizeof(wchar_t);
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, cb);
+        memcpy(GlobalLock(h), strWide.c_str(), cb);
+        GlobalUnlock(h);
+        SetClipboardData(CF_UNICODETEXT, h);
+    }
+    CloseClipboard();
+}
+
+void SetKeysDown(std::initializer_list<int> vk)
+{
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
+    for (int k : vk)
+        keys[k] = 0x80;
+    SetKeyboardState(keys);
+}
+
+// The tip boxes a refusal leaves open.
+void CloseTipBoxes()
+{
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM) -> BOOL {
+        wchar_t szTitle[64] = {};
+        GetWindowTextW(h, szTitle, 64);
+        if (IsWindowVisible(h) && std::wstring(szTitle) == std::wstring(LangText(L"STRING_TIP")))
+            PostMessageW(h, WM_CLOSE, 0, 0);
+        return TRUE;
+    }, 0);
+    Pump(30);
+}
+
+// The rich edit's object server (pictures, faces, name links, mentions),
+// registered for this user in the test prefix for the program's run, as the
+// installer registers it.
+class CObjectServerEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        typedef HRESULT(WINAPI * PFN_REGISTER)();
+        m_hModule = LoadLibraryW(VELMORA_BIN_DIR L"\\picembed.dll");
+        auto pfn = m_hModule ? reinterpret_cast<PFN_REGISTER>(reinterpret_cast<void*>(
+                                   GetProcAddress(m_hModule, "DllRegisterServer")))
+                             : nullptr;
+        ASSERT_TRUE(pfn && pfn() == S_OK) << "picembed.dll could not be registered";
+    }
+    void TearDown() override
+    {
+        typedef HRESULT(WINAPI * PFN_REGISTER)();
+        auto pfn = m_hModule ? reinterpret_cast<PFN_REGISTER>(reinterpret_cast<void*>(
+                                   GetProcAddress(m_hModule, "DllUnregisterServer")))
+                             : nullptr;
+        if (pfn)
+            pfn();
+    }
+
+private:
+    HMODULE m_hModule = nullptr;
+};
+const ::testing::Environment* const g_pObjectServer = ::testing::AddGlobalTestEnvironment(new CObjectServerEnvironment);
+
 class CFixedConf : public IChatConfQuery
 {
 public:
     TChatConfState GetChatConfState() override { return m_state; }
     TChatConfState m_state;
-};
-
-class CQuietAttention : public IChatAttention
-{
-public:
-    void PlayNotifySound(int) override {}
-    void ShowNewMsgNotify(const CUIString&, const TImChatMsg&, bool) override {}
-    void ShowWndShakeNotify(const tagTImMemberInfo_Api&) override {}
-    void AddContactToLauncher(const tagTImMemberInfo_Api&, const CUIString&) override {}
-    void AddGroupToLauncher(const TChatGroupInfo&, const CUIString&) override {}
-    bool IsGroupInLauncher(const TChatGroupInfo&) override { return false; }
-    void CheckInLauncher(const CUIString&, bool) override {}
-    void FlashWindow(HWND) override {}
 };
 
 class ChatPane : public ::testing::Test
@@ -84,6 +180,7 @@ protected:
     {
         LumoraCore::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
         LumoraCore::CPaintManagerUI::SetResourceDll(GetResourceModule());
+        LumoraCore::CPaintManagerUI::SetResourceIndexFileName(VELMORA_BIN_DIR L"\\res\\resource.ini");
         if (ITranslator* p = GetLanPtr())
             p->Init(VELMORA_BIN_DIR L"\\i18n", L"english");
         ASSERT_NE(0, InitVerAde());
@@ -376,7 +473,7 @@ TEST_F(ChatPane, FixedFieldsAreCutBetweenCharacters)
 // for a screenshot.
 TEST_F(ChatPane, AWindowShowsTheConversation)
 {
-    C().RecvP2PMsg(L"demo2@demo.velmora", Msg(L"你好，一号", 1700000000, L"演示二号"), 0, 0);
+    C().RecvP2PMsg(L"demo2@demo.velmora", Msg(L"你好，一号 <\\1>", 1700000000, L"演示二号"), 0, 0);
     C().CreateChat(L"demo2@demo.velmora");
     CChatDlg* pDlg = C().FindChatDlg(L"demo2@demo.velmora");
     ASSERT_NE(nullptr, pDlg);
@@ -427,4 +524,211 @@ TEST_F(ChatPane, GroupMessagesOfUnknownRoomsAndEmptySendersAreDropped)
     C().RecvMultiMsg(tBody, 0, 0);
     EXPECT_EQ(1, pGroup->GetUnreadCount()) << "a message behind another tab counts";
     EXPECT_EQ(nEntries + 1, pGroup->GetMessageRanges().size());
+}
+
+TEST_F(ChatPane, TheHoverCorridorTellsInsideFromOutside)
+{
+    const POINT a = {0, 0}, b = {100, 0}, c = {0, 100};
+    struct
+    {
+        POINT p;
+        bool bInside;
+    } cases[] = {{{20, 20}, true}, {{49, 50}, true}, {{50, 0}, true}, {{0, 0}, true},
+                 {{60, 60}, false}, {{-1, 50}, false}, {{50, -1}, false}, {{200, 200}, false}};
+    for (const auto& t : cases)
+        EXPECT_EQ(t.bInside, CChatDlg::IsPointInTriangle(t.p, a, b, c)) << t.p.x << "," << t.p.y;
+    EXPECT_TRUE(CChatDlg::IsSameSide(0, 0, 10, 0, 1, 1, 5, 9));
+    EXPECT_FALSE(CChatDlg::IsSameSide(0, 0, 10, 0, 1, 1, 5, -9));
+    EXPECT_FALSE(CChatDlg::IsSameSide(0, 0, 10, 0, 3, 0, 5, 9)) << "a point on the line is on neither side";
+    EXPECT_EQ(0, CChatDlg::GetLeftTaskbarWidth()) << "no task-bar window here";
+}
+
+TEST_F(ChatPane, PasteTakesTextUpToTheInputLimit)
+{
+    CChatDlg* pDlg = Open(L"paste@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    LumoraCore::CRichEditUI* pInput = pDlg->GetInput();
+    struct
+    {
+        long nHave;
+        std::wstring strClip;
+        const char* pszNarrow;
+        std::wstring strTail;   // what the input ends with afterwards
+    } cases[] = {
+        {0, L"你好 there", nullptr, L"你好 there"},
+        {4090, L"0123456789", nullptr, L"a012345"},
+        {4095, L"\U0001F600x", nullptr, L"aa"},          // half a pair never goes in
+        {4096, L"more", nullptr, L"aa"},
+        {0, L"", "plain bytes", L"plain bytes"},
+    };
+    for (const auto& c : cases)
+    {
+        pInput->SetText(std::wstring(static_cast<size_t>(c.nHave), L'a').c_str());
+        pInput->SetSel(-1, -1);
+        PutClipboardText(pDlg->GetParentHwnd(), c.strClip, c.pszNarrow);
+        pDlg->SetCurrentEdit(pInput);
+        pDlg->PasteToInput();
+        const std::wstring s = pInput->GetText().GetData();
+        ASSERT_GE(s.size(), c.strTail.size()) << c.nHave;
+        EXPECT_EQ(c.strTail, s.substr(s.size() - c.strTail.size())) << c.nHave;
+        EXPECT_LE(static_cast<long>(s.size()), 4096) << c.nHave;
+    }
+    CloseTipBoxes();
+
+    // Only into the input: a paste aimed at the display does nothing.
+    pInput->SetText(L"");
+    PutClipboardText(pDlg->GetParentHwnd(), L"not here", nullptr);
+    pDlg->SetCurrentEdit(pDlg->GetDisplay());
+    pDlg->PasteToInput();
+    EXPECT_EQ(std::wstring(), pInput->GetText().GetData());
+
+    // Keys: Ctrl+V in the input, Shift+Insert with the display focused.
+    struct
+    {
+        bool bDisplayFocused;
+        std::initializer_list<int> keys;
+        WPARAM vk;
+        bool bPastes;
+    } keys[] = {{false, {VK_CONTROL}, 'V', true}, {true, {VK_SHIFT}, VK_INSERT, true},
+                {false, {}, 'V', false}, {true, {VK_CONTROL}, 'V', false}};
+    for (const auto& k : keys)
+    {
+        pInput->SetText(L"");
+        if (k.bDisplayFocused)
+            pDlg->GetDisplay()->SetFocus();
+        else
+            pInput->SetFocus();
+        SetKeysDown(k.keys);
+        bool bHandled = false;
+        pDlg->MessageHandler(WM_KEYDOWN, k.vk, 0, bHandled);
+        SetKeysDown({});
+        EXPECT_EQ(k.bPastes, std::wstring(L"not here") == pInput->GetText().GetData()) << k.vk << k.bDisplayFocused;
+    }
+}
+
+TEST_F(ChatPane, TheNewMessageBarShowsWhatCameWhileTheUserReadsOlderMessages)
+{
+    CChatDlg* pDlg = Open(L"bar@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    for (int i = 0; i < 80; ++i)
+        pDlg->AppendP2PChatText(Msg(L"line " + std::to_wstring(i), 1700000000 + i * 100), false, 0);
+    Pump(50);
+    LumoraCore::CRichEditUI* pDisplay = pDlg->GetDisplay();
+    ASSERT_GT(pDisplay->GetScrollRange().cy, 25) << "the display must scroll for this test";
+    LumoraCore::CControlUI* pBar = pDlg->GetRootContainer()->FindSubControl(L"ChatMsgTip");
+    LumoraCore::CControlUI* pClose = pDlg->GetRootContainer()->FindSubControl(L"Btnclose");
+    ASSERT_TRUE(pBar && pClose);
+    EXPECT_FALSE(pBar->IsVisible()) << "at the end, nothing is announced";
+    EXPECT_TRUE(pDlg->GetNewMsgTips().empty());
+
+    pDisplay->SetScrollPos(SIZE{0, 0});
+    pDlg->AppendP2PChatText(Msg(L"first while away", 1700010000, L"Peer"), false, 0);
+    pDlg->AppendP2PChatText(Msg(L"second while away", 1700010010, L"Peer"), false, 0);
+    EXPECT_EQ(0, pDisplay->GetScrollPos().cy) << "the reader's place is kept";
+    ASSERT_EQ(1u, pDlg->GetNewMsgTips().size()) << "the newest plain item replaces the one before";
+    EXPECT_TRUE(pBar->IsVisible());
+    EXPECT_FALSE(pClose->IsVisible());
+    LumoraCore::CControlUI* pText = pDlg->GetRootContainer()->FindSubControl(L"msgcontent");
+    EXPECT_NE(std::wstring::npos, std::wstring(pText->GetText().GetData()).find(L"second while away"));
+    EXPECT_EQ(std::wstring(L"bar@demo.velmora"),
+              dynamic_cast<CPictureUI*>(pDlg->GetRootContainer()->FindSubControl(L"headicon"))->GetPicName());
+
+    EXPECT_FALSE(Tick(pDlg, CHAT_TIMER_NEW_MSG_TIP, pDisplay)) << "another control's tick is not the pane's";
+    EXPECT_EQ(1u, pDlg->GetNewMsgTips().size());
+    EXPECT_TRUE(Tick(pDlg, CHAT_TIMER_NEW_MSG_TIP));
+    EXPECT_TRUE(pDlg->GetNewMsgTips().empty()) << "a plain item goes with the bar timer";
+    EXPECT_FALSE(pBar->IsVisible());
+
+    pDlg->AppendP2PChatText(Msg(L"third while away", 1700010020, L"Peer"), false, 0);
+    EXPECT_TRUE(pBar->IsVisible());
+    EXPECT_TRUE(SendEvent(pDlg, pClose, L"click"));
+    EXPECT_TRUE(pDlg->GetNewMsgTips().empty());
+    EXPECT_FALSE(pBar->IsVisible());
+
+    pDlg->AppendP2PChatText(Msg(L"own reply", 1700010030, L"Me"), true, 0);
+    EXPECT_TRUE(pDlg->GetNewMsgTips().empty()) << "own messages are never announced";
+    EXPECT_GT(pDisplay->GetScrollPos().cy, 0) << "an own message scrolls to the end";
+}
+
+TEST_F(ChatPane, TheHeaderTimerStartsANewSenderLine)
+{
+    CChatDlg* pDlg = Open(L"merge@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    IMtcConfig* pConfig = GetConfigPtr();
+    ASSERT_NE(nullptr, pConfig);
+    const int nOldMerge = pConfig->GetMessageMerge();
+    pConfig->SetMessageMerge(1);
+    pDlg->AppendP2PChatText(Msg(L"one", 1700000000), false, 0);
+    pDlg->AppendP2PChatText(Msg(L"two", 1700000010), false, 0);
+    EXPECT_EQ(1, CountSenderLines(pDlg));
+    EXPECT_TRUE(Tick(pDlg, CHAT_TIMER_MERGE));
+    pDlg->AppendP2PChatText(Msg(L"three", 1700000020), false, 0);
+    EXPECT_EQ(2, CountSenderLines(pDlg)) << "a minute without messages ends the merge";
+    EXPECT_TRUE(Tick(pDlg, 9999)) << "an unknown id is taken and ignored";
+    pConfig->SetMessageMerge(nOldMerge);
+}
+
+TEST_F(ChatPane, DontPromptGreysTheAwayReplyLinksAndSwitchesThemOff)
+{
+    IMtcConfig* pConfig = GetConfigPtr();
+    ASSERT_NE(nullptr, pConfig);
+    const int nOldShield = pConfig->GetShieldAutoSendMsgTip();
+    pConfig->SetShieldAutoSendMsgTip(0);
+    CChatDlg* pDlg = Open(L"away@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    TImChatMsg tAway = Msg(L"I am away", 1700000000);
+    tAway.bAutoReply = 1;
+    pDlg->AppendP2PChatText(tAway, false, 0);
+    const std::wstring strLink = LangText(L"STRING_NO_LONGER_TIP");
+    ASSERT_EQ(1u, pDlg->GetAutoReplyLinks().size());
+    const TChatDisplayRange r = pDlg->GetAutoReplyLinks().front();
+    LumoraCore::CRichEditUI* pDisplay = pDlg->GetDisplay();
+    pDisplay->SetSel(r.nStart, r.nEnd);
+    EXPECT_EQ(strLink, pDisplay->GetSelText().GetData());
+    CHARFORMAT2W cf = {};
+    cf.cbSize = sizeof(cf);
+    pDisplay->GetSelectionCharFormat(cf);
+    EXPECT_TRUE(cf.dwEffects & CFE_LINK);
+
+    EXPECT_TRUE(SendEvent(pDlg, pDisplay, L"nolongertip"));
+    EXPECT_FALSE(pDlg->IsAutoReplyTipWanted());
+    pDisplay->SetSel(r.nStart, r.nEnd);
+    EXPECT_EQ(strLink, pDisplay->GetSelText().GetData()) << "the words stay";
+    cf = CHARFORMAT2W{};
+    cf.cbSize = sizeof(cf);
+    pDisplay->GetSelectionCharFormat(cf);
+    EXPECT_FALSE(cf.dwEffects & CFE_LINK) << "but no longer as a link";
+    EXPECT_EQ(COLORREF(0x808080), cf.crTextColor);
+    pConfig->SetShieldAutoSendMsgTip(nOldShield);
+}
+
+TEST_F(ChatPane, ABrokenFileLinkSaysWhatIsWrong)
+{
+    CChatDlg* pDlg = Open(L"links@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    bool bHandled = false;
+    pDlg->MessageHandler(WM_CHAT_BROKEN_FILE_LINK, 3, 0, bHandled);
+    EXPECT_TRUE(bHandled);
+    const std::wstring s = pDlg->GetDisplay()->GetText().GetData();
+    EXPECT_NE(std::wstring::npos, s.find(LangText(L"STRING_FILE_LINK_INVALID")));
+    EXPECT_TRUE(SendEvent(pDlg, pDlg->GetDisplay(), L"filelinkerr", 1));
+    MSG msg;
+    EXPECT_TRUE(PeekMessageW(&msg, pDlg->GetParentHwnd(), WM_CHAT_BROKEN_FILE_LINK, WM_CHAT_BROKEN_FILE_LINK,
+                             PM_NOREMOVE)) << "the event is posted to the host";
+    Pump(30);
+    CloseTipBoxes();
+}
+
+TEST_F(ChatPane, FaceTokensShowTheProgramsFacePictures)
+{
+    CChatDlg* pDlg = Open(L"faces@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    pDlg->AppendP2PChatText(Msg(L"hi <\\12> and <\\0>, not <\\58>", 1700000000), false, 0);
+    LumoraCore::CStdValArray aNumbers(sizeof(int32_t));
+    const std::wstring strContent = pDlg->GetDisplay()->GetContentText(aNumbers).GetData();
+    std::vector<int> vecShown;
+    for (int i = 0; i < aNumbers.GetSize(); ++i)
+        vecShown.push_back(*static_cast<const int32_t*>(aNumbers.GetAt(i)));
+    EXPECT_EQ((std::vector<int>{12, 0}), vecShown) << "each face of the program folder is a picture";
+    EXPECT_NE(std::wstring::npos, strContent.find(L"<\\58>")) << "58 names no face and stays text";
 }

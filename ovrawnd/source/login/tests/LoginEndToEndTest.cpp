@@ -16,6 +16,7 @@
 #include "ContainerUI.h"
 #include "LoginDriver.h"
 #include "EditUI.h"
+#include "InProcessClient.h"
 #include "IMtcConfig.h"
 #include "MainFrameTestSupport.h"
 #include "PaintManagerUI.h"
@@ -47,86 +48,15 @@ namespace {
 
 const DWORD kLoginMs = 30000;
 
-template <class T>
-void StartRecver(T* pRecver, const wchar_t* pszName, int nKind)
-{
-    ASSERT_NE(nullptr, pRecver);
-    HWND hWnd = pRecver->GetHWND();
-    if (!hWnd)
-        hWnd = pRecver->Create(nullptr, pszName, RECVER_WND_STYLE, RECVER_WND_EXSTYLE);
-    ASSERT_NE(nullptr, hWnd);
-    SetNotifyWnd(nKind, hWnd);
-}
-
 class LoginDialogEndToEnd : public ::testing::Test
 {
 protected:
     // The real main window of this process; a test of Velmora.exe makes none,
     // since the program would take it for a running instance.
-    void StartInProcess()
-    {
-        m_bInProcess = true;
-        UseProductResources();
-        LoadToolLibraries();
-        RedirectAppDataDir(m_data.Path().c_str());
-        CreateDirectoryW((m_data.Path() + L"Users").c_str(), nullptr);
-        SetAppAccountSource(ProgramAccountSource());
-        CreateDialogList();
-        ASSERT_NE(0, InitVerAde());
-        g_pMainLogic = new CMainLogic();
-        m_pConfig = GetConfigPtr();
-        ASSERT_NE(nullptr, m_pConfig);
-        m_nOldPlatform = m_pConfig->GetLoginPlatformType();
-        m_pConfig->SetLoginPlatformType(emPlatformV5Ent);
-        m_pConfig->SetAutoLogin(0);
-        // The demo world's access server.
-        m_pConfig->SetServerAddrList({CUIString(L"127.0.50.10")});
-        g_bRestart = 0;
-        CLoginLogic::Instance().SetCmdLine(L"");
-        CLoginLogic::Instance().ParseCmdLine();
-        StartRecver(CMsgRecver::Instance(), L"CMsgRecver", 1);
-        StartRecver(CChatMsgRecver::Instance(), L"CChatMsgRecver", 2);
-        StartRecver(CContactMsgRecver::Instance(), L"CContactMsgRecver", 3);
-        StartRecver(CConfMsgRecver::Instance(), L"CConfMsgRecver", 4);
-        StartRecver(CLiveMsgRecver::Instance(), L"CLiveMsgRecver", 5);
-        StartRecver(CPivraMsgRecver::Instance(), L"CPivraMsgRecver", 6);
+    void StartInProcess() { m_client.Start(m_data.Path(), L"127.0.50.10"); }
+    void TearDown() override { m_client.Stop(); }
 
-        m_pFrame = new CMainFrameWnd();
-        m_hFrame = m_pFrame->Create(nullptr, L"Velmora", WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE);
-        ASSERT_NE(nullptr, m_hFrame);
-        g_pMainLogic->SetMainWnd(m_hFrame);
-        g_pMainLogic->SetMainFrame(m_pFrame);
-        ::ShowWindow(m_hFrame, SW_SHOW);
-        ::UpdateWindow(m_hFrame);
-        PumpFor(50);
-        ASSERT_NE(nullptr, m_pFrame->GetLoginDlg());
-    }
-    void TearDown() override
-    {
-        if (!m_bInProcess)
-            return;
-        if (IsLogin())
-            LogOutVerAde();
-        PumpFor(200);
-        for (int nKind = 1; nKind <= 6; ++nKind)
-            SetNotifyWnd(nKind, nullptr);
-        if (m_hFrame && IsWindow(m_hFrame))
-            DestroyWindow(m_hFrame);
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
-        {
-        }
-        delete g_pMainLogic;
-        g_pMainLogic = nullptr;
-        if (m_pConfig)
-            m_pConfig->SetLoginPlatformType(m_nOldPlatform);
-        RedirectAppDataDir(L"");
-        SetAppAccountSource(TAppAccountSource{});
-        CLoginLogic::Instance().SetLoginSuccess(false);
-        CLoginLogic::Instance().SetCurLoginInfo(TLoginUserInfo{});
-    }
-
-    CPaintManagerUI* PM() { return m_pFrame->GetPaintManagerPtr(); }
+    CPaintManagerUI* PM() { return m_client.PM(); }
     std::wstring ErrorText()
     {
         CControlUI* p = PM()->FindControl(L"LoginError");
@@ -135,38 +65,12 @@ protected:
             return std::wstring();
         return static_cast<const wchar_t*>(p->GetText());
     }
-    void Click(const wchar_t* pszName)
-    {
-        CControlUI* pControl = PM()->FindControl(pszName);
-        ASSERT_NE(nullptr, pControl) << pszName;
-        const RECT rc = pControl->GetPos();
-        const LPARAM lp = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-        PostMessageW(m_hFrame, WM_MOUSEMOVE, 0, lp);
-        PostMessageW(m_hFrame, WM_LBUTTONDOWN, MK_LBUTTON, lp);
-        PostMessageW(m_hFrame, WM_LBUTTONUP, 0, lp);
-        PumpFor(60);
-    }
-    void Type(const wchar_t* pszName, const wchar_t* pszText)
-    {
-        CControlUI* pBox = PM()->FindControl(pszName);
-        ASSERT_NE(nullptr, pBox) << pszName;
-        pBox->SetText(pszText);
-        PM()->SendNotify(pBox, L"textchanged");
-    }
-    // The main panel stands alone in IM.
-    bool MainPanelShown()
-    {
-        CContainerUI* pIM = dynamic_cast<CContainerUI*>(PM()->FindControl(L"IM"));
-        return pIM && m_pFrame->GetImDlg() && pIM->GetCount() == 1 &&
-               pIM->GetItemAt(0) == m_pFrame->GetImDlg()->GetRoot() && !m_pFrame->GetLoginDlg();
-    }
+    void Click(const wchar_t* pszName) { m_client.Click(pszName); }
+    void Type(const wchar_t* pszName, const wchar_t* pszText) { m_client.Type(pszName, pszText); }
+    bool MainPanelShown() { return m_client.MainPanelShown(); }
 
     CScratchFolder m_data{L"loginend"};
-    bool m_bInProcess = false;
-    CMainFrameWnd* m_pFrame = nullptr;
-    HWND m_hFrame = nullptr;
-    IMtcConfig* m_pConfig = nullptr;
-    int m_nOldPlatform = 0;
+    CInProcessClient m_client;
 };
 
 }  // namespace
@@ -187,7 +91,7 @@ TEST_F(LoginDialogEndToEnd, AWrongPasswordIsRefusedAndTheSecondTrySucceeds)
     Click(L"BtnLogin");
     ASSERT_TRUE(PumpUntil([&] { return MainPanelShown(); }, kLoginMs)) << "the main panel never replaced the login";
     PumpFor(150);  // removed controls go at the next delayed clean-up
-    EXPECT_EQ(nullptr, m_pFrame->GetLoginCancelDlg());
+    EXPECT_EQ(nullptr, m_client.Frame()->GetLoginCancelDlg());
     EXPECT_EQ(nullptr, PM()->FindControl(L"ComboAccount")) << "the login panels are gone";
     EXPECT_TRUE(CLoginLogic::Instance().IsLoginSuccess());
     EXPECT_STREQ("", CLoginLogic::Instance().GetCurLoginInfo().achPwd) << "the typed password is wiped";
