@@ -94,3 +94,24 @@ int BackupChatFile(const std::wstring& strFolder, const std::wstring& strName, c
     WatchLog(L"[BackupChatFile]登记了%d个会话", static_cast<int>(rows.size()));
     return 1;
 }
+
+int RunBackupFileOrder(int argc, wchar_t** argv)
+{
+    std::wstring strFolder, strName, strJid, strAccount;
+    for (int i = 2; i + 1 < argc; i += 2)
+    {
+        const std::wstring strOption = argv[i] ? argv[i] : L"";
+        std::wstring* pValue = strOption == L"-p"   ? &strFolder
+                               : strOption == L"-n" ? &strName
+                               : strOption == L"-u" ? &strJid
+                               : strOption == L"-e" ? &strAccount
+                                                    : nullptr;
+        if (!pValue)
+        {
+            --i;  // an unknown word takes no value
+            continue;
+        }
+        *pValue = argv[i + 1] ? argv[i + 1] : L"";
+    }
+    return BackupChatFile(strFolder, strName, strJid, strAccount) ? 0 : 1;
+}

@@ -8,3 +8,8 @@
 // missing or anything failed (the event then stays unsignalled).
 int BackupChatFile(const std::wstring& strFolder, const std::wstring& strName, const std::wstring& strJid,
                    const std::wstring& strAccount);
+
+// "-backupfile": its options from argv[2] on, each with the next argument as
+// its value. Registration runs when the options end with all four values
+// given. The exit code: 0 when the work succeeded, 1 otherwise.
+int RunBackupFileOrder(int argc, wchar_t** argv);

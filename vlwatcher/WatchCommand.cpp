@@ -4,9 +4,12 @@
 
 #include <cwchar>
 
-#include "DataDir.h"
 #include "BackupFile.h"
+#include "CleanUp.h"
+#include "DataDir.h"
+#include "SystemOrders.h"
 #include "WatchLog.h"
+#include "WatchUi.h"
 
 namespace {
 
@@ -43,6 +46,19 @@ bool ForceKillMainProcess(DWORD dwPid)
     return bEnded;
 }
 
+// The image of a running process, empty when it cannot be read.
+std::wstring ProcessImage(DWORD dwPid)
+{
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwPid);
+    if (!h)
+        return std::wstring();
+    wchar_t sz[MAX_PATH * 2] = {};
+    DWORD cch = MAX_PATH * 2;
+    const BOOL ok = QueryFullProcessImageNameW(h, 0, sz, &cch);
+    CloseHandle(h);
+    return ok ? std::wstring(sz, cch) : std::wstring();
+}
+
 std::wstring LoginIniPath()
 {
     wchar_t szDir[MAX_PATH] = {};
@@ -59,6 +75,12 @@ std::wstring WatcherFolder()
     std::wstring strPath = szPath;
     const size_t nSlash = strPath.rfind(L'\\');
     return nSlash == std::wstring::npos ? strPath : strPath.substr(0, nSlash + 1);
+}
+
+bool IsOurMainProgram(DWORD dwPid)
+{
+    const std::wstring strImage = ProcessImage(dwPid);
+    return !strImage.empty() && _wcsicmp(strImage.c_str(), (WatcherFolder() + L"Velmora.exe").c_str()) == 0;
 }
 
 void SplitOrderToken(const std::wstring& strToken, std::wstring* pName, std::wstring* pParam)
@@ -84,6 +106,12 @@ int KillProcess(const std::wstring& strParam)
     const bool bRestart = strParam.find(L'r', nAfterId) != std::wstring::npos;
     if (dwPid == 0)
         WatchLog(L"[KillProcess] Invalid Process id");
+    // Only the main program of this installation is ended or restarted.
+    if (dwPid && ProcessRuns(dwPid) && !IsOurMainProgram(dwPid))
+    {
+        WatchLog(L"[KillProcess]进程%d不是本目录的Velmora.exe，不处理", static_cast<int>(dwPid));
+        return static_cast<int>(ERROR_ACCESS_DENIED);
+    }
 
     if (HANDLE h = dwPid ? OpenProcess(SYNCHRONIZE, FALSE, dwPid) : nullptr)
     {
@@ -194,6 +222,9 @@ int RunWatchCommand(int argc, wchar_t** argv)
         SetEvent(hStarted);
         CloseHandle(hStarted);
     }
+    wchar_t szData[MAX_PATH] = {};
+    GetDataDir(szData, MAX_PATH);
+    const std::wstring strDataDir = szData;
     int nExit = 0;
     for (int i = 1; i < argc; ++i)
     {
@@ -201,29 +232,35 @@ int RunWatchCommand(int argc, wchar_t** argv)
         WatchLog(L"[_tmain]%s", strToken.c_str());
         std::wstring strName, strParam;
         SplitOrderToken(strToken, &strName, &strParam);
-        if (strName == L"-terminate")
+        if (strName == L"-changedisplay")
         {
-            nExit = KillProcess(strParam);
+            nExit = RunChangeDisplayOrder(strParam);
+            continue;
         }
-        else if (strName == L"-detectantivir")
+        if (strName == L"-deletelogfile")
+        {
+            RunDeleteLogOrder(strParam, strDataDir);
+            continue;
+        }
+        if (strName == L"-deletepicfile")
+        {
+            RunDeletePicOrder(strParam, strDataDir);
+            continue;
+        }
+        if (strName == L"-backupfile")
+        {
+            nExit = RunBackupFileOrder(argc, argv);
+            break;
+        }
+        if (strName == L"-prereadfile")
+        {
+            PreReadChatRecord(strParam);
+            continue;
+        }
+        WatchUiStart();
+        if (strName == L"-detectantivir")
         {
             DetectAntiVir(strParam);
-        }
-        else if (strName == L"-backupfile")
-        {
-            // Its values follow as option pairs.
-            std::wstring strFolder, strName2, strJid, strAccount;
-            while (i + 2 < argc)
-            {
-                const std::wstring strOption = argv[i + 1] ? argv[i + 1] : L"";
-                std::wstring* pValue = strOption == L"-p" ? &strFolder : strOption == L"-n" ? &strName2
-                                     : strOption == L"-u" ? &strJid : strOption == L"-e" ? &strAccount : nullptr;
-                if (!pValue)
-                    break;
-                *pValue = argv[i + 2] ? argv[i + 2] : L"";
-                i += 2;
-            }
-            BackupChatFile(strFolder, strName2, strJid, strAccount);
         }
         else if (strToken == L"-crashalert")
         {
@@ -231,11 +268,15 @@ int RunWatchCommand(int argc, wchar_t** argv)
             WatchLog(L"[_tmain]-crashalert: 主程序意外退出");
             break;
         }
+        else if (strName == L"-terminate")
+        {
+            nExit = KillProcess(strParam);
+        }
         else
         {
+            // Logged and skipped; the caller still learns of it.
             WatchLog(L"[_tmain]未知指令: %s", strToken.c_str());
             nExit = WATCH_EXIT_UNKNOWN_ORDER;
-            break;
         }
     }
     WatchLog(L"[_tmain]完成指定操作，退出码：%d", nExit);

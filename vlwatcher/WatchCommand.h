@@ -18,7 +18,8 @@ void SplitOrderToken(const std::wstring& strToken, std::wstring* pName, std::wst
 // does not know ends the run with WATCH_EXIT_UNKNOWN_ORDER.
 int RunWatchCommand(int argc, wchar_t** argv);
 
-// "-terminate": waits up to 5 s for process id (the parameter's leading
+// "-terminate": refuses a process that is not this folder's Velmora.exe;
+// else waits up to 5 s for process id (the parameter's leading
 // digits) to end, then ends it by force (three tries). With "r" after the id
 // the program beside this watchdog is started again with "-Restart" and the
 // new instance's connected signal is awaited up to 8 s.
@@ -27,6 +28,9 @@ int KillProcess(const std::wstring& strParam);
 // as login.ini [WAITANTIAIR] "Time" says (10,000 ms) and logs a time-out while
 // that process lives. 1 when the start came in time or there was no watch.
 int DetectAntiVir(const std::wstring& strParam);
+
+// True when the process runs this folder's Velmora.exe.
+bool IsOurMainProgram(DWORD dwPid);
 
 // The folder of this program, ending in a backslash.
 std::wstring WatcherFolder();

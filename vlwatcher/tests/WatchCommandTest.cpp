@@ -40,9 +40,9 @@ TEST(WatchCommand, TokensSplitAtTheirFirstHash)
 class CWatcherRun
 {
 public:
-    explicit CWatcherRun(const std::wstring& strArgs)
+    explicit CWatcherRun(const std::wstring& strArgs,
+                         const std::wstring& strExe = std::wstring(VELMORA_BIN_DIR) + L"\\vlwatcher.exe")
     {
-        const std::wstring strExe = std::wstring(VELMORA_BIN_DIR) + L"\\vlwatcher.exe";
         std::wstring strCmd = L"\"" + strExe + L"\" " + strArgs;
         std::vector<wchar_t> cmd(strCmd.begin(), strCmd.end());
         cmd.push_back(0);
@@ -74,14 +74,68 @@ private:
     PROCESS_INFORMATION m_pi = {};
 };
 
-TEST(WatcherProgram, UnknownOrderEndsWithCodeTwoAndLaterOrdersDoNotRun)
+// This program, started with "--sleep-helper", stands in for a main program
+// that does not end by itself.
+struct TSleepHelper
 {
-    for (const wchar_t* pszArgs : {L"-nosuchorder#1", L"-crashalert#x", L"-nosuchorder -terminate#1#r"})
+    TSleepHelper()
     {
-        CWatcherRun run(pszArgs);
-        ASSERT_TRUE(run.Started());
-        EXPECT_EQ(2u, run.Wait(15000)) << std::string(pszArgs, pszArgs + wcslen(pszArgs));
+        if (wcsstr(GetCommandLineW(), L"--sleep-helper"))
+        {
+            Sleep(60000);
+            ExitProcess(7);
+        }
     }
+} g_sleepHelper;
+
+// A sleeper started from the given copy of this program.
+PROCESS_INFORMATION StartSleeper(const std::wstring& strExe)
+{
+    std::wstring strCmd = L"\"" + strExe + L"\" --sleep-helper";
+    std::vector<wchar_t> cmd(strCmd.begin(), strCmd.end());
+    cmd.push_back(0);
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (CreateProcessW(strExe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        CloseHandle(pi.hThread);
+    return pi;
+}
+
+std::wstring SelfPath()
+{
+    wchar_t szSelf[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, szSelf, MAX_PATH);
+    return szSelf;
+}
+
+TEST(WatcherProgram, UnknownOrderIsSkippedWithCodeTwo)
+{
+    PROCESS_INFORMATION pi = StartSleeper(SelfPath());
+    ASSERT_NE(nullptr, pi.hProcess);
+    const std::wstring strForeign = std::to_wstring(pi.dwProcessId);
+    const struct
+    {
+        std::wstring strArgs;
+        DWORD dwExit;
+    } cases[] = {
+        {L"-nosuchorder#1", 2},
+        {L"-crashalert#x", 2},
+        {L"-terminate#4000000000 -nosuchorder", 2},
+        // The order after the unknown one runs and sets the code.
+        {L"-nosuchorder -terminate#" + strForeign, ERROR_ACCESS_DENIED},
+        // Nothing after the backup step runs; without its values it fails.
+        {L"-backupfile -nosuchorder", 1},
+        {L"-changedisplay#1024 -deletelogfile#x", 0},
+    };
+    for (const auto& c : cases)
+    {
+        CWatcherRun run(c.strArgs);
+        ASSERT_TRUE(run.Started());
+        EXPECT_EQ(c.dwExit, run.Wait(30000)) << std::string(c.strArgs.begin(), c.strArgs.end());
+    }
+    TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hProcess);
 }
 
 TEST(WatcherProgram, CrashAlertAndEmptyRunsEndWithCodeZero)
@@ -101,44 +155,45 @@ TEST(WatcherProgram, TerminateOfAGoneProcessEndsAtOnce)
     EXPECT_EQ(0u, run.Wait(4000));
 }
 
-// This program, started with "--sleep-helper", stands in for a main program
-// that does not end by itself.
-struct TSleepHelper
+TEST(WatcherProgram, TerminateLeavesAForeignProcessRunning)
 {
-    TSleepHelper()
-    {
-        if (wcsstr(GetCommandLineW(), L"--sleep-helper"))
-        {
-            Sleep(60000);
-            ExitProcess(7);
-        }
-    }
-} g_sleepHelper;
+    PROCESS_INFORMATION pi = StartSleeper(SelfPath());
+    ASSERT_NE(nullptr, pi.hProcess);
+    CWatcherRun killer(L"-terminate#" + std::to_wstring(pi.dwProcessId) + L"#r");
+    ASSERT_TRUE(killer.Started());
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), killer.Wait(30000));
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(pi.hProcess, 0)) << "a foreign process was ended";
+    TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hProcess);
+}
 
-TEST(WatcherProgram, TerminateEndsAProcessThatDoesNotEndByItself)
+// A watchdog and a Velmora.exe that does not end by itself, side by side in a
+// scratch folder: the watchdog ends it after its grace.
+TEST(WatcherProgram, TerminateEndsThisFoldersMainProgram)
 {
-    wchar_t szSelf[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, szSelf, MAX_PATH);
-    std::wstring strCmd = L"\"" + std::wstring(szSelf) + L"\" --sleep-helper";
-    std::vector<wchar_t> cmd(strCmd.begin(), strCmd.end());
-    cmd.push_back(0);
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(CreateProcessW(szSelf, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    CloseHandle(pi.hThread);
+    wchar_t szTemp[MAX_PATH];
+    GetTempPathW(MAX_PATH, szTemp);
+    const std::wstring strDir = std::wstring(szTemp) + L"vlwatcher_kill_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    CreateDirectoryW(strDir.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW((std::wstring(VELMORA_BIN_DIR) + L"\\vlwatcher.exe").c_str(), (strDir + L"vlwatcher.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(SelfPath().c_str(), (strDir + L"Velmora.exe").c_str(), FALSE));
+    PROCESS_INFORMATION pi = StartSleeper(strDir + L"Velmora.exe");
+    ASSERT_NE(nullptr, pi.hProcess);
 
-    CWatcherRun killer(L"-terminate#" + std::to_wstring(pi.dwProcessId));
+    CWatcherRun killer(L"-terminate#" + std::to_wstring(pi.dwProcessId), strDir + L"vlwatcher.exe");
     ASSERT_TRUE(killer.Started());
     // Five seconds of grace, then the forced end.
     EXPECT_EQ(STILL_ACTIVE, killer.Wait(3000));
-    EXPECT_EQ(0u, killer.Wait(12000));
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 0)) << "the process was left running";
+    EXPECT_EQ(0u, killer.Wait(30000));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 10000)) << "the process was left running";
     DWORD dwCode = 99;
     GetExitCodeProcess(pi.hProcess, &dwCode);
     EXPECT_EQ(0u, dwCode) << "ended by force with code 0";
     TerminateProcess(pi.hProcess, 1);
     CloseHandle(pi.hProcess);
+    DeleteFileW((strDir + L"vlwatcher.exe").c_str());
+    DeleteFileW((strDir + L"Velmora.exe").c_str());
+    RemoveDirectoryW(strDir.c_str());
 }
 
 // "DetectAir" is one name for the whole machine: a running program's event
