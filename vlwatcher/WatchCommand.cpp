@@ -1,14 +1,19 @@
 #include "WatchCommand.h"
 
+#include <process.h>
 #include <shellapi.h>
 
 #include <cwchar>
 
+#include "AntiVirusScan.h"
 #include "BackupFile.h"
+#include "CrashAlertDlg.h"
+#include "LogOutDlg.h"
 #include "CleanUp.h"
 #include "DataDir.h"
 #include "SystemOrders.h"
 #include "WatchLog.h"
+#include "WatchText.h"
 #include "WatchUi.h"
 
 namespace {
@@ -96,18 +101,99 @@ void SplitOrderToken(const std::wstring& strToken, std::wstring* pName, std::wst
     *pParam = strToken.substr(nHash + 1);
 }
 
+namespace {
+
+// The log-out window of the monitor thread while it is up.
+HWND volatile g_hLogOutWnd = nullptr;
+
+unsigned __stdcall Monitor(void* pv)
+{
+    TKillMonitor* pMonitor = static_cast<TKillMonitor*>(pv);
+    WatchLog(L"[Monitor] Monitor线程函数开始执行，参数%s", pMonitor->strParam.c_str());
+    const bool bElsewhere = pMonitor->strParam.find(L'l') != std::wstring::npos;
+    CLogOutDlg dlg(bElsewhere ? LOGOUT_KIND_ELSEWHERE : LOGOUT_KIND_LOGGING_OFF,
+                   WatchText(bElsewhere ? L"STRING_ACCOUNT_LOGIN_AT_OTHER_PLACE" : L"STRING_UNLOGINING").c_str());
+    HWND hWnd = dlg.Create(nullptr, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, CW_USEDEFAULT,
+                           CW_USEDEFAULT, 0, 0);
+    if (hWnd)
+    {
+        g_hLogOutWnd = hWnd;
+        dlg.CenterWindow();
+        SetWindowPos(hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
+    SetEvent(pMonitor->hShown);
+    if (hWnd)
+        dlg.ShowModal();
+    g_hLogOutWnd = nullptr;
+    WatchLog(L"[Monitor] Monitor线程函数退出");
+    return 0;
+}
+
+}  // namespace
+
+HWND LogOutWindow() { return g_hLogOutWnd; }
+
 int KillProcess(const std::wstring& strParam)
 {
     WatchLog(L"[KillProcess]%s", strParam.c_str());
+    KillProcessWork work(strParam);
+    return work.Run();
+}
+
+KillProcessWork::KillProcessWork(const std::wstring& strParam) : m_strParam(strParam) {}
+
+KillProcessWork::~KillProcessWork()
+{
+    EndMonitor();
+    if (m_monitor.hShown)
+        CloseHandle(m_monitor.hShown);
+}
+
+void KillProcessWork::StartMonitor()
+{
+    m_monitor.strParam = m_strParam;
+    m_monitor.hShown = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_hMonitor = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, Monitor, &m_monitor, 0, nullptr));
+    WatchLog(L"[KillProcess] _beginthread Monitor hThread:%p", m_hMonitor);
+    // The window stands before the program is ended, so that the user sees it at once.
+    if (m_hMonitor)
+        WaitForSingleObject(m_monitor.hShown, 10000);
+}
+
+void KillProcessWork::EndMonitor()
+{
+    if (!m_hMonitor)
+        return;
+    DWORD dwCode = 0;
+    if (!GetExitCodeThread(m_hMonitor, &dwCode))
+        WatchLog(L"[KillProcess]Fail to call GetExitCodeThread, error code:%d", static_cast<int>(GetLastError()));
+    else if (dwCode == STILL_ACTIVE)
+    {
+        WatchLog(L"[KillProcess]给注销提示框发送WM_CLOSE消息");
+        if (HWND hWnd = g_hLogOutWnd)
+            PostMessageW(hWnd, WM_CLOSE, 1, 0);
+        WatchLog(L"[KillProcess]等待monitor线程结束。");
+        WaitForSingleObject(m_hMonitor, INFINITE);
+    }
+    CloseHandle(m_hMonitor);
+    m_hMonitor = nullptr;
+}
+
+int KillProcessWork::Run()
+{
+    const std::wstring& strParam = m_strParam;
     const DWORD dwPid = static_cast<DWORD>(wcstoul(strParam.c_str(), nullptr, 10));
     size_t nAfterId = 0;
     while (nAfterId < strParam.size() && iswdigit(strParam[nAfterId]))
         ++nAfterId;
     const bool bRestart = strParam.find(L'r', nAfterId) != std::wstring::npos;
+    const bool bOurs = !dwPid || !ProcessRuns(dwPid) || IsOurMainProgram(dwPid);
+    if (bRestart && bOurs)
+        StartMonitor();
     if (dwPid == 0)
         WatchLog(L"[KillProcess] Invalid Process id");
     // Only the main program of this installation is ended or restarted.
-    if (dwPid && ProcessRuns(dwPid) && !IsOurMainProgram(dwPid))
+    if (!bOurs)
     {
         WatchLog(L"[KillProcess]进程%d不是本目录的Velmora.exe，不处理", static_cast<int>(dwPid));
         return static_cast<int>(ERROR_ACCESS_DENIED);
@@ -208,8 +294,7 @@ int DetectAntiVir(const std::wstring& strParam)
     if (HANDLE hProcess = OpenProcess(PROCESS_TERMINATE, FALSE, dwPid))
     {
         CloseHandle(hProcess);
-        // The notice naming the anti-virus programs is not offered yet.
-        WatchLog(L"[DetectAntiVir]进程%d仍在启动，杀毒软件提示尚未提供", static_cast<int>(dwPid));
+        return ScanAntiVirus(WatcherFolder() + L"res\\DetectProcess.ini");
     }
     return 0;
 }
@@ -264,8 +349,7 @@ int RunWatchCommand(int argc, wchar_t** argv)
         }
         else if (strToken == L"-crashalert")
         {
-            // The unexpected-exit window is not offered yet.
-            WatchLog(L"[_tmain]-crashalert: 主程序意外退出");
+            ShowCrashAlert();
             break;
         }
         else if (strName == L"-terminate")

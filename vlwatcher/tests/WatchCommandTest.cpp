@@ -138,14 +138,57 @@ TEST(WatcherProgram, UnknownOrderIsSkippedWithCodeTwo)
     CloseHandle(pi.hProcess);
 }
 
-TEST(WatcherProgram, CrashAlertAndEmptyRunsEndWithCodeZero)
+struct TFindShown
 {
-    for (const wchar_t* pszArgs : {L"-crashalert", L"", L"-crashalert -nosuchorder"})
+    DWORD dwPid;
+    const wchar_t* pszClass;
+    HWND hFound;
+};
+
+BOOL CALLBACK FindShown(HWND hWnd, LPARAM lp)
+{
+    TFindShown* p = reinterpret_cast<TFindShown*>(lp);
+    DWORD dwPid = 0;
+    GetWindowThreadProcessId(hWnd, &dwPid);
+    wchar_t szClass[64] = {};
+    GetClassNameW(hWnd, szClass, 64);
+    if (dwPid == p->dwPid && IsWindowVisible(hWnd) && wcscmp(szClass, p->pszClass) == 0)
     {
+        p->hFound = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A shown top-level window of the process and class, within a minute.
+HWND WaitShown(DWORD dwPid, const wchar_t* pszClass)
+{
+    for (DWORD t = GetTickCount(); GetTickCount() - t < 60000; Sleep(50))
+    {
+        TFindShown find = {dwPid, pszClass, nullptr};
+        EnumWindows(FindShown, reinterpret_cast<LPARAM>(&find));
+        if (find.hFound)
+            return find.hFound;
+    }
+    return nullptr;
+}
+
+TEST(WatcherProgram, CrashAlertShowsItsNoticeUntilClosedAndEndsWithCodeZero)
+{
+    for (const wchar_t* pszArgs : {L"-crashalert", L"-crashalert -nosuchorder"})
+    {
+        SCOPED_TRACE(std::string(pszArgs, pszArgs + wcslen(pszArgs)));
         CWatcherRun run(pszArgs);
         ASSERT_TRUE(run.Started());
-        EXPECT_EQ(0u, run.Wait(15000)) << std::string(pszArgs, pszArgs + wcslen(pszArgs));
+        HWND hNotice = WaitShown(run.Pid(), L"CCrashAlertDlg");
+        ASSERT_NE(nullptr, hNotice) << "no crash notice";
+        EXPECT_EQ(STILL_ACTIVE, run.Wait(0)) << "the watchdog ended with its notice up";
+        PostMessageW(hNotice, WM_CLOSE, 0, 0);
+        EXPECT_EQ(0u, run.Wait(30000));
     }
+    CWatcherRun empty(L"");
+    ASSERT_TRUE(empty.Started());
+    EXPECT_EQ(0u, empty.Wait(30000));
 }
 
 TEST(WatcherProgram, TerminateOfAGoneProcessEndsAtOnce)
