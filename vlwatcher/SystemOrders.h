@@ -20,3 +20,10 @@ int RunChangeDisplayOrder(const std::wstring& strParam);
 // Reads an existing file once from start to end, so that the system caches it;
 // a missing file is not created.
 void PreReadChatRecord(const std::wstring& strPath);
+
+// "-outprocessdump -p pid -t tid -e address": a full-memory dump of this
+// installation's crashed main program, with its exception information (the
+// address lies in that process), into a new file of the temporary folder's
+// CrashReport folder. Any other process, or a missing value, writes nothing.
+void RunOutProcessDumpOrder(int argc, wchar_t** argv);
+bool CreateDump(ULONG_PTR uExceptionPointers, DWORD dwPid, DWORD dwTid);

@@ -342,6 +342,11 @@ int RunWatchCommand(int argc, wchar_t** argv)
             PreReadChatRecord(strParam);
             continue;
         }
+        if (strName == L"-outprocessdump")
+        {
+            RunOutProcessDumpOrder(argc, argv);
+            break;
+        }
         WatchUiStart();
         if (strName == L"-detectantivir")
         {

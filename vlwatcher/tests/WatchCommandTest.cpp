@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,47 @@ struct TSleepHelper
         }
     }
 } g_sleepHelper;
+
+// Started with "--dump-helper" as Velmora.exe beside a watchdog: asks that
+// watchdog for a dump of itself with exception information of its own, and
+// ends with the watchdog's exit code.
+struct TDumpHelper
+{
+    TDumpHelper()
+    {
+        if (!wcsstr(GetCommandLineW(), L"--dump-helper"))
+            return;
+        static EXCEPTION_RECORD s_record = {};
+        s_record.ExceptionCode = 0xE0000001;
+        static CONTEXT s_context = {};
+        RtlCaptureContext(&s_context);
+        static EXCEPTION_POINTERS s_pointers = {&s_record, &s_context};
+        wchar_t szSelf[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, szSelf, MAX_PATH);
+        std::wstring strWatcher = szSelf;
+        strWatcher = strWatcher.substr(0, strWatcher.rfind(L'\\') + 1) + L"vlwatcher.exe";
+        wchar_t szArgs[200];
+        _snwprintf(szArgs, 200, L" -outprocessdump -p %u -t %u -e %p", static_cast<unsigned>(GetCurrentProcessId()),
+                   static_cast<unsigned>(GetCurrentThreadId()), static_cast<void*>(&s_pointers));
+        szArgs[199] = 0;
+        std::wstring strCmd = L"\"" + strWatcher + L"\"" + szArgs;
+        std::vector<wchar_t> cmd(strCmd.begin(), strCmd.end());
+        cmd.push_back(0);
+        STARTUPINFOW si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        DWORD dwCode = 98;
+        if (CreateProcessW(strWatcher.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        {
+            // A full-memory dump under a loaded machine takes its time.
+            WaitForSingleObject(pi.hProcess, 240000);
+            GetExitCodeProcess(pi.hProcess, &dwCode);
+            CloseHandle(pi.hProcess);
+            CloseHandle(pi.hThread);
+        }
+        ExitProcess(dwCode);
+    }
+} g_dumpHelper;
 
 // A sleeper started from the given copy of this program.
 PROCESS_INFORMATION StartSleeper(const std::wstring& strExe)
@@ -234,6 +276,76 @@ TEST(WatcherProgram, TerminateEndsThisFoldersMainProgram)
     EXPECT_EQ(0u, dwCode) << "ended by force with code 0";
     TerminateProcess(pi.hProcess, 1);
     CloseHandle(pi.hProcess);
+    DeleteFileW((strDir + L"vlwatcher.exe").c_str());
+    DeleteFileW((strDir + L"Velmora.exe").c_str());
+    RemoveDirectoryW(strDir.c_str());
+}
+
+// The dumps of the temporary folder's CrashReport folder.
+std::vector<std::wstring> Dumps(const std::wstring& strFolder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((strFolder + L"*_vlwatcher.dmp").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(fd.cFileName);
+    while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return names;
+}
+
+TEST(WatcherProgram, DumpIsWrittenOnlyForThisFoldersMainProgram)
+{
+    wchar_t szTemp[MAX_PATH];
+    GetTempPathW(MAX_PATH, szTemp);
+    const std::wstring strReports = std::wstring(szTemp) + L"CrashReport\\";
+    CreateDirectoryW(strReports.c_str(), nullptr);
+    const std::wstring strDir = std::wstring(szTemp) + L"vlwatcher_dump_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    CreateDirectoryW(strDir.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW((std::wstring(VELMORA_BIN_DIR) + L"\\vlwatcher.exe").c_str(), (strDir + L"vlwatcher.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(SelfPath().c_str(), (strDir + L"Velmora.exe").c_str(), FALSE));
+
+    // A foreign process, and a request without its address: nothing.
+    const size_t nBefore = Dumps(strReports).size();
+    CWatcherRun foreign(L"-outprocessdump -p " + std::to_wstring(GetCurrentProcessId()) + L" -t " +
+                        std::to_wstring(GetCurrentThreadId()) + L" -e 1000");
+    EXPECT_EQ(0u, foreign.Wait(60000));
+    CWatcherRun noAddress(L"-outprocessdump -p " + std::to_wstring(GetCurrentProcessId()) + L" -t 1");
+    EXPECT_EQ(0u, noAddress.Wait(60000));
+    EXPECT_EQ(nBefore, Dumps(strReports).size()) << "a dump of a foreign process";
+
+    std::vector<std::wstring> before = Dumps(strReports);
+    std::wstring strExe = strDir + L"Velmora.exe";
+    std::wstring strCmd = L"\"" + strExe + L"\" --dump-helper";
+    std::vector<wchar_t> cmd(strCmd.begin(), strCmd.end());
+    cmd.push_back(0);
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessW(strExe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    CloseHandle(pi.hThread);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 300000));
+    DWORD dwCode = 99;
+    GetExitCodeProcess(pi.hProcess, &dwCode);
+    CloseHandle(pi.hProcess);
+    EXPECT_EQ(0u, dwCode);
+    std::vector<std::wstring> after = Dumps(strReports);
+    std::wstring strNew;
+    for (const std::wstring& str : after)
+        if (std::find(before.begin(), before.end(), str) == before.end())
+            strNew = str;
+    ASSERT_FALSE(strNew.empty()) << "no dump written";
+    HANDLE h = CreateFileW((strReports + strNew).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    char sz[4] = {};
+    DWORD cb = 0;
+    ReadFile(h, sz, 4, &cb, nullptr);
+    const DWORD dwSize = GetFileSize(h, nullptr);
+    CloseHandle(h);
+    EXPECT_EQ(std::string("MDMP"), std::string(sz, 4));
+    EXPECT_GT(dwSize, 100000u) << "a full-memory dump";
+    DeleteFileW((strReports + strNew).c_str());
     DeleteFileW((strDir + L"vlwatcher.exe").c_str());
     DeleteFileW((strDir + L"Velmora.exe").c_str());
     RemoveDirectoryW(strDir.c_str());
