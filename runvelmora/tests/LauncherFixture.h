@@ -11,22 +11,11 @@ namespace LauncherTest
 
 inline std::wstring NewTempFolder(const wchar_t* pszWord)
 {
-    wchar_t sz[MAX_PATH];
-    GetTempPathW(MAX_PATH, sz);
     static int s_n = 0;
-    const std::wstring str = std::wstring(sz) + L"runvelmora_" + pszWord + L"_" +
-                             std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++s_n) + L"\\";
-    CreateDirectoryW(str.c_str(), nullptr);
-    return str;
+    return VelmoraTest::MakeScratchFolder(std::wstring(L"runvelmora_") + pszWord + L"_" + std::to_wstring(++s_n));
 }
 
-inline void WriteBytes(const std::wstring& strPath, const std::string& str)
-{
-    HANDLE h = CreateFileW(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD cb = 0;
-    WriteFile(h, str.data(), static_cast<DWORD>(str.size()), &cb, nullptr);
-    CloseHandle(h);
-}
+inline void WriteBytes(const std::wstring& strPath, const std::string& str) { VelmoraTest::WriteFileBytes(strPath, str); }
 
 inline std::string ReadBytes(const std::wstring& strPath)
 {

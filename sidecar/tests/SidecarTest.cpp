@@ -26,10 +26,8 @@ class Sidecar : public ::testing::Test
 protected:
     void SetUp() override
     {
-        wchar_t sz[MAX_PATH];
-        GetTempPathW(MAX_PATH, sz);
-        m_strDir = std::wstring(sz) + L"sidecar_" + std::to_wstring(GetCurrentProcessId());
-        CreateDirectoryW(m_strDir.c_str(), nullptr);
+        m_strDir = VelmoraTest::MakeScratchFolder(L"sidecar");
+        m_strDir.pop_back();
         m_strIni = m_strDir + L"\\login.ini";
     }
     void TearDown() override { VelmoraTest::RemoveFolderTree(m_strDir + L"\\"); }

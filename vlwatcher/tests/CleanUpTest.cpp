@@ -15,10 +15,7 @@ class CleanUp : public ::testing::Test
 protected:
     void SetUp() override
     {
-        wchar_t sz[MAX_PATH];
-        GetTempPathW(MAX_PATH, sz);
-        m_strDir = std::wstring(sz) + L"vlwatcher_clean_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-        CreateDirectoryW(m_strDir.c_str(), nullptr);
+        m_strDir = VelmoraTest::MakeScratchFolder(L"vlwatcher_clean");
         m_nNow = NowSeconds();
     }
     void TearDown() override { VelmoraTest::RemoveFolderTree(m_strDir); }

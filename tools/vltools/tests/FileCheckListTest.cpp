@@ -17,13 +17,7 @@ const char kAbc[] = "900150983cd24fb0d6963f7d28e17f72";     // "abc"
 const char kDigest[] = "f96b697d7cb7938d525a2f31aaf161d0";  // "message digest"
 const char kA[] = "0cc175b9c0f1b6a831c399e269772661";       // "a"
 
-void WriteBytes(const std::wstring& strPath, const std::string& str)
-{
-    HANDLE h = CreateFileW(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD cb = 0;
-    WriteFile(h, str.data(), static_cast<DWORD>(str.size()), &cb, nullptr);
-    CloseHandle(h);
-}
+using VelmoraTest::WriteFileBytes;
 
 std::wstring Read(const std::wstring& strIni, const wchar_t* pszSection, const wchar_t* pszKey)
 {
@@ -37,10 +31,7 @@ class FileCheckList : public ::testing::Test
 protected:
     void SetUp() override
     {
-        wchar_t sz[MAX_PATH];
-        GetTempPathW(MAX_PATH, sz);
-        m_strDir = std::wstring(sz) + L"vltools_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-        CreateDirectoryW(m_strDir.c_str(), nullptr);
+        m_strDir = VelmoraTest::MakeScratchFolder(L"vltools");
         m_paths.strProgramDir = m_strDir + L"prog\\";
         m_paths.strSystemDir = m_strDir + L"sys";
         m_paths.strResultFile = m_strDir + L"md5checkresult.ini";
@@ -48,9 +39,9 @@ protected:
         m_paths.strGenLog = m_strDir + L"generatemd5.log";
         CreateDirectoryW(m_paths.strProgramDir.c_str(), nullptr);
         CreateDirectoryW(m_paths.strSystemDir.c_str(), nullptr);
-        WriteBytes(m_paths.strProgramDir + L"a.dll", "abc");
-        WriteBytes(m_paths.strProgramDir + L"b.dll", "message digest");
-        WriteBytes(m_paths.strSystemDir + L"\\zqm4.dll", "a");
+        WriteFileBytes(m_paths.strProgramDir + L"a.dll", "abc");
+        WriteFileBytes(m_paths.strProgramDir + L"b.dll", "message digest");
+        WriteFileBytes(m_paths.strSystemDir + L"\\zqm4.dll", "a");
         m_strList = m_paths.strProgramDir + L"filechecklist.ini";
     }
     void TearDown() override
@@ -61,7 +52,7 @@ protected:
     void WriteList(const std::string& str)
     {
         WritePrivateProfileStringW(nullptr, nullptr, nullptr, m_strList.c_str());
-        WriteBytes(m_strList, str);
+        WriteFileBytes(m_strList, str);
     }
     std::wstring Result(const wchar_t* pszSection, const wchar_t* pszKey)
     {
@@ -168,7 +159,7 @@ TEST_F(FileCheckList, GenerateWritesDigestsThatTheCheckThenPasses)
     WriteList("[Summary]\r\nFileCount=1\r\n[File0]\r\nFilePath=.\\a.dll\r\n");
     ASSERT_EQ(1, GenerateMd5(m_paths, m_strList));
     EXPECT_EQ(1, CheckMd5(m_paths, m_strList));
-    WriteBytes(m_paths.strProgramDir + L"a.dll", "abd");
+    WriteFileBytes(m_paths.strProgramDir + L"a.dll", "abd");
     EXPECT_EQ(0, CheckMd5(m_paths, m_strList));
     EXPECT_EQ(L"compare file md5 failed", Result(L"ErrFiles", L"ErrDesc0"));
 }

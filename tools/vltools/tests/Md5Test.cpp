@@ -49,21 +49,12 @@ TEST(Md5, KnownVectorsWholeAndInEveryPieceSize)
 class Md5File : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        wchar_t sz[MAX_PATH];
-        GetTempPathW(MAX_PATH, sz);
-        m_strDir = std::wstring(sz) + L"vltools_md5_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-        CreateDirectoryW(m_strDir.c_str(), nullptr);
-    }
+    void SetUp() override { m_strDir = VelmoraTest::MakeScratchFolder(L"vltools_md5"); }
     void TearDown() override { VelmoraTest::RemoveFolderTree(m_strDir); }
     std::wstring Write(const wchar_t* pszName, const std::string& str)
     {
         const std::wstring strPath = m_strDir + pszName;
-        HANDLE h = CreateFileW(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD cb = 0;
-        WriteFile(h, str.data(), static_cast<DWORD>(str.size()), &cb, nullptr);
-        CloseHandle(h);
+        VelmoraTest::WriteFileBytes(strPath, str);
         return strPath;
     }
     std::wstring m_strDir;
