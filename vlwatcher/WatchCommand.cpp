@@ -1,12 +1,20 @@
 #include "WatchCommand.h"
 
+#include <process.h>
 #include <shellapi.h>
 
 #include <cwchar>
 
-#include "DataDir.h"
+#include "AntiVirusScan.h"
 #include "BackupFile.h"
+#include "CrashAlertDlg.h"
+#include "LogOutDlg.h"
+#include "CleanUp.h"
+#include "DataDir.h"
+#include "SystemOrders.h"
 #include "WatchLog.h"
+#include "WatchText.h"
+#include "WatchUi.h"
 
 namespace {
 
@@ -43,6 +51,19 @@ bool ForceKillMainProcess(DWORD dwPid)
     return bEnded;
 }
 
+// The image of a running process, empty when it cannot be read.
+std::wstring ProcessImage(DWORD dwPid)
+{
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwPid);
+    if (!h)
+        return std::wstring();
+    wchar_t sz[MAX_PATH * 2] = {};
+    DWORD cch = MAX_PATH * 2;
+    const BOOL ok = QueryFullProcessImageNameW(h, 0, sz, &cch);
+    CloseHandle(h);
+    return ok ? std::wstring(sz, cch) : std::wstring();
+}
+
 std::wstring LoginIniPath()
 {
     wchar_t szDir[MAX_PATH] = {};
@@ -61,6 +82,12 @@ std::wstring WatcherFolder()
     return nSlash == std::wstring::npos ? strPath : strPath.substr(0, nSlash + 1);
 }
 
+bool IsOurMainProgram(DWORD dwPid)
+{
+    const std::wstring strImage = ProcessImage(dwPid);
+    return !strImage.empty() && _wcsicmp(strImage.c_str(), (WatcherFolder() + L"Velmora.exe").c_str()) == 0;
+}
+
 void SplitOrderToken(const std::wstring& strToken, std::wstring* pName, std::wstring* pParam)
 {
     const size_t nHash = strToken.find(L'#');
@@ -74,16 +101,103 @@ void SplitOrderToken(const std::wstring& strToken, std::wstring* pName, std::wst
     *pParam = strToken.substr(nHash + 1);
 }
 
+namespace {
+
+// The log-out window of the monitor thread while it is up.
+HWND volatile g_hLogOutWnd = nullptr;
+
+unsigned __stdcall Monitor(void* pv)
+{
+    TKillMonitor* pMonitor = static_cast<TKillMonitor*>(pv);
+    WatchLog(L"[Monitor] Monitor线程函数开始执行，参数%s", pMonitor->strParam.c_str());
+    const bool bElsewhere = pMonitor->strParam.find(L'l') != std::wstring::npos;
+    CLogOutDlg dlg(bElsewhere ? LOGOUT_KIND_ELSEWHERE : LOGOUT_KIND_LOGGING_OFF,
+                   WatchText(bElsewhere ? L"STRING_ACCOUNT_LOGIN_AT_OTHER_PLACE" : L"STRING_UNLOGINING").c_str());
+    HWND hWnd = dlg.Create(nullptr, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, CW_USEDEFAULT,
+                           CW_USEDEFAULT, 0, 0);
+    if (hWnd)
+    {
+        g_hLogOutWnd = hWnd;
+        dlg.CenterWindow();
+        SetWindowPos(hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
+    SetEvent(pMonitor->hShown);
+    if (hWnd)
+        dlg.ShowModal();
+    g_hLogOutWnd = nullptr;
+    WatchLog(L"[Monitor] Monitor线程函数退出");
+    return 0;
+}
+
+}  // namespace
+
+HWND LogOutWindow() { return g_hLogOutWnd; }
+
 int KillProcess(const std::wstring& strParam)
 {
     WatchLog(L"[KillProcess]%s", strParam.c_str());
+    KillProcessWork work(strParam);
+    return work.Run();
+}
+
+KillProcessWork::KillProcessWork(const std::wstring& strParam) : m_strParam(strParam) {}
+
+KillProcessWork::~KillProcessWork()
+{
+    EndMonitor();
+    if (m_monitor.hShown)
+        CloseHandle(m_monitor.hShown);
+}
+
+void KillProcessWork::StartMonitor()
+{
+    m_monitor.strParam = m_strParam;
+    m_monitor.hShown = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_hMonitor = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, Monitor, &m_monitor, 0, nullptr));
+    WatchLog(L"[KillProcess] _beginthread Monitor hThread:%p", m_hMonitor);
+    // The window stands before the program is ended, so that the user sees it at once.
+    if (m_hMonitor)
+        WaitForSingleObject(m_monitor.hShown, 10000);
+}
+
+void KillProcessWork::EndMonitor()
+{
+    if (!m_hMonitor)
+        return;
+    DWORD dwCode = 0;
+    if (!GetExitCodeThread(m_hMonitor, &dwCode))
+        WatchLog(L"[KillProcess]Fail to call GetExitCodeThread, error code:%d", static_cast<int>(GetLastError()));
+    else if (dwCode == STILL_ACTIVE)
+    {
+        WatchLog(L"[KillProcess]给注销提示框发送WM_CLOSE消息");
+        if (HWND hWnd = g_hLogOutWnd)
+            PostMessageW(hWnd, WM_CLOSE, 1, 0);
+        WatchLog(L"[KillProcess]等待monitor线程结束。");
+        WaitForSingleObject(m_hMonitor, INFINITE);
+    }
+    CloseHandle(m_hMonitor);
+    m_hMonitor = nullptr;
+}
+
+int KillProcessWork::Run()
+{
+    const std::wstring& strParam = m_strParam;
     const DWORD dwPid = static_cast<DWORD>(wcstoul(strParam.c_str(), nullptr, 10));
     size_t nAfterId = 0;
     while (nAfterId < strParam.size() && iswdigit(strParam[nAfterId]))
         ++nAfterId;
     const bool bRestart = strParam.find(L'r', nAfterId) != std::wstring::npos;
+    const bool bOurs = !dwPid || !ProcessRuns(dwPid) || IsOurMainProgram(dwPid);
+    if (bRestart && bOurs)
+        StartMonitor();
     if (dwPid == 0)
         WatchLog(L"[KillProcess] Invalid Process id");
+    // Only the main program of this installation is ended or restarted.
+    if (!bOurs)
+    {
+        WatchLog(L"[KillProcess]进程%d不是本目录的Velmora.exe，不处理", static_cast<int>(dwPid));
+        return static_cast<int>(ERROR_ACCESS_DENIED);
+    }
 
     if (HANDLE h = dwPid ? OpenProcess(SYNCHRONIZE, FALSE, dwPid) : nullptr)
     {
@@ -180,8 +294,7 @@ int DetectAntiVir(const std::wstring& strParam)
     if (HANDLE hProcess = OpenProcess(PROCESS_TERMINATE, FALSE, dwPid))
     {
         CloseHandle(hProcess);
-        // The notice naming the anti-virus programs is not offered yet.
-        WatchLog(L"[DetectAntiVir]进程%d仍在启动，杀毒软件提示尚未提供", static_cast<int>(dwPid));
+        return ScanAntiVirus(WatcherFolder() + L"res\\DetectProcess.ini");
     }
     return 0;
 }
@@ -194,6 +307,9 @@ int RunWatchCommand(int argc, wchar_t** argv)
         SetEvent(hStarted);
         CloseHandle(hStarted);
     }
+    wchar_t szData[MAX_PATH] = {};
+    GetDataDir(szData, MAX_PATH);
+    const std::wstring strDataDir = szData;
     int nExit = 0;
     for (int i = 1; i < argc; ++i)
     {
@@ -201,41 +317,55 @@ int RunWatchCommand(int argc, wchar_t** argv)
         WatchLog(L"[_tmain]%s", strToken.c_str());
         std::wstring strName, strParam;
         SplitOrderToken(strToken, &strName, &strParam);
-        if (strName == L"-terminate")
+        if (strName == L"-changedisplay")
         {
-            nExit = KillProcess(strParam);
+            nExit = RunChangeDisplayOrder(strParam);
+            continue;
         }
-        else if (strName == L"-detectantivir")
+        if (strName == L"-deletelogfile")
+        {
+            RunDeleteLogOrder(strParam, strDataDir);
+            continue;
+        }
+        if (strName == L"-deletepicfile")
+        {
+            RunDeletePicOrder(strParam, strDataDir);
+            continue;
+        }
+        if (strName == L"-backupfile")
+        {
+            nExit = RunBackupFileOrder(argc, argv);
+            break;
+        }
+        if (strName == L"-prereadfile")
+        {
+            PreReadChatRecord(strParam);
+            continue;
+        }
+        if (strName == L"-outprocessdump")
+        {
+            RunOutProcessDumpOrder(argc, argv);
+            break;
+        }
+        WatchUiStart();
+        if (strName == L"-detectantivir")
         {
             DetectAntiVir(strParam);
         }
-        else if (strName == L"-backupfile")
-        {
-            // Its values follow as option pairs.
-            std::wstring strFolder, strName2, strJid, strAccount;
-            while (i + 2 < argc)
-            {
-                const std::wstring strOption = argv[i + 1] ? argv[i + 1] : L"";
-                std::wstring* pValue = strOption == L"-p" ? &strFolder : strOption == L"-n" ? &strName2
-                                     : strOption == L"-u" ? &strJid : strOption == L"-e" ? &strAccount : nullptr;
-                if (!pValue)
-                    break;
-                *pValue = argv[i + 2] ? argv[i + 2] : L"";
-                i += 2;
-            }
-            BackupChatFile(strFolder, strName2, strJid, strAccount);
-        }
         else if (strToken == L"-crashalert")
         {
-            // The unexpected-exit window is not offered yet.
-            WatchLog(L"[_tmain]-crashalert: 主程序意外退出");
+            ShowCrashAlert();
             break;
+        }
+        else if (strName == L"-terminate")
+        {
+            nExit = KillProcess(strParam);
         }
         else
         {
+            // Logged and skipped; the caller still learns of it.
             WatchLog(L"[_tmain]未知指令: %s", strToken.c_str());
             nExit = WATCH_EXIT_UNKNOWN_ORDER;
-            break;
         }
     }
     WatchLog(L"[_tmain]完成指定操作，退出码：%d", nExit);

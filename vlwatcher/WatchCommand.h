@@ -18,15 +18,48 @@ void SplitOrderToken(const std::wstring& strToken, std::wstring* pName, std::wst
 // does not know ends the run with WATCH_EXIT_UNKNOWN_ORDER.
 int RunWatchCommand(int argc, wchar_t** argv);
 
-// "-terminate": waits up to 5 s for process id (the parameter's leading
+// "-terminate": refuses a process that is not this folder's Velmora.exe;
+// else waits up to 5 s for process id (the parameter's leading
 // digits) to end, then ends it by force (three tries). With "r" after the id
 // the program beside this watchdog is started again with "-Restart" and the
 // new instance's connected signal is awaited up to 8 s.
+// With "r" the log-out window shows meanwhile on a thread of its own ("l":
+// logged in elsewhere) until the new instance signals or the wait ends.
 int KillProcess(const std::wstring& strParam);
+
+// What the monitor thread of "-terminate" is given.
+struct TKillMonitor
+{
+    std::wstring strParam;
+    HANDLE hShown = nullptr;  // set once the window exists, or when it could not be made
+};
+
+// One "-terminate": its monitor thread is waited for on every path.
+class KillProcessWork
+{
+public:
+    explicit KillProcessWork(const std::wstring& strParam);
+    ~KillProcessWork();
+    int Run();
+
+private:
+    void StartMonitor();
+    void EndMonitor();
+
+    std::wstring m_strParam;
+    HANDLE m_hMonitor = nullptr;
+    TKillMonitor m_monitor;
+};
+
+// The log-out window while the monitor thread shows it, else null.
+HWND LogOutWindow();
 // "-detectantivir": when the starting program made "DetectAir", waits for it
 // as login.ini [WAITANTIAIR] "Time" says (10,000 ms) and logs a time-out while
 // that process lives. 1 when the start came in time or there was no watch.
 int DetectAntiVir(const std::wstring& strParam);
+
+// True when the process runs this folder's Velmora.exe.
+bool IsOurMainProgram(DWORD dwPid);
 
 // The folder of this program, ending in a backslash.
 std::wstring WatcherFolder();

@@ -300,6 +300,14 @@ def tip_icon():
     return c
 
 
+def crash_report_icon():
+    c = Canvas(48, 48)
+    draw(c, circle(24, 24, 22), RED)
+    draw(c, line(24, 11, 24, 29, 5), WHITE)
+    draw(c, circle(24, 36, 3.2), WHITE)
+    return c
+
+
 def error_info_icon():
     c = Canvas(14, 14)
     draw(c, circle(7, 7, 6.5), RED)
@@ -488,6 +496,7 @@ PICTURES = {
     "IDB_PUBLIC_BTN_WHITE": lambda: push_button(99, 32, False),
     "IDB_LOGIN_BTN": lambda: push_button(200, 36, True),
     "IDB_PUBLIC_TIP_ICON": tip_icon,
+    "IDB_CRASH_REPORT": crash_report_icon,
     "IDB_ERROR_INFO_ICON": error_info_icon,
     "IDB_DEFAULT_HEAD_ICON": default_head,
     "IDB_LOGIN_HEAD_MASK": head_mask,

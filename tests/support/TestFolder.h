@@ -31,4 +31,24 @@ inline void RemoveFolderTree(const std::wstring& dir)
     }
     RemoveDirectoryW(dir.c_str());
 }
+
+// A new scratch folder below the temporary folder, named after the word and
+// this process, with its closing backslash.
+inline std::wstring MakeScratchFolder(const std::wstring& word)
+{
+    wchar_t sz[MAX_PATH];
+    GetTempPathW(MAX_PATH, sz);
+    const std::wstring dir = std::wstring(sz) + word + L"_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    CreateDirectoryW(dir.c_str(), nullptr);
+    return dir;
+}
+
+// A file holding exactly these bytes.
+inline void WriteFileBytes(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD cb = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &cb, nullptr);
+    CloseHandle(h);
+}
 }  // namespace VelmoraTest

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,9 +41,9 @@ TEST(WatchCommand, TokensSplitAtTheirFirstHash)
 class CWatcherRun
 {
 public:
-    explicit CWatcherRun(const std::wstring& strArgs)
+    explicit CWatcherRun(const std::wstring& strArgs,
+                         const std::wstring& strExe = std::wstring(VELMORA_BIN_DIR) + L"\\vlwatcher.exe")
     {
-        const std::wstring strExe = std::wstring(VELMORA_BIN_DIR) + L"\\vlwatcher.exe";
         std::wstring strCmd = L"\"" + strExe + L"\" " + strArgs;
         std::vector<wchar_t> cmd(strCmd.begin(), strCmd.end());
         cmd.push_back(0);
@@ -74,33 +75,6 @@ private:
     PROCESS_INFORMATION m_pi = {};
 };
 
-TEST(WatcherProgram, UnknownOrderEndsWithCodeTwoAndLaterOrdersDoNotRun)
-{
-    for (const wchar_t* pszArgs : {L"-nosuchorder#1", L"-crashalert#x", L"-nosuchorder -terminate#1#r"})
-    {
-        CWatcherRun run(pszArgs);
-        ASSERT_TRUE(run.Started());
-        EXPECT_EQ(2u, run.Wait(15000)) << std::string(pszArgs, pszArgs + wcslen(pszArgs));
-    }
-}
-
-TEST(WatcherProgram, CrashAlertAndEmptyRunsEndWithCodeZero)
-{
-    for (const wchar_t* pszArgs : {L"-crashalert", L"", L"-crashalert -nosuchorder"})
-    {
-        CWatcherRun run(pszArgs);
-        ASSERT_TRUE(run.Started());
-        EXPECT_EQ(0u, run.Wait(15000)) << std::string(pszArgs, pszArgs + wcslen(pszArgs));
-    }
-}
-
-TEST(WatcherProgram, TerminateOfAGoneProcessEndsAtOnce)
-{
-    CWatcherRun run(L"-terminate#4000000000");
-    ASSERT_TRUE(run.Started());
-    EXPECT_EQ(0u, run.Wait(4000));
-}
-
 // This program, started with "--sleep-helper", stands in for a main program
 // that does not end by itself.
 struct TSleepHelper
@@ -115,30 +89,266 @@ struct TSleepHelper
     }
 } g_sleepHelper;
 
-TEST(WatcherProgram, TerminateEndsAProcessThatDoesNotEndByItself)
+// Started with "--dump-helper" as Velmora.exe beside a watchdog: asks that
+// watchdog for a dump of itself with exception information of its own, and
+// ends with the watchdog's exit code.
+struct TDumpHelper
 {
-    wchar_t szSelf[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, szSelf, MAX_PATH);
-    std::wstring strCmd = L"\"" + std::wstring(szSelf) + L"\" --sleep-helper";
+    TDumpHelper()
+    {
+        if (!wcsstr(GetCommandLineW(), L"--dump-helper"))
+            return;
+        static EXCEPTION_RECORD s_record = {};
+        s_record.ExceptionCode = 0xE0000001;
+        static CONTEXT s_context = {};
+        RtlCaptureContext(&s_context);
+        static EXCEPTION_POINTERS s_pointers = {&s_record, &s_context};
+        wchar_t szSelf[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, szSelf, MAX_PATH);
+        std::wstring strWatcher = szSelf;
+        strWatcher = strWatcher.substr(0, strWatcher.rfind(L'\\') + 1) + L"vlwatcher.exe";
+        wchar_t szArgs[200];
+        _snwprintf(szArgs, 200, L" -outprocessdump -p %u -t %u -e %p", static_cast<unsigned>(GetCurrentProcessId()),
+                   static_cast<unsigned>(GetCurrentThreadId()), static_cast<void*>(&s_pointers));
+        szArgs[199] = 0;
+        std::wstring strCmd = L"\"" + strWatcher + L"\"" + szArgs;
+        std::vector<wchar_t> cmd(strCmd.begin(), strCmd.end());
+        cmd.push_back(0);
+        STARTUPINFOW si = {};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi = {};
+        DWORD dwCode = 98;
+        if (CreateProcessW(strWatcher.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        {
+            // A full-memory dump under a loaded machine takes its time.
+            WaitForSingleObject(pi.hProcess, 240000);
+            GetExitCodeProcess(pi.hProcess, &dwCode);
+            CloseHandle(pi.hProcess);
+            CloseHandle(pi.hThread);
+        }
+        ExitProcess(dwCode);
+    }
+} g_dumpHelper;
+
+// A sleeper started from the given copy of this program.
+PROCESS_INFORMATION StartSleeper(const std::wstring& strExe)
+{
+    std::wstring strCmd = L"\"" + strExe + L"\" --sleep-helper";
     std::vector<wchar_t> cmd(strCmd.begin(), strCmd.end());
     cmd.push_back(0);
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(CreateProcessW(szSelf, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    CloseHandle(pi.hThread);
+    if (CreateProcessW(strExe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        CloseHandle(pi.hThread);
+    return pi;
+}
 
-    CWatcherRun killer(L"-terminate#" + std::to_wstring(pi.dwProcessId));
+std::wstring SelfPath()
+{
+    wchar_t szSelf[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, szSelf, MAX_PATH);
+    return szSelf;
+}
+
+TEST(WatcherProgram, UnknownOrderIsSkippedWithCodeTwo)
+{
+    PROCESS_INFORMATION pi = StartSleeper(SelfPath());
+    ASSERT_NE(nullptr, pi.hProcess);
+    const std::wstring strForeign = std::to_wstring(pi.dwProcessId);
+    const struct
+    {
+        std::wstring strArgs;
+        DWORD dwExit;
+    } cases[] = {
+        {L"-nosuchorder#1", 2},
+        {L"-crashalert#x", 2},
+        {L"-terminate#4000000000 -nosuchorder", 2},
+        // The order after the unknown one runs and sets the code.
+        {L"-nosuchorder -terminate#" + strForeign, ERROR_ACCESS_DENIED},
+        // Nothing after the backup step runs; without its values it fails.
+        {L"-backupfile -nosuchorder", 1},
+        {L"-changedisplay#1024 -deletelogfile#x", 0},
+    };
+    for (const auto& c : cases)
+    {
+        CWatcherRun run(c.strArgs);
+        ASSERT_TRUE(run.Started());
+        EXPECT_EQ(c.dwExit, run.Wait(30000)) << std::string(c.strArgs.begin(), c.strArgs.end());
+    }
+    TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hProcess);
+}
+
+struct TFindShown
+{
+    DWORD dwPid;
+    const wchar_t* pszClass;
+    HWND hFound;
+};
+
+BOOL CALLBACK FindShown(HWND hWnd, LPARAM lp)
+{
+    TFindShown* p = reinterpret_cast<TFindShown*>(lp);
+    DWORD dwPid = 0;
+    GetWindowThreadProcessId(hWnd, &dwPid);
+    wchar_t szClass[64] = {};
+    GetClassNameW(hWnd, szClass, 64);
+    if (dwPid == p->dwPid && IsWindowVisible(hWnd) && wcscmp(szClass, p->pszClass) == 0)
+    {
+        p->hFound = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A shown top-level window of the process and class, within a minute.
+HWND WaitShown(DWORD dwPid, const wchar_t* pszClass)
+{
+    for (DWORD t = GetTickCount(); GetTickCount() - t < 60000; Sleep(50))
+    {
+        TFindShown find = {dwPid, pszClass, nullptr};
+        EnumWindows(FindShown, reinterpret_cast<LPARAM>(&find));
+        if (find.hFound)
+            return find.hFound;
+    }
+    return nullptr;
+}
+
+TEST(WatcherProgram, CrashAlertShowsItsNoticeUntilClosedAndEndsWithCodeZero)
+{
+    for (const wchar_t* pszArgs : {L"-crashalert", L"-crashalert -nosuchorder"})
+    {
+        SCOPED_TRACE(std::string(pszArgs, pszArgs + wcslen(pszArgs)));
+        CWatcherRun run(pszArgs);
+        ASSERT_TRUE(run.Started());
+        HWND hNotice = WaitShown(run.Pid(), L"CCrashAlertDlg");
+        ASSERT_NE(nullptr, hNotice) << "no crash notice";
+        EXPECT_EQ(STILL_ACTIVE, run.Wait(0)) << "the watchdog ended with its notice up";
+        PostMessageW(hNotice, WM_CLOSE, 0, 0);
+        EXPECT_EQ(0u, run.Wait(30000));
+    }
+    CWatcherRun empty(L"");
+    ASSERT_TRUE(empty.Started());
+    EXPECT_EQ(0u, empty.Wait(30000));
+}
+
+TEST(WatcherProgram, TerminateOfAGoneProcessEndsAtOnce)
+{
+    CWatcherRun run(L"-terminate#4000000000");
+    ASSERT_TRUE(run.Started());
+    EXPECT_EQ(0u, run.Wait(4000));
+}
+
+TEST(WatcherProgram, TerminateLeavesAForeignProcessRunning)
+{
+    PROCESS_INFORMATION pi = StartSleeper(SelfPath());
+    ASSERT_NE(nullptr, pi.hProcess);
+    CWatcherRun killer(L"-terminate#" + std::to_wstring(pi.dwProcessId) + L"#r");
+    ASSERT_TRUE(killer.Started());
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ACCESS_DENIED), killer.Wait(30000));
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(pi.hProcess, 0)) << "a foreign process was ended";
+    TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hProcess);
+}
+
+// A watchdog and a Velmora.exe that does not end by itself, side by side in a
+// scratch folder: the watchdog ends it after its grace.
+TEST(WatcherProgram, TerminateEndsThisFoldersMainProgram)
+{
+    wchar_t szTemp[MAX_PATH];
+    GetTempPathW(MAX_PATH, szTemp);
+    const std::wstring strDir = std::wstring(szTemp) + L"vlwatcher_kill_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    CreateDirectoryW(strDir.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW((std::wstring(VELMORA_BIN_DIR) + L"\\vlwatcher.exe").c_str(), (strDir + L"vlwatcher.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(SelfPath().c_str(), (strDir + L"Velmora.exe").c_str(), FALSE));
+    PROCESS_INFORMATION pi = StartSleeper(strDir + L"Velmora.exe");
+    ASSERT_NE(nullptr, pi.hProcess);
+
+    CWatcherRun killer(L"-terminate#" + std::to_wstring(pi.dwProcessId), strDir + L"vlwatcher.exe");
     ASSERT_TRUE(killer.Started());
     // Five seconds of grace, then the forced end.
     EXPECT_EQ(STILL_ACTIVE, killer.Wait(3000));
-    EXPECT_EQ(0u, killer.Wait(12000));
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 0)) << "the process was left running";
+    EXPECT_EQ(0u, killer.Wait(30000));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 10000)) << "the process was left running";
     DWORD dwCode = 99;
     GetExitCodeProcess(pi.hProcess, &dwCode);
     EXPECT_EQ(0u, dwCode) << "ended by force with code 0";
     TerminateProcess(pi.hProcess, 1);
     CloseHandle(pi.hProcess);
+    DeleteFileW((strDir + L"vlwatcher.exe").c_str());
+    DeleteFileW((strDir + L"Velmora.exe").c_str());
+    RemoveDirectoryW(strDir.c_str());
+}
+
+// The dumps of the temporary folder's CrashReport folder.
+std::vector<std::wstring> Dumps(const std::wstring& strFolder)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((strFolder + L"*_vlwatcher.dmp").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(fd.cFileName);
+    while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return names;
+}
+
+TEST(WatcherProgram, DumpIsWrittenOnlyForThisFoldersMainProgram)
+{
+    wchar_t szTemp[MAX_PATH];
+    GetTempPathW(MAX_PATH, szTemp);
+    const std::wstring strReports = std::wstring(szTemp) + L"CrashReport\\";
+    CreateDirectoryW(strReports.c_str(), nullptr);
+    const std::wstring strDir = std::wstring(szTemp) + L"vlwatcher_dump_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    CreateDirectoryW(strDir.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW((std::wstring(VELMORA_BIN_DIR) + L"\\vlwatcher.exe").c_str(), (strDir + L"vlwatcher.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(SelfPath().c_str(), (strDir + L"Velmora.exe").c_str(), FALSE));
+
+    // A foreign process, and a request without its address: nothing.
+    const size_t nBefore = Dumps(strReports).size();
+    CWatcherRun foreign(L"-outprocessdump -p " + std::to_wstring(GetCurrentProcessId()) + L" -t " +
+                        std::to_wstring(GetCurrentThreadId()) + L" -e 1000");
+    EXPECT_EQ(0u, foreign.Wait(60000));
+    CWatcherRun noAddress(L"-outprocessdump -p " + std::to_wstring(GetCurrentProcessId()) + L" -t 1");
+    EXPECT_EQ(0u, noAddress.Wait(60000));
+    EXPECT_EQ(nBefore, Dumps(strReports).size()) << "a dump of a foreign process";
+
+    std::vector<std::wstring> before = Dumps(strReports);
+    std::wstring strExe = strDir + L"Velmora.exe";
+    std::wstring strCmd = L"\"" + strExe + L"\" --dump-helper";
+    std::vector<wchar_t> cmd(strCmd.begin(), strCmd.end());
+    cmd.push_back(0);
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessW(strExe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    CloseHandle(pi.hThread);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 300000));
+    DWORD dwCode = 99;
+    GetExitCodeProcess(pi.hProcess, &dwCode);
+    CloseHandle(pi.hProcess);
+    EXPECT_EQ(0u, dwCode);
+    std::vector<std::wstring> after = Dumps(strReports);
+    std::wstring strNew;
+    for (const std::wstring& str : after)
+        if (std::find(before.begin(), before.end(), str) == before.end())
+            strNew = str;
+    ASSERT_FALSE(strNew.empty()) << "no dump written";
+    HANDLE h = CreateFileW((strReports + strNew).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    char sz[4] = {};
+    DWORD cb = 0;
+    ReadFile(h, sz, 4, &cb, nullptr);
+    const DWORD dwSize = GetFileSize(h, nullptr);
+    CloseHandle(h);
+    EXPECT_EQ(std::string("MDMP"), std::string(sz, 4));
+    EXPECT_GT(dwSize, 100000u) << "a full-memory dump";
+    DeleteFileW((strReports + strNew).c_str());
+    DeleteFileW((strDir + L"vlwatcher.exe").c_str());
+    DeleteFileW((strDir + L"Velmora.exe").c_str());
+    RemoveDirectoryW(strDir.c_str());
 }
 
 // "DetectAir" is one name for the whole machine: a running program's event

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Bussiness.h"
+#include "DataDir.h"
 #include "StrConv.h"
 #include "UICriticalSection.h"
 #include "chatrecord/ChatRecordHost.h"
@@ -40,11 +41,14 @@ class CTestHost : public IChatRecordHost
 public:
     explicit CTestHost(const wchar_t* tag)
     {
-        wchar_t tmp[MAX_PATH];
-        GetTempPathW(MAX_PATH, tmp);
+        // A user's folder below the data folder: the watchdog works on no other.
+        wchar_t data[MAX_PATH] = {};
+        GetDataDir(data, MAX_PATH);
+        CreateDirectoryW(data, nullptr);
+        CreateDirectoryW((std::wstring(data) + L"Users").c_str(), nullptr);
         wchar_t name[80];
         swprintf(name, 80, L"chatrecord_%ls_%lu\\", tag, GetCurrentProcessId());
-        m_dir = std::wstring(tmp) + name;
+        m_dir = std::wstring(data) + L"Users\\" + name;
         RemoveAll(m_dir);
         CreateDirectoryW(m_dir.c_str(), nullptr);
         CreateDirectoryW((m_dir + L"chat\\").c_str(), nullptr);
