@@ -55,7 +55,8 @@ CUIString Ui(const CStdString& s)
 CContactList::CContactList(CPaintManagerUI& manager)
     : CUIListDefineBase(manager),
       m_strExpandedIcon(L"res='IDB_GROUP_ICON' restype='png' source='0,0,11,11'"),
-      m_strCollapsedIcon(L"res='IDB_GROUP_ICON' restype='png' source='11,0,22,11'")
+      m_strCollapsedIcon(L"res='IDB_GROUP_ICON' restype='png' source='11,0,22,11'"),
+      m_nGroupLayout(kGroupRowLayout)
 {
     m_nLevelIndent = 4;
 }
@@ -160,7 +161,7 @@ Node* CContactList::AddContactNode(const ContactRowItem& item, Node* pParent)
     }
     if (CControlUI* pMark = pRow->FindSubControl(L"satellitemark"))
         ShowSatelliteMark(pMark, item.bSatellite);
-    if (pParent->data().text.CompareNoCase(RECENT_GROUP_SN) != 0)
+    if (m_bShowBrief && pParent->data().text.CompareNoCase(RECENT_GROUP_SN) != 0)
         if (CControlUI* pSign = pRow->FindSubControl(L"signature"))
         {
             pSign->SetText(item.strBrief.GetData());
@@ -193,7 +194,7 @@ Node* CContactList::AddGroupNode(const ContactGroupRowItem& item, Node* pParent,
         pParent = m_pRoot;
     if (nPos >= 1 && nPos - 1 >= pParent->num_children())
         nPos = -1;  // past the end: appended
-    CListContainerElementUI* pRow = BuildRow(m_groupBuilder, kGroupRowLayout);
+    CListContainerElementUI* pRow = BuildRow(m_groupBuilder, m_nGroupLayout);
     if (!pRow)
         return nullptr;
     NodeData d = {};

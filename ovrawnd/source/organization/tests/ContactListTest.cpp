@@ -23,6 +23,7 @@
 #include "organization/ContactGroup.h"
 #include "organization/ContactList.h"
 #include "organization/ContactLogic.h"
+#include "organization/ContactRefList.h"
 
 using namespace LumoraCore;
 
@@ -442,6 +443,133 @@ TEST_F(ContactListTest, PageFillsAndRefillsTheList)
         m_pm.RemoveNotifier(&page);
     }
     EXPECT_EQ(nullptr, model.GetListener());
+}
+
+
+// The picker on the same window: the model names the groups, the list counts.
+class ContactRefListTest : public ContactListTest
+{
+protected:
+    void SetUp() override
+    {
+        ContactListTest::SetUp();
+        m_pRoot->Remove(m_pList);
+        m_pRef = new CContactRefList(m_pm);
+        m_pRef->SetAttribute(L"header", L"hidden");
+        m_pRoot->Add(m_pRef);
+        m_pList = m_pRef;
+    }
+    // The model's group 7, "Friends", with account contacts f1..fN, and the
+    // picker filled from it as the create-chat-group dialog fills it.
+    Node* Friends(int nContacts)
+    {
+        CContactLogic& model = CContactLogic::Instance();
+        model.Reset();
+        TContactGroupInfo g = {};
+        strcpy(g.achGroupSn, "7");
+        strcpy(g.achGroupName, "Friends");
+        model.AddGroup(g, 0);
+        Node* pGroup = m_pRef->AddGroup(L"7", L"Friends");
+        for (int i = 1; i <= nContacts; ++i)
+        {
+            tagTImMemberInfo_Api m = {};
+            snprintf(m.achMemberSn, sizeof(m.achMemberSn), "s%d", i);
+            snprintf(m.achJid, sizeof(m.achJid), "f%d@im", i);
+            snprintf(m.tAccount.achName, sizeof(m.tAccount.achName), "friend %d", i);
+            m.dwContactType = 1;
+            model.AddContact(m, "7", 0);
+            m_pRef->AddContactItem(L"7", model.FindContact(L"7", CUIString((L"f" + std::to_wstring(i) + L"@im").c_str())));
+        }
+        m_pRef->UpdateGroupCount(L"7");
+        return pGroup;
+    }
+    std::wstring Title(Node* g) const { return T(Sub(g, L"GroupName")->GetText()); }
+
+    CContactRefList* m_pRef = nullptr;
+};
+
+TEST_F(ContactRefListTest, PhoneContactsGetNoRowUntilAccepted)
+{
+    EXPECT_EQ(L"ContactRefList", std::wstring(m_pRef->GetClass()));
+    Node* g = Group(L"7");
+    ContactRowItem phone;
+    phone.strJid = L"13800000000";
+    phone.nContactType = 2;
+    EXPECT_FALSE(m_pRef->AcceptsPhoneContacts());
+    EXPECT_EQ(nullptr, m_pRef->AddContactNode(phone, g));
+    EXPECT_EQ(0, g->num_children());
+    m_pRef->SetAcceptPhoneContacts(true);
+    EXPECT_TRUE(m_pRef->AcceptsPhoneContacts());
+    EXPECT_NE(nullptr, m_pRef->AddContactNode(phone, g));
+}
+
+TEST_F(ContactRefListTest, GroupCountFollowsTheSearch)
+{
+    Node* g = Friends(4);
+    ASSERT_NE(nullptr, g);
+    ASSERT_EQ(4, g->num_children());
+    EXPECT_EQ(L"Friends  [4]", Title(g));
+    EXPECT_EQ(L"res='IDB_GROUP_ICON' restype='png' source='11,0,22,11' mask='#FFFF00FF'",
+              std::wstring(Sub(g, L"GroupIcon")->GetBkImage()));
+    m_pRef->SetSearchMode(true);
+    EXPECT_TRUE(m_pRef->IsSearchMode());
+    EXPECT_EQ(L"Friends  [0]", Title(g));
+    EXPECT_FALSE(Shown(g));
+    // The model's picker search finds "friend 2" and "friend 3" by name and
+    // shows them with their group.
+    EXPECT_TRUE(CContactLogic::Instance().SearchForPicker(L"friend 2", m_pRef, false));
+    EXPECT_TRUE(CContactLogic::Instance().SearchForPicker(L"friend 3", m_pRef, false));
+    EXPECT_EQ(L"Friends  [2]", Title(g));
+    EXPECT_TRUE(Shown(g) && Shown(g->child(1)) && Shown(g->child(2)));
+    EXPECT_FALSE(Shown(g->child(0)) || Shown(g->child(3)));
+    // Hiding a match hides its row; the count waits for the next refresh.
+    m_pRef->HideMatchedContact(L"7", L"f2@im", false);
+    EXPECT_FALSE(Shown(g->child(1)));
+    EXPECT_EQ(L"Friends  [2]", Title(g));
+    // A second start of the search starts the counts again.
+    m_pRef->SetSearchMode(true);
+    EXPECT_EQ(L"Friends  [0]", Title(g));
+    EXPECT_FALSE(Shown(g) || Shown(g->child(2)));
+    m_pRef->SetSearchMode(false);
+    EXPECT_EQ(L"Friends  [4]", Title(g));
+    EXPECT_TRUE(Shown(g));
+    EXPECT_FALSE(g->data().child_visible || Shown(g->child(0)));
+    // Leaving a search that is not on changes nothing: an opened group stays open.
+    m_pRef->SetChildVisible(g, true);
+    m_pRef->SetSearchMode(false);
+    EXPECT_TRUE(g->data().child_visible && Shown(g->child(0)));
+    // Calls for a group or contact the picker does not hold change nothing.
+    m_pRef->ShowMatchedContact(L"8", L"f1@im", true);
+    m_pRef->UpdateGroupCount(L"8");
+    m_pRef->ExpandGroup(L"8");
+    EXPECT_EQ(L"Friends  [4]", Title(g));
+}
+
+TEST_F(ContactRefListTest, RowsShowTheMarkButNotTheIntroduction)
+{
+    Node* g = Friends(0);
+    tagTImMemberInfo_Api m = {};
+    strcpy(m.achJid, "sat@im");
+    strcpy(m.tAccount.achName, "orbit");
+    strcpy(m.tAccount.achBrief, "above it all");
+    m.dwContactType = 1;
+    Contact sat(m);
+    sat.SetSatelliteFlag(1);
+    m_pRef->AddContactItem(L"7", &sat);
+    m_pRef->AddContactItem(L"9", &sat);  // no such group
+    ASSERT_EQ(1, g->num_children());
+    Node* c = g->child(0);
+    ASSERT_TRUE(Sub(c, L"satellitemark") && Sub(c, L"signature"));
+    EXPECT_EQ(1u, Sub(c, L"satellitemark")->GetTag()) << "the mark is on, also while the row waits hidden";
+    EXPECT_EQ(L"", T(Sub(c, L"signature")->GetText()));
+    m_pRef->SetContactInfo(L"7", L"sat@im", L"renamed", L"brief", false);  // not this list's
+    EXPECT_EQ(1u, Sub(c, L"satellitemark")->GetTag()) << "the mark is on, also while the row waits hidden";
+    m_pRef->SetContactName(L"7", L"sat@im", L"renamed");
+    EXPECT_EQ(L"renamed", T(Sub(c, L"contactname")->GetText()));
+    m_pRef->ExpandGroup(L"7");
+    EXPECT_TRUE(Shown(c) && Sub(c, L"satellitemark")->IsVisible());
+    EXPECT_EQ(L"Friends  [1]", Title(g));
+    SaveShot(L"contact_ref_list.bmp");
 }
 
 }  // namespace
