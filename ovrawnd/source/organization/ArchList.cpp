@@ -156,13 +156,21 @@ Node* CArchList::AddEmployeeItem(const EmployeeRowItem& item, Node* pParent)
         return nullptr;
     NodeData d = {};
     d.text = static_cast<const wchar_t*>(item.strJid);
+    FillEmployeeRow(pRow, item);
+    Node* pNode = InsertRow(pRow, d, pParent);
+    if (pNode)
+        OnEmployeeAdded(pParent);
+    return pNode;
+}
+
+void CArchList::FillEmployeeRow(CListContainerElementUI* pRow, const EmployeeRowItem& item)
+{
     if (CControlUI* pLabel = pRow->FindSubControl(L"employee"))
     {
         pLabel->SetBkImage(item.strStateImage.GetData());
         pLabel->SetText(item.strName.GetData());
         pLabel->SetToolTip(item.strName.GetData());
     }
-    return InsertRow(pRow, d, pParent);
 }
 
 Node* CArchList::FindDepartmentNode(const CUIString& strId) const
@@ -270,35 +278,25 @@ void CArchList::SortDepartmentItems(CUIString strDeptId, std::vector<Employee*> 
         return;
     const int nLast = d->get_last_child()->data().list_elment->GetIndex();
     const int nFirst = nLast - nCount + 1;
-    CControlUI* pCurrent = m_iCurSel >= nFirst && m_iCurSel <= nLast ? GetItemAt(m_iCurSel) : nullptr;
-    std::vector<CControlUI*> selected;
-    for (int i : m_setSelected)
-        if (i >= nFirst && i <= nLast)
-            selected.push_back(GetItemAt(i));
     std::vector<Node*> nodes;
     std::vector<CControlUI*> rows;
     for (Employee* e : vecEmployees)
     {
         Node* c = e ? EmployeeChild(d, e->GetJid()) : nullptr;
-        if (!c || std::find(nodes.begin(), nodes.end(), c) != nodes.end())
-            return;  // the rows and the model disagree: leave the rows as they are
+        // Only the department's last children, each once: otherwise the rows
+        // and the model disagree, and the rows stay as they are.
+        bool bLast = false;
+        for (int i = d->num_children() - nCount; c && i < d->num_children(); ++i)
+            bLast = bLast || d->child(i) == c;
+        if (!bLast || std::find(nodes.begin(), nodes.end(), c) != nodes.end())
+            return;
         nodes.push_back(c);
         rows.push_back(c->data().list_elment);
     }
     d->remove_child(d->num_children() - nCount, d->num_children() - 1);
     for (Node* n : nodes)
         d->add_child(n);
-    CStdPtrArray& items = m_pList->GetItemList();
-    for (size_t i = 0; i < rows.size(); ++i)
-        items.SetAt(nFirst + static_cast<int>(i), rows[i]);
-    ReindexFrom(nFirst, nLast);
-    m_pList->NeedUpdate();
-    for (int i = nFirst; i <= nLast; ++i)
-        m_setSelected.erase(i);
-    for (CControlUI* p : selected)
-        m_setSelected.insert(GetItemIndex(p));
-    if (pCurrent)
-        m_iCurSel = GetItemIndex(pCurrent);
+    ReorderRows(nFirst, rows);
 }
 
 void CArchList::SetDepartmentText(CUIString strDeptId, CUIString strText)
@@ -437,15 +435,8 @@ LPCWSTR CArchRefList::GetClass() const
     return L"ArchRefList";
 }
 
-Node* CArchRefList::AddEmployeeItem(const EmployeeRowItem& item, Node* pParent)
+void CArchRefList::FillEmployeeRow(CListContainerElementUI* pRow, const EmployeeRowItem& item)
 {
-    if (!pParent)
-        pParent = m_pRoot;
-    CListContainerElementUI* pRow = BuildRow(m_employeeBuilder, m_nEmployeeLayout, true);
-    if (!pRow)
-        return nullptr;
-    NodeData d = {};
-    d.text = static_cast<const wchar_t*>(item.strJid);
     if (CPictureUI* pIcon = dynamic_cast<CPictureUI*>(pRow->FindSubControl(L"contacticon")))
     {
         pIcon->SetPicName(static_cast<const wchar_t*>(item.strJid));
@@ -458,10 +449,12 @@ Node* CArchRefList::AddEmployeeItem(const EmployeeRowItem& item, Node* pParent)
         pName->SetText(item.strName.GetData());
         pName->SetToolTip(item.strName.GetData());
     }
-    Node* pNode = InsertRow(pRow, d, pParent);
-    if (pNode && pParent != m_pRoot)
-        CountUp(m_mapEmployees, _wtoi(pParent->data().text.GetData()));
-    return pNode;
+}
+
+void CArchRefList::OnEmployeeAdded(Node* pDept)
+{
+    if (pDept != m_pRoot)
+        CountUp(m_mapEmployees, _wtoi(pDept->data().text.GetData()));
 }
 
 void CArchRefList::CountUp(std::map<int, int>& counts, int nId)

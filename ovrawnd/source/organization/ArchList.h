@@ -73,6 +73,8 @@ protected:
     LumoraCore::Node* InsertRow(LumoraCore::CListContainerElementUI* pRow, LumoraCore::NodeData d,
                                 LumoraCore::Node* pParent);
     static LumoraCore::CControlUI* Sub(LumoraCore::Node* pNode, LPCWSTR pstrName);
+    virtual void FillEmployeeRow(LumoraCore::CListContainerElementUI* pRow, const EmployeeRowItem& item);
+    virtual void OnEmployeeAdded(LumoraCore::Node*) {}
     LumoraCore::Node* EmployeeChild(LumoraCore::Node* pDept, const CUIString& strJid) const;
     void SetGroupIcon(LumoraCore::Node* pNode, bool bOpen);
     // Shows a department row opened, and every department above it.
@@ -98,7 +100,6 @@ public:
     explicit CArchRefList(LumoraCore::CPaintManagerUI& manager);
 
     LPCWSTR GetClass() const override;
-    LumoraCore::Node* AddEmployeeItem(const EmployeeRowItem& item, LumoraCore::Node* pParent) override;
     // The department's name from the organisation model and "  [n]": the
     // employees the search shows below it while it runs, else all of them.
     void UpdateDepartmentCount(int nId);
@@ -110,6 +111,10 @@ public:
     void SetSearchMode(bool bOn) override;
     void ShowMatchedEmployee(CUIString strDeptId, CUIString strJid, bool bExpandPath) override;
     void RemoveAllItems() override {}
+
+protected:
+    void FillEmployeeRow(LumoraCore::CListContainerElementUI* pRow, const EmployeeRowItem& item) override;
+    void OnEmployeeAdded(LumoraCore::Node* pDept) override;
 
 private:
     // Adds one to the count of the department and of each department above it

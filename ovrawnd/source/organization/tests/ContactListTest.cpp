@@ -762,6 +762,34 @@ TEST_F(ArchListTest, TreeOpensClosesAndShowsSearchMatches)
     SaveShot(L"arch_list.bmp");
 }
 
+TEST_F(ArchListTest, SortKeepsTheSelectedEmployeeAndRefusesAStrangeOrder)
+{
+    Use<CArchList>();
+    Node* top = Dept(1, nullptr);
+    Dept(2, top);
+    for (const wchar_t* jid : {L"x@im", L"y@im", L"z@im"})
+        Staff(top, jid);
+    m_pArch->SetChildVisible(top, true);
+    auto person = [](const char* jid) {
+        tagTMTWbParse_Zorvik_User_Api u = {};
+        strcpy(u.achJid, jid);
+        return Employee(u);
+    };
+    Employee z = person("z@im"), y = person("y@im"), x = person("x@im"), other = person("other@im");
+    ASSERT_TRUE(m_pArch->SelectItem(2, false));  // x, after the child department's row
+    m_pArch->SortDepartmentItems(L"1", {&z, &other, &x});  // not the department's: nothing moves
+    EXPECT_EQ(L"x@im", T(top->child(1)->data().text));
+    m_pArch->SortDepartmentItems(L"1", {&z, &y, &x});
+    EXPECT_EQ(L"2", T(top->child(0)->data().text)) << "the child department stays first";
+    EXPECT_EQ(L"z@im", T(top->child(1)->data().text));
+    EXPECT_EQ(L"x@im", T(top->child(3)->data().text));
+    EXPECT_EQ(2, Row(top->child(1)));
+    EXPECT_EQ(std::set<int>{4}, m_pArch->GetSelectItems()) << "x moved to the end, its selection with it";
+    m_pArch->MoveEmployeeItem(L"1", L"X@IM", 0, 3);
+    EXPECT_EQ(L"x@im", T(top->child(1)->data().text));
+    EXPECT_EQ(2, Row(top->child(1)));
+}
+
 TEST_F(ArchListTest, PickerCountsEmployeesAndMatchesUpThePath)
 {
     AddDept(1, 0, "A");
