@@ -90,6 +90,9 @@ protected:
     // Removes rows first..last in one pass, keeping indexes, anchor and selection set right.
     void RemoveRows(int iFirst, int iLast);
     void ForgetSelected(int iFirst, int iLast);
+    // Puts the rows, a new order of rows iFirst onward, in place; the
+    // selected rows stay selected wherever they move.
+    void ReorderRows(int iFirst, const std::vector<CControlUI*>& rows);
 
     Node* m_pRoot;
     int m_nDelta;

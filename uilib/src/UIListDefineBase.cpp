@@ -93,6 +93,22 @@ bool CUIListDefineBase::AddAt(CControlUI* pControl, int iIndex) {
     return true;
 }
 
+void CUIListDefineBase::ReorderRows(int iFirst, const std::vector<CControlUI*>& rows) {
+    if (rows.empty()) return;
+    const int iLast = iFirst + static_cast<int>(rows.size()) - 1;
+    std::vector<CControlUI*> selected;
+    for (int i : m_setSelected)
+        if (i >= iFirst && i <= iLast) selected.push_back(GetItemAt(i));
+    CControlUI* pCurrent = m_iCurSel >= iFirst && m_iCurSel <= iLast ? GetItemAt(m_iCurSel) : NULL;
+    CStdPtrArray& items = m_pList->GetItemList();
+    for (size_t i = 0; i < rows.size(); ++i) items.SetAt(iFirst + static_cast<int>(i), rows[i]);
+    ReindexFrom(iFirst, iLast);
+    m_pList->NeedUpdate();
+    for (int i = iFirst; i <= iLast; ++i) m_setSelected.erase(i);
+    for (CControlUI* p : selected) m_setSelected.insert(GetItemIndex(p));
+    if (pCurrent) m_iCurSel = GetItemIndex(pCurrent);
+}
+
 void CUIListDefineBase::ForgetSelected(int iFirst, int iLast) {
     int n = iLast - iFirst + 1;
     std::set<int> kept;

@@ -119,6 +119,8 @@ public:
     {
         if (nRole < 0 || nRole >= PANEL_PAGE_COUNT)
             return nullptr;
+        if (nRole == PANEL_PAGE_CONTACT)
+            return new CContactPage();
         return new CStandInPage(nRole);
     }
     void DeletePage(int, CBasePage* pPage) override { delete pPage; }

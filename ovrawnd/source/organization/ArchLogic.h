@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "UIString.h"
 
@@ -9,8 +10,11 @@ struct TContactState;
 struct TAccountInfo;
 struct tagTMTWbParse_Zorvik_Department_Api;
 struct tagTMTWbParse_Zorvik_User_Api;
-// The organisation tree model. Least form: each request is
-// noted until the area that owns it is built.
+class CDepartmentNode;
+class IEmployeeInterface;
+// The organisation tree model. So far it holds the departments and links
+// them into the tree; the other requests (employees, presence, searches) are
+// noted until the rest of the model is built.
 class CArchLogic
 {
 public:
@@ -18,10 +22,21 @@ public:
     void Reset();
     void SetAllOffline();
 
+    // Deletes every department; the listener removes its rows.
     void ClearDepartments();
-    void AddDepartment(const tagTMTWbParse_Zorvik_Department_Api& tDepartment, int bFromLoader);
+    // A department of a known id or with an empty name is refused (a line on
+    // the console says why). Unless unlinked, it goes under its parent at once.
+    void AddDepartment(const tagTMTWbParse_Zorvik_Department_Api& tDepartment, int bUnlinked);
     void AddEmployee(uint32_t dwDepartmentId, const tagTMTWbParse_Zorvik_User_Api& tUser);
-    void LinkDepartments(int bRefresh);
+    // Links the subtree of the first department whose parent id is nParentId
+    // (the loader passes 0: the root), depth first; a department is linked at
+    // most once, so records that form a loop end the walk.
+    void LinkDepartments(int nParentId);
+    bool HasDepartment(int32_t nId) const { return FindDepartment(nId) != nullptr; }
+    CDepartmentNode* FindDepartment(int32_t nId) const;
+    const std::vector<CDepartmentNode*>& GetDepartmentList() const { return m_vecDepartments; }
+    void SetListener(IEmployeeInterface* pListener);
+    IEmployeeInterface* GetListener() const { return m_pListener; }
     void OnArchLoadFinished();
     bool IsArchLoaded() const { return m_bArchLoaded; }
     void UpdateEmployeeState(const TContactState& tState);
@@ -29,5 +44,9 @@ public:
 
 private:
     CArchLogic() = default;
+    void LinkChildren(CDepartmentNode* pNode);
+
     bool m_bArchLoaded = false;
+    std::vector<CDepartmentNode*> m_vecDepartments;
+    IEmployeeInterface* m_pListener = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "organization/BaseContact.h"
 
+#include <windows.h>
+
 #include <string.h>
 
 #include <string>
@@ -116,4 +118,23 @@ void CBaseContact::UpdateShowName()
             }
     }
     m_strShowName = AccountOfJid(m_strJid);
+}
+
+const std::string& CBaseContact::GetShowNameSortKey() const
+{
+    if (m_bSortKey && m_strSortKeyOf == m_strShowName)
+        return m_strSortKey;
+    m_strSortKeyOf = m_strShowName;
+    m_bSortKey = true;
+    const wchar_t* psz = m_strShowName;
+    const int nLen = static_cast<int>(wcslen(psz));
+    const LCID lcid = GetThreadLocale();
+    const int nBytes = LCMapStringW(lcid, LCMAP_SORTKEY, psz, nLen, nullptr, 0);
+    m_strSortKey.assign(nBytes > 0 ? static_cast<size_t>(nBytes) : 0, '\0');
+    if (nBytes > 0)
+        LCMapStringW(lcid, LCMAP_SORTKEY, psz, nLen, reinterpret_cast<wchar_t*>(&m_strSortKey[0]), nBytes);
+    // The key ends in a zero byte, which the comparison must not see.
+    while (!m_strSortKey.empty() && m_strSortKey.back() == '\0')
+        m_strSortKey.pop_back();
+    return m_strSortKey;
 }

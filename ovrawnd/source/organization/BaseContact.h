@@ -3,6 +3,7 @@
 // and the person's presence.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "ContactRecords.h"
 #include "UIString.h"
@@ -62,6 +63,13 @@ public:
     CUIString GetDomainKaid() const { return m_strDomainKaid; }
     const TContactState* GetState() const { return &m_tState; }
     TContactState* GetState() { return &m_tState; }
+    // The show name's collation key in the thread's locale: keys compare as
+    // lstrcmpW compares the names, without the locale's work each time.
+    const std::string& GetShowNameSortKey() const;
+    static bool ShowNameLess(const CBaseContact* a, const CBaseContact* b)
+    {
+        return a->GetShowNameSortKey() < b->GetShowNameSortKey();
+    }
 
 protected:
     CUIString m_strGroupSn;
@@ -85,6 +93,10 @@ protected:
     int32_t m_nContactType = 1;
     TContactState m_tState;
     CUIString m_strDomainKaid;
+    // The key and the name it was worked out for.
+    mutable std::string m_strSortKey;
+    mutable CUIString m_strSortKeyOf;
+    mutable bool m_bSortKey = false;
 };
 
 // A person in a contact group of the roster.

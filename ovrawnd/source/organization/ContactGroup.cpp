@@ -344,9 +344,7 @@ void CContactGroup::SortContacts()
         m_vecContacts.clear();
         for (std::vector<CBaseContact*>& bucket : buckets)
         {
-            std::sort(bucket.begin(), bucket.end(), [](const CBaseContact* a, const CBaseContact* b) {
-                return lstrcmpW(a->GetShowName(), b->GetShowName()) < 0;
-            });
+            std::sort(bucket.begin(), bucket.end(), &CBaseContact::ShowNameLess);
             m_vecContacts.insert(m_vecContacts.end(), bucket.begin(), bucket.end());
         }
     }

@@ -55,7 +55,8 @@ CUIString Ui(const CStdString& s)
 CContactList::CContactList(CPaintManagerUI& manager)
     : CUIListDefineBase(manager),
       m_strExpandedIcon(L"res='IDB_GROUP_ICON' restype='png' source='0,0,11,11'"),
-      m_strCollapsedIcon(L"res='IDB_GROUP_ICON' restype='png' source='11,0,22,11'")
+      m_strCollapsedIcon(L"res='IDB_GROUP_ICON' restype='png' source='11,0,22,11'"),
+      m_nGroupLayout(kGroupRowLayout)
 {
     m_nLevelIndent = 4;
 }
@@ -160,7 +161,7 @@ Node* CContactList::AddContactNode(const ContactRowItem& item, Node* pParent)
     }
     if (CControlUI* pMark = pRow->FindSubControl(L"satellitemark"))
         ShowSatelliteMark(pMark, item.bSatellite);
-    if (pParent->data().text.CompareNoCase(RECENT_GROUP_SN) != 0)
+    if (m_bShowBrief && pParent->data().text.CompareNoCase(RECENT_GROUP_SN) != 0)
         if (CControlUI* pSign = pRow->FindSubControl(L"signature"))
         {
             pSign->SetText(item.strBrief.GetData());
@@ -193,7 +194,7 @@ Node* CContactList::AddGroupNode(const ContactGroupRowItem& item, Node* pParent,
         pParent = m_pRoot;
     if (nPos >= 1 && nPos - 1 >= pParent->num_children())
         nPos = -1;  // past the end: appended
-    CListContainerElementUI* pRow = BuildRow(m_groupBuilder, kGroupRowLayout);
+    CListContainerElementUI* pRow = BuildRow(m_groupBuilder, m_nGroupLayout);
     if (!pRow)
         return nullptr;
     NodeData d = {};
@@ -449,13 +450,6 @@ void CContactList::SortGroupItems(CUIString strGroupSn, std::vector<CBaseContact
     if (!g || static_cast<int>(vecContacts.size()) != g->num_children() || vecContacts.empty())
         return;
     const int nFirst = g->data().list_elment->GetIndex() + 1;
-    const int nLast = nFirst + g->num_children() - 1;
-    // The selection stays on the same contacts.
-    std::vector<CControlUI*> selected;
-    for (int i : m_setSelected)
-        if (i >= nFirst && i <= nLast)
-            selected.push_back(GetItemAt(i));
-    CControlUI* pCurrent = m_iCurSel >= nFirst && m_iCurSel <= nLast ? GetItemAt(m_iCurSel) : nullptr;
     std::vector<Node*> nodes;
     std::vector<CControlUI*> rows;
     std::vector<bool> taken(static_cast<size_t>(g->num_children()), false);
@@ -477,17 +471,7 @@ void CContactList::SortGroupItems(CUIString strGroupSn, std::vector<CBaseContact
     g->remove_child(0, g->num_children() - 1);
     for (Node* n : nodes)
         g->add_child(n);
-    CStdPtrArray& items = m_pList->GetItemList();
-    for (size_t i = 0; i < rows.size(); ++i)
-        items.SetAt(nFirst + static_cast<int>(i), rows[i]);
-    ReindexFrom(nFirst, nLast);
-    m_pList->NeedUpdate();
-    for (int i = nFirst; i <= nLast; ++i)
-        m_setSelected.erase(i);
-    for (CControlUI* p : selected)
-        m_setSelected.insert(GetItemIndex(p));
-    if (pCurrent)
-        m_iCurSel = GetItemIndex(pCurrent);
+    ReorderRows(nFirst, rows);
 }
 
 void CContactList::SetGroupText(CUIString strGroupSn, CUIString strText)

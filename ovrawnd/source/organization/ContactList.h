@@ -110,6 +110,10 @@ protected:
     LumoraCore::CDialogBuilder m_groupBuilder;
     bool m_bSearchMode = false;
     int m_nMaxNameWidth = 0;
+    // What a picker built on this list changes: its group rows' layout and
+    // whether contact rows show the self introduction.
+    UINT m_nGroupLayout;
+    bool m_bShowBrief = true;
 };
 
 // The member picker of the conference invitations; it fills itself once

@@ -5,6 +5,18 @@
 
 using namespace LumoraCore;
 
+namespace {
+
+// Visits every control below the root: the manager the panel leaves forgets
+// each one (name, timers, focus and hover).
+CControlUI* CALLBACK ReapFromManager(CControlUI* pControl, LPVOID pData)
+{
+    static_cast<CPaintManagerUI*>(pData)->ReapObjects(pControl);
+    return nullptr;
+}
+
+}  // namespace
+
 CVideoPanel::CVideoPanel(UINT nSkin, const wchar_t* pszVolumePanel)
     : m_nSkin(nSkin), m_pszVolumePanel(pszVolumePanel), m_hHost(nullptr), m_pManager(nullptr), m_nHostMode(0),
       m_pRoot(nullptr), m_pArea(nullptr)
@@ -67,6 +79,13 @@ void CVideoPanel::DetachFrom(CContainerUI* pArea, CPaintManagerUI* pManager)
         pArea->SetAutoDestroy(false);
         pArea->Remove(m_pRoot);
         pArea->SetAutoDestroy(true);
+        // The root must not keep the manager of the window it left: that
+        // window may go first, and the next Add reaps the root from it.
+        if (CPaintManagerUI* pLeft = m_pRoot->GetManager())
+        {
+            m_pRoot->FindControl(ReapFromManager, pLeft, FIND_ALL);
+            m_pRoot->SetManager(nullptr, nullptr, false);
+        }
     }
     if (pArea == m_pArea)
         m_pArea = nullptr;

@@ -274,6 +274,32 @@ TEST_F(MainFrameTest, RequestedViewFollowsTheTransitionTable)
     EXPECT_EQ(VIEW_CONF_MERGED, m_pFrame->GetViewMode());
 }
 
+TEST_F(MainFrameTest, VideoPanelsKeepNoManagerOfAClosedWindow)
+{
+    // The detached window closes with a panel in it (as it does when the main
+    // window ends in a split view): no panel may keep that window's paint
+    // manager, which the next attach, or the panel's own end, would reach.
+    for (int nView : {VIEW_CONF_SPLIT, VIEW_LIVE_SPLIT, VIEW_VOD_SPLIT})
+    {
+        SCOPED_TRACE(testing::Message() << "view " << nView);
+        GoToView(nView);
+        CVideoWnd* pDetached = m_pFrame->GetDetachedVideoWnd();
+        ASSERT_NE(nullptr, pDetached);
+        CPaintManagerUI* pClosed = pDetached->GetPaintManagerPtr();
+        DestroyWindow(pDetached->GetHWND());
+        for (CControlUI* pRoot :
+             {CChildVideoWnd::Instance()->GetRootControl(), CLiveVideoWnd::Instance()->GetRootControl()})
+        {
+            ASSERT_NE(nullptr, pRoot);
+            EXPECT_NE(pClosed, pRoot->GetManager()) << pRoot->GetName().GetData();
+        }
+        // The main window's end runs through: both panels go with it.
+        CloseFrame();
+        EXPECT_FALSE(CChildVideoWnd::HasInstance());
+        EXPECT_FALSE(CLiveVideoWnd::HasInstance());
+    }
+}
+
 TEST_F(MainFrameTest, PictureSizeDecidesTheVideoWidthOnce)
 {
     struct

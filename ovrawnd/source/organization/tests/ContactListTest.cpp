@@ -1,5 +1,6 @@
 // The contact list in a real window: rows under their groups, search views,
-// the recent contacts' last chat, reordering and what the model drives.
+// the recent contacts' last chat, reordering and what the model drives; the
+// contact and organisation pickers and the organisation tree on the same window.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -23,6 +24,12 @@
 #include "organization/ContactGroup.h"
 #include "organization/ContactList.h"
 #include "organization/ContactLogic.h"
+#include "organization/ContactRefList.h"
+#include "controls/PictureUI.h"
+#include "organization/ArchList.h"
+#include "organization/ArchLogic.h"
+#include "organization/DepartmentNode.h"
+#include "ZqvMtOrgTypes.h"
 
 using namespace LumoraCore;
 
@@ -442,6 +449,388 @@ TEST_F(ContactListTest, PageFillsAndRefillsTheList)
         m_pm.RemoveNotifier(&page);
     }
     EXPECT_EQ(nullptr, model.GetListener());
+}
+
+
+// The picker on the same window: the model names the groups, the list counts.
+class ContactRefListTest : public ContactListTest
+{
+protected:
+    void SetUp() override
+    {
+        ContactListTest::SetUp();
+        m_pRoot->Remove(m_pList);
+        m_pRef = new CContactRefList(m_pm);
+        m_pRef->SetAttribute(L"header", L"hidden");
+        m_pRoot->Add(m_pRef);
+        m_pList = m_pRef;
+    }
+    // The model's group 7, "Friends", with account contacts f1..fN, and the
+    // picker filled from it as the create-chat-group dialog fills it.
+    Node* Friends(int nContacts)
+    {
+        CContactLogic& model = CContactLogic::Instance();
+        model.Reset();
+        TContactGroupInfo g = {};
+        strcpy(g.achGroupSn, "7");
+        strcpy(g.achGroupName, "Friends");
+        model.AddGroup(g, 0);
+        Node* pGroup = m_pRef->AddGroup(L"7", L"Friends");
+        for (int i = 1; i <= nContacts; ++i)
+        {
+            tagTImMemberInfo_Api m = {};
+            snprintf(m.achMemberSn, sizeof(m.achMemberSn), "s%d", i);
+            snprintf(m.achJid, sizeof(m.achJid), "f%d@im", i);
+            snprintf(m.tAccount.achName, sizeof(m.tAccount.achName), "friend %d", i);
+            m.dwContactType = 1;
+            model.AddContact(m, "7", 0);
+            m_pRef->AddContactItem(L"7", model.FindContact(L"7", CUIString((L"f" + std::to_wstring(i) + L"@im").c_str())));
+        }
+        m_pRef->UpdateGroupCount(L"7");
+        return pGroup;
+    }
+    std::wstring Title(Node* g) const { return T(Sub(g, L"GroupName")->GetText()); }
+
+    CContactRefList* m_pRef = nullptr;
+};
+
+TEST_F(ContactRefListTest, PhoneContactsGetNoRowUntilAccepted)
+{
+    EXPECT_EQ(L"ContactRefList", std::wstring(m_pRef->GetClass()));
+    Node* g = Group(L"7");
+    ContactRowItem phone;
+    phone.strJid = L"13800000000";
+    phone.nContactType = 2;
+    EXPECT_FALSE(m_pRef->AcceptsPhoneContacts());
+    EXPECT_EQ(nullptr, m_pRef->AddContactNode(phone, g));
+    EXPECT_EQ(0, g->num_children());
+    m_pRef->SetAcceptPhoneContacts(true);
+    EXPECT_TRUE(m_pRef->AcceptsPhoneContacts());
+    EXPECT_NE(nullptr, m_pRef->AddContactNode(phone, g));
+}
+
+TEST_F(ContactRefListTest, GroupCountFollowsTheSearch)
+{
+    Node* g = Friends(4);
+    ASSERT_NE(nullptr, g);
+    ASSERT_EQ(4, g->num_children());
+    EXPECT_EQ(L"Friends  [4]", Title(g));
+    EXPECT_EQ(L"res='IDB_GROUP_ICON' restype='png' source='11,0,22,11' mask='#FFFF00FF'",
+              std::wstring(Sub(g, L"GroupIcon")->GetBkImage()));
+    m_pRef->SetSearchMode(true);
+    EXPECT_TRUE(m_pRef->IsSearchMode());
+    EXPECT_EQ(L"Friends  [0]", Title(g));
+    EXPECT_FALSE(Shown(g));
+    // The model's picker search finds "friend 2" and "friend 3" by name and
+    // shows them with their group.
+    EXPECT_TRUE(CContactLogic::Instance().SearchForPicker(L"friend 2", m_pRef, false));
+    EXPECT_TRUE(CContactLogic::Instance().SearchForPicker(L"friend 3", m_pRef, false));
+    EXPECT_EQ(L"Friends  [2]", Title(g));
+    EXPECT_TRUE(Shown(g) && Shown(g->child(1)) && Shown(g->child(2)));
+    EXPECT_FALSE(Shown(g->child(0)) || Shown(g->child(3)));
+    // Hiding a match hides its row; the count waits for the next refresh.
+    m_pRef->HideMatchedContact(L"7", L"f2@im", false);
+    EXPECT_FALSE(Shown(g->child(1)));
+    EXPECT_EQ(L"Friends  [2]", Title(g));
+    // A second start of the search starts the counts again.
+    m_pRef->SetSearchMode(true);
+    EXPECT_EQ(L"Friends  [0]", Title(g));
+    EXPECT_FALSE(Shown(g) || Shown(g->child(2)));
+    m_pRef->SetSearchMode(false);
+    EXPECT_EQ(L"Friends  [4]", Title(g));
+    EXPECT_TRUE(Shown(g));
+    EXPECT_FALSE(g->data().child_visible || Shown(g->child(0)));
+    // Leaving a search that is not on changes nothing: an opened group stays open.
+    m_pRef->SetChildVisible(g, true);
+    m_pRef->SetSearchMode(false);
+    EXPECT_TRUE(g->data().child_visible && Shown(g->child(0)));
+    // Calls for a group or contact the picker does not hold change nothing.
+    m_pRef->ShowMatchedContact(L"8", L"f1@im", true);
+    m_pRef->UpdateGroupCount(L"8");
+    m_pRef->ExpandGroup(L"8");
+    EXPECT_EQ(L"Friends  [4]", Title(g));
+}
+
+TEST_F(ContactRefListTest, RowsShowTheMarkButNotTheIntroduction)
+{
+    Node* g = Friends(0);
+    tagTImMemberInfo_Api m = {};
+    strcpy(m.achJid, "sat@im");
+    strcpy(m.tAccount.achName, "orbit");
+    strcpy(m.tAccount.achBrief, "above it all");
+    m.dwContactType = 1;
+    Contact sat(m);
+    sat.SetSatelliteFlag(1);
+    m_pRef->AddContactItem(L"7", &sat);
+    m_pRef->AddContactItem(L"9", &sat);  // no such group
+    ASSERT_EQ(1, g->num_children());
+    Node* c = g->child(0);
+    ASSERT_TRUE(Sub(c, L"satellitemark") && Sub(c, L"signature"));
+    EXPECT_EQ(1u, Sub(c, L"satellitemark")->GetTag()) << "the mark is on, also while the row waits hidden";
+    EXPECT_EQ(L"", T(Sub(c, L"signature")->GetText()));
+    m_pRef->SetContactInfo(L"7", L"sat@im", L"renamed", L"brief", false);  // not this list's
+    EXPECT_EQ(1u, Sub(c, L"satellitemark")->GetTag()) << "the mark is on, also while the row waits hidden";
+    m_pRef->SetContactName(L"7", L"sat@im", L"renamed");
+    EXPECT_EQ(L"renamed", T(Sub(c, L"contactname")->GetText()));
+    m_pRef->ExpandGroup(L"7");
+    EXPECT_TRUE(Shown(c) && Sub(c, L"satellitemark")->IsVisible());
+    EXPECT_EQ(L"Friends  [1]", Title(g));
+    SaveShot(L"contact_ref_list.bmp");
+}
+
+
+// The organisation model's departments: records in, a tree out.
+void AddDept(int nId, int nParent, const char* pszName, bool bUnlinked = true)
+{
+    tagTMTWbParse_Zorvik_Department_Api t = {};
+    t.dwDepartmentId = static_cast<u32>(nId);
+    t.dwParentId = static_cast<u32>(nParent);
+    strcpy(t.achName, pszName);
+    t.dwOrder = static_cast<u32>(100 - nId);
+    CArchLogic::Instance().AddDepartment(t, bUnlinked ? 1 : 0);
+}
+
+std::vector<int> ChildIds(int nId)
+{
+    std::vector<int> ids;
+    if (CDepartmentNode* p = CArchLogic::Instance().FindDepartment(nId))
+        for (CDepartmentNode* c : p->GetChildList())
+            ids.push_back(c->GetId());
+    return ids;
+}
+
+class RemoveAllCounter : public IEmployeeInterface
+{
+public:
+    void RemoveAllItems() override { ++nRemoveAll; }
+    int nRemoveAll = 0;
+};
+
+TEST(ArchModel, DepartmentsLinkIntoATreeEachAtMostOnce)
+{
+    CArchLogic& model = CArchLogic::Instance();
+    RemoveAllCounter listener;
+    model.SetListener(&listener);
+    model.Reset();
+    EXPECT_EQ(1, listener.nRemoveAll);
+    AddDept(1, 0, "root");
+    AddDept(2, 1, "sales");
+    AddDept(3, 1, "research");
+    AddDept(4, 2, "north");
+    AddDept(2, 1, "again");  // a known id is refused
+    AddDept(5, 1, "");       // so is an empty name
+    AddDept(7, 9, "loop a");
+    AddDept(8, 7, "loop b");
+    AddDept(9, 8, "loop c");
+    AddDept(10, 10, "own parent");
+    EXPECT_FALSE(model.HasDepartment(5));
+    EXPECT_EQ(L"sales", std::wstring(model.FindDepartment(2)->GetName()));
+    EXPECT_EQ(98u, model.FindDepartment(2)->GetAuxValue());
+    EXPECT_TRUE(ChildIds(1).empty()) << "unlinked until the tree is built";
+    model.LinkDepartments(0);
+    EXPECT_EQ((std::vector<int>{2, 3}), ChildIds(1));
+    EXPECT_EQ((std::vector<int>{4}), ChildIds(2));
+    EXPECT_EQ(model.FindDepartment(2), model.FindDepartment(4)->GetParent());
+    // A loop and a department that is its own parent are never linked.
+    for (int nId : {7, 8, 9, 10})
+    {
+        EXPECT_EQ(nullptr, model.FindDepartment(nId)->GetParent()) << nId;
+        EXPECT_TRUE(ChildIds(nId).empty()) << nId;
+    }
+    // Linking from inside a loop walks it once and stops.
+    model.LinkDepartments(9);
+    EXPECT_EQ((std::vector<int>{8}), ChildIds(7));
+    EXPECT_EQ((std::vector<int>{9}), ChildIds(8));
+    EXPECT_TRUE(ChildIds(9).empty()) << "the walk's start is not linked again below its own subtree";
+    // A linked record goes under its known parent at once.
+    AddDept(11, 3, "lab", false);
+    EXPECT_EQ((std::vector<int>{11}), ChildIds(3));
+    // Log-out: nothing of this organisation remains.
+    model.Reset();
+    EXPECT_TRUE(model.GetDepartmentList().empty());
+    EXPECT_EQ(2, listener.nRemoveAll);
+    EXPECT_FALSE(model.HasDepartment(1));
+    model.SetListener(nullptr);
+}
+
+// The organisation tree and its picker on the fixture's window.
+class ArchListTest : public ContactListTest
+{
+protected:
+    void SetUp() override
+    {
+        ContactListTest::SetUp();
+        m_pList->SetVisible(false);  // the fixture's own list stays, out of sight
+        CArchLogic::Instance().Reset();
+    }
+    void TearDown() override
+    {
+        CArchLogic::Instance().Reset();
+        ContactListTest::TearDown();
+    }
+    template <class TList>
+    TList* Use()
+    {
+        TList* p = new TList(m_pm);
+        p->SetAttribute(L"header", L"hidden");
+        m_pRoot->Add(p);
+        m_pArch = p;
+        return p;
+    }
+    Node* Dept(int nId, Node* pParent, const wchar_t* pszName = L"d", bool bNoChildren = false)
+    {
+        DepartmentRowItem d;
+        d.nId = nId;
+        d.strName = pszName;
+        d.bNoChildren = bNoChildren;
+        return m_pArch->AddDepartmentItem(d, pParent);
+    }
+    Node* Staff(Node* pDept, const wchar_t* pszJid, int nState = 3)
+    {
+        EmployeeRowItem e;
+        e.strJid = pszJid;
+        e.bOffline = nState <= 1;
+        e.strStateImage = CArchList::GetStateIcon(nState);
+        e.strName = pszJid;
+        return m_pArch->AddEmployeeItem(e, pDept);
+    }
+    int Row(Node* n) const { return m_pArch->GetItemIndex(n->data().list_elment); }
+    std::wstring Icon(Node* n) const { return Sub(n, L"GroupIcon")->GetBkImage(); }
+    std::wstring Name(Node* n) const { return T(Sub(n, L"GroupName")->GetText()); }
+
+    CArchList* m_pArch = nullptr;
+};
+
+TEST_F(ArchListTest, StateDotsAreReadFromThePngSheet)
+{
+    const struct
+    {
+        int nState;
+        const wchar_t* pszSource;
+    } cases[] = {{1, L"32,0,40,8"}, {2, L"8,0,16,8"}, {3, L"0,0,8,8"}, {4, L"24,0,32,8"},
+                 {5, L"16,0,24,8"}, {0, L"32,0,40,8"}, {6, L"32,0,40,8"}, {-1, L"32,0,40,8"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(std::wstring(L"res='IDB_STATE_ICON' restype='png' source='") + c.pszSource +
+                      L"' dest='12,18,20,26'",
+                  T(CArchList::GetStateIcon(c.nState)))
+            << c.nState;
+}
+
+TEST_F(ArchListTest, TreeOpensClosesAndShowsSearchMatches)
+{
+    Use<CArchList>();
+    Node* top = Dept(1, nullptr, L"top");
+    Node* sub = Dept(2, top, L"sub");
+    Node* leaf = Dept(3, top, L"leaf", true);
+    Node* e1 = Staff(sub, L"e1@im");
+    Node* e2 = Staff(top, L"e2@im");
+    ASSERT_TRUE(top && sub && leaf && e1 && e2);
+    // Child departments before the employees; the rows follow the tree.
+    EXPECT_EQ(0, Row(top));
+    EXPECT_EQ(1, Row(sub));
+    EXPECT_EQ(2, Row(e1));
+    EXPECT_EQ(3, Row(leaf));
+    EXPECT_EQ(4, Row(e2));
+    EXPECT_FALSE(Shown(sub) || Shown(e2));
+    m_pArch->SetChildVisible(top, true);
+    EXPECT_TRUE(Shown(sub) && Shown(leaf) && Shown(e2));
+    EXPECT_FALSE(Shown(e1)) << "its own department is still closed";
+    EXPECT_NE(std::wstring::npos, Icon(top).find(L"source='0,0,11,11'"));
+    // A department without children keeps the closed icon.
+    EXPECT_NE(std::wstring::npos, Icon(leaf).find(L"source='11,0,22,11'"));
+    m_pArch->SetChildVisible(leaf, true);
+    EXPECT_NE(std::wstring::npos, Icon(leaf).find(L"source='11,0,22,11'"));
+    EXPECT_EQ(m_pArch->FindEmployeeNode(L"2", L"E1@IM"), e1);
+    EXPECT_EQ(nullptr, m_pArch->FindEmployeeNode(L"1", L"e1@im"));
+
+    m_pArch->SetSearchMode(true);
+    EXPECT_FALSE(Shown(top) || Shown(sub) || Shown(e1));
+    // A match under a hidden department waits for it, which stays closed.
+    m_pArch->ShowMatchedEmployee(L"2", L"e1@im", false);
+    EXPECT_FALSE(e1->data().flag2);
+    EXPECT_FALSE(sub->data().child_visible || Shown(e1));
+    m_pArch->ShowMatchedEmployee(L"2", L"e1@im", true);
+    EXPECT_TRUE(Shown(top) && Shown(sub) && Shown(e1));
+    EXPECT_FALSE(Shown(e2));
+    m_pArch->HideMatchedEmployee(L"2", L"e1@im");
+    EXPECT_FALSE(Shown(e1));
+    m_pArch->ShowMatchedEmployee(L"9", L"e1@im", true);  // unknown: nothing
+    m_pArch->HideMatchedDepartment(L"9");
+    m_pArch->SetSearchMode(false);
+    EXPECT_TRUE(Shown(top));
+    EXPECT_FALSE(top->data().child_visible || Shown(sub) || Shown(e1) || Shown(e2));
+    SaveShot(L"arch_list.bmp");
+}
+
+TEST_F(ArchListTest, SortKeepsTheSelectedEmployeeAndRefusesAStrangeOrder)
+{
+    Use<CArchList>();
+    Node* top = Dept(1, nullptr);
+    Dept(2, top);
+    for (const wchar_t* jid : {L"x@im", L"y@im", L"z@im"})
+        Staff(top, jid);
+    m_pArch->SetChildVisible(top, true);
+    auto person = [](const char* jid) {
+        tagTMTWbParse_Zorvik_User_Api u = {};
+        strcpy(u.achJid, jid);
+        return Employee(u);
+    };
+    Employee z = person("z@im"), y = person("y@im"), x = person("x@im"), other = person("other@im");
+    ASSERT_TRUE(m_pArch->SelectItem(2, false));  // x, after the child department's row
+    m_pArch->SortDepartmentItems(L"1", {&z, &other, &x});  // not the department's: nothing moves
+    EXPECT_EQ(L"x@im", T(top->child(1)->data().text));
+    m_pArch->SortDepartmentItems(L"1", {&z, &y, &x});
+    EXPECT_EQ(L"2", T(top->child(0)->data().text)) << "the child department stays first";
+    EXPECT_EQ(L"z@im", T(top->child(1)->data().text));
+    EXPECT_EQ(L"x@im", T(top->child(3)->data().text));
+    EXPECT_EQ(2, Row(top->child(1)));
+    EXPECT_EQ(std::set<int>{4}, m_pArch->GetSelectItems()) << "x moved to the end, its selection with it";
+    m_pArch->MoveEmployeeItem(L"1", L"X@IM", 0, 3);
+    EXPECT_EQ(L"x@im", T(top->child(1)->data().text));
+    EXPECT_EQ(2, Row(top->child(1)));
+}
+
+TEST_F(ArchListTest, PickerCountsEmployeesAndMatchesUpThePath)
+{
+    AddDept(1, 0, "A");
+    AddDept(2, 1, "B");
+    CArchLogic::Instance().LinkDepartments(0);
+    Use<CArchRefList>();
+    EXPECT_EQ(L"ArchRefList", std::wstring(m_pArch->GetClass()));
+    CArchRefList* pRef = static_cast<CArchRefList*>(m_pArch);
+    Node* a = Dept(1, nullptr);
+    Node* b = Dept(2, a);
+    for (const wchar_t* jid : {L"b1@im", L"b2@im", L"b3@im"})
+        ASSERT_NE(nullptr, Staff(b, jid));
+    EXPECT_EQ(L"B  [3]", Name(b));
+    EXPECT_EQ(L"A  [3]", Name(a));
+    Staff(a, L"a1@im", 1);
+    Staff(a, L"a2@im");
+    EXPECT_EQ(L"A  [5]", Name(a));
+    EXPECT_EQ(L"B  [3]", Name(b));
+    Node* a1 = m_pArch->FindEmployeeNode(L"1", L"a1@im");
+    ASSERT_NE(nullptr, a1);
+    EXPECT_EQ(L"a1@im", T(Sub(a1, L"contactname")->GetText()));
+    EXPECT_TRUE(static_cast<CPictureUI*>(Sub(a1, L"contacticon")) != nullptr);
+
+    pRef->SetSearchMode(true);
+    EXPECT_EQ(L"A  [0]", Name(a));
+    EXPECT_EQ(L"B  [0]", Name(b));
+    EXPECT_FALSE(Shown(a) || Shown(b));
+    pRef->ShowMatchedEmployee(L"2", L"b2@im", true);
+    pRef->ShowMatchedEmployee(L"1", L"a2@im", true);
+    EXPECT_EQ(L"B  [1]", Name(b));
+    EXPECT_EQ(L"A  [2]", Name(a));
+    pRef->ShowMatchedEmployee(L"2", L"nobody@im", true);  // not held: no count
+    EXPECT_EQ(L"A  [2]", Name(a));
+    pRef->HideMatchedEmployee(L"2", L"b2@im");
+    EXPECT_EQ(L"B  [1]", Name(b)) << "hiding a match leaves the counts";
+    pRef->SetSearchMode(true);
+    EXPECT_EQ(L"A  [0]", Name(a)) << "a new search counts from 0 again";
+    pRef->SetSearchMode(false);
+    EXPECT_EQ(L"A  [5]", Name(a));
+    EXPECT_EQ(L"B  [3]", Name(b));
+    SaveShot(L"arch_ref_list.bmp");
 }
 
 }  // namespace

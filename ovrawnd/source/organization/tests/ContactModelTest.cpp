@@ -187,6 +187,32 @@ TEST(ContactModel, ShowNameRule)
     }
 }
 
+TEST(ContactModel, ShowNameKeysSortAsTheLocaleComparesNames)
+{
+    // Case, digits, hyphens and apostrophes (which the locale's word order
+    // weighs apart), accents, CJK names, a prefix, an empty name.
+    const wchar_t* names[] = {L"zhang san", L"Zhang San", L"zhangsan", L"zhang-san", L"o'neil", L"oneil", L"Oneil",
+                              L"item 10",   L"item 9",    L"item 1",   L"\u00e9lise", L"elise", L"Emil",
+                              L"\u5f20\u4e09", L"\u674e\u56db", L"\u738b", L"ab",   L"a",    L"",
+                              L"B",         L"b",         L"_under",   L"#hash"};
+    std::vector<CBaseContact> people;
+    for (const wchar_t* n : names)
+        people.emplace_back(CUIString(n));
+    for (const CBaseContact& a : people)
+        for (const CBaseContact& b : people)
+        {
+            const int nCompare = lstrcmpW(a.GetShowName(), b.GetShowName());
+            EXPECT_EQ(nCompare < 0, CBaseContact::ShowNameLess(&a, &b))
+                << static_cast<const wchar_t*>(a.GetShowName()) << " / " << static_cast<const wchar_t*>(b.GetShowName());
+        }
+    // A new name gets a new key.
+    CBaseContact c(CUIString(L"b"));
+    const CBaseContact a(CUIString(L"a"));
+    EXPECT_FALSE(CBaseContact::ShowNameLess(&c, &a));
+    c.SetShowName(L"Aa");
+    EXPECT_EQ(lstrcmpW(L"Aa", L"a") < 0, CBaseContact::ShowNameLess(&c, &a));
+}
+
 TEST(ContactModel, FieldsAreReadWithinTheirBounds)
 {
     tagTImMemberInfo_Api t = Member("1", "j@im", 1);

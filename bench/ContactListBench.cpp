@@ -1,0 +1,178 @@
+// The contact list in a real window, driven by the contact-list model: 5,000
+// contacts in 20 groups (one of 2,000). The full fill of the list, then 1,000
+// presence changes, each from the model's call to the painted row, with the
+// part before the paint beside it.
+#include <windows.h>
+#include <objidl.h>
+#include <gdiplus.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "BenchClock.h"
+#include "BenchProgram.h"
+#include "ContactRecords.h"
+#include "PaintManagerUI.h"
+#include "VerticalLayoutUI.h"
+#include "contact/ContactPage.h"
+#include "organization/ContactList.h"
+#include "organization/ContactLogic.h"
+
+using namespace LumoraCore;
+
+namespace {
+
+const int kGroups = 20;
+const int kContacts = 5000;
+const int kBigGroup = 2000;
+const int kChanges = 1000;
+
+LRESULT CALLBACK BenchWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    CPaintManagerUI* pm = reinterpret_cast<CPaintManagerUI*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+    LRESULT lRes = 0;
+    if (pm && pm->MessageHandler(uMsg, wParam, lParam, lRes))
+        return lRes;
+    return DefWindowProcW(hWnd, uMsg, wParam, lParam);
+}
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+}
+
+// Group sn 1 holds the 2,000; the other 3,000 are spread over sns 2 to 20.
+void FillModel(std::vector<std::string>& jids)
+{
+    CContactLogic& model = CContactLogic::Instance();
+    model.Reset();
+    for (int g = 1; g <= kGroups; ++g)
+    {
+        TContactGroupInfo info = {};
+        snprintf(info.achGroupSn, sizeof(info.achGroupSn), "%d", g);
+        snprintf(info.achGroupName, sizeof(info.achGroupName), "Group %d", g);
+        model.AddGroup(info, 1);
+    }
+    for (int i = 0; i < kContacts; ++i)
+    {
+        const int g = i < kBigGroup ? 1 : 2 + (i - kBigGroup) % (kGroups - 1);
+        tagTImMemberInfo_Api m = {};
+        snprintf(m.achMemberSn, sizeof(m.achMemberSn), "m%d", i);
+        snprintf(m.achJid, sizeof(m.achJid), "user%05d@im.bench", i);
+        snprintf(m.tAccount.achName, sizeof(m.tAccount.achName), "User %05d", i);
+        m.dwContactType = 1;
+        char sn[8];
+        snprintf(sn, sizeof(sn), "%d", g);
+        model.AddContact(m, sn, 1);
+        jids.push_back(m.achJid);
+    }
+}
+
+void Report(const char* pszWhat, std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const double p95 = v[std::min(v.size() - 1, v.size() * 95 / 100)];
+    std::printf("%-44s median %7.3f ms  95th %7.3f ms  max %7.3f ms\n", pszWhat, v[v.size() / 2], p95, v.back());
+}
+
+}  // namespace
+
+int main()
+{
+    Gdiplus::GdiplusStartupInput input;
+    ULONG_PTR gdiplus = 0;
+    Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr);
+    HMODULE hResources = LoadLibraryExW(BenchProgramPath(L"ovraresource.dll").c_str(), nullptr,
+                                        LOAD_LIBRARY_AS_DATAFILE);
+    if (!hResources)
+    {
+        std::printf("contact_list_bench: no ovraresource.dll beside the program\n");
+        return 1;
+    }
+    CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    CPaintManagerUI::SetResourceDll(hResources);
+    CPaintManagerUI::SetResourceIndexFileName(L"..\\..\\bin\\res\\resource.ini");
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = BenchWndProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"VelmoraContactListBench";
+    RegisterClassW(&wc);
+    HWND hWnd = CreateWindowExW(0, wc.lpszClassName, L"contacts", WS_POPUP | WS_VISIBLE, 0, 0, 280, 600, nullptr,
+                                nullptr, wc.hInstance, nullptr);
+    CPaintManagerUI pm;
+    pm.Init(hWnd);
+    SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&pm));
+    pm.SetDefaultFont(L"Tahoma", 12, false, false, false);
+    for (int i = 0; i < 3; ++i)
+        pm.AddFont(L"Tahoma", i == 1 ? 14 : 12, false, false, false);
+    CVerticalLayoutUI* pRoot = new CVerticalLayoutUI;
+    pRoot->SetBkColor(0xFFFFFFFF);
+    CContactList* pList = new CContactList(pm);
+    pList->SetName(L"ContactList");
+    pList->SetAttribute(L"header", L"hidden");
+    pList->SetAttribute(L"vscrollbar", L"true");
+    pRoot->Add(pList);
+    pm.AttachDialog(pRoot);
+
+    std::vector<std::string> jids;
+    FillModel(jids);
+    CContactPage page;
+    std::vector<double> fills;
+    for (int run = 0; run < 3; ++run)
+    {
+        const double t0 = BenchNowMs();
+        if (run == 0)
+            page.InitPage(pRoot, hWnd, &pm);  // listener, then the full fill
+        else
+            page.RebuildContactList();
+        InvalidateRect(hWnd, nullptr, FALSE);
+        UpdateWindow(hWnd);
+        fills.push_back(BenchNowMs() - t0);
+        Pump();
+    }
+    std::printf("contact_list_bench: %d contacts in %d groups (one of %d), list %d rows\n", kContacts, kGroups,
+                kBigGroup, pList->GetCount());
+    Report("full fill (3 runs)", fills);
+
+    // The big group open at the top, so that its first rows are on the screen.
+    pList->SetChildVisible(pList->FindGroupNode(L"1"), true);
+    UpdateWindow(hWnd);
+    Pump();
+    std::mt19937 rng(2026);
+    const DWORD states[] = {CONTACT_STATE_ONLINE, CONTACT_STATE_LEAVE, CONTACT_STATE_OFFLINE};
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        std::vector<double> v, vm;
+        for (int i = 0; i < kChanges; ++i)
+        {
+            // Pass 0: the ten contacts shown at the top; pass 1: any of the 5,000.
+            const size_t n = pass == 0 ? static_cast<size_t>(i % 10) : rng() % jids.size();
+            TContactState s;
+            NewContactState(s);
+            strcpy(s.achJid, jids[n].c_str());
+            s.dwState = states[(i / (pass == 0 ? 10 : 1)) % 3];
+            const double t0 = BenchNowMs();
+            CContactLogic::Instance().UpdateContactState(s);
+            const double t1 = BenchNowMs();
+            UpdateWindow(hWnd);
+            v.push_back(BenchNowMs() - t0);
+            vm.push_back(t1 - t0);
+        }
+        Pump();
+        Report(pass == 0 ? "presence change, shown row, to paint" : "presence change, any contact, to paint", v);
+        Report("  of which the model's call and the rows", vm);
+    }
+
+    CContactLogic::Instance().SetListener(nullptr);
+    CContactLogic::Instance().Reset();
+    SetWindowLongPtrW(hWnd, GWLP_USERDATA, 0);
+    DestroyWindow(hWnd);
+    Gdiplus::GdiplusShutdown(gdiplus);
+    return 0;
+}

@@ -1,0 +1,542 @@
+#include "organization/ArchList.h"
+
+#include <stdio.h>
+
+#include <algorithm>
+
+#include "ContainerUI.h"
+#include "ControlUI.h"
+#include "ListBodyUI.h"
+#include "ListContainerElementUI.h"
+#include "PaintManagerUI.h"
+#include "controls/PictureUI.h"
+#include "organization/ArchLogic.h"
+#include "organization/BaseContact.h"
+#include "organization/DepartmentNode.h"
+
+using namespace LumoraCore;
+
+namespace {
+
+const UINT kEmployeeRowLayout = 1921;
+const UINT kRefEmployeeRowLayout = 1751;
+const UINT kDepartmentRowLayout = 1522;
+
+bool EmployeeOffline(uint32_t dwState)
+{
+    return dwState == 0 || dwState == 1;
+}
+
+bool IsArchRow(CControlUI* p)
+{
+    return p && wcscmp(p->GetClass(), L"ListContainerElementUI") == 0;
+}
+
+CStdString DeptIdText(int nId)
+{
+    wchar_t sz[16];
+    swprintf(sz, 16, L"%d", nId);
+    return CStdString(sz);
+}
+
+}  // namespace
+
+CArchList::CArchList(CPaintManagerUI& manager)
+    : CUIListDefineBase(manager),
+      m_strExpandedIcon(L"res='IDB_GROUP_ICON' restype='png' source='0,0,11,11' mask='#FFFF00FF'"),
+      m_strCollapsedIcon(L"res='IDB_GROUP_ICON' restype='png' source='11,0,22,11' mask='#FFFF00FF'"),
+      m_nEmployeeLayout(kEmployeeRowLayout)
+{
+}
+
+CArchList::~CArchList() = default;
+
+LPCWSTR CArchList::GetClass() const
+{
+    return L"ArchList";
+}
+
+CControlUI* CArchList::CreateControl(LPCWSTR pstrClass)
+{
+    if (pstrClass && _wcsicmp(pstrClass, L"Picture") == 0)
+        return new CPictureUI;
+    return nullptr;
+}
+
+CStdString CArchList::GetStateIcon(int nState)
+{
+    const wchar_t* pszSource = L"32,0,40,8";
+    switch (nState)
+    {
+    case 2: pszSource = L"8,0,16,8"; break;
+    case 3: pszSource = L"0,0,8,8"; break;
+    case 4: pszSource = L"24,0,32,8"; break;
+    case 5: pszSource = L"16,0,24,8"; break;
+    default: break;
+    }
+    // An unknown state shows the offline dot; the sheet is a PNG whatever the state.
+    CStdString s;
+    s.Format(L"res='IDB_STATE_ICON' restype='png' source='%ls' dest='12,18,20,26'", pszSource);
+    return s;
+}
+
+CListContainerElementUI* CArchList::BuildRow(CDialogBuilder& builder, UINT nLayout, bool bCallback)
+{
+    IDialogBuilderCallback* pCallback = bCallback ? this : nullptr;
+    CControlUI* p = nullptr;
+    if (builder.GetMarkup()->IsValid())
+        p = builder.Create(pCallback, &m_paintManager);
+    else
+        p = builder.Create(STRINGorID(nLayout), L"xml", pCallback, &m_paintManager);
+    CListContainerElementUI* pRow = dynamic_cast<CListContainerElementUI*>(p);
+    if (!pRow)
+        delete p;
+    return pRow;
+}
+
+CControlUI* CArchList::Sub(Node* pNode, LPCWSTR pstrName)
+{
+    CListContainerElementUI* pRow = pNode ? pNode->data().list_elment : nullptr;
+    return pRow ? pRow->FindSubControl(pstrName) : nullptr;
+}
+
+Node* CArchList::InsertRow(CListContainerElementUI* pRow, NodeData d, Node* pParent)
+{
+    d.level = pParent->data().level + 1;
+    d.list_elment = pRow;
+    Node* pNode = new Node(d);
+    if (!pParent->data().child_visible || (pParent != m_pRoot && !pParent->data().list_elment->IsVisible()))
+        pRow->SetVisible(false);
+    RECT rc = m_rcItemInset;
+    rc.left += m_nLevelIndent * d.level;
+    pRow->SetInset(rc);
+    pRow->SetTag(reinterpret_cast<UINT_PTR>(pNode));
+    int nIndex = 0;
+    if (pParent->has_children())
+        nIndex = pParent->get_last_child()->data().list_elment->GetIndex() + 1;
+    else if (pParent != m_pRoot)
+        nIndex = pParent->data().list_elment->GetIndex() + 1;
+    if (!CListUI::AddAt(pRow, nIndex))
+    {
+        delete pRow;
+        delete pNode;
+        return nullptr;
+    }
+    pParent->add_child(pNode);
+    return pNode;
+}
+
+Node* CArchList::AddDepartmentItem(const DepartmentRowItem& item, Node* pParent)
+{
+    if (!pParent)
+        pParent = m_pRoot;
+    CListContainerElementUI* pRow = BuildRow(m_departmentBuilder, kDepartmentRowLayout, m_bDepartmentCallback);
+    if (!pRow)
+        return nullptr;
+    NodeData d = {};
+    d.folder = true;
+    d.has_child = !item.bNoChildren;
+    d.text = DeptIdText(item.nId);
+    if (CControlUI* pIcon = pRow->FindSubControl(L"GroupIcon"))
+        pIcon->SetBkImage(m_strCollapsedIcon.GetData());  // a new department is closed
+    if (CControlUI* pName = pRow->FindSubControl(L"GroupName"))
+        pName->SetText(item.strName.GetData());
+    Node* pNode = InsertRow(pRow, d, pParent);
+    if (pNode)
+        m_vecDepartments.push_back(pNode);
+    return pNode;
+}
+
+Node* CArchList::AddEmployeeItem(const EmployeeRowItem& item, Node* pParent)
+{
+    if (!pParent)
+        pParent = m_pRoot;
+    CListContainerElementUI* pRow = BuildRow(m_employeeBuilder, m_nEmployeeLayout, true);
+    if (!pRow)
+        return nullptr;
+    NodeData d = {};
+    d.text = static_cast<const wchar_t*>(item.strJid);
+    FillEmployeeRow(pRow, item);
+    Node* pNode = InsertRow(pRow, d, pParent);
+    if (pNode)
+        OnEmployeeAdded(pParent);
+    return pNode;
+}
+
+void CArchList::FillEmployeeRow(CListContainerElementUI* pRow, const EmployeeRowItem& item)
+{
+    if (CControlUI* pLabel = pRow->FindSubControl(L"employee"))
+    {
+        pLabel->SetBkImage(item.strStateImage.GetData());
+        pLabel->SetText(item.strName.GetData());
+        pLabel->SetToolTip(item.strName.GetData());
+    }
+}
+
+Node* CArchList::FindDepartmentNode(const CUIString& strId) const
+{
+    for (Node* p : m_vecDepartments)
+        if (p->data().text.CompareNoCase(static_cast<const wchar_t*>(strId)) == 0)
+            return p;
+    return nullptr;
+}
+
+Node* CArchList::EmployeeChild(Node* pDept, const CUIString& strJid) const
+{
+    for (int i = 0; pDept && i < pDept->num_children(); ++i)
+    {
+        Node* c = pDept->child(i);
+        if (!c->folder() && c->data().text.CompareNoCase(static_cast<const wchar_t*>(strJid)) == 0)
+            return c;
+    }
+    return nullptr;
+}
+
+Node* CArchList::FindEmployeeNode(const CUIString& strId, const CUIString& strJid) const
+{
+    for (Node* p : m_vecDepartments)
+        if (p->data().text.CompareNoCase(static_cast<const wchar_t*>(strId)) == 0)
+            if (Node* c = EmployeeChild(p, strJid))
+                return c;
+    return nullptr;
+}
+
+void CArchList::SetGroupIcon(Node* pNode, bool bOpen)
+{
+    if (CControlUI* pIcon = Sub(pNode, L"GroupIcon"))
+        pIcon->SetBkImage(bOpen ? m_strExpandedIcon.GetData() : m_strCollapsedIcon.GetData());
+}
+
+void CArchList::SetChildVisible(Node* pNode, bool bOpen)
+{
+    if (!pNode || pNode == m_pRoot || pNode->data().child_visible == bOpen)
+        return;
+    pNode->data().child_visible = bOpen;
+    if (pNode->data().has_child)
+        SetGroupIcon(pNode, bOpen);
+    CListContainerElementUI* pRow = pNode->data().list_elment;
+    if (!pRow || !pRow->IsVisible() || !pNode->has_children())
+        return;
+    const int nFirst = pNode->child(0)->data().list_elment->GetIndex();
+    const int nLast = pNode->get_last_child()->data().list_elment->GetIndex();
+    for (int i = nFirst; i <= nLast; ++i)
+    {
+        CControlUI* pItem = GetItemAt(i);
+        if (!IsArchRow(pItem))
+            continue;
+        Node* n = reinterpret_cast<Node*>(pItem->GetTag());
+        if (!bOpen)
+            pItem->SetVisible(false);
+        else if (n && n->parent())
+        {
+            Node* p = n->parent();
+            pItem->SetVisible(p->data().child_visible && p->data().list_elment && p->data().list_elment->IsVisible() &&
+                              !n->data().flag2);
+        }
+    }
+}
+
+void CArchList::RemoveAll()
+{
+    CUIListDefineBase::RemoveAll();
+    m_vecDepartments.clear();
+}
+
+void CArchList::RemoveAllItems()
+{
+    RemoveAll();
+}
+
+void CArchList::SetAllEmployeesOffline()
+{
+    const CStdString strOffline = GetStateIcon(1);
+    for (Node* d : m_vecDepartments)
+        for (int i = 0; i < d->num_children(); ++i)
+            if (!d->child(i)->folder())
+                if (CControlUI* pLabel = Sub(d->child(i), L"employee"))
+                    pLabel->SetBkImage(strOffline.GetData());
+}
+
+void CArchList::MoveEmployeeItem(CUIString strDeptId, CUIString strJid, int nPos, int nCount)
+{
+    Node* d = FindDepartmentNode(strDeptId);
+    Node* c = EmployeeChild(d, strJid);
+    if (!c || nCount <= 0 || nCount > d->num_children() || nPos < 0 || nPos >= nCount)
+        return;
+    const int nFirst = d->get_last_child()->data().list_elment->GetIndex() - nCount + 1;
+    CListUI::SetItemIndex(c->data().list_elment, nFirst + nPos);
+    const int nChildren = d->num_children();
+    d->remove_child(c);
+    d->add_child_at(nChildren - nCount + nPos, c);
+}
+
+void CArchList::SortDepartmentItems(CUIString strDeptId, std::vector<Employee*> vecEmployees)
+{
+    Node* d = FindDepartmentNode(strDeptId);
+    const int nCount = static_cast<int>(vecEmployees.size());
+    if (!d || nCount == 0 || nCount > d->num_children())
+        return;
+    const int nLast = d->get_last_child()->data().list_elment->GetIndex();
+    const int nFirst = nLast - nCount + 1;
+    std::vector<Node*> nodes;
+    std::vector<CControlUI*> rows;
+    for (Employee* e : vecEmployees)
+    {
+        Node* c = e ? EmployeeChild(d, e->GetJid()) : nullptr;
+        // Only the department's last children, each once: otherwise the rows
+        // and the model disagree, and the rows stay as they are.
+        bool bLast = false;
+        for (int i = d->num_children() - nCount; c && i < d->num_children(); ++i)
+            bLast = bLast || d->child(i) == c;
+        if (!bLast || std::find(nodes.begin(), nodes.end(), c) != nodes.end())
+            return;
+        nodes.push_back(c);
+        rows.push_back(c->data().list_elment);
+    }
+    d->remove_child(d->num_children() - nCount, d->num_children() - 1);
+    for (Node* n : nodes)
+        d->add_child(n);
+    ReorderRows(nFirst, rows);
+}
+
+void CArchList::SetDepartmentText(CUIString strDeptId, CUIString strText)
+{
+    if (CControlUI* pName = Sub(FindDepartmentNode(strDeptId), L"GroupName"))
+        pName->SetText(strText);
+}
+
+void CArchList::SetEmployeeName(CUIString strDeptId, CUIString strJid, CUIString strShowName)
+{
+    if (CControlUI* pLabel = Sub(FindEmployeeNode(strDeptId, strJid), L"employee"))
+    {
+        pLabel->SetText(strShowName);
+        pLabel->SetToolTip(strShowName);
+    }
+}
+
+void CArchList::SetEmployeeState(CUIString strDeptId, CUIString strJid, TContactState tState)
+{
+    if (CControlUI* pLabel = Sub(FindEmployeeNode(strDeptId, strJid), L"employee"))
+        pLabel->SetBkImage(GetStateIcon(static_cast<int>(tState.dwState)).GetData());
+}
+
+void CArchList::HideSubtree(Node* pNode, bool bHide)
+{
+    for (int i = 0; i < pNode->num_children(); ++i)
+    {
+        Node* c = pNode->child(i);
+        c->data().flag2 = bHide;
+        if (c->data().list_elment)
+            c->data().list_elment->SetVisible(false);
+        if (c->folder())
+        {
+            c->data().child_visible = false;
+            SetGroupIcon(c, false);
+            HideSubtree(c, bHide);
+        }
+    }
+}
+
+void CArchList::SetSearchMode(bool bOn)
+{
+    for (int i = 0; i < m_pRoot->num_children(); ++i)
+    {
+        Node* c = m_pRoot->child(i);
+        c->data().flag2 = bOn;
+        if (c->folder())
+        {
+            c->data().child_visible = false;
+            SetGroupIcon(c, false);
+            if (c->data().list_elment)
+                c->data().list_elment->SetVisible(!bOn);
+            HideSubtree(c, bOn);
+        }
+        else if (c->data().list_elment)
+            c->data().list_elment->SetVisible(false);
+    }
+}
+
+void CArchList::OpenPath(Node* pDept)
+{
+    for (Node* p = pDept; p && p != m_pRoot; p = p->parent())
+    {
+        if (p->data().list_elment)
+            p->data().list_elment->SetVisible(true);
+        p->data().flag2 = false;
+        p->data().child_visible = true;
+        SetGroupIcon(p, true);
+    }
+}
+
+void CArchList::ShowMatchedDepartment(CUIString strDeptId, std::vector<Employee*> vecMatched)
+{
+    Node* d = FindDepartmentNode(strDeptId);
+    if (!d)
+        return;
+    OpenPath(d);
+    for (Employee* e : vecMatched)
+        if (Node* c = e ? EmployeeChild(d, e->GetJid()) : nullptr)
+        {
+            c->data().flag2 = false;
+            c->data().list_elment->SetVisible(true);
+        }
+}
+
+void CArchList::ShowMatchedEmployee(CUIString strDeptId, CUIString strJid, bool bExpandPath)
+{
+    if (bExpandPath)
+    {
+        Node* d = FindDepartmentNode(strDeptId);
+        if (!d)
+            return;
+        OpenPath(d);
+    }
+    Node* c = FindEmployeeNode(strDeptId, strJid);
+    if (!c)
+        return;
+    c->data().flag2 = false;
+    Node* d = c->parent();
+    const bool bShown = d->data().list_elment && d->data().list_elment->IsVisible();
+    d->data().child_visible = bShown;
+    if (bShown)
+        c->data().list_elment->SetVisible(true);
+}
+
+void CArchList::HideMatchedEmployee(CUIString strDeptId, CUIString strJid)
+{
+    if (Node* c = FindEmployeeNode(strDeptId, strJid))
+    {
+        c->data().flag2 = true;
+        c->data().list_elment->SetVisible(false);
+    }
+}
+
+void CArchList::HideMatchedDepartment(CUIString strDeptId)
+{
+    Node* d = FindDepartmentNode(strDeptId);
+    if (!d)
+        return;
+    d->data().list_elment->SetVisible(false);
+    d->data().flag2 = true;
+    d->data().child_visible = false;
+    SetGroupIcon(d, false);
+}
+
+// ---- the organisation picker -----------------------------------------------------
+
+CArchRefList::CArchRefList(CPaintManagerUI& manager) : CArchList(manager)
+{
+    m_nEmployeeLayout = kRefEmployeeRowLayout;
+    m_bDepartmentCallback = false;
+}
+
+LPCWSTR CArchRefList::GetClass() const
+{
+    return L"ArchRefList";
+}
+
+void CArchRefList::FillEmployeeRow(CListContainerElementUI* pRow, const EmployeeRowItem& item)
+{
+    if (CPictureUI* pIcon = dynamic_cast<CPictureUI*>(pRow->FindSubControl(L"contacticon")))
+    {
+        pIcon->SetPicName(static_cast<const wchar_t*>(item.strJid));
+        pIcon->SetGray(item.bOffline);
+    }
+    if (CControlUI* pState = pRow->FindSubControl(L"stateicon"))
+        pState->SetBkImage(item.strStateImage.GetData());
+    if (CControlUI* pName = pRow->FindSubControl(L"contactname"))
+    {
+        pName->SetText(item.strName.GetData());
+        pName->SetToolTip(item.strName.GetData());
+    }
+}
+
+void CArchRefList::OnEmployeeAdded(Node* pDept)
+{
+    if (pDept != m_pRoot)
+        CountUp(m_mapEmployees, _wtoi(pDept->data().text.GetData()));
+}
+
+void CArchRefList::CountUp(std::map<int, int>& counts, int nId)
+{
+    CArchLogic& model = CArchLogic::Instance();
+    // A department is counted at most once per walk, whatever loop its records form.
+    std::vector<int> seen;
+    for (CDepartmentNode* p = model.FindDepartment(nId); p; p = model.FindDepartment(p->GetParentId()))
+    {
+        if (std::find(seen.begin(), seen.end(), p->GetId()) != seen.end())
+            break;
+        seen.push_back(p->GetId());
+        ++counts[p->GetId()];
+        UpdateDepartmentCount(p->GetId());
+        if (p->GetParentId() == p->GetId())
+            break;
+    }
+}
+
+void CArchRefList::UpdateDepartmentCount(int nId)
+{
+    CControlUI* pName = Sub(FindDepartmentNode(CUIString(DeptIdText(nId).GetData())), L"GroupName");
+    if (!pName)
+        return;
+    CDepartmentNode* pDept = CArchLogic::Instance().FindDepartment(nId);
+    const std::map<int, int>& counts = m_bSearchMode ? m_mapMatched : m_mapEmployees;
+    auto it = counts.find(nId);
+    wchar_t achCount[32];
+    swprintf(achCount, 32, L"  [%d]", it == counts.end() ? 0 : it->second);
+    CUIString strText = pDept ? pDept->GetName() : CUIString();
+    strText += achCount;
+    pName->SetText(strText);
+}
+
+void CArchRefList::SetAllEmployeesOffline()
+{
+    const CStdString strOffline = GetStateIcon(1);
+    for (Node* d : m_vecDepartments)
+        for (int i = 0; i < d->num_children(); ++i)
+        {
+            Node* c = d->child(i);
+            if (c->folder())
+                continue;
+            if (CPictureUI* pIcon = dynamic_cast<CPictureUI*>(Sub(c, L"contacticon")))
+                pIcon->SetGray(true);
+            if (CControlUI* pState = Sub(c, L"stateicon"))
+                pState->SetBkImage(strOffline.GetData());
+        }
+}
+
+void CArchRefList::SetEmployeeName(CUIString strDeptId, CUIString strJid, CUIString strShowName)
+{
+    if (CControlUI* pName = Sub(FindEmployeeNode(strDeptId, strJid), L"contactname"))
+    {
+        pName->SetText(strShowName);
+        pName->SetToolTip(strShowName);
+    }
+}
+
+void CArchRefList::SetEmployeeState(CUIString strDeptId, CUIString strJid, TContactState tState)
+{
+    Node* c = FindEmployeeNode(strDeptId, strJid);
+    if (CPictureUI* pIcon = dynamic_cast<CPictureUI*>(Sub(c, L"contacticon")))
+        pIcon->SetGray(EmployeeOffline(tState.dwState));
+    if (CControlUI* pState = Sub(c, L"stateicon"))
+        pState->SetBkImage(GetStateIcon(static_cast<int>(tState.dwState)).GetData());
+}
+
+void CArchRefList::SetSearchMode(bool bOn)
+{
+    if (!bOn && !m_bSearchMode)
+        return;
+    m_mapMatched.clear();
+    m_bSearchMode = bOn;
+    CArchList::SetSearchMode(bOn);
+    for (Node* d : m_vecDepartments)
+        UpdateDepartmentCount(_wtoi(d->data().text.GetData()));
+}
+
+void CArchRefList::ShowMatchedEmployee(CUIString strDeptId, CUIString strJid, bool bExpandPath)
+{
+    CArchList::ShowMatchedEmployee(strDeptId, strJid, bExpandPath);
+    if (FindEmployeeNode(strDeptId, strJid))
+        CountUp(m_mapMatched, _wtoi(strDeptId));
+}

@@ -1,0 +1,127 @@
+#pragma once
+#include <windows.h>
+
+#include <map>
+#include <vector>
+
+#include "DialogBuilder.h"
+#include "IDialogBuilderCallback.h"
+#include "StdString.h"
+#include "UIListDefineBase.h"
+#include "organization/IEmployeeInterface.h"
+
+// A department row as the owner hands it in.
+struct DepartmentRowItem
+{
+    bool bNoChildren = false;
+    int nId = 0;
+    LumoraCore::CStdString strName;
+};
+
+// An employee row as the owner hands it in.
+struct EmployeeRowItem
+{
+    CUIString strJid;
+    bool bOffline = true;
+    LumoraCore::CStdString strStateImage;
+    LumoraCore::CStdString strName;
+};
+
+// The organisation tree: department rows that open and close, each with its
+// child departments and then its employees below it. Driven by the
+// organisation model through its listener interface; rows are keyed by the
+// department id ("%d") and the jid.
+class CArchList : public LumoraCore::CUIListDefineBase,
+                  public LumoraCore::IDialogBuilderCallback,
+                  public IEmployeeInterface
+{
+public:
+    explicit CArchList(LumoraCore::CPaintManagerUI& manager);
+    ~CArchList() override;
+
+    LPCWSTR GetClass() const override;
+    void SetChildVisible(LumoraCore::Node* pNode, bool bOpen) override;
+    void RemoveAll() override;
+    LumoraCore::CControlUI* CreateControl(LPCWSTR pstrClass) override;
+
+    virtual LumoraCore::Node* AddDepartmentItem(const DepartmentRowItem& item, LumoraCore::Node* pParent);
+    virtual LumoraCore::Node* AddEmployeeItem(const EmployeeRowItem& item, LumoraCore::Node* pParent);
+
+    // The presence dot of a state, as an image attribute text.
+    static LumoraCore::CStdString GetStateIcon(int nState);
+
+    LumoraCore::Node* FindDepartmentNode(const CUIString& strId) const;
+    LumoraCore::Node* FindEmployeeNode(const CUIString& strId, const CUIString& strJid) const;
+
+    // IEmployeeInterface
+    void SetAllEmployeesOffline() override;
+    void MoveEmployeeItem(CUIString strDeptId, CUIString strJid, int nPos, int nCount) override;
+    void SortDepartmentItems(CUIString strDeptId, std::vector<Employee*> vecEmployees) override;
+    void SetDepartmentText(CUIString strDeptId, CUIString strText) override;
+    void SetEmployeeName(CUIString strDeptId, CUIString strJid, CUIString strShowName) override;
+    void SetEmployeeState(CUIString strDeptId, CUIString strJid, TContactState tState) override;
+    void SetSearchMode(bool bOn) override;
+    void ShowMatchedEmployee(CUIString strDeptId, CUIString strJid, bool bExpandPath) override;
+    void ShowMatchedDepartment(CUIString strDeptId, std::vector<Employee*> vecMatched) override;
+    void HideMatchedEmployee(CUIString strDeptId, CUIString strJid) override;
+    void HideMatchedDepartment(CUIString strDeptId) override;
+    void RemoveAllItems() override;
+
+protected:
+    LumoraCore::CListContainerElementUI* BuildRow(LumoraCore::CDialogBuilder& builder, UINT nLayout, bool bCallback);
+    // Steps every new row goes through: node, visibility, inset, tag, index, insert.
+    LumoraCore::Node* InsertRow(LumoraCore::CListContainerElementUI* pRow, LumoraCore::NodeData d,
+                                LumoraCore::Node* pParent);
+    static LumoraCore::CControlUI* Sub(LumoraCore::Node* pNode, LPCWSTR pstrName);
+    virtual void FillEmployeeRow(LumoraCore::CListContainerElementUI* pRow, const EmployeeRowItem& item);
+    virtual void OnEmployeeAdded(LumoraCore::Node*) {}
+    LumoraCore::Node* EmployeeChild(LumoraCore::Node* pDept, const CUIString& strJid) const;
+    void SetGroupIcon(LumoraCore::Node* pNode, bool bOpen);
+    // Shows a department row opened, and every department above it.
+    void OpenPath(LumoraCore::Node* pDept);
+    void HideSubtree(LumoraCore::Node* pNode, bool bHide);
+
+    LumoraCore::CStdString m_strExpandedIcon;
+    LumoraCore::CStdString m_strCollapsedIcon;
+    LumoraCore::CDialogBuilder m_employeeBuilder;
+    LumoraCore::CDialogBuilder m_departmentBuilder;
+    std::vector<LumoraCore::Node*> m_vecDepartments;
+    UINT m_nEmployeeLayout;
+    // The pickers build their department rows without the builder callback.
+    bool m_bDepartmentCallback = true;
+};
+
+// The organisation picker of the create-chat-group dialog: richer employee
+// rows and a count behind every department name. Its owner fills it, switches
+// its search mode and hands it to the model's picker search.
+class CArchRefList : public CArchList
+{
+public:
+    explicit CArchRefList(LumoraCore::CPaintManagerUI& manager);
+
+    LPCWSTR GetClass() const override;
+    // The department's name from the organisation model and "  [n]": the
+    // employees the search shows below it while it runs, else all of them.
+    void UpdateDepartmentCount(int nId);
+    bool IsSearchMode() const { return m_bSearchMode; }
+
+    void SetAllEmployeesOffline() override;
+    void SetEmployeeName(CUIString strDeptId, CUIString strJid, CUIString strShowName) override;
+    void SetEmployeeState(CUIString strDeptId, CUIString strJid, TContactState tState) override;
+    void SetSearchMode(bool bOn) override;
+    void ShowMatchedEmployee(CUIString strDeptId, CUIString strJid, bool bExpandPath) override;
+    void RemoveAllItems() override {}
+
+protected:
+    void FillEmployeeRow(LumoraCore::CListContainerElementUI* pRow, const EmployeeRowItem& item) override;
+    void OnEmployeeAdded(LumoraCore::Node* pDept) override;
+
+private:
+    // Adds one to the count of the department and of each department above it
+    // that the organisation model knows, and shows the new counts.
+    void CountUp(std::map<int, int>& counts, int nId);
+
+    bool m_bSearchMode = false;
+    std::map<int, int> m_mapMatched;
+    std::map<int, int> m_mapEmployees;
+};
