@@ -35,14 +35,14 @@ CUIString Fmt(const wchar_t* pszFormat, ...)
 }
 
 // A fixed 8-bit field of a system record as text, whether or not it ends.
-CUIString FieldText(const char* pch, size_t cb)
+CUIString AdapterText(const char* pch, size_t cb)
 {
     size_t n = strnlen(pch, cb);
     std::string s(pch, n);
     return CopyCharToCStringT(s.c_str());
 }
 
-CUIString FieldUtf8(const char* pch, size_t cb)
+CUIString AdapterUtf8(const char* pch, size_t cb)
 {
     size_t n = strnlen(pch, cb);
     std::string s(pch, n);
@@ -218,15 +218,15 @@ void CSelfCheckLogic::CheckNetAdapters()
         if (!m_system.adapterInfo(i, &pInfo) || !pInfo)
             continue;
         CUIString strPart = Fmt(SC_TEXT(STRING_NIC_NUM_SEQUENCE), i + 1);
-        strPart += FieldText(pInfo->Description, sizeof(pInfo->Description));
+        strPart += AdapterText(pInfo->Description, sizeof(pInfo->Description));
         for (const IP_ADDR_STRING* pAddr = &pInfo->IpAddressList; pAddr; pAddr = pAddr->Next)
         {
-            CUIString strAddr = FieldText(pAddr->IpAddress.String, sizeof(pAddr->IpAddress.String));
+            CUIString strAddr = AdapterText(pAddr->IpAddress.String, sizeof(pAddr->IpAddress.String));
             strPart += L"\r\nIP: ";
             strPart += strAddr;
             strPart += L"  ";
             strPart += SC_TEXT(STRING_MASK);
-            strPart += FieldText(pAddr->IpMask.String, sizeof(pAddr->IpMask.String));
+            strPart += AdapterText(pAddr->IpMask.String, sizeof(pAddr->IpMask.String));
             for (const MIB_IPFORWARDROW& r : routes)
             {
                 char szDest[16] = {};
@@ -242,10 +242,10 @@ void CSelfCheckLogic::CheckNetAdapters()
         {
             strPart += L" ";
             strPart += SC_TEXT(STRING_GATEWAY);
-            strPart += FieldText(pGw->IpAddress.String, sizeof(pGw->IpAddress.String));
+            strPart += AdapterText(pGw->IpAddress.String, sizeof(pGw->IpAddress.String));
         }
         CUIString strKey = kInterfacesKey;
-        strKey += FieldUtf8(pInfo->AdapterName, sizeof(pInfo->AdapterName));
+        strKey += AdapterUtf8(pInfo->AdapterName, sizeof(pInfo->AdapterName));
         if (HKEY hKey = OpenMachineKey(strKey, KEY_READ))
         {
             wchar_t szDns[131] = {};
@@ -259,7 +259,7 @@ void CSelfCheckLogic::CheckNetAdapters()
             else
                 strPart += Fmt(SC_TEXT(STRING_DNS_SERVER),
                                static_cast<const wchar_t*>(
-                                   GetDnsFromIpconfig(FieldUtf8(pInfo->Description, sizeof(pInfo->Description)))));
+                                   GetDnsFromIpconfig(AdapterUtf8(pInfo->Description, sizeof(pInfo->Description)))));
             RegCloseKey(hKey);
         }
         strText += strPart;
