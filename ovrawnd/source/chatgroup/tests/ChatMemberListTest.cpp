@@ -11,6 +11,7 @@
 #include "LabelUI.h"
 #include "ListUI.h"
 #include "ZqvMtImTypes.h"
+#include "chat/ChatDlgWnd.h"
 #include "chatdlg/ChatDlg.h"
 #include "chatgroup/ChatMemberList.h"
 
@@ -180,4 +181,19 @@ TEST_F(ChatMemberListTest, TheMenuGreysWhatTheSelectedMemberCannotBeOffered)
     EXPECT_EQ((std::vector<std::wstring>{L"discuss", L"AddContact", L"ViewInfo"}), names(M()->MemberMenuItems()));
     EXPECT_EQ(L"b", std::wstring(M()->GetShowNameByJid(L"b@demo.velmora")));
     EXPECT_EQ(L"", std::wstring(M()->GetShowNameByJid(L"nobody@demo.velmora")));
+}
+
+TEST_F(ChatMemberListTest, AShownGroupPaneShowsItsMembers)
+{
+    TChatGroupInfo t = Group("room-shown", L"Shown group", true);
+    C().CreateMultiChat(&t, 1);
+    CChatDlg* pDlg = C().FindChatDlg(L"room-shown");
+    ASSERT_NE(nullptr, pDlg);
+    pDlg->SetMultiChatMembers({Member("alice@demo.velmora", 3, true), Member("bob@demo.velmora", 1)});
+    ASSERT_NE(nullptr, pDlg->GetMemberList());
+    pDlg->GetMemberList()->SetPanelVisible(true);
+    EXPECT_EQ(2u, pDlg->GetMemberList()->GetMembers().size());
+    EXPECT_EQ(1, pDlg->GetMemberList()->GetOnlineCount());
+    if (CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"room-shown"))
+        SaveShot(pWnd->GetHWND(), L"group_pane_members");
 }
