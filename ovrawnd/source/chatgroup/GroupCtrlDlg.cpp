@@ -10,7 +10,7 @@
 
 namespace {
 
-const UINT kSkin = 1442;
+const UINT kGroupCtrlSkin = 1442;
 
 // UTF-8 within a request's byte limit, cut between characters.
 std::string Utf8Within(const CUIString& s, size_t nBytes)
@@ -44,7 +44,7 @@ LUMORA_ON_NOTIFY(CGroupCtrlDlg, L"click", L"BtnCancel", OnBtnClose)
 LUMORA_ON_NOTIFY(CGroupCtrlDlg, L"textchanged", L"EditContent", OnTextChanged)
 LUMORA_END_MESSAGE_MAP()
 
-CGroupCtrlDlg::CGroupCtrlDlg() : CAppWindow(kSkin, 255, true) {}
+CGroupCtrlDlg::CGroupCtrlDlg() : CAppWindow(kGroupCtrlSkin, 255, true) {}
 
 CGroupCtrlDlg::~CGroupCtrlDlg() = default;
 
