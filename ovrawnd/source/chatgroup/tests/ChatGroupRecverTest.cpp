@@ -218,3 +218,39 @@ TEST_F(ChatGroupRecver, ARefusedSavePathStoresNothing)
     Send(MTC_UI_SET_FILE_SAVE_PATH_NACK_IND, achFolder, 5);
     EXPECT_EQ(strBefore, std::wstring(pConfig->GetRecvPath()));
 }
+
+TEST_F(ChatGroupRecver, EncryptionStatusesMarkTheOneToOnePane)
+{
+    TImP2PMessage tBody;
+    memset(&tBody, 0, sizeof(tBody));
+    strcpy(tBody.achSenderJid, "demo2@demo.velmora");
+    TImChatMsg tMsg;
+    memset(&tMsg, 0, sizeof(tMsg));
+    PutUtf8Field(tMsg.achText, L"secret words");
+    memcpy(tBody.abyContent, &tMsg, sizeof(tMsg));
+    tBody.wContentLen = sizeof(tMsg);
+    struct
+    {
+        int nStatus;
+        bool bMarked;
+        bool bTextShown;
+    } cases[] = {{2020, true, true}, {0, false, true},     {2011, true, false}, {-1, false, true},
+                 {2013, true, true}, {2016, true, true},   {2021, false, true}};
+    for (const auto& c : cases)
+    {
+        Send(MTC_UI_RECEIVE_P2P_MESSAGE, &tBody, c.nStatus);
+        CChatDlg* pDlg = C().FindChatDlg(L"demo2@demo.velmora");
+        ASSERT_NE(nullptr, pDlg);
+        LumoraCore::CControlUI* pSign = pDlg->GetPaintManager()->FindControl(L"LabLzChatSign");
+        ASSERT_NE(nullptr, pSign);
+        EXPECT_EQ(c.bMarked, pSign->IsVisible()) << c.nStatus;
+        const std::wstring strShown = pDlg->GetDisplay()->GetText().GetData();
+        const size_t nLast = strShown.rfind(L"secret words");
+        if (c.bTextShown)
+            EXPECT_NE(std::wstring::npos, nLast) << c.nStatus;
+        // Cleared for the next case, so each case shows what it added.
+        pDlg->GetDisplay()->SetText(L"");
+        if (!c.bTextShown)
+            EXPECT_EQ(std::wstring::npos, nLast) << c.nStatus;
+    }
+}
