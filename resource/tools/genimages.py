@@ -1014,7 +1014,17 @@ def warning_tip():
     return c
 
 
+def search_glass():
+    """A 16 x 16 magnifier for a search button."""
+    c = Canvas(16, 16)
+    grey = (120, 128, 140, 255)
+    draw(c, ring(6.5, 6.5, 5, 3.6), grey)
+    draw(c, line(10, 10, 14.5, 14.5, 2), grey)
+    return c
+
+
 GROUP_PICTURES = {
+    "IDB_BTN_SEARCH_SMALL": search_glass,
     "IDB_CHAT_GROUP_PERS_ICON": lambda: group_list_icon(True, False),
     "IDB_CHAT_GROUP_PERS_ICON_SHIELD": lambda: group_list_icon(True, True),
     "IDB_CHAT_GROUP_TEMP_ICON": lambda: group_list_icon(False, False),

@@ -213,6 +213,10 @@ inline void SaveShot(HWND hWnd, const wchar_t* pszName)
     if (!GetEnvironmentVariableW(L"VELMORA_SHOT_DIR", szDir, MAX_PATH))
         return;
     Pump(100);
+    // With VELMORA_SHOT_HOLD the window stays up that many milliseconds, for a look from outside.
+    wchar_t szHold[16] = {};
+    if (GetEnvironmentVariableW(L"VELMORA_SHOT_HOLD", szHold, 16))
+        Pump(static_cast<DWORD>(_wtoi(szHold)));
     RECT rc;
     GetWindowRect(hWnd, &rc);
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
