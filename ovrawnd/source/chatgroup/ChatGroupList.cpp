@@ -10,6 +10,7 @@
 #include "VerAde.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatgroup/ChatGroupLogic.h"
+#include "chatgroup/TreeRowInsert.h"
 #include "contact/ContactHistroyLogic.h"
 #include "popup/LangText.h"
 #include "system/TextHelpers.h"
@@ -105,19 +106,7 @@ Node* CChatGroupList::AddItem(const TChatGroupItemInfo& item, Node* pParent)
     if (CControlUI* pUnread = pRow->FindSubControl(L"LbUnreadNum"))
         pUnread->SetVisible(false);
     pRow->SetTag(reinterpret_cast<UINT_PTR>(pNode));
-    int nIndex = 0;
-    if (pParent->has_children())
-        nIndex = pParent->get_last_child()->data().list_elment->GetIndex() + 1;
-    else if (pParent != m_pRoot)
-        nIndex = pParent->data().list_elment->GetIndex() + 1;
-    if (!CListUI::AddAt(pRow, nIndex))
-    {
-        delete pRow;
-        delete pNode;
-        return nullptr;
-    }
-    pParent->add_child(pNode);
-    return pNode;
+    return InsertTreeRow(*this, m_pRoot, pParent, pRow, pNode) ? pNode : nullptr;
 }
 
 void CChatGroupList::AddChatGroup(const TChatGroupInfo& tInfo)

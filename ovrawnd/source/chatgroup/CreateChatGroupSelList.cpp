@@ -1,6 +1,7 @@
 #include "chatgroup/CreateChatGroupSelList.h"
 
 #include "ListContainerElementUI.h"
+#include "chatgroup/TreeRowInsert.h"
 #include "controls/PictureUI.h"
 
 namespace {
@@ -62,15 +63,5 @@ LumoraCore::Node* CCreateChatGroupSelList::AddItem(const TSelMemberInfo& item, L
     if (LumoraCore::CControlUI* pMark = pRow->FindSubControl(L"SatelliteMark"))
         pMark->SetVisible(item.bSatellite);
     pRow->SetTag(reinterpret_cast<UINT_PTR>(pNode));
-    const int nIndex = pParent->has_children() ? pParent->get_last_child()->data().list_elment->GetIndex() + 1
-                       : pParent == m_pRoot    ? 0
-                                               : pParent->data().list_elment->GetIndex() + 1;
-    if (!LumoraCore::CListUI::AddAt(pRow, nIndex))
-    {
-        delete pRow;
-        delete pNode;
-        return nullptr;
-    }
-    pParent->add_child(pNode);
-    return pNode;
+    return InsertTreeRow(*this, m_pRoot, pParent, pRow, pNode) ? pNode : nullptr;
 }
