@@ -57,7 +57,8 @@ const std::set<std::wstring> kLayoutElements = {
     L"HorizontalLayout", L"ListLabelElement", L"SpecialHorizontal", L"ListContainerElement",
     L"SpecialHorizontalEx",
     // The main program's own controls, made by its windows' CreateControl and the lists' builder callbacks.
-    L"Picture", L"PictureUI", L"CycleButton", L"FlashLabel", L"ImageTextButton", L"MaskOption", L"ContactList"};
+    L"Picture", L"PictureUI", L"CycleButton", L"FlashLabel", L"ImageTextButton", L"MaskOption", L"ContactList",
+    L"CreateChatGroupSelList"};
 
 // Key='value' pairs of an image attribute string; a string without pairs is
 // a bare file name.

@@ -984,6 +984,64 @@ CACHE_PICTURES = {
 }
 
 PICTURES.update(GUIDE_PICTURES)
+
+
+def group_list_icon(persistent, shielded):
+    """The 32 x 32 tile of a chat-group row; a screened group wears a struck bell."""
+    c = Canvas(32, 32)
+    draw(c, rrect(0.5, 0.5, 31.5, 31.5, 7), BLUE if persistent else (88, 150, 214, 255))
+    inner = group_icon(20, persistent, True)
+    for y in range(20):
+        for x in range(20):
+            r, g, b, a = inner.px[y * 20 + x]
+            if a > 0:
+                c.blend(x + 6, y + 5, (r, g, b), a)
+    if shielded:
+        draw(c, circle(25, 25, 6.5), WHITE)
+        draw(c, circle(25, 25, 5.2), RED)
+        draw(c, line(21.5, 25, 28.5, 25, 1.8), WHITE)
+    return c
+
+
+def group_creator_mark():
+    """The creator's crown beside a member's name."""
+    c = Canvas(17, 17)
+    gold = (235, 160, 20, 255)
+    draw(c, ((lambda x, y: 4 <= y <= 12 and (y >= 9 or abs(x - 8.5) <= (y - 3) * 0.6
+                                           or abs(x - 3) <= (y - 4) * 0.5 or abs(x - 14) <= (y - 4) * 0.5)
+              and 2 <= x <= 15), (2, 4, 15, 13)), gold)
+    draw(c, rrect(2, 12, 15, 14.5, 0.8), gold)
+    return c
+
+
+def warning_tip():
+    """The 18 x 18 warning sign before an error text."""
+    c = Canvas(18, 18)
+    draw(c, ((lambda x, y: 2 <= y <= 16 and abs(x - 9) <= (y - 1) * 0.5), (1, 1, 17, 17)), (213, 48, 32, 255))
+    draw(c, line(9, 6.5, 9, 11, 1.8), WHITE)
+    draw(c, circle(9, 13.6, 1.1), WHITE)
+    return c
+
+
+def search_glass():
+    """A 16 x 16 magnifier for a search button."""
+    c = Canvas(16, 16)
+    grey = (120, 128, 140, 255)
+    draw(c, ring(6.5, 6.5, 5, 3.6), grey)
+    draw(c, line(10, 10, 14.5, 14.5, 2), grey)
+    return c
+
+
+GROUP_PICTURES = {
+    "IDB_BTN_SEARCH_SMALL": search_glass,
+    "IDB_CHAT_GROUP_PERS_ICON": lambda: group_list_icon(True, False),
+    "IDB_CHAT_GROUP_PERS_ICON_SHIELD": lambda: group_list_icon(True, True),
+    "IDB_CHAT_GROUP_TEMP_ICON": lambda: group_list_icon(False, False),
+    "IDB_CHAT_GROUP_TEMP_ICON_SHIELD": lambda: group_list_icon(False, True),
+    "IDB_GROUP_CREATER": group_creator_mark,
+    "IDB_WARNING_TIP": warning_tip,
+}
+PICTURES.update(GROUP_PICTURES)
 PICTURES.update(CACHE_PICTURES)
 
 

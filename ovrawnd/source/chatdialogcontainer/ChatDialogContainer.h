@@ -92,6 +92,14 @@ public:
     void CharStateNtf(const TImCharState& tState);
     void ShakeWindowNtf(const CUIString& strJid);
     void RenameChatGroup(const CUIString& strRoomId, const CUIString& strName);
+    // The tip in a group pane that its messages are now shielded, or no longer.
+    void ShowShieldResult(const TChatGroupInfo& tInfo, bool bShielded);
+    // Room members as the middleware announces them, kept by the group's pane.
+    void AddMultiChatMember(const TChatRoomMember& tMember);
+    void DelMultiChatMember(const TMultiChatMemberEvent& tEvent);
+    void MultiChatMemberStateNtf(const TChatRoomMember& tMember);
+    void AddMemberTipNtf(const TMultiChatMemberEvent& tEvent);
+    void DeclineNtf(const void* pBody);
 
     // Broadcasts.
     void UpdateOnlineState(const TContactState& tState);

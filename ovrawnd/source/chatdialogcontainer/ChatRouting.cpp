@@ -406,3 +406,11 @@ void CChatDialogContainer::RenameChatGroup(const CUIString& strRoomId, const CUI
             break;
         }
 }
+
+void CChatDialogContainer::ShowShieldResult(const TChatGroupInfo& tInfo, bool bShielded)
+{
+    CUIString strTip;
+    strTip.Format(LangText(bShielded ? L"STRING_SHIELD_MSG_SUCC" : L"STRING_CANCEL_SHIELD_MSG"),
+                  FieldText(tInfo.achName).c_str());
+    AppendTipText(FieldText(tInfo.achRoomId).c_str(), strTip);
+}

@@ -19,6 +19,7 @@
 #include "WindowWnd.h"
 #include "chatdlg/ChatConfState.h"
 #include "chatdlg/ChatMsgFields.h"
+#include "chatgroup/ChatMemberList.h"
 #include "chatrecord/ChatRecord.h"
 #include "controls/ControlFactory.h"
 #include "log/AppLog.h"
@@ -78,6 +79,9 @@ CChatDlg::~CChatDlg()
     delete m_pChatRecord;
     m_pChatRecord = nullptr;
     RemoveNotifier();
+    if (m_pMemberList && m_pManager)
+        m_pManager->RemoveNotifier(m_pMemberList);
+    delete m_pMemberList;
 }
 
 CControlUI* CChatDlg::CreateControl(LPCWSTR pstrClass) { return CreateOvrawndControl(pstrClass); }
@@ -262,6 +266,7 @@ void CChatDlg::SetP2PContact(const tagTImMemberInfo_Api& tContact)
 void CChatDlg::SetMultiChatMembers(const std::vector<TChatRoomMember>& vecMembers)
 {
     m_vecMembers = vecMembers;
+    RebuildMemberList();
 }
 
 void CChatDlg::UpdateOnlineState(const TContactState& tState)

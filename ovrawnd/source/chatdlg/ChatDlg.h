@@ -85,6 +85,7 @@ struct TChatMsgTipItem
     bool bReferMe;
 };
 
+class CChatMemberList;
 class CChatDlg : public LumoraCore::CNotifyUIImpl, public LumoraCore::IDialogBuilderCallback
 {
 public:
@@ -128,6 +129,9 @@ public:
     void SetMultiChatMembers(const std::vector<TChatRoomMember>& vecMembers);
     bool IsMemberListEmpty() const { return m_vecMembers.empty(); }
     const std::vector<TChatRoomMember>& GetMembers() const { return m_vecMembers; }
+    // The member panel of a group pane, rebuilt from the members whenever they change.
+    CChatMemberList* GetMemberList() const { return m_pMemberList; }
+    void RebuildMemberList();
     void SetPlaySoundOnNextMsg(bool bPlay) { m_bPlaySoundOnNextMsg = bPlay; }
     bool IsPlaySoundOnNextMsg() const { return m_bPlaySoundOnNextMsg; }
     bool IsAutoReplyTipWanted() const { return m_bAutoReplyTipWanted; }
@@ -366,6 +370,7 @@ private:
     std::vector<TChatMsgTipItem> m_vecNewMsgTips;
     std::vector<TChatDisplayRange> m_vecAutoReplyLinks;
     std::vector<TChatRoomMember> m_vecMembers;
+    CChatMemberList* m_pMemberList = nullptr;
     CChatInputHistory m_history;
     std::map<int, std::vector<std::wstring>> m_mapSentPics;
     struct TTransferRow

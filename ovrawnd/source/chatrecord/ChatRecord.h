@@ -9,7 +9,7 @@
 #include "chatrecord/ChatRecordNotifier.h"
 #include "chatrecord/IChatRecord.h"
 
-class CChatRecord : public IChatRecord, public ReceiverImpl<int, tagTChatRecordParam>
+class CChatRecord : public IChatRecord, public ::ReceiverImpl<int, tagTChatRecordParam>
 {
 public:
     explicit CChatRecord(int bRegister = 1);

@@ -17,14 +17,14 @@ void CChatRecordNotifier::DestroyInstance()
     s_pInstance = nullptr;
 }
 
-void CChatRecordNotifier::AddReceiver(ReceiverImpl<int, tagTChatRecordParam>* pReceiver)
+void CChatRecordNotifier::AddReceiver(::ReceiverImpl<int, tagTChatRecordParam>* pReceiver)
 {
     m_lock.Lock();
     ObserverImpl::AddReceiver(pReceiver);
     m_lock.Unlock();
 }
 
-void CChatRecordNotifier::RemoveReceiver(ReceiverImpl<int, tagTChatRecordParam>* pReceiver)
+void CChatRecordNotifier::RemoveReceiver(::ReceiverImpl<int, tagTChatRecordParam>* pReceiver)
 {
     m_lock.Lock();
     ObserverImpl::RemoveReceiver(pReceiver);
@@ -44,10 +44,10 @@ int CChatRecordNotifier::Notify(tagTChatRecordParam param)
     if (param.nType >= CHAT_RECORD_DELETED_SEARCH && param.nType <= CHAT_RECORD_INSERTED)
     {
         m_lock.Lock();
-        const std::vector<ReceiverImpl<int, tagTChatRecordParam>*> receivers = m_vecReceivers;
+        const std::vector< ::ReceiverImpl<int, tagTChatRecordParam>*> receivers = m_vecReceivers;
         m_lock.Unlock();
         int handled = 0;
-        for (ReceiverImpl<int, tagTChatRecordParam>* p : receivers)
+        for (::ReceiverImpl<int, tagTChatRecordParam>* p : receivers)
         {
             // A receiver may leave while another one runs.
             m_lock.Lock();

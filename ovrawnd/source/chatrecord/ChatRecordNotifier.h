@@ -5,15 +5,15 @@
 #include "chatrecord/ChatRecordTypes.h"
 #include "chatrecord/Observer.h"
 
-class CChatRecordNotifier : public ObserverImpl<int, tagTChatRecordParam>
+class CChatRecordNotifier : public ::ObserverImpl<int, tagTChatRecordParam>
 {
 public:
     static CChatRecordNotifier* Instance();
     static void DestroyInstance();
     static bool HasInstance() { return s_pInstance != nullptr; }
 
-    void AddReceiver(ReceiverImpl<int, tagTChatRecordParam>* pReceiver) override;
-    void RemoveReceiver(ReceiverImpl<int, tagTChatRecordParam>* pReceiver) override;
+    void AddReceiver(::ReceiverImpl<int, tagTChatRecordParam>* pReceiver) override;
+    void RemoveReceiver(::ReceiverImpl<int, tagTChatRecordParam>* pReceiver) override;
     // Deletions and inserts (1 to 4) reach every receiver, so that each store
     // of a chat follows; they are raised and received on the UI thread, with
     // the lock left free so that receivers may reach the load queue. Other

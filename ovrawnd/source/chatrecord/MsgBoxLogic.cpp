@@ -26,3 +26,13 @@ bool CMsgBoxLogic::FindAndShowMsgUnreadDlg()
     NoteStandInCall("CMsgBoxLogic::FindAndShowMsgUnreadDlg");
     return true;
 }
+
+void CMsgBoxLogic::CheckInMsgLauncherList(const CUIString&, int)
+{
+    NoteStandInCall("CMsgBoxLogic::CheckInMsgLauncherList");
+}
+
+void CMsgBoxLogic::UpdateLauncherChatGroup(const TChatGroupInfo&)
+{
+    NoteStandInCall("CMsgBoxLogic::UpdateLauncherChatGroup");
+}

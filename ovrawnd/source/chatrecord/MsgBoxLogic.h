@@ -5,6 +5,7 @@ struct TContactGroupInfo;
 struct tagTImMemberInfo_Api;
 struct TContactState;
 struct TAccountInfo;
+struct TChatGroupInfo;
 struct tagTMTWbParse_Zorvik_Department_Api;
 struct tagTMTWbParse_Zorvik_User_Api;
 // The launchers of the unread-message box. Least form: each request is
@@ -20,6 +21,9 @@ public:
     bool FindAndShowMsgUnreadDlg();
 
     void UpdateLauncherContactInfo(const TAccountInfo& tInfo);
+    // A chat opened or gone: its launcher entry and unread records are dropped.
+    void CheckInMsgLauncherList(const CUIString& strId, int bGroup);
+    void UpdateLauncherChatGroup(const TChatGroupInfo& tInfo);
 
 private:
     CMsgBoxLogic() = default;

@@ -15,12 +15,12 @@ template <class R, class P>
 class ObserverImpl
 {
 public:
-    virtual void AddReceiver(ReceiverImpl<R, P>* pReceiver)
+    virtual void AddReceiver(::ReceiverImpl<R, P>* pReceiver)
     {
         if (pReceiver)
             m_vecReceivers.push_back(pReceiver);
     }
-    virtual void RemoveReceiver(ReceiverImpl<R, P>* pReceiver)
+    virtual void RemoveReceiver(::ReceiverImpl<R, P>* pReceiver)
     {
         auto it = std::find(m_vecReceivers.begin(), m_vecReceivers.end(), pReceiver);
         if (it != m_vecReceivers.end())
@@ -29,7 +29,7 @@ public:
     // From the first added on; the first non-zero answer ends the round.
     virtual R NotifyUntilHandled(P param)
     {
-        for (ReceiverImpl<R, P>* p : m_vecReceivers)
+        for (::ReceiverImpl<R, P>* p : m_vecReceivers)
         {
             const R r = p->Receive(param);
             if (r)
@@ -47,5 +47,5 @@ public:
     virtual ~ObserverImpl() {}
 
 protected:
-    std::vector<ReceiverImpl<R, P>*> m_vecReceivers;
+    std::vector< ::ReceiverImpl<R, P>*> m_vecReceivers;
 };

@@ -94,3 +94,23 @@ void CUpdateMsgmgrItem::AddRecentChat(const char* pszJid)
     row.tTime = static_cast<int64_t>(time(nullptr));
     CDBTChatRcdIndexMgr(path.c_str(), table.c_str()).Insert(row);
 }
+
+void CUpdateMsgmgrItem::AddChatGroup(const TChatGroupInfo&)
+{
+    NoteStandInCall("CUpdateMsgmgrItem::AddChatGroup");
+}
+
+void CUpdateMsgmgrItem::RenameChatGroup(const CUIString&, const CUIString&)
+{
+    NoteStandInCall("CUpdateMsgmgrItem::RenameChatGroup");
+}
+
+void CUpdateMsgmgrItem::QuitGroup(const CUIString&, const CUIString&)
+{
+    NoteStandInCall("CUpdateMsgmgrItem::QuitGroup");
+}
+
+void CUpdateMsgmgrItem::SyncChatGroups()
+{
+    NoteStandInCall("CUpdateMsgmgrItem::SyncChatGroups");
+}

@@ -7,6 +7,7 @@ struct TContactGroupInfo;
 struct tagTImMemberInfo_Api;
 struct TContactState;
 struct TAccountInfo;
+struct TChatGroupInfo;
 struct tagTMTWbParse_Zorvik_Department_Api;
 struct tagTMTWbParse_Zorvik_User_Api;
 // The message manager's updater: system messages wait here for the message
@@ -32,6 +33,11 @@ public:
     void FlushIndex();
     // Records a one-to-one peer in the chat index's recent chats (UTF-8 jid).
     void AddRecentChat(const char* pszJid);
+    // The chat-group index follows the groups (least form: noted).
+    void AddChatGroup(const TChatGroupInfo& tInfo);
+    void RenameChatGroup(const CUIString& strRoomId, const CUIString& strName);
+    void QuitGroup(const CUIString& strRoomId, const CUIString& strName);
+    void SyncChatGroups();
 
 private:
     CUpdateMsgmgrItem() = default;

@@ -44,3 +44,11 @@ void CConfLogic::ShowTipMsg(const wchar_t* pszText, HWND)
     NoteStandInCall("CConfLogic::ShowTipMsg");
     m_strLastTip = pszText ? pszText : L"";
 }
+
+void CConfLogic::CreateMultiChatSuccess(const TChatGroupInfo& tInfo)
+{
+    if (tInfo.nRoomType != 2)
+        return;
+    m_tConfChatGroup = tInfo;
+    m_bConfChatGroup = true;
+}

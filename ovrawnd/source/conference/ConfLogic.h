@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "ZqvMtChatTypes.h"
+
 // The call and conference logic: the states of a call or conference of this terminal.
 // One instance, created on first use and released by the shut-down.
 class CConfLogic
@@ -20,6 +22,11 @@ public:
     // The discussion group of the running conference.
     void ResetConfMultiChatInfo();
     void CreateConfMultiChat();
+    // The conference's own chat group (a type-2 room) once the server made it.
+    void CreateMultiChatSuccess(const TChatGroupInfo& tInfo);
+    bool HasConfChatGroup() const { return m_bConfChatGroup; }
+    void ClearConfChatGroupFlag() { m_bConfChatGroup = false; }
+    const TChatGroupInfo& GetConfChatGroup() const { return m_tConfChatGroup; }
     // A short message of the older platform, kept for the conference window.
     void RecvConfShortMsg(const void* pMsg, size_t nSize);
     size_t GetShortMsgCount() const { return m_vecShortMsgs.size(); }
@@ -42,4 +49,6 @@ private:
     std::vector<std::vector<unsigned char>> m_vecShortMsgs;
     std::wstring m_strLastTip;
     bool m_bShowCancelReason = true;
+    bool m_bConfChatGroup = false;
+    TChatGroupInfo m_tConfChatGroup = {};
 };

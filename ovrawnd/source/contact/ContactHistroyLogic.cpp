@@ -1,5 +1,7 @@
 #include "contact/ContactHistroyLogic.h"
 
+#include <windows.h>
+
 #include "log/StandInLog.h"
 
 CContactHistroyLogic& CContactHistroyLogic::Instance()
@@ -53,4 +55,20 @@ void CContactHistroyLogic::AddCallRecord(const TCallHistoryRecord& tRecord)
 {
     m_vecAdded.push_back(tRecord);
     NoteStandInCall("CContactHistroyLogic::AddCallRecord");
+}
+
+void CContactHistroyLogic::DeleteRoomRecord(const CUIString& strRoomId)
+{
+    for (size_t i = m_vecAdded.size(); i-- > 0;)
+        if (strRoomId == m_vecAdded[i].szRoomID)
+            m_vecAdded.erase(m_vecAdded.begin() + static_cast<std::ptrdiff_t>(i));
+    NoteStandInCall("CContactHistroyLogic::DeleteRoomRecord");
+}
+
+void CContactHistroyLogic::UpdateRoomName(const CUIString& strRoomId, const CUIString& strName)
+{
+    for (TCallHistoryRecord& r : m_vecAdded)
+        if (strRoomId == r.szRoomID)
+            lstrcpynW(r.szName, strName, static_cast<int>(sizeof(r.szName) / sizeof(r.szName[0])));
+    NoteStandInCall("CContactHistroyLogic::UpdateRoomName");
 }

@@ -28,6 +28,9 @@ public:
     // Least form: the records are kept in memory until the history list exists.
     void AddCallRecord(const TCallHistoryRecord& tRecord);
     const std::vector<TCallHistoryRecord>& GetAddedRecords() const { return m_vecAdded; }
+    // The records of a chat room: dropped, or renamed (least form over the records kept).
+    void DeleteRoomRecord(const CUIString& strRoomId);
+    void UpdateRoomName(const CUIString& strRoomId, const CUIString& strName);
 
 private:
     CContactHistroyLogic() = default;

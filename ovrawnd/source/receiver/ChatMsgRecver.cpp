@@ -9,10 +9,12 @@
 #include "VerAdeChatMsg.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatMsgFields.h"
+#include "chatgroup/ChatGroupLogic.h"
 #include "log/AppLog.h"
 #include "mainframe/MainLogic.h"
 #include "popup/LangText.h"
 #include "receiver/RecverInstance.h"
+#include "system/TextHelpers.h"
 
 extern CMainLogic* g_pMainLogic;
 
@@ -90,6 +92,34 @@ LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_FAILURE_NTF, OnTransferEvent
 LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_PROGRESS_NTF, OnTransferEvent)
 LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_IM_CHAR_STATE_NTF, OnCharStateNtf)
 LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_IM_SHAKE_WINDOW_NTF, OnShakeWindowNtf)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_MULTI_CHAT_CREATE_ACK, OnCreateMultiChatSuccess)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_MULTI_CHAT_CREATE_NACK, OnCreateMultiChatFailed)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_MULTI_CHAT_CREATE_NTF, OnCreateMultiChatNtf)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_MULTI_PERSIST_ROOM_ENTER_NTF, OnMultiChatFixedRoomEnterNtf)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_DESTROY_MULTI_CHAT_NACK, OnDestroyMultiChatFailed)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_DESTROY_MULTI_CHAT_NTF, OnDestroyMultiChatNtf)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_QUIT_MULTI_CHAT_NACK, OnQuitMultiChatFailed)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_QUIT_MULTI_CHAT_NTF, OnQuitMultiChatNtf)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_ENTER_PERSIST_CHAT_ROOM_FIN, OnEnterPersistChatRoomFin)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_MULTI_CHAT_ADD_MEMBER_NACK, OnAddMultiChatMemberFailed)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_MULTI_CHAT_ADD_MEMBER_NTF, OnAddMultiChatMemberNotify)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_MULTI_CHAT_DEL_MEMBER_NACK, OnDelMultiChatMemberFailed)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_MULTI_CHAT_DEL_MEMBER_NTF, OnDelMultiChatMemberNtf)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_MULTI_CHAT_MEMBER_STATE_NTF, OnMultiChatMemberStateNtf)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_SET_CHATROOM_NACK, OnSetChatroomFailed)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_SET_CHATROOM_NTF, OnSetChatroomNtf)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_MULTI_CHAT_ADD_MEMBER_TIP_NTF, OnAddMemberTipNtf)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_DECLINE_NTF, OnDeclineNtf)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_PERSIST_CHAT_ROOM_FIN_NTF, OnPersistChatRoomFinNtf)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_ACCEPT_FILE_ACK_IND, OnAcceptFileAck)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_SET_FILE_SAVE_PATH_ACK_IND, OnSetFileSavePathAck)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_SET_FILE_SAVE_PATH_NACK_IND, OnSetFileSavePathNack)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_IM_CONFIG_DATA_READY_NTF, OnConfigDataReady)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_IM_GET_SCREENED_CHATROMS_ACK, OnGetScreenedChatroomsAck)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_IM_SCREEN_CHATROM_ACK, OnScreenChatroomAck)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_IM_SCREEN_CHATROM_NACK, OnScreenChatroomNack)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_IM_GET_SERVER_TIME_ACK, OnGetServerTimeAck)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_IM_GET_SERVER_TIME_NACK, OnGetServerTimeNack)
 LUMORA_END_MESSAGE_MAP()
 
 CChatMsgRecver::CChatMsgRecver() : CAppWindow(RECVER_SKIN_EMPTY, RECVER_OPACITY, true) {}
@@ -220,9 +250,11 @@ LRESULT CChatMsgRecver::OnRecvMultiMsg(WPARAM wParam, LPARAM lParam, bool& bHand
     const TImMultiChatMessage* p = reinterpret_cast<const TImMultiChatMessage*>(wParam);
     if (!p || !ChatContentReadable(p->wContentLen, L"OnRecvMultiMsg"))
         return 0;
+    if (IChatGroupInterface* pList = CChatGroupLogic::Instance().GetChatGroupInterface())
+        pList->MoveChatGroupToTop(FieldText(p->achRoomId).c_str());
     if (IsOwnGroupMessage(*p))
     {
-        WriteChatLog(L"[CChatMsgRecver::OnRecvMultiMsg] 自己发送的讨论组消息，丢弃.");
+        WriteChatLog(L"[CChatMsgRecver::OnReceiveMultiChatMsg]此消息是自己发的消息，不用调用CChatDialogContainer::Instance().AddMultiChatMsg通知UI层显示");
         return 0;
     }
     const int nStatus = static_cast<int>(lParam);
@@ -246,8 +278,14 @@ LRESULT CChatMsgRecver::OnRecvUnreadMultiMsg(WPARAM, LPARAM, bool& bHandled)
     std::vector<TUnreadMultiMsg> vec;
     pChat->GetUnreadMultiRecordList(vec);
     for (const TUnreadMultiMsg& u : vec)
-        if (!IsOwnGroupMessage(u.tMsg))
-            CChatDialogContainer::Instance().RecvMultiMsg(u.tMsg, 1, u.bNew);
+    {
+        if (IsOwnGroupMessage(u.tMsg))
+        {
+            WriteChatLog(L"[CChatMsgRecver::OnReceiveUnreadMultiMsgNtf]此消息是自己发的消息，不用调用CChatDialogContainer::Instance().AddMultiChatMsg通知UI层显示");
+            continue;
+        }
+        CChatDialogContainer::Instance().RecvMultiMsg(u.tMsg, 1, u.bNew);
+    }
     pChat->UpdateUnreadAddMark(0);
     return 0;
 }
@@ -280,11 +318,25 @@ LRESULT CChatMsgRecver::OnFileShareOffer(WPARAM wParam, LPARAM lParam, bool& bHa
     const TFileTransInfo* pOffer = reinterpret_cast<const TFileTransInfo*>(lParam);
     if (!pOffer || pOffer->bSkip)
         return 0;
-    // Pictures are taken by the picture transfer of the chat window (not yet).
+    const int nId = static_cast<int>(wParam);
+    // A picture of a chat message is taken at once into the picture folder, under its own name only.
     if (pOffer->nKind == 2)
+    {
+        std::wstring strName = FieldText(pOffer->achFilePath);
+        const size_t nSlash = strName.find_last_of(L"\\/");
+        if (nSlash != std::wstring::npos)
+            strName = strName.substr(nSlash + 1);
+        IMtcChat* pChat = GetChatPtr();
+        if (!pChat || strName.empty() || strName == L".." || !g_pMainLogic)
+            return 0;
+        char achPath[1024];
+        PutUtf8Field(achPath, sizeof(achPath), std::wstring(g_pMainLogic->GetUserPicDir()) + strName);
+        pChat->AcceptFileReq(nId, 1, 1, achPath);
+        return 0;
+    }
+    if (GetTerminalType() == L"statelliteVL")
         return 0;
     TFileTransInfo tInfo;
-    const int nId = static_cast<int>(wParam);
     if (ChatTransferRecord(nId, &tInfo))
         CChatDialogContainer::Instance().AddFileTransfer(nId, tInfo, 0);
     return 0;

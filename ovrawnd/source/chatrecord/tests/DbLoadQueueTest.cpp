@@ -11,7 +11,7 @@ using namespace chatrecordtest;
 namespace {
 
 // Counts the loader's notices; registered before any store, so it sees them first.
-class CCountedWatch : public ReceiverImpl<int, tagTChatRecordParam>
+class CCountedWatch : public ::ReceiverImpl<int, tagTChatRecordParam>
 {
 public:
     CCountedWatch() { CChatRecordNotifier::Instance()->AddReceiver(this); }

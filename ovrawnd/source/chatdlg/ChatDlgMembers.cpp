@@ -1,0 +1,49 @@
+// The group pane's member panel: built again from the room's members in the
+// order the member list asks for (clear, add each, sort, order, count).
+#include "chatdlg/ChatDlg.h"
+
+#include <string.h>
+
+#include "ContainerUI.h"
+#include "IMtcContact.h"
+#include "PaintManagerUI.h"
+#include "VerAde.h"
+#include "chatdlg/ChatMsgFields.h"
+#include "chatgroup/ChatMemberList.h"
+
+void CChatDlg::RebuildMemberList()
+{
+    if (!m_bMultiChat || !m_pMemberPanel || !m_pManager)
+        return;
+    if (!m_pMemberList)
+    {
+        m_pMemberList = new CChatMemberList();
+        m_pMemberList->Init(m_hHost, dynamic_cast<LumoraCore::CContainerUI*>(m_pMemberPanel), m_pManager);
+        m_pManager->AddNotifier(m_pMemberList);
+    }
+    const int nType = m_tGroupInfo.nRoomType == 2 ? 2 : (m_tGroupInfo.bPersistent ? 4 : 3);
+    m_pMemberList->SetChatType(nType);
+    m_pMemberList->SetGroupOwnerFlag(m_tGroupInfo.bOpen != 0);
+    m_pMemberList->SetChatInfoText(GetRoomId());
+    IMtcContact* pContact = GetContactPtr();
+    const TAccountInfo* pSelf = pContact ? pContact->GetSelfDetailInfo() : nullptr;
+    const std::string self = pSelf ? FieldUtf8(pSelf->achJid, sizeof(pSelf->achJid)) : std::string();
+    m_pMemberList->RemoveAllMembers();
+    for (const TChatRoomMember& m : m_vecMembers)
+    {
+        const std::string jid = FieldUtf8(m.achJid, sizeof(m.achJid));
+        TContactState tState;
+        memset(&tState, 0, sizeof(tState));
+        if (!self.empty() && jid == self && pContact && pContact->GetSelfState())
+            tState = *pContact->GetSelfState();
+        else
+        {
+            memcpy(tState.achJid, jid.data(), jid.size() < sizeof(tState.achJid) ? jid.size() : sizeof(tState.achJid) - 1);
+            tState.dwState = static_cast<uint32_t>(m.nMaxState);
+        }
+        m_pMemberList->AddMember(FromUtf8(jid).c_str(), m.bOwner != 0, tState);
+    }
+    m_pMemberList->RefreshContactState();
+    m_pMemberList->SyncItemOrder();
+    m_pMemberList->GetMemberCountTitle();
+}

@@ -1,0 +1,199 @@
+// The member list of a real group pane: order by presence and name, the
+// count in the header, name widths beside the marks, phone members kept, and
+// the member menu's items.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "ChatGroupTestKit.h"
+#include "ContainerUI.h"
+#include "IMtcContact.h"
+#include "LabelUI.h"
+#include "ListUI.h"
+#include "ZqvMtImTypes.h"
+#include "chat/ChatDlgWnd.h"
+#include "chatdlg/ChatDlg.h"
+#include "chatgroup/ChatMemberList.h"
+
+using namespace cgkit;
+
+namespace {
+
+class ChatMemberListTest : public CChatGroupFixture
+{
+protected:
+    void SetUp() override
+    {
+        CChatGroupFixture::SetUp();
+        TChatGroupInfo t = Group("room-m", L"Members", true);
+        t.bOpen = 1;
+        Park(t);
+        m_pDlg = C().FindChatDlg(L"room-m");
+        ASSERT_NE(nullptr, m_pDlg);
+    }
+    void TearDown() override
+    {
+        if (TAccountInfo* p = GetContactPtr()->GetSelfDetailInfo())
+            memset(p->achJid, 0, sizeof(p->achJid));
+        CChatGroupFixture::TearDown();
+    }
+    static TChatRoomMember Member(const char* pszJid, int nState, bool bOwner = false)
+    {
+        TChatRoomMember m;
+        memset(&m, 0, sizeof(m));
+        strncpy(m.achJid, pszJid, sizeof(m.achJid) - 1);
+        strcpy(m.achRoomId, "room-m");
+        m.nMaxState = nState;
+        m.bOwner = bOwner ? 1 : 0;
+        return m;
+    }
+    static TContactState State(const char* pszJid, uint32_t dwState)
+    {
+        TContactState t;
+        memset(&t, 0, sizeof(t));
+        strncpy(t.achJid, pszJid, sizeof(t.achJid) - 1);
+        t.dwState = dwState;
+        return t;
+    }
+    std::vector<std::wstring> Rows()
+    {
+        std::vector<std::wstring> v;
+        LumoraCore::CListUI* pList = M()->GetList();
+        for (int i = 0; i < pList->GetCount(); ++i)
+            v.push_back(pList->GetItemAt(i)->GetName().GetData());
+        return v;
+    }
+    std::wstring Header()
+    {
+        auto* pPanel = dynamic_cast<LumoraCore::CContainerUI*>(M()->GetList()->GetParent());
+        LumoraCore::CControlUI* p = M()->GetList()->FindSubControl(L"ListHeaderItem");
+        (void)pPanel;
+        return p ? p->GetText().GetData() : L"<none>";
+    }
+    int NameWidth(const wchar_t* pszJid)
+    {
+        auto* pRow = dynamic_cast<LumoraCore::CContainerUI*>(M()->GetList()->FindSubControl(pszJid));
+        LumoraCore::CControlUI* p = pRow ? pRow->FindSubControl(L"showname") : nullptr;
+        return p ? p->GetMaxWidth() : -1;
+    }
+    CChatMemberList* M() { return m_pDlg->GetMemberList(); }
+    CChatDlg* m_pDlg = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ChatMemberListTest, MembersAreOrderedByPresenceThenName)
+{
+    m_pDlg->SetMultiChatMembers({Member("b@demo.velmora", 3), Member("c@demo.velmora", 2),
+                                 Member("a@demo.velmora", 3), Member("d@demo.velmora", 1)});
+    ASSERT_NE(nullptr, M());
+    EXPECT_EQ((std::vector<std::wstring>{L"a@demo.velmora", L"b@demo.velmora", L"c@demo.velmora",
+                                         L"d@demo.velmora"}),
+              Rows());
+    EXPECT_EQ(3, M()->GetOnlineCount()) << "away counts as on-line";
+    CUIString strTitle;
+    strTitle.Format(English(L"STRING_GROUP_MEMBER_WITH_NUM").c_str(), 3, 4);
+    EXPECT_EQ(std::wstring(strTitle), Header());
+
+    // One member's presence moves its row.
+    M()->UpdateChatMemberState(State("d@demo.velmora", 5));
+    EXPECT_EQ(L"d@demo.velmora", Rows()[2]);
+    EXPECT_EQ(4, M()->GetOnlineCount());
+    EXPECT_FALSE(M()->AddMember(L"a@demo.velmora", false, State("a@demo.velmora", 3))) << "one row per jid";
+}
+
+TEST_F(ChatMemberListTest, PhoneMembersStayListedAfterTheOthers)
+{
+    m_pDlg->SetMultiChatMembers({Member("a@demo.velmora", 3), Member("b@demo.velmora", 1)});
+    ASSERT_NE(nullptr, M());
+    M()->AddMember(L"5551234", false, State("5551234", 3));
+    CChatMember* pPhone = nullptr;
+    for (CChatMember* p : M()->GetMembers())
+        if (p->GetJid() == L"5551234")
+            pPhone = p;
+    ASSERT_NE(nullptr, pPhone);
+    pPhone->SetKind(2);
+    M()->RefreshContactState();
+    // Kept, and sorted among the last bucket's members by name.
+    ASSERT_EQ(3u, M()->GetMembers().size());
+    EXPECT_EQ(L"a@demo.velmora", std::wstring(M()->GetMembers()[0]->GetJid()));
+    EXPECT_EQ(pPhone, M()->GetMembers()[1]);
+    EXPECT_EQ(1, M()->GetOnlineCount());
+}
+
+TEST_F(ChatMemberListTest, NamesGiveWayToTheCreatorAndSatelliteMarks)
+{
+    m_pDlg->SetMultiChatMembers({Member("creator@demo.velmora", 3, true), Member("sat@demo.velmora", 3),
+                                 Member("both@demo.velmora", 3, true), Member("plain@demo.velmora", 3)});
+    ASSERT_NE(nullptr, M());
+    for (const char* jid : {"sat@demo.velmora", "both@demo.velmora"})
+    {
+        TAccountInfo t;
+        memset(&t, 0, sizeof(t));
+        strcpy(t.achJid, jid);
+        t.bEnableSatellite = 1;
+        M()->UpdateMemberByAccount(t);
+    }
+    M()->ResetMemberStates();
+    EXPECT_EQ(101, NameWidth(L"creator@demo.velmora"));
+    EXPECT_EQ(105, NameWidth(L"sat@demo.velmora"));
+    EXPECT_EQ(86, NameWidth(L"both@demo.velmora"));
+    EXPECT_EQ(120, NameWidth(L"plain@demo.velmora"));
+
+    // The conference's group shows no creator.
+    M()->SetChatType(2);
+    M()->ResetMemberStates();
+    EXPECT_EQ(120, NameWidth(L"creator@demo.velmora"));
+}
+
+TEST_F(ChatMemberListTest, TheMenuGreysWhatTheSelectedMemberCannotBeOffered)
+{
+    if (TAccountInfo* p = GetContactPtr()->GetSelfDetailInfo())
+        strcpy(p->achJid, kSelfJid);
+    m_pDlg->SetMultiChatMembers({Member(kSelfJid, 3, true), Member("b@demo.velmora", 3)});
+    ASSERT_NE(nullptr, M());
+    auto enabled = [](const std::vector<TMemberMenuItem>& items) {
+        std::vector<std::wstring> v;
+        for (const TMemberMenuItem& i : items)
+            if (i.bEnabled)
+                v.push_back(i.strName);
+        return v;
+    };
+    auto names = [](const std::vector<TMemberMenuItem>& items) {
+        std::vector<std::wstring> v;
+        for (const TMemberMenuItem& i : items)
+            v.push_back(i.strName);
+        return v;
+    };
+    M()->SelectMember(L"demo1@demo.velmora");
+    const std::vector<TMemberMenuItem> own = M()->MemberMenuItems();
+    EXPECT_EQ((std::vector<std::wstring>{L"discuss", L"AddContact", L"OutMember", L"ViewInfo", L"VideoCall",
+                                         L"AudioCall"}),
+              names(own));
+    EXPECT_EQ(std::vector<std::wstring>{L"ViewInfo"}, enabled(own));
+
+    M()->SelectMember(L"b@demo.velmora");
+    const std::vector<std::wstring> other = enabled(M()->MemberMenuItems());
+    EXPECT_EQ((std::vector<std::wstring>{L"discuss", L"AddContact", L"OutMember", L"ViewInfo"}), other)
+        << "no calls without the gatekeeper";
+
+    M()->SetChatType(2);
+    EXPECT_EQ((std::vector<std::wstring>{L"discuss", L"AddContact", L"ViewInfo"}), names(M()->MemberMenuItems()));
+    EXPECT_EQ(L"b", std::wstring(M()->GetShowNameByJid(L"b@demo.velmora")));
+    EXPECT_EQ(L"", std::wstring(M()->GetShowNameByJid(L"nobody@demo.velmora")));
+}
+
+TEST_F(ChatMemberListTest, AShownGroupPaneShowsItsMembers)
+{
+    TChatGroupInfo t = Group("room-shown", L"Shown group", true);
+    C().CreateMultiChat(&t, 1);
+    CChatDlg* pDlg = C().FindChatDlg(L"room-shown");
+    ASSERT_NE(nullptr, pDlg);
+    pDlg->SetMultiChatMembers({Member("alice@demo.velmora", 3, true), Member("bob@demo.velmora", 1)});
+    ASSERT_NE(nullptr, pDlg->GetMemberList());
+    pDlg->GetMemberList()->SetPanelVisible(true);
+    EXPECT_EQ(2u, pDlg->GetMemberList()->GetMembers().size());
+    EXPECT_EQ(1, pDlg->GetMemberList()->GetOnlineCount());
+    if (CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"room-shown"))
+        SaveShot(pWnd->GetHWND(), L"group_pane_members");
+}
