@@ -6,6 +6,7 @@
 #include <string.h>
 #include <time.h>
 
+#include "ChatRecordRows.h"
 #include "DBTReferManager.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatrecord/ChatRecordFiles.h"
