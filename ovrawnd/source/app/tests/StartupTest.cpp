@@ -406,8 +406,14 @@ TEST_F(StartupTest, HungOldInstanceIsEndedAndTheStartGoesOn)
     CloseHandle(pi.hThread);
     ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hReady, kWaitMs));
     CloseHandle(hReady);
-    // A window counts as hung once it has not pumped for five seconds.
-    Sleep(6000);
+    // A window counts as hung once it has not pumped for five seconds; the
+    // start goes on only when the system says so.
+    std::vector<HWND> old = WindowsOf(pi.dwProcessId, L"Static");
+    ASSERT_EQ(1u, old.size()) << "the old instance shows no window";
+    bool bHung = false;
+    for (DWORD t0 = GetTickCount(); !bHung && GetTickCount() - t0 < kWaitMs; Sleep(100))
+        bHung = IsHungAppWindow(old[0]) != FALSE;
+    ASSERT_TRUE(bHung) << "the old instance's window never counted as hung";
 
     CClient client(L"");
     HWND hMain = client.WaitWindow(L"CMainFrameWnd", true, 45000);

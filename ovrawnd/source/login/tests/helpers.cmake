@@ -28,9 +28,6 @@ if(TARGET ovrawnd_login_tests AND TEST ovrawnd_login_tests)
   add_test(NAME ovrawnd_newuser_tests
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/login/tests/newuser/newuser-run ${CMAKE_BINARY_DIR}
                    $<TARGET_FILE:ovrawnd_newuser_driver>)
-  # Off until a fresh prefix's first start shows its window reliably here: in
-  # about half the runs after a full test pass it showed none for minutes.
-  # By hand: ctest -R ovrawnd_newuser_tests after setting DISABLED off.
-  set_tests_properties(ovrawnd_newuser_tests PROPERTIES TIMEOUT 600 LABELS "codepage;firststart"
-                       RESOURCE_LOCK "DetectAir;VelmoraDesktop" RUN_SERIAL TRUE DISABLED TRUE)
+  set_tests_properties(ovrawnd_newuser_tests PROPERTIES TIMEOUT 600 LABELS codepage
+                       RESOURCE_LOCK "DetectAir;VelmoraDesktop")
 endif()

@@ -15,7 +15,7 @@ namespace LD = LoginDriver;
 
 namespace {
 
-const DWORD kStartMs = 180000;  // a fresh prefix starts its services first
+const DWORD kStartMs = 120000;  // a fresh prefix starts its services first
 const DWORD kLoginMs = 30000;
 
 }  // namespace
