@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "IMtcChat.h"
+#include "IMtcConfig.h"
 #include "VerAdeConfMsg.h"
 #include "VerAde.h"
 #include "ZqvSim.h"
@@ -65,10 +66,14 @@ void CopyConfRecord(TSeenMsg& m)
 }
 }
 
-bool LogIn(const std::string& account, const std::string& password, const std::string& e164)
+bool LogIn(const std::string& account, const std::string& password, const std::string& e164, const std::string& aps)
 {
     TestSupport::SetRecordCopier(CopyConfRecord);
-    if (!TestSupport::StartClient({1, 2, 3, 4}) || !TestSupport::LogInClient(account, password, 15000))
+    if (!TestSupport::StartClient({1, 2, 3, 4}))
+        return false;
+    if (!aps.empty())
+        GetConfigPtr()->SetServerAddrList({CUIString(std::wstring(aps.begin(), aps.end()).c_str())});
+    if (!TestSupport::LogInClient(account, password, 15000))
         return false;
     // The main window is up: calls may reach it.
     IMtcChat* pChat = GetChatPtr();
@@ -155,17 +160,30 @@ TConfMtInfo MemberByNumber(IMtcConf* p, const std::string& e164)
 
 namespace ConfSession
 {
-std::string E164Of(const std::wstring& worldPath, const std::string& account)
+namespace
+{
+Json::Value LoadWorld(const std::wstring& worldPath)
 {
     Json::Value root;
     Json::CharReaderBuilder b;
     std::string text = ReadText(worldPath), errors;
     std::unique_ptr<Json::CharReader> r(b.newCharReader());
     if (!r->parse(text.data(), text.data() + text.size(), &root, &errors))
-        return std::string();
-    for (const Json::Value& a : root["login"]["accounts"])
+        return Json::Value();
+    return root;
+}
+}
+
+std::string E164Of(const std::wstring& worldPath, const std::string& account)
+{
+    for (const Json::Value& a : LoadWorld(worldPath)["login"]["accounts"])
         if (a["account"].asString() == account)
             return a["e164"].asString();
     return std::string();
+}
+
+std::string AccessServerOf(const std::wstring& worldPath)
+{
+    return LoadWorld(worldPath)["login"]["servers"]["aps"]["ip"].asString();
 }
 }

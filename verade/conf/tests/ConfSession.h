@@ -29,10 +29,13 @@ using ChatSession::WriteText;
 
 // Starts the middleware (kinds 1 to 4), logs in, marks the main window up and
 // waits for the GK registration; true once registered. The own terminal is
-// named by the account and its number.
-bool LogIn(const std::string& account, const std::string& password, const std::string& e164);
-// The account's number in the world file.
+// named by the account and its number; the access server is the tests' own
+// unless named.
+bool LogIn(const std::string& account, const std::string& password, const std::string& e164,
+           const std::string& aps = std::string());
+// The account's number and the access server's address in the world file.
 std::string E164Of(const std::wstring& worldPath, const std::string& account);
+std::string AccessServerOf(const std::wstring& worldPath);
 inline void Stop() { TestSupport::StopClient(); }
 
 TMtCallAddr Address(const std::string& number);

@@ -193,7 +193,8 @@ int main()
         if (m.nKind == 4 || (m.nKind == 1 && m.uId >= 12029 && m.uId <= 12140))
             Report(ConfSession::SeenLine(m));
     });
-    if (!ConfSession::LogIn(args.account, args.password, ConfSession::E164Of(args.world, args.account)))
+    if (!ConfSession::LogIn(args.account, args.password, ConfSession::E164Of(args.world, args.account),
+                            ConfSession::AccessServerOf(args.world)))
     {
         Report("login failed: " + (TestSupport::LoginFailure().empty() ? std::string("the client did not start")
                                                                          : TestSupport::LoginFailure()));
