@@ -6,6 +6,8 @@
 #include <winsock2.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "ConfSession.h"
 #include "IMtcConfig.h"
 #include "IMtcContact.h"
@@ -142,7 +144,13 @@ TEST_P(ConfAdmission, IncomingCallReachesTheUserIsRefusedOrAnswered)
     std::string got;
     std::vector<std::string> hangups = Calls("ZqvMt_ConfHangupConfCmd");
     if (!hangups.empty())
-        got = "refuse " + hangups[0].substr(hangups[0].find(' ') + 1, hangups[0].find(' ', 24) - hangups[0].find(' ') - 1);
+    {
+        // "ZqvMt_ConfHangupConfCmd REASON"
+        std::istringstream call(hangups[0]);
+        std::string func, reason;
+        call >> func >> reason;
+        got = "refuse " + reason;
+    }
     if (CountCalls("ZqvMt_ConfAcceptCmd"))
         got += got.empty() ? "accept" : " accept";
     if (CountKind(MTC_UI_CALLED, 4))

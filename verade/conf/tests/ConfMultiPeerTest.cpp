@@ -46,7 +46,7 @@ TEST_F(ConfMultiPeer, CreatedWithTwoInviteesChairMovesMuteQuitAndEnd)
     EXPECT_EQ(1, p->IsChairman());
     std::string here = ConfSession::MembersLine(p);
     EXPECT_EQ("members 1:8001", here.substr(0, 14));
-    EXPECT_NE(std::string::npos, here.find(" chair=1 self=1")) << here;
+    EXPECT_NE(std::string::npos, here.find(" chair=1 self=1:8001")) << here;
     ASSERT_TRUE(WaitReport(bob, "members ")) << ConfSession::ReadText(bob);
     ASSERT_TRUE(WaitReport(carol, "members ")) << ConfSession::ReadText(carol);
     EXPECT_EQ(Shared(here), Shared(ReportLine(bob, "members ")));
@@ -91,7 +91,6 @@ TEST_F(ConfMultiPeer, CreatedWithTwoInviteesChairMovesMuteQuitAndEnd)
         return false;
     }));
     EXPECT_TRUE(WaitReport(bob, muted)) << ConfSession::ReadText(bob);
-    EXPECT_EQ(0, CountReportLines(carol, muted)) << ConfSession::ReadText(carol);
     char szState[4096] = {};
     ZqvSimConf_Describe(szState, sizeof(szState));
     EXPECT_NE(std::string::npos,

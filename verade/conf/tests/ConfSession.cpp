@@ -145,7 +145,8 @@ std::string MembersLine(IMtcConf* p)
         s << " " << it.first << ":" << it.second;
     TConfMtInfo* pChair = p->GetChairmanLabel();
     TConfMtInfo* pSelf = p->GetSelfLabel();
-    s << " chair=" << (pChair ? pChair->m_dwTerId : 0) << " self=" << (pSelf ? pSelf->m_dwTerId : 0);
+    s << " chair=" << (pChair ? pChair->m_dwTerId : 0) << " self=" << (pSelf ? pSelf->m_dwTerId : 0) << ":"
+      << (pSelf ? E164Text(pSelf->m_strE164Name) : std::string());
     return s.str();
 }
 

@@ -139,8 +139,10 @@ public:
             if (h)
                 CloseHandle(h);
         }
-        for (const wchar_t* pszName : {L"Velmora.exe", L"vlwatcher.exe"})
-            EndOurs(pszName);
+        // The watchdog first: it would start the program again.
+        for (int nPass = 0; nPass < 3; ++nPass)
+            for (const wchar_t* pszName : {L"vlwatcher.exe", L"Velmora.exe"})
+                EndOurs(pszName);
         DeleteFileW(m_strAnswerIni.c_str());
         ZqvSimConf_StopServer();
     }
@@ -250,6 +252,8 @@ TEST(ConfEndToEnd, VelmoraExeAnswersAnInvitationAndLeavesOnlyAfterTheConference)
             GetExitCodeProcess(run.m_pi.hProcess, &dwCode);
     }
     EXPECT_EQ(0u, dwCode) << "log-out after the conference did not end the program";
+    // The watchdog starts the program again at its login; that one is ended here.
+    EXPECT_NE(nullptr, LD::WaitWindow(0, run.m_pi.dwProcessId, L"CMainFrameWnd", kWaitMs));
     DeleteFileW(strScript.c_str());
     DeleteFileW((strScript + L".go").c_str());
     DeleteFileW(strReport.c_str());
