@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <string>
-#include <utility>
 
 #include "LoginDriver.h"
 #include "ZqvSim.h"
@@ -77,27 +76,6 @@ bool WaitServer(const std::string& text, DWORD dwMs = kWaitMs)
         if (ServerHas(text))
             return true;
     return false;
-}
-
-BOOL CALLBACK DescribeWindow(HWND hWnd, LPARAM lp)
-{
-    auto* p = reinterpret_cast<std::pair<DWORD, std::string>*>(lp);
-    DWORD dwPid = 0;
-    GetWindowThreadProcessId(hWnd, &dwPid);
-    if (dwPid != p->first || !IsWindowVisible(hWnd))
-        return TRUE;
-    char szClass[64] = {};
-    GetClassNameA(hWnd, szClass, 64);
-    p->second += std::string(" [") + szClass + "]";
-    return TRUE;
-}
-
-// What the program shows, for a failure's message.
-std::string Shown(DWORD dwPid)
-{
-    std::pair<DWORD, std::string> ctx(dwPid, "shown:");
-    EnumWindows(DescribeWindow, reinterpret_cast<LPARAM>(&ctx));
-    return ctx.second;
 }
 
 // The logged-in title menu: its button is the fourth from the right end of
@@ -229,9 +207,9 @@ TEST(ConfEndToEnd, VelmoraExeAnswersAnInvitationAndLeavesOnlyAfterTheConference)
     EXPECT_TRUE(WaitServer("\"number\":\"8001\",\"name\""));
 
     // Leaving during the conference is held with the hang-up tip.
-    ASSERT_TRUE(ChooseLogOut(hMain, run.m_pi.dwProcessId)) << "no title menu; " << Shown(run.m_pi.dwProcessId);
+    ASSERT_TRUE(ChooseLogOut(hMain, run.m_pi.dwProcessId)) << "no title menu; " << LD::ShownWindows(run.m_pi.dwProcessId);
     HWND hTip = LD::WaitWindow(run.m_pi.dwProcessId, 0, L"CMessageBoxDlg", 10000);
-    EXPECT_NE(nullptr, hTip) << "no hang-up tip; " << Shown(run.m_pi.dwProcessId);
+    EXPECT_NE(nullptr, hTip) << "no hang-up tip; " << LD::ShownWindows(run.m_pi.dwProcessId);
     EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(run.m_pi.hProcess, 3000)) << "the program left";
     if (hTip)
         PostMessageW(hTip, WM_CLOSE, 0, 0);
@@ -247,7 +225,7 @@ TEST(ConfEndToEnd, VelmoraExeAnswersAnInvitationAndLeavesOnlyAfterTheConference)
     for (int nTry = 0; nTry < 4 && dwCode == STILL_ACTIVE; ++nTry)
     {
         Sleep(1000);
-        ASSERT_TRUE(ChooseLogOut(hMain, run.m_pi.dwProcessId)) << Shown(run.m_pi.dwProcessId);
+        ASSERT_TRUE(ChooseLogOut(hMain, run.m_pi.dwProcessId)) << LD::ShownWindows(run.m_pi.dwProcessId);
         if (WaitForSingleObject(run.m_pi.hProcess, 10000) == WAIT_OBJECT_0)
             GetExitCodeProcess(run.m_pi.hProcess, &dwCode);
     }
