@@ -68,9 +68,9 @@ bool SimChatRecvAll(SOCKET s, void* p, u32 n)
     return true;
 }
 
-bool SimChatSendFrame(SOCKET s, u32 dwType, const void* p, u32 n)
+bool SimSendFrame(SOCKET s, u32 dwType, const void* p, u32 n, u32 dwMax)
 {
-    if (n > SIMCHAT_FRAME_MAX - 4)
+    if (n > dwMax - 4)
         return false;
     std::vector<u8> frame(8 + n);
     u32 len = 4 + n;
@@ -81,21 +81,37 @@ bool SimChatSendFrame(SOCKET s, u32 dwType, const void* p, u32 n)
     return SimChatSendAll(s, frame.data(), static_cast<u32>(frame.size()));
 }
 
-bool SimChatReadFrame(SOCKET s, u32& dwType, std::vector<u8>& payload)
+bool SimReadFrame(SOCKET s, u32& dwType, std::vector<u8>& payload, u32 dwMax, u32& dwBadLength)
 {
+    dwBadLength = 0;
     u32 len = 0;
     if (!SimChatRecvAll(s, &len, 4))
         return false;
-    if (len < 4 || len > SIMCHAT_FRAME_MAX)
+    if (len < 4 || len > dwMax)
     {
-        SimChatLog("[SimChat] frame of %u bytes refused, connection closed", len);
+        dwBadLength = len ? len : 1;
         return false;
     }
     if (!SimChatRecvAll(s, &dwType, 4))
         return false;
     payload.resize(len - 4);
-    if (!payload.empty() && !SimChatRecvAll(s, payload.data(), len - 4))
+    return payload.empty() || SimChatRecvAll(s, payload.data(), len - 4);
+}
+
+bool SimChatSendFrame(SOCKET s, u32 dwType, const void* p, u32 n)
+{
+    return SimSendFrame(s, dwType, p, n, SIMCHAT_FRAME_MAX);
+}
+
+bool SimChatReadFrame(SOCKET s, u32& dwType, std::vector<u8>& payload)
+{
+    u32 dwBad = 0;
+    if (!SimReadFrame(s, dwType, payload, SIMCHAT_FRAME_MAX, dwBad))
+    {
+        if (dwBad)
+            SimChatLog("[SimChat] frame of %u bytes refused, connection closed", dwBad);
         return false;
+    }
     bool bKnown = dwType == SIMCHAT_FRAME_HELLO || dwType == SIMCHAT_FRAME_RELAY || dwType == SIMCHAT_FRAME_UNDELIVERED;
     if (!bKnown || (dwType == SIMCHAT_FRAME_HELLO && payload.size() != 65))
     {

@@ -21,6 +21,11 @@ void SimChatLog(const char* pszFormat, ...);
 // Reads one whole frame: false on a closed or broken connection or a bad
 // frame (logged).
 bool SimChatReadFrame(SOCKET s, u32& dwType, std::vector<u8>& payload);
+// The frame of every road between processes: a u32 length of what follows, a
+// u32 type and the payload. A read of a length outside 4..dwMax fails with it
+// in dwBadLength (0 for a closed link).
+bool SimSendFrame(SOCKET s, u32 dwType, const void* p, u32 n, u32 dwMax);
+bool SimReadFrame(SOCKET s, u32& dwType, std::vector<u8>& payload, u32 dwMax, u32& dwBadLength);
 bool SimChatSendFrame(SOCKET s, u32 dwType, const void* p, u32 n);
 bool SimChatSendAll(SOCKET s, const void* p, u32 n);
 bool SimChatRecvAll(SOCKET s, void* p, u32 n);

@@ -24,33 +24,17 @@ void SimConfLog(const char* pszFormat, ...)
 
 bool SimConfSendFrame(SOCKET s, u32 dwType, const void* p, u32 n)
 {
-    if (n > SIMCONF_FRAME_MAX - 4)
-        return false;
-    std::vector<u8> frame(8 + n);
-    u32 len = 4 + n;
-    memcpy(frame.data(), &len, 4);
-    memcpy(frame.data() + 4, &dwType, 4);
-    if (n)
-        memcpy(frame.data() + 8, p, n);
-    return SimChatSendAll(s, frame.data(), static_cast<u32>(frame.size()));
+    return SimSendFrame(s, dwType, p, n, SIMCONF_FRAME_MAX);
 }
 
 bool SimConfReadFrame(SOCKET s, u32& dwType, std::vector<u8>& payload)
 {
-    u32 len = 0;
-    if (!SimChatRecvAll(s, &len, 4))
-        return false;
-    if (len < 4 || len > SIMCONF_FRAME_MAX)
-    {
-        SimConfLog("bad frame length %u, closing", len);
-        return false;
-    }
-    if (!SimChatRecvAll(s, &dwType, 4))
-        return false;
-    payload.resize(len - 4);
-    if (!payload.empty() && !SimChatRecvAll(s, payload.data(), static_cast<u32>(payload.size())))
-        return false;
-    return true;
+    u32 dwBad = 0;
+    if (SimReadFrame(s, dwType, payload, SIMCONF_FRAME_MAX, dwBad))
+        return true;
+    if (dwBad)
+        SimConfLog("bad frame length %u, closing", dwBad);
+    return false;
 }
 
 TSimConfSettings TSimConfSettings::FromWorld(const Json::Value& root)

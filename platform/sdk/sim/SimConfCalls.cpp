@@ -364,8 +364,9 @@ void CSimConfServer::Admit(TConf& c, TTerm& t)
         TTerm* m = Find(number);
         if (m && m != &t)
         {
-            Send(*m, EV_ZQVMT_CONF_TER_JOIN_NTF, &self, sizeof(self));
+            // The join's handler reads the list from the mirror: it goes first.
             Mirror(*m);
+            Send(*m, EV_ZQVMT_CONF_TER_JOIN_NTF, &self, sizeof(self));
         }
     }
 }

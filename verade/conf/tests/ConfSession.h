@@ -28,13 +28,24 @@ using ChatSession::ReadText;
 using ChatSession::WriteText;
 
 // Starts the middleware (kinds 1 to 4), logs in, marks the main window up and
-// waits for the GK registration; true once registered.
-bool LogIn(const std::string& account, const std::string& password);
+// waits for the GK registration; the own terminal is named by the account and
+// its number; the access server is the tests' own unless named.
+bool LogIn(const std::string& account, const std::string& password, const std::string& e164,
+           const std::string& aps = std::string());
+// The account's number and the access server's address in the world file.
+std::string E164Of(const std::wstring& worldPath, const std::string& account);
+std::string AccessServerOf(const std::wstring& worldPath);
 inline void Stop() { TestSupport::StopClient(); }
 
 TMtCallAddr Address(const std::string& number);
 // "state calling=0 wait=0 p2p=1 mconf=0 chair=0 speaker=0 members=2 callid=8001_8002 peer=8002 conf=7000"
 std::string StateLine(IMtcConf* p);
-// "12031 0 2": the notification's id and parameters.
+// "12031 0 2": the notification's id and parameters; a terminal's join, leave
+// or status by its label: "12053 ter=3 mute=1 quiet=0", "12065 ter=2 e164=8002".
 std::string SeenLine(const TSeenMsg& m);
+// "members 1:8001 2:8002 3:8003 chair=1 self=2:8002": the list by TerId, the
+// chairman's TerId and the own label, the same line but its end in every member.
+std::string MembersLine(IMtcConf* p);
+// A member by its E.164 number; an invalid record when it is not in the list.
+TConfMtInfo MemberByNumber(IMtcConf* p, const std::string& e164);
 }

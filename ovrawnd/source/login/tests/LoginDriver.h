@@ -7,6 +7,7 @@
 
 #include <cwchar>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DataDir.h"
@@ -198,6 +199,28 @@ const POINT kPwdBox = {132, 35 + 287 + 16};
 const POINT kRemember = {32 + 50, 35 + 339 + 12};
 const POINT kAutoLogin = {232 - 45, 35 + 339 + 12};
 const POINT kLoginButton = {132, 35 + 381 + 18};
+
+inline BOOL CALLBACK DescribeShownWindow(HWND hWnd, LPARAM lp)
+{
+    auto* p = reinterpret_cast<std::pair<DWORD, std::string>*>(lp);
+    DWORD dwPid = 0;
+    GetWindowThreadProcessId(hWnd, &dwPid);
+    if (dwPid != p->first || !IsWindowVisible(hWnd))
+        return TRUE;
+    char szClass[64] = {}, szTitle[64] = {};
+    GetClassNameA(hWnd, szClass, 64);
+    GetWindowTextA(hWnd, szTitle, 64);
+    p->second += std::string(" [") + szClass + " \"" + szTitle + "\"]";
+    return TRUE;
+}
+
+// What a process still shows, for a failure's message.
+inline std::string ShownWindows(DWORD dwPid)
+{
+    std::pair<DWORD, std::string> ctx(dwPid, "shown:");
+    EnumWindows(DescribeShownWindow, reinterpret_cast<LPARAM>(&ctx));
+    return ctx.second;
+}
 
 // Types the account and the password into the form; false when a box took no text.
 inline bool FillLoginForm(HWND hMain, const wchar_t* pszAccount, const wchar_t* pszPwd)

@@ -304,27 +304,8 @@ bool ExeChooseLastTitleMenuItem(HWND hMain, HANDLE hProcess, DWORD dwPid, bool b
     return true;
 }
 
-BOOL CALLBACK ExeDescribeWindow(HWND hWnd, LPARAM lp)
-{
-    auto* p = reinterpret_cast<std::pair<DWORD, std::string>*>(lp);
-    DWORD dwPid = 0;
-    GetWindowThreadProcessId(hWnd, &dwPid);
-    if (dwPid != p->first || !IsWindowVisible(hWnd))
-        return TRUE;
-    char szClass[64] = {}, szTitle[64] = {};
-    GetClassNameA(hWnd, szClass, 64);
-    GetWindowTextA(hWnd, szTitle, 64);
-    p->second += std::string(" [") + szClass + " \"" + szTitle + "\"]";
-    return TRUE;
-}
-
 // What a process still shows, for a failure's message.
-std::string ExeShownWindows(DWORD dwPid)
-{
-    std::pair<DWORD, std::string> ctx(dwPid, "shown:");
-    EnumWindows(ExeDescribeWindow, reinterpret_cast<LPARAM>(&ctx));
-    return ctx.second;
-}
+std::string ExeShownWindows(DWORD dwPid) { return LD::ShownWindows(dwPid); }
 
 DWORD ExeWaitExit(HANDLE hProcess)
 {

@@ -31,3 +31,11 @@ if(TARGET ovrawnd_login_tests AND TEST ovrawnd_login_tests)
   set_tests_properties(ovrawnd_newuser_tests PROPERTIES TIMEOUT 600 LABELS codepage
                        RESOURCE_LOCK "DetectAir;VelmoraDesktop")
 endif()
+
+# The conference test runs this test's conference server and a conference peer.
+if(TARGET ovrawnd_login_tests AND TARGET zqvsim)
+  target_link_libraries(ovrawnd_login_tests PRIVATE zqvsim)
+  if(TARGET conf_peer)
+    add_dependencies(ovrawnd_login_tests conf_peer)
+  endif()
+endif()

@@ -12,8 +12,6 @@
 // contact module holds it, reported as "presence JID N"; with N, once it is N,
 // within 60 s) | life SECONDS (how long the peer may live, from now)
 #include <windows.h>
-#include <shellapi.h>
-#include <shlobj.h>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -23,6 +21,7 @@
 #include "ChatRecords.h"
 #include "IMtcChat.h"
 #include "IMtcContact.h"
+#include "PeerProgram.h"
 #include "VerAde.h"
 #include "VerAdeChatMsg.h"
 #include "ZqvSim.h"
@@ -33,25 +32,6 @@ std::wstring g_report;
 std::string g_room;          // the room this peer made or was invited to last
 int32_t g_nTransfer = 0;     // the transfer this peer offered last
 std::string g_self;          // this peer's jid
-volatile LONG g_nLifeEnd = 0; // tick count at which the peer ends itself
-
-std::wstring Wide(const std::string& utf8)
-{
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    std::wstring w(static_cast<size_t>(n > 0 ? n : 1), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &w[0], n);
-    w.resize(wcslen(w.c_str()));
-    return w;
-}
-
-std::string Narrow(const std::wstring& w)
-{
-    int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<size_t>(n > 0 ? n : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, &s[0], n, nullptr, nullptr);
-    s.resize(strlen(s.c_str()));
-    return s;
-}
 
 void Report(const std::string& line)
 {
@@ -215,7 +195,7 @@ bool RunLine(const std::string& line)
         Report("presence " + arg + " " + std::to_string(held()));
     }
     else if (cmd == "life")
-        InterlockedExchange(&g_nLifeEnd, static_cast<LONG>(GetTickCount() + 1000u * atoi(arg.c_str())));
+        TestSupport::SetPeerLife(1000u * static_cast<DWORD>(atoi(arg.c_str())));
     else if (cmd == "cancel")
     {
         if (!Wait(MTC_UI_FILE_SHARE_PROGRESS_NTF, atoi(arg.c_str())))
@@ -230,39 +210,19 @@ bool RunLine(const std::string& line)
     return true;
 }
 
-DWORD WINAPI Watchdog(void*)
-{
-    // A peer that outlives its test would hold the ports and files.
-    while (static_cast<LONG>(GetTickCount() - static_cast<DWORD>(g_nLifeEnd)) < 0)
-        Sleep(500);
-    ExitProcess(4);
-    return 0;
-}
-
-std::wstring PeerUserFolder(const std::string& account)
-{
-    wchar_t docs[MAX_PATH] = {};
-    if (!SHGetSpecialFolderPathW(nullptr, docs, CSIDL_COMMON_DOCUMENTS, FALSE))
-        return std::wstring();
-    return std::wstring(docs) + L"\\Velmora\\Users\\" + Wide(account) + L"\\";
-}
 }
 
 int main()
 {
-    int argc = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (!argv || argc != 6)
+    TestSupport::TPeerArgs args;
+    if (!TestSupport::StartPeer(args, 90000))
         return 1;
-    g_nLifeEnd = static_cast<LONG>(GetTickCount() + 90000u);
-    CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr);
-    std::string account = Narrow(argv[2]);
-    g_self = account + "@im.test";
-    g_report = argv[5];
-    if (!ZqvSim_LoadWorld(argv[1]))
+    g_self = args.account + "@im.test";
+    g_report = args.report;
+    if (!ZqvSim_LoadWorld(args.world.c_str()))
         return 1;
     // A world of its own (the demo one) names its access server.
-    const std::string world = ChatSession::ReadText(argv[1]);
+    const std::string world = ChatSession::ReadText(args.world);
     const size_t nAps = world.find("\"aps\"");
     const size_t nIp = nAps == std::string::npos ? nAps : world.find("\"ip\"", nAps);
     const size_t nOpen = nIp == std::string::npos ? nIp : world.find('"', nIp + 4);
@@ -273,29 +233,17 @@ int main()
         if (m.nKind == 2)
             Report(std::to_string(m.uId) + " " + Detail(m));
     });
-    if (!ChatSession::LogIn(account, Narrow(argv[3])))
+    if (!ChatSession::LogIn(args.account, args.password))
     {
         Report("login failed: " + (TestSupport::LoginFailure().empty() ? std::string("the client did not start")
                                                                          : TestSupport::LoginFailure()));
         return 2;
     }
-    std::string script = ChatSession::ReadText(argv[4]);
-    std::istringstream lines(script);
-    std::string line;
-    int nExit = 0;
-    while (nExit == 0 && std::getline(lines, line))
-    {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!RunLine(line))
-            nExit = 3;
-    }
+    int nExit = TestSupport::RunPeerScript(args.script, RunLine);
     ChatSession::PumpFor(300);
     Report("done");
     ChatSession::SetListener(nullptr);
     ChatSession::Stop();
-    std::wstring folder = PeerUserFolder(account);
-    if (!folder.empty())
-        ChatSession::RemoveFolderTree(folder);
+    TestSupport::RemovePeerUserFolder(args.account);
     return nExit;
 }

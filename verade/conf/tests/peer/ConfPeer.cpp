@@ -9,17 +9,19 @@
 // answer | refuse [REASON] | hangup | create NAME [NUMBER...] | join E164 |
 // invite NUMBER | quit | end | drop TERID | mute TERID 0|1 | quiet TERID 0|1 |
 // chair apply|TERID | speaker apply|TERID | chime apply|TERID | rename NAME |
-// prolong MINUTES | sms TEXT
+// prolong MINUTES | sms TEXT | members COUNT | until chair|nochair |
+// await WORD (until the test wrote the line WORD into SCRIPT.go)
+// A terminal is named by its TerId or, as "@8003", by its number in the list.
 #include <windows.h>
-#include <shellapi.h>
-#include <shlobj.h>
 #include <cstdio>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../ConfSession.h"
 #include "IMtcConf.h"
+#include "PeerProgram.h"
 #include "VerAde.h"
 #include "VerAdeConfMsg.h"
 #include "ZqvSim.h"
@@ -27,25 +29,8 @@
 namespace
 {
 std::wstring g_report;
+std::wstring g_go;   // where the test signals the peers
 const uint32_t kMcuId = 1;
-
-std::string Narrow(const std::wstring& w)
-{
-    int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<size_t>(n > 0 ? n : 1), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, &s[0], n, nullptr, nullptr);
-    s.resize(strlen(s.c_str()));
-    return s;
-}
-
-std::wstring Wide(const std::string& utf8)
-{
-    int n = MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, nullptr, 0);
-    std::wstring w(static_cast<size_t>(n > 0 ? n : 1), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.c_str(), -1, &w[0], n);
-    w.resize(wcslen(w.c_str()));
-    return w;
-}
 
 void Report(const std::string& line)
 {
@@ -62,7 +47,18 @@ bool Wait(UINT uId, int nCount)
 
 TConfMtInfo Member(const std::string& terId)
 {
+    // TerIds follow the join order, which a script of several peers cannot know.
+    if (!terId.empty() && terId[0] == '@')
+        return ConfSession::MemberByNumber(GetConfPtr(), terId.substr(1));
     return GetConfPtr()->GetMtByLabel(kMcuId, static_cast<uint32_t>(atoi(terId.c_str())));
+}
+
+bool WaitFor(const std::function<bool()>& done, const std::string& what)
+{
+    if (TestSupport::PumpUntil(done, 30000))
+        return true;
+    Report("timeout " + what);
+    return false;
 }
 
 bool RunLine(const std::string& line)
@@ -85,6 +81,23 @@ bool RunLine(const std::string& line)
         TestSupport::PumpFor(static_cast<DWORD>(atoi(arg.c_str())));
     else if (cmd == "state")
         Report(ConfSession::StateLine(p));
+    else if (cmd == "members")
+    {
+        size_t nCount = static_cast<size_t>(atoi(arg.c_str()));
+        if (!WaitFor([&] { return p->GetConfMtList()->size() >= nCount; }, "members " + arg))
+            return false;
+        Report(ConfSession::MembersLine(p));
+    }
+    else if (cmd == "await")
+        return WaitFor([&] { return ("\n" + ConfSession::ReadText(g_go)).find("\n" + arg + "\n") != std::string::npos; },
+                       "await " + arg);
+    else if (cmd == "until")
+    {
+        int bChair = arg == "chair" ? 1 : 0;
+        if (!WaitFor([&] { return p->IsChairman() == bChair; }, "until " + arg))
+            return false;
+        Report(ConfSession::StateLine(p));
+    }
     else if (cmd == "call")
     {
         TMtCallAddr addr = ConfSession::Address(arg);
@@ -165,61 +178,33 @@ bool RunLine(const std::string& line)
     return true;
 }
 
-DWORD WINAPI Watchdog(void*)
-{
-    // A peer that outlives its test would hold the ports and files.
-    Sleep(90000);
-    ExitProcess(4);
-    return 0;
-}
-
-std::wstring PeerUserFolder(const std::string& account)
-{
-    wchar_t docs[MAX_PATH] = {};
-    if (!SHGetSpecialFolderPathW(nullptr, docs, CSIDL_COMMON_DOCUMENTS, FALSE))
-        return std::wstring();
-    return std::wstring(docs) + L"\\Velmora\\Users\\" + Wide(account) + L"\\";
-}
 }
 
 int main()
 {
-    int argc = 0;
-    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    if (!argv || argc != 6)
+    TestSupport::TPeerArgs args;
+    if (!TestSupport::StartPeer(args))
         return 1;
-    CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr);
-    std::string account = Narrow(argv[2]);
-    g_report = argv[5];
-    if (!ZqvSim_LoadWorld(argv[1]))
+    g_report = args.report;
+    g_go = args.script + L".go";
+    if (!ZqvSim_LoadWorld(args.world.c_str()))
         return 1;
     TestSupport::SetListener([](const TSeenMsg& m) {
         if (m.nKind == 4 || (m.nKind == 1 && m.uId >= 12029 && m.uId <= 12140))
             Report(ConfSession::SeenLine(m));
     });
-    if (!ConfSession::LogIn(account, Narrow(argv[3])))
+    if (!ConfSession::LogIn(args.account, args.password, ConfSession::E164Of(args.world, args.account),
+                            ConfSession::AccessServerOf(args.world)))
     {
         Report("login failed: " + (TestSupport::LoginFailure().empty() ? std::string("the client did not start")
                                                                          : TestSupport::LoginFailure()));
         return 2;
     }
-    std::string script = ConfSession::ReadText(argv[4]);
-    std::istringstream lines(script);
-    std::string line;
-    int nExit = 0;
-    while (nExit == 0 && std::getline(lines, line))
-    {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!RunLine(line))
-            nExit = 3;
-    }
+    int nExit = TestSupport::RunPeerScript(args.script, RunLine);
     TestSupport::PumpFor(300);
     Report("done");
     TestSupport::SetListener(nullptr);
     ConfSession::Stop();
-    std::wstring folder = PeerUserFolder(account);
-    if (!folder.empty())
-        TestSupport::RemoveFolderTree(folder);
+    TestSupport::RemovePeerUserFolder(args.account);
     return nExit;
 }

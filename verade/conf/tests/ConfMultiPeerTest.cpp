@@ -1,0 +1,123 @@
+// A multipoint conference of three processes on the simulated conference
+// server: this test (alice, 8001) creates it with bob and carol, peers in
+// processes of their own, as invitees; the chair moves to bob, who mutes
+// carol; carol quits and bob ends the conference.
+#include "ConfPeerFixture.h"
+
+class ConfMultiPeer : public ConfPeerFixture
+{
+protected:
+    // The list, labels and chair as a member reports them, without its own TerId.
+    static std::string Shared(const std::string& membersLine)
+    {
+        return membersLine.substr(0, membersLine.find(" self="));
+    }
+    bool WaitHere(const std::function<bool()>& done) { return TestSupport::PumpUntil(done, 60000); }
+};
+
+TEST_F(ConfMultiPeer, CreatedWithTwoInviteesChairMovesMuteQuitAndEnd)
+{
+    StartHere();
+    std::wstring bob = LaunchPeer("bob", "Bob-pw1",
+                                  "wait 12031\nanswer\nwait 12063\nmembers 3\nuntil chair\nmute @8003 1\n"
+                                  "wait 12053\nwait 12065\nawait end\nend\nwait 12041\nstate\n");
+    std::wstring carol = LaunchPeer("carol", "Carol-pw1",
+                                    "wait 12031\nanswer\nwait 12063\nmembers 3\nawait quit\nquit\nwait 12041\nstate\n");
+    ASSERT_TRUE(WaitReport(bob, "ready")) << ConfSession::ReadText(bob);
+    ASSERT_TRUE(WaitReport(carol, "ready")) << ConfSession::ReadText(carol);
+
+    IMtcConf* p = GetConfPtr();
+    TMtCreateConfParam* ptParam = new TMtCreateConfParam();
+    memset(ptParam, 0, sizeof(*ptParam));
+    strcpy(ptParam->achConfName, "Weekly");
+    const char* const invitees[] = {"8002", "8003"};
+    for (const char* number : invitees)
+    {
+        TMtCreateInvitee& inv = ptParam->atInvitee[ptParam->dwInviteeCount++];
+        inv.dwType = 1;
+        strcpy(inv.achAlias, number);
+    }
+    p->CreateConf(ptParam, 0, 1024);
+    delete ptParam;
+
+    ASSERT_TRUE(WaitSeen(MTC_UI_JOIN_CONF_SUCCESS, 1, 60000));
+    ASSERT_TRUE(WaitHere([&] { return p->GetConfMtList()->size() == 3; }));
+    EXPECT_EQ(1, p->IsInMConf());
+    EXPECT_EQ(1, p->IsChairman());
+    std::string here = ConfSession::MembersLine(p);
+    EXPECT_EQ("members 1:8001", here.substr(0, 14));
+    EXPECT_NE(std::string::npos, here.find(" chair=1 self=1:8001")) << here;
+    ASSERT_TRUE(WaitReport(bob, "members ")) << ConfSession::ReadText(bob);
+    ASSERT_TRUE(WaitReport(carol, "members ")) << ConfSession::ReadText(carol);
+    EXPECT_EQ(Shared(here), Shared(ReportLine(bob, "members ")));
+    EXPECT_EQ(Shared(here), Shared(ReportLine(carol, "members ")));
+    // Each joiner is told its own join success once, and sees the others join.
+    EXPECT_EQ(1, CountSeen(MTC_UI_JOIN_CONF_SUCCESS));
+    EXPECT_EQ(1, CountReportLines(bob, "12063 "));
+    EXPECT_EQ(1, CountReportLines(carol, "12063 "));
+    TConfMtInfo tBob = ConfSession::MemberByNumber(p, "8002");
+    TConfMtInfo tCarol = ConfSession::MemberByNumber(p, "8003");
+    ASSERT_TRUE(tBob.IsValid() && tCarol.IsValid());
+    std::string joinBob = "12062 ter=" + std::to_string(tBob.m_dwTerId);
+    std::string joinCarol = "12062 ter=" + std::to_string(tCarol.m_dwTerId);
+    EXPECT_TRUE(WaitHere([&] {
+        std::vector<TSeenMsg> joins = SeenOf(MTC_UI_TER_JOIN_IND);
+        int n = 0;
+        for (const TSeenMsg& m : joins)
+            n += ConfSession::SeenLine(m) == joinBob || ConfSession::SeenLine(m) == joinCarol;
+        return n >= 2;
+    }));
+    // Whoever answered first sees the later one join.
+    EXPECT_GE(CountReportLines(bob, joinCarol) + CountReportLines(carol, joinBob), 1)
+        << ConfSession::ReadText(bob) << ConfSession::ReadText(carol);
+
+    // The chair handed over to bob.
+    ClearSeen();
+    p->SpecifyChairman(tBob);
+    ASSERT_TRUE(WaitHere([&] { return p->IsChairman() == 0; }));
+    EXPECT_GE(CountSeen(MTC_UI_MT_CHANGED), 1);
+    ASSERT_TRUE(WaitReport(bob, "state calling=0 wait=0 p2p=0 mconf=1 chair=1")) << ConfSession::ReadText(bob);
+    ASSERT_TRUE(WaitHere([&] {
+        TConfMtInfo* pChair = p->GetChairmanLabel();
+        return pChair && pChair->IsSame(tBob);
+    }));
+
+    // The new chair mutes carol: the other two are told, carol's microphone is off.
+    std::string muted = "12053 ter=" + std::to_string(tCarol.m_dwTerId) + " mute=1";
+    ASSERT_TRUE(WaitHere([&] {
+        for (const TSeenMsg& m : SeenOf(MTC_UI_CONF_MTSTATUS))
+            if (ConfSession::SeenLine(m).rfind(muted, 0) == 0)
+                return true;
+        return false;
+    }));
+    EXPECT_TRUE(WaitReport(bob, muted)) << ConfSession::ReadText(bob);
+    char szState[4096] = {};
+    ZqvSimConf_Describe(szState, sizeof(szState));
+    EXPECT_NE(std::string::npos,
+              std::string(szState).find(",\"terId\":" + std::to_string(tCarol.m_dwTerId) + ",\"mute\":true"))
+        << szState;
+
+    // Carol quits: the others see her leave.
+    Signal("carol", "quit");
+    std::string leftCarol = "12065 ter=" + std::to_string(tCarol.m_dwTerId) + " e164=8003";
+    ASSERT_TRUE(WaitSeen(MTC_UI_TER_LEFT_IND, 1, 60000));
+    EXPECT_EQ(leftCarol, ConfSession::SeenLine(SeenOf(MTC_UI_TER_LEFT_IND)[0]));
+    EXPECT_TRUE(WaitReport(bob, leftCarol)) << ConfSession::ReadText(bob);
+    EXPECT_TRUE(WaitReport(carol, "state calling=0 wait=0 p2p=0 mconf=0")) << ConfSession::ReadText(carol);
+    EXPECT_EQ(2u, p->GetConfMtList()->size());
+
+    // Bob, the chair, ends it for everyone.
+    Signal("bob", "end");
+    ASSERT_TRUE(WaitSeen(MTC_UI_CONF_LEAVE, 1, 60000));
+    ASSERT_TRUE(WaitHere([&] {
+        for (const TSeenMsg& m : SeenOf(MTC_UI_CHANGE_CONF_STATE))
+            if (m.wParam == static_cast<WPARAM>(em_State_Idle))
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(0, p->IsInMConf());
+    EXPECT_EQ(0u, p->GetConfMtList()->size());
+    EXPECT_TRUE(WaitReport(bob, "state calling=0 wait=0 p2p=0 mconf=0")) << ConfSession::ReadText(bob);
+    EXPECT_EQ(0u, PeerExit(0)) << ConfSession::ReadText(bob);
+    EXPECT_EQ(0u, PeerExit(1)) << ConfSession::ReadText(carol);
+}

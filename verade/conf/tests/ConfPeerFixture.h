@@ -1,0 +1,146 @@
+// The fixture of the tests that confer with conf_peer.exe processes over the
+// simulated conference server: the server in this process, this test logged
+// in as alice (8001), peers as bob (8002) and carol (8003) on their scripts.
+#pragma once
+
+#include <winsock2.h>
+#include <gtest/gtest.h>
+
+#include "ConfSession.h"
+#include "PeerProgram.h"
+#include "SimWorldTest.h"
+#include "VerAde.h"
+#include "VerAdeConfMsg.h"
+#include "ZqvMtConf.h"
+#include "ZqvSimConf.h"
+
+inline std::wstring ConfTestExeFolder()
+{
+    wchar_t sz[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, sz, MAX_PATH);
+    std::wstring path = sz;
+    return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+class ConfPeerFixture : public SimWorldTest
+{
+protected:
+    ConfPeerFixture() : SimWorldTest(L"conf") {}
+
+    void SetUp() override
+    {
+        SimWorldTest::SetUp();
+        m_wPort = ZqvSimConf_StartServer(0);
+        ASSERT_NE(0, m_wPort);
+    }
+
+    void TearDown() override
+    {
+        for (HANDLE& h : m_peers)
+        {
+            if (WaitForSingleObject(h, 20000) != WAIT_OBJECT_0)
+                TerminateProcess(h, 9);
+            CloseHandle(h);
+        }
+        m_peers.clear();
+        SimWorldTest::TearDown();
+        ZqvSimConf_StopServer();
+    }
+
+    static std::vector<TConfAccountSpec> Accounts()
+    {
+        return {{"alice", "Alice-pw1", "8001"}, {"bob", "Bob-pw1", "8002"}, {"carol", "Carol-pw1", "8003"}};
+    }
+
+    void StartHere(const std::string& conferenceJson = "")
+    {
+        LoadWorldJson(ConfSession::WorldJson(Accounts(), "\"server\": " + std::to_string(m_wPort) +
+                                                             ", \"ringSeconds\": 2, \"rooms\": [{\"e164\": "
+                                                             "\"7100\", \"name\": \"Room\"}]" +
+                                                             conferenceJson));
+        ASSERT_TRUE(ConfSession::LogIn("alice", "Alice-pw1", "8001"));
+        ASSERT_EQ(1, ZqvSimConf_IsLinked());
+        ClearSeen();
+    }
+
+    std::wstring PeerFile(const char* pszKind, const std::string& account)
+    {
+        return Folder() + TestSupport::WideUtf8(pszKind + ("-" + account)) + L".txt";
+    }
+
+    // A peer process on its script, not waited for; its report file.
+    std::wstring LaunchPeer(const std::string& account, const std::string& password, const std::string& script)
+    {
+        std::wstring scriptPath = PeerFile("peer", account);
+        std::wstring report = PeerFile("report", account);
+        EXPECT_TRUE(ConfSession::WriteText(scriptPath, "ready\n" + script));
+        std::wstring cmd = L"\"" + ConfTestExeFolder() + L"conf_peer.exe\" \"" + Folder() + L"world.json\" " +
+                           TestSupport::WideUtf8(account) + L" " + TestSupport::WideUtf8(password) + L" \"" +
+                           scriptPath + L"\" \"" + report + L"\"";
+        STARTUPINFOW si = {};
+        si.cb = sizeof(si);
+        PROCESS_INFORMATION pi = {};
+        EXPECT_TRUE(CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+        CloseHandle(pi.hThread);
+        m_peers.push_back(pi.hProcess);
+        return report;
+    }
+
+    // A peer started and logged in.
+    std::wstring StartPeer(const std::string& account, const std::string& password, const std::string& script)
+    {
+        std::wstring report = LaunchPeer(account, password, script);
+        // A loaded machine starts a process and logs it in slowly.
+        EXPECT_TRUE(WaitReport(report, "ready", 60000)) << ConfSession::ReadText(report);
+        return report;
+    }
+
+    // Lets a peer past its "await WORD" line.
+    void Signal(const std::string& account, const std::string& word)
+    {
+        ConfSession::AppendLine(PeerFile("peer", account) + L".go", word);
+    }
+
+    // The first line of the report that starts with the prefix.
+    std::string ReportLine(const std::wstring& report, const std::string& prefix)
+    {
+        std::string text = "\n" + ConfSession::ReadText(report);
+        size_t at = text.find("\n" + prefix);
+        return at == std::string::npos ? std::string() : text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+    }
+    int CountReportLines(const std::wstring& report, const std::string& prefix)
+    {
+        std::string text = "\n" + ConfSession::ReadText(report);
+        int n = 0;
+        for (size_t at = text.find("\n" + prefix); at != std::string::npos; at = text.find("\n" + prefix, at + 1))
+            ++n;
+        return n;
+    }
+
+    bool WaitReport(const std::wstring& report, const std::string& line, DWORD dwTimeoutMs = 60000)
+    {
+        return TestSupport::PumpUntil(
+            [&] { return ("\n" + ConfSession::ReadText(report)).find("\n" + line) != std::string::npos; },
+            dwTimeoutMs);
+    }
+    bool WaitSeen(UINT uId, int nCount = 1, DWORD dwTimeoutMs = 20000)
+    {
+        return TestSupport::PumpUntil([&] { return CountSeen(uId) >= nCount; }, dwTimeoutMs);
+    }
+    DWORD PeerExit(size_t n = 0)
+    {
+        DWORD dwCode = 99;
+        if (n < m_peers.size() && WaitForSingleObject(m_peers[n], 20000) == WAIT_OBJECT_0)
+            GetExitCodeProcess(m_peers[n], &dwCode);
+        return dwCode;
+    }
+    void Call(const std::string& number)
+    {
+        TMtCallAddr addr = ConfSession::Address(number);
+        GetConfPtr()->MakeCall(&addr, 0, 768);
+    }
+
+    uint16_t m_wPort = 0;
+    std::vector<HANDLE> m_peers;
+};
+
