@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <fstream>
 #include <sstream>
@@ -33,6 +34,15 @@ const char kTestAccess[] = "\"10.9.0.1\"";
 const wchar_t kPeerJid[] = L"demo2@im.demo.velmora.com";
 const char kHello[] = "\xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\x80\xE5\x8F\xB7";   // 你好，一号
 const wchar_t kReply[] = L"\x6536\x5230\xFF0C\x4E8C\x53F7\xFF01";                         // 收到，二号！
+
+// The middleware keeps the messages a user has not read for the next login:
+// each run starts and ends with a demo1 who has none.
+void ForgetUnreadMessages()
+{
+    wchar_t docs[MAX_PATH] = {};
+    if (SHGetSpecialFolderPathW(nullptr, docs, CSIDL_COMMON_DOCUMENTS, FALSE))
+        DeleteFileW((std::wstring(docs) + L"\\Velmora\\Users\\demo1\\chat\\unread_record.db").c_str());
+}
 
 std::string Utf8(const std::wstring& w)
 {
@@ -64,6 +74,7 @@ class ChatWindowEndToEnd : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ForgetUnreadMessages();
         m_wPort = ZqvSimChat_StartRouter();
         ASSERT_NE(0, m_wPort);
         // The demo world as it ships, with the router this test runs.
@@ -93,6 +104,7 @@ protected:
         ZqvSimChat_StopRouter();
         SetEnvironmentVariableW(L"ZQVSIM_WORLD", nullptr);
         ZqvSim_LoadWorld(VELMORA_BIN_DIR L"\\platform.json");
+        ForgetUnreadMessages();
     }
 
     void LogInThroughThePanel()
@@ -148,7 +160,8 @@ TEST_F(ChatWindowEndToEnd, AMessageEachWayIsShownAndStoredInOrder)
         << "no pane for the peer's message";
     CChatDlg* pDlg = container.FindChatDlg(kPeerJid);
     EXPECT_EQ(nullptr, container.FindChatDlgWnd(kPeerJid)) << "a message alone opens no window";
-    ASSERT_TRUE(PumpUntil([&] { return pDlg->GetMessageRanges().size() == 1; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return pDlg->GetMessageRanges().size() == 1; }, 10000))
+        << pDlg->GetMessageRanges().size() << " messages shown: " << Utf8(pDlg->GetDisplay()->GetText().GetData());
 
     // The user opens the chat: the same pane comes up in a window.
     container.CreateChat(kPeerJid);
