@@ -81,7 +81,10 @@ bool LogIn(const std::string& account, const std::string& password, const std::s
     pChat->SetChatGroupLoadFin();
     pChat->SetSwitchtoMainUISuccess();
     if (!TestSupport::PumpUntil([] { return GetConfPtr()->IsGKConnected() != 0; }, 15000))
+    {
+        TestSupport::SetLoginFailure("no link to the GK");
         return false;
+    }
     // The own terminal's texts come with the own account record, which these
     // worlds' platform API does not send: set them as its arrival would.
     IMtcConf* pConf = GetConfPtr();

@@ -65,6 +65,17 @@ void SetPeerLife(DWORD dwLifeMs)
     InterlockedExchange(&g_nPeerLifeEnd, static_cast<LONG>(GetTickCount() + dwLifeMs));
 }
 
+TPeerLine SplitPeerLine(const std::string& line)
+{
+    TPeerLine t;
+    std::istringstream in(line);
+    in >> t.cmd >> t.arg;
+    std::getline(in, t.rest);
+    if (!t.rest.empty() && t.rest[0] == ' ')
+        t.rest.erase(0, 1);
+    return t;
+}
+
 int RunPeerScript(const std::wstring& script, const std::function<bool(const std::string&)>& fnRunLine)
 {
     std::istringstream lines(ReadFileData(script));

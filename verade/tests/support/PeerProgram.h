@@ -25,6 +25,12 @@ std::wstring WideUtf8(const std::string& utf8);
 bool StartPeer(TPeerArgs& args, DWORD dwLifeMs = 180000);
 // The peer ends dwLifeMs from now instead.
 void SetPeerLife(DWORD dwLifeMs);
+// A script line: its command, first argument and the rest of the line.
+struct TPeerLine
+{
+    std::string cmd, arg, rest;
+};
+TPeerLine SplitPeerLine(const std::string& line);
 // Runs the script's lines in order until one fails: 0, or 3 after a failure.
 int RunPeerScript(const std::wstring& script, const std::function<bool(const std::string&)>& fnRunLine);
 // Removes what the account left in the shared documents folder.

@@ -215,12 +215,18 @@ bool StartClient(const std::vector<int>& vecKinds)
     if (g_bTsStarted)
         return true;
     if (!InitVerAde())
+    {
+        g_strTsLoginFailure = "the middleware did not start";
         return false;
+    }
     g_bTsStarted = true;
     for (int nKind : vecKinds)
         SetNotifyWnd(nKind, TsKindWindow(nKind));
     if (!PumpUntil([] { return CountSeen(kTsVerAdeReady) > 0; }))
+    {
+        g_strTsLoginFailure = "the middleware never reported ready";
         return false;
+    }
     IMtcConfig* pConfig = GetConfigPtr();
     pConfig->SetAutoLogin(0);
     pConfig->SetServerAddrList({CUIString(g_strTsAccessServer.c_str())});
@@ -259,6 +265,7 @@ bool LogInClient(const std::string& account, const std::string& password, DWORD 
 }
 
 const std::string& LoginFailure() { return g_strTsLoginFailure; }
+void SetLoginFailure(const std::string& why) { g_strTsLoginFailure = why; }
 
 void LogOutClient()
 {

@@ -81,6 +81,8 @@ bool IsClientStarted();
 bool LogInClient(const std::string& account, const std::string& password, DWORD dwTimeoutMs);
 // Why the last login failed, for a peer's report.
 const std::string& LoginFailure();
+// A later step of a session's login names its own failure.
+void SetLoginFailure(const std::string& why);
 // Logs out and waits for the IM link to go; the middleware stays.
 void LogOutClient();
 // Logs out and frees the middleware.

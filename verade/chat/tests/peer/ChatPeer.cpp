@@ -93,13 +93,10 @@ TChatGroupMemberReq MemberReq(const std::string& jid)
 
 bool RunLine(const std::string& line)
 {
-    std::istringstream in(line);
-    std::string cmd, arg;
-    in >> cmd >> arg;
-    std::string rest;
-    std::getline(in, rest);
-    if (!rest.empty() && rest[0] == ' ')
-        rest.erase(0, 1);
+    const TestSupport::TPeerLine parts = TestSupport::SplitPeerLine(line);
+    const std::string& cmd = parts.cmd;
+    const std::string& arg = parts.arg;
+    const std::string& rest = parts.rest;
     IMtcChat* p = GetChatPtr();
     if (cmd.empty() || cmd[0] == '#')
         return true;
@@ -235,8 +232,7 @@ int main()
     });
     if (!ChatSession::LogIn(args.account, args.password))
     {
-        Report("login failed: " + (TestSupport::LoginFailure().empty() ? std::string("the client did not start")
-                                                                         : TestSupport::LoginFailure()));
+        Report("login failed: " + TestSupport::LoginFailure());
         return 2;
     }
     int nExit = TestSupport::RunPeerScript(args.script, RunLine);

@@ -63,13 +63,10 @@ bool WaitFor(const std::function<bool()>& done, const std::string& what)
 
 bool RunLine(const std::string& line)
 {
-    std::istringstream in(line);
-    std::string cmd, arg;
-    in >> cmd >> arg;
-    std::string rest;
-    std::getline(in, rest);
-    if (!rest.empty() && rest[0] == ' ')
-        rest.erase(0, 1);
+    const TestSupport::TPeerLine parts = TestSupport::SplitPeerLine(line);
+    const std::string& cmd = parts.cmd;
+    const std::string& arg = parts.arg;
+    const std::string& rest = parts.rest;
     IMtcConf* p = GetConfPtr();
     if (cmd.empty() || cmd[0] == '#')
         return true;
@@ -196,8 +193,7 @@ int main()
     if (!ConfSession::LogIn(args.account, args.password, ConfSession::E164Of(args.world, args.account),
                             ConfSession::AccessServerOf(args.world)))
     {
-        Report("login failed: " + (TestSupport::LoginFailure().empty() ? std::string("the client did not start")
-                                                                         : TestSupport::LoginFailure()));
+        Report("login failed: " + TestSupport::LoginFailure());
         return 2;
     }
     int nExit = TestSupport::RunPeerScript(args.script, RunLine);
