@@ -7,6 +7,7 @@
 #include "UICriticalSection.h"
 #include "VerAdeMsg.h"
 #include "VerAdePaths.h"
+#include "contact/ContactBodies.h"
 #include "core/SdkEventQueue.h"
 #include "log/LogWriter.h"
 #include "modules/ModuleHost.h"
@@ -58,10 +59,12 @@ bool FileExists(const CUIString& path)
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The first body's result; a body too short for its header is no success.
 uint32_t ResultOf(const void* pBody)
 {
     TZqvRestHeader h;
-    memcpy(&h, pBody, sizeof(h));
+    if (!ReadRecord(pBody, CDispEvent::GetBodyLen1(), h))
+        return ~static_cast<uint32_t>(ZQVMT_REST_OK);
     return h.dwErrorID;
 }
 
@@ -531,21 +534,19 @@ void CPicManager::HandleRecord(const uint8_t* pRecord)
 
 void CPicManager::OnQueryUserInfoAck(void* p1, void* p2)
 {
-    if (!p1 || !p2 || ResultOf(p1) != ZQVMT_REST_OK)
+    if (!p1 || ResultOf(p1) != ZQVMT_REST_OK)
         return;
-    uint32_t dwCount = 0;
-    memcpy(&dwCount, p2, sizeof(dwCount));
-    // No answer body is larger than the event queue takes.
-    if (dwCount > kMaxAnswerRecords)
-        dwCount = kMaxAnswerRecords;
-    const uint8_t* p = static_cast<const uint8_t*>(p2) + sizeof(uint32_t);
+    // The count is the sender's word: only the records the body holds are read.
+    uint32_t dwCount = 0, dwDeclared = 0;
+    if (!ReadCount(p2, GetBodyLen2(), ZQVMT_ACCOUNT_INFO_SIZE, kMaxAnswerRecords, dwCount, dwDeclared))
+        return;
     for (uint32_t i = 0; i < dwCount; ++i)
-        HandleRecord(p + static_cast<size_t>(i) * ZQVMT_ACCOUNT_INFO_SIZE);
+        HandleRecord(CountedRecord(p2, ZQVMT_ACCOUNT_INFO_SIZE, i));
 }
 
 void CPicManager::OnGetAccountInfoAck(void* p1, void* p2)
 {
-    if (p1 && p2 && ResultOf(p1) == ZQVMT_REST_OK)
+    if (p1 && ResultOf(p1) == ZQVMT_REST_OK && p2 && GetBodyLen2() >= ZQVMT_ACCOUNT_INFO_SIZE)
         HandleRecord(static_cast<const uint8_t*>(p2));
 }
 

@@ -187,6 +187,43 @@ TEST_F(PicManagerTest, QueuedDownloadsWaitForALateResolutionOfTheirHost)
     EXPECT_TRUE(FileExists(File(c)));
 }
 
+// A user answer's count is the sender's word: records past the body's end are
+// not read, nor one the body cuts short.
+TEST_F(PicManagerTest, UserAnswersAreReadOnlyAsFarAsTheirBody)
+{
+    std::string a = Id("ra"), b = Id("rb");
+    std::string urlA = "http://10.8.0.9:8080/p/" + a + "/1544000000001";
+    std::string urlB = "http://10.8.0.9:8080/p/" + b + "/1544000000002";
+    ZqvSim_AddPortraitUser(a.c_str(), urlA.c_str(), m_source.c_str());
+    ZqvSim_AddPortraitUser(b.c_str(), urlB.c_str(), m_source.c_str());
+    BecomeReady();
+    auto put = [](std::vector<unsigned char>& body, size_t at, const std::string& id, const std::string& url) {
+        memcpy(body.data() + at + ZQVMT_ACCOUNT_INFO_ID_AT, id.c_str(), id.size());
+        memcpy(body.data() + at + ZQVMT_ACCOUNT_INFO_PORTRAIT_AT, url.c_str(), url.size());
+    };
+    // Two declared, one whole record and a second cut after its address.
+    std::vector<unsigned char> body(4 + ZQVMT_ACCOUNT_INFO_SIZE + ZQVMT_ACCOUNT_INFO_PORTRAIT_AT + 300, 0);
+    uint32_t dwCount = 2;
+    memcpy(body.data(), &dwCount, 4);
+    put(body, 4, a, urlA);
+    put(body, 4 + ZQVMT_ACCOUNT_INFO_SIZE, b, urlB);
+    TZqvRestHeader h = {};
+    h.dwErrorID = ZQVMT_REST_OK;
+    ZqvSim_InjectEvent(EV_ZQVMT_QUERY_USER_INFO_ACK, &h, sizeof(h), body.data(), static_cast<uint32_t>(body.size()));
+    // A lone record too short for itself, and a header too short for its result.
+    std::vector<unsigned char> cut(ZQVMT_ACCOUNT_INFO_PORTRAIT_AT + 300, 0);
+    put(cut, 0, b, urlB);
+    ZqvSim_InjectEvent(EV_ZQVMT_GET_ACCOUNT_INFO_ACK, &h, sizeof(h), cut.data(), static_cast<uint32_t>(cut.size()));
+    std::vector<unsigned char> whole(ZQVMT_ACCOUNT_INFO_SIZE, 0);
+    put(whole, 0, b, urlB);
+    ZqvSim_InjectEvent(EV_ZQVMT_GET_ACCOUNT_INFO_ACK, &h, 2, whole.data(), static_cast<uint32_t>(whole.size()));
+    ASSERT_TRUE(Settle([&] { return host.Count(12299) == 1 && !pics->IsRequestInFlight(); }, 5000));
+    Settle([] { return false; }, 300);
+    ASSERT_EQ(1u, Requests().size());
+    EXPECT_EQ(0u, Requests()[0].find(urlA));
+    EXPECT_FALSE(FileExists(File(b)));
+}
+
 TEST_F(PicManagerTest, NoDownloadBeforeTheServiceIsReady)
 {
     std::string a = Id("pn");
