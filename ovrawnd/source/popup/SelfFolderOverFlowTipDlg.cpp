@@ -48,7 +48,8 @@ bool CSelfFolderOverFlowTipDlg::Notify(TNotifyUI& msg)
         }
         if (strName == L"IDC_CHECKBOX_NOTIP")
         {
-            CCheckBoxUI* pCheck = dynamic_cast<CCheckBoxUI*>(msg.pSender);
+            // The notification carries a snapshot of its sender: the box itself holds the state.
+            CCheckBoxUI* pCheck = dynamic_cast<CCheckBoxUI*>(m_PaintManager.FindControl(L"IDC_CHECKBOX_NOTIP"));
             if (IMtcConfig* pConfig = GetConfigPtr())
                 pConfig->SetClearFolderNotify(pCheck && pCheck->GetCheck() ? 0 : 1);
             return true;

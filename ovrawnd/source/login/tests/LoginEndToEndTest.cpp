@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "CheckBoxUI.h"
 #include "ComboBoxUI.h"
 #include "ContainerUI.h"
 #include "LoginDriver.h"
@@ -33,6 +34,7 @@
 #include "mainframe/MainLogic.h"
 #include "mainpanel/ImDlg.h"
 #include "popup/LangText.h"
+#include "popup/SelfFolderOverFlowTipDlg.h"
 #include "receiver/ChatMsgRecver.h"
 #include "receiver/ConfMsgRecver.h"
 #include "receiver/ContactMsgRecver.h"
@@ -41,6 +43,7 @@
 #include "receiver/PivraMsgRecver.h"
 #include "receiver/RecverInstance.h"
 #include "system/AppPaths.h"
+#include "system/FileHelpers.h"
 
 using namespace LumoraCore;
 
@@ -171,6 +174,95 @@ TEST_F(LoginDialogEndToEnd, AfterTheLoginChatRecordsLiveInTheUsersChatFolder)
     }, 5000);
     EXPECT_EQ(1, again.GetRecordCount());
     EXPECT_EQ(strPath, again.GetCurrentPath());
+}
+
+namespace {
+
+// 2 MB received against a limit of 1 MB; what the folders hold is measured elsewhere.
+bool TwoMegabytesReceived(ULONGLONG sizes[TRecvFolderSource::FOLDER_COUNT])
+{
+    for (int i = 0; i < TRecvFolderSource::FOLDER_COUNT; ++i)
+        sizes[i] = i == 0 ? 2ull * 1024 * 1024 : 0;
+    return true;
+}
+int OneMegabyteLimit() { return 1; }
+
+struct TOwnedWarning
+{
+    HWND hOwner;
+    HWND hFound;
+};
+
+BOOL CALLBACK FindOwnedWarning(HWND hWnd, LPARAM lp)
+{
+    auto* p = reinterpret_cast<TOwnedWarning*>(lp);
+    wchar_t szClass[64] = {};
+    GetClassNameW(hWnd, szClass, 64);
+    if (wcscmp(szClass, L"CSelfFolderOverFlowTipDlg") == 0 && GetWindow(hWnd, GW_OWNER) == p->hOwner &&
+        IsWindowVisible(hWnd))
+        p->hFound = hWnd;
+    return TRUE;
+}
+
+}  // namespace
+
+// After a real login the folder warning's check box stores the reminder in the
+// user's own settings at each click, and a cancel keeps the last state.
+TEST_F(LoginDialogEndToEnd, TheFolderWarningsCheckBoxStoresTheReminderInTheUsersSettings)
+{
+    SetRecvFolderSource(TRecvFolderSource{TwoMegabytesReceived, OneMegabyteLimit});
+    struct CRestore
+    {
+        // demo1's folder is shared by every test of the prefix: the reminder goes back on.
+        ~CRestore()
+        {
+            if (IMtcConfig* pConfig = GetConfigPtr())
+                pConfig->SetClearFolderNotify(1);
+            SetRecvFolderSource(TRecvFolderSource{nullptr, nullptr});
+        }
+    } restore;
+    ASSERT_NO_FATAL_FAILURE(StartInProcess());
+    Type(L"ComboAccount", L"demo1");
+    Type(L"EditPwd", L"Demo-123");
+    Click(L"BtnLogin");
+    ASSERT_TRUE(PumpUntil([&] { return MainPanelShown(); }, kLoginMs)) << "the login never completed";
+    TOwnedWarning find = {m_client.Hwnd(), nullptr};
+    ASSERT_TRUE(PumpUntil([&] {
+        EnumWindows(FindOwnedWarning, reinterpret_cast<LPARAM>(&find));
+        return find.hFound != nullptr;
+    }, 10000)) << "no folder warning after the login";
+    auto* pWarn = dynamic_cast<CSelfFolderOverFlowTipDlg*>(
+        reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(find.hFound, GWLP_USERDATA)));
+    ASSERT_NE(nullptr, pWarn);
+    CPaintManagerUI* pm = pWarn->GetPaintManagerPtr();
+    auto click = [&](const wchar_t* pszName) {
+        CControlUI* p = pm->FindControl(pszName);
+        ASSERT_NE(nullptr, p) << pszName;
+        const RECT rc = p->GetPos();
+        const LPARAM lp = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+        PostMessageW(find.hFound, WM_MOUSEMOVE, 0, lp);
+        PostMessageW(find.hFound, WM_LBUTTONDOWN, MK_LBUTTON, lp);
+        PostMessageW(find.hFound, WM_LBUTTONUP, 0, lp);
+        PumpFor(60);
+    };
+    auto* pCheck = dynamic_cast<CCheckBoxUI*>(pm->FindControl(L"IDC_CHECKBOX_NOTIP"));
+    ASSERT_NE(nullptr, pCheck);
+    EXPECT_FALSE(pCheck->GetCheck());
+
+    // The setting is read from the user's config.ini at each call.
+    auto stored = [] { return GetConfigPtr()->GetClearFolderNotify(); };
+    click(L"IDC_CHECKBOX_NOTIP");
+    ASSERT_TRUE(PumpUntil([&] { return pCheck->GetCheck(); }, 5000)) << "the click did not reach the box";
+    EXPECT_TRUE(PumpUntil([&] { return stored() == 0; }, 5000)) << "ticked: no more reminders";
+    click(L"IDC_CHECKBOX_NOTIP");
+    ASSERT_TRUE(PumpUntil([&] { return !pCheck->GetCheck(); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return stored() == 1; }, 5000)) << "unticked: reminded again";
+    click(L"IDC_CHECKBOX_NOTIP");
+    ASSERT_TRUE(PumpUntil([&] { return pCheck->GetCheck() && stored() == 0; }, 5000));
+    ASSERT_TRUE(IsWindow(find.hFound)) << "the box leaves the warning up";
+    click(L"IDC_BTN_CANCEL");
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(find.hFound); }, 5000));
+    EXPECT_EQ(0, stored()) << "the last state wins";
 }
 
 // Velmora.exe as a user drives it, from outside its process.
