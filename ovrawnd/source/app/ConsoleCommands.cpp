@@ -13,6 +13,7 @@
 #include "VerAde.h"
 #include "conference/ConfCtrlLogic.h"
 #include "log/AppLog.h"
+#include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/ToolLibrary.h"
 #include "app/FileCheck.h"
@@ -208,18 +209,22 @@ int verinfo()
     return 0;
 }
 
-// The main window's dumps of the conference chat group and the chat rooms
-// come with the chat groups.
+// The dumps read the UI's chat rooms: they run on the UI thread, which the
+// synchronous message waits for.
+static int DumpThroughMainWnd(UINT uMsg)
+{
+    HWND hMain = g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr;
+    return hMain ? static_cast<int>(SendMessageW(hMain, uMsg, 0, 0)) : 0;
+}
+
 int showconfmchatinfo()
 {
-    NotOffered("showconfmchatinfo");
-    return 0;
+    return DumpThroughMainWnd(WM_DUMP_CONF_MULTICHAT);
 }
 
 int showchatroominfo()
 {
-    NotOffered("showchatroominfo");
-    return 0;
+    return DumpThroughMainWnd(WM_DUMP_CHATROOMS);
 }
 
 void confhelp()

@@ -27,6 +27,7 @@ public:
     bool HasConfChatGroup() const { return m_bConfChatGroup; }
     void ClearConfChatGroupFlag() { m_bConfChatGroup = false; }
     const TChatGroupInfo& GetConfChatGroup() const { return m_tConfChatGroup; }
+    const TChatGroupInfo* GetConfMultiChatInfo() const { return &m_tConfChatGroup; }
     // A short message of the older platform, kept for the conference window.
     void RecvConfShortMsg(const void* pMsg, size_t nSize);
     size_t GetShortMsgCount() const { return m_vecShortMsgs.size(); }

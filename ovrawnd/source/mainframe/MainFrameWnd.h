@@ -177,6 +177,8 @@ private:
     LRESULT OnOpenDiagnose(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnTaskbarCreated(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnAutoCheckUpdate(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnDumpConfMultiChat(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnDumpChatRooms(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnExitProgram(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnMenuConfigMsg(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnMenuDiagnoseMsg(WPARAM wParam, LPARAM lParam, bool& bHandled);
