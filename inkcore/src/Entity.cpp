@@ -35,6 +35,14 @@ CWbGraphics::CWbGraphics(HDC hdc)
         m_pGraphics.reset(new Gdiplus::Graphics(hdc));
 }
 
+void CWbGraphics::SetWorld(const CWbMatrix& matrix)
+{
+    m_pGraphics->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    Gdiplus::Matrix m;
+    matrix.ToGdiplus(m);
+    m_pGraphics->SetTransform(&m);
+}
+
 CWbGraphics::~CWbGraphics()
 {
     m_pGraphics.reset();
@@ -130,10 +138,7 @@ int CEntity::Draw(HDC hdc, const CWbMatrix* pMatrix, const TWbDrawEnv& env)
     if (!hdc || !IsVisible(matrix, env))
         return 0;
     CWbGraphics g(hdc);
-    g->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    Gdiplus::Matrix m;
-    matrix.ToGdiplus(m);
-    g->SetTransform(&m);
+    g.SetWorld(matrix);
     // The live eraser track is cut out of the whole shape layer by the engine.
     if (const Gdiplus::Region* pSlot = m_apRing[m_nRingIndex])
         g->SetClip(pSlot, Gdiplus::CombineModeExclude);

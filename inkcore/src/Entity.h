@@ -28,6 +28,8 @@ public:
     ~CWbGraphics();
     Gdiplus::Graphics* operator->() { return m_pGraphics.get(); }
     Gdiplus::Graphics* Get() { return m_pGraphics.get(); }
+    // Anti-aliased drawing through this world transform.
+    void SetWorld(const CWbMatrix& matrix);
 
 private:
     HDC m_hMemDC = nullptr;

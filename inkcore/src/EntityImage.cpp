@@ -158,10 +158,7 @@ int CEntityImage::Draw(HDC hdc, const CWbMatrix* pMatrix, const TWbDrawEnv& env)
     if (!hdc || !IsVisible(matrix, env))
         return 0;
     CWbGraphics g(hdc);
-    g->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    Gdiplus::Matrix m;
-    matrix.ToGdiplus(m);
-    g->SetTransform(&m);
+    g.SetWorld(matrix);
     switch (m_nState)
     {
     case 3:

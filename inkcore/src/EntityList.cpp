@@ -288,36 +288,32 @@ void CEntityList::TrimSet(std::list<COperator*>& lst)
     }
 }
 
-void CEntityList::AddUndoOperator(const CUIString& strTab, uint32_t dwPage, COperator* pOperator)
+// The applied flag says what the operator owns: 1 in the undo set, 0 in the redo set.
+void CEntityList::AddToSet(const CUIString& strTab, uint32_t dwPage, COperator* pOperator, bool bUndo)
 {
     if (!pOperator)
         return;
-    pOperator->m_bApplied = 1;
+    pOperator->m_bApplied = bUndo ? 1 : 0;
     SubPage* pPage = GetSubPage(strTab, dwPage);
     if (!pPage)
     {
-        WbTrace(L"[CEntityList::AddUndoOperator]：UndoSet = NULL\n");
+        WbTrace(bUndo ? L"[CEntityList::AddUndoOperator]：UndoSet = NULL\n" : L"[CEntityList::AddRedoOperator]：RedoSet = NULL\n");
         delete pOperator;
         return;
     }
-    pPage->lstUndo.push_back(pOperator);
-    TrimSet(pPage->lstUndo);
+    std::list<COperator*>& lst = bUndo ? pPage->lstUndo : pPage->lstRedo;
+    lst.push_back(pOperator);
+    TrimSet(lst);
+}
+
+void CEntityList::AddUndoOperator(const CUIString& strTab, uint32_t dwPage, COperator* pOperator)
+{
+    AddToSet(strTab, dwPage, pOperator, true);
 }
 
 void CEntityList::AddRedoOperator(const CUIString& strTab, uint32_t dwPage, COperator* pOperator)
 {
-    if (!pOperator)
-        return;
-    pOperator->m_bApplied = 0;
-    SubPage* pPage = GetSubPage(strTab, dwPage);
-    if (!pPage)
-    {
-        WbTrace(L"[CEntityList::AddRedoOperator]：RedoSet = NULL\n");
-        delete pOperator;
-        return;
-    }
-    pPage->lstRedo.push_back(pOperator);
-    TrimSet(pPage->lstRedo);
+    AddToSet(strTab, dwPage, pOperator, false);
 }
 
 void CEntityList::ClearRedoOperator(const CUIString& strTab, uint32_t dwPage)

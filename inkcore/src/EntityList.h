@@ -155,6 +155,7 @@ public:
 
 private:
     void TrimSet(std::list<COperator*>& lst);
+    void AddToSet(const CUIString& strTab, uint32_t dwPage, COperator* pOperator, bool bUndo);
     std::map<CUIString, TabInfo*> m_mapTabs;
 };
 

@@ -340,3 +340,17 @@ TEST_F(DocumentModel, NeedsSavingStopsAtAnEmptySubPage)
     ArriveStroke("s0", {{10, 10}, {50, 50}}, 0);
     EXPECT_EQ(1, engine->IsNeedSaveTabPage(strTab));
 }
+
+TEST_F(DocumentModel, LongNamesAreCutAtACharacterBoundary)
+{
+    const std::wstring strName(100, L'\x6C49');   // 3 UTF-8 bytes each
+    CUIString strId;
+    engine->NewPage(strName.c_str(), strId, emDcsWbModeNormal, 1, 1, 0, 0, CUIString(), 0, 0, 0);
+    const TWbNewBoardReq& req = module.Last("NewWhiteBoardReq")->Record<TWbNewBoardReq>();
+    EXPECT_EQ(255u, strlen(req.tBoard.achName)) << "85 whole characters and the terminator";
+    EXPECT_EQ(85, WbGetText(req.tBoard.achName, sizeof(req.tBoard.achName)).GetLength());
+    EXPECT_EQ(0, req.tBoard.achName[255] | req.tBoard.achName[256] | req.tBoard.achName[259]);
+    char achSmall[4];
+    WbPutText(achSmall, sizeof(achSmall), L"a\x6C49");
+    EXPECT_STREQ("a", achSmall) << "no half character";
+}
