@@ -183,6 +183,10 @@ TEST_F(CanvasPixels, ZoomKeepsTheCentreAndTheViewTravels)
     engine->ApplyViewRecord(&rec);
     EXPECT_EQ(150u, engine->GetTabPageZoomValue(strTab));
     EXPECT_TRUE(WbTest::HasTrace(L"refused"));
+    WbPutMatrix(rec.aachMatrix, CWbMatrix(2, 4, 1, 2, 0, 0));   // singular
+    engine->ApplyViewRecord(&rec);
+    EXPECT_EQ(150u, engine->GetTabPageZoomValue(strTab));
+    EXPECT_FLOAT_EQ(1.5f, engine->GetTransformMatrix(strTab).m11);
     WbPutMatrix(rec.aachMatrix, CWbMatrix(0.001f, 0, 0, 0.001f, 0, 0));
     engine->ApplyViewRecord(&rec);
     EXPECT_EQ(50u, engine->GetTabPageZoomValue(strTab)) << "the zoom derived from m11 stays in range";

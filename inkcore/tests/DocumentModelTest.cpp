@@ -354,3 +354,36 @@ TEST_F(DocumentModel, LongNamesAreCutAtACharacterBoundary)
     WbPutText(achSmall, sizeof(achSmall), L"a\x6C49");
     EXPECT_STREQ("a", achSmall) << "no half character";
 }
+
+TEST_F(DocumentModel, PicturesOfAPageBecomingCurrentAskForTheirFileOnce)
+{
+    MakeCurrentTab();
+    CUIString strB = L"tab-b";
+    engine->NewPage(L"B", strB, 0, 1, 0, 0, 0, CUIString(), 0, 0, 0);
+    std::vector<uint8_t> body(sizeof(TWbImageBody), 0);
+    TWbImageBody* b = reinterpret_cast<TWbImageBody*>(body.data());
+    WbPutTextA(b->tPage.achTabId, 65, "tab-b");
+    WbPutTextA(b->achEntityId, 129, "peer-pic");
+    WbPutTextA(b->achFileName, 129, "photo.png");
+    WbPutMatrix(b->aachMatrix, CWbMatrix());
+    b->dwWidth = 64;
+    b->dwHeight = 48;
+    ClearRecords();
+    ASSERT_EQ(1, engine->ApplyRemoteEntity(12456, body.data()));
+    EXPECT_TRUE(module.calls.empty()) << "not on the current page: nothing asked yet";
+    EXPECT_EQ(0, engine->ApplyRemoteEntity(12456, body.data())) << "the same id again is refused";
+    WbPutTextA(b->tPage.achTabId, 65, "no-tab");
+    EXPECT_EQ(0, engine->ApplyRemoteEntity(12456, body.data()));
+    EXPECT_TRUE(engine->IsUndoSetEmpty(strB, 0)) << "a picture records no undo step";
+
+    engine->GoToPage(strB, 0, 0);
+    ASSERT_EQ(1, module.Count("GetImgFileDownloadAddrReq"));
+    const TDcsImageAddr& a = module.Last("GetImgFileDownloadAddrReq")->Record<TDcsImageAddr>();
+    EXPECT_STREQ("7770001", a.achConfE164);
+    EXPECT_STREQ("tab-b", a.achTabId);
+    EXPECT_STREQ("peer-pic", a.achWbPicentityId);
+    EXPECT_EQ(0, a.achPicUrl[0]);
+    engine->GoToPage(strTab, 0, 0);
+    engine->GoToPage(strB, 0, 0);
+    EXPECT_EQ(1, module.Count("GetImgFileDownloadAddrReq")) << "asked once";
+}
