@@ -59,7 +59,9 @@ void CElectronicPenCore::SelectionStart()
         m_tracker.m_bAllowInvert = 0;
         m_tracker.Track(m_hCanvasWnd, nHit, x, y);
     }
+    // The drag loop ended the pointer operation, by the button or by Escape: free the cursor.
     m_bDrawing = 0;
+    ClipCursor(nullptr);
 }
 
 void CElectronicPenCore::SelectionFinish()

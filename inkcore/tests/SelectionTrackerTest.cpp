@@ -180,6 +180,16 @@ TEST_F(SelectionTracker, TheSelectToolPicksPicturesAndDragsThem)
     EXPECT_TRUE(EqualRect(&moved, &T().m_rect));
     EXPECT_EQ(0, engine->FinishDraw(Gdiplus::PointF(215, 160))) << "the loop ended the operation";
 
+    // A drag cancelled with Escape leaves the cursor free as well.
+    Post(WM_MOUSEMOVE, 230, 170);
+    Post(WM_KEYDOWN, 0, 0, VK_ESCAPE);
+    engine->ReadyDraw(Gdiplus::PointF(215, 160));
+    EXPECT_TRUE(EqualRect(&moved, &T().m_rect));
+    RECT rcClip = {}, rcCanvas = {};
+    GetClipCursor(&rcClip);
+    GetWindowRect(hCanvas, &rcCanvas);
+    EXPECT_FALSE(EqualRect(&rcClip, &rcCanvas)) << "the cursor is no longer confined to the canvas";
+
     // Nothing under a rubber band hides the tracker.
     engine->ReadyDraw(Gdiplus::PointF(500, 400));
     engine->FinishDraw(Gdiplus::PointF(520, 420));
