@@ -78,6 +78,8 @@ list(APPEND VELMORA_CODEPAGE_TESTS ovrawnd_organization_tests)  # pinyin of GBK 
 set(VELMORA_DESKTOP_TESTS mirvo_tests probita_tests tallux_tests mfc_tests ovrawnd_controls_tests
     ovrawnd_popup_tests ovrawnd_receiver_tests ovrawnd_selfcheck_tests ovrawnd_mainpanel_tests
     ovrawnd_chat_tests ovrawnd_chatdlg_tests ovrawnd_organization_tests)
+# The whiteboard engine's tests move and confine the cursor.
+list(APPEND VELMORA_DESKTOP_TESTS inkcore_tests)
 
 # velmora_test(NAME name SOURCES ... [LIBS ...] [DATA dir] [TIMEOUT s])
 # One GoogleTest program, run by ctest under Wine. DATA names a fixture folder,

@@ -1023,6 +1023,16 @@ def warning_tip():
     return c
 
 
+def wb_canvas_tile():
+    """The whiteboard's paper, tiled behind every board: opaque, with a faint grid."""
+    c = Canvas(40, 40)
+    for y in range(40):
+        for x in range(40):
+            grid = x == 39 or y == 39
+            c.set_alpha(x, y, (228, 232, 238) if grid else (252, 252, 250), 1.0)
+    return c
+
+
 def search_glass():
     """A 16 x 16 magnifier for a search button."""
     c = Canvas(16, 16)
@@ -1040,6 +1050,7 @@ GROUP_PICTURES = {
     "IDB_CHAT_GROUP_TEMP_ICON_SHIELD": lambda: group_list_icon(False, True),
     "IDB_GROUP_CREATER": group_creator_mark,
     "IDB_WARNING_TIP": warning_tip,
+    "IDB_WB_CANVAS_BK": wb_canvas_tile,
 }
 PICTURES.update(GROUP_PICTURES)
 PICTURES.update(CACHE_PICTURES)
