@@ -11,6 +11,10 @@
 
 using namespace LumoraCore;
 
+namespace {
+const UINT WM_LANG_CHOSEN = WM_USER + 200;
+}
+
 LUMORA_BEGIN_MESSAGE_MAP(CLangSelDlg, CAppWindow)
 LUMORA_ON_NOTIFY(CLangSelDlg, L"itemselect", L"LangType", OnLangSelect)
 LUMORA_ON_NOTIFY(CLangSelDlg, L"click", L"BtnClose", OnClose)
@@ -37,6 +41,14 @@ CLangSelDlg::CLangSelDlg() : CAppWindow(IDR_SETUP_XML_LANGSEL) {}
 
 LRESULT CLangSelDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
+    if (uMsg == WM_LANG_CHOSEN)
+    {
+        if (wParam <= 2)
+            g_emLangID = static_cast<int>(wParam);
+        SetTexts();
+        ::InvalidateRect(GetHWND(), nullptr, TRUE);
+        return 0;
+    }
     if (uMsg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)
         return 0;  // Alt+F4 does nothing; the close box asks first
     return CAppWindow::HandleMessage(uMsg, wParam, lParam);
@@ -79,12 +91,8 @@ bool CLangSelDlg::OnLangSelect(TNotifyUI& msg)
 {
     if (m_bFilling)
         return true;
-    CComboUI* pCombo = static_cast<CComboUI*>(msg.pSender);
-    const int n = pCombo->GetCurSel();
-    if (n >= 0 && n <= 2)
-        g_emLangID = n;
-    SetTexts();
-    ::InvalidateRect(GetHWND(), nullptr, TRUE);
+    // The texts change once the list has closed, not while it is selecting.
+    PostMessage(WM_LANG_CHOSEN, msg.wParam, 0);
     return true;
 }
 

@@ -16,8 +16,9 @@ std::vector<DWORD> FindIn(const std::wstring& strName, const std::vector<std::ws
 // Ends every such process and waits for each; true when none is left.
 bool EndIn(const std::wstring& strName, const std::vector<std::wstring>& vecFolders, DWORD dwWaitMs = 5000);
 
-// Starts a program without administrator rights: with the token of the
-// desktop shell's process when this one runs elevated, else as this
-// process's child. False when it could not be started.
+// Starts a program without administrator rights: when this process runs
+// elevated, with the token of the desktop shell's process, else with this
+// token's linked limited one; otherwise as this process's child. False when
+// it could not be started.
 bool StartUnelevated(const std::wstring& strFile, const std::wstring& strParams, int nShow);
 }  // namespace SetupProcess

@@ -102,6 +102,29 @@ bool StartWithShellToken(std::wstring& strCommand, const std::wstring& strFolder
     return bOk;
 }
 
+// The same user's limited token, linked to an elevated one: what the
+// process would have had without elevation.
+bool StartWithLinkedToken(std::wstring& strCommand, const std::wstring& strFolder, STARTUPINFOW& si,
+                          PROCESS_INFORMATION& pi)
+{
+    HANDLE hToken = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &hToken))
+        return false;
+    TOKEN_LINKED_TOKEN linked = {};
+    DWORD cb = 0;
+    const bool bHave = GetTokenInformation(hToken, TokenLinkedToken, &linked, sizeof linked, &cb) != FALSE;
+    CloseHandle(hToken);
+    if (!bHave)
+        return false;
+    TOKEN_ELEVATION_TYPE type = TokenElevationTypeDefault;
+    bool bOk = GetTokenInformation(linked.LinkedToken, TokenElevationType, &type, sizeof type, &cb) &&
+               type == TokenElevationTypeLimited &&
+               CreateProcessWithTokenW(linked.LinkedToken, 0, nullptr, &strCommand[0], 0, nullptr,
+                                       strFolder.empty() ? nullptr : strFolder.c_str(), &si, &pi);
+    CloseHandle(linked.LinkedToken);
+    return bOk;
+}
+
 }  // namespace
 
 bool StartUnelevated(const std::wstring& strFile, const std::wstring& strParams, int nShow)
@@ -120,7 +143,7 @@ bool StartUnelevated(const std::wstring& strFile, const std::wstring& strParams,
     bool bStarted = false;
     if (IsElevated())
         // An elevated installer must not hand its rights to what the user runs next.
-        bStarted = StartWithShellToken(command, folder, si, pi);
+        bStarted = StartWithShellToken(command, folder, si, pi) || StartWithLinkedToken(command, folder, si, pi);
     else
         bStarted = CreateProcessW(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
                                   folder.empty() ? nullptr : folder.c_str(), &si, &pi) != FALSE;
