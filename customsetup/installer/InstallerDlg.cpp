@@ -51,7 +51,7 @@ void CWelcomeImpl::Init(CPaintManagerUI* pManager, CInstallerDlg*, CControlUI*)
     wchar_t sz[512];
     swprintf(sz, 512, SetupText(ST_WELCOME_LINE1_FMT), pszName);
     std::wstring tips = sz;
-    tips += L"\r\n";
+    tips += L"\n";  // the text control draws a carriage return as a glyph
     tips += SetupText(ST_WELCOME_LINE2);
     SetTextOf(*pManager, L"InstallTips", tips.c_str());
 }

@@ -64,6 +64,7 @@ void CLangSelDlg::Init()
         {
             CListLabelElementUI* pItem = new CListLabelElementUI();
             pItem->SetText(name);
+            pItem->SetFixedHeight(22);  // three rows fill the 66-pixel list
             pCombo->Add(pItem);
         }
         pCombo->SelectItem(g_emLangID >= 0 && g_emLangID <= 2 ? g_emLangID : 0, false);
