@@ -7,6 +7,7 @@ Python's standard library only. The script also writes the resource script
 that windres turns into ovraresource.dll.
 
 usage: genimages.py SOURCE_DIR OUTPUT_DIR
+       genimages.py --setup OUTPUT_DIR   (the installer's own pictures)
 """
 import configparser
 import math
@@ -1455,6 +1456,228 @@ def write_icons(out, newest_input):
         f.write(("\n".join(lines) + "\n").encode("utf-8"))
 
 
+# ---- the installer's pictures ---------------------------------------------------
+# velmora_setup.exe carries its own pictures, numbered as its layouts name
+# them; "genimages.py --setup OUTPUT_DIR" draws them and writes setup_images.rc.
+
+def gradient(c, top, bottom):
+    """A vertical gradient over the whole canvas, pixel by pixel."""
+    for y in range(c.h):
+        t = y / max(1, c.h - 1)
+        rgb = tuple(int(top[i] + (bottom[i] - top[i]) * t) for i in range(3))
+        for x in range(c.w):
+            c.set_alpha(x, y, rgb, 1.0)
+
+
+def state_strip(w, h, frames, paint):
+    return strip(w, h, frames, paint)
+
+
+def setup_button(w, h, fill_states, text_col=None):
+    def paint(c, ox, state):
+        draw(c, rrect(ox + 0.5, 0.5, ox + w - 0.5, h - 0.5, 3), fill_states[state])
+    return strip(w, h, 4, paint)
+
+
+BLUE_SET = [BLUE, BLUE_HOT, BLUE_DOWN, (170, 190, 220, 255)]
+GREY_SET = [(140, 150, 165, 255), (160, 170, 185, 255), (115, 125, 140, 255), (205, 210, 218, 255)]
+
+
+def setup_shadow():
+    w, h = 179, 105
+    c = Canvas(w, h)
+    s = 8
+    for y in range(h):
+        for x in range(w):
+            dx = max(s - x - 0.5, 0, x + 0.5 - (w - s))
+            dy = max(s - y - 0.5, 0, y + 0.5 - (h - s))
+            d = (dx * dx + dy * dy) ** 0.5
+            a = 0.0 if d == 0 else max(0.0, 1 - d / s) ** 2 * 0.35
+            c.set_alpha(x, y, (0, 0, 0), a)
+    return c
+
+
+def setup_logo():
+    c = Canvas(24, 24)
+    draw(c, rrect(0, 0, 24, 24, 5), BLUE)
+    draw(c, line(6, 6, 12, 18, 2.6), WHITE)
+    draw(c, line(12, 18, 18, 6, 2.6), WHITE)
+    return c
+
+
+def setup_logo_with_name():
+    c = Canvas(82, 102)
+    draw(c, rrect(9, 0, 73, 64, 14), BLUE)
+    draw(c, line(25, 16, 41, 48, 6), WHITE)
+    draw(c, line(41, 48, 57, 16, 6), WHITE)
+    text(c, "VELMORA", 1, 80, 2, BLUE)
+    return c
+
+
+def setup_finish():
+    c = Canvas(70, 70)
+    draw(c, circle(35, 35, 34), (46, 170, 90, 255))
+    draw(c, line(19, 36, 30, 47, 6), WHITE)
+    draw(c, line(30, 47, 51, 24, 6), WHITE)
+    return c
+
+
+def setup_line():
+    c = Canvas(430, 1)
+    solid(c, 0, 0, 430, 1, (200, 206, 214, 255))
+    return c
+
+
+def setup_progress(fore):
+    c = Canvas(515, 4)
+    solid(c, 0, 0, 515, 4, BLUE if fore else (226, 230, 236, 255))
+    return c
+
+
+def setup_lang_combo():
+    def paint(c, ox, state):
+        border = [(200, 204, 210, 255), BLUE_HOT, BLUE_DOWN, (225, 225, 225, 255)][state]
+        draw(c, rrect(ox + 0.5, 0.5, ox + 225.5, 21.5, 2), border)
+        draw(c, rrect(ox + 1.5, 1.5, ox + 224.5, 20.5, 1.5), WHITE if state != 3 else (245, 245, 245, 255))
+        col = GREY if state != 1 else BLUE_HOT
+        draw(c, line(ox + 207, 9, ox + 211, 13, 1.6), col)
+        draw(c, line(ox + 211, 13, ox + 215, 9, 1.6), col)
+    return strip(226, 22, 4, paint)
+
+
+def setup_tip_icon():
+    c = Canvas(26, 26)
+    draw(c, circle(13, 13, 12.5), BLUE)
+    draw(c, circle(13, 7.5, 1.8), WHITE)
+    draw(c, line(13, 11.5, 13, 19.5, 3), WHITE)
+    return c
+
+
+def setup_close_35():
+    def paint(c, ox, state):
+        if state in (1, 2):
+            draw(c, rrect(ox, 0, ox + 35, 35, 0), RED if state == 1 else (160, 30, 20, 255))
+        col = WHITE if state in (1, 2) else ((153, 153, 153, 110) if state == 3 else (120, 120, 120, 255))
+        draw(c, line(ox + 12.5, 12.5, ox + 22.5, 22.5, 1.6), col)
+        draw(c, line(ox + 22.5, 12.5, ox + 12.5, 22.5, 1.6), col)
+    return strip(35, 35, 4, paint)
+
+
+def setup_check_box():
+    # Six 18-pixel frames: unchecked and checked, normal, hot and disabled.
+    def frame_at(c, ox, checked, row):
+        border = [(170, 176, 186, 255), BLUE_HOT, (210, 214, 220, 255)][row]
+        if checked:
+            fill = [BLUE, BLUE_HOT, (170, 190, 220, 255)][row]
+            draw(c, rrect(ox + 1.5, 1.5, ox + 16.5, 16.5, 2.5), fill)
+            draw(c, line(ox + 5, 9, ox + 8, 12, 1.8), WHITE)
+            draw(c, line(ox + 8, 12, ox + 13, 6, 1.8), WHITE)
+        else:
+            draw(c, frame(ox + 1.5, 1.5, ox + 16.5, 16.5, 1.2, 2.5), border)
+    c = Canvas(108, 18)
+    for i in range(6):
+        frame_at(c, i * 18, i % 2 == 1, i // 2)
+    return c
+
+
+def setup_title_glyph(close):
+    def paint(c, ox, state):
+        col = [(120, 120, 120, 255), BLUE_HOT if not close else RED, BLUE_DOWN if not close else (160, 30, 20, 255),
+               (200, 200, 200, 255)][state]
+        if close:
+            draw(c, line(ox + 3, 3, ox + 12, 12, 1.6), col)
+            draw(c, line(ox + 12, 3, ox + 3, 12, 1.6), col)
+        else:
+            draw(c, line(ox + 3, 10, ox + 12, 10, 1.6), col)
+    return strip(15, 15, 4, paint)
+
+
+def setup_sel_path():
+    def paint(c, ox, state):
+        col = [(120, 128, 140, 255), BLUE_HOT, BLUE_DOWN, (200, 204, 210, 255)][state]
+        draw(c, rrect(ox + 9, 15, ox + 33, 32, 2), col)
+        draw(c, rrect(ox + 9, 11, ox + 19, 17, 2), col)
+        draw(c, rrect(ox + 11, 18, ox + 31, 30, 1), WHITE)
+    return strip(42, 42, 4, paint)
+
+
+def installing_picture(scene, lang):
+    """A scene of what the product does; each language's set has its own tint."""
+    tints = {"chinese": (43, 111, 214), "japanese": (120, 84, 200), "english": (18, 140, 150)}
+    base = tints[lang]
+    c = Canvas(598, 234)
+    gradient(c, tuple(min(255, v + 150) for v in base), tuple(min(255, v + 200) for v in base))
+    accent = base + (255,)
+    soft = tuple(min(255, v + 90) for v in base) + (255,)
+    # A screen, drawn on whole pixels.
+    solid(c, 189, 36, 409, 176, (255, 255, 255, 255))
+    solid(c, 189, 36, 409, 52, accent)
+    solid(c, 279, 176, 319, 192, (200, 206, 214, 255))
+    solid(c, 249, 192, 349, 198, (200, 206, 214, 255))
+    if scene == 0:      # chat
+        for i, (x, w) in enumerate(((199, 120), (269, 130), (199, 90))):
+            solid(c, x, 64 + i * 34, x + w, 88 + i * 34, soft if i != 1 else accent)
+    elif scene == 1:    # conference: four video panes
+        for i in range(4):
+            x, y = 199 + (i % 2) * 102, 60 + (i // 2) * 56
+            solid(c, x, y, x + 96, y + 50, soft)
+            draw(c, circle(x + 48, y + 20, 9), accent)
+            draw(c, rrect(x + 34, y + 32, x + 62, y + 50, 8), accent)
+    elif scene == 2:    # whiteboard
+        draw(c, line(209, 150, 259, 80, 4), accent)
+        draw(c, line(259, 80, 309, 140, 4), accent)
+        draw(c, ring(349, 110, 28, 24), (214, 44, 28, 255))
+    else:               # directory
+        for i in range(4):
+            y = 62 + i * 28
+            draw(c, circle(212, y + 10, 9), accent)
+            solid(c, 230, y + 4, 380, y + 16, soft)
+    # Progress dots: which of the four scenes this is.
+    for i in range(4):
+        draw(c, circle(275 + i * 16, 216, 4), accent if i == scene else (255, 255, 255, 200))
+    text(c, "VELMORA", 34, 20, 3, accent)
+    return c
+
+
+SETUP_PICTURES = [
+    (113, setup_shadow),
+    (114, setup_logo),
+    (115, setup_logo_with_name),
+    (116, setup_finish),
+    (117, setup_line),
+    (118, lambda: setup_progress(False)),
+    (119, lambda: setup_progress(True)),
+    (120, setup_lang_combo),
+    (121, setup_tip_icon),
+    (122, setup_close_35),
+    (123, setup_check_box),
+    (124, lambda: setup_button(99, 32, BLUE_SET)),
+    (125, lambda: setup_button(99, 32, GREY_SET)),
+    (126, lambda: setup_button(80, 28, GREY_SET)),
+    (127, lambda: setup_button(80, 28, BLUE_SET)),
+    (128, lambda: setup_button(80, 28, GREY_SET)),
+    (129, lambda: setup_title_glyph(False)),
+    (130, lambda: setup_title_glyph(True)),
+    (131, setup_sel_path),
+] + [(135 + i, (lambda i=i: installing_picture(i, "chinese"))) for i in range(4)] \
+  + [(139 + i, (lambda i=i: installing_picture(i, "english"))) for i in range(4)] \
+  + [(143 + i, (lambda i=i: installing_picture(i, "japanese"))) for i in range(4)]
+
+
+def write_setup_images(out):
+    os.makedirs(os.path.join(out, "images"), exist_ok=True)
+    newest_input = os.path.getmtime(__file__)
+    lines = ["// Generated by genimages.py --setup: the installer's pictures.", ""]
+    for number, make in SETUP_PICTURES:
+        path = os.path.join(out, "images", "setup_%d.png" % number)
+        if not os.path.exists(path) or os.path.getmtime(path) < newest_input:
+            write_if_changed(path, make().png())
+            os.utime(path)
+        lines.append('%d PNG "%s"' % (number, path.replace("\\", "/")))
+    with open(os.path.join(out, "setup_images.rc"), "wb") as f:
+        f.write(("\n".join(lines) + "\n").encode("utf-8"))
+
+
 def write_if_changed(path, data):
     if os.path.exists(path):
         with open(path, "rb") as f:
@@ -1465,6 +1688,9 @@ def write_if_changed(path, data):
 
 
 def main(argv):
+    if len(argv) == 3 and argv[1] == "--setup":
+        write_setup_images(argv[2])
+        return
     if len(argv) != 3:
         sys.exit(__doc__)
     src, out = argv[1], argv[2]

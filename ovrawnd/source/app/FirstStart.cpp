@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 
 #include "InstallDefaults.h"
+#include "ProductKeys.h"
 #include "log/AppLog.h"
 #include "setting/IniFile.h"
 #include "setting/IniSettings.h"
@@ -11,7 +12,7 @@
 #include "system/SysHelpers.h"
 
 const wchar_t kDefaultLoginServer[] = L"aps.velmora.com";
-const wchar_t kLocalSettingsKey[] = L"SoftWare\\Zantrix\\Velmora\\Local Settings";
+const wchar_t kLocalSettingsKey[] = VELMORA_LOCAL_SETTINGS_KEY;
 
 namespace {
 const size_t kMaxServers = 19;
