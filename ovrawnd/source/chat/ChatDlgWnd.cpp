@@ -818,6 +818,12 @@ void CChatDlgWnd::SetGroupOwnerFlag(const CUIString& strId, bool bOwner)
         p->SetGroupOwnerFlag(bOwner);
 }
 
+void CChatDlgWnd::UpdateMemberCountTitle()
+{
+    if (!m_bCombine && m_pSingleDlg)
+        m_pSingleDlg->UpdateMemberCountTitle();
+}
+
 void CChatDlgWnd::SetMultiChatInfo(const CUIString& strId, const TChatGroupInfo& tInfo)
 {
     if (CChatDlg* p = FindChatDlg(strId))

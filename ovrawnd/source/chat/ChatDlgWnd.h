@@ -69,6 +69,8 @@ public:
     // Forwarded to the panes.
     void SetChatType(const CUIString& strId, int nKind);
     void SetGroupOwnerFlag(const CUIString& strId, bool bOwner);
+    // A lone group pane recounts its caption; tabs recount as they are shown.
+    void UpdateMemberCountTitle();
     void SetMultiChatInfo(const CUIString& strId, const TChatGroupInfo& tInfo);
     void SetMultiChatMembers(const CUIString& strId, const std::vector<TChatRoomMember>& vecMembers);
     bool IsMemberListEmpty(const CUIString& strId) const;
