@@ -86,6 +86,7 @@ struct TChatMsgTipItem
 };
 
 class CChatMemberList;
+struct TChatTagRecord;
 class CChatDlg : public LumoraCore::CNotifyUIImpl, public LumoraCore::IDialogBuilderCallback
 {
 public:
@@ -132,6 +133,7 @@ public:
     // The member panel of a group pane, rebuilt from the members whenever they change.
     CChatMemberList* GetMemberList() const { return m_pMemberList; }
     void RebuildMemberList();
+    void UpdateMemberCountTitle();
     void SetPlaySoundOnNextMsg(bool bPlay) { m_bPlaySoundOnNextMsg = bPlay; }
     bool IsPlaySoundOnNextMsg() const { return m_bPlaySoundOnNextMsg; }
     bool IsAutoReplyTipWanted() const { return m_bAutoReplyTipWanted; }
@@ -244,6 +246,7 @@ public:
     LUMORA_DECLARE_MESSAGE_MAP()
 
 private:
+    friend class CChatDlgTagPane;
     CChatDlg(const CChatDlg&) = delete;
     CChatDlg& operator=(const CChatDlg&) = delete;
 
@@ -279,12 +282,14 @@ private:
 
     // Display steps.
     void AppendSenderLine(const CUIString& strName, const CUIString& strLinkId, uint32_t dwTime, bool bOwn);
-    void AppendMessageBody(const TImChatMsg& tMsg, bool bOwn, bool bGroup);
+    // pTags, when given, gets the count and flags of the message's tags.
+    void AppendMessageBody(const TImChatMsg& tMsg, bool bOwn, bool bGroup, TChatTagRecord* pTags = nullptr);
     void BeginEntry();
     void EndEntry();
     void TrimDisplay();
     bool WantsNewHeader(const CUIString& strSender, uint32_t dwTime) const;
-    void StoreMessage(const TImChatMsg& tMsg, bool bOwn, const CUIString& strSenderJid);
+    void StoreMessage(const TImChatMsg& tMsg, bool bOwn, const CUIString& strSenderJid,
+                      const TChatTagRecord* pTags = nullptr);
     void AddHistoryEntry(const TImChatMsg& tMsg);
     void AppendNewMsgTip(const CUIString& strJid, const CUIString& strName, const TImChatMsg& tMsg, long nPos);
     void NoteUnreadInWindow();
@@ -373,6 +378,10 @@ private:
     CChatMemberList* m_pMemberList = nullptr;
     CChatInputHistory m_history;
     std::map<int, std::vector<std::wstring>> m_mapSentPics;
+    // Received pictures by id, once their files are in.
+    std::map<int, std::vector<std::wstring>> m_mapRecvPics;
+    // Mentions shown with a raw id, waiting for the member's name.
+    int m_nUnnamedMentions = 0;
     struct TTransferRow
     {
         int nId;
