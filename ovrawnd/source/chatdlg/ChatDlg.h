@@ -86,6 +86,7 @@ struct TChatMsgTipItem
 };
 
 class CChatMemberList;
+class CChatReferDlg;
 struct TChatTagRecord;
 class CChatDlg : public LumoraCore::CNotifyUIImpl, public LumoraCore::IDialogBuilderCallback
 {
@@ -197,6 +198,10 @@ public:
     // Mention rows of this group (the chat-record database's mention table).
     void InsertReferRecord(const CUIString& strIdentity);
     std::vector<CUIString> GetRecentRefers() const;
+    // The mention picker under the input's caret while an "@" is being typed.
+    void UpdateReferList();
+    void HideReferList();
+    bool IsReferListShown() const;
     int GetNextMentionId() { return m_nMentionCounter++; }
     static int NextPicNumber();
 
@@ -257,6 +262,8 @@ private:
     void OnTimer(UINT nId);
     bool OnReturnKey(bool bCtrl);
     LRESULT OnFileListEmpty(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnReferSelected(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    CChatReferDlg* ReferDlg() const;
     LRESULT OnFileTransferTip(WPARAM wParam, LPARAM lParam, bool& bHandled);
     bool OnClickSend(LumoraCore::TNotifyUI& msg);
     bool OnClickSendSet(LumoraCore::TNotifyUI& msg);
@@ -382,6 +389,9 @@ private:
     std::map<int, std::vector<std::wstring>> m_mapRecvPics;
     // Mentions shown with a raw id, waiting for the member's name.
     int m_nUnnamedMentions = 0;
+    // Where the "@" of the mention being typed stands, and the selection's end then.
+    long m_nReferAt = -1;
+    long m_nReferEnd = -1;
     struct TTransferRow
     {
         int nId;

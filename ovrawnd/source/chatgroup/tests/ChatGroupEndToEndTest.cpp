@@ -19,12 +19,14 @@
 #include "VerAde.h"
 #include "VerAdeChatMsg.h"
 #include "app/FirstStart.h"
+#include "chat/ChatDlgWnd.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatDlg.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatgroup/ChatGroupList.h"
 #include "chatgroup/ChatGroupLogic.h"
 #include "chatgroup/ChatMemberList.h"
+#include "chatgroup/ChatReferDlg.h"
 #include "chatgroup/ChatTagReplacer.h"
 #include "chatgroup/CreateChatGroupDlg.h"
 #include "chatgroup/CreateChatGroupList.h"
@@ -105,8 +107,9 @@ TEST_F(ChatGroupEndToEnd, AGroupMadeInTheDialogReachesThePeerAndKeepsItsMention)
 {
     ASSERT_NO_FATAL_FAILURE(LogInThroughThePanel());
     const std::string self = kSelf;
+    const std::string said = std::to_string(MTC_UI_SEND_MULTI_SMS_NTF);
     ASSERT_TRUE(m_world.StartPeer("wait " + std::to_string(MTC_UI_MULTI_CHAT_CREATE_NTF) + "\nmembers 2\nmention " +
-                                      self + " got it\nsleep 500\n",
+                                      self + " got it\nwait " + said + " 2\nsleep 300\n",
                                   kLoginMs))
         << m_world.Report();
 
@@ -174,4 +177,41 @@ TEST_F(ChatGroupEndToEnd, AGroupMadeInTheDialogReachesThePeerAndKeepsItsMention)
     EXPECT_TRUE(IsChatTagMarked(tTags, 0)) << "the mention became an object";
     EXPECT_NE(std::wstring::npos, std::wstring(items[0].szText).find(L"<\\@" + std::wstring(L"demo1")))
         << "the stored text keeps the tag";
+
+    // "@" and demo2's account in the input: the picker offers demo2, Enter takes it, Enter sends it.
+    CChatDlgWnd* pWnd = CChatDialogContainer::Instance().FindChatDlgWnd(strRoom);
+    ASSERT_NE(nullptr, pWnd);
+    CChatReferDlg* pRefer = pWnd->GetReferDlg();
+    ASSERT_NE(nullptr, pRefer);
+    CRichEditUI* pInput = pPane->GetInput();
+    pInput->SetFocus();
+    pInput->SetText(L"@demo2");
+    pInput->SetSel(6, 6);
+    pPane->OnInputTextChanged();
+    ASSERT_TRUE(IsWindowVisible(pRefer->GetHWND()))
+        << "no picker for the typed @: " << pRefer->GetItemCount() << " entries; demo2 shows as "
+        << ToUtf8(static_cast<const wchar_t*>(pPane->GetMemberList()->GetShowNameByJid(kPeer)));
+    wchar_t szClass[64] = {};
+    GetClassNameW(pRefer->GetHWND(), szClass, 64);
+    EXPECT_STREQ(L"CChatReferDlg", szClass);
+    ASSERT_EQ(1, pRefer->GetItemCount());
+    auto enter = [&] {
+        bool bHandled = false;
+        pPane->MessageHandler(WM_KEYDOWN, VK_RETURN, 0, bHandled);
+        return bHandled;
+    };
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    pPane->SetSendByEnter(true);
+    CStdValArray aPics(sizeof(int32_t));
+    EXPECT_TRUE(enter()) << "Enter picks, it does not send";
+    EXPECT_FALSE(IsWindowVisible(pRefer->GetHWND()));
+    EXPECT_EQ(std::wstring(kPeer), std::wstring(pRefer->GetPickedJid().GetData()));
+    EXPECT_NE(std::wstring::npos, std::wstring(pInput->GetContentText(aPics).GetData()).find(L"<\\@" + std::wstring(kPeer) + L">"))
+        << "the input holds the mention object";
+    EXPECT_TRUE(enter());
+    EXPECT_TRUE(m_world.WaitReport(said + " <\\@" + ToUtf8(kPeer) + ">", 30000, true))
+        << "the peer never got the mention: " << m_world.Report();
 }
