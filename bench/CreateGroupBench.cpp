@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchContacts.h"
 #include "BenchProgram.h"
 #include "ContactRecords.h"
 #include "EditUI.h"
@@ -25,8 +26,6 @@ using namespace LumoraCore;
 
 namespace {
 
-const int kGroups = 20;
-const int kContacts = 5000;
 const int kRuns = 5;
 
 void Pump()
@@ -34,30 +33,6 @@ void Pump()
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&msg);
-}
-
-void FillModel()
-{
-    CContactLogic& model = CContactLogic::Instance();
-    model.Reset();
-    for (int g = 1; g <= kGroups; ++g)
-    {
-        TContactGroupInfo info = {};
-        snprintf(info.achGroupSn, sizeof(info.achGroupSn), "%d", g);
-        snprintf(info.achGroupName, sizeof(info.achGroupName), "Group %d", g);
-        model.AddGroup(info, 1);
-    }
-    for (int i = 0; i < kContacts; ++i)
-    {
-        tagTImMemberInfo_Api m = {};
-        snprintf(m.achMemberSn, sizeof(m.achMemberSn), "m%d", i);
-        snprintf(m.achJid, sizeof(m.achJid), "user%05d@im.bench", i);
-        snprintf(m.tAccount.achName, sizeof(m.tAccount.achName), "User %05d", i);
-        m.dwContactType = 1;
-        char sn[8];
-        snprintf(sn, sizeof(sn), "%d", 1 + i % kGroups);
-        model.AddContact(m, sn, 1);
-    }
 }
 
 void Report(const char* pszWhat, std::vector<double> v, double dAim)
@@ -73,17 +48,9 @@ int main()
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR gdiplus = 0;
     Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr);
-    HMODULE hResources = LoadLibraryExW(BenchProgramPath(L"ovraresource.dll").c_str(), nullptr,
-                                        LOAD_LIBRARY_AS_DATAFILE);
-    if (!hResources)
-    {
-        std::printf("create_group_bench: no ovraresource.dll beside the program\n");
+    if (!BenchUseResources("create_group_bench"))
         return 1;
-    }
-    CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    CPaintManagerUI::SetResourceDll(hResources);
-    CPaintManagerUI::SetResourceIndexFileName(L"..\\..\\bin\\res\\resource.ini");
-    FillModel();
+    BenchFillContacts(nullptr);
 
     std::vector<double> shown, searched;
     int nRows = 0;
@@ -104,7 +71,7 @@ int main()
         nRows = dlg.GetContactList()->GetCount();
         Pump();
         const double t1 = BenchNowMs();
-        dlg.GetPaintManagerPtr()->FindControl(L"EditSearchContact")->SetText(L"User 0421");
+        dlg.GetPaintManagerPtr()->FindControl(L"EditSearchContact")->SetText(L"User 04211");
         dlg.OnSearch();
         UpdateWindow(hDlg);
         searched.push_back(BenchNowMs() - t1);
@@ -112,8 +79,8 @@ int main()
         DestroyWindow(hDlg);
         Pump();
     }
-    std::printf("create_group_bench: %d contacts in %d groups, contact picker %d rows, %d runs\n", kContacts,
-                kGroups, nRows, kRuns);
+    std::printf("create_group_bench: %d contacts in %d groups, contact picker %d rows, %d runs\n", kBenchContacts,
+                kBenchGroups, nRows, kRuns);
     Report("contact picker shown", shown, 300);
     Report("contact search, to paint", searched, 100);
     std::printf("organisation picker: not measured (the organisation model holds no employees yet)\n");

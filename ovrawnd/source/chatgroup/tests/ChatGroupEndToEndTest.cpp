@@ -71,12 +71,8 @@ protected:
     }
     void LogInThroughThePanel()
     {
-        ASSERT_NO_FATAL_FAILURE(m_client.Start(m_data.Path(), L"10.9.0.1"));
-        m_client.Type(L"ComboAccount", L"demo1");
-        m_client.Type(L"EditPwd", L"Demo-123");
-        m_client.Click(L"BtnLogin");
-        ASSERT_TRUE(PumpUntil([&] { return m_client.MainPanelShown(); }, kLoginMs)) << "the login never completed";
-        ASSERT_TRUE(PumpUntil([] { return ZqvSimChat_IsLinked() == 1; }, kLoginMs)) << "never joined the router";
+        std::string why;
+        ASSERT_TRUE(CPeerChatWorld::LogInDemo1(m_client, m_data.Path(), kLoginMs, &why)) << why;
         ASSERT_TRUE(PumpUntil([] { return CChatGroupLogic::Instance().IsChatGroupLoaded(); }, kLoginMs))
             << "the chat groups never loaded";
     }

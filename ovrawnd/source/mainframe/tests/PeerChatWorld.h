@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "InProcessClient.h"
 #include "MainFrameTestSupport.h"
 #include "ZqvSim.h"
 #include "ZqvSimChat.h"
@@ -84,6 +85,24 @@ public:
         return report.find("\n" + line + (bPrefix ? "" : "\n")) != std::string::npos;
     }
     std::string Report() const { return ReadText(m_report); }
+    const std::wstring& WorldPath() const { return m_world; }
+
+    // demo1 logs in through the panel of this process's main window and joins
+    // the router; false with the step that failed.
+    static bool LogInDemo1(CInProcessClient& client, const std::wstring& strFolder, DWORD dwMs, std::string* pWhy)
+    {
+        client.Start(strFolder, L"10.9.0.1");
+        if (!client.IsStarted())
+            return *pWhy = "the client did not start", false;
+        client.Type(L"ComboAccount", L"demo1");
+        client.Type(L"EditPwd", L"Demo-123");
+        client.Click(L"BtnLogin");
+        if (!PumpUntil([&] { return client.MainPanelShown(); }, dwMs))
+            return *pWhy = "the login never completed", false;
+        if (!PumpUntil([] { return ZqvSimChat_IsLinked() == 1; }, dwMs))
+            return *pWhy = "never joined the router", false;
+        return true;
+    }
     const std::wstring& ReportPath() const { return m_report; }
 
     static std::string ReadText(const std::wstring& path)
