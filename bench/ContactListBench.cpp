@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchContacts.h"
 #include "BenchProgram.h"
 #include "ContactRecords.h"
 #include "PaintManagerUI.h"
@@ -26,9 +27,6 @@ using namespace LumoraCore;
 
 namespace {
 
-const int kGroups = 20;
-const int kContacts = 5000;
-const int kBigGroup = 2000;
 const int kChanges = 1000;
 
 LRESULT CALLBACK BenchWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
@@ -47,33 +45,6 @@ void Pump()
         DispatchMessageW(&msg);
 }
 
-// Group sn 1 holds the 2,000; the other 3,000 are spread over sns 2 to 20.
-void FillModel(std::vector<std::string>& jids)
-{
-    CContactLogic& model = CContactLogic::Instance();
-    model.Reset();
-    for (int g = 1; g <= kGroups; ++g)
-    {
-        TContactGroupInfo info = {};
-        snprintf(info.achGroupSn, sizeof(info.achGroupSn), "%d", g);
-        snprintf(info.achGroupName, sizeof(info.achGroupName), "Group %d", g);
-        model.AddGroup(info, 1);
-    }
-    for (int i = 0; i < kContacts; ++i)
-    {
-        const int g = i < kBigGroup ? 1 : 2 + (i - kBigGroup) % (kGroups - 1);
-        tagTImMemberInfo_Api m = {};
-        snprintf(m.achMemberSn, sizeof(m.achMemberSn), "m%d", i);
-        snprintf(m.achJid, sizeof(m.achJid), "user%05d@im.bench", i);
-        snprintf(m.tAccount.achName, sizeof(m.tAccount.achName), "User %05d", i);
-        m.dwContactType = 1;
-        char sn[8];
-        snprintf(sn, sizeof(sn), "%d", g);
-        model.AddContact(m, sn, 1);
-        jids.push_back(m.achJid);
-    }
-}
-
 void Report(const char* pszWhat, std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -88,16 +59,8 @@ int main()
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR gdiplus = 0;
     Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr);
-    HMODULE hResources = LoadLibraryExW(BenchProgramPath(L"ovraresource.dll").c_str(), nullptr,
-                                        LOAD_LIBRARY_AS_DATAFILE);
-    if (!hResources)
-    {
-        std::printf("contact_list_bench: no ovraresource.dll beside the program\n");
+    if (!BenchUseResources("contact_list_bench"))
         return 1;
-    }
-    CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    CPaintManagerUI::SetResourceDll(hResources);
-    CPaintManagerUI::SetResourceIndexFileName(L"..\\..\\bin\\res\\resource.ini");
     WNDCLASSW wc = {};
     wc.lpfnWndProc = BenchWndProc;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -121,7 +84,7 @@ int main()
     pm.AttachDialog(pRoot);
 
     std::vector<std::string> jids;
-    FillModel(jids);
+    BenchFillContacts(&jids);
     CContactPage page;
     std::vector<double> fills;
     for (int run = 0; run < 3; ++run)
@@ -136,8 +99,8 @@ int main()
         fills.push_back(BenchNowMs() - t0);
         Pump();
     }
-    std::printf("contact_list_bench: %d contacts in %d groups (one of %d), list %d rows\n", kContacts, kGroups,
-                kBigGroup, pList->GetCount());
+    std::printf("contact_list_bench: %d contacts in %d groups (one of %d), list %d rows\n", kBenchContacts,
+                kBenchGroups, kBenchBigGroup, pList->GetCount());
     Report("full fill (3 runs)", fills);
 
     // The big group open at the top, so that its first rows are on the screen.

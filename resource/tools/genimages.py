@@ -1043,8 +1043,27 @@ def search_glass():
     return c
 
 
+def tab_six_state():
+    """The active contacts tab of the create-group dialog: six frames (normal, hot, pushed, disabled, arrow hot,
+    arrow pushed) of a white tab open at the bottom, with the arrow that opens the contact-group menu."""
+    w, h = 145, 32
+    border = (208, 213, 220, 255)
+    grey = (120, 128, 140, 255)
+
+    def paint(c, ox, state):
+        fill = [WHITE, (246, 249, 253, 255), (236, 241, 248, 255), WHITE, WHITE, WHITE][state]
+        draw(c, rrect(ox, 0, ox + w, h, 0), border)
+        draw(c, rrect(ox + 1, 1, ox + w - 1, h, 0), fill)
+        if state in (4, 5):
+            draw(c, rrect(ox + w - 28, 7, ox + w - 10, 25, 2), [(232, 240, 252, 255), (214, 226, 246, 255)][state - 4])
+        draw(c, ((lambda x, y: 13 <= y <= 18 and abs(x - (ox + w - 19)) <= (18 - y) * 0.9),
+                 (ox + w - 25, 12, ox + w - 13, 19)), grey)
+    return strip(w, h, 6, paint)
+
+
 GROUP_PICTURES = {
     "IDB_BTN_SEARCH_SMALL": search_glass,
+    "IDB_BTN_TAB_SIX_STATUE": tab_six_state,
     "IDB_CHAT_GROUP_PERS_ICON": lambda: group_list_icon(True, False),
     "IDB_CHAT_GROUP_PERS_ICON_SHIELD": lambda: group_list_icon(True, True),
     "IDB_CHAT_GROUP_TEMP_ICON": lambda: group_list_icon(False, False),

@@ -16,6 +16,7 @@
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdialogcontainer/ChatHideDlg.h"
 #include "chatdlg/ChatDlg.h"
+#include "chatgroup/ChatReferDlg.h"
 #include "popup/LangText.h"
 #include "popup/TipMsgBox.h"
 
@@ -90,6 +91,13 @@ void CChatDlgWnd::Init()
     m_pContainer = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl(L"chatdlgcontainer"));
     if (m_pSingleTitle)
         m_pSingleTitle->SetShowHtml(false);
+    // Created hidden; it goes with the window that owns it.
+    m_pReferDlg = new CChatReferDlg();
+    if (!m_pReferDlg->CreateFor(m_hWnd))
+    {
+        delete m_pReferDlg;
+        m_pReferDlg = nullptr;
+    }
 }
 
 void CChatDlgWnd::ShowChatWnd(int nCmdShow)
@@ -816,6 +824,12 @@ void CChatDlgWnd::SetGroupOwnerFlag(const CUIString& strId, bool bOwner)
 {
     if (CChatDlg* p = FindChatDlg(strId))
         p->SetGroupOwnerFlag(bOwner);
+}
+
+void CChatDlgWnd::UpdateMemberCountTitle()
+{
+    if (!m_bCombine && m_pSingleDlg)
+        m_pSingleDlg->UpdateMemberCountTitle();
 }
 
 void CChatDlgWnd::SetMultiChatInfo(const CUIString& strId, const TChatGroupInfo& tInfo)

@@ -15,6 +15,7 @@ class CControlUI;
 class CLabelUI;
 }  // namespace LumoraCore
 class CChatDlg;
+class CChatReferDlg;
 class CChatTitleDlg;
 struct tagTImMemberInfo_Api;
 struct TChatRoomMember;
@@ -69,6 +70,10 @@ public:
     // Forwarded to the panes.
     void SetChatType(const CUIString& strId, int nKind);
     void SetGroupOwnerFlag(const CUIString& strId, bool bOwner);
+    // A lone group pane recounts its caption; tabs recount as they are shown.
+    void UpdateMemberCountTitle();
+    // The mention picker its group panes share; null until the window exists.
+    CChatReferDlg* GetReferDlg() const { return m_pReferDlg; }
     void SetMultiChatInfo(const CUIString& strId, const TChatGroupInfo& tInfo);
     void SetMultiChatMembers(const CUIString& strId, const std::vector<TChatRoomMember>& vecMembers);
     bool IsMemberListEmpty(const CUIString& strId) const;
@@ -118,4 +123,5 @@ private:
     LumoraCore::CLabelUI* m_pSingleTitle;
     LumoraCore::CContainerUI* m_pTitleStrip;
     LumoraCore::CContainerUI* m_pContainer;
+    CChatReferDlg* m_pReferDlg = nullptr;
 };

@@ -584,6 +584,8 @@ void CChatDlg::OnInputTextChanged()
         return;
     const std::wstring strContent = m_pInput->GetContent().GetData();
     m_dwLastKeyTick = GetTickCount();
+    if (m_bMultiChat)
+        UpdateReferList();
     m_history.Record(strContent);
 }
 

@@ -86,6 +86,8 @@ struct TChatMsgTipItem
 };
 
 class CChatMemberList;
+class CChatReferDlg;
+struct TChatTagRecord;
 class CChatDlg : public LumoraCore::CNotifyUIImpl, public LumoraCore::IDialogBuilderCallback
 {
 public:
@@ -132,6 +134,7 @@ public:
     // The member panel of a group pane, rebuilt from the members whenever they change.
     CChatMemberList* GetMemberList() const { return m_pMemberList; }
     void RebuildMemberList();
+    void UpdateMemberCountTitle();
     void SetPlaySoundOnNextMsg(bool bPlay) { m_bPlaySoundOnNextMsg = bPlay; }
     bool IsPlaySoundOnNextMsg() const { return m_bPlaySoundOnNextMsg; }
     bool IsAutoReplyTipWanted() const { return m_bAutoReplyTipWanted; }
@@ -195,6 +198,10 @@ public:
     // Mention rows of this group (the chat-record database's mention table).
     void InsertReferRecord(const CUIString& strIdentity);
     std::vector<CUIString> GetRecentRefers() const;
+    // The mention picker under the input's caret while an "@" is being typed.
+    void UpdateReferList();
+    void HideReferList();
+    bool IsReferListShown() const;
     int GetNextMentionId() { return m_nMentionCounter++; }
     static int NextPicNumber();
 
@@ -244,6 +251,7 @@ public:
     LUMORA_DECLARE_MESSAGE_MAP()
 
 private:
+    friend class CChatDlgTagPane;
     CChatDlg(const CChatDlg&) = delete;
     CChatDlg& operator=(const CChatDlg&) = delete;
 
@@ -254,6 +262,8 @@ private:
     void OnTimer(UINT nId);
     bool OnReturnKey(bool bCtrl);
     LRESULT OnFileListEmpty(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnReferSelected(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    CChatReferDlg* ReferDlg() const;
     LRESULT OnFileTransferTip(WPARAM wParam, LPARAM lParam, bool& bHandled);
     bool OnClickSend(LumoraCore::TNotifyUI& msg);
     bool OnClickSendSet(LumoraCore::TNotifyUI& msg);
@@ -279,12 +289,14 @@ private:
 
     // Display steps.
     void AppendSenderLine(const CUIString& strName, const CUIString& strLinkId, uint32_t dwTime, bool bOwn);
-    void AppendMessageBody(const TImChatMsg& tMsg, bool bOwn, bool bGroup);
+    // pTags, when given, gets the count and flags of the message's tags.
+    void AppendMessageBody(const TImChatMsg& tMsg, bool bOwn, bool bGroup, TChatTagRecord* pTags = nullptr);
     void BeginEntry();
     void EndEntry();
     void TrimDisplay();
     bool WantsNewHeader(const CUIString& strSender, uint32_t dwTime) const;
-    void StoreMessage(const TImChatMsg& tMsg, bool bOwn, const CUIString& strSenderJid);
+    void StoreMessage(const TImChatMsg& tMsg, bool bOwn, const CUIString& strSenderJid,
+                      const TChatTagRecord* pTags = nullptr);
     void AddHistoryEntry(const TImChatMsg& tMsg);
     void AppendNewMsgTip(const CUIString& strJid, const CUIString& strName, const TImChatMsg& tMsg, long nPos);
     void NoteUnreadInWindow();
@@ -373,6 +385,13 @@ private:
     CChatMemberList* m_pMemberList = nullptr;
     CChatInputHistory m_history;
     std::map<int, std::vector<std::wstring>> m_mapSentPics;
+    // Received pictures by id, once their files are in.
+    std::map<int, std::vector<std::wstring>> m_mapRecvPics;
+    // Mentions shown with a raw id, waiting for the member's name.
+    int m_nUnnamedMentions = 0;
+    // Where the "@" of the mention being typed stands, and the selection's end then.
+    long m_nReferAt = -1;
+    long m_nReferEnd = -1;
     struct TTransferRow
     {
         int nId;

@@ -16,6 +16,7 @@
 #include "VerAde.h"
 #include "WindowWnd.h"
 #include "chat/ChatDlgWnd.h"
+#include "chatdlg/ChatDlgTagPane.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatdlg/ChatTextParser.h"
 #include "chatrecord/MultiChatRecord.h"
@@ -143,14 +144,14 @@ void AppendChatStyled(CRichEditUI* pEdit, const std::wstring& strText, const LOG
     SetChatCharFormat(pEdit, nEnd, pEdit->GetTextLength(), lf, cr);
 }
 
+}  // namespace
+
 std::wstring ChatFaceFilePath(int nNumber)
 {
     wchar_t name[32];
     swprintf(name, 32, L"Face\\%d.gif", nNumber);
     return std::wstring(static_cast<const wchar_t*>(GetProgramDir())) + name;
 }
-
-}  // namespace
 
 CChatRecord* CChatDlg::GetChatRecord()
 {
@@ -276,7 +277,7 @@ void CChatDlg::AppendSenderLine(const CUIString& strName, const CUIString& strLi
     }
 }
 
-void CChatDlg::AppendMessageBody(const TImChatMsg& tMsgIn, bool bOwn, bool bGroup)
+void CChatDlg::AppendMessageBody(const TImChatMsg& tMsgIn, bool bOwn, bool bGroup, TChatTagRecord* pTags)
 {
     TImChatMsg& tMsg = const_cast<TImChatMsg&>(tMsgIn);
     LOGFONTW lf;
@@ -303,55 +304,38 @@ void CChatDlg::AppendMessageBody(const TImChatMsg& tMsgIn, bool bOwn, bool bGrou
         SetChatCharFormat(m_pDisplay, n, m_pDisplay->GetTextLength(), lf, tMsg.dwColor);
     });
     parser.SetTokenPattern(CHAT_TOKEN_NUMBER | CHAT_TOKEN_MENTION);
-    parser.SetNumberHandler([this, bOwn, &tMsg](int n) {
-        const long nEnd = m_pDisplay->GetTextLength();
-        m_pDisplay->SetSel(nEnd, nEnd);
+    // A received message's tags go through the tag callbacks, which count
+    // them in the record stored with it; the own message keeps its pictures.
+    CChatDlgTagPane pane(*this);
+    TChatTagRecord tLocal;
+    memset(&tLocal, 0, sizeof(tLocal));
+    TChatTagRecord* pRecord = pTags ? pTags : &tLocal;
+    std::wstring strPlain = FieldText(tMsg.achText);
+    long nMentionPos = -1;
+    MentionReplacer mention = {pRecord, &pane, &strPlain};
+    GroupMentionReplacer groupMention = {pRecord, &pane, &strPlain, false, &nMentionPos, nBodyStart};
+    FaceReplacer face = {&pane, false, &tMsg};
+    GroupFaceReplacer groupFace = {&pane, &tMsg};
+    const bool bGroupScan = bGroup && !bOwn;
+    parser.SetNumberHandler([&, this](int n) {
+        if (!bOwn)
+            return bGroupScan ? groupFace.Replace(n) : face.Replace(n);
         if (n < 58)
-            return m_pDisplay->InsertPic(ChatFaceFilePath(n).c_str(), n, 1, false) != 0;
+            return pane.InsertFace(ChatFaceFilePath(n).c_str(), n);
         if (n == 58)
             return false;
-        if (bOwn)
-        {
-            auto it = m_mapSentPics.find(n);
-            if (it == m_mapSentPics.end() || it->second.empty())
-                return false;
-            const std::wstring path = it->second.front();
-            it->second.pop_back();
-            if (it->second.empty())
-                m_mapSentPics.erase(it);
-            return m_pDisplay->InsertPic(path.c_str(), NextPicNumber(), 1, false) != 0;
-        }
-        // A received picture arrives as a transfer: its placeholder stands in.
-        const int nCount = tMsg.byAttachCount < 3 ? tMsg.byAttachCount : 3;
-        for (int i = 0; i < nCount; ++i)
-            if (tMsg.atAttach[i].nPicId == n)
-            {
-                const std::wstring path = std::wstring(static_cast<const wchar_t*>(GetProgramDir())) +
-                                          L"Face\\PicRecving.gif";
-                if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-                    return false;
-                m_bPicsPending = true;
-                SetTimerFlagged(CHAT_TIMER_RECV_PIC, 1000);
-                return m_pDisplay->InsertPic(path.c_str(), NextPicNumber(), 1, false) != 0;
-            }
-        return false;
-    });
-    parser.SetMentionHandler([this, bGroup, bOwn](const std::wstring& body) {
-        if (!bGroup)
+        auto it = m_mapSentPics.find(n);
+        if (it == m_mapSentPics.end() || it->second.empty())
             return false;
-        const CUIString strJid = body.substr(1).c_str();
-        bool bAccountOnly = false;
-        CUIString strName = GetMemberShowName(strJid, &bAccountOnly);
-        if (strName.IsEmpty())
-            strName = strJid;
-        const long nEnd = m_pDisplay->GetTextLength();
-        m_pDisplay->SetSel(nEnd, nEnd);
-        const CUIString strShown = L"@" + strName;
-        const bool bInserted = m_pDisplay->InsertAt(strShown, body.c_str(), GetNextMentionId(), 0) != 0;
-        // The own message the server took records whom it mentioned.
-        if (bInserted && bOwn)
-            InsertReferRecord(strJid);
-        return bInserted;
+        // The path shown is the one taken off the list.
+        const std::wstring path = it->second.front();
+        it->second.erase(it->second.begin());
+        if (it->second.empty())
+            m_mapSentPics.erase(it);
+        return pane.InsertPicFile(path.c_str(), n);
+    });
+    parser.SetMentionHandler([&](const std::wstring& body) {
+        return bGroupScan ? OnGroupMentionTag(body, groupMention) : OnMentionTag(body, mention);
     });
     parser.Parse(FieldText(tMsg.achText));
     AppendChatStyled(m_pDisplay, L"\r\n", lf, tMsg.dwColor);
@@ -410,7 +394,9 @@ void CChatDlg::AppendP2PChatText(const TImChatMsg& tMsgIn, bool bOwn, int bSave)
         AppendSenderLine(strName, bOwn ? CUIString() : m_strPeerJid, dwTime, bOwn);
     }
     const long nLinkFrom = m_pDisplay->GetTextLength();
-    AppendMessageBody(tMsg, bOwn, m_bMultiChat);
+    TChatTagRecord tTags;
+    memset(&tTags, 0, sizeof(tTags));
+    AppendMessageBody(tMsg, bOwn, m_bMultiChat, &tTags);
     if (!bOwn && tMsg.bAutoReply == 1)
         AppendAutoReplyLink(nLinkFrom);
     EndEntry();
@@ -423,7 +409,7 @@ void CChatDlg::AppendP2PChatText(const TImChatMsg& tMsgIn, bool bOwn, int bSave)
     else
         ScrollDisplayToEnd();
     if (bSave)
-        StoreMessage(tMsg, bOwn, bOwn ? CUIString() : m_strPeerJid);
+        StoreMessage(tMsg, bOwn, bOwn ? CUIString() : m_strPeerJid, &tTags);
     AddHistoryEntry(tMsg);
 }
 
@@ -475,7 +461,9 @@ void CChatDlg::AppendMultiChatText(const TImChatMsg& tMsgIn, const CUIString& st
         m_bNewHeader = false;
         AppendSenderLine(strName, strSenderJid, dwTime, false);
     }
-    AppendMessageBody(tMsg, false, true);
+    TChatTagRecord tTags;
+    memset(&tTags, 0, sizeof(tTags));
+    AppendMessageBody(tMsg, false, true, &tTags);
     EndEntry();
     AppendNewMsgTip(strSenderJid, strName, tMsg, m_vecRanges.back().nStart);
     if (bReadingOlder)
@@ -487,7 +475,7 @@ void CChatDlg::AppendMultiChatText(const TImChatMsg& tMsgIn, const CUIString& st
         ScrollDisplayToEnd();
     if (bSave)
     {
-        StoreMessage(tMsg, false, strSenderJid);
+        StoreMessage(tMsg, false, strSenderJid, &tTags);
         WriteChatLog(L"[CChatDlg::AppendMultiChatText]添加聊天记录");
     }
 }
@@ -574,12 +562,15 @@ void CChatDlg::AppendAutoReplyLink(long nFrom)
     m_pDisplay->SetAutoURLDetect(true);
 }
 
-void CChatDlg::StoreMessage(const TImChatMsg& tMsg, bool bOwn, const CUIString&)
+void CChatDlg::StoreMessage(const TImChatMsg& tMsg, bool bOwn, const CUIString&, const TChatTagRecord* pTags)
 {
     CChatRecord* pRecord = GetChatRecord();
     if (!pRecord)
         return;
     unsigned char abyMention[32] = {};
+    static_assert(sizeof(abyMention) == sizeof(TChatTagRecord), "the stored tag block");
+    if (pTags)
+        memcpy(abyMention, pTags, sizeof(abyMention));
     const bool bFirst = pRecord->GetRecordCount() == 0;
     if (bOwn)
     {

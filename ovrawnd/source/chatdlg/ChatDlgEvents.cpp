@@ -3,6 +3,8 @@
 // tip bar.
 #include "chatdlg/ChatDlg.h"
 
+#include "chatgroup/ChatReferDlg.h"
+
 #include <shellapi.h>
 #include <string.h>
 
@@ -56,6 +58,7 @@ LUMORA_ON_NOTIFY(CChatDlg, L"showwindow", L"chatdlg", OnShowWindow)
 LUMORA_ON_NOTIFY(CChatDlg, L"mousemove", L"DlgSplitter", OnSplitterMove)
 LUMORA_ON_MESSAGE(CChatDlg, WM_CHAT_BROKEN_FILE_LINK, OnFileLinkError)
 LUMORA_ON_MESSAGE(CChatDlg, WM_CHAT_FILE_LIST_EMPTY, OnFileListEmpty)
+LUMORA_ON_MESSAGE(CChatDlg, WM_CHAT_REFER_PICKED, OnReferSelected)
 LUMORA_ON_MESSAGE(CChatDlg, WM_CHAT_FILE_TRANSFER_TIP, OnFileTransferTip)
 LUMORA_ON_MESSAGE(CChatDlg, WM_CHAT_SNAPGRAB_SETTINGS, OnSnapgrabSettings)
 LUMORA_ON_MESSAGE(CChatDlg, WM_CHAT_TRANSFER_SETTINGS, OnFileTransferCfg)
@@ -193,6 +196,12 @@ bool CChatDlg::OnMenuCommand(const CUIString& strItem)
 
 bool CChatDlg::OnReturnKey(bool bCtrl)
 {
+    if (IsReferListShown())
+    {
+        // Enter picks the highlighted member instead of sending.
+        ReferDlg()->PickCurrentItem();
+        return true;
+    }
     if ((m_bSendByEnter && !bCtrl) || (!m_bSendByEnter && bCtrl))
     {
         OnBtnSend();
@@ -218,6 +227,15 @@ LRESULT CChatDlg::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& 
                 bHandled = true;
                 return 0;
             }
+        }
+        if (bInputFocused && IsReferListShown() &&
+            (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_LEFT || wParam == VK_RIGHT))
+        {
+            // The picker's selection moves; the caret stays.
+            if (wParam == VK_UP || wParam == VK_DOWN)
+                ReferDlg()->MoveSelection(wParam == VK_UP);
+            bHandled = true;
+            return 0;
         }
         if (bInputFocused && wParam == VK_RETURN && OnReturnKey(bCtrl))
         {

@@ -47,3 +47,9 @@ void CChatDlg::RebuildMemberList()
     m_pMemberList->SyncItemOrder();
     m_pMemberList->GetMemberCountTitle();
 }
+
+void CChatDlg::UpdateMemberCountTitle()
+{
+    if (m_bMultiChat && m_pMemberList)
+        m_pMemberList->GetMemberCountTitle();
+}

@@ -5,6 +5,7 @@
 #include "IMtcChat.h"
 #include "IMtcContact.h"
 #include "VerAde.h"
+#include "chat/ChatDlgWnd.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatrecord/DataLoadProc.h"
@@ -354,6 +355,14 @@ void CChatGroupLogic::ClearUnreadCount(const CUIString& strRoomId)
     p->ClearUnread();
     if (m_pList)
         m_pList->ClearUnreadCount(strRoomId);
+}
+
+void CChatGroupLogic::RefreshMemberCountTitles()
+{
+    CChatDialogContainer& container = CChatDialogContainer::Instance();
+    for (CChatGroup* p : m_vecGroups)
+        if (CChatDlgWnd* pWnd = container.FindChatDlgWndByValue(p->GetRoomId()))
+            pWnd->UpdateMemberCountTitle();
 }
 
 void CChatGroupLogic::OpenChatGroup(const CUIString& strRoomId)

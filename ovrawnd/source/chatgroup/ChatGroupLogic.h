@@ -82,6 +82,8 @@ public:
     void AddUnreadCount(const CUIString& strRoomId);
     void ClearUnreadCount(const CUIString& strRoomId);
     void OpenChatGroup(const CUIString& strRoomId);
+    // Every group pane open in a chat window recounts its members' caption.
+    void RefreshMemberCountTitles();
     void SetSearchMode(bool bOn);
     bool SearchChatGroup(const CUIString& strKeyword);
 

@@ -8,13 +8,19 @@
 #include "EditUI.h"
 #include "IMtcContact.h"
 #include "LabelUI.h"
+#include "LumoraDropTarget.h"
+#include "Tarsk.h"
 #include "VerAde.h"
 #include "ZqvMtImTypes.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatgroup/ChatGroupLogic.h"
+#include "chatgroup/CreateChatGroupList.h"
 #include "chatgroup/CreateChatGroupSelList.h"
 #include "mainframe/DialogList.h"
 #include "mainframe/MainLogic.h"
+#include "organization/ArchList.h"
+#include "organization/ArchLogic.h"
+#include "organization/ContactLogic.h"
 #include "popup/LangText.h"
 #include "popup/TipMsgBox.h"
 #include "system/TextHelpers.h"
@@ -65,9 +71,18 @@ void OpenCreateDialog(int nMode, const std::vector<std::string>& vecMembers, HWN
         ShowTipMsgBox(strTip, hOwner);
         return;
     }
+    std::vector<std::string> vecPreset = vecMembers;
+    if (vecPreset.empty())
+    {
+        // Nobody named: the user alone, as row 0.
+        IMtcContact* pContact = GetContactPtr();
+        const TAccountInfo* pSelf = pContact ? pContact->GetSelfDetailInfo() : nullptr;
+        if (pSelf && pSelf->achJid[0])
+            vecPreset.push_back(FieldUtf8(pSelf->achJid, sizeof(pSelf->achJid)));
+    }
     CCreateChatGroupDlg dlg(false);
     dlg.SetMode(nMode);
-    dlg.SetPreselected(vecMembers);
+    dlg.SetPreselected(vecPreset);
     if (!dlg.Create(hOwner, L"CCreateChatGroupDlg", WS_POPUP, 0))
         return;
     dlg.CenterWindow();
@@ -102,7 +117,22 @@ LUMORA_BEGIN_MESSAGE_MAP(CCreateChatGroupDlg, LumoraCore::CAppWindow)
 LUMORA_ON_NOTIFY(CCreateChatGroupDlg, L"click", L"BtnClose", OnBtnCancel)
 LUMORA_ON_NOTIFY(CCreateChatGroupDlg, L"click", L"BtnOk", OnBtnOk)
 LUMORA_ON_NOTIFY(CCreateChatGroupDlg, L"click", L"BtnCancel", OnBtnCancel)
+LUMORA_ON_NOTIFY(CCreateChatGroupDlg, L"click", L"BtnArchTab", OnBtnArchTab)
+LUMORA_ON_NOTIFY(CCreateChatGroupDlg, L"click", L"BtnContactTab", OnBtnContactTab)
+LUMORA_ON_NOTIFY(CCreateChatGroupDlg, L"childbtndown", L"BtnContactTab", OnContactTabArrow)
+LUMORA_ON_NOTIFY(CCreateChatGroupDlg, L"click", L"BtnAddContact", OnBtnAdd)
 LUMORA_ON_NOTIFY(CCreateChatGroupDlg, L"click", L"BtnDelContact", OnBtnDel)
+LUMORA_ON_NOTIFY(CCreateChatGroupDlg, L"killfocus", L"EditSearchContact", OnSearchFocusOut)
+LUMORA_ON_NOTIFY(CCreateChatGroupDlg, L"setfocus", L"EditSearchContact", OnSearchFocusIn)
+LUMORA_ON_NOTIFY(CCreateChatGroupDlg, L"click", L"BtnSearch", OnBtnSearch)
+LUMORA_ON_NOTIFY(CCreateChatGroupDlg, L"click", L"BtnSearchDel", OnBtnSearchDel)
+LUMORA_ON_NOTIFY(CCreateChatGroupDlg, L"timer", L"BtnArchTab", OnTimerNotify)
+LUMORA_ON_NOTIFY(CCreateChatGroupDlg, L"timer", L"EditSearchContact", OnTimerNotify)
+LUMORA_ON_NOTIFY(CCreateChatGroupDlg, L"textchanged", L"EditSearchContact", OnSearchChanged)
+LUMORA_ON_MESSAGE(CCreateChatGroupDlg, LumoraCore::WM_LUMORA_DRAGENTER, OnDragEnter)
+LUMORA_ON_MESSAGE(CCreateChatGroupDlg, LumoraCore::WM_LUMORA_DRAGOVER, OnDragOver)
+LUMORA_ON_MESSAGE(CCreateChatGroupDlg, LumoraCore::WM_LUMORA_DRAGLEAVE, OnDragLeave)
+LUMORA_ON_MESSAGE(CCreateChatGroupDlg, LumoraCore::WM_LUMORA_DROP, OnDrop)
 LUMORA_ON_MESSAGE(CCreateChatGroupDlg, WM_CLOSE_CREATE_CHAT_GROUP, OnCloseRequest)
 LUMORA_END_MESSAGE_MAP()
 
@@ -110,10 +140,17 @@ CCreateChatGroupDlg::CCreateChatGroupDlg(bool bDeleteOnClose) : CAppWindow(kCrea
 
 CCreateChatGroupDlg::~CCreateChatGroupDlg()
 {
+    DetachPickers();
     if (HWND hOwner = m_hWnd ? ::GetWindow(m_hWnd, GW_OWNER) : nullptr)
     {
         ::EnableWindow(hOwner, TRUE);
         ::SetFocus(hOwner);
+    }
+    if (m_pDropTarget)
+    {
+        m_pDropTarget->Revoke();
+        m_pDropTarget->Release();
+        m_pDropTarget = nullptr;
     }
 }
 
@@ -123,6 +160,10 @@ LumoraCore::CControlUI* CCreateChatGroupDlg::CreateControl(LPCWSTR pstrClass)
 {
     if (pstrClass && wcscmp(pstrClass, L"CreateChatGroupSelList") == 0)
         return new CCreateChatGroupSelList(*GetPaintManagerPtr());
+    if (pstrClass && wcscmp(pstrClass, L"ContactList") == 0)
+        return new CCreateChatGroupList(*GetPaintManagerPtr());
+    if (pstrClass && wcscmp(pstrClass, L"ArchList") == 0)
+        return new CArchRefList(*GetPaintManagerPtr());
     return CAppWindow::CreateControl(pstrClass);
 }
 
@@ -142,9 +183,28 @@ void CCreateChatGroupDlg::Init()
 {
     LumoraCore::CPaintManagerUI* pm = GetPaintManagerPtr();
     m_pSelList = dynamic_cast<CCreateChatGroupSelList*>(pm->FindControl(L"SelectedList"));
+    m_pContactList = dynamic_cast<CCreateChatGroupList*>(pm->FindControl(L"ContactList"));
+    m_pArchList = dynamic_cast<CArchRefList*>(pm->FindControl(L"ArchList"));
     m_pName = dynamic_cast<LumoraCore::CEditUI*>(pm->FindControl(L"EditGroupName"));
+    m_pSearch = dynamic_cast<LumoraCore::CEditUI*>(pm->FindControl(L"EditSearchContact"));
     m_pBtnAdd = pm->FindControl(L"BtnAddContact");
     m_pBtnDel = pm->FindControl(L"BtnDelContact");
+    m_pBtnSearch = pm->FindControl(L"BtnSearch");
+    m_pBtnSearchDel = pm->FindControl(L"BtnSearchDel");
+    m_pBtnContactTab = pm->FindControl(L"BtnContactTab");
+    m_pBtnArchTab = pm->FindControl(L"BtnArchTab");
+    m_pFindNothing = pm->FindControl(L"FindNothingInfo");
+    m_pTipLoadArch = pm->FindControl(L"LabTipLoadArch");
+    m_pSepL = pm->FindControl(L"CtrlSepL");
+    m_pSepR = pm->FindControl(L"CtrlSepR");
+    if (m_pContactList)
+    {
+        m_pContactList->SetAcceptPhoneContacts(false);
+        CContactLogic::Instance().AttachRefList(m_pContactList, true);
+        m_bPickerAttached = true;
+    }
+    if (m_pSelList)
+        m_pSelList->SetDropAvailable(true);
     if (m_pName)
         m_pName->SetMaxChar(kNameChars);
     if (LumoraCore::CControlUI* p = pm->FindControl(L"ErrorInfo"))
@@ -155,12 +215,18 @@ void CCreateChatGroupDlg::Init()
         m_pBtnDel->SetEnabled(false);
     IMtcContact* pContact = GetContactPtr();
     const bool bArch = pContact && pContact->HaveArchAuthority();
-    for (const wchar_t* n : {L"SelectBtnArea", L"CtrlSepL", L"CtrlSepR"})
-        if (!bArch)
-            if (LumoraCore::CControlUI* p = pm->FindControl(n))
-                p->SetVisible(false);
+    if (bArch)
+        Show(pm->FindControl(L"SelectBtnArea"), true);
+    else
+        for (const wchar_t* n : {L"SelectBtnArea", L"CtrlSepL", L"CtrlSepR"})
+            Show(pm->FindControl(n), false);
     InitByMode();
+    LoadContactList();
     AddPreselectedMembers();
+    OnContactTab();
+    m_pDropTarget = new LumoraCore::CLumoraDropTarget();
+    m_pDropTarget->RegisterFormat(CREATE_CHAT_GROUP_DRAG_TYPE);
+    m_pDropTarget->Register(m_hWnd);
 }
 
 void CCreateChatGroupDlg::InitByMode()
@@ -294,15 +360,24 @@ bool CCreateChatGroupDlg::CanDeleteSelected() const
 
 void CCreateChatGroupDlg::OnDelContact()
 {
+    TarskPrintf(TRUE, FALSE, "[CCreateChatGroupDlg::OnDelContact]Enter\n");
     if (!m_pSelList)
         return;
     const std::set<int> sel = m_pSelList->GetSelectItems();
+    TarskPrintf(TRUE, FALSE, "[CCreateChatGroupDlg::OnDelContact]vtSelSize = %d\n", static_cast<int>(sel.size()));
     for (auto it = sel.rbegin(); it != sel.rend(); ++it)
     {
         if (*it == 0 || (PresetsLocked() && IsPreset(m_pSelList->IdAt(*it))))
             continue;
+        TarskPrintf(TRUE, FALSE, "[CCreateChatGroupDlg::OnDelContact]RemoveAt\n");
         m_pSelList->RemoveAt(*it);
     }
+    if (m_pBtnDel)
+        m_pBtnDel->SetEnabled(false);
+    if (m_pBtnAdd)
+        m_pBtnAdd->SetEnabled(CanAddFromList(m_pContactList && m_pContactList->IsVisible()
+                                                 ? static_cast<LumoraCore::CUIListDefineBase*>(m_pContactList)
+                                                 : m_pArchList));
     if (m_pBtnDel)
         m_pBtnDel->SetEnabled(CanDeleteSelected());
 }
@@ -321,9 +396,7 @@ void CCreateChatGroupDlg::DropAddMembers(const std::vector<std::string>& vecIds)
             continue;
         if (IsMemberLimitReached())
         {
-            CUIString strTip;
-            strTip.Format(LangText(L"STRING_GROUP_MEMBER_NUM_LIMIT"), CREATE_CHAT_GROUP_ROW_LIMIT - 1);
-            Tip(strTip, m_hWnd);
+            ShowLimitTip();
             break;
         }
         AddMember(FromUtf8(id).c_str());
@@ -349,6 +422,8 @@ void CCreateChatGroupDlg::DropRemoveMembers(const std::vector<std::string>& vecI
                 break;
             }
     }
+    if (m_pBtnAdd)
+        m_pBtnAdd->SetEnabled(CanAddFromList(ActivePicker()));
 }
 
 void CCreateChatGroupDlg::OnOk()
@@ -406,7 +481,35 @@ void CCreateChatGroupDlg::OnOk()
     Finish();
 }
 
-void CCreateChatGroupDlg::Finish() { Close(1); }
+void CCreateChatGroupDlg::DetachPickers()
+{
+    if (m_bPickerAttached)
+    {
+        CContactLogic::Instance().AttachRefList(m_pContactList, false);
+        m_bPickerAttached = false;
+    }
+}
+
+void CCreateChatGroupDlg::Finish()
+{
+    DetachPickers();
+    Close(1);
+}
+
+LRESULT CCreateChatGroupDlg::OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+{
+    // Alt+F4 and the system menu: the picker leaves the model before it goes.
+    DetachPickers();
+    return CAppWindow::OnClose(uMsg, wParam, lParam, bHandled);
+}
+
+LRESULT CCreateChatGroupDlg::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
+{
+    DetachPickers();
+    if (m_pDropTarget)
+        m_pDropTarget->Revoke();
+    return CAppWindow::OnDestroy(uMsg, wParam, lParam, bHandled);
+}
 
 void CCreateChatGroupDlg::OnCancel() { Finish(); }
 
@@ -428,6 +531,67 @@ bool CCreateChatGroupDlg::OnBtnDel(LumoraCore::TNotifyUI&)
     return true;
 }
 
+bool CCreateChatGroupDlg::OnBtnAdd(LumoraCore::TNotifyUI&)
+{
+    OnAddContact();
+    return true;
+}
+
+bool CCreateChatGroupDlg::OnBtnContactTab(LumoraCore::TNotifyUI&)
+{
+    OnContactTab();
+    return true;
+}
+
+bool CCreateChatGroupDlg::OnBtnArchTab(LumoraCore::TNotifyUI&)
+{
+    OnArchTab();
+    return true;
+}
+
+bool CCreateChatGroupDlg::OnContactTabArrow(LumoraCore::TNotifyUI&)
+{
+    OnContactGroupMenu();
+    return true;
+}
+
+bool CCreateChatGroupDlg::OnBtnSearch(LumoraCore::TNotifyUI&)
+{
+    OnSearch();
+    return true;
+}
+
+bool CCreateChatGroupDlg::OnBtnSearchDel(LumoraCore::TNotifyUI&)
+{
+    OnSearchDel();
+    return true;
+}
+
+bool CCreateChatGroupDlg::OnSearchFocusOut(LumoraCore::TNotifyUI&)
+{
+    OnSearchKillFocus();
+    return true;
+}
+
+bool CCreateChatGroupDlg::OnSearchFocusIn(LumoraCore::TNotifyUI&)
+{
+    OnSearchSetFocus();
+    return true;
+}
+
+bool CCreateChatGroupDlg::OnSearchChanged(LumoraCore::TNotifyUI&)
+{
+    OnSearchTextChanged();
+    return true;
+}
+
+bool CCreateChatGroupDlg::OnTimerNotify(LumoraCore::TNotifyUI& msg)
+{
+    if (msg.pOrigSender == m_pBtnArchTab && msg.wParam == CREATE_CHAT_GROUP_ARCH_TIMER)
+        OnArchTimer();
+    return true;
+}
+
 LRESULT CCreateChatGroupDlg::OnCloseRequest(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
@@ -437,21 +601,25 @@ LRESULT CCreateChatGroupDlg::OnCloseRequest(WPARAM, LPARAM, bool& bHandled)
 
 bool CCreateChatGroupDlg::Notify(LumoraCore::TNotifyUI& msg)
 {
-    if (m_pSelList && msg.pSender)
+    if (msg.sType == L"mouseenter" && (GetKeyState(VK_LBUTTON) & 0x8000) != 0)
+        TryStartDrag();
+    if (msg.sType == L"buttondown")
     {
-        if (msg.sType == L"itemselect" && msg.pSender == m_pSelList)
-        {
-            if (m_pBtnDel)
-                m_pBtnDel->SetEnabled(CanDeleteSelected());
-            return true;
-        }
-        const int nRow = m_pSelList->GetItemIndex(msg.pSender);
-        if (msg.sType == L"itemactivate" && nRow >= 0)
-        {
-            if (!(PresetsLocked() && IsPreset(m_pSelList->IdAt(nRow))))
-                OnDelContact();
-            return true;
-        }
+        POINT pt;
+        GetCursorPos(&pt);
+        ScreenToClient(m_hWnd, &pt);
+        m_ptDown = pt;
+        m_bButtonDown = true;
     }
+    else if (msg.sType == L"buttonup")
+        m_bButtonDown = false;
+    if (msg.sType == L"return" && msg.pOrigSender && msg.pOrigSender == m_pSearch)
+    {
+        if (m_pBtnSearch && m_pBtnSearch->IsVisible())
+            OnSearch();
+        return true;
+    }
+    if (NotifyPicker(msg))
+        return true;
     return CAppWindow::Notify(msg);
 }

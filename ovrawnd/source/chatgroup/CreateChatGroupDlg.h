@@ -1,22 +1,39 @@
 #pragma once
 // The create-chat-group dialog: creates a persistent or temporary group, or
-// changes the members of an existing one (modes 1 to 6). Its contact and
-// organisation pickers come with the directory's reference lists; until then
-// members arrive as presets, by AddMember, and leave through Delete.
+// changes the members of an existing one (modes 1 to 6). People come from the
+// contact picker or the organisation picker (double click, Add, a drag) into
+// the selected list, the user's own row first, and leave it by Delete or a
+// drag out.
 #include <string>
 #include <vector>
 
 #include "AppWindow.h"
 #include "UIString.h"
 
+class CArchRefList;
+class CCreateChatGroupList;
 class CCreateChatGroupSelList;
 namespace LumoraCore {
 class CControlUI;
 class CEditUI;
+class CLumoraDropTarget;
+class CUIListDefineBase;
 }  // namespace LumoraCore
 
 const UINT WM_CLOSE_CREATE_CHAT_GROUP = 5267;
 const int CREATE_CHAT_GROUP_ROW_LIMIT = 192;
+// The drag between the pickers and the selected list, and what it carries:
+// one record per dragged row, ids in UTF-8 (the parent's only for a single row).
+const CLIPFORMAT CREATE_CHAT_GROUP_DRAG_TYPE = 1283;
+const UINT CREATE_CHAT_GROUP_ARCH_TIMER = 1026;
+#pragma pack(push, 1)
+struct TDragIdNode
+{
+    char achId[64];
+    char achParentId[21];
+};
+#pragma pack(pop)
+static_assert(sizeof(TDragIdNode) == 85, "drag record");
 
 class CCreateChatGroupMgr
 {
@@ -60,7 +77,32 @@ public:
     void OnCancel();
     void SetNameText(const CUIString& strText);
 
+    // The pickers.
+    void LoadContactList();
+    void AddSelectedFromList(LumoraCore::CUIListDefineBase* pList);
+    bool CanAddFromList(LumoraCore::CUIListDefineBase* pList) const;
+    void OnAddContact();
+    void OnContactTab();
+    void OnArchTab();
+    void OnArchTimer();
+    bool IsArchTabActive() const;
+    void OnSearch();
+    void OnSearchDel();
+    void OnSearchTextChanged();
+    void OnSearchKillFocus();
+    void OnSearchSetFocus();
+    void OnContactGroupMenu();
+    void ShowContactGroup(const CUIString& strName);
+    // What a drag from that list would carry, the button having gone down at
+    // the point (client coordinates); empty for no drag.
+    std::vector<TDragIdNode> BuildDragIds(LumoraCore::CUIListDefineBase* pList, POINT ptDown) const;
+    // Where the running drag started (0 contacts, 1 organisation, 2 the
+    // selected list), as the start of a drag sets it.
+    void SetDragSource(int nSource) { m_nDragSource = nSource; }
+
     CCreateChatGroupSelList* GetSelectedList() const { return m_pSelList; }
+    CCreateChatGroupList* GetContactList() const { return m_pContactList; }
+    CArchRefList* GetArchList() const { return m_pArchList; }
     // The last tip the dialog showed (tests read it).
     const CUIString& GetLastTip() const { return m_strLastTip; }
 
@@ -77,7 +119,33 @@ private:
     bool OnBtnCancel(LumoraCore::TNotifyUI& msg);
     bool OnBtnOk(LumoraCore::TNotifyUI& msg);
     bool OnBtnDel(LumoraCore::TNotifyUI& msg);
+    bool OnBtnAdd(LumoraCore::TNotifyUI& msg);
+    bool OnBtnContactTab(LumoraCore::TNotifyUI& msg);
+    bool OnBtnArchTab(LumoraCore::TNotifyUI& msg);
+    bool OnContactTabArrow(LumoraCore::TNotifyUI& msg);
+    bool OnBtnSearch(LumoraCore::TNotifyUI& msg);
+    bool OnBtnSearchDel(LumoraCore::TNotifyUI& msg);
+    bool OnSearchFocusOut(LumoraCore::TNotifyUI& msg);
+    bool OnSearchFocusIn(LumoraCore::TNotifyUI& msg);
+    bool OnSearchChanged(LumoraCore::TNotifyUI& msg);
+    bool OnTimerNotify(LumoraCore::TNotifyUI& msg);
     LRESULT OnCloseRequest(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnDragEnter(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnDragOver(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnDragLeave(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnDrop(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+    bool NotifyPicker(LumoraCore::TNotifyUI& msg);
+    void TryStartDrag();
+    void StartDrag(LumoraCore::CUIListDefineBase* pList);
+    bool InSelectedList(POINT ptClient) const;
+    bool InPickerArea(POINT ptClient) const;
+    LumoraCore::CUIListDefineBase* ActivePicker() const;
+    void ShowLimitTip();
+    void SetPickerSearchMode(bool bOn);
+    void DetachPickers();
+    void Show(LumoraCore::CControlUI* p, bool bShow);
     void InitByMode();
     void AddPreselectedMembers();
     bool IsPreset(const CUIString& strId) const;
@@ -90,9 +158,25 @@ private:
     CUIString m_strRoomId;
     CUIString m_strGroupName;
     CCreateChatGroupSelList* m_pSelList = nullptr;
+    CCreateChatGroupList* m_pContactList = nullptr;
+    CArchRefList* m_pArchList = nullptr;
     LumoraCore::CEditUI* m_pName = nullptr;
+    LumoraCore::CEditUI* m_pSearch = nullptr;
     LumoraCore::CControlUI* m_pBtnAdd = nullptr;
     LumoraCore::CControlUI* m_pBtnDel = nullptr;
+    LumoraCore::CControlUI* m_pBtnSearch = nullptr;
+    LumoraCore::CControlUI* m_pBtnSearchDel = nullptr;
+    LumoraCore::CControlUI* m_pBtnContactTab = nullptr;
+    LumoraCore::CControlUI* m_pBtnArchTab = nullptr;
+    LumoraCore::CControlUI* m_pFindNothing = nullptr;
+    LumoraCore::CControlUI* m_pTipLoadArch = nullptr;
+    LumoraCore::CControlUI* m_pSepL = nullptr;
+    LumoraCore::CControlUI* m_pSepR = nullptr;
+    LumoraCore::CLumoraDropTarget* m_pDropTarget = nullptr;
+    bool m_bPickerAttached = false;
+    int m_nDragSource = 0;
+    bool m_bButtonDown = false;
+    POINT m_ptDown = {0, 0};
     CUIString m_strLastTip;
 };
 

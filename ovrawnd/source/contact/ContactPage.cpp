@@ -6,6 +6,16 @@
 #include "CorvaneString.h"
 #include "ListContainerElementUI.h"
 #include "PaintManagerUI.h"
+#include "ChatRecords.h"
+#include "chatdialogcontainer/ChatDialogContainer.h"
+#include "chatdlg/ChatDlg.h"
+#include "chatdlg/ChatMsgFields.h"
+#include "chatgroup/ChatGroupList.h"
+#include "chatgroup/ChatGroupLogic.h"
+#include "chatgroup/CreateChatGroupDlg.h"
+#include "chatrecord/DataLoadProc.h"
+#include "contact/ContactHistroyLogic.h"
+#include "log/AppLog.h"
 #include "mainframe/MainFrameMsg.h"
 #include "organization/BaseContact.h"
 #include "organization/ContactGroup.h"
@@ -25,11 +35,15 @@ const UINT kHoverTimerHide = 314;
 LUMORA_BEGIN_MESSAGE_MAP(CContactPage, CNotifyUIImpl)
 LUMORA_ON_NOTIFY(CContactPage, L"DelContact", L"ContactList", OnDelContact)
 LUMORA_ON_NOTIFY(CContactPage, L"itemclick", L"", OnItemClick)
+LUMORA_ON_NOTIFY(CContactPage, L"click", L"BtnCreateOneGroup", OnCreateOneGroup)
+LUMORA_ON_NOTIFY(CContactPage, L"itemactivate", L"", OnGroupActivate)
 LUMORA_ON_MESSAGE(CContactPage, WM_UPDATE_CONTACT_LIST, OnUpdateContactList)
 LUMORA_ON_MESSAGE(CContactPage, WM_MAIN_WND_SIZE_CONTACT, OnMainWndSize)
 LUMORA_ON_MESSAGE(CContactPage, WM_RECENT_CONTACTS_CLEARED, OnRecentCleared)
 LUMORA_ON_MESSAGE(CContactPage, WM_CONTACT_PORTRAIT, OnContactPortrait)
 LUMORA_ON_MESSAGE(CContactPage, WM_CONTACT_LAST_CHAT, OnLastChat)
+LUMORA_ON_MESSAGE(CContactPage, WM_ADD_MULTI_CHAT_MEMBER, OnAddMultiChatMember)
+LUMORA_ON_MESSAGE(CContactPage, WM_BUILD_MULTI_CHAT_FIN, OnBuildMultiChatFin)
 LUMORA_END_MESSAGE_MAP()
 
 CContactPage::~CContactPage()
@@ -37,6 +51,12 @@ CContactPage::~CContactPage()
     // The model must not call a list that goes with its window.
     if (m_pList && CContactLogic::Instance().GetListener() == m_pList)
         CContactLogic::Instance().SetListener(nullptr);
+    CChatGroupLogic& groups = CChatGroupLogic::Instance();
+    if (m_pGroupList && groups.GetChatGroupInterface() == m_pGroupList)
+    {
+        groups.SetChatGroupInterface(nullptr);
+        groups.SetChatGroupPageInterface(nullptr);
+    }
 }
 
 void CContactPage::InitPage(CContainerUI* pRoot, HWND hOwner, CPaintManagerUI* pManager)
@@ -45,6 +65,15 @@ void CContactPage::InitPage(CContainerUI* pRoot, HWND hOwner, CPaintManagerUI* p
     m_hOwner = hOwner;
     m_pManager = pManager;
     m_pList = pRoot ? dynamic_cast<CContactList*>(pRoot->FindSubControl(L"ContactList")) : nullptr;
+    m_pGroupList = pRoot ? dynamic_cast<CChatGroupList*>(pRoot->FindSubControl(L"ChatGroupList")) : nullptr;
+    if (m_pGroupList)
+    {
+        CChatGroupLogic& groups = CChatGroupLogic::Instance();
+        groups.SetChatGroupInterface(m_pGroupList);
+        groups.SetChatGroupPageInterface(this);
+        m_pGroupList->ReloadChatGroups();
+        UpdateChatGroupPageState();
+    }
     if (!m_pList)
         return;
     CContactLogic::Instance().SetListener(m_pList);
@@ -158,4 +187,77 @@ LRESULT CContactPage::OnLastChat(WPARAM wParam, LPARAM, bool&)
     if (m_pList && pRecord)
         m_pList->UpdateLastChat(RECENT_GROUP_SN, pRecord->strJid, pRecord);
     return 0;
+}
+
+// ---- the chat-group view ----------------------------------------------------------
+
+void CContactPage::UpdateChatGroupPageState()
+{
+    if (!m_pRoot || !m_pGroupList)
+        return;
+    const CChatGroupLogic& groups = CChatGroupLogic::Instance();
+    const bool bLoading = !groups.IsChatGroupLoaded();
+    const bool bEmpty = !bLoading && groups.GetChatGroupCount() == 0;
+    if (CControlUI* p = m_pRoot->FindSubControl(L"ChatGroupPreparing"))
+        p->SetVisible(bLoading);
+    if (CControlUI* p = m_pRoot->FindSubControl(L"ChatGroupEmpty"))
+        p->SetVisible(bEmpty);
+    m_pGroupList->SetVisible(!bLoading && !bEmpty);
+}
+
+LRESULT CContactPage::OnAddMultiChatMember(WPARAM wParam, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    const TChatRoomMember* pMember = reinterpret_cast<const TChatRoomMember*>(wParam);
+    if (!pMember)
+        return 0;
+    const CUIString strRoom = FieldText(pMember->achRoomId).c_str();
+    CChatDlg* pDlg = CChatDialogContainer::Instance().FindChatDlg(strRoom);
+    if (!pDlg)
+    {
+        WriteChatLog(L"[CContactPage::OnAddMultiChatMember]没有找到讨论组");
+        return 0;
+    }
+    std::vector<TChatRoomMember> members = pDlg->GetMembers();
+    const std::string jid = FieldUtf8(pMember->achJid, sizeof(pMember->achJid));
+    for (const TChatRoomMember& m : members)
+        if (FieldUtf8(m.achJid, sizeof(m.achJid)) == jid)
+            return 0;
+    members.push_back(*pMember);
+    members.back().achJid[sizeof(members.back().achJid) - 1] = 0;
+    members.back().achRoomId[sizeof(members.back().achRoomId) - 1] = 0;
+    pDlg->SetMultiChatMembers(members);
+    return 0;
+}
+
+LRESULT CContactPage::OnBuildMultiChatFin(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    std::vector<std::string> removed;
+    CChatGroupLogic::Instance().OnBuildMuitlChatFin(removed);
+    for (const std::string& room : removed)
+    {
+        const CUIString strRoom = FromUtf8(room).c_str();
+        if (m_pGroupList)
+            m_pGroupList->RemoveChatGroup(strRoom);
+        CContactHistroyLogic::Instance().DeleteRoomRecord(strRoom);
+    }
+    UpdateChatGroupPageState();
+    return 0;
+}
+
+bool CContactPage::OnCreateOneGroup(TNotifyUI&)
+{
+    CreatePersistChatGroup({}, m_hOwner);
+    return true;
+}
+
+bool CContactPage::OnGroupActivate(TNotifyUI& msg)
+{
+    if (!m_pGroupList || !msg.pSender || m_pGroupList->GetItemIndex(msg.pSender) < 0)
+        return false;
+    Node* pNode = reinterpret_cast<Node*>(msg.pSender->GetTag());
+    if (pNode)
+        CChatGroupLogic::Instance().OpenChatGroup(CUIString(pNode->data().text.GetData()));
+    return true;
 }

@@ -1,12 +1,14 @@
 #pragma once
+#include "chatgroup/IChatGroupInterface.h"
 #include "mainpanel/BasePage.h"
 
+class CChatGroupList;
 class CContactList;
 
 // The contacts tab, so far the least page: it owns no window, binds the
 // layout's "ContactList", attaches it to the contact-list model and keeps it
 // filled. Its other views come with the rest of the page.
-class CContactPage : public CBasePage
+class CContactPage : public CBasePage, public IChatGroupPageInterface
 {
 public:
     CContactPage() = default;
@@ -18,6 +20,11 @@ public:
     // Every group of the model with its contacts, in the model's order.
     void RebuildContactList();
     CContactList* GetContactList() const { return m_pList; }
+    CChatGroupList* GetChatGroupList() const { return m_pGroupList; }
+
+    // IChatGroupPageInterface: "preparing" while the groups load, the
+    // create-group button when there are none, else the list.
+    void UpdateChatGroupPageState() override;
 
     LUMORA_DECLARE_MESSAGE_MAP()
 
@@ -29,9 +36,14 @@ private:
     LRESULT OnRecentCleared(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnContactPortrait(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnLastChat(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnAddMultiChatMember(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnBuildMultiChatFin(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    bool OnCreateOneGroup(LumoraCore::TNotifyUI& msg);
+    bool OnGroupActivate(LumoraCore::TNotifyUI& msg);
     int NameWidth() const;
 
     CContactList* m_pList = nullptr;
+    CChatGroupList* m_pGroupList = nullptr;
     bool m_bShown = false;
     // The row under the mouse, as the hover tips know it; compared, never used.
     WPARAM m_hoverRow = 0;

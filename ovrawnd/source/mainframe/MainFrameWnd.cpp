@@ -932,7 +932,13 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
     }
     WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] GetChatPtr()->SetSwitchtoMainUISuccess");
     if (IMtcChat* pChat = GetChatPtr())
+    {
         pChat->SetSwitchtoMainUISuccess();
+        // The saved persistent rooms are entered once the panel is up; the
+        // end of that run loads the chat groups and frees their unread messages.
+        if (!bV4)
+            pChat->GetHoldPersistentRoomReq();
+    }
     WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] GetContactPtr()->SendReadyCmd");
     if (pContact)
         pContact->SendReadyCmd();

@@ -25,6 +25,7 @@
 #include "mainframe/TitleInfoLogic.h"
 #include "mainpanel/BasePage.h"
 #include "mainpanel/ChatRecordExport.h"
+#include "chatgroup/ChatGroupList.h"
 #include "organization/ContactList.h"
 #include "organization/ContactInfoDlg.h"
 #include "popup/LangText.h"
@@ -198,6 +199,8 @@ CControlUI* CImDlg::CreateControl(LPCWSTR pstrClass)
     // The contact list needs the panel's paint manager for its rows.
     if (pstrClass && m_pManager && wcscmp(pstrClass, L"ContactList") == 0)
         return new CContactList(*m_pManager);
+    if (pstrClass && m_pManager && wcscmp(pstrClass, L"ChatGroupList") == 0)
+        return new CChatGroupList(*m_pManager);
     return CreateOvrawndControl(pstrClass);
 }
 

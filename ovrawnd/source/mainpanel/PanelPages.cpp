@@ -6,6 +6,7 @@
 #include "contact/ContactPage.h"
 #include "log/StandInLog.h"
 #include "mainpanel/BasePage.h"
+#include "mainpanel/MorePage.h"
 
 using namespace LumoraCore;
 
@@ -121,6 +122,8 @@ public:
             return nullptr;
         if (nRole == PANEL_PAGE_CONTACT)
             return new CContactPage();
+        if (nRole == PANEL_PAGE_MORE)
+            return new CMorePage();
         return new CStandInPage(nRole);
     }
     void DeletePage(int, CBasePage* pPage) override { delete pPage; }
@@ -134,6 +137,11 @@ public:
                 pContact->RebuildContactList();
             else  // the page's other views have not come yet
                 NoteStandInCall((std::string("CContactPage::") + kCallNames[nCall]).c_str());
+            return;
+        }
+        if (dynamic_cast<CMorePage*>(pPage))
+        {
+            NoteStandInCall((std::string("CMorePage::") + kCallNames[nCall]).c_str());
             return;
         }
         CStandInPage* pStandIn = dynamic_cast<CStandInPage*>(pPage);

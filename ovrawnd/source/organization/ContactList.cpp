@@ -18,7 +18,6 @@ using namespace LumoraCore;
 
 namespace {
 
-const UINT kContactRowLayout = 1521;
 const UINT kGroupRowLayout = 1910;
 const int kSatelliteMarkWidth = 14;
 const int kTipWidth = 200;
@@ -133,7 +132,7 @@ Node* CContactList::AddContactNode(const ContactRowItem& item, Node* pParent)
 {
     if (!pParent)
         pParent = m_pRoot;
-    CListContainerElementUI* pRow = BuildRow(m_contactBuilder, kContactRowLayout);
+    CListContainerElementUI* pRow = BuildRow(m_contactBuilder, m_nContactLayout);
     if (!pRow)
         return nullptr;
     pRow->SetVisible(true);

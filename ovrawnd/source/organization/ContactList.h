@@ -114,6 +114,8 @@ protected:
     // whether contact rows show the self introduction.
     UINT m_nGroupLayout;
     bool m_bShowBrief = true;
+    // The contact rows' layout, which the create-chat-group picker changes too.
+    UINT m_nContactLayout = 1521;
 };
 
 // The member picker of the conference invitations; it fills itself once

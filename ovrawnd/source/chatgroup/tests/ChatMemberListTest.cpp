@@ -197,3 +197,33 @@ TEST_F(ChatMemberListTest, AShownGroupPaneShowsItsMembers)
     if (CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"room-shown"))
         SaveShot(pWnd->GetHWND(), L"group_pane_members");
 }
+
+TEST_F(ChatMemberListTest, TheModelRecountsTheCaptionOfEveryOpenGroupPane)
+{
+    // A window of its own: tabbed windows recount as their tabs are shown.
+    SetChatDlgCombineSource([] { return 0; });
+    TChatGroupInfo t = Group("room-count", L"Counted group", true);
+    L().AddChatGroup(t);
+    C().CreateMultiChat(&t, 1);
+    CChatDlg* pDlg = C().FindChatDlg(L"room-count");
+    ASSERT_NE(nullptr, pDlg);
+    pDlg->SetMultiChatMembers({Member("alice@demo.velmora", 3, true), Member("bob@demo.velmora", 1)});
+    CChatMemberList* pList = pDlg->GetMemberList();
+    ASSERT_NE(nullptr, pList);
+    auto header = [pList]() {
+        LumoraCore::CControlUI* p = pList->GetList()->FindSubControl(L"ListHeaderItem");
+        return p ? std::wstring(p->GetText().GetData()) : std::wstring(L"<none>");
+    };
+    auto title = [](int nOnline, int nAll) {
+        CUIString s;
+        s.Format(English(L"STRING_GROUP_MEMBER_WITH_NUM").c_str(), nOnline, nAll);
+        return std::wstring(s);
+    };
+    ASSERT_EQ(title(1, 2), header());
+    // A presence change alone leaves the caption as it was, until the model recounts.
+    pList->UpdateChatMemberState(State("bob@demo.velmora", 3));
+    ASSERT_EQ(2, pList->GetOnlineCount());
+    EXPECT_EQ(title(1, 2), header());
+    L().RefreshMemberCountTitles();
+    EXPECT_EQ(title(2, 2), header());
+}

@@ -5,11 +5,21 @@
 
 #include <windows.h>
 
+#include <stdio.h>
+#include <string.h>
+
 #include "ChatGroupTestKit.h"
+#include "ContactRecords.h"
+#include "ContainerUI.h"
 #include "EditUI.h"
 #include "IMtcContact.h"
+#include "LumoraDropTarget.h"
 #include "chatgroup/CreateChatGroupDlg.h"
+#include "chatgroup/CreateChatGroupList.h"
 #include "chatgroup/CreateChatGroupSelList.h"
+#include "organization/ArchList.h"
+#include "organization/ArchLogic.h"
+#include "organization/ContactLogic.h"
 
 using namespace cgkit;
 
@@ -190,4 +200,298 @@ TEST_F(CreateChatGroupDlgTest, MessageFiveTwoSixSevenClosesLikeCancel)
     Pump(50);
     EXPECT_FALSE(IsWindow(m_hDlg));
     EXPECT_TRUE(m_req.creates.empty());
+}
+
+// ---- the pickers -----------------------------------------------------------------
+
+namespace {
+
+// The contact model of the pickers: "Friends" (7) with two account contacts
+// and a phone contact, "Phones" (8) with phone contacts only, an empty group
+// (9) and the recent contacts.
+class CreateChatGroupPickerTest : public CreateChatGroupDlgTest
+{
+protected:
+    void SetUp() override
+    {
+        CreateChatGroupDlgTest::SetUp();
+        CContactLogic& model = CContactLogic::Instance();
+        model.Reset();
+        AddGroup("7", "Friends");
+        AddGroup("8", "Phones");
+        AddGroup("9", "Nobody");
+        AddContact("7", "f1@demo.velmora", "friend one", 1);
+        AddContact("7", "f2@demo.velmora", "friend two", 1);
+        AddContact("7", "5550101", "a phone", 2);
+        AddContact("8", "5550102", "another phone", 2);
+        AddGroup(ToUtf8(RECENT_GROUP_SN).c_str(), "Recent");
+        AddContact(ToUtf8(RECENT_GROUP_SN).c_str(), "f1@demo.velmora", "friend one", 1);
+    }
+    void TearDown() override
+    {
+        CreateChatGroupDlgTest::TearDown();
+        CContactLogic::Instance().Reset();
+        CArchLogic::Instance().Reset();
+    }
+    static void AddGroup(const char* pszSn, const char* pszName)
+    {
+        TContactGroupInfo g = {};
+        strncpy(g.achGroupSn, pszSn, sizeof(g.achGroupSn) - 1);
+        strncpy(g.achGroupName, pszName, sizeof(g.achGroupName) - 1);
+        CContactLogic::Instance().AddGroup(g, 0);
+    }
+    static void AddContact(const char* pszSn, const char* pszJid, const char* pszName, int nType)
+    {
+        tagTImMemberInfo_Api m = {};
+        snprintf(m.achMemberSn, sizeof(m.achMemberSn), "%s-%s", pszSn, pszJid);
+        strncpy(m.achJid, pszJid, sizeof(m.achJid) - 1);
+        strncpy(m.tAccount.achName, pszName, sizeof(m.tAccount.achName) - 1);
+        m.dwContactType = static_cast<uint32_t>(nType);
+        CContactLogic::Instance().AddContact(m, pszSn, 0);
+    }
+    static std::vector<std::wstring> Keys(LumoraCore::CUIListDefineBase* pList)
+    {
+        std::vector<std::wstring> v;
+        for (int i = 0; i < pList->GetCount(); ++i)
+            v.push_back(reinterpret_cast<LumoraCore::Node*>(pList->GetItemAt(i)->GetTag())->data().text.GetData());
+        return v;
+    }
+    static std::vector<std::wstring> Selected(CCreateChatGroupDlg* pDlg)
+    {
+        std::vector<std::wstring> v;
+        for (int i = 0; i < pDlg->GetSelectedList()->GetCount(); ++i)
+            v.push_back(static_cast<const wchar_t*>(pDlg->GetSelectedList()->IdAt(i)));
+        return v;
+    }
+    static int RowOf(LumoraCore::CUIListDefineBase* pList, const wchar_t* pszKey)
+    {
+        for (int i = 0; i < pList->GetCount(); ++i)
+            if (reinterpret_cast<LumoraCore::Node*>(pList->GetItemAt(i)->GetTag())->data().text == pszKey)
+                return i;
+        return -1;
+    }
+    // Rows selected with Ctrl held, as a user picks several.
+    static void CtrlSelect(LumoraCore::CUIListDefineBase* pList, std::vector<int> rows)
+    {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        const BYTE byCtrl = keys[VK_CONTROL];
+        keys[VK_CONTROL] = 0x80;
+        SetKeyboardState(keys);
+        for (int n : rows)
+            pList->SelectItem(n);
+        keys[VK_CONTROL] = byCtrl;
+        SetKeyboardState(keys);
+    }
+    static void Activate(CCreateChatGroupDlg* pDlg, LumoraCore::CControlUI* pRow)
+    {
+        pDlg->GetPaintManagerPtr()->SendNotify(pRow, L"itemactivate", 0, 0, false);
+    }
+    static LumoraCore::CControlUI* Find(CCreateChatGroupDlg* pDlg, const wchar_t* pszName)
+    {
+        return pDlg->GetPaintManagerPtr()->FindControl(pszName);
+    }
+    static void Search(CCreateChatGroupDlg* pDlg, const wchar_t* pszText)
+    {
+        Find(pDlg, L"EditSearchContact")->SetText(pszText);
+        pDlg->OnSearch();
+    }
+};
+
+}  // namespace
+
+TEST_F(CreateChatGroupPickerTest, TheContactPickerOffersAccountContactsOnly)
+{
+    CCreateChatGroupDlg* pDlg = Open(1, {kSelfJid});
+    CCreateChatGroupList* pList = pDlg->GetContactList();
+    ASSERT_NE(nullptr, pList);
+    ASSERT_NE(nullptr, pDlg->GetArchList());
+    EXPECT_EQ(L"CreateChatGroupList", std::wstring(pList->GetClass()));
+    // No phone-only group, no empty group, no recent contacts, no phone contact.
+    EXPECT_EQ((std::vector<std::wstring>{L"7", L"f1@demo.velmora", L"f2@demo.velmora"}), Keys(pList));
+    LumoraCore::Node* pGroup = reinterpret_cast<LumoraCore::Node*>(pList->GetItemAt(0)->GetTag());
+    EXPECT_FALSE(pGroup->data().child_visible) << "groups start collapsed";
+    auto* pRow = dynamic_cast<LumoraCore::CContainerUI*>(pList->GetItemAt(0));
+    EXPECT_EQ(L"Friends  [2]", std::wstring(pRow->FindSubControl(L"GroupName")->GetText().GetData()));
+    auto* pContact = dynamic_cast<LumoraCore::CContainerUI*>(pList->GetItemAt(1));
+    ASSERT_NE(nullptr, pContact);
+    EXPECT_EQ(nullptr, pContact->FindSubControl(L"signature")) << "the picker's own contact row";
+    EXPECT_EQ(160, pContact->FindSubControl(L"contactname")->GetMaxWidth());
+    EXPECT_EQ(L"friend one", std::wstring(pContact->FindSubControl(L"contactname")->GetText().GetData()));
+    // A click on the group row opens it.
+    pDlg->GetPaintManagerPtr()->SendNotify(pList->GetItemAt(0), L"itemclick", 0, 0, false);
+    EXPECT_TRUE(pGroup->data().child_visible);
+    EXPECT_TRUE(pList->GetItemAt(1)->IsVisible());
+    SaveShot(m_hDlg, L"createchatgroup_contacts");
+}
+
+TEST_F(CreateChatGroupPickerTest, DoubleClickAddAndDeleteMoveMembers)
+{
+    CCreateChatGroupDlg* pDlg = Open(1, {kSelfJid});
+    CCreateChatGroupList* pList = pDlg->GetContactList();
+    LumoraCore::CControlUI* pAdd = Find(pDlg, L"BtnAddContact");
+    LumoraCore::CControlUI* pDel = Find(pDlg, L"BtnDelContact");
+    Activate(pDlg, pList->GetItemAt(RowOf(pList, L"f2@demo.velmora")));
+    EXPECT_EQ((std::vector<std::wstring>{L"demo1@demo.velmora", L"f2@demo.velmora"}), Selected(pDlg));
+    EXPECT_FALSE(pAdd->IsEnabled());
+    // The group row stands for its members; the one already selected is not added twice.
+    pList->SelectItem(0);
+    EXPECT_TRUE(pDlg->CanAddFromList(pList));
+    EXPECT_TRUE(pAdd->IsEnabled()) << "the selection offers somebody new";
+    pDlg->OnAddContact();
+    EXPECT_EQ((std::vector<std::wstring>{L"demo1@demo.velmora", L"f2@demo.velmora", L"f1@demo.velmora"}),
+              Selected(pDlg));
+    EXPECT_FALSE(pDlg->CanAddFromList(pList));
+    // Delete: the own row alone is not deleted; with others, the others go.
+    pDlg->GetSelectedList()->SelectItem(0);
+    EXPECT_FALSE(pDlg->CanDeleteSelected());
+    EXPECT_FALSE(pDel->IsEnabled());
+    CtrlSelect(pDlg->GetSelectedList(), {2});
+    EXPECT_TRUE(pDlg->CanDeleteSelected());
+    pDlg->OnDelContact();
+    EXPECT_EQ((std::vector<std::wstring>{L"demo1@demo.velmora", L"f2@demo.velmora"}), Selected(pDlg));
+    // Double-clicking a selected member removes it.
+    pDlg->GetSelectedList()->SelectItem(1);
+    Activate(pDlg, pDlg->GetSelectedList()->GetItemAt(1));
+    EXPECT_EQ(std::vector<std::wstring>{L"demo1@demo.velmora"}, Selected(pDlg));
+    SaveShot(m_hDlg, L"createchatgroup_picked");
+}
+
+TEST_F(CreateChatGroupPickerTest, AGroupAddsOnlyWhatTheSearchShows)
+{
+    CCreateChatGroupDlg* pDlg = Open(2, {kSelfJid});
+    CCreateChatGroupList* pList = pDlg->GetContactList();
+    Search(pDlg, L"friend two");
+    EXPECT_TRUE(Find(pDlg, L"BtnSearchDel")->IsVisible());
+    EXPECT_FALSE(Find(pDlg, L"BtnSearch")->IsVisible());
+    EXPECT_FALSE(Find(pDlg, L"FindNothingInfo")->IsVisible());
+    EXPECT_TRUE(pList->IsVisible());
+    pList->SelectItem(0);
+    pDlg->OnAddContact();
+    EXPECT_EQ((std::vector<std::wstring>{L"demo1@demo.velmora", L"f2@demo.velmora"}), Selected(pDlg));
+    // Nothing found: the tip stands in for the list.
+    Search(pDlg, L"zzz");
+    EXPECT_TRUE(Find(pDlg, L"FindNothingInfo")->IsVisible());
+    EXPECT_FALSE(pList->IsVisible());
+    // Typing after a search ends it at once; the new text is searched only on Enter.
+    Find(pDlg, L"EditSearchContact")->SetText(L"friend");
+    pDlg->OnSearchTextChanged();
+    EXPECT_FALSE(Find(pDlg, L"FindNothingInfo")->IsVisible());
+    EXPECT_TRUE(Find(pDlg, L"BtnSearch")->IsVisible());
+    EXPECT_TRUE(pList->IsVisible());
+    EXPECT_FALSE(pList->IsSearchMode());
+    // The contact-group menu's choice shows that group alone, "AllContact" all again.
+    pDlg->ShowContactGroup(L"7");
+    EXPECT_TRUE(pList->IsSearchMode());
+    EXPECT_TRUE(pList->GetItemAt(RowOf(pList, L"f1@demo.velmora"))->IsVisible());
+    pDlg->ShowContactGroup(L"AllContact");
+    EXPECT_FALSE(pList->IsSearchMode());
+}
+
+TEST_F(CreateChatGroupPickerTest, AFullListAnswersADoubleClickWithTheTip)
+{
+    CCreateChatGroupDlg* pDlg = Open(1, {kSelfJid});
+    std::vector<std::string> ids;
+    for (int i = 0; i < 191; ++i)
+        ids.push_back("m" + std::to_string(i) + "@demo.velmora");
+    pDlg->DropAddMembers(ids);
+    ASSERT_EQ(192, pDlg->GetSelectedList()->GetCount());
+    ASSERT_TRUE(pDlg->GetLastTip().IsEmpty());
+    CCreateChatGroupList* pList = pDlg->GetContactList();
+    Activate(pDlg, pList->GetItemAt(RowOf(pList, L"f1@demo.velmora")));
+    EXPECT_EQ(192, pDlg->GetSelectedList()->GetCount());
+    CUIString strTip;
+    strTip.Format(English(L"STRING_GROUP_MEMBER_NUM_LIMIT").c_str(), 191);
+    EXPECT_EQ(std::wstring(strTip), std::wstring(pDlg->GetLastTip()));
+}
+
+TEST_F(CreateChatGroupPickerTest, DragsCarryTheRowsAndDropsAddOrRemove)
+{
+    CCreateChatGroupDlg* pDlg = Open(1, {kSelfJid});
+    CCreateChatGroupList* pList = pDlg->GetContactList();
+    pList->SetChildVisible(reinterpret_cast<LumoraCore::Node*>(pList->GetItemAt(0)->GetTag()), true);
+    Pump(50);
+    auto centre = [](LumoraCore::CControlUI* p) {
+        const RECT rc = p->GetPos();
+        return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    };
+    // An unselected row: that one, with its group.
+    std::vector<TDragIdNode> drag = pDlg->BuildDragIds(pList, centre(pList->GetItemAt(2)));
+    ASSERT_EQ(1u, drag.size());
+    EXPECT_STREQ("f2@demo.velmora", drag[0].achId);
+    EXPECT_STREQ("7", drag[0].achParentId);
+    EXPECT_TRUE(pDlg->BuildDragIds(pList, centre(pList->GetItemAt(0))).empty()) << "a group row drags nothing";
+    // On a selected row: every selected member row, without parents.
+    pList->SelectItem(1);
+    CtrlSelect(pList, {2});
+    drag = pDlg->BuildDragIds(pList, centre(pList->GetItemAt(1)));
+    ASSERT_EQ(2u, drag.size());
+    EXPECT_STREQ("f1@demo.velmora", drag[0].achId);
+    EXPECT_STREQ("", drag[0].achParentId);
+
+    // Over: from a picker accepted only on the selected list, from the list only outside it.
+    POINT ptIn = centre(pDlg->GetSelectedList());
+    POINT ptOut = centre(pList);
+    auto over = [this](POINT ptClient) {
+        POINT pt = ptClient;
+        ClientToScreen(m_hDlg, &pt);
+        POINTL ptl = {pt.x, pt.y};
+        DWORD dwEffect = DROPEFFECT_COPY;
+        SendMessageW(m_hDlg, LumoraCore::WM_LUMORA_DRAGOVER, reinterpret_cast<WPARAM>(&ptl),
+                     reinterpret_cast<LPARAM>(&dwEffect));
+        return dwEffect;
+    };
+    pDlg->SetDragSource(0);
+    EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), over(ptIn));
+    EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_NONE), over(ptOut));
+    pDlg->SetDragSource(2);
+    EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_NONE), over(ptIn));
+    EXPECT_EQ(static_cast<DWORD>(DROPEFFECT_COPY), over(ptOut));
+
+    // Drop where the cursor is.
+    auto drop = [this, &drag](POINT ptClient) {
+        POINT pt = ptClient;
+        ClientToScreen(m_hDlg, &pt);
+        SetCursorPos(pt.x, pt.y);
+        SendMessageW(m_hDlg, LumoraCore::WM_LUMORA_DROP, reinterpret_cast<WPARAM>(drag.data()),
+                     static_cast<LPARAM>(drag.size() * sizeof(TDragIdNode)));
+    };
+    pDlg->SetDragSource(0);
+    drop(ptOut);
+    EXPECT_EQ(1, pDlg->GetSelectedList()->GetCount()) << "dropped outside the selected list";
+    drop(ptIn);
+    drop(ptIn);
+    EXPECT_EQ((std::vector<std::wstring>{L"demo1@demo.velmora", L"f1@demo.velmora", L"f2@demo.velmora"}),
+              Selected(pDlg))
+        << "added once each";
+    pDlg->SetDragSource(2);
+    drop(ptIn);
+    EXPECT_EQ(3, pDlg->GetSelectedList()->GetCount()) << "dropped back inside";
+    drop(ptOut);
+    EXPECT_EQ(std::vector<std::wstring>{L"demo1@demo.velmora"}, Selected(pDlg));
+}
+
+TEST_F(CreateChatGroupPickerTest, TheOrganisationTabWaitsForTheTree)
+{
+    CArchLogic::Instance().Reset();
+    CCreateChatGroupDlg* pDlg = Open(1, {kSelfJid});
+    pDlg->OnArchTab();
+    EXPECT_TRUE(pDlg->IsArchTabActive());
+    EXPECT_FALSE(Find(pDlg, L"BtnArchTab")->IsEnabled());
+    EXPECT_FALSE(pDlg->GetContactList()->IsVisible());
+    EXPECT_FALSE(pDlg->GetArchList()->IsVisible());
+    EXPECT_TRUE(Find(pDlg, L"LabTipLoadArch")->IsVisible());
+    EXPECT_EQ(English(L"STRING_REFRESH_ARCH_NOTE"), std::wstring(Find(pDlg, L"LabTipLoadArch")->GetText().GetData()));
+    SaveShot(m_hDlg, L"createchatgroup_archloading");
+    // The polling timer shows the tree once it is loaded.
+    CArchLogic::Instance().OnArchLoadFinished();
+    const DWORD dwStart = GetTickCount();
+    while (!pDlg->GetArchList()->IsVisible() && GetTickCount() - dwStart < 10000)
+        Pump(50);
+    EXPECT_TRUE(pDlg->GetArchList()->IsVisible());
+    EXPECT_FALSE(Find(pDlg, L"LabTipLoadArch")->IsVisible());
+    pDlg->OnContactTab();
+    EXPECT_FALSE(pDlg->IsArchTabActive());
+    EXPECT_TRUE(pDlg->GetContactList()->IsVisible());
+    EXPECT_FALSE(pDlg->GetArchList()->IsVisible());
 }

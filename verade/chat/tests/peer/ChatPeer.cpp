@@ -10,8 +10,12 @@
 // roomsay TEXT | rename NAME | quit | destroy | offer JID PATH | cancel PROGRESSES |
 // state N (the own presence) | presence JID [N] (the jid's presence as the
 // contact module holds it, reported as "presence JID N"; with N, once it is N,
-// within 60 s) | life SECONDS (how long the peer may live, from now)
+// within 60 s) | life SECONDS (how long the peer may live, from now) |
+// members [N] (the last room's members as "members N JID..." in jid order;
+// with N, once there are N, within 30 s) | mention JID TEXT (a room message
+// mentioning JID before the text)
 #include <windows.h>
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -146,6 +150,32 @@ bool RunLine(const std::string& line)
         std::vector<unsigned char> msg = ChatSession::ChatMessage(arg + (rest.empty() ? "" : " " + rest), "Peer");
         p->SendMultiChatMsg(g_room.c_str(), g_self.c_str(), msg.data(), static_cast<uint16_t>(msg.size()));
     }
+    else if (cmd == "mention")
+    {
+        std::vector<unsigned char> msg = ChatSession::ChatMessage("<\\@" + arg + "> " + rest, "Peer");
+        p->SendMultiChatMsg(g_room.c_str(), g_self.c_str(), msg.data(), static_cast<uint16_t>(msg.size()));
+    }
+    else if (cmd == "members")
+    {
+        auto jids = [&] {
+            std::vector<std::string> v;
+            for (const TChatRoomMember& m : p->GetChatRoomMemberInfo(g_room.c_str()))
+                v.push_back(std::string(m.achJid, strnlen(m.achJid, sizeof(m.achJid))));
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        if (!arg.empty())
+        {
+            const size_t nWant = static_cast<size_t>(atoi(arg.c_str()));
+            ChatSession::PumpUntil([&] { return jids().size() >= nWant; }, 30000);
+        }
+        std::string line = "members";
+        const std::vector<std::string> v = jids();
+        line += " " + std::to_string(v.size());
+        for (const std::string& j : v)
+            line += " " + j;
+        Report(line);
+    }
     else if (cmd == "rename")
     {
         TRoomConfigNtf req = {};
@@ -235,6 +265,11 @@ int main()
         Report("login failed: " + TestSupport::LoginFailure());
         return 2;
     }
+    // The own jid is the world's: its IM domain, as the login gave it.
+    if (IMtcContact* pContact = GetContactPtr())
+        if (const TAccountInfo* pSelf = pContact->GetSelfDetailInfo())
+            if (pSelf->achJid[0])
+                g_self.assign(pSelf->achJid, strnlen(pSelf->achJid, sizeof(pSelf->achJid)));
     int nExit = TestSupport::RunPeerScript(args.script, RunLine);
     ChatSession::PumpFor(300);
     Report("done");

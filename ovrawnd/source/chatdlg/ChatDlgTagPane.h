@@ -1,0 +1,33 @@
+#pragma once
+// What the tag callbacks see of a chat pane while one message is shown: its
+// kind, its members' names, its display and its picture tables.
+#include "chatdlg/ChatDlg.h"
+#include "chatgroup/ChatTagReplacer.h"
+
+// The file of a built-in face (0 to 57) beside the program.
+std::wstring ChatFaceFilePath(int nNumber);
+
+class CChatDlgTagPane : public IChatTagPane
+{
+public:
+    explicit CChatDlgTagPane(CChatDlg& dlg) : m_dlg(dlg) {}
+
+    int GetChatKind() const override;
+    CUIString GetMemberShowName(const CUIString& strJid, bool* pbAccountOnly) const override;
+    void AddUnnamedMention() override;
+    int NextMentionIndex() override;
+    bool InsertMentionObject(const CUIString& strLabel, const CUIString& strData, int nIndex,
+                             bool bHighlight) override;
+    void InsertReferRecord(const CUIString& strId) override;
+    CUIString GetFacePath(int nFace) const override;
+    bool InsertFace(const CUIString& strPath, int nFace) override;
+    bool InsertRecvingPic(const TImChatMsg& tMsg, int nId) override;
+    bool InsertPicFile(const CUIString& strPath, int nId) override;
+    std::map<int, std::vector<std::wstring>>& ReceivedPics() override;
+    std::string GetSelfJid() const override;
+    std::string GetSelfName() const override;
+
+private:
+    void CaretToEnd();
+    CChatDlg& m_dlg;
+};

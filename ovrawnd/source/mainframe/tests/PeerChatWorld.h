@@ -1,0 +1,137 @@
+// The demo world with an IM router of the test's own, and chat_peer.exe
+// logged in on it as demo2 in a process of its own, following a script and
+// writing what it sees to a report. For end-to-end tests of the chat.
+#pragma once
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "InProcessClient.h"
+#include "MainFrameTestSupport.h"
+#include "ZqvSim.h"
+#include "ZqvSimChat.h"
+
+class CPeerChatWorld
+{
+public:
+    // The demo world as it ships, with the router started here; chat_peer.exe
+    // asks the test worlds' access server, so both processes take that address
+    // (no traffic goes to it: it is simulated).
+    bool Start(const std::wstring& strFolder)
+    {
+        m_folder = strFolder;
+        ForgetUnreadMessages();
+        m_wPort = ZqvSimChat_StartRouter();
+        if (!m_wPort)
+            return false;
+        std::string world = ReadText(VELMORA_BIN_DIR L"\\platform.json");
+        const size_t nOpen = world.find('{');
+        if (nOpen == std::string::npos)
+            return false;
+        world.insert(nOpen + 1, "\n  \"chat\": {\"router\": " + std::to_string(m_wPort) + "},");
+        const std::string demo = "\"127.0.50.10\"", test = "\"10.9.0.1\"";
+        for (size_t n = world.find(demo); n != std::string::npos; n = world.find(demo, n))
+            world.replace(n, demo.size(), test);
+        m_world = m_folder + L"world.json";
+        std::ofstream(m_world.c_str(), std::ios::binary) << world;
+        SetEnvironmentVariableW(L"ZQVSIM_WORLD", m_world.c_str());
+        return ZqvSim_LoadWorld(m_world.c_str()) != 0;
+    }
+    void Stop()
+    {
+        if (m_hPeer)
+        {
+            if (WaitForSingleObject(m_hPeer, 30000) != WAIT_OBJECT_0)
+                TerminateProcess(m_hPeer, 9);
+            CloseHandle(m_hPeer);
+            m_hPeer = nullptr;
+        }
+        if (m_wPort)
+            ZqvSimChat_StopRouter();
+        m_wPort = 0;
+        SetEnvironmentVariableW(L"ZQVSIM_WORLD", nullptr);
+        ZqvSim_LoadWorld(VELMORA_BIN_DIR L"\\platform.json");
+        ForgetUnreadMessages();
+    }
+    // demo2 logs in and follows the script after "loadfin" and "ready".
+    bool StartPeer(const std::string& script, DWORD dwLoginMs)
+    {
+        const std::wstring strScript = m_folder + L"peer-script.txt";
+        m_report = m_folder + L"peer-report.txt";
+        std::ofstream(strScript.c_str(), std::ios::binary) << "loadfin\nready\n" << script;
+        std::wstring cmd = L"\"" + ExeFolder() + L"chat_peer.exe\" \"" + m_world + L"\" demo2 Demo-456 \"" +
+                           strScript + L"\" \"" + m_report + L"\"";
+        STARTUPINFOW si = {};
+        si.cb = sizeof(si);
+        PROCESS_INFORMATION pi = {};
+        if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+            return false;
+        CloseHandle(pi.hThread);
+        m_hPeer = pi.hProcess;
+        return WaitReport("ready", dwLoginMs);
+    }
+    // A whole line of the report, or one that begins with the text when bPrefix.
+    bool WaitReport(const std::string& line, DWORD dwMs = 30000, bool bPrefix = false)
+    {
+        return PumpUntil([&] { return HasLine(line, bPrefix); }, dwMs);
+    }
+    bool HasLine(const std::string& line, bool bPrefix = false) const
+    {
+        const std::string report = "\n" + Report();
+        return report.find("\n" + line + (bPrefix ? "" : "\n")) != std::string::npos;
+    }
+    std::string Report() const { return ReadText(m_report); }
+    const std::wstring& WorldPath() const { return m_world; }
+
+    // demo1 logs in through the panel of this process's main window and joins
+    // the router; false with the step that failed.
+    static bool LogInDemo1(CInProcessClient& client, const std::wstring& strFolder, DWORD dwMs, std::string* pWhy)
+    {
+        client.Start(strFolder, L"10.9.0.1");
+        if (!client.IsStarted())
+            return *pWhy = "the client did not start", false;
+        client.Type(L"ComboAccount", L"demo1");
+        client.Type(L"EditPwd", L"Demo-123");
+        client.Click(L"BtnLogin");
+        if (!PumpUntil([&] { return client.MainPanelShown(); }, dwMs))
+            return *pWhy = "the login never completed", false;
+        if (!PumpUntil([] { return ZqvSimChat_IsLinked() == 1; }, dwMs))
+            return *pWhy = "never joined the router", false;
+        return true;
+    }
+    const std::wstring& ReportPath() const { return m_report; }
+
+    static std::string ReadText(const std::wstring& path)
+    {
+        std::ifstream in(path.c_str(), std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    static std::wstring ExeFolder()
+    {
+        wchar_t sz[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, sz, MAX_PATH);
+        std::wstring path = sz;
+        return path.substr(0, path.find_last_of(L'\\') + 1);
+    }
+    // The middleware keeps the messages a user has not read for the next
+    // login: each run starts and ends with a demo1 who has none.
+    static void ForgetUnreadMessages()
+    {
+        wchar_t docs[MAX_PATH] = {};
+        if (SHGetSpecialFolderPathW(nullptr, docs, CSIDL_COMMON_DOCUMENTS, FALSE))
+            DeleteFileW((std::wstring(docs) + L"\\Velmora\\Users\\demo1\\chat\\unread_record.db").c_str());
+    }
+
+private:
+    std::wstring m_folder;
+    std::wstring m_world;
+    std::wstring m_report;
+    HANDLE m_hPeer = nullptr;
+    uint16_t m_wPort = 0;
+};
