@@ -70,6 +70,7 @@ void CSimConfServer::Stop()
     m_failNext.clear();
     m_dropNext.clear();
     m_bTemplatesLoaded = false;
+    m_dwNextTemplateId = 1001;
     m_personal.clear();
     m_public.clear();
     if (m_listen != INVALID_SOCKET)
