@@ -17,6 +17,8 @@ const uint32_t kRestOk = 1000;
 // manager's share their names.
 const unsigned short kUiConfHintInd = 12055;
 const unsigned short kUiShortMsgRecved = 12056;
+const unsigned short kUiQtKeyError = 12112;
+const unsigned short kUiPeerNotQtCall = 12113;
 
 inline bool Fits(void* pBody, uint32_t dwLen, uint32_t dwNeed)
 {

@@ -43,25 +43,8 @@ void CMtcConf::OnConfInfoNtf(void* pBody1, void*)
     m_tConfInfo.achConfName[sizeof(m_tConfInfo.achConfName) - 1] = '\0';
     m_tConfInfo.achConfE164[sizeof(m_tConfInfo.achConfE164) - 1] = '\0';
     TVmpParam& tVmp = m_tConfInfo.tVmpParam;
-    if (tVmp.dwCount > ZQVMT_VMP_CELLS)
-        tVmp.dwCount = ZQVMT_VMP_CELLS;
-    if (tVmp.emVmpMode == 1)
-    {
-        // Cells without a terminal are dropped; the rest move up.
-        uint32_t n = 0;
-        for (uint32_t i = 0; i < tVmp.dwCount; ++i)
-        {
-            if (tVmp.atMember[i].dwMcuId == 0 || tVmp.atMember[i].dwTerId == 0)
-            {
-                ConfLogF(L"[CMtcConf::OnConfInfoNtf] 画面合成参数异常！！！");
-                continue;
-            }
-            tVmp.atMember[n++] = tVmp.atMember[i];
-        }
-        for (uint32_t i = n; i < tVmp.dwCount; ++i)
-            memset(&tVmp.atMember[i], 0, sizeof(tVmp.atMember[i]));
-        tVmp.dwCount = n;
-    }
+    TVmpParam tReceived = tVmp;
+    NormaliseVmp(tReceived, tVmp, L"OnConfInfoNtf");
     ConfLogF(L"[CMtcConf::OnConfInfoNtf] emVmpMode : %d, emStyle : %d, bAddMmbAlias : %d.", tVmp.emVmpMode,
              tVmp.emStyle, tVmp.bAddMmbAlias);
     if (wOldDuration != 0 && wOldDuration != m_tConfInfo.wDuration)

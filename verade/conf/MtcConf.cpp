@@ -28,7 +28,7 @@ CMtcConf::CMtcConf()
       m_bRemoteCtrl(0), m_bPerTemplateListFin(0), m_bPubTemplateListFin(0), m_bChairReqPending(0),
       m_bRejectedNoGK(0), m_bCloseVideo(0), m_wPollInterval(0), m_dwCalledRate(256), m_dwCallSeq(0),
       m_emConfType(0), m_emSeeMediaType(3), m_emPollState(2), m_emPollType(3), m_dwP2PStartValue(0),
-      m_bCreateInVirtualRoom(0)
+      m_bCreateInVirtualRoom(0), m_tDynPwdRsp(), m_adwCancelAuth()
 {
     memset(&m_tPendingJoin, 0, sizeof(m_tPendingJoin));
     memset(m_achPendingConfName, 0, sizeof(m_achPendingConfName));
@@ -73,7 +73,7 @@ void CMtcConf::RegisterHandlers()
     Register(EV_ZQVMT_REG_AUTH_NTF, &CMtcConf::OnRegAuthNtf);
     Register(CONF_TIMER_LOGIN, &CMtcConf::OnLoginTimerEvent);
     Register(CONF_TIMER_GK, &CMtcConf::OnGKTimerEvent);
-    Register(EV_ZQVMT_CONF_LIST_IND, &CMtcConf::OnLaterEvent);
+    Register(EV_ZQVMT_CONF_LIST_IND, &CMtcConf::OnConfListInd);
     Register(EV_ZQVMT_CONF_INCOMING, &CMtcConf::OnConfInComingNtf);
     Register(EV_ZQVMT_CONF_CANCELED, &CMtcConf::OnConfCanceledNtf);
     Register(EV_ZQVMT_CONF_P2P_STARTED, &CMtcConf::OnP2PStartedNtf);
@@ -83,13 +83,13 @@ void CMtcConf::RegisterHandlers()
     Register(EV_ZQVMT_CONF_MCONF_ENDED, &CMtcConf::OnMulConfEndedNtf);
     Register(EV_ZQVMT_CONF_CREATE_IND, &CMtcConf::OnCreateConfInd);
     Register(EV_ZQVMT_CONF_JOIN_IND, &CMtcConf::OnJoinConfInd);
-    Register(EV_ZQVMT_CONF_REQ_PWD_NTF, &CMtcConf::OnLaterEvent);
+    Register(EV_ZQVMT_CONF_REQ_PWD_NTF, &CMtcConf::OnReqTerPwdNtf);
     Register(EV_ZQVMT_CONF_TYPE_NTF, &CMtcConf::OnConfTypeNotify);
     Register(EV_ZQVMT_CONF_P2P_SHARE_MODE, &CMtcConf::OnP2PShareModeInd);
     Register(EV_ZQVMT_CONF_LABEL_ASSIGN, &CMtcConf::OnLabelAssignInd);
     Register(EV_ZQVMT_CONF_INFO_NTF, &CMtcConf::OnConfInfoNtf);
     Register(EV_ZQVMT_CONF_SIMPLE_INFO_IND, &CMtcConf::OnSimpleConfInfoInd);
-    Register(EV_ZQVMT_CONF_ENCRYPT_IND, &CMtcConf::OnLaterEvent);
+    Register(EV_ZQVMT_CONF_ENCRYPT_IND, &CMtcConf::OnConfIsEncrypt);
     Register(EV_ZQVMT_CONF_MODIFY_IND, &CMtcConf::OnModifyConfInd);
     Register(EV_ZQVMT_CONF_WILL_END_IND, &CMtcConf::OnConfWillEndInd);
     Register(EV_ZQVMT_CONF_PROLONG_RSP, &CMtcConf::OnConfProlongRsp);
@@ -116,34 +116,47 @@ void CMtcConf::RegisterHandlers()
     Register(EV_ZQVMT_CONF_CHIME_FAILED, &CMtcConf::OnChimeInFailedNtf);
     Register(EV_ZQVMT_CONF_SMS_IND, &CMtcConf::OnConfSMSInd);
     Register(EV_ZQVMT_CONF_HINT_IND, &CMtcConf::OnConfHintInd);
-    Register(EV_ZQVMT_CONF_POLL_STATE_IND, &CMtcConf::OnLaterEvent);
-    Register(2097, &CMtcConf::OnLaterEvent);   // discussion started
-    Register(2098, &CMtcConf::OnLaterEvent);   // discussion stopped
-    Register(2101, &CMtcConf::OnLaterEvent);   // composition started
-    Register(2102, &CMtcConf::OnLaterEvent);   // composition stopped
-    Register(2107, &CMtcConf::OnLaterEvent);   // composition parameter
-    Register(2104, &CMtcConf::OnLaterEvent);   // custom composition started
+    Register(EV_ZQVMT_CONF_POLL_STATE_IND, &CMtcConf::OnPollStateInd);
+    Register(EV_ZQVMT_CONF_START_DISCUSS_RSP, &CMtcConf::OnStartDiscussRsp);
+    Register(EV_ZQVMT_CONF_STOP_DISCUSS_RSP, &CMtcConf::OnStopDiscussRsp);
+    Register(EV_ZQVMT_CONF_START_VMP_RSP, &CMtcConf::OnStartVMPRsp);
+    Register(EV_ZQVMT_CONF_STOP_VMP_RSP, &CMtcConf::OnStopVMPRsp);
+    Register(EV_ZQVMT_CONF_VMP_PARAM_RSP, &CMtcConf::OnGetVMPParamRsp);
+    Register(EV_ZQVMT_CONF_START_CUSTOM_VMP_RSP, &CMtcConf::OnStartCustomVMPRsp);
     Register(EV_ZQVMT_CONF_TER_STATUS_RSP, &CMtcConf::OnTerStatusRsp);
-    Register(EV_ZQVMT_CONF_SEND_TER_RSP, &CMtcConf::OnLaterEvent);
-    Register(EV_ZQVMT_CONF_SEEN_BY_OTHER, &CMtcConf::OnLaterEvent);
-    Register(EV_ZQVMT_CONF_CANCEL_SEEN_BY_OTHER, &CMtcConf::OnLaterEvent);
-    Register(EV_ZQVMT_CONF_YOU_ARE_SEEING, &CMtcConf::OnLaterEvent);
-    Register(EV_ZQVMT_CONF_ROOM_POOL_RSP, &CMtcConf::OnLaterEvent);
+    Register(EV_ZQVMT_CONF_SEND_TER_RSP, &CMtcConf::OnConfSendTerRsp);
+    Register(EV_ZQVMT_CONF_SEEN_BY_OTHER, &CMtcConf::OnSeenByOtherInd);
+    Register(EV_ZQVMT_CONF_CANCEL_SEEN_BY_OTHER, &CMtcConf::OnCancelSeenByOtherInd);
+    Register(EV_ZQVMT_CONF_YOU_ARE_SEEING, &CMtcConf::OnYouAreSeeingNtf);
+    Register(EV_ZQVMT_CONF_ROOM_POOL_RSP, &CMtcConf::OnConfRoomPoolInfoRsp);
     Register(EV_ZQVMT_CONF_JOIN_DATA_CONF, &CMtcConf::OnJoinDataConfNtf);
     Register(EV_ZQVMT_CONF_CALLING, &CMtcConf::OnConfCallingNtf);
     Register(EV_ZQVMT_CONF_MCONF_STARTED, &CMtcConf::OnMulConfStartedNtf);
-    Register(1501, &CMtcConf::OnLaterEvent);   // quantum key error
-    Register(2242, &CMtcConf::OnLaterEvent);   // the peer makes no quantum-key call
+    Register(EV_ZQVMT_QTKEY_ERROR, &CMtcConf::OnQtKeyErrorNtf);
+    Register(EV_ZQVMT_P2P_PEER_NO_QTCALL, &CMtcConf::OnP2pPeerNoQtCall);
     Register(EV_ZQVMT_MG_NEW_CREATE_CONF_IND, &CMtcConf::OnNewCreateConfInd);
-    static const uint16_t kLaterLists[] = {4108, 4109, 4110, 4104, 4106, 4130, 4111, 4112,
-                                           4115, 4118, 4119, 4124, 4125, 1484, 1482, 1492};
-    for (uint16_t wId : kLaterLists)
-        Register(wId, &CMtcConf::OnLaterEvent);
+    Register(EV_ZQVMT_MG_PER_TMP_LIST_RSP, &CMtcConf::OnGetPerTmpListRsp);
+    Register(EV_ZQVMT_MG_PER_TMP_LIST_FIN, &CMtcConf::OnGetPerTmpListFinRsp);
+    Register(EV_ZQVMT_MG_PER_TMP_BY_ID_RSP, &CMtcConf::OnGetPerTmpByIDRsp);
+    Register(EV_ZQVMT_MG_ADD_PER_TMP_RSP, &CMtcConf::OnAddPerTempRsp);
+    Register(EV_ZQVMT_MG_MOD_PER_TMP_RSP, &CMtcConf::OnModifyPerTempRsp);
+    Register(EV_ZQVMT_MG_DEL_PER_TMP_RSP, &CMtcConf::OnDelPerTempRsp);
+    Register(EV_ZQVMT_MG_PUB_TMP_LIST_RSP, &CMtcConf::OnGetPubTmpListRsp);
+    Register(EV_ZQVMT_MG_PUB_TMP_LIST_FIN, &CMtcConf::OnGetPubTmpListFinRsp);
+    Register(EV_ZQVMT_MG_PUB_TMP_BY_ID_RSP, &CMtcConf::OnGetPubTmpByIDRsp);
+    Register(EV_ZQVMT_MG_BOOK_LIST_RSP, &CMtcConf::OnGetBookConferenceListRsp);
+    Register(EV_ZQVMT_MG_BOOK_LIST_FIN, &CMtcConf::OnGetBookConferenceListFin);
+    Register(EV_ZQVMT_MG_CONF_LIST_RSP, &CMtcConf::OnGetConferenceListRsp);
+    Register(EV_ZQVMT_MG_CONF_LIST_FIN, &CMtcConf::OnGetConferenceListFin);
+    Register(EV_ZQVMT_NEED_DYN_PWD, &CMtcConf::OnNeedDynPwdNtf);
+    Register(EV_ZQVMT_DYN_PWD_FIN, &CMtcConf::OnDynPwdFin);
+    Register(EV_ZQVMT_CANCEL_STRONG_AUTH, &CMtcConf::OnCancelStrongAuthNtf);
     Register(EV_ZQVMT_MG_CONF_DETAIL_IND, &CMtcConf::OnConfDetailInfoInd);
     Register(EV_ZQVMT_MG_BOOK_DETAIL_IND, &CMtcConf::OnBookConfDetailInfoInd);
-    static const uint16_t kLaterRooms[] = {4149, 4150, 4148, 4151};
-    for (uint16_t wId : kLaterRooms)
-        Register(wId, &CMtcConf::OnLaterEvent);
+    Register(EV_ZQVMT_MG_VCONF_LIST_RSP, &CMtcConf::OnGetVirtualConfListRsp);
+    Register(EV_ZQVMT_MG_VCONF_LIST_FIN, &CMtcConf::OnGetVirtualConfListFin);
+    Register(EV_ZQVMT_MG_VCONF_DETAIL_RSP, &CMtcConf::OnGetVirtualConfDetailInfo);
+    Register(EV_ZQVMT_MG_VCONF_RES_RSP, &CMtcConf::OnGetVirtualConfResource);
     Register(2232, &CMtcConf::OnResultRelay2232);
     Register(2233, &CMtcConf::OnResultRelay2233);
     Register(2234, &CMtcConf::OnResultRelay2234);

@@ -4,13 +4,15 @@
 // MtcConf.cpp (core, stack, GK), ConfCall.cpp (point-to-point calls),
 // ConfMulti.cpp (conferences), ConfInfo.cpp (information, time, messages),
 // ConfMembers.cpp (members, terminal status), ConfChair.cpp (chair, speaker,
-// chime-in) and ConfLater.cpp (passwords, lists, polling and composition,
-// which answer empty until they are built).
+// chime-in), ConfPassword.cpp (passwords, secured calls), ConfLists.cpp
+// (lists, templates, virtual rooms) and ConfModes.cpp (polling, discussion,
+// composition, watching).
 #pragma once
 
 #include <string>
 #include <vector>
 #include "IMtcConf.h"
+#include "ZqvMtConfLists.h"
 #include "VerAdeConfMsg.h"
 
 class IConfHost;
@@ -83,12 +85,12 @@ public:
     int IsLocalHangup() override { return m_bLocalHangup; }
     int IsPolling() override;
     int IsPollingPaused() override;
-    int IsInPollList(TMtLabel tMt) override;
+    int IsInPollList(const TConfMtInfo& tMt) override;
     int IsAutoVMP() override;
     int IsCustomVMP() override;
     int IsAddMmbAlias() override;
     int IsConfSeeingTer() override { return m_bSeeingTer; }
-    int IsSeeingTer(TMtLabel tMt) override;
+    int IsSeeingTer(const TConfMtInfo& tMt) override;
     int IsSeeingMyself() override;
     TMtLabel* GetSeeingTer() override { return &m_tSeeingTer; }
     TConfMtInfo GetCallPeerInfo() override { return m_tPeerMt; }
@@ -154,19 +156,19 @@ public:
     void RefuseChime() override;
     uint32_t SpecifySpeaker(TConfMtInfo tMt) override;
     uint32_t SpecifyChairman(TConfMtInfo tMt) override;
-    uint32_t StartPoll(const TPollParam* ptParam) override;
+    uint32_t StartPoll(uint32_t emType, uint16_t wInterval, const std::vector<TConfMtInfo>& vtMts) override;
     uint32_t StopPoll() override;
     uint32_t PausePoll() override;
     uint32_t ResumePoll() override;
     uint32_t StartDiscuss() override;
     uint32_t StopDiscuss() override;
-    uint32_t StartVMP(const TVmpParam* ptParam) override;
+    uint32_t StartVMP(const TVmpParam& tParam) override;
     uint32_t StopVMP() override;
-    uint32_t StartCustomVMP(const TCustomVmpParam* ptParam) override;
+    uint32_t StartCustomVMP(const TVmpParam& tParam) override;
     uint32_t StopCustomVMP() override;
     uint32_t ReqVMP() override;
     uint32_t UpdateVMPAlias(int bAdd) override;
-    uint32_t ReqConfSendThisTer(TMtLabel tMt, uint32_t dwMediaType, int bRemoteCtrl) override;
+    uint32_t ReqConfSendThisTer(const TConfMtInfo& tMt, uint32_t dwMediaType, int bRemoteCtrl) override;
     uint32_t CancelConfSeeTer() override;
     uint32_t ConfGetConfRoomNumCmd() override;
     uint32_t GetCallSeq() override { return m_dwCallSeq; }
@@ -290,8 +292,59 @@ private:
     void OnCancelSeeByAllInd(void* p1, void* p2);
     void OnChimeInStateInd(void* p1, void* p2);
     void OnChimeInFailedNtf(void* p1, void* p2);
-    // Built with their features; they log and change nothing until then.
-    void OnLaterEvent(void* p1, void* p2);
+    // 12.104
+    void OnReqTerPwdNtf(void* p1, void* p2);
+    void OnNeedDynPwdNtf(void* p1, void* p2);
+    void OnDynPwdFin(void* p1, void* p2);
+    void OnCancelStrongAuthNtf(void* p1, void* p2);
+    void OnConfIsEncrypt(void* p1, void* p2);
+    void OnQtKeyErrorNtf(void* p1, void* p2);
+    void OnP2pPeerNoQtCall(void* p1, void* p2);
+    // 12.106
+    void OnConfListInd(void* p1, void* p2);
+    void OnConfRoomPoolInfoRsp(void* p1, void* p2);
+    void OnGetConferenceListRsp(void* p1, void* p2);
+    void OnGetConferenceListFin(void* p1, void* p2);
+    void OnGetBookConferenceListRsp(void* p1, void* p2);
+    void OnGetBookConferenceListFin(void* p1, void* p2);
+    void OnGetVirtualConfListRsp(void* p1, void* p2);
+    void OnGetVirtualConfListFin(void* p1, void* p2);
+    void OnGetVirtualConfDetailInfo(void* p1, void* p2);
+    void OnGetVirtualConfResource(void* p1, void* p2);
+    void OnGetPerTmpListRsp(void* p1, void* p2);
+    void OnGetPubTmpListRsp(void* p1, void* p2);
+    void OnGetPerTmpListFinRsp(void* p1, void* p2);
+    void OnGetPubTmpListFinRsp(void* p1, void* p2);
+    void OnGetPerTmpByIDRsp(void* p1, void* p2);
+    void OnGetPubTmpByIDRsp(void* p1, void* p2);
+    void OnAddPerTempRsp(void* p1, void* p2);
+    void OnModifyPerTempRsp(void* p1, void* p2);
+    void OnDelPerTempRsp(void* p1, void* p2);
+    void TellMeetingListsDone();
+    void ReadMeetingPage(void* pBody2, size_t nItem, std::vector<std::vector<uint8_t>>& list, bool bKeepEmpty,
+                         const wchar_t* pszEmpty, const wchar_t* pszTotal);
+    void ReadTemplatePage(void* pBody2, std::vector<std::vector<uint8_t>>& list);
+    void TemplateByIdRsp(void* pBody1, void* pBody2, bool bPersonal);
+    // 12.112
+    uint32_t PollAction(uint32_t dwAction, const wchar_t* pszLine);
+    void OnPollStateInd(void* p1, void* p2);
+    void OnStartDiscussRsp(void* p1, void* p2);
+    void OnStopDiscussRsp(void* p1, void* p2);
+    void OnStartVMPRsp(void* p1, void* p2);
+    void OnStopVMPRsp(void* p1, void* p2);
+    void OnStartCustomVMPRsp(void* p1, void* p2);
+    void OnGetVMPParamRsp(void* p1, void* p2);
+    void OnConfSendTerRsp(void* p1, void* p2);
+    void OnYouAreSeeingNtf(void* p1, void* p2);
+    void OnSeenByOtherInd(void* p1, void* p2);
+    void OnCancelSeenByOtherInd(void* p1, void* p2);
+
+public:
+    // A received composition indexed by cell position (a custom one), counts
+    // and positions kept within the record.
+    static void NormaliseVmp(const TVmpParam& tIn, TVmpParam& tOut, const wchar_t* pszWho);
+
+private:
 
     // Stack, GK and list flags.
     int m_bStackInit;
@@ -379,4 +432,7 @@ private:
     uint32_t m_dwP2PStartValue;
     CUIString m_strVirtualConfE164;
     int m_bCreateInVirtualRoom;
+    // Copies of event bodies handed to the UI, which may read them later.
+    TMtDynPwdRsp m_tDynPwdRsp;
+    uint32_t m_adwCancelAuth[2];
 };

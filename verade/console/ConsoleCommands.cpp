@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "IMtcAudio.h"
 #include "IMtcConfig.h"
 #include "Tarsk.h"
 #include "TarskCommand.h"
@@ -309,20 +310,24 @@ VERADE_API int vidlist() { COutDebug::ShowVidList(); return 0; }
 VERADE_API int vidinfo() { COutDebug::ShowVidInfo(); return 0; }
 VERADE_API int diaginfo() { COutDebug::ShowDiagInfo(); return 0; }
 
-VERADE_API int inputvol(int)
+VERADE_API int inputvol(int nVolume)
 {
     if (!IsConsoleControlOn())
         return RefuseConsoleControl("inputvol");
-    P("\n[inputvol] the audio module keeps no volume yet.\n");
-    return -1;
+    return IntOnUi([nVolume] {
+        IMtcAudio* p = GetAudioPtr();
+        return p && nVolume >= 0 ? static_cast<int>(p->UpdateInputVol(static_cast<uint32_t>(nVolume))) : -1;
+    });
 }
 
-VERADE_API int outputvol(int)
+VERADE_API int outputvol(int nVolume)
 {
     if (!IsConsoleControlOn())
         return RefuseConsoleControl("outputvol");
-    P("\n[outputvol] the audio module keeps no volume yet.\n");
-    return -1;
+    return IntOnUi([nVolume] {
+        IMtcAudio* p = GetAudioPtr();
+        return p && nVolume >= 0 ? static_cast<int>(p->UpdateOutputVol(static_cast<uint32_t>(nVolume))) : -1;
+    });
 }
 
 VERADE_API int mtcconfhelp() { PrintAll(kConfHelp, sizeof(kConfHelp) / sizeof(kConfHelp[0])); return 0; }

@@ -12,7 +12,7 @@
 #include "ZqvMtLogin.h"
 #include "console/UiCall.h"
 #include "core/StateMachine.h"
-#include "modules/Audio.h"
+#include "media/Audio.h"
 #include "modules/Chat.h"
 #include "modules/Cam.h"
 #include "modules/Contact.h"
@@ -168,11 +168,11 @@ Lines AudInfo()
     Lines out;
     CAudio* p = Audio();
     CurDev(out, p ? p->GetWaveInDevList() : nullptr, "\n当前没有麦克风设备\n", "\n当前麦克风设备索引号 : %d\n");
-    out.push_back(FormatLine("本地是否哑音 (0--false, 1--true) %d \n", 0));
-    out.push_back(FormatLine("输入音量  (0---255)  \t%d\n", 0));
+    out.push_back(FormatLine("本地是否哑音 (0--false, 1--true) %d \n", p ? p->IsMicMute() : 0));
+    out.push_back(FormatLine("输入音量  (0---255)  \t%d\n", p ? static_cast<int>(p->GetInputVol()) : 0));
     CurDev(out, p ? p->GetWaveOutDevList() : nullptr, "\n当前没有扬声器设备\n", "\n当前扬声器设备索引号 : %d\n");
-    out.push_back(FormatLine("本地是否静音 (0--false, 1--true) %d \n", 0));
-    out.push_back(FormatLine("输出音量  (0---255)  \t %d\n", 0));
+    out.push_back(FormatLine("本地是否静音 (0--false, 1--true) %d \n", p ? p->IsSpeakerQuiet() : 0));
+    out.push_back(FormatLine("输出音量  (0---255)  \t %d\n", p ? static_cast<int>(p->GetOutputVol()) : 0));
     return out;
 }
 

@@ -13,7 +13,8 @@
 #include "VeradeSettings.h"
 #include "ZqvMtApi.h"
 #include "log/LogWriter.h"
-#include "modules/Audio.h"
+#include "MainManager.h"
+#include "media/Audio.h"
 #include "modules/Cam.h"
 #include "modules/Chat.h"
 #include "modules/Contact.h"
@@ -30,6 +31,7 @@
 
 namespace
 {
+const unsigned short kUiAllDeviceLists = 12019;   // every list of a detection arrived
 StateMachine* g_pHub = nullptr;
 
 const EmModuleSlot kCreateOrder[emModuleCount] = {
@@ -260,8 +262,12 @@ void StateMachine::MarkVideoArrived() { m_bVideoArrived = 1; FinishDeviceCheckIf
 
 void StateMachine::FinishDeviceCheckIfComplete()
 {
-    if (m_bDeviceCheckRunning && IsDiagnosed())
-        m_bDeviceCheckRunning = 0;
+    if (!m_bDeviceCheckRunning || !IsDiagnosed())
+        return;
+    m_bDeviceCheckRunning = 0;
+    // Whichever list came last, the UI is told once.
+    if (CMainManager* p = CMainManager::Existing())
+        p->SendMsg(kUiAllDeviceLists, 0, 0);
 }
 
 int StateMachine::IsDiagnosed() const

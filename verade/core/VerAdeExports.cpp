@@ -10,7 +10,7 @@
 #include "SdkEventQueue.h"
 #include "StateMachine.h"
 #include "VeradeSettings.h"
-#include "modules/Audio.h"
+#include "media/Audio.h"
 #include "modules/Cam.h"
 #include "modules/Chat.h"
 #include "modules/Contact.h"

@@ -242,7 +242,8 @@ struct TMtCreateConfParam
     char achConfName[129]; // 0
     u8 abyReserved0[7];
     u32 dwBitRate;         // 136
-    u8 abyReserved1[104];
+    char achPassword[33];  // 140 (ours), UTF-8
+    u8 abyReserved1[71];
     u32 adwDefaults[4];    // 244
     u8 abyReserved2[308];
     u32 bAudioPrior;       // 568
@@ -252,7 +253,7 @@ struct TMtCreateConfParam
     u8 abyReserved3[77612 - 580 - 136 * ZQVMT_CREATE_INVITEES];
     u32 bVmpEnable;        // 77612
 };
-static_assert(offsetof(TMtCreateConfParam, dwBitRate) == 136 && offsetof(TMtCreateConfParam, adwDefaults) == 244 &&
+static_assert(offsetof(TMtCreateConfParam, dwBitRate) == 136 && offsetof(TMtCreateConfParam, achPassword) == 140 && offsetof(TMtCreateConfParam, adwDefaults) == 244 &&
                   offsetof(TMtCreateConfParam, bAudioPrior) == 568 && offsetof(TMtCreateConfParam, dwAudioPrior) == 572 &&
                   offsetof(TMtCreateConfParam, bVmpEnable) == 77612 && sizeof(TMtCreateConfParam) == 77616,
               "create request fields where the SDK keeps them");

@@ -10,8 +10,17 @@
 //     "ringSeconds": 30, "requestSeconds": 20, "minuteSeconds": 60,
 //     "duration": 120,          // minutes of a new conference
 //     "rooms": [{"e164": "7100", "name": "Room"}],   // a join opens one
-//     "terminals": {"8003": "busy"}                  // rules as below
+//     "terminals": {"8003": "busy"},                 // rules as below
+//     // rooms may carry "password" and "encrypted": true; the lists:
+//     "booked": [{"e164", "name", "start", "end"}],  // times "YYYY-MM-DDTHH:MM:SS+08:00"
+//     "templates": [{"e164", "name"}],               // the conference server's templates
+//     "instant": [{"e164", "name"}],                 // besides the running conferences
+//     "roomPool": {"total": 10, "used": 3},
+//     "publicTemplates": [{"id", "name"}],
+//     "personalTemplates": {"8001": [{"id", "name"}]}
 //   }
+// An account of login.accounts with "e164" and "dynamicCode": {"salt",
+// "sha256"} is asked for that code in each call it takes part in.
 // Each process's platform joins the server when it registers with the
 // gatekeeper (the CSU or SIP record enabled toward the world's GK), named by
 // its registration number and terminal name, and leaves at unregistration.
@@ -30,6 +39,8 @@ enum
     SIMCONF_FRAME_COMMAND = 2,   // char[64] function, u32 argument, record
     SIMCONF_FRAME_EVENT = 3,     // u32 id, u32 length 1, u32 length 2, body 1, body 2
     SIMCONF_FRAME_MIRROR = 4,    // TCallLinkState, u32 count, TConfMtRecord[count]
+    SIMCONF_FRAME_LIST = 5,      // u32 list type, u32 count, TMtConfListItem[count]
+    SIMCONF_FRAME_CUSTOM_VMP = 6,   // TCustomVmpParam of this terminal
     SIMCONF_FRAME_MAX = 256 * 1024,
 };
 
@@ -77,3 +88,7 @@ ZQVSIM_API uint32_t ZqvSimConf_OnCommand(const char* pszFunc, uint32_t dwArg, co
 ZQVSIM_API uint32_t ZqvSimConf_GetCallState(void* pBuf, uint32_t dwLen);
 ZQVSIM_API uint32_t ZqvSimConf_GetMemberCount();
 ZQVSIM_API uint32_t ZqvSimConf_GetMembers(void* pBuf, uint32_t dwMax);
+// The conference server's lists and the own custom composition, from the mirror.
+ZQVSIM_API uint32_t ZqvSimConf_GetConfListCount(uint32_t dwType);
+ZQVSIM_API uint32_t ZqvSimConf_GetConfList(uint32_t dwType, uint32_t dwStart, void* pItems, uint32_t dwMax);
+ZQVSIM_API void ZqvSimConf_GetCustomVmp(void* pParam, uint32_t dwLen);

@@ -68,6 +68,10 @@ TSimConfSettings TSimConfSettings::FromWorld(const Json::Value& root)
     const Json::Value& login = root.isObject() ? root["login"] : Json::Value::nullSingleton();
     if (login.isObject() && login["servers"].isObject() && login["servers"]["gk"].isObject())
         t.bRegAuthDeny = login["servers"]["gk"].get("regAuth", "").asString() == "deny";
+    if (c.isObject())
+        t.section = c;
+    if (login.isObject() && login["accounts"].isArray())
+        t.accounts = login["accounts"];
     return t;
 }
 
@@ -96,6 +100,8 @@ void CSimConf::Reset()
     m_world = Json::Value();
     m_tCallState = TCallLinkState();
     m_members.clear();
+    m_lists.clear();
+    m_tCustomVmp = TCustomVmpParam();
 }
 
 void CSimConf::Raise(u32 dwEvent, const void* p1, u32 n1, const void* p2, u32 n2)
@@ -214,6 +220,26 @@ void CSimConf::Read(SOCKET s)
             if (dwCount)
                 memcpy(m_members.data(), payload.data() + sizeof(TCallLinkState) + 4, dwCount * sizeof(TConfMtRecord));
         }
+        else if (dwType == SIMCONF_FRAME_LIST && payload.size() >= 8)
+        {
+            u32 head[2];
+            memcpy(head, payload.data(), sizeof(head));
+            if (static_cast<uint64_t>(head[1]) * sizeof(TMtConfListItem) + 8 != payload.size())
+            {
+                SimConfLog("list of %u items past its frame, closing", head[1]);
+                break;
+            }
+            CSimLock::Scope scope(m_lock);
+            std::vector<TMtConfListItem>& list = m_lists[head[0]];
+            list.resize(head[1]);
+            if (head[1])
+                memcpy(list.data(), payload.data() + 8, head[1] * sizeof(TMtConfListItem));
+        }
+        else if (dwType == SIMCONF_FRAME_CUSTOM_VMP && payload.size() == sizeof(TCustomVmpParam))
+        {
+            CSimLock::Scope scope(m_lock);
+            memcpy(&m_tCustomVmp, payload.data(), sizeof(m_tCustomVmp));
+        }
         else
         {
             SimConfLog("unknown frame %u of %u bytes, closing", dwType, static_cast<u32>(payload.size()));
@@ -232,6 +258,7 @@ void CSimConf::Read(SOCKET s)
             m_s = INVALID_SOCKET;
             m_tCallState = TCallLinkState();
             m_members.clear();
+            m_tCustomVmp = TCustomVmpParam();
         }
     }
     if (bLost)
@@ -354,6 +381,33 @@ u32 CSimConf::GetMembers(void* pBuf, u32 dwMax)
     return n;
 }
 
+u32 CSimConf::GetListCount(u32 dwType)
+{
+    CSimLock::Scope scope(m_lock);
+    auto it = m_lists.find(dwType);
+    return it == m_lists.end() ? 0 : static_cast<u32>(it->second.size());
+}
+
+u32 CSimConf::GetList(u32 dwType, u32 dwStart, void* pBuf, u32 dwMax)
+{
+    CSimLock::Scope scope(m_lock);
+    auto it = m_lists.find(dwType);
+    if (it == m_lists.end() || dwStart >= it->second.size())
+        return 0;
+    u32 n = static_cast<u32>(it->second.size()) - dwStart;
+    if (n > dwMax)
+        n = dwMax;
+    if (n)
+        memcpy(pBuf, it->second.data() + dwStart, n * sizeof(TMtConfListItem));
+    return n;
+}
+
+void CSimConf::GetCustomVmp(void* pBuf, u32 dwLen)
+{
+    CSimLock::Scope scope(m_lock);
+    memcpy(pBuf, &m_tCustomVmp, dwLen < sizeof(m_tCustomVmp) ? dwLen : sizeof(m_tCustomVmp));
+}
+
 // ---- exports ------------------------------------------------------------
 
 ZQVSIM_API uint16_t ZqvSimConf_StartServer(uint16_t wPort)
@@ -412,4 +466,17 @@ ZQVSIM_API uint32_t ZqvSimConf_GetMemberCount() { return CSimConf::Instance().Ge
 ZQVSIM_API uint32_t ZqvSimConf_GetMembers(void* pBuf, uint32_t dwMax)
 {
     return pBuf ? CSimConf::Instance().GetMembers(pBuf, dwMax) : 0;
+}
+
+ZQVSIM_API uint32_t ZqvSimConf_GetConfListCount(uint32_t dwType) { return CSimConf::Instance().GetListCount(dwType); }
+
+ZQVSIM_API uint32_t ZqvSimConf_GetConfList(uint32_t dwType, uint32_t dwStart, void* pItems, uint32_t dwMax)
+{
+    return pItems ? CSimConf::Instance().GetList(dwType, dwStart, pItems, dwMax) : 0;
+}
+
+ZQVSIM_API void ZqvSimConf_GetCustomVmp(void* pParam, uint32_t dwLen)
+{
+    if (pParam)
+        CSimConf::Instance().GetCustomVmp(pParam, dwLen);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 #include <json/json.h>
 #include "SimLock.h"
+#include "ZqvMtConfLists.h"
 #include "ZqvMtConfTypes.h"
 #include "ZqvSimConf.h"
 
@@ -63,6 +64,8 @@ struct TSimConfSettings
     std::vector<std::pair<std::string, std::string>> rooms;   // e164, name
     std::map<std::string, std::string> rules;                  // number -> rule
     bool bRegAuthDeny = false;
+    Json::Value section;    // the whole "conference" section: lists, templates, room passwords
+    Json::Value accounts;   // login.accounts: dynamic codes by number
     static TSimConfSettings FromWorld(const Json::Value& root);
 };
 
@@ -94,6 +97,10 @@ private:
         int nConf = -1;            // conference joined or inviting this terminal
         u32 dwTerId = 0;
         bool bMute = false, bQuiet = false;
+        std::string pendingJoin;   // a join waiting for its password
+        u32 dwPwdTries = 0;
+        int nDynState = 0;         // 0 no code asked, 1 asked, 2 given
+        std::string seeing;        // the member this terminal watches
     };
     struct TConf
     {
@@ -110,6 +117,12 @@ private:
         DWORD dwNextMinute = 0;
         SYSTEMTIME tStart = {};
         u32 dwDualMode = 0;
+        std::string password;
+        bool bEncrypted = false;
+        TPollParam poll = {};
+        u32 dwDiscuss = 0;
+        TVmpParam vmp = {};
+        std::map<std::string, TCustomVmpParam> custom;   // own views, by owner
     };
 
     CSimConfServer() = default;
@@ -136,8 +149,9 @@ private:
     void Accept(TTerm& b);
     void Hangup(TTerm& t, u32 dwReason);
     void EndCall(TTerm& a, TTerm* b, u32 dwEvent, u32 dwReason);
-    void Create(TTerm& a, const std::string& name, const std::vector<std::string>& invitees, bool bRest);
-    void Join(TTerm& a, const std::string& e164);
+    void Create(TTerm& a, const std::string& name, const std::vector<std::string>& invitees, bool bRest,
+                const std::string& password = std::string());
+    void Join(TTerm& a, const std::string& e164, const std::string& password = std::string());
     void Invite(TConf& c, TTerm& from, const std::string& number);
     void InviteFailed(TTerm& to, const std::string& number, u32 dwReason);
     void EndInvitation(TTerm& t, u32 dwReason);
@@ -152,6 +166,23 @@ private:
     bool IsChair(const TConf& c, const TTerm& t) const { return c.chair == t.number; }
     TTerm* MemberByLabel(TConf& c, const u8* pRec, u32 dwLen);
     std::string NewConfE164();
+
+    // Passwords and secure calls (SimConfSecure.cpp), lists, rooms and
+    // templates (SimConfLists.cpp), polling, discussion, composition and
+    // watching (SimConfModes.cpp): true when the command was theirs.
+    bool OnSecureCommand(TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen);
+    void AskDynamicCode(TTerm& t);
+    bool OnListCommand(TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen);
+    bool OnModeCommand(TConf& c, TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen);
+    void SendYouAreSeeing(TConf& c);
+    void ListFrame(TTerm& t, u32 dwType, const std::vector<TMtConfListItem>& items);
+    void CustomVmpFrame(TTerm& t, const TCustomVmpParam& param);
+    std::vector<TMGTemplate>& PersonalTemplates(const std::string& number);
+    std::vector<TMGTemplate>& PublicTemplates();
+    bool m_bTemplatesLoaded = false;
+    u32 m_dwNextTemplateId = 1001;
+    std::map<std::string, std::vector<TMGTemplate>> m_personal;
+    std::vector<TMGTemplate> m_public;
 
     CSimLock m_lock;
     SOCKET m_listen = INVALID_SOCKET;
@@ -182,6 +213,9 @@ public:
     u32 GetCallState(void* pBuf, u32 dwLen);
     u32 GetMemberCount();
     u32 GetMembers(void* pBuf, u32 dwMax);
+    u32 GetListCount(u32 dwType);
+    u32 GetList(u32 dwType, u32 dwStart, void* pBuf, u32 dwMax);
+    void GetCustomVmp(void* pBuf, u32 dwLen);
     TSimConfSettings Settings();
 
 private:
@@ -203,4 +237,6 @@ private:
     std::string m_number;
     TCallLinkState m_tCallState = {};
     std::vector<TConfMtRecord> m_members;
+    std::map<u32, std::vector<TMtConfListItem>> m_lists;
+    TCustomVmpParam m_tCustomVmp = {};
 };

@@ -92,6 +92,8 @@ void CSimConfServer::Accept(TTerm& b)
     TCallLinkState sb = LinkState(b, ZQVMT_CALL_KIND_TERMINAL);
     Send(*a, EV_ZQVMT_CONF_P2P_STARTED, &sa, sizeof(sa));
     Send(b, EV_ZQVMT_CONF_P2P_STARTED, &sb, sizeof(sb));
+    AskDynamicCode(*a);
+    AskDynamicCode(b);
 }
 
 void CSimConfServer::EndCall(TTerm& a, TTerm* b, u32 dwEvent, u32 dwReason)
@@ -160,7 +162,8 @@ std::string CSimConfServer::NewConfE164()
     return std::string();
 }
 
-void CSimConfServer::Create(TTerm& a, const std::string& name, const std::vector<std::string>& invitees, bool bRest)
+void CSimConfServer::Create(TTerm& a, const std::string& name, const std::vector<std::string>& invitees, bool bRest,
+                            const std::string& password)
 {
     u32 dwFail = 0;
     auto fail = m_failNext.find("create");
@@ -189,6 +192,7 @@ void CSimConfServer::Create(TTerm& a, const std::string& name, const std::vector
     c.nId = m_nNextConf++;
     c.e164 = e164;
     c.name = name;
+    c.password = password;
     c.dwMinutesLeft = m_settings.dwDuration;
     c.dwNextMinute = Deadline(m_settings.dwMinuteSeconds);
     GetSystemTime(&c.tStart);
@@ -212,7 +216,7 @@ void CSimConfServer::Create(TTerm& a, const std::string& name, const std::vector
         Invite(c, a, number);
 }
 
-void CSimConfServer::Join(TTerm& a, const std::string& e164)
+void CSimConfServer::Join(TTerm& a, const std::string& e164, const std::string& password)
 {
     u32 dwFail = 0;
     auto fail = m_failNext.find("join");
@@ -233,6 +237,13 @@ void CSimConfServer::Join(TTerm& a, const std::string& e164)
             nc.nId = m_nNextConf++;
             nc.e164 = room.first;
             nc.name = room.second;
+            const Json::Value& rooms = m_settings.section["rooms"];
+            for (Json::ArrayIndex i = 0; rooms.isArray() && i < rooms.size(); ++i)
+                if (rooms[i].isObject() && rooms[i].get("e164", "").asString() == e164)
+                {
+                    nc.password = rooms[i].get("password", "").asString();
+                    nc.bEncrypted = rooms[i].get("encrypted", false).asBool();
+                }
             nc.dwMinutesLeft = m_settings.dwDuration;
             nc.dwNextMinute = Deadline(m_settings.dwMinuteSeconds);
             GetSystemTime(&nc.tStart);
@@ -244,6 +255,17 @@ void CSimConfServer::Join(TTerm& a, const std::string& e164)
         SendWord(a, EV_ZQVMT_CONF_JOIN_IND, dwFail ? dwFail : !c ? 20404u : ZQVMT_REASON_BUSY);
         return;
     }
+    if (!c->password.empty() && password != c->password)
+    {
+        // Asked again until the password is right or wrong three times.
+        if (a.pendingJoin != e164)
+            a.dwPwdTries = 0;
+        a.pendingJoin = e164;
+        Send(a, EV_ZQVMT_CONF_REQ_PWD_NTF);
+        return;
+    }
+    a.pendingJoin.clear();
+    a.dwPwdTries = 0;
     SendWord(a, EV_ZQVMT_CONF_JOIN_IND, 0);
     a.nConf = c->nId;
     a.bCaller = true;
@@ -334,6 +356,9 @@ void CSimConfServer::SendConfInfo(TConf& c, TTerm& to)
     if (TTerm* speaker = Find(c.speaker))
         info.tSpeaker = Label(*speaker);
     info.dwCapFlag = c.dwDualMode;
+    SimPut(info.achPassword, sizeof(info.achPassword), c.password);
+    info.tVmpParam = c.vmp;
+    info.dwDiscussMode = c.dwDiscuss;
     Send(to, EV_ZQVMT_CONF_INFO_NTF, &info, sizeof(info));
 }
 
@@ -352,6 +377,8 @@ void CSimConfServer::Admit(TConf& c, TTerm& t)
     TCallLinkState st = LinkState(t, ZQVMT_CALL_KIND_MCU);
     Send(t, EV_ZQVMT_CONF_MCONF_STARTED, &st, sizeof(st));
     SendConfInfo(c, t);
+    if (c.bEncrypted)
+        SendWord(t, EV_ZQVMT_CONF_ENCRYPT_IND, 1);
     std::vector<TConfMtRecord> list;
     for (const std::string& number : c.members)
         if (TTerm* m = Find(number))
@@ -384,6 +411,8 @@ void CSimConfServer::Leave(TConf& c, TTerm& t, u32 dwReason, u32 dwEventToSelf)
     t.state = emIdle;
     t.nConf = -1;
     t.peer.clear();
+    t.seeing.clear();
+    c.custom.erase(t.number);
     if (dwEventToSelf)
     {
         SendWord(t, dwEventToSelf, dwReason);
@@ -489,4 +518,5 @@ void CSimConfServer::SendSpeakerPos(TConf& c)
     for (const std::string& number : c.members)
         if (TTerm* m = Find(number))
             Send(*m, EV_ZQVMT_CONF_SPEAKER_POS_NTF, &l, sizeof(l));
+    SendYouAreSeeing(c);
 }

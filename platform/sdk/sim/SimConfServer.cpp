@@ -69,6 +69,10 @@ void CSimConfServer::Stop()
     m_confs.clear();
     m_failNext.clear();
     m_dropNext.clear();
+    m_bTemplatesLoaded = false;
+    m_dwNextTemplateId = 1001;
+    m_personal.clear();
+    m_public.clear();
     if (m_listen != INVALID_SOCKET)
         closesocket(m_listen);
     m_listen = INVALID_SOCKET;
@@ -143,6 +147,8 @@ void CSimConfServer::RefreshSettings()
     m_settings.dwDuration = w.dwDuration;
     m_settings.rooms = w.rooms;
     m_settings.dwMcuId = w.dwMcuId;
+    m_settings.section = w.section;
+    m_settings.accounts = w.accounts;
     if (w.dwFirstNumber != m_settings.dwFirstNumber || w.dwLastNumber != m_settings.dwLastNumber)
     {
         m_settings.dwFirstNumber = w.dwFirstNumber;
@@ -349,6 +355,9 @@ void CSimConfServer::Mirror(TTerm& t)
 void CSimConfServer::OnCommand(TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen)
 {
     TConf* c = t.state == emInConf ? Conf(t.nConf) : nullptr;
+    if (OnSecureCommand(t, func, dwArg, pRec, dwLen) || OnListCommand(t, func, dwArg, pRec, dwLen) ||
+        (c && OnModeCommand(*c, t, func, dwArg, pRec, dwLen)))
+        return;
     if (func == "ZqvMt_ConfMakeCallByTypeCmd" && dwLen == sizeof(TMtCallAddr))
     {
         TMtCallAddr addr;
@@ -366,7 +375,8 @@ void CSimConfServer::OnCommand(TTerm& t, const std::string& func, u32 dwArg, con
         for (u32 i = 0; i < p->dwInviteeCount && i < ZQVMT_CREATE_INVITEES; ++i)
             invitees.push_back(SimText(p->atInvitee[i].achAlias, sizeof(p->atInvitee[i].achAlias)));
         t.dwRate = p->dwBitRate;
-        Create(t, SimText(p->achConfName, sizeof(p->achConfName)), invitees, false);
+        Create(t, SimText(p->achConfName, sizeof(p->achConfName)), invitees, false,
+               SimText(p->achPassword, sizeof(p->achPassword)));
     }
     else if (func == "ZqvMt_ConfSetupCreateConf" && dwLen == sizeof(TV4CreateConfParam))
     {
@@ -392,7 +402,7 @@ void CSimConfServer::OnCommand(TTerm& t, const std::string& func, u32 dwArg, con
     else if (func == "ZqvMt_ConfJoinConfCmd" && dwLen == sizeof(TJoinConfParam))
     {
         const TJoinConfParam* p = reinterpret_cast<const TJoinConfParam*>(pRec);
-        Join(t, SimText(p->achConfE164, sizeof(p->achConfE164)));
+        Join(t, SimText(p->achConfE164, sizeof(p->achConfE164)), SimText(p->achPassword, sizeof(p->achPassword)));
     }
     else if (func == "ZqvMt_MGRestGetInstantConfInfoByIDReq" || func == "ZqvMt_MGRestGetBookConferenceInfoByIDReq")
     {

@@ -1,4 +1,5 @@
 #include "SimCore.h"
+#include "SimMedia.h"
 
 #include "SimIm.h"
 #include "SimChat.h"
@@ -61,6 +62,7 @@ bool CSimCore::LoadDefaultWorld()
     CSimOrg::Instance().SetWorld(world.Root());
     CSimConf::Instance().SetWorld(world.Root());
     CSimDcs::Instance().SetWorld(world.Root());
+    CSimMedia::Instance().SetWorld(world.Root());
     CSimLock::Scope scope(m_lock);
     m_world = world;
     m_bWorldChosen = true;
@@ -97,29 +99,16 @@ u32 CSimCore::OnCall(const char* pszFunc, const char* pszArgs, const void* pReco
 
 void CSimCore::RaiseDevices(const char* pszKind, u32 dwListEvent, u32 dwCurEvent, bool bList)
 {
-    // The world lists devices as [{"name": ..., "id": ...}]; the first is current.
-    TMtDevList* ptList = new TMtDevList;
-    memset(ptList, 0, sizeof(*ptList));
-    {
-        CSimLock::Scope scope(m_lock);
-        std::string path = std::string("devices.") + pszKind;
-        const Json::Value& devs = m_world.GetArray(path.c_str());
-        for (Json::ArrayIndex i = 0; i < devs.size() && ptList->byCnt < ZQVMT_MAX_DEV; ++i)
-        {
-            if (!devs[i].isObject())
-                continue;
-            TMtDevInfo& dev = ptList->atDev[ptList->byCnt++];
-            std::string name = devs[i].get("name", "").asString();
-            std::string id = devs[i].get("id", name).asString();
-            strncpy(dev.achDevName, name.c_str(), sizeof(dev.achDevName) - 1);
-            strncpy(dev.achDevId, id.c_str(), sizeof(dev.achDevId) - 1);
-        }
-    }
+    // The world's devices as plugged and removed since; the chosen one is current.
     if (bList)
+    {
+        TMtDevList* ptList = new TMtDevList(CSimMedia::Instance().List(pszKind));
         m_events.Queue(dwListEvent, ptList, sizeof(*ptList), nullptr, 0);
-    else
-        m_events.Queue(dwCurEvent, &ptList->atDev[0], sizeof(TMtDevInfo), nullptr, 0);
-    delete ptList;
+        delete ptList;
+        return;
+    }
+    TMtDevInfo tCur = CSimMedia::Instance().Current(pszKind);
+    m_events.Queue(dwCurEvent, &tCur, sizeof(tCur), nullptr, 0);
 }
 
 void CSimCore::React(const std::string& func, const std::string& args)
@@ -168,6 +157,7 @@ void CSimCore::Reset()
     CSimOrg::Instance().Reset();
     CSimConf::Instance().Reset();
     CSimDcs::Instance().Reset();
+    CSimMedia::Instance().Reset();
     CSimLock::Scope scope(m_lock);
     m_calls.clear();
     m_results.clear();
@@ -188,6 +178,7 @@ bool CSimCore::LoadWorld(const std::wstring& path)
     CSimOrg::Instance().SetWorld(world.Root());
     CSimConf::Instance().SetWorld(world.Root());
     CSimDcs::Instance().SetWorld(world.Root());
+    CSimMedia::Instance().SetWorld(world.Root());
     CSimLock::Scope scope(m_lock);
     m_world = world;
     m_bWorldChosen = true;

@@ -9,6 +9,7 @@
 #include <vector>
 #include "SimCore.h"
 #include "SimDigest.h"
+#include "ZqvMtEvent.h"
 #include "SimText.h"
 #include "SimIm.h"
 #include "ZqvMtCfgTypes.h"

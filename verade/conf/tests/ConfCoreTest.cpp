@@ -216,7 +216,7 @@ TEST_F(ConfCoreTest, SlotsAnswerThroughTheInterface)
     EXPECT_EQ(&conf->GetConfInfo()->tVmpParam, p->GetVmpParam());
     EXPECT_TRUE(p->GetConfMtList()->empty());
     EXPECT_EQ(0u, p->MGRestGetConferenceListReq());
-    EXPECT_EQ(0u, p->StartPoll(nullptr));
+    EXPECT_EQ(0u, p->StartPoll(3, 5, std::vector<TConfMtInfo>()));
     EXPECT_EQ(0u, p->InputConfPwd(CUIString(L"secret")));
     EXPECT_EQ(0, p->IsTemplateListFin());
     EXPECT_STREQ("", p->GetP2PConfCallId());

@@ -5,6 +5,7 @@
 
 #include <winsock2.h>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "ConfSession.h"
 #include "PeerProgram.h"
@@ -52,12 +53,21 @@ protected:
         return {{"alice", "Alice-pw1", "8001"}, {"bob", "Bob-pw1", "8002"}, {"carol", "Carol-pw1", "8003"}};
     }
 
-    void StartHere(const std::string& conferenceJson = "")
+    // accountJson: fields added to an account's entry, by its number.
+    void StartHere(const std::string& conferenceJson = "", const std::map<std::string, std::string>& accountJson = {},
+                   const std::string& roomsJson = "{\"e164\": \"7100\", \"name\": \"Room\"}")
     {
-        LoadWorldJson(ConfSession::WorldJson(Accounts(), "\"server\": " + std::to_string(m_wPort) +
-                                                             ", \"ringSeconds\": 2, \"rooms\": [{\"e164\": "
-                                                             "\"7100\", \"name\": \"Room\"}]" +
-                                                             conferenceJson));
+        std::string world = ConfSession::WorldJson(Accounts(), "\"server\": " + std::to_string(m_wPort) +
+                                                                   ", \"ringSeconds\": 2, \"rooms\": [" + roomsJson +
+                                                                   "]" + conferenceJson);
+        for (const auto& it : accountJson)
+        {
+            std::string key = "\"e164\":\"" + it.first + "\"";
+            size_t at = world.find(key);
+            if (at != std::string::npos)
+                world.insert(at + key.size(), "," + it.second);
+        }
+        LoadWorldJson(world);
         ASSERT_TRUE(ConfSession::LogIn("alice", "Alice-pw1", "8001"));
         ASSERT_EQ(1, ZqvSimConf_IsLinked());
         ClearSeen();

@@ -1,5 +1,7 @@
 #include "ConfSession.h"
 
+#include "ZqvMtConfLists.h"
+
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -55,6 +57,13 @@ void CopyConfRecord(TSeenMsg& m)
         TMtLabel l = p->ToLabel();
         m.record = Bytes(l);
         m.text = E164Text(p->m_strE164Name);
+    }
+    else if (m.uId == MTC_UI_DYN_PWD_FIN)
+        m.record = TestSupport::CopyRecord<TMtDynPwdRsp>(reinterpret_cast<const void*>(m.wParam));
+    else if (m.uId == MTC_UI_CANCEL_DYN_PWD && m.lParam)
+    {
+        uint32_t adw[2] = {*reinterpret_cast<const uint32_t*>(m.wParam), *reinterpret_cast<const uint32_t*>(m.lParam)};
+        m.record = Bytes(adw);
     }
     else if (m.uId == MTC_UI_CONF_MTSTATUS && m.lParam)
     {
@@ -130,6 +139,15 @@ std::string SeenLine(const TSeenMsg& m)
     if ((m.uId == MTC_UI_TER_JOIN_IND || m.uId == MTC_UI_TER_LEFT_IND) && m.record.size() == sizeof(TMtLabel))
         return std::to_string(m.uId) + " ter=" + std::to_string(m.As<TMtLabel>().dwTerId) +
                (m.uId == MTC_UI_TER_LEFT_IND ? " e164=" + m.text : std::string());
+    if (m.uId == MTC_UI_DYN_PWD_FIN && m.record.size() == sizeof(TMtDynPwdRsp))
+        return "12110 mine=" + std::to_string(m.As<TMtDynPwdRsp>().bMyDynPwdSuccess) +
+               " peer=" + std::to_string(m.As<TMtDynPwdRsp>().bPeerDynPwdSuccess);
+    if (m.uId == MTC_UI_CANCEL_DYN_PWD && m.record.size() == 8)
+    {
+        uint32_t adw[2];
+        memcpy(adw, m.record.data(), 8);
+        return "12109 " + std::to_string(adw[0]) + " " + std::to_string(adw[1]);
+    }
     return std::to_string(m.uId) + " " + std::to_string(static_cast<long long>(m.wParam)) + " " +
            std::to_string(static_cast<long long>(m.lParam));
 }
@@ -150,6 +168,38 @@ std::string MembersLine(IMtcConf* p)
     TConfMtInfo* pSelf = p->GetSelfLabel();
     s << " chair=" << (pChair ? pChair->m_dwTerId : 0) << " self=" << (pSelf ? pSelf->m_dwTerId : 0) << ":"
       << (pSelf ? E164Text(pSelf->m_strE164Name) : std::string());
+    return s.str();
+}
+
+std::string ModesLine(IMtcConf* p)
+{
+    std::ostringstream s;
+    s << "modes poll=" << p->IsPolling() << " paused=" << p->IsPollingPaused() << " polled=";
+    const char* pszSep = "";
+    for (const TMtLabel& l : *p->GetPollList())
+    {
+        s << pszSep << l.dwTerId;
+        pszSep = ",";
+    }
+    const TVmpParam* v = p->GetVmpParam();
+    s << " vmp=" << v->emVmpMode << " count=" << v->dwCount << " cells=";
+    pszSep = "";
+    for (uint32_t i = 0; i < ZQVMT_VMP_CELLS; ++i)
+        if (v->atMember[i].dwTerId)
+        {
+            s << pszSep << i << ":" << v->atMember[i].dwTerId;
+            pszSep = ",";
+        }
+    TCustomVmpParam c;
+    p->ConfGetCurCustomVmpParam(&c);
+    s << " custom=";
+    pszSep = "";
+    for (uint32_t i = 0; i < c.dwCount && i < ZQVMT_VMP_CELLS; ++i)
+    {
+        s << pszSep << c.atMember[i].dwPos << ":" << c.atMember[i].dwTerId;
+        pszSep = ",";
+    }
+    s << " seeing=" << p->IsConfSeeingTer() << " see=" << p->GetSeeingTer()->dwTerId;
     return s.str();
 }
 

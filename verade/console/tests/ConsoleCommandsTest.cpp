@@ -18,6 +18,7 @@
 #include "Tarsk.h"
 #include "TarskCommand.h"
 #include "VerAde.h"
+#include "ZqvSimMedia.h"
 #include "ZqvSim.h"
 #include "loginmgr/LoginRecords.h"
 
@@ -268,6 +269,10 @@ TEST_F(ConsoleTest, ChangesNeedConsoleControlInTheUsersOwnHive)
     s.Run(std::string("autoaccept ") + (before ? "1" : "0"));
     EXPECT_EQ(before ? 0 : 1, pConfig->GetAnswerModeCfg()) << "autoaccept 0 asks for automatic answering";
     pConfig->SetAnswerModeCfgCmd(before);
+    // The volumes reach the audio module and its dump.
+    s.Run("inputvol 9");
+    EXPECT_EQ(9u, ZqvSimMedia_GetVolume(1));
+    EXPECT_NE(std::string::npos, s.Run("audinfo").find("\t9\n")) << s.Run("audinfo");
     RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Velmora\\Console", L"Control");
 }
 

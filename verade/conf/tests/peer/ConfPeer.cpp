@@ -10,7 +10,12 @@
 // invite NUMBER | quit | end | drop TERID | mute TERID 0|1 | quiet TERID 0|1 |
 // chair apply|TERID | speaker apply|TERID | chime apply|TERID | rename NAME |
 // prolong MINUTES | sms TEXT | members COUNT | until chair|nochair |
-// await WORD (until the test wrote the line WORD into SCRIPT.go)
+// await WORD (until the test wrote the line WORD into SCRIPT.go) |
+// joinpwd E164 PASSWORD | pwd PASSWORD | dynpwd CODE | dyncancel |
+// poll start TERID... | poll pause|resume|stop | discuss on|off |
+// vmp CELL=TERID... | vmp stop | myvmp CELL=TERID... | see TERID | see cancel |
+// modes (reports "modes ..." as ConfSession::ModesLine) | untilmodes TEXT (until
+// the modes line holds TEXT, in which "@8003" stands for that member's TerId)
 // A terminal is named by its TerId or, as "@8003", by its number in the list.
 #include <windows.h>
 #include <cstdio>
@@ -135,6 +140,92 @@ bool RunLine(const std::string& line)
         memset(&join, 0, sizeof(join));
         strncpy(join.achConfE164, arg.c_str(), sizeof(join.achConfE164) - 1);
         p->JoinConf(&join, rest.c_str(), 0, 0);
+    }
+    else if (cmd == "joinpwd")
+    {
+        TJoinConfParam join;
+        memset(&join, 0, sizeof(join));
+        strncpy(join.achConfE164, arg.c_str(), sizeof(join.achConfE164) - 1);
+        strncpy(join.achPassword, rest.c_str(), sizeof(join.achPassword) - 1);
+        p->JoinConf(&join, "", 0, 0);
+    }
+    else if (cmd == "pwd")
+        Report("pwd " + std::to_string(p->InputConfPwd(CUIString(TestSupport::WideUtf8(arg).c_str()))));
+    else if (cmd == "dynpwd")
+        Report("dynpwd " + std::to_string(p->InputDynamicPwd(CUIString(TestSupport::WideUtf8(arg).c_str()))));
+    else if (cmd == "dyncancel")
+        p->CancelDynamicPwd();
+    else if (cmd == "poll")
+    {
+        if (arg == "start")
+        {
+            std::vector<TConfMtInfo> mts;
+            std::istringstream ids(rest);
+            std::string id;
+            while (ids >> id)
+                mts.push_back(Member(id));
+            p->StartPoll(3, 5, mts);
+        }
+        else
+            arg == "pause" ? p->PausePoll() : arg == "resume" ? p->ResumePoll() : p->StopPoll();
+    }
+    else if (cmd == "discuss")
+        arg == "on" ? p->StartDiscuss() : p->StopDiscuss();
+    else if (cmd == "vmp" || cmd == "myvmp")
+    {
+        if (arg == "stop")
+        {
+            cmd == "vmp" ? p->StopVMP() : p->StopCustomVMP();
+            return true;
+        }
+        TVmpParam t = {};
+        t.emVmpMode = 1;
+        t.emStyle = 3;
+        std::istringstream cells(arg + " " + rest);
+        std::string cell;
+        while (cells >> cell)
+        {
+            size_t eq = cell.find('=');
+            if (eq == std::string::npos)
+                continue;
+            uint32_t dwPos = static_cast<uint32_t>(atoi(cell.c_str()));
+            TConfMtInfo m = Member(cell.substr(eq + 1));
+            if (dwPos < ZQVMT_VMP_CELLS)
+                t.atMember[dwPos] = {0, 1, m.m_dwMcuId, m.m_dwTerId, 0};
+        }
+        t.dwCount = ZQVMT_VMP_CELLS;
+        cmd == "vmp" ? p->StartVMP(t) : p->StartCustomVMP(t);
+    }
+    else if (cmd == "see")
+        arg == "cancel" ? p->CancelConfSeeTer() : p->ReqConfSendThisTer(Member(arg), 3, 0);
+    else if (cmd == "modes")
+        Report(ConfSession::ModesLine(p));
+    else if (cmd == "untilmodes")
+    {
+        std::string want = arg + (rest.empty() ? "" : " " + rest);
+        auto expand = [&] {
+            std::string out;
+            for (size_t i = 0; i < want.size(); ++i)
+            {
+                if (want[i] != '@')
+                {
+                    out += want[i];
+                    continue;
+                }
+                size_t end = i + 1;
+                while (end < want.size() && isdigit(static_cast<unsigned char>(want[end])))
+                    ++end;
+                out += std::to_string(Member(want.substr(i, end - i)).m_dwTerId);
+                i = end - 1;
+            }
+            return out;
+        };
+        if (!WaitFor([&] { return ConfSession::ModesLine(p).find(expand()) != std::string::npos; }, "modes " + want))
+        {
+            Report(ConfSession::ModesLine(p));
+            return false;
+        }
+        Report(ConfSession::ModesLine(p));
     }
     else if (cmd == "invite")
         p->Invite(ConfSession::Address(arg));

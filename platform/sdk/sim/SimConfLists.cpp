@@ -1,0 +1,330 @@
+// The conference server's lists and the meeting manager's: running, booked
+// and template conferences (mirrored, then 2043), instant conferences and
+// booked meetings in pages, virtual rooms with their detail and resources,
+// the room pool, and personal (per number) and public templates in pages of
+// four, fetched by id, added, modified and deleted.
+#include "SimConf.h"
+
+#include <cstring>
+#include "SimText.h"
+#include "ZqvMtConf.h"
+
+using namespace simconf;
+
+namespace
+{
+const u32 kRestOk = 1000;
+
+TRestRsp RestRsp(u32 dwCode, const char* pszText = "")
+{
+    TRestRsp r = {};
+    r.dwErrorID = dwCode;
+    SimPut(r.achErrorInfo, sizeof(r.achErrorInfo), pszText);
+    return r;
+}
+
+TVConfRsp VConfRsp(bool bOk, u32 dwCode, const char* pszText)
+{
+    TVConfRsp r = {};
+    r.bSuccess = bOk ? 1 : 0;
+    r.dwErrCode = dwCode;
+    SimPut(r.achDesc, sizeof(r.achDesc), pszText);
+    return r;
+}
+
+TMGTemplate Template(const std::string& id, const std::string& name)
+{
+    TMGTemplate t = {};
+    SimPut(t.achName, sizeof(t.achName), name);
+    SimPut(t.achId, sizeof(t.achId), id);
+    return t;
+}
+
+const Json::Value& Array(const Json::Value& section, const char* pszKey)
+{
+    const Json::Value& v = section.isObject() ? section[pszKey] : Json::Value::nullSingleton();
+    return v.isArray() ? v : Json::Value::nullSingleton();
+}
+}
+
+void CSimConfServer::ListFrame(TTerm& t, u32 dwType, const std::vector<TMtConfListItem>& items)
+{
+    // One frame holds the list: a longer one is cut to what fits.
+    u32 dwMax = (SIMCONF_FRAME_MAX - 16) / sizeof(TMtConfListItem);
+    u32 n = items.size() < dwMax ? static_cast<u32>(items.size()) : dwMax;
+    std::vector<u8> payload(8 + n * sizeof(TMtConfListItem));
+    u32 head[2] = {dwType, n};
+    memcpy(payload.data(), head, sizeof(head));
+    if (n)
+        memcpy(payload.data() + 8, items.data(), n * sizeof(TMtConfListItem));
+    SimConfSendFrame(t.s, SIMCONF_FRAME_LIST, payload.data(), static_cast<u32>(payload.size()));
+}
+
+std::vector<TMGTemplate>& CSimConfServer::PublicTemplates()
+{
+    PersonalTemplates(std::string());
+    return m_public;
+}
+
+std::vector<TMGTemplate>& CSimConfServer::PersonalTemplates(const std::string& number)
+{
+    // The world's templates are taken once; later changes live here.
+    if (!m_bTemplatesLoaded)
+    {
+        m_bTemplatesLoaded = true;
+        const Json::Value& pub = Array(m_settings.section, "publicTemplates");
+        for (Json::ArrayIndex i = 0; i < pub.size(); ++i)
+            m_public.push_back(Template(pub[i].get("id", "").asString(), pub[i].get("name", "").asString()));
+        const Json::Value& per = m_settings.section.isObject() ? m_settings.section["personalTemplates"]
+                                                              : Json::Value::nullSingleton();
+        if (per.isObject())
+            for (const std::string& key : per.getMemberNames())
+                for (Json::ArrayIndex i = 0; per[key].isArray() && i < per[key].size(); ++i)
+                    m_personal[key].push_back(
+                        Template(per[key][i].get("id", "").asString(), per[key][i].get("name", "").asString()));
+    }
+    return m_personal[number];
+}
+
+bool CSimConfServer::OnListCommand(TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen)
+{
+    const Json::Value& section = m_settings.section;
+    if (func == "ZqvMt_ConfGetConfListReq")
+    {
+        std::vector<TMtConfListItem> items;
+        auto add = [&](const std::string& e164, const std::string& name) {
+            TMtConfListItem item = {};
+            SimPut(item.achConfName, sizeof(item.achConfName), name);
+            SimPut(item.achConfE164, sizeof(item.achConfE164), e164);
+            items.push_back(item);
+        };
+        if (dwArg == ZQVMT_LIST_RUNNING)
+            for (auto& it : m_confs)
+                add(it.second.e164, it.second.name);
+        else
+        {
+            const Json::Value& a = Array(section, dwArg == ZQVMT_LIST_BOOKED ? "booked" : "templates");
+            for (Json::ArrayIndex i = 0; i < a.size(); ++i)
+                add(a[i].get("e164", "").asString(), a[i].get("name", "").asString());
+        }
+        ListFrame(t, dwArg, items);
+        u32 dwResult = 0;
+        Send(t, EV_ZQVMT_CONF_LIST_IND, &dwArg, 4, &dwResult, 4);
+        return true;
+    }
+    if (func == "ZqvMt_ConfGetConfRoomNumCmd")
+    {
+        const Json::Value& pool = section.isObject() ? section["roomPool"] : Json::Value::nullSingleton();
+        u32 adw[2] = {pool.isObject() ? pool.get("total", 0).asUInt() : 0u,
+                      pool.isObject() ? pool.get("used", 0).asUInt() : 0u};
+        Send(t, EV_ZQVMT_CONF_ROOM_POOL_RSP, &adw[0], 4, &adw[1], 4);
+        return true;
+    }
+    if (func == "ZqvMt_MGRestGetConferenceListReq")
+    {
+        std::vector<TMGInstantConf> items;
+        auto add = [&](const std::string& e164, const std::string& name) {
+            TMGInstantConf item = {};
+            SimPut(item.achConfName, sizeof(item.achConfName), name);
+            SimPut(item.achConfId, sizeof(item.achConfId), e164);
+            items.push_back(item);
+        };
+        for (auto& it : m_confs)
+            add(it.second.e164, it.second.name);
+        const Json::Value& a = Array(section, "instant");
+        for (Json::ArrayIndex i = 0; i < a.size(); ++i)
+            add(a[i].get("e164", "").asString(), a[i].get("name", "").asString());
+        TRestRsp rsp = RestRsp(kRestOk);
+        u32 dwTotal = static_cast<u32>(items.size());
+        for (u32 at = 0; at < dwTotal || at == 0; at += ZQVMT_MG_PAGE_ITEMS)
+        {
+            u32 n = dwTotal - at < ZQVMT_MG_PAGE_ITEMS ? dwTotal - at : ZQVMT_MG_PAGE_ITEMS;
+            std::vector<u8> page(8 + n * sizeof(TMGInstantConf));
+            u32 head[2] = {dwTotal, n};
+            memcpy(page.data(), head, 8);
+            if (n)
+                memcpy(page.data() + 8, &items[at], n * sizeof(TMGInstantConf));
+            Send(t, EV_ZQVMT_MG_CONF_LIST_RSP, &rsp, sizeof(rsp), page.data(), static_cast<u32>(page.size()));
+            if (!dwTotal)
+                break;
+        }
+        Send(t, EV_ZQVMT_MG_CONF_LIST_FIN);
+        return true;
+    }
+    if (func == "ZqvMt_MGRestGetBookConferenceListReq" && dwLen == sizeof(TMGBookListReq))
+    {
+        TMGBookListReq req;
+        memcpy(&req, pRec, sizeof(req));
+        std::string end = SimText(req.achEndTime, sizeof(req.achEndTime));
+        std::vector<TMGBookConf> items;
+        const Json::Value& a = Array(section, "booked");
+        for (Json::ArrayIndex i = 0; i < a.size(); ++i)
+        {
+            std::string itemEnd = a[i].get("end", "").asString();
+            // Both times are UTC+8 digits of one form: they compare as texts.
+            if (!end.empty() && itemEnd > end)
+                continue;
+            TMGBookConf item = {};
+            SimPut(item.achConfName, sizeof(item.achConfName), a[i].get("name", "").asString());
+            SimPut(item.achConfId, sizeof(item.achConfId), a[i].get("e164", "").asString());
+            SimPut(item.achStartTime, sizeof(item.achStartTime), a[i].get("start", "").asString());
+            SimPut(item.achEndTime, sizeof(item.achEndTime), itemEnd);
+            items.push_back(item);
+        }
+        TRestRsp rsp = RestRsp(kRestOk);
+        u32 dwTotal = static_cast<u32>(items.size());
+        for (u32 at = 0; at < dwTotal; at += ZQVMT_MG_PAGE_ITEMS)
+        {
+            u32 n = dwTotal - at < ZQVMT_MG_PAGE_ITEMS ? dwTotal - at : ZQVMT_MG_PAGE_ITEMS;
+            std::vector<u8> page(8 + n * sizeof(TMGBookConf));
+            u32 head[2] = {dwTotal, n};
+            memcpy(page.data(), head, 8);
+            memcpy(page.data() + 8, &items[at], n * sizeof(TMGBookConf));
+            Send(t, EV_ZQVMT_MG_BOOK_LIST_RSP, &rsp, sizeof(rsp), page.data(), static_cast<u32>(page.size()));
+        }
+        Send(t, EV_ZQVMT_MG_BOOK_LIST_FIN);
+        return true;
+    }
+    if (func == "ZqvMt_MGRestGetVConfListReq")
+    {
+        auto fail = m_failNext.find("rooms");
+        if (fail != m_failNext.end())
+        {
+            TVConfRsp rsp = VConfRsp(false, fail->second, "room list refused");
+            m_failNext.erase(fail);
+            Send(t, EV_ZQVMT_MG_VCONF_LIST_RSP, &rsp, sizeof(rsp));
+            Send(t, EV_ZQVMT_MG_VCONF_LIST_FIN);
+            return true;
+        }
+        const Json::Value& a = Array(section, "rooms");
+        TVConfRsp rsp = VConfRsp(true, 0, "");
+        std::vector<u8> page;
+        for (Json::ArrayIndex at = 0; at < a.size(); at += ZQVMT_VCONF_PAGE_ITEMS)
+        {
+            u32 n = a.size() - at < ZQVMT_VCONF_PAGE_ITEMS ? a.size() - at : ZQVMT_VCONF_PAGE_ITEMS;
+            page.assign(4 + n * sizeof(TVConfInfo), 0);
+            memcpy(page.data(), &n, 4);
+            for (u32 i = 0; i < n; ++i)
+            {
+                TVConfInfo* p = reinterpret_cast<TVConfInfo*>(page.data() + 4 + i * sizeof(TVConfInfo));
+                SimPut(p->achConfId, sizeof(p->achConfId), a[at + i].get("e164", "").asString());
+                SimPut(p->achName, sizeof(p->achName), a[at + i].get("name", "").asString());
+            }
+            Send(t, EV_ZQVMT_MG_VCONF_LIST_RSP, &rsp, sizeof(rsp), page.data(), static_cast<u32>(page.size()));
+        }
+        Send(t, EV_ZQVMT_MG_VCONF_LIST_FIN);
+        return true;
+    }
+    if (func == "ZqvMt_MGRestGetVConfDetailInfoReq")
+    {
+        std::string e164 = SimText(reinterpret_cast<const char*>(pRec), dwLen);
+        const Json::Value& a = Array(section, "rooms");
+        for (Json::ArrayIndex i = 0; i < a.size(); ++i)
+            if (a[i].get("e164", "").asString() == e164)
+            {
+                TVConfRsp rsp = VConfRsp(true, 0, "");
+                TConfDetailInfo detail = {};
+                SimPut(detail.achName, sizeof(detail.achName), a[i].get("name", "").asString());
+                SimPut(detail.achConfE164, sizeof(detail.achConfE164), e164);
+                Send(t, EV_ZQVMT_MG_VCONF_DETAIL_RSP, &rsp, sizeof(rsp), &detail, sizeof(detail));
+                return true;
+            }
+        TVConfRsp rsp = VConfRsp(false, 20404, "no such room");
+        Send(t, EV_ZQVMT_MG_VCONF_DETAIL_RSP, &rsp, sizeof(rsp));
+        return true;
+    }
+    if (func == "ZqvMt_MGRestGetVConfResourceReq")
+    {
+        const Json::Value& pool = section.isObject() ? section["roomPool"] : Json::Value::nullSingleton();
+        TVConfRsp rsp = VConfRsp(true, 0, "");
+        TVConfResource res = {};
+        res.dwTotal = pool.isObject() ? pool.get("total", 0).asUInt() : 0;
+        res.dwUsed = pool.isObject() ? pool.get("used", 0).asUInt() : 0;
+        Send(t, EV_ZQVMT_MG_VCONF_RES_RSP, &rsp, sizeof(rsp), &res, sizeof(res));
+        return true;
+    }
+
+    // Templates.
+    bool bPerList = func == "ZqvMt_MGRestGetPersonalTemplateListReq" || func == "ZqvMt_MGRestGetPersonalTemplatesListReq";
+    bool bPubList = func == "ZqvMt_MGRestGetPublicTemplateListReq" || func == "ZqvMt_MGRestGetCommonTemplateListReq";
+    if (bPerList || bPubList)
+    {
+        const std::vector<TMGTemplate>& list = bPerList ? PersonalTemplates(t.number) : PublicTemplates();
+        TRestRsp rsp = RestRsp(kRestOk);
+        for (size_t at = 0; at < list.size(); at += ZQVMT_TMP_PAGE_ITEMS)
+        {
+            TMGTemplatePage page = {};
+            page.dwCount = static_cast<u32>(list.size() - at < ZQVMT_TMP_PAGE_ITEMS ? list.size() - at : ZQVMT_TMP_PAGE_ITEMS);
+            memcpy(page.atTemplate, &list[at], page.dwCount * sizeof(TMGTemplate));
+            Send(t, bPerList ? EV_ZQVMT_MG_PER_TMP_LIST_RSP : EV_ZQVMT_MG_PUB_TMP_LIST_RSP, &rsp, sizeof(rsp), &page,
+                 sizeof(page));
+        }
+        Send(t, bPerList ? EV_ZQVMT_MG_PER_TMP_LIST_FIN : EV_ZQVMT_MG_PUB_TMP_LIST_FIN);
+        return true;
+    }
+    bool bPerById = func == "ZqvMt_MGRestGetPersonalTemplateByIDReq" || func == "ZqvMt_MGRestGetPerTemplateByIDReq";
+    bool bPubById = func == "ZqvMt_MGRestGetPublicTemplateByIDReq" || func == "ZqvMt_MGRestGetCommonTemplateByIDReq";
+    // Ids come as a word or as text; the text is kept.
+    std::string id = dwLen ? SimText(reinterpret_cast<const char*>(pRec), dwLen) : std::to_string(dwArg);
+    if (bPerById || bPubById)
+    {
+        const std::vector<TMGTemplate>& list = bPerById ? PersonalTemplates(t.number) : PublicTemplates();
+        u32 dwEvent = bPerById ? EV_ZQVMT_MG_PER_TMP_BY_ID_RSP : EV_ZQVMT_MG_PUB_TMP_BY_ID_RSP;
+        for (const TMGTemplate& tmp : list)
+            if (SimText(tmp.achId, sizeof(tmp.achId)) == id)
+            {
+                TRestRsp rsp = RestRsp(kRestOk);
+                Send(t, dwEvent, &rsp, sizeof(rsp), &tmp, sizeof(tmp));
+                return true;
+            }
+        TRestRsp rsp = RestRsp(20404, "no such template");
+        Send(t, dwEvent, &rsp, sizeof(rsp));
+        return true;
+    }
+    bool bAdd = func == "ZqvMt_MGRestAddPersonalTemplateReq" || func == "ZqvMt_MGRestCreatePersonalTemplateReq";
+    bool bModify = func == "ZqvMt_MGRestUpdatePersonalTemplateReq" || func == "ZqvMt_MGRestModifyPersonalTemplateReq";
+    if ((bAdd || bModify) && dwLen == sizeof(TMGTemplate))
+    {
+        TMGTemplate tmp;
+        memcpy(&tmp, pRec, sizeof(tmp));
+        std::string name = SimText(tmp.achName, sizeof(tmp.achName));
+        std::vector<TMGTemplate>& list = PersonalTemplates(t.number);
+        u32 dwCode = name.empty() ? 20400 : kRestOk;
+        if (dwCode == kRestOk && bAdd)
+        {
+            SimPut(tmp.achId, sizeof(tmp.achId), std::to_string(m_dwNextTemplateId++));
+            list.push_back(tmp);
+        }
+        else if (dwCode == kRestOk)
+        {
+            dwCode = 20404;
+            for (TMGTemplate& x : list)
+                if (SimText(x.achId, sizeof(x.achId)) == SimText(tmp.achId, sizeof(tmp.achId)))
+                {
+                    x = tmp;
+                    dwCode = kRestOk;
+                }
+        }
+        TRestRsp rsp = RestRsp(dwCode);
+        Send(t, bAdd ? EV_ZQVMT_MG_ADD_PER_TMP_RSP : EV_ZQVMT_MG_MOD_PER_TMP_RSP, &rsp, sizeof(rsp));
+        return true;
+    }
+    if (func == "ZqvMt_MGRestDelPersonalTemplateReq" || func == "ZqvMt_MGRestDeletePersonalTemplateReq")
+    {
+        std::vector<TMGTemplate>& list = PersonalTemplates(t.number);
+        u32 dwCode = 20404;
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (SimText(it->achId, sizeof(it->achId)) == id)
+            {
+                list.erase(it);
+                dwCode = kRestOk;
+                break;
+            }
+        TRestRsp rsp = RestRsp(dwCode);
+        char szId[33] = {};
+        SimPut(szId, sizeof(szId), id);
+        Send(t, EV_ZQVMT_MG_DEL_PER_TMP_RSP, &rsp, sizeof(rsp), szId, sizeof(szId));
+        return true;
+    }
+    return false;
+}

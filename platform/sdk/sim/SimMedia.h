@@ -1,0 +1,50 @@
+// The simulated platform's media of this process: device lists (from the
+// world, then plugged and removed), the current device of each kind, volumes,
+// local mute and quiet, and the power tests' level thread.
+#pragma once
+
+#include <windows.h>
+#include <map>
+#include <string>
+#include <vector>
+#include <json/json.h>
+#include "SimLock.h"
+#include "ZqvMtMedia.h"
+
+class CSimMedia
+{
+public:
+    static CSimMedia& Instance();
+    void SetWorld(const Json::Value& root);
+    void Reset();
+
+    // The list of a kind and its current device (the first when none was chosen).
+    TMtDevList List(const std::string& kind);
+    TMtDevInfo Current(const std::string& kind);
+    void OnCommand(const std::string& func, u32 dwArg, const void* pRecord, u32 dwLen);
+    u32 Volume(bool bIn);
+    bool Plug(const std::string& kind, const std::string& name, const std::string& id, bool bIn);
+    void SetVolume(bool bIn, u32 dwVolume);
+    bool IsTestRunning(bool bIn);
+
+private:
+    CSimMedia() = default;
+    struct TDev
+    {
+        std::string name, id;
+    };
+    void Load();
+    static unsigned __stdcall ThreadProc(void* p);
+    void RunTests();
+    void StopThread();
+
+    CSimLock m_lock;
+    Json::Value m_world;
+    bool m_bLoaded = false;
+    std::map<std::string, std::vector<TDev>> m_devs;
+    std::map<std::string, std::string> m_current;   // kind -> id
+    u32 m_dwVolIn = 16, m_dwVolOut = 16;
+    bool m_bTestIn = false, m_bTestOut = false;
+    HANDLE m_hThread = nullptr;
+    HANDLE m_hStop = nullptr;
+};
