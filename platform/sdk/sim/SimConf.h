@@ -63,6 +63,8 @@ struct TSimConfSettings
     std::vector<std::pair<std::string, std::string>> rooms;   // e164, name
     std::map<std::string, std::string> rules;                  // number -> rule
     bool bRegAuthDeny = false;
+    // Account names, account ids and jids of the world's people -> E.164.
+    std::map<std::string, std::string> accountNumbers;
     static TSimConfSettings FromWorld(const Json::Value& root);
 };
 
@@ -166,6 +168,9 @@ private:
     std::map<std::string, std::string> m_rules;
     std::map<std::string, u32> m_failNext;
     std::vector<std::pair<std::string, u32>> m_dropNext;
+    // Every invitation sent, as "conference kind address" (kind 3: a telephone).
+    std::vector<std::string> m_invites;
+    std::string NumberOfMember(u32 dwKind, const std::string& address) const;
 };
 
 class CSimConf
