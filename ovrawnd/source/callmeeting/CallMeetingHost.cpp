@@ -32,14 +32,7 @@ public:
         return out;
     }
 
-    TContactState GetContactState(const char* pszJid) override
-    {
-        TContactState t;
-        memset(&t, 0, sizeof(t));
-        if (IMtcContact* p = GetContactPtr())
-            p->GetContactState(pszJid, &t, 1);
-        return t;
-    }
+    TContactState GetContactState(const char* pszJid) override { return ProgramContactState(pszJid); }
 
     TV4ContactList GetV4Contacts() override
     {
@@ -99,6 +92,15 @@ public:
     }
 };
 }  // namespace
+
+TContactState ProgramContactState(const char* pszJid)
+{
+    TContactState t;
+    memset(&t, 0, sizeof(t));
+    if (IMtcContact* p = GetContactPtr())
+        p->GetContactState(pszJid, &t, 1);
+    return t;
+}
 
 ICallMeetingHost& ProgramCallMeetingHost()
 {

@@ -46,6 +46,25 @@ void CmtCopyText(char (&dst)[N], const char (&src)[M])
     memcpy(dst, src, strnlen(src, M - 1));
 }
 
+// The words both kinds of template detail carry.
+template <class D>
+void CmtCopyDetailWords(TConfTemplateInfo& t, const D& d)
+{
+    CmtCopyText(t.achName, d.achName);
+    CmtCopyText(t.achPassword, d.achPassword);
+    t.nBitRate = d.nBitRate;
+    t.nShareMode = d.nShareMode;
+    t.bNoDisturb = d.bNoDisturb;
+    t.nEncryption = d.nEncryption;
+    t.bPortConf = d.bPortConf;
+    t.nVisibility = d.nVisibility;
+    t.nScale = d.nScale;
+    t.nResolution = d.atVideo[0].nResolution;
+    t.nVideoFormat = d.atVideo[0].nFormat;
+    t.bStrongAuth = d.bStrongAuth;
+    t.nDataConf = d.nDataConf;
+}
+
 bool CmtReadExactly(HANDLE h, void* p, DWORD cb)
 {
     DWORD got = 0;
@@ -131,19 +150,7 @@ void CCallMeetingLogic::OnTemplateDetail(const void* pDetail, size_t nLen, bool 
     {
         memcpy(m_pPerDetail, pDetail, sizeof(*m_pPerDetail));
         const TPerTemplateDetail& d = *m_pPerDetail;
-        CmtCopyText(t.achName, d.achName);
-        CmtCopyText(t.achPassword, d.achPassword);
-        t.nBitRate = d.nBitRate;
-        t.nShareMode = d.nShareMode;
-        t.bNoDisturb = d.bNoDisturb;
-        t.nEncryption = d.nEncryption;
-        t.bPortConf = d.bPortConf;
-        t.nVisibility = d.nVisibility;
-        t.nScale = d.nScale;
-        t.nResolution = d.atVideo[0].nResolution;
-        t.nVideoFormat = d.atVideo[0].nFormat;
-        t.bStrongAuth = d.bStrongAuth;
-        t.nDataConf = d.nDataConf;
+        CmtCopyDetailWords(t, d);
         t.bVmp = d.tVmp.bVmp;
         t.bDiscuss = d.tDiscuss.bDiscuss != 0 ? 1 : 0;
         t.bCloudRecord = d.bCloudRecord == 1 ? 1 : 0;
@@ -161,19 +168,7 @@ void CCallMeetingLogic::OnTemplateDetail(const void* pDetail, size_t nLen, bool 
     {
         memcpy(m_pPubDetail, pDetail, sizeof(*m_pPubDetail));
         const TPubTemplateDetail& d = *m_pPubDetail;
-        CmtCopyText(t.achName, d.achName);
-        CmtCopyText(t.achPassword, d.achPassword);
-        t.nBitRate = d.nBitRate;
-        t.nShareMode = d.nShareMode;
-        t.bNoDisturb = d.bNoDisturb;
-        t.nEncryption = d.nEncryption;
-        t.bPortConf = d.bPortConf;
-        t.nVisibility = d.nVisibility;
-        t.nScale = d.nScale;
-        t.nResolution = d.atVideo[0].nResolution;
-        t.nVideoFormat = d.atVideo[0].nFormat;
-        t.bStrongAuth = d.bStrongAuth;
-        t.nDataConf = d.nDataConf;
+        CmtCopyDetailWords(t, d);
         t.bVmp = 1;
         t.bDiscuss = 1;
     }

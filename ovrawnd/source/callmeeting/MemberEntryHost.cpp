@@ -7,6 +7,7 @@
 #include "IMtcV4ContactManager.h"
 #include "VerAde.h"
 #include "app/OvrawndApp.h"
+#include "callmeeting/CallMeetingHost.h"
 #include "conference/ConfNoticeLog.h"
 #include "mainframe/MainLogic.h"
 #include "popup/TipMsgBox.h"
@@ -38,14 +39,7 @@ public:
         return t;
     }
 
-    TContactState GetContactState(const char* pszJid) override
-    {
-        TContactState t;
-        memset(&t, 0, sizeof(t));
-        if (IMtcContact* p = GetContactPtr())
-            p->GetContactState(pszJid, &t, 1);
-        return t;
-    }
+    TContactState GetContactState(const char* pszJid) override { return ProgramContactState(pszJid); }
 
     int GetContactInfo(const char* pszKey, tagTImMemberInfo_Api& tOut) override
     {
