@@ -137,6 +137,7 @@ TEST_F(CallMeetingOptions, ParseCallAddrKindsAndFields)
     EXPECT_EQ(129u, n);
 }
 
+// The only test that reports valid room types: the process keeps scale mode 1 after it.
 TEST_F(CallMeetingOptions, RoomTypesPickTheSmallestFreeFit)
 {
     EXPECT_EQ(2, L().GetScaleMode());
