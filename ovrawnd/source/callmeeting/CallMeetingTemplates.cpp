@@ -274,9 +274,9 @@ bool CCallMeetingLogic::ReadTemplateListFile()
     char achVersion[kCmtHeaderVersion + 1] = {0};
     char achOwner[kCmtHeaderOwner + 1] = {0};
     const bool bVersion = CmtReadExactly(h, achVersion, kCmtHeaderVersion) && strcmp(achVersion, kCmtFileVersion) == 0;
+    // The owner is written cut to 63 bytes; a longer account compares so too.
     const bool bOwner = bVersion && CmtReadExactly(h, achOwner, kCmtHeaderOwner) &&
-                        strncmp(achOwner, strAccount.c_str(), kCmtHeaderOwner - 1) == 0 &&
-                        strAccount.size() <= kCmtHeaderOwner - 1;
+                        std::string(achOwner) == strAccount.substr(0, kCmtHeaderOwner - 1);
     if (!bOwner)
     {
         // Kept aside, not deleted: it may be another account's or a later version's.

@@ -294,6 +294,12 @@ TEST_F(CallMeetingTemplates, OtherOwnersAndVersionsAreSetAside)
     EXPECT_TRUE(L().ReadTemplateListFile());
     EXPECT_FALSE(L().ReadTemplateListFile());
     EXPECT_EQ((std::vector<std::string>{"Mine"}), Names());
+
+    // A long account is stored cut to 63 bytes and still reads its own file.
+    ReadAs(std::string(70, 'l'));
+    ASSERT_TRUE(Add(L"Long"));
+    EXPECT_EQ(std::string(63, 'l') + '\0', ReadAll(File()).substr(32, 64));
+    EXPECT_EQ((std::vector<std::string>{"Long"}), Reload());
 }
 
 TEST_F(CallMeetingTemplates, OlderFileWithClearPasswordsIsRewritten)
