@@ -60,11 +60,11 @@ struct TSimConfSettings
     u32 dwFirstNumber = 7000, dwLastNumber = 7999;
     u32 dwRingSeconds = 30, dwRequestSeconds = 20, dwMinuteSeconds = 60;
     u32 dwDuration = 120;
+    // Account names, account ids and jids of the world's people -> E.164.
+    std::map<std::string, std::string> accountNumbers;
     std::vector<std::pair<std::string, std::string>> rooms;   // e164, name
     std::map<std::string, std::string> rules;                  // number -> rule
     bool bRegAuthDeny = false;
-    // Account names, account ids and jids of the world's people -> E.164.
-    std::map<std::string, std::string> accountNumbers;
     static TSimConfSettings FromWorld(const Json::Value& root);
 };
 
