@@ -70,6 +70,7 @@ set(VELMORA_CODEPAGE_TESTS corvane_tests corelite_tests lumora_tests lexora_test
     verade_config_tests verade_log_tests ovrawnd_setting_tests ovrawnd_log_tests ovrawnd_login_tests
     sdk_tests verade_loginmgr_tests verade_modules_tests verade_console_tests ovrawnd_receiver_tests)
 list(APPEND VELMORA_CODEPAGE_TESTS ovrawnd_organization_tests)  # pinyin of GBK names on every code page
+list(APPEND VELMORA_CODEPAGE_TESTS ovrawnd_callmeeting_tests)  # recent conference names on every code page
 
 # Programs whose windows take the foreground: one that activates a window
 # beside another's open menu closes that menu. They hold the lock "VelmoraDesktop"

@@ -15,13 +15,13 @@ namespace
 template <class T>
 void PutRestWord(TCreateConfParam* p, size_t nOffset, T v)
 {
-    memcpy(p->abyData + nOffset, &v, sizeof(v));
+    memcpy(reinterpret_cast<u8*>(p) + nOffset, &v, sizeof(v));
 }
 
 uint32_t GetRestWord(const TCreateConfParam* p, size_t nOffset)
 {
     uint32_t v = 0;
-    memcpy(&v, p->abyData + nOffset, sizeof(v));
+    memcpy(&v, reinterpret_cast<const u8*>(p) + nOffset, sizeof(v));
     return v;
 }
 }
@@ -98,7 +98,7 @@ uint32_t CMtcConf::NewCreateConf(TCreateConfParam* ptParam, int bAudioOnly, int 
     IConfHost* pHost = Host();
     if (bFillDefaults)
     {
-        char* pszName = reinterpret_cast<char*>(ptParam->abyData);
+        char* pszName = ptParam->achConfName;
         ConfPutUtf8(pszName, 129, DefaultConfName());
         int bRightA = pHost ? pHost->GetAccountRightA() : 0;
         int bRightB = pHost ? pHost->GetAccountRightB() : 0;

@@ -19,7 +19,7 @@
 #include "chatrecord/DbLoadQueue.h"
 #include "chatrecord/MsgBoxLogic.h"
 #include "chatrecord/UpdateMsgmgrItem.h"
-#include "conference/CallMeetingLogic.h"
+#include "callmeeting/CallMeetingLogic.h"
 #include "conference/ConfLogic.h"
 #include "conference/ConfNoticeLog.h"
 #include "conference/ConfdeskDlg.h"

@@ -1,6 +1,7 @@
 #pragma once
 #include "AppWindow.h"
 #include "app/ConsoleCommands.h"
+#include "VerAdeConfMsg.h"
 
 // Hidden window, the call and conference receiver (kind 4). One instance, created on first use from the empty
 // layout; it deletes itself when its window ends.
@@ -19,6 +20,14 @@ public:
 
 private:
     CConfMsgRecver();
+    // The template and room-type notifications, handed to the call-meeting logic.
+    LRESULT OnTemplateListFin(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnTemplateDetail(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnSaveTemplateOk(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnSaveTemplateFail(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnDeleteTemplateOk(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnDeleteTemplateFail(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnVirtualConfRes(WPARAM wParam, LPARAM lParam, bool& bHandled);
     // MTC_UI_UP_DOWN_RATE: five 32-bit values at wParam, for the self check.
     LRESULT OnUpDownRate(WPARAM wParam, LPARAM lParam, bool& bHandled);
     static CConfMsgRecver* s_pInstance;

@@ -14,7 +14,7 @@
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatrecord/DataLoadProc.h"
 #include "chatrecord/UpdateMsgmgrItem.h"
-#include "conference/CallMeetingLogic.h"
+#include "callmeeting/CallMeetingLogic.h"
 #include "conference/ConfCtrlLogic.h"
 #include "conference/ConfLogic.h"
 #include "conference/ConfNoticeLog.h"

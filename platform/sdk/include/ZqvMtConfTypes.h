@@ -209,9 +209,20 @@ struct TConfDetailInfo
 {
     char achName[129];
     char achConfE164[33];  // 129
-    u8 abyReserved[854];
+    u8 abyReserved0[118];
+    s32 nWord280;          // 280, 1 in a new record
+    u8 abyReserved1[76];
+    s32 nScale;            // 360: 192 a large conference
+    u8 abyReserved2[4];
+    u8 abyPart368[268];    // 368
+    u8 abyReserved3a[4];
+    u8 abyVideo[320];      // 640: 16 video entries
+    u8 abyReserved3[56];
 };
-static_assert(sizeof(TConfDetailInfo) == 1016 && offsetof(TConfDetailInfo, achConfE164) == 129, "conference detail");
+static_assert(sizeof(TConfDetailInfo) == 1016 && offsetof(TConfDetailInfo, achConfE164) == 129 &&
+                  offsetof(TConfDetailInfo, nWord280) == 280 && offsetof(TConfDetailInfo, nScale) == 360 &&
+                  offsetof(TConfDetailInfo, abyPart368) == 368 && offsetof(TConfDetailInfo, abyVideo) == 640,
+              "conference detail");
 
 #define ZQVMT_CONF_DETAIL_BLOCK 856
 
@@ -272,16 +283,10 @@ static_assert(offsetof(TV4CreateConfParam, wBitRate) == 73194 && offsetof(TV4Cre
                   offsetof(TV4CreateConfParam, bVmpEnable) == 73432 && sizeof(TV4CreateConfParam) == 73436,
               "older create request fields");
 
-// The meeting manager's create request; fields are addressed by offset.
+// The meeting manager's create request (TCreateConfParam) is declared with the
+// creation records in ZqvMtConfRecords.h.
 #define ZQVMT_REST_CREATE_SIZE 195836
 #define ZQVMT_REST_CREATE_VROOM 195760
-#define ZQVMT_REST_CREATE_INVITEES 195764   // u32 count (ours)
-#define ZQVMT_REST_CREATE_INVITEE0 66200    // ZQVMT_CREATE_INVITEES x TMtCreateInvitee (ours)
-struct TCreateConfParam
-{
-    u8 abyData[ZQVMT_REST_CREATE_SIZE];
-};
-static_assert(sizeof(TCreateConfParam) == 195836, "meeting manager's create request");
 
 // A short message of the conference: the addressed terminals (none: all), the
 // text at 2069.
@@ -337,3 +342,5 @@ struct TMtChanInfo
 static_assert(sizeof(TMtChanInfo) == 96 && offsetof(TMtChanInfo, dwCodecClass) == 84, "channel entry");
 
 #pragma pack(pop)
+
+#include "ZqvMtConfRecords.h"

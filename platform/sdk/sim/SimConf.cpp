@@ -65,7 +65,23 @@ TSimConfSettings TSimConfSettings::FromWorld(const Json::Value& root)
             for (const std::string& key : terms.getMemberNames())
                 t.rules[key] = terms[key].asString();
     }
+    const Json::Value& people = root.isObject() && root["organisation"].isObject() ? root["organisation"]["people"]
+                                                                                  : Json::Value::nullSingleton();
+    for (Json::ArrayIndex i = 0; people.isArray() && i < people.size(); ++i)
+    {
+        const Json::Value& p = people[i];
+        const std::string e164 = p.isObject() ? p.get("e164", "").asString() : std::string();
+        if (e164.empty())
+            continue;
+        for (const char* key : {"account", "kaid", "jid"})
+            if (!p.get(key, "").asString().empty())
+                t.accountNumbers[p.get(key, "").asString()] = e164;
+    }
     const Json::Value& login = root.isObject() ? root["login"] : Json::Value::nullSingleton();
+    const Json::Value& accounts = login.isObject() ? login["accounts"] : Json::Value::nullSingleton();
+    for (Json::ArrayIndex i = 0; accounts.isArray() && i < accounts.size(); ++i)
+        if (accounts[i].isObject() && !accounts[i].get("e164", "").asString().empty())
+            t.accountNumbers[accounts[i].get("account", "").asString()] = accounts[i].get("e164", "").asString();
     if (login.isObject() && login["servers"].isObject() && login["servers"]["gk"].isObject())
         t.bRegAuthDeny = login["servers"]["gk"].get("regAuth", "").asString() == "deny";
     if (c.isObject())

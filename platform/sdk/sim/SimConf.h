@@ -61,6 +61,8 @@ struct TSimConfSettings
     u32 dwFirstNumber = 7000, dwLastNumber = 7999;
     u32 dwRingSeconds = 30, dwRequestSeconds = 20, dwMinuteSeconds = 60;
     u32 dwDuration = 120;
+    // Account names, account ids and jids of the world's people -> E.164.
+    std::map<std::string, std::string> accountNumbers;
     std::vector<std::pair<std::string, std::string>> rooms;   // e164, name
     std::map<std::string, std::string> rules;                  // number -> rule
     bool bRegAuthDeny = false;
@@ -197,6 +199,9 @@ private:
     std::map<std::string, std::string> m_rules;
     std::map<std::string, u32> m_failNext;
     std::vector<std::pair<std::string, u32>> m_dropNext;
+    // Every invitation sent, as "conference kind address" (kind 3: a telephone).
+    std::vector<std::string> m_invites;
+    std::string NumberOfMember(u32 dwKind, const std::string& address) const;
 };
 
 class CSimConf

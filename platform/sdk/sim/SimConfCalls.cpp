@@ -278,8 +278,30 @@ void CSimConfServer::Join(TTerm& a, const std::string& e164, const std::string& 
         SetChair(*c, a.number);
 }
 
+std::string CSimConfServer::NumberOfMember(u32 dwKind, const std::string& address) const
+{
+    if (dwKind == emMemberE164)
+        return address;
+    // An account id may come with the domain of its jid.
+    const size_t at = address.find('@');
+    for (const std::string& key : {address, at == std::string::npos ? std::string() : address.substr(0, at)})
+    {
+        if (key.empty())
+            continue;
+        auto it = m_settings.accountNumbers.find(key);
+        if (it != m_settings.accountNumbers.end())
+            return it->second;
+        // A platform joins under its account's name.
+        for (const auto& term : m_terms)
+            if (term.second.name == key && !term.second.number.empty())
+                return term.second.number;
+    }
+    return std::string();
+}
+
 void CSimConfServer::Invite(TConf& c, TTerm& from, const std::string& number)
 {
+    m_invites.push_back(c.e164 + " 1 " + number);
     TTerm* b = Find(number);
     auto rule = m_rules.find(number);
     std::string r = rule == m_rules.end() ? "" : rule->second;

@@ -142,5 +142,8 @@ std::string CSimConfServer::Describe()
             s += (i ? "," : "") + Quote(c.members[i]);
         s += "]}";
     }
+    s += "],\"invites\":[";
+    for (size_t i = 0; i < m_invites.size(); ++i)
+        s += (i ? "," : "") + Quote(m_invites[i]);
     return s + "]}";
 }

@@ -386,18 +386,37 @@ void CSimConfServer::OnCommand(TTerm& t, const std::string& func, u32 dwArg, con
     }
     else if (func == "ZqvMt_MGRestCreateConferenceReq" && dwLen == sizeof(TCreateConfParam))
     {
-        u32 dwCount = 0, dwRate = 0;
-        memcpy(&dwCount, pRec + ZQVMT_REST_CREATE_INVITEES, 4);
-        memcpy(&dwRate, pRec + 136, 4);
+        const TCreateConfParam* p = reinterpret_cast<const TCreateConfParam*>(pRec);
         std::vector<std::string> invitees;
-        for (u32 i = 0; i < dwCount && i < ZQVMT_CREATE_INVITEES; ++i)
+        const u32 dwCount = static_cast<u32>(p->nMemberCount) < ZQVMT_CONF_MEMBERS ? static_cast<u32>(p->nMemberCount)
+                                                                                    : ZQVMT_CONF_MEMBERS;
+        std::vector<std::string> phones;
+        for (u32 i = 0; p->nMemberCount > 0 && i < dwCount; ++i)
         {
-            TMtCreateInvitee inv;
-            memcpy(&inv, pRec + ZQVMT_REST_CREATE_INVITEE0 + i * sizeof(inv), sizeof(inv));
-            invitees.push_back(SimText(inv.achAlias, sizeof(inv.achAlias)));
+            const TConfMemberEntry& m = p->atMember[i].tMember;
+            const std::string address = SimText(m.achNumber, sizeof(m.achNumber));
+            if (address.empty())
+                continue;
+            if (m.nAddrKind == emMemberTelephone)
+            {
+                phones.push_back(address);
+                continue;
+            }
+            const std::string number = NumberOfMember(static_cast<u32>(m.nAddrKind), address);
+            // The creator's own entry is the creator, not an invitee.
+            if (number == t.number)
+                continue;
+            if (number.empty())
+                SimConfLog("create from %s: member %s (kind %d) is nobody", t.number.c_str(), address.c_str(), m.nAddrKind);
+            else
+                invitees.push_back(number);
         }
-        t.dwRate = dwRate;
-        Create(t, SimText(reinterpret_cast<const char*>(pRec), 129), invitees, true);
+        t.dwRate = static_cast<u32>(p->nBitRate);
+        Create(t, SimText(p->achConfName, sizeof(p->achConfName)), invitees, true);
+        TConf* pc = Conf(t.nConf);
+        for (const std::string& phone : phones)
+            if (pc)
+                m_invites.push_back(pc->e164 + " 3 " + phone);
     }
     else if (func == "ZqvMt_ConfJoinConfCmd" && dwLen == sizeof(TJoinConfParam))
     {
@@ -442,7 +461,9 @@ void CSimConfServer::OnCommand(TTerm& t, const std::string& func, u32 dwArg, con
     {
         TMtCallAddr addr;
         memcpy(&addr, pRec, sizeof(addr));
-        if (IsChair(*c, t))
+        if (IsChair(*c, t) && addr.dwType == emCallAddrTelephone)
+            m_invites.push_back(c->e164 + " 3 " + SimText(addr.achAlias, sizeof(addr.achAlias)));
+        else if (IsChair(*c, t))
             Invite(*c, t, SimText(addr.achAlias, sizeof(addr.achAlias)));
         else
             SimConfLog("invite from %s, not the chair, ignored", t.number.c_str());

@@ -121,3 +121,56 @@ TEST_F(ConfMultiPeer, CreatedWithTwoInviteesChairMovesMuteQuitAndEnd)
     EXPECT_EQ(0u, PeerExit(0)) << ConfSession::ReadText(bob);
     EXPECT_EQ(0u, PeerExit(1)) << ConfSession::ReadText(carol);
 }
+
+// The create request of the call-meeting dialog names its members by kind:
+// an E.164 number, an account id with its domain and a telephone number; the
+// creator's own entry is the creator, not an invitee.
+TEST_F(ConfMultiPeer, NewCreateInvitesMembersByKind)
+{
+    StartHere();
+    const std::string script = "wait 12031\nanswer\nwait 12063\nmembers 3\nwait 12041\nstate\n";
+    std::wstring bob = LaunchPeer("bob", "Bob-pw1", script);
+    std::wstring carol = LaunchPeer("carol", "Carol-pw1", script);
+    ASSERT_TRUE(WaitReport(bob, "ready")) << ConfSession::ReadText(bob);
+    ASSERT_TRUE(WaitReport(carol, "ready")) << ConfSession::ReadText(carol);
+
+    TCreateConfParam* ptParam = new TCreateConfParam();
+    memset(ptParam, 0, sizeof(*ptParam));
+    strcpy(ptParam->achConfName, "By kind");
+    ptParam->nBitRate = 1024;
+    const struct { const char* address; int kind; } members[] = {
+        {"8001", emMemberE164}, {"8002", emMemberE164}, {"carol@conf.test", emMemberAccountId},
+        {"13900001111", emMemberTelephone}, {"nobody@conf.test", emMemberAccountId},
+    };
+    for (const auto& m : members)
+    {
+        TConfMemberEntry& e = ptParam->atMember[ptParam->nMemberCount++].tMember;
+        strcpy(e.achNumber, m.address);
+        e.nAddrKind = m.kind;
+    }
+    IMtcConf* p = GetConfPtr();
+    p->NewCreateConf(ptParam, 0, 0);
+    delete ptParam;
+
+    ASSERT_TRUE(WaitSeen(MTC_UI_JOIN_CONF_SUCCESS, 1, 60000));
+    char szState[8192] = {};
+    const bool bAll = WaitHere([&] { return p->GetConfMtList()->size() == 3; });
+    ZqvSimConf_Describe(szState, sizeof(szState));
+    ASSERT_TRUE(bAll) << szState << ConfSession::ReadText(bob) << ConfSession::ReadText(carol);
+    EXPECT_TRUE(ConfSession::MemberByNumber(p, "8002").IsValid());
+    EXPECT_TRUE(ConfSession::MemberByNumber(p, "8003").IsValid());
+    ASSERT_TRUE(WaitReport(bob, "members ")) << ConfSession::ReadText(bob);
+    ASSERT_TRUE(WaitReport(carol, "members ")) << ConfSession::ReadText(carol);
+    ZqvSimConf_Describe(szState, sizeof(szState));
+    const std::string state = szState;
+    EXPECT_NE(std::string::npos, state.find(" 1 8002\"")) << state;
+    EXPECT_NE(std::string::npos, state.find(" 1 8003\"")) << state;
+    EXPECT_NE(std::string::npos, state.find(" 3 13900001111\"")) << state;
+    EXPECT_EQ(std::string::npos, state.find(" 1 8001\"")) << state;
+
+    p->EndMConf();
+    EXPECT_TRUE(WaitReport(bob, "state calling=0 wait=0 p2p=0 mconf=0")) << ConfSession::ReadText(bob);
+    EXPECT_TRUE(WaitReport(carol, "state calling=0 wait=0 p2p=0 mconf=0")) << ConfSession::ReadText(carol);
+    EXPECT_EQ(0u, PeerExit(0)) << ConfSession::ReadText(bob);
+    EXPECT_EQ(0u, PeerExit(1)) << ConfSession::ReadText(carol);
+}

@@ -1,0 +1,67 @@
+// The conference receiver's template and room-type notifications: the
+// call-meeting logic takes them.
+#include "receiver/ConfMsgRecver.h"
+
+#include "VerAdeConfMsg.h"
+#include "callmeeting/CallMeetingLogic.h"
+
+LRESULT CConfMsgRecver::OnTemplateListFin(WPARAM wParam, LPARAM lParam, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_TEMPLATE_LIST_FIN");
+    CCallMeetingLogic::Instance().NotifyTemplatesChanged(wParam, lParam);
+    return 0;
+}
+
+LRESULT CConfMsgRecver::OnTemplateDetail(WPARAM wParam, LPARAM lParam, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_TEMPLATE_DETAIL_RSP");
+    const bool bPersonal = lParam != 0;
+    // The module hands its own record of the kind lParam names.
+    CCallMeetingLogic::Instance().OnTemplateDetail(reinterpret_cast<const void*>(wParam),
+                                                   bPersonal ? sizeof(TPerTemplateDetail) : sizeof(TPubTemplateDetail),
+                                                   bPersonal);
+    return 0;
+}
+
+LRESULT CConfMsgRecver::OnSaveTemplateOk(WPARAM, LPARAM lParam, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_SAVE_TEMPLATE_OK");
+    CCallMeetingLogic::Instance().NotifyAddTemplateResult(true, lParam);
+    return 0;
+}
+
+LRESULT CConfMsgRecver::OnSaveTemplateFail(WPARAM, LPARAM lParam, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_SAVE_TEMPLATE_FAIL");
+    CCallMeetingLogic::Instance().NotifyAddTemplateResult(false, lParam);
+    return 0;
+}
+
+LRESULT CConfMsgRecver::OnDeleteTemplateOk(WPARAM, LPARAM lParam, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_DELETE_TEMPLATE_OK");
+    CCallMeetingLogic::Instance().NotifyDeleteTemplateResult(true, lParam);
+    return 0;
+}
+
+LRESULT CConfMsgRecver::OnDeleteTemplateFail(WPARAM, LPARAM lParam, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_DELETE_TEMPLATE_FAIL");
+    CCallMeetingLogic::Instance().NotifyDeleteTemplateResult(false, lParam);
+    return 0;
+}
+
+LRESULT CConfMsgRecver::OnVirtualConfRes(WPARAM wParam, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_VIRTUAL_CONF_RES");
+    if (wParam)
+        CCallMeetingLogic::Instance().SetRoomTypes(*reinterpret_cast<const TRoomTypeList*>(wParam));
+    return 0;
+}
