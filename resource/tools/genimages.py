@@ -470,10 +470,10 @@ def progress_bar(fore):
     return c
 
 
-def menu_check():
+def menu_check(colour=None):
     c = Canvas(16, 16)
-    draw(c, line(3.5, 8.5, 6.5, 11.5, 1.8), BLUE)
-    draw(c, line(6.5, 11.5, 12.5, 4.5, 1.8), BLUE)
+    draw(c, line(3.5, 8.5, 6.5, 11.5, 1.8), colour or BLUE)
+    draw(c, line(6.5, 11.5, 12.5, 4.5, 1.8), colour or BLUE)
     return c
 
 
@@ -518,6 +518,7 @@ PICTURES = {
     "IDB_PROGRESS_BK": lambda: progress_bar(False),
     "IDB_PROGRESS_FORE": lambda: progress_bar(True),
     "IDB_MENU_CHECK": menu_check,
+    "IDB_MENU_HOVER_CHECK": lambda: menu_check(WHITE),
 }
 
 

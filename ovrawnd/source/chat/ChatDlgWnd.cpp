@@ -13,6 +13,7 @@
 #include "VerAde.h"
 #include "app/OvrawndApp.h"
 #include "chat/ChatTitleDlg.h"
+#include "chatgroup/ChatReferDlg.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdialogcontainer/ChatHideDlg.h"
 #include "chatdlg/ChatDlg.h"
@@ -44,6 +45,10 @@ LUMORA_ON_NOTIFY(CChatDlgWnd, L"click", L"Close", OnClose)
 LUMORA_ON_NOTIFY(CChatDlgWnd, L"click", L"Min", OnMinBtn)
 LUMORA_ON_NOTIFY(CChatDlgWnd, L"click", L"Max", OnMaxBtn)
 LUMORA_ON_NOTIFY(CChatDlgWnd, L"click", L"Restore", OnRestoreBtn)
+LUMORA_ON_NOTIFY(CChatDlgWnd, L"click", L"Menu", OnBtnMenu)
+LUMORA_ON_NOTIFY(CChatDlgWnd, L"itemclick", L"menu_top", OnMenuTopItem)
+LUMORA_ON_NOTIFY(CChatDlgWnd, L"itemclick", L"menu_combine", OnMenuCombineItem)
+LUMORA_ON_NOTIFY(CChatDlgWnd, L"timer", L"chatwnd", OnShakeTimer)
 LUMORA_END_MESSAGE_MAP()
 
 CChatDlgWnd::CChatDlgWnd()
@@ -90,6 +95,15 @@ void CChatDlgWnd::Init()
     m_pContainer = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl(L"chatdlgcontainer"));
     if (m_pSingleTitle)
         m_pSingleTitle->SetShowHtml(false);
+    m_pRootLayout = m_PaintManager.FindControl(L"chatwnd");
+    // The mention picker of this window's panes, hidden until a pane opens it;
+    // it ends with the window.
+    m_pReferDlg = new (std::nothrow) CChatReferDlg();
+    if (m_pReferDlg && !m_pReferDlg->CreateFor(m_hWnd))
+    {
+        delete m_pReferDlg;
+        m_pReferDlg = nullptr;
+    }
 }
 
 void CChatDlgWnd::ShowChatWnd(int nCmdShow)
@@ -760,6 +774,14 @@ bool CChatDlgWnd::OnRestoreBtn(TNotifyUI&)
 
 bool CChatDlgWnd::Notify(TNotifyUI& msg)
 {
+    // The tab menu's item carries its tab.
+    if (msg.sType == L"itemclick" && msg.pSender && msg.pSender->GetName() == L"SepCurChat")
+    {
+        CChatTitleDlg* pTitle = reinterpret_cast<CChatTitleDlg*>(msg.pSender->GetTag());
+        if (std::find(m_vecTitles.begin(), m_vecTitles.end(), pTitle) != m_vecTitles.end())
+            SeparateChat(pTitle->GetChatId());
+        return true;
+    }
     if (msg.sType == L"buttondown" || msg.sType == L"click" || msg.sType == L"dbclick")
         for (CChatTitleDlg* pTitle : m_vecTitles)
         {
@@ -777,30 +799,6 @@ bool CChatDlgWnd::Notify(TNotifyUI& msg)
             return true;
         }
     return CAppWindow::Notify(msg);
-}
-
-LRESULT CChatDlgWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    // The user's close goes through the window's own close steps; the
-    // container ends the window with a plain WM_CLOSE afterwards.
-    if (uMsg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)
-    {
-        TNotifyUI msg = {};
-        OnClose(msg);
-        return 0;
-    }
-    if (uMsg == WM_KEYDOWN && wParam == VK_TAB && GetKeyState(VK_CONTROL) < 0)
-    {
-        SelectNextChat();
-        return 0;
-    }
-    if (uMsg == WM_SIZE)
-    {
-        const LRESULT lRes = CAppWindow::HandleMessage(uMsg, wParam, lParam);
-        LayoutTitle();
-        return lRes;
-    }
-    return CAppWindow::HandleMessage(uMsg, wParam, lParam);
 }
 
 void CChatDlgWnd::SetChatType(const CUIString& strId, int nKind)
@@ -862,7 +860,9 @@ void CChatDlgWnd::UpdateCallButtons()
 
 void CChatDlgWnd::ScrollChatToEnd(const CUIString& strId)
 {
-    if (CChatDlg* p = FindChatDlg(strId))
+    // No id: the pane on show.
+    CChatDlg* p = strId.IsEmpty() ? GetCurrentChatDlg() : (m_bCombine ? FindChatDlg(strId) : m_pSingleDlg);
+    if (p)
         p->ScrollDisplayToEnd();
 }
 

@@ -18,14 +18,13 @@
 #include "RichEditUI.h"
 #include "VerAde.h"
 #include "app/OvrawndApp.h"
-#include "MainFrameTestSupport.h"
 #include "chat/ChatDlgWnd.h"
 #include "chat/RichEditUINotify.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatConfState.h"
 #include "chatdlg/ChatDlg.h"
-#include "chatdlg/tests/QuietChatAttention.h"
+#include "chatdlg/tests/ChatWindowKit.h"
 #include "system/AppPaths.h"
 #include "system/ImageHelpers.h"
 
@@ -187,28 +186,12 @@ private:
 std::wstring g_strPicFolder;
 CUIString TestPicFolder() { return g_strPicFolder.c_str(); }
 
-class CNoConf : public IChatConfQuery
-{
-public:
-    TChatConfState GetChatConfState() override { return TChatConfState(); }
-};
-
-class ChatClipboard : public ::testing::Test
+class ChatClipboard : public CChatWindowFixture
 {
 protected:
     void SetUp() override
     {
-        Gdiplus::GdiplusStartupInput input;
-        ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr));
-        LumoraCore::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-        LumoraCore::CPaintManagerUI::SetResourceDll(GetResourceModule());
-        LumoraCore::CPaintManagerUI::SetResourceIndexFileName(VELMORA_BIN_DIR L"\\res\\resource.ini");
-        if (ITranslator* p = GetLanPtr())
-            p->Init(VELMORA_BIN_DIR L"\\i18n", L"english");
-        ASSERT_NE(0, InitVerAde());
-        SetChatDlgCombineSource([] { return 1; });
-        SetChatAttention(&m_quiet);
-        SetChatConfQuery(&m_conf);
+        CChatWindowFixture::SetUp();
         wchar_t szTemp[MAX_PATH];
         GetTempPathW(MAX_PATH, szTemp);
         m_strRoot = std::wstring(szTemp) + L"vlclip_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
@@ -221,27 +204,15 @@ protected:
     void TearDown() override
     {
         C().CloseAllChat();
-        SetChatDlgCombineSource(nullptr);
-        SetChatAttention(nullptr);
-        SetChatConfQuery(nullptr);
         CRichEditUINotify::SetPicFolderSource(nullptr);
-        PumpFor(30);
+        PumpWindows(30);
         for (const std::wstring& f : PicFolderFiles())
             DeleteFileW((g_strPicFolder + f).c_str());
         for (const std::wstring& f : m_vecScratch)
             DeleteFileW(f.c_str());
         RemoveDirectoryW(g_strPicFolder.c_str());
         RemoveDirectoryW(m_strRoot.c_str());
-        Gdiplus::GdiplusShutdown(m_gdiplus);
-    }
-    CChatDialogContainer& C() { return CChatDialogContainer::Instance(); }
-    CChatDlg* Open(const wchar_t* pszJid)
-    {
-        C().CreateChat(pszJid);
-        CChatDlg* p = C().FindChatDlg(pszJid);
-        if (p)
-            p->SetCurrentEdit(p->GetInput());
-        return p;
+        CChatWindowFixture::TearDown();
     }
     std::vector<std::wstring> PicFolderFiles() const
     {
@@ -284,9 +255,6 @@ protected:
         return v;
     }
 
-    ULONG_PTR m_gdiplus = 0;
-    CQuietAttention m_quiet;
-    CNoConf m_conf;
     std::wstring m_strRoot;
     std::wstring m_strFace;
     std::vector<std::wstring> m_vecScratch;
@@ -377,7 +345,7 @@ TEST_F(ChatClipboard, CopyThenPasteIntoAnotherPaneRecreatesFacesAndPicturesInOne
     // The copy runs when the posted message reaches the pane's window.
     C().FindChatDlgWnd(L"clip3@demo.velmora")->SelectChat(L"clip3@demo.velmora");
     pFrom->GetInputNotify()->Copy();
-    PumpFor(100);
+    PumpWindows(100);
     ASSERT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatW(L"HTML Format")));
 
     C().FindChatDlgWnd(L"clip4@demo.velmora")->SelectChat(L"clip4@demo.velmora");
@@ -560,5 +528,5 @@ TEST_F(ChatClipboard, SaveKeepsGifBytesAndViewOpensOnlyPicturesNamedForWhatTheyA
             PostMessageW(h, WM_CLOSE, 0, 0);
         return TRUE;
     }, 0);
-    PumpFor(30);
+    PumpWindows(30);
 }
