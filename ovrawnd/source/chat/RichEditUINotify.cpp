@@ -385,12 +385,22 @@ bool CRichEditUINotify::ReadHtmlClipboard()
 void CRichEditUINotify::InsertHtmlItems(const std::vector<THtmlItem>& vecItems, const CUIString& strSourceUrl,
                                         bool* pbLastFailed)
 {
-    m_bPasting = true;
-    for (size_t i = 0; i < vecItems.size(); ++i)
+    // Runs of text go in at once: a long copy is mostly text between its line breaks.
+    std::vector<THtmlItem> vecMerged;
+    vecMerged.reserve(vecItems.size());
+    for (const THtmlItem& item : vecItems)
     {
-        if (i + 1 == vecItems.size())
+        if (item.nKind == HTML_ITEM_TEXT && !vecMerged.empty() && vecMerged.back().nKind == HTML_ITEM_TEXT)
+            vecMerged.back().strText += item.strText;
+        else
+            vecMerged.push_back(item);
+    }
+    m_bPasting = true;
+    for (size_t i = 0; i < vecMerged.size(); ++i)
+    {
+        if (i + 1 == vecMerged.size())
             m_bPasting = false;
-        const THtmlItem& item = vecItems[i];
+        const THtmlItem& item = vecMerged[i];
         if (item.nKind == HTML_ITEM_TEXT)
             m_pEdit->ReplaceSel(item.strText.c_str(), false);
         else if (item.nKind == HTML_ITEM_PICTURE)
