@@ -58,11 +58,8 @@ CChatDlgWnd::CChatDlgWnd()
 {
 }
 
-CChatDlgWnd::~CChatDlgWnd()
-{
-    for (CChatTitleDlg* p : m_vecTitles)
-        delete p;
-}
+// The tabs belong to the tab strip, which ends them with the window.
+CChatDlgWnd::~CChatDlgWnd() {}
 
 CChatDlgWnd* CChatDlgWnd::CreateWnd()
 {
@@ -350,6 +347,7 @@ void CChatDlgWnd::AddTitle(const CUIString& strId)
         SetTitleOfTab(pTitle, pDlg);
     m_vecTitles.push_back(pTitle);
     m_pTitleStrip->Add(pTitle->GetRoot());
+    pTitle->SetVisible(true);
 }
 
 void CChatDlgWnd::RemoveTitle(const CUIString& strId)
@@ -376,10 +374,10 @@ void CChatDlgWnd::RemoveTitle(const CUIString& strId)
     }
     else
         UpdateTitle();
+    m_vecTitles.erase(m_vecTitles.begin() + static_cast<std::ptrdiff_t>(nAt));
+    // The strip ends the tab once the current event is over.
     if (m_pTitleStrip)
         m_pTitleStrip->Remove(pTitle->GetRoot());
-    m_vecTitles.erase(m_vecTitles.begin() + static_cast<std::ptrdiff_t>(nAt));
-    delete pTitle;
 }
 
 void CChatDlgWnd::SelectChat(const CUIString& strId)

@@ -8,6 +8,8 @@
 #include "chat/ChatDlgWnd.h"
 #include "chat/ChatTitleDlg.h"
 #include "chatdlg/tests/ChatWindowKit.h"
+#include "LabelUI.h"
+#include "chatdlg/ChatMsgFields.h"
 #include "chatgroup/ChatReferDlg.h"
 
 namespace {
@@ -162,4 +164,107 @@ TEST_F(ChatWindowFrame, TheMenuTogglesTheFrontmostState)
     EXPECT_TRUE(pWnd->IsTopMost());
     pWnd->OnMenuTop();
     EXPECT_FALSE(pWnd->IsTopMost());
+}
+
+namespace {
+
+void TabEvent(CChatTitleDlg* pTab, int nType, POINT pt = POINT{-1, -1})
+{
+    LumoraCore::TEventUI e = {};
+    e.Type = nType;
+    e.pSender = pTab;
+    e.ptMouse = pt;
+    pTab->DoEvent(e);
+}
+
+}  // namespace
+
+TEST_F(ChatWindowFrame, TabBadgesShowCountsUpTo99AndTheWideBadgeBeyond)
+{
+    ASSERT_NE(nullptr, Open(L"t1@demo.velmora"));
+    ASSERT_NE(nullptr, Open(L"t2@demo.velmora"));
+    CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"t1@demo.velmora");
+    CChatTitleDlg* pTab = pWnd->FindTitle(L"t1@demo.velmora");
+    ASSERT_NE(nullptr, pTab);
+    EXPECT_STREQ(L"ChatTitleDlg", pTab->GetClass());
+    struct
+    {
+        unsigned nCount;
+        bool bSmall, bWide;
+        const wchar_t* pszText;
+    } cases[] = {{1, true, false, L"1"}, {99, true, false, L"99"}, {100, false, true, L""}, {0, false, false, nullptr}};
+    for (const auto& c : cases)
+    {
+        pTab->SetUnreadCount(c.nCount);
+        EXPECT_EQ(c.bSmall, pTab->GetBadge()->IsVisible()) << c.nCount;
+        EXPECT_EQ(c.bWide, pTab->GetMoreBadge()->IsVisible()) << c.nCount;
+        if (c.pszText)
+            EXPECT_EQ(std::wstring(c.pszText), std::wstring(pTab->GetBadge()->GetText().GetData())) << c.nCount;
+    }
+    pTab->SetUnreadCount(5);
+    pTab->ClearUnreadCount();
+    EXPECT_FALSE(pTab->GetBadge()->IsVisible());
+    EXPECT_TRUE(pTab->GetBadge()->GetText().IsEmpty());
+}
+
+TEST_F(ChatWindowFrame, TabCloseButtonFollowsSelectionAndHoverAndADoubleClickClosesTheChat)
+{
+    ASSERT_NE(nullptr, Open(L"h1@demo.velmora"));
+    ASSERT_NE(nullptr, Open(L"h2@demo.velmora"));
+    CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"h1@demo.velmora");
+    pWnd->SelectChat(L"h2@demo.velmora");
+    CChatTitleDlg* pSel = pWnd->FindTitle(L"h2@demo.velmora");
+    CChatTitleDlg* pOther = pWnd->FindTitle(L"h1@demo.velmora");
+    ASSERT_TRUE(pSel && pOther);
+    EXPECT_TRUE(pSel->GetCloseButton()->IsVisible());
+    EXPECT_FALSE(pOther->GetCloseButton()->IsVisible());
+    EXPECT_EQ(0xFF000000, pSel->GetBkColor());
+    PumpWindows(50);
+    const RECT rcTab = pSel->GetPos();
+    const RECT rcClose = pSel->GetCloseButton()->GetPos();
+    EXPECT_EQ(rcTab.right - 1, rcClose.right) << "the close button sits in the tab's right corner";
+    EXPECT_EQ(rcTab.top + 16, rcClose.bottom);
+
+    TabEvent(pOther, LumoraCore::EVT_MOUSEENTER);
+    EXPECT_TRUE(pOther->GetCloseButton()->IsVisible());
+    EXPECT_EQ(0xFFEDF1F7, pOther->GetBkColor());
+    TabEvent(pOther, LumoraCore::EVT_MOUSELEAVE);
+    EXPECT_FALSE(pOther->GetCloseButton()->IsVisible()) << "leaving an unselected tab hides its button";
+    EXPECT_EQ(0xFFFFFFFF, pOther->GetBkColor());
+    TabEvent(pSel, LumoraCore::EVT_MOUSEENTER);
+    TabEvent(pSel, LumoraCore::EVT_MOUSELEAVE);
+    EXPECT_TRUE(pSel->GetCloseButton()->IsVisible()) << "a selected tab keeps it";
+
+    // A press selects through the window; a double click closes that chat.
+    TabEvent(pOther, LumoraCore::EVT_BUTTONDOWN);
+    EXPECT_EQ(CUIString(L"h1@demo.velmora"), pWnd->GetCurrentChatDlg()->GetChatId());
+    TabEvent(pOther, LumoraCore::EVT_DBLCLICK);
+    PumpWindows(30);
+    EXPECT_EQ(nullptr, C().FindChatDlg(L"h1@demo.velmora"));
+    EXPECT_EQ(nullptr, pWnd->FindTitle(L"h1@demo.velmora"));
+    EXPECT_EQ(1u, pWnd->GetTitles().size());
+}
+
+TEST_F(ChatWindowFrame, GroupTabsKeepTheirPictureAndPaddingWhenRenamed)
+{
+    TChatGroupInfo tGroup = {};
+    PutUtf8Field(tGroup.achRoomId, L"tab-room");
+    PutUtf8Field(tGroup.achName, L"Team");
+    tGroup.nRoomType = 1;
+    tGroup.bPersistent = 1;
+    C().CreateMultiChat(&tGroup, 1);
+    ASSERT_NE(nullptr, Open(L"p2p-tab@demo.velmora"));
+    CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"tab-room");
+    ASSERT_NE(nullptr, pWnd);
+    CChatTitleDlg* pGroup = pWnd->FindTitle(L"tab-room");
+    CChatTitleDlg* pPeer = pWnd->FindTitle(L"p2p-tab@demo.velmora");
+    ASSERT_TRUE(pGroup && pPeer);
+    pGroup->SetShowName(L"Team renamed");
+    EXPECT_TRUE(pGroup->IsGroupTitle());
+    EXPECT_EQ(25, pGroup->GetNameLabel()->GetTextPadding().left);
+    EXPECT_EQ(std::wstring(L"Team renamed"), std::wstring(pGroup->GetNameLabel()->GetText().GetData()));
+    EXPECT_STRNE(L"", pGroup->GetGroupPicture());
+    EXPECT_FALSE(pPeer->IsGroupTitle());
+    EXPECT_EQ(4, pPeer->GetNameLabel()->GetTextPadding().left);
+    EXPECT_STREQ(L"", pPeer->GetGroupPicture());
 }
