@@ -471,14 +471,40 @@ def progress_bar(fore):
     return c
 
 
-def menu_check():
+def menu_check(colour=None):
     c = Canvas(16, 16)
-    draw(c, line(3.5, 8.5, 6.5, 11.5, 1.8), BLUE)
-    draw(c, line(6.5, 11.5, 12.5, 4.5, 1.8), BLUE)
+    draw(c, line(3.5, 8.5, 6.5, 11.5, 1.8), colour or BLUE)
+    draw(c, line(6.5, 11.5, 12.5, 4.5, 1.8), colour or BLUE)
     return c
 
 
+def tab_badge(more):
+    """The unread badge of a chat tab: a red disc, with three dots for a count over 99."""
+    c = Canvas(15, 15)
+    draw(c, circle(7.5, 7.5, 7.2), RED)
+    if more:
+        for x in (4.0, 7.5, 11.0):
+            draw(c, circle(x, 7.5, 1.2), WHITE)
+    return c
+
+
+def tab_close(colour):
+    """The close cross of a chat tab (normal, hot, pushed, disabled), in the colour that stands out on the
+    tab's background."""
+    def paint(c, ox, state):
+        col = colour if state != 3 else colour[:3] + (110,)
+        if state in (1, 2):
+            draw(c, circle(ox + 7.5, 7.5, 7.2), (255, 255, 255, 60) if colour == WHITE else (43, 111, 214, 40))
+        draw(c, line(ox + 4, 4, ox + 11, 11, 1.5), col)
+        draw(c, line(ox + 11, 4, ox + 4, 11, 1.5), col)
+    return strip(15, 15, 4, paint)
+
+
 PICTURES = {
+    "IDB_UNLOOK_MSG_COUNT_BK": lambda: tab_badge(False),
+    "IDB_UNLOOK_MSG_COUNT_MORE_BK": lambda: tab_badge(True),
+    "IDB_BTN_CHAT_TITLE_CLOSE_BLUE_BK": lambda: tab_close(BLUE),
+    "IDB_BTN_CHAT_TITLE_CLOSE_BLACK_BK": lambda: tab_close(WHITE),
     "IDB_SKIN_SHADOW": skin_shadow,
     "IDB_LOGIN_LOGO": login_logo,
     "IDB_MAIN_TITLE": main_title,
@@ -519,6 +545,7 @@ PICTURES = {
     "IDB_PROGRESS_BK": lambda: progress_bar(False),
     "IDB_PROGRESS_FORE": lambda: progress_bar(True),
     "IDB_MENU_CHECK": menu_check,
+    "IDB_MENU_HOVER_CHECK": lambda: menu_check(WHITE),
 }
 
 

@@ -13,10 +13,10 @@
 #include "VerAde.h"
 #include "app/OvrawndApp.h"
 #include "chat/ChatTitleDlg.h"
+#include "chatgroup/ChatReferDlg.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdialogcontainer/ChatHideDlg.h"
 #include "chatdlg/ChatDlg.h"
-#include "chatgroup/ChatReferDlg.h"
 #include "popup/LangText.h"
 #include "popup/TipMsgBox.h"
 
@@ -45,6 +45,10 @@ LUMORA_ON_NOTIFY(CChatDlgWnd, L"click", L"Close", OnClose)
 LUMORA_ON_NOTIFY(CChatDlgWnd, L"click", L"Min", OnMinBtn)
 LUMORA_ON_NOTIFY(CChatDlgWnd, L"click", L"Max", OnMaxBtn)
 LUMORA_ON_NOTIFY(CChatDlgWnd, L"click", L"Restore", OnRestoreBtn)
+LUMORA_ON_NOTIFY(CChatDlgWnd, L"click", L"Menu", OnBtnMenu)
+LUMORA_ON_NOTIFY(CChatDlgWnd, L"itemclick", L"menu_top", OnMenuTopItem)
+LUMORA_ON_NOTIFY(CChatDlgWnd, L"itemclick", L"menu_combine", OnMenuCombineItem)
+LUMORA_ON_NOTIFY(CChatDlgWnd, L"timer", L"chatwnd", OnShakeTimer)
 LUMORA_END_MESSAGE_MAP()
 
 CChatDlgWnd::CChatDlgWnd()
@@ -54,11 +58,8 @@ CChatDlgWnd::CChatDlgWnd()
 {
 }
 
-CChatDlgWnd::~CChatDlgWnd()
-{
-    for (CChatTitleDlg* p : m_vecTitles)
-        delete p;
-}
+// The tabs belong to the tab strip, which ends them with the window.
+CChatDlgWnd::~CChatDlgWnd() {}
 
 CChatDlgWnd* CChatDlgWnd::CreateWnd()
 {
@@ -91,9 +92,11 @@ void CChatDlgWnd::Init()
     m_pContainer = dynamic_cast<CContainerUI*>(m_PaintManager.FindControl(L"chatdlgcontainer"));
     if (m_pSingleTitle)
         m_pSingleTitle->SetShowHtml(false);
-    // Created hidden; it goes with the window that owns it.
-    m_pReferDlg = new CChatReferDlg();
-    if (!m_pReferDlg->CreateFor(m_hWnd))
+    m_pRootLayout = m_PaintManager.FindControl(L"chatwnd");
+    // The mention picker of this window's panes, hidden until a pane opens it;
+    // it ends with the window.
+    m_pReferDlg = new (std::nothrow) CChatReferDlg();
+    if (m_pReferDlg && !m_pReferDlg->CreateFor(m_hWnd))
     {
         delete m_pReferDlg;
         m_pReferDlg = nullptr;
@@ -344,6 +347,7 @@ void CChatDlgWnd::AddTitle(const CUIString& strId)
         SetTitleOfTab(pTitle, pDlg);
     m_vecTitles.push_back(pTitle);
     m_pTitleStrip->Add(pTitle->GetRoot());
+    pTitle->SetVisible(true);
 }
 
 void CChatDlgWnd::RemoveTitle(const CUIString& strId)
@@ -370,10 +374,10 @@ void CChatDlgWnd::RemoveTitle(const CUIString& strId)
     }
     else
         UpdateTitle();
+    m_vecTitles.erase(m_vecTitles.begin() + static_cast<std::ptrdiff_t>(nAt));
+    // The strip ends the tab once the current event is over.
     if (m_pTitleStrip)
         m_pTitleStrip->Remove(pTitle->GetRoot());
-    m_vecTitles.erase(m_vecTitles.begin() + static_cast<std::ptrdiff_t>(nAt));
-    delete pTitle;
 }
 
 void CChatDlgWnd::SelectChat(const CUIString& strId)
@@ -768,6 +772,14 @@ bool CChatDlgWnd::OnRestoreBtn(TNotifyUI&)
 
 bool CChatDlgWnd::Notify(TNotifyUI& msg)
 {
+    // The tab menu's item carries its tab.
+    if (msg.sType == L"itemclick" && msg.pSender && msg.pSender->GetName() == L"SepCurChat")
+    {
+        CChatTitleDlg* pTitle = reinterpret_cast<CChatTitleDlg*>(msg.pSender->GetTag());
+        if (std::find(m_vecTitles.begin(), m_vecTitles.end(), pTitle) != m_vecTitles.end())
+            SeparateChat(pTitle->GetChatId());
+        return true;
+    }
     if (msg.sType == L"buttondown" || msg.sType == L"click" || msg.sType == L"dbclick")
         for (CChatTitleDlg* pTitle : m_vecTitles)
         {
@@ -785,30 +797,6 @@ bool CChatDlgWnd::Notify(TNotifyUI& msg)
             return true;
         }
     return CAppWindow::Notify(msg);
-}
-
-LRESULT CChatDlgWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    // The user's close goes through the window's own close steps; the
-    // container ends the window with a plain WM_CLOSE afterwards.
-    if (uMsg == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE)
-    {
-        TNotifyUI msg = {};
-        OnClose(msg);
-        return 0;
-    }
-    if (uMsg == WM_KEYDOWN && wParam == VK_TAB && GetKeyState(VK_CONTROL) < 0)
-    {
-        SelectNextChat();
-        return 0;
-    }
-    if (uMsg == WM_SIZE)
-    {
-        const LRESULT lRes = CAppWindow::HandleMessage(uMsg, wParam, lParam);
-        LayoutTitle();
-        return lRes;
-    }
-    return CAppWindow::HandleMessage(uMsg, wParam, lParam);
 }
 
 void CChatDlgWnd::SetChatType(const CUIString& strId, int nKind)
@@ -876,7 +864,9 @@ void CChatDlgWnd::UpdateCallButtons()
 
 void CChatDlgWnd::ScrollChatToEnd(const CUIString& strId)
 {
-    if (CChatDlg* p = FindChatDlg(strId))
+    // No id: the pane on show.
+    CChatDlg* p = strId.IsEmpty() ? GetCurrentChatDlg() : (m_bCombine ? FindChatDlg(strId) : m_pSingleDlg);
+    if (p)
         p->ScrollDisplayToEnd();
 }
 

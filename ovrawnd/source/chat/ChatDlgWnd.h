@@ -17,6 +17,16 @@ class CLabelUI;
 class CChatDlg;
 class CChatReferDlg;
 class CChatTitleDlg;
+
+// Private messages of the chat window.
+enum
+{
+    WM_PASTE_SNAPGRAB = 0x2341,
+    WM_SCROLL_CHAT_TO_END = 0x2343,
+    // wParam: a buffer from NewSaveTransferBuffer holding the peer's UTF-8 jid; lParam: the transfer id.
+    WM_SAVE_TRANSFER_AS = 0x2344,
+};
+const UINT CHATWND_TIMER_SHAKE = 264;
 struct tagTImMemberInfo_Api;
 struct TChatRoomMember;
 
@@ -44,6 +54,17 @@ public:
     bool IsTopMost() const { return m_bTopMost; }
     void SetTopMost(bool bTopMost);
     void ClearChatDlg() { m_pSingleDlg = nullptr; }
+
+    // Frame, keys and menu.
+    void StartShake();
+    bool IsShaking() const { return m_bShaking; }
+    const RECT& GetShakeOrigin() const { return m_rcShakeOrigin; }
+    void OnShakeTick();
+    void OnMenuTop();
+    void OnMenuCombine();
+    // The only buffers WM_SAVE_TRANSFER_AS reads: 128 bytes, freed by the window that takes it.
+    static char* NewSaveTransferBuffer(const char* pszJidUtf8);
+    LRESULT OnNcHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
     // Tabs.
     CChatTitleDlg* FindTitle(const CUIString& strId) const;
@@ -107,6 +128,14 @@ private:
     bool OnMinBtn(LumoraCore::TNotifyUI& msg);
     bool OnMaxBtn(LumoraCore::TNotifyUI& msg);
     bool OnRestoreBtn(LumoraCore::TNotifyUI& msg);
+    bool OnBtnMenu(LumoraCore::TNotifyUI& msg);
+    bool OnMenuTopItem(LumoraCore::TNotifyUI& msg);
+    bool OnMenuCombineItem(LumoraCore::TNotifyUI& msg);
+    bool OnShakeTimer(LumoraCore::TNotifyUI& msg);
+    bool HandleKeyDown(WPARAM wParam);
+    void OnSaveTransferAs(WPARAM wParam, LPARAM lParam);
+    CChatDlg* GetShownChatDlg() const { return m_bCombine ? m_pCurDlg : m_pSingleDlg; }
+    bool IsReferDlgVisible() const;
 
     CUIString m_strChatId;
     bool m_bCombine;
@@ -123,5 +152,10 @@ private:
     LumoraCore::CLabelUI* m_pSingleTitle;
     LumoraCore::CContainerUI* m_pTitleStrip;
     LumoraCore::CContainerUI* m_pContainer;
+    LumoraCore::CControlUI* m_pRootLayout = nullptr;
     CChatReferDlg* m_pReferDlg = nullptr;
+    RECT m_rcShakeOrigin = {};
+    RECT m_rcShakePos = {};
+    int m_nShakeTicks = 0;
+    bool m_bShaking = false;
 };

@@ -17,6 +17,7 @@
 #include "SplitterUI.h"
 #include "VerAde.h"
 #include "WindowWnd.h"
+#include "chat/RichEditUINotify.h"
 #include "chatdlg/ChatConfState.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatgroup/ChatMemberList.h"
@@ -79,6 +80,8 @@ CChatDlg::~CChatDlg()
     delete m_pChatRecord;
     m_pChatRecord = nullptr;
     RemoveNotifier();
+    delete m_pDisplayNotify;
+    delete m_pInputNotify;
     if (m_pMemberList && m_pManager)
         m_pManager->RemoveNotifier(m_pMemberList);
     delete m_pMemberList;
@@ -108,6 +111,10 @@ bool CChatDlg::Create(CPaintManagerUI* pManager, HWND hHost, CContainerUI* pPare
     m_pDisplay = dynamic_cast<CRichEditUI*>(Find(L"ChatDisplay"));
     m_pInput = dynamic_cast<CRichEditUI*>(Find(L"ChatEdit"));
     m_pCurEdit = m_pInput;
+    if (m_pDisplay)
+        m_pDisplayNotify = new CRichEditUINotify(hHost, m_pDisplay);
+    if (m_pInput)
+        m_pInputNotify = new CRichEditUINotify(hHost, m_pInput);
     m_pInfoTip = dynamic_cast<CLabelUI*>(Find(L"InfoTip"));
     m_pBtnVideoCall = Find(L"BtnVideoCall");
     m_pBtnVideoHangUp = Find(L"BtnVideoHangUp");
@@ -156,6 +163,17 @@ void CChatDlg::AddNotifier()
         return;
     m_pManager->AddNotifier(this);
     m_pManager->AddMessageFilter(this);
+    for (CRichEditUINotify* p : {m_pDisplayNotify, m_pInputNotify})
+        if (p)
+            m_pManager->AddMessageFilter(p);
+}
+
+void CChatDlg::SetHostHwnd(HWND hWnd)
+{
+    m_hHost = hWnd;
+    for (CRichEditUINotify* p : {m_pDisplayNotify, m_pInputNotify})
+        if (p)
+            p->SetHwnd(hWnd);
 }
 
 void CChatDlg::RemoveNotifier()
@@ -167,6 +185,9 @@ void CChatDlg::RemoveNotifier()
     {
         m_pManager->RemoveNotifier(this);
         m_pManager->RemoveMessageFilter(this);
+        for (CRichEditUINotify* p : {m_pDisplayNotify, m_pInputNotify})
+            if (p)
+                m_pManager->RemoveMessageFilter(p);
     }
     strLine.Format(L"[CChatDlg::RemoveNotifier]bMultiChat: %d，szName: %s", m_bMultiChat ? 1 : 0,
                    static_cast<const wchar_t*>(m_strName));
@@ -580,7 +601,9 @@ void CChatDlg::FlushChatRecord()
 
 void CChatDlg::OnInputTextChanged()
 {
-    if (!m_pInput || m_bRestoringInput || m_bApplyingFont || m_bClearingAfterSend)
+    // A multi-item paste records one step, for its last item.
+    if (!m_pInput || m_bRestoringInput || m_bApplyingFont || m_bClearingAfterSend ||
+        (m_pInputNotify && m_pInputNotify->IsPasting()))
         return;
     const std::wstring strContent = m_pInput->GetContent().GetData();
     m_dwLastKeyTick = GetTickCount();

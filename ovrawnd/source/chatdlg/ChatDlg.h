@@ -27,6 +27,7 @@ class CRichEditUI;
 class CWindowWnd;
 }  // namespace LumoraCore
 class CChatRecord;
+class CRichEditUINotify;
 
 // Window messages of the pane (to its host window).
 enum
@@ -100,7 +101,7 @@ public:
     LumoraCore::CContainerUI* GetRootContainer() const { return m_pRoot; }
     void SetPaintManager(LumoraCore::CPaintManagerUI* pManager) { m_pManager = pManager; }
     LumoraCore::CPaintManagerUI* GetPaintManager() const { return m_pManager; }
-    void SetHostHwnd(HWND hWnd) { m_hHost = hWnd; }
+    void SetHostHwnd(HWND hWnd);
     HWND GetParentHwnd() const { return m_hHost; }
     void SetHostWindow(LumoraCore::CWindowWnd* pWnd) { m_pHostWindow = pWnd; }
     LumoraCore::CWindowWnd* GetHostWindow() const { return m_pHostWindow; }
@@ -174,6 +175,9 @@ public:
     void Cut();
     void PasteToInput();
     void InsertPastedText(std::wstring strText);
+    // The clipboard and picture handlers of the display and the input.
+    CRichEditUINotify* GetDisplayNotify() const { return m_pDisplayNotify; }
+    CRichEditUINotify* GetInputNotify() const { return m_pInputNotify; }
     void SetCurrentEdit(LumoraCore::CRichEditUI* pEdit) { m_pCurEdit = pEdit; }
     LumoraCore::CRichEditUI* GetCurrentEdit() const { return m_pCurEdit; }
     bool OnMenuCommand(const CUIString& strItem);
@@ -350,6 +354,8 @@ private:
     LumoraCore::CRichEditUI* m_pDisplay;
     LumoraCore::CRichEditUI* m_pInput;
     LumoraCore::CRichEditUI* m_pCurEdit;
+    CRichEditUINotify* m_pDisplayNotify = nullptr;
+    CRichEditUINotify* m_pInputNotify = nullptr;
     LumoraCore::CContainerUI* m_pRoot;
     LumoraCore::CControlUI* m_pRight;
     LumoraCore::CControlUI* m_pTitleGroup;

@@ -2,6 +2,7 @@
 // message map, the private window messages, its timers and the new-message
 // tip bar.
 #include "chatdlg/ChatDlg.h"
+#include "chat/RichEditUINotify.h"
 
 #include "chatgroup/ChatReferDlg.h"
 
@@ -517,15 +518,25 @@ void CChatDlg::OnNoLongerTip()
 
 void CChatDlg::Copy()
 {
-    if (m_pCurEdit)
+    CRichEditUINotify* p = m_pCurEdit == m_pDisplay ? m_pDisplayNotify : m_pInputNotify;
+    if (p && m_pCurEdit)
+        p->Copy();
+    else if (m_pCurEdit)
         m_pCurEdit->Copy();
 }
 
 void CChatDlg::Cut()
 {
     // The display is read-only: only the input gives text up.
-    if (m_pCurEdit && m_pCurEdit == m_pInput)
+    if (!m_pCurEdit || m_pCurEdit != m_pInput)
+        return;
+    if (!m_pInputNotify)
+    {
         m_pInput->Cut();
+        return;
+    }
+    m_pInputNotify->CopySelection();
+    m_pInput->ReplaceSel(L"", true);
 }
 
 bool CChatDlg::PasteClipboardText(UINT uFormat)
@@ -591,12 +602,20 @@ void CChatDlg::PasteToInput()
 {
     if (!m_pInput || m_pCurEdit != m_pInput)
         return;
-    // Pictures, HTML and files come with the picture and clipboard handling;
-    // text of either kind is taken here.
+    // HTML first: faces, pictures and line breaks survive; what it cannot
+    // read falls through to the text.
+    if (m_pInputNotify && m_pInputNotify->PasteHtml())
+    {
+        // A paste ending with a picture raised no text change: its step is taken here.
+        OnInputTextChanged();
+        return;
+    }
     if (::IsClipboardFormatAvailable(CF_UNICODETEXT))
         PasteClipboardText(CF_UNICODETEXT);
     else if (::IsClipboardFormatAvailable(CF_TEXT))
         PasteClipboardText(CF_TEXT);
+    else if (::IsClipboardFormatAvailable(CF_BITMAP) && m_pInputNotify)
+        m_pInputNotify->PasteBitmap();
 }
 
 // ---------------------------------------------------------------- window messages

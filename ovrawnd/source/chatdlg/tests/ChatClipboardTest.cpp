@@ -1,0 +1,532 @@
+// Copy and paste of rich chat text between panes and from other programs:
+// the four clipboard formats, the own-copy paste with faces and pictures, and
+// foreign HTML whose pictures are copied or fetched from a loopback server.
+#include <gtest/gtest.h>
+
+#include <winsock2.h>
+#include <windows.h>
+#include <gdiplus.h>
+
+#include <atomic>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ITranslator.h"
+#include "PaintManagerUI.h"
+#include "RichEditUI.h"
+#include "VerAde.h"
+#include "app/OvrawndApp.h"
+#include "chat/ChatDlgWnd.h"
+#include "chat/RichEditUINotify.h"
+#include "chatdlg/ChatMsgFields.h"
+#include "chatdialogcontainer/ChatDialogContainer.h"
+#include "chatdlg/ChatConfState.h"
+#include "chatdlg/ChatDlg.h"
+#include "chatdlg/tests/ChatWindowKit.h"
+#include "system/AppPaths.h"
+#include "system/ImageHelpers.h"
+
+namespace {
+
+std::string ReadFileBytes(const std::wstring& path)
+{
+    std::ifstream f(path.c_str(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+std::string ClipboardBytes(UINT uFormat)
+{
+    std::string s;
+    if (!OpenClipboard(nullptr))
+        return s;
+    if (HANDLE h = GetClipboardData(uFormat))
+        if (const char* p = static_cast<const char*>(GlobalLock(h)))
+        {
+            s.assign(p, strnlen(p, GlobalSize(h)));
+            GlobalUnlock(h);
+        }
+    CloseClipboard();
+    return s;
+}
+
+// Puts formats on the clipboard at once; a null text leaves that format out.
+void PutClipboard(const std::string* pHtml, const std::wstring* pText, HBITMAP hBmp)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    if (pHtml)
+    {
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, pHtml->size() + 1);
+        memcpy(GlobalLock(h), pHtml->c_str(), pHtml->size() + 1);
+        GlobalUnlock(h);
+        SetClipboardData(RegisterClipboardFormatW(L"HTML Format"), h);
+    }
+    if (pText)
+    {
+        const size_t cb = (pText->size() + 1) * sizeof(wchar_t);
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, cb);
+        memcpy(GlobalLock(h), pText->c_str(), cb);
+        GlobalUnlock(h);
+        SetClipboardData(CF_UNICODETEXT, h);
+    }
+    if (hBmp)
+        SetClipboardData(CF_BITMAP, hBmp);
+    CloseClipboard();
+}
+
+// A foreign program's "HTML Format" around the fragment.
+std::string ForeignClipHtml(const std::string& strFragment)
+{
+    std::string head = "Version:0.9\r\nStartHTML:00000000\r\nEndHTML:00000000\r\nStartFragment:00000000\r\n"
+                       "EndFragment:00000000\r\n";
+    std::string body = "<html><body>\r\n<!--StartFragment-->";
+    const size_t nStart = head.size() + body.size();
+    body += strFragment;
+    const size_t nEnd = head.size() + body.size();
+    body += "<!--EndFragment-->\r\n</body></html>";
+    char sz[16];
+    snprintf(sz, sizeof(sz), "%08d", static_cast<int>(nStart));
+    head.replace(head.find("StartFragment:") + 14, 8, sz);
+    snprintf(sz, sizeof(sz), "%08d", static_cast<int>(nEnd));
+    head.replace(head.find("EndFragment:") + 12, 8, sz);
+    return head + body;
+}
+
+HBITMAP MakeBitmap(int cx, int cy, COLORREF cr)
+{
+    HDC hScreen = GetDC(nullptr);
+    HBITMAP hBmp = CreateCompatibleBitmap(hScreen, cx, cy);
+    HDC hdc = CreateCompatibleDC(hScreen);
+    HGDIOBJ old = SelectObject(hdc, hBmp);
+    HBRUSH hBrush = CreateSolidBrush(cr);
+    RECT rc = {0, 0, cx, cy};
+    FillRect(hdc, &rc, hBrush);
+    DeleteObject(hBrush);
+    SelectObject(hdc, old);
+    DeleteDC(hdc);
+    ReleaseDC(nullptr, hScreen);
+    return hBmp;
+}
+
+// A one-thread HTTP server on 127.0.0.1 answering fixed paths.
+class CLoopbackHttp
+{
+public:
+    void Start(const std::string& strPicture)
+    {
+        m_strPicture = strPicture;
+        WSADATA wsa;
+        WSAStartup(MAKEWORD(2, 2), &wsa);
+        m_s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_s, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+        int n = sizeof(a);
+        getsockname(m_s, reinterpret_cast<sockaddr*>(&a), &n);
+        m_nPort = ntohs(a.sin_port);
+        listen(m_s, 8);
+        m_thread = std::thread([this] { Serve(); });
+    }
+    void Stop()
+    {
+        m_bStop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        closesocket(m_s);
+        WSACleanup();
+    }
+    std::string Url(const char* pszPath) const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_nPort) + pszPath;
+    }
+
+private:
+    void Serve()
+    {
+        while (!m_bStop)
+        {
+            fd_set set;
+            FD_ZERO(&set);
+            FD_SET(m_s, &set);
+            timeval tv = {0, 50000};
+            if (select(0, &set, nullptr, nullptr, &tv) <= 0)
+                continue;
+            SOCKET c = accept(m_s, nullptr, nullptr);
+            if (c == INVALID_SOCKET)
+                continue;
+            std::string req;
+            char buf[2048];
+            int r;
+            while (req.find("\r\n\r\n") == std::string::npos && (r = recv(c, buf, sizeof(buf), 0)) > 0)
+                req.append(buf, static_cast<size_t>(r));
+            std::string body = "<html><body>Not here</body></html>";
+            std::string status = "200 OK";
+            if (req.compare(0, 13, "GET /pic.bin ") == 0)
+                body = m_strPicture;
+            else if (req.compare(0, 15, "GET /error.png ") != 0)
+                status = "404 Not Found";
+            const std::string head = "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(body.size()) +
+                                     "\r\nConnection: close\r\n\r\n";
+            send(c, head.data(), static_cast<int>(head.size()), 0);
+            send(c, body.data(), static_cast<int>(body.size()), 0);
+            shutdown(c, SD_SEND);
+            closesocket(c);
+        }
+    }
+    SOCKET m_s = INVALID_SOCKET;
+    int m_nPort = 0;
+    std::string m_strPicture;
+    std::atomic<bool> m_bStop{false};
+    std::thread m_thread;
+};
+
+std::wstring g_strPicFolder;
+CUIString TestPicFolder() { return g_strPicFolder.c_str(); }
+
+class ChatClipboard : public CChatWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        CChatWindowFixture::SetUp();
+        wchar_t szTemp[MAX_PATH];
+        GetTempPathW(MAX_PATH, szTemp);
+        m_strRoot = std::wstring(szTemp) + L"vlclip_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+        CreateDirectoryW(m_strRoot.c_str(), nullptr);
+        g_strPicFolder = m_strRoot + L"ZQCPic\\";
+        CreateDirectoryW(g_strPicFolder.c_str(), nullptr);
+        CRichEditUINotify::SetPicFolderSource(TestPicFolder);
+        m_strFace = std::wstring(static_cast<const wchar_t*>(GetProgramDir())) + L"Face\\12.gif";
+    }
+    void TearDown() override
+    {
+        C().CloseAllChat();
+        CRichEditUINotify::SetPicFolderSource(nullptr);
+        PumpWindows(30);
+        for (const std::wstring& f : PicFolderFiles())
+            DeleteFileW((g_strPicFolder + f).c_str());
+        for (const std::wstring& f : m_vecScratch)
+            DeleteFileW(f.c_str());
+        RemoveDirectoryW(g_strPicFolder.c_str());
+        RemoveDirectoryW(m_strRoot.c_str());
+        CChatWindowFixture::TearDown();
+    }
+    std::vector<std::wstring> PicFolderFiles() const
+    {
+        std::vector<std::wstring> v;
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW((g_strPicFolder + L"*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            return v;
+        do
+            if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                v.push_back(fd.cFileName);
+        while (FindNextFileW(h, &fd));
+        FindClose(h);
+        return v;
+    }
+    // A real picture in the scratch folder, written by GDI+ in the named format.
+    std::wstring MakePicture(const wchar_t* pszName, const wchar_t* pszFormatExt, COLORREF cr)
+    {
+        const std::wstring written = m_strRoot + L"w." + pszFormatExt;
+        HBITMAP h = MakeBitmap(8, 6, cr);
+        SaveHBitmapToFile(h, written.c_str());
+        DeleteObject(h);
+        const std::wstring path = m_strRoot + pszName;
+        MoveFileExW(written.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+        m_vecScratch.push_back(path);
+        return path;
+    }
+    // User values of the input's objects, in order.
+    static std::vector<long> ObjectValues(LumoraCore::CRichEditUI* pEdit)
+    {
+        std::vector<long> v;
+        IRichEditOle* pOle = pEdit->GetIRichEditOle();
+        for (LONG i = 0; pOle && i < pOle->GetObjectCount(); ++i)
+        {
+            REOBJECT reo = {};
+            reo.cbStruct = sizeof(reo);
+            if (SUCCEEDED(pOle->GetObject(i, &reo, REO_GETOBJ_NO_INTERFACES)))
+                v.push_back(static_cast<long>(reo.dwUser));
+        }
+        return v;
+    }
+
+    std::wstring m_strRoot;
+    std::wstring m_strFace;
+    std::vector<std::wstring> m_vecScratch;
+};
+
+}  // namespace
+
+TEST_F(ChatClipboard, ASingleFaceGivesTheHeaderTableOffsets)
+{
+    CChatDlg* pDlg = Open(L"clip1@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    LumoraCore::CRichEditUI* pInput = pDlg->GetInput();
+    ASSERT_EQ(1, pInput->InsertPic(m_strFace.c_str(), 12, 1, true));
+    pInput->SetSelAll();
+    pDlg->GetInputNotify()->CopySelection();
+
+    const std::string tag = ToUtf8(L"<IMG src=\"file:///" + m_strFace + L"\" faceid=12>");
+    const int n = static_cast<int>(tag.size());
+    const std::string html = ClipboardBytes(RegisterClipboardFormatW(L"HTML Format"));
+    char szHeader[128];
+    snprintf(szHeader, sizeof(szHeader),
+             "Version:0.9\r\nStartHTML:00000111\r\nEndHTML:%08d\r\nStartFragment:00000125\r\nEndFragment:%08d\r\n",
+             197 + n, 161 + n);
+    ASSERT_EQ(static_cast<size_t>(197 + n), html.size());
+    EXPECT_EQ(std::string(szHeader), html.substr(0, 97));
+    EXPECT_EQ("<velmora html>", html.substr(97, 14));
+    EXPECT_EQ("<html><body>\r\n", html.substr(111, 14));
+    EXPECT_EQ("<!--StartFragment -->", html.substr(125, 21));
+    EXPECT_EQ(tag, html.substr(153, static_cast<size_t>(n)));
+    EXPECT_EQ("<!--EndFragment-->", html.substr(static_cast<size_t>(161 + n), 18));
+    EXPECT_EQ(ToUtf8(L"<QQRichEditFormat><Info version=\"1001\" ></Info><EditElement type=\"1\" filepath=\"" + m_strFace +
+                   L"\"></EditElement></QQRichEditFormat>"),
+              ClipboardBytes(RegisterClipboardFormatW(L"QQ_Unicode_RichEdit_Format")));
+    EXPECT_TRUE(IsClipboardFormatAvailable(CF_BITMAP)) << "the face's first frame";
+}
+
+TEST_F(ChatClipboard, TextAroundAFaceIsEscapedInHtmlAndKeptInXml)
+{
+    CChatDlg* pDlg = Open(L"clip2@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    LumoraCore::CRichEditUI* pInput = pDlg->GetInput();
+    pInput->ReplaceSel(L"a b", false);
+    ASSERT_EQ(1, pInput->InsertPic(m_strFace.c_str(), 12, 1, true));
+    pInput->SetSel(-1, -1);
+    pInput->ReplaceSel(L"\rx<y", false);
+    pInput->SetSelAll();
+    CRichEditUINotify* pNotify = pDlg->GetInputNotify();
+    EXPECT_EQ(L"a&nbsp;b<IMG src=\"file:///" + m_strFace + L"\" faceid=12><br>x&lt;y", pNotify->BuildHtmlFragment());
+    EXPECT_EQ(L"<QQRichEditFormat><Info version=\"1001\" ></Info>"
+              L"<EditElement type=\"0\"><![CDATA[a b]]></EditElement>"
+              L"<EditElement type=\"1\" filepath=\"" + m_strFace + L"\"></EditElement>"
+              L"<EditElement type=\"0\"><![CDATA[\r\nx<y]]></EditElement></QQRichEditFormat>",
+              pNotify->BuildRichEditXml());
+
+    // Non-ASCII text counts its UTF-8 bytes; the digits stay eight wide.
+    pInput->SetSel(0, 1);
+    pInput->ReplaceSel(L"演示", false);
+    pInput->SetSelAll();
+    const std::string html = pNotify->BuildHtmlFormat();
+    const size_t n = ToUtf8(pNotify->BuildHtmlFragment()).size();
+    char szEnd[32];
+    snprintf(szEnd, sizeof(szEnd), "EndHTML:%08d\r\n", static_cast<int>(197 + n));
+    EXPECT_EQ(std::string(szEnd), html.substr(33, 18));
+    EXPECT_EQ(197 + n, html.size());
+
+    // Plain text only is the rich edit's own copy: none of our formats.
+    PutClipboard(nullptr, nullptr, nullptr);
+    pInput->SetSel(1, 3);
+    pNotify->CopySelection();
+    EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormatW(L"HTML Format")));
+}
+
+TEST_F(ChatClipboard, CopyThenPasteIntoAnotherPaneRecreatesFacesAndPicturesInOneStep)
+{
+    CChatDlg* pFrom = Open(L"clip3@demo.velmora");
+    CChatDlg* pTo = Open(L"clip4@demo.velmora");
+    ASSERT_TRUE(pFrom && pTo);
+    const std::wstring strPic = g_strPicFolder + L"kept.png";
+    MoveFileW(MakePicture(L"kept-src.png", L"png", RGB(0, 128, 255)).c_str(), strPic.c_str());
+    LumoraCore::CRichEditUI* pIn = pFrom->GetInput();
+    pIn->ReplaceSel(L"hi & <you>", false);
+    ASSERT_EQ(1, pIn->InsertPic(m_strFace.c_str(), 12, 1, true));
+    pIn->SetSel(-1, -1);
+    pIn->ReplaceSel(L"\rline two", false);
+    pIn->SetSel(-1, -1);
+    ASSERT_EQ(1, pIn->InsertPic(strPic.c_str(), 777, 1, true));
+    pIn->SetSelAll();
+    // The copy runs when the posted message reaches the pane's window.
+    C().FindChatDlgWnd(L"clip3@demo.velmora")->SelectChat(L"clip3@demo.velmora");
+    pFrom->GetInputNotify()->Copy();
+    PumpWindows(100);
+    ASSERT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatW(L"HTML Format")));
+
+    C().FindChatDlgWnd(L"clip4@demo.velmora")->SelectChat(L"clip4@demo.velmora");
+    const int nStepsBefore = pTo->GetInputHistory().GetCount();
+    pTo->PasteToInput();
+    EXPECT_EQ(std::wstring(pIn->GetContent().GetData()), std::wstring(pTo->GetInput()->GetContent().GetData()));
+    EXPECT_EQ((std::vector<long>{12, 777}), ObjectValues(pTo->GetInput()));
+    EXPECT_EQ(nStepsBefore + 1, pTo->GetInputHistory().GetCount()) << "one history step for the whole paste";
+    EXPECT_EQ(1u, PicFolderFiles().size()) << "an own copy copies nothing";
+}
+
+TEST_F(ChatClipboard, AnOwnCopyNamingFilesOutsideOurFoldersInsertsNothing)
+{
+    CChatDlg* pDlg = Open(L"clip5@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    const std::wstring strOutside = MakePicture(L"outside.png", L"png", RGB(255, 0, 0));
+    const std::vector<std::wstring> sources = {strOutside, L"\\\\127.0.0.1\\share\\x.png",
+                                               g_strPicFolder + L"..\\outside.png"};
+    for (const std::wstring& s : sources)
+    {
+        const std::string html = CRichEditUINotify::WrapHtmlFragment(
+            ToUtf8(L"a<IMG src=\"file:///" + s + L"\" faceid=600>b"));
+        PutClipboard(&html, nullptr, nullptr);
+        pDlg->GetInput()->SetText(L"");
+        pDlg->PasteToInput();
+        EXPECT_EQ(std::wstring(L"ab"), std::wstring(pDlg->GetInput()->GetContent().GetData()));
+        EXPECT_TRUE(ObjectValues(pDlg->GetInput()).empty());
+    }
+}
+
+TEST_F(ChatClipboard, ForeignHtmlFallsThroughWithoutPicturesAndCopiesLocalOnesByContent)
+{
+    CChatDlg* pDlg = Open(L"clip6@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    const std::string textOnly = ForeignClipHtml("<p><b>bold</b> words</p>");
+    const std::wstring plain = L"plain words";
+    PutClipboard(&textOnly, &plain, nullptr);
+    pDlg->PasteToInput();
+    EXPECT_EQ(plain, std::wstring(pDlg->GetInput()->GetText().GetData()));
+
+    // A JPEG named ".png" and a GIF named ".png" are stored by what they are;
+    // a file that is no picture and a missing one are left out.
+    const std::wstring strJpeg = MakePicture(L"photo.png", L"jpg", RGB(10, 200, 10));
+    const std::wstring strGif = m_strRoot + L"anim.png";
+    CopyFileW(m_strFace.c_str(), strGif.c_str(), FALSE);
+    m_vecScratch.push_back(strGif);
+    const std::wstring strText = m_strRoot + L"notes.png";
+    std::ofstream(strText.c_str()) << "<html>no picture</html>";
+    m_vecScratch.push_back(strText);
+    std::wstring strUrlPath = strJpeg;
+    for (wchar_t& c : strUrlPath)
+        if (c == L'\\')
+            c = L'/';
+    const std::string html = ForeignClipHtml(ToUtf8(L"x<img src=\"file:///" + strUrlPath + L"\"><img src=\"" + strGif +
+                                              L"\"><img src=\"" + strText + L"\"><img src=\"file:///" + m_strRoot +
+                                              L"missing.png\">y"));
+    PutClipboard(&html, nullptr, nullptr);
+    pDlg->GetInput()->SetText(L"");
+    pDlg->PasteToInput();
+    const std::vector<long> values = ObjectValues(pDlg->GetInput());
+    ASSERT_EQ(2u, values.size());
+    EXPECT_GT(values[0], 500);
+    EXPECT_EQ(values[0] + 1, values[1]);
+    std::vector<std::wstring> files = PicFolderFiles();
+    ASSERT_EQ(2u, files.size());
+    int nJpg = 0, nGif = 0;
+    for (const std::wstring& f : files)
+    {
+        nJpg += f.size() > 4 && f.compare(f.size() - 4, 4, L".jpg") == 0;
+        nGif += f.size() > 4 && f.compare(f.size() - 4, 4, L".gif") == 0;
+    }
+    EXPECT_EQ(1, nJpg);
+    EXPECT_EQ(1, nGif);
+    const std::wstring content = pDlg->GetInput()->GetText().GetData();
+    EXPECT_EQ(L'x', content.front());
+    EXPECT_EQ(L'y', content.back());
+}
+
+TEST_F(ChatClipboard, WebPicturesAreFetchedButErrorPagesAreNotAndABitmapStandsInForOne)
+{
+    CChatDlg* pDlg = Open(L"clip7@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    const std::string picture = ReadFileBytes(MakePicture(L"served.png", L"png", RGB(1, 2, 3)));
+    CLoopbackHttp server;
+    server.Start(picture);
+
+    const std::string fetched = ForeignClipHtml("<img src=\"" + server.Url("/pic.bin") + "\">");
+    PutClipboard(&fetched, nullptr, nullptr);
+    pDlg->PasteToInput();
+    ASSERT_EQ(1u, ObjectValues(pDlg->GetInput()).size());
+    std::vector<std::wstring> files = PicFolderFiles();
+    ASSERT_EQ(1u, files.size());
+    EXPECT_EQ(L".png", files[0].substr(files[0].size() - 4)) << "named by its bytes, not its address";
+    EXPECT_EQ(picture, ReadFileBytes(g_strPicFolder + files[0]));
+
+    // Two pictures, neither of which can be had: nothing inserted, no file left.
+    const std::string errors = ForeignClipHtml("<img src=\"" + server.Url("/error.png") + "\"><img src=\"" +
+                                           server.Url("/none.png") + "\">");
+    PutClipboard(&errors, nullptr, nullptr);
+    pDlg->GetInput()->SetText(L"");
+    pDlg->PasteToInput();
+    EXPECT_TRUE(ObjectValues(pDlg->GetInput()).empty());
+    EXPECT_EQ(1u, PicFolderFiles().size());
+
+    // A single picture that cannot be fetched: the clipboard's bitmap is pasted.
+    const std::string single = ForeignClipHtml("<img src=\"" + server.Url("/error.png") + "\">");
+    PutClipboard(&single, nullptr, MakeBitmap(5, 4, RGB(9, 9, 9)));
+    pDlg->PasteToInput();
+    EXPECT_EQ(1u, ObjectValues(pDlg->GetInput()).size());
+    EXPECT_EQ(2u, PicFolderFiles().size());
+    server.Stop();
+}
+
+namespace {
+
+std::wstring g_strSaveAnswer;
+std::wstring g_strSaveDefExt;
+bool AnswerSave(HWND, const wchar_t*, const wchar_t* pszDefExt, std::wstring& strName)
+{
+    g_strSaveDefExt = pszDefExt ? pszDefExt : L"";
+    strName = g_strSaveAnswer;
+    return true;
+}
+
+std::vector<std::wstring> g_vecOpened;
+bool RecordOpen(const wchar_t* pszFile, const wchar_t* pszParams)
+{
+    g_vecOpened.push_back(std::wstring(pszFile) + L"|" + (pszParams ? pszParams : L""));
+    return true;
+}
+
+}  // namespace
+
+TEST_F(ChatClipboard, SaveKeepsGifBytesAndViewOpensOnlyPicturesNamedForWhatTheyAre)
+{
+    CChatDlg* pDlg = Open(L"clip8@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    CRichEditUINotify* pNotify = pDlg->GetDisplayNotify();
+    CRichEditUINotify::SetSaveDialog(AnswerSave);
+    CRichEditUINotify::SetShellOpen(RecordOpen);
+    const std::wstring strPng = MakePicture(L"shot.png", L"png", RGB(4, 5, 6));
+    struct
+    {
+        const wchar_t* pszSource;
+        const wchar_t* pszAnswer;
+        const wchar_t* pszWritten;
+        int nType;
+        const wchar_t* pszDefExt;
+    } saves[] = {
+        {m_strFace.c_str(), L"saved-anim.png", L"saved-anim.png", IMAGE_TYPE_GIF, L"gif"},
+        {strPng.c_str(), L"saved-plain", L"saved-plain.png", IMAGE_TYPE_PNG, L"png"},
+        {strPng.c_str(), L"saved-upper.JPG", L"saved-upper.JPG.png", IMAGE_TYPE_PNG, L"png"},
+    };
+    for (const auto& c : saves)
+    {
+        g_strSaveAnswer = m_strRoot + c.pszAnswer;
+        pNotify->SavePicAs(c.pszSource);
+        const std::wstring written = m_strRoot + c.pszWritten;
+        m_vecScratch.push_back(written);
+        EXPECT_EQ(c.nType, GetImageFileType(written.c_str())) << c.pszWritten;
+        EXPECT_EQ(std::wstring(c.pszDefExt), g_strSaveDefExt) << c.pszWritten;
+    }
+    EXPECT_EQ(ReadFileBytes(m_strFace), ReadFileBytes(m_strRoot + L"saved-anim.png")) << "a GIF is copied as it is";
+
+    // A GIF named ".hta" would run: it is refused, as is a missing file.
+    const std::wstring strHta = m_strRoot + L"trick.hta";
+    CopyFileW(m_strFace.c_str(), strHta.c_str(), FALSE);
+    m_vecScratch.push_back(strHta);
+    g_vecOpened.clear();
+    pNotify->ViewPic(strHta.c_str());
+    pNotify->ViewPic((m_strRoot + L"gone.png").c_str());
+    EXPECT_TRUE(g_vecOpened.empty());
+    pNotify->ViewPic(strPng.c_str());
+    ASSERT_EQ(1u, g_vecOpened.size());
+    EXPECT_EQ(strPng + L"|", g_vecOpened[0]);
+    CRichEditUINotify::SetSaveDialog(nullptr);
+    CRichEditUINotify::SetShellOpen(nullptr);
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM) -> BOOL {
+        if (IsWindowVisible(h) && GetWindow(h, GW_OWNER))
+            PostMessageW(h, WM_CLOSE, 0, 0);
+        return TRUE;
+    }, 0);
+    PumpWindows(30);
+}

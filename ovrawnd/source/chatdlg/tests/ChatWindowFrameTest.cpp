@@ -1,0 +1,270 @@
+// The chat window's keys, shake, menu state and private messages, on real
+// windows.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "ListUI.h"
+#include "chat/ChatDlgWnd.h"
+#include "chat/ChatTitleDlg.h"
+#include "chatdlg/tests/ChatWindowKit.h"
+#include "LabelUI.h"
+#include "chatdlg/ChatMsgFields.h"
+#include "chatgroup/ChatReferDlg.h"
+
+namespace {
+
+void HoldKeys(std::initializer_list<int> vk)
+{
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = keys[VK_SHIFT] = keys[VK_MENU] = 0;
+    for (int k : vk)
+        keys[k] = 0x80;
+    SetKeyboardState(keys);
+}
+
+class ChatWindowFrame : public CChatWindowFixture
+{
+protected:
+    void TearDown() override
+    {
+        HoldKeys({});
+        CChatWindowFixture::TearDown();
+    }
+    LRESULT Key(CChatDlgWnd* pWnd, WPARAM vk) { return SendMessageW(pWnd->GetHWND(), WM_KEYDOWN, vk, 0); }
+};
+
+}  // namespace
+
+TEST_F(ChatWindowFrame, CtrlTabWrapsAndEscOrCtrlWClosesTheCurrentTab)
+{
+    for (const wchar_t* psz : {L"f1@demo.velmora", L"f2@demo.velmora", L"f3@demo.velmora"})
+        ASSERT_NE(nullptr, Open(psz));
+    CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"f1@demo.velmora");
+    ASSERT_NE(nullptr, pWnd);
+    ASSERT_EQ(3u, pWnd->GetChatDlgCount());
+    pWnd->SelectChat(L"f3@demo.velmora");
+    HoldKeys({VK_CONTROL});
+    Key(pWnd, VK_TAB);
+    EXPECT_EQ(CUIString(L"f1@demo.velmora"), pWnd->GetCurrentChatDlg()->GetChatId()) << "the last tab wraps to the first";
+    Key(pWnd, VK_TAB);
+    EXPECT_EQ(CUIString(L"f2@demo.velmora"), pWnd->GetCurrentChatDlg()->GetChatId());
+
+    Key(pWnd, 'W');
+    EXPECT_EQ(nullptr, C().FindChatDlg(L"f2@demo.velmora")) << "Ctrl+W closes the current tab";
+    EXPECT_EQ(2u, pWnd->GetChatDlgCount());
+    HoldKeys({});
+    pWnd->SelectChat(L"f1@demo.velmora");
+    Key(pWnd, VK_ESCAPE);
+    EXPECT_EQ(nullptr, C().FindChatDlg(L"f1@demo.velmora"));
+    ASSERT_EQ(pWnd, C().FindChatDlgWnd(L"f3@demo.velmora"));
+    EXPECT_EQ(1u, pWnd->GetChatDlgCount());
+    // With one tab left Ctrl+Tab is not the window's.
+    HoldKeys({VK_CONTROL});
+    Key(pWnd, VK_TAB);
+    EXPECT_EQ(CUIString(L"f3@demo.velmora"), pWnd->GetCurrentChatDlg()->GetChatId());
+}
+
+TEST_F(ChatWindowFrame, EscClosesASeparateWindow)
+{
+    SetChatDlgCombineSource([] { return 0; });
+    ASSERT_NE(nullptr, Open(L"sep@demo.velmora"));
+    CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"sep@demo.velmora");
+    ASSERT_TRUE(pWnd && !pWnd->IsCombineMode());
+    const HWND hWnd = pWnd->GetHWND();
+    Key(pWnd, VK_ESCAPE);
+    PumpWindows(50);
+    EXPECT_EQ(nullptr, C().FindChatDlg(L"sep@demo.velmora"));
+    EXPECT_FALSE(IsWindow(hWnd));
+}
+
+TEST_F(ChatWindowFrame, TheShakeEndsWhereItStartedAfter33TicksAndASecondKeepsTheFirstOrigin)
+{
+    ASSERT_NE(nullptr, Open(L"shake@demo.velmora"));
+    CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"shake@demo.velmora");
+    ASSERT_NE(nullptr, pWnd);
+    SetWindowPos(pWnd->GetHWND(), nullptr, 200, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT rcStart;
+    GetWindowRect(pWnd->GetHWND(), &rcStart);
+    pWnd->StartShake();
+    const POINT expected[] = {{-4, -4}, {-4, 0}, {-4, 4}, {0, 4}, {4, 4}, {4, 0}, {4, -4}, {0, -4}};
+    for (int i = 0; i < 33; ++i)
+    {
+        if (i == 5)
+            pWnd->StartShake();  // asked again while it runs
+        pWnd->OnShakeTick();
+        RECT rc;
+        GetWindowRect(pWnd->GetHWND(), &rc);
+        if (i < 32)
+        {
+            EXPECT_EQ(rcStart.left + expected[i % 8].x, rc.left) << "tick " << i;
+            EXPECT_EQ(rcStart.top + expected[i % 8].y, rc.top) << "tick " << i;
+        }
+    }
+    RECT rcEnd;
+    GetWindowRect(pWnd->GetHWND(), &rcEnd);
+    EXPECT_FALSE(pWnd->IsShaking());
+    EXPECT_EQ(rcStart.left, rcEnd.left);
+    EXPECT_EQ(rcStart.top, rcEnd.top);
+    EXPECT_EQ(rcStart.right - rcStart.left, rcEnd.right - rcEnd.left);
+}
+
+TEST_F(ChatWindowFrame, ArrowsMoveTheMentionPickerNotTheCaret)
+{
+    CChatDlg* pDlg = Open(L"arrows@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"arrows@demo.velmora");
+    CChatReferDlg* pRefer = pWnd->GetReferDlg();
+    ASSERT_NE(nullptr, pRefer);
+    pRefer->AddReferItem(L"Ann", L"ann@demo.velmora");
+    pRefer->AddReferItem(L"Bob", L"bob@demo.velmora");
+    pRefer->AddReferItem(L"Cy", L"cy@demo.velmora");
+    pRefer->SelectFirstItem();
+    ShowWindow(pRefer->GetHWND(), SW_SHOWNOACTIVATE);
+    pDlg->GetInput()->SetText(L"abc");
+    pDlg->GetInput()->SetSel(1, 1);
+    EXPECT_EQ(0, Key(pWnd, VK_DOWN));
+    Key(pWnd, VK_DOWN);
+    EXPECT_EQ(2, pRefer->GetList()->GetCurSel());
+    Key(pWnd, VK_UP);
+    EXPECT_EQ(1, pRefer->GetList()->GetCurSel());
+    Key(pWnd, VK_LEFT);
+    Key(pWnd, VK_RIGHT);
+    long nStart = 0, nEnd = 0;
+    pDlg->GetInput()->GetSel(nStart, nEnd);
+    EXPECT_EQ(1, nStart) << "the caret stays";
+    // Deactivation hides the picker.
+    SendMessageW(pWnd->GetHWND(), WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_FALSE(IsWindowVisible(pRefer->GetHWND()));
+}
+
+TEST_F(ChatWindowFrame, SaveTransferMessagesReadOnlyBuffersThisProcessHandedOut)
+{
+    ASSERT_NE(nullptr, Open(L"save@demo.velmora"));
+    CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"save@demo.velmora");
+    // A foreign pointer is neither read nor freed (it would crash if it were).
+    char szForeign[128] = "save@demo.velmora";
+    SendMessageW(pWnd->GetHWND(), WM_SAVE_TRANSFER_AS, reinterpret_cast<WPARAM>(szForeign), 7);
+    SendMessageW(pWnd->GetHWND(), WM_SAVE_TRANSFER_AS, 0, 7);
+    // An own buffer is taken once; a second post of the same pointer is ignored.
+    char* pOwn = CChatDlgWnd::NewSaveTransferBuffer("nobody@demo.velmora");
+    ASSERT_NE(nullptr, pOwn);
+    SendMessageW(pWnd->GetHWND(), WM_SAVE_TRANSFER_AS, reinterpret_cast<WPARAM>(pOwn), 7);
+    SendMessageW(pWnd->GetHWND(), WM_SAVE_TRANSFER_AS, reinterpret_cast<WPARAM>(pOwn), 7);
+    EXPECT_STREQ("save@demo.velmora", szForeign);
+}
+
+TEST_F(ChatWindowFrame, TheMenuTogglesTheFrontmostState)
+{
+    ASSERT_NE(nullptr, Open(L"top@demo.velmora"));
+    CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"top@demo.velmora");
+    EXPECT_FALSE(pWnd->IsTopMost());
+    pWnd->OnMenuTop();
+    EXPECT_TRUE(pWnd->IsTopMost());
+    pWnd->OnMenuTop();
+    EXPECT_FALSE(pWnd->IsTopMost());
+}
+
+namespace {
+
+void TabEvent(CChatTitleDlg* pTab, int nType, POINT pt = POINT{-1, -1})
+{
+    LumoraCore::TEventUI e = {};
+    e.Type = nType;
+    e.pSender = pTab;
+    e.ptMouse = pt;
+    pTab->DoEvent(e);
+}
+
+}  // namespace
+
+TEST_F(ChatWindowFrame, TabBadgesShowCountsUpTo99AndTheWideBadgeBeyond)
+{
+    ASSERT_NE(nullptr, Open(L"t1@demo.velmora"));
+    ASSERT_NE(nullptr, Open(L"t2@demo.velmora"));
+    CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"t1@demo.velmora");
+    CChatTitleDlg* pTab = pWnd->FindTitle(L"t1@demo.velmora");
+    ASSERT_NE(nullptr, pTab);
+    EXPECT_STREQ(L"ChatTitleDlg", pTab->GetClass());
+    struct
+    {
+        unsigned nCount;
+        bool bSmall, bWide;
+        const wchar_t* pszText;
+    } cases[] = {{1, true, false, L"1"}, {99, true, false, L"99"}, {100, false, true, L""}, {0, false, false, nullptr}};
+    for (const auto& c : cases)
+    {
+        pTab->SetUnreadCount(c.nCount);
+        EXPECT_EQ(c.bSmall, pTab->GetBadge()->IsVisible()) << c.nCount;
+        EXPECT_EQ(c.bWide, pTab->GetMoreBadge()->IsVisible()) << c.nCount;
+        if (c.pszText)
+            EXPECT_EQ(std::wstring(c.pszText), std::wstring(pTab->GetBadge()->GetText().GetData())) << c.nCount;
+    }
+    pTab->SetUnreadCount(5);
+    pTab->ClearUnreadCount();
+    EXPECT_FALSE(pTab->GetBadge()->IsVisible());
+    EXPECT_TRUE(pTab->GetBadge()->GetText().IsEmpty());
+}
+
+TEST_F(ChatWindowFrame, TabCloseButtonFollowsSelectionAndHoverAndADoubleClickClosesTheChat)
+{
+    ASSERT_NE(nullptr, Open(L"h1@demo.velmora"));
+    ASSERT_NE(nullptr, Open(L"h2@demo.velmora"));
+    CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"h1@demo.velmora");
+    pWnd->SelectChat(L"h2@demo.velmora");
+    CChatTitleDlg* pSel = pWnd->FindTitle(L"h2@demo.velmora");
+    CChatTitleDlg* pOther = pWnd->FindTitle(L"h1@demo.velmora");
+    ASSERT_TRUE(pSel && pOther);
+    EXPECT_TRUE(pSel->GetCloseButton()->IsVisible());
+    EXPECT_FALSE(pOther->GetCloseButton()->IsVisible());
+    EXPECT_EQ(0xFF000000, pSel->GetBkColor());
+    PumpWindows(50);
+    const RECT rcTab = pSel->GetPos();
+    const RECT rcClose = pSel->GetCloseButton()->GetPos();
+    EXPECT_EQ(rcTab.right - 1, rcClose.right) << "the close button sits in the tab's right corner";
+    EXPECT_EQ(rcTab.top + 16, rcClose.bottom);
+
+    TabEvent(pOther, LumoraCore::EVT_MOUSEENTER);
+    EXPECT_TRUE(pOther->GetCloseButton()->IsVisible());
+    EXPECT_EQ(0xFFEDF1F7, pOther->GetBkColor());
+    TabEvent(pOther, LumoraCore::EVT_MOUSELEAVE);
+    EXPECT_FALSE(pOther->GetCloseButton()->IsVisible()) << "leaving an unselected tab hides its button";
+    EXPECT_EQ(0xFFFFFFFF, pOther->GetBkColor());
+    TabEvent(pSel, LumoraCore::EVT_MOUSEENTER);
+    TabEvent(pSel, LumoraCore::EVT_MOUSELEAVE);
+    EXPECT_TRUE(pSel->GetCloseButton()->IsVisible()) << "a selected tab keeps it";
+
+    // A press selects through the window; a double click closes that chat.
+    TabEvent(pOther, LumoraCore::EVT_BUTTONDOWN);
+    EXPECT_EQ(CUIString(L"h1@demo.velmora"), pWnd->GetCurrentChatDlg()->GetChatId());
+    TabEvent(pOther, LumoraCore::EVT_DBLCLICK);
+    PumpWindows(30);
+    EXPECT_EQ(nullptr, C().FindChatDlg(L"h1@demo.velmora"));
+    EXPECT_EQ(nullptr, pWnd->FindTitle(L"h1@demo.velmora"));
+    EXPECT_EQ(1u, pWnd->GetTitles().size());
+}
+
+TEST_F(ChatWindowFrame, GroupTabsKeepTheirPictureAndPaddingWhenRenamed)
+{
+    TChatGroupInfo tGroup = {};
+    PutUtf8Field(tGroup.achRoomId, L"tab-room");
+    PutUtf8Field(tGroup.achName, L"Team");
+    tGroup.nRoomType = 1;
+    tGroup.bPersistent = 1;
+    C().CreateMultiChat(&tGroup, 1);
+    ASSERT_NE(nullptr, Open(L"p2p-tab@demo.velmora"));
+    CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"tab-room");
+    ASSERT_NE(nullptr, pWnd);
+    CChatTitleDlg* pGroup = pWnd->FindTitle(L"tab-room");
+    CChatTitleDlg* pPeer = pWnd->FindTitle(L"p2p-tab@demo.velmora");
+    ASSERT_TRUE(pGroup && pPeer);
+    pGroup->SetShowName(L"Team renamed");
+    EXPECT_TRUE(pGroup->IsGroupTitle());
+    EXPECT_EQ(25, pGroup->GetNameLabel()->GetTextPadding().left);
+    EXPECT_EQ(std::wstring(L"Team renamed"), std::wstring(pGroup->GetNameLabel()->GetText().GetData()));
+    EXPECT_STRNE(L"", pGroup->GetGroupPicture());
+    EXPECT_FALSE(pPeer->IsGroupTitle());
+    EXPECT_EQ(4, pPeer->GetNameLabel()->GetTextPadding().left);
+    EXPECT_STREQ(L"", pPeer->GetGroupPicture());
+}

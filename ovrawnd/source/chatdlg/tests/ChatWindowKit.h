@@ -1,0 +1,79 @@
+// A chat container with real chat windows for a test: resources, language,
+// middleware, quiet attention and no conference; windows combine unless the
+// test sets the source.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <gdiplus.h>
+
+#include "ITranslator.h"
+#include "PaintManagerUI.h"
+#include "VerAde.h"
+#include "app/OvrawndApp.h"
+#include "chatdialogcontainer/ChatDialogContainer.h"
+#include "chatdlg/ChatConfState.h"
+#include "chatdlg/ChatDlg.h"
+#include "chatdlg/tests/QuietChatAttention.h"
+
+class CNoChatConf : public IChatConfQuery
+{
+public:
+    TChatConfState GetChatConfState() override { return TChatConfState(); }
+};
+
+class CChatWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Gdiplus::GdiplusStartupInput input;
+        ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr));
+        LumoraCore::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+        LumoraCore::CPaintManagerUI::SetResourceDll(GetResourceModule());
+        LumoraCore::CPaintManagerUI::SetResourceIndexFileName(VELMORA_BIN_DIR L"\\res\\resource.ini");
+        if (ITranslator* p = GetLanPtr())
+            p->Init(VELMORA_BIN_DIR L"\\i18n", L"english");
+        ASSERT_NE(0, InitVerAde());
+        SetChatDlgCombineSource([] { return 1; });
+        SetChatAttention(&m_quiet);
+        SetChatConfQuery(&m_conf);
+    }
+    void TearDown() override
+    {
+        C().CloseAllChat();
+        SetChatDlgCombineSource(nullptr);
+        SetChatAttention(nullptr);
+        SetChatConfQuery(nullptr);
+        PumpWindows(30);
+        Gdiplus::GdiplusShutdown(m_gdiplus);
+    }
+    static void PumpWindows(DWORD dwMs)
+    {
+        const DWORD dwStart = GetTickCount();
+        do
+        {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+            Sleep(5);
+        } while (GetTickCount() - dwStart < dwMs);
+    }
+    CChatDialogContainer& C() { return CChatDialogContainer::Instance(); }
+    CChatDlg* Open(const wchar_t* pszJid)
+    {
+        C().CreateChat(pszJid);
+        CChatDlg* p = C().FindChatDlg(pszJid);
+        if (p)
+            p->SetCurrentEdit(p->GetInput());
+        return p;
+    }
+
+    ULONG_PTR m_gdiplus = 0;
+    CQuietAttention m_quiet;
+    CNoChatConf m_conf;
+};
