@@ -15,6 +15,7 @@
 #include "log/AppLog.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/ToolLibrary.h"
+#include "organization/ArchLogic.h"
 #include "app/FileCheck.h"
 #include "app/OvrawndApp.h"
 #include "receiver/PivraMsgRecver.h"
@@ -320,6 +321,8 @@ const TTarskCommand kOvrawndConsoleCommands[] = {
     TARSK_COMMAND(uishowerr),
     TARSK_COMMAND(enablemeeting),
     TARSK_COMMAND(enablecalltel),
+    TARSK_COMMAND(getdepartmentfileversion),
+    TARSK_COMMAND(getdepartmentserverversion),
 };
 }  // namespace
 

@@ -5,6 +5,8 @@
 // answer here; tests put a fake in place.
 #pragma once
 
+#include <cstdint>
+
 #include "UIString.h"
 
 struct TAccountUpdateReq;
@@ -91,6 +93,19 @@ public:
     virtual bool IsGKConnected() { return false; }
     virtual void MGRestGetVConfResourceReq() {}
     virtual void CallDown() {}
+    // The organisation's download and versions, and the call state the
+    // organisation page's operations ask for ("no conference" until the
+    // conference module answers).
+    virtual bool IsDepPrepareFin();
+    virtual bool IsDepartmentLoadFin();
+    virtual bool IsPlatformApiLoginSuc();
+    virtual uint64_t GetDepartmentFileVersion();
+    virtual uint64_t GetDepartmentServerVersion();
+    virtual bool IsInP2PConf() { return false; }
+    virtual bool IsInMConf() { return false; }
+    virtual bool IsChairman() { return false; }
+    virtual bool IsVideoCall() { return false; }
+    virtual bool IsUpdateDownloading() { return false; }
     // The network management's device report.
     virtual void ReportDevicePerformance(const TZqvDevicePerformance* ptPerf);
     // Chat module.
