@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "UIString.h"
 
 struct TAccountUpdateReq;
+struct TBatchAddContactItem;
 struct TAccountInfo;
 struct TMtDevList;
 struct TZqvDevicePerformance;
@@ -106,6 +108,12 @@ public:
     virtual bool IsChairman() { return false; }
     virtual bool IsVideoCall() { return false; }
     virtual bool IsUpdateDownloading() { return false; }
+    // The contact module's roster questions and additions, passed through.
+    virtual bool IsMyContact(const char* pszJid);
+    virtual bool IsContactInGroup(const char* pszJid, const char* pszGroupSn);
+    virtual int GetRosterSize();
+    virtual int AddContacts(const std::vector<TBatchAddContactItem>& vecItems, const char* pszGroupSn);
+    virtual void SetAddContactPending(int nCount);
     // The network management's device report.
     virtual void ReportDevicePerformance(const TZqvDevicePerformance* ptPerf);
     // Chat module.

@@ -63,6 +63,7 @@ DepartmentRowItem DepartmentRowOf(const CDepartmentNode* p)
 }  // namespace
 
 LUMORA_BEGIN_MESSAGE_MAP(CArchPage, CNotifyUIImpl)
+LUMORA_ON_NOTIFY(CArchPage, L"timer", L"ArchPage", OnBatchAddTimer)
 LUMORA_ON_NOTIFY(CArchPage, L"click", L"BtnRefreshArch", OnRefreshClick)
 LUMORA_ON_MESSAGE(CArchPage, WM_BOTTOM_SEARCH, OnSearchMessage)
 LUMORA_ON_MESSAGE(CArchPage, WM_SEARCH_ACCOUNT_FAILED, OnAccountQueryFailed)
@@ -72,6 +73,11 @@ LUMORA_END_MESSAGE_MAP()
 void CArchPage::SetTipHandler(PFN_TIP pfn)
 {
     s_pfnTip = pfn;
+}
+
+CArchPage::PFN_TIP CArchPage::s_pfnTipOf()
+{
+    return s_pfnTip ? s_pfnTip : &ShowTipMsgBox;
 }
 
 CArchPage::~CArchPage()
@@ -161,7 +167,7 @@ void CArchPage::Show(CControlUI* p, bool bShow)
 
 void CArchPage::Tip(const wchar_t* pszKey)
 {
-    (s_pfnTip ? s_pfnTip : &ShowTipMsgBox)(LangText(pszKey), m_hOwner);
+    s_pfnTipOf()(LangText(pszKey), m_hOwner);
 }
 
 bool CArchPage::ShowArchListView()
@@ -547,6 +553,8 @@ bool CArchPage::Notify(TNotifyUI& msg)
             m_pArchList->SetChildVisible(pNode, !pNode->data().child_visible);
         return true;
     }
+    if (msg.sType == L"itemclick" && OnMenuItemClick(pSender))
+        return true;
     if (msg.sType == L"itemactivate" && bListRow)
     {
         OpenChatOf(reinterpret_cast<Node*>(pSender->GetTag()));

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "ZqvMtImTypes.h"
 
 #include "UIString.h"
 #include "mainpanel/BasePage.h"
@@ -49,6 +52,23 @@ public:
     // Where the page's tip boxes go (null: the program's own).
     typedef HWND (*PFN_TIP)(const wchar_t* pszText, HWND hOwner);
     static void SetTipHandler(PFN_TIP pfn);
+    static PFN_TIP s_pfnTipOf();
+
+    // What can be done to the employee of a row, for its buttons and menu.
+    void ComputeOperationStates(LumoraCore::Node* pNode);
+    bool IsVideoUnavailable() const { return m_bVideoUnavailable; }
+    bool IsAudioUnavailable() const { return m_bAudioUnavailable; }
+    bool IsChatUnavailable() const { return m_bChatUnavailable; }
+    bool IsAddUnavailable() const { return m_bAddUnavailable; }
+    // A menu item of the page's menus; false when it is none of theirs.
+    bool OnMenuItemClick(LumoraCore::CControlUI* pItem);
+    // Queues every employee of the department and below it for the group,
+    // within the roster's limit, and sends the first batch.
+    void AddAllContactsToGroup(const CUIString& strDepartmentId, const std::string& strGroupSn);
+    size_t GetPendingCount() const { return m_vecPending.size(); }
+    static const UINT kBatchTimer = 316;
+    static const int kContactLimit = 256;
+    static const size_t kBatchSize = 64;
 
     CArchList* GetArchList() const { return m_pArchList; }
     int GetProgress() const { return m_nProgress; }
@@ -62,6 +82,7 @@ protected:
     LRESULT OnSearchMessage(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnAccountQueryFailed(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnAccountQueryDone(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    bool OnBatchAddTimer(LumoraCore::TNotifyUI& msg);
 
 private:
     LumoraCore::CControlUI* Bind(LPCWSTR pszName) const;
@@ -80,6 +101,11 @@ private:
     // A double click on a row.
     void OpenChatOf(LumoraCore::Node* pNode);
     void Tip(const wchar_t* pszKey);
+    int CollectDepartmentTree(CDepartmentNode* pDept, int nLimit, const std::string& strGroupSn);
+    int CollectDepartmentEmployees(const std::vector<Employee*>& vecEmployees, int nLimit,
+                                   const std::string& strGroupSn);
+    // Sends the queue's first batch: at most 64 items, all of one group.
+    void SendBatch();
 
     int m_nProgress = 0;
     int m_nItemsDone = 0;
@@ -108,6 +134,18 @@ private:
     LumoraCore::CControlUI* m_pPreviousView = nullptr;
     LumoraCore::CControlUI* m_pCurrentView = nullptr;
     uint64_t m_qwServerVersion = 0;
+    bool m_bVideoUnavailable = false;
+    bool m_bAudioUnavailable = false;
+    bool m_bChatUnavailable = false;
+    bool m_bAddUnavailable = false;
+    // Each queued person keeps the group it was queued for, so a second
+    // "add all" while the first drains sends nobody to the wrong group.
+    struct TPendingAdd
+    {
+        TBatchAddContactItem tItem;
+        std::string strGroupSn;
+    };
+    std::vector<TPendingAdd> m_vecPending;
 };
 
 // The main-window message of the bottom box's search: wParam 0 and the key

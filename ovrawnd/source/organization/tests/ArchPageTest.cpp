@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,11 +19,14 @@
 #include "ListTestWindow.h"
 #include "ZqvMtImTypes.h"
 #include "ZqvMtOrgTypes.h"
+#include "IMtcContact.h"
+#include "VerAde.h"
 #include "mainframe/MtcSeam.h"
 #include "organization/ArchList.h"
 #include "organization/ArchLogic.h"
 #include "organization/ArchPage.h"
 #include "organization/ContactList.h"
+#include "organization/ContactLogic.h"
 #include "organization/DepartmentNode.h"
 #include "receiver/ContactMsgRecver.h"
 
@@ -40,6 +45,36 @@ public:
     uint64_t GetDepartmentFileVersion() override { return qwFile; }
     uint64_t GetDepartmentServerVersion() override { return qwServer; }
     const TAccountInfo* GetSelfDetailInfo() override { return &tSelf; }
+    bool IsGKConnected() override { return bGk; }
+    bool IsCalling() override { return bCalling; }
+    bool IsWaitAnswer() override { return false; }
+    bool IsInP2PConf() override { return false; }
+    bool IsInMConf() override { return bMConf; }
+    bool IsChairman() override { return bChairman; }
+    bool IsVideoCall() override { return bVideoCall; }
+    bool IsMyContact(const char* pszJid) override { return contacts.count(pszJid) != 0; }
+    bool IsContactInGroup(const char* pszJid, const char* pszGroupSn) override
+    {
+        return inGroup.count(std::string(pszGroupSn) + "/" + pszJid) != 0;
+    }
+    int GetRosterSize() override { return nRoster; }
+    int AddContacts(const std::vector<TBatchAddContactItem>& v, const char* pszGroupSn) override
+    {
+        batches.push_back({pszGroupSn, v});
+        return 1;
+    }
+    void SetAddContactPending(int n) override { pending.push_back(n); }
+
+    bool bGk = true;
+    bool bCalling = false;
+    bool bMConf = false;
+    bool bChairman = false;
+    bool bVideoCall = false;
+    std::set<std::string> contacts;
+    std::set<std::string> inGroup;
+    int nRoster = 0;
+    std::vector<std::pair<std::string, std::vector<TBatchAddContactItem>>> batches;
+    std::vector<int> pending;
 
     bool bPrepared = false;
     bool bLoadFin = false;
@@ -85,11 +120,14 @@ tagTMTWbParse_Zorvik_Department_Api Dept(uint32_t id, uint32_t parent, const cha
     return t;
 }
 
-tagTMTWbParse_Zorvik_User_Api User(uint32_t dept, const char* jid, const char* name)
+tagTMTWbParse_Zorvik_User_Api User(uint32_t dept, const char* jid, const char* name, const char* e164 = "",
+                                   const char* domain = "")
 {
     tagTMTWbParse_Zorvik_User_Api u = {};
     strncpy(u.achJid, jid, sizeof(u.achJid) - 1);
     strncpy(u.achName, name, sizeof(u.achName) - 1);
+    strncpy(u.achE164, e164, sizeof(u.achE164) - 1);
+    memcpy(u.abyReserved1, domain, strlen(domain));
     u.dwDepartmentId = dept;
     return u;
 }
@@ -467,6 +505,268 @@ TEST_F(ArchPageTest, LimitedAccountSeesTheNoRightTip)
     EXPECT_TRUE(Shown(L"NoPrivilege"));
     EXPECT_FALSE(Shown(L"RefreshContainer"));
     EXPECT_FALSE(Shown(L"ArchList"));
+}
+
+// ---- operations on rows -------------------------------------------------------------
+
+class ArchPageOpsTest : public ArchPageTest
+{
+protected:
+    void SetUp() override
+    {
+        ArchPageTest::SetUp();
+        ASSERT_NE(0, InitVerAde());
+        m_pSelf = GetContactPtr()->GetSelfDetailInfo();
+        ASSERT_NE(nullptr, m_pSelf);
+        m_tKeptSelf = *m_pSelf;
+        strcpy(m_pSelf->achJid, "me@im");
+        CContactLogic::Instance().Reset();
+        TContactGroupInfo g = {};
+        strcpy(g.achGroupSn, "7");
+        strcpy(g.achGroupName, "Seven");
+        strcpy(g.achParentSn, "0");
+        CContactLogic::Instance().AddGroup(g, 1);
+        strcpy(g.achGroupSn, "8");
+        strcpy(g.achGroupName, "Eight");
+        CContactLogic::Instance().AddGroup(g, 1);
+        m_pPage->ShowPage(true);
+    }
+    void TearDown() override
+    {
+        *m_pSelf = m_tKeptSelf;
+        CContactLogic::Instance().Reset();
+        ArchPageTest::TearDown();
+    }
+    // The row of a jid under the department of that id.
+    Node* Row(int nDept, const char* pszJid) const
+    {
+        wchar_t achId[16];
+        swprintf(achId, 16, L"%d", nDept);
+        return m_pList->FindEmployeeNode(achId, CUIString(std::wstring(pszJid, pszJid + strlen(pszJid)).c_str()));
+    }
+    Node* DeptRow(int nDept) const
+    {
+        wchar_t achId[16];
+        swprintf(achId, 16, L"%d", nDept);
+        return m_pList->FindDepartmentNode(achId);
+    }
+    std::string Ops(Node* pNode)
+    {
+        m_pPage->ComputeOperationStates(pNode);
+        return std::string(m_pPage->IsVideoUnavailable() ? "-" : "V") + (m_pPage->IsAudioUnavailable() ? "-" : "A") +
+               (m_pPage->IsChatUnavailable() ? "-" : "C") + (m_pPage->IsAddUnavailable() ? "-" : "+");
+    }
+    // Timer 316 on "ArchPage", as the UI library delivers it.
+    void Tick()
+    {
+        TNotifyUI msg = {};
+        msg.sType = L"timer";
+        msg.pSender = msg.pOrigSender = C(L"ArchPage");
+        msg.wParam = CArchPage::kBatchTimer;
+        m_pPage->Notify(msg);
+    }
+
+    TAccountInfo* m_pSelf = nullptr;
+    TAccountInfo m_tKeptSelf = {};
+};
+
+TEST_F(ArchPageOpsTest, AvailabilityOfCallsChatAndAdding)
+{
+    Model().AddDepartment(Dept(1, 0, "root"), 1);
+    Model().AddEmployee(1, User(1, "me@im", "Me", "8001"));
+    Model().AddEmployee(1, User(1, "p@im", "Peer", "8002"));
+    Model().AddEmployee(1, User(1, "nonumber@im", "No number"));
+    Model().AddEmployee(1, User(1, "dev@im", "Device", "8003", "531"));
+    Load();
+    struct Case
+    {
+        const char* what;
+        const char* jid;
+        uint32_t state;
+        std::function<void(CArchSeam&, TAccountInfo&)> arrange;
+        const char* ops;
+    } cases[] = {
+        {"own row", "me@im", 3, [](CArchSeam&, TAccountInfo&) {}, "----"},
+        {"online peer", "p@im", 3, [](CArchSeam&, TAccountInfo&) {}, "VAC+"},
+        {"in a conference", "p@im", 5, [](CArchSeam&, TAccountInfo&) {}, "--C+"},
+        {"no disturb", "p@im", 4, [](CArchSeam&, TAccountInfo&) {}, "--C+"},
+        {"chairman of a video conference", "p@im", 3,
+         [](CArchSeam& s, TAccountInfo&) { s.bMConf = s.bChairman = s.bVideoCall = true; }, "V-C+"},
+        {"chairman of an audio conference", "p@im", 3,
+         [](CArchSeam& s, TAccountInfo&) { s.bMConf = s.bChairman = true; }, "-AC+"},
+        {"member of a conference", "p@im", 3, [](CArchSeam& s, TAccountInfo&) { s.bMConf = true; }, "--C+"},
+        {"calling out", "p@im", 3, [](CArchSeam& s, TAccountInfo&) { s.bCalling = true; }, "--C+"},
+        {"no gatekeeper", "p@im", 3, [](CArchSeam& s, TAccountInfo&) { s.bGk = false; }, "--C+"},
+        {"IM down", "p@im", 3, [](CArchSeam& s, TAccountInfo&) { s.bIm = false; }, "VA--"},
+        {"IM down, no number", "nonumber@im", 3, [](CArchSeam& s, TAccountInfo&) { s.bIm = false; }, "----"},
+        {"a contact already", "p@im", 3, [](CArchSeam& s, TAccountInfo&) { s.contacts.insert("p@im"); }, "VAC-"},
+        {"an external device", "dev@im", 3, [](CArchSeam&, TAccountInfo&) {}, "VA--"},
+        {"own satellite line without its point-to-point right", "p@im", 3,
+         [](CArchSeam&, TAccountInfo& a) { a.bEnableSatellite = 1; }, "--C+"},
+        {"own satellite line with it", "p@im", 3,
+         [](CArchSeam&, TAccountInfo& a) { a.bEnableSatellite = a.bEnableSatellitep2p = 1; }, "VAC+"},
+    };
+    for (const Case& c : cases)
+    {
+        CArchSeam fresh;
+        m_seam.bGk = fresh.bGk;
+        m_seam.bCalling = fresh.bCalling;
+        m_seam.bMConf = m_seam.bChairman = m_seam.bVideoCall = false;
+        m_seam.bIm = true;
+        m_seam.contacts.clear();
+        m_seam.tSelf = TAccountInfo{};
+        c.arrange(m_seam, m_seam.tSelf);
+        TContactState t;
+        NewContactState(t);
+        strcpy(t.achJid, c.jid);
+        t.dwState = c.state;
+        Model().UpdateEmployeeState(t);
+        EXPECT_EQ(c.ops, Ops(Row(1, c.jid))) << c.what;
+    }
+    EXPECT_EQ("----", Ops(DeptRow(1))) << "a department row is nobody";
+    EXPECT_EQ("----", Ops(nullptr));
+}
+
+TEST_F(ArchPageOpsTest, AddAllQueuesWithinTheLimitAndDrainsInBatches)
+{
+    // 300 people, depth first: the top's own 100, then its two departments'.
+    Model().AddDepartment(Dept(10, 0, "top"), 1);
+    Model().AddDepartment(Dept(11, 10, "a", 1), 1);
+    Model().AddDepartment(Dept(12, 10, "b", 2), 1);
+    for (int i = 0; i < 300; ++i)
+    {
+        const std::string jid = i == 5 ? "me@im" : i == 150 ? "e7@im" : "e" + std::to_string(i) + "@im";
+        Model().AddEmployee(10 + i / 100, User(10 + i / 100, jid.c_str(), "Name", "8000"));
+    }
+    Load();
+    for (const char* jid : {"e1@im", "e2@im", "e3@im"})
+        m_seam.inGroup.insert(std::string("7/") + jid);
+    m_seam.nRoster = 10;
+    CControlUI item;
+    item.SetName(L"7");
+    item.SetTag(reinterpret_cast<UINT_PTR>(DeptRow(10)));
+    ASSERT_TRUE(m_pPage->OnMenuItemClick(&item));
+    // Own account, the second e7 and the group's three members are skipped.
+    ASSERT_EQ(1u, m_seam.pending.size());
+    EXPECT_EQ(246, m_seam.pending[0]);
+    ASSERT_EQ(1u, m_seam.batches.size()) << "the first batch goes at once";
+    EXPECT_EQ(64u, m_seam.batches[0].second.size());
+    EXPECT_STREQ("e0@im", m_seam.batches[0].second[0].achJid);
+    EXPECT_STREQ("e4@im", m_seam.batches[0].second[1].achJid);
+    EXPECT_STREQ("e6@im", m_seam.batches[0].second[2].achJid);
+    ASSERT_EQ(1u, g_tips.size());
+    EXPECT_EQ(L"The number of contacts added by batch has reached its limit 246!", g_tips[0]);
+    for (int i = 0; i < 4; ++i)
+        Tick();
+    ASSERT_EQ(4u, m_seam.batches.size());
+    EXPECT_EQ(64u, m_seam.batches[1].second.size());
+    EXPECT_EQ(64u, m_seam.batches[2].second.size());
+    EXPECT_EQ(54u, m_seam.batches[3].second.size());
+    EXPECT_EQ(0u, m_pPage->GetPendingCount());
+    std::set<std::string> jids;
+    for (const auto& b : m_seam.batches)
+    {
+        EXPECT_EQ("7", b.first);
+        for (const TBatchAddContactItem& t : b.second)
+        {
+            jids.insert(t.achJid);
+            EXPECT_EQ(1u, t.dwContactType);
+            EXPECT_EQ(256u, t.wRecordWord);
+            EXPECT_STREQ("8000", t.achE164);
+            EXPECT_STREQ("Name", t.achName);
+        }
+    }
+    EXPECT_EQ(246u, jids.size()) << "nobody twice";
+    EXPECT_EQ(0u, jids.count("me@im"));
+    EXPECT_EQ(0u, jids.count("e2@im"));
+    EXPECT_EQ(1u, jids.count("e199@im")) << "the last of the first sub-department's people";
+    EXPECT_EQ(1u, jids.count("e200@im"));
+    EXPECT_EQ(0u, jids.count("e299@im")) << "the limit is reached before";
+}
+
+TEST_F(ArchPageOpsTest, EachQueuedPersonGoesToTheGroupItWasQueuedFor)
+{
+    Model().AddDepartment(Dept(10, 0, "top"), 1);
+    Model().AddDepartment(Dept(11, 10, "a"), 1);
+    Model().AddDepartment(Dept(12, 10, "b"), 1);
+    for (int i = 0; i < 200; ++i)
+    {
+        const std::string jid = (i < 100 ? "a" : "b") + std::to_string(i) + "@im";
+        Model().AddEmployee(11 + i / 100, User(11 + i / 100, jid.c_str(), "N"));
+    }
+    Load();
+    m_pPage->AddAllContactsToGroup(L"11", "7");
+    m_pPage->AddAllContactsToGroup(L"12", "8");
+    while (m_pPage->GetPendingCount() > 0)
+        Tick();
+    size_t nTo7 = 0, nTo8 = 0;
+    for (const auto& b : m_seam.batches)
+        for (const TBatchAddContactItem& t : b.second)
+        {
+            EXPECT_EQ(b.first == "7" ? 'a' : 'b', t.achJid[0]) << t.achJid << " went to " << b.first;
+            (b.first == "7" ? nTo7 : nTo8) += 1;
+        }
+    EXPECT_EQ(100u, nTo7);
+    EXPECT_EQ(100u, nTo8);
+    EXPECT_EQ((std::vector<int>{100, 136}), m_seam.pending) << "the second request counts the first's leftovers";
+}
+
+TEST_F(ArchPageOpsTest, TheLimitCountsTheRosterAndFieldsAreCutWhole)
+{
+    Model().AddDepartment(Dept(10, 0, "top"), 1);
+    // 30 three-byte characters: the 65-byte field holds 21 of them and its end.
+    std::string name;
+    for (int i = 0; i < 30; ++i)
+        name += "\xE5\xBC\xA0";
+    for (int i = 0; i < 20; ++i)
+        Model().AddEmployee(10, User(10, ("e" + std::to_string(i) + "@im").c_str(), name.c_str()));
+    Load();
+    m_seam.nRoster = 250;  // the model's groups hold none of them: only the roster knows
+    m_pPage->AddAllContactsToGroup(L"10", "7");
+    ASSERT_EQ(1u, m_seam.batches.size());
+    ASSERT_EQ(6u, m_seam.batches[0].second.size());
+    ASSERT_EQ(1u, g_tips.size());
+    EXPECT_EQ(L"The number of contacts added by batch has reached its limit 6!", g_tips[0]);
+    const TBatchAddContactItem& t = m_seam.batches[0].second[0];
+    EXPECT_EQ(63u, strlen(t.achName));
+    EXPECT_EQ(std::string(name, 0, 63), std::string(t.achName));
+    // An unknown department or an empty group queues nobody.
+    m_seam.nRoster = 0;
+    m_pPage->AddAllContactsToGroup(L"99", "7");
+    m_pPage->AddAllContactsToGroup(L"10", "");
+    EXPECT_EQ(0u, m_pPage->GetPendingCount());
+}
+
+TEST_F(ArchPageOpsTest, MenuItemsAndTheirTags)
+{
+    Model().AddDepartment(Dept(10, 0, "top"), 1);
+    Model().AddEmployee(10, User(10, "a@im", "A"));
+    Model().AddEmployee(10, User(10, "b@im", "B"));
+    Load();
+    TContactState t;
+    NewContactState(t);
+    strcpy(t.achJid, "a@im");
+    t.dwState = 3;
+    Model().UpdateEmployeeState(t);
+    CControlUI item;
+    item.SetName(L"ShowOnlineEmployee");
+    EXPECT_TRUE(m_pPage->OnMenuItemClick(&item));
+    EXPECT_TRUE(Model().IsOnlineFilter());
+    EXPECT_EQ(1u, Model().FindDepartment(10)->GetMatchList().size());
+    item.SetName(L"showallemployee");  // names compare without case
+    EXPECT_TRUE(m_pPage->OnMenuItemClick(&item));
+    EXPECT_FALSE(Model().IsSearchMode());
+    // A group item whose tag is no row of this list is not taken.
+    Node stray;
+    item.SetName(L"7");
+    item.SetTag(reinterpret_cast<UINT_PTR>(&stray));
+    EXPECT_FALSE(m_pPage->OnMenuItemClick(&item));
+    item.SetTag(0);
+    EXPECT_FALSE(m_pPage->OnMenuItemClick(&item));
+    item.SetName(L"99");  // no such group
+    item.SetTag(reinterpret_cast<UINT_PTR>(DeptRow(10)));
+    EXPECT_FALSE(m_pPage->OnMenuItemClick(&item));
+    EXPECT_TRUE(m_seam.batches.empty());
 }
 
 TEST(ArchPageKeys, ThirteenDigits)
