@@ -16,6 +16,7 @@
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/ToolLibrary.h"
+#include "organization/ArchLogic.h"
 #include "app/FileCheck.h"
 #include "app/OvrawndApp.h"
 #include "receiver/PivraMsgRecver.h"
@@ -325,6 +326,8 @@ const TTarskCommand kOvrawndConsoleCommands[] = {
     TARSK_COMMAND(uishowerr),
     TARSK_COMMAND(enablemeeting),
     TARSK_COMMAND(enablecalltel),
+    TARSK_COMMAND(getdepartmentfileversion),
+    TARSK_COMMAND(getdepartmentserverversion),
 };
 }  // namespace
 

@@ -5,9 +5,13 @@
 // answer here; tests put a fake in place.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "UIString.h"
 
 struct TAccountUpdateReq;
+struct TBatchAddContactItem;
 struct TAccountInfo;
 struct TMtDevList;
 struct TZqvDevicePerformance;
@@ -91,6 +95,25 @@ public:
     virtual bool IsGKConnected() { return false; }
     virtual void MGRestGetVConfResourceReq() {}
     virtual void CallDown() {}
+    // The organisation's download and versions, and the call state the
+    // organisation page's operations ask for ("no conference" until the
+    // conference module answers).
+    virtual bool IsDepPrepareFin();
+    virtual bool IsDepartmentLoadFin();
+    virtual bool IsPlatformApiLoginSuc();
+    virtual uint64_t GetDepartmentFileVersion();
+    virtual uint64_t GetDepartmentServerVersion();
+    virtual bool IsInP2PConf() { return false; }
+    virtual bool IsInMConf() { return false; }
+    virtual bool IsChairman() { return false; }
+    virtual bool IsVideoCall() { return false; }
+    virtual bool IsUpdateDownloading() { return false; }
+    // The contact module's roster questions and additions, passed through.
+    virtual bool IsMyContact(const char* pszJid);
+    virtual bool IsContactInGroup(const char* pszJid, const char* pszGroupSn);
+    virtual int GetRosterSize();
+    virtual int AddContacts(const std::vector<TBatchAddContactItem>& vecItems, const char* pszGroupSn);
+    virtual void SetAddContactPending(int nCount);
     // The network management's device report.
     virtual void ReportDevicePerformance(const TZqvDevicePerformance* ptPerf);
     // Chat module.

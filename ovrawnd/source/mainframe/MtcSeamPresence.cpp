@@ -108,13 +108,15 @@ bool IMtcSeam::HaveArchAuthority()
 // The contact module keeps no validation flag of its own yet.
 bool IMtcSeam::IsAccountValidated() { return false; }
 
-bool IMtcSeam::IsDepartmentUserLoaded()
+// The store is ready for the loader: after a fresh download too, which
+// leaves the "no download in progress" flag cleared.
+bool IMtcSeam::IsDepartmentUserLoaded() { return IsDepPrepareFin(); }
+
+bool IMtcSeam::IsDepartmentUserQueried()
 {
     IMtcContact* pContact = GetContactPtr();
     return pContact && pContact->IsDepartmentLoadFin();
 }
-
-bool IMtcSeam::IsDepartmentUserQueried() { return IsDepartmentUserLoaded(); }
 
 const TAccountInfo* IMtcSeam::GetSelfDetailInfo()
 {

@@ -26,6 +26,7 @@
 #include "mainpanel/BasePage.h"
 #include "mainpanel/ChatRecordExport.h"
 #include "chatgroup/ChatGroupList.h"
+#include "organization/ArchList.h"
 #include "organization/ContactList.h"
 #include "organization/ContactInfoDlg.h"
 #include "popup/LangText.h"
@@ -196,6 +197,9 @@ CControlUI* CImDlg::Create(UINT nSkin, CMainFrameWnd* pMainWnd, CPaintManagerUI*
 
 CControlUI* CImDlg::CreateControl(LPCWSTR pstrClass)
 {
+    // So do the organisation lists.
+    if (pstrClass && m_pManager && wcscmp(pstrClass, L"ArchList") == 0)
+        return new CArchList(*m_pManager);
     // The contact list needs the panel's paint manager for its rows.
     if (pstrClass && m_pManager && wcscmp(pstrClass, L"ContactList") == 0)
         return new CContactList(*m_pManager);

@@ -3,10 +3,13 @@
 #include <string>
 
 #include "ContainerUI.h"
+#include "chatrecord/DataLoadProc.h"
 #include "contact/ContactPage.h"
 #include "log/StandInLog.h"
 #include "mainpanel/BasePage.h"
 #include "mainpanel/MorePage.h"
+#include "organization/ArchLogic.h"
+#include "organization/ArchPage.h"
 
 using namespace LumoraCore;
 
@@ -113,6 +116,45 @@ public:
     bool m_bLoadStarted = false;
 };
 
+// The panel's organisation duties, on the organisation page.
+void CallArchPage(CArchPage& page, int nCall, WPARAM wParam, LPARAM lParam)
+{
+    switch (nCall)
+    {
+    case PAGE_CALL_SET_SERVER_VERSION:
+        page.SetServerVersion(static_cast<uint64_t>(wParam));
+        break;
+    case PAGE_CALL_FILL_TREE:
+        page.PopulateTree();
+        break;
+    case PAGE_CALL_SHOW_LOAD_PROGRESS:
+        page.UpdateProgress(static_cast<int>(wParam), static_cast<unsigned>(lParam));
+        break;
+    case PAGE_CALL_SET_EMPLOYEE_COUNT:
+        page.SetEmployeeCount(static_cast<int>(wParam));
+        break;
+    case PAGE_CALL_SHOW_DISCONNECTED_TIP:
+        page.ShowDisconnectedTip();
+        break;
+    case PAGE_CALL_SHOW_DISCONNECTED_TIP_NOW:
+        page.ShowUnavailableTip();
+        break;
+    case PAGE_CALL_LEAVE_SEARCH:
+        CArchLogic::Instance().SetSearchMode(false);
+        break;
+    case PAGE_CALL_START_ARCH_LOAD:
+        // One load at a time: whoever starts it marks it first.
+        if (!CArchLogic::Instance().IsArchLoadStarted())
+        {
+            CArchLogic::Instance().SetArchLoadStarted();
+            CDataLoadProc::Instance()->LoadArchFromLibThread(reinterpret_cast<HWND>(wParam));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 class CProgramPages : public IPanelPages
 {
 public:
@@ -124,10 +166,12 @@ public:
             return new CContactPage();
         if (nRole == PANEL_PAGE_MORE)
             return new CMorePage();
+        if (nRole == PANEL_PAGE_ARCH)
+            return new CArchPage();
         return new CStandInPage(nRole);
     }
     void DeletePage(int, CBasePage* pPage) override { delete pPage; }
-    void CallPage(int nRole, CBasePage* pPage, int nCall, WPARAM wParam, LPARAM) override
+    void CallPage(int nRole, CBasePage* pPage, int nCall, WPARAM wParam, LPARAM lParam) override
     {
         if (nCall < 0 || nCall >= PAGE_CALL_COUNT)
             return;
@@ -144,6 +188,11 @@ public:
             NoteStandInCall((std::string("CMorePage::") + kCallNames[nCall]).c_str());
             return;
         }
+        if (CArchPage* pArch = dynamic_cast<CArchPage*>(pPage))
+        {
+            CallArchPage(*pArch, nCall, wParam, lParam);
+            return;
+        }
         CStandInPage* pStandIn = dynamic_cast<CStandInPage*>(pPage);
         if (!pStandIn)
             return;
@@ -155,6 +204,12 @@ public:
     }
     bool AskPage(int nRole, CBasePage* pPage, int nAsk) override
     {
+        if (CArchPage* pArch = dynamic_cast<CArchPage*>(pPage))
+        {
+            if (nAsk == PAGE_ASK_PREPARE_LOAD)
+                return pArch->StartLoadingView();
+            return nAsk == PAGE_ASK_LOAD_STARTED && CArchLogic::Instance().IsArchLoadStarted();
+        }
         CStandInPage* pStandIn = dynamic_cast<CStandInPage*>(pPage);
         if (!pStandIn)
             return false;
@@ -181,6 +236,15 @@ public:
         *ppIn = nullptr;
         if (CStandInPage* pStandIn = dynamic_cast<CStandInPage*>(pPage))
             return pStandIn->ShowSubView(nIndex, ppOut, ppIn);
+        if (CArchPage* pArch = dynamic_cast<CArchPage*>(pPage))
+        {
+            const bool bChanged = nIndex == 11 ? pArch->ShowArchListView()
+                                  : nIndex == 12 ? pArch->ShowMonitorDeviceView()
+                                                 : false;
+            if (bChanged)
+                pArch->GetSwitchedViews(ppOut, ppIn);
+            return bChanged;
+        }
         // A real page without sub-view logic of its own: its placeholder views.
         CContainerUI* pRoot = pPage ? pPage->GetRoot() : nullptr;
         CControlUI* pIn = FindSubView(pRoot, nRole, nIndex);

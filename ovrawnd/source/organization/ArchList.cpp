@@ -111,11 +111,10 @@ Node* CArchList::InsertRow(CListContainerElementUI* pRow, NodeData d, Node* pPar
     rc.left += m_nLevelIndent * d.level;
     pRow->SetInset(rc);
     pRow->SetTag(reinterpret_cast<UINT_PTR>(pNode));
-    int nIndex = 0;
-    if (pParent->has_children())
-        nIndex = pParent->get_last_child()->data().list_elment->GetIndex() + 1;
-    else if (pParent != m_pRoot)
-        nIndex = pParent->data().list_elment->GetIndex() + 1;
+    // After the parent's whole subtree: a department's employees come after
+    // the rows of its sub-departments' own children too.
+    Node* pLast = LastRowOf(pParent);
+    const int nIndex = pLast == m_pRoot ? 0 : pLast->data().list_elment->GetIndex() + 1;
     if (!CListUI::AddAt(pRow, nIndex))
     {
         delete pRow;
@@ -123,6 +122,13 @@ Node* CArchList::InsertRow(CListContainerElementUI* pRow, NodeData d, Node* pPar
         return nullptr;
     }
     pParent->add_child(pNode);
+    return pNode;
+}
+
+Node* CArchList::LastRowOf(Node* pNode)
+{
+    while (pNode->has_children())
+        pNode = pNode->get_last_child();
     return pNode;
 }
 
@@ -143,7 +149,10 @@ Node* CArchList::AddDepartmentItem(const DepartmentRowItem& item, Node* pParent)
         pName->SetText(item.strName.GetData());
     Node* pNode = InsertRow(pRow, d, pParent);
     if (pNode)
+    {
         m_vecDepartments.push_back(pNode);
+        m_mapDepartments.emplace(std::wstring(d.text.GetData()), pNode);
+    }
     return pNode;
 }
 
@@ -175,10 +184,9 @@ void CArchList::FillEmployeeRow(CListContainerElementUI* pRow, const EmployeeRow
 
 Node* CArchList::FindDepartmentNode(const CUIString& strId) const
 {
-    for (Node* p : m_vecDepartments)
-        if (p->data().text.CompareNoCase(static_cast<const wchar_t*>(strId)) == 0)
-            return p;
-    return nullptr;
+    // Ids are decimal texts: no case to ignore.
+    auto it = m_mapDepartments.find(std::wstring(static_cast<const wchar_t*>(strId)));
+    return it == m_mapDepartments.end() ? nullptr : it->second;
 }
 
 Node* CArchList::EmployeeChild(Node* pDept, const CUIString& strJid) const
@@ -194,11 +202,7 @@ Node* CArchList::EmployeeChild(Node* pDept, const CUIString& strJid) const
 
 Node* CArchList::FindEmployeeNode(const CUIString& strId, const CUIString& strJid) const
 {
-    for (Node* p : m_vecDepartments)
-        if (p->data().text.CompareNoCase(static_cast<const wchar_t*>(strId)) == 0)
-            if (Node* c = EmployeeChild(p, strJid))
-                return c;
-    return nullptr;
+    return EmployeeChild(FindDepartmentNode(strId), strJid);
 }
 
 void CArchList::SetGroupIcon(Node* pNode, bool bOpen)
@@ -218,7 +222,7 @@ void CArchList::SetChildVisible(Node* pNode, bool bOpen)
     if (!pRow || !pRow->IsVisible() || !pNode->has_children())
         return;
     const int nFirst = pNode->child(0)->data().list_elment->GetIndex();
-    const int nLast = pNode->get_last_child()->data().list_elment->GetIndex();
+    const int nLast = LastRowOf(pNode)->data().list_elment->GetIndex();
     for (int i = nFirst; i <= nLast; ++i)
     {
         CControlUI* pItem = GetItemAt(i);
@@ -240,6 +244,7 @@ void CArchList::RemoveAll()
 {
     CUIListDefineBase::RemoveAll();
     m_vecDepartments.clear();
+    m_mapDepartments.clear();
 }
 
 void CArchList::RemoveAllItems()

@@ -2,6 +2,8 @@
 #include <windows.h>
 
 #include <map>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "DialogBuilder.h"
@@ -80,12 +82,16 @@ protected:
     // Shows a department row opened, and every department above it.
     void OpenPath(LumoraCore::Node* pDept);
     void HideSubtree(LumoraCore::Node* pNode, bool bHide);
+    // The node whose row ends the node's subtree (the node itself without children).
+    static LumoraCore::Node* LastRowOf(LumoraCore::Node* pNode);
 
     LumoraCore::CStdString m_strExpandedIcon;
     LumoraCore::CStdString m_strCollapsedIcon;
     LumoraCore::CDialogBuilder m_employeeBuilder;
     LumoraCore::CDialogBuilder m_departmentBuilder;
     std::vector<LumoraCore::Node*> m_vecDepartments;
+    // The department rows by id text: the model names a department on every change.
+    std::unordered_map<std::wstring, LumoraCore::Node*> m_mapDepartments;
     UINT m_nEmployeeLayout;
     // The pickers build their department rows without the builder callback.
     bool m_bDepartmentCallback = true;

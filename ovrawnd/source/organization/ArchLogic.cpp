@@ -1,13 +1,53 @@
 #include "organization/ArchLogic.h"
 
+#include <string.h>
+
 #include <new>
 
+#include "CallAddr.h"
+#include "IMtcContact.h"
 #include "Tarsk.h"
+#include "VerAde.h"
 #include "ZqvMtOrgTypes.h"
-#include "log/StandInLog.h"
 #include "organization/BaseContact.h"
 #include "organization/DepartmentNode.h"
 #include "organization/IEmployeeInterface.h"
+#include "organization/PinyinMatcher.h"
+
+namespace {
+
+CUIString DeptIdOf(int32_t nId)
+{
+    CUIString s;
+    s.Format(L"%d", nId);
+    return s;
+}
+
+bool IsArchOffline(uint32_t dwState)
+{
+    return dwState == CONTACT_STATE_INVALID || dwState == CONTACT_STATE_OFFLINE;
+}
+
+bool ArchOccurs(const CUIString& strText, const CUIString& strKey)
+{
+    return strText.Find(strKey) >= 0;
+}
+
+bool ArchNameMatches(const CUIString& strName, const CUIString& strKey)
+{
+    CPinyinMatcher* pMatcher = CPinyinMatcher::Instance();
+    return pMatcher && pMatcher->IsMatch(strName, strKey);
+}
+
+bool IsArchDialString(const CUIString& strKey)
+{
+    for (int i = 0; i < strKey.GetLength(); ++i)
+        if (!wcschr(L"0123456789(),-;*+#. ", strKey[i]) || strKey[i] == 0)
+            return false;
+    return true;
+}
+
+}  // namespace
 
 CArchLogic& CArchLogic::Instance()
 {
@@ -15,21 +55,9 @@ CArchLogic& CArchLogic::Instance()
     return s_instance;
 }
 
-void CArchLogic::Reset()
-{
-    // The search state goes with the rest of the model.
-    NoteStandInCall("CArchLogic::Reset");
-    m_bArchLoaded = false;
-    ClearDepartments();
-}
-
-void CArchLogic::SetAllOffline()
-{
-    NoteStandInCall("CArchLogic::SetAllOffline");
-}
-
 void CArchLogic::ClearDepartments()
 {
+    // No tree is complete while it is being loaded again.
     m_bArchLoaded = false;
     // Unlinked first, so that no node's end reaches a node already gone.
     for (CDepartmentNode* p : m_vecDepartments)
@@ -75,27 +103,15 @@ void CArchLogic::AddDepartment(const tagTMTWbParse_Zorvik_Department_Api& t, int
     m_vecDepartments.push_back(pNode);
 }
 
-CDepartmentNode* CArchLogic::FindDepartment(int32_t nId) const
+bool CArchLogic::AddEmployee(uint32_t dwDepartmentId, const tagTMTWbParse_Zorvik_User_Api& tUser)
 {
-    for (CDepartmentNode* p : m_vecDepartments)
-        if (p->GetId() == nId)
-            return p;
-    return nullptr;
+    CDepartmentNode* pDept = FindDepartment(static_cast<int32_t>(dwDepartmentId));
+    if (!pDept || pDept->FindEmployee(CONTACT_ASCII(tUser, achJid)))
+        return false;
+    return pDept->AddEmployee(tUser);
 }
 
-void CArchLogic::SetListener(IEmployeeInterface* pListener)
-{
-    m_pListener = pListener;
-    for (CDepartmentNode* p : m_vecDepartments)
-        p->SetListener(pListener);
-}
-
-void CArchLogic::AddEmployee(uint32_t, const tagTMTWbParse_Zorvik_User_Api&)
-{
-    NoteStandInCall("CArchLogic::AddEmployee");
-}
-
-void CArchLogic::LinkDepartments(int nParentId)
+void CArchLogic::BuildTree(int nParentId)
 {
     for (CDepartmentNode* p : m_vecDepartments)
         if (p->GetParentId() == nParentId)
@@ -132,16 +148,244 @@ void CArchLogic::LinkChildren(CDepartmentNode* pNode)
 
 void CArchLogic::OnArchLoadFinished()
 {
+    if (m_vecDepartments.empty())
+    {
+        m_bArchLoaded = false;
+        return;
+    }
+    for (CDepartmentNode* p : m_vecDepartments)
+        p->SortEmployees();
     m_bArchLoaded = true;
-    NoteStandInCall("CArchLogic::OnArchLoadFinished");
 }
 
-void CArchLogic::UpdateEmployeeState(const TContactState&)
+CDepartmentNode* CArchLogic::FindDepartment(int32_t nId) const
 {
-    NoteStandInCall("CArchLogic::UpdateEmployeeState");
+    for (CDepartmentNode* p : m_vecDepartments)
+        if (p->GetId() == nId)
+            return p;
+    return nullptr;
 }
 
-void CArchLogic::UpdateEmployeeInfo(const TAccountInfo&)
+Employee* CArchLogic::FindEmployee(int32_t nDepartmentId, const CUIString& strJid) const
 {
-    NoteStandInCall("CArchLogic::UpdateEmployeeInfo");
+    CDepartmentNode* p = FindDepartment(nDepartmentId);
+    return p ? p->FindEmployee(strJid) : nullptr;
+}
+
+bool CArchLogic::IsSelf(const CUIString& strJid) const
+{
+    IMtcContact* pModule = GetContactPtr();
+    const TAccountInfo* pSelf = pModule ? pModule->GetSelfDetailInfo() : nullptr;
+    return pSelf && strJid == CONTACT_ASCII(*pSelf, achJid);
+}
+
+void CArchLogic::SetListener(IEmployeeInterface* pListener)
+{
+    m_pListener = pListener;
+    for (CDepartmentNode* p : m_vecDepartments)
+        p->SetListener(pListener);
+}
+
+void CArchLogic::UpdateEmployeeState(const TContactState& tState)
+{
+    const CUIString strJid = ContactUtf8Field(tState.achJid, sizeof(tState.achJid));
+    for (CDepartmentNode* pDept : m_vecDepartments)
+    {
+        Employee* p = pDept->FindEmployee(strJid);
+        if (!p)
+            continue;
+        const uint32_t dwOld = p->GetState()->dwState;
+        p->SetState(tState);
+        const CUIString strId = DeptIdOf(pDept->GetId());
+        if (m_pListener)
+            m_pListener->SetEmployeeState(strId, strJid, tState);
+        if (m_bOnlineFilter)
+        {
+            if (IsArchOffline(tState.dwState))
+            {
+                pDept->RemoveFromMatchList(strJid);
+                if (m_pListener)
+                    m_pListener->HideMatchedEmployee(strId, strJid);
+                if (pDept->GetMatchList().empty())
+                    CollapseUnmatched(pDept->GetId());
+            }
+            else if (IsArchOffline(dwOld))
+            {
+                const bool bWasEmpty = pDept->GetMatchList().empty();
+                if (pDept->AddToMatchList(strJid) && m_pListener)
+                    m_pListener->ShowMatchedEmployee(strId, strJid, bWasEmpty);
+            }
+        }
+        pDept->RepositionEmployee(strJid);
+    }
+}
+
+void CArchLogic::CollapseUnmatched(int32_t nDepartmentId)
+{
+    // Bounded by the number of departments, whatever loop the parent ids form.
+    size_t nSteps = m_vecDepartments.size();
+    for (CDepartmentNode* p = FindDepartment(nDepartmentId); p && p->GetId() != 0 && nSteps-- > 0;
+         p = p->GetParentId() == 0 ? nullptr : FindDepartment(p->GetParentId()))
+    {
+        if (p->GetEmployeeCount(true) != 0)
+            return;
+        if (m_pListener)
+            m_pListener->HideMatchedDepartment(DeptIdOf(p->GetId()));
+    }
+}
+
+void CArchLogic::UpdateEmployeeInfo(const TAccountInfo& a)
+{
+    const CUIString strJid = CONTACT_UTF8(a, achJid);
+    for (CDepartmentNode* pDept : m_vecDepartments)
+    {
+        Employee* p = pDept->FindEmployee(strJid);
+        if (!p)
+            continue;
+        p->SetName(CONTACT_UTF8(a, achName));
+        p->SetE164(CONTACT_UTF8(a, achE164));
+        p->SetEmail(CONTACT_UTF8(a, achentMail));
+        p->SetMobile(CONTACT_UTF8(a, achMobileNum));
+        p->SetExtension(CONTACT_UTF8(a, achExtNum));
+        p->SetPortraitUrl(CONTACT_UTF8(a, achPortraitUrl));
+        p->SetBrief(CONTACT_UTF8(a, achBrief));
+        p->UpdateShowName();
+        if (m_pListener)
+            m_pListener->SetEmployeeName(DeptIdOf(pDept->GetId()), strJid, p->GetShowName());
+    }
+}
+
+void CArchLogic::SetAllOffline()
+{
+    for (CDepartmentNode* pDept : m_vecDepartments)
+    {
+        for (Employee* p : pDept->GetEmployeeList())
+        {
+            TContactState tOffline;
+            NewContactState(tOffline);
+            p->SetState(tOffline);
+        }
+        pDept->ResetCounts();
+    }
+    if (m_pListener)
+        m_pListener->SetAllEmployeesOffline();
+}
+
+void CArchLogic::SetSearchMode(bool bOn)
+{
+    if (!bOn && !m_bSearchMode)
+        return;
+    m_bSearchMode = bOn;
+    m_bOnlineFilter = false;
+    m_bFound = false;
+    m_strSearchKey.Empty();
+    for (CDepartmentNode* p : m_vecDepartments)
+    {
+        p->ClearMatchList();
+        p->SetMatchMode(bOn);
+    }
+    if (m_pListener)
+        m_pListener->SetSearchMode(bOn);
+}
+
+void CArchLogic::ShowMatchedDepartments()
+{
+    for (CDepartmentNode* p : m_vecDepartments)
+        if (p->GetEmployeeCount(m_bSearchMode) != 0 && m_pListener)
+            m_pListener->ShowMatchedDepartment(DeptIdOf(p->GetId()), p->GetMatchList());
+}
+
+bool CArchLogic::SearchEmployees(const CUIString& strKey)
+{
+    m_strSearchKey = strKey;
+    m_bOnlineFilter = false;
+    m_bFound = false;
+    for (CDepartmentNode* p : m_vecDepartments)
+        p->ClearMatchList();
+    const bool bNumber = CCallAddr::IsValidE164(static_cast<const wchar_t*>(strKey)) != FALSE;
+    for (CDepartmentNode* pDept : m_vecDepartments)
+        for (Employee* p : pDept->GetEmployeeList())
+        {
+            const bool bMatch = bNumber ? ArchOccurs(p->GetE164(), strKey)
+                                        : ArchOccurs(p->GetEmail(), strKey) || ArchNameMatches(p->GetName(), strKey);
+            if (bMatch)
+            {
+                m_bFound = true;
+                pDept->AddToMatchList(p->GetJid());
+            }
+        }
+    ShowMatchedDepartments();
+    return m_bFound;
+}
+
+bool CArchLogic::SearchEmployeesFor(const CUIString& strKey, IEmployeeInterface* pTarget)
+{
+    bool bFound = false;
+    const bool bNumber = CCallAddr::IsValidE164(static_cast<const wchar_t*>(strKey)) != FALSE;
+    const bool bDial = IsArchDialString(strKey);
+    for (CDepartmentNode* pDept : m_vecDepartments)
+        for (Employee* p : pDept->GetEmployeeList())
+        {
+            bool bMatch;
+            if (bDial)
+                bMatch = ArchOccurs(p->GetExtension(), strKey) || ArchOccurs(p->GetMobile(), strKey) ||
+                         (bNumber && ArchOccurs(p->GetE164(), strKey));
+            else
+                bMatch = ArchOccurs(p->GetEmail(), strKey) || ArchNameMatches(p->GetName(), strKey);
+            if (!bMatch)
+                continue;
+            bFound = true;
+            if (pTarget)
+                pTarget->ShowMatchedEmployee(DeptIdOf(pDept->GetId()), p->GetJid(), true);
+        }
+    return bFound;
+}
+
+void CArchLogic::ShowOnlineOnly()
+{
+    m_bOnlineFilter = true;
+    m_strSearchKey.Empty();
+    m_bFound = true;
+    for (CDepartmentNode* pDept : m_vecDepartments)
+        for (Employee* p : pDept->GetEmployeeList())
+            if (!IsArchOffline(p->GetState()->dwState))
+                pDept->AddToMatchList(p->GetJid());
+    ShowMatchedDepartments();
+}
+
+void CArchLogic::RefreshArchitecture()
+{
+    m_bArchLoaded = false;
+    m_bArchLoadStarted = false;
+    ClearDepartments();
+    if (IMtcContact* pModule = GetContactPtr())
+        pModule->RefreshArchitecture();
+}
+
+void CArchLogic::Reset()
+{
+    if (m_bSearchMode)
+    {
+        m_bSearchMode = false;
+        m_bOnlineFilter = false;
+        m_bFound = false;
+        m_strSearchKey.Empty();
+    }
+    m_bArchLoaded = false;
+    m_bArchLoadStarted = false;
+    ClearDepartments();
+}
+
+void getdepartmentfileversion()
+{
+    IMtcContact* pModule = GetContactPtr();
+    TarskPrintf(TRUE, FALSE, "组织架构本地文件版本号是 : %lld\n",
+                static_cast<long long>(pModule ? pModule->GetDepartmentFileVersion() : 0));
+}
+
+void getdepartmentserverversion()
+{
+    IMtcContact* pModule = GetContactPtr();
+    TarskPrintf(TRUE, FALSE, "组织架构服务器版本号是 : %lld\n",
+                static_cast<long long>(pModule ? pModule->GetDepartmentServerVersion() : 0));
 }

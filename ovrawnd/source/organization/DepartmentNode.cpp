@@ -1,26 +1,308 @@
 #include "organization/DepartmentNode.h"
 
+#include <string.h>
+
 #include <algorithm>
+#include <string>
+#include <utility>
+
+#include "IMtcContact.h"
+#include "VerAde.h"
+#include "ZqvMtOrgTypes.h"
+#include "organization/BaseContact.h"
+#include "organization/IEmployeeInterface.h"
+
+namespace {
+
+// The block an employee of this state is sorted into: online, in conference,
+// no-disturb, leave, the rest.
+int PresenceBlock(uint32_t dwState)
+{
+    switch (dwState)
+    {
+    case CONTACT_STATE_ONLINE: return 0;
+    case CONTACT_STATE_CONF: return 1;
+    case CONTACT_STATE_NODISTURB: return 2;
+    case CONTACT_STATE_LEAVE: return 3;
+    default: return 4;
+    }
+}
+
+std::string DeptField(const char* p, size_t n)
+{
+    return std::string(p, strnlen(p, n));
+}
+
+}  // namespace
 
 CDepartmentNode::~CDepartmentNode()
 {
+    for (Employee* p : m_vecEmployees)
+        delete p;
+    m_mapEmployees.clear();
+    m_vecEmployees.clear();
+    m_vecMatched.clear();
     for (CDepartmentNode* pChild : m_vecChildren)
-        pChild->SetParent(nullptr);
+        pChild->m_pParent = nullptr;
     m_vecChildren.clear();
     if (m_pParent)
         m_pParent->RemoveChild(m_nId);
 }
 
+CUIString CDepartmentNode::IdText() const
+{
+    CUIString s;
+    s.Format(L"%d", m_nId);
+    return s;
+}
+
+void CDepartmentNode::SetName(const CUIString& strName)
+{
+    m_strName = strName;
+    RefreshTexts();
+}
+
+void CDepartmentNode::SetParent(CDepartmentNode* pParent)
+{
+    m_pParent = pParent;
+    if (pParent)
+        pParent->InvalidateTotals();
+}
+
+void CDepartmentNode::SetMatchMode(bool bOn)
+{
+    m_bMatchMode = bOn;
+    RefreshTexts();
+}
+
+bool CDepartmentNode::AddEmployee(const tagTMTWbParse_Zorvik_User_Api& tUser)
+{
+    Employee* pNew = new Employee(tUser);
+    pNew->SetGroupName(m_strName);
+    TContactState tState;
+    NewContactState(tState);
+    if (IMtcContact* pModule = GetContactPtr())
+    {
+        const std::string strJid = DeptField(tUser.achJid, sizeof(tUser.achJid));
+        const std::string strKey = strJid.empty() ? DeptField(tUser.achE164, sizeof(tUser.achE164)) : strJid;
+        pModule->GetContactState(strKey.c_str(), &tState, 0);
+        const TAccountInfo* pSelf = strJid.empty() ? nullptr : pModule->GetSelfDetailInfo();
+        if (pSelf && strJid == DeptField(pSelf->achJid, sizeof(pSelf->achJid)))
+            if (const TContactState* pOwn = pModule->GetSelfState())
+                tState = *pOwn;
+    }
+    pNew->SetState(tState);
+    m_vecEmployees.push_back(pNew);
+    m_mapEmployees[pNew->GetJid()] = pNew;
+    RefreshTexts();
+    return true;
+}
+
+Employee* CDepartmentNode::FindEmployee(const CUIString& strJid) const
+{
+    auto it = m_mapEmployees.find(strJid);
+    return it == m_mapEmployees.end() ? nullptr : it->second;
+}
+
 void CDepartmentNode::AddChildDepartment(CDepartmentNode* pChild)
 {
-    if (pChild)
-        m_vecChildren.push_back(pChild);
+    if (!pChild)
+        return;
+    m_vecChildren.push_back(pChild);
+    RefreshTexts();
 }
 
 void CDepartmentNode::RemoveChild(int32_t nId)
 {
     auto it = std::find_if(m_vecChildren.begin(), m_vecChildren.end(),
                            [nId](const CDepartmentNode* p) { return p->GetId() == nId; });
-    if (it != m_vecChildren.end())
-        m_vecChildren.erase(it);
+    if (it == m_vecChildren.end())
+        return;
+    m_vecChildren.erase(it);
+    RefreshTexts();
+}
+
+bool CDepartmentNode::AddToMatchList(const CUIString& strJid)
+{
+    Employee* p = FindEmployee(strJid);
+    if (!p)
+        return false;
+    p->SetMatched(1);
+    if (CountsAsOnline(p->GetState()->dwState))
+    {
+        m_vecMatched.insert(m_vecMatched.begin(), p);
+        ++m_nMatchOnline;
+    }
+    else
+        m_vecMatched.push_back(p);
+    RefreshTexts();
+    return true;
+}
+
+void CDepartmentNode::RemoveFromMatchList(const CUIString& strJid)
+{
+    auto it = std::find_if(m_vecMatched.begin(), m_vecMatched.end(),
+                           [&strJid](const Employee* p) { return p->GetJid() == strJid; });
+    if (it == m_vecMatched.end())
+        return;
+    if (m_nMatchOnline > 0)
+        --m_nMatchOnline;
+    (*it)->SetMatched(0);
+    m_vecMatched.erase(it);
+    RefreshTexts();
+}
+
+void CDepartmentNode::ClearMatchList()
+{
+    for (Employee* p : m_vecMatched)
+        p->SetMatched(0);
+    m_vecMatched.clear();
+    m_nMatchOnline = 0;
+    RefreshTexts();
+}
+
+void CDepartmentNode::SortEmployees()
+{
+    m_nOnline = 0;
+    std::vector<Employee*> blocks[5];
+    for (Employee* p : m_vecEmployees)
+    {
+        const int n = PresenceBlock(p->GetState()->dwState);
+        if (n < 4)
+            ++m_nOnline;
+        blocks[n].push_back(p);
+    }
+    m_vecEmployees.clear();
+    for (std::vector<Employee*>& b : blocks)
+        m_vecEmployees.insert(m_vecEmployees.end(), b.begin(), b.end());
+    if (!m_vecEmployees.empty() && m_pListener)
+        m_pListener->SortDepartmentItems(IdText(), m_vecEmployees);
+    RefreshTexts();
+    m_bSorted = true;
+}
+
+void CDepartmentNode::RepositionEmployee(const CUIString& strJid)
+{
+    if (!m_bSorted)
+    {
+        SortEmployees();
+        return;
+    }
+    int anAll[5] = {0, 0, 0, 0, 0};
+    int anMatched[5] = {0, 0, 0, 0, 0};
+    size_t nAt = m_vecEmployees.size();
+    for (size_t i = 0; i < m_vecEmployees.size(); ++i)
+    {
+        Employee* p = m_vecEmployees[i];
+        const int n = PresenceBlock(p->GetState()->dwState);
+        ++anAll[n];
+        if (p->IsMatched())
+            ++anMatched[n];
+        if (nAt == m_vecEmployees.size() && p->GetJid() == strJid)
+            nAt = i;
+    }
+    if (nAt < m_vecEmployees.size())
+    {
+        Employee* p = m_vecEmployees[nAt];
+        m_vecEmployees.erase(m_vecEmployees.begin() + static_cast<std::ptrdiff_t>(nAt));
+        size_t nPos = m_vecEmployees.size();
+        switch (PresenceBlock(p->GetState()->dwState))
+        {
+        case 0: nPos = 0; break;
+        case 1: nPos = static_cast<size_t>(anAll[0]); break;
+        case 2: nPos = static_cast<size_t>(anAll[0] + anAll[1]); break;
+        case 3: nPos = static_cast<size_t>(anAll[0] + anAll[1] + anAll[2]); break;
+        default: break;
+        }
+        nPos = std::min(nPos, m_vecEmployees.size());
+        m_vecEmployees.insert(m_vecEmployees.begin() + static_cast<std::ptrdiff_t>(nPos), p);
+        if (m_pListener)
+            m_pListener->MoveEmployeeItem(IdText(), strJid, static_cast<int>(nPos),
+                                          static_cast<int>(m_vecEmployees.size()));
+    }
+    m_nMatchOnline = std::max(0, static_cast<int>(m_vecMatched.size()) - anMatched[4]);
+    m_nOnline = static_cast<int>(m_vecEmployees.size()) - anAll[4];
+    RefreshTexts();
+}
+
+void CDepartmentNode::ResetCounts()
+{
+    m_nOnline = 0;
+    if (m_bMatchMode)
+        m_nMatchOnline = 0;
+    RefreshTexts();
+}
+
+void CDepartmentNode::InvalidateTotals()
+{
+    // An invalid node's ancestors are invalid already.
+    for (CDepartmentNode* p = this; p && p->m_bTotalsValid; p = p->m_pParent)
+        p->m_bTotalsValid = false;
+}
+
+void CDepartmentNode::ValidateTotals() const
+{
+    if (m_bTotalsValid)
+        return;
+    // Post order with a stack of its own: a deep organisation must not run
+    // the UI thread's stack out.
+    std::vector<std::pair<const CDepartmentNode*, size_t>> stack{{this, 0}};
+    m_bTotalsValid = true;  // marks the nodes on the way, so a loop ends
+    while (!stack.empty())
+    {
+        auto& top = stack.back();
+        const CDepartmentNode* p = top.first;
+        if (top.second < p->m_vecChildren.size())
+        {
+            const CDepartmentNode* c = p->m_vecChildren[top.second++];
+            if (!c->m_bTotalsValid)
+            {
+                c->m_bTotalsValid = true;
+                stack.emplace_back(c, 0);
+            }
+            continue;
+        }
+        p->m_anTotalOnline[0] = p->m_nOnline;
+        p->m_anTotalOnline[1] = p->m_nMatchOnline;
+        p->m_anTotalCount[0] = static_cast<int>(p->m_vecEmployees.size());
+        p->m_anTotalCount[1] = static_cast<int>(p->m_vecMatched.size());
+        for (const CDepartmentNode* c : p->m_vecChildren)
+            for (int i = 0; i < 2; ++i)
+            {
+                p->m_anTotalOnline[i] += c->m_anTotalOnline[i];
+                p->m_anTotalCount[i] += c->m_anTotalCount[i];
+            }
+        stack.pop_back();
+    }
+}
+
+int CDepartmentNode::GetOnlineCount(bool bMatch) const
+{
+    ValidateTotals();
+    return m_anTotalOnline[bMatch ? 1 : 0];
+}
+
+int CDepartmentNode::GetEmployeeCount(bool bMatch) const
+{
+    ValidateTotals();
+    return m_anTotalCount[bMatch ? 1 : 0];
+}
+
+void CDepartmentNode::RefreshTexts()
+{
+    InvalidateTotals();
+    m_bTotalsValid = false;
+    // Every change climbs to the root, each department's counts taking in its own.
+    for (CDepartmentNode* p = this; p; p = p->m_pParent)
+    {
+        CUIString strCounts;
+        strCounts.Format(L"   %d/%d", p->GetOnlineCount(true), p->GetEmployeeCount(true));
+        p->m_strMatchText = p->m_strName;
+        p->m_strMatchText += strCounts;
+        strCounts.Format(L"   %d/%d", p->GetOnlineCount(false), p->GetEmployeeCount(false));
+        p->m_strFullText = p->m_strName;
+        p->m_strFullText += strCounts;
+        if (p->m_pListener)
+            p->m_pListener->SetDepartmentText(p->IdText(), p->GetDisplayText());
+    }
 }

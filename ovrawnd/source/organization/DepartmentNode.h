@@ -1,25 +1,29 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "UIString.h"
 
+class Employee;
 class IEmployeeInterface;
+struct tagTMTWbParse_Zorvik_User_Api;
 
-// One department of the organisation tree as the main program shows it. The
-// organisation model owns every node; a node knows its parent and children
-// but owns neither. So far it carries the tree and its texts; the employees,
-// their presence order and the search lists come with the rest of the model.
+// One department of the organisation tree as the main program shows it: its
+// own employees (owned) in presence order, the match list of a search or of
+// the online filter (borrowed from them) and the header texts, whose counts
+// take in everything below the department. The organisation model owns every
+// node; a node knows its parent and children but owns neither.
 class CDepartmentNode
 {
 public:
     CDepartmentNode() = default;
     CDepartmentNode(const CDepartmentNode&) = delete;
     CDepartmentNode& operator=(const CDepartmentNode&) = delete;
-    // Children forget it; its parent lets it go.
+    // Deletes the employees; children forget it; its parent lets it go.
     ~CDepartmentNode();
 
-    void SetName(const CUIString& strName) { m_strName = strName; }
+    void SetName(const CUIString& strName);
     const CUIString& GetName() const { return m_strName; }
     void SetId(int32_t nId) { m_nId = nId; }
     int32_t GetId() const { return m_nId; }
@@ -28,21 +32,71 @@ public:
     // The order the tree views sort siblings by, ascending.
     void SetAuxValue(uint32_t dwValue) { m_dwAux = dwValue; }
     uint32_t GetAuxValue() const { return m_dwAux; }
-    void SetParent(CDepartmentNode* pParent) { m_pParent = pParent; }
+    void SetParent(CDepartmentNode* pParent);
     CDepartmentNode* GetParent() const { return m_pParent; }
     void SetListener(IEmployeeInterface* pListener) { m_pListener = pListener; }
     IEmployeeInterface* GetListener() const { return m_pListener; }
+    void SetMatchMode(bool bOn);
+    bool IsMatchMode() const { return m_bMatchMode; }
+    const std::vector<Employee*>& GetEmployeeList() const { return m_vecEmployees; }
+    const std::vector<Employee*>& GetMatchList() const { return m_vecMatched; }
     const std::vector<CDepartmentNode*>& GetChildList() const { return m_vecChildren; }
 
+    // Takes the employee's presence from the middleware's cache (its own when
+    // it is the logged-in user). Always true.
+    bool AddEmployee(const tagTMTWbParse_Zorvik_User_Api& tUser);
+    Employee* FindEmployee(const CUIString& strJid) const;
     void AddChildDepartment(CDepartmentNode* pChild);
     void RemoveChild(int32_t nId);
 
+    bool AddToMatchList(const CUIString& strJid);
+    void RemoveFromMatchList(const CUIString& strJid);
+    void ClearMatchList();
+
+    void SortEmployees();
+    // After the employee's presence changed: only it moves, once sorted.
+    void RepositionEmployee(const CUIString& strJid);
+    // After every employee was set offline.
+    void ResetCounts();
+    bool IsSorted() const { return m_bSorted; }
+
+    // Over the department and everything below it.
+    int GetOnlineCount(bool bMatch) const;
+    int GetEmployeeCount(bool bMatch) const;
+    void RefreshTexts();
+    const CUIString& GetDisplayText() const { return m_bMatchMode ? m_strMatchText : m_strFullText; }
+    const CUIString& GetFullDisplayText() const { return m_strFullText; }
+
+    // What a match list puts first: every state but none, offline and 6.
+    static bool CountsAsOnline(uint32_t dwState) { return dwState != 0 && dwState != 1 && dwState != 6; }
+
 private:
+    // The subtree counts are kept until something below changes: a change
+    // climbs to the root on every presence change and every load step, and a
+    // full recount there would walk the whole organisation each time.
+    void InvalidateTotals();
+    void ValidateTotals() const;
+    CUIString IdText() const;
+
     CDepartmentNode* m_pParent = nullptr;
     CUIString m_strName;
     int32_t m_nId = 0;
     int32_t m_nParentId = 0;
     uint32_t m_dwAux = 0;
+    std::vector<Employee*> m_vecEmployees;
+    std::map<CUIString, Employee*> m_mapEmployees;
+    std::vector<Employee*> m_vecMatched;
     std::vector<CDepartmentNode*> m_vecChildren;
+    bool m_bMatchMode = false;
+    CUIString m_strFullText;
+    CUIString m_strMatchText;
+    bool m_bSorted = false;
+    int m_nOnline = 0;
+    int m_nMatchOnline = 0;
     IEmployeeInterface* m_pListener = nullptr;
+
+    // Subtree totals: [0] over all employees, [1] over the match lists.
+    mutable bool m_bTotalsValid = false;
+    mutable int m_anTotalOnline[2] = {0, 0};
+    mutable int m_anTotalCount[2] = {0, 0};
 };

@@ -1014,7 +1014,7 @@ LRESULT CContactMsgRecver::OnArchAddUser(WPARAM wParam, LPARAM, bool& bHandled)
 LRESULT CContactMsgRecver::OnArchDepartmentsDone(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
-    CArchLogic::Instance().LinkDepartments(0);
+    CArchLogic::Instance().BuildTree(0);
     return 0;
 }
 

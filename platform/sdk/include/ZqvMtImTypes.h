@@ -176,13 +176,23 @@ struct TZqvImMoveMember
 };
 static_assert(sizeof(TZqvImMoveMember) == 63, "move record is 63 bytes");
 
-// One entry of a batch add, as the main program builds it: the jid first.
+// One entry of a batch add, as the main program builds it (zero-filled
+// first): jid, name and E.164 number, each UTF-8 and terminated.
 struct TBatchAddContactItem
 {
     char achJid[ZQVMT_IM_JID_LEN];
-    u8 abyRest[139];
+    char achName[65];
+    char achE164[65];
+    u8 byReserved;
+    u32 dwContactType;  // always 1, an account contact
+    u16 wRecordWord;
+    u16 wReserved;
 };
 static_assert(sizeof(TBatchAddContactItem) == 204, "batch-add entry is 204 bytes");
+static_assert(offsetof(TBatchAddContactItem, achName) == 65 && offsetof(TBatchAddContactItem, achE164) == 130 &&
+                  offsetof(TBatchAddContactItem, dwContactType) == 196 &&
+                  offsetof(TBatchAddContactItem, wRecordWord) == 200,
+              "batch-add entry fields");
 
 struct TZqvImBatchAddContacts
 {

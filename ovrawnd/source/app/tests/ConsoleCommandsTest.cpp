@@ -171,7 +171,7 @@ TEST(ConsoleCommandTableTest, DeclaresExactlyTheProgramsCommands)
         "showconfmchatinfo", "showchatroominfo", "confhelp", "videoencode", "showver", "showdiscussmode",
         "confmemberlist", "callhistory", "confhistory", "showdiagresult", "switchlumoralogfile", "statisticon",
         "statisticoff", "checkmd5", "checkSm3", "uilogon", "uilogoff", "uicpuinfo", "uishowhtr", "uishowerr",
-        "enablemeeting", "enablecalltel"};
+        "enablemeeting", "enablecalltel", "getdepartmentfileversion", "getdepartmentserverversion"};
     EXPECT_EQ(expected, declared);
     EXPECT_EQ(expected.size(), n) << "a command declared twice";
 }

@@ -19,6 +19,8 @@
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainFrameWnd.h"
 #include "mainframe/MainLogic.h"
+#include "ZqvMtOrgTypes.h"
+#include "organization/ArchLogic.h"
 #include "organization/ContactLogic.h"
 #include "mainframe/ToolLibrary.h"
 #include "popup/MessageBoxDlg.h"
@@ -473,9 +475,16 @@ TEST_F(MainLogicTest, LogOutRunsItsStepsInOrderAndStopsTheLoaderFirst)
     strcpy(tGroup.achGroupSn, "7");
     strcpy(tGroup.achGroupName, "last account's");
     CContactLogic::Instance().AddGroup(tGroup, 1);
+    tagTMTWbParse_Zorvik_Department_Api tDept = {};
+    tDept.dwDepartmentId = 7;
+    strcpy(tDept.achName, "last account's");
+    CArchLogic::Instance().AddDepartment(tDept, 1);
+    CArchLogic::Instance().SetArchLoadStarted();
     TakeStandInCalls();
     EXPECT_EQ(1, g_pMainLogic->LogOut());
     EXPECT_TRUE(CContactLogic::Instance().GetGroupList().empty()) << "the contact model forgets the account";
+    EXPECT_TRUE(CArchLogic::Instance().GetDepartmentList().empty()) << "so does the organisation model";
+    EXPECT_FALSE(CArchLogic::Instance().IsArchLoadStarted());
     EXPECT_EQ(1, seam.m_nQuitConf) << "the running conference is hung up";
     EXPECT_EQ(1, seam.m_nReleases);
     EXPECT_FALSE(seam.m_bLoaderRanAtRelease) << "the database goes after the loader has ended";
@@ -486,7 +495,7 @@ TEST_F(MainLogicTest, LogOutRunsItsStepsInOrderAndStopsTheLoaderFirst)
         "CConfLogic::ResetConfMultiChatInfo", "CVideoCtrlLogic::RestoreDisplayRes",
         "CHotkeyLogic::UnRegisterHotKeys",
         "CCallMeetingLogic::Reset", "CMeetingListLogic::ClearMeetings", "CMeetingHistoryLogic::Reset",
-        "CArchLogic::Reset", "CContactHistroyLogic::Reset"};
+        "CContactHistroyLogic::Reset"};
     size_t nAt = 0;
     for (const std::string& strStep : order)
     {

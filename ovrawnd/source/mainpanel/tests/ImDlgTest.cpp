@@ -11,6 +11,7 @@
 #include "mainpanel/ChatRecordExport.h"
 #include "mainpanel/ImDlg.h"
 #include "mainpanel/PanelPages.h"
+#include "organization/ArchLogic.h"
 
 using namespace LumoraCore;
 
@@ -89,6 +90,8 @@ class ImDlgTest : public FrameEventsTest
 protected:
     void OpenPanel()
     {
+        // A login starts with the organisation model of no earlier one.
+        CArchLogic::Instance().Reset();
         m_pFrame->InitImDlgControls();
         m_pPanel = m_pFrame->GetImDlg();
         ASSERT_NE(nullptr, m_pPanel);

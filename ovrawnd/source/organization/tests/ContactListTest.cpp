@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ContainerUI.h"
+#include "ListTestWindow.h"
 #include "ITranslator.h"
 #include "LabelUI.h"
 #include "PaintManagerUI.h"
@@ -54,46 +55,13 @@ public:
 
 size_t ManyKnownGroups() { return 100; }
 
-// A window whose messages its paint manager handles, as the program's windows do.
-LRESULT CALLBACK ListWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    CPaintManagerUI* pm = reinterpret_cast<CPaintManagerUI*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
-    LRESULT lRes = 0;
-    if (pm && pm->MessageHandler(uMsg, wParam, lParam, lRes))
-        return lRes;
-    return DefWindowProcW(hWnd, uMsg, wParam, lParam);
-}
-
 class ContactListTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr);
-        // Pictures are found through the index beside the resource library.
-        static HMODULE s_hResources = LoadLibraryExW(VELMORA_BIN_DIR L"\\ovraresource.dll", nullptr,
-                                                     LOAD_LIBRARY_AS_DATAFILE);
-        CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-        CPaintManagerUI::SetResourceDll(s_hResources);
-        // The index lies in the program folder's res\\, not the tests'.
-        CPaintManagerUI::SetResourceIndexFileName(L"..\\..\\bin\\res\\resource.ini");
-        GetLanPtr()->Init(VELMORA_BIN_DIR L"\\i18n", L"english");
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = ListWndProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"VelmoraContactListTest";
-        RegisterClassW(&wc);
-        m_hWnd = CreateWindowExW(0, wc.lpszClassName, L"contacts", WS_POPUP | WS_VISIBLE, 0, 0, 280, 600, nullptr,
-                                 nullptr, wc.hInstance, nullptr);
-        ASSERT_NE(nullptr, m_hWnd);
-        m_pm.Init(m_hWnd);
-        SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_pm));
-        // The main window's fonts, which the rows name by number.
-        m_pm.SetDefaultFont(L"Tahoma", 12, false, false, false);
-        m_pm.AddFont(L"Tahoma", 12, false, false, false);
-        m_pm.AddFont(L"Tahoma", 14, false, false, false);
-        m_pm.AddFont(L"Tahoma", 12, false, false, false);
+        ASSERT_TRUE(m_window.Create(280, 600));
+        m_hWnd = m_window.m_hWnd;
         m_pm.AddNotifier(&m_del);
         m_pRoot = new CVerticalLayoutUI;
         m_pRoot->SetBkColor(0xFFFFFFFF);
@@ -109,11 +77,8 @@ protected:
         CContactLogic::Instance().SetListener(nullptr);
         CContactLogic::Instance().Reset();
         CContactLogic::SetKnownGroupCounter(nullptr);
-        CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
         m_pm.RemoveNotifier(&m_del);
-        SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, 0);
-        DestroyWindow(m_hWnd);
-        Gdiplus::GdiplusShutdown(m_gdiplus);
+        m_window.Destroy();
     }
     Node* Group(const wchar_t* sn, int pos = -1, const wchar_t* name = L"")
     {
@@ -172,46 +137,13 @@ protected:
     // With VELMORA_TEST_OUT set, the window as a bitmap file there, to look at.
     void SaveShot(const wchar_t* name)
     {
-        const wchar_t* dir = _wgetenv(L"VELMORA_TEST_OUT");
-        if (!dir)
-            return;
         ScreenPixelAt(m_pList);
-        RECT rc;
-        GetClientRect(m_hWnd, &rc);
-        HDC wdc = GetDC(m_hWnd);
-        HDC dc = CreateCompatibleDC(wdc);
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = rc.right;
-        bi.bmiHeader.biHeight = rc.bottom;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP bmp = CreateDIBSection(wdc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = SelectObject(dc, bmp);
-        BitBlt(dc, 0, 0, rc.right, rc.bottom, wdc, 0, 0, SRCCOPY);
-        GdiFlush();
-        const DWORD size = static_cast<DWORD>(rc.right * rc.bottom * 4);
-        BITMAPFILEHEADER fh = {};
-        fh.bfType = 0x4D42;
-        fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
-        fh.bfSize = fh.bfOffBits + size;
-        HANDLE f = CreateFileW((std::wstring(dir) + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               0, nullptr);
-        DWORD n = 0;
-        WriteFile(f, &fh, sizeof(fh), &n, nullptr);
-        WriteFile(f, &bi.bmiHeader, sizeof(bi.bmiHeader), &n, nullptr);
-        WriteFile(f, bits, size, &n, nullptr);
-        CloseHandle(f);
-        SelectObject(dc, old);
-        DeleteObject(bmp);
-        DeleteDC(dc);
-        ReleaseDC(m_hWnd, wdc);
+        m_window.SaveShot(name);
     }
 
-    ULONG_PTR m_gdiplus = 0;
+    CListTestWindow m_window;
     HWND m_hWnd = nullptr;
-    CPaintManagerUI m_pm;
+    CPaintManagerUI& m_pm = m_window.m_pm;
     DelLog m_del;
     CVerticalLayoutUI* m_pRoot = nullptr;
     CContactList* m_pList = nullptr;
@@ -627,7 +559,7 @@ TEST(ArchModel, DepartmentsLinkIntoATreeEachAtMostOnce)
     EXPECT_EQ(L"sales", std::wstring(model.FindDepartment(2)->GetName()));
     EXPECT_EQ(98u, model.FindDepartment(2)->GetAuxValue());
     EXPECT_TRUE(ChildIds(1).empty()) << "unlinked until the tree is built";
-    model.LinkDepartments(0);
+    model.BuildTree(0);
     EXPECT_EQ((std::vector<int>{2, 3}), ChildIds(1));
     EXPECT_EQ((std::vector<int>{4}), ChildIds(2));
     EXPECT_EQ(model.FindDepartment(2), model.FindDepartment(4)->GetParent());
@@ -638,7 +570,7 @@ TEST(ArchModel, DepartmentsLinkIntoATreeEachAtMostOnce)
         EXPECT_TRUE(ChildIds(nId).empty()) << nId;
     }
     // Linking from inside a loop walks it once and stops.
-    model.LinkDepartments(9);
+    model.BuildTree(9);
     EXPECT_EQ((std::vector<int>{8}), ChildIds(7));
     EXPECT_EQ((std::vector<int>{9}), ChildIds(8));
     EXPECT_TRUE(ChildIds(9).empty()) << "the walk's start is not linked again below its own subtree";
@@ -794,7 +726,7 @@ TEST_F(ArchListTest, PickerCountsEmployeesAndMatchesUpThePath)
 {
     AddDept(1, 0, "A");
     AddDept(2, 1, "B");
-    CArchLogic::Instance().LinkDepartments(0);
+    CArchLogic::Instance().BuildTree(0);
     Use<CArchRefList>();
     EXPECT_EQ(L"ArchRefList", std::wstring(m_pArch->GetClass()));
     CArchRefList* pRef = static_cast<CArchRefList*>(m_pArch);

@@ -307,6 +307,11 @@ TEST_F(ContactMsgRecverTest, LoaderAndMiddlewareNoticesReachTheMainWindow)
         {MTC_UI_QUERY_CONTACT_DETAIL_INFO_FIN, 0, 0, WM_CONTACT_DETAIL_LOADED, 0, 0},
         {WM_ARCH_LOAD_FIN, 0, 0, WM_ARCH_LOADED, 0, 0},
     };
+    // The organisation counts as loaded only with a department in it.
+    tagTMTWbParse_Zorvik_Department_Api tRoot = {};
+    tRoot.dwDepartmentId = 1;
+    strcpy(tRoot.achName, "root");
+    SendMessageW(m_hRecver, WM_ARCH_ADD_DEPARTMENT, reinterpret_cast<WPARAM>(&tRoot), 0);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "notification " << c.uId);

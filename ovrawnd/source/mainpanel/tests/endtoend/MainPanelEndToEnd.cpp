@@ -15,53 +15,17 @@
 #include <vector>
 
 #include "../../../login/tests/LoginDriver.h"
+#include "PanelDriver.h"
 #include "ZqvSimChat.h"
 
 namespace LD = LoginDriver;
+using namespace PanelDriver;
 
 namespace {
 
 const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
 const DWORD kStepMs = 60000;    // a loaded machine answers slowly
 const char kDemo1Jid[] = "demo1@im.demo.velmora.com";
-
-std::wstring Env(const wchar_t* pszName)
-{
-    wchar_t sz[MAX_PATH] = {};
-    DWORD n = GetEnvironmentVariableW(pszName, sz, MAX_PATH);
-    return n && n < MAX_PATH ? std::wstring(sz) : std::wstring();
-}
-
-std::wstring Work() { return Env(L"MAINPANEL_WORK") + L"\\"; }
-
-std::wstring ExeFolder()
-{
-    wchar_t sz[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, sz, MAX_PATH);
-    std::wstring path = sz;
-    return path.substr(0, path.find_last_of(L'\\') + 1);
-}
-
-std::string ReadAll(const std::wstring& path)
-{
-    std::ifstream in(path.c_str(), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool WriteAll(const std::wstring& path, const std::string& text)
-{
-    // Written beside and moved, so a reader never sees half of it.
-    const std::wstring strTemp = path + L".part";
-    {
-        std::ofstream out(strTemp.c_str(), std::ios::binary);
-        out << text;
-        if (!out)
-            return false;
-    }
-    return MoveFileExW(strTemp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-}
 
 // The shipped demo world, with the router's port in its chat section.
 std::string DemoWorldWithRouter(uint16_t wPort)
@@ -81,98 +45,6 @@ std::wstring ReadUserIni(const wchar_t* pszSection, const wchar_t* pszKey)
     GetPrivateProfileStringW(pszSection, pszKey, L"", sz, 64, UserConfigIni().c_str());
     return sz;
 }
-
-template <class F>
-bool WaitFor(F done, DWORD dwMs)
-{
-    const DWORD dwStart = GetTickCount();
-    while (!done())
-    {
-        if (GetTickCount() - dwStart > dwMs)
-            return false;
-        Sleep(50);
-    }
-    return true;
-}
-
-// The screen's pixels under a window, as the user sees them.
-class CGrab
-{
-public:
-    explicit CGrab(HWND hWnd)
-    {
-        GetWindowRect(hWnd, &m_rc);
-        m_nWidth = m_rc.right - m_rc.left;
-        m_nHeight = m_rc.bottom - m_rc.top;
-        if (m_nWidth <= 0 || m_nHeight <= 0)
-            return;
-        HDC hScreen = GetDC(nullptr);
-        HDC hMem = CreateCompatibleDC(hScreen);
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = m_nWidth;
-        bi.bmiHeader.biHeight = -m_nHeight;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* pBits = nullptr;
-        HBITMAP hBmp = CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-        HGDIOBJ hOld = SelectObject(hMem, hBmp);
-        BitBlt(hMem, 0, 0, m_nWidth, m_nHeight, hScreen, m_rc.left, m_rc.top, SRCCOPY);
-        GdiFlush();
-        const DWORD* p = static_cast<const DWORD*>(pBits);
-        m_pixels.assign(p, p + static_cast<size_t>(m_nWidth) * m_nHeight);
-        SelectObject(hMem, hOld);
-        DeleteObject(hBmp);
-        DeleteDC(hMem);
-        ReleaseDC(nullptr, hScreen);
-    }
-    // 0x00RRGGBB at a point of the window.
-    DWORD At(int x, int y) const
-    {
-        if (x < 0 || y < 0 || x >= m_nWidth || y >= m_nHeight)
-            return 0xFFFFFFFF;
-        return m_pixels[static_cast<size_t>(y) * m_nWidth + x] & 0xFFFFFF;
-    }
-    // The pixels of a box, to compare two grabs.
-    std::vector<DWORD> Box(int x, int y, int cx, int cy) const
-    {
-        std::vector<DWORD> box;
-        for (int j = y; j < y + cy; ++j)
-            for (int i = x; i < x + cx; ++i)
-                box.push_back(At(i, j));
-        return box;
-    }
-    // Kept as a picture when the run asks for its output.
-    void Save(const wchar_t* pszName) const
-    {
-        const std::wstring strOut = Env(L"VELMORA_TEST_OUT");
-        if (strOut.empty() || m_pixels.empty())
-            return;
-        BITMAPFILEHEADER fh = {};
-        BITMAPINFOHEADER ih = {};
-        ih.biSize = sizeof(ih);
-        ih.biWidth = m_nWidth;
-        ih.biHeight = -m_nHeight;
-        ih.biPlanes = 1;
-        ih.biBitCount = 32;
-        const DWORD dwBytes = static_cast<DWORD>(m_pixels.size() * 4);
-        fh.bfType = 0x4D42;
-        fh.bfOffBits = sizeof(fh) + sizeof(ih);
-        fh.bfSize = fh.bfOffBits + dwBytes;
-        std::ofstream out((strOut + L"\\" + pszName + L".bmp").c_str(), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(&fh), sizeof(fh));
-        out.write(reinterpret_cast<const char*>(&ih), sizeof(ih));
-        std::vector<DWORD> opaque(m_pixels);
-        for (DWORD& px : opaque)
-            px |= 0xFF000000;
-        out.write(reinterpret_cast<const char*>(opaque.data()), dwBytes);
-    }
-
-private:
-    RECT m_rc = {};
-    int m_nWidth = 0, m_nHeight = 0;
-    std::vector<DWORD> m_pixels;
-};
 
 class CPeer
 {
@@ -211,49 +83,9 @@ private:
     std::wstring m_strReport;
 };
 
-// The panel's places: it fills the right 265 pixels of the main window's
-// client area under the frame's title bar (35).
-const int kPanelWidth = 265;
-const int kTitle = 35;
-int PanelLeft(HWND hMain)
-{
-    RECT rc = {};
-    GetClientRect(hMain, &rc);
-    return rc.right - kPanelWidth;
-}
 // The own state's text beside the portrait, and its menu button.
 const RECT kStateText = {14 + 60 + 10, kTitle + 10 + 4 + 22, 14 + 60 + 10 + 76, kTitle + 10 + 4 + 22 + 20};
 const POINT kStateButton = {14 + 60 + 10 + 76 + 2 + 8, kTitle + 10 + 4 + 22 + 2 + 8};
-// The tabs, 66 wide under the own-account area; the current one is underlined.
-const int kTabWidth = 66;
-const int kTabTop = kTitle + 80;
-const int kTabUnderlineY = kTabTop + 37;
-
-bool IsBlue(DWORD rgb)
-{
-    const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    return b > 150 && b > r + 60 && g < b;
-}
-
-// The tab whose underline shows, -1 for none or more than one.
-int CurrentTab(const CGrab& grab, int nPanelLeft)
-{
-    int nCurrent = -1, nFound = 0;
-    for (int i = 0; i < 4; ++i)
-    {
-        int nBlue = 0;
-        for (int x = nPanelLeft + i * kTabWidth + 20; x < nPanelLeft + i * kTabWidth + 46; ++x)
-            for (int y = kTabUnderlineY - 2; y <= kTabUnderlineY + 2; ++y)
-                nBlue += IsBlue(grab.At(x, y)) ? 1 : 0;
-        if (nBlue > 20)
-        {
-            nCurrent = i;
-            ++nFound;
-        }
-    }
-    return nFound == 1 ? nCurrent : -1;
-}
-
 // The tray's menu while linked: show, separator, online, busy, away.
 const int kTrayAwayY = 1 + 4 + 30 + 9 + 30 + 30 + 15;
 // The state menu: online, busy, away.

@@ -1,0 +1,65 @@
+// The organisation's questions of the seam, passed through to the contact module.
+#include "IMtcContact.h"
+#include "VerAde.h"
+#include "mainframe/MtcSeam.h"
+
+bool IMtcSeam::IsDepPrepareFin()
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact && pContact->IsDepPrepareFin();
+}
+
+bool IMtcSeam::IsDepartmentLoadFin()
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact && pContact->IsDepartmentLoadFin();
+}
+
+bool IMtcSeam::IsPlatformApiLoginSuc()
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact && pContact->IsPlatformApiLoginSuc();
+}
+
+uint64_t IMtcSeam::GetDepartmentFileVersion()
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->GetDepartmentFileVersion() : 0;
+}
+
+uint64_t IMtcSeam::GetDepartmentServerVersion()
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->GetDepartmentServerVersion() : 0;
+}
+
+bool IMtcSeam::IsMyContact(const char* pszJid)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact && pContact->IsMyContact(pszJid);
+}
+
+bool IMtcSeam::IsContactInGroup(const char* pszJid, const char* pszGroupSn)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact && pContact->IsContactInGroup(pszJid, pszGroupSn);
+}
+
+int IMtcSeam::GetRosterSize()
+{
+    IMtcContact* pContact = GetContactPtr();
+    TContactMemberList* pList = pContact ? pContact->GetContactMemberInfo() : nullptr;
+    return pList ? static_cast<int>(pList->size()) : 0;
+}
+
+int IMtcSeam::AddContacts(const std::vector<TBatchAddContactItem>& vecItems, const char* pszGroupSn)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->AddContact(vecItems, pszGroupSn) : 0;
+}
+
+void IMtcSeam::SetAddContactPending(int nCount)
+{
+    if (IMtcContact* pContact = GetContactPtr())
+        pContact->SetAddContactPending(nCount);
+}

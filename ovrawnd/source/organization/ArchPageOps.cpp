@@ -1,0 +1,236 @@
+// What the user can do to an employee or a department of the organisation
+// page: the availability of calls, chat and adding, the menu items, and
+// adding a whole department to a contact group in timed batches.
+#include <string.h>
+
+#include <algorithm>
+
+#include "ControlUI.h"
+#include "ListContainerElementUI.h"
+#include "PaintManagerUI.h"
+#include "mainframe/MtcSeam.h"
+#include "organization/ArchList.h"
+#include "organization/ArchLogic.h"
+#include "organization/ArchPage.h"
+#include "organization/BaseContact.h"
+#include "organization/ContactGroup.h"
+#include "organization/ContactLogic.h"
+#include "organization/DepartmentNode.h"
+#include "popup/LangText.h"
+
+using namespace LumoraCore;
+
+namespace {
+
+// The text as UTF-8 in a field of nSize bytes, cut at a character's end and
+// always terminated.
+void PutUtf8Field(char* pField, size_t nSize, const CUIString& strText)
+{
+    memset(pField, 0, nSize);
+    const wchar_t* p = strText;
+    std::string out;
+    for (int i = 0; i < strText.GetLength(); ++i)
+    {
+        char ach[8];
+        int nLen = 1;
+        // A surrogate pair is one character.
+        if (p[i] >= 0xD800 && p[i] <= 0xDBFF && i + 1 < strText.GetLength())
+            nLen = 2;
+        const int nBytes = WideCharToMultiByte(CP_UTF8, 0, p + i, nLen, ach, sizeof(ach), nullptr, nullptr);
+        if (nBytes <= 0 || out.size() + static_cast<size_t>(nBytes) > nSize - 1)
+            break;
+        out.append(ach, static_cast<size_t>(nBytes));
+        i += nLen - 1;
+    }
+    memcpy(pField, out.data(), out.size());
+}
+
+std::string Utf8Of(const CUIString& s)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, s, s.GetLength(), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, s, s.GetLength(), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+bool IsExternalDevice(const Employee& e)
+{
+    return e.GetDomainKaid() == L"531";
+}
+
+}  // namespace
+
+void CArchPage::ComputeOperationStates(Node* pNode)
+{
+    m_bVideoUnavailable = m_bAudioUnavailable = m_bChatUnavailable = m_bAddUnavailable = false;
+    Employee* p = EmployeeOf(pNode);
+    IMtcSeam& seam = GetMtcSeam();
+    if (!p || CArchLogic::Instance().IsSelf(p->GetJid()))
+    {
+        m_bVideoUnavailable = m_bAudioUnavailable = m_bChatUnavailable = m_bAddUnavailable = true;
+        return;
+    }
+    if (IsExternalDevice(*p))
+        m_bChatUnavailable = m_bAddUnavailable = true;
+    const TAccountInfo* pSelf = seam.GetSelfDetailInfo();
+    const uint32_t dwState = p->GetState()->dwState;
+    const bool bNoCall = !seam.IsGKConnected() || seam.IsCalling() || seam.IsWaitAnswer() || seam.IsInP2PConf() ||
+                         (seam.IsInMConf() && !seam.IsChairman()) || seam.IsUpdateDownloading() ||
+                         dwState == CONTACT_STATE_NODISTURB || dwState == CONTACT_STATE_CONF ||
+                         p->GetE164().IsEmpty() || (p->IsSatelliteEnabled() && !p->GetSecondSatelliteFlag()) ||
+                         (pSelf && pSelf->bEnableSatellite && !pSelf->bEnableSatellitep2p);
+    if (bNoCall)
+        m_bVideoUnavailable = m_bAudioUnavailable = true;
+    else if (seam.IsInMConf() && seam.IsChairman())
+    {
+        // The chairman adds only the conference's own kind.
+        if (seam.IsVideoCall())
+            m_bAudioUnavailable = true;
+        else
+            m_bVideoUnavailable = true;
+    }
+    if (!seam.IsImConnected())
+        m_bChatUnavailable = m_bAddUnavailable = true;
+    if (seam.IsMyContact(Utf8Of(p->GetJid()).c_str()))
+        m_bAddUnavailable = true;
+}
+
+bool CArchPage::OnMenuItemClick(CControlUI* pItem)
+{
+    if (!pItem)
+        return false;
+    const CStdString strName = pItem->GetName();
+    CArchLogic& model = CArchLogic::Instance();
+    if (strName.CompareNoCase(L"ShowAllEmployee") == 0)
+    {
+        model.SetSearchMode(false);
+        return true;
+    }
+    if (strName.CompareNoCase(L"ShowOnlineEmployee") == 0)
+    {
+        model.SetSearchMode(true);
+        model.ShowOnlineOnly();
+        return true;
+    }
+    Node* pNode = reinterpret_cast<Node*>(pItem->GetTag());
+    // Only a node of this page's list, never what another menu left in a tag.
+    if (!pNode || !m_pArchList || !pNode->data().list_elment || m_pArchList->GetItemIndex(pNode->data().list_elment) < 0)
+        return false;
+    if (strName.CompareNoCase(L"SendMsg") == 0)
+    {
+        if (Employee* p = EmployeeOf(pNode))
+            if (!model.IsSelf(p->GetJid()) && !IsExternalDevice(*p))
+                OpenChatOf(pNode);
+        return true;
+    }
+    CContactGroup* pGroup = nullptr;
+    for (CContactGroup* g : CContactLogic::Instance().GetGroupsExceptRecent())
+        if (g->GetId().CompareNoCase(strName.GetData()) == 0)
+            pGroup = g;
+    if (!pGroup || !pNode->folder())
+        return false;
+    AddAllContactsToGroup(CUIString(pNode->data().text.GetData()), Utf8Of(pGroup->GetId()));
+    return true;
+}
+
+int CArchPage::CollectDepartmentEmployees(const std::vector<Employee*>& vecEmployees, int nLimit,
+                                          const std::string& strGroupSn)
+{
+    IMtcSeam& seam = GetMtcSeam();
+    int nLeft = nLimit;
+    for (Employee* p : vecEmployees)
+    {
+        if (nLeft <= 0)
+            break;
+        const std::string strJid = Utf8Of(p->GetJid());
+        if (seam.IsContactInGroup(strJid.c_str(), strGroupSn.c_str()) || CArchLogic::Instance().IsSelf(p->GetJid()))
+            continue;
+        TPendingAdd add;
+        memset(&add.tItem, 0, sizeof(add.tItem));
+        PutUtf8Field(add.tItem.achJid, sizeof(add.tItem.achJid), p->GetJid());
+        PutUtf8Field(add.tItem.achName, sizeof(add.tItem.achName), p->GetName());
+        PutUtf8Field(add.tItem.achE164, sizeof(add.tItem.achE164), p->GetE164());
+        add.tItem.dwContactType = 1;
+        add.tItem.wRecordWord = p->GetRecordWord();
+        add.strGroupSn = strGroupSn;
+        const bool bQueued = std::any_of(m_vecPending.begin(), m_vecPending.end(), [&](const TPendingAdd& q) {
+            return q.strGroupSn == strGroupSn &&
+                   memcmp(q.tItem.achJid, add.tItem.achJid, sizeof(add.tItem.achJid)) == 0;
+        });
+        if (bQueued)
+            continue;
+        m_vecPending.push_back(add);
+        --nLeft;
+    }
+    return nLimit - nLeft;
+}
+
+int CArchPage::CollectDepartmentTree(CDepartmentNode* pDept, int nLimit, const std::string& strGroupSn)
+{
+    // Depth first with a stack of its own: the department's employees, then
+    // each sub-department's in child-list order.
+    int n = 0;
+    std::vector<CDepartmentNode*> stack{pDept};
+    while (!stack.empty() && n < nLimit)
+    {
+        CDepartmentNode* p = stack.back();
+        stack.pop_back();
+        n += CollectDepartmentEmployees(p->GetEmployeeList(), nLimit - n, strGroupSn);
+        const std::vector<CDepartmentNode*>& children = p->GetChildList();
+        stack.insert(stack.end(), children.rbegin(), children.rend());
+    }
+    return n;
+}
+
+void CArchPage::AddAllContactsToGroup(const CUIString& strDepartmentId, const std::string& strGroupSn)
+{
+    if (strGroupSn.empty())
+        return;
+    // The roster itself: the groups' counts hold only the matches while the
+    // contacts tab searches.
+    IMtcSeam& seam = GetMtcSeam();
+    const int nExisting = seam.GetRosterSize();
+    CDepartmentNode* pDept = CArchLogic::Instance().FindDepartment(_wtoi(strDepartmentId));
+    const int nAdded = pDept ? CollectDepartmentTree(pDept, std::max(0, kContactLimit - nExisting), strGroupSn) : 0;
+    seam.SetAddContactPending(static_cast<int>(m_vecPending.size()));
+    if (!m_vecPending.empty())
+    {
+        SendBatch();
+        if (!m_vecPending.empty() && m_pManager && m_pArchPage)
+            m_pManager->SetTimer(m_pArchPage, kBatchTimer, 2000);
+    }
+    if (nExisting + nAdded >= kContactLimit)
+    {
+        CStdString strTip;
+        strTip.Format(LangText(L"STRING_MAX_CONTACT_TIP"), nAdded);
+        s_pfnTipOf()(strTip.GetData(), m_hOwner);
+    }
+}
+
+void CArchPage::SendBatch()
+{
+    if (m_vecPending.empty())
+        return;
+    const std::string strGroupSn = m_vecPending.front().strGroupSn;
+    std::vector<TBatchAddContactItem> vecBatch;
+    size_t n = 0;
+    while (n < m_vecPending.size() && n < kBatchSize && m_vecPending[n].strGroupSn == strGroupSn)
+        vecBatch.push_back(m_vecPending[n++].tItem);
+    m_vecPending.erase(m_vecPending.begin(), m_vecPending.begin() + static_cast<std::ptrdiff_t>(n));
+    GetMtcSeam().AddContacts(vecBatch, strGroupSn.c_str());
+}
+
+bool CArchPage::OnBatchAddTimer(TNotifyUI& msg)
+{
+    if (msg.wParam != kBatchTimer)
+        return false;
+    if (m_vecPending.empty())
+    {
+        if (m_pManager && m_pArchPage)
+            m_pManager->KillTimer(m_pArchPage);
+        return true;
+    }
+    SendBatch();
+    return true;
+}

@@ -1,0 +1,140 @@
+// The organisation page as a user meets it, driven from outside the program:
+// mainpanel-run has made a fresh prefix; this program writes the demo world,
+// the script starts Velmora.exe on it as `make run` does, demo1 is typed in
+// and the organisation tab clicked. The screen must show the top
+// department's row closed, and after a click on it the row open with its two
+// departments below.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../../../login/tests/LoginDriver.h"
+#include "../../../mainpanel/tests/endtoend/PanelDriver.h"
+
+namespace LD = LoginDriver;
+using namespace PanelDriver;
+
+namespace {
+
+const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
+const DWORD kStepMs = 60000;    // a loaded machine answers slowly
+// The group mark's own grey: the inside of its triangle, whatever the row's back.
+const DWORD kMarkGrey = 0x6E6E6E;
+
+// One group mark on the screen: its box.
+struct TMark
+{
+    int left, top, right, bottom;
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+    // The closed mark points right (taller than wide), the open one down.
+    bool IsClosed() const { return Height() > Width(); }
+};
+
+// The group marks of the panel's page area, top to bottom.
+std::vector<TMark> MarksOf(const CGrab& grab, HWND hMain)
+{
+    RECT rc = {};
+    GetWindowRect(hMain, &rc);
+    const int nLeft = PanelLeft(hMain), nTop = kTabTop + 40, nBottom = rc.bottom - rc.top - 60;
+    std::vector<TMark> marks;
+    for (int y = nTop; y < nBottom; ++y)
+        for (int x = nLeft; x < nLeft + kPanelWidth; ++x)
+        {
+            if (grab.At(x, y) != kMarkGrey)
+                continue;
+            // A mark is at most 11 by 11: the pixel joins the mark it lies in.
+            auto it = std::find_if(marks.begin(), marks.end(), [&](const TMark& m) {
+                return x >= m.left - 11 && x <= m.right + 11 && y <= m.bottom + 2;
+            });
+            if (it == marks.end())
+                marks.push_back({x, y, x, y});
+            else
+            {
+                it->left = std::min(it->left, x);
+                it->right = std::max(it->right, x);
+                it->bottom = std::max(it->bottom, y);
+            }
+        }
+    return marks;
+}
+
+std::string Describe(const std::vector<TMark>& marks)
+{
+    std::string s;
+    for (const TMark& m : marks)
+        s += " [" + std::to_string(m.left) + "," + std::to_string(m.top) + " " + std::to_string(m.Width()) + "x" +
+             std::to_string(m.Height()) + "]";
+    return s.empty() ? " none" : s;
+}
+
+}  // namespace
+
+TEST(OrgPageEndToEnd, DemoOneOpensTheTopDepartmentOfTheOrganisation)
+{
+    ASSERT_FALSE(Env(L"MAINPANEL_WORK").empty()) << "run by mainpanel-run";
+    const std::string world = ReadAll(std::wstring(VELMORA_BIN_DIR) + L"\\platform.json");
+    ASSERT_NE(std::string::npos, world.find("\"organisation\"")) << "the demo world has no organisation";
+    ASSERT_TRUE(WriteAll(Work() + L"world.json", world));
+
+    DWORD dwPid = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dwPid = LD::ProgramPid()) != 0; }, kStartMs)) << "the program showed no window";
+    if (HWND hGuide = LD::WaitWindow(dwPid, 0, L"CVlStartDlg", 10000))
+        for (int nClick = 0; nClick < 8 && IsWindow(hGuide) && IsWindowVisible(hGuide); ++nClick)
+            LD::ClickAt(hGuide, 229, 278, 400);
+    HWND hMain = LD::WaitWindow(dwPid, 0, L"CMainFrameWnd", kStepMs);
+    ASSERT_NE(nullptr, hMain) << "the main window never showed";
+    Sleep(500);
+    ASSERT_TRUE(LD::FillLoginForm(hMain, L"demo1", L"Demo-123")) << "a box of the login form took no text";
+    LD::ClickAt(hMain, LD::kLoginButton.x, LD::kLoginButton.y, 0);
+    ASSERT_TRUE(WaitFor([] { return LD::ReadIni(L"UserName", L"UserName0") == L"演示一号"; }, kStepMs))
+        << "the login did not complete";
+
+    // The organisation tab (the first click may come while the window still
+    // settles after the login), then its tree.
+    const bool bTab = WaitFor(
+        [&] {
+            LD::ClickAt(hMain, PanelLeft(hMain) + 2 * kTabWidth + kTabWidth / 2, kTabTop + 20, 500);
+            return CurrentTab(CGrab(hMain), PanelLeft(hMain)) == 2;
+        },
+        kStepMs);
+    ASSERT_TRUE(bTab) << "the organisation tab never became current";
+    std::vector<TMark> marks;
+    const bool bTree = WaitFor(
+        [&] {
+            CGrab grab(hMain);
+            marks = MarksOf(grab, hMain);
+            grab.Save(L"orgpage_tree");
+            return !marks.empty();
+        },
+        kStepMs);
+    ASSERT_TRUE(bTree) << "no department row showed:" << LD::ShownWindows(dwPid);
+    ASSERT_EQ(1u, marks.size()) << "only the top department shows before it opens:" << Describe(marks);
+    EXPECT_TRUE(marks[0].IsClosed()) << Describe(marks);
+
+    // A click on the top row opens it: its mark turns and its two departments show below.
+    const TMark top = marks[0];
+    RECT rcMain = {};
+    GetWindowRect(hMain, &rcMain);
+    LD::ClickAt(hMain, (top.left + top.right) / 2, (top.top + top.bottom) / 2, 0);
+    const bool bOpen = WaitFor(
+        [&] {
+            CGrab grab(hMain);
+            marks = MarksOf(grab, hMain);
+            grab.Save(L"orgpage_open");
+            return marks.size() == 3 && !marks[0].IsClosed();
+        },
+        20000);
+    EXPECT_TRUE(bOpen) << "after the click:" << Describe(marks);
+    if (bOpen)
+        for (size_t i = 1; i < marks.size(); ++i)
+        {
+            EXPECT_TRUE(marks[i].IsClosed()) << i;
+            EXPECT_GT(marks[i].left, top.left) << "a child department is indented";
+            EXPECT_GT(marks[i].top, marks[i - 1].bottom) << "below the row above";
+        }
+}
