@@ -17,6 +17,7 @@ namespace LumoraCore {
 class CControlUI;
 class CEditUI;
 class CLumoraDropTarget;
+class Node;
 class CUIListDefineBase;
 }  // namespace LumoraCore
 
@@ -24,16 +25,18 @@ const UINT WM_CLOSE_CREATE_CHAT_GROUP = 5267;
 const int CREATE_CHAT_GROUP_ROW_LIMIT = 192;
 // The drag between the pickers and the selected list, and what it carries:
 // one record per dragged row, ids in UTF-8 (the parent's only for a single row).
+// The ids travel by value, not as a linked node list: a drop of this format
+// may come from another process.
 const CLIPFORMAT CREATE_CHAT_GROUP_DRAG_TYPE = 1283;
 const UINT CREATE_CHAT_GROUP_ARCH_TIMER = 1026;
 #pragma pack(push, 1)
-struct TDragIdNode
+struct TDragIdRecord
 {
     char achId[64];
     char achParentId[21];
 };
 #pragma pack(pop)
-static_assert(sizeof(TDragIdNode) == 85, "drag record");
+static_assert(sizeof(TDragIdRecord) == 85, "drag record");
 
 class CCreateChatGroupMgr
 {
@@ -57,6 +60,8 @@ private:
 class CCreateChatGroupDlg : public LumoraCore::CAppWindow
 {
 public:
+    // The tree node a picker or selected-list row stands for.
+    static LumoraCore::Node* RowNode(LumoraCore::CControlUI* pRow);
     explicit CCreateChatGroupDlg(bool bDeleteOnClose);
     ~CCreateChatGroupDlg() override;
 
@@ -95,7 +100,7 @@ public:
     void ShowContactGroup(const CUIString& strName);
     // What a drag from that list would carry, the button having gone down at
     // the point (client coordinates); empty for no drag.
-    std::vector<TDragIdNode> BuildDragIds(LumoraCore::CUIListDefineBase* pList, POINT ptDown) const;
+    std::vector<TDragIdRecord> BuildDragIds(LumoraCore::CUIListDefineBase* pList, POINT ptDown) const;
     // Where the running drag started (0 contacts, 1 organisation, 2 the
     // selected list), as the start of a drag sets it.
     void SetDragSource(int nSource) { m_nDragSource = nSource; }

@@ -23,8 +23,6 @@ namespace {
 
 const int kDragDistance = 10;
 
-Node* RowNode(CControlUI* pRow) { return pRow ? reinterpret_cast<Node*>(pRow->GetTag()) : nullptr; }
-
 bool InRect(CControlUI* p, POINT pt)
 {
     if (!p)
@@ -33,9 +31,9 @@ bool InRect(CControlUI* p, POINT pt)
     return PtInRect(&rc, pt) != 0;
 }
 
-TDragIdNode DragNode(Node* pNode, bool bWithParent)
+TDragIdRecord DragNode(Node* pNode, bool bWithParent)
 {
-    TDragIdNode t;
+    TDragIdRecord t;
     memset(&t, 0, sizeof(t));
     PutUtf8Field(t.achId, sizeof(t.achId), pNode->data().text.GetData());
     Node* pParent = pNode->parent();
@@ -48,8 +46,8 @@ TDragIdNode DragNode(Node* pNode, bool bWithParent)
 std::vector<std::string> DroppedIds(const void* pData, size_t nSize)
 {
     std::vector<std::string> ids;
-    const TDragIdNode* p = static_cast<const TDragIdNode*>(pData);
-    for (size_t i = 0; p && i < nSize / sizeof(TDragIdNode); ++i)
+    const TDragIdRecord* p = static_cast<const TDragIdRecord*>(pData);
+    for (size_t i = 0; p && i < nSize / sizeof(TDragIdRecord); ++i)
         ids.push_back(FieldUtf8(p[i].achId, sizeof(p[i].achId)));
     return ids;
 }
@@ -60,9 +58,9 @@ bool CCreateChatGroupDlg::InSelectedList(POINT ptClient) const { return InRect(m
 
 bool CCreateChatGroupDlg::InPickerArea(POINT ptClient) const { return InRect(m_pContactList, ptClient); }
 
-std::vector<TDragIdNode> CCreateChatGroupDlg::BuildDragIds(CUIListDefineBase* pList, POINT ptDown) const
+std::vector<TDragIdRecord> CCreateChatGroupDlg::BuildDragIds(CUIListDefineBase* pList, POINT ptDown) const
 {
-    std::vector<TDragIdNode> out;
+    std::vector<TDragIdRecord> out;
     if (!pList)
         return out;
     const std::set<int> sel = pList->GetSelectItems();
@@ -74,7 +72,7 @@ std::vector<TDragIdNode> CCreateChatGroupDlg::BuildDragIds(CUIListDefineBase* pL
     {
         for (int nRow : sel)
         {
-            Node* pNode = RowNode(pList->GetItemAt(nRow));
+            Node* pNode = CCreateChatGroupDlg::RowNode(pList->GetItemAt(nRow));
             if (pNode && !pNode->has_children() && !pNode->folder())
                 out.push_back(DragNode(pNode, false));
         }
@@ -85,7 +83,7 @@ std::vector<TDragIdNode> CCreateChatGroupDlg::BuildDragIds(CUIListDefineBase* pL
     Node* pNode = nullptr;
     for (; p && !pNode; p = p->GetParent())
         if (pList->GetItemIndex(p) >= 0)
-            pNode = RowNode(p);
+            pNode = CCreateChatGroupDlg::RowNode(p);
     if (!pNode || pNode->folder() || !pNode->parent() || pNode->data().text.IsEmpty())
         return out;
     out.push_back(DragNode(pNode, true));
@@ -115,11 +113,11 @@ void CCreateChatGroupDlg::TryStartDrag()
 
 void CCreateChatGroupDlg::StartDrag(CUIListDefineBase* pList)
 {
-    const std::vector<TDragIdNode> ids = BuildDragIds(pList, m_ptDown);
+    const std::vector<TDragIdRecord> ids = BuildDragIds(pList, m_ptDown);
     m_bButtonDown = false;
     if (ids.empty())
         return;
-    DoDragDropProc(CREATE_CHAT_GROUP_DRAG_TYPE, ids.data(), ids.size() * sizeof(TDragIdNode), m_hWnd);
+    DoDragDropProc(CREATE_CHAT_GROUP_DRAG_TYPE, ids.data(), ids.size() * sizeof(TDragIdRecord), m_hWnd);
 }
 
 LRESULT CCreateChatGroupDlg::OnDragEnter(WPARAM, LPARAM lParam, bool& bHandled)

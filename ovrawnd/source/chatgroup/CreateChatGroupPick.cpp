@@ -36,7 +36,6 @@ const UINT_PTR kGroupMenuTag = 1025;
 const DWORD kPlaceholderColour = 0xFFC1C1C1;
 const DWORD kTextColour = 0xFF000000;
 
-Node* RowNode(CControlUI* pRow) { return pRow ? reinterpret_cast<Node*>(pRow->GetTag()) : nullptr; }
 
 CUIString Key(Node* p) { return CUIString(p->data().text.GetData()); }
 
@@ -49,7 +48,7 @@ std::vector<Node*> Candidates(CUIListDefineBase* pList)
         return out;
     for (int nRow : pList->GetSelectItems())
     {
-        Node* pNode = RowNode(pList->GetItemAt(nRow));
+        Node* pNode = CCreateChatGroupDlg::RowNode(pList->GetItemAt(nRow));
         if (!pNode)
             continue;
         if (!pNode->has_children())
@@ -62,7 +61,7 @@ std::vector<Node*> Candidates(CUIListDefineBase* pList)
         const int nLast = pList->GetItemIndex(pNode->get_last_child()->data().list_elment);
         for (int i = nFirst; i >= 0 && i <= nLast; ++i)
         {
-            Node* p = RowNode(pList->GetItemAt(i));
+            Node* p = CCreateChatGroupDlg::RowNode(pList->GetItemAt(i));
             if (p && !p->has_children() && !p->folder() && !p->data().flag2)
                 out.push_back(p);
         }
@@ -71,6 +70,11 @@ std::vector<Node*> Candidates(CUIListDefineBase* pList)
 }
 
 }  // namespace
+
+Node* CCreateChatGroupDlg::RowNode(CControlUI* pRow)
+{
+    return pRow ? reinterpret_cast<Node*>(pRow->GetTag()) : nullptr;
+}
 
 void CCreateChatGroupDlg::Show(CControlUI* p, bool bShow)
 {
@@ -385,7 +389,7 @@ bool CCreateChatGroupDlg::NotifyPicker(TNotifyUI& msg)
         }
         if (rowOf(pActive))
         {
-            Node* pNode = RowNode(pSender);
+            Node* pNode = CCreateChatGroupDlg::RowNode(pSender);
             if (pNode && pActive->CanExpand(pNode))
             {
                 pActive->SetChildVisible(pNode, !pNode->data().child_visible);
@@ -420,7 +424,7 @@ bool CCreateChatGroupDlg::NotifyPicker(TNotifyUI& msg)
     {
         if (rowOf(pActive))
         {
-            Node* pNode = RowNode(pSender);
+            Node* pNode = CCreateChatGroupDlg::RowNode(pSender);
             if (!pNode)
                 return true;
             if (pNode->folder())

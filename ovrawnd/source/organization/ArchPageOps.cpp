@@ -45,15 +45,6 @@ void PutUtf8Field(char* pField, size_t nSize, const CUIString& strText)
     memcpy(pField, out.data(), out.size());
 }
 
-std::string Utf8Of(const CUIString& s)
-{
-    const int n = WideCharToMultiByte(CP_UTF8, 0, s, s.GetLength(), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, s, s.GetLength(), &out[0], n, nullptr, nullptr);
-    return out;
-}
-
 bool IsExternalDevice(const Employee& e)
 {
     return e.GetDomainKaid() == L"531";

@@ -40,15 +40,6 @@ size_t MiddlewareGroupCount()
 
 CContactLogic::PFN_KNOWN_GROUPS s_pfnKnownGroups = &MiddlewareGroupCount;
 
-std::string Utf8Of(const CUIString& s)
-{
-    const int n = WideCharToMultiByte(CP_UTF8, 0, s, s.GetLength(), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, s, s.GetLength(), &out[0], n, nullptr, nullptr);
-    return out;
-}
-
 bool Matches(const CUIString& strText, const CUIString& strKey)
 {
     CPinyinMatcher* pMatcher = CPinyinMatcher::Instance();
@@ -61,6 +52,15 @@ bool IsOfflineState(uint32_t dwState)
 }
 
 }  // namespace
+
+std::string Utf8Of(const CUIString& s)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, s, s.GetLength(), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, s, s.GetLength(), &out[0], n, nullptr, nullptr);
+    return out;
+}
 
 void CContactLogic::SetContactGoneHandler(PFN_CONTACT_GONE pfn)
 {

@@ -416,7 +416,7 @@ TEST_F(CreateChatGroupPickerTest, DragsCarryTheRowsAndDropsAddOrRemove)
         return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
     };
     // An unselected row: that one, with its group.
-    std::vector<TDragIdNode> drag = pDlg->BuildDragIds(pList, centre(pList->GetItemAt(2)));
+    std::vector<TDragIdRecord> drag = pDlg->BuildDragIds(pList, centre(pList->GetItemAt(2)));
     ASSERT_EQ(1u, drag.size());
     EXPECT_STREQ("f2@demo.velmora", drag[0].achId);
     EXPECT_STREQ("7", drag[0].achParentId);
@@ -454,7 +454,7 @@ TEST_F(CreateChatGroupPickerTest, DragsCarryTheRowsAndDropsAddOrRemove)
         ClientToScreen(m_hDlg, &pt);
         SetCursorPos(pt.x, pt.y);
         SendMessageW(m_hDlg, LumoraCore::WM_LUMORA_DROP, reinterpret_cast<WPARAM>(drag.data()),
-                     static_cast<LPARAM>(drag.size() * sizeof(TDragIdNode)));
+                     static_cast<LPARAM>(drag.size() * sizeof(TDragIdRecord)));
     };
     pDlg->SetDragSource(0);
     drop(ptOut);
