@@ -16,6 +16,17 @@
 #include "chatdlg/ChatConfState.h"
 #include "chatdlg/tests/QuietChatAttention.h"
 
+// Everything the thread's windows have queued, handled.
+inline void Pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
 class CChatBenchSetup
 {
 public:

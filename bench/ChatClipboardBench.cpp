@@ -28,17 +28,6 @@
 
 namespace {
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-
 void Report(const char* pszWhat, std::vector<double> v, const char* pszAim)
 {
     std::sort(v.begin(), v.end());

@@ -27,16 +27,6 @@
 
 namespace {
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
 TImChatMsg Msg(const std::wstring& strText, uint32_t dwTime)
 {
     TImChatMsg t;
