@@ -12,6 +12,7 @@
 
 #include "BenchClock.h"
 #include "BenchProgram.h"
+#include "ChatBenchKit.h"
 #include "ITranslator.h"
 #include "PaintManagerUI.h"
 #include "RichEditUI.h"
@@ -26,22 +27,6 @@
 #include "chatdlg/tests/QuietChatAttention.h"
 
 namespace {
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-class CNoConference : public IChatConfQuery
-{
-public:
-    TChatConfState GetChatConfState() override { return TChatConfState(); }
-};
 
 void Report(const char* pszWhat, std::vector<double> v, const char* pszAim)
 {
@@ -78,28 +63,9 @@ std::string BrowserHtml()
 
 int main()
 {
-    OleInitialize(nullptr);
-    typedef HRESULT(WINAPI * PFN_REGISTER)();
-    HMODULE hPicembed = LoadLibraryW(BenchProgramPath(L"picembed.dll").c_str());
-    if (auto pfn = hPicembed ? reinterpret_cast<PFN_REGISTER>(
-                                   reinterpret_cast<void*>(GetProcAddress(hPicembed, "DllRegisterServer")))
-                             : nullptr)
-        pfn();
-    LumoraCore::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    LumoraCore::CPaintManagerUI::SetResourceDll(GetResourceModule());
-    LumoraCore::CPaintManagerUI::SetResourceIndexFileName(BenchProgramPath(L"res\\resource.ini").c_str());
-    if (ITranslator* p = GetLanPtr())
-        p->Init(BenchProgramPath(L"i18n").c_str(), L"english");
-    if (!InitVerAde())
-    {
-        printf("chat_clipboard_bench: the middleware did not start\n");
+    CChatBenchSetup setup;
+    if (!setup.Start("chat_clipboard_bench"))
         return 1;
-    }
-    CQuietAttention quiet;
-    CNoConference conf;
-    SetChatDlgCombineSource([] { return 1; });
-    SetChatAttention(&quiet);
-    SetChatConfQuery(&conf);
     CChatDialogContainer& c = CChatDialogContainer::Instance();
 
     // A full display: 300 entries, a face in every third, about 32,768 characters.
@@ -170,9 +136,5 @@ int main()
 
     c.CloseAllChat();
     Pump();
-    if (auto pfn = hPicembed ? reinterpret_cast<PFN_REGISTER>(
-                                   reinterpret_cast<void*>(GetProcAddress(hPicembed, "DllUnregisterServer")))
-                             : nullptr)
-        pfn();
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include "BenchClock.h"
 #include "BenchProgram.h"
+#include "ChatBenchKit.h"
 #include "ITranslator.h"
 #include "PaintManagerUI.h"
 #include "VerAde.h"
@@ -26,16 +27,6 @@
 
 namespace {
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
 TImChatMsg Msg(const std::wstring& strText, uint32_t dwTime)
 {
     TImChatMsg t;
@@ -46,11 +37,6 @@ TImChatMsg Msg(const std::wstring& strText, uint32_t dwTime)
     return t;
 }
 
-class CNoConference : public IChatConfQuery
-{
-public:
-    TChatConfState GetChatConfState() override { return TChatConfState(); }
-};
 
 double Median(std::vector<double> v)
 {
@@ -70,29 +56,9 @@ size_t WorkingSetKb()
 
 int main()
 {
-    OleInitialize(nullptr);
-    // The rich edit's object server, registered for the run as the installer does.
-    typedef HRESULT(WINAPI * PFN_REGISTER)();
-    HMODULE hPicembed = LoadLibraryW(BenchProgramPath(L"picembed.dll").c_str());
-    if (auto pfn = hPicembed ? reinterpret_cast<PFN_REGISTER>(
-                                   reinterpret_cast<void*>(GetProcAddress(hPicembed, "DllRegisterServer")))
-                             : nullptr)
-        pfn();
-    LumoraCore::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    LumoraCore::CPaintManagerUI::SetResourceDll(GetResourceModule());
-    LumoraCore::CPaintManagerUI::SetResourceIndexFileName(BenchProgramPath(L"res\\resource.ini").c_str());
-    if (ITranslator* p = GetLanPtr())
-        p->Init(BenchProgramPath(L"i18n").c_str(), L"english");
-    if (!InitVerAde())
-    {
-        printf("chat_window_bench: the middleware did not start\n");
+    CChatBenchSetup setup;
+    if (!setup.Start("chat_window_bench"))
         return 1;
-    }
-    CQuietAttention quiet;
-    CNoConference conf;
-    SetChatDlgCombineSource([] { return 1; });
-    SetChatAttention(&quiet);
-    SetChatConfQuery(&conf);
     CChatDialogContainer& c = CChatDialogContainer::Instance();
 
     // Two full displays behind two tabs of one window.
@@ -140,9 +106,5 @@ int main()
            static_cast<long long>(WorkingSetKb()) - static_cast<long long>(nKbBefore));
     c.CloseAllChat();
     Pump();
-    if (auto pfn = hPicembed ? reinterpret_cast<PFN_REGISTER>(
-                                   reinterpret_cast<void*>(GetProcAddress(hPicembed, "DllUnregisterServer")))
-                             : nullptr)
-        pfn();
     return 0;
 }

@@ -159,21 +159,38 @@ void CHtmlMarkup::SkipMarkupDecl(wchar_t*& p)
     SkipWhitespace(p);
 }
 
+// Text before the next tag is pushed and comments are skipped (SCAN_DONE);
+// SCAN_TAG leaves p behind the "<" of a tag.
+CHtmlMarkup::EScan CHtmlMarkup::ScanToTag(wchar_t*& p)
+{
+    SkipWhitespace(p);
+    if (!*p)
+        return SCAN_END;
+    if (*p != L'<')
+    {
+        PushTextAfterTag(p);
+        return SCAN_DONE;
+    }
+    ++p;
+    SkipWhitespace(p);
+    if (*p == L'!' || *p == L'?')
+    {
+        SkipMarkupDecl(p);
+        return SCAN_DONE;
+    }
+    return SCAN_TAG;
+}
+
 bool CHtmlMarkup::ParseGeneral()
 {
     wchar_t* p = m_pBuffer;
     for (;;)
     {
-        SkipWhitespace(p);
-        if (!*p)
+        const EScan eScan = ScanToTag(p);
+        if (eScan == SCAN_END)
             return true;
-        if (*p != L'<')
-        {
-            PushTextAfterTag(p);
+        if (eScan == SCAN_DONE)
             continue;
-        }
-        ++p;
-        SkipWhitespace(p);
         if (*p == L'/')
         {
             while (*p && *p != L'>')
@@ -181,11 +198,6 @@ bool CHtmlMarkup::ParseGeneral()
             if (*p)
                 ++p;
             PushTextAfterTag(p);
-            continue;
-        }
-        if (*p == L'!' || *p == L'?')
-        {
-            SkipMarkupDecl(p);
             continue;
         }
         const wchar_t* pName = p;
@@ -268,21 +280,11 @@ bool CHtmlMarkup::ParseOwnCopy()
     wchar_t* p = m_pBuffer;
     for (;;)
     {
-        SkipWhitespace(p);
-        if (!*p)
+        const EScan eScan = ScanToTag(p);
+        if (eScan == SCAN_END)
             return true;
-        if (*p != L'<')
-        {
-            PushTextAfterTag(p);
+        if (eScan == SCAN_DONE)
             continue;
-        }
-        ++p;
-        SkipWhitespace(p);
-        if (*p == L'!' || *p == L'?')
-        {
-            SkipMarkupDecl(p);
-            continue;
-        }
         const wchar_t* pTag = p;
         while (*p && *p != L'>')
             ++p;

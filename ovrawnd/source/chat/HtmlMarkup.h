@@ -47,6 +47,13 @@ private:
     CHtmlMarkup(const CHtmlMarkup&) = delete;
     CHtmlMarkup& operator=(const CHtmlMarkup&) = delete;
 
+    enum EScan
+    {
+        SCAN_END,
+        SCAN_DONE,
+        SCAN_TAG,
+    };
+    EScan ScanToTag(wchar_t*& p);
     bool ParseGeneral();
     bool ParseOwnCopy();
     bool ParseAttributes(wchar_t*& p);

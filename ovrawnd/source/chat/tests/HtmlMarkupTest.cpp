@@ -12,6 +12,7 @@
 #include "chat/HtmlClipboard.h"
 #include "chat/HtmlMarkup.h"
 #include "chat/RichEditUINotify.h"
+#include "chat/tests/HtmlFormatKit.h"
 
 namespace {
 
@@ -104,29 +105,6 @@ TEST(HtmlMarkup, SkipsAByteOrderMark)
     EXPECT_EQ(std::wstring(L"T:hi|T:\r\n"), Describe(markup.GetItems()));
 }
 
-namespace {
-
-std::string ForeignHtml(const std::string& strFragment, const char* pszSourceUrl = nullptr)
-{
-    std::string head = "Version:0.9\r\nStartHTML:00000000\r\nEndHTML:00000000\r\nStartFragment:00000000\r\n"
-                       "EndFragment:00000000\r\n";
-    if (pszSourceUrl)
-        head += std::string("SourceURL:") + pszSourceUrl + "\r\n";
-    std::string body = "<html><body>\r\n<!--StartFragment-->";
-    const size_t nStart = head.size() + body.size();
-    body += strFragment;
-    const size_t nEnd = head.size() + body.size();
-    body += "<!--EndFragment-->\r\n</body></html>";
-    char sz[16];
-    snprintf(sz, sizeof(sz), "%08d", static_cast<int>(nStart));
-    head.replace(head.find("StartFragment:") + 14, 8, sz);
-    snprintf(sz, sizeof(sz), "%08d", static_cast<int>(nEnd));
-    head.replace(head.find("EndFragment:") + 12, 8, sz);
-    return head + body;
-}
-
-}  // namespace
-
 TEST(HtmlClipboard, ReadsTheFragmentByItsOffsetsAndTellsOwnCopies)
 {
     const std::string own = CRichEditUINotify::WrapHtmlFragment(
@@ -149,8 +127,8 @@ TEST(HtmlClipboard, ReadsTheFragmentByItsOffsetsAndTellsOwnCopies)
         {"other version", "Version:1.0" + own.substr(11), false, false, L"", ""},
         {"no EndFragment", "Version:0.9\r\nStartFragment:00000028\r\n<img src=a.gif>", false, false, L"", ""},
         {"offset beyond 32 bits", bigNumber, false, false, L"", ""},
-        {"foreign text only", ForeignHtml("<b>just text</b>"), false, false, L"", ""},
-        {"foreign with an image and its page", ForeignHtml("<img src=\"p.png\">", "http://127.0.0.1/x/"), true,
+        {"foreign text only", ForeignHtmlFormat("<b>just text</b>"), false, false, L"", ""},
+        {"foreign with an image and its page", ForeignHtmlFormat("<img src=\"p.png\">", "http://127.0.0.1/x/"), true,
          false, L"P:p.png#-1", "http://127.0.0.1/x/"},
         {"start beyond the text", "Version:0.9\r\nStartFragment:00009999\r\nEndFragment:00010000\r\n", false, false,
          L"", ""},
@@ -215,8 +193,8 @@ TEST(HtmlClipboardFuzz, MutatedFragmentsAndHeadersNeverReadPastTheirEnd)
     ASSERT_TRUE(guard.IsValid());
     const std::vector<std::string> seeds = {
         CRichEditUINotify::WrapHtmlFragment("a&nbsp;b<IMG src=\"file:///C:\\F\\1.gif\" faceid=1><br>x&lt;y"),
-        ForeignHtml("<p>one <img alt=\"x\" src=\"http://h/p.png\"></p><br>two", "http://h/"),
-        ForeignHtml("<!-- c --><?x?><IMG src='a.gif' width=3/>&amp;&lt;&#39;"),
+        ForeignHtmlFormat("<p>one <img alt=\"x\" src=\"http://h/p.png\"></p><br>two", "http://h/"),
+        ForeignHtmlFormat("<!-- c --><?x?><IMG src='a.gif' width=3/>&amp;&lt;&#39;"),
         "<img src=", "<IMG src=\"file:///", "&nbsp;&#38", "<!-", "\xEF\xBB\xBF<br", "\xE6\xBC\x94\xE7\xA4",
     };
     std::mt19937 rng(20261216u);

@@ -20,6 +20,7 @@
 #include "app/OvrawndApp.h"
 #include "chat/ChatDlgWnd.h"
 #include "chat/RichEditUINotify.h"
+#include "chat/tests/HtmlFormatKit.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatConfState.h"
@@ -77,22 +78,6 @@ void PutClipboard(const std::string* pHtml, const std::wstring* pText, HBITMAP h
 }
 
 // A foreign program's "HTML Format" around the fragment.
-std::string ForeignClipHtml(const std::string& strFragment)
-{
-    std::string head = "Version:0.9\r\nStartHTML:00000000\r\nEndHTML:00000000\r\nStartFragment:00000000\r\n"
-                       "EndFragment:00000000\r\n";
-    std::string body = "<html><body>\r\n<!--StartFragment-->";
-    const size_t nStart = head.size() + body.size();
-    body += strFragment;
-    const size_t nEnd = head.size() + body.size();
-    body += "<!--EndFragment-->\r\n</body></html>";
-    char sz[16];
-    snprintf(sz, sizeof(sz), "%08d", static_cast<int>(nStart));
-    head.replace(head.find("StartFragment:") + 14, 8, sz);
-    snprintf(sz, sizeof(sz), "%08d", static_cast<int>(nEnd));
-    head.replace(head.find("EndFragment:") + 12, 8, sz);
-    return head + body;
-}
 
 HBITMAP MakeBitmap(int cx, int cy, COLORREF cr)
 {
@@ -380,7 +365,7 @@ TEST_F(ChatClipboard, ForeignHtmlFallsThroughWithoutPicturesAndCopiesLocalOnesBy
 {
     CChatDlg* pDlg = Open(L"clip6@demo.velmora");
     ASSERT_NE(nullptr, pDlg);
-    const std::string textOnly = ForeignClipHtml("<p><b>bold</b> words</p>");
+    const std::string textOnly = ForeignHtmlFormat("<p><b>bold</b> words</p>");
     const std::wstring plain = L"plain words";
     PutClipboard(&textOnly, &plain, nullptr);
     pDlg->PasteToInput();
@@ -399,7 +384,7 @@ TEST_F(ChatClipboard, ForeignHtmlFallsThroughWithoutPicturesAndCopiesLocalOnesBy
     for (wchar_t& c : strUrlPath)
         if (c == L'\\')
             c = L'/';
-    const std::string html = ForeignClipHtml(ToUtf8(L"x<img src=\"file:///" + strUrlPath + L"\"><img src=\"" + strGif +
+    const std::string html = ForeignHtmlFormat(ToUtf8(L"x<img src=\"file:///" + strUrlPath + L"\"><img src=\"" + strGif +
                                               L"\"><img src=\"" + strText + L"\"><img src=\"file:///" + m_strRoot +
                                               L"missing.png\">y"));
     PutClipboard(&html, nullptr, nullptr);
@@ -432,7 +417,7 @@ TEST_F(ChatClipboard, WebPicturesAreFetchedButErrorPagesAreNotAndABitmapStandsIn
     CLoopbackHttp server;
     server.Start(picture);
 
-    const std::string fetched = ForeignClipHtml("<img src=\"" + server.Url("/pic.bin") + "\">");
+    const std::string fetched = ForeignHtmlFormat("<img src=\"" + server.Url("/pic.bin") + "\">");
     PutClipboard(&fetched, nullptr, nullptr);
     pDlg->PasteToInput();
     ASSERT_EQ(1u, ObjectValues(pDlg->GetInput()).size());
@@ -442,7 +427,7 @@ TEST_F(ChatClipboard, WebPicturesAreFetchedButErrorPagesAreNotAndABitmapStandsIn
     EXPECT_EQ(picture, ReadFileBytes(g_strPicFolder + files[0]));
 
     // Two pictures, neither of which can be had: nothing inserted, no file left.
-    const std::string errors = ForeignClipHtml("<img src=\"" + server.Url("/error.png") + "\"><img src=\"" +
+    const std::string errors = ForeignHtmlFormat("<img src=\"" + server.Url("/error.png") + "\"><img src=\"" +
                                            server.Url("/none.png") + "\">");
     PutClipboard(&errors, nullptr, nullptr);
     pDlg->GetInput()->SetText(L"");
@@ -451,7 +436,7 @@ TEST_F(ChatClipboard, WebPicturesAreFetchedButErrorPagesAreNotAndABitmapStandsIn
     EXPECT_EQ(1u, PicFolderFiles().size());
 
     // A single picture that cannot be fetched: the clipboard's bitmap is pasted.
-    const std::string single = ForeignClipHtml("<img src=\"" + server.Url("/error.png") + "\">");
+    const std::string single = ForeignHtmlFormat("<img src=\"" + server.Url("/error.png") + "\">");
     PutClipboard(&single, nullptr, MakeBitmap(5, 4, RGB(9, 9, 9)));
     pDlg->PasteToInput();
     EXPECT_EQ(1u, ObjectValues(pDlg->GetInput()).size());

@@ -20,6 +20,7 @@
 #include "chatdlg/ChatConfState.h"
 #include "chatdlg/ChatDlg.h"
 #include "chatdlg/ChatMsgFields.h"
+#include "chatdlg/tests/ChatWindowKit.h"
 #include "chatdlg/tests/QuietChatAttention.h"
 #include "contact/ContactHistroyLogic.h"
 #include "IMtcConfig.h"
@@ -173,36 +174,14 @@ public:
     TChatConfState m_state;
 };
 
-class ChatPane : public ::testing::Test
+class ChatPane : public CChatWindowFixture
 {
 protected:
     void SetUp() override
     {
-        LumoraCore::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-        LumoraCore::CPaintManagerUI::SetResourceDll(GetResourceModule());
-        LumoraCore::CPaintManagerUI::SetResourceIndexFileName(VELMORA_BIN_DIR L"\\res\\resource.ini");
-        if (ITranslator* p = GetLanPtr())
-            p->Init(VELMORA_BIN_DIR L"\\i18n", L"english");
-        ASSERT_NE(0, InitVerAde());
-        SetChatDlgCombineSource([] { return 1; });
-        SetChatAttention(&m_quiet);
+        CChatWindowFixture::SetUp();
         SetChatConfQuery(&m_conf);
     }
-    void TearDown() override
-    {
-        C().CloseAllChat();
-        SetChatDlgCombineSource(nullptr);
-        SetChatAttention(nullptr);
-        SetChatConfQuery(nullptr);
-        Pump(30);
-    }
-    CChatDialogContainer& C() { return CChatDialogContainer::Instance(); }
-    CChatDlg* Open(const wchar_t* pszJid)
-    {
-        C().CreateChat(pszJid);
-        return C().FindChatDlg(pszJid);
-    }
-    CQuietAttention m_quiet;
     CFixedConf m_conf;
 };
 

@@ -8,6 +8,7 @@
 #include "chat/ChatDlgWnd.h"
 #include "chat/ChatTitleDlg.h"
 #include "chatdlg/tests/ChatWindowKit.h"
+#include "IMtcConfig.h"
 #include "LabelUI.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatgroup/ChatReferDlg.h"
@@ -267,4 +268,39 @@ TEST_F(ChatWindowFrame, GroupTabsKeepTheirPictureAndPaddingWhenRenamed)
     EXPECT_FALSE(pPeer->IsGroupTitle());
     EXPECT_EQ(4, pPeer->GetNameLabel()->GetTextPadding().left);
     EXPECT_STREQ(L"", pPeer->GetGroupPicture());
+}
+
+TEST_F(ChatWindowFrame, MergeWindowsOffSeparatesTheTabsAndTheTabMenuSeparatesOne)
+{
+    for (const wchar_t* psz : {L"m1@demo.velmora", L"m2@demo.velmora", L"m3@demo.velmora"})
+        ASSERT_NE(nullptr, Open(psz));
+    CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"m1@demo.velmora");
+    ASSERT_EQ(3u, pWnd->GetChatDlgCount());
+
+    // The tab menu's item carries its tab.
+    LumoraCore::CControlUI item;
+    item.SetName(L"SepCurChat");
+    item.SetTag(reinterpret_cast<UINT_PTR>(pWnd->FindTitle(L"m3@demo.velmora")));
+    pWnd->GetPaintManagerPtr()->SendNotify(&item, L"itemclick");
+    PumpWindows(30);
+    EXPECT_EQ(2u, pWnd->GetChatDlgCount());
+    CChatDlgWnd* pApart = C().FindChatDlgWnd(L"m3@demo.velmora");
+    ASSERT_NE(nullptr, pApart);
+    EXPECT_NE(pWnd, pApart);
+
+    pWnd->SelectChat(L"m2@demo.velmora");
+    SetChatDlgCombineSource([] { return 0; });
+    // The menu writes the setting: whatever user the program has keeps its own.
+    IMtcConfig* pConfig = GetConfigPtr();
+    const int nWas = pConfig ? pConfig->GetChatDlgCombine() : 1;
+    pWnd->OnMenuCombine();
+    if (pConfig)
+        pConfig->SetChatDlgCombine(nWas);
+    PumpWindows(50);
+    CChatDlgWnd* p1 = C().FindChatDlgWnd(L"m1@demo.velmora");
+    CChatDlgWnd* p2 = C().FindChatDlgWnd(L"m2@demo.velmora");
+    ASSERT_TRUE(p1 && p2);
+    EXPECT_NE(p1, p2) << "each chat in a window of its own";
+    EXPECT_FALSE(p2->IsCombineMode());
+    EXPECT_EQ(C().FindChatDlg(L"m2@demo.velmora"), p2->GetChatDlg()) << "the shown pane keeps its place";
 }

@@ -9,6 +9,7 @@
 #include <gdiplus.h>
 
 #include "ITranslator.h"
+#include "MainFrameTestSupport.h"
 #include "PaintManagerUI.h"
 #include "VerAde.h"
 #include "app/OvrawndApp.h"
@@ -38,7 +39,7 @@ protected:
         ASSERT_NE(0, InitVerAde());
         SetChatDlgCombineSource([] { return 1; });
         SetChatAttention(&m_quiet);
-        SetChatConfQuery(&m_conf);
+        SetChatConfQuery(&m_noConf);
     }
     void TearDown() override
     {
@@ -49,20 +50,7 @@ protected:
         PumpWindows(30);
         Gdiplus::GdiplusShutdown(m_gdiplus);
     }
-    static void PumpWindows(DWORD dwMs)
-    {
-        const DWORD dwStart = GetTickCount();
-        do
-        {
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            {
-                TranslateMessage(&msg);
-                DispatchMessageW(&msg);
-            }
-            Sleep(5);
-        } while (GetTickCount() - dwStart < dwMs);
-    }
+    static void PumpWindows(DWORD dwMs) { PumpFor(dwMs); }
     CChatDialogContainer& C() { return CChatDialogContainer::Instance(); }
     CChatDlg* Open(const wchar_t* pszJid)
     {
@@ -75,5 +63,5 @@ protected:
 
     ULONG_PTR m_gdiplus = 0;
     CQuietAttention m_quiet;
-    CNoChatConf m_conf;
+    CNoChatConf m_noConf;
 };
