@@ -527,7 +527,8 @@ bool CChatMemberList::Notify(TNotifyUI& msg)
 {
     if (!IsPanelVisible())
         return false;
-    CControlUI* pSender = msg.pSender;
+    // The notification's sender is a plain copy; the row itself is the original.
+    CControlUI* pSender = msg.pOrigSender ? msg.pOrigSender : msg.pSender;
     if (msg.sType == L"rbuttonup" && dynamic_cast<CListContainerElementUI*>(pSender) &&
         pSender->GetParent() && m_pList && m_pList->GetItemIndex(pSender) >= 0)
     {

@@ -112,9 +112,10 @@ bool CChatReferDlg::PickCurrentItem()
 
 bool CChatReferDlg::Notify(LumoraCore::TNotifyUI& msg)
 {
-    if (msg.sType == L"itemclick" && msg.pSender && m_pList && m_pList->GetItemIndex(msg.pSender) >= 0)
+    // The sender is a copy of the row; the row itself is the original.
+    if (msg.sType == L"itemclick" && msg.pOrigSender && m_pList && m_pList->GetItemIndex(msg.pOrigSender) >= 0)
     {
-        Pick(msg.pSender);
+        Pick(msg.pOrigSender);
         ::ReleaseCapture();
         if (m_hOwner)
             ::SetFocus(m_hOwner);

@@ -124,7 +124,7 @@ LRESULT CGroupCtrlDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 
 bool CGroupCtrlDlg::Notify(LumoraCore::TNotifyUI& msg)
 {
-    if (msg.sType == L"return" && m_pEdit && msg.pSender == m_pEdit)
+    if (msg.sType == L"return" && m_pEdit && msg.pOrigSender == m_pEdit)
     {
         OnOk();
         return true;

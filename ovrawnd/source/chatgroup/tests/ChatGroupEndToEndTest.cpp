@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "ChatGroupTestKit.h"
 #include "IMtcContact.h"
 #include "InProcessClient.h"
 #include "ListUI.h"
@@ -191,6 +192,7 @@ TEST_F(ChatGroupEndToEnd, AGroupMadeInTheDialogReachesThePeerAndKeepsItsMention)
     GetClassNameW(pRefer->GetHWND(), szClass, 64);
     EXPECT_STREQ(L"CChatReferDlg", szClass);
     ASSERT_EQ(1, pRefer->GetItemCount());
+    cgkit::SaveShot(pWnd->GetHWND(), L"groupend_picker");
     auto enter = [&] {
         bool bHandled = false;
         pPane->MessageHandler(WM_KEYDOWN, VK_RETURN, 0, bHandled);

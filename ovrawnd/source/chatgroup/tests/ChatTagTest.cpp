@@ -225,6 +225,13 @@ TEST(ChatReferPicker, RowsKeysAndPicksUseTheRowsOwnJid)
     EXPECT_EQ(L"sam2@demo.velmora", std::wstring(pDlg->GetPickedJid().GetData()));
     EXPECT_EQ(0, pDlg->GetList()->GetCount());
 
+    // A click on a row, as the row reports it, picks that row.
+    pDlg->AddReferItem(L"Kim", L"kim@demo.velmora");
+    pDlg->GetPaintManagerPtr()->SendNotify(pDlg->GetList()->GetItemAt(0), L"itemclick", 0, 0, false);
+    EXPECT_EQ(2u, g_uPicks);
+    EXPECT_EQ(L"kim@demo.velmora", std::wstring(pDlg->GetPickedJid().GetData()));
+    EXPECT_EQ(0, pDlg->GetList()->GetCount());
+
     DestroyWindow(hDlg);
     DestroyWindow(hOwner);
     host.Destroy();
