@@ -333,44 +333,46 @@ void Words(const void* pReq, uint32_t (&dw)[3])
 }
 }
 
-uint32_t CMtcConf::GetConfTmp(const void* pReq)
+namespace
+{
+typedef u32 (*PFN_TemplateListReq)(u32, u32, u32, u32);
+
+// A template list request empties its list and clears its end flag first.
+uint32_t TemplateListReq(const void* pReq, ItemList& list, int& bFin, const wchar_t* pszLine, PFN_TemplateListReq pfn)
 {
     uint32_t dw[3];
     Words(pReq, dw);
-    m_vtPerTemplateList.clear();
-    m_bPerTemplateListFin = 0;
-    ConfLogF(L"[CMtcConf::GetConfTmp]获取个人模板.");
-    return ZqvMt_MGRestGetPersonalTemplateListReq(dw[0], dw[1], dw[2], cb::kSession);
+    list.clear();
+    bFin = 0;
+    ConfLogF(L"%ls", pszLine);
+    return pfn(dw[0], dw[1], dw[2], cb::kSession);
+}
+}
+
+uint32_t CMtcConf::GetConfTmp(const void* pReq)
+{
+    return TemplateListReq(pReq, m_vtPerTemplateList, m_bPerTemplateListFin, L"[CMtcConf::GetConfTmp]获取个人模板.",
+                           &ZqvMt_MGRestGetPersonalTemplateListReq);
 }
 
 uint32_t CMtcConf::GetPubConfTmp(const void* pReq)
 {
-    uint32_t dw[3];
-    Words(pReq, dw);
-    m_vtPubTemplateList.clear();
-    m_bPubTemplateListFin = 0;
-    ConfLogF(L"[CMtcConf::GetConfTmp]获取公共模板.");
-    return ZqvMt_MGRestGetPublicTemplateListReq(dw[0], dw[1], dw[2], cb::kSession);
+    return TemplateListReq(pReq, m_vtPubTemplateList, m_bPubTemplateListFin, L"[CMtcConf::GetConfTmp]获取公共模板.",
+                           &ZqvMt_MGRestGetPublicTemplateListReq);
 }
 
 uint32_t CMtcConf::NewGetConfPerTemplateList(const void* pReq)
 {
-    uint32_t dw[3];
-    Words(pReq, dw);
-    m_vtNewPerTemplateList.clear();
-    m_bPerTemplateListFin = 0;
-    ConfLogF(L"[CMtcConf::NewGetConfPerTemplateList]获取个人模板列表.");
-    return ZqvMt_MGRestGetPersonalTemplatesListReq(dw[0], dw[1], dw[2], cb::kSession);
+    return TemplateListReq(pReq, m_vtNewPerTemplateList, m_bPerTemplateListFin,
+                           L"[CMtcConf::NewGetConfPerTemplateList]获取个人模板列表.",
+                           &ZqvMt_MGRestGetPersonalTemplatesListReq);
 }
 
 uint32_t CMtcConf::NewGetConfPubTemplateList(const void* pReq)
 {
-    uint32_t dw[3];
-    Words(pReq, dw);
-    m_vtNewPubTemplateList.clear();
-    m_bPubTemplateListFin = 0;
-    ConfLogF(L"[CMtcConf::NewGetConfPubTemplateList]获取公共模板列表.");
-    return ZqvMt_MGRestGetCommonTemplateListReq(dw[0], dw[1], dw[2], cb::kSession);
+    return TemplateListReq(pReq, m_vtNewPubTemplateList, m_bPubTemplateListFin,
+                           L"[CMtcConf::NewGetConfPubTemplateList]获取公共模板列表.",
+                           &ZqvMt_MGRestGetCommonTemplateListReq);
 }
 
 void CMtcConf::RefreshTemplateList()

@@ -30,26 +30,28 @@ bool PwdBuffer(const CUIString& strPassword, char (&sz)[kPwdMax + 1], const wcha
 }
 }
 
-uint32_t CMtcConf::InputConfPwd(CUIString strPassword)
+namespace
 {
-    ConfLogF(L"[CMtcConf::InputConfPwd]");
+uint32_t SendPwd(const CUIString& strPassword, const wchar_t* pszWho, u32 (*pfn)(const char*, u32))
+{
+    ConfLogF(L"[CMtcConf::%ls]", pszWho);
     char sz[kPwdMax + 1];
-    if (!PwdBuffer(strPassword, sz, L"InputConfPwd"))
+    if (!PwdBuffer(strPassword, sz, pszWho))
         return 1;
-    uint32_t dwResult = ZqvMt_ConfVerifyConfPwdCmd(sz, cb::kSession);
+    uint32_t dwResult = pfn(sz, cb::kSession);
     SecureZeroMemory(sz, sizeof(sz));
     return dwResult;
+}
+}
+
+uint32_t CMtcConf::InputConfPwd(CUIString strPassword)
+{
+    return SendPwd(strPassword, L"InputConfPwd", &ZqvMt_ConfVerifyConfPwdCmd);
 }
 
 uint32_t CMtcConf::InputDynamicPwd(CUIString strPassword)
 {
-    ConfLogF(L"[CMtcConf::InputDynamicPwd]");
-    char sz[kPwdMax + 1];
-    if (!PwdBuffer(strPassword, sz, L"InputDynamicPwd"))
-        return 1;
-    uint32_t dwResult = ZqvMt_EnterDynamicPassword_Cmd(sz, cb::kSession);
-    SecureZeroMemory(sz, sizeof(sz));
-    return dwResult;
+    return SendPwd(strPassword, L"InputDynamicPwd", &ZqvMt_EnterDynamicPassword_Cmd);
 }
 
 uint32_t CMtcConf::CancelDynamicPwd()

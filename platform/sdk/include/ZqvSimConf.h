@@ -27,7 +27,9 @@
 // Without a server, registration succeeds and calls end unreachable.
 //
 // Frames: a u32 length of what follows, a u32 type and the payload (at most
-// 256 KiB); a bad frame closes its connection with a log line.
+// 1 MiB: a mirror of 600 members); a bad frame closes its connection with a
+// log line. A platform keeps its member mirror from the member events (the
+// whole list 2051, a joiner 2052, a leaver 2053) as much as from mirror frames.
 #pragma once
 
 #include <stdint.h>
@@ -41,7 +43,7 @@ enum
     SIMCONF_FRAME_MIRROR = 4,    // TCallLinkState, u32 count, TConfMtRecord[count]
     SIMCONF_FRAME_LIST = 5,      // u32 list type, u32 count, TMtConfListItem[count]
     SIMCONF_FRAME_CUSTOM_VMP = 6,   // TCustomVmpParam of this terminal
-    SIMCONF_FRAME_MAX = 256 * 1024,
+    SIMCONF_FRAME_MAX = 1024 * 1024,
 };
 
 #pragma pack(push, 1)

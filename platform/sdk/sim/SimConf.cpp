@@ -140,6 +140,8 @@ bool CSimConf::Connect(u16 wPort, const std::string& number, const std::string& 
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(wPort);
+    BOOL bNoDelay = TRUE;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay), sizeof(bNoDelay));
     TSimConfHello hello = {};
     SimPut(hello.achNumber, sizeof(hello.achNumber), number);
     SimPut(hello.achName, sizeof(hello.achName), name);
@@ -219,6 +221,7 @@ void CSimConf::Read(SOCKET s)
             }
             const u8* p1 = payload.data() + 12;
             const u8* p2 = p1 + head[1];
+            KeepMembers(head[0], head[1] ? p1 : nullptr, head[1], head[2] ? p2 : nullptr, head[2]);
             Raise(head[0], head[1] ? p1 : nullptr, head[1], head[2] ? p2 : nullptr, head[2]);
         }
         else if (dwType == SIMCONF_FRAME_MIRROR && payload.size() >= sizeof(TCallLinkState) + 4)
@@ -395,6 +398,45 @@ u32 CSimConf::GetMembers(void* pBuf, u32 dwMax)
     if (n)
         memcpy(pBuf, m_members.data(), n * sizeof(TConfMtRecord));
     return n;
+}
+
+void CSimConf::KeepMembers(u32 dwEvent, const u8* p1, u32 n1, const u8* p2, u32 n2)
+{
+    // The mirror follows the member events before their handlers read it.
+    CSimLock::Scope scope(m_lock);
+    if (dwEvent == EV_ZQVMT_CONF_TER_LIST_NTF && p2 && n2 >= 4)
+    {
+        u32 dwCount = 0;
+        memcpy(&dwCount, p2, 4);
+        if (dwCount > n1 / sizeof(TConfMtRecord))
+            dwCount = n1 / static_cast<u32>(sizeof(TConfMtRecord));
+        m_members.resize(dwCount);
+        if (dwCount)
+            memcpy(m_members.data(), p1, dwCount * sizeof(TConfMtRecord));
+    }
+    else if (dwEvent == EV_ZQVMT_CONF_TER_JOIN_NTF && p1 && n1 == sizeof(TConfMtRecord))
+    {
+        TConfMtRecord r;
+        memcpy(&r, p1, sizeof(r));
+        for (TConfMtRecord& m : m_members)
+            if (m.dwMcuId == r.dwMcuId && m.dwTerId == r.dwTerId)
+            {
+                m = r;
+                return;
+            }
+        m_members.push_back(r);
+    }
+    else if (dwEvent == EV_ZQVMT_CONF_TER_LEFT && p1 && n1 == sizeof(TMtLabel))
+    {
+        TMtLabel l;
+        memcpy(&l, p1, sizeof(l));
+        for (auto it = m_members.begin(); it != m_members.end(); ++it)
+            if (it->dwMcuId == l.dwMcuId && it->dwTerId == l.dwTerId)
+            {
+                m_members.erase(it);
+                return;
+            }
+    }
 }
 
 u32 CSimConf::GetListCount(u32 dwType)

@@ -231,6 +231,7 @@ private:
     void Close();
     void Raise(u32 dwEvent, const void* p1 = nullptr, u32 n1 = 0, const void* p2 = nullptr, u32 n2 = 0);
     void RaiseWord(u32 dwEvent, u32 dwValue);
+    void KeepMembers(u32 dwEvent, const u8* p1, u32 n1, const u8* p2, u32 n2);
     void Unreachable(const std::string& func);
 
     CSimLock m_lock;

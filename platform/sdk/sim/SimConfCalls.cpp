@@ -411,12 +411,10 @@ void CSimConfServer::Admit(TConf& c, TTerm& t)
     for (const std::string& number : c.members)
     {
         TTerm* m = Find(number);
+        // Each platform adds the joiner to its mirror before the join's
+        // handler reads the list: one record, not the whole list, per member.
         if (m && m != &t)
-        {
-            // The join's handler reads the list from the mirror: it goes first.
-            Mirror(*m);
             Send(*m, EV_ZQVMT_CONF_TER_JOIN_NTF, &self, sizeof(self));
-        }
     }
 }
 
@@ -462,7 +460,6 @@ void CSimConfServer::Leave(TConf& c, TTerm& t, u32 dwReason, u32 dwEventToSelf)
                 TMtLabel labels[2] = {speaker ? Label(*speaker) : TMtLabel(), chair ? Label(*chair) : TMtLabel()};
                 Send(*m, EV_ZQVMT_CONF_SIMPLE_INFO_IND, &labels[0], sizeof(labels[0]), &labels[1], sizeof(labels[1]));
             }
-            Mirror(*m);
         }
 }
 

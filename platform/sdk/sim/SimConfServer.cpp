@@ -92,34 +92,44 @@ unsigned __stdcall CSimConfServer::ThreadProc(void* p)
 
 void CSimConfServer::Run()
 {
+    // WSAPoll, not select: a conference of hundreds of terminals is more
+    // sockets than an fd_set holds.
+    std::vector<WSAPOLLFD> fds;
     while (!m_bStop)
     {
-        fd_set read;
-        FD_ZERO(&read);
+        fds.clear();
         {
             CSimLock::Scope scope(m_lock);
-            FD_SET(m_listen, &read);
+            WSAPOLLFD l = {m_listen, POLLRDNORM, 0};
+            fds.push_back(l);
             for (auto& it : m_terms)
-                if (read.fd_count < FD_SETSIZE)
-                    FD_SET(it.first, &read);
+            {
+                WSAPOLLFD f = {it.first, POLLRDNORM, 0};
+                fds.push_back(f);
+            }
         }
-        timeval tv = {0, 50 * 1000};
-        int n = select(0, &read, nullptr, nullptr, &tv);
+        int n = WSAPoll(fds.data(), static_cast<ULONG>(fds.size()), 50);
         CSimLock::Scope scope(m_lock);
         if (n > 0)
         {
-            if (FD_ISSET(m_listen, &read))
+            if (fds[0].revents & (POLLRDNORM | POLLERR | POLLHUP))
             {
                 SOCKET c = accept(m_listen, nullptr, nullptr);
                 if (c != INVALID_SOCKET)
+                {
+                    // Events are small frames that must not wait for the next one.
+                    BOOL bNoDelay = TRUE;
+                    setsockopt(c, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay), sizeof(bNoDelay));
                     m_terms[c].s = c;
+                }
             }
-            std::vector<SOCKET> ready;
-            for (auto& it : m_terms)
-                if (FD_ISSET(it.first, &read))
-                    ready.push_back(it.first);
-            for (SOCKET s : ready)
+            for (size_t i = 1; i < fds.size(); ++i)
             {
+                if (!(fds[i].revents & (POLLRDNORM | POLLERR | POLLHUP | POLLNVAL)))
+                    continue;
+                SOCKET s = fds[i].fd;
+                if (m_terms.find(s) == m_terms.end())
+                    continue;
                 u32 dwType = 0;
                 std::vector<u8> payload;
                 if (!SimConfReadFrame(s, dwType, payload))

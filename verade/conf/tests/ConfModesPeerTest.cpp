@@ -32,18 +32,7 @@ TEST_F(ConfModesPeer, PollCompositionCustomViewAndWatching)
     ASSERT_TRUE(WaitReport(carol, "ready")) << ConfSession::ReadText(carol);
 
     IMtcConf* p = GetConfPtr();
-    TMtCreateConfParam* ptParam = new TMtCreateConfParam();
-    memset(ptParam, 0, sizeof(*ptParam));
-    strcpy(ptParam->achConfName, "Review");
-    const char* const invitees[] = {"8002", "8003"};
-    for (const char* number : invitees)
-    {
-        TMtCreateInvitee& inv = ptParam->atInvitee[ptParam->dwInviteeCount++];
-        inv.dwType = 1;
-        strcpy(inv.achAlias, number);
-    }
-    p->CreateConf(ptParam, 0, 1024);
-    delete ptParam;
+    CreateWith("Review", {"8002", "8003"});
     ASSERT_TRUE(WaitHere([&] { return p->GetConfMtList()->size() == 3; }));
     ASSERT_EQ(1, p->IsChairman());
     TConfMtInfo tBob = ConfSession::MemberByNumber(p, "8002");
@@ -87,8 +76,11 @@ TEST_F(ConfModesPeer, PollCompositionCustomViewAndWatching)
     // Bob's own view: his alone.
     std::string custom = " custom=0:" + Ter(tCarol) + " ";
     ASSERT_TRUE(WaitReport(bob, "12059 1 1")) << ConfSession::ReadText(bob);
-    EXPECT_NE(std::string::npos, ConfSession::ReadText(bob).find(custom)) << ConfSession::ReadText(bob);
-    EXPECT_NE(std::string::npos, ConfSession::ReadText(carol).find(cells)) << ConfSession::ReadText(carol);
+    auto reported = [&](const std::wstring& report, const std::string& text) {
+        return WaitHere([&] { return ConfSession::ReadText(report).find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(reported(bob, custom)) << ConfSession::ReadText(bob);
+    EXPECT_TRUE(reported(carol, cells)) << ConfSession::ReadText(carol);
     EXPECT_EQ(std::string::npos, ConfSession::ReadText(carol).find(custom)) << ConfSession::ReadText(carol);
     TCustomVmpParam tMine;
     EXPECT_EQ(0u, p->ConfGetCurCustomVmpParam(&tMine)->dwCount);

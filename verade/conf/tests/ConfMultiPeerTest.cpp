@@ -27,18 +27,7 @@ TEST_F(ConfMultiPeer, CreatedWithTwoInviteesChairMovesMuteQuitAndEnd)
     ASSERT_TRUE(WaitReport(carol, "ready")) << ConfSession::ReadText(carol);
 
     IMtcConf* p = GetConfPtr();
-    TMtCreateConfParam* ptParam = new TMtCreateConfParam();
-    memset(ptParam, 0, sizeof(*ptParam));
-    strcpy(ptParam->achConfName, "Weekly");
-    const char* const invitees[] = {"8002", "8003"};
-    for (const char* number : invitees)
-    {
-        TMtCreateInvitee& inv = ptParam->atInvitee[ptParam->dwInviteeCount++];
-        inv.dwType = 1;
-        strcpy(inv.achAlias, number);
-    }
-    p->CreateConf(ptParam, 0, 1024);
-    delete ptParam;
+    CreateWith("Weekly", {"8002", "8003"});
 
     ASSERT_TRUE(WaitSeen(MTC_UI_JOIN_CONF_SUCCESS, 1, 60000));
     ASSERT_TRUE(WaitHere([&] { return p->GetConfMtList()->size() == 3; }));

@@ -144,6 +144,21 @@ protected:
             GetExitCodeProcess(m_peers[n], &dwCode);
         return dwCode;
     }
+    // Creates a conference here with the numbers invited.
+    void CreateWith(const char* pszName, std::initializer_list<const char*> invitees)
+    {
+        TMtCreateConfParam* ptParam = new TMtCreateConfParam();
+        memset(ptParam, 0, sizeof(*ptParam));
+        strcpy(ptParam->achConfName, pszName);
+        for (const char* number : invitees)
+        {
+            TMtCreateInvitee& inv = ptParam->atInvitee[ptParam->dwInviteeCount++];
+            inv.dwType = 1;
+            strcpy(inv.achAlias, number);
+        }
+        GetConfPtr()->CreateConf(ptParam, 0, 1024);
+        delete ptParam;
+    }
     void Call(const std::string& number)
     {
         TMtCallAddr addr = ConfSession::Address(number);

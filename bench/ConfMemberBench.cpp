@@ -1,0 +1,203 @@
+// Members of one conference on the simulated conference server: this
+// process's module (alice) joins a room, then 199 terminals of raw
+// connections join it one by one; each join is timed from its command to the
+// module holding the new member. Then alice leaves and joins again: the time
+// to hold the full list of 200.
+#include <winsock2.h>
+#include <windows.h>
+#include <process.h>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ConfSession.h"
+#include "VerAde.h"
+#include "VerAdeConfMsg.h"
+#include "ZqvMtConf.h"
+#include "ZqvSim.h"
+#include "ZqvSimConf.h"
+
+namespace
+{
+const int kMembers = 200;
+
+std::vector<SOCKET> g_terms;
+CRITICAL_SECTION g_lock;
+std::atomic<bool> g_bStop(false);
+
+bool SendAll(SOCKET s, const void* p, size_t n)
+{
+    const char* b = static_cast<const char*>(p);
+    while (n)
+    {
+        int sent = send(s, b, static_cast<int>(n), 0);
+        if (sent <= 0)
+            return false;
+        b += sent;
+        n -= static_cast<size_t>(sent);
+    }
+    return true;
+}
+
+bool SendFrame(SOCKET s, uint32_t dwType, const void* p, uint32_t n)
+{
+    std::vector<char> frame(8 + n);
+    uint32_t len = 4 + n;
+    memcpy(frame.data(), &len, 4);
+    memcpy(frame.data() + 4, &dwType, 4);
+    memcpy(frame.data() + 8, p, n);
+    return SendAll(s, frame.data(), frame.size());
+}
+
+// The raw terminals read and drop whatever the server sends them.
+unsigned __stdcall Drain(void*)
+{
+    std::vector<char> buf(1024 * 1024);
+    while (!g_bStop)
+    {
+        std::vector<WSAPOLLFD> fds;
+        EnterCriticalSection(&g_lock);
+        for (SOCKET s : g_terms)
+            fds.push_back({s, POLLRDNORM, 0});
+        LeaveCriticalSection(&g_lock);
+        if (fds.empty())
+        {
+            Sleep(5);
+            continue;
+        }
+        if (WSAPoll(fds.data(), static_cast<ULONG>(fds.size()), 20) <= 0)
+            continue;
+        // Each ready terminal is read empty, so that the server never waits on it.
+        for (const WSAPOLLFD& f : fds)
+            if (f.revents & POLLRDNORM)
+                while (recv(f.fd, buf.data(), static_cast<int>(buf.size()), 0) > 0)
+                {
+                }
+    }
+    return 0;
+}
+
+SOCKET Terminal(uint16_t wPort, const std::string& number)
+{
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(wPort);
+    BOOL bNoDelay = TRUE;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay), sizeof(bNoDelay));
+    TSimConfHello hello = {};
+    strncpy(hello.achNumber, number.c_str(), sizeof(hello.achNumber) - 1);
+    strncpy(hello.achName, ("Member " + number).c_str(), sizeof(hello.achName) - 1);
+    if (s == INVALID_SOCKET || connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 ||
+        !SendFrame(s, SIMCONF_FRAME_HELLO, &hello, sizeof(hello)))
+    {
+        if (s != INVALID_SOCKET)
+            closesocket(s);
+        return INVALID_SOCKET;
+    }
+    return s;
+}
+
+bool Join(SOCKET s, const std::string& e164)
+{
+    std::vector<char> payload(sizeof(TSimConfCommandHead) + sizeof(TJoinConfParam), 0);
+    TSimConfCommandHead* h = reinterpret_cast<TSimConfCommandHead*>(payload.data());
+    strcpy(h->achFunc, "ZqvMt_ConfJoinConfCmd");
+    h->dwRecordLen = sizeof(TJoinConfParam);
+    TJoinConfParam* j = reinterpret_cast<TJoinConfParam*>(payload.data() + sizeof(TSimConfCommandHead));
+    strncpy(j->achConfE164, e164.c_str(), sizeof(j->achConfE164) - 1);
+    return SendFrame(s, SIMCONF_FRAME_COMMAND, payload.data(), static_cast<uint32_t>(payload.size()));
+}
+
+double Ms(const LARGE_INTEGER& a, const LARGE_INTEGER& b, const LARGE_INTEGER& f)
+{
+    return 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(f.QuadPart);
+}
+
+int Fail(const char* pszWhat)
+{
+    printf("conf member: %s\n", pszWhat);
+    return 1;
+}
+}
+
+int main()
+{
+    InitializeCriticalSection(&g_lock);
+    std::wstring folder = TestSupport::MakeTestFolder(L"confmemberbench", true);
+    uint16_t wPort = ZqvSimConf_StartServer(0);
+    if (!wPort)
+        return Fail("the conference server did not start");
+    std::string world = ConfSession::WorldJson({{"alice", "Alice-pw1", "8001"}},
+                                               "\"server\": " + std::to_string(wPort) +
+                                                   ", \"rooms\": [{\"e164\": \"7100\", \"name\": \"All hands\"}]");
+    ConfSession::WriteText(folder + L"world.json", world);
+    if (!ZqvSim_LoadWorld((folder + L"world.json").c_str()) || !ConfSession::LogIn("alice", "Alice-pw1", "8001"))
+        return Fail("alice did not log in");
+    IMtcConf* p = GetConfPtr();
+    TJoinConfParam tJoin = {};
+    strcpy(tJoin.achConfE164, "7100");
+    p->JoinConf(&tJoin, "", 0, 0);
+    if (!TestSupport::PumpUntil([&] { return p->GetConfMtList()->size() == 1; }, 60000))
+        return Fail("alice did not join");
+    HANDLE hDrain = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &Drain, nullptr, 0, nullptr));
+
+    LARGE_INTEGER freq, t0, t1;
+    QueryPerformanceFrequency(&freq);
+    std::vector<double> joins;
+    for (int i = 1; i < kMembers; ++i)
+    {
+        SOCKET s = Terminal(wPort, std::to_string(9000 + i));
+        if (s == INVALID_SOCKET)
+            return Fail("a terminal did not connect");
+        u_long uNonBlocking = 1;
+        ioctlsocket(s, FIONBIO, &uNonBlocking);
+        EnterCriticalSection(&g_lock);
+        g_terms.push_back(s);
+        LeaveCriticalSection(&g_lock);
+        QueryPerformanceCounter(&t0);
+        Join(s, "7100");
+        size_t nWant = static_cast<size_t>(i) + 1;
+        if (!TestSupport::PumpUntil([&] { return p->GetConfMtList()->size() >= nWant; }, 60000))
+            return Fail("a member did not arrive");
+        QueryPerformanceCounter(&t1);
+        joins.push_back(Ms(t0, t1, freq));
+    }
+    double dFirst = 0, dLast = 0;
+    for (int i = 0; i < 20; ++i)
+    {
+        dFirst += joins[i] / 20;
+        dLast += joins[joins.size() - 1 - i] / 20;
+    }
+    printf("conf member: the first 20 joins %.2f ms each, the last 20 %.2f ms each\n", dFirst, dLast);
+    std::sort(joins.begin(), joins.end());
+    printf("conf member: %d joins one by one, to the module holding the new member: median %.2f ms, worst %.2f ms "
+           "(aim 2 ms, 10 ms)\n",
+           kMembers - 1, joins[joins.size() / 2], joins.back());
+
+    // Out and in again: the full list at once.
+    p->QuitConf(1);
+    if (!TestSupport::PumpUntil([&] { return p->IsInMConf() == 0 && p->GetConfMtList()->empty(); }, 60000))
+        return Fail("alice did not leave");
+    QueryPerformanceCounter(&t0);
+    p->JoinConf(&tJoin, "", 0, 0);
+    if (!TestSupport::PumpUntil([&] { return p->GetConfMtList()->size() == static_cast<size_t>(kMembers); }, 60000))
+        return Fail("the full list did not arrive");
+    QueryPerformanceCounter(&t1);
+    printf("conf member: a join into %d members, to the module holding the full list of %d: %.2f ms\n", kMembers - 1,
+           kMembers, Ms(t0, t1, freq));
+
+    p->QuitConf(1);
+    TestSupport::PumpFor(200);
+    g_bStop = true;
+    WaitForSingleObject(hDrain, 5000);
+    CloseHandle(hDrain);
+    for (SOCKET s : g_terms)
+        closesocket(s);
+    ConfSession::Stop();
+    ZqvSimConf_StopServer();
+    return 0;
+}
