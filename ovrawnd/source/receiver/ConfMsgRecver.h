@@ -20,14 +20,12 @@ public:
 
 private:
     CConfMsgRecver();
-    // The template and room-type notifications, handed to the call-meeting logic.
+    // The template-list and template save and delete notifications, handed to the call-meeting logic.
     LRESULT OnTemplateListFin(WPARAM wParam, LPARAM lParam, bool& bHandled);
-    LRESULT OnTemplateDetail(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnSaveTemplateOk(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnSaveTemplateFail(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnDeleteTemplateOk(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnDeleteTemplateFail(WPARAM wParam, LPARAM lParam, bool& bHandled);
-    LRESULT OnVirtualConfRes(WPARAM wParam, LPARAM lParam, bool& bHandled);
     // MTC_UI_UP_DOWN_RATE: five 32-bit values at wParam, for the self check.
     LRESULT OnUpDownRate(WPARAM wParam, LPARAM lParam, bool& bHandled);
     static CConfMsgRecver* s_pInstance;

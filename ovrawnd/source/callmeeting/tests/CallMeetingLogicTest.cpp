@@ -257,7 +257,7 @@ TEST_F(CallMeetingLogicTest, MessagesReachTheCallMeetingWindow)
     EXPECT_EQ(std::to_string(WM_CLOSE), std::to_string(sink.msgs.back().uMsg));
 }
 
-// The conference receiver hands the template and room-type notifications on.
+// The conference receiver hands the template-list, save and delete notifications on.
 TEST_F(CallMeetingLogicTest, ConferenceReceiverHandsTemplateTrafficOn)
 {
     HWND hRecver = CConfMsgRecver::Instance()->Create(nullptr, L"CConfMsgRecver", RECVER_WND_STYLE, RECVER_WND_EXSTYLE);
@@ -269,25 +269,10 @@ TEST_F(CallMeetingLogicTest, ConferenceReceiverHandsTemplateTrafficOn)
     SendMessageW(hRecver, MTC_UI_SAVE_TEMPLATE_FAIL, 0, 12);
     SendMessageW(hRecver, MTC_UI_DELETE_TEMPLATE_OK, 0, 13);
     SendMessageW(hRecver, MTC_UI_DELETE_TEMPLATE_FAIL, 0, 14);
-    std::unique_ptr<TPerTemplateDetail> per(new TPerTemplateDetail);
-    memset(per.get(), 0, sizeof(*per));
-    strcpy(per->achName, "From the server");
-    per->nMemberCount = 1;
-    SendMessageW(hRecver, MTC_UI_TEMPLATE_DETAIL_RSP, reinterpret_cast<WPARAM>(per.get()), 1);
     std::vector<std::string> got;
     for (const auto& m : sink.msgs)
         got.push_back(std::to_string(m.uMsg) + "," + std::to_string(m.wParam) + "," + std::to_string(m.lParam));
-    EXPECT_EQ((std::vector<std::string>{"5268,2,3", "5269,1,11", "5269,0,12", "5270,1,13", "5270,0,14", "5272,31,0"}), got);
-    EXPECT_STREQ("From the server", L().CurTemplate().achName);
+    EXPECT_EQ((std::vector<std::string>{"5268,2,3", "5269,1,11", "5269,0,12", "5270,1,13", "5270,0,14"}), got);
 
-    std::unique_ptr<TRoomTypeList> rooms(new TRoomTypeList);
-    memset(rooms.get(), 0, sizeof(*rooms));
-    rooms->dwCount = 1;
-    rooms->atRoom[0].nCapacityIndex = 1;
-    rooms->atRoom[0].dwTotal = 1;
-    // Not marked valid: the scale mode, which never goes back, stays for the options test.
-    SendMessageW(hRecver, MTC_UI_VIRTUAL_CONF_RES, reinterpret_cast<WPARAM>(rooms.get()), 0);
-    ASSERT_EQ(1u, L().GetRoomTypes().size());
-    EXPECT_EQ(1, L().GetRoomTypes()[0].nCapacityIndex);
     CConfMsgRecver::DestroyInstance();
 }
