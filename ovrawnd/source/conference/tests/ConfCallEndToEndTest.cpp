@@ -1,0 +1,65 @@
+// Calls end to end on the demo world: Velmora.exe logged in as demo1 and conf_peer.exe as demo2 over
+// this test's conference server.
+#include "login/tests/ConfRunKit.h"
+
+using namespace ConfRunKit;
+namespace LD = LoginDriver;
+
+namespace {
+HWND VisibleChild(HWND hParent, int nId)
+{
+    HWND h = GetDlgItem(hParent, nId);
+    return h && IsWindowVisible(h) ? h : nullptr;
+}
+}
+
+// demo2 calls; demo1's incoming-call pop-up shows with its answer buttons and Reply connects both;
+// demo2 ends the call and both are idle again.
+TEST(ConfCallEndToEnd, VelmoraExeAnswersACallFromItsPopUp)
+{
+    CConfRun run;
+    const std::wstring strWorld = std::wstring(VELMORA_BIN_DIR) + L"\\platform.json";
+    ASSERT_EQ(1, ZqvSim_LoadWorld(strWorld.c_str()));
+    ASSERT_EQ(kDemoConfPort, StartDemoConfServer()) << "the demo world's conference port is taken";
+    ASSERT_TRUE(LD::StartProgram(std::wstring(VELMORA_BIN_DIR) + L"\\Velmora.exe", run.m_pi));
+    HWND hMain = LD::WaitWindow(run.m_pi.dwProcessId, 0, L"CMainFrameWnd", kWaitMs);
+    ASSERT_NE(nullptr, hMain) << "the main window never showed";
+    Sleep(500);
+    ASSERT_TRUE(LD::FillLoginForm(hMain, L"demo1", L"Demo-123")) << "a box of the login form took no text";
+    LD::ClickAt(hMain, LD::kLoginButton.x, LD::kLoginButton.y);
+    ASSERT_TRUE(WaitServer("\"number\":\"8001\"")) << "Velmora.exe never registered with the conference server";
+
+    const std::wstring strScript = LD::DataDir() + L"conf-call-peer.txt";
+    const std::wstring strReport = LD::DataDir() + L"conf-call-report.txt";
+    DeleteFileW(strReport.c_str());
+    DeleteFileW((strScript + L".go").c_str());
+    ASSERT_TRUE(WriteAll(strScript, "ready\ncall 8001\nwait 12032\nstate\nawait hangup\nhangup\nwait 12033\nstate\n",
+                         false));
+    run.m_hPeer = StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript, strReport);
+    ASSERT_NE(nullptr, run.m_hPeer);
+    ASSERT_TRUE(WaitLine(strReport, "ready")) << ReadAll(strReport);
+
+    HWND hPop = LD::WaitWindow(run.m_pi.dwProcessId, 0, L"CPopContainerDlg", kWaitMs);
+    ASSERT_NE(nullptr, hPop) << "no incoming-call pop-up; " << LD::ShownWindows(run.m_pi.dwProcessId);
+    wchar_t szTitle[128] = {};
+    GetWindowTextW(hPop, szTitle, 128);
+    EXPECT_STRNE(L"", szTitle);
+    HWND hReply = VisibleChild(hPop, IDOK);
+    ASSERT_NE(nullptr, hReply) << "the pop-up has no Reply button";
+    EXPECT_NE(nullptr, VisibleChild(hPop, IDCANCEL)) << "the pop-up has no Refuse button";
+    EXPECT_EQ("ringing", TermState("8001"));
+    PostMessageW(hPop, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(hReply));
+
+    ASSERT_TRUE(WaitLine(strReport, "state calling=0 wait=0 p2p=1")) << ReadAll(strReport);
+    EXPECT_TRUE(WaitTermState("8001", "p2p")) << TermState("8001");
+    EXPECT_FALSE(IsWindowVisible(hPop)) << "the pop-up stays after the answer";
+
+    ASSERT_TRUE(WriteAll(strScript + L".go", "hangup\n", true));
+    ASSERT_TRUE(WaitLine(strReport, "done")) << ReadAll(strReport);
+    EXPECT_NE(std::string::npos, ReadAll(strReport).find("state calling=0 wait=0 p2p=0 mconf=0")) << ReadAll(strReport);
+    EXPECT_TRUE(WaitTermState("8001", "idle")) << TermState("8001");
+    EXPECT_TRUE(WaitTermState("8002", "idle")) << TermState("8002");
+    DeleteFileW(strScript.c_str());
+    DeleteFileW((strScript + L".go").c_str());
+    DeleteFileW(strReport.c_str());
+}
