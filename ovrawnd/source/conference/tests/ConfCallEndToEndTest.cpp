@@ -33,7 +33,7 @@ TEST(ConfCallEndToEnd, VelmoraExeAnswersACallFromItsPopUp)
     const std::wstring strReport = LD::DataDir() + L"conf-call-report.txt";
     DeleteFileW(strReport.c_str());
     DeleteFileW((strScript + L".go").c_str());
-    ASSERT_TRUE(WriteAll(strScript, "ready\ncall 8001\nwait 12032\nstate\nawait hangup\nhangup\nwait 12033\nstate\n",
+    ASSERT_TRUE(WriteAll(strScript, "ready\ncall 8001\nwait 12032\nstate\nawait hangup\nhangup\nwait 12033\nstate\nawait finish\n",
                          false));
     run.m_hPeer = StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript, strReport);
     ASSERT_NE(nullptr, run.m_hPeer);
@@ -55,10 +55,12 @@ TEST(ConfCallEndToEnd, VelmoraExeAnswersACallFromItsPopUp)
     EXPECT_FALSE(IsWindowVisible(hPop)) << "the pop-up stays after the answer";
 
     ASSERT_TRUE(WriteAll(strScript + L".go", "hangup\n", true));
-    ASSERT_TRUE(WaitLine(strReport, "done")) << ReadAll(strReport);
-    EXPECT_NE(std::string::npos, ReadAll(strReport).find("state calling=0 wait=0 p2p=0 mconf=0")) << ReadAll(strReport);
+    ASSERT_TRUE(WaitLine(strReport, "state calling=0 wait=0 p2p=0 mconf=0")) << ReadAll(strReport);
+    // The peer stays logged in until the server was asked about both ends.
     EXPECT_TRUE(WaitTermState("8001", "idle")) << TermState("8001");
     EXPECT_TRUE(WaitTermState("8002", "idle")) << TermState("8002");
+    ASSERT_TRUE(WriteAll(strScript + L".go", "finish\n", true));
+    EXPECT_TRUE(WaitLine(strReport, "done")) << ReadAll(strReport);
     DeleteFileW(strScript.c_str());
     DeleteFileW((strScript + L".go").c_str());
     DeleteFileW(strReport.c_str());
