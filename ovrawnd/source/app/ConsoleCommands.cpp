@@ -13,6 +13,7 @@
 #include "VerAde.h"
 #include "conference/ConfCtrlLogic.h"
 #include "log/AppLog.h"
+#include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/ToolLibrary.h"
 #include "app/FileCheck.h"
@@ -212,7 +213,14 @@ int verinfo()
 // come with the chat groups.
 int showconfmchatinfo()
 {
-    NotOffered("showconfmchatinfo");
+    // The record belongs to the UI thread; the console runs on its own.
+    HWND hMain = g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr;
+    if (!hMain || !IsWindow(hMain))
+    {
+        NotOffered("showconfmchatinfo");
+        return 0;
+    }
+    SendMessageW(hMain, WM_DUMP_CONF_MULTICHAT, 0, 0);
     return 0;
 }
 

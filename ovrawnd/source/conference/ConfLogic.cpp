@@ -7,6 +7,7 @@
 #include <new>
 
 #include "CorvaneString.h"
+#include "Tarsk.h"
 #include "IMtcChat.h"
 #include "IMtcConf.h"
 #include "IMtcContact.h"
@@ -330,4 +331,13 @@ void CConfLogic::CloseConfShortMsg()
     m_pShortMsgWnd = nullptr;
     if (CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance())
         pCtrl->SetShortMsgWnd(nullptr);
+}
+
+void CConfLogic::DumpConfMultiChat() const
+{
+    const TChatGroupInfo& t = m_tMultiChatCreateInfo;
+    TarskPrintf(1, 0, "[showconfmchatinfo] m_bMultiChatCreate = %d.\n", m_bMultiChatCreate);
+    TarskPrintf(1, 0, "roomid = %s, name = %s, confe164 = %s, type = %d.\n",
+                ConfUtf8Field(t.achRoomId, sizeof(t.achRoomId)).c_str(), ConfUtf8Field(t.achName, sizeof(t.achName)).c_str(),
+                ConfUtf8Field(t.achConfE164, sizeof(t.achConfE164)).c_str(), t.nRoomType);
 }

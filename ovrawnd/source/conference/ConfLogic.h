@@ -128,6 +128,8 @@ public:
     void ClearConfChatGroupFlag() { m_bMultiChatCreate = 0; }
     const TChatGroupInfo& GetConfChatGroup() const { return m_tMultiChatCreateInfo; }
     CV4ChatDlgWnd* GetShortMsgWnd() const { return m_pShortMsgWnd; }
+    // Prints the conference chat group on the console.
+    void DumpConfMultiChat() const;
 
 private:
     // The contact found for a number (result above 1), its show name in strName.

@@ -33,6 +33,7 @@
 #include "mainpanel/ImDlg.h"
 #include "mainframe/DialogList.h"
 #include "mainframe/MainFrameMsg.h"
+#include "conference/ConfLogic.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/MtcSeam.h"
 #include "mainframe/QuitDlg.h"
@@ -192,6 +193,7 @@ LUMORA_ON_MESSAGE(CMainFrameWnd, WM_P2P_CONF_STARTED, OnP2PConfStarted)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_P2P_CONF_ENDED, OnP2PConfEnded)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_MULTI_CONF_STARTED, OnMultiConfStarted)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_MULTI_CONF_ENDED, OnMultiConfEnded)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_DUMP_CONF_MULTICHAT, OnDumpConfMultiChat)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_V4_ALIAS_RESTART_TIP, OnV4AliasRestartTip)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_NETCHANGE_RESTART_TIP, OnNetChangeRestartTip)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_SHOW_MAIN_VIEW, OnShowMainView)
@@ -1930,4 +1932,12 @@ void CMainFrameWnd::ResizeForVideoRatio()
     }
     if (CChildVideoWnd::HasInstance())
         CChildVideoWnd::Instance()->ResizePipWnd();
+}
+
+LRESULT CMainFrameWnd::OnDumpConfMultiChat(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    if (g_pConfLogic)
+        g_pConfLogic->DumpConfMultiChat();
+    return 0;
 }

@@ -169,6 +169,8 @@ private:
     LRESULT OnP2PConfEnded(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnMultiConfStarted(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnMultiConfEnded(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    // The console's dump of the conference chat group, run on the UI thread.
+    LRESULT OnDumpConfMultiChat(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnV4AliasRestartTip(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnNetChangeRestartTip(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnShowMainView(WPARAM wParam, LPARAM lParam, bool& bHandled);
