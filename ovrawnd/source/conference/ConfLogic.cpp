@@ -278,47 +278,42 @@ void RegisterShortMsgWnd(HWND hWnd)
 }
 }
 
-BOOL CConfLogic::OpenConfShortMsg()
+bool CConfLogic::EnsureShortMsgWnd(const wchar_t* pszCaller, bool bShow, bool& bCreated)
 {
+    bCreated = false;
     if (!InCallOrConf())
     {
-        WriteConfLog(L"[CConfLogic::OpenConfShortMsg]不在会议中，直接return.");
+        ConfLogF(L"[CConfLogic::%s]不在会议中，直接return.", pszCaller);
+        return false;
+    }
+    if (m_pShortMsgWnd && IsWindow(m_pShortMsgWnd->GetHWND()))
+        return true;
+    m_pShortMsgWnd = CV4ChatDlgWnd::Create(bShow);
+    if (!m_pShortMsgWnd)
+        return false;
+    bCreated = true;
+    RegisterShortMsgWnd(m_pShortMsgWnd->GetHWND());
+    return true;
+}
+
+BOOL CConfLogic::OpenConfShortMsg()
+{
+    bool bCreated = false;
+    if (!EnsureShortMsgWnd(L"OpenConfShortMsg", true, bCreated))
         return FALSE;
-    }
-    if (!m_pShortMsgWnd || !IsWindow(m_pShortMsgWnd->GetHWND()))
-    {
-        m_pShortMsgWnd = CV4ChatDlgWnd::Create(true);
-        if (!m_pShortMsgWnd)
-            return FALSE;
-        RegisterShortMsgWnd(m_pShortMsgWnd->GetHWND());
-    }
-    else
+    if (!bCreated)
         ShowWindow(m_pShortMsgWnd->GetHWND(), SW_SHOWNORMAL);
     return SetForegroundWindow(m_pShortMsgWnd->GetHWND());
 }
 
 BOOL CConfLogic::RecvConfShortMsg(const TMtcShortMsg& tMsg)
 {
-    if (!InCallOrConf())
-    {
-        WriteConfLog(L"[CConfLogic::RecvConfShortMsg]不在会议中，直接return.");
+    bool bCreated = false;
+    if (!EnsureShortMsgWnd(L"RecvConfShortMsg", false, bCreated))
         return FALSE;
-    }
-    if (!m_pShortMsgWnd || !IsWindow(m_pShortMsgWnd->GetHWND()))
-    {
-        m_pShortMsgWnd = CV4ChatDlgWnd::Create(false);
-        if (!m_pShortMsgWnd)
-            return FALSE;
-        RegisterShortMsgWnd(m_pShortMsgWnd->GetHWND());
-        m_pShortMsgWnd->AddRecvMsg(tMsg);
+    m_pShortMsgWnd->AddRecvMsg(tMsg);
+    if (bCreated || !IsWindowVisible(m_pShortMsgWnd->GetHWND()))
         ShowWindow(m_pShortMsgWnd->GetHWND(), SW_MINIMIZE);
-    }
-    else
-    {
-        m_pShortMsgWnd->AddRecvMsg(tMsg);
-        if (!IsWindowVisible(m_pShortMsgWnd->GetHWND()))
-            ShowWindow(m_pShortMsgWnd->GetHWND(), SW_MINIMIZE);
-    }
     return FlashWindow(m_pShortMsgWnd->GetHWND(), TRUE);
 }
 

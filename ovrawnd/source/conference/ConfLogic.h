@@ -142,6 +142,8 @@ private:
     void SendToMainWnd(UINT nMsg, WPARAM wParam, LPARAM lParam);
     void StopRecordingAndFullScreen();
     void NotifyConfigWnd();
+    // The short-message window, made (shown or not) when there is none; false outside a call.
+    bool EnsureShortMsgWnd(const wchar_t* pszCaller, bool bShow, bool& bCreated);
 
     TConfMtInfo m_tPeer;
     tagTMtConfInfo_Api m_tConfInfo;

@@ -416,36 +416,40 @@ CPopContainerDlg* CConfLogic::MakePop(CPopContainerDlg*& pPop, int nPopType)
 
 CUIString CConfLogic::CancelReasonText(int nReason, bool bLocalHangup, bool bV4)
 {
-    const wchar_t* pszKey = L"STRING_CANCEL_CALL_UNKNOWN";
-    switch (nReason)
-    {
-    case 0: pszKey = L"STRING_PEER_BUSY"; break;
-    case 1: pszKey = bLocalHangup ? L"STRING_MASTER_HANGUP" : L"STRING_PEER_DROPPED"; break;
-    case 2: pszKey = L"STRING_PEER_DROPPED"; break;
-    case 3: pszKey = L"STRING_PEER_UNREACHABLE"; break;
-    case 4: pszKey = bLocalHangup ? L"STRING_MASTER_HANGUP" : L"STRING_CALL_TIMEOUT"; break;
-    case 20: pszKey = L"STRING_JOIN_CONF_FAIL_RETRY"; break;
-    case 21: pszKey = L"STRING_CREATE_CONF_FAIL_RETRY"; break;
-    case 22: pszKey = L"STRING_CONF_MEDIA_UNAVAILABLE"; break;
-    case 23: pszKey = L"STRING_EXCEED_CONF_MAX_MT"; break;
-    case 24: pszKey = L"STRING_EXCEED_MAX_CONF"; break;
-    case 25: pszKey = L"STRING_SAFETY_MODE_UNCONSISTENT"; break;
-    case 26: pszKey = L"STRING_CALL_TIMEOUT"; break;
-    case 30: pszKey = L"STRING_END_CONF"; break;
-    case 32: pszKey = L"STRING_MCU_NODISTURB_REJECT"; break;
-    case 33: pszKey = bV4 ? L"STRING_MCU_NODISTURB_REJECT" : L"STRING_CANCEL_CALL_FIERWALL_OPEN"; break;
-    case 39: pszKey = L"STRING_CALLNUM_EXCEEDED"; break;
-    case 40: pszKey = L"STRING_SIP_SERVER_REGING"; break;
-    case 42: pszKey = L"STRING_CA_NOT_FOUND"; break;
-    case 43: pszKey = L"STRING_CA_AUTHENTICATION_FAILD"; break;
-    case 44: pszKey = L"STRING_CA_OUT_OF_DATE"; break;
-    case 45: pszKey = L"STRING_CA_FORMATE_ERROR"; break;
-    case 46: pszKey = L"STRING_CA_LOAD_FAILD"; break;
-    case 47: pszKey = L"STRING_ENCRYPTION_TYPE_ERROR"; break;
-    case 48: pszKey = L"STRING_AUTHENTICATION_ERROR"; break;
-    default: break;
-    }
-    return LangText(pszKey);
+    struct TReason { int nReason; const wchar_t* pszKey; };
+    static const TReason kReasons[] = {
+        {0, L"STRING_PEER_BUSY"},
+        {2, L"STRING_PEER_DROPPED"},
+        {3, L"STRING_PEER_UNREACHABLE"},
+        {20, L"STRING_JOIN_CONF_FAIL_RETRY"},
+        {21, L"STRING_CREATE_CONF_FAIL_RETRY"},
+        {22, L"STRING_CONF_MEDIA_UNAVAILABLE"},
+        {23, L"STRING_EXCEED_CONF_MAX_MT"},
+        {24, L"STRING_EXCEED_MAX_CONF"},
+        {25, L"STRING_SAFETY_MODE_UNCONSISTENT"},
+        {26, L"STRING_CALL_TIMEOUT"},
+        {30, L"STRING_END_CONF"},
+        {32, L"STRING_MCU_NODISTURB_REJECT"},
+        {39, L"STRING_CALLNUM_EXCEEDED"},
+        {40, L"STRING_SIP_SERVER_REGING"},
+        {42, L"STRING_CA_NOT_FOUND"},
+        {43, L"STRING_CA_AUTHENTICATION_FAILD"},
+        {44, L"STRING_CA_OUT_OF_DATE"},
+        {45, L"STRING_CA_FORMATE_ERROR"},
+        {46, L"STRING_CA_LOAD_FAILD"},
+        {47, L"STRING_ENCRYPTION_TYPE_ERROR"},
+        {48, L"STRING_AUTHENTICATION_ERROR"},
+    };
+    if (nReason == 1)
+        return LangText(bLocalHangup ? L"STRING_MASTER_HANGUP" : L"STRING_PEER_DROPPED");
+    if (nReason == 4)
+        return LangText(bLocalHangup ? L"STRING_MASTER_HANGUP" : L"STRING_CALL_TIMEOUT");
+    if (nReason == 33)
+        return LangText(bV4 ? L"STRING_MCU_NODISTURB_REJECT" : L"STRING_CANCEL_CALL_FIERWALL_OPEN");
+    for (const TReason& r : kReasons)
+        if (r.nReason == nReason)
+            return LangText(r.pszKey);
+    return LangText(L"STRING_CANCEL_CALL_UNKNOWN");
 }
 
 void CConfLogic::CallingCanceledMsg(WPARAM wParam, LPARAM lParam)

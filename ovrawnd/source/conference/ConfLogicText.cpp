@@ -16,23 +16,18 @@ CUIString FormatV(const wchar_t* pszFormat, va_list args)
 }
 }
 
-void ConfLogF(const wchar_t* pszFormat, ...)
-{
-    va_list args;
-    va_start(args, pszFormat);
-    const CUIString s = FormatV(pszFormat, args);
-    va_end(args);
-    WriteConfLog(s);
-}
-
-void ChatLogF(const wchar_t* pszFormat, ...)
-{
-    va_list args;
-    va_start(args, pszFormat);
-    const CUIString s = FormatV(pszFormat, args);
-    va_end(args);
-    WriteChatLog(s);
-}
+#define CONF_LOG_WRITER(name, writer)              \
+    void name(const wchar_t* pszFormat, ...)       \
+    {                                              \
+        va_list args;                              \
+        va_start(args, pszFormat);                 \
+        const CUIString s = FormatV(pszFormat, args); \
+        va_end(args);                              \
+        writer(s);                                 \
+    }
+CONF_LOG_WRITER(ConfLogF, WriteConfLog)
+CONF_LOG_WRITER(ChatLogF, WriteChatLog)
+#undef CONF_LOG_WRITER
 
 CUIString LangFormat(const wchar_t* pszKey, ...)
 {

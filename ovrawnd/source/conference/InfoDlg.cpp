@@ -5,6 +5,7 @@
 #include "conference/ConfNoticeLog.h"
 #include "mainframe/DialogList.h"
 #include "popup/LangText.h"
+#include "popup/PlainWindowClass.h"
 
 CInfoDlg* CInfoDlg::s_pOpen = nullptr;
 
@@ -22,19 +23,8 @@ HWND CInfoDlg::Open()
         return s_pOpen->m_hWnd;
     }
     HINSTANCE hInst = GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(wc);
-    if (!GetClassInfoExW(hInst, kInfoDlgClass, &wc))
-    {
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = WndProc;
-        wc.hInstance = hInst;
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        wc.lpszClassName = kInfoDlgClass;
-        if (!RegisterClassExW(&wc))
-            return nullptr;
-    }
+    if (!EnsurePlainWindowClass(kInfoDlgClass, WndProc))
+        return nullptr;
     CInfoDlg* p = new (std::nothrow) CInfoDlg();
     if (!p)
         return nullptr;

@@ -5,6 +5,7 @@
 #include "CorvaneString.h"
 #include "conference/ConfCtrlLogic.h"
 #include "popup/LangText.h"
+#include "popup/PlainWindowClass.h"
 
 namespace {
 const wchar_t kShortMsgClass[] = L"CV4ChatDlgWnd";
@@ -14,19 +15,8 @@ const size_t kMaxLines = 500;
 CV4ChatDlgWnd* CV4ChatDlgWnd::Create(bool bShow)
 {
     HINSTANCE hInst = GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(wc);
-    if (!GetClassInfoExW(hInst, kShortMsgClass, &wc))
-    {
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = WndProc;
-        wc.hInstance = hInst;
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        wc.lpszClassName = kShortMsgClass;
-        if (!RegisterClassExW(&wc))
-            return nullptr;
-    }
+    if (!EnsurePlainWindowClass(kShortMsgClass, WndProc))
+        return nullptr;
     CV4ChatDlgWnd* p = new (std::nothrow) CV4ChatDlgWnd();
     if (!p)
         return nullptr;

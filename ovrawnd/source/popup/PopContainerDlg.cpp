@@ -4,6 +4,7 @@
 #include "conference/ConfLogic.h"
 #include "conference/ConfModules.h"
 #include "popup/LangText.h"
+#include "popup/PlainWindowClass.h"
 #include "video/LiveState.h"
 
 namespace {
@@ -25,19 +26,8 @@ CPopContainerDlg::~CPopContainerDlg()
 bool CPopContainerDlg::Create()
 {
     HINSTANCE hInst = GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof(wc);
-    if (!GetClassInfoExW(hInst, kPopClass, &wc))
-    {
-        wc.cbSize = sizeof(wc);
-        wc.lpfnWndProc = WndProc;
-        wc.hInstance = hInst;
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-        wc.lpszClassName = kPopClass;
-        if (!RegisterClassExW(&wc))
-            return false;
-    }
+    if (!EnsurePlainWindowClass(kPopClass, WndProc))
+        return false;
     m_hWnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, kPopClass, L"pop", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0,
                              kWidth, kHeight, nullptr, nullptr, hInst, this);
     if (!m_hWnd)

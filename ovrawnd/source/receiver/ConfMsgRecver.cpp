@@ -84,343 +84,83 @@ LRESULT CConfMsgRecver::OnUpDownRate(WPARAM wParam, LPARAM, bool& bHandled)
     return 0;
 }
 
-LRESULT CConfMsgRecver::OnChangeConfState(WPARAM wParam, LPARAM lParam, bool& bHandled)
+// Each route marks the notification handled, prints it while its switch is on, and hands it on.
+void CConfMsgRecver::Enter(const char* pszName, bool& bHandled)
 {
     bHandled = true;
-    PrintMsg("MTC_UI_CHANGE_CONF_STATE");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->ChangeConfState(static_cast<int>(wParam), reinterpret_cast<const char*>(lParam));
+    PrintMsg(pszName);
+}
+
+namespace {
+CConfCtrlLogic* Ctrl() { return CConfCtrlLogic::Instance(); }
+}
+
+// To the call logic (made with this window).
+#define CONF_ROUTE(fn, name, ...)                                            \
+    LRESULT CConfMsgRecver::fn(WPARAM wParam, LPARAM lParam, bool& bHandled) \
+    {                                                                        \
+        (void)wParam;                                                        \
+        (void)lParam;                                                        \
+        Enter(name, bHandled);                                               \
+        if (g_pConfLogic)                                                    \
+            g_pConfLogic->__VA_ARGS__;                                       \
+        return 0;                                                            \
+    }
+// To the member model and the notice log; a route without its body does nothing.
+#define CTRL_ROUTE(fn, name, bNeedsBody, ...)                                \
+    LRESULT CConfMsgRecver::fn(WPARAM wParam, LPARAM lParam, bool& bHandled) \
+    {                                                                        \
+        (void)lParam;                                                        \
+        Enter(name, bHandled);                                               \
+        if ((bNeedsBody && !wParam) || !Ctrl())                              \
+            return 0;                                                        \
+        __VA_ARGS__;                                                         \
+        return 0;                                                            \
+    }
+
+CONF_ROUTE(OnChangeConfState, "MTC_UI_CHANGE_CONF_STATE",
+           ChangeConfState(static_cast<int>(wParam), reinterpret_cast<const char*>(lParam)))
+CONF_ROUTE(OnCalling, "MTC_UI_CALLING", CallingMsg(wParam, lParam))
+CONF_ROUTE(OnCalled, "MTC_UI_CALLED", MeetingCalledMsg(wParam, lParam))
+CONF_ROUTE(OnCanceled, "MTC_UI_CANCELED", CallingCanceledMsg(wParam, lParam))
+CONF_ROUTE(OnMissedCall, "MTC_UI_MISSED_CALL_NTF", MissedCallMsg(wParam))
+CONF_ROUTE(OnP2PStarted, "MTC_UI_P2P_STARTED", P2PStartedMsg())
+CONF_ROUTE(OnP2PEnded, "MTC_UI_P2P_ENDED", P2PEndedMsg())
+CONF_ROUTE(OnConfStarted, "MTC_UI_CONF_STARTED", MultiConfStartedMsg())
+CONF_ROUTE(OnConfLeave, "MTC_UI_CONF_LEAVE", MultiConfEndedMsg(wParam))
+CONF_ROUTE(OnConfCtrlFailed, "MTC_UI_MCONF_CTRL_FAILD", ConfCtrlFailed(wParam))
+CONF_ROUTE(OnCreateConfNotify, "MTC_UI_CREATE_CONF_NOTIFY", CreateConfNotify(lParam))
+CONF_ROUTE(OnJoinConfSuccess, "MTC_UI_JOIN_CONF_SUCCESS", CreateConfMultiChat())
+CONF_ROUTE(OnSendTerRsp, "MTC_UI_SEND_TER_RSP", ReqSeeTerIndMsg(wParam, lParam))
+CONF_ROUTE(OnUpRateLessThan64, "MTC_UI_UP_RATE_LESS_THAN64", UpRateLessThan64(1))
+CONF_ROUTE(OnRoomPoolInfo, "MTC_UI_CONF_ROOM_POOL_INFO_RSP", ConfRoomPoolInfoMsg(wParam, lParam))
+CONF_ROUTE(OnMtChanged, "MTC_UI_MT_CHANGED", MtChangedMsg(wParam, lParam))
+CONF_ROUTE(OnMtRequesting, "MTC_UI_MT_REQUSTING", MtRequestingMsg(wParam, lParam))
+CONF_ROUTE(OnRestTime, "MTC_UI_CONF_REST_TIME", ConfRestTimeMsg(wParam))
+CONF_ROUTE(OnBeforeEnd, "MTC_UI_CONF_BEFORE_END", ConfBeforeEndMsg(wParam))
+CONF_ROUTE(OnProlong, "MTC_UI_CONF_PRO_LONG", ConfProlongMsg(wParam))
+CONF_ROUTE(OnEndTime, "MTC_UI_CONF_END_TIME", ConfEndTimeMsg())
+
+LRESULT CConfMsgRecver::OnConfInfoUpdated(WPARAM wParam, LPARAM, bool& bHandled)
+{
+    Enter("MTC_UI_CONFINFO_UPDATED", bHandled);
+    if (g_pConfLogic)
+        g_pConfLogic->ConfInfoUpdated(wParam);
+    if (Ctrl())
+        Ctrl()->UpdateConfInfo();
     return 0;
 }
 
-LRESULT CConfMsgRecver::OnCalling(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_CALLING");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->CallingMsg(wParam, lParam);
-    return 0;
-}
+CTRL_ROUTE(OnCancelSendTerRsp, "MTC_UI_CANCEL_SEND_TER_RSP", false, Ctrl()->RefreshViewDlg())
+CTRL_ROUTE(OnVmp, "MTC_UI_VMP", false, Ctrl()->UpdateConfInfo())
+CTRL_ROUTE(OnTerJoin, "MTC_UI_TER_JOIN_IND", true,
+           const TConfMtInfo tMt = TConfMtInfo::FromLabel(*reinterpret_cast<const TMtLabel*>(wParam));
+           Ctrl()->OnTerJoin(tMt); CConfNoticeLog::Instance().AddMemberNotice(tMt, true))
+CTRL_ROUTE(OnTerLeft, "MTC_UI_TER_LEFT_IND", true, const TConfMtInfo tMt = *reinterpret_cast<const TConfMtInfo*>(wParam);
+           Ctrl()->OnTerLeft(tMt); CConfNoticeLog::Instance().AddMemberNotice(tMt, false))
+CTRL_ROUTE(OnMtStatus, "MTC_UI_CONF_MTSTATUS", true,
+           if (lParam) Ctrl()->OnMtStatus(*reinterpret_cast<const TMtLabel*>(wParam),
+                                          *reinterpret_cast<const TMtStatus*>(lParam)))
 
-LRESULT CConfMsgRecver::OnCalled(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_CALLED");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->MeetingCalledMsg(wParam, lParam);
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnCanceled(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_CANCELED");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->CallingCanceledMsg(wParam, lParam);
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnMissedCall(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_MISSED_CALL_NTF");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->MissedCallMsg(wParam);
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnP2PStarted(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_P2P_STARTED");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->P2PStartedMsg();
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnP2PEnded(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_P2P_ENDED");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->P2PEndedMsg();
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnConfStarted(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_CONF_STARTED");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->MultiConfStartedMsg();
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnConfLeave(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_CONF_LEAVE");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->MultiConfEndedMsg(wParam);
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnConfInfoUpdated(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_CONFINFO_UPDATED");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->ConfInfoUpdated(wParam);
-    if (CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance())
-        pCtrl->UpdateConfInfo();
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnConfCtrlFailed(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_MCONF_CTRL_FAILD");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->ConfCtrlFailed(wParam);
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnCreateConfNotify(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_CREATE_CONF_NOTIFY");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->CreateConfNotify(lParam);
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnJoinConfSuccess(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_JOIN_CONF_SUCCESS");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->CreateConfMultiChat();
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnSendTerRsp(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_SEND_TER_RSP");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->ReqSeeTerIndMsg(wParam, lParam);
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnCancelSendTerRsp(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_CANCEL_SEND_TER_RSP");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    if (CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance())
-        pCtrl->RefreshViewDlg();
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnUpRateLessThan64(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_UP_RATE_LESS_THAN64");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->UpRateLessThan64(1);
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnRoomPoolInfo(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_CONF_ROOM_POOL_INFO_RSP");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->ConfRoomPoolInfoMsg(wParam, lParam);
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnMtChanged(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_MT_CHANGED");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->MtChangedMsg(wParam, lParam);
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnMtRequesting(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_MT_REQUSTING");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->MtRequestingMsg(wParam, lParam);
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnRestTime(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_CONF_REST_TIME");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->ConfRestTimeMsg(wParam);
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnBeforeEnd(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_CONF_BEFORE_END");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->ConfBeforeEndMsg(wParam);
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnProlong(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_CONF_PRO_LONG");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->ConfProlongMsg(wParam);
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnEndTime(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_CONF_END_TIME");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->ConfEndTimeMsg();
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnTerJoin(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_TER_JOIN_IND");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    if (!wParam)
-        return 0;
-    const TConfMtInfo tMt = TConfMtInfo::FromLabel(*reinterpret_cast<const TMtLabel*>(wParam));
-    if (CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance())
-        pCtrl->OnTerJoin(tMt);
-    CConfNoticeLog::Instance().AddMemberNotice(tMt, true);
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnTerLeft(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_TER_LEFT_IND");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    if (!wParam)
-        return 0;
-    const TConfMtInfo tMt = *reinterpret_cast<const TConfMtInfo*>(wParam);
-    if (CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance())
-        pCtrl->OnTerLeft(tMt);
-    CConfNoticeLog::Instance().AddMemberNotice(tMt, false);
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnVmp(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_VMP");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    if (CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance())
-        pCtrl->UpdateConfInfo();
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnMtStatus(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_CONF_MTSTATUS");
-    (void)wParam;
-    (void)lParam;
-    if (!g_pConfLogic)
-        return 0;
-    if (!wParam || !lParam)
-        return 0;
-    if (CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance())
-        pCtrl->OnMtStatus(*reinterpret_cast<const TMtLabel*>(wParam), *reinterpret_cast<const TMtStatus*>(lParam));
-    return 0;
-}
+#undef CONF_ROUTE
+#undef CTRL_ROUTE

@@ -51,5 +51,6 @@ private:
     CONF_RECVER_ROUTE(OnVmp)
     CONF_RECVER_ROUTE(OnMtStatus)
 #undef CONF_RECVER_ROUTE
+    static void Enter(const char* pszName, bool& bHandled);
     static CConfMsgRecver* s_pInstance;
 };

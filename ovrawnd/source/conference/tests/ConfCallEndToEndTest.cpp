@@ -21,12 +21,8 @@ TEST(ConfCallEndToEnd, VelmoraExeAnswersACallFromItsPopUp)
     const std::wstring strWorld = std::wstring(VELMORA_BIN_DIR) + L"\\platform.json";
     ASSERT_EQ(1, ZqvSim_LoadWorld(strWorld.c_str()));
     ASSERT_EQ(kDemoConfPort, StartDemoConfServer()) << "the demo world's conference port is taken";
-    ASSERT_TRUE(LD::StartProgram(std::wstring(VELMORA_BIN_DIR) + L"\\Velmora.exe", run.m_pi));
-    HWND hMain = LD::WaitWindow(run.m_pi.dwProcessId, 0, L"CMainFrameWnd", kWaitMs);
-    ASSERT_NE(nullptr, hMain) << "the main window never showed";
-    Sleep(500);
-    ASSERT_TRUE(LD::FillLoginForm(hMain, L"demo1", L"Demo-123")) << "a box of the login form took no text";
-    LD::ClickAt(hMain, LD::kLoginButton.x, LD::kLoginButton.y);
+    HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
+    ASSERT_NE(nullptr, hMain) << "no main window, or a box of the login form took no text";
     ASSERT_TRUE(WaitServer("\"number\":\"8001\"")) << "Velmora.exe never registered with the conference server";
 
     const std::wstring strScript = LD::DataDir() + L"conf-call-peer.txt";

@@ -27,12 +27,8 @@ TEST(ConfEndToEnd, VelmoraExeAnswersAnInvitationAndLeavesOnlyAfterTheConference)
     run.m_strAnswerIni = strUser + L"config.ini";
     ASSERT_TRUE(WritePrivateProfileStringW(L"UserAnswerModel", L"AnswerModel", L"1", run.m_strAnswerIni.c_str()));
 
-    ASSERT_TRUE(LD::StartProgram(std::wstring(VELMORA_BIN_DIR) + L"\\Velmora.exe", run.m_pi));
-    HWND hMain = LD::WaitWindow(run.m_pi.dwProcessId, 0, L"CMainFrameWnd", kWaitMs);
-    ASSERT_NE(nullptr, hMain) << "the main window never showed";
-    Sleep(500);
-    ASSERT_TRUE(LD::FillLoginForm(hMain, L"demo1", L"Demo-123")) << "a box of the login form took no text";
-    LD::ClickAt(hMain, LD::kLoginButton.x, LD::kLoginButton.y);
+    HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
+    ASSERT_NE(nullptr, hMain) << "no main window, or a box of the login form took no text";
     ASSERT_TRUE(WaitServer("\"number\":\"8001\"")) << "Velmora.exe never registered with the conference server";
 
     // demo2 creates a conference with demo1 in it.

@@ -162,6 +162,21 @@ inline void CConfRun::EndOurs(const wchar_t* pszName)
     CloseHandle(hSnap);
 }
 
+// Velmora.exe started as the user starts it and logged in; its main window, or null.
+inline HWND StartAndLogIn(PROCESS_INFORMATION& pi, const wchar_t* pszAccount, const wchar_t* pszPassword)
+{
+    if (!LD::StartProgram(std::wstring(VELMORA_BIN_DIR) + L"\\Velmora.exe", pi))
+        return nullptr;
+    HWND hMain = LD::WaitWindow(pi.dwProcessId, 0, L"CMainFrameWnd", kWaitMs);
+    if (!hMain)
+        return nullptr;
+    Sleep(500);
+    if (!LD::FillLoginForm(hMain, pszAccount, pszPassword))
+        return nullptr;
+    LD::ClickAt(hMain, LD::kLoginButton.x, LD::kLoginButton.y);
+    return hMain;
+}
+
 // The demo world's conference server, run in the test so that it can describe it. Another program on
 // this machine may hold the demo port for a while: wait for it rather than fail.
 inline uint16_t StartDemoConfServer(DWORD dwMs = 180000)
