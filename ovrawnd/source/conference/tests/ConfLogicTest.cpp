@@ -367,3 +367,51 @@ TEST_F(ConfEventsTest, ConfControlFailureAlwaysReturnsToIdle)
     pLogic->CreateConfNotify(99997);
     EXPECT_EQ(em_State_Idle, pLogic->GetConfState());
 }
+
+TEST_F(ConfCallTest, CallDownEndsWhatRuns)
+{
+    struct Row { int calling, p2p, mconf; const char* call; };
+    const Row rows[] = {{1, 0, 0, "CancelCalling"}, {0, 1, 0, "EndP2PConf"}, {0, 0, 1, "QuitConf 4"}, {0, 0, 0, nullptr}};
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.call ? r.call : "nothing");
+        conf.calls.clear();
+        conf.bCalling = r.calling;
+        conf.bP2P = r.p2p;
+        conf.bMConf = r.mconf;
+        pLogic->CallDown();
+        if (r.call)
+            EXPECT_EQ((std::vector<std::string>{r.call}), conf.calls);
+        else
+            EXPECT_TRUE(conf.calls.empty());
+    }
+}
+
+TEST_F(ConfEventsTest, RoleNoticesNameChairAndSpeakerOnceEachChange)
+{
+    conf.tChair = Mt(1, 2, L"demo2", L"8002");
+    conf.vtMembers = {conf.tChair};
+    pLogic->MtChangedMsg(0, 0);
+    pLogic->MtChangedMsg(0, 0);
+    ASSERT_EQ(1u, CConfNoticeLog::Instance().GetLines().size());
+    EXPECT_NE(std::wstring::npos, std::wstring(static_cast<const wchar_t*>(CConfNoticeLog::Instance().GetLines()[0]))
+                                      .find(L"The current chairman is [8002]. No speaker now"));
+    conf.tSpeaker = Mt(1, 3, L"demo3", L"8003");
+    conf.vtMembers.push_back(conf.tSpeaker);
+    pLogic->MtChangedMsg(0, 0);
+    ASSERT_EQ(2u, CConfNoticeLog::Instance().GetLines().size());
+    EXPECT_NE(std::wstring::npos, std::wstring(static_cast<const wchar_t*>(CConfNoticeLog::Instance().GetLines()[1]))
+                                      .find(L"The current chairman is [8002]. The current speaker is [8003]"));
+}
+
+TEST_F(ConfEventsTest, ACallStartedAndEndedIsNoticedAndEndsTheWhiteboard)
+{
+    conf.tPeer = Mt(1, 2, L"demo2", L"8002");
+    pLogic->P2PStartedMsg();
+    EXPECT_EQ(em_State_P2P, pLogic->GetConfState());
+    pLogic->P2PEndedMsg();
+    const std::vector<CUIString>& lines = CConfNoticeLog::Instance().GetLines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_NE(std::wstring::npos, std::wstring(static_cast<const wchar_t*>(lines[0])).find(L"demo2"));
+    EXPECT_NE(std::wstring::npos, std::wstring(static_cast<const wchar_t*>(lines[1])).find(L"8002"));
+}
