@@ -61,3 +61,44 @@ TEST(ConfCallEndToEnd, VelmoraExeAnswersACallFromItsPopUp)
     DeleteFileW((strScript + L".go").c_str());
     DeleteFileW(strReport.c_str());
 }
+
+// demo2 creates a conference with demo1; demo1's pop-up answers the invitation, both are members;
+// demo2 ends it and demo1 is out.
+TEST(ConfCallEndToEnd, VelmoraExeJoinsAConferenceFromItsPopUp)
+{
+    CConfRun run;
+    const std::wstring strWorld = std::wstring(VELMORA_BIN_DIR) + L"\\platform.json";
+    ASSERT_EQ(1, ZqvSim_LoadWorld(strWorld.c_str()));
+    ASSERT_EQ(kDemoConfPort, StartDemoConfServer()) << "the demo world's conference port is taken";
+    HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
+    ASSERT_NE(nullptr, hMain) << "no main window, or a box of the login form took no text";
+    ASSERT_TRUE(WaitServer("\"number\":\"8001\"")) << "Velmora.exe never registered with the conference server";
+
+    const std::wstring strScript = LD::DataDir() + L"conf-create-peer.txt";
+    const std::wstring strReport = LD::DataDir() + L"conf-create-report.txt";
+    DeleteFileW(strReport.c_str());
+    DeleteFileW((strScript + L".go").c_str());
+    ASSERT_TRUE(WriteAll(strScript, "ready\ncreate Weekly 8001\nmembers 2\nawait end\nend\nwait 12041\nawait finish\n",
+                         false));
+    run.m_hPeer = StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript, strReport);
+    ASSERT_NE(nullptr, run.m_hPeer);
+    ASSERT_TRUE(WaitLine(strReport, "ready")) << ReadAll(strReport);
+
+    HWND hPop = LD::WaitWindow(run.m_pi.dwProcessId, 0, L"CPopContainerDlg", kWaitMs);
+    ASSERT_NE(nullptr, hPop) << "no invitation pop-up; " << LD::ShownWindows(run.m_pi.dwProcessId);
+    HWND hReply = VisibleChild(hPop, IDOK);
+    ASSERT_NE(nullptr, hReply);
+    PostMessageW(hPop, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(hReply));
+    ASSERT_TRUE(WaitLine(strReport, "members ")) << ReadAll(strReport);
+    EXPECT_NE(std::string::npos, ReadAll(strReport).find(":8001")) << ReadAll(strReport);
+    EXPECT_TRUE(WaitTermState("8001", "conf")) << TermState("8001");
+
+    ASSERT_TRUE(WriteAll(strScript + L".go", "end\n", true));
+    ASSERT_TRUE(WaitLine(strReport, "12041")) << ReadAll(strReport);
+    EXPECT_TRUE(WaitTermState("8001", "idle")) << TermState("8001");
+    ASSERT_TRUE(WriteAll(strScript + L".go", "finish\n", true));
+    EXPECT_TRUE(WaitLine(strReport, "done")) << ReadAll(strReport);
+    DeleteFileW(strScript.c_str());
+    DeleteFileW((strScript + L".go").c_str());
+    DeleteFileW(strReport.c_str());
+}

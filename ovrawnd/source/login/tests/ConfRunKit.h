@@ -162,7 +162,7 @@ inline void CConfRun::EndOurs(const wchar_t* pszName)
     CloseHandle(hSnap);
 }
 
-// Velmora.exe started as the user starts it and logged in; its main window, or null.
+// Velmora.exe started as the user starts it, its login form filled and sent; its main window, or null.
 inline HWND StartAndLogIn(PROCESS_INFORMATION& pi, const wchar_t* pszAccount, const wchar_t* pszPassword)
 {
     if (!LD::StartProgram(std::wstring(VELMORA_BIN_DIR) + L"\\Velmora.exe", pi))
