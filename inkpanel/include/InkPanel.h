@@ -19,3 +19,11 @@ INKPANEL_API int IsWbInited();
 // Stores the host window that receives the whiteboard notifications and
 // returns the same handle.
 INKPANEL_API HWND SetWbNotifyWnd(HWND hWnd);
+
+// The video conference's whiteboard: ending it (a point-to-point call ended), leaving it (a multipoint
+// conference ended), and whether this terminal manages the video conference (false also closes the
+// library's pop-up window). Until the whiteboard windows exist they keep only what they were told.
+INKPANEL_API void EndWbConf(const char* pszDcsConfId, int bEndForAll);
+INKPANEL_API void QuitWbConf(const char* pszDcsConfId, int bNotifyPeer, int bQuietly);
+INKPANEL_API void SetVideoConfManager(BOOL bManager);
+INKPANEL_API BOOL IsVideoConfManager();

@@ -265,19 +265,19 @@ void confmemberlist()
     TarskPrintf(1, 0, "[confmemberlist] nSize = %d.\n", static_cast<int>(members.size()));
     for (const TConfMemberInfo& m : members)
     {
-        TarskPrintf(1, 0, "\n<McuId = %d, MtID = %d> m_emMtType = %d, m_bAudOnly:%d\n", m.nMcuId, m.nMtId, m.nMtType,
-                    m.bAudOnly ? 1 : 0);
+        TarskPrintf(1, 0, "\n<McuId = %u, MtID = %u> m_emMtType = %u, m_bAudOnly:%u\n", m.McuId, m.MtID, m.m_emMtType,
+                    m.m_bAudOnly);
         wchar_t szTexts[512];
-        _snwprintf(szTexts, 512, L"achE164 = %s, achXMPP = %s, achAlias = %s, achName:%s\n", m.strE164.c_str(),
-                   m.strXmpp.c_str(), m.strAlias.c_str(), m.strName.c_str());
+        _snwprintf(szTexts, 512, L"achE164 = %s, achXMPP = %s, achAlias = %s, achName:%s\n", m.achE164, m.achXMPP,
+                   m.achAlias, m.achName);
         szTexts[511] = 0;
-        char szUtf8[512] = {};
+        char szUtf8[1024] = {};
         CopyTCharToUtf8(szTexts, szUtf8, sizeof szUtf8);
         TarskPrintf(1, 0, "%s", szUtf8);
-        TarskPrintf(1, 0, "bSelf = %d, bChairm = %d, bSpeaker = %d, dwRole:%d.\n", m.bSelf ? 1 : 0,
-                    m.bChairman ? 1 : 0, m.bSpeaker ? 1 : 0, static_cast<int>(m.dwRole));
-        TarskPrintf(1, 0, "bIsMute = %d, bIsQuiet = %d, bSendDual:%d.\n", m.bMute ? 1 : 0, m.bQuiet ? 1 : 0,
-                    m.bSendDual ? 1 : 0);
+        TarskPrintf(1, 0, "bSelf = %u, bChairm = %u, bSpeaker = %u, dwRole:%u.\n", m.bSelf, m.bChairm, m.bSpeaker,
+                    m.dwRole);
+        TarskPrintf(1, 0, "bIsMute = %u, bIsQuiet = %u, bSendDual:%u.\n", m.tStatus.bIsMute, m.tStatus.bIsQuiet,
+                    m.bSendDual);
     }
 }
 

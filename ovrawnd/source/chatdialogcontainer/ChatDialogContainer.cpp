@@ -15,6 +15,7 @@
 #include "chatdlg/ChatDlg.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatrecord/MsgBoxLogic.h"
+#include "conference/ConfLogic.h"
 #include "log/AppLog.h"
 #include "log/StandInLog.h"
 #include "mainframe/MainLogic.h"
@@ -745,3 +746,18 @@ void CChatDialogContainer::UpdateCallButtons()
     for (CChatDlg* p : AllPanes())
         p->UpdateCallButtons();
 }
+
+void CChatDialogContainer::UpdateConfChatName(const CUIString& strConfE164, const CUIString& strName)
+{
+    // The conference's group is the type-2 room the conference logic keeps for that number.
+    if (!g_pConfLogic || !g_pConfLogic->HasConfChatGroup() || strConfE164.IsEmpty())
+        return;
+    const TChatGroupInfo& tGroup = g_pConfLogic->GetConfChatGroup();
+    if (strConfE164 != FieldText(tGroup.achConfE164).c_str())
+        return;
+    const CUIString strRoom = FieldText(tGroup.achRoomId).c_str();
+    if (!strRoom.IsEmpty())
+        RenameChatGroup(strRoom, strName);
+}
+
+void CChatDialogContainer::UpdatePeerInfo(const tagTImMemberInfo_Api& tContact) { UpdateContactInfo(tContact); }

@@ -107,6 +107,10 @@ public:
     void UpdateContactInfo(const tagTImMemberInfo_Api& tContact);
     void UpdatePortrait(const char* pszJid);
     void UpdateCallButtons();
+    // The pane of the conference's chat group takes the conference's name.
+    void UpdateConfChatName(const CUIString& strConfE164, const CUIString& strName);
+    // An open chat with the called contact refreshes its peer.
+    void UpdatePeerInfo(const tagTImMemberInfo_Api& tContact);
     void RefreshAllStates() { UpdateCallButtons(); }
 
     // Which room the running conference's chat group has (empty: none).

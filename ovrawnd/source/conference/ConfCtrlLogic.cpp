@@ -1,10 +1,78 @@
 #include "conference/ConfCtrlLogic.h"
 
-#include "log/StandInLog.h"
-
+#include <cstring>
+#include <memory>
 #include <new>
 
+#include "CorvaneString.h"
+#include "IMtcConf.h"
+#include "IMtcConfig.h"
+#include "IMtcContact.h"
+#include "InkPanel.h"
+#include "Tarsk.h"
+#include "VerAde.h"
+#include "chatdlg/ChatMsgFields.h"
+#include "conference/ConfLogicText.h"
+#include "conference/ConfModules.h"
+#include "conference/ConfTime.h"
+#include "log/AppLog.h"
+#include "mainframe/MtcSeam.h"
+#include "video/VideoCtrlLogic.h"
+
 CConfCtrlLogic* CConfCtrlLogic::s_pInstance = nullptr;
+PFN_OpenApplyWnd CConfCtrlLogic::s_pfnOpenApplyWnd = nullptr;
+
+namespace {
+std::string Utf8Key(const CUIString& s, size_t nMax)
+{
+    char sz[260] = {};
+    CopyCStringTToUtf8(s, sz, sizeof(sz));
+    std::string out(sz);
+    if (out.size() > nMax)
+        out.resize(nMax);
+    return out;
+}
+
+template <size_t N>
+void PutText(wchar_t (&field)[N], const wchar_t* psz)
+{
+    memset(field, 0, sizeof(field));
+    if (psz)
+        wcsncpy(field, psz, N - 1);
+}
+
+uint32_t RoleOf(bool bChair, bool bSpeaker) { return bChair && bSpeaker ? 6 : bChair ? 2 : bSpeaker ? 4 : 1; }
+
+bool SameLabel(const TConfMemberInfo& m, uint32_t dwMcuId, uint32_t dwTerId)
+{
+    return m.McuId == dwMcuId && m.MtID == dwTerId;
+}
+
+TConfMtInfo LabelOr(const TConfMtInfo* p) { return p ? *p : TConfMtInfo(); }
+}
+
+CConfCtrlLogic::CConfCtrlLogic()
+    : m_bVmpStarted(0),
+      m_bAutoVmp(0),
+      m_bCustomVmp(0),
+      m_bShowAlias(1),
+      m_bDiscuss(0),
+      m_bAllMute(0),
+      m_bConfStarted(0),
+      m_bChairman(0),
+      m_bCustomVmpRunning(0),
+      m_dwPollMediaType(3),
+      m_bPollSelectAll(0),
+      m_wPollInterval(5),
+      m_dwPollAction(2),
+      m_tVmpParam(),
+      m_dwViewMediaType(3),
+      m_nCustomVmpMode(0)
+{
+    for (HWND& h : m_ahSlot)
+        h = nullptr;
+    Reset();
+}
 
 CConfCtrlLogic* CConfCtrlLogic::Instance()
 {
@@ -19,4 +87,911 @@ void CConfCtrlLogic::DestroyInstance()
     s_pInstance = nullptr;
 }
 
-void CConfCtrlLogic::UpdateMemberName(const char*) { NoteStandInCall("CConfCtrlLogic::UpdateMemberName"); }
+void CConfCtrlLogic::Notify(EmConfCtrlSlot eSlot, WPARAM wCode, LPARAM lParam) const
+{
+    // A null slot is a closed window: the system call does nothing with it.
+    if (m_ahSlot[eSlot])
+        SendMessageW(m_ahSlot[eSlot], WM_CONFCTRL_NOTIFY, wCode, lParam);
+}
+
+void CConfCtrlLogic::NotifyMembersAdded() const
+{
+    for (EmConfCtrlSlot e : {SLOT_CTRL_DLG, SLOT_VMP_DLG, SLOT_VIEW, SLOT_POLL})
+        Notify(e, CONFCTRL_MEMBERS_CHANGED);
+    if (m_ahSlot[SLOT_NOTIFY])
+        SendMessageW(m_ahSlot[SLOT_NOTIFY], WM_CONF_MEMBERS_CHANGED, 0, 0);
+    Notify(SLOT_REMOTE_CTRL, CONFCTRL_MEMBERS_CHANGED);
+    Notify(SLOT_SHORT_MSG, CONFCTRL_MEMBERS_CHANGED);
+}
+
+TConfMemberInfo* CConfCtrlLogic::FindMember(uint32_t dwMcuId, uint32_t dwTerId)
+{
+    for (TConfMemberInfo& m : m_vtConfMemberList)
+        if (SameLabel(m, dwMcuId, dwTerId))
+            return &m;
+    return nullptr;
+}
+
+TConfMtInfo CConfCtrlLogic::CompleteLabel(uint32_t dwMcuId, uint32_t dwTerId) const
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (pConf)
+        return pConf->GetMtByLabel(dwMcuId, dwTerId);
+    TConfMtInfo t;
+    t.m_dwMcuId = dwMcuId;
+    t.m_dwTerId = dwTerId;
+    return t;
+}
+
+// ---- the member list --------------------------------------------------------------------------------
+
+void CConfCtrlLogic::ConfStart()
+{
+    m_bConfStarted = 1;
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf)
+    {
+        WriteConfLog(L"[CConfCtrlLogic::ConfStart] pConf is null 44444 ");
+        return;
+    }
+    const TConfMtInfo tSelf = LabelOr(pConf->GetSelfLabel());
+    const TConfMtInfo tChair = LabelOr(pConf->GetChairmanLabel());
+    m_tOldChairman = tChair;
+    SetChairman(tChair.IsValid() && tSelf.IsSame(tChair));
+    m_vtConfMemberList.clear();
+    const std::vector<TConfMtInfo>* pList = pConf->GetConfMtList();
+    const std::vector<TConfMtInfo> vtList = pList ? *pList : std::vector<TConfMtInfo>();
+    ConfLogF(L"[CConfCtrlLogic::ConfStart] MtSize : %d.", static_cast<int>(vtList.size()));
+    for (const TConfMtInfo& t : vtList)
+    {
+        if (t.m_strAlias.IsEmpty() && t.m_strE164Name.IsEmpty())
+            continue;
+        if (t.m_emMtType == 5)
+            continue;
+        AddMemberMt(t, false);
+    }
+    ConfLogF(L"[CConfCtrlLogic::AddMemberMt] MtSize : %d.", static_cast<int>(m_vtConfMemberList.size()));
+    if (m_bChairman)
+        for (const TConfMtInfo& t : vtList)
+            if (!t.IsSame(tSelf))
+                pConf->ConfGetSpecTerStatusCmd(t);
+    for (EmConfCtrlSlot e : {SLOT_CTRL_DLG, SLOT_VMP_DLG, SLOT_VIEW, SLOT_POLL})
+        Notify(e, CONFCTRL_FULL_UPDATE);
+    if (m_ahSlot[SLOT_NOTIFY])
+        SendMessageW(m_ahSlot[SLOT_NOTIFY], WM_CONF_MEMBERS_CHANGED, 0, 0);
+    Notify(SLOT_REMOTE_CTRL, CONFCTRL_MEMBERS_CHANGED);
+}
+
+bool CConfCtrlLogic::IsMtExist(const TConfMtInfo& tMt) const
+{
+    for (const TConfMemberInfo& m : m_vtConfMemberList)
+        if (SameLabel(m, tMt.m_dwMcuId, tMt.m_dwTerId))
+        {
+            ConfLogF(L"[CConfCtrlLogic::IsMtExist] dwTerid : %d, dwMcuid : %d.", tMt.m_dwTerId, tMt.m_dwMcuId);
+            return true;
+        }
+    return false;
+}
+
+void CConfCtrlLogic::AddMemberMt(const TConfMtInfo& tMt, bool bNotify)
+{
+    if (!IsMtExist(tMt))
+    {
+        IMtcConf* pConf = ConfLogicConf();
+        IMtcContact* pContact = ConfLogicContact();
+        if (!pConf || !pContact)
+            return;
+        const TConfMtInfo tSelf = LabelOr(pConf->GetSelfLabel());
+        const TConfMtInfo tChair = LabelOr(pConf->GetChairmanLabel());
+        const TConfMtInfo tSpeaker = LabelOr(pConf->GetSpeakerLabel());
+        TConfMemberInfo m;
+        memset(&m, 0, sizeof(m));
+        m.bChairm = tChair.IsValid() && tMt.IsSame(tChair);
+        m.bSpeaker = tSpeaker.IsValid() && tMt.IsSame(tSpeaker);
+        m.dwRole = RoleOf(m.bChairm != 0, m.bSpeaker != 0);
+        m.bSelf = tMt.IsSame(tSelf);
+        const TConfMtInfo tDual = CVideoCtrlLogic::Instance().GetDualSender();
+        m.bSendDual = tDual.IsValid() && tMt.IsSame(tDual);
+        m.MtID = tMt.m_dwTerId;
+        m.McuId = tMt.m_dwMcuId;
+        m.m_bAudOnly = tMt.m_bAudOnly;
+        m.m_emMtType = tMt.m_emMtType;
+        PutText(m.achE164, tMt.m_strE164Name);
+        const CUIString& strShown = tMt.m_strAlias.IsEmpty() ? tMt.m_strE164Name : tMt.m_strAlias;
+        PutText(m.achAlias, strShown);
+        PutText(m.achName, strShown);
+        std::unique_ptr<tagTImMemberInfo_Api> p(new (std::nothrow) tagTImMemberInfo_Api());
+        if (p)
+        {
+            if (tMt.m_emMtType == 1)
+            {
+                const std::string key = Utf8Key(tMt.m_strAlias, 127);
+                bool bFound = pContact->FindContactByNumber(key.c_str(), p.get()) > 1;
+                if (!bFound)
+                {
+                    const int n = pContact->GetContactInfo(key.c_str(), p.get());
+                    bFound = n != 0 && n != 1;
+                }
+                if (bFound)
+                {
+                    PutText(m.achXMPP, FieldText(p->achJid).c_str());
+                    PutText(m.achName, pContact->GetContactShowName(p.get()));
+                }
+            }
+            else if (!m.bSelf)
+            {
+                const std::string key = Utf8Key(tMt.m_strE164Name, 127);
+                const int n = pContact->GetContactInfo(key.c_str(), p.get());
+                if (n != 0 && n != 1)
+                {
+                    PutText(m.achXMPP, FieldText(p->achJid).c_str());
+                    PutText(m.achName, pContact->GetContactShowName(p.get()));
+                }
+                else
+                    UiLog("[CConfCtrlLogic::AddMemberMt]Error:进入else分支，无法获取xmpp和显示名称");
+            }
+            else if (!IsLoginV4())
+            {
+                if (const TAccountInfo* pSelf = pContact->GetSelfDetailInfo())
+                    PutText(m.achXMPP, FieldText(pSelf->achJid).c_str());
+                const CUIString strSelf = pContact->GetSelfShowName();
+                if (!strSelf.IsEmpty())
+                    PutText(m.achName, strSelf);
+            }
+        }
+        if (!m.achXMPP[0] || !m.achName[0])
+            ConfLogF(L"[CConfCtrlLogic::AddMemberMt]Error:m_vtConfMemberList.size:%u XMPP:%s achName:%s",
+                     static_cast<unsigned>(m_vtConfMemberList.size()), m.achXMPP, m.achName);
+        if (m.bSelf)
+        {
+            m.tStatus.bIsMute = GetMtcSeam().IsMicMute() ? 1 : 0;
+            m.tStatus.bIsQuiet = GetMtcSeam().IsSpeakerQuiet() ? 1 : 0;
+        }
+        // The chairman leads, the speaker follows, the others keep their arrival order.
+        if (m.dwRole == 2 || m.dwRole == 6)
+            m_vtConfMemberList.insert(m_vtConfMemberList.begin(), m);
+        else if (m.dwRole == 4)
+        {
+            if (m_vtConfMemberList.empty() || (m_vtConfMemberList[0].dwRole != 2 && m_vtConfMemberList[0].dwRole != 6))
+                m_vtConfMemberList.insert(m_vtConfMemberList.begin(), m);
+            else
+                m_vtConfMemberList.insert(m_vtConfMemberList.begin() + 1, m);
+        }
+        else
+            m_vtConfMemberList.push_back(m);
+    }
+    if (bNotify)
+        NotifyMembersAdded();
+}
+
+void CConfCtrlLogic::OnTerJoin(const TConfMtInfo& tMt)
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (!tMt.IsValid() || !pConf)
+        return;
+    const TConfMtInfo tSelf = LabelOr(pConf->GetSelfLabel());
+    if (tMt.IsSame(tSelf))
+    {
+        const std::vector<TConfMtInfo>* pList = pConf->GetConfMtList();
+        if (pList && !pList->empty())
+            ConfStart();
+        return;
+    }
+    TConfMtInfo t;
+    t.m_dwMcuId = tMt.m_dwMcuId;
+    t.m_dwTerId = tMt.m_dwTerId;
+    pConf->FillMtInfo(t);
+    if (t.m_emMtType != 5)
+        AddMemberMt(t, true);
+}
+
+void CConfCtrlLogic::OnTerLeft(const TConfMtInfo& tMt)
+{
+    for (auto it = m_vtConfMemberList.begin(); it != m_vtConfMemberList.end(); ++it)
+        if (SameLabel(*it, tMt.m_dwMcuId, tMt.m_dwTerId))
+        {
+            m_vtConfMemberList.erase(it);
+            break;
+        }
+    NotifyMembersAdded();
+}
+
+void CConfCtrlLogic::UpdateMemberRole()
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf)
+    {
+        WriteConfLog(L"[CConfCtrlLogic::UpdateMemberRole]5555555555");
+        return;
+    }
+    const TConfMtInfo tChair = LabelOr(pConf->GetChairmanLabel());
+    const TConfMtInfo tSpeaker = LabelOr(pConf->GetSpeakerLabel());
+    WriteConfLog(L"[CConfCtrlLogic::UpdateMemberRole]");
+    if (const std::vector<TConfMtInfo>* pList = pConf->GetConfMtList())
+        for (const TConfMtInfo& t : *pList)
+        {
+            const TConfMtInfo tFull = pConf->GetMtByLabel(t.m_dwMcuId, t.m_dwTerId);
+            if (TConfMemberInfo* m = FindMember(tFull.m_dwMcuId, tFull.m_dwTerId))
+            {
+                m->bChairm = tChair.IsValid() && tFull.IsSame(tChair);
+                m->bSpeaker = tSpeaker.IsValid() && tFull.IsSame(tSpeaker);
+                m->dwRole = RoleOf(m->bChairm != 0, m->bSpeaker != 0);
+            }
+        }
+    ConfLogF(L"[CConfCtrlLogic::UpdateMemberRole] 会议中，与会人员:%d！", static_cast<int>(m_vtConfMemberList.size()));
+    Notify(SLOT_CTRL_DLG, CONFCTRL_MEMBERS_CHANGED);
+    Notify(SLOT_VMP_DLG, CONFCTRL_MEMBERS_CHANGED);
+}
+
+void CConfCtrlLogic::NotifyLosingChair(bool bRemoteToo) const
+{
+    Notify(SLOT_CTRL_DLG, CONFCTRL_FULL_UPDATE);
+    for (EmConfCtrlSlot e : {SLOT_VMP_DLG, SLOT_VIEW, SLOT_POLL, SLOT_CONF_INFO, SLOT_SHARE_SET, SLOT_ADD_MEMBER})
+        Notify(e, CONFCTRL_CLOSE);
+    Notify(SLOT_REMOTE_CTRL, bRemoteToo ? CONFCTRL_CLOSE : CONFCTRL_MEMBERS_CHANGED);
+}
+
+void CConfCtrlLogic::OnMtChanged(WPARAM, LPARAM)
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf)
+        return;
+    const bool bChairNow = pConf->IsChairman() != 0;
+    if ((m_bChairman != 0) != bChairNow)
+    {
+        ConfLogF(L"[CConfCtrlLogic::OnMtChanged] 终端角色改变:%d，Reset！！！", m_bChairman);
+        Reset();
+    }
+    SetChairman(bChairNow);
+    const std::vector<TConfMtInfo>* pList = pConf->GetConfMtList();
+    const int nSize = pList ? static_cast<int>(pList->size()) : 0;
+    ConfLogF(L"[CConfCtrlLogic::OnMtChanged] 终端角色改变，会议中，与会人员:%d！", nSize);
+    if (nSize)
+    {
+        const TConfMtInfo tChair = LabelOr(pConf->GetChairmanLabel());
+        if (m_bChairman)
+        {
+            ConfLogF(L"[CConfCtrlLogic::OnMtChanged] tChairman:McuId:%d, MtId:%d; m_tOldChairman:McuId:%d, MtId:%d！",
+                     tChair.m_dwMcuId, tChair.m_dwTerId, m_tOldChairman.m_dwMcuId, m_tOldChairman.m_dwTerId);
+            if (!tChair.IsSame(m_tOldChairman))
+            {
+                WriteConfLog(L"[CConfCtrlLogic::OnMtChanged] I am chairman 1111");
+                ConfStart();
+            }
+            else
+            {
+                WriteConfLog(L"[CConfCtrlLogic::OnMtChanged]  I am chairman 2222");
+                UpdateMemberRole();
+            }
+        }
+        else
+        {
+            WriteConfLog(L"[CConfCtrlLogic::OnMtChanged] I am not chairman 3333");
+            for (EmConfCtrlSlot e : {SLOT_APPLY_SPEAKER, SLOT_APPLY_CHAIR, SLOT_APPLY_CHIME})
+                if (m_ahSlot[e])
+                    SendMessageW(m_ahSlot[e], WM_CLOSE, 0, 0);
+            ConfStart();
+            if (pConf->IsConfSeeingTer())
+                CancelSeeTer();
+            if (pConf->IsPolling() || pConf->IsPollingPaused())
+                StopPoll();
+        }
+    }
+    if (!m_bChairman)
+        NotifyLosingChair(true);
+    if (m_ahSlot[SLOT_NOTIFY])
+        SendMessageW(m_ahSlot[SLOT_NOTIFY], WM_CONFCTRL_NOTIFY, CONFCTRL_STATE_CHANGED, 0);
+}
+
+void CConfCtrlLogic::UpdateConfInfo()
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf)
+        return;
+    if (!pConf->IsChairman())
+    {
+        m_bChairman = 0;
+        NotifyLosingChair(false);
+        return;
+    }
+    const tagTMtConfInfo_Api* p = pConf->GetConfInfo();
+    if (!p)
+        return;
+    const BYTE bDiscuss = p->dwDiscussMode == 1 || p->dwDiscussMode == 4;
+    if (bDiscuss != m_bDiscuss)
+    {
+        m_bDiscuss = bDiscuss;
+        Notify(SLOT_CTRL_DLG, CONFCTRL_STATE_CHANGED);
+    }
+    if (p->wBitRate == 64)
+    {
+        m_bVmpStarted = m_bAutoVmp = m_bCustomVmp = m_bShowAlias = 0;
+        Notify(SLOT_VMP_DLG, CONFCTRL_STATE_CHANGED);
+        return;
+    }
+    const BYTE bAuto = pConf->IsAutoVMP() ? 1 : 0;
+    const BYTE bCustom = pConf->IsCustomVMP() ? 1 : 0;
+    if ((bAuto != m_bAutoVmp || bCustom != m_bCustomVmp) && m_ahSlot[SLOT_NOTIFY])
+        SendMessageW(m_ahSlot[SLOT_NOTIFY], WM_CONF_VMP_STATE_CHANGED, 0, 0);
+    m_bVmpStarted = bAuto || bCustom;
+    m_bAutoVmp = bAuto;
+    m_bCustomVmp = bCustom;
+    m_bShowAlias = pConf->IsAddMmbAlias() ? 1 : 0;
+    ConfLogF(L"[CConfCtrlLogic::UpdateConfInfo] m_bAutoVmp : %d, m_bCustomVmp : %d, m_bShowAlias : %d.", m_bAutoVmp,
+             m_bCustomVmp, m_bShowAlias);
+    if (const TVmpParam* pVmp = pConf->GetVmpParam())
+        m_tVmpParam = *pVmp;
+    Notify(SLOT_VMP_DLG, CONFCTRL_FULL_UPDATE);
+    Notify(SLOT_CONF_INFO, CONFCTRL_FULL_UPDATE);
+}
+
+void CConfCtrlLogic::OnMtStatus(const TMtLabel& tLabel, const TMtStatus& tStatus)
+{
+    TConfMtInfo t = TConfMtInfo::FromLabel(tLabel);
+    if (TConfMemberInfo* m = FindMember(t.m_dwMcuId, t.m_dwTerId))
+    {
+        m->tStatus = tStatus;
+        Notify(SLOT_CTRL_DLG, CONFCTRL_MEMBERS_CHANGED);
+    }
+}
+
+void CConfCtrlLogic::SetSelfMicMute(bool bMute)
+{
+    for (TConfMemberInfo& m : m_vtConfMemberList)
+        if (m.bSelf)
+        {
+            m.tStatus.bIsMute = bMute ? 1 : 0;
+            Notify(SLOT_CTRL_DLG, CONFCTRL_MEMBERS_CHANGED);
+            return;
+        }
+}
+
+void CConfCtrlLogic::SetSelfSpeakerQuiet(bool bQuiet)
+{
+    for (TConfMemberInfo& m : m_vtConfMemberList)
+        if (m.bSelf)
+        {
+            m.tStatus.bIsQuiet = bQuiet ? 1 : 0;
+            Notify(SLOT_CTRL_DLG, CONFCTRL_MEMBERS_CHANGED);
+            return;
+        }
+}
+
+void CConfCtrlLogic::UpdateMemberName(const char* pszKey)
+{
+    IMtcConf* pConf = ConfLogicConf();
+    IMtcContact* pContact = ConfLogicContact();
+    if (!pConf || !pConf->IsInConf() || !pContact || !pszKey)
+        return;
+    const CUIString strKey = CopyUtf8ToCStringT(pszKey);
+    TConfMemberInfo* pMember = nullptr;
+    for (TConfMemberInfo& m : m_vtConfMemberList)
+        if (!strKey.IsEmpty() && (strKey == m.achE164 || strKey == m.achAlias))
+        {
+            pMember = &m;
+            break;
+        }
+    if (pMember)
+    {
+        std::unique_ptr<tagTImMemberInfo_Api> p(new (std::nothrow) tagTImMemberInfo_Api());
+        const int n = p ? pContact->GetContactInfo(pszKey, p.get()) : 0;
+        CUIString strName;
+        if (n == 2)
+            strName = pContact->GetSelfShowName();
+        else if (n > 2)
+        {
+            strName = pContact->GetContactShowName(p.get());
+            PutText(pMember->achXMPP, FieldText(p->achJid).c_str());
+        }
+        // A failed look-up keeps the name shown so far rather than leaving the row blank.
+        if (!strName.IsEmpty())
+            PutText(pMember->achName, strName);
+    }
+    for (EmConfCtrlSlot e : {SLOT_CTRL_DLG, SLOT_VMP_DLG, SLOT_VIEW, SLOT_POLL, SLOT_REMOTE_CTRL, SLOT_SHORT_MSG})
+        Notify(e, CONFCTRL_MEMBERS_CHANGED);
+}
+
+void CConfCtrlLogic::SetDualSender(const CUIString& strKey)
+{
+    for (TConfMemberInfo& m : m_vtConfMemberList)
+        m.bSendDual = !strKey.IsEmpty() && (strKey == m.achE164 || strKey == m.achAlias);
+    Notify(SLOT_VMP_DLG, CONFCTRL_MEMBERS_CHANGED);
+    Notify(SLOT_CTRL_DLG, CONFCTRL_MEMBERS_CHANGED);
+}
+
+void CConfCtrlLogic::SetChairman(bool bChairman)
+{
+    m_bChairman = bChairman ? 1 : 0;
+    SetVideoConfManager(bChairman ? TRUE : FALSE);
+}
+
+void CConfCtrlLogic::Reset()
+{
+    m_bDiscuss = 0;
+    m_bAllMute = 0;
+    m_vtConfMemberList.clear();
+    m_vtHungUpPhones.clear();
+    m_bVmpStarted = m_bAutoVmp = m_bCustomVmp = m_bCustomVmpRunning = 0;
+    m_bShowAlias = 1;
+    memset(&m_tVmpParam, 0, sizeof(m_tVmpParam));
+    m_dwViewMediaType = 3;
+    m_dwPollMediaType = 3;
+    m_bPollSelectAll = 0;
+    m_wPollInterval = 5;
+    m_dwPollAction = 2;
+    m_vtPollSelection.clear();
+    for (EmConfCtrlSlot e : {SLOT_APPLY_SPEAKER, SLOT_APPLY_CHAIR, SLOT_APPLY_CHIME})
+    {
+        if (m_ahSlot[e])
+            SendMessageW(m_ahSlot[e], WM_CLOSE, 0, 0);
+        m_ahSlot[e] = nullptr;
+    }
+}
+
+void CConfCtrlLogic::ConfEnd()
+{
+    m_bConfStarted = 0;
+    m_bChairman = 0;
+    m_tOldChairman.Clear();
+    Reset();
+    ClosePopups();
+    for (EmConfCtrlSlot e : {SLOT_CTRL_DLG, SLOT_VMP_DLG, SLOT_VIEW, SLOT_POLL, SLOT_CONF_INFO, SLOT_SHARE_SET,
+                             SLOT_ADD_MEMBER, SLOT_CAMERA_CTRL, SLOT_REMOTE_CTRL})
+        Notify(e, CONFCTRL_CLOSE);
+}
+
+bool CConfCtrlLogic::GetContactInfoByMt(const TConfMtInfo& tMt, tagTImMemberInfo_Api& tContact) const
+{
+    IMtcContact* pContact = ConfLogicContact();
+    if (!tMt.IsValid() || !pContact)
+        return false;
+    if (tMt.m_emMtType == 1)
+    {
+        const std::string key = Utf8Key(tMt.m_strAlias, 127);
+        if (pContact->FindContactByNumber(key.c_str(), &tContact) <= 1)
+            pContact->GetContactInfo(key.c_str(), &tContact);
+        ConfLogF(L"[CConfCtrlLogic::GetContactInfoByMt]:MT_CALL_TYPE_TELE %s", FieldText(tContact.achJid).c_str());
+    }
+    else if (tMt.m_emMtType == 0)
+    {
+        if (tMt.m_strE164Name.IsEmpty())
+        {
+            const std::string s = Utf8Key(tMt.m_strAlias, 63);
+            memset(tContact.tAccount.achName, 0, sizeof(tContact.tAccount.achName));
+            memcpy(tContact.tAccount.achName, s.data(), s.size());
+        }
+        else
+            pContact->GetContactInfo(Utf8Key(tMt.m_strE164Name, 127).c_str(), &tContact);
+        ConfLogF(L"[CConfCtrlLogic::GetContactInfoByMt]:MT_CALL_TYPE_VIDEO %s", FieldText(tContact.achJid).c_str());
+    }
+    else
+    {
+        const std::string a = Utf8Key(tMt.m_strAlias, 63), e = Utf8Key(tMt.m_strE164Name, 63);
+        memset(tContact.tAccount.achName, 0, sizeof(tContact.tAccount.achName));
+        memcpy(tContact.tAccount.achName, a.data(), a.size());
+        memset(tContact.tAccount.achE164, 0, sizeof(tContact.tAccount.achE164));
+        memcpy(tContact.tAccount.achE164, e.data(), e.size());
+        WriteConfLog(L"[CConfCtrlLogic::GetContactInfoByMt]: 进入else分支");
+    }
+    return true;
+}
+
+// ---- commands -------------------------------------------------------------------------------------
+
+bool CConfCtrlLogic::IsChairman() const
+{
+    IMtcConf* pConf = ConfLogicConf();
+    return pConf && pConf->IsChairman();
+}
+
+void CConfCtrlLogic::ChangeMemberRole(uint32_t dwMcuId, uint32_t dwTerId, uint32_t dwRole)
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf || !m_bChairman)
+        return;
+    const TConfMtInfo tSelf = LabelOr(pConf->GetSelfLabel());
+    const TConfMtInfo tSpeaker = LabelOr(pConf->GetSpeakerLabel());
+    TConfMtInfo tTarget;
+    tTarget.m_dwMcuId = dwMcuId;
+    tTarget.m_dwTerId = dwTerId;
+    const bool bTargetSelf = tTarget.IsSame(tSelf);
+    const bool bSelfSpeaker = tSpeaker.IsValid() && tSelf.IsSame(tSpeaker);
+    switch (dwRole)
+    {
+    case 1:
+        if (bTargetSelf)
+        {
+            pConf->RevokeChairman();
+            if (bSelfSpeaker)
+                pConf->RevokeSpeaker();
+        }
+        // Only the member that holds the floor loses it: making someone else a participant leaves
+        // the speaker alone.
+        else if (tSpeaker.IsValid() && tTarget.IsSame(tSpeaker))
+            pConf->RevokeSpeaker();
+        break;
+    case 2:
+        if (bTargetSelf)
+        {
+            if (bSelfSpeaker)
+                pConf->RevokeSpeaker();
+        }
+        else
+            pConf->SpecifyChairman(CompleteLabel(dwMcuId, dwTerId));
+        break;
+    case 4:
+        if (bTargetSelf)
+        {
+            if (bSelfSpeaker)
+                pConf->RevokeChairman();
+            else
+                pConf->ReqSpeaker();
+        }
+        else
+            pConf->SpecifySpeaker(CompleteLabel(dwMcuId, dwTerId));
+        break;
+    default: break;
+    }
+}
+
+void CConfCtrlLogic::SetMemberMute(uint32_t dwMcuId, uint32_t dwTerId, bool bMute)
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf)
+        return;
+    const TConfMtInfo tSelf = LabelOr(pConf->GetSelfLabel());
+    if (tSelf.m_dwMcuId == dwMcuId && tSelf.m_dwTerId == dwTerId)
+        GetMtcSeam().MuteLocalMic(bMute ? 1 : 0);
+    else
+        pConf->Dumb(CompleteLabel(dwMcuId, dwTerId), bMute ? 1 : 0);
+}
+
+void CConfCtrlLogic::SetMemberQuiet(uint32_t dwMcuId, uint32_t dwTerId, bool bSpeakerOn)
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf)
+        return;
+    const TConfMtInfo tSelf = LabelOr(pConf->GetSelfLabel());
+    if (tSelf.m_dwMcuId == dwMcuId && tSelf.m_dwTerId == dwTerId)
+        GetMtcSeam().MuteLocalSpeaker(bSpeakerOn ? 0 : 1);
+    else
+        pConf->Silence(CompleteLabel(dwMcuId, dwTerId), bSpeakerOn ? 0 : 1);
+}
+
+void CConfCtrlLogic::SetAllMute(bool bMute)
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf)
+        return;
+    m_bAllMute = bMute ? 1 : 0;
+    const TConfMtInfo tSpeaker = LabelOr(pConf->GetSpeakerLabel());
+    const std::vector<TConfMemberInfo> vt = m_vtConfMemberList;
+    for (const TConfMemberInfo& m : vt)
+        if (!(tSpeaker.m_dwMcuId == m.McuId && tSpeaker.m_dwTerId == m.MtID))
+            SetMemberMute(m.McuId, m.MtID, bMute);
+}
+
+void CConfCtrlLogic::SetDiscuss(bool bOn)
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf || !m_bChairman)
+        return;
+    m_bDiscuss = bOn ? 1 : 0;
+    if (bOn)
+        pConf->StartDiscuss();
+    else
+        pConf->StopDiscuss();
+}
+
+void CConfCtrlLogic::SetMtCallDown(uint32_t dwMcuId, uint32_t dwTerId)
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf)
+        return;
+    TarskPrintf(1, 0, "[CConfCtrlLogic::SetMtCallDown]dwMcuId:%d, dwTerId:%d\n", dwMcuId, dwTerId);
+    const TConfMtInfo tMt = CompleteLabel(dwMcuId, dwTerId);
+    const TConfMtInfo tSelf = LabelOr(pConf->GetSelfLabel());
+    if (tMt.IsSame(tSelf))
+    {
+        pConf->QuitConf(28);
+        Notify(SLOT_CTRL_DLG, CONFCTRL_CLOSE);
+        return;
+    }
+    pConf->DropConfMt(tMt);
+    if (tMt.m_emMtType == 1)
+        m_vtHungUpPhones.push_back(tMt);
+}
+
+void CConfCtrlLogic::ToggleChairman()
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf)
+        return;
+    if (!pConf->IsChairman())
+    {
+        pConf->ReqChairman();
+        return;
+    }
+    if (pConf->IsConfSeeingTer())
+        StopSeeOrPoll(true);
+    pConf->RevokeChairman();
+}
+
+void CConfCtrlLogic::ToggleSpeaker()
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf)
+        return;
+    if (pConf->IsSpeaker())
+        pConf->RevokeSpeaker();
+    else
+        pConf->ReqSpeaker();
+}
+
+void CConfCtrlLogic::RequestChime()
+{
+    if (IMtcConf* pConf = ConfLogicConf())
+        pConf->ReqChime();
+}
+
+void CConfCtrlLogic::ResetVmpParam()
+{
+    memset(&m_tVmpParam, 0, sizeof(m_tVmpParam));
+    m_tVmpParam.emVmpMode = 1;
+    m_tVmpParam.bIsBroadcast = 1;
+    m_tVmpParam.emStyle = 1;
+}
+
+void CConfCtrlLogic::SetVmpStyle(uint32_t dwStyle, uint32_t dwCount)
+{
+    m_tVmpParam.emStyle = dwStyle;
+    m_tVmpParam.dwCount = dwCount;
+}
+
+void CConfCtrlLogic::SetVmpMember(uint32_t dwMcuId, uint32_t dwTerId, uint32_t dwIndex)
+{
+    if (dwIndex >= ZQVMT_VMP_CELLS)
+        return;
+    m_tVmpParam.atMember[dwIndex].dwMcuId = dwMcuId;
+    m_tVmpParam.atMember[dwIndex].dwTerId = dwTerId;
+}
+
+void CConfCtrlLogic::StartCustomVmp()
+{
+    UiLog("[CConfCtrlLogic::StartCustomVmp]\n");
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf)
+        return;
+    ConfLogF(L"[CConfCtrlLogic::StartCustomVmp]画面合成风格:%d\n", m_tVmpParam.emStyle);
+    for (int i = 0; i < ZQVMT_VMP_CELLS; ++i)
+        ConfLogF(L"[CConfCtrlVMPDlg::OnStartVMP]画面合成成员%d,终端标识:%u,%u\n", i, m_tVmpParam.atMember[i].dwMcuId,
+                 m_tVmpParam.atMember[i].dwTerId);
+    if (m_nCustomVmpMode == 1)
+    {
+        pConf->StartCustomVMP(m_tVmpParam);
+        m_bCustomVmpRunning = 1;
+    }
+    else if (m_bChairman)
+        pConf->StartVMP(m_tVmpParam);
+}
+
+void CConfCtrlLogic::StopVmp()
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf)
+        return;
+    if (m_nCustomVmpMode == 1)
+    {
+        pConf->StopCustomVMP();
+        m_bCustomVmpRunning = 0;
+    }
+    else if (m_bChairman && (pConf->IsAutoVMP() || pConf->IsCustomVMP()))
+        pConf->StopVMP();
+}
+
+void CConfCtrlLogic::GetVmpParam(TVmpParam& tOut) const
+{
+    memset(&tOut, 0, sizeof(tOut));
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf)
+        return;
+    if (m_nCustomVmpMode != 1)
+    {
+        if (const TVmpParam* p = pConf->GetVmpParam())
+            tOut = *p;
+        return;
+    }
+    TCustomVmpParam t;
+    memset(&t, 0, sizeof(t));
+    if (!pConf->ConfGetCurCustomVmpParam(&t))
+        return;
+    tOut.emVmpMode = t.emVmpMode;
+    tOut.emStyle = t.emStyle;
+    tOut.dwCount = t.dwCount;
+    if (t.emVmpMode != 1)
+        return;
+    const uint32_t nEntries = t.dwCount > ZQVMT_VMP_CELLS ? ZQVMT_VMP_CELLS : t.dwCount;
+    if (!nEntries)
+        return;
+    uint32_t nPositions = t.atMember[nEntries - 1].dwPos + 1;
+    if (nPositions > ZQVMT_VMP_CELLS)
+        nPositions = ZQVMT_VMP_CELLS;
+    // Cells are placed densely by position: a position no entry names stays an empty cell.
+    for (uint32_t p = 0; p < nPositions; ++p)
+    {
+        tOut.atMember[p].dwPos = p;
+        for (uint32_t i = 0; i < nEntries; ++i)
+            if (t.atMember[i].dwPos == p)
+            {
+                tOut.atMember[p].dwMemberType = 1;
+                tOut.atMember[p].dwMcuId = t.atMember[i].dwMcuId;
+                tOut.atMember[p].dwTerId = t.atMember[i].dwTerId;
+                break;
+            }
+    }
+}
+
+void CConfCtrlLogic::CancelSeeTer()
+{
+    if (IMtcConf* pConf = ConfLogicConf())
+        pConf->CancelConfSeeTer();
+}
+
+bool CConfCtrlLogic::IsSeeingTer(const TConfMtInfo& tMt) const
+{
+    IMtcConf* pConf = ConfLogicConf();
+    return pConf && pConf->IsSeeingTer(tMt);
+}
+
+void CConfCtrlLogic::RefreshViewDlg() { Notify(SLOT_VIEW, CONFCTRL_MEMBERS_CHANGED); }
+
+void CConfCtrlLogic::StopSeeOrPoll(bool bView)
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf)
+        return;
+    if (bView)
+    {
+        if (pConf->IsConfSeeingTer())
+            CancelSeeTer();
+        Notify(SLOT_VIEW, CONFCTRL_CLOSE);
+    }
+    else
+    {
+        if (pConf->IsPolling() || pConf->IsPollingPaused())
+            StopPoll();
+        Notify(SLOT_POLL, CONFCTRL_CLOSE);
+    }
+}
+
+void CConfCtrlLogic::ShowInspectFail()
+{
+    HWND h = m_ahSlot[SLOT_INSPECT_FAIL];
+    if (h && IsWindow(h) && IsWindowVisible(h))
+    {
+        SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        return;
+    }
+    WriteConfLog(L"[CConfCtrlLogic::ShowInspectFail] 选看失败");
+}
+
+void CConfCtrlLogic::StopPoll()
+{
+    if (IMtcConf* pConf = ConfLogicConf())
+        pConf->StopPoll();
+    m_dwPollMediaType = 3;
+    m_bPollSelectAll = 0;
+    m_wPollInterval = 5;
+    m_dwPollAction = 2;
+}
+
+void CConfCtrlLogic::SetApplyWndPt(int nKind, HWND hWnd)
+{
+    UiLog("[CConfLogic::SetApplyWndPt]\n");
+    if (nKind == 0)
+        m_ahSlot[SLOT_APPLY_CHAIR] = hWnd;
+    else if (nKind == 1)
+        m_ahSlot[SLOT_APPLY_SPEAKER] = hWnd;
+    else if (nKind == 2)
+        m_ahSlot[SLOT_APPLY_CHIME] = hWnd;
+}
+
+bool CConfCtrlLogic::IsApplying(int nKind, HWND* phWnd) const
+{
+    UiLog("[CConfLogic::IsApplying]\n");
+    HWND h = nKind == 0   ? m_ahSlot[SLOT_APPLY_CHAIR]
+             : nKind == 1 ? m_ahSlot[SLOT_APPLY_SPEAKER]
+             : nKind == 2 ? m_ahSlot[SLOT_APPLY_CHIME]
+                          : nullptr;
+    if (phWnd)
+        *phWnd = h;
+    return h != nullptr;
+}
+
+void CConfCtrlLogic::OnMtRequesting(int nKind, const TConfMtInfo& tMt)
+{
+    HWND hWnd = nullptr;
+    if (IsApplying(nKind, &hWnd))
+    {
+        TConfMtInfo t = tMt;
+        IMtcConf* pConf = ConfLogicConf();
+        if (pConf && pConf->FillMtInfo(t))
+        {
+            SendMessageW(hWnd, WM_CONFCTRL_NOTIFY, 0, 0);
+            TarskPrintf(1, 0, "CreateWnd: %p ", static_cast<void*>(hWnd));
+        }
+        return;
+    }
+    if (CVideoCtrlLogic::Instance().IsFullScreen())
+        CVideoCtrlLogic::Instance().ExitFullScreen();
+    if (!s_pfnOpenApplyWnd)
+    {
+        ConfLogF(L"[CConfCtrlLogic::OnMtRequesting] 申请应答窗口未提供，kind:%d", nKind);
+        return;
+    }
+    s_pfnOpenApplyWnd(nKind, tMt);
+}
+
+void CConfCtrlLogic::OnRecallDial()
+{
+    IMtcConfig* pConfig = ConfLogicConfig();
+    if (!pConfig)
+        return;
+    const CUIString strText = pConfig->GetRecallDialText();
+    if (strText.IsEmpty() || !IsChairman())
+        return;
+    for (auto it = m_vtHungUpPhones.begin(); it != m_vtHungUpPhones.end(); ++it)
+        if (it->m_emMtType == 1 && (it->m_strAlias == strText || it->m_strE164Name == strText))
+        {
+            m_vtHungUpPhones.erase(it);
+            return;
+        }
+    // The re-invite question belongs to the recall windows, not built yet.
+    ConfLogF(L"[CConfCtrlLogic::OnRecallDial] 电话[%s]已掉线", static_cast<const wchar_t*>(strText));
+}
+
+CUIString CConfCtrlLogic::GetConfName() const
+{
+    IMtcConf* pConf = ConfLogicConf();
+    const tagTMtConfInfo_Api* p = pConf ? pConf->GetConfInfo() : nullptr;
+    return p ? CUIString(FieldText(p->achConfName, sizeof(p->achConfName)).c_str()) : CUIString();
+}
+
+time_t CConfCtrlLogic::GetConfEndTime() const
+{
+    IMtcConf* pConf = ConfLogicConf();
+    const tagTMtConfInfo_Api* p = pConf ? pConf->GetConfInfo() : nullptr;
+    if (!p || !p->wDuration)
+        return 0;
+    const bool bValid = p->wYear > 1899 && p->byMonth >= 1 && p->byMonth <= 12 && p->byDay >= 1 && p->byDay <= 31 &&
+                        p->byHour <= 23 && p->byMinute <= 59 && p->bySecond < 60;
+    if (!bValid)
+        return time(nullptr) + static_cast<time_t>(p->wDuration) * 60;
+    return ConfTimeUtc(*p, p->wDuration);
+}
+
+void CConfCtrlLogic::RefreshInfoDlg() { Notify(SLOT_CONF_INFO, CONFCTRL_FULL_UPDATE); }
+
+void CConfCtrlLogic::SendRestTime(uint16_t wMinutes) { Notify(SLOT_CONF_INFO, CONFCTRL_REST_TIME, wMinutes); }
+
+void CConfCtrlLogic::SetPopupOpen(HWND hWnd, bool bRemove)
+{
+    for (auto it = m_vtPopups.begin(); it != m_vtPopups.end(); ++it)
+        if (*it == hWnd)
+        {
+            if (bRemove)
+                m_vtPopups.erase(it);
+            return;
+        }
+    if (!bRemove)
+        m_vtPopups.push_back(hWnd);
+}
+
+void CConfCtrlLogic::ClosePopups()
+{
+    const std::vector<HWND> vt = m_vtPopups;
+    m_vtPopups.clear();
+    for (HWND h : vt)
+        if (IsWindow(h))
+            SendMessageW(h, WM_CLOSE, 0, 0);
+}

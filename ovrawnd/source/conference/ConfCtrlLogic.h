@@ -2,70 +2,199 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <string>
+#include <ctime>
 #include <vector>
 
-// One member of the running conference, as the member list shows it.
+#include "ConfRecords.h"
+#include "UIString.h"
+#include "ZqvMtConfTypes.h"
+
+struct tagTImMemberInfo_Api;
+
+// One member of the running conference as the conference windows show it; copied by value.
 struct TConfMemberInfo
 {
-    int nMcuId = 0;
-    int nMtId = 0;
-    int nMtType = 0;
-    bool bAudOnly = false;
-    std::wstring strE164;
-    std::wstring strXmpp;
-    std::wstring strAlias;
-    std::wstring strName;
-    bool bSelf = false;
-    bool bChairman = false;
-    bool bSpeaker = false;
-    uint32_t dwRole = 0;
-    bool bMute = false;
-    bool bQuiet = false;
-    bool bSendDual = false;
+    uint32_t MtID;
+    uint32_t McuId;
+    uint32_t m_bAudOnly;
+    wchar_t achE164[33];   // an E.164 number runs to 32 digits
+    wchar_t achXMPP[64];
+    wchar_t achAlias[32];
+    wchar_t achName[32];
+    uint32_t bSelf;
+    uint32_t bChairm;
+    uint32_t bSpeaker;
+    uint32_t dwRole;       // 1 participant, 2 chairman, 4 speaker, 6 both
+    uint32_t bSendDual;
+    uint32_t m_emMtType;   // 0 video terminal, 1 telephone
+    TMtStatus tStatus;     // bIsMute, bIsQuiet as last reported
 };
 
-// The conference-control logic: members, polling and screen layouts of a running conference.
+// Codes of WM_CONFCTRL_NOTIFY in wParam.
+enum : UINT
+{
+    WM_CONFCTRL_NOTIFY = 5234,
+    CONFCTRL_FULL_UPDATE = 5235,
+    CONFCTRL_STATE_CHANGED = 5236,
+    CONFCTRL_MEMBERS_CHANGED = 5237,
+    CONFCTRL_CLOSE = 5239,
+    CONFCTRL_REST_TIME = 5241,
+    WM_CONF_VMP_STATE_CHANGED = 5224,
+    WM_CONF_MEMBERS_CHANGED = 5243,
+};
+
+// The windows of a running conference that the member model tells about changes.
+enum EmConfCtrlSlot
+{
+    SLOT_CONF_INFO = 0,
+    SLOT_POLL,
+    SLOT_VIEW,
+    SLOT_CTRL_DLG,
+    SLOT_VMP_DLG,
+    SLOT_SHARE_SET,
+    SLOT_REMOTE_CTRL,
+    SLOT_CAMERA_CTRL,
+    SLOT_NOTIFY,
+    SLOT_ADD_MEMBER,
+    SLOT_APPLY_SPEAKER,
+    SLOT_APPLY_CHAIR,
+    SLOT_APPLY_CHIME,
+    SLOT_INSPECT_FAIL,
+    SLOT_SHORT_MSG,
+    SLOT_COUNT
+};
+
+// Opens the window that answers a member's application (kind 0 chairman, 1 speaker, 2 chime).
+typedef HWND (*PFN_OpenApplyWnd)(int nKind, const TConfMtInfo& tMt);
+
+// The member model: mirrors the running multipoint conference for the conference windows.
 // One instance, created on first use and released by the shut-down.
 class CConfCtrlLogic
 {
 public:
     static CConfCtrlLogic* Instance();
     static void DestroyInstance();
+    static void Release() { DestroyInstance(); }
     static bool HasInstance() { return s_pInstance != nullptr; }
 
-    // Whether the conference runs in discussion mode.
-    bool IsDiscussMode() const { return m_bDiscussMode; }
-    void SetDiscussMode(bool bDiscuss) { m_bDiscussMode = bDiscuss; }
-    // The members of the running conference, in the order they joined.
-    const std::vector<TConfMemberInfo>& GetConfMemberList() const { return m_vecMembers; }
-    void SetConfMemberList(const std::vector<TConfMemberInfo>& vecMembers) { m_vecMembers = vecMembers; }
+    // ---- windows ----
+    void SetSlot(EmConfCtrlSlot eSlot, HWND hWnd) { m_ahSlot[eSlot] = hWnd; }
+    HWND GetSlot(EmConfCtrlSlot eSlot) const { return m_ahSlot[eSlot]; }
+    HWND GetNotifyWnd() const { return m_ahSlot[SLOT_NOTIFY]; }
+    void SetNotifyWnd(HWND hWnd) { m_ahSlot[SLOT_NOTIFY] = hWnd; }
+    void SetShortMsgWnd(HWND hWnd) { m_ahSlot[SLOT_SHORT_MSG] = hWnd; }
+    HWND GetShortMsgWnd() const { return m_ahSlot[SLOT_SHORT_MSG]; }
+    void SetVmpDlgWnd(HWND hWnd) { m_ahSlot[SLOT_VMP_DLG] = hWnd; }
+    HWND GetVmpDlgWnd() const { return m_ahSlot[SLOT_VMP_DLG]; }
+    // The apply-answer windows are another area's; until one is set, nothing opens.
+    static void SetApplyWndFactory(PFN_OpenApplyWnd pfn) { s_pfnOpenApplyWnd = pfn; }
 
-    // The own microphone and speaker as the conference shows them.
-    void SetSelfMicMute(bool bMute) { m_bSelfMicMute = bMute; }
-    bool IsSelfMicMute() const { return m_bSelfMicMute; }
-    void SetSelfSpeakerQuiet(bool bQuiet) { m_bSelfSpeakerQuiet = bQuiet; }
-    bool IsSelfSpeakerQuiet() const { return m_bSelfSpeakerQuiet; }
-    // The server offers to call this terminal back by telephone.
-    void OfferRecallPhone() { ++m_nRecallOffers; }
-    int GetRecallOfferCount() const { return m_nRecallOffers; }
-    // A member's shown name follows the contact's (by E.164 number).
-    void UpdateMemberName(const char* pszE164);
-    // The conference window that takes the portrait changes, or null.
-    HWND GetNotifyWnd() const { return m_hNotifyWnd; }
-    void SetNotifyWnd(HWND hWnd) { m_hNotifyWnd = hWnd; }
+    // ---- the member list ----
+    const std::vector<TConfMemberInfo>& GetConfMemberList() const { return m_vtConfMemberList; }
+    void ConfStart();
+    void AddMemberMt(const TConfMtInfo& tMt, bool bNotify);
+    bool IsMtExist(const TConfMtInfo& tMt) const;
+    void OnTerJoin(const TConfMtInfo& tMt);
+    void OnTerLeft(const TConfMtInfo& tMt);
+    void UpdateMemberRole();
+    void OnMtChanged(WPARAM wParam, LPARAM lParam);
+    void UpdateConfInfo();
+    void OnMtStatus(const TMtLabel& tLabel, const TMtStatus& tStatus);
+    void SetSelfMicMute(bool bMute);
+    void SetSelfSpeakerQuiet(bool bQuiet);
+    void UpdateMemberName(const char* pszKey);
+    void SetDualSender(const CUIString& strKey);
+    void SetChairman(bool bChairman);
+    bool IsSelfChairman() const { return m_bChairman != 0; }
+    void ConfEnd();
+    void Reset();
+    bool GetContactInfoByMt(const TConfMtInfo& tMt, tagTImMemberInfo_Api& tContact) const;
+
+    // ---- flags ----
+    bool IsDiscussMode() const { return m_bDiscuss != 0; }
+    void SetDiscussMode(bool bDiscuss) { m_bDiscuss = bDiscuss ? 1 : 0; }
+    bool IsAllMute() const { return m_bAllMute != 0; }
+    bool IsConfStarted() const { return m_bConfStarted != 0; }
+    bool IsVmpStarted() const { return m_bVmpStarted != 0; }
+    bool IsAutoVmp() const { return m_bAutoVmp != 0; }
+    bool IsCustomVmp() const { return m_bCustomVmp != 0; }
+    BYTE GetShowAlias() const { return m_bShowAlias; }
+    void SetShowAlias(BYTE b) { m_bShowAlias = b; }
+    bool IsCustomVmpRunning() const { return m_bCustomVmpRunning != 0; }
+    void SetCustomVmpMode(int nMode) { m_nCustomVmpMode = nMode; }
+
+    // ---- commands ----
+    void ChangeMemberRole(uint32_t dwMcuId, uint32_t dwTerId, uint32_t dwRole);
+    void SetMemberMute(uint32_t dwMcuId, uint32_t dwTerId, bool bMute);
+    void SetMemberQuiet(uint32_t dwMcuId, uint32_t dwTerId, bool bSpeakerOn);
+    void SetAllMute(bool bMute);
+    void SetDiscuss(bool bOn);
+    void SetMtCallDown(uint32_t dwMcuId, uint32_t dwTerId);
+    void ToggleChairman();
+    void ToggleSpeaker();
+    void RequestChime();
+    bool IsChairman() const;
+    void ResetVmpParam();
+    void SetVmpStyle(uint32_t dwStyle, uint32_t dwCount);
+    void SetVmpMember(uint32_t dwMcuId, uint32_t dwTerId, uint32_t dwIndex);
+    void StartCustomVmp();
+    void StopVmp();
+    void GetVmpParam(TVmpParam& tOut) const;
+    void CancelSeeTer();
+    bool IsSeeingTer(const TConfMtInfo& tMt) const;
+    void RefreshViewDlg();
+    void StopSeeOrPoll(bool bView);
+    void ShowInspectFail();
+    void StopPoll();
+    void SetApplyWndPt(int nKind, HWND hWnd);
+    bool IsApplying(int nKind, HWND* phWnd) const;
+    void OnMtRequesting(int nKind, const TConfMtInfo& tMt);
+    // The server offers to call a dropped telephone member back.
+    void OnRecallDial();
+    void OfferRecallPhone() { OnRecallDial(); }
+    const std::vector<TConfMtInfo>& GetHungUpPhones() const { return m_vtHungUpPhones; }
+    CUIString GetConfName() const;
+    // Seconds since 1970 (UTC) of the conference's end; 0 without a duration.
+    time_t GetConfEndTime() const;
+    void RefreshInfoDlg();
+    void SendRestTime(uint16_t wMinutes);
+    void SetPopupOpen(HWND hWnd, bool bRemove);
+    void ClosePopups();
 
 private:
-    CConfCtrlLogic() = default;
+    CConfCtrlLogic();
     ~CConfCtrlLogic() = default;
     CConfCtrlLogic(const CConfCtrlLogic&) = delete;
     CConfCtrlLogic& operator=(const CConfCtrlLogic&) = delete;
 
+    void Notify(EmConfCtrlSlot eSlot, WPARAM wCode, LPARAM lParam = 0) const;
+    void NotifyMembersAdded() const;
+    void NotifyLosingChair(bool bRemoteToo) const;
+    TConfMemberInfo* FindMember(uint32_t dwMcuId, uint32_t dwTerId);
+    TConfMtInfo CompleteLabel(uint32_t dwMcuId, uint32_t dwTerId) const;
+
     static CConfCtrlLogic* s_pInstance;
-    bool m_bDiscussMode = false;
-    bool m_bSelfMicMute = false;
-    bool m_bSelfSpeakerQuiet = false;
-    int m_nRecallOffers = 0;
-    HWND m_hNotifyWnd = nullptr;
-    std::vector<TConfMemberInfo> m_vecMembers;
+    static PFN_OpenApplyWnd s_pfnOpenApplyWnd;
+    HWND m_ahSlot[SLOT_COUNT];
+    BYTE m_bVmpStarted;
+    BYTE m_bAutoVmp;
+    BYTE m_bCustomVmp;
+    BYTE m_bShowAlias;
+    BYTE m_bDiscuss;
+    BYTE m_bAllMute;
+    BYTE m_bConfStarted;
+    BYTE m_bChairman;
+    BYTE m_bCustomVmpRunning;
+    TConfMtInfo m_tOldChairman;
+    std::vector<HWND> m_vtPopups;
+    std::vector<TConfMtInfo> m_vtPollSelection;
+    std::vector<TConfMtInfo> m_vtHungUpPhones;
+    std::vector<TConfMemberInfo> m_vtConfMemberList;
+    uint32_t m_dwPollMediaType;
+    uint32_t m_bPollSelectAll;
+    uint16_t m_wPollInterval;
+    uint32_t m_dwPollAction;
+    TVmpParam m_tVmpParam;
+    uint32_t m_dwViewMediaType;
+    int m_nCustomVmpMode;
 };

@@ -2,54 +2,172 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
+#include "ConfRecords.h"
+#include "UIString.h"
+#include "VerAdeConfMsg.h"
+#include "VerAdeUiMsg.h"
 #include "ZqvMtChatTypes.h"
+#include "ZqvMtConfTypes.h"
 
-// The call and conference logic: the states of a call or conference of this terminal.
-// One instance, created on first use and released by the shut-down.
+class CPopContainerDlg;
+class CV4ChatDlgWnd;
+struct tagTImMemberInfo_Api;
+
+// The main program's own call states; MTC_UI_CHANGE_CONF_STATE's 1 and 2 both enter calling.
+enum EmConfState
+{
+    em_State_Calling = 1,
+    em_State_P2P = 3,
+    em_State_MConf = 4,
+};
+
+// Messages to the conference video window.
+enum : UINT
+{
+    WM_CONF_TITLE_CHANGED = 5209,
+    WM_CONF_ROLE_CHANGED = 5229,
+    WM_CONF_DUAL_NTF = 5233,
+    WM_CHIME_IN_RESULT = 5262,
+    WM_REFRESH_CONF_PAGE_NOTES = 5195,
+};
+
+// The call and conference logic: follows this terminal's call or conference from dialling or ringing to
+// hang-up. One instance behind g_pConfLogic, made and deleted by the conference receiver.
 class CConfLogic
 {
 public:
-    static CConfLogic* Instance();
-    static void DestroyInstance();
-    static bool HasInstance() { return s_pInstance != nullptr; }
-
-    // The pop-up that answers for the conference; a new one closes the one
-    // before it (WM_CLOSE posted) when that is another window.
-    static void SetActivePopup(HWND hWnd);
-    static HWND GetActivePopup() { return s_hActivePopup; }
-    // The discussion group of the running conference.
-    void ResetConfMultiChatInfo();
-    void CreateConfMultiChat();
-    // The conference's own chat group (a type-2 room) once the server made it.
-    void CreateMultiChatSuccess(const TChatGroupInfo& tInfo);
-    bool HasConfChatGroup() const { return m_bConfChatGroup; }
-    void ClearConfChatGroupFlag() { m_bConfChatGroup = false; }
-    const TChatGroupInfo& GetConfChatGroup() const { return m_tConfChatGroup; }
-    const TChatGroupInfo* GetConfMultiChatInfo() const { return &m_tConfChatGroup; }
-    // A short message of the older platform, kept for the conference window.
-    void RecvConfShortMsg(const void* pMsg, size_t nSize);
-    size_t GetShortMsgCount() const { return m_vecShortMsgs.size(); }
-    // A conference tip with its text. Least form: the text is kept and noted
-    // until the conference window shows its tips.
-    void ShowTipMsg(const wchar_t* pszText, HWND hParent);
-    const std::wstring& GetLastTipMsg() const { return m_strLastTip; }
-    // Whether the hang-up that follows shows its cancel reason.
-    void SetShowCancelReason(bool bShow) { m_bShowCancelReason = bShow; }
-    bool IsShowCancelReason() const { return m_bShowCancelReason; }
-
-private:
-    CConfLogic() = default;
-    ~CConfLogic() = default;
+    CConfLogic();
+    virtual ~CConfLogic();
     CConfLogic(const CConfLogic&) = delete;
     CConfLogic& operator=(const CConfLogic&) = delete;
 
-    static CConfLogic* s_pInstance;
-    static HWND s_hActivePopup;
-    std::vector<std::vector<unsigned char>> m_vecShortMsgs;
+    // g_pConfLogic, made when the receiver has not made it yet.
+    static CConfLogic* Instance();
+    static void DestroyInstance();
+    static bool HasInstance();
+
+    // ---- state ----
+    void ChangeConfState(int nState, const char* pszName);
+    void ChangeStateToCalling(int nState, CUIString strShowName);
+    void ChangeStateToNoConfd();
+    int GetConfState() const { return m_emConfState; }
+
+    // The conference window shown as "the" pop-up; a new one closes the one before.
+    static void SetActivePopup(HWND hWnd);
+    static HWND GetActivePopup();
+    void SetStrongAuth(BOOL b) { m_bStrongAuth = b; }
+    BOOL IsStrongAuth() const { return m_bStrongAuth; }
+    void SetSuppressCancelTip(BOOL b) { m_bSuppressCancelTip = b; }
+    BOOL IsSuppressCancelTip() const { return m_bSuppressCancelTip; }
+    void SetShowCancelReason(BOOL b) { m_bShowCancelReason = b; }
+    BOOL IsShowCancelReason() const { return m_bShowCancelReason; }
+    HWND GetDynPwdDlgWnd() const { return m_hDynamicPwdDlg; }
+    void ShowTipMsg(const CUIString& strText, HWND hParent);
+    const std::wstring& GetLastTipMsg() const { return m_strLastTip; }
+
+    // ---- placing, answering and ending calls ----
+    int MakeCall(CUIString strNumber, BOOL bAudioCall, WORD wCallRate, int nCallKind);
+    static int ParseCallAddr(const CUIString& strText, TMtCallAddr* ptAddr);
+    void JoinMeeting(const char* pszName, const char* pszE164, int bAudioCall);
+    void EndMultiConf();
+    void CallDown();
+    void CalledAnswer(BOOL bAccept);
+    void AcceptCallNotify();
+    void HideCallNotify();
+    void CallingMsg(WPARAM wParam, LPARAM lParam);
+    void MeetingCalledMsg(WPARAM wParam, LPARAM lParam);
+    void CallingCanceledMsg(WPARAM wParam, LPARAM lParam);
+    void MissedCallMsg(WPARAM wParam);
+    void AddP2PCallRecord(const CUIString& strNumber, const CUIString& strName, int nCallMode);
+    void AddMeetingCallRecord(const CUIString& strNumber, const CUIString& strName, int nCallMode);
+    int PlayComingCallRing();
+    int PlayCallOutRing();
+    static void StopRing();
+    // The text of a cancel reason, empty for none.
+    static CUIString CancelReasonText(int nReason, bool bLocalHangup, bool bV4);
+    CPopContainerDlg* GetCallNotifyPop() const { return m_pCallNotifyPop; }
+    const TConfMtInfo& GetPeer() const { return m_tPeer; }
+
+    // ---- conference start, end and events ----
+    void P2PStartedMsg();
+    void P2PEndedMsg();
+    void MultiConfStartedMsg();
+    void ConfInfoUpdated(WPARAM wParam);
+    void MultiConfEndedMsg(WPARAM wReason);
+    void ConfCtrlFailed(WPARAM wReason);
+    void CreateConfNotify(LPARAM lError);
+    void MtChangedMsg(WPARAM wParam, LPARAM lParam);
+    void MtRequestingMsg(WPARAM wEvent, LPARAM lParam);
+    void ReqSeeTerIndMsg(WPARAM wWatching, LPARAM lRemote);
+    void ConfRestTimeMsg(WPARAM wMinutes);
+    void ConfBeforeEndMsg(WPARAM wMinutes);
+    void ConfProlongMsg(WPARAM wResult);
+    void ConfEndTimeMsg();
+    void UpRateLessThan64(int bFlag);
+    void ConfRoomPoolInfoMsg(WPARAM wParam, LPARAM lParam);
+    void OpenWhiteBoard();
+    void ShowRestTimePopup(const CUIString& strText);
+    // "%.2d:%.2d" of the start hour and minute plus the duration.
+    static CUIString FormatBeforeEndTime(int nHour, int nMinute, int nDuration);
+    // "%.2d:%.2d:%.2d" for today within 24 hours, else "%d-%02d %02d:%02d:%02d" (month first).
+    static CUIString FormatEndTime(time_t tEnd, time_t tNow);
+    const tagTMtConfInfo_Api& GetConfInfo() const { return m_tConfInfo; }
+    CPopContainerDlg* GetRestTimePop() const { return m_pRestTimePop; }
+
+    // ---- the conference chat group and short messages ----
+    void CreateConfMultiChat();
+    void CreateMultiChatSuccess(const TChatGroupInfo& tInfo);
+    void UpdateConfMultiChatInfo();
+    void ResetConfMultiChatInfo();
+    BOOL OpenConfShortMsg();
+    BOOL RecvConfShortMsg(const TMtcShortMsg& tMsg);
+    void CloseConfShortMsg();
+    bool HasConfChatGroup() const { return m_bMultiChatCreate != 0; }
+    // A refused request leaves no group behind.
+    void ClearConfChatGroupFlag() { m_bMultiChatCreate = 0; }
+    const TChatGroupInfo& GetConfChatGroup() const { return m_tMultiChatCreateInfo; }
+    const TChatGroupInfo* GetConfMultiChatInfo() const { return &m_tMultiChatCreateInfo; }
+    CV4ChatDlgWnd* GetShortMsgWnd() const { return m_pShortMsgWnd; }
+
+private:
+    // The contact found for a number (result above 1), its show name in strName.
+    static bool FindContactName(const CUIString& strNumber, CUIString& strName, bool bByPhone = false,
+                                int* pnContactType = nullptr);
+    CPopContainerDlg* MakePop(CPopContainerDlg*& pPop, int nPopType);
+    void CloseAuthPrompt();
+    void ShowSysPop(const wchar_t* pszTextKey, const wchar_t* pszTitleKey);
+    void SendToVideoWnd(UINT nMsg, WPARAM wParam, LPARAM lParam);
+    void SendToMainWnd(UINT nMsg, WPARAM wParam, LPARAM lParam);
+    void StopRecordingAndFullScreen();
+    void NotifyConfigWnd();
+    // The short-message window, made (shown or not) when there is none; false outside a call.
+    bool EnsureShortMsgWnd(const wchar_t* pszCaller, bool bShow, bool& bCreated);
+
+    TConfMtInfo m_tPeer;
+    tagTMtConfInfo_Api m_tConfInfo;
+    int m_emConfState;
+    TConfMtInfo m_tLastChairman;
+    TConfMtInfo m_tLastSpeaker;
+    CPopContainerDlg* m_pCallNotifyPop;
+    CPopContainerDlg* m_pChairmanTipPop;
+    CPopContainerDlg* m_pRestTimePop;
+    CPopContainerDlg* m_pShareTipPop;
+    BOOL m_bMultiChatCreate;
+    TChatGroupInfo m_tMultiChatCreateInfo;
+    BOOL m_bJoinNoticeDone;
+    BOOL m_bStrongAuth;
+    BOOL m_bSuppressCancelTip;
+    HWND m_hConfPswDlg;
+    HWND m_hDynamicPwdDlg;
+    BYTE m_byPwdTryCount;
+    BOOL m_bRoleNoticeDone;
+    CUIString m_strConfName;
+    CV4ChatDlgWnd* m_pShortMsgWnd;
+    BOOL m_bShowCancelReason;
     std::wstring m_strLastTip;
-    bool m_bShowCancelReason = true;
-    bool m_bConfChatGroup = false;
-    TChatGroupInfo m_tConfChatGroup = {};
+
+    static HWND s_hActivePopup;
 };
+
+extern CConfLogic* g_pConfLogic;

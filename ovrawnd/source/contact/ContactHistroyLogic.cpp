@@ -72,3 +72,16 @@ void CContactHistroyLogic::UpdateRoomName(const CUIString& strRoomId, const CUIS
             lstrcpynW(r.szName, strName, static_cast<int>(sizeof(r.szName) / sizeof(r.szName[0])));
     NoteStandInCall("CContactHistroyLogic::UpdateRoomName");
 }
+
+void CContactHistroyLogic::UpdateCallMode(const CUIString& strNumber, const CUIString& strName)
+{
+    for (TCallHistoryRecord& r : m_vecAdded)
+        if (strNumber == r.szE164 && !strName.IsEmpty())
+            lstrcpynW(r.szName, strName, static_cast<int>(sizeof(r.szName) / sizeof(r.szName[0])));
+    NoteStandInCall("CContactHistroyLogic::UpdateCallMode");
+}
+
+void CContactHistroyLogic::UpdateCallLastTime(const CUIString&)
+{
+    NoteStandInCall("CContactHistroyLogic::UpdateCallLastTime");
+}

@@ -30,6 +30,9 @@ public:
     const std::vector<TCallHistoryRecord>& GetAddedRecords() const { return m_vecAdded; }
     // The records of a chat room: dropped, or renamed (least form over the records kept).
     void DeleteRoomRecord(const CUIString& strRoomId);
+    // A call that started or ended: the record of its number (least form over the records kept).
+    void UpdateCallMode(const CUIString& strNumber, const CUIString& strName);
+    void UpdateCallLastTime(const CUIString& strNumber);
     void UpdateRoomName(const CUIString& strRoomId, const CUIString& strName);
 
 private:

@@ -142,8 +142,8 @@ std::vector<std::string> ChatRoomsDump(const std::vector<TDumpRoom>& vecRooms, c
 LRESULT CMainFrameWnd::OnDumpConfMultiChat(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
-    if (const TChatGroupInfo* pInfo = CConfLogic::Instance()->GetConfMultiChatInfo())
-        UiLog("%s", ConfMultiChatDump(*pInfo).c_str());
+    if (g_pConfLogic)
+        UiLog("%s", ConfMultiChatDump(*g_pConfLogic->GetConfMultiChatInfo()).c_str());
     return 0;
 }
 
@@ -158,7 +158,7 @@ LRESULT CMainFrameWnd::OnDumpChatRooms(WPARAM, LPARAM, bool& bHandled)
         vecRooms.push_back(RoomOf(tInfo));
     }
     TDumpRoom conf = {};
-    const TChatGroupInfo* pConf = CConfLogic::Instance()->GetConfMultiChatInfo();
+    const TChatGroupInfo* pConf = g_pConfLogic ? g_pConfLogic->GetConfMultiChatInfo() : nullptr;
     if (pConf)
         conf = RoomOf(*pConf);
     for (const std::string& s : ChatRoomsDump(vecRooms, pConf ? &conf : nullptr))

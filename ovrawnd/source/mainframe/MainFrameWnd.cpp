@@ -33,6 +33,7 @@
 #include "mainpanel/ImDlg.h"
 #include "mainframe/DialogList.h"
 #include "mainframe/MainFrameMsg.h"
+#include "conference/ConfLogic.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/MtcSeam.h"
 #include "mainframe/QuitDlg.h"
@@ -1939,3 +1940,4 @@ void CMainFrameWnd::ResizeForVideoRatio()
     if (CChildVideoWnd::HasInstance())
         CChildVideoWnd::Instance()->ResizePipWnd();
 }
+

@@ -33,7 +33,7 @@ public:
 
     CPopBase* GetPage() const { return m_pPage; }
     int GetSlideState() const { return m_nSlideState; }
-    int GetStayTime() const { return m_nStayMs; }
+    int GetAutoCloseTime() const { return m_nStayMs; }
     // One tick of each timer, as the paint manager's timers call them.
     void OnSlideTick();
     void OnStayEnded();

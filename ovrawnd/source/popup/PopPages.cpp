@@ -10,6 +10,7 @@
 #include "VerAde.h"
 #include "chat/ChatDlgWnd.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
+#include "conference/ConfLogic.h"
 #include "controls/PictureUI.h"
 #include "log/StandInLog.h"
 #include "mainframe/MainFrameMsg.h"
@@ -17,6 +18,7 @@
 #include "mainframe/MtcSeam.h"
 #include "app/OvrawndApp.h"
 #include "popup/LangText.h"
+#include "video/LiveState.h"
 
 using namespace LumoraCore;
 
@@ -24,10 +26,12 @@ namespace {
 
 void DefaultCalledAnswer(bool bAccept)
 {
-    NoteStandInCall(bAccept ? "CConfLogic::CalledAnswer(1)" : "CConfLogic::CalledAnswer(0)");
+    if (g_pConfLogic)
+        g_pConfLogic->CalledAnswer(bAccept ? TRUE : FALSE);
 }
-void DefaultStopLive() { NoteStandInCall("CLiveState::StopLive"); }
-void DefaultStopVod() { NoteStandInCall("CVodPlayState::StopVod"); }
+void DefaultStopLive() { CLiveState::StopLive(); }
+void DefaultStopVod() { CVodPlayState::StopVod(); }
+// The conference information settings dialog comes with the conference pages.
 void DefaultShowConfInfo() { NoteStandInCall("CConfInfoSetDlg"); }
 
 const TPopConfActions kDefaultActions = {DefaultCalledAnswer, DefaultStopLive, DefaultStopVod, DefaultShowConfInfo};

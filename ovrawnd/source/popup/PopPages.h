@@ -20,8 +20,8 @@ class CPictureUI;
 // Sent to a container window by its page: hide the notice.
 const UINT WM_HIDE_POP = 5149;
 
-// What the pages ask of the conference side, where no module answers it yet;
-// the defaults note the call and do nothing.
+// What the pages ask of the conference side: by default the conference logic
+// and the live and VOD states; tests put others in place.
 struct TPopConfActions
 {
     void (*pfnCalledAnswer)(bool bAccept);

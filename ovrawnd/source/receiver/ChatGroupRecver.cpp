@@ -108,7 +108,11 @@ LRESULT CChatMsgRecver::OnCreateMultiChatSuccess(WPARAM wParam, LPARAM, bool& bH
     {
         std::string name;
         if (!IsInThisConference(tInfo, &name))
+        {
+            // The conference logic leaves a group whose conference is over.
+            CConfLogic::Instance()->CreateMultiChatSuccess(tInfo);
             return 0;
+        }
         WriteChatLog(L"[CMsgRecver::OnCreateMultiChatSuccess]创建会议讨论组成功");
         PutUtf8Field(tInfo.achName, FromUtf8(name));
         CChatDialogContainer::Instance().CreateMultiChat(&tInfo, 0);

@@ -28,5 +28,36 @@ private:
     LRESULT OnDeleteTemplateFail(WPARAM wParam, LPARAM lParam, bool& bHandled);
     // MTC_UI_UP_DOWN_RATE: five 32-bit values at wParam, for the self check.
     LRESULT OnUpDownRate(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    // The call and conference notifications, each handed to the call logic or the member model.
+#define CONF_RECVER_ROUTE(name) LRESULT name(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    CONF_RECVER_ROUTE(OnChangeConfState)
+    CONF_RECVER_ROUTE(OnCalling)
+    CONF_RECVER_ROUTE(OnCalled)
+    CONF_RECVER_ROUTE(OnCanceled)
+    CONF_RECVER_ROUTE(OnMissedCall)
+    CONF_RECVER_ROUTE(OnP2PStarted)
+    CONF_RECVER_ROUTE(OnP2PEnded)
+    CONF_RECVER_ROUTE(OnConfStarted)
+    CONF_RECVER_ROUTE(OnConfLeave)
+    CONF_RECVER_ROUTE(OnConfInfoUpdated)
+    CONF_RECVER_ROUTE(OnConfCtrlFailed)
+    CONF_RECVER_ROUTE(OnCreateConfNotify)
+    CONF_RECVER_ROUTE(OnJoinConfSuccess)
+    CONF_RECVER_ROUTE(OnSendTerRsp)
+    CONF_RECVER_ROUTE(OnCancelSendTerRsp)
+    CONF_RECVER_ROUTE(OnUpRateLessThan64)
+    CONF_RECVER_ROUTE(OnRoomPoolInfo)
+    CONF_RECVER_ROUTE(OnMtChanged)
+    CONF_RECVER_ROUTE(OnMtRequesting)
+    CONF_RECVER_ROUTE(OnRestTime)
+    CONF_RECVER_ROUTE(OnBeforeEnd)
+    CONF_RECVER_ROUTE(OnProlong)
+    CONF_RECVER_ROUTE(OnEndTime)
+    CONF_RECVER_ROUTE(OnTerJoin)
+    CONF_RECVER_ROUTE(OnTerLeft)
+    CONF_RECVER_ROUTE(OnVmp)
+    CONF_RECVER_ROUTE(OnMtStatus)
+#undef CONF_RECVER_ROUTE
+    static void Enter(const char* pszName, bool& bHandled);
     static CConfMsgRecver* s_pInstance;
 };

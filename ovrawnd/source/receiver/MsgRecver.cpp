@@ -325,7 +325,7 @@ LRESULT CMsgRecver::OnShortMsgReceived(WPARAM wParam, LPARAM lParam, bool& bHand
         if (IsLoginV4())
         {
             if (CConfLogic* pConf = CConfLogic::Instance())
-                pConf->RecvConfShortMsg(&tMsg, sizeof(tMsg));
+                pConf->RecvConfShortMsg(tMsg);
             return 0;
         }
         strText = CopyUtf8ToCStringT(tMsg.achText);

@@ -2,3 +2,5 @@
 
 bool CLiveState::s_bWatching = false;
 bool CVodPlayState::s_bPlaying = false;
+bool CLiveState::s_bResumePending = false;
+bool CVodPlayState::s_bResumePending = false;

@@ -22,3 +22,19 @@ void CVideoCtrlLogic::NotifyOutputVolume(int) { NoteStandInCall("CVideoCtrlLogic
 void CVideoCtrlLogic::NotifySendPicStatus(bool) { NoteStandInCall("CVideoCtrlLogic::NotifySendPicStatus"); }
 void CVideoCtrlLogic::RestoreDisplayRes(int) { NoteStandInCall("CVideoCtrlLogic::RestoreDisplayRes"); }
 void CVideoCtrlLogic::CheckNoCamera() { NoteStandInCall("CVideoCtrlLogic::CheckNoCamera"); }
+
+void CVideoCtrlLogic::SetNotifyState(int nState, const CUIString& strName)
+{
+    m_nNotifyState = nState;
+    m_strNotifyName = strName;
+    NoteStandInCall("CVideoCtrlLogic::SetNotifyState");
+}
+
+void CVideoCtrlLogic::ShowNotice(const CUIString& strText)
+{
+    m_strLastNotice = strText;
+    NoteStandInCall("CVideoCtrlLogic::ShowNotice");
+}
+
+void CVideoCtrlLogic::RefreshVideo() { NoteStandInCall("CVideoCtrlLogic::RefreshVideo"); }
+void CVideoCtrlLogic::UpdateVideoHandle() { NoteStandInCall("CVideoCtrlLogic::UpdateVideoHandle"); }

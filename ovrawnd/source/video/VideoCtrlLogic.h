@@ -1,6 +1,9 @@
 #pragma once
 #include <windows.h>
 
+#include "ConfRecords.h"
+#include "UIString.h"
+
 // The logic of the local video and the devices during a call. Without the
 // media engine it keeps what it is told and notes each request.
 class CVideoCtrlLogic
@@ -33,6 +36,18 @@ public:
     void SetStaticPicture(bool bOn) { m_bStaticPicture = bOn; }
     bool IsStaticPicture() const { return m_bStaticPicture; }
 
+    // The notify bar's call state and name, and the latest notice of the status line.
+    void SetNotifyState(int nState, const CUIString& strName);
+    int GetNotifyState() const { return m_nNotifyState; }
+    const CUIString& GetNotifyName() const { return m_strNotifyName; }
+    void ShowNotice(const CUIString& strText);
+    const CUIString& GetLastNotice() const { return m_strLastNotice; }
+    void RefreshVideo();
+    void UpdateVideoHandle();
+    // The terminal sending the dual stream; empty while none is received.
+    const TConfMtInfo& GetDualSender() const { return m_tDualSender; }
+    void SetDualSender(const TConfMtInfo& tMt) { m_tDualSender = tMt; }
+
 private:
     CVideoCtrlLogic() = default;
     HWND m_hMainWnd = nullptr;
@@ -40,4 +55,8 @@ private:
     int m_nLocalVideoWnd = 0;
     bool m_bFullScreen = false;
     bool m_bStaticPicture = false;
+    int m_nNotifyState = 0;
+    CUIString m_strNotifyName;
+    CUIString m_strLastNotice;
+    TConfMtInfo m_tDualSender;
 };

@@ -492,7 +492,7 @@ TEST_F(MainLogicTest, LogOutRunsItsStepsInOrderAndStopsTheLoaderFirst)
     CloseHandle(hLoader);
     const std::vector<std::string> calls = TakeStandInCalls();
     const std::vector<std::string> order = {
-        "CConfLogic::ResetConfMultiChatInfo", "CVideoCtrlLogic::RestoreDisplayRes",
+        "CVideoCtrlLogic::RestoreDisplayRes",
         "CHotkeyLogic::UnRegisterHotKeys",
         "CCallMeetingLogic::Reset", "CMeetingListLogic::ClearMeetings", "CMeetingHistoryLogic::Reset",
         "CContactHistroyLogic::Reset"};

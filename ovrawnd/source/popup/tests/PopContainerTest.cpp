@@ -35,6 +35,14 @@ std::wstring Lang(const wchar_t* pszKey) { return GetLanPtr() ? GetLanPtr()->Get
 bool g_bScreenSaver = false;
 bool FakeScreenSaver() { return g_bScreenSaver; }
 
+// The conference side as the pages reach it, noted in order.
+void FakeCalledAnswer(bool bAccept)
+{
+    NoteStandInCall(bAccept ? "CConfLogic::CalledAnswer(1)" : "CConfLogic::CalledAnswer(0)");
+}
+void FakeStopLive() { NoteStandInCall("CLiveState::StopLive"); }
+void FakeStopVod() { NoteStandInCall("CVodPlayState::StopVod"); }
+
 class PopContainerTest : public ::testing::Test
 {
 protected:
@@ -49,6 +57,7 @@ protected:
         CreateDialogList();
         g_bScreenSaver = false;
         CPopContainerDlg::SetScreenSaverQuery(FakeScreenSaver);
+        SetPopConfActions(TPopConfActions{FakeCalledAnswer, FakeStopLive, FakeStopVod, nullptr});
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &m_rcWork, 0);
         TakeStandInCalls();
     }
@@ -61,6 +70,7 @@ protected:
             delete p;
         }
         CPopContainerDlg::SetScreenSaverQuery(nullptr);
+        SetPopConfActions(TPopConfActions{});
     }
     CPopContainerDlg* Make(int nType)
     {

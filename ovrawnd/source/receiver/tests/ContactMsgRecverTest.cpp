@@ -171,7 +171,7 @@ TEST_F(ContactMsgRecverTest, LoginOnAnotherDeviceNamesTheDevice)
         SendMessageW(m_hRecver, MTC_UI_LOGIN_ON_OTHER_DEVICE_NTF, reinterpret_cast<WPARAM>(&tNtf), c.lChange);
         if (!c.pszDevKey)
         {
-            EXPECT_FALSE(rk::Contains(TakeStandInCalls(), "CConfLogic::ShowTipMsg"));
+            EXPECT_TRUE(pConf->GetLastTipMsg().empty());
             continue;
         }
         wchar_t szWant[512] = {};
@@ -183,12 +183,12 @@ TEST_F(ContactMsgRecverTest, LoginOnAnotherDeviceNamesTheDevice)
         EXPECT_NE(std::wstring::npos, pConf->GetLastTipMsg().find(rk::English(c.pszDevKey)));
     }
     // A record in state 0 and a missing record show nothing.
-    TakeStandInCalls();
+    pConf->ShowTipMsg(L"", nullptr);
     TZqvImPresenceNtf tOff = {};
     tOff.dwTerminalType = 2;
     SendMessageW(m_hRecver, MTC_UI_LOGIN_ON_OTHER_DEVICE_NTF, reinterpret_cast<WPARAM>(&tOff), 1);
     SendMessageW(m_hRecver, MTC_UI_LOGIN_ON_OTHER_DEVICE_NTF, 0, 1);
-    EXPECT_FALSE(rk::Contains(TakeStandInCalls(), "CConfLogic::ShowTipMsg"));
+    EXPECT_TRUE(pConf->GetLastTipMsg().empty());
     CConfLogic::DestroyInstance();
 }
 

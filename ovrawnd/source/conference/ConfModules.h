@@ -1,0 +1,15 @@
+// The middleware modules the conference logic talks to, asked anew for every use and never owned.
+// Tests put stand-ins in place; null puts the middleware's own back.
+#pragma once
+
+class IMtcConf;
+class IMtcContact;
+class IMtcConfig;
+class IMtcChat;
+
+IMtcConf* ConfLogicConf();
+IMtcContact* ConfLogicContact();
+IMtcConfig* ConfLogicConfig();
+IMtcChat* ConfLogicChat();
+
+void SetConfModules(IMtcConf* pConf, IMtcContact* pContact, IMtcConfig* pConfig, IMtcChat* pChat);

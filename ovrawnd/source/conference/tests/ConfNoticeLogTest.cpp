@@ -1,0 +1,116 @@
+#include "conference/tests/ConfTestKit.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "conference/InfoDlg.h"
+
+using namespace conftest;
+
+namespace {
+uint32_t g_adwLoss[3];
+bool ReadLoss(uint32_t adw[3])
+{
+    memcpy(adw, g_adwLoss, sizeof(g_adwLoss));
+    return true;
+}
+}
+
+class NoticeLog : public ConfFixture {};
+
+TEST_F(NoticeLog, KeepsTheLast100TrimmedLinesAndTellsTheWindow)
+{
+    CConfNoticeLog& log = CConfNoticeLog::Instance();
+    CMessageCounter wnd;
+    log.SetNoticeWnd(wnd.Wnd());
+    for (int i = 1; i <= 101; ++i)
+        log.AddNotice((L"  notice " + std::to_wstring(i) + L"  ").c_str());
+    ASSERT_EQ(100u, log.GetLines().size());
+    const std::wstring first = log.GetLines().front().operator const wchar_t*();
+    EXPECT_EQ(L"   notice 2\r\n", first.substr(19));
+    EXPECT_EQ(L"   notice 101\r\n", std::wstring(log.GetLines().back().operator const wchar_t*()).substr(19));
+    EXPECT_EQ(101u, wnd.got.size());
+    if (const char* pszOut = getenv("VELMORA_TEST_OUT"))
+    {
+        std::string path = std::string(pszOut) + "\\notices.txt";
+        if (FILE* f = fopen(path.c_str(), "wb"))
+        {
+            for (const CUIString& s : log.GetLines())
+            {
+                char sz[512] = {};
+                WideCharToMultiByte(CP_UTF8, 0, s, -1, sz, sizeof(sz), nullptr, nullptr);
+                fputs(sz, f);
+            }
+            fclose(f);
+        }
+    }
+    log.Clear();
+    EXPECT_EQ("5263:2", wnd.got.back());
+    log.SetNoticeWnd(nullptr);
+}
+
+TEST_F(NoticeLog, LossAdviceFollowsTheKindOfCall)
+{
+    CConfNoticeLog::SetCallLossSource(ReadLoss);
+    conf.bP2P = 1;
+    struct Row { uint32_t loss; int audio; const wchar_t* key; bool due; };
+    const Row rows[] = {
+        {30, 0, nullptr, false},
+        {31, 0, L"STRING_POOR_NET_EFFECT_AV", false},
+        {60, 1, L"STRING_POOR_NET_EFFECT_AV", false},
+        {61, 0, L"STRING_VERY_POOR_NET_SWITCH_TO_AUDIO", true},
+        {61, 1, L"STRING_POOR_NET_EFFECT_AV", false},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(testing::Message() << r.loss << " audio " << r.audio);
+        CConfNoticeLog::Instance().Clear();
+        CConfNoticeLog::Instance().SetBandwidthCheckDue(false);
+        g_adwLoss[0] = 1;
+        g_adwLoss[1] = r.loss;
+        g_adwLoss[2] = 2;
+        conf.bAudio = r.audio;
+        CConfNoticeLog::Instance().CheckNetQuality();
+        const std::vector<CUIString>& lines = CConfNoticeLog::Instance().GetLines();
+        if (!r.key)
+            EXPECT_TRUE(lines.empty());
+        else
+        {
+            ASSERT_EQ(1u, lines.size());
+            EXPECT_NE(std::wstring::npos, std::wstring(lines[0].operator const wchar_t*()).find(English(r.key)));
+        }
+        EXPECT_EQ(r.due, CConfNoticeLog::Instance().IsBandwidthCheckDue());
+    }
+    CConfNoticeLog::SetCallLossSource(nullptr);
+}
+
+TEST_F(NoticeLog, MemberNoticesSkipTheOwnTerminalAndNameAPhoneByItsNumber)
+{
+    conf.tSelf = Mt(1, 1, L"demo1", L"8001");
+    conf.vtMembers = {Mt(1, 1, L"demo1", L"8001"), Mt(1, 5, L"", L"13800000000", 1)};
+    CConfNoticeLog::Instance().AddMemberNotice(conf.tSelf, true);
+    EXPECT_TRUE(CConfNoticeLog::Instance().GetLines().empty());
+    CConfNoticeLog::Instance().AddMemberNotice(Mt(1, 5, L"", L""), true);
+    ASSERT_EQ(1u, CConfNoticeLog::Instance().GetLines().size());
+    EXPECT_NE(std::wstring::npos, std::wstring(CConfNoticeLog::Instance().GetLines()[0].operator const wchar_t*()).find(L"Phone [13800000000] joined the conference."));
+    CConfNoticeLog::Instance().AddMemberNotice(TConfMtInfo(), true);
+    EXPECT_EQ(1u, CConfNoticeLog::Instance().GetLines().size());
+}
+
+TEST_F(NoticeLog, WindowListsNewestFirstAndShowsTheTipWhenCleared)
+{
+    CConfNoticeLog::Instance().AddNotice(L"first");
+    CConfNoticeLog::Instance().AddNotice(L"second");
+    HWND hDlg = CInfoDlg::Open();
+    ASSERT_TRUE(IsWindow(hDlg));
+    CInfoDlg* pDlg = CInfoDlg::GetOpen();
+    ASSERT_NE(nullptr, pDlg);
+    const std::wstring text = pDlg->GetContentText();
+    EXPECT_LT(text.find(L"second"), text.find(L"first"));
+    EXPECT_FALSE(pDlg->IsTipShown());
+    CConfNoticeLog::Instance().Clear();
+    EXPECT_TRUE(pDlg->IsTipShown());
+    EXPECT_TRUE(pDlg->GetContentText().empty());
+    SendMessageW(hDlg, WM_CLOSE, 0, 0);
+    EXPECT_EQ(nullptr, CConfNoticeLog::Instance().GetNoticeWnd());
+}

@@ -1,0 +1,227 @@
+// What the conference tests share: a conference module that answers as a test sets it, recording
+// modules, and a hidden window that counts the messages it receives.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "ITranslator.h"
+#include "PaintManagerUI.h"
+#include "app/OvrawndApp.h"
+#include "chatdlg/ChatMsgFields.h"
+#include "conference/ConfCtrlLogic.h"
+#include "conference/ConfLogic.h"
+#include "conference/ConfModules.h"
+#include "conference/ConfNoticeLog.h"
+#include "conference/tests/ModuleStubs.h"
+#include "log/StandInLog.h"
+
+namespace conftest {
+
+inline std::wstring English(const wchar_t* pszKey) { return GetLanPtr()->GetText(pszKey); }
+
+inline void UseEnglishTexts()
+{
+    LumoraCore::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    LumoraCore::CPaintManagerUI::SetResourceDll(GetResourceModule());
+    GetLanPtr()->Init(VELMORA_BIN_DIR L"\\i18n", L"english");
+}
+
+inline TConfMtInfo Mt(uint32_t dwMcu, uint32_t dwTer, const wchar_t* pszAlias, const wchar_t* pszE164, uint32_t dwType = 0)
+{
+    TConfMtInfo t;
+    t.m_dwMcuId = dwMcu;
+    t.m_dwTerId = dwTer;
+    t.m_strAlias = pszAlias;
+    t.m_strE164Name = pszE164;
+    t.m_emMtType = dwType;
+    return t;
+}
+
+// The conference module as a test sets it; commands are recorded by name.
+class CFakeConf : public CConfStub
+{
+public:
+    int bCalling = 0, bWait = 0, bP2P = 0, bMConf = 0, bChair = 0, bAudio = 0, bActive = 0, bLocalHangup = 0;
+    int bJoinPending = 0, bSpeaker = 0, bSeeing = 0, bPolling = 0, bAutoVmp = 0, bCustomVmp = 0;
+    uint32_t dwMakeCallStatus = 0;
+    TConfMtInfo tSelf, tChair, tSpeaker, tPeer;
+    std::vector<TConfMtInfo> vtMembers;
+    tagTMtConfInfo_Api tInfo = {};
+    TCustomVmpParam tCustom = {};
+    std::vector<std::string> calls;
+    TMtCallAddr tLastAddr = {};
+
+    int IsCalling() override { return bCalling; }
+    int IsWaitAnswer() override { return bWait; }
+    int IsInP2PConf() override { return bP2P; }
+    int IsInMConf() override { return bMConf; }
+    int IsInConf() override { return bP2P || bMConf; }
+    int IsChairman() override { return bChair; }
+    int IsSpeaker() override { return bSpeaker; }
+    int IsAudioCall() override { return bAudio; }
+    int IsActiveCall() override { return bActive; }
+    int IsLocalHangup() override { return bLocalHangup; }
+    int IsJoinPending() override { return bJoinPending; }
+    int IsConfSeeingTer() override { return bSeeing; }
+    int IsPolling() override { return bPolling; }
+    int IsAutoVMP() override { return bAutoVmp; }
+    int IsCustomVMP() override { return bCustomVmp; }
+    TConfMtInfo* GetSelfLabel() override { return &tSelf; }
+    TConfMtInfo* GetChairmanLabel() override { return &tChair; }
+    TConfMtInfo* GetSpeakerLabel() override { return &tSpeaker; }
+    TConfMtInfo GetCallPeerInfo() override { return tPeer; }
+    std::vector<TConfMtInfo>* GetConfMtList() override { return &vtMembers; }
+    tagTMtConfInfo_Api* GetConfInfo() override { return &tInfo; }
+    TConfMtInfo GetMtByLabel(uint32_t dwMcuId, uint32_t dwTerId) override
+    {
+        for (const TConfMtInfo& t : vtMembers)
+            if (t.m_dwMcuId == dwMcuId && t.m_dwTerId == dwTerId)
+                return t;
+        TConfMtInfo t;
+        t.m_dwMcuId = dwMcuId;
+        t.m_dwTerId = dwTerId;
+        return t;
+    }
+    int FillMtInfo(TConfMtInfo& tMt) override
+    {
+        for (const TConfMtInfo& t : vtMembers)
+            if (t.IsSame(tMt))
+            {
+                tMt = t;
+                return 1;
+            }
+        return 0;
+    }
+    TCustomVmpParam* ConfGetCurCustomVmpParam(TCustomVmpParam* p) override
+    {
+        *p = tCustom;
+        return p;
+    }
+    uint32_t MakeCall(const TMtCallAddr* p, int, uint16_t) override
+    {
+        tLastAddr = *p;
+        calls.push_back("MakeCall");
+        return dwMakeCallStatus;
+    }
+    uint32_t Invite(TMtCallAddr t) override
+    {
+        tLastAddr = t;
+        calls.push_back("Invite");
+        return 0;
+    }
+    uint32_t Accept() override { return Note("Accept"); }
+    uint32_t CancelCalling() override { return Note("CancelCalling"); }
+    uint32_t EndP2PConf() override { return Note("EndP2PConf"); }
+    uint32_t NegativeCalling(uint32_t dw) override { return Note("NegativeCalling " + std::to_string(dw)); }
+    uint32_t QuitConf(uint32_t dw) override { return Note("QuitConf " + std::to_string(dw)); }
+    uint32_t RevokeChairman() override { return Note("RevokeChairman"); }
+    uint32_t RevokeSpeaker() override { return Note("RevokeSpeaker"); }
+    uint32_t ReqSpeaker() override { return Note("ReqSpeaker"); }
+    uint32_t SpecifyChairman(TConfMtInfo t) override { return Note("SpecifyChairman " + std::to_string(t.m_dwTerId)); }
+    uint32_t SpecifySpeaker(TConfMtInfo t) override { return Note("SpecifySpeaker " + std::to_string(t.m_dwTerId)); }
+    uint32_t DropConfMt(TConfMtInfo t) override { return Note("DropConfMt " + std::to_string(t.m_dwTerId)); }
+    uint32_t ConfGetSpecTerStatusCmd(TConfMtInfo t) override { return Note("Status " + std::to_string(t.m_dwTerId)); }
+    uint32_t ReqConfDetailInfo(CUIString, int) override { return Note("ReqConfDetailInfo"); }
+
+private:
+    uint32_t Note(const std::string& s)
+    {
+        calls.push_back(s);
+        return 0;
+    }
+};
+
+// The chat module's requests of the conference chat group.
+class CFakeChat : public CChatStub
+{
+public:
+    std::vector<TChatGroupInfo> creates;
+    std::vector<std::string> quits, removes;
+    int CreateMultiChat(const TChatGroupInfo* p) override
+    {
+        creates.push_back(*p);
+        return 0;
+    }
+    int QuitMultiChat(int32_t, const char* psz) override
+    {
+        quits.push_back(psz ? psz : "");
+        return 0;
+    }
+    void RemoveChatRoom(const char* psz) override { removes.push_back(psz ? psz : ""); }
+};
+
+class CFakeConfig : public CConfigStub
+{
+public:
+    int bFirewall = 0, bShowRemain = 1;
+    int GetCallFirewall() override { return bFirewall; }
+    int GetShowConfRemainTime() override { return bShowRemain; }
+};
+
+// A hidden window that keeps every message it is sent, wParam with it.
+class CMessageCounter
+{
+public:
+    CMessageCounter()
+    {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = Proc;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"ConfTestCounter";
+        RegisterClassW(&wc);
+        m_hWnd = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+        SetWindowLongPtrW(m_hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~CMessageCounter() { DestroyWindow(m_hWnd); }
+    HWND Wnd() const { return m_hWnd; }
+    // "msg:wParam" of each message, in order.
+    std::vector<std::string> got;
+
+private:
+    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l)
+    {
+        CMessageCounter* p = reinterpret_cast<CMessageCounter*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+        if (p && m >= WM_USER)
+        {
+            p->got.push_back(std::to_string(m) + ":" + std::to_string(static_cast<unsigned long long>(w)));
+            return 0;
+        }
+        return DefWindowProcW(h, m, w, l);
+    }
+    HWND m_hWnd = nullptr;
+};
+
+// Puts the fakes in place for one test and takes them out after.
+class ConfFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        UseEnglishTexts();
+        SetConfModules(&conf, &contact, &config, &chat);
+        CConfLogic::DestroyInstance();
+        CConfCtrlLogic::DestroyInstance();
+        CConfNoticeLog::Instance().Clear();
+        CConfNoticeLog::Instance().SetNoticeWnd(nullptr);
+        CConfNoticeLog::Instance().SetBandwidthCheckDue(false);
+        TakeStandInCalls();
+        pLogic = CConfLogic::Instance();
+    }
+    void TearDown() override
+    {
+        CConfLogic::DestroyInstance();
+        CConfCtrlLogic::DestroyInstance();
+        SetConfModules(nullptr, nullptr, nullptr, nullptr);
+    }
+    CFakeConf conf;
+    CContactStub contact;
+    CFakeConfig config;
+    CFakeChat chat;
+    CConfLogic* pLogic = nullptr;
+};
+
+}  // namespace conftest

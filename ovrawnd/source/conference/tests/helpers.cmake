@@ -1,0 +1,16 @@
+# The end-to-end cases start Velmora.exe, which writes the machine's own login.ini, and a conference
+# peer over this test's conference server: the program runs alone, as the login tests do.
+if(TARGET ovrawnd_conference_tests)
+  target_include_directories(ovrawnd_conference_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/login/tests)
+  velmora_test_runs_program(ovrawnd_conference_tests)
+  if(TARGET zqvsim)
+    target_link_libraries(ovrawnd_conference_tests PRIVATE zqvsim)
+  endif()
+  if(TARGET conf_peer)
+    add_dependencies(ovrawnd_conference_tests conf_peer)
+  endif()
+  if(TEST ovrawnd_conference_tests)
+    set_tests_properties(ovrawnd_conference_tests PROPERTIES TIMEOUT 900 RESOURCE_LOCK "DetectAir;VelmoraDesktop"
+                          RUN_SERIAL TRUE)
+  endif()
+endif()

@@ -1,0 +1,231 @@
+// What the conference end-to-end tests share: files the peers read and write, the conference
+// server's description, the title menu's log-out, and a run that ends every process it started.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <tlhelp32.h>
+
+#include <string>
+
+#include "LoginDriver.h"
+#include "ZqvSim.h"
+#include "ZqvSimConf.h"
+
+namespace ConfRunKit {
+
+namespace LD = LoginDriver;
+
+inline const DWORD kWaitMs = 60000;
+inline const uint16_t kDemoConfPort = 50200;
+
+inline std::wstring TestBinDir()
+{
+    wchar_t sz[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, sz, MAX_PATH);
+    std::wstring path = sz;
+    return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+inline std::string ReadAll(const std::wstring& path)
+{
+    std::string out;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return out;
+    DWORD dwSize = GetFileSize(h, nullptr), dwGot = 0;
+    out.resize(dwSize);
+    if (dwSize && !ReadFile(h, &out[0], dwSize, &dwGot, nullptr))
+        dwGot = 0;
+    out.resize(dwGot);
+    CloseHandle(h);
+    return out;
+}
+
+inline bool WriteAll(const std::wstring& path, const std::string& text, bool bAppend)
+{
+    HANDLE h = CreateFileW(path.c_str(), bAppend ? FILE_APPEND_DATA : GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, bAppend ? OPEN_ALWAYS : CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD dwDone = 0;
+    bool bOk = WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &dwDone, nullptr) && dwDone == text.size();
+    CloseHandle(h);
+    return bOk;
+}
+
+inline bool WaitLine(const std::wstring& report, const std::string& line, DWORD dwMs = kWaitMs)
+{
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < dwMs; Sleep(100))
+        if (("\n" + ReadAll(report)).find("\n" + line) != std::string::npos)
+            return true;
+    return false;
+}
+
+inline bool ServerHas(const std::string& text)
+{
+    char sz[16384] = {};
+    ZqvSimConf_Describe(sz, sizeof(sz));
+    return std::string(sz).find(text) != std::string::npos;
+}
+
+inline bool WaitServer(const std::string& text, DWORD dwMs = kWaitMs)
+{
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < dwMs; Sleep(100))
+        if (ServerHas(text))
+            return true;
+    return false;
+}
+
+// The logged-in title menu: its button is the fourth from the right end of
+// the title bar; its last item is the log-out, which leaves the program. A
+// window that shows meanwhile may close the menu: the user opens it again.
+inline bool ChooseLogOut(HWND hMain, DWORD dwPid)
+{
+    for (int nTry = 0; nTry < 4; ++nTry)
+    {
+        RECT rc = {};
+        GetClientRect(hMain, &rc);
+        LD::ClickAt(hMain, rc.right - 3 - 28 * 3 - 14, 4 + 14);
+        HWND hMenu = LD::WaitWindow(dwPid, 0, L"CMenuWnd", 5000);
+        if (!hMenu)
+            continue;
+        // The menu sizes itself to its items once shown.
+        Sleep(300);
+        GetClientRect(hMenu, &rc);
+        LD::ClickAt(hMenu, rc.right / 2, rc.bottom - 20, 500);
+        if (!IsWindow(hMenu) || !IsWindowVisible(hMenu))
+            return true;
+        PostMessageW(hMenu, WM_KEYDOWN, VK_ESCAPE, 0);
+        Sleep(300);
+    }
+    return false;
+}
+
+// Every Velmora.exe, watchdog and peer this test started is ended; the
+// user's stored answer goes with the accounts.
+class CConfRun
+{
+public:
+    ~CConfRun()
+    {
+        for (HANDLE h : {m_pi.hProcess, m_hPeer})
+        {
+            if (h && WaitForSingleObject(h, 0) == WAIT_TIMEOUT)
+                TerminateProcess(h, 99);
+            if (h)
+                CloseHandle(h);
+        }
+        // The watchdog first: it would start the program again.
+        for (int nPass = 0; nPass < 3; ++nPass)
+            for (const wchar_t* pszName : {L"vlwatcher.exe", L"Velmora.exe"})
+                EndOurs(pszName);
+        DeleteFileW(m_strAnswerIni.c_str());
+        ZqvSimConf_StopServer();
+    }
+    LD::CDemoStartScope m_demo;
+    PROCESS_INFORMATION m_pi = {};
+    HANDLE m_hPeer = nullptr;
+    std::wstring m_strAnswerIni;
+
+private:
+    static void EndOurs(const wchar_t* pszName);
+};
+
+inline void CConfRun::EndOurs(const wchar_t* pszName)
+{
+    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (hSnap == INVALID_HANDLE_VALUE)
+        return;
+    const std::wstring strBin = VELMORA_BIN_DIR;
+    PROCESSENTRY32W pe = {};
+    pe.dwSize = sizeof pe;
+    for (BOOL b = Process32FirstW(hSnap, &pe); b; b = Process32NextW(hSnap, &pe))
+    {
+        if (_wcsicmp(pe.szExeFile, pszName) != 0)
+            continue;
+        HANDLE h = OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE,
+                               pe.th32ProcessID);
+        if (!h)
+            continue;
+        wchar_t szPath[MAX_PATH] = {};
+        DWORD dwLen = MAX_PATH;
+        if (QueryFullProcessImageNameW(h, 0, szPath, &dwLen) && _wcsnicmp(szPath, strBin.c_str(), strBin.size()) == 0)
+        {
+            TerminateProcess(h, 99);
+            WaitForSingleObject(h, 5000);
+        }
+        CloseHandle(h);
+    }
+    CloseHandle(hSnap);
+}
+
+// Velmora.exe started as the user starts it, its login form filled and sent; its main window, or null.
+inline HWND StartAndLogIn(PROCESS_INFORMATION& pi, const wchar_t* pszAccount, const wchar_t* pszPassword)
+{
+    if (!LD::StartProgram(std::wstring(VELMORA_BIN_DIR) + L"\\Velmora.exe", pi))
+        return nullptr;
+    HWND hMain = LD::WaitWindow(pi.dwProcessId, 0, L"CMainFrameWnd", kWaitMs);
+    if (!hMain)
+        return nullptr;
+    Sleep(500);
+    if (!LD::FillLoginForm(hMain, pszAccount, pszPassword))
+        return nullptr;
+    LD::ClickAt(hMain, LD::kLoginButton.x, LD::kLoginButton.y);
+    return hMain;
+}
+
+// The demo world's conference server, run in the test so that it can describe it. Another program on
+// this machine may hold the demo port for a while: wait for it rather than fail.
+inline uint16_t StartDemoConfServer(DWORD dwMs = 180000)
+{
+    for (DWORD t0 = GetTickCount();; Sleep(1000))
+    {
+        const uint16_t nPort = ZqvSimConf_StartServer(kDemoConfPort);
+        if (nPort == kDemoConfPort || GetTickCount() - t0 > dwMs)
+            return nPort;
+    }
+}
+
+// A conf_peer.exe as the account, following the script and writing the report.
+inline HANDLE StartConfPeer(const std::wstring& strWorld, const wchar_t* pszAccount, const wchar_t* pszPassword,
+                            const std::wstring& strScript, const std::wstring& strReport)
+{
+    std::wstring strCmd = L"\"" + TestBinDir() + L"conf_peer.exe\" \"" + strWorld + L"\" " + pszAccount + L" " +
+                          pszPassword + L" \"" + strScript + L"\" \"" + strReport + L"\"";
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(nullptr, &strCmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return nullptr;
+    CloseHandle(pi.hThread);
+    return pi.hProcess;
+}
+
+// The conference server's state of the terminal with that number ("idle", "p2p", ...), or empty.
+inline std::string TermState(const std::string& strNumber)
+{
+    char sz[16384] = {};
+    ZqvSimConf_Describe(sz, sizeof(sz));
+    const std::string s = sz;
+    const size_t at = s.find("\"number\":\"" + strNumber + "\"");
+    if (at == std::string::npos)
+        return std::string();
+    const size_t st = s.find("\"state\":\"", at);
+    if (st == std::string::npos)
+        return std::string();
+    const size_t b = st + 9;
+    return s.substr(b, s.find('"', b) - b);
+}
+
+inline bool WaitTermState(const std::string& strNumber, const std::string& strState, DWORD dwMs = kWaitMs)
+{
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < dwMs; Sleep(100))
+        if (TermState(strNumber) == strState)
+            return true;
+    return false;
+}
+
+}  // namespace ConfRunKit
