@@ -9,18 +9,18 @@ namespace {
 // The answer page's Reply button, in the notice's client area below its 50-pixel title row.
 const POINT kReplyButton = {120, 149};
 
-// A click on Reply once the notice has slid into its full size.
+// Clicks Reply until the notice goes: a click that comes before the
+// notice's first layout finds no button under it.
 bool ClickReply(HWND hPop)
 {
-    for (int i = 0; i < 200; ++i)
+    for (int i = 0; i < 600; ++i)
     {
+        if (!IsWindowVisible(hPop))
+            return i > 0;
         RECT rc = {};
         GetClientRect(hPop, &rc);
-        if (IsWindowVisible(hPop) && rc.right == 260 && rc.bottom == 180)
-        {
+        if (rc.right == 260 && rc.bottom == 180 && i % 20 == 0)
             LD::ClickAt(hPop, kReplyButton.x, kReplyButton.y, 0);
-            return true;
-        }
         Sleep(50);
     }
     return false;
@@ -55,7 +55,7 @@ TEST(ConfCallEndToEnd, VelmoraExeAnswersACallFromItsPopUp)
     GetWindowTextW(hPop, szTitle, 128);
     EXPECT_STRNE(L"", szTitle);
     EXPECT_EQ("ringing", TermState("8001"));
-    ASSERT_TRUE(ClickReply(hPop)) << "the pop-up never stood at its full size";
+    ASSERT_TRUE(ClickReply(hPop)) << "Reply never took the pop-up away";
 
     ASSERT_TRUE(WaitLine(strReport, "state calling=0 wait=0 p2p=1")) << ReadAll(strReport);
     EXPECT_TRUE(WaitTermState("8001", "p2p")) << TermState("8001");
@@ -97,7 +97,7 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAConferenceFromItsPopUp)
 
     HWND hPop = LD::WaitWindow(run.m_pi.dwProcessId, 0, L"CPopContainerDlg", kWaitMs);
     ASSERT_NE(nullptr, hPop) << "no invitation pop-up; " << LD::ShownWindows(run.m_pi.dwProcessId);
-    ASSERT_TRUE(ClickReply(hPop)) << "the pop-up never stood at its full size";
+    ASSERT_TRUE(ClickReply(hPop)) << "Reply never took the pop-up away";
     ASSERT_TRUE(WaitLine(strReport, "members ")) << ReadAll(strReport);
     EXPECT_NE(std::string::npos, ReadAll(strReport).find(":8001")) << ReadAll(strReport);
     EXPECT_TRUE(WaitTermState("8001", "conf")) << TermState("8001");
