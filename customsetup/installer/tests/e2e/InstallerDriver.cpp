@@ -17,7 +17,7 @@
 namespace {
 
 const DWORD kStartMs = 120000;  // a fresh prefix starts its services first
-const DWORD kInstallMs = 180000;
+const DWORD kInstallMs = 300000;
 
 std::wstring ShellDir(int csidl)
 {
@@ -85,8 +85,8 @@ const POINT kDone = {525, 372};
 const POINT kOpenNow = {264, 193};
 const POINT kWebsite = {264, 226};
 
-// The installer has finished its work when its log says so.
-bool WorkFinishedSince(FILETIME since)
+// Whether a log the installer wrote since then holds the text.
+bool LogSaysSince(FILETIME since, const wchar_t* pszText)
 {
     WIN32_FIND_DATAW fd;
     HANDLE h = FindFirstFileW((DataDir() + L"setup-*").c_str(), &fd);
@@ -108,7 +108,7 @@ bool WorkFinishedSince(FILETIME since)
             ReadFile(hf, &bytes[0], static_cast<DWORD>(bytes.size()), &cb, nullptr);
         CloseHandle(hf);
         const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
-        bDone = text.find(L"InstallCompele!") != std::wstring::npos;
+        bDone = text.find(pszText) != std::wstring::npos;
     }
     if (h != INVALID_HANDLE_VALUE)
         FindClose(h);
@@ -123,16 +123,21 @@ FILETIME Now()
 }
 
 // From the wizard's first page to its last; true once the last page shows.
+// Next is pressed until the installing page has begun its work (it logs the
+// desktop folder as it clears old shortcuts): a slow machine may take a
+// click before the window reads its input.
 bool RunWizard(HWND hWizard)
 {
     const FILETIME t0 = Now();
-    ClickAt(hWizard, kNext.x, kNext.y);  // welcome
-    ClickAt(hWizard, kNext.x, kNext.y);  // the folder as offered
     const DWORD start = GetTickCount();
-    while (!WorkFinishedSince(t0) && GetTickCount() - start < kInstallMs)
+    while (!LogSaysSince(t0, L"CSIDL_COMMON_DESKTOPDIRECTORY") && GetTickCount() - start < kInstallMs)
+    {
+        ClickAt(hWizard, kNext.x, kNext.y, 2500);
+    }
+    while (!LogSaysSince(t0, L"InstallCompele!") && GetTickCount() - start < kInstallMs)
         Sleep(250);
     Sleep(1500);  // the last page fades in
-    return WorkFinishedSince(t0);
+    return LogSaysSince(t0, L"InstallCompele!");
 }
 
 DWORD WaitProgramEnd(HWND hWnd)
