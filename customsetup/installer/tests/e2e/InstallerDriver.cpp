@@ -122,6 +122,21 @@ FILETIME Now()
     return ft;
 }
 
+// A window lays its controls out when it first paints: a click that comes
+// sooner finds no control. It is clicked again until the next window shows.
+HWND ClickUntil(HWND hWnd, POINT pt, const wchar_t* pszNext, DWORD dwMs)
+{
+    const DWORD t0 = GetTickCount();
+    HWND hNext = nullptr;
+    while (!hNext && GetTickCount() - t0 < dwMs)
+    {
+        if (IsWindow(hWnd))
+            ClickAt(hWnd, pt.x, pt.y, 0);
+        hNext = WaitWindow(pszNext, 2500);
+    }
+    return hNext;
+}
+
 // From the wizard's first page to its last; true once the last page shows.
 // Next is pressed until the installing page has begun its work (it logs the
 // desktop folder as it clears old shortcuts): a slow machine may take a
@@ -203,12 +218,10 @@ TEST(InstallerE2E, FreshInstallInEnglish)
     CoInitialize(nullptr);
     HWND hLang = WaitWindow(L"CLangSelDlg", kStartMs);
     ASSERT_NE(hLang, nullptr) << "no language window";
-    ClickAt(hLang, 241, 121);  // the language box opens its list
-    HWND hList = WaitWindow(L"ComboWnd", 10000);
+    HWND hList = ClickUntil(hLang, {241, 121}, L"ComboWnd", 30000);  // the language box opens its list
     ASSERT_NE(hList, nullptr) << "the language list did not open";
     ClickAt(hList, 100, 55);  // "English", the third of three
-    ClickAt(hLang, 212, 217);  // Next
-    HWND hWizard = WaitWindow(L"CInstallerDlg", 30000);
+    HWND hWizard = ClickUntil(hLang, {212, 217}, L"CInstallerDlg", 60000);  // Next
     ASSERT_NE(hWizard, nullptr) << "no wizard";
     ASSERT_TRUE(RunWizard(hWizard)) << "the installation did not finish";
     ClickAt(hWizard, kOpenNow.x, kOpenNow.y, 300);
@@ -269,8 +282,7 @@ TEST(InstallerE2E, ClickedThroughOpensTheProduct)
 {
     HWND hLang = WaitWindow(L"CLangSelDlg", kStartMs);
     ASSERT_NE(hLang, nullptr) << "no language window";
-    ClickAt(hLang, 212, 217);
-    HWND hWizard = WaitWindow(L"CInstallerDlg", 30000);
+    HWND hWizard = ClickUntil(hLang, {212, 217}, L"CInstallerDlg", 60000);
     ASSERT_NE(hWizard, nullptr) << "no wizard";
     ASSERT_TRUE(RunWizard(hWizard)) << "the installation did not finish";
     ClickAt(hWizard, kWebsite.x, kWebsite.y, 300);
