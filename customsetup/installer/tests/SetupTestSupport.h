@@ -139,12 +139,16 @@ class CSetupWorld : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_root = VelmoraTest::MakeScratchFolder(L"setupworld");
+        // A world of its own for every test, so nothing one left can meet the next.
+        static int s_nWorld = 0;
+        const std::wstring world = std::to_wstring(++s_nWorld);
+        m_root = VelmoraTest::MakeScratchFolder(L"setupworld" + world);
         for (const wchar_t* d : {L"system", L"data", L"desktop", L"userdesktop", L"programs", L"progfiles"})
             CreateDirectoryW((m_root + d).c_str(), nullptr);
         m_places.hMachineRoot = HKEY_CURRENT_USER;
         m_places.hUserRoot = HKEY_CURRENT_USER;
-        m_places.strRegPrefix = L"Software\\VelmoraSetupTest\\" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+        m_places.strRegPrefix =
+            L"Software\\VelmoraSetupTest\\" + std::to_wstring(GetCurrentProcessId()) + L"_" + world + L"\\";
         m_places.strSystemDir = m_root + L"system";
         m_places.strDataDir = m_root + L"data\\";
         m_places.strCommonDesktop = m_root + L"desktop";

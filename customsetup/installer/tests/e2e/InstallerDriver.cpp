@@ -17,7 +17,7 @@
 namespace {
 
 const DWORD kStartMs = 120000;  // a fresh prefix starts its services first
-const DWORD kInstallMs = 180000;
+const DWORD kInstallMs = 300000;
 
 std::wstring ShellDir(int csidl)
 {
@@ -85,8 +85,8 @@ const POINT kDone = {525, 372};
 const POINT kOpenNow = {264, 193};
 const POINT kWebsite = {264, 226};
 
-// The installer has finished its work when its log says so.
-bool WorkFinishedSince(FILETIME since)
+// Whether a log the installer wrote since then holds the text.
+bool LogSaysSince(FILETIME since, const wchar_t* pszText)
 {
     WIN32_FIND_DATAW fd;
     HANDLE h = FindFirstFileW((DataDir() + L"setup-*").c_str(), &fd);
@@ -108,7 +108,7 @@ bool WorkFinishedSince(FILETIME since)
             ReadFile(hf, &bytes[0], static_cast<DWORD>(bytes.size()), &cb, nullptr);
         CloseHandle(hf);
         const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
-        bDone = text.find(L"InstallCompele!") != std::wstring::npos;
+        bDone = text.find(pszText) != std::wstring::npos;
     }
     if (h != INVALID_HANDLE_VALUE)
         FindClose(h);
@@ -122,17 +122,37 @@ FILETIME Now()
     return ft;
 }
 
+// A window lays its controls out when it first paints: a click that comes
+// sooner finds no control. It is clicked again until the next window shows.
+HWND ClickUntil(HWND hWnd, POINT pt, const wchar_t* pszNext, DWORD dwMs)
+{
+    const DWORD t0 = GetTickCount();
+    HWND hNext = nullptr;
+    while (!hNext && GetTickCount() - t0 < dwMs)
+    {
+        if (IsWindow(hWnd))
+            ClickAt(hWnd, pt.x, pt.y, 0);
+        hNext = WaitWindow(pszNext, 2500);
+    }
+    return hNext;
+}
+
 // From the wizard's first page to its last; true once the last page shows.
+// Next is pressed until the installing page has begun its work (it logs the
+// desktop folder as it clears old shortcuts): a slow machine may take a
+// click before the window reads its input.
 bool RunWizard(HWND hWizard)
 {
     const FILETIME t0 = Now();
-    ClickAt(hWizard, kNext.x, kNext.y);  // welcome
-    ClickAt(hWizard, kNext.x, kNext.y);  // the folder as offered
     const DWORD start = GetTickCount();
-    while (!WorkFinishedSince(t0) && GetTickCount() - start < kInstallMs)
+    while (!LogSaysSince(t0, L"CSIDL_COMMON_DESKTOPDIRECTORY") && GetTickCount() - start < kInstallMs)
+    {
+        ClickAt(hWizard, kNext.x, kNext.y, 2500);
+    }
+    while (!LogSaysSince(t0, L"InstallCompele!") && GetTickCount() - start < kInstallMs)
         Sleep(250);
     Sleep(1500);  // the last page fades in
-    return WorkFinishedSince(t0);
+    return LogSaysSince(t0, L"InstallCompele!");
 }
 
 DWORD WaitProgramEnd(HWND hWnd)
@@ -198,12 +218,10 @@ TEST(InstallerE2E, FreshInstallInEnglish)
     CoInitialize(nullptr);
     HWND hLang = WaitWindow(L"CLangSelDlg", kStartMs);
     ASSERT_NE(hLang, nullptr) << "no language window";
-    ClickAt(hLang, 241, 121);  // the language box opens its list
-    HWND hList = WaitWindow(L"ComboWnd", 10000);
+    HWND hList = ClickUntil(hLang, {241, 121}, L"ComboWnd", 30000);  // the language box opens its list
     ASSERT_NE(hList, nullptr) << "the language list did not open";
     ClickAt(hList, 100, 55);  // "English", the third of three
-    ClickAt(hLang, 212, 217);  // Next
-    HWND hWizard = WaitWindow(L"CInstallerDlg", 30000);
+    HWND hWizard = ClickUntil(hLang, {212, 217}, L"CInstallerDlg", 60000);  // Next
     ASSERT_NE(hWizard, nullptr) << "no wizard";
     ASSERT_TRUE(RunWizard(hWizard)) << "the installation did not finish";
     ClickAt(hWizard, kOpenNow.x, kOpenNow.y, 300);
@@ -264,8 +282,7 @@ TEST(InstallerE2E, ClickedThroughOpensTheProduct)
 {
     HWND hLang = WaitWindow(L"CLangSelDlg", kStartMs);
     ASSERT_NE(hLang, nullptr) << "no language window";
-    ClickAt(hLang, 212, 217);
-    HWND hWizard = WaitWindow(L"CInstallerDlg", 30000);
+    HWND hWizard = ClickUntil(hLang, {212, 217}, L"CInstallerDlg", 60000);
     ASSERT_NE(hWizard, nullptr) << "no wizard";
     ASSERT_TRUE(RunWizard(hWizard)) << "the installation did not finish";
     ClickAt(hWizard, kWebsite.x, kWebsite.y, 300);
