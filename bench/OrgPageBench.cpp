@@ -148,6 +148,8 @@ void Paint(HWND hWnd)
 
 int main()
 {
+    // Each figure shows as it is measured, whatever happens after it.
+    setvbuf(stdout, nullptr, _IONBF, 0);
     Gdiplus::GdiplusStartupInput input;
     ULONG_PTR gdiplus = 0;
     Gdiplus::GdiplusStartup(&gdiplus, &input, nullptr);
