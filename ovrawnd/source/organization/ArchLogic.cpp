@@ -65,6 +65,7 @@ void CArchLogic::ClearDepartments()
     for (CDepartmentNode* p : m_vecDepartments)
         delete p;
     m_vecDepartments.clear();
+    m_mapDepartments.clear();
     if (m_pListener)
         m_pListener->RemoveAllItems();
 }
@@ -101,6 +102,7 @@ void CArchLogic::AddDepartment(const tagTMTWbParse_Zorvik_Department_Api& t, int
         }
     pNode->SetListener(m_pListener);
     m_vecDepartments.push_back(pNode);
+    m_mapDepartments.emplace(nId, pNode);
 }
 
 bool CArchLogic::AddEmployee(uint32_t dwDepartmentId, const tagTMTWbParse_Zorvik_User_Api& tUser)
@@ -160,10 +162,8 @@ void CArchLogic::OnArchLoadFinished()
 
 CDepartmentNode* CArchLogic::FindDepartment(int32_t nId) const
 {
-    for (CDepartmentNode* p : m_vecDepartments)
-        if (p->GetId() == nId)
-            return p;
-    return nullptr;
+    auto it = m_mapDepartments.find(nId);
+    return it == m_mapDepartments.end() ? nullptr : it->second;
 }
 
 Employee* CArchLogic::FindEmployee(int32_t nDepartmentId, const CUIString& strJid) const

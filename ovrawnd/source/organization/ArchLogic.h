@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "UIString.h"
@@ -88,6 +89,8 @@ private:
     bool m_bFound = false;
     CUIString m_strSearchKey;
     std::vector<CDepartmentNode*> m_vecDepartments;
+    // The same departments by id: every employee of a load looks its department up.
+    std::unordered_map<int32_t, CDepartmentNode*> m_mapDepartments;
     IEmployeeInterface* m_pListener = nullptr;
 };
 

@@ -22,29 +22,6 @@ using namespace LumoraCore;
 
 namespace {
 
-// The text as UTF-8 in a field of nSize bytes, cut at a character's end and
-// always terminated.
-void PutUtf8Field(char* pField, size_t nSize, const CUIString& strText)
-{
-    memset(pField, 0, nSize);
-    const wchar_t* p = strText;
-    std::string out;
-    for (int i = 0; i < strText.GetLength(); ++i)
-    {
-        char ach[8];
-        int nLen = 1;
-        // A surrogate pair is one character.
-        if (p[i] >= 0xD800 && p[i] <= 0xDBFF && i + 1 < strText.GetLength())
-            nLen = 2;
-        const int nBytes = WideCharToMultiByte(CP_UTF8, 0, p + i, nLen, ach, sizeof(ach), nullptr, nullptr);
-        if (nBytes <= 0 || out.size() + static_cast<size_t>(nBytes) > nSize - 1)
-            break;
-        out.append(ach, static_cast<size_t>(nBytes));
-        i += nLen - 1;
-    }
-    memcpy(pField, out.data(), out.size());
-}
-
 bool IsExternalDevice(const Employee& e)
 {
     return e.GetDomainKaid() == L"531";
@@ -83,7 +60,7 @@ void CArchPage::ComputeOperationStates(Node* pNode)
     }
     if (!seam.IsImConnected())
         m_bChatUnavailable = m_bAddUnavailable = true;
-    if (seam.IsMyContact(Utf8Of(p->GetJid()).c_str()))
+    if (seam.IsMyContact(ContactUtf8Of(p->GetJid()).c_str()))
         m_bAddUnavailable = true;
 }
 
@@ -121,7 +98,7 @@ bool CArchPage::OnMenuItemClick(CControlUI* pItem)
             pGroup = g;
     if (!pGroup || !pNode->folder())
         return false;
-    AddAllContactsToGroup(CUIString(pNode->data().text.GetData()), Utf8Of(pGroup->GetId()));
+    AddAllContactsToGroup(CUIString(pNode->data().text.GetData()), ContactUtf8Of(pGroup->GetId()));
     return true;
 }
 
@@ -134,14 +111,14 @@ int CArchPage::CollectDepartmentEmployees(const std::vector<Employee*>& vecEmplo
     {
         if (nLeft <= 0)
             break;
-        const std::string strJid = Utf8Of(p->GetJid());
+        const std::string strJid = ContactUtf8Of(p->GetJid());
         if (seam.IsContactInGroup(strJid.c_str(), strGroupSn.c_str()) || CArchLogic::Instance().IsSelf(p->GetJid()))
             continue;
         TPendingAdd add;
         memset(&add.tItem, 0, sizeof(add.tItem));
-        PutUtf8Field(add.tItem.achJid, sizeof(add.tItem.achJid), p->GetJid());
-        PutUtf8Field(add.tItem.achName, sizeof(add.tItem.achName), p->GetName());
-        PutUtf8Field(add.tItem.achE164, sizeof(add.tItem.achE164), p->GetE164());
+        ContactPutUtf8Field(add.tItem.achJid, sizeof(add.tItem.achJid), p->GetJid());
+        ContactPutUtf8Field(add.tItem.achName, sizeof(add.tItem.achName), p->GetName());
+        ContactPutUtf8Field(add.tItem.achE164, sizeof(add.tItem.achE164), p->GetE164());
         add.tItem.dwContactType = 1;
         add.tItem.wRecordWord = p->GetRecordWord();
         add.strGroupSn = strGroupSn;

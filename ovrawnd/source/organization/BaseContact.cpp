@@ -138,3 +138,33 @@ const std::string& CBaseContact::GetShowNameSortKey() const
         m_strSortKey.pop_back();
     return m_strSortKey;
 }
+
+void ContactPutUtf8Field(char* pField, size_t nSize, const CUIString& strText)
+{
+    memset(pField, 0, nSize);
+    const wchar_t* p = strText;
+    std::string out;
+    for (int i = 0; i < strText.GetLength(); ++i)
+    {
+        char ach[8];
+        int nLen = 1;
+        // A surrogate pair is one character.
+        if (p[i] >= 0xD800 && p[i] <= 0xDBFF && i + 1 < strText.GetLength())
+            nLen = 2;
+        const int nBytes = WideCharToMultiByte(CP_UTF8, 0, p + i, nLen, ach, sizeof(ach), nullptr, nullptr);
+        if (nBytes <= 0 || out.size() + static_cast<size_t>(nBytes) > nSize - 1)
+            break;
+        out.append(ach, static_cast<size_t>(nBytes));
+        i += nLen - 1;
+    }
+    memcpy(pField, out.data(), out.size());
+}
+
+std::string ContactUtf8Of(const CUIString& s)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, s, s.GetLength(), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, s, s.GetLength(), &out[0], n, nullptr, nullptr);
+    return out;
+}

@@ -134,4 +134,8 @@ private:
 CUIString ContactAsciiField(const char* pField, size_t nSize);
 CUIString ContactUtf8Field(const char* pField, size_t nSize);
 #define CONTACT_ASCII(rec, field) ContactAsciiField((rec).field, sizeof((rec).field))
+// A text as UTF-8; into a record's field of nSize bytes, cut at a
+// character's end and always terminated.
+std::string ContactUtf8Of(const CUIString& strText);
+void ContactPutUtf8Field(char* pField, size_t nSize, const CUIString& strText);
 #define CONTACT_UTF8(rec, field) ContactUtf8Field((rec).field, sizeof((rec).field))

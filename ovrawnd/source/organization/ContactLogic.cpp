@@ -53,15 +53,6 @@ bool IsOfflineState(uint32_t dwState)
 
 }  // namespace
 
-std::string Utf8Of(const CUIString& s)
-{
-    const int n = WideCharToMultiByte(CP_UTF8, 0, s, s.GetLength(), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, s, s.GetLength(), &out[0], n, nullptr, nullptr);
-    return out;
-}
-
 void CContactLogic::SetContactGoneHandler(PFN_CONTACT_GONE pfn)
 {
     s_pfnContactGone = pfn ? pfn : &NoteContactGone;
@@ -295,8 +286,8 @@ bool CContactLogic::AddContact(const tagTImMemberInfo_Api& t, const char* pszGro
         for (const CBaseContact* c : p->GetContactList())
             if (c->GetJid() == strJid)
             {
-                UiLog("不能添联系人，联系人[%s]已存在组[%s]中", Utf8Of(strJid).c_str(),
-                      Utf8Of(p->GetName()).c_str());
+                UiLog("不能添联系人，联系人[%s]已存在组[%s]中", ContactUtf8Of(strJid).c_str(),
+                      ContactUtf8Of(p->GetName()).c_str());
                 return false;
             }
     }
@@ -311,7 +302,7 @@ bool CContactLogic::AddContact(const tagTImMemberInfo_Api& t, const char* pszGro
             tagTImMemberInfo_Api tFull = t;
             if (IMtcContact* pModule = GetContactPtr())
             {
-                const std::string jid = Utf8Of(strJid);
+                const std::string jid = ContactUtf8Of(strJid);
                 if (!pModule->GetContactInfo(jid.c_str(), &tFull))
                     tFull = t;
             }

@@ -23,9 +23,6 @@ class IContactInterface;
 // with the recent contacts beside them, the tab's search and filter state,
 // and what the middleware's contact notifications change. One per process,
 // on the UI thread; it tells the attached list every change.
-// A text of the organisation models as UTF-8, whole.
-std::string Utf8Of(const CUIString& s);
-
 class CContactLogic
 {
 public:

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "OrgTestText.h"
 #include "ConsoleClient.h"
 #include "IMtcContact.h"
 #include "Tarsk.h"
@@ -22,13 +23,7 @@
 
 namespace archmodeltest {
 
-std::string N(const CUIString& s)
-{
-    std::string out;
-    for (int i = 0; i < s.GetLength(); ++i)
-        out.push_back(s[i] < 128 ? static_cast<char>(s[i]) : '#');
-    return out;
-}
+std::string N(const CUIString& s) { return orgtest::Narrow(s); }
 
 class EmployeeLog : public IEmployeeInterface
 {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "OrgTestText.h"
 #include "AnimCtrlUI.h"
 #include "ContainerUI.h"
 #include "DialogBuilder.h"
@@ -132,13 +133,7 @@ tagTMTWbParse_Zorvik_User_Api User(uint32_t dept, const char* jid, const char* n
     return u;
 }
 
-std::string Narrow(const CStdString& s)
-{
-    std::string out;
-    for (int i = 0; i < s.GetLength(); ++i)
-        out.push_back(s[i] < 128 ? static_cast<char>(s[i]) : '#');
-    return out;
-}
+std::string Narrow(const CStdString& s) { return orgtest::Narrow(s); }
 
 class ArchPageTest : public ::testing::Test
 {

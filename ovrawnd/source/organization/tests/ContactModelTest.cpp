@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "OrgTestText.h"
 #include "ITranslator.h"
 #include "ZqvMtOrgTypes.h"
 #include "organization/BaseContact.h"
@@ -20,13 +21,7 @@
 
 namespace {
 
-std::string N(const CUIString& s)
-{
-    std::string out;
-    for (int i = 0; i < s.GetLength(); ++i)
-        out.push_back(s[i] < 128 ? static_cast<char>(s[i]) : '#');
-    return out;
-}
+std::string N(const CUIString& s) { return orgtest::Narrow(s); }
 
 // Every call as "Name(sn,jid,...)".
 class RecordingListener : public IContactInterface

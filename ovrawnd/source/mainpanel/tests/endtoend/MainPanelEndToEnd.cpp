@@ -159,14 +159,9 @@ TEST(MainPanelEndToEnd, DemoOneLogsInChangesItsPresenceFromTrayAndPanelAndQuits)
     ASSERT_TRUE(WaitFor([&] { return (dwPid = LD::ProgramPid()) != 0; }, kStartMs)) << "the program showed no window";
     HANDLE hProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwPid);
     ASSERT_NE(nullptr, hProcess);
-    if (HWND hGuide = LD::WaitWindow(dwPid, 0, L"CVlStartDlg", 10000))
-        for (int nClick = 0; nClick < 8 && IsWindow(hGuide) && IsWindowVisible(hGuide); ++nClick)
-            LD::ClickAt(hGuide, 229, 278, 400);
-    HWND hMain = LD::WaitWindow(dwPid, 0, L"CMainFrameWnd", kStepMs);
-    ASSERT_NE(nullptr, hMain) << "the main window never showed";
-    Sleep(500);
-    ASSERT_TRUE(LD::FillLoginForm(hMain, L"demo1", L"Demo-123")) << "a box of the login form took no text";
-    LD::ClickAt(hMain, LD::kLoginButton.x, LD::kLoginButton.y, 0);
+    std::string strWhy;
+    HWND hMain = TypeDemo1Login(dwPid, kStepMs, &strWhy);
+    ASSERT_NE(nullptr, hMain) << strWhy;
 
     // The own name arrives with the own record and is kept in its characters.
     ASSERT_TRUE(WaitFor([] { return LD::ReadIni(L"UserName", L"UserName0") == L"演示一号"; }, kStepMs))

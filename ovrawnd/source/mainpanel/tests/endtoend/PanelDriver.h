@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "../../../login/tests/LoginDriver.h"
+
 namespace PanelDriver {
 
 inline std::wstring Env(const wchar_t* pszName)
@@ -179,6 +181,30 @@ inline int CurrentTab(const CGrab& grab, int nPanelLeft)
         }
     }
     return nFound == 1 ? nCurrent : -1;
+}
+
+// A first start as a user meets it: through the guide to the login panel,
+// demo1 typed in and the login clicked. The main window; null, and why, when
+// a step failed.
+inline HWND TypeDemo1Login(DWORD dwPid, DWORD dwStepMs, std::string* pWhy)
+{
+    if (HWND hGuide = LoginDriver::WaitWindow(dwPid, 0, L"CVlStartDlg", 10000))
+        for (int nClick = 0; nClick < 8 && IsWindow(hGuide) && IsWindowVisible(hGuide); ++nClick)
+            LoginDriver::ClickAt(hGuide, 229, 278, 400);
+    HWND hMain = LoginDriver::WaitWindow(dwPid, 0, L"CMainFrameWnd", dwStepMs);
+    if (!hMain)
+    {
+        *pWhy = "the main window never showed";
+        return nullptr;
+    }
+    Sleep(500);
+    if (!LoginDriver::FillLoginForm(hMain, L"demo1", L"Demo-123"))
+    {
+        *pWhy = "a box of the login form took no text";
+        return nullptr;
+    }
+    LoginDriver::ClickAt(hMain, LoginDriver::kLoginButton.x, LoginDriver::kLoginButton.y, 0);
+    return hMain;
 }
 
 }  // namespace PanelDriver
