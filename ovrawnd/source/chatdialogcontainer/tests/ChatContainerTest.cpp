@@ -326,6 +326,8 @@ extern CMainLogic* g_pMainLogic;
 // Without an attention of its own the container hands its notices to the main logic.
 TEST(ChatAttentionDefault, NoticesReachTheMainLogic)
 {
+    if (ITranslator* p = GetLanPtr())
+        p->Init(VELMORA_BIN_DIR L"\\i18n", L"english");
     CShakerSeam seam;
     IMtcSeam* pOldSeam = SetMtcSeam(&seam);
     CMainLogic* pOldLogic = g_pMainLogic;
