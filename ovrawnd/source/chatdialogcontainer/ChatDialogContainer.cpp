@@ -24,8 +24,8 @@ extern CMainLogic* g_pMainLogic;
 
 namespace {
 
-// Until the launcher, the pop-ups and the group list take these, each is
-// noted; the sound goes to the main logic.
+// Until the launcher and the group list take theirs, each is noted; the
+// sound and the notices go to the main logic.
 class CDefaultAttention : public IChatAttention
 {
 public:
@@ -34,13 +34,15 @@ public:
         if (g_pMainLogic)
             g_pMainLogic->PlayNotifySound(nKind);
     }
-    void ShowNewMsgNotify(const CUIString&, const TImChatMsg&, bool) override
+    void ShowNewMsgNotify(const CUIString& strId, const TImChatMsg&, bool bGroup) override
     {
-        NoteStandInCall("CMainLogic::ShowNewMsgNotify");
+        if (g_pMainLogic)
+            g_pMainLogic->ShowNewMsgNotify(strId, bGroup);
     }
-    void ShowWndShakeNotify(const tagTImMemberInfo_Api&) override
+    void ShowWndShakeNotify(const tagTImMemberInfo_Api& tContact) override
     {
-        NoteStandInCall("CMainLogic::ShowWndShakeNotify");
+        if (g_pMainLogic)
+            g_pMainLogic->ShowWndShakeNotify(tContact);
     }
     void AddContactToLauncher(const tagTImMemberInfo_Api&, const CUIString&) override
     {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "ContactRecords.h"
 #include "CorvaneString.h"
 #include "IMtcConfig.h"
 #include "SideHideWindow.h"
@@ -20,6 +21,7 @@
 #include "chatrecord/MsgBoxLogic.h"
 #include "chatrecord/UpdateMsgmgrItem.h"
 #include "callmeeting/CallMeetingLogic.h"
+#include "chatgroup/ChatGroupLogic.h"
 #include "conference/ConfLogic.h"
 #include "conference/ConfNoticeLog.h"
 #include "conference/ConfdeskDlg.h"
@@ -38,6 +40,7 @@
 #include "organization/ContactLogic.h"
 #include "popup/LangText.h"
 #include "popup/MessageBoxDlg.h"
+#include "popup/PopContainerDlg.h"
 #include "popup/TipMsgBox.h"
 #include "system/AppPaths.h"
 #include "system/TextHelpers.h"
@@ -82,11 +85,22 @@ CMainLogic::CMainLogic()
     m_dwTickAtBase = m_dwRequestTick = TickNow();
 }
 
-// The pop-up containers come with the pop-up notices; none is made yet.
+namespace {
+void FreePop(CPopContainerDlg*& p)
+{
+    if (!p)
+        return;
+    if (IsWindow(p->GetHWND()))
+        DestroyWindow(p->GetHWND());
+    delete p;
+    p = nullptr;
+}
+}  // namespace
+
 CMainLogic::~CMainLogic()
 {
     for (CPopContainerDlg*& p : m_apPopContainers)
-        p = nullptr;
+        FreePop(p);
 }
 
 // ---- tool windows -------------------------------------------------------------
@@ -567,39 +581,29 @@ int CMainLogic::DetectSoft(int nKind)
             CUIString strFull = strTip.GetData();
             strFull += strNames;
             strFull += LangText(L"STRING_ADD_VL_TRUST_END");
-            ShowDetectSoftTip(strFull, 0);
+            ShowDetectSoftTip(strFull, LangText(L"STRING_SYS_TIP"), 0);
         }
         else if (nKind == 1)
         {
             CUIString strFull = LangText(L"STRING_TEMP_CLOSE_FOR_CONF");
             strFull += strNames;
-            ShowDetectSoftTip(strFull, 1);
+            ShowDetectSoftTip(strFull, LangText(L"STRING_SYS_TIP"), 1);
         }
     }
     if (!strEset.IsEmpty())
     {
         LumoraCore::CStdString strTip;
         strTip.Format(LangText(L"STRING_ESET_NOD32_SET_TIP"), L"Velmora");
-        ShowDetectSoftTip(strTip.GetData(), 0);
+        ShowDetectSoftTip(strTip.GetData(), LangText(L"STRING_SYS_TIP"), 0);
     }
     if (!strAntiVir.IsEmpty())
     {
         LumoraCore::CStdString strTip;
         strTip.Format(LangText(L"STRING_ADD_VL_ANTIVIR_TRUST"), static_cast<const wchar_t*>(L"Velmora"),
                       static_cast<const wchar_t*>(strAntiVir));
-        ShowDetectSoftTip(strTip.GetData(), 2);
+        ShowDetectSoftTip(strTip.GetData(), LangText(L"STRING_SYS_TIP"), 2);
     }
     return 1;
-}
-
-// The pop-up container comes with the pop-up notices; until then the tip
-// is kept for it and shown as a plain note.
-void CMainLogic::ShowDetectSoftTip(const CUIString& strTip, int nPageKind)
-{
-    m_vecLastDetectTips.push_back(strTip);
-    UiLogW(L"[CMainLogic::ShowDetectSoftTip] %s (%s, page %d)", static_cast<const wchar_t*>(strTip),
-           LangText(L"STRING_SYS_TIP"), nPageKind);
-    ::ShowTipMsgBox(strTip, m_hMainWnd);
 }
 
 // ---- meeting management and conferences -------------------------------------------
@@ -642,16 +646,288 @@ int CMainLogic::GetMainWndWidth() const
 
 // ---- pop-up notices -----------------------------------------------------------------
 
-void CMainLogic::ShowPopNotify(const CUIString& strText, const CUIString& strTitle, int nPopType, int nStayMs)
+namespace {
+const int kPopLayout = 1514;
+const DWORD kPopStyle = 0x80CC0000;
+const DWORD kPopExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE;
+const int kNameShownWhole = 24;
+const int kNameCutAt = 20;
+
+LumoraCore::CStdString PopTitle(const CUIString& str) { return LumoraCore::CStdString(static_cast<const wchar_t*>(str)); }
+
+bool PopShowing(const CPopContainerDlg* p)
+{
+    return p && IsWindow(p->GetHWND()) && IsWindowVisible(p->GetHWND());
+}
+
+// The name and account a contact is shown with: the e-mail address, else
+// the E.164 number.
+void ShownNameAndAccount(const tagTImMemberInfo_Api& tContact, CUIString& strName, CUIString& strAccount)
+{
+    strName = CMainLogic::CutShowName(GetMtcSeam().GetContactShowName(&tContact));
+    strAccount = CopyUtf8ToCStringT(tContact.tAccount.achentMail);
+    if (strAccount.IsEmpty())
+        strAccount = CopyUtf8ToCStringT(tContact.tAccount.achE164);
+}
+}  // namespace
+
+CUIString CMainLogic::CutShowName(const CUIString& strName)
+{
+    if (strName.GetLength() <= kNameShownWhole)
+        return strName;
+    int nKeep = kNameCutAt;
+    if (IS_HIGH_SURROGATE(strName.GetAt(nKeep - 1)))
+        --nKeep;
+    CUIString strCut = strName.Left(nKeep);
+    strCut += L"...";
+    return strCut;
+}
+
+CUIString CMainLogic::FillText(const CUIString& strFormat, const CUIString& strFirst, const CUIString& strSecond)
+{
+    const CUIString* apValues[] = {&strFirst, &strSecond};
+    CUIString strOut;
+    int nValue = 0;
+    int nFrom = 0;
+    while (nFrom < strFormat.GetLength())
+    {
+        const int nAt = nValue < 2 ? strFormat.Find(L"%s", nFrom) : -1;
+        if (nAt < 0)
+        {
+            strOut += strFormat.Mid(nFrom);
+            break;
+        }
+        strOut += strFormat.Mid(nFrom, nAt - nFrom);
+        strOut += *apValues[nValue++];
+        nFrom = nAt + 2;
+    }
+    return strOut;
+}
+
+CPopContainerDlg* CMainLogic::GetPop(int nSlot, int nPopType)
+{
+    CPopContainerDlg*& p = m_apPopContainers[nSlot];
+    if (p && !IsWindow(p->GetHWND()))
+    {
+        delete p;
+        p = nullptr;
+    }
+    // A general container of another type, or a presence container that
+    // no longer holds the on/off-line page, still shows its notice: close it.
+    if (p && ((nSlot == POP_GENERAL && (p->GetPopType() == 0 || p->GetPopType() != nPopType)) ||
+              (nSlot == POP_PRESENCE && p->GetPopType() != 0)))
+        FreePop(p);
+    if (!p)
+    {
+        p = new CPopContainerDlg();
+        p->SetPopType(nPopType);
+        const DWORD dwExStyle = nSlot == POP_PRESENCE ? (kPopExStyle | WS_EX_NOACTIVATE) : kPopExStyle;
+        if (!p->Create(nullptr, L"pop", kPopStyle, dwExStyle))
+            UiLog("[CMainLogic::GetPop] the notice window of slot %d could not be made", nSlot);
+    }
+    return p;
+}
+
+void CMainLogic::KeepPopNotice(const CUIString& strText, const CUIString& strTitle, int nPopType, int nStayMs)
 {
     if (m_vecPopNotices.size() >= 64)
         m_vecPopNotices.erase(m_vecPopNotices.begin());
     m_vecPopNotices.push_back(TPopNotice{strText, strTitle, nPopType, nStayMs});
-    UiLogW(L"[CMainLogic::ShowPopNotify] %s: %s (type %d, %d ms)", static_cast<const wchar_t*>(strTitle),
+    UiLogW(L"[CMainLogic::Pop] %s: %s (type %d, %d ms)", static_cast<const wchar_t*>(strTitle),
            static_cast<const wchar_t*>(strText), nPopType, nStayMs);
+}
+
+void CMainLogic::ShowPopNotify(const CUIString& strText, const CUIString& strTitle, int nPopType, int nStayMs)
+{
+    CPopContainerDlg* p = GetPop(POP_GENERAL, nPopType);
+    p->HidePop();
+    p->SetTitle(PopTitle(strTitle));
+    p->SetAutoCloseTime(nStayMs);
+    p->ShowPop(strText, nPopType);
+    KeepPopNotice(strText, strTitle, nPopType, nStayMs);
+}
+
+void CMainLogic::ShowUpdateTipPop(const CUIString& strText)
+{
+    CPopContainerDlg* p = GetPop(POP_UPDATE_TIP, 3);
+    const CUIString strTitle = LangText(L"STRING_UPDATE_VER_TIP");
+    p->SetTitle(PopTitle(strTitle));
+    p->HidePop();
+    p->ShowPop(strText, 3);
+    KeepPopNotice(strText, strTitle, 3, p->GetStayTime());
+}
+
+void CMainLogic::RefreshUpdateTipButtons()
+{
+    CPopContainerDlg* p = m_apPopContainers[POP_UPDATE_TIP];
+    if (p && IsWindow(p->GetHWND()))
+        p->RefreshSettingButton();
+}
+
+void CMainLogic::ShowMeetingNotify(const CUIString& strText, const CUIString& strTitle)
+{
+    CPopContainerDlg* p = GetPop(POP_MEETING, 7);
+    p->SetAutoCloseTime(10000);
+    p->SetTitle(PopTitle(strTitle));
+    p->HidePop();
+    p->ShowPop(strText, 7);
+    KeepPopNotice(strText, strTitle, 7, 10000);
+}
+
+void CMainLogic::ShowDetectSoftTip(const CUIString& strText, const CUIString& strTitle, int nPageKind)
+{
+    m_vecLastDetectTips.push_back(strText);
+    CPopContainerDlg* p = GetPop(POP_SOFT_TIP, 8);
+    p->SetPageKind(nPageKind);
+    p->SetTitle(PopTitle(strTitle));
+    p->SetAutoCloseTime(8000);
+    p->HidePop();
+    p->ShowPop(strText, 8);
+    KeepPopNotice(strText, strTitle, 8, 8000);
 }
 
 void CMainLogic::ShowLoginFailPop()
 {
-    ShowPopNotify(LangText(L"STRING_LOGIN_FAIL"), LangText(L"STRING_SYS_TIP"), 6, 3000);
+    CPopContainerDlg* p = GetPop(POP_LOGIN_FAIL, 11);
+    const CUIString strTitle = LangText(L"STRING_SYS_MSG");
+    const CUIString strText = LangText(L"STRING_LOGIN_FAIL");
+    p->SetTitle(PopTitle(strTitle));
+    p->HidePop();
+    p->ShowPop(strText, 11);
+    KeepPopNotice(strText, strTitle, 11, p->GetStayTime());
+}
+
+void CMainLogic::ShowOnlineNotify(const TContactState& tState)
+{
+    char achJid[sizeof(tState.achJid) + 1] = {};
+    memcpy(achJid, tState.achJid, sizeof(tState.achJid));
+    const CUIString strJid = CopyUtf8ToCStringT(achJid);
+    if (!CContactLogic::Instance().IsContact(strJid))
+        return;
+    IMtcSeam& seam = GetMtcSeam();
+    tagTImMemberInfo_Api tContact = {};
+    seam.GetContactInfo(achJid, &tContact);
+    const int nModel = seam.GetOnlineModel();
+    if (nModel == 0)
+        return;
+    if (nModel == 2)
+    {
+        bool bListed = false;
+        const int nCount = seam.GetOnlineCount();
+        for (int i = 0; i < nCount && !bListed; ++i)
+            bListed = seam.GetOnlineNotifyItem(i).Compare(strJid) == 0;
+        if (!bListed)
+            return;
+    }
+    CUIString strName, strAccount;
+    ShownNameAndAccount(tContact, strName, strAccount);
+    if (strAccount.IsEmpty())
+        return;
+    CPopContainerDlg* p = GetPop(POP_PRESENCE, 0);
+    p->SetAutoCloseTime(12000);
+    const bool bOnline = tState.dwState == 3;
+    if (bOnline)
+        PlayNotifySound(SOUND_ONLINE);
+    const CUIString strTitle = LangText(bOnline ? L"STRING_ONLINE_NTF" : L"STRING_OFFLINE_NTF");
+    const CUIString strText =
+        FillText(LangText(bOnline ? L"STRING_ONLINE_NTF_INFO" : L"STRING_OFFLINE_NTF_INFO"), strName, strAccount);
+    p->SetTitle(PopTitle(strTitle));
+    p->HidePop();
+    p->ShowPop(strText, 0);
+    KeepPopNotice(strText, strTitle, 0, 12000);
+}
+
+// Shown whether or not a taskbar takes part of the screen: the container
+// places itself in the work area.
+void CMainLogic::ShowNewMsgNotify(const CUIString& strId, bool bGroup)
+{
+    CUIString strText;
+    TChatGroupInfo tGroup = {};
+    tagTImMemberInfo_Api tContact = {};
+    if (!bGroup)
+    {
+        char achId[129] = {};
+        CopyCStringTToUtf8(strId, achId, sizeof(achId));
+        const int nFound = GetMtcSeam().GetContactInfo(achId, &tContact);
+        if (nFound == 0 || strId.IsEmpty())
+            return;
+        if (nFound == 1)
+        {
+            tContact = tagTImMemberInfo_Api();
+            CopyCStringTToUtf8(strId, tContact.achJid, sizeof(tContact.achJid));
+        }
+        strText = FillText(LangText(L"STRING_NEW_MSG_FROM_SOMEONE"), GetMtcSeam().GetContactShowName(&tContact));
+    }
+    else
+    {
+        CChatGroupLogic& groups = CChatGroupLogic::Instance();
+        const TChatGroupInfo* pConf = CConfLogic::HasInstance() ? CConfLogic::Instance()->GetConfMultiChatInfo() : nullptr;
+        if (groups.GetChatGroupInfo(strId, tGroup))
+        {
+            if (groups.IsChatGroupShielded(strId))
+                return;
+            strText = FillText(LangText(L"STRING_NEW_MSG_FROM_SOME_CHATGROUP"), CopyUtf8ToCStringT(tGroup.achName));
+        }
+        else if (pConf && !strId.IsEmpty() && strId.Compare(CopyUtf8ToCStringT(pConf->achRoomId)) == 0)
+        {
+            tGroup = *pConf;
+            strText = FillText(LangText(L"STRING_NEW_MSG_FROM_CONF_CHATGROUP"), CopyUtf8ToCStringT(tGroup.achName));
+        }
+        else
+            return;
+    }
+    CPopContainerDlg* p = GetPop(POP_NEW_MSG, 4);
+    if (bGroup)
+        p->SetPageGroupInfo(tGroup);
+    else
+        p->SetPageText(strId, 0);
+    const CUIString strTitle = LangText(L"STRING_NEW_MSG_TIP");
+    p->SetAutoCloseTime(10000);
+    p->SetTitle(PopTitle(strTitle));
+    p->HidePop();
+    p->ShowPop(strText, 4);
+    KeepPopNotice(strText, strTitle, 4, 10000);
+}
+
+void CMainLogic::ShowWndShakeNotify(const tagTImMemberInfo_Api& tContact)
+{
+    CPopContainerDlg* p = GetPop(POP_WND_SHAKE, 6);
+    CUIString strName, strAccount;
+    ShownNameAndAccount(tContact, strName, strAccount);
+    PlayNotifySound(SOUND_SHAKE);
+    const CUIString strTitle = LangText(L"STRING_WND_SHAKE");
+    const CUIString strText = FillText(LangText(L"STRING_WND_SHAKE_TIP_INFO"), strName, strAccount);
+    p->SetTitle(PopTitle(strTitle));
+    p->HidePop();
+    if (strName.IsEmpty())
+        return;
+    p->SetPageText(CopyUtf8ToCStringT(tContact.achJid), 0);
+    p->ShowPop(strText, 6);
+    KeepPopNotice(strText, strTitle, 6, p->GetStayTime());
+}
+
+void CMainLogic::ShowAddContactNotify(const tagTImMemberInfo_Api& tContact)
+{
+    CPopContainerDlg* p = GetPop(POP_ADD_CONTACT, 9);
+    const CUIString strTitle = LangText(L"STRING_SYS_MSG");
+    p->SetTitle(PopTitle(strTitle));
+    const bool bAccount = tContact.dwContactType == 1;
+    const CUIString strText =
+        bAccount ? FillText(LangText(L"STRING_ADD_CONTANT_SUC_AND_CHAT"), GetMtcSeam().GetContactShowName(&tContact))
+                 : FillText(LangText(L"STRING_ADD_PHONE_CONTANT_SUC"), CopyUtf8ToCStringT(tContact.achRemarkName));
+    p->HidePop();
+    p->SetPageText(CopyUtf8ToCStringT(tContact.achJid), bAccount ? 0 : 1);
+    p->ShowPop(strText, 9);
+    KeepPopNotice(strText, strTitle, 9, p->GetStayTime());
+}
+
+void CMainLogic::HideAllPops()
+{
+    for (int i = POP_UPDATE_TIP; i <= POP_LOGIN_FAIL; ++i)
+        if (PopShowing(m_apPopContainers[i]))
+            m_apPopContainers[i]->HidePop();
+    if (PopShowing(m_apPopContainers[POP_SOFT_TIP]))
+        PostMessageW(m_apPopContainers[POP_SOFT_TIP]->GetHWND(), WM_CLOSE, 0, 0);
+    if (PopShowing(m_apPopContainers[POP_GENERAL]))
+        SendMessageW(m_apPopContainers[POP_GENERAL]->GetHWND(), WM_CLOSE, 0, 0);
 }

@@ -113,13 +113,45 @@ public:
     void OpenCreateConfDlg();
     int GetMainWndWidth() const;
 
-    // A pop-up notice above the tray: text, title, pop type 0 to 16, stay
-    // time in ms. The pop-up container comes with the notices; until then the
-    // notice is kept and logged.
+    // The notices above the tray. Each kind has its own container, made on
+    // first use and rebuilt when its window has gone; the general one also
+    // when the pop type changes.
     void ShowPopNotify(const CUIString& strText, const CUIString& strTitle, int nPopType, int nStayMs);
+    void ShowUpdateTipPop(const CUIString& strText);
+    void RefreshUpdateTipButtons();
+    void ShowOnlineNotify(const struct TContactState& tState);
+    void ShowNewMsgNotify(const CUIString& strId, bool bGroup);
+    void ShowWndShakeNotify(const struct tagTImMemberInfo_Api& tContact);
+    void ShowAddContactNotify(const struct tagTImMemberInfo_Api& tContact);
+    void ShowMeetingNotify(const CUIString& strText, const CUIString& strTitle);
     void ShowLoginFailPop();
-    void ShowOnlineNotify(const struct TContactState&) { NoteStandInCall("CMainLogic::ShowOnlineNotify"); }
-    void ShowAddContactNotify(const struct tagTImMemberInfo_Api&) { NoteStandInCall("CMainLogic::ShowAddContactNotify"); }
+    void ShowDetectSoftTip(const CUIString& strText, const CUIString& strTitle, int nPageKind);
+    void HideAllPops();
+    // The container fields, in this order.
+    enum EmPopSlot
+    {
+        POP_UPDATE_TIP = 0,
+        POP_PRESENCE,
+        POP_NEW_MSG,
+        POP_WND_SHAKE,
+        POP_MEETING,
+        POP_ADD_CONTACT,
+        POP_LOGIN_FAIL,
+        POP_SOFT_TIP,
+        POP_GENERAL,
+        POP_SLOT_COUNT
+    };
+    CPopContainerDlg* GetPopContainer(int nSlot) const
+    {
+        return nSlot >= 0 && nSlot < POP_SLOT_COUNT ? m_apPopContainers[nSlot] : nullptr;
+    }
+    // A display name longer than 24 characters: its first 20 and "...",
+    // never cutting a surrogate pair.
+    static CUIString CutShowName(const CUIString& strName);
+    // Puts the values in place of the format's "%s" in turn; the values are
+    // never read as formats themselves.
+    static CUIString FillText(const CUIString& strFormat, const CUIString& strFirst, const CUIString& strSecond = CUIString());
+    // Every notice shown, newest last (at most 64).
     struct TPopNotice
     {
         CUIString strText;
@@ -150,9 +182,12 @@ private:
     CMainLogic& operator=(const CMainLogic&) = delete;
 
     HWND ShowErrorBox(const wchar_t* pszText);
-    void ShowDetectSoftTip(const CUIString& strTip, int nPageKind);
+    // The container of a slot, made or rebuilt as needed; the pop type is
+    // the one the general container must have.
+    CPopContainerDlg* GetPop(int nSlot, int nPopType);
+    void KeepPopNotice(const CUIString& strText, const CUIString& strTitle, int nPopType, int nStayMs);
 
-    CPopContainerDlg* m_apPopContainers[9];
+    CPopContainerDlg* m_apPopContainers[POP_SLOT_COUNT];
     HWND m_hMainWnd;
     HWND m_hSettingsWnd;
     HWND m_hDiagnoseWnd;

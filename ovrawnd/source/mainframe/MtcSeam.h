@@ -13,6 +13,7 @@
 struct TAccountUpdateReq;
 struct TBatchAddContactItem;
 struct TAccountInfo;
+struct tagTImMemberInfo_Api;
 struct TMtDevList;
 struct TZqvDevicePerformance;
 
@@ -143,6 +144,14 @@ public:
     virtual void SetVerChecking(int bOn);
     // Chat-record database: closes every table file of the login.
     virtual void ReleaseChatRecordHandle();
+    // The notices' questions to the contact and configuration modules: a
+    // contact's record by key (0 empty key, 1 not found), its display name,
+    // the on-line notice mode and its list of jids.
+    virtual int GetContactInfo(const char* pszKey, struct tagTImMemberInfo_Api* ptContact);
+    virtual CUIString GetContactShowName(const struct tagTImMemberInfo_Api* ptContact);
+    virtual int GetOnlineModel();
+    virtual int GetOnlineCount();
+    virtual CUIString GetOnlineNotifyItem(int nIndex);
 };
 
 // The seam in force; never null.

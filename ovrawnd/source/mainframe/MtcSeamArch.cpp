@@ -1,4 +1,5 @@
 // The organisation's questions of the seam, passed through to the contact module.
+#include "IMtcConfig.h"
 #include "IMtcContact.h"
 #include "VerAde.h"
 #include "mainframe/MtcSeam.h"
@@ -62,4 +63,34 @@ void IMtcSeam::SetAddContactPending(int nCount)
 {
     if (IMtcContact* pContact = GetContactPtr())
         pContact->SetAddContactPending(nCount);
+}
+
+int IMtcSeam::GetContactInfo(const char* pszKey, tagTImMemberInfo_Api* ptContact)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->GetContactInfo(pszKey, ptContact) : 1;
+}
+
+CUIString IMtcSeam::GetContactShowName(const tagTImMemberInfo_Api* ptContact)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->GetContactShowName(ptContact) : CUIString();
+}
+
+int IMtcSeam::GetOnlineModel()
+{
+    IMtcConfig* pConfig = GetConfigPtr();
+    return pConfig ? pConfig->GetOnlineModel() : 0;
+}
+
+int IMtcSeam::GetOnlineCount()
+{
+    IMtcConfig* pConfig = GetConfigPtr();
+    return pConfig ? pConfig->GetOnlineCount() : 0;
+}
+
+CUIString IMtcSeam::GetOnlineNotifyItem(int nIndex)
+{
+    IMtcConfig* pConfig = GetConfigPtr();
+    return pConfig ? pConfig->GetOnlineNotifyItem(nIndex) : CUIString();
 }

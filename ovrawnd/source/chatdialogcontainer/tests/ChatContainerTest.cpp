@@ -21,6 +21,8 @@
 #include "chatdialogcontainer/ChatWndPlacement.h"
 #include "chatdlg/ChatDlg.h"
 #include "chatdlg/ChatMsgFields.h"
+#include "mainframe/MainLogic.h"
+#include "mainframe/MtcSeam.h"
 
 namespace {
 
@@ -299,4 +301,53 @@ TEST_F(ChatContainer, TabsAndCaptionFollowThePaneCount)
         RECT rc = pTitle->GetRoot()->GetPos();
         EXPECT_GE(rc.right - rc.left, 104) << "a tab is never narrower than 104";
     }
+}
+
+namespace {
+class CShakerSeam : public IMtcSeam
+{
+public:
+    int GetContactInfo(const char* pszKey, tagTImMemberInfo_Api* ptContact) override
+    {
+        if (!pszKey || !*pszKey)
+            return 0;
+        strcpy(ptContact->achJid, pszKey);
+        return 3;
+    }
+    CUIString GetContactShowName(const tagTImMemberInfo_Api* ptContact) override
+    {
+        return ptContact->achJid[0] == 'b' ? L"Bob" : L"";
+    }
+};
+}  // namespace
+
+extern CMainLogic* g_pMainLogic;
+
+// Without an attention of its own the container hands its notices to the main logic.
+TEST(ChatAttentionDefault, NoticesReachTheMainLogic)
+{
+    if (ITranslator* p = GetLanPtr())
+        p->Init(VELMORA_BIN_DIR L"\\i18n", L"english");
+    CShakerSeam seam;
+    IMtcSeam* pOldSeam = SetMtcSeam(&seam);
+    CMainLogic* pOldLogic = g_pMainLogic;
+    g_pMainLogic = new CMainLogic();
+    SetChatAttention(nullptr);
+    GetChatAttention().ShowNewMsgNotify(L"bob@im.demo", TImChatMsg(), false);
+    tagTImMemberInfo_Api tBob = {};
+    strcpy(tBob.achJid, "bob@im.demo");
+    strcpy(tBob.tAccount.achentMail, "bob@mail.demo");
+    GetChatAttention().ShowWndShakeNotify(tBob);
+    tagTImMemberInfo_Api tNameless = {};
+    strcpy(tNameless.achJid, "anon@im.demo");
+    GetChatAttention().ShowWndShakeNotify(tNameless);
+    const auto& notices = g_pMainLogic->GetPopNotices();
+    ASSERT_EQ(2u, notices.size()) << "a nameless shake shows nothing";
+    EXPECT_EQ(4, notices[0].nPopType);
+    EXPECT_NE(std::wstring::npos, std::wstring(notices[0].strText).find(L"Bob"));
+    EXPECT_EQ(6, notices[1].nPopType);
+    EXPECT_NE(std::wstring::npos, std::wstring(notices[1].strText).find(L"bob@mail.demo"));
+    delete g_pMainLogic;
+    g_pMainLogic = pOldLogic;
+    SetMtcSeam(pOldSeam);
 }

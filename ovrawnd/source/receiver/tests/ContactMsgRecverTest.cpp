@@ -12,6 +12,7 @@
 #include "chatrecord/ChatRecordHost.h"
 #include "chatrecord/DataLoadProc.h"
 #include "conference/ConfLogic.h"
+#include "mainframe/MtcSeam.h"
 #include "organization/ArchLogic.h"
 #include "organization/BaseContact.h"
 #include "organization/ContactLogic.h"
@@ -205,8 +206,28 @@ public:
     uint32_t dwLast = 0;
 };
 
+namespace {
+// Bob's record as the contact module answers it, and every contact notified.
+class CBobSeam : public IMtcSeam
+{
+public:
+    int GetContactInfo(const char* pszKey, tagTImMemberInfo_Api* ptContact) override
+    {
+        if (!pszKey || strcmp(pszKey, "bob@im.demo") != 0)
+            return 1;
+        strcpy(ptContact->achJid, pszKey);
+        strcpy(ptContact->tAccount.achentMail, "bob@mail.demo");
+        return 3;
+    }
+    CUIString GetContactShowName(const tagTImMemberInfo_Api*) override { return L"Bob"; }
+    int GetOnlineModel() override { return 1; }
+};
+}  // namespace
+
 TEST_F(ContactMsgRecverTest, PresencePopsUpForLogOffAlwaysAndForLogOnWhenFresh)
 {
+    CBobSeam seam;
+    IMtcSeam* pOldSeam = SetMtcSeam(&seam);
     // Bob in a group of the contact model, which the presence reaches.
     CContactLogic& model = CContactLogic::Instance();
     model.Reset();
@@ -235,14 +256,20 @@ TEST_F(ContactMsgRecverTest, PresencePopsUpForLogOffAlwaysAndForLogOnWhenFresh)
         TContactState tState = {};
         strcpy(tState.achJid, "bob@im.demo");
         tState.dwState = c.dwState;
-        TakeStandInCalls();
+        g_pMainLogic->ClearPopNotices();
         counter.nCalls = 0;
         SendMessageW(m_hRecver, MTC_UI_CONTACT_ONLINE_STATE_CHANGE, reinterpret_cast<WPARAM>(&tState), c.lFresh);
-        const std::vector<std::string> calls = TakeStandInCalls();
         EXPECT_EQ(1, counter.nCalls);
         EXPECT_EQ(c.dwState, model.FindContact(L"7", L"bob@im.demo")->GetState()->dwState);
-        EXPECT_EQ(c.bPopUp, rk::Contains(calls, "CMainLogic::ShowOnlineNotify"));
+        const auto& notices = g_pMainLogic->GetPopNotices();
+        EXPECT_EQ(c.bPopUp ? 1u : 0u, notices.size());
+        if (c.bPopUp && notices.size() == 1)
+        {
+            EXPECT_EQ(0, notices[0].nPopType);
+            EXPECT_NE(std::wstring::npos, std::wstring(notices[0].strText).find(L"bob@mail.demo"));
+        }
     }
+    SetMtcSeam(pOldSeam);
     // A state answer updates only the states that show someone reachable.
     TContactStateQueryResult tAnswer = {};
     tAnswer.dwCount = 3;
