@@ -483,7 +483,12 @@ TEST_F(CreateChatGroupPickerTest, TheOrganisationTabWaitsForTheTree)
     EXPECT_TRUE(Find(pDlg, L"LabTipLoadArch")->IsVisible());
     EXPECT_EQ(English(L"STRING_REFRESH_ARCH_NOTE"), std::wstring(Find(pDlg, L"LabTipLoadArch")->GetText().GetData()));
     SaveShot(m_hDlg, L"createchatgroup_archloading");
-    // The polling timer shows the tree once it is loaded.
+    // The polling timer shows the tree once it is loaded; a load without a
+    // department leaves it not loaded.
+    tagTMTWbParse_Zorvik_Department_Api tCompany = {};
+    tCompany.dwDepartmentId = 1;
+    strcpy(tCompany.achName, "Velmora");
+    CArchLogic::Instance().AddDepartment(tCompany, 1);
     CArchLogic::Instance().OnArchLoadFinished();
     const DWORD dwStart = GetTickCount();
     while (!pDlg->GetArchList()->IsVisible() && GetTickCount() - dwStart < 10000)
