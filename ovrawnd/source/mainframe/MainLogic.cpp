@@ -754,7 +754,7 @@ void CMainLogic::ShowUpdateTipPop(const CUIString& strText)
     p->SetTitle(PopTitle(strTitle));
     p->HidePop();
     p->ShowPop(strText, 3);
-    KeepPopNotice(strText, strTitle, 3, p->GetStayTime());
+    KeepPopNotice(strText, strTitle, 3, p->GetAutoCloseTime());
 }
 
 void CMainLogic::RefreshUpdateTipButtons()
@@ -794,7 +794,7 @@ void CMainLogic::ShowLoginFailPop()
     p->SetTitle(PopTitle(strTitle));
     p->HidePop();
     p->ShowPop(strText, 11);
-    KeepPopNotice(strText, strTitle, 11, p->GetStayTime());
+    KeepPopNotice(strText, strTitle, 11, p->GetAutoCloseTime());
 }
 
 void CMainLogic::ShowOnlineNotify(const TContactState& tState)
@@ -903,7 +903,7 @@ void CMainLogic::ShowWndShakeNotify(const tagTImMemberInfo_Api& tContact)
         return;
     p->SetPageText(CopyUtf8ToCStringT(tContact.achJid), 0);
     p->ShowPop(strText, 6);
-    KeepPopNotice(strText, strTitle, 6, p->GetStayTime());
+    KeepPopNotice(strText, strTitle, 6, p->GetAutoCloseTime());
 }
 
 void CMainLogic::ShowAddContactNotify(const tagTImMemberInfo_Api& tContact)
@@ -918,7 +918,7 @@ void CMainLogic::ShowAddContactNotify(const tagTImMemberInfo_Api& tContact)
     p->HidePop();
     p->SetPageText(CopyUtf8ToCStringT(tContact.achJid), bAccount ? 0 : 1);
     p->ShowPop(strText, 9);
-    KeepPopNotice(strText, strTitle, 9, p->GetStayTime());
+    KeepPopNotice(strText, strTitle, 9, p->GetAutoCloseTime());
 }
 
 void CMainLogic::HideAllPops()

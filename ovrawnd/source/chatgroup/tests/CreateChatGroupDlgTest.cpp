@@ -18,6 +18,7 @@
 #include "chatgroup/CreateChatGroupList.h"
 #include "chatgroup/CreateChatGroupSelList.h"
 #include "organization/ArchList.h"
+#include "ZqvMtOrgTypes.h"
 #include "organization/ArchLogic.h"
 #include "organization/ContactLogic.h"
 
