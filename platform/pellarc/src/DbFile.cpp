@@ -268,6 +268,24 @@ bool DbFileExists(const std::string& strPath)
     return attr != INVALID_FILE_ATTRIBUTES && !(attr & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+namespace {
+
+// A new file's folders, made as SQLite makes none.
+void MakeParentFolders(const std::wstring& strPath)
+{
+    const size_t at = strPath.find_last_of(L"\\/");
+    if (at == std::wstring::npos || at == 0)
+        return;
+    const std::wstring folder = strPath.substr(0, at);
+    const DWORD attr = GetFileAttributesW(folder.c_str());
+    if (attr != INVALID_FILE_ATTRIBUTES || folder.back() == L':')
+        return;
+    MakeParentFolders(folder);
+    CreateDirectoryW(folder.c_str(), nullptr);
+}
+
+}  // namespace
+
 DbFilePtr AcquireDbFile(const std::string& strPath, bool bCreate, bool* pMissing)
 {
     if (pMissing)
@@ -284,6 +302,7 @@ DbFilePtr AcquireDbFile(const std::string& strPath, bool bCreate, bool* pMissing
                 *pMissing = true;
             return nullptr;
         }
+        MakeParentFolders(WidePath(strPath));
     }
     sqlite3* pDb = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (bCreate ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
