@@ -1,5 +1,7 @@
 #include "DBConvFormat.h"
 
+#include <algorithm>
+
 #include "Bussiness.h"
 #include "DBTChatRecordManager.h"
 #include "LegacyChatFile.h"
@@ -225,8 +227,21 @@ void CDBConvFormat::ConvertEntry(const std::wstring& strEntry)
         return;
     m_converted.push_back(strEntry);
     const std::wstring target = TargetDbOf(strEntry);
-    if (!target.empty() && !InsertRecords(user, target))
+    if (target.empty())
+        return;
+    if (InsertRecords(user, target))
+        m_stored.emplace_back(strEntry, target);
+    else
         m_bSuccess = false;
+}
+
+std::vector<std::wstring> CDBConvFormat::Stored() const
+{
+    std::vector<std::wstring> out;
+    for (const auto& stored : m_stored)
+        if (std::find(m_notPlaced.begin(), m_notPlaced.end(), stored.second) == m_notPlaced.end())
+            out.push_back(stored.first);
+    return out;
 }
 
 void CDBConvFormat::CopyToDestination()
@@ -248,11 +263,15 @@ void CDBConvFormat::CopyToDestination()
                 if (!MergeChatDb(src, dst))
                 {
                     ToolPrint(L"could not add the records to %s\n", dst.c_str());
+                    m_notPlaced.push_back(src);
                     m_bSuccess = false;
                 }
             }
             else if (!CopyFileW(src.c_str(), dst.c_str(), TRUE))
+            {
+                m_notPlaced.push_back(src);
                 m_bSuccess = false;
+            }
         });
     };
     copy(m_strWork, m_strDest + L"\\Users");
@@ -260,13 +279,10 @@ void CDBConvFormat::CopyToDestination()
 
 void CDBConvFormat::RenameConverted()
 {
-    for (const std::wstring& entry : m_collected)
-    {
-        bool bHasExt = false;
-        const std::wstring ext = ExtensionOf(NameOf(entry), &bHasExt);
-        if ((!bHasExt || ext == L"data") && IsFile(entry))
+    // A file whose records went nowhere stays, to be converted another time.
+    for (const std::wstring& entry : Stored())
+        if (IsFile(entry))
             MoveFileExW(entry.c_str(), (entry + L".backup").c_str(), MOVEFILE_REPLACE_EXISTING);
-    }
 }
 
 int CDBConvFormat::Run(const ConvReport& report)

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChatRecordRows.h"
@@ -35,6 +36,9 @@ public:
 
     const std::vector<std::wstring>& Collected() const { return m_collected; }
     const std::vector<std::wstring>& Converted() const { return m_converted; }
+    // The entries whose records reached their database, in the work folder
+    // and then in the destination: only these are renamed.
+    std::vector<std::wstring> Stored() const;
     bool Succeeded() const { return m_bSuccess; }
     bool NoUsersFolder() const { return m_bNoUsers; }
     const std::wstring& WorkFolder() const { return m_strWork; }
@@ -56,6 +60,8 @@ private:
     std::vector<_CHAT_RECORD> m_records;
     std::vector<std::wstring> m_collected;
     std::vector<std::wstring> m_converted;
+    std::vector<std::pair<std::wstring, std::wstring>> m_stored;  // entry, work database
+    std::vector<std::wstring> m_notPlaced;                        // work files the destination lacks
     std::wstring m_strSource;
     std::wstring m_strDest;
     std::wstring m_strTemp;

@@ -139,11 +139,13 @@ TEST_F(ConverterTest, EachUsersChatFilesGoIntoTheirDatabasesAndAreKeptAsBackups)
     ExpectRow(kBob, "bob", bob[0]);
 
     const std::wstring alice = m_src + L"\\Users\\alice\\chat\\";
-    for (const wchar_t* name : {L"chat.data", L"room_7_x.data", L"room9_x.data", L"hex_9_y.data"})
+    for (const wchar_t* name : {L"chat.data", L"room_7_x.data", L"hex_9_y.data"})
     {
         EXPECT_FALSE(Exists(alice + name)) << Utf8(name);
         EXPECT_TRUE(Exists(alice + name + L".backup")) << Utf8(name);
     }
+    // Records that had no database are not kept as converted.
+    EXPECT_TRUE(Exists(alice + L"room9_x.data"));
     EXPECT_FALSE(Exists(alice + L"hex_9_y.data.temp"));
     EXPECT_TRUE(Exists(alice + L"notes.txt"));
     // The work folder stays until the next run.
@@ -152,7 +154,7 @@ TEST_F(ConverterTest, EachUsersChatFilesGoIntoTheirDatabasesAndAreKeptAsBackups)
     // A second run finds nothing to convert and adds nothing.
     CDBConvFormat again(m_src, m_dst, m_tmp);
     EXPECT_EQ((Reports{{2, 0}}), Run(again));
-    EXPECT_TRUE(again.Converted().empty());
+    EXPECT_TRUE(again.Stored().empty());
     EXPECT_EQ(3u, RowsOf(AliceDb(L"chat.db")).size());
 }
 
@@ -178,7 +180,11 @@ TEST_F(ConverterTest, AFailedStoreReportsTheFailureAfterThePassAndClearsTheWorkF
     EXPECT_FALSE(Exists(m_tmp + L"Users"));
     // The other user's records still arrived, and no source file is lost.
     EXPECT_EQ(1u, RowsOf(m_dst + L"\\Users\\bob\\chat\\chat.db").size());
-    EXPECT_TRUE(Exists(m_src + L"\\Users\\alice\\chat\\chat.data.backup"));
+    // The file whose records did not arrive stays for another run; the others
+    // are kept as converted.
+    EXPECT_TRUE(Exists(m_src + L"\\Users\\alice\\chat\\chat.data"));
+    EXPECT_TRUE(Exists(m_src + L"\\Users\\alice\\chat\\room_7_x.data.backup"));
+    EXPECT_TRUE(Exists(m_src + L"\\Users\\bob\\chat\\chat.data.backup"));
 }
 
 TEST_F(ConverterTest, WithoutATemporaryFolderNothingIsTouched)
