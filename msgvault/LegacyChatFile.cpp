@@ -38,18 +38,33 @@ public:
         auto* p = static_cast<unsigned char*>(pv);
         while (cb > 0)
         {
-            const DWORD want = cb > 0x100000 ? 0x100000 : static_cast<DWORD>(cb);
-            DWORD got = 0;
-            if (!ReadFile(m_h, p, want, &got, nullptr) || got == 0)
+            if (m_nAt == m_nHave && !Fill())
                 return false;
-            p += got;
-            cb -= got;
-            m_nPos += got;
+            const size_t n = cb < m_nHave - m_nAt ? cb : m_nHave - m_nAt;
+            memcpy(p, m_buf.data() + m_nAt, n);
+            m_nAt += n;
+            p += n;
+            cb -= n;
+            m_nPos += n;
         }
         return true;
     }
 
 private:
+    // Records are small: the file is read in large pieces.
+    bool Fill()
+    {
+        DWORD got = 0;
+        if (!ReadFile(m_h, m_buf.data(), static_cast<DWORD>(m_buf.size()), &got, nullptr) || got == 0)
+            return false;
+        m_nAt = 0;
+        m_nHave = got;
+        return true;
+    }
+
+    std::vector<unsigned char> m_buf = std::vector<unsigned char>(0x40000);
+    size_t m_nAt = 0;
+    size_t m_nHave = 0;
     HANDLE m_h = INVALID_HANDLE_VALUE;
     uint64_t m_nSize = 0;
     uint64_t m_nPos = 0;

@@ -231,7 +231,7 @@ TEST(ConverterNames, TargetsAndUserNamesFollowTheFileNames)
 }
 
 // The program as a host starts it: the report reaches the host's window.
-class ConverterProgram : public ConverterTest
+class ConverterEndToEnd : public ConverterTest
 {
 protected:
     static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l)
@@ -281,9 +281,9 @@ protected:
 
     static Reports s_got;
 };
-Reports ConverterProgram::s_got;
+Reports ConverterEndToEnd::s_got;
 
-TEST_F(ConverterProgram, ReportsToItsHostAndRefusesAWindowOfAnotherProcess)
+TEST_F(ConverterEndToEnd, ReportsToItsHostAndRefusesAWindowOfAnotherProcess)
 {
     const HWND hWnd = MakeHostWindow();
     ASSERT_TRUE(hWnd);

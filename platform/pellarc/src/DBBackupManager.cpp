@@ -92,14 +92,17 @@ int CDBBackupManager::BackupDBFile()
             rc = sqlite3_errcode(pDst);
         else
         {
-            // A few pages at a time, the lock given up in between, so that a
-            // writer of the database never waits long.
+            // One step over one snapshot: copied in pieces, the backup would
+            // start again after every write of another connection and never end
+            // while the program writes. The file is in WAL mode, so its writers
+            // do not wait for this reader.
+            int nBusy = 0;
             do
             {
-                rc = sqlite3_backup_step(pBackup, 64);
-                if (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-                    sqlite3_sleep(1);
-            } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+                rc = sqlite3_backup_step(pBackup, -1);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                    sqlite3_sleep(10);
+            } while ((rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && ++nBusy < 1000);
             const int rcFinish = sqlite3_backup_finish(pBackup);
             rc = rc == SQLITE_DONE ? rcFinish : rc;
         }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include "DBBackupManager.h"
 #include "DBTChatRecordManager.h"
 #include "PellarcTestKit.h"
 #include "sqlite3.h"
@@ -128,4 +132,59 @@ TEST(IntegrityCheck, FindsADamagedPageThatTheHeaderDoesNotShow)
     EXPECT_EQ(0, GetBussinessPtr()->IsDBIntegrity(path.c_str()));
     GetBussinessPtr()->ReleaseHandle();
     EXPECT_EQ(bytes, ReadBytes(path));
+}
+
+// The watchdog backs the file up while the program goes on writing to it: the
+// backup must end, hold a whole snapshot, and the writes must all land.
+TEST(ChatBackup, EndsWhileAnotherConnectionKeepsWriting)
+{
+    CScratchDir dir(L"backup_writing");
+    const std::string db = dir.Path("chat.db");
+    std::vector<_CHAT_RECORD> rows;
+    for (int i = 0; i < 20000; ++i)
+        rows.push_back(MakeRow("me", "peer@x", "2024-03-01 10:00:00", "row " + std::to_string(i) + std::string(300, 'r')));
+    ASSERT_EQ(0, CDBTChatRecordManager(db.c_str(), "chat_record").Insert(rows));
+
+    std::atomic<bool> bStop(false);
+    std::atomic<int> nWritten(0);
+    std::thread writer([&] {
+        CDBTChatRecordManager records(db.c_str(), "chat_record");
+        const _CHAT_RECORD row = MakeRow("me", "peer@x", "2024-03-02 10:00:00", "written meanwhile");
+        while (!bStop)
+        {
+            if (records.Insert(row) == 0)
+                ++nWritten;
+            Sleep(1);
+        }
+    });
+    // Bounded, so that a backup that never ends fails instead of hanging.
+    std::atomic<int> rc(-1);
+    HANDLE hDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread backup([&] {
+        rc = CDBBackupManager((db + ".backup").c_str(), db.c_str()).BackupDBFile();
+        SetEvent(hDone);
+    });
+    const bool bEnded = WaitForSingleObject(hDone, 120000) == WAIT_OBJECT_0;
+    bStop = true;
+    writer.join();
+    if (!bEnded)
+    {
+        backup.detach();
+        FAIL() << "the backup did not end while the file was written";
+    }
+    backup.join();
+    CloseHandle(hDone);
+    EXPECT_EQ(0, rc.load());
+    EXPECT_GT(nWritten.load(), 0);
+    EXPECT_EQ(1, CDBBackupManager((db + ".backup").c_str()).CheckDBFileIntegrity());
+    _QUERY_RECORD q = {};
+    q.nSearchKind = 2;
+    q.nCount = 100000;
+    std::vector<_CHAT_RECORD> saved;
+    GetBussinessPtr()->ReleaseHandle();
+    ASSERT_EQ(0, CDBTChatRecordManager((db + ".backup").c_str(), "chat_record").LookUp(saved, q));
+    EXPECT_GE(saved.size(), 20000u);
+    std::vector<_CHAT_RECORD> live;
+    ASSERT_EQ(0, CDBTChatRecordManager(db.c_str(), "chat_record").LookUp(live, q));
+    EXPECT_EQ(20000u + nWritten.load(), live.size());
 }
