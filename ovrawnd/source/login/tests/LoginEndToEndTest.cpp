@@ -22,6 +22,7 @@
 #include "MainFrameTestSupport.h"
 #include "PaintManagerUI.h"
 #include "PwdCipher.h"
+#include "TestFolder.h"
 #include "VerAde.h"
 #include "app/OvrawndApp.h"
 #include "chatrecord/ChatRecordTypes.h"
@@ -473,6 +474,11 @@ TEST_F(LoginDialogEndToEnd, VelmoraExeLogsInKeepsTheAccountEncipheredAndLogsOutB
     // the menu before its item is chosen: the user opens it again.
     ASSERT_TRUE(ExeChooseLastTitleMenuItem(hMain, run.Process(), run.Pid(), true)) << "no logged-in title menu";
     ASSERT_EQ(0u, ExeWaitExit(run.Process())) << "log-out did not end the program; " << ExeShownWindows(run.Pid());
+    // The watchdog's log-out window stands until the new instance is connected.
+    bool bLogOutShown = false;
+    for (DWORD t = 0; t < kExeWaitMs && !bLogOutShown; t += 20)
+        bLogOutShown = LD::WaitWindow(0, run.Pid(), L"CLogOutDlg", 0) != nullptr;
+    EXPECT_TRUE(bLogOutShown) << "no log-out window while the program restarted";
     const std::wstring strFirstLog = ExeContactLogFrom(llLogAt);
     EXPECT_NE(std::wstring::npos, strFirstLog.find(L"[CMainFrameWnd::OnLoginSuccess] 登录成功，显示主界面"));
     EXPECT_NE(std::wstring::npos, strFirstLog.find(L"[CMainFrameWnd::OnMenuLogOut]用户注销登录"));
@@ -494,6 +500,10 @@ TEST_F(LoginDialogEndToEnd, VelmoraExeLogsInKeepsTheAccountEncipheredAndLogsOutB
     }
     HANDLE hNewProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwNew);
     ASSERT_NE(nullptr, hNewProcess);
+    bool bLogOutGone = false;
+    for (DWORD t = 0; t < kExeWaitMs && !bLogOutGone; t += 200, Sleep(200))
+        bLogOutGone = LD::WaitWindow(0, run.Pid(), L"CLogOutDlg", 0) == nullptr;
+    EXPECT_TRUE(bLogOutGone) << "the log-out window stayed after the new instance connected";
 
     // Time for the link and a login the auto-login box would start.
     Sleep(6000);
@@ -547,4 +557,84 @@ TEST_F(LoginDialogEndToEnd, VelmoraExeClosedWhileItsServerCannotBeFoundEndsAtOnc
     EXPECT_TRUE(bEnded) << "still running 5 s after the close; " << ExeShownWindows(run.Pid());
     if (bEnded)
         printf("closed during the server wait: ended after %lu ms\n", static_cast<unsigned long>(GetTickCount() - dwClose));
+}
+
+namespace {
+
+// A one-byte file whose times lie nAgeSeconds back.
+void ExeAgedFile(const std::wstring& strPath, LONGLONG nAgeSeconds)
+{
+    HANDLE h = CreateFileW(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD dw = 0;
+    WriteFile(h, "x", 1, &dw, nullptr);
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const LONGLONG n = ((static_cast<LONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime) - nAgeSeconds * 10000000;
+    const FILETIME ft = {static_cast<DWORD>(n), static_cast<DWORD>(n >> 32)};
+    SetFileTime(h, &ft, &ft, &ft);
+    CloseHandle(h);
+}
+
+int ExeCountFiles(const std::wstring& strFolder)
+{
+    int n = 0;
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((strFolder + L"*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    do
+        n += (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
+    while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return n;
+}
+
+bool ExeExists(const std::wstring& strPath) { return GetFileAttributesW(strPath.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+// A user of some years: an old log file and more received pictures than the
+// program keeps. After the login the watchdog clears both.
+TEST_F(LoginDialogEndToEnd, VelmoraExeClearsOldLogsAndSurplusPicturesAfterTheLogin)
+{
+    const std::wstring strLog = LD::DataDir() + L"log\\";
+    CreateDirectoryW(strLog.c_str(), nullptr);
+    const std::wstring strOld = strLog + L"2020-01-01_contact_log.txt";
+    const std::wstring strRecent = strLog + L"2020-01-02_contact_log.txt";
+    ExeAgedFile(strOld, 6 * 86400);
+    ExeAgedFile(strRecent, 4 * 86400);
+    const std::wstring strUser = LD::DataDir() + L"Users\\demo1\\";
+    const std::wstring strPic = strUser + L"ZQCPic\\";
+    CreateDirectoryW((LD::DataDir() + L"Users").c_str(), nullptr);
+    CreateDirectoryW(strUser.c_str(), nullptr);
+    CreateDirectoryW(strPic.c_str(), nullptr);
+    struct CPicturesGone
+    {
+        std::wstring strPic;
+        ~CPicturesGone() { VelmoraTest::RemoveFolderTree(strPic); }
+    } gone{strPic};
+    // Picture i is 6,000 - i minutes old: 0 to 999 are the oldest thousand.
+    for (int i = 0; i < 5001; ++i)
+        ExeAgedFile(strPic + L"p" + std::to_wstring(i) + L".png", (6000 - i) * 60LL);
+    ASSERT_EQ(5001, ExeCountFiles(strPic));
+
+    CExeRun run;
+    ASSERT_TRUE(run.Start());
+    HWND hMain = LD::WaitWindow(run.Pid(), 0, L"CMainFrameWnd", kExeWaitMs);
+    ASSERT_NE(nullptr, hMain) << "the main window never showed";
+    Sleep(500);
+    ASSERT_TRUE(LD::FillLoginForm(hMain, L"demo1", L"Demo-123"));
+    LD::ClickAt(hMain, LD::kLoginButton.x, LD::kLoginButton.y);
+
+    bool bCleared = false;
+    for (DWORD t = 0; t < 2 * kExeWaitMs && !bCleared; t += 500, Sleep(500))
+        bCleared = !ExeExists(strOld) && ExeCountFiles(strPic) == 4001;
+    EXPECT_TRUE(bCleared) << "old log " << (ExeExists(strOld) ? "kept" : "gone") << ", " << ExeCountFiles(strPic)
+                          << " pictures";
+    EXPECT_TRUE(ExeExists(strRecent)) << "a four-day-old log is kept";
+    EXPECT_FALSE(ExeExists(strPic + L"p0.png"));
+    EXPECT_FALSE(ExeExists(strPic + L"p999.png"));
+    EXPECT_TRUE(ExeExists(strPic + L"p1000.png"));
+    EXPECT_TRUE(ExeExists(strPic + L"p5000.png"));
+    DeleteFileW(strRecent.c_str());
 }
