@@ -1,46 +1,28 @@
 #include "conference/ConfdeskDlg.h"
 
-#include <cstring>
+#include <shellapi.h>
 
 #include <new>
 #include <string>
+#include <vector>
 
+#include "app/ProcessHelper.h"
 #include "log/AppLog.h"
-#include "log/StandInLog.h"
+#include "mainframe/MainLogic.h"
+#include "popup/LangText.h"
+#include "popup/TipMsgBox.h"
 #include "system/AppPaths.h"
-
-namespace {
-struct TConfdeskWindowSearch
-{
-    DWORD dwPid;
-    HWND hWnd;
-};
-
-BOOL CALLBACK FindConfdeskWindow(HWND hWnd, LPARAM lParam)
-{
-    auto* pSearch = reinterpret_cast<TConfdeskWindowSearch*>(lParam);
-    DWORD dwPid = 0;
-    GetWindowThreadProcessId(hWnd, &dwPid);
-    if (dwPid == pSearch->dwPid && ::IsWindowVisible(hWnd) && !::GetWindow(hWnd, GW_OWNER))
-    {
-        pSearch->hWnd = hWnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-}  // namespace
 
 CConfdeskDlg* CConfdeskDlg::s_pInstance = nullptr;
 
 LUMORA_BEGIN_MESSAGE_MAP(CConfdeskDlg, LumoraCore::CAppWindow)
+LUMORA_ON_MESSAGE(CConfdeskDlg, CConfdeskDlg::WM_CONFDESK_COMMAND, OnConfdeskMessage)
 LUMORA_END_MESSAGE_MAP()
 
-CConfdeskDlg::CConfdeskDlg() : CAppWindow(2097, 255, true), m_hProcess(nullptr), m_dwProcessId(0) {}
+CConfdeskDlg::CConfdeskDlg() : CAppWindow(2097, 255, false) {}
 
 CConfdeskDlg::~CConfdeskDlg()
 {
-    if (m_hProcess)
-        CloseHandle(m_hProcess);
     if (s_pInstance == this)
         s_pInstance = nullptr;
 }
@@ -56,62 +38,174 @@ LPCWSTR CConfdeskDlg::GetWindowClassName() const { return L"ConfdeskDlg"; }
 
 void CConfdeskDlg::SetProgramFolder(const wchar_t* pszFolder) { m_strFolder = pszFolder ? pszFolder : L""; }
 
+std::wstring CConfdeskDlg::ConfdeskPath() const
+{
+    std::wstring folder = m_strFolder.empty() ? std::wstring(static_cast<const wchar_t*>(GetProgramDir())) : m_strFolder;
+    return folder + L"confdesk.exe";
+}
+
+CUIString CConfdeskDlg::EncodePassword(const CUIString& strPlain)
+{
+    CUIString out;
+    const wchar_t* p = strPlain;
+    for (int i = 0; i < PASSWORD_UNITS && p && p[i]; ++i)
+    {
+        const unsigned u = p[i];
+        for (unsigned v : {u >> 4, u & 15u})
+        {
+            const wchar_t ch = static_cast<wchar_t>(v <= 9 ? L'0' + v : L'A' + (v - 10));
+            out += CUIString(&ch, 1);
+        }
+    }
+    return out;
+}
+
+void CConfdeskDlg::SetPassword(const CUIString& strPlain) { m_strPassword = EncodePassword(strPlain); }
+
+void CConfdeskDlg::SetServerUrl(const CUIString& strBase)
+{
+    CUIString url = strBase;
+    const int n = url.GetLength();
+    if (n == 0 || static_cast<const wchar_t*>(url)[n - 1] != L'/')
+    {
+        url += L"/";
+        SetBrowserEmulation();
+    }
+    url += L"meeting";
+    m_strServerUrl = url;
+}
+
+bool CConfdeskDlg::SetBrowserEmulation()
+{
+    HKEY hKey = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\FEATURE_BROWSER_EMULATION",
+                      0, KEY_SET_VALUE, &hKey) != ERROR_SUCCESS)
+        return false;
+    const DWORD dwValue = 9000;
+    const bool bOk = RegSetValueExW(hKey, L"confdesk.exe", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dwValue),
+                                    sizeof dwValue) == ERROR_SUCCESS;
+    RegCloseKey(hKey);
+    return bOk;
+}
+
 int CConfdeskDlg::OpenConfdesk()
 {
-    if (m_hProcess && WaitForSingleObject(m_hProcess, 0) == WAIT_TIMEOUT)
+    if (!m_bRight)
     {
-        TConfdeskWindowSearch search = {m_dwProcessId, nullptr};
-        EnumWindows(FindConfdeskWindow, reinterpret_cast<LPARAM>(&search));
-        if (search.hWnd)
-            ::SetForegroundWindow(search.hWnd);
+        ShowTipMsgBox(LangText(L"STRING_NO_CONFDESK_RIGHT"), g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr);
         return 1;
     }
-    if (m_hProcess)
-    {
-        CloseHandle(m_hProcess);
-        m_hProcess = nullptr;
-    }
-    std::wstring strExe = m_strFolder.empty() ? std::wstring(static_cast<const wchar_t*>(GetProgramDir())) : m_strFolder;
-    strExe += L"confdesk.exe";
-    std::wstring strCmd = L"\"" + strExe + L"\"";
-    STARTUPINFOW si = {};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(strExe.c_str(), &strCmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-    {
-        UiLogW(L"[CConfdeskDlg::OpenConfdesk] %s could not start, error %d", strExe.c_str(),
-               static_cast<int>(GetLastError()));
+    if (BringConfdeskToFront())
+        return 1;
+    // A leftover confdesk holds the program's single-instance lock.
+    CloseConfdesk();
+    return StartConfdesk();
+}
+
+int CConfdeskDlg::BringConfdeskToFront()
+{
+    if (!m_hConfdesk || !::IsWindow(m_hConfdesk))
         return 0;
-    }
-    CloseHandle(pi.hThread);
-    m_hProcess = pi.hProcess;
-    m_dwProcessId = pi.dwProcessId;
+    if (g_pMainLogic && ::GetFocus() != g_pMainLogic->GetMainWnd())
+        ::SetFocus(g_pMainLogic->GetMainWnd());
+    ::PostMessageW(m_hConfdesk, WM_CONFDESK_COMMAND, CMD_FRONT, 0);
+    ::PostMessageW(m_hConfdesk, WM_CONFDESK_COMMAND, 2, 0);
     return 1;
 }
 
-void CConfdeskDlg::SetUserName(const char* pszUtf8)
+int CConfdeskDlg::StartConfdesk()
 {
-    m_strUserName.assign(pszUtf8 ? pszUtf8 : "", pszUtf8 ? strnlen(pszUtf8, 128) : 0);
+    const std::wstring strExe = ConfdeskPath();
+    wchar_t szArgs[32];
+    _snwprintf(szArgs, 32, L"#%d", static_cast<int>(reinterpret_cast<intptr_t>(m_hWnd)));
+    szArgs[31] = 0;
+    std::wstring strCmd = L"\"" + strExe + L"\" " + szArgs;
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (CreateProcessW(strExe.c_str(), &strCmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+        return 1;
+    }
+    UiLogW(L"[CConfdeskDlg::StartConfdesk] CreateProcess failed, error %d", static_cast<int>(GetLastError()));
+    const HRESULT hrCom = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    SHELLEXECUTEINFOW sei = {};
+    sei.cbSize = sizeof sei;
+    sei.fMask = SEE_MASK_NOCLOSEPROCESS;
+    sei.lpFile = strExe.c_str();
+    sei.lpParameters = szArgs;
+    sei.nShow = SW_SHOWNORMAL;
+    const bool bStarted = ShellExecuteExW(&sei) != FALSE;
+    if (bStarted && sei.hProcess)
+        CloseHandle(sei.hProcess);
+    if (SUCCEEDED(hrCom))
+        CoUninitialize();
+    return bStarted ? 1 : 0;
 }
 
-void CConfdeskDlg::SetPassword(const char* pszUtf8)
+void CConfdeskDlg::CloseConfdesk()
 {
-    SecureZeroMemory(m_achPassword, sizeof(m_achPassword));
-    if (pszUtf8)
-        memcpy(m_achPassword, pszUtf8, strnlen(pszUtf8, sizeof(m_achPassword) - 1));
+    CProcessHelper helper;
+    for (uint32_t dwPid : helper.FindProcessesByPath(ConfdeskPath().c_str()))
+        helper.TerminateProcessById(dwPid);
+    m_hConfdesk = nullptr;
 }
 
 void CConfdeskDlg::LogOut()
 {
-    NoteStandInCall("CConfdeskDlg::LogOut");
+    CloseConfdesk();
     // The next user must not find this one's credentials.
-    SecureZeroMemory(m_achPassword, sizeof(m_achPassword));
-    m_strUserName.clear();
-    m_nManageRight = 0;
-    if (!m_hProcess)
-        return;
-    if (WaitForSingleObject(m_hProcess, 0) == WAIT_TIMEOUT)
-        TerminateProcess(m_hProcess, 0);
-    CloseHandle(m_hProcess);
-    m_hProcess = nullptr;
+    m_strPassword = CUIString();
+    m_strUserName = CUIString();
+    m_bRight = 0;
+}
+
+bool CConfdeskDlg::IsOurConfdesk(HWND hWnd) const
+{
+    DWORD dwPid = 0;
+    if (!hWnd || !GetWindowThreadProcessId(hWnd, &dwPid))
+        return false;
+    CProcessHelper helper;
+    for (uint32_t dwFound : helper.FindProcessesByPath(ConfdeskPath().c_str()))
+        if (dwFound == dwPid)
+            return true;
+    return false;
+}
+
+void CConfdeskDlg::SendCopyData(ULONG_PTR nCode, const CUIString& strText)
+{
+    const wchar_t* psz = strText;
+    COPYDATASTRUCT cds = {nCode, static_cast<DWORD>((strText.GetLength() + 1) * sizeof(wchar_t)),
+                          const_cast<wchar_t*>(psz ? psz : L"")};
+    ::SendMessageW(m_hConfdesk, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hWnd), reinterpret_cast<LPARAM>(&cds));
+}
+
+LRESULT CConfdeskDlg::OnConfdeskMessage(WPARAM wParam, LPARAM lParam, bool& bHandled)
+{
+    bHandled = true;
+    if (wParam == CMD_HELLO)
+    {
+        // The credentials go only to this installation's confdesk.
+        HWND hFrom = reinterpret_cast<HWND>(lParam);
+        if (!IsOurConfdesk(hFrom))
+        {
+            UiLogW(L"[CConfdeskDlg::OnConfdeskMessage] a greeting from a window of another program is ignored");
+            return 0;
+        }
+        m_hConfdesk = hFrom;
+        if (m_bRight)
+            ::PostMessageW(m_hWnd, WM_CONFDESK_COMMAND, CMD_LOAD, 0);
+        else
+            ::PostMessageW(m_hConfdesk, WM_CONFDESK_COMMAND, CMD_NO_RIGHT, 0);
+    }
+    else if (wParam == CMD_LOAD && m_hConfdesk)
+    {
+        SendCopyData(DATA_SERVER_URL, m_strServerUrl);
+        SendCopyData(DATA_USER_NAME, m_strUserName);
+        SendCopyData(DATA_PASSWORD, m_strPassword);
+        ::SendMessageW(m_hConfdesk, WM_CONFDESK_COMMAND, CMD_LOAD, 0);
+    }
+    return 0;
 }

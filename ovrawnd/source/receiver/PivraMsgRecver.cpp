@@ -320,11 +320,19 @@ LRESULT CPivraMsgRecver::OnValidAccountAck(WPARAM wParam, LPARAM lParam, bool& b
 
     if (CConfdeskDlg* pDesk = CConfdeskDlg::Instance())
     {
-        pDesk->SetManageRight(static_cast<int>(tAccount.bMeetingRight));
-        pDesk->SetUserName(tLogin.achNum);
-        pDesk->SetPassword(tLogin.achPwd);
+        auto wide = [](const char* psz) {
+            wchar_t sz[260] = {};
+            MultiByteToWideChar(CP_UTF8, 0, psz, -1, sz, 259);
+            return CUIString(sz);
+        };
+        pDesk->SetRight(static_cast<int>(tAccount.bMeetingRight));
+        pDesk->SetUserName(wide(tLogin.achNum));
+        CUIString strPassword = wide(tLogin.achPwd);
+        pDesk->SetPassword(strPassword);
+        strPassword = CUIString();
         pDesk->SetServerUrl(MeetingServerUrl(tAccount.tMeeting.achHost, sizeof(tAccount.tMeeting.achHost),
-                                             tAccount.tMeeting.dwIp, tAccount.tMeeting.nPort));
+                                             tAccount.tMeeting.dwIp, tAccount.tMeeting.nPort)
+                                .c_str());
     }
     SecureZeroMemory(&tLogin, sizeof(tLogin));
     CMeetingHistoryLogic::Instance().LoadCallHistory();

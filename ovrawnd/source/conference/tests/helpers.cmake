@@ -14,3 +14,8 @@ if(TARGET ovrawnd_conference_tests)
                           RUN_SERIAL TRUE)
   endif()
 endif()
+
+# The meeting-management host's tests start the real confdesk.exe and its engine.
+if(TARGET ovrawnd_conference_tests AND TARGET confdesk AND TARGET wke)
+  add_dependencies(ovrawnd_conference_tests confdesk wke)
+endif()

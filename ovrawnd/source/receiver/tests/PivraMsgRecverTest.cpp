@@ -361,10 +361,11 @@ TEST_F(PivraMsgRecverTest, ValidationPreparesTheClientAndSetsTheDevicesAfterItsD
 
     ASSERT_TRUE(CConfdeskDlg::HasInstance());
     CConfdeskDlg* pDesk = CConfdeskDlg::Instance();
-    EXPECT_EQ(1, pDesk->GetManageRight());
-    EXPECT_EQ("demo1", pDesk->GetUserName());
-    EXPECT_STREQ("Demo-123", pDesk->GetPassword());
-    EXPECT_EQ(std::wstring(L"http://meeting.demo.velmora.com:8080"), pDesk->GetServerUrl());
+    EXPECT_EQ(1, pDesk->GetRight());
+    EXPECT_STREQ(L"demo1", pDesk->GetUserName());
+    // Each character of the password as two hexadecimal digits.
+    EXPECT_STREQ(L"44656D6F2D313233", pDesk->GetEncodedPassword());
+    EXPECT_STREQ(L"http://meeting.demo.velmora.com:8080/meeting", pDesk->GetServerUrl());
     ASSERT_TRUE(CFaceContainerDlg::HasInstance());
     EXPECT_TRUE(IsWindow(CFaceContainerDlg::Instance()->GetHWND()));
     EXPECT_EQ(WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
@@ -388,19 +389,18 @@ TEST_F(PivraMsgRecverTest, ValidationPreparesTheClientAndSetsTheDevicesAfterItsD
     tReply.tMeeting.nPort = 0;
     SendMessageW(m_hRecver, MTC_UI_VALID_ACCOUNT_ACK, reinterpret_cast<WPARAM>(&tReply), 0);
     EXPECT_EQ(CUIString(L"ordinaryVL"), GetTerminalType());
-    EXPECT_EQ("", pDesk->GetUserName());
-    EXPECT_STREQ("", pDesk->GetPassword());
-    EXPECT_EQ(std::wstring(L"http://meeting.demo.velmora.com"), pDesk->GetServerUrl());
+    EXPECT_STREQ(L"", pDesk->GetUserName());
+    EXPECT_STREQ(L"", pDesk->GetEncodedPassword());
+    EXPECT_STREQ(L"http://meeting.demo.velmora.com/meeting", pDesk->GetServerUrl());
     rk::PumpOwn(m_hRecver);
     EXPECT_EQ(8u, m_seam.m_calls.size()) << "a new set-up per validation";
 
-    // Log-out wipes what the meeting program was told.
-    pDesk->SetPassword("Demo-123");
-    const char* pszKept = pDesk->GetPassword();
+    // Log-out forgets what the meeting program was told.
+    pDesk->SetPassword(L"Demo-123");
     pDesk->LogOut();
-    EXPECT_EQ(0, memcmp(pszKept, std::string(65, '\0').data(), 65));
-    EXPECT_EQ("", pDesk->GetUserName());
-    EXPECT_EQ(0, pDesk->GetManageRight());
+    EXPECT_STREQ(L"", pDesk->GetEncodedPassword());
+    EXPECT_STREQ(L"", pDesk->GetUserName());
+    EXPECT_EQ(0, pDesk->GetRight());
     SetAppAccountSource(TAppAccountSource());
     RedirectAppDataDir(CUIString());
 }
