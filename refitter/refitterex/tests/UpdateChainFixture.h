@@ -114,6 +114,7 @@ struct TRun
 {
     DWORD dwExit = STILL_ACTIVE;
     std::vector<std::wstring> vecBoxes;  // the texts of the message boxes, each answered with OK
+    bool bAnyWindow = false;             // a visible top-level window of the program appeared
 };
 
 inline BOOL CALLBACK LongestStatic(HWND hwnd, LPARAM lParam)
@@ -135,6 +136,7 @@ struct TBoxSearch
 {
     DWORD dwPid;
     HWND hBox;
+    bool bAny;
 };
 
 inline BOOL CALLBACK FindBox(HWND hwnd, LPARAM lParam)
@@ -144,7 +146,10 @@ inline BOOL CALLBACK FindBox(HWND hwnd, LPARAM lParam)
     GetWindowThreadProcessId(hwnd, &pid);
     wchar_t szClass[32] = {};
     GetClassNameW(hwnd, szClass, 32);
-    if (pid == s.dwPid && wcscmp(szClass, L"#32770") == 0 && IsWindowVisible(hwnd))
+    if (pid != s.dwPid || !IsWindowVisible(hwnd))
+        return TRUE;
+    s.bAny = true;
+    if (wcscmp(szClass, L"#32770") == 0)
     {
         s.hBox = hwnd;
         return FALSE;
@@ -166,8 +171,9 @@ inline TRun RunToEnd(const std::wstring& strExe, const std::wstring& strArgs)
     const ULONGLONG tEnd = GetTickCount64() + 90000;
     while (WaitForSingleObject(pi.hProcess, 50) == WAIT_TIMEOUT && GetTickCount64() < tEnd)
     {
-        TBoxSearch search = {pi.dwProcessId, nullptr};
+        TBoxSearch search = {pi.dwProcessId, nullptr, false};
         EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
+        run.bAnyWindow = run.bAnyWindow || search.bAny;
         if (!search.hBox)
             continue;
         if (std::find(answered.begin(), answered.end(), search.hBox) == answered.end())
