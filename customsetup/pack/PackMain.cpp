@@ -233,16 +233,7 @@ int PickFiles(const std::wstring& bin, const wchar_t* pszList, TPicked& picked)
 bool WriteIfChanged(const std::wstring& strPath, const std::string& strBytes)
 {
     std::string old;
-    if (ReadWholeFile(strPath, old) && old == strBytes)
-        return true;
-    HANDLE h = CreateFileW(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD cb = 0;
-    const bool bOk = WriteFile(h, strBytes.data(), static_cast<DWORD>(strBytes.size()), &cb, nullptr) &&
-                     cb == strBytes.size();
-    CloseHandle(h);
-    return bOk;
+    return (ReadWholeFile(strPath, old) && old == strBytes) || WriteWholeFile(strPath, strBytes);
 }
 
 void MakeParentFolder(const std::wstring& strPath)

@@ -10,31 +10,11 @@
 #include "RemoverText.h"
 #include "SkinShadow.h"
 #include "UnInstallProc.h"
+#include "SetupFonts.h"
+#include "SetupProcess.h"
 #include "UpdateChain.h"
 
 using namespace LumoraCore;
-
-namespace {
-
-int CALLBACK FontProc(const LOGFONTW* pFont, const TEXTMETRICW*, DWORD, LPARAM lParam)
-{
-    if (wcscmp(pFont->lfFaceName, L"微软雅黑") == 0 || wcscmp(pFont->lfFaceName, L"Microsoft YaHei") == 0)
-        *reinterpret_cast<bool*>(lParam) = true;
-    return 1;
-}
-
-bool HasYaHei()
-{
-    bool bYaHei = false;
-    HDC hdc = GetDC(nullptr);
-    LOGFONTW lf = {};
-    lf.lfCharSet = DEFAULT_CHARSET;
-    EnumFontFamiliesExW(hdc, &lf, FontProc, reinterpret_cast<LPARAM>(&bYaHei), 0);
-    ReleaseDC(nullptr, hdc);
-    return bYaHei;
-}
-
-}  // namespace
 
 int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int)
 {
@@ -42,14 +22,14 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int)
     OleInitialize(nullptr);
     CPaintManagerUI::SetInstance(hInstance);
     CPaintManagerUI::SetResourceDll(hInstance);
-    CPaintManagerUI::SetYaHei(HasYaHei());
+    CPaintManagerUI::SetYaHei(SetupFonts::HasYaHei());
     CSkinShadow::Initialize(hInstance);
     CSkinShadow::SetImage(IDB_REMOVER_SHADOW, L"png", hInstance);
     CUnInstallProc* pProc = new CUnInstallProc;
     pProc->SetBoxes(RemoverMessageBox, [](const std::wstring& strText) {
         MessageBoxW(nullptr, strText.c_str(), L"Error", MB_OK | MB_ICONINFORMATION);
     });
-    if (!UpdateChain::IsAdministrator())
+    if (!SetupProcess::IsAdministrator())
     {
         RemoverMessageBox(nullptr, REMOVER_BOX_OK, RemoverText(RM_CAPTION), RemoverText(RM_NOT_ADMIN));
         delete pProc;

@@ -66,19 +66,6 @@ void DeleteFolder(const std::wstring& strFolder)
     RemoveDirectoryW(strFolder.c_str());
 }
 
-class CComScope
-{
-public:
-    CComScope() : m_hr(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~CComScope()
-    {
-        if (SUCCEEDED(m_hr))
-            CoUninitialize();
-    }
-
-private:
-    HRESULT m_hr;
-};
 
 }  // namespace
 
@@ -231,7 +218,7 @@ void CUnInstallProc::DeleteLinksIn(const std::wstring& strFolder, int nDepth)
 
 void CUnInstallProc::DeleteLinks()
 {
-    CComScope com;
+    SetupLink::CComScope com;
     const std::wstring name = ProductName(g_nRemoverLang) + L".lnk";
     const TSetupPlaces& p = m_places;
     std::vector<std::wstring> links;

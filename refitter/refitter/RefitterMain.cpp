@@ -13,6 +13,7 @@
 #include "RefitterDlg.h"
 #include "RefitterText.h"
 #include "SkinShadow.h"
+#include "SetupProcess.h"
 #include "UpdateChain.h"
 #include "UpdateKey.h"
 
@@ -28,7 +29,7 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int)
     const bool bOptions = argv && pApp->ReadOptions(argc, argv);
     if (argv)
         LocalFree(argv);
-    if (!bOptions || !UpdateChain::IsAdministrator())
+    if (!bOptions || !SetupProcess::IsAdministrator())
     {
         if (bOptions)
             MessageBoxW(nullptr, RefitterText(RT_NOT_ADMIN), L"Velmora", MB_OK | MB_ICONWARNING);

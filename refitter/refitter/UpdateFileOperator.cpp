@@ -41,19 +41,6 @@ const wchar_t* const kKeptNames[] = {L"Users", L"login.ini", L"conf", L"pic", L"
 const wchar_t* const kTolerated[] = {L"drwtsn32.exe", L"mfc100.dll", L"msvcr100.dll",
                                      L"msvcp100.dll", L"mfc100u.dll", L"atl100.dll"};
 
-class CComScope
-{
-public:
-    CComScope() : m_hr(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~CComScope()
-    {
-        if (SUCCEEDED(m_hr))
-            CoUninitialize();
-    }
-
-private:
-    HRESULT m_hr;
-};
 
 std::wstring FirstPart(const std::wstring& strRel)
 {
@@ -93,19 +80,6 @@ void MakeParents(const std::wstring& strBase, const std::wstring& strRel)
 {
     for (size_t pos = 0; (pos = strRel.find(L'\\', pos)) != std::wstring::npos; ++pos)
         CreateDirectoryW((strBase + strRel.substr(0, pos)).c_str(), nullptr);
-}
-
-bool WriteBytes(const std::wstring& strPath, const std::string& strBytes)
-{
-    HANDLE h = CreateFileW(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD cb = 0;
-    const bool bOk = WriteFile(h, strBytes.data(), static_cast<DWORD>(strBytes.size()), &cb, nullptr) &&
-                     cb == strBytes.size();
-    FlushFileBuffers(h);
-    CloseHandle(h);
-    return bOk;
 }
 
 bool SetText(HKEY hKey, const wchar_t* pszName, const std::wstring& strValue)
@@ -558,7 +532,7 @@ void CUpdateFileOperator::WriteInstalledManifest(const TSetupManifest& manifest)
             e.strPath = "refitter.exe";
         installed.vecEntries.push_back(e);
     }
-    WriteBytes(m_strInstallDir + L"\\velmora.manifest", FormatManifest(installed));
+    WriteWholeFile(m_strInstallDir + L"\\velmora.manifest", FormatManifest(installed));
 }
 
 void CUpdateFileOperator::MoveDataFiles(const std::vector<TMove>& dataMoves)
@@ -691,7 +665,7 @@ void CUpdateFileOperator::DeleteProductLinks(const std::wstring& strFolder, int 
 void CUpdateFileOperator::DeleteOldShortcuts()
 {
     Log(L"开始删除老的桌面及开始菜单中的快捷方式");
-    CComScope com;
+    SetupLink::CComScope com;
     const TSetupPlaces& p = m_work.places;
     if (p.strCommonDesktop.empty())
         Log(L"获取公共用户桌面folder路径失败，没能删除对应桌面快捷方式");
@@ -710,7 +684,7 @@ void CUpdateFileOperator::DeleteOldShortcuts()
 
 void CUpdateFileOperator::CreateShortcuts()
 {
-    CComScope com;
+    SetupLink::CComScope com;
     const TSetupPlaces& p = m_work.places;
     const std::wstring launcher = m_strInstallDir + L"\\RunVelmora.exe";
     const std::wstring name = ProductName();

@@ -46,18 +46,6 @@ void InitLang()
     Logf(L"LangType :%ls", value.c_str());
 }
 
-bool WriteFileBytes(const std::wstring& strPath, const std::string& strBytes)
-{
-    HANDLE h = CreateFileW(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD cb = 0;
-    const bool bOk = WriteFile(h, strBytes.data(), static_cast<DWORD>(strBytes.size()), &cb, nullptr) &&
-                     cb == strBytes.size();
-    CloseHandle(h);
-    return bOk;
-}
-
 // Everything is checked in memory before the first byte is written, so a
 // refused package leaves the installation as it was.
 bool CheckPackage(const std::wstring& strInstallDir, const std::wstring& strPackage, const std::wstring& strCurVer,
@@ -112,8 +100,8 @@ bool Unpack(const std::wstring& strStaging, const std::string& strBytes, TZipChe
     {
         SetupFiles::RemoveTree(unpacked);
         bOk = MoveFileExW((fresh + L"\\velmora_files").c_str(), unpacked.c_str(), 0) &&
-              WriteFileBytes(strStaging + L"\\" + Utf8ToWide(kManifestName), check.strManifestText) &&
-              WriteFileBytes(strStaging + L"\\" + Utf8ToWide(kSignatureName), check.strSignature);
+              WriteWholeFile(strStaging + L"\\" + Utf8ToWide(kManifestName), check.strManifestText) &&
+              WriteWholeFile(strStaging + L"\\" + Utf8ToWide(kSignatureName), check.strSignature);
         if (!bOk)
         {
             strWhy = L"the unpacked files cannot be put in place below " + strStaging;
@@ -202,7 +190,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
         return 0;
     Log(L"\r\n\r\n\r\n");
     InitLang();
-    if (!UpdateChain::IsAdministrator())
+    if (!SetupProcess::IsAdministrator())
     {
         MessageBoxW(nullptr,
                     ByLang(L"您需要获得管理员权限才能进行更新!", L"You need to get the administrator privileges to update!",

@@ -35,3 +35,5 @@ bool ExtractZip(const void* pData, size_t nSize, const std::string& strTop, cons
 
 // The whole of a file read through one handle that denies writers.
 bool ReadWholeFile(const std::wstring& strPath, std::string& strBytes);
+// A file made anew with exactly these bytes, flushed; false when it cannot be.
+bool WriteWholeFile(const std::wstring& strPath, const std::string& strBytes);

@@ -1,6 +1,6 @@
 #pragma once
 // What the two update programs share: their command-line options, the
-// daily update log, the UI language and the administrator check.
+// daily update log and the UI language.
 #include <string>
 
 namespace UpdateChain
@@ -21,6 +21,4 @@ std::wstring LogFile();
 // "japanese" 2, "chinese" (the default) 0, anything else 1.
 int ReadUiLanguage(std::wstring* pstrIni = nullptr, std::wstring* pstrValue = nullptr);
 
-// Member of the built-in Administrators group; a failing check says no.
-bool IsAdministrator();
 }  // namespace UpdateChain

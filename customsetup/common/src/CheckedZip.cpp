@@ -474,3 +474,15 @@ bool ReadWholeFile(const std::wstring& strPath, std::string& strBytes)
     CloseHandle(h);
     return bOk;
 }
+
+bool WriteWholeFile(const std::wstring& strPath, const std::string& strBytes)
+{
+    HANDLE h = CreateFileW(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD cb = 0;
+    const bool bOk = WriteFile(h, strBytes.data(), static_cast<DWORD>(strBytes.size()), &cb, nullptr) &&
+                     cb == strBytes.size() && FlushFileBuffers(h);
+    CloseHandle(h);
+    return bOk;
+}

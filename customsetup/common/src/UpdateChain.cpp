@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "HelperDataDir.h"
+#include "SetupLog.h"
 
 namespace UpdateChain
 {
@@ -56,18 +57,7 @@ void Log(const wchar_t* pszText)
                              st.wDay, st.wHour, st.wMinute, st.wSecond, st.wMilliseconds, pszText ? pszText : L"");
     szLine[2199] = 0;
     const size_t cch = n < 0 ? wcslen(szLine) : static_cast<size_t>(n);
-    HANDLE h = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    DWORD cb = 0;
-    if (GetLastError() != ERROR_ALREADY_EXISTS)
-    {
-        const wchar_t bom = 0xFEFF;
-        WriteFile(h, &bom, sizeof bom, &cb, nullptr);
-    }
-    WriteFile(h, szLine, static_cast<DWORD>(cch * sizeof(wchar_t)), &cb, nullptr);
-    CloseHandle(h);
+    AppendLogLine(file, szLine, cch);
 }
 
 void Logf(const wchar_t* pszFormat, ...)
@@ -95,20 +85,6 @@ int ReadUiLanguage(std::wstring* pstrIni, std::wstring* pstrValue)
     if (wcscmp(sz, L"chinese") == 0)
         return 0;
     return 1;
-}
-
-bool IsAdministrator()
-{
-    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-    PSID pAdmins = nullptr;
-    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                                  &pAdmins))
-        return false;
-    BOOL bMember = FALSE;
-    if (!CheckTokenMembership(nullptr, pAdmins, &bMember))
-        bMember = FALSE;
-    FreeSid(pAdmins);
-    return bMember != FALSE;
 }
 
 }  // namespace UpdateChain

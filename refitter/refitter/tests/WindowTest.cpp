@@ -10,6 +10,7 @@
 
 #include "ControlUI.h"
 #include "PaintManagerUI.h"
+#include "PumpUntil.h"
 #include "RefitterDlg.h"
 #include "RefitterText.h"
 #include "SkinShadow.h"
@@ -37,26 +38,7 @@ private:
 };
 const ::testing::Environment* const g_ui = ::testing::AddGlobalTestEnvironment(new CUiEnvironment);
 
-template <typename Pred>
-bool PumpUntil(Pred done, DWORD dwMs = 20000)
-{
-    const ULONGLONG tEnd = GetTickCount64() + dwMs;
-    while (!done())
-    {
-        if (GetTickCount64() > tEnd)
-            return false;
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            if (msg.message == WM_QUIT)
-                continue;
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(10);
-    }
-    return true;
-}
+using SetupTest::PumpUntil;
 
 class RefitterWindowTest : public ::testing::Test
 {

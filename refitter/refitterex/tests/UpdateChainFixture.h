@@ -14,6 +14,7 @@
 #include "HelperDataDir.h"
 #include "SetupManifest.h"
 #include "TestFolder.h"
+#include "TreeSnapshot.h"
 #include "UpdateSignature.h"
 #include "ZipFixture.h"
 
@@ -21,12 +22,8 @@ namespace UpdateTest
 {
 using TFiles = std::vector<std::pair<std::string, std::string>>;
 
-inline std::string ReadBytes(const std::wstring& strPath)
-{
-    std::string s;
-    ReadWholeFile(strPath, s);
-    return s;
-}
+using SetupTest::ReadBytes;
+using SetupTest::Snapshot;
 
 inline const std::string& DevKey()
 {
@@ -47,36 +44,6 @@ inline std::vector<SetupTest::TItem> SignedItems(const TFiles& files, const std:
     for (const auto& f : files)
         items.push_back({"velmora_files/" + f.first, f.second});
     return items;
-}
-
-// Relative path ('\') to bytes, of every file below the folder.
-inline void Snapshot(const std::wstring& strDir, const std::wstring& strRel, std::map<std::wstring, std::string>& tree)
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((strDir + strRel + L"*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    do
-    {
-        const std::wstring name = fd.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        {
-            tree[strRel + name + L"\\"] = std::string();
-            Snapshot(strDir, strRel + name + L"\\", tree);
-        }
-        else
-            tree[strRel + name] = ReadBytes(strDir + strRel + name);
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-}
-
-inline std::map<std::wstring, std::string> Snapshot(const std::wstring& strDir)
-{
-    std::map<std::wstring, std::string> tree;
-    Snapshot(strDir, std::wstring(), tree);
-    return tree;
 }
 
 // The update log of today from a mark on.
