@@ -10,6 +10,7 @@
 
 #include "SetupFiles.h"
 #include "UpdateChainFixture.h"
+#include "UpdateKey.h"
 
 using namespace UpdateTest;
 
@@ -284,6 +285,46 @@ TEST_F(UnpackerTest, AnUpdateInstallerThatCannotBeReplacedStaysAndIsStarted)
     const std::wstring text = log.Since();
     EXPECT_NE(std::wstring::npos, text.find(L"[refitterex][RenameRefitter]refitter-new.exe重命名失败")) << text;
     EXPECT_NE(std::wstring::npos, text.find(L"获取新版本的refitter.exe失败.")) << text;
+    const auto lines = StartedLines(Started(), 30000);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ(0u, lines[0].find("refitter.exe|")) << lines[0];
+}
+
+}  // namespace
+
+namespace {
+
+// The build's packer makes the package the unpacker takes.
+TEST_F(UnpackerTest, ThePackersSignedUpdatePackageIsTakenWhole)
+{
+    const std::wstring bin = m_strRoot + L"bin";
+    CreateDirectoryW(bin.c_str(), nullptr);
+    CreateDirectoryW((bin + L"\\i18n").c_str(), nullptr);
+    VelmoraTest::WriteFileBytes(bin + L"\\Velmora.exe", "the new main program");
+    VelmoraTest::WriteFileBytes(bin + L"\\refitter.exe", StandInBytes() + "the new update installer");
+    VelmoraTest::WriteFileBytes(bin + L"\\i18n\\english.xml", "<english/>");
+    VelmoraTest::WriteFileBytes(bin + L"\\picembed.dll", "the rich-edit objects");
+    VelmoraTest::WriteFileBytes(m_strRoot + L"payload.list", "target *.exe\ntarget i18n/\nsystem picembed.dll\n");
+    const TRun pack = RunToEnd(VELMORA_PACK_EXE, L"update \"" + bin + L"\" \"" + m_strRoot + L"payload.list\" " +
+                                                     L"5.2.0.4.0.20190301 \"" + UPDATE_DEV_KEY + L"\" \"" +
+                                                     m_strDownload + L"\\velmora_files.zip\"");
+    ASSERT_EQ(0u, pack.dwExit);
+    const std::string zip = ReadBytes(m_strDownload + L"\\velmora_files.zip");
+    TZipCheck check;
+    std::wstring why;
+    const std::string key = UpdatePublicKey();
+    ASSERT_TRUE(CheckZip(zip.data(), zip.size(), "velmora_files", check, why, &key)) << why;
+    EXPECT_EQ("5.2.0.4.0.20190301", check.manifest.strVersion);
+    for (const char* name : {"Velmora.exe", "refitter-new.exe", "i18n/english.xml", "systemdir/picembed.dll"})
+        EXPECT_NE(nullptr, check.manifest.Find(name)) << name;
+    EXPECT_EQ(nullptr, check.manifest.Find("refitter.exe"));
+    // Without the signature the same archive is nobody's.
+    EXPECT_FALSE(CheckZip(zip.data(), zip.size(), "velmora_files", check, why));
+
+    const TRun run = Run(Args());
+    EXPECT_TRUE(run.vecBoxes.empty());
+    EXPECT_EQ("the rich-edit objects", ReadBytes(m_strInst + L"\\upd\\velmora_files\\systemdir\\picembed.dll"));
+    EXPECT_EQ(StandInBytes() + "the new update installer", ReadBytes(m_strInst + L"\\refitter.exe"));
     const auto lines = StartedLines(Started(), 30000);
     ASSERT_EQ(1u, lines.size());
     EXPECT_EQ(0u, lines[0].find("refitter.exe|")) << lines[0];
