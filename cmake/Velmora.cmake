@@ -39,6 +39,27 @@ set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c65001")
 set(CMAKE_CROSSCOMPILING_EMULATOR env VELMORA_BUILD=${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/scripts/wine-run)
 file(WRITE ${CMAKE_BINARY_DIR}/velmora-flavour "${VELMORA_FLAVOUR}\n")
 set(VELMORA_TEST_BIN ${CMAKE_BINARY_DIR}/tests)
+
+# The product's one version value, stamped into the version resources of
+# Velmora.exe and ovra_verade.dll, which read it from there.
+set(VELMORA_PRODUCT_VERSION 5.2.0.3.0.20181011 CACHE INTERNAL "")
+# velmora_version_source(file): the source that keeps the value for objects
+# linked into programs without the resource; it compiles outside the unity batches.
+function(velmora_version_source file)
+  set_source_files_properties(${file} PROPERTIES
+    COMPILE_DEFINITIONS "VELMORA_PRODUCT_VERSION_TEXT=\"${VELMORA_PRODUCT_VERSION}\"" SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+# velmora_version_rc(out NAME DESCRIPTION): a version resource for a deliverable.
+function(velmora_version_rc out name description)
+  string(REPLACE "." ";" parts "${VELMORA_PRODUCT_VERSION}")
+  list(APPEND parts 0 0 0 0)
+  list(SUBLIST parts 0 4 four)
+  string(REPLACE ";" "," VELMORA_VERSION_COMMAS "${four}")
+  set(VELMORA_VERSION_FILE "${name}")
+  set(VELMORA_VERSION_DESCRIPTION "${description}")
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/version.rc.in ${CMAKE_BINARY_DIR}/gen/version_${name}.rc @ONLY)
+  set(${out} ${CMAKE_BINARY_DIR}/gen/version_${name}.rc PARENT_SCOPE)
+endfunction()
 set(VELMORA_TEST_TIMEOUT 180 CACHE STRING "Seconds before a hung test program fails")
 
 set(CMAKE_UNITY_BUILD ON)

@@ -13,7 +13,7 @@ LUMORA_ON_NOTIFY(CMessageBoxDlg, L"click", L"OK_Center", OnOk)
 LUMORA_ON_NOTIFY(CMessageBoxDlg, L"click", L"Cancel", OnClose)
 LUMORA_END_MESSAGE_MAP()
 
-CMessageBoxDlg::CMessageBoxDlg() : CAppWindow(IDR_SETUP_XML_MSGBOX) {}
+CMessageBoxDlg::CMessageBoxDlg(UINT nLayout) : CAppWindow(nLayout ? nLayout : IDR_SETUP_XML_MSGBOX) {}
 
 void CMessageBoxDlg::SetButtonTexts(const wchar_t* pszOk, const wchar_t* pszCancel)
 {

@@ -7,7 +7,8 @@
 class CMessageBoxDlg : public LumoraCore::CAppWindow
 {
 public:
-    CMessageBoxDlg();
+    // The uninstaller carries the same box as its layout 134.
+    explicit CMessageBoxDlg(UINT nLayout = 0);
 
     void SetText(const wchar_t* psz) { m_strText = psz ? psz : L""; }
     void SetTitle(const wchar_t* psz) { m_strTitle = psz ? psz : L""; }

@@ -14,19 +14,6 @@ using namespace SetupFiles;
 
 namespace {
 
-class CComScope
-{
-public:
-    CComScope() : m_hr(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-    ~CComScope()
-    {
-        if (SUCCEEDED(m_hr))
-            CoUninitialize();
-    }
-
-private:
-    HRESULT m_hr;
-};
 
 bool EndsWithLnk(const wchar_t* pszName)
 {
@@ -49,7 +36,7 @@ int CProcessLogic::IsProductShortcut(const std::wstring& strPath)
 
 void CProcessLogic::RemoveOldShortcuts()
 {
-    CComScope com;
+    SetupLink::CComScope com;
     wchar_t sz[260];
     if (!GetPublicUserDesktopPath(sz))
         return;
@@ -120,7 +107,7 @@ void CProcessLogic::DeleteProgramsFolders()
 
 void CProcessLogic::CreateDesktopShortcut()
 {
-    CComScope com;
+    SetupLink::CComScope com;
     wchar_t sz[260];
     if (GetPublicUserDesktopPath(sz))
         CreateFileShortcut(m_strInstallPath + L"RunVelmora.exe",
@@ -129,7 +116,7 @@ void CProcessLogic::CreateDesktopShortcut()
 
 void CProcessLogic::CreateProgramsShortcuts()
 {
-    CComScope com;
+    SetupLink::CComScope com;
     wchar_t sz[260];
     if (!GetProgramsPath(sz))
         return;

@@ -12,51 +12,14 @@
 #include "MessageBoxDlg.h"
 #include "PaintManagerUI.h"
 #include "ProcessLogic.h"
+#include "SetupFonts.h"
+#include "SetupProcess.h"
 #include "SetupText.h"
 #include "SkinShadow.h"
 
 using namespace LumoraCore;
 
 namespace {
-
-int CALLBACK FontProc(const LOGFONTW* pFont, const TEXTMETRICW*, DWORD dwType, LPARAM lParam)
-{
-    const ENUMLOGFONTEXW* pEx = reinterpret_cast<const ENUMLOGFONTEXW*>(pFont);
-    if ((dwType & RASTER_FONTTYPE) || wcscmp(pEx->elfScript, L"OEM/DOS") == 0)
-        return 1;
-    const wchar_t* pszFace = pFont->lfFaceName;
-    for (const wchar_t* p : {L"宋体-PUA", L"@宋体-PUA", L"Arial Unicode MS", L"@Arial Unicode MS"})
-        if (wcscmp(pszFace, p) == 0)
-            return 1;
-    if (wcscmp(pszFace, L"微软雅黑") == 0 || wcscmp(pszFace, L"Microsoft YaHei") == 0)
-        *reinterpret_cast<bool*>(lParam) = true;
-    return 1;
-}
-
-bool HasYaHei()
-{
-    bool bYaHei = false;
-    HDC hdc = GetDC(nullptr);
-    LOGFONTW lf = {};
-    lf.lfCharSet = DEFAULT_CHARSET;
-    EnumFontFamiliesExW(hdc, &lf, FontProc, reinterpret_cast<LPARAM>(&bYaHei), 0);
-    ReleaseDC(nullptr, hdc);
-    return bYaHei;
-}
-
-bool IsAdministrator()
-{
-    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
-    PSID pAdmins = nullptr;
-    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
-                                  &pAdmins))
-        return false;
-    BOOL bMember = FALSE;
-    if (!CheckTokenMembership(nullptr, pAdmins, &bMember))
-        bMember = FALSE;
-    FreeSid(pAdmins);
-    return bMember != FALSE;
-}
 
 int End()
 {
@@ -73,7 +36,7 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int)
     OleInitialize(nullptr);
     CPaintManagerUI::SetInstance(hInstance);
     CPaintManagerUI::SetResourceDll(hInstance);
-    CPaintManagerUI::SetYaHei(HasYaHei());
+    CPaintManagerUI::SetYaHei(SetupFonts::HasYaHei());
     CSkinShadow::Initialize(hInstance);
     CSkinShadow::SetImage(IDB_SETUP_SHADOW, L"png", hInstance);
 
@@ -91,7 +54,7 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int)
         logic.SetLanguageFromSystem();
 
     wchar_t sz[256];
-    if (!IsAdministrator())
+    if (!SetupProcess::IsAdministrator())
     {
         swprintf(sz, 256, SetupText(ST_NEED_ADMIN_FMT), kProductName);
         logic.ShowBox(nullptr, SETUP_BOX_OK, sz, SetupText(ST_NOTE));

@@ -7,6 +7,14 @@
 // FOLDER/" (all below it), "system PATH"; a "?" before the path lets it be
 // missing; a "*" in the last part picks the matching files of that folder;
 // "exclude PATH" keeps a later pattern from picking PATH; "#" starts a comment.
+//   velmora_pack keys KEY_FILE KEY_INCLUDE [RELEASE_PUBLIC_KEY]
+// makes the update signing pair KEY_FILE (a CryptoAPI private-key blob) when
+// it does not exist yet, and writes its public blob, or the release key's
+// when one is named, as C array items into KEY_INCLUDE.
+//   velmora_pack update BIN_DIR LIST VERSION KEY_FILE OUT_ZIP
+// makes the signed update package: "velmora_files/" with the listed files
+// (the system folder's below "systemdir/", the update installer as
+// "refitter-new.exe"), velmora.manifest and velmora.manifest.sig.
 #include <windows.h>
 
 #include "SetupZipIo.h"
@@ -20,6 +28,7 @@
 #include "CheckedZip.h"
 #include "SetupManifest.h"
 #include "Sha256.h"
+#include "UpdateSignature.h"
 
 namespace {
 
@@ -79,7 +88,8 @@ bool AddEntry(zipFile zip, const std::string& strName, const std::string& strByt
 }
 
 bool WriteZip(const std::wstring& strZip, const std::string& strTop, const std::string& strVersion,
-              const std::vector<TFile>& files, const std::vector<std::string>& folders, uint64_t& nUnpacked)
+              const std::vector<TFile>& files, const std::vector<std::string>& folders, uint64_t& nUnpacked,
+              const std::string* pPrivateKey = nullptr)
 {
     TSetupManifest manifest;
     manifest.strVersion = strVersion;
@@ -102,7 +112,16 @@ bool WriteZip(const std::wstring& strZip, const std::string& strTop, const std::
     zipFile zip = zipOpen2_64(strZip.c_str(), APPEND_STATUS_CREATE, nullptr, &def);
     if (!zip)
         return false;
-    bool bOk = AddEntry(zip, kManifestName, FormatManifest(manifest), 9) && AddEntry(zip, strTop + "/", "", 0);
+    const std::string text = FormatManifest(manifest);
+    std::string signature;
+    if (pPrivateKey && !UpdateSignature::Sign(*pPrivateKey, text, signature))
+    {
+        zipClose(zip, nullptr);
+        fwprintf(stderr, L"velmora_pack: cannot sign the manifest\n");
+        return false;
+    }
+    bool bOk = AddEntry(zip, kManifestName, text, 9) && (!pPrivateKey || AddEntry(zip, kSignatureName, signature, 0)) &&
+               AddEntry(zip, strTop + "/", "", 0);
     for (const std::string& f : folders)
         bOk = bOk && AddEntry(zip, strTop + "/" + f + "/", "", 0);
     for (size_t i = 0; bOk && i < files.size(); ++i)
@@ -117,20 +136,23 @@ std::string ReplaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 
-}  // namespace
 
-int wmain(int argc, wchar_t** argv)
+struct TPicked
 {
-    if (argc != 7 || wcscmp(argv[1], L"payload") != 0)
-        return Fail(L"usage: velmora_pack payload BIN_DIR LIST VERSION OUT_DIR INI_TEMPLATE");
-    const std::wstring bin = std::wstring(argv[2]) + L"\\";
-    const std::string version = WideToUtf8(argv[4]);
-    const std::wstring out = std::wstring(argv[5]) + L"\\";
-    std::string list;
-    if (!ReadWholeFile(argv[3], list))
-        return Fail(L"cannot read the list");
     std::vector<TFile> target, system;
     std::vector<std::string> targetFolders, systemFolders;
+};
+
+// The files the list picks from the program folder; 0, or the exit code.
+int PickFiles(const std::wstring& bin, const wchar_t* pszList, TPicked& picked)
+{
+    std::string list;
+    if (!ReadWholeFile(pszList, list))
+        return Fail(L"cannot read the list");
+    std::vector<TFile>& target = picked.target;
+    std::vector<TFile>& system = picked.system;
+    std::vector<std::string>& targetFolders = picked.targetFolders;
+    std::vector<std::string>& systemFolders = picked.systemFolders;
     std::vector<std::string> excluded;  // names a later pattern skips
     size_t pos = 0;
     while (pos < list.size())
@@ -205,10 +227,119 @@ int wmain(int argc, wchar_t** argv)
         std::sort(f->begin(), f->end());
         f->erase(std::unique(f->begin(), f->end()), f->end());
     }
+    return 0;
+}
+
+bool WriteIfChanged(const std::wstring& strPath, const std::string& strBytes)
+{
+    std::string old;
+    return (ReadWholeFile(strPath, old) && old == strBytes) || WriteWholeFile(strPath, strBytes);
+}
+
+void MakeParentFolder(const std::wstring& strPath)
+{
+    const size_t slash = strPath.rfind(L'\\');
+    if (slash != std::wstring::npos)
+        CreateDirectoryW(strPath.substr(0, slash).c_str(), nullptr);
+}
+
+int Keys(int argc, wchar_t** argv)
+{
+    if (argc != 4 && argc != 5)
+        return Fail(L"usage: velmora_pack keys KEY_FILE KEY_INCLUDE [RELEASE_PUBLIC_KEY]");
+    std::string priv, pub;
+    if (argc == 5 && argv[4][0])
+    {
+        if (!ReadWholeFile(argv[4], pub))
+            return Fail(std::wstring(L"cannot read the release key ") + argv[4]);
+    }
+    else if (ReadWholeFile(argv[2], priv))
+    {
+        if (!UpdateSignature::PublicOf(priv, pub))
+            return Fail(std::wstring(L"not a private-key blob: ") + argv[2]);
+    }
+    else
+    {
+        if (!UpdateSignature::MakeKeyPair(priv, pub))
+            return Fail(L"cannot make a key pair");
+        MakeParentFolder(argv[2]);
+        if (!WriteIfChanged(argv[2], priv))
+            return Fail(std::wstring(L"cannot write ") + argv[2]);
+    }
+    std::string inc = "// The update key's public blob, written by velmora_pack keys.\n";
+    char sz[8];
+    for (size_t i = 0; i < pub.size(); ++i)
+    {
+        snprintf(sz, sizeof sz, "0x%02x,", static_cast<unsigned char>(pub[i]));
+        inc += sz;
+        if (i % 16 == 15)
+            inc += "\n";
+    }
+    inc += "\n";
+    MakeParentFolder(argv[3]);
+    return WriteIfChanged(argv[3], inc) ? 0 : Fail(std::wstring(L"cannot write ") + argv[3]);
+}
+
+int Update(int argc, wchar_t** argv)
+{
+    if (argc != 7)
+        return Fail(L"usage: velmora_pack update BIN_DIR LIST VERSION KEY_FILE OUT_ZIP");
+    TPicked picked;
+    if (int rc = PickFiles(std::wstring(argv[2]) + L"\\", argv[3], picked))
+        return rc;
+    std::string priv;
+    if (!ReadWholeFile(argv[5], priv))
+        return Fail(std::wstring(L"cannot read the key ") + argv[5]);
+    std::vector<TFile> files;
+    std::vector<std::string> folders = picked.targetFolders;
+    for (TFile f : picked.target)
+    {
+        // The running update installer cannot be replaced: the unpacker puts this copy in its place.
+        if (f.strRelative == "refitter.exe")
+            f.strRelative = "refitter-new.exe";
+        files.push_back(f);
+    }
+    if (!picked.system.empty())
+        folders.push_back("systemdir");
+    for (TFile f : picked.system)
+    {
+        f.strRelative = "systemdir/" + f.strRelative;
+        files.push_back(f);
+    }
+    for (const std::string& f : picked.systemFolders)
+        folders.push_back("systemdir/" + f);
+    uint64_t n = 0;
+    const std::wstring out = argv[6];
+    MakeParentFolder(out);
+    if (!WriteZip(out + L".tmp", "velmora_files", WideToUtf8(argv[4]), files, folders, n, &priv) ||
+        !MoveFileExW((out + L".tmp").c_str(), out.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return Fail(L"cannot write " + out);
+    wprintf(L"velmora_pack: update of %u files\n", static_cast<unsigned>(files.size()));
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc >= 2 && wcscmp(argv[1], L"keys") == 0)
+        return Keys(argc, argv);
+    if (argc >= 2 && wcscmp(argv[1], L"update") == 0)
+        return Update(argc, argv);
+    if (argc != 7 || wcscmp(argv[1], L"payload") != 0)
+        return Fail(L"usage: velmora_pack payload BIN_DIR LIST VERSION OUT_DIR INI_TEMPLATE");
+    const std::wstring bin = std::wstring(argv[2]) + L"\\";
+    const std::string version = WideToUtf8(argv[4]);
+    const std::wstring out = std::wstring(argv[5]) + L"\\";
+    TPicked picked;
+    if (int rc = PickFiles(bin, argv[3], picked))
+        return rc;
+    const std::vector<TFile>& target = picked.target;
+    const std::vector<TFile>& system = picked.system;
     uint64_t nTarget = 0, nSystem = 0;
     CreateDirectoryW(out.c_str(), nullptr);
-    if (!WriteZip(out + L"velmora.zip.tmp", "targetdir", version, target, targetFolders, nTarget) ||
-        !WriteZip(out + L"system.zip.tmp", "systemdir", version, system, systemFolders, nSystem))
+    if (!WriteZip(out + L"velmora.zip.tmp", "targetdir", version, target, picked.targetFolders, nTarget) ||
+        !WriteZip(out + L"system.zip.tmp", "systemdir", version, system, picked.systemFolders, nSystem))
         return Fail(L"cannot write the archives in " + out);
     std::string ini;
     if (!ReadWholeFile(argv[6], ini))

@@ -33,6 +33,7 @@
 #include "IContainerUI.h"
 #include "PaintManagerUI.h"
 #include "ActiveXUI.h"
+#include "WebBrowserUI.h"
 #include "AnimCtrlUI.h"
 #include "CalendarUI.h"
 #include "ControlWndUI.h"
@@ -291,6 +292,7 @@ CControlUI* CDialogBuilder::CreateControlByName(LPCWSTR pstrClass) {
     if (wcscmp(pstrClass, L"FlashCtrl") == 0) return new CFlashCtrlUI;
     if (wcscmp(pstrClass, L"GifImage") == 0) return new CGifImageUI;
     if (wcscmp(pstrClass, L"ActiveX") == 0) return new CActiveXUI;
+    if (wcscmp(pstrClass, L"WebBrowser") == 0) return new CWebBrowserUI;
     return NULL;
 }
 

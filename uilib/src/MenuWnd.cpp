@@ -9,8 +9,9 @@ namespace LumoraCore {
 ContextMenuObserverImpl ContextMenuObserver;
 
 CControlUI* CMenuBuilderCallback::CreateControl(LPCWSTR pstrClass) {
-    if (wcscmp(pstrClass, L"Menu") == 0) return new CMenuUI;
-    if (wcscmp(pstrClass, L"MenuElement") == 0) return new CMenuElementUI;
+    // Layouts spell the tags in any case.
+    if (_wcsicmp(pstrClass, L"Menu") == 0) return new CMenuUI;
+    if (_wcsicmp(pstrClass, L"MenuElement") == 0) return new CMenuElementUI;
     return NULL;
 }
 

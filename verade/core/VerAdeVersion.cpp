@@ -1,11 +1,15 @@
-// The version text of the middleware, built once into a process-wide buffer.
+// The version text of the middleware: the one stamped into this library's
+// version resource, read once into a process-wide buffer.
 #include <cstdio>
+#include "ModuleVersion.h"
 #include "VerAde.h"
+
 
 VERADE_API const char* GetVerAdeVersion()
 {
     static char s_szVersion[64] = {};
     if (!s_szVersion[0])
-        snprintf(s_szVersion, sizeof(s_szVersion), "5.2.0.3.0.%02d%02d%02d", 2018, 10, 11);
+        ModuleVersion::OfModuleAt(reinterpret_cast<const void*>(&GetVerAdeVersion), VELMORA_PRODUCT_VERSION_TEXT,
+                                  s_szVersion, sizeof s_szVersion);
     return s_szVersion;
 }

@@ -4,6 +4,10 @@
 // every line, so both threads may write.
 #include <string>
 
+// Appends one line to a UTF-16 log file, writing the byte-order mark first
+// when the file is new.
+void AppendLogLine(const std::wstring& strFile, const wchar_t* pszLine, size_t cch);
+
 class CSetupLog
 {
 public:

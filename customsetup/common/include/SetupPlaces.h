@@ -19,6 +19,8 @@ struct TSetupPlaces
     std::wstring strUserDesktop;
     std::wstring strCommonPrograms;
     std::wstring strProgramFiles;
+    std::wstring strUserAppData;   // the quick-launch links live below it
+    std::wstring strUserPrograms;
     std::wstring strTrayClass = L"Shell_TrayWnd";
     std::wstring strTrayOverflowClass = L"NotifyIconOverflowWindow";
     bool bNt6 = true;

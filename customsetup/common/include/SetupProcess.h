@@ -8,6 +8,8 @@
 
 namespace SetupProcess
 {
+// Member of the built-in Administrators group; a failing check says no.
+bool IsAdministrator();
 // The full image path of a process; empty when it cannot be read.
 std::wstring ImagePath(DWORD dwPid);
 // Processes whose image is named strName (no case) and lies inside one of

@@ -10,6 +10,7 @@
 
 #include "SetupFiles.h"
 #include "Sha256.h"
+#include "UpdateSignature.h"
 
 namespace {
 
@@ -168,17 +169,23 @@ bool ReadEntry(unzFile zip, uint64_t nMax, std::string& strDigest, uint64_t& nRe
 enum class EEntry
 {
     Manifest,
+    Signature,
     Folder,
     File
 };
 
 // Classifies one name; false with the reason when it is not allowed.
-bool Classify(const std::string& strName, const std::string& strTop, EEntry& kind, std::string& strRelative,
-              std::wstring& strWhy)
+bool Classify(const std::string& strName, const std::string& strTop, bool bSigned, EEntry& kind,
+              std::string& strRelative, std::wstring& strWhy)
 {
     if (strName == kManifestName)
     {
         kind = EEntry::Manifest;
+        return true;
+    }
+    if (bSigned && strName == kSignatureName)
+    {
+        kind = EEntry::Signature;
         return true;
     }
     const std::string prefix = strTop + "/";
@@ -201,14 +208,40 @@ bool Classify(const std::string& strName, const std::string& strTop, EEntry& kin
     return true;
 }
 
-bool ReadManifest(unzFile zip, TSetupManifest& manifest, std::wstring& strError)
+bool ReadSignature(unzFile zip, const std::string& strText, const std::string& strKey, std::string& strSignature,
+                   std::wstring& strError)
+{
+    if (unzLocateFile(zip, kSignatureName, 1) != UNZ_OK)
+    {
+        strError = L"the package holds no velmora.manifest.sig";
+        return false;
+    }
+    std::string digest;
+    uint64_t nRead = 0;
+    std::wstring why;
+    if (!ReadEntry(zip, 4096, digest, nRead, why, [&](const char* p, DWORD n) {
+            strSignature.append(p, n);
+            return true;
+        }))
+    {
+        strError = L"velmora.manifest.sig " + why;
+        return false;
+    }
+    if (!UpdateSignature::Verify(strKey.data(), strKey.size(), strText, strSignature))
+    {
+        strError = L"the signature of velmora.manifest does not match the update key";
+        return false;
+    }
+    return true;
+}
+
+bool ReadManifest(unzFile zip, TSetupManifest& manifest, std::string& text, std::wstring& strError)
 {
     if (unzLocateFile(zip, kManifestName, 1) != UNZ_OK)
     {
         strError = L"the package holds no velmora.manifest";
         return false;
     }
-    std::string text;
     std::string digest;
     uint64_t nRead = 0;
     std::wstring why;
@@ -220,12 +253,13 @@ bool ReadManifest(unzFile zip, TSetupManifest& manifest, std::wstring& strError)
         strError = L"velmora.manifest " + why;
         return false;
     }
-    return ParseManifest(text, manifest, strError);
+    return true;
 }
 
 }  // namespace
 
-bool CheckZip(const void* pData, size_t nSize, const std::string& strTop, TZipCheck& check, std::wstring& strError)
+bool CheckZip(const void* pData, size_t nSize, const std::string& strTop, TZipCheck& check, std::wstring& strError,
+              const std::string* pPublicKey)
 {
     check = TZipCheck();
     CZipReader reader(pData, nSize);
@@ -235,7 +269,12 @@ bool CheckZip(const void* pData, size_t nSize, const std::string& strTop, TZipCh
         strError = L"the package cannot be read: it is cut short or damaged";
         return false;
     }
-    if (!ReadManifest(zip, check.manifest, strError))
+    if (!ReadManifest(zip, check.manifest, check.strManifestText, strError))
+        return false;
+    // Nothing a signed archive says is believed before its signature.
+    if (pPublicKey && !ReadSignature(zip, check.strManifestText, *pPublicKey, check.strSignature, strError))
+        return false;
+    if (!ParseManifest(check.strManifestText, check.manifest, strError))
         return false;
     std::set<std::wstring> seen;
     int nManifests = 0;
@@ -252,13 +291,13 @@ bool CheckZip(const void* pData, size_t nSize, const std::string& strTop, TZipCh
         EEntry kind;
         std::string rel;
         std::wstring why;
-        if (!Classify(name, strTop, kind, rel, why))
+        if (!Classify(name, strTop, pPublicKey != nullptr, kind, rel, why))
         {
             strError = L"the entry " + Quoted(name) + L" " + why;
             return false;
         }
         if (!seen.insert(UpperKey(kind == EEntry::Folder ? name : name + "|")).second ||
-            (kind == EEntry::Manifest && ++nManifests > 1))
+            ((kind == EEntry::Manifest || kind == EEntry::Signature) && ++nManifests > (pPublicKey ? 2 : 1)))
         {
             strError = L"the entry " + Quoted(name) + L" appears twice";
             return false;
@@ -340,9 +379,9 @@ bool IsEmptyOrMissing(const std::wstring& strFolder)
 }  // namespace
 
 bool ExtractZip(const void* pData, size_t nSize, const std::string& strTop, const std::wstring& strFolder,
-                TZipCheck& check, std::wstring& strError)
+                TZipCheck& check, std::wstring& strError, const std::string* pPublicKey)
 {
-    if (!CheckZip(pData, nSize, strTop, check, strError))
+    if (!CheckZip(pData, nSize, strTop, check, strError, pPublicKey))
         return false;
     const std::wstring base = SetupFiles::WithSlash(strFolder);
     const std::wstring top = base + Utf8ToWide(strTop) + L"\\";
@@ -366,13 +405,13 @@ bool ExtractZip(const void* pData, size_t nSize, const std::string& strTop, cons
         unz_file_info64 info;
         EEntry kind;
         std::wstring why;
-        if (!CurrentName(zip, name, info) || !Classify(name, strTop, kind, rel, why))
+        if (!CurrentName(zip, name, info) || !Classify(name, strTop, pPublicKey != nullptr, kind, rel, why))
         {
             strError = L"the entry " + Quoted(name) + L" changed after the check";
             bOk = false;
             break;
         }
-        if (kind == EEntry::Manifest || (kind == EEntry::Folder && rel.empty()))
+        if (kind == EEntry::Manifest || kind == EEntry::Signature || (kind == EEntry::Folder && rel.empty()))
             continue;
         const std::wstring wrel = ManifestPathToWindows(rel) + (kind == EEntry::Folder ? L"\\" : L"");
         if (!CreateFolders(top, wrel))
@@ -432,6 +471,18 @@ bool ReadWholeFile(const std::wstring& strPath, std::string& strBytes)
         bOk = strBytes.empty() ||
               (ReadFile(h, &strBytes[0], static_cast<DWORD>(strBytes.size()), &cb, nullptr) && cb == strBytes.size());
     }
+    CloseHandle(h);
+    return bOk;
+}
+
+bool WriteWholeFile(const std::wstring& strPath, const std::string& strBytes)
+{
+    HANDLE h = CreateFileW(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD cb = 0;
+    const bool bOk = WriteFile(h, strBytes.data(), static_cast<DWORD>(strBytes.size()), &cb, nullptr) &&
+                     cb == strBytes.size() && FlushFileBuffers(h);
     CloseHandle(h);
     return bOk;
 }

@@ -5,6 +5,22 @@
 #include <cstdarg>
 #include <cstdio>
 
+void AppendLogLine(const std::wstring& strFile, const wchar_t* pszLine, size_t cch)
+{
+    HANDLE h = CreateFileW(strFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    DWORD cb = 0;
+    if (GetLastError() != ERROR_ALREADY_EXISTS)
+    {
+        const wchar_t bom = 0xFEFF;
+        WriteFile(h, &bom, sizeof bom, &cb, nullptr);
+    }
+    WriteFile(h, pszLine, static_cast<DWORD>(cch * sizeof(wchar_t)), &cb, nullptr);
+    CloseHandle(h);
+}
+
 void CSetupLog::Write(const wchar_t* pszText) const
 {
     if (!pszText || m_strFile.empty())
@@ -16,19 +32,7 @@ void CSetupLog::Write(const wchar_t* pszText) const
                              st.wHour, st.wMinute, st.wSecond, pszText);
     szLine[2199] = 0;
     const size_t cch = n < 0 ? wcslen(szLine) : static_cast<size_t>(n);
-    HANDLE h = CreateFileW(m_strFile.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    const bool bNew = GetLastError() != ERROR_ALREADY_EXISTS;
-    DWORD cb = 0;
-    if (bNew)
-    {
-        const wchar_t bom = 0xFEFF;
-        WriteFile(h, &bom, sizeof bom, &cb, nullptr);
-    }
-    WriteFile(h, szLine, static_cast<DWORD>(cch * sizeof(wchar_t)), &cb, nullptr);
-    CloseHandle(h);
+    AppendLogLine(m_strFile, szLine, cch);
 }
 
 void CSetupLog::Writef(const wchar_t* pszFormat, ...) const

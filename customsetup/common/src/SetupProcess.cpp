@@ -7,6 +7,21 @@
 namespace SetupProcess
 {
 
+bool IsAdministrator()
+{
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    PSID pAdmins = nullptr;
+    if (!AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                  &pAdmins))
+        return false;
+    BOOL bMember = FALSE;
+    if (!CheckTokenMembership(nullptr, pAdmins, &bMember))
+        bMember = FALSE;
+    FreeSid(pAdmins);
+    return bMember != FALSE;
+}
+
+
 std::wstring ImagePath(DWORD dwPid)
 {
     HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwPid);

@@ -1,18 +1,15 @@
 #include "app/VersionText.h"
 
-#include <cstdio>
+#include "ModuleVersion.h"
 
-namespace {
-const int kYear = 2018;
-const int kMonth = 10;
-const int kDay = 11;
-}  // namespace
-
+// The program reads the version stamped into its own version resource; the
+// build's value stays for its objects linked into other programs.
 const char* GetProgramVersion()
 {
     static char s_szVersion[64] = {};
     if (!s_szVersion[0])
-        snprintf(s_szVersion, sizeof s_szVersion, "5.2.0.3.0.%02d%02d%02d", kYear, kMonth, kDay);
+        ModuleVersion::OfModuleAt(reinterpret_cast<const void*>(&GetProgramVersion), VELMORA_PRODUCT_VERSION_TEXT,
+                                  s_szVersion, sizeof s_szVersion);
     return s_szVersion;
 }
 

@@ -1,5 +1,6 @@
 #include "AxTestControls.h"
 #include <ole2.h>
+#include <exdisp.h>
 #include <ocidl.h>
 #include <olectl.h>
 #include <string.h>
@@ -290,9 +291,102 @@ private:
     RECT m_bounds = {};
 };
 
+// {34A715A0-6587-11D0-924A-0020AFC7AC4D}: DWebBrowserEvents2
+const IID kDiidEvents2 = {0x34A715A0, 0x6587, 0x11D0, {0x92, 0x4A, 0x00, 0x20, 0xAF, 0xC7, 0xAC, 0x4D}};
+
+class AxTestBrowser : public AxTestControl,
+                      public IWebBrowser2,
+                      public IConnectionPointContainer,
+                      public IConnectionPoint,
+                      public IOleInPlaceActiveObject {
+public:
+    AxTestBrowser() : AxTestControl(false) {}
+    STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        *ppv = NULL;
+        if (riid == IID_IWebBrowser2 || riid == IID_IWebBrowserApp || riid == IID_IWebBrowser || riid == IID_IDispatch)
+            *ppv = static_cast<IWebBrowser2*>(this);
+        else if (riid == IID_IConnectionPointContainer) *ppv = static_cast<IConnectionPointContainer*>(this);
+        else if (riid == IID_IOleInPlaceActiveObject) *ppv = static_cast<IOleInPlaceActiveObject*>(this);
+        else return AxTestControl::QueryInterface(riid, ppv);
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return AxTestControl::AddRef(); }
+    STDMETHODIMP_(ULONG) Release() override { return AxTestControl::Release(); }
+    STDMETHODIMP GetWindow(HWND* phwnd) override { return AxTestControl::GetWindow(phwnd); }
+    STDMETHODIMP ContextSensitiveHelp(BOOL b) override { return AxTestControl::ContextSensitiveHelp(b); }
+
+    // IDispatch
+    STDMETHODIMP GetTypeInfoCount(UINT* p) override {
+        if (p) *p = 0;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+        return E_NOTIMPL;
+    }
+    // IWebBrowser2: navigation is only counted.
+    HRESULT STDMETHODCALLTYPE Navigate2(VARIANT* URL, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override {
+        ::InterlockedIncrement(&g_stats.navigations);
+        if (URL && URL->vt == VT_BSTR && URL->bstrVal) lstrcpynW(g_stats.lastUrl, URL->bstrVal, 256);
+        return S_OK;
+    }
+#include "WebBrowserStubs.inc"
+
+    // IConnectionPointContainer, with its one point
+    STDMETHODIMP EnumConnectionPoints(IEnumConnectionPoints**) override { return E_NOTIMPL; }
+    STDMETHODIMP FindConnectionPoint(REFIID riid, IConnectionPoint** pp) override {
+        if (!pp) return E_POINTER;
+        *pp = NULL;
+        if (riid != kDiidEvents2) return CONNECT_E_NOCONNECTION;
+        *pp = static_cast<IConnectionPoint*>(this);
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP GetConnectionInterface(IID* p) override {
+        if (p) *p = kDiidEvents2;
+        return S_OK;
+    }
+    STDMETHODIMP GetConnectionPointContainer(IConnectionPointContainer** pp) override {
+        if (!pp) return E_POINTER;
+        *pp = static_cast<IConnectionPointContainer*>(this);
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP Advise(IUnknown* pSink, DWORD* pdwCookie) override {
+        if (!pSink || !pdwCookie) return E_POINTER;
+        IDispatch* p = NULL;
+        if (FAILED(pSink->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&p)))) return CONNECT_E_CANNOTCONNECT;
+        p->Release();
+        g_stats.sink = p;
+        ::InterlockedIncrement(&g_stats.advises);
+        *pdwCookie = 7;
+        return S_OK;
+    }
+    STDMETHODIMP Unadvise(DWORD dwCookie) override {
+        if (dwCookie != 7) return CONNECT_E_NOCONNECTION;
+        g_stats.sink = NULL;
+        ::InterlockedIncrement(&g_stats.unadvises);
+        return S_OK;
+    }
+    STDMETHODIMP EnumConnections(IEnumConnections**) override { return E_NOTIMPL; }
+
+    // IOleInPlaceActiveObject
+    STDMETHODIMP TranslateAccelerator(LPMSG) override {
+        ::InterlockedIncrement(&g_stats.accelerators);
+        return S_OK;
+    }
+    STDMETHODIMP OnFrameWindowActivate(BOOL) override { return S_OK; }
+    STDMETHODIMP OnDocWindowActivate(BOOL) override { return S_OK; }
+    STDMETHODIMP ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override { return S_OK; }
+    STDMETHODIMP EnableModeless(BOOL) override { return S_OK; }
+};
+
 class AxTestFactory : public IClassFactory {
 public:
-    explicit AxTestFactory(bool windowless) : m_windowless(windowless) {}
+    explicit AxTestFactory(bool windowless, bool browser = false) : m_windowless(windowless), m_browser(browser) {}
     virtual ~AxTestFactory() {}
     STDMETHODIMP QueryInterface(REFIID riid, void** ppv) override {
         if (!ppv) return E_POINTER;
@@ -312,7 +406,7 @@ public:
         if (!ppv) return E_POINTER;
         *ppv = NULL;
         if (pOuter) return CLASS_E_NOAGGREGATION;
-        AxTestControl* p = new AxTestControl(m_windowless);
+        AxTestControl* p = m_browser ? new AxTestBrowser : new AxTestControl(m_windowless);
         HRESULT hr = p->QueryInterface(riid, ppv);
         p->Release();
         return hr;
@@ -326,6 +420,7 @@ public:
 private:
     LONG m_ref = 1;
     bool m_windowless;
+    bool m_browser;
 };
 
 bool SetKey(const wchar_t* path, const wchar_t* name, const wchar_t* value) {
@@ -368,6 +463,12 @@ __declspec(dllexport) HRESULT WINAPI DllGetClassObject(REFCLSID rclsid, REFIID r
     if (!ppv) return E_POINTER;
     *ppv = NULL;
     bool windowless;
+    if (rclsid == ClsidOf(AXTEST_BROWSER_CLSID_TEXT)) {
+        AxTestFactory* f = new AxTestFactory(false, true);
+        HRESULT hr = f->QueryInterface(riid, ppv);
+        f->Release();
+        return hr;
+    }
     if (rclsid == ClsidOf(AXTEST_WINDOWLESS_CLSID_TEXT) || rclsid == ClsidOf(AXTEST_MODULEONLY_CLSID_TEXT))
         windowless = true;
     else if (rclsid == ClsidOf(AXTEST_WINDOWED_CLSID_TEXT))

@@ -11,6 +11,9 @@
 #define AXTEST_WINDOWED_CLSID_TEXT L"{6A0F4C11-3B2E-4C71-9E0A-5D1B7C2E4F02}"
 // {6A0F4C11-3B2E-4C71-9E0A-5D1B7C2E4F03}: never registered
 #define AXTEST_MODULEONLY_CLSID_TEXT L"{6A0F4C11-3B2E-4C71-9E0A-5D1B7C2E4F03}"
+// {6A0F4C11-3B2E-4C71-9E0A-5D1B7C2E4F04}: a windowed control that answers as the
+// web browser does (navigation, the event connection point, accelerators); never registered
+#define AXTEST_BROWSER_CLSID_TEXT L"{6A0F4C11-3B2E-4C71-9E0A-5D1B7C2E4F04}"
 #define AXTEST_WINDOWLESS_PROGID L"LumoraTest.WindowlessControl"
 #define AXTEST_WINDOWED_PROGID L"LumoraTest.WindowedControl"
 
@@ -29,6 +32,11 @@ struct AxTestStats {
     LONG extentCx, extentCy;  // last SetExtent, HIMETRIC
     RECT lastObjectRect;      // last SetObjectRects position
     HWND windowedChild;       // the windowed control's own window
+    LONG navigations;         // the test browser's Navigate2 calls
+    wchar_t lastUrl[256];     // and the last URL
+    LONG advises, unadvises;  // connections to its events
+    LONG accelerators;        // keys handed to its TranslateAccelerator
+    IDispatch* sink;          // the connected event sink, not referenced
 };
 
 typedef void(WINAPI* AxTestGetStatsFn)(AxTestStats*);

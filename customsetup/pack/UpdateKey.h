@@ -1,0 +1,5 @@
+#pragma once
+// The public key update packages must be signed with, compiled in.
+#include <string>
+
+std::string UpdatePublicKey();
