@@ -128,18 +128,42 @@ public:
     Gdiplus::RectF SelectImagesInRect(Gdiplus::RectF rc);
     void DragImage(float dx, float dy);
     void ScaleImage(float sx, float sy);
-    void ReqImageDownLoadAddr(const CUIString& strTab, uint32_t dwPage, CEntityImage* pImage);
+    void RotateImage();
+    void DeleteImage();
+    int IsNeedShowToolbar() const { return m_vSelected.size() == 1 ? 1 : 0; }
     CEntityTracker& Tracker() { return m_tracker; }
     int IsTrackerShown() const { return m_bTrackerShown; }
     int IsSelecting() const { return m_bSelecting; }
     const std::vector<CEntityImage*>& Selection() const { return m_vSelected; }
-    // The tracker's drag steps, until moving and scaling pictures for the conference is built.
-    struct TTrackerStep
-    {
-        int bScale;
-        float a, b;
-    };
-    std::vector<TTrackerStep> m_vTrackerSteps;
+    // A picture file of ours onto a sub-page and to the conference: 0 inserted (or
+    // refused by the sub-page), 7 a size out of bounds, 8 no entity.
+    int InsertImageFromFile(const CUIString& strPath, const CUIString& strTab, uint32_t dwPage);
+
+    // ---- the picture transfer ----
+    void SendImage(const CUIString& strTab, uint32_t dwPage, CEntityImage* pImage);
+    void ReqImageDownLoadAddr(const CUIString& strTab, uint32_t dwPage, CEntityImage* pImage);
+    // The peers' picture moves, zooms and turns (a picture record) and deletes.
+    void OnDragImageNtf(const void* pRecord);
+    void OnDeleteImageNtf(const void* pRecord);
+    void OnGetImageFileUploadAddrAck(const void* pAddr);
+    void OnGetImageFileUploadAddrNack(const void* pAddr);
+    void OnUploadImageFileAck(const void* pResult);
+    void OnUploadImageFileNack(const void* pResult);
+    void OnImageFileUploadNtf(const void* pAddr);
+    void OnGetImageFileDownLoadAddrAck(const void* pAddr);
+    void OnGetImageFileDownLoadAddrNack(const void* pAddr, uint32_t dwError);
+    void OnDownloadImageFileAck(const void* pResult);
+    void OnDownloadImageFileNack(const void* pResult);
+    void OnImageFileCanDownloadNtf(const void* pAddr);
+
+    // ---- whiteboard files ----
+    int OpenDocFile(const CUIString& strPath, int& nResult, const CUIString& strTab, unsigned nPage);
+    int SaveToImage(const CUIString& strTab, unsigned nPage, const CUIString& strPath);
+    int SaveTabToImage(const CUIString& strTab, const CUIString& strPath);
+    int SaveAllTabToImage(const CUIString& strFolder);
+    CUIString GetWbImageSavePath();
+    CUIString GetWbConfName();
+    int IsSaving() const { return m_bSaving; }
 
     // ---- canvas and view ----
     int ResetCanvas(HDC hdc, unsigned nWidth, unsigned nHeight);
@@ -155,7 +179,6 @@ public:
     Gdiplus::RectF GetCanvasRect(CWbMatrix* pMatrix) const;
     HDC FrameDC() const { return m_hFrameDC; }
     TWbDrawEnv DrawEnv() const;
-    void SetSaving(int b) { m_bSaving = b; }
 
     // ---- outbound commands ----
     void SendWbEntity(const CUIString& strTab, uint32_t dwPage, CEntity* pEntity);
@@ -183,6 +206,16 @@ private:
     void LoadBackground();
     void SendUndoRedo(bool bUndo, const CUIString& strTab, uint32_t dwPage);
     bool SendAllowed(IMtcWhiteBoard*& pModule) const;
+    CEntityImage* FindImage(const CUIString& strTab, uint32_t dwPage, const CUIString& strId) const;
+    CEntityImage* FindImageInTab(const CUIString& strTab, const CUIString& strId, uint32_t* pdwPage) const;
+    void StartUpload(const TDcsImageAddr& addr);
+    void StartDownload(const TDcsImageAddr& addr);
+    void FillAddr(TDcsImageAddr& addr, const CUIString& strTab, uint32_t dwPage, const CUIString& strId,
+                  const CUIString& strUrl) const;
+    void SendPictureRecords(uint32_t (IMtcWhiteBoard::*pfn)(const TDcsOperHeader*, const void*),
+                            const std::vector<CEntityImage*>& vPictures);
+    void RepaintPictures(const CUIString& strTab, uint32_t dwPage);
+    void RecomposePictures(const CUIString& strTab, uint32_t dwPage);
     CUIString DisplayNameFor(const CUIString& strId, const CUIString& strName, int emMode) const;
 
     HWND m_hWhiteBoardWnd = nullptr;
