@@ -27,6 +27,7 @@ CElectronicPenCore::CElectronicPenCore()
 
 CElectronicPenCore::~CElectronicPenCore()
 {
+    StopReplayTimer();
     m_pPending.reset();
     m_args.Clear();
     m_vSelected.clear();

@@ -165,6 +165,26 @@ public:
     CUIString GetWbConfName();
     int IsSaving() const { return m_bSaving; }
 
+    // ---- inbound dispatch and join-time synchronisation ----
+    // A data-conference notice (12369 to 12513) as the dispatch window takes it:
+    // held back while synchronising, else applied or forwarded to hNotifyWnd.
+    void OnNotice(UINT uMsg, WPARAM w, LPARAM l, HWND hNotifyWnd);
+    // Asks for every whiteboard and holds drawing back until all are in.
+    int SynchronousWB();
+    void SetHardMTInConf(int b) { m_bHardMTInConf = b; }
+    int IsSynchronising();
+    size_t CachedCount();
+    void OnSummary(const void* pList);
+    void DoSynNextTab();
+    void OnSynFileElementOperFinalNtf(const void* pNotice);
+    // One replay step of at most five held commands; the last one ends the synchronisation.
+    void ReplayStep();
+    void SetSynFinishTab(const CUIString& strTab, uint32_t dwPage)
+    {
+        m_strSynFinishTabId = strTab;
+        m_dwSynFinishPage = dwPage;
+    }
+
     // ---- canvas and view ----
     int ResetCanvas(HDC hdc, unsigned nWidth, unsigned nHeight);
     int OnDraw(HDC hdc, int nMode);
@@ -216,6 +236,23 @@ private:
                             const std::vector<CEntityImage*>& vPictures);
     void RepaintPictures(const CUIString& strTab, uint32_t dwPage);
     void RecomposePictures(const CUIString& strTab, uint32_t dwPage);
+    struct CachedWbCmd
+    {
+        uint32_t dwNotice;
+        uint32_t dwSequence;
+        int bHasSequence;   // switches and picture-ready notices carry none
+        CUIString strTabId;
+        std::vector<uint8_t> body;
+    };
+    bool MustHoldBack(UINT uMsg, WPARAM w) const;
+    void CacheWbCmdMsgInSyncing(UINT uMsg, WPARAM w, LPARAM l);
+    void ApplyNotice(UINT uMsg, WPARAM w, LPARAM l, HWND hNotifyWnd, bool bLive);
+    void ApplyCached(const CachedWbCmd& cmd);
+    bool IsOwnEcho(UINT uMsg, WPARAM w);
+    void ApplyRectErase(const void* pRecord);
+    void ApplyRegionErase(const void* pRecord);
+    void ApplyPageCommand(UINT uMsg, const void* pRecord);
+    void StopReplayTimer();
     CUIString DisplayNameFor(const CUIString& strId, const CUIString& strName, int emMode) const;
 
     HWND m_hWhiteBoardWnd = nullptr;
@@ -233,7 +270,11 @@ private:
     CUIString m_strConfName;
     CUIString m_strImageSavePath;
     int m_bSynFinished = 1;
-    uint8_t m_bReplaying = 0;
+    uint8_t m_bReplaying = 0;   // synchronising: drawing commands are held back
+    std::list<CachedWbCmd> m_lstCached;
+    CUIString m_strFetchTab;   // the tab whose element file was asked for last
+    size_t m_nCached = 0;
+    UINT_PTR m_uReplayTimer = 0;
     CUIString m_strCurTabId;
     TabInfo* m_pCurTab = nullptr;
     CEntityList m_document;

@@ -194,6 +194,24 @@ struct TWbPictureDeleteRecord
 static_assert(sizeof(TWbPictureDeleteRecord) == 387208, "picture-delete record");
 static_assert(offsetof(TWbPictureDeleteRecord, aachIds) == 76, "deleted ids at 76");
 
+// What the conference puts in w of every drawing-command notice.
+struct TWbOperNoticeHead
+{
+    uint32_t dwOperType;
+    uint8_t abyPad1[4];
+    char achTabId[WB_TAB_ID_FIELD];
+    uint8_t abyPad2[7];
+    uint32_t dwSequence;
+    uint8_t abyPad3[65];
+    char achFromE164[65];
+    uint8_t abyPad4[2];
+    uint32_t bBypass;   // applied at once, even while synchronising and even when our own
+};
+static_assert(sizeof(TWbOperNoticeHead) == 220, "operation notice header");
+static_assert(offsetof(TWbOperNoticeHead, achTabId) == 8 && offsetof(TWbOperNoticeHead, dwSequence) == 80 &&
+                  offsetof(TWbOperNoticeHead, achFromE164) == 149 && offsetof(TWbOperNoticeHead, bBypass) == 216,
+              "operation notice fields");
+
 #pragma pack(pop)
 
 static_assert(sizeof(TDcsImageAddr) == 460 && sizeof(TDcsFileInfo) == 652 && sizeof(TDcsDownloadResult) == 660 &&
