@@ -35,6 +35,25 @@ public:
     CElectronicPenCore();
     virtual ~CElectronicPenCore();
 
+    // ---- life cycle ----
+    // Back to the initial document state; the whiteboard window, the canvas
+    // size, the paper, the tip list and the held-back commands are kept.
+    void ResetEngine();
+    // 1 when a tab needs saving; more = 1 when a second one does too.
+    int IsWbNeedSave(int& bMore, CUIString& strTab) const;
+    void SetImageStateTipTxtList(const std::list<tagTImageStateTipText>& lst)
+    {
+        if (&lst != &m_lstTips)
+            m_lstTips = lst;
+    }
+    const std::list<tagTImageStateTipText>& ImageStateTips() const { return m_lstTips; }
+    void SetNeedAutoSave(int b) { m_bAutoSave = b; }
+    int IsNeedAutoSave() const { return m_bAutoSave; }
+    void EnableReqOper(int b) { m_bEnableReqOper = b; }
+    int IsEnableReqOper() const { return m_bEnableReqOper; }
+    int IsHardMTInConf() const { return m_bHardMTInConf; }
+    Gdiplus::Rect GetTrackerRect() const;
+
     // ---- windows and drawing state ----
     void SetWhiteBoardWnd(HWND hWnd) { m_hWhiteBoardWnd = hWnd; }
     void SetCanvasWnd(HWND hWnd);

@@ -240,3 +240,27 @@ TEST_F(WhiteboardFiles, TheConferenceNameAndTheSaveFolderComeFromTheDataConferen
     const std::string hostile = WbTest::Utf8(other.GetWbImageSavePath());
     EXPECT_TRUE(std::regex_match(hostile, std::regex(".*\\\\whiteboard\\\\x_20[0-9]{12}"))) << hostile;
 }
+
+TEST_F(WhiteboardFiles, IsWbNeedSaveNamesTheFirstTabAndTellsOfMore)
+{
+    int bMore = 7;
+    CUIString strFirst = L"stale";
+    EXPECT_EQ(0, engine->IsWbNeedSave(bMore, strFirst));
+    EXPECT_EQ(0, bMore);
+    EXPECT_TRUE(strFirst.IsEmpty());
+    std::vector<CUIString> tabs = {NamedTab(L"One"), NamedTab(L"Two"), NamedTab(L"Three")};
+    Stroke(tabs[1], "s", {{10, 10}, {20, 20}});
+    EXPECT_EQ(1, engine->IsWbNeedSave(bMore, strFirst));
+    EXPECT_EQ(0, bMore);
+    EXPECT_EQ(tabs[1], strFirst);
+    for (const CUIString& t : tabs)
+        Stroke(t, "t", {{10, 10}, {20, 20}});
+    EXPECT_EQ(1, engine->IsWbNeedSave(bMore, strFirst));
+    EXPECT_EQ(1, bMore);
+    CUIString strExpected;
+    for (const CUIString& id : engine->Document().TabIds())
+        if (strExpected.IsEmpty() && std::find(tabs.begin(), tabs.end(), id) != tabs.end())
+            strExpected = id;
+    EXPECT_EQ(strExpected, strFirst)
+        << "the first in the document's order that needs saving";
+}
