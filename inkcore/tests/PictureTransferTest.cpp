@@ -2,6 +2,8 @@
 // conference, the peers' moves and deletes, and both transfer state machines.
 #include "WbEngineTestSupport.h"
 
+#include <random>
+
 #include "TestFolder.h"
 
 namespace
@@ -377,4 +379,62 @@ TEST_F(PictureTransfer, PeersMovesAndDeletesActOnPicturesOnly)
     d->dwCount = 0xFFFFFFFF;
     engine->OnDeleteImageNtf(d.get());
     EXPECT_TRUE(PageIds().empty());
+}
+
+// Seeded and bounded: VELMORA_FUZZ_ITERATIONS makes it longer.
+TEST_F(PictureTransfer, WbFuzzMutatedPicturesNeverCrashAndShowAsBroken)
+{
+    const std::wstring good = Picture(L"good.png", 64, 48, 0xFF336699);
+    std::string bytes;
+    {
+        HANDLE h = CreateFileW(good.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        char buf[65536];
+        DWORD cb = 0;
+        ReadFile(h, buf, sizeof buf, &cb, nullptr);
+        CloseHandle(h);
+        bytes.assign(buf, cb);
+    }
+    ASSERT_FALSE(bytes.empty());
+    wchar_t szIter[16] = {};
+    const int nRounds = GetEnvironmentVariableW(L"VELMORA_FUZZ_ITERATIONS", szIter, 16) ? _wtoi(szIter) * 10 : 30;
+    std::mt19937 rng(18113);
+    for (int i = 0; i < nRounds; ++i)
+    {
+        std::string m = bytes;
+        const int nFlips = 1 + static_cast<int>(rng() % 16);
+        for (int k = 0; k < nFlips; ++k)
+            m[rng() % m.size()] = static_cast<char>(rng());
+        if (rng() % 4 == 0)
+            m.resize(rng() % m.size());
+        const std::wstring path = m_strRoot + L"fuzz.png";
+        VelmoraTest::WriteFileBytes(path, m);
+
+        int nResult = 0;
+        engine->OpenDocFile(path.c_str(), nResult, strTab, 0);
+        EXPECT_TRUE(nResult == 0 || nResult == 2 || nResult == 7) << nResult;
+
+        const std::string id = "f" + std::to_string(i);
+        CEntityImage* pImage = PeerPicture(id.c_str(), 0);
+        ASSERT_TRUE(pImage);
+        VelmoraTest::WriteFileBytes(static_cast<const wchar_t*>(pImage->m_strLocalPath), m);
+        const TDcsDownloadResult done = Result(strTab, id.c_str());
+        engine->OnDownloadImageFileAck(&done);
+        engine->OnDraw(nullptr, emDrawAll);
+        const int nState = pImage->GetState();
+        EXPECT_TRUE(nState == 3 || nState == 5) << nState;
+        if (nState == 3)
+            EXPECT_TRUE(pImage->IsDrawablePicture());
+    }
+    // Nothing was written beside the temporary folder.
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((m_strRoot + L"*").c_str(), &fd);
+    int nOther = 0;
+    do
+    {
+        const std::wstring n = fd.cFileName;
+        if (n != L"." && n != L".." && n != L"WhiteBoard" && n != L"good.png" && n != L"fuzz.png")
+            ++nOther;
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    EXPECT_EQ(0, nOther);
 }
