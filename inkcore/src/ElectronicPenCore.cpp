@@ -20,15 +20,14 @@ CElectronicPenCore::CElectronicPenCore()
 {
     WbStartGdiplus();
     LoadBackground();
-    wchar_t szTemp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, szTemp);
-    m_strReceiveFolder = CUIString(szTemp) + L"WhiteBoard";
+    m_strReceiveFolder = WbTempFolder();
     m_tracker.m_fnMove = [this](float dx, float dy) { DragImage(dx, dy); };
     m_tracker.m_fnScale = [this](float sx, float sy) { ScaleImage(sx, sy); };
 }
 
 CElectronicPenCore::~CElectronicPenCore()
 {
+    StopReplayTimer();
     m_pPending.reset();
     m_args.Clear();
     m_vSelected.clear();

@@ -35,6 +35,25 @@ public:
     CElectronicPenCore();
     virtual ~CElectronicPenCore();
 
+    // ---- life cycle ----
+    // Back to the initial document state; the whiteboard window, the canvas
+    // size, the paper, the tip list and the held-back commands are kept.
+    void ResetEngine();
+    // 1 when a tab needs saving; more = 1 when a second one does too.
+    int IsWbNeedSave(int& bMore, CUIString& strTab) const;
+    void SetImageStateTipTxtList(const std::list<tagTImageStateTipText>& lst)
+    {
+        if (&lst != &m_lstTips)
+            m_lstTips = lst;
+    }
+    const std::list<tagTImageStateTipText>& ImageStateTips() const { return m_lstTips; }
+    void SetNeedAutoSave(int b) { m_bAutoSave = b; }
+    int IsNeedAutoSave() const { return m_bAutoSave; }
+    void EnableReqOper(int b) { m_bEnableReqOper = b; }
+    int IsEnableReqOper() const { return m_bEnableReqOper; }
+    int IsHardMTInConf() const { return m_bHardMTInConf; }
+    Gdiplus::Rect GetTrackerRect() const;
+
     // ---- windows and drawing state ----
     void SetWhiteBoardWnd(HWND hWnd) { m_hWhiteBoardWnd = hWnd; }
     void SetCanvasWnd(HWND hWnd);
@@ -128,18 +147,62 @@ public:
     Gdiplus::RectF SelectImagesInRect(Gdiplus::RectF rc);
     void DragImage(float dx, float dy);
     void ScaleImage(float sx, float sy);
-    void ReqImageDownLoadAddr(const CUIString& strTab, uint32_t dwPage, CEntityImage* pImage);
+    void RotateImage();
+    void DeleteImage();
+    int IsNeedShowToolbar() const { return m_vSelected.size() == 1 ? 1 : 0; }
     CEntityTracker& Tracker() { return m_tracker; }
     int IsTrackerShown() const { return m_bTrackerShown; }
     int IsSelecting() const { return m_bSelecting; }
     const std::vector<CEntityImage*>& Selection() const { return m_vSelected; }
-    // The tracker's drag steps, until moving and scaling pictures for the conference is built.
-    struct TTrackerStep
+    // A picture file of ours onto a sub-page and to the conference: 0 inserted (or
+    // refused by the sub-page), 7 a size out of bounds, 8 no entity.
+    int InsertImageFromFile(const CUIString& strPath, const CUIString& strTab, uint32_t dwPage);
+
+    // ---- the picture transfer ----
+    void SendImage(const CUIString& strTab, uint32_t dwPage, CEntityImage* pImage);
+    void ReqImageDownLoadAddr(const CUIString& strTab, uint32_t dwPage, CEntityImage* pImage);
+    // The peers' picture moves, zooms and turns (a picture record) and deletes.
+    void OnDragImageNtf(const void* pRecord);
+    void OnDeleteImageNtf(const void* pRecord);
+    void OnGetImageFileUploadAddrAck(const void* pAddr);
+    void OnGetImageFileUploadAddrNack(const void* pAddr);
+    void OnUploadImageFileAck(const void* pResult);
+    void OnUploadImageFileNack(const void* pResult);
+    void OnImageFileUploadNtf(const void* pAddr);
+    void OnGetImageFileDownLoadAddrAck(const void* pAddr);
+    void OnGetImageFileDownLoadAddrNack(const void* pAddr, uint32_t dwError);
+    void OnDownloadImageFileAck(const void* pResult);
+    void OnDownloadImageFileNack(const void* pResult);
+    void OnImageFileCanDownloadNtf(const void* pAddr);
+
+    // ---- whiteboard files ----
+    int OpenDocFile(const CUIString& strPath, int& nResult, const CUIString& strTab, unsigned nPage);
+    int SaveToImage(const CUIString& strTab, unsigned nPage, const CUIString& strPath);
+    int SaveTabToImage(const CUIString& strTab, const CUIString& strPath);
+    int SaveAllTabToImage(const CUIString& strFolder);
+    CUIString GetWbImageSavePath();
+    CUIString GetWbConfName();
+    int IsSaving() const { return m_bSaving; }
+
+    // ---- inbound dispatch and join-time synchronisation ----
+    // A data-conference notice (12369 to 12513) as the dispatch window takes it:
+    // held back while synchronising, else applied or forwarded to hNotifyWnd.
+    void OnNotice(UINT uMsg, WPARAM w, LPARAM l, HWND hNotifyWnd);
+    // Asks for every whiteboard and holds drawing back until all are in.
+    int SynchronousWB();
+    void SetHardMTInConf(int b) { m_bHardMTInConf = b; }
+    int IsSynchronising();
+    size_t CachedCount();
+    void OnSummary(const void* pList);
+    void DoSynNextTab();
+    void OnSynFileElementOperFinalNtf(const void* pNotice);
+    // One replay step of at most five held commands; the last one ends the synchronisation.
+    void ReplayStep();
+    void SetSynFinishTab(const CUIString& strTab, uint32_t dwPage)
     {
-        int bScale;
-        float a, b;
-    };
-    std::vector<TTrackerStep> m_vTrackerSteps;
+        m_strSynFinishTabId = strTab;
+        m_dwSynFinishPage = dwPage;
+    }
 
     // ---- canvas and view ----
     int ResetCanvas(HDC hdc, unsigned nWidth, unsigned nHeight);
@@ -155,7 +218,6 @@ public:
     Gdiplus::RectF GetCanvasRect(CWbMatrix* pMatrix) const;
     HDC FrameDC() const { return m_hFrameDC; }
     TWbDrawEnv DrawEnv() const;
-    void SetSaving(int b) { m_bSaving = b; }
 
     // ---- outbound commands ----
     void SendWbEntity(const CUIString& strTab, uint32_t dwPage, CEntity* pEntity);
@@ -183,6 +245,33 @@ private:
     void LoadBackground();
     void SendUndoRedo(bool bUndo, const CUIString& strTab, uint32_t dwPage);
     bool SendAllowed(IMtcWhiteBoard*& pModule) const;
+    CEntityImage* FindImage(const CUIString& strTab, uint32_t dwPage, const CUIString& strId) const;
+    CEntityImage* FindImageInTab(const CUIString& strTab, const CUIString& strId, uint32_t* pdwPage) const;
+    void StartUpload(const TDcsImageAddr& addr);
+    void StartDownload(const TDcsImageAddr& addr);
+    void FillAddr(TDcsImageAddr& addr, const CUIString& strTab, uint32_t dwPage, const CUIString& strId,
+                  const CUIString& strUrl) const;
+    void SendPictureRecords(uint32_t (IMtcWhiteBoard::*pfn)(const TDcsOperHeader*, const void*),
+                            const std::vector<CEntityImage*>& vPictures);
+    void RepaintPictures(const CUIString& strTab, uint32_t dwPage);
+    void RecomposePictures(const CUIString& strTab, uint32_t dwPage);
+    struct CachedWbCmd
+    {
+        uint32_t dwNotice;
+        uint32_t dwSequence;
+        int bHasSequence;   // switches and picture-ready notices carry none
+        CUIString strTabId;
+        std::vector<uint8_t> body;
+    };
+    bool MustHoldBack(UINT uMsg, WPARAM w) const;
+    void CacheWbCmdMsgInSyncing(UINT uMsg, WPARAM w, LPARAM l);
+    void ApplyNotice(UINT uMsg, WPARAM w, LPARAM l, HWND hNotifyWnd, bool bLive);
+    void ApplyCached(const CachedWbCmd& cmd);
+    bool IsOwnEcho(UINT uMsg, WPARAM w);
+    void ApplyRectErase(const void* pRecord);
+    void ApplyRegionErase(const void* pRecord);
+    void ApplyPageCommand(UINT uMsg, const void* pRecord);
+    void StopReplayTimer();
     CUIString DisplayNameFor(const CUIString& strId, const CUIString& strName, int emMode) const;
 
     HWND m_hWhiteBoardWnd = nullptr;
@@ -200,7 +289,11 @@ private:
     CUIString m_strConfName;
     CUIString m_strImageSavePath;
     int m_bSynFinished = 1;
-    uint8_t m_bReplaying = 0;
+    uint8_t m_bReplaying = 0;   // synchronising: drawing commands are held back
+    std::list<CachedWbCmd> m_lstCached;
+    CUIString m_strFetchTab;   // the tab whose element file was asked for last
+    size_t m_nCached = 0;
+    UINT_PTR m_uReplayTimer = 0;
     CUIString m_strCurTabId;
     TabInfo* m_pCurTab = nullptr;
     CEntityList m_document;

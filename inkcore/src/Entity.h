@@ -196,6 +196,11 @@ public:
     void ScaleAbout(float ox, float oy, float sx, float sy);
     void RotateAbout(float ox, float oy);
     CUIString FileName() const;
+    // The file decodes and stays within the hard limit of what is drawn.
+    bool IsDrawablePicture() const;
+    // Far above what may be inserted: a peer's file past it is never decoded for drawing.
+    static const unsigned kHardLimitSide = 16384;
+    static const unsigned long long kHardLimitPixels = 64ull * 1024 * 1024;
     // Where received pictures go; FromSdk puts the peer's name below it.
     void SetReceiveFolder(const CUIString& str) { m_strReceiveFolder = str; }
 

@@ -110,6 +110,17 @@ void CEntityImage::RotateAbout(float ox, float oy)
     m_matrix.Translate(ox, oy);
 }
 
+bool CEntityImage::IsDrawablePicture() const
+{
+    if (!FileHasBytes(m_strLocalPath))
+        return false;
+    Gdiplus::Bitmap bmp(static_cast<const wchar_t*>(m_strLocalPath));
+    if (bmp.GetLastStatus() != Gdiplus::Ok)
+        return false;
+    const unsigned long long w = bmp.GetWidth(), h = bmp.GetHeight();
+    return w && h && w <= kHardLimitSide && h <= kHardLimitSide && w * h <= kHardLimitPixels;
+}
+
 CUIString CEntityImage::FileName() const
 {
     CUIString str = m_strLocalPath;
@@ -166,18 +177,27 @@ int CEntityImage::Draw(HDC hdc, const CWbMatrix* pMatrix, const TWbDrawEnv& env)
         {
             // Read at every draw; the file is not held between draws.
             std::unique_ptr<Gdiplus::Bitmap> pBmp(Gdiplus::Bitmap::FromFile(m_strLocalPath));
-            if (pBmp && pBmp->GetLastStatus() == Gdiplus::Ok)
+            const bool bOk = pBmp && pBmp->GetLastStatus() == Gdiplus::Ok && pBmp->GetWidth() &&
+                             pBmp->GetHeight() && pBmp->GetWidth() <= kHardLimitSide &&
+                             pBmp->GetHeight() <= kHardLimitSide &&
+                             static_cast<unsigned long long>(pBmp->GetWidth()) * pBmp->GetHeight() <= kHardLimitPixels;
+            if (!bOk)
             {
-                // Where the file's top-left, top-right and bottom-left corners land for each
-                // rotate-flip type (clockwise turns, as GDI+ defines them).
-                const Gdiplus::PointF tl(m_rc.X, m_rc.Y), tr(m_rc.X + m_rc.Width, m_rc.Y),
-                    br(m_rc.X + m_rc.Width, m_rc.Y + m_rc.Height), bl(m_rc.X, m_rc.Y + m_rc.Height);
-                const Gdiplus::PointF kCorners[8][3] = {{tl, tr, bl}, {tr, br, tl}, {br, bl, tr}, {bl, tl, br},
-                                                        {tr, tl, br}, {tl, bl, tr}, {bl, br, tl}, {br, tr, bl}};
-                const int n = m_nRotateFlip >= 0 && m_nRotateFlip < 8 ? m_nRotateFlip : 0;
-                g->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-                g->DrawImage(pBmp.get(), kCorners[n], 3);
+                // Undecodable or too large to draw: shown as a broken file from now on.
+                SetState(5);
+                Gdiplus::Pen pen(Gdiplus::Color(255, 0, 0, 0), 1.0f);
+                g->DrawRectangle(&pen, m_rc);
+                break;
             }
+            // Where the file's top-left, top-right and bottom-left corners land for each
+            // rotate-flip type (clockwise turns, as GDI+ defines them).
+            const Gdiplus::PointF tl(m_rc.X, m_rc.Y), tr(m_rc.X + m_rc.Width, m_rc.Y),
+                br(m_rc.X + m_rc.Width, m_rc.Y + m_rc.Height), bl(m_rc.X, m_rc.Y + m_rc.Height);
+            const Gdiplus::PointF kCorners[8][3] = {{tl, tr, bl}, {tr, br, tl}, {br, bl, tr}, {bl, tl, br},
+                                                    {tr, tl, br}, {tl, bl, tr}, {bl, br, tl}, {br, tr, bl}};
+            const int n = m_nRotateFlip >= 0 && m_nRotateFlip < 8 ? m_nRotateFlip : 0;
+            g->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+            g->DrawImage(pBmp.get(), kCorners[n], 3);
         }
         break;
     case 0:

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <shlobj.h>
 #include "VerAde.h"
 
 namespace
@@ -10,6 +11,8 @@ PFN_WbGetModule g_pfnGetModule = nullptr;
 PFN_WbTraceHook g_pfnTraceHook = nullptr;
 ULONG_PTR g_uGdiplusToken = 0;
 INIT_ONCE g_gdiplusOnce = INIT_ONCE_STATIC_INIT;
+// Taken when the library is loaded: it names the temporary folder for the process's life.
+const DWORD g_dwLoadTick = GetTickCount();
 
 BOOL CALLBACK StartGdiplusOnce(PINIT_ONCE, PVOID, PVOID*)
 {
@@ -55,4 +58,24 @@ PFN_WbTraceHook WbSetTraceHook(PFN_WbTraceHook pfn)
 void WbStartGdiplus()
 {
     InitOnceExecuteOnce(&g_gdiplusOnce, StartGdiplusOnce, nullptr, nullptr);
+}
+
+CUIString WbTempFolder()
+{
+    wchar_t szTemp[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH, szTemp);
+    CUIString str;
+    str.Format(L"%s%s\\%d", szTemp, L"WhiteBoard", static_cast<int>(g_dwLoadTick));
+    str.Replace(L'/', L'\\');
+    str.TrimRight(L'\\');
+    SHCreateDirectoryExW(nullptr, str, nullptr);
+    return str;
+}
+
+CUIString WbDataDir()
+{
+    wchar_t szDocs[MAX_PATH + 1] = {};
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_DOCUMENTS, nullptr, SHGFP_TYPE_CURRENT, szDocs)) || !*szDocs)
+        return CUIString();
+    return CUIString(szDocs) + L"\\Velmora\\";
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "IMtcWhiteBoard.h"
+#include "UIString.h"
 
 typedef IMtcWhiteBoard* (*PFN_WbGetModule)();
 
@@ -19,3 +20,9 @@ PFN_WbTraceHook WbSetTraceHook(PFN_WbTraceHook pfn);
 
 // Starts GDI+ for the process once; the first engine calls it, never DllMain.
 void WbStartGdiplus();
+
+// The whiteboard's temporary folder, one per process for the library's life:
+// %TEMP%WhiteBoard\<tick at load>, without a closing backslash; created on every call.
+CUIString WbTempFolder();
+// The product's machine-wide data folder with its closing backslash; empty when unknown.
+CUIString WbDataDir();

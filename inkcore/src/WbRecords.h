@@ -155,8 +155,69 @@ struct TWbViewBody
 static_assert(sizeof(TWbViewBody) == 404, "view record");
 static_assert(offsetof(TWbViewBody, aachMatrix) == 72 && offsetof(TWbViewBody, abyZero) == 369, "view fields");
 
+// Pictures moved, zoomed or turned: up to 201 items of an id and a matrix.
+#define WB_MAX_PICTURE_ITEMS  201
+#define WB_MAX_DELETED_IDS    3001
+#define WB_ENTITY_ID_FIELD    129
+
+struct TWbPictureItem
+{
+    char achEntityId[WB_ENTITY_ID_FIELD];
+    char aachMatrix[9][WB_MATRIX_FIELD];
+    uint8_t abyZero[33];
+};
+static_assert(sizeof(TWbPictureItem) == 459, "picture item");
+
+struct TWbPictureRecord
+{
+    char achTabId[WB_TAB_ID_FIELD];
+    uint8_t abyPad[3];
+    uint32_t dwPageId;
+    uint32_t dwCount;
+    TWbPictureItem atItems[WB_MAX_PICTURE_ITEMS];
+    uint8_t abyTail[1];
+};
+static_assert(sizeof(TWbPictureRecord) == 92336, "picture record");
+static_assert(offsetof(TWbPictureRecord, dwPageId) == 68 && offsetof(TWbPictureRecord, dwCount) == 72 &&
+                  offsetof(TWbPictureRecord, atItems) == 76,
+              "picture record fields");
+
+struct TWbPictureDeleteRecord
+{
+    char achTabId[WB_TAB_ID_FIELD];
+    uint8_t abyPad[3];
+    uint32_t dwPageId;
+    uint32_t dwCount;
+    char aachIds[WB_MAX_DELETED_IDS][WB_ENTITY_ID_FIELD];
+    uint8_t abyTail[3];
+};
+static_assert(sizeof(TWbPictureDeleteRecord) == 387208, "picture-delete record");
+static_assert(offsetof(TWbPictureDeleteRecord, aachIds) == 76, "deleted ids at 76");
+
+// What the conference puts in w of every drawing-command notice.
+struct TWbOperNoticeHead
+{
+    uint32_t dwOperType;
+    uint8_t abyPad1[4];
+    char achTabId[WB_TAB_ID_FIELD];
+    uint8_t abyPad2[7];
+    uint32_t dwSequence;
+    uint8_t abyPad3[65];
+    char achFromE164[65];
+    uint8_t abyPad4[2];
+    uint32_t bBypass;   // applied at once, even while synchronising and even when our own
+};
+static_assert(sizeof(TWbOperNoticeHead) == 220, "operation notice header");
+static_assert(offsetof(TWbOperNoticeHead, achTabId) == 8 && offsetof(TWbOperNoticeHead, dwSequence) == 80 &&
+                  offsetof(TWbOperNoticeHead, achFromE164) == 149 && offsetof(TWbOperNoticeHead, bBypass) == 216,
+              "operation notice fields");
+
 #pragma pack(pop)
 
+static_assert(sizeof(TDcsImageAddr) == 460 && sizeof(TDcsFileInfo) == 652 && sizeof(TDcsDownloadResult) == 660 &&
+                  offsetof(TDcsDownloadResult, tFileInfo) + offsetof(TDcsFileInfo, achTabid) == 586 &&
+                  offsetof(TDcsDownloadResult, tFileInfo) + offsetof(TDcsFileInfo, achWbPicentityId) == 521,
+              "picture address, transfer record and its answer");
 static_assert(sizeof(TDcsOperHeader) == 136 && offsetof(TDcsOperHeader, achTabId) == 65 &&
                   offsetof(TDcsOperHeader, dwPageId) == 132,
               "command header");

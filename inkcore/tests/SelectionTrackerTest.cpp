@@ -11,6 +11,18 @@ protected:
         MakeCurrentTab();
     }
     CEntityTracker& T() { return engine->Tracker(); }
+    // What the drag loop asks of the selection, step by step, in place of the engine's moves.
+    struct TStep
+    {
+        int bScale;
+        float a, b;
+    };
+    std::vector<TStep> steps;
+    void RecordSteps()
+    {
+        T().m_fnMove = [this](float a, float b) { steps.push_back({0, a, b}); };
+        T().m_fnScale = [this](float a, float b) { steps.push_back({1, a, b}); };
+    }
     void Post(UINT uMsg, int x, int y, WPARAM wParam = 0)
     {
         PostMessageW(hCanvas, uMsg, wParam, MAKELPARAM(x, y));
@@ -93,16 +105,17 @@ TEST_F(SelectionTracker, EscapeRestoresTheRectangleButKeepsTheMovesMade)
 {
     SetRect(&T().m_rect, 100, 100, 300, 200);
     const RECT saved = T().m_rect;
+    RecordSteps();
     Post(WM_MOUSEMOVE, 230, 170);
     Post(WM_KEYDOWN, 0, 0, 'A');   // discarded
     Post(WM_KEYDOWN, 0, 0, VK_ESCAPE);
     Post(WM_MOUSEMOVE, 400, 400);  // after the loop: never seen by it
     EXPECT_EQ(0, T().Track(hCanvas, 8, 200, 150));
     EXPECT_TRUE(EqualRect(&saved, &T().m_rect));
-    ASSERT_EQ(1u, engine->m_vTrackerSteps.size());
-    EXPECT_EQ(0, engine->m_vTrackerSteps[0].bScale);
-    EXPECT_EQ(30.0f, engine->m_vTrackerSteps[0].a);
-    EXPECT_EQ(20.0f, engine->m_vTrackerSteps[0].b);
+    ASSERT_EQ(1u, steps.size());
+    EXPECT_EQ(0, steps[0].bScale);
+    EXPECT_EQ(30.0f, steps[0].a);
+    EXPECT_EQ(20.0f, steps[0].b);
     EXPECT_NE(hCanvas, GetCapture());
     WbTest::PumpMessages();
 }
@@ -110,15 +123,16 @@ TEST_F(SelectionTracker, EscapeRestoresTheRectangleButKeepsTheMovesMade)
 TEST_F(SelectionTracker, AMoveKeepsTheSizeAndMovesBySteps)
 {
     SetRect(&T().m_rect, 100, 100, 300, 200);
+    RecordSteps();
     Post(WM_MOUSEMOVE, 210, 155);
     Post(WM_MOUSEMOVE, 250, 140);
     Post(WM_LBUTTONUP, 260, 150);
     EXPECT_EQ(1, T().Track(hCanvas, 8, 200, 150));
     RECT moved = {160, 100, 360, 200};
     EXPECT_TRUE(EqualRect(&moved, &T().m_rect));
-    ASSERT_EQ(3u, engine->m_vTrackerSteps.size());
+    ASSERT_EQ(3u, steps.size());
     float dx = 0, dy = 0;
-    for (const auto& s : engine->m_vTrackerSteps)
+    for (const auto& s : steps)
         dx += s.a, dy += s.b;
     EXPECT_EQ(60.0f, dx);
     EXPECT_EQ(0.0f, dy);
@@ -130,6 +144,7 @@ TEST_F(SelectionTracker, TheRightEdgeStopsAtTheMinimumWidth)
 {
     T().m_bResizable = 1;
     SetRect(&T().m_rect, 100, 100, 300, 200);
+    RecordSteps();
     Post(WM_MOUSEMOVE, 150, 150);
     Post(WM_MOUSEMOVE, 20, 150);   // left of the left edge
     Post(WM_LBUTTONUP, 20, 150);
@@ -138,10 +153,10 @@ TEST_F(SelectionTracker, TheRightEdgeStopsAtTheMinimumWidth)
     EXPECT_EQ(100 + T().m_sizeMin.cx, T().m_rect.right);
     EXPECT_EQ(100, T().m_rect.top);
     EXPECT_EQ(200, T().m_rect.bottom) << "a side handle keeps the other axis";
-    ASSERT_FALSE(engine->m_vTrackerSteps.empty());
-    EXPECT_EQ(1, engine->m_vTrackerSteps[0].bScale);
-    EXPECT_FLOAT_EQ(0.25f, engine->m_vTrackerSteps[0].a) << "200 wide to 50";
-    EXPECT_FLOAT_EQ(1.0f, engine->m_vTrackerSteps[0].b);
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(1, steps[0].bScale);
+    EXPECT_FLOAT_EQ(0.25f, steps[0].a) << "200 wide to 50";
+    EXPECT_FLOAT_EQ(1.0f, steps[0].b);
 }
 
 TEST_F(SelectionTracker, TheSelectToolPicksPicturesAndDragsThem)
@@ -179,6 +194,11 @@ TEST_F(SelectionTracker, TheSelectToolPicksPicturesAndDragsThem)
     RECT moved = {115, 110, 365, 230};
     EXPECT_TRUE(EqualRect(&moved, &T().m_rect));
     EXPECT_EQ(0, engine->FinishDraw(Gdiplus::PointF(215, 160))) << "the loop ended the operation";
+    // The drag moved both pictures and told the conference.
+    EXPECT_FLOAT_EQ(15.0f, engine->Selection()[0]->m_matrix.dx);
+    EXPECT_FLOAT_EQ(10.0f, engine->Selection()[1]->m_matrix.dy);
+    ASSERT_GE(module.Count("OperPitchPicDragCmd"), 1);
+    EXPECT_EQ(2u, module.Last("OperPitchPicDragCmd")->Record<TWbPictureRecord>().dwCount);
 
     // A drag cancelled with Escape leaves the cursor free as well.
     Post(WM_MOUSEMOVE, 230, 170);

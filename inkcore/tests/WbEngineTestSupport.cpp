@@ -168,6 +168,50 @@ std::wstring TestOut()
     return n && n < MAX_PATH ? std::wstring(sz) : std::wstring();
 }
 
+bool MakePicture(const std::wstring& path, int w, int h, uint32_t argb)
+{
+    const size_t nDot = path.rfind(L'.');
+    std::wstring ext = nDot == std::wstring::npos ? L"" : path.substr(nDot + 1);
+    for (wchar_t& c : ext)
+        c = towlower(c);
+    const wchar_t* pszMime = ext == L"png" ? L"image/png" : ext == L"bmp" ? L"image/bmp" : ext == L"gif" ? L"image/gif"
+                                                                                                      : L"image/jpeg";
+    UINT n = 0, cb = 0;
+    Gdiplus::GetImageEncodersSize(&n, &cb);
+    std::vector<BYTE> buf(cb);
+    Gdiplus::ImageCodecInfo* pCodecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buf.data());
+    if (!cb || Gdiplus::GetImageEncoders(n, cb, pCodecs) != Gdiplus::Ok)
+        return false;
+    for (UINT i = 0; i < n; ++i)
+        if (wcscmp(pCodecs[i].MimeType, pszMime) == 0)
+        {
+            Gdiplus::Bitmap bmp(w, h, PixelFormat32bppARGB);
+            {
+                Gdiplus::Graphics g(&bmp);
+                g.Clear(Gdiplus::Color(argb));
+            }
+            return bmp.Save(path.c_str(), &pCodecs[i].Clsid, nullptr) == Gdiplus::Ok;
+        }
+    return false;
+}
+
+std::vector<uint8_t> ImageBody(const CUIString& strTabId, uint32_t dwPage, const char* pszId, const char* pszFile,
+                               float x, float y, float w, float h)
+{
+    std::vector<uint8_t> v(sizeof(TWbImageBody), 0);
+    TWbImageBody* b = reinterpret_cast<TWbImageBody*>(v.data());
+    WbPutText(b->tPage.achTabId, sizeof(b->tPage.achTabId), strTabId);
+    b->tPage.dwPageId = dwPage;
+    WbPutTextA(b->achEntityId, sizeof(b->achEntityId), pszId);
+    b->x = static_cast<int32_t>(x);
+    b->y = static_cast<int32_t>(y);
+    b->dwWidth = static_cast<uint32_t>(w);
+    b->dwHeight = static_cast<uint32_t>(h);
+    WbPutTextA(b->achFileName, sizeof(b->achFileName), pszFile);
+    WbPutMatrix(b->aachMatrix, CWbMatrix());
+    return v;
+}
+
 void SaveBmp(const std::vector<uint32_t>& px, int w, int h, const wchar_t* pszName)
 {
     const std::wstring strOut = TestOut();

@@ -195,6 +195,11 @@ inline uint32_t Rgb(const std::vector<uint32_t>& px, int w, int x, int y) { retu
 void SaveBmp(const std::vector<uint32_t>& px, int w, int h, const wchar_t* pszName);
 std::wstring TestOut();
 std::string Utf8(const CUIString& str);
+// A picture file of one colour (0xAARRGGBB) in the format its extension names.
+bool MakePicture(const std::wstring& path, int w, int h, uint32_t argb);
+// A peer's picture body for notice 12456.
+std::vector<uint8_t> ImageBody(const CUIString& strTabId, uint32_t dwPage, const char* pszId, const char* pszFile,
+                               float x, float y, float w, float h);
 }  // namespace WbTest
 
 class WbEngineTest : public ::testing::Test

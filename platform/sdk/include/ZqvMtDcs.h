@@ -65,7 +65,8 @@
 
 // Page and element operations: the command, the answer to its sender, the
 // notification to the others, and the most bytes of its record (0: the
-// header alone). Records are the engine's; the SDK copies the kind's length.
+// header alone). Records are the whiteboard engine's, at their full sizes: the
+// SDK copies the kind's length and every peer's engine reads that much.
 struct TDcsOperKind
 {
     const char* pszFunc;
@@ -76,25 +77,25 @@ struct TDcsOperKind
 static const TDcsOperKind g_atDcsOperKinds[] = {
     {"ZqvMt_DCSOperFullScreenCmd", 8093, 8070, 404},
     {"ZqvMt_DCSOperImageOperInfoCmd", 8092, 8069, 680},
-    {"ZqvMt_DCSOperReginEraseCmd", 8094, 8071, 240},
+    {"ZqvMt_DCSOperReginEraseCmd", 8094, 8071, 24224},
     {"ZqvMt_DCSOperZoomInfoCmd", 8095, 8072, 72},
     {"ZqvMt_DCSOperScrollScreenCmd", 8101, 8078, 80},
-    {"ZqvMt_DCSOperPencilOperInfoCmd", 8089, 8067, 16480},
-    {"ZqvMt_DCSOperLineOperInfoCmd", 8087, 8064, 240},
-    {"ZqvMt_DCSOperCircleOperInfoCmd", 8088, 8065, 240},
-    {"ZqvMt_DCSOperRectangleOperInfoCmd", 8091, 8066, 240},
-    {"ZqvMt_DCSOperColorPenOperInfoCmd", 8090, 8068, 16480},
+    {"ZqvMt_DCSOperPencilOperInfoCmd", 8089, 8067, 24164},
+    {"ZqvMt_DCSOperLineOperInfoCmd", 8087, 8064, 168},
+    {"ZqvMt_DCSOperCircleOperInfoCmd", 8088, 8065, 168},
+    {"ZqvMt_DCSOperRectangleOperInfoCmd", 8091, 8066, 168},
+    {"ZqvMt_DCSOperColorPenOperInfoCmd", 8090, 8068, 24164},
     {"ZqvMt_DCSOperInsertPicCmd", 8105, 8082, 680},
-    {"ZqvMt_DCSOperEraseOperInfoCmd", 8104, 8081, 16480},
+    {"ZqvMt_DCSOperEraseOperInfoCmd", 8104, 8081, 92},
     {"ZqvMt_DCSOperClearScreenCmd", 8100, 8077, 0},
     {"ZqvMt_DCSOperRedoCmd", 8097, 8074, 72},
     {"ZqvMt_DCSOperUndoCmd", 8096, 8073, 72},
     {"ZqvMt_DCSOperRotateLeftCmd", 8098, 8075, 0},
     {"ZqvMt_DCSOperRotateRightCmd", 8099, 8076, 0},
-    {"ZqvMt_DCSOperPitchPicZoomCmd", 8106, 8083, 1384},
-    {"ZqvMt_DCSOperPitchPicRotateCmd", 8107, 8084, 1384},
-    {"ZqvMt_DCSOperPitchPicDragCmd", 8108, 8085, 1384},
-    {"ZqvMt_DCSOperPitchPicDelCmd", 8109, 8086, 1384},
+    {"ZqvMt_DCSOperPitchPicZoomCmd", 8106, 8083, 92336},
+    {"ZqvMt_DCSOperPitchPicRotateCmd", 8107, 8084, 92336},
+    {"ZqvMt_DCSOperPitchPicDragCmd", 8108, 8085, 92336},
+    {"ZqvMt_DCSOperPitchPicDelCmd", 8109, 8086, 387208},
 };
 static_assert(sizeof(g_atDcsOperKinds) / sizeof(g_atDcsOperKinds[0]) == 21, "one kind per operation command");
 

@@ -14,11 +14,11 @@ namespace DcsSession
 namespace
 {
 const TDrawKind kKinds[] = {
-    {"pencil", MTC_UI_DCS_PENCIL_OPER_NTF, 16480},
-    {"line", MTC_UI_DCS_LINE_OPER_NTF, 240},
-    {"circle", MTC_UI_DCS_CIRCLE_OPER_NTF, 240},
-    {"rectangle", MTC_UI_DCS_RECTANGLE_OPER_NTF, 240},
-    {"colorpen", MTC_UI_DCS_COLOR_PEN_OPER_NTF, 16480},
+    {"pencil", MTC_UI_DCS_PENCIL_OPER_NTF, 24164},
+    {"line", MTC_UI_DCS_LINE_OPER_NTF, 168},
+    {"circle", MTC_UI_DCS_CIRCLE_OPER_NTF, 168},
+    {"rectangle", MTC_UI_DCS_RECTANGLE_OPER_NTF, 168},
+    {"colorpen", MTC_UI_DCS_COLOR_PEN_OPER_NTF, 24164},
 };
 
 void Put(char* p, size_t n, const std::string& s)
