@@ -15,7 +15,9 @@
 // poll start TERID... | poll pause|resume|stop | discuss on|off |
 // vmp CELL=TERID... | vmp stop | myvmp CELL=TERID... | see TERID | see cancel |
 // modes (reports "modes ..." as ConfSession::ModesLine) | untilmodes TEXT (until
-// the modes line holds TEXT, in which "@8003" stands for that member's TerId)
+// the modes line holds TEXT, in which "@8003" stands for that member's TerId) |
+// farend COUNT (until this platform received COUNT far-end camera commands,
+// then reports each as "farend FUNCTION CAMERA VALUE ACTION FROM")
 // A terminal is named by its TerId or, as "@8003", by its number in the list.
 #include <windows.h>
 #include <cstdio>
@@ -30,6 +32,7 @@
 #include "VerAde.h"
 #include "VerAdeConfMsg.h"
 #include "ZqvSim.h"
+#include "ZqvSimConf.h"
 
 namespace
 {
@@ -247,6 +250,15 @@ bool RunLine(const std::string& line)
         arg == "apply" ? p->ReqChime() : p->AcceptChime(Member(arg));
     else if (cmd == "rename")
         p->UpdateConfName((arg + (rest.empty() ? "" : " " + rest)).c_str());
+    else if (cmd == "farend")
+    {
+        uint32_t n = static_cast<uint32_t>(atoi(arg.c_str()));
+        char sz[200];
+        if (!WaitFor([&] { return n == 0 || ZqvSimConf_GetFarEndCommand(n - 1, sz, sizeof(sz)); }, "farend " + arg))
+            return false;
+        for (uint32_t i = 0; ZqvSimConf_GetFarEndCommand(i, sz, sizeof(sz)); ++i)
+            Report(std::string("farend ") + sz);
+    }
     else if (cmd == "prolong")
         p->ProlongConfTime(static_cast<uint16_t>(atoi(arg.c_str())));
     else if (cmd == "sms")
