@@ -32,7 +32,8 @@ ZQVSIM_API void ZqvSimMedia_GetConfiguredCamera(void* pDev, uint32_t dwLen);
 // the colour of the source's number, then its name and a frame counter.
 // Stream 0 shows this terminal while the world lists a camera, 1 the peer of a
 // call or the terminal seen in a conference, 7 the dual stream's sender. A
-// window value of 1, a cleared window and a stream without source draw nothing.
+// window value of 1 and a stream without source draw nothing; a cleared window
+// is blanked, and the stream's next frame draws again.
 ZQVSIM_API void ZqvSimMedia_SetPlayWindow(uint32_t dwStream, HWND hWnd);
 ZQVSIM_API void ZqvSimMedia_ClearWindow(uint32_t dwStream);
 // The band colour of a source, by its number ("" gives black).

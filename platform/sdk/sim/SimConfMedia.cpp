@@ -243,7 +243,7 @@ bool CSimConf::Source(u32 dwStream, std::string& number, std::string& name)
         number = m_media.regNumber;
         name = number;
     }
-    else if (dwStream == 1 && bP2P)
+    else if ((dwStream == 1 || (dwStream == 7 && m_media.bRecvDual)) && bP2P)
     {
         number = SimText(m_tCallState.achPeerId, sizeof(m_tCallState.achPeerId));
         const TMtAliasEntry& e = m_tCallState.tPeerAlias.atEntry[0];
@@ -252,12 +252,7 @@ bool CSimConf::Source(u32 dwStream, std::string& number, std::string& name)
     else if (dwStream == 1 && bInCall && m_media.bSeen)
         number = NumberOfLabel(m_media.dwSeenMcu, m_media.dwSeenTer, &name);
     else if (dwStream == 7 && bInCall && m_media.bRecvDual)
-    {
-        if (bP2P)
-            number = SimText(m_tCallState.achPeerId, sizeof(m_tCallState.achPeerId));
-        else
-            number = NumberOfLabel(m_media.dwDualMcu, m_media.dwDualTer, &name);
-    }
+        number = NumberOfLabel(m_media.dwDualMcu, m_media.dwDualTer, &name);
     if (name.empty())
         name = number;
     return !number.empty();

@@ -81,24 +81,30 @@ void CSimVideo::SetWindow(u32 dwStream, HWND hWnd)
         if (w.hWnd != hWnd)
             w.dwFrames = 0;
         w.hWnd = hWnd;
-        w.bCleared = false;
     }
     EnsureThread();
 }
 
 void CSimVideo::Clear(u32 dwStream)
 {
+    // The picture goes; the stream's next frame draws again.
     HWND h = nullptr;
     {
         CSimLock::Scope scope(m_lock);
         auto it = m_windows.find(dwStream);
         if (it == m_windows.end())
             return;
-        it->second.bCleared = true;
         h = it->second.hWnd;
     }
-    if (DrawnWindow(h) && IsWindow(h))
-        InvalidateRect(h, nullptr, TRUE);
+    if (!DrawnWindow(h) || !IsWindow(h))
+        return;
+    RECT rc;
+    GetClientRect(h, &rc);
+    if (HDC hdc = GetDC(h))
+    {
+        FillRect(hdc, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(h, hdc);
+    }
 }
 
 u32 CSimVideo::FrameCount(u32 dwStream)
@@ -204,7 +210,7 @@ void CSimVideo::Run()
         for (auto& it : windows)
         {
             const TWindow& w = it.second;
-            if (!DrawnWindow(w.hWnd) || w.bCleared || !IsWindow(w.hWnd))
+            if (!DrawnWindow(w.hWnd) || !IsWindow(w.hWnd))
                 continue;
             std::string number, name;
             if (!Source(it.first, number, name))

@@ -35,7 +35,6 @@ private:
     struct TWindow
     {
         HWND hWnd = nullptr;
-        bool bCleared = false;
         u32 dwFrames = 0;
     };
     static unsigned __stdcall ThreadProc(void* p);

@@ -17,7 +17,10 @@
 // modes (reports "modes ..." as ConfSession::ModesLine) | untilmodes TEXT (until
 // the modes line holds TEXT, in which "@8003" stands for that member's TerId) |
 // farend COUNT (until this platform received COUNT far-end camera commands,
-// then reports each as "farend FUNCTION CAMERA VALUE ACTION FROM")
+// then reports each as "farend FUNCTION CAMERA VALUE ACTION FROM") |
+// video (shows the preview, first and second windows and hands them over) |
+// untilpixel STREAM NUMBER (until the stream's window shows NUMBER's band and
+// its frame counter moves) | dual start|stop (the desktop as assistant stream)
 // A terminal is named by its TerId or, as "@8003", by its number in the list.
 #include <windows.h>
 #include <cstdio>
@@ -28,6 +31,8 @@
 
 #include "../ConfSession.h"
 #include "IMtcConf.h"
+#include "IMtcMonitor.h"
+#include "VideoProbe.h"
 #include "PeerProgram.h"
 #include "VerAde.h"
 #include "VerAdeConfMsg.h"
@@ -258,6 +263,29 @@ bool RunLine(const std::string& line)
             return false;
         for (uint32_t i = 0; ZqvSimConf_GetFarEndCommand(i, sz, sizeof(sz)); ++i)
             Report(std::string("farend ") + sz);
+    }
+    else if (cmd == "video")
+    {
+        // Placed below the test's own windows, so that neither covers the other.
+        static TestSupport::CVideoWindows s_windows(300);
+        GetMonitorPtr()->SetVideoHandle(s_windows.Get(0), s_windows.Get(1), s_windows.Get(7));
+        Report("video");
+    }
+    else if (cmd == "untilpixel")
+    {
+        uint32_t dwStream = static_cast<uint32_t>(atoi(arg.c_str()));
+        IMtcMonitor* pMonitor = GetMonitorPtr();
+        HWND h = dwStream == 0 ? pMonitor->GetPreviewHwnd() : dwStream == 1 ? pMonitor->GetFirstVideoHwnd()
+                                                                              : pMonitor->GetSecondVideoHwnd();
+        if (!WaitFor([&] { return TestSupport::ShowsSource(h, dwStream, rest.c_str()); }, "untilpixel " + arg))
+            return false;
+        Report("pixel " + arg + " " + rest);
+    }
+    else if (cmd == "dual")
+    {
+        IMtcMonitor* pMonitor = GetMonitorPtr();
+        pMonitor->SetDualHwnd(GetDesktopWindow());
+        pMonitor->SendPcAssStream(arg == "start" ? 1 : 0);
     }
     else if (cmd == "prolong")
         p->ProlongConfTime(static_cast<uint16_t>(atoi(arg.c_str())));
