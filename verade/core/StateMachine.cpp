@@ -24,7 +24,7 @@
 #include "modules/MtcNMS.h"
 #include "modules/MtcPivra.h"
 #include "modules/PicManager.h"
-#include "modules/Recoder.h"
+#include "media/Recoder.h"
 #include "modules/UpdCtrl.h"
 #include "contact/V4ContactManager.h"
 #include "whiteboard/WhiteBoard.h"

@@ -28,6 +28,13 @@ public:
     virtual bool HasExtendedCallCap() { return true; }
     virtual std::string GetP2PPeerId() { return std::string(); }
     virtual size_t GetConfMtCount() { return 0; }
+    // What the recording module asks: the running conference's E.164, the
+    // per-user folder (ending in a backslash, empty before a login), and the
+    // message-driver window's timers.
+    virtual std::string GetConfE164() { return std::string(); }
+    virtual CUIString GetUserFolder() { return CUIString(); }
+    virtual void SetTimer(unsigned /*uId*/, unsigned /*uMs*/) {}
+    virtual void KillTimer(unsigned /*uId*/) {}
     // Display modes of the primary display: iMode as EnumDisplaySettingsW
     // takes it (ENUM_CURRENT_SETTINGS the current one); false past the last.
     virtual bool GetDisplayMode(DWORD iMode, DEVMODEW* pMode)

@@ -6,7 +6,9 @@
 #include "ITranslator.h"
 #include "conf/MtcConf.h"
 #include "config/Config.h"
+#include "config/ConfigFiles.h"
 #include "core/MainManager.h"
+#include "core/MsgDriver.h"
 #include "core/StateMachine.h"
 #include "net/AdapterHost.h"
 
@@ -81,6 +83,28 @@ public:
         CMtcConf* p = pHub ? pHub->GetConfModule() : nullptr;
         const char* psz = p ? p->GetP2PPeerId() : nullptr;
         return psz ? std::string(psz, strnlen(psz, 64)) : std::string();
+    }
+    std::string GetConfE164() override
+    {
+        StateMachine* pHub = StateMachine::Get();
+        CMtcConf* p = pHub ? pHub->GetConfModule() : nullptr;
+        if (!p || !p->IsInConf())
+            return std::string();
+        const tagTMtConfInfo_Api* c = p->GetConfInfo();
+        return std::string(c->achConfE164, strnlen(c->achConfE164, ZQVMT_CONF_E164_LEN - 1));
+    }
+    CUIString GetUserFolder() override { return CConfigFiles::GetUserFolder(); }
+    void SetTimer(unsigned uId, unsigned uMs) override
+    {
+        CMsgDriver* p = CMsgDriver::Existing();
+        if (p && p->GetHwnd())
+            ::SetTimer(p->GetHwnd(), uId, uMs, nullptr);
+    }
+    void KillTimer(unsigned uId) override
+    {
+        CMsgDriver* p = CMsgDriver::Existing();
+        if (p && p->GetHwnd())
+            ::KillTimer(p->GetHwnd(), uId);
     }
     size_t GetConfMtCount() override
     {

@@ -129,3 +129,24 @@ HALLUM_API u32 ZqvMt_VNCSetFastUpdate(u32 dwValue, u32 dwSession);
 HALLUM_API u32 ZqvMt_VNCSetChanActive(const u32* pdwActive, u32 dwSession);
 HALLUM_API u32 ZqvMt_VNCSetVideoSendId(const void* pId, u32 dwValue, u32 dwSession);
 HALLUM_API u32 ZqvMt_VNCSetVidFecEnable(u32 bEnable, u32 dwSession);
+
+// Recording: local files of the streams, the disk alarm, and the cloud
+// recording of the running conference through the meeting manager.
+#define EV_ZQVMT_REC_DISK_ALARM_NTF        2192   // u8: 1 low, 2 full
+#define EV_ZQVMT_MG_START_RECORD_RSP       4138   // TRestRsp, TCloudRecord
+#define EV_ZQVMT_MG_STOP_RECORD_RSP        4140   // TRestRsp
+#define EV_ZQVMT_MG_RECORD_STATE_RSP       4142   // TRestRsp, TCloudRecordState
+#define EV_ZQVMT_MG_MODIFY_RECORD_RSP      4143   // TRestRsp
+#define EV_ZQVMT_MG_RECORD_LIST_RSP        4144   // TRestRsp, u32 n + TCloudRecord[n]
+#define EV_ZQVMT_MG_RECORD_LIST_FIN        4145
+
+PELMAR_API u32 ZqvMt_StartRecCmd(const TRecStartParam* ptParam, u32 dwSession);
+PELMAR_API u32 ZqvMt_PauseRecCmd(u32 dwStream, u32 dwSession);
+PELMAR_API u32 ZqvMt_ResumeRecCmd(u32 dwStream, u32 dwSession);
+PELMAR_API u32 ZqvMt_StopRecCmd(u32 dwStream, u32 dwSession);
+PELMAR_API u32 ZqvMt_SetRecDiskAlarmLevelCmd(const TRecDiskAlarm* ptAlarm, u32 dwSession);
+TUSQUEL_API u32 ZqvMt_MGRestStartRecordReq(const TCloudRecStart* ptParam, u32 dwSession);
+TUSQUEL_API u32 ZqvMt_MGRestGetRecordListReq(const char* pszConfE164, u32 dwSession);
+TUSQUEL_API u32 ZqvMt_MGRestModifyRecordStateReq(const TCloudRecStateChange* ptParam, u32 dwSession);
+TUSQUEL_API u32 ZqvMt_MGRestStopRecordReq(const TCloudRecStop* ptParam, u32 dwSession);
+TUSQUEL_API u32 ZqvMt_MGRestGetRecordStateReq(const char* pszConfE164, const char* pszRecordId, u32 dwSession);

@@ -162,4 +162,84 @@ struct TDualSender
 };
 static_assert(sizeof(TDualSender) == 8, "dual sender");
 
+// Local recording: the folder and file name (UTF-8), which stream.
+struct TRecStartParam
+{
+    char achFolder[260];       // up to 256 used
+    u32 dwStream;              // 260: 1 the main video, 0 the second
+    u32 dwOne;                 // 264
+    u32 bSecond;               // 268
+    char achFileName[132];     // 272
+};
+static_assert(sizeof(TRecStartParam) == 404 && offsetof(TRecStartParam, dwStream) == 260 &&
+                  offsetof(TRecStartParam, achFileName) == 272,
+              "local recording start");
+
+// Free-space levels of the recording drive, in MiB: below the first 2192 says
+// 1 (running low), below the second 2 (full).
+struct TRecDiskAlarm
+{
+    char achDrive[260];
+    u32 dwLowMb;               // 260
+    u32 dwFullMb;              // 264
+};
+static_assert(sizeof(TRecDiskAlarm) == 268 && offsetof(TRecDiskAlarm, dwLowMb) == 260, "disk alarm levels");
+
+#define ZQVMT_CONF_E164_LEN 17
+#define ZQVMT_RECORD_ID_LEN 33
+
+struct TCloudRecStart
+{
+    char achConfE164[ZQVMT_CONF_E164_LEN];
+    char achName[131];         // 17: up to 128 used
+    u32 adwWord[6];            // 148: 1, the caller's flag, 1, 0, 1, 1
+    u8 abyReserved[4336 - 172];
+};
+static_assert(sizeof(TCloudRecStart) == 4336 && offsetof(TCloudRecStart, adwWord) == 148, "cloud recording start");
+
+struct TCloudRecStateChange
+{
+    char achConfE164[ZQVMT_CONF_E164_LEN];
+    char achRecordId[ZQVMT_RECORD_ID_LEN];   // 17
+    u8 abyPad[2];
+    u32 dwState;               // 52: 1 pause, 2 resume
+    u32 dwOne;                 // 56
+};
+static_assert(sizeof(TCloudRecStateChange) == 60 && offsetof(TCloudRecStateChange, dwState) == 52, "state change");
+
+struct TCloudRecStop
+{
+    char achConfE164[ZQVMT_CONF_E164_LEN];
+    char achRecordId[ZQVMT_RECORD_ID_LEN];
+    u8 abyPad[2];
+    u32 dwOne;                 // 52
+};
+static_assert(sizeof(TCloudRecStop) == 56 && offsetof(TCloudRecStop, dwOne) == 52, "cloud recording stop");
+
+// A recording as the recording service lists it.
+struct TCloudRecord
+{
+    char achRecordId[ZQVMT_RECORD_ID_LEN];
+    u8 abyReserved0[164 - 33];
+    u32 dwKind;                // 164: 1 a conference recording
+    u8 abyReserved1[8];
+    u32 dwState;               // 176: 1 or 3 running
+    u8 abyReserved2[4360 - 180];
+};
+static_assert(sizeof(TCloudRecord) == 4360 && offsetof(TCloudRecord, dwKind) == 164 &&
+                  offsetof(TCloudRecord, dwState) == 176,
+              "cloud record");
+
+struct TCloudRecordState
+{
+    u8 abyReserved0[136];
+    u32 emRecordState;         // 136
+    u32 dwReserved;
+    u32 dwStateWord;           // 144: 2 stopped
+    u8 abyReserved1[4328 - 148];
+};
+static_assert(sizeof(TCloudRecordState) == 4328 && offsetof(TCloudRecordState, emRecordState) == 136 &&
+                  offsetof(TCloudRecordState, dwStateWord) == 144,
+              "cloud record state");
+
 #pragma pack(pop)

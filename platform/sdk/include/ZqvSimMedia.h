@@ -45,3 +45,11 @@ ZQVSIM_API int ZqvSimMedia_GetSource(uint32_t dwStream, char* pszNumber, uint32_
 // record was never set.
 ZQVSIM_API void ZqvSimMedia_SetRecord(const char* pszName, const void* p, uint32_t dwLen);
 ZQVSIM_API int ZqvSimMedia_GetRecord(const char* pszName, void* p, uint32_t dwLen);
+
+// Local recording: StartRecCmd writes FOLDER\NAME.avi (the main video) and,
+// with the second stream, FOLDER\NAME_2.avi, uncompressed RIFF AVIs of the
+// streams' frames at 10 frames/s; pause leaves frames out. The free space the
+// alarm levels are checked against each second (MiB; UINT64_MAX: the drive's).
+ZQVSIM_API void ZqvSimMedia_SetDiskFree(uint64_t ullMb);
+// 1 while the stream (1 or 7) is recorded.
+ZQVSIM_API int ZqvSimMedia_IsRecording(uint32_t dwStream);

@@ -180,6 +180,14 @@ private:
     bool OnModeCommand(TConf& c, TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen);
     // Far-end camera commands and the media of calls (SimConfMedia.cpp).
     bool OnMediaCommand(TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen);
+    bool OnCloudRecordCommand(TTerm& t, const std::string& func, const u8* pRec, u32 dwLen);
+    struct TCloudRec
+    {
+        std::string id;
+        u32 dwState = 1;   // 1 running, 3 paused
+    };
+    std::map<std::string, TCloudRec> m_cloudRecords;   // by conference number
+    u32 m_dwNextRecord = 1;
     void SendYouAreSeeing(TConf& c);
     void ListFrame(TTerm& t, u32 dwType, const std::vector<TMtConfListItem>& items);
     void CustomVmpFrame(TTerm& t, const TCustomVmpParam& param);

@@ -50,6 +50,8 @@ bool CSimConfServer::OnMediaCommand(TTerm& t, const std::string& func, u32 dwArg
         }
         return out;
     };
+    if (func.compare(0, 12, "ZqvMt_MGRest") == 0 && func.find("Record") != std::string::npos)
+        return OnCloudRecordCommand(t, func, pRec, dwLen);
     if (func == "ZqvMt_VNCSndPcAssStreamReq")
     {
         bool bStart = dwArg != 0;
@@ -141,6 +143,90 @@ bool CSimConfServer::OnMediaCommand(TTerm& t, const std::string& func, u32 dwArg
     }
     SimPut(f.achFrom, sizeof(f.achFrom), t.number);
     SimConfSendFrame(target->s, SIMCONF_FRAME_FAR_END, &f, sizeof(f));
+    return true;
+}
+
+// Cloud recording: one per conference, started, listed, paused, resumed,
+// asked about and stopped by any member; a conference that ended keeps none.
+bool CSimConfServer::OnCloudRecordCommand(TTerm& t, const std::string& func, const u8* pRec, u32 dwLen)
+{
+    std::string e164 = dwLen >= ZQVMT_CONF_E164_LEN ? SimText(reinterpret_cast<const char*>(pRec), ZQVMT_CONF_E164_LEN)
+                                                    : std::string();
+    TConf* c = ConfByE164(e164);
+    if (!c)
+        m_cloudRecords.erase(e164);
+    auto it = m_cloudRecords.find(e164);
+    TRestRsp ok = {};
+    ok.dwErrorID = 1000;
+    TRestRsp fail = {};
+    fail.dwErrorID = 20404;
+    SimPut(fail.achErrorInfo, sizeof(fail.achErrorInfo), c ? "no such recording" : "no such conference");
+    if (func == "ZqvMt_MGRestStartRecordReq")
+    {
+        TCloudRecord* r = new TCloudRecord();
+        memset(r, 0, sizeof(*r));
+        if (c && it == m_cloudRecords.end())
+        {
+            TCloudRec rec;
+            rec.id = "rec-" + e164 + "-" + std::to_string(m_dwNextRecord++);
+            m_cloudRecords[e164] = rec;
+            SimPut(r->achRecordId, sizeof(r->achRecordId), rec.id);
+            r->dwKind = 1;
+            r->dwState = 1;
+            Send(t, EV_ZQVMT_MG_START_RECORD_RSP, &ok, sizeof(ok), r, sizeof(*r));
+        }
+        else
+            Send(t, EV_ZQVMT_MG_START_RECORD_RSP, &fail, sizeof(fail), r, sizeof(*r));
+        delete r;
+    }
+    else if (func == "ZqvMt_MGRestGetRecordListReq")
+    {
+        u32 n = it != m_cloudRecords.end() ? 1 : 0;
+        std::vector<u8> body(4 + n * sizeof(TCloudRecord), 0);
+        memcpy(body.data(), &n, 4);
+        if (n)
+        {
+            TCloudRecord* r = reinterpret_cast<TCloudRecord*>(body.data() + 4);
+            SimPut(r->achRecordId, sizeof(r->achRecordId), it->second.id);
+            r->dwKind = 1;
+            r->dwState = it->second.dwState;
+        }
+        Send(t, EV_ZQVMT_MG_RECORD_LIST_RSP, &ok, sizeof(ok), body.data(), static_cast<u32>(body.size()));
+        Send(t, EV_ZQVMT_MG_RECORD_LIST_FIN);
+    }
+    else
+    {
+        std::string id = dwLen >= ZQVMT_CONF_E164_LEN + ZQVMT_RECORD_ID_LEN
+                             ? SimText(reinterpret_cast<const char*>(pRec) + ZQVMT_CONF_E164_LEN, ZQVMT_RECORD_ID_LEN)
+                             : std::string();
+        bool bKnown = it != m_cloudRecords.end() && it->second.id == id;
+        if (func == "ZqvMt_MGRestModifyRecordStateReq" && dwLen == sizeof(TCloudRecStateChange))
+        {
+            TCloudRecStateChange ch;
+            memcpy(&ch, pRec, sizeof(ch));
+            if (bKnown && (ch.dwState == 1 || ch.dwState == 2))
+                it->second.dwState = ch.dwState == 1 ? 3 : 1;
+            Send(t, EV_ZQVMT_MG_MODIFY_RECORD_RSP, bKnown ? &ok : &fail, sizeof(ok));
+        }
+        else if (func == "ZqvMt_MGRestStopRecordReq")
+        {
+            if (bKnown)
+                m_cloudRecords.erase(it);
+            Send(t, EV_ZQVMT_MG_STOP_RECORD_RSP, bKnown ? &ok : &fail, sizeof(ok));
+        }
+        else if (func == "ZqvMt_MGRestGetRecordStateReq")
+        {
+            TCloudRecordState* st = new TCloudRecordState();
+            memset(st, 0, sizeof(*st));
+            if (bKnown)
+            {
+                st->emRecordState = it->second.dwState == 1 ? 1 : 2;
+                st->dwStateWord = 1;
+            }
+            Send(t, EV_ZQVMT_MG_RECORD_STATE_RSP, &ok, sizeof(ok), st, sizeof(*st));
+            delete st;
+        }
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <process.h>
 #include <cstring>
 #include "SimCore.h"
+#include "SimRecord.h"
 #include "SimVideo.h"
 #include "SimConf.h"
 #include "ZqvMtConf.h"
@@ -44,6 +45,7 @@ void CSimMedia::Reset()
 {
     StopThread();
     CSimVideo::Instance().Reset();
+    CSimRecorder::Instance().Reset();
     CSimLock::Scope scope(m_lock);
     m_world = Json::Value();
     m_bLoaded = false;
@@ -238,6 +240,22 @@ void CSimMedia::OnCommand(const std::string& func, u32 dwArg, const void* pRecor
     if (func == "ZqvMt_SetVidCapDevCmd" || func.compare(0, 15, "ZqvMt_CameraGet") == 0 ||
         func == "ZqvMt_CameraSetParamCmd")
         OnCameraCommand(func, dwArg, pRecord, dwLen);
+    else if (func == "ZqvMt_StartRecCmd" && dwLen == sizeof(TRecStartParam))
+    {
+        TRecStartParam t;
+        memcpy(&t, pRecord, sizeof(t));
+        CSimRecorder::Instance().Start(t);
+    }
+    else if (func == "ZqvMt_PauseRecCmd" || func == "ZqvMt_ResumeRecCmd")
+        CSimRecorder::Instance().Pause(dwArg, func == "ZqvMt_PauseRecCmd");
+    else if (func == "ZqvMt_StopRecCmd")
+        CSimRecorder::Instance().Stop(dwArg);
+    else if (func == "ZqvMt_SetRecDiskAlarmLevelCmd" && dwLen == sizeof(TRecDiskAlarm))
+    {
+        TRecDiskAlarm t;
+        memcpy(&t, pRecord, sizeof(t));
+        CSimRecorder::Instance().SetAlarm(t);
+    }
     else if (func == "ZqvMt_SavePicCmd")
     {
         std::string path = pRecord ? std::string(static_cast<const char*>(pRecord), dwLen) : std::string();

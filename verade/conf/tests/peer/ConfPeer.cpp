@@ -20,7 +20,8 @@
 // then reports each as "farend FUNCTION CAMERA VALUE ACTION FROM") |
 // video (shows the preview, first and second windows and hands them over) |
 // untilpixel STREAM NUMBER (until the stream's window shows NUMBER's band and
-// its frame counter moves) | dual start|stop (the desktop as assistant stream)
+// its frame counter moves) | dual start|stop (the desktop as assistant stream) |
+// cloudlist (asks for the conference's cloud recordings)
 // A terminal is named by its TerId or, as "@8003", by its number in the list.
 #include <windows.h>
 #include <cstdio>
@@ -32,6 +33,7 @@
 #include "../ConfSession.h"
 #include "IMtcConf.h"
 #include "IMtcMonitor.h"
+#include "IMtcRecoder.h"
 #include "VideoProbe.h"
 #include "PeerProgram.h"
 #include "VerAde.h"
@@ -281,6 +283,8 @@ bool RunLine(const std::string& line)
             return false;
         Report("pixel " + arg + " " + rest);
     }
+    else if (cmd == "cloudlist")
+        GetRecoderPtr()->GetRecordList();
     else if (cmd == "dual")
     {
         IMtcMonitor* pMonitor = GetMonitorPtr();
@@ -318,7 +322,7 @@ int main()
     if (!ZqvSim_LoadWorld(args.world.c_str()))
         return 1;
     TestSupport::SetListener([](const TSeenMsg& m) {
-        if (m.nKind == 4 || (m.nKind == 1 && m.uId >= 12029 && m.uId <= 12140))
+        if (m.nKind == 4 || (m.nKind == 1 && ((m.uId >= 12029 && m.uId <= 12140) || (m.uId >= 12156 && m.uId <= 12161))))
             Report(ConfSession::SeenLine(m));
     });
     if (!ConfSession::LogIn(args.account, args.password, ConfSession::E164Of(args.world, args.account),
