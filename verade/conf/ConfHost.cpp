@@ -18,7 +18,7 @@
 #include "core/ServerStates.h"
 #include "core/StateMachine.h"
 #include "loginmgr/LoginManager.h"
-#include "modules/Monitor.h"
+#include "media/Monitor.h"
 #include "modules/MtcNMS.h"
 #include "whiteboard/WhiteBoard.h"
 
@@ -208,7 +208,7 @@ public:
         CMonitor* p = pHub ? pHub->GetMonitorModule() : nullptr;
         if (!p)
             return vt;
-        for (const TMtChanInfo& c : p->GetChanInfo())
+        for (const TMtChanInfo& c : p->GetChanEntries())
         {
             TConfChanEntry e;
             e.dwWord0 = c.dwKind;
@@ -223,9 +223,9 @@ public:
     {
         StateMachine* pHub = Hub();
         CMonitor* p = pHub ? pHub->GetMonitorModule() : nullptr;
-        TMtLabel t = p ? p->GetDualSender() : TMtLabel{0, 0};
-        dwMcuId = t.dwMcuId;
-        dwTerId = t.dwTerId;
+        const TDualSender* t = p ? p->GetDualSender() : nullptr;
+        dwMcuId = t ? t->dwMcuId : 0;
+        dwTerId = t ? t->dwTerId : 0;
     }
 
     void SetSdkVideoConfManager(int bManager) override

@@ -14,7 +14,7 @@
 #include "core/StateMachine.h"
 #include "media/Audio.h"
 #include "modules/Chat.h"
-#include "modules/Cam.h"
+#include "media/Cam.h"
 #include "modules/Contact.h"
 #include "conf/ConfLog.h"
 #include "conf/MtcConf.h"
@@ -57,18 +57,21 @@ void DevList(Lines& out, const TMtDevList* p, const char* pszCountFormat)
     }
 }
 
-// The first entry of a list is the current device.
-void CurDev(Lines& out, const TMtDevList* p, const char* pszNone, const char* pszIndex)
+// The current device of a list, by the module's index.
+void CurDev(Lines& out, const TMtDevList* p, int nIndex, const char* pszNone, const char* pszIndex)
 {
-    if (!p || p->byCnt == 0)
+    int n = p ? (p->byCnt < ZQVMT_MAX_DEV ? p->byCnt : ZQVMT_MAX_DEV) : 0;
+    if (n == 0)
     {
         out.push_back(pszNone);
         return;
     }
-    out.push_back(FormatLine(pszIndex, 0));
-    out.push_back(FormatLine("设备名称(achDevName)  : %s\n",
-                             Local(Text(p->atDev[0].achDevName, sizeof(p->atDev[0].achDevName))).c_str()));
-    out.push_back(FormatLine("设备GUID(achDevGuid) : %s\n", Text(p->atDev[0].achDevId, sizeof(p->atDev[0].achDevId)).c_str()));
+    if (nIndex < 0 || nIndex >= n)
+        nIndex = 0;
+    const TMtDevInfo& d = p->atDev[nIndex];
+    out.push_back(FormatLine(pszIndex, nIndex));
+    out.push_back(FormatLine("设备名称(achDevName)  : %s\n", Local(Text(d.achDevName, sizeof(d.achDevName))).c_str()));
+    out.push_back(FormatLine("设备GUID(achDevGuid) : %s\n", Text(d.achDevId, sizeof(d.achDevId)).c_str()));
 }
 
 Lines H323Cfg()
@@ -167,10 +170,12 @@ Lines AudInfo()
 {
     Lines out;
     CAudio* p = Audio();
-    CurDev(out, p ? p->GetWaveInDevList() : nullptr, "\n当前没有麦克风设备\n", "\n当前麦克风设备索引号 : %d\n");
+    CurDev(out, p ? p->GetWaveInDevList() : nullptr, p ? p->GetCurWaveInDevIndex() : 0, "\n当前没有麦克风设备\n",
+           "\n当前麦克风设备索引号 : %d\n");
     out.push_back(FormatLine("本地是否哑音 (0--false, 1--true) %d \n", p ? p->IsMicMute() : 0));
     out.push_back(FormatLine("输入音量  (0---255)  \t%d\n", p ? static_cast<int>(p->GetInputVol()) : 0));
-    CurDev(out, p ? p->GetWaveOutDevList() : nullptr, "\n当前没有扬声器设备\n", "\n当前扬声器设备索引号 : %d\n");
+    CurDev(out, p ? p->GetWaveOutDevList() : nullptr, p ? p->GetCurWaveOutDevIndex() : 0, "\n当前没有扬声器设备\n",
+           "\n当前扬声器设备索引号 : %d\n");
     out.push_back(FormatLine("本地是否静音 (0--false, 1--true) %d \n", p ? p->IsSpeakerQuiet() : 0));
     out.push_back(FormatLine("输出音量  (0---255)  \t %d\n", p ? static_cast<int>(p->GetOutputVol()) : 0));
     return out;
@@ -188,7 +193,8 @@ Lines VidInfo()
 {
     Lines out;
     CCam* p = Cam();
-    CurDev(out, p ? p->GetVidCapDevList() : nullptr, "\n当前没有摄像头设备\n", "\n当前摄像头设备索引号 : %d\n");
+    CurDev(out, p ? p->GetVidCapDevList() : nullptr, p ? p->GetCurVidCapDevIndex() : 0, "\n当前没有摄像头设备\n",
+           "\n当前摄像头设备索引号 : %d\n");
     return out;
 }
 

@@ -56,7 +56,8 @@ enum
     LOGIN_TIMER_PROTOCOL_SERVICE = 12086,
     LOGIN_TIMER_GK_RELOGIN = 12087,
     LOGIN_TIMER_VRS_RETRY = 12088,
-    LOGIN_TIMER_GK_AFTER_ADDR_CHANGE = 12089,
+    // 12089 is the recording module's cloud-state timer.
+    LOGIN_TIMER_GK_AFTER_ADDR_CHANGE = 12090,
 
     // Notifications sent.
     MTC_UI_CHANGE_V4_ALIAS = 12150,

@@ -1,5 +1,5 @@
-// RecordManager: turns the recording module's events into UI notifications for the notify
-// window of kind VERADE_WND_CONF. Its ids join the table as the features are built.
+// RecordManager: sends the recording module's notifications (12156 to 12161,
+// disk space and cloud recording) to the notify window of kind VERADE_WND_SESSION.
 #pragma once
 
 #include "core/FeatureManager.h"
@@ -10,4 +10,11 @@ public:
     RecordManager();
     ~RecordManager() override;
     void RegisterHandlers() override;
+
+private:
+    template <unsigned short ID>
+    void Post(WPARAM wParam, LPARAM lParam)
+    {
+        NotifyUI(ID, wParam, lParam);
+    }
 };

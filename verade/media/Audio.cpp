@@ -7,6 +7,7 @@
 #include "ZqvMtMedia.h"
 #include "conf/ConfLog.h"
 #include "media/IMediaHost.h"
+#include "media/MediaBody.h"
 
 namespace
 {
@@ -20,42 +21,18 @@ const unsigned short kUiOutVol = 12135;
 const unsigned short kUiPowerOut = 12365;
 const unsigned short kUiPowerIn = 12366;
 
+using media::BodyFits;
+using media::KeepList;
+using media::PutText;
+
 bool SameId(const TMtDevInfo& a, const TMtDevInfo& b)
 {
-    return strncmp(a.achDevId, b.achDevId, sizeof(a.achDevId)) == 0;
-}
-
-// The SDK's list as kept: the count clamped to what the record holds.
-void KeepList(TMtDevList& tKept, const void* pBody)
-{
-    memcpy(&tKept, pBody, sizeof(tKept));
-    if (tKept.byCnt > ZQVMT_MAX_DEV)
-        tKept.byCnt = ZQVMT_MAX_DEV;
-    for (int i = 0; i < tKept.byCnt; ++i)
-    {
-        tKept.atDev[i].achDevName[sizeof(tKept.atDev[i].achDevName) - 1] = '\0';
-        tKept.atDev[i].achDevId[sizeof(tKept.atDev[i].achDevId) - 1] = '\0';
-    }
-}
-
-bool BodyFits(void* pBody, uint32_t dwLen, uint32_t dwNeed)
-{
-    return pBody && (dwLen == 0 || dwLen >= dwNeed);
+    return media::SameDevId(a, b);
 }
 
 uint32_t BodyWord(void* pBody)
 {
-    uint32_t v = 0;
-    if (BodyFits(pBody, CDispEvent::GetBodyLen1(), 4))
-        memcpy(&v, pBody, 4);
-    return v;
-}
-
-void PutText(wchar_t* pField, size_t nField, const CUIString& s)
-{
-    const wchar_t* psz = s;
-    wcsncpy(pField, psz ? psz : L"", nField - 1);
-    pField[nField - 1] = L'\0';
+    return media::BodyWord(pBody, CDispEvent::GetBodyLen1());
 }
 }
 
@@ -217,8 +194,7 @@ void CAudio::OnCurWaveInDevNtf(void* pBody1, void*)
     if (!BodyFits(pBody1, CDispEvent::GetBodyLen1(), sizeof(TMtDevInfo)))
         return;
     memcpy(&m_tCurWaveInDev, pBody1, sizeof(m_tCurWaveInDev));
-    m_tCurWaveInDev.achDevName[sizeof(m_tCurWaveInDev.achDevName) - 1] = '\0';
-    m_tCurWaveInDev.achDevId[sizeof(m_tCurWaveInDev.achDevId) - 1] = '\0';
+    media::TerminateDev(m_tCurWaveInDev);
 }
 
 void CAudio::OnCurWaveOutDevNtf(void* pBody1, void*)
@@ -226,8 +202,7 @@ void CAudio::OnCurWaveOutDevNtf(void* pBody1, void*)
     if (!BodyFits(pBody1, CDispEvent::GetBodyLen1(), sizeof(TMtDevInfo)))
         return;
     memcpy(&m_tCurWaveOutDev, pBody1, sizeof(m_tCurWaveOutDev));
-    m_tCurWaveOutDev.achDevName[sizeof(m_tCurWaveOutDev.achDevName) - 1] = '\0';
-    m_tCurWaveOutDev.achDevId[sizeof(m_tCurWaveOutDev.achDevId) - 1] = '\0';
+    media::TerminateDev(m_tCurWaveOutDev);
 }
 
 uint32_t CAudio::AudSetCurWaveInDevCmd(int nIndex)

@@ -43,6 +43,7 @@ enum
     SIMCONF_FRAME_MIRROR = 4,    // TCallLinkState, u32 count, TConfMtRecord[count]
     SIMCONF_FRAME_LIST = 5,      // u32 list type, u32 count, TMtConfListItem[count]
     SIMCONF_FRAME_CUSTOM_VMP = 6,   // TCustomVmpParam of this terminal
+    SIMCONF_FRAME_FAR_END = 7,      // TSimFarEnd: a far-end camera command aimed at this terminal
     SIMCONF_FRAME_MAX = 1024 * 1024,
 };
 
@@ -62,6 +63,18 @@ struct TSimConfCommandHead
     uint32_t dwRecordLen;
 };
 static_assert(sizeof(TSimConfCommandHead) == 72, "command frame head");
+
+// A far-end camera command: the record of its command frame, and what the
+// target's platform receives with the sender's number filled in.
+struct TSimFarEnd
+{
+    char achFunc[48];
+    uint32_t dwCamera, dwValue, dwAction;
+    uint32_t dwMcuId, dwTerId;   // the target
+    char achFrom[33];
+    uint8_t abyPad[3];
+};
+static_assert(sizeof(TSimFarEnd) == 104, "far-end command record");
 #pragma pack(pop)
 
 // Starts the server on 127.0.0.1 in this process: the port (0: any free one),
@@ -94,3 +107,7 @@ ZQVSIM_API uint32_t ZqvSimConf_GetMembers(void* pBuf, uint32_t dwMax);
 ZQVSIM_API uint32_t ZqvSimConf_GetConfListCount(uint32_t dwType);
 ZQVSIM_API uint32_t ZqvSimConf_GetConfList(uint32_t dwType, uint32_t dwStart, void* pItems, uint32_t dwMax);
 ZQVSIM_API void ZqvSimConf_GetCustomVmp(void* pParam, uint32_t dwLen);
+
+// The far-end camera commands this terminal received, oldest first, as
+// "function camera value action from-number"; false past the last.
+ZQVSIM_API int ZqvSimConf_GetFarEndCommand(uint32_t dwIndex, char* pszBuf, uint32_t dwBufSize);

@@ -88,6 +88,8 @@ TSimConfSettings TSimConfSettings::FromWorld(const Json::Value& root)
         t.section = c;
     if (login.isObject() && login["accounts"].isArray())
         t.accounts = login["accounts"];
+    if (root.isObject() && root["media"].isObject())
+        t.media = root["media"];
     return t;
 }
 
@@ -118,6 +120,8 @@ void CSimConf::Reset()
     m_members.clear();
     m_lists.clear();
     m_tCustomVmp = TCustomVmpParam();
+    m_farEnd.clear();
+    m_media = TMediaMirror();
 }
 
 void CSimConf::Raise(u32 dwEvent, const void* p1, u32 n1, const void* p2, u32 n2)
@@ -222,6 +226,7 @@ void CSimConf::Read(SOCKET s)
             const u8* p1 = payload.data() + 12;
             const u8* p2 = p1 + head[1];
             KeepMembers(head[0], head[1] ? p1 : nullptr, head[1], head[2] ? p2 : nullptr, head[2]);
+            KeepMedia(head[0], head[1] ? p1 : nullptr, head[1]);
             Raise(head[0], head[1] ? p1 : nullptr, head[1], head[2] ? p2 : nullptr, head[2]);
         }
         else if (dwType == SIMCONF_FRAME_MIRROR && payload.size() >= sizeof(TCallLinkState) + 4)
@@ -253,6 +258,17 @@ void CSimConf::Read(SOCKET s)
             list.resize(head[1]);
             if (head[1])
                 memcpy(list.data(), payload.data() + 8, head[1] * sizeof(TMtConfListItem));
+        }
+        else if (dwType == SIMCONF_FRAME_FAR_END && payload.size() == sizeof(TSimFarEnd))
+        {
+            TSimFarEnd f;
+            memcpy(&f, payload.data(), sizeof(f));
+            char sz[160];
+            snprintf(sz, sizeof(sz), "%s %u %u %u %s", SimText(f.achFunc, sizeof(f.achFunc)).c_str(), f.dwCamera,
+                     f.dwValue, f.dwAction, SimText(f.achFrom, sizeof(f.achFrom)).c_str());
+            SimConfLog("far-end camera: %s", sz);
+            CSimLock::Scope scope(m_lock);
+            m_farEnd.push_back(sz);
         }
         else if (dwType == SIMCONF_FRAME_CUSTOM_VMP && payload.size() == sizeof(TCustomVmpParam))
         {
@@ -292,6 +308,7 @@ void CSimConf::OnRegistration(bool bEnable, const std::string& number, u32 dwPro
     if (!bEnable)
     {
         Close();
+        NoteRegistration("");
         return;
     }
     {
@@ -301,6 +318,8 @@ void CSimConf::OnRegistration(bool bEnable, const std::string& number, u32 dwPro
     // 0 up, 1 refusing, 2 silent
     if (nGkState == 2)
         return;
+    if (nGkState == 0)
+        NoteRegistration(number);
     if (nGkState == 1)
     {
         u32 reason = ZQVMT_GK_REG_REFUSED;

@@ -68,6 +68,7 @@ struct TSimConfSettings
     bool bRegAuthDeny = false;
     Json::Value section;    // the whole "conference" section: lists, templates, room passwords
     Json::Value accounts;   // login.accounts: dynamic codes by number
+    Json::Value media;      // the world's "media": the dual stream's encoder
     static TSimConfSettings FromWorld(const Json::Value& root);
 };
 
@@ -103,6 +104,7 @@ private:
         u32 dwPwdTries = 0;
         int nDynState = 0;         // 0 no code asked, 1 asked, 2 given
         std::string seeing;        // the member this terminal watches
+        bool bDual = false;        // sends the assistant stream
     };
     struct TConf
     {
@@ -176,6 +178,16 @@ private:
     void AskDynamicCode(TTerm& t);
     bool OnListCommand(TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen);
     bool OnModeCommand(TConf& c, TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen);
+    // Far-end camera commands and the media of calls (SimConfMedia.cpp).
+    bool OnMediaCommand(TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen);
+    bool OnCloudRecordCommand(TTerm& t, const std::string& func, const u8* pRec, u32 dwLen);
+    struct TCloudRec
+    {
+        std::string id;
+        u32 dwState = 1;   // 1 running, 3 paused
+    };
+    std::map<std::string, TCloudRec> m_cloudRecords;   // by conference number
+    u32 m_dwNextRecord = 1;
     void SendYouAreSeeing(TConf& c);
     void ListFrame(TTerm& t, u32 dwType, const std::vector<TMtConfListItem>& items);
     void CustomVmpFrame(TTerm& t, const TCustomVmpParam& param);
@@ -222,6 +234,10 @@ public:
     u32 GetList(u32 dwType, u32 dwStart, void* pBuf, u32 dwMax);
     void GetCustomVmp(void* pBuf, u32 dwLen);
     TSimConfSettings Settings();
+    bool GetFarEnd(u32 dwIndex, std::string& out);
+    // Whose picture a video stream shows (0 this terminal, 1 the peer or the
+    // terminal seen, 7 the dual stream's sender): false when none.
+    bool Source(u32 dwStream, std::string& number, std::string& name);
 
 private:
     CSimConf() = default;
@@ -233,6 +249,9 @@ private:
     void RaiseWord(u32 dwEvent, u32 dwValue);
     void KeepMembers(u32 dwEvent, const u8* p1, u32 n1, const u8* p2, u32 n2);
     void Unreachable(const std::string& func);
+    void NoteRegistration(const std::string& number);
+    void KeepMedia(u32 dwEvent, const u8* p1, u32 n1);
+    std::string NumberOfLabel(u32 dwMcuId, u32 dwTerId, std::string* pName);
 
     CSimLock m_lock;
     Json::Value m_world;
@@ -245,4 +264,14 @@ private:
     std::vector<TConfMtRecord> m_members;
     std::map<u32, std::vector<TMtConfListItem>> m_lists;
     TCustomVmpParam m_tCustomVmp = {};
+    std::vector<std::string> m_farEnd;   // far-end camera commands received
+    struct TMediaMirror
+    {
+        std::string regNumber;   // registered as, empty before
+        u32 dwSeenMcu = 0, dwSeenTer = 0;
+        bool bSeen = false;
+        u32 dwDualMcu = 0, dwDualTer = 0;
+        bool bRecvDual = false, bSendDual = false;
+    };
+    TMediaMirror m_media;
 };

@@ -3,6 +3,9 @@
 #include <process.h>
 #include <cstring>
 #include "SimCore.h"
+#include "SimRecord.h"
+#include "SimVideo.h"
+#include "SimConf.h"
 #include "ZqvMtConf.h"
 #include "ZqvSimMedia.h"
 
@@ -41,11 +44,16 @@ void CSimMedia::SetWorld(const Json::Value& root)
 void CSimMedia::Reset()
 {
     StopThread();
+    CSimVideo::Instance().Reset();
+    CSimRecorder::Instance().Reset();
     CSimLock::Scope scope(m_lock);
     m_world = Json::Value();
     m_bLoaded = false;
     m_devs.clear();
     m_current.clear();
+    m_configuredCam.clear();
+    m_camParams.clear();
+    m_records.clear();
     m_dwVolIn = m_dwVolOut = 16;
 }
 
@@ -67,6 +75,89 @@ void CSimMedia::Load()
                 m_devs[kind].push_back({name, a[i].get("id", name).asString()});
             }
     }
+    m_configuredCam = devices.isObject() ? devices.get("configuredCamera", "").asString() : std::string();
+    // Picture parameters by type (0 hue, 1 white balance, 2 contrast, 3 saturation, 4 sharpness).
+    static const char* const kParams[] = {"hue", "balance", "contrast", "saturation", "sharpness"};
+    m_camParams.clear();
+    const Json::Value& params = devices.isObject() ? devices["cameraParams"] : Json::Value::nullSingleton();
+    for (u32 i = 0; i < 5; ++i)
+    {
+        TCamParam t;
+        t.bAuto = i == 1 ? 1 : 0;
+        const Json::Value& v = params.isObject() ? params[kParams[i]] : Json::Value::nullSingleton();
+        if (v.isObject())
+        {
+            t.dwValue = v.get("value", t.dwValue).asUInt();
+            t.dwMin = v.get("min", t.dwMin).asUInt();
+            t.dwMax = v.get("max", t.dwMax).asUInt();
+            t.dwDefault = v.get("default", t.dwDefault).asUInt();
+            t.bAuto = v.get("auto", t.bAuto != 0).asBool() ? 1 : 0;
+        }
+        m_camParams[i] = t;
+    }
+}
+
+TMtDevInfo CSimMedia::ConfiguredCamera()
+{
+    CSimLock::Scope scope(m_lock);
+    Load();
+    for (const TDev& d : m_devs["videoCapture"])
+        if (d.id == m_configuredCam)
+            return MediaDev(d.name, d.id);
+    // A configured camera no longer plugged is still named by its identity.
+    return m_configuredCam.empty() ? TMtDevInfo() : MediaDev("", m_configuredCam);
+}
+
+void CSimMedia::OnCameraCommand(const std::string& func, u32 dwArg, const void* pRecord, u32 dwLen)
+{
+    CSimEventThread& events = CSimCore::Instance().Events();
+    if (func == "ZqvMt_SetVidCapDevCmd" && dwLen == sizeof(TMtDevInfo))
+    {
+        TMtDevInfo d;
+        memcpy(&d, pRecord, sizeof(d));
+        d.achDevId[sizeof(d.achDevId) - 1] = '\0';
+        CSimLock::Scope scope(m_lock);
+        Load();
+        m_current["videoCapture"] = d.achDevId;
+        m_configuredCam = d.achDevId;
+        return;
+    }
+    bool bRange = func == "ZqvMt_CameraGetDefaultParamReq";
+    u32 emType = dwArg;
+    if (func == "ZqvMt_CameraSetParamCmd")
+    {
+        if (dwLen != sizeof(TCameraParam))
+            return;
+        TCameraParam t;
+        memcpy(&t, pRecord, sizeof(t));
+        emType = t.emType;
+        CSimLock::Scope scope(m_lock);
+        Load();
+        auto it = m_camParams.find(emType);
+        if (it == m_camParams.end())
+            return;
+        it->second.dwValue = t.nValue;
+        it->second.bAuto = t.bAuto;
+    }
+    else if (!bRange && func != "ZqvMt_CameraGetParamReq")
+        return;
+    TCamParam p;
+    {
+        CSimLock::Scope scope(m_lock);
+        Load();
+        auto it = m_camParams.find(emType);
+        if (it == m_camParams.end())
+            return;
+        p = it->second;
+    }
+    if (bRange)
+    {
+        TCameraParamRange r = {emType, p.dwMin, p.dwMax, p.dwDefault, 1};
+        events.Queue(EV_ZQVMT_CAMERA_DEF_PARAM_NTF, &r, sizeof(r), nullptr, 0);
+        return;
+    }
+    TCameraParam t = {emType, p.dwValue, p.bAuto};
+    events.Queue(EV_ZQVMT_CAMERA_PARAM_NTF, &t, sizeof(t), nullptr, 0);
 }
 
 TMtDevList CSimMedia::List(const std::string& kind)
@@ -146,7 +237,57 @@ bool CSimMedia::IsTestRunning(bool bIn)
 void CSimMedia::OnCommand(const std::string& func, u32 dwArg, const void* pRecord, u32 dwLen)
 {
     CSimEventThread& events = CSimCore::Instance().Events();
-    if ((func == "ZqvMt_AudSetWaveInDevCmd" || func == "ZqvMt_AudSetWaveOutDevCmd") && dwLen == sizeof(TMtDevInfo))
+    if (func == "ZqvMt_SetVidCapDevCmd" || func.compare(0, 15, "ZqvMt_CameraGet") == 0 ||
+        func == "ZqvMt_CameraSetParamCmd")
+        OnCameraCommand(func, dwArg, pRecord, dwLen);
+    else if (func == "ZqvMt_StartRecCmd" && dwLen == sizeof(TRecStartParam))
+    {
+        TRecStartParam t;
+        memcpy(&t, pRecord, sizeof(t));
+        CSimRecorder::Instance().Start(t);
+    }
+    else if (func == "ZqvMt_PauseRecCmd" || func == "ZqvMt_ResumeRecCmd")
+        CSimRecorder::Instance().Pause(dwArg, func == "ZqvMt_PauseRecCmd");
+    else if (func == "ZqvMt_StopRecCmd")
+        CSimRecorder::Instance().Stop(dwArg);
+    else if (func == "ZqvMt_SetRecDiskAlarmLevelCmd" && dwLen == sizeof(TRecDiskAlarm))
+    {
+        TRecDiskAlarm t;
+        memcpy(&t, pRecord, sizeof(t));
+        CSimRecorder::Instance().SetAlarm(t);
+    }
+    else if (func == "ZqvMt_SavePicCmd")
+    {
+        std::string path = pRecord ? std::string(static_cast<const char*>(pRecord), dwLen) : std::string();
+        int n = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), static_cast<int>(path.size()), nullptr, 0);
+        std::wstring wide(n > 0 ? n : 0, L'\0');
+        if (n > 0)
+            MultiByteToWideChar(CP_UTF8, 0, path.c_str(), static_cast<int>(path.size()), &wide[0], n);
+        if (!CSimVideo::Instance().SavePicture(dwArg, wide))
+            SimConfLog("snapshot of stream %u to %s failed", dwArg, path.c_str());
+    }
+    else if (func == "ZqvMt_DiagnoseCallStatisticsInfoReq")
+    {
+        // Loss percentages of the world's "media.loss": {"recv", "send"}.
+        Json::Value loss;
+        {
+            CSimLock::Scope scope(m_lock);
+            if (m_world.isObject() && m_world["media"].isObject())
+                loss = m_world["media"]["loss"];
+        }
+        u32 dwRecv = loss.isObject() ? loss.get("recv", 0).asUInt() : 0;
+        u32 dwSend = loss.isObject() ? loss.get("send", 0).asUInt() : 0;
+        TMtCallStatistic* pStat = new TMtCallStatistic();
+        memset(pStat, 0, sizeof(*pStat));
+        memcpy(pStat->abyData + ZQVMT_STAT_VIDEO_LOSS_RECV, &dwRecv, 4);
+        memcpy(pStat->abyData + ZQVMT_STAT_VIDEO_LOSS_SEND1, &dwSend, 4);
+        memcpy(pStat->abyData + ZQVMT_STAT_VIDEO_LOSS_SEND2, &dwSend, 4);
+        memcpy(pStat->abyData + ZQVMT_STAT_WORD_A, &dwRecv, 4);
+        memcpy(pStat->abyData + ZQVMT_STAT_WORD_B, &dwSend, 4);
+        events.Queue(EV_ZQVMT_CALL_STATISTIC_NTF, pStat, sizeof(*pStat), nullptr, 0);
+        delete pStat;
+    }
+    else if ((func == "ZqvMt_AudSetWaveInDevCmd" || func == "ZqvMt_AudSetWaveOutDevCmd") && dwLen == sizeof(TMtDevInfo))
     {
         TMtDevInfo d;
         memcpy(&d, pRecord, sizeof(d));
@@ -278,4 +419,39 @@ ZQVSIM_API void ZqvSimMedia_OnCommand(const char* pszFunc, uint32_t dwArg, const
 ZQVSIM_API uint32_t ZqvSimMedia_GetVolume(int bIn)
 {
     return CSimMedia::Instance().Volume(bIn != 0);
+}
+
+ZQVSIM_API void ZqvSimMedia_GetConfiguredCamera(void* pDev, uint32_t dwLen)
+{
+    TMtDevInfo d = CSimMedia::Instance().ConfiguredCamera();
+    if (pDev)
+        memcpy(pDev, &d, dwLen < sizeof(d) ? dwLen : sizeof(d));
+}
+
+void CSimMedia::SetRecord(const std::string& name, const void* p, u32 n)
+{
+    CSimLock::Scope scope(m_lock);
+    const u8* b = static_cast<const u8*>(p);
+    m_records[name].assign(b, b + n);
+}
+
+bool CSimMedia::GetRecord(const std::string& name, void* p, u32 n)
+{
+    CSimLock::Scope scope(m_lock);
+    auto it = m_records.find(name);
+    if (it == m_records.end())
+        return false;
+    memcpy(p, it->second.data(), n < it->second.size() ? n : it->second.size());
+    return true;
+}
+
+ZQVSIM_API void ZqvSimMedia_SetRecord(const char* pszName, const void* p, uint32_t dwLen)
+{
+    if (pszName && p)
+        CSimMedia::Instance().SetRecord(pszName, p, dwLen);
+}
+
+ZQVSIM_API int ZqvSimMedia_GetRecord(const char* pszName, void* p, uint32_t dwLen)
+{
+    return pszName && p && CSimMedia::Instance().GetRecord(pszName, p, dwLen) ? 1 : 0;
 }

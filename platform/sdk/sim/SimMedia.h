@@ -26,6 +26,11 @@ public:
     bool Plug(const std::string& kind, const std::string& name, const std::string& id, bool bIn);
     void SetVolume(bool bIn, u32 dwVolume);
     bool IsTestRunning(bool bIn);
+    // The camera the SDK's configuration names: the world's "configuredCamera"
+    // id, then the last one selected.
+    TMtDevInfo ConfiguredCamera();
+    void SetRecord(const std::string& name, const void* p, u32 n);
+    bool GetRecord(const std::string& name, void* p, u32 n);
 
 private:
     CSimMedia() = default;
@@ -38,7 +43,16 @@ private:
     void RunTests();
     void StopThread();
 
+    struct TCamParam
+    {
+        u32 dwValue = 50, bAuto = 0, dwMin = 0, dwMax = 100, dwDefault = 50;
+    };
+    void OnCameraCommand(const std::string& func, u32 dwArg, const void* pRecord, u32 dwLen);
+
     CSimLock m_lock;
+    std::string m_configuredCam;
+    std::map<std::string, std::vector<u8>> m_records;
+    std::map<u32, TCamParam> m_camParams;
     Json::Value m_world;
     bool m_bLoaded = false;
     std::map<std::string, std::vector<TDev>> m_devs;

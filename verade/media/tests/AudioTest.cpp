@@ -17,66 +17,10 @@
 #include "ZqvSimMedia.h"
 #include "media/Audio.h"
 #include "media/IMediaHost.h"
+#include "MediaTestSupport.h"
 
-namespace
-{
-struct TSent
-{
-    unsigned short wId;
-    WPARAM wParam;
-    LPARAM lParam;
-};
+using namespace mediatest;
 
-class FakeMediaHost : public IMediaHost
-{
-public:
-    std::vector<TSent> sent;
-    int nWaveIn = 0, nWaveOut = 0;
-    int SendUiMsg(unsigned short wId, WPARAM wParam, LPARAM lParam) override
-    {
-        sent.push_back({wId, wParam, lParam});
-        return 1;
-    }
-    void MarkWaveInArrived() override { ++nWaveIn; }
-    void MarkWaveOutArrived() override { ++nWaveOut; }
-    CUIString Text(const wchar_t* pszKey) override { return CUIString((std::wstring(L"text:") + pszKey).c_str()); }
-    int Count(unsigned short wId) const
-    {
-        int n = 0;
-        for (const TSent& m : sent)
-            n += m.wId == wId;
-        return n;
-    }
-    const TSent* Last(unsigned short wId) const
-    {
-        for (auto it = sent.rbegin(); it != sent.rend(); ++it)
-            if (it->wId == wId)
-                return &*it;
-        return nullptr;
-    }
-};
-
-TMtDevList* Devices(std::initializer_list<const char*> ids)
-{
-    TMtDevList* p = new TMtDevList();
-    memset(p, 0, sizeof(*p));
-    for (const char* id : ids)
-    {
-        TMtDevInfo& d = p->atDev[p->byCnt++];
-        strcpy(d.achDevId, id);
-        strcpy(d.achDevName, (std::string("Name of ") + id).c_str());
-    }
-    return p;
-}
-
-TMtDevInfo Device(const char* id, const char* name)
-{
-    TMtDevInfo d = {};
-    strcpy(d.achDevId, id);
-    strcpy(d.achDevName, name);
-    return d;
-}
-}
 
 class AudioModuleTest : public ::testing::Test
 {

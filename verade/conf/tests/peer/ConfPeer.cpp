@@ -15,7 +15,13 @@
 // poll start TERID... | poll pause|resume|stop | discuss on|off |
 // vmp CELL=TERID... | vmp stop | myvmp CELL=TERID... | see TERID | see cancel |
 // modes (reports "modes ..." as ConfSession::ModesLine) | untilmodes TEXT (until
-// the modes line holds TEXT, in which "@8003" stands for that member's TerId)
+// the modes line holds TEXT, in which "@8003" stands for that member's TerId) |
+// farend COUNT (until this platform received COUNT far-end camera commands,
+// then reports each as "farend FUNCTION CAMERA VALUE ACTION FROM") |
+// video (shows the preview, first and second windows and hands them over) |
+// untilpixel STREAM NUMBER (until the stream's window shows NUMBER's band and
+// its frame counter moves) | dual start|stop (the desktop as assistant stream) |
+// cloudlist (asks for the conference's cloud recordings)
 // A terminal is named by its TerId or, as "@8003", by its number in the list.
 #include <windows.h>
 #include <cstdio>
@@ -26,10 +32,14 @@
 
 #include "../ConfSession.h"
 #include "IMtcConf.h"
+#include "IMtcMonitor.h"
+#include "IMtcRecoder.h"
+#include "VideoProbe.h"
 #include "PeerProgram.h"
 #include "VerAde.h"
 #include "VerAdeConfMsg.h"
 #include "ZqvSim.h"
+#include "ZqvSimConf.h"
 
 namespace
 {
@@ -247,6 +257,40 @@ bool RunLine(const std::string& line)
         arg == "apply" ? p->ReqChime() : p->AcceptChime(Member(arg));
     else if (cmd == "rename")
         p->UpdateConfName((arg + (rest.empty() ? "" : " " + rest)).c_str());
+    else if (cmd == "farend")
+    {
+        uint32_t n = static_cast<uint32_t>(atoi(arg.c_str()));
+        char sz[200];
+        if (!WaitFor([&] { return n == 0 || ZqvSimConf_GetFarEndCommand(n - 1, sz, sizeof(sz)); }, "farend " + arg))
+            return false;
+        for (uint32_t i = 0; ZqvSimConf_GetFarEndCommand(i, sz, sizeof(sz)); ++i)
+            Report(std::string("farend ") + sz);
+    }
+    else if (cmd == "video")
+    {
+        // Placed below the test's own windows, so that neither covers the other.
+        static TestSupport::CVideoWindows s_windows(300);
+        GetMonitorPtr()->SetVideoHandle(s_windows.Get(0), s_windows.Get(1), s_windows.Get(7));
+        Report("video");
+    }
+    else if (cmd == "untilpixel")
+    {
+        uint32_t dwStream = static_cast<uint32_t>(atoi(arg.c_str()));
+        IMtcMonitor* pMonitor = GetMonitorPtr();
+        HWND h = dwStream == 0 ? pMonitor->GetPreviewHwnd() : dwStream == 1 ? pMonitor->GetFirstVideoHwnd()
+                                                                              : pMonitor->GetSecondVideoHwnd();
+        if (!WaitFor([&] { return TestSupport::ShowsSource(h, dwStream, rest.c_str()); }, "untilpixel " + arg))
+            return false;
+        Report("pixel " + arg + " " + rest);
+    }
+    else if (cmd == "cloudlist")
+        GetRecoderPtr()->GetRecordList();
+    else if (cmd == "dual")
+    {
+        IMtcMonitor* pMonitor = GetMonitorPtr();
+        pMonitor->SetDualHwnd(GetDesktopWindow());
+        pMonitor->SendPcAssStream(arg == "start" ? 1 : 0);
+    }
     else if (cmd == "prolong")
         p->ProlongConfTime(static_cast<uint16_t>(atoi(arg.c_str())));
     else if (cmd == "sms")
@@ -278,7 +322,7 @@ int main()
     if (!ZqvSim_LoadWorld(args.world.c_str()))
         return 1;
     TestSupport::SetListener([](const TSeenMsg& m) {
-        if (m.nKind == 4 || (m.nKind == 1 && m.uId >= 12029 && m.uId <= 12140))
+        if (m.nKind == 4 || (m.nKind == 1 && ((m.uId >= 12029 && m.uId <= 12140) || (m.uId >= 12156 && m.uId <= 12161))))
             Report(ConfSession::SeenLine(m));
     });
     if (!ConfSession::LogIn(args.account, args.password, ConfSession::E164Of(args.world, args.account),

@@ -1,0 +1,245 @@
+// The terminal SDK's media records: camera picture parameters, the far-end
+// camera's target. Fixed layouts, all fields 32-bit.
+#pragma once
+
+#include <stddef.h>
+#include "ZqvMtDefs.h"
+
+#pragma pack(push, 1)
+
+// Picture parameter types of the local camera.
+enum EmCameraParamType
+{
+    emCamParamHue = 0,
+    emCamParamBalance = 1,   // white balance, the only one with an automatic mode
+    emCamParamContrast = 2,
+    emCamParamSaturation = 3,
+    emCamParamSharpness = 4,
+};
+
+struct TCameraParam
+{
+    u32 emType;
+    u32 nValue;
+    u32 bAuto;
+};
+static_assert(sizeof(TCameraParam) == 12, "camera parameter is 12 bytes");
+
+struct TCameraParamRange
+{
+    u32 emType;
+    u32 nMin;
+    u32 nMax;
+    u32 nDefault;
+    u32 dwStep;   // filled by the SDK, read by nobody
+};
+static_assert(sizeof(TCameraParamRange) == 20, "camera parameter range is 20 bytes");
+static_assert(offsetof(TCameraParamRange, nDefault) == 12, "default at 12");
+
+// The terminal whose camera the far-end commands steer.
+struct TTerminalId
+{
+    u32 McuId;
+    u32 TerId;
+};
+static_assert(sizeof(TTerminalId) == 8, "terminal id is two words");
+
+// Drawing windows of the video streams.
+#define ZQVMT_STREAM_PREVIEW 0
+#define ZQVMT_STREAM_FIRST   1
+#define ZQVMT_STREAM_SECOND  7
+// A window value that means "not drawn".
+#define ZQVMT_HWND_NONE 1
+
+// An IPv4 transport address (network byte order).
+struct TTransAddr
+{
+    u32 dwKind;   // 0 IPv4
+    u32 dwIp;
+    u8 abyReserved[132];
+    u32 dwPort;
+};
+static_assert(sizeof(TTransAddr) == 144 && offsetof(TTransAddr, dwPort) == 140, "transport address");
+
+struct TVideoEncParam
+{
+    u32 dwReserved0;
+    u32 emFormat;
+    u32 adwReserved[3];
+    u32 dwFrameRate;   // 20
+    u32 dwBitrate;     // 24, kbit/s
+    u32 dwProfile;     // 28
+    u32 dwWidth;       // 32
+    u32 dwHeight;      // 36
+};
+static_assert(sizeof(TVideoEncParam) == 40 && offsetof(TVideoEncParam, dwFrameRate) == 20 &&
+                  offsetof(TVideoEncParam, dwWidth) == 32,
+              "video encoder parameters");
+
+// The assistant (dual) stream's channel.
+struct TAssChanParam
+{
+    TTransAddr tRtp;
+    TTransAddr tRtcp;
+    TVideoEncParam tEnc;   // 288
+    u8 byPayload;          // 328
+    u8 abyPad[3];
+    u8 byKeyMode;          // 332
+    u8 abyKey[65];         // 333
+    u8 abyPad2[2];
+};
+static_assert(sizeof(TAssChanParam) == 400 && offsetof(TAssChanParam, tEnc) == 288 &&
+                  offsetof(TAssChanParam, byPayload) == 328 && offsetof(TAssChanParam, byKeyMode) == 332 &&
+                  offsetof(TAssChanParam, abyKey) == 333,
+              "assistant channel");
+
+#define ZQVMT_NET_SND_REMOTES 5
+struct TNetSndPair
+{
+    TTransAddr tRtp;
+    TTransAddr tRtcp;
+};
+struct TNetSndParam
+{
+    u8 byCnt;
+    u8 abyPad[3];
+    TTransAddr tLocalRtp;    // 4
+    TTransAddr tLocalRtcp;   // 148
+    TNetSndPair atRemote[ZQVMT_NET_SND_REMOTES];   // 292
+};
+static_assert(sizeof(TNetSndParam) == 1732 && offsetof(TNetSndParam, tLocalRtcp) == 148 &&
+                  offsetof(TNetSndParam, atRemote) == 292,
+              "send addresses");
+
+struct TLostPackResendCfg
+{
+    u32 bEnable;
+    u32 dwFirstTimeSpan;
+    u32 adwValue[5];
+};
+static_assert(sizeof(TLostPackResendCfg) == 28, "lost-packet resend configuration");
+
+// The assistant stream's SRTP record: byte 12 set means SRTP is used.
+struct TSrtpParam
+{
+    u8 abyData[148];
+};
+static_assert(sizeof(TSrtpParam) == 148, "SRTP record");
+
+// Call statistics: loss percentages at 220, 956 and 1200; 12013 carries 972 and 976.
+#define ZQVMT_STAT_SIZE 1528
+struct TMtCallStatistic
+{
+    u8 abyData[ZQVMT_STAT_SIZE];
+};
+static_assert(sizeof(TMtCallStatistic) == 1528, "call statistics");
+#define ZQVMT_STAT_VIDEO_LOSS_RECV 220
+#define ZQVMT_STAT_VIDEO_LOSS_SEND1 956
+#define ZQVMT_STAT_VIDEO_LOSS_SEND2 1200
+#define ZQVMT_STAT_WORD_A 972
+#define ZQVMT_STAT_WORD_B 976
+
+#define ZQVMT_CALL_INFO_SIZE 1648
+#define ZQVMT_CHAN_INFO_SIZE 2404
+
+// Who receives an assistant stream: up to three entries and their count.
+struct TAssRcvStatusEntry
+{
+    u32 dwValue0, dwValue1, bActive;
+};
+struct TAssRcvStatus
+{
+    TAssRcvStatusEntry at[3];
+    u8 byCount;   // 36
+    u8 abyPad[3];
+};
+static_assert(sizeof(TAssRcvStatus) == 40 && offsetof(TAssRcvStatus, byCount) == 36, "receive status");
+
+struct TDualSender
+{
+    u32 dwMcuId;
+    u32 dwTerId;
+};
+static_assert(sizeof(TDualSender) == 8, "dual sender");
+
+// Local recording: the folder and file name (UTF-8), which stream.
+struct TRecStartParam
+{
+    char achFolder[260];       // up to 256 used
+    u32 dwStream;              // 260: 1 the main video, 0 the second
+    u32 dwOne;                 // 264
+    u32 bSecond;               // 268
+    char achFileName[132];     // 272
+};
+static_assert(sizeof(TRecStartParam) == 404 && offsetof(TRecStartParam, dwStream) == 260 &&
+                  offsetof(TRecStartParam, achFileName) == 272,
+              "local recording start");
+
+// Free-space levels of the recording drive, in MiB: below the first 2192 says
+// 1 (running low), below the second 2 (full).
+struct TRecDiskAlarm
+{
+    char achDrive[260];
+    u32 dwLowMb;               // 260
+    u32 dwFullMb;              // 264
+};
+static_assert(sizeof(TRecDiskAlarm) == 268 && offsetof(TRecDiskAlarm, dwLowMb) == 260, "disk alarm levels");
+
+#define ZQVMT_CONF_E164_LEN 17
+#define ZQVMT_RECORD_ID_LEN 33
+
+struct TCloudRecStart
+{
+    char achConfE164[ZQVMT_CONF_E164_LEN];
+    char achName[131];         // 17: up to 128 used
+    u32 adwWord[6];            // 148: 1, the caller's flag, 1, 0, 1, 1
+    u8 abyReserved[4336 - 172];
+};
+static_assert(sizeof(TCloudRecStart) == 4336 && offsetof(TCloudRecStart, adwWord) == 148, "cloud recording start");
+
+struct TCloudRecStateChange
+{
+    char achConfE164[ZQVMT_CONF_E164_LEN];
+    char achRecordId[ZQVMT_RECORD_ID_LEN];   // 17
+    u8 abyPad[2];
+    u32 dwState;               // 52: 1 pause, 2 resume
+    u32 dwOne;                 // 56
+};
+static_assert(sizeof(TCloudRecStateChange) == 60 && offsetof(TCloudRecStateChange, dwState) == 52, "state change");
+
+struct TCloudRecStop
+{
+    char achConfE164[ZQVMT_CONF_E164_LEN];
+    char achRecordId[ZQVMT_RECORD_ID_LEN];
+    u8 abyPad[2];
+    u32 dwOne;                 // 52
+};
+static_assert(sizeof(TCloudRecStop) == 56 && offsetof(TCloudRecStop, dwOne) == 52, "cloud recording stop");
+
+// A recording as the recording service lists it.
+struct TCloudRecord
+{
+    char achRecordId[ZQVMT_RECORD_ID_LEN];
+    u8 abyReserved0[164 - 33];
+    u32 dwKind;                // 164: 1 a conference recording
+    u8 abyReserved1[8];
+    u32 dwState;               // 176: 1 or 3 running
+    u8 abyReserved2[4360 - 180];
+};
+static_assert(sizeof(TCloudRecord) == 4360 && offsetof(TCloudRecord, dwKind) == 164 &&
+                  offsetof(TCloudRecord, dwState) == 176,
+              "cloud record");
+
+struct TCloudRecordState
+{
+    u8 abyReserved0[136];
+    u32 emRecordState;         // 136
+    u32 dwReserved;
+    u32 dwStateWord;           // 144: 2 stopped
+    u8 abyReserved1[4328 - 148];
+};
+static_assert(sizeof(TCloudRecordState) == 4328 && offsetof(TCloudRecordState, emRecordState) == 136 &&
+                  offsetof(TCloudRecordState, dwStateWord) == 144,
+              "cloud record state");
+
+#pragma pack(pop)

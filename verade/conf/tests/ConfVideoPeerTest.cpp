@@ -1,0 +1,124 @@
+// Video between two processes under the display: in a call each side's first
+// window shows the other's band, its preview its own, and the frame counters
+// move; the dual stream's sender shows in the receiver's second window; a
+// window of 1 is not drawn; a snapshot is a picture of the peer; the
+// statistics carry the world's loss, the encryption type the conference's.
+#include "ConfPeerFixture.h"
+
+#include <gdiplus.h>
+#include "IMtcCam.h"
+#include "IMtcMonitor.h"
+#include "VideoProbe.h"
+#include "ZqvSimMedia.h"
+
+namespace
+{
+const UINT kUiStatistics = 12013;   // MTC_UI_STATISTIC_INFO_NTF
+}
+
+class ConfVideoPeer : public ConfPeerFixture
+{
+protected:
+    // The conference section closed early so that the world's devices and
+    // media stand beside it.
+    void StartWithMedia()
+    {
+        StartHere("}, \"devices\": {\"videoCapture\": [{\"name\": \"Front\", \"id\": \"cam-1\"}]}, "
+                  "\"media\": {\"loss\": {\"recv\": 7, \"send\": 3}, \"dual\": {\"width\": 1280, \"height\": 720}");
+    }
+    ::testing::AssertionResult Shows(HWND h, uint32_t dwStream, const char* pszNumber)
+    {
+        if (TestSupport::PumpUntil([&] { return TestSupport::ShowsSource(h, dwStream, pszNumber); }, 15000))
+            return ::testing::AssertionSuccess();
+        char sz[40] = {};
+        ZqvSimMedia_GetSource(dwStream, sz, sizeof(sz));
+        return ::testing::AssertionFailure() << "stream " << dwStream << " shows '" << sz << "' after "
+                                             << ZqvSimMedia_GetFrameCount(dwStream) << " frames, band 0x" << std::hex
+                                             << TestSupport::BandColour(h) << " not 0x" << ZqvSimMedia_ColourOf(pszNumber);
+    }
+};
+
+TEST_F(ConfVideoPeer, CallShowsEachOthersPictureAndTheDualStream)
+{
+    StartWithMedia();
+    std::wstring bob = StartPeer("bob", "Bob-pw1",
+                                 "wait 12031\nanswer\nwait 12032\nvideo\nuntilpixel 1 8001\nuntilpixel 0 8002\n"
+                                 "await dual\ndual start\nwait 12008\nawait nodual\ndual stop\nwait 12009\n"
+                                 "wait 12033\n");
+    TestSupport::CVideoWindows windows(20);
+    IMtcMonitor* p = GetMonitorPtr();
+    ASSERT_EQ(1, p->SetVideoHandle(windows.Get(0), windows.Get(1), windows.Get(7)));
+    EXPECT_EQ(0, p->SetVideoHandle(windows.Get(0), windows.Get(1), windows.Get(7)));
+    Call("8002");
+    ASSERT_TRUE(WaitSeen(MTC_UI_P2P_STARTED));
+
+    ASSERT_TRUE(Shows(windows.Get(1), 1, "8002"));
+    ASSERT_TRUE(Shows(windows.Get(0), 0, "8001"));
+    EXPECT_NE(ZqvSimMedia_ColourOf("8001"), ZqvSimMedia_ColourOf("8002"));
+    uint32_t dwFrames = ZqvSimMedia_GetFrameCount(1);
+    EXPECT_TRUE(TestSupport::PumpUntil([&] { return ZqvSimMedia_GetFrameCount(1) >= dwFrames + 3; }, 20000));
+    ASSERT_TRUE(WaitReport(bob, "pixel 0 8002")) << ConfSession::ReadText(bob);
+    EXPECT_TRUE(WaitReport(bob, "pixel 1 8001")) << ConfSession::ReadText(bob);
+    // Nobody sends a second stream yet: the second window stays undrawn.
+    EXPECT_EQ(0u, ZqvSimMedia_GetFrameCount(7));
+
+    // A snapshot of the first stream is a picture of bob.
+    std::wstring pic = Folder() + L"snap.bmp";
+    char szPath[MAX_PATH * 3] = {};
+    WideCharToMultiByte(CP_UTF8, 0, pic.c_str(), -1, szPath, sizeof(szPath), nullptr, nullptr);
+    EXPECT_EQ(0u, GetCamPtr()->SavePicCmd(1, 0, 0, szPath));
+    {
+        ULONG_PTR token = 0;
+        Gdiplus::GdiplusStartupInput input;
+        ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&token, &input, nullptr));
+        {
+            Gdiplus::Bitmap bmp(pic.c_str());
+            ASSERT_EQ(Gdiplus::Ok, bmp.GetLastStatus());
+            EXPECT_EQ(352u, bmp.GetWidth());
+            Gdiplus::Color c;
+            bmp.GetPixel(176, 10, &c);
+            EXPECT_EQ(ZqvSimMedia_ColourOf("8002"), RGB(c.GetR(), c.GetG(), c.GetB()));
+        }
+        Gdiplus::GdiplusShutdown(token);
+    }
+
+    // Bob sends the desktop: the second window shows him.
+    ClearSeen();
+    Signal("bob", "dual");
+    ASSERT_TRUE(WaitSeen(MTC_UI_DUAL_RECV_IND, 1, 60000)) << ConfSession::ReadText(bob);
+    EXPECT_EQ(1u, SeenOf(MTC_UI_DUAL_RECV_IND)[0].wParam);
+    EXPECT_EQ(1, p->IsRecvDual());
+    ASSERT_TRUE(Shows(windows.Get(7), 7, "8002"));
+    ASSERT_TRUE(WaitReport(bob, "12008")) << ConfSession::ReadText(bob);
+
+    // The first window given up (1): no longer drawn.
+    p->SetVideoHandle(windows.Get(0), reinterpret_cast<HWND>(1), windows.Get(7));
+    TestSupport::PumpFor(300);
+    dwFrames = ZqvSimMedia_GetFrameCount(1);
+    TestSupport::PumpFor(600);
+    EXPECT_EQ(dwFrames, ZqvSimMedia_GetFrameCount(1));
+
+    // Statistics and the encryption type of the call.
+    ClearSeen();
+    p->ReqStatisticInfo();
+    ASSERT_TRUE(WaitSeen(kUiStatistics));
+    uint32_t dwLoss = 0;
+    memcpy(&dwLoss, p->GetStatisticInfo()->abyData + ZQVMT_STAT_VIDEO_LOSS_RECV, 4);
+    EXPECT_EQ(7u, dwLoss);
+    EXPECT_EQ(7u, SeenOf(kUiStatistics)[0].wParam);
+    p->GetEncryptTypeReq();
+    ASSERT_TRUE(WaitSeen(MTC_UI_GET_METTING_ENCRYPTION_TYPE));
+    EXPECT_EQ(0u, p->GetEncryptType());
+
+    ClearSeen();
+    Signal("bob", "nodual");
+    ASSERT_TRUE(WaitSeen(MTC_UI_DUAL_RECV_IND, 1, 60000)) << ConfSession::ReadText(bob);
+    EXPECT_EQ(0u, SeenOf(MTC_UI_DUAL_RECV_IND)[0].wParam);
+    EXPECT_EQ(0, p->IsRecvDual());
+    ASSERT_TRUE(WaitReport(bob, "12009")) << ConfSession::ReadText(bob);
+
+    GetConfPtr()->EndP2PConf();
+    ASSERT_TRUE(WaitSeen(MTC_UI_P2P_ENDED));
+    EXPECT_EQ(0u, PeerExit()) << ConfSession::ReadText(bob);
+    p->SetVideoHandle(nullptr, nullptr, nullptr);
+}

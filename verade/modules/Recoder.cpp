@@ -1,5 +1,0 @@
-#include "Recoder.h"
-
-CRecoder::CRecoder() {}
-
-CRecoder::~CRecoder() {}
