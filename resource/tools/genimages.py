@@ -1285,6 +1285,90 @@ PICTURES.update({
     "IDB_SATELLITE_ACCOUNT_ICON": satellite_account_icon,
 })
 
+# ---- conference creation -------------------------------------------------------
+
+def handset(c, ox, oy, scale, col):
+    """A telephone receiver, drawn in a 21 x 20 box scaled by scale."""
+    k = scale
+    draw(c, line(ox + 5 * k, oy + 4 * k, ox + 16 * k, oy + 15 * k, 4.2 * k), col)
+    draw(c, rrect(ox + 2 * k, oy + 2 * k, ox + 8 * k, oy + 7 * k, 2 * k), col)
+    draw(c, rrect(ox + 13 * k, oy + 13 * k, ox + 19 * k, oy + 18 * k, 2 * k), col)
+
+
+def camera(c, ox, oy, scale, col):
+    """A video camera, drawn in a 21 x 20 box scaled by scale."""
+    k = scale
+    draw(c, rrect(ox + 1 * k, oy + 5 * k, ox + 14 * k, oy + 15 * k, 2 * k), col)
+    draw(c, (lambda x, y: ox + 14 * k <= x <= ox + 20 * k and abs(y - (oy + 10 * k)) <= 1.5 * k + (x - ox - 14 * k) * 0.6,
+             (ox + 14 * k, oy + 4 * k, ox + 20 * k, oy + 16 * k)), col)
+
+
+def call_kind_icon(glyph, hot):
+    """The call-kind items of a selected member: grey at 21 x 20, blue and larger when hot."""
+    if hot:
+        c = Canvas(24, 24)
+        glyph(c, 0.5, 1.5, 1.1, BLUE)
+    else:
+        c = Canvas(21, 20)
+        glyph(c, 0, 0, 1.0, (120, 128, 140, 255))
+    return c
+
+
+def call_type_box():
+    """The call-kind box of a selected member, 42 x 22 a state: a rounded field
+    with a small arrow, normal, hot, pressed and disabled."""
+    def paint(c, ox, state):
+        back = [WHITE, (236, 242, 251, 255), (220, 230, 246, 255), (240, 240, 240, 255)][state]
+        edge = [(201, 206, 214, 255), BLUE_HOT, BLUE_DOWN, LIGHT][state]
+        draw(c, rrect(ox + 0.5, 0.5, ox + 41.5, 21.5, 3), edge)
+        draw(c, rrect(ox + 1.5, 1.5, ox + 40.5, 20.5, 2), back)
+        col = [(120, 120, 120, 255), BLUE_HOT, BLUE_DOWN, (200, 200, 200, 255)][state]
+        draw(c, line(ox + 31, 9, ox + 34, 12, 1.5), col)
+        draw(c, line(ox + 34, 12, ox + 37, 9, 1.5), col)
+    return strip(42, 22, 4, paint)
+
+
+def call_meeting_contact_tab(arrow):
+    """The contacts tab of the add-member dialog, 145 x 32: the blue line under
+    the active tab and, for the active contacts tab, the group menu's arrow."""
+    c = Canvas(145, 32)
+    draw(c, rrect(0, 30, 145, 32, 0), BLUE)
+    if arrow:
+        draw(c, line(124, 14, 128, 18, 1.6), GREY)
+        draw(c, line(128, 18, 132, 14, 1.6), GREY)
+    return c
+
+
+def public_combo_button():
+    """The arrow end of the conference dialog's combo boxes, 140 x 30 the box
+    over its arrow's 34 pixels, normal only."""
+    c = Canvas(140, 30)
+    draw(c, line(117, 12, 122, 17, 1.8), (120, 120, 120, 255))
+    draw(c, line(122, 17, 127, 12, 1.8), (120, 120, 120, 255))
+    return c
+
+
+def switch_button(on):
+    """The data-collaboration switch, 40 x 20."""
+    c = Canvas(40, 20)
+    draw(c, rrect(0.5, 0.5, 39.5, 19.5, 9.5), BLUE if on else (200, 204, 210, 255))
+    draw(c, circle(29.5 if on else 10.5, 10, 7.5), WHITE)
+    return c
+
+
+PICTURES.update({
+    "IDB_CMB_CALL_TYPE_BK": call_type_box,
+    "IDB_PHONE_CONTACT_ICON": lambda: call_kind_icon(handset, False),
+    "IDB_PHONE_CONTACT_HOT_ICON": lambda: call_kind_icon(handset, True),
+    "IDB_VIDEO_CONTACT_ICON": lambda: call_kind_icon(camera, False),
+    "IDB_VIDEO_CONTACT_HOT_ICON": lambda: call_kind_icon(camera, True),
+    "IDB_BTN_CALL_MEETING_CONTACT_TAB": lambda: call_meeting_contact_tab(True),
+    "IDB_BTN_CALL_MEETING_TAB_LINE": lambda: call_meeting_contact_tab(False),
+    "IDB_PUBLIC_COMBOX_BTN_34_33": public_combo_button,
+    "IDB_BTN_VMP_STYLE_OFF": lambda: switch_button(False),
+    "IDB_BTN_VMP_STYLE_ON": lambda: switch_button(True),
+})
+
 # ---- about box, app dialog and the update's busy animation --------------------
 
 def velmora_logo():

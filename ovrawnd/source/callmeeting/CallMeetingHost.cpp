@@ -5,6 +5,7 @@
 #include "IMtcConf.h"
 #include "IMtcConfig.h"
 #include "IMtcContact.h"
+#include "IMDataProc.h"
 #include "IMtcV4ContactManager.h"
 #include "LoginUserInfo.h"
 #include "VerAde.h"
@@ -89,6 +90,17 @@ public:
         IMtcConf* p = GetConfPtr();
         std::vector<std::vector<uint8_t>>* pList = p ? p->GetNewPerTemplateList() : nullptr;
         return pList ? *pList : std::vector<std::vector<uint8_t>>();
+    }
+
+    bool QueryEmployee(const char* pszJid, tagTMTWbParse_Zorvik_User_Api& tOut) override
+    {
+        IMtcContact* p = GetContactPtr();
+        IMDataProc* pStore = p ? p->GetDataProc() : nullptr;
+        const tagTMTWbParse_Zorvik_User_Api* pUser = pStore ? pStore->QueryEmploreeInfo(pszJid) : nullptr;
+        if (!pUser)
+            return false;
+        tOut = *pUser;
+        return true;
     }
 };
 }  // namespace

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "StrConv.h"
 #include "Tarsk.h"
+#include "ZqvMtOrgTypes.h"
 #include "callmeeting/CallMeetingHost.h"
 #include "callmeeting/ConfRecordInit.h"
 #include "log/AppLog.h"
@@ -146,6 +148,12 @@ void CCallMeetingLogic::ClearContactGroups()
     m_hArchNotifyWnd = nullptr;
 }
 
+std::wstring CCallMeetingLogic::GetV4LoginAccount() const
+{
+    const std::string s = Host()->GetLoginAccount();
+    return static_cast<const wchar_t*>(CmlFromUtf8(s.c_str(), s.size()));
+}
+
 void CCallMeetingLogic::SetContactListener(IContactInterface* pListener)
 {
     m_pContactListener = pListener;
@@ -250,10 +258,32 @@ void CCallMeetingLogic::AddPickSubtree(const CDepartmentNode& tSource)
         return;
     }
     AddPickDepartment(tSource);
+    AddPickEmployees(tSource);
     // Children by parent id: the model links only its first root's subtree.
     for (const CDepartmentNode* pChild : CArchLogic::Instance().GetDepartmentList())
         if (pChild && pChild != &tSource && pChild->GetParentId() == tSource.GetId())
             AddPickSubtree(*pChild);
+}
+
+void CCallMeetingLogic::AddPickEmployees(const CDepartmentNode& tSource)
+{
+    CDepartmentNode* pPick = FindPickDepartment(tSource.GetId());
+    if (!pPick)
+        return;
+    tagTMTWbParse_Zorvik_User_Api* pUser = new tagTMTWbParse_Zorvik_User_Api;
+    for (const Employee* p : tSource.GetEmployeeList())
+    {
+        // Nobody without a number to call, nobody busy.
+        if (!p || p->GetE164().IsEmpty() || CmlIsBusyState(p->GetState()->dwState))
+            continue;
+        char achJid[260] = {};
+        CopyTCharToUtf8(p->GetJid(), achJid, sizeof(achJid));
+        memset(pUser, 0, sizeof(*pUser));
+        if (!Host()->QueryEmployee(achJid, *pUser) || pPick->FindEmployee(p->GetJid()))
+            continue;
+        pPick->AddEmployee(*pUser);
+    }
+    delete pUser;
 }
 
 void CCallMeetingLogic::LinkPickChildren(CDepartmentNode* pNode)
@@ -334,6 +364,55 @@ bool CCallMeetingLogic::SearchContacts(const CUIString& strKey, bool bAccounts, 
         for (CContactGroup* g : m_vecGroups)
             if (g->GetContactCount() > 0)
                 m_pContactListener->ShowMatchedGroup(g->GetId(), g->GetMatchList());
+    return bResult;
+}
+
+void CCallMeetingLogic::SetDepartmentMatchMode(bool bOn)
+{
+    m_bDeptMatchMode = bOn;
+    m_strSearchText.Empty();
+    m_bSearchAccounts = true;
+    m_bSearchPhones = true;
+    for (CDepartmentNode* d : m_vecDepartments)
+    {
+        d->ClearMatchList();
+        d->SetMatchMode(bOn);
+    }
+    if (m_pEmployeeListener)
+        m_pEmployeeListener->SetSearchMode(bOn);
+}
+
+bool CCallMeetingLogic::SearchDepartments(const CUIString& strKey, bool bAccounts, bool bPhones,
+                                          const CUIString& strFilter)
+{
+    if (!bAccounts && !bPhones)
+        return false;
+    m_strSearchText = strKey;
+    m_bSearchAccounts = bAccounts;
+    m_bSearchPhones = bPhones;
+    const bool bAll = strFilter == CUIString(LangText(L"STRING_ALL_CONTACT"));
+    const bool bByKind = strKey.IsEmpty() || strKey == CUIString(LangText(L"STRING_PLEASE_ENTER_NUM_CHARS"));
+    bool bResult = false;
+    for (CDepartmentNode* d : m_vecDepartments)
+    {
+        if (!bAll && strFilter != d->GetName())
+            continue;
+        for (Employee* p : d->GetEmployeeList())
+        {
+            if (!p || !CmlTakesPart(*p, bAccounts, bPhones) || (!bByKind && !CmlKeyMatches(*p, strKey)))
+                continue;
+            d->AddToMatchList(p->GetJid());
+            bResult = true;
+        }
+    }
+    if (bResult && m_pEmployeeListener)
+        for (CDepartmentNode* d : m_vecDepartments)
+            if (d->GetEmployeeCount(true) > 0)
+            {
+                CUIString strId;
+                strId.Format(L"%d", d->GetId());
+                m_pEmployeeListener->ShowMatchedDepartment(strId, d->GetMatchList());
+            }
     return bResult;
 }
 

@@ -17,6 +17,7 @@ class CDepartmentNode;
 class IContactInterface;
 class IEmployeeInterface;
 class IV4ContactInterface;
+struct tagTMTWbParse_Zorvik_User_Api;
 
 // The call-meeting logic's messages to the creation dialogs.
 #define WM_CALLMEETING_ARCH_READY 5135
@@ -51,6 +52,8 @@ public:
     virtual void RequestPerTemplateList(const void* pReq12) = 0;
     // The new template service's personal list: TTemplateSummary records.
     virtual std::vector<std::vector<uint8_t>> GetNewPerTemplateList() = 0;
+    // The organisation store's record of an employee; false when it has none.
+    virtual bool QueryEmployee(const char* pszJid, tagTMTWbParse_Zorvik_User_Api& tOut) = 0;
 };
 
 // The older platform's address-book list as the logic drives it.
@@ -94,6 +97,8 @@ public:
     const std::vector<CDepartmentNode*>& GetDepartments() const { return m_vecDepartments; }
     const TV4ContactList& GetV4Contacts() const { return m_vecV4Contacts; }
     bool IsCreateMode() const { return m_bCreate; }
+    // The older platform's login account, which keys the user's own address-book row.
+    std::wstring GetV4LoginAccount() const;
     int GetCallMode() const { return m_nCallMode; }
     const CUIString& GetPresetName() const { return m_strPresetName; }
     void OnRefresh() {}
@@ -103,6 +108,9 @@ public:
     void BuildDepartmentTree();
     void SetContactMatchMode(bool bOn);
     bool SearchContacts(const CUIString& strKey, bool bAccounts, bool bPhones, const CUIString& strGroupFilter);
+    void SetDepartmentMatchMode(bool bOn);
+    bool SearchDepartments(const CUIString& strKey, bool bAccounts, bool bPhones, const CUIString& strFilter);
+    bool IsDepartmentMatchMode() const { return m_bDeptMatchMode; }
     void SetV4SearchMode(bool bOn);
     bool SearchV4Contacts(const CUIString& strKey);
     const CUIString& GetSearchText() const { return m_strSearchText; }
@@ -162,6 +170,7 @@ private:
     ICallMeetingHost* Host() const;
     void AddPickDepartment(const CDepartmentNode& tSource);
     void AddPickSubtree(const CDepartmentNode& tSource);
+    void AddPickEmployees(const CDepartmentNode& tSource);
     CDepartmentNode* FindPickDepartment(int32_t nId) const;
     void LinkPickChildren(CDepartmentNode* pNode);
     void FinishTemplateDetail(TConfTemplateInfo& tInfo, bool bPersonal);

@@ -137,3 +137,83 @@ bool BuildCreateConfParam(TCreateConfParam& t, const TConfTemplateInfo& tCur, co
     t.nDataConf = c.nDataConf;
     return true;
 }
+
+void BuildPerTemplateRecord(TPerTemplateDetail& t, const TConfTemplateInfo& tCur, const TCreateConfChoice& c,
+                            const TAccountInfo& tSelf)
+{
+    InitConfRecord(t);
+    t.nShareMode = 1;
+    t.tDiscuss.bDiscuss = 1;
+    t.tVmp.bVmp = 1;
+    t.nLastWord = 1;
+    if (c.nTemplateKind == 1 && c.pPub)
+    {
+        const TPubTemplateDetail& d = *c.pPub;
+        t.nBitRate = d.nBitRate, t.bNoDisturb = d.bNoDisturb, t.nVisibility = d.nVisibility;
+        t.nEncryption = d.nEncryption, t.bPortConf = d.bPortConf, t.nShareMode = d.nShareMode, t.nScale = d.nScale;
+        t.bStrongAuth = d.bStrongAuth, t.nDataConf = d.nDataConf, t.nLastWord = d.nLastWord;
+        t.nVideoCount = std::max(0, std::min<int32_t>(d.nVideoCount, ZQVMT_CONF_VIDEO_ENTRIES));
+        memcpy(t.atVideo, d.atVideo, sizeof(t.atVideo));
+    }
+    else if (c.nTemplateKind == 2 && c.pPer)
+    {
+        const TPerTemplateDetail& d = *c.pPer;
+        t.nBitRate = d.nBitRate, t.bNoDisturb = d.bNoDisturb, t.nVisibility = d.nVisibility;
+        t.nEncryption = d.nEncryption, t.bPortConf = d.bPortConf, t.nShareMode = d.nShareMode, t.nScale = d.nScale;
+        t.bStrongAuth = d.bStrongAuth, t.nDataConf = d.nDataConf, t.nLastWord = d.nLastWord;
+        t.nVideoCount = std::max(0, std::min<int32_t>(d.nVideoCount, ZQVMT_CONF_VIDEO_ENTRIES));
+        memcpy(t.atVideo, d.atVideo, sizeof(t.atVideo));
+        memcpy(&t.tFirst, &d.tFirst, 72);
+        memcpy(&t.tSecond, &d.tSecond, 72);
+        memcpy(&t.tDiscuss, &d.tDiscuss, std::min<size_t>(4620, sizeof(t.tDiscuss)));
+        t.tVmp = d.tVmp;
+        t.bPublishVod = d.bPublishVod, t.bCloudRecord = d.bCloudRecord, t.nWord195880 = d.nWord195880;
+        t.nListCount = std::max(0, std::min<int32_t>(d.nListCount, ZQVMT_CONF_MEMBERS));
+        memcpy(t.atList, d.atList, sizeof(t.atList));
+    }
+    memcpy(t.achName, tCur.achName, sizeof(t.achName));
+    t.achName[sizeof(t.achName) - 1] = '\0';
+    memcpy(t.achPassword, tCur.achPassword, sizeof(t.achPassword));
+    t.achPassword[sizeof(t.achPassword) - 1] = '\0';
+    t.bNoDisturb = tCur.bNoDisturb;
+    t.nEncryption = tCur.nEncryption;
+    t.nScale = tCur.nScale;
+    t.bStrongAuth = tCur.bStrongAuth;
+    t.nVisibility = tCur.nVisibility;
+    t.bPortConf = tCur.bPortConf;
+    t.nShareMode = tCur.nShareMode;
+    t.tDiscuss.bDiscuss = tCur.bDiscuss ? 1 : 0;
+    t.tVmp.bVmp = tCur.bVmp;
+    if (tCur.bVmp)
+    {
+        int32_t* pVmp = reinterpret_cast<int32_t*>(t.tVmp.abyReserved);
+        pVmp[0] = 1;
+        pVmp[1] = 2;
+    }
+    // The user's own entry: the account's first identifier, kind 5.
+    memset(t.tSecond.achNumber, 0, sizeof(t.tSecond.achNumber));
+    memcpy(t.tSecond.achNumber, &tSelf, sizeof(t.tSecond.achNumber) - 1);
+    t.tSecond.nAddrKind = 5;
+    t.nMemberCount = std::max(0, std::min<int32_t>(tCur.nMemberCount, ZQVMT_CONF_MEMBERS));
+    for (int i = 0; i < t.nMemberCount; ++i)
+    {
+        TConfMemberEntry& m = t.atMember[i].tMember;
+        memcpy(m.achNumber, tCur.atMember[i].achNumber, sizeof(m.achNumber));
+        m.achNumber[sizeof(m.achNumber) - 1] = '\0';
+        m.nAddrKind = tCur.atMember[i].nAddrKind;
+    }
+    t.nBitRate = tCur.nBitRate;
+    if (t.nVideoCount == 0)
+    {
+        t.nVideoCount = 4;
+        for (int i = 0; i < 4; ++i)
+            t.atVideo[i].nFormat = 4;
+    }
+    t.atVideo[0].nBitRate = tCur.nBitRate;
+    t.atVideo[0].nFormat = tCur.nVideoFormat;
+    t.atVideo[0].nResolution = tCur.nResolution;
+    t.atVideo[0].nFrameRate = 30;
+    t.bCloudRecord = tCur.bCloudRecord == 1 ? 1 : 0;
+    t.bPublishVod = tCur.bPublishVod == 1 ? 1 : 0;
+    t.nDataConf = tCur.nDataConf;
+}

@@ -30,3 +30,8 @@ const wchar_t* CheckConfName(const CUIString& strName);
 // template's detail, the current record and the dialog's boxes. False, with
 // the request untouched, when the name is refused.
 bool BuildCreateConfParam(TCreateConfParam& t, const TConfTemplateInfo& tCur, const TCreateConfChoice& tChoice);
+
+// The personal template the current settings are saved as, by the same layers
+// (its identifier is left empty); the user is its second single member.
+void BuildPerTemplateRecord(TPerTemplateDetail& t, const TConfTemplateInfo& tCur, const TCreateConfChoice& tChoice,
+                            const TAccountInfo& tSelf);

@@ -297,8 +297,31 @@ void CMemberEntry::AddMemberRecord(const tagTImMemberInfo_Api& r)
         item.nState = 3;
         item.strStateImage = GetStateIconImage(3);
     }
-    if (CheckCanSelect(item, false))
-        m_vecSelected.push_back(item);
+    AddSelected(item);
+}
+
+bool CMemberEntry::AddSelected(const TCallMeetingMemberItem& item)
+{
+    if (!CheckCanSelect(item, false))
+        return false;
+    m_vecSelected.push_back(item);
+    m_view.OnMemberSelected(item);
+    return true;
+}
+
+void CMemberEntry::RemoveSelected(const std::wstring& strKey)
+{
+    auto it = std::find_if(m_vecSelected.begin(), m_vecSelected.end(),
+                           [&](const TCallMeetingMemberItem& r) { return strKey == r.strKey.GetData(); });
+    if (it != m_vecSelected.end())
+        m_vecSelected.erase(it);
+}
+
+void CMemberEntry::SetPreferredKind(const std::wstring& strKey, int nKind)
+{
+    for (TCallMeetingMemberItem& r : m_vecSelected)
+        if (strKey == r.strKey.GetData())
+            r.nPreferredKind = nKind;
 }
 
 bool CMemberEntry::CheckCanSelect(const TCallMeetingMemberItem& item, bool bSilent)

@@ -50,6 +50,8 @@ public:
     virtual void KillQueryTimer() = 0;
     virtual void EnableOk() = 0;
     virtual HWND Window() = 0;
+    // A member passed the checks and joined the selection: its row goes into the list.
+    virtual void OnMemberSelected(const TCallMeetingMemberItem&) {}
 };
 
 // The add-member dialog's member entry: the typed box and its account query,
@@ -64,6 +66,10 @@ public:
     // The selected rows, in list order.
     const std::vector<TCallMeetingMemberItem>& GetSelected() const { return m_vecSelected; }
     void ClearSelected() { m_vecSelected.clear(); }
+    // The checks (with their refusal shown), then the selection.
+    bool AddSelected(const TCallMeetingMemberItem& item);
+    void RemoveSelected(const std::wstring& strKey);
+    void SetPreferredKind(const std::wstring& strKey, int nKind);
 
     void OnBtnAddMember();
     bool CheckTypedNumber(const std::wstring& strText);

@@ -20,6 +20,7 @@
 #include "chatrecord/DbLoadQueue.h"
 #include "chatrecord/MsgBoxLogic.h"
 #include "chatrecord/UpdateMsgmgrItem.h"
+#include "callmeeting/CallMeetingDlg.h"
 #include "callmeeting/CallMeetingLogic.h"
 #include "chatgroup/ChatGroupLogic.h"
 #include "conference/ConfLogic.h"
@@ -623,10 +624,15 @@ void CMainLogic::Openconfdesk()
     }
 }
 
-// The create-conference dialogs come with the conference creation.
+// The older platform's create dialog comes with its own conference creation.
 void CMainLogic::OpenCreateConfDlg()
 {
-    NoteStandInCall(IsLoginV4() ? "CV4CallMeetingDlg::Create" : "CCallMeetingDlg::Create");
+    if (IsLoginV4())
+    {
+        NoteStandInCall("CV4CallMeetingDlg::Create");
+        return;
+    }
+    OpenCallMeetingDlg(m_hMainWnd);
 }
 
 int CMainLogic::GetMainWndWidth() const

@@ -545,3 +545,47 @@ void CArchRefList::ShowMatchedEmployee(CUIString strDeptId, CUIString strJid, bo
     if (FindEmployeeNode(strDeptId, strJid))
         CountUp(m_mapMatched, _wtoi(strDeptId));
 }
+
+// ---- the add-member dialog's organisation picker -------------------------------------------
+
+CCallMeetingArchList::CCallMeetingArchList(CPaintManagerUI& manager)
+    : CArchList(manager), m_strSatelliteOnline(kPickSatelliteOnline), m_strSatelliteOffline(kPickSatelliteOffline)
+{
+}
+
+CCallMeetingArchList::~CCallMeetingArchList() = default;
+
+LPCWSTR CCallMeetingArchList::GetClass() const
+{
+    return L"CallMeetingArchList";
+}
+
+TPickListParts CCallMeetingArchList::Parts()
+{
+    return TPickListParts{*this, m_pRoot, m_rcItemInset, m_nLevelIndent, m_paintManager};
+}
+
+CPickNode* CCallMeetingArchList::AddEmployeeItem(const TCallMeetingMemberItem& item, Node* pParent)
+{
+    return AddPickMemberRow(Parts(), BuildPickRow(m_employeeBuilder, 1813, this, m_paintManager), item, pParent,
+                            false);
+}
+
+CPickNode* CCallMeetingArchList::AddDepartmentItem(const TPickDepartmentInfo& info, Node* pParent)
+{
+    CPickNode* pNode = AddPickGroupRow(Parts(), BuildPickRow(m_departmentBuilder, kDepartmentRowLayout, nullptr,
+                                                             m_paintManager),
+                                       DeptIdText(info.nId), info.strName, info.byNoIcon == 0, pParent,
+                                       m_strCollapsedIcon);
+    if (pNode)
+    {
+        m_vecDepartments.push_back(pNode);
+        m_mapDepartments.emplace(std::wstring(pNode->data().text.GetData()), pNode);
+    }
+    return pNode;
+}
+
+void CCallMeetingArchList::SetChildVisible(Node* pNode, bool bOpen)
+{
+    PickSetChildVisible(Parts(), pNode, bOpen, m_strExpandedIcon, m_strCollapsedIcon);
+}

@@ -10,6 +10,7 @@
 #include "IDialogBuilderCallback.h"
 #include "StdString.h"
 #include "UIListDefineBase.h"
+#include "callmeeting/PickRows.h"
 #include "organization/IEmployeeInterface.h"
 
 // A department row as the owner hands it in.
@@ -130,4 +131,27 @@ private:
     bool m_bSearchMode = false;
     std::map<int, int> m_mapMatched;
     std::map<int, int> m_mapEmployees;
+};
+
+// The organisation pick list of the add-member dialog: member rows with the
+// call data of a conference member, departments that open and close by the
+// pick lists' rule. The call-meeting logic's search drives it as its listener.
+class CCallMeetingArchList : public CArchList
+{
+public:
+    explicit CCallMeetingArchList(LumoraCore::CPaintManagerUI& manager);
+    ~CCallMeetingArchList() override;
+    LPCWSTR GetClass() const override;
+    void SetChildVisible(LumoraCore::Node* pNode, bool bOpen) override;
+
+    using CArchList::AddDepartmentItem;
+    using CArchList::AddEmployeeItem;
+    CPickNode* AddEmployeeItem(const TCallMeetingMemberItem& item, LumoraCore::Node* pParent);
+    CPickNode* AddDepartmentItem(const TPickDepartmentInfo& info, LumoraCore::Node* pParent);
+
+private:
+    TPickListParts Parts();
+
+    LumoraCore::CStdString m_strSatelliteOnline;
+    LumoraCore::CStdString m_strSatelliteOffline;
 };

@@ -651,7 +651,31 @@ CCallMeetingContactList::CCallMeetingContactList(CPaintManagerUI& manager)
 {
 }
 
+CCallMeetingContactList::~CCallMeetingContactList() = default;
+
 LPCWSTR CCallMeetingContactList::GetClass() const
 {
     return L"CallMeetingContactList";
+}
+
+TPickListParts CCallMeetingContactList::Parts()
+{
+    return TPickListParts{*this, m_pRoot, m_rcItemInset, m_nLevelIndent, m_paintManager};
+}
+
+CPickNode* CCallMeetingContactList::AddContactItem(const TCallMeetingMemberItem& item, Node* pParent)
+{
+    return AddPickMemberRow(Parts(), BuildPickRow(m_contactBuilder, 1813, this, m_paintManager), item, pParent, false);
+}
+
+CPickNode* CCallMeetingContactList::AddGroupItem(const TPickGroupInfo& info, Node* pParent)
+{
+    return AddPickGroupRow(Parts(), BuildPickRow(m_groupBuilder, 1522, nullptr, m_paintManager), info.strKey,
+                           info.strName, info.byNoIcon == 0, pParent, m_strCollapsedIcon);
+}
+
+// The pickers open and close by the pick lists' rule, not the contacts tab's.
+void CCallMeetingContactList::SetChildVisible(Node* pNode, bool bOpen)
+{
+    PickSetChildVisible(Parts(), pNode, bOpen, m_strExpandedIcon, m_strCollapsedIcon);
 }

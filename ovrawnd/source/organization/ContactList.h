@@ -5,6 +5,7 @@
 #include "IDialogBuilderCallback.h"
 #include "StdString.h"
 #include "UIListDefineBase.h"
+#include "callmeeting/PickRows.h"
 #include "organization/IContactInterface.h"
 
 // A contact row as the row builder fills it.
@@ -124,9 +125,18 @@ class CCallMeetingContactList : public CContactList
 {
 public:
     explicit CCallMeetingContactList(LumoraCore::CPaintManagerUI& manager);
+    ~CCallMeetingContactList() override;
     LPCWSTR GetClass() const override;
+    void SetChildVisible(LumoraCore::Node* pNode, bool bOpen) override;
+
+    using CContactList::AddContactItem;
+    using CContactList::AddGroupItem;
+    CPickNode* AddContactItem(const TCallMeetingMemberItem& item, LumoraCore::Node* pParent);
+    CPickNode* AddGroupItem(const TPickGroupInfo& info, LumoraCore::Node* pParent);
 
 private:
+    TPickListParts Parts();
+
     LumoraCore::CStdString m_strAccountIcon;
     LumoraCore::CStdString m_strAccountIconOff;
 };

@@ -41,6 +41,7 @@ public:
     const std::vector<Employee*>& GetEmployeeList() const { return m_vecEmployees; }
     const std::vector<Employee*>& GetMatchList() const { return m_vecMatched; }
     const std::vector<CDepartmentNode*>& GetChildList() const { return m_vecChildren; }
+    std::vector<CDepartmentNode*>& GetChildList() { return m_vecChildren; }
 
     // Takes the employee's presence from the middleware's cache (its own when
     // it is the logged-in user). Always true.

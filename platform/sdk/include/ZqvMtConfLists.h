@@ -141,6 +141,9 @@ struct TMGTemplate
     u8 abyReserved[194];
 };
 static_assert(sizeof(TMGTemplate) == 356 && offsetof(TMGTemplate, achId) == 129, "template");
+// The main program reads these entries as its template summaries.
+static_assert(sizeof(TMGTemplate) == sizeof(TTemplateSummary) && offsetof(TMGTemplate, achId) == offsetof(TTemplateSummary, achId),
+              "template entry and summary agree");
 
 struct TMGTemplatePage
 {

@@ -238,14 +238,15 @@ static_assert(sizeof(TPubTemplateDetail) == 852 && offsetof(TPubTemplateDetail, 
                   offsetof(TPubTemplateDetail, nDataConf) == 844 && offsetof(TPubTemplateDetail, nLastWord) == 848,
               "public template detail fields");
 
-// An entry of the new template service's lists.
+// An entry of the new template service's lists, as the conference module
+// keeps them: the name first, the identifier at 129 (the service's record).
 struct TTemplateSummary
 {
-    char achId[129];
-    char achName[129];             // 129
+    char achName[129];
+    char achId[129];               // 129
     u8 abyReserved[98];
 };
-static_assert(sizeof(TTemplateSummary) == 356 && offsetof(TTemplateSummary, achName) == 129, "template summary");
+static_assert(sizeof(TTemplateSummary) == 356 && offsetof(TTemplateSummary, achId) == 129, "template summary");
 
 // A virtual meeting-room type as the server reports it.
 struct TVirtualRoomInfo

@@ -1,0 +1,298 @@
+// The create-conference dialog as a real window: the default item, public and
+// personal templates, the name rule, the scale and member count, deleting and
+// saving personal templates, and the creation request it sends.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ComboUI.h"
+#include "callmeeting/CallMeetingDlg.h"
+#include "callmeeting/tests/CallMeetingTestHost.h"
+#include "chatgroup/tests/ChatGroupTestKit.h"
+
+using namespace LumoraCore;
+using namespace CallMeetingTest;
+
+namespace
+{
+TTemplateSummary Summary(const char* id, const char* name)
+{
+    TTemplateSummary t;
+    memset(&t, 0, sizeof(t));
+    strcpy(t.achId, id);
+    strcpy(t.achName, name);
+    return t;
+}
+
+class CDlgHost : public ICallMeetingDlgHost
+{
+public:
+    std::vector<TTemplateSummary> GetPerTemplates() override { return per; }
+    std::vector<TTemplateSummary> GetPubTemplates() override { return pub; }
+    void RequestPerTemplate(const char* id) override { calls.push_back(std::string("per ") + id); }
+    void RequestPubTemplate(const char* id) override { calls.push_back(std::string("pub ") + id); }
+    void CreatePerTemplate(const TPerTemplateDetail& t) override { calls.push_back(std::string("create ") + t.achName); }
+    void ModifyPerTemplate(const TPerTemplateDetail& t) override
+    {
+        calls.push_back(std::string("modify ") + t.achReserved0 + " " + t.achName);
+    }
+    void DeletePerTemplate(const char* id) override { calls.push_back(std::string("delete ") + id); }
+    void CreateConf(TCreateConfParam& t, bool bAudio) override
+    {
+        created.reset(new TCreateConfParam(t));
+        bCreatedAudio = bAudio;
+    }
+    TAccountInfo GetSelfInfo() override
+    {
+        TAccountInfo t;
+        memset(&t, 0, sizeof(t));
+        strcpy(t.achKaid, "kaid-demo1");
+        strcpy(t.achName, "Demo one");
+        strcpy(t.achE164, "8001");
+        t.bEnableDCS = 1;
+        return t;
+    }
+    int GetPlatformType() override { return 2; }
+    bool HasRightA() override { return true; }
+    bool HasRightB() override { return true; }
+    int FindContact(const char* key) override { return strcmp(key, "8001") == 0 ? 2 : 1; }
+    HWND GetMainWnd() override { return hMain; }
+    void ShowTip(const std::wstring& s, HWND) override { tips.push_back(s); }
+    UINT AskOkCancel(const std::wstring& s, HWND, bool) override
+    {
+        asked.push_back(s);
+        return answer;
+    }
+    CConfAddMember* OpenAddMember(HWND) override
+    {
+        calls.push_back("add members");
+        return nullptr;
+    }
+    std::vector<TTemplateSummary> per, pub;
+    std::vector<std::string> calls;
+    std::vector<std::wstring> tips, asked;
+    std::unique_ptr<TCreateConfParam> created;
+    bool bCreatedAudio = false;
+    UINT answer = 1;
+    HWND hMain = nullptr;
+};
+
+class CallMeetingDlgTest : public ::testing::Test, public CallMeetingFixture
+{
+protected:
+    void SetUp() override
+    {
+        cgkit::UseEnglishTexts();
+        ASSERT_NE(nullptr, m_main.Create(300, 300));
+        m_dlg.hMain = m_main.m_hWnd;
+        CCallMeetingDlg::SetHost(&m_dlg);
+    }
+    void TearDown() override
+    {
+        if (m_hWnd && IsWindow(m_hWnd))
+            DestroyWindow(m_hWnd);
+        cgkit::Pump(20);
+        CCallMeetingDlg::SetHost(nullptr);
+        m_main.Destroy();
+    }
+    CCallMeetingDlg* Open()
+    {
+        auto* p = new CCallMeetingDlg();
+        m_hWnd = p->Create(m_main.m_hWnd, L"CCallMeetingDlg", 0x80CC0000, WS_EX_WINDOWEDGE);
+        EXPECT_NE(nullptr, m_hWnd);
+        ::ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+        cgkit::Pump(50);
+        return p;
+    }
+    static CControlUI* C(CCallMeetingDlg* p, const wchar_t* n) { return p->GetPaintManagerPtr()->FindControl(n); }
+    static CComboUI* Box(CCallMeetingDlg* p, const wchar_t* n) { return static_cast<CComboUI*>(C(p, n)); }
+    static std::wstring Text(CCallMeetingDlg* p, const wchar_t* n) { return C(p, n)->GetText().GetData(); }
+    static void Select(CCallMeetingDlg* p, int i)
+    {
+        Box(p, L"CombConfTemplate")->SelectItem(i);
+    }
+    void SetMembers(int n)
+    {
+        std::unique_ptr<TConfTemplateInfo> t(new TConfTemplateInfo);
+        CCallMeetingLogic::Instance().GetCurTemplate(*t);
+        t->nMemberCount = n;
+        CCallMeetingLogic::Instance().SetCurTemplate(*t, emTemplateMembers);
+    }
+    cgkit::CHostWindow m_main;
+    CDlgHost m_dlg;
+    HWND m_hWnd = nullptr;
+};
+}  // namespace
+
+TEST_F(CallMeetingDlgTest, WithoutTemplatesTheDefaultItemGivesTheDefaultRecord)
+{
+    CCallMeetingDlg* p = Open();
+    ASSERT_EQ(1, Box(p, L"CombConfTemplate")->GetCount());
+    EXPECT_EQ(0, Box(p, L"CombConfTemplate")->GetCurSel());
+    EXPECT_TRUE(C(p, L"BtnVideoCall")->IsEnabled());
+    EXPECT_TRUE(C(p, L"BtnAudioCall")->IsEnabled());
+    EXPECT_EQ(L"Demo one" + cgkit::English(L"STRING_CT_MEETING"), Text(p, L"EditConfName"));
+    const TConfTemplateInfo& t = CCallMeetingLogic::Instance().CurTemplate();
+    EXPECT_EQ(240, t.nDuration);
+    EXPECT_EQ(8, t.nScale);
+    EXPECT_EQ(1, t.nMemberCount);
+    EXPECT_EQ(2048, t.nBitRate) << "platform type 2";
+    EXPECT_EQ(1, t.bPortConf);
+    EXPECT_STREQ("8001", t.atMember[0].achNumber);
+    EXPECT_EQ(3, Box(p, L"CombConfTime")->GetCurSel()) << "four hours";
+    EXPECT_EQ(L"1", Text(p, L"TxtConfMemeberNo"));
+    EXPECT_FALSE(IsWindowEnabled(m_main.m_hWnd));
+    cgkit::SaveShot(m_hWnd, L"callmeeting");
+}
+
+TEST_F(CallMeetingDlgTest, APublicTemplateKeepsTheNameAndAPersonalOneReplacesIt)
+{
+    m_dlg.per = {Summary("p-1", "Weekly")};
+    m_dlg.pub = {Summary("u-7", "Board")};
+    CCallMeetingDlg* p = Open();
+    ASSERT_EQ(3, Box(p, L"CombConfTemplate")->GetCount());
+    EXPECT_EQ(cgkit::English(L"STRING_PUBLIC") + L"Board", std::wstring(p->GetTemplates()[2].achName));
+    EXPECT_EQ(1u, p->GetPerTemplateCount());
+    const std::wstring strDefault = Text(p, L"EditConfName");
+    Select(p, 2);
+    EXPECT_EQ(strDefault, Text(p, L"EditConfName"));
+    EXPECT_FALSE(C(p, L"BtnVideoCall")->IsEnabled()) << "until the detail arrives";
+    SendMessageW(m_hWnd, WM_CALLMEETING_RECORD_CHANGED, 30, 0);
+    EXPECT_TRUE(C(p, L"BtnVideoCall")->IsEnabled());
+    Select(p, 1);
+    EXPECT_EQ(L"Weekly", Text(p, L"EditConfName"));
+    EXPECT_EQ((std::vector<std::string>{"pub u-7", "per p-1"}), m_dlg.calls);
+}
+
+TEST_F(CallMeetingDlgTest, TheNameRuleStopsTheCreation)
+{
+    CCallMeetingDlg* p = Open();
+    struct
+    {
+        const wchar_t* name;
+        const wchar_t* error;
+    } cases[] = {{L"   ", L"STRING_ENTER_CONF_NAME"}, {L"_team", L"STRING_CONFNAME_HEAD_TAIL_FILTER"},
+                 {L"team@", L"STRING_CONFNAME_HEAD_TAIL_FILTER"}, {L"a_b.c", nullptr}};
+    for (const auto& c : cases)
+    {
+        C(p, L"EditConfName")->SetText(c.name);
+        CUIString s;
+        EXPECT_EQ(c.error == nullptr, p->ApplyNameRule(s)) << c.name;
+        if (c.error)
+        {
+            EXPECT_TRUE(C(p, L"LabErrorTip")->IsVisible());
+            EXPECT_EQ(cgkit::English(c.error), Text(p, L"LabErrorTip"));
+        }
+    }
+    C(p, L"EditConfName")->SetText(L"-x");
+    p->CreateConf(false);
+    EXPECT_EQ(nullptr, m_dlg.created) << "nothing sent";
+}
+
+TEST_F(CallMeetingDlgTest, NineMembersGoLargeAndTooManyWarn)
+{
+    CCallMeetingDlg* p = Open();
+    SetMembers(9);
+    EXPECT_EQ(1, Box(p, L"CombConfScale")->GetCurSel());
+    EXPECT_EQ(L"9", Text(p, L"TxtConfMemeberNo"));
+    Box(p, L"CombConfScale")->SelectItem(0);
+    ASSERT_EQ(1u, m_dlg.tips.size());
+    EXPECT_EQ(cgkit::English(L"STRING_INVITE_EXCEED_CONF_MAX_MT"), m_dlg.tips[0]);
+    SetMembers(191);
+    Box(p, L"CombConfScale")->SelectItem(1);
+    EXPECT_EQ(1u, m_dlg.tips.size()) << "191 fit the large scale";
+    SetMembers(192);
+    p->OnScaleSelect();
+    EXPECT_EQ(2u, m_dlg.tips.size());
+}
+
+TEST_F(CallMeetingDlgTest, ADeleteWaitsForItsResultOrTheTimer)
+{
+    m_dlg.per = {Summary("p-1", "Weekly")};
+    CCallMeetingDlg* p = Open();
+    p->DeleteTemplate(L"Weekly");
+    EXPECT_TRUE(p->IsDeletePending());
+    EXPECT_EQ(std::vector<std::string>{"delete p-1"}, m_dlg.calls);
+    EXPECT_EQ(0, Box(p, L"CombConfTemplate")->GetCurSel());
+    p->DeleteTemplate(L"Weekly");
+    ASSERT_EQ(1u, m_dlg.tips.size());
+    EXPECT_EQ(cgkit::English(L"STRING_DELET_TEMPLATE_TIP"), m_dlg.tips[0]);
+    EXPECT_EQ(1u, m_dlg.calls.size());
+    p->OnDeleteTimer();
+    EXPECT_FALSE(p->IsDeletePending());
+    m_dlg.answer = 2;
+    p->DeleteTemplate(L"Weekly");
+    EXPECT_EQ(1u, m_dlg.calls.size()) << "the user said Cancel";
+    EXPECT_FALSE(p->IsDeletePending());
+}
+
+TEST_F(CallMeetingDlgTest, SavingAsksBeforeOverwritingAndStopsAtSixteen)
+{
+    m_dlg.per = {Summary("p-1", "Weekly")};
+    CCallMeetingDlg* p = Open();
+    std::unique_ptr<TConfTemplateInfo> t(new TConfTemplateInfo);
+    CCallMeetingLogic::Instance().GetCurTemplate(*t);
+    strcpy(t->achName, "Weekly");
+    CCallMeetingLogic::Instance().SetCurTemplate(*t, 0);
+    m_dlg.answer = 2;
+    SendMessageW(m_hWnd, WM_CALLMEETING_SAVE_TEMPLATE, 0, 0);
+    EXPECT_EQ(1u, m_dlg.asked.size());
+    EXPECT_TRUE(m_dlg.calls.empty());
+    m_dlg.answer = 1;
+    SendMessageW(m_hWnd, WM_CALLMEETING_SAVE_TEMPLATE, 0, 0);
+    EXPECT_EQ(std::vector<std::string>{"modify p-1 Weekly"}, m_dlg.calls);
+    DestroyWindow(m_hWnd);
+    m_dlg.per.clear();
+    for (int i = 0; i < 16; ++i)
+        m_dlg.per.push_back(Summary(("p-" + std::to_string(i)).c_str(), ("T" + std::to_string(i)).c_str()));
+    m_dlg.calls.clear();
+    p = Open();
+    CCallMeetingLogic::Instance().GetCurTemplate(*t);
+    strcpy(t->achName, "Brand new");
+    CCallMeetingLogic::Instance().SetCurTemplate(*t, 0);
+    SendMessageW(m_hWnd, WM_CALLMEETING_SAVE_TEMPLATE, 0, 0);
+    EXPECT_TRUE(m_dlg.calls.empty());
+    ASSERT_FALSE(m_dlg.tips.empty());
+    EXPECT_EQ(cgkit::English(L"STRING_MAXNUM_PERTEMP"), m_dlg.tips.back());
+}
+
+TEST_F(CallMeetingDlgTest, SM1AndSM4AreRefusedAndAVideoCallSendsTheLayers)
+{
+    CCallMeetingDlg* p = Open();
+    std::unique_ptr<TConfTemplateInfo> t(new TConfTemplateInfo);
+    for (int nEncryption : {3, 4})
+    {
+        CCallMeetingLogic::Instance().GetCurTemplate(*t);
+        t->nEncryption = nEncryption;
+        CCallMeetingLogic::Instance().SetCurTemplate(*t, 0);
+        p->CreateConf(false);
+        EXPECT_EQ(nullptr, m_dlg.created);
+    }
+    EXPECT_EQ(2u, m_dlg.asked.size());
+    CCallMeetingLogic::Instance().GetCurTemplate(*t);
+    t->nEncryption = 2;
+    CCallMeetingLogic::Instance().SetCurTemplate(*t, 0);
+    C(p, L"EditConfName")->SetText(L"  Plan  ");
+    Box(p, L"CombConfTime")->SelectItem(1);
+    p->ToggleDataConf();
+    p->CreateConf(false);
+    ASSERT_NE(nullptr, m_dlg.created);
+    const TCreateConfParam& r = *m_dlg.created;
+    EXPECT_FALSE(m_dlg.bCreatedAudio);
+    EXPECT_STREQ("Plan", r.achConfName);
+    EXPECT_EQ(120, r.nDuration);
+    EXPECT_EQ(8, r.nScale);
+    EXPECT_EQ(2, r.nDataConf);
+    EXPECT_EQ(2, r.nEncryption);
+    EXPECT_EQ(1, r.nMemberCount);
+    EXPECT_STREQ("8001", r.atMember[0].tMember.achNumber);
+    EXPECT_EQ(1, r.nLastWord);
+    cgkit::Pump(30);
+    EXPECT_FALSE(IsWindow(m_hWnd)) << "closed after the request";
+    EXPECT_TRUE(IsWindowEnabled(m_main.m_hWnd));
+}

@@ -1,0 +1,313 @@
+// The add-member dialog as a real window: both modes and the older variant,
+// the tabs, the organisation's timers, the own row, OK and closing.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZqvMtOrgTypes.h"
+#include "callmeeting/CallMeetingSelectedList.h"
+#include "callmeeting/ConfAddMember.h"
+#include "callmeeting/tests/CallMeetingTestHost.h"
+#include "chatgroup/tests/ChatGroupTestKit.h"
+#include "conference/ConfCtrlLogic.h"
+#include "contact/V4ContactList.h"
+#include "organization/ArchList.h"
+#include "organization/ArchLogic.h"
+#include "organization/BaseContact.h"
+#include "organization/ContactList.h"
+#include "organization/DepartmentNode.h"
+
+using namespace LumoraCore;
+using namespace CallMeetingTest;
+
+namespace
+{
+class CDialogHost : public IAddMemberHost
+{
+public:
+    bool IsImConnected() override { return bIm; }
+    bool IsDepartmentUserLoaded() override { return bUsers; }
+    bool HasOrgRight() override { return bRight; }
+    void StartArchLoader() override { ++nLoaderStarts; }
+    HWND GetMainWnd() override { return hMain; }
+    void SetAddMemberWnd(HWND h) override { hRegistered = h; }
+    bool bIm = true, bUsers = false, bRight = true;
+    int nLoaderStarts = 0;
+    HWND hMain = nullptr, hRegistered = nullptr;
+};
+
+tagTMTWbParse_Zorvik_User_Api User(const char* jid, const char* name, const char* e164)
+{
+    tagTMTWbParse_Zorvik_User_Api u;
+    memset(&u, 0, sizeof(u));
+    strncpy(u.achJid, jid, sizeof(u.achJid) - 1);
+    strncpy(u.achName, name, sizeof(u.achName) - 1);
+    strncpy(u.achE164, e164, sizeof(u.achE164) - 1);
+    return u;
+}
+
+void ModelDepartment(int id, int parent, const char* name, int order = 0)
+{
+    tagTMTWbParse_Zorvik_Department_Api t;
+    memset(&t, 0, sizeof(t));
+    t.dwDepartmentId = static_cast<u32>(id);
+    t.dwParentId = static_cast<u32>(parent);
+    t.dwOrder = static_cast<u32>(order);
+    strncpy(t.achName, name, sizeof(t.achName) - 1);
+    CArchLogic::Instance().AddDepartment(t, 1);
+}
+
+class ConfAddMemberTest : public ::testing::Test, public CallMeetingFixture
+{
+protected:
+    void SetUp() override
+    {
+        cgkit::UseEnglishTexts();
+        ASSERT_NE(nullptr, m_main.Create(300, 300));
+        m_dlgHost.hMain = m_main.m_hWnd;
+        CConfAddMember::SetHosts(&m_entry, &m_dlgHost);
+        host.groups = {Group("1", "Friends")};
+        host.members["1"] = {Member("demo2@im.test", 1, "Demo two", "8002", "13911112222"),
+                             Member("demo3@im.test", 1, "Demo three", "8003"),
+                             Member("stranger@im.test", 1, "Stranger", "8777")};
+        CArchLogic::Instance().ClearDepartments();
+    }
+    void TearDown() override
+    {
+        if (m_hDlg && IsWindow(m_hDlg))
+            DestroyWindow(m_hDlg);
+        cgkit::Pump(20);
+        CConfAddMember::SetHosts(nullptr, nullptr);
+        CCallMeetingLogic::Instance().ClearContactGroups();
+        CArchLogic::Instance().ClearDepartments();
+        m_main.Destroy();
+    }
+    CConfAddMember* Open(bool bCallMeeting, bool bSatellite = false)
+    {
+        CCallMeetingLogic::Instance().ClearContactGroups();
+        CCallMeetingLogic::Instance().SetupCallMeeting(bCallMeeting, bSatellite, 0, CUIString());
+        auto* pDlg = new CConfAddMember();
+        pDlg->SetCallMeetingMode(bCallMeeting ? 1 : 0);
+        m_hDlg = pDlg->Create(m_main.m_hWnd, L"CConfAddMember", 0x80CC0000, WS_EX_WINDOWEDGE);
+        EXPECT_NE(nullptr, m_hDlg);
+        if (bCallMeeting)
+            pDlg->LoadCallMeetingMembers();
+        ::ShowWindow(m_hDlg, SW_SHOWNOACTIVATE);
+        cgkit::Pump(50);
+        return pDlg;
+    }
+    static CControlUI* C(CConfAddMember* p, const wchar_t* name) { return p->GetPaintManagerPtr()->FindControl(name); }
+    static bool Visible(CConfAddMember* p, const wchar_t* name) { return C(p, name) && C(p, name)->IsVisible(); }
+    static bool Enabled(CConfAddMember* p, const wchar_t* name) { return C(p, name) && C(p, name)->IsEnabled(); }
+    static std::wstring Text(CConfAddMember* p, const wchar_t* name) { return C(p, name)->GetText().GetData(); }
+    static std::vector<std::wstring> Keys(CListUI* pList)
+    {
+        std::vector<std::wstring> v;
+        for (int i = 0; i < pList->GetCount(); ++i)
+            v.push_back(reinterpret_cast<Node*>(pList->GetItemAt(i)->GetTag())->data().text.GetData());
+        return v;
+    }
+    static void Select(CListUI* pList, std::vector<int> rows)
+    {
+        pList->SelectItem(-1);
+        for (int i : rows)
+            static_cast<CMultiSelListUI*>(pList)->SetMultiSelectItem(true), pList->SelectItem(i);
+    }
+    // The call-meeting record with the user and demo2 as members.
+    void TwoRecordMembers()
+    {
+        std::unique_ptr<TConfTemplateInfo> t(new TConfTemplateInfo);
+        CCallMeetingLogic::Instance().GetCurTemplate(*t);
+        t->nMemberCount = 2;
+        strcpy(t->atMember[0].achNumber, "8001");
+        t->atMember[0].nAddrKind = emMemberE164;
+        strcpy(t->atMember[1].achNumber, "8002");
+        t->atMember[1].nAddrKind = emMemberE164;
+        CCallMeetingLogic::Instance().SetCurTemplate(*t, 0);
+    }
+    cgkit::CHostWindow m_main;
+    CDialogHost m_dlgHost;
+    CEntryHost m_entry;
+    HWND m_hDlg = nullptr;
+};
+}  // namespace
+
+TEST_F(ConfAddMemberTest, BothModesOpenOnTheContactsAndCloseTheirOwnWay)
+{
+    for (bool bCallMeeting : {false, true})
+    {
+        CConfAddMember* pDlg = Open(bCallMeeting);
+        EXPECT_TRUE(Visible(pDlg, L"BtnArea"));
+        EXPECT_TRUE(pDlg->IsContactTabActive());
+        EXPECT_FALSE(Enabled(pDlg, L"BtnOK"));
+        EXPECT_EQ(m_hDlg, m_dlgHost.hRegistered);
+        ASSERT_TRUE(pDlg->GetContactList()->IsVisible());
+        EXPECT_EQ((std::vector<std::wstring>{L"1", L"demo3@im.test", L"demo2@im.test", L"stranger@im.test"}),
+                  Keys(pDlg->GetContactList()));
+        EXPECT_FALSE(IsWindowEnabled(m_main.m_hWnd)) << "the main window or the call-meeting dialog waits";
+        if (!bCallMeeting)
+            cgkit::SaveShot(m_hDlg, L"confaddmember");
+        SendMessageW(m_hDlg, WM_CLOSE, 0, 0);
+        cgkit::Pump(30);
+        EXPECT_TRUE(IsWindowEnabled(m_main.m_hWnd));
+        if (bCallMeeting)
+        {
+            EXPECT_TRUE(IsWindow(m_hDlg)) << "kept for the call-meeting dialog";
+            EXPECT_FALSE(IsWindowVisible(m_hDlg));
+            DestroyWindow(m_hDlg);
+        }
+        else
+            EXPECT_FALSE(IsWindow(m_hDlg));
+        cgkit::Pump(20);
+    }
+}
+
+TEST_F(ConfAddMemberTest, OlderPlatformAndSatelliteUsersSeeNoTabs)
+{
+    CConfAddMember* pDlg = Open(false, true);
+    EXPECT_FALSE(Visible(pDlg, L"BtnArea"));
+    DestroyWindow(m_hDlg);
+    cgkit::Pump(20);
+    m_entry.bV4 = true;
+    host.bV4 = true;
+    TV4ContactInfo room;
+    memset(&room, 0, sizeof(room));
+    strcpy(room.achAlias, "room-a");
+    strcpy(room.achIp, "10.0.0.5");
+    host.v4 = {room};
+    pDlg = Open(false);
+    EXPECT_FALSE(Visible(pDlg, L"BtnArea"));
+    EXPECT_FALSE(Visible(pDlg, L"HLayCheck"));
+    EXPECT_TRUE(pDlg->IsContactTabActive());
+    EXPECT_FALSE(Visible(pDlg, L"ArchContainer"));
+    EXPECT_EQ(cgkit::English(L"STRING_INPUT_IP_ALIAS_E164"), Text(pDlg, L"EditAddMember"));
+    ASSERT_TRUE(pDlg->GetV4ContactList()->IsVisible());
+    EXPECT_EQ(std::vector<std::wstring>{L"room-a"}, Keys(pDlg->GetV4ContactList()));
+    pDlg->GetV4ContactList()->SelectItem(0);
+    pDlg->OnAddContact();
+    EXPECT_EQ(std::vector<std::wstring>{L"room-a"}, Keys(pDlg->GetV4SelectedList()));
+    EXPECT_TRUE(Enabled(pDlg, L"BtnOK"));
+    EXPECT_FALSE(pDlg->CanAddSelection()) << "already selected";
+}
+
+TEST_F(ConfAddMemberTest, TheOrganisationTabLoadsByItsTimersAndFillsInOrder)
+{
+    CConfAddMember* pDlg = Open(false);
+    m_dlgHost.bUsers = false;
+    pDlg->ShowArchTab();
+    EXPECT_TRUE(pDlg->IsArchTabActive());
+    EXPECT_EQ(cgkit::English(L"STRING_PREPARING_ARCH"), Text(pDlg, L"LabArchListTip"));
+    pDlg->OnTimer(ADD_MEMBER_USERS_TIMER);
+    EXPECT_EQ(0, m_dlgHost.nLoaderStarts) << "the users are not there yet";
+    m_dlgHost.bUsers = true;
+    pDlg->OnTimer(ADD_MEMBER_USERS_TIMER);
+    EXPECT_EQ(1, m_dlgHost.nLoaderStarts);
+    EXPECT_TRUE(CArchLogic::Instance().IsArchLoadStarted());
+    pDlg->OnTimer(ADD_MEMBER_ARCH_TIMER);
+    EXPECT_FALSE(pDlg->IsArchReady()) << "the model is still loading";
+    // The model: a root with sub-departments 1 to 5 (4 and 5 by their order values),
+    // an empty department, and employees at both levels.
+    ModelDepartment(100, 0, "Velmora");
+    ModelDepartment(1, 100, "One", 50);
+    ModelDepartment(2, 100, "Two", 40);
+    ModelDepartment(3, 100, "Three", 30);
+    ModelDepartment(4, 100, "Four", 9);
+    ModelDepartment(5, 100, "Five", 7);
+    ModelDepartment(6, 100, "Empty", 1);
+    for (int id : {1, 2, 3, 4, 5})
+    {
+        const std::string jid = "p" + std::to_string(id) + "@im.test";
+        host.employees[jid] = User(jid.c_str(), jid.c_str(), "8100");
+        CArchLogic::Instance().AddEmployee(static_cast<uint32_t>(id), host.employees[jid]);
+    }
+    for (const char* jid : {"busy@im.test", "free@im.test"})
+    {
+        host.employees[jid] = User(jid, jid, "8200");
+        CArchLogic::Instance().AddEmployee(100, host.employees[jid]);
+    }
+    CArchLogic::Instance().LinkDepartments(0);
+    CArchLogic::Instance().OnArchLoadFinished();
+    ASSERT_TRUE(CArchLogic::Instance().IsArchLoaded());
+    pDlg->OnTimer(ADD_MEMBER_ARCH_TIMER);
+    ASSERT_TRUE(pDlg->IsArchReady()) << "5135 filled the list";
+    EXPECT_TRUE(pDlg->GetArchList()->IsVisible());
+    EXPECT_EQ((std::vector<std::wstring>{L"100", L"5", L"p5@im.test", L"4", L"p4@im.test", L"1", L"p1@im.test", L"2",
+                                         L"p2@im.test", L"3", L"p3@im.test", L"busy@im.test", L"free@im.test"}),
+              Keys(pDlg->GetArchList()));
+    // Presence changes after the copy: a busy root employee is left out, a busy deeper one stays.
+    for (CDepartmentNode* d : CCallMeetingLogic::Instance().GetDepartments())
+        for (Employee* e : d->GetEmployeeList())
+            if (e->GetJid() == CUIString(L"busy@im.test") || e->GetJid() == CUIString(L"p4@im.test"))
+                e->GetState()->dwState = 5;
+    pDlg->FillArchList();
+    const std::vector<std::wstring> keys = Keys(pDlg->GetArchList());
+    EXPECT_EQ(0, std::count(keys.begin(), keys.end(), L"busy@im.test"));
+    EXPECT_EQ(1, std::count(keys.begin(), keys.end(), L"p4@im.test"));
+}
+
+TEST_F(ConfAddMemberTest, TheOrganisationTabRefusesWithoutTheRight)
+{
+    CConfAddMember* pDlg = Open(false);
+    m_dlgHost.bRight = false;
+    pDlg->ShowArchTab();
+    EXPECT_TRUE(Visible(pDlg, L"LabArchListTip"));
+    EXPECT_EQ(cgkit::English(L"STRING_NO_DEPARTMENT_RIGHT_NULL"), Text(pDlg, L"LabArchListTip"));
+    EXPECT_FALSE(pDlg->GetArchList()->IsVisible());
+    EXPECT_EQ(0, m_dlgHost.nLoaderStarts);
+}
+
+TEST_F(ConfAddMemberTest, PickedRowsPassTheChecksAndTheOwnRowStays)
+{
+    TwoRecordMembers();
+    CConfAddMember* pDlg = Open(true);
+    CCallMeetingSelectedList* pSel = pDlg->GetSelectedList();
+    ASSERT_EQ((std::vector<std::wstring>{L"demo1@im.test", L"demo2@im.test"}), Keys(pSel));
+    // The group row stands for its members: demo2 is there already, the stranger is unknown.
+    pDlg->GetContactList()->SelectItem(0);
+    EXPECT_TRUE(pDlg->CanAddSelection());
+    pDlg->OnAddContact();
+    EXPECT_EQ((std::vector<std::wstring>{L"demo1@im.test", L"demo2@im.test", L"demo3@im.test"}), Keys(pSel));
+    EXPECT_EQ(3u, pDlg->Entry().GetSelected().size());
+    EXPECT_TRUE(Visible(pDlg, L"ErrorTipLbl")) << "the stranger's refusal";
+    EXPECT_TRUE(Enabled(pDlg, L"BtnOK"));
+    pDlg->OnTimer(ADD_MEMBER_TIP_TIMER);
+    EXPECT_FALSE(Visible(pDlg, L"ErrorTipLbl"));
+    Select(pSel, {0});
+    EXPECT_FALSE(pDlg->CanRemoveSelection()) << "the own row alone";
+    Select(pSel, {0, 2});
+    EXPECT_TRUE(pDlg->CanRemoveSelection());
+    pDlg->OnDelContact();
+    EXPECT_EQ((std::vector<std::wstring>{L"demo1@im.test", L"demo2@im.test"}), Keys(pSel));
+    EXPECT_EQ(2u, pDlg->Entry().GetSelected().size());
+    pDlg->OnOk();
+    cgkit::Pump(30);
+    std::unique_ptr<TConfTemplateInfo> t(new TConfTemplateInfo);
+    CCallMeetingLogic::Instance().GetCurTemplate(*t);
+    EXPECT_EQ(2, t->nMemberCount) << "OK wrote the selection back";
+    EXPECT_FALSE(IsWindowVisible(m_hDlg));
+}
+
+TEST_F(ConfAddMemberTest, OkWithoutMembersTipsAndTheConferenceEndClosesIt)
+{
+    CConfAddMember* pDlg = Open(false);
+    pDlg->OnOk();
+    EXPECT_TRUE(IsWindow(m_hDlg));
+    EXPECT_EQ(cgkit::English(L"STRING_CALL_AFTER_SEL"), std::wstring(pDlg->GetLastTip()));
+    EXPECT_TRUE(Visible(pDlg, L"ErrorTipLbl"));
+    SendMessageW(m_hDlg, WM_CONFCTRL_NOTIFY, CONFCTRL_CLOSE, 0);
+    cgkit::Pump(30);
+    EXPECT_FALSE(IsWindow(m_hDlg));
+    EXPECT_FALSE(CCallMeetingLogic::Instance().HasContactGroups()) << "conference mode lets the copies go";
+    EXPECT_EQ(nullptr, m_dlgHost.hRegistered);
+    // In call-meeting mode the same message only hides it.
+    pDlg = Open(true);
+    SendMessageW(m_hDlg, WM_CONFCTRL_NOTIFY, CONFCTRL_CLOSE, 0);
+    cgkit::Pump(30);
+    EXPECT_TRUE(IsWindow(m_hDlg));
+    EXPECT_FALSE(IsWindowVisible(m_hDlg));
+}
