@@ -90,6 +90,9 @@ public:
     void OnContactTab();
     void OnArchTab();
     void OnArchTimer();
+    // Fills the organisation picker from the organisation model: departments
+    // with employees below them, outside accounts left out.
+    void LoadArchTree();
     bool IsArchTabActive() const;
     void OnSearch();
     void OnSearchDel();
