@@ -262,6 +262,9 @@ TEST_F(MorePageTest, TheGridShowsItsButtonsAndTheCaptureKeyInTheTooltip)
         EXPECT_EQ(L2(b.pszKey), p->GetText().GetData()) << b.pszName;
         EXPECT_EQ(68, p->GetPos().right - p->GetPos().left) << b.pszName;
         EXPECT_EQ(78, p->GetPos().bottom - p->GetPos().top) << b.pszName;
+        // The grid's layout holds every row whole: nothing is cut below.
+        const RECT rcGrid = p->GetParent()->GetParent()->GetPos();
+        EXPECT_LE(p->GetPos().bottom, rcGrid.bottom) << b.pszName;
     }
     ASSERT_NE(nullptr, Control(L"btnWhiteBoard"));
     EXPECT_FALSE(Control(L"btnWhiteBoard")->IsVisible());
