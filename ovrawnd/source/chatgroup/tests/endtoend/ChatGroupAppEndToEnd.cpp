@@ -34,14 +34,6 @@ const POINT kPickerGroupRow = {162, 106 + 15};
 const POINT kPickerFirstContact = {162, 106 + 30 + 27};
 const POINT kOk = {690 - 16 - 99 - 10 - 50, 490 - 12 - 16 - 12};
 
-std::string DemoWorldWithRouter(uint16_t wPort)
-{
-    std::string world = ReadAll(std::wstring(VELMORA_BIN_DIR) + L"\\platform.json");
-    const size_t nOpen = world.find('{');
-    if (nOpen == std::string::npos || world.find("\"chat\"") != std::string::npos)
-        return std::string();
-    return world.insert(nOpen + 1, "\n  \"chat\": {\"router\": " + std::to_string(wPort) + "},");
-}
 
 void DoubleClickAt(HWND hWnd, POINT pt)
 {
@@ -54,43 +46,6 @@ void DoubleClickAt(HWND hWnd, POINT pt)
     Sleep(300);
 }
 
-class CPeer
-{
-public:
-    ~CPeer()
-    {
-        if (!m_pi.hProcess)
-            return;
-        if (WaitForSingleObject(m_pi.hProcess, 20000) != WAIT_OBJECT_0)
-            TerminateProcess(m_pi.hProcess, 9);
-        CloseHandle(m_pi.hProcess);
-    }
-    bool Start(const std::wstring& strWorld, const std::string& script)
-    {
-        const std::wstring strScript = Work() + L"peer-script.txt";
-        m_strReport = Work() + L"peer-report.txt";
-        if (!WriteAll(strScript, script))
-            return false;
-        std::wstring cmd = L"\"" + ExeFolder() + L"chat_peer.exe\" \"" + strWorld + L"\" demo2 Demo-456 \"" +
-                           strScript + L"\" \"" + m_strReport + L"\"";
-        STARTUPINFOW si = {};
-        si.cb = sizeof(si);
-        if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi))
-            return false;
-        CloseHandle(m_pi.hThread);
-        return true;
-    }
-    std::string Report() const { return ReadAll(m_strReport); }
-    bool WaitText(const std::string& text, DWORD dwMs) const
-    {
-        return WaitFor([&] { return Report().find(text) != std::string::npos; }, dwMs);
-    }
-    const std::wstring& ReportPath() const { return m_strReport; }
-
-private:
-    PROCESS_INFORMATION m_pi = {};
-    std::wstring m_strReport;
-};
 
 }  // namespace
 
