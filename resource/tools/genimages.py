@@ -1369,6 +1369,123 @@ PICTURES.update({
     "IDB_BTN_VMP_STYLE_ON": lambda: switch_button(True),
 })
 
+
+# ---- the "more" pages' buttons ---------------------------------------------------
+
+def m_person(c, cx, cy, col, scale=1.0):
+    draw(c, circle(cx, cy - 5 * scale, 4.2 * scale), col)
+    body, _ = circle(cx, cy + 9 * scale, 8.5 * scale)
+    draw(c, ((lambda x, y: body(x, y) and y < cy + 6 * scale),
+             (cx - 9 * scale, cy - 1 * scale, cx + 9 * scale, cy + 6 * scale)), col)
+
+
+def m_add_contact(c, cx, cy, col):
+    m_person(c, cx - 3, cy, col)
+    draw(c, line(cx + 8, cy - 6, cx + 8, cy + 2, 2.2), col)
+    draw(c, line(cx + 4, cy - 2, cx + 12, cy - 2, 2.2), col)
+
+
+def m_create_conf(c, cx, cy, col):
+    draw(c, rrect(cx - 11, cy - 7, cx + 4, cy + 7, 2), col)
+    c.fill(lambda x, y: cx + 5 <= x <= cx + 11 and abs(y - cy) <= (x - cx - 5) * 0.9 + 2, col,
+           (cx + 4, cy - 9, cx + 12, cy + 9))
+
+
+def m_screenshot(c, cx, cy, col):
+    draw(c, line(cx - 7, cy - 11, cx - 7, cy + 7, 2.2), col)
+    draw(c, line(cx - 11, cy - 7, cx + 7, cy - 7, 2.2), col)
+    draw(c, line(cx + 7, cy - 7, cx + 7, cy + 11, 2.2), col)
+    draw(c, line(cx - 7, cy + 7, cx + 11, cy + 7, 2.2), col)
+
+
+def m_group(c, cx, cy, col):
+    m_person(c, cx + 5, cy - 1, col, 0.8)
+    m_person(c, cx - 4, cy + 1, col)
+
+
+def m_temp_group(c, cx, cy, col):
+    m_person(c, cx - 4, cy + 1, col)
+    draw(c, ring(cx + 7, cy - 5, 5.5, 4), col)
+    draw(c, line(cx + 7, cy - 8, cx + 7, cy - 5, 1.4), col)
+    draw(c, line(cx + 7, cy - 5, cx + 9, cy - 4, 1.4), col)
+
+
+def m_messages(c, cx, cy, col):
+    draw(c, frame(cx - 11, cy - 9, cx + 11, cy + 6, 2, 3), col)
+    c.fill(lambda x, y: cy + 5 <= y <= cy + 10 and cx - 6 <= x <= cx - 6 + (cy + 10 - y), col,
+           (cx - 7, cy + 4, cx, cy + 11))
+    for dy in (-4, 0):
+        draw(c, line(cx - 6, cy + dy, cx + 6, cy + dy, 1.6), col)
+
+
+def m_confdesk(c, cx, cy, col):
+    draw(c, frame(cx - 11, cy - 9, cx + 11, cy + 10, 2, 2), col)
+    draw(c, rrect(cx - 11, cy - 9, cx + 11, cy - 4, 2), col)
+    for dx in (-6, 0, 6):
+        for dy in (1, 6):
+            draw(c, rrect(cx + dx - 1.6, cy + dy - 1.6, cx + dx + 1.6, cy + dy + 1.6, 0.5), col)
+
+
+def m_setting(c, cx, cy, col):
+    draw(c, ring(cx, cy, 7.5, 3.2), col)
+    for i in range(8):
+        a = i * math.pi / 4
+        draw(c, line(cx + 7 * math.cos(a), cy + 7 * math.sin(a), cx + 10.5 * math.cos(a), cy + 10.5 * math.sin(a),
+                     3.2), col)
+
+
+def m_whiteboard(c, cx, cy, col):
+    draw(c, frame(cx - 11, cy - 9, cx + 11, cy + 6, 2, 1), col)
+    draw(c, line(cx - 5, cy + 6, cx - 8, cy + 11, 2), col)
+    draw(c, line(cx + 5, cy + 6, cx + 8, cy + 11, 2), col)
+    draw(c, line(cx - 6, cy + 1, cx + 5, cy - 4, 1.8), col)
+
+
+def m_tray_arrow(c, cx, cy, col, up):
+    draw(c, line(cx - 10, cy + 3, cx - 10, cy + 10, 2.2), col)
+    draw(c, line(cx - 10, cy + 10, cx + 10, cy + 10, 2.2), col)
+    draw(c, line(cx + 10, cy + 10, cx + 10, cy + 3, 2.2), col)
+    draw(c, line(cx, cy - 11, cx, cy + 5, 2.2), col)
+    tip = cy - 11 if up else cy + 5
+    back = 6 if up else -6
+    draw(c, line(cx, tip, cx - 5, tip + back, 2.2), col)
+    draw(c, line(cx, tip, cx + 5, tip + back, 2.2), col)
+
+
+def more_button(glyph, tile):
+    # 68 x 78, normal, hot, pushed, disabled: a coloured tile with the white
+    # glyph in the upper part; the text sits below it.
+    def paint(c, ox, state):
+        if state in (1, 2):
+            draw(c, rrect(ox + 1, 1, ox + 67, 77, 4), (236, 242, 252, 255) if state == 1 else (220, 230, 247, 255))
+        col = (196, 200, 207, 255) if state == 3 else tile
+        if state == 2:
+            col = tuple(int(v * 0.85) for v in col[:3]) + (255,)
+        draw(c, rrect(ox + 16, 6, ox + 52, 42, 9), col)
+        glyph(c, ox + 34, 24, WHITE)
+    return strip(68, 78, 4, paint)
+
+
+TEAL = (22, 160, 150, 255)
+ORANGE = (238, 138, 32, 255)
+GREEN = (60, 168, 80, 255)
+PURPLE = (124, 92, 206, 255)
+SLATE = (98, 116, 140, 255)
+
+PICTURES.update({
+    "IDB_MORE_ADD_CONTACT": lambda: more_button(m_add_contact, BLUE),
+    "IDB_MORE_CREATE_CONF": lambda: more_button(m_create_conf, GREEN),
+    "IDB_MORE_SCREENSHOT": lambda: more_button(m_screenshot, TEAL),
+    "IDB_MORE_PERSIST_GROUP": lambda: more_button(m_group, BLUE),
+    "IDB_MORE_TEMP_GROUP": lambda: more_button(m_temp_group, ORANGE),
+    "IDB_MORE_MSG_MANAGE": lambda: more_button(m_messages, PURPLE),
+    "IDB_MORE_CONFDESK": lambda: more_button(m_confdesk, GREEN),
+    "IDB_MORE_SETTING": lambda: more_button(m_setting, SLATE),
+    "IDB_MORE_WHITEBOARD": lambda: more_button(m_whiteboard, TEAL),
+    "IDB_MORE_IMPORT": lambda: more_button(lambda c, cx, cy, col: m_tray_arrow(c, cx, cy, col, False), BLUE),
+    "IDB_MORE_EXPORT": lambda: more_button(lambda c, cx, cy, col: m_tray_arrow(c, cx, cy, col, True), ORANGE),
+})
+
 # ---- about box, app dialog and the update's busy animation --------------------
 
 def velmora_logo():

@@ -48,6 +48,7 @@
 #include "mainframe/MainLogic.h"
 #include "mainframe/ToolLibrary.h"
 #include "organization/AddContactDlg.h"
+#include "contact/V4AddContactDlg.h"
 #include "organization/PinyinMatcher.h"
 #include "popup/MessageBoxDlg.h"
 #include "receiver/ChatMsgRecver.h"
@@ -473,6 +474,7 @@ int COvrawndApp::ExitInstance()
     CPinyinMatcher::DestroyInstance();
     CFindPwdDlg::DestroyInstance();
     CAddContactDlg::DestroyInstance();
+    CV4AddContactDlg::DestroyInstance();
     CMsgRecver::DestroyInstance();
     CChatMsgRecver::DestroyInstance();
     CContactMsgRecver::DestroyInstance();

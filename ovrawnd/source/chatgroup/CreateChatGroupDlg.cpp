@@ -18,6 +18,7 @@
 #include "chatgroup/CreateChatGroupSelList.h"
 #include "mainframe/DialogList.h"
 #include "mainframe/MainLogic.h"
+#include "mainframe/MtcSeam.h"
 #include "organization/ArchList.h"
 #include "organization/ArchLogic.h"
 #include "organization/ContactLogic.h"
@@ -31,6 +32,7 @@ namespace {
 
 const UINT kCreateGroupSkin = 1494;
 const int kNameChars = 21;
+const DWORD kCreateGroupStyle = 0x80CC0000;
 
 std::string Id65(const CUIString& s)
 {
@@ -46,12 +48,16 @@ bool IsStaleDialog(HWND h)
            wcscmp(szClass, L"CCreateChatGroupDlg") != 0;
 }
 
-void OpenCreateDialog(int nMode, const std::vector<std::string>& vecMembers, HWND hOwner)
+}  // namespace
+
+void OpenCreateChatGroupDlg(const std::vector<std::string>& vecMembers, int nKind, HWND hOwner)
 {
+    if (!hOwner && g_pMainLogic)
+        hOwner = g_pMainLogic->GetMainWnd();
     CCreateChatGroupMgr& mgr = CCreateChatGroupMgr::Instance();
     if (IsStaleDialog(mgr.GetDlgHwnd()))
         mgr.SetDlgHwnd(nullptr);
-    if (!IsImConnected())
+    if (!GetMtcSeam().IsImConnected())
     {
         ShowTipMsgBox(LangText(L"STRING_CANNOT_CREATE_GROUP_FOR_SERVER_UNAVAILABLE"), hOwner);
         return;
@@ -62,13 +68,14 @@ void OpenCreateDialog(int nMode, const std::vector<std::string>& vecMembers, HWN
         return;
     }
     const CChatGroupLogic& logic = CChatGroupLogic::Instance();
-    const bool bPersist = nMode == 1;
+    const bool bPersist = nKind == 1 || nKind == 3;
     if ((bPersist ? logic.GetPersistGroupCount() : logic.GetTempGroupCount()) >= 32)
     {
         CUIString strTip;
         strTip.Format(LangText(bPersist ? L"STRING_PERSIST_CHAT_GROUP_REACH_LIMIT" : L"STRING_TEMP_CHAT_GROUP_REACH_LIMIT"),
                       32);
         ShowTipMsgBox(strTip, hOwner);
+        mgr.SetDlgHwnd(nullptr);
         return;
     }
     std::vector<std::string> vecPreset = vecMembers;
@@ -81,9 +88,9 @@ void OpenCreateDialog(int nMode, const std::vector<std::string>& vecMembers, HWN
             vecPreset.push_back(FieldUtf8(pSelf->achJid, sizeof(pSelf->achJid)));
     }
     CCreateChatGroupDlg dlg(false);
-    dlg.SetMode(nMode);
+    dlg.SetMode(nKind);
     dlg.SetPreselected(vecPreset);
-    if (!dlg.Create(hOwner, L"CCreateChatGroupDlg", WS_POPUP, 0))
+    if (!dlg.Create(hOwner, L"CCreateChatGroupDlg", kCreateGroupStyle, WS_EX_WINDOWEDGE))
         return;
     dlg.CenterWindow();
     mgr.SetDlgHwnd(dlg.GetHWND());
@@ -95,8 +102,6 @@ void OpenCreateDialog(int nMode, const std::vector<std::string>& vecMembers, HWN
     mgr.SetDlgHwnd(nullptr);
 }
 
-}  // namespace
-
 CCreateChatGroupMgr& CCreateChatGroupMgr::Instance()
 {
     static CCreateChatGroupMgr s_instance;
@@ -105,12 +110,12 @@ CCreateChatGroupMgr& CCreateChatGroupMgr::Instance()
 
 void CreatePersistChatGroup(const std::vector<std::string>& vecMembers, HWND hOwner)
 {
-    OpenCreateDialog(1, vecMembers, hOwner);
+    OpenCreateChatGroupDlg(vecMembers, 1, hOwner);
 }
 
 void CreateTempChatGroup(const std::vector<std::string>& vecMembers, HWND hOwner)
 {
-    OpenCreateDialog(2, vecMembers, hOwner);
+    OpenCreateChatGroupDlg(vecMembers, 2, hOwner);
 }
 
 LUMORA_BEGIN_MESSAGE_MAP(CCreateChatGroupDlg, LumoraCore::CAppWindow)

@@ -90,6 +90,9 @@ public:
     void OnContactTab();
     void OnArchTab();
     void OnArchTimer();
+    // Fills the organisation picker from the organisation model: departments
+    // with employees below them, outside accounts left out.
+    void LoadArchTree();
     bool IsArchTabActive() const;
     void OnSearch();
     void OnSearchDel();
@@ -189,3 +192,6 @@ private:
 // (own id first), after the opening checks; modal to the owner window.
 void CreatePersistChatGroup(const std::vector<std::string>& vecMembers, HWND hOwner);
 void CreateTempChatGroup(const std::vector<std::string>& vecMembers, HWND hOwner);
+// The launcher behind both: kind 1 or 3 persistent, 2 or 4 temporary (the
+// dialog's mode); an open dialog is only raised. Owner null: the main window.
+void OpenCreateChatGroupDlg(const std::vector<std::string>& vecMembers, int nKind, HWND hOwner);

@@ -187,6 +187,8 @@ void CCreateChatGroupDlg::OnArchTab()
     CArchLogic& arch = CArchLogic::Instance();
     if (arch.IsArchLoaded())
     {
+        if (m_pArchList && m_pArchList->GetCount() == 0)
+            LoadArchTree();
         Show(m_pTipLoadArch, false);
         Show(m_pArchList, true);
         OnSearch();
@@ -219,6 +221,8 @@ void CCreateChatGroupDlg::OnArchTimer()
         return;
     Show(m_pTipLoadArch, false);
     Show(m_pArchList, true);
+    if (m_pArchList && m_pArchList->GetCount() == 0)
+        LoadArchTree();
     OnSearch();
     if (m_pBtnArchTab)
         GetPaintManagerPtr()->KillTimer(m_pBtnArchTab, CREATE_CHAT_GROUP_ARCH_TIMER);

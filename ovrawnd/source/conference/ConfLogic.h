@@ -75,6 +75,8 @@ public:
     void CalledAnswer(BOOL bAccept);
     void AcceptCallNotify();
     void HideCallNotify();
+    // Hides the share-mode question pop-up while it shows.
+    void HideDualTipPopup();
     void CallingMsg(WPARAM wParam, LPARAM lParam);
     void MeetingCalledMsg(WPARAM wParam, LPARAM lParam);
     void CallingCanceledMsg(WPARAM wParam, LPARAM lParam);

@@ -296,6 +296,12 @@ void CConfLogic::HideCallNotify()
         m_pCallNotifyPop->HidePop();
 }
 
+void CConfLogic::HideDualTipPopup()
+{
+    if (m_pShareTipPop && IsWindow(m_pShareTipPop->GetHWND()) && IsWindowVisible(m_pShareTipPop->GetHWND()))
+        m_pShareTipPop->HidePop();
+}
+
 void CConfLogic::CallingMsg(WPARAM, LPARAM lParam)
 {
     IMtcConf* pConf = ConfLogicConf();

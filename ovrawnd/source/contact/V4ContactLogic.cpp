@@ -12,3 +12,5 @@ void CV4ContactLogic::OnAddrBookEntryAdded(WPARAM, LPARAM) { NoteStandInCall("CV
 void CV4ContactLogic::OnAddrBookLoadLocal(WPARAM) { NoteStandInCall("CV4ContactLogic::OnAddrBookLoadLocal"); }
 void CV4ContactLogic::OnAddrBookEntriesLoaded(LPARAM) { NoteStandInCall("CV4ContactLogic::OnAddrBookEntriesLoaded"); }
 void CV4ContactLogic::OnAddrBookImportDone() { NoteStandInCall("CV4ContactLogic::OnAddrBookImportDone"); }
+void CV4ContactLogic::ImportAddrBook() { NoteStandInCall("CV4ContactLogic::ImportAddrBook"); }
+void CV4ContactLogic::ExportAddrBook() { NoteStandInCall("CV4ContactLogic::ExportAddrBook"); }

@@ -11,6 +11,9 @@ public:
     void OnAddrBookLoadLocal(WPARAM wParam);
     void OnAddrBookEntriesLoaded(LPARAM lParam);
     void OnAddrBookImportDone();
+    // The address book to and from its file.
+    void ImportAddrBook();
+    void ExportAddrBook();
 
 private:
     CV4ContactLogic() = default;

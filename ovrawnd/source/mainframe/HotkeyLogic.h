@@ -1,25 +1,69 @@
 #pragma once
 #include <windows.h>
 
-// The global hot keys of the program; WM_HOTKEY goes to the window set here.
+#include "UIString.h"
+
+class CPopContainerDlg;
+
+// The three global hot keys of the program: the newest unread message, the
+// waiting call and the screen capture. They are registered on the window set
+// here once per login; the state of each attempt goes to the user's
+// settings (0 registered, 1 held by another program, 2 no key configured).
 class CHotkeyLogic
 {
 public:
+    enum { HOTKEY_RECEIVE_MESSAGE = 60000, HOTKEY_ACCEPT_CALL = 60001, HOTKEY_SNAPGRAB = 60003 };
+    enum { STATE_REGISTERED = 0, STATE_REFUSED = 1, STATE_NO_KEY = 2 };
+
     static CHotkeyLogic& Instance();
 
     void SetWnd(HWND hWnd) { m_hWnd = hWnd; }
     HWND GetWnd() const { return m_hWnd; }
-    // The capture and other global hot keys come with the capture entry;
-    // until then nothing is registered and nothing needs releasing.
     void RegisterHotKeys();
     void UnRegisterHotKeys();
-    bool IsRegistered() const { return m_bRegistered; }
+    // Non-zero unless the system refused the key.
+    BOOL RegisterReceiveMessageHotKey();
+    BOOL RegisterAcceptCallHotKey();
+    BOOL RegisterSnapgrabHotKey();
+    void UnRegisterReceiveMessageHotKey();
+    void UnRegisterAcceptCallHotKey();
+    void UnRegisterSnapgrabHotKey();
+    void ShowConflictPop(const CUIString& strText, const CUIString& strTitle);
+    // The one conflict notice, made at the first conflict and kept.
+    CPopContainerDlg* GetConflictPop() const { return m_pConflictPop; }
+
+    // The system's RegisterHotKey and UnregisterHotKey; tests put others in
+    // place (null: the system's).
+    typedef BOOL(WINAPI* PFN_REGISTER)(HWND hWnd, int nId, UINT fsModifiers, UINT vk);
+    typedef BOOL(WINAPI* PFN_UNREGISTER)(HWND hWnd, int nId);
+    static void SetRegisterFunctions(PFN_REGISTER pfnRegister, PFN_UNREGISTER pfnUnregister);
+    // The flags of the hot-key control (1 Shift, 2 Ctrl, 4 Alt, 8 extended)
+    // as RegisterHotKey takes them.
+    static UINT ToRegisterModifiers(WORD wFlags);
+    // Where the keys and their states are kept, by hot-key id: the user's
+    // settings through the configuration module; tests put another in place
+    // (null: the module).
+    class ISettings
+    {
+    public:
+        virtual ~ISettings() {}
+        virtual int GetRemind() = 0;
+        virtual int GetVk(int nId) = 0;
+        virtual int GetSys(int nId) = 0;
+        virtual void SetState(int nId, int nState) = 0;
+    };
+    static ISettings& Settings();
+    static void SetSettings(ISettings* pSettings);
 
 private:
     CHotkeyLogic() = default;
+    ~CHotkeyLogic() {}
     CHotkeyLogic(const CHotkeyLogic&) = delete;
     CHotkeyLogic& operator=(const CHotkeyLogic&) = delete;
 
+    BOOL RegisterOne(int nId);
+    void UnRegisterOne(int nId);
+
     HWND m_hWnd = nullptr;
-    bool m_bRegistered = false;
+    CPopContainerDlg* m_pConflictPop = nullptr;
 };

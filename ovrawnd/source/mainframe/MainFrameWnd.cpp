@@ -185,6 +185,8 @@ LUMORA_ON_NOTIFY(CMainFrameWnd, L"itemclick", L"traymenu_exit", OnClickMenuExit)
 LUMORA_ON_NOTIFY(CMainFrameWnd, L"mouseleave", L"buttonset", OnButtonSetHover)
 LUMORA_ON_NOTIFY(CMainFrameWnd, L"mouseenter", L"buttonset", OnButtonSetHover)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_IM_CONNECTED, OnImConnected)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_HOTKEY, OnHotKeyMessage)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_SNAPGRAB_FROM_CHAT, OnDoSnapgrabFromChatDlg)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_LOGINING, OnLogining)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_LOGIN_FAILED, OnLoginFailed)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_LOGIN_SUCCESS, OnLoginSuccess)
@@ -1273,7 +1275,12 @@ void CMainFrameWnd::RequestCheckUpdate()
 }
 
 // The main panel's "more" page comes with the main panel.
-void CMainFrameWnd::RefreshSnapgrabHotKeyTips() { CChatDialogContainer::Instance().UpdateSnapgrabHotKeyTip(); }
+void CMainFrameWnd::RefreshSnapgrabHotKeyTips()
+{
+    CChatDialogContainer::Instance().UpdateSnapgrabHotKeyTip();
+    if (m_pImDlg)
+        m_pImDlg->RefreshMorePageTip();
+}
 
 void CMainFrameWnd::CreateLeaveStateTimer(bool bOn)
 {

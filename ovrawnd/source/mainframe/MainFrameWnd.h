@@ -68,6 +68,9 @@ public:
     CImDlg* GetImDlg() const { return m_pImDlg; }
     void RequestCheckUpdate();
     void RefreshSnapgrabHotKeyTips();
+    // The global hot keys and the captures they and the chat panes start.
+    void OnHotKey(int nId);
+    void ProcessSnapgrabHotKey();
     void CreateLeaveStateTimer(bool bOn);
     bool CreateTrayIcon(WORD wIconId);
     bool IsTrayIconHidden();
@@ -200,6 +203,9 @@ private:
     LRESULT OnSecureTestResult(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnPeerNotQtCall(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnDevicePerformanceReq(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnHotKeyMessage(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnDoSnapgrabFromChatDlg(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    void BringUpFromHotKey();
     void CheckIdle();
     void HideMsgBoxAwayFromTray();
     void PlaceMaxRestoreButtons(bool bMaximised);

@@ -929,6 +929,8 @@ void CMainLogic::ShowAddContactNotify(const tagTImMemberInfo_Api& tContact)
 
 void CMainLogic::HideAllPops()
 {
+    if (g_pConfLogic)
+        g_pConfLogic->HideDualTipPopup();
     for (int i = POP_UPDATE_TIP; i <= POP_LOGIN_FAIL; ++i)
         if (PopShowing(m_apPopContainers[i]))
             m_apPopContainers[i]->HidePop();

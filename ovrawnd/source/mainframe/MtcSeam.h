@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "UIString.h"
@@ -109,6 +110,9 @@ public:
     virtual bool IsChairman() { return false; }
     virtual bool IsVideoCall() { return false; }
     virtual bool IsUpdateDownloading() { return false; }
+    // A virtual conference room is free (always, unless the platform works
+    // with virtual rooms).
+    virtual bool HasFreeVirtualRoom() { return true; }
     // The contact module's roster questions and additions, passed through.
     virtual bool IsMyContact(const char* pszJid);
     virtual bool IsContactInGroup(const char* pszJid, const char* pszGroupSn);
@@ -152,6 +156,8 @@ public:
     virtual int GetOnlineModel();
     virtual int GetOnlineCount();
     virtual CUIString GetOnlineNotifyItem(int nIndex);
+    // The jids of the non-roster contacts, in the contact module's order.
+    virtual std::vector<std::string> GetTempContactJids();
 };
 
 // The seam in force; never null.

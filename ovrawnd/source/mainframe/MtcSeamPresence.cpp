@@ -4,8 +4,11 @@
 
 #include <windows.h>
 
+#include <string.h>
+
 #include "IMtcChat.h"
 #include "IMtcConfig.h"
+#include "ContactRecords.h"
 #include "IMtcContact.h"
 #include "IMtcNMS.h"
 #include "VerAde.h"
@@ -146,4 +149,16 @@ CUIString IMtcSeam::GetProxyPort()
 {
     IMtcConfig* pConfig = GetConfigPtr();
     return pConfig ? pConfig->GetProxyPort() : CUIString();
+}
+
+std::vector<std::string> IMtcSeam::GetTempContactJids()
+{
+    std::vector<std::string> vecJids;
+    IMtcContact* pContact = GetContactPtr();
+    const TContactMemberList* pList = pContact ? pContact->GetTempContactList() : nullptr;
+    if (!pList)
+        return vecJids;
+    for (const tagTImMemberInfo_Api& t : *pList)
+        vecJids.push_back(std::string(t.tAccount.achJid, strnlen(t.tAccount.achJid, sizeof(t.tAccount.achJid))));
+    return vecJids;
 }

@@ -166,6 +166,8 @@ public:
             return new CContactPage();
         if (nRole == PANEL_PAGE_MORE)
             return new CMorePage();
+        if (nRole == PANEL_PAGE_V4_MORE)
+            return new CV4MorePage();
         if (nRole == PANEL_PAGE_ARCH)
             return new CArchPage();
         return new CStandInPage(nRole);
@@ -183,11 +185,14 @@ public:
                 NoteStandInCall((std::string("CContactPage::") + kCallNames[nCall]).c_str());
             return;
         }
-        if (dynamic_cast<CMorePage*>(pPage))
+        if (CMorePage* pMore = dynamic_cast<CMorePage*>(pPage))
         {
-            NoteStandInCall((std::string("CMorePage::") + kCallNames[nCall]).c_str());
+            if (nCall == PAGE_CALL_UPDATE_SCREENSHOT_TIP)
+                pMore->UpdateScreenShotTip();
             return;
         }
+        if (dynamic_cast<CV4MorePage*>(pPage))
+            return;
         if (CArchPage* pArch = dynamic_cast<CArchPage*>(pPage))
         {
             CallArchPage(*pArch, nCall, wParam, lParam);

@@ -501,3 +501,65 @@ TEST_F(CreateChatGroupPickerTest, TheOrganisationTabWaitsForTheTree)
     EXPECT_TRUE(pDlg->GetContactList()->IsVisible());
     EXPECT_FALSE(pDlg->GetArchList()->IsVisible());
 }
+
+TEST_F(CreateChatGroupPickerTest, TheOrganisationPickerOffersTheTreeWithoutOutsideAccounts)
+{
+    CArchLogic& arch = CArchLogic::Instance();
+    arch.Reset();
+    const struct
+    {
+        uint32_t dwId, dwParent;
+        const char* pszName;
+    } kDepartments[] = {{1, 0, "Velmora"}, {2, 1, "Sales"}, {3, 1, "Guests"}, {4, 1, "Empty"}, {5, 0, "Nobody"}};
+    for (const auto& d : kDepartments)
+    {
+        tagTMTWbParse_Zorvik_Department_Api t = {};
+        t.dwDepartmentId = d.dwId;
+        t.dwParentId = d.dwParent;
+        strcpy(t.achName, d.pszName);
+        arch.AddDepartment(t, 0);
+    }
+    const struct
+    {
+        uint32_t dwDept;
+        const char* pszJid;
+        const char* pszDomain;
+    } kPeople[] = {{1, "e1@demo.velmora", ""},
+                   {2, "e2@demo.velmora", ""},
+                   {2, "out2@demo.velmora", "531"},
+                   {3, "out3@demo.velmora", "531"}};
+    for (const auto& e : kPeople)
+    {
+        tagTMTWbParse_Zorvik_User_Api t = {};
+        strcpy(t.achJid, e.pszJid);
+        strcpy(t.achName, e.pszJid);
+        strcpy(reinterpret_cast<char*>(t.abyReserved1), e.pszDomain);
+        t.dwDepartmentId = e.dwDept;
+        ASSERT_TRUE(arch.AddEmployee(e.dwDept, t)) << e.pszJid;
+    }
+    arch.OnArchLoadFinished();
+    ASSERT_TRUE(arch.IsArchLoaded());
+    CCreateChatGroupDlg* pDlg = Open(1, {kSelfJid});
+    pDlg->OnArchTab();
+    CArchRefList* pList = pDlg->GetArchList();
+    ASSERT_NE(nullptr, pList);
+    EXPECT_TRUE(pList->IsVisible());
+    EXPECT_NE(nullptr, pList->FindDepartmentNode(L"1"));
+    EXPECT_NE(nullptr, pList->FindDepartmentNode(L"2"));
+    EXPECT_EQ(nullptr, pList->FindDepartmentNode(L"3")) << "only outside accounts";
+    EXPECT_EQ(nullptr, pList->FindDepartmentNode(L"4")) << "nobody below it";
+    EXPECT_EQ(nullptr, pList->FindDepartmentNode(L"5")) << "a top department without anyone";
+    EXPECT_NE(nullptr, pList->FindEmployeeNode(L"1", L"e1@demo.velmora"));
+    EXPECT_NE(nullptr, pList->FindEmployeeNode(L"2", L"e2@demo.velmora"));
+    EXPECT_EQ(nullptr, pList->FindEmployeeNode(L"2", L"out2@demo.velmora"));
+    EXPECT_EQ(4, pList->GetCount()) << "two departments and two people";
+    CControlUI* pCaption = pList->FindDepartmentNode(L"2")->data().list_elment->FindSubControl(L"GroupName");
+    ASSERT_NE(nullptr, pCaption);
+    EXPECT_NE(std::wstring::npos, std::wstring(pCaption->GetText().GetData()).find(L"Sales"));
+    SaveShot(m_hDlg, L"createchatgroup_arch");
+    // Shown again, the filled picker is kept as it is.
+    pDlg->OnContactTab();
+    pDlg->OnArchTab();
+    EXPECT_EQ(4, pList->GetCount());
+    arch.Reset();
+}

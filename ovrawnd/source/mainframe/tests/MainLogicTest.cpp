@@ -493,7 +493,6 @@ TEST_F(MainLogicTest, LogOutRunsItsStepsInOrderAndStopsTheLoaderFirst)
     const std::vector<std::string> calls = TakeStandInCalls();
     const std::vector<std::string> order = {
         "CVideoCtrlLogic::RestoreDisplayRes",
-        "CHotkeyLogic::UnRegisterHotKeys",
         "CCallMeetingLogic::Reset", "CMeetingListLogic::ClearMeetings", "CMeetingHistoryLogic::Reset",
         "CContactHistroyLogic::Reset"};
     size_t nAt = 0;

@@ -10,6 +10,8 @@
 #include "mainframe/MainFrameWnd.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/TitleInfoLogic.h"
+#include "mainpanel/ImDlg.h"
+#include "ContainerUI.h"
 #include "system/AppPaths.h"
 
 namespace panelkit {
@@ -27,6 +29,26 @@ public:
     TAudioEndpointLists capture;
     TAudioEndpointLists render;
 };
+
+// The main panel after a login, in the main window's panel area, laid out;
+// null when it could not be made.
+inline CImDlg* OpenMainPanel(CMainFrameWnd* pFrame, HWND hFrame)
+{
+    pFrame->InitImDlgControls();
+    CImDlg* pPanel = pFrame->GetImDlg();
+    LumoraCore::CContainerUI* pIM =
+        dynamic_cast<LumoraCore::CContainerUI*>(pFrame->GetPaintManagerPtr()->FindControl(L"IM"));
+    if (!pPanel || !pPanel->GetRoot() || !pIM)
+        return nullptr;
+    for (int i = 0; i < pIM->GetCount(); ++i)
+        pIM->GetItemAt(i)->SetVisible(false);
+    pIM->Add(pPanel->GetRoot());
+    pPanel->GetRoot()->SetVisible(true);
+    SetWindowPos(hFrame, nullptr, 200, 40, 265, 720, SWP_NOZORDER);
+    UpdateWindow(hFrame);
+    PumpFor(30);
+    return pPanel;
+}
 
 }  // namespace panelkit
 

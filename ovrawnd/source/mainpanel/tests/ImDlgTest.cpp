@@ -92,20 +92,8 @@ protected:
     {
         // A login starts with the organisation model of no earlier one.
         CArchLogic::Instance().Reset();
-        m_pFrame->InitImDlgControls();
-        m_pPanel = m_pFrame->GetImDlg();
+        m_pPanel = OpenMainPanel(m_pFrame, m_hFrame);
         ASSERT_NE(nullptr, m_pPanel);
-        ASSERT_NE(nullptr, m_pPanel->GetRoot());
-        // In the main window's panel area as after a login, laid out.
-        CContainerUI* pIM = dynamic_cast<CContainerUI*>(m_pFrame->GetPaintManagerPtr()->FindControl(L"IM"));
-        ASSERT_NE(nullptr, pIM);
-        for (int i = 0; i < pIM->GetCount(); ++i)
-            pIM->GetItemAt(i)->SetVisible(false);
-        pIM->Add(m_pPanel->GetRoot());
-        m_pPanel->GetRoot()->SetVisible(true);
-        SetWindowPos(m_hFrame, nullptr, 200, 40, 265, 720, SWP_NOZORDER);
-        UpdateWindow(m_hFrame);
-        PumpFor(30);
     }
     CControlUI* Control(const wchar_t* pszName) { return m_pFrame->GetPaintManagerPtr()->FindControl(pszName); }
     bool WaitSlide() { return PumpUntil([&] { return !m_pPanel->IsAnimating() && m_pPanel->GetPendingClickCount() == 0; }, 3000); }

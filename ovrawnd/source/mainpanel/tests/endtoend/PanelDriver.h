@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -206,5 +207,61 @@ inline HWND TypeDemo1Login(DWORD dwPid, DWORD dwStepMs, std::string* pWhy)
     LoginDriver::ClickAt(hMain, LoginDriver::kLoginButton.x, LoginDriver::kLoginButton.y, 0);
     return hMain;
 }
+
+// The shipped demo world, with the router's port in its chat section; empty
+// when it cannot be read or has a chat section already.
+inline std::string DemoWorldWithRouter(uint16_t wPort)
+{
+    std::string world = ReadAll(std::wstring(VELMORA_BIN_DIR) + L"\\platform.json");
+    const size_t nOpen = world.find('{');
+    if (nOpen == std::string::npos || world.find("\"chat\"") != std::string::npos)
+        return std::string();
+    return world.insert(nOpen + 1, "\n  \"chat\": {\"router\": " + std::to_string(wPort) + "},");
+}
+
+// chat_peer.exe as demo2 on the world, following a script; its report file
+// is in the driver's folder.
+class CPeer
+{
+public:
+    ~CPeer()
+    {
+        if (!m_pi.hProcess)
+            return;
+        if (WaitForSingleObject(m_pi.hProcess, 20000) != WAIT_OBJECT_0)
+            TerminateProcess(m_pi.hProcess, 9);
+        CloseHandle(m_pi.hProcess);
+    }
+    bool Start(const std::wstring& strWorld, const std::string& script)
+    {
+        const std::wstring strScript = Work() + L"peer-script.txt";
+        m_strReport = Work() + L"peer-report.txt";
+        if (!WriteAll(strScript, script))
+            return false;
+        std::wstring cmd = L"\"" + ExeFolder() + L"chat_peer.exe\" \"" + strWorld + L"\" demo2 Demo-456 \"" +
+                           strScript + L"\" \"" + m_strReport + L"\"";
+        STARTUPINFOW si = {};
+        si.cb = sizeof(si);
+        if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi))
+            return false;
+        CloseHandle(m_pi.hThread);
+        return true;
+    }
+    std::string Report() const { return ReadAll(m_strReport); }
+    const std::wstring& ReportPath() const { return m_strReport; }
+    // A whole line of the report.
+    bool WaitLine(const std::string& line, DWORD dwMs) const
+    {
+        return WaitFor([&] { return ("\n" + Report()).find("\n" + line + "\n") != std::string::npos; }, dwMs);
+    }
+    bool WaitText(const std::string& text, DWORD dwMs) const
+    {
+        return WaitFor([&] { return Report().find(text) != std::string::npos; }, dwMs);
+    }
+
+private:
+    PROCESS_INFORMATION m_pi = {};
+    std::wstring m_strReport;
+};
 
 }  // namespace PanelDriver
