@@ -24,7 +24,7 @@ public:
     Node();
     explicit Node(const NodeData& d);
     Node(const NodeData& d, Node* parent);
-    ~Node();
+    virtual ~Node();
 
     NodeData& data() { return m_data; }
     Node* parent() const { return m_parent; }

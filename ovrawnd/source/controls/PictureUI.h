@@ -35,6 +35,7 @@ public:
     void SetPicName(const LumoraCore::CStdString& strName);
     void SetPicName(LPCWSTR pstrName);
     void SetGray(bool bGray);
+    bool IsGray() const { return m_bGray; }
     void SetUseDefaultPic(bool bUseDefault);
     void SetLocalFileMode(bool bLocalFile) { m_bLocalFileMode = bLocalFile; }
     bool IsLocalFileMode() const { return m_bLocalFileMode; }

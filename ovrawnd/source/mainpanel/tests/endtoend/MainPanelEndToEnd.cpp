@@ -27,16 +27,6 @@ const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
 const DWORD kStepMs = 60000;    // a loaded machine answers slowly
 const char kDemo1Jid[] = "demo1@im.demo.velmora.com";
 
-// The shipped demo world, with the router's port in its chat section.
-std::string DemoWorldWithRouter(uint16_t wPort)
-{
-    std::string world = ReadAll(std::wstring(VELMORA_BIN_DIR) + L"\\platform.json");
-    const size_t nOpen = world.find('{');
-    if (nOpen == std::string::npos || world.find("\"chat\"") != std::string::npos)
-        return std::string();
-    return world.insert(nOpen + 1, "\n  \"chat\": {\"router\": " + std::to_string(wPort) + "},");
-}
-
 std::wstring UserConfigIni() { return LD::DataDir() + L"Users\\demo1\\config.ini"; }
 
 std::wstring ReadUserIni(const wchar_t* pszSection, const wchar_t* pszKey)
@@ -45,43 +35,6 @@ std::wstring ReadUserIni(const wchar_t* pszSection, const wchar_t* pszKey)
     GetPrivateProfileStringW(pszSection, pszKey, L"", sz, 64, UserConfigIni().c_str());
     return sz;
 }
-
-class CPeer
-{
-public:
-    ~CPeer()
-    {
-        if (!m_pi.hProcess)
-            return;
-        if (WaitForSingleObject(m_pi.hProcess, 20000) != WAIT_OBJECT_0)
-            TerminateProcess(m_pi.hProcess, 9);
-        CloseHandle(m_pi.hProcess);
-    }
-    bool Start(const std::wstring& strWorld, const std::string& script)
-    {
-        const std::wstring strScript = Work() + L"peer-script.txt";
-        m_strReport = Work() + L"peer-report.txt";
-        if (!WriteAll(strScript, script))
-            return false;
-        std::wstring cmd = L"\"" + ExeFolder() + L"chat_peer.exe\" \"" + strWorld + L"\" demo2 Demo-456 \"" +
-                           strScript + L"\" \"" + m_strReport + L"\"";
-        STARTUPINFOW si = {};
-        si.cb = sizeof(si);
-        if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi))
-            return false;
-        CloseHandle(m_pi.hThread);
-        return true;
-    }
-    std::string Report() const { return ReadAll(m_strReport); }
-    bool WaitLine(const std::string& line, DWORD dwMs) const
-    {
-        return WaitFor([&] { return ("\n" + Report()).find("\n" + line + "\n") != std::string::npos; }, dwMs);
-    }
-
-private:
-    PROCESS_INFORMATION m_pi = {};
-    std::wstring m_strReport;
-};
 
 // The own state's text beside the portrait, and its menu button.
 const RECT kStateText = {14 + 60 + 10, kTitle + 10 + 4 + 22, 14 + 60 + 10 + 76, kTitle + 10 + 4 + 22 + 20};

@@ -207,4 +207,54 @@ inline HWND TypeDemo1Login(DWORD dwPid, DWORD dwStepMs, std::string* pWhy)
     return hMain;
 }
 
+// The shipped demo world, with the router's port in its chat section.
+inline std::string DemoWorldWithRouter(uint16_t wPort)
+{
+    std::string world = ReadAll(std::wstring(VELMORA_BIN_DIR) + L"\\platform.json");
+    const size_t nOpen = world.find('{');
+    if (nOpen == std::string::npos || world.find("\"chat\"") != std::string::npos)
+        return std::string();
+    return world.insert(nOpen + 1, "\n  \"chat\": {\"router\": " + std::to_string(wPort) + "},");
+}
+
+// chat_peer.exe as demo2 on the run's world, following a script and writing
+// what it sees to a report in the run's folder.
+class CPeer
+{
+public:
+    ~CPeer()
+    {
+        if (!m_pi.hProcess)
+            return;
+        if (WaitForSingleObject(m_pi.hProcess, 20000) != WAIT_OBJECT_0)
+            TerminateProcess(m_pi.hProcess, 9);
+        CloseHandle(m_pi.hProcess);
+    }
+    bool Start(const std::wstring& strWorld, const std::string& script)
+    {
+        const std::wstring strScript = Work() + L"peer-script.txt";
+        m_strReport = Work() + L"peer-report.txt";
+        if (!WriteAll(strScript, script))
+            return false;
+        std::wstring cmd = L"\"" + ExeFolder() + L"chat_peer.exe\" \"" + strWorld + L"\" demo2 Demo-456 \"" +
+                           strScript + L"\" \"" + m_strReport + L"\"";
+        STARTUPINFOW si = {};
+        si.cb = sizeof(si);
+        if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi))
+            return false;
+        CloseHandle(m_pi.hThread);
+        return true;
+    }
+    std::string Report() const { return ReadAll(m_strReport); }
+    bool WaitEnd(DWORD dwMs) const { return m_pi.hProcess && WaitForSingleObject(m_pi.hProcess, dwMs) == WAIT_OBJECT_0; }
+    bool WaitLine(const std::string& line, DWORD dwMs) const
+    {
+        return WaitFor([&] { return ("\n" + Report()).find("\n" + line + "\n") != std::string::npos; }, dwMs);
+    }
+
+private:
+    PROCESS_INFORMATION m_pi = {};
+    std::wstring m_strReport;
+};
+
 }  // namespace PanelDriver
