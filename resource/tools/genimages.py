@@ -1278,8 +1278,49 @@ def satellite_account_icon():
     return c
 
 
+def arch_operate_button(glyph):
+    """A button of an employee row's hover strip, 30 x 30 a state: normal, hot,
+    pressed; a round back and a white glyph in the middle."""
+    def paint(c, ox, state):
+        draw(c, circle(ox + 15, 15, 12.5), [BLUE, BLUE_HOT, BLUE_DOWN][state])
+        glyph(c, ox)
+    return strip(30, 30, 3, paint)
+
+
+def g_video(c, ox):
+    draw(c, rrect(ox + 8, 11, ox + 18, 19, 1.5), WHITE)
+    draw(c, (lambda x, y: ox + 18 <= x <= ox + 23 and abs(y - 15) <= (x - ox - 18) * 0.8 + 1, (ox + 18, 10, ox + 23, 20)),
+         WHITE)
+
+
+def g_audio(c, ox):
+    draw(c, line(ox + 10, 10, ox + 20, 20, 3.2), WHITE)
+    draw(c, line(ox + 9, 9, ox + 12.5, 9, 3.4), WHITE)
+    draw(c, line(ox + 21, 17.5, ox + 21, 21, 3.4), WHITE)
+
+
+def g_chat(c, ox):
+    draw(c, rrect(ox + 8, 9, ox + 22, 19, 3), WHITE)
+    draw(c, (lambda x, y: ox + 11 <= x <= ox + 15 and 18 <= y <= 18 + (ox + 15 - x), (ox + 11, 18, ox + 15, 23)), WHITE)
+
+
+def g_add(c, ox):
+    draw(c, line(ox + 15, 9, ox + 15, 21, 2.6), WHITE)
+    draw(c, line(ox + 9, 15, ox + 21, 15, 2.6), WHITE)
+
+
+def g_hover(c, ox):
+    for x in (10, 15, 20):
+        draw(c, circle(ox + x, 15, 1.8), WHITE)
+
+
 PICTURES.update({
     "IDB_BTN_REFRESH_ARCH": arch_refresh_button,
+    "IDB_ARCH_OPERATE_VIDEO": lambda: arch_operate_button(g_video),
+    "IDB_ARCH_OPERATE_AUDIO": lambda: arch_operate_button(g_audio),
+    "IDB_ARCH_OPERATE_CHAT": lambda: arch_operate_button(g_chat),
+    "IDB_ARCH_OPERATE_ADD": lambda: arch_operate_button(g_add),
+    "IDB_ARCH_OPERATE_HOVER": lambda: arch_operate_button(g_hover),
     "IDB_PARENT_MENU_ITEM_NORMAL_BK": lambda: parent_menu_item_bk(WHITE, GREY),
     "IDB_PARENT_MENU_ITEM_HOT_BK": lambda: parent_menu_item_bk(BLUE, WHITE),
     "IDB_SATELLITE_ACCOUNT_ICON": satellite_account_icon,

@@ -16,6 +16,8 @@ struct TBatchAddContactItem;
 struct TAccountInfo;
 struct tagTImMemberInfo_Api;
 struct TMtDevList;
+struct TContactState;
+struct tagTMTWbParse_Zorvik_User_Api;
 struct TZqvDevicePerformance;
 
 // The camera parameters of the local camera adjustment.
@@ -119,6 +121,12 @@ public:
     virtual int GetRosterSize();
     virtual int AddContacts(const std::vector<TBatchAddContactItem>& vecItems, const char* pszGroupSn);
     virtual void SetAddContactPending(int nCount);
+    // The organisation page's person operations: one roster addition, the
+    // cached presence, a fresh account query, the store's record of a jid.
+    virtual int AddContact(const struct tagTImMemberInfo_Api* ptContact);
+    virtual int GetContactState(const char* pszJid, TContactState* ptState, uint8_t byAsk);
+    virtual int GetAccountInfo(const char* pszKey);
+    virtual int GetEmployeeInfo(const char* pszKey, tagTMTWbParse_Zorvik_User_Api* ptUser);
     // The network management's device report.
     virtual void ReportDevicePerformance(const TZqvDevicePerformance* ptPerf);
     // Chat module.

@@ -65,6 +65,30 @@ void IMtcSeam::SetAddContactPending(int nCount)
         pContact->SetAddContactPending(nCount);
 }
 
+int IMtcSeam::AddContact(const tagTImMemberInfo_Api* ptContact)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->AddContact(ptContact) : 0;
+}
+
+int IMtcSeam::GetContactState(const char* pszJid, TContactState* ptState, uint8_t byAsk)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->GetContactState(pszJid, ptState, byAsk) : 0;
+}
+
+int IMtcSeam::GetAccountInfo(const char* pszKey)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->GetAccountInfo(pszKey) : 0;
+}
+
+int IMtcSeam::GetEmployeeInfo(const char* pszKey, tagTMTWbParse_Zorvik_User_Api* ptUser)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->GetEmployeeInfo(pszKey, ptUser) : 0;
+}
+
 int IMtcSeam::GetContactInfo(const char* pszKey, tagTImMemberInfo_Api* ptContact)
 {
     IMtcContact* pContact = GetContactPtr();

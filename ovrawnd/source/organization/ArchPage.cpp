@@ -17,6 +17,7 @@
 #include "organization/ArchList.h"
 #include "organization/ArchLogic.h"
 #include "organization/BaseContact.h"
+#include "organization/ContactInfoDlg.h"
 #include "organization/DepartmentNode.h"
 #include "popup/LangText.h"
 #include "popup/TipMsgBox.h"
@@ -86,6 +87,12 @@ CArchPage::~CArchPage()
     CArchLogic& model = CArchLogic::Instance();
     if (model.GetListener() == m_pArchList || !m_pArchList)
         model.SetListener(nullptr);
+    if (m_pCard)
+    {
+        if (m_pCard->GetHWND() && IsWindow(m_pCard->GetHWND()))
+            DestroyWindow(m_pCard->GetHWND());
+        delete m_pCard;
+    }
 }
 
 CControlUI* CArchPage::Bind(LPCWSTR pszName) const
@@ -139,7 +146,10 @@ void CArchPage::ShowPage(bool bShow)
     if (m_pRoot)
         m_pRoot->SetVisible(bShow);
     if (!bShow)
+    {
+        OnHideEmployeeInfo();
         return;
+    }
     if (m_bListView)
         ShowArchListView();
     else if (m_bMonitorView)
@@ -437,6 +447,7 @@ void CArchPage::PopulateTree()
         return;
     if (m_pArchList->GetCount() > 0)
         m_pArchList->RemoveAll();
+    m_pHoveredRow = nullptr;
     const std::vector<CDepartmentNode*>& departments = CArchLogic::Instance().GetDepartmentList();
     for (CDepartmentNode* p : departments)
         if (p->GetParentId() == 0)
@@ -558,6 +569,45 @@ bool CArchPage::Notify(TNotifyUI& msg)
     if (msg.sType == L"itemactivate" && bListRow)
     {
         OpenChatOf(reinterpret_cast<Node*>(pSender->GetTag()));
+        return true;
+    }
+    if (bListRow && (msg.sType == L"mouseenter" || msg.sType == L"mouseleave"))
+    {
+        if (msg.sType == L"mouseenter")
+            OnItemMouseEnter(pSender);
+        else
+            OnItemMouseLeave(pSender);
+        return true;
+    }
+    if (bListRow && msg.sType == L"rbuttonup")
+    {
+        Node* pNode = reinterpret_cast<Node*>(pSender->GetTag());
+        if (pNode && pNode->folder())
+            ShowDepartmentMenu(pNode);
+        else
+            ShowEmployeeMenu(pNode);
+        return true;
+    }
+    if (pSender && pSender == m_pArchList && msg.sType == L"rbuttonup")
+    {
+        ShowListMenu();
+        return true;
+    }
+    if (pSender && msg.sType == L"mouseenter" && pSender->GetName() == L"BtnHover")
+    {
+        OnHoverButtonEnter(pSender);
+        return true;
+    }
+    if (pSender && msg.sType == L"click" && OnOperateClick(pSender))
+        return true;
+    if (pSender && pSender->GetName() == L"contacticon" && msg.sType == L"mouseenter")
+    {
+        OnShowEmployeeInfo(pSender);
+        return true;
+    }
+    if (pSender && pSender->GetName() == L"contacticon" && msg.sType == L"mouseleave")
+    {
+        OnHideEmployeeInfo();
         return true;
     }
     return CNotifyUIImpl::Notify(msg);

@@ -5,6 +5,7 @@
 
 #include "ZqvMtImTypes.h"
 
+#include "DialogBuilder.h"
 #include "UIString.h"
 #include "mainpanel/BasePage.h"
 
@@ -14,7 +15,11 @@ class CControlUI;
 class CContainerUI;
 struct Node;
 }  // namespace LumoraCore
+namespace LumoraCore {
+class CMenuWnd;
+}
 class CArchList;
+class CContactInfoDlg;
 class CDepartmentNode;
 class Employee;
 
@@ -70,6 +75,28 @@ public:
     static const int kContactLimit = 256;
     static const size_t kBatchSize = 64;
 
+    // The hover strip of an employee row: made when the mouse enters a row,
+    // widened when it enters the strip's handle, kept for the row last left.
+    void OnItemMouseEnter(LumoraCore::CControlUI* pRow);
+    void OnItemMouseLeave(LumoraCore::CControlUI* pRow);
+    void OnHoverButtonEnter(LumoraCore::CControlUI* pHover);
+    // Shows the four operations of the node in the container's tag that are available.
+    void ApplyOperationStates(LumoraCore::CContainerUI* pContainer);
+    LumoraCore::CControlUI* GetHoveredRow() const { return m_pHoveredRow; }
+    static const int kStripWidth = 30;
+    static const int kStripOpenWidth = 176;
+
+    // The context menus, open at the cursor; the menu, or null when none opens.
+    LumoraCore::CMenuWnd* ShowListMenu();
+    LumoraCore::CMenuWnd* ShowDepartmentMenu(LumoraCore::Node* pNode);
+    LumoraCore::CMenuWnd* ShowEmployeeMenu(LumoraCore::Node* pNode);
+
+    // The contact card beside a row's head picture, and the details dialog.
+    void OnShowEmployeeInfo(LumoraCore::CControlUI* pIcon);
+    void OnHideEmployeeInfo();
+    CContactInfoDlg* OnViewEmployeeInfo(const CUIString& strJid);
+    CContactInfoDlg* GetCard() const { return m_pCard; }
+
     CArchList* GetArchList() const { return m_pArchList; }
     int GetProgress() const { return m_nProgress; }
     bool IsLoadInterrupted() const { return m_bLoadInterrupted; }
@@ -106,6 +133,19 @@ private:
                                    const std::string& strGroupSn);
     // Sends the queue's first batch: at most 64 items, all of one group.
     void SendBatch();
+    // The remembered row while the list still holds it.
+    LumoraCore::CControlUI* HoveredRow() const;
+    void RemoveStrip(LumoraCore::CControlUI* pRow);
+    void CallEmployee(LumoraCore::Node* pNode, bool bAudio);
+    void OnAddToContactClick(LumoraCore::Node* pNode);
+    void AddEmployeeToGroup(LumoraCore::Node* pNode, const CUIString& strGroupSn);
+    bool OnOperateClick(LumoraCore::CControlUI* pButton);
+    LumoraCore::CMenuWnd* NewMenu();
+    void AddMenuItem(LumoraCore::CMenuWnd* pMenu, LPCWSTR pszName, LPCWSTR pszKey, LumoraCore::Node* pTag);
+    void AddGroupsItem(LumoraCore::CMenuWnd* pMenu, LPCWSTR pszName, LPCWSTR pszKey, LumoraCore::Node* pTag);
+    // The person's record for the card and the details, with the account query sent.
+    void ReadPersonFor(const CUIString& strJid, tagTImMemberInfo_Api& tInfo, TContactState& tState,
+                       const char* pszLostLine);
 
     int m_nProgress = 0;
     int m_nItemsDone = 0;
@@ -146,6 +186,9 @@ private:
         std::string strGroupSn;
     };
     std::vector<TPendingAdd> m_vecPending;
+    LumoraCore::CControlUI* m_pHoveredRow = nullptr;
+    LumoraCore::CDialogBuilder m_stripBuilder;
+    CContactInfoDlg* m_pCard = nullptr;
 };
 
 // The main-window message of the bottom box's search: wParam 0 and the key

@@ -7,7 +7,11 @@
 
 #include "ControlUI.h"
 #include "ListContainerElementUI.h"
+#include "MenuElementUI.h"
+#include "MenuWnd.h"
 #include "PaintManagerUI.h"
+#include "STRINGorID.h"
+#include "ZqvMtImTypes.h"
 #include "mainframe/MtcSeam.h"
 #include "organization/ArchList.h"
 #include "organization/ArchLogic.h"
@@ -26,6 +30,9 @@ bool IsExternalDevice(const Employee& e)
 {
     return e.GetDomainKaid() == L"531";
 }
+
+const UINT kMenuLayout = 1465;
+const int kMenuItemHeight = 32;
 
 }  // namespace
 
@@ -92,14 +99,134 @@ bool CArchPage::OnMenuItemClick(CControlUI* pItem)
                 OpenChatOf(pNode);
         return true;
     }
+    if (strName.CompareNoCase(L"VideoCall") == 0 || strName.CompareNoCase(L"AudioCall") == 0)
+    {
+        CallEmployee(pNode, strName.CompareNoCase(L"AudioCall") == 0);
+        return true;
+    }
+    if (strName.CompareNoCase(L"ViewDetailInfo") == 0)
+    {
+        if (!pNode->folder())
+            OnViewEmployeeInfo(CUIString(pNode->data().text.GetData()));
+        return true;
+    }
     CContactGroup* pGroup = nullptr;
     for (CContactGroup* g : CContactLogic::Instance().GetGroupsExceptRecent())
         if (g->GetId().CompareNoCase(strName.GetData()) == 0)
             pGroup = g;
-    if (!pGroup || !pNode->folder())
+    if (!pGroup)
         return false;
-    AddAllContactsToGroup(CUIString(pNode->data().text.GetData()), ContactUtf8Of(pGroup->GetId()));
+    if (pNode->folder())
+        AddAllContactsToGroup(CUIString(pNode->data().text.GetData()), ContactUtf8Of(pGroup->GetId()));
+    else
+        AddEmployeeToGroup(pNode, pGroup->GetId());
     return true;
+}
+
+void CArchPage::AddEmployeeToGroup(Node* pNode, const CUIString& strGroupSn)
+{
+    IMtcSeam& seam = GetMtcSeam();
+    const std::string strJid = ContactUtf8Of(CUIString(pNode->data().text.GetData()));
+    tagTImMemberInfo_Api tInfo;
+    memset(&tInfo, 0, sizeof(tInfo));
+    seam.GetContactInfo(strJid.c_str(), &tInfo);
+    // The record's jid comes from the row when the module knew no such person.
+    if (!tInfo.achJid[0])
+        memcpy(tInfo.achJid, strJid.data(), std::min(strJid.size(), sizeof(tInfo.achJid) - 1));
+    memset(tInfo.achMemberSn, 0, sizeof(tInfo.achMemberSn));
+    ContactPutUtf8Field(tInfo.achGroupSn, sizeof(tInfo.achGroupSn), strGroupSn);
+    seam.AddContact(&tInfo);
+}
+
+CMenuWnd* CArchPage::NewMenu()
+{
+    if (!m_pManager)
+        return nullptr;
+    CMenuWnd* pMenu = new (std::nothrow) CMenuWnd(STRINGorID(kMenuLayout), L"xml", m_pManager);
+    if (!pMenu)
+        return nullptr;
+    POINT pt = {};
+    GetCursorPos(&pt);
+    pMenu->TrackPopupMenu(MENU_ALIGN_LEFT | MENU_ALIGN_TOP, pt, m_hOwner);
+    return pMenu;
+}
+
+void CArchPage::AddMenuItem(CMenuWnd* pMenu, LPCWSTR pszName, LPCWSTR pszKey, Node* pTag)
+{
+    CMenuElementUI* pItem = new CMenuElementUI();
+    pItem->SetName(pszName);
+    pItem->SetText(LangText(pszKey));
+    pItem->SetFixedHeight(kMenuItemHeight);
+    pItem->SetTag(reinterpret_cast<UINT_PTR>(pTag));
+    pMenu->AddMenuItem(pItem);
+}
+
+void CArchPage::AddGroupsItem(CMenuWnd* pMenu, LPCWSTR pszName, LPCWSTR pszKey, Node* pTag)
+{
+    CMenuElementUI* pParent = new CMenuElementUI();
+    pParent->SetName(pszName);
+    pParent->SetText(LangText(pszKey));
+    pParent->SetFixedHeight(kMenuItemHeight);
+    pParent->SetBkImage(L"res='IDB_PARENT_MENU_ITEM_NORMAL_BK' restype='png' corner='0,0,20,0'");
+    pParent->SetSelectedBkImage(L"res='IDB_PARENT_MENU_ITEM_HOT_BK' restype='png' corner='0,0,20,0'");
+    for (CContactGroup* g : CContactLogic::Instance().GetGroupsExceptRecent())
+    {
+        CMenuElementUI* pSub = new CMenuElementUI();
+        pSub->SetName(g->GetId());
+        pSub->SetText(g->GetName());
+        pSub->SetFixedHeight(kMenuItemHeight);
+        pSub->SetTag(reinterpret_cast<UINT_PTR>(pTag));
+        pParent->Add(pSub);
+    }
+    pMenu->AddMenuItem(pParent);
+}
+
+CMenuWnd* CArchPage::ShowListMenu()
+{
+    CMenuWnd* pMenu = NewMenu();
+    if (!pMenu)
+        return nullptr;
+    AddMenuItem(pMenu, L"ShowAllEmployee", L"STRING_SHOW_ALL_EMPLOYEE", nullptr);
+    AddMenuItem(pMenu, L"ShowOnlineEmployee", L"STRING_SHOW_CURRENT_ONLINE", nullptr);
+    return pMenu;
+}
+
+CMenuWnd* CArchPage::ShowDepartmentMenu(Node* pNode)
+{
+    if (!pNode || !pNode->folder())
+        return nullptr;
+    // The external devices' department offers nothing to add.
+    CDepartmentNode* pDept = CArchLogic::Instance().FindDepartment(_wtoi(pNode->data().text.GetData()));
+    if (pDept && pDept->GetName() == L"第三方设备")
+        return nullptr;
+    CMenuWnd* pMenu = NewMenu();
+    if (pMenu)
+        AddGroupsItem(pMenu, L"AddALLContactTo", L"STRING_ADD_ALL_CONTACT_TO", pNode);
+    return pMenu;
+}
+
+CMenuWnd* CArchPage::ShowEmployeeMenu(Node* pNode)
+{
+    if (!pNode || pNode->folder())
+        return nullptr;
+    ComputeOperationStates(pNode);
+    CMenuWnd* pMenu = NewMenu();
+    if (!pMenu)
+        return nullptr;
+    AddMenuItem(pMenu, L"VideoCall", L"STRING_VIDEO_CALL", pNode);
+    AddMenuItem(pMenu, L"AudioCall", L"STRING_AUDIO_CALL", pNode);
+    AddMenuItem(pMenu, L"SendMsg", L"STRING_SEND_GROUP_MSG", pNode);
+    AddGroupsItem(pMenu, L"AddContactTo", L"STRING_ADD_CONTACT_TO", pNode);
+    AddMenuItem(pMenu, L"ViewDetailInfo", L"STRING_VIEW_DETAIL_INFO", pNode);
+    if (m_bVideoUnavailable)
+        pMenu->EnableMenuItem(L"VideoCall", false);
+    if (m_bAudioUnavailable)
+        pMenu->EnableMenuItem(L"AudioCall", false);
+    if (m_bChatUnavailable)
+        pMenu->EnableMenuItem(L"SendMsg", false);
+    if (m_bAddUnavailable)
+        pMenu->EnableMenuItem(L"AddContactTo", false);
+    return pMenu;
 }
 
 int CArchPage::CollectDepartmentEmployees(const std::vector<Employee*>& vecEmployees, int nLimit,

@@ -12,7 +12,7 @@
 LUMORA_BEGIN_MESSAGE_MAP(CContactInfoDlg, LumoraCore::CAppWindow)
 LUMORA_END_MESSAGE_MAP()
 
-CContactInfoDlg::CContactInfoDlg() : CAppWindow(1452, 255, false) {}
+CContactInfoDlg::CContactInfoDlg(bool bDeleteOnClose) : CAppWindow(1452, 255, bDeleteOnClose) {}
 
 CContactInfoDlg::~CContactInfoDlg() {}
 

@@ -27,6 +27,11 @@
 #include "organization/ArchLogic.h"
 #include "organization/ArchPage.h"
 #include "organization/ContactList.h"
+#include "organization/ContactGroup.h"
+#include "organization/ContactInfoDlg.h"
+#include "MenuUI.h"
+#include "MenuWnd.h"
+#include "MenuElementUI.h"
 #include "organization/ContactLogic.h"
 #include "organization/DepartmentNode.h"
 #include "receiver/ContactMsgRecver.h"
@@ -65,6 +70,23 @@ public:
         return 1;
     }
     void SetAddContactPending(int n) override { pending.push_back(n); }
+    int AddContact(const tagTImMemberInfo_Api* p) override
+    {
+        added.push_back(*p);
+        return 1;
+    }
+    int GetContactInfo(const char* pszKey, tagTImMemberInfo_Api* p) override
+    {
+        strncpy(p->achJid, pszKey, sizeof(p->achJid) - 1);
+        strcpy(p->achMemberSn, "old-sn");
+        strcpy(p->achGroupSn, "old");
+        return 2;
+    }
+    int GetAccountInfo(const char* pszKey) override
+    {
+        queried.push_back(pszKey);
+        return 1;
+    }
 
     bool bGk = true;
     bool bCalling = false;
@@ -76,6 +98,8 @@ public:
     int nRoster = 0;
     std::vector<std::pair<std::string, std::vector<TBatchAddContactItem>>> batches;
     std::vector<int> pending;
+    std::vector<tagTImMemberInfo_Api> added;
+    std::vector<std::string> queried;
 
     bool bPrepared = false;
     bool bLoadFin = false;
@@ -762,6 +786,254 @@ TEST_F(ArchPageOpsTest, MenuItemsAndTheirTags)
     item.SetTag(reinterpret_cast<UINT_PTR>(DeptRow(10)));
     EXPECT_FALSE(m_pPage->OnMenuItemClick(&item));
     EXPECT_TRUE(m_seam.batches.empty());
+}
+
+// The hover strip and the menus of employee rows laid out in the window.
+class ArchPageRowsTest : public ArchPageOpsTest
+{
+protected:
+    void SetUp() override
+    {
+        ArchPageOpsTest::SetUp();
+        Model().AddDepartment(Dept(1, 0, "root"), 1);
+        Model().AddEmployee(1, User(1, "me@im", "Me", "8001"));
+        Model().AddEmployee(1, User(1, "p@im", "Peer", "8002"));
+        Model().AddEmployee(1, User(1, "q@im", "Queue", "8003"));
+        Load();
+        for (const char* jid : {"me@im", "p@im", "q@im"})
+            SetState(jid, 3);
+        m_pList->SetChildVisible(DeptRow(1), true);
+        Layout();
+    }
+    void SetState(const char* jid, uint32_t state)
+    {
+        TContactState t;
+        NewContactState(t);
+        strcpy(t.achJid, jid);
+        t.dwState = state;
+        Model().UpdateEmployeeState(t);
+    }
+    void Layout()
+    {
+        RedrawWindow(m_window.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        CListTestWindow::Pump();
+    }
+    CControlUI* RowOf(const char* jid) const { return Row(1, jid)->data().list_elment; }
+    static CControlUI* Strip(CControlUI* row)
+    {
+        return static_cast<CContainerUI*>(row)->FindSubControl(L"ArchOperate");
+    }
+    static CControlUI* Part(CControlUI* strip, const wchar_t* name)
+    {
+        return static_cast<CContainerUI*>(strip)->FindSubControl(name);
+    }
+    // The shown buttons of a strip as "VAC+", the strip opened over its handle.
+    std::string Buttons(CControlUI* strip)
+    {
+        m_pPage->OnHoverButtonEnter(Part(strip, L"BtnHover"));
+        std::string s;
+        const std::pair<const wchar_t*, char> names[] = {
+            {L"BtnVideoCall", 'V'}, {L"BtnAudioCall", 'A'}, {L"BtnChat", 'C'}, {L"BtnAddToContact", '+'}};
+        for (const auto& n : names)
+            s += Part(strip, n.first)->IsVisible() ? n.second : '-';
+        return s;
+    }
+    void CursorAt(int x, int y)
+    {
+        POINT pt = {x, y};
+        ClientToScreen(m_window.m_hWnd, &pt);
+        SetCursorPos(pt.x, pt.y);
+    }
+    // The menu's items by name as enabled ('1') or not ('0'), in order.
+    static std::string Items(CMenuWnd* pMenu)
+    {
+        std::string s;
+        CContainerUI* pRoot = pMenu->GetMenuRoot();
+        for (int i = 0; pRoot && i < pRoot->GetCount(); ++i)
+        {
+            CControlUI* p = pRoot->GetItemAt(i);
+            if (!p->GetInterface(L"MenuElement"))
+                continue;
+            s += (s.empty() ? "" : ",") + Narrow(p->GetName()) + (p->IsEnabled() ? "1" : "0");
+        }
+        return s;
+    }
+    static void Close(CMenuWnd* pMenu)
+    {
+        if (pMenu && pMenu->GetHWND())
+            SendMessageW(pMenu->GetHWND(), WM_CLOSE, 0, 0);
+        CListTestWindow::Pump();
+    }
+};
+
+TEST_F(ArchPageRowsTest, StripWidensOverItsHandleAndComesBackAsItWasLeft)
+{
+    CControlUI* row = RowOf("p@im");
+    const RECT rc = row->GetPos();
+    ASSERT_GT(rc.right - rc.left, 200);
+    m_pPage->OnItemMouseEnter(row);
+    CControlUI* strip = Strip(row);
+    ASSERT_NE(nullptr, strip);
+    // 20 from the right edge and 6 from the top, closed to its handle.
+    EXPECT_EQ(rc.right - rc.left - 20 - 30, strip->GetFixedXY().cx);
+    EXPECT_EQ(6, strip->GetFixedXY().cy);
+    EXPECT_EQ(30, strip->GetFixedWidth());
+    EXPECT_FALSE(Part(strip, L"OperateBtn")->IsVisible());
+    EXPECT_EQ(reinterpret_cast<UINT_PTR>(Row(1, "p@im")), Part(strip, L"BtnChat")->GetTag());
+
+    m_pPage->OnHoverButtonEnter(Part(strip, L"BtnHover"));
+    EXPECT_EQ("VAC+", Buttons(strip));
+    EXPECT_EQ(176, strip->GetFixedWidth());
+    EXPECT_EQ(rc.right - rc.left - 20 - 30 - 146, strip->GetFixedXY().cx);
+    EXPECT_TRUE(Part(strip, L"OperateBtn")->IsVisible());
+    EXPECT_FALSE(Part(strip, L"BtnHover")->IsVisible());
+    Layout();
+    m_window.SaveShot(L"archpage-strip.bmp");
+
+    // Left over the strip, the row shows it open again.
+    const RECT rcStrip = strip->GetPos();
+    CursorAt((rcStrip.left + rcStrip.right) / 2, (rcStrip.top + rcStrip.bottom) / 2);
+    m_pPage->OnItemMouseLeave(row);
+    EXPECT_EQ(row, m_pPage->GetHoveredRow());
+    EXPECT_FALSE(strip->IsVisible());
+    m_pPage->OnItemMouseEnter(row);
+    EXPECT_TRUE(strip->IsVisible());
+    EXPECT_EQ(176, strip->GetFixedWidth());
+    EXPECT_EQ(nullptr, m_pPage->GetHoveredRow());
+
+    // Left elsewhere, it comes back closed.
+    CursorAt(2, 2);
+    m_pPage->OnItemMouseLeave(row);
+    m_pPage->OnItemMouseEnter(row);
+    EXPECT_EQ(30, strip->GetFixedWidth());
+    EXPECT_EQ(rc.right - rc.left - 20 - 30, strip->GetFixedXY().cx);
+    EXPECT_TRUE(Part(strip, L"BtnHover")->IsVisible());
+
+    // Another row takes the strip away from the row left last.
+    m_pPage->OnItemMouseLeave(row);
+    CControlUI* other = RowOf("q@im");
+    m_pPage->OnItemMouseEnter(other);
+    EXPECT_EQ(nullptr, Strip(row));
+    EXPECT_NE(nullptr, Strip(other));
+    // A refresh forgets the row.
+    m_pPage->OnItemMouseLeave(other);
+    m_pPage->PopulateTree();
+    EXPECT_EQ(nullptr, m_pPage->GetHoveredRow());
+}
+
+TEST_F(ArchPageRowsTest, StripsAndMenusFollowWhatThePersonAllows)
+{
+    // Own row: no strip; the menu offers only the details.
+    m_pPage->OnItemMouseEnter(RowOf("me@im"));
+    EXPECT_EQ(nullptr, Strip(RowOf("me@im")));
+    CMenuWnd* pMenu = m_pPage->ShowEmployeeMenu(Row(1, "me@im"));
+    ASSERT_NE(nullptr, pMenu);
+    EXPECT_EQ("VideoCall0,AudioCall0,SendMsg0,AddContactTo0,ViewDetailInfo1", Items(pMenu));
+    Close(pMenu);
+
+    // In a conference: chat and adding only.
+    SetState("p@im", 5);
+    m_pPage->OnItemMouseEnter(RowOf("p@im"));
+    ASSERT_NE(nullptr, Strip(RowOf("p@im")));
+    EXPECT_EQ("--C+", Buttons(Strip(RowOf("p@im"))));
+    pMenu = m_pPage->ShowEmployeeMenu(Row(1, "p@im"));
+    ASSERT_NE(nullptr, pMenu);
+    EXPECT_EQ("VideoCall0,AudioCall0,SendMsg1,AddContactTo1,ViewDetailInfo1", Items(pMenu));
+    Close(pMenu);
+    m_pPage->OnItemMouseLeave(RowOf("p@im"));
+
+    // Chairman of a video conference calls only by video.
+    SetState("q@im", 3);
+    m_seam.bMConf = m_seam.bChairman = m_seam.bVideoCall = true;
+    m_pPage->OnItemMouseEnter(RowOf("q@im"));
+    EXPECT_EQ("V-C+", Buttons(Strip(RowOf("q@im"))));
+    m_pPage->OnItemMouseLeave(RowOf("q@im"));
+
+    // IM down and nobody callable: adding alone brings no strip, the menu still opens.
+    m_seam.bChairman = false;
+    m_seam.bIm = false;
+    m_pPage->OnItemMouseEnter(RowOf("p@im"));
+    EXPECT_EQ(nullptr, Strip(RowOf("p@im")));
+    pMenu = m_pPage->ShowEmployeeMenu(Row(1, "p@im"));
+    ASSERT_NE(nullptr, pMenu);
+    EXPECT_EQ("VideoCall0,AudioCall0,SendMsg0,AddContactTo0,ViewDetailInfo1", Items(pMenu));
+    Close(pMenu);
+}
+
+TEST_F(ArchPageRowsTest, MenusOfTheListAndOfDepartmentsAndTheirGroupItems)
+{
+    CMenuWnd* pMenu = m_pPage->ShowListMenu();
+    ASSERT_NE(nullptr, pMenu);
+    EXPECT_EQ("ShowAllEmployee1,ShowOnlineEmployee1", Items(pMenu));
+    Close(pMenu);
+
+    pMenu = m_pPage->ShowDepartmentMenu(DeptRow(1));
+    ASSERT_NE(nullptr, pMenu);
+    EXPECT_EQ("AddALLContactTo1", Items(pMenu));
+    // Its sub-items: the contact groups but the recent ones, tagged with the row.
+    CContainerUI* pRoot = pMenu->GetMenuRoot();
+    CContainerUI* pParent = dynamic_cast<CContainerUI*>(pRoot->FindSubControl(L"AddALLContactTo"));
+    ASSERT_NE(nullptr, pParent);
+    const std::vector<CContactGroup*> groups = CContactLogic::Instance().GetGroupsExceptRecent();
+    ASSERT_EQ(2u, groups.size());
+    ASSERT_EQ(2, pParent->GetCount());
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(Narrow(CStdString(static_cast<const wchar_t*>(groups[i]->GetId()))),
+                  Narrow(pParent->GetItemAt(i)->GetName()));
+        EXPECT_EQ(Narrow(CStdString(static_cast<const wchar_t*>(groups[i]->GetName()))),
+                  Narrow(pParent->GetItemAt(i)->GetText()));
+        EXPECT_EQ(reinterpret_cast<UINT_PTR>(DeptRow(1)), pParent->GetItemAt(i)->GetTag());
+    }
+    EXPECT_NE(std::wstring::npos, std::wstring(pParent->GetBkImage()).find(L"IDB_PARENT_MENU_ITEM_NORMAL_BK"));
+    Close(pMenu);
+
+    // The external devices' department has no menu.
+    Model().AddDepartment(Dept(2, 1, "第三方设备"), 1);
+    Load();
+    EXPECT_EQ(nullptr, m_pPage->ShowDepartmentMenu(DeptRow(2)));
+
+    // A group item on an employee adds that one person to the group.
+    CControlUI item;
+    item.SetName(L"8");
+    item.SetTag(reinterpret_cast<UINT_PTR>(Row(1, "p@im")));
+    EXPECT_TRUE(m_pPage->OnMenuItemClick(&item));
+    ASSERT_EQ(1u, m_seam.added.size());
+    EXPECT_STREQ("p@im", m_seam.added[0].achJid);
+    EXPECT_STREQ("", m_seam.added[0].achMemberSn);
+    EXPECT_STREQ("8", m_seam.added[0].achGroupSn);
+    EXPECT_TRUE(m_seam.batches.empty());
+}
+
+TEST_F(ArchPageRowsTest, CardIsKeptAndRefilledAndTheDetailsAskForFreshAccounts)
+{
+    // A head picture of an organisation row, as a row layout with one hands it over.
+    CControlUI icon;
+    icon.SetName(L"contacticon");
+    icon.SetTag(reinterpret_cast<UINT_PTR>(Row(1, "p@im")));
+    m_pPage->OnShowEmployeeInfo(&icon);
+    CContactInfoDlg* pCard = m_pPage->GetCard();
+    ASSERT_NE(nullptr, pCard);
+    EXPECT_FALSE(pCard->IsCloseButtonShown());
+    EXPECT_TRUE(IsWindowVisible(pCard->GetHWND()));
+    EXPECT_EQ(std::wstring(L"p@im"), std::wstring(pCard->GetShownJid()));
+    m_pPage->OnHideEmployeeInfo();
+    EXPECT_FALSE(IsWindowVisible(pCard->GetHWND()));
+    icon.SetTag(reinterpret_cast<UINT_PTR>(Row(1, "q@im")));
+    m_pPage->OnShowEmployeeInfo(&icon);
+    EXPECT_EQ(pCard, m_pPage->GetCard());
+    EXPECT_EQ(std::wstring(L"q@im"), std::wstring(pCard->GetShownJid()));
+    m_pPage->ShowPage(false);
+    EXPECT_FALSE(IsWindowVisible(pCard->GetHWND()));
+    m_pPage->ShowPage(true);
+
+    CContactInfoDlg* pDetails = m_pPage->OnViewEmployeeInfo(L"p@im");
+    ASSERT_NE(nullptr, pDetails);
+    EXPECT_TRUE(pDetails->IsModal() && pDetails->IsCloseButtonShown() && pDetails->IsAllInfoShown());
+    EXPECT_NE(pCard, pDetails);
+    DestroyWindow(pDetails->GetHWND());  // it frees itself
+    // The records the fake hands out carry no account, number or e-mail: no query.
+    EXPECT_TRUE(m_seam.queried.empty());
 }
 
 TEST(ArchPageKeys, ThirteenDigits)

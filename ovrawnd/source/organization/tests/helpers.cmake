@@ -16,3 +16,44 @@ if(TARGET ovrawnd_organization_tests AND TEST ovrawnd_organization_tests)
   set_tests_properties(OrgPageEndToEnd PROPERTIES TIMEOUT 600 RESOURCE_LOCK "DetectAir;VelmoraDesktop"
                        RUN_SERIAL TRUE)
 endif()
+
+# The contact list the same way, with the IM router this driver starts and
+# chat_peer.exe as demo2, whose presence demo2's row follows.
+if(TARGET ovrawnd_organization_tests AND TEST ovrawnd_organization_tests AND TARGET chat_peer)
+  add_executable(ovrawnd_contactlist_e2e_driver
+                 ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/ContactListEndToEnd.cpp)
+  set_target_properties(ovrawnd_contactlist_e2e_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
+  target_link_libraries(ovrawnd_contactlist_e2e_driver PRIVATE ${ovrawnd_links} zqvsim GTest::gtest_main)
+  target_include_directories(ovrawnd_contactlist_e2e_driver PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  velmora_wine_path(contactlist_wbin "${VELMORA_BIN}")
+  target_compile_definitions(ovrawnd_contactlist_e2e_driver PRIVATE "VELMORA_BIN_DIR=L\"${contactlist_wbin}\"")
+  velmora_test_runs_program(ovrawnd_contactlist_e2e_driver)
+  add_dependencies(ovrawnd_contactlist_e2e_driver chat_peer)
+  add_test(NAME ContactListEndToEnd
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/mainpanel/tests/endtoend/mainpanel-run ${CMAKE_BINARY_DIR}
+                   $<TARGET_FILE:ovrawnd_contactlist_e2e_driver>)
+  set_tests_properties(ContactListEndToEnd PROPERTIES TIMEOUT 600 RESOURCE_LOCK "DetectAir;VelmoraDesktop"
+                       RUN_SERIAL TRUE)
+endif()
+
+# The directory end to end in this process: a main window of this process logs
+# in on the demo world beside chat_peer.exe. The login writes the machine's
+# login.ini, which other programs' middleware reads, so the program runs alone.
+if(TARGET ovrawnd_organization_tests)
+  velmora_test(NAME ovrawnd_directory_e2e_tests
+               SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/ContactListInProcessTest.cpp
+                       ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp
+                       ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/InProcessClient.cpp
+                       $<TARGET_OBJECTS:ovrawnd_objs>
+               LIBS ${ovrawnd_links} zqvsim TIMEOUT 900)
+  target_include_directories(ovrawnd_directory_e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+                             ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
+  if(TARGET chat_peer)
+    add_dependencies(ovrawnd_directory_e2e_tests chat_peer)
+  endif()
+  velmora_test_runs_program(ovrawnd_directory_e2e_tests)
+  if(TEST ovrawnd_directory_e2e_tests)
+    set_tests_properties(ovrawnd_directory_e2e_tests PROPERTIES RESOURCE_LOCK "DetectAir;VelmoraDesktop"
+                         RUN_SERIAL TRUE)
+  endif()
+endif()

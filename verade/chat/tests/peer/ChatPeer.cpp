@@ -13,7 +13,8 @@
 // within 60 s) | life SECONDS (how long the peer may live, from now) |
 // members [N] (the last room's members as "members N JID..." in jid order;
 // with N, once there are N, within 30 s) | mention JID TEXT (a room message
-// mentioning JID before the text)
+// mentioning JID before the text) | until PATH (until the test has written
+// that file, within 120 s: the test's word that it saw the step before)
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
@@ -220,6 +221,17 @@ bool RunLine(const std::string& line)
             ChatSession::PumpUntil([&] { return held() == nWant; }, 60000);
         }
         Report("presence " + arg + " " + std::to_string(held()));
+    }
+    else if (cmd == "until")
+    {
+        wchar_t szPath[MAX_PATH] = {};
+        const std::string path = rest.empty() ? arg : arg + " " + rest;
+        MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, szPath, MAX_PATH);
+        if (!ChatSession::PumpUntil([&] { return GetFileAttributesW(szPath) != INVALID_FILE_ATTRIBUTES; }, 120000))
+        {
+            Report("until timed out");
+            return false;
+        }
     }
     else if (cmd == "life")
         TestSupport::SetPeerLife(1000u * static_cast<DWORD>(atoi(arg.c_str())));

@@ -27,8 +27,6 @@ const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
 const DWORD kStepMs = 60000;    // a loaded machine answers slowly
 const char kDemo1Jid[] = "demo1@im.demo.velmora.com";
 
-// The shipped demo world, with the router's port in its chat section.
-
 std::wstring UserConfigIni() { return LD::DataDir() + L"Users\\demo1\\config.ini"; }
 
 std::wstring ReadUserIni(const wchar_t* pszSection, const wchar_t* pszKey)
@@ -37,7 +35,6 @@ std::wstring ReadUserIni(const wchar_t* pszSection, const wchar_t* pszKey)
     GetPrivateProfileStringW(pszSection, pszKey, L"", sz, 64, UserConfigIni().c_str());
     return sz;
 }
-
 
 // The own state's text beside the portrait, and its menu button.
 const RECT kStateText = {14 + 60 + 10, kTitle + 10 + 4 + 22, 14 + 60 + 10 + 76, kTitle + 10 + 4 + 22 + 20};

@@ -8,69 +8,21 @@
 
 #include <windows.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "../../../login/tests/LoginDriver.h"
 #include "../../../mainpanel/tests/endtoend/PanelDriver.h"
+#include "ScreenMarks.h"
 
 namespace LD = LoginDriver;
 using namespace PanelDriver;
+using namespace ScreenMarks;
 
 namespace {
 
 const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
 const DWORD kStepMs = 60000;    // a loaded machine answers slowly
-// The group mark's own grey: the inside of its triangle, whatever the row's back.
-const DWORD kMarkGrey = 0x6E6E6E;
-
-// One group mark on the screen: its box.
-struct TMark
-{
-    int left, top, right, bottom;
-    int Width() const { return right - left + 1; }
-    int Height() const { return bottom - top + 1; }
-    // The closed mark points right (taller than wide), the open one down.
-    bool IsClosed() const { return Height() > Width(); }
-};
-
-// The group marks of the panel's page area, top to bottom.
-std::vector<TMark> MarksOf(const CGrab& grab, HWND hMain)
-{
-    RECT rc = {};
-    GetWindowRect(hMain, &rc);
-    const int nLeft = PanelLeft(hMain), nTop = kTabTop + 40, nBottom = rc.bottom - rc.top - 60;
-    std::vector<TMark> marks;
-    for (int y = nTop; y < nBottom; ++y)
-        for (int x = nLeft; x < nLeft + kPanelWidth; ++x)
-        {
-            if (grab.At(x, y) != kMarkGrey)
-                continue;
-            // A mark is at most 11 by 11: the pixel joins the mark it lies in.
-            auto it = std::find_if(marks.begin(), marks.end(), [&](const TMark& m) {
-                return x >= m.left - 11 && x <= m.right + 11 && y <= m.bottom + 2;
-            });
-            if (it == marks.end())
-                marks.push_back({x, y, x, y});
-            else
-            {
-                it->left = std::min(it->left, x);
-                it->right = std::max(it->right, x);
-                it->bottom = std::max(it->bottom, y);
-            }
-        }
-    return marks;
-}
-
-std::string Describe(const std::vector<TMark>& marks)
-{
-    std::string s;
-    for (const TMark& m : marks)
-        s += " [" + std::to_string(m.left) + "," + std::to_string(m.top) + " " + std::to_string(m.Width()) + "x" +
-             std::to_string(m.Height()) + "]";
-    return s.empty() ? " none" : s;
-}
 
 }  // namespace
 
