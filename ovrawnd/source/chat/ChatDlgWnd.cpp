@@ -174,6 +174,7 @@ void CChatDlgWnd::PlacePane(CChatDlg* pDlg)
     pDlg->SetHostWindow(this);
     pDlg->AddNotifier();
     pDlg->SetActive(true);
+    pDlg->ShowPendingGroupTips();
     pDlg->RestartTimers();
 }
 

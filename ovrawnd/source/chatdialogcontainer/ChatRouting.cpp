@@ -414,3 +414,21 @@ void CChatDialogContainer::ShowShieldResult(const TChatGroupInfo& tInfo, bool bS
                   FieldText(tInfo.achName).c_str());
     AppendTipText(FieldText(tInfo.achRoomId).c_str(), strTip);
 }
+
+bool CChatDialogContainer::TakePictureOffer(const CUIString& strPeerJid, const std::wstring& strOfferedName,
+                                            std::wstring& strLocalPath)
+{
+    CChatDlg* pOwn = FindChatDlg(strPeerJid);
+    if (pOwn && pOwn->TakePictureOffer(strOfferedName, strLocalPath))
+        return true;
+    for (CChatDlg* p : AllPanes())
+        if (p != pOwn && p->IsMultiChat() && p->TakePictureOffer(strOfferedName, strLocalPath))
+            return true;
+    return false;
+}
+
+void CChatDialogContainer::PictureTransferEnded(const std::wstring& strLocalPath, bool bComplete)
+{
+    for (CChatDlg* p : AllPanes())
+        p->OnPictureTransferEnded(strLocalPath, bComplete);
+}
