@@ -429,6 +429,9 @@ bool CChatDialogContainer::TakePictureOffer(const CUIString& strPeerJid, const s
 
 void CChatDialogContainer::PictureTransferEnded(const std::wstring& strLocalPath, bool bComplete)
 {
+    // A transfer that ends short leaves no part file behind to be shown.
+    if (!bComplete)
+        ::DeleteFileW(strLocalPath.c_str());
     for (CChatDlg* p : AllPanes())
         p->OnPictureTransferEnded(strLocalPath, bComplete);
 }

@@ -485,6 +485,7 @@ private:
         long nPos = 0;
         DWORD dwTick = 0;
         bool bLoading = false;
+        bool bFailed = false;
     };
     std::vector<TRecvPicItem> m_vecRecvPics;
     CChatInputHistory m_history;

@@ -631,8 +631,13 @@ void CChatDlg::PasteToInput()
 {
     if (!m_pInput || m_pCurEdit != m_pInput)
         return;
-    // HTML first: faces, pictures and line breaks survive; what it cannot
-    // read falls through to the text.
+    // A browser's picture first, then HTML: faces, pictures and line breaks
+    // survive; what it cannot read falls through to the text.
+    if (IsBrowserImageInClipboard() && ProcessBrowserImgPaste())
+    {
+        OnInputTextChanged();
+        return;
+    }
     if (m_pInputNotify && m_pInputNotify->PasteHtml())
     {
         // A paste ending with a picture raised no text change: its step is taken here.
@@ -643,8 +648,8 @@ void CChatDlg::PasteToInput()
         PasteClipboardText(CF_UNICODETEXT);
     else if (::IsClipboardFormatAvailable(CF_TEXT))
         PasteClipboardText(CF_TEXT);
-    else if (::IsClipboardFormatAvailable(CF_BITMAP) && m_pInputNotify)
-        m_pInputNotify->PasteBitmap();
+    else if (::IsClipboardFormatAvailable(CF_BITMAP))
+        PasteBitmap();
 }
 
 // ---------------------------------------------------------------- window messages

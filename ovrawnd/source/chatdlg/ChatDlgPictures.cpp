@@ -538,6 +538,7 @@ bool CChatDlg::TakePictureOffer(const std::wstring& strOfferedName, std::wstring
         if (!CreateGuidString(strGuid))
             return false;
         t.strLocalName = std::wstring(L"recvpic_") + static_cast<const wchar_t*>(strGuid) + L".pic";
+        t.bLoading = true;
         ::CreateDirectoryW(strFolder, nullptr);
         strLocalPath = std::wstring(static_cast<const wchar_t*>(strFolder)) + t.strLocalName;
         return true;
@@ -556,6 +557,14 @@ void CChatDlg::CheckPendingRecvPics()
         SIZE szPos = m_pDisplay->GetScrollPos();
         bAtEnd = szRange.cy == 0 || szPos.cy + 25 >= szRange.cy;
     }
+    // A missing error picture leaves the placeholder as it is.
+    auto showError = [&](Picembed::IGifAnimator* pGif) {
+        if (!Exists(strError.c_str()))
+            return;
+        BSTR e = ::SysAllocString(strError.c_str());
+        pGif->LoadFromFile(e, 1);
+        ::SysFreeString(e);
+    };
     bool bArrived = false;
     const DWORD dwNow = g_pfnTicks();
     for (size_t i = 0; i < m_vecRecvPics.size();)
@@ -578,25 +587,19 @@ void CChatDlg::CheckPendingRecvPics()
             if (NamePictureByContent(path))
                 t.strLocalName = path.substr(path.find_last_of(L'\\') + 1);
             BSTR b = ::SysAllocString(path.c_str());
-            const bool bLoaded = GetImageFileType(path.c_str()) != IMAGE_TYPE_NONE && SUCCEEDED(pGif->LoadFromFile(b, 1));
+            ULONGLONG ullSize = 0;
+            const bool bLoaded = GetImageFileType(path.c_str()) != IMAGE_TYPE_NONE &&
+                                 GetFileSize64(path.c_str(), ullSize) && ullSize <= kMaxP2PPicBytes &&
+                                 SUCCEEDED(pGif->LoadFromFile(b, 1));
             ::SysFreeString(b);
-            if (!bLoaded && Exists(strError.c_str()))
-            {
-                BSTR e = ::SysAllocString(strError.c_str());
-                pGif->LoadFromFile(e, 1);
-                ::SysFreeString(e);
-            }
+            if (!bLoaded)
+                showError(pGif);
             bArrived = true;
             bDone = true;
         }
-        else if (dwNow - t.dwTick >= kRecvPicWaitMs)
+        else if (t.bFailed || dwNow - t.dwTick >= kRecvPicWaitMs)
         {
-            if (Exists(strError.c_str()))
-            {
-                BSTR e = ::SysAllocString(strError.c_str());
-                pGif->LoadFromFile(e, 1);
-                ::SysFreeString(e);
-            }
+            showError(pGif);
             bDone = true;
         }
         pGif->Release();
@@ -619,15 +622,12 @@ void CChatDlg::CheckPendingRecvPics()
 
 void CChatDlg::OnPictureTransferEnded(const std::wstring& strLocalPath, bool bComplete)
 {
-    // A transfer that ends short leaves no file behind to be shown.
+    const std::wstring folder = static_cast<const wchar_t*>(PicFolder());
     for (TRecvPicItem& t : m_vecRecvPics)
-        if (!t.strLocalName.empty() &&
-            _wcsicmp((std::wstring(static_cast<const wchar_t*>(PicFolder())) + t.strLocalName).c_str(),
-                     strLocalPath.c_str()) == 0)
+        if (!t.strLocalName.empty() && _wcsicmp((folder + t.strLocalName).c_str(), strLocalPath.c_str()) == 0)
         {
             t.bLoading = false;
-            if (!bComplete)
-                ::DeleteFileW(strLocalPath.c_str());
+            t.bFailed = !bComplete;
         }
 }
 
