@@ -143,6 +143,7 @@ private:
     static int KindOfGroup(const TChatGroupInfo& tInfo);
     void ApplyGroup(CChatDlg* pDlg, const TChatGroupInfo& tInfo);
     std::vector<CChatDlg*> AllPanes() const;
+    std::vector<CChatDlg*> ParkedPanes() const;
     bool IsShownInWindow(CChatDlg* pDlg) const;
 
     std::vector<CChatDlgWnd*> m_vecSeparate;

@@ -341,8 +341,7 @@ void CChatDialogContainer::CharStateNtf(const TImCharState& tState)
     CChatDlgWnd* pWnd = FindChatDlgWnd(strJid);
     if (!pWnd)
         return;
-    if (CChatDlg* pDlg = pWnd->FindChatDlg(strJid))
-        pDlg->OnCharStateNtf(tState.nValue2);
+    pWnd->OnCharStateNtf(strJid, tState.nValue2);
 }
 
 void CChatDialogContainer::ShakeWindowNtf(const CUIString& strJid)
@@ -400,11 +399,8 @@ void CChatDialogContainer::RenameChatGroup(const CUIString& strRoomId, const CUI
             break;
         }
     for (CChatDlgWnd* p : CurrentList())
-        if (p && p->FindChatDlg(strRoomId))
-        {
-            p->RenameChat(strRoomId, strName);
+        if (p && p->RenameChatGroup(strRoomId, strName))
             break;
-        }
 }
 
 void CChatDialogContainer::ShowShieldResult(const TChatGroupInfo& tInfo, bool bShielded)

@@ -15,6 +15,7 @@
 #include "NotifyUIImpl.h"
 #include "UIString.h"
 #include "ZqvMtChatTypes.h"
+#include "chat/FontSetEvent.h"
 #include "chatdlg/ChatMarkup.h"
 
 namespace LumoraCore {
@@ -181,6 +182,16 @@ public:
     const TContactState& GetPeerState() const { return m_tPeerState; }
     void UpdateContactInfo(const tagTImMemberInfo_Api& tContact);
     void UpdateAccountInfo(const TAccountInfo& tInfo, int bFromArch);
+
+    // The chat font: the window that shows the pane receives the font panel's changes.
+    void SetFontSetEvent(IFontSetEvent* pSink) { m_pFontSetEvent = pSink; }
+    IFontSetEvent* GetFontSetEvent() const { return m_pFontSetEvent; }
+    // Sets the input's font, keeping its selection (and the font panel, once there is one).
+    void ApplyChatFont(const TChatFont& tFont);
+    // Sets the input's font only.
+    void SetChatFont(const TChatFont& tFont);
+    const TChatFont& GetChatFont() const { return m_tChatFont; }
+    void UpdatePortrait(const CUIString& strJid);
 
     // Buttons and panels.
     void UpdateToolButtons();
@@ -476,6 +487,8 @@ private:
     int m_nMemberLoadIndex = 0;
     std::vector<CUIString> m_avecGroupEvents[GROUP_EVENT_LISTS];
     std::vector<std::wstring> m_vecDroppedPaths;
+    IFontSetEvent* m_pFontSetEvent = nullptr;
+    TChatFont m_tChatFont = {};
     struct TRecvPicItem
     {
         int nNumber = 0;

@@ -255,3 +255,30 @@ void CChatDlg::OnTransferEvent(int nTransferId, int, const CUIString& strText)
     if (!strText.IsEmpty())
         AppendTipText(strText, 1);
 }
+
+void CChatDlg::SetChatFont(const TChatFont& tFont)
+{
+    m_tChatFont = tFont;
+    if (!m_pInput)
+        return;
+    const COLORREF cr = tFont.crText;
+    m_pInput->SetTextFont(tFont.lf, 0xFF000000u | (GetRValue(cr) << 16) | (GetGValue(cr) << 8) | GetBValue(cr));
+}
+
+void CChatDlg::ApplyChatFont(const TChatFont& tFont)
+{
+    long nStart = 0, nEnd = 0;
+    if (m_pInput)
+        m_pInput->GetSel(nStart, nEnd);
+    m_bApplyingFont = true;
+    SetChatFont(tFont);
+    if (m_pInput)
+        m_pInput->SetSel(nStart, nEnd);
+    m_bApplyingFont = false;
+}
+
+void CChatDlg::UpdatePortrait(const CUIString&)
+{
+    if (m_bMultiChat && m_pMemberList)
+        m_pMemberList->Repaint();
+}
