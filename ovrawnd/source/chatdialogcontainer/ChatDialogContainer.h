@@ -88,8 +88,8 @@ public:
     void SendMultiSmsInstantAck(const TImMultiChatMessage& tBody);
     void SendMultiSmsNack(const TImMultiChatMessage& tBody, int nStatus);
     // A picture offer goes to the first pane that waits for it (its chat's pane first).
-    bool TakePictureOffer(const CUIString& strPeerJid, const std::wstring& strOfferedName, std::wstring& strLocalPath);
-    void PictureTransferEnded(const std::wstring& strLocalPath, bool bComplete);
+    bool TakePictureOffer(const CUIString& strPeerJid, const std::wstring& strOfferedName, uint32_t dwSize,
+                          std::wstring& strLocalPath);
     void AddFileTransfer(int nTransferId, const TFileTransInfo& tInfo, int bSend);
     void TransferEvent(const CUIString& strJid, int nTransferId, int nEvent, const CUIString& strText);
     void CharStateNtf(const TImCharState& tState);

@@ -412,22 +412,13 @@ void CChatDialogContainer::ShowShieldResult(const TChatGroupInfo& tInfo, bool bS
 }
 
 bool CChatDialogContainer::TakePictureOffer(const CUIString& strPeerJid, const std::wstring& strOfferedName,
-                                            std::wstring& strLocalPath)
+                                            uint32_t dwSize, std::wstring& strLocalPath)
 {
     CChatDlg* pOwn = FindChatDlg(strPeerJid);
-    if (pOwn && pOwn->TakePictureOffer(strOfferedName, strLocalPath))
+    if (pOwn && pOwn->TakePictureOffer(strOfferedName, dwSize, strLocalPath))
         return true;
     for (CChatDlg* p : AllPanes())
-        if (p != pOwn && p->IsMultiChat() && p->TakePictureOffer(strOfferedName, strLocalPath))
+        if (p != pOwn && p->IsMultiChat() && p->TakePictureOffer(strOfferedName, dwSize, strLocalPath))
             return true;
     return false;
-}
-
-void CChatDialogContainer::PictureTransferEnded(const std::wstring& strLocalPath, bool bComplete)
-{
-    // A transfer that ends short leaves no part file behind to be shown.
-    if (!bComplete)
-        ::DeleteFileW(strLocalPath.c_str());
-    for (CChatDlg* p : AllPanes())
-        p->OnPictureTransferEnded(strLocalPath, bComplete);
 }

@@ -318,8 +318,7 @@ public:
     static Picembed::IGifAnimator* FindPicObject(LumoraCore::CRichEditUI* pEdit, int nNumber);
     void AddPendingRecvPic(int nNumber, const std::wstring& strOfferedName, long nPos);
     // An offer of a picture this pane waits for gets a local path of our own making.
-    bool TakePictureOffer(const std::wstring& strOfferedName, std::wstring& strLocalPath);
-    void OnPictureTransferEnded(const std::wstring& strLocalPath, bool bComplete);
+    bool TakePictureOffer(const std::wstring& strOfferedName, uint32_t dwSize, std::wstring& strLocalPath);
     void CheckPendingRecvPics();
     size_t GetPendingRecvPicCount() const { return m_vecRecvPics.size(); }
     // The open-file dialog of the send-picture button, its OK/Cancel question
@@ -493,12 +492,11 @@ private:
     {
         int nNumber = 0;
         std::wstring strOfferedName;
-        // Empty until an offer for it was taken; then the transfer runs until bLoading clears.
+        // Empty until an offer for it was taken; the file is in once it has the offered size.
         std::wstring strLocalName;
+        uint32_t dwSize = 0;
         long nPos = 0;
         DWORD dwTick = 0;
-        bool bLoading = false;
-        bool bFailed = false;
     };
     std::vector<TRecvPicItem> m_vecRecvPics;
     CChatInputHistory m_history;

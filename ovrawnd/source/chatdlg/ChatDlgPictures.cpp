@@ -520,7 +520,7 @@ void CChatDlg::AddPendingRecvPic(int nNumber, const std::wstring& strOfferedName
     }
 }
 
-bool CChatDlg::TakePictureOffer(const std::wstring& strOfferedName, std::wstring& strLocalPath)
+bool CChatDlg::TakePictureOffer(const std::wstring& strOfferedName, uint32_t dwSize, std::wstring& strLocalPath)
 {
     std::wstring name = strOfferedName;
     const size_t nSlash = name.find_last_of(L"\\/");
@@ -538,7 +538,7 @@ bool CChatDlg::TakePictureOffer(const std::wstring& strOfferedName, std::wstring
         if (!CreateGuidString(strGuid))
             return false;
         t.strLocalName = std::wstring(L"recvpic_") + static_cast<const wchar_t*>(strGuid) + L".pic";
-        t.bLoading = true;
+        t.dwSize = dwSize;
         ::CreateDirectoryW(strFolder, nullptr);
         strLocalPath = std::wstring(static_cast<const wchar_t*>(strFolder)) + t.strLocalName;
         return true;
@@ -579,7 +579,9 @@ void CChatDlg::CheckPendingRecvPics()
         std::wstring path;
         if (!t.strLocalName.empty() && !strFolder.IsEmpty())
             path = std::wstring(static_cast<const wchar_t*>(strFolder)) + t.strLocalName;
-        const bool bHere = !path.empty() && Exists(path.c_str()) && !t.bLoading;
+        // Pictures are not reported when their transfer ends: one is here once it has its offered size.
+        ULONGLONG ullHave = 0;
+        const bool bHere = !path.empty() && GetFileSize64(path.c_str(), ullHave) && ullHave == t.dwSize;
         bool bDone = false;
         if (bHere)
         {
@@ -597,8 +599,11 @@ void CChatDlg::CheckPendingRecvPics()
             bArrived = true;
             bDone = true;
         }
-        else if (t.bFailed || dwNow - t.dwTick >= kRecvPicWaitMs)
+        else if (dwNow - t.dwTick >= kRecvPicWaitMs)
         {
+            // What came short of its size is no picture to keep.
+            if (!path.empty())
+                ::DeleteFileW(path.c_str());
             showError(pGif);
             bDone = true;
         }
@@ -618,17 +623,6 @@ void CChatDlg::CheckPendingRecvPics()
         KillPaneTimer(CHAT_TIMER_RECV_PIC);
         m_bPicsPending = false;
     }
-}
-
-void CChatDlg::OnPictureTransferEnded(const std::wstring& strLocalPath, bool bComplete)
-{
-    const std::wstring folder = static_cast<const wchar_t*>(PicFolder());
-    for (TRecvPicItem& t : m_vecRecvPics)
-        if (!t.strLocalName.empty() && _wcsicmp((folder + t.strLocalName).c_str(), strLocalPath.c_str()) == 0)
-        {
-            t.bLoading = false;
-            t.bFailed = !bComplete;
-        }
 }
 
 bool CChatDlg::NamePictureByContent(std::wstring& path)

@@ -87,9 +87,9 @@ LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_CANCEL_FILE_ACK_IND, OnTransferEvent)
 LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_CANCEL_FILE_NACK_IND, OnTransferEvent)
 LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_OFFER_NTF, OnFileShareOffer)
 LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_START_NTF, OnTransferEvent)
-LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_COMPLETE_NTF, OnFileShareComplete)
-LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_CANCEL_NTF, OnFileShareEndedShort)
-LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_FAILURE_NTF, OnFileShareEndedShort)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_COMPLETE_NTF, OnTransferEvent)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_CANCEL_NTF, OnTransferEvent)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_FAILURE_NTF, OnTransferEvent)
 LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_PROGRESS_NTF, OnTransferEvent)
 LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_IM_CHAR_STATE_NTF, OnCharStateNtf)
 LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_IM_SHAKE_WINDOW_NTF, OnShakeWindowNtf)
@@ -330,11 +330,11 @@ LRESULT CChatMsgRecver::OnFileShareOffer(WPARAM wParam, LPARAM lParam, bool& bHa
         std::wstring strLocal;
         if (pOffer->dwFileSize <= CRichEditUINotify::MAX_PICTURE_BYTES &&
             CChatDialogContainer::Instance().TakePictureOffer(FieldText(pOffer->achPeerJid).c_str(),
-                                                              FieldText(pOffer->achFilePath), strLocal))
+                                                              FieldText(pOffer->achFilePath), pOffer->dwFileSize,
+                                                              strLocal))
         {
             char achPath[1024];
             PutUtf8Field(achPath, sizeof(achPath), strLocal);
-            PictureTransfers()[nId] = strLocal;
             pChat->AcceptFileReq(nId, 1, 1, achPath);
         }
         else
@@ -347,43 +347,6 @@ LRESULT CChatMsgRecver::OnFileShareOffer(WPARAM wParam, LPARAM lParam, bool& bHa
     if (ChatTransferRecord(nId, &tInfo))
         CChatDialogContainer::Instance().AddFileTransfer(nId, tInfo, 0);
     return 0;
-}
-
-std::map<int, std::wstring>& CChatMsgRecver::PictureTransfers()
-{
-    static std::map<int, std::wstring> s_map;
-    return s_map;
-}
-
-bool CChatMsgRecver::EndPictureTransfer(int nId, bool bComplete)
-{
-    std::map<int, std::wstring>& map = PictureTransfers();
-    auto it = map.find(nId);
-    if (it == map.end())
-        return false;
-    CChatDialogContainer::Instance().PictureTransferEnded(it->second, bComplete);
-    map.erase(it);
-    return true;
-}
-
-LRESULT CChatMsgRecver::OnFileShareComplete(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    if (EndPictureTransfer(static_cast<int>(wParam), true))
-    {
-        bHandled = true;
-        return 0;
-    }
-    return OnTransferEvent(wParam, lParam, bHandled);
-}
-
-LRESULT CChatMsgRecver::OnFileShareEndedShort(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    if (EndPictureTransfer(static_cast<int>(wParam), false))
-    {
-        bHandled = true;
-        return 0;
-    }
-    return OnTransferEvent(wParam, lParam, bHandled);
 }
 
 LRESULT CChatMsgRecver::OnTransferEvent(WPARAM wParam, LPARAM, bool& bHandled)

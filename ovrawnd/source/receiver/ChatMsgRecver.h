@@ -1,6 +1,4 @@
 #pragma once
-#include <map>
-#include <string>
 #include "AppWindow.h"
 #include "app/ConsoleCommands.h"
 
@@ -36,11 +34,6 @@ private:
     LRESULT OnSendFileNack(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnFileShareOffer(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnTransferEvent(WPARAM wParam, LPARAM lParam, bool& bHandled);
-    LRESULT OnFileShareComplete(WPARAM wParam, LPARAM lParam, bool& bHandled);
-    // Accepted picture offers by transfer id, with the local path each goes to.
-    static std::map<int, std::wstring>& PictureTransfers();
-    static bool EndPictureTransfer(int nId, bool bComplete);
-    LRESULT OnFileShareEndedShort(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnCharStateNtf(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnShakeWindowNtf(WPARAM wParam, LPARAM lParam, bool& bHandled);
     // Chat groups, their members, screening, the receive folder and the server time.

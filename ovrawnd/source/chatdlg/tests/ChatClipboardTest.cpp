@@ -732,35 +732,36 @@ TEST_F(ChatInputPictures, AReceivedPictureReplacesItsPlaceholderWithinThreeMinut
     ASSERT_EQ(1u, pDlg->GetPendingRecvPicCount());
     const long nPlaceholder = ObjectValues(pDlg->GetDisplay()).back();
 
+    const DWORD dwFaceSize = static_cast<DWORD>(ReadFileBytes(m_strFace).size());
     std::wstring strLocal;
-    EXPECT_FALSE(pDlg->TakePictureOffer(L"other.png", strLocal)) << "no placeholder waits for that name";
-    ASSERT_TRUE(C().TakePictureOffer(L"sender@demo.velmora", L"evil.hta", strLocal));
+    EXPECT_FALSE(pDlg->TakePictureOffer(L"other.png", dwFaceSize, strLocal)) << "no placeholder waits for that name";
+    ASSERT_TRUE(C().TakePictureOffer(L"sender@demo.velmora", L"evil.hta", dwFaceSize, strLocal));
     EXPECT_EQ(0u, strLocal.find(g_strPicFolder)) << "our own name in the picture folder: " << strLocal;
     EXPECT_EQ(std::wstring::npos, strLocal.find(L"evil"));
-    EXPECT_FALSE(pDlg->TakePictureOffer(L"evil.hta", strLocal)) << "one offer per placeholder";
-    // The peer's bytes: a GIF.
-    ASSERT_TRUE(CopyFileW(m_strFace.c_str(), strLocal.c_str(), FALSE));
+    EXPECT_FALSE(pDlg->TakePictureOffer(L"evil.hta", dwFaceSize, strLocal)) << "one offer per placeholder";
+    // The peer's bytes, a GIF, arriving: not shown before it has its offered size.
+    const std::string gif = ReadFileBytes(m_strFace);
+    std::ofstream(strLocal.c_str(), std::ios::binary) << gif.substr(0, gif.size() / 2);
     g_dwNow += 179000;
     ASSERT_TRUE(TimerTickOf(pDlg, CHAT_TIMER_RECV_PIC));
-    EXPECT_EQ(1u, pDlg->GetPendingRecvPicCount()) << "still arriving: its transfer has not ended";
-    C().PictureTransferEnded(strLocal, true);
+    EXPECT_EQ(1u, pDlg->GetPendingRecvPicCount()) << "still arriving";
+    std::ofstream(strLocal.c_str(), std::ios::binary) << gif;
     ASSERT_TRUE(TimerTickOf(pDlg, CHAT_TIMER_RECV_PIC));
     EXPECT_EQ(0u, pDlg->GetPendingRecvPicCount());
     const std::wstring shown = PicPath(pDlg, pDlg->GetDisplay(), static_cast<int>(nPlaceholder));
     EXPECT_EQ(0u, shown.find(g_strPicFolder)) << shown;
     EXPECT_EQ(L".gif", shown.substr(shown.size() - 4)) << "named by its content";
+    EXPECT_EQ(gif, ReadFileBytes(shown));
 
-    // One that has not come after three minutes shows the error picture.
+    // One that has not come whole after three minutes shows the error picture, and its part goes.
     receive(L"late.png", 602);
     const long nLate = ObjectValues(pDlg->GetDisplay()).back();
-    ASSERT_TRUE(pDlg->TakePictureOffer(L"late.png", strLocal));
+    ASSERT_TRUE(pDlg->TakePictureOffer(L"late.png", dwFaceSize, strLocal));
+    std::ofstream(strLocal.c_str(), std::ios::binary) << "part";
     g_dwNow += 180001;
     ASSERT_TRUE(TimerTickOf(pDlg, CHAT_TIMER_RECV_PIC));
     EXPECT_EQ(0u, pDlg->GetPendingRecvPicCount());
     EXPECT_EQ(strError, PicPath(pDlg, pDlg->GetDisplay(), static_cast<int>(nLate)));
-    // A transfer that ends short leaves nothing behind.
-    std::ofstream(strLocal.c_str()) << "part";
-    C().PictureTransferEnded(strLocal, false);
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(strLocal.c_str()));
 }
 
