@@ -135,6 +135,8 @@ CChatDlg* CChatDlgWnd::CreateChatDlg(const CUIString& strId)
         return nullptr;
     }
     pDlg->AddNotifier();
+    pDlg->SetFontSetEvent(this);
+    ApplySavedFont(pDlg);
     pDlg->SetActive(true);
     pDlg->SetEditFocus(true);
     if (m_bCombine)
@@ -173,7 +175,10 @@ void CChatDlgWnd::PlacePane(CChatDlg* pDlg)
         pDlg->Create(&m_PaintManager, m_hWnd, m_pContainer);
     pDlg->SetHostWindow(this);
     pDlg->AddNotifier();
+    pDlg->SetFontSetEvent(this);
+    ApplySavedFont(pDlg);
     pDlg->SetActive(true);
+    pDlg->ShowPendingGroupTips();
     pDlg->RestartTimers();
 }
 
@@ -854,14 +859,6 @@ void CChatDlgWnd::SetP2PContact(const CUIString& strId, const tagTImMemberInfo_A
     UpdateTitle();
 }
 
-void CChatDlgWnd::UpdateCallButtons()
-{
-    if (m_pSingleDlg)
-        m_pSingleDlg->UpdateCallButtons();
-    for (auto& e : m_mapDlgs)
-        e.second->UpdateCallButtons();
-}
-
 void CChatDlgWnd::ScrollChatToEnd(const CUIString& strId)
 {
     // No id: the pane on show.
@@ -870,12 +867,3 @@ void CChatDlgWnd::ScrollChatToEnd(const CUIString& strId)
         p->ScrollDisplayToEnd();
 }
 
-void CChatDlgWnd::RenameChat(const CUIString& strId, const CUIString& strName)
-{
-    CChatDlg* p = FindChatDlg(strId);
-    if (!p)
-        return;
-    p->SetChatGroupName(strName);
-    SetTitleOfTab(FindTitle(strId), p);
-    UpdateTitle();
-}

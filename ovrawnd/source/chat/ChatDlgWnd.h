@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "AppWindow.h"
+#include "ContactRecords.h"
 #include "UIString.h"
 #include "ZqvMtChatTypes.h"
+#include "chat/FontSetEvent.h"
 
 namespace LumoraCore {
 class CContainerUI;
@@ -30,7 +32,7 @@ const UINT CHATWND_TIMER_SHAKE = 264;
 struct tagTImMemberInfo_Api;
 struct TChatRoomMember;
 
-class CChatDlgWnd : public LumoraCore::CAppWindow
+class CChatDlgWnd : public LumoraCore::CAppWindow, public IFontSetEvent
 {
 public:
     CChatDlgWnd();
@@ -99,9 +101,34 @@ public:
     void SetMultiChatMembers(const CUIString& strId, const std::vector<TChatRoomMember>& vecMembers);
     bool IsMemberListEmpty(const CUIString& strId) const;
     void SetP2PContact(const CUIString& strId, const tagTImMemberInfo_Api& tContact);
-    void UpdateCallButtons();
+    // An empty id: every pane.
+    void UpdateCallButtons(const CUIString& strId = CUIString());
     void ScrollChatToEnd(const CUIString& strId);
-    void RenameChat(const CUIString& strId, const CUIString& strName);
+    // False for an empty name or a chat this window does not hold.
+    bool RenameChatGroup(const CUIString& strRoomId, const CUIString& strName);
+    bool RenameConfChat(const CUIString& strConfNumber, const CUIString& strName);
+    void UpdateOnlineState(const TContactState& tState);
+    void OnImDisconnect();
+    void UpdatePortrait(const CUIString& strJid);
+    void UpdateAccountInfo(const TAccountInfo& tInfo, int nFlag);
+    void UpdateContactInfo(const tagTImMemberInfo_Api& tContact);
+    void UpdateSendMode(bool bByEnter);
+    void UpdateSnapgrabHotKeyTip();
+    void UpdateCharStateSetting(int nValue);
+    void AddFileTransfer(int nTransferId, const TFileTransInfo& tInfo, bool bSend, const CUIString& strJid);
+    void OnCancelFileNack(const CUIString& strJid, int nTransferId);
+    void OnCharStateNtf(const CUIString& strJid, int nState);
+    void OnShakeWindowNtf(const CUIString& strJid);
+
+    // The chat font of every chat window; the font panels report into it.
+    static TChatFont& ChatFont();
+    static void ApplySavedFont(CChatDlg* pDlg);
+    void OnBoldChanged(bool bBold) override;
+    void OnItalicChanged(bool bItalic) override;
+    void OnUnderlineChanged(bool bUnderline) override;
+    void OnTextColorChanged(COLORREF cr) override;
+    void OnFontSizeChanged(int nSize) override;
+    void OnFaceNameChanged(const CUIString& strFace) override;
 
     bool OnClose(LumoraCore::TNotifyUI& msg) override;
 
@@ -136,6 +163,10 @@ private:
     void OnSaveTransferAs(WPARAM wParam, LPARAM lParam);
     CChatDlg* GetShownChatDlg() const { return m_bCombine ? m_pCurDlg : m_pSingleDlg; }
     bool IsReferDlgVisible() const;
+    // The panes a forwarded event concerns: the pane of the id in a combined
+    // window, the single pane otherwise (matching the id when bMatch).
+    std::vector<CChatDlg*> PanesOf(const CUIString& strId, bool bMatch) const;
+    void ApplyFontToPanes();
 
     CUIString m_strChatId;
     bool m_bCombine;

@@ -637,10 +637,7 @@ void CChatDialogContainer::ResetCombineMode(BOOL bCombine)
 
 std::vector<CChatDlg*> CChatDialogContainer::AllPanes() const
 {
-    std::vector<CChatDlg*> vec;
-    for (auto& e : m_mapHidden)
-        if (e.second.pDlg)
-            vec.push_back(e.second.pDlg);
+    std::vector<CChatDlg*> vec = ParkedPanes();
     for (CChatDlgWnd* p : CurrentList())
     {
         if (!p)
@@ -661,15 +658,27 @@ bool CChatDialogContainer::IsShownInWindow(CChatDlg* pDlg) const
     return pDlg && pDlg->IsActive();
 }
 
+std::vector<CChatDlg*> CChatDialogContainer::ParkedPanes() const
+{
+    std::vector<CChatDlg*> vec;
+    for (const auto& e : m_mapHidden)
+        if (e.second.pDlg)
+            vec.push_back(e.second.pDlg);
+    return vec;
+}
+
 void CChatDialogContainer::OnImDisconnect()
 {
-    for (CChatDlg* p : AllPanes())
+    for (CChatDlg* p : ParkedPanes())
     {
         if (p->IsMultiChat())
             p->ResetMemberStates();
         else
             p->ResetPeerState();
     }
+    for (CChatDlgWnd* w : CurrentList())
+        if (w)
+            w->OnImDisconnect();
 }
 
 void CChatDialogContainer::CloseAllChat()
@@ -697,56 +706,84 @@ void CChatDialogContainer::CloseAllChat()
 
 void CChatDialogContainer::UpdateSendMode(BOOL bSendByEnter)
 {
-    for (CChatDlg* p : AllPanes())
+    for (CChatDlg* p : ParkedPanes())
         p->SetSendByEnter(bSendByEnter != 0);
+    for (CChatDlgWnd* w : CurrentList())
+        if (w)
+            w->UpdateSendMode(bSendByEnter != 0);
 }
 
 void CChatDialogContainer::UpdateSnapgrabHotKeyTip()
 {
-    for (CChatDlg* p : AllPanes())
+    for (CChatDlg* p : ParkedPanes())
         p->UpdateSnapgrabHotKeyTip();
+    for (CChatDlgWnd* w : CurrentList())
+        if (w)
+            w->UpdateSnapgrabHotKeyTip();
 }
 
 void CChatDialogContainer::UpdateCharStateSetting(int nValue)
 {
     m_nCharStateSetting = nValue;
-    for (CChatDlg* p : AllPanes())
-        p->UpdateCharStateSetting(nValue);
+    for (CChatDlg* p : ParkedPanes())
+        if (p->IsCharStateSent())
+            p->UpdateCharStateSetting(nValue);
+    for (CChatDlgWnd* w : CurrentList())
+        if (w)
+            w->UpdateCharStateSetting(nValue);
 }
 
 void CChatDialogContainer::UpdateOnlineState(const TContactState& tState)
 {
     const CUIString strJid = FieldText(tState.achJid).c_str();
-    for (CChatDlg* p : AllPanes())
+    for (CChatDlg* p : ParkedPanes())
         if (!p->IsMultiChat() && p->GetPeerJid() == strJid)
             p->UpdateOnlineState(tState);
+    for (CChatDlgWnd* w : CurrentList())
+        if (w)
+            w->UpdateOnlineState(tState);
 }
 
 void CChatDialogContainer::UpdateAccountInfo(const TAccountInfo& tInfo, int bFromArch)
 {
     const CUIString strJid = FieldText(tInfo.achJid).c_str();
-    for (CChatDlg* p : AllPanes())
+    for (CChatDlg* p : ParkedPanes())
         if (p->IsMultiChat() || p->GetPeerJid() == strJid)
             p->UpdateAccountInfo(tInfo, bFromArch);
     for (CChatDlgWnd* w : CurrentList())
         if (w)
-            w->UpdateTitle();
+            w->UpdateAccountInfo(tInfo, bFromArch);
 }
 
 void CChatDialogContainer::UpdateContactInfo(const tagTImMemberInfo_Api& tContact)
 {
     const CUIString strJid = FieldText(tContact.achJid).c_str();
-    for (CChatDlg* p : AllPanes())
+    for (CChatDlg* p : ParkedPanes())
         if (p->IsMultiChat() || p->GetPeerJid() == strJid)
             p->UpdateContactInfo(tContact);
+    for (CChatDlgWnd* w : CurrentList())
+        if (w)
+            w->UpdateContactInfo(tContact);
 }
 
-void CChatDialogContainer::UpdatePortrait(const char*) {}
+void CChatDialogContainer::UpdatePortrait(const char* pszJid)
+{
+    const CUIString strJid = FromUtf8(pszJid ? pszJid : "").c_str();
+    for (CChatDlg* p : ParkedPanes())
+        if (p->IsMultiChat() || p->GetPeerJid() == strJid)
+            p->UpdatePortrait(strJid);
+    for (CChatDlgWnd* w : CurrentList())
+        if (w)
+            w->UpdatePortrait(strJid);
+}
 
 void CChatDialogContainer::UpdateCallButtons()
 {
-    for (CChatDlg* p : AllPanes())
+    for (CChatDlg* p : ParkedPanes())
         p->UpdateCallButtons();
+    for (CChatDlgWnd* w : CurrentList())
+        if (w)
+            w->UpdateCallButtons();
 }
 
 void CChatDialogContainer::UpdateConfChatName(const CUIString& strConfE164, const CUIString& strName)

@@ -87,6 +87,9 @@ public:
     void SendP2PMsgNack(const TImP2PMessage& tBody, int nStatus);
     void SendMultiSmsInstantAck(const TImMultiChatMessage& tBody);
     void SendMultiSmsNack(const TImMultiChatMessage& tBody, int nStatus);
+    // A picture offer goes to the first pane that waits for it (its chat's pane first).
+    bool TakePictureOffer(const CUIString& strPeerJid, const std::wstring& strOfferedName, uint32_t dwSize,
+                          std::wstring& strLocalPath);
     void AddFileTransfer(int nTransferId, const TFileTransInfo& tInfo, int bSend);
     void TransferEvent(const CUIString& strJid, int nTransferId, int nEvent, const CUIString& strText);
     void CharStateNtf(const TImCharState& tState);
@@ -140,6 +143,7 @@ private:
     static int KindOfGroup(const TChatGroupInfo& tInfo);
     void ApplyGroup(CChatDlg* pDlg, const TChatGroupInfo& tInfo);
     std::vector<CChatDlg*> AllPanes() const;
+    std::vector<CChatDlg*> ParkedPanes() const;
     bool IsShownInWindow(CChatDlg* pDlg) const;
 
     std::vector<CChatDlgWnd*> m_vecSeparate;

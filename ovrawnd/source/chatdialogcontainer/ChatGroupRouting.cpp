@@ -6,7 +6,6 @@
 
 #include "chatdlg/ChatDlg.h"
 #include "chatdlg/ChatMsgFields.h"
-#include "log/StandInLog.h"
 
 namespace {
 
@@ -21,15 +20,8 @@ bool SameJid(const TChatRoomMember& m, const char* pszJid, size_t nWidth)
 
 void CChatDialogContainer::AddMultiChatMember(const TChatRoomMember& tMember)
 {
-    CChatDlg* pDlg = FindChatDlg(RoomOf(tMember.achRoomId, sizeof(tMember.achRoomId)));
-    if (!pDlg)
-        return;
-    std::vector<TChatRoomMember> vec = pDlg->GetMembers();
-    for (const TChatRoomMember& m : vec)
-        if (SameJid(m, tMember.achJid, sizeof(tMember.achJid)))
-            return;
-    vec.push_back(tMember);
-    pDlg->SetMultiChatMembers(vec);
+    if (CChatDlg* pDlg = FindChatDlg(RoomOf(tMember.achRoomId, sizeof(tMember.achRoomId))))
+        pDlg->AddOrUpdateMember(tMember);
 }
 
 void CChatDialogContainer::DelMultiChatMember(const TMultiChatMemberEvent& tEvent)
@@ -43,31 +35,31 @@ void CChatDialogContainer::DelMultiChatMember(const TMultiChatMemberEvent& tEven
         {
             vec.erase(vec.begin() + static_cast<std::ptrdiff_t>(i));
             pDlg->SetMultiChatMembers(vec);
-            return;
+            break;
         }
+    const int nKind = pDlg->GetChatType();
+    if (nKind == CHAT_KIND_TEMP_GROUP || nKind == CHAT_KIND_PERSIST_GROUP)
+        pDlg->OnDelMemberTip(tEvent);
 }
 
 void CChatDialogContainer::MultiChatMemberStateNtf(const TChatRoomMember& tMember)
 {
-    CChatDlg* pDlg = FindChatDlg(RoomOf(tMember.achRoomId, sizeof(tMember.achRoomId)));
-    if (!pDlg)
+    if (CChatDlg* pDlg = FindChatDlg(RoomOf(tMember.achRoomId, sizeof(tMember.achRoomId))))
+        pDlg->UpdateMemberState(tMember);
+}
+
+void CChatDialogContainer::AddMemberTipNtf(const TMultiChatMemberEvent& tEvent)
+{
+    if (CChatDlg* pDlg = FindChatDlg(RoomOf(tEvent.achRoomId, sizeof(tEvent.achRoomId))))
+        pDlg->OnAddMemberTip(tEvent);
+}
+
+void CChatDialogContainer::DeclineNtf(const void* pBody)
+{
+    if (!pBody)
         return;
-    std::vector<TChatRoomMember> vec = pDlg->GetMembers();
-    for (TChatRoomMember& m : vec)
-        if (SameJid(m, tMember.achJid, sizeof(tMember.achJid)))
-        {
-            m = tMember;
-            pDlg->SetMultiChatMembers(vec);
-            return;
-        }
-}
-
-void CChatDialogContainer::AddMemberTipNtf(const TMultiChatMemberEvent&)
-{
-    NoteStandInCall("CChatDialogContainer::AddMemberTipNtf");
-}
-
-void CChatDialogContainer::DeclineNtf(const void*)
-{
-    NoteStandInCall("CChatDialogContainer::DeclineNtf");
+    // The room id at 65; the pane reads the invitee and the reason.
+    const char* p = static_cast<const char*>(pBody);
+    if (CChatDlg* pDlg = FindChatDlg(RoomOf(p + 65, ZQVMT_CHAT_ROOMID_LEN)))
+        pDlg->OnInviteDeclined(pBody, CHAT_DECLINE_BODY_SIZE);
 }

@@ -341,8 +341,7 @@ void CChatDialogContainer::CharStateNtf(const TImCharState& tState)
     CChatDlgWnd* pWnd = FindChatDlgWnd(strJid);
     if (!pWnd)
         return;
-    if (CChatDlg* pDlg = pWnd->FindChatDlg(strJid))
-        pDlg->OnCharStateNtf(tState.nValue2);
+    pWnd->OnCharStateNtf(strJid, tState.nValue2);
 }
 
 void CChatDialogContainer::ShakeWindowNtf(const CUIString& strJid)
@@ -400,11 +399,8 @@ void CChatDialogContainer::RenameChatGroup(const CUIString& strRoomId, const CUI
             break;
         }
     for (CChatDlgWnd* p : CurrentList())
-        if (p && p->FindChatDlg(strRoomId))
-        {
-            p->RenameChat(strRoomId, strName);
+        if (p && p->RenameChatGroup(strRoomId, strName))
             break;
-        }
 }
 
 void CChatDialogContainer::ShowShieldResult(const TChatGroupInfo& tInfo, bool bShielded)
@@ -413,4 +409,16 @@ void CChatDialogContainer::ShowShieldResult(const TChatGroupInfo& tInfo, bool bS
     strTip.Format(LangText(bShielded ? L"STRING_SHIELD_MSG_SUCC" : L"STRING_CANCEL_SHIELD_MSG"),
                   FieldText(tInfo.achName).c_str());
     AppendTipText(FieldText(tInfo.achRoomId).c_str(), strTip);
+}
+
+bool CChatDialogContainer::TakePictureOffer(const CUIString& strPeerJid, const std::wstring& strOfferedName,
+                                            uint32_t dwSize, std::wstring& strLocalPath)
+{
+    CChatDlg* pOwn = FindChatDlg(strPeerJid);
+    if (pOwn && pOwn->TakePictureOffer(strOfferedName, dwSize, strLocalPath))
+        return true;
+    for (CChatDlg* p : AllPanes())
+        if (p != pOwn && p->IsMultiChat() && p->TakePictureOffer(strOfferedName, dwSize, strLocalPath))
+            return true;
+    return false;
 }

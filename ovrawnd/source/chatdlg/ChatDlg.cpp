@@ -287,6 +287,8 @@ void CChatDlg::SetP2PContact(const tagTImMemberInfo_Api& tContact)
 void CChatDlg::SetMultiChatMembers(const std::vector<TChatRoomMember>& vecMembers)
 {
     m_vecMembers = vecMembers;
+    // Every row is built now: the member timer has nothing left of these.
+    m_nMemberLoadIndex = static_cast<int>(m_vecMembers.size());
     RebuildMemberList();
 }
 
@@ -295,19 +297,33 @@ void CChatDlg::UpdateOnlineState(const TContactState& tState)
     if (m_bMultiChat)
         return;
     m_tPeerState = tState;
+    if (tState.atTerminal[0].dwState == CONTACT_STATE_OFFLINE && m_pInfoTip)
+        m_pInfoTip->SetText(L"");
     UpdateCallButtons();
 }
 
 void CChatDlg::ResetPeerState()
 {
+    if (m_bMultiChat)
+        return;
     ReinitContactState(m_tPeerState);
+    if (m_pInfoTip)
+        m_pInfoTip->SetText(L"");
     UpdateCallButtons();
 }
 
 void CChatDlg::ResetMemberStates()
 {
+    if (!m_bMultiChat)
+        return;
     for (TChatRoomMember& m : m_vecMembers)
+    {
         m.nMaxState = CONTACT_STATE_OFFLINE;
+        memset(m.atTerminal, 0, sizeof(m.atTerminal));
+    }
+    if (m_pMemberList)
+        m_pMemberList->ResetMemberStates();
+    UpdateMemberCountTitle();
 }
 
 void CChatDlg::UpdateContactInfo(const tagTImMemberInfo_Api& tContact)

@@ -15,6 +15,7 @@
 #include "NotifyUIImpl.h"
 #include "UIString.h"
 #include "ZqvMtChatTypes.h"
+#include "chat/FontSetEvent.h"
 #include "chatdlg/ChatMarkup.h"
 
 namespace LumoraCore {
@@ -56,6 +57,9 @@ enum
     CHAT_TIMER_RECENT_FACE = 308,
 };
 
+// A decline notice reaches at least its reason (int32 at byte 260).
+const size_t CHAT_DECLINE_BODY_SIZE = 264;
+
 // Chat kinds.
 enum
 {
@@ -86,6 +90,12 @@ struct TChatMsgTipItem
     bool bReferMe;
 };
 
+namespace Picembed {
+struct IGifAnimator;
+}
+namespace LumoraCore {
+class CMenuWnd;
+}
 class CChatMemberList;
 class CChatReferDlg;
 struct TChatTagRecord;
@@ -130,12 +140,34 @@ public:
     CUIString GetShowName() const { return m_strName; }
     void SetChatGroupName(const CUIString& strName);
     void SetMultiChatMembers(const std::vector<TChatRoomMember>& vecMembers);
+    // A member joined or its record changed: a shown pane adds its row on the member timer.
+    void AddOrUpdateMember(const TChatRoomMember& tMember);
+    void UpdateMemberState(const TChatRoomMember& tMember);
+    static TContactState MemberPresence(const TChatRoomMember& tMember);
+    int GetMemberLoadIndex() const { return m_nMemberLoadIndex; }
     bool IsMemberListEmpty() const { return m_vecMembers.empty(); }
     const std::vector<TChatRoomMember>& GetMembers() const { return m_vecMembers; }
     // The member panel of a group pane, rebuilt from the members whenever they change.
     CChatMemberList* GetMemberList() const { return m_pMemberList; }
     void RebuildMemberList();
     void UpdateMemberCountTitle();
+    // Group events collected for one tip line each, written out by the group-tip timer.
+    enum
+    {
+        GROUP_EVENT_JOINED,
+        GROUP_EVENT_DECLINED_PERSIST,
+        GROUP_EVENT_DECLINED_TEMP,
+        GROUP_EVENT_DECLINED_USED,
+        GROUP_EVENT_LEFT,
+        GROUP_EVENT_LISTS
+    };
+    void OnAddMemberTip(const TMultiChatMemberEvent& tEvent);
+    void OnDelMemberTip(const TMultiChatMemberEvent& tEvent);
+    // The decline notice: the invitee's jid at byte 194, the reason at byte 260.
+    void OnInviteDeclined(const void* pBody, size_t cbBody);
+    void ShowGroupEventTips();
+    void ShowPendingGroupTips();
+    const std::vector<CUIString>& GetGroupEventNames(int nList) const { return m_avecGroupEvents[nList]; }
     void SetPlaySoundOnNextMsg(bool bPlay) { m_bPlaySoundOnNextMsg = bPlay; }
     bool IsPlaySoundOnNextMsg() const { return m_bPlaySoundOnNextMsg; }
     bool IsAutoReplyTipWanted() const { return m_bAutoReplyTipWanted; }
@@ -150,6 +182,16 @@ public:
     const TContactState& GetPeerState() const { return m_tPeerState; }
     void UpdateContactInfo(const tagTImMemberInfo_Api& tContact);
     void UpdateAccountInfo(const TAccountInfo& tInfo, int bFromArch);
+
+    // The chat font: the window that shows the pane receives the font panel's changes.
+    void SetFontSetEvent(IFontSetEvent* pSink) { m_pFontSetEvent = pSink; }
+    IFontSetEvent* GetFontSetEvent() const { return m_pFontSetEvent; }
+    // Sets the input's font, keeping its selection (and the font panel, once there is one).
+    void ApplyChatFont(const TChatFont& tFont);
+    // Sets the input's font only.
+    void SetChatFont(const TChatFont& tFont);
+    const TChatFont& GetChatFont() const { return m_tChatFont; }
+    void UpdatePortrait(const CUIString& strJid);
 
     // Buttons and panels.
     void UpdateToolButtons();
@@ -243,9 +285,51 @@ public:
     int GetTransferCount() const { return static_cast<int>(m_vecTransfers.size()); }
     void CancelAllTransfers();
     void ClearTransferList() { m_vecTransfers.clear(); }
+    // A cancel was refused: the row goes.
+    void OnCancelFileNack(int nTransferId);
     void OnTransferEvent(int nTransferId, int nEvent, const CUIString& strText);
     // A text pointer this process may post with 0x1489 or 0x148A.
     static const wchar_t* RegisterPostedText(const CUIString& strText);
+
+    // Pictures into the input: inserted, refused (a box said why) or failed.
+    enum
+    {
+        PIC_FAILED = 0,
+        PIC_INSERTED = 1,
+        PIC_REFUSED = 2,
+    };
+    int SendPicByInsert(const CUIString& strPath);
+    void OnBtnSendPic();
+    void SetDroppedPaths(const std::vector<std::wstring>& vecPaths);
+    void InsertDroppedPics();
+    void ShowDropPicMenu();
+    void SendDropFiles();
+    bool PasteBitmap();
+    bool ProcessBrowserImgPaste();
+    static bool IsBrowserImageInClipboard();
+    static bool IsFileListInClipboard();
+    void OnBtnCutScreen();
+    // The chat id of the pane whose capture the main window runs.
+    static CUIString& CaptureTarget();
+    void ShowCutScreenMenu();
+    void OnFaceSelected(int nNumber, const CUIString& strPath);
+    bool InsertChosenFace(int nNumber, const CUIString& strPath);
+    // Received pictures: a placeholder waits for its offer and then its file.
+    static Picembed::IGifAnimator* FindPicObject(LumoraCore::CRichEditUI* pEdit, int nNumber);
+    void AddPendingRecvPic(int nNumber, const std::wstring& strOfferedName, long nPos);
+    // An offer of a picture this pane waits for gets a local path of our own making.
+    bool TakePictureOffer(const std::wstring& strOfferedName, uint32_t dwSize, std::wstring& strLocalPath);
+    void CheckPendingRecvPics();
+    size_t GetPendingRecvPicCount() const { return m_vecRecvPics.size(); }
+    // The open-file dialog of the send-picture button, its OK/Cancel question
+    // and the tick count of the picture wait; tests answer them.
+    typedef bool (*TOpenPicDialog)(HWND hOwner, const wchar_t* pszFilter, std::vector<std::wstring>& vecFiles,
+                                   bool& bOverflow);
+    typedef UINT (*TAskBox)(const wchar_t* pszText, const wchar_t* pszTitle, HWND hOwner);
+    typedef DWORD (*TTickSource)();
+    static void SetOpenPicDialog(TOpenPicDialog pfn);
+    static void SetAskBox(TAskBox pfn);
+    static void SetTickSource(TTickSource pfn);
 
     // INotifyUI, IMessageFilterUI, IDialogBuilderCallback.
     bool Notify(LumoraCore::TNotifyUI& msg) override;
@@ -260,6 +344,15 @@ private:
     CChatDlg& operator=(const CChatDlg&) = delete;
 
     bool IsRootVisible() const;
+    static CUIString GroupEventName(const std::string& strJid);
+    void CollectGroupEvent(int nList, const CUIString& strName);
+    void LoadPendingMembers();
+    bool RemoveTransferRow(int nTransferId);
+    void Tip(const CUIString& strText);
+    void TipPicCountLimit();
+    void InsertPicFiles(const std::vector<std::wstring>& vecFiles, bool bSingleQuestion);
+    static void AddMenuItem(LumoraCore::CMenuWnd* pMenu, const wchar_t* pszName, const wchar_t* pszKey);
+    static bool NamePictureByContent(std::wstring& path);
     LumoraCore::CControlUI* Find(LPCWSTR pstrName) const;
     void SetTimerFlagged(UINT nId, UINT nElapse);
     void KillPaneTimer(UINT nId);
@@ -389,6 +482,23 @@ private:
     std::vector<TChatDisplayRange> m_vecAutoReplyLinks;
     std::vector<TChatRoomMember> m_vecMembers;
     CChatMemberList* m_pMemberList = nullptr;
+    // The next member record whose row the member timer adds.
+    int m_nMemberLoadIndex = 0;
+    std::vector<CUIString> m_avecGroupEvents[GROUP_EVENT_LISTS];
+    std::vector<std::wstring> m_vecDroppedPaths;
+    IFontSetEvent* m_pFontSetEvent = nullptr;
+    TChatFont m_tChatFont = {};
+    struct TRecvPicItem
+    {
+        int nNumber = 0;
+        std::wstring strOfferedName;
+        // Empty until an offer for it was taken; the file is in once it has the offered size.
+        std::wstring strLocalName;
+        uint32_t dwSize = 0;
+        long nPos = 0;
+        DWORD dwTick = 0;
+    };
+    std::vector<TRecvPicItem> m_vecRecvPics;
     CChatInputHistory m_history;
     std::map<int, std::vector<std::wstring>> m_mapSentPics;
     // Received pictures by id, once their files are in.

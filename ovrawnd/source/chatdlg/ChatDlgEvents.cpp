@@ -26,6 +26,7 @@
 #include "controls/PictureUI.h"
 #include "mainframe/MainLogic.h"
 #include "popup/LangText.h"
+#include "setting/IniSettings.h"
 #include "popup/TipMsgBox.h"
 
 extern CMainLogic* g_pMainLogic;
@@ -161,6 +162,19 @@ bool CChatDlg::Notify(TNotifyUI& msg)
             return true;
         }
     }
+    else if (pSender && pSender == m_pBtnSendPic && msg.sType == L"click")
+    {
+        OnBtnSendPic();
+        return true;
+    }
+    else if (pSender && pSender == m_pBtnCutScreen && (msg.sType == L"click" || msg.sType == L"childbtndown"))
+    {
+        if (msg.sType == L"click")
+            OnBtnCutScreen();
+        else
+            ShowCutScreenMenu();
+        return true;
+    }
     else if (msg.sType == L"itemclick" && pSender)
     {
         if (OnMenuCommand(CUIString(pSender->GetName().GetData())))
@@ -180,6 +194,22 @@ bool CChatDlg::OnMenuCommand(const CUIString& strItem)
     {
         if (IMtcConfig* pConfig = GetConfigPtr())
             pConfig->SetMessageMerge(pConfig->GetMessageMerge() ? 0 : 1);
+        return true;
+    }
+    if (strItem == L"SendPicByInsert")
+    {
+        InsertDroppedPics();
+        return true;
+    }
+    if (strItem == L"SendPicByFile")
+    {
+        SendDropFiles();
+        m_vecDroppedPaths.clear();
+        return true;
+    }
+    if (strItem == L"CutScreenHide")
+    {
+        CIniSettings::Instance().SetCutScreenHideChatDlg(!CIniSettings::Instance().GetCutScreenHideChatDlg());
         return true;
     }
     if (strItem == L"CutScreenSet")
@@ -315,16 +345,15 @@ void CChatDlg::OnTimer(UINT nId)
         m_bNewMsgTipTimer = false;
         break;
     case CHAT_TIMER_RECV_PIC:
-        m_bPicsPending = false;
-        KillPaneTimer(nId);
+        CheckPendingRecvPics();
         break;
     case CHAT_TIMER_GROUP_TIPS:
         KillPaneTimer(nId);
         m_bGroupTipTimer = false;
+        ShowGroupEventTips();
         break;
     case CHAT_TIMER_LOAD_MEMBERS:
-        m_bMembersLoading = false;
-        KillPaneTimer(nId);
+        LoadPendingMembers();
         break;
     default:
         break;
@@ -602,8 +631,13 @@ void CChatDlg::PasteToInput()
 {
     if (!m_pInput || m_pCurEdit != m_pInput)
         return;
-    // HTML first: faces, pictures and line breaks survive; what it cannot
-    // read falls through to the text.
+    // A browser's picture first, then HTML: faces, pictures and line breaks
+    // survive; what it cannot read falls through to the text.
+    if (IsBrowserImageInClipboard() && ProcessBrowserImgPaste())
+    {
+        OnInputTextChanged();
+        return;
+    }
     if (m_pInputNotify && m_pInputNotify->PasteHtml())
     {
         // A paste ending with a picture raised no text change: its step is taken here.
@@ -614,8 +648,8 @@ void CChatDlg::PasteToInput()
         PasteClipboardText(CF_UNICODETEXT);
     else if (::IsClipboardFormatAvailable(CF_TEXT))
         PasteClipboardText(CF_TEXT);
-    else if (::IsClipboardFormatAvailable(CF_BITMAP) && m_pInputNotify)
-        m_pInputNotify->PasteBitmap();
+    else if (::IsClipboardFormatAvailable(CF_BITMAP))
+        PasteBitmap();
 }
 
 // ---------------------------------------------------------------- window messages

@@ -32,15 +32,9 @@ void CChatDlg::RebuildMemberList()
     for (const TChatRoomMember& m : m_vecMembers)
     {
         const std::string jid = FieldUtf8(m.achJid, sizeof(m.achJid));
-        TContactState tState;
-        memset(&tState, 0, sizeof(tState));
+        TContactState tState = MemberPresence(m);
         if (!self.empty() && jid == self && pContact && pContact->GetSelfState())
             tState = *pContact->GetSelfState();
-        else
-        {
-            memcpy(tState.achJid, jid.data(), jid.size() < sizeof(tState.achJid) ? jid.size() : sizeof(tState.achJid) - 1);
-            tState.dwState = static_cast<uint32_t>(m.nMaxState);
-        }
         m_pMemberList->AddMember(FromUtf8(jid).c_str(), m.bOwner != 0, tState);
     }
     m_pMemberList->RefreshContactState();

@@ -374,16 +374,9 @@ void CChatDlg::OnBtnSendSet()
     pMenu->SetItemTextPadding({38, 0, 14, 0});
     IMtcConfig* pConfig = GetConfigPtr();
     const bool bMerge = pConfig ? pConfig->GetMessageMerge() != 0 : true;
-    auto add = [&](const wchar_t* pszName, const wchar_t* pszKey) {
-        CMenuElementUI* pItem = new CMenuElementUI();
-        pItem->SetName(pszName);
-        pItem->SetText(LangText(pszKey));
-        pItem->SetFixedHeight(32);
-        pMenu->AddMenuItem(pItem);
-    };
-    add(L"MenuSendByEnter", L"STRING_SEND_MSG_BY_ENTER");
-    add(L"MenuSendByCtrlEnter", L"STRING_SEND_MSG_BY_CTRL_ENTER");
-    add(L"MenuCancelMsgCombine", bMerge ? L"STRING_CANCEL_MSG_COMBINE" : L"STRING_SET_MSG_COMBINE");
+    AddMenuItem(pMenu, L"MenuSendByEnter", L"STRING_SEND_MSG_BY_ENTER");
+    AddMenuItem(pMenu, L"MenuSendByCtrlEnter", L"STRING_SEND_MSG_BY_CTRL_ENTER");
+    AddMenuItem(pMenu, L"MenuCancelMsgCombine", bMerge ? L"STRING_CANCEL_MSG_COMBINE" : L"STRING_SET_MSG_COMBINE");
     pMenu->CheckMenuItem(L"MenuSendByEnter", m_bSendByEnter);
     pMenu->CheckMenuItem(L"MenuSendByCtrlEnter", !m_bSendByEnter);
 }
@@ -394,31 +387,10 @@ void CChatDlg::OnMenuSendMode(bool bByEnter)
     CChatDialogContainer::Instance().UpdateSendMode(bByEnter);
 }
 
-void CChatDlg::AddFileTransfer(int nTransferId, const TFileTransInfo& tInfo, bool bSend)
-{
-    m_vecTransfers.push_back({nTransferId, tInfo, bSend});
-    if (!bSend)
-        NoteUnreadInWindow();
-    if (m_bRightPanelHidden)
-        ShowTransferPanel();
-}
-
 void CChatDlg::CancelAllTransfers()
 {
     if (IMtcChat* pChat = GetChatPtr())
         for (const TTransferRow& r : m_vecTransfers)
             pChat->CancelFileReq(r.nId);
     m_vecTransfers.clear();
-}
-
-void CChatDlg::OnTransferEvent(int nTransferId, int, const CUIString& strText)
-{
-    for (auto it = m_vecTransfers.begin(); it != m_vecTransfers.end(); ++it)
-        if (it->nId == nTransferId)
-        {
-            m_vecTransfers.erase(it);
-            break;
-        }
-    if (!strText.IsEmpty())
-        AppendTipText(strText, 2);
 }

@@ -64,10 +64,13 @@ bool CChatDlgTagPane::InsertRecvingPic(const TImChatMsg& tMsg, int nId)
                 std::wstring(static_cast<const wchar_t*>(GetProgramDir())) + L"Face\\PicRecving.gif";
             if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
                 return false;
-            m_dlg.m_bPicsPending = true;
-            m_dlg.SetTimerFlagged(CHAT_TIMER_RECV_PIC, 1000);
             CaretToEnd();
-            return m_dlg.m_pDisplay->InsertPic(path.c_str(), CChatDlg::NextPicNumber(), 1, false) != 0;
+            const long nPos = m_dlg.m_pDisplay->GetTextLength();
+            const int nNumber = CChatDlg::NextPicNumber();
+            if (!m_dlg.m_pDisplay->InsertPic(path.c_str(), nNumber, 1, false))
+                return false;
+            m_dlg.AddPendingRecvPic(nNumber, FieldText(tMsg.atAttach[i].achPath), nPos);
+            return true;
         }
     return false;
 }

@@ -7,6 +7,7 @@
 #include "IMtcContact.h"
 #include "VerAde.h"
 #include "VerAdeChatMsg.h"
+#include "chat/RichEditUINotify.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatgroup/ChatGroupLogic.h"
@@ -319,19 +320,25 @@ LRESULT CChatMsgRecver::OnFileShareOffer(WPARAM wParam, LPARAM lParam, bool& bHa
     if (!pOffer || pOffer->bSkip)
         return 0;
     const int nId = static_cast<int>(wParam);
-    // A picture of a chat message is taken at once into the picture folder, under its own name only.
+    // A picture of a chat message is taken only when a pane waits for it,
+    // into the picture folder under a name the pane makes.
     if (pOffer->nKind == 2)
     {
-        std::wstring strName = FieldText(pOffer->achFilePath);
-        const size_t nSlash = strName.find_last_of(L"\\/");
-        if (nSlash != std::wstring::npos)
-            strName = strName.substr(nSlash + 1);
         IMtcChat* pChat = GetChatPtr();
-        if (!pChat || strName.empty() || strName == L".." || !g_pMainLogic)
+        if (!pChat)
             return 0;
-        char achPath[1024];
-        PutUtf8Field(achPath, sizeof(achPath), std::wstring(g_pMainLogic->GetUserPicDir()) + strName);
-        pChat->AcceptFileReq(nId, 1, 1, achPath);
+        std::wstring strLocal;
+        if (pOffer->dwFileSize <= CRichEditUINotify::MAX_PICTURE_BYTES &&
+            CChatDialogContainer::Instance().TakePictureOffer(FieldText(pOffer->achPeerJid).c_str(),
+                                                              FieldText(pOffer->achFilePath), pOffer->dwFileSize,
+                                                              strLocal))
+        {
+            char achPath[1024];
+            PutUtf8Field(achPath, sizeof(achPath), strLocal);
+            pChat->AcceptFileReq(nId, 1, 1, achPath);
+        }
+        else
+            pChat->AcceptFileReq(nId, 0, 0, "");
         return 0;
     }
     if (GetTerminalType() == L"statelliteVL")

@@ -6,9 +6,11 @@
 #include <winsock2.h>
 #include <windows.h>
 #include <gdiplus.h>
+#include <shlobj.h>
 
 #include <atomic>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +30,8 @@
 #include "chatdlg/tests/ChatWindowKit.h"
 #include "system/AppPaths.h"
 #include "system/ImageHelpers.h"
+#include "IGifAnimator.h"
+#include "popup/LangText.h"
 
 namespace {
 
@@ -514,4 +518,289 @@ TEST_F(ChatClipboard, SaveKeepsGifBytesAndViewOpensOnlyPicturesNamedForWhatTheyA
         return TRUE;
     }, 0);
     PumpWindows(30);
+}
+
+// ---------------------------------------------------------------- pictures into the input
+
+namespace {
+
+std::vector<std::wstring> g_vecChosen;
+int g_nAsked = 0;
+UINT g_uAnswer = IDCANCEL;
+std::wstring g_strAsked;
+DWORD g_dwNow = 1000000;
+
+bool ChooseTestFiles(HWND, const wchar_t*, std::vector<std::wstring>& vecFiles, bool& bOverflow)
+{
+    bOverflow = false;
+    vecFiles = g_vecChosen;
+    return !vecFiles.empty();
+}
+
+UINT AnswerAsked(const wchar_t* pszText, const wchar_t*, HWND)
+{
+    ++g_nAsked;
+    g_strAsked = pszText;
+    return g_uAnswer;
+}
+
+DWORD TestNow() { return g_dwNow; }
+
+bool TimerTickOf(CChatDlg* pDlg, UINT nId)
+{
+    LumoraCore::TNotifyUI msg;
+    msg.sType = L"timer";
+    msg.pSender = pDlg->GetRootContainer();
+    msg.pOrigSender = msg.pSender;
+    msg.dwTimestamp = 0;
+    msg.ptMouse = POINT{};
+    msg.wParam = nId;
+    msg.lParam = 0;
+    return pDlg->Notify(msg);
+}
+
+class ChatInputPictures : public ChatClipboard
+{
+protected:
+    void SetUp() override
+    {
+        ChatClipboard::SetUp();
+        g_vecChosen.clear();
+        g_nAsked = 0;
+        g_uAnswer = IDCANCEL;
+        CChatDlg::SetOpenPicDialog(ChooseTestFiles);
+        CChatDlg::SetAskBox(AnswerAsked);
+        CChatDlg::SetTickSource(TestNow);
+    }
+    void TearDown() override
+    {
+        CChatDlg::SetOpenPicDialog(nullptr);
+        CChatDlg::SetAskBox(nullptr);
+        CChatDlg::SetTickSource(nullptr);
+        CloseTipBoxes();
+        ChatClipboard::TearDown();
+    }
+    // A file that begins like a JPEG and is nBytes long: big without drawing anything.
+    std::wstring MakeLargeJpeg(const wchar_t* pszName, size_t nBytes)
+    {
+        const std::wstring path = m_strRoot + pszName;
+        std::ofstream f(path.c_str(), std::ios::binary);
+        std::string head("\xFF\xD8\xFF\xE0", 4);
+        f << head << std::string(nBytes - head.size(), '\x5A');
+        m_vecScratch.push_back(path);
+        return path;
+    }
+    static std::wstring PicPath(CChatDlg* pDlg, LumoraCore::CRichEditUI* pEdit, int nNumber)
+    {
+        std::wstring path;
+        if (Picembed::IGifAnimator* p = CChatDlg::FindPicObject(pEdit, nNumber))
+        {
+            BSTR b = nullptr;
+            p->GetFilePath(&b);
+            if (b)
+                path = b;
+            SysFreeString(b);
+            p->Release();
+        }
+        (void)pDlg;
+        return path;
+    }
+    static void CloseTipBoxes()
+    {
+        EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM) -> BOOL {
+            wchar_t szTitle[64] = {};
+            GetWindowTextW(h, szTitle, 64);
+            if (IsWindowVisible(h) && std::wstring(szTitle) == std::wstring(LangText(L"STRING_TIP")))
+                PostMessageW(h, WM_CLOSE, 0, 0);
+            return TRUE;
+        }, 0);
+        PumpWindows(30);
+    }
+};
+
+}  // namespace
+
+TEST_F(ChatInputPictures, CopiesAreNamedByTheirContentInThePictureFolder)
+{
+    CChatDlg* pDlg = Open(L"pics@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    const std::wstring bmp = MakePicture(L"shot.bmp", L"bmp", RGB(10, 200, 30));
+    const std::wstring jpegAsPng = MakePicture(L"photo.png", L"jpg", RGB(200, 10, 30));
+    const std::wstring gif = m_strRoot + L"anim.gif";
+    ASSERT_TRUE(CopyFileW(m_strFace.c_str(), gif.c_str(), FALSE));
+    m_vecScratch.push_back(gif);
+    struct
+    {
+        std::wstring strSource;
+        const wchar_t* pszExt;
+        int nKind;
+    } cases[] = {{bmp, L".png", IMAGE_TYPE_PNG}, {jpegAsPng, L".jpg", IMAGE_TYPE_JPG}, {gif, L".gif", IMAGE_TYPE_GIF}};
+    const std::wregex name(L"sendpic_[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}_[^\\\\]*\\.[a-z]{3}");
+    for (const auto& c : cases)
+    {
+        const size_t nBefore = ObjectValues(pDlg->GetInput()).size();
+        ASSERT_EQ(CChatDlg::PIC_INSERTED, pDlg->SendPicByInsert(c.strSource.c_str()))
+            << c.strSource << " kind " << GetImageFileType(c.strSource.c_str()) << " files " << PicFolderFiles().size();
+        const std::vector<long> values = ObjectValues(pDlg->GetInput());
+        ASSERT_EQ(nBefore + 1, values.size());
+        const std::wstring path = PicPath(pDlg, pDlg->GetInput(), static_cast<int>(values.back()));
+        const std::wstring file = path.substr(path.find_last_of(L'\\') + 1);
+        EXPECT_EQ(0u, path.find(g_strPicFolder)) << path;
+        EXPECT_TRUE(std::regex_match(file, name)) << file;
+        EXPECT_EQ(std::wstring(c.pszExt), file.substr(file.size() - 4)) << c.strSource;
+        EXPECT_EQ(c.nKind, GetImageFileType(path.c_str())) << path;
+    }
+    // Not a picture: nothing is copied or inserted.
+    const std::wstring text = m_strRoot + L"notes.png";
+    std::ofstream(text.c_str()) << "just text";
+    m_vecScratch.push_back(text);
+    const size_t nFiles = PicFolderFiles().size();
+    EXPECT_EQ(CChatDlg::PIC_FAILED, pDlg->SendPicByInsert(text.c_str()));
+    EXPECT_EQ(nFiles, PicFolderFiles().size());
+}
+
+TEST_F(ChatInputPictures, TheDialogTakesThreePicturesAndRefusesFourOrAnyNonPicture)
+{
+    CChatDlg* pDlg = Open(L"dialog@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    std::vector<std::wstring> pics;
+    for (int i = 0; i < 4; ++i)
+        pics.push_back(MakePicture((L"p" + std::to_wstring(i) + L".png").c_str(), L"png", RGB(i * 40, 90, 90)));
+    g_vecChosen = pics;
+    pDlg->OnBtnSendPic();
+    EXPECT_TRUE(ObjectValues(pDlg->GetInput()).empty()) << "four chosen: none inserted";
+    const std::wstring text = m_strRoot + L"readme.txt";
+    std::ofstream(text.c_str()) << "text";
+    m_vecScratch.push_back(text);
+    g_vecChosen = {pics[0], text};
+    pDlg->OnBtnSendPic();
+    EXPECT_TRUE(ObjectValues(pDlg->GetInput()).empty()) << "a text file among them: none inserted";
+    g_vecChosen.assign(pics.begin(), pics.begin() + 3);
+    pDlg->OnBtnSendPic();
+    EXPECT_EQ(3u, ObjectValues(pDlg->GetInput()).size());
+    EXPECT_EQ(0, g_nAsked);
+}
+
+TEST_F(ChatInputPictures, ALargePictureIsOfferedAsAFileOneToOneAndRefusedInAGroup)
+{
+    CChatDlg* pDlg = Open(L"large@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    const std::wstring big = MakeLargeJpeg(L"big.jpg", 20u * 1024 * 1024);
+    g_vecChosen = {big};
+    g_uAnswer = IDOK;
+    pDlg->OnBtnSendPic();
+    EXPECT_EQ(1, g_nAsked) << "the one-to-one pane asks before sending it as a file";
+    CUIString strExpected;
+    strExpected.Format(LangText(L"STRING_SEND_PIC_REACH_SIZE_LIMIT"), 16);
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(strExpected)), g_strAsked);
+    EXPECT_TRUE(ObjectValues(pDlg->GetInput()).empty());
+
+    TChatGroupInfo tGroup = {};
+    PutUtf8Field(tGroup.achRoomId, L"pics-room");
+    PutUtf8Field(tGroup.achName, L"Team");
+    tGroup.nRoomType = 1;
+    C().CreateMultiChat(&tGroup, 1);
+    CChatDlg* pGroup = C().FindChatDlg(L"pics-room");
+    ASSERT_NE(nullptr, pGroup);
+    pGroup->SetCurrentEdit(pGroup->GetInput());
+    const size_t nFiles = PicFolderFiles().size();
+    EXPECT_EQ(CChatDlg::PIC_REFUSED, pGroup->SendPicByInsert(big.c_str())) << "a refusal, not an insertion";
+    EXPECT_EQ(nFiles, PicFolderFiles().size()) << "the refused copy is deleted";
+    pGroup->OnBtnSendPic();
+    EXPECT_EQ(1, g_nAsked) << "a group pane asks nothing";
+    EXPECT_TRUE(ObjectValues(pGroup->GetInput()).empty());
+}
+
+TEST_F(ChatInputPictures, AReceivedPictureReplacesItsPlaceholderWithinThreeMinutes)
+{
+    CChatDlg* pDlg = Open(L"sender@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    auto receive = [&](const wchar_t* pszName, int nId) {
+        TImChatMsg t;
+        memset(&t, 0, sizeof(t));
+        t.nSendTime = 1700000000;
+        PutUtf8Field(t.achSenderName, L"Sender");
+        PutUtf8Field(t.achText, L"look <\\" + std::to_wstring(nId) + L">");
+        t.byAttachCount = 1;
+        t.atAttach[0].nPicId = nId;
+        PutUtf8Field(t.atAttach[0].achPath, pszName);
+        C().RecvP2PMsg(L"sender@demo.velmora", t, 0, 1);
+    };
+    const std::wstring strError = std::wstring(static_cast<const wchar_t*>(GetProgramDir())) + L"Face\\PicRecvErr.gif";
+    const std::vector<long> before = ObjectValues(pDlg->GetDisplay());
+    receive(L"..\\..\\evil.hta", 601);
+    ASSERT_EQ(1u, pDlg->GetPendingRecvPicCount());
+    const long nPlaceholder = ObjectValues(pDlg->GetDisplay()).back();
+
+    const DWORD dwFaceSize = static_cast<DWORD>(ReadFileBytes(m_strFace).size());
+    std::wstring strLocal;
+    EXPECT_FALSE(pDlg->TakePictureOffer(L"other.png", dwFaceSize, strLocal)) << "no placeholder waits for that name";
+    ASSERT_TRUE(C().TakePictureOffer(L"sender@demo.velmora", L"evil.hta", dwFaceSize, strLocal));
+    EXPECT_EQ(0u, strLocal.find(g_strPicFolder)) << "our own name in the picture folder: " << strLocal;
+    EXPECT_EQ(std::wstring::npos, strLocal.find(L"evil"));
+    EXPECT_FALSE(pDlg->TakePictureOffer(L"evil.hta", dwFaceSize, strLocal)) << "one offer per placeholder";
+    // The peer's bytes, a GIF, arriving: not shown before it has its offered size.
+    const std::string gif = ReadFileBytes(m_strFace);
+    std::ofstream(strLocal.c_str(), std::ios::binary) << gif.substr(0, gif.size() / 2);
+    g_dwNow += 179000;
+    ASSERT_TRUE(TimerTickOf(pDlg, CHAT_TIMER_RECV_PIC));
+    EXPECT_EQ(1u, pDlg->GetPendingRecvPicCount()) << "still arriving";
+    std::ofstream(strLocal.c_str(), std::ios::binary) << gif;
+    ASSERT_TRUE(TimerTickOf(pDlg, CHAT_TIMER_RECV_PIC));
+    EXPECT_EQ(0u, pDlg->GetPendingRecvPicCount());
+    const std::wstring shown = PicPath(pDlg, pDlg->GetDisplay(), static_cast<int>(nPlaceholder));
+    EXPECT_EQ(0u, shown.find(g_strPicFolder)) << shown;
+    EXPECT_EQ(L".gif", shown.substr(shown.size() - 4)) << "named by its content";
+    EXPECT_EQ(gif, ReadFileBytes(shown));
+
+    // One that has not come whole after three minutes shows the error picture, and its part goes.
+    receive(L"late.png", 602);
+    const long nLate = ObjectValues(pDlg->GetDisplay()).back();
+    ASSERT_TRUE(pDlg->TakePictureOffer(L"late.png", dwFaceSize, strLocal));
+    std::ofstream(strLocal.c_str(), std::ios::binary) << "part";
+    g_dwNow += 180001;
+    ASSERT_TRUE(TimerTickOf(pDlg, CHAT_TIMER_RECV_PIC));
+    EXPECT_EQ(0u, pDlg->GetPendingRecvPicCount());
+    EXPECT_EQ(strError, PicPath(pDlg, pDlg->GetDisplay(), static_cast<int>(nLate)));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(strLocal.c_str()));
+}
+
+TEST_F(ChatInputPictures, ABrowsersPictureIsPastedFromItsFileBeforeAnyOtherFormat)
+{
+    CChatDlg* pDlg = Open(L"browser@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    const std::wstring pic = MakePicture(L"web.png", L"png", RGB(5, 100, 5));
+    auto putDrop = [&](const std::wstring& path) {
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        const size_t cb = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cb);
+        DROPFILES* p = static_cast<DROPFILES*>(GlobalLock(h));
+        p->pFiles = sizeof(DROPFILES);
+        p->fWide = TRUE;
+        memcpy(reinterpret_cast<char*>(p) + sizeof(DROPFILES), path.c_str(), path.size() * sizeof(wchar_t));
+        GlobalUnlock(h);
+        SetClipboardData(CF_HDROP, h);
+        SetClipboardData(CF_BITMAP, MakeBitmap(4, 4, RGB(255, 0, 0)));
+        const std::wstring text = L"not this";
+        const size_t cbText = (text.size() + 1) * sizeof(wchar_t);
+        HGLOBAL ht = GlobalAlloc(GMEM_MOVEABLE, cbText);
+        memcpy(GlobalLock(ht), text.c_str(), cbText);
+        GlobalUnlock(ht);
+        SetClipboardData(CF_UNICODETEXT, ht);
+        CloseClipboard();
+    };
+    putDrop(pic);
+    ASSERT_TRUE(CChatDlg::IsBrowserImageInClipboard());
+    pDlg->PasteToInput();
+    const std::vector<long> values = ObjectValues(pDlg->GetInput());
+    ASSERT_EQ(1u, values.size());
+    const std::wstring path = PicPath(pDlg, pDlg->GetInput(), static_cast<int>(values[0]));
+    EXPECT_NE(std::wstring::npos, path.find(L"sendpic_")) << path;
+    EXPECT_EQ(std::wstring::npos, std::wstring(pDlg->GetInput()->GetText().GetData()).find(L"not this"));
+
+    // A file that has gone lets the paste try the other formats.
+    putDrop(m_strRoot + L"gone.png");
+    pDlg->PasteToInput();
+    EXPECT_NE(std::wstring::npos, std::wstring(pDlg->GetInput()->GetText().GetData()).find(L"not this"));
 }

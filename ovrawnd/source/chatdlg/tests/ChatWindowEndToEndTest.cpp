@@ -24,6 +24,14 @@
 #include "chatdlg/ChatDlg.h"
 #include "chatrecord/ChatRecordTypes.h"
 #include "chatrecord/P2PChatRecord.h"
+#include "IGifAnimator.h"
+#include "chat/ChatDlgWnd.h"
+#include "chat/ChatTitleDlg.h"
+#include "mainframe/MainLogic.h"
+#include "popup/LangText.h"
+#include "system/AppPaths.h"
+#include <algorithm>
+#include <vector>
 
 using namespace LumoraCore;
 
@@ -141,4 +149,109 @@ TEST_F(ChatWindowEndToEnd, AMessageEachWayIsShownAndStoredInOrder)
                                 << pDlg->GetChatRecord()->GetRecordCount();
     EXPECT_EQ(std::wstring(L"\x4F60\x597D\xFF0C\x4E00\x53F7"), items[0].szText);
     EXPECT_EQ(std::wstring(kReply), items[1].szText);
+}
+
+namespace {
+
+const wchar_t kLinWei[] = L"lin.wei@im.demo.velmora.com";
+
+class ChatTabsEndToEnd : public ChatWindowEndToEnd
+{
+protected:
+    // The user value and the file of each picture object of the display, in order.
+    static std::vector<std::pair<long, std::wstring>> Pictures(CRichEditUI* pEdit)
+    {
+        std::vector<std::pair<long, std::wstring>> v;
+        IRichEditOle* pOle = pEdit->GetIRichEditOle();
+        for (LONG i = 0; pOle && i < pOle->GetObjectCount(); ++i)
+        {
+            REOBJECT reo = {};
+            reo.cbStruct = sizeof(reo);
+            if (FAILED(pOle->GetObject(i, &reo, REO_GETOBJ_NO_INTERFACES)))
+                continue;
+            std::wstring path;
+            if (Picembed::IGifAnimator* p = CChatDlg::FindPicObject(pEdit, static_cast<int>(reo.dwUser)))
+            {
+                BSTR b = nullptr;
+                p->GetFilePath(&b);
+                if (b)
+                    path = b;
+                SysFreeString(b);
+                p->Release();
+            }
+            v.push_back({static_cast<long>(reo.dwUser), path});
+        }
+        return v;
+    }
+    static std::string Bytes(const std::wstring& path)
+    {
+        std::ifstream f(path.c_str(), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    }
+};
+
+}  // namespace
+
+TEST_F(ChatTabsEndToEnd, TwoChatsShareAWindowAndThePeersPictureArrivesUnderALocalName)
+{
+    ASSERT_NO_FATAL_FAILURE(LogInThroughThePanel());
+    CChatDialogContainer& container = CChatDialogContainer::Instance();
+    container.CreateChat(kPeerJid);
+    container.CreateChat(kLinWei);
+    CChatDlgWnd* pWnd = container.FindChatDlgWnd(kPeerJid);
+    ASSERT_NE(nullptr, pWnd);
+    ASSERT_EQ(pWnd, container.FindChatDlgWnd(kLinWei)) << "both chats in one window";
+    pWnd->SelectChat(kLinWei);
+    CChatDlg* pPeer = container.FindChatDlg(kPeerJid);
+    ASSERT_NE(nullptr, pPeer);
+
+    // The peer's picture: a face file's bytes.
+    const std::wstring strSource = m_data.Path() + L"peer-pic.gif";
+    ASSERT_TRUE(CopyFileW((std::wstring(static_cast<const wchar_t*>(GetProgramDir())) + L"Face\\12.gif").c_str(),
+                          strSource.c_str(), FALSE));
+    ASSERT_NO_FATAL_FAILURE(StartPeer("send demo1@im.demo.velmora.com " + Utf8(L"\x5728\x5417") + "\nwait " +
+                                      std::to_string(MTC_UI_RECEIVE_P2P_MESSAGE) + "\npicture demo1@im.demo.velmora.com " +
+                                      Utf8(strSource) + "\nwait " +
+                                      std::to_string(MTC_UI_RECEIVE_P2P_MESSAGE) + " 2\n"));
+
+    // A message while the other chat is shown: the caption and demo2's badge say so.
+    ASSERT_TRUE(PumpUntil([&] { return pPeer->GetMessageRanges().size() == 1; }, 30000));
+    wchar_t szCaption[256] = {};
+    GetWindowTextW(pWnd->GetHWND(), szCaption, 256);
+    CUIString strExpected;
+    strExpected.Format(LangText(L"STRING_CONVERSATION_WITH_OTHERS"), L"\x6F14\x793A\x4E8C\x53F7", 2);
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(strExpected)), std::wstring(szCaption));
+    CChatTitleDlg* pTab = pWnd->FindTitle(kPeerJid);
+    ASSERT_NE(nullptr, pTab);
+    EXPECT_EQ(1u, pTab->GetUnreadCount());
+    TEventUI e = {};
+    e.Type = EVT_BUTTONDOWN;
+    e.pSender = pTab;
+    e.ptMouse = POINT{-1, -1};
+    pTab->DoEvent(e);
+    EXPECT_EQ(0u, pTab->GetUnreadCount()) << "the click shows the chat and clears its badge";
+    EXPECT_EQ(pPeer, pWnd->GetCurrentChatDlg());
+
+    // The answer lets the peer send its face and picture.
+    pPeer->GetInput()->SetText(L"\x5728");
+    pPeer->OnBtnSend();
+    ASSERT_TRUE(PumpUntil([&] { return pPeer->GetMessageRanges().size() >= 3; }, 30000)) << ReadReport();
+    const auto shownAtOnce = Pictures(pPeer->GetDisplay());
+    EXPECT_TRUE(std::any_of(shownAtOnce.begin(), shownAtOnce.end(),
+                            [](const std::pair<long, std::wstring>& p) { return p.first == 12; }))
+        << "the face is shown at once";
+
+    // The placeholder gives way to the picture once its transfer ended.
+    const std::wstring strFolder = static_cast<const wchar_t*>(g_pMainLogic->GetUserPicDir());
+    ASSERT_TRUE(PumpUntil([&] { return pPeer->GetPendingRecvPicCount() == 0; }, 60000)) << ReadReport();
+    std::wstring strShown;
+    for (const auto& p : Pictures(pPeer->GetDisplay()))
+        if (p.second.find(strFolder) == 0)
+            strShown = p.second;
+    ASSERT_FALSE(strShown.empty()) << "no picture from the picture folder in the display: " << ReadReport();
+    EXPECT_EQ(std::wstring::npos, strShown.find(L"peer-pic")) << "a local name, not the peer's";
+    EXPECT_EQ(Bytes(strSource), Bytes(strShown)) << "the peer's bytes";
+    // The peer stays until it hears that the picture came.
+    pPeer->GetInput()->SetText(L"OK");
+    pPeer->OnBtnSend();
 }

@@ -14,7 +14,12 @@
 // members [N] (the last room's members as "members N JID..." in jid order;
 // with N, once there are N, within 30 s) | mention JID TEXT (a room message
 // mentioning JID before the text) | until PATH (until the test has written
-// that file, within 120 s: the test's word that it saw the step before)
+// that file, within 120 s: the test's word that it saw the step before) |
+// picture JID PATH (a message with face 12
+// and the picture, offered as a picture transfer) | picfolder DIR (offered
+// pictures are accepted into DIR) | pictures N (once N accepted pictures
+// have their offered sizes, within 30 s, each as "picture NAME SIZE DIGEST",
+// the digest FNV-1a 64 of its bytes in hex)
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +42,30 @@ std::wstring g_report;
 std::string g_room;          // the room this peer made or was invited to last
 int32_t g_nTransfer = 0;     // the transfer this peer offered last
 std::string g_self;          // this peer's jid
+std::string g_picFolder;     // where offered pictures go; empty: declined
+struct TPicture
+{
+    std::string path;
+    uint32_t dwSize;
+};
+std::vector<TPicture> g_pictures;   // accepted pictures, in order
+
+std::string FileDigest(const std::string& path, size_t* pSize)
+{
+    FILE* f = fopen(path.c_str(), "rb");
+    uint64_t h = 1469598103934665603ull;
+    *pSize = 0;
+    if (!f)
+        return "missing";
+    unsigned char buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof(buf), f)) > 0;)
+        for (size_t i = 0; i < n; ++i, ++*pSize)
+            h = (h ^ buf[i]) * 1099511628211ull;
+    fclose(f);
+    char sz[17];
+    snprintf(sz, sizeof(sz), "%016llx", static_cast<unsigned long long>(h));
+    return sz;
+}
 
 void Report(const std::string& line)
 {
@@ -197,6 +226,48 @@ bool RunLine(const std::string& line)
         p->SendFileReq(&info);
         return Wait(MTC_UI_SEND_FILE_ACK_IND, 1);
     }
+    else if (cmd == "picture")
+    {
+        const size_t nSlash = rest.find_last_of("\\/");
+        const std::string name = nSlash == std::string::npos ? rest : rest.substr(nSlash + 1);
+        std::vector<unsigned char> msg = ChatSession::ChatMessage("<\\12>look <\\60>", "Peer");
+        TImChatMsg* pMsg = reinterpret_cast<TImChatMsg*>(msg.data());
+        pMsg->byAttachCount = 1;
+        pMsg->atAttach[0].nPicId = 60;
+        strncpy(pMsg->atAttach[0].achPath, name.c_str(), sizeof(pMsg->atAttach[0].achPath) - 1);
+        p->SendP2PMsg(arg.c_str(), msg.data(), static_cast<uint16_t>(msg.size()));
+        TFileTransInfo info = {};
+        strncpy(info.achPeerJid, arg.c_str(), sizeof(info.achPeerJid) - 1);
+        strncpy(info.achFilePath, rest.c_str(), sizeof(info.achFilePath) - 1);
+        info.nKind = 2;
+        // A picture has no send answer and no end notice: the receiver takes it or not.
+        p->SendFileReq(&info);
+    }
+    else if (cmd == "pictures")
+    {
+        // Pictures end without a notice: each is in once it has its offered size.
+        const size_t nWant = static_cast<size_t>(atoi(arg.c_str()));
+        auto whole = [](const TPicture& t) {
+            size_t n = 0;
+            FileDigest(t.path, &n);
+            return n == t.dwSize;
+        };
+        ChatSession::PumpUntil([&] {
+            return g_pictures.size() >= nWant && std::all_of(g_pictures.begin(), g_pictures.end(), whole);
+        }, 30000);
+        for (const TPicture& t : g_pictures)
+        {
+            size_t nSize = 0;
+            const std::string digest = FileDigest(t.path, &nSize);
+            Report("picture " + t.path.substr(t.path.find_last_of('\\') + 1) + " " + std::to_string(nSize) + " " +
+                   digest);
+        }
+    }
+    else if (cmd == "picfolder")
+    {
+        g_picFolder = arg;
+        CreateDirectoryA(g_picFolder.c_str(), nullptr);
+    }
     else if (cmd == "state")
     {
         IMtcContact* pContact = GetContactPtr();
@@ -271,6 +342,22 @@ int main()
     ChatSession::SetListener([](const TChatSeen& m) {
         if (m.nKind == 2)
             Report(std::to_string(m.uId) + " " + Detail(m));
+        if (m.uId == MTC_UI_FILE_SHARE_OFFER_NTF && m.record.size() >= sizeof(TFileTransInfo))
+        {
+            const TFileTransInfo& t = m.As<TFileTransInfo>();
+            if (t.nKind != 2 || g_picFolder.empty())
+                return;
+            // Our own name for it: the offered one only as its base.
+            std::string name(t.achFilePath, strnlen(t.achFilePath, sizeof(t.achFilePath)));
+            const size_t nSlash = name.find_last_of("\\/");
+            if (nSlash != std::string::npos)
+                name = name.substr(nSlash + 1);
+            if (name.empty() || name == "." || name == "..")
+                return;
+            const std::string path = g_picFolder + "\\" + name;
+            g_pictures.push_back({path, t.dwFileSize});
+            GetChatPtr()->AcceptFileReq(static_cast<int32_t>(m.wParam), 1, 1, path.c_str());
+        }
     });
     if (!ChatSession::LogIn(args.account, args.password))
     {

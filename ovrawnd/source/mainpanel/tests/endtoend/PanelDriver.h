@@ -249,8 +249,8 @@ public:
     }
     std::string Report() const { return ReadAll(m_strReport); }
     const std::wstring& ReportPath() const { return m_strReport; }
-    // A whole line of the report.
     bool WaitEnd(DWORD dwMs) const { return m_pi.hProcess && WaitForSingleObject(m_pi.hProcess, dwMs) == WAIT_OBJECT_0; }
+    // A whole line of the report.
     bool WaitLine(const std::string& line, DWORD dwMs) const
     {
         return WaitFor([&] { return ("\n" + Report()).find("\n" + line + "\n") != std::string::npos; }, dwMs);
