@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/OvrawndApp.h"
 #include "app/ProcessHelper.h"
 #include "log/AppLog.h"
 #include "mainframe/MainLogic.h"
