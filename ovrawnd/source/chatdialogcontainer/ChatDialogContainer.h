@@ -3,6 +3,7 @@
 // chat panes, places the chat windows, and routes every chat notification to
 // the pane it concerns. UI thread only.
 #include <map>
+#include <string>
 #include <vector>
 
 #include "ChatRecords.h"
