@@ -13,8 +13,7 @@
 // within 60 s) | life SECONDS (how long the peer may live, from now) |
 // members [N] (the last room's members as "members N JID..." in jid order;
 // with N, once there are N, within 30 s) | mention JID TEXT (a room message
-// mentioning JID before the text) | until PATH (until the test has written
-// that file, within 120 s: the test's word that it saw the step before)
+// mentioning JID before the text)
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
@@ -224,6 +223,8 @@ bool RunLine(const std::string& line)
     }
     else if (cmd == "until")
     {
+        // until PATH: waits, at most 120 s, for the test to write that file,
+        // its word that it saw the step before.
         wchar_t szPath[MAX_PATH] = {};
         const std::string path = rest.empty() ? arg : arg + " " + rest;
         MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, szPath, MAX_PATH);
