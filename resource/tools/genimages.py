@@ -1242,42 +1242,6 @@ PICTURES.update({
 
 # ---- the organisation page ---------------------------------------------------------
 
-def arch_refresh_button():
-    """The organisation page's refresh button, 26 x 26 a state: normal, hot, pressed.
-    A round arrow that almost closes, its head at the top pointing on round."""
-    def paint(c, ox, state):
-        if state:
-            draw(c, rrect(ox + 1, 1, ox + 25, 25, 4), [None, (232, 239, 250, 255), (214, 226, 245, 255)][state])
-        col = [BLUE, BLUE_HOT, BLUE_DOWN][state]
-        arc, box = ring(ox + 13, 13, 7.5, 5.5)
-        draw(c, (lambda x, y: arc(x, y) and not (x > ox + 13 and y < 13), box), col)
-        draw(c, (lambda x, y: ox + 12.5 <= x <= ox + 18 and abs(y - 6.5) <= (ox + 18 - x) * 0.8, (ox + 12, 2, ox + 19, 11)),
-             col)
-    return strip(26, 26, 3, paint)
-
-
-def parent_menu_item_bk(colour, arrow):
-    """A menu row that opens sub-items: its back and, in the last 20 pixels that
-    the corner keeps unstretched, a small arrow pointing right."""
-    c = Canvas(40, 32)
-    c.fill(lambda x, y: True, colour)
-    draw(c, (lambda x, y: 26.5 <= x <= 31.5 and abs(y - 16) <= (31.5 - x) * 0.9, (26, 11, 32, 21)), arrow)
-    return c
-
-
-def satellite_account_icon():
-    """The account-type mark of the member pickers, 17 x 17 a cell: a satellite
-    account, then the same greyed."""
-    c = Canvas(34, 17)
-    for i, col in enumerate([BLUE, GREY]):
-        ox = i * 17
-        draw(c, rrect(ox + 6, 6, ox + 11, 11, 1), col)
-        draw(c, line(ox + 1.5, 1.5, ox + 5.5, 5.5, 2.4), col)
-        draw(c, line(ox + 11.5, 11.5, ox + 15.5, 15.5, 2.4), col)
-        draw(c, ring(ox + 12, 5, 3.5, 2.2), col)
-    return c
-
-
 def arch_operate_button(glyph):
     """A button of an employee row's hover strip, 30 x 30 a state: normal, hot,
     pressed; a round back and a white glyph in the middle."""
@@ -1315,12 +1279,52 @@ def g_hover(c, ox):
 
 
 PICTURES.update({
-    "IDB_BTN_REFRESH_ARCH": arch_refresh_button,
     "IDB_ARCH_OPERATE_VIDEO": lambda: arch_operate_button(g_video),
     "IDB_ARCH_OPERATE_AUDIO": lambda: arch_operate_button(g_audio),
     "IDB_ARCH_OPERATE_CHAT": lambda: arch_operate_button(g_chat),
     "IDB_ARCH_OPERATE_ADD": lambda: arch_operate_button(g_add),
     "IDB_ARCH_OPERATE_HOVER": lambda: arch_operate_button(g_hover),
+})
+
+
+def arch_refresh_button():
+    """The organisation page's refresh button, 26 x 26 a state: normal, hot, pressed.
+    A round arrow that almost closes, its head at the top pointing on round."""
+    def paint(c, ox, state):
+        if state:
+            draw(c, rrect(ox + 1, 1, ox + 25, 25, 4), [None, (232, 239, 250, 255), (214, 226, 245, 255)][state])
+        col = [BLUE, BLUE_HOT, BLUE_DOWN][state]
+        arc, box = ring(ox + 13, 13, 7.5, 5.5)
+        draw(c, (lambda x, y: arc(x, y) and not (x > ox + 13 and y < 13), box), col)
+        draw(c, (lambda x, y: ox + 12.5 <= x <= ox + 18 and abs(y - 6.5) <= (ox + 18 - x) * 0.8, (ox + 12, 2, ox + 19, 11)),
+             col)
+    return strip(26, 26, 3, paint)
+
+
+def parent_menu_item_bk(colour, arrow):
+    """A menu row that opens sub-items: its back and, in the last 20 pixels that
+    the corner keeps unstretched, a small arrow pointing right."""
+    c = Canvas(40, 32)
+    c.fill(lambda x, y: True, colour)
+    draw(c, (lambda x, y: 26.5 <= x <= 31.5 and abs(y - 16) <= (31.5 - x) * 0.9, (26, 11, 32, 21)), arrow)
+    return c
+
+
+def satellite_account_icon():
+    """The account-type mark of the member pickers, 17 x 17 a cell: a satellite
+    account, then the same greyed."""
+    c = Canvas(34, 17)
+    for i, col in enumerate([BLUE, GREY]):
+        ox = i * 17
+        draw(c, rrect(ox + 6, 6, ox + 11, 11, 1), col)
+        draw(c, line(ox + 1.5, 1.5, ox + 5.5, 5.5, 2.4), col)
+        draw(c, line(ox + 11.5, 11.5, ox + 15.5, 15.5, 2.4), col)
+        draw(c, ring(ox + 12, 5, 3.5, 2.2), col)
+    return c
+
+
+PICTURES.update({
+    "IDB_BTN_REFRESH_ARCH": arch_refresh_button,
     "IDB_PARENT_MENU_ITEM_NORMAL_BK": lambda: parent_menu_item_bk(WHITE, GREY),
     "IDB_PARENT_MENU_ITEM_HOT_BK": lambda: parent_menu_item_bk(BLUE, WHITE),
     "IDB_SATELLITE_ACCOUNT_ICON": satellite_account_icon,

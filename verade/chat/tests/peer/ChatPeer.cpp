@@ -13,13 +13,11 @@
 // within 60 s) | life SECONDS (how long the peer may live, from now) |
 // members [N] (the last room's members as "members N JID..." in jid order;
 // with N, once there are N, within 30 s) | mention JID TEXT (a room message
-// mentioning JID before the text) | until PATH (until the test has written
-// that file, within 120 s: the test's word that it saw the step before) |
-// picture JID PATH (a message with face 12
-// and the picture, offered as a picture transfer) | picfolder DIR (offered
-// pictures are accepted into DIR) | pictures N (once N accepted pictures
-// have their offered sizes, within 30 s, each as "picture NAME SIZE DIGEST",
-// the digest FNV-1a 64 of its bytes in hex)
+// mentioning JID before the text) | until PATH (see below) | picture JID PATH
+// (a message with face 12 and the picture, offered as a picture transfer) |
+// picfolder DIR (offered pictures are accepted into DIR) | pictures N (once N
+// accepted pictures have their offered sizes, within 30 s, each as "picture
+// NAME SIZE DIGEST", the digest FNV-1a 64 of its bytes in hex)
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
@@ -295,6 +293,8 @@ bool RunLine(const std::string& line)
     }
     else if (cmd == "until")
     {
+        // until PATH: waits, at most 120 s, for the test to write that file,
+        // its word that it saw the step before.
         wchar_t szPath[MAX_PATH] = {};
         const std::string path = rest.empty() ? arg : arg + " " + rest;
         MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, szPath, MAX_PATH);
