@@ -76,7 +76,10 @@ UINT DefaultAskBox(const wchar_t* pszText, const wchar_t* pszTitle, HWND hOwner)
 
 CChatDlg::TOpenPicDialog g_pfnOpenPicDialog = DefaultOpenPicDialog;
 CChatDlg::TAskBox g_pfnAskBox = DefaultAskBox;
-CChatDlg::TTickSource g_pfnTicks = ::GetTickCount;
+// GetTickCount is a WINAPI function: the seam takes a plain one.
+DWORD SystemTicks() { return ::GetTickCount(); }
+
+CChatDlg::TTickSource g_pfnTicks = SystemTicks;
 
 CUIString SelfJidText()
 {
@@ -123,7 +126,7 @@ bool ExtensionFitsKind(const std::wstring& ext, int nKind)
 
 void CChatDlg::SetOpenPicDialog(TOpenPicDialog pfn) { g_pfnOpenPicDialog = pfn ? pfn : DefaultOpenPicDialog; }
 void CChatDlg::SetAskBox(TAskBox pfn) { g_pfnAskBox = pfn ? pfn : DefaultAskBox; }
-void CChatDlg::SetTickSource(TTickSource pfn) { g_pfnTicks = pfn ? pfn : ::GetTickCount; }
+void CChatDlg::SetTickSource(TTickSource pfn) { g_pfnTicks = pfn ? pfn : SystemTicks; }
 
 CUIString& CChatDlg::CaptureTarget()
 {
