@@ -351,6 +351,8 @@ private:
     void Tip(const CUIString& strText);
     void TipPicCountLimit();
     void InsertPicFiles(const std::vector<std::wstring>& vecFiles, bool bSingleQuestion);
+    // A menu of layout 1465 at the screen point, owned by the host.
+    LumoraCore::CMenuWnd* NewPaneMenu(POINT pt);
     static void AddMenuItem(LumoraCore::CMenuWnd* pMenu, const wchar_t* pszName, const wchar_t* pszKey);
     static bool NamePictureByContent(std::wstring& path);
     LumoraCore::CControlUI* Find(LPCWSTR pstrName) const;

@@ -76,7 +76,10 @@ UINT DefaultAskBox(const wchar_t* pszText, const wchar_t* pszTitle, HWND hOwner)
 
 CChatDlg::TOpenPicDialog g_pfnOpenPicDialog = DefaultOpenPicDialog;
 CChatDlg::TAskBox g_pfnAskBox = DefaultAskBox;
-CChatDlg::TTickSource g_pfnTicks = ::GetTickCount;
+// GetTickCount is a WINAPI function: the seam takes a plain one.
+DWORD SystemTicks() { return ::GetTickCount(); }
+
+CChatDlg::TTickSource g_pfnTicks = SystemTicks;
 
 CUIString SelfJidText()
 {
@@ -123,7 +126,7 @@ bool ExtensionFitsKind(const std::wstring& ext, int nKind)
 
 void CChatDlg::SetOpenPicDialog(TOpenPicDialog pfn) { g_pfnOpenPicDialog = pfn ? pfn : DefaultOpenPicDialog; }
 void CChatDlg::SetAskBox(TAskBox pfn) { g_pfnAskBox = pfn ? pfn : DefaultAskBox; }
-void CChatDlg::SetTickSource(TTickSource pfn) { g_pfnTicks = pfn ? pfn : ::GetTickCount; }
+void CChatDlg::SetTickSource(TTickSource pfn) { g_pfnTicks = pfn ? pfn : SystemTicks; }
 
 CUIString& CChatDlg::CaptureTarget()
 {
@@ -342,13 +345,21 @@ void CChatDlg::ShowDropPicMenu()
         return;
     POINT pt = {};
     ::GetCursorPos(&pt);
-    CMenuWnd* pMenu = new (std::nothrow) CMenuWnd(STRINGorID(1465), L"xml", m_pManager);
+    CMenuWnd* pMenu = NewPaneMenu(pt);
     if (!pMenu)
         return;
-    pMenu->TrackPopupMenu(MENU_ALIGN_LEFT | MENU_ALIGN_TOP, pt, m_hHost);
-    pMenu->SetItemTextPadding({38, 0, 14, 0});
     AddMenuItem(pMenu, L"SendPicByInsert", L"STRING_SEND_BY_PIC");
     AddMenuItem(pMenu, L"SendPicByFile", L"STRING_SEND_BY_FILE");
+}
+
+CMenuWnd* CChatDlg::NewPaneMenu(POINT pt)
+{
+    CMenuWnd* pMenu = new (std::nothrow) CMenuWnd(STRINGorID(1465), L"xml", m_pManager);
+    if (!pMenu)
+        return nullptr;
+    pMenu->TrackPopupMenu(MENU_ALIGN_LEFT | MENU_ALIGN_TOP, pt, m_hHost);
+    pMenu->SetItemTextPadding({38, 0, 14, 0});
+    return pMenu;
 }
 
 void CChatDlg::AddMenuItem(CMenuWnd* pMenu, const wchar_t* pszName, const wchar_t* pszKey)
@@ -374,11 +385,9 @@ void CChatDlg::ShowCutScreenMenu()
     const RECT rc = m_pBtnCutScreen->GetPos();
     POINT pt = {rc.left, rc.bottom + 1};
     ::ClientToScreen(m_hHost, &pt);
-    CMenuWnd* pMenu = new (std::nothrow) CMenuWnd(STRINGorID(1465), L"xml", m_pManager);
+    CMenuWnd* pMenu = NewPaneMenu(pt);
     if (!pMenu)
         return;
-    pMenu->TrackPopupMenu(MENU_ALIGN_LEFT | MENU_ALIGN_TOP, pt, m_hHost);
-    pMenu->SetItemTextPadding({38, 0, 14, 0});
     AddMenuItem(pMenu, L"CutScreenHide", L"STRING_HIDE_CHATWND_WHEN_CATCHING");
     AddMenuItem(pMenu, L"CutScreenSet", L"STRING_CATCH_HOTKEY_SET");
     pMenu->CheckMenuItem(L"CutScreenHide", CIniSettings::Instance().GetCutScreenHideChatDlg());

@@ -91,38 +91,16 @@ std::wstring CChatDlg::FindPicPath(int nNumber) const
 {
     if (nNumber >= 58 && nNumber < 200)
         return std::wstring();
-    if (m_pInput)
-        if (IRichEditOle* pOle = m_pInput->GetIRichEditOle())
-        {
-            const LONG nCount = pOle->GetObjectCount();
-            for (LONG i = 0; i < nCount; ++i)
-            {
-                REOBJECT ro = {};
-                ro.cbStruct = sizeof(ro);
-                if (FAILED(pOle->GetObject(i, &ro, REO_GETOBJ_POLEOBJ)) || !ro.poleobj)
-                    continue;
-                std::wstring path;
-                if (ro.dwUser == static_cast<DWORD>(nNumber) &&
-                    IsEqualCLSID(ro.clsid, Picembed::CLSID_GifAnimator))
-                {
-                    Picembed::IGifAnimator* pGif = nullptr;
-                    if (SUCCEEDED(ro.poleobj->QueryInterface(Picembed::IID_IGifAnimator,
-                                                             reinterpret_cast<void**>(&pGif))) &&
-                        pGif)
-                    {
-                        BSTR b = nullptr;
-                        pGif->GetFilePath(&b);
-                        if (b)
-                            path = b;
-                        SysFreeString(b);
-                        pGif->Release();
-                    }
-                }
-                ro.poleobj->Release();
-                if (!path.empty())
-                    return path;
-            }
-        }
+    if (Picembed::IGifAnimator* pGif = FindPicObject(m_pInput, nNumber))
+    {
+        BSTR b = nullptr;
+        pGif->GetFilePath(&b);
+        std::wstring path = b ? b : L"";
+        SysFreeString(b);
+        pGif->Release();
+        if (!path.empty())
+            return path;
+    }
     if (nNumber < 500)
     {
         const std::wstring face = ChatFaceFile(nNumber);
@@ -367,11 +345,9 @@ void CChatDlg::OnBtnSendSet()
     const RECT rc = m_pBtnSendSet->GetPos();
     POINT pt = {rc.left, rc.bottom + 1};
     ClientToScreen(m_hHost, &pt);
-    CMenuWnd* pMenu = new (std::nothrow) CMenuWnd(STRINGorID(1465), L"xml", m_pManager);
+    CMenuWnd* pMenu = NewPaneMenu(pt);
     if (!pMenu)
         return;
-    pMenu->TrackPopupMenu(MENU_ALIGN_LEFT | MENU_ALIGN_TOP, pt, m_hHost);
-    pMenu->SetItemTextPadding({38, 0, 14, 0});
     IMtcConfig* pConfig = GetConfigPtr();
     const bool bMerge = pConfig ? pConfig->GetMessageMerge() != 0 : true;
     AddMenuItem(pMenu, L"MenuSendByEnter", L"STRING_SEND_MSG_BY_ENTER");

@@ -546,19 +546,6 @@ UINT AnswerAsked(const wchar_t* pszText, const wchar_t*, HWND)
 
 DWORD TestNow() { return g_dwNow; }
 
-bool TimerTickOf(CChatDlg* pDlg, UINT nId)
-{
-    LumoraCore::TNotifyUI msg;
-    msg.sType = L"timer";
-    msg.pSender = pDlg->GetRootContainer();
-    msg.pOrigSender = msg.pSender;
-    msg.dwTimestamp = 0;
-    msg.ptMouse = POINT{};
-    msg.wParam = nId;
-    msg.lParam = 0;
-    return pDlg->Notify(msg);
-}
-
 class ChatInputPictures : public ChatClipboard
 {
 protected:
@@ -577,7 +564,7 @@ protected:
         CChatDlg::SetOpenPicDialog(nullptr);
         CChatDlg::SetAskBox(nullptr);
         CChatDlg::SetTickSource(nullptr);
-        CloseTipBoxes();
+        CloseChatTipBoxes();
         ChatClipboard::TearDown();
     }
     // A file that begins like a JPEG and is nBytes long: big without drawing anything.
@@ -589,32 +576,6 @@ protected:
         f << head << std::string(nBytes - head.size(), '\x5A');
         m_vecScratch.push_back(path);
         return path;
-    }
-    static std::wstring PicPath(CChatDlg* pDlg, LumoraCore::CRichEditUI* pEdit, int nNumber)
-    {
-        std::wstring path;
-        if (Picembed::IGifAnimator* p = CChatDlg::FindPicObject(pEdit, nNumber))
-        {
-            BSTR b = nullptr;
-            p->GetFilePath(&b);
-            if (b)
-                path = b;
-            SysFreeString(b);
-            p->Release();
-        }
-        (void)pDlg;
-        return path;
-    }
-    static void CloseTipBoxes()
-    {
-        EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM) -> BOOL {
-            wchar_t szTitle[64] = {};
-            GetWindowTextW(h, szTitle, 64);
-            if (IsWindowVisible(h) && std::wstring(szTitle) == std::wstring(LangText(L"STRING_TIP")))
-                PostMessageW(h, WM_CLOSE, 0, 0);
-            return TRUE;
-        }, 0);
-        PumpWindows(30);
     }
 };
 
@@ -643,7 +604,7 @@ TEST_F(ChatInputPictures, CopiesAreNamedByTheirContentInThePictureFolder)
             << c.strSource << " kind " << GetImageFileType(c.strSource.c_str()) << " files " << PicFolderFiles().size();
         const std::vector<long> values = ObjectValues(pDlg->GetInput());
         ASSERT_EQ(nBefore + 1, values.size());
-        const std::wstring path = PicPath(pDlg, pDlg->GetInput(), static_cast<int>(values.back()));
+        const std::wstring path = PicObjectPath(pDlg->GetInput(), static_cast<int>(values.back()));
         const std::wstring file = path.substr(path.find_last_of(L'\\') + 1);
         EXPECT_EQ(0u, path.find(g_strPicFolder)) << path;
         EXPECT_TRUE(std::regex_match(file, name)) << file;
@@ -743,12 +704,12 @@ TEST_F(ChatInputPictures, AReceivedPictureReplacesItsPlaceholderWithinThreeMinut
     const std::string gif = ReadFileBytes(m_strFace);
     std::ofstream(strLocal.c_str(), std::ios::binary) << gif.substr(0, gif.size() / 2);
     g_dwNow += 179000;
-    ASSERT_TRUE(TimerTickOf(pDlg, CHAT_TIMER_RECV_PIC));
+    ASSERT_TRUE(PaneTimerTick(pDlg, CHAT_TIMER_RECV_PIC));
     EXPECT_EQ(1u, pDlg->GetPendingRecvPicCount()) << "still arriving";
     std::ofstream(strLocal.c_str(), std::ios::binary) << gif;
-    ASSERT_TRUE(TimerTickOf(pDlg, CHAT_TIMER_RECV_PIC));
+    ASSERT_TRUE(PaneTimerTick(pDlg, CHAT_TIMER_RECV_PIC));
     EXPECT_EQ(0u, pDlg->GetPendingRecvPicCount());
-    const std::wstring shown = PicPath(pDlg, pDlg->GetDisplay(), static_cast<int>(nPlaceholder));
+    const std::wstring shown = PicObjectPath(pDlg->GetDisplay(), static_cast<int>(nPlaceholder));
     EXPECT_EQ(0u, shown.find(g_strPicFolder)) << shown;
     EXPECT_EQ(L".gif", shown.substr(shown.size() - 4)) << "named by its content";
     EXPECT_EQ(gif, ReadFileBytes(shown));
@@ -759,9 +720,9 @@ TEST_F(ChatInputPictures, AReceivedPictureReplacesItsPlaceholderWithinThreeMinut
     ASSERT_TRUE(pDlg->TakePictureOffer(L"late.png", dwFaceSize, strLocal));
     std::ofstream(strLocal.c_str(), std::ios::binary) << "part";
     g_dwNow += 180001;
-    ASSERT_TRUE(TimerTickOf(pDlg, CHAT_TIMER_RECV_PIC));
+    ASSERT_TRUE(PaneTimerTick(pDlg, CHAT_TIMER_RECV_PIC));
     EXPECT_EQ(0u, pDlg->GetPendingRecvPicCount());
-    EXPECT_EQ(strError, PicPath(pDlg, pDlg->GetDisplay(), static_cast<int>(nLate)));
+    EXPECT_EQ(strError, PicObjectPath(pDlg->GetDisplay(), static_cast<int>(nLate)));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(strLocal.c_str()));
 }
 
@@ -795,7 +756,7 @@ TEST_F(ChatInputPictures, ABrowsersPictureIsPastedFromItsFileBeforeAnyOtherForma
     pDlg->PasteToInput();
     const std::vector<long> values = ObjectValues(pDlg->GetInput());
     ASSERT_EQ(1u, values.size());
-    const std::wstring path = PicPath(pDlg, pDlg->GetInput(), static_cast<int>(values[0]));
+    const std::wstring path = PicObjectPath(pDlg->GetInput(), static_cast<int>(values[0]));
     EXPECT_NE(std::wstring::npos, path.find(L"sendpic_")) << path;
     EXPECT_EQ(std::wstring::npos, std::wstring(pDlg->GetInput()->GetText().GetData()).find(L"not this"));
 

@@ -64,20 +64,6 @@ int CountSenderLines(CChatDlg* pDlg)
     return static_cast<int>(std::distance(std::wsregex_iterator(s.begin(), s.end(), stamp), std::wsregex_iterator()));
 }
 
-// A timer tick as the host's paint manager delivers it to a pane.
-bool Tick(CChatDlg* pDlg, UINT nId, LumoraCore::CControlUI* pFrom = nullptr)
-{
-    LumoraCore::TNotifyUI msg;
-    msg.sType = L"timer";
-    msg.pSender = pFrom ? pFrom : pDlg->GetRootContainer();
-    msg.pOrigSender = msg.pSender;
-    msg.dwTimestamp = 0;
-    msg.ptMouse = POINT{};
-    msg.wParam = nId;
-    msg.lParam = 0;
-    return pDlg->Notify(msg);
-}
-
 bool SendEvent(CChatDlg* pDlg, LumoraCore::CControlUI* pFrom, const wchar_t* pszType, WPARAM wParam = 0)
 {
     LumoraCore::TNotifyUI msg;
@@ -122,19 +108,6 @@ void SetKeysDown(std::initializer_list<int> vk)
     for (int k : vk)
         keys[k] = 0x80;
     SetKeyboardState(keys);
-}
-
-// The tip boxes a refusal leaves open.
-void CloseTipBoxes()
-{
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM) -> BOOL {
-        wchar_t szTitle[64] = {};
-        GetWindowTextW(h, szTitle, 64);
-        if (IsWindowVisible(h) && std::wstring(szTitle) == std::wstring(LangText(L"STRING_TIP")))
-            PostMessageW(h, WM_CLOSE, 0, 0);
-        return TRUE;
-    }, 0);
-    Pump(30);
 }
 
 // The rich edit's object server (pictures, faces, name links, mentions),
@@ -552,7 +525,7 @@ TEST_F(ChatPane, PasteTakesTextUpToTheInputLimit)
         EXPECT_EQ(c.strTail, s.substr(s.size() - c.strTail.size())) << c.nHave;
         EXPECT_LE(static_cast<long>(s.size()), 4096) << c.nHave;
     }
-    CloseTipBoxes();
+    CloseChatTipBoxes();
 
     // Only into the input: a paste aimed at the display does nothing.
     pInput->SetText(L"");
@@ -612,9 +585,9 @@ TEST_F(ChatPane, TheNewMessageBarShowsWhatCameWhileTheUserReadsOlderMessages)
     EXPECT_EQ(std::wstring(L"bar@demo.velmora"),
               dynamic_cast<CPictureUI*>(pDlg->GetRootContainer()->FindSubControl(L"headicon"))->GetPicName());
 
-    EXPECT_FALSE(Tick(pDlg, CHAT_TIMER_NEW_MSG_TIP, pDisplay)) << "another control's tick is not the pane's";
+    EXPECT_FALSE(PaneTimerTick(pDlg, CHAT_TIMER_NEW_MSG_TIP, pDisplay)) << "another control's tick is not the pane's";
     EXPECT_EQ(1u, pDlg->GetNewMsgTips().size());
-    EXPECT_TRUE(Tick(pDlg, CHAT_TIMER_NEW_MSG_TIP));
+    EXPECT_TRUE(PaneTimerTick(pDlg, CHAT_TIMER_NEW_MSG_TIP));
     EXPECT_TRUE(pDlg->GetNewMsgTips().empty()) << "a plain item goes with the bar timer";
     EXPECT_FALSE(pBar->IsVisible());
 
@@ -640,10 +613,10 @@ TEST_F(ChatPane, TheHeaderTimerStartsANewSenderLine)
     pDlg->AppendP2PChatText(Msg(L"one", 1700000000), false, 0);
     pDlg->AppendP2PChatText(Msg(L"two", 1700000010), false, 0);
     EXPECT_EQ(1, CountSenderLines(pDlg));
-    EXPECT_TRUE(Tick(pDlg, CHAT_TIMER_MERGE));
+    EXPECT_TRUE(PaneTimerTick(pDlg, CHAT_TIMER_MERGE));
     pDlg->AppendP2PChatText(Msg(L"three", 1700000020), false, 0);
     EXPECT_EQ(2, CountSenderLines(pDlg)) << "a minute without messages ends the merge";
-    EXPECT_TRUE(Tick(pDlg, 9999)) << "an unknown id is taken and ignored";
+    EXPECT_TRUE(PaneTimerTick(pDlg, 9999)) << "an unknown id is taken and ignored";
     pConfig->SetMessageMerge(nOldMerge);
 }
 
@@ -695,7 +668,7 @@ TEST_F(ChatPane, ABrokenFileLinkSaysWhatIsWrong)
     EXPECT_TRUE(PeekMessageW(&msg, pDlg->GetParentHwnd(), WM_CHAT_BROKEN_FILE_LINK, WM_CHAT_BROKEN_FILE_LINK,
                              PM_NOREMOVE)) << "the event is posted to the host";
     Pump(30);
-    CloseTipBoxes();
+    CloseChatTipBoxes();
 }
 
 TEST_F(ChatPane, FaceTokensShowTheProgramsFacePictures)

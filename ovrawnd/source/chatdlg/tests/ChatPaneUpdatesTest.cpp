@@ -70,19 +70,6 @@ std::vector<char> Decline(const wchar_t* pszRoom, const wchar_t* pszJid, int32_t
     return body;
 }
 
-bool TimerTick(CChatDlg* pDlg, UINT nId)
-{
-    LumoraCore::TNotifyUI msg;
-    msg.sType = L"timer";
-    msg.pSender = pDlg->GetRootContainer();
-    msg.pOrigSender = msg.pSender;
-    msg.dwTimestamp = 0;
-    msg.ptMouse = POINT{};
-    msg.wParam = nId;
-    msg.lParam = 0;
-    return pDlg->Notify(msg);
-}
-
 class ChatPaneUpdates : public CChatWindowFixture
 {
 protected:
@@ -155,7 +142,7 @@ TEST_F(ChatPaneUpdates, DeclinesAreToldByReasonPersistentLimitFirst)
     }
     EXPECT_EQ(1u, pDlg->GetGroupEventNames(CChatDlg::GROUP_EVENT_DECLINED_PERSIST).size());
     C().DelMultiChatMember(MemberEvent(L"decline-room", L"gone@demo.velmora"));
-    ASSERT_TRUE(TimerTick(pDlg, CHAT_TIMER_GROUP_TIPS));
+    ASSERT_TRUE(PaneTimerTick(pDlg, CHAT_TIMER_GROUP_TIPS));
     const std::wstring s = DisplayText(pDlg);
     const size_t nPersist = s.find(Formatted(L"STRING_FAIL_INVITE_SOMEONE_INTO_GROUP", L"fixed") +
                                    LangText(L"STRING_DECLINE_FOR_MAX_PERSIST_GROUP_COUNT"));
@@ -199,7 +186,7 @@ TEST_F(ChatPaneUpdates, AMemberJoinsAParkedPaneAtOnceAndAShownOneOnTheNextTick)
     C().AddMultiChatMember(Member(L"shown-room", L"m3@demo.velmora", CONTACT_STATE_OFFLINE));
     EXPECT_EQ(1u, pShown->GetMemberList()->GetMembers().size()) << "a shown pane waits for its member timer";
     EXPECT_EQ(3u, pShown->GetMembers().size());
-    ASSERT_TRUE(TimerTick(pShown, CHAT_TIMER_LOAD_MEMBERS));
+    ASSERT_TRUE(PaneTimerTick(pShown, CHAT_TIMER_LOAD_MEMBERS));
     EXPECT_EQ(3u, pShown->GetMemberList()->GetMembers().size());
     EXPECT_EQ(3, pShown->GetMemberLoadIndex());
     EXPECT_EQ(2, pShown->GetMemberList()->GetOnlineCount());

@@ -22,6 +22,7 @@
 #include "ZqvSimChat.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatDlg.h"
+#include "chatdlg/tests/ChatWindowKit.h"
 #include "chatrecord/ChatRecordTypes.h"
 #include "chatrecord/P2PChatRecord.h"
 #include "IGifAnimator.h"
@@ -169,16 +170,7 @@ protected:
             reo.cbStruct = sizeof(reo);
             if (FAILED(pOle->GetObject(i, &reo, REO_GETOBJ_NO_INTERFACES)))
                 continue;
-            std::wstring path;
-            if (Picembed::IGifAnimator* p = CChatDlg::FindPicObject(pEdit, static_cast<int>(reo.dwUser)))
-            {
-                BSTR b = nullptr;
-                p->GetFilePath(&b);
-                if (b)
-                    path = b;
-                SysFreeString(b);
-                p->Release();
-            }
+            const std::wstring path = PicObjectPath(pEdit, static_cast<int>(reo.dwUser));
             v.push_back({static_cast<long>(reo.dwUser), path});
         }
         return v;
