@@ -17,6 +17,7 @@
 #include "callmeeting/CallMeetingLogic.h"
 #include "callmeeting/ConfAddMember.h"
 #include "callmeeting/CreateConfRecord.h"
+#include "callmeeting/MemberEntryHost.h"
 #include "log/AppLog.h"
 #include "login/AccountListItem.h"
 #include "organization/PinyinMatcher.h"
@@ -99,15 +100,7 @@ public:
         if (IMtcConf* p = GetConfPtr())
             p->NewCreateConf(&t, bAudio ? 1 : 0, 0);
     }
-    TAccountInfo GetSelfInfo() override
-    {
-        TAccountInfo t;
-        memset(&t, 0, sizeof(t));
-        IMtcContact* p = GetContactPtr();
-        if (const TAccountInfo* pSelf = p ? p->GetSelfDetailInfo() : nullptr)
-            t = *pSelf;
-        return t;
-    }
+    TAccountInfo GetSelfInfo() override { return ProgramMemberEntryHost().GetSelfInfo(); }
     int GetPlatformType() override
     {
         IMtcConfig* p = GetConfigPtr();
@@ -687,17 +680,7 @@ void CCallMeetingDlg::CreateConf(bool bAudio)
     std::unique_ptr<TPerTemplateDetail> pPer(new TPerTemplateDetail);
     std::unique_ptr<TPubTemplateDetail> pPub(new TPubTemplateDetail);
     TCreateConfChoice c;
-    c.nTemplateKind = SelectedTemplateKind();
-    if (c.nTemplateKind == 2)
-    {
-        logic.GetPerTemplateDetail(*pPer);
-        c.pPer = pPer.get();
-    }
-    else if (c.nTemplateKind == 1)
-    {
-        logic.GetPubTemplateDetail(*pPub);
-        c.pPub = pPub.get();
-    }
+    TakeTemplateLayer(c, *pPer, *pPub);
     c.bNoTemplateRows = !m_pTemplate || m_pTemplate->GetCount() == 0;
     c.bRightA = host.HasRightA();
     c.bRightB = host.HasRightB();
@@ -715,6 +698,22 @@ void CCallMeetingDlg::CreateConf(bool bAudio)
     host.CreateConf(*pParam, bAudio);
     TNotifyUI msg;
     OnClose(msg);
+}
+
+void CCallMeetingDlg::TakeTemplateLayer(TCreateConfChoice& c, TPerTemplateDetail& tPer, TPubTemplateDetail& tPub) const
+{
+    CCallMeetingLogic& logic = CCallMeetingLogic::Instance();
+    c.nTemplateKind = SelectedTemplateKind();
+    if (c.nTemplateKind == 2)
+    {
+        logic.GetPerTemplateDetail(tPer);
+        c.pPer = &tPer;
+    }
+    else if (c.nTemplateKind == 1)
+    {
+        logic.GetPubTemplateDetail(tPub);
+        c.pPub = &tPub;
+    }
 }
 
 // ---- personal templates ----------------------------------------------------------------------
@@ -788,17 +787,7 @@ void CCallMeetingDlg::SaveTemplate()
     std::unique_ptr<TPerTemplateDetail> pPer(new TPerTemplateDetail);
     std::unique_ptr<TPubTemplateDetail> pPub(new TPubTemplateDetail);
     TCreateConfChoice c;
-    c.nTemplateKind = SelectedTemplateKind();
-    if (c.nTemplateKind == 2)
-    {
-        logic.GetPerTemplateDetail(*pPer);
-        c.pPer = pPer.get();
-    }
-    else if (c.nTemplateKind == 1)
-    {
-        logic.GetPubTemplateDetail(*pPub);
-        c.pPub = pPub.get();
-    }
+    TakeTemplateLayer(c, *pPer, *pPub);
     std::unique_ptr<TPerTemplateDetail> pRecord(new TPerTemplateDetail);
     BuildPerTemplateRecord(*pRecord, logic.CurTemplate(), c, host.GetSelfInfo());
     const CUIString strName = DlgFromUtf8(pRecord->achName, sizeof(pRecord->achName));

@@ -9,6 +9,7 @@
 #include "AppWindow.h"
 #include "UIString.h"
 #include "ZqvMtConfRecords.h"
+#include "callmeeting/CreateConfRecord.h"
 
 class CConfAddMember;
 namespace LumoraCore {
@@ -128,6 +129,8 @@ private:
     void EnableCallButtons(bool bOn);
     void ShowNameError(const wchar_t* pszKey);
     int SelectedTemplateKind() const;   // 0 none or the default, 1 public, 2 personal
+    // The selected template's detail as the creation and saving layers take it.
+    void TakeTemplateLayer(TCreateConfChoice& c, TPerTemplateDetail& tPer, TPubTemplateDetail& tPub) const;
     const TTemplateItem* FindPersonal(const CUIString& strName) const;
     int ScaleValue() const;
     void Tip(const CUIString& strText);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ZqvMtConfLists.h"
 #include "callmeeting/ConfRecordInit.h"
 
 namespace
@@ -102,4 +103,17 @@ TEST(ConfRecords, SizesAndReadOffsetsAreTheSdkOnes)
     EXPECT_EQ(13608u, offsetof(TCreateConfParam, atVideo) + offsetof(TConfVideoEntry, nResolution));
     EXPECT_EQ(8u, offsetof(TMtCallAddr, dwIp));
     EXPECT_EQ(148u, offsetof(TMtCallAddr, achAlias));
+}
+
+TEST(ConfRecords, ATemplateSummaryReadsTheModulesTemplateEntry)
+{
+    // The conference module keeps the service's entries: name first, identifier at 129.
+    TMGTemplate tEntry;
+    memset(&tEntry, 0, sizeof(tEntry));
+    strcpy(tEntry.achName, "Weekly");
+    strcpy(tEntry.achId, "tpl-42");
+    TTemplateSummary tSummary;
+    memcpy(&tSummary, &tEntry, sizeof(tSummary));
+    EXPECT_STREQ("Weekly", tSummary.achName);
+    EXPECT_STREQ("tpl-42", tSummary.achId);
 }
