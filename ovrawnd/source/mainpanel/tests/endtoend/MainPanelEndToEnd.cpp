@@ -99,13 +99,8 @@ bool ChooseUntilReported(DWORD dwPid, F open, int nRowY, const CPeer& peer, cons
 
 TEST(MainPanelEndToEnd, DemoOneLogsInChangesItsPresenceFromTrayAndPanelAndQuits)
 {
-    ASSERT_FALSE(Env(L"MAINPANEL_WORK").empty()) << "run by mainpanel-run";
-    const uint16_t wPort = ZqvSimChat_StartRouter();
-    ASSERT_NE(0, wPort);
-    const std::string world = DemoWorldWithRouter(wPort);
-    ASSERT_FALSE(world.empty()) << "the demo world could not be read or has a chat section already";
-    const std::wstring strWorld = Work() + L"world.json";
-    ASSERT_TRUE(WriteAll(strWorld, world));
+    const std::wstring strWorld = WriteWorldWithRouter();
+    ASSERT_FALSE(strWorld.empty()) << "run by mainpanel-run, with the router and the demo world";
 
     // A first start: the guide, then the login panel.
     DWORD dwPid = 0;

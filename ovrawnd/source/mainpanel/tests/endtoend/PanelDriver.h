@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../../login/tests/LoginDriver.h"
+#include "ZqvSimChat.h"
 
 namespace PanelDriver {
 
@@ -217,6 +218,19 @@ inline std::string DemoWorldWithRouter(uint16_t wPort)
     if (nOpen == std::string::npos || world.find("\"chat\"") != std::string::npos)
         return std::string();
     return world.insert(nOpen + 1, "\n  \"chat\": {\"router\": " + std::to_string(wPort) + "},");
+}
+
+// Starts the IM router and writes the demo world naming it into the run's
+// folder, where mainpanel-run waits for it; the world's path, empty when a
+// step failed.
+inline std::wstring WriteWorldWithRouter()
+{
+    if (Env(L"MAINPANEL_WORK").empty())
+        return std::wstring();
+    const uint16_t wPort = ZqvSimChat_StartRouter();
+    const std::string world = wPort ? DemoWorldWithRouter(wPort) : std::string();
+    const std::wstring strWorld = Work() + L"world.json";
+    return !world.empty() && WriteAll(strWorld, world) ? strWorld : std::wstring();
 }
 
 // chat_peer.exe as demo2 on the world, following a script; its report file

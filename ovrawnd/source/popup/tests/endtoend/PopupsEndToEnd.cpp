@@ -84,13 +84,8 @@ void PressCtrlAltZ()
 
 TEST(PopupsEndToEnd, ANoticeSlidesUpTheHotKeysAreRegisteredAndCtrlAltZBringsTheWindowBack)
 {
-    ASSERT_FALSE(Env(L"MAINPANEL_WORK").empty()) << "run by mainpanel-run";
-    const uint16_t wPort = ZqvSimChat_StartRouter();
-    ASSERT_NE(0, wPort);
-    const std::string world = DemoWorldWithRouter(wPort);
-    ASSERT_FALSE(world.empty());
-    const std::wstring strWorld = Work() + L"world.json";
-    ASSERT_TRUE(WriteAll(strWorld, world));
+    const std::wstring strWorld = WriteWorldWithRouter();
+    ASSERT_FALSE(strWorld.empty()) << "run by mainpanel-run, with the router and the demo world";
 
     DWORD dwPid = 0;
     ASSERT_TRUE(WaitFor([&] { return (dwPid = LD::ProgramPid()) != 0; }, kStartMs)) << "the program showed no window";
