@@ -247,6 +247,7 @@ private:
     bool SendAllowed(IMtcWhiteBoard*& pModule) const;
     CEntityImage* FindImage(const CUIString& strTab, uint32_t dwPage, const CUIString& strId) const;
     CEntityImage* FindImageInTab(const CUIString& strTab, const CUIString& strId, uint32_t* pdwPage) const;
+    CEntityImage* ImageOfResult(const void* pResult, CUIString& strTab, uint32_t& dwPage) const;
     void StartUpload(const TDcsImageAddr& addr);
     void StartDownload(const TDcsImageAddr& addr);
     void FillAddr(TDcsImageAddr& addr, const CUIString& strTab, uint32_t dwPage, const CUIString& strId,

@@ -171,6 +171,16 @@ CEntityImage* CElectronicPenCore::FindImageInTab(const CUIString& strTab, const 
     return pFound;
 }
 
+// The picture a transfer answer names, looked up over its tab.
+CEntityImage* CElectronicPenCore::ImageOfResult(const void* pResult, CUIString& strTab, uint32_t& dwPage) const
+{
+    if (!pResult)
+        return nullptr;
+    const TDcsDownloadResult& r = *static_cast<const TDcsDownloadResult*>(pResult);
+    strTab = ResultTab(r);
+    return FindImageInTab(strTab, ResultId(r), &dwPage);
+}
+
 void CElectronicPenCore::RepaintPictures(const CUIString& strTab, uint32_t dwPage)
 {
     if (IsCurrent(strTab, dwPage))
@@ -467,21 +477,17 @@ void CElectronicPenCore::OnGetImageFileUploadAddrNack(const void* pAddr)
 
 void CElectronicPenCore::OnUploadImageFileAck(const void* pResult)
 {
-    if (!pResult)
-        return;
-    const TDcsDownloadResult& r = *static_cast<const TDcsDownloadResult*>(pResult);
-    if (CEntityImage* pImage = FindImageInTab(ResultTab(r), ResultId(r), nullptr))
+    CUIString strTab;
+    uint32_t dwPage = 0;
+    if (CEntityImage* pImage = ImageOfResult(pResult, strTab, dwPage))
         pImage->m_nUploadState = 2;
 }
 
 void CElectronicPenCore::OnUploadImageFileNack(const void* pResult)
 {
-    if (!pResult)
-        return;
-    const TDcsDownloadResult& r = *static_cast<const TDcsDownloadResult*>(pResult);
-    const CUIString strTab = ResultTab(r);
+    CUIString strTab;
     uint32_t dwPage = 0;
-    CEntityImage* pImage = FindImageInTab(strTab, ResultId(r), &dwPage);
+    CEntityImage* pImage = ImageOfResult(pResult, strTab, dwPage);
     if (!pImage)
         return;
     if (pImage->m_nUploads >= kTransferLimit)
@@ -568,12 +574,9 @@ void CElectronicPenCore::OnGetImageFileDownLoadAddrNack(const void* pAddr, uint3
 
 void CElectronicPenCore::OnDownloadImageFileAck(const void* pResult)
 {
-    if (!pResult)
-        return;
-    const TDcsDownloadResult& r = *static_cast<const TDcsDownloadResult*>(pResult);
-    const CUIString strTab = ResultTab(r);
+    CUIString strTab;
     uint32_t dwPage = 0;
-    CEntityImage* pImage = FindImageInTab(strTab, ResultId(r), &dwPage);
+    CEntityImage* pImage = ImageOfResult(pResult, strTab, dwPage);
     if (!pImage)
         return;
     pImage->SetState(3);
@@ -585,12 +588,9 @@ void CElectronicPenCore::OnDownloadImageFileAck(const void* pResult)
 
 void CElectronicPenCore::OnDownloadImageFileNack(const void* pResult)
 {
-    if (!pResult)
-        return;
-    const TDcsDownloadResult& r = *static_cast<const TDcsDownloadResult*>(pResult);
-    const CUIString strTab = ResultTab(r);
+    CUIString strTab;
     uint32_t dwPage = 0;
-    CEntityImage* pImage = FindImageInTab(strTab, ResultId(r), &dwPage);
+    CEntityImage* pImage = ImageOfResult(pResult, strTab, dwPage);
     if (!pImage)
         return;
     if (pImage->m_nDownloads < kTransferLimit)

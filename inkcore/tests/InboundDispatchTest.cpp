@@ -53,15 +53,13 @@ class InboundDispatch : public WbEngineTest
 protected:
     HWND hNotify = nullptr;
     HWND hDispatch = nullptr;
-    std::wstring m_strRoot, m_strOldTmp;
+    std::unique_ptr<CWbScratchTemp> m_pTemp;
+    std::wstring m_strRoot;
 
     void SetUp() override
     {
-        m_strRoot = VelmoraTest::MakeScratchFolder(L"wbsync_" + std::to_wstring(GetTickCount()));
-        wchar_t sz[MAX_PATH] = {};
-        GetEnvironmentVariableW(L"TMP", sz, MAX_PATH);
-        m_strOldTmp = sz;
-        SetEnvironmentVariableW(L"TMP", m_strRoot.c_str());
+        m_pTemp.reset(new CWbScratchTemp(L"wbsync_"));
+        m_strRoot = m_pTemp->Root();
         WbEngineTest::SetUp();
         g_notify.clear();
         hNotify = CreateNotifyWindow();
@@ -76,8 +74,7 @@ protected:
         WbDestroyDispatchHolder();
         DestroyWindow(hNotify);
         WbEngineTest::TearDown();
-        SetEnvironmentVariableW(L"TMP", m_strOldTmp.empty() ? nullptr : m_strOldTmp.c_str());
-        VelmoraTest::RemoveFolderTree(m_strRoot);
+        m_pTemp.reset();
     }
     LRESULT Notice(UINT uMsg, const void* w, const void* l)
     {

@@ -31,15 +31,13 @@ TDcsDownloadResult Result(const CUIString& strTab, const char* pszId)
 class PictureTransfer : public WbEngineTest
 {
 protected:
-    std::wstring m_strRoot, m_strOldTmp;
+    std::unique_ptr<CWbScratchTemp> m_pTemp;
+    std::wstring m_strRoot;
 
     void SetUp() override
     {
-        m_strRoot = VelmoraTest::MakeScratchFolder(L"wbpics_" + std::to_wstring(GetTickCount()));
-        wchar_t sz[MAX_PATH] = {};
-        GetEnvironmentVariableW(L"TMP", sz, MAX_PATH);
-        m_strOldTmp = sz;
-        SetEnvironmentVariableW(L"TMP", m_strRoot.c_str());
+        m_pTemp.reset(new CWbScratchTemp(L"wbpics_"));
+        m_strRoot = m_pTemp->Root();
         WbEngineTest::SetUp();
         engine->InitEntityTracker(nullptr, nullptr, nullptr, nullptr, nullptr);
         MakeCurrentTab(2);
@@ -47,8 +45,7 @@ protected:
     void TearDown() override
     {
         WbEngineTest::TearDown();
-        SetEnvironmentVariableW(L"TMP", m_strOldTmp.empty() ? nullptr : m_strOldTmp.c_str());
-        VelmoraTest::RemoveFolderTree(m_strRoot);
+        m_pTemp.reset();
     }
     std::wstring Picture(const wchar_t* pszName, int w, int h, uint32_t argb = 0xFF2060C0)
     {

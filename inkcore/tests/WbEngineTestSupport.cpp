@@ -1,5 +1,7 @@
 #include "WbEngineTestSupport.h"
 
+#include "TestFolder.h"
+
 #include <fstream>
 
 namespace WbTest
@@ -342,4 +344,19 @@ std::vector<CUIString> WbEngineTest::PageIds(uint32_t dwPage) const
         for (const CEntity* e : p->lstEntity)
             v.push_back(e->GetId());
     return v;
+}
+
+CWbScratchTemp::CWbScratchTemp(const wchar_t* pszWord)
+{
+    m_strRoot = VelmoraTest::MakeScratchFolder(pszWord + std::to_wstring(GetTickCount()));
+    wchar_t sz[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"TMP", sz, MAX_PATH);
+    m_strOldTmp = sz;
+    SetEnvironmentVariableW(L"TMP", m_strRoot.c_str());
+}
+
+CWbScratchTemp::~CWbScratchTemp()
+{
+    SetEnvironmentVariableW(L"TMP", m_strOldTmp.empty() ? nullptr : m_strOldTmp.c_str());
+    VelmoraTest::RemoveFolderTree(m_strRoot);
 }

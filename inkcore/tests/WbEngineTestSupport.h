@@ -202,6 +202,21 @@ std::vector<uint8_t> ImageBody(const CUIString& strTabId, uint32_t dwPage, const
                                float x, float y, float w, float h);
 }  // namespace WbTest
 
+// A scratch folder that is the process's temporary folder (TMP) while it lives,
+// so the engine's temporary tree is the test's own; removed at the end.
+class CWbScratchTemp
+{
+public:
+    explicit CWbScratchTemp(const wchar_t* pszWord);
+    ~CWbScratchTemp();
+    CWbScratchTemp(const CWbScratchTemp&) = delete;
+    CWbScratchTemp& operator=(const CWbScratchTemp&) = delete;
+    const std::wstring& Root() const { return m_strRoot; }
+
+private:
+    std::wstring m_strRoot, m_strOldTmp;
+};
+
 class WbEngineTest : public ::testing::Test
 {
 protected:

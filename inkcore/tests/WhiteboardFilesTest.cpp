@@ -43,15 +43,13 @@ std::vector<std::wstring> FilesIn(const std::wstring& dir)
 class WhiteboardFiles : public WbEngineTest
 {
 protected:
-    std::wstring m_strRoot, m_strOldTmp;
+    std::unique_ptr<CWbScratchTemp> m_pTemp;
+    std::wstring m_strRoot;
 
     void SetUp() override
     {
-        m_strRoot = VelmoraTest::MakeScratchFolder(L"wbfiles_" + std::to_wstring(GetTickCount()));
-        wchar_t sz[MAX_PATH] = {};
-        GetEnvironmentVariableW(L"TMP", sz, MAX_PATH);
-        m_strOldTmp = sz;
-        SetEnvironmentVariableW(L"TMP", m_strRoot.c_str());
+        m_pTemp.reset(new CWbScratchTemp(L"wbfiles_"));
+        m_strRoot = m_pTemp->Root();
         CreateDirectoryW((m_strRoot + L"in").c_str(), nullptr);
         CreateDirectoryW((m_strRoot + L"out").c_str(), nullptr);
         WbEngineTest::SetUp();
@@ -60,8 +58,7 @@ protected:
     void TearDown() override
     {
         WbEngineTest::TearDown();
-        SetEnvironmentVariableW(L"TMP", m_strOldTmp.empty() ? nullptr : m_strOldTmp.c_str());
-        VelmoraTest::RemoveFolderTree(m_strRoot);
+        m_pTemp.reset();
     }
     std::wstring In(const wchar_t* pszName) const { return m_strRoot + L"in\\" + pszName; }
     std::wstring Out(const wchar_t* pszName) const { return m_strRoot + L"out\\" + pszName; }
