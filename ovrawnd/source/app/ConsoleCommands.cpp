@@ -260,6 +260,11 @@ void showdiscussmode()
 
 void confmemberlist()
 {
+    DumpThroughMainWnd(WM_DUMP_CONF_MEMBERS);
+}
+
+void PrintConfMemberList()
+{
     CConfCtrlLogic* pLogic = CConfCtrlLogic::Instance();
     const std::vector<TConfMemberInfo> members = pLogic ? pLogic->GetConfMemberList() : std::vector<TConfMemberInfo>();
     TarskPrintf(1, 0, "[confmemberlist] nSize = %d.\n", static_cast<int>(members.size()));

@@ -32,6 +32,9 @@ bool IsRecvMsgPrintOn(unsigned int nCategory);
 // Off by default: any local process can reach the loopback console.
 bool IsConsoleControlAllowed();
 
+// The conference's member list on the console; on the UI thread, which owns the list.
+void PrintConfMemberList();
+
 // Makes the program's declared commands console commands; after the
 // middleware has started the framework.
 void RegisterConsoleCommands();

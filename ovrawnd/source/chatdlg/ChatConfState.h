@@ -23,6 +23,14 @@ struct TChatConfState
     std::string strCallPeerE164;
 };
 
+// A pane's hang-up goes to the main window with the pane's host window in wParam; the main window
+// answers the host with the result in wParam, non-zero when the call ended.
+enum : unsigned
+{
+    WM_CHAT_HANGUP_REQUEST = 0x1457,
+    WM_CHAT_HANGUP_RESULT = 0x1458,
+};
+
 class IChatConfQuery
 {
 public:

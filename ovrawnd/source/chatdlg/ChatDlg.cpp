@@ -402,6 +402,15 @@ void CChatDlg::UpdateCallButtons()
     if (!m_bCreated || !m_pBtnVideoCall || !m_pBtnVideoHangUp)
         return;
     const TChatConfState st = QueryChatConfState();
+    // A pane opened before the contact's record arrived has no number yet: the contact module may have it now.
+    if (!m_bMultiChat && !m_tContact.tAccount.achE164[0])
+        if (IMtcContact* pContact = GetContactPtr())
+        {
+            tagTImMemberInfo_Api tFound = {};
+            const std::string strJid = FieldUtf8(m_tContact.achJid, sizeof(m_tContact.achJid));
+            if (!strJid.empty() && pContact->GetContactInfo(strJid.c_str(), &tFound) > 1 && tFound.tAccount.achE164[0])
+                memcpy(m_tContact.tAccount.achE164, tFound.tAccount.achE164, sizeof(m_tContact.tAccount.achE164));
+        }
     auto disabled = [&] {
         m_pBtnVideoCall->SetVisible(m_nChatType != CHAT_KIND_CONF_GROUP);
         m_pBtnVideoCall->SetEnabled(false);

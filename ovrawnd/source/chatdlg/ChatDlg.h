@@ -288,6 +288,13 @@ public:
     // A cancel was refused: the row goes.
     void OnCancelFileNack(int nTransferId);
     void OnTransferEvent(int nTransferId, int nEvent, const CUIString& strText);
+    // Calls from the pane: the checks (a refusal shows its tip), placing a call of type 0 video or 1 audio,
+    // the calling tip and the hang-up the main window carries out.
+    bool CanStartCall();
+    void StartCall(int nCallType);
+    void ShowCallingTip(const tagTImMemberInfo_Api& tContact);
+    void OnBtnVideoHangUp();
+    HWND GetLastCallTip() const { return m_hLastCallTip; }
     // A text pointer this process may post with 0x1489 or 0x148A.
     static const wchar_t* RegisterPostedText(const CUIString& strText);
 
@@ -365,6 +372,10 @@ private:
     CChatReferDlg* ReferDlg() const;
     LRESULT OnFileTransferTip(WPARAM wParam, LPARAM lParam, bool& bHandled);
     bool OnClickSend(LumoraCore::TNotifyUI& msg);
+    bool OnClickVideoCall(LumoraCore::TNotifyUI& msg);
+    bool OnClickVideoHangUp(LumoraCore::TNotifyUI& msg);
+    LRESULT OnHangUpResult(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    CUIString PeerShowName();
     bool OnClickSendSet(LumoraCore::TNotifyUI& msg);
     bool OnClickShowInfo(LumoraCore::TNotifyUI& msg);
     bool OnClickHideInfo(LumoraCore::TNotifyUI& msg);
@@ -466,6 +477,7 @@ private:
     tagTImMemberInfo_Api m_tContact;
     TChatGroupInfo m_tGroupInfo;
     int m_nChatType;
+    HWND m_hLastCallTip = nullptr;
     int m_nMessageCount;
     int m_nMentionCounter;
     int m_nNextLinkId;

@@ -1,5 +1,6 @@
 #include "conference/ConfCtrlLogic.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -17,10 +18,13 @@
 #include "conference/ConfTime.h"
 #include "log/AppLog.h"
 #include "mainframe/MtcSeam.h"
+#include "popup/LangText.h"
+#include "popup/TipMsgBox.h"
 #include "video/VideoCtrlLogic.h"
 
 CConfCtrlLogic* CConfCtrlLogic::s_pInstance = nullptr;
 PFN_OpenApplyWnd CConfCtrlLogic::s_pfnOpenApplyWnd = nullptr;
+PFN_OpenRecallWnd CConfCtrlLogic::s_pfnOpenRecallWnd = nullptr;
 
 namespace {
 std::string Utf8Key(const CUIString& s, size_t nMax)
@@ -121,6 +125,21 @@ TConfMtInfo CConfCtrlLogic::CompleteLabel(uint32_t dwMcuId, uint32_t dwTerId) co
     t.m_dwMcuId = dwMcuId;
     t.m_dwTerId = dwTerId;
     return t;
+}
+
+std::vector<const TConfMemberInfo*> CConfCtrlLogic::SpeakersFirst(bool bWithSelf) const
+{
+    std::vector<const TConfMemberInfo*> vt;
+    for (const TConfMemberInfo& m : m_vtConfMemberList)
+    {
+        if (m.bSelf && !bWithSelf)
+            continue;
+        if (m.bSpeaker)
+            vt.insert(vt.begin(), &m);
+        else
+            vt.push_back(&m);
+    }
+    return vt;
 }
 
 // ---- the member list --------------------------------------------------------------------------------
@@ -511,6 +530,8 @@ void CConfCtrlLogic::Reset()
     m_bAllMute = 0;
     m_vtConfMemberList.clear();
     m_vtHungUpPhones.clear();
+    // The windows stay: ConfEnd closes them, a change of the chair leaves them.
+    m_vtTelQuitDlgs.clear();
     m_bVmpStarted = m_bAutoVmp = m_bCustomVmp = m_bCustomVmpRunning = 0;
     m_bShowAlias = 1;
     memset(&m_tVmpParam, 0, sizeof(m_tVmpParam));
@@ -533,6 +554,7 @@ void CConfCtrlLogic::ConfEnd()
     m_bConfStarted = 0;
     m_bChairman = 0;
     m_tOldChairman.Clear();
+    CloseTelQuitDlgs();
     Reset();
     ClosePopups();
     for (EmConfCtrlSlot e : {SLOT_CTRL_DLG, SLOT_VMP_DLG, SLOT_VIEW, SLOT_POLL, SLOT_CONF_INFO, SLOT_SHARE_SET,
@@ -831,6 +853,49 @@ void CConfCtrlLogic::GetVmpParam(TVmpParam& tOut) const
     }
 }
 
+std::vector<TViewMtItem> CConfCtrlLogic::GetViewMtList() const
+{
+    std::vector<TViewMtItem> vt;
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf)
+        return vt;
+    for (const TConfMemberInfo* m : SpeakersFirst(false))
+    {
+        TViewMtItem item;
+        item.tMt = CompleteLabel(m->McuId, m->MtID);
+        item.bSeeing = pConf->IsSeeingTer(item.tMt) ? 1 : 0;
+        PutText(item.achName, m->achName);
+        PutText(item.achXMPP, m->achXMPP);
+        vt.push_back(item);
+    }
+    return vt;
+}
+
+bool CConfCtrlLogic::ReqSeeTer(const TConfMtInfo& tMt, int bRemoteCtrl)
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf)
+        return false;
+    if (pConf->IsSeeingTer(tMt))
+    {
+        RefreshViewDlg();
+        return false;
+    }
+    StopSeeOrPoll(false);
+    pConf->ReqConfSendThisTer(tMt, m_dwViewMediaType, bRemoteCtrl);
+    return true;
+}
+
+void CConfCtrlLogic::SeeTerminal(uint32_t dwMcuId, uint32_t dwTerId)
+{
+    if (!ConfLogicConf())
+        return;
+    StopSeeOrPoll(false);
+    const TConfMtInfo tMt = CompleteLabel(dwMcuId, dwTerId);
+    m_dwViewMediaType = 1;
+    ReqSeeTer(tMt, 1);
+}
+
 void CConfCtrlLogic::CancelSeeTer()
 {
     if (IMtcConf* pConf = ConfLogicConf())
@@ -873,6 +938,109 @@ void CConfCtrlLogic::ShowInspectFail()
         return;
     }
     WriteConfLog(L"[CConfCtrlLogic::ShowInspectFail] 选看失败");
+    m_ahSlot[SLOT_INSPECT_FAIL] = ShowTipMsgBox(LangText(L"STRING_INSPECT_FAIL"), m_ahSlot[SLOT_VIEW]);
+}
+
+std::vector<TPollMtItem> CConfCtrlLogic::GetPollMtList() const
+{
+    std::vector<TPollMtItem> vt;
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf)
+        return vt;
+    const uint32_t bNotPolling = pConf->IsPolling() ? 0 : 1;
+    for (const TConfMemberInfo* m : SpeakersFirst(true))
+    {
+        TPollMtItem item = {};
+        item.MtID = m->MtID;
+        item.McuId = m->McuId;
+        PutText(item.achName, m->achName);
+        PutText(item.achXMPP, m->achXMPP);
+        item.bSpeaker = m->bSpeaker;
+        item.bNotPolling = bNotPolling;
+        item.bInPollList = pConf->IsInPollList(CompleteLabel(m->McuId, m->MtID)) ? 1 : 0;
+        item.m_emMtType = m->m_emMtType;
+        vt.push_back(item);
+    }
+    return vt;
+}
+
+void CConfCtrlLogic::SetPollMember(uint32_t dwMcuId, uint32_t dwTerId, bool bAdd)
+{
+    if (!ConfLogicConf())
+        return;
+    const TConfMtInfo tMt = CompleteLabel(dwMcuId, dwTerId);
+    if (bAdd)
+    {
+        if (!IsPollMember(tMt))
+            m_vtPollSelection.push_back(tMt);
+        return;
+    }
+    for (auto it = m_vtPollSelection.begin(); it != m_vtPollSelection.end(); ++it)
+        if (it->IsSame(tMt))
+        {
+            m_vtPollSelection.erase(it);
+            return;
+        }
+}
+
+bool CConfCtrlLogic::IsPollMember(const TConfMtInfo& tMt) const
+{
+    for (const TConfMtInfo& t : m_vtPollSelection)
+        if (t.IsSame(tMt))
+            return true;
+    return false;
+}
+
+void CConfCtrlLogic::SetPollSelectAll(bool bOn)
+{
+    m_bPollSelectAll = bOn ? 1 : 0;
+    if (!bOn)
+        m_vtPollSelection.clear();
+}
+
+void CConfCtrlLogic::StartPoll()
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf || m_vtPollSelection.empty())
+        return;
+    StopSeeOrPoll(true);
+    pConf->StartPoll(m_dwPollMediaType, m_wPollInterval, m_vtPollSelection);
+}
+
+void CConfCtrlLogic::PausePoll()
+{
+    if (IMtcConf* pConf = ConfLogicConf())
+        pConf->PausePoll();
+}
+
+void CConfCtrlLogic::ResumePoll()
+{
+    if (IMtcConf* pConf = ConfLogicConf())
+        pConf->ResumePoll();
+}
+
+void CConfCtrlLogic::OnPollUpdated()
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf)
+        return;
+    m_wPollInterval = pConf->GetPollInterval();
+    m_dwPollMediaType = pConf->GetPollMediaType();
+    m_dwPollAction = pConf->GetPollAction();
+    if (m_dwPollAction == 2)
+        m_bPollSelectAll = 0;
+    CVideoCtrlLogic::Instance().UpdateVideoHandle();
+    Notify(SLOT_POLL, CONFCTRL_FULL_UPDATE);
+}
+
+TConfPollParam CConfCtrlLogic::GetPollParam() const
+{
+    TConfPollParam t = {};
+    t.dwMediaType = m_dwPollMediaType;
+    t.bSelectAll = m_bPollSelectAll;
+    t.wInterval = m_wPollInterval;
+    t.dwAction = m_dwPollAction;
+    return t;
 }
 
 void CConfCtrlLogic::StopPoll()
@@ -924,6 +1092,7 @@ void CConfCtrlLogic::OnMtRequesting(int nKind, const TConfMtInfo& tMt)
     }
     if (CVideoCtrlLogic::Instance().IsFullScreen())
         CVideoCtrlLogic::Instance().ExitFullScreen();
+    CloseTelQuitDlgs();
     if (!s_pfnOpenApplyWnd)
     {
         ConfLogF(L"[CConfCtrlLogic::OnMtRequesting] 申请应答窗口未提供，kind:%d", nKind);
@@ -946,8 +1115,50 @@ void CConfCtrlLogic::OnRecallDial()
             m_vtHungUpPhones.erase(it);
             return;
         }
-    // The re-invite question belongs to the recall windows, not built yet.
     ConfLogF(L"[CConfCtrlLogic::OnRecallDial] 电话[%s]已掉线", static_cast<const wchar_t*>(strText));
+    if (CVideoCtrlLogic::Instance().IsFullScreen())
+        CVideoCtrlLogic::Instance().ExitFullScreen();
+    if (!s_pfnOpenRecallWnd)
+    {
+        WriteConfLog(L"[CConfCtrlLogic::OnRecallDial] 重新邀请窗口未提供");
+        return;
+    }
+    const CUIString strNote = LangFormat(L"STRING_CONFIRM_REINVITE_PHONE_TO_CONF", static_cast<const wchar_t*>(strText));
+    if (HWND hWnd = s_pfnOpenRecallWnd(strNote, strText, !GetRecallDial()))
+        AddTelQuitDlg(hWnd);
+}
+
+void CConfCtrlLogic::AddTelQuitDlg(HWND hWnd)
+{
+    if (hWnd && std::find(m_vtTelQuitDlgs.begin(), m_vtTelQuitDlgs.end(), hWnd) == m_vtTelQuitDlgs.end())
+        m_vtTelQuitDlgs.push_back(hWnd);
+}
+
+void CConfCtrlLogic::RemoveTelQuitDlg(HWND hWnd)
+{
+    m_vtTelQuitDlgs.erase(std::remove(m_vtTelQuitDlgs.begin(), m_vtTelQuitDlgs.end(), hWnd), m_vtTelQuitDlgs.end());
+}
+
+void CConfCtrlLogic::CloseTelQuitDlgs()
+{
+    // A window removes itself as it closes: work on a copy.
+    const std::vector<HWND> vt = m_vtTelQuitDlgs;
+    m_vtTelQuitDlgs.clear();
+    for (HWND h : vt)
+        if (IsWindow(h))
+            SendMessageW(h, WM_CLOSE, 0, 0);
+}
+
+void CConfCtrlLogic::SetRecallDial(bool bOn)
+{
+    if (IMtcConfig* pConfig = ConfLogicConfig())
+        pConfig->ConfSetRecallDial(bOn ? 1 : 0);
+}
+
+bool CConfCtrlLogic::GetRecallDial() const
+{
+    IMtcConfig* pConfig = ConfLogicConfig();
+    return pConfig && pConfig->GetRecallDial() != 0;
 }
 
 CUIString CConfCtrlLogic::GetConfName() const

@@ -66,6 +66,41 @@ enum EmConfCtrlSlot
 
 // Opens the window that answers a member's application (kind 0 chairman, 1 speaker, 2 chime).
 typedef HWND (*PFN_OpenApplyWnd)(int nKind, const TConfMtInfo& tMt);
+// Opens the question whether a dropped telephone is called back: the note shown, the telephone's text
+// for its calling notice, and whether it answers No by itself.
+typedef HWND (*PFN_OpenRecallWnd)(const CUIString& strNote, const CUIString& strPhone, bool bAutoNo);
+
+// An entry of the choose-view list.
+struct TViewMtItem
+{
+    TConfMtInfo tMt;
+    uint32_t bSeeing;      // the conference watches this terminal
+    wchar_t achName[32];
+    wchar_t achXMPP[64];
+};
+
+// An entry of the poll candidate list.
+struct TPollMtItem
+{
+    uint32_t MtID;
+    uint32_t McuId;
+    wchar_t achName[32];
+    wchar_t achXMPP[64];
+    uint32_t bSpeaker;
+    uint32_t bNotPolling;  // 1 while no poll runs
+    uint32_t bInPollList;
+    uint32_t m_emMtType;
+};
+
+// The poll parameters: media type 3 audio and video, 1 video only; action 2 stopped, 1 started,
+// 3 paused, 4 resumed.
+struct TConfPollParam
+{
+    uint32_t dwMediaType;
+    uint32_t bSelectAll;
+    uint16_t wInterval;
+    uint32_t dwAction;
+};
 
 // The member model: mirrors the running multipoint conference for the conference windows.
 // One instance, created on first use and released by the shut-down.
@@ -88,6 +123,7 @@ public:
     HWND GetVmpDlgWnd() const { return m_ahSlot[SLOT_VMP_DLG]; }
     // The apply-answer windows are another area's; until one is set, nothing opens.
     static void SetApplyWndFactory(PFN_OpenApplyWnd pfn) { s_pfnOpenApplyWnd = pfn; }
+    static void SetRecallWndFactory(PFN_OpenRecallWnd pfn) { s_pfnOpenRecallWnd = pfn; }
 
     // ---- the member list ----
     const std::vector<TConfMemberInfo>& GetConfMemberList() const { return m_vtConfMemberList; }
@@ -140,12 +176,30 @@ public:
     void StartCustomVmp();
     void StopVmp();
     void GetVmpParam(TVmpParam& tOut) const;
+    // Every member but the own terminal, speakers first.
+    std::vector<TViewMtItem> GetViewMtList() const;
+    bool ReqSeeTer(const TConfMtInfo& tMt, int bRemoteCtrl);
+    void SeeTerminal(uint32_t dwMcuId, uint32_t dwTerId);
+    uint32_t GetViewMediaType() const { return m_dwViewMediaType; }
     void CancelSeeTer();
     bool IsSeeingTer(const TConfMtInfo& tMt) const;
     void RefreshViewDlg();
     void StopSeeOrPoll(bool bView);
     void ShowInspectFail();
+    // Every member, the own terminal too, speakers first.
+    std::vector<TPollMtItem> GetPollMtList() const;
+    void SetPollMember(uint32_t dwMcuId, uint32_t dwTerId, bool bAdd);
+    bool IsPollMember(const TConfMtInfo& tMt) const;
+    void SetPollSelectAll(bool bOn);
+    const std::vector<TConfMtInfo>& GetPollSelection() const { return m_vtPollSelection; }
+    void SetPollMediaType(uint32_t dwType) { m_dwPollMediaType = dwType; }
+    void SetPollInterval(uint16_t wSeconds) { m_wPollInterval = wSeconds; }
+    void StartPoll();
+    void PausePoll();
+    void ResumePoll();
     void StopPoll();
+    void OnPollUpdated();
+    TConfPollParam GetPollParam() const;
     void SetApplyWndPt(int nKind, HWND hWnd);
     bool IsApplying(int nKind, HWND* phWnd) const;
     void OnMtRequesting(int nKind, const TConfMtInfo& tMt);
@@ -153,6 +207,12 @@ public:
     void OnRecallDial();
     void OfferRecallPhone() { OnRecallDial(); }
     const std::vector<TConfMtInfo>& GetHungUpPhones() const { return m_vtHungUpPhones; }
+    void AddTelQuitDlg(HWND hWnd);
+    void RemoveTelQuitDlg(HWND hWnd);
+    void CloseTelQuitDlgs();
+    const std::vector<HWND>& GetTelQuitDlgs() const { return m_vtTelQuitDlgs; }
+    void SetRecallDial(bool bOn);
+    bool GetRecallDial() const;
     CUIString GetConfName() const;
     // Seconds since 1970 (UTC) of the conference's end; 0 without a duration.
     time_t GetConfEndTime() const;
@@ -172,9 +232,12 @@ private:
     void NotifyLosingChair(bool bRemoteToo) const;
     TConfMemberInfo* FindMember(uint32_t dwMcuId, uint32_t dwTerId);
     TConfMtInfo CompleteLabel(uint32_t dwMcuId, uint32_t dwTerId) const;
+    // The members in list order with each speaker moved before all entries so far.
+    std::vector<const TConfMemberInfo*> SpeakersFirst(bool bWithSelf) const;
 
     static CConfCtrlLogic* s_pInstance;
     static PFN_OpenApplyWnd s_pfnOpenApplyWnd;
+    static PFN_OpenRecallWnd s_pfnOpenRecallWnd;
     HWND m_ahSlot[SLOT_COUNT];
     BYTE m_bVmpStarted;
     BYTE m_bAutoVmp;
@@ -189,6 +252,7 @@ private:
     std::vector<HWND> m_vtPopups;
     std::vector<TConfMtInfo> m_vtPollSelection;
     std::vector<TConfMtInfo> m_vtHungUpPhones;
+    std::vector<HWND> m_vtTelQuitDlgs;
     std::vector<TConfMemberInfo> m_vtConfMemberList;
     uint32_t m_dwPollMediaType;
     uint32_t m_bPollSelectAll;

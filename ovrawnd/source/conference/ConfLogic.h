@@ -72,6 +72,8 @@ public:
     void JoinMeeting(const char* pszName, const char* pszE164, int bAudioCall);
     void EndMultiConf();
     void CallDown();
+    // A chat pane's hang-up: ends what runs and tells the pane's window whether a call ended.
+    void HangUpFromChat(HWND hHost);
     void CalledAnswer(BOOL bAccept);
     void AcceptCallNotify();
     void HideCallNotify();
@@ -110,6 +112,10 @@ public:
     void ConfRoomPoolInfoMsg(WPARAM wParam, LPARAM lParam);
     void OpenWhiteBoard();
     void ShowRestTimePopup(const CUIString& strText);
+    // The chat group, then the chairman's tip when this terminal holds the chair (not on the V4 platform).
+    void JoinConfSucceeded();
+    void ShowChairmanTipPopup();
+    CPopContainerDlg* GetChairmanTipPop() const { return m_pChairmanTipPop; }
     // "%.2d:%.2d" of the start hour and minute plus the duration.
     static CUIString FormatBeforeEndTime(int nHour, int nMinute, int nDuration);
     // "%.2d:%.2d:%.2d" for today within 24 hours, else "%d-%02d %02d:%02d:%02d" (month first).

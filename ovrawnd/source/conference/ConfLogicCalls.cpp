@@ -2,6 +2,7 @@
 #include <winsock2.h>
 
 #include "conference/ConfLogic.h"
+#include "chatdlg/ChatConfState.h"
 
 #include <mmsystem.h>
 
@@ -249,6 +250,16 @@ void CConfLogic::CloseAuthPrompt()
             pConf->CancelDynamicPwd();
         m_bStrongAuth = 0;
     }
+}
+
+void CConfLogic::HangUpFromChat(HWND hHost)
+{
+    IMtcConf* pConf = ConfLogicConf();
+    const bool bRunning = pConf && (pConf->IsCalling() || pConf->IsInP2PConf() || pConf->IsInMConf());
+    if (bRunning)
+        CallDown();
+    if (hHost && IsWindow(hHost))
+        PostMessageW(hHost, WM_CHAT_HANGUP_RESULT, bRunning ? 1 : 0, 0);
 }
 
 void CConfLogic::CallDown()

@@ -452,6 +452,29 @@ void CConfLogic::ShowRestTimePopup(const CUIString& strText)
     pPop->ShowPop(strText, 10);
 }
 
+void CConfLogic::JoinConfSucceeded()
+{
+    CreateConfMultiChat();
+    if (!IsLoginV4())
+        ShowChairmanTipPopup();
+}
+
+void CConfLogic::ShowChairmanTipPopup()
+{
+    IMtcConf* pConf = ConfLogicConf();
+    const TConfMtInfo* pChair = pConf ? pConf->GetChairmanLabel() : nullptr;
+    const TConfMtInfo* pSelf = pConf ? pConf->GetSelfLabel() : nullptr;
+    if (!pChair || !pSelf || pChair->m_dwTerId != pSelf->m_dwTerId || pChair->m_dwMcuId != pSelf->m_dwMcuId)
+        return;
+    CPopContainerDlg* pPop = MakePop(m_pChairmanTipPop, 5);
+    if (!pPop)
+        return;
+    pPop->SetTitle(LangText(L"STRING_TIP"));
+    pPop->HidePop();
+    pPop->SetAutoCloseTime(10000);
+    pPop->ShowPop(LangText(L"STRING_YOU_CONF_MGR_SET_INFO"), 5);
+}
+
 void CConfLogic::ConfProlongMsg(WPARAM wResult)
 {
     if (wResult == 0)

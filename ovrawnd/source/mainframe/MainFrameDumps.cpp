@@ -13,6 +13,7 @@
 #include "conference/ConfLogic.h"
 #include "log/AppLog.h"
 #include "mainframe/MainFrameWnd.h"
+#include "app/ConsoleCommands.h"
 
 namespace {
 
@@ -144,6 +145,13 @@ LRESULT CMainFrameWnd::OnDumpConfMultiChat(WPARAM, LPARAM, bool& bHandled)
     bHandled = true;
     if (g_pConfLogic)
         UiLog("%s", ConfMultiChatDump(*g_pConfLogic->GetConfMultiChatInfo()).c_str());
+    return 0;
+}
+
+LRESULT CMainFrameWnd::OnDumpConfMembers(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintConfMemberList();
     return 0;
 }
 

@@ -33,6 +33,7 @@ enum : UINT
     WM_DUMP_CHATROOMS = 5164,
     WM_SNAPGRAB_FROM_CHAT = 5165,
     WM_CHAT_RECORD_LOADED = 5166,    // CMainLogic::QueueLoadedChat
+    WM_DUMP_CONF_MEMBERS = 5169,     // the console's member list, printed on the UI thread
     WM_UPDATE_SELF_INFO = 5170,      // sent after every view change, size change and end of a move
     WM_UPDATE_CONTACT_LIST = 5171,
     WM_DEPARTMENT_VERSION = 5172,    // wParam the low 32 bits of the version

@@ -1,4 +1,5 @@
 #include "mainframe/MainFrameWnd.h"
+#include "chatdlg/ChatConfState.h"
 
 #include <commdlg.h>
 #include <wtsapi32.h>
@@ -205,6 +206,8 @@ LUMORA_ON_MESSAGE(CMainFrameWnd, g_uTaskbarCreated, OnTaskbarCreated)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_AUTO_CHECK_UPDATE, OnAutoCheckUpdate)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_DUMP_CONF_MULTICHAT, OnDumpConfMultiChat)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_DUMP_CHATROOMS, OnDumpChatRooms)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_DUMP_CONF_MEMBERS, OnDumpConfMembers)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_CHAT_HANGUP_REQUEST, OnChatHangUpRequest)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_EXIT_PROGRAM, OnExitProgram)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_MENU_CONFIG, OnMenuConfigMsg)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_MENU_DIAGNOSE, OnMenuDiagnoseMsg)

@@ -182,6 +182,9 @@ private:
     LRESULT OnAutoCheckUpdate(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnDumpConfMultiChat(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnDumpChatRooms(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnDumpConfMembers(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    // A chat pane's hang-up button: wParam the pane's host window.
+    LRESULT OnChatHangUpRequest(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnExitProgram(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnMenuConfigMsg(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnMenuDiagnoseMsg(WPARAM wParam, LPARAM lParam, bool& bHandled);

@@ -4,6 +4,7 @@
 
 #include "VerAdeConfMsg.h"
 #include "conference/ConfCtrlLogic.h"
+#include "conference/ConfChatQuery.h"
 #include "conference/ConfLogic.h"
 #include "conference/ConfNoticeLog.h"
 #include "receiver/RecverInstance.h"
@@ -49,18 +50,21 @@ LUMORA_ON_MESSAGE(CConfMsgRecver, MTC_UI_TER_JOIN_IND, OnTerJoin)
 LUMORA_ON_MESSAGE(CConfMsgRecver, MTC_UI_TER_LEFT_IND, OnTerLeft)
 LUMORA_ON_MESSAGE(CConfMsgRecver, MTC_UI_VMP, OnVmp)
 LUMORA_ON_MESSAGE(CConfMsgRecver, MTC_UI_CONF_MTSTATUS, OnMtStatus)
+LUMORA_ON_MESSAGE(CConfMsgRecver, MTC_UI_CONFPOLL_UPDATED, OnPollUpdated)
 LUMORA_END_MESSAGE_MAP()
 
 CConfMsgRecver::CConfMsgRecver() : CAppWindow(RECVER_SKIN_EMPTY, RECVER_OPACITY, true)
 {
     if (!g_pConfLogic)
         g_pConfLogic = new (std::nothrow) CConfLogic();
+    SetChatConfQuery(&CConfChatQuery::Instance());
 }
 
 CConfMsgRecver::~CConfMsgRecver()
 {
     if (s_pInstance == this)
         s_pInstance = nullptr;
+    SetChatConfQuery(nullptr);
     if (g_pConfLogic)
     {
         delete g_pConfLogic;
@@ -135,7 +139,7 @@ CONF_ROUTE(OnConfStarted, "MTC_UI_CONF_STARTED", MultiConfStartedMsg())
 CONF_ROUTE(OnConfLeave, "MTC_UI_CONF_LEAVE", MultiConfEndedMsg(wParam))
 CONF_ROUTE(OnConfCtrlFailed, "MTC_UI_MCONF_CTRL_FAILD", ConfCtrlFailed(wParam))
 CONF_ROUTE(OnCreateConfNotify, "MTC_UI_CREATE_CONF_NOTIFY", CreateConfNotify(lParam))
-CONF_ROUTE(OnJoinConfSuccess, "MTC_UI_JOIN_CONF_SUCCESS", CreateConfMultiChat())
+CONF_ROUTE(OnJoinConfSuccess, "MTC_UI_JOIN_CONF_SUCCESS", JoinConfSucceeded())
 CONF_ROUTE(OnSendTerRsp, "MTC_UI_SEND_TER_RSP", ReqSeeTerIndMsg(wParam, lParam))
 CONF_ROUTE(OnUpRateLessThan64, "MTC_UI_UP_RATE_LESS_THAN64", UpRateLessThan64(1))
 CONF_ROUTE(OnRoomPoolInfo, "MTC_UI_CONF_ROOM_POOL_INFO_RSP", ConfRoomPoolInfoMsg(wParam, lParam))
@@ -158,6 +162,7 @@ LRESULT CConfMsgRecver::OnConfInfoUpdated(WPARAM wParam, LPARAM, bool& bHandled)
 
 CTRL_ROUTE(OnCancelSendTerRsp, "MTC_UI_CANCEL_SEND_TER_RSP", false, Ctrl()->RefreshViewDlg())
 CTRL_ROUTE(OnVmp, "MTC_UI_VMP", false, Ctrl()->UpdateConfInfo())
+CTRL_ROUTE(OnPollUpdated, "MTC_UI_CONFPOLL_UPDATED", false, Ctrl()->OnPollUpdated())
 CTRL_ROUTE(OnTerJoin, "MTC_UI_TER_JOIN_IND", true,
            const TConfMtInfo tMt = TConfMtInfo::FromLabel(*reinterpret_cast<const TMtLabel*>(wParam));
            Ctrl()->OnTerJoin(tMt); CConfNoticeLog::Instance().AddMemberNotice(tMt, true))

@@ -57,6 +57,7 @@ private:
     CONF_RECVER_ROUTE(OnTerLeft)
     CONF_RECVER_ROUTE(OnVmp)
     CONF_RECVER_ROUTE(OnMtStatus)
+    CONF_RECVER_ROUTE(OnPollUpdated)
 #undef CONF_RECVER_ROUTE
     static void Enter(const char* pszName, bool& bHandled);
     static CConfMsgRecver* s_pInstance;

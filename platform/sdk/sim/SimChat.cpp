@@ -303,6 +303,34 @@ void CSimChat::RaiseEnteredRoom(const std::string& strRoomId)
     }
 }
 
+// Called with the lock held. The first claimer made the room; a later one
+// learns who is in it and joins them.
+void CSimChat::OnConfRoomBound(const TChatGroupInfo& tBound, const u8* pJids, u32 dwLen)
+{
+    TChatGroupInfo room = tBound;
+    const std::string id = SimText(room.achRoomId, sizeof(room.achRoomId));
+    std::vector<std::string> before;
+    for (u32 at = 0; pJids && at + ZQVMT_CHAT_JID_LEN <= dwLen; at += ZQVMT_CHAT_JID_LEN)
+    {
+        const std::string jid = SimText(reinterpret_cast<const char*>(pJids + at), ZQVMT_CHAT_JID_LEN);
+        if (!jid.empty() && !IsSelf(jid.c_str(), jid.size() + 1))
+            before.push_back(jid);
+    }
+    TRoom& r = m_rooms[id];
+    r.tInfo = room;
+    r.members = before;
+    r.members.push_back(m_strJid);
+    TSimStatusHandle head = {0, m_dwHandle};
+    SimRaise(EV_ZQVMT_IM_ROOM_CREATE_RSP, &head, sizeof(head), &room, sizeof(room));
+    if (!before.empty())
+    {
+        std::vector<u8> batch = OccupantBatch(id, before, std::string());
+        RaiseHere(EV_ZQVMT_IM_ROOM_MEMBER_BATCH_NTF, SIMCHAT_NO_HANDLE, batch.data(), static_cast<u32>(batch.size()),
+                  nullptr, 0);
+    }
+    RaiseMember(EV_ZQVMT_IM_ROOM_ADD_MEMBER_NTF, id, m_strJid, before.empty());
+}
+
 // Called with the lock held.
 void CSimChat::OnUndeliveredMessage(const std::string& strPeer)
 {
@@ -360,6 +388,10 @@ void CSimChat::OnFrame(u32 dwType, const std::vector<u8>& payload)
     }
     switch (head.dwEvent)
     {
+    case kRelayConfRoomBound:
+        if (head.dwLen1 >= sizeof(TChatGroupInfo))
+            OnConfRoomBound(*reinterpret_cast<const TChatGroupInfo*>(p1), p2, head.dwLen2);
+        return;
     case kRelayFileAccept:
         if (head.dwLen1 >= 8)
         {
@@ -590,6 +622,10 @@ void CSimChat::OnRoomCall(const std::string& func, const void* pRecord, u32 dwLe
                          "@conference." + m_domain;
         SimPut(room.achRoomId, sizeof(room.achRoomId), id);
         room.nSessionId = static_cast<s32>(m_dwNextRoom);
+        // A conference's room is the router's to bind: the answer comes when it has.
+        if (room.nRoomType == ZQVMT_CHAT_ROOM_CONF && room.achConfE164[0] && CSimChatLink::Instance().IsOpen() &&
+            CSimChatLink::Instance().Relay(m_strJid, kRelayConfRoomClaim, SIMCHAT_NO_HANDLE, &room, sizeof(room)))
+            return;
         m_rooms[id] = TRoom{room, {m_strJid}};
         SimRaise(EV_ZQVMT_IM_ROOM_CREATE_RSP, &head, sizeof(head), &room, sizeof(room));
         RaiseMember(EV_ZQVMT_IM_ROOM_ADD_MEMBER_NTF, id, m_strJid, true);
@@ -739,6 +775,9 @@ void CSimChat::OnRoomCall(const std::string& func, const void* pRecord, u32 dwLe
             return;
         if (quit)
         {
+            if (room->second.tInfo.nRoomType == ZQVMT_CHAT_ROOM_CONF && room->second.tInfo.achConfE164[0])
+                CSimChatLink::Instance().Relay(m_strJid, kRelayConfRoomLeave, SIMCHAT_NO_HANDLE,
+                                               room->second.tInfo.achConfE164, sizeof(room->second.tInfo.achConfE164));
             RaiseMember(EV_ZQVMT_IM_ROOM_MEMBER_OFFLINE_NTF, id, m_strJid, false);
             auto& members = room->second.members;
             members.erase(std::remove(members.begin(), members.end(), m_strJid), members.end());

@@ -70,6 +70,8 @@ private:
     // A member whose process never received a message; the overflow once
     // the account's offline store is full.
     void OnUndeliveredMessage(const std::string& strPeer);
+    // The router's answer to this session's claim of a conference's room.
+    void OnConfRoomBound(const TChatGroupInfo& tBound, const u8* pJids, u32 dwLen);
 
     CSimLock m_lock;
     std::string m_domain;

@@ -1,5 +1,9 @@
 #include "SimChatNet.h"
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+
 #include <process.h>
 #include <cstdarg>
 #include <cstdio>
@@ -216,8 +220,25 @@ void CSimChatRouter::Run()
         std::string jid;
     };
     std::map<SOCKET, TPeer> peers;
+    struct TConfRoom
+    {
+        TChatGroupInfo tInfo;
+        std::vector<std::string> jids;
+    };
+    std::map<std::string, TConfRoom> confRooms;   // by the conference's E.164
+    auto leaveConfRooms = [&](const std::string& jid, const std::string& e164) {
+        for (auto it = confRooms.begin(); it != confRooms.end();)
+        {
+            auto& jids = it->second.jids;
+            if (e164.empty() || it->first == e164)
+                jids.erase(std::remove(jids.begin(), jids.end(), jid), jids.end());
+            it = jids.empty() ? confRooms.erase(it) : std::next(it);
+        }
+    };
     auto drop = [&](SOCKET s) {
         closesocket(s);
+        if (!peers[s].jid.empty())
+            leaveConfRooms(peers[s].jid, std::string());
         peers.erase(s);
     };
     while (WaitForSingleObject(m_hStop, 0) != WAIT_OBJECT_0)
@@ -263,6 +284,36 @@ void CSimChatRouter::Run()
             {
                 SimChatLog("[SimChatRouter] bad relay frame, connection closed");
                 drop(s);
+                continue;
+            }
+            if (head.dwEvent == kRelayConfRoomClaim && head.dwLen1 >= sizeof(TChatGroupInfo))
+            {
+                TChatGroupInfo tInfo;
+                memcpy(&tInfo, p1, sizeof(tInfo));
+                const std::string e164 = SimText(tInfo.achConfE164, sizeof(tInfo.achConfE164));
+                auto it = confRooms.find(e164);
+                if (it == confRooms.end())
+                    it = confRooms.emplace(e164, TConfRoom{tInfo, {}}).first;
+                std::vector<u8> jids;
+                for (const std::string& jid : it->second.jids)
+                {
+                    char sz[65];
+                    SimPut(sz, sizeof(sz), jid);
+                    jids.insert(jids.end(), sz, sz + sizeof(sz));
+                }
+                if (std::find(it->second.jids.begin(), it->second.jids.end(), peers[s].jid) == it->second.jids.end())
+                    it->second.jids.push_back(peers[s].jid);
+                std::vector<u8> out = SimChatRelayPayload(peers[s].jid, kRelayConfRoomBound, SIMCHAT_NO_HANDLE,
+                                                          &it->second.tInfo, sizeof(TChatGroupInfo),
+                                                          jids.empty() ? nullptr : jids.data(),
+                                                          static_cast<u32>(jids.size()));
+                if (!SimChatSendFrame(s, SIMCHAT_FRAME_RELAY, out.data(), static_cast<u32>(out.size())))
+                    drop(s);
+                continue;
+            }
+            if (head.dwEvent == kRelayConfRoomLeave && head.dwLen1 >= ZQVMT_CHAT_E164_LEN)
+            {
+                leaveConfRooms(peers[s].jid, SimText(reinterpret_cast<const char*>(p1), ZQVMT_CHAT_E164_LEN));
                 continue;
             }
             std::string target = SimChatNetBare(SimText(head.achJid, sizeof(head.achJid)));

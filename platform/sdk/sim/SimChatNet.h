@@ -35,6 +35,17 @@ std::vector<u8> SimChatRelayPayload(const std::string& jid, u32 dwEvent, u32 dwH
                                     const void* p2, u32 n2);
 void SimChatStartSockets();
 
+// Relays the router answers itself: a conference's chat room is bound to the
+// conference's E.164. The first claim makes the binding with the room the
+// claimer proposes; a later claim gets the same room and the jids already in
+// it. A leave, or the link's end, takes the jid out; the last one out ends it.
+enum : u32
+{
+    kRelayConfRoomClaim = 0xF101,   // body 1: TChatGroupInfo, the proposed room
+    kRelayConfRoomBound = 0xF102,   // body 1: the bound TChatGroupInfo; body 2: char[65] per jid already in it
+    kRelayConfRoomLeave = 0xF103,   // body 1: char[ZQVMT_CHAT_E164_LEN], the conference's number
+};
+
 class CSimChatRouter
 {
 public:

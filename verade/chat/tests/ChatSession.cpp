@@ -115,6 +115,8 @@ bool AppendLine(const std::wstring& path, const std::string& line)
     return false;
 }
 
+void CopyChatRecordOf(TSeenMsg& m) { CopyChatRecord(m); }
+
 bool Start()
 {
     TestSupport::SetRecordCopier(CopyChatRecord);

@@ -49,6 +49,8 @@ using TestSupport::PumpUntil;
 using TestSupport::Settle;
 
 // A chat message with the text (UTF-8) and the display name.
+// What the chat tests read of a chat notification, for a program that copies other kinds too.
+void CopyChatRecordOf(TSeenMsg& m);
 std::vector<unsigned char> ChatMessage(const std::string& text, const std::string& name = "");
 std::string MessageText(const unsigned char* pContent);
 }

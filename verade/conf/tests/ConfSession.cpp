@@ -1,5 +1,7 @@
 #include "ConfSession.h"
 
+#include "../../chat/tests/ChatSession.h"
+
 #include "ZqvMtConfLists.h"
 
 #include <cstdio>
@@ -47,6 +49,8 @@ std::string E164Text(const CUIString& s)
 // handles them.
 void CopyConfRecord(TSeenMsg& m)
 {
+    if (m.nKind == 2)
+        ChatSession::CopyChatRecordOf(m);
     if (m.nKind != 4 || !m.wParam)
         return;
     if (m.uId == MTC_UI_TER_JOIN_IND)
@@ -239,5 +243,11 @@ std::string E164Of(const std::wstring& worldPath, const std::string& account)
 std::string AccessServerOf(const std::wstring& worldPath)
 {
     return LoadWorld(worldPath)["login"]["servers"]["aps"]["ip"].asString();
+}
+
+std::string JidOf(const std::wstring& worldPath, const std::string& account)
+{
+    const std::string domain = LoadWorld(worldPath)["login"]["servers"]["im"]["domain"].asString();
+    return account + "@" + (domain.empty() ? std::string("im.test") : domain);
 }
 }

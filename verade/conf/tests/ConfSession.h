@@ -35,6 +35,8 @@ bool LogIn(const std::string& account, const std::string& password, const std::s
 // The account's number and the access server's address in the world file.
 std::string E164Of(const std::wstring& worldPath, const std::string& account);
 std::string AccessServerOf(const std::wstring& worldPath);
+// The account's jid on the world's IM server.
+std::string JidOf(const std::wstring& worldPath, const std::string& account);
 inline void Stop() { TestSupport::StopClient(); }
 
 TMtCallAddr Address(const std::string& number);

@@ -549,6 +549,17 @@ TEST_F(SimLoginTest, ShippedDemoWorldLogsItsAccountsIn)
     EXPECT_TRUE(Settle([&] { return AllLoggedIn(); })) << St(emServerIm) << " " << St(emServerGk);
 }
 
+// The third demo account, the conference tests' second peer.
+TEST_F(SimLoginTest, ShippedDemoWorldLogsTheThirdAccountIn)
+{
+    ASSERT_EQ(1, ZqvSim_LoadLoginWorld(VELMORA_BIN_DIR L"\\platform.json"));
+    svc.serverAddr = "127.0.50.10";
+    LogIn("demo3", "Demo-789");
+    // It has the conference right alone, as demo2: the IM server and the GK are its servers.
+    EXPECT_TRUE(Settle([&] { return St(emServerIm) == "ImLoginSuccess" && St(emServerGk) == "GKLoginSuccess"; }))
+        << St(emServerIm) << " " << St(emServerGk);
+}
+
 TEST_F(SimLoginTest, NmsComesFromTheSdkConfigurationAndGetsTheHardwareRecordFirst)
 {
     EXPECT_NE(0u, ZqvMt_CFGGetNMSSvrCfg(nullptr, ZQVMT_SESSION));

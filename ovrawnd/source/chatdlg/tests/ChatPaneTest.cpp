@@ -258,6 +258,35 @@ TEST_F(ChatPane, CallButtonFollowsTheConferenceStateAndPresence)
     EXPECT_FALSE(pConf->GetRootContainer()->FindSubControl(L"BtnMenu")->IsVisible());
 }
 
+// The call button asks the conference module itself before it calls: without a gatekeeper the user is
+// told why and nothing is dialled; the main window's answer to a hang-up brings the call button back.
+TEST_F(ChatPane, ACallRefusedByTheModuleSaysWhyAndAHangUpBringsTheCallButtonBack)
+{
+    CChatDlg* pDlg = Open(L"e@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    tagTImMemberInfo_Api tContact = pDlg->GetP2PContact();
+    PutUtf8Field(tContact.tAccount.achE164, L"1000003");
+    pDlg->SetP2PContact(tContact);
+    EXPECT_FALSE(pDlg->CanStartCall()) << "this test's middleware has no gatekeeper";
+    HWND hTip = pDlg->GetLastCallTip();
+    ASSERT_TRUE(hTip && IsWindowVisible(hTip));
+    EXPECT_EQ(pDlg->GetParentHwnd(), GetWindow(hTip, GW_OWNER));
+    PostMessageW(hTip, WM_CLOSE, 0, 0);
+
+    auto* pCall = pDlg->GetRootContainer()->FindSubControl(L"BtnVideoCall");
+    auto* pHang = pDlg->GetRootContainer()->FindSubControl(L"BtnVideoHangUp");
+    pCall->SetVisible(false);
+    pHang->SetVisible(true);
+    bool bHandled = false;
+    pDlg->MessageHandler(WM_CHAT_HANGUP_RESULT, 0, 0, bHandled);
+    EXPECT_FALSE(pCall->IsVisible()) << "no call ended: the buttons stay";
+    pDlg->MessageHandler(WM_CHAT_HANGUP_RESULT, 1, 0, bHandled);
+    EXPECT_TRUE(bHandled);
+    EXPECT_TRUE(pCall->IsVisible());
+    EXPECT_TRUE(pCall->IsEnabled());
+    EXPECT_FALSE(pHang->IsVisible());
+}
+
 TEST_F(ChatPane, EnterAndCtrlEnterSendByTheSetting)
 {
     CChatDlg* pDlg = Open(L"e@demo.velmora");

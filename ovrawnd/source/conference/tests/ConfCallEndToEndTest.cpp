@@ -1,6 +1,12 @@
 // Calls end to end on the demo world: Velmora.exe logged in as demo1 and conf_peer.exe as demo2 over
 // this test's conference server.
+#include "conference/tests/ConsoleClient.h"
 #include "login/tests/ConfRunKit.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "ZqvSimChat.h"
 
 using namespace ConfRunKit;
 namespace LD = LoginDriver;
@@ -9,23 +15,161 @@ namespace {
 // The answer page's Reply button, in the notice's client area below its 50-pixel title row.
 const POINT kReplyButton = {120, 149};
 
-// Clicks Reply until the notice goes: a click that comes before the
-// notice's first layout finds no button under it.
-bool ClickReply(HWND hPop)
+}
+
+namespace {
+
+// The shipped demo world with the chat router's port, so that the three processes' rooms meet.
+std::string DemoWorldWithRouter(uint16_t wPort)
 {
-    for (int i = 0; i < 600; ++i)
+    std::string world = ReadAll(std::wstring(VELMORA_BIN_DIR) + L"\\platform.json");
+    const size_t nOpen = world.find('{');
+    if (nOpen == std::string::npos || world.find("\"chat\"") != std::string::npos)
+        return std::string();
+    return world.insert(nOpen + 1, "\n  \"chat\": {\"router\": " + std::to_string(wPort) + "},");
+}
+
+// Velmora.exe reads the world the sim is told of; the setting goes when the test ends.
+class CWorldScope
+{
+public:
+    explicit CWorldScope(const std::wstring& strPath) { SetEnvironmentVariableW(L"ZQVSIM_WORLD", strPath.c_str()); }
+    ~CWorldScope()
     {
-        if (!IsWindowVisible(hPop))
-            return i > 0;
-        RECT rc = {};
-        GetClientRect(hPop, &rc);
-        if (rc.right == 260 && rc.bottom == 180 && i % 20 == 0)
-            LD::ClickAt(hPop, kReplyButton.x, kReplyButton.y, 0);
-        Sleep(50);
+        SetEnvironmentVariableW(L"ZQVSIM_WORLD", nullptr);
+        ZqvSimChat_StopRouter();
+    }
+};
+
+std::wstring TodaysConfLog()
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    wchar_t sz[32];
+    _snwprintf(sz, 32, L"%04d-%02d-%02d_conf_log.txt", now.wYear, now.wMonth, now.wDay);
+    sz[31] = 0;
+    return LD::DataDir() + L"log\\" + sz;
+}
+
+// The log's UTF-16 text from a byte offset on, as UTF-8.
+std::string Utf8From(const std::string& strUtf16, size_t nFrom)
+{
+    if (nFrom < 2)
+        nFrom = 2;
+    if (nFrom >= strUtf16.size())
+        return std::string();
+    const std::wstring w(reinterpret_cast<const wchar_t*>(strUtf16.data() + nFrom), (strUtf16.size() - nFrom) / 2);
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+// Kept for the reader of the run when the run asks for its output.
+void KeepOutput(const wchar_t* pszName, const std::string& text)
+{
+    wchar_t szOut[MAX_PATH] = {};
+    if (GetEnvironmentVariableW(L"VELMORA_TEST_OUT", szOut, MAX_PATH) && szOut[0])
+        WriteAll(std::wstring(szOut) + L"\\" + pszName, text, false);
+}
+
+// The lines of one command's answer: from the command's own first line to the prompt after it.
+std::string Answer(const std::string& out, size_t nFrom, const std::string& first)
+{
+    const size_t b = out.find(first, nFrom);
+    if (b == std::string::npos)
+        return std::string();
+    const size_t e = out.find("Velmora->", b);
+    return out.substr(b, e == std::string::npos ? std::string::npos : e - b);
+}
+
+BOOL CALLBACK CollectPop(HWND hWnd, LPARAM lp)
+{
+    auto* p = reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(lp);
+    DWORD dwPid = 0;
+    GetWindowThreadProcessId(hWnd, &dwPid);
+    wchar_t szClass[64] = {};
+    GetClassNameW(hWnd, szClass, 64);
+    if (dwPid == p->first && wcscmp(szClass, L"CPopContainerDlg") == 0 && IsWindowVisible(hWnd))
+        p->second.push_back(hWnd);
+    return TRUE;
+}
+
+// The program's notices shown now.
+std::vector<HWND> ShownPops(DWORD dwPid)
+{
+    std::pair<DWORD, std::vector<HWND>> found(dwPid, {});
+    EnumWindows(CollectPop, reinterpret_cast<LPARAM>(&found));
+    return found.second;
+}
+
+// The notices once a peer logged in: its coming online may show one first.
+std::vector<HWND> SettledPops(DWORD dwPid)
+{
+    LD::WaitWindow(dwPid, 0, L"CPopContainerDlg", 10000);
+    return ShownPops(dwPid);
+}
+
+// Clicks Reply on the program's notices until the answer is seen: another notice (a contact coming
+// online) may show at any time, and a click before a notice's first layout finds no button.
+bool ReplyUntil(DWORD dwPid, const std::function<bool(DWORD)>& answered)
+{
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kWaitMs;)
+    {
+        for (HWND h : ShownPops(dwPid))
+        {
+            RECT rc = {};
+            GetClientRect(h, &rc);
+            if (rc.right == 260 && rc.bottom == 180)
+                LD::ClickAt(h, kReplyButton.x, kReplyButton.y, 0);
+        }
+        if (answered(2000))
+            return true;
     }
     return false;
 }
+
+// A notice that was not among those shown before, or null.
+HWND WaitNewPop(DWORD dwPid, const std::vector<HWND>& vtBefore)
+{
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kWaitMs; Sleep(100))
+        for (HWND h : ShownPops(dwPid))
+            if (std::find(vtBefore.begin(), vtBefore.end(), h) == vtBefore.end())
+                return h;
+    return nullptr;
 }
+
+}  // namespace
+
+namespace {
+// The program's console port, asked while it is the prefix's only program in the console's range.
+WORD WaitConsolePort(DWORD dwPid)
+{
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kWaitMs; Sleep(200))
+        for (WORD wPort : ConsoleClient::PortsOf(dwPid))
+        {
+            // The program's console knows the program's own commands.
+            ConsoleClient::CSession console(wPort);
+            console.Type("lc confmember");
+            if (console.ReadUntil("commands)", 5000) && console.Output().find("  confmemberlist") != std::string::npos)
+                return wPort;
+        }
+    return 0;
+}
+
+// The conference log's lines written since the offset, once the program wrote out what it holds.
+std::string ConfLogSince(WORD wConsole, size_t nFrom)
+{
+    if (wConsole)
+    {
+        ConsoleClient::CSession console(wConsole);
+        console.Type("writelogtodisk");
+        console.ReadUntil("->", 3000);
+    }
+    return Utf8From(ReadAll(TodaysConfLog()), nFrom);
+}
+}  // namespace
 
 // demo2 calls; demo1's incoming-call pop-up shows with its answer buttons and Reply connects both;
 // demo2 ends the call and both are idle again.
@@ -38,28 +182,37 @@ TEST(ConfCallEndToEnd, VelmoraExeAnswersACallFromItsPopUp)
     HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
     ASSERT_NE(nullptr, hMain) << "no main window, or a box of the login form took no text";
     ASSERT_TRUE(WaitServer("\"number\":\"8001\"")) << "Velmora.exe never registered with the conference server";
+    ASSERT_TRUE(WaitMainView(hMain)) << "the main panel never showed; " << LD::ShownWindows(run.m_pi.dwProcessId);
+    const WORD wConsole = WaitConsolePort(run.m_pi.dwProcessId);
+    const size_t nLogFrom = ReadAll(TodaysConfLog()).size();
 
     const std::wstring strScript = LD::DataDir() + L"conf-call-peer.txt";
     const std::wstring strReport = LD::DataDir() + L"conf-call-report.txt";
     DeleteFileW(strReport.c_str());
     DeleteFileW((strScript + L".go").c_str());
-    ASSERT_TRUE(WriteAll(strScript, "ready\ncall 8001\nwait 12032\nstate\nawait hangup\nhangup\nwait 12033\nstate\nawait finish\n",
+    ASSERT_TRUE(WriteAll(strScript,
+                         "ready\nawait call\ncall 8001\nwait 12032\nstate\nawait hangup\nhangup\nwait 12033\nstate\n"
+                         "await finish\n",
                          false));
     run.m_hPeer = StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript, strReport);
     ASSERT_NE(nullptr, run.m_hPeer);
     ASSERT_TRUE(WaitLine(strReport, "ready")) << ReadAll(strReport);
 
-    HWND hPop = LD::WaitWindow(run.m_pi.dwProcessId, 0, L"CPopContainerDlg", kWaitMs);
-    ASSERT_NE(nullptr, hPop) << "no incoming-call pop-up; " << LD::ShownWindows(run.m_pi.dwProcessId);
+    // demo2's coming online may show its notice first: the call's is the one after.
+    const std::vector<HWND> vtOnline = SettledPops(run.m_pi.dwProcessId);
+    ASSERT_TRUE(WriteAll(strScript + L".go", "call\n", true));
+    HWND hPop = WaitNewPop(run.m_pi.dwProcessId, vtOnline);
+    ASSERT_NE(nullptr, hPop) << "no incoming-call pop-up; " << LD::ShownWindows(run.m_pi.dwProcessId) << "\n"
+                             << ReadAll(strReport) << "\n" << ConfLogSince(wConsole, nLogFrom);
     wchar_t szTitle[128] = {};
     GetWindowTextW(hPop, szTitle, 128);
     EXPECT_STRNE(L"", szTitle);
     EXPECT_EQ("ringing", TermState("8001"));
-    ASSERT_TRUE(ClickReply(hPop)) << "Reply never took the pop-up away";
-
-    ASSERT_TRUE(WaitLine(strReport, "state calling=0 wait=0 p2p=1")) << ReadAll(strReport);
+    ASSERT_TRUE(ReplyUntil(run.m_pi.dwProcessId,
+                           [&](DWORD dwMs) { return WaitLine(strReport, "state calling=0 wait=0 p2p=1", dwMs); }))
+        << ReadAll(strReport);
     EXPECT_TRUE(WaitTermState("8001", "p2p")) << TermState("8001");
-    EXPECT_FALSE(IsWindowVisible(hPop)) << "the pop-up stays after the answer";
+    EXPECT_TRUE(PanelDriver::WaitFor([&] { return !IsWindowVisible(hPop); }, 20000)) << "the pop-up stays after the answer";
 
     ASSERT_TRUE(WriteAll(strScript + L".go", "hangup\n", true));
     ASSERT_TRUE(WaitLine(strReport, "state calling=0 wait=0 p2p=0 mconf=0")) << ReadAll(strReport);
@@ -84,21 +237,27 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAConferenceFromItsPopUp)
     HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
     ASSERT_NE(nullptr, hMain) << "no main window, or a box of the login form took no text";
     ASSERT_TRUE(WaitServer("\"number\":\"8001\"")) << "Velmora.exe never registered with the conference server";
+    ASSERT_TRUE(WaitMainView(hMain)) << "the main panel never showed; " << LD::ShownWindows(run.m_pi.dwProcessId);
 
     const std::wstring strScript = LD::DataDir() + L"conf-create-peer.txt";
     const std::wstring strReport = LD::DataDir() + L"conf-create-report.txt";
     DeleteFileW(strReport.c_str());
     DeleteFileW((strScript + L".go").c_str());
-    ASSERT_TRUE(WriteAll(strScript, "ready\ncreate Weekly 8001\nmembers 2\nawait end\nend\nwait 12041\nawait finish\n",
+    ASSERT_TRUE(WriteAll(strScript,
+                         "ready\nawait create\ncreate Weekly 8001\nmembers 2\nawait end\nend\nwait 12041\n"
+                         "await finish\n",
                          false));
     run.m_hPeer = StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript, strReport);
     ASSERT_NE(nullptr, run.m_hPeer);
     ASSERT_TRUE(WaitLine(strReport, "ready")) << ReadAll(strReport);
 
-    HWND hPop = LD::WaitWindow(run.m_pi.dwProcessId, 0, L"CPopContainerDlg", kWaitMs);
+    const std::vector<HWND> vtOnline = SettledPops(run.m_pi.dwProcessId);
+    ASSERT_TRUE(WriteAll(strScript + L".go", "create\n", true));
+    HWND hPop = WaitNewPop(run.m_pi.dwProcessId, vtOnline);
     ASSERT_NE(nullptr, hPop) << "no invitation pop-up; " << LD::ShownWindows(run.m_pi.dwProcessId);
-    ASSERT_TRUE(ClickReply(hPop)) << "Reply never took the pop-up away";
-    ASSERT_TRUE(WaitLine(strReport, "members ")) << ReadAll(strReport);
+    ASSERT_TRUE(
+        ReplyUntil(run.m_pi.dwProcessId, [&](DWORD dwMs) { return WaitLine(strReport, "members ", dwMs); }))
+        << ReadAll(strReport);
     EXPECT_NE(std::string::npos, ReadAll(strReport).find(":8001")) << ReadAll(strReport);
     EXPECT_TRUE(WaitTermState("8001", "conf")) << TermState("8001");
 
@@ -110,4 +269,300 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAConferenceFromItsPopUp)
     DeleteFileW(strScript.c_str());
     DeleteFileW((strScript + L".go").c_str());
     DeleteFileW(strReport.c_str());
+}
+
+
+// demo2 makes a conference with demo1 and invites demo3 as its chairman; demo3's invitation rings and
+// it answers, demo1 answers from its pop-up. The console lists the three members, demo2 first, and the
+// conference's chat room, which the three share; demo2 and demo3 talk in it and see demo1 there. demo2
+// ends the conference: demo1 shows the end, lists no members and is out of the room.
+TEST(ConfCallEndToEnd, VelmoraExeJoinsAThreePartyConferenceAndItsRoom)
+{
+    CConfRun run;
+    const uint16_t wRouter = ZqvSimChat_StartRouter();
+    ASSERT_NE(0, wRouter);
+    const std::string strWorldText = DemoWorldWithRouter(wRouter);
+    ASSERT_FALSE(strWorldText.empty());
+    const std::wstring strWorld = LD::DataDir() + L"conf-three-world.json";
+    ASSERT_TRUE(WriteAll(strWorld, strWorldText, false));
+    CWorldScope world(strWorld);
+    ASSERT_EQ(1, ZqvSim_LoadWorld(strWorld.c_str()));
+    ASSERT_EQ(kDemoConfPort, StartDemoConfServer()) << "the demo world's conference port is taken";
+    const size_t nLogFrom = ReadAll(TodaysConfLog()).size();
+
+    HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
+    ASSERT_NE(nullptr, hMain) << "no main window, or a box of the login form took no text";
+    ASSERT_TRUE(WaitServer("\"number\":\"8001\"")) << "Velmora.exe never registered with the conference server";
+    ASSERT_TRUE(WaitMainView(hMain)) << "the main panel never showed; " << LD::ShownWindows(run.m_pi.dwProcessId);
+    const WORD wConsole = WaitConsolePort(run.m_pi.dwProcessId);
+    ASSERT_NE(0, wConsole) << "the program's console listens nowhere";
+
+    const std::wstring strScript2 = LD::DataDir() + L"conf-three-demo2.txt", strReport2 = strScript2 + L".report";
+    const std::wstring strScript3 = LD::DataDir() + L"conf-three-demo3.txt", strReport3 = strScript3 + L".report";
+    for (const std::wstring& f : {strReport2, strReport3, strScript2 + L".go", strScript3 + L".go"})
+        DeleteFileW(f.c_str());
+    ASSERT_TRUE(WriteAll(strScript3,
+                         "ready\nwait 12031\nanswer\nmembers 3\nroom\nroommembers 3\nroomheard demo2-in-the-room\n"
+                         "roomsay demo3-heard-you\nawait end\nwait 12041\nawait finish\n",
+                         false));
+    ASSERT_TRUE(WriteAll(strScript2,
+                         "ready\nawait create\ncreate Weekly 8001\nmembers 2\ninvite 8005\nmembers 3\nroom\n"
+                         "roommembers 3\n"
+                         "roomsay demo2-in-the-room\nroomheard demo3-heard-you\nawait end\nend\nwait 12041\n"
+                         "roommembers 2\nawait finish\n",
+                         false));
+    HANDLE hPeer3 = StartConfPeer(strWorld, L"demo3", L"Demo-789", strScript3, strReport3);
+    ASSERT_NE(nullptr, hPeer3);
+    ASSERT_TRUE(WaitLine(strReport3, "ready")) << ReadAll(strReport3);
+    run.m_hPeer = StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript2, strReport2);
+    ASSERT_NE(nullptr, run.m_hPeer);
+    struct TPeerEnd
+    {
+        HANDLE h;
+        ~TPeerEnd()
+        {
+            if (WaitForSingleObject(h, 20000) != WAIT_OBJECT_0)
+                TerminateProcess(h, 99);
+            CloseHandle(h);
+        }
+    } peer3{hPeer3};
+
+    // demo2's coming online shows its notice first: the invitation is the notice that comes after.
+    ASSERT_TRUE(WaitLine(strReport2, "ready")) << ReadAll(strReport2);
+    const std::vector<HWND> vtOnline = SettledPops(run.m_pi.dwProcessId);
+    ASSERT_TRUE(WriteAll(strScript2 + L".go", "create\n", true));
+    HWND hPop = WaitNewPop(run.m_pi.dwProcessId, vtOnline);
+    ASSERT_NE(nullptr, hPop) << "no invitation pop-up; " << LD::ShownWindows(run.m_pi.dwProcessId) << "\n"
+                             << ReadAll(strReport2) << "\n" << ConfLogSince(wConsole, nLogFrom);
+    ASSERT_TRUE(
+        ReplyUntil(run.m_pi.dwProcessId, [&](DWORD dwMs) { return WaitLine(strReport2, "members ", dwMs); }))
+        << ReadAll(strReport2);
+    // The chairman's invitation rang at demo3 as a conference call, and it answered.
+    ASSERT_TRUE(WaitLine(strReport3, "members ")) << ReadAll(strReport3) << "\ndemo2:\n" << ReadAll(strReport2)
+                                                  << "\n8005: " << TermState("8005");
+    ASSERT_TRUE(WaitLine(strReport2, "members ")) << ReadAll(strReport2);
+    EXPECT_TRUE(WaitTermState("8005", "conf")) << TermState("8005");
+    EXPECT_TRUE(WaitTermState("8001", "conf")) << TermState("8001");
+
+    // Both peers asked for the conference's room and got the same one, demo1 in it.
+    ASSERT_TRUE(WaitLine(strReport2, "roommembers 3")) << ReadAll(strReport2);
+    ASSERT_TRUE(WaitLine(strReport3, "roommembers 3")) << ReadAll(strReport3);
+    auto roomOf = [](const std::string& report) {
+        const size_t at = ("\n" + report).find("\nroom ");
+        return at == std::string::npos ? std::string() : report.substr(at + 5, report.find('\n', at) - at - 5);
+    };
+    const std::string strRoom = roomOf(ReadAll(strReport2));
+    ASSERT_FALSE(strRoom.empty()) << ReadAll(strReport2);
+    EXPECT_EQ(strRoom, roomOf(ReadAll(strReport3))) << "the peers' rooms differ";
+    EXPECT_NE(std::string::npos, ReadAll(strReport3).find("demo1@im.demo.velmora.com")) << ReadAll(strReport3);
+    EXPECT_TRUE(WaitLine(strReport3, "roomheard demo2-in-the-room")) << ReadAll(strReport3);
+    EXPECT_TRUE(WaitLine(strReport2, "roomheard demo3-heard-you")) << ReadAll(strReport2);
+
+    // The console during the conference: three members, the chairman first; the peers' room, type 2.
+    ConsoleClient::CSession console(wConsole);
+    ASSERT_TRUE(console.IsOpen());
+    std::string strMembers;
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kWaitMs; Sleep(500))
+    {
+        const size_t nFrom = console.Output().size();
+        console.Type("confmemberlist");
+        console.ReadUntil("[confmemberlist] nSize", 10000, nFrom);
+        console.ReadUntil("bIsMute", 10000, console.Output().find("[confmemberlist] nSize", nFrom));
+        Sleep(300);
+        console.ReadUntil("->", 2000, console.Output().find("[confmemberlist] nSize", nFrom));
+        strMembers = Answer(console.Output(), nFrom, "[confmemberlist] nSize");
+        if (strMembers.find("nSize = 3.") != std::string::npos)
+            break;
+    }
+    KeepOutput(L"members.txt", strMembers);
+    ASSERT_NE(std::string::npos, strMembers.find("nSize = 3.")) << "the console printed: " << console.Output();
+    const size_t nFirst = strMembers.find("achE164 = ");
+    ASSERT_NE(std::string::npos, nFirst) << strMembers;
+    EXPECT_EQ(0u, strMembers.compare(nFirst, 14, "achE164 = 8002")) << strMembers;
+    for (const char* pszNumber : {"achE164 = 8001", "achE164 = 8005"})
+        EXPECT_NE(std::string::npos, strMembers.find(pszNumber)) << strMembers;
+
+    console.Type("uilogon");
+    std::string strGroup;
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kWaitMs; Sleep(500))
+    {
+        const size_t nFrom = console.Output().size();
+        console.Type("showconfmchatinfo");
+        console.ReadUntil("Type:", 10000, nFrom);
+        strGroup = Answer(console.Output(), nFrom, "-----Conf MultiChat Info------");
+        strGroup = strGroup.substr(0, strGroup.find("Type:") == std::string::npos ? strGroup.size()
+                                                                                   : strGroup.find('\n', strGroup.find("Type:")) + 1);
+        if (strGroup.find(strRoom) != std::string::npos)
+            break;
+    }
+    console.Type("uilogoff");
+    KeepOutput(L"chatgroup.txt", strGroup);
+    KeepOutput(L"room.txt", strRoom + "\n");
+    EXPECT_NE(std::string::npos, strGroup.find("RoomID: " + strRoom)) << strGroup;
+    EXPECT_NE(std::string::npos, strGroup.find("Type: 2")) << strGroup;
+
+    // demo2 ends it: demo1 shows the end, has no members and leaves the room.
+    const std::vector<HWND> vtBefore = ShownPops(run.m_pi.dwProcessId);
+    ASSERT_TRUE(WriteAll(strScript2 + L".go", "end\n", true));
+    ASSERT_TRUE(WriteAll(strScript3 + L".go", "end\n", true));
+    ASSERT_TRUE(WaitLine(strReport2, "12041")) << ReadAll(strReport2);
+    HWND hEnd = nullptr;
+    for (DWORD t0 = GetTickCount(); !hEnd && GetTickCount() - t0 < kWaitMs; Sleep(100))
+        for (HWND h : ShownPops(run.m_pi.dwProcessId))
+            if (std::find(vtBefore.begin(), vtBefore.end(), h) == vtBefore.end())
+                hEnd = h;
+    EXPECT_NE(nullptr, hEnd) << "no notice of the conference's end; " << LD::ShownWindows(run.m_pi.dwProcessId) << "\n"
+                             << ConfLogSince(wConsole, nLogFrom);
+    EXPECT_TRUE(WaitTermState("8001", "idle")) << TermState("8001");
+    std::string strAfter;
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kWaitMs; Sleep(500))
+    {
+        const size_t nFrom = console.Output().size();
+        console.Type("confmemberlist");
+        console.ReadUntil("[confmemberlist] nSize", 10000, nFrom);
+        strAfter = Answer(console.Output(), nFrom, "[confmemberlist] nSize");
+        if (strAfter.find("nSize = 0.") != std::string::npos)
+            break;
+    }
+    EXPECT_NE(std::string::npos, strAfter.find("nSize = 0.")) << strAfter;
+    ASSERT_TRUE(WaitLine(strReport2, "roommembers 2")) << ReadAll(strReport2);
+    const std::string strReport = ReadAll(strReport2);
+    const std::string strLast = strReport.substr(strReport.rfind("roommembers 2"));
+    EXPECT_EQ(std::string::npos, strLast.substr(0, strLast.find('\n')).find("demo1@")) << "demo1 stays in the room";
+
+    // The run's conference log, once its end is written.
+    std::string strLog;
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < 20000; Sleep(500))
+    {
+        strLog = ConfLogSince(wConsole, nLogFrom);
+        if (strLog.find("MultiConfEndedMsg") != std::string::npos)
+            break;
+    }
+    KeepOutput(L"conf_log.txt", strLog);
+    EXPECT_NE(std::string::npos, strLog.find("MultiConfEndedMsg")) << "the conference log holds no end";
+
+    ASSERT_TRUE(WriteAll(strScript2 + L".go", "finish\n", true));
+    ASSERT_TRUE(WriteAll(strScript3 + L".go", "finish\n", true));
+    EXPECT_TRUE(WaitLine(strReport2, "done")) << ReadAll(strReport2);
+    EXPECT_TRUE(WaitLine(strReport3, "done")) << ReadAll(strReport3);
+    for (const std::wstring& f : {strScript2, strScript3, strReport2, strReport3, strScript2 + L".go",
+                                  strScript3 + L".go", strWorld})
+        DeleteFileW(f.c_str());
+}
+
+namespace {
+// The chat window's call and hang-up buttons share one place at the right of the pane's tool bar.
+const RECT kCallButton = {414, 377, 484, 405};
+
+int CountIn(HWND hWnd, const RECT& rc, bool (*pfnKind)(DWORD))
+{
+    const PanelDriver::CGrab grab(hWnd);
+    int n = 0;
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x)
+            n += pfnKind(grab.At(x, y)) ? 1 : 0;
+    return n;
+}
+
+// The enabled call button shows its blue text.
+bool WaitCallButton(HWND hChat)
+{
+    return PanelDriver::WaitFor([&] { return CountIn(hChat, kCallButton, PanelDriver::IsBlue) > 15; }, kWaitMs);
+}
+
+size_t CountLines(const std::wstring& report, const std::string& prefix)
+{
+    const std::string s = "\n" + ReadAll(report);
+    size_t n = 0;
+    for (size_t at = s.find("\n" + prefix); at != std::string::npos; at = s.find("\n" + prefix, at + 1))
+        ++n;
+    return n;
+}
+
+bool WaitCount(const std::wstring& report, const std::string& prefix, size_t nCount, DWORD dwMs = kWaitMs)
+{
+    return PanelDriver::WaitFor([&] { return CountLines(report, prefix) >= nCount; }, dwMs);
+}
+
+// Clicks the button at the call place until the peer's report shows the line once more.
+bool ClickCallPlace(HWND hChat, const std::wstring& report, const std::string& prefix)
+{
+    const size_t nBefore = CountLines(report, prefix);
+    for (int nTry = 0; nTry < 5; ++nTry)
+    {
+        LD::ClickAt(hChat, (kCallButton.left + kCallButton.right) / 2, (kCallButton.top + kCallButton.bottom) / 2, 0);
+        if (WaitCount(report, prefix, nBefore + 1, 12000))
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+// demo2 writes to demo1, whose notice opens the chat; demo1 calls from the chat window, demo2 answers and
+// both are in the call; demo1's hang-up button ends it and both are idle. demo1 calls again and demo2
+// ends that one: both idle, and demo1's call button is back.
+TEST(ConfCallEndToEnd, VelmoraExeCallsFromAChatWindowAndHangsUp)
+{
+    CConfRun run;
+    const uint16_t wRouter = ZqvSimChat_StartRouter();
+    ASSERT_NE(0, wRouter);
+    const std::wstring strWorld = LD::DataDir() + L"conf-chatcall-world.json";
+    ASSERT_TRUE(WriteAll(strWorld, DemoWorldWithRouter(wRouter), false));
+    CWorldScope world(strWorld);
+    ASSERT_EQ(1, ZqvSim_LoadWorld(strWorld.c_str()));
+    ASSERT_EQ(kDemoConfPort, StartDemoConfServer()) << "the demo world's conference port is taken";
+    HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
+    ASSERT_NE(nullptr, hMain) << "no main window, or a box of the login form took no text";
+    ASSERT_TRUE(WaitServer("\"number\":\"8001\"")) << "Velmora.exe never registered with the conference server";
+    ASSERT_TRUE(WaitMainView(hMain)) << "the main panel never showed; " << LD::ShownWindows(run.m_pi.dwProcessId);
+    const WORD wConsole = WaitConsolePort(run.m_pi.dwProcessId);
+    const size_t nLogFrom = ReadAll(TodaysConfLog()).size();
+
+    const std::wstring strScript = LD::DataDir() + L"conf-chatcall-peer.txt", strReport = strScript + L".report";
+    DeleteFileW(strReport.c_str());
+    DeleteFileW((strScript + L".go").c_str());
+    ASSERT_TRUE(WriteAll(strScript,
+                         "ready\nsend demo1@im.demo.velmora.com call-me-back\nwait 12031\nanswer\nwait 12032\nstate\n"
+                         "wait 12033\nstate\nwait 12031 2\nanswer\nwait 12032 2\nstate\nhangup\nwait 12033 2\nstate\n"
+                         "await finish\n",
+                         false));
+    run.m_hPeer = StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript, strReport);
+    ASSERT_NE(nullptr, run.m_hPeer);
+    ASSERT_TRUE(WaitLine(strReport, "ready")) << ReadAll(strReport);
+
+    // The new-message notice's "view" opens the chat with demo2.
+    HWND hChat = nullptr;
+    for (DWORD t0 = GetTickCount(); !hChat && GetTickCount() - t0 < kWaitMs; Sleep(500))
+    {
+        if (HWND hPop = LD::WaitWindow(run.m_pi.dwProcessId, 0, L"CPopContainerDlg", 500))
+            LD::ClickAt(hPop, 196, 156, 0);
+        hChat = LD::WaitWindow(run.m_pi.dwProcessId, 0, L"CChatDlgWnd", 500);
+    }
+    ASSERT_NE(nullptr, hChat) << "no chat window; " << LD::ShownWindows(run.m_pi.dwProcessId);
+    const bool bCallable = WaitCallButton(hChat);
+    PanelDriver::CGrab(hChat).Save(L"chatcall_before");
+    ASSERT_TRUE(bCallable) << "the chat's call button never became usable\n" << ConfLogSince(wConsole, nLogFrom);
+
+    // demo1 calls, demo2 answers: both in the call.
+    ASSERT_TRUE(ClickCallPlace(hChat, strReport, "12031")) << ReadAll(strReport);
+    ASSERT_TRUE(WaitLine(strReport, "state calling=0 wait=0 p2p=1")) << ReadAll(strReport);
+    EXPECT_TRUE(WaitTermState("8001", "p2p")) << TermState("8001");
+    // The call's video now covers the chat window; its hang-up button is where the call button was.
+
+    // demo1's hang-up button ends it.
+    ASSERT_TRUE(ClickCallPlace(hChat, strReport, "12033")) << ReadAll(strReport);
+    EXPECT_TRUE(WaitTermState("8001", "idle")) << TermState("8001");
+    EXPECT_TRUE(WaitTermState("8002", "idle")) << TermState("8002");
+
+    // A second call, which demo2 ends.
+    ASSERT_TRUE(WaitCallButton(hChat)) << "the call button did not come back after the hang-up";
+    ASSERT_TRUE(ClickCallPlace(hChat, strReport, "12031")) << ReadAll(strReport);
+    ASSERT_TRUE(WaitCount(strReport, "12033", 2)) << ReadAll(strReport);
+    EXPECT_TRUE(WaitTermState("8001", "idle")) << TermState("8001");
+    EXPECT_TRUE(WaitTermState("8002", "idle")) << TermState("8002");
+    EXPECT_TRUE(WaitCallButton(hChat)) << "the call button did not come back after the peer's hang-up";
+    ASSERT_TRUE(WriteAll(strScript + L".go", "finish\n", true));
+    EXPECT_TRUE(WaitLine(strReport, "done")) << ReadAll(strReport);
+    for (const std::wstring& f : {strScript, strReport, strScript + L".go", strWorld})
+        DeleteFileW(f.c_str());
 }

@@ -167,3 +167,176 @@ TEST_F(ConfMemberModel, CustomLayoutReadsBackDenselyByPosition)
         }
     }
 }
+
+namespace {
+std::vector<uint32_t> ViewIds(const std::vector<TViewMtItem>& vt)
+{
+    std::vector<uint32_t> v;
+    for (const TViewMtItem& i : vt)
+        v.push_back(i.tMt.m_dwTerId * 10 + i.bSeeing);
+    return v;
+}
+}
+
+TEST_F(ConfMemberModel, ViewAndPollListsPutSpeakersFirstAndReadTheModule)
+{
+    pCtrl->ConfStart();
+    conf.vtSeeing = {2};
+    conf.vtPolled = {1};
+    // TerId and the watched flag: the speaker 3 first, the own terminal left out.
+    EXPECT_EQ((std::vector<uint32_t>{30, 21}), ViewIds(pCtrl->GetViewMtList()));
+    EXPECT_STREQ(L"8003", pCtrl->GetViewMtList()[0].tMt.m_strE164Name);
+
+    const std::vector<TPollMtItem> poll = pCtrl->GetPollMtList();
+    ASSERT_EQ(3u, poll.size());
+    EXPECT_EQ((std::vector<uint32_t>{3, 2, 1}), (std::vector<uint32_t>{poll[0].MtID, poll[1].MtID, poll[2].MtID}));
+    EXPECT_EQ(1u, poll[0].bSpeaker);
+    EXPECT_EQ(0u, poll[1].bSpeaker);
+    EXPECT_EQ((std::vector<uint32_t>{0, 0, 1}),
+              (std::vector<uint32_t>{poll[0].bInPollList, poll[1].bInPollList, poll[2].bInPollList}));
+    EXPECT_EQ(1u, poll[0].bNotPolling);
+    conf.bPolling = 1;
+    EXPECT_EQ(0u, pCtrl->GetPollMtList()[0].bNotPolling);
+}
+
+TEST_F(ConfMemberModel, WatchingATerminalStopsThePollAndAWatchedOneOnlyRefreshes)
+{
+    CMessageCounter view, poll;
+    pCtrl->SetSlot(SLOT_VIEW, view.Wnd());
+    pCtrl->SetSlot(SLOT_POLL, poll.Wnd());
+    conf.vtSeeing = {2};
+    EXPECT_FALSE(pCtrl->ReqSeeTer(Mt(1, 2, L"demo2", L"8002"), 0));
+    EXPECT_TRUE(conf.calls.empty());
+    EXPECT_EQ((std::vector<std::string>{"5234:5237"}), view.got);
+
+    conf.bPolling = 1;
+    EXPECT_TRUE(pCtrl->ReqSeeTer(Mt(1, 3, L"demo3", L"8003"), 0));
+    EXPECT_EQ((std::vector<std::string>{"StopPoll", "See 3 media 3 remote 0"}), conf.calls);
+    EXPECT_EQ((std::vector<std::string>{"5234:5239"}), poll.got);
+
+    // The far-end camera asks for the video alone, with remote control.
+    conf.calls.clear();
+    conf.bPolling = 0;
+    pCtrl->SeeTerminal(1, 3);
+    EXPECT_EQ((std::vector<std::string>{"See 3 media 1 remote 1"}), conf.calls);
+    EXPECT_EQ(1u, pCtrl->GetViewMediaType());
+}
+
+TEST_F(ConfMemberModel, PollSelectionStartsOnlyWithMembersAndFollowsTheModule)
+{
+    CMessageCounter view, poll;
+    pCtrl->SetSlot(SLOT_VIEW, view.Wnd());
+    pCtrl->SetSlot(SLOT_POLL, poll.Wnd());
+    pCtrl->StartPoll();
+    EXPECT_TRUE(conf.calls.empty()) << "an empty selection sends nothing";
+
+    pCtrl->SetPollMember(1, 2, true);
+    pCtrl->SetPollMember(1, 2, true);
+    pCtrl->SetPollMember(1, 3, true);
+    pCtrl->SetPollMember(1, 4, true);
+    pCtrl->SetPollMember(1, 2, false);
+    ASSERT_EQ(2u, pCtrl->GetPollSelection().size());
+    EXPECT_TRUE(pCtrl->IsPollMember(Mt(1, 3, L"", L"")));
+    EXPECT_FALSE(pCtrl->IsPollMember(Mt(1, 2, L"", L"")));
+    pCtrl->SetPollMediaType(1);
+    pCtrl->SetPollInterval(10);
+    conf.bSeeing = 1;
+    pCtrl->StartPoll();
+    EXPECT_EQ((std::vector<std::string>{"CancelSee", "StartPoll 1 10 3 4"}), conf.calls);
+    EXPECT_EQ((std::vector<std::string>{"5234:5239"}), view.got) << "the view dialog closes";
+
+    pCtrl->SetPollSelectAll(true);
+    conf.dwPollAction = 1;
+    conf.wPollInterval = 30;
+    pCtrl->OnPollUpdated();
+    TConfPollParam t = pCtrl->GetPollParam();
+    EXPECT_EQ(1u, t.bSelectAll);
+    EXPECT_EQ(30, t.wInterval);
+    EXPECT_EQ(3u, t.dwMediaType);
+    EXPECT_EQ((std::vector<std::string>{"5234:5235"}), poll.got);
+    conf.dwPollAction = 2;
+    pCtrl->OnPollUpdated();
+    EXPECT_EQ(0u, pCtrl->GetPollParam().bSelectAll) << "a stopped poll clears the choice of all";
+    pCtrl->SetPollSelectAll(false);
+    EXPECT_TRUE(pCtrl->GetPollSelection().empty());
+}
+
+TEST_F(ConfMemberModel, AFailedViewShowsOneBoxAtATime)
+{
+    pCtrl->ShowInspectFail();
+    HWND hBox = pCtrl->GetSlot(SLOT_INSPECT_FAIL);
+    ASSERT_TRUE(hBox && IsWindowVisible(hBox));
+    wchar_t szClass[64] = {};
+    GetClassNameW(hBox, szClass, 64);
+    EXPECT_STREQ(L"CMessageBoxDlg", szClass);
+    pCtrl->ShowInspectFail();
+    EXPECT_EQ(hBox, pCtrl->GetSlot(SLOT_INSPECT_FAIL)) << "a visible box is raised, not doubled";
+    SendMessageW(hBox, WM_CLOSE, 0, 0);
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
+    EXPECT_FALSE(IsWindow(hBox) && IsWindowVisible(hBox));
+    pCtrl->ShowInspectFail();
+    HWND hNext = pCtrl->GetSlot(SLOT_INSPECT_FAIL);
+    EXPECT_TRUE(hNext && IsWindowVisible(hNext));
+    SendMessageW(hNext, WM_CLOSE, 0, 0);
+}
+
+namespace {
+struct TRecallAsked
+{
+    std::wstring note, phone;
+    bool bAutoNo;
+};
+std::vector<TRecallAsked> g_recalls;
+HWND OpenRecall(const CUIString& strNote, const CUIString& strPhone, bool bAutoNo)
+{
+    g_recalls.push_back({static_cast<const wchar_t*>(strNote), static_cast<const wchar_t*>(strPhone), bAutoNo});
+    return CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+}
+}
+
+TEST_F(ConfMemberModel, ADroppedPhoneIsOfferedAgainUnlessTheChairHungItUp)
+{
+    g_recalls.clear();
+    CConfCtrlLogic::SetRecallWndFactory(OpenRecall);
+    conf.vtMembers.push_back(Mt(1, 8, L"13800000000", L"", 1));
+    config.strRecallText = L"13800000000";
+    pCtrl->OnRecallDial();
+    EXPECT_TRUE(g_recalls.empty()) << "only the chairman is asked";
+
+    conf.bChair = 1;
+    pCtrl->SetMtCallDown(1, 8);
+    pCtrl->OnRecallDial();
+    EXPECT_TRUE(g_recalls.empty()) << "the chairman hung this phone up himself";
+    EXPECT_TRUE(pCtrl->GetHungUpPhones().empty());
+
+    config.bRecallDial = 0;
+    pCtrl->OnRecallDial();
+    ASSERT_EQ(1u, g_recalls.size());
+    EXPECT_NE(std::wstring::npos, g_recalls[0].note.find(L"[13800000000]"));
+    EXPECT_EQ(L"13800000000", g_recalls[0].phone);
+    EXPECT_TRUE(g_recalls[0].bAutoNo);
+    ASSERT_EQ(1u, pCtrl->GetTelQuitDlgs().size());
+    HWND hFirst = pCtrl->GetTelQuitDlgs()[0];
+
+    // An application closes the open questions; so does the end of the conference.
+    pCtrl->OnMtRequesting(1, Mt(1, 2, L"demo2", L"8002"));
+    EXPECT_FALSE(IsWindow(hFirst));
+    EXPECT_TRUE(pCtrl->GetTelQuitDlgs().empty());
+    config.bRecallDial = 1;
+    pCtrl->OnRecallDial();
+    ASSERT_EQ(2u, g_recalls.size());
+    EXPECT_FALSE(g_recalls[1].bAutoNo);
+    HWND hSecond = pCtrl->GetTelQuitDlgs()[0];
+    pCtrl->ConfEnd();
+    EXPECT_FALSE(IsWindow(hSecond));
+    EXPECT_TRUE(pCtrl->GetTelQuitDlgs().empty());
+
+    // Without the window's factory nothing opens.
+    CConfCtrlLogic::SetRecallWndFactory(nullptr);
+    conf.bChair = 1;
+    pCtrl->OnRecallDial();
+    EXPECT_EQ(2u, g_recalls.size());
+    EXPECT_TRUE(pCtrl->GetTelQuitDlgs().empty());
+}

@@ -419,3 +419,32 @@ TEST_F(ConfEventsTest, ACallStartedAndEndedIsNoticedAndEndsTheWhiteboard)
     EXPECT_NE(std::wstring::npos, std::wstring(static_cast<const wchar_t*>(lines[0])).find(L"demo2"));
     EXPECT_NE(std::wstring::npos, std::wstring(static_cast<const wchar_t*>(lines[1])).find(L"8002"));
 }
+
+TEST_F(ConfEventsTest, TheChairmanTipShowsOnlyToTheChairman)
+{
+    conf.bMConf = 1;
+    conf.tSelf = Mt(1, 1, L"demo1", L"8001");
+    conf.tChair = Mt(1, 2, L"demo2", L"8002");
+    strcpy(conf.tInfo.achConfE164, "7000");
+    strcpy(conf.tInfo.achConfName, "Weekly");
+    pLogic->JoinConfSucceeded();
+    EXPECT_EQ(nullptr, pLogic->GetChairmanTipPop()) << "a member gets no chairman's tip";
+    EXPECT_EQ(1u, chat.creates.size()) << "the join asks for the conference's chat group";
+
+    conf.tChair = Mt(1, 1, L"demo1", L"8001");
+    pLogic->ShowChairmanTipPopup();
+    CPopContainerDlg* pPop = pLogic->GetChairmanTipPop();
+    ASSERT_NE(nullptr, pPop);
+    // It slides in on its timer.
+    MSG msg;
+    for (DWORD t0 = GetTickCount(); !IsWindowVisible(pPop->GetHWND()) && GetTickCount() - t0 < 5000; Sleep(10))
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+    EXPECT_TRUE(IsWindowVisible(pPop->GetHWND()));
+    EXPECT_EQ(5, pPop->GetPopType());
+    EXPECT_EQ(English(L"STRING_YOU_CONF_MGR_SET_INFO"), std::wstring(pPop->GetPage()->GetText()));
+    EXPECT_EQ(10000u, static_cast<unsigned>(pPop->GetAutoCloseTime()));
+    // The end of the conference hides it.
+    pLogic->MultiConfEndedMsg(0);
+    EXPECT_FALSE(IsWindowVisible(pPop->GetHWND()));
+}

@@ -126,8 +126,40 @@ public:
     uint32_t DropConfMt(TConfMtInfo t) override { return Note("DropConfMt " + std::to_string(t.m_dwTerId)); }
     uint32_t ConfGetSpecTerStatusCmd(TConfMtInfo t) override { return Note("Status " + std::to_string(t.m_dwTerId)); }
     uint32_t ReqConfDetailInfo(CUIString, int) override { return Note("ReqConfDetailInfo"); }
+    // Watching and polling: the terminals watched and polled by TerId, the poll state as reported.
+    std::vector<uint32_t> vtSeeing, vtPolled;
+    uint32_t dwPollMedia = 3, dwPollAction = 2;
+    uint16_t wPollInterval = 5;
+    int IsSeeingTer(const TConfMtInfo& t) override { return Has(vtSeeing, t.m_dwTerId); }
+    int IsInPollList(const TConfMtInfo& t) override { return Has(vtPolled, t.m_dwTerId); }
+    uint32_t GetPollMediaType() override { return dwPollMedia; }
+    uint16_t GetPollInterval() override { return wPollInterval; }
+    uint32_t GetPollAction() override { return dwPollAction; }
+    uint32_t ReqConfSendThisTer(const TConfMtInfo& t, uint32_t dwMedia, int bRemote) override
+    {
+        return Note("See " + std::to_string(t.m_dwTerId) + " media " + std::to_string(dwMedia) + " remote " +
+                    std::to_string(bRemote));
+    }
+    uint32_t CancelConfSeeTer() override { return Note("CancelSee"); }
+    uint32_t StartPoll(uint32_t dwMedia, uint16_t wInterval, const std::vector<TConfMtInfo>& vt) override
+    {
+        std::string s = "StartPoll " + std::to_string(dwMedia) + " " + std::to_string(wInterval);
+        for (const TConfMtInfo& t : vt)
+            s += " " + std::to_string(t.m_dwTerId);
+        return Note(s);
+    }
+    uint32_t StopPoll() override { return Note("StopPoll"); }
+    uint32_t PausePoll() override { return Note("PausePoll"); }
+    uint32_t ResumePoll() override { return Note("ResumePoll"); }
 
 private:
+    static int Has(const std::vector<uint32_t>& vt, uint32_t dw)
+    {
+        for (uint32_t x : vt)
+            if (x == dw)
+                return 1;
+        return 0;
+    }
     uint32_t Note(const std::string& s)
     {
         calls.push_back(s);
@@ -160,6 +192,15 @@ public:
     int bFirewall = 0, bShowRemain = 1;
     int GetCallFirewall() override { return bFirewall; }
     int GetShowConfRemainTime() override { return bShowRemain; }
+    CUIString strRecallText;
+    int bRecallDial = 1;
+    CUIString GetRecallDialText() override { return strRecallText; }
+    int GetRecallDial() override { return bRecallDial; }
+    int ConfSetRecallDial(int n) override
+    {
+        bRecallDial = n;
+        return 0;
+    }
 };
 
 // A hidden window that keeps every message it is sent, wParam with it.

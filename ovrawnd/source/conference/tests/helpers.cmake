@@ -3,6 +3,8 @@
 if(TARGET ovrawnd_conference_tests)
   target_include_directories(ovrawnd_conference_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/login/tests)
   velmora_test_runs_program(ovrawnd_conference_tests)
+  # The end-to-end cases find and type at the program's console.
+  target_link_libraries(ovrawnd_conference_tests PRIVATE iphlpapi ws2_32)
   if(TARGET zqvsim)
     target_link_libraries(ovrawnd_conference_tests PRIVATE zqvsim)
   endif()

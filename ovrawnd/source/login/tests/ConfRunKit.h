@@ -10,6 +10,7 @@
 #include <string>
 
 #include "LoginDriver.h"
+#include "../../mainpanel/tests/endtoend/PanelDriver.h"
 #include "ZqvSim.h"
 #include "ZqvSimConf.h"
 
@@ -175,6 +176,14 @@ inline HWND StartAndLogIn(PROCESS_INFORMATION& pi, const wchar_t* pszAccount, co
         return nullptr;
     LD::ClickAt(hMain, LD::kLoginButton.x, LD::kLoginButton.y);
     return hMain;
+}
+
+// The login done and the main panel shown with one tab current, as the user
+// sees it: a call that comes earlier meets the login form's view.
+inline bool WaitMainView(HWND hMain, DWORD dwMs = kWaitMs)
+{
+    return PanelDriver::WaitFor(
+        [&] { return PanelDriver::CurrentTab(PanelDriver::CGrab(hMain), PanelDriver::PanelLeft(hMain)) >= 0; }, dwMs);
 }
 
 // The demo world's conference server, run in the test so that it can describe it. Another program on

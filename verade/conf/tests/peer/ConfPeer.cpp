@@ -21,7 +21,11 @@
 // video (shows the preview, first and second windows and hands them over) |
 // untilpixel STREAM NUMBER (until the stream's window shows NUMBER's band and
 // its frame counter moves) | dual start|stop (the desktop as assistant stream) |
-// cloudlist (asks for the conference's cloud recordings)
+// cloudlist (asks for the conference's cloud recordings) |
+// send JID TEXT (a chat message) |
+// room (asks for the conference's chat room; reports "room ROOMID") |
+// roomsay TEXT | roomheard TEXT (until a room message with the text came) |
+// roommembers N (until the room has N members; reports "roommembers N JID..." in jid order)
 // A terminal is named by its TerId or, as "@8003", by its number in the list.
 #include <windows.h>
 #include <cstdio>
@@ -30,11 +34,16 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
+#include "../../../chat/tests/ChatSession.h"
 #include "../ConfSession.h"
+#include "IMtcChat.h"
 #include "IMtcConf.h"
 #include "IMtcMonitor.h"
 #include "IMtcRecoder.h"
 #include "VideoProbe.h"
+#include "VerAdeChatMsg.h"
 #include "PeerProgram.h"
 #include "VerAde.h"
 #include "VerAdeConfMsg.h"
@@ -45,6 +54,9 @@ namespace
 {
 std::wstring g_report;
 std::wstring g_go;   // where the test signals the peers
+std::string g_self;  // this peer's jid
+std::string g_room;  // the conference's chat room, once given
+std::string g_heard = "\n";  // the texts of the room messages this peer got, a line each
 const uint32_t kMcuId = 1;
 
 void Report(const std::string& line)
@@ -237,6 +249,56 @@ bool RunLine(const std::string& line)
         }
         Report(ConfSession::ModesLine(p));
     }
+    else if (cmd == "send")
+    {
+        std::vector<unsigned char> msg = ChatSession::ChatMessage(rest, "Peer");
+        GetChatPtr()->SendP2PMsg(arg.c_str(), msg.data(), static_cast<uint16_t>(msg.size()));
+    }
+    else if (cmd == "room")
+    {
+        const tagTMtConfInfo_Api* pInfo = p->GetConfInfo();
+        TChatGroupInfo req = {};
+        req.nRoomType = ZQVMT_CHAT_ROOM_CONF;
+        if (pInfo)
+        {
+            strncpy(req.achName, pInfo->achConfName, sizeof(req.achName) - 1);
+            strncpy(req.achConfE164, pInfo->achConfE164, sizeof(req.achConfE164) - 1);
+        }
+        const int nBefore = TestSupport::CountSeen(MTC_UI_MULTI_CHAT_CREATE_ACK);
+        GetChatPtr()->CreateMultiChat(&req);
+        if (!Wait(MTC_UI_MULTI_CHAT_CREATE_ACK, nBefore + 1))
+            return false;
+        Report("room " + g_room);
+    }
+    else if (cmd == "roomsay")
+    {
+        std::vector<unsigned char> msg = ChatSession::ChatMessage(arg + (rest.empty() ? "" : " " + rest), "Peer");
+        GetChatPtr()->SendMultiChatMsg(g_room.c_str(), g_self.c_str(), msg.data(), static_cast<uint16_t>(msg.size()));
+    }
+    else if (cmd == "roomheard")
+    {
+        const std::string text = arg + (rest.empty() ? "" : " " + rest);
+        if (!WaitFor([&] { return g_heard.find("\n" + text + "\n") != std::string::npos; }, "roomheard " + text))
+            return false;
+        Report("roomheard " + text);
+    }
+    else if (cmd == "roommembers")
+    {
+        auto jids = [&] {
+            std::vector<std::string> v;
+            for (const TChatRoomMember& m : GetChatPtr()->GetChatRoomMemberInfo(g_room.c_str()))
+                v.push_back(std::string(m.achJid, strnlen(m.achJid, sizeof(m.achJid))));
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        const size_t nWant = static_cast<size_t>(atoi(arg.c_str()));
+        const bool bGot = TestSupport::PumpUntil([&] { return jids().size() == nWant; }, 30000);
+        std::string out = "roommembers " + std::to_string(jids().size());
+        for (const std::string& j : jids())
+            out += " " + j;
+        Report(out);
+        return bGot;
+    }
     else if (cmd == "invite")
         p->Invite(ConfSession::Address(arg));
     else if (cmd == "quit")
@@ -321,9 +383,15 @@ int main()
     g_go = args.script + L".go";
     if (!ZqvSim_LoadWorld(args.world.c_str()))
         return 1;
+    g_self = ConfSession::JidOf(args.world, args.account);
     TestSupport::SetListener([](const TSeenMsg& m) {
         if (m.nKind == 4 || (m.nKind == 1 && ((m.uId >= 12029 && m.uId <= 12140) || (m.uId >= 12156 && m.uId <= 12161))))
             Report(ConfSession::SeenLine(m));
+        if (m.nKind == 2 && m.uId == MTC_UI_MULTI_CHAT_CREATE_ACK && m.record.size() >= sizeof(TChatGroupInfo))
+            g_room = std::string(m.As<TChatGroupInfo>().achRoomId,
+                                 strnlen(m.As<TChatGroupInfo>().achRoomId, sizeof(m.As<TChatGroupInfo>().achRoomId)));
+        if (m.nKind == 2 && m.uId == MTC_UI_SEND_MULTI_SMS_NTF && m.record.size() >= sizeof(TImMultiChatMessage))
+            g_heard += ChatSession::MessageText(m.As<TImMultiChatMessage>().abyContent) + "\n";
     });
     if (!ConfSession::LogIn(args.account, args.password, ConfSession::E164Of(args.world, args.account),
                             ConfSession::AccessServerOf(args.world)))

@@ -1,0 +1,121 @@
+// The program's telnet console as a person at it would use it: the port its
+// process listens on, lines typed, and what came back.
+#pragma once
+#include <winsock2.h>
+#include <windows.h>
+#include <iphlpapi.h>
+
+#include <string>
+#include <vector>
+
+namespace ConsoleClient {
+
+// The console's first port and the nine after it that a busy one moves to.
+const WORD kFirstPort = 2500;
+
+// The console ports the process may listen on. Wine lists only the sockets of its own prefix's
+// processes and names no owner (0): there every console of the prefix is a candidate.
+inline std::vector<WORD> PortsOf(DWORD dwPid)
+{
+    ULONG ulSize = 0;
+    GetExtendedTcpTable(nullptr, &ulSize, FALSE, AF_INET, TCP_TABLE_OWNER_PID_LISTENER, 0);
+    std::vector<unsigned char> buf(ulSize + 1024);
+    ulSize = static_cast<ULONG>(buf.size());
+    std::vector<WORD> ports;
+    if (GetExtendedTcpTable(buf.data(), &ulSize, FALSE, AF_INET, TCP_TABLE_OWNER_PID_LISTENER, 0) != NO_ERROR)
+        return ports;
+    const MIB_TCPTABLE_OWNER_PID* pTable = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(buf.data());
+    for (DWORD i = 0; i < pTable->dwNumEntries; ++i)
+    {
+        const MIB_TCPROW_OWNER_PID& row = pTable->table[i];
+        const WORD wPort = ntohs(static_cast<u_short>(row.dwLocalPort));
+        if ((row.dwOwningPid == dwPid || row.dwOwningPid == 0) && wPort >= kFirstPort && wPort < kFirstPort + 10)
+            ports.push_back(wPort);
+    }
+    return ports;
+}
+
+// One session: each line is typed, then what the console prints is read
+// until it holds the text (or the time is up). Telnet negotiation is dropped.
+class CSession
+{
+public:
+    explicit CSession(WORD wPort)
+    {
+        WSADATA wsa;
+        WSAStartup(MAKEWORD(2, 2), &wsa);
+        m_s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in addr = {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(wPort);
+        if (m_s != INVALID_SOCKET && connect(m_s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0)
+        {
+            closesocket(m_s);
+            m_s = INVALID_SOCKET;
+        }
+    }
+    ~CSession()
+    {
+        if (m_s != INVALID_SOCKET)
+        {
+            Type("bye");
+            closesocket(m_s);
+        }
+        WSACleanup();
+    }
+    bool IsOpen() const { return m_s != INVALID_SOCKET; }
+    bool Type(const std::string& line)
+    {
+        const std::string s = line + "\r\n";
+        return m_s != INVALID_SOCKET && send(m_s, s.data(), static_cast<int>(s.size()), 0) == static_cast<int>(s.size());
+    }
+    // All printed since the session began; true once it holds the text after position from.
+    bool ReadUntil(const std::string& text, DWORD dwMs, size_t from = 0)
+    {
+        for (DWORD t0 = GetTickCount(); m_out.find(text, from) == std::string::npos; )
+        {
+            if (GetTickCount() - t0 > dwMs || m_s == INVALID_SOCKET)
+                return false;
+            fd_set rd;
+            FD_ZERO(&rd);
+            FD_SET(m_s, &rd);
+            timeval tv = {0, 100000};
+            if (select(0, &rd, nullptr, nullptr, &tv) <= 0)
+                continue;
+            char buf[4096];
+            const int n = recv(m_s, buf, sizeof(buf), 0);
+            if (n <= 0)
+                return false;
+            Take(buf, n);
+        }
+        return true;
+    }
+    const std::string& Output() const { return m_out; }
+
+private:
+    void Take(const char* p, int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const unsigned char c = static_cast<unsigned char>(p[i]);
+            if (m_nSkip > 0)
+            {
+                --m_nSkip;
+                continue;
+            }
+            if (c == 0xFF)
+            {
+                m_nSkip = 2;
+                continue;
+            }
+            if (c != '\r' && c != '\0')
+                m_out += static_cast<char>(c);
+        }
+    }
+    SOCKET m_s = INVALID_SOCKET;
+    int m_nSkip = 0;
+    std::string m_out;
+};
+
+}  // namespace ConsoleClient
