@@ -18,7 +18,7 @@
 #include "media/Cam.h"
 #include "modules/Chat.h"
 #include "modules/Contact.h"
-#include "modules/Live.h"
+#include "live/Live.h"
 #include "media/Monitor.h"
 #include "conf/MtcConf.h"
 #include "modules/MtcNMS.h"

@@ -150,3 +150,22 @@ TUSQUEL_API u32 ZqvMt_MGRestGetRecordListReq(const char* pszConfE164, u32 dwSess
 TUSQUEL_API u32 ZqvMt_MGRestModifyRecordStateReq(const TCloudRecStateChange* ptParam, u32 dwSession);
 TUSQUEL_API u32 ZqvMt_MGRestStopRecordReq(const TCloudRecStop* ptParam, u32 dwSession);
 TUSQUEL_API u32 ZqvMt_MGRestGetRecordStateReq(const char* pszConfE164, const char* pszRecordId, u32 dwSession);
+
+// The recording server: configuration (an all-zero record switches it off),
+// login and authorisation, the live-room and VOD lists.
+#define EV_ZQVMT_VOD_LOGIN_NTF           2130   // u32 error
+#define EV_ZQVMT_VOD_AUTH_NTF            2131   // u32 authorisation id
+#define EV_ZQVMT_VOD_LOGOUT_NTF          2132
+#define EV_ZQVMT_VOD_PLAY_LIST_NTF       2135   // TVodRoomBatch
+#define EV_ZQVMT_VOD_PLAY_DETAIL_NTF     2136   // TVodProgramBatch
+#define EV_ZQVMT_VOD_PLAY_LIST_FIN_NTF   2137
+#define EV_ZQVMT_VOD_ROOM_LIST_NTF       2138   // u32 error, TLiveRoomBatch
+#define EV_ZQVMT_VOD_ROOM_LIST_FIN_NTF   2139   // u32 error
+#define EV_ZQVMT_VOD_REQ_TIMEOUT_NTF     2228   // u8: 2 live rooms, 4 VOD
+#define EV_ZQVMT_VOD_SSO_TOKEN_NTF       2239   // token text
+
+ORVASH_API u32 ZqvMt_CFGSetVRSCfgCmd(const TVrsSvrCfg* ptCfg, u32 dwSession);
+ORVASH_API u32 ZqvMt_CFGGetVRSSvrCfg(TVrsSvrCfg* ptCfg, u32 dwSession);
+PELMAR_API u32 ZqvMt_VodVrsGetRoomListInfoCmd(u32 dwSession);
+// The 160-byte programme query.
+PELMAR_API u32 ZqvMt_VodVrsGetPrgsInfoCmd(const void* pQuery, u32 dwSession);

@@ -242,4 +242,70 @@ static_assert(sizeof(TCloudRecordState) == 4328 && offsetof(TCloudRecordState, e
                   offsetof(TCloudRecordState, dwStateWord) == 144,
               "cloud record state");
 
+// The recording server (VRS): its configuration, live rooms, VOD rooms and
+// programmes, delivered in batches.
+struct TVrsSvrCfg
+{
+    u32 dwEnable;              // 0: the login manager puts 1
+    u32 dwKind;                // 4
+    char achAddr[132];         // 8: address text
+    u32 dwIp;                  // 140, network order
+    u8 abyReserved[132];
+    u32 dwPort;                // 276
+    char achAccount[49];       // 280
+    char achPassword[67];      // 329
+};
+static_assert(sizeof(TVrsSvrCfg) == 396 && offsetof(TVrsSvrCfg, dwIp) == 140 && offsetof(TVrsSvrCfg, dwPort) == 276 &&
+                  offsetof(TVrsSvrCfg, achAccount) == 280 && offsetof(TVrsSvrCfg, achPassword) == 329,
+              "recording-server configuration");
+
+struct TLiveRoomInfo
+{
+    u8 abyReserved[284];
+    char achName[260];         // 284: kept only when not empty
+};
+static_assert(sizeof(TLiveRoomInfo) == 544 && offsetof(TLiveRoomInfo, achName) == 284, "live room");
+
+struct TVodRoomInfo
+{
+    u8 abyReserved[672];
+    char achName[132];         // 672: kept only when not empty
+};
+static_assert(sizeof(TVodRoomInfo) == 804 && offsetof(TVodRoomInfo, achName) == 672, "VOD room");
+
+struct TVodProgramInfo
+{
+    u32 adwReserved[3];
+    u32 dwId;                  // 12: kept only when not 0
+    char achName[132];
+    u8 abyReserved[680 - 148];
+};
+static_assert(sizeof(TVodProgramInfo) == 680 && offsetof(TVodProgramInfo, dwId) == 12, "VOD programme");
+
+#define ZQVMT_LIVE_BATCH 50
+#define ZQVMT_VOD_ROOM_BATCH 10
+#define ZQVMT_VOD_PRG_BATCH 20
+struct TLiveRoomBatch
+{
+    TLiveRoomInfo at[ZQVMT_LIVE_BATCH];
+    u32 dwCount;               // 27,200
+};
+static_assert(sizeof(TLiveRoomBatch) == 27204 && offsetof(TLiveRoomBatch, dwCount) == 27200, "live-room batch");
+struct TVodRoomBatch
+{
+    u32 dwError;
+    TVodRoomInfo at[ZQVMT_VOD_ROOM_BATCH];
+    u32 dwCount;
+};
+static_assert(sizeof(TVodRoomBatch) == 8048, "VOD-room batch");
+struct TVodProgramBatch
+{
+    u32 dwError;
+    TVodProgramInfo at[ZQVMT_VOD_PRG_BATCH];
+    u32 dwCount;
+};
+static_assert(sizeof(TVodProgramBatch) == 13608, "programme batch");
+
+#define ZQVMT_SSO_TOKEN_LEN 131
+
 #pragma pack(pop)

@@ -54,6 +54,7 @@ void CSimMedia::Reset()
     m_configuredCam.clear();
     m_camParams.clear();
     m_records.clear();
+    m_bVrsOn = false;
     m_dwVolIn = m_dwVolOut = 16;
 }
 
@@ -240,6 +241,8 @@ void CSimMedia::OnCommand(const std::string& func, u32 dwArg, const void* pRecor
     if (func == "ZqvMt_SetVidCapDevCmd" || func.compare(0, 15, "ZqvMt_CameraGet") == 0 ||
         func == "ZqvMt_CameraSetParamCmd")
         OnCameraCommand(func, dwArg, pRecord, dwLen);
+    else if (func == "ZqvMt_CFGSetVRSCfgCmd" || func.compare(0, 12, "ZqvMt_VodVrs") == 0)
+        OnVrsCommand(func, pRecord, dwLen);
     else if (func == "ZqvMt_StartRecCmd" && dwLen == sizeof(TRecStartParam))
     {
         TRecStartParam t;

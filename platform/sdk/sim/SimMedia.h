@@ -48,6 +48,8 @@ private:
         u32 dwValue = 50, bAuto = 0, dwMin = 0, dwMax = 100, dwDefault = 50;
     };
     void OnCameraCommand(const std::string& func, u32 dwArg, const void* pRecord, u32 dwLen);
+    void OnVrsCommand(const std::string& func, const void* pRecord, u32 dwLen);
+    bool m_bVrsOn = false;
 
     CSimLock m_lock;
     std::string m_configuredCam;

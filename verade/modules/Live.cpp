@@ -1,5 +1,0 @@
-#include "Live.h"
-
-CLive::CLive() {}
-
-CLive::~CLive() {}
