@@ -24,6 +24,9 @@
 #include "console/UiCall.h"
 #include "core/MainManager.h"
 #include "core/StateMachine.h"
+#include "live/Live.h"
+#include "media/Monitor.h"
+#include "conf/ConfLog.h"
 #include "core/VeradeSettings.h"
 #include "crashlog/CrashLogReporter.h"
 #include "log/LogWriter.h"
@@ -358,10 +361,12 @@ VERADE_API int dualinfo() { COutDebug::ShowDualInfo(); return 0; }
 
 VERADE_API int playhwnd()
 {
-    // The video-window module keeps no windows yet.
-    TarskPrintf(TRUE, FALSE, "\n\t\t 本地预览图像窗口(hPreview) : 0x%x", 0u);
-    TarskPrintf(TRUE, FALSE, "\n\t\t 远端第一路播放窗口(hPrimo) : 0x%x", 0u);
-    TarskPrintf(TRUE, FALSE, "\n\t\t 远端第二路播放窗口(hSecond) : 0x%x", 0u);
+    StateMachine* pHub = StateMachine::Get();
+    CMonitor* p = pHub ? pHub->GetMonitorModule() : nullptr;
+    auto hex = [](HWND h) { return static_cast<unsigned>(reinterpret_cast<uintptr_t>(h)); };
+    TarskPrintf(TRUE, FALSE, "\n\t\t 本地预览图像窗口(hPreview) : 0x%x", p ? hex(p->GetPreviewHwnd()) : 0u);
+    TarskPrintf(TRUE, FALSE, "\n\t\t 远端第一路播放窗口(hPrimo) : 0x%x", p ? hex(p->GetFirstVideoHwnd()) : 0u);
+    TarskPrintf(TRUE, FALSE, "\n\t\t 远端第二路播放窗口(hSecond) : 0x%x", p ? hex(p->GetSecondVideoHwnd()) : 0u);
     return 0;
 }
 
@@ -573,8 +578,10 @@ VERADE_API int getvrsstate()
 {
     TarskPrintf(TRUE, FALSE, "\n\t\t [verade][getvrsstate]Current Vrs State is : %s",
                 StateName(&StateMachine::GetVrsStateName).c_str());
-    // The live module keeps no recording-server address yet.
-    TarskPrintf(TRUE, FALSE, "\n\t\t [verade][getvrsstate]The vrs IP is : %s\n", "");
+    StateMachine* pHub = StateMachine::Get();
+    CLive* pLive = pHub ? pHub->GetLiveModule() : nullptr;
+    std::string addr = pLive ? ConfToUtf8(pLive->GetVrsServerAddr()) : std::string();
+    TarskPrintf(TRUE, FALSE, "\n\t\t [verade][getvrsstate]The vrs IP is : %s\n", addr.c_str());
     return 0;
 }
 

@@ -15,6 +15,8 @@
 #include "media/Audio.h"
 #include "modules/Chat.h"
 #include "media/Cam.h"
+#include "media/Monitor.h"
+#include "media/Recoder.h"
 #include "modules/Contact.h"
 #include "conf/ConfLog.h"
 #include "conf/MtcConf.h"
@@ -203,8 +205,8 @@ Lines DiagInfo()
     Lines out;
     CAudio* pAudio = Audio();
     CCam* pCam = Cam();
-    int bMic = pAudio && pAudio->GetWaveInDevList()->byCnt > 0;
-    int bSpk = pAudio && pAudio->GetWaveOutDevList()->byCnt > 0;
+    int bMic = pAudio ? pAudio->IsMicAvailable() : 0;
+    int bSpk = pAudio ? pAudio->IsSpeakerAvailable() : 0;
     out.push_back(FormatLine("\n\t IsMicDiagOK : %d\n", bMic));
     out.push_back(FormatLine("\t IsSpkDiagOK : %d\n", bSpk));
     out.push_back(FormatLine("\t IsCamDiagOK : %d\n", pCam ? pCam->IsCamAvailable() : 0));
@@ -242,15 +244,28 @@ Lines ConfAbout()
     return out;
 }
 
+CRecoder* Recoder()
+{
+    StateMachine* pHub = StateMachine::Get();
+    return pHub ? pHub->GetRecoderModule() : nullptr;
+}
+
+CMonitor* Monitor()
+{
+    StateMachine* pHub = StateMachine::Get();
+    return pHub ? pHub->GetMonitorModule() : nullptr;
+}
+
 Lines RecordInfo()
 {
-    // The recording module keeps no recording yet.
     Lines out;
-    out.push_back(FormatLine("\n [COutDebug::ShowRecordInfo] IsRunning:%d\n ", 0));
-    out.push_back(FormatLine(" [COutDebug::ShowRecordInfo] IsPause:%d\n ", 0));
-    out.push_back(FormatLine(" [COutDebug::ShowRecordInfo] IsRecording:%d\n ", 0));
-    out.push_back(FormatLine(" [COutDebug::ShowRecordInfo] IsRecSecond:%d\n ", 0));
-    out.push_back(FormatLine(" [COutDebug::ShowRecordInfo] GetFilePath:%s\n ", ""));
+    CRecoder* p = Recoder();
+    std::string path = p ? Local(ConfToUtf8(p->GetFilePath())) : std::string();
+    out.push_back(FormatLine("\n [COutDebug::ShowRecordInfo] IsRunning:%d\n ", p ? p->IsRunning() : 0));
+    out.push_back(FormatLine(" [COutDebug::ShowRecordInfo] IsPause:%d\n ", p ? p->IsPause() : 0));
+    out.push_back(FormatLine(" [COutDebug::ShowRecordInfo] IsRecording:%d\n ", p ? p->IsRecording() : 0));
+    out.push_back(FormatLine(" [COutDebug::ShowRecordInfo] IsRecSecond:%d\n ", p ? p->IsRecSecond() : 0));
+    out.push_back(FormatLine(" [COutDebug::ShowRecordInfo] GetFilePath:%s\n ", path.c_str()));
     return out;
 }
 
@@ -340,8 +355,9 @@ Lines ViewInfo()
 
 Lines DualInfo()
 {
-    return Lines{FormatLine(" [COutDebug::ShowViewInfo] IsSendDual:%d\n ", 0),
-                 FormatLine(" [COutDebug::ShowViewInfo] IsRecvDual:%d\n ", 0)};
+    CMonitor* p = Monitor();
+    return Lines{FormatLine(" [COutDebug::ShowViewInfo] IsSendDual:%d\n ", p ? p->IsSendDual() : 0),
+                 FormatLine(" [COutDebug::ShowViewInfo] IsRecvDual:%d\n ", p ? p->IsRecvDual() : 0)};
 }
 
 Lines PollInfo()

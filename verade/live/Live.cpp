@@ -312,56 +312,44 @@ void CLive::OnVodGetRoomListInfoFinNtf(void* pBody1, void*)
     Send(dwErr ? kLiveUiListFailed : kLiveUiListSucceed);
 }
 
-void CLive::OnVodGetVodPlayListInfoNtf(void* pBody1, void*)
+template <class Batch, class Entry, class Keep>
+void CLive::TakeVodBatch(void* pBody, std::vector<Entry>& list, Keep keep)
 {
     const uint32_t dwLen = CDispEvent::GetBodyLen1();
-    const uint32_t dwErr = Word(pBody1, dwLen);
-    VodLogF(L"[CLine::OnVodGetVodPlayListInfoNtf]dwErrID = %d", dwErr);
-    if (!pBody1)
+    if (!pBody)
         return;
-    if (dwErr != 0)
+    if (Word(pBody, dwLen) != 0)
     {
-        if (Word(pBody1, dwLen, 4) == kErrRelogin)
+        if (Word(pBody, dwLen, 4) == kErrRelogin)
             ReapplyAfterError();
         else
             Send(kLiveUiVodFailed);
         return;
     }
-    if (!media::BodyFits(pBody1, dwLen, sizeof(TVodRoomBatch)))
+    if (!media::BodyFits(pBody, dwLen, sizeof(Batch)))
         return;
-    TVodRoomBatch* pBatch = new TVodRoomBatch;
-    memcpy(pBatch, pBody1, sizeof(*pBatch));
-    AppendBatch(m_vtVodRoomList, pBatch->at, pBatch->dwCount, [](TVodRoomInfo& r) {
+    Batch* pBatch = new Batch;
+    memcpy(pBatch, pBody, sizeof(*pBatch));
+    AppendBatch(list, pBatch->at, pBatch->dwCount, keep);
+    delete pBatch;
+}
+
+void CLive::OnVodGetVodPlayListInfoNtf(void* pBody1, void*)
+{
+    VodLogF(L"[CLine::OnVodGetVodPlayListInfoNtf]dwErrID = %d", Word(pBody1, CDispEvent::GetBodyLen1()));
+    TakeVodBatch<TVodRoomBatch>(pBody1, m_vtVodRoomList, [](TVodRoomInfo& r) {
         r.achName[sizeof(r.achName) - 1] = '\0';
         return r.achName[0] != '\0';
     });
-    delete pBatch;
 }
 
 void CLive::OnVodGetVodPlayDetailInfoNtf(void* pBody1, void*)
 {
-    const uint32_t dwLen = CDispEvent::GetBodyLen1();
-    const uint32_t dwErr = Word(pBody1, dwLen);
-    VodLogF(L"[CLive::OnVodGetVodPlayDetailInfoNtf] dwSucceeID = %d", dwErr);
-    if (!pBody1)
-        return;
-    if (dwErr != 0)
-    {
-        if (Word(pBody1, dwLen, 4) == kErrRelogin)
-            ReapplyAfterError();
-        else
-            Send(kLiveUiVodFailed);
-        return;
-    }
-    if (!media::BodyFits(pBody1, dwLen, sizeof(TVodProgramBatch)))
-        return;
-    TVodProgramBatch* pBatch = new TVodProgramBatch;
-    memcpy(pBatch, pBody1, sizeof(*pBatch));
-    AppendBatch(m_vtVodProgramList, pBatch->at, pBatch->dwCount, [](TVodProgramInfo& r) {
+    VodLogF(L"[CLive::OnVodGetVodPlayDetailInfoNtf] dwSucceeID = %d", Word(pBody1, CDispEvent::GetBodyLen1()));
+    TakeVodBatch<TVodProgramBatch>(pBody1, m_vtVodProgramList, [](TVodProgramInfo& r) {
         r.achName[sizeof(r.achName) - 1] = '\0';
         return r.dwId != 0;
     });
-    delete pBatch;
 }
 
 void CLive::OnVodGetVodPlayListInfoFinNtf(void*, void*)

@@ -46,6 +46,9 @@ private:
     void Send(unsigned short wId, WPARAM wParam = 0);
     // Error 47: log in anew, at most once a minute.
     void ReapplyAfterError();
+    // A VOD batch: its error (47 logs in again), then the entries kept.
+    template <class Batch, class Entry, class Keep>
+    void TakeVodBatch(void* pBody, std::vector<Entry>& list, Keep keep);
 
     void OnVodLoginNtf(void* pBody1, void* pBody2);
     void OnVodAuthorizationNtf(void* pBody1, void* pBody2);

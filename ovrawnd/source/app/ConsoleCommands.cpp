@@ -5,6 +5,8 @@
 #include <string>
 
 #include "CorvaneString.h"
+#include "IMtcAudio.h"
+#include "IMtcCam.h"
 #include "IMtcConfig.h"
 #include "IMtcContact.h"
 #include "LumoraLogPrint.h"
@@ -290,7 +292,14 @@ void callhistory() { NotOffered("callhistory"); }
 
 void confhistory() { NotOffered("confhistory"); }
 
-void showdiagresult() { NotOffered("showdiagresult"); }
+void showdiagresult()
+{
+    IMtcAudio* pAudio = GetAudioPtr();
+    IMtcCam* pCam = GetCamPtr();
+    TarskPrintf(1, 0, "[showdiagresult] IsMicDiagOK = %d.\n", pAudio ? pAudio->IsMicAvailable() : 0);
+    TarskPrintf(1, 0, "[showdiagresult] IsSpkDiagOK = %d.\n", pAudio ? pAudio->IsSpeakerAvailable() : 0);
+    TarskPrintf(1, 0, "[showdiagresult] IsCamDiagOK = %d.\n", pCam ? pCam->IsCamAvailable() : 0);
+}
 
 void switchlumoralogfile() { LumoraCore::CLumoraLogPrint::SwitchPrint(); }
 

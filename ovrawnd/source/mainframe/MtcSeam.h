@@ -64,26 +64,26 @@ public:
     // The chat module's IM time command; false without the module.
     virtual bool ModifyTimeZoneCmd();
     // Devices: what the audio and camera modules can use (none without them).
-    virtual bool IsMicAvailable() { return false; }
-    virtual bool IsSpeakerAvailable() { return false; }
-    virtual bool IsCamAvailable() { return false; }
+    virtual bool IsMicAvailable();
+    virtual bool IsSpeakerAvailable();
+    virtual bool IsCamAvailable();
     virtual int GetDiagnoseTip();
     virtual void SetDiagnoseTip(int bOn);
     virtual void SetQuitTipMode(int bOn);
     // Device lists by kind (0 microphone, 1 speaker, 2 camera): false leaves
     // the list empty; the configured device's index; selecting another.
-    virtual bool GetDevList(int /*nKind*/, TMtDevList* /*ptList*/) { return false; }
-    virtual int GetCurDevIndex(int /*nKind*/) { return 0; }
-    virtual void SetCurDev(int /*nKind*/, int /*nIndex*/) {}
+    virtual bool GetDevList(int nKind, TMtDevList* ptList);
+    virtual int GetCurDevIndex(int nKind);
+    virtual void SetCurDev(int nKind, int nIndex);
     // Camera picture parameters (EmCamParam): the value, its five-integer
     // range record (minimum, maximum and default at 1, 2 and 3), a change.
-    virtual int GetCameraParam(int /*nParam*/) { return 0; }
-    virtual bool GetCameraParamRange(int /*nParam*/, int* /*pnRange5*/) { return false; }
-    virtual void SetCameraParam(int /*nParam*/, int /*nValue*/) {}
-    virtual bool IsCameraBalanceAuto() { return false; }
-    virtual void SetCameraBalanceAuto(bool /*bAuto*/) {}
-    virtual bool GetCameraBalanceAutoDefault() { return false; }
-    virtual void RevertCameraParam() {}
+    virtual int GetCameraParam(int nParam);
+    virtual bool GetCameraParamRange(int nParam, int* pnRange5);
+    virtual void SetCameraParam(int nParam, int nValue);
+    virtual bool IsCameraBalanceAuto();
+    virtual void SetCameraBalanceAuto(bool bAuto);
+    virtual bool GetCameraBalanceAutoDefault();
+    virtual void RevertCameraParam();
     // The main panel's questions to the contact, configuration and
     // conference modules, passed through likewise.
     virtual bool HasConfRight();
@@ -133,21 +133,21 @@ public:
     virtual bool IsSwitchtoMainUISuccess() { return false; }
     virtual bool GetServerTimeCmd() { return false; }
     // Audio and camera modules.
-    virtual bool IsMicMute() { return false; }
-    virtual bool IsSpeakerQuiet() { return false; }
-    virtual int GetInputVol() { return 0; }
-    virtual int GetOutputVol() { return 0; }
-    virtual void UpdateInputVol(int /*nVol*/) {}
-    virtual void MuteLocalMic(int /*bMute*/) {}
-    virtual void MuteLocalSpeaker(int /*bMute*/) {}
-    virtual void CameraGetParamReq() {}
+    virtual bool IsMicMute();
+    virtual bool IsSpeakerQuiet();
+    virtual int GetInputVol();
+    virtual int GetOutputVol();
+    virtual void UpdateInputVol(int nVol);
+    virtual void MuteLocalMic(int bMute);
+    virtual void MuteLocalSpeaker(int bMute);
+    virtual void CameraGetParamReq();
     // Video-window module: the media settings of a session, and the call
     // statistics (answered through the conference receiver).
-    virtual void SetAudioPrecedenceCfg(int /*nValue*/) {}
-    virtual void SetLostPackResendCfg() {}
-    virtual void ResetVidBitRationCfg() {}
-    virtual void SetPcAssVideoPriorCfg(int /*nPriority*/) {}
-    virtual void ReqStatisticInfo() {}
+    virtual void SetAudioPrecedenceCfg(int nValue);
+    virtual void SetLostPackResendCfg();
+    virtual void ResetVidBitRationCfg();
+    virtual void SetPcAssVideoPriorCfg(int nPriority);
+    virtual void ReqStatisticInfo();
     // Update module.
     virtual bool IsAutoVerChecking();
     virtual bool IsVerChecking();
