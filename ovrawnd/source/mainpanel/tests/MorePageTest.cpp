@@ -223,12 +223,20 @@ protected:
     }
     // The text of the logic's tip box, empty when none is up.
     std::wstring TipText() { return BoxText(g_pMainLogic->GetTipMsgBox()); }
+    // The create-conference dialog: the real one on the newer platform (closed
+    // again here), the older platform's noted call.
     static bool CreateDialogOpened(const std::vector<std::string>& vecCalls)
     {
+        bool bOpened = false;
+        for (HWND h : ThreadWindows(L"CCallMeetingDlg"))
+        {
+            bOpened = true;
+            DestroyWindow(h);
+        }
         for (const std::string& s : vecCalls)
             if (s.find("CallMeetingDlg::Create") != std::string::npos)
-                return true;
-        return false;
+                bOpened = true;
+        return bOpened;
     }
 
     CMoreSeam m_more;
