@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ConfdeskLog.h"
@@ -205,6 +206,8 @@ TEST_F(ConfdeskWindow, TheHostsRecordsLogTheUserInAndTheSitesPageShows)
     Open(HostArg());
     ASSERT_TRUE(PumpUntil([&] { return m_host.hConfdesk != nullptr; })) << "no hello";
     EXPECT_EQ(m_pDlg->GetHWND(), m_host.hConfdesk);
+    EXPECT_NE(0, SendMessageW(m_pDlg->GetHWND(), WM_GETICON, ICON_BIG, 0)) << "icon 108";
+    EXPECT_NE(0, SendMessageW(m_pDlg->GetHWND(), WM_GETICON, ICON_SMALL, 0)) << "icon 107";
     EXPECT_EQ(m_host.server, m_pDlg->Server());
     EXPECT_EQ(L"demo 1&x", m_pDlg->User());
     ASSERT_TRUE(PumpUntil([&] { return Visible(L"webbrowser"); })) << "the page never showed; notice: " << m_pDlg->NoticeState();
@@ -280,6 +283,31 @@ TEST_F(ConfdeskWindow, RecordsFromAnotherWindowAreIgnored)
     SendRecord(m_pDlg->GetHWND(), m_host.hWnd, CONFDESK_DATA_SERVER_URL, std::wstring(400, L's'));
     EXPECT_EQ(255u, m_pDlg->Server().size());
     DestroyWindow(hOther);
+}
+
+TEST(ConfdeskProgram, CarriesTheWindowsSmallAndLargeIcons)
+{
+    const std::wstring exe = std::wstring(VELMORA_BIN_DIR) + L"\\confdesk.exe";
+    HMODULE h = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(nullptr, h);
+    for (const auto& icon : {std::make_pair(107, 16), std::make_pair(108, 32)})
+    {
+        HICON hIcon = static_cast<HICON>(LoadImageW(h, MAKEINTRESOURCEW(icon.first), IMAGE_ICON, icon.second,
+                                                    icon.second, LR_DEFAULTCOLOR));
+        EXPECT_NE(nullptr, hIcon) << icon.first;
+        ICONINFO info = {};
+        if (hIcon && GetIconInfo(hIcon, &info))
+        {
+            BITMAP bm = {};
+            GetObjectW(info.hbmColor, sizeof(bm), &bm);
+            EXPECT_EQ(icon.second, bm.bmWidth) << icon.first;
+            DeleteObject(info.hbmColor);
+            DeleteObject(info.hbmMask);
+        }
+        if (hIcon)
+            DestroyIcon(hIcon);
+    }
+    FreeLibrary(h);
 }
 
 TEST_F(ConfdeskWindow, WithoutAHostWindowTheWindowCloses)
