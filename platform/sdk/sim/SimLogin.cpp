@@ -17,6 +17,7 @@
 #include "ZqvMtLogin.h"
 #include "ZqvMtRest.h"
 #include "ZqvSimLogin.h"
+#include "SimMeetingSite.h"
 #include "SimServices.h"
 
 namespace
@@ -281,6 +282,22 @@ int CSimLogin::Check(const std::string& account, const std::string& password)
     return diff == 0 ? 2 : 1;
 }
 
+int CSimLogin::CheckMeetingLogin(const std::string& account, const std::string& password)
+{
+    LoadDefaultOnce();
+    const int nCheck = Check(account, password);
+    if (nCheck != 2)
+        return nCheck;
+    return CheckMeetingRight(account) ? 3 : 2;
+}
+
+bool CSimLogin::CheckMeetingRight(const std::string& account)
+{
+    CSimLock::Scope scope(m_lock);
+    auto it = m_accounts.find(account);
+    return it != m_accounts.end() && it->second.bMeeting;
+}
+
 bool CSimLogin::Matches(const TServer& s, u32 dwIp, const std::string& text) const
 {
     if (dwIp && dwIp == s.dwIp)
@@ -378,6 +395,8 @@ void CSimLogin::OnLoginAps(const void* pRecord, u32 dwLen)
         SimPut(reply.achMeetingHost, sizeof(reply.achMeetingHost), meeting.domain);
         reply.dwMeetingIp = meeting.dwIp;
         reply.nMeetingPort = meeting.wPort;
+        if (meeting.dwIp && meeting.wPort && meeting.state == emUp)
+            CSimMeetingSite::Instance().Serve(meeting.dwIp, meeting.wPort);
     }
     {
         CSimLock::Scope scope(m_lock);

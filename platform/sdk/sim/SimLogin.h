@@ -47,6 +47,11 @@ public:
     static bool HashPassword(const std::string& saltHex, const std::string& password, std::string& hex);
     // The salted hash the world keeps for an account now; false when unknown.
     bool GetAccountHash(const std::string& account, std::string& salt, std::string& hash);
+    // The meeting site's login: 0 unknown account, 1 wrong password, 2 no
+    // "meeting" right, 3 accepted.
+    int CheckMeetingLogin(const std::string& account, const std::string& password);
+    // Whether the world gives the account the "meeting" right.
+    bool CheckMeetingRight(const std::string& account);
 
 private:
     CSimLogin() = default;

@@ -9,6 +9,11 @@
 #include "ZqvMtIm.h"
 #include "ZqvSimIm.h"
 
+namespace
+{
+const u32 kMeetingWord = 28;   // byte offset of the meeting-management right
+}
+
 bool CSimIm::GetPrivilegeCfg(void* pCfg, u32 dwLen)
 {
     if (!pCfg || dwLen < sizeof(TZqvUserPrivilegeCfg))
@@ -17,6 +22,8 @@ bool CSimIm::GetPrivilegeCfg(void* pCfg, u32 dwLen)
     memset(&cfg, 0, sizeof(cfg));
     std::string account, e164;
     bool bValidated = CSimLogin::Instance().GetValidated(account, e164);
+    // Asked before the lock: the login side calls into this one under its own.
+    const bool bMeeting = bValidated && CSimLogin::Instance().CheckMeetingRight(account);
     if (bValidated)
     {
         CSimLock::Scope scope(m_lock);
@@ -24,6 +31,9 @@ bool CSimIm::GetPrivilegeCfg(void* pCfg, u32 dwLen)
         auto it = m_accounts.find(account);
         if (it != m_accounts.end())
             words = it->second.privileges;
+        // The login's "meeting" right is the meeting-management word unless the IM account sets it.
+        if (!words.count(kMeetingWord) && bMeeting)
+            words[kMeetingWord] = 1;
         for (const auto& kv : m_privilegeOverrides)
             words[kv.first] = kv.second;
         for (const auto& kv : words)
