@@ -45,6 +45,7 @@ const UINT WM_SWITCH_TO_MAIN_UI = 5299;
 const UINT WM_CALL_HISTORY_LOADED = 5300;
 const UINT MTC_UI_UN_REG_GK_REQ = 12028;
 const UINT kSlideMs = 50;
+const DWORD kSlideStalledMs = 1000;
 const int kBriefMaxChars = 70;
 // The step of the slide; there is one panel.
 int g_nSlideStep = 0;
@@ -134,7 +135,7 @@ CImDlg::CImDlg()
       m_pServerStateText(nullptr), m_hOwnInfoWnd(nullptr), m_pOwnInfoDlg(nullptr), m_apTabButton(),
       m_apContainer(), m_apPages(), m_abTab(), m_bSwitchtoArch(false), m_rcOut(), m_pSubOut(nullptr),
       m_pSubIn(nullptr), m_pMainOut(nullptr), m_pMainIn(nullptr), m_nPrevIndex(0), m_nNewIndex(0),
-      m_nMainTabIndex(0), m_nContactSubIndex(1), m_nConfSubIndex(1), m_bAnimating(false),
+      m_nMainTabIndex(0), m_nContactSubIndex(1), m_nConfSubIndex(1), m_bAnimating(false), m_dwSlideTick(0),
       m_bMainTabAnimation(true)
 {
 }
@@ -422,7 +423,7 @@ bool CImDlg::SwitchTab(int nTab, bool bV4, EmClick eClick)
         ::SendMessageW(m_hOwner, WM_REFRESH_CONF_TEMPLATES, 0, 0);
     if (m_abTab[nTab])
         return false;
-    if (m_bAnimating)
+    if (m_bAnimating && !EndStalledSlide())
     {
         m_pending.push_back(eClick);
         return false;
@@ -487,7 +488,7 @@ bool CImDlg::SwitchSubView(int nRole, int nIndex, EmClick eClick)
     const int nTab = nRole == PANEL_PAGE_CONTACT ? 1 : nRole == PANEL_PAGE_CONFERENCE ? 2 : 3;
     if (IsV4() || !m_abTab[nTab])
         return false;
-    if (m_bAnimating)
+    if (m_bAnimating && !EndStalledSlide())
     {
         m_pending.push_back(eClick);
         return false;
@@ -526,7 +527,22 @@ void CImDlg::StartSlideAnimation(bool bMainTab)
     }
     m_bAnimating = true;
     g_nSlideStep = 0;
+    m_dwSlideTick = GetTickCount();
     m_pManager->SetTimer(m_pRoot, TIMER_SLIDE, kSlideMs);
+}
+
+bool CImDlg::EndStalledSlide()
+{
+    // A slide takes three steps of its timer; one whose timer went quiet (the
+    // window's timers dropped meanwhile) would otherwise hold every later click.
+    if (GetTickCount() - m_dwSlideTick < kSlideStalledMs)
+        return false;
+    for (int nStep = 0; nStep < 3 && m_bAnimating; ++nStep)
+        SlideAnimationStep();
+    m_bAnimating = false;
+    // The clicks that waited come first; one of them may slide again.
+    ReplayPendingClick();
+    return !m_bAnimating;
 }
 
 void CImDlg::SlideAnimationStep()

@@ -81,6 +81,7 @@ private:
     LumoraCore::CControlUI* ContainerOfTab(int nTab) const;
     void StartSlideAnimation(bool bMainTab);
     void SlideAnimationStep();
+    bool EndStalledSlide();
     void ReplayPendingClick();
     void ArchLoadRequest();
     void SetArchButtonByRight(bool bImage);
@@ -194,6 +195,7 @@ private:
     unsigned m_nContactSubIndex;
     unsigned m_nConfSubIndex;
     bool m_bAnimating;
+    DWORD m_dwSlideTick;   // when the running slide began
     bool m_bMainTabAnimation;
     std::deque<int> m_pending;
 };

@@ -199,6 +199,28 @@ TEST_F(ImDlgTest, ClicksDuringASlideReplayInOrder)
     }
 }
 
+TEST_F(ImDlgTest, ASlideWhoseTimerWentQuietHoldsNoLaterClick)
+{
+    OpenPanel();
+    ASSERT_TRUE(WaitSlide());
+    m_pPanel->Click(CImDlg::CLICK_CONFERENCE);
+    ASSERT_TRUE(m_pPanel->IsAnimating());
+    // The window's timers dropped: the slide never gets its next step.
+    m_pFrame->GetPaintManagerPtr()->RemoveAllTimers();
+    m_pPanel->Click(CImDlg::CLICK_MORE);
+    EXPECT_EQ(1u, m_pPanel->GetPendingClickCount()) << "a click within the slide's time waits for it";
+    PumpFor(1200);
+    EXPECT_TRUE(m_pPanel->IsAnimating()) << "nothing else ends the stalled slide";
+    // The next click ends it; the click that waited goes first, then this one.
+    m_pPanel->Click(CImDlg::CLICK_ARCH);
+    EXPECT_EQ(4, m_pPanel->GetCurrentTab());
+    ASSERT_TRUE(WaitSlide());
+    EXPECT_EQ(3, m_pPanel->GetCurrentTab());
+    EXPECT_TRUE(Control(L"ArchPage")->IsVisible());
+    EXPECT_FALSE(Control(L"MorePage")->IsVisible());
+    EXPECT_FALSE(Control(L"ContactPage")->IsVisible());
+}
+
 TEST_F(ImDlgTest, WithoutConferenceRightTheConferencesTabEndsOnItsHistory)
 {
     m_seam.m_bConfRight = false;
