@@ -2,6 +2,8 @@
 // of their own (dcs_peer.exe, or another peer program on the same command
 // line): the service in this process, this test logged in as alice (8001),
 // peers as bob (8002) and carol (8003) on their scripts, and their reports.
+// Its base gives the test's folder and world (SimWorldTest, or a base of the
+// same face for a program that runs the middleware's DLL).
 #pragma once
 
 #include <winsock2.h>
@@ -15,14 +17,21 @@
 
 inline std::wstring DcsWide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
-class DcsPeerFixture : public SimWorldTest
+template <class TBase>
+class DcsPeerFixtureOf : public TBase
 {
 protected:
-    explicit DcsPeerFixture(const wchar_t* pszPeer = L"dcs_peer.exe") : SimWorldTest(L"dcs"), m_peer(pszPeer) {}
+    using TBase::ClearSeen;
+    using TBase::CountSeen;
+    using TBase::Folder;
+    using TBase::LoadWorldJson;
+    using TBase::SeenOf;
+
+    explicit DcsPeerFixtureOf(const wchar_t* pszPeer = L"dcs_peer.exe") : TBase(L"dcs"), m_peer(pszPeer) {}
 
     void SetUp() override
     {
-        SimWorldTest::SetUp();
+        TBase::SetUp();
         m_wPort = ZqvSimDcs_StartServer(0);
         ASSERT_NE(0, m_wPort);
         TestSupport::SetRecordCopier(&DcsSession::CopyRecord);
@@ -37,7 +46,7 @@ protected:
         }
         m_peers.clear();
         TestSupport::SetRecordCopier(nullptr);
-        SimWorldTest::TearDown();
+        TBase::TearDown();
         ZqvSimDcs_StopServer();
     }
 
@@ -137,3 +146,5 @@ protected:
     std::vector<HANDLE> m_peers;
     std::wstring m_peer;
 };
+
+using DcsPeerFixture = DcsPeerFixtureOf<SimWorldTest>;
