@@ -254,3 +254,30 @@ TEST_F(WbPeerTest, ALateJoinerHoldsEveryTabAndTheStrokeDrawnWhileItFetched)
     EXPECT_EQ(1u, Lines(there, "msg 29101 ").size()) << there;
     EXPECT_EQ(0u, PeerExit(0)) << there;
 }
+
+TEST_F(WbPeerTest, TheRightAskedForIsRefusedThenGranted)
+{
+    StartEngineHere();
+    ASSERT_FALSE(WbSession::NewTab("Plan").empty());
+    std::wstring bob = StartPeer("bob", "Bob-pw1",
+                                 "create 7000\n"
+                                 "wait 29101\n"
+                                 "apply\n"
+                                 "wait 29043\n"
+                                 "apply\n"
+                                 "wait 29041\n"
+                                 "report\n");
+    std::unique_ptr<tagTDCSOperator_Api> batch(new tagTDCSOperator_Api());
+    memset(batch.get(), 0, sizeof(*batch));
+    strcpy(batch->achConfE164, "7000");
+    batch->dwListNum = 1;
+    strcpy(batch->atUserList[0].achE164, "8002");
+    ASSERT_TRUE(WbSession::WaitMsg(WM_WB_OPER_REQUEST_ADDED, 1)) << DcsSession::ReadText(bob);
+    RefuseDcsOperator(*batch);
+    ASSERT_TRUE(WbSession::WaitMsg(WM_WB_OPER_REQUEST_ADDED, 2)) << DcsSession::ReadText(bob);
+    AcceptDcsOperator(*batch);
+    ASSERT_TRUE(WaitReport(bob, "done")) << DcsSession::ReadText(bob);
+    const std::string there = DcsSession::ReadText(bob);
+    EXPECT_LT(there.find("msg 29043 "), there.find("msg 29041 ")) << "refused, then made an operator: " << there;
+    EXPECT_EQ(0u, PeerExit(0)) << there;
+}
