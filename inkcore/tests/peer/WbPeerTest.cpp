@@ -17,6 +17,10 @@
 
 namespace
 {
+// Accounts of their own: the peer programs of other tests keep their data in
+// the same shared folder under their account's name, at the same time.
+const char* const kHere = "inkalice";
+const char* const kPeer = "inkbob";
 const uint32_t kRed = 0x0000FF, kBlue = 0xFF0000;   // COLORREF
 const uint32_t kRgbRed = 0xFF0000, kRgbBlue = 0x0000FF;
 
@@ -82,7 +86,7 @@ protected:
         ZqvSim_ResetLogin();
         ZqvSim_Reset();
         TestSupport::RemoveFolderTree(m_folder);
-        TestSupport::RemovePeerUserFolder("alice");
+        TestSupport::RemovePeerUserFolder(kHere);
     }
     void LoadWorldJson(const std::string& json)
     {
@@ -118,8 +122,8 @@ protected:
     }
     void StartEngineHere()
     {
-        LoadWorldJson(DcsSession::WorldJson(Accounts(), m_wPort));
-        ASSERT_TRUE(WbSession::Start("alice", "Alice-pw1"))
+        LoadWorldJson(DcsSession::WorldJson({{kHere, "Alice-pw1", "8001"}, {kPeer, "Bob-pw1", "8002"}}, m_wPort));
+        ASSERT_TRUE(WbSession::Start(kHere, "Alice-pw1"))
             << "login: " << TestSupport::LoginFailure() << ", linked " << ZqvSimDcs_IsLinked();
         ASSERT_TRUE(WbSession::CreateConf("7000"));
         EXPECT_NE(std::string::npos, WbSession::MsgLines().find("29028 1\n")) << "alice made the conference";
@@ -144,7 +148,7 @@ TEST_F(WbPeerTest, StrokesAndAPictureReachTheOtherCanvas)
     std::wstring png = Folder() + L"two-colours.png";
     ASSERT_TRUE(MakeTwoColourPng(png));
     std::wstring bmp = Folder() + L"peer.bmp";
-    std::wstring bob = StartPeer("bob", "Bob-pw1",
+    std::wstring bob = StartPeer(kPeer, "Bob-pw1",
                                  "create 7000\n"
                                  "wait 29101\n"
                                  "report\n"
@@ -225,7 +229,7 @@ TEST_F(WbPeerTest, ALateJoinerHoldsEveryTabAndTheStrokeDrawnWhileItFetched)
         ASSERT_TRUE(WaitEntities(30)) << WbSession::Report();
     }
     ZqvSimDcs_HoldDownloads(1);
-    std::wstring bob = StartPeer("bob", "Bob-pw1",
+    std::wstring bob = StartPeer(kPeer, "Bob-pw1",
                                  "create 7000\n"
                                  "wait 29101\n"
                                  "sleep 1500\n"
@@ -259,7 +263,7 @@ TEST_F(WbPeerTest, TheRightAskedForIsRefusedThenGranted)
 {
     StartEngineHere();
     ASSERT_FALSE(WbSession::NewTab("Plan").empty());
-    std::wstring bob = StartPeer("bob", "Bob-pw1",
+    std::wstring bob = StartPeer(kPeer, "Bob-pw1",
                                  "create 7000\n"
                                  "wait 29101\n"
                                  "apply\n"
