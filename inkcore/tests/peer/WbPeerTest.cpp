@@ -184,27 +184,39 @@ TEST_F(WbPeerTest, StrokesAndAPictureReachTheOtherCanvas)
     EXPECT_TRUE(Near(kRgbBlue, WbSession::Pixel(px, 250, 320))) << Hex(WbSession::Pixel(px, 250, 320));
     EXPECT_TRUE(Near(kRgbRed, WbSession::Pixel(px, 250, 200))) << Hex(WbSession::Pixel(px, 250, 200));
 
-    // The peer's picture: announced, fetched, shown in its rectangle.
-    ASSERT_TRUE(WaitEntities(3)) << DcsSession::ReadText(bob);
+    // The peer's picture: announced, fetched, shown in its rectangle. Its
+    // states as seen from its arrival on: never broken, never back, an
+    // ordered part of 4 (announced), 0 (fetching), 3 (shown); the engine may
+    // pass one between two looks.
     const std::string picture = tab + "/0 entity " + std::to_string(emDcsWbImage) + " ";
-    std::vector<std::string> mine = Lines(WbSession::Report(), picture);
-    ASSERT_EQ(1u, mine.size()) << WbSession::Report();
-    std::string id = mine[0].substr(picture.size());
-    id = id.substr(0, id.find(' '));
-    std::vector<int> states = {WbSession::PictureState(id)};
+    std::string id;
+    std::vector<int> states;
     ASSERT_TRUE(TestSupport::PumpUntil(
         [&] {
+            if (id.empty())
+            {
+                std::vector<std::string> mine = Lines(WbSession::Report(), picture);
+                if (mine.empty())
+                    return false;
+                id = mine[0].substr(picture.size());
+                id = id.substr(0, id.find(' '));
+            }
             int n = WbSession::PictureState(id);
-            if (n != states.back())
+            if (states.empty() || n != states.back())
                 states.push_back(n);
             return n == 3;
         },
         60000))
-        << WbSession::Report();
-    // 4 (announced), 0 (fetching), 3 (shown); a fast download may pass 0 between two looks.
-    EXPECT_EQ(4, states.front());
+        << WbSession::Report() << DcsSession::ReadText(bob);
+    const int kOrder[] = {4, 0, 3};
+    size_t k = 0;
     for (int n : states)
-        EXPECT_TRUE(n == 4 || n == 0 || n == 3) << n;
+    {
+        while (k < 3 && kOrder[k] != n)
+            ++k;
+        EXPECT_LT(k, 3u) << "state " << n << " out of order";
+    }
+    EXPECT_EQ(1u, Lines(WbSession::Report(), picture).size()) << WbSession::Report();
     EXPECT_EQ(TestSupport::ReadFileData(png), TestSupport::ReadFileData(WbSession::PictureFile(id)));
     std::string line = Lines(WbSession::Report(), picture + id)[0];
     int x = 0, y = 0, w = 0, h = 0, state = 0;
