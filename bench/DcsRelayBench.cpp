@@ -141,7 +141,7 @@ int main()
         printf("dcs relay: the service holds %s\n", d.data());
         return Fail("the strokes did not all arrive");
     }
-    HANDLE hCarol = StartPeer(folder, "carol", "Carol-pw1", "mark\ncreate 7000\nwait 12502 2\nsince catchup\n",
+    HANDLE hCarol = StartPeer(folder, "carol", "Carol-pw1", "mark\ncreate 7000\nwait 12413\nsync\nwait 12502 2\nsince catchup\n",
                               carolReport);
     if (!hCarol || !WaitReport(carolReport, "catchup", 120000))
         return Fail("carol did not catch up");

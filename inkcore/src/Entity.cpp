@@ -139,7 +139,15 @@ int CEntity::Draw(HDC hdc, const CWbMatrix* pMatrix, const TWbDrawEnv& env)
         return 0;
     CWbGraphics g(hdc);
     g.SetWorld(matrix);
+    return DrawWith(g, matrix, env);
+}
+
+int CEntity::DrawWith(CWbGraphics& g, const CWbMatrix& matrix, const TWbDrawEnv& env)
+{
+    if (!IsVisible(matrix, env))
+        return 0;
     // The live eraser track is cut out of the whole shape layer by the engine.
+    g->ResetClip();
     if (const Gdiplus::Region* pSlot = m_apRing[m_nRingIndex])
         g->SetClip(pSlot, Gdiplus::CombineModeExclude);
     Gdiplus::Pen pen(Gdiplus::Color(m_dwColor), static_cast<Gdiplus::REAL>(m_dwWidth));

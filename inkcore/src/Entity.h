@@ -60,6 +60,9 @@ public:
     virtual int IsFull() const { return 0; }
     virtual int IsValid() const = 0;
     virtual int Draw(HDC hdc, const CWbMatrix* pMatrix, const TWbDrawEnv& env);
+    // A drawn figure through a graphics already set to this world: a page of
+    // them shares one set-up, which costs more than most strokes.
+    int DrawWith(CWbGraphics& g, const CWbMatrix& matrix, const TWbDrawEnv& env);
 
     void GetEntityRect(const CWbMatrix* pMatrix, Gdiplus::RectF& rc) const;
     // One erase against this entity; 1 when the region touches it.

@@ -1,6 +1,7 @@
 #include "EntityList.h"
 
 #include <algorithm>
+#include <memory>
 #include "WbEnv.h"
 
 std::list<CEntity*>::iterator WbFirstNonImage(std::list<CEntity*>& lst)
@@ -245,6 +246,7 @@ void CEntityList::DrawPage(HDC hdc, int bImagesOnly, const CUIString& strTab, ui
     }
     const TabInfo* pTab = FindTab(strTab);
     const CWbMatrix view = pTab ? pTab->matrix : CWbMatrix();
+    std::unique_ptr<CWbGraphics> pShapes;
     for (CEntity* p : pPage->lstEntity)
     {
         const bool bImage = p->GetType() == emDcsWbImage;
@@ -254,9 +256,16 @@ void CEntityList::DrawPage(HDC hdc, int bImagesOnly, const CUIString& strTab, ui
         {
             const CWbMatrix own = static_cast<CEntityImage*>(p)->m_matrix;
             p->Draw(hdc, &own, env);
+            continue;
         }
-        else
-            p->Draw(hdc, &view, env);
+        if (!hdc)
+            continue;
+        if (!pShapes)
+        {
+            pShapes.reset(new CWbGraphics(hdc));
+            pShapes->SetWorld(view);
+        }
+        p->DrawWith(*pShapes, view, env);
     }
 }
 

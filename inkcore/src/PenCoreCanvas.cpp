@@ -227,6 +227,7 @@ int CElectronicPenCore::OnDraw(HDC hdc, int nMode)
     if (m_hWhiteBoardWnd)
         PostMessageW(m_hWhiteBoardWnd, WM_WB_STATE_CHANGED, 0, 0);
     const int w = static_cast<int>(m_nCanvasWidth), h = static_cast<int>(m_nCanvasHeight);
+    RECT blit = {0, 0, w, h};
     if (m_hFrameDC)
     {
         if (!m_document.TabCount())
@@ -238,6 +239,27 @@ int CElectronicPenCore::OnDraw(HDC hdc, int nMode)
         }
         else
         {
+            // One more stroke changes only its own rectangle: the paper, the layers
+            // and the copy to the window are redone there alone.
+            RECT rcDirty = {0, 0, w, h};
+            SubPage* pDirtyPage = CurrentSubPage();
+            if (nMode == emDrawLastEntity && pDirtyPage && !pDirtyPage->lstEntity.empty() && !m_bTrackerShown &&
+                pDirtyPage->lstEntity.back()->GetType() != emDcsWbImage)
+            {
+                const CWbMatrix view = m_pCurTab->matrix;
+                Gdiplus::RectF rc(0, 0, 0, 0);
+                pDirtyPage->lstEntity.back()->GetEntityRect(&view, rc);
+                const float fPen = float(pDirtyPage->lstEntity.back()->GetWidth()) * 2 + 4;
+                RECT r = {static_cast<LONG>(rc.X - fPen), static_cast<LONG>(rc.Y - fPen),
+                          static_cast<LONG>(rc.X + rc.Width + fPen) + 1, static_cast<LONG>(rc.Y + rc.Height + fPen) + 1};
+                if (!IntersectRect(&rcDirty, &r, &rcDirty))
+                    SetRectEmpty(&rcDirty);
+            }
+            const int dx = rcDirty.left, dy = rcDirty.top, dw = rcDirty.right - rcDirty.left,
+                      dh = rcDirty.bottom - rcDirty.top;
+            blit = rcDirty;
+            const int nSaved = SaveDC(m_hFrameDC);
+            IntersectClipRect(m_hFrameDC, dx, dy, dx + dw, dy + dh);
             // Without a current sub-page the tiles alone, never the previous page.
             DrawTiles(m_hFrameDC, w, h);
             if (SubPage* pPage = CurrentSubPage())
@@ -285,15 +307,20 @@ int CElectronicPenCore::OnDraw(HDC hdc, int nMode)
                 }
                 GdiFlush();
                 const BLENDFUNCTION bf = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-                AlphaBlend(m_hFrameDC, 0, 0, w, h, m_hPictureDC, 0, 0, w, h, bf);
-                AlphaBlend(m_hFrameDC, 0, 0, w, h, m_hShapeDC, 0, 0, w, h, bf);
+                if (dw > 0 && dh > 0)
+                {
+                    AlphaBlend(m_hFrameDC, dx, dy, dw, dh, m_hPictureDC, dx, dy, dw, dh, bf);
+                    AlphaBlend(m_hFrameDC, dx, dy, dw, dh, m_hShapeDC, dx, dy, dw, dh, bf);
+                }
                 if (m_bTrackerShown)
                     m_tracker.Draw(m_hFrameDC);
             }
+            RestoreDC(m_hFrameDC, nSaved);
         }
         GdiFlush();
-        if (hdc)
-            BitBlt(hdc, 0, 0, w, h, m_hFrameDC, 0, 0, SRCCOPY);
+        if (hdc && blit.right > blit.left && blit.bottom > blit.top)
+            BitBlt(hdc, blit.left, blit.top, blit.right - blit.left, blit.bottom - blit.top, m_hFrameDC, blit.left,
+                   blit.top, SRCCOPY);
     }
     if (hTaken)
         ReleaseDC(m_hCanvasWnd, hTaken);

@@ -19,6 +19,10 @@ INKPANEL_API int IsWbInited();
 // Stores the host window that receives the whiteboard notifications and
 // returns the same handle.
 INKPANEL_API HWND SetWbNotifyWnd(HWND hWnd);
+// The language of the library's texts for a host that does not set the
+// translator's itself: 2 Japanese, 1 English, anything else Chinese, from the
+// host program's "i18n" folder.
+INKPANEL_API void SetLanType(int nLanType);
 
 // The video conference's whiteboard: ending it (a point-to-point call ended), leaving it (a multipoint
 // conference ended), and whether this terminal manages the video conference (false also closes the

@@ -1,20 +1,20 @@
 #include "InkPanel.h"
 
 #include "SdkMsgHandleWnd.h"
+#include "WbLanguage.h"
+#include "WbLibState.h"
 
 namespace {
 
-int g_bInited = 0;
-HWND g_hNotifyWnd = nullptr;
 CSdkMsgHandleWnd* g_pSink = nullptr;
 
 }  // namespace
 
 INKPANEL_API void InitWb()
 {
-    if (g_bInited)
+    if (WbLib().bInited)
         return;
-    g_bInited = 1;
+    WbLib().bInited = 1;
     g_pSink = new CSdkMsgHandleWnd();
     // Never shown: a pop-up without owner, outside the task bar.
     if (!g_pSink->Create(nullptr, L"CSdkMsgHandleWnd", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0))
@@ -35,10 +35,12 @@ INKPANEL_API void QuitWb()
     g_pSink = nullptr;
 }
 
-INKPANEL_API int IsWbInited() { return g_bInited; }
+INKPANEL_API int IsWbInited() { return WbLib().bInited; }
 
 INKPANEL_API HWND SetWbNotifyWnd(HWND hWnd)
 {
-    g_hNotifyWnd = hWnd;
+    WbLib().hNotifyWnd = hWnd;
     return hWnd;
 }
+
+INKPANEL_API void SetLanType(int nLanType) { WbSelectLanguage(WbLanguageFolder(), nLanType); }

@@ -37,21 +37,21 @@
 #define EV_ZQVMT_DCS_REJECT_OPERATOR_NTF     8124   // tagTDCSUserInfo_Api
 
 // Whiteboards (tabs).
-#define EV_ZQVMT_DCS_NEW_WB_RSP              8047   // TDcsRspHead; TDcsNewWbInfo
+#define EV_ZQVMT_DCS_NEW_WB_RSP              8047   // TDcsDelWbRsp; the board record
 #define EV_ZQVMT_DCS_DEL_WB_RSP              8048   // TDcsDelWbRsp
 #define EV_ZQVMT_DCS_DEL_ALL_WB_RSP          8049   // TDcsRspHead
-#define EV_ZQVMT_DCS_GET_ALL_WB_RSP          8050   // TDcsRspHead; u32 count, TDcsNewWbInfo[count]
-#define EV_ZQVMT_DCS_GET_WB_RSP              8051   // TDcsRspHead; TDcsNewWbInfo
-#define EV_ZQVMT_DCS_GET_CUR_WB_RSP          8052   // TDcsRspHead; TDcsNewWbInfo
-#define EV_ZQVMT_DCS_NEW_WB_NTF              8061   // TDcsNewWbInfo
+#define EV_ZQVMT_DCS_GET_ALL_WB_RSP          8050   // TDcsRspHead; TDcsWbListHead, board records[count]
+#define EV_ZQVMT_DCS_GET_WB_RSP              8051   // TDcsRspHead; the board record
+#define EV_ZQVMT_DCS_GET_CUR_WB_RSP          8052   // TDcsRspHead; the board record
+#define EV_ZQVMT_DCS_NEW_WB_NTF              8061   // the board record
 #define EV_ZQVMT_DCS_DEL_WB_NTF              8062   // TDcsDelWbNtf
 #define EV_ZQVMT_DCS_DEL_ALL_WB_NTF          8063   // TDcsDelWbNtf
-#define EV_ZQVMT_DCS_SWITCH_NTF              8079   // TDcsOperHeader; TDcsNewWbInfo
+#define EV_ZQVMT_DCS_SWITCH_NTF              8079   // a view change: TDcsOperNtfHead; the 404-byte view record
 #define EV_ZQVMT_DCS_SWITCH_RSP              8102   // TDcsRspHead; TDcsOperHeader
-#define EV_ZQVMT_DCS_CUR_WB_NTF              8113   // TDcsNewWbInfo
+#define EV_ZQVMT_DCS_CUR_WB_NTF              8113   // the board record
 #define EV_ZQVMT_DCS_PAGE_RSP                8053
-#define EV_ZQVMT_DCS_PAGE_NTF                8110   // TDcsPageNtf
-#define EV_ZQVMT_DCS_CLEAR_SCREEN_NTF        8077   // TDcsClearScreenNtf
+#define EV_ZQVMT_DCS_PAGE_NTF                8110   // a peer switched boards: TDcsPageNtf
+#define EV_ZQVMT_DCS_CLEAR_SCREEN_NTF        8077   // TDcsOperNtfHead (tab at 8, page at 76)
 
 // Files and element-file synchronisation.
 #define EV_ZQVMT_DCS_DOWNLOAD_ADDR_RSP       8116   // TDcsRspHead; TDcsImageAddr
@@ -64,8 +64,8 @@
 #define EV_ZQVMT_DCS_SYN_ELEMENT_FINAL_NTF   8123   // TDcsSynFinalNtf
 
 // Page and element operations: the command, the answer to its sender, the
-// notification to the others, and the most bytes of its record (0: the
-// header alone). Records are the whiteboard engine's, at their full sizes: the
+// notification to every member (the sender too: its engine applies only that
+// echo), and the bytes of its record (0: the header alone). Records are the whiteboard engine's, at their full sizes: the
 // SDK copies the kind's length and every peer's engine reads that much.
 struct TDcsOperKind
 {
@@ -75,7 +75,7 @@ struct TDcsOperKind
     u32 dwRecordLen;
 };
 static const TDcsOperKind g_atDcsOperKinds[] = {
-    {"ZqvMt_DCSOperFullScreenCmd", 8093, 8070, 404},
+    {"ZqvMt_DCSOperFullScreenCmd", 8093, EV_ZQVMT_DCS_SWITCH_NTF, 404},
     {"ZqvMt_DCSOperImageOperInfoCmd", 8092, 8069, 680},
     {"ZqvMt_DCSOperReginEraseCmd", 8094, 8071, 24224},
     {"ZqvMt_DCSOperZoomInfoCmd", 8095, 8072, 72},

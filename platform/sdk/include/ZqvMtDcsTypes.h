@@ -146,23 +146,63 @@ static_assert(sizeof(TDcsOperHeader) == 136, "operation header");
 static_assert(offsetof(TDcsOperHeader, achTabId) == 65 && offsetof(TDcsOperHeader, dwPageId) == 132,
               "tab at 65, page at 132");
 
-// A whiteboard (tab): the new-whiteboard request, its notification and the
-// current whiteboard.
+// A whiteboard (tab): the new-whiteboard request, the conference number and
+// then the board record that every answer and notification about a board
+// carries alone (the 1936 bytes from byte 68).
 struct TDcsNewWbInfo
 {
     char achConfE164[DCS_CONF_E164_LEN];
-    char achTabName[257];
-    char achTabId[DCS_TAB_ID_LEN];
-    u8 abyPad;
+    u8 abyPad[3];
+    char achTabName[260];
+    s32 emMode;
     u32 dwPageNum;
+    u32 dwSequence;
+    char achTabId[68];
     u32 dwCurPage;
-    u32 dwWidth;
-    u32 dwHeight;
-    char achOwnerE164[DCS_CONF_E164_LEN];
-    u8 abyReserved[1535];
+    u32 dwOrder;
+    char achOwnerE164[44];
+    char achElementUrl[1540];
+    u32 dwAnonymous;
 };
-static_assert(sizeof(TDcsNewWbInfo) == 2004, "new-whiteboard record");
-static_assert(offsetof(TDcsNewWbInfo, achTabId) == 322, "tab id at 322");
+#define DCS_WB_RECORD_AT  68
+#define DCS_WB_RECORD_LEN 1936
+static_assert(sizeof(TDcsNewWbInfo) == DCS_WB_RECORD_AT + DCS_WB_RECORD_LEN, "new-whiteboard record");
+static_assert(offsetof(TDcsNewWbInfo, achTabName) == DCS_WB_RECORD_AT && offsetof(TDcsNewWbInfo, achTabId) == 340 &&
+                  offsetof(TDcsNewWbInfo, dwCurPage) == 408 && offsetof(TDcsNewWbInfo, achOwnerE164) == 416 &&
+                  offsetof(TDcsNewWbInfo, achElementUrl) == 460 && offsetof(TDcsNewWbInfo, dwAnonymous) == 2000,
+              "board record at 68: tab id at 272, page at 340, element file at 392 of it");
+
+// The all-boards answer's second body: the conference number, the count at 68,
+// the board records from 72.
+struct TDcsWbListHead
+{
+    char achConfE164[DCS_CONF_E164_LEN];
+    u8 abyPad[3];
+    u32 dwCount;
+};
+static_assert(sizeof(TDcsWbListHead) == 72, "board list head");
+
+// First body of every element and page notification, the sender's own echo
+// included: the tab, the conference's sequence of the operation, who sent it,
+// and the bypass word that an element file's replayed operations carry.
+struct TDcsOperNtfHead
+{
+    u32 dwOperType;       // the notification event
+    u8 abyPad1[4];
+    char achTabId[DCS_TAB_ID_LEN];
+    u8 abyPad2[3];
+    u32 dwPageId;
+    u32 dwSequence;
+    u8 abyReserved[65];
+    char achFromE164[DCS_CONF_E164_LEN];
+    u8 abyPad3[2];
+    u32 bBypass;
+};
+static_assert(sizeof(TDcsOperNtfHead) == 220, "operation notification head");
+static_assert(offsetof(TDcsOperNtfHead, achTabId) == 8 && offsetof(TDcsOperNtfHead, dwPageId) == 76 &&
+                  offsetof(TDcsOperNtfHead, dwSequence) == 80 && offsetof(TDcsOperNtfHead, achFromE164) == 149 &&
+                  offsetof(TDcsOperNtfHead, bBypass) == 216,
+              "tab at 8, page at 76, sequence at 80, sender at 149, bypass at 216");
 
 // A whiteboard deleted (one or all): the operator's number at 130.
 struct TDcsDelWbNtf
@@ -175,7 +215,7 @@ struct TDcsDelWbNtf
 static_assert(sizeof(TDcsDelWbNtf) == 196, "delete notification");
 static_assert(offsetof(TDcsDelWbNtf, achOperE164) == 130, "operator at 130");
 
-// Answer of a delete: the tab id from byte 73.
+// Answer of a delete or a creation: the tab id from byte 73.
 struct TDcsDelWbRsp
 {
     s32 bSuccess;
@@ -279,7 +319,7 @@ struct TDcsElementFileEntry
 {
     u32 dwEvent;       // the notification event of the operation
     u32 dwSequence;
-    u32 dwHeaderLen;   // sizeof(TDcsOperHeader)
+    u32 dwHeaderLen;   // sizeof(TDcsOperNtfHead)
     u32 dwRecordLen;
 };
 #pragma pack(pop)

@@ -12,8 +12,13 @@
 // A terminal logs in with DCSLoginSrvReq toward the world's "dcs" login server
 // ("up", "refuse", "silent"), named by the number of its validated account.
 // Pictures and element files live in a loopback HTTP store of the service,
-// under /dcs/<number>/<tab>/<entity>; names in the store are encoded, never
-// taken as paths.
+// under /dcs/<number>/<tab>/<entity> and /dcs-elements/<number>/<tab> (the
+// address each board record carries); names in the store are encoded, never
+// taken as paths. Every accepted element or page operation reaches every
+// member, its sender too, under an operation head (TDcsOperNtfHead). A
+// terminal that downloads an element file hands on the download's answer,
+// the start (8122), the file's operations with the bypass word set and the
+// end (8123); a file with a bad entry hands on none of them.
 //
 // Frames are those of the conference road: a u32 length, a u32 type, the payload.
 #pragma once
@@ -27,7 +32,6 @@ enum
     SIMDCS_FRAME_COMMAND = 2,   // char[64] function, u32 length, record
     SIMDCS_FRAME_EVENT = 3,     // u32 id, u32 length 1, u32 length 2, body 1, body 2
     SIMDCS_FRAME_WELCOME = 4,   // u32 store port
-    SIMDCS_FRAME_ELEMENTS = 5,  // TSimDcsElements: an element file to fetch
 };
 
 #pragma pack(push, 1)
@@ -46,15 +50,6 @@ struct TSimDcsCommandHead
 };
 static_assert(sizeof(TSimDcsCommandHead) == 68, "command frame head");
 
-struct TSimDcsElements
-{
-    char achTabId[65];
-    char achUrl[257];
-    uint8_t abyPad[2];
-    uint32_t dwFirstSequence;
-    uint32_t dwLastSequence;
-};
-static_assert(sizeof(TSimDcsElements) == 332, "element file frame");
 #pragma pack(pop)
 
 // Starts the service on 127.0.0.1 in this process: the port (0: any free one),
@@ -69,8 +64,14 @@ ZQVSIM_API void ZqvSimDcs_FailNext(const char* pszWhat, uint32_t dwErrorId);
 // loses the conference server and its conferences. 1 when anyone was linked.
 ZQVSIM_API int ZqvSimDcs_BreakLink(const char* pszWhat);
 // The service's state as JSON (terminals, conferences, tabs, elements,
-// pictures); the length of the whole text.
+// pictures, element-file downloads held); the length of the whole text.
 ZQVSIM_API int ZqvSimDcs_Describe(char* pszBuf, uint32_t dwBufSize);
+// While 1, the service of this process leaves element-file downloads
+// unanswered; 0 answers them, each with the file as it was when asked.
+ZQVSIM_API void ZqvSimDcs_HoldDownloads(int bHold);
+// The operations an element file holds for the tab, or -1 when the terminal
+// would refuse it.
+ZQVSIM_API int ZqvSimDcs_ParseElementFile(const void* pFile, uint32_t dwLen, const char* pszTabId);
 // 1 while this process's platform is logged in to a service.
 ZQVSIM_API int ZqvSimDcs_IsLinked();
 // Links this process's platform to the world's service as this number, as

@@ -41,8 +41,18 @@ struct TSimDcsSettings
     static TSimDcsSettings FromWorld(const Json::Value& root);
 };
 
+// One operation of an element file, as the terminal hands it on.
+struct TSimDcsParsedOp
+{
+    TDcsOperNtfHead head;
+    std::vector<u8> record;
+};
+
 namespace simdcs
 {
+// An element file's operations for this tab; false when any entry is not an
+// operation of the service (kind, lengths, sequence, tab, sender).
+bool ParseElementFile(const u8* p, size_t n, const std::string& tab, std::vector<TSimDcsParsedOp>& ops);
 // Store names: every byte outside [0-9A-Za-z] as %XX, so a name is never a path.
 std::string UrlEncode(const std::string& s);
 bool UrlDecode(const std::string& s, std::string& out);
@@ -65,6 +75,8 @@ public:
     bool BreakLink(const std::string& what);
     std::string Describe();
     std::wstring StoreFolder() const { return m_store; }
+    // While held, element-file requests wait unanswered; released, each gets the file as it was when asked.
+    void HoldDownloads(bool bHold);
 
 private:
     struct TTerm
@@ -109,7 +121,9 @@ private:
     void Run();
     void OnFrame(SOCKET s, u32 dwType, const std::vector<u8>& payload);
     void OnCommand(SOCKET s, TTerm& t, const std::string& func, const u8* p, u32 n);
-    void OnHttp(SOCKET c);
+    // False when the request was answered; true when it waits (the socket is kept).
+    bool OnHttp(SOCKET c);
+    void AnswerElements(SOCKET c, const std::vector<u8>& file);
     void Disconnect(SOCKET s);
     void RefreshSettings();
 
@@ -133,6 +147,8 @@ private:
     void OnTabs(SOCKET s, TTerm& t, TConf& c, const std::string& func, const u8* p, u32 n);
     void OnPictures(SOCKET s, TTerm& t, TConf& c, const std::string& func, const u8* p, u32 n);
     std::string Url(const std::string& conf, const std::string& tab, const std::string& entity) const;
+    std::string ElementUrl(const std::string& conf, const std::string& tab) const;
+    static const u8* Board(TDcsNewWbInfo& info);
     std::vector<u8> ElementFile(TConf& c, const std::string& tab);
 
     CSimLock m_lock;
@@ -145,6 +161,13 @@ private:
     std::map<SOCKET, TTerm> m_terms;
     std::map<std::string, TConf> m_confs;
     std::map<std::string, u32> m_failNext;
+    struct THeldDownload
+    {
+        SOCKET s;
+        std::vector<u8> file;
+    };
+    bool m_bHoldDownloads = false;
+    std::vector<THeldDownload> m_held;
 };
 
 class CSimDcs
@@ -169,11 +192,12 @@ private:
     void Close();
     void Raise(u32 dwEvent, const void* p1 = nullptr, u32 n1 = 0, const void* p2 = nullptr, u32 n2 = 0);
     void Transfer(bool bUpload, const u8* p, u32 n);
-    void FetchElements(const TSimDcsElements& e);
+    static unsigned __stdcall FetchProc(void* p);
+    void FetchElements(const std::string& url, const std::string& tab, TDcsDownloadResult& r);
     // The URL names this service's store: its path (after the port); false otherwise.
     bool StorePath(const std::string& url, std::string& path);
     bool HttpCall(const std::string& method, const std::string& path, const std::vector<u8>& body,
-                  std::vector<u8>& answer);
+                  std::vector<u8>& answer, DWORD dwTimeoutMs = 20000);
 
     CSimLock m_lock;
     Json::Value m_world;

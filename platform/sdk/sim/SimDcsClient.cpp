@@ -306,13 +306,6 @@ void CSimDcs::Read(SOCKET s)
             CSimLock::Scope scope(m_lock);
             m_wStorePort = static_cast<u16>(dwPort);
         }
-        else if (dwType == SIMDCS_FRAME_ELEMENTS && payload.size() == sizeof(TSimDcsElements))
-        {
-            TSimDcsElements e;
-            memcpy(&e, payload.data(), sizeof(e));
-            // In the reader, so that the file's events come between the start and the end.
-            FetchElements(e);
-        }
         else
         {
             SimConfLog("dcs: unknown frame %u, closing", dwType);
@@ -435,7 +428,7 @@ bool CSimDcs::StorePath(const std::string& url, std::string& path)
 }
 
 bool CSimDcs::HttpCall(const std::string& method, const std::string& path, const std::vector<u8>& body,
-                       std::vector<u8>& answer)
+                       std::vector<u8>& answer, DWORD dwTimeoutMs)
 {
     u16 wPort;
     {
@@ -445,8 +438,7 @@ bool CSimDcs::HttpCall(const std::string& method, const std::string& path, const
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (s == INVALID_SOCKET)
         return false;
-    DWORD dwTimeout = 20000;
-    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&dwTimeout), sizeof(dwTimeout));
+    setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&dwTimeoutMs), sizeof(dwTimeoutMs));
     sockaddr_in a = {};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -463,6 +455,13 @@ bool CSimDcs::HttpCall(const std::string& method, const std::string& path, const
 
 namespace
 {
+// An element-file download handed to its worker.
+struct TElementFetch
+{
+    std::string url, tab;
+    TDcsDownloadResult r;
+};
+
 bool DcsReadLocal(const std::wstring& path, std::vector<u8>& data, u32 dwMax)
 {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -519,6 +518,23 @@ void CSimDcs::Transfer(bool bUpload, const u8* p, u32 n)
         CSimLock::Scope scope(m_lock);
         dwMax = TSimDcsSettings::FromWorld(m_world).dwMaxFileMb * 1024u * 1024u;
     }
+    if (!bUpload && r.bElementFile)
+    {
+        // Off the caller's thread: the answer may be held, and the file's operations follow it.
+        TElementFetch* f = new TElementFetch;
+        f->url = url;
+        f->tab = SimText(r.tFileInfo.achTabid, sizeof(r.tFileInfo.achTabid));
+        f->r = r;
+        HANDLE h = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &CSimDcs::FetchProc, f, 0, nullptr));
+        if (h)
+            CloseHandle(h);
+        else
+        {
+            delete f;
+            Raise(EV_ZQVMT_DCS_DOWNLOAD_FILE_RSP, &r, sizeof(r));
+        }
+        return;
+    }
     std::string path;
     std::vector<u8> data, answer;
     if (!StorePath(url, path))
@@ -564,39 +580,88 @@ void CSimDcs::Transfer(bool bUpload, const u8* p, u32 n)
     }
 }
 
-void CSimDcs::FetchElements(const TSimDcsElements& e)
+namespace simdcs
 {
-    std::string tab = SimText(e.achTabId, sizeof(e.achTabId));
-    std::string url = SimText(e.achUrl, sizeof(e.achUrl));
-    TDcsDownloadResult r;
-    memset(&r, 0, sizeof(r));
-    r.bElementFile = 1;
-    r.tFileInfo.bElementCacheFile = 1;
-    SimPut(r.tFileInfo.achTabid, sizeof(r.tFileInfo.achTabid), tab);
-    // The staging file is named by the tab's encoded id inside this process's folder.
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    wchar_t folder[MAX_PATH + 64];
-    swprintf(folder, MAX_PATH + 64, L"%lsvelmora-dcsstage-%lu\\", temp, GetCurrentProcessId());
-    CreateDirectoryW(folder, nullptr);
-    std::wstring local = folder;
-    for (char c : HexName(tab))
-        local += static_cast<wchar_t>(c);
-    local += L".elements";
-    int n = WideCharToMultiByte(CP_UTF8, 0, local.c_str(), -1, r.tFileInfo.achFilePathName,
-                                sizeof(r.tFileInfo.achFilePathName), nullptr, nullptr);
+bool ParseElementFile(const u8* p, size_t n, const std::string& tab, std::vector<TSimDcsParsedOp>& ops)
+{
+    ops.clear();
+    size_t at = 0;
+    u32 dwLastSeq = 0;
+    while (at < n)
+    {
+        TDcsElementFileEntry e;
+        if (n - at < sizeof(e))
+            return false;
+        memcpy(&e, p + at, sizeof(e));
+        at += sizeof(e);
+        const TDcsOperKind* k = nullptr;
+        for (const TDcsOperKind& kind : g_atDcsOperKinds)
+            if (kind.dwNtfEvent == e.dwEvent)
+                k = &kind;
+        if (!k || e.dwHeaderLen != sizeof(TDcsOperNtfHead) || e.dwRecordLen != k->dwRecordLen ||
+            n - at < static_cast<size_t>(e.dwHeaderLen) + e.dwRecordLen || e.dwSequence <= dwLastSeq)
+            return false;
+        TSimDcsParsedOp op;
+        memcpy(&op.head, p + at, sizeof(op.head));
+        at += sizeof(op.head);
+        if (op.head.dwOperType != e.dwEvent || op.head.dwSequence != e.dwSequence ||
+            SimText(op.head.achTabId, sizeof(op.head.achTabId)) != tab ||
+            !memchr(op.head.achFromE164, 0, sizeof(op.head.achFromE164)))
+            return false;
+        op.record.assign(p + at, p + at + e.dwRecordLen);
+        at += e.dwRecordLen;
+        dwLastSeq = e.dwSequence;
+        ops.push_back(std::move(op));
+    }
+    return true;
+}
+}
+
+unsigned __stdcall CSimDcs::FetchProc(void* p)
+{
+    TElementFetch* f = static_cast<TElementFetch*>(p);
+    Instance().FetchElements(f->url, f->tab, f->r);
+    delete f;
+    return 0;
+}
+
+void CSimDcs::FetchElements(const std::string& url, const std::string& tab, TDcsDownloadResult& r)
+{
     std::string path;
     std::vector<u8> answer;
-    if (n > 0 && StorePath(url, path) && HttpCall("GET", path, std::vector<u8>(), answer) && DcsWriteLocal(local, answer))
+    // The service may hold the answer while a test draws: wait far longer than for a picture.
+    if (StorePath(url, path) && path.compare(0, 14, "/dcs-elements/") == 0 &&
+        HttpCall("GET", path, std::vector<u8>(), answer, 180000) &&
+        DcsWriteLocal(DcsWide(r.tFileInfo.achFilePathName), answer))
         r.bSuccess = 1;
     r.tFileInfo.dwFileSize = static_cast<u32>(answer.size());
     Raise(EV_ZQVMT_DCS_DOWNLOAD_FILE_RSP, &r, sizeof(r));
-    TDcsSynFinalNtf f;
-    memset(&f, 0, sizeof(f));
-    SimPut(f.achTabId, sizeof(f.achTabId), tab);
-    f.dwEndMsgSequence = e.dwLastSequence;
-    f.bParseSuccess = r.bSuccess;
-    Raise(EV_ZQVMT_DCS_SYN_ELEMENT_FINAL_NTF, &f, sizeof(f));
+    if (!r.bSuccess)
+        return;
+    // The whole file is checked before any of it is handed on: nothing by halves.
+    std::vector<TSimDcsParsedOp> ops;
+    bool bParsed = ParseElementFile(answer.data(), answer.size(), tab, ops);
+    if (!bParsed)
+    {
+        SimConfLog("dcs: element file of %s refused: a bad entry", tab.c_str());
+        ops.clear();
+    }
+    char achTab[DCS_TAB_ID_LEN] = {};
+    SimPut(achTab, sizeof(achTab), tab);
+    u32 dwFirst = ops.empty() ? 0 : ops.front().head.dwSequence;
+    Raise(EV_ZQVMT_DCS_SYN_ELEMENT_START_NTF, achTab, sizeof(achTab), &dwFirst, 4);
+    for (TSimDcsParsedOp& op : ops)
+    {
+        op.head.bBypass = 1;
+        Raise(op.head.dwOperType, &op.head, sizeof(op.head), op.record.empty() ? nullptr : op.record.data(),
+              static_cast<u32>(op.record.size()));
+    }
+    TDcsSynFinalNtf fin;
+    memset(&fin, 0, sizeof(fin));
+    SimPut(fin.achTabId, sizeof(fin.achTabId), tab);
+    fin.dwEndMsgSequence = ops.empty() ? 0 : ops.back().head.dwSequence;
+    fin.bParseSuccess = bParsed ? 1 : 0;
+    Raise(EV_ZQVMT_DCS_SYN_ELEMENT_FINAL_NTF, &fin, sizeof(fin));
 }
 
 // ---- exports ------------------------------------------------------------
@@ -628,6 +693,16 @@ ZQVSIM_API int ZqvSimDcs_Describe(char* pszBuf, uint32_t dwBufSize)
         pszBuf[n] = '\0';
     }
     return static_cast<int>(s.size());
+}
+
+ZQVSIM_API void ZqvSimDcs_HoldDownloads(int bHold) { CSimDcsServer::Instance().HoldDownloads(bHold != 0); }
+
+ZQVSIM_API int ZqvSimDcs_ParseElementFile(const void* pFile, uint32_t dwLen, const char* pszTabId)
+{
+    std::vector<TSimDcsParsedOp> ops;
+    if (!simdcs::ParseElementFile(static_cast<const u8*>(pFile), pFile ? dwLen : 0, pszTabId ? pszTabId : "", ops))
+        return -1;
+    return static_cast<int>(ops.size());
 }
 
 ZQVSIM_API int ZqvSimDcs_IsLinked() { return CSimDcs::Instance().IsLinked() ? 1 : 0; }

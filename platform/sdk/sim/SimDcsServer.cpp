@@ -89,6 +89,10 @@ void CSimDcsServer::Stop()
     CSimLock::Scope scope(m_lock);
     for (auto& it : m_terms)
         closesocket(it.first);
+    for (const THeldDownload& d : m_held)
+        closesocket(d.s);
+    m_held.clear();
+    m_bHoldDownloads = false;
     m_terms.clear();
     m_confs.clear();
     m_failNext.clear();
@@ -151,8 +155,8 @@ void CSimDcsServer::Run()
             SOCKET c = accept(m_http, nullptr, nullptr);
             if (c != INVALID_SOCKET)
             {
-                OnHttp(c);
-                closesocket(c);
+                if (!OnHttp(c))
+                    closesocket(c);
             }
         }
         std::vector<SOCKET> ready;
@@ -431,27 +435,19 @@ void CSimDcsServer::Create(SOCKET s, TTerm& t, const tagTDCSCreateConf_Api& req)
 
 void CSimDcsServer::CatchUp(TConf& c, SOCKET s)
 {
+    // The joiner asks for the boards and fetches each one's element file itself.
     if (TTab* cur = Tab(c, c.curTab))
-        Send(s, EV_ZQVMT_DCS_CUR_WB_NTF, &cur->info, sizeof(cur->info));
-    for (TTab& tab : c.tabs)
-    {
-        if (tab.ops.empty())
-            continue;
-        std::string id = SimText(tab.info.achTabId, sizeof(tab.info.achTabId));
-        u32 dwFirst = tab.ops.front().dwSeq;
-        char achTab[DCS_TAB_ID_LEN] = {};
-        SimPut(achTab, sizeof(achTab), id);
-        Send(s, EV_ZQVMT_DCS_SYN_ELEMENT_START_NTF, achTab, sizeof(achTab), &dwFirst, 4);
-        TSimDcsElements e;
-        memset(&e, 0, sizeof(e));
-        SimPut(e.achTabId, sizeof(e.achTabId), id);
-        std::string url = "http://127.0.0.1:" + std::to_string(m_wHttpPort) + "/dcs-elements/" + UrlEncode(c.number) +
-                          "/" + UrlEncode(id);
-        SimPut(e.achUrl, sizeof(e.achUrl), url);
-        e.dwFirstSequence = dwFirst;
-        e.dwLastSequence = tab.ops.back().dwSeq;
-        SimConfSendFrame(s, SIMDCS_FRAME_ELEMENTS, &e, sizeof(e));
-    }
+        Send(s, EV_ZQVMT_DCS_CUR_WB_NTF, Board(cur->info), DCS_WB_RECORD_LEN);
+}
+
+std::string CSimDcsServer::ElementUrl(const std::string& conf, const std::string& tab) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_wHttpPort) + "/dcs-elements/" + UrlEncode(conf) + "/" + UrlEncode(tab);
+}
+
+const u8* CSimDcsServer::Board(TDcsNewWbInfo& info)
+{
+    return reinterpret_cast<const u8*>(&info) + DCS_WB_RECORD_AT;
 }
 
 void CSimDcsServer::Quit(TConf& c, TTerm& t)
@@ -734,21 +730,32 @@ void CSimDcsServer::OnTabs(SOCKET s, TTerm& t, TConf& c, const std::string& func
         TTab tab;
         memcpy(&tab.info, p, sizeof(tab.info));
         SimPut(tab.info.achConfE164, sizeof(tab.info.achConfE164), c.number);
+        memset(tab.info.abyPad, 0, sizeof(tab.info.abyPad));
         SimPut(tab.info.achOwnerE164, sizeof(tab.info.achOwnerE164), t.number);
         tab.info.achTabName[sizeof(tab.info.achTabName) - 1] = '\0';
-        std::string id = SimText(tab.info.achTabId, sizeof(tab.info.achTabId));
+        // A tab id is the SDK's 65-byte field, whatever room the board record leaves it.
+        std::string id = SimText(tab.info.achTabId, DCS_TAB_ID_LEN);
+        if (id.size() >= DCS_TAB_ID_LEN)
+            id.resize(DCS_TAB_ID_LEN - 1);
         SimPut(tab.info.achTabId, sizeof(tab.info.achTabId), id);
+        SimPut(tab.info.achElementUrl, sizeof(tab.info.achElementUrl), ElementUrl(c.number, id));
+        TDcsDelWbRsp r;
+        memset(&r, 0, sizeof(r));
+        SimPut(r.achConfE164, sizeof(r.achConfE164), c.number);
+        SimPut(r.achTabId, sizeof(r.achTabId), id);
         if (id.empty() || Tab(c, id) || TakeFailure("newwb", dwError))
         {
-            SendHead(s, EV_ZQVMT_DCS_NEW_WB_RSP, 0, static_cast<s32>(dwError ? dwError : 24007), &tab.info,
-                     sizeof(tab.info));
+            r.dwErrorId = static_cast<s32>(dwError ? dwError : 24007);
+            Send(s, EV_ZQVMT_DCS_NEW_WB_RSP, &r, sizeof(r), Board(tab.info), DCS_WB_RECORD_LEN);
             return;
         }
         c.tabs.push_back(tab);
         if (c.curTab.empty())
             c.curTab = id;
-        SendHead(s, EV_ZQVMT_DCS_NEW_WB_RSP, 1, 0, &tab.info, sizeof(tab.info));
-        SendAll(c, t.number, EV_ZQVMT_DCS_NEW_WB_NTF, &tab.info, sizeof(tab.info));
+        r.bSuccess = 1;
+        TTab& added = c.tabs.back();
+        Send(s, EV_ZQVMT_DCS_NEW_WB_RSP, &r, sizeof(r), Board(added.info), DCS_WB_RECORD_LEN);
+        SendAll(c, std::string(), EV_ZQVMT_DCS_NEW_WB_NTF, Board(added.info), DCS_WB_RECORD_LEN);
         return;
     }
     if (func == "ZqvMt_DCSDelWhiteBoardReq" && n == DCS_CONF_E164_LEN + DCS_TAB_ID_LEN)
@@ -802,16 +809,19 @@ void CSimDcsServer::OnTabs(SOCKET s, TTerm& t, TConf& c, const std::string& func
         if (!tab)
             SendHead(s, dwRsp, 0, 24008);
         else
-            SendHead(s, dwRsp, 1, 0, &tab->info, sizeof(tab->info));
+            SendHead(s, dwRsp, 1, 0, Board(tab->info), DCS_WB_RECORD_LEN);
         return;
     }
     if (func == "ZqvMt_DCSGetAllWhiteBoardReq")
     {
-        std::vector<u8> body(4 + c.tabs.size() * sizeof(TDcsNewWbInfo));
-        u32 dwCount = static_cast<u32>(c.tabs.size());
-        memcpy(body.data(), &dwCount, 4);
+        std::vector<u8> body(sizeof(TDcsWbListHead) + c.tabs.size() * DCS_WB_RECORD_LEN);
+        TDcsWbListHead head;
+        memset(&head, 0, sizeof(head));
+        SimPut(head.achConfE164, sizeof(head.achConfE164), c.number);
+        head.dwCount = static_cast<u32>(c.tabs.size());
+        memcpy(body.data(), &head, sizeof(head));
         for (size_t i = 0; i < c.tabs.size(); ++i)
-            memcpy(body.data() + 4 + i * sizeof(TDcsNewWbInfo), &c.tabs[i].info, sizeof(TDcsNewWbInfo));
+            memcpy(body.data() + sizeof(head) + i * DCS_WB_RECORD_LEN, Board(c.tabs[i].info), DCS_WB_RECORD_LEN);
         SendHead(s, EV_ZQVMT_DCS_GET_ALL_WB_RSP, 1, 0, body.data(), static_cast<u32>(body.size()));
         return;
     }
@@ -826,7 +836,10 @@ void CSimDcsServer::OnTabs(SOCKET s, TTerm& t, TConf& c, const std::string& func
             return;
         c.curTab = id;
         tab->info.dwCurPage = h.dwPageId;
-        SendAll(c, t.number, EV_ZQVMT_DCS_SWITCH_NTF, &h, sizeof(h), &tab->info, sizeof(tab->info));
+        // The others hear the board as a page notification: the board record's first 344 bytes.
+        TDcsPageNtf ntf;
+        memcpy(&ntf, Board(tab->info), sizeof(ntf));
+        SendAll(c, t.number, EV_ZQVMT_DCS_PAGE_NTF, &ntf, sizeof(ntf));
     }
 }
 
@@ -852,20 +865,19 @@ void CSimDcsServer::OnOper(SOCKET s, TTerm& t, TConf& c, const TDcsOperKind& k, 
     TOp op;
     op.dwEvent = k.dwNtfEvent;
     op.dwSeq = c.dwNextSeq++;
-    op.header.assign(p, p + sizeof(h));
+    TDcsOperNtfHead nh;
+    memset(&nh, 0, sizeof(nh));
+    nh.dwOperType = k.dwNtfEvent;
+    SimPut(nh.achTabId, sizeof(nh.achTabId), id);
+    nh.dwPageId = h.dwPageId;
+    nh.dwSequence = op.dwSeq;
+    SimPut(nh.achFromE164, sizeof(nh.achFromE164), t.number);
+    const u8* pHead = reinterpret_cast<const u8*>(&nh);
+    op.header.assign(pHead, pHead + sizeof(nh));
     op.record.assign(p + sizeof(h), p + n);
     const u8* pRec = op.record.empty() ? nullptr : op.record.data();
     Send(s, k.dwRspEvent, p, sizeof(h), pRec, k.dwRecordLen);
-    if (k.dwNtfEvent == EV_ZQVMT_DCS_CLEAR_SCREEN_NTF)
-    {
-        TDcsClearScreenNtf ntf;
-        memset(&ntf, 0, sizeof(ntf));
-        SimPut(ntf.achTabId, sizeof(ntf.achTabId), id);
-        ntf.dwPageId = h.dwPageId;
-        SendAll(c, t.number, k.dwNtfEvent, &ntf, sizeof(ntf));
-    }
-    else
-        SendAll(c, t.number, k.dwNtfEvent, p, sizeof(h), pRec, k.dwRecordLen);
+    SendAll(c, std::string(), k.dwNtfEvent, &nh, sizeof(nh), pRec, k.dwRecordLen);
     tab->ops.push_back(op);
 }
 
@@ -943,7 +955,7 @@ void CSimDcsServer::OnPictures(SOCKET s, TTerm& t, TConf& c, const std::string& 
     }
 }
 
-void CSimDcsServer::OnHttp(SOCKET c)
+bool CSimDcsServer::OnHttp(SOCKET c)
 {
     RefreshSettings();
     DWORD dwTimeout = 10000;
@@ -954,7 +966,7 @@ void CSimDcsServer::OnHttp(SOCKET c)
     if (!HttpRead(c, head, body, dwMax))
     {
         HttpSend(c, "HTTP/1.0 413 Too Large\r\nContent-Length: 0\r\n\r\n", nullptr, 0);
-        return;
+        return false;
     }
     std::string method = head.substr(0, head.find(' '));
     size_t a = head.find(' ') + 1, b = head.find(' ', a);
@@ -973,16 +985,25 @@ void CSimDcsServer::OnHttp(SOCKET c)
             parts.push_back(seg);
         at = next + 1;
     }
-    auto NotFound = [&] { HttpSend(c, "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n", nullptr, 0); };
+    auto NotFound = [&] {
+        HttpSend(c, "HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n", nullptr, 0);
+        return false;
+    };
     if (parts.size() == 3 && parts[0] == "dcs-elements" && method == "GET")
     {
+        std::vector<u8> file;
         auto it = m_confs.find(parts[1]);
         if (it == m_confs.end() || !Tab(it->second, parts[2]))
             return NotFound();
-        std::vector<u8> file = ElementFile(it->second, parts[2]);
-        HttpSend(c, "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(file.size()) + "\r\n\r\n",
-                 file.empty() ? nullptr : file.data(), file.size());
-        return;
+        // The file is what the tab holds when asked; what is drawn later reaches the terminal live.
+        file = ElementFile(it->second, parts[2]);
+        if (m_bHoldDownloads)
+        {
+            m_held.push_back({c, file});
+            return true;
+        }
+        AnswerElements(c, file);
+        return false;
     }
     if (parts.size() != 4 || parts[0] != "dcs")
         return NotFound();
@@ -1008,11 +1029,11 @@ void CSimDcsServer::OnHttp(SOCKET c)
         if (!ok)
         {
             HttpSend(c, "HTTP/1.0 500 Error\r\nContent-Length: 0\r\n\r\n", nullptr, 0);
-            return;
+            return false;
         }
         pic->second.bUploaded = true;
         HttpSend(c, "HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n", nullptr, 0);
-        return;
+        return false;
     }
     if (method == "GET")
     {
@@ -1030,9 +1051,29 @@ void CSimDcsServer::OnHttp(SOCKET c)
         data.resize(dwRead);
         HttpSend(c, "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(data.size()) + "\r\n\r\n",
                  data.empty() ? nullptr : data.data(), data.size());
-        return;
+        return false;
     }
-    NotFound();
+    return NotFound();
+}
+
+void CSimDcsServer::AnswerElements(SOCKET c, const std::vector<u8>& file)
+{
+    HttpSend(c, "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(file.size()) + "\r\n\r\n",
+             file.empty() ? nullptr : file.data(), file.size());
+}
+
+void CSimDcsServer::HoldDownloads(bool bHold)
+{
+    CSimLock::Scope scope(m_lock);
+    m_bHoldDownloads = bHold;
+    if (bHold)
+        return;
+    for (const THeldDownload& d : m_held)
+    {
+        AnswerElements(d.s, d.file);
+        closesocket(d.s);
+    }
+    m_held.clear();
 }
 
 std::string CSimDcsServer::Describe()
@@ -1079,5 +1120,5 @@ std::string CSimDcsServer::Describe()
         s += "]}";
         first = false;
     }
-    return s + "]}";
+    return s + "],\"held\":" + std::to_string(m_held.size()) + "}";
 }

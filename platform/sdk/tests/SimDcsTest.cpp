@@ -356,19 +356,29 @@ TEST_F(DcsBodies, ElementsAboveTheirKindsSizeAreNotRelayed)
         ASSERT_EQ(8u, e.b1.size()) << k.pszFunc;
         EXPECT_EQ(0, reinterpret_cast<const TDcsRspHead*>(e.b1.data())->bSuccess) << k.pszFunc;
     }
-    // Then one of each, at its size: relayed byte for byte to the other terminal, in order.
+    // Then one of each, at its size: its record relayed byte for byte to both
+    // terminals, the sender too, in order, under an operation head.
+    u32 dwSeq = 0;
     for (const TDcsOperKind& k : g_atDcsOperKinds)
     {
         std::vector<u8> ok = DcsOper("7000", "tab-1", k.dwRecordLen, static_cast<u8>(k.dwNtfEvent));
+        ok[offsetof(TDcsOperHeader, dwPageId)] = 2;
         ASSERT_TRUE(a.Command(k.pszFunc, ok.data(), ok.size()));
-        ASSERT_TRUE(b.Until(k.dwNtfEvent, e)) << k.pszFunc << ": the long one came first or none";
-        if (k.dwNtfEvent == EV_ZQVMT_DCS_CLEAR_SCREEN_NTF)
+        for (CDcsRawTerm* t : {&b, &a})
         {
-            EXPECT_STREQ("tab-1", reinterpret_cast<const TDcsClearScreenNtf*>(e.b1.data())->achTabId);
-            continue;
+            ASSERT_TRUE(t->Until(k.dwNtfEvent, e)) << k.pszFunc << ": the long one came first or none";
+            ASSERT_EQ(sizeof(TDcsOperNtfHead), e.b1.size()) << k.pszFunc;
+            const TDcsOperNtfHead* h = reinterpret_cast<const TDcsOperNtfHead*>(e.b1.data());
+            EXPECT_STREQ("tab-1", h->achTabId) << k.pszFunc;
+            EXPECT_STREQ("8001", h->achFromE164) << k.pszFunc;
+            EXPECT_EQ(2u, h->dwPageId) << k.pszFunc;
+            EXPECT_EQ(0u, h->bBypass) << k.pszFunc;
+            EXPECT_EQ(k.dwNtfEvent, h->dwOperType) << k.pszFunc;
+            EXPECT_GT(h->dwSequence, dwSeq) << k.pszFunc;
+            EXPECT_EQ(std::vector<u8>(ok.begin() + sizeof(TDcsOperHeader), ok.end()), e.b2) << k.pszFunc;
+            if (t == &a)
+                dwSeq = h->dwSequence;
         }
-        EXPECT_EQ(std::vector<u8>(ok.begin(), ok.begin() + sizeof(TDcsOperHeader)), e.b1) << k.pszFunc;
-        EXPECT_EQ(std::vector<u8>(ok.begin() + sizeof(TDcsOperHeader), ok.end()), e.b2) << k.pszFunc;
     }
     EXPECT_NE(std::string::npos, Describe().find("\"elements\":21")) << Describe();
 }
@@ -382,10 +392,14 @@ TEST_F(DcsBodies, UnterminatedIdsAreReadWithinTheirFields)
     memset(tab.data() + offsetof(TDcsNewWbInfo, achTabId), 'T', DCS_TAB_ID_LEN);
     TDcsEvent e;
     ASSERT_TRUE(a.Command("ZqvMt_DCSNewWhiteBoardReq", tab.data(), tab.size()) && a.Until(EV_ZQVMT_DCS_NEW_WB_RSP, e));
-    ASSERT_EQ(sizeof(TDcsNewWbInfo), e.b2.size());
-    const TDcsNewWbInfo* w = reinterpret_cast<const TDcsNewWbInfo*>(e.b2.data());
+    // The answer carries the board record alone: its tab id at 272, the owner at 348.
+    ASSERT_EQ(static_cast<size_t>(DCS_WB_RECORD_LEN), e.b2.size());
+    std::vector<u8> whole(DCS_WB_RECORD_AT, 0);
+    whole.insert(whole.end(), e.b2.begin(), e.b2.end());
+    const TDcsNewWbInfo* w = reinterpret_cast<const TDcsNewWbInfo*>(whole.data());
     EXPECT_EQ(64u, strnlen(w->achTabId, sizeof(w->achTabId)));
     EXPECT_STREQ("8001", w->achOwnerE164);
+    EXPECT_EQ(0, memcmp(e.b2.data() + 272, w->achTabId, 64));
 }
 
 TEST_F(DcsBodies, BatchCountsPastTheBodyAreClamped)
@@ -545,4 +559,142 @@ TEST_F(DcsBodies, BrokenLinksReachTheTerminals)
     EXPECT_EQ(0u, reinterpret_cast<const TDcsLinkState*>(e.b1.data())->dwState);
     EXPECT_EQ(6u, reinterpret_cast<const TDcsLinkState*>(e.b1.data())->dwReason);
     EXPECT_EQ(0, ZqvSimDcs_IsLinked());
+}
+
+// A joiner's element-file download: the answer, the start, the file's
+// operations with the bypass word set, the end; held while the test asks,
+// with what the tab held when asked (a stroke drawn meanwhile comes live);
+// a bad file hands on nothing.
+TEST_F(DcsBodies, ElementFilesReplayTheirOperationsAndWaitWhileHeld)
+{
+    ASSERT_EQ(1, ZqvSimDcs_LinkAs("8002"));
+    CDcsRawTerm maker;
+    ASSERT_TRUE(maker.Open(m_wPort, "8001"));
+    ASSERT_TRUE(maker.Create("7000"));
+    std::vector<u8> tab = DcsNewTab("7000", "tab-1");
+    TDcsEvent e;
+    ASSERT_TRUE(maker.Command("ZqvMt_DCSNewWhiteBoardReq", tab.data(), tab.size()) &&
+                maker.Until(EV_ZQVMT_DCS_NEW_WB_RSP, e));
+    ASSERT_EQ(static_cast<size_t>(DCS_WB_RECORD_LEN), e.b2.size());
+    std::string url = reinterpret_cast<const char*>(e.b2.data()) + 392;
+    EXPECT_NE(std::string::npos, url.find("/dcs-elements/7000/tab")) << url;
+    const TDcsOperKind* line = DcsOperKind("ZqvMt_DCSOperLineOperInfoCmd");
+    const TDcsOperKind* pen = DcsOperKind("ZqvMt_DCSOperPencilOperInfoCmd");
+    ASSERT_TRUE(line && pen);
+    std::vector<u8> a1 = DcsOper("7000", "tab-1", line->dwRecordLen, 0x11), a2 = DcsOper("7000", "tab-1", pen->dwRecordLen, 0x22);
+    ASSERT_TRUE(maker.Command(line->pszFunc, a1.data(), a1.size()) && maker.Until(line->dwNtfEvent, e));
+    ASSERT_TRUE(maker.Command(pen->pszFunc, a2.data(), a2.size()) && maker.Until(pen->dwNtfEvent, e));
+
+    std::vector<u8> c(sizeof(tagTDCSCreateConf_Api), 0);
+    DcsPutText(reinterpret_cast<char*>(c.data()) + 4, DCS_CONF_E164_LEN, "7000");
+    ZqvSimDcs_OnCommand("ZqvMt_DCSCreateConfReq", c.data(), static_cast<uint32_t>(c.size()));
+    ASSERT_TRUE(DcsWaitRaised(EV_ZQVMT_DCS_CREATE_CONF_RSP, e));
+    ZqvSimDcs_HoldDownloads(1);
+    std::string local;
+    for (wchar_t ch : m_folder + L"tab-1.elements")
+        local += static_cast<char>(ch);
+    std::vector<u8> cmd(DCS_URL_LEN + sizeof(TDcsFileInfo), 0);
+    DcsPutText(reinterpret_cast<char*>(cmd.data()), DCS_URL_LEN, url);
+    TDcsFileInfo f;
+    memset(&f, 0, sizeof(f));
+    DcsPutText(f.achFilePathName, sizeof(f.achFilePathName), local);
+    DcsPutText(f.achTabid, sizeof(f.achTabid), "tab-1");
+    f.bElementCacheFile = 1;
+    memcpy(cmd.data() + DCS_URL_LEN, &f, sizeof(f));
+    ZqvSimDcs_OnCommand("ZqvMt_DCSDownloadFileReq", cmd.data(), static_cast<uint32_t>(cmd.size()));
+    EXPECT_FALSE(DcsWaitRaised(EV_ZQVMT_DCS_DOWNLOAD_FILE_RSP, e, 700)) << "answered while held";
+    std::vector<u8> a3 = DcsOper("7000", "tab-1", line->dwRecordLen, 0x33);
+    ASSERT_TRUE(maker.Command(line->pszFunc, a3.data(), a3.size()) && maker.Until(line->dwNtfEvent, e));
+    ASSERT_TRUE(DcsWaitRaised(line->dwNtfEvent, e)) << "the live stroke is not held";
+    ZqvSimDcs_HoldDownloads(0);
+    ASSERT_TRUE(DcsWaitRaised(EV_ZQVMT_DCS_SYN_ELEMENT_FINAL_NTF, e, 30000));
+
+    std::vector<TDcsEvent> seen;
+    EnterCriticalSection(&g_csDcs);
+    seen = g_dcsRaised;
+    LeaveCriticalSection(&g_csDcs);
+    size_t at = 0;
+    while (at < seen.size() && seen[at].dwId != EV_ZQVMT_DCS_DOWNLOAD_FILE_RSP)
+        ++at;
+    ASSERT_LT(at + 4, seen.size());
+    EXPECT_EQ(1, reinterpret_cast<const TDcsDownloadResult*>(seen[at].b1.data())->bSuccess);
+    EXPECT_EQ(1, reinterpret_cast<const TDcsDownloadResult*>(seen[at].b1.data())->bElementFile);
+    ASSERT_EQ(static_cast<u32>(EV_ZQVMT_DCS_SYN_ELEMENT_START_NTF), seen[at + 1].dwId);
+    EXPECT_STREQ("tab-1", reinterpret_cast<const char*>(seen[at + 1].b1.data()));
+    u32 dwFirst = 0;
+    memcpy(&dwFirst, seen[at + 1].b2.data(), 4);
+    const std::vector<u8>* records[] = {&a1, &a2};
+    const u32 events[] = {line->dwNtfEvent, pen->dwNtfEvent};
+    u32 dwLast = 0;
+    for (int i = 0; i < 2; ++i)
+    {
+        const TDcsEvent& op = seen[at + 2 + i];
+        ASSERT_EQ(events[i], op.dwId) << i;
+        const TDcsOperNtfHead* h = reinterpret_cast<const TDcsOperNtfHead*>(op.b1.data());
+        EXPECT_EQ(1u, h->bBypass) << i;
+        EXPECT_STREQ("8001", h->achFromE164) << i;
+        EXPECT_EQ(std::vector<u8>(records[i]->begin() + sizeof(TDcsOperHeader), records[i]->end()), op.b2) << i;
+        if (i == 0)
+        {
+            EXPECT_EQ(dwFirst, h->dwSequence);
+        }
+        dwLast = h->dwSequence;
+    }
+    ASSERT_EQ(static_cast<u32>(EV_ZQVMT_DCS_SYN_ELEMENT_FINAL_NTF), seen[at + 4].dwId);
+    const TDcsSynFinalNtf* fin = reinterpret_cast<const TDcsSynFinalNtf*>(seen[at + 4].b1.data());
+    EXPECT_EQ(dwLast, fin->dwEndMsgSequence);
+    EXPECT_EQ(1, fin->bParseSuccess);
+
+    // The terminal's reader: the whole file or nothing.
+    std::string file;
+    {
+        HANDLE h = CreateFileW((m_folder + L"tab-1.elements").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        file.resize(GetFileSize(h, nullptr));
+        DWORD dw = 0;
+        ReadFile(h, &file[0], static_cast<DWORD>(file.size()), &dw, nullptr);
+        CloseHandle(h);
+    }
+    EXPECT_EQ(2, ZqvSimDcs_ParseElementFile(file.data(), static_cast<uint32_t>(file.size()), "tab-1"));
+    EXPECT_EQ(-1, ZqvSimDcs_ParseElementFile(file.data(), static_cast<uint32_t>(file.size()), "tab-2"));
+    EXPECT_EQ(0, ZqvSimDcs_ParseElementFile(nullptr, 0, "tab-1"));
+    struct TBreak
+    {
+        const char* pszWhat;
+        size_t nAt;
+        u32 dwValue;
+    };
+    const size_t kRecordLenAt = 12, kSecond = sizeof(TDcsElementFileEntry) + sizeof(TDcsOperNtfHead) + line->dwRecordLen;
+    const TBreak breaks[] = {
+        {"record longer than its kind", kRecordLenAt, line->dwRecordLen + 1},
+        {"unknown event", 0, 12345},
+        {"header of another length", 8, 136},
+        {"sequence going back", kSecond + 4, 0},
+        {"record past the file", kSecond + kRecordLenAt, 0x7FFFFFFF},
+    };
+    for (const TBreak& b : breaks)
+    {
+        std::string bad = file;
+        memcpy(&bad[b.nAt], &b.dwValue, 4);
+        EXPECT_EQ(-1, ZqvSimDcs_ParseElementFile(bad.data(), static_cast<uint32_t>(bad.size()), "tab-1")) << b.pszWhat;
+    }
+    EXPECT_EQ(-1, ZqvSimDcs_ParseElementFile(file.data(), static_cast<uint32_t>(file.size() - 1), "tab-1"));
+    // Mutated files, seeded: never a crash, never a part of a file.
+    const char* pszIter = getenv("VELMORA_FUZZ_ITERATIONS");
+    int nIter = pszIter ? atoi(pszIter) : 300;
+    uint32_t x = 0x5EED1234u;
+    for (int i = 0; i < nIter; ++i)
+    {
+        std::string m = file;
+        for (int k = 0; k < 4; ++k)
+        {
+            x = x * 1103515245u + 12345u;
+            m[(x >> 8) % m.size()] = static_cast<char>(x >> 24);
+        }
+        x = x * 1103515245u + 12345u;
+        m.resize(m.size() - (x >> 8) % 64);
+        int n = ZqvSimDcs_ParseElementFile(m.data(), static_cast<uint32_t>(m.size()), "tab-1");
+        EXPECT_TRUE(n >= -1 && n <= 2) << i << ": " << n;
+    }
 }

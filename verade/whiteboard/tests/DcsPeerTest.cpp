@@ -3,142 +3,7 @@
 // carol (8003), following scripts. Login, create and join, the operator right,
 // strokes relayed byte for byte, tabs made and deleted, a picture uploaded and
 // downloaded, a late joiner catching up from the element file, quit and end.
-#include <winsock2.h>
-#include <gtest/gtest.h>
-
-#include "DcsSession.h"
-#include "SimWorldTest.h"
-#include "VerAde.h"
-#include "VerAdeWbMsg.h"
-#include "ZqvSimDcs.h"
-
-namespace
-{
-
-std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
-}
-
-class DcsPeerFixture : public SimWorldTest
-{
-protected:
-    DcsPeerFixture() : SimWorldTest(L"dcs") {}
-
-    void SetUp() override
-    {
-        SimWorldTest::SetUp();
-        m_wPort = ZqvSimDcs_StartServer(0);
-        ASSERT_NE(0, m_wPort);
-        TestSupport::SetRecordCopier(&DcsSession::CopyRecord);
-    }
-    void TearDown() override
-    {
-        for (HANDLE& h : m_peers)
-        {
-            if (WaitForSingleObject(h, 30000) != WAIT_OBJECT_0)
-                TerminateProcess(h, 9);
-            CloseHandle(h);
-        }
-        m_peers.clear();
-        TestSupport::SetRecordCopier(nullptr);
-        SimWorldTest::TearDown();
-        ZqvSimDcs_StopServer();
-    }
-
-    static std::vector<TDcsAccountSpec> Accounts()
-    {
-        return {{"alice", "Alice-pw1", "8001"}, {"bob", "Bob-pw1", "8002"}, {"carol", "Carol-pw1", "8003"}};
-    }
-
-    void StartHere(const std::string& dcsJson = "")
-    {
-        LoadWorldJson(DcsSession::WorldJson(Accounts(), m_wPort, dcsJson));
-        ASSERT_TRUE(DcsSession::LogIn("alice", "Alice-pw1"));
-        ClearSeen();
-    }
-
-    std::wstring StartPeer(const std::string& account, const std::string& password, const std::string& script)
-    {
-        std::wstring scriptPath = Folder() + L"peer-" + W(account) + L".txt";
-        std::wstring report = Folder() + L"report-" + W(account) + L".txt";
-        EXPECT_TRUE(DcsSession::WriteText(scriptPath, "ready\n" + script));
-        std::wstring cmd = L"\"" + DcsSession::ExeFolder() + L"dcs_peer.exe\" \"" + Folder() + L"world.json\" " + W(account) +
-                           L" " + W(password) + L" \"" + scriptPath + L"\" \"" + report + L"\"";
-        STARTUPINFOW si = {};
-        si.cb = sizeof(si);
-        PROCESS_INFORMATION pi = {};
-        EXPECT_TRUE(CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-        CloseHandle(pi.hThread);
-        m_peers.push_back(pi.hProcess);
-        // A loaded machine starts a process and logs it in slowly.
-        EXPECT_TRUE(WaitReport(report, "ready", 90000)) << DcsSession::ReadText(report);
-        return report;
-    }
-    bool WaitReport(const std::wstring& report, const std::string& line, DWORD dwTimeoutMs = 60000)
-    {
-        return TestSupport::PumpUntil(
-            [&] { return ("\n" + DcsSession::ReadText(report)).find("\n" + line) != std::string::npos; },
-            dwTimeoutMs);
-    }
-    // The text after "prefix " on the report's first line that starts with it.
-    std::string ReportValue(const std::wstring& report, const std::string& prefix)
-    {
-        std::string text = "\n" + DcsSession::ReadText(report);
-        size_t at = text.find("\n" + prefix + " ");
-        if (at == std::string::npos)
-            return std::string();
-        at += prefix.size() + 2;
-        return text.substr(at, text.find('\n', at) - at);
-    }
-    bool WaitSeen(UINT uId, int nCount = 1, DWORD dwTimeoutMs = 60000)
-    {
-        return TestSupport::PumpUntil([&] { return CountSeen(uId) >= nCount; }, dwTimeoutMs);
-    }
-    DWORD PeerExit(size_t n)
-    {
-        DWORD dwCode = 99;
-        if (n < m_peers.size() && WaitForSingleObject(m_peers[n], 60000) == WAIT_OBJECT_0)
-            GetExitCodeProcess(m_peers[n], &dwCode);
-        return dwCode;
-    }
-    void Create(const std::string& number)
-    {
-        tagTDCSCreateConf_Api* c = new tagTDCSCreateConf_Api();
-        memset(c, 0, sizeof(*c));
-        c->emConfType = 1;
-        strcpy(c->achConfE164, number.c_str());
-        strcpy(c->achConfName, "Weekly");
-        GetWhiteBoardPtr()->CreateDcsConf(c);
-        delete c;
-    }
-    void NewTab(const std::string& id)
-    {
-        TDcsNewWbInfo* w = new TDcsNewWbInfo();
-        memset(w, 0, sizeof(*w));
-        memcpy(w->achConfE164, GetWhiteBoardPtr()->GetDcsConfId(), 64);
-        strcpy(w->achTabId, id.c_str());
-        strcpy(w->achTabName, id.c_str());
-        GetWhiteBoardPtr()->NewWhiteBoardReq(w);
-        delete w;
-    }
-    void Grant(const std::string& number)
-    {
-        tagTDCSOperator_Api* b = new tagTDCSOperator_Api();
-        memset(b, 0, sizeof(*b));
-        strcpy(b->achConfE164, GetWhiteBoardPtr()->GetDcsConfId());
-        b->dwListNum = 1;
-        strcpy(b->atUserList[0].achE164, number.c_str());
-        GetWhiteBoardPtr()->AddDcsOperator(b);
-        delete b;
-    }
-    std::string SeenDigest(UINT uId)
-    {
-        std::vector<TSeenMsg> v = SeenOf(uId);
-        return v.empty() ? std::string() : DcsSession::Digest(v.back().record.data(), v.back().record.size());
-    }
-
-    uint16_t m_wPort = 0;
-    std::vector<HANDLE> m_peers;
-};
+#include "DcsPeerFixture.h"
 
 class DcsPeer : public DcsPeerFixture
 {
@@ -181,12 +46,13 @@ TEST_F(DcsPeer, ThreeTerminalsDrawShareAPictureAndCatchUp)
     ASSERT_TRUE(WaitSeen(MTC_UI_DCS_ADD_OPERATOR_NTF));
     EXPECT_TRUE(WaitReport(bob, "12400")) << DcsSession::ReadText(bob);
 
-    // Strokes arrive here byte for byte; the sender's own answers reach no window.
+    // Strokes arrive here byte for byte, and at bob as the echo his engine applies.
     ASSERT_TRUE(WaitSeen(MTC_UI_DCS_PENCIL_OPER_NTF)) << DcsSession::ReadText(bob);
     ASSERT_TRUE(WaitSeen(MTC_UI_DCS_LINE_OPER_NTF));
     EXPECT_EQ(ReportValue(bob, "drew pencil"), SeenDigest(MTC_UI_DCS_PENCIL_OPER_NTF));
     EXPECT_EQ(ReportValue(bob, "drew line"), SeenDigest(MTC_UI_DCS_LINE_OPER_NTF));
-    EXPECT_EQ(std::string::npos, DcsSession::ReadText(bob).find("\n12438")) << "no answer of its own at bob's window";
+    EXPECT_EQ("8002", SeenOf(MTC_UI_DCS_PENCIL_OPER_NTF)[0].text);
+    EXPECT_TRUE(WaitReport(bob, "12438 " + ReportValue(bob, "drew pencil") + " from 8002")) << DcsSession::ReadText(bob);
 
     // A tab made and deleted by a peer: lParam 0 here, 1 at the deleter.
     ASSERT_TRUE(WaitSeen(MTC_UI_DCS_NEW_WB_NTF));
@@ -216,9 +82,12 @@ TEST_F(DcsPeer, ThreeTerminalsDrawShareAPictureAndCatchUp)
     ASSERT_TRUE(WaitSeen(MTC_UI_DCS_DOWNLOAD_PIC_ACK)) << got.achPicUrl;
     EXPECT_EQ(picture, DcsSession::ReadText(dst));
 
-    // A late joiner catches up from the tab's element file.
+    // A late joiner catches up from the tab's element file: its operations
+    // come between the start and the end.
     std::wstring carol = StartPeer("carol", "Carol-pw1",
                                    "create 7000\n"
+                                   "wait 12413\n"
+                                   "sync\n"
                                    "wait 12502\n"
                                    "elements\n"
                                    "quit\n"
@@ -227,9 +96,10 @@ TEST_F(DcsPeer, ThreeTerminalsDrawShareAPictureAndCatchUp)
     EXPECT_TRUE(WaitReport(carol, "state in=0")) << DcsSession::ReadText(carol);
     std::string text = DcsSession::ReadText(carol);
     size_t cur = text.find("\n12413"), start = text.find("\n12501 tab-1"), file = text.find("\n12499"),
-           fin = text.find("\n12502");
+           pencil = text.find("\n12438 " + ReportValue(bob, "drew pencil")), fin = text.find("\n12502");
     EXPECT_TRUE(cur != std::string::npos && start != std::string::npos && file != std::string::npos &&
-                fin != std::string::npos && cur < start && start < file && file < fin)
+                pencil != std::string::npos && fin != std::string::npos && cur < file && file < start &&
+                start < pencil && pencil < fin)
         << text;
     std::vector<uint8_t> both;
     for (UINT id : {MTC_UI_DCS_PENCIL_OPER_NTF, MTC_UI_DCS_LINE_OPER_NTF})

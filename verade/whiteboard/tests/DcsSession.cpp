@@ -124,9 +124,7 @@ std::string Draw(const TDrawKind& k, const std::string& tab, uint32_t dwSeed)
         b = static_cast<uint8_t>(x >> 16);
     }
     DrawRecord(k, h, rec.data());
-    std::vector<uint8_t> all(reinterpret_cast<uint8_t*>(&h), reinterpret_cast<uint8_t*>(&h) + sizeof(h));
-    all.insert(all.end(), rec.begin(), rec.end());
-    return Digest(all.data(), all.size());
+    return Digest(rec.data(), rec.size());
 }
 
 std::string Digest(const void* p, size_t n)
@@ -153,8 +151,17 @@ void CopyRecord(TSeenMsg& m)
         return;
     if (const TDrawKind* k = DrawKindOfId(static_cast<unsigned short>(m.uId)))
     {
-        Bytes(m.wParam, sizeof(TDcsOperHeader));
         Bytes(m.lParam, k->dwRecordLen);
+        if (m.wParam > 0xFFFF)
+        {
+            const TDcsOperNtfHead* h = reinterpret_cast<const TDcsOperNtfHead*>(m.wParam);
+            m.text = TestSupport::FieldText(h->achFromE164, sizeof(h->achFromE164));
+        }
+    }
+    else if (m.uId == MTC_UI_DCS_GET_ALL_WB_ACK && m.wParam > 0xFFFF)
+    {
+        const TDcsWbListHead* h = reinterpret_cast<const TDcsWbListHead*>(m.wParam);
+        Bytes(m.wParam, sizeof(TDcsWbListHead) + (h->dwCount < 256 ? h->dwCount : 256) * DCS_WB_RECORD_LEN);
     }
     else if (m.uId == MTC_UI_DCS_CREATE_CONF_ACK)
         Bytes(m.wParam, sizeof(tagTDCSCreateConfResult_Api));
@@ -173,7 +180,7 @@ std::string SeenLine(const TSeenMsg& m)
 {
     std::string line = std::to_string(m.uId);
     if (DrawKindOfId(static_cast<unsigned short>(m.uId)))
-        return line + " " + Digest(m.record.data(), m.record.size());
+        return line + " " + Digest(m.record.data(), m.record.size()) + " from " + m.text;
     if (m.uId == MTC_UI_DCS_CREATE_CONF_ACK && m.record.size() == sizeof(tagTDCSCreateConfResult_Api))
         return line + " creator=" + std::to_string(m.As<tagTDCSCreateConfResult_Api>().bCreator);
     if (m.uId == MTC_UI_DCS_DEL_WB_NTF || m.uId == MTC_UI_DCS_SYN_FILE_ELEMENT_START_NTF)
@@ -196,7 +203,7 @@ bool ReadElementFile(const std::string& path, size_t& nOps, std::string& digest)
         at += sizeof(e);
         if (at + e.dwHeaderLen + e.dwRecordLen > data.size())
             return false;
-        all.insert(all.end(), data.begin() + static_cast<std::ptrdiff_t>(at),
+        all.insert(all.end(), data.begin() + static_cast<std::ptrdiff_t>(at + e.dwHeaderLen),
                    data.begin() + static_cast<std::ptrdiff_t>(at + e.dwHeaderLen + e.dwRecordLen));
         at += e.dwHeaderLen + e.dwRecordLen;
         ++nOps;

@@ -43,7 +43,7 @@ struct TDrawKind
 const TDrawKind* DrawKind(const std::string& name);
 const TDrawKind* DrawKindOfId(unsigned short wId);
 // Draws on the tab: a header of the current conference and a record of the
-// kind filled from the seed; the digest of header and record.
+// kind filled from the seed; the digest of the record.
 std::string Draw(const TDrawKind& k, const std::string& tab, uint32_t dwSeed);
 // Draws the record as it is (its kind's length).
 void DrawRecord(const TDrawKind& k, const TDcsOperHeader& h, const void* pRecord);
@@ -51,12 +51,13 @@ TDcsOperHeader Header(const std::string& tab, uint32_t dwPage = 0);
 
 // 16 hex digits of FNV-1a over the bytes.
 std::string Digest(const void* p, size_t n);
-// Copies what kind 10 is handed for the ids the tests read: header and record
-// of element operations, the transfer results, the create answer.
+// Copies what kind 10 is handed for the ids the tests read: the record and the
+// sender of element operations, the board list, the transfer results, the
+// create answer.
 void CopyRecord(TSeenMsg& m);
-// "12438 <digest>" and the like: the id and a digest of what was copied.
+// "12438 <digest> from 8002" and the like: the id and a digest of what was copied.
 std::string SeenLine(const TSeenMsg& m);
-// The element file's operations: their count and one digest over every header and record in order.
+// The element file's operations: their count and one digest over every record in order.
 bool ReadElementFile(const std::string& path, size_t& nOps, std::string& digest);
 
 using ChatSession::AppendLine;

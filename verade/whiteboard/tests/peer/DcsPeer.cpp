@@ -8,7 +8,8 @@
 //
 // Script lines: ready | wait ID [COUNT] | sleep MS | state | create NUMBER [NAME] |
 // quit | end | apply | grant NUMBER | revoke NUMBER | newtab ID | deltab ID |
-// draw KIND TAB SEED | upload TAB ENTITY FILE | fetch TAB ENTITY FILE | elements |
+// draw KIND TAB SEED | upload TAB ENTITY FILE | fetch TAB ENTITY FILE |
+// sync (asks for the boards and downloads each one's element file) | elements |
 // burst KIND TAB COUNT PACE_MS (records stamped with the performance counter) |
 // mark | since LABEL (milliseconds since the mark)
 #include <windows.h>
@@ -203,6 +204,36 @@ bool RunLine(const std::string& line)
         QueryPerformanceCounter(&t);
         QueryPerformanceFrequency(&f);
         Report(a1 + " " + std::to_string(static_cast<long long>((t.QuadPart - g_mark.QuadPart) * 1000 / f.QuadPart)));
+    }
+    else if (cmd == "sync")
+    {
+        int n = TestSupport::CountSeen(MTC_UI_DCS_GET_ALL_WB_ACK);
+        p->GetAllWhiteBoardReq(p->GetDcsConfId());
+        if (!Wait(MTC_UI_DCS_GET_ALL_WB_ACK, n + 1))
+            return false;
+        std::vector<unsigned char> list = TestSupport::SeenOf(MTC_UI_DCS_GET_ALL_WB_ACK).back().record;
+        if (list.size() < sizeof(TDcsWbListHead))
+            return false;
+        uint32_t dwCount = reinterpret_cast<const TDcsWbListHead*>(list.data())->dwCount;
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        for (uint32_t i = 0; i < dwCount && sizeof(TDcsWbListHead) + (i + 1) * DCS_WB_RECORD_LEN <= list.size(); ++i)
+        {
+            TDcsNewWbInfo info;
+            memcpy(reinterpret_cast<uint8_t*>(&info) + DCS_WB_RECORD_AT,
+                   list.data() + sizeof(TDcsWbListHead) + i * DCS_WB_RECORD_LEN, DCS_WB_RECORD_LEN);
+            std::string tab = TestSupport::FieldText(info.achTabId, sizeof(info.achTabId));
+            std::string url = TestSupport::FieldText(info.achElementUrl, sizeof(info.achElementUrl));
+            std::string path = Narrow(temp) + "dcs-peer-" + std::to_string(GetCurrentProcessId()) + "-" +
+                               DcsSession::Digest(tab.data(), tab.size()) + ".elements";
+            TDcsFileInfo f;
+            memset(&f, 0, sizeof(f));
+            Put(f.achFilePathName, sizeof(f.achFilePathName), path);
+            Put(f.achTabid, sizeof(f.achTabid), tab);
+            f.bElementCacheFile = 1;
+            p->DownloadFileReq(url.c_str(), &f);
+        }
+        Report("sync " + std::to_string(dwCount));
     }
     else if (cmd == "elements")
     {
