@@ -19,26 +19,58 @@ const POINT kReplyButton = {120, 149};
 
 namespace {
 
-// The shipped demo world with the chat router's port, so that the three processes' rooms meet.
-std::string DemoWorldWithRouter(uint16_t wPort)
+// The shipped demo world on a conference server of this test's own, with the chat router's port when one
+// runs. Every other program logged in as demo1 on this machine registers on the demo world's fixed port:
+// on the test's server it would replace the terminal under test, whose link would drop.
+std::string DemoWorldFor(uint16_t wConf, uint16_t wRouter)
 {
     std::string world = ReadAll(std::wstring(VELMORA_BIN_DIR) + L"\\platform.json");
+    const std::string strServer = "\"server\": " + std::to_string(kDemoConfPort) + ",";
+    const size_t nConf = world.find("\"conference\"");
+    const size_t nServer = nConf == std::string::npos ? nConf : world.find(strServer, nConf);
+    const std::string strHost = "\"host\": true";
+    const size_t nHost = nServer == std::string::npos ? nServer : world.find(strHost, nServer);
     const size_t nOpen = world.find('{');
-    if (nOpen == std::string::npos || world.find("\"chat\"") != std::string::npos)
+    if (nHost == std::string::npos || nOpen == std::string::npos || world.find("\"chat\"") != std::string::npos)
         return std::string();
-    return world.insert(nOpen + 1, "\n  \"chat\": {\"router\": " + std::to_string(wPort) + "},");
+    world.replace(nHost, strHost.size(), "\"host\": false");
+    world.replace(nServer, strServer.size(), "\"server\": " + std::to_string(wConf) + ",");
+    if (wRouter)
+        world.insert(nOpen + 1, "\n  \"chat\": {\"router\": " + std::to_string(wRouter) + "},");
+    return world;
 }
 
-// Velmora.exe reads the world the sim is told of; the setting goes when the test ends.
-class CWorldScope
+// The test's world: its conference server runs on a free port, and Velmora.exe and the peers read the world
+// that names it; the setting goes when the test ends.
+class CTestWorld
 {
 public:
-    explicit CWorldScope(const std::wstring& strPath) { SetEnvironmentVariableW(L"ZQVSIM_WORLD", strPath.c_str()); }
-    ~CWorldScope()
+    explicit CTestWorld(const wchar_t* pszName, bool bRouter = false)
+        : m_strPath(LD::DataDir() + pszName)
+    {
+        const std::wstring strShipped = std::wstring(VELMORA_BIN_DIR) + L"\\platform.json";
+        const uint16_t wRouter = bRouter ? ZqvSimChat_StartRouter() : 0;
+        if ((bRouter && !wRouter) || ZqvSim_LoadWorld(strShipped.c_str()) != 1)
+            return;
+        const uint16_t wConf = ZqvSimConf_StartServer(0);
+        const std::string strWorld = wConf ? DemoWorldFor(wConf, wRouter) : std::string();
+        if (strWorld.empty() || !WriteAll(m_strPath, strWorld, false) || ZqvSim_LoadWorld(m_strPath.c_str()) != 1)
+            return;
+        SetEnvironmentVariableW(L"ZQVSIM_WORLD", m_strPath.c_str());
+        m_bReady = true;
+    }
+    ~CTestWorld()
     {
         SetEnvironmentVariableW(L"ZQVSIM_WORLD", nullptr);
         ZqvSimChat_StopRouter();
+        DeleteFileW(m_strPath.c_str());
     }
+    bool IsReady() const { return m_bReady; }
+    const std::wstring& Path() const { return m_strPath; }
+
+private:
+    std::wstring m_strPath;
+    bool m_bReady = false;
 };
 
 std::wstring TodaysConfLog()
@@ -176,9 +208,9 @@ std::string ConfLogSince(WORD wConsole, size_t nFrom)
 TEST(ConfCallEndToEnd, VelmoraExeAnswersACallFromItsPopUp)
 {
     CConfRun run;
-    const std::wstring strWorld = std::wstring(VELMORA_BIN_DIR) + L"\\platform.json";
-    ASSERT_EQ(1, ZqvSim_LoadWorld(strWorld.c_str()));
-    ASSERT_EQ(kDemoConfPort, StartDemoConfServer()) << "the demo world's conference port is taken";
+    CTestWorld world(L"conf-call-world.json");
+    ASSERT_TRUE(world.IsReady()) << "no conference server or world of the test's own";
+    const std::wstring& strWorld = world.Path();
     HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
     ASSERT_NE(nullptr, hMain) << "no main window, or a box of the login form took no text";
     ASSERT_TRUE(WaitServer("\"number\":\"8001\"")) << "Velmora.exe never registered with the conference server";
@@ -231,9 +263,9 @@ TEST(ConfCallEndToEnd, VelmoraExeAnswersACallFromItsPopUp)
 TEST(ConfCallEndToEnd, VelmoraExeJoinsAConferenceFromItsPopUp)
 {
     CConfRun run;
-    const std::wstring strWorld = std::wstring(VELMORA_BIN_DIR) + L"\\platform.json";
-    ASSERT_EQ(1, ZqvSim_LoadWorld(strWorld.c_str()));
-    ASSERT_EQ(kDemoConfPort, StartDemoConfServer()) << "the demo world's conference port is taken";
+    CTestWorld world(L"conf-join-world.json");
+    ASSERT_TRUE(world.IsReady()) << "no conference server or world of the test's own";
+    const std::wstring& strWorld = world.Path();
     HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
     ASSERT_NE(nullptr, hMain) << "no main window, or a box of the login form took no text";
     ASSERT_TRUE(WaitServer("\"number\":\"8001\"")) << "Velmora.exe never registered with the conference server";
@@ -279,15 +311,9 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAConferenceFromItsPopUp)
 TEST(ConfCallEndToEnd, VelmoraExeJoinsAThreePartyConferenceAndItsRoom)
 {
     CConfRun run;
-    const uint16_t wRouter = ZqvSimChat_StartRouter();
-    ASSERT_NE(0, wRouter);
-    const std::string strWorldText = DemoWorldWithRouter(wRouter);
-    ASSERT_FALSE(strWorldText.empty());
-    const std::wstring strWorld = LD::DataDir() + L"conf-three-world.json";
-    ASSERT_TRUE(WriteAll(strWorld, strWorldText, false));
-    CWorldScope world(strWorld);
-    ASSERT_EQ(1, ZqvSim_LoadWorld(strWorld.c_str()));
-    ASSERT_EQ(kDemoConfPort, StartDemoConfServer()) << "the demo world's conference port is taken";
+    CTestWorld world(L"conf-three-world.json", true);
+    ASSERT_TRUE(world.IsReady()) << "no conference server, chat router or world of the test's own";
+    const std::wstring& strWorld = world.Path();
     const size_t nLogFrom = ReadAll(TodaysConfLog()).size();
 
     HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
@@ -438,7 +464,7 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAThreePartyConferenceAndItsRoom)
     EXPECT_TRUE(WaitLine(strReport2, "done")) << ReadAll(strReport2);
     EXPECT_TRUE(WaitLine(strReport3, "done")) << ReadAll(strReport3);
     for (const std::wstring& f : {strScript2, strScript3, strReport2, strReport3, strScript2 + L".go",
-                                  strScript3 + L".go", strWorld})
+                                  strScript3 + L".go"})
         DeleteFileW(f.c_str());
 }
 
@@ -495,16 +521,12 @@ bool ClickCallPlace(HWND hChat, const std::wstring& report, const std::string& p
 // ends that one: both idle, and demo1's call button is back.
 // Off until the chat pane takes its contact's later record (its pane updates): a pane opened from the
 // message notice before the record came keeps its call button disabled in some runs.
-TEST(ConfCallEndToEnd, DISABLED_VelmoraExeCallsFromAChatWindowAndHangsUp)
+TEST(ConfCallEndToEnd, VelmoraExeCallsFromAChatWindowAndHangsUp)
 {
     CConfRun run;
-    const uint16_t wRouter = ZqvSimChat_StartRouter();
-    ASSERT_NE(0, wRouter);
-    const std::wstring strWorld = LD::DataDir() + L"conf-chatcall-world.json";
-    ASSERT_TRUE(WriteAll(strWorld, DemoWorldWithRouter(wRouter), false));
-    CWorldScope world(strWorld);
-    ASSERT_EQ(1, ZqvSim_LoadWorld(strWorld.c_str()));
-    ASSERT_EQ(kDemoConfPort, StartDemoConfServer()) << "the demo world's conference port is taken";
+    CTestWorld world(L"conf-chatcall-world.json", true);
+    ASSERT_TRUE(world.IsReady()) << "no conference server, chat router or world of the test's own";
+    const std::wstring& strWorld = world.Path();
     HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
     ASSERT_NE(nullptr, hMain) << "no main window, or a box of the login form took no text";
     ASSERT_TRUE(WaitServer("\"number\":\"8001\"")) << "Velmora.exe never registered with the conference server";
@@ -556,6 +578,6 @@ TEST(ConfCallEndToEnd, DISABLED_VelmoraExeCallsFromAChatWindowAndHangsUp)
     EXPECT_TRUE(WaitTermState("8002", "idle")) << TermState("8002");
     ASSERT_TRUE(WriteAll(strScript + L".go", "finish\n", true));
     EXPECT_TRUE(WaitLine(strReport, "done")) << ReadAll(strReport);
-    for (const std::wstring& f : {strScript, strReport, strScript + L".go", strWorld})
+    for (const std::wstring& f : {strScript, strReport, strScript + L".go"})
         DeleteFileW(f.c_str());
 }
