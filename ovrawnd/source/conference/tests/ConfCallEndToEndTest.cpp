@@ -427,10 +427,25 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAThreePartyConferenceAndItsRoom)
     EXPECT_NE(std::string::npos, strGroup.find("RoomID: " + strRoom)) << strGroup;
     EXPECT_NE(std::string::npos, strGroup.find("Type: 2")) << strGroup;
 
-    // demo2 ends it: demo1 has no members and leaves the room.
+    // demo2 ends it: demo1 tells the end with the conference's name, has no members and leaves the room.
+    console.Type("uilogon");
+    const size_t nEndFrom = console.Output().size();
     ASSERT_TRUE(WriteAll(strScript2 + L".go", "end\n", true));
     ASSERT_TRUE(WriteAll(strScript3 + L".go", "end\n", true));
     ASSERT_TRUE(WaitLine(strReport2, "12041")) << ReadAll(strReport2);
+    // The general notice may be the one a contact's coming online showed: shown again, not new.
+    EXPECT_TRUE(PanelDriver::WaitFor([&] { return !ShownPops(run.m_pi.dwProcessId).empty(); }, kWaitMs))
+        << "no notice of the conference's end; " << LD::ShownWindows(run.m_pi.dwProcessId);
+    // The notice's own line in the program's log: the chairman ended it, so it names the conference.
+    const bool bEndTold = console.ReadUntil(": [Weekly] ", 20000, nEndFrom);
+    console.Type("uilogoff");
+    const std::string strEndTold = console.Output().substr(nEndFrom);
+    ASSERT_TRUE(bEndTold) << strEndTold;
+    const size_t nPopLine = strEndTold.rfind("[CMainLogic::Pop]", strEndTold.find(": [Weekly] "));
+    ASSERT_NE(std::string::npos, nPopLine) << strEndTold;
+    EXPECT_NE(std::string::npos,
+              strEndTold.substr(nPopLine, strEndTold.find('\n', nPopLine) - nPopLine).find(" (type 2, 3000 ms)"))
+        << strEndTold;
     EXPECT_TRUE(WaitTermState("8001", "idle")) << TermState("8001");
     std::string strAfter;
     for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kWaitMs; Sleep(500))

@@ -467,3 +467,10 @@ TEST_F(ConfStateTest, GroupCallsNeedNoGuestAccountAndTheOwnConferenceRight)
             << "guest " << row.bGuest << ", own conferences " << row.bSelfCreate;
     }
 }
+
+// A conference its chairman ended is told by its name; one without a name by the end text alone.
+TEST_F(ConfEventsTest, AConferenceEndedByItsChairmanIsToldByItsName)
+{
+    EXPECT_EQ(L"[周会 Weekly] " + English(L"STRING_CONF_END"), std::wstring(CConfLogic::ConfEndedText(L"周会 Weekly")));
+    EXPECT_EQ(English(L"STRING_CONF_END"), std::wstring(CConfLogic::ConfEndedText(L"")));
+}
