@@ -19,60 +19,6 @@ const POINT kReplyButton = {120, 149};
 
 namespace {
 
-// The shipped demo world on a conference server of this test's own, with the chat router's port when one
-// runs. Every other program logged in as demo1 on this machine registers on the demo world's fixed port:
-// on the test's server it would replace the terminal under test, whose link would drop.
-std::string DemoWorldFor(uint16_t wConf, uint16_t wRouter)
-{
-    std::string world = ReadAll(std::wstring(VELMORA_BIN_DIR) + L"\\platform.json");
-    const std::string strServer = "\"server\": " + std::to_string(kDemoConfPort) + ",";
-    const size_t nConf = world.find("\"conference\"");
-    const size_t nServer = nConf == std::string::npos ? nConf : world.find(strServer, nConf);
-    const std::string strHost = "\"host\": true";
-    const size_t nHost = nServer == std::string::npos ? nServer : world.find(strHost, nServer);
-    const size_t nOpen = world.find('{');
-    if (nHost == std::string::npos || nOpen == std::string::npos || world.find("\"chat\"") != std::string::npos)
-        return std::string();
-    world.replace(nHost, strHost.size(), "\"host\": false");
-    world.replace(nServer, strServer.size(), "\"server\": " + std::to_string(wConf) + ",");
-    if (wRouter)
-        world.insert(nOpen + 1, "\n  \"chat\": {\"router\": " + std::to_string(wRouter) + "},");
-    return world;
-}
-
-// The test's world: its conference server runs on a free port, and Velmora.exe and the peers read the world
-// that names it; the setting goes when the test ends.
-class CTestWorld
-{
-public:
-    explicit CTestWorld(const wchar_t* pszName, bool bRouter = false)
-        : m_strPath(LD::DataDir() + pszName)
-    {
-        const std::wstring strShipped = std::wstring(VELMORA_BIN_DIR) + L"\\platform.json";
-        const uint16_t wRouter = bRouter ? ZqvSimChat_StartRouter() : 0;
-        if ((bRouter && !wRouter) || ZqvSim_LoadWorld(strShipped.c_str()) != 1)
-            return;
-        const uint16_t wConf = ZqvSimConf_StartServer(0);
-        const std::string strWorld = wConf ? DemoWorldFor(wConf, wRouter) : std::string();
-        if (strWorld.empty() || !WriteAll(m_strPath, strWorld, false) || ZqvSim_LoadWorld(m_strPath.c_str()) != 1)
-            return;
-        SetEnvironmentVariableW(L"ZQVSIM_WORLD", m_strPath.c_str());
-        m_bReady = true;
-    }
-    ~CTestWorld()
-    {
-        SetEnvironmentVariableW(L"ZQVSIM_WORLD", nullptr);
-        ZqvSimChat_StopRouter();
-        DeleteFileW(m_strPath.c_str());
-    }
-    bool IsReady() const { return m_bReady; }
-    const std::wstring& Path() const { return m_strPath; }
-
-private:
-    std::wstring m_strPath;
-    bool m_bReady = false;
-};
-
 std::wstring TodaysConfLog()
 {
     SYSTEMTIME now;
