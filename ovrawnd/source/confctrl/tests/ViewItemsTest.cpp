@@ -19,6 +19,7 @@
 #include "confctrl/AudioMemberItem.h"
 #include "confctrl/ConfViewItem.h"
 #include "confctrl/ViewAvatarUI.h"
+#include "confctrl/tests/PaintKit.h"
 #include "system/AppPaths.h"
 
 using namespace LumoraCore;
@@ -119,26 +120,9 @@ protected:
     // The pixel at the centre of the control once painted over white, 0xRRGGBB.
     DWORD CentreAfterPaint(CControlUI* p)
     {
-        HDC dc = CreateCompatibleDC(nullptr);
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = 100;
-        bi.bmiHeader.biHeight = -100;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = SelectObject(dc, bmp);
-        RECT all = {0, 0, 100, 100};
-        FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        p->DoPaint(dc, all);
-        GdiFlush();
+        const std::vector<DWORD> px = confctrltest::PaintOf(p, 100, 100, nullptr);
         const RECT rc = p->GetPos();
-        const DWORD dw = static_cast<const DWORD*>(bits)[((rc.top + rc.bottom) / 2) * 100 + (rc.left + rc.right) / 2];
-        SelectObject(dc, old);
-        DeleteObject(bmp);
-        DeleteDC(dc);
-        return dw & 0xFFFFFF;
+        return px[((rc.top + rc.bottom) / 2) * 100 + (rc.left + rc.right) / 2];
     }
     // A PNG of one colour written by GDI+.
     bool WritePng(const std::wstring& path, BYTE r, BYTE g, BYTE b)

@@ -20,6 +20,7 @@
 #include "confctrl/MousePictureUI.h"
 #include "confctrl/VmpLayouts.h"
 #include "controls/PictureUI.h"
+#include "confctrl/tests/PaintKit.h"
 
 using namespace LumoraCore;
 
@@ -90,48 +91,6 @@ protected:
     NotifyLog m_log;
     CConfCtrlVMPOption* m_pPreview = nullptr;
 };
-
-// The control painted over a white canvas of the window's size, as 0xRRGGBB pixels; kept as a bitmap
-// file for the reader when the run asks for its output.
-std::vector<DWORD> PaintOf(CControlUI* pControl, int cx, int cy, const wchar_t* pszKeep)
-{
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = cx;
-    bi.bmiHeader.biHeight = -cy;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bmp);
-    RECT all = {0, 0, cx, cy};
-    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    pControl->DoPaint(dc, all);
-    GdiFlush();
-    std::vector<DWORD> px(static_cast<const DWORD*>(bits), static_cast<const DWORD*>(bits) + cx * cy);
-    wchar_t szOut[MAX_PATH] = {};
-    if (pszKeep && GetEnvironmentVariableW(L"VELMORA_TEST_OUT", szOut, MAX_PATH) && szOut[0])
-        if (FILE* f = _wfopen((std::wstring(szOut) + L"\\" + pszKeep).c_str(), L"wb"))
-        {
-            BITMAPFILEHEADER fh = {};
-            fh.bfType = 0x4D42;
-            fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
-            fh.bfSize = fh.bfOffBits + static_cast<DWORD>(px.size() * 4);
-            fwrite(&fh, sizeof(fh), 1, f);
-            fwrite(&bi.bmiHeader, sizeof(bi.bmiHeader), 1, f);
-            fwrite(px.data(), 4, px.size(), f);
-            fclose(f);
-        }
-    for (DWORD& p : px)
-        p &= 0xFFFFFF;
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return px;
-}
 
 bool Overlap(const TVmpCellRect& a, const TVmpCellRect& b)
 {
@@ -216,7 +175,7 @@ TEST_F(LayoutTable, ThePreviewPaintsItsCellsAndTheChosenOne)
     pNamed->SetMemberName(L"演示一 demo1");
     pNamed->ShowCloseButton(true);
     m_pPreview->SetPos({0, 0, 403, 235});
-    const std::vector<DWORD> px = PaintOf(m_pPreview, 403, 235, L"vmp_preview_3.bmp");
+    const std::vector<DWORD> px = confctrltest::PaintOf(m_pPreview, 403, 235, L"vmp_preview_3.bmp");
     auto at = [&](int x, int y) { return px[y * 403 + x]; };
     EXPECT_EQ(0xE2E6ECu, at(100, 30)) << "the preview's background above the cells";
     EXPECT_EQ(0x262A32u, at(100, 120)) << "inside cell 0";
