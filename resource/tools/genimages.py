@@ -1415,6 +1415,60 @@ PICTURES.update({
 })
 
 
+# ---- the composition preview of the screen-layout dialogs ---------------------------
+
+VMP_CELL_SIZES = [(61, 34), (61, 52), (73, 51), (74, 42), (74, 52), (93, 51), (94, 52), (127, 70), (127, 71),
+                  (127, 109), (153, 89), (153, 109), (192, 108), (193, 109), (232, 136), (257, 147), (259, 147),
+                  (292, 166), (391, 223)]
+
+
+def flat_box(w, h, fill, edge, edge_w):
+    """A rectangle of one colour with a square edge, drawn pixel by pixel (the cells are large)."""
+    c = Canvas(w, h)
+    for y in range(h):
+        for x in range(w):
+            on_edge = x < edge_w or y < edge_w or x >= w - edge_w or y >= h - edge_w
+            c.set_alpha(x, y, edge if on_edge else fill, 1.0)
+    return c
+
+
+def vmp_cell(w, h, selected):
+    """A preview cell: dark with a grey edge; chosen or under a dragged member, lighter with a green edge."""
+    if selected:
+        return flat_box(w, h, (58, 66, 78), (9, 167, 6), 2)
+    return flat_box(w, h, (38, 42, 50), (92, 98, 110), 1)
+
+
+def vmp_close_button():
+    """A cell's close button, 16 x 16 in its four states."""
+    fills = [(214, 64, 52, 255), (236, 88, 74, 255), (176, 44, 36, 255), (150, 150, 150, 255)]
+
+    def paint(c, ox, state):
+        draw(c, circle(ox + 8, 8, 7.5), fills[state])
+        draw(c, line(ox + 5, 5, ox + 11, 11, 1.6), WHITE)
+        draw(c, line(ox + 11, 5, ox + 5, 11, 1.6), WHITE)
+    return strip(16, 16, 4, paint)
+
+
+def vmp_name_bar():
+    """The strip under a cell's member name, stretched to the cell's width."""
+    c = Canvas(8, 18)
+    for y in range(18):
+        for x in range(8):
+            c.set_alpha(x, y, (0, 0, 0), 0.55)
+    return c
+
+
+PICTURES.update({
+    "IDB_VMP_STYLE_OPTION_BK": lambda: flat_box(403, 235, (226, 230, 236), (200, 205, 214), 1),
+    "IDB_BTN_VMP_STYLE_CLOSE": vmp_close_button,
+    "IDB_VMP_STYLE_SUB_OPT_NAME_BK": vmp_name_bar,
+})
+for _w, _h in VMP_CELL_SIZES:
+    PICTURES["IDB_VMP_STYLE_OPT_BK_NOR_%d_%d" % (_w, _h)] = (lambda w=_w, h=_h: vmp_cell(w, h, False))
+    PICTURES["IDB_VMP_STYLE_OPT_BK_SEL_%d_%d" % (_w, _h)] = (lambda w=_w, h=_h: vmp_cell(w, h, True))
+
+
 # ---- the "more" pages' buttons ---------------------------------------------------
 
 def m_person(c, cx, cy, col, scale=1.0):

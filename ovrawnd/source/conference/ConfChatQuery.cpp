@@ -2,6 +2,7 @@
 
 #include "CorvaneString.h"
 #include "IMtcConf.h"
+#include "IMtcContact.h"
 #include "IMtcSus.h"
 #include "VerAde.h"
 #include "conference/ConfLogic.h"
@@ -37,6 +38,9 @@ TChatConfState CConfChatQuery::GetChatConfState()
     st.bChairman = pConf->IsChairman() != 0;
     st.bVideoCall = pConf->IsVideoCall() != 0;
     st.bAudioCall = pConf->IsAudioCall() != 0;
+    // Group calls: not a guest account, and the account validation granted conferences of one's own.
+    if (IMtcContact* pContact = ConfLogicContact())
+        st.bGroupCallAllowed = !pContact->IsGuestAccount() && pContact->HasSelfCreateConfRight();
     if (IMtcSus* pSus = GetSusPtr())
         st.bUpdateDownloading = pSus->IsUpdateDownloading() != 0;
     if (g_pConfLogic)

@@ -90,6 +90,8 @@ public:
     static void StopRing();
     // The text of a cancel reason, empty for none.
     static CUIString CancelReasonText(int nReason, bool bLocalHangup, bool bV4);
+    // What a member is told when the chairman ended the conference of that name.
+    static CUIString ConfEndedText(const CUIString& strConfName);
     CPopContainerDlg* GetCallNotifyPop() const { return m_pCallNotifyPop; }
     const TConfMtInfo& GetPeer() const { return m_tPeer; }
 

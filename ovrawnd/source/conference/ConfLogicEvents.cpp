@@ -266,13 +266,7 @@ void CConfLogic::MultiConfEndedMsg(WPARAM wReason)
     case 29: ShowSysPop(L"STRING_MMCU_DROP", L"STRING_END_CONF"); break;
     case 30:
         if (g_pMainLogic)
-        {
-            CUIString strText;
-            if (!strConfName.IsEmpty())
-                strText = CUIString(L"[") + strConfName + L"] ";
-            strText += LangText(L"STRING_CONF_END");
-            g_pMainLogic->ShowPopNotify(strText, LangText(L"STRING_END_CONF"), 2, 3000);
-        }
+            g_pMainLogic->ShowPopNotify(ConfEndedText(strConfName), LangText(L"STRING_END_CONF"), 2, 3000);
         break;
     default: break;
     }
@@ -280,6 +274,15 @@ void CConfLogic::MultiConfEndedMsg(WPARAM wReason)
     m_tLastSpeaker.Clear();
     m_bRoleNoticeDone = 0;
     m_strConfName = CUIString();
+}
+
+CUIString CConfLogic::ConfEndedText(const CUIString& strConfName)
+{
+    CUIString strText;
+    if (!strConfName.IsEmpty())
+        strText = CUIString(L"[") + strConfName + L"] ";
+    strText += LangText(L"STRING_CONF_END");
+    return strText;
 }
 
 void CConfLogic::ConfCtrlFailed(WPARAM wReason)

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ContactRecords.h"
 #include "ZqvMtImTypes.h"
 
 #include "DialogBuilder.h"

@@ -79,12 +79,13 @@
 #define ZQVMT_CALL_KIND_MCU 1
 #define ZQVMT_CALL_KIND_TERMINAL 2
 
-// Disconnect reasons of the simulated platform besides 0, 1, 3 and 32.
+// Disconnect reasons of the simulated platform besides 0, 1, 3 and 32; a conference its chairman ended
+// is 30, as the terminal SDK gives it.
 #define ZQVMT_REASON_BUSY        40
 #define ZQVMT_REASON_UNREACHABLE 41
 #define ZQVMT_REASON_NOANSWER    42
 #define ZQVMT_REASON_DROPPED     43
-#define ZQVMT_REASON_ENDED       44
+#define ZQVMT_REASON_ENDED       30
 #define ZQVMT_REASON_REMOVED     45
 #define ZQVMT_REASON_TIMEOVER    46
 

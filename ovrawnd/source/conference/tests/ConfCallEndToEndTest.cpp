@@ -19,28 +19,6 @@ const POINT kReplyButton = {120, 149};
 
 namespace {
 
-// The shipped demo world with the chat router's port, so that the three processes' rooms meet.
-std::string DemoWorldWithRouter(uint16_t wPort)
-{
-    std::string world = ReadAll(std::wstring(VELMORA_BIN_DIR) + L"\\platform.json");
-    const size_t nOpen = world.find('{');
-    if (nOpen == std::string::npos || world.find("\"chat\"") != std::string::npos)
-        return std::string();
-    return world.insert(nOpen + 1, "\n  \"chat\": {\"router\": " + std::to_string(wPort) + "},");
-}
-
-// Velmora.exe reads the world the sim is told of; the setting goes when the test ends.
-class CWorldScope
-{
-public:
-    explicit CWorldScope(const std::wstring& strPath) { SetEnvironmentVariableW(L"ZQVSIM_WORLD", strPath.c_str()); }
-    ~CWorldScope()
-    {
-        SetEnvironmentVariableW(L"ZQVSIM_WORLD", nullptr);
-        ZqvSimChat_StopRouter();
-    }
-};
-
 std::wstring TodaysConfLog()
 {
     SYSTEMTIME now;
@@ -176,9 +154,9 @@ std::string ConfLogSince(WORD wConsole, size_t nFrom)
 TEST(ConfCallEndToEnd, VelmoraExeAnswersACallFromItsPopUp)
 {
     CConfRun run;
-    const std::wstring strWorld = std::wstring(VELMORA_BIN_DIR) + L"\\platform.json";
-    ASSERT_EQ(1, ZqvSim_LoadWorld(strWorld.c_str()));
-    ASSERT_EQ(kDemoConfPort, StartDemoConfServer()) << "the demo world's conference port is taken";
+    CTestWorld world(L"conf-call-world.json");
+    ASSERT_TRUE(world.IsReady()) << "no conference server or world of the test's own";
+    const std::wstring& strWorld = world.Path();
     HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
     ASSERT_NE(nullptr, hMain) << "no main window, or a box of the login form took no text";
     ASSERT_TRUE(WaitServer("\"number\":\"8001\"")) << "Velmora.exe never registered with the conference server";
@@ -231,9 +209,9 @@ TEST(ConfCallEndToEnd, VelmoraExeAnswersACallFromItsPopUp)
 TEST(ConfCallEndToEnd, VelmoraExeJoinsAConferenceFromItsPopUp)
 {
     CConfRun run;
-    const std::wstring strWorld = std::wstring(VELMORA_BIN_DIR) + L"\\platform.json";
-    ASSERT_EQ(1, ZqvSim_LoadWorld(strWorld.c_str()));
-    ASSERT_EQ(kDemoConfPort, StartDemoConfServer()) << "the demo world's conference port is taken";
+    CTestWorld world(L"conf-join-world.json");
+    ASSERT_TRUE(world.IsReady()) << "no conference server or world of the test's own";
+    const std::wstring& strWorld = world.Path();
     HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
     ASSERT_NE(nullptr, hMain) << "no main window, or a box of the login form took no text";
     ASSERT_TRUE(WaitServer("\"number\":\"8001\"")) << "Velmora.exe never registered with the conference server";
@@ -279,15 +257,9 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAConferenceFromItsPopUp)
 TEST(ConfCallEndToEnd, VelmoraExeJoinsAThreePartyConferenceAndItsRoom)
 {
     CConfRun run;
-    const uint16_t wRouter = ZqvSimChat_StartRouter();
-    ASSERT_NE(0, wRouter);
-    const std::string strWorldText = DemoWorldWithRouter(wRouter);
-    ASSERT_FALSE(strWorldText.empty());
-    const std::wstring strWorld = LD::DataDir() + L"conf-three-world.json";
-    ASSERT_TRUE(WriteAll(strWorld, strWorldText, false));
-    CWorldScope world(strWorld);
-    ASSERT_EQ(1, ZqvSim_LoadWorld(strWorld.c_str()));
-    ASSERT_EQ(kDemoConfPort, StartDemoConfServer()) << "the demo world's conference port is taken";
+    CTestWorld world(L"conf-three-world.json", true);
+    ASSERT_TRUE(world.IsReady()) << "no conference server, chat router or world of the test's own";
+    const std::wstring& strWorld = world.Path();
     const size_t nLogFrom = ReadAll(TodaysConfLog()).size();
 
     HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
@@ -401,10 +373,25 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAThreePartyConferenceAndItsRoom)
     EXPECT_NE(std::string::npos, strGroup.find("RoomID: " + strRoom)) << strGroup;
     EXPECT_NE(std::string::npos, strGroup.find("Type: 2")) << strGroup;
 
-    // demo2 ends it: demo1 has no members and leaves the room.
+    // demo2 ends it: demo1 tells the end with the conference's name, has no members and leaves the room.
+    console.Type("uilogon");
+    const size_t nEndFrom = console.Output().size();
     ASSERT_TRUE(WriteAll(strScript2 + L".go", "end\n", true));
     ASSERT_TRUE(WriteAll(strScript3 + L".go", "end\n", true));
     ASSERT_TRUE(WaitLine(strReport2, "12041")) << ReadAll(strReport2);
+    // The general notice may be the one a contact's coming online showed: shown again, not new.
+    EXPECT_TRUE(PanelDriver::WaitFor([&] { return !ShownPops(run.m_pi.dwProcessId).empty(); }, kWaitMs))
+        << "no notice of the conference's end; " << LD::ShownWindows(run.m_pi.dwProcessId);
+    // The notice's own line in the program's log: the chairman ended it, so it names the conference.
+    const bool bEndTold = console.ReadUntil(": [Weekly] ", 20000, nEndFrom);
+    console.Type("uilogoff");
+    const std::string strEndTold = console.Output().substr(nEndFrom);
+    ASSERT_TRUE(bEndTold) << strEndTold;
+    const size_t nPopLine = strEndTold.rfind("[CMainLogic::Pop]", strEndTold.find(": [Weekly] "));
+    ASSERT_NE(std::string::npos, nPopLine) << strEndTold;
+    EXPECT_NE(std::string::npos,
+              strEndTold.substr(nPopLine, strEndTold.find('\n', nPopLine) - nPopLine).find(" (type 2, 3000 ms)"))
+        << strEndTold;
     EXPECT_TRUE(WaitTermState("8001", "idle")) << TermState("8001");
     std::string strAfter;
     for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kWaitMs; Sleep(500))
@@ -438,7 +425,7 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAThreePartyConferenceAndItsRoom)
     EXPECT_TRUE(WaitLine(strReport2, "done")) << ReadAll(strReport2);
     EXPECT_TRUE(WaitLine(strReport3, "done")) << ReadAll(strReport3);
     for (const std::wstring& f : {strScript2, strScript3, strReport2, strReport3, strScript2 + L".go",
-                                  strScript3 + L".go", strWorld})
+                                  strScript3 + L".go"})
         DeleteFileW(f.c_str());
 }
 
@@ -495,16 +482,12 @@ bool ClickCallPlace(HWND hChat, const std::wstring& report, const std::string& p
 // ends that one: both idle, and demo1's call button is back.
 // Off until the chat pane takes its contact's later record (its pane updates): a pane opened from the
 // message notice before the record came keeps its call button disabled in some runs.
-TEST(ConfCallEndToEnd, DISABLED_VelmoraExeCallsFromAChatWindowAndHangsUp)
+TEST(ConfCallEndToEnd, VelmoraExeCallsFromAChatWindowAndHangsUp)
 {
     CConfRun run;
-    const uint16_t wRouter = ZqvSimChat_StartRouter();
-    ASSERT_NE(0, wRouter);
-    const std::wstring strWorld = LD::DataDir() + L"conf-chatcall-world.json";
-    ASSERT_TRUE(WriteAll(strWorld, DemoWorldWithRouter(wRouter), false));
-    CWorldScope world(strWorld);
-    ASSERT_EQ(1, ZqvSim_LoadWorld(strWorld.c_str()));
-    ASSERT_EQ(kDemoConfPort, StartDemoConfServer()) << "the demo world's conference port is taken";
+    CTestWorld world(L"conf-chatcall-world.json", true);
+    ASSERT_TRUE(world.IsReady()) << "no conference server, chat router or world of the test's own";
+    const std::wstring& strWorld = world.Path();
     HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
     ASSERT_NE(nullptr, hMain) << "no main window, or a box of the login form took no text";
     ASSERT_TRUE(WaitServer("\"number\":\"8001\"")) << "Velmora.exe never registered with the conference server";
@@ -556,6 +539,6 @@ TEST(ConfCallEndToEnd, DISABLED_VelmoraExeCallsFromAChatWindowAndHangsUp)
     EXPECT_TRUE(WaitTermState("8002", "idle")) << TermState("8002");
     ASSERT_TRUE(WriteAll(strScript + L".go", "finish\n", true));
     EXPECT_TRUE(WaitLine(strReport, "done")) << ReadAll(strReport);
-    for (const std::wstring& f : {strScript, strReport, strScript + L".go", strWorld})
+    for (const std::wstring& f : {strScript, strReport, strScript + L".go"})
         DeleteFileW(f.c_str());
 }

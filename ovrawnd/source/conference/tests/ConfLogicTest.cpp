@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "VerAdeConfMsg.h"
+#include "conference/ConfChatQuery.h"
 #include "conference/ConfTime.h"
 #include "contact/ContactHistroyLogic.h"
 #include "ControlUI.h"
@@ -447,4 +448,29 @@ TEST_F(ConfEventsTest, TheChairmanTipShowsOnlyToTheChairman)
     // The end of the conference hides it.
     pLogic->MultiConfEndedMsg(0);
     EXPECT_FALSE(IsWindowVisible(pPop->GetHWND()));
+}
+
+// A chat pane offers group calls only to an account that is no guest and that the account validation
+// let create conferences of its own.
+TEST_F(ConfStateTest, GroupCallsNeedNoGuestAccountAndTheOwnConferenceRight)
+{
+    const struct
+    {
+        int bGuest, bSelfCreate;
+        bool bAllowed;
+    } kRows[] = {{0, 1, true}, {1, 1, false}, {0, 0, false}, {1, 0, false}};
+    for (const auto& row : kRows)
+    {
+        contact.bGuest = row.bGuest;
+        contact.bSelfCreateConf = row.bSelfCreate;
+        EXPECT_EQ(row.bAllowed, CConfChatQuery::Instance().GetChatConfState().bGroupCallAllowed)
+            << "guest " << row.bGuest << ", own conferences " << row.bSelfCreate;
+    }
+}
+
+// A conference its chairman ended is told by its name; one without a name by the end text alone.
+TEST_F(ConfEventsTest, AConferenceEndedByItsChairmanIsToldByItsName)
+{
+    EXPECT_EQ(L"[周会 Weekly] " + English(L"STRING_CONF_END"), std::wstring(CConfLogic::ConfEndedText(L"周会 Weekly")));
+    EXPECT_EQ(English(L"STRING_CONF_END"), std::wstring(CConfLogic::ConfEndedText(L"")));
 }

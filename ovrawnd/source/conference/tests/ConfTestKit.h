@@ -236,6 +236,15 @@ private:
     HWND m_hWnd = nullptr;
 };
 
+// The contact module's account flags as a test sets them.
+class CFakeContact : public CContactStub
+{
+public:
+    int bGuest = 0, bSelfCreateConf = 0;
+    int IsGuestAccount() override { return bGuest; }
+    int HasSelfCreateConfRight() override { return bSelfCreateConf; }
+};
+
 // Puts the fakes in place for one test and takes them out after.
 class ConfFixture : public ::testing::Test
 {
@@ -259,7 +268,7 @@ protected:
         SetConfModules(nullptr, nullptr, nullptr, nullptr);
     }
     CFakeConf conf;
-    CContactStub contact;
+    CFakeContact contact;
     CFakeConfig config;
     CFakeChat chat;
     CConfLogic* pLogic = nullptr;

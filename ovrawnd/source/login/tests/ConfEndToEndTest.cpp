@@ -16,10 +16,10 @@ namespace LD = LoginDriver;
 TEST(ConfEndToEnd, VelmoraExeAnswersAnInvitationAndLeavesOnlyAfterTheConference)
 {
     CConfRun run;
-    // The demo world's conference server, run here so that the test sees it.
-    const std::wstring strWorld = std::wstring(VELMORA_BIN_DIR) + L"\\platform.json";
-    ASSERT_EQ(1, ZqvSim_LoadWorld(strWorld.c_str()));
-    ASSERT_EQ(kDemoConfPort, StartDemoConfServer()) << "the demo world's conference port is taken";
+    // The demo world on a conference server of the test's own, run here so that the test sees it.
+    CTestWorld world(L"conf-e2e-world.json");
+    ASSERT_TRUE(world.IsReady()) << "no conference server or world of the test's own";
+    const std::wstring& strWorld = world.Path();
     // demo1 answers a conference's call by itself, as the settings store it.
     const std::wstring strUser = LD::DataDir() + L"Users\\demo1\\";
     CreateDirectoryW((LD::DataDir() + L"Users").c_str(), nullptr);

@@ -12,6 +12,7 @@
 #include "LoginDriver.h"
 #include "../../mainpanel/tests/endtoend/PanelDriver.h"
 #include "ZqvSim.h"
+#include "ZqvSimChat.h"
 #include "ZqvSimConf.h"
 
 namespace ConfRunKit {
@@ -186,17 +187,60 @@ inline bool WaitMainView(HWND hMain, DWORD dwMs = kWaitMs)
         [&] { return PanelDriver::CurrentTab(PanelDriver::CGrab(hMain), PanelDriver::PanelLeft(hMain)) >= 0; }, dwMs);
 }
 
-// The demo world's conference server, run in the test so that it can describe it. Another program on
-// this machine may hold the demo port for a while: wait for it rather than fail.
-inline uint16_t StartDemoConfServer(DWORD dwMs = 180000)
+// The shipped demo world on a conference server of this test's own, with the chat router's port when one
+// runs. Every other program logged in as demo1 on this machine registers on the demo world's fixed port:
+// on the test's server it would replace the terminal under test, whose link would drop.
+inline std::string DemoWorldFor(uint16_t wConf, uint16_t wRouter)
 {
-    for (DWORD t0 = GetTickCount();; Sleep(1000))
-    {
-        const uint16_t nPort = ZqvSimConf_StartServer(kDemoConfPort);
-        if (nPort == kDemoConfPort || GetTickCount() - t0 > dwMs)
-            return nPort;
-    }
+    std::string world = ReadAll(std::wstring(VELMORA_BIN_DIR) + L"\\platform.json");
+    const std::string strServer = "\"server\": " + std::to_string(kDemoConfPort) + ",";
+    const size_t nConf = world.find("\"conference\"");
+    const size_t nServer = nConf == std::string::npos ? nConf : world.find(strServer, nConf);
+    const std::string strHost = "\"host\": true";
+    const size_t nHost = nServer == std::string::npos ? nServer : world.find(strHost, nServer);
+    const size_t nOpen = world.find('{');
+    if (nHost == std::string::npos || nOpen == std::string::npos || world.find("\"chat\"") != std::string::npos)
+        return std::string();
+    world.replace(nHost, strHost.size(), "\"host\": false");
+    world.replace(nServer, strServer.size(), "\"server\": " + std::to_string(wConf) + ",");
+    if (wRouter)
+        world.insert(nOpen + 1, "\n  \"chat\": {\"router\": " + std::to_string(wRouter) + "},");
+    return world;
 }
+
+// The test's world: its conference server runs on a free port, and Velmora.exe and the peers read the world
+// that names it; the setting goes when the test ends.
+class CTestWorld
+{
+public:
+    explicit CTestWorld(const wchar_t* pszName, bool bRouter = false)
+        : m_strPath(LD::DataDir() + pszName)
+    {
+        const std::wstring strShipped = std::wstring(VELMORA_BIN_DIR) + L"\\platform.json";
+        const uint16_t wRouter = bRouter ? ZqvSimChat_StartRouter() : 0;
+        if ((bRouter && !wRouter) || ZqvSim_LoadWorld(strShipped.c_str()) != 1)
+            return;
+        const uint16_t wConf = ZqvSimConf_StartServer(0);
+        const std::string strWorld = wConf ? DemoWorldFor(wConf, wRouter) : std::string();
+        if (strWorld.empty() || !WriteAll(m_strPath, strWorld, false) || ZqvSim_LoadWorld(m_strPath.c_str()) != 1)
+            return;
+        SetEnvironmentVariableW(L"ZQVSIM_WORLD", m_strPath.c_str());
+        m_bReady = true;
+    }
+    ~CTestWorld()
+    {
+        SetEnvironmentVariableW(L"ZQVSIM_WORLD", nullptr);
+        ZqvSimChat_StopRouter();
+        DeleteFileW(m_strPath.c_str());
+    }
+    bool IsReady() const { return m_bReady; }
+    const std::wstring& Path() const { return m_strPath; }
+
+private:
+    std::wstring m_strPath;
+    bool m_bReady = false;
+};
+
 
 // A conf_peer.exe as the account, following the script and writing the report.
 inline HANDLE StartConfPeer(const std::wstring& strWorld, const wchar_t* pszAccount, const wchar_t* pszPassword,
