@@ -50,6 +50,24 @@ PFN_QueryOsVersion g_pfnVersion = &WindowsVersion;
 PFN_CreateDeviceEnumerator g_pfnEnumerator = &WindowsEnumerator;
 CSysVolumeCtrl* g_pInstance = nullptr;
 
+// The wave devices of one direction, with what their capabilities say.
+template <class TCaps>
+void ListWaveDevices(UINT nDevs, MMRESULT(WINAPI* pfnCaps)(UINT_PTR, TCaps*, UINT), std::vector<TAudioDevItem>& out)
+{
+    for (UINT i = 0; i < nDevs; ++i)
+    {
+        TCaps caps = {};
+        if (pfnCaps(i, &caps, sizeof(caps)) != MMSYSERR_NOERROR)
+            continue;
+        TAudioDevItem item = {};
+        const std::wstring name(caps.szPname, wcsnlen(caps.szPname, sizeof(caps.szPname) / sizeof(caps.szPname[0])));
+        CSysVolumeCtrl::CopyName(item, name.c_str());
+        item.dwDriverVersion = caps.vDriverVersion;
+        item.wProductId = caps.wPid;
+        out.push_back(item);
+    }
+}
+
 template <class T>
 void SafeRelease(T*& p)
 {
@@ -265,19 +283,7 @@ bool CSysVolumeCtrl::OpenSpeakerMixer()
     if (m_nOsKind != 1)
         return false;
     CloseMixer(m_tSpeakerMixer);
-    const UINT nDevs = waveOutGetNumDevs();
-    for (UINT i = 0; i < nDevs; ++i)
-    {
-        WAVEOUTCAPSW caps = {};
-        if (waveOutGetDevCapsW(i, &caps, sizeof(caps)) != MMSYSERR_NOERROR)
-            continue;
-        TAudioDevItem item = {};
-        const std::wstring name(caps.szPname, wcsnlen(caps.szPname, sizeof(caps.szPname) / sizeof(caps.szPname[0])));
-        CopyName(item, name.c_str());
-        item.dwDriverVersion = caps.vDriverVersion;
-        item.wProductId = caps.wPid;
-        m_vtSpeakerActive.push_back(item);
-    }
+    ListWaveDevices<WAVEOUTCAPSW>(waveOutGetNumDevs(), &waveOutGetDevCapsW, m_vtSpeakerActive);
     if (m_vtSpeakerActive.empty() || mixerGetNumDevs() == 0)
         return false;
     TMixer& m = m_tSpeakerMixer;
@@ -308,19 +314,7 @@ bool CSysVolumeCtrl::OpenMicMixer()
     if (m_nOsKind != 1)
         return false;
     CloseMixer(m_tMicMixer);
-    const UINT nDevs = waveInGetNumDevs();
-    for (UINT i = 0; i < nDevs; ++i)
-    {
-        WAVEINCAPSW caps = {};
-        if (waveInGetDevCapsW(i, &caps, sizeof(caps)) != MMSYSERR_NOERROR)
-            continue;
-        TAudioDevItem item = {};
-        const std::wstring name(caps.szPname, wcsnlen(caps.szPname, sizeof(caps.szPname) / sizeof(caps.szPname[0])));
-        CopyName(item, name.c_str());
-        item.dwDriverVersion = caps.vDriverVersion;
-        item.wProductId = caps.wPid;
-        m_vtMicActive.push_back(item);
-    }
+    ListWaveDevices<WAVEINCAPSW>(waveInGetNumDevs(), &waveInGetDevCapsW, m_vtMicActive);
     if (m_vtMicActive.empty() || mixerGetNumDevs() == 0)
         return false;
     TMixer& m = m_tMicMixer;

@@ -35,14 +35,15 @@ bool WaitSocket(SOCKET s, bool bWrite, HANDLE hStop)
     return false;
 }
 
-bool SendAll(SOCKET s, const void* p, size_t n, HANDLE hStop)
+// Sends or receives the whole buffer on the non-blocking socket.
+bool TransferAll(SOCKET s, char* c, size_t n, bool bSend, HANDLE hStop)
 {
-    const char* c = static_cast<const char*>(p);
     while (n)
     {
-        if (!WaitSocket(s, true, hStop))
+        if (!WaitSocket(s, bSend, hStop))
             return false;
-        int k = send(s, c, static_cast<int>(n > 65536 ? 65536 : n), 0);
+        const int nMax = static_cast<int>(n > 65536 ? 65536 : n);
+        int k = bSend ? send(s, c, nMax, 0) : recv(s, c, nMax, 0);
         if (k < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
             continue;
         if (k <= 0)
@@ -53,22 +54,14 @@ bool SendAll(SOCKET s, const void* p, size_t n, HANDLE hStop)
     return true;
 }
 
+bool SendAll(SOCKET s, const void* p, size_t n, HANDLE hStop)
+{
+    return TransferAll(s, const_cast<char*>(static_cast<const char*>(p)), n, true, hStop);
+}
+
 bool RecvAll(SOCKET s, void* p, size_t n, HANDLE hStop)
 {
-    char* c = static_cast<char*>(p);
-    while (n)
-    {
-        if (!WaitSocket(s, false, hStop))
-            return false;
-        int k = recv(s, c, static_cast<int>(n), 0);
-        if (k < 0 && WSAGetLastError() == WSAEWOULDBLOCK)
-            continue;
-        if (k <= 0)
-            return false;
-        c += k;
-        n -= static_cast<size_t>(k);
-    }
-    return true;
+    return TransferAll(s, static_cast<char*>(p), n, false, hStop);
 }
 }
 
