@@ -264,6 +264,18 @@ class LiveOnPlatform : public SimWorldTest
 {
 protected:
     LiveOnPlatform() : SimWorldTest(L"live") {}
+    // The client's live module logged in on the world's server, its live rooms listed.
+    void LogInAndList(IMtcLive*& p)
+    {
+        ASSERT_TRUE(TestSupport::StartClient({1, 2, 3, 4, 5}));
+        GetChatPtr()->SetSwitchtoMainUISuccess();
+        p = GetLivePtr();
+        ASSERT_NE(nullptr, p);
+        TVrsSvrCfg t = Cfg("Vrs-pw1");
+        ClearSeen();
+        p->SetVRSCfg(&t);
+        ASSERT_TRUE(TestSupport::PumpUntil([&] { return CountSeen(12123) >= 1; }, 20000));
+    }
 };
 
 TEST_F(LiveOnPlatform, LoginListsAndTimeOut)
@@ -274,14 +286,8 @@ TEST_F(LiveOnPlatform, LoginListsAndTimeOut)
     LoadWorldJson("{\"vrs\": {\"address\": \"recsrv\", \"port\": 8080, \"rights\": [\"live\", \"vod\"], "
                   "\"token\": \"sso-123\", \"liveRooms\": [" + rooms + "], \"vodRooms\": [{\"name\": \"Town hall\"}, "
                   "{\"name\": \"\"}], \"programs\": [{\"id\": 1, \"name\": \"Q1\"}, {\"id\": 2, \"name\": \"Q2\"}]}}");
-    ASSERT_TRUE(TestSupport::StartClient({1, 2, 3, 4, 5}));
-    GetChatPtr()->SetSwitchtoMainUISuccess();
-    IMtcLive* p = GetLivePtr();
-    ASSERT_NE(nullptr, p);
-    TVrsSvrCfg t = Cfg("Vrs-pw1");
-    ClearSeen();
-    p->SetVRSCfg(&t);
-    ASSERT_TRUE(TestSupport::PumpUntil([&] { return CountSeen(12123) >= 1; }, 20000));
+    IMtcLive* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LogInAndList(p));
     EXPECT_EQ(1, CountSeen(12121));
     EXPECT_EQ(1, p->IsVodLoginSuccess());
     EXPECT_STREQ(L"recsrv:8080", static_cast<const wchar_t*>(p->GetVrsServerAddr()));
@@ -369,14 +375,8 @@ TEST_F(LiveOnPlatform, LiveRoomsAreServedToPlayersUntilTheLogOut)
 {
     LoadWorldJson("{\"vrs\": {\"address\": \"recsrv\", \"liveRooms\": [{\"name\": \"All hands\", \"number\": \"7001\"}, "
                   "{\"name\": \"\"}, {\"name\": \"Review\", \"number\": \"7003\"}]}}");
-    ASSERT_TRUE(TestSupport::StartClient({1, 2, 3, 4, 5}));
-    GetChatPtr()->SetSwitchtoMainUISuccess();
-    IMtcLive* p = GetLivePtr();
-    ASSERT_NE(nullptr, p);
-    TVrsSvrCfg t = Cfg("Vrs-pw1");
-    ClearSeen();
-    p->SetVRSCfg(&t);
-    ASSERT_TRUE(TestSupport::PumpUntil([&] { return CountSeen(12123) >= 1; }, 20000));
+    IMtcLive* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LogInAndList(p));
     const std::vector<TLiveRoomInfo> rooms = *p->GetLiveRoomList();
     ASSERT_EQ(2u, rooms.size());
     EXPECT_EQ(1u, rooms[0].dwRoomId);
