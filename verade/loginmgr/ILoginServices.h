@@ -8,6 +8,7 @@
 
 #include "DispEvent.h"
 #include "ZqvMtLogin.h"
+#include "ZqvMtMediaTypes.h"
 #include "ZqvMtNms.h"
 #include "loginmgr/LoginRecords.h"
 
@@ -101,7 +102,9 @@ public:
     virtual void NmsRegistered(int bRegistered) = 0;
     virtual void LoginNms(unsigned dwIp) = 0;
     virtual void LogoutNms() = 0;
-    virtual void LoginVrs(const TZqvVrsLoginInfo& info) = 0;
+    // The live module logs in to the recording server with the configuration
+    // and out of it when the configuration is cleared.
+    virtual void LoginVrs(const TVrsSvrCfg& cfg) = 0;
     virtual void LogoutVrs() = 0;
     virtual TLoginServerAddr GetDcsAddr() = 0;
     virtual void LoginDcs(const TZqvDcsLoginReq& req) = 0;

@@ -3,6 +3,7 @@
 
 #include "loginmgr/LoginManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -1504,24 +1505,23 @@ void LoginManager::LoginVrs()
         return;
     }
     LoginLogF(L"[LoginManager::LoginVrs] 登录VRS.");
-    TZqvVrsLoginInfo info;
-    memset(&info, 0, sizeof(info));
-    info.bEnable = 1;
-    memcpy(info.achAccount, m_tLoginParam.achNum, sizeof(info.achAccount) - 1);
-    memcpy(info.achPassword, m_tLoginParam.achPwd, sizeof(info.achPassword) - 1);
-    m_pServices->LoginVrs(info);
-    SecureZeroMemory(&info, sizeof(info));
+    TVrsSvrCfg cfg;
+    memset(&cfg, 0, sizeof(cfg));
+    cfg.dwEnable = 1;
+    cfg.dwKind = 0;
+    // Copied in place: no temporary holds the password.
+    memcpy(cfg.achAccount, m_tLoginParam.achNum,
+           strnlen(m_tLoginParam.achNum, std::min(sizeof(m_tLoginParam.achNum), sizeof(cfg.achAccount) - 1)));
+    memcpy(cfg.achPassword, m_tLoginParam.achPwd,
+           strnlen(m_tLoginParam.achPwd, std::min(sizeof(m_tLoginParam.achPwd), sizeof(cfg.achPassword) - 1)));
+    m_pServices->LoginVrs(cfg);
+    SecureZeroMemory(&cfg, sizeof(cfg));
 }
 
 void LoginManager::UnRegVrs()
 {
     LoginLogF(L"[LoginManager::UnRegVrs] 注销VRS.");
     m_pServices->LogoutVrs();
-}
-
-void LoginManager::OnVrsLoginSuccess()
-{
-    SetEvent(Event_Login_VRS_Success);
 }
 
 void LoginManager::OnLiveLoginFailed(WPARAM wParam, LPARAM lParam)

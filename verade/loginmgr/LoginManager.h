@@ -92,8 +92,6 @@ public:
 
     // The configuration module reports that the call-protocol service runs.
     void SetProtocolServiceStarted(int bStarted) { m_bProtocolServiceStarted = bStarted; }
-    // The live module reports a VRS login.
-    void OnVrsLoginSuccess();
 
     // The text of the current GK failure reason.
     std::wstring GetGKFailReason() const;

@@ -9,8 +9,6 @@
 LoginSdkEvents::LoginSdkEvents(LoginManager* pOwner) : m_pOwner(pOwner)
 {
     Register(EV_ZQVMT_API_DISCONNECT_NTF, &LoginSdkEvents::OnApiDisconnect);
-    Register(EV_ZQVMT_VRS_LOGIN_ACK, &LoginSdkEvents::OnVrsLoginAck);
-    Register(EV_ZQVMT_VRS_LOGIN_NACK, &LoginSdkEvents::OnVrsLoginNack);
     Register(LOGIN_TIMER_VRS_RETRY, &LoginSdkEvents::OnTimer);
     Register(LOGIN_TIMER_GK_AFTER_ADDR_CHANGE, &LoginSdkEvents::OnTimer);
 }
@@ -21,30 +19,7 @@ void LoginSdkEvents::Forward(unsigned short wId, WPARAM wParam, LPARAM lParam)
         m_pOwner->SendMsg(wId, wParam, lParam);
 }
 
-namespace
-{
-// A body shorter than its record is refused where it enters.
-u32 Word(void* p)
-{
-    u32 v = 0;
-    if (p)
-        memcpy(&v, p, sizeof(v));
-    return v;
-}
-}
-
 void LoginSdkEvents::OnApiDisconnect(void*, void*) { Forward(MTC_UI_PLATFORM_API_LINK_END_NTF, 0, 0); }
-
-void LoginSdkEvents::OnVrsLoginAck(void*, void*)
-{
-    if (m_pOwner)
-        m_pOwner->OnVrsLoginSuccess();
-}
-
-void LoginSdkEvents::OnVrsLoginNack(void* p1, void* p2)
-{
-    Forward(MTC_UI_LIVE_LOGIN_FAILED, Word(p1), Word(p2));
-}
 
 
 void LoginSdkEvents::OnTimer(void* p1, void*)

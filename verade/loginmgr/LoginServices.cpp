@@ -11,6 +11,7 @@
 #include "config/ConfigFiles.h"
 #include "config/ProfileIni.h"
 #include "IMtcConfig.h"
+#include "IMtcLive.h"
 #include "ZqvMtCfgTypes.h"
 #include "InstallDefaults.h"
 #include "core/MsgDriver.h"
@@ -515,8 +516,17 @@ void CLoginServices::LogoutNms()
     if (CMtcNMS* p = ModuleHost()->GetNms())
         p->LogoutNmsServerCmd();
 }
-void CLoginServices::LoginVrs(const TZqvVrsLoginInfo& info) { ZqvMt_VrsLoginCmd(&info, ZQVMT_SESSION); }
-void CLoginServices::LogoutVrs() { ZqvMt_VrsLogoutCmd(ZQVMT_SESSION); }
+void CLoginServices::LoginVrs(const TVrsSvrCfg& cfg)
+{
+    if (IMtcLive* p = ModuleHost()->GetLive())
+        p->SetVRSCfg(&cfg);
+}
+
+void CLoginServices::LogoutVrs()
+{
+    if (IMtcLive* p = ModuleHost()->GetLive())
+        p->ClearVRSCfg();
+}
 
 TLoginServerAddr CLoginServices::GetDcsAddr()
 {

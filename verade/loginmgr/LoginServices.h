@@ -73,7 +73,7 @@ public:
     void NmsRegistered(int bRegistered) override;
     void LoginNms(unsigned dwIp) override;
     void LogoutNms() override;
-    void LoginVrs(const TZqvVrsLoginInfo& info) override;
+    void LoginVrs(const TVrsSvrCfg& cfg) override;
     void LogoutVrs() override;
     TLoginServerAddr GetDcsAddr() override;
     void LoginDcs(const TZqvDcsLoginReq& req) override;

@@ -11,6 +11,7 @@
 #include "core/MsgDriver.h"
 #include "core/StateMachine.h"
 #include "core/VeradeSettings.h"
+#include "live/Live.h"
 
 namespace
 {
@@ -47,6 +48,11 @@ public:
     {
         StateMachine* pHub = StateMachine::Get();
         return pHub ? pHub->GetWhiteBoardModule() : nullptr;
+    }
+    IMtcLive* GetLive() override
+    {
+        StateMachine* pHub = StateMachine::Get();
+        return pHub ? pHub->GetLiveModule() : nullptr;
     }
     CPicManager* GetPicManager() override
     {

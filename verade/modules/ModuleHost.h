@@ -17,6 +17,7 @@ class CMtcPivra;
 class CPicManager;
 class CUpdCtrl;
 class IMtcWhiteBoard;
+class IMtcLive;
 
 // Internal events and timers of these modules: ids of the dispatch window.
 enum
@@ -43,6 +44,8 @@ public:
     virtual CUpdCtrl* GetUpdCtrl() { return nullptr; }
     // The data-conference module, through which the login manager logs in to the DCS.
     virtual IMtcWhiteBoard* GetWhiteBoard() { return nullptr; }
+    // The live module, through which the login manager logs in to the recording server.
+    virtual IMtcLive* GetLive() { return nullptr; }
     // The user id of the login user's own account record; "" when unknown.
     virtual std::string GetSelfUserId() = 0;
     // The members of an organisation department as (user id, portrait

@@ -147,16 +147,6 @@ struct TZqvImLoginInfo
 };
 static_assert(sizeof(TZqvImLoginInfo) == 172, "IM login block is 172 bytes");
 
-struct TZqvVrsLoginInfo
-{
-    u32 bEnable;
-    u32 dwReserved;
-    char achAccount[129];
-    char achPassword[65];
-    u8 abyPad[2];
-};
-static_assert(sizeof(TZqvVrsLoginInfo) == 204, "VRS login block is 204 bytes");
-
 struct TZqvDcsLoginReq
 {
     char achIp[140];      // dotted text, UTF-8
@@ -207,8 +197,6 @@ static_assert(sizeof(TZqvRegResult) == 8, "registration result is two words");
 #define EV_ZQVMT_IM_DISCONNECT_NTF       2310
 #define EV_ZQVMT_IM_KICKED_NTF           2311   // the IM server dropped this user
 #define EV_ZQVMT_GK_REG_RESULT           2312   // body 1: TZqvRegResult
-#define EV_ZQVMT_VRS_LOGIN_ACK           2314
-#define EV_ZQVMT_VRS_LOGIN_NACK          2315   // body 1: u32 error, body 2: u32 authorisation
 #define EV_ZQVMT_DCS_LOGIN_ACK           2316
 #define EV_ZQVMT_DCS_LOGIN_NACK          2317
 #define EV_ZQVMT_DCS_DISCONNECT_NTF      2318
@@ -220,7 +208,5 @@ static_assert(sizeof(TZqvRegResult) == 8, "registration result is two words");
 ORVASH_API u32 ZqvMt_CFGGetApsAccountCfg(TZqvAccountReply* ptReply, u32 dwSession);
 ORVASH_API u32 ZqvMt_IMLoginCmd(const TZqvImLoginInfo* ptInfo, u32 dwSession);
 ORVASH_API u32 ZqvMt_IMLogoutCmd(u32 dwSession);
-ORVASH_API u32 ZqvMt_VrsLoginCmd(const TZqvVrsLoginInfo* ptInfo, u32 dwSession);
-ORVASH_API u32 ZqvMt_VrsLogoutCmd(u32 dwSession);
 ORVASH_API u32 ZqvMt_DcsLoginCmd(const TZqvDcsLoginReq* ptReq, u32 dwSession);
 ORVASH_API u32 ZqvMt_DcsLogoutCmd(u32 dwSession);

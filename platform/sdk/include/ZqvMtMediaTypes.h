@@ -259,12 +259,41 @@ static_assert(sizeof(TVrsSvrCfg) == 396 && offsetof(TVrsSvrCfg, dwIp) == 140 && 
                   offsetof(TVrsSvrCfg, achAccount) == 280 && offsetof(TVrsSvrCfg, achPassword) == 329,
               "recording-server configuration");
 
+// A live room's stream: connect to the address and port, send the room id
+// as a u32; the server answers TZqvLiveStreamHeader, then frames.
 struct TLiveRoomInfo
 {
-    u8 abyReserved[284];
+    u32 dwRoomId;              // 0
+    u32 dwStreamIp;            // 4: network byte order
+    u32 dwStreamPort;          // 8
+    char achE164[68];          // 12: the broadcast conference's number
+    u8 abyReserved[284 - 80];
     char achName[260];         // 284: kept only when not empty
 };
-static_assert(sizeof(TLiveRoomInfo) == 544 && offsetof(TLiveRoomInfo, achName) == 284, "live room");
+static_assert(sizeof(TLiveRoomInfo) == 544 && offsetof(TLiveRoomInfo, achName) == 284 &&
+                  offsetof(TLiveRoomInfo, dwStreamPort) == 8 && offsetof(TLiveRoomInfo, achE164) == 12,
+              "live room");
+
+// The live stream: the header once, then per frame TZqvLiveStreamFrame and
+// dwBytes of 24-bit top-down BGR pixels (width x height x 3).
+#define ZQVMT_LIVE_STREAM_MAGIC 0x564C515Au   // "ZQLV"
+#define ZQVMT_LIVE_FRAME_MAGIC 0x4D415246u    // "FRAM"
+struct TZqvLiveStreamHeader
+{
+    u32 dwMagic;
+    u32 dwRoomId;
+    u32 dwWidth;
+    u32 dwHeight;
+    u32 dwFramesPerSecond;
+};
+static_assert(sizeof(TZqvLiveStreamHeader) == 20, "live stream header");
+struct TZqvLiveStreamFrame
+{
+    u32 dwMagic;
+    u32 dwFrame;               // counted from the room's start
+    u32 dwBytes;
+};
+static_assert(sizeof(TZqvLiveStreamFrame) == 12, "live stream frame");
 
 struct TVodRoomInfo
 {

@@ -20,19 +20,6 @@ ORVASH_API u32 ZqvMt_IMLogoutCmd(u32)
     return SimForward(__func__, nullptr, nullptr, 0, false);
 }
 
-ORVASH_API u32 ZqvMt_VrsLoginCmd(const TZqvVrsLoginInfo* ptInfo, u32)
-{
-    char args[160] = "";
-    if (ptInfo)
-        snprintf(args, sizeof(args), "%.128s", ptInfo->achAccount);
-    return SimForward(__func__, args, ptInfo, ptInfo ? sizeof(*ptInfo) : 0, true);
-}
-
-ORVASH_API u32 ZqvMt_VrsLogoutCmd(u32)
-{
-    return SimForward(__func__, nullptr, nullptr, 0, false);
-}
-
 ORVASH_API u32 ZqvMt_DcsLoginCmd(const TZqvDcsLoginReq* ptReq, u32)
 {
     char args[160] = "";

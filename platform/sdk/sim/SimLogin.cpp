@@ -581,16 +581,6 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
             return;
         Raise(EV_ZQVMT_NMS_REG_RESULT, nms.state == emUp ? &one : &zero, 4);
     }
-    else if (func == "ZqvMt_VrsLoginCmd")
-    {
-        TServer vrs = Server("vrs");
-        if (vrs.state == emSilent)
-            return;
-        if (vrs.state == emUp)
-            Raise(EV_ZQVMT_VRS_LOGIN_ACK);
-        else
-            Raise(EV_ZQVMT_VRS_LOGIN_NACK, &one, 4, &zero, 4);
-    }
     else if (func == "ZqvMt_DcsLoginCmd")
     {
         TServer dcs = Server("dcs");

@@ -3,6 +3,7 @@
 #include <process.h>
 #include <cstring>
 #include "SimCore.h"
+#include "SimLiveStream.h"
 #include "SimRecord.h"
 #include "SimVideo.h"
 #include "SimConf.h"
@@ -46,6 +47,7 @@ void CSimMedia::Reset()
     StopThread();
     CSimVideo::Instance().Reset();
     CSimRecorder::Instance().Reset();
+    CSimLiveStream::Instance().Stop();
     CSimLock::Scope scope(m_lock);
     m_world = Json::Value();
     m_bLoaded = false;

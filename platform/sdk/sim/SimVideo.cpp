@@ -233,7 +233,13 @@ void CSimVideo::Run()
 bool CSimVideo::RenderFrame(u32 dwStream, int w, int h, std::vector<u8>& bgr)
 {
     std::string number, name;
-    if (w <= 0 || h <= 0 || !Source(dwStream, number, name))
+    return Source(dwStream, number, name) && RenderPicture(number, name, FrameCount(dwStream), w, h, bgr);
+}
+
+bool CSimVideo::RenderPicture(const std::string& number, const std::string& name, u32 dwFrame, int w, int h,
+                              std::vector<u8>& bgr)
+{
+    if (w <= 0 || h <= 0)
         return false;
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
@@ -252,7 +258,7 @@ bool CSimVideo::RenderFrame(u32 dwStream, int w, int h, std::vector<u8>& bgr)
     }
     HGDIOBJ hOld = SelectObject(hdc, hBmp);
     RECT rc = {0, 0, w, h};
-    Draw(hdc, rc, number, name, FrameCount(dwStream));
+    Draw(hdc, rc, number, name, dwFrame);
     GdiFlush();
     const int stride = (w * 3 + 3) & ~3;
     bgr.resize(static_cast<size_t>(w) * h * 3);

@@ -26,6 +26,9 @@ public:
     static COLORREF ColourOf(const std::string& number);
     // The stream's current frame as a 24-bit top-down picture (w·h·3 bytes, BGR).
     bool RenderFrame(u32 dwStream, int w, int h, std::vector<u8>& bgr);
+    // The same picture of any source: band, name and frame number.
+    static bool RenderPicture(const std::string& number, const std::string& name, u32 dwFrame, int w, int h,
+                              std::vector<u8>& bgr);
     // Writes the stream's frame to the path (.bmp, .png or .jpg); false when
     // the stream has no source or the file could not be written.
     bool SavePicture(u32 dwStream, const std::wstring& path);

@@ -3,14 +3,22 @@
 // 2239 the token), an all-zero one logs out (2132); the live rooms come in
 // batches of 50 (2138, 2139), the VOD rooms and programmes in batches of 10
 // and 20 (2135, 2136, 2137); "timeout": "live" or "vod" answers 2228 instead.
+// Without "rights" the account may watch both. When the login world names a
+// "vrs" server, its state holds (silent: no answer, refuse: error 1) and the
+// configuration's account and password must be one of its accounts (error 1).
+// Each named live room is served on 127.0.0.1 (SimLiveStream.h).
 //   "vrs": {"address": "recsrv", "port": 8080, "loginError": 0,
 //           "rights": ["live", "vod"], "token": "...", "timeout": "",
-//           "liveRooms": [{"name": "..."}], "vodRooms": [{"name"}],
+//           "liveRooms": [{"name": "...", "number": "7001"}], "vodRooms": [{"name"}],
 //           "programs": [{"id": 1, "name": "..."}]}
 #include "SimMedia.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include "SimCore.h"
+#include "SimLiveStream.h"
+#include "SimLogin.h"
 #include "SimText.h"
 #include "ZqvMtMedia.h"
 
@@ -22,6 +30,31 @@ bool HasRight(const Json::Value& rights, const char* pszRight)
         if (rights[i].asString() == pszRight)
             return true;
     return false;
+}
+
+// -1: the login server lets it go unanswered; else the login's error (0: in).
+int CheckVrsLogin(const TVrsSvrCfg& t)
+{
+    CSimLogin& login = CSimLogin::Instance();
+    std::string domain;
+    u32 dwIp = 0;
+    if (!login.GetServerAddress("vrs", domain, dwIp))
+        return 0;
+    int state = login.GetServerState("vrs");
+    if (state == 1)
+        return -1;
+    if (state == 2)
+        return 1;
+    std::string salt, hash, given;
+    const std::string account = SimText(t.achAccount, sizeof(t.achAccount));
+    const std::string password = SimText(t.achPassword, sizeof(t.achPassword));
+    bool bRight = login.GetAccountHash(account, salt, hash) && CSimLogin::HashPassword(salt, password, given) &&
+                  given.size() == hash.size() &&
+                  std::equal(given.begin(), given.end(), hash.begin(), [](char a, char b) {
+                      return tolower(static_cast<unsigned char>(a)) == tolower(static_cast<unsigned char>(b));
+                  });
+    SecureZeroMemory(&given[0], given.size());
+    return bRight ? 0 : 1;
 }
 }
 
@@ -48,25 +81,31 @@ void CSimMedia::OnVrsCommand(const std::string& func, const void* pRecord, u32 d
             bWasOn = m_bVrsOn;
             m_bVrsOn = !bOff;
         }
-        SecureZeroMemory(t.achPassword, sizeof(t.achPassword));
         if (bOff)
         {
+            CSimLiveStream::Instance().Stop();
             if (bWasOn)
                 events.Queue(EV_ZQVMT_VOD_LOGOUT_NTF, nullptr, 0, nullptr, 0);
             return;
         }
+        int check = CheckVrsLogin(t);
+        SecureZeroMemory(t.achPassword, sizeof(t.achPassword));
+        if (check < 0)
+            return;
         // What the SDK reads back: the world's server address.
         TVrsSvrCfg server = {};
         SimPut(server.achAddr, sizeof(server.achAddr), vrs.get("address", "").asString());
         server.dwPort = vrs.get("port", 0).asUInt();
         SetRecord("vrsServer", &server, sizeof(server));
-        u32 dwErr = vrs.get("loginError", 0).asUInt();
+        u32 dwErr = check ? static_cast<u32>(check) : vrs.get("loginError", 0).asUInt();
         events.Queue(EV_ZQVMT_VOD_LOGIN_NTF, &dwErr, 4, nullptr, 0);
         if (dwErr)
             return;
-        const Json::Value& rights = vrs["rights"];
-        u32 dwAuth = HasRight(rights, "live") && HasRight(rights, "vod") ? 6 : HasRight(rights, "live") ? 2
-                   : HasRight(rights, "vod") ? 4 : 0;
+        const bool bAll = !vrs.isMember("rights");
+        const Json::Value rights = vrs.get("rights", Json::Value());
+        bool bLive = bAll || HasRight(rights, "live");
+        bool bVod = bAll || HasRight(rights, "vod");
+        u32 dwAuth = bLive && bVod ? 6 : bLive ? 2 : bVod ? 4 : 0;
         events.Queue(EV_ZQVMT_VOD_AUTH_NTF, &dwAuth, 4, nullptr, 0);
         std::string token = vrs.get("token", "").asString();
         char sz[ZQVMT_SSO_TOKEN_LEN] = {};
@@ -82,14 +121,32 @@ void CSimMedia::OnVrsCommand(const std::string& func, const void* pRecord, u32 d
             return;
         }
         const Json::Value& rooms = vrs["liveRooms"];
+        Json::ArrayIndex i = 0, n = rooms.isArray() ? rooms.size() : 0;
+        // A room's id is its place in the world's list; it shows the broadcast's number, else its name.
+        std::map<u32, std::pair<std::string, std::string>> served;
+        for (Json::ArrayIndex k = 0; k < n; ++k)
+        {
+            const std::string name = rooms[k].get("name", "").asString();
+            if (!name.empty())
+                served[k + 1] = std::make_pair(rooms[k].get("number", name).asString(), name);
+        }
+        const u16 wPort = served.empty() ? 0 : CSimLiveStream::Instance().Serve(served);
         u32 dwErr = 0;
         TLiveRoomBatch* b = new TLiveRoomBatch();
-        Json::ArrayIndex i = 0, n = rooms.isArray() ? rooms.size() : 0;
         while (i < n)
         {
             memset(b, 0, sizeof(*b));
             for (; i < n && b->dwCount < ZQVMT_LIVE_BATCH; ++i)
-                SimPut(b->at[b->dwCount++].achName, sizeof(b->at[0].achName), rooms[i].get("name", "").asString());
+            {
+                TLiveRoomInfo& r = b->at[b->dwCount++];
+                SimPut(r.achName, sizeof(r.achName), rooms[i].get("name", "").asString());
+                if (!r.achName[0] || !wPort)
+                    continue;
+                r.dwRoomId = i + 1;
+                r.dwStreamIp = 0x0100007Fu;   // 127.0.0.1 in network byte order
+                r.dwStreamPort = wPort;
+                SimPut(r.achE164, sizeof(r.achE164), served[i + 1].first);
+            }
             events.Queue(EV_ZQVMT_VOD_ROOM_LIST_NTF, &dwErr, 4, b, sizeof(*b));
         }
         delete b;

@@ -1,7 +1,9 @@
 // The live and VOD module: the login and its address, the authorisation
 // ids, live-room and VOD batches with empty names and counts past a batch,
 // error 47 and its back-off, time-outs, the token, the configuration wiped
-// at log-out; and on the simulated recording server, the whole sequence.
+// at log-out; and on the simulated recording server, the whole sequence and
+// the live rooms' streams as a player reads them.
+#include <winsock2.h>
 #include <gtest/gtest.h>
 #include <cstring>
 #include <string>
@@ -262,6 +264,18 @@ class LiveOnPlatform : public SimWorldTest
 {
 protected:
     LiveOnPlatform() : SimWorldTest(L"live") {}
+    // The client's live module logged in on the world's server, its live rooms listed.
+    void LogInAndList(IMtcLive*& p)
+    {
+        ASSERT_TRUE(TestSupport::StartClient({1, 2, 3, 4, 5}));
+        GetChatPtr()->SetSwitchtoMainUISuccess();
+        p = GetLivePtr();
+        ASSERT_NE(nullptr, p);
+        TVrsSvrCfg t = Cfg("Vrs-pw1");
+        ClearSeen();
+        p->SetVRSCfg(&t);
+        ASSERT_TRUE(TestSupport::PumpUntil([&] { return CountSeen(12123) >= 1; }, 20000));
+    }
 };
 
 TEST_F(LiveOnPlatform, LoginListsAndTimeOut)
@@ -272,14 +286,8 @@ TEST_F(LiveOnPlatform, LoginListsAndTimeOut)
     LoadWorldJson("{\"vrs\": {\"address\": \"recsrv\", \"port\": 8080, \"rights\": [\"live\", \"vod\"], "
                   "\"token\": \"sso-123\", \"liveRooms\": [" + rooms + "], \"vodRooms\": [{\"name\": \"Town hall\"}, "
                   "{\"name\": \"\"}], \"programs\": [{\"id\": 1, \"name\": \"Q1\"}, {\"id\": 2, \"name\": \"Q2\"}]}}");
-    ASSERT_TRUE(TestSupport::StartClient({1, 2, 3, 4, 5}));
-    GetChatPtr()->SetSwitchtoMainUISuccess();
-    IMtcLive* p = GetLivePtr();
-    ASSERT_NE(nullptr, p);
-    TVrsSvrCfg t = Cfg("Vrs-pw1");
-    ClearSeen();
-    p->SetVRSCfg(&t);
-    ASSERT_TRUE(TestSupport::PumpUntil([&] { return CountSeen(12123) >= 1; }, 20000));
+    IMtcLive* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LogInAndList(p));
     EXPECT_EQ(1, CountSeen(12121));
     EXPECT_EQ(1, p->IsVodLoginSuccess());
     EXPECT_STREQ(L"recsrv:8080", static_cast<const wchar_t*>(p->GetVrsServerAddr()));
@@ -301,4 +309,122 @@ TEST_F(LiveOnPlatform, LoginListsAndTimeOut)
     p->RefreshVodPlayList();
     ASSERT_TRUE(TestSupport::PumpUntil([&] { return CountSeen(12127) >= 1; }, 20000));
     EXPECT_EQ(0, CountSeen(12125));
+}
+
+namespace
+{
+// A player of a live room's stream on the loopback.
+class StreamPlayer
+{
+public:
+    StreamPlayer(const TLiveRoomInfo& room)
+    {
+        WSADATA wsa;
+        WSAStartup(MAKEWORD(2, 2), &wsa);
+        m_s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        DWORD dwTimeout = 20000;
+        setsockopt(m_s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&dwTimeout), sizeof(dwTimeout));
+        sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = room.dwStreamIp;
+        a.sin_port = htons(static_cast<u_short>(room.dwStreamPort));
+        m_bConnected = connect(m_s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+        const uint32_t dwId = room.dwRoomId;
+        m_bConnected = m_bConnected && send(m_s, reinterpret_cast<const char*>(&dwId), 4, 0) == 4;
+    }
+    ~StreamPlayer()
+    {
+        closesocket(m_s);
+        WSACleanup();
+    }
+    bool Read(void* p, size_t n)
+    {
+        char* c = static_cast<char*>(p);
+        while (n)
+        {
+            int k = recv(m_s, c, static_cast<int>(n), 0);
+            if (k <= 0)
+                return false;
+            c += k;
+            n -= static_cast<size_t>(k);
+        }
+        return true;
+    }
+    // The next frame's number and the colour of its top band; false at the stream's end.
+    bool Frame(const TZqvLiveStreamHeader& h, uint32_t& dwFrame, COLORREF& band)
+    {
+        TZqvLiveStreamFrame f = {};
+        if (!Read(&f, sizeof(f)) || f.dwMagic != ZQVMT_LIVE_FRAME_MAGIC || f.dwBytes != h.dwWidth * h.dwHeight * 3)
+            return false;
+        std::vector<uint8_t> bgr(f.dwBytes);
+        if (!Read(bgr.data(), bgr.size()))
+            return false;
+        const uint8_t* px = &bgr[(2 * h.dwWidth + h.dwWidth / 2) * 3];
+        band = RGB(px[2], px[1], px[0]);
+        dwFrame = f.dwFrame;
+        return true;
+    }
+    bool m_bConnected = false;
+
+private:
+    SOCKET m_s = INVALID_SOCKET;
+};
+}
+
+TEST_F(LiveOnPlatform, LiveRoomsAreServedToPlayersUntilTheLogOut)
+{
+    LoadWorldJson("{\"vrs\": {\"address\": \"recsrv\", \"liveRooms\": [{\"name\": \"All hands\", \"number\": \"7001\"}, "
+                  "{\"name\": \"\"}, {\"name\": \"Review\", \"number\": \"7003\"}]}}");
+    IMtcLive* p = nullptr;
+    ASSERT_NO_FATAL_FAILURE(LogInAndList(p));
+    const std::vector<TLiveRoomInfo> rooms = *p->GetLiveRoomList();
+    ASSERT_EQ(2u, rooms.size());
+    EXPECT_EQ(1u, rooms[0].dwRoomId);
+    EXPECT_EQ(3u, rooms[1].dwRoomId);
+    EXPECT_STREQ("7003", rooms[1].achE164);
+    for (const TLiveRoomInfo& r : rooms)
+    {
+        EXPECT_EQ(0x0100007Fu, r.dwStreamIp) << "127.0.0.1";
+        EXPECT_NE(0u, r.dwStreamPort);
+    }
+
+    // Two players at once, each on its room: the band is the broadcast's colour, the frames count on.
+    StreamPlayer first(rooms[0]), second(rooms[1]);
+    ASSERT_TRUE(first.m_bConnected && second.m_bConnected);
+    for (int n = 0; n < 2; ++n)
+    {
+        StreamPlayer& player = n ? second : first;
+        TZqvLiveStreamHeader h = {};
+        ASSERT_TRUE(player.Read(&h, sizeof(h)));
+        EXPECT_EQ(ZQVMT_LIVE_STREAM_MAGIC, h.dwMagic);
+        EXPECT_EQ(rooms[n].dwRoomId, h.dwRoomId);
+        EXPECT_EQ(10u, h.dwFramesPerSecond);
+        uint32_t dwLast = 0;
+        for (int i = 0; i < 3; ++i)
+        {
+            uint32_t dwFrame = 0;
+            COLORREF band = 0;
+            ASSERT_TRUE(player.Frame(h, dwFrame, band)) << i;
+            EXPECT_EQ(ZqvSimMedia_ColourOf(n ? "7003" : "7001"), band) << i;
+            EXPECT_GT(dwFrame, dwLast);
+            dwLast = dwFrame;
+        }
+    }
+
+    // A room the list does not hold is refused without a header.
+    TLiveRoomInfo unnamed = rooms[0];
+    unnamed.dwRoomId = 2;
+    StreamPlayer refused(unnamed);
+    uint8_t by = 0;
+    EXPECT_FALSE(refused.Read(&by, 1));
+
+    // The log-out ends the streams.
+    p->ClearVRSCfg();
+    TZqvLiveStreamHeader h = {1, 1, 176, 144, 10};
+    uint32_t dwFrame = 0;
+    COLORREF band = 0;
+    bool bPlaying = true;
+    for (int i = 0; i < 100 && bPlaying; ++i)
+        bPlaying = first.Frame(h, dwFrame, band);
+    EXPECT_FALSE(bPlaying);
 }

@@ -175,10 +175,11 @@ public:
     void NmsRegistered(int b) override { calls.push_back("NmsRegistered " + std::to_string(b)); }
     void LoginNms(unsigned dwIp) override { calls.push_back("LoginNms " + TestIp(dwIp)); }
     void LogoutNms() override { calls.push_back("LogoutNms"); }
-    void LoginVrs(const TZqvVrsLoginInfo& info) override
+    void LoginVrs(const TVrsSvrCfg& cfg) override
     {
-        lastPassword = info.achPassword;
-        calls.push_back(std::string("LoginVrs ") + info.achAccount);
+        lastPassword.assign(cfg.achPassword, strnlen(cfg.achPassword, sizeof(cfg.achPassword)));
+        calls.push_back("LoginVrs " + std::string(cfg.achAccount, strnlen(cfg.achAccount, sizeof(cfg.achAccount))) +
+                        " " + std::to_string(cfg.dwEnable) + " " + std::to_string(cfg.dwKind));
     }
     void LogoutVrs() override { calls.push_back("LogoutVrs"); }
     TLoginServerAddr GetDcsAddr() override { return dcs; }

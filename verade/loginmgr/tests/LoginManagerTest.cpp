@@ -102,7 +102,7 @@ protected:
         Msg(MTC_UI_GK_REGIST_IND, 1, 0);
         unsigned dwNms = 1;
         Msg(MTC_UI_NMS_REG_NOTIFY, reinterpret_cast<WPARAM>(&dwNms));
-        lm->OnVrsLoginSuccess();
+        sm->SetEvent(Event_Login_VRS_Success);   // the live manager, at the authorisation
         Msg(MTC_UI_LOGIN_DCS_SUCCESS);
     }
     void FullLogin()
@@ -136,7 +136,7 @@ TEST_F(LoginManagerTest, ManualLoginReachesEveryServerInTheStateMachinesOrder)
     EXPECT_FALSE(lm->GetWatchdog().IsRunning());
     // Platform API, IM, NMS, GK, VRS, DCS: the order the events are raised in.
     const char* const order[] = {"GetPlatformToken 10.0.0.2", "LoginIm alice 10.0.0.3", "LoginNms 10.0.0.5",
-                                 "RegisterGk 10.0.0.4 1001", "LoginVrs alice", "LoginDcs 10.0.0.7 6000"};
+                                 "RegisterGk 10.0.0.4 1001", "LoginVrs alice 1 0", "LoginDcs 10.0.0.7 6000"};
     size_t last = 0;
     for (const char* step : order)
     {

@@ -23,6 +23,8 @@
 #include "ZqvSimLogin.h"
 #include "conf/IConfHost.h"
 #include "conf/MtcConf.h"
+#include "live/Live.h"
+#include "media/IMediaHost.h"
 #include "core/StateMachine.h"
 #include "login/LoginLog.h"
 #include "login/LoginStateMachine.h"
@@ -195,8 +197,10 @@ public:
     CMtcPivra* pivra = nullptr;
     CMtcNMS* nms = nullptr;
     IMtcWhiteBoard* wb = nullptr;
+    IMtcLive* live = nullptr;
 
     IMtcWhiteBoard* GetWhiteBoard() override { return wb; }
+    IMtcLive* GetLive() override { return live; }
     int SendMsg(unsigned short wId, WPARAM wParam, LPARAM lParam) override
     {
         return lm ? lm->SendMsg(wId, wParam, lParam) : 0;
@@ -259,6 +263,21 @@ public:
     int IsInMConf() override { return 0; }
 };
 
+// The live module's notifications reach the test's login manager; the
+// authorisation's success moves the VRS state as the live manager does.
+class CSimMediaHost : public IMediaHost
+{
+public:
+    LoginManager* lm = nullptr;
+    LoginStateMachine* sm = nullptr;
+    int SendUiMsg(unsigned short wId, WPARAM wParam, LPARAM lParam) override
+    {
+        if (wId == 12121 && sm)
+            sm->SetEvent(Event_Login_VRS_Success);
+        return lm ? lm->SendMsg(wId, wParam, lParam) : 0;
+    }
+};
+
 // The conference module answers the GK registration and relays the login
 // manager's timers to it.
 class CSimConfHost : public IConfHost
@@ -283,6 +302,8 @@ protected:
     std::unique_ptr<CMtcConf> conf;
     CSimWbHost wbHost;
     std::unique_ptr<CWhiteBoard> wb;
+    CSimMediaHost mediaHost;
+    std::unique_ptr<CLive> live;
     std::unique_ptr<LoginManager> lm;
     std::unique_ptr<LoginStateMachine> sm;
     LoginLogSink old = nullptr;
@@ -320,8 +341,13 @@ protected:
         SetWbHost(&wbHost);
         wb.reset(new CWhiteBoard());
         host.wb = wb.get();
-        g_vtModules = {pivra.get(), nms.get(), conf.get(), wb.get()};
+        mediaHost.lm = lm.get();
+        SetMediaHost(&mediaHost);
+        live.reset(new CLive());
+        host.live = live.get();
+        g_vtModules = {pivra.get(), nms.get(), conf.get(), wb.get(), live.get()};
         sm.reset(new LoginStateMachine(lm.get(), &mods));
+        mediaHost.sm = sm.get();
         lm->SetServerStates(sm.get());
         lm->SetProtocolServiceStarted(1);
         lm->SetApsWatchdogPeriods(20, 20);
@@ -336,8 +362,13 @@ protected:
         ZqvMt_BSSetNotify(nullptr);
         SetDispatchTarget(nullptr);
         g_pLoginManager = nullptr;
+        mediaHost.sm = nullptr;
         sm.reset();
         g_vtModules.clear();
+        host.live = nullptr;
+        live.reset();
+        SetMediaHost(nullptr);
+        mediaHost.lm = nullptr;
         conf.reset();
         host.wb = nullptr;
         wb.reset();
@@ -377,7 +408,7 @@ protected:
 TEST_F(SimLoginTest, FullLoginWalksEveryServerAndLogsOut)
 {
     LogIn("alice", "Secret-1");
-    ASSERT_TRUE(Settle([&] { return AllLoggedIn(); })) << St(emServerIm) << " " << St(emServerGk);
+    ASSERT_TRUE(Settle([&] { return AllLoggedIn(); })) << St(emServerIm) << " " << St(emServerGk) << " " << St(emServerVrs);
     EXPECT_EQ((std::vector<UINT>{MTC_UI_START_LOGIN_APS, MTC_UI_LOGIN_IM_ACK}), SeenIds(1));
     EXPECT_EQ((std::vector<UINT>{MTC_UI_VALID_ACCOUNT_ACK}), SeenIds(6));
     // The validation record goes on as it came, the XMPP account cut from its jid.
@@ -391,17 +422,17 @@ TEST_F(SimLoginTest, FullLoginWalksEveryServerAndLogsOut)
 
     for (const char* cmd : {"ZqvMt_LoginApsServerCmd alice", "ZqvMt_MGRestGetPlatformAccountTokenReq 10.8.0.2",
                             "ZqvMt_LoginPlatformAPIReq alice", "ZqvMt_IMUserLoginReq alice 10.8.0.3",
-                            "ZqvMt_LoginNmsServerCmd 10.8.0.5", "ZqvMt_VrsLoginCmd alice",
+                            "ZqvMt_LoginNmsServerCmd 10.8.0.5", "ZqvMt_CFGSetVRSCfgCmd 1 0 alice",
                             "ZqvMt_DCSLoginSrvReq 10.8.0.7 6000"})
         EXPECT_EQ(1, CountCalls(cmd)) << cmd;
     for (const std::string& c : SimCalls())
         EXPECT_EQ(std::string::npos, c.find("Secret-1")) << c;
 
-    int nmsOut = CountCalls("ZqvMt_LogoutNmsServerCmd"), vrsOut = CountCalls("ZqvMt_VrsLogoutCmd");
+    int nmsOut = CountCalls("ZqvMt_LogoutNmsServerCmd"), vrsOut = CountCalls("ZqvMt_CFGSetVRSCfgCmd 0 0");
     sm->SetEvent(Event_LogOut);
     EXPECT_EQ("ApsUnLogin", St(emServerAps));
     EXPECT_EQ(nmsOut + 1, CountCalls("ZqvMt_LogoutNmsServerCmd"));
-    EXPECT_EQ(vrsOut + 1, CountCalls("ZqvMt_VrsLogoutCmd"));
+    EXPECT_EQ(vrsOut + 1, CountCalls("ZqvMt_CFGSetVRSCfgCmd 0 0")) << "the live module's configuration cleared";
     EXPECT_EQ(1, CountCalls("ZqvMt_LogoutApsServerCmd")) << "only the one before the first login";
 
     ClearSeen();

@@ -118,4 +118,19 @@ private:
     std::string m_out;
 };
 
+// The console port of the process: the one in its range whose console knows the
+// command (as "lc PREFIX" lists it); 0 when none did before the time ran out.
+inline WORD WaitProgramConsole(DWORD dwPid, const std::string& strPrefix, const std::string& strCommand, DWORD dwMs)
+{
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < dwMs; Sleep(200))
+        for (WORD wPort : PortsOf(dwPid))
+        {
+            CSession console(wPort);
+            console.Type("lc " + strPrefix);
+            if (console.ReadUntil("commands)", 5000) && console.Output().find("  " + strCommand) != std::string::npos)
+                return wPort;
+        }
+    return 0;
+}
+
 }  // namespace ConsoleClient
