@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "TestFolder.h"
 #include "system/FolderSizeTable.h"
 
 namespace {
@@ -17,27 +18,8 @@ const int kFolders = 1000;
 const int kFilesEach = 100;
 const int kRuns = 5;
 
-void RemoveTree(const std::wstring& dir)
-{
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
-    if (h != INVALID_HANDLE_VALUE)
-    {
-        do
-        {
-            const std::wstring name = fd.cFileName;
-            if (name == L"." || name == L"..")
-                continue;
-            const std::wstring path = dir + L"\\" + name;
-            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path);
-            else
-                DeleteFileW(path.c_str());
-        } while (FindNextFileW(h, &fd));
-        FindClose(h);
-    }
-    RemoveDirectoryW(dir.c_str());
-}
+// The tree's folder with its closing backslash, as the scratch folders are removed.
+void RemoveTree(const std::wstring& dir) { VelmoraTest::RemoveFolderTree(dir + L"\\"); }
 
 bool MakeTree(const std::wstring& root)
 {
