@@ -1167,6 +1167,19 @@ def check_progress(fore):
     return c
 
 
+# The file-transfer row's progress bar, 153 x 5: a grey track and its blue fill.
+def transfer_progress(fore):
+    c = Canvas(153, 5)
+    draw(c, rrect(0, 0, 153, 5, 2.5), BLUE if fore else (225, 229, 235, 255))
+    return c
+
+
+PICTURES.update({
+    "IDB_FILE_TRANSPORT_GROGRESS_BK": lambda: transfer_progress(False),
+    "IDB_FILE_TRANSPORT_GROGRESS_FORE": lambda: transfer_progress(True),
+})
+
+
 # ---- conference resource gauge and presence strip --------------------------------
 # The gauge paints its pie between the back disc and the two ring pictures, so
 # both rings leave the band from radius 24 to 44 (of 100) clear.

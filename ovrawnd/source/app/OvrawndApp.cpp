@@ -415,7 +415,6 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     // The middleware has started the console framework.
     RegisterConsoleCommands();
     SetAppAccountSource(ProgramAccountSource());
-    SetRecvFolderSource(TRecvFolderSource{MeasureUserFolders, nullptr});
     if (bFirstInstall || m_bFirstStart)
         ApplyLoginPorts();
     if (IMtcConfig* pConfig = GetConfigPtr())

@@ -163,6 +163,11 @@ void CChatDlg::AddNotifier()
         return;
     m_pManager->AddNotifier(this);
     m_pManager->AddMessageFilter(this);
+    // The pane sees keys before its rich edits (Enter picks a mention or
+    // sends rather than breaking the line): they joined when they were built.
+    for (CRichEditUI* pEdit : {m_pInput, m_pDisplay})
+        if (pEdit && m_pManager->RemoveMessageFilter(pEdit))
+            m_pManager->AddMessageFilter(pEdit);
     for (CRichEditUINotify* p : {m_pDisplayNotify, m_pInputNotify})
         if (p)
             m_pManager->AddMessageFilter(p);

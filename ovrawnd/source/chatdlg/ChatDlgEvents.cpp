@@ -82,7 +82,9 @@ bool CChatDlg::Notify(TNotifyUI& msg)
     // Several panes share a host: only the shown one reacts.
     if (!IsRootVisible() && msg.sType != L"showwindow" && msg.sType != L"timer")
         return false;
-    CControlUI* pSender = msg.pSender;
+    // The paint manager hands its notifiers a copy of the sender: the pane's
+    // own controls are told apart by the original.
+    CControlUI* pSender = msg.pOrigSender ? msg.pOrigSender : msg.pSender;
     if (pSender && pSender == m_pBtnFace)
     {
         if (msg.sType == L"buttondown")

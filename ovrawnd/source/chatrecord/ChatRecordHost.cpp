@@ -111,6 +111,12 @@ public:
     {
         return g_pMainLogic && g_pMainLogic->GetMainFrame() && g_pMainLogic->GetMainFrame()->IsDbLoadThreadRunning();
     }
+    int64_t GetServerNow() override
+    {
+        // Before the server's time came, the machine's clock.
+        const uint32_t dwServer = g_pMainLogic ? g_pMainLogic->GetServerTime() : 0;
+        return dwServer ? static_cast<int64_t>(dwServer) : IChatRecordHost::GetServerNow();
+    }
 
 private:
     static const TAccountInfo* Self()

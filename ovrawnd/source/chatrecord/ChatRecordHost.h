@@ -5,6 +5,9 @@
 // middleware and the main logic; a test puts a host of its own in place.
 #include <windows.h>
 
+#include <stdint.h>
+#include <time.h>
+
 #include <string>
 #include <vector>
 
@@ -43,6 +46,8 @@ public:
     virtual void QueueLoadedChat(const CUIString& strChatId) = 0;
     virtual void SetDbLoadThreadRunning(bool bRunning) = 0;
     virtual bool IsDbLoadThreadRunning() = 0;
+    // Seconds since 1970 on the clock kept in step with the server.
+    virtual int64_t GetServerNow() { return static_cast<int64_t>(time(nullptr)); }
 };
 
 IChatRecordHost* GetChatRecordHost();

@@ -41,7 +41,9 @@ int CChatRecordNotifier::GetReceiverCount()
 
 int CChatRecordNotifier::Notify(tagTChatRecordParam param)
 {
-    if (param.nType >= CHAT_RECORD_DELETED_SEARCH && param.nType <= CHAT_RECORD_INSERTED)
+    // A stored system message reaches every store too: each channel takes only its own kind.
+    if ((param.nType >= CHAT_RECORD_DELETED_SEARCH && param.nType <= CHAT_RECORD_INSERTED) ||
+        param.nType == CHAT_RECORD_SYSMSG0_STORED || param.nType == CHAT_RECORD_SYSMSG1_STORED)
     {
         m_lock.Lock();
         const std::vector< ::ReceiverImpl<int, tagTChatRecordParam>*> receivers = m_vecReceivers;

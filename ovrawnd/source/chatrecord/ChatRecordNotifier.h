@@ -14,7 +14,8 @@ public:
 
     void AddReceiver(::ReceiverImpl<int, tagTChatRecordParam>* pReceiver) override;
     void RemoveReceiver(::ReceiverImpl<int, tagTChatRecordParam>* pReceiver) override;
-    // Deletions and inserts (1 to 4) reach every receiver, so that each store
+    // Deletions, inserts (1 to 4) and stored system messages (11, 12) reach
+    // every receiver, so that each store
     // of a chat follows; they are raised and received on the UI thread, with
     // the lock left free so that receivers may reach the load queue. Other
     // notices go to the first receiver that handles them, under the lock, so

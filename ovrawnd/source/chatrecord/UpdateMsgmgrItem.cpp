@@ -6,7 +6,10 @@
 #include <string>
 
 #include "DBTChatRcdIndexMgr.h"
+#include "StrConv.h"
 #include "chatrecord/ChatRecordFiles.h"
+#include "chatrecord/ChatRecordHost.h"
+#include "chatrecord/SystemMsg.h"
 
 #include "log/StandInLog.h"
 
@@ -27,11 +30,18 @@ void CUpdateMsgmgrItem::DestroyInstance()
     s_pInstance = nullptr;
 }
 
-void CUpdateMsgmgrItem::AddSystemMsg(const CUIString& strText)
+void CUpdateMsgmgrItem::AddSystemMsg(const CUIString& strText) { InsertSystemMsg(strText, CSystemMsg::KIND_MEETING); }
+
+void CUpdateMsgmgrItem::InsertSystemMsg(const CUIString& strText, int nKind)
 {
-    // A bound on what waits for a window that may never open.
-    if (m_vecSystemMsgs.size() < 1000)
-        m_vecSystemMsgs.push_back(strText);
+    _SYSTEM_MSG row;
+    memset(&row, 0, sizeof(row));
+    // "Version update notice", the title every writer puts there.
+    strcpy(row.achTitle, "\xE7\x89\x88\xE6\x9C\xAC\xE6\x9B\xB4\xE6\x96\xB0\xE6\x8F\x90\xE7\xA4\xBA");
+    CopyTCharToUtf8(strText, row.achContent, sizeof(row.achContent));
+    row.llTime = GetChatRecordHost()->GetServerNow();
+    row.nKind = nKind;
+    CSystemMsg(nKind, 0).Insert(row);
 }
 
 void CUpdateMsgmgrItem::AddContactGroup(const char*, const char*)

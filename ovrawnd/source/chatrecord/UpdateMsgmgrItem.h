@@ -10,8 +10,8 @@ struct TAccountInfo;
 struct TChatGroupInfo;
 struct tagTMTWbParse_Zorvik_Department_Api;
 struct tagTMTWbParse_Zorvik_User_Api;
-// The message manager's updater: system messages wait here for the message
-// manager window. One instance, freed at log-out.
+// The message manager's updater: what the message manager lists follows the
+// chats, groups and notices. One instance, freed at log-out.
 class CUpdateMsgmgrItem
 {
 public:
@@ -19,8 +19,10 @@ public:
     static bool HasInstance() { return s_pInstance != nullptr; }
     static void DestroyInstance();
 
+    // A conference management notice, stored as a system message of kind 0.
     void AddSystemMsg(const CUIString& strText);
-    const std::vector<CUIString>& GetSystemMsgs() const { return m_vecSystemMsgs; }
+    // Stores the text in the kind's channel; the open channels reload.
+    void InsertSystemMsg(const CUIString& strText, int nKind);
 
     void AddContactGroup(const char* pszSn, const char* pszName);
     void RenameContactGroup(const char* pszSn, const char* pszName);
@@ -42,5 +44,4 @@ public:
 private:
     CUpdateMsgmgrItem() = default;
     static CUpdateMsgmgrItem* s_pInstance;
-    std::vector<CUIString> m_vecSystemMsgs;
 };

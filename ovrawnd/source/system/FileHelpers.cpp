@@ -7,6 +7,7 @@
 #include "IMtcConfig.h"
 #include "VerAde.h"
 #include "log/AppLog.h"
+#include "system/FolderSizeTable.h"
 
 namespace file_helpers_impl {
 
@@ -280,26 +281,12 @@ BOOL CanAccessFile(const CUIString& path, DWORD genericAccessMask)
 
 void SetRecvFolderSource(const TRecvFolderSource& source) { g_recvSource = source; }
 
-bool MeasureUserFolders(ULONGLONG sizes[TRecvFolderSource::FOLDER_COUNT])
-{
-    IMtcConfig* config = GetConfigPtr();
-    if (!config)
-        return false;
-    const CUIString folders[TRecvFolderSource::FOLDER_COUNT] = {config->GetRecvPath(), config->GetPicPath(),
-                                                                config->GetRecordPath(), config->GetLogPath()};
-    for (int i = 0; i < TRecvFolderSource::FOLDER_COUNT; ++i)
-    {
-        sizes[i] = 0;
-        if (!folders[i].IsEmpty())
-            GetDirSize(folders[i], sizes[i]);
-    }
-    return true;
-}
-
 bool IsRecvFolderOverLimit()
 {
+    if (!g_recvSource.measureFolders)
+        return CFolderSizeTable().IsOverLimit();
     ULONGLONG sizes[TRecvFolderSource::FOLDER_COUNT] = {};
-    if (!g_recvSource.measureFolders || !g_recvSource.measureFolders(sizes))
+    if (!g_recvSource.measureFolders(sizes))
         return false;
     int limitMb = 0;
     if (g_recvSource.getLimitMb)

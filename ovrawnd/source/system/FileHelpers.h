@@ -43,8 +43,9 @@ BOOL GetFreeDiskSpace(const wchar_t* path, ULONGLONG& freeBytes);
 // generic access (GENERIC_READ, GENERIC_WRITE, ...). Logs to the update log.
 BOOL CanAccessFile(const CUIString& path, DWORD genericAccessMask);
 
-// Where the received-file folder limit test gets its figures: the file
-// transfer's folder-size table (four folders) and the configured limit.
+// Where the received-file folder limit test gets its figures when a test
+// gives its own; without one the folder-size table measures the folders the
+// middleware's settings name, against their limit.
 struct TRecvFolderSource
 {
     enum { FOLDER_COUNT = 4 };
@@ -54,9 +55,6 @@ struct TRecvFolderSource
     int (*getLimitMb)();
 };
 void SetRecvFolderSource(const TRecvFolderSource& source);
-// The program's source: the received-file, picture, recording and log folders
-// the middleware's configuration names; false without the middleware.
-bool MeasureUserFolders(ULONGLONG sizes[TRecvFolderSource::FOLDER_COUNT]);
 bool IsRecvFolderOverLimit();
 
 // "target arguments" of a shortcut (".lnk" is appended when missing); empty

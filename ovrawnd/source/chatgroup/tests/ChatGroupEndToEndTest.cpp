@@ -182,10 +182,12 @@ TEST_F(ChatGroupEndToEnd, AGroupMadeInTheDialogReachesThePeerAndKeepsItsMention)
     ASSERT_NE(nullptr, pRefer);
     CRichEditUI* pInput = pPane->GetInput();
     pInput->SetFocus();
-    pInput->SetText(L"@demo2");
-    pInput->SetSel(6, 6);
-    pPane->OnInputTextChanged();
+    // Typed as keys reach the window, so the rich edit's own change notice drives the picker.
+    for (const wchar_t* p = L"@demo2"; *p; ++p)
+        PostMessageW(pWnd->GetHWND(), WM_CHAR, *p, 1);
+    PumpUntil([&] { return IsWindowVisible(pRefer->GetHWND()) != FALSE; }, 5000);
     ASSERT_TRUE(IsWindowVisible(pRefer->GetHWND()))
+        << "typed: " << ToUtf8(pInput->GetText().GetData()) << "; focused " << pInput->IsFocused()
         << "no picker for the typed @: " << pRefer->GetItemCount() << " entries; demo2 shows as "
         << ToUtf8(static_cast<const wchar_t*>(pPane->GetMemberList()->GetShowNameByJid(kPeer)));
     wchar_t szClass[64] = {};
@@ -193,10 +195,11 @@ TEST_F(ChatGroupEndToEnd, AGroupMadeInTheDialogReachesThePeerAndKeepsItsMention)
     EXPECT_STREQ(L"CChatReferDlg", szClass);
     ASSERT_EQ(1, pRefer->GetItemCount());
     cgkit::SaveShot(pWnd->GetHWND(), L"groupend_picker");
+    // Enter as the keyboard gives it, through the window's own filters.
     auto enter = [&] {
-        bool bHandled = false;
-        pPane->MessageHandler(WM_KEYDOWN, VK_RETURN, 0, bHandled);
-        return bHandled;
+        PostMessageW(pWnd->GetHWND(), WM_KEYDOWN, VK_RETURN, 1);
+        PostMessageW(pWnd->GetHWND(), WM_KEYUP, VK_RETURN, 0xC0000001);
+        PumpUntil([] { return false; }, 300);
     };
     BYTE keys[256] = {};
     GetKeyboardState(keys);
@@ -204,12 +207,12 @@ TEST_F(ChatGroupEndToEnd, AGroupMadeInTheDialogReachesThePeerAndKeepsItsMention)
     SetKeyboardState(keys);
     pPane->SetSendByEnter(true);
     CStdValArray aPics(sizeof(int32_t));
-    EXPECT_TRUE(enter()) << "Enter picks, it does not send";
-    EXPECT_FALSE(IsWindowVisible(pRefer->GetHWND()));
+    enter();
+    EXPECT_FALSE(IsWindowVisible(pRefer->GetHWND())) << "Enter picks";
     EXPECT_EQ(std::wstring(kPeer), std::wstring(pRefer->GetPickedJid().GetData()));
     EXPECT_NE(std::wstring::npos, std::wstring(pInput->GetContentText(aPics).GetData()).find(L"<\\@" + std::wstring(kPeer) + L">"))
-        << "the input holds the mention object";
-    EXPECT_TRUE(enter());
+        << "the input holds the mention object: Enter did not send";
+    enter();
     EXPECT_TRUE(m_world.WaitReport(said + " <\\@" + ToUtf8(kPeer) + ">", 30000, true))
         << "the peer never got the mention: " << m_world.Report();
 }

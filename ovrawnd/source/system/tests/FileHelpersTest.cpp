@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "system/FileHelpers.h"
+#include "system/FolderSizeTable.h"
 
 namespace file_helpers_test {
 
@@ -366,7 +367,102 @@ TEST(RecvFolderLimit, SumOfTheFourFoldersAgainstTheLimitInMegabytes)
         EXPECT_EQ(c.over, IsRecvFolderOverLimit()) << c.limitMb << " " << c.sizes[0];
     }
     SetRecvFolderSource({nullptr, nullptr});
-    EXPECT_FALSE(IsRecvFolderOverLimit());
+    EXPECT_FALSE(IsRecvFolderOverLimit()) << "without the middleware's settings no folder is measured";
+}
+
+TEST(FolderSizeTable, SizeTextsStepUpByThousandTwentyFourAndStopAtTerabytes)
+{
+    const uint64_t TiB = 1024ull * kGiB;
+    struct Case { uint64_t bytes; const wchar_t* text; } cases[] = {
+        {0, L"0.0B"},
+        {1023, L"1023.0B"},
+        {1024, L"1.0KB"},
+        {1536, L"1.5KB"},
+        {1048575, L"1024.0KB"},
+        {1048576, L"1.0MB"},
+        {2 * kGiB, L"2.0GB"},             // past 31 bits
+        {1024 * TiB, L"1024.0TB"},
+        {~0ull, L"16777216.0TB"},          // longer than the table's 11 characters
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::wstring(c.text), W(CFolderSizeTable::FormatSize(c.bytes))) << c.bytes;
+}
+
+// The four folders the login measures, under the test's tree.
+class FolderSizeCheck : public TempTree
+{
+protected:
+    void SetUp() override
+    {
+        TempTree::SetUp();
+        for (const wchar_t* name : {L"recv", L"pic", L"record", L"log"})
+            MakeDir(name);
+    }
+    CFolderSizeTable Table(int limitMb)
+    {
+        const CUIString folders[CFolderSizeTable::FOLDER_COUNT] = {Path(L"recv").c_str(), Path(L"pic").c_str(),
+                                                                   Path(L"record").c_str(), Path(L"log").c_str()};
+        return CFolderSizeTable(folders, limitMb);
+    }
+    bool Over(int limitMb) { return Table(limitMb).IsOverLimit(); }
+};
+
+TEST_F(FolderSizeCheck, ExactlyTheLimitIsNotOverAndOneByteMoreIs)
+{
+    const ULONGLONG MiB = 1024 * 1024;
+    MakeDir(L"recv\\from demo2");
+    MakeFile(L"recv\\from demo2\\a.bin", MiB / 2);
+    MakeFile(L"recv\\b.bin", MiB / 4);
+    MakeFile(L"pic\\c.png", MiB / 4 - 10);
+    MakeFile(L"log\\d.log", 10);
+    CFolderSizeTable table = Table(1);
+    EXPECT_FALSE(table.IsOverLimit());
+    const int counts[] = {2, 1, 0, 1};
+    const ULONGLONG sizes[] = {3 * MiB / 4, MiB / 4 - 10, 0, 10};
+    const wchar_t* texts[] = {L"768.0KB", L"256.0KB", L"0.0B", L"10.0B"};
+    for (int i = 0; i < CFolderSizeTable::FOLDER_COUNT; ++i)
+    {
+        EXPECT_EQ(counts[i], table.GetEntry(i).nCount) << i;
+        EXPECT_EQ(sizes[i], table.GetEntry(i).ullSize) << i;
+        EXPECT_STREQ(texts[i], table.GetEntry(i).szSize) << i;
+    }
+    MakeFile(L"record\\e.vrec", 1);
+    EXPECT_TRUE(Over(1));
+    EXPECT_FALSE(Over(2));
+}
+
+TEST_F(FolderSizeCheck, LimitZeroMissingFoldersAndLargeFiles)
+{
+    EXPECT_FALSE(Over(0)) << "nothing stored is never over";
+    MakeFile(L"pic\\one.png", 1);
+    EXPECT_TRUE(Over(0)) << "a limit of 0 makes any file too much";
+
+    // Sizes past 4 GiB are read whole and never turn negative.
+    MakeFile(L"record\\long.vrec", 5 * kGiB);
+    EXPECT_TRUE(Over(5 * 1024));
+    EXPECT_FALSE(Over(5 * 1024 + 1));
+    EXPECT_FALSE(Over(-1)) << "a negative setting read unsigned is past any disk";
+
+    RemoveTree(Path(L"record"));
+    RemoveTree(Path(L"pic"));
+    CFolderSizeTable table = Table(0);
+    EXPECT_FALSE(table.IsOverLimit()) << "missing folders count as empty";
+    EXPECT_EQ(0, table.GetEntry(CFolderSizeTable::FOLDER_PIC).nCount);
+    EXPECT_STREQ(L"0.0B", table.GetEntry(CFolderSizeTable::FOLDER_RECORD).szSize);
+    uint64_t ullSize = 7;
+    EXPECT_EQ(0, CFolderSizeTable::CountFolder(CUIString(), ullSize));
+    EXPECT_EQ(7u, ullSize);
+}
+
+TEST_F(FolderSizeCheck, ALinkBackUpTheTreeIsNotFollowed)
+{
+    MakeFile(L"recv\\own.bin", 100);
+    if (!MakeFolderLink(L"recv\\loop", m_root))
+        GTEST_SKIP() << "this file system makes no folder links";
+    uint64_t ullSize = 0;
+    EXPECT_EQ(1, CFolderSizeTable::CountFolder(Path(L"recv").c_str(), ullSize));
+    EXPECT_EQ(100u, ullSize);
+    EXPECT_FALSE(Over(1));
 }
 
 class Shortcuts : public TempTree

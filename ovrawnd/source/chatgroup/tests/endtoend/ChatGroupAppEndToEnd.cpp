@@ -3,17 +3,25 @@
 // client on the demo world with this driver's IM router. demo1 logs in,
 // opens the create-group dialog from the more tab, adds demo2 with a double
 // click and confirms; chat_peer.exe, logged in as demo2, reports the
-// invitation and both members.
+// invitation and both members. In the group's window "@" offers demo2, Enter
+// takes the pick and Enter sends it; the peer's answer mentioning demo1 is
+// kept in the group's chat-record file with its tag block.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "../../../login/tests/LoginDriver.h"
 #include "../../../mainpanel/tests/endtoend/PanelDriver.h"
 #include "VerAdeChatMsg.h"
 #include "ZqvSimChat.h"
+#include "chatgroup/ChatTagReplacer.h"
+#include "chatrecord/ChatRecordHost.h"
+#include "chatrecord/ChatRecordTypes.h"
+#include "chatrecord/MultiChatRecord.h"
+#include "DataDir.h"
 
 namespace LD = LoginDriver;
 using namespace PanelDriver;
@@ -33,6 +41,9 @@ const POINT kPersistGroup = {12 + 34, kTabTop + 40 + 14 + 78 + 12 + 39};
 const POINT kPickerGroupRow = {162, 106 + 15};
 const POINT kPickerFirstContact = {162, 106 + 30 + 27};
 const POINT kOk = {690 - 16 - 99 - 10 - 50, 490 - 12 - 16 - 12};
+// The group's window (771 x 560): the input between the pane's tool bar and
+// its send bar, left of the 200-wide member column.
+const POINT kGroupInput = {(771 - 200) / 2, 560 - 40 - 50};
 
 
 void DoubleClickAt(HWND hWnd, POINT pt)
@@ -44,6 +55,57 @@ void DoubleClickAt(HWND hWnd, POINT pt)
     PostMessageW(hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, lp);
     PostMessageW(hWnd, WM_LBUTTONUP, 0, lp);
     Sleep(300);
+}
+
+void PressKey(HWND hWnd, WPARAM vk)
+{
+    PostMessageW(hWnd, WM_KEYDOWN, vk, 1);
+    PostMessageW(hWnd, WM_KEYUP, vk, 0xC0000001);
+}
+
+// demo1's folder as the program keeps it in this prefix, read from outside:
+// only the stores' folder is asked of this host.
+class CUserFolderReader : public IChatRecordHost
+{
+public:
+    CUserFolderReader()
+    {
+        wchar_t szData[MAX_PATH] = {};
+        GetDataDir(szData, MAX_PATH);
+        m_strDir = CUIString(szData) + L"Users\\demo1\\";
+        SetChatRecordHost(this);
+    }
+    ~CUserFolderReader() override { SetChatRecordHost(nullptr); }
+    std::string GetOwnAccount() override { return "demo1"; }
+    std::string GetOwnJid() override { return kDemo1Jid; }
+    std::string GetOwnMailOrE164() override { return std::string(); }
+    bool GetContactIds(const std::string&, std::string*, std::string*) override { return false; }
+    std::vector<TChatRosterKey> GetRosterKeys() override { return {}; }
+    CUIString GetUserDir() override { return m_strDir; }
+    int GetChatRecordMaxSizeMb() override { return 200; }
+    void WriteChatLog(const wchar_t*) override {}
+    HANDLE StartWatcherProcess(const CUIString&, DWORD* pError) override
+    {
+        *pError = ERROR_NOT_SUPPORTED;
+        return nullptr;
+    }
+    void QueueLoadedChat(const CUIString&) override {}
+    void SetDbLoadThreadRunning(bool) override {}
+    bool IsDbLoadThreadRunning() override { return false; }
+
+private:
+    CUIString m_strDir;
+};
+
+// The group's records the program has stored so far.
+std::vector<TChatRecordItem> StoredGroupRecords(const std::string& strRoom)
+{
+    CUserFolderReader host;
+    const std::wstring wroom(strRoom.begin(), strRoom.end());
+    CMultiChatRecord records(wroom.c_str(), 1, 0);
+    std::vector<TChatRecordItem> items;
+    records.GetPageRecords(items);
+    return items;
 }
 
 
@@ -64,8 +126,11 @@ TEST(ChatGroupEndToEnd, TheMorePageMakesAGroupThatReachesThePeer)
 
     CPeer peer;
     const std::string created = std::to_string(MTC_UI_MULTI_CHAT_CREATE_NTF) + " ";
-    ASSERT_TRUE(peer.Start(strWorld, "life 300\nready\nwait " + std::to_string(MTC_UI_MULTI_CHAT_CREATE_NTF) +
-                                         "\nmembers 2\nsleep 300\n"));
+    const std::string said = std::to_string(MTC_UI_SEND_MULTI_SMS_NTF);
+    // The peer takes room messages once its own loading is done.
+    ASSERT_TRUE(peer.Start(strWorld, "life 300\nloadfin\nready\nwait " + std::to_string(MTC_UI_MULTI_CHAT_CREATE_NTF) +
+                                         "\nmembers 2\nwait " + said + "\nmention " + kDemo1Jid +
+                                         " got it\nsleep 300\n"));
     ASSERT_TRUE(peer.WaitText("ready\n", kStepMs)) << peer.Report();
 
     // The more tab, then "Create Fixed Group".
@@ -105,9 +170,55 @@ TEST(ChatGroupEndToEnd, TheMorePageMakesAGroupThatReachesThePeer)
     EXPECT_TRUE(peer.WaitText(std::string("members 2 ") + kDemo1Jid + " " + kDemo2Jid, kStepMs) ||
                 peer.WaitText(std::string("members 2 ") + kDemo2Jid + " " + kDemo1Jid, 1000))
         << peer.Report();
-    // The maker's side opens the group's window? Its look, for a person.
-    if (HWND hChat = LD::WaitWindow(dwPid, 0, L"CChatDlgWnd", 10000))
-        CGrab(hChat).Save(L"chatgroup-window");
+    // The group's window opens on the maker's side, its input focused.
+    HWND hChat = LD::WaitWindow(dwPid, 0, L"CChatDlgWnd", kStepMs);
+    ASSERT_NE(nullptr, hChat) << "the group's window never opened" << LD::ShownWindows(dwPid);
+    Sleep(1000);  // the dialog's shadow gone, the members listed
+    CGrab(hChat).Save(L"chatgroup-window");
+
+    // "@" and demo2's account offer demo2 alone; Enter takes the pick, a second Enter sends.
+    LD::ClickAt(hChat, kGroupInput.x, kGroupInput.y, 300);
+    for (const wchar_t* p = L"@demo2"; *p; ++p)
+        PostMessageW(hChat, WM_CHAR, *p, 1);
+    HWND hRefer = LD::WaitWindow(dwPid, 0, L"CChatReferDlg", 10000);
+    if (!hRefer)
+        CGrab(hChat).Save(L"chatgroup-typed");
+    ASSERT_NE(nullptr, hRefer) << "\"@\" showed no mention picker" << LD::ShownWindows(dwPid);
+    CGrab(hChat).Save(L"chatgroup-picker");
+    PressKey(hChat, VK_RETURN);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hRefer); }, 10000)) << "Enter left the picker up";
+    PressKey(hChat, VK_RETURN);
+    EXPECT_TRUE(peer.WaitText(said + " <\\@" + kDemo2Jid + ">", kStepMs)) << peer.Report();
+
+    // The peer's answer mentions demo1: the group's file keeps its text with
+    // the tag counted and marked as an object.
+    const std::string prefix = std::to_string(MTC_UI_MULTI_CHAT_CREATE_NTF) + " ";
+    const std::string report = peer.Report();
+    const size_t nAt = report.find(prefix);
+    ASSERT_NE(std::string::npos, nAt) << report;
+    const std::string room = report.substr(nAt + prefix.size(), report.find(' ', nAt + prefix.size()) -
+                                                                    nAt - prefix.size());
+    std::vector<TChatRecordItem> items;
+    auto answered = [&] {
+        items = StoredGroupRecords(room);
+        for (const TChatRecordItem& item : items)
+            if (std::wstring(item.szText).find(L"got it") != std::wstring::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(WaitFor(answered, kStepMs)) << "the answer was never stored in the group's file; " << items.size()
+                                            << " records of " << room << "\n" << peer.Report();
+    CGrab(hChat).Save(L"chatgroup-answered");
+    for (const TChatRecordItem& item : items)
+    {
+        if (std::wstring(item.szText).find(L"got it") == std::wstring::npos)
+            continue;
+        EXPECT_NE(std::wstring::npos, std::wstring(item.szText).find(L"<\\@demo1"));
+        TChatTagRecord tTags;
+        memcpy(&tTags, item.abyExtra, sizeof(tTags));
+        EXPECT_EQ(1, tTags.nCount);
+        EXPECT_TRUE(IsChatTagMarked(tTags, 0)) << "the mention became an object";
+    }
     CGrab(hMain).Save(L"chatgroup-after");
     const std::wstring strOut = Env(L"VELMORA_TEST_OUT");
     if (!strOut.empty())
