@@ -119,6 +119,9 @@ public:
     virtual bool IsMyContact(const char* pszJid);
     virtual bool IsContactInGroup(const char* pszJid, const char* pszGroupSn);
     virtual int GetRosterSize();
+    // The middleware's contact groups: how many, and the sn of the last one of a name (empty for none).
+    virtual int GetContactGroupCount();
+    virtual std::string GetGroupSnByName(const char* pszName);
     virtual int AddContacts(const std::vector<TBatchAddContactItem>& vecItems, const char* pszGroupSn);
     virtual void SetAddContactPending(int nCount);
     // The organisation page's person operations: one roster addition, the
