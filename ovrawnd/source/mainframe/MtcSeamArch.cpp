@@ -74,6 +74,24 @@ std::string IMtcSeam::GetGroupSnByName(const char* pszName)
     return sn;
 }
 
+int IMtcSeam::DelContact(const char* pszSn)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->DelContact(pszSn) : 0;
+}
+
+void IMtcSeam::DelRecentContact(const CUIString& strId)
+{
+    if (IMtcContact* pContact = GetContactPtr())
+        pContact->DelRecentContact(strId);
+}
+
+int IMtcSeam::DelGroup(const char* pszGroupSn, uint32_t bMove)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->DelGroup(pszGroupSn, bMove) : 0;
+}
+
 int IMtcSeam::AddContacts(const std::vector<TBatchAddContactItem>& vecItems, const char* pszGroupSn)
 {
     IMtcContact* pContact = GetContactPtr();
