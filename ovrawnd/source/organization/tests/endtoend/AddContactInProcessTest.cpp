@@ -2,7 +2,8 @@
 // receivers and middleware log in as demo1 on the demo world without demo2
 // in demo1's roster. The dialog opens as the more page opens it, the
 // platform's search answers "8002" with demo2, and adding demo2 to 研发部
-// brings demo2's row into that group of the contact list.
+// brings demo2's row into that group of the contact list; the removal
+// dialog, opened as the contacts page opens it, takes the row away again.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -18,7 +19,12 @@
 #include "ZqvSim.h"
 #include "contact/SearchContactList.h"
 #include "mainpanel/MoreActions.h"
+#include "chatdlg/ChatMsgFields.h"
+#include "organization/BaseContact.h"
+#include "organization/ContactGroup.h"
 #include "organization/ContactList.h"
+#include "organization/ContactLogic.h"
+#include "organization/dialogs/DelContactDlg.h"
 #include "organization/dialogs/AddContactDlg.h"
 #include "organization/dialogs/AddSearchedContactDlg.h"
 
@@ -56,6 +62,14 @@ void Click(CPaintManagerUI* pm, CControlUI* pSender)
     pm->SendNotify(msg, false);
 }
 
+CDelContactDlg* s_pRemoval = nullptr;
+void CALLBACK ConfirmRemoval(HWND, UINT, UINT_PTR idEvent, DWORD)
+{
+    KillTimer(nullptr, idEvent);
+    if (s_pRemoval)
+        s_pRemoval->OnOk();
+}
+
 class AddContactInProcess : public ::testing::Test
 {
 protected:
@@ -86,7 +100,7 @@ protected:
 }  // namespace addcontactend
 using namespace addcontactend;
 
-TEST_F(AddContactInProcess, AFoundPersonIsAddedToTheChosenGroup)
+TEST_F(AddContactInProcess, AFoundPersonIsAddedToTheChosenGroupAndRemovedAgain)
 {
     std::string why;
     ASSERT_TRUE(CPeerChatWorld::LogInDemo1(m_client, m_data.Path(), kAddLoginMs, &why)) << why;
@@ -120,4 +134,27 @@ TEST_F(AddContactInProcess, AFoundPersonIsAddedToTheChosenGroup)
     EXPECT_TRUE(PumpUntil([&] { return List()->FindContactNode(kResearchSn, kAddedPeer) != nullptr; }, kAddLoginMs))
         << "demo2's row never came under 研发部";
     EXPECT_TRUE(IsWindowEnabled(pDlg->GetHWND()));
+
+    // The removal, as the contacts page asks it: modal over the main window, OK.
+    CBaseContact* pAdded = nullptr;
+    for (CContactGroup* pGroup : CContactLogic::Instance().GetGroupList())
+        for (CBaseContact* pContact : pGroup->GetContactList())
+            if (pGroup->GetId() == CUIString(kResearchSn) && pContact->GetJid() == CUIString(kAddedPeer))
+                pAdded = pContact;
+    ASSERT_NE(nullptr, pAdded);
+    const CUIString strSn = pAdded->GetSn();
+    tagTImMemberInfo_Api tContact;
+    ASSERT_TRUE(CContactLogic::Instance().FindContactInAllGroups(ToUtf8(static_cast<const wchar_t*>(strSn)).c_str(),
+                                                                 &tContact));
+    CDelContactDlg removal;
+    removal.SetContact(false, tContact, *pAdded->GetState());
+    removal.SetDeleteKey(strSn);
+    ASSERT_NE(nullptr, removal.Create(m_client.Hwnd(), L"del", 0x80CC0000, 0x100));
+    removal.CenterWindow();
+    s_pRemoval = &removal;
+    SetTimer(nullptr, 0, 200, ConfirmRemoval);
+    EXPECT_EQ(1u, removal.ShowModal());
+    s_pRemoval = nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return List()->FindContactNode(kResearchSn, kAddedPeer) == nullptr; }, kAddLoginMs))
+        << "demo2's row stayed";
 }
