@@ -95,6 +95,19 @@ LRESULT CAddContactDlg::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, 
     return CAppWindow::MessageHandler(uMsg, wParam, lParam, bHandled);
 }
 
+// The underline under the page shown, and its tab button off.
+void CAddContactDlg::MarkTab(bool bSearch)
+{
+    if (m_pLine1)
+        m_pLine1->SetVisible(bSearch);
+    if (m_pLine2)
+        m_pLine2->SetVisible(!bSearch);
+    if (m_pBtnSearchTab)
+        m_pBtnSearchTab->SetEnabled(!bSearch);
+    if (m_pBtnPhoneTab)
+        m_pBtnPhoneTab->SetEnabled(bSearch);
+}
+
 bool CAddContactDlg::IsPhonePageShown() const { return m_pPhonePage && m_pPhonePage->IsVisible(); }
 
 void CAddContactDlg::ShowSearchPage()
@@ -103,14 +116,7 @@ void CAddContactDlg::ShowSearchPage()
         m_pSearchPage->SetVisible(true);
     if (m_pPhonePage)
         m_pPhonePage->SetVisible(false);
-    if (m_pLine1)
-        m_pLine1->SetVisible(true);
-    if (m_pLine2)
-        m_pLine2->SetVisible(false);
-    if (m_pBtnSearchTab)
-        m_pBtnSearchTab->SetEnabled(false);
-    if (m_pBtnPhoneTab)
-        m_pBtnPhoneTab->SetEnabled(true);
+    MarkTab(true);
     if (CEditUI* pKeyword = dynamic_cast<CEditUI*>(m_PaintManager.FindControl(L"KeyWordEdit")))
     {
         pKeyword->SetFocus();
@@ -125,14 +131,7 @@ void CAddContactDlg::ShowPhonePage()
         m_pSearchPage->SetVisible(false);
     if (m_pPhonePage)
         m_pPhonePage->SetVisible(true);
-    if (m_pLine1)
-        m_pLine1->SetVisible(false);
-    if (m_pLine2)
-        m_pLine2->SetVisible(true);
-    if (m_pBtnSearchTab)
-        m_pBtnSearchTab->SetEnabled(true);
-    if (m_pBtnPhoneTab)
-        m_pBtnPhoneTab->SetEnabled(false);
+    MarkTab(false);
     if (CControlUI* pName = m_PaintManager.FindControl(L"EditPhoneName"))
         pName->SetFocus();
 }
@@ -148,14 +147,7 @@ void CAddContactDlg::ResetPages()
     m_searchPane.ResetSearch();
     if (m_pPhonePage && m_pPhonePage->IsVisible())
         m_pPhonePage->SetVisible(false);
-    if (m_pLine1)
-        m_pLine1->SetVisible(true);
-    if (m_pLine2)
-        m_pLine2->SetVisible(false);
-    if (m_pBtnSearchTab)
-        m_pBtnSearchTab->SetEnabled(false);
-    if (m_pBtnPhoneTab)
-        m_pBtnPhoneTab->SetEnabled(true);
+    MarkTab(true);
 }
 
 void CAddContactDlg::Hide()

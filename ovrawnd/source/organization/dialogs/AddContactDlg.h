@@ -47,6 +47,7 @@ private:
     bool OnBtnSearch(LumoraCore::TNotifyUI& msg);
     LRESULT OnCloseRequest(WPARAM wParam, LPARAM lParam, bool& bHandled);
     void Hide();
+    void MarkTab(bool bSearch);
 
     static CAddContactDlg* s_pInstance;
     LumoraCore::CControlUI* m_pLine1 = nullptr;

@@ -177,6 +177,17 @@ void CAddGeneralContact::EndBusy()
         m_pSearchingTip->SetVisible(false);
 }
 
+// An answer came: no more waiting, and both inputs back when the query had taken them.
+void CAddGeneralContact::EndQuery()
+{
+    EndBusy();
+    if (m_pBtnSearch && m_pKeyword && !m_pBtnSearch->IsEnabled() && !m_pKeyword->IsEnabled())
+    {
+        m_pBtnSearch->SetEnabled(true);
+        m_pKeyword->SetEnabled(true);
+    }
+}
+
 void CAddGeneralContact::OnPaneShow()
 {
     EndBusy();
@@ -237,12 +248,7 @@ LRESULT CAddGeneralContact::OnSearchResult(WPARAM wParam, LPARAM, bool& bHandled
     if (!wParam)
         return 0;
     bHandled = true;
-    EndBusy();
-    if (m_pBtnSearch && m_pKeyword && !m_pBtnSearch->IsEnabled() && !m_pKeyword->IsEnabled())
-    {
-        m_pBtnSearch->SetEnabled(true);
-        m_pKeyword->SetEnabled(true);
-    }
+    EndQuery();
     if (m_pSearchTip)
         m_pSearchTip->SetVisible(false);
     if (m_pNoResultTip)
@@ -261,12 +267,7 @@ LRESULT CAddGeneralContact::OnSearchFailed(WPARAM wParam, LPARAM, bool& bHandled
     CFuzzyQueryLogic::Instance().OnQueryFailed();
     if (m_pList)
         m_pList->SetVisible(false);
-    EndBusy();
-    if (m_pBtnSearch && m_pKeyword && !m_pBtnSearch->IsEnabled() && !m_pKeyword->IsEnabled())
-    {
-        m_pBtnSearch->SetEnabled(true);
-        m_pKeyword->SetEnabled(true);
-    }
+    EndQuery();
     if (m_pSearchTip)
         m_pSearchTip->SetVisible(false);
     if (m_pNoResultTip)

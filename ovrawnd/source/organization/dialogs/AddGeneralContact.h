@@ -60,6 +60,7 @@ private:
     void ShowPlaceholder();
     bool ShowsPlaceholder() const;
     void EndBusy();
+    void EndQuery();
     CUIString RowKey(LumoraCore::CControlUI* pButton) const;
 
     bool m_bNextPage = false;
