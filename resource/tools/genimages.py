@@ -1089,6 +1089,22 @@ def tab_six_state():
     return strip(w, h, 6, paint)
 
 
+def contact_name_bk():
+    """The pale strip behind a contact's name in the details and removal dialogs, 9-grid stretched."""
+    c = Canvas(20, 36)
+    draw(c, rrect(0, 0, 20, 36, 4), (243, 246, 250, 255))
+    return c
+
+
+def warning_icon_large():
+    """A 32 x 32 warning triangle for the removal dialogs."""
+    c = Canvas(32, 32)
+    draw(c, (lambda x, y: 3 <= y <= 29 and abs(x - 16) <= (y - 3) * 0.5 + 0.5, (0, 0, 32, 32)), (246, 166, 35, 255))
+    draw(c, line(16, 11, 16, 21, 2.6), WHITE)
+    draw(c, circle(16, 25.2, 1.6), WHITE)
+    return c
+
+
 GROUP_PICTURES = {
     "IDB_BTN_SEARCH_SMALL": search_glass,
     "IDB_BTN_TAB_SIX_STATUE": tab_six_state,
@@ -1098,6 +1114,8 @@ GROUP_PICTURES = {
     "IDB_CHAT_GROUP_TEMP_ICON_SHIELD": lambda: group_list_icon(False, True),
     "IDB_GROUP_CREATER": group_creator_mark,
     "IDB_WARNING_TIP": warning_tip,
+    "IDB_CONTACT_NAME_BK": contact_name_bk,
+    "IDB_DEL_WARNING_ICON": warning_icon_large,
     "IDB_WB_CANVAS_BK": wb_canvas_tile,
 }
 PICTURES.update(GROUP_PICTURES)
@@ -1281,6 +1299,14 @@ def g_chat(c, ox):
     draw(c, (lambda x, y: ox + 11 <= x <= ox + 15 and 18 <= y <= 18 + (ox + 15 - x), (ox + 11, 18, ox + 15, 23)), WHITE)
 
 
+def g_info(c, ox):
+    """A card: the head and two text lines."""
+    draw(c, rrect(ox + 8, 9, ox + 22, 21, 2), WHITE)
+    draw(c, circle(ox + 12, 13.5, 2), BLUE)
+    draw(c, line(ox + 15.5, 13, ox + 20, 13, 1.4), BLUE)
+    draw(c, line(ox + 11, 17.5, ox + 20, 17.5, 1.4), BLUE)
+
+
 def g_add(c, ox):
     draw(c, line(ox + 15, 9, ox + 15, 21, 2.6), WHITE)
     draw(c, line(ox + 9, 15, ox + 21, 15, 2.6), WHITE)
@@ -1297,6 +1323,7 @@ PICTURES.update({
     "IDB_ARCH_OPERATE_CHAT": lambda: arch_operate_button(g_chat),
     "IDB_ARCH_OPERATE_ADD": lambda: arch_operate_button(g_add),
     "IDB_ARCH_OPERATE_HOVER": lambda: arch_operate_button(g_hover),
+    "IDB_SEARCH_VIEW_INFO": lambda: arch_operate_button(g_info),
 })
 
 

@@ -313,6 +313,18 @@ void CContact::OnUpdateAccountInfoAck(void* p1, void*)
 
 // ---- searches ----
 
+namespace {
+// The count, then that many records of the body.
+std::vector<uint8_t> CountedCopy(const void* pBody, uint32_t dwCount, size_t nRecord)
+{
+    std::vector<uint8_t> block(sizeof(dwCount) + dwCount * nRecord);
+    memcpy(block.data(), &dwCount, sizeof(dwCount));
+    if (dwCount)
+        memcpy(block.data() + sizeof(dwCount), static_cast<const uint8_t*>(pBody) + sizeof(dwCount), dwCount * nRecord);
+    return block;
+}
+}  // namespace
+
 int CContact::SendListByStrQueryCmd(const void* ptQuery)
 {
     if (!PlatformApiReady(L"SendListByStrQueryCmd") || !ptQuery)
@@ -325,7 +337,7 @@ void CContact::OnGetListByStrQueryRsp(void* p1, void* p2)
     TZqvRestHeader tHeader;
     uint32_t dwCount = 0;
     if (!ReadRecord(p1, GetBodyLen1(), tHeader) || tHeader.dwErrorID != ZQVMT_REST_OK ||
-        !ReadCounted(L"OnGetListByStrQueryRsp", p2, GetBodyLen2(), sizeof(tagTMTWbParse_Zorvik_User_Api), 0xFFFFFFFFu,
+        !ReadCounted(L"OnGetListByStrQueryRsp", p2, GetBodyLen2(), sizeof(TAccountInfo), 0xFFFFFFFFu,
                      dwCount))
     {
         ContactLogF(L"[error][CContact::OnGetListByStrQueryRsp]没有查询到相应的联系人");
@@ -333,7 +345,9 @@ void CContact::OnGetListByStrQueryRsp(void* p1, void* p2)
         return;
     }
     ContactLogF(L"[CContact::OnGetListByStrQueryRsp]模糊搜索联系人成功应答");
-    Notify(MTC_UI_LIST_BY_STR_QUERY_ACK, AccW(p2), 0);
+    // The receiver reads as many records as the count says: hand it the count that fits the body.
+    std::vector<uint8_t> block = CountedCopy(p2, dwCount, sizeof(TAccountInfo));
+    Notify(MTC_UI_LIST_BY_STR_QUERY_ACK, AccW(block.data()), 0);
 }
 
 int CContact::SendAccountInfoQueryCmd(const void* ptQuery, uint32_t dwValue)
@@ -361,7 +375,7 @@ void CContact::OnGetConditionQueryRsp(void* p1, void* p2)
     }
     uint32_t dwCount = 0;
     bool bFound = tHeader.dwErrorID == ZQVMT_REST_OK &&
-                  ReadCounted(L"OnGetConditionQueryRsp", p2, GetBodyLen2(), sizeof(tagTMTWbParse_Zorvik_User_Api),
+                  ReadCounted(L"OnGetConditionQueryRsp", p2, GetBodyLen2(), sizeof(TAccountInfo),
                               0xFFFFFFFFu, dwCount) &&
                   dwCount != 0;
     if (bFound)
@@ -369,7 +383,8 @@ void CContact::OnGetConditionQueryRsp(void* p1, void* p2)
         if (m_dwConditionQueryCookie == 0)
             return;
         ContactLogF(L"[CContact::OnGetAccountInfoAck]精确查询联系人成功应答");
-        Notify(MTC_UI_ACCOUNT_INFO_QUERY_ACK, AccW(p2), reinterpret_cast<LPARAM>(&m_dwConditionQueryCookie));
+        std::vector<uint8_t> block = CountedCopy(p2, dwCount, sizeof(TAccountInfo));
+        Notify(MTC_UI_ACCOUNT_INFO_QUERY_ACK, AccW(block.data()), reinterpret_cast<LPARAM>(&m_dwConditionQueryCookie));
         m_dwConditionQueryCookie = 0;
         return;
     }

@@ -47,7 +47,7 @@
 #include "mainframe/MainFrameWnd.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/ToolLibrary.h"
-#include "organization/AddContactDlg.h"
+#include "organization/dialogs/AddContactDlg.h"
 #include "contact/V4AddContactDlg.h"
 #include "organization/PinyinMatcher.h"
 #include "popup/MessageBoxDlg.h"

@@ -1,6 +1,47 @@
 #include "contact/FuzzyQueryLogic.h"
 
-#include "log/StandInLog.h"
+#include <cstring>
+#include <algorithm>
+#include <string>
+
+#include "IMtcContact.h"
+#include "VerAde.h"
+#include "ZqvMtImTypes.h"
+#include "ZqvMtOrg.h"
+#include "chatdlg/ChatMsgFields.h"
+#include "system/TextHelpers.h"
+
+namespace {
+
+// Where the exact query's keys lie in its conditions.
+const size_t kAccountField = 0;
+const size_t kAccountWidth = 51;
+const size_t kE164Field = 51;
+const size_t kE164Width = 33;
+
+// The answer's records, as many as the block really holds and at most a page.
+std::vector<TAccountInfo> ReadPage(const std::vector<uint8_t>& block)
+{
+    std::vector<TAccountInfo> v;
+    if (block.size() < sizeof(uint32_t))
+        return v;
+    uint32_t dwCount = 0;
+    memcpy(&dwCount, block.data(), sizeof(dwCount));
+    const size_t nFit = (block.size() - sizeof(uint32_t)) / sizeof(TAccountInfo);
+    const size_t n = std::min<size_t>(std::min<size_t>(dwCount, nFit), CFuzzyQueryLogic::kPageSize);
+    v.resize(n);
+    if (n)
+        memcpy(v.data(), block.data() + sizeof(uint32_t), n * sizeof(TAccountInfo));
+    for (TAccountInfo& a : v)
+    {
+        // Every text is read as a terminated field.
+        a.achJid[sizeof(a.achJid) - 1] = 0;
+        a.achName[sizeof(a.achName) - 1] = 0;
+    }
+    return v;
+}
+
+}  // namespace
 
 CFuzzyQueryLogic& CFuzzyQueryLogic::Instance()
 {
@@ -8,16 +49,128 @@ CFuzzyQueryLogic& CFuzzyQueryLogic::Instance()
     return s_instance;
 }
 
-void CFuzzyQueryLogic::OnListResult(const std::vector<uint8_t>&)
+bool CFuzzyQueryLogic::StartQuery(const CUIString& strText)
 {
-    NoteStandInCall("CFuzzyQueryLogic::OnListResult");
-    ++m_nResults;
+    CUIString text = strText;
+    text.Trim();
+    if (text.IsEmpty())
+        return false;
+    m_nReceived = 0;
+    m_nState = STATE_SENT;
+    m_vResults.clear();
+    m_strText.clear();
+    const std::wstring w = static_cast<const wchar_t*>(text);
+    size_t nDigits = 0;
+    while (nDigits < w.size() && w[nDigits] >= L'0' && w[nDigits] <= L'9')
+        ++nDigits;
+    IMtcContact* pContact = GetContactPtr();
+    if (nDigits == 13 || IsEmailAddress(text))
+    {
+        m_bExact = true;
+        TZqvConditionQuery tQuery;
+        memset(&tQuery, 0, sizeof(tQuery));
+        char* pCondition = reinterpret_cast<char*>(tQuery.abyCondition);
+        if (nDigits == 13)
+            PutUtf8Field(pCondition + kE164Field, kE164Width, w);
+        else
+            PutUtf8Field(pCondition + kAccountField, kAccountWidth, w);
+        const uint32_t dwTen = 10;
+        memcpy(tQuery.abyReserved + 4, &dwTen, sizeof(dwTen));
+        if (pContact)
+            pContact->SendAccountInfoQueryCmd(&tQuery, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_hWnd)));
+        return true;
+    }
+    m_bExact = false;
+    m_strText = ToUtf8(w);
+    SendTextPage();
+    return true;
 }
 
-void CFuzzyQueryLogic::OnQueryFailed() { NoteStandInCall("CFuzzyQueryLogic::OnQueryFailed"); }
-
-void CFuzzyQueryLogic::OnAccountResult(const std::vector<uint8_t>&)
+bool CFuzzyQueryLogic::SendTextPage()
 {
-    NoteStandInCall("CFuzzyQueryLogic::OnAccountResult");
-    ++m_nResults;
+    TZqvListByStrQuery tQuery;
+    memset(&tQuery, 0, sizeof(tQuery));
+    PutUtf8Field(tQuery.achText, sizeof(tQuery.achText), FromUtf8(m_strText));
+    tQuery.dwMaxCount = kPageSize;
+    tQuery.dwStart = m_nReceived;
+    IMtcContact* pContact = GetContactPtr();
+    return pContact && pContact->SendListByStrQueryCmd(&tQuery) != 0;
+}
+
+void CFuzzyQueryLogic::QueryNextPage()
+{
+    if (m_nState != STATE_MORE || m_bExact)
+        return;
+    // One page at a time: the next is asked once this one has come.
+    m_nState = STATE_SENT;
+    SendTextPage();
+}
+
+void CFuzzyQueryLogic::OnQueryFailed() { m_nState = STATE_FAILED; }
+
+bool CFuzzyQueryLogic::GetResultByJid(const CUIString& strJid, TAccountInfo& tOut) const
+{
+    for (const TAccountInfo& a : m_vResults)
+    {
+        if (FieldText(a.achJid) == static_cast<const wchar_t*>(strJid))
+        {
+            tOut = a;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CFuzzyQueryLogic::Tell(UINT uMsg, WPARAM wParam) const
+{
+    if (m_hWnd && ::IsWindow(m_hWnd))
+        ::SendMessageW(m_hWnd, uMsg, wParam, 0);
+}
+
+void CFuzzyQueryLogic::OnListResult(const std::vector<uint8_t>& block)
+{
+    if (m_bExact || m_nState != STATE_SENT)
+        return;
+    const std::vector<TAccountInfo> page = ReadPage(block);
+    m_nReceived += static_cast<uint32_t>(page.size());
+    m_vResults.insert(m_vResults.end(), page.begin(), page.end());
+    // A full page may have more behind it; a short one ends the search.
+    m_nState = page.size() == kPageSize ? STATE_MORE : STATE_COMPLETE;
+    if (m_vResults.empty())
+    {
+        m_nState = STATE_FAILED;
+        Tell(WM_FUZZY_QUERY_FAILED, 0);
+        return;
+    }
+    Tell(WM_FUZZY_QUERY_RESULT, 1);
+}
+
+void CFuzzyQueryLogic::OnListRefused()
+{
+    if (m_bExact || m_nState != STATE_SENT)
+        return;
+    // A refused further page keeps what came before.
+    if (!m_vResults.empty())
+    {
+        m_nState = STATE_COMPLETE;
+        return;
+    }
+    m_nState = STATE_FAILED;
+    Tell(WM_FUZZY_QUERY_FAILED, 0);
+}
+
+void CFuzzyQueryLogic::OnAccountResult(const std::vector<uint8_t>& block, HWND hAsking)
+{
+    // Other windows (the member entry of a conference) ask exact queries of their own.
+    if (!m_bExact || m_nState != STATE_SENT || hAsking != m_hWnd)
+        return;
+    m_vResults = ReadPage(block);
+    m_nState = STATE_COMPLETE;
+    Tell(WM_FUZZY_QUERY_RESULT, 1);
+}
+
+void CFuzzyQueryLogic::OnAccountRefused(HWND hAsking)
+{
+    if (m_bExact && m_nState == STATE_SENT && hAsking == m_hWnd)
+        m_nState = STATE_FAILED;
 }

@@ -1,5 +1,7 @@
 #include "contact/V4ContactLogic.h"
 
+#include "IMtcV4ContactManager.h"
+#include "VerAde.h"
 #include "log/StandInLog.h"
 
 CV4ContactLogic& CV4ContactLogic::Instance()
@@ -14,3 +16,10 @@ void CV4ContactLogic::OnAddrBookEntriesLoaded(LPARAM) { NoteStandInCall("CV4Cont
 void CV4ContactLogic::OnAddrBookImportDone() { NoteStandInCall("CV4ContactLogic::OnAddrBookImportDone"); }
 void CV4ContactLogic::ImportAddrBook() { NoteStandInCall("CV4ContactLogic::ImportAddrBook"); }
 void CV4ContactLogic::ExportAddrBook() { NoteStandInCall("CV4ContactLogic::ExportAddrBook"); }
+
+void CV4ContactLogic::DeleteContact(const CUIString& strAlias)
+{
+    NoteStandInCall("CV4ContactLogic::DeleteContact");
+    if (IMtcV4ContactManager* p = GetV4ContactManagerPtr())
+        p->DelContact(strAlias);
+}

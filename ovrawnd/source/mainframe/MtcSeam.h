@@ -119,6 +119,13 @@ public:
     virtual bool IsMyContact(const char* pszJid);
     virtual bool IsContactInGroup(const char* pszJid, const char* pszGroupSn);
     virtual int GetRosterSize();
+    // The middleware's contact groups: how many, and the sn of the last one of a name (empty for none).
+    virtual int GetContactGroupCount();
+    virtual std::string GetGroupSnByName(const char* pszName);
+    // Removals: one roster contact by sn, one recent contact by jid or number, a group (bMove: its contacts stay, ungrouped).
+    virtual int DelContact(const char* pszSn);
+    virtual void DelRecentContact(const CUIString& strId);
+    virtual int DelGroup(const char* pszGroupSn, uint32_t bMove);
     virtual int AddContacts(const std::vector<TBatchAddContactItem>& vecItems, const char* pszGroupSn);
     virtual void SetAddContactPending(int nCount);
     // The organisation page's person operations: one roster addition, the

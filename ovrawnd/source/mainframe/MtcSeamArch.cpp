@@ -1,4 +1,6 @@
 // The organisation's questions of the seam, passed through to the contact module.
+#include <cstring>
+
 #include "IMtcConfig.h"
 #include "IMtcContact.h"
 #include "VerAde.h"
@@ -51,6 +53,43 @@ int IMtcSeam::GetRosterSize()
     IMtcContact* pContact = GetContactPtr();
     TContactMemberList* pList = pContact ? pContact->GetContactMemberInfo() : nullptr;
     return pList ? static_cast<int>(pList->size()) : 0;
+}
+
+int IMtcSeam::GetContactGroupCount()
+{
+    IMtcContact* pContact = GetContactPtr();
+    TContactGroupList* pGroups = pContact ? pContact->GetContactGroup() : nullptr;
+    return pGroups ? static_cast<int>(pGroups->size()) : 0;
+}
+
+std::string IMtcSeam::GetGroupSnByName(const char* pszName)
+{
+    IMtcContact* pContact = GetContactPtr();
+    TContactGroupList* pGroups = pContact ? pContact->GetContactGroup() : nullptr;
+    std::string sn;
+    if (pGroups && pszName)
+        for (const TContactGroupInfo& g : *pGroups)
+            if (strncmp(g.achGroupName, pszName, sizeof(g.achGroupName)) == 0)
+                sn.assign(g.achGroupSn, strnlen(g.achGroupSn, sizeof(g.achGroupSn)));
+    return sn;
+}
+
+int IMtcSeam::DelContact(const char* pszSn)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->DelContact(pszSn) : 0;
+}
+
+void IMtcSeam::DelRecentContact(const CUIString& strId)
+{
+    if (IMtcContact* pContact = GetContactPtr())
+        pContact->DelRecentContact(strId);
+}
+
+int IMtcSeam::DelGroup(const char* pszGroupSn, uint32_t bMove)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->DelGroup(pszGroupSn, bMove) : 0;
 }
 
 int IMtcSeam::AddContacts(const std::vector<TBatchAddContactItem>& vecItems, const char* pszGroupSn)

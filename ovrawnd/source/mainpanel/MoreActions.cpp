@@ -7,7 +7,7 @@
 #include "contact/V4AddContactDlg.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/MtcSeam.h"
-#include "organization/AddContactDlg.h"
+#include "organization/dialogs/AddContactDlg.h"
 #include "popup/LangText.h"
 #include "popup/MessageBoxDlg.h"
 #include "popup/TipMsgBox.h"

@@ -95,8 +95,10 @@ HWND AskingWindow(LPARAM lParam)
 {
     if (!lParam)
         return nullptr;
-    HWND hWnd = nullptr;
-    memcpy(&hWnd, reinterpret_cast<const void*>(lParam), sizeof(hWnd));
+    // The middleware keeps the asking window as its 32-bit query value.
+    uint32_t dwWnd = 0;
+    memcpy(&dwWnd, reinterpret_cast<const void*>(lParam), sizeof(dwWnd));
+    HWND hWnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(dwWnd));
     return ::IsWindow(hWnd) && ::IsWindowVisible(hWnd) ? hWnd : nullptr;
 }
 }  // namespace
@@ -908,7 +910,7 @@ LRESULT CContactMsgRecver::OnListByStrQueryAck(WPARAM wParam, LPARAM, bool& bHan
     HWND hSearch = CFuzzyQueryLogic::Instance().GetWnd();
     if (!hSearch || !::IsWindowVisible(hSearch))
         return 0;
-    const std::vector<uint8_t> block = CopyCountedBlock(wParam, sizeof(tagTMTWbParse_Zorvik_User_Api));
+    const std::vector<uint8_t> block = CopyCountedBlock(wParam, sizeof(TAccountInfo));
     if (!block.empty())
         CFuzzyQueryLogic::Instance().OnListResult(block);
     return 0;
@@ -920,7 +922,7 @@ LRESULT CContactMsgRecver::OnListByStrQueryNack(WPARAM, LPARAM, bool& bHandled)
     PrintMsg("MTC_UI_LIST_BY_STR_QUERY_NACK");
     HWND hSearch = CFuzzyQueryLogic::Instance().GetWnd();
     if (hSearch && ::IsWindow(hSearch) && ::IsWindowVisible(hSearch))
-        CFuzzyQueryLogic::Instance().OnQueryFailed();
+        CFuzzyQueryLogic::Instance().OnListRefused();
     return 0;
 }
 
@@ -928,11 +930,11 @@ LRESULT CContactMsgRecver::OnAccountInfoQueryAck(WPARAM wParam, LPARAM lParam, b
 {
     bHandled = true;
     PrintMsg("MTC_UI_ACCOUNT_INFO_QUERY_ACK");
-    std::vector<uint8_t> block = CopyCountedBlock(wParam, sizeof(tagTMTWbParse_Zorvik_User_Api));
+    std::vector<uint8_t> block = CopyCountedBlock(wParam, sizeof(TAccountInfo));
     HWND hAsking = AskingWindow(lParam);
     if (!hAsking || block.empty())
         return 0;
-    CFuzzyQueryLogic::Instance().OnAccountResult(block);
+    CFuzzyQueryLogic::Instance().OnAccountResult(block, hAsking);
     ::SendMessageW(hAsking, WM_SEARCH_ACCOUNT_RESULT, 1, reinterpret_cast<LPARAM>(block.data()));
     return 0;
 }
@@ -942,7 +944,10 @@ LRESULT CContactMsgRecver::OnAccountInfoQueryNack(WPARAM, LPARAM lParam, bool& b
     bHandled = true;
     PrintMsg("MTC_UI_ACCOUNT_INFO_QUERY_NACK");
     if (HWND hAsking = AskingWindow(lParam))
+    {
+        CFuzzyQueryLogic::Instance().OnAccountRefused(hAsking);
         ::SendMessageW(hAsking, WM_SEARCH_ACCOUNT_FAILED, 0, 0);
+    }
     return 0;
 }
 

@@ -33,14 +33,17 @@
 
 #pragma pack(push, 1)
 
-// A text search of the platform's users.
+// A text search of the platform's users, one page of matches at a time; the
+// answer is a counted list of TAccountInfo records.
 struct TZqvListByStrQuery
 {
     char achText[129];
     u8 abyPad[3];
-    u32 dwMaxCount;
+    u32 dwMaxCount;              // page size, at most ZQVMT_LIST_BY_STR_PAGE_MAX
+    u32 dwStart;                 // index of the page's first match
 };
-static_assert(sizeof(TZqvListByStrQuery) == 136, "text search is 136 bytes");
+static_assert(sizeof(TZqvListByStrQuery) == 140, "text search is 140 bytes");
+#define ZQVMT_LIST_BY_STR_PAGE_MAX 50
 
 // Account information of up to five users by jid, answered by 6083.
 #define ZQVMT_USER_INFO_QUERY_MAX 5

@@ -89,6 +89,8 @@ void CSimOrg::SetWorld(const Json::Value& root)
         t.portrait = p.get("portrait", "").asString();
         t.brief = p.get("brief", "").asString();
         t.domain = p.get("domain", "").asString();
+        t.domainName = p.get("domainName", "").asString();
+        t.deviceType = p.get("deviceType", "").asString();
         t.seat = p.get("seat", "").asString();
         t.ext = p.get("ext", "").asString();
         t.dwDepartment = p.get("department", 0).asUInt();
@@ -141,6 +143,8 @@ void CSimOrg::FillAccount(const TPerson& p, TAccountInfo& a) const
     SimPut(a.achE164, sizeof(a.achE164), p.e164);
     SimPut(a.achMobileNum, sizeof(a.achMobileNum), p.mobile);
     SimPut(a.achUserDomainKaid, sizeof(a.achUserDomainKaid), p.domain);
+    SimPut(a.achUserDomainName, sizeof(a.achUserDomainName), p.domainName);
+    SimPut(a.achDeviceType, sizeof(a.achDeviceType), p.deviceType);
     SimPut(a.achName, sizeof(a.achName), p.name);
     SimPut(a.achBrief, sizeof(a.achBrief), p.brief);
     SimPut(a.achExtNum, sizeof(a.achExtNum), p.ext);
@@ -148,6 +152,9 @@ void CSimOrg::FillAccount(const TPerson& p, TAccountInfo& a) const
     SimPut(a.achPortraitUrl, sizeof(a.achPortraitUrl), p.portrait);
     a.dwDeptCount = 1;
     a.atDept[0].dwDeptId = p.dwDepartment;
+    for (const tagTMTWbParse_Zorvik_Department_Api& d : m_departments)
+        if (d.dwDepartmentId == p.dwDepartment)
+            memcpy(a.atDept[0].achDeptName, d.achName, std::min(sizeof(a.atDept[0].achDeptName) - 1, strnlen(d.achName, sizeof(d.achName))));
 }
 
 CSimOrg::TPerson* CSimOrg::Find(const std::string& key)
@@ -260,12 +267,25 @@ u32 CSimOrg::OnCall(const std::string& func, u32 dwArg, const void* pRecord, u32
     {
         bool bText = func == "ZqvMt_GetUserListByStrReq";
         std::string key;
+        size_t nStart = 0, nPage = ZQVMT_LIST_BY_STR_PAGE_MAX;
         if (bText && pRecord && dwLen >= sizeof(TZqvListByStrQuery))
-            key = SimText(static_cast<const TZqvListByStrQuery*>(pRecord)->achText, 129);
+        {
+            const TZqvListByStrQuery* q = static_cast<const TZqvListByStrQuery*>(pRecord);
+            key = SimText(q->achText, 129);
+            nStart = q->dwStart;
+            if (q->dwMaxCount != 0 && q->dwMaxCount < nPage)
+                nPage = q->dwMaxCount;
+        }
         else if (!bText && pRecord && dwLen >= sizeof(TZqvConditionQuery))
-            key = SimText(reinterpret_cast<const char*>(static_cast<const TZqvConditionQuery*>(pRecord)->abyCondition),
-                          129);
-        std::vector<tagTMTWbParse_Zorvik_User_Api> found;
+        {
+            // The account or e-mail address first, the E.164 number at 51.
+            const char* c = reinterpret_cast<const char*>(static_cast<const TZqvConditionQuery*>(pRecord)->abyCondition);
+            key = SimText(c, 51);
+            if (key.empty())
+                key = SimText(c + 51, 33);
+        }
+        std::vector<TAccountInfo> found;
+        size_t nMatches = 0;
         for (const TPerson& p : m_people)
         {
             // A text search takes parts of names and numbers, a condition the whole key.
@@ -273,14 +293,17 @@ u32 CSimOrg::OnCall(const std::string& func, u32 dwArg, const void* pRecord, u32
                                                     p.jid.find(key) != std::string::npos ||
                                                     p.e164.find(key) != std::string::npos))
                                 : (!key.empty() && (p.jid == key || p.e164 == key || p.email == key || p.account == key));
-            if (bMatch && found.size() < ZQVMT_ORG_USERS_PER_EVENT)
+            if (!bMatch)
+                continue;
+            if (nMatches++ >= nStart && found.size() < nPage)
             {
                 found.emplace_back();
-                FillUser(p, found.back());
+                FillAccount(p, found.back());
             }
         }
         u32 evt = bText ? EV_ZQVMT_LIST_BY_STR_RSP : EV_ZQVMT_CONDITION_QUERY_RSP;
-        if (bText && err == kOrgOk && found.empty())
+        // Nothing at all is a refusal; a page past the last match is an empty answer.
+        if (bText && err == kOrgOk && nMatches == 0)
             err = kOrgNotFound;
         std::vector<u8> body = SimCountedBody(found, 0, err == kOrgOk ? found.size() : 0);
         OrgRaiseHeader(evt, err, body.data(), static_cast<u32>(body.size()));

@@ -34,6 +34,7 @@ private:
     struct TPerson
     {
         std::string jid, account, kaid, name, e164, email, mobile, portrait, brief, domain, seat, ext;
+        std::string domainName, deviceType;
         u32 dwDepartment = 0;
     };
 

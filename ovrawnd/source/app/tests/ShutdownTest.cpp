@@ -23,7 +23,7 @@
 #include "conference/ConfCtrlLogic.h"
 #include "conference/ConfLogic.h"
 #include "login/FindPwdDlg.h"
-#include "organization/AddContactDlg.h"
+#include "organization/dialogs/AddContactDlg.h"
 #include "organization/PinyinMatcher.h"
 #include "receiver/ChatMsgRecver.h"
 #include "receiver/ConfMsgRecver.h"

@@ -24,7 +24,7 @@
 #include "app/VlStartDlg.h"
 #include "chatrecord/MsgBoxTipDlg.h"
 #include "login/FindPwdDlg.h"
-#include "organization/AddContactDlg.h"
+#include "organization/dialogs/AddContactDlg.h"
 #include "selfcheck/NetTestDlg.h"
 #include "Picture.h"
 #include "system/AppPaths.h"

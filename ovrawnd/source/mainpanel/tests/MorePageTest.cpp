@@ -22,7 +22,7 @@
 #include "mainpanel/MoreActions.h"
 #include "mainpanel/MorePage.h"
 #include "mainpanel/PanelPages.h"
-#include "organization/AddContactDlg.h"
+#include "organization/dialogs/AddContactDlg.h"
 #include "organization/ArchLogic.h"
 #include "popup/LangText.h"
 #include "popup/MessageBoxDlg.h"

@@ -42,6 +42,7 @@ endif()
 if(TARGET ovrawnd_organization_tests)
   velmora_test(NAME ovrawnd_directory_e2e_tests
                SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/ContactListInProcessTest.cpp
+                       ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/AddContactInProcessTest.cpp
                        ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp
                        ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/InProcessClient.cpp
                        $<TARGET_OBJECTS:ovrawnd_objs>
