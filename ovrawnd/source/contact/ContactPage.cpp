@@ -254,6 +254,24 @@ bool CContactPage::OnCreateOneGroup(TNotifyUI&)
 
 bool CContactPage::OnGroupActivate(TNotifyUI& msg)
 {
+    // A double-click on a contact opens its chat; a phone contact has none.
+    if (m_pList && msg.pSender && m_pList->GetItemIndex(msg.pSender) >= 0)
+    {
+        Node* pNode = reinterpret_cast<Node*>(msg.pSender->GetTag());
+        if (!pNode)
+            return true;
+        if (pNode->folder())
+        {
+            m_pList->SetChildVisible(pNode, !pNode->data().child_visible);
+            return true;
+        }
+        const CUIString strJid(pNode->data().text.GetData());
+        const CUIString strGroupSn = pNode->parent() ? CUIString(pNode->parent()->data().text.GetData()) : CUIString();
+        CBaseContact* p = CContactLogic::Instance().FindContact(strGroupSn, strJid);
+        if (p && p->GetContactType() != 2)
+            CChatDialogContainer::Instance().CreateChat(strJid);
+        return true;
+    }
     if (!m_pGroupList || !msg.pSender || m_pGroupList->GetItemIndex(msg.pSender) < 0)
         return false;
     Node* pNode = reinterpret_cast<Node*>(msg.pSender->GetTag());
