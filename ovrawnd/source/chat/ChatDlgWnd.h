@@ -117,6 +117,10 @@ public:
     void UpdateCharStateSetting(int nValue);
     void AddFileTransfer(int nTransferId, const TFileTransInfo& tInfo, bool bSend, const CUIString& strJid);
     void OnCancelFileNack(const CUIString& strJid, int nTransferId);
+    // The calling tip of the called contact's pane.
+    void UpdateCallingTip(const tagTImMemberInfo_Api& tContact);
+    // Before a capture: no pane keeps dragging its splitter.
+    void CancelSplitterDrag();
     void OnCharStateNtf(const CUIString& strJid, int nState);
     void OnShakeWindowNtf(const CUIString& strJid);
 

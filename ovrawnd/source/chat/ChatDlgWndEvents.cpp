@@ -155,6 +155,21 @@ void CChatDlgWnd::OnCancelFileNack(const CUIString& strJid, int nTransferId)
         p->OnCancelFileNack(nTransferId);
 }
 
+void CChatDlgWnd::UpdateCallingTip(const tagTImMemberInfo_Api& tContact)
+{
+    // Combined windows too: the pane of the called contact.
+    for (CChatDlg* p : PanesOf(FieldText(tContact.achJid).c_str(), true))
+        p->UpdateCallingTip(tContact);
+}
+
+void CChatDlgWnd::CancelSplitterDrag()
+{
+    if (m_pCurDlg)
+        m_pCurDlg->CancelSplitterDrag();
+    if (m_pSingleDlg && m_pSingleDlg != m_pCurDlg)
+        m_pSingleDlg->CancelSplitterDrag();
+}
+
 void CChatDlgWnd::OnCharStateNtf(const CUIString& strJid, int nState)
 {
     for (CChatDlg* p : PanesOf(strJid, true))

@@ -799,4 +799,22 @@ void CChatDialogContainer::UpdateConfChatName(const CUIString& strConfE164, cons
         RenameChatGroup(strRoom, strName);
 }
 
-void CChatDialogContainer::UpdatePeerInfo(const tagTImMemberInfo_Api& tContact) { UpdateContactInfo(tContact); }
+void CChatDialogContainer::UpdatePeerInfo(const tagTImMemberInfo_Api& tContact)
+{
+    UpdateContactInfo(tContact);
+    CallingNtf(tContact);
+}
+
+void CChatDialogContainer::CallingNtf(const tagTImMemberInfo_Api& tContact)
+{
+    const CUIString strJid = FieldText(tContact.achJid).c_str();
+    if (strJid.IsEmpty())
+        return;
+    if (IsCombine())
+    {
+        if (CChatDlg* p = FindChatDlg(strJid))
+            p->UpdateCallingTip(tContact);
+    }
+    else if (CChatDlgWnd* w = FindChatDlgWnd(strJid))
+        w->UpdateCallingTip(tContact);
+}

@@ -113,8 +113,10 @@ public:
     void UpdateCallButtons();
     // The pane of the conference's chat group takes the conference's name.
     void UpdateConfChatName(const CUIString& strConfE164, const CUIString& strName);
-    // An open chat with the called contact refreshes its peer.
+    // An open chat with the called contact refreshes its peer and shows the call.
     void UpdatePeerInfo(const tagTImMemberInfo_Api& tContact);
+    // An outgoing call to the contact is being placed: its pane shows the calling tip.
+    void CallingNtf(const tagTImMemberInfo_Api& tContact);
     void RefreshAllStates() { UpdateCallButtons(); }
 
     // Which room the running conference's chat group has (empty: none).

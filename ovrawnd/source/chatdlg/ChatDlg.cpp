@@ -254,12 +254,6 @@ void CChatDlg::SetMultiChatInfo(const TChatGroupInfo& tInfo)
         m_strName = strName.IsEmpty() ? GetRoomId() : strName;
 }
 
-void CChatDlg::SetChatGroupName(const CUIString& strName)
-{
-    PutUtf8Field(m_tGroupInfo.achName, static_cast<const wchar_t*>(strName));
-    m_strName = strName;
-}
-
 CUIString CChatDlg::GetRoomId() const { return FieldText(m_tGroupInfo.achRoomId).c_str(); }
 
 void CChatDlg::SetP2PContact(const tagTImMemberInfo_Api& tContact)
@@ -271,12 +265,7 @@ void CChatDlg::SetP2PContact(const tagTImMemberInfo_Api& tContact)
     if (strName.IsEmpty())
         strName = pContact ? pContact->GetAccountFromJid(m_strPeerJid) : m_strPeerJid;
     m_strName = strName.IsEmpty() ? m_strPeerJid : strName;
-    if (CLabelUI* pInfoName = dynamic_cast<CLabelUI*>(Find(L"ChatInfoName")))
-    {
-        pInfoName->SetShowHtml(false);
-        pInfoName->SetText(m_strName);
-        pInfoName->SetToolTip(m_strName);
-    }
+    ShowPeerName();
     if (pContact && !m_strPeerJid.IsEmpty())
     {
         TContactState tState;
@@ -329,35 +318,6 @@ void CChatDlg::ResetMemberStates()
     if (m_pMemberList)
         m_pMemberList->ResetMemberStates();
     UpdateMemberCountTitle();
-}
-
-void CChatDlg::UpdateContactInfo(const tagTImMemberInfo_Api& tContact)
-{
-    if (m_bMultiChat)
-        return;
-    if (FieldText(tContact.achJid).c_str() != std::wstring(m_strPeerJid))
-        return;
-    const TContactState tKeep = m_tPeerState;
-    SetP2PContact(tContact);
-    m_tPeerState = tKeep;
-    UpdateCallButtons();
-}
-
-void CChatDlg::UpdateAccountInfo(const TAccountInfo& tInfo, int)
-{
-    const CUIString strJid = FieldText(tInfo.achJid).c_str();
-    IMtcContact* pContact = GetContactPtr();
-    const CUIString strName = pContact ? pContact->GetApiUserShowName(&tInfo) : CUIString();
-    if (!m_bMultiChat && strJid == m_strPeerJid)
-    {
-        m_tContact.tAccount = tInfo;
-        if (!strName.IsEmpty())
-            m_strName = strName;
-        UpdateCallButtons();
-    }
-    // A sender line that still shows the account takes the name now known.
-    if (!strName.IsEmpty() && pContact)
-        OnAccountNameKnown(pContact->GetAccountFromJid(strJid), strName);
 }
 
 void CChatDlg::UpdateToolButtons()
@@ -579,6 +539,7 @@ void CChatDlg::ScrollDisplayToEnd()
 
 void CChatDlg::ClearChatContent()
 {
+    CancelSplitterDrag();
     m_bNewHeader = true;
     if (CControlUI* pBottom = Find(L"BottomHalf"))
         pBottom->SetFixedHeight(129);
@@ -601,6 +562,17 @@ void CChatDlg::ReleaseGroupViews()
     m_vecNewMsgTips.clear();
     if (m_pChatMsgTip)
         m_pChatMsgTip->SetVisible(false);
+}
+
+void CChatDlg::CancelSplitterDrag()
+{
+    CControlUI* pSplitter = Find(L"DlgSplitter");
+    if (!pSplitter || !m_hHost)
+        return;
+    // A disabled splitter lets go of the capture on the next move.
+    pSplitter->SetEnabled(false);
+    ::SendMessageW(m_hHost, WM_MOUSEMOVE, 0, 0);
+    pSplitter->SetEnabled(true);
 }
 
 void CChatDlg::ApplySplitterPercent()
@@ -722,7 +694,8 @@ CUIString CChatDlg::GetMemberShowName(const CUIString& strJid, bool* pbAccountOn
         return LangText(L"STRING_ALL_MEMBER");
     CUIString strName = pContact ? pContact->GetShowNameById(strJid) : CUIString();
     const CUIString strAccount = pContact ? pContact->GetAccountFromJid(strJid) : CUIString();
-    if (pbAccountOnly && (strName.IsEmpty() || strName == strAccount))
+    // The contact module answers an unknown jid with the jid itself: no name either.
+    if (pbAccountOnly && (strName.IsEmpty() || strName == strAccount || strName == strJid))
         *pbAccountOnly = true;
     if (!strName.IsEmpty())
         return strName;

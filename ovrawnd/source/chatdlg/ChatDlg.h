@@ -181,7 +181,7 @@ public:
     void ResetMemberStates();
     const TContactState& GetPeerState() const { return m_tPeerState; }
     void UpdateContactInfo(const tagTImMemberInfo_Api& tContact);
-    void UpdateAccountInfo(const TAccountInfo& tInfo, int bFromArch);
+    void UpdateAccountInfo(const TAccountInfo& tInfo, int bTakeDomain);
 
     // The chat font: the window that shows the pane receives the font panel's changes.
     void SetFontSetEvent(IFontSetEvent* pSink) { m_pFontSetEvent = pSink; }
@@ -231,6 +231,8 @@ public:
     static int GetLeftTaskbarWidth();
     void ReleaseGroupViews();
     void ApplySplitterPercent();
+    // Ends a drag of the splitter that a capture or a clearing would leave hanging.
+    void CancelSplitterDrag();
     void FlushChatRecord();
 
     // Markup and the input (chat text markup).
@@ -263,7 +265,12 @@ public:
     void OnSendMultiSmsNack(const TImChatMsg& tMsg, int nStatus);
     void OnOfflineMsgOverflow();
     void OnCharStateNtf(int nState);
-    void OnAccountNameKnown(const CUIString& strAccount, const CUIString& strName);
+    // Names that arrive later: link objects showing the jid's account, mention objects
+    // showing "@" and the jid, the own mentions, the new-message bar.
+    void UpdateLinkNames(const CUIString& strJid, const CUIString& strName);
+    void UpdateAtContactNames(const CUIString& strJid, const CUIString& strShow);
+    void UpdateSelfAtContacts(const CUIString& strJid);
+    void RenameInNewMsgBar(const CUIString& strJid, const CUIString& strShow);
     LumoraCore::CRichEditUI* GetDisplay() const { return m_pDisplay; }
     LumoraCore::CRichEditUI* GetInput() const { return m_pInput; }
     const std::vector<TChatDisplayRange>& GetMessageRanges() const { return m_vecRanges; }
@@ -293,6 +300,8 @@ public:
     bool CanStartCall();
     void StartCall(int nCallType);
     void ShowCallingTip(const tagTImMemberInfo_Api& tContact);
+    // An outgoing call to this contact is being placed: the calling tip while it rings.
+    void UpdateCallingTip(const tagTImMemberInfo_Api& tContact);
     void OnBtnVideoHangUp();
     HWND GetLastCallTip() const { return m_hLastCallTip; }
     // A text pointer this process may post with 0x1489 or 0x148A.
@@ -353,6 +362,9 @@ private:
     bool IsRootVisible() const;
     static CUIString GroupEventName(const std::string& strJid);
     void CollectGroupEvent(int nList, const CUIString& strName);
+    void ShowPeerName();
+    // An account's show name; the record's own when the contact module does not know it yet.
+    static CUIString AccountShowName(const TAccountInfo& tInfo);
     void LoadPendingMembers();
     bool RemoveTransferRow(int nTransferId);
     void Tip(const CUIString& strText);

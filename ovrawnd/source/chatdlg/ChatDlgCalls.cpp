@@ -102,6 +102,17 @@ void CChatDlg::ShowCallingTip(const tagTImMemberInfo_Api& tContact)
     m_pInfoTip->SetText(CUIString(L"<f 0>") + LangText(L"STRING_CALLING") + strName + L"<f>");
 }
 
+void CChatDlg::UpdateCallingTip(const tagTImMemberInfo_Api& tContact)
+{
+    if (!m_pInfoTip)
+        return;
+    // A group pane shows its member list there, not a call.
+    if (!QueryChatConfState().bCalling || m_bMultiChat)
+        m_pInfoTip->SetText(L"");
+    else
+        ShowCallingTip(tContact);
+}
+
 void CChatDlg::OnBtnVideoHangUp()
 {
     if (m_bMultiChat)

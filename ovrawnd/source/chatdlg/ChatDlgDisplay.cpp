@@ -379,7 +379,7 @@ void CChatDlg::AppendP2PChatText(const TImChatMsg& tMsgIn, bool bOwn, int bSave)
         if (strName.IsEmpty())
             strName = strAccount;
         if (strName != strAccount && m_nLinkNamesPending > 0)
-            OnAccountNameKnown(strAccount, strName);
+            UpdateLinkNames(m_strPeerJid, strName);
     }
     const uint32_t dwTime = bOwn ? FixOwnMessageTime(tMsg) : static_cast<uint32_t>(tMsg.nSendTime);
     if (dwTime - m_dwLastEntryTime > 60)
@@ -447,7 +447,7 @@ void CChatDlg::AppendMultiChatText(const TImChatMsg& tMsgIn, const CUIString& st
         if (strName.IsEmpty())
             strName = strAccount;
         if (strName != strAccount && m_nLinkNamesPending > 0)
-            OnAccountNameKnown(strAccount, strName);
+            UpdateLinkNames(strSenderJid, strName);
     }
     const uint32_t dwTime = static_cast<uint32_t>(tMsg.nSendTime);
     if (dwTime - m_dwLastEntryTime > 60)
@@ -726,49 +726,4 @@ void CChatDlg::OnCharStateNtf(int nState)
     if (m_bMultiChat || !m_pInfoTip)
         return;
     m_pInfoTip->SetText(nState == 1 ? LangText(L"STRING_PEER_INPUTTING_TIP") : L"");
-}
-
-void CChatDlg::OnAccountNameKnown(const CUIString& strAccount, const CUIString& strName)
-{
-    if (!m_pDisplay || m_nLinkNamesPending <= 0 || strAccount.IsEmpty() || strName.IsEmpty() || strName == strAccount)
-        return;
-    IRichEditOle* pOle = m_pDisplay->GetIRichEditOle();
-    if (!pOle)
-        return;
-    const LONG nCount = pOle->GetObjectCount();
-    for (LONG i = 0; i < nCount; ++i)
-    {
-        REOBJECT ro = {};
-        ro.cbStruct = sizeof(ro);
-        if (FAILED(pOle->GetObject(i, &ro, REO_GETOBJ_POLEOBJ)) || !ro.poleobj)
-            continue;
-        if (IsEqualCLSID(ro.clsid, Picembed::CLSID_linkole))
-        {
-            Picembed::Ilinkole* pLink = nullptr;
-            if (SUCCEEDED(ro.poleobj->QueryInterface(Picembed::IID_Ilinkole, reinterpret_cast<void**>(&pLink))) &&
-                pLink)
-            {
-                BSTR bName = nullptr;
-                BSTR bId = nullptr;
-                pLink->GetName(&bName);
-                pLink->GetId(&bId);
-                if (bName && strAccount == bName)
-                {
-                    BSTR bNew = SysAllocString(strName);
-                    pLink->SetLinkInfo(bNew, bId, m_bMultiChat ? 1 : 0);
-                    SysFreeString(bNew);
-                    SIZE sz = {};
-                    if (m_pDisplay->CalcLinkTextSize(strName, m_lfHeader, sz))
-                        pLink->SetRect(sz.cx, sz.cy);
-                    if (m_nLinkNamesPending > 0)
-                        --m_nLinkNamesPending;
-                }
-                SysFreeString(bName);
-                SysFreeString(bId);
-                pLink->Release();
-            }
-        }
-        ro.poleobj->Release();
-    }
-    m_pDisplay->Invalidate();
 }

@@ -37,6 +37,7 @@ LUMORA_ON_NOTIFY(CContactPage, L"DelContact", L"ContactList", OnDelContact)
 LUMORA_ON_NOTIFY(CContactPage, L"itemclick", L"", OnItemClick)
 LUMORA_ON_NOTIFY(CContactPage, L"click", L"BtnCreateOneGroup", OnCreateOneGroup)
 LUMORA_ON_NOTIFY(CContactPage, L"itemactivate", L"", OnGroupActivate)
+LUMORA_ON_NOTIFY(CContactPage, L"itemactivate", L"ContactListItem", OnGroupActivate)
 LUMORA_ON_MESSAGE(CContactPage, WM_UPDATE_CONTACT_LIST, OnUpdateContactList)
 LUMORA_ON_MESSAGE(CContactPage, WM_MAIN_WND_SIZE_CONTACT, OnMainWndSize)
 LUMORA_ON_MESSAGE(CContactPage, WM_RECENT_CONTACTS_CLEARED, OnRecentCleared)
@@ -254,6 +255,26 @@ bool CContactPage::OnCreateOneGroup(TNotifyUI&)
 
 bool CContactPage::OnGroupActivate(TNotifyUI& msg)
 {
+    // A double-click on a contact opens its chat; a phone contact has none.
+    // The row is the original sender, as for clicks.
+    CControlUI* pRow = msg.pOrigSender;
+    if (m_pList && pRow && m_pList->GetItemIndex(pRow) >= 0)
+    {
+        Node* pNode = reinterpret_cast<Node*>(pRow->GetTag());
+        if (!pNode)
+            return true;
+        if (pNode->folder())
+        {
+            m_pList->SetChildVisible(pNode, !pNode->data().child_visible);
+            return true;
+        }
+        const CUIString strJid(pNode->data().text.GetData());
+        const CUIString strGroupSn = pNode->parent() ? CUIString(pNode->parent()->data().text.GetData()) : CUIString();
+        CBaseContact* p = CContactLogic::Instance().FindContact(strGroupSn, strJid);
+        if (p && p->GetContactType() != 2)
+            CChatDialogContainer::Instance().CreateChat(strJid);
+        return true;
+    }
     if (!m_pGroupList || !msg.pSender || m_pGroupList->GetItemIndex(msg.pSender) < 0)
         return false;
     Node* pNode = reinterpret_cast<Node*>(msg.pSender->GetTag());

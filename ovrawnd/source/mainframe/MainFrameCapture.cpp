@@ -157,6 +157,8 @@ void CMainFrameWnd::ProcessSnapgrabHotKey()
     CChatDialogContainer& chats = CChatDialogContainer::Instance();
     CChatDlgWnd* pChatWnd = chats.FindChatDlgWndByHwnd(::GetForegroundWindow());
     HWND hChatWnd = pChatWnd ? pChatWnd->GetHWND() : nullptr;
+    if (pChatWnd)
+        pChatWnd->CancelSplitterDrag();
     PrepareScreenForCapture(pChatWnd);
     HWND hFocus = ::GetFocus();
     DWORD dwPid = 0;

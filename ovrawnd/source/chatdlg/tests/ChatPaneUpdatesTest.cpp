@@ -1,15 +1,21 @@
 // What an open pane learns while it is open: group events collected into one
 // tip line each, members joining parked and shown panes, the IM connection
-// lost, and the file panel's limit for outgoing files.
+// lost, the file panel's limit for outgoing files, names that arrive later
+// and the calling tip.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ContainerUI.h"
+#include "Iatcontact.h"
+#include "Ilinkole.h"
+#include "PicembedIds.h"
 #include "RichEditUI.h"
 #include "chat/ChatDlgWnd.h"
 #include "chat/ChatTitleDlg.h"
@@ -18,6 +24,7 @@
 #include "chatdlg/ChatMsgFields.h"
 #include "chatdlg/tests/ChatWindowKit.h"
 #include "chatgroup/ChatMemberList.h"
+#include "log/StandInLog.h"
 #include "popup/LangText.h"
 
 namespace {
@@ -267,4 +274,201 @@ TEST_F(ChatPaneUpdates, AnOutgoingFileBeyondFiftyRowsIsCancelledWithTheTip)
     // A refused cancel takes the row away.
     pDlg->OnCancelFileNack(202);
     EXPECT_EQ(50, pDlg->GetTransferCount());
+}
+
+namespace {
+
+// The shown names of the display's link and mention objects, in order.
+std::vector<std::wstring> ObjectNames(LumoraCore::CRichEditUI* pDisplay, const CLSID& clsid)
+{
+    std::vector<std::wstring> names;
+    IRichEditOle* pOle = pDisplay->GetIRichEditOle();
+    for (LONG i = 0; pOle && i < pOle->GetObjectCount(); ++i)
+    {
+        REOBJECT ro = {};
+        ro.cbStruct = sizeof(ro);
+        if (FAILED(pOle->GetObject(i, &ro, REO_GETOBJ_POLEOBJ)) || !ro.poleobj)
+            continue;
+        BSTR b = nullptr;
+        if (IsEqualCLSID(ro.clsid, clsid) && IsEqualCLSID(clsid, Picembed::CLSID_linkole))
+        {
+            Picembed::Ilinkole* p = nullptr;
+            if (SUCCEEDED(ro.poleobj->QueryInterface(Picembed::IID_Ilinkole, reinterpret_cast<void**>(&p))) && p)
+            {
+                p->GetName(&b);
+                p->Release();
+            }
+        }
+        else if (IsEqualCLSID(ro.clsid, clsid))
+        {
+            Picembed::Iatcontact* p = nullptr;
+            if (SUCCEEDED(ro.poleobj->QueryInterface(Picembed::IID_Iatcontact, reinterpret_cast<void**>(&p))) && p)
+            {
+                p->GetName(&b);
+                p->Release();
+            }
+        }
+        if (IsEqualCLSID(ro.clsid, clsid))
+            names.push_back(b ? b : L"");
+        SysFreeString(b);
+        ro.poleobj->Release();
+    }
+    return names;
+}
+
+TImChatMsg GroupText(const std::wstring& strText, uint32_t dwTime)
+{
+    TImChatMsg t;
+    memset(&t, 0, sizeof(t));
+    t.nSendTime = static_cast<int32_t>(dwTime);
+    PutUtf8Field(t.achText, strText);
+    return t;
+}
+
+TAccountInfo Account(const wchar_t* pszJid, const wchar_t* pszName)
+{
+    TAccountInfo t;
+    memset(&t, 0, sizeof(t));
+    PutUtf8Field(t.achJid, pszJid);
+    PutUtf8Field(t.achName, pszName);
+    return t;
+}
+
+std::wstring LabelText(CChatDlg* pDlg, const wchar_t* pszName)
+{
+    LumoraCore::CControlUI* p = pDlg->GetRootContainer()->FindSubControl(pszName);
+    return p ? std::wstring(p->GetText().GetData()) : std::wstring(L"<no ") + pszName + L">";
+}
+
+}  // namespace
+
+TEST_F(ChatPaneUpdates, AnAccountArrivingRenamesItsSenderLinesMentionsAndTheNewMessageBar)
+{
+    const wchar_t kRoom[] = L"names-room";
+    const wchar_t kXavier[] = L"xavier@demo.velmora";
+    CChatDlg* pDlg = OpenGroup(kRoom, CHAT_KIND_TEMP_GROUP, true);
+    ASSERT_NE(nullptr, pDlg);
+    pDlg->SetMultiChatMembers({Member(kRoom, kXavier, CONTACT_STATE_ONLINE)});
+    // Xavier is known only by his jid: he writes twice, the second time to all members and to himself.
+    pDlg->AppendMultiChatText(GroupText(L"first", 1700000000), kXavier, false, 0);
+    pDlg->AppendMultiChatText(GroupText(std::wstring(L"<\\@") + CHAT_ALL_MEMBERS_MARK + L"> look <\\@" + kXavier + L">",
+                                        1700000100),
+                              kXavier, false, 0);
+    ASSERT_EQ((std::vector<std::wstring>{L"xavier", L"xavier"}), ObjectNames(pDlg->GetDisplay(), Picembed::CLSID_linkole));
+    const std::vector<std::wstring> mentionsBefore = ObjectNames(pDlg->GetDisplay(), Picembed::CLSID_atcontact);
+    ASSERT_EQ(2u, mentionsBefore.size());
+    EXPECT_EQ(std::wstring(L"@") + kXavier, mentionsBefore[1]);
+    ASSERT_FALSE(pDlg->GetNewMsgTips().empty());
+    ASSERT_EQ(0u, LabelText(pDlg, L"msgcontent").find(L"xavier:")) << LabelText(pDlg, L"msgcontent");
+
+    // An account for someone else changes nothing; his own renames everything that showed him.
+    C().UpdateAccountInfo(Account(L"xavi@demo.velmora", L"Not Him"), 0);
+    EXPECT_EQ(L"xavier", ObjectNames(pDlg->GetDisplay(), Picembed::CLSID_linkole)[0]);
+    C().UpdateAccountInfo(Account(kXavier, L"Xavier Lin"), 0);
+    EXPECT_EQ((std::vector<std::wstring>{L"Xavier Lin", L"Xavier Lin"}),
+              ObjectNames(pDlg->GetDisplay(), Picembed::CLSID_linkole));
+    const std::vector<std::wstring> mentionsAfter = ObjectNames(pDlg->GetDisplay(), Picembed::CLSID_atcontact);
+    ASSERT_EQ(2u, mentionsAfter.size());
+    EXPECT_EQ(mentionsBefore[0], mentionsAfter[0]) << "the all-members mention keeps its text";
+    EXPECT_EQ(L"@Xavier Lin", mentionsAfter[1]);
+    EXPECT_EQ(L"Xavier Lin", std::wstring(pDlg->GetNewMsgTips().back().strName));
+    EXPECT_EQ(0u, LabelText(pDlg, L"msgcontent").find(L"Xavier Lin:")) << LabelText(pDlg, L"msgcontent");
+    EXPECT_EQ(std::wstring::npos, LabelText(pDlg, L"msgcontent").find(std::wstring(L"@") + kXavier));
+}
+
+TEST_F(ChatPaneUpdates, APeersAccountAndARenamedGroupReachTheirPanes)
+{
+    const wchar_t kPeer[] = L"yvonne@demo.velmora";
+    CChatDlg* pPeer = Open(kPeer);
+    ASSERT_NE(nullptr, pPeer);
+    pPeer->AppendP2PChatText(GroupText(L"hello", 1700000000), false, 0);
+    ASSERT_EQ(std::vector<std::wstring>{L"yvonne"}, ObjectNames(pPeer->GetDisplay(), Picembed::CLSID_linkole));
+    TAccountInfo tAccount = Account(kPeer, L"Yvonne Wu");
+    PutUtf8Field(tAccount.achE164, L"7001");
+    C().UpdateAccountInfo(tAccount, 0);
+    EXPECT_EQ(std::wstring(L"Yvonne Wu"), std::wstring(pPeer->GetShowName()));
+    EXPECT_EQ(L"Yvonne Wu", LabelText(pPeer, L"ChatInfoName"));
+    EXPECT_EQ("7001", FieldUtf8(pPeer->GetP2PContact().tAccount.achE164, 65)) << "the record is the pane's now";
+    EXPECT_EQ(std::vector<std::wstring>{L"Yvonne Wu"}, ObjectNames(pPeer->GetDisplay(), Picembed::CLSID_linkole));
+
+    // A group's new name: the pane, its tab and the message manager's index.
+    CChatDlg* pGroup = OpenGroup(L"rename-room", CHAT_KIND_PERSIST_GROUP, true);
+    ASSERT_NE(nullptr, pGroup);
+    TakeStandInCalls();
+    C().RenameChatGroup(L"rename-room", L"Night Shift");
+    EXPECT_EQ(std::wstring(L"Night Shift"), std::wstring(pGroup->GetShowName()));
+    EXPECT_EQ("Night Shift", FieldUtf8(pGroup->GetMultiChatInfo().achName, sizeof(TChatGroupInfo::achName)));
+    const std::vector<std::string> calls = TakeStandInCalls();
+    EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "CUpdateMsgmgrItem::RenameChatGroup"));
+    CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"rename-room");
+    ASSERT_NE(nullptr, pWnd);
+    EXPECT_EQ(std::wstring(L"Night Shift"),
+              std::wstring(pWnd->FindTitle(L"rename-room")->GetNameLabel()->GetText().GetData()));
+}
+
+namespace {
+
+class CCallingConf : public IChatConfQuery
+{
+public:
+    TChatConfState GetChatConfState() override
+    {
+        TChatConfState t;
+        t.bGKConnected = true;
+        t.bCalling = m_bCalling;
+        return t;
+    }
+    bool m_bCalling = true;
+};
+
+tagTImMemberInfo_Api* NewContact(const wchar_t* pszJid)
+{
+    tagTImMemberInfo_Api* p = new tagTImMemberInfo_Api();
+    PutUtf8Field(p->achJid, pszJid);
+    PutUtf8Field(p->tAccount.achName, L"Zoe");
+    return p;
+}
+
+}  // namespace
+
+TEST_F(ChatPaneUpdates, TheCallingTipShowsInTheCalledContactsPaneWhileTheCallRings)
+{
+    CCallingConf conf;
+    SetChatConfQuery(&conf);
+    CChatDlg* pCalled = Open(L"zoe@demo.velmora");
+    CChatDlg* pOther = Open(L"other@demo.velmora");
+    CChatDlg* pGroup = OpenGroup(L"call-room", CHAT_KIND_TEMP_GROUP, true);
+    ASSERT_NE(nullptr, pCalled);
+    ASSERT_NE(nullptr, pOther);
+    ASSERT_NE(nullptr, pGroup);
+    ASSERT_EQ(C().FindChatDlgWnd(L"zoe@demo.velmora"), C().FindChatDlgWnd(L"other@demo.velmora"));
+    std::unique_ptr<tagTImMemberInfo_Api> pZoe(NewContact(L"zoe@demo.velmora"));
+
+    // Combined: the pane behind another tab shows it too.
+    C().CallingNtf(*pZoe);
+    EXPECT_NE(std::wstring::npos, LabelText(pCalled, L"InfoTip").find(LangText(L"STRING_CALLING")));
+    EXPECT_EQ(L"", LabelText(pOther, L"InfoTip"));
+    conf.m_bCalling = false;
+    C().CallingNtf(*pZoe);
+    EXPECT_EQ(L"", LabelText(pCalled, L"InfoTip")) << "no call rings: the tip goes";
+    // A group pane never shows a call there.
+    conf.m_bCalling = true;
+    std::unique_ptr<tagTImMemberInfo_Api> pRoom(NewContact(L"call-room"));
+    pGroup->UpdateCallingTip(*pRoom);
+    EXPECT_EQ(L"", LabelText(pGroup, L"InfoTip"));
+
+    // Separate windows: the window of the called contact.
+    C().CloseAllChat();
+    PumpWindows(30);
+    SetChatDlgCombineSource([] { return 0; });
+    pCalled = Open(L"zoe@demo.velmora");
+    pOther = Open(L"other@demo.velmora");
+    ASSERT_NE(nullptr, pCalled);
+    ASSERT_NE(C().FindChatDlgWnd(L"zoe@demo.velmora"), C().FindChatDlgWnd(L"other@demo.velmora"));
+    C().CallingNtf(*pZoe);
+    EXPECT_NE(std::wstring::npos, LabelText(pCalled, L"InfoTip").find(L"Zoe"));
+    EXPECT_EQ(L"", LabelText(pOther, L"InfoTip"));
+    C().FindChatDlgWnd(L"other@demo.velmora")->UpdateCallingTip(*pZoe);
+    EXPECT_EQ(L"", LabelText(pOther, L"InfoTip")) << "a window shows only its own contact's call";
+    SetChatConfQuery(&m_noConf);
 }

@@ -304,3 +304,48 @@ TEST_F(ChatWindowFrame, MergeWindowsOffSeparatesTheTabsAndTheTabMenuSeparatesOne
     EXPECT_FALSE(p2->IsCombineMode());
     EXPECT_EQ(C().FindChatDlg(L"m2@demo.velmora"), p2->GetChatDlg()) << "the shown pane keeps its place";
 }
+
+TEST_F(ChatWindowFrame, ACancelledSplitterDragNoLongerFollowsTheMouse)
+{
+    ASSERT_NE(nullptr, Open(L"split1@demo.velmora"));
+    CChatDlg* pDlg = Open(L"split2@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"split2@demo.velmora");
+    ASSERT_NE(nullptr, pWnd);
+    pWnd->SelectChat(L"split2@demo.velmora");
+    PumpWindows(50);
+    LumoraCore::CControlUI* pSplitter = pDlg->GetRootContainer()->FindSubControl(L"DlgSplitter");
+    LumoraCore::CControlUI* pBottom = pDlg->GetRootContainer()->FindSubControl(L"BottomHalf");
+    ASSERT_NE(nullptr, pSplitter);
+    ASSERT_NE(nullptr, pBottom);
+    const HWND hWnd = pWnd->GetHWND();
+    const RECT rc = pSplitter->GetPos();
+    const int x = (rc.left + rc.right) / 2, y = (rc.top + rc.bottom) / 2;
+    auto drag = [&](int nToY) {
+        SendMessageW(hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, nToY));
+        PumpWindows(20);
+        return pBottom->GetFixedHeight();
+    };
+    SendMessageW(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    SendMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    const int nDragged = drag(y - 40);
+    ASSERT_NE(0, nDragged);
+    ASSERT_EQ(nDragged + 20, drag(y - 60)) << "the drag follows the mouse";
+
+    // Before a capture the window lets go: later moves leave the input's height.
+    pWnd->CancelSplitterDrag();
+    EXPECT_TRUE(pSplitter->IsEnabled());
+    EXPECT_EQ(nDragged + 20, drag(y - 100));
+    SendMessageW(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y - 100));
+
+    // Clearing a pane ends a drag as well.
+    PumpWindows(50);
+    const RECT rcNow = pSplitter->GetPos();
+    const int yNow = (rcNow.top + rcNow.bottom) / 2;
+    SendMessageW(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, yNow));
+    SendMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, yNow));
+    pDlg->ClearChatContent();
+    const int nCleared = pBottom->GetFixedHeight();
+    EXPECT_EQ(nCleared, drag(yNow - 30));
+    SendMessageW(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, yNow - 30));
+}

@@ -11,6 +11,7 @@
 #include "ThreadWindows.h"
 #include "HotKeyTestConfig.h"
 #include "RichEditUI.h"
+#include "SplitterUI.h"
 #include "VerAde.h"
 #include "capture/CaptureSeam.h"
 #include "capture/CaptureSteps.h"
@@ -329,14 +330,30 @@ TEST_F(HotkeyCaptureTest, TheCaptureKeyMinimisesTheChatInFrontAndHandsItThePictu
     HWND hChat = OpenChat(L"demo2@demo.velmora");
     ASSERT_NE(nullptr, hChat);
     ASSERT_EQ(hChat, GetForegroundWindow());
+    // The user was dragging the pane's splitter: the capture must not keep it dragging.
+    CChatDlg* pDlg = CChatDialogContainer::Instance().FindChatDlg(L"demo2@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    auto* pSplitter = dynamic_cast<CSplitterUI*>(pDlg->GetRootContainer()->FindSubControl(L"DlgSplitter"));
+    ASSERT_NE(nullptr, pSplitter);
+    const RECT rcSplit = pSplitter->GetPos();
+    const LPARAM lpSplit = MAKELPARAM((rcSplit.left + rcSplit.right) / 2, (rcSplit.top + rcSplit.bottom) / 2);
+    SendMessageW(hChat, WM_MOUSEMOVE, 0, lpSplit);
+    SendMessageW(hChat, WM_LBUTTONDOWN, MK_LBUTTON, lpSplit);
+    ASSERT_NE(0u, pSplitter->GetButtonState() & STATE_CAPTURED);
     bool bMinimisedDuring = false;
-    m_capture.m_fnDuring = [&] { bMinimisedDuring = IsIconic(hChat) != FALSE; };
+    bool bDraggingDuring = true;
+    m_capture.m_fnDuring = [&] {
+        bMinimisedDuring = IsIconic(hChat) != FALSE;
+        bDraggingDuring = (pSplitter->GetButtonState() & STATE_CAPTURED) != 0;
+    };
     SendMessageW(m_hFrame, WM_HOTKEY, CHotkeyLogic::HOTKEY_SNAPGRAB, MAKELPARAM(MOD_CONTROL | MOD_ALT, 'C'));
     EXPECT_EQ(1, m_capture.m_nRuns);
     EXPECT_TRUE(m_capture.m_bFlagDuring);
     EXPECT_FALSE(g_pMainLogic->IsSnapgrabStarted());
     EXPECT_EQ(PicDir(), m_capture.m_strDir);
     EXPECT_TRUE(bMinimisedDuring);
+    EXPECT_FALSE(bDraggingDuring);
+    SendMessageW(hChat, WM_LBUTTONUP, 0, lpSplit);
     EXPECT_FALSE(IsIconic(hChat)) << "restored after the capture";
     MSG msg;
     EXPECT_TRUE(PeekMessageW(&msg, hChat, WM_CHAT_PASTE_CAPTURE, WM_CHAT_PASTE_CAPTURE, PM_REMOVE));
