@@ -118,4 +118,19 @@ private:
     std::string m_out;
 };
 
+// The program's console port, asked while it is the prefix's only program in the console's range:
+// the program's console knows the program's own commands. 0 when none answers in time.
+inline WORD WaitConsolePort(DWORD dwPid, DWORD dwMs)
+{
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < dwMs; Sleep(200))
+        for (WORD wPort : PortsOf(dwPid))
+        {
+            CSession console(wPort);
+            console.Type("lc confmember");
+            if (console.ReadUntil("commands)", 5000) && console.Output().find("  confmemberlist") != std::string::npos)
+                return wPort;
+        }
+    return 0;
+}
+
 }  // namespace ConsoleClient
