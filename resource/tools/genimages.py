@@ -1425,20 +1425,24 @@ def call_meeting_contact_tab(arrow):
 
 
 def public_combo_button():
-    """The arrow end of the conference dialog's combo boxes, 140 x 30 the box
-    over its arrow's 34 pixels, normal only."""
-    c = Canvas(140, 30)
-    draw(c, line(117, 12, 122, 17, 1.8), (120, 120, 120, 255))
-    draw(c, line(122, 17, 127, 12, 1.8), (120, 120, 120, 255))
-    return c
+    """The arrow end of the conference dialog's combo boxes: four 35 x 30 frames
+    (normal, hot, pushed, disabled) the box draws at its right end."""
+    def paint(c, ox, state):
+        grey = [(120, 120, 120, 255), (43, 111, 214, 255), (30, 86, 170, 255), (190, 190, 190, 255)][state]
+        draw(c, line(ox + 12, 12, ox + 17, 17, 1.8), grey)
+        draw(c, line(ox + 17, 17, ox + 22, 12, 1.8), grey)
+    return strip(35, 30, 4, paint)
 
 
 def switch_button(on):
-    """The data-collaboration switch, 40 x 20."""
-    c = Canvas(40, 20)
-    draw(c, rrect(0.5, 0.5, 39.5, 19.5, 9.5), BLUE if on else (200, 204, 210, 255))
-    draw(c, circle(29.5 if on else 10.5, 10, 7.5), WHITE)
-    return c
+    """The data-collaboration switch: four 40 x 20 frames (normal, hot, pushed,
+    disabled), as a button's picture strip is."""
+    def paint(c, ox, state):
+        track = [BLUE, (36, 98, 196, 255), (30, 86, 170, 255), (160, 186, 228, 255)] if on else \
+            [(200, 204, 210, 255), (184, 189, 197, 255), (170, 175, 184, 255), (224, 227, 231, 255)]
+        draw(c, rrect(ox + 0.5, 0.5, ox + 39.5, 19.5, 9.5), track[state])
+        draw(c, circle(ox + (29.5 if on else 10.5), 10, 7.5), WHITE)
+    return strip(40, 20, 4, paint)
 
 
 PICTURES.update({

@@ -25,6 +25,9 @@ public:
 
     void SetNormalImage(LPCWSTR pStrImage);
     LPCWSTR GetNormalImage() const;
+    // A picture drawn whole over the state frame, in every state.
+    void SetForeImage(LPCWSTR pStrImage);
+    LPCWSTR GetForeImage() const;
     void SetHotTextColor(DWORD dwColor);
     DWORD GetHotTextColor() const;
     void SetPushedTextColor(DWORD dwColor);
@@ -72,7 +75,9 @@ protected:
     DWORD m_dwHotTextColor;
     DWORD m_dwPushedTextColor;
     DWORD m_dwFocusedTextColor;
+    void PaintForeImage(HDC hDC);
     CStdString m_sNormalImage;
+    CStdString m_sForeImage;
     CStdString m_sNormalToolTip;
     CStdString m_sChildToolTip;
     bool m_bMultiCenter;

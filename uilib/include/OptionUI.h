@@ -26,8 +26,6 @@ public:
     bool IsSelected() const;
     void SetSelectedImage(LPCWSTR pStrImage);
     LPCWSTR GetSelectedImage() const;
-    void SetForeImage(LPCWSTR pStrImage);
-    LPCWSTR GetForeImage() const;
     void SetSelectedTextColor(DWORD dwTextColor);
     DWORD GetSelectedTextColor() const;
 
@@ -39,7 +37,6 @@ protected:
     bool m_bSelected;
     CStdString m_sGroupName;
     CStdString m_sSelectedImage;
-    CStdString m_sForeImage;
     DWORD m_dwSelectedTextColor;
     bool m_bOptionDrawDot;
     CStdString m_sDotText;

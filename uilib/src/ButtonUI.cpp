@@ -168,6 +168,11 @@ void CButtonUI::SetNormalImage(LPCWSTR pStrImage) {
     Invalidate();
 }
 LPCWSTR CButtonUI::GetNormalImage() const { return m_sNormalImage; }
+void CButtonUI::SetForeImage(LPCWSTR pStrImage) {
+    m_sForeImage = pStrImage;
+    Invalidate();
+}
+LPCWSTR CButtonUI::GetForeImage() const { return m_sForeImage; }
 void CButtonUI::SetHotTextColor(DWORD dwColor) { m_dwHotTextColor = dwColor; }
 DWORD CButtonUI::GetHotTextColor() const { return m_dwHotTextColor; }
 void CButtonUI::SetPushedTextColor(DWORD dwColor) { m_dwPushedTextColor = dwColor; }
@@ -209,6 +214,7 @@ void CButtonUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
     using namespace AttributeParse;
     m_bDrawDot = false;
     if (wcscmp(pstrName, L"normalimage") == 0) SetNormalImage(pstrValue);
+    else if (wcscmp(pstrName, L"foreimage") == 0) SetForeImage(pstrValue);
     else if (wcscmp(pstrName, L"hottextcolor") == 0) SetHotTextColor(ReadColor(pstrValue));
     else if (wcscmp(pstrName, L"pushedtextcolor") == 0) SetPushedTextColor(ReadColor(pstrValue));
     else if (wcscmp(pstrName, L"focusedtextcolor") == 0) SetFocusedTextColor(ReadColor(pstrValue));
@@ -261,8 +267,13 @@ void CButtonUI::PaintStatusImage(HDC hDC) {
     if (!m_sNormalImage.IsEmpty()) {
         if (!DrawButtonImage(hDC, m_sNormalImage, StateFrame(), m_nFrames, 0)) m_sNormalImage.Empty();
     }
+    PaintForeImage(hDC);
     if (m_bDrawDot)
         DrawDotFrame(hDC, RECT{m_rcItem.left + 10, m_rcItem.top + 6, m_rcItem.right - 10, m_rcItem.bottom - 9});
+}
+
+void CButtonUI::PaintForeImage(HDC hDC) {
+    if (!m_sForeImage.IsEmpty() && !DrawImage(hDC, m_sForeImage)) m_sForeImage.Empty();
 }
 
 void CButtonUI::DrawStateText(HDC hDC, DWORD color, int iFont) {

@@ -48,8 +48,19 @@ bool CContainerUI::SetItemIndex(CControlUI* pControl, int iIndex) {
 
 int CContainerUI::GetCount() const { return m_items.GetSize(); }
 
+namespace {
+// With a manager every item is made a child of its container, so only a
+// child can be in the list already: a new control is taken without the
+// search, which made filling a long list quadratic.
+bool IsOwnItem(const CStdPtrArray& items, const CPaintManagerUI* pManager, const CControlUI* pOwner,
+               CControlUI* pControl) {
+    if (pManager != NULL && pControl->GetParent() != pOwner) return false;
+    return items.Find(pControl) >= 0;
+}
+}  // namespace
+
 bool CContainerUI::Add(CControlUI* pControl) {
-    if (pControl == NULL || m_items.Find(pControl) >= 0) return false;
+    if (pControl == NULL || IsOwnItem(m_items, m_pManager, this, pControl)) return false;
     if (m_pManager != NULL) m_pManager->InitControls(pControl, this);
     if (IsVisible()) NeedUpdate();
     else pControl->SetInternVisible(false);
@@ -57,7 +68,7 @@ bool CContainerUI::Add(CControlUI* pControl) {
 }
 
 bool CContainerUI::AddAt(CControlUI* pControl, int iIndex) {
-    if (pControl == NULL || m_items.Find(pControl) >= 0) return false;
+    if (pControl == NULL || IsOwnItem(m_items, m_pManager, this, pControl)) return false;
     if (iIndex < 0 || iIndex > m_items.GetSize()) return false;
     if (m_pManager != NULL) m_pManager->InitControls(pControl, this);
     if (IsVisible()) NeedUpdate();

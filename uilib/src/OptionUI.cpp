@@ -92,11 +92,6 @@ void COptionUI::SetSelectedImage(LPCWSTR pStrImage) {
     Invalidate();
 }
 LPCWSTR COptionUI::GetSelectedImage() const { return m_sSelectedImage; }
-void COptionUI::SetForeImage(LPCWSTR pStrImage) {
-    m_sForeImage = pStrImage;
-    Invalidate();
-}
-LPCWSTR COptionUI::GetForeImage() const { return m_sForeImage; }
 void COptionUI::SetSelectedTextColor(DWORD dwTextColor) { m_dwSelectedTextColor = dwTextColor; }
 DWORD COptionUI::GetSelectedTextColor() const { return m_dwSelectedTextColor; }
 
@@ -106,7 +101,6 @@ void COptionUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
     if (wcscmp(pstrName, L"group") == 0) SetGroup(pstrValue);
     else if (wcscmp(pstrName, L"selected") == 0) Selected(IsTrue(pstrValue));
     else if (wcscmp(pstrName, L"selectedimage") == 0) SetSelectedImage(pstrValue);
-    else if (wcscmp(pstrName, L"foreimage") == 0) SetForeImage(pstrValue);
     else if (wcscmp(pstrName, L"selectedtextcolor") == 0) SetSelectedTextColor(ReadColor(pstrValue));
     else if (wcscmp(pstrName, L"drawdot") == 0) {
         m_bOptionDrawDot = pstrValue != NULL && *pstrValue != L'\0';
@@ -123,12 +117,12 @@ bool COptionUI::DrawStateImage(HDC hDC, LPCWSTR pStrImage) {
 void COptionUI::PaintStatusImage(HDC hDC) {
     if (m_bSelected && !m_sSelectedImage.IsEmpty()) {
         if (!DrawStateImage(hDC, m_sSelectedImage)) m_sSelectedImage.Empty();
+        PaintForeImage(hDC);
     } else {
         if (m_bOptionDrawDot)
             DrawDotFrame(hDC, RECT{m_rcItem.left + 33, m_rcItem.top + 1, m_rcItem.right - 1, m_rcItem.bottom - 1});
         CButtonUI::PaintStatusImage(hDC);
     }
-    if (!m_sForeImage.IsEmpty() && !DrawImage(hDC, m_sForeImage)) m_sForeImage.Empty();
 }
 
 void COptionUI::PaintText(HDC hDC) {

@@ -57,6 +57,22 @@ TEST_F(ButtonFixture, StripFrameFollowsHotPushedAndDisabled) {
     EXPECT_EQ(log.Count(L"mouseenter"), 1);
 }
 
+// A fore picture is drawn whole where its dest says, over the state frame,
+// in every state: a search button's magnifier over its plain face.
+TEST_F(ButtonFixture, ForeImageIsDrawnWholeOverTheStateFrame) {
+    CButtonUI btn;
+    btn.SetManager(&host.pm, NULL, false);
+    btn.SetAttribute(L"normalimage", L"button_strip4.bmp");
+    btn.SetAttribute(L"foreimage", L"file='button_strip6.bmp' source='40,0,50,10' dest='20,5,30,15'");
+    btn.SetPos(RECT{0, 0, 40, 20});
+    EXPECT_STREQ(L"file='button_strip6.bmp' source='40,0,50,10' dest='20,5,30,15'", btn.GetForeImage());
+    EXPECT_EQ(ShownFrame(btn), 0);
+    EXPECT_EQ(ShownFrame(btn, 25, 10), 4);
+    btn.SetEnabled(false);
+    EXPECT_EQ(ShownFrame(btn), 3);
+    EXPECT_EQ(ShownFrame(btn, 25, 10), 4);
+}
+
 TEST_F(ButtonFixture, ChildAreaIsPressedAndAnnouncedOnItsOwn) {
     CButtonUI btn;
     btn.SetManager(&host.pm, NULL, false);

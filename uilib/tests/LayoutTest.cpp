@@ -206,8 +206,20 @@ TEST(Container, ChildListRules) {
     EXPECT_FALSE(box->Add(NULL));
     EXPECT_FALSE(box->AddAt(b, 5));
     EXPECT_TRUE(box->AddAt(b, 0));
+    EXPECT_FALSE(box->AddAt(a, 0)) << "a child is not taken twice";
+    EXPECT_EQ(box->GetCount(), 2);
     EXPECT_EQ(box->GetItemIndex(b), 0);
     EXPECT_EQ(a->GetParent(), box);
+    {
+        // Without a manager no parent is set: the list itself is asked.
+        CContainerUI bare;
+        bare.SetAutoDestroy(false);
+        EXPECT_TRUE(bare.Add(b));
+        EXPECT_FALSE(bare.Add(b));
+        EXPECT_FALSE(bare.AddAt(b, 0));
+        EXPECT_EQ(bare.GetCount(), 1);
+        bare.RemoveAll();
+    }
     EXPECT_FALSE(box->SetItemIndex(b, 0));
     EXPECT_TRUE(box->SetItemIndex(b, 1));
     EXPECT_EQ(box->GetItemAt(1), b);

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include "ZqvMtConfLists.h"
 #include "conf/ConfBody.h"
 #include "conf/ConfLog.h"
@@ -310,15 +311,15 @@ void CMtcConf::OnGetVirtualConfDetailInfo(void* pBody1, void* pBody2)
 void CMtcConf::OnGetVirtualConfResource(void* pBody1, void* pBody2)
 {
     TVConfRsp tRsp = {};
-    TVConfResource tRes = {};
-    if (!cb::Read1(pBody1, tRsp) || !tRsp.bSuccess || !cb::Read2(pBody2, tRes))
+    std::unique_ptr<TRoomTypeList> pList(new TRoomTypeList());
+    if (!cb::Read1(pBody1, tRsp) || !tRsp.bSuccess || !cb::Read2(pBody2, *pList))
     {
         ConfLogF(L"[CMtcConf::OnGetVirtualConfResource] dwErrcode:%d ,Desc:%ls", tRsp.dwErrCode,
                  cb::W(ConfFromUtf8(tRsp.achDesc, sizeof(tRsp.achDesc))));
         return;
     }
     ConfLogF(L"[CMtcConf::OnGetVirtualConfResource] Get successfully");
-    Send(MTC_UI_VIRTUAL_CONF_RES, reinterpret_cast<WPARAM>(&tRes), 0);
+    Send(MTC_UI_VIRTUAL_CONF_RES, reinterpret_cast<WPARAM>(pList.get()), 0);
 }
 
 // ---- templates ------------------------------------------------------------
@@ -517,15 +518,19 @@ void CMtcConf::OnGetPubTmpListFinRsp(void*, void*)
 
 void CMtcConf::TemplateByIdRsp(void* pBody1, void* pBody2, bool bPersonal)
 {
+    // The detail records the call-meeting logic reads: a personal one is 195,892 bytes, kept off the stack.
     uint32_t dwCode;
-    TMGTemplate tTemplate = {};
-    if (!RestOk(pBody1, dwCode) || !cb::Read2(pBody2, tTemplate))
+    std::unique_ptr<TPerTemplateDetail> pPer(bPersonal ? new TPerTemplateDetail() : nullptr);
+    TPubTemplateDetail tPub = {};
+    const bool bRead = RestOk(pBody1, dwCode) && (bPersonal ? cb::Read2(pBody2, *pPer) : cb::Read2(pBody2, tPub));
+    if (!bRead)
     {
         ConfLogF(bPersonal ? L"[CMtcConf::OnGetPerTmpByIDRsp] 查询会议个人模板失败 !"
                            : L"[CMtcConf::OnGetPubTmpByIDRsp] 查询会议公共模板失败 !");
         return;
     }
-    Send(MTC_UI_TEMPLATE_DETAIL_RSP, reinterpret_cast<WPARAM>(&tTemplate), bPersonal ? 1 : 0);
+    const void* pDetail = bPersonal ? static_cast<const void*>(pPer.get()) : static_cast<const void*>(&tPub);
+    Send(MTC_UI_TEMPLATE_DETAIL_RSP, reinterpret_cast<WPARAM>(pDetail), bPersonal ? 1 : 0);
 }
 
 void CMtcConf::OnGetPerTmpByIDRsp(void* pBody1, void* pBody2)

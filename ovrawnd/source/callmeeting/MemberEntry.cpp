@@ -5,6 +5,7 @@
 #include <cwctype>
 
 #include "StrConv.h"
+#include "ZqvMtOrgTypes.h"
 #include "callmeeting/CallMeetingLogic.h"
 #include "log/AppLog.h"
 #include "popup/LangText.h"
@@ -40,6 +41,27 @@ void MePut(char (&field)[N], const std::string& s)
 }
 
 // The text of a key with its "%s" filled.
+// The account fields an organisation record carries, each terminated within its field.
+void MeAccountOf(const tagTMTWbParse_Zorvik_User_Api& u, TAccountInfo& a)
+{
+    memset(&a, 0, sizeof(a));
+    auto copy = [](auto& to, const auto& from) {
+        static_assert(sizeof(to) == sizeof(from), "fields of one size");
+        memcpy(to, from, sizeof(to) - 1);
+    };
+    copy(a.achKaid, u.achKaid);
+    copy(a.achJid, u.achJid);
+    copy(a.achAccount, u.achAccount);
+    copy(a.achentMail, u.achentMail);
+    copy(a.achE164, u.achE164);
+    copy(a.achMobileNum, u.achMobileNum);
+    copy(a.achName, u.achName);
+    copy(a.achBrief, u.achBrief);
+    copy(a.achExtNum, u.achExtNum);
+    copy(a.achSeat, u.achSeat);
+    copy(a.achPortraitUrl, u.achPortraitUrl);
+}
+
 std::wstring MeText(const wchar_t* pszKey, const std::wstring& strArg)
 {
     std::wstring text = LangText(pszKey);
@@ -204,17 +226,20 @@ void CMemberEntry::AddByEmail(const std::wstring& strText)
 
 void CMemberEntry::OnAccountQueryAck(const void* pAnswer, size_t nLen)
 {
-    if (!pAnswer || nLen < 8)
+    const size_t kRecord = sizeof(tagTMTWbParse_Zorvik_User_Api);
+    if (!pAnswer || nLen < sizeof(uint32_t))
         return;
     const unsigned char* p = static_cast<const unsigned char*>(pAnswer);
     uint32_t dwCount = 0;
-    memcpy(&dwCount, p + 4, sizeof(dwCount));
-    dwCount = std::min<uint32_t>(std::min<uint32_t>(dwCount, 6), static_cast<uint32_t>((nLen - 8) / sizeof(TAccountInfo)));
+    memcpy(&dwCount, p, sizeof(dwCount));
+    dwCount = std::min<uint32_t>(std::min<uint32_t>(dwCount, 6), static_cast<uint32_t>((nLen - 4) / kRecord));
     const TAccountInfo tSelf = m_host.GetSelfInfo();
     for (uint32_t i = 0; i < dwCount; ++i)
     {
+        tagTMTWbParse_Zorvik_User_Api tUser;
+        memcpy(&tUser, p + 4 + i * kRecord, kRecord);
         TAccountInfo* pAccount = new TAccountInfo;
-        memcpy(pAccount, p + 8 + i * sizeof(TAccountInfo), sizeof(TAccountInfo));
+        MeAccountOf(tUser, *pAccount);
         // The answer is matched against the text asked for, in any case.
         const bool bMatch = m_bQueryPending && MeNoCaseEqual(MeField(pAccount->achentMail), m_strQueryText);
         if (!bMatch)

@@ -26,6 +26,9 @@ private:
     LRESULT OnSaveTemplateFail(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnDeleteTemplateOk(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnDeleteTemplateFail(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    // A template's detail record (lParam 1 personal, 0 public) and the virtual-room types.
+    LRESULT OnTemplateDetail(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnVirtualConfRes(WPARAM wParam, LPARAM lParam, bool& bHandled);
     // MTC_UI_UP_DOWN_RATE: five 32-bit values at wParam, for the self check.
     LRESULT OnUpDownRate(WPARAM wParam, LPARAM lParam, bool& bHandled);
     // The call and conference notifications, each handed to the call logic or the member model.

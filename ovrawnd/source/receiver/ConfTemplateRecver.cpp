@@ -1,7 +1,5 @@
-// The conference receiver's template-list, save and delete notifications:
-// the call-meeting logic takes them. The template detail (12094) and the room
-// types (12114) wait until the conference module's records for them and the
-// client's agree in size; a pointer without a length cannot be read safely.
+// The conference receiver's template-list, detail, save and delete
+// notifications and the virtual-room types: the call-meeting logic takes them.
 #include "receiver/ConfMsgRecver.h"
 
 #include "VerAdeConfMsg.h"
@@ -44,5 +42,26 @@ LRESULT CConfMsgRecver::OnDeleteTemplateFail(WPARAM, LPARAM lParam, bool& bHandl
     bHandled = true;
     PrintMsg("MTC_UI_DELETE_TEMPLATE_FAIL");
     CCallMeetingLogic::Instance().NotifyDeleteTemplateResult(false, lParam);
+    return 0;
+}
+
+LRESULT CConfMsgRecver::OnTemplateDetail(WPARAM wParam, LPARAM lParam, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_TEMPLATE_DETAIL_RSP");
+    // The conference module sends the record the flag names, whole.
+    const bool bPersonal = lParam == 1;
+    CCallMeetingLogic::Instance().OnTemplateDetail(reinterpret_cast<const void*>(wParam),
+                                                   bPersonal ? sizeof(TPerTemplateDetail) : sizeof(TPubTemplateDetail),
+                                                   bPersonal);
+    return 0;
+}
+
+LRESULT CConfMsgRecver::OnVirtualConfRes(WPARAM wParam, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    PrintMsg("MTC_UI_VIRTUAL_CONF_RES");
+    if (wParam)
+        CCallMeetingLogic::Instance().SetRoomTypes(*reinterpret_cast<const TRoomTypeList*>(wParam));
     return 0;
 }

@@ -25,10 +25,10 @@
 #define EV_ZQVMT_MG_MOD_PER_TMP_RSP      4106   // TRestRsp
 #define EV_ZQVMT_MG_PER_TMP_LIST_RSP     4108   // TRestRsp, TMGTemplatePage
 #define EV_ZQVMT_MG_PER_TMP_LIST_FIN     4109
-#define EV_ZQVMT_MG_PER_TMP_BY_ID_RSP    4110   // TRestRsp, TMGTemplate
+#define EV_ZQVMT_MG_PER_TMP_BY_ID_RSP    4110   // TRestRsp, TPerTemplateDetail
 #define EV_ZQVMT_MG_PUB_TMP_LIST_RSP     4111   // TRestRsp, TMGTemplatePage
 #define EV_ZQVMT_MG_PUB_TMP_LIST_FIN     4112
-#define EV_ZQVMT_MG_PUB_TMP_BY_ID_RSP    4115   // TRestRsp, TMGTemplate
+#define EV_ZQVMT_MG_PUB_TMP_BY_ID_RSP    4115   // TRestRsp, TPubTemplateDetail
 #define EV_ZQVMT_MG_BOOK_LIST_RSP        4118   // TRestRsp, page of TMGBookConf
 #define EV_ZQVMT_MG_BOOK_LIST_FIN        4119
 #define EV_ZQVMT_MG_CONF_LIST_RSP        4124   // TRestRsp, page of TMGInstantConf
@@ -37,7 +37,7 @@
 #define EV_ZQVMT_MG_VCONF_DETAIL_RSP     4148   // TVConfRsp, TConfDetailInfo
 #define EV_ZQVMT_MG_VCONF_LIST_RSP       4149   // TVConfRsp, page of TVConfInfo
 #define EV_ZQVMT_MG_VCONF_LIST_FIN       4150
-#define EV_ZQVMT_MG_VCONF_RES_RSP        4151   // TVConfRsp, TVConfResource
+#define EV_ZQVMT_MG_VCONF_RES_RSP        4151   // TVConfRsp, TRoomTypeList
 
 // Polling, discussion, composition, watching.
 #define EV_ZQVMT_CONF_START_DISCUSS_RSP  2097   // u32 result
@@ -123,15 +123,6 @@ struct TVConfRsp
     char achDesc[132];
 };
 static_assert(sizeof(TVConfRsp) == 140, "virtual-room answer head");
-
-// Resources of the virtual rooms (ours).
-struct TVConfResource
-{
-    u32 dwTotal;
-    u32 dwUsed;
-    u8 abyReserved[56];
-};
-static_assert(sizeof(TVConfResource) == 64, "virtual-room resources");
 
 // A template of the newer template service.
 struct TMGTemplate

@@ -197,6 +197,7 @@ private:
     u32 m_dwNextTemplateId = 1001;
     std::map<std::string, std::vector<TMGTemplate>> m_personal;
     std::vector<TMGTemplate> m_public;
+    std::map<std::string, Json::Value> m_templateWords;   // the world's detail words by template id
 
     CSimLock m_lock;
     SOCKET m_listen = INVALID_SOCKET;

@@ -1,11 +1,13 @@
 // The conference server's lists and the meeting manager's: running, booked
 // and template conferences (mirrored, then 2043), instant conferences and
 // booked meetings in pages, virtual rooms with their detail and resources,
-// the room pool, and personal (per number) and public templates in pages of
-// four, fetched by id, added, modified and deleted.
+// the room pool and room types, and personal (per number) and public templates
+// in pages of four, fetched by id as their detail records, added, modified and
+// deleted.
 #include "SimConf.h"
 
 #include <cstring>
+#include <memory>
 #include "SimText.h"
 #include "ZqvMtConf.h"
 
@@ -45,6 +47,20 @@ const Json::Value& Array(const Json::Value& section, const char* pszKey)
     const Json::Value& v = section.isObject() ? section[pszKey] : Json::Value::nullSingleton();
     return v.isArray() ? v : Json::Value::nullSingleton();
 }
+
+// The words a world may give a template, shared by both detail records.
+template <class T>
+void FillDetail(T& d, const TMGTemplate& tmp, const Json::Value& w)
+{
+    memcpy(d.achName, tmp.achName, sizeof(d.achName));
+    d.achName[sizeof(d.achName) - 1] = '\0';
+    const Json::Value& v = w.isObject() ? w : Json::Value::nullSingleton();
+    d.nBitRate = v.get("bitRate", 1024).asInt();
+    d.nVisibility = 1;
+    d.nScale = v.get("scale", 192).asInt();
+    d.nDataConf = v.get("dataConf", 0).asInt();
+    SimPut(d.achPassword, sizeof(d.achPassword), v.get("password", "").asString());
+}
 }
 
 void CSimConfServer::ListFrame(TTerm& t, u32 dwType, const std::vector<TMtConfListItem>& items)
@@ -74,14 +90,20 @@ std::vector<TMGTemplate>& CSimConfServer::PersonalTemplates(const std::string& n
         m_bTemplatesLoaded = true;
         const Json::Value& pub = Array(m_settings.section, "publicTemplates");
         for (Json::ArrayIndex i = 0; i < pub.size(); ++i)
+        {
             m_public.push_back(Template(pub[i].get("id", "").asString(), pub[i].get("name", "").asString()));
+            m_templateWords[pub[i].get("id", "").asString()] = pub[i];
+        }
         const Json::Value& per = m_settings.section.isObject() ? m_settings.section["personalTemplates"]
                                                               : Json::Value::nullSingleton();
         if (per.isObject())
             for (const std::string& key : per.getMemberNames())
                 for (Json::ArrayIndex i = 0; per[key].isArray() && i < per[key].size(); ++i)
-                    m_personal[key].push_back(
-                        Template(per[key][i].get("id", "").asString(), per[key][i].get("name", "").asString()));
+                {
+                    const Json::Value& w = per[key][i];
+                    m_personal[key].push_back(Template(w.get("id", "").asString(), w.get("name", "").asString()));
+                    m_templateWords[w.get("id", "").asString()] = w;
+                }
     }
     return m_personal[number];
 }
@@ -235,12 +257,21 @@ bool CSimConfServer::OnListCommand(TTerm& t, const std::string& func, u32 dwArg,
     }
     if (func == "ZqvMt_MGRestGetVConfResourceReq")
     {
-        const Json::Value& pool = section.isObject() ? section["roomPool"] : Json::Value::nullSingleton();
+        // The room types the world gives; none leaves the list invalid.
+        const Json::Value& types = Array(section, "roomTypes");
         TVConfRsp rsp = VConfRsp(true, 0, "");
-        TVConfResource res = {};
-        res.dwTotal = pool.isObject() ? pool.get("total", 0).asUInt() : 0;
-        res.dwUsed = pool.isObject() ? pool.get("used", 0).asUInt() : 0;
-        Send(t, EV_ZQVMT_MG_VCONF_RES_RSP, &rsp, sizeof(rsp), &res, sizeof(res));
+        std::unique_ptr<TRoomTypeList> pList(new TRoomTypeList());
+        for (Json::ArrayIndex i = 0; i < types.size() && pList->dwCount < ZQVMT_MAX_ROOM_TYPES; ++i)
+        {
+            TVirtualRoomInfo& r = pList->atRoom[pList->dwCount++];
+            SimPut(r.achName, sizeof(r.achName), types[i].get("name", "").asString());
+            r.nResolution = types[i].get("resolution", 17).asInt();
+            r.nCapacityIndex = types[i].get("capacity", 0).asInt();
+            r.dwTotal = types[i].get("total", 0).asUInt();
+            r.dwUsed = types[i].get("used", 0).asUInt();
+        }
+        pList->bValid = pList->dwCount > 0 ? 1 : 0;
+        Send(t, EV_ZQVMT_MG_VCONF_RES_RSP, &rsp, sizeof(rsp), pList.get(), sizeof(*pList));
         return true;
     }
 
@@ -274,7 +305,19 @@ bool CSimConfServer::OnListCommand(TTerm& t, const std::string& func, u32 dwArg,
             if (SimText(tmp.achId, sizeof(tmp.achId)) == id)
             {
                 TRestRsp rsp = RestRsp(kRestOk);
-                Send(t, dwEvent, &rsp, sizeof(rsp), &tmp, sizeof(tmp));
+                const Json::Value& w = m_templateWords[id];
+                if (bPerById)
+                {
+                    std::unique_ptr<TPerTemplateDetail> p(new TPerTemplateDetail());
+                    FillDetail(*p, tmp, w);
+                    Send(t, dwEvent, &rsp, sizeof(rsp), p.get(), sizeof(*p));
+                }
+                else
+                {
+                    TPubTemplateDetail d = {};
+                    FillDetail(d, tmp, w);
+                    Send(t, dwEvent, &rsp, sizeof(rsp), &d, sizeof(d));
+                }
                 return true;
             }
         TRestRsp rsp = RestRsp(20404, "no such template");

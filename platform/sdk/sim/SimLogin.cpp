@@ -5,6 +5,7 @@
 
 #include <windows.h>
 #include <wincrypt.h>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 #include "SimCore.h"
@@ -357,7 +358,9 @@ void CSimLogin::OnLoginAps(const void* pRecord, u32 dwLen)
         reply.dwRights = a.dwRights;
         reply.nMeetingRight = a.bMeeting ? 1 : 0;
         reply.bSatellite = a.bSatellite ? 1 : 0;
-        SimPut(reply.achE164, sizeof(reply.achE164), a.e164);
+        // A conference number has 13 digits and fills the field whole, unterminated; readers bound it.
+        memset(reply.achE164, 0, sizeof(reply.achE164));
+        memcpy(reply.achE164, a.e164.data(), std::min(a.e164.size(), sizeof(reply.achE164)));
         backup = a.bBackup;
         m_loggedIn = account;
     }

@@ -3,6 +3,8 @@
 // conferences, instant conferences, booked meetings in the asked window,
 // virtual rooms with detail and resources, and templates added, fetched,
 // listed and deleted.
+#include <memory>
+
 #include "ConfPeerFixture.h"
 
 #include "ZqvMtConfLists.h"
@@ -43,7 +45,9 @@ TEST_F(ConfListsServer, ConferenceAndMeetingListsAndRooms)
                   Utc8(6) + "\"}, {\"e164\": \"7202\", \"name\": \"Later\", \"start\": \"" + Utc8(9) +
                   "\", \"end\": \"" + Utc8(10) + "\"}, {\"e164\": \"\", \"name\": \"NoNumber\", \"end\": \"" + Utc8(2) +
                   "\"}], \"templates\": [{\"e164\": \"7301\", \"name\": \"Tmpl\"}],"
-                  "\"instant\": [{\"e164\": \"7401\", \"name\": \"Open\"}], \"roomPool\": {\"total\": 10, \"used\": 3}",
+                  "\"instant\": [{\"e164\": \"7401\", \"name\": \"Open\"}], \"roomPool\": {\"total\": 10, \"used\": 3},"
+                  "\"roomTypes\": [{\"name\": \"Small\", \"resolution\": 16, \"capacity\": 0, \"total\": 4, "
+                  "\"used\": 1}, {\"name\": \"Big\", \"capacity\": 3, \"total\": 2, \"used\": 2}]",
               {}, "{\"e164\": \"7100\", \"name\": \"Room\"}, {\"e164\": \"7101\", \"name\": \"Other\"}");
     IMtcConf* p = GetConfPtr();
     p->CreateConf([] {
@@ -82,12 +86,12 @@ TEST_F(ConfListsServer, ConferenceAndMeetingListsAndRooms)
 
     // A room's detail and the resources.
     TConfDetailInfo tDetail = {};
-    TVConfResource tRes = {};
+    std::unique_ptr<TRoomTypeList> pTypes(new TRoomTypeList());
     TestSupport::SetListener([&](const TSeenMsg& m) {
         if (m.uId == MTC_UI_CONFDETAILINFO_IND && m.wParam)
             tDetail = *reinterpret_cast<const TConfDetailInfo*>(m.wParam);
         if (m.uId == MTC_UI_VIRTUAL_CONF_RES && m.wParam)
-            tRes = *reinterpret_cast<const TVConfResource*>(m.wParam);
+            *pTypes = *reinterpret_cast<const TRoomTypeList*>(m.wParam);
     });
     p->ReqVirtualConfDetailInfo(CUIString(L"7101"));
     p->MGRestGetVConfResourceReq();
@@ -99,15 +103,22 @@ TEST_F(ConfListsServer, ConferenceAndMeetingListsAndRooms)
     EXPECT_EQ(2, SeenOf(MTC_UI_CONFDETAILINFO_IND)[0].lParam);
     EXPECT_STREQ("Other", tDetail.achName);
     EXPECT_EQ(std::wstring(L"7101"), std::wstring(p->GetVirtualConfE164()));
-    EXPECT_EQ(10u, tRes.dwTotal);
-    EXPECT_EQ(3u, tRes.dwUsed);
+    // The room types as the call-meeting logic reads them, valid since the server gave some.
+    ASSERT_EQ(2u, pTypes->dwCount);
+    EXPECT_EQ(1, pTypes->bValid);
+    EXPECT_STREQ("Small", pTypes->atRoom[0].achName);
+    EXPECT_EQ(16, pTypes->atRoom[0].nResolution);
+    EXPECT_EQ(4u, pTypes->atRoom[0].dwTotal);
+    EXPECT_EQ(1u, pTypes->atRoom[0].dwUsed);
+    EXPECT_EQ(3, pTypes->atRoom[1].nCapacityIndex);
+    EXPECT_EQ(2u, pTypes->atRoom[1].dwUsed);
     EXPECT_EQ(0x0003000A, SeenOf(MTC_UI_CONF_ROOM_POOL_INFO_RSP)[0].lParam);
     p->QuitConf(1);
 }
 
 TEST_F(ConfListsServer, TemplatesAddedFetchedListedAndDeleted)
 {
-    StartHere(",\"publicTemplates\": [{\"id\": \"501\", \"name\": \"Town hall\"}],"
+    StartHere(",\"publicTemplates\": [{\"id\": \"501\", \"name\": \"Town hall\", \"bitRate\": 2048, \"scale\": 32}],"
               "\"personalTemplates\": {\"8001\": [{\"id\": \"11\", \"name\": \"One\"}, {\"id\": \"12\", \"name\": "
               "\"Two\"}, {\"id\": \"13\", \"name\": \"Three\"}, {\"id\": \"14\", \"name\": \"Four\"}], \"8002\": "
               "[{\"id\": \"21\", \"name\": \"Bobs\"}]}");
@@ -131,11 +142,21 @@ TEST_F(ConfListsServer, TemplatesAddedFetchedListedAndDeleted)
     EXPECT_EQ("11,12,13,14,1001", Ids(*p->GetNewPerTemplateList(), 129));
     EXPECT_EQ("501", Ids(*p->GetNewPubTemplateList(), 129));
 
-    // By id: personal with lParam 1, public with 0.
+    // By id: a personal detail record with lParam 1, a public one with 0.
     std::string name;
+    int nBitRate = 0, nScale = 0;
     TestSupport::SetListener([&](const TSeenMsg& m) {
-        if (m.uId == MTC_UI_TEMPLATE_DETAIL_RSP && m.wParam)
-            name = reinterpret_cast<const TMGTemplate*>(m.wParam)->achName;
+        if (m.uId != MTC_UI_TEMPLATE_DETAIL_RSP || !m.wParam)
+            return;
+        auto take = [&](const auto* d) {
+            name = d->achName;
+            nBitRate = d->nBitRate;
+            nScale = d->nScale;
+        };
+        if (m.lParam == 1)
+            take(reinterpret_cast<const TPerTemplateDetail*>(m.wParam));
+        else
+            take(reinterpret_cast<const TPubTemplateDetail*>(m.wParam));
     });
     p->NewGetPerTemplateByID("1001");
     ASSERT_TRUE(WaitSeen(MTC_UI_TEMPLATE_DETAIL_RSP));
@@ -145,6 +166,8 @@ TEST_F(ConfListsServer, TemplatesAddedFetchedListedAndDeleted)
     ASSERT_TRUE(WaitSeen(MTC_UI_TEMPLATE_DETAIL_RSP, 2));
     EXPECT_EQ(0, SeenOf(MTC_UI_TEMPLATE_DETAIL_RSP)[1].lParam);
     EXPECT_EQ("Town hall", name);
+    EXPECT_EQ(2048, nBitRate);
+    EXPECT_EQ(32, nScale);
 
     // Modified, then deleted: the id comes back with the answer.
     strcpy(tNew.achId, "1001");

@@ -257,7 +257,7 @@ TEST_F(CallMeetingLogicTest, MessagesReachTheCallMeetingWindow)
     EXPECT_EQ(std::to_string(WM_CLOSE), std::to_string(sink.msgs.back().uMsg));
 }
 
-// The conference receiver hands the template-list, save and delete notifications on.
+// The conference receiver hands the template-list, detail, save and delete notifications and the room types on.
 TEST_F(CallMeetingLogicTest, ConferenceReceiverHandsTemplateTrafficOn)
 {
     HWND hRecver = CConfMsgRecver::Instance()->Create(nullptr, L"CConfMsgRecver", RECVER_WND_STYLE, RECVER_WND_EXSTYLE);
@@ -273,6 +273,31 @@ TEST_F(CallMeetingLogicTest, ConferenceReceiverHandsTemplateTrafficOn)
     for (const auto& m : sink.msgs)
         got.push_back(std::to_string(m.uMsg) + "," + std::to_string(m.wParam) + "," + std::to_string(m.lParam));
     EXPECT_EQ((std::vector<std::string>{"5268,2,3", "5269,1,11", "5269,0,12", "5270,1,13", "5270,0,14"}), got);
+
+    // A template's detail becomes the current record, by the flag's kind.
+    sink.msgs.clear();
+    std::unique_ptr<TPerTemplateDetail> per(new TPerTemplateDetail());
+    strcpy(per->achName, "Per detail");
+    per->nScale = 32;
+    SendMessageW(hRecver, MTC_UI_TEMPLATE_DETAIL_RSP, reinterpret_cast<WPARAM>(per.get()), 1);
+    ASSERT_FALSE(sink.msgs.empty());
+    EXPECT_EQ(static_cast<UINT>(WM_CALLMEETING_RECORD_CHANGED), sink.msgs.back().uMsg);
+    EXPECT_STREQ("Per detail", L().CurTemplate().achName);
+    EXPECT_EQ(32, L().CurTemplate().nScale);
+    TPubTemplateDetail pub = {};
+    strcpy(pub.achName, "Pub detail");
+    SendMessageW(hRecver, MTC_UI_TEMPLATE_DETAIL_RSP, reinterpret_cast<WPARAM>(&pub), 0);
+    EXPECT_STREQ("Pub detail", L().CurTemplate().achName);
+
+    // The room types reach the logic (left invalid: the room mode, once on, stays for the process).
+    std::unique_ptr<TRoomTypeList> rooms(new TRoomTypeList());
+    rooms->dwCount = 1;
+    strcpy(rooms->atRoom[0].achName, "Eight");
+    rooms->atRoom[0].dwTotal = 2;
+    SendMessageW(hRecver, MTC_UI_VIRTUAL_CONF_RES, reinterpret_cast<WPARAM>(rooms.get()), 0);
+    ASSERT_EQ(1u, L().GetRoomTypes().size());
+    EXPECT_STREQ("Eight", L().GetRoomTypes()[0].achName);
+    L().SetRoomTypes(*std::unique_ptr<TRoomTypeList>(new TRoomTypeList()));
 
     CConfMsgRecver::DestroyInstance();
 }

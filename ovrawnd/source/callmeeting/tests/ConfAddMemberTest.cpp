@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "VerAdeContactMsg.h"
 #include "ZqvMtOrgTypes.h"
 #include "callmeeting/CallMeetingSelectedList.h"
 #include "callmeeting/ConfAddMember.h"
@@ -21,6 +22,8 @@
 #include "organization/BaseContact.h"
 #include "organization/ContactList.h"
 #include "organization/DepartmentNode.h"
+#include "receiver/ContactMsgRecver.h"
+#include "receiver/RecverInstance.h"
 
 using namespace LumoraCore;
 using namespace CallMeetingTest;
@@ -310,4 +313,36 @@ TEST_F(ConfAddMemberTest, OkWithoutMembersTipsAndTheConferenceEndClosesIt)
     cgkit::Pump(30);
     EXPECT_TRUE(IsWindow(m_hDlg));
     EXPECT_FALSE(IsWindowVisible(m_hDlg));
+}
+
+// A typed e-mail goes to the platform; the contacts receiver's copy of the answer
+// reaches the dialog as 5132 and the matching account becomes a member.
+TEST_F(ConfAddMemberTest, TypedMailIsAddedFromTheContactsReceiversAnswer)
+{
+    CConfAddMember* pDlg = Open(false);
+    m_entry.Add(Member("someone@im.test", 1, "Someone", "8200"), {"someone@im.test"});
+    C(pDlg, L"EditAddMember")->SetText(L"Someone@Mail.Test");
+    pDlg->Entry().OnBtnAddMember();
+    ASSERT_EQ(std::vector<std::string>{"someone@mail.test"}, m_entry.queries);
+    ASSERT_TRUE(pDlg->Entry().IsQueryPending());
+
+    HWND hRecver = CContactMsgRecver::Instance()->Create(nullptr, L"CContactMsgRecver", RECVER_WND_STYLE,
+                                                         RECVER_WND_EXSTYLE);
+    ASSERT_NE(nullptr, hRecver);
+    std::vector<uint8_t> answer(4 + 2 * sizeof(tagTMTWbParse_Zorvik_User_Api), 0);
+    const uint32_t dwCount = 2;
+    memcpy(answer.data(), &dwCount, 4);
+    auto* pUsers = reinterpret_cast<tagTMTWbParse_Zorvik_User_Api*>(answer.data() + 4);
+    pUsers[0] = User("other@im.test", "Other", "8201");
+    strcpy(pUsers[0].achentMail, "other@mail.test");
+    pUsers[1] = User("someone@im.test", "Someone", "8200");
+    strcpy(pUsers[1].achentMail, "someone@mail.test");
+    HWND hAsking = m_hDlg;
+    SendMessageW(hRecver, MTC_UI_ACCOUNT_INFO_QUERY_ACK, reinterpret_cast<WPARAM>(answer.data()),
+                 reinterpret_cast<LPARAM>(&hAsking));
+    CContactMsgRecver::DestroyInstance();
+
+    EXPECT_FALSE(pDlg->Entry().IsQueryPending());
+    ASSERT_EQ(1u, pDlg->Entry().GetSelected().size());
+    EXPECT_STREQ(L"someone@im.test", pDlg->Entry().GetSelected()[0].strKey.GetData());
 }

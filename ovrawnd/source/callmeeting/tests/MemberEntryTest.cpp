@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ZqvMtOrgTypes.h"
 #include "callmeeting/MemberEntry.h"
 #include "callmeeting/tests/CallMeetingTestHost.h"
 #include "popup/LangText.h"
@@ -115,16 +116,17 @@ TEST_F(MemberEntryTest, AccountQueryAnswerRefusalAndTimeout)
     EXPECT_FALSE(view.addEnabled);
     EXPECT_TRUE(view.timer);
 
-    // Answers: a word, a count, the accounts; the one matching the query in any case is added.
-    std::vector<uint8_t> answer(8 + 2 * sizeof(TAccountInfo), 0);
+    // The contacts receiver's copy: a count, the organisation records; the one matching the
+    // query in any case is added.
+    std::vector<uint8_t> answer(4 + 2 * sizeof(tagTMTWbParse_Zorvik_User_Api), 0);
     uint32_t count = 9;  // more than the body holds
-    memcpy(answer.data() + 4, &count, 4);
-    TAccountInfo* a = reinterpret_cast<TAccountInfo*>(answer.data() + 8);
+    memcpy(answer.data(), &count, 4);
+    tagTMTWbParse_Zorvik_User_Api* a = reinterpret_cast<tagTMTWbParse_Zorvik_User_Api*>(answer.data() + 4);
     strcpy(a[0].achentMail, "other@mail.test");
     strcpy(a[1].achentMail, "NOBODY@mail.test");
     strcpy(a[1].achJid, "nobody@im.test");
     strcpy(a[1].achE164, "8100");
-    strcpy(a[1].achName, "Nobody");
+    memset(a[1].achName, 'N', sizeof(a[1].achName));  // unterminated: read within its field
     eh.Add(Member("nobody@im.test", 1, "Nobody", "8100"), {"nobody@im.test"});
     entry.OnAccountQueryAck(answer.data(), answer.size());
     EXPECT_EQ(std::vector<std::string>{"nobody@im.test"}, Keys());

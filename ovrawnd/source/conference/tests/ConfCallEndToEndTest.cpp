@@ -121,20 +121,7 @@ HWND WaitNewPop(DWORD dwPid, const std::vector<HWND>& vtBefore)
 }  // namespace
 
 namespace {
-// The program's console port, asked while it is the prefix's only program in the console's range.
-WORD WaitConsolePort(DWORD dwPid)
-{
-    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kWaitMs; Sleep(200))
-        for (WORD wPort : ConsoleClient::PortsOf(dwPid))
-        {
-            // The program's console knows the program's own commands.
-            ConsoleClient::CSession console(wPort);
-            console.Type("lc confmember");
-            if (console.ReadUntil("commands)", 5000) && console.Output().find("  confmemberlist") != std::string::npos)
-                return wPort;
-        }
-    return 0;
-}
+WORD WaitConsolePort(DWORD dwPid) { return ConsoleClient::WaitConsolePort(dwPid, kWaitMs); }
 
 // The conference log's lines written since the offset, once the program wrote out what it holds.
 std::string ConfLogSince(WORD wConsole, size_t nFrom)

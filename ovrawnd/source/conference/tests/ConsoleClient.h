@@ -133,4 +133,7 @@ inline WORD WaitProgramConsole(DWORD dwPid, const std::string& strPrefix, const 
     return 0;
 }
 
+// The console port of a program that knows the conference member commands.
+inline WORD WaitConsolePort(DWORD dwPid, DWORD dwMs) { return WaitProgramConsole(dwPid, "confmember", "confmemberlist", dwMs); }
+
 }  // namespace ConsoleClient

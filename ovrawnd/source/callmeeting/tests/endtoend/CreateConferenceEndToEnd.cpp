@@ -1,0 +1,218 @@
+// A conference created in Velmora.exe, driven from outside the program as a
+// user drives it: mainpanel-run has made a fresh prefix and started the
+// client on the demo world with this driver's IM router and conference
+// server. demo1 logs in, opens the create-conference dialog from the more
+// tab, adds the marketing department (demo2 and demo3) from the organisation
+// tab of the add-member dialog and starts a video call; both conf_peer.exe
+// processes ring, answer and see three members, and the client's console
+// lists three.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "conference/tests/ConsoleClient.h"
+#include "login/tests/ConfRunKit.h"
+#include "ZqvSimChat.h"
+
+namespace LD = LoginDriver;
+namespace PD = PanelDriver;
+namespace CK = ConfRunKit;
+
+namespace {
+
+const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
+const DWORD kStepMs = 60000;
+// The conference right comes with a 13-digit own number: this world gives
+// demo1 one in place of the shipped world's short one.
+const char kDemo1Number[] = "0512000008001";
+
+// The more page's grid: rows of 78 under the tabs from 14 below them, columns
+// of 68, 18 apart, from 12 in. "Create conference" is row 1, column 2.
+const POINT kCreateConf = {12 + 68 + 18 + 34, PD::kTabTop + 40 + 14 + 39};
+// The create-conference dialog (500 x 535): its blue add button is the only
+// one right of 380 above the call buttons; Video call at the bottom.
+const int kAddMemberColumn = 500 - 40 - 40;
+const POINT kVideoCall = {500 - 40 - 110 - 12 - 55, 535 - 20 - 16};
+// The add-member dialog (690 x 490): the organisation tab, the tree's rows of
+// 30 from 151 (the company, then its two departments), the middle column's
+// add button, OK at the bottom right.
+const POINT kArchTab = {161 + 65, 62 + 16};
+const int kFirstRowY = 151 + 15;
+const POINT kAddSelected = {292 + 62, 62 + 150 + 15};
+const POINT kOk = {690 - 16 - 99 - 10 - 50, 490 - 12 - 16};
+
+// The top of the blue button in the column between two heights, or -1.
+int BlueButtonY(HWND hWnd, int x, int yFrom, int yTo)
+{
+    const PD::CGrab grab(hWnd);
+    for (int y = yFrom; y < yTo; ++y)
+        if (PD::IsBlue(grab.At(x, y)) && PD::IsBlue(grab.At(x, y + 10)))
+            return y;
+    return -1;
+}
+
+// The organisation tree has rows once something is drawn in its third row.
+bool TreeHasRows(HWND hDlg)
+{
+    const PD::CGrab grab(hDlg);
+    for (int x = 40; x < 200; ++x)
+        if ((grab.At(x, kFirstRowY + 60) & 0xFF) < 0x80)
+            return true;
+    return false;
+}
+
+// The console's member list once it counts the number asked for, or what it printed last.
+std::string MembersAfter(WORD wConsole, const char* pszCount)
+{
+    ConsoleClient::CSession console(wConsole);
+    std::string strLast;
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kStepMs; Sleep(500))
+    {
+        const size_t nFrom = console.Output().size();
+        console.Type("confmemberlist");
+        console.ReadUntil("[confmemberlist] nSize", 10000, nFrom);
+        console.ReadUntil("Velmora->", 3000, console.Output().find("[confmemberlist] nSize", nFrom));
+        strLast = console.Output().substr(nFrom);
+        if (strLast.find(pszCount) != std::string::npos)
+            break;
+    }
+    return strLast;
+}
+
+}  // namespace
+
+// Switched off: the more page refuses with "video conference unavailable"
+// (the gatekeeper link reads as down) although the server holds demo1's registration.
+TEST(CreateConferenceEndToEnd, DISABLED_TheMorePageCreatesAConferenceTheServerHolds)
+{
+    // The router, the demo world naming it and the conference server on the
+    // world's port, all before mainpanel-run sees the world and starts the client.
+    ASSERT_FALSE(PD::Env(L"MAINPANEL_WORK").empty()) << "run by mainpanel-run";
+    const uint16_t wRouter = ZqvSimChat_StartRouter();
+    ASSERT_NE(0, wRouter);
+    std::string strWorldText = PD::DemoWorldWithRouter(wRouter);
+    ASSERT_FALSE(strWorldText.empty());
+    for (const char* pszKey : {"\"e164\": \"8001\"", "\"8001\":"})
+    {
+        const std::string strFrom = pszKey, strTo = std::string(pszKey).replace(strFrom.find("8001"), 4, kDemo1Number);
+        for (size_t at = strWorldText.find(strFrom); at != std::string::npos; at = strWorldText.find(strFrom, at + 1))
+            strWorldText.replace(at, strFrom.size(), strTo);
+    }
+    const std::wstring strWorld = PD::Work() + L"world.json", strDraft = PD::Work() + L"world.draft";
+    ASSERT_TRUE(PD::WriteAll(strDraft, strWorldText));
+    ASSERT_EQ(1, ZqvSim_LoadWorld(strDraft.c_str()));
+    ASSERT_EQ(CK::kDemoConfPort, CK::StartDemoConfServer()) << "the demo world's conference port is taken";
+    struct TServers
+    {
+        ~TServers()
+        {
+            ZqvSimConf_StopServer();
+            ZqvSimChat_StopRouter();
+        }
+    } servers;
+    ASSERT_TRUE(MoveFileW(strDraft.c_str(), strWorld.c_str()));
+
+    // demo2 and demo3 wait for the invitation, answer it and wait for all three.
+    const std::string strPeerScript = "ready\nwait 12031\nanswer\nmembers 3\nawait finish\n";
+    const std::wstring strScript2 = PD::Work() + L"demo2.txt", strReport2 = strScript2 + L".report";
+    const std::wstring strScript3 = PD::Work() + L"demo3.txt", strReport3 = strScript3 + L".report";
+    ASSERT_TRUE(PD::WriteAll(strScript2, strPeerScript));
+    ASSERT_TRUE(PD::WriteAll(strScript3, strPeerScript));
+    struct TPeer
+    {
+        HANDLE h;
+        std::wstring strGo;
+        ~TPeer()
+        {
+            if (!h)
+                return;
+            PD::WriteAll(strGo, "finish\n");
+            if (WaitForSingleObject(h, 20000) != WAIT_OBJECT_0)
+                TerminateProcess(h, 99);
+            CloseHandle(h);
+        }
+    };
+    TPeer peer2{CK::StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript2, strReport2), strScript2 + L".go"};
+    TPeer peer3{CK::StartConfPeer(strWorld, L"demo3", L"Demo-789", strScript3, strReport3), strScript3 + L".go"};
+    ASSERT_NE(nullptr, peer2.h);
+    ASSERT_NE(nullptr, peer3.h);
+    ASSERT_TRUE(CK::WaitLine(strReport2, "ready", kStepMs)) << CK::ReadAll(strReport2);
+    ASSERT_TRUE(CK::WaitLine(strReport3, "ready", kStepMs)) << CK::ReadAll(strReport3);
+
+    DWORD dwPid = 0;
+    ASSERT_TRUE(PD::WaitFor([&] { return (dwPid = LD::ProgramPid()) != 0; }, kStartMs)) << "the program showed no window";
+    std::string strWhy;
+    HWND hMain = PD::TypeDemo1Login(dwPid, kStepMs, &strWhy);
+    ASSERT_NE(nullptr, hMain) << strWhy;
+    ASSERT_TRUE(CK::WaitServer(std::string("\"number\":\"") + kDemo1Number + "\""))
+        << "Velmora.exe never registered with the conference server; " << LD::ShownWindows(dwPid) << "\n"
+        << [] {
+               char sz[16384] = {};
+               ZqvSimConf_Describe(sz, sizeof(sz));
+               return std::string(sz);
+           }();
+    ASSERT_TRUE(CK::WaitMainView(hMain)) << "the panel never showed" << LD::ShownWindows(dwPid);
+    const WORD wConsole = ConsoleClient::WaitConsolePort(dwPid, kStepMs);
+    ASSERT_NE(0, wConsole) << "the program's console listens nowhere";
+
+    // The more tab, then "Create conference".
+    const int nLeft = PD::PanelLeft(hMain);
+    HWND hDlg = nullptr;
+    for (int nTry = 0; nTry < 3 && !hDlg; ++nTry)
+    {
+        LD::ClickAt(hMain, nLeft + 3 * PD::kTabWidth + PD::kTabWidth / 2, PD::kTabTop + 20);
+        PD::WaitFor([&] { return PD::CurrentTab(PD::CGrab(hMain), nLeft) == 3; }, 10000);
+        Sleep(600);  // the slide
+        LD::ClickAt(hMain, nLeft + kCreateConf.x, kCreateConf.y);
+        hDlg = LD::WaitWindow(dwPid, 0, L"CCallMeetingDlg", 10000);
+    }
+    if (!hDlg)
+        if (HWND hBox = LD::WaitWindow(dwPid, 0, L"CMessageBoxDlg", 1000))
+            PD::CGrab(hBox).Save(L"createconf-refused");
+    ASSERT_NE(nullptr, hDlg) << "the more page opened no dialog" << LD::ShownWindows(dwPid);
+    Sleep(500);
+    PD::CGrab(hDlg).Save(L"createconf-dialog");
+
+    // Its add button opens the add-member dialog.
+    HWND hAdd = nullptr;
+    for (int nTry = 0; nTry < 3 && !hAdd; ++nTry)
+    {
+        const int y = BlueButtonY(hDlg, kAddMemberColumn, 60, 470);
+        ASSERT_LT(0, y) << "no add button in the dialog";
+        LD::ClickAt(hDlg, kAddMemberColumn, y + 15);
+        hAdd = LD::WaitWindow(dwPid, 0, L"CConfAddMember", 10000);
+    }
+    ASSERT_NE(nullptr, hAdd) << "the add button opened nothing" << LD::ShownWindows(dwPid);
+    Sleep(500);
+
+    // The organisation tab: the company with its two departments; the second
+    // (marketing) holds demo2 and demo3. Its row picked and added brings both.
+    LD::ClickAt(hAdd, kArchTab.x, kArchTab.y);
+    ASSERT_TRUE(PD::WaitFor([&] { return TreeHasRows(hAdd); }, kStepMs)) << "the organisation tab stayed empty";
+    PD::CGrab(hAdd).Save(L"createconf-organisation");
+    LD::ClickAt(hAdd, 100, kFirstRowY + 60);
+    LD::ClickAt(hAdd, kAddSelected.x, kAddSelected.y);
+    PD::CGrab(hAdd).Save(L"createconf-picked");
+    LD::ClickAt(hAdd, kOk.x, kOk.y);
+    ASSERT_TRUE(PD::WaitFor([&] { return !IsWindow(hAdd) || !IsWindowVisible(hAdd); }, 10000))
+        << "OK left the add-member dialog open";
+    Sleep(300);
+    PD::CGrab(hDlg).Save(L"createconf-members");
+
+    // Video call: the server creates the conference and rings both peers, who answer.
+    LD::ClickAt(hDlg, kVideoCall.x, kVideoCall.y);
+    EXPECT_TRUE(CK::WaitLine(strReport2, "members 3", kStepMs)) << CK::ReadAll(strReport2);
+    EXPECT_TRUE(CK::WaitLine(strReport3, "members 3", kStepMs)) << CK::ReadAll(strReport3);
+    EXPECT_TRUE(CK::WaitTermState(kDemo1Number, "conf")) << CK::TermState(kDemo1Number);
+    EXPECT_TRUE(CK::WaitTermState("8002", "conf")) << CK::TermState("8002");
+    EXPECT_TRUE(CK::WaitTermState("8005", "conf")) << CK::TermState("8005");
+
+    // The client's console lists the three of them.
+    const std::string strMembers = MembersAfter(wConsole, "nSize = 3.");
+    EXPECT_NE(std::string::npos, strMembers.find("nSize = 3.")) << strMembers;
+    for (const std::string& strNumber : {std::string(kDemo1Number), std::string("8002"), std::string("8005")})
+        EXPECT_NE(std::string::npos, strMembers.find("achE164 = " + strNumber)) << strMembers;
+    PD::CGrab(hMain).Save(L"createconf-after");
+}
