@@ -92,7 +92,12 @@ TEST(CreateConferenceEndToEnd, DISABLED_TheMorePageCreatesAConferenceTheServerHo
     ASSERT_FALSE(PD::Env(L"MAINPANEL_WORK").empty()) << "run by mainpanel-run";
     const uint16_t wRouter = ZqvSimChat_StartRouter();
     ASSERT_NE(0, wRouter);
-    std::string strWorldText = PD::DemoWorldWithRouter(wRouter);
+    // A conference server of the test's own: another program on this machine
+    // logged in as demo1 would take the demo port's registration.
+    ASSERT_EQ(1, ZqvSim_LoadWorld((std::wstring(VELMORA_BIN_DIR) + L"\\platform.json").c_str()));
+    const uint16_t wConf = ZqvSimConf_StartServer(0);
+    ASSERT_NE(0, wConf);
+    std::string strWorldText = CK::DemoWorldFor(wConf, wRouter);
     ASSERT_FALSE(strWorldText.empty());
     for (const char* pszKey : {"\"e164\": \"8001\"", "\"8001\":"})
     {
@@ -103,7 +108,6 @@ TEST(CreateConferenceEndToEnd, DISABLED_TheMorePageCreatesAConferenceTheServerHo
     const std::wstring strWorld = PD::Work() + L"world.json", strDraft = PD::Work() + L"world.draft";
     ASSERT_TRUE(PD::WriteAll(strDraft, strWorldText));
     ASSERT_EQ(1, ZqvSim_LoadWorld(strDraft.c_str()));
-    ASSERT_EQ(CK::kDemoConfPort, CK::StartDemoConfServer()) << "the demo world's conference port is taken";
     struct TServers
     {
         ~TServers()
