@@ -6,9 +6,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "HtrFile.h"
 #include "IMtcContact.h"
+#include "Tarsk.h"
 #include "log/AppLog.h"
 #include "log/StandInLog.h"
 #include "mainframe/MainFrameMsg.h"
@@ -63,6 +65,35 @@ void EndTextsInFields(TCallHistoryRecord& r)
     EndInField(r.szRoomID);
     EndInField(r.szLastTime);
     EndInField(r.szEventText);
+}
+
+// A record's text for the console: UTF-8, cut to 255 bytes on a character boundary.
+std::string ConsoleText(const wchar_t* psz)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, psz, -1, nullptr, 0, nullptr, nullptr);
+    if (n <= 1)
+        return std::string();
+    std::string s(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, psz, -1, &s[0], n, nullptr, nullptr);
+    s.resize(static_cast<size_t>(n - 1));
+    if (s.size() > 255)
+    {
+        size_t cut = 255;
+        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
+            --cut;
+        s.resize(cut);
+    }
+    return s;
+}
+
+std::string LocalTimeText(uint32_t dwSeconds)
+{
+    __time64_t t = dwSeconds;
+    struct tm tmLocal = {};
+    char sz[32] = {};
+    if (_localtime64_s(&tmLocal, &t) == 0)
+        strftime(sz, sizeof sz, "%Y-%m-%d %H:%M:%S", &tmLocal);
+    return sz;
 }
 
 }  // namespace
@@ -164,6 +195,24 @@ void CContactHistroyLogic::SaveCallHistory()
     HtrFile file(kCallHistoryVersion, kCallHistoryOwner, sizeof(TCallHistoryRecord));
     if (!file.Write(path.c_str(), owner.c_str(), vecOut.data(), vecOut.size(), emHtrDeleteWhenEmpty))
         HistoryLogF(L"[CContactHistroyLogic::SaveCallHistory]呼叫记录文件写入失败，保留原文件：%ls", path.c_str());
+}
+
+void CContactHistroyLogic::ShowAllCallRecord() const
+{
+    TarskPrintf(1, 0, "[CContactHistroyLogic::ShowAllCallRecord] size : %d\n\n", static_cast<int>(m_vecAdded.size()));
+    int nIndex = 0;
+    for (const TCallHistoryRecord& r : m_vecAdded)
+    {
+        TarskPrintf(1, 0, " nIndex : %d\n", nIndex++);
+        TarskPrintf(1, 0, "        Name : %s\n", ConsoleText(r.szName).c_str());
+        TarskPrintf(1, 0, "        E164 : %s\n", ConsoleText(r.szE164).c_str());
+        TarskPrintf(1, 0, "        XmppID : %s\n", ConsoleText(r.szXmppID).c_str());
+        TarskPrintf(1, 0, "        RoomID : %s\n", ConsoleText(r.szRoomID).c_str());
+        TarskPrintf(1, 0, "        CallType : %d\n", static_cast<int>(r.nCallType));
+        TarskPrintf(1, 0, "        CallMode : %d\n", static_cast<int>(r.nCallMode));
+        TarskPrintf(1, 0, "        CallTime : %s\n", LocalTimeText(static_cast<uint32_t>(r.nCallTime)).c_str());
+        TarskPrintf(1, 0, "        LastTime : %s\n\n", ConsoleText(r.szLastTime).c_str());
+    }
 }
 
 void CContactHistroyLogic::NotifyListener()

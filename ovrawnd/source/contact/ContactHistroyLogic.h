@@ -40,6 +40,8 @@ public:
     // newest of the other kinds; only over the file this account loaded.
     void SaveCallHistory();
     const std::vector<TCallHistoryRecord>& GetRecords() const { return m_vecAdded; }
+    // Every record on the console, oldest first (the console's "callhistory").
+    void ShowAllCallRecord() const;
     void RefreshDetails();
     void UpdateContactRecords(const tagTImMemberInfo_Api& tContact);
     void UpdateRecordState(const TContactState& tState);

@@ -3,13 +3,18 @@
 // whole, the caps of a save, and loads of another account.
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "ConsoleClient.h"
+#include "Tarsk.h"
 #include "TestFolder.h"
+#include "app/ConsoleCommands.h"
 #include "VerAdeLog.h"
 #include "contact/ContactHistroyLogic.h"
 #include "log/AppLog.h"
@@ -59,6 +64,21 @@ std::string Bytes(const std::vector<TCallHistoryRecord>& v)
     return s;
 }
 std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+// Seconds since 1970 as this machine's local time, through the system's own conversion.
+std::string LocalText(uint32_t dwSeconds)
+{
+    ULARGE_INTEGER u;
+    u.QuadPart = (static_cast<ULONGLONG>(dwSeconds) + 11644473600ULL) * 10000000ULL;
+    FILETIME ft = {u.LowPart, u.HighPart}, local;
+    SYSTEMTIME st;
+    FileTimeToLocalFileTime(&ft, &local);
+    FileTimeToSystemTime(&local, &st);
+    char sz[32];
+    snprintf(sz, sizeof sz, "%04u-%02u-%02u %02u:%02u:%02u", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
+             st.wSecond);
+    return sz;
+}
 
 class CallHistoryFile : public ::testing::Test
 {
@@ -305,6 +325,44 @@ TEST_F(CallHistoryFile, TextsAreReadWithinTheirFields)
     ASSERT_EQ(1u, Store().GetRecords().size());
     EXPECT_EQ(79u, wcslen(Store().GetRecords()[0].szName));
     EXPECT_EQ(127u, wcslen(Store().GetRecords()[0].szEventText));
+}
+
+TEST_F(CallHistoryFile, TheConsolePrintsEveryRecordOldestFirst)
+{
+    TCallHistoryRecord call = Record(L"Bob", L"bob@im.velmora.com", 5, 1700000000u);
+    lstrcpyW(call.szE164, L"8002");
+    lstrcpyW(call.szLastTime, L"00:03:10");
+    TCallHistoryRecord chat = Record(L"\x738b\x4e94", L"wang@im.velmora.com", 9, 1600000000u);
+    VelmoraTest::WriteFileBytes(File(), Header() + Bytes(call) + Bytes(chat));
+    Store().LoadCallHistory();
+
+    WSADATA wsa;
+    WSAStartup(MAKEWORD(2, 2), &wsa);
+    const bool bOwnConsole = !IsTarskInitd();
+    if (bOwnConsole)
+        ASSERT_TRUE(TarskInit(0, 0, 0, 64, 2048));
+    {
+        ConsoleClient console(TarskGetConsolePort());
+        ASSERT_TRUE(console.ok());
+        std::string got;
+        ASSERT_TRUE(console.ReadUntil("->", &got));
+        callhistory();
+        ASSERT_TRUE(console.ReadUntil("LastTime : 00:03:10", &got)) << got;
+        got.erase(std::remove(got.begin(), got.end(), '\r'), got.end());
+        const size_t at = got.find("[CContactHistroyLogic::ShowAllCallRecord] size : 2\n\n");
+        ASSERT_NE(std::string::npos, at) << got;
+        const std::string expected =
+            " nIndex : 0\n        Name : \xE7\x8E\x8B\xE4\xBA\x94\n        E164 : \n"
+            "        XmppID : wang@im.velmora.com\n        RoomID : \n        CallType : 1\n        CallMode : 9\n"
+            "        CallTime : " + LocalText(1600000000) + "\n        LastTime : --:--:--\n\n"
+            " nIndex : 1\n        Name : Bob\n        E164 : 8002\n        XmppID : bob@im.velmora.com\n"
+            "        RoomID : \n        CallType : 1\n        CallMode : 5\n        CallTime : " +
+            LocalText(1700000000) + "\n        LastTime : 00:03:10";
+        EXPECT_NE(std::string::npos, got.find(expected, at)) << got;
+    }
+    if (bOwnConsole)
+        TarskQuit();
+    WSACleanup();
 }
 
 }  // namespace
