@@ -149,7 +149,17 @@ void CUnInstallProc::DeleteInstallation()
         return;
     }
     const std::wstring folder = WithoutSlash(m_strInstallDir);
-    RemoveListedFiles(folder, manifest, [](const std::wstring& rel) { return IsKept(rel); }, true);
+    if (RemoveListedFiles(folder, manifest, [](const std::wstring& rel) { return IsKept(rel); }, true))
+    {
+        // A file still in use (the translator this program loaded from the
+        // folder among them) goes at the next boot.
+        for (const TManifestEntry& e : manifest.vecEntries)
+        {
+            const std::wstring path = WithSlash(folder) + ManifestPathToWindows(e.strPath);
+            if (IsSafeRelativeName(e.strPath) && !IsKept(ManifestPathToWindows(e.strPath)) && Exists(path))
+                MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+        }
+    }
     DeleteFileW((folder + L"\\velmora.manifest").c_str());
     // Folders the product made stay only while they hold something.
     RemoveEmptyFolders(folder, true);

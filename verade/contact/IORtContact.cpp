@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "HtrFile.h"
 #include "contact/ContactText.h"
 
 namespace
@@ -33,18 +34,6 @@ std::string NowText()
     wsprintfA(sz, "%04u-%02u-%02u %02u:%02u:%02u", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
               st.wSecond);
     return sz;
-}
-
-bool ReadAll(HANDLE hFile, void* pBuf, DWORD dwLen)
-{
-    DWORD dwRead = 0;
-    return ReadFile(hFile, pBuf, dwLen, &dwRead, nullptr) && dwRead == dwLen;
-}
-
-bool WriteAll(HANDLE hFile, const void* pBuf, DWORD dwLen)
-{
-    DWORD dwWritten = 0;
-    return dwLen == 0 || (WriteFile(hFile, pBuf, dwLen, &dwWritten, nullptr) && dwWritten == dwLen);
 }
 
 bool SameJid(const char* pField, size_t nSize, const char* pszJid)
@@ -120,31 +109,16 @@ int IORtContact::LoadRecentContact()
     }
     else
     {
-        HANDLE hFile = CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (hFile != INVALID_HANDLE_VALUE)
-        {
-            TRecentContactFileHeader head;
-            memset(&head, 0, sizeof(head));
-            bool bValid = ReadAll(hFile, head.achVersion, sizeof(head.achVersion)) &&
-                          FieldText(head.achVersion) == RECENT_CONTACT_VERSION &&
-                          ReadAll(hFile, head.achOwner, sizeof(head.achOwner)) && FieldText(head.achOwner) == strOwner;
-            if (bValid)
-            {
-                TRecentContactRecord rec;
-                while (ReadAll(hFile, &rec, sizeof(rec)))
-                {
-                    if (FieldText(rec.achGroupSn) == CONTACT_GROUP_RECENT_SN)
-                        vecRecords.push_back(rec);
-                }
-            }
-            CloseHandle(hFile);
-            if (!bValid)
-            {
-                ContactLogF(L"[error][IORtContact::LoadRecentContact]最近联系人文件无效，删除.");
-                DeleteFileW(strPath);
-            }
-        }
+        HtrFile file(RECENT_CONTACT_VERSION, sizeof(TRecentContactFileHeader::achOwner), sizeof(TRecentContactRecord));
+        const EHtrRead eRead = file.Read(strPath, strOwner.c_str());
+        if (eRead == emHtrRefused)
+            ContactLogF(L"[error][IORtContact::LoadRecentContact]最近联系人文件无效(%ls)，另存为：%ls.", file.GetReason(),
+                        file.GetKeptAs());
+        std::vector<TRecentContactRecord> vecRead;
+        file.CopyRecords(vecRead);
+        for (const TRecentContactRecord& rec : vecRead)
+            if (FieldText(rec.achGroupSn) == CONTACT_GROUP_RECENT_SN)
+                vecRecords.push_back(rec);
     }
 
     CLockScope scope(m_lock);
@@ -185,33 +159,14 @@ bool IORtContact::SaveLocked()
     CUIString strPath = FilePath();
     if (strPath.IsEmpty())
         return false;
-    CUIString strTemp = strPath + L".new";
-    HANDLE hFile = CreateFileW(strTemp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE)
-    {
-        ContactLogF(L"[error][IORtContact::SaveRecentContact]无法创建最近联系人文件.");
-        return false;
-    }
-    bool bOk = true;
-    if (!m_vecFileRecords.empty())
-    {
-        TRecentContactFileHeader head;
-        memset(&head, 0, sizeof(head));
-        PutField(head.achVersion, RECENT_CONTACT_VERSION);
-        PutField(head.achOwner, m_strOwner);
-        size_t nFirst = m_vecFileRecords.size() > RECENT_CONTACT_SAVED ? m_vecFileRecords.size() - RECENT_CONTACT_SAVED
-                                                                      : 0;
-        bOk = WriteAll(hFile, &head, sizeof(head)) &&
-              WriteAll(hFile, &m_vecFileRecords[nFirst],
-                       static_cast<DWORD>((m_vecFileRecords.size() - nFirst) * sizeof(TRecentContactRecord)));
-    }
-    bOk = FlushFileBuffers(hFile) && bOk;
-    CloseHandle(hFile);
+    const size_t nFirst =
+        m_vecFileRecords.size() > RECENT_CONTACT_SAVED ? m_vecFileRecords.size() - RECENT_CONTACT_SAVED : 0;
+    HtrFile file(RECENT_CONTACT_VERSION, sizeof(TRecentContactFileHeader::achOwner), sizeof(TRecentContactRecord));
     // The old list is replaced only by a complete new one.
-    if (!bOk || !MoveFileExW(strTemp, strPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!file.Write(strPath, m_strOwner.c_str(), m_vecFileRecords.data() + nFirst, m_vecFileRecords.size() - nFirst,
+                    emHtrZeroLengthWhenEmpty))
     {
         ContactLogF(L"[error][IORtContact::SaveRecentContact]写最近联系人文件失败，保留原文件.");
-        DeleteFileW(strTemp);
         return false;
     }
     return true;

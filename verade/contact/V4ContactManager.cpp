@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "HtrFile.h"
 #include "IMtcConfig.h"
 #include "config/ConfigFiles.h"
 #include "config/ConfigLinks.h"
-#include "contact/ContactFile.h"
 #include "contact/ContactText.h"
 
 namespace
@@ -22,12 +22,6 @@ static_assert(sizeof(TV4ContactFileHeader) == 96, "older-platform contact file h
 bool V4FieldIs(const char* pField, size_t nSize, const CUIString& strText)
 {
     return Utf8ToUi(FieldText(pField, nSize)) == strText;
-}
-
-bool V4ReadAll(HANDLE h, void* p, DWORD n)
-{
-    DWORD dwDone = 0;
-    return ReadFile(h, p, n, &dwDone, nullptr) && dwDone == n;
 }
 }
 
@@ -137,20 +131,12 @@ int CV4ContactManager::FindContact(TV4ContactInfo& tOut, const CUIString& strKey
 void CV4ContactManager::SaveContact()
 {
     std::wstring path = FilePath();
-    CReplacingFile file(path);
-    if (!file.IsOpen())
+    if (path.empty())
         return;
     // An empty list is an empty file.
-    if (!m_vecContacts.empty())
-    {
-        TV4ContactFileHeader head;
-        memset(&head, 0, sizeof(head));
-        PutField(head.achVersion, V4_CONTACT_VERSION);
-        PutField(head.achOwner, m_bLoaded ? m_strLoadedOwner : CurrentOwner());
-        file.Write(&head, sizeof(head));
-        file.Write(m_vecContacts.data(), m_vecContacts.size() * sizeof(TV4ContactInfo));
-    }
-    if (!file.Commit())
+    HtrFile file(V4_CONTACT_VERSION, sizeof(TV4ContactFileHeader::achOwner), sizeof(TV4ContactInfo));
+    const std::string owner = m_bLoaded ? m_strLoadedOwner : CurrentOwner();
+    if (!file.Write(path.c_str(), owner.c_str(), m_vecContacts.data(), m_vecContacts.size(), emHtrZeroLengthWhenEmpty))
         ContactLogF(L"[error][CV4ContactManager::SaveContact]写V4联系人文件失败，保留原文件.");
 }
 
@@ -166,26 +152,17 @@ void CV4ContactManager::LoadContact()
     std::wstring path = FilePath();
     if (path.empty())
         return;
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    HtrFile file(V4_CONTACT_VERSION, sizeof(TV4ContactFileHeader::achOwner), sizeof(TV4ContactInfo));
+    const EHtrRead eRead = file.Read(path.c_str(), owner.c_str());
+    if (eRead == emHtrRefused)
+        ContactLogF(L"[error][CV4ContactManager::LoadContact]V4联系人文件不符(%ls)，另存为：%ls.", file.GetReason(),
+                    file.GetKeptAs());
+    if (eRead != emHtrRead)
         return;
-    TV4ContactFileHeader head;
-    bool bOk = V4ReadAll(h, head.achVersion, sizeof(head.achVersion)) &&
-               FieldText(head.achVersion) == V4_CONTACT_VERSION &&
-               V4ReadAll(h, head.achOwner, sizeof(head.achOwner)) && FieldText(head.achOwner) == owner;
-    if (!bOk)
-    {
-        CloseHandle(h);
-        ContactLogF(L"[error][CV4ContactManager::LoadContact]V4联系人文件版本或所有者不符，删除文件.");
-        DeleteFileW(path.c_str());
-        return;
-    }
-    TV4ContactInfo t;
-    while (V4ReadAll(h, &t, sizeof(t)))
-        m_vecContacts.push_back(t);
-    CloseHandle(h);
+    file.CopyRecords(m_vecContacts);
     // A cut last record is dropped from the file as well.
-    SaveContact();
+    if (file.GetDroppedBytes())
+        SaveContact();
 }
 
 int CV4ContactManager::IsDirPathExsit(const CUIString& strPath)

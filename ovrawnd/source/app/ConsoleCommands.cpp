@@ -14,6 +14,7 @@
 #include "TarskCommand.h"
 #include "VerAde.h"
 #include "conference/ConfCtrlLogic.h"
+#include "contact/ContactHistroyLogic.h"
 #include "log/AppLog.h"
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainLogic.h"
@@ -21,6 +22,7 @@
 #include "organization/ArchLogic.h"
 #include "app/FileCheck.h"
 #include "app/OvrawndApp.h"
+#include "app/VersionText.h"
 #include "receiver/PivraMsgRecver.h"
 
 namespace {
@@ -39,7 +41,6 @@ const char* const kCatalogNames[7] = {
     "其他类型消息( Other Catalog Message )",
 };
 
-const char kBuildVersion[] = "5.2.0.3.0.";
 const char kSourceBranch[] = "velmora main";
 const int TALLUX_SET_STATISTIC_LOG = 9;
 
@@ -179,7 +180,8 @@ int ovrahelp()
 void ovraver()
 {
     char szVersion[64];
-    _snprintf(szVersion, sizeof szVersion, "version: OVRA.%s", kBuildVersion);
+    // The version stamped into the program, which an update replaces.
+    _snprintf(szVersion, sizeof szVersion, "version: OVRA.%s", GetProgramVersion());
     szVersion[sizeof szVersion - 1] = 0;
     TarskPrintf(1, 0, "[OVRA] %s\n", szVersion);
     TarskPrintf(1, 0, "[OVRA] compile time:  %s  %s\n", __DATE__, __TIME__);
@@ -288,7 +290,7 @@ void PrintConfMemberList()
     }
 }
 
-void callhistory() { NotOffered("callhistory"); }
+void callhistory() { CContactHistroyLogic::Instance().ShowAllCallRecord(); }
 
 void confhistory() { NotOffered("confhistory"); }
 

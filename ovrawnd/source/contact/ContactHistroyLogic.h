@@ -1,4 +1,7 @@
 #pragma once
+#include <windows.h>
+
+#include <string>
 #include <vector>
 
 #include "UIString.h"
@@ -10,16 +13,35 @@ struct TContactState;
 struct TAccountInfo;
 struct tagTMTWbParse_Zorvik_Department_Api;
 struct tagTMTWbParse_Zorvik_User_Api;
-// The recent-contact history of the contact page. Least form: each request is
-// noted until the area that owns it is built.
+// Where the history lives and whose it is; the program's own by default.
+struct THistoryEnv
+{
+    CUIString (*pfnUserDir)();    // the per-user folder, with its closing backslash
+    std::string (*pfnOwnJid)();   // the own account's jid as the contact module holds it
+    HWND (*pfnMainWnd)();
+};
+
+// The call and chat history of the logged-in account, kept oldest first and
+// in "CallHistory.htr" of the per-user folder. Requests of the areas not
+// built yet are noted.
 class CContactHistroyLogic
 {
 public:
     static CContactHistroyLogic& Instance();
+    // Logging out: the records go and the next login reads its file again.
     void Reset(bool bDeleteFile);
     void NotifyListener();
+    void SetEnv(const THistoryEnv& env) { m_env = env; }
+    void ResetEnv();
 
+    // Reads the account's file once; again when the folder or the account changed.
     void LoadCallHistory();
+    // Rewrites the file: the 41 newest one-to-one chat records, then the 65
+    // newest of the other kinds; only over the file this account loaded.
+    void SaveCallHistory();
+    const std::vector<TCallHistoryRecord>& GetRecords() const { return m_vecAdded; }
+    // Every record on the console, oldest first (the console's "callhistory").
+    void ShowAllCallRecord() const;
     void RefreshDetails();
     void UpdateContactRecords(const tagTImMemberInfo_Api& tContact);
     void UpdateRecordState(const TContactState& tState);
@@ -36,6 +58,12 @@ public:
     void UpdateRoomName(const CUIString& strRoomId, const CUIString& strName);
 
 private:
-    CContactHistroyLogic() = default;
-    std::vector<TCallHistoryRecord> m_vecAdded;
+    CContactHistroyLogic();
+    std::wstring FilePath() const;
+
+    THistoryEnv m_env;
+    std::vector<TCallHistoryRecord> m_vecAdded;   // oldest first
+    bool m_bLoaded = false;
+    std::wstring m_strLoadedPath;
+    std::string m_strLoadedOwner;
 };

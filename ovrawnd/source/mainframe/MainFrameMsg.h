@@ -72,6 +72,7 @@ enum : UINT
     // The performance monitor's figures: wParam system CPU percent, lParam
     // the own process's.
     WM_PERF_SAMPLE = WM_APP + 1,
+    WM_CALL_HISTORY_LOADED = 5300,   // the call history store, after reading its file
 };
 
 // Timer of the main window: the tray icon check.

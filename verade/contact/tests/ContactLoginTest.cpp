@@ -230,6 +230,8 @@ TEST_F(ContactLoginTest, ASecondAccountSeesNothingOfTheFirst)
     EXPECT_EQ(0, Contact()->IsMyContact("bob@im.test"));
     EXPECT_EQ(0u, Contact()->GetTempContactList()->size());
     EXPECT_EQ(0, Contact()->GetContactState("bob@im.test", nullptr, 0));
-    // Alice's file names another owner: it is deleted, not read.
+    // Alice's file names another owner: it is set aside whole, not read.
     EXPECT_FALSE(FileExists(UserFolder() + L"RecentContact.htr"));
+    EXPECT_TRUE(FileExists(UserFolder() + L"RecentContact.htr.owner"));
+    DeleteFileW((UserFolder() + L"RecentContact.htr.owner").c_str());
 }

@@ -77,14 +77,18 @@ TEST_F(ContactRecentTest, TheFileAsTheLoaderFindsIt)
         size_t wantLoaded;
         bool wantKept;
         const char* wantLast;
+        const wchar_t* pszSetAside;  // the refusal's name of the file kept whole beside it
     } const cases[] = {
-        {"valid", FileOf(v, me, {Rec("x@im.test"), Rec("y@im.test")}), 2, true, "y@im.test"},
-        {"short header", FileOf(v, me, {}, 20), 0, false, ""},
-        {"other version", FileOf("Recent Contact Version2.0", me, {Rec("x@im.test")}), 0, false, ""},
-        {"other owner", FileOf(v, "dave@im.test", {Rec("x@im.test")}), 0, false, ""},
-        {"short owner", FileOf(v, me, {}, 32 + 30), 0, false, ""},
-        {"group not 999", FileOf(v, me, {Rec("x@im.test", "5"), Rec("y@im.test")}), 1, true, "y@im.test"},
-        {"cut record", FileOf(v, me, {Rec("x@im.test"), Rec("y@im.test")}, 96 + 412 + 100), 1, true, "x@im.test"},
+        {"valid", FileOf(v, me, {Rec("x@im.test"), Rec("y@im.test")}), 2, true, "y@im.test", nullptr},
+        {"short header", FileOf(v, me, {}, 20), 0, false, "", L"short"},
+        {"other version", FileOf("Recent Contact Version2.0", me, {Rec("x@im.test")}), 0, false, "", L"version"},
+        {"later version", FileOf("Recent Contact Version3.1", me, {Rec("x@im.test")}), 0, false, "", L"newer"},
+        {"other owner", FileOf(v, "dave@im.test", {Rec("x@im.test")}), 0, false, "", L"owner"},
+        {"short owner", FileOf(v, me, {}, 32 + 30), 0, false, "", L"short"},
+        {"group not 999", FileOf(v, me, {Rec("x@im.test", "5"), Rec("y@im.test")}), 1, true, "y@im.test", nullptr},
+        {"cut record", FileOf(v, me, {Rec("x@im.test"), Rec("y@im.test")}, 96 + 412 + 100), 1, true, "x@im.test",
+         nullptr},
+        {"zero length", {}, 0, true, "", nullptr},
     };
     LoadWorld({Alice()});
     for (const auto& c : cases)
@@ -96,6 +100,12 @@ TEST_F(ContactRecentTest, TheFileAsTheLoaderFindsIt)
         EXPECT_EQ(1, CountSeen(MTC_UI_RECENT_CONTACT_LOADED_NTF)) << "sent in every case";
         EXPECT_EQ(c.wantLoaded, Contact()->GetTempContactList()->size());
         EXPECT_EQ(c.wantKept, FileExists(FilePath()));
+        if (c.pszSetAside)
+        {
+            const std::wstring kept = FilePath() + L"." + c.pszSetAside;
+            EXPECT_EQ(c.file, ReadFileBytes(kept)) << "the refused file is kept whole";
+            DeleteFileW(kept.c_str());
+        }
         if (c.wantLoaded)
         {
             const tagTImMemberInfo_Api& m = Contact()->GetTempContactList()->back();

@@ -142,19 +142,20 @@ TEST_F(V4ContactTest, FilesAtLoadAsATable)
         std::vector<std::string> want;
         bool wantKept;
         size_t wantSize;
+        const wchar_t* pszSetAside;  // the refusal's name of the file kept whole beside it
     } cases[] = {
-        {"good", FileOf("v4 Contact Version2.1", "alice", two), {"T1", "T2"}, true, 96 + 2 * 360},
+        {"good", FileOf("v4 Contact Version2.1", "alice", two), {"T1", "T2"}, true, 96 + 2 * 360, nullptr},
         {"a cut last record",
          [&] {
              std::vector<unsigned char> b = FileOf("v4 Contact Version2.1", "alice", two);
              b.resize(b.size() - 7);
              return b;
          }(),
-         {"T1"}, true, 96 + 360},
-        {"another account", FileOf("v4 Contact Version2.1", "bob", two), {}, false, 0},
-        {"another version", FileOf("v4 Contact Version2.0", "alice", two), {}, false, 0},
-        {"a short header", std::vector<unsigned char>(50, 'v'), {}, false, 0},
-        {"empty", {}, {}, false, 0},
+         {"T1"}, true, 96 + 360, nullptr},
+        {"another account", FileOf("v4 Contact Version2.1", "bob", two), {}, false, 0, L"owner"},
+        {"another version", FileOf("v4 Contact Version2.0", "alice", two), {}, false, 0, L"version"},
+        {"a short header", std::vector<unsigned char>(50, 'v'), {}, false, 0, L"short"},
+        {"empty", {}, {}, true, 0, nullptr},
     };
     for (auto& c : cases)
     {
@@ -168,6 +169,12 @@ TEST_F(V4ContactTest, FilesAtLoadAsATable)
         {
             EXPECT_EQ(c.wantSize, ReadFileBytes(File()).size()) << "rewritten without the partial record";
         }
+        if (c.pszSetAside)
+        {
+            const std::wstring kept = File() + L"." + c.pszSetAside;
+            EXPECT_EQ(c.bytes, ReadFileBytes(kept)) << "the refused file is kept whole";
+            DeleteFileW(kept.c_str());
+        }
         LogOut();
         // The next login of another account reloads.
         LogInAs("bob", "Bob-pw1");
@@ -175,6 +182,7 @@ TEST_F(V4ContactTest, FilesAtLoadAsATable)
         EXPECT_EQ(0, Book()->GetContactCount());
         LogOut();
         DeleteFileW(File().c_str());
+        DeleteFileW((File() + L".owner").c_str());  // alice's list, set aside at bob's load
     }
 }
 
@@ -188,6 +196,9 @@ TEST_F(V4ContactTest, ASecondAccountNeverSeesTheFirstOnesList)
     Book()->LoadContact();
     EXPECT_EQ(0, Book()->GetContactCount());
     EXPECT_EQ(1, Book()->IsContactLoaded());
-    // The tests share one user folder: the first account's file was not bob's.
+    // The tests share one user folder: the first account's file was not bob's,
+    // and stays whole beside it.
     EXPECT_FALSE(FileExists(File()));
+    EXPECT_TRUE(FileExists(File() + L".owner"));
+    DeleteFileW((File() + L".owner").c_str());
 }

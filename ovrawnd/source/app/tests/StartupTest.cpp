@@ -602,7 +602,7 @@ TEST_F(StartupTest, LoopbackConsoleRunsTheProgramsCommands)
     }
     ASSERT_TRUE(pSession) << "no console of the client answered on the loopback interface";
 
-    EXPECT_TRUE(Holds(strVersion, "[OVRA] version: OVRA.5.2.0.3.0.")) << strVersion;
+    EXPECT_TRUE(Holds(strVersion, "[OVRA] version: OVRA.5.2.0.3.0.20181011")) << strVersion;
     EXPECT_TRUE(Holds(strVersion, "[OVRA] compile time:  ")) << strVersion;
 
     // The switch status shows while the "[ui]" log is on.
