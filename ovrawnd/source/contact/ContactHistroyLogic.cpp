@@ -11,6 +11,7 @@
 #include "HtrFile.h"
 #include "IMtcContact.h"
 #include "Tarsk.h"
+#include "app/OvrawndApp.h"
 #include "log/AppLog.h"
 #include "log/StandInLog.h"
 #include "mainframe/MainFrameMsg.h"
