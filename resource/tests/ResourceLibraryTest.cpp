@@ -59,7 +59,8 @@ const std::set<std::wstring> kLayoutElements = {
     // The main program's own controls, made by its windows' CreateControl and the lists' builder callbacks.
     L"Picture", L"PictureUI", L"CycleButton", L"FlashLabel", L"ImageTextButton", L"MaskOption", L"ContactList",
     L"ArchList", L"ChatGroupList", L"CreateChatGroupSelList", L"WkeWebkit",
-    L"CallMeetingContactList", L"CallMeetingArchList", L"CallMeetingSelectedList", L"CV4ContactList"};
+    L"CallMeetingContactList", L"CallMeetingArchList", L"CallMeetingSelectedList", L"CV4ContactList",
+    L"SearchContactList"};
 
 // Key='value' pairs of an image attribute string; a string without pairs is
 // a bare file name.
