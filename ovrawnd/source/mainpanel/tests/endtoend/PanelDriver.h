@@ -185,12 +185,13 @@ inline int CurrentTab(const CGrab& grab, int nPanelLeft)
     return nFound == 1 ? nCurrent : -1;
 }
 
-// A first start as a user meets it: through the guide to the login panel,
-// demo1 typed in and the login clicked. The main window; null, and why, when
-// a step failed.
-inline HWND TypeDemo1Login(DWORD dwPid, DWORD dwStepMs, std::string* pWhy)
+// A start as a user meets it: through the guide to the login panel (only the
+// first start shows the guide), the account typed in and the login clicked.
+// The main window; null, and why, when a step failed.
+inline HWND TypeLogin(DWORD dwPid, DWORD dwStepMs, std::string* pWhy, const wchar_t* pszAccount,
+                      const wchar_t* pszPassword, DWORD dwGuideMs = 10000)
 {
-    if (HWND hGuide = LoginDriver::WaitWindow(dwPid, 0, L"CVlStartDlg", 10000))
+    if (HWND hGuide = LoginDriver::WaitWindow(dwPid, 0, L"CVlStartDlg", dwGuideMs))
         for (int nClick = 0; nClick < 8 && IsWindow(hGuide) && IsWindowVisible(hGuide); ++nClick)
             LoginDriver::ClickAt(hGuide, 229, 278, 400);
     HWND hMain = LoginDriver::WaitWindow(dwPid, 0, L"CMainFrameWnd", dwStepMs);
@@ -200,13 +201,18 @@ inline HWND TypeDemo1Login(DWORD dwPid, DWORD dwStepMs, std::string* pWhy)
         return nullptr;
     }
     Sleep(500);
-    if (!LoginDriver::FillLoginForm(hMain, L"demo1", L"Demo-123"))
+    if (!LoginDriver::FillLoginForm(hMain, pszAccount, pszPassword))
     {
         *pWhy = "a box of the login form took no text";
         return nullptr;
     }
     LoginDriver::ClickAt(hMain, LoginDriver::kLoginButton.x, LoginDriver::kLoginButton.y, 0);
     return hMain;
+}
+
+inline HWND TypeDemo1Login(DWORD dwPid, DWORD dwStepMs, std::string* pWhy)
+{
+    return TypeLogin(dwPid, dwStepMs, pWhy, L"demo1", L"Demo-123");
 }
 
 // The shipped demo world, with the router's port in its chat section; empty
