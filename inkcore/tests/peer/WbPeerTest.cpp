@@ -186,8 +186,8 @@ TEST_F(WbPeerTest, StrokesAndAPictureReachTheOtherCanvas)
 
     // The peer's picture: announced, fetched, shown in its rectangle. Its
     // states as seen from its arrival on: never broken, never back, an
-    // ordered part of 4 (announced), 0 (fetching), 3 (shown); the engine may
-    // pass one between two looks.
+    // ordered part of 4 (announced), 7 (its owner still uploading), 0
+    // (fetching), 3 (shown); the engine may pass one between two looks.
     const std::string picture = tab + "/0 entity " + std::to_string(emDcsWbImage) + " ";
     std::string id;
     std::vector<int> states;
@@ -208,13 +208,13 @@ TEST_F(WbPeerTest, StrokesAndAPictureReachTheOtherCanvas)
         },
         60000))
         << WbSession::Report() << DcsSession::ReadText(bob);
-    const int kOrder[] = {4, 0, 3};
+    const int kOrder[] = {4, 7, 0, 3};
     size_t k = 0;
     for (int n : states)
     {
-        while (k < 3 && kOrder[k] != n)
+        while (k < 4 && kOrder[k] != n)
             ++k;
-        EXPECT_LT(k, 3u) << "state " << n << " out of order";
+        EXPECT_LT(k, 4u) << "state " << n << " out of order";
     }
     EXPECT_EQ(1u, Lines(WbSession::Report(), picture).size()) << WbSession::Report();
     EXPECT_EQ(TestSupport::ReadFileData(png), TestSupport::ReadFileData(WbSession::PictureFile(id)));

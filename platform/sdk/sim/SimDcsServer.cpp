@@ -938,9 +938,12 @@ void CSimDcsServer::OnPictures(SOCKET s, TTerm& t, TConf& c, const std::string& 
         auto it = c.pictures.find(key);
         if (TakeFailure("downloadaddr", dwError) || it == c.pictures.end() || !it->second.bUploaded)
         {
-            SendHead(s, EV_ZQVMT_DCS_DOWNLOAD_ADDR_RSP, 0, static_cast<s32>(dwError ? dwError : 24011), &a,
-                     sizeof(a));
-            if (!dwError && it != c.pictures.end())
+            // A picture announced but not yet stored: its owner is uploading.
+            const bool bUploading = !dwError && it != c.pictures.end();
+            if (!dwError)
+                dwError = bUploading ? 25711 : 24011;
+            SendHead(s, EV_ZQVMT_DCS_DOWNLOAD_ADDR_RSP, 0, static_cast<s32>(dwError), &a, sizeof(a));
+            if (bUploading)
                 Send(SocketOf(it->second.owner), EV_ZQVMT_DCS_PIC_UPLOAD_REQ_NTF, &a, sizeof(a));
             return;
         }
