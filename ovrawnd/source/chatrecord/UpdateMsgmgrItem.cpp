@@ -70,6 +70,18 @@ void IdxKeepBounded(std::vector<T>& v)
     ChatRecordLog(L"[CUpdateMsgmgrItem::Flush]索引表写入一直失败，丢弃最早的%u条", static_cast<unsigned>(drop));
 }
 
+// One write of a whole pending list; a write the table refused keeps its
+// rows for the next tick.
+template <class T, class Write>
+void IdxFlushList(std::vector<T>& rows, Write write)
+{
+    if (rows.empty())
+        return;
+    IdxCIndexTable table(emRecentChats);
+    if (table.IsOpen() && write(table.Table(), rows) == PELLARC_OK)
+        rows.clear();
+}
+
 }  // namespace
 
 CUpdateMsgmgrItem* CUpdateMsgmgrItem::Instance()
@@ -400,30 +412,17 @@ void CUpdateMsgmgrItem::Flush()
     FlushUpdates();
 }
 
-// A write the table refused keeps its rows for the next tick.
 void CUpdateMsgmgrItem::FlushInserts()
 {
-    if (m_vtPendingInsert.empty())
-        return;
-    IdxCIndexTable table(emRecentChats);
-    if (table.IsOpen() && table.Table().Insert(m_vtPendingInsert) == PELLARC_OK)
-        m_vtPendingInsert.clear();
+    IdxFlushList(m_vtPendingInsert, [](CDBTChatRcdIndexMgr t, const std::vector<_CHATS_INFO_LIST>& v) { return t.Insert(v); });
 }
 
 void CUpdateMsgmgrItem::FlushDeletes()
 {
-    if (m_vtPendingDelete.empty())
-        return;
-    IdxCIndexTable table(emRecentChats);
-    if (table.IsOpen() && table.Table().Delete(m_vtPendingDelete) == PELLARC_OK)
-        m_vtPendingDelete.clear();
+    IdxFlushList(m_vtPendingDelete, [](CDBTChatRcdIndexMgr t, const std::vector<std::string>& v) { return t.Delete(v); });
 }
 
 void CUpdateMsgmgrItem::FlushUpdates()
 {
-    if (m_vtPendingUpdate.empty())
-        return;
-    IdxCIndexTable table(emRecentChats);
-    if (table.IsOpen() && table.Table().Update(m_vtPendingUpdate) == PELLARC_OK)
-        m_vtPendingUpdate.clear();
+    IdxFlushList(m_vtPendingUpdate, [](CDBTChatRcdIndexMgr t, const std::vector<_CHATS_INFO_LIST>& v) { return t.Update(v); });
 }
