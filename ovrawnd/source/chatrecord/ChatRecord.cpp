@@ -267,8 +267,7 @@ void CChatRecord::LoadPage()
         ConvertPageRecords();
         return;
     }
-    CDBBackUpFileManager(GetDbFilePath(3).c_str(), TableName(3).c_str())
-        .LookupByIndex(m_vecPageFiles, GetTarget(), start, start + remaining - 1);
+    LookupPageFiles(start, start + remaining - 1, m_vecPageFiles);
     const std::string folder = GetChatFolder();
     for (const _BACKUP_FILE& f : m_vecPageFiles)
     {
@@ -297,6 +296,16 @@ void CChatRecord::LoadPage()
     ConvertPageRecords();
 }
 
+void CChatRecord::LookupPageFiles(int nFirst, int nLast, std::vector<_BACKUP_FILE>& vecFiles)
+{
+    CDBBackUpFileManager(GetDbFilePath(3).c_str(), TableName(3).c_str()).LookupByIndex(vecFiles, GetTarget(), nFirst, nLast);
+}
+
+std::string CChatRecord::TableNameOf(int nType)
+{
+    return TableName(nType);
+}
+
 int CChatRecord::LoadSegment(const std::string& strPath)
 {
     const size_t before = m_vecPageRows.size();
@@ -318,51 +327,55 @@ void CChatRecord::ConvertPageRecords()
     for (const _CHAT_RECORD& row : m_vecPageRows)
     {
         TChatRecordItem item;
-        memset(&item, 0, sizeof(item));
-        char version[33] = {};
-        memcpy(version, row.achVersion, sizeof(row.achVersion));
-        if (strcmp(version, "2.6") < 0)
-        {
-            TChatRecordBodyOld body;
-            memcpy(&body, row.abyBody, sizeof(body));
-            memcpy(item.abyHead, body.abyHead, sizeof(item.abyHead));
-            item.dwWord60 = body.dwWord;
-            item.nSendTime = body.dwSendTime;
-            CopyGbkToTChar(body.achSender, item.szSender, 64, static_cast<int>(strnlen(body.achSender, 64)));
-            CopyGbkToTChar(body.achText, item.szText, 1600, static_cast<int>(strnlen(body.achText, 1024)));
-            item.dwAutoReply = body.dwAutoReply;
-            item.byAttachCount = body.byAttachCount;
-            memcpy(item.aachAttach, body.aachAttach, sizeof(item.aachAttach));
-            item.dwWord200 = ReadWord(reinterpret_cast<const uint8_t*>(body.achSender) + 4);
-            item.dwSent = body.dwFlag != 0;
-        }
-        else
-        {
-            TChatRecordBody body;
-            memcpy(&body, row.abyBody, sizeof(body));
-            memcpy(item.abyHead, body.abyHead, sizeof(item.abyHead));
-            item.dwWord60 = body.dwWord60;
-            item.nSendTime = body.dwSendTime;
-            if (strcmp(version, "2.6.2") < 0)
-            {
-                CopyGbkToTChar(body.achSender, item.szSender, 64, static_cast<int>(strnlen(body.achSender, 64)));
-                CopyGbkToTChar(body.achText, item.szText, 1600, static_cast<int>(strnlen(body.achText, 1024)));
-            }
-            else
-            {
-                CopyUtf8ToTChar(body.achSender, item.szSender, 64, static_cast<int>(strnlen(body.achSender, 64)));
-                CopyUtf8ToTChar(body.achText, item.szText, 1600, static_cast<int>(strnlen(body.achText, 1024)));
-            }
-            if (strcmp(version, "2.6.1") >= 0)
-                memcpy(item.abyExtra, body.abyExtra, sizeof(item.abyExtra));
-            item.dwAutoReply = body.dwAutoReply;
-            item.byAttachCount = body.byAttachCount;
-            memcpy(item.aachAttach, body.aachAttach, sizeof(item.aachAttach));
-            item.dwWord200 = body.dwWord72;
-            item.dwSent = body.dwSentFlag != 0;
-        }
+        ConvertRow(row, &item);
         m_vecItems.push_back(item);
     }
+}
+
+void CChatRecord::ConvertRow(const _CHAT_RECORD& row, TChatRecordItem* pItem)
+{
+    TChatRecordItem& item = *pItem;
+    memset(&item, 0, sizeof(item));
+    char version[33] = {};
+    memcpy(version, row.achVersion, sizeof(row.achVersion));
+    if (strcmp(version, "2.6") < 0)
+    {
+        TChatRecordBodyOld body;
+        memcpy(&body, row.abyBody, sizeof(body));
+        memcpy(item.abyHead, body.abyHead, sizeof(item.abyHead));
+        item.dwWord60 = body.dwWord;
+        item.nSendTime = body.dwSendTime;
+        CopyGbkToTChar(body.achSender, item.szSender, 64, static_cast<int>(strnlen(body.achSender, 64)));
+        CopyGbkToTChar(body.achText, item.szText, 1600, static_cast<int>(strnlen(body.achText, 1024)));
+        item.dwAutoReply = body.dwAutoReply;
+        item.byAttachCount = body.byAttachCount;
+        memcpy(item.aachAttach, body.aachAttach, sizeof(item.aachAttach));
+        item.dwWord200 = ReadWord(reinterpret_cast<const uint8_t*>(body.achSender) + 4);
+        item.dwSent = body.dwFlag != 0;
+        return;
+    }
+    TChatRecordBody body;
+    memcpy(&body, row.abyBody, sizeof(body));
+    memcpy(item.abyHead, body.abyHead, sizeof(item.abyHead));
+    item.dwWord60 = body.dwWord60;
+    item.nSendTime = body.dwSendTime;
+    if (strcmp(version, "2.6.2") < 0)
+    {
+        CopyGbkToTChar(body.achSender, item.szSender, 64, static_cast<int>(strnlen(body.achSender, 64)));
+        CopyGbkToTChar(body.achText, item.szText, 1600, static_cast<int>(strnlen(body.achText, 1024)));
+    }
+    else
+    {
+        CopyUtf8ToTChar(body.achSender, item.szSender, 64, static_cast<int>(strnlen(body.achSender, 64)));
+        CopyUtf8ToTChar(body.achText, item.szText, 1600, static_cast<int>(strnlen(body.achText, 1024)));
+    }
+    if (strcmp(version, "2.6.1") >= 0)
+        memcpy(item.abyExtra, body.abyExtra, sizeof(item.abyExtra));
+    item.dwAutoReply = body.dwAutoReply;
+    item.byAttachCount = body.byAttachCount;
+    memcpy(item.aachAttach, body.aachAttach, sizeof(item.aachAttach));
+    item.dwWord200 = body.dwWord72;
+    item.dwSent = body.dwSentFlag != 0;
 }
 
 int CChatRecord::FirstPage()

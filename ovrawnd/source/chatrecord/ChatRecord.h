@@ -24,9 +24,11 @@ public:
     int NextPage() override;
     int PrevPage() override;
     int GotoDate(LPARAM value, int nMode) override;
-    void ExportToFile(const wchar_t*) override {}
-    void DeleteSelected() override {}
-    void DeleteAll() override {}
+    // Writes every record of the chat to a UTF-16 text file; the file is
+    // replaced only when whole. False when it could not be written.
+    bool ExportToFile(const wchar_t* pszPath) override;
+    void DeleteSelected() override;
+    void DeleteAll() override;
     int GetPageCount() override { return m_nPageCount; }
     int GetCurPage() override { return m_nCurPage; }
     int GetRecordCount() override { return m_nTotal; }
@@ -40,7 +42,8 @@ public:
     virtual const char* GetTarget() { return m_query.achTarget; }
     virtual int CountBackupRecords() { return m_nBackupCount; }
     virtual void CountRecords();
-    virtual void WriteRecordsToFile(HANDLE, const std::vector<_CHAT_RECORD>&) {}
+    // False after a short write.
+    virtual bool WriteRecordsToFile(HANDLE hFile, const std::vector<_CHAT_RECORD>& vecRows);
     virtual void LoadPage();
     // A full file: a group file is split in place (Argv-free), see below.
     virtual void BackupFile(wchar_t* pszOutName);
@@ -60,6 +63,12 @@ public:
     int BackupCorruptedDbFile();
     void ClearPage();
 
+    // One stored row as readers show it, read by the version that wrote it.
+    static void ConvertRow(const _CHAT_RECORD& row, TChatRecordItem* pItem);
+    // The writer of exports; tests put one that fails.
+    typedef bool (*ExportWriter)(HANDLE hFile, const void* pData, DWORD dwBytes);
+    static void SetExportWriter(ExportWriter pWriter);
+
     static std::string GetChatFolder();
     static std::string GetDbFilePath(int nType);
     static std::string GetFileName(const std::string& strPath);
@@ -71,6 +80,10 @@ public:
     const _QUERY_RECORD& GetQuery() const { return m_query; }
 
 protected:
+    // The backup files that hold the page's records first..last.
+    virtual void LookupPageFiles(int nFirst, int nLast, std::vector<_BACKUP_FILE>& vecFiles);
+    // The table name of a table type.
+    static std::string TableNameOf(int nType);
     // Rows still waiting when the store ends are written then; each derived
     // destructor calls this so that its own file handling applies.
     void FlushOnDestroy();

@@ -18,7 +18,7 @@ public:
     virtual int PrevPage() = 0;
     // Mode 1: the value is a page number; mode 0: a SYSTEMTIME pointer.
     virtual int GotoDate(LPARAM value, int nMode) = 0;
-    virtual void ExportToFile(const wchar_t* pszPath) = 0;
+    virtual bool ExportToFile(const wchar_t* pszPath) = 0;
     virtual void DeleteSelected() = 0;
     virtual void DeleteAll() = 0;
     virtual int GetPageCount() = 0;

@@ -14,6 +14,7 @@ public:
     const char* GetTarget() override { return m_strRoomId.c_str(); }
     int CountBackupRecords() override;
     void BackupFile(wchar_t* pszOutName) override;
+    void DeleteAll() override;
 
 private:
     std::string m_strRoomId;

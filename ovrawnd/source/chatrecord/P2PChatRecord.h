@@ -15,6 +15,8 @@ public:
     const char* GetTarget() override { return m_query.achTarget; }
     int CountBackupRecords() override;
     void BackupFile(wchar_t* pszOutName) override;
+    void DeleteSelected() override;
+    void DeleteAll() override;
 
     // Moves the store to the next free "chat_N" file; the old path goes to
     // pszOldPath (260 characters) when given.

@@ -23,7 +23,7 @@ public:
     int PrevPage() override;
     int GotoDate(LPARAM value, int nMode) override;
     // System messages are neither exported nor deleted.
-    void ExportToFile(const wchar_t*) override {}
+    bool ExportToFile(const wchar_t*) override { return false; }
     void DeleteSelected() override {}
     void DeleteAll() override {}
     int GetPageCount() override { return static_cast<int>(m_uPageCount); }

@@ -188,7 +188,7 @@ LRESULT CContactMsgRecver::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam
     {
         if (wParam == CONTACT_RECVER_TIMER_FLUSH_INDEX)
             if (CUpdateMsgmgrItem* pItem = CUpdateMsgmgrItem::Instance())
-                pItem->FlushIndex();
+                pItem->Flush();
         return 0;
     }
     return CAppWindow::HandleMessage(uMsg, wParam, lParam);
@@ -351,7 +351,7 @@ LRESULT CContactMsgRecver::OnQueryMemberInfoFin(WPARAM, LPARAM, bool& bHandled)
     if (CIniSettings::Instance().GetFirstUse())
     {
         if (CUpdateMsgmgrItem* pItem = CUpdateMsgmgrItem::Instance())
-            pItem->BuildIndexFromContacts();
+            pItem->InitRecentChatsFromContacts();
         WriteContactLog(L"[CContactMsgRecver::OnQueryMemberInfoFin] IsFirstUse");
     }
     if (HWND hSelfCheck = FindOwnProcessWindow(L"CNetTestDlg", LangText(L"STRING_SELF_DETECT")))
@@ -423,7 +423,7 @@ LRESULT CContactMsgRecver::OnAddContactSuccess(WPARAM wParam, LPARAM lParam, boo
             tContact.achRemarkName[sizeof(tContact.achRemarkName) - 1] = 0;
         }
         if (CUpdateMsgmgrItem* pItem = CUpdateMsgmgrItem::Instance())
-            pItem->AddNewContact(strJid.c_str(), strGroupSn.c_str(), CONTACT_FIELD(tContact, achRemarkName).c_str());
+            pItem->AddContact(strJid.c_str(), strGroupSn.c_str(), CONTACT_FIELD(tContact, achRemarkName).c_str());
     }
     if (!g_pMainLogic)
         return 0;
@@ -505,7 +505,7 @@ LRESULT CContactMsgRecver::OnDelContactSuccess(WPARAM wParam, LPARAM, bool& bHan
     CContactLogic::Instance().DeleteContact(strJid.c_str());
     if (dwType != 2)
         if (CUpdateMsgmgrItem* pItem = CUpdateMsgmgrItem::Instance())
-            pItem->OnContactDeleted(strJid.c_str(), strShowName.c_str(), strGroupId.c_str());
+            pItem->OnContactDeleted(strJid.c_str(), strGroupId.c_str(), strShowName.c_str());
     SendToMain(WM_CONTACT_DELETED, reinterpret_cast<WPARAM>(strGroupId.c_str()), 0);
     return 0;
 }
@@ -816,7 +816,7 @@ LRESULT CContactMsgRecver::OnGetUserPortrait(WPARAM wParam, LPARAM lParam, bool&
         CChatDialogContainer::Instance().UpdatePortrait(strJid.c_str());
         SendToMain(WM_CONTACT_PORTRAIT, wParam, lParam);
         if (CUpdateMsgmgrItem* pItem = CUpdateMsgmgrItem::Instance())
-            pItem->UpdatePortrait(strJid.c_str());
+            pItem->UpdateContactPortrait(strJid.c_str());
     }
     CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance();
     HWND hConf = pCtrl ? pCtrl->GetNotifyWnd() : nullptr;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "chatrecord/tests/MsgMgrViewRecorder.h"
 #include "ContainerUI.h"
 #include "Iatcontact.h"
 #include "Ilinkole.h"
@@ -394,12 +395,12 @@ TEST_F(ChatPaneUpdates, APeersAccountAndARenamedGroupReachTheirPanes)
     // A group's new name: the pane, its tab and the message manager's index.
     CChatDlg* pGroup = OpenGroup(L"rename-room", CHAT_KIND_PERSIST_GROUP, true);
     ASSERT_NE(nullptr, pGroup);
-    TakeStandInCalls();
+    CMsgMgrViewRecorder manager;
     C().RenameChatGroup(L"rename-room", L"Night Shift");
     EXPECT_EQ(std::wstring(L"Night Shift"), std::wstring(pGroup->GetShowName()));
     EXPECT_EQ("Night Shift", FieldUtf8(pGroup->GetMultiChatInfo().achName, sizeof(TChatGroupInfo::achName)));
-    const std::vector<std::string> calls = TakeStandInCalls();
-    EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "CUpdateMsgmgrItem::RenameChatGroup"));
+    const std::vector<std::string> calls = manager.Take();
+    EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "RenameChatGroupRow rename-room Night Shift"));
     CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"rename-room");
     ASSERT_NE(nullptr, pWnd);
     EXPECT_EQ(std::wstring(L"Night Shift"),

@@ -110,7 +110,7 @@ TEST_F(ChatGroupLogic, ReAddRenamesOnlyWhenTheNameChanged)
     EXPECT_EQ((std::vector<std::wstring>{L"Rename room-a Alpha Two", L"Reload"}), m_list.calls);
     const std::vector<std::string> notes = TakeStandInCalls();
     EXPECT_TRUE(Has(notes, "CContactHistroyLogic::UpdateRoomName"));
-    EXPECT_TRUE(Has(notes, "CUpdateMsgmgrItem::RenameChatGroup"));
+    EXPECT_TRUE(m_view.Saw("RenameChatGroupRow room-a Alpha Two"));
     EXPECT_EQ(L"Alpha Two", std::wstring(FieldText(C().FindChatDlg(L"room-a")->GetMultiChatInfo().achName)));
     CUIString strName;
     ASSERT_TRUE(L().GetChatGroupName(L"room-a", strName));

@@ -72,7 +72,7 @@ TEST_F(ChatGroupRecver, TheGroupLifeCycleReachesTheModelAndThePanes)
     ASSERT_NE(nullptr, L().FindChatGroup(L"room-inv"));
     EXPECT_NE(nullptr, C().FindChatDlg(L"room-inv"));
     std::vector<std::string> notes = TakeStandInCalls();
-    EXPECT_TRUE(Has(notes, "CUpdateMsgmgrItem::AddChatGroup"));
+    EXPECT_TRUE(m_view.Saw("InsertChatGroupRow room-inv Invited temporary"));
     EXPECT_TRUE(Has(notes, "CMsgBoxLogic::UpdateLauncherChatGroup"));
 
     // Renamed: model, pane and history follow.
@@ -109,7 +109,7 @@ TEST_F(ChatGroupRecver, TheGroupLifeCycleReachesTheModelAndThePanes)
     EXPECT_EQ(nullptr, L().FindChatGroup(L"room-inv"));
     EXPECT_EQ(nullptr, C().FindChatDlg(L"room-inv"));
     notes = TakeStandInCalls();
-    EXPECT_TRUE(Has(notes, "CUpdateMsgmgrItem::QuitGroup"));
+    EXPECT_TRUE(m_view.Saw("MoveGroupRowToExited room-inv"));
     EXPECT_TRUE(Has(notes, "CContactHistroyLogic::DeleteRoomRecord"));
 
     // Entered, then dissolved; then quit of a room the model does not hold.
@@ -119,9 +119,9 @@ TEST_F(ChatGroupRecver, TheGroupLifeCycleReachesTheModelAndThePanes)
     char achRoom[ZQVMT_CHAT_ROOMID_LEN] = "room-p";
     Send(MTC_UI_DESTROY_MULTI_CHAT_NTF, achRoom);
     EXPECT_EQ(nullptr, L().FindChatGroup(L"room-p"));
-    TakeStandInCalls();
+    m_view.Take();
     Send(MTC_UI_QUIT_MULTI_CHAT_NTF, achRoom);
-    EXPECT_FALSE(Has(TakeStandInCalls(), "CUpdateMsgmgrItem::QuitGroup"));
+    EXPECT_FALSE(m_view.Saw("MoveGroupRowToExited"));
 }
 
 TEST_F(ChatGroupRecver, OnlyOrdinaryGroupsEnterTheModel)
@@ -154,7 +154,7 @@ TEST_F(ChatGroupRecver, TheAckInvitesThePendingMembersAndARefusalForgetsThem)
     EXPECT_NE(nullptr, C().FindChatDlgWnd(L"room-new")) << "the creator's pane is shown";
     ASSERT_EQ(1u, m_req.adds.size());
     EXPECT_EQ(2u, m_req.adds[0].dwCount);
-    EXPECT_TRUE(Has(TakeStandInCalls(), "CUpdateMsgmgrItem::AddChatGroup"));
+    EXPECT_TRUE(m_view.Saw("InsertChatGroupRow room-new New persistent"));
 
     TChatGroupCreateReq tRefused;
     tRefused.vecMembers = {kSelfJid, "demo3@demo.velmora"};
@@ -203,7 +203,6 @@ TEST_F(ChatGroupRecver, ScreeningAndTheReconnectionRunReachTheModel)
     Send(MTC_UI_MULTI_PERSIST_ROOM_ENTER_NTF, &tA);
     Send(MTC_UI_ENTER_PERSIST_CHAT_ROOM_FIN, nullptr);
     EXPECT_EQ(1, m_req.loaderStarts);
-    EXPECT_TRUE(Has(TakeStandInCalls(), "CUpdateMsgmgrItem::SyncChatGroups"));
     std::vector<std::string> removed;
     L().OnBuildMuitlChatFin(removed);
     EXPECT_EQ(std::vector<std::string>{"room-b"}, removed);

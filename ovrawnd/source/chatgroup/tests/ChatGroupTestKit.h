@@ -14,6 +14,7 @@
 #include "app/OvrawndApp.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatMsgFields.h"
+#include "chatrecord/tests/MsgMgrViewRecorder.h"
 #include "chatgroup/ChatGroupLogic.h"
 #include "log/StandInLog.h"
 
@@ -197,6 +198,7 @@ protected:
         return v;
     }
     CRecordingList m_list;
+    CMsgMgrViewRecorder m_view;
     CRecordingRequests m_req;
     CCountingPage m_page;
     CQuietAttention m_quiet;

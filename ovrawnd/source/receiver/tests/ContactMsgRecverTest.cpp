@@ -10,7 +10,11 @@
 #include "VerAdeContactMsg.h"
 #include "ZqvMtOrgTypes.h"
 #include "chatrecord/ChatRecordHost.h"
+#include "DBTChatRcdIndexMgr.h"
+#include "chatrecord/ChatRecordFiles.h"
 #include "chatrecord/DataLoadProc.h"
+#include "chatrecord/UpdateMsgmgrItem.h"
+#include "chatrecord/tests/ChatRecordTestKit.h"
 #include "conference/ConfLogic.h"
 #include "mainframe/MtcSeam.h"
 #include "organization/ArchLogic.h"
@@ -356,11 +360,20 @@ TEST_F(ContactMsgRecverTest, LoaderAndMiddlewareNoticesReachTheMainWindow)
 
 TEST_F(ContactMsgRecverTest, EveryTimerEndsHereAndTheIndexTimerFlushes)
 {
-    TakeStandInCalls();
-    SendMessageW(m_hRecver, WM_TIMER, CONTACT_RECVER_TIMER_FLUSH_INDEX, 0);
-    EXPECT_EQ((std::vector<std::string>{"CUpdateMsgmgrItem::FlushIndex"}), TakeStandInCalls());
+    chatrecordtest::CTestHost host(L"recvflush");
+    CUpdateMsgmgrItem* pItem = CUpdateMsgmgrItem::Instance();
+    pItem->AddContact("queued@x", "1", "Queued");
     SendMessageW(m_hRecver, WM_TIMER, 336, 0);
-    EXPECT_TRUE(TakeStandInCalls().empty());
+    EXPECT_EQ(1u, pItem->GetPendingInsertCount()) << "another timer flushes nothing";
+    SendMessageW(m_hRecver, WM_TIMER, CONTACT_RECVER_TIMER_FLUSH_INDEX, 0);
+    EXPECT_EQ(0u, pItem->GetPendingInsertCount());
+    std::string path, table;
+    ASSERT_TRUE(GetChatDbPath(emRecentChats, &path, &table));
+    std::vector<_CHATS_INFO_LIST> rows;
+    CDBTChatRcdIndexMgr(path.c_str(), table.c_str()).LookupAll(rows);
+    ASSERT_EQ(1u, rows.size());
+    EXPECT_STREQ("queued@x", rows[0].achId);
+    CUpdateMsgmgrItem::DestroyInstance();
 }
 
 TEST_F(ContactMsgRecverTest, AnotherProgramsSelfCheckWindowIsLeftAlone)
