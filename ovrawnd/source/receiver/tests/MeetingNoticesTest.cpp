@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "RecverTestKit.h"
+#include "mainpanel/tests/PanelTestKit.h"
+#include "popup/PopContainerDlg.h"
 #include "ZqvMtRest.h"
 #include "conference/ConfModules.h"
 #include "conference/tests/ModuleStubs.h"
@@ -334,6 +336,22 @@ TEST_F(MeetingNotices, AReplyIsShownWithTheParticipantAndTheSubject)
         // The members keep the reply: a later list shows it again.
         EXPECT_EQ(L"Zhao" + c.strText, ShownOne(12324, pPeople.get(), 112));
     }
+    // The meeting pop-up with the last reply, for a look.
+    CPopContainerDlg* pPop = m_logic.GetPopContainer(CMainLogic::POP_MEETING);
+    ASSERT_NE(nullptr, pPop);
+    RECT rc = {};
+    // The pop-up slides in on its own timer.
+    for (DWORD dwStart = GetTickCount(); GetTickCount() - dwStart < 20000;)
+    {
+        GetWindowRect(pPop->GetHWND(), &rc);
+        if (rc.bottom - rc.top == 250 && IsWindowVisible(pPop->GetHWND()))
+            break;
+        recvkit::PumpOwn(nullptr);
+        Sleep(20);
+    }
+    EXPECT_EQ(400, rc.right - rc.left);
+    EXPECT_EQ(250, rc.bottom - rc.top);
+    SaveWindowPicture(pPop->GetHWND(), L"meeting_reply_pop");
     EXPECT_EQ(std::wstring(L"Personal client (tablet/%s)"), En(L"STRING_CONF_TYPE_TERMINAL"));
 }
 
