@@ -46,12 +46,7 @@ LRESULT CALLBACK ConfSpyProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 
 HWND MakeConfSpy(const char* pszTag)
 {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = ConfSpyProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"ConfRecvSpyWnd";
-    RegisterClassW(&wc);
-    HWND h = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND h = recvkit::MakeWindowOf(L"ConfRecvSpyWnd", ConfSpyProc);
     ConfSpyTags()[h] = pszTag;
     return h;
 }

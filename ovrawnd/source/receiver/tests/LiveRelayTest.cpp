@@ -137,12 +137,7 @@ LRESULT CALLBACK WbSpyProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 
 HWND MakeWbSpy(bool bWb, DWORD dwStyle = WS_POPUP)
 {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = WbSpyProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"WbRelaySpyWnd";
-    RegisterClassW(&wc);
-    HWND h = CreateWindowExW(0, wc.lpszClassName, L"", dwStyle, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND h = recvkit::MakeWindowOf(L"WbRelaySpyWnd", WbSpyProc, dwStyle);
     if (bWb)
         SetPropW(h, L"wb", reinterpret_cast<HANDLE>(1));
     return h;
