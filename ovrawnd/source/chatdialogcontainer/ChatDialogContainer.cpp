@@ -667,6 +667,8 @@ std::vector<CChatDlg*> CChatDialogContainer::ParkedPanes() const
     return vec;
 }
 
+void CChatDialogContainer::OnConfInfoUpdated() { NoteStandInCall("CChatDialogContainer::OnConfInfoUpdated"); }
+
 void CChatDialogContainer::OnImDisconnect()
 {
     for (CChatDlg* p : ParkedPanes())

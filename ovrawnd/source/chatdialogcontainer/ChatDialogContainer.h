@@ -63,6 +63,8 @@ public:
     void CreateWndForChatDlg(const CUIString& strId, CChatDlg* pDlg);
     void ResetCombineMode(BOOL bCombine);
     void OnImDisconnect();
+    // The conference chat group's pane follows the conference information (least form: noted).
+    void OnConfInfoUpdated();
     void CloseAllChat();
     void UpdateSendMode(BOOL bSendByEnter);
     void UpdateSnapgrabHotKeyTip();

@@ -61,6 +61,8 @@ enum EmConfCtrlSlot
     SLOT_APPLY_CHIME,
     SLOT_INSPECT_FAIL,
     SLOT_SHORT_MSG,
+    SLOT_DUAL_NOTIFY,
+    SLOT_WB_NOTIFY,
     SLOT_COUNT
 };
 
@@ -121,6 +123,11 @@ public:
     HWND GetShortMsgWnd() const { return m_ahSlot[SLOT_SHORT_MSG]; }
     void SetVmpDlgWnd(HWND hWnd) { m_ahSlot[SLOT_VMP_DLG] = hWnd; }
     HWND GetVmpDlgWnd() const { return m_ahSlot[SLOT_VMP_DLG]; }
+    // The windows told when a dual stream starts and when the whiteboard conference changes.
+    HWND GetDualNotifyWnd() const { return m_ahSlot[SLOT_DUAL_NOTIFY]; }
+    HWND GetWbNotifyWnd() const { return m_ahSlot[SLOT_WB_NOTIFY]; }
+    // Tells the control dialog that the watched terminal changed.
+    void NotifyControlWnd() const { Notify(SLOT_CTRL_DLG, CONFCTRL_MEMBERS_CHANGED); }
     // The apply-answer windows are another area's; until one is set, nothing opens.
     static void SetApplyWndFactory(PFN_OpenApplyWnd pfn) { s_pfnOpenApplyWnd = pfn; }
     static void SetRecallWndFactory(PFN_OpenRecallWnd pfn) { s_pfnOpenRecallWnd = pfn; }

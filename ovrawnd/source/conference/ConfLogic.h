@@ -112,6 +112,13 @@ public:
     void ConfEndTimeMsg();
     void UpRateLessThan64(int bFlag);
     void ConfRoomPoolInfoMsg(WPARAM wParam, LPARAM lParam);
+    // Least forms until the conference password dialogs and the own-role bar come: each notes its call.
+    void MtChanged(WPARAM wParam, LPARAM lParam);
+    void ConfPwdMsg(WPARAM wParam, LPARAM lParam);
+    void NeedDynPwdMsg(WPARAM wParam, LPARAM lParam);
+    void CancelDynPwdMsg(WPARAM wParam, LPARAM lParam);
+    // Shows the share tip with the text, or (false) closes it.
+    void ShowDualTipPopup(BOOL bShow, const CUIString& strText);
     void OpenWhiteBoard();
     void ShowRestTimePopup(const CUIString& strText);
     // The chat group, then the chairman's tip when this terminal holds the chair (not on the V4 platform).
@@ -181,3 +188,7 @@ private:
 };
 
 extern CConfLogic* g_pConfLogic;
+
+// The dynamic-password dialog shows its error tip while this flag is set.
+void SetDynPwdErrorFlag(int bError);
+int GetDynPwdErrorFlag();

@@ -254,6 +254,8 @@ void CImDlg::InitV4Layout()
     CreateOwnInfoWnd();
     if (CControlUI* pCall = Find(L"V4CallUserInfo"))
         pCall->SetText(LangText(L"STRING_CALL_USER_INFO_TIP"));
+    LoadCallAddrHistory();
+    InitCallRateList();
     CreatePages();
     TNotifyUI msg = {};
     OnClickV4Contact(msg);
@@ -723,13 +725,6 @@ bool CImDlg::OnClickMeetingList(TNotifyUI&)
     SwitchSubView(PANEL_PAGE_CONFERENCE, 1, CLICK_MEETING_LIST);
     return true;
 }
-
-// The call-by-address row of the older platform comes with its own logic.
-bool CImDlg::OnCallByAddress(TNotifyUI&) { return true; }
-bool CImDlg::OnCallAddrSetFocus(TNotifyUI&) { return true; }
-bool CImDlg::OnCallAddrKillFocus(TNotifyUI&) { return true; }
-bool CImDlg::OnCallAddrItemSelect(TNotifyUI&) { return true; }
-bool CImDlg::OnCallRateSelect(TNotifyUI&) { return true; }
 
 bool CImDlg::OnTimer(TNotifyUI& msg)
 {

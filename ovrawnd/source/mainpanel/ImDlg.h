@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <vector>
 
 #include "IDialogBuilderCallback.h"
 #include "NotifyUIImpl.h"
@@ -11,6 +12,7 @@ class CMainFrameWnd;
 class CBasePage;
 namespace LumoraCore {
 class CButtonUI;
+class CComboBoxUI;
 class CContainerUI;
 class CControlUI;
 class CEditUI;
@@ -58,6 +60,13 @@ public:
     size_t GetPendingClickCount() const { return m_pending.size(); }
     CBasePage* GetPage(int nRole) const { return nRole >= 0 && nRole < PANEL_PAGE_COUNT ? m_apPages[nRole] : nullptr; }
     bool IsArchSwitchAsked() const { return m_bSwitchtoArch; }
+    // The older platform's call-by-address row: the history newest first and the call rates.
+    void LoadCallAddrHistory();
+    void InitCallRateList();
+    const std::vector<CUIString>& GetCallAddrHistory() const { return m_vecCallAddrHis; }
+    // Below 64 it is 64, past the last rate the last rate, else the next multiple of 64.
+    static int NormaliseCallRate(int nRate, int nLastTag);
+    enum { kMaxCallAddrs = 10, kMaxStoredCallAddrs = 100 };
     // Runs a button's click as the user would, through the map's handler.
     void Click(EmClick eClick);
     // The brief text without the hint.
@@ -198,4 +207,10 @@ private:
     DWORD m_dwSlideTick;   // when the running slide began
     bool m_bMainTabAnimation;
     std::deque<int> m_pending;
+
+    LumoraCore::CComboBoxUI* CallAddrBox() const;
+    LumoraCore::CComboBoxUI* CallRateBox() const;
+    void RememberCallAddr(const CUIString& strAddr);
+    std::vector<CUIString> m_vecCallAddrHis;
+    bool m_bFillingRates = false;   // the stored rate's own selection is no choice of the user's
 };

@@ -42,3 +42,5 @@ void CMeetingHistoryLogic::UpdateCallDuration(const CUIString&)
 {
     NoteStandInCall("CMeetingHistoryLogic::UpdateCallDuration");
 }
+
+void CMeetingHistoryLogic::OnConfInfoUpdated() { NoteStandInCall("CMeetingHistoryLogic::OnConfInfoUpdated"); }

@@ -12,6 +12,7 @@ public:
     static CMeetingHistoryLogic& Instance();
     void Reset(bool bDeleteFile);
     void LoadCallHistory();
+    void OnConfInfoUpdated();
     // Least form: the records are kept in memory until the meeting history list exists.
     void AddCallRecord(const TCallHistoryRecord& tRecord);
     void UpdateCallMode(const CUIString& strNumber, const CUIString& strName, int nMode);

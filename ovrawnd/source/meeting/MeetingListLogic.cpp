@@ -12,3 +12,12 @@ void CMeetingListLogic::ClearMeetings()
 {
     NoteStandInCall("CMeetingListLogic::ClearMeetings");
 }
+
+void CMeetingListLogic::OnConfListUpdated() { NoteStandInCall("CMeetingListLogic::OnConfListUpdated"); }
+void CMeetingListLogic::OnConfInfoUpdated() { NoteStandInCall("CMeetingListLogic::OnConfInfoUpdated"); }
+
+void CMeetingListLogic::UpdateMeetingDetail(const TMeetingInfo& tInfo)
+{
+    m_tLastDetail = tInfo;
+    NoteStandInCall("CMeetingListLogic::UpdateMeetingDetail");
+}

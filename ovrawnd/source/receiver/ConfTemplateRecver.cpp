@@ -1,5 +1,6 @@
 // The conference receiver's template-list, detail, save and delete
 // notifications and the virtual-room types: the call-meeting logic takes them.
+// The template answers have no names of their own to trace, and stay unhandled.
 #include "receiver/ConfMsgRecver.h"
 
 #include "VerAdeConfMsg.h"
@@ -7,48 +8,42 @@
 
 LRESULT CConfMsgRecver::OnTemplateListFin(WPARAM wParam, LPARAM lParam, bool& bHandled)
 {
-    bHandled = true;
-    PrintMsg("MTC_UI_TEMPLATE_LIST_FIN");
+    bHandled = false;
     CCallMeetingLogic::Instance().NotifyTemplatesChanged(wParam, lParam);
     return 0;
 }
 
 LRESULT CConfMsgRecver::OnSaveTemplateOk(WPARAM, LPARAM lParam, bool& bHandled)
 {
-    bHandled = true;
-    PrintMsg("MTC_UI_SAVE_TEMPLATE_OK");
+    bHandled = false;
     CCallMeetingLogic::Instance().NotifyAddTemplateResult(true, lParam);
     return 0;
 }
 
 LRESULT CConfMsgRecver::OnSaveTemplateFail(WPARAM, LPARAM lParam, bool& bHandled)
 {
-    bHandled = true;
-    PrintMsg("MTC_UI_SAVE_TEMPLATE_FAIL");
+    bHandled = false;
     CCallMeetingLogic::Instance().NotifyAddTemplateResult(false, lParam);
     return 0;
 }
 
 LRESULT CConfMsgRecver::OnDeleteTemplateOk(WPARAM, LPARAM lParam, bool& bHandled)
 {
-    bHandled = true;
-    PrintMsg("MTC_UI_DELETE_TEMPLATE_OK");
+    bHandled = false;
     CCallMeetingLogic::Instance().NotifyDeleteTemplateResult(true, lParam);
     return 0;
 }
 
 LRESULT CConfMsgRecver::OnDeleteTemplateFail(WPARAM, LPARAM lParam, bool& bHandled)
 {
-    bHandled = true;
-    PrintMsg("MTC_UI_DELETE_TEMPLATE_FAIL");
+    bHandled = false;
     CCallMeetingLogic::Instance().NotifyDeleteTemplateResult(false, lParam);
     return 0;
 }
 
 LRESULT CConfMsgRecver::OnTemplateDetail(WPARAM wParam, LPARAM lParam, bool& bHandled)
 {
-    bHandled = true;
-    PrintMsg("MTC_UI_TEMPLATE_DETAIL_RSP");
+    bHandled = false;
     // The conference module sends the record the flag names, whole.
     const bool bPersonal = lParam == 1;
     CCallMeetingLogic::Instance().OnTemplateDetail(reinterpret_cast<const void*>(wParam),

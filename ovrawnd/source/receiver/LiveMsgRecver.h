@@ -3,7 +3,7 @@
 #include "app/ConsoleCommands.h"
 
 // Hidden window, the live and recorded stream receiver (kind 5). One instance, created on first use from the empty
-// layout; it deletes itself when its window ends.
+// layout; it deletes itself when its window ends. It makes and owns the live-watching and VOD-playing states.
 class CLiveMsgRecver : public LumoraCore::CAppWindow
 {
 public:
@@ -19,5 +19,13 @@ public:
 
 private:
     CLiveMsgRecver();
+    LRESULT OnLiveLoginFailed(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnLiveAuthRefused(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnLiveListFailed(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnLiveListSucceed(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnLiveListTimeout(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnVodListSucceed(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnVodListFailed(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnVodListTimeout(WPARAM wParam, LPARAM lParam, bool& bHandled);
     static CLiveMsgRecver* s_pInstance;
 };

@@ -451,63 +451,6 @@ LRESULT CPivraMsgRecver::OnFindPwdNack(WPARAM wParam, LPARAM, bool& bHandled)
     return 0;
 }
 
-// The meeting notices come with the meeting pop-ups; until then they are traced.
-LRESULT CPivraMsgRecver::OnCreateMeetingNotify(WPARAM, LPARAM, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_CREATE_MEETING_NOTIFY");
-    return 0;
-}
-
-LRESULT CPivraMsgRecver::OnListNotifysByMax(WPARAM, LPARAM, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_LIST_NOTIFYS_BY_MAX_ACK");
-    return 0;
-}
-
-LRESULT CPivraMsgRecver::OnRegularConfInfo(WPARAM, LPARAM, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_GET_REGULAR_CONF_INFO_ACK");
-    return 0;
-}
-
-LRESULT CPivraMsgRecver::OnNotifyById(WPARAM, LPARAM, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_GET_NOTIFY_BY_ID_ACK");
-    return 0;
-}
-
-LRESULT CPivraMsgRecver::OnMeetingInfo(WPARAM, LPARAM, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTc_UI_GET_MEETING_INFO_ACK");
-    return 0;
-}
-
-LRESULT CPivraMsgRecver::OnRoomInfo(WPARAM, LPARAM, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_GET_ROOM_INFO_ACK");
-    return 0;
-}
-
-LRESULT CPivraMsgRecver::OnParticipants(WPARAM, LPARAM, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_GET_PARTICIPANTS_ACK");
-    return 0;
-}
-
-LRESULT CPivraMsgRecver::OnDefaultMeetingShow(WPARAM, LPARAM, bool& bHandled)
-{
-    bHandled = true;
-    PrintMsg("MTC_UI_DEFAULT_MEETING_SHOW");
-    return 0;
-}
-
 void enablemeeting()
 {
     IMtcContact* pContact = GetContactPtr();

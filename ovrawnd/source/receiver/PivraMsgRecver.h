@@ -64,8 +64,9 @@ public:
     // The device set-up that follows each validation; runs on the UI thread.
     static void RunDeviceSetup();
 
-    // Meeting notices, kept for the replies of the meeting pop-ups.
-    std::wstring m_strReply;
+    // A participant's reply, built over three notices: the reply text with the subject's place, then the subject,
+    // then the participant's name shows it.
+    CUIString m_strReply;
     char m_achReplyId[68] = {};
 
 private:
@@ -88,6 +89,10 @@ private:
     LRESULT OnParticipants(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnDefaultMeetingShow(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnDeviceSetup(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    // The meeting pop-up and the message manager's system messages; an empty text takes the default with bDefault.
+    static void ShowMeetingText(CUIString strText, bool bDefault);
+    static bool IsOwnMail(const char* pszMail, size_t nWidth);
+    static bool IsOwnId(const char* pszId, size_t nWidth);
 };
 
 extern "C" {

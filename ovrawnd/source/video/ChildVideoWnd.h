@@ -1,4 +1,5 @@
 #pragma once
+#include "INotifyUI.h"
 #include "video/VideoPanel.h"
 
 // The conference video window: its panel (layout 1506) is shown inside the
@@ -17,6 +18,9 @@ public:
     // Keeps the picture-in-picture window inside the video area.
     void ResizePipWnd();
     int GetPipResizeCount() const { return m_nPipResizes; }
+    // The member management: raises the conference control dialog when it is visible, else opens it (least
+    // form until that dialog is built: the opening is noted).
+    void OnMenuMemberManage(const LumoraCore::TNotifyUI& msg);
 
 private:
     CChildVideoWnd();

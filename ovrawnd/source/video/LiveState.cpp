@@ -1,6 +1,16 @@
 #include "video/LiveState.h"
 
-bool CLiveState::s_bWatching = false;
-bool CVodPlayState::s_bPlaying = false;
-bool CLiveState::s_bResumePending = false;
-bool CVodPlayState::s_bResumePending = false;
+CLiveState* g_pLiveState = nullptr;
+CVodPlayState* g_pVodPlayState = nullptr;
+
+CLiveState& CLiveState::Current()
+{
+    static CLiveState s_unpublished;
+    return g_pLiveState ? *g_pLiveState : s_unpublished;
+}
+
+CVodPlayState& CVodPlayState::Current()
+{
+    static CVodPlayState s_unpublished;
+    return g_pVodPlayState ? *g_pVodPlayState : s_unpublished;
+}

@@ -1,34 +1,50 @@
 #pragma once
 
-// Whether a live room is being watched and a VOD room played. Set by the
-// live and VOD windows; read by the main window's views and keyboard hook.
+// Whether a live room is being watched and a VOD room played. The live
+// receiver makes both and publishes them in g_pLiveState and g_pVodPlayState;
+// the live and VOD windows set them, the main window's views, its keyboard hook
+// and the call logic read them through the static accessors.
 class CLiveState
 {
 public:
-    static bool IsWatching() { return s_bWatching; }
-    static void SetWatching(bool bWatching) { s_bWatching = bWatching; }
+    static bool IsWatching() { return Current().m_bWatching; }
+    static void SetWatching(bool bWatching) { Current().m_bWatching = bWatching; }
     // A call ends the room; the room interrupted by a call waits to be resumed after it.
-    static void StopLive() { s_bWatching = false; }
-    static bool IsResumePending() { return s_bResumePending; }
-    static void SetResumePending(bool bPending) { s_bResumePending = bPending; }
-    static void ResumeLive() { s_bResumePending = false; s_bWatching = true; }
+    static void StopLive() { Current().m_bWatching = false; }
+    static bool IsResumePending() { return Current().m_bResumePending; }
+    static void SetResumePending(bool bPending) { Current().m_bResumePending = bPending; }
+    static void ResumeLive()
+    {
+        Current().m_bResumePending = false;
+        Current().m_bWatching = true;
+    }
+    // The published state; before the live receiver exists, one that nothing has set.
+    static CLiveState& Current();
 
 private:
-    static bool s_bWatching;
-    static bool s_bResumePending;
+    bool m_bWatching = false;
+    bool m_bResumePending = false;
 };
 
 class CVodPlayState
 {
 public:
-    static bool IsPlaying() { return s_bPlaying; }
-    static void SetPlaying(bool bPlaying) { s_bPlaying = bPlaying; }
-    static void StopVod() { s_bPlaying = false; }
-    static bool IsResumePending() { return s_bResumePending; }
-    static void SetResumePending(bool bPending) { s_bResumePending = bPending; }
-    static void ResumeVod() { s_bResumePending = false; s_bPlaying = true; }
+    static bool IsPlaying() { return Current().m_bPlaying; }
+    static void SetPlaying(bool bPlaying) { Current().m_bPlaying = bPlaying; }
+    static void StopVod() { Current().m_bPlaying = false; }
+    static bool IsResumePending() { return Current().m_bResumePending; }
+    static void SetResumePending(bool bPending) { Current().m_bResumePending = bPending; }
+    static void ResumeVod()
+    {
+        Current().m_bResumePending = false;
+        Current().m_bPlaying = true;
+    }
+    static CVodPlayState& Current();
 
 private:
-    static bool s_bPlaying;
-    static bool s_bResumePending;
+    bool m_bPlaying = false;
+    bool m_bResumePending = false;
 };
+
+extern CLiveState* g_pLiveState;
+extern CVodPlayState* g_pVodPlayState;

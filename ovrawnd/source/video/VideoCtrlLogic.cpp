@@ -38,3 +38,8 @@ void CVideoCtrlLogic::ShowNotice(const CUIString& strText)
 
 void CVideoCtrlLogic::RefreshVideo() { NoteStandInCall("CVideoCtrlLogic::RefreshVideo"); }
 void CVideoCtrlLogic::UpdateVideoHandle() { NoteStandInCall("CVideoCtrlLogic::UpdateVideoHandle"); }
+void CVideoCtrlLogic::DualVideoStartMsg(WPARAM, LPARAM) { NoteStandInCall("CVideoCtrlLogic::DualVideoStartMsg"); }
+void CVideoCtrlLogic::DualVideoStopMsg(WPARAM, LPARAM) { NoteStandInCall("CVideoCtrlLogic::DualVideoStopMsg"); }
+void CVideoCtrlLogic::DualVideoSendMsg(WPARAM, LPARAM) { NoteStandInCall("CVideoCtrlLogic::DualVideoSendMsg"); }
+void CVideoCtrlLogic::RecvDualIndMsg(WPARAM, LPARAM) { NoteStandInCall("CVideoCtrlLogic::RecvDualIndMsg"); }
+void CVideoCtrlLogic::ChangeDisplayRes(WPARAM, LPARAM) { NoteStandInCall("CVideoCtrlLogic::ChangeDisplayRes"); }

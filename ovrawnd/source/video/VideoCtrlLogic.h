@@ -44,6 +44,12 @@ public:
     const CUIString& GetLastNotice() const { return m_strLastNotice; }
     void RefreshVideo();
     void UpdateVideoHandle();
+    // The dual stream and the display resolution, as the conference receiver hands them on.
+    void DualVideoStartMsg(WPARAM wParam, LPARAM lParam);
+    void DualVideoStopMsg(WPARAM wParam, LPARAM lParam);
+    void DualVideoSendMsg(WPARAM wParam, LPARAM lParam);
+    void RecvDualIndMsg(WPARAM wParam, LPARAM lParam);
+    void ChangeDisplayRes(WPARAM wParam, LPARAM lParam);
     // The terminal sending the dual stream; empty while none is received.
     const TConfMtInfo& GetDualSender() const { return m_tDualSender; }
     void SetDualSender(const TConfMtInfo& tMt) { m_tDualSender = tMt; }

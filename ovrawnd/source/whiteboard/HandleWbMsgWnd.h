@@ -1,8 +1,26 @@
 #pragma once
 #include "AppWindow.h"
 
-// Hidden window, the whiteboard bridge: receives the whiteboard window library's notifications. One instance, created on first use from the empty
-// layout; it deletes itself when its window ends.
+// The whiteboard window library's notifications to its relay window.
+enum : UINT
+{
+    WM_WBN_CONF_SVR_DISCONNECTED = 9217,
+    WM_WBN_CONF_JOINED = 9218,
+    WM_WBN_CONF_JOIN_FAILED = 9219,
+    WM_WBN_USER_LIST = 9220,
+    WM_WBN_OPERATOR_ADDED = 9221,
+    WM_WBN_OPERATOR_REMOVED = 9222,
+    WM_WBN_USER_QUIT = 9224,
+    WM_WBN_USER_DELETED = 9225,
+    WM_WBN_CONF_QUIT = 9226,
+    WM_WBN_CONF_END = 9227,
+    WM_WBN_CONF_END_NTF = 9228,
+    WM_WBN_SHOW_MEMBER_MANAGE = 9229,
+};
+
+// Hidden window, the relay of the whiteboard window library's notifications: in a conference they refresh the
+// conference windows. One instance, created on first use from the empty layout; it deletes itself when its window
+// ends.
 class CHandleWbMsgWnd : public LumoraCore::CAppWindow
 {
 public:
@@ -11,6 +29,15 @@ public:
     static void DestroyInstance();
     static bool HasInstance() { return s_pInstance != nullptr; }
     ~CHandleWbMsgWnd() override;
+
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+    // 5234 (5237) to the whiteboard's notify window, 5234 (0, 0) to the member window, each when it exists.
+    static void NotifyWbWindow();
+    static void NotifyMemberWindow();
+    // Tests put another answer to "does a conference run" in place (null: the conference module's).
+    static void SetInConfSource(bool (*pfnInConf)());
+    // Tests watch the tip boxes (null: ShowTipMsgBox).
+    static void SetTipSink(void (*pfnShow)(const wchar_t* pszText));
 
     LUMORA_DECLARE_MESSAGE_MAP()
 

@@ -51,13 +51,75 @@ TZqvRestHeader Header(u32 dwErrorId, const char* pszText = "")
     return h;
 }
 
-void ReadMap(const Json::Value& v, std::map<u32, std::string>& out)
+void ReadMap(const Json::Value& v, std::map<u32, Json::Value>& out)
 {
     out.clear();
     if (!v.isObject())
         return;
     for (const std::string& key : v.getMemberNames())
-        out[static_cast<u32>(strtoul(key.c_str(), nullptr, 10))] = v[key].asString();
+        out[static_cast<u32>(strtoul(key.c_str(), nullptr, 10))] = v[key];
+}
+
+// A field of a world record: a bare text stands for the subject (or a room's name).
+std::string Field(const Json::Value& v, const char* key, const char* bareKey = "subject")
+{
+    if (v.isString())
+        return strcmp(key, bareKey) == 0 ? v.asString() : std::string();
+    return v.isObject() ? v.get(key, "").asString() : std::string();
+}
+
+u32 Number(const Json::Value& v, const char* key)
+{
+    return v.isObject() ? v.get(key, 0).asUInt() : 0;
+}
+
+// The rooms of a notice, by name; the count says how many the world gives, even past the record's capacity.
+template <class T>
+void PutRooms(T& notice, const Json::Value& v)
+{
+    const Json::Value& rooms = v.isObject() ? v["rooms"] : Json::Value::nullSingleton();
+    if (!rooms.isArray())
+        return;
+    notice.dwRoomCount = rooms.size();
+    for (Json::ArrayIndex i = 0; i < rooms.size() && i < ZQVMT_MAX_NOTICE_ROOMS; ++i)
+    {
+        notice.atRoom[i].dwId = i + 1;
+        SimPut(notice.atRoom[i].achName, sizeof(notice.atRoom[i].achName), rooms[i].asString());
+    }
+}
+
+void FillNoticeBody(TZqvNoticeBody& body, u32 dwType, u32 dwSubject, const Json::Value& v)
+{
+    body.dwSubjectId = dwSubject;
+    if (dwType == 102)
+    {
+        TZqvBookedNotice& n = body.tBooked;
+        SimPut(n.achSubject, sizeof(n.achSubject), Field(v, "title"));
+        SimPut(n.achStartTime, sizeof(n.achStartTime), Field(v, "start"));
+        SimPut(n.achEndTime, sizeof(n.achEndTime), Field(v, "end"));
+        n.bVideo = static_cast<s32>(Number(v, "video"));
+        SimPut(n.achOrganiser, sizeof(n.achOrganiser), Field(v, "organiser"));
+        SimPut(n.achOrganiserId, sizeof(n.achOrganiserId), Field(v, "organiserId"));
+        PutRooms(n, v);
+    }
+    else if (dwType == 103 || dwType == 110)
+    {
+        TZqvUpdatedNotice& n = body.tUpdated;
+        SimPut(n.achSubject, sizeof(n.achSubject), Field(v, "title"));
+        SimPut(n.achStartTime, sizeof(n.achStartTime), Field(v, "start"));
+        SimPut(n.achEndTime, sizeof(n.achEndTime), Field(v, "end"));
+        SimPut(n.achOrganiserId, sizeof(n.achOrganiserId), Field(v, "organiserId"));
+        PutRooms(n, v);
+    }
+    else if (dwType == 112)
+    {
+        TZqvReplyNotice& n = body.tReply;
+        SimPut(n.achParticipantId, sizeof(n.achParticipantId), Field(v, "participant"));
+        n.nReply = static_cast<s32>(Number(v, "reply"));
+        n.nWay = static_cast<s32>(Number(v, "way"));
+        n.nReason = static_cast<s32>(Number(v, "reason"));
+        n.bWayGiven = v.isObject() && v.isMember("way") ? 1 : 0;
+    }
 }
 
 const u32 kErrServer = 500, kErrNotFound = 404;
@@ -90,6 +152,8 @@ void CSimServices::SetWorld(const Json::Value& root)
         m_meetings.clear();
         m_rooms.clear();
         m_regulars.clear();
+    m_participants.clear();
+        m_participants.clear();
         return;
     }
     const Json::Value& notices = rest["notices"];
@@ -101,11 +165,13 @@ void CSimServices::SetWorld(const Json::Value& root)
             t.dwType = n.get("type", 0).asUInt();
             t.dwSubject = n.get("subject", 0).asUInt();
             t.text = n.get("text", "").asString();
+            t.body = n;
             m_notices[static_cast<u32>(strtoul(key.c_str(), nullptr, 10))] = t;
         }
     ReadMap(rest["meetings"], m_meetings);
     ReadMap(rest["rooms"], m_rooms);
     ReadMap(rest["regulars"], m_regulars);
+    ReadMap(rest["participants"], m_participants);
     const Json::Value& failures = rest["failures"];
     if (failures.isObject())
         for (const std::string& key : failures.getMemberNames())
@@ -151,6 +217,7 @@ void CSimServices::Reset()
     m_meetings.clear();
     m_rooms.clear();
     m_regulars.clear();
+    m_participants.clear();
     m_failures.clear();
     m_dwRoomErrorId = 0;
     m_packFolder.clear();
@@ -292,7 +359,7 @@ void CSimServices::OnRest(const std::string& func, u32 dwId)
     if (func == "ZqvMt_MGRestGetNotifyByIdReq")
     {
         TZqvNotifyByIdRsp rsp = {};
-        u32 dwSubject = 0;
+        TZqvNoticeBody* pBody = new TZqvNoticeBody();
         bool bFound;
         TNotice n;
         {
@@ -311,14 +378,20 @@ void CSimServices::OnRest(const std::string& func, u32 dwId)
             rsp.tHeader = Header(ZQVMT_REST_OK);
             rsp.emNotifyType = n.dwType;
             SimPut(rsp.achContent, sizeof(rsp.achContent), n.text);
-            dwSubject = n.dwSubject;
+            FillNoticeBody(*pBody, n.dwType, n.dwSubject, n.body);
+            if (n.dwType == 112)
+            {
+                CSimLock::Scope scope(m_lock);
+                m_dwReplySubject = n.dwSubject;
+            }
         }
-        SimRaise(EV_ZQVMT_NOTIFY_BY_ID_RSP, &rsp, sizeof(rsp), &dwSubject, sizeof(dwSubject));
+        SimRaise(EV_ZQVMT_NOTIFY_BY_ID_RSP, &rsp, sizeof(rsp), pBody, sizeof(*pBody));
+        delete pBody;
         return;
     }
     const char* kind;
     u32 dwEvent, dwOk = ZQVMT_REST_OK;
-    std::map<u32, std::string>* pMap;
+    std::map<u32, Json::Value>* pMap;
     if (func == "ZqvMt_MGRestGetMeetingInfoReq")
         kind = "meeting", dwEvent = EV_ZQVMT_MEETING_INFO_RSP, pMap = &m_meetings;
     else if (func == "ZqvMt_MGRestGetRoomInfoReq")
@@ -327,18 +400,77 @@ void CSimServices::OnRest(const std::string& func, u32 dwId)
         kind = "regular", dwEvent = EV_ZQVMT_REGULAR_INFO_RSP, pMap = &m_regulars;
     else
         return;
-    TZqvMeetingDetail detail = {};
-    detail.dwId = dwId;
-    bool bFound;
+    Json::Value v;
+    Json::Value people;
+    bool bFound, bReply = false;
     {
         CSimLock::Scope scope(m_lock);
         auto it = pMap->find(dwId);
         bFound = it != pMap->end();
         if (bFound)
-            SimPut(detail.achSubject, sizeof(detail.achSubject), it->second);
+            v = it->second;
+        if (pMap == &m_meetings && dwId == m_dwReplySubject && dwId)
+        {
+            bReply = true;
+            m_dwReplySubject = 0;
+            auto p = m_participants.find(dwId);
+            if (p != m_participants.end())
+                people = p->second;
+        }
     }
-    TZqvRestHeader h = Fails(kind) ? Header(kErrServer, "busy") : bFound ? Header(dwOk) : Header(kErrNotFound, "none");
-    SimRaise(dwEvent, &h, sizeof(h), &detail, sizeof(detail));
+    const bool bFails = Fails(kind);
+    TZqvRestHeader h = bFails ? Header(kErrServer, "busy") : bFound ? Header(dwOk) : Header(kErrNotFound, "none");
+    if (pMap == &m_meetings)
+    {
+        TZqvMeetingRecord* pRec = new TZqvMeetingRecord();
+        pRec->dwId = dwId;
+        SimPut(pRec->achSubject, sizeof(pRec->achSubject), Field(v, "subject"));
+        SimPut(pRec->achStartTime, sizeof(pRec->achStartTime), Field(v, "start"));
+        SimPut(pRec->achEndTime, sizeof(pRec->achEndTime), Field(v, "end"));
+        SimPut(pRec->achOrganiser, sizeof(pRec->achOrganiser), Field(v, "organiser"));
+        SimPut(pRec->achOrganiserMail, sizeof(pRec->achOrganiserMail), Field(v, "mail"));
+        SimPut(pRec->achRooms, sizeof(pRec->achRooms), Field(v, "rooms"));
+        SimRaise(dwEvent, &h, sizeof(h), pRec, sizeof(*pRec));
+        delete pRec;
+    }
+    else if (pMap == &m_rooms)
+    {
+        TZqvRoomRecord rec = {};
+        rec.dwId = dwId;
+        SimPut(rec.achName, sizeof(rec.achName), Field(v, "name", "name"));
+        SimRaise(dwEvent, &h, sizeof(h), &rec, sizeof(rec));
+    }
+    else
+    {
+        TZqvRegularMeeting* pRec = new TZqvRegularMeeting();
+        pRec->dwId = dwId;
+        SimPut(pRec->achSubject, sizeof(pRec->achSubject), Field(v, "subject"));
+        SimPut(pRec->achFirstDate, sizeof(pRec->achFirstDate), Field(v, "first"));
+        SimPut(pRec->achLastDate, sizeof(pRec->achLastDate), Field(v, "last"));
+        SimPut(pRec->achOrganiser, sizeof(pRec->achOrganiser), Field(v, "organiser"));
+        SimPut(pRec->achOrganiserMail, sizeof(pRec->achOrganiserMail), Field(v, "mail"));
+        SimPut(pRec->achStartTime, sizeof(pRec->achStartTime), Field(v, "start"));
+        SimPut(pRec->achEndTime, sizeof(pRec->achEndTime), Field(v, "end"));
+        pRec->dwInterval = v.isObject() ? v.get("interval", 1).asUInt() : 1;
+        SimPut(pRec->achWeekdays, sizeof(pRec->achWeekdays), Field(v, "weekdays"));
+        SimRaise(dwEvent, &h, sizeof(h), pRec, sizeof(*pRec));
+        delete pRec;
+    }
+    if (!bReply || bFails || !bFound)
+        return;
+    // The reply's participants follow the meeting answer.
+    TZqvParticipantBlock* pBlock = new TZqvParticipantBlock();
+    if (people.isArray())
+    {
+        for (Json::ArrayIndex i = 0; i < people.size() && i < ZQVMT_MAX_PARTICIPANTS; ++i)
+        {
+            SimPut(pBlock->atEntry[i].achId, sizeof(pBlock->atEntry[i].achId), Field(people[i], "id"));
+            SimPut(pBlock->atEntry[i].achName, sizeof(pBlock->atEntry[i].achName), Field(people[i], "name"));
+        }
+        pBlock->dwCount = people.size();
+    }
+    SimRaise(EV_ZQVMT_PARTICIPANTS_RSP, pBlock, sizeof(*pBlock));
+    delete pBlock;
 }
 
 std::wstring CSimServices::Folder()

@@ -38,6 +38,7 @@ private:
         u32 dwType = 0;
         u32 dwSubject = 0;
         std::string text;
+        Json::Value body;   // the notice's own fields, by its type
     };
     struct TUser
     {
@@ -55,7 +56,10 @@ private:
     CSimLock m_lock;
     u32 m_bwType = 0, m_bwUp = 0, m_bwDown = 0;
     std::map<u32, TNotice> m_notices;
-    std::map<u32, std::string> m_meetings, m_rooms, m_regulars;
+    // Each a subject text or an object of the record's fields.
+    std::map<u32, Json::Value> m_meetings, m_rooms, m_regulars, m_participants;
+    // The subject of the last reply notice: its meeting answer is followed by the participants.
+    u32 m_dwReplySubject = 0;
     std::map<std::string, u32> m_failures;
     u32 m_dwRoomErrorId = 0;
     std::string m_packFolder, m_packName;

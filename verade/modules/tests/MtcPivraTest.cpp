@@ -218,7 +218,7 @@ TEST_P(MeetingNotice, IsFollowedToItsDetailsByType)
 INSTANTIATE_TEST_SUITE_P(
     Types, MeetingNotice,
     ::testing::Values(TNoticeCase{1, {12321}, ""}, TNoticeCase{8, {12321}, ""},
-                      TNoticeCase{2, {12321, 12322}, "ZqvMt_MGRestGetMeetingInfoReq 77"},
+                      TNoticeCase{2, {12321, 12322, 12324}, "ZqvMt_MGRestGetMeetingInfoReq 77"},
                       TNoticeCase{3, {12322}, "ZqvMt_MGRestGetMeetingInfoReq 77"},
                       TNoticeCase{7, {12322}, "ZqvMt_MGRestGetMeetingInfoReq 77"},
                       TNoticeCase{4, {12320}, "ZqvMt_MGRestGetRegularReq 88"},
@@ -274,7 +274,7 @@ TEST_F(MtcPivraTest, RoomAnswerSucceedsOnlyWithErrorIdZero)
 {
     TZqvRestHeader h = {};
     h.dwErrorID = ZQVMT_REST_OK;
-    TZqvMeetingDetail d = {};
+    TZqvRoomRecord d = {};
     ZqvSim_InjectEvent(EV_ZQVMT_ROOM_INFO_RSP, &h, sizeof(h), &d, sizeof(d));
     ASSERT_TRUE(Settle([&] { return host.sent.size() == 1; }));
     EXPECT_EQ(12325, host.sent[0].wId);

@@ -17,3 +17,8 @@ if(TARGET ovrawnd_mainpanel_tests AND TEST ovrawnd_mainpanel_tests AND TARGET ch
   set_tests_properties(MainPanelEndToEnd PROPERTIES TIMEOUT 600 RESOURCE_LOCK "DetectAir;VelmoraDesktop"
                        RUN_SERIAL TRUE)
 endif()
+
+# The conference stand-in modules keep the module base's members in the test program.
+if(TARGET ovrawnd_mainpanel_tests)
+  target_sources(ovrawnd_mainpanel_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../conference/tests/ModuleBase.cpp)
+endif()

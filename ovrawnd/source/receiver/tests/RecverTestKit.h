@@ -48,15 +48,20 @@ inline LRESULT CALLBACK FakeMainProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM
     return DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }
 
-inline HWND MakeFakeWindow(const wchar_t* pszClass, const wchar_t* pszTitle = L"")
+// A small window of its own class and procedure.
+inline HWND MakeWindowOf(const wchar_t* pszClass, WNDPROC pfnProc, DWORD dwStyle = WS_POPUP, const wchar_t* pszTitle = L"")
 {
     WNDCLASSW wc = {};
-    wc.lpfnWndProc = FakeMainProc;
+    wc.lpfnWndProc = pfnProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = pszClass;
     RegisterClassW(&wc);
-    return CreateWindowExW(0, pszClass, pszTitle, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, GetModuleHandleW(nullptr),
-                           nullptr);
+    return CreateWindowExW(0, pszClass, pszTitle, dwStyle, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+inline HWND MakeFakeWindow(const wchar_t* pszClass, const wchar_t* pszTitle = L"")
+{
+    return MakeWindowOf(pszClass, FakeMainProc, WS_POPUP, pszTitle);
 }
 
 // The posted messages of the window, in order.
