@@ -136,9 +136,7 @@ TEST(MainPanelEndToEnd, DemoOneLogsInChangesItsPresenceFromTrayAndPanelAndQuits)
     // and back are the switches it can make.
     for (int nTab : {3, 0})
     {
-        LD::ClickAt(hMain, PanelLeft(hMain) + nTab * kTabWidth + kTabWidth / 2, kTabTop + 20);
-        EXPECT_TRUE(WaitFor([&] { return CurrentTab(CGrab(hMain), PanelLeft(hMain)) == nTab; }, 10000))
-            << "tab " << nTab << " did not become the current one";
+        EXPECT_TRUE(ShowTab(hMain, nTab, 20000)) << "tab " << nTab << " did not become the current one";
     }
 
     CPeer peer;

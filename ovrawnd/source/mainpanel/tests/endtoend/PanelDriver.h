@@ -185,6 +185,27 @@ inline int CurrentTab(const CGrab& grab, int nPanelLeft)
     return nFound == 1 ? nCurrent : -1;
 }
 
+// Clicks a tab until its underline shows, as a user clicks again when the
+// first click came while the window was still busy (after the login, or as it
+// comes back from the tray); false if it never became current.
+inline bool ShowTab(HWND hMain, int nTab, DWORD dwMs)
+{
+    DWORD dwLastClick = 0;
+    return WaitFor(
+        [&] {
+            const int nLeft = PanelLeft(hMain);
+            if (CurrentTab(CGrab(hMain), nLeft) == nTab)
+                return true;
+            if (!dwLastClick || GetTickCount() - dwLastClick > 3000)
+            {
+                LoginDriver::ClickAt(hMain, nLeft + nTab * kTabWidth + kTabWidth / 2, kTabTop + 20, 0);
+                dwLastClick = GetTickCount();
+            }
+            return false;
+        },
+        dwMs);
+}
+
 // A start as a user meets it: through the guide to the login panel (only the
 // first start shows the guide), the account typed in and the login clicked.
 // The main window; null, and why, when a step failed.

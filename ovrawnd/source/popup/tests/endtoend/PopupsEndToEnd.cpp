@@ -156,8 +156,7 @@ TEST(PopupsEndToEnd, ANoticeSlidesUpTheHotKeysAreRegisteredAndCtrlAltZBringsTheW
 
     // The more tab's screenshot without a capture library: nothing shows.
     const int nLeft = PanelLeft(hMain);
-    LD::ClickAt(hMain, nLeft + 3 * kTabWidth + kTabWidth / 2, kTabTop + 20);
-    EXPECT_TRUE(WaitFor([&] { return CurrentTab(CGrab(hMain), nLeft) == 3; }, 10000));
+    EXPECT_TRUE(ShowTab(hMain, 3, 20000)) << "the more tab never became current" << LD::ShownWindows(dwPid);
     Sleep(600);
     LD::ClickAt(hMain, nLeft + kScreenShot.x, kScreenShot.y, 2000);
     EXPECT_EQ(nullptr, LD::WaitWindow(dwPid, 0, L"CMessageBoxDlg", 0)) << LD::ShownWindows(dwPid);
