@@ -1,4 +1,4 @@
-// What the chat drivers share: a user's double clicks, keys and quit, and
+// What the chat drivers share: a user's double clicks and keys, and
 // demo1's chat-record files as Velmora.exe keeps them in this prefix.
 #pragma once
 #include <windows.h>
@@ -36,30 +36,6 @@ inline void TypeText(HWND hWnd, const wchar_t* pszText)
 {
     for (const wchar_t* p = pszText; *p; ++p)
         PostMessageW(hWnd, WM_CHAR, *p, 1);
-}
-
-inline bool WaitProcessEnd(DWORD dwPid, DWORD dwMs)
-{
-    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, dwPid);
-    if (!h)
-        return true;  // gone already
-    const bool bEnded = WaitForSingleObject(h, dwMs) == WAIT_OBJECT_0;
-    CloseHandle(h);
-    return bEnded;
-}
-
-// The close button asks; "Quit software" and OK end the program.
-inline bool QuitProgram(HWND hMain, DWORD dwPid, DWORD dwMs)
-{
-    RECT rc = {};
-    GetClientRect(hMain, &rc);
-    LoginDriver::ClickAt(hMain, rc.right - 3 - 14, 4 + 14);
-    HWND hQuit = LoginDriver::WaitWindow(dwPid, 0, L"CQuitDlg", 10000);
-    if (!hQuit)
-        return false;
-    LoginDriver::ClickAt(hQuit, 1 + 40 + 30, 51 + 6 + 28 + 28 + 14);
-    LoginDriver::ClickAt(hQuit, 400 - 1 - 15 - 99 - 10 - 50, 250 - 1 - 18 - 16, 0);
-    return WaitProcessEnd(dwPid, dwMs);
 }
 
 class CUserFolderReader : public IChatRecordHost
