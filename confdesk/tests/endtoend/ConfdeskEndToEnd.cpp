@@ -154,29 +154,6 @@ DWORD PidOf(HWND hWnd)
     return dwPid;
 }
 
-bool WaitProcessEnd(DWORD dwPid, DWORD dwMs)
-{
-    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, dwPid);
-    if (!h)
-        return true;   // gone already
-    const bool bEnded = WaitForSingleObject(h, dwMs) == WAIT_OBJECT_0;
-    CloseHandle(h);
-    return bEnded;
-}
-
-bool Quit(HWND hMain, DWORD dwPid)
-{
-    RECT rc = {};
-    GetClientRect(hMain, &rc);
-    LD::ClickAt(hMain, rc.right - 3 - 14, 4 + 14);
-    HWND hQuit = LD::WaitWindow(dwPid, 0, L"CQuitDlg", 10000);
-    if (!hQuit)
-        return false;
-    LD::ClickAt(hQuit, 1 + 40 + 30, 51 + 6 + 28 + 28 + 14);                 // "Quit software"
-    LD::ClickAt(hQuit, 400 - 1 - 15 - 99 - 10 - 50, 250 - 1 - 18 - 16, 0);  // OK
-    return WaitProcessEnd(dwPid, kStepMs);
-}
-
 }  // namespace
 
 TEST(ConfdeskEndToEnd, Demo1ManagesMeetingsInConfdeskAndDemo2IsRefused)
@@ -213,7 +190,7 @@ TEST(ConfdeskEndToEnd, Demo1ManagesMeetingsInConfdeskAndDemo2IsRefused)
         EXPECT_EQ(std::wstring::npos, log.find(pszSecret)) << "the log holds " << std::string(pszSecret, pszSecret + wcslen(pszSecret));
 
     // Quitting the program ends meeting management with it.
-    ASSERT_TRUE(Quit(hMain, dwPid)) << "the program did not quit" << LD::ShownWindows(dwPid);
+    ASSERT_TRUE(QuitProgram(hMain, dwPid, kStepMs)) << "the program did not quit" << LD::ShownWindows(dwPid);
     EXPECT_TRUE(WaitProcessEnd(dwDeskPid, kStepMs)) << "confdesk.exe outlived the program";
 
     // demo2 starts the program again, on a site of its own.
@@ -236,6 +213,6 @@ TEST(ConfdeskEndToEnd, Demo1ManagesMeetingsInConfdeskAndDemo2IsRefused)
     EXPECT_EQ(nullptr, LD::WaitWindow(0, pi.dwProcessId, L"CMainFrameDlg", 3000)) << "confdesk.exe started for demo2";
     const std::string status2 = SiteStatus(wPort2);
     EXPECT_NE(std::string::npos, status2.find("\"requests\": 0, \"logins\": []")) << status2;
-    Quit(hMain2, pi.dwProcessId);
+    QuitProgram(hMain2, pi.dwProcessId, kStepMs);
     ZqvSimChat_StopRouter();
 }

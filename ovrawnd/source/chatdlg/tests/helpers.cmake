@@ -29,13 +29,14 @@ endif()
 if(TARGET ovrawnd_chatdlg_tests AND TARGET chat_peer AND TARGET zqvsim)
   add_executable(ovrawnd_chatdlg_e2e_driver ${CMAKE_CURRENT_SOURCE_DIR}/chatdlg/tests/endtoend/ChatWindowAppEndToEnd.cpp)
   set_target_properties(ovrawnd_chatdlg_e2e_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
-  target_link_libraries(ovrawnd_chatdlg_e2e_driver PRIVATE ${ovrawnd_links} zqvsim GTest::gtest_main)
+  # The program's own stores read the chat-record files back.
+  target_link_libraries(ovrawnd_chatdlg_e2e_driver PRIVATE ovrawnd_core ${ovrawnd_links} zqvsim GTest::gtest_main)
   target_include_directories(ovrawnd_chatdlg_e2e_driver PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   velmora_wine_path(chatdlg_wbin "${VELMORA_BIN}")
   target_compile_definitions(ovrawnd_chatdlg_e2e_driver PRIVATE "VELMORA_BIN_DIR=L\"${chatdlg_wbin}\"")
   velmora_test_runs_program(ovrawnd_chatdlg_e2e_driver)
   add_dependencies(ovrawnd_chatdlg_e2e_driver chat_peer)
-  foreach(suite ChatTabs)
+  foreach(suite ChatTabs ChatWindow)
     add_test(NAME ${suite}AppEndToEnd
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/mainpanel/tests/endtoend/mainpanel-run ${CMAKE_BINARY_DIR}
                      $<TARGET_FILE:ovrawnd_chatdlg_e2e_driver>)

@@ -1,13 +1,14 @@
 // Chats in Velmora.exe, driven from outside the program as a user drives it:
 // mainpanel-run has made a fresh prefix and started the client on the demo
 // world with this driver's IM router; chat_peer.exe is demo2. demo1 logs in
-// and opens chats from the contact list with double clicks. One program run
-// per suite: the run names it in GTEST_FILTER. What the chats show and store,
-// faces and pictures, the in-process suite of the same name checks.
+// and opens chats from the contact list with double clicks, types into them
+// and quits. One program run per suite: the run names it in GTEST_FILTER.
+// What the panes show, the in-process suites of the same names check.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,11 @@
 #include "../../../mainpanel/tests/endtoend/PanelDriver.h"
 #include "VerAdeChatMsg.h"
 #include "ZqvSimChat.h"
+#include "chatdlg/tests/endtoend/ChatDriver.h"
 
 namespace LD = LoginDriver;
 using namespace PanelDriver;
+using namespace ChatDriver;
 
 namespace {
 
@@ -25,6 +28,7 @@ const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
 const DWORD kStepMs = 60000;
 const char kDemo1Jid[] = "demo1@im.demo.velmora.com";
 const char kDemo2Jid[] = "demo2@im.demo.velmora.com";
+const wchar_t kDemo2JidW[] = L"demo2@im.demo.velmora.com";
 const wchar_t kDemo2Name[] = L"\x6F14\x793A\x4E8C\x53F7";  // 演示二号
 const wchar_t kLinWeiName[] = L"\x6797\x4F1F";            // 林伟
 
@@ -38,6 +42,9 @@ const int kContactRow = 54;
 const POINT kChatMenuButton = {771 - 1 - 4 * 35 + 17, 1 + 17};
 // A menu's rows: 1 of border, 4 of inset, rows of 32.
 const int kMenuFirstRowY = 1 + 4 + 16;
+// The one-to-one window (771 x 560): the input between the pane's tool bar
+// and its send bar, left of the peer's column.
+const POINT kChatInput = {771 / 3, 560 - 40 - 50};
 
 std::string Utf8(const std::wstring& w)
 {
@@ -53,17 +60,6 @@ std::wstring Caption(HWND hWnd)
     wchar_t sz[256] = {};
     GetWindowTextW(hWnd, sz, 256);
     return sz;
-}
-
-void DoubleClickAt(HWND hWnd, POINT pt)
-{
-    const LPARAM lp = MAKELPARAM(pt.x, pt.y);
-    PostMessageW(hWnd, WM_MOUSEMOVE, 0, lp);
-    PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, lp);
-    PostMessageW(hWnd, WM_LBUTTONUP, 0, lp);
-    PostMessageW(hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, lp);
-    PostMessageW(hWnd, WM_LBUTTONUP, 0, lp);
-    Sleep(300);
 }
 
 struct TShown
@@ -108,6 +104,29 @@ bool IsOthersCaption(const std::wstring& strCaption, const wchar_t* pszName, int
 }
 
 std::wstring UserFolder() { return LD::DataDir() + L"Users\\demo1\\"; }
+
+// The file of the user's picture folder that holds these bytes, and the
+// folder's names for the failure text.
+std::wstring KeptPicture(const std::string& strBytes, std::string* pNames)
+{
+    const std::wstring strFolder = UserFolder() + L"ZQCPic\\";
+    std::wstring strFound;
+    pNames->clear();
+    WIN32_FIND_DATAW fd = {};
+    HANDLE hFind = FindFirstFileW((strFolder + L"*").c_str(), &fd);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return strFound;
+    do
+    {
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        *pNames += " " + Utf8(fd.cFileName);
+        if (strFound.empty() && ReadAll(strFolder + fd.cFileName) == strBytes)
+            strFound = fd.cFileName;
+    } while (FindNextFileW(hFind, &fd));
+    FindClose(hFind);
+    return strFound;
+}
 
 std::wstring ReadUserIni(const wchar_t* pszSection, const wchar_t* pszKey)
 {
@@ -195,9 +214,14 @@ TEST_F(ChatTabsEndToEnd, TwoChatsShareAWindowUntilTheMenuSeparatesThem)
     CGrab(hChat).Save(L"chattabs-two-tabs");
 
     // demo2 writes while 林伟 is shown: the caption names demo2 and the count of chats.
+    // Later, at this driver's word, its face and a picture of a face file's bytes.
+    const std::wstring strSource = Work() + L"peer-pic.gif";
+    ASSERT_TRUE(CopyFileW((std::wstring(VELMORA_BIN_DIR) + L"\\Face\\12.gif").c_str(), strSource.c_str(), FALSE));
     CPeer peer;
     ASSERT_TRUE(peer.Start(m_strWorld, std::string("life 300\nready\nsend ") + kDemo1Jid + " " +
-                                           Utf8(L"\x5728\x5417") + "\nsleep 3000\n"));
+                                           Utf8(L"\x5728\x5417") + "\nuntil " + Utf8(Work()) +
+                                           "send-picture\npicture " + kDemo1Jid + " " + Utf8(strSource) +
+                                           "\nuntil " + Utf8(Work()) + "picture-kept\n"));
     ASSERT_TRUE(peer.WaitText("ready\n", kStepMs)) << peer.Report();
     EXPECT_TRUE(WaitFor([&] { return IsOthersCaption(Caption(hChat), kDemo2Name, 2); }, kStepMs))
         << "caption: " << Utf8(Caption(hChat));
@@ -236,4 +260,81 @@ TEST_F(ChatTabsEndToEnd, TwoChatsShareAWindowUntilTheMenuSeparatesThem)
         << "[ChatDlg] Combine=" << Utf8(ReadUserIni(L"ChatDlg", L"Combine"));
     ASSERT_NE(nullptr, hDemo2);
     CGrab(hDemo2).Save(L"chattabs-separate");
+
+    // The peer's face and picture: the picture is kept in the user's picture
+    // folder under a local name, with the peer's bytes.
+    ASSERT_TRUE(WriteAll(Work() + L"send-picture", "go"));
+    const std::string strBytes = ReadAll(strSource);
+    ASSERT_FALSE(strBytes.empty());
+    std::wstring strKept;
+    std::string strNames;
+    EXPECT_TRUE(WaitFor([&] { return !(strKept = KeptPicture(strBytes, &strNames)).empty(); }, kStepMs))
+        << "the picture folder holds:" << strNames << "\n" << peer.Report();
+    EXPECT_EQ(std::wstring::npos, strKept.find(L"peer-pic")) << "a local name, not the peer's: " << Utf8(strKept);
+    WriteAll(Work() + L"picture-kept", "ok");
+    // For the picture: the placeholder gives way to it once the file is whole.
+    SetForegroundWindow(hDemo2);
+    Sleep(2000);
+    CGrab(hDemo2).Save(L"chattabs-picture");
+}
+
+namespace {
+
+class ChatWindowEndToEnd : public ChatAppFixture
+{
+};
+
+const wchar_t kHello[] = L"\x4F60\x597D\xFF0C\x4E8C\x53F7";   // 你好，二号
+const wchar_t kReply[] = L"\x6536\x5230\xFF0C\x4E00\x53F7";   // 收到，一号
+
+}  // namespace
+
+TEST_F(ChatWindowEndToEnd, TypedTextReachesThePeerAndBothAreKeptAfterTheQuit)
+{
+    // The peer hands messages on once its own loading is done; its wait for
+    // one is short, so it starts at the driver's word that the window is open.
+    const std::string strGot = std::to_string(MTC_UI_RECEIVE_P2P_MESSAGE) + " ";
+    const time_t tStart = time(nullptr);
+    CPeer peer;
+    ASSERT_TRUE(peer.Start(m_strWorld, "life 300\nloadfin\nready\nuntil " + Utf8(Work()) + "chat-open\nwait " +
+                                           std::to_string(MTC_UI_RECEIVE_P2P_MESSAGE) + "\nsend " + kDemo1Jid + " " +
+                                           Utf8(kReply) + "\nuntil " + Utf8(Work()) + "quit-seen\n"));
+    ASSERT_TRUE(peer.WaitText("ready\n", kStepMs)) << peer.Report();
+
+    OpenGroup(kUngroupedRow);
+    HWND hChat = OpenFromList({ContactRowCenter(kUngroupedRow, 0), ContactRowCenter(kUngroupedRow, 1)}, kDemo2Name);
+    ASSERT_NE(nullptr, hChat) << "no chat window for demo2" << LD::ShownWindows(m_dwPid);
+    EXPECT_EQ(std::wstring(kDemo2Name), Caption(hChat));
+
+    // Typed into the input and sent with Enter: the peer gets exactly that text.
+    ASSERT_TRUE(WriteAll(Work() + L"chat-open", "ok"));
+    LD::ClickAt(hChat, kChatInput.x, kChatInput.y, 300);
+    TypeText(hChat, kHello);
+    CGrab(hChat).Save(L"chatwindow-typed");
+    PressKey(hChat, VK_RETURN);
+    EXPECT_TRUE(peer.WaitLine(strGot + Utf8(kHello), kStepMs)) << peer.Report();
+
+    // The reply is stored while the program runs.
+    std::vector<TChatRecordItem> items;
+    EXPECT_TRUE(WaitFor([&] { return (items = StoredChatRecords(kDemo2JidW)).size() >= 2; }, kStepMs))
+        << items.size() << " records stored\n" << peer.Report();
+    Sleep(1000);  // for the picture: the reply painted
+    CGrab(hChat).Save(L"chatwindow-answered");
+
+    // After the quit the user's chat folder still holds both, in order, with names and times.
+    ASSERT_TRUE(QuitProgram(m_hMain, m_dwPid, kStepMs)) << "the program did not quit" << LD::ShownWindows(m_dwPid);
+    WriteAll(Work() + L"quit-seen", "ok");
+    std::string strPath;
+    items = StoredChatRecords(kDemo2JidW, &strPath);
+    EXPECT_EQ(0u, strPath.find(Utf8(UserFolder()) + "chat\\")) << strPath;
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(strPath.c_str())) << strPath << " is gone";
+    ASSERT_EQ(2u, items.size()) << "records in " << strPath;
+    EXPECT_EQ(std::wstring(kHello), items[0].szText);
+    EXPECT_EQ(std::wstring(L"\x6F14\x793A\x4E00\x53F7"), items[0].szSender);
+    EXPECT_EQ(std::wstring(kReply), items[1].szText);
+    EXPECT_EQ(std::wstring(kDemo2Name), items[1].szSender);
+    // The own line carries the time it was sent, the peer's the time the peer stamped.
+    EXPECT_GE(items[0].nSendTime, static_cast<int64_t>(tStart) - 5);
+    EXPECT_LE(items[0].nSendTime, static_cast<int64_t>(time(nullptr)) + 5);
+    EXPECT_EQ(1700000000, items[1].nSendTime);
 }

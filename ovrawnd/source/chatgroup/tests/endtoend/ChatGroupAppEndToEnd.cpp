@@ -17,14 +17,12 @@
 #include "../../../mainpanel/tests/endtoend/PanelDriver.h"
 #include "VerAdeChatMsg.h"
 #include "ZqvSimChat.h"
+#include "chatdlg/tests/endtoend/ChatDriver.h"
 #include "chatgroup/ChatTagReplacer.h"
-#include "chatrecord/ChatRecordHost.h"
-#include "chatrecord/ChatRecordTypes.h"
-#include "chatrecord/MultiChatRecord.h"
-#include "DataDir.h"
 
 namespace LD = LoginDriver;
 using namespace PanelDriver;
+using namespace ChatDriver;
 
 namespace {
 
@@ -44,70 +42,6 @@ const POINT kOk = {690 - 16 - 99 - 10 - 50, 490 - 12 - 16 - 12};
 // The group's window (771 x 560): the input between the pane's tool bar and
 // its send bar, left of the 200-wide member column.
 const POINT kGroupInput = {(771 - 200) / 2, 560 - 40 - 50};
-
-
-void DoubleClickAt(HWND hWnd, POINT pt)
-{
-    const LPARAM lp = MAKELPARAM(pt.x, pt.y);
-    PostMessageW(hWnd, WM_MOUSEMOVE, 0, lp);
-    PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, lp);
-    PostMessageW(hWnd, WM_LBUTTONUP, 0, lp);
-    PostMessageW(hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, lp);
-    PostMessageW(hWnd, WM_LBUTTONUP, 0, lp);
-    Sleep(300);
-}
-
-void PressKey(HWND hWnd, WPARAM vk)
-{
-    PostMessageW(hWnd, WM_KEYDOWN, vk, 1);
-    PostMessageW(hWnd, WM_KEYUP, vk, 0xC0000001);
-}
-
-// demo1's folder as the program keeps it in this prefix, read from outside:
-// only the stores' folder is asked of this host.
-class CUserFolderReader : public IChatRecordHost
-{
-public:
-    CUserFolderReader()
-    {
-        wchar_t szData[MAX_PATH] = {};
-        GetDataDir(szData, MAX_PATH);
-        m_strDir = CUIString(szData) + L"Users\\demo1\\";
-        SetChatRecordHost(this);
-    }
-    ~CUserFolderReader() override { SetChatRecordHost(nullptr); }
-    std::string GetOwnAccount() override { return "demo1"; }
-    std::string GetOwnJid() override { return kDemo1Jid; }
-    std::string GetOwnMailOrE164() override { return std::string(); }
-    bool GetContactIds(const std::string&, std::string*, std::string*) override { return false; }
-    std::vector<TChatRosterKey> GetRosterKeys() override { return {}; }
-    CUIString GetUserDir() override { return m_strDir; }
-    int GetChatRecordMaxSizeMb() override { return 200; }
-    void WriteChatLog(const wchar_t*) override {}
-    HANDLE StartWatcherProcess(const CUIString&, DWORD* pError) override
-    {
-        *pError = ERROR_NOT_SUPPORTED;
-        return nullptr;
-    }
-    void QueueLoadedChat(const CUIString&) override {}
-    void SetDbLoadThreadRunning(bool) override {}
-    bool IsDbLoadThreadRunning() override { return false; }
-
-private:
-    CUIString m_strDir;
-};
-
-// The group's records the program has stored so far.
-std::vector<TChatRecordItem> StoredGroupRecords(const std::string& strRoom)
-{
-    CUserFolderReader host;
-    const std::wstring wroom(strRoom.begin(), strRoom.end());
-    CMultiChatRecord records(wroom.c_str(), 1, 0);
-    std::vector<TChatRecordItem> items;
-    records.GetPageRecords(items);
-    return items;
-}
-
 
 }  // namespace
 
@@ -178,8 +112,7 @@ TEST(ChatGroupEndToEnd, TheMorePageMakesAGroupThatReachesThePeer)
 
     // "@" and demo2's account offer demo2 alone; Enter takes the pick, a second Enter sends.
     LD::ClickAt(hChat, kGroupInput.x, kGroupInput.y, 300);
-    for (const wchar_t* p = L"@demo2"; *p; ++p)
-        PostMessageW(hChat, WM_CHAR, *p, 1);
+    TypeText(hChat, L"@demo2");
     HWND hRefer = LD::WaitWindow(dwPid, 0, L"CChatReferDlg", 10000);
     if (!hRefer)
         CGrab(hChat).Save(L"chatgroup-typed");

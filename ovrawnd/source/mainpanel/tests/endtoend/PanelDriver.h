@@ -306,4 +306,28 @@ private:
     std::wstring m_strReport;
 };
 
+inline bool WaitProcessEnd(DWORD dwPid, DWORD dwMs)
+{
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, dwPid);
+    if (!h)
+        return true;  // gone already
+    const bool bEnded = WaitForSingleObject(h, dwMs) == WAIT_OBJECT_0;
+    CloseHandle(h);
+    return bEnded;
+}
+
+// The close button asks; "Quit software" and OK end the program.
+inline bool QuitProgram(HWND hMain, DWORD dwPid, DWORD dwMs)
+{
+    RECT rc = {};
+    GetClientRect(hMain, &rc);
+    LoginDriver::ClickAt(hMain, rc.right - 3 - 14, 4 + 14);
+    HWND hQuit = LoginDriver::WaitWindow(dwPid, 0, L"CQuitDlg", 10000);
+    if (!hQuit)
+        return false;
+    LoginDriver::ClickAt(hQuit, 1 + 40 + 30, 51 + 6 + 28 + 28 + 14);                 // "Quit software"
+    LoginDriver::ClickAt(hQuit, 400 - 1 - 15 - 99 - 10 - 50, 250 - 1 - 18 - 16, 0);  // OK
+    return WaitProcessEnd(dwPid, dwMs);
+}
+
 }  // namespace PanelDriver
