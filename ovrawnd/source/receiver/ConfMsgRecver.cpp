@@ -7,6 +7,10 @@
 #include "conference/ConfChatQuery.h"
 #include "conference/ConfLogic.h"
 #include "conference/ConfNoticeLog.h"
+#include "confdlg/ConfAnswerApplyDlg.h"
+#include "confdlg/DynamicPwdDlg.h"
+#include "confdlg/TelQuitConfDlg.h"
+#include "ZqvMtConfLists.h"
 #include "receiver/RecverInstance.h"
 #include "selfcheck/SelfCheckLogic.h"
 
@@ -53,6 +57,10 @@ LUMORA_ON_MESSAGE(CConfMsgRecver, MTC_UI_TER_LEFT_IND, OnTerLeft)
 LUMORA_ON_MESSAGE(CConfMsgRecver, MTC_UI_VMP, OnVmp)
 LUMORA_ON_MESSAGE(CConfMsgRecver, MTC_UI_CONF_MTSTATUS, OnMtStatus)
 LUMORA_ON_MESSAGE(CConfMsgRecver, MTC_UI_CONFPOLL_UPDATED, OnPollUpdated)
+LUMORA_ON_MESSAGE(CConfMsgRecver, MTC_UI_CONFPWD, OnConfPwd)
+LUMORA_ON_MESSAGE(CConfMsgRecver, MTC_UI_NEED_DYN_PWD, OnNeedDynPwd)
+LUMORA_ON_MESSAGE(CConfMsgRecver, MTC_UI_CANCEL_DYN_PWD, OnCancelDynPwd)
+LUMORA_ON_MESSAGE(CConfMsgRecver, MTC_UI_DYN_PWD_FIN, OnDynPwdFin)
 LUMORA_END_MESSAGE_MAP()
 
 CConfMsgRecver::CConfMsgRecver() : CAppWindow(RECVER_SKIN_EMPTY, RECVER_OPACITY, true)
@@ -60,6 +68,8 @@ CConfMsgRecver::CConfMsgRecver() : CAppWindow(RECVER_SKIN_EMPTY, RECVER_OPACITY,
     if (!g_pConfLogic)
         g_pConfLogic = new (std::nothrow) CConfLogic();
     SetChatConfQuery(&CConfChatQuery::Instance());
+    CConfCtrlLogic::SetApplyWndFactory(&CConfAnswerApplyDlg::Open);
+    CConfCtrlLogic::SetRecallWndFactory(&CTelQuitConfDlg::Open);
 }
 
 CConfMsgRecver::~CConfMsgRecver()
@@ -67,6 +77,8 @@ CConfMsgRecver::~CConfMsgRecver()
     if (s_pInstance == this)
         s_pInstance = nullptr;
     SetChatConfQuery(nullptr);
+    CConfCtrlLogic::SetApplyWndFactory(nullptr);
+    CConfCtrlLogic::SetRecallWndFactory(nullptr);
     if (g_pConfLogic)
     {
         delete g_pConfLogic;
@@ -151,6 +163,33 @@ CONF_ROUTE(OnRestTime, "MTC_UI_CONF_REST_TIME", ConfRestTimeMsg(wParam))
 CONF_ROUTE(OnBeforeEnd, "MTC_UI_CONF_BEFORE_END", ConfBeforeEndMsg(wParam))
 CONF_ROUTE(OnProlong, "MTC_UI_CONF_PRO_LONG", ConfProlongMsg(wParam))
 CONF_ROUTE(OnEndTime, "MTC_UI_CONF_END_TIME", ConfEndTimeMsg())
+CONF_ROUTE(OnConfPwd, "MTC_UI_CONFPWD", ConfPwdMsg(wParam, lParam))
+CONF_ROUTE(OnCancelDynPwd, "MTC_UI_CANCEL_DYN_PWD",
+           CancelDynPwdMsg(reinterpret_cast<const int*>(wParam), reinterpret_cast<const int*>(lParam)))
+
+// Strong authentication is pending from here until the prompt's answer or the call's end.
+LRESULT CConfMsgRecver::OnNeedDynPwd(WPARAM wParam, LPARAM lParam, bool& bHandled)
+{
+    Enter("MTC_UI_NEED_DYN_PWD", bHandled);
+    if (g_pConfLogic)
+    {
+        g_pConfLogic->SetStrongAuth(1);
+        g_pConfLogic->DynamicPwdMsg(wParam, lParam);
+    }
+    return 0;
+}
+
+// The result pair of a one-time code: both 1 is accepted; anything else shows the next prompt's tip.
+LRESULT CConfMsgRecver::OnDynPwdFin(WPARAM wParam, LPARAM, bool& bHandled)
+{
+    Enter("MTC_UI_DYN_PWD_FIN", bHandled);
+    if (!wParam)
+        return 0;
+    TMtDynPwdRsp tRsp;
+    memcpy(&tRsp, reinterpret_cast<const void*>(wParam), sizeof(tRsp));
+    CDynamicPwdDlg::SetShowErrorTip(!(tRsp.bMyDynPwdSuccess == 1 && tRsp.bPeerDynPwdSuccess == 1));
+    return 0;
+}
 
 LRESULT CConfMsgRecver::OnConfInfoUpdated(WPARAM wParam, LPARAM, bool& bHandled)
 {

@@ -61,6 +61,10 @@ private:
     CONF_RECVER_ROUTE(OnVmp)
     CONF_RECVER_ROUTE(OnMtStatus)
     CONF_RECVER_ROUTE(OnPollUpdated)
+    CONF_RECVER_ROUTE(OnConfPwd)
+    CONF_RECVER_ROUTE(OnNeedDynPwd)
+    CONF_RECVER_ROUTE(OnCancelDynPwd)
+    CONF_RECVER_ROUTE(OnDynPwdFin)
 #undef CONF_RECVER_ROUTE
     static void Enter(const char* pszName, bool& bHandled);
     static CConfMsgRecver* s_pInstance;
