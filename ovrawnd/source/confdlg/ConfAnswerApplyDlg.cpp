@@ -1,4 +1,5 @@
 #include "confdlg/ConfAnswerApplyDlg.h"
+#include "confdlg/ShowOverMainWnd.h"
 
 #include <new>
 
@@ -9,6 +10,7 @@
 #include "conference/ConfModules.h"
 #include "log/AppLog.h"
 #include "mainframe/MainLogic.h"
+#include "organization/dialogs/AddSearchedContactDlg.h"
 #include "app/OvrawndApp.h"
 #include "popup/LangText.h"
 
@@ -60,18 +62,7 @@ HWND CConfAnswerApplyDlg::Open(int nKind, const TConfMtInfo&)
     if (!p)
         return nullptr;
     p->SetKind(nKind);
-    HWND hOwner = g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr;
-    if (!p->Create(hOwner, LangText(kApplyKindTexts[nKind].pszTitle), WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                   WS_EX_TOOLWINDOW))
-    {
-        delete p;
-        return nullptr;
-    }
-    HWND hWnd = p->GetHWND();
-    ::SetForegroundWindow(hWnd);
-    p->CenterWindow();
-    p->ShowWindow(SW_SHOW);
-    return hWnd;
+    return ShowOverMainWnd(p, LangText(kApplyKindTexts[nKind].pszTitle));
 }
 
 LPCWSTR CConfAnswerApplyDlg::GetWindowClassName() const { return L"CConfAnswerApplyDlg"; }
@@ -87,19 +78,7 @@ CUIString CConfAnswerApplyDlg::RowText(const TConfMtInfo& tMt)
         return sz;
     }
     // The rows are marked up: an alias shows as typed, never as markup.
-    std::wstring out;
-    for (const wchar_t* p = strShown; *p; ++p)
-    {
-        switch (*p)
-        {
-        case L'<': out += L"{<}"; break;
-        case L'>': out += L"{>}"; break;
-        case L'{': out += L"<{>"; break;
-        case L'}': out += L"<}>"; break;
-        default: out += *p; break;
-        }
-    }
-    return out.c_str();
+    return CAddSearchedContactDlg::EscapeMarkup(strShown);
 }
 
 void CConfAnswerApplyDlg::Init()

@@ -1,4 +1,5 @@
 #include "confdlg/TelQuitConfDlg.h"
+#include "confdlg/ShowOverMainWnd.h"
 
 #include <new>
 
@@ -39,17 +40,7 @@ HWND CTelQuitConfDlg::Open(const CUIString& strNote, const CUIString& strPhone, 
         return nullptr;
     p->SetTexts(strNote, LangText(L"STRING_TIP"), strPhone);
     p->SetAutoNo(bAutoNo);
-    HWND hOwner = g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr;
-    if (!p->Create(hOwner, LangText(L"STRING_TIP"), WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW))
-    {
-        delete p;
-        return nullptr;
-    }
-    HWND hWnd = p->GetHWND();
-    ::SetForegroundWindow(hWnd);
-    p->CenterWindow();
-    p->ShowWindow(SW_SHOW);
-    return hWnd;
+    return ShowOverMainWnd(p, LangText(L"STRING_TIP"));
 }
 
 void CTelQuitConfDlg::SetTexts(const CUIString& strNote, const CUIString& strTitle, const CUIString& strPhone)

@@ -66,14 +66,8 @@ protected:
         CConfCtrlLogic::SetRecallWndFactory(nullptr);
         conftest::ConfFixture::TearDown();
     }
-    std::string Calls() const
-    {
-        std::string s;
-        for (const std::string& c : conf.calls)
-            s += c + "; ";
-        return s;
-    }
-    bool Called(const std::string& c) const { return Calls().find(c + ";") != std::string::npos; }
+    std::string Calls() const { return conf.CallList(); }
+    bool Called(const std::string& c) const { return conf.WasCalled(c); }
     HWND OpenFor(int nKind, const TConfMtInfo& t)
     {
         pCtrl->OnMtRequesting(nKind, t);

@@ -181,14 +181,8 @@ protected:
         CDynamicPwdDlg::SetShowErrorTip(false);
         conftest::ConfFixture::TearDown();
     }
-    std::string Calls() const
-    {
-        std::string s;
-        for (const std::string& c : conf.calls)
-            s += c + "; ";
-        return s;
-    }
-    bool Called(const std::string& c) const { return Calls().find(c + ";") != std::string::npos; }
+    std::string Calls() const { return conf.CallList(); }
+    bool Called(const std::string& c) const { return conf.WasCalled(c); }
 };
 
 TEST_F(ConfPrompts, CodePromptKeepsOkOffForTheHintAndSendsAMaskedCode)
@@ -212,7 +206,7 @@ TEST_F(ConfPrompts, CodePromptKeepsOkOffForTheHintAndSendsAMaskedCode)
     EXPECT_FALSE(IsOn(h, L"BtnDynamicOk"));
     PressKey(h, L"EditDynamic", VK_RETURN);
     EXPECT_TRUE(IsWindow(h));
-    EXPECT_FALSE(Called("InputDynamicPwd")) << Calls();
+    EXPECT_EQ(std::string::npos, Calls().find("InputDynamicPwd")) << Calls();
     ClearField(h, L"EditDynamic");
     EXPECT_FALSE(IsOn(h, L"BtnDynamicOk"));
     EXPECT_TRUE(IsShown(h, L"LabDynamicErrorTip")) << "emptying the field leaves the tip as it was";
@@ -404,7 +398,7 @@ TEST_F(ConfPrompts, PasswordPromptGivenUpOrClosedByTheConferenceEndQuitsWith57)
     });
     pLogic->ConfPwdMsg(0, 0);
     EXPECT_TRUE(Called("QuitConf 57")) << Calls();
-    EXPECT_FALSE(Called("InputConfPwd")) << Calls();
+    EXPECT_EQ(std::string::npos, Calls().find("InputConfPwd")) << Calls();
     EXPECT_EQ(nullptr, pLogic->GetConfPswDlgWnd());
 
     // The conference ends while the prompt's loop runs: the prompt closes and counts as given up.

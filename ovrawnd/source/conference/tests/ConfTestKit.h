@@ -169,6 +169,15 @@ public:
     uint32_t PausePoll() override { return Note("PausePoll"); }
     uint32_t ResumePoll() override { return Note("ResumePoll"); }
 
+    // The commands so far, "; " after each, and whether one of them was exactly this.
+    std::string CallList() const
+    {
+        std::string s;
+        for (const std::string& c : calls)
+            s += c + "; ";
+        return s;
+    }
+    bool WasCalled(const std::string& c) const { return ("; " + CallList()).find("; " + c + ";") != std::string::npos; }
     static std::string Utf8Of(const CUIString& s)
     {
         const wchar_t* p = s;
