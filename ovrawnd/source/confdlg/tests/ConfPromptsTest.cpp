@@ -33,15 +33,22 @@ CControlUI* PromptControl(HWND hWnd, const wchar_t* pszName)
     return pm ? pm->FindControl(pszName) : nullptr;
 }
 
-// Focuses the field as a click would and types into its own window, as keys do.
-void TypeInto(HWND hWnd, const wchar_t* pszEdit, const std::wstring& text)
+// Focuses the field as a click would; its own window then takes the keys. Null when it opened none.
+HWND FocusField(HWND hWnd, const wchar_t* pszEdit)
 {
     auto* pEdit = dynamic_cast<CEditUI*>(PromptControl(hWnd, pszEdit));
-    ASSERT_NE(nullptr, pEdit) << "no field";
+    if (!pEdit)
+        return nullptr;
     PromptPaint(hWnd)->SetFocus(pEdit);
     PumpFor(20);
-    HWND hField = pEdit->GetNativeWindow();
-    ASSERT_NE(nullptr, hField) << "the field opened no window of its own";
+    return pEdit->GetNativeWindow();
+}
+
+// Types as keys do.
+void TypeInto(HWND hWnd, const wchar_t* pszEdit, const std::wstring& text)
+{
+    HWND hField = FocusField(hWnd, pszEdit);
+    ASSERT_NE(nullptr, hField) << "no field to type into";
     for (wchar_t c : text)
         PostMessageW(hField, WM_CHAR, c, 1);
     PumpFor(60);
@@ -50,12 +57,8 @@ void TypeInto(HWND hWnd, const wchar_t* pszEdit, const std::wstring& text)
 // Puts text in as a paste does: the masked fields take no typed blanks, a pasted text may hold them.
 void PasteInto(HWND hWnd, const wchar_t* pszEdit, const std::wstring& text)
 {
-    auto* pEdit = dynamic_cast<CEditUI*>(PromptControl(hWnd, pszEdit));
-    ASSERT_NE(nullptr, pEdit) << "no field";
-    PromptPaint(hWnd)->SetFocus(pEdit);
-    PumpFor(20);
-    HWND hField = pEdit->GetNativeWindow();
-    ASSERT_NE(nullptr, hField) << "the field opened no window of its own";
+    HWND hField = FocusField(hWnd, pszEdit);
+    ASSERT_NE(nullptr, hField) << "no field to paste into";
     SendMessageW(hField, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
     PumpFor(60);
 }
