@@ -32,6 +32,12 @@ enum : UINT
     WM_REFRESH_CONF_PAGE_NOTES = 5195,
 };
 
+// To the main window: wParam 1 pauses the notify bar's calling time-out, 0 lets it count on.
+enum : UINT
+{
+    WM_PAUSE_MEETING_TIMER = 5206,
+};
+
 // The call and conference logic: follows this terminal's call or conference from dialling or ringing to
 // hang-up. One instance behind g_pConfLogic, made and deleted by the conference receiver.
 class CConfLogic
@@ -112,19 +118,26 @@ public:
     void ConfEndTimeMsg();
     void UpRateLessThan64(int bFlag);
     void ConfRoomPoolInfoMsg(WPARAM wParam, LPARAM lParam);
-    // Least forms until the conference password dialogs and the own-role bar come: each notes its call.
+    // A least form until the own-role bar comes: it notes its call.
     void MtChanged(WPARAM wParam, LPARAM lParam);
-    void ConfPwdMsg(WPARAM wParam, LPARAM lParam);
-    void NeedDynPwdMsg(WPARAM wParam, LPARAM lParam);
-    void CancelDynPwdMsg(WPARAM wParam, LPARAM lParam);
-    // Shows the share tip with the text, or (false) closes it.
-    void ShowDualTipPopup(BOOL bShow, const CUIString& strText);
     void OpenWhiteBoard();
     void ShowRestTimePopup(const CUIString& strText);
     // The chat group, then the chairman's tip when this terminal holds the chair (not on the V4 platform).
     void JoinConfSucceeded();
     void ShowChairmanTipPopup();
     CPopContainerDlg* GetChairmanTipPop() const { return m_pChairmanTipPop; }
+
+    // ---- passwords, strong authentication and the share-mode question ----
+    // Each runs its prompt's modal loop: notifications handled meanwhile may close it.
+    void ConfPwdMsg(WPARAM wParam, LPARAM lParam);
+    void DynamicPwdMsg(WPARAM wParam, LPARAM lParam);
+    void CancelDynPwdMsg(const int* pnSide, const int* pnReason);
+    // The tip of a cancelled authentication: side 0 is the far end; reasons 1 to 4, else empty.
+    static CUIString CancelAuthText(int nSide, int nReason);
+    void ShowDualTipPopup(BOOL bShow, const CUIString& strText);
+    CPopContainerDlg* GetShareTipPop() const { return m_pShareTipPop; }
+    HWND GetConfPswDlgWnd() const { return m_hConfPswDlg; }
+    BYTE GetPwdTryCount() const { return m_byPwdTryCount; }
     // "%.2d:%.2d" of the start hour and minute plus the duration.
     static CUIString FormatBeforeEndTime(int nHour, int nMinute, int nDuration);
     // "%.2d:%.2d:%.2d" for today within 24 hours, else "%d-%02d %02d:%02d:%02d" (month first).
@@ -189,6 +202,3 @@ private:
 
 extern CConfLogic* g_pConfLogic;
 
-// The dynamic-password dialog shows its error tip while this flag is set.
-void SetDynPwdErrorFlag(int bError);
-int GetDynPwdErrorFlag();

@@ -21,6 +21,7 @@
 #include "conference/ConfLogicText.h"
 #include "conference/ConfModules.h"
 #include "conference/ConfNoticeLog.h"
+#include "confdlg/DynamicPwdDlg.h"
 #include "contact/ContactHistroyLogic.h"
 #include "log/AppLog.h"
 #include "mainframe/MainFrameWnd.h"
@@ -242,6 +243,7 @@ void CConfLogic::EndMultiConf()
 
 void CConfLogic::CloseAuthPrompt()
 {
+    CDynamicPwdDlg::SetShowErrorTip(false);
     if (m_hDynamicPwdDlg && IsWindow(m_hDynamicPwdDlg))
         SendMessageW(m_hDynamicPwdDlg, WM_CLOSE, 0, 0);
     if (m_bStrongAuth)

@@ -16,6 +16,10 @@
 #include "meeting/MeetingListLogic.h"
 #include "popup/LangText.h"
 #include "popup/TipMsgBox.h"
+#include "confdlg/ConfAnswerApplyDlg.h"
+#include "confdlg/DynamicPwdDlg.h"
+#include "confdlg/TelQuitConfDlg.h"
+#include "ZqvMtConfLists.h"
 #include "receiver/RecverInstance.h"
 #include "selfcheck/SelfCheckLogic.h"
 #include "video/VideoCtrlLogic.h"
@@ -123,6 +127,8 @@ CConfMsgRecver::CConfMsgRecver() : CAppWindow(RECVER_SKIN_EMPTY, RECVER_OPACITY,
     if (!g_pConfLogic)
         g_pConfLogic = new (std::nothrow) CConfLogic();
     SetChatConfQuery(&CConfChatQuery::Instance());
+    CConfCtrlLogic::SetApplyWndFactory(&CConfAnswerApplyDlg::Open);
+    CConfCtrlLogic::SetRecallWndFactory(&CTelQuitConfDlg::Open);
 }
 
 CConfMsgRecver::~CConfMsgRecver()
@@ -130,6 +136,8 @@ CConfMsgRecver::~CConfMsgRecver()
     if (s_pInstance == this)
         s_pInstance = nullptr;
     SetChatConfQuery(nullptr);
+    CConfCtrlLogic::SetApplyWndFactory(nullptr);
+    CConfCtrlLogic::SetRecallWndFactory(nullptr);
     if (g_pConfLogic)
     {
         delete g_pConfLogic;
@@ -255,7 +263,32 @@ CONF_ROUTE(OnBeforeEnd, "MTC_UI_CONF_BEFORE_END", ConfBeforeEndMsg(wParam))
 CONF_ROUTE(OnProlong, "MTC_UI_CONF_PRO_LONG", ConfProlongMsg(wParam))
 CONF_ROUTE(OnEndTime, "MTC_UI_CONF_END_TIME", ConfEndTimeMsg())
 CONF_ROUTE(OnConfPwd, "MTC_UI_CONFPWD", ConfPwdMsg(wParam, lParam))
-CONF_ROUTE(OnCancelDynPwd, "MTC_UI_CANCEL_DYN_PWD", CancelDynPwdMsg(wParam, lParam))
+CONF_ROUTE(OnCancelDynPwd, "MTC_UI_CANCEL_DYN_PWD",
+           CancelDynPwdMsg(reinterpret_cast<const int*>(wParam), reinterpret_cast<const int*>(lParam)))
+
+// Strong authentication is pending from here until the prompt's answer or the call's end.
+LRESULT CConfMsgRecver::OnNeedDynPwd(WPARAM wParam, LPARAM lParam, bool& bHandled)
+{
+    Enter("MTC_UI_NEED_DYN_PWD", bHandled);
+    if (g_pConfLogic)
+    {
+        g_pConfLogic->SetStrongAuth(1);
+        g_pConfLogic->DynamicPwdMsg(wParam, lParam);
+    }
+    return 0;
+}
+
+// The result pair of a one-time code: both 1 is accepted; anything else shows the next prompt's tip.
+LRESULT CConfMsgRecver::OnDynPwdFin(WPARAM wParam, LPARAM, bool& bHandled)
+{
+    Enter("MTC_UI_DYN_PWD_FIN", bHandled);
+    if (!wParam)
+        return 0;
+    TMtDynPwdRsp tRsp;
+    memcpy(&tRsp, reinterpret_cast<const void*>(wParam), sizeof(tRsp));
+    CDynamicPwdDlg::SetShowErrorTip(!(tRsp.bMyDynPwdSuccess == 1 && tRsp.bPeerDynPwdSuccess == 1));
+    return 0;
+}
 
 // The own role changed: a description of the middleware's, no name to trace.
 LRESULT CConfMsgRecver::OnOwnRoleChanged(WPARAM wParam, LPARAM lParam, bool& bHandled)
@@ -263,30 +296,6 @@ LRESULT CConfMsgRecver::OnOwnRoleChanged(WPARAM wParam, LPARAM lParam, bool& bHa
     bHandled = true;
     if (g_pConfLogic)
         g_pConfLogic->MtChanged(wParam, lParam);
-    return 0;
-}
-
-LRESULT CConfMsgRecver::OnNeedDynPwd(WPARAM wParam, LPARAM lParam, bool& bHandled)
-{
-    Enter("MTC_UI_NEED_DYN_PWD", bHandled);
-    if (!g_pConfLogic)
-        return 0;
-    g_pConfLogic->SetStrongAuth(1);
-    g_pConfLogic->NeedDynPwdMsg(wParam, lParam);
-    return 0;
-}
-
-// Both words 1: the dynamic password was accepted; any other answer keeps the next dialog's error tip.
-LRESULT CConfMsgRecver::OnDynPwdFin(WPARAM wParam, LPARAM, bool& bHandled)
-{
-    PrintMsg("MTC_UI_DYN_PWD_FIN");
-    bHandled = false;
-    SetDynPwdErrorFlag(1);
-    uint32_t adw[2] = {};
-    if (wParam)
-        memcpy(adw, reinterpret_cast<const void*>(wParam), sizeof(adw));
-    if (adw[0] == 1 && adw[1] == 1)
-        SetDynPwdErrorFlag(0);
     return 0;
 }
 

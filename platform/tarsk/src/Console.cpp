@@ -220,6 +220,17 @@ bool CConsole::Admit(const sockaddr_in& peer)
     return true;
 }
 
+// Several programs of the machine may listen on the console's ports, and a process number alone repeats
+// across Wine prefixes: the line names the process with its start time, so that a client knows whom it reached.
+std::string CConsole::ProcessLine()
+{
+    FILETIME ftStart = {}, ftExit = {}, ftKernel = {}, ftUser = {};
+    GetProcessTimes(GetCurrentProcess(), &ftStart, &ftExit, &ftKernel, &ftUser);
+    const unsigned long long ullStart =
+        (static_cast<unsigned long long>(ftStart.dwHighDateTime) << 32) | ftStart.dwLowDateTime;
+    return "process " + std::to_string(GetCurrentProcessId()) + " started " + std::to_string(ullStart) + "\r\n";
+}
+
 void CConsole::Accept()
 {
     sockaddr_in peer = {};
@@ -245,8 +256,8 @@ void CConsole::Accept()
     m_sessions.push_back(s);
     // Ask for character mode: the console echoes, the client does not.
     const char negotiate[] = {char(IAC), char(WILL), 1, char(IAC), char(WILL), 3};
-    Queue(*s, std::string(negotiate, sizeof negotiate) + "Tarsk console. Type help for the commands.\r\n" + m_prompt +
-                  "->");
+    Queue(*s, std::string(negotiate, sizeof negotiate) + "Tarsk console. Type help for the commands.\r\n" +
+                  ProcessLine() + m_prompt + "->");
 }
 
 void CConsole::Feed(Session& s, const char* data, int len)

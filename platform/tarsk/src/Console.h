@@ -52,6 +52,7 @@ private:
     static unsigned __stdcall ThreadProc(void* self);
     void Run();
     void Accept();
+    static std::string ProcessLine();
     bool Receive(Session& s);
     void Feed(Session& s, const char* data, int len);
     bool Flush(Session& s);

@@ -305,6 +305,23 @@ TEST_F(TarskTest, LinesFromManyThreadsArriveWholeAndInOrder)
     EXPECT_EQ(lines, 800u);
 }
 
+// Programs of several Wine prefixes share the console ports and repeat process numbers: the greeting
+// names the process with its start time, as the client can read them from its own handle.
+TEST_F(TarskTest, GreetingNamesTheProcessWithItsStartTime)
+{
+    Client c(TarskGetConsolePort(), 2048);
+    std::string got;
+    ASSERT_TRUE(c.ReadUntil("->", &got));
+    FILETIME ftStart = {}, ftExit = {}, ftKernel = {}, ftUser = {};
+    ASSERT_TRUE(GetProcessTimes(GetCurrentProcess(), &ftStart, &ftExit, &ftKernel, &ftUser));
+    const unsigned long long ullStart =
+        (static_cast<unsigned long long>(ftStart.dwHighDateTime) << 32) | ftStart.dwLowDateTime;
+    EXPECT_NE(std::string::npos,
+              got.find("process " + std::to_string(GetCurrentProcessId()) + " started " + std::to_string(ullStart) +
+                       "\r\n"))
+        << got;
+}
+
 TEST_F(TarskTest, SessionThatDoesNotReadLosesOutputNotThePrinter)
 {
     Client c(TarskGetConsolePort(), 2048);

@@ -128,10 +128,18 @@ std::string ConfLogSince(WORD wConsole, size_t nFrom)
 {
     if (wConsole)
     {
-        ConsoleClient::CSession console(wConsole);
+        ConsoleClient::CSession console(wConsole, 20000);
         console.Type("writelogtodisk");
         console.ReadUntil("->", 3000);
     }
+    return Utf8From(ReadAll(TodaysConfLog()), nFrom);
+}
+// The same through a console session already open: the console serves one session at a time.
+std::string ConfLogThrough(ConsoleClient::CSession& console, size_t nFrom)
+{
+    const size_t nAt = console.Output().size();
+    console.Type("writelogtodisk");
+    console.ReadUntil("->", 5000, nAt);
     return Utf8From(ReadAll(TodaysConfLog()), nFrom);
 }
 }  // namespace
@@ -318,7 +326,7 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAThreePartyConferenceAndItsRoom)
     EXPECT_TRUE(WaitLine(strReport2, "roomheard demo3-heard-you")) << ReadAll(strReport2);
 
     // The console during the conference: three members, the chairman first; the peers' room, type 2.
-    ConsoleClient::CSession console(wConsole);
+    ConsoleClient::CSession console(wConsole, kWaitMs);
     ASSERT_TRUE(console.IsOpen());
     std::string strMembers;
     for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kWaitMs; Sleep(500))
@@ -334,7 +342,9 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAThreePartyConferenceAndItsRoom)
             break;
     }
     KeepOutput(L"members.txt", strMembers);
-    ASSERT_NE(std::string::npos, strMembers.find("nSize = 3.")) << "the console printed: " << console.Output();
+    ASSERT_NE(std::string::npos, strMembers.find("nSize = 3.")) << "the console printed: " << console.Output()
+                                                                 << "\nthe conference log:\n"
+                                                                 << ConfLogThrough(console, nLogFrom);
     const size_t nFirst = strMembers.find("achE164 = ");
     ASSERT_NE(std::string::npos, nFirst) << strMembers;
     EXPECT_EQ(0u, strMembers.compare(nFirst, 14, "achE164 = 8002")) << strMembers;

@@ -126,6 +126,23 @@ public:
     uint32_t DropConfMt(TConfMtInfo t) override { return Note("DropConfMt " + std::to_string(t.m_dwTerId)); }
     uint32_t ConfGetSpecTerStatusCmd(TConfMtInfo t) override { return Note("Status " + std::to_string(t.m_dwTerId)); }
     uint32_t ReqConfDetailInfo(CUIString, int) override { return Note("ReqConfDetailInfo"); }
+    uint32_t InputConfPwd(CUIString s) override { return Note("InputConfPwd " + Utf8Of(s)); }
+    uint32_t InputDynamicPwd(CUIString s) override { return Note("InputDynamicPwd " + Utf8Of(s)); }
+    uint32_t CancelDynamicPwd() override { return Note("CancelDynamicPwd"); }
+    // The pending applications by kind, and the chairman's answers with both ids.
+    std::vector<TConfMtInfo> vtChairReq, vtSpeakReq, vtChimeReq;
+    std::vector<TConfMtInfo>* GetChairReqList() override { return &vtChairReq; }
+    std::vector<TConfMtInfo>* GetSpeakReqList() override { return &vtSpeakReq; }
+    std::vector<TConfMtInfo>* GetChimeReqList() override { return &vtChimeReq; }
+    void ClearChairReqList() override { Clear(vtChairReq, "ClearChairReqList"); }
+    void ClearSpeakReqList() override { Clear(vtSpeakReq, "ClearSpeakReqList"); }
+    void ClearChimeReqList() override { Clear(vtChimeReq, "ClearChimeReqList"); }
+    uint32_t AcceptChairman(TConfMtInfo t) override { return Note("AcceptChairman " + Ids(t)); }
+    uint32_t AcceptSpeak(TConfMtInfo t) override { return Note("AcceptSpeak " + Ids(t)); }
+    uint32_t AcceptChime(TConfMtInfo t) override { return Note("AcceptChime " + Ids(t)); }
+    void RefuseChairman() override { Note("RefuseChairman"); }
+    void RefuseSpeak() override { Note("RefuseSpeak"); }
+    void RefuseChime() override { Note("RefuseChime"); }
     // Watching and polling: the terminals watched and polled by TerId, the poll state as reported.
     std::vector<uint32_t> vtSeeing, vtPolled;
     uint32_t dwPollMedia = 3, dwPollAction = 2;
@@ -152,7 +169,33 @@ public:
     uint32_t PausePoll() override { return Note("PausePoll"); }
     uint32_t ResumePoll() override { return Note("ResumePoll"); }
 
+    // The commands so far, "; " after each, and whether one of them was exactly this.
+    std::string CallList() const
+    {
+        std::string s;
+        for (const std::string& c : calls)
+            s += c + "; ";
+        return s;
+    }
+    bool WasCalled(const std::string& c) const { return ("; " + CallList()).find("; " + c + ";") != std::string::npos; }
+    static std::string Utf8Of(const CUIString& s)
+    {
+        const wchar_t* p = s;
+        const int n = WideCharToMultiByte(CP_UTF8, 0, p, -1, nullptr, 0, nullptr, nullptr);
+        std::string out(static_cast<size_t>(n > 0 ? n : 1), '\0');
+        if (n > 0)
+            WideCharToMultiByte(CP_UTF8, 0, p, -1, &out[0], n, nullptr, nullptr);
+        out.resize(out.size() - 1);
+        return out;
+    }
+
 private:
+    static std::string Ids(const TConfMtInfo& t) { return std::to_string(t.m_dwMcuId) + ":" + std::to_string(t.m_dwTerId); }
+    void Clear(std::vector<TConfMtInfo>& vt, const char* pszName)
+    {
+        vt.clear();
+        Note(pszName);
+    }
     static int Has(const std::vector<uint32_t>& vt, uint32_t dw)
     {
         for (uint32_t x : vt)
@@ -199,6 +242,12 @@ public:
     int ConfSetRecallDial(int n) override
     {
         bRecallDial = n;
+        return 0;
+    }
+    std::vector<int> recallAnswers;
+    int ConfDetermineRecallDial(int n) override
+    {
+        recallAnswers.push_back(n);
         return 0;
     }
 };

@@ -13,8 +13,8 @@ namespace ConsoleClient {
 // The console's first port and the nine after it that a busy one moves to.
 const WORD kFirstPort = 2500;
 
-// The console ports the process may listen on. Wine lists only the sockets of its own prefix's
-// processes and names no owner (0): there every console of the prefix is a candidate.
+// The console ports the process may listen on. Wine lists the listening sockets of the whole machine,
+// other prefixes' programs among them, and names no owner (0): there every console is a candidate.
 inline std::vector<WORD> PortsOf(DWORD dwPid)
 {
     ULONG ulSize = 0;
@@ -40,19 +40,26 @@ inline std::vector<WORD> PortsOf(DWORD dwPid)
 class CSession
 {
 public:
-    explicit CSession(WORD wPort)
+    // A busy program may take its time to take a session, or still be closing the one before: the
+    // connection is tried again until dwRetryMs ran out (once, by default).
+    explicit CSession(WORD wPort, DWORD dwRetryMs = 0)
     {
         WSADATA wsa;
         WSAStartup(MAKEWORD(2, 2), &wsa);
-        m_s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         sockaddr_in addr = {};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = htons(wPort);
-        if (m_s != INVALID_SOCKET && connect(m_s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0)
+        for (DWORD t0 = GetTickCount();; Sleep(250))
         {
-            closesocket(m_s);
+            m_s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+            if (m_s != INVALID_SOCKET && connect(m_s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0)
+                break;
+            if (m_s != INVALID_SOCKET)
+                closesocket(m_s);
             m_s = INVALID_SOCKET;
+            if (GetTickCount() - t0 >= dwRetryMs)
+                break;
         }
     }
     ~CSession()
@@ -118,14 +125,37 @@ private:
     std::string m_out;
 };
 
-// The console port of the process: the one in its range whose console knows the
-// command (as "lc PREFIX" lists it); 0 when none did before the time ran out.
+// How the process's console names it when a session begins: its number and start time, which together
+// tell it from the programs of other Wine prefixes on the same machine.
+inline std::string ConsoleProcessLine(DWORD dwPid)
+{
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwPid);
+    if (!h)
+        return std::string();
+    FILETIME ftStart = {}, ftExit = {}, ftKernel = {}, ftUser = {};
+    const BOOL bTimes = GetProcessTimes(h, &ftStart, &ftExit, &ftKernel, &ftUser);
+    CloseHandle(h);
+    if (!bTimes)
+        return std::string();
+    const unsigned long long ullStart =
+        (static_cast<unsigned long long>(ftStart.dwHighDateTime) << 32) | ftStart.dwLowDateTime;
+    return "process " + std::to_string(dwPid) + " started " + std::to_string(ullStart) + "\n";
+}
+
+// The console port of the process: the one in its range whose console is the process's own and knows
+// the command (as "lc PREFIX" lists it); 0 when none did before the time ran out. Another program's
+// console on a neighbouring port (another prefix's, which the port table cannot tell apart) is passed by.
 inline WORD WaitProgramConsole(DWORD dwPid, const std::string& strPrefix, const std::string& strCommand, DWORD dwMs)
 {
+    const std::string strOwn = ConsoleProcessLine(dwPid);
+    if (strOwn.empty())
+        return 0;
     for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < dwMs; Sleep(200))
         for (WORD wPort : PortsOf(dwPid))
         {
             CSession console(wPort);
+            if (!console.ReadUntil("->", 5000) || console.Output().find(strOwn) == std::string::npos)
+                continue;
             console.Type("lc " + strPrefix);
             if (console.ReadUntil("commands)", 5000) && console.Output().find("  " + strCommand) != std::string::npos)
                 return wPort;

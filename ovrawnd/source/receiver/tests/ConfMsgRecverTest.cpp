@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "confdlg/DynamicPwdDlg.h"
 #include "IMessageFilterUI.h"
 #include "RecverTestKit.h"
 #include "VerAdeConfMsg.h"
@@ -217,15 +218,11 @@ TEST_F(ConfMsgRecverTest, EachRouteReachesItsNeighboursInOrder)
          {"CMeetingListLogic::OnConfInfoUpdated", "CMeetingHistoryLogic::OnConfInfoUpdated",
           "CChatDialogContainer::OnConfInfoUpdated"}},
         {12047, 0, 0, {"video:5221:0"}},
-        {12051, 0, 0, {"CConfLogic::ConfPwdMsg"}},
         {12066, 0, 0, {"CVideoCtrlLogic::RefreshVideo"}},
         {12068, 0, 0, {"CVideoCtrlLogic::UpdateVideoHandle"}},
         {12092, 5, 0, {"CWbMsgHandleWnd::JoinWbConfByInvite"}},
-        {12108, 0, 0, {"CConfLogic::NeedDynPwdMsg"}},
-        {12109, 0, 0, {"CConfLogic::CancelDynPwdMsg"}},
         {12111, 2, 0, {"video:5288:2"}},
         {12131, 4, 0, {"main:12131:4"}},
-        {12140, 0, 0, {"CConfLogic::ShowDualTipPopup"}},
         {12142, 9, 0, {"main:12142:9"}},
     };
     for (const TConfRoute& r : routes)
@@ -431,22 +428,22 @@ TEST_F(ConfMsgRecverTest, MembersJoiningAndLeavingAreNoticedBeforeTheMemberModel
     EXPECT_EQ(2u, Notices().size()) << "no record, nothing";
 }
 
-TEST_F(ConfMsgRecverTest, DynamicPasswordResultKeepsTheErrorFlagUnlessBothAccepted)
+TEST_F(ConfMsgRecverTest, DynamicPasswordResultKeepsTheErrorTipUnlessBothAccepted)
 {
     const struct
     {
         uint32_t dwMine, dwPeer;
-        int bFlag;
-    } cases[] = {{1, 1, 0}, {1, 0, 1}, {0, 1, 1}, {0, 0, 1}, {2, 1, 1}};
+        bool bTip;
+    } cases[] = {{1, 1, false}, {1, 0, true}, {0, 1, true}, {0, 0, true}, {2, 1, true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.dwMine << "," << c.dwPeer);
-        SetDynPwdErrorFlag(c.bFlag ? 0 : 1);
+        CDynamicPwdDlg::SetShowErrorTip(!c.bTip);
         const TMtDynPwdRsp t = {c.dwMine, c.dwPeer};
         Send(12110, reinterpret_cast<WPARAM>(&t));
-        EXPECT_EQ(c.bFlag, GetDynPwdErrorFlag());
+        EXPECT_EQ(c.bTip, CDynamicPwdDlg::IsShowErrorTip());
     }
-    SetDynPwdErrorFlag(0);
+    CDynamicPwdDlg::SetShowErrorTip(false);
 }
 
 TEST_F(ConfMsgRecverTest, ConferenceDetailsBecomeMeetingRecordsByKind)
