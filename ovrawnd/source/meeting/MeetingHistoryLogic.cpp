@@ -18,6 +18,7 @@
 #include "Tarsk.h"
 #include "VerAde.h"
 #include "ZqvMtImTypes.h"
+#include "contact/ContactHistroyLogic.h"
 #include "contact/ICallHistoryInterface.h"
 #include "log/AppLog.h"
 #include "organization/PinyinMatcher.h"
@@ -108,25 +109,6 @@ void MhEndInField(wchar_t (&field)[N])
 }
 
 bool MhSameNumber(const TCallHistoryRecord& r, const CUIString& strNumber) { return strNumber == r.szE164; }
-
-// The console's texts: UTF-8, at most 255 bytes, cut on a character boundary.
-std::string MhConsoleUtf8(const wchar_t* psz)
-{
-    const int n = WideCharToMultiByte(CP_UTF8, 0, psz, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1)
-        return std::string();
-    std::string s(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, psz, -1, &s[0], n, nullptr, nullptr);
-    s.resize(static_cast<size_t>(n - 1));
-    if (s.size() > 255)
-    {
-        size_t cut = 255;
-        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
-            --cut;
-        s.resize(cut);
-    }
-    return s;
-}
 
 time_t MhLocalMidnight(time_t t)
 {
@@ -485,11 +467,11 @@ void CMeetingHistoryLogic::ShowAllCallRecord() const
     for (const TCallHistoryRecord& r : m_vecRecords)
     {
         TarskPrintf(1, 0, " nIndex : %d\n", nIndex++);
-        TarskPrintf(1, 0, "        Name : %s\n", MhConsoleUtf8(r.szName).c_str());
-        TarskPrintf(1, 0, "        E164 : %s\n", MhConsoleUtf8(r.szE164).c_str());
+        TarskPrintf(1, 0, "        Name : %s\n", HistoryConsoleText(r.szName).c_str());
+        TarskPrintf(1, 0, "        E164 : %s\n", HistoryConsoleText(r.szE164).c_str());
         TarskPrintf(1, 0, "        CallType : %d\n", r.nCallType);
         TarskPrintf(1, 0, "        CallMode : %d\n", r.nCallMode);
-        TarskPrintf(1, 0, "        CallTime : %s\n", MhConsoleUtf8(FormatCallTime(r.nCallTime)).c_str());
-        TarskPrintf(1, 0, "        LastTime : %s\n\n", MhConsoleUtf8(r.szLastTime).c_str());
+        TarskPrintf(1, 0, "        CallTime : %s\n", HistoryConsoleText(FormatCallTime(r.nCallTime)).c_str());
+        TarskPrintf(1, 0, "        LastTime : %s\n\n", HistoryConsoleText(r.szLastTime).c_str());
     }
 }

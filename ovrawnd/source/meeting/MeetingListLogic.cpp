@@ -87,14 +87,18 @@ int ListKindRank(int nKind)
 std::string ListFieldText(const char* p, size_t n) { return std::string(p, strnlen(p, n)); }
 }
 
-bool MeetingFromRunning(const std::vector<uint8_t>& raw, TMeetingInfo& t)
+namespace
 {
-    std::unique_ptr<TMGInstantConf> p(new TMGInstantConf);
+// Running and booked conferences share their fields; only the password flag's width differs.
+template <class T>
+bool ListConfFromRecord(const std::vector<uint8_t>& raw, TMeetingInfo& t, int nKind, int (*pfnNeedPwd)(const T&))
+{
+    std::unique_ptr<T> p(new T);
     if (!ListReadRecord(raw, *p))
         return false;
     memset(&t, 0, sizeof(t));
-    t.nKind = emMeetingRunning;
-    t.bNeedPwd = p->bNeedPwd;
+    t.nKind = nKind;
+    t.bNeedPwd = pfnNeedPwd(*p);
     t.nEncryptType = p->nEncryptType;
     ListPutField(t.achName, p->achConfName);
     ListPutField(t.achNumber, p->achConfId);
@@ -106,25 +110,18 @@ bool MeetingFromRunning(const std::vector<uint8_t>& raw, TMeetingInfo& t)
     t.nShareMode = p->nShareMode;
     return true;
 }
+}
+
+bool MeetingFromRunning(const std::vector<uint8_t>& raw, TMeetingInfo& t)
+{
+    return ListConfFromRecord<TMGInstantConf>(raw, t, emMeetingRunning,
+                                              [](const TMGInstantConf& r) { return r.bNeedPwd ? 1 : 0; });
+}
 
 bool MeetingFromBooked(const std::vector<uint8_t>& raw, TMeetingInfo& t)
 {
-    std::unique_ptr<TMGBookConf> p(new TMGBookConf);
-    if (!ListReadRecord(raw, *p))
-        return false;
-    memset(&t, 0, sizeof(t));
-    t.nKind = emMeetingBooked;
-    t.bNeedPwd = p->byNeedPwd ? 1 : 0;
-    t.nEncryptType = p->nEncryptType;
-    ListPutField(t.achName, p->achConfName);
-    ListPutField(t.achNumber, p->achConfId);
-    t.nScale = p->nScale;
-    ListPutField(t.achStartTime, p->achStartTime);
-    ListPutField(t.achSecondTime, p->achEndTime);
-    t.nDuration = p->nDuration;
-    ListCopyMember(t.tSponsor, p->tSponsor);
-    t.nShareMode = p->nShareMode;
-    return true;
+    return ListConfFromRecord<TMGBookConf>(raw, t, emMeetingBooked,
+                                           [](const TMGBookConf& r) { return r.byNeedPwd ? 1 : 0; });
 }
 
 bool MeetingFromVirtualRoom(const std::vector<uint8_t>& raw, TMeetingInfo& t, int& nState)

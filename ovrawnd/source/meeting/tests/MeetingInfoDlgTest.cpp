@@ -11,47 +11,6 @@
 
 namespace {
 
-// With VELMORA_TEST_OUT set, the window's picture there, to look at.
-void SaveInfoShot(HWND hWnd, const wchar_t* pszName)
-{
-    const wchar_t* dir = _wgetenv(L"VELMORA_TEST_OUT");
-    if (!dir || !IsWindow(hWnd))
-        return;
-    RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    CListTestWindow::Pump();
-    RECT rc;
-    GetClientRect(hWnd, &rc);
-    HDC wdc = GetDC(hWnd);
-    HDC dc = CreateCompatibleDC(wdc);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = rc.right;
-    bi.bmiHeader.biHeight = rc.bottom;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(wdc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bmp);
-    BitBlt(dc, 0, 0, rc.right, rc.bottom, wdc, 0, 0, SRCCOPY);
-    GdiFlush();
-    const DWORD size = static_cast<DWORD>(rc.right * rc.bottom * 4);
-    BITMAPFILEHEADER fh = {};
-    fh.bfType = 0x4D42;
-    fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
-    fh.bfSize = fh.bfOffBits + size;
-    HANDLE f = CreateFileW((std::wstring(dir) + L"\\" + pszName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                           nullptr);
-    DWORD n = 0;
-    WriteFile(f, &fh, sizeof(fh), &n, nullptr);
-    WriteFile(f, &bi.bmiHeader, sizeof(bi.bmiHeader), &n, nullptr);
-    WriteFile(f, bits, size, &n, nullptr);
-    CloseHandle(f);
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-    ReleaseDC(hWnd, wdc);
-}
-
 class MeetingInfoDlgWindow : public ::testing::Test
 {
 protected:
@@ -121,7 +80,7 @@ TEST_F(MeetingInfoDlgWindow, ShowsEachKindsDetailsAndIcons)
         }
         else
             EXPECT_EQ(std::wstring(L"会议安全：加密会议(AES128)"), Text(*pDlg, L"LbEncryptType"));
-        SaveInfoShot(pDlg->GetHWND(), c.pszShot);
+        CListTestWindow::SaveWindowShot(pDlg->GetHWND(), c.pszShot);
         DestroyWindow(pDlg->GetHWND());
         CListTestWindow::Pump();
     }
