@@ -2277,12 +2277,14 @@ def notify_state_dot(colour):
 
 
 def call_down_button(w):
-    """A round red hang-up button with a white handset bar."""
-    c = Canvas(w, w)
-    r = w / 2.0
-    draw(c, circle(r, r, r - 0.5), RED)
-    draw(c, rrect(r - w * 0.3, r - 1.6, r + w * 0.3, r + 2.2, 1.6), WHITE)
-    return c
+    """A round red hang-up button with a white handset bar; four states: normal, hot, pressed, disabled."""
+    reds = [RED, (232, 66, 50, 255), (176, 30, 18, 255), (200, 200, 200, 255)]
+
+    def paint(c, ox, state):
+        r = w / 2.0
+        draw(c, circle(ox + r, r, r - 0.5), reds[state])
+        draw(c, rrect(ox + r - w * 0.3, r - 1.6, ox + r + w * 0.3, r + 2.2, 1.6), WHITE)
+    return strip(w, w, 4, paint)
 
 
 PICTURES.update({
