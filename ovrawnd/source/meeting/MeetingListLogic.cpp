@@ -252,9 +252,9 @@ void CMeetingListLogic::RebuildMeetingList()
 
 void CMeetingListLogic::AddMeeting(const TMeetingInfo& tInfo, int)
 {
-    const std::string strNumber = ListFieldText(tInfo.achNumber, sizeof(tInfo.achNumber));
+    // Bounded by the field: a record's number need not be terminated.
     for (const CMeetingItem* p : m_vecMeetings)
-        if (ListFieldText(p->GetInfo().achNumber, sizeof(p->GetInfo().achNumber)) == strNumber)
+        if (strncmp(p->GetInfo().achNumber, tInfo.achNumber, sizeof(tInfo.achNumber)) == 0)
         {
             UiLog("[CMeetingListLogic::AddMeeting] 会议E164号重复，添加失败！\n");
             return;
