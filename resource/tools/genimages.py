@@ -2247,6 +2247,83 @@ def write_if_changed(path, data):
         f.write(data)
 
 
+# ---- the conference notify bar --------------------------------------------
+
+def notify_camera(colour):
+    """The bar's 20 x 20 icon: a camera body with its lens flap."""
+    c = Canvas(20, 20)
+    draw(c, rrect(2, 6, 13, 15, 2), colour)
+    draw(c, (lambda x, y: 13 <= x <= 18 and abs(y - 10.5) <= (x - 12) * 0.9, (13, 5, 19, 16)), colour)
+    return c
+
+
+def notify_headset(colour):
+    """The audio form of the bar's icon: a headset's arc and ear cups."""
+    c = Canvas(20, 20)
+    arc, box = ring(10, 11, 7.5, 5.8)
+    draw(c, (lambda x, y: arc(x, y) and y <= 11, box), colour)
+    draw(c, rrect(2, 10, 6, 17, 1.5), colour)
+    draw(c, rrect(14, 10, 18, 17, 1.5), colour)
+    return c
+
+
+def notify_state_dot(colour):
+    """Live or programme state: a ring around a filled dot."""
+    c = Canvas(20, 20)
+    arc, box = ring(10, 10, 8, 6.5)
+    draw(c, (arc, box), colour)
+    draw(c, circle(10, 10, 4), colour)
+    return c
+
+
+def call_down_button(w):
+    """A round red hang-up button with a white handset bar; four states: normal, hot, pressed, disabled."""
+    reds = [RED, (232, 66, 50, 255), (176, 30, 18, 255), (200, 200, 200, 255)]
+
+    def paint(c, ox, state):
+        r = w / 2.0
+        draw(c, circle(ox + r, r, r - 0.5), reds[state])
+        draw(c, rrect(ox + r - w * 0.3, r - 1.6, ox + r + w * 0.3, r + 2.2, 1.6), WHITE)
+    return strip(w, w, 4, paint)
+
+
+PICTURES.update({
+    "IDB_MEETING_NOTIFY_ICON": lambda: notify_camera(BLUE),
+    "IDB_MEETING_NOTIFY_AUDIO_ICON": lambda: notify_headset(BLUE),
+    "IDB_LIVE_STATE_ICON": lambda: notify_state_dot(RED),
+    "IDB_PLAY_STATE_ICON": lambda: notify_state_dot(BLUE),
+    "IDB_BTN_CALL_DOWN": lambda: call_down_button(21),
+    "IDB_BTN_SMALL_QUITE_LIVE": lambda: call_down_button(21),
+})
+
+
+def padlock_icon():
+    """16 x 16: the conference asks for a password."""
+    c = Canvas(16, 16)
+    arc, box = ring(8, 6.5, 4.5, 3)
+    draw(c, (lambda x, y: arc(x, y) and y <= 7, box), GREY)
+    draw(c, rrect(3, 7, 13, 15, 1.5), GREY)
+    return c
+
+
+def badge_icon(colour, bars):
+    """16 x 16: an encryption badge, a shield with one to three bars."""
+    c = Canvas(16, 16)
+    draw(c, (lambda x, y: 2 <= x <= 14 and 1 <= y <= 15 and (y <= 9 or abs(x - 8) <= (15 - y) * 1.1), (2, 1, 14, 15)),
+         colour)
+    for i in range(bars):
+        draw(c, rrect(5, 4 + 3 * i, 11, 5.6 + 3 * i, 0.6), WHITE)
+    return c
+
+
+PICTURES.update({
+    "IDB_MEETING_PWD_ICON": padlock_icon,
+    "IDB_MEETING_AES_ICON": lambda: badge_icon((46, 160, 67, 255), 1),
+    "IDB_MEETING_SM1_ICON": lambda: badge_icon((230, 140, 20, 255), 2),
+    "IDB_MEETING_SM4_ICON": lambda: badge_icon((130, 70, 190, 255), 3),
+})
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "--setup":
         write_setup_images(argv[2])

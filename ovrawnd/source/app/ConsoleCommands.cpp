@@ -15,6 +15,7 @@
 #include "VerAde.h"
 #include "conference/ConfCtrlLogic.h"
 #include "contact/ContactHistroyLogic.h"
+#include "meeting/MeetingHistoryLogic.h"
 #include "log/AppLog.h"
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainLogic.h"
@@ -292,7 +293,7 @@ void PrintConfMemberList()
 
 void callhistory() { CContactHistroyLogic::Instance().ShowAllCallRecord(); }
 
-void confhistory() { NotOffered("confhistory"); }
+void confhistory() { CMeetingHistoryLogic::Instance().ShowAllCallRecord(); }
 
 void showdiagresult()
 {

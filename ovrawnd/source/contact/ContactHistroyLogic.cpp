@@ -68,8 +68,9 @@ void EndTextsInFields(TCallHistoryRecord& r)
     EndInField(r.szEventText);
 }
 
-// A record's text for the console: UTF-8, cut to 255 bytes on a character boundary.
-std::string ConsoleText(const wchar_t* psz)
+}  // namespace
+
+std::string HistoryConsoleText(const wchar_t* psz)
 {
     const int n = WideCharToMultiByte(CP_UTF8, 0, psz, -1, nullptr, 0, nullptr, nullptr);
     if (n <= 1)
@@ -86,6 +87,8 @@ std::string ConsoleText(const wchar_t* psz)
     }
     return s;
 }
+
+namespace {
 
 std::string LocalTimeText(uint32_t dwSeconds)
 {
@@ -205,14 +208,14 @@ void CContactHistroyLogic::ShowAllCallRecord() const
     for (const TCallHistoryRecord& r : m_vecAdded)
     {
         TarskPrintf(1, 0, " nIndex : %d\n", nIndex++);
-        TarskPrintf(1, 0, "        Name : %s\n", ConsoleText(r.szName).c_str());
-        TarskPrintf(1, 0, "        E164 : %s\n", ConsoleText(r.szE164).c_str());
-        TarskPrintf(1, 0, "        XmppID : %s\n", ConsoleText(r.szXmppID).c_str());
-        TarskPrintf(1, 0, "        RoomID : %s\n", ConsoleText(r.szRoomID).c_str());
+        TarskPrintf(1, 0, "        Name : %s\n", HistoryConsoleText(r.szName).c_str());
+        TarskPrintf(1, 0, "        E164 : %s\n", HistoryConsoleText(r.szE164).c_str());
+        TarskPrintf(1, 0, "        XmppID : %s\n", HistoryConsoleText(r.szXmppID).c_str());
+        TarskPrintf(1, 0, "        RoomID : %s\n", HistoryConsoleText(r.szRoomID).c_str());
         TarskPrintf(1, 0, "        CallType : %d\n", static_cast<int>(r.nCallType));
         TarskPrintf(1, 0, "        CallMode : %d\n", static_cast<int>(r.nCallMode));
         TarskPrintf(1, 0, "        CallTime : %s\n", LocalTimeText(static_cast<uint32_t>(r.nCallTime)).c_str());
-        TarskPrintf(1, 0, "        LastTime : %s\n\n", ConsoleText(r.szLastTime).c_str());
+        TarskPrintf(1, 0, "        LastTime : %s\n\n", HistoryConsoleText(r.szLastTime).c_str());
     }
 }
 

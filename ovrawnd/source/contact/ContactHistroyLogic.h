@@ -13,6 +13,9 @@ struct TContactState;
 struct TAccountInfo;
 struct tagTMTWbParse_Zorvik_Department_Api;
 struct tagTMTWbParse_Zorvik_User_Api;
+// A record's text for the console: UTF-8, cut to 255 bytes on a character boundary.
+std::string HistoryConsoleText(const wchar_t* psz);
+
 // Where the history lives and whose it is; the program's own by default.
 struct THistoryEnv
 {

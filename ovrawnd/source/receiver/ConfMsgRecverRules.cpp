@@ -51,9 +51,9 @@ LRESULT CConfMsgRecver::OnConfDetail(WPARAM wParam, LPARAM lParam, bool& bHandle
     TMeetingInfo tInfo = {};
     switch (lParam)
     {
-    case 0: tInfo.nKind = MEETING_KIND_RUNNING; break;
-    case 1: tInfo.nKind = MEETING_KIND_BOOKED; break;
-    case 2: tInfo.nKind = MEETING_KIND_VIRTUAL_ROOM; break;
+    case 0: tInfo.nKind = emMeetingRunning; break;
+    case 1: tInfo.nKind = emMeetingBooked; break;
+    case 2: tInfo.nKind = emMeetingVirtual; break;
     default:
         WriteConfLog(L"[CConfMsgRecver::OnConfDetail] unknown detail kind");
         return 0;
@@ -65,11 +65,11 @@ LRESULT CConfMsgRecver::OnConfDetail(WPARAM wParam, LPARAM lParam, bool& bHandle
         // A room's detail has no number: the conference module keeps the one it last asked for.
         IMtcConf* pConf = ConfLogicConf();
         const std::string strE164 = Utf8Cut(pConf ? pConf->GetVirtualConfE164() : CUIString(), 32);
-        memcpy(tInfo.achE164, strE164.data(), strE164.size());
+        memcpy(tInfo.achNumber, strE164.data(), strE164.size());
     }
     else
     {
-        CopyField(tInfo.achE164, tDetail.achConfE164, sizeof(tDetail.achConfE164));
+        CopyField(tInfo.achNumber, tDetail.achConfE164, sizeof(tDetail.achConfE164));
     }
     CMeetingListLogic::Instance().UpdateMeetingDetail(tInfo);
     SendToVideo(WM_CONF_DETAIL_CHANGED, 0, 0);

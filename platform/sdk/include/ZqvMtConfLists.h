@@ -69,25 +69,54 @@ struct TMtConfListItem
 };
 static_assert(sizeof(TMtConfListItem) == 204 && offsetof(TMtConfListItem, achConfE164) == 129, "conference list item");
 
-// The meeting manager's instant conference.
+// A member entry of the meeting manager's records (268 bytes).
+struct TMGMeetingMember
+{
+    char achAddr[129];       // UTF-8: E.164, account or alias by the kind
+    char achKaid[65];        // 129
+    u8 abyReserved[66];      // 194
+    s32 nAddrKind;           // 260: 1 E.164, 2 account, 5 kaid
+    s32 nReserved;           // 264
+};
+static_assert(sizeof(TMGMeetingMember) == 268 && offsetof(TMGMeetingMember, nAddrKind) == 260, "meeting member");
+
+// The meeting manager's instant conference; times "YYYY-MM-DDTHH:MM:SS+08:00".
 struct TMGInstantConf
 {
     char achConfName[129];
-    char achConfId[33];      // 129
-    u8 abyReserved[490];
+    char achConfId[65];      // 129: the E.164 number
+    char achStartTime[33];   // 194 (ours from here on)
+    char achEndTime[33];     // 227
+    s32 nDuration;           // 260, minutes
+    s32 nEncryptType;        // 264
+    s32 nShareMode;          // 268
+    s32 nScale;              // 272
+    TMGMeetingMember tSponsor;  // 276
+    s32 bNeedPwd;            // 544
+    u8 abyReserved[104];
 };
-static_assert(sizeof(TMGInstantConf) == 652 && offsetof(TMGInstantConf, achConfId) == 129, "instant conference");
+static_assert(sizeof(TMGInstantConf) == 652 && offsetof(TMGInstantConf, achConfId) == 129 &&
+                  offsetof(TMGInstantConf, tSponsor) == 276 && offsetof(TMGInstantConf, bNeedPwd) == 544,
+              "instant conference");
 
-// The meeting manager's booked meeting; times "YYYY-MM-DDTHH:MM:SS+08:00".
+// The meeting manager's booked meeting.
 struct TMGBookConf
 {
     char achConfName[129];
-    char achConfId[33];      // 129
-    char achStartTime[33];   // 162 (ours)
-    char achEndTime[33];     // 195 (ours)
-    u8 abyReserved[536];
+    char achConfId[65];      // 129
+    char achStartTime[33];   // 194 (ours from here on)
+    char achEndTime[33];     // 227
+    s32 nDuration;           // 260
+    s32 nEncryptType;        // 264
+    u8 byNeedPwd;            // 268
+    s32 nShareMode;          // 269
+    s32 nScale;              // 273
+    TMGMeetingMember tSponsor;  // 277
+    u8 abyReserved[219];
 };
-static_assert(sizeof(TMGBookConf) == 764 && offsetof(TMGBookConf, achConfId) == 129, "booked meeting");
+static_assert(sizeof(TMGBookConf) == 764 && offsetof(TMGBookConf, achConfId) == 129 &&
+                  offsetof(TMGBookConf, tSponsor) == 277,
+              "booked meeting");
 
 // The booked-meeting request, by value.
 struct TMGBookListReq
@@ -100,13 +129,25 @@ static_assert(sizeof(TMGBookListReq) == 80 && offsetof(TMGBookListReq, achEndTim
 
 // A virtual meeting room.
 #define ZQVMT_VCONF_SIZE 51936
+#define ZQVMT_VCONF_MEMBERS 193
 struct TVConfInfo
 {
-    char achConfId[33];
-    char achName[129];       // 33 (ours)
-    u8 abyReserved[ZQVMT_VCONF_SIZE - 162];
+    char achConfId[17];      // the room identifier
+    char achRoomNumber[17];  // 17: the dialable number (ours from here on)
+    char achName[65];        // 34
+    s32 nState;              // 99: 1 busy
+    s32 nScaleIndex;         // 103: 0..3 for 8, 32, 64, 192 parties
+    u8 byNeedPwd;            // 107
+    s32 nRoomValue;          // 108
+    s32 bVip;                // 112
+    s32 nMemberCount;        // 116
+    TMGMeetingMember atMember[ZQVMT_VCONF_MEMBERS];  // 120
+    s32 nResolution;         // 51844
+    u8 abyReserved[ZQVMT_VCONF_SIZE - 51848];
 };
-static_assert(sizeof(TVConfInfo) == 51936, "virtual room");
+static_assert(sizeof(TVConfInfo) == 51936 && offsetof(TVConfInfo, atMember) == 120 &&
+                  offsetof(TVConfInfo, nResolution) == 51844,
+              "virtual room");
 
 struct TVConfListReq
 {

@@ -138,7 +138,8 @@ struct TCreateConfParam
     s32 nWord195752;
     s32 nDataConf;                 // 195756: 0 off, 1 managed, 2 free
     s32 nVirtualRoom;              // 195760
-    u8 abyReserved[195832 - 195764];
+    char achRoomNumber[65];        // 195764: the virtual room's number, UTF-8
+    u8 abyReserved[195832 - 195829];
     s32 nLastWord;                 // 195832
 };
 static_assert(sizeof(TCreateConfParam) == 195836, "create request is 195,836 bytes");

@@ -6,6 +6,7 @@
 // deleted.
 #include "SimConf.h"
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include "SimText.h"
@@ -32,6 +33,47 @@ TVConfRsp VConfRsp(bool bOk, u32 dwCode, const char* pszText)
     r.dwErrCode = dwCode;
     SimPut(r.achDesc, sizeof(r.achDesc), pszText);
     return r;
+}
+
+// "YYYY-MM-DDTHH:MM:SS+08:00" of a time given in minutes from now, in UTC+8 digits.
+std::string Utc8InMinutes(int nMinutes)
+{
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    ULARGE_INTEGER u;
+    u.LowPart = ft.dwLowDateTime;
+    u.HighPart = ft.dwHighDateTime;
+    u.QuadPart += static_cast<long long>(nMinutes + 8 * 60) * 60 * 10000000ll;
+    ft.dwLowDateTime = u.LowPart;
+    ft.dwHighDateTime = u.HighPart;
+    SYSTEMTIME st;
+    FileTimeToSystemTime(&ft, &st);
+    char sz[40];
+    snprintf(sz, sizeof(sz), "%04d-%02d-%02dT%02d:%02d:%02d+08:00", st.wYear, st.wMonth, st.wDay, st.wHour, st.wMinute,
+             st.wSecond);
+    return sz;
+}
+
+// A booked meeting's start: a fixed text, or minutes from now.
+std::string BookedStart(const Json::Value& v)
+{
+    if (v.isMember("startInMinutes"))
+        return Utc8InMinutes(v["startInMinutes"].asInt());
+    return v.get("start", "").asString();
+}
+
+std::string BookedEnd(const Json::Value& v)
+{
+    if (v.isMember("startInMinutes"))
+        return Utc8InMinutes(v["startInMinutes"].asInt() + v.get("duration", 60).asInt());
+    return v.get("end", "").asString();
+}
+
+void PutMember(TMGMeetingMember& m, const Json::Value& v)
+{
+    m.nAddrKind = v.get("kind", 2).asInt();
+    SimPut(m.achAddr, sizeof(m.achAddr), v.get("addr", "").asString());
+    SimPut(m.achKaid, sizeof(m.achKaid), v.get("kaid", "").asString());
 }
 
 TMGTemplate Template(const std::string& id, const std::string& name)
@@ -145,17 +187,38 @@ bool CSimConfServer::OnListCommand(TTerm& t, const std::string& func, u32 dwArg,
     if (func == "ZqvMt_MGRestGetConferenceListReq")
     {
         std::vector<TMGInstantConf> items;
-        auto add = [&](const std::string& e164, const std::string& name) {
+        auto add = [&](const std::string& e164, const std::string& name, const Json::Value& v) {
             TMGInstantConf item = {};
             SimPut(item.achConfName, sizeof(item.achConfName), name);
             SimPut(item.achConfId, sizeof(item.achConfId), e164);
+            SimPut(item.achStartTime, sizeof(item.achStartTime), v.get("start", "").asString());
+            item.nDuration = v.get("duration", 0).asInt();
+            item.nEncryptType = v.get("encryption", 0).asInt();
+            item.nScale = v.get("scale", 8).asInt();
+            item.nShareMode = v.get("shareMode", 1).asInt();
+            item.bNeedPwd = v.get("password", false).asBool() ? 1 : 0;
+            if (v.isMember("sponsor"))
+                PutMember(item.tSponsor, v["sponsor"]);
             items.push_back(item);
         };
         for (auto& it : m_confs)
-            add(it.second.e164, it.second.name);
+        {
+            const SYSTEMTIME& st = it.second.tStart;
+            char szStart[40] = {};
+            if (st.wYear)
+                snprintf(szStart, sizeof(szStart), "%04d-%02d-%02dT%02d:%02d:%02d", st.wYear, st.wMonth, st.wDay,
+                         st.wHour, st.wMinute, st.wSecond);
+            Json::Value v;
+            v["start"] = szStart;
+            v["duration"] = static_cast<int>(it.second.dwMinutesLeft);
+            v["encryption"] = it.second.bEncrypted ? 2 : 0;
+            v["password"] = !it.second.password.empty();
+            v["sponsor"]["addr"] = it.second.chair;
+            add(it.second.e164, it.second.name, v);
+        }
         const Json::Value& a = Array(section, "instant");
         for (Json::ArrayIndex i = 0; i < a.size(); ++i)
-            add(a[i].get("e164", "").asString(), a[i].get("name", "").asString());
+            add(a[i].get("e164", "").asString(), a[i].get("name", "").asString(), a[i]);
         TRestRsp rsp = RestRsp(kRestOk);
         u32 dwTotal = static_cast<u32>(items.size());
         for (u32 at = 0; at < dwTotal || at == 0; at += ZQVMT_MG_PAGE_ITEMS)
@@ -182,15 +245,22 @@ bool CSimConfServer::OnListCommand(TTerm& t, const std::string& func, u32 dwArg,
         const Json::Value& a = Array(section, "booked");
         for (Json::ArrayIndex i = 0; i < a.size(); ++i)
         {
-            std::string itemEnd = a[i].get("end", "").asString();
+            std::string itemEnd = BookedEnd(a[i]);
             // Both times are UTC+8 digits of one form: they compare as texts.
             if (!end.empty() && itemEnd > end)
                 continue;
             TMGBookConf item = {};
             SimPut(item.achConfName, sizeof(item.achConfName), a[i].get("name", "").asString());
             SimPut(item.achConfId, sizeof(item.achConfId), a[i].get("e164", "").asString());
-            SimPut(item.achStartTime, sizeof(item.achStartTime), a[i].get("start", "").asString());
+            SimPut(item.achStartTime, sizeof(item.achStartTime), BookedStart(a[i]));
             SimPut(item.achEndTime, sizeof(item.achEndTime), itemEnd);
+            item.nDuration = a[i].get("duration", 60).asInt();
+            item.nEncryptType = a[i].get("encryption", 0).asInt();
+            item.byNeedPwd = a[i].get("password", false).asBool() ? 1 : 0;
+            item.nShareMode = a[i].get("shareMode", 1).asInt();
+            item.nScale = a[i].get("scale", 8).asInt();
+            if (a[i].isMember("sponsor"))
+                PutMember(item.tSponsor, a[i]["sponsor"]);
             items.push_back(item);
         }
         TRestRsp rsp = RestRsp(kRestOk);
@@ -229,8 +299,18 @@ bool CSimConfServer::OnListCommand(TTerm& t, const std::string& func, u32 dwArg,
             for (u32 i = 0; i < n; ++i)
             {
                 TVConfInfo* p = reinterpret_cast<TVConfInfo*>(page.data() + 4 + i * sizeof(TVConfInfo));
-                SimPut(p->achConfId, sizeof(p->achConfId), a[at + i].get("e164", "").asString());
-                SimPut(p->achName, sizeof(p->achName), a[at + i].get("name", "").asString());
+                const Json::Value& r = a[at + i];
+                SimPut(p->achConfId, sizeof(p->achConfId), r.get("e164", "").asString());
+                SimPut(p->achRoomNumber, sizeof(p->achRoomNumber), r.get("number", r.get("e164", "")).asString());
+                SimPut(p->achName, sizeof(p->achName), r.get("name", "").asString());
+                p->nState = r.get("busy", false).asBool() ? 1 : 0;
+                p->nScaleIndex = r.get("scaleIndex", 1).asInt();
+                p->nResolution = r.get("resolution", 17).asInt();
+                p->byNeedPwd = r.get("password", false).asBool() ? 1 : 0;
+                p->bVip = r.get("vip", false).asBool() ? 1 : 0;
+                const Json::Value& members = Array(r, "members");
+                for (Json::ArrayIndex m = 0; m < members.size() && m < ZQVMT_VCONF_MEMBERS; ++m)
+                    PutMember(p->atMember[p->nMemberCount++], members[m]);
             }
             Send(t, EV_ZQVMT_MG_VCONF_LIST_RSP, &rsp, sizeof(rsp), page.data(), static_cast<u32>(page.size()));
         }

@@ -63,10 +63,12 @@ public:
     }
 
     // With VELMORA_TEST_OUT set, the window as a bitmap file there, to look at.
-    void SaveShot(const wchar_t* name)
+    void SaveShot(const wchar_t* name) { SaveWindowShot(m_hWnd, name); }
+    // The same for any window of the test.
+    static void SaveWindowShot(HWND m_hWnd, const wchar_t* name)
     {
         const wchar_t* dir = _wgetenv(L"VELMORA_TEST_OUT");
-        if (!dir)
+        if (!dir || !IsWindow(m_hWnd))
             return;
         RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         Pump();

@@ -469,7 +469,7 @@ TEST_F(ConfMsgRecverTest, ConferenceDetailsBecomeMeetingRecordsByKind)
         EXPECT_GT(recvkit::IndexOf(calls, "video:5221:0"), nUpdate);
         const TMeetingInfo& t = CMeetingListLogic::Instance().GetLastDetail();
         EXPECT_EQ(c.nKind, t.nKind);
-        EXPECT_STREQ(c.pszE164, t.achE164);
+        EXPECT_STREQ(c.pszE164, t.achNumber);
         EXPECT_EQ(std::string(128, 'N'), t.achName);
         EXPECT_EQ(192, t.nScale);
     }
