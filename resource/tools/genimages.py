@@ -1090,9 +1090,9 @@ def tab_six_state():
 
 
 def contact_name_bk():
-    """The pale strip behind a contact's name in the details and removal dialogs, 9-grid stretched."""
-    c = Canvas(20, 36)
-    draw(c, rrect(0, 0, 20, 36, 4), (243, 246, 250, 255))
+    """The blue strip under a contact's portrait in the details dialog, under white text; 9-grid stretched."""
+    c = Canvas(20, 34)
+    draw(c, rrect(0, 0, 20, 34, 4), (43, 111, 214, 255))
     return c
 
 

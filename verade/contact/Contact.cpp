@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "ZqvMtIm.h"
+#include "ZqvMtAddrBook.h"
 #include "ZqvMtOrg.h"
 #include "contact/ContactBodies.h"
 #include "contact/ContactHost.h"
@@ -137,6 +138,14 @@ void CContact::RegisterEvents()
     Register(EV_ZQVMT_LIST_BY_STR_RSP, &CContact::OnGetListByStrQueryRsp);
     Register(EV_ZQVMT_CONDITION_QUERY_RSP, &CContact::OnGetConditionQueryRsp);
     Register(EV_ZQVMT_QUERY_USER_INFO_ACK, &CContact::OnQueryUserInfoAck);
+    Register(EV_ZQVMT_ADDRBOOK_INIT_RSP, &CContact::OnAddrBookInitRsp);
+    Register(EV_ZQVMT_ADDRBOOK_ADD_ROSTER_RSP, &CContact::OnAddrBookAddRosterRsp);
+    Register(EV_ZQVMT_ADDRBOOK_LOAD_RSP, &CContact::OnAddrBookLoadLocalRosterInfoRsp);
+    Register(EV_ZQVMT_ADDRBOOK_GROUP_INFO_RSP, &CContact::OnAddrBookGetGroupInfoByGroupSnRsp);
+    Register(EV_ZQVMT_ADDRBOOK_GROUP_INFO_FIN, &CContact::OnAddrBookGetGroupInfoFin);
+    Register(EV_ZQVMT_ADDRBOOK_ROSTER_RSP, &CContact::OnAddrBookGetRosterInfoByGroupSnRsp);
+    Register(EV_ZQVMT_ADDRBOOK_ROSTER_FIN, &CContact::OnAddrBookGetRosterInfoFin);
+    Register(EV_ZQVMT_IM_FRIEND_CONF_ACK, &CContact::OnQueryFriendConferenceInfoAck);
 }
 
 void CContact::Notify(unsigned short wId, WPARAM wParam, LPARAM lParam)

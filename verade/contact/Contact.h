@@ -244,6 +244,17 @@ private:
     void OnRecentContactLoaded(void* p1, void* p2);
     void OnFailureAnswer(const wchar_t* pszName, void* p1, unsigned short wNotify);
 
+    // The local address book and the friends' conferences.
+    bool AddrBookReady(const wchar_t* pszName);
+    void OnAddrBookInitRsp(void* p1, void* p2);
+    void OnAddrBookAddRosterRsp(void* p1, void* p2);
+    void OnAddrBookLoadLocalRosterInfoRsp(void* p1, void* p2);
+    void OnAddrBookGetGroupInfoByGroupSnRsp(void* p1, void* p2);
+    void OnAddrBookGetGroupInfoFin(void* p1, void* p2);
+    void OnAddrBookGetRosterInfoByGroupSnRsp(void* p1, void* p2);
+    void OnAddrBookGetRosterInfoFin(void* p1, void* p2);
+    void OnQueryFriendConferenceInfoAck(void* p1, void* p2);
+
     // The user detail cache.
     void OnQueryUserInfoAck(void* p1, void* p2);
     void FinishDetailQuery();

@@ -8,8 +8,13 @@
 //                             "contacts": [{"sn": "c1", "group": "1", "jid": "bob@im.example",
 //                                           "remark": "Bobby", "type": 1, "value": 0}]} },
 //     "users":    { "bob@im.example": {"name": "Bob", "e164": "1002", "email": "bob@mail.example"} },
-//     "presence": { "bob@im.example": {"1": 3, "5": 2} }
-//   }
+//     "presence": { "bob@im.example": {"1": 3, "5": 2} },
+//     "mutualContacts": true
+//   },
+//   "friendConferences": [{"jid": "bob@im.example", "conf": "0512345"}]
+// With mutualContacts, an account added to a roster finds the adder in its
+// own group "1" (5091 in its processes), and a removal takes it out (5092).
+// friendConferences answers the friends'-conference request.
 // An XMPP jid is the account, "@" and the domain of the world's IM server.
 // Presence maps a terminal type (1 to 8) to its state; the overall state is
 // the largest one, offline (1) when none is listed.

@@ -2,6 +2,7 @@
 // core, then answered by the platform's IM server.
 #include <cstdio>
 #include <cstring>
+#include "ZqvMtAddrBook.h"
 #include "ZqvMtIm.h"
 #include "ZqvMtOrg.h"
 #include "ZqvSimCore.h"
@@ -200,4 +201,11 @@ QUENTA_API u32 ZqvMt_IMGetOrganizationStateReq(u32 dwHandle, const char* pszUser
 {
     TField<ZQVMT_IM_JID_LEN> kaid(pszUserDomainKaid);
     return Forward(__func__, kaid.ach, dwHandle, kaid.ach, sizeof(kaid.ach));
+}
+
+QUENTA_API u32 ZqvMt_IMGetFriendConferenceReq(u32 dwHandle, u32 dwValue, u32)
+{
+    char args[16];
+    snprintf(args, sizeof(args), "%u", dwValue);
+    return Forward(__func__, args, dwHandle, &dwValue, sizeof(dwValue));
 }

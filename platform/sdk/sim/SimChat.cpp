@@ -214,6 +214,13 @@ void CSimChat::RelayPresence(const std::vector<std::string>& jids, u32 dwState, 
             CSimChatLink::Instance().Relay(jid, kRelayPresence, SIMCHAT_NO_HANDLE, a, sizeof(a));
 }
 
+void CSimChat::RelayRoster(const std::string& jid, u32 dwEvent, const std::vector<u8>& body)
+{
+    const TZqvImHandle h = {0};
+    if (!IsSelf(jid.c_str(), jid.size() + 1))
+        Deliver(jid, dwEvent, 0, &h, sizeof(h), body.data(), static_cast<u32>(body.size()));
+}
+
 void CSimChat::Deliver(const std::string& jid, u32 dwEvent, u32 dwHandleAt, const void* p1, u32 n1, const void* p2,
                        u32 n2)
 {

@@ -31,6 +31,8 @@ public:
     // The own presence to each jid's process over the router; an answer asks
     // for none back.
     void RelayPresence(const std::vector<std::string>& jids, u32 dwState, bool bAnswer);
+    // A roster answer for another account's processes, behind their own session handle.
+    void RelayRoster(const std::string& jid, u32 dwEvent, const std::vector<u8>& body);
 
 private:
     struct TSaved

@@ -1,3 +1,4 @@
+#include "SimAddrBook.h"
 #include "SimCore.h"
 #include "SimMedia.h"
 
@@ -158,6 +159,7 @@ void CSimCore::Reset()
     CSimConf::Instance().Reset();
     CSimDcs::Instance().Reset();
     CSimMedia::Instance().Reset();
+    CSimAddrBook::Instance().Reset();
     CSimLock::Scope scope(m_lock);
     m_calls.clear();
     m_results.clear();

@@ -9,6 +9,7 @@
 #include "SimText.h"
 #include "SimLogin.h"
 #include "SimOrg.h"
+#include "ZqvMtAddrBook.h"
 #include "ZqvMtIm.h"
 #include "ZqvSimIm.h"
 
@@ -48,14 +49,22 @@ void CSimIm::SetWorld(const Json::Value& root)
     m_session.clear();
     m_dwHandle = 0;
     m_domain.clear();
+    m_friendConfs.clear();
+    m_bMutual = false;
+    m_relays.clear();
     if (!root.isObject())
         return;
+    const Json::Value& friends = root["friendConferences"];
+    for (Json::ArrayIndex i = 0; friends.isArray() && i < friends.size(); ++i)
+        if (friends[i].isObject())
+            m_friendConfs.emplace_back(friends[i].get("jid", "").asString(), friends[i].get("conf", "").asString());
     const Json::Value& login = root["login"];
     if (login.isObject() && login["servers"].isObject() && login["servers"]["im"].isObject())
         m_domain = login["servers"]["im"].get("domain", "").asString();
     const Json::Value& im = root["im"];
     if (!im.isObject())
         return;
+    m_bMutual = im.get("mutualContacts", false).asBool();
     const Json::Value& accounts = im["accounts"];
     for (const std::string& name : accounts.isObject() ? accounts.getMemberNames() : std::vector<std::string>())
     {
@@ -523,6 +532,7 @@ void CSimIm::OnRosterChange(const std::string& func, const void* pRecord, u32 dw
         FillMember(m, *rec);
         SimRaise(EV_ZQVMT_IM_ADD_MEMBER_ACK, &h, sizeof(h), rec, sizeof(*rec));
         delete rec;
+        QueueMutual(m, true);
     }
     else if (func == "ZqvMt_IMBatchAddContacts" && dwLen >= sizeof(TZqvImBatchAddContacts))
     {
@@ -589,8 +599,10 @@ void CSimIm::OnRosterChange(const std::string& func, const void* pRecord, u32 dw
             auto it = findMember(sn);
             if (it == a->members.end())
                 continue;
+            const TMember gone = *it;
             a->members.erase(it);
             leaves(sn);
+            QueueMutual(gone, false);
         }
     }
     else if (func == "ZqvMt_IMModifyMemberInfoReq" && dwLen >= sizeof(tagTImMemberInfo_Api))
@@ -684,9 +696,66 @@ u32 CSimIm::OnCall(const std::string& func, u32 dwHandle, const void* pRecord, u
     }
     else if (func == "ZqvMt_IMGetOrganizationStateReq")
         OnOrganizationState(dwHandle);
+    else if (func == "ZqvMt_IMGetFriendConferenceReq")
+    {
+        TZqvImErrHandle head = {0, dwHandle};
+        TZqvFriendConferenceInfo info = {};
+        if (pRecord && dwLen >= sizeof(u32))
+            memcpy(&info.dwValue, pRecord, sizeof(u32));
+        {
+            CSimLock::Scope scope(m_lock);
+            head.dwError = TakeFailure(func);
+            for (const auto& f : m_friendConfs)
+            {
+                if (info.dwCount >= ZQVMT_FRIEND_CONF_MAX)
+                    break;
+                SimPut(info.atEntry[info.dwCount].achJid, sizeof(info.atEntry[0].achJid), f.first);
+                SimPut(info.atEntry[info.dwCount].achConfE164, sizeof(info.atEntry[0].achConfE164), f.second);
+                ++info.dwCount;
+            }
+        }
+        SimRaise(EV_ZQVMT_IM_FRIEND_CONF_ACK, &head, sizeof(head), &info, sizeof(info));
+    }
     else if (func != "ZqvMt_IMSetReadyReq" && pRecord)
+    {
         OnRosterChange(func, pRecord, dwLen, dwExtra);
+        std::vector<TRosterRelay> relays;
+        {
+            CSimLock::Scope scope(m_lock);
+            relays.swap(m_relays);
+        }
+        for (const TRosterRelay& r : relays)
+            CSimChat::Instance().RelayRoster(r.jid, r.dwEvent, r.body);
+    }
     return ZQVMT_OK;
+}
+
+void CSimIm::QueueMutual(const TMember& other, bool bAdded)
+{
+    if (!m_bMutual || m_session.empty() || other.dwType != ZQVMT_IM_CONTACT_ACCOUNT || other.jid.empty())
+        return;
+    // The own entry in the other's roster: in its ungrouped group, under a
+    // serial number both sides can name again for the removal.
+    TMember self;
+    self.sn = "m-" + m_session;
+    self.group = "1";
+    self.jid = JidOf(m_session);
+    self.dwType = ZQVMT_IM_CONTACT_ACCOUNT;
+    TRosterRelay r;
+    r.jid = other.jid;
+    if (bAdded)
+    {
+        r.dwEvent = EV_ZQVMT_IM_ADD_MEMBER_ACK;
+        r.body.resize(sizeof(tagTImMemberInfo_Api));
+        FillMember(self, *reinterpret_cast<tagTImMemberInfo_Api*>(r.body.data()));
+    }
+    else
+    {
+        r.dwEvent = EV_ZQVMT_IM_DEL_MEMBER_ACK;
+        r.body.resize(ZQVMT_IM_SN_LEN);
+        SimPut(reinterpret_cast<char*>(r.body.data()), ZQVMT_IM_SN_LEN, self.sn);
+    }
+    m_relays.push_back(r);
 }
 
 // The organisation's people, one 5052 each with what the server knows of them.

@@ -104,6 +104,19 @@ private:
     std::map<std::string, std::map<u32, u32>> m_presence;   // jid -> terminal type -> state
     std::map<std::string, u32> m_failures;
     std::string m_session;      // account of the open session
+    // The world's friends in conferences: jid and conference number.
+    std::vector<std::pair<std::string, std::string>> m_friendConfs;
+    // Contacts kept mutual: an account added or removed hears of it in its
+    // own processes, queued under the lock and relayed after it.
+    struct TRosterRelay
+    {
+        std::string jid;
+        u32 dwEvent;
+        std::vector<u8> body;
+    };
+    bool m_bMutual = false;
+    std::vector<TRosterRelay> m_relays;
+    void QueueMutual(const TMember& other, bool bAdded);
     u32 m_dwOwnState = 1;       // the session's presence as the other processes hear it
     std::vector<std::string> m_watchers;
     u32 m_dwHandle = 0;

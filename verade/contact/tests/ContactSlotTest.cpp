@@ -336,13 +336,14 @@ TEST_F(ContactSlotCallTest, EveryOperationAnswersThroughTheExportedGetter)
     EXPECT_EQ(0u, c->GetAccountRightB());                                           // 83
     EXPECT_EQ(1, c->HasSelfCreateConfRight());                                      // 84
     EXPECT_EQ(2, c->GetClientAccountState());                                       // 85
-    // The local address book is not built: each answers 0 and calls nothing.
-    EXPECT_EQ(0, c->AddrInitAddrBookCmd("book.zqv"));                               // 86
-    EXPECT_EQ(0, c->AddrClearAddrBookCmd());                                        // 87
+    // The local address book before its initialisation answer: refused, nothing
+    // sent (the book's own suite walks 86 and 87 and the answers).
+    ForgetCalls();
     EXPECT_EQ(0, c->AddrBookAddRosterReq(nullptr));                                 // 88
     EXPECT_EQ(0, c->AddrBookLoadLocalRosterInfoReq("book.zqv"));                    // 89
     EXPECT_EQ(0, c->AddrBookGetGroupInfoByGroupSnReq(1, 10));                       // 90
     EXPECT_EQ(0, c->AddrBookGetRosterInfoByGroupSnReq(1, 10));                      // 91
+    EXPECT_EQ(0, CountCalls("ZqvMt_AddrBook"));
     c->SetLoginPassword(L"Secret-1");                                               // 93
     EXPECT_TRUE(c->GetLoginPassword().IsEmpty()) << "the password is never kept";  // 92
     EXPECT_EQ(1, c->SetImDisconnected(1));                                          // 81

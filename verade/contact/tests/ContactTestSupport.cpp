@@ -1,3 +1,4 @@
+#include "ZqvMtAddrBook.h"
 #include "ContactTestSupport.h"
 
 #include <cstring>
@@ -60,6 +61,21 @@ void CopyContactRecord(TSeenMsg& m)
         break;
     case MTC_UI_IM_QUERY_USER_STATE_ACK:
         m.record = CopyRecord<TContactStateQueryResult>(w);
+        break;
+    case MTC_UI_ADDRBOOK_LOAD_ROSTER_RSP:
+        m.record = CopyRecord<uint32_t>(w);
+        break;
+    case MTC_UI_ADDRBOOK_GET_ROSTER_RSP:
+        if (const unsigned char* p = reinterpret_cast<const unsigned char*>(m.lParam))
+        {
+            uint32_t n = 0;
+            memcpy(&n, p, 4);
+            n = n < ZQVMT_ADDRBOOK_PAGE_MAX ? n : ZQVMT_ADDRBOOK_PAGE_MAX;
+            m.record.assign(p, p + 4 + n * sizeof(TZqvAddrBookPerson));
+        }
+        break;
+    case MTC_UI_QUERY_FRIEND_CONF_INFO_ACK:
+        m.record = CopyRecord<TZqvFriendConferenceInfo>(w);
         break;
     case MTC_UI_GET_ACCOUNT_INFO_ACK_IND:
         m.record = CopyRecord<TAccountInfo>(w);

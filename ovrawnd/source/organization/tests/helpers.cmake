@@ -58,3 +58,23 @@ if(TARGET ovrawnd_organization_tests)
                          RUN_SERIAL TRUE)
   endif()
 endif()
+
+# Adding a contact in Velmora.exe, driven from outside as mainpanel-run starts
+# it, with chat_peer.exe as demo2 hearing of it; it takes the desktop and the
+# machine's login.ini, so it runs alone.
+if(TARGET ovrawnd_organization_tests AND TEST ovrawnd_organization_tests AND TARGET chat_peer)
+  add_executable(ovrawnd_addcontact_e2e_driver
+                 ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/AddContactEndToEnd.cpp)
+  set_target_properties(ovrawnd_addcontact_e2e_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
+  target_link_libraries(ovrawnd_addcontact_e2e_driver PRIVATE ${ovrawnd_links} zqvsim GTest::gtest_main)
+  target_include_directories(ovrawnd_addcontact_e2e_driver PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  velmora_wine_path(addcontact_wbin "${VELMORA_BIN}")
+  target_compile_definitions(ovrawnd_addcontact_e2e_driver PRIVATE "VELMORA_BIN_DIR=L\"${addcontact_wbin}\"")
+  velmora_test_runs_program(ovrawnd_addcontact_e2e_driver)
+  add_dependencies(ovrawnd_addcontact_e2e_driver chat_peer)
+  add_test(NAME AddContactEndToEnd
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/mainpanel/tests/endtoend/mainpanel-run ${CMAKE_BINARY_DIR}
+                   $<TARGET_FILE:ovrawnd_addcontact_e2e_driver>)
+  set_tests_properties(AddContactEndToEnd PROPERTIES TIMEOUT 600 RESOURCE_LOCK "DetectAir;VelmoraDesktop"
+                       RUN_SERIAL TRUE)
+endif()

@@ -17,7 +17,9 @@
 // (a message with face 12 and the picture, offered as a picture transfer) |
 // picfolder DIR (offered pictures are accepted into DIR) | pictures N (once N
 // accepted pictures have their offered sizes, within 30 s, each as "picture
-// NAME SIZE DIGEST", the digest FNV-1a 64 of its bytes in hex)
+// NAME SIZE DIGEST", the digest FNV-1a 64 of its bytes in hex).
+// Besides the chat receiver's ids it reports the roster changes others make
+// to this account: "12184 JID GROUP" for an addition, "12190 SN" for a removal.
 #include <windows.h>
 #include <algorithm>
 #include <cstdio>
@@ -32,6 +34,7 @@
 #include "PeerProgram.h"
 #include "VerAde.h"
 #include "VerAdeChatMsg.h"
+#include "VerAdeContactMsg.h"
 #include "ZqvSim.h"
 
 namespace
@@ -342,6 +345,18 @@ int main()
     ChatSession::SetListener([](const TChatSeen& m) {
         if (m.nKind == 2)
             Report(std::to_string(m.uId) + " " + Detail(m));
+        // Roster changes others make: who now has this account, and in which group.
+        if (m.nKind == 3 && m.uId == MTC_UI_ADD_CONTACT_ACK && m.wParam)
+        {
+            const tagTImMemberInfo_Api* p = reinterpret_cast<const tagTImMemberInfo_Api*>(m.wParam);
+            Report(std::to_string(m.uId) + " " + std::string(p->achJid, strnlen(p->achJid, sizeof(p->achJid))) + " " +
+                   std::string(p->achGroupSn, strnlen(p->achGroupSn, sizeof(p->achGroupSn))));
+        }
+        if (m.nKind == 3 && m.uId == MTC_UI_DELETE_CONTACT_ACK && m.wParam)
+        {
+            const char* pszSn = reinterpret_cast<const char*>(m.wParam);
+            Report(std::to_string(m.uId) + " " + std::string(pszSn, strnlen(pszSn, ZQVMT_IM_SN_LEN)));
+        }
         if (m.uId == MTC_UI_FILE_SHARE_OFFER_NTF && m.record.size() >= sizeof(TFileTransInfo))
         {
             const TFileTransInfo& t = m.As<TFileTransInfo>();

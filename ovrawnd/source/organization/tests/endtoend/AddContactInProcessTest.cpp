@@ -4,6 +4,7 @@
 // platform's search answers "8002" with demo2, and adding demo2 to 研发部
 // brings demo2's row into that group of the contact list; the removal
 // dialog, opened as the contacts page opens it, takes the row away again.
+// chat_peer.exe, logged in as demo2, reports both changes to its roster.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -16,6 +17,7 @@
 #include "InProcessClient.h"
 #include "PaintManagerUI.h"
 #include "PeerChatWorld.h"
+#include "RosterWorld.h"
 #include "ZqvSim.h"
 #include "contact/SearchContactList.h"
 #include "mainpanel/MoreActions.h"
@@ -35,24 +37,9 @@ namespace addcontactend {
 const DWORD kAddLoginMs = 60000;
 const wchar_t kAddedPeer[] = L"demo2@im.demo.velmora.com";
 const wchar_t kResearchSn[] = L"g101";
-
-// Removes the roster entry with that sn from the world's text.
-bool DropContact(std::string& world, const std::string& sn)
-{
-    const size_t nSn = world.find("\"sn\": \"" + sn + "\"");
-    if (nSn == std::string::npos)
-        return false;
-    const size_t nOpen = world.rfind('{', nSn);
-    const size_t nClose = world.find('}', nSn);
-    if (nOpen == std::string::npos || nClose == std::string::npos)
-        return false;
-    size_t nEnd = nClose + 1;
-    const size_t nComma = world.find_first_not_of(" \r\n\t", nEnd);
-    if (nComma != std::string::npos && world[nComma] == ',')
-        nEnd = nComma + 1;
-    world.erase(nOpen, nEnd - nOpen);
-    return true;
-}
+// Contacts are mutual on the demo world: demo1 lands in demo2's ungrouped group, and leaves it again.
+const char kPeerHeardAdd[] = "12184 demo1@im.demo.velmora.com 1";
+const char kPeerHeardRemoval[] = "12190 m-demo1";
 
 void Click(CPaintManagerUI* pm, CControlUI* pSender)
 {
@@ -77,7 +64,7 @@ protected:
     {
         ASSERT_TRUE(m_world.Start(m_data.Path()));
         std::string world = CPeerChatWorld::ReadText(m_world.WorldPath());
-        ASSERT_TRUE(DropContact(world, "c101") && DropContact(world, "c201"));
+        ASSERT_TRUE(RosterWorld::DropDemoPair(world));
         std::ofstream(m_world.WorldPath().c_str(), std::ios::binary) << world;
         ASSERT_NE(0, ZqvSim_LoadWorld(m_world.WorldPath().c_str()));
     }
@@ -107,6 +94,9 @@ TEST_F(AddContactInProcess, AFoundPersonIsAddedToTheChosenGroupAndRemovedAgain)
     ASSERT_TRUE(PumpUntil([&] { return List() && List()->FindContactNode(L"1", L"13800138000"); }, kAddLoginMs))
         << "the contacts never came";
     ASSERT_EQ(nullptr, List()->FindContactNode(L"1", kAddedPeer)) << "demo2 starts outside the roster";
+    // demo2 in a process of its own hears of both roster changes.
+    const std::wstring strRemoved = m_data.Path() + L"seen-removal";
+    ASSERT_TRUE(m_world.StartPeer("until " + ToUtf8(strRemoved) + "\n", kAddLoginMs)) << m_world.Report();
 
     OpenAddContactDlg();
     CAddContactDlg* pDlg = CAddContactDlg::Instance();
@@ -134,6 +124,7 @@ TEST_F(AddContactInProcess, AFoundPersonIsAddedToTheChosenGroupAndRemovedAgain)
     EXPECT_TRUE(PumpUntil([&] { return List()->FindContactNode(kResearchSn, kAddedPeer) != nullptr; }, kAddLoginMs))
         << "demo2's row never came under 研发部";
     EXPECT_TRUE(IsWindowEnabled(pDlg->GetHWND()));
+    EXPECT_TRUE(m_world.WaitReport(kPeerHeardAdd, kAddLoginMs)) << m_world.Report();
 
     // The removal, as the contacts page asks it: modal over the main window, OK.
     CBaseContact* pAdded = nullptr;
@@ -157,4 +148,7 @@ TEST_F(AddContactInProcess, AFoundPersonIsAddedToTheChosenGroupAndRemovedAgain)
     s_pRemoval = nullptr;
     EXPECT_TRUE(PumpUntil([&] { return List()->FindContactNode(kResearchSn, kAddedPeer) == nullptr; }, kAddLoginMs))
         << "demo2's row stayed";
+    EXPECT_TRUE(m_world.WaitReport(kPeerHeardRemoval, kAddLoginMs)) << m_world.Report();
+    CloseHandle(CreateFileW(strRemoved.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    EXPECT_TRUE(m_world.WaitReport("done", kAddLoginMs)) << m_world.Report();
 }
