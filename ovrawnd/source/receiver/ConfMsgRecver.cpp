@@ -279,9 +279,11 @@ LRESULT CConfMsgRecver::OnNeedDynPwd(WPARAM wParam, LPARAM lParam, bool& bHandle
 }
 
 // The result pair of a one-time code: both 1 is accepted; anything else shows the next prompt's tip.
+// Left unhandled: the message goes on to the other receivers.
 LRESULT CConfMsgRecver::OnDynPwdFin(WPARAM wParam, LPARAM, bool& bHandled)
 {
-    Enter("MTC_UI_DYN_PWD_FIN", bHandled);
+    PrintMsg("MTC_UI_DYN_PWD_FIN");
+    bHandled = false;
     if (!wParam)
         return 0;
     TMtDynPwdRsp tRsp;

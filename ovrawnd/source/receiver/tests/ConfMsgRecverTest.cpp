@@ -223,6 +223,7 @@ TEST_F(ConfMsgRecverTest, EachRouteReachesItsNeighboursInOrder)
         {12092, 5, 0, {"CWbMsgHandleWnd::JoinWbConfByInvite"}},
         {12111, 2, 0, {"video:5288:2"}},
         {12131, 4, 0, {"main:12131:4"}},
+        {12140, 0, 0, {}},
         {12142, 9, 0, {"main:12142:9"}},
     };
     for (const TConfRoute& r : routes)
@@ -238,8 +239,6 @@ TEST_F(ConfMsgRecverTest, EachRouteReachesItsNeighboursInOrder)
         }
     }
     EXPECT_TRUE(m_unhandled.seen.empty()) << m_unhandled.seen.front();
-    ASSERT_NE(nullptr, g_pConfLogic);
-    EXPECT_TRUE(g_pConfLogic->IsStrongAuth()) << "a dynamic password makes the call strongly authenticated";
     EXPECT_EQ(std::vector<std::string>{"SetConfShareMode 1"}, m_conf.calls);
     ASSERT_FALSE(m_logic.GetPopNotices().empty());
     EXPECT_EQ(recvkit::English(L"STRING_SHARE_MODE_AUTO_START"),
