@@ -39,8 +39,13 @@ HWND FocusField(HWND hWnd, const wchar_t* pszEdit)
     auto* pEdit = dynamic_cast<CEditUI*>(PromptControl(hWnd, pszEdit));
     if (!pEdit)
         return nullptr;
+    // On a busy machine the prompt may not be laid out yet: the field opens its
+    // own window only where it has a place.
+    for (int i = 0; i < 150 && ::IsRectEmpty(&pEdit->GetPos()); ++i)
+        PumpFor(20);
     PromptPaint(hWnd)->SetFocus(pEdit);
-    PumpFor(20);
+    for (int i = 0; i < 50 && !pEdit->GetNativeWindow(); ++i)
+        PumpFor(20);
     return pEdit->GetNativeWindow();
 }
 
