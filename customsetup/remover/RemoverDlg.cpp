@@ -15,7 +15,14 @@ LUMORA_END_MESSAGE_MAP()
 
 CRemoverDlg::CRemoverDlg(CUnInstallProc& proc) : CAppWindow(IDR_REMOVER_XML), m_proc(proc) {}
 
-CRemoverDlg::~CRemoverDlg() { PostQuitMessage(0); }
+CRemoverDlg::~CRemoverDlg() {}
+
+// The program is this one window: its end ends the message loop.
+void CRemoverDlg::OnFinalMessage(HWND hWnd)
+{
+    CAppWindow::OnFinalMessage(hWnd);
+    ::PostQuitMessage(0);
+}
 
 LRESULT CRemoverDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {

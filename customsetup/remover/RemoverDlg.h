@@ -20,6 +20,7 @@ protected:
     LPCWSTR GetWindowClassName() const override { return L"CInstallerDlg"; }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void Init() override;
+    void OnFinalMessage(HWND hWnd) override;
 
 private:
     bool OnYes(LumoraCore::TNotifyUI& msg);

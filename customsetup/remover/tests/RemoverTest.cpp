@@ -161,7 +161,8 @@ protected:
             },
             [this](const std::wstring& text) { m_systemBoxes.push_back(text); });
         proc.SetSelfDelete([this](const std::wstring& folder) { m_selfDeleted.push_back(folder); });
-        CRemoverDlg* pDlg = new CRemoverDlg(proc);
+        CRemoverDlg dlg(proc);
+        CRemoverDlg* pDlg = &dlg;
         HWND hWnd = pDlg->Create(nullptr, L"Velmora uninstall",
                                  WS_POPUPWINDOW | WS_DLGFRAME | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, CW_USEDEFAULT,
                                  CW_USEDEFAULT, 0, 0, nullptr);
@@ -177,7 +178,10 @@ protected:
         PostMessageW(hWnd, WM_MOUSEMOVE, 0, at);
         PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
         PostMessageW(hWnd, WM_LBUTTONUP, 0, at);
-        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hWnd); }));
+        // The window's end is the program's: its message loop is told to end.
+        bool bQuit = false;
+        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hWnd) && bQuit; }, 20000, &bQuit))
+            << "window " << (IsWindow(hWnd) ? "still there" : "gone") << ", quit " << (bQuit ? "posted" : "never posted");
         if (IsWindow(hWnd))
             DestroyWindow(hWnd);
     }
