@@ -26,6 +26,7 @@ private:
     bool OnYes(LumoraCore::TNotifyUI& msg);
     bool OnNo(LumoraCore::TNotifyUI& msg);
     CUnInstallProc& m_proc;
+    bool m_bAnswered;  // Yes or No taken: the window only closes from here on
 };
 
 // The box of layout 134 in the uninstaller's language, topmost and modal.

@@ -149,7 +149,8 @@ protected:
         CloseHandle(pi.hThread);
         m_runs.push_back(pi);
     }
-    // Opens the window, clicks a button by posted input, and waits for the window to go.
+    // Opens the window, clicks a button twice by posted input (a double click:
+    // the second is queued before the first has run), and waits for the window to go.
     void RunWindow(const wchar_t* pszButton)
     {
         CUnInstallProc proc;
@@ -176,8 +177,11 @@ protected:
         const RECT rc = pButton->GetPos();
         const LPARAM at = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
         PostMessageW(hWnd, WM_MOUSEMOVE, 0, at);
-        PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessageW(hWnd, WM_LBUTTONUP, 0, at);
+        for (int nClick = 0; nClick < 2; ++nClick)
+        {
+            PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            PostMessageW(hWnd, WM_LBUTTONUP, 0, at);
+        }
         // The window's end is the program's: its message loop is told to end.
         bool bQuit = false;
         EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hWnd) && bQuit; }, 20000, &bQuit))
