@@ -13,6 +13,7 @@
 #include "app/OvrawndApp.h"
 #include "app/VersionText.h"
 #include "chat/AnimatedImage.h"
+#include "log/AppLog.h"
 #include "popup/MessageBoxDlg.h"
 #include "popup/TipMsgBox.h"
 #include "popup/TipMsgBox.h"
@@ -379,6 +380,8 @@ LRESULT CUpdateMainDlg::OnSusDownloadFail(WPARAM wParam, LPARAM, bool& bHandled)
 
 void CUpdateMainDlg::ShowDownloadFailure(LPCWSTR pszText)
 {
+    // The window's own words, so that a failed update can be told from the log.
+    WriteUpdateLog(CUIString(L"[CUpdateMainDlg::ShowDownloadFailure]") + (pszText ? pszText : L""));
     SetDownText(pszText);
     if (m_pBtnOk)
     {
