@@ -13,9 +13,16 @@ LUMORA_ON_NOTIFY(CRemoverDlg, L"click", L"BtnYes", OnYes)
 LUMORA_ON_NOTIFY(CRemoverDlg, L"click", L"BtnNo", OnNo)
 LUMORA_END_MESSAGE_MAP()
 
-CRemoverDlg::CRemoverDlg(CUnInstallProc& proc) : CAppWindow(IDR_REMOVER_XML), m_proc(proc) {}
+CRemoverDlg::CRemoverDlg(CUnInstallProc& proc) : CAppWindow(IDR_REMOVER_XML), m_proc(proc), m_bAnswered(false) {}
 
-CRemoverDlg::~CRemoverDlg() { PostQuitMessage(0); }
+CRemoverDlg::~CRemoverDlg() {}
+
+// The program is this one window: its end ends the message loop.
+void CRemoverDlg::OnFinalMessage(HWND hWnd)
+{
+    CAppWindow::OnFinalMessage(hWnd);
+    ::PostQuitMessage(0);
+}
 
 LRESULT CRemoverDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
@@ -38,6 +45,11 @@ void CRemoverDlg::Init()
 
 bool CRemoverDlg::OnYes(TNotifyUI&)
 {
+    // A second click queued before the window hid (a double click) would
+    // run the whole removal again from inside its own boxes.
+    if (m_bAnswered)
+        return true;
+    m_bAnswered = true;
     ::ShowWindow(GetHWND(), SW_HIDE);
     const bool bDone = m_proc.Uninstall(GetHWND());
     ::PostMessageW(GetHWND(), WM_CLOSE, bDone ? 1 : 2, 0);
@@ -46,6 +58,9 @@ bool CRemoverDlg::OnYes(TNotifyUI&)
 
 bool CRemoverDlg::OnNo(TNotifyUI&)
 {
+    if (m_bAnswered)
+        return true;
+    m_bAnswered = true;
     ::PostMessageW(GetHWND(), WM_CLOSE, 2, 0);
     return true;
 }

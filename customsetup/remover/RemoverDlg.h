@@ -20,11 +20,13 @@ protected:
     LPCWSTR GetWindowClassName() const override { return L"CInstallerDlg"; }
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     void Init() override;
+    void OnFinalMessage(HWND hWnd) override;
 
 private:
     bool OnYes(LumoraCore::TNotifyUI& msg);
     bool OnNo(LumoraCore::TNotifyUI& msg);
     CUnInstallProc& m_proc;
+    bool m_bAnswered;  // Yes or No taken: the window only closes from here on
 };
 
 // The box of layout 134 in the uninstaller's language, topmost and modal.

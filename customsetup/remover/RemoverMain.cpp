@@ -50,13 +50,17 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int)
             g_nRemoverLang = dw == 1041 ? 2 : dw == 2052 ? 0 : 1;
         RegCloseKey(hKey);
     }
-    CRemoverDlg* pDlg = new CRemoverDlg(*pProc);
-    pDlg->Create(nullptr, RemoverTextFilled(RM_TITLE_FMT).c_str(),
-                 WS_POPUPWINDOW | WS_DLGFRAME | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, CW_USEDEFAULT, CW_USEDEFAULT, 0, 0,
-                 nullptr);
-    pDlg->CenterWindow();
-    pDlg->ShowWindow(SW_SHOWNORMAL);
-    CPaintManagerUI::MessageLoop();
+    {
+        CRemoverDlg dlg(*pProc);
+        if (dlg.Create(nullptr, RemoverTextFilled(RM_TITLE_FMT).c_str(),
+                       WS_POPUPWINDOW | WS_DLGFRAME | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, CW_USEDEFAULT, CW_USEDEFAULT,
+                       0, 0, nullptr))
+        {
+            dlg.CenterWindow();
+            dlg.ShowWindow(SW_SHOWNORMAL);
+            CPaintManagerUI::MessageLoop();
+        }
+    }
     delete pProc;
     OleUninitialize();
     CoUninitialize();

@@ -149,7 +149,8 @@ protected:
         CloseHandle(pi.hThread);
         m_runs.push_back(pi);
     }
-    // Opens the window, clicks a button by posted input, and waits for the window to go.
+    // Opens the window, clicks a button twice by posted input (a double click:
+    // the second is queued before the first has run), and waits for the window to go.
     void RunWindow(const wchar_t* pszButton)
     {
         CUnInstallProc proc;
@@ -161,7 +162,8 @@ protected:
             },
             [this](const std::wstring& text) { m_systemBoxes.push_back(text); });
         proc.SetSelfDelete([this](const std::wstring& folder) { m_selfDeleted.push_back(folder); });
-        CRemoverDlg* pDlg = new CRemoverDlg(proc);
+        CRemoverDlg dlg(proc);
+        CRemoverDlg* pDlg = &dlg;
         HWND hWnd = pDlg->Create(nullptr, L"Velmora uninstall",
                                  WS_POPUPWINDOW | WS_DLGFRAME | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, CW_USEDEFAULT,
                                  CW_USEDEFAULT, 0, 0, nullptr);
@@ -175,9 +177,15 @@ protected:
         const RECT rc = pButton->GetPos();
         const LPARAM at = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
         PostMessageW(hWnd, WM_MOUSEMOVE, 0, at);
-        PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        PostMessageW(hWnd, WM_LBUTTONUP, 0, at);
-        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hWnd); }));
+        for (int nClick = 0; nClick < 2; ++nClick)
+        {
+            PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            PostMessageW(hWnd, WM_LBUTTONUP, 0, at);
+        }
+        // The window's end is the program's: its message loop is told to end.
+        bool bQuit = false;
+        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hWnd) && bQuit; }, 20000, &bQuit))
+            << "window " << (IsWindow(hWnd) ? "still there" : "gone") << ", quit " << (bQuit ? "posted" : "never posted");
         if (IsWindow(hWnd))
             DestroyWindow(hWnd);
     }

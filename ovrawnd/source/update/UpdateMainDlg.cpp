@@ -13,6 +13,7 @@
 #include "app/OvrawndApp.h"
 #include "app/VersionText.h"
 #include "chat/AnimatedImage.h"
+#include "log/AppLog.h"
 #include "popup/MessageBoxDlg.h"
 #include "popup/TipMsgBox.h"
 #include "popup/TipMsgBox.h"
@@ -76,7 +77,7 @@ CUpdateMainDlg::CUpdateMainDlg()
       m_pVersionCheckGifCtrl(nullptr), m_pDownLoadFlag(nullptr), m_pDownLoadGifCtrl(nullptr), m_pInstallFlag(nullptr),
       m_pGifAnimator(nullptr), m_pCheckVersion(nullptr), m_pREditVerDesc(nullptr), m_pDownLoad(nullptr),
       m_pPrgDownLoad(nullptr), m_pLbDownNote(nullptr), m_pLoadComplete(nullptr), m_pBtnOk(nullptr),
-      m_pBtnCancel(nullptr), m_nPage(0), m_nStep(-1)
+      m_pBtnCancel(nullptr), m_nPage(0), m_nStep(-1), m_bInstallStarted(false)
 {
 }
 
@@ -146,6 +147,7 @@ void CUpdateMainDlg::StartCheckVersion()
     ::SetWindowPos(m_hWnd, nullptr, (rcWork.right - rcWork.left - cx) / 2, (rcWork.bottom - rcWork.top - cy) / 2, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowPage(0);
+    m_bInstallStarted = false;
     SetButtonText(m_pBtnOk, L"STRING_NEXT_STEP");
     if (m_pBtnOk)
     {
@@ -225,13 +227,16 @@ bool CUpdateMainDlg::OnBtnOk(TNotifyUI& msg)
         logic.StartDownload();
         return true;
     }
-    if (m_nPage == 2)
+    // A click queued before the window hid (a double click) must not start a
+    // second unpacker.
+    if (m_nPage == 2 && !m_bInstallStarted)
     {
         if (logic.IsInConf() &&
             ShowModalMsgBox(T(L"STRING_UPDATE_TIP_WHEN_IN_CONF"), T(L"STRING_TIP"), 1, m_hWnd) != MSGBOX_RESULT_OK)
             return OnClose(msg);
         ::ShowWindow(m_hWnd, SW_HIDE);
-        if (!logic.StartInstall(m_strNewVersion))
+        m_bInstallStarted = logic.StartInstall(m_strNewVersion);
+        if (!m_bInstallStarted)
         {
             // Never a silent end: the package was not handed on.
             ShowDownloadFailure(T(L"STRING_DOWNLOAD_UPGRADE_FILE_FAIL"));
@@ -375,6 +380,8 @@ LRESULT CUpdateMainDlg::OnSusDownloadFail(WPARAM wParam, LPARAM, bool& bHandled)
 
 void CUpdateMainDlg::ShowDownloadFailure(LPCWSTR pszText)
 {
+    // The window's own words, so that a failed update can be told from the log.
+    WriteUpdateLog(CUIString(L"[CUpdateMainDlg::ShowDownloadFailure]") + (pszText ? pszText : L""));
     SetDownText(pszText);
     if (m_pBtnOk)
     {

@@ -88,4 +88,5 @@ private:
     int m_nPage;
     CUIString m_strNewVersion;
     int m_nStep;
+    bool m_bInstallStarted;  // the unpacker runs: the program is on its way out
 };

@@ -137,6 +137,28 @@ HWND ClickUntil(HWND hWnd, POINT pt, const wchar_t* pszNext, DWORD dwMs)
     return hNext;
 }
 
+// The language box's list opened (a list still open stays so) and "English",
+// the third of three, picked until the window speaks English: a list that
+// has not laid its rows out yet loses the click, and Next would then install
+// in the machine's language.
+bool ChooseEnglish(HWND hLang)
+{
+    const DWORD t0 = GetTickCount();
+    while (GetTickCount() - t0 < kStartMs)
+    {
+        if (HWND hList = ClickUntil(hLang, {241, 121}, L"ComboWnd", 30000))
+            ClickAt(hList, 100, 55);
+        for (int i = 0; i < 20; ++i, Sleep(250))
+        {
+            wchar_t sz[128] = {};
+            GetWindowTextW(hLang, sz, 128);
+            if (wcscmp(sz, L"Velmora Installation Wizard") == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 // From the wizard's first page to its last; true once the last page shows.
 // Next is pressed until the installing page has begun its work (it logs the
 // desktop folder as it clears old shortcuts): a slow machine may take a
@@ -218,9 +240,7 @@ TEST(InstallerE2E, FreshInstallInEnglish)
     CoInitialize(nullptr);
     HWND hLang = WaitWindow(L"CLangSelDlg", kStartMs);
     ASSERT_NE(hLang, nullptr) << "no language window";
-    HWND hList = ClickUntil(hLang, {241, 121}, L"ComboWnd", 30000);  // the language box opens its list
-    ASSERT_NE(hList, nullptr) << "the language list did not open";
-    ClickAt(hList, 100, 55);  // "English", the third of three
+    ASSERT_TRUE(ChooseEnglish(hLang)) << "the language window never turned English";
     HWND hWizard = ClickUntil(hLang, {212, 217}, L"CInstallerDlg", 60000);  // Next
     ASSERT_NE(hWizard, nullptr) << "no wizard";
     ASSERT_TRUE(RunWizard(hWizard)) << "the installation did not finish";

@@ -212,6 +212,8 @@ TEST_F(UpdateRoadTest, MenuCheckDownloadsAndHandsTheCheckedPackageToTheUnpacker)
     g_nInstallSeen = 0;
     HHOOK hHook = SetWindowsHookExW(WH_GETMESSAGE, CatchInstallStarted, nullptr, GetCurrentThreadId());
     ASSERT_NE(nullptr, hHook);
+    // A double click starts one unpacker.
+    Click(L"BtnOk");
     Click(L"BtnOk");
     ASSERT_TRUE(UpdPumpUntil([&] { return UpdFileExists(record); }, kRoadMs)) << "the unpacker never ran";
     UpdPumpUntil([&] { return !UnpackerArguments().empty() && UnpackerArguments().back() == L'"'; }, 3000);
@@ -234,8 +236,10 @@ TEST_F(UpdateRoadTest, MenuCheckDownloadsAndHandsTheCheckedPackageToTheUnpacker)
 
     // 5137 reaches the main window, which sets the quit flag when it handles it.
     bool bSeen = UpdPumpUntil([&] { return g_nInstallSeen == 1; }, kRoadMs);
+    UpdPumpFor(300);
     UnhookWindowsHookEx(hHook);
     EXPECT_TRUE(bSeen);
+    EXPECT_EQ(1, g_nInstallSeen) << "the second click started the installation again";
 }
 
 namespace {

@@ -466,7 +466,8 @@ TEST(UpdateE2E, Demo1TakesTheOfferedUpdate)
             return ProcessEnds(dwOld, 1500);
         },
         kUpdateMs, 0))
-        << "the old client did not end for the update";
+        << "the old client did not end for the update; shown:" << InstalledWindows() << "; the update log:\n"
+        << Narrow(log.Since());
     std::map<std::wstring, std::string> before = Snapshot(UserFolder());
     ASSERT_FALSE(before.empty()) << "demo1 has no folder to keep";
 
@@ -533,9 +534,8 @@ TEST(UpdateE2E, AnAlteredPackageChangesNothing)
 
 // The uninstaller from the installation, "Yes" and the box's OK: the
 // product's files, links and keys go, demo1's folder and account stay, and
-// remover.exe goes itself within 10 s or at the next boot. Off: driven from
-// here the uninstaller removes the files but does not end after its last box.
-TEST(UpdateE2E, DISABLED_TheRemoverTakesTheProductAndKeepsTheUsersData)
+// remover.exe goes itself within 10 s or at the next boot.
+TEST(UpdateE2E, TheRemoverTakesTheProductAndKeepsTheUsersData)
 {
     ASSERT_TRUE(Running(L"Velmora.exe").empty());
     TSetupManifest manifest;
@@ -558,10 +558,21 @@ TEST(UpdateE2E, DISABLED_TheRemoverTakesTheProductAndKeepsTheUsersData)
         },
         kStartMs, 1500))
         << "no box after Yes";
-    // OK, or after ten seconds of clicks the box's close message, ends the box and the program.
-    const ULONGLONG tBox = GetTickCount64();
+    // Each box as it shows takes OK, or after ten seconds of clicks its close
+    // message; the last one ends the program.
+    HWND hClicked = hBox;
+    ULONGLONG tBox = GetTickCount64();
+    int nBoxes = 1;
     EXPECT_TRUE(WaitFor(
         [&] {
+            if (HWND hShown = ImageWindow(L"remover.exe", L"CMessageBoxDlg"))
+                hBox = hShown;
+            if (hBox != hClicked && IsWindow(hBox))
+            {
+                hClicked = hBox;
+                tBox = GetTickCount64();
+                ++nBoxes;
+            }
             if (IsWindow(hBox))
                 LD::ClickAt(hBox, BoxOk(hBox).x, BoxOk(hBox).y, 0);
             if (IsWindow(hBox) && GetTickCount64() - tBox > 10000)
@@ -569,12 +580,15 @@ TEST(UpdateE2E, DISABLED_TheRemoverTakesTheProductAndKeepsTheUsersData)
             return WaitForSingleObject(pi.hProcess, 1000) == WAIT_OBJECT_0;
         },
         60000, 0))
-        << "the uninstaller did not end";
+        << "the uninstaller did not end; boxes: " << nBoxes << ";" << InstalledWindows();
     CloseHandle(pi.hProcess);
 
-    // What was in use goes at the next boot.
+    // What was in use goes at the next boot; the uninstaller's own file is
+    // looked at last, once its removal after the end has had its time.
     for (const TManifestEntry& e : manifest.vecEntries)
     {
+        if (lstrcmpiW(W(e.strPath).c_str(), L"remover.exe") == 0)
+            continue;
         const std::wstring path = InstallDir() + ManifestPathToWindows(e.strPath);
         EXPECT_TRUE(!SetupFiles::Exists(path) || PendingForBoot(path)) << e.strPath;
     }
