@@ -15,6 +15,7 @@
 #include "StrConv.h"
 #include "VerAde.h"
 #include "callmeeting/CallMeetingLogic.h"
+#include "callmeeting/CallMeetingParametersDlg.h"
 #include "callmeeting/ConfAddMember.h"
 #include "callmeeting/CreateConfRecord.h"
 #include "callmeeting/MemberEntryHost.h"
@@ -29,8 +30,6 @@ using namespace LumoraCore;
 namespace {
 
 const UINT kCallMeetingLayout = 2328;
-const int kHours[] = {1, 2, 3, 4, 6, 8};
-const wchar_t* const kNameInhibit = L"%&*^~'\"?/\\<>|`$";
 const wchar_t* const kTemplateArrow = L"res='IDB_PUBLIC_COMBOX_BTN_34_33' restype='png' source='0,0,140,30'";
 
 CUIString DlgFromUtf8(const char* psz, size_t nMax)
@@ -213,7 +212,7 @@ void CCallMeetingDlg::Init()
     if (m_pName)
     {
         m_pName->SetMaxChar(21);
-        m_pName->SetInhibitInputFilter(kNameInhibit);
+        m_pName->SetInhibitInputFilter(kConfNameInhibit);
     }
     ShowMemberCount(1);
     SetDataConfValue(0);
@@ -224,7 +223,7 @@ void CCallMeetingDlg::Init()
         m_pErrorTip->SetVisible(false);
     if (m_pTime)
     {
-        for (int h : kHours)
+        for (int h : kConfDurationHours)
         {
             CListLabelElementUI* pItem = new CListLabelElementUI;
             CUIString s;
@@ -455,7 +454,7 @@ void CCallMeetingDlg::ShowRecord(WPARAM dwMask)
     {
         int nItem = 3;
         for (int i = 0; i < 6; ++i)
-            if (kHours[i] * 60 == t->nDuration)
+            if (kConfDurationHours[i] * 60 == t->nDuration)
                 nItem = i;
         m_pTime->SelectItem(nItem);
     }
@@ -533,7 +532,7 @@ void CCallMeetingDlg::ToggleDataConf()
 int CCallMeetingDlg::DurationMinutes() const
 {
     const int i = m_pTime ? m_pTime->GetCurSel() : -1;
-    return i >= 0 && i <= 5 ? kHours[i] * 60 : 240;
+    return i >= 0 && i <= 5 ? kConfDurationHours[i] * 60 : 240;
 }
 
 int CCallMeetingDlg::ScaleValue() const
@@ -599,8 +598,18 @@ void CCallMeetingDlg::OpenParameters()
         t->nScale = ScaleValue();
     t->nDataConf = m_pDataOper ? static_cast<int32_t>(m_pDataOper->GetTag()) : 0;
     logic.SetCurTemplate(*t, 0);
-    // The parameters dialog comes with the conference parameters.
-    WriteConfLog(L"[CCallMeetingDlg::OnParametersUrl] the parameters dialog is not part of this build");
+    // Made once, then only hidden and shown again; it frees itself with this window.
+    if (!m_hParameters || !::IsWindow(m_hParameters))
+    {
+        m_pParametersDlg = new CCallMeetingParametersDlg();
+        m_hParameters = m_pParametersDlg->Create(m_hWnd, LangText(L"STRING_TEMPLATE_PARAMETERS"), 0x80CC0000,
+                                                WS_EX_WINDOWEDGE);
+        if (!m_hParameters)
+            return;
+        m_pParametersDlg->CenterWindow();
+    }
+    m_pParametersDlg->LoadCurTemplate();
+    m_pParametersDlg->ShowParameters();
 }
 
 // ---- template search -------------------------------------------------------------------------
