@@ -238,42 +238,47 @@ void CCallMeetingDlg::Init()
     BuildTemplateList();
 }
 
-void CCallMeetingDlg::FillScaleBox()
+void FillConfScaleBox(CComboUI* pBox)
 {
-    if (!m_pScale)
+    if (!pBox)
         return;
-    m_pScale->RemoveAll();
+    pBox->RemoveAll();
     CCallMeetingLogic& logic = CCallMeetingLogic::Instance();
-    auto add = [this](const CUIString& strText, UINT_PTR nTag) {
+    auto add = [pBox](const CUIString& strText, UINT_PTR nTag) {
         CListLabelElementUI* pItem = new CListLabelElementUI;
         pItem->SetText(strText);
         pItem->SetTag(nTag);
         pItem->SetFixedHeight(30);
-        m_pScale->Add(pItem);
+        pBox->Add(pItem);
     };
     if (logic.GetScaleMode() == 1)
     {
+        // Free room types from the last, then the full ones marked, from the last set aside.
+        auto tagOf = [](const TVirtualRoomInfo& r) {
+            return static_cast<UINT_PTR>((static_cast<uint32_t>(r.nResolution) << 16) |
+                                         (static_cast<uint32_t>(r.nCapacityIndex) & 0xFFFF));
+        };
         const std::vector<TVirtualRoomInfo>& rooms = logic.GetRoomTypes();
         std::vector<const TVirtualRoomInfo*> full;
         for (auto it = rooms.rbegin(); it != rooms.rend(); ++it)
         {
-            const UINT_PTR nTag = (static_cast<uint32_t>(it->nResolution) << 16) | (static_cast<uint32_t>(it->nCapacityIndex) & 0xFFFF);
             if (it->dwTotal > it->dwUsed)
-                add(DlgFromUtf8(it->achName, sizeof(it->achName)), nTag);
+                add(DlgFromUtf8(it->achName, sizeof(it->achName)), tagOf(*it));
             else
                 full.push_back(&*it);
         }
         for (auto it = full.rbegin(); it != full.rend(); ++it)
-            add(DlgFromUtf8((*it)->achName, sizeof((*it)->achName)) + CUIString(L"(无)"),
-                (static_cast<uint32_t>((*it)->nResolution) << 16) | (static_cast<uint32_t>((*it)->nCapacityIndex) & 0xFFFF));
+            add(DlgFromUtf8((*it)->achName, sizeof((*it)->achName)) + CUIString(L"(无)"), tagOf(**it));
     }
     else
     {
         add(LangText(L"STRING_SMALL_SCALE_CONF"), 8);
         add(LangText(L"STRING_LARGE_SCALE_CONF"), 192);
     }
-    m_pScale->SelectItem(0);
+    pBox->SelectItem(0);
 }
+
+void CCallMeetingDlg::FillScaleBox() { FillConfScaleBox(m_pScale); }
 
 // ---- the template list -----------------------------------------------------------------
 

@@ -162,5 +162,8 @@ private:
     HWND m_hParameters = nullptr;
 };
 
+// The scale box of the creation dialogs: small and large, or the room types (tag: resolution << 16 | capacity index).
+void FillConfScaleBox(LumoraCore::CComboUI* pBox);
+
 // Opens the dialog over the main window (the main logic's create-conference command).
 CCallMeetingDlg* OpenCallMeetingDlg(HWND hMain);

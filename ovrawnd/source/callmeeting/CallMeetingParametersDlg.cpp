@@ -12,6 +12,7 @@
 #include "ListLabelElementUI.h"
 #include "StrConv.h"
 #include "VerAde.h"
+#include "callmeeting/CallMeetingDlg.h"
 #include "callmeeting/CallMeetingLogic.h"
 #include "callmeeting/CreateConfRecord.h"
 #include "popup/LangText.h"
@@ -50,6 +51,9 @@ const wchar_t* const kCapacityTexts[] = {L"STRING_MEDIA_CAPACITY_192K_WCIF", L"S
                                          L"STRING_MEDIA_CAPACITY_1M_1080P",  L"STRING_MEDIA_CAPACITY_2M_1080P",
                                          L"STRING_MEDIA_CAPACITY_4M_4K"};
 
+const wchar_t* const kDataOperItems[] = {L"STRING_WB_MGR_CTRL_OPER", L"STRING_WB_FREE_OPER"};
+const wchar_t* const kShareItems[] = {L"STRING_SPEAKER_SHARE", L"STRING_ANYONE_SHARE"};
+const wchar_t* const kEncryptItems[] = {L"STRING_DATA_ENCRYPT_NOT", L"STRING_DATA_ENCRYPT_AES"};
 const wchar_t* const kV4Rates[] = {L"STRING_SMOOTH_192K", L"STRING_SD_256K", L"STRING_HD_1M", L"STRING_HHD_2M"};
 const wchar_t* const kV4VideoFormats[] = {L"STRING_VIDEO_PREF_SEL_H264", L"STRING_VIDEO_PREF_SEL_H263",
                                           L"STRING_VIDEO_PREF_SEL_MPEG4", L"STRING_VIDEO_PREF_SEL_H261"};
@@ -229,33 +233,24 @@ void CCallMeetingParametersDlg::InitV5()
         m_pTemplateName->SetInhibitInputFilter(kConfNameInhibit);
     }
     m_pScale = dynamic_cast<CComboUI*>(Find(L"ConfScale"));
-    FillScale();
+    FillConfScaleBox(m_pScale);
     m_pPassword = dynamic_cast<CEditUI*>(Find(L"EditInputEncry"));
     m_pCapacity = dynamic_cast<CComboUI*>(Find(L"MediaCapacity"));
     FillCapacity(false, -1);
     m_pH265 = dynamic_cast<CCheckBoxUI*>(Find(L"CkH265"));
     m_pDataOperLay = Find(L"HLayoutDataOper");
     m_pDataOper = dynamic_cast<CComboUI*>(Find(L"CombDataOper"));
-    if (m_pDataOper)
-    {
-        AddItem(m_pDataOper, LangText(L"STRING_WB_MGR_CTRL_OPER"));
-        AddItem(m_pDataOper, LangText(L"STRING_WB_FREE_OPER"));
-        m_pDataOper->SelectItem(0);
-    }
     m_pShare = dynamic_cast<CComboUI*>(Find(L"CombShare"));
-    if (m_pShare)
-    {
-        AddItem(m_pShare, LangText(L"STRING_SPEAKER_SHARE"));
-        AddItem(m_pShare, LangText(L"STRING_ANYONE_SHARE"));
-        m_pShare->SelectItem(0);
-    }
     m_pEncrypt = dynamic_cast<CComboUI*>(Find(L"CmbEncryptMode"));
-    if (m_pEncrypt)
-    {
-        AddItem(m_pEncrypt, LangText(L"STRING_DATA_ENCRYPT_NOT"));
-        AddItem(m_pEncrypt, LangText(L"STRING_DATA_ENCRYPT_AES"));
-        m_pEncrypt->SelectItem(0);
-    }
+    const std::pair<CComboUI*, const wchar_t* const*> boxes[] = {
+        {m_pDataOper, kDataOperItems}, {m_pShare, kShareItems}, {m_pEncrypt, kEncryptItems}};
+    for (const auto& b : boxes)
+        if (b.first)
+        {
+            AddItem(b.first, LangText(b.second[0]));
+            AddItem(b.first, LangText(b.second[1]));
+            b.first->SelectItem(0);
+        }
     m_pForceCert = dynamic_cast<CCheckBoxUI*>(Find(L"CkForceCertification"));
     if (m_pForceCert)
         m_pForceCert->SetVisible(false);
@@ -276,38 +271,6 @@ void CCallMeetingParametersDlg::InitV5()
         p->SetVisible(bCloud);
     if (m_pReleaseVod)
         m_pReleaseVod->SetVisible(false);
-}
-
-void CCallMeetingParametersDlg::FillScale()
-{
-    if (!m_pScale)
-        return;
-    m_pScale->RemoveAll();
-    CCallMeetingLogic& logic = CCallMeetingLogic::Instance();
-    if (logic.GetScaleMode() == 1)
-    {
-        const std::vector<TVirtualRoomInfo>& rooms = logic.GetRoomTypes();
-        std::vector<const TVirtualRoomInfo*> full;
-        auto tagOf = [](const TVirtualRoomInfo& r) {
-            return static_cast<UINT_PTR>((static_cast<uint32_t>(r.nResolution) << 16) |
-                                         (static_cast<uint32_t>(r.nCapacityIndex) & 0xFFFF));
-        };
-        for (auto it = rooms.rbegin(); it != rooms.rend(); ++it)
-        {
-            if (it->dwTotal != it->dwUsed)
-                AddItem(m_pScale, ParamFromUtf8(it->achName, sizeof(it->achName)), tagOf(*it));
-            else
-                full.push_back(&*it);
-        }
-        for (auto it = full.rbegin(); it != full.rend(); ++it)
-            AddItem(m_pScale, ParamFromUtf8((*it)->achName, sizeof((*it)->achName)) + CUIString(L"(无)"), tagOf(**it));
-    }
-    else
-    {
-        AddItem(m_pScale, LangText(L"STRING_SMALL_SCALE_CONF"), 8);
-        AddItem(m_pScale, LangText(L"STRING_LARGE_SCALE_CONF"), 192);
-    }
-    m_pScale->SelectItem(0);
 }
 
 void CCallMeetingParametersDlg::FillCapacity(bool bH265, int nSelect)

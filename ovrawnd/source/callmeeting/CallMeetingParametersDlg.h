@@ -84,7 +84,6 @@ private:
     static IParametersHost& Host();
     void InitV5();
     void InitV4();
-    void FillScale();
     // The capacity list for H.265 (scale mode 2) or the room types' six (scale mode 1), an item selected.
     void FillCapacity(bool bH265, int nSelect);
     void LoadCapacity();
