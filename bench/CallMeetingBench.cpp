@@ -1,7 +1,8 @@
 // The add-member dialog on an organisation of 100,000 people in 5,000
 // departments, the shape genworld.py gives: from the dialog's creation to its
 // organisation tab filled and painted (the picking copy built from the model,
-// then every row), and a search for a rare name to its painted result.
+// then the rows shown; a department's rows come when it opens), the company
+// opened, and a search for a rare name to its painted result.
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
@@ -178,8 +179,8 @@ int main()
     CConfAddMember::SetHosts(&entryHost, &dialogHost);
     FillModel();
 
-    std::vector<double> filled, searched;
-    int nRows = 0;
+    std::vector<double> filled, opened, searched;
+    int nRows = 0, nOpenRows = 0, nSearchRows = 0;
     for (int run = 0; run < kRuns; ++run)
     {
         logic.ClearContactGroups();
@@ -195,20 +196,32 @@ int main()
         pDlg->ShowArchTab();
         UpdateWindow(hDlg);
         filled.push_back(BenchNowMs() - t0);
-        nRows = pDlg->GetArchList()->GetCount();
+        CCallMeetingArchList* pList = pDlg->GetArchList();
+        nRows = pList->GetCount();
+        Pump();
+        const double tOpen = BenchNowMs();
+        pList->SetChildVisible(pList->FindDepartmentNode(L"1"), true);
+        UpdateWindow(hDlg);
+        opened.push_back(BenchNowMs() - tOpen);
+        nOpenRows = pList->GetCount();
+        pList->SetChildVisible(pList->FindDepartmentNode(L"1"), false);
         Pump();
         const double t1 = BenchNowMs();
         pDlg->GetPaintManagerPtr()->FindControl(L"EditSearch")->SetText(L"Quillon");
         pDlg->StartArchSearch(CUIString(GetLanPtr()->GetText(L"STRING_ALL_CONTACT")));
         UpdateWindow(hDlg);
         searched.push_back(BenchNowMs() - t1);
+        nSearchRows = pList->GetCount();
         Pump();
         DestroyWindow(hDlg);
         Pump();
     }
-    std::printf("call_meeting_bench: %d people in %d departments, organisation tab %d rows, %d runs\n", kPeople,
-                kDepartments, nRows, kRuns);
+    std::printf("call_meeting_bench: %d people in %d departments (%d rows in all), %d runs\n", kPeople, kDepartments,
+                kPeople + kDepartments, kRuns);
+    std::printf("call_meeting_bench: rows built: %d at the fill, %d with the company open, %d after the search\n",
+                nRows, nOpenRows, nSearchRows);
     Report("organisation tab filled and painted", filled, 2000);
+    Report("the company opened, to paint", opened, 200);
     Report("search for a rare name, to paint", searched, 200);
     CConfAddMember::SetHosts(nullptr, nullptr);
     logic.ClearContactGroups();

@@ -15,6 +15,7 @@
 #include "StrConv.h"
 #include "VerAde.h"
 #include "callmeeting/CallMeetingLogic.h"
+#include "callmeeting/CallMeetingParametersDlg.h"
 #include "callmeeting/ConfAddMember.h"
 #include "callmeeting/CreateConfRecord.h"
 #include "callmeeting/MemberEntryHost.h"
@@ -29,8 +30,6 @@ using namespace LumoraCore;
 namespace {
 
 const UINT kCallMeetingLayout = 2328;
-const int kHours[] = {1, 2, 3, 4, 6, 8};
-const wchar_t* const kNameInhibit = L"%&*^~'\"?/\\<>|`$";
 const wchar_t* const kTemplateArrow = L"res='IDB_PUBLIC_COMBOX_BTN_34_33' restype='png' source='0,0,140,30'";
 
 CUIString DlgFromUtf8(const char* psz, size_t nMax)
@@ -213,7 +212,7 @@ void CCallMeetingDlg::Init()
     if (m_pName)
     {
         m_pName->SetMaxChar(21);
-        m_pName->SetInhibitInputFilter(kNameInhibit);
+        m_pName->SetInhibitInputFilter(kConfNameInhibit);
     }
     ShowMemberCount(1);
     SetDataConfValue(0);
@@ -224,7 +223,7 @@ void CCallMeetingDlg::Init()
         m_pErrorTip->SetVisible(false);
     if (m_pTime)
     {
-        for (int h : kHours)
+        for (int h : kConfDurationHours)
         {
             CListLabelElementUI* pItem = new CListLabelElementUI;
             CUIString s;
@@ -239,42 +238,47 @@ void CCallMeetingDlg::Init()
     BuildTemplateList();
 }
 
-void CCallMeetingDlg::FillScaleBox()
+void FillConfScaleBox(CComboUI* pBox)
 {
-    if (!m_pScale)
+    if (!pBox)
         return;
-    m_pScale->RemoveAll();
+    pBox->RemoveAll();
     CCallMeetingLogic& logic = CCallMeetingLogic::Instance();
-    auto add = [this](const CUIString& strText, UINT_PTR nTag) {
+    auto add = [pBox](const CUIString& strText, UINT_PTR nTag) {
         CListLabelElementUI* pItem = new CListLabelElementUI;
         pItem->SetText(strText);
         pItem->SetTag(nTag);
         pItem->SetFixedHeight(30);
-        m_pScale->Add(pItem);
+        pBox->Add(pItem);
     };
     if (logic.GetScaleMode() == 1)
     {
+        // Free room types from the last, then the full ones marked, from the last set aside.
+        auto tagOf = [](const TVirtualRoomInfo& r) {
+            return static_cast<UINT_PTR>((static_cast<uint32_t>(r.nResolution) << 16) |
+                                         (static_cast<uint32_t>(r.nCapacityIndex) & 0xFFFF));
+        };
         const std::vector<TVirtualRoomInfo>& rooms = logic.GetRoomTypes();
         std::vector<const TVirtualRoomInfo*> full;
         for (auto it = rooms.rbegin(); it != rooms.rend(); ++it)
         {
-            const UINT_PTR nTag = (static_cast<uint32_t>(it->nResolution) << 16) | (static_cast<uint32_t>(it->nCapacityIndex) & 0xFFFF);
             if (it->dwTotal > it->dwUsed)
-                add(DlgFromUtf8(it->achName, sizeof(it->achName)), nTag);
+                add(DlgFromUtf8(it->achName, sizeof(it->achName)), tagOf(*it));
             else
                 full.push_back(&*it);
         }
         for (auto it = full.rbegin(); it != full.rend(); ++it)
-            add(DlgFromUtf8((*it)->achName, sizeof((*it)->achName)) + CUIString(L"(无)"),
-                (static_cast<uint32_t>((*it)->nResolution) << 16) | (static_cast<uint32_t>((*it)->nCapacityIndex) & 0xFFFF));
+            add(DlgFromUtf8((*it)->achName, sizeof((*it)->achName)) + CUIString(L"(无)"), tagOf(**it));
     }
     else
     {
         add(LangText(L"STRING_SMALL_SCALE_CONF"), 8);
         add(LangText(L"STRING_LARGE_SCALE_CONF"), 192);
     }
-    m_pScale->SelectItem(0);
+    pBox->SelectItem(0);
 }
+
+void CCallMeetingDlg::FillScaleBox() { FillConfScaleBox(m_pScale); }
 
 // ---- the template list -----------------------------------------------------------------
 
@@ -455,7 +459,7 @@ void CCallMeetingDlg::ShowRecord(WPARAM dwMask)
     {
         int nItem = 3;
         for (int i = 0; i < 6; ++i)
-            if (kHours[i] * 60 == t->nDuration)
+            if (kConfDurationHours[i] * 60 == t->nDuration)
                 nItem = i;
         m_pTime->SelectItem(nItem);
     }
@@ -533,7 +537,7 @@ void CCallMeetingDlg::ToggleDataConf()
 int CCallMeetingDlg::DurationMinutes() const
 {
     const int i = m_pTime ? m_pTime->GetCurSel() : -1;
-    return i >= 0 && i <= 5 ? kHours[i] * 60 : 240;
+    return i >= 0 && i <= 5 ? kConfDurationHours[i] * 60 : 240;
 }
 
 int CCallMeetingDlg::ScaleValue() const
@@ -599,8 +603,18 @@ void CCallMeetingDlg::OpenParameters()
         t->nScale = ScaleValue();
     t->nDataConf = m_pDataOper ? static_cast<int32_t>(m_pDataOper->GetTag()) : 0;
     logic.SetCurTemplate(*t, 0);
-    // The parameters dialog comes with the conference parameters.
-    WriteConfLog(L"[CCallMeetingDlg::OnParametersUrl] the parameters dialog is not part of this build");
+    // Made once, then only hidden and shown again; it frees itself with this window.
+    if (!m_hParameters || !::IsWindow(m_hParameters))
+    {
+        m_pParametersDlg = new CCallMeetingParametersDlg();
+        m_hParameters = m_pParametersDlg->Create(m_hWnd, LangText(L"STRING_TEMPLATE_PARAMETERS"), 0x80CC0000,
+                                                WS_EX_WINDOWEDGE);
+        if (!m_hParameters)
+            return;
+        m_pParametersDlg->CenterWindow();
+    }
+    m_pParametersDlg->LoadCurTemplate();
+    m_pParametersDlg->ShowParameters();
 }
 
 // ---- template search -------------------------------------------------------------------------

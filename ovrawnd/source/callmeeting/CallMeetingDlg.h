@@ -11,6 +11,7 @@
 #include "ZqvMtConfRecords.h"
 #include "callmeeting/CreateConfRecord.h"
 
+class CCallMeetingParametersDlg;
 class CConfAddMember;
 namespace LumoraCore {
 class CComboUI;
@@ -82,6 +83,10 @@ public:
     void SaveTemplate();
     void OnSaveResult(bool bOk);
     void OpenParameters();
+    CCallMeetingParametersDlg* GetParametersDlg() const
+    {
+        return m_hParameters && ::IsWindow(m_hParameters) ? m_pParametersDlg : nullptr;
+    }
 
     const std::vector<TTemplateItem>& GetTemplates() const { return m_vecTemplates; }
     bool IsDeletePending() const { return m_bDeletePending; }
@@ -152,7 +157,13 @@ private:
     LumoraCore::CControlUI* m_pParameters = nullptr;
     LumoraCore::CControlUI* m_pBtnSearch = nullptr;
     LumoraCore::CControlUI* m_pBtnSearchDel = nullptr;
+    // The parameters dialog, valid while its window is.
+    CCallMeetingParametersDlg* m_pParametersDlg = nullptr;
+    HWND m_hParameters = nullptr;
 };
+
+// The scale box of the creation dialogs: small and large, or the room types (tag: resolution << 16 | capacity index).
+void FillConfScaleBox(LumoraCore::CComboUI* pBox);
 
 // Opens the dialog over the main window (the main logic's create-conference command).
 CCallMeetingDlg* OpenCallMeetingDlg(HWND hMain);

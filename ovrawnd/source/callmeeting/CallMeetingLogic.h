@@ -156,6 +156,12 @@ public:
     void SetRoomTypes(const TRoomTypeList& tList);
     const std::vector<TVirtualRoomInfo>& GetRoomTypes() const { return m_vecRoomTypes; }
     int GetScaleMode() const { return m_nScaleMode; }
+    // Back to the small and large scale, no room types (a test's fresh start).
+    void ForgetRoomTypes()
+    {
+        m_nScaleMode = 2;
+        m_vecRoomTypes.clear();
+    }
     bool HasFreeRoomType() const;
     int PickRoomType(int nMembers, int& nResolution) const;
     bool ReadRecentConfNames(std::vector<CUIString>& vecNames);

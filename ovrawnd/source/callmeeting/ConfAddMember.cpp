@@ -26,6 +26,7 @@
 #include "contact/V4ContactList.h"
 #include "log/AppLog.h"
 #include "mainframe/MainLogic.h"
+#include "mainframe/MtcSeam.h"
 #include "organization/ArchList.h"
 #include "organization/ArchLogic.h"
 #include "organization/ContactGroup.h"
@@ -50,11 +51,9 @@ class CProgramAddMemberHost : public IAddMemberHost
 {
 public:
     bool IsImConnected() override { return ::IsImConnected() != 0; }
-    bool IsDepartmentUserLoaded() override
-    {
-        IMtcContact* p = GetContactPtr();
-        return p && p->IsDepartmentLoadFin() != 0;
-    }
+    // The same answer the main panel's organisation page waits for: set once the users are
+    // downloaded, where the local-file load flag may never be.
+    bool IsDepartmentUserLoaded() override { return GetMtcSeam().IsDepartmentUserLoaded(); }
     bool HasOrgRight() override
     {
         IMtcContact* p = GetContactPtr();
@@ -588,7 +587,9 @@ bool CConfAddMember::CanAddSelection()
         Node* pNode = RowNode(pList->GetItemAt(i));
         if (!pNode)
             continue;
-        if (pNode->has_children())
+        if (pList == m_pArchList && pNode->folder())
+            bResult = !WalkArchMembers(pNode, [this](Node* pMember) { return !CanAddRow(pMember); });
+        else if (pNode->has_children())
         {
             const int nFirst = pNode->child(0)->data().list_elment->GetIndex();
             const int nLast = pNode->get_last_child()->data().list_elment->GetIndex();

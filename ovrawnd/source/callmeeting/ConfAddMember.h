@@ -4,12 +4,15 @@
 // into the running conference (conference mode) or writes them into the
 // call meeting being prepared (call-meeting mode). On the older platform the
 // address book takes the contacts' place and there is no organisation tab.
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <string>
 
 #include "AppWindow.h"
 #include "UIString.h"
 #include "callmeeting/MemberEntry.h"
+#include "organization/ArchList.h"
 
 class CCallMeetingArchList;
 class CCallMeetingContactList;
@@ -46,7 +49,7 @@ const UINT ADD_MEMBER_QUERY_TIMER = 331;
 const UINT ADD_MEMBER_ARCH_TIMER = 332;
 const UINT ADD_MEMBER_USERS_TIMER = 333;
 
-class CConfAddMember : public LumoraCore::CAppWindow, public IMemberEntryView
+class CConfAddMember : public LumoraCore::CAppWindow, public IMemberEntryView, public IPickArchFiller
 {
 public:
     CConfAddMember();
@@ -80,8 +83,14 @@ public:
     void LoadContactList(bool bV4);
     void FillArchList();
     void AddArchDepartment(CDepartmentNode* pDept, LumoraCore::Node* pParent);
+    // IPickArchFiller
+    void FillDepartmentRows(CCallMeetingArchList& list, int nDeptId, LumoraCore::Node* pRow) override;
+    int ParentDepartmentOf(int nDeptId) override;
     void AddListSelection(LumoraCore::CUIListDefineBase* pList);
     void AddRowMember(LumoraCore::Node* pNode);
+    // Visits the member rows below an organisation row in list order, building
+    // them as it goes, until the visitor returns false (then false).
+    bool WalkArchMembers(LumoraCore::Node* pDept, const std::function<bool(LumoraCore::Node*)>& fnVisit);
     void AddV4Selection();
 
     CMemberEntry& Entry() { return *m_pEntry; }
@@ -191,6 +200,8 @@ private:
     LumoraCore::CControlUI* m_pArchTip = nullptr;
     LumoraCore::CLumoraDropTarget* m_pDropTarget = nullptr;
     CUIString m_strLastTip;
+    // The departments of the organisation tab by id, while its rows are built.
+    std::unordered_map<int, CDepartmentNode*> m_mapArchDepartments;
 };
 
 // Opens the dialog in conference mode over the main window, or in call-meeting

@@ -100,59 +100,82 @@ void CConfAddMember::LoadContactList(bool bV4)
     }
 }
 
+// Only the roots get rows here; a department's own rows come when the list
+// first needs them (FillDepartmentRows).
 void CConfAddMember::FillArchList()
 {
     if (!m_pArchList)
         return;
     if (m_pArchList->GetCount() > 0)
         m_pArchList->RemoveAll();
+    m_mapArchDepartments.clear();
+    m_pArchList->SetFiller(this);
     std::vector<CDepartmentNode*> vecRoots;
     for (CDepartmentNode* d : CCallMeetingLogic::Instance().GetDepartments())
-        if (d && d->GetParentId() == 0)
-            vecRoots.push_back(d);
+        if (d)
+        {
+            m_mapArchDepartments[d->GetId()] = d;
+            if (d->GetParentId() == 0)
+                vecRoots.push_back(d);
+        }
     for (CDepartmentNode* d : vecRoots)
-    {
-        if (IsEmptyDepartment(*d))
-            continue;
-        // Every root is listed; only those with three or more children are reordered.
-        std::vector<CDepartmentNode*>& children = d->GetChildList();
-        if (children.size() >= 3)
-        {
-            std::stable_sort(children.begin(), children.end(),
-                             [](const CDepartmentNode* a, const CDepartmentNode* b) { return a->GetId() < b->GetId(); });
-            std::rotate(children.begin(), children.begin() + 3, children.end());
-            std::stable_sort(children.begin(), children.end() - 3, ByOrderValue);
-        }
-        d->SortEmployees();
-        CPickNode* pRow = m_pArchList->AddDepartmentItem(HeaderOf(*d), nullptr);
-        if (!pRow)
-            continue;
-        for (CDepartmentNode* c : children)
-            AddArchDepartment(c, pRow);
-        for (Employee* e : d->GetEmployeeList())
-        {
-            const uint32_t dwState = e ? e->GetState()->dwState : 0;
-            if (e && dwState != 4 && dwState != 5)
-                m_pArchList->AddEmployeeItem(MemberOf(*e, false), pRow);
-        }
-    }
+        AddArchDepartment(d, nullptr);
 }
 
 void CConfAddMember::AddArchDepartment(CDepartmentNode* pDept, Node* pParent)
 {
     if (!pDept || IsEmptyDepartment(*pDept))
         return;
-    pDept->SortEmployees();
-    CPickNode* pRow = m_pArchList->AddDepartmentItem(HeaderOf(*pDept), pParent);
-    if (!pRow)
+    if (CPickNode* pRow = m_pArchList->AddDepartmentItem(HeaderOf(*pDept), pParent))
+        m_pArchList->AddPendingDepartment(pRow, pDept->GetId());
+}
+
+void CConfAddMember::FillDepartmentRows(CCallMeetingArchList& list, int nDeptId, Node* pRow)
+{
+    auto it = m_mapArchDepartments.find(nDeptId);
+    if (it == m_mapArchDepartments.end() || &list != m_pArchList)
         return;
+    CDepartmentNode* pDept = it->second;
+    const bool bRoot = pDept->GetParentId() == 0;
     std::vector<CDepartmentNode*>& children = pDept->GetChildList();
-    std::stable_sort(children.begin(), children.end(), ByOrderValue);
+    if (!bRoot)
+        std::stable_sort(children.begin(), children.end(), ByOrderValue);
+    else if (children.size() >= 3)
+    {
+        // A root's first three by id go last, the rest by order value before them.
+        std::stable_sort(children.begin(), children.end(),
+                         [](const CDepartmentNode* a, const CDepartmentNode* b) { return a->GetId() < b->GetId(); });
+        std::rotate(children.begin(), children.begin() + 3, children.end());
+        std::stable_sort(children.begin(), children.end() - 3, ByOrderValue);
+    }
+    pDept->SortEmployees();
     for (CDepartmentNode* c : children)
         AddArchDepartment(c, pRow);
     for (Employee* e : pDept->GetEmployeeList())
-        if (e)
+    {
+        // A root's busy employees are left out, deeper ones listed.
+        const uint32_t dwState = e ? e->GetState()->dwState : 0;
+        if (e && !(bRoot && (dwState == 4 || dwState == 5)))
             m_pArchList->AddEmployeeItem(MemberOf(*e, false), pRow);
+    }
+}
+
+int CConfAddMember::ParentDepartmentOf(int nDeptId)
+{
+    auto it = m_mapArchDepartments.find(nDeptId);
+    return it == m_mapArchDepartments.end() ? 0 : it->second->GetParentId();
+}
+
+bool CConfAddMember::WalkArchMembers(Node* pDept, const std::function<bool(Node*)>& fnVisit)
+{
+    m_pArchList->BuildRows(pDept);
+    for (int i = 0; i < pDept->num_children(); ++i)
+    {
+        Node* c = pDept->child(i);
+        if (!(c->folder() ? WalkArchMembers(c, fnVisit) : fnVisit(c)))
+            return false;
+    }
+    return true;
 }
 
 void CConfAddMember::AddRowMember(Node* pNode)
@@ -186,6 +209,15 @@ void CConfAddMember::AddListSelection(CUIListDefineBase* pList)
         Node* pNode = pRow ? reinterpret_cast<Node*>(pRow->GetTag()) : nullptr;
         if (!pNode)
             continue;
+        if (pList == m_pArchList && pNode->folder())
+        {
+            // Built as it goes, and no further once the selection is full.
+            WalkArchMembers(pNode, [this](Node* pMember) {
+                AddRowMember(pMember);
+                return m_pEntry->GetSelected().size() < CMemberEntry::kMaxSelected;
+            });
+            continue;
+        }
         if (!pNode->has_children())
         {
             AddRowMember(pNode);

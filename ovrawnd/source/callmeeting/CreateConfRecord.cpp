@@ -7,6 +7,9 @@
 #include "StrConv.h"
 #include "callmeeting/ConfRecordInit.h"
 
+const int kConfDurationHours[6] = {1, 2, 3, 4, 6, 8};
+const wchar_t* const kConfNameInhibit = L"%&*^~'\"?/\\<>|`$";
+
 const wchar_t* CheckConfName(const CUIString& strName)
 {
     CUIString s = strName;
@@ -123,8 +126,7 @@ bool BuildCreateConfParam(TCreateConfParam& t, const TConfTemplateInfo& tCur, co
     memset(t.achConfName, 0, sizeof(t.achConfName));
     CopyTCharToUtf8(strName, t.achConfName, sizeof(t.achConfName));
 
-    static const int kHours[] = {1, 2, 3, 4, 6, 8};
-    t.nDuration = c.nDurationItem >= 0 && c.nDurationItem <= 5 ? kHours[c.nDurationItem] * 60 : 240;
+    t.nDuration = c.nDurationItem >= 0 && c.nDurationItem <= 5 ? kConfDurationHours[c.nDurationItem] * 60 : 240;
     if (c.nScaleMode == 1)
     {
         static const int kCapacity[] = {8, 32, 64, 192};

@@ -23,6 +23,9 @@ struct TCreateConfChoice
     int nDataConf = 0;              // 0 or 2
 };
 
+// The durations the creation dialogs offer, in hours, and the characters a conference name refuses.
+extern const int kConfDurationHours[6];
+extern const wchar_t* const kConfNameInhibit;
 // Why a conference name is refused: 0 none, else the STRING_ key's text.
 const wchar_t* CheckConfName(const CUIString& strName);
 

@@ -117,6 +117,7 @@ CPickNode* AddPickGroupRow(const TPickListParts& parts, CListContainerElementUI*
     NodeData d = {};
     d.level = pParent->data().level + 1;
     d.folder = true;
+    d.has_child = true;  // a group opens and closes by a click
     d.flag = bExpandIcon;
     d.text = strKey;
     d.list_elment = pRow;

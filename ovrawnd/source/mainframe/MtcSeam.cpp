@@ -88,6 +88,36 @@ bool IMtcSeam::IsInConf()
     return p && p->IsInConf();
 }
 
+bool IMtcSeam::IsGKConnected()
+{
+    IMtcConf* p = GetConfPtr();
+    return p && p->IsGKConnected();
+}
+
+bool IMtcSeam::IsInP2PConf()
+{
+    IMtcConf* p = GetConfPtr();
+    return p && p->IsInP2PConf();
+}
+
+bool IMtcSeam::IsInMConf()
+{
+    IMtcConf* p = GetConfPtr();
+    return p && p->IsInMConf();
+}
+
+bool IMtcSeam::IsChairman()
+{
+    IMtcConf* p = GetConfPtr();
+    return p && p->IsChairman();
+}
+
+bool IMtcSeam::IsVideoCall()
+{
+    IMtcConf* p = GetConfPtr();
+    return p && p->IsVideoCall();
+}
+
 void IMtcSeam::QuitConf(int bEnd)
 {
     IMtcConf* p = GetConfPtr();

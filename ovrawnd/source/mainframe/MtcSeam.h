@@ -96,21 +96,21 @@ public:
     virtual int GetLoginPlatformType();
     virtual bool GetUsedProxy();
     virtual CUIString GetProxyPort();
-    virtual bool IsGKConnected() { return false; }
+    virtual bool IsGKConnected();
     virtual void MGRestGetVConfResourceReq() {}
     virtual void CallDown() {}
     // The organisation's download and versions, and the call state the
-    // organisation page's operations ask for ("no conference" until the
-    // conference module answers).
+    // organisation page's operations ask for (the conference module's, "no
+    // conference" without it).
     virtual bool IsDepPrepareFin();
     virtual bool IsDepartmentLoadFin();
     virtual bool IsPlatformApiLoginSuc();
     virtual uint64_t GetDepartmentFileVersion();
     virtual uint64_t GetDepartmentServerVersion();
-    virtual bool IsInP2PConf() { return false; }
-    virtual bool IsInMConf() { return false; }
-    virtual bool IsChairman() { return false; }
-    virtual bool IsVideoCall() { return false; }
+    virtual bool IsInP2PConf();
+    virtual bool IsInMConf();
+    virtual bool IsChairman();
+    virtual bool IsVideoCall();
     virtual bool IsUpdateDownloading() { return false; }
     // A virtual conference room is free (always, unless the platform works
     // with virtual rooms).

@@ -567,8 +567,10 @@ TPickListParts CCallMeetingArchList::Parts()
 
 CPickNode* CCallMeetingArchList::AddEmployeeItem(const TCallMeetingMemberItem& item, Node* pParent)
 {
-    return AddPickMemberRow(Parts(), BuildPickRow(m_employeeBuilder, 1813, this, m_paintManager), item, pParent,
-                            false);
+    CPickNode* pNode = AddPickMemberRow(Parts(), BuildPickRow(m_employeeBuilder, 1813, this, m_paintManager), item,
+                                        pParent, false);
+    KeepHiddenInSearch(pNode);
+    return pNode;
 }
 
 CPickNode* CCallMeetingArchList::AddDepartmentItem(const TPickDepartmentInfo& info, Node* pParent)
@@ -582,10 +584,107 @@ CPickNode* CCallMeetingArchList::AddDepartmentItem(const TPickDepartmentInfo& in
         m_vecDepartments.push_back(pNode);
         m_mapDepartments.emplace(std::wstring(pNode->data().text.GetData()), pNode);
     }
+    KeepHiddenInSearch(pNode);
     return pNode;
+}
+
+void CCallMeetingArchList::KeepHiddenInSearch(Node* pNode)
+{
+    if (pNode && m_bSearchMode)
+    {
+        pNode->data().flag2 = true;
+        pNode->data().list_elment->SetVisible(false);
+    }
 }
 
 void CCallMeetingArchList::SetChildVisible(Node* pNode, bool bOpen)
 {
+    if (bOpen)
+        BuildRows(pNode);
     PickSetChildVisible(Parts(), pNode, bOpen, m_strExpandedIcon, m_strCollapsedIcon);
+}
+
+void CCallMeetingArchList::RemoveAll()
+{
+    CArchList::RemoveAll();
+    m_mapPending.clear();
+}
+
+void CCallMeetingArchList::AddPendingDepartment(Node* pRow, int nDeptId)
+{
+    if (pRow && pRow != m_pRoot)
+        m_mapPending[pRow] = nDeptId;
+}
+
+bool CCallMeetingArchList::IsPending(Node* pRow) const
+{
+    return m_mapPending.count(pRow) != 0;
+}
+
+void CCallMeetingArchList::BuildRows(Node* pRow)
+{
+    auto it = m_mapPending.find(pRow);
+    if (it == m_mapPending.end())
+        return;
+    const int nId = it->second;
+    m_mapPending.erase(it);
+    if (m_pFiller)
+        m_pFiller->FillDepartmentRows(*this, nId, pRow);
+}
+
+void CCallMeetingArchList::BuildSubtree(Node* pRow)
+{
+    if (!pRow)
+        return;
+    BuildRows(pRow);
+    for (int i = 0; i < pRow->num_children(); ++i)
+        if (pRow->child(i)->folder())
+            BuildSubtree(pRow->child(i));
+}
+
+Node* CCallMeetingArchList::RevealDepartment(const CUIString& strId)
+{
+    if (Node* p = FindDepartmentNode(strId))
+        return p;
+    if (!m_pFiller)
+        return nullptr;
+    // Up to the nearest listed department, then down again building each level.
+    const size_t kDeepest = 4096;  // a loop in the parents ends here
+    std::vector<int> vecPath;
+    Node* pTop = nullptr;
+    for (int nId = _wtoi(strId); nId != 0 && !pTop && vecPath.size() < kDeepest;
+         nId = m_pFiller->ParentDepartmentOf(nId))
+    {
+        vecPath.push_back(nId);
+        pTop = FindDepartmentNode(DeptIdText(nId).GetData());
+    }
+    if (!pTop)
+        return nullptr;
+    vecPath.pop_back();
+    Node* p = pTop;
+    while (p && !vecPath.empty())
+    {
+        BuildRows(p);
+        p = FindDepartmentNode(DeptIdText(vecPath.back()).GetData());
+        vecPath.pop_back();
+    }
+    return p;
+}
+
+void CCallMeetingArchList::SetSearchMode(bool bOn)
+{
+    m_bSearchMode = bOn;
+    CArchList::SetSearchMode(bOn);
+}
+
+void CCallMeetingArchList::ShowMatchedEmployee(CUIString strDeptId, CUIString strJid, bool bExpandPath)
+{
+    BuildRows(RevealDepartment(strDeptId));
+    CArchList::ShowMatchedEmployee(strDeptId, strJid, bExpandPath);
+}
+
+void CCallMeetingArchList::ShowMatchedDepartment(CUIString strDeptId, std::vector<Employee*> vecMatched)
+{
+    BuildRows(RevealDepartment(strDeptId));
+    CArchList::ShowMatchedDepartment(strDeptId, vecMatched);
 }

@@ -133,9 +133,25 @@ private:
     std::map<int, int> m_mapEmployees;
 };
 
+class CCallMeetingArchList;
+
+// Builds a department's own rows (its sub-departments, then its employees)
+// into the organisation pick list when they are first needed, and names a
+// department's parent (0 for a root).
+class IPickArchFiller
+{
+public:
+    virtual ~IPickArchFiller() {}
+    virtual void FillDepartmentRows(CCallMeetingArchList& list, int nDeptId, LumoraCore::Node* pRow) = 0;
+    virtual int ParentDepartmentOf(int nDeptId) = 0;
+};
+
 // The organisation pick list of the add-member dialog: member rows with the
 // call data of a conference member, departments that open and close by the
 // pick lists' rule. The call-meeting logic's search drives it as its listener.
+// An organisation holds a hundred thousand people and a row costs half a
+// millisecond to build, so a department's rows are built only when it opens,
+// a search shows a member below it or a selection takes its members.
 class CCallMeetingArchList : public CArchList
 {
 public:
@@ -143,15 +159,36 @@ public:
     ~CCallMeetingArchList() override;
     LPCWSTR GetClass() const override;
     void SetChildVisible(LumoraCore::Node* pNode, bool bOpen) override;
+    void RemoveAll() override;
 
     using CArchList::AddDepartmentItem;
     using CArchList::AddEmployeeItem;
     CPickNode* AddEmployeeItem(const TCallMeetingMemberItem& item, LumoraCore::Node* pParent);
     CPickNode* AddDepartmentItem(const TPickDepartmentInfo& info, LumoraCore::Node* pParent);
 
+    // A department row whose own rows the filler builds later; without a
+    // filler they are never built.
+    void SetFiller(IPickArchFiller* pFiller) { m_pFiller = pFiller; }
+    void AddPendingDepartment(LumoraCore::Node* pRow, int nDeptId);
+    bool IsPending(LumoraCore::Node* pRow) const;
+    // Builds the department's own rows, once; then those of every department below.
+    void BuildRows(LumoraCore::Node* pRow);
+    void BuildSubtree(LumoraCore::Node* pRow);
+    // The department's row, its departments above built down to it; null when it is not listed.
+    LumoraCore::Node* RevealDepartment(const CUIString& strId);
+
+    void SetSearchMode(bool bOn) override;
+    void ShowMatchedEmployee(CUIString strDeptId, CUIString strJid, bool bExpandPath) override;
+    void ShowMatchedDepartment(CUIString strDeptId, std::vector<Employee*> vecMatched) override;
+
 private:
     TPickListParts Parts();
+    // A row built while a search runs stays hidden until the search shows it.
+    void KeepHiddenInSearch(LumoraCore::Node* pNode);
 
     LumoraCore::CStdString m_strSatelliteOnline;
     LumoraCore::CStdString m_strSatelliteOffline;
+    IPickArchFiller* m_pFiller = nullptr;
+    std::unordered_map<LumoraCore::Node*, int> m_mapPending;
+    bool m_bSearchMode = false;
 };

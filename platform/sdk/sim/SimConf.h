@@ -122,6 +122,7 @@ private:
         SYSTEMTIME tStart = {};
         u32 dwDualMode = 0;
         std::string password;
+        u32 dwRate = 0;            // the creator's, kbit/s
         bool bEncrypted = false;
         TPollParam poll = {};
         u32 dwDiscuss = 0;

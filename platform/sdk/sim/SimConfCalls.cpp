@@ -193,6 +193,7 @@ void CSimConfServer::Create(TTerm& a, const std::string& name, const std::vector
     c.e164 = e164;
     c.name = name;
     c.password = password;
+    c.dwRate = a.dwRate;
     c.dwMinutesLeft = m_settings.dwDuration;
     c.dwNextMinute = Deadline(m_settings.dwMinuteSeconds);
     GetSystemTime(&c.tStart);

@@ -137,7 +137,9 @@ std::string CSimConfServer::Describe()
         s += bFirst ? "" : ",";
         bFirst = false;
         s += "{\"e164\":" + Quote(c.e164) + ",\"name\":" + Quote(c.name) + ",\"chair\":" + Quote(c.chair) +
-             ",\"speaker\":" + Quote(c.speaker) + ",\"minutesLeft\":" + std::to_string(c.dwMinutesLeft) + ",\"members\":[";
+             ",\"speaker\":" + Quote(c.speaker) + ",\"minutesLeft\":" + std::to_string(c.dwMinutesLeft) +
+             ",\"rate\":" + std::to_string(c.dwRate) + ",\"hasPassword\":" + (c.password.empty() ? "false" : "true") +
+             ",\"members\":[";
         for (size_t i = 0; i < c.members.size(); ++i)
             s += (i ? "," : "") + Quote(c.members[i]);
         s += "]}";
@@ -145,5 +147,17 @@ std::string CSimConfServer::Describe()
     s += "],\"invites\":[";
     for (size_t i = 0; i < m_invites.size(); ++i)
         s += (i ? "," : "") + Quote(m_invites[i]);
-    return s + "]}";
+    // Each account's personal templates by name, as created, modified and deleted in this run.
+    s += "],\"templates\":{";
+    bFirst = true;
+    for (auto& it : m_personal)
+    {
+        s += bFirst ? "" : ",";
+        bFirst = false;
+        s += Quote(it.first) + ":[";
+        for (size_t i = 0; i < it.second.size(); ++i)
+            s += (i ? "," : "") + Quote(SimText(it.second[i].achName, sizeof(it.second[i].achName)));
+        s += "]";
+    }
+    return s + "}}";
 }

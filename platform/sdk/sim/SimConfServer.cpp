@@ -422,7 +422,8 @@ void CSimConfServer::OnCommand(TTerm& t, const std::string& func, u32 dwArg, con
                 invitees.push_back(number);
         }
         t.dwRate = static_cast<u32>(p->nBitRate);
-        Create(t, SimText(p->achConfName, sizeof(p->achConfName)), invitees, true);
+        Create(t, SimText(p->achConfName, sizeof(p->achConfName)), invitees, true,
+               SimText(p->achPassword, sizeof(p->achPassword)));
         TConf* pc = Conf(t.nConf);
         for (const std::string& phone : phones)
             if (pc)

@@ -126,6 +126,7 @@ TEST_F(ConfMultiPeer, NewCreateInvitesMembersByKind)
     TCreateConfParam* ptParam = new TCreateConfParam();
     memset(ptParam, 0, sizeof(*ptParam));
     strcpy(ptParam->achConfName, "By kind");
+    strcpy(ptParam->achPassword, "5517");
     ptParam->nBitRate = 1024;
     const struct { const char* address; int kind; } members[] = {
         {"8001", emMemberE164}, {"8002", emMemberE164}, {"carol@conf.test", emMemberAccountId},
@@ -156,6 +157,7 @@ TEST_F(ConfMultiPeer, NewCreateInvitesMembersByKind)
     EXPECT_NE(std::string::npos, state.find(" 1 8003\"")) << state;
     EXPECT_NE(std::string::npos, state.find(" 3 13900001111\"")) << state;
     EXPECT_EQ(std::string::npos, state.find(" 1 8001\"")) << state;
+    EXPECT_NE(std::string::npos, state.find("\"rate\":1024,\"hasPassword\":true")) << state;
 
     p->EndMConf();
     EXPECT_TRUE(WaitReport(bob, "state calling=0 wait=0 p2p=0 mconf=0")) << ConfSession::ReadText(bob);

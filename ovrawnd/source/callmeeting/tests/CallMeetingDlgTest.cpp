@@ -12,6 +12,7 @@
 
 #include "ComboUI.h"
 #include "callmeeting/CallMeetingDlg.h"
+#include "callmeeting/CallMeetingParametersDlg.h"
 #include "callmeeting/tests/CallMeetingTestHost.h"
 #include "chatgroup/tests/ChatGroupTestKit.h"
 
@@ -295,4 +296,28 @@ TEST_F(CallMeetingDlgTest, SM1AndSM4AreRefusedAndAVideoCallSendsTheLayers)
     cgkit::Pump(30);
     EXPECT_FALSE(IsWindow(m_hWnd)) << "closed after the request";
     EXPECT_TRUE(IsWindowEnabled(m_main.m_hWnd));
+}
+
+TEST_F(CallMeetingDlgTest, TheParametersLinkOpensOneParametersDialogOnTheRecord)
+{
+    CCallMeetingDlg* p = Open();
+    C(p, L"EditConfName")->SetText(L"Board");
+    p->OpenParameters();
+    CCallMeetingParametersDlg* pParams = p->GetParametersDlg();
+    ASSERT_NE(nullptr, pParams);
+    const HWND hParams = pParams->GetHWND();
+    EXPECT_TRUE(IsWindowVisible(hParams));
+    EXPECT_FALSE(IsWindowEnabled(m_hWnd)) << "the create dialog waits";
+    CControlUI* pName = pParams->GetPaintManagerPtr()->FindControl(L"EditConfTemplate");
+    ASSERT_NE(nullptr, pName);
+    EXPECT_EQ(L"Board", std::wstring(pName->GetText().GetData())) << "loaded from the record";
+    pName->SetText(L"Quarterly");
+    ASSERT_TRUE(pParams->OnOk());
+    cgkit::Pump(30);
+    EXPECT_FALSE(IsWindowVisible(hParams));
+    EXPECT_TRUE(IsWindowEnabled(m_hWnd));
+    EXPECT_EQ(L"Quarterly", Text(p, L"EditConfName")) << "the create dialog shows the stored name";
+    p->OpenParameters();
+    EXPECT_EQ(pParams, p->GetParametersDlg()) << "made once, shown again";
+    EXPECT_TRUE(IsWindowVisible(hParams));
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -239,6 +240,8 @@ TEST_F(ConfAddMemberTest, TheOrganisationTabLoadsByItsTimersAndFillsInOrder)
     pDlg->OnTimer(ADD_MEMBER_ARCH_TIMER);
     ASSERT_TRUE(pDlg->IsArchReady()) << "5135 filled the list";
     EXPECT_TRUE(pDlg->GetArchList()->IsVisible());
+    EXPECT_EQ(std::vector<std::wstring>{L"100"}, Keys(pDlg->GetArchList())) << "rows below wait for the root to open";
+    pDlg->GetArchList()->BuildSubtree(pDlg->GetArchList()->FindDepartmentNode(L"100"));
     EXPECT_EQ((std::vector<std::wstring>{L"100", L"5", L"p5@im.test", L"4", L"p4@im.test", L"1", L"p1@im.test", L"2",
                                          L"p2@im.test", L"3", L"p3@im.test", L"busy@im.test", L"free@im.test"}),
               Keys(pDlg->GetArchList()));
@@ -248,9 +251,75 @@ TEST_F(ConfAddMemberTest, TheOrganisationTabLoadsByItsTimersAndFillsInOrder)
             if (e->GetJid() == CUIString(L"busy@im.test") || e->GetJid() == CUIString(L"p4@im.test"))
                 e->GetState()->dwState = 5;
     pDlg->FillArchList();
+    pDlg->GetArchList()->BuildSubtree(pDlg->GetArchList()->FindDepartmentNode(L"100"));
     const std::vector<std::wstring> keys = Keys(pDlg->GetArchList());
     EXPECT_EQ(0, std::count(keys.begin(), keys.end(), L"busy@im.test"));
     EXPECT_EQ(1, std::count(keys.begin(), keys.end(), L"p4@im.test"));
+}
+
+// The rows of a department are built when it opens, when a search shows a
+// member below it, or when it is picked whole; each only once.
+TEST_F(ConfAddMemberTest, TheOrganisationTabBuildsADepartmentsRowsWhenFirstNeeded)
+{
+    CConfAddMember* pDlg = Open(false);
+    ModelDepartment(100, 0, "Velmora");
+    ModelDepartment(1, 100, "Sales", 2);
+    ModelDepartment(11, 1, "North", 1);
+    ModelDepartment(2, 100, "Lab", 1);
+    const struct
+    {
+        const char *jid, *name;
+        uint32_t dept;
+        const char* e164;
+    } people[] = {{"boss@im.test", "Boss", 100, "8300"}, {"deep@im.test", "Quillon", 11, "8301"},
+                  {"lab1@im.test", "Lab one", 2, "8302"}, {"lab2@im.test", "Lab two", 2, "8303"}};
+    for (const auto& p : people)
+    {
+        host.employees[p.jid] = User(p.jid, p.name, p.e164);
+        CArchLogic::Instance().AddEmployee(p.dept, host.employees[p.jid]);
+        m_entry.Add(Member(p.jid, 1, p.name, p.e164), {p.jid, p.e164});
+    }
+    CArchLogic::Instance().LinkDepartments(0);
+    CArchLogic::Instance().OnArchLoadFinished();
+    m_dlgHost.bUsers = true;
+    pDlg->ShowArchTab();
+    ASSERT_TRUE(pDlg->IsArchReady());
+    CCallMeetingArchList* pList = pDlg->GetArchList();
+    ASSERT_EQ(std::vector<std::wstring>{L"100"}, Keys(pList));
+
+    // Opening the root builds its own rows, not those of the departments below.
+    Node* pRoot = pList->FindDepartmentNode(L"100");
+    pList->SetChildVisible(pRoot, true);
+    std::vector<std::wstring> keys = Keys(pList);
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ((std::vector<std::wstring>{L"1", L"100", L"2", L"boss@im.test"}), keys);
+    EXPECT_TRUE(pList->IsPending(pList->FindDepartmentNode(L"1")));
+    pList->SetChildVisible(pRoot, false);
+    pList->SetChildVisible(pRoot, true);
+    EXPECT_EQ(4, pList->GetCount()) << "built once";
+
+    // A search for a name two levels down builds the path to it and shows the match alone.
+    CCallMeetingLogic& logic = CCallMeetingLogic::Instance();
+    logic.SetDepartmentMatchMode(true);
+    ASSERT_TRUE(logic.SearchDepartments(L"Quillon", true, true, CUIString(cgkit::English(L"STRING_ALL_CONTACT").c_str())));
+    Node* pDeep = pList->FindEmployeeNode(L"11", L"deep@im.test");
+    ASSERT_NE(nullptr, pDeep);
+    EXPECT_TRUE(pDeep->data().list_elment->IsVisible());
+    EXPECT_TRUE(pList->FindDepartmentNode(L"1")->data().list_elment->IsVisible());
+    EXPECT_FALSE(pList->FindDepartmentNode(L"2")->data().list_elment->IsVisible()) << "no match there";
+    EXPECT_FALSE(pList->FindEmployeeNode(L"100", L"boss@im.test")->data().list_elment->IsVisible());
+    logic.SetDepartmentMatchMode(false);
+
+    // The lab, never opened, picked whole brings both its people.
+    Node* pLab = pList->FindDepartmentNode(L"2");
+    ASSERT_TRUE(pList->IsPending(pLab));
+    Select(pList, {pList->GetItemIndex(pLab->data().list_elment)});
+    EXPECT_TRUE(pDlg->CanAddSelection());
+    pDlg->OnAddContact();
+    std::vector<std::wstring> picked;
+    for (const TCallMeetingMemberItem& t : pDlg->Entry().GetSelected())
+        picked.push_back(t.strKey.GetData());
+    EXPECT_EQ((std::vector<std::wstring>{L"lab1@im.test", L"lab2@im.test"}), picked);
 }
 
 TEST_F(ConfAddMemberTest, TheOrganisationTabRefusesWithoutTheRight)

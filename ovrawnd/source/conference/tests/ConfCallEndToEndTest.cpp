@@ -154,7 +154,7 @@ TEST(ConfCallEndToEnd, VelmoraExeAnswersACallFromItsPopUp)
     const std::wstring& strWorld = world.Path();
     HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
     ASSERT_NE(nullptr, hMain) << "no main window, or a box of the login form took no text";
-    ASSERT_TRUE(WaitServer("\"number\":\"8001\"")) << "Velmora.exe never registered with the conference server";
+    ASSERT_TRUE(WaitServer("\"number\":\"" + kDemo1E164 + "\"")) << "Velmora.exe never registered with the conference server";
     ASSERT_TRUE(WaitMainView(hMain)) << "the main panel never showed; " << LD::ShownWindows(run.m_pi.dwProcessId);
     const WORD wConsole = WaitConsolePort(run.m_pi.dwProcessId);
     const size_t nLogFrom = ReadAll(TodaysConfLog()).size();
@@ -164,7 +164,7 @@ TEST(ConfCallEndToEnd, VelmoraExeAnswersACallFromItsPopUp)
     DeleteFileW(strReport.c_str());
     DeleteFileW((strScript + L".go").c_str());
     ASSERT_TRUE(WriteAll(strScript,
-                         "ready\nawait call\ncall 8001\nwait 12032\nstate\nawait hangup\nhangup\nwait 12033\nstate\n"
+                         "ready\nawait call\ncall " + kDemo1E164 + "\nwait 12032\nstate\nawait hangup\nhangup\nwait 12033\nstate\n"
                          "await finish\n",
                          false));
     run.m_hPeer = StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript, strReport);
@@ -180,17 +180,17 @@ TEST(ConfCallEndToEnd, VelmoraExeAnswersACallFromItsPopUp)
     wchar_t szTitle[128] = {};
     GetWindowTextW(hPop, szTitle, 128);
     EXPECT_STRNE(L"", szTitle);
-    EXPECT_EQ("ringing", TermState("8001"));
+    EXPECT_EQ("ringing", TermState(kDemo1E164));
     ASSERT_TRUE(ReplyUntil(run.m_pi.dwProcessId,
                            [&](DWORD dwMs) { return WaitLine(strReport, "state calling=0 wait=0 p2p=1", dwMs); }))
         << ReadAll(strReport);
-    EXPECT_TRUE(WaitTermState("8001", "p2p")) << TermState("8001");
+    EXPECT_TRUE(WaitTermState(kDemo1E164, "p2p")) << TermState(kDemo1E164);
     EXPECT_TRUE(PanelDriver::WaitFor([&] { return !IsWindowVisible(hPop); }, 20000)) << "the pop-up stays after the answer";
 
     ASSERT_TRUE(WriteAll(strScript + L".go", "hangup\n", true));
     ASSERT_TRUE(WaitLine(strReport, "state calling=0 wait=0 p2p=0 mconf=0")) << ReadAll(strReport);
     // The peer stays logged in until the server was asked about both ends.
-    EXPECT_TRUE(WaitTermState("8001", "idle")) << TermState("8001");
+    EXPECT_TRUE(WaitTermState(kDemo1E164, "idle")) << TermState(kDemo1E164);
     EXPECT_TRUE(WaitTermState("8002", "idle")) << TermState("8002");
     ASSERT_TRUE(WriteAll(strScript + L".go", "finish\n", true));
     EXPECT_TRUE(WaitLine(strReport, "done")) << ReadAll(strReport);
@@ -209,7 +209,7 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAConferenceFromItsPopUp)
     const std::wstring& strWorld = world.Path();
     HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
     ASSERT_NE(nullptr, hMain) << "no main window, or a box of the login form took no text";
-    ASSERT_TRUE(WaitServer("\"number\":\"8001\"")) << "Velmora.exe never registered with the conference server";
+    ASSERT_TRUE(WaitServer("\"number\":\"" + kDemo1E164 + "\"")) << "Velmora.exe never registered with the conference server";
     ASSERT_TRUE(WaitMainView(hMain)) << "the main panel never showed; " << LD::ShownWindows(run.m_pi.dwProcessId);
 
     const std::wstring strScript = LD::DataDir() + L"conf-create-peer.txt";
@@ -217,7 +217,7 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAConferenceFromItsPopUp)
     DeleteFileW(strReport.c_str());
     DeleteFileW((strScript + L".go").c_str());
     ASSERT_TRUE(WriteAll(strScript,
-                         "ready\nawait create\ncreate Weekly 8001\nmembers 2\nawait end\nend\nwait 12041\n"
+                         "ready\nawait create\ncreate Weekly " + kDemo1E164 + "\nmembers 2\nawait end\nend\nwait 12041\n"
                          "await finish\n",
                          false));
     run.m_hPeer = StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript, strReport);
@@ -231,12 +231,12 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAConferenceFromItsPopUp)
     ASSERT_TRUE(
         ReplyUntil(run.m_pi.dwProcessId, [&](DWORD dwMs) { return WaitLine(strReport, "members ", dwMs); }))
         << ReadAll(strReport);
-    EXPECT_NE(std::string::npos, ReadAll(strReport).find(":8001")) << ReadAll(strReport);
-    EXPECT_TRUE(WaitTermState("8001", "conf")) << TermState("8001");
+    EXPECT_NE(std::string::npos, ReadAll(strReport).find(":" + kDemo1E164)) << ReadAll(strReport);
+    EXPECT_TRUE(WaitTermState(kDemo1E164, "conf")) << TermState(kDemo1E164);
 
     ASSERT_TRUE(WriteAll(strScript + L".go", "end\n", true));
     ASSERT_TRUE(WaitLine(strReport, "12041")) << ReadAll(strReport);
-    EXPECT_TRUE(WaitTermState("8001", "idle")) << TermState("8001");
+    EXPECT_TRUE(WaitTermState(kDemo1E164, "idle")) << TermState(kDemo1E164);
     ASSERT_TRUE(WriteAll(strScript + L".go", "finish\n", true));
     EXPECT_TRUE(WaitLine(strReport, "done")) << ReadAll(strReport);
     DeleteFileW(strScript.c_str());
@@ -259,7 +259,7 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAThreePartyConferenceAndItsRoom)
 
     HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
     ASSERT_NE(nullptr, hMain) << "no main window, or a box of the login form took no text";
-    ASSERT_TRUE(WaitServer("\"number\":\"8001\"")) << "Velmora.exe never registered with the conference server";
+    ASSERT_TRUE(WaitServer("\"number\":\"" + kDemo1E164 + "\"")) << "Velmora.exe never registered with the conference server";
     ASSERT_TRUE(WaitMainView(hMain)) << "the main panel never showed; " << LD::ShownWindows(run.m_pi.dwProcessId);
     const WORD wConsole = WaitConsolePort(run.m_pi.dwProcessId);
     ASSERT_NE(0, wConsole) << "the program's console listens nowhere";
@@ -273,7 +273,7 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAThreePartyConferenceAndItsRoom)
                          "roomsay demo3-heard-you\nawait end\nwait 12041\nawait finish\n",
                          false));
     ASSERT_TRUE(WriteAll(strScript2,
-                         "ready\nawait create\ncreate Weekly 8001\nmembers 2\ninvite 8005\nmembers 3\nroom\n"
+                         "ready\nawait create\ncreate Weekly " + kDemo1E164 + "\nmembers 2\ninvite 8005\nmembers 3\nroom\n"
                          "roommembers 3\n"
                          "roomsay demo2-in-the-room\nroomheard demo3-heard-you\nawait end\nend\nwait 12041\n"
                          "roommembers 2\nawait finish\n",
@@ -309,7 +309,7 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAThreePartyConferenceAndItsRoom)
                                                   << "\n8005: " << TermState("8005");
     ASSERT_TRUE(WaitLine(strReport2, "members ")) << ReadAll(strReport2);
     EXPECT_TRUE(WaitTermState("8005", "conf")) << TermState("8005");
-    EXPECT_TRUE(WaitTermState("8001", "conf")) << TermState("8001");
+    EXPECT_TRUE(WaitTermState(kDemo1E164, "conf")) << TermState(kDemo1E164);
 
     // Both peers asked for the conference's room and got the same one, demo1 in it.
     ASSERT_TRUE(WaitLine(strReport2, "roommembers 3")) << ReadAll(strReport2);
@@ -348,8 +348,8 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAThreePartyConferenceAndItsRoom)
     const size_t nFirst = strMembers.find("achE164 = ");
     ASSERT_NE(std::string::npos, nFirst) << strMembers;
     EXPECT_EQ(0u, strMembers.compare(nFirst, 14, "achE164 = 8002")) << strMembers;
-    for (const char* pszNumber : {"achE164 = 8001", "achE164 = 8005"})
-        EXPECT_NE(std::string::npos, strMembers.find(pszNumber)) << strMembers;
+    for (const std::string& strNumber : {"achE164 = " + kDemo1E164, std::string("achE164 = 8005")})
+        EXPECT_NE(std::string::npos, strMembers.find(strNumber)) << strMembers;
 
     console.Type("uilogon");
     std::string strGroup;
@@ -389,7 +389,7 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAThreePartyConferenceAndItsRoom)
     EXPECT_NE(std::string::npos,
               strEndTold.substr(nPopLine, strEndTold.find('\n', nPopLine) - nPopLine).find(" (type 2, 3000 ms)"))
         << strEndTold;
-    EXPECT_TRUE(WaitTermState("8001", "idle")) << TermState("8001");
+    EXPECT_TRUE(WaitTermState(kDemo1E164, "idle")) << TermState(kDemo1E164);
     std::string strAfter;
     for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kWaitMs; Sleep(500))
     {
@@ -487,7 +487,7 @@ TEST(ConfCallEndToEnd, VelmoraExeCallsFromAChatWindowAndHangsUp)
     const std::wstring& strWorld = world.Path();
     HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
     ASSERT_NE(nullptr, hMain) << "no main window, or a box of the login form took no text";
-    ASSERT_TRUE(WaitServer("\"number\":\"8001\"")) << "Velmora.exe never registered with the conference server";
+    ASSERT_TRUE(WaitServer("\"number\":\"" + kDemo1E164 + "\"")) << "Velmora.exe never registered with the conference server";
     ASSERT_TRUE(WaitMainView(hMain)) << "the main panel never showed; " << LD::ShownWindows(run.m_pi.dwProcessId);
     const WORD wConsole = WaitConsolePort(run.m_pi.dwProcessId);
     const size_t nLogFrom = ReadAll(TodaysConfLog()).size();
@@ -520,19 +520,19 @@ TEST(ConfCallEndToEnd, VelmoraExeCallsFromAChatWindowAndHangsUp)
     // demo1 calls, demo2 answers: both in the call.
     ASSERT_TRUE(ClickCallPlace(hChat, strReport, "12031")) << ReadAll(strReport);
     ASSERT_TRUE(WaitLine(strReport, "state calling=0 wait=0 p2p=1")) << ReadAll(strReport);
-    EXPECT_TRUE(WaitTermState("8001", "p2p")) << TermState("8001");
+    EXPECT_TRUE(WaitTermState(kDemo1E164, "p2p")) << TermState(kDemo1E164);
     // The call's video now covers the chat window; its hang-up button is where the call button was.
 
     // demo1's hang-up button ends it.
     ASSERT_TRUE(ClickCallPlace(hChat, strReport, "12033")) << ReadAll(strReport);
-    EXPECT_TRUE(WaitTermState("8001", "idle")) << TermState("8001");
+    EXPECT_TRUE(WaitTermState(kDemo1E164, "idle")) << TermState(kDemo1E164);
     EXPECT_TRUE(WaitTermState("8002", "idle")) << TermState("8002");
 
     // A second call, which demo2 ends.
     // The call's video may still cover the chat window: the second call is judged by the peer's report.
     ASSERT_TRUE(ClickCallPlace(hChat, strReport, "12031")) << ReadAll(strReport);
     ASSERT_TRUE(WaitCount(strReport, "12033", 2)) << ReadAll(strReport);
-    EXPECT_TRUE(WaitTermState("8001", "idle")) << TermState("8001");
+    EXPECT_TRUE(WaitTermState(kDemo1E164, "idle")) << TermState(kDemo1E164);
     EXPECT_TRUE(WaitTermState("8002", "idle")) << TermState("8002");
     ASSERT_TRUE(WriteAll(strScript + L".go", "finish\n", true));
     EXPECT_TRUE(WaitLine(strReport, "done")) << ReadAll(strReport);

@@ -29,20 +29,20 @@ TEST(ConfEndToEnd, VelmoraExeAnswersAnInvitationAndLeavesOnlyAfterTheConference)
 
     HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
     ASSERT_NE(nullptr, hMain) << "no main window, or a box of the login form took no text";
-    ASSERT_TRUE(WaitServer("\"number\":\"8001\"")) << "Velmora.exe never registered with the conference server";
+    ASSERT_TRUE(WaitServer("\"number\":\"" + kDemo1E164 + "\"")) << "Velmora.exe never registered with the conference server";
 
     // demo2 creates a conference with demo1 in it.
     const std::wstring strScript = LD::DataDir() + L"conf-e2e-peer.txt";
     const std::wstring strReport = LD::DataDir() + L"conf-e2e-report.txt";
     DeleteFileW(strReport.c_str());
     DeleteFileW((strScript + L".go").c_str());
-    ASSERT_TRUE(WriteAll(strScript, "ready\ncreate Weekly 8001\nmembers 2\nawait end\nend\nwait 12041\n", false));
+    ASSERT_TRUE(WriteAll(strScript, "ready\ncreate Weekly " + kDemo1E164 + "\nmembers 2\nawait end\nend\nwait 12041\n", false));
     run.m_hPeer = StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript, strReport);
     ASSERT_NE(nullptr, run.m_hPeer);
     ASSERT_TRUE(WaitLine(strReport, "ready")) << ReadAll(strReport);
     ASSERT_TRUE(WaitLine(strReport, "members ")) << ReadAll(strReport);
-    EXPECT_NE(std::string::npos, ReadAll(strReport).find(":8001")) << ReadAll(strReport);
-    EXPECT_TRUE(WaitServer("\"number\":\"8001\",\"name\""));
+    EXPECT_NE(std::string::npos, ReadAll(strReport).find(":" + kDemo1E164)) << ReadAll(strReport);
+    EXPECT_TRUE(WaitServer("\"number\":\"" + kDemo1E164 + "\",\"name\""));
 
     // Leaving during the conference is held with the hang-up tip.
     ASSERT_TRUE(ChooseLogOut(hMain, run.m_pi.dwProcessId)) << "no title menu; " << LD::ShownWindows(run.m_pi.dwProcessId);

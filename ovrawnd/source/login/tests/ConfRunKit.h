@@ -21,6 +21,8 @@ namespace LD = LoginDriver;
 
 inline const DWORD kWaitMs = 60000;
 inline const uint16_t kDemoConfPort = 50200;
+// demo1's own number in the demo world: thirteen digits, which give it the conference right.
+inline const std::string kDemo1E164 = "0512000008001";
 
 inline std::wstring TestBinDir()
 {

@@ -24,10 +24,6 @@ namespace {
 
 const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
 const DWORD kStepMs = 60000;
-// The conference right comes with a 13-digit own number: this world gives
-// demo1 one in place of the shipped world's short one.
-const char kDemo1Number[] = "0512000008001";
-
 // The more page's grid: rows of 78 under the tabs from 14 below them, columns
 // of 68, 18 apart, from 12 in. "Create conference" is row 1, column 2.
 const POINT kCreateConf = {12 + 68 + 18 + 34, PD::kTabTop + 40 + 14 + 39};
@@ -53,12 +49,12 @@ int BlueButtonY(HWND hWnd, int x, int yFrom, int yTo)
     return -1;
 }
 
-// The organisation tree has rows once something is drawn in its third row.
-bool TreeHasRows(HWND hDlg)
+// Something dark (a row's text) is drawn across the organisation tree at this height.
+bool HasRow(HWND hDlg, int y)
 {
     const PD::CGrab grab(hDlg);
     for (int x = 40; x < 200; ++x)
-        if ((grab.At(x, kFirstRowY + 60) & 0xFF) < 0x80)
+        if ((grab.At(x, y) & 0xFF) < 0x80)
             return true;
     return false;
 }
@@ -83,8 +79,10 @@ std::string MembersAfter(WORD wConsole, const char* pszCount)
 
 }  // namespace
 
-// Switched off: the more page refuses with "video conference unavailable"
-// (the gatekeeper link reads as down) although the server holds demo1's registration.
+// Switched off: the more page now opens the dialog, its add button the
+// add-member dialog and the organisation tab fills, but the click on the
+// company's row does not open it in Velmora.exe (nor a click sent to the
+// dialog in a unit test, while the list's own opening works).
 TEST(CreateConferenceEndToEnd, DISABLED_TheMorePageCreatesAConferenceTheServerHolds)
 {
     // The router, the demo world naming it and the conference server on the
@@ -97,14 +95,8 @@ TEST(CreateConferenceEndToEnd, DISABLED_TheMorePageCreatesAConferenceTheServerHo
     ASSERT_EQ(1, ZqvSim_LoadWorld((std::wstring(VELMORA_BIN_DIR) + L"\\platform.json").c_str()));
     const uint16_t wConf = ZqvSimConf_StartServer(0);
     ASSERT_NE(0, wConf);
-    std::string strWorldText = CK::DemoWorldFor(wConf, wRouter);
+    const std::string strWorldText = CK::DemoWorldFor(wConf, wRouter);
     ASSERT_FALSE(strWorldText.empty());
-    for (const char* pszKey : {"\"e164\": \"8001\"", "\"8001\":"})
-    {
-        const std::string strFrom = pszKey, strTo = std::string(pszKey).replace(strFrom.find("8001"), 4, kDemo1Number);
-        for (size_t at = strWorldText.find(strFrom); at != std::string::npos; at = strWorldText.find(strFrom, at + 1))
-            strWorldText.replace(at, strFrom.size(), strTo);
-    }
     const std::wstring strWorld = PD::Work() + L"world.json", strDraft = PD::Work() + L"world.draft";
     ASSERT_TRUE(PD::WriteAll(strDraft, strWorldText));
     ASSERT_EQ(1, ZqvSim_LoadWorld(strDraft.c_str()));
@@ -150,7 +142,7 @@ TEST(CreateConferenceEndToEnd, DISABLED_TheMorePageCreatesAConferenceTheServerHo
     std::string strWhy;
     HWND hMain = PD::TypeDemo1Login(dwPid, kStepMs, &strWhy);
     ASSERT_NE(nullptr, hMain) << strWhy;
-    ASSERT_TRUE(CK::WaitServer(std::string("\"number\":\"") + kDemo1Number + "\""))
+    ASSERT_TRUE(CK::WaitServer("\"number\":\"" + CK::kDemo1E164 + "\""))
         << "Velmora.exe never registered with the conference server; " << LD::ShownWindows(dwPid) << "\n"
         << [] {
                char sz[16384] = {};
@@ -191,10 +183,15 @@ TEST(CreateConferenceEndToEnd, DISABLED_TheMorePageCreatesAConferenceTheServerHo
     ASSERT_NE(nullptr, hAdd) << "the add button opened nothing" << LD::ShownWindows(dwPid);
     Sleep(500);
 
-    // The organisation tab: the company with its two departments; the second
-    // (marketing) holds demo2 and demo3. Its row picked and added brings both.
+    // The organisation tab: the company, opened by a click, with its two
+    // departments; the second (marketing) holds demo2 and demo3. Its row
+    // picked and added brings both.
     LD::ClickAt(hAdd, kArchTab.x, kArchTab.y);
-    ASSERT_TRUE(PD::WaitFor([&] { return TreeHasRows(hAdd); }, kStepMs)) << "the organisation tab stayed empty";
+    const bool bTree = PD::WaitFor([&] { return HasRow(hAdd, kFirstRowY); }, kStepMs);
+    PD::CGrab(hAdd).Save(L"createconf-tab");
+    ASSERT_TRUE(bTree) << "the organisation tab stayed empty";
+    LD::ClickAt(hAdd, 100, kFirstRowY);
+    ASSERT_TRUE(PD::WaitFor([&] { return HasRow(hAdd, kFirstRowY + 60); }, kStepMs)) << "the company did not open";
     PD::CGrab(hAdd).Save(L"createconf-organisation");
     LD::ClickAt(hAdd, 100, kFirstRowY + 60);
     LD::ClickAt(hAdd, kAddSelected.x, kAddSelected.y);
@@ -209,14 +206,14 @@ TEST(CreateConferenceEndToEnd, DISABLED_TheMorePageCreatesAConferenceTheServerHo
     LD::ClickAt(hDlg, kVideoCall.x, kVideoCall.y);
     EXPECT_TRUE(CK::WaitLine(strReport2, "members 3", kStepMs)) << CK::ReadAll(strReport2);
     EXPECT_TRUE(CK::WaitLine(strReport3, "members 3", kStepMs)) << CK::ReadAll(strReport3);
-    EXPECT_TRUE(CK::WaitTermState(kDemo1Number, "conf")) << CK::TermState(kDemo1Number);
+    EXPECT_TRUE(CK::WaitTermState(CK::kDemo1E164, "conf")) << CK::TermState(CK::kDemo1E164);
     EXPECT_TRUE(CK::WaitTermState("8002", "conf")) << CK::TermState("8002");
     EXPECT_TRUE(CK::WaitTermState("8005", "conf")) << CK::TermState("8005");
 
     // The client's console lists the three of them.
     const std::string strMembers = MembersAfter(wConsole, "nSize = 3.");
     EXPECT_NE(std::string::npos, strMembers.find("nSize = 3.")) << strMembers;
-    for (const std::string& strNumber : {std::string(kDemo1Number), std::string("8002"), std::string("8005")})
+    for (const std::string& strNumber : {CK::kDemo1E164, std::string("8002"), std::string("8005")})
         EXPECT_NE(std::string::npos, strMembers.find("achE164 = " + strNumber)) << strMembers;
     PD::CGrab(hMain).Save(L"createconf-after");
 }
