@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "IMtcConfig.h"
 #include "MainFrameTestSupport.h"
+#include "meeting/MeetingListLogic.h"
 #include "VerAde.h"
 #include "app/OvrawndApp.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
@@ -480,8 +482,15 @@ TEST_F(MainLogicTest, LogOutRunsItsStepsInOrderAndStopsTheLoaderFirst)
     strcpy(tDept.achName, "last account's");
     CArchLogic::Instance().AddDepartment(tDept, 1);
     CArchLogic::Instance().SetArchLoadStarted();
+    auto pMeeting = std::make_unique<TMeetingInfo>();
+    *pMeeting = {};
+    pMeeting->nKind = emMeetingRunning;
+    strcpy(pMeeting->achNumber, "0512345");
+    CMeetingListLogic::Instance().AddMeeting(*pMeeting);
+    ASSERT_FALSE(CMeetingListLogic::Instance().GetMeetings().empty());
     TakeStandInCalls();
     EXPECT_EQ(1, g_pMainLogic->LogOut());
+    EXPECT_TRUE(CMeetingListLogic::Instance().GetMeetings().empty()) << "the meeting list forgets the account";
     EXPECT_TRUE(CContactLogic::Instance().GetGroupList().empty()) << "the contact model forgets the account";
     EXPECT_TRUE(CArchLogic::Instance().GetDepartmentList().empty()) << "so does the organisation model";
     EXPECT_FALSE(CArchLogic::Instance().IsArchLoadStarted());
@@ -493,8 +502,7 @@ TEST_F(MainLogicTest, LogOutRunsItsStepsInOrderAndStopsTheLoaderFirst)
     const std::vector<std::string> calls = TakeStandInCalls();
     const std::vector<std::string> order = {
         "CVideoCtrlLogic::RestoreDisplayRes",
-        "CCallMeetingLogic::Reset", "CMeetingListLogic::ClearMeetings", "CMeetingHistoryLogic::Reset",
-        "CContactHistroyLogic::Reset"};
+        "CCallMeetingLogic::Reset", "CContactHistroyLogic::Reset"};
     size_t nAt = 0;
     for (const std::string& strStep : order)
     {
