@@ -9,6 +9,7 @@
 #include "chatdlg/ChatDlgTagPane.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatdlg/ChatTextParser.h"
+#include "log/AppLog.h"
 #include "popup/LangText.h"
 #include "system/AppPaths.h"
 #include "system/ImageHelpers.h"
@@ -74,7 +75,7 @@ void MoveCaretToEnd(CRichEditUI* pEdit)
 
 }  // namespace
 
-CChatRecordRenderer::CChatRecordRenderer(CRichEditUI* pEdit) : m_pEdit(pEdit), m_lfHeader(), m_nChatKind(1)
+CChatRecordRenderer::CChatRecordRenderer(CRichEditUI* pEdit) : m_pEdit(pEdit), m_lfHeader(), m_nChatKind(1), m_bKeepUnknownFaces(false)
 {
     m_lfHeader.lfHeight = 10;
     m_lfHeader.lfWeight = FW_NORMAL;
@@ -229,11 +230,15 @@ CUIString CChatRecordRenderer::GetRecordFacePath(int nFace, const TChatRecordIte
 bool CChatRecordRenderer::OnFaceTag(int nFace, const TChatRecordItem& item)
 {
     const CUIString strPath = GetRecordFacePath(nFace, item);
+    if (m_bKeepUnknownFaces && strPath.IsEmpty())
+        return false;
     MoveCaretToEnd(m_pEdit);
     if (nFace < CHAT_BUILTIN_FACE_COUNT)
         return m_pEdit->InsertPic(strPath, nFace, 1, false) != 0;
     if (m_pEdit->InsertPic(strPath, CChatDlg::NextPicNumber(), 1, false) != 0)
         return true;
+    if (m_bKeepUnknownFaces)
+        WriteUpdateLog(L"[CChatRecordDlg::AppendText]m_pRichEdit->InsertPic failed, diplay default error picture.");
     MoveCaretToEnd(m_pEdit);
     return m_pEdit->InsertPic(ProgramFolder() + L"Face\\PicRecvErr.gif", CChatDlg::NextPicNumber(), 1, false) != 0;
 }

@@ -27,6 +27,9 @@ public:
     void SetHeaderFont(const LOGFONTW& lf) { m_lfHeader = lf; }
     void SetChatKind(int nKind) { m_nChatKind = nKind; }   // 1 one-to-one, otherwise a group
     void SetKeyword(const CUIString& strKeyword) { m_strKeyword = strKeyword; }
+    // The message manager's pane keeps a face tag's text when no file is known
+    // for it, and logs the error picture it falls back to.
+    void SetKeepUnknownFaceTags(bool bKeep) { m_bKeepUnknownFaces = bKeep; }
 
     // A record as the store hands it out: a tip line when its sent flag is set.
     void ShowRecord(const TChatRecordItem& item);
@@ -51,5 +54,6 @@ private:
     LumoraCore::CRichEditUI* m_pEdit;
     LOGFONTW m_lfHeader;
     int m_nChatKind;
+    bool m_bKeepUnknownFaces;
     CUIString m_strKeyword;
 };

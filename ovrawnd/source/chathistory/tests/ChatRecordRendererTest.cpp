@@ -270,6 +270,14 @@ TEST_F(ChatRecordRendering, CustomFacesResolveByTheirBaseNameWithTheErrorPicture
     size_t n = content.find(err);
     ASSERT_NE(std::wstring::npos, n) << "the error picture for 601";
     EXPECT_NE(std::wstring::npos, content.find(err, n + 1)) << "an unnamed custom face still shows the error picture";
+
+    // The message manager's pane keeps the tag of a face it has no file for.
+    m_pEdit->SetText(L"");
+    m_pRenderer->SetKeepUnknownFaceTags(true);
+    m_pRenderer->ShowRecord(shown);
+    const std::wstring kept = Content();
+    EXPECT_NE(std::wstring::npos, kept.find(err)) << "601 still falls back to the error picture";
+    EXPECT_NE(std::wstring::npos, kept.find(L"<\\58>")) << "58 has no entry: its tag stays";
 }
 
 TEST_F(ChatRecordRendering, AFileTipOffersItsTwoLinksAsLinks)
@@ -301,4 +309,74 @@ TEST_F(ChatRecordRendering, AFileTipOffersItsTwoLinksAsLinks)
     EXPECT_FALSE((cf.dwMask & CFM_BACKCOLOR) && !(cf.dwEffects & CFE_AUTOBACKCOLOR) && cf.crBackColor == 0x80FFFF)
         << "tips are never highlighted";
     EXPECT_EQ(0xFFB568u, FormatAt(static_cast<long>(plain.find(L'('))).crTextColor);
+}
+
+namespace {
+
+// Paints the edit on white; counts the pixels near a colour (or, with a
+// null colour, the green ones: only the own header is green), and with
+// VELMORA_TEST_OUT set keeps the picture as a BMP of that name.
+int PaintedPixelsOf(CRichEditUI* pEdit, COLORREF cr, const wchar_t* pszName)
+{
+    const RECT rc = pEdit->GetPos();
+    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* pBits = nullptr;
+    HDC hdc = CreateCompatibleDC(nullptr);
+    HBITMAP hbm = CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HGDIOBJ old = SelectObject(hdc, hbm);
+    RECT all = {0, 0, w, h};
+    FillRect(hdc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    pEdit->DoPaint(hdc, rc);
+    GdiFlush();
+    const int nRow = ((w * 3 + 3) / 4) * 4;
+    int nCount = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const BYTE* p = static_cast<const BYTE*>(pBits) + y * nRow + x * 3;
+            if (cr == CLR_NONE)
+                nCount += p[1] > p[2] + 30 && p[1] > p[0] + 30;
+            else
+                nCount += abs(p[2] - GetRValue(cr)) + abs(p[1] - GetGValue(cr)) + abs(p[0] - GetBValue(cr)) < 40;
+        }
+    wchar_t szOut[MAX_PATH] = {};
+    if (GetEnvironmentVariableW(L"VELMORA_TEST_OUT", szOut, MAX_PATH) && szOut[0])
+    {
+        BITMAPFILEHEADER bf = {};
+        bf.bfType = 0x4D42;
+        bf.bfOffBits = sizeof(bf) + sizeof(bi.bmiHeader);
+        bf.bfSize = bf.bfOffBits + nRow * h;
+        std::ofstream f((std::wstring(szOut) + L"\\" + pszName + L".bmp").c_str(), std::ios::binary);
+        f.write(reinterpret_cast<const char*>(&bf), sizeof(bf));
+        f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof(bi.bmiHeader));
+        f.write(static_cast<const char*>(pBits), nRow * h);
+    }
+    SelectObject(hdc, old);
+    DeleteObject(hbm);
+    DeleteDC(hdc);
+    return nCount;
+}
+
+}  // namespace
+
+TEST_F(ChatRecordRendering, APageOfRecordsPaintsItsHitsAndTheOwnHeader)
+{
+    m_pRenderer->SetChatKind(2);
+    m_pRenderer->SetKeyword(L"lunch");
+    m_pRenderer->ShowRecord(MakeRecord(L"Bob", L"Lunch at noon? <\\12> Say lunch."));
+    m_pRenderer->ShowRecord(MakeRecord(L"Me", L"Yes, <\\@all> come along"));
+    TChatRecordItem tip = MakeRecord(L"", L"menu.pdf received");
+    tip.dwSent = 1;
+    tip.dwWord200 = 1;
+    const int32_t nKind = 3;
+    memcpy(tip.szSender, &nKind, sizeof(nKind));
+    m_pRenderer->ShowRecord(tip);
+    EXPECT_GT(PaintedPixelsOf(m_pEdit, 0x80FFFF, L"history-records"), 100) << "keyword hits";
+    EXPECT_GT(PaintedPixelsOf(m_pEdit, CLR_NONE, L"history-records"), 20) << "the own header";
 }
