@@ -7,11 +7,13 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "PaintManagerUI.h"
 #include "RichEditUI.h"
 #include "chathistory/ChatRecordRenderer.h"
 #include "chatgroup/ChatTagReplacer.h"
+#include "confctrl/tests/PaintKit.h"
 #include "popup/LangText.h"
 
 using namespace LumoraCore;
@@ -313,53 +315,19 @@ TEST_F(ChatRecordRendering, AFileTipOffersItsTwoLinksAsLinks)
 
 namespace {
 
-// Paints the edit on white; counts the pixels near a colour (or, with a
-// null colour, the green ones: only the own header is green), and with
-// VELMORA_TEST_OUT set keeps the picture as a BMP of that name.
-int PaintedPixelsOf(CRichEditUI* pEdit, COLORREF cr, const wchar_t* pszName)
+// Pixels near a colour, or with a null colour the green ones: only the own
+// header is green.
+int PaintedPixelsOf(const std::vector<DWORD>& px, COLORREF cr)
 {
-    const RECT rc = pEdit->GetPos();
-    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    void* pBits = nullptr;
-    HDC hdc = CreateCompatibleDC(nullptr);
-    HBITMAP hbm = CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    HGDIOBJ old = SelectObject(hdc, hbm);
-    RECT all = {0, 0, w, h};
-    FillRect(hdc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    pEdit->DoPaint(hdc, rc);
-    GdiFlush();
-    const int nRow = ((w * 3 + 3) / 4) * 4;
     int nCount = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
-            const BYTE* p = static_cast<const BYTE*>(pBits) + y * nRow + x * 3;
-            if (cr == CLR_NONE)
-                nCount += p[1] > p[2] + 30 && p[1] > p[0] + 30;
-            else
-                nCount += abs(p[2] - GetRValue(cr)) + abs(p[1] - GetGValue(cr)) + abs(p[0] - GetBValue(cr)) < 40;
-        }
-    wchar_t szOut[MAX_PATH] = {};
-    if (GetEnvironmentVariableW(L"VELMORA_TEST_OUT", szOut, MAX_PATH) && szOut[0])
+    for (DWORD p : px)
     {
-        BITMAPFILEHEADER bf = {};
-        bf.bfType = 0x4D42;
-        bf.bfOffBits = sizeof(bf) + sizeof(bi.bmiHeader);
-        bf.bfSize = bf.bfOffBits + nRow * h;
-        std::ofstream f((std::wstring(szOut) + L"\\" + pszName + L".bmp").c_str(), std::ios::binary);
-        f.write(reinterpret_cast<const char*>(&bf), sizeof(bf));
-        f.write(reinterpret_cast<const char*>(&bi.bmiHeader), sizeof(bi.bmiHeader));
-        f.write(static_cast<const char*>(pBits), nRow * h);
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        if (cr == CLR_NONE)
+            nCount += g > r + 30 && g > b + 30;
+        else
+            nCount += abs(r - GetRValue(cr)) + abs(g - GetGValue(cr)) + abs(b - GetBValue(cr)) < 40;
     }
-    SelectObject(hdc, old);
-    DeleteObject(hbm);
-    DeleteDC(hdc);
     return nCount;
 }
 
@@ -377,6 +345,7 @@ TEST_F(ChatRecordRendering, APageOfRecordsPaintsItsHitsAndTheOwnHeader)
     const int32_t nKind = 3;
     memcpy(tip.szSender, &nKind, sizeof(nKind));
     m_pRenderer->ShowRecord(tip);
-    EXPECT_GT(PaintedPixelsOf(m_pEdit, 0x80FFFF, L"history-records"), 100) << "keyword hits";
-    EXPECT_GT(PaintedPixelsOf(m_pEdit, CLR_NONE, L"history-records"), 20) << "the own header";
+    const std::vector<DWORD> px = confctrltest::PaintOf(m_pEdit, 480, 380, L"history-records.bmp");
+    EXPECT_GT(PaintedPixelsOf(px, 0x80FFFF), 100) << "keyword hits";
+    EXPECT_GT(PaintedPixelsOf(px, CLR_NONE), 20) << "the own header";
 }
