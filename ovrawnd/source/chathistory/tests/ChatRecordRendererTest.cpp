@@ -235,6 +235,18 @@ TEST_F(ChatRecordRendering, CustomFacesResolveByTheirBaseNameWithTheErrorPicture
     CreateDirectoryW((user + L"DefineFace").c_str(), nullptr);
     std::ofstream((user + L"ZQCPic\\peer.gif").c_str()) << "x";
     std::ofstream((user + L"DefineFace\\mine.gif").c_str()) << "x";
+    struct CUserFolderCleanup
+    {
+        std::wstring s;
+        ~CUserFolderCleanup()
+        {
+            DeleteFileW((s + L"ZQCPic\\peer.gif").c_str());
+            DeleteFileW((s + L"DefineFace\\mine.gif").c_str());
+            RemoveDirectoryW((s + L"ZQCPic").c_str());
+            RemoveDirectoryW((s + L"DefineFace").c_str());
+            RemoveDirectoryW(s.c_str());
+        }
+    } cleanup{user};
     m_pRenderer->m_strUser = user.c_str();
 
     TChatRecordItem peer = MakeRecord(L"Bob", L"");
