@@ -59,6 +59,8 @@ CUIString ChatStamp(uint32_t dwTime, const wchar_t* pszFormat)
     return buf;
 }
 
+}  // namespace
+
 void ChatFontFromMessage(const TImChatFont& f, LOGFONTW& lf)
 {
     memset(&lf, 0, sizeof(lf));
@@ -79,6 +81,8 @@ void ChatFontFromMessage(const TImChatFont& f, LOGFONTW& lf)
     wcsncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
 }
 
+namespace {
+
 int CALLBACK ChatFaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM lParam)
 {
     *reinterpret_cast<bool*>(lParam) = true;
@@ -98,6 +102,8 @@ bool IsChatFontInstalled(const wchar_t* pszFace)
     ReleaseDC(nullptr, hdc);
     return bFound;
 }
+
+}  // namespace
 
 void SetChatParaIndent(CRichEditUI* pEdit, long nStart, long nEnd, LONG nIndent)
 {
@@ -144,7 +150,6 @@ void AppendChatStyled(CRichEditUI* pEdit, const std::wstring& strText, const LOG
     SetChatCharFormat(pEdit, nEnd, pEdit->GetTextLength(), lf, cr);
 }
 
-}  // namespace
 
 std::wstring ChatFaceFilePath(int nNumber)
 {

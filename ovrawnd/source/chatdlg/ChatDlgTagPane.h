@@ -7,6 +7,13 @@
 // The file of a built-in face (0 to 57) beside the program.
 std::wstring ChatFaceFilePath(int nNumber);
 
+// Writing into a chat display; the history viewer draws its records the same way.
+void ChatFontFromMessage(const TImChatFont& f, LOGFONTW& lf);
+void SetChatParaIndent(LumoraCore::CRichEditUI* pEdit, long nStart, long nEnd, LONG nIndent);
+// The range keeps this font and colour whatever later lines set.
+void SetChatCharFormat(LumoraCore::CRichEditUI* pEdit, long nFrom, long nTo, const LOGFONTW& lf, COLORREF cr);
+void AppendChatStyled(LumoraCore::CRichEditUI* pEdit, const std::wstring& strText, const LOGFONTW& lf, COLORREF cr);
+
 class CChatDlgTagPane : public IChatTagPane
 {
 public:
