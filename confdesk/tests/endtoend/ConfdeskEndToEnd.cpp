@@ -126,20 +126,13 @@ void PointAndClick(HWND hWnd, int x, int y, DWORD dwSettleMs = 200)
 template <class F>
 bool ClickConfdesk(HWND hMain, F answered)
 {
-    const int nLeft = PanelLeft(hMain);
-    // A tab clicked in the first seconds after the login can be lost for good
-    // (cause not found yet); a user's first clicks come later than that.
-    Sleep(10000);
     for (int nTry = 0; nTry < 2; ++nTry)
     {
-        WaitFor(
-            [&] {
-                PointAndClick(hMain, nLeft + 3 * kTabWidth + kTabWidth / 2, kTabTop + 20, 500);
-                return CurrentTab(CGrab(hMain), nLeft) == 3;
-            },
-            kStepMs);
+        // The panel's place is read at each click: the window may still change
+        // its size in the first seconds after the login.
+        ShowTab(hMain, 3, kStepMs);
         Sleep(600);  // the slide
-        PointAndClick(hMain, nLeft + kConfdeskButton.x, kConfdeskButton.y);
+        PointAndClick(hMain, PanelLeft(hMain) + kConfdeskButton.x, kConfdeskButton.y);
         if (WaitFor(answered, 15000))
             return true;
         CGrab(hMain).Save((L"confdesk-click-" + std::to_wstring(nTry)).c_str());

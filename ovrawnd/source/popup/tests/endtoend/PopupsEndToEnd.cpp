@@ -155,10 +155,9 @@ TEST(PopupsEndToEnd, ANoticeSlidesUpTheHotKeysAreRegisteredAndCtrlAltZBringsTheW
     }
 
     // The more tab's screenshot without a capture library: nothing shows.
-    const int nLeft = PanelLeft(hMain);
     EXPECT_TRUE(ShowTab(hMain, 3, 20000)) << "the more tab never became current" << LD::ShownWindows(dwPid);
     Sleep(600);
-    LD::ClickAt(hMain, nLeft + kScreenShot.x, kScreenShot.y, 2000);
+    LD::ClickAt(hMain, PanelLeft(hMain) + kScreenShot.x, kScreenShot.y, 2000);
     EXPECT_EQ(nullptr, LD::WaitWindow(dwPid, 0, L"CMessageBoxDlg", 0)) << LD::ShownWindows(dwPid);
     EXPECT_TRUE(IsWindowVisible(hMain));
     CGrab(hMain).Save(L"popups-more-page");
