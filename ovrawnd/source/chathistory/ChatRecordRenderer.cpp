@@ -3,6 +3,7 @@
 #include <string.h>
 #include <time.h>
 
+#include "IMtcContact.h"
 #include "RichEditUI.h"
 #include "VerAde.h"
 #include "chatdlg/ChatDlg.h"
