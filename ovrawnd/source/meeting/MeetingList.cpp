@@ -2,6 +2,7 @@
 
 #include "ControlUI.h"
 #include "ListContainerElementUI.h"
+#include "callmeeting/PickRows.h"
 #include "chatgroup/TreeRowInsert.h"
 #include "meeting/MeetingInfo.h"
 #include "meeting/MeetingItem.h"
@@ -29,15 +30,9 @@ Node* CMeetingList::AddMeetingItem(const TMeetingListItem& item, Node* pParent)
 {
     if (item.nKind == emMeetingIdle)
         return nullptr;
-    CControlUI* pBuilt = m_builder.GetMarkup()->IsValid()
-                             ? m_builder.Create(nullptr, &m_paintManager)
-                             : m_builder.Create(STRINGorID(kMeetingRowLayout), L"xml", nullptr, &m_paintManager);
-    CListContainerElementUI* pRow = dynamic_cast<CListContainerElementUI*>(pBuilt);
+    CListContainerElementUI* pRow = BuildPickRow(m_builder, kMeetingRowLayout, nullptr, m_paintManager);
     if (!pRow)
-    {
-        delete pBuilt;
         return nullptr;
-    }
     if (!pParent)
         pParent = m_pRoot;
     NodeData d = {};
