@@ -58,7 +58,7 @@ const std::set<std::wstring> kLayoutElements = {
     L"SpecialHorizontalEx",
     // The main program's own controls, made by its windows' CreateControl and the lists' builder callbacks.
     L"Picture", L"PictureUI", L"CycleButton", L"FlashLabel", L"ImageTextButton", L"MaskOption", L"ContactList",
-    L"ArchList", L"ChatGroupList", L"CreateChatGroupSelList", L"WkeWebkit",
+    L"ArchList", L"ChatGroupList", L"MeetingList", L"CreateChatGroupSelList", L"WkeWebkit",
     L"CallMeetingContactList", L"CallMeetingArchList", L"CallMeetingSelectedList", L"CV4ContactList",
     L"SearchContactList"};
 

@@ -2324,6 +2324,47 @@ PICTURES.update({
 })
 
 
+def meeting_row_icon(colour, glyph, satellite=False):
+    """32 x 32: a meeting row's kind, a white glyph on a round tile; a satellite meeting adds a dish mark."""
+    c = Canvas(32, 32)
+    draw(c, circle(16, 16, 15.5), colour)
+    if glyph == "camera":
+        draw(c, rrect(7, 11, 20, 21, 2), WHITE)
+        draw(c, (lambda x, y: 20 <= x <= 25 and abs(y - 16) <= (x - 20) * 0.9 + 1.5, (20, 10, 25, 22)), WHITE)
+    elif glyph == "calendar":
+        draw(c, frame(8, 9, 24, 24, 1.6, 1.5), WHITE)
+        draw(c, rrect(8, 9, 24, 13, 1.5), WHITE)
+        for x in (12, 20):
+            draw(c, rrect(x - 0.8, 6.5, x + 0.8, 10.5, 0.6), WHITE)
+        for i in range(3):
+            draw(c, rrect(11 + 4 * i, 16, 13 + 4 * i, 18, 0.3), WHITE)
+    elif glyph == "room":
+        draw(c, frame(9, 8, 23, 25, 1.6, 1), WHITE)
+        draw(c, rrect(12, 11, 20, 25, 0.5), WHITE)
+        draw(c, circle(18, 18.5, 1), colour)
+    else:
+        draw(c, frame(8, 8, 24, 24, 1.6, 2), WHITE)
+        draw(c, rrect(12, 15, 20, 17, 0.8), WHITE)
+    if satellite:
+        draw(c, circle(26, 26, 5.5), WHITE)
+        draw(c, circle(26, 26, 4), (230, 140, 20, 255))
+    return c
+
+
+MEETING_BLUE = (43, 111, 214, 255)
+MEETING_GREEN = (46, 160, 67, 255)
+MEETING_TEAL = (22, 150, 160, 255)
+
+PICTURES.update({
+    "IDB_NORMAL_MEETING_ICON": lambda: meeting_row_icon(MEETING_BLUE, "camera"),
+    "IDB_SATELLITE_NORMAL_MEETING_ICON": lambda: meeting_row_icon(MEETING_BLUE, "camera", True),
+    "IDB_IDLE_MEETING_ICON": lambda: meeting_row_icon(GREY, "idle"),
+    "IDB_VIRTUAL_MEETING_ICON": lambda: meeting_row_icon(MEETING_TEAL, "room"),
+    "IDB_BOOK_MEETING_ICON": lambda: meeting_row_icon(MEETING_GREEN, "calendar"),
+    "IDB_SATELLITE_BOOK_MEETING_ICON": lambda: meeting_row_icon(MEETING_GREEN, "calendar", True),
+})
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "--setup":
         write_setup_images(argv[2])

@@ -25,6 +25,7 @@
 #include "mainframe/TitleInfoLogic.h"
 #include "mainpanel/BasePage.h"
 #include "mainpanel/ChatRecordExport.h"
+#include "meeting/MeetingList.h"
 #include "chatgroup/ChatGroupList.h"
 #include "organization/ArchList.h"
 #include "organization/ContactList.h"
@@ -205,6 +206,8 @@ CControlUI* CImDlg::CreateControl(LPCWSTR pstrClass)
         return new CContactList(*m_pManager);
     if (pstrClass && m_pManager && wcscmp(pstrClass, L"ChatGroupList") == 0)
         return new CChatGroupList(*m_pManager);
+    if (pstrClass && m_pManager && wcscmp(pstrClass, L"MeetingList") == 0)
+        return new CMeetingList(*m_pManager);
     return CreateOvrawndControl(pstrClass);
 }
 

@@ -476,4 +476,3 @@ void CMeetingHistoryLogic::ShowAllCallRecord() const
     }
 }
 
-void CMeetingHistoryLogic::OnConfInfoUpdated() { NoteStandInCall("CMeetingHistoryLogic::OnConfInfoUpdated"); }

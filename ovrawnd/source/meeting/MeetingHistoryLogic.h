@@ -32,8 +32,6 @@ public:
 
     void SetHistoryList(ICallHistoryInterface* p) { m_pList = p; }
     void SetHistoryPage(IHistoryPageInterface* p) { m_pPage = p; }
-    // Noted until the receiver's conference-info notice reaches the history.
-    void OnConfInfoUpdated();
     // Reads the file; again only when the file or its owner changed.
     void LoadCallHistory();
     void SaveCallHistory();

@@ -143,15 +143,21 @@ CUIString CMeetingItem::GetStateText(time_t tNow) const
     return CUIString(L"<f 2>") + strText + L"</f>";
 }
 
-CUIString CMeetingItem::GetIcon() const
+const wchar_t* MeetingIconOf(int nKind, bool bSatellite)
 {
-    switch (m_tInfo.nKind)
+    switch (nKind)
     {
-    case emMeetingRunning: return L"res='IDB_NORMAL_MEETING_ICON' restype='png'";
+    case emMeetingRunning:
+        return bSatellite ? L"res='IDB_SATELLITE_NORMAL_MEETING_ICON' restype='png'"
+                          : L"res='IDB_NORMAL_MEETING_ICON' restype='png'";
     case emMeetingIdle: return L"res='IDB_IDLE_MEETING_ICON' restype='png'";
     case emMeetingVirtual: return L"res='IDB_VIRTUAL_MEETING_ICON' restype='png'";
-    case emMeetingBooked: return L"res='IDB_BOOK_MEETING_ICON' restype='png'";
+    case emMeetingBooked:
+        return bSatellite ? L"res='IDB_SATELLITE_BOOK_MEETING_ICON' restype='png'"
+                          : L"res='IDB_BOOK_MEETING_ICON' restype='png'";
     case emMeetingV4Template: return L"res='IDB_NORMAL_MEETING_ICON' restype='png'";
-    default: return CUIString();
+    default: return L"";
     }
 }
+
+CUIString CMeetingItem::GetIcon() const { return MeetingIconOf(m_tInfo.nKind, IsSatellite()); }

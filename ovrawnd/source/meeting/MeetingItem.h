@@ -33,6 +33,8 @@ private:
     CUIString m_strNumber;
 };
 
+// The row icon of a meeting kind.
+const wchar_t* MeetingIconOf(int nKind, bool bSatellite);
 // A start time text read at its fixed places; false when it is no valid time.
 bool ParseMeetingStart(const char* pszText, size_t nWidth, struct tm& tmOut);
 // "Near": between now and a day ahead, and on today's month and day.

@@ -412,11 +412,3 @@ void CMeetingListLogic::SetSearchMode(bool bOn)
         m_pListener->SetSearchMode(bOn);
 }
 
-void CMeetingListLogic::OnConfListUpdated() { NoteStandInCall("CMeetingListLogic::OnConfListUpdated"); }
-void CMeetingListLogic::OnConfInfoUpdated() { NoteStandInCall("CMeetingListLogic::OnConfInfoUpdated"); }
-
-void CMeetingListLogic::UpdateMeetingDetail(const TMeetingInfo& tInfo)
-{
-    m_tLastDetail = tInfo;
-    NoteStandInCall("CMeetingListLogic::UpdateMeetingDetail");
-}

@@ -51,12 +51,6 @@ public:
     bool IsRefreshPending() const { return m_bRefreshPending; }
     const std::vector<CMeetingItem*>& GetMeetings() const { return m_vecMeetings; }
     const CMeetingItem* GetMeeting(const CUIString& strNumber) const;
-    // What the conference receiver hands on, noted until it drives the list itself.
-    void OnConfListUpdated();
-    void OnConfInfoUpdated();
-    // Replaces the detail of the meeting with the record's number; the last record stays readable.
-    void UpdateMeetingDetail(const TMeetingInfo& tInfo);
-    const TMeetingInfo& GetLastDetail() const { return m_tLastDetail; }
 
 private:
     CMeetingListLogic();
@@ -68,7 +62,6 @@ private:
     std::vector<CMeetingItem*> m_vecMeetings;
     IMeetingListInterface* m_pListener = nullptr;
     bool m_bRefreshPending = false;
-    TMeetingInfo m_tLastDetail = {};
 };
 
 // The record of each middleware list entry; false for an entry too short.

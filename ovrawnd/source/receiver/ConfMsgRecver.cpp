@@ -325,7 +325,7 @@ VIDEO_ROUTE(OnDisplayChange, "MTC_UI_DISPLAY_CHANGE", CVideoCtrlLogic::Instance(
 VIDEO_ROUTE(OnCameraParam, "MTC_UI_CODEC_CAMARA_PARAM_NTF", SendToVideo(WM_CAMERA_PARAM_CHANGED, 0, 0))
 VIDEO_ROUTE(OnUnRegGk, "MTC_UI_UN_REG_GK_REQ", SendToMain(MTC_UI_UN_REG_GK_REQ, 0, 0))
 VIDEO_ROUTE(OnShareMode, "MTC_UI_CONF_SHARE_MODE", SendToVideo(WM_CONF_SHARE_MODE, wParam, lParam))
-VIDEO_ROUTE(OnConfListUpdated, "MTC_UI_CONFLIST_UPDATED", CMeetingListLogic::Instance().OnConfListUpdated())
+VIDEO_ROUTE(OnConfListUpdated, "MTC_UI_CONFLIST_UPDATED", CMeetingListLogic::Instance().RebuildMeetingList())
 VIDEO_ROUTE(OnCallEncrypt, "MTC_UI_CALLENCRYPT_IND", SendToVideo(WM_CONF_INFO_CHANGED, 0, 0))
 VIDEO_ROUTE(OnRenameConf, "MTC_UI_MODIFY_CONFNAME_IND", if (!wParam) ShowTip(L"STRING_CONF_NAME_EXIST"))
 VIDEO_ROUTE(OnYouAreSeeing, "MTC_UI_YOU_ARE_SEEING_NTF", CVideoCtrlLogic::Instance().RefreshVideo())
@@ -351,8 +351,8 @@ LRESULT CConfMsgRecver::OnConfInfoUpdated(WPARAM wParam, LPARAM, bool& bHandled)
         g_pConfLogic->ConfInfoUpdated(wParam);
     if (Ctrl())
         Ctrl()->UpdateConfInfo();
-    CMeetingListLogic::Instance().OnConfInfoUpdated();
-    CMeetingHistoryLogic::Instance().OnConfInfoUpdated();
+    CMeetingListLogic::Instance().UpdateFromConfInfo();
+    CMeetingHistoryLogic::Instance().UpdateMeetingName();
     CChatDialogContainer::Instance().OnConfInfoUpdated();
     return 0;
 }

@@ -71,7 +71,7 @@ LRESULT CConfMsgRecver::OnConfDetail(WPARAM wParam, LPARAM lParam, bool& bHandle
     {
         CopyField(tInfo.achNumber, tDetail.achConfE164, sizeof(tDetail.achConfE164));
     }
-    CMeetingListLogic::Instance().UpdateMeetingDetail(tInfo);
+    CMeetingListLogic::Instance().UpdateFromDetail(tInfo);
     SendToVideo(WM_CONF_DETAIL_CHANGED, 0, 0);
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "conference/ConfModules.h"
 #include "conference/ConfNoticeLog.h"
 #include "conference/tests/ModuleStubs.h"
+#include "meeting/MeetingItem.h"
 #include "meeting/MeetingListLogic.h"
 #include "receiver/ConfMsgRecver.h"
 #include "receiver/RecverInstance.h"
@@ -38,8 +39,13 @@ LRESULT CALLBACK ConfSpyProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     if (uMsg == WM_SIZE || (uMsg >= 5000 && uMsg < 0xC000))
     {
         auto it = ConfSpyTags().find(hWnd);
+        // The main window's meeting detail notice carries its number's text for the time of the send.
+        const bool bNumber = uMsg == WM_MEETING_DETAIL_UPDATED && wParam && it != ConfSpyTags().end() &&
+                             it->second == "main";
+        const std::string strParam =
+            bNumber ? std::string(reinterpret_cast<const char*>(wParam)) : std::to_string(wParam);
         if (it != ConfSpyTags().end())
-            NoteStandInCall((it->second + ":" + std::to_string(uMsg) + ":" + std::to_string(wParam)).c_str());
+            NoteStandInCall((it->second + ":" + std::to_string(uMsg) + ":" + strParam).c_str());
         return 0;
     }
     return DefWindowProcW(hWnd, uMsg, wParam, lParam);
@@ -63,7 +69,23 @@ public:
         return 0;
     }
     CUIString GetVirtualConfE164() override { return strRoomE164; }
+    std::vector<std::vector<uint8_t>> running;
+    int bInMConf = 0;
+    tagTMtConfInfo_Api tInfo = {};
+    std::vector<std::vector<uint8_t>>* GetMeetingConfList() override { return &running; }
+    int IsInMConf() override { return bInMConf; }
+    tagTMtConfInfo_Api* GetConfInfo() override { return bInMConf ? &tInfo : nullptr; }
 };
+
+// One running conference as the meeting manager lists it.
+std::vector<uint8_t> RecvRunningConf(const char* pszNumber, const char* pszName)
+{
+    TMGInstantConf t = {};
+    strcpy(t.achConfName, pszName);
+    strcpy(t.achConfId, pszNumber);
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&t);
+    return std::vector<uint8_t>(p, p + sizeof(t));
+}
 
 class CRecvContact : public CContactStub
 {
@@ -213,10 +235,8 @@ TEST_F(ConfMsgRecverTest, EachRouteReachesItsNeighboursInOrder)
         {12036, 7, 0, {"video:5227:7"}},
         {12039, 0, 0, {"CConfLogic::MtChanged"}},
         {12041, 0, 0, {"video:5231:0"}},
-        {12045, 0, 0, {"CMeetingListLogic::OnConfListUpdated"}},
-        {12046, 0, 0,
-         {"CMeetingListLogic::OnConfInfoUpdated", "CMeetingHistoryLogic::OnConfInfoUpdated",
-          "CChatDialogContainer::OnConfInfoUpdated"}},
+        {12045, 0, 0, {"main:5196:0"}},
+        {12046, 0, 0, {"CChatDialogContainer::OnConfInfoUpdated"}},
         {12047, 0, 0, {"video:5221:0"}},
         {12066, 0, 0, {"CVideoCtrlLogic::RefreshVideo"}},
         {12068, 0, 0, {"CVideoCtrlLogic::UpdateVideoHandle"}},
@@ -447,6 +467,9 @@ TEST_F(ConfMsgRecverTest, DynamicPasswordResultKeepsTheErrorTipUnlessBothAccepte
 
 TEST_F(ConfMsgRecverTest, ConferenceDetailsBecomeMeetingRecordsByKind)
 {
+    // The listed conference takes the details of its number; the room's number is none of the list's.
+    m_conf.running = {RecvRunningConf("0512345", "Listed")};
+    Send(12045);
     TConfDetailInfo tDetail = {};
     memset(tDetail.achName, 'N', sizeof(tDetail.achName));   // unterminated: read within the field
     strcpy(tDetail.achConfE164, "0512345");
@@ -463,15 +486,40 @@ TEST_F(ConfMsgRecverTest, ConferenceDetailsBecomeMeetingRecordsByKind)
     {
         SCOPED_TRACE(c.lKind);
         const std::vector<std::string> calls = Send(12048, reinterpret_cast<WPARAM>(&tDetail), c.lKind);
-        const int nUpdate = recvkit::IndexOf(calls, "CMeetingListLogic::UpdateMeetingDetail");
+        const int nUpdate = recvkit::IndexOf(calls, std::string("main:5197:") + c.pszE164);
         EXPECT_GE(nUpdate, 0);
         EXPECT_GT(recvkit::IndexOf(calls, "video:5221:0"), nUpdate);
-        const TMeetingInfo& t = CMeetingListLogic::Instance().GetLastDetail();
-        EXPECT_EQ(c.nKind, t.nKind);
-        EXPECT_STREQ(c.pszE164, t.achNumber);
-        EXPECT_EQ(std::string(128, 'N'), t.achName);
-        EXPECT_EQ(192, t.nScale);
+        if (c.lKind == 2)
+            continue;
+        const CMeetingItem* p = CMeetingListLogic::Instance().GetMeeting(L"0512345");
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(c.nKind, p->GetInfo().nKind);
+        EXPECT_EQ(std::string(128, 'N'), p->GetInfo().achName);
+        EXPECT_EQ(192, p->GetInfo().nScale);
+        EXPECT_EQ(std::wstring(L"Listed"), static_cast<const wchar_t*>(p->GetName())) << "the row keeps its name";
     }
+    CMeetingListLogic::Instance().ClearMeetings();
+}
+
+TEST_F(ConfMsgRecverTest, ConferenceInfoRenamesTheListedConferenceInConferenceOnly)
+{
+    m_conf.running = {RecvRunningConf("0512345", "Before"), RecvRunningConf("0512346", "Other")};
+    EXPECT_GE(recvkit::IndexOf(Send(12045), "main:5196:0"), 0);
+    strcpy(m_conf.tInfo.achConfE164, "0512345");
+    strcpy(m_conf.tInfo.achConfName, "After");
+    m_conf.tInfo.wDuration = 90;
+    auto Name = [](const wchar_t* pszNumber) {
+        const CMeetingItem* p = CMeetingListLogic::Instance().GetMeeting(pszNumber);
+        return p ? std::wstring(p->GetName()) : std::wstring(L"(none)");
+    };
+    Send(12046);
+    EXPECT_EQ(std::wstring(L"Before"), Name(L"0512345")) << "outside a conference nothing changes";
+    m_conf.bInMConf = 1;
+    Send(12046);
+    EXPECT_EQ(std::wstring(L"After"), Name(L"0512345"));
+    EXPECT_EQ(90, CMeetingListLogic::Instance().GetMeeting(L"0512345")->GetInfo().nDuration);
+    EXPECT_EQ(std::wstring(L"Other"), Name(L"0512346"));
+    CMeetingListLogic::Instance().ClearMeetings();
 }
 
 TEST_F(ConfMsgRecverTest, AddressChangeStoresTheOwnAddressOnTheOlderPlatformOnly)
