@@ -43,9 +43,14 @@ HWND FocusField(HWND hWnd, const wchar_t* pszEdit)
     // own window only where it has a place.
     for (int i = 0; i < 150 && ::IsRectEmpty(&pEdit->GetPos()); ++i)
         PumpFor(20);
-    PromptPaint(hWnd)->SetFocus(pEdit);
+    // A field that already holds the focus opens no window again, and its own
+    // window closes when the system's focus leaves: focus it afresh.
     for (int i = 0; i < 50 && !pEdit->GetNativeWindow(); ++i)
+    {
+        PromptPaint(hWnd)->SetFocus(nullptr);
+        PromptPaint(hWnd)->SetFocus(pEdit);
         PumpFor(20);
+    }
     return pEdit->GetNativeWindow();
 }
 
@@ -82,10 +87,8 @@ void PressKey(HWND hWnd, const wchar_t* pszEdit, WPARAM vk)
 // Empties the field as select-all and delete do.
 void ClearField(HWND hWnd, const wchar_t* pszEdit)
 {
-    auto* pEdit = dynamic_cast<CEditUI*>(PromptControl(hWnd, pszEdit));
-    ASSERT_NE(nullptr, pEdit);
-    HWND hField = pEdit->GetNativeWindow();
-    ASSERT_NE(nullptr, hField);
+    HWND hField = FocusField(hWnd, pszEdit);
+    ASSERT_NE(nullptr, hField) << "no field to clear";
     SendMessageW(hField, EM_SETSEL, 0, -1);
     PostMessageW(hField, WM_CHAR, VK_BACK, 1);
     PumpFor(60);
