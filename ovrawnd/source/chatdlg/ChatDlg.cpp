@@ -17,6 +17,7 @@
 #include "SplitterUI.h"
 #include "VerAde.h"
 #include "WindowWnd.h"
+#include "chat/FaceContainerDlg.h"
 #include "chat/RichEditUINotify.h"
 #include "chatdlg/ChatConfState.h"
 #include "chatdlg/ChatMsgFields.h"
@@ -75,6 +76,9 @@ CChatDlg::CChatDlg()
 
 CChatDlg::~CChatDlg()
 {
+    // The picker outlives the panes: it must not call a closed one.
+    if (CFaceContainerDlg::HasInstance() && CFaceContainerDlg::Instance()->GetFaceEvent() == this)
+        CFaceContainerDlg::Instance()->SetFaceEvent(nullptr);
     if (m_pManager && m_pRoot)
         m_pManager->KillTimer(m_pRoot);
     delete m_pChatRecord;

@@ -16,6 +16,8 @@
 #include "VerAde.h"
 #include "app/OvrawndApp.h"
 #include "chat/ChatDlgWnd.h"
+#include "chat/Face.h"
+#include "chat/FaceContainerDlg.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatConfState.h"
 #include "chatdlg/ChatDlg.h"
@@ -62,6 +64,19 @@ int CountSenderLines(CChatDlg* pDlg)
     const std::wstring s = pDlg->GetDisplay()->GetText().GetData();
     static const std::wregex stamp(L" \\(\\d{4}-\\d{2}-\\d{2} ");
     return static_cast<int>(std::distance(std::wsregex_iterator(s.begin(), s.end(), stamp), std::wsregex_iterator()));
+}
+
+template <class Cond>
+bool WaitForPicker(Cond cond, DWORD dwMs)
+{
+    const DWORD dwEnd = GetTickCount() + dwMs;
+    while (!cond())
+    {
+        if (static_cast<LONG>(dwEnd - GetTickCount()) <= 0)
+            return false;
+        PumpFor(20);
+    }
+    return true;
 }
 
 bool SendEvent(CChatDlg* pDlg, LumoraCore::CControlUI* pFrom, const wchar_t* pszType, WPARAM wParam = 0)
@@ -698,6 +713,45 @@ TEST_F(ChatPane, ABrokenFileLinkSaysWhatIsWrong)
                              PM_NOREMOVE)) << "the event is posted to the host";
     Pump(30);
     CloseChatTipBoxes();
+}
+
+TEST_F(ChatPane, FaceButtonOpensThePickerAboveItAndItsFaceGoesIntoTheInput)
+{
+    CChatDlg* pDlg = Open(L"picker@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    LumoraCore::CControlUI* pBtn = pDlg->GetPaintManager()->FindControl(L"BtnFace");
+    ASSERT_NE(nullptr, pBtn);
+    PumpWindows(200);   // the window's layout settles first, as before a user's click
+    EXPECT_TRUE(SendEvent(pDlg, pBtn, L"buttondown"));
+    CFaceContainerDlg* pPicker = CFaceContainerDlg::Instance();
+    ASSERT_TRUE(WaitForPicker([&] { return IsWindow(pPicker->GetHWND()) && IsWindowVisible(pPicker->GetHWND()); }, 5000));
+    EXPECT_EQ(static_cast<IFaceInterface*>(pDlg), pPicker->GetFaceEvent());
+    EXPECT_EQ(pDlg->GetParentHwnd(), GetWindow(pPicker->GetHWND(), GW_OWNER)) << "created by the pane, owned by it";
+    RECT rcPicker = {};
+    GetWindowRect(pPicker->GetHWND(), &rcPicker);
+    POINT ptBtn = {pBtn->GetPos().left, pBtn->GetPos().top};
+    ClientToScreen(pDlg->GetParentHwnd(), &ptBtn);
+    if (ptBtn.y - (rcPicker.bottom - rcPicker.top) >= 0)
+        EXPECT_EQ(ptBtn.y - 5, rcPicker.bottom) << "its bottom 5 pixels above the button";
+
+    pPicker->LoadFaces();
+    ASSERT_TRUE(WaitForPicker([&] { return pPicker->BuiltinPage().IsLoaded(); }, 30000));
+    auto* pFaces = dynamic_cast<LumoraCore::CContainerUI*>(pPicker->GetPaintManagerPtr()->FindControl(L"NomalFace"));
+    ASSERT_NE(nullptr, pFaces);
+    Face* pFace = static_cast<Face*>(pFaces->GetItemAt(7));
+    ASSERT_NE(nullptr, pFace);
+    LumoraCore::TEventUI event = {};
+    event.Type = LumoraCore::EVT_BUTTONDOWN;
+    event.pSender = pFace;
+    pFace->Event(event);
+    ASSERT_TRUE(WaitForPicker([&] { return !IsWindowVisible(pPicker->GetHWND()); }, 5000));
+    EXPECT_EQ(std::wstring(pFace->GetName().GetData()), PicObjectPath(pDlg->GetInput(), 7));
+
+    C().CloseAllChat();
+    PumpWindows(30);
+    EXPECT_EQ(nullptr, pPicker->GetFaceEvent()) << "a closed pane is no longer the receiver";
+    CFaceContainerDlg::DestroyInstance();
+    PumpWindows(30);
 }
 
 TEST_F(ChatPane, FaceTokensShowTheProgramsFacePictures)
