@@ -21,6 +21,7 @@
 #include "chat/RichEditUINotify.h"
 #include "chatdlg/ChatConfState.h"
 #include "chatdlg/ChatMsgFields.h"
+#include "chatdlg/ChatTextParser.h"
 #include "chatgroup/ChatMemberList.h"
 #include "chatrecord/ChatRecord.h"
 #include "controls/ControlFactory.h"
@@ -608,10 +609,21 @@ void CChatDlg::FlushChatRecord()
 void CChatDlg::OnInputTextChanged()
 {
     // A multi-item paste records one step, for its last item.
-    if (!m_pInput || m_bRestoringInput || m_bApplyingFont || m_bClearingAfterSend ||
+    if (!m_pInput || m_bRestoringInput || m_bApplyingFont || m_bScanningFaces || m_bClearingAfterSend ||
         (m_pInputNotify && m_pInputNotify->IsPasting()))
         return;
-    const std::wstring strContent = m_pInput->GetContent().GetData();
+    std::wstring strContent = m_pInput->GetContent().GetData();
+    if (strContent.find(L"<\\") != std::wstring::npos)
+    {
+        // Typed or pasted face tokens become faces; the edits they make are no new text change.
+        m_bScanningFaces = true;
+        CChatTextParser parser;
+        parser.Init(m_pInput);
+        parser.SetTokenPattern(CHAT_TOKEN_NUMBER);
+        parser.FaceTextParser(strContent, this);
+        m_bScanningFaces = false;
+        strContent = m_pInput->GetContent().GetData();
+    }
     m_dwLastKeyTick = GetTickCount();
     if (m_bMultiChat)
         UpdateReferList();

@@ -444,6 +444,7 @@ private:
     bool m_bShakeAllowed;
     bool m_bSendByEnter;
     bool m_bRestoringInput;
+    bool m_bScanningFaces = false;
     bool m_bApplyingFont;
     bool m_bRightPanelHidden;
     bool m_bActive;

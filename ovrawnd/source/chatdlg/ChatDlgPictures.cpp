@@ -21,6 +21,7 @@
 #include "chat/RecentFaceDlg.h"
 #include "chat/RichEditUINotify.h"
 #include "chatdlg/ChatMsgFields.h"
+#include "chatdlg/ChatTextParser.h"
 #include "log/AppLog.h"
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainLogic.h"
@@ -444,6 +445,39 @@ bool CChatDlg::ProcessBrowserImgPaste()
 }
 
 bool CChatDlg::PasteBitmap() { return m_pInputNotify && m_pInputNotify->PasteBitmap(); }
+
+bool InsertFaceToInput(CChatDlg* pPane, int n)
+{
+    CRichEditUI* pInput = pPane ? pPane->GetInput() : nullptr;
+    CFaceContainerDlg* pPicker = CFaceContainerDlg::Instance();
+    if (!pInput || !pPicker || n < 0)
+        return false;
+    if (n < CDefineFaceDlg::kBuiltinCount)
+        return pInput->InsertPic(pPicker->GetFacePath(static_cast<unsigned int>(n)), n, 1, false) != 0;
+    if (n < CDefineFaceDlg::kCustomBase || n >= 500)
+        return false;
+    // Read anew: another pane may have added or deleted faces.
+    const CUIString strIni = GetUserDir() + L"DefineFace\\Face.ini";
+    const int nCount = static_cast<int>(::GetPrivateProfileIntW(L"Face", L"FaceCount", 0, strIni));
+    if (n >= nCount + CDefineFaceDlg::kCustomBase)
+        return false;
+    const CUIString strPath = pPicker->GetFacePath(static_cast<unsigned int>(n));
+    if (strPath.IsEmpty())
+        return false;
+    // The face travels from the picture folder under its own name.
+    CUIString strUse = strPath;
+    const std::wstring src = static_cast<const wchar_t*>(strPath);
+    const size_t nSlash = src.find_last_of(L'\\');
+    const CUIString strFolder = PicFolder();
+    if (nSlash != std::wstring::npos && !strFolder.IsEmpty())
+    {
+        ::CreateDirectoryW(strFolder, nullptr);
+        const CUIString strLocal = strFolder + src.substr(nSlash + 1).c_str();
+        if (Exists(strLocal) || ::CopyFileW(strPath, strLocal, TRUE))
+            strUse = strLocal;
+    }
+    return pInput->InsertPic(strUse, n, 1, false) != 0;
+}
 
 LRESULT CChatDlg::OnShowFaceDlg(WPARAM, LPARAM, bool& bHandled)
 {

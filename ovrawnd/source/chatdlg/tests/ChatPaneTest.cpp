@@ -754,6 +754,47 @@ TEST_F(ChatPane, FaceButtonOpensThePickerAboveItAndItsFaceGoesIntoTheInput)
     PumpWindows(30);
 }
 
+TEST_F(ChatPane, FaceTokensTypedIntoTheInputBecomeFacesInPlace)
+{
+    CChatDlg* pDlg = Open(L"typedfaces@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    CFaceContainerDlg* pPicker = CFaceContainerDlg::Instance();
+    ASSERT_NE(nullptr, pPicker->Create(nullptr, L"CFaceContainerDlg", 0x80CC0000, 0x88, CW_USEDEFAULT, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT));
+    struct TTypedCase
+    {
+        const wchar_t* pszTyped;
+        std::vector<int> faces;
+        const wchar_t* pszText;   // what stays text; the edit's text shows a face as one space
+    };
+    const TTypedCase cases[] = {
+        {L"<\\0>", {0}, L" "},
+        {L"a<\\58>b<\\150>", {}, L"a<\\58>b<\\150>"},
+        {L"<\\200>", {}, L"<\\200>"},   // this user has no custom faces
+        {L"<\\3>x<\\3>", {3, 3}, L" x "},
+        {L"<\\99><\\5>!", {5}, L"<\\99> !"},
+        {L"<\\99999999999>", {}, L"<\\99999999999>"},
+    };
+    for (const TTypedCase& c : cases)
+    {
+        LumoraCore::CRichEditUI* pInput = pDlg->GetInput();
+        pInput->SetText(L"");
+        pInput->ReplaceSel(c.pszTyped, true);
+        SendEvent(pDlg, pInput, L"textchanged");
+        LumoraCore::CStdValArray aNumbers(sizeof(int32_t));
+        pInput->GetContentText(aNumbers);
+        std::vector<int> vecFaces;
+        for (int i = 0; i < aNumbers.GetSize(); ++i)
+            vecFaces.push_back(*static_cast<const int32_t*>(aNumbers.GetAt(i)));
+        EXPECT_EQ(c.faces, vecFaces) << std::wstring(c.pszTyped).size();
+        EXPECT_EQ(std::wstring(c.pszText), std::wstring(pInput->GetTextRange(0, pInput->GetTextLength()).GetData()))
+            << std::wstring(c.pszTyped).size();
+    }
+    C().CloseAllChat();
+    CFaceContainerDlg::DestroyInstance();
+    PumpWindows(30);
+}
+
 TEST_F(ChatPane, FaceTokensShowTheProgramsFacePictures)
 {
     CChatDlg* pDlg = Open(L"faces@demo.velmora");
