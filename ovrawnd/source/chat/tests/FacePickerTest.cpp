@@ -8,11 +8,10 @@
 
 #include "ButtonUI.h"
 #include "ContainerUI.h"
-#include "ITranslator.h"
 #include "PaintManagerUI.h"
-#include "app/OvrawndApp.h"
 #include "chat/Face.h"
 #include "chat/FaceContainerDlg.h"
+#include "chat/tests/ChatUiKit.h"
 #include "confdlg/tests/WindowShot.h"
 #include "system/AppPaths.h"
 
@@ -44,34 +43,6 @@ TEST(FaceCell, PictureIsCentredWhenItFitsAndShrunkKeepingItsAspectWhenNot)
     }
 }
 
-void PumpFacePicker(DWORD dwMs)
-{
-    const DWORD dwEnd = GetTickCount() + dwMs;
-    do
-    {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(5);
-    } while (static_cast<LONG>(dwEnd - GetTickCount()) > 0);
-}
-
-template <class Cond>
-bool WaitFacePicker(Cond cond, DWORD dwMs)
-{
-    const DWORD dwEnd = GetTickCount() + dwMs;
-    while (!cond())
-    {
-        if (static_cast<LONG>(dwEnd - GetTickCount()) <= 0)
-            return false;
-        PumpFacePicker(20);
-    }
-    return true;
-}
-
 class CRecordingFaceReceiver : public IFaceInterface
 {
 public:
@@ -89,13 +60,9 @@ class FacePicker : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Gdiplus::GdiplusStartupInput input;
-        ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr));
-        LumoraCore::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-        LumoraCore::CPaintManagerUI::SetResourceDll(GetResourceModule());
-        LumoraCore::CPaintManagerUI::SetResourceIndexFileName(VELMORA_BIN_DIR L"\\res\\resource.ini");
-        if (ITranslator* p = GetLanPtr())
-            p->Init(VELMORA_BIN_DIR L"\\i18n", L"english");
+        StartChatUi(m_gdiplus);
+        if (HasFatalFailure())
+            return;
         m_pPicker = CFaceContainerDlg::Instance();
         ASSERT_NE(nullptr, m_pPicker);
         // As after login: no owner, a topmost tool window.
@@ -106,7 +73,7 @@ protected:
     void TearDown() override
     {
         CFaceContainerDlg::DestroyInstance();
-        PumpFacePicker(30);
+        PumpChatUi(30);
         Gdiplus::GdiplusShutdown(m_gdiplus);
     }
     LumoraCore::CContainerUI* Tab(const wchar_t* pszName)
@@ -116,7 +83,7 @@ protected:
     bool WaitBuiltinLoaded()
     {
         // The built-in faces come from a 4-second timer.
-        return WaitFacePicker([this] { return m_pPicker->BuiltinPage().IsLoaded(); }, 30000);
+        return WaitForChatUi([this] { return m_pPicker->BuiltinPage().IsLoaded(); }, 30000);
     }
     Face* FaceAt(int i)
     {
@@ -126,7 +93,7 @@ protected:
     void Show()
     {
         ::SetWindowPos(m_pPicker->GetHWND(), nullptr, 40, 40, 574, 248, SWP_NOZORDER | SWP_SHOWWINDOW);
-        PumpFacePicker(100);
+        PumpChatUi(100);
     }
 
     ULONG_PTR m_gdiplus = 0;
@@ -160,7 +127,7 @@ TEST_F(FacePicker, BuiltinFacesArriveFromTheTimerWithTheirIdsTipsAndFiles)
     EXPECT_FALSE(m_pPicker->BuiltinPage().IsLoadPending());
     m_pPicker->LoadFaces();
     EXPECT_FALSE(m_pPicker->BuiltinPage().IsLoadPending()) << "a second login keeps the built-in faces";
-    PumpFacePicker(50);
+    PumpChatUi(50);
     EXPECT_EQ(58, Tab(L"NomalFace")->GetCount()) << "a second login keeps the built-in faces";
 }
 
@@ -177,7 +144,7 @@ TEST_F(FacePicker, ClickingAFaceHandsItToTheReceiverOnceAndHidesThePicker)
     event.Type = LumoraCore::EVT_BUTTONDOWN;
     event.pSender = pFace;
     pFace->Event(event);
-    ASSERT_TRUE(WaitFacePicker([this] { return !IsWindowVisible(m_pPicker->GetHWND()); }, 5000));
+    ASSERT_TRUE(WaitForChatUi([this] { return !IsWindowVisible(m_pPicker->GetHWND()); }, 5000));
     EXPECT_TRUE(IsWindow(m_pPicker->GetHWND())) << "closing only hides the picker";
     ASSERT_EQ((std::vector<int>{7}), receiver.ids);
     EXPECT_EQ(std::wstring(pFace->GetName().GetData()), receiver.paths[0]);
@@ -203,11 +170,11 @@ TEST_F(FacePicker, TabsSwapTheGridsAndMarkTheSelectedOneDisabled)
     EXPECT_FALSE(pCustom->IsEnabled());
     EXPECT_TRUE(Tab(L"DefineFace")->IsVisible());
     EXPECT_FALSE(Tab(L"NomalFace")->IsVisible());
-    PumpFacePicker(100);
+    PumpChatUi(100);
     KeepWindowShot(m_pPicker->GetHWND(), L"facepicker-custom");
 
     ::PostMessageW(m_pPicker->GetHWND(), WM_CLOSE, 0, 0);
-    PumpFacePicker(50);
+    PumpChatUi(50);
     Show();
     EXPECT_TRUE(Tab(L"DefineFace")->IsVisible()) << "the selected tab survives hiding and showing";
 }

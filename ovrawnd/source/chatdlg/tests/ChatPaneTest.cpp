@@ -66,19 +66,6 @@ int CountSenderLines(CChatDlg* pDlg)
     return static_cast<int>(std::distance(std::wsregex_iterator(s.begin(), s.end(), stamp), std::wsregex_iterator()));
 }
 
-template <class Cond>
-bool WaitForPicker(Cond cond, DWORD dwMs)
-{
-    const DWORD dwEnd = GetTickCount() + dwMs;
-    while (!cond())
-    {
-        if (static_cast<LONG>(dwEnd - GetTickCount()) <= 0)
-            return false;
-        PumpFor(20);
-    }
-    return true;
-}
-
 bool SendEvent(CChatDlg* pDlg, LumoraCore::CControlUI* pFrom, const wchar_t* pszType, WPARAM wParam = 0)
 {
     LumoraCore::TNotifyUI msg;
@@ -724,7 +711,7 @@ TEST_F(ChatPane, FaceButtonOpensThePickerAboveItAndItsFaceGoesIntoTheInput)
     PumpWindows(200);   // the window's layout settles first, as before a user's click
     EXPECT_TRUE(SendEvent(pDlg, pBtn, L"buttondown"));
     CFaceContainerDlg* pPicker = CFaceContainerDlg::Instance();
-    ASSERT_TRUE(WaitForPicker([&] { return IsWindow(pPicker->GetHWND()) && IsWindowVisible(pPicker->GetHWND()); }, 5000));
+    ASSERT_TRUE(WaitForChatUi([&] { return IsWindow(pPicker->GetHWND()) && IsWindowVisible(pPicker->GetHWND()); }, 5000));
     EXPECT_EQ(static_cast<IFaceInterface*>(pDlg), pPicker->GetFaceEvent());
     EXPECT_EQ(pDlg->GetParentHwnd(), GetWindow(pPicker->GetHWND(), GW_OWNER)) << "created by the pane, owned by it";
     RECT rcPicker = {};
@@ -735,7 +722,7 @@ TEST_F(ChatPane, FaceButtonOpensThePickerAboveItAndItsFaceGoesIntoTheInput)
         EXPECT_EQ(ptBtn.y - 5, rcPicker.bottom) << "its bottom 5 pixels above the button";
 
     pPicker->LoadFaces();
-    ASSERT_TRUE(WaitForPicker([&] { return pPicker->BuiltinPage().IsLoaded(); }, 30000));
+    ASSERT_TRUE(WaitForChatUi([&] { return pPicker->BuiltinPage().IsLoaded(); }, 30000));
     auto* pFaces = dynamic_cast<LumoraCore::CContainerUI*>(pPicker->GetPaintManagerPtr()->FindControl(L"NomalFace"));
     ASSERT_NE(nullptr, pFaces);
     Face* pFace = static_cast<Face*>(pFaces->GetItemAt(7));
@@ -744,7 +731,7 @@ TEST_F(ChatPane, FaceButtonOpensThePickerAboveItAndItsFaceGoesIntoTheInput)
     event.Type = LumoraCore::EVT_BUTTONDOWN;
     event.pSender = pFace;
     pFace->Event(event);
-    ASSERT_TRUE(WaitForPicker([&] { return !IsWindowVisible(pPicker->GetHWND()); }, 5000));
+    ASSERT_TRUE(WaitForChatUi([&] { return !IsWindowVisible(pPicker->GetHWND()); }, 5000));
     EXPECT_EQ(std::wstring(pFace->GetName().GetData()), PicObjectPath(pDlg->GetInput(), 7));
 
     C().CloseAllChat();
