@@ -142,6 +142,8 @@ public:
     int AddLink(LPCWSTR pstrText, LPCWSTR pstrId, long lUserValue, long bHitTest);
     int InsertAt(LPCWSTR pstrName, LPCWSTR pstrId, long lUserValue, long bBeRefered);
     int CalcAtTextSize(LPCWSTR pstrText, SIZE& sz);
+    // The font links and mentions are measured and drawn in.
+    LOGFONTW ObjectTextFont() const;
     int CalcLinkTextSize(LPCWSTR pstrText, const LOGFONTW& lf, SIZE& sz);
     void SetPicCompress(int bTip);
     Picembed::IGifAnimator* GetLastImageOle() const;

@@ -177,9 +177,7 @@ int CRichEditUI::AddLink(LPCWSTR pstrText, LPCWSTR pstrId, long lUserValue, long
     if (!m_pTwh) return 0;
     m_bLinkHitTest = bHitTest;
     TextArgs args = {m_pTwh, pstrText ? pstrText : L"", pstrId ? pstrId : L"", bHitTest, {0, 0}};
-    LOGFONTW lf = m_lfText;
-    if (!lf.lfFaceName[0] && m_pManager) ::GetObjectW(m_pManager->GetFont(m_iFont), sizeof(lf), &lf);
-    CalcLinkTextSize(args.text, lf, args.size);
+    CalcLinkTextSize(args.text, ObjectTextFont(), args.size);
     return InsertOleObject(Picembed::CLSID_linkole, lUserValue, L"AddLink", ConfigureLink, &args);
 }
 
@@ -190,11 +188,17 @@ int CRichEditUI::InsertAt(LPCWSTR pstrName, LPCWSTR pstrId, long lUserValue, lon
     return InsertOleObject(Picembed::CLSID_atcontact, lUserValue, L"InsertAt", ConfigureMention, &args);
 }
 
+// Links and mentions draw their text in the font the edit types in: they are measured in it too, or a
+// mention cut or padded its name when the chat font differed from the layout's.
+LOGFONTW CRichEditUI::ObjectTextFont() const {
+    LOGFONTW lf = m_lfText;
+    if (!lf.lfFaceName[0] && m_pManager) ::GetObjectW(m_pManager->GetFont(m_iFont), sizeof(lf), &lf);
+    return lf;
+}
+
 int CRichEditUI::CalcAtTextSize(LPCWSTR pstrText, SIZE& sz) {
     if (!m_pTwh || !m_pManager) return 0;
-    LOGFONTW lf = {};
-    ::GetObjectW(m_pManager->GetFont(m_iFont), sizeof(lf), &lf);
-    return CalcLinkTextSize(pstrText, lf, sz);
+    return CalcLinkTextSize(pstrText, ObjectTextFont(), sz);
 }
 
 int CRichEditUI::CalcLinkTextSize(LPCWSTR pstrText, const LOGFONTW& lf, SIZE& sz) {

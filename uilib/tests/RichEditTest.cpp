@@ -143,6 +143,29 @@ TEST_F(RichEditFixture, MentionsLinksAndLineBreaksReadBack) {
     EXPECT_EQ(std::wstring(re->GetSelPureText().GetData()), L"i Alice");
 }
 
+TEST_F(RichEditFixture, MentionsAreMeasuredInTheFontTheyAreDrawnIn) {
+    LOGFONTW lf = {};
+    lf.lfHeight = -30;
+    lf.lfWeight = FW_BOLD;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    wcscpy(lf.lfFaceName, L"Tahoma");
+    re->SetTextFont(lf, 0);
+    HDC hdc = ::GetDC(nullptr);
+    HFONT hFont = ::CreateFontIndirectW(&lf);
+    HGDIOBJ old = ::SelectObject(hdc, hFont);
+    SIZE expected = {};
+    ::GetTextExtentPoint32W(hdc, L"Alice Wong", 10, &expected);
+    ::SelectObject(hdc, old);
+    ::DeleteObject(hFont);
+    ::ReleaseDC(nullptr, hdc);
+    SIZE mention = {}, link = {};
+    ASSERT_EQ(re->CalcAtTextSize(L"Alice Wong", mention), 1);
+    ASSERT_EQ(re->CalcLinkTextSize(L"Alice Wong", re->ObjectTextFont(), link), 1);
+    EXPECT_EQ(expected.cx, mention.cx) << "the mention takes the edit's text font, not the layout's";
+    EXPECT_EQ(expected.cy, mention.cy);
+    EXPECT_EQ(expected.cx, link.cx);
+}
+
 TEST_F(RichEditFixture, MissingPictureIsLoggedAndNothingInserted) {
     re->ReplaceSel(L"keep", false);
     std::wstring missing = PicPath(L"none.png");

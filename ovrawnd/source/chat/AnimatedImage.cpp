@@ -46,6 +46,36 @@ BOOL CAnimatedImage::LoadFromResource(LPCWSTR pszName, LPCWSTR pszType, HMODULE 
     const void* pData = hData ? LockResource(hData) : nullptr;
     if (!pData)
         return FALSE;
+    return LoadFromMemory(pData, cb);
+}
+
+BOOL CAnimatedImage::LoadFromFile(LPCWSTR pszPath)
+{
+    Release();
+    HANDLE hFile = CreateFileW(pszPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return FALSE;
+    LARGE_INTEGER size = {};
+    std::vector<BYTE> data;
+    DWORD nRead = 0;
+    if (GetFileSizeEx(hFile, &size) && size.QuadPart > 0 && size.QuadPart < 64 * 1024 * 1024)
+    {
+        data.resize(static_cast<size_t>(size.QuadPart));
+        if (!ReadFile(hFile, data.data(), static_cast<DWORD>(data.size()), &nRead, nullptr) || nRead != data.size())
+            data.clear();
+    }
+    CloseHandle(hFile);
+    return data.empty() ? FALSE : LoadFromMemory(data.data(), static_cast<DWORD>(data.size()));
+}
+
+void CAnimatedImage::SetRect(const RECT& rc)
+{
+    m_rcTarget = rc;
+    m_bHasRect = rc.right > rc.left && rc.bottom > rc.top;
+}
+
+BOOL CAnimatedImage::LoadFromMemory(const void* pData, DWORD cb)
+{
     // GDI+ reads a picture from its stream for as long as it lives.
     HGLOBAL hCopy = GlobalAlloc(GMEM_MOVEABLE, cb);
     void* pCopy = hCopy ? GlobalLock(hCopy) : nullptr;
@@ -119,7 +149,13 @@ void CAnimatedImage::DrawFrame(UINT nFrame)
         return;
     {
         Gdiplus::Graphics g(hdc);
-        g.DrawImage(m_pImage, m_x, m_y, static_cast<INT>(m_pImage->GetWidth()), static_cast<INT>(m_pImage->GetHeight()));
+        if (m_bHasRect)
+            g.DrawImage(m_pImage, static_cast<INT>(m_rcTarget.left), static_cast<INT>(m_rcTarget.top),
+                        static_cast<INT>(m_rcTarget.right - m_rcTarget.left),
+                        static_cast<INT>(m_rcTarget.bottom - m_rcTarget.top));
+        else
+            g.DrawImage(m_pImage, m_x, m_y, static_cast<INT>(m_pImage->GetWidth()),
+                        static_cast<INT>(m_pImage->GetHeight()));
     }
     ReleaseDC(m_hWnd, hdc);
 }

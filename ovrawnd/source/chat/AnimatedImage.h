@@ -21,6 +21,9 @@ public:
 
     // Non-zero when the resource was found and decoded; a previous picture is released first.
     BOOL LoadFromResource(LPCWSTR pszName, LPCWSTR pszType, HMODULE hModule);
+    BOOL LoadFromFile(LPCWSTR pszPath);
+    // Frames are stretched into this rectangle (client coordinates) in place of their own size at Play's point.
+    void SetRect(const RECT& rc);
     // 0 without a picture; else draws the first frame at (x, y) in client
     // coordinates and, with several frames, starts the timer. Returns 1.
     int Play(int x, int y);
@@ -36,6 +39,7 @@ private:
     CAnimatedImage& operator=(const CAnimatedImage&) = delete;
 
     void Release();
+    BOOL LoadFromMemory(const void* pData, DWORD cb);
     void DrawFrame(UINT nFrame);
     UINT DelayOf(UINT nFrame) const;
 
@@ -48,4 +52,6 @@ private:
     int m_x;
     int m_y;
     bool m_bPlaying;
+    RECT m_rcTarget = {0, 0, 0, 0};
+    bool m_bHasRect = false;
 };

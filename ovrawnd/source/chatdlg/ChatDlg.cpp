@@ -17,9 +17,11 @@
 #include "SplitterUI.h"
 #include "VerAde.h"
 #include "WindowWnd.h"
+#include "chat/FaceContainerDlg.h"
 #include "chat/RichEditUINotify.h"
 #include "chatdlg/ChatConfState.h"
 #include "chatdlg/ChatMsgFields.h"
+#include "chatdlg/ChatTextParser.h"
 #include "chatgroup/ChatMemberList.h"
 #include "chatrecord/ChatRecord.h"
 #include "controls/ControlFactory.h"
@@ -75,6 +77,9 @@ CChatDlg::CChatDlg()
 
 CChatDlg::~CChatDlg()
 {
+    // The picker outlives the panes: it must not call a closed one.
+    if (CFaceContainerDlg::HasInstance() && CFaceContainerDlg::Instance()->GetFaceEvent() == this)
+        CFaceContainerDlg::Instance()->SetFaceEvent(nullptr);
     if (m_pManager && m_pRoot)
         m_pManager->KillTimer(m_pRoot);
     delete m_pChatRecord;
@@ -604,10 +609,21 @@ void CChatDlg::FlushChatRecord()
 void CChatDlg::OnInputTextChanged()
 {
     // A multi-item paste records one step, for its last item.
-    if (!m_pInput || m_bRestoringInput || m_bApplyingFont || m_bClearingAfterSend ||
+    if (!m_pInput || m_bRestoringInput || m_bApplyingFont || m_bScanningFaces || m_bClearingAfterSend ||
         (m_pInputNotify && m_pInputNotify->IsPasting()))
         return;
-    const std::wstring strContent = m_pInput->GetContent().GetData();
+    std::wstring strContent = m_pInput->GetContent().GetData();
+    if (strContent.find(L"<\\") != std::wstring::npos)
+    {
+        // Typed or pasted face tokens become faces; the edits they make are no new text change.
+        m_bScanningFaces = true;
+        CChatTextParser parser;
+        parser.Init(m_pInput);
+        parser.SetTokenPattern(CHAT_TOKEN_NUMBER);
+        parser.FaceTextParser(strContent, this);
+        m_bScanningFaces = false;
+        strContent = m_pInput->GetContent().GetData();
+    }
     m_dwLastKeyTick = GetTickCount();
     if (m_bMultiChat)
         UpdateReferList();

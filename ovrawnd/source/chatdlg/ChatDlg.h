@@ -16,6 +16,7 @@
 #include "UIString.h"
 #include "ZqvMtChatTypes.h"
 #include "chat/FontSetEvent.h"
+#include "chat/IFaceInterface.h"
 #include "chatdlg/ChatMarkup.h"
 
 namespace LumoraCore {
@@ -99,7 +100,7 @@ class CMenuWnd;
 class CChatMemberList;
 class CChatReferDlg;
 struct TChatTagRecord;
-class CChatDlg : public LumoraCore::CNotifyUIImpl, public LumoraCore::IDialogBuilderCallback
+class CChatDlg : public LumoraCore::CNotifyUIImpl, public LumoraCore::IDialogBuilderCallback, public IFaceInterface
 {
 public:
     CChatDlg();
@@ -328,7 +329,9 @@ public:
     // The chat id of the pane whose capture the main window runs.
     static CUIString& CaptureTarget();
     void ShowCutScreenMenu();
-    void OnFaceSelected(int nNumber, const CUIString& strPath);
+    void OnFaceSelected(int nNumber, const CUIString& strPath) override;
+    // Shows the face picker above the face button, with this pane as its receiver.
+    void ShowFacePicker();
     bool InsertChosenFace(int nNumber, const CUIString& strPath);
     // Received pictures: a placeholder waits for its offer and then its file.
     static Picembed::IGifAnimator* FindPicObject(LumoraCore::CRichEditUI* pEdit, int nNumber);
@@ -400,6 +403,7 @@ private:
     LRESULT OnFileLinkError(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnSnapgrabSettings(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnFileTransferCfg(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnShowFaceDlg(WPARAM wParam, LPARAM lParam, bool& bHandled);
     bool PasteClipboardText(UINT uFormat);
     void ShowChatMsgTipItem(const TChatMsgTipItem& tItem);
     void OpenLinkedChat();
@@ -440,6 +444,7 @@ private:
     bool m_bShakeAllowed;
     bool m_bSendByEnter;
     bool m_bRestoringInput;
+    bool m_bScanningFaces = false;
     bool m_bApplyingFont;
     bool m_bRightPanelHidden;
     bool m_bActive;

@@ -17,8 +17,11 @@
 #include "PaintManagerUI.h"
 #include "RichEditUI.h"
 #include "VerAde.h"
+#include "chat/FaceContainerDlg.h"
+#include "chat/RecentFaceDlg.h"
 #include "chat/RichEditUINotify.h"
 #include "chatdlg/ChatMsgFields.h"
+#include "chatdlg/ChatTextParser.h"
 #include "log/AppLog.h"
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainLogic.h"
@@ -442,6 +445,77 @@ bool CChatDlg::ProcessBrowserImgPaste()
 }
 
 bool CChatDlg::PasteBitmap() { return m_pInputNotify && m_pInputNotify->PasteBitmap(); }
+
+bool InsertFaceToInput(CChatDlg* pPane, int n)
+{
+    CRichEditUI* pInput = pPane ? pPane->GetInput() : nullptr;
+    CFaceContainerDlg* pPicker = CFaceContainerDlg::Instance();
+    if (!pInput || !pPicker || n < 0)
+        return false;
+    if (n < CDefineFaceDlg::kBuiltinCount)
+        return pInput->InsertPic(pPicker->GetFacePath(static_cast<unsigned int>(n)), n, 1, false) != 0;
+    if (n < CDefineFaceDlg::kCustomBase || n >= 500)
+        return false;
+    // Read anew: another pane may have added or deleted faces.
+    const CUIString strIni = GetUserDir() + L"DefineFace\\Face.ini";
+    const int nCount = static_cast<int>(::GetPrivateProfileIntW(L"Face", L"FaceCount", 0, strIni));
+    if (n >= nCount + CDefineFaceDlg::kCustomBase)
+        return false;
+    const CUIString strPath = pPicker->GetFacePath(static_cast<unsigned int>(n));
+    if (strPath.IsEmpty())
+        return false;
+    // The face travels from the picture folder under its own name.
+    CUIString strUse = strPath;
+    const std::wstring src = static_cast<const wchar_t*>(strPath);
+    const size_t nSlash = src.find_last_of(L'\\');
+    const CUIString strFolder = PicFolder();
+    if (nSlash != std::wstring::npos && !strFolder.IsEmpty())
+    {
+        ::CreateDirectoryW(strFolder, nullptr);
+        const CUIString strLocal = strFolder + src.substr(nSlash + 1).c_str();
+        if (Exists(strLocal) || ::CopyFileW(strPath, strLocal, TRUE))
+            strUse = strLocal;
+    }
+    return pInput->InsertPic(strUse, n, 1, false) != 0;
+}
+
+LRESULT CChatDlg::OnShowFaceDlg(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    ShowFacePicker();
+    return 0;
+}
+
+void CChatDlg::ShowFacePicker()
+{
+    CFaceContainerDlg* pPicker = CFaceContainerDlg::Instance();
+    if (!pPicker || !m_pBtnFace)
+        return;
+    if (!::IsWindow(pPicker->GetHWND()) &&
+        !pPicker->Create(m_hHost, L"CFaceContainerDlg", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                         WS_EX_TOOLWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT))
+        return;
+    pPicker->SetFaceEvent(this);
+    if (CRecentFaceDlg::HasInstance() && ::IsWindowVisible(CRecentFaceDlg::Instance()->GetHWND()))
+        CRecentFaceDlg::Instance()->ShowWindow(SW_HIDE);
+    RECT rcPicker = {};
+    ::GetWindowRect(pPicker->GetHWND(), &rcPicker);
+    const int cx = rcPicker.right - rcPicker.left, cy = rcPicker.bottom - rcPicker.top;
+    const RECT& rcBtn = m_pBtnFace->GetPos();
+    POINT pt = {rcBtn.left, rcBtn.top};
+    ::ClientToScreen(m_hHost, &pt);
+    int x = pt.x - cx / 2;
+    const int nLeftMost = GetLeftTaskbarWidth(), nRightMost = ::GetSystemMetrics(SM_CXSCREEN) - cx;
+    if (x > nRightMost)
+        x = nRightMost;
+    if (x < nLeftMost)
+        x = nLeftMost;
+    const int y = pt.y - cy >= 0 ? pt.y - cy - 5 : pt.y;
+    const HWND hTop = m_hHost ? ::GetAncestor(m_hHost, GA_ROOT) : nullptr;
+    const bool bTopmost = hTop && (::GetWindowLongPtrW(hTop, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    ::SetWindowPos(pPicker->GetHWND(), bTopmost ? HWND_TOPMOST : HWND_TOP, x, y, 0, 0, SWP_NOSIZE);
+    pPicker->ShowWindow(SW_SHOW);
+}
 
 void CChatDlg::OnFaceSelected(int nNumber, const CUIString& strPath)
 {

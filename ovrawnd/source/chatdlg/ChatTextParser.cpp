@@ -1,5 +1,7 @@
 #include "chatdlg/ChatTextParser.h"
 
+#include <vector>
+
 #include "RichEditUI.h"
 
 CChatTextParser::CChatTextParser() : m_pEdit(nullptr), m_bHasPattern(false) {}
@@ -76,4 +78,56 @@ void CChatTextParser::Parse(const std::wstring& strText)
     }
     strPlain.append(strText, nDone, std::wstring::npos);
     flush();
+}
+
+long CChatTextParser::RemoveToken(const std::wstring& strToken, int k)
+{
+    if (!m_pEdit || !m_bHasPattern || k < 1)
+        return -1;
+    m_pEdit->SetSel(0, -1);
+    long nStart = 0, nEnd = 0;
+    m_pEdit->GetSel(nStart, nEnd);
+    const std::wstring strText = m_pEdit->GetSelText().GetData();
+    int n = 0;
+    for (std::wsregex_iterator it(strText.begin(), strText.end(), m_pattern), end; it != end; ++it)
+    {
+        if (++n != k)
+            continue;
+        if (it->str() != strToken)
+            return -1;
+        const long nPos = nStart + static_cast<long>(it->position());
+        m_pEdit->SetSel(nPos, nPos + static_cast<long>(it->length()));
+        m_pEdit->ReplaceSel(L"", true);
+        return nPos;
+    }
+    return -1;
+}
+
+bool CChatTextParser::FaceTextParser(const std::wstring& strText, CChatDlg* pPane)
+{
+    if (!m_pEdit || !m_bHasPattern)
+        return true;
+    // Every match is numbered, skipped ones too: k counts matches still standing as text in the edit.
+    std::vector<std::wstring> tokens;
+    for (std::wsregex_iterator it(strText.begin(), strText.end(), m_pattern), end; it != end; ++it)
+        tokens.push_back(it->str());
+    int k = 0;
+    for (const std::wstring& strToken : tokens)
+    {
+        ++k;
+        if (strToken.size() > 2 && strToken[2] == L'@')
+            continue;
+        const long nPos = RemoveToken(strToken, k);
+        const std::wstring strDigits = strToken.substr(2, strToken.size() - 3);
+        // Digits beyond any face number name none.
+        const int n = strDigits.size() > 6 ? -1 : static_cast<int>(wcstol(strDigits.c_str(), nullptr, 10));
+        if (nPos >= 0 && n >= 0 && InsertFaceToInput(pPane, n))
+            --k;
+        else if (nPos >= 0)
+        {
+            m_pEdit->SetSel(nPos, nPos);
+            m_pEdit->ReplaceSel(strToken.c_str(), true);
+        }
+    }
+    return true;
 }

@@ -8,6 +8,7 @@
 namespace LumoraCore {
 class CRichEditUI;
 }
+class CChatDlg;
 
 enum
 {
@@ -31,6 +32,12 @@ public:
     void SetNumberHandler(NumberHandler fn) { m_onNumber = std::move(fn); }
     void SetMentionHandler(MentionHandler fn) { m_onMention = std::move(fn); }
     void Parse(const std::wstring& strText);
+    // Face tokens standing as text in the bound input become face pictures in place; a token that names no
+    // face stays text. strText is the input's content in its snapshot form.
+    bool FaceTextParser(const std::wstring& strText, CChatDlg* pPane);
+    // Selects the k-th match (from 1) of the pattern in the edit's text and removes it when it is strToken;
+    // its position, or -1.
+    long RemoveToken(const std::wstring& strToken, int k);
 
 private:
     void Emit(const std::wstring& strText);
@@ -42,3 +49,6 @@ private:
     std::wregex m_pattern;
     bool m_bHasPattern;
 };
+
+// Inserts face n at the input's caret: a built-in face, or a custom face the user has; false for any other number.
+bool InsertFaceToInput(CChatDlg* pPane, int n);

@@ -309,7 +309,7 @@ LRESULT CPivraMsgRecver::OnValidAccountAck(WPARAM wParam, LPARAM lParam, bool& b
     SendToMain(WM_UPDATE_SELF_INFO, 0, 0);
 
     if (CFaceContainerDlg* pFaces = EnsureFaceWindow<CFaceContainerDlg>(L"CFaceContainerDlg"))
-        pFaces->ReloadFaces();
+        pFaces->LoadFaces();
     if (CRecentFaceDlg::Instance() && !::IsWindow(CRecentFaceDlg::Instance()->GetHWND()))
     {
         if (CRecentFaceDlg* pRecent = EnsureFaceWindow<CRecentFaceDlg>(L"CRecentFaceDlg"))

@@ -16,6 +16,8 @@
 #include "VerAde.h"
 #include "app/OvrawndApp.h"
 #include "chat/ChatDlgWnd.h"
+#include "chat/Face.h"
+#include "chat/FaceContainerDlg.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatConfState.h"
 #include "chatdlg/ChatDlg.h"
@@ -698,6 +700,86 @@ TEST_F(ChatPane, ABrokenFileLinkSaysWhatIsWrong)
                              PM_NOREMOVE)) << "the event is posted to the host";
     Pump(30);
     CloseChatTipBoxes();
+}
+
+TEST_F(ChatPane, FaceButtonOpensThePickerAboveItAndItsFaceGoesIntoTheInput)
+{
+    CChatDlg* pDlg = Open(L"picker@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    LumoraCore::CControlUI* pBtn = pDlg->GetPaintManager()->FindControl(L"BtnFace");
+    ASSERT_NE(nullptr, pBtn);
+    PumpWindows(200);   // the window's layout settles first, as before a user's click
+    EXPECT_TRUE(SendEvent(pDlg, pBtn, L"buttondown"));
+    CFaceContainerDlg* pPicker = CFaceContainerDlg::Instance();
+    ASSERT_TRUE(WaitForChatUi([&] { return IsWindow(pPicker->GetHWND()) && IsWindowVisible(pPicker->GetHWND()); }, 5000));
+    EXPECT_EQ(static_cast<IFaceInterface*>(pDlg), pPicker->GetFaceEvent());
+    EXPECT_EQ(pDlg->GetParentHwnd(), GetWindow(pPicker->GetHWND(), GW_OWNER)) << "created by the pane, owned by it";
+    RECT rcPicker = {};
+    GetWindowRect(pPicker->GetHWND(), &rcPicker);
+    POINT ptBtn = {pBtn->GetPos().left, pBtn->GetPos().top};
+    ClientToScreen(pDlg->GetParentHwnd(), &ptBtn);
+    if (ptBtn.y - (rcPicker.bottom - rcPicker.top) >= 0)
+        EXPECT_EQ(ptBtn.y - 5, rcPicker.bottom) << "its bottom 5 pixels above the button";
+
+    pPicker->LoadFaces();
+    ASSERT_TRUE(WaitForChatUi([&] { return pPicker->BuiltinPage().IsLoaded(); }, 30000));
+    auto* pFaces = dynamic_cast<LumoraCore::CContainerUI*>(pPicker->GetPaintManagerPtr()->FindControl(L"NomalFace"));
+    ASSERT_NE(nullptr, pFaces);
+    Face* pFace = static_cast<Face*>(pFaces->GetItemAt(7));
+    ASSERT_NE(nullptr, pFace);
+    LumoraCore::TEventUI event = {};
+    event.Type = LumoraCore::EVT_BUTTONDOWN;
+    event.pSender = pFace;
+    pFace->Event(event);
+    ASSERT_TRUE(WaitForChatUi([&] { return !IsWindowVisible(pPicker->GetHWND()); }, 5000));
+    EXPECT_EQ(std::wstring(pFace->GetName().GetData()), PicObjectPath(pDlg->GetInput(), 7));
+
+    C().CloseAllChat();
+    PumpWindows(30);
+    EXPECT_EQ(nullptr, pPicker->GetFaceEvent()) << "a closed pane is no longer the receiver";
+    CFaceContainerDlg::DestroyInstance();
+    PumpWindows(30);
+}
+
+TEST_F(ChatPane, FaceTokensTypedIntoTheInputBecomeFacesInPlace)
+{
+    CChatDlg* pDlg = Open(L"typedfaces@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    CFaceContainerDlg* pPicker = CFaceContainerDlg::Instance();
+    ASSERT_NE(nullptr, pPicker->Create(nullptr, L"CFaceContainerDlg", 0x80CC0000, 0x88, CW_USEDEFAULT, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT));
+    struct TTypedCase
+    {
+        const wchar_t* pszTyped;
+        std::vector<int> faces;
+        const wchar_t* pszText;   // what stays text; the edit's text shows a face as one space
+    };
+    const TTypedCase cases[] = {
+        {L"<\\0>", {0}, L" "},
+        {L"a<\\58>b<\\150>", {}, L"a<\\58>b<\\150>"},
+        {L"<\\200>", {}, L"<\\200>"},   // this user has no custom faces
+        {L"<\\3>x<\\3>", {3, 3}, L" x "},
+        {L"<\\99><\\5>!", {5}, L"<\\99> !"},
+        {L"<\\99999999999>", {}, L"<\\99999999999>"},
+    };
+    for (const TTypedCase& c : cases)
+    {
+        LumoraCore::CRichEditUI* pInput = pDlg->GetInput();
+        pInput->SetText(L"");
+        pInput->ReplaceSel(c.pszTyped, true);
+        SendEvent(pDlg, pInput, L"textchanged");
+        LumoraCore::CStdValArray aNumbers(sizeof(int32_t));
+        pInput->GetContentText(aNumbers);
+        std::vector<int> vecFaces;
+        for (int i = 0; i < aNumbers.GetSize(); ++i)
+            vecFaces.push_back(*static_cast<const int32_t*>(aNumbers.GetAt(i)));
+        EXPECT_EQ(c.faces, vecFaces) << std::wstring(c.pszTyped).size();
+        EXPECT_EQ(std::wstring(c.pszText), std::wstring(pInput->GetTextRange(0, pInput->GetTextLength()).GetData()))
+            << std::wstring(c.pszTyped).size();
+    }
+    C().CloseAllChat();
+    CFaceContainerDlg::DestroyInstance();
+    PumpWindows(30);
 }
 
 TEST_F(ChatPane, FaceTokensShowTheProgramsFacePictures)

@@ -17,6 +17,7 @@
 #include "chatdlg/ChatConfState.h"
 #include "chatdlg/ChatDlg.h"
 #include "chatdlg/tests/QuietChatAttention.h"
+#include "chat/tests/ChatUiKit.h"
 #include "IGifAnimator.h"
 #include "RichEditUI.h"
 #include "popup/LangText.h"
@@ -75,13 +76,9 @@ class CChatWindowFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Gdiplus::GdiplusStartupInput input;
-        ASSERT_EQ(Gdiplus::Ok, Gdiplus::GdiplusStartup(&m_gdiplus, &input, nullptr));
-        LumoraCore::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-        LumoraCore::CPaintManagerUI::SetResourceDll(GetResourceModule());
-        LumoraCore::CPaintManagerUI::SetResourceIndexFileName(VELMORA_BIN_DIR L"\\res\\resource.ini");
-        if (ITranslator* p = GetLanPtr())
-            p->Init(VELMORA_BIN_DIR L"\\i18n", L"english");
+        StartChatUi(m_gdiplus);
+        if (HasFatalFailure())
+            return;
         ASSERT_NE(0, InitVerAde());
         SetChatDlgCombineSource([] { return 1; });
         SetChatAttention(&m_quiet);

@@ -374,7 +374,8 @@ TEST_F(PivraMsgRecverTest, ValidationPreparesTheClientAndSetsTheDevicesAfterItsD
     ASSERT_TRUE(CRecentFaceDlg::HasInstance());
     EXPECT_FALSE(IsWindowVisible(CRecentFaceDlg::Instance()->GetHWND()));
     const std::vector<std::string> calls = TakeStandInCalls();
-    EXPECT_TRUE(rk::Contains(calls, "CFaceContainerDlg::ReloadFaces"));
+    EXPECT_TRUE(CFaceContainerDlg::Instance()->BuiltinPage().IsLoadPending()) << "the faces load from their timers";
+    EXPECT_TRUE(CFaceContainerDlg::Instance()->CustomPage().IsLoadPending());
     EXPECT_TRUE(rk::Contains(calls, "CRecentFaceDlg::PreLoadFace"));
 
     // The set-up runs next on the UI thread, in its order.

@@ -1,0 +1,117 @@
+#include "chat/Face.h"
+
+#include <gdiplus.h>
+
+#include "PaintManagerUI.h"
+
+namespace {
+const COLORREF kHoverFrame = RGB(0, 138, 255);
+
+void FillStrip(HDC hDC, int x, int y, int cx, int cy)
+{
+    RECT rc = {x, y, x + cx, y + cy};
+    if (rc.left > rc.right)
+        std::swap(rc.left, rc.right);
+    if (rc.top > rc.bottom)
+        std::swap(rc.top, rc.bottom);
+    ::ExtTextOutW(hDC, 0, 0, ETO_OPAQUE, &rc, nullptr, 0, nullptr);
+}
+}  // namespace
+
+RECT FitFaceRect(const RECT& rcArea, int w, int h)
+{
+    RECT rc = rcArea;
+    const int W = rc.right - rc.left, H = rc.bottom - rc.top;
+    if (w <= 0 || h <= 0 || W <= 0 || H <= 0)
+        return rc;
+    if (w <= W && h <= H)
+    {
+        rc.left += (W - w) / 2;
+        rc.top += (H - h) / 2;
+        rc.right = rc.left + w;
+        rc.bottom = rc.top + h;
+        return rc;
+    }
+    const double rw = static_cast<double>(w) / W, rh = static_cast<double>(h) / H;
+    if (rh < rw)
+    {
+        rc.top = static_cast<int>(rc.top + (H - h / rw) / 2);
+        rc.bottom = static_cast<int>(rc.top + h / rw);
+    }
+    else if (rh > rw)
+    {
+        rc.left = static_cast<int>(rc.left + (W - w / rh) / 2);
+        rc.right = static_cast<int>(rc.left + w / rh);
+    }
+    return rc;
+}
+
+Face::Face(Gdiplus::Image* pImage) : m_pImage(pImage), m_nFaceId(-1), m_bAnimated(0), m_bHover(0)
+{
+    SetFixedHeight(41);
+}
+
+Face::~Face() { delete m_pImage; }
+
+LPCWSTR Face::GetClass() const { return L"FaceUI"; }
+
+LPVOID Face::GetInterface(LPCWSTR pstrName)
+{
+    if (wcscmp(pstrName, L"Face") == 0)
+        return this;
+    return CControlUI::GetInterface(pstrName);
+}
+
+void Face::DoEvent(LumoraCore::TEventUI& event)
+{
+    LumoraCore::CPaintManagerUI* pm = GetManager();
+    switch (event.Type)
+    {
+    case LumoraCore::EVT_BUTTONDOWN:
+        if (pm)
+            pm->SendNotify(this, L"buttondown", 0, 0);
+        return;
+    case LumoraCore::EVT_RBUTTONUP:
+        if (pm)
+            pm->SendNotify(this, L"rbuttonup", 0, 0);
+        return;
+    case LumoraCore::EVT_MOUSEENTER:
+        m_bHover = 1;
+        if (pm)
+            pm->SendNotify(this, L"mouseenter", 0, 0);
+        Invalidate();
+        return;
+    case LumoraCore::EVT_MOUSELEAVE:
+        m_bHover = 0;
+        if (pm)
+            pm->SendNotify(this, L"mouseleave", 0, 0);
+        Invalidate();
+        return;
+    default:
+        CControlUI::DoEvent(event);
+    }
+}
+
+void Face::DoPaint(HDC hDC, const RECT& rcPaint)
+{
+    CControlUI::DoPaint(hDC, rcPaint);
+    RECT rc = m_rcItem;
+    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    if (m_bHover)
+    {
+        const COLORREF old = ::SetBkColor(hDC, kHoverFrame);
+        FillStrip(hDC, rc.left, rc.top, cx - 1, 1);
+        FillStrip(hDC, rc.left, rc.top, 1, cy - 1);
+        FillStrip(hDC, rc.right, rc.top, -1, cy);
+        FillStrip(hDC, rc.left, rc.bottom, cx, -1);
+        ::SetBkColor(hDC, old);
+    }
+    if (!m_pImage)
+        return;
+    ::InflateRect(&rc, -2, -2);
+    const RECT rcDraw =
+        FitFaceRect(rc, static_cast<int>(m_pImage->GetWidth()), static_cast<int>(m_pImage->GetHeight()));
+    Gdiplus::Graphics g(hDC);
+    g.DrawImage(m_pImage, static_cast<INT>(rcDraw.left), static_cast<INT>(rcDraw.top),
+                static_cast<INT>(rcDraw.right - rcDraw.left), static_cast<INT>(rcDraw.bottom - rcDraw.top));
+}

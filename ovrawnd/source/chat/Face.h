@@ -1,0 +1,42 @@
+#pragma once
+// One face cell of the face picker and the recent-faces panel: the decoded picture, its face number and a blue
+// frame while the pointer is over it.
+#include <windows.h>
+
+#include "ControlUI.h"
+#include "UIString.h"
+
+namespace Gdiplus {
+class Image;
+}
+
+// Where a picture of w by h is drawn in rcArea: at its size and centred when it fits, else shrunk to fit with its
+// aspect kept.
+RECT FitFaceRect(const RECT& rcArea, int w, int h);
+
+class Face : public LumoraCore::CControlUI
+{
+public:
+    explicit Face(Gdiplus::Image* pImage);   // takes the picture
+    ~Face() override;
+
+    LPCWSTR GetClass() const override;
+    LPVOID GetInterface(LPCWSTR pstrName) override;
+    void DoEvent(LumoraCore::TEventUI& event) override;
+    void DoPaint(HDC hDC, const RECT& rcPaint) override;
+
+    int GetFaceId() const { return m_nFaceId; }
+    void SetFaceId(int nId) { m_nFaceId = nId; }
+    bool IsAnimated() const { return m_bAnimated != 0; }
+    void SetAnimated(bool bAnimated) { m_bAnimated = bAnimated; }
+    bool IsHover() const { return m_bHover != 0; }
+    const CUIString& GetMd5() const { return m_strMd5; }
+    void SetMd5(const CUIString& strMd5) { m_strMd5 = strMd5; }
+
+private:
+    Gdiplus::Image* m_pImage;
+    int m_nFaceId;
+    int m_bAnimated;
+    int m_bHover;
+    CUIString m_strMd5;
+};
