@@ -35,6 +35,8 @@ const UINT kHoverTimerHide = 314;
 LUMORA_BEGIN_MESSAGE_MAP(CContactPage, CNotifyUIImpl)
 LUMORA_ON_NOTIFY(CContactPage, L"DelContact", L"ContactList", OnDelContact)
 LUMORA_ON_NOTIFY(CContactPage, L"itemclick", L"", OnItemClick)
+LUMORA_ON_NOTIFY(CContactPage, L"rbuttonup", L"", OnRightButtonUp)
+LUMORA_ON_NOTIFY(CContactPage, L"childbtndown", L"BtnSubContact", OnSubContactButton)
 LUMORA_ON_NOTIFY(CContactPage, L"click", L"BtnCreateOneGroup", OnCreateOneGroup)
 LUMORA_ON_NOTIFY(CContactPage, L"itemactivate", L"", OnGroupActivate)
 LUMORA_ON_NOTIFY(CContactPage, L"itemactivate", L"ContactListItem", OnGroupActivate)
