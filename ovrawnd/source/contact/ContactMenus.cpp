@@ -88,6 +88,32 @@ void AddGroupSubItems(CMenuElementUI* pParent, const std::vector<CContactGroup*>
     }
 }
 
+// Calls first, then chat unless the contact is only a number.
+void AddContactMenuHead(CMenuWnd* pMenu, Node* pNode, bool bChat)
+{
+    AddContactMenuItem(pMenu, L"VideoCall", L"STRING_VIDEO_CALL", pNode);
+    AddContactMenuItem(pMenu, L"AudioCall", L"STRING_AUDIO_CALL", pNode);
+    if (bChat)
+    {
+        AddContactMenuItem(pMenu, L"SendContactMsg", L"STRING_SEND_GROUP_MSG", pNode);
+        AddContactMenuItem(pMenu, L"MsgManger", L"STRING_MSG_MGR", pNode);
+    }
+}
+
+// Removal, adding and, but for a number, the details.
+void AddContactMenuTail(CMenuWnd* pMenu, Node* pNode, bool bDetails)
+{
+    AddContactMenuItem(pMenu, L"DelContact", L"STRING_DEL_CONTACT", pNode);
+    pMenu->AddMenuItem(NewContactMenuSeparator());
+    AddContactMenuItem(pMenu, L"AddContact", L"STRING_ADD_CONTACT", pNode);
+    AddContactMenuItem(pMenu, L"AddContactGroup", L"STRING_ADD_CONTACT_GROUP");
+    if (bDetails)
+    {
+        pMenu->AddMenuItem(NewContactMenuSeparator());
+        AddContactMenuItem(pMenu, L"ViewDetailInfo", L"STRING_VIEW_DETAIL_INFO", pNode);
+    }
+}
+
 CUIString KeyOf(Node* pNode)
 {
     return pNode ? CUIString(pNode->data().text.GetData()) : CUIString();
@@ -247,13 +273,7 @@ CMenuWnd* CContactPage::ShowContactMenu(Node* pNode)
     if (!pMenu)
         return nullptr;
     pMenu->SetMaxHeight(kContactMenuMaxHeight);
-    AddContactMenuItem(pMenu, L"VideoCall", L"STRING_VIDEO_CALL", pNode);
-    AddContactMenuItem(pMenu, L"AudioCall", L"STRING_AUDIO_CALL", pNode);
-    if (!bPhone)
-    {
-        AddContactMenuItem(pMenu, L"SendContactMsg", L"STRING_SEND_GROUP_MSG", pNode);
-        AddContactMenuItem(pMenu, L"MsgManger", L"STRING_MSG_MGR", pNode);
-    }
+    AddContactMenuHead(pMenu, pNode, !bPhone);
     AddContactMenuItem(pMenu, L"RenameContact", L"STRING_MODIFY_MARK", pNode);
     const std::vector<CContactGroup*>& vecGroups = model.GetGroupList();
     CMenuElementUI* pMove = NewContactMenuParent(L"MoveContact", L"STRING_REMOVE_CONTACT_TO");
@@ -262,25 +282,8 @@ CMenuWnd* CContactPage::ShowContactMenu(Node* pNode)
     CMenuElementUI* pCopy = NewContactMenuParent(L"CopyContact", L"STRING_COPY_CONTACT_TO");
     AddGroupSubItems(pCopy, vecGroups, L"CopyContact", pNode, strGroupKey, true);
     pMenu->AddMenuItem(pCopy);
-    AddContactMenuItem(pMenu, L"DelContact", L"STRING_DEL_CONTACT", pNode);
-    pMenu->AddMenuItem(NewContactMenuSeparator());
-    AddContactMenuItem(pMenu, L"AddContact", L"STRING_ADD_CONTACT", pNode);
-    AddContactMenuItem(pMenu, L"AddContactGroup", L"STRING_ADD_CONTACT_GROUP");
-    if (!bPhone)
-    {
-        pMenu->AddMenuItem(NewContactMenuSeparator());
-        AddContactMenuItem(pMenu, L"ViewDetailInfo", L"STRING_VIEW_DETAIL_INFO", pNode);
-    }
-    if (m_bNoVideoCall)
-        pMenu->EnableMenuItem(L"VideoCall", false);
-    if (m_bNoAudioCall)
-        pMenu->EnableMenuItem(L"AudioCall", false);
-    if (m_bNoChat)
-        pMenu->EnableMenuItem(L"SendContactMsg", false);
-    if (m_bNoContactEdit)
-        for (const wchar_t* n :
-             {L"RenameContact", L"MoveContact", L"CopyContact", L"DelContact", L"AddContact", L"AddContactGroup"})
-            pMenu->EnableMenuItem(n, false);
+    AddContactMenuTail(pMenu, pNode, !bPhone);
+    GreyContactItems(pMenu, true);
     return pMenu;
 }
 
@@ -291,29 +294,32 @@ CMenuWnd* CContactPage::ShowRecentContactMenu(Node* pNode)
     CMenuWnd* pMenu = NewMenu();
     if (!pMenu)
         return nullptr;
-    AddContactMenuItem(pMenu, L"VideoCall", L"STRING_VIDEO_CALL", pNode);
-    AddContactMenuItem(pMenu, L"AudioCall", L"STRING_AUDIO_CALL", pNode);
-    AddContactMenuItem(pMenu, L"SendContactMsg", L"STRING_SEND_GROUP_MSG", pNode);
-    AddContactMenuItem(pMenu, L"MsgManger", L"STRING_MSG_MGR", pNode);
+    AddContactMenuHead(pMenu, pNode, true);
     CMenuElementUI* pCopy = NewContactMenuParent(L"CopyContact", L"STRING_COPY_CONTACT_TO");
     AddGroupSubItems(pCopy, CContactLogic::Instance().GetGroupList(), L"CopyContact", pNode, CUIString(), true);
     pMenu->AddMenuItem(pCopy);
-    AddContactMenuItem(pMenu, L"DelContact", L"STRING_DEL_CONTACT", pNode);
-    pMenu->AddMenuItem(NewContactMenuSeparator());
-    AddContactMenuItem(pMenu, L"AddContact", L"STRING_ADD_CONTACT", pNode);
-    AddContactMenuItem(pMenu, L"AddContactGroup", L"STRING_ADD_CONTACT_GROUP");
-    pMenu->AddMenuItem(NewContactMenuSeparator());
-    AddContactMenuItem(pMenu, L"ViewDetailInfo", L"STRING_VIEW_DETAIL_INFO", pNode);
+    AddContactMenuTail(pMenu, pNode, true);
+    GreyContactItems(pMenu, false);
+    return pMenu;
+}
+
+// What the row allows greys the rest; the recent contacts' menu has no
+// mark name and no move.
+void CContactPage::GreyContactItems(CMenuWnd* pMenu, bool bMarkAndMove)
+{
     if (m_bNoVideoCall)
         pMenu->EnableMenuItem(L"VideoCall", false);
     if (m_bNoAudioCall)
         pMenu->EnableMenuItem(L"AudioCall", false);
     if (m_bNoChat)
         pMenu->EnableMenuItem(L"SendContactMsg", false);
-    if (m_bNoContactEdit)
-        for (const wchar_t* n : {L"CopyContact", L"DelContact", L"AddContact", L"AddContactGroup"})
+    if (!m_bNoContactEdit)
+        return;
+    if (bMarkAndMove)
+        for (const wchar_t* n : {L"RenameContact", L"MoveContact"})
             pMenu->EnableMenuItem(n, false);
-    return pMenu;
+    for (const wchar_t* n : {L"CopyContact", L"DelContact", L"AddContact", L"AddContactGroup"})
+        pMenu->EnableMenuItem(n, false);
 }
 
 CMenuWnd* CContactPage::ShowMultiSelectMenu()

@@ -58,6 +58,7 @@ private:
     bool OnSubContactButton(LumoraCore::TNotifyUI& msg);
     LumoraCore::CMenuWnd* NewMenu();
     void AddGroupItems(LumoraCore::CMenuWnd* pMenu, LumoraCore::Node* pNode);
+    void GreyContactItems(LumoraCore::CMenuWnd* pMenu, bool bMarkAndMove);
     LRESULT OnUpdateContactList(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnMainWndSize(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnRecentCleared(WPARAM wParam, LPARAM lParam, bool& bHandled);
