@@ -2,7 +2,6 @@
 // click opens, and their items, sub-menus, tags and greyed entries.
 #include <string.h>
 
-#include <new>
 #include <set>
 #include <string>
 
@@ -11,10 +10,10 @@
 #include "MenuElementUI.h"
 #include "MenuWnd.h"
 #include "PaintManagerUI.h"
-#include "STRINGorID.h"
 #include "ZqvMtImTypes.h"
 #include "contact/ContactPage.h"
 #include "mainframe/MtcSeam.h"
+#include "mainpanel/PageMenu.h"
 #include "organization/BaseContact.h"
 #include "organization/ContactGroup.h"
 #include "organization/ContactList.h"
@@ -25,20 +24,12 @@ using namespace LumoraCore;
 
 namespace {
 
-const UINT kContactMenuLayout = 1465;
-const int kContactMenuItemHeight = 32;
 const int kContactMenuMaxHeight = 550;
 const wchar_t kRecentSn[] = L"999";
 
 CMenuElementUI* NewContactMenuItem(LPCWSTR pszName, LPCWSTR pszText, Node* pTag)
 {
-    CMenuElementUI* pItem = new CMenuElementUI();
-    pItem->SetName(pszName);
-    pItem->SetText(pszText);
-    pItem->SetFixedHeight(kContactMenuItemHeight);
-    if (pTag)
-        pItem->SetTag(reinterpret_cast<UINT_PTR>(pTag));
-    return pItem;
+    return NewPageMenuItem(pszName, pszText, reinterpret_cast<UINT_PTR>(pTag));
 }
 
 void AddContactMenuItem(CMenuWnd* pMenu, LPCWSTR pszName, LPCWSTR pszKey, Node* pTag = nullptr)
@@ -57,10 +48,7 @@ CControlUI* NewContactMenuSeparator()
 
 CMenuElementUI* NewContactMenuParent(LPCWSTR pszName, LPCWSTR pszKey)
 {
-    CMenuElementUI* p = NewContactMenuItem(pszName, LangText(pszKey), nullptr);
-    p->SetBkImage(L"res='IDB_PARENT_MENU_ITEM_NORMAL_BK' restype='png' corner='0,0,20,0'");
-    p->SetSelectedBkImage(L"res='IDB_PARENT_MENU_ITEM_HOT_BK' restype='png' corner='0,0,20,0'");
-    return p;
+    return NewPageMenuParent(pszName, LangText(pszKey));
 }
 
 // A sub-item shows only in its parent's sub-menu.
@@ -128,15 +116,7 @@ CUIString GroupKeyOf(Node* pNode)
 
 CMenuWnd* CContactPage::NewMenu()
 {
-    if (!m_pManager)
-        return nullptr;
-    CMenuWnd* pMenu = new (std::nothrow) CMenuWnd(STRINGorID(kContactMenuLayout), L"xml", m_pManager);
-    if (!pMenu)
-        return nullptr;
-    POINT pt = {};
-    GetCursorPos(&pt);
-    pMenu->TrackPopupMenu(MENU_ALIGN_LEFT | MENU_ALIGN_TOP, pt, m_hOwner);
-    return pMenu;
+    return OpenPageMenu(m_pManager, m_hOwner);
 }
 
 CMenuWnd* CContactPage::ShowMenuForRow(CControlUI* pRow)
