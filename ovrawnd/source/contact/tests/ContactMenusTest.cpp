@@ -319,6 +319,30 @@ TEST_F(ContactMenusTest, RecentSelectionIsSeenOnlyOnContactRows)
     EXPECT_TRUE(m_page.IsRecentContactSelected());
 }
 
+TEST_F(ContactMenusTest, ARightClickReachesThePageThroughItsNotifications)
+{
+    m_window.m_pm.AddNotifier(&m_page);
+    const struct
+    {
+        Node* pRow;  // null: the list's empty area
+        const char* first;
+    } cases[] = {{nullptr, "ShowType"}, {GroupRow(L"8"), "AddContact"}, {PersonRow(L"8", L"ghost@im"), "VideoCall"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        Select({});
+        CControlUI* pSender = c.pRow ? static_cast<CControlUI*>(c.pRow->data().list_elment) : m_pList;
+        m_window.m_pm.SendNotify(pSender, L"rbuttonup", 0, 0, false);
+        CListTestWindow::Pump();
+        CMenuWnd* pMenu = CMenuWnd::FromHandle(FindWindowW(L"CMenuWnd", nullptr));
+        ASSERT_NE(nullptr, pMenu);
+        EXPECT_EQ(0u, Items(pMenu->GetMenuRoot()).find(c.first));
+        Close(pMenu);
+        EXPECT_EQ(nullptr, FindWindowW(L"CMenuWnd", nullptr));
+    }
+    m_window.m_pm.RemoveNotifier(&m_page);
+}
+
 TEST_F(ContactMenusTest, AThousandGroupsFillTheSubMenus)
 {
     for (int i = 0; i < 996; ++i)
