@@ -1341,6 +1341,12 @@ def arch_refresh_button():
     return strip(26, 26, 3, paint)
 
 
+def menu_item_bk_line():
+    c = Canvas(16, 1)
+    c.fill(lambda x, y: True, LIGHT)
+    return c
+
+
 def parent_menu_item_bk(colour, arrow):
     """A menu row that opens sub-items: its back and, in the last 20 pixels that
     the corner keeps unstretched, a small arrow pointing right."""
@@ -1367,6 +1373,8 @@ PICTURES.update({
     "IDB_BTN_REFRESH_ARCH": arch_refresh_button,
     "IDB_PARENT_MENU_ITEM_NORMAL_BK": lambda: parent_menu_item_bk(WHITE, GREY),
     "IDB_PARENT_MENU_ITEM_HOT_BK": lambda: parent_menu_item_bk(BLUE, WHITE),
+    # The 1-pixel line between groups of menu items, stretched over the row.
+    "IDB_MENU_SEPERATOR_LINE": lambda: menu_item_bk_line(),
     "IDB_SATELLITE_ACCOUNT_ICON": satellite_account_icon,
 })
 

@@ -65,6 +65,7 @@ protected:
 
     void CreateWndByXml();
     void CreateWndByOwner();
+    void FitOpenMenu();
     CControlUI* FindItem(LPCWSTR pstrName) const;
     // The end of the chain of targets, past every menu of it (each hidden).
     CPaintManagerUI* ChainTarget();

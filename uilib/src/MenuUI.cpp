@@ -30,6 +30,12 @@ SIZE CMenuUI::EstimateSize(SIZE szAvailable) {
         sz.cy += szItem.cy;
         if (szItem.cx > sz.cx) sz.cx = szItem.cx;
     }
+    // The inset frames the items; an empty menu stays without size.
+    if (sz.cy > 0) {
+        const RECT rcInset = GetInset();
+        sz.cx += rcInset.left + rcInset.right;
+        sz.cy += rcInset.top + rcInset.bottom;
+    }
     return sz;
 }
 

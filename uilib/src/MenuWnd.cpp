@@ -75,7 +75,34 @@ void CMenuWnd::TrackPopupMenu(DWORD dwFlags, POINT ptAnchor, HWND hWndParent) {
 bool CMenuWnd::AddMenuItem(CControlUI* pItem) {
     if (pItem == NULL || m_pRoot == NULL) return false;
     if (!m_pRoot->Add(pItem)) return false;
+    FitOpenMenu();
     return true;
+}
+
+// An open menu filled or emptied at run time takes the size of its items
+// again, from the corner it was anchored by, inside the work area.
+void CMenuWnd::FitOpenMenu() {
+    if (m_pRoot == NULL || m_hWnd == NULL || !::IsWindow(m_hWnd)) return;
+    RECT rcWork = WorkAreaOf(m_hWnd);
+    SIZE szAvailable = {rcWork.right - rcWork.left, rcWork.bottom - rcWork.top};
+    SIZE sz = m_pRoot->EstimateSize(szAvailable);
+    int cx = sz.cx, cy = sz.cy;
+    if (cy > m_nMaxHeight) cy = m_nMaxHeight;
+    if (m_nMinWidth > cx) cx = m_nMinWidth;
+    RECT rc = {};
+    ::GetWindowRect(m_hWnd, &rc);
+    if (cx == rc.right - rc.left && cy == rc.bottom - rc.top) return;
+    if (m_dwAlignment & MENU_ALIGN_RIGHT) rc.left = rc.right - cx;
+    else rc.right = rc.left + cx;
+    if (m_dwAlignment & MENU_ALIGN_BOTTOM) rc.top = rc.bottom - cy;
+    else rc.bottom = rc.top + cy;
+    if (rc.bottom > rcWork.bottom) ::OffsetRect(&rc, 0, rcWork.bottom - rc.bottom);
+    if (rc.right > rcWork.right) ::OffsetRect(&rc, rcWork.right - rc.right, 0);
+    if (rc.top < rcWork.top) ::OffsetRect(&rc, 0, rcWork.top - rc.top);
+    if (rc.left < rcWork.left) ::OffsetRect(&rc, rcWork.left - rc.left, 0);
+    m_pm.SetInitSize(cx, cy);
+    ::SetWindowPos(m_hWnd, NULL, rc.left, rc.top, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_pRoot->NeedUpdate();
 }
 
 CControlUI* CMenuWnd::FindItem(LPCWSTR pstrName) const {
@@ -105,19 +132,8 @@ void CMenuWnd::DeleteMenuItem(LPCWSTR pstrName) {
     CControlUI* p = m_pm.FindSubControlByName(m_pRoot, pstrName);
     if (p == NULL) return;
     m_pRoot->Remove(p);
-    // An open menu is fitted again, so that no empty row stays where the item
-    // was; it keeps the edge it was anchored by.
-    if (m_hWnd == NULL || !::IsWindow(m_hWnd)) return;
-    RECT rcWork = WorkAreaOf(m_hWnd);
-    SIZE szAvailable = {rcWork.right - rcWork.left, rcWork.bottom - rcWork.top};
-    int cy = m_pRoot->EstimateSize(szAvailable).cy;
-    if (cy > m_nMaxHeight) cy = m_nMaxHeight;
-    RECT rc = {};
-    ::GetWindowRect(m_hWnd, &rc);
-    if (cy == rc.bottom - rc.top) return;
-    if (m_dwAlignment & MENU_ALIGN_BOTTOM) rc.top = rc.bottom - cy;
-    else rc.bottom = rc.top + cy;
-    ::SetWindowPos(m_hWnd, NULL, rc.left, rc.top, rc.right - rc.left, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // No empty row stays where the item was.
+    FitOpenMenu();
 }
 
 void CMenuWnd::SetItemTextPadding(RECT rc) {

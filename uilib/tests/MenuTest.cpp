@@ -361,6 +361,37 @@ TEST_F(MenuFixture, ItemOperationsTouchMenuItemsOnly) {
     EXPECT_EQ(ContextMenuObserver.GetCount(), 0u);
 }
 
+TEST_F(MenuFixture, FillingAnOpenEmptyMenuGrowsItFromItsAnchor) {
+    const std::wstring empty = L"<Window><Menu width=\"163\"></Menu></Window>";
+    const struct {
+        DWORD flags;
+        int maxHeight;
+        int height;
+        bool bottomFixed;
+    } cases[] = {{6, 0, 90, false}, {18, 0, 90, true}, {6, 50, 50, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flags " << c.flags << ", limit " << c.maxHeight);
+        CMenuWnd* menu = Open(empty.c_str(), c.flags, POINT{300, 300}, c.maxHeight);
+        HWND hMenu = menu->GetHWND();
+        ASSERT_NE(hMenu, nullptr);
+        for (int i = 0; i < 3; i++) {
+            auto* item = new CMenuElementUI;
+            item->SetName((L"n" + std::to_wstring(i)).c_str());
+            item->SetText(L"Added");
+            item->SetFixedHeight(30);
+            ASSERT_TRUE(menu->AddMenuItem(item));
+        }
+        PumpFor(10);
+        RECT rc = WindowRect(hMenu);
+        EXPECT_EQ(rc.bottom - rc.top, c.height);
+        EXPECT_GT(rc.right - rc.left, 0);
+        EXPECT_EQ(rc.left, 300);
+        EXPECT_EQ(c.bottomFixed ? rc.bottom : rc.top, 300);
+        ::SendMessageW(hMenu, WM_CLOSE, 0, 0);
+        PumpFor(10);
+    }
+}
+
 TEST_F(MenuFixture, DeletingFromAnOpenMenuShrinksItOnTheFreeSide) {
     std::wstring xml = MenuXml(3);
     struct Case {

@@ -4,6 +4,10 @@
 
 class CChatGroupList;
 class CContactList;
+namespace LumoraCore {
+class CMenuWnd;
+class Node;
+}  // namespace LumoraCore
 
 // The contacts tab, so far the least page: it owns no window, binds the
 // layout's "ContactList", attaches it to the contact-list model and keeps it
@@ -26,11 +30,35 @@ public:
     // create-group button when there are none, else the list.
     void UpdateChatGroupPageState() override;
 
+    // The right-click menus of the contact list, shown at the cursor; each
+    // frees itself when it closes. Null when there is nothing to show.
+    LumoraCore::CMenuWnd* ShowContactTypeMenu();
+    LumoraCore::CMenuWnd* ShowGroupAddMenu(LumoraCore::Node* pNode);
+    LumoraCore::CMenuWnd* ShowGroupMenu(LumoraCore::Node* pNode);
+    LumoraCore::CMenuWnd* ShowRecentGroupMenu(LumoraCore::Node* pNode);
+    LumoraCore::CMenuWnd* ShowContactMenu(LumoraCore::Node* pNode);
+    LumoraCore::CMenuWnd* ShowRecentContactMenu(LumoraCore::Node* pNode);
+    LumoraCore::CMenuWnd* ShowMultiSelectMenu();
+    // The menu that fits a right click on the list (null) or on one of its rows.
+    LumoraCore::CMenuWnd* ShowMenuForRow(LumoraCore::CControlUI* pRow);
+    bool IsRecentContactSelected();
+
+    // What the clicked contact row allows; they grey its menu's items.
+    bool m_bNoVideoCall = false;
+    bool m_bNoAudioCall = false;
+    bool m_bNoChat = false;
+    bool m_bNoContactEdit = false;
+
     LUMORA_DECLARE_MESSAGE_MAP()
 
 private:
     bool OnDelContact(LumoraCore::TNotifyUI& msg);
     bool OnItemClick(LumoraCore::TNotifyUI& msg);
+    bool OnRightButtonUp(LumoraCore::TNotifyUI& msg);
+    bool OnSubContactButton(LumoraCore::TNotifyUI& msg);
+    LumoraCore::CMenuWnd* NewMenu();
+    void AddGroupItems(LumoraCore::CMenuWnd* pMenu, LumoraCore::Node* pNode);
+    void GreyContactItems(LumoraCore::CMenuWnd* pMenu, bool bMarkAndMove);
     LRESULT OnUpdateContactList(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnMainWndSize(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnRecentCleared(WPARAM wParam, LPARAM lParam, bool& bHandled);

@@ -2,6 +2,7 @@
 
 #include "IMtcConf.h"
 #include "IMtcConfig.h"
+#include "IMtcContact.h"
 #include "IMtcSus.h"
 #include "VerAde.h"
 #include "Bussiness.h"
@@ -116,6 +117,13 @@ bool IMtcSeam::IsVideoCall()
 {
     IMtcConf* p = GetConfPtr();
     return p && p->IsVideoCall();
+}
+
+bool IMtcSeam::IsGroupCallReady()
+{
+    IMtcConf* pConf = GetConfPtr();
+    IMtcContact* pContact = GetContactPtr();
+    return pConf && pContact && !pConf->IsInConf() && pConf->IsGKConnected() && !pContact->IsGuestAccount();
 }
 
 void IMtcSeam::QuitConf(int bEnd)

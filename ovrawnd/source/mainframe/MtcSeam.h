@@ -44,6 +44,9 @@ public:
     virtual bool IsCalling();
     virtual bool IsWaitAnswer();
     virtual bool IsInConf();
+    // A group call may start: no call or conference, the conference server's
+    // registration up, and no guest account.
+    virtual bool IsGroupCallReady();
     // Ends (bEnd, the chairman) or leaves the running conference or call.
     virtual void QuitConf(int bEnd);
     virtual CUIString GetGKRegFailText();
@@ -167,6 +170,7 @@ public:
     // contact's record by key (0 empty key, 1 not found), its display name,
     // the on-line notice mode and its list of jids.
     virtual int GetContactInfo(const char* pszKey, struct tagTImMemberInfo_Api* ptContact);
+    virtual int FindContactByNumber(const char* pszNumber, struct tagTImMemberInfo_Api* ptContact);
     virtual CUIString GetContactShowName(const struct tagTImMemberInfo_Api* ptContact);
     virtual int GetOnlineModel();
     virtual int GetOnlineCount();

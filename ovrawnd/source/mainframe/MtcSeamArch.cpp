@@ -134,6 +134,12 @@ int IMtcSeam::GetContactInfo(const char* pszKey, tagTImMemberInfo_Api* ptContact
     return pContact ? pContact->GetContactInfo(pszKey, ptContact) : 1;
 }
 
+int IMtcSeam::FindContactByNumber(const char* pszNumber, tagTImMemberInfo_Api* ptContact)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->FindContactByNumber(pszNumber, ptContact) : 1;
+}
+
 CUIString IMtcSeam::GetContactShowName(const tagTImMemberInfo_Api* ptContact)
 {
     IMtcContact* pContact = GetContactPtr();

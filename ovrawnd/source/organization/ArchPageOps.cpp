@@ -10,9 +10,9 @@
 #include "MenuElementUI.h"
 #include "MenuWnd.h"
 #include "PaintManagerUI.h"
-#include "STRINGorID.h"
 #include "ZqvMtImTypes.h"
 #include "mainframe/MtcSeam.h"
+#include "mainpanel/PageMenu.h"
 #include "organization/ArchList.h"
 #include "organization/ArchLogic.h"
 #include "organization/ArchPage.h"
@@ -30,9 +30,6 @@ bool IsExternalDevice(const Employee& e)
 {
     return e.GetDomainKaid() == L"531";
 }
-
-const UINT kMenuLayout = 1465;
-const int kMenuItemHeight = 32;
 
 }  // namespace
 
@@ -140,44 +137,19 @@ void CArchPage::AddEmployeeToGroup(Node* pNode, const CUIString& strGroupSn)
 
 CMenuWnd* CArchPage::NewMenu()
 {
-    if (!m_pManager)
-        return nullptr;
-    CMenuWnd* pMenu = new (std::nothrow) CMenuWnd(STRINGorID(kMenuLayout), L"xml", m_pManager);
-    if (!pMenu)
-        return nullptr;
-    POINT pt = {};
-    GetCursorPos(&pt);
-    pMenu->TrackPopupMenu(MENU_ALIGN_LEFT | MENU_ALIGN_TOP, pt, m_hOwner);
-    return pMenu;
+    return OpenPageMenu(m_pManager, m_hOwner);
 }
 
 void CArchPage::AddMenuItem(CMenuWnd* pMenu, LPCWSTR pszName, LPCWSTR pszKey, Node* pTag)
 {
-    CMenuElementUI* pItem = new CMenuElementUI();
-    pItem->SetName(pszName);
-    pItem->SetText(LangText(pszKey));
-    pItem->SetFixedHeight(kMenuItemHeight);
-    pItem->SetTag(reinterpret_cast<UINT_PTR>(pTag));
-    pMenu->AddMenuItem(pItem);
+    pMenu->AddMenuItem(NewPageMenuItem(pszName, LangText(pszKey), reinterpret_cast<UINT_PTR>(pTag)));
 }
 
 void CArchPage::AddGroupsItem(CMenuWnd* pMenu, LPCWSTR pszName, LPCWSTR pszKey, Node* pTag)
 {
-    CMenuElementUI* pParent = new CMenuElementUI();
-    pParent->SetName(pszName);
-    pParent->SetText(LangText(pszKey));
-    pParent->SetFixedHeight(kMenuItemHeight);
-    pParent->SetBkImage(L"res='IDB_PARENT_MENU_ITEM_NORMAL_BK' restype='png' corner='0,0,20,0'");
-    pParent->SetSelectedBkImage(L"res='IDB_PARENT_MENU_ITEM_HOT_BK' restype='png' corner='0,0,20,0'");
+    CMenuElementUI* pParent = NewPageMenuParent(pszName, LangText(pszKey));
     for (CContactGroup* g : CContactLogic::Instance().GetGroupsExceptRecent())
-    {
-        CMenuElementUI* pSub = new CMenuElementUI();
-        pSub->SetName(g->GetId());
-        pSub->SetText(g->GetName());
-        pSub->SetFixedHeight(kMenuItemHeight);
-        pSub->SetTag(reinterpret_cast<UINT_PTR>(pTag));
-        pParent->Add(pSub);
-    }
+        pParent->Add(NewPageMenuItem(g->GetId(), g->GetName(), reinterpret_cast<UINT_PTR>(pTag)));
     pMenu->AddMenuItem(pParent);
 }
 

@@ -1,0 +1,48 @@
+#include "mainpanel/PageMenu.h"
+
+#include <new>
+
+#include "MenuElementUI.h"
+#include "MenuWnd.h"
+#include "PaintManagerUI.h"
+#include "STRINGorID.h"
+
+using namespace LumoraCore;
+
+namespace {
+
+const UINT kPageMenuLayout = 1465;
+const int kPageMenuItemHeight = 32;
+
+}  // namespace
+
+CMenuWnd* OpenPageMenu(CPaintManagerUI* pManager, HWND hOwner)
+{
+    if (!pManager)
+        return nullptr;
+    CMenuWnd* pMenu = new (std::nothrow) CMenuWnd(STRINGorID(kPageMenuLayout), L"xml", pManager);
+    if (!pMenu)
+        return nullptr;
+    POINT pt = {};
+    GetCursorPos(&pt);
+    pMenu->TrackPopupMenu(MENU_ALIGN_LEFT | MENU_ALIGN_TOP, pt, hOwner);
+    return pMenu;
+}
+
+CMenuElementUI* NewPageMenuItem(LPCWSTR pszName, LPCWSTR pszText, UINT_PTR tag)
+{
+    CMenuElementUI* pItem = new CMenuElementUI();
+    pItem->SetName(pszName);
+    pItem->SetText(pszText);
+    pItem->SetFixedHeight(kPageMenuItemHeight);
+    pItem->SetTag(tag);
+    return pItem;
+}
+
+CMenuElementUI* NewPageMenuParent(LPCWSTR pszName, LPCWSTR pszText)
+{
+    CMenuElementUI* p = NewPageMenuItem(pszName, pszText, 0);
+    p->SetBkImage(L"res='IDB_PARENT_MENU_ITEM_NORMAL_BK' restype='png' corner='0,0,20,0'");
+    p->SetSelectedBkImage(L"res='IDB_PARENT_MENU_ITEM_HOT_BK' restype='png' corner='0,0,20,0'");
+    return p;
+}
