@@ -43,6 +43,8 @@ const TCamButton kCamButtons[] = {
 
 IMtcCam* CCameraCtrlDlg::s_pTestCam = nullptr;
 
+IMtcCam* CCameraCtrlDlg::Cam() { return s_pTestCam ? s_pTestCam : GetCamPtr(); }
+
 #define CAMCTRL_BUTTON(name)                                                \
     LUMORA_ON_NOTIFY(CCameraCtrlDlg, L"buttondown", name, OnButtonDown) \
     LUMORA_ON_NOTIFY(CCameraCtrlDlg, L"click", name, OnButtonClick)
@@ -92,7 +94,7 @@ bool CCameraCtrlDlg::IsCommandButton(CControlUI* p) const
 
 void CCameraCtrlDlg::SendCommand(int nCmd, bool bStart)
 {
-    IMtcCam* pCam = s_pTestCam ? s_pTestCam : GetCamPtr();
+    IMtcCam* pCam = Cam();
     if (!pCam)
         return;
     for (const TCamButton& b : kCamButtons)
@@ -132,7 +134,7 @@ bool CCameraCtrlDlg::OnButtonClick(TNotifyUI&)
 
 bool CCameraCtrlDlg::OnAutoFocus(TNotifyUI&)
 {
-    IMtcCam* pCam = s_pTestCam ? s_pTestCam : GetCamPtr();
+    IMtcCam* pCam = Cam();
     if (pCam)
         pCam->FeccCameraAutoFocus();
     return true;

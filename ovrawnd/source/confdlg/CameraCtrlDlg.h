@@ -16,6 +16,8 @@ public:
 
     // Tests count the commands on a camera of their own; null goes back to the middleware's.
     static void SetCamForTest(IMtcCam* pCam) { s_pTestCam = pCam; }
+    // The camera module the far-end camera windows steer.
+    static IMtcCam* Cam();
     // Numbers of the buttons, as their tags carry them.
     enum { kCmdNone = 0, kTurnLeft = 1, kTurnRight, kTurnUp, kTurnDown, kNoCommand, kLightPlus, kLightMinus,
            kFocusPlus, kFocusMinus, kZoomPlus, kZoomMinus };

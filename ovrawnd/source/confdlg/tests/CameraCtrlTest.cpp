@@ -12,6 +12,8 @@
 #include "PaintManagerUI.h"
 #include "conference/tests/ConfTestKit.h"
 #include "confdlg/CameraCtrlDlg.h"
+#include "confdlg/ConfRemoteCtrlWnd.h"
+#include "ListUI.h"
 #include "confdlg/tests/WindowShot.h"
 
 using namespace LumoraCore;
@@ -249,6 +251,139 @@ TEST_F(CameraPanel, DeactivationHidesThePanelAndEndsTheWatchInAMultipointConfere
     EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(h); }, 5000));
     EXPECT_FALSE(conf.WasCalled("CancelSee")) << "a point-to-point call has no watch to end";
     EXPECT_TRUE(IsWindow(h));
+}
+
+
+class RemoteCameraList : public conftest::ConfFixture
+{
+protected:
+    void SetUp() override
+    {
+        conftest::ConfFixture::SetUp();
+        UseProductResources();
+        CCameraCtrlDlg::SetCamForTest(&cam);
+        conf.bMConf = 1;
+        conf.tSelf = conftest::Mt(1, 1, L"demo1", L"8001");
+        conf.vtMembers = {conftest::Mt(1, 1, L"demo1", L"8001"), conftest::Mt(1, 2, L"demo2", L"8002"),
+                          conftest::Mt(70000, 65537, L"demo3", L"8005"), conftest::Mt(1, 4, L"lobby", L"")};
+        pCtrl = CConfCtrlLogic::Instance();
+        pCtrl->ConfStart();
+        hHost = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        pCtrl->SetVideoHostWnd(hHost);
+        ASSERT_TRUE(wnd.Create(nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW));
+        h = wnd.GetHWND();
+        wnd.MoveTo(400, 600);
+        wnd.Refresh();
+        ShowWindow(h, SW_SHOW);
+        PumpUntil([&] { return IsWindowVisible(h) != FALSE; }, 5000);
+        PumpFor(50);
+        pList = dynamic_cast<CListUI*>(wnd.FindMemberControl(L"ListConfMt"));
+        pEdit = wnd.FindMemberControl(L"EditSearchInfo");
+        ASSERT_NE(nullptr, pList);
+        ASSERT_NE(nullptr, pEdit);
+    }
+    void TearDown() override
+    {
+        pCtrl->SetVideoHostWnd(nullptr);
+        if (IsWindow(h))
+            DestroyWindow(h);
+        DestroyWindow(hHost);
+        PumpFor(20);
+        CCameraCtrlDlg::SetCamForTest(nullptr);
+        conftest::ConfFixture::TearDown();
+    }
+    std::vector<std::wstring> Rows() const
+    {
+        std::vector<std::wstring> v;
+        for (int n = 0; n < pList->GetCount(); ++n)
+            v.push_back(static_cast<const wchar_t*>(pList->GetItemAt(n)->GetText()));
+        return v;
+    }
+    void Search(const wchar_t* pszKey)
+    {
+        pEdit->SetText(pszKey);
+        TNotifyUI msg = {};
+        msg.pSender = pEdit;
+        msg.sType = L"return";
+        wnd.GetPaintManagerPtr()->SendNotify(msg, false);
+        PumpFor(20);
+    }
+    CCountingCam cam;
+    CConfRemoteCtrlWnd wnd;
+    CConfCtrlLogic* pCtrl = nullptr;
+    HWND h = nullptr;
+    HWND hHost = nullptr;
+    CListUI* pList = nullptr;
+    CControlUI* pEdit = nullptr;
+};
+
+// Choosing a terminal targets its camera with both ids whole, watches it, swaps the list for the
+// handle and asks the video window for the panel; the handle brings the list back.
+TEST_F(RemoteCameraList, ChoosingATerminalTargetsItsCameraAndOpensThePanel)
+{
+    EXPECT_EQ((std::vector<std::wstring>{L"demo2", L"demo3", L"lobby"}), Rows());
+    EXPECT_GT(KeepWindowShot(h, L"remote_camera_list"), 10) << "the list drew no text";
+    RECT rc = {};
+    GetWindowRect(h, &rc);
+    EXPECT_EQ(400, rc.right);
+    EXPECT_EQ(600, rc.bottom);
+
+    pList->SelectItem(1);
+    PumpUntil([&] { return !IsWindowVisible(h); }, 5000);
+    EXPECT_EQ((std::vector<std::string>{"target 70000:65537"}), cam.calls);
+    EXPECT_TRUE(conf.WasCalled("See 65537 media 1 remote 1")) << conf.CallList();
+    const HWND hExpand = wnd.GetExpandWnd()->GetHWND();
+    EXPECT_TRUE(IsWindowVisible(hExpand));
+    GetWindowRect(hExpand, &rc);
+    EXPECT_EQ(400, rc.right);
+    EXPECT_EQ(600 - 549 / 2, rc.bottom);
+    EXPECT_EQ(16, rc.right - rc.left);
+    EXPECT_EQ(40, rc.bottom - rc.top);
+    MSG m = {};
+    EXPECT_TRUE(PeekMessageW(&m, hHost, WM_SHOW_CAMERA_PANEL, WM_SHOW_CAMERA_PANEL, PM_REMOVE));
+    PumpFor(50);
+    KeepWindowShot(hExpand, L"remote_camera_expand");
+
+    SendMessageW(h, WM_CONFCTRL_NOTIFY, CONFCTRL_SHOW_LIST, 0);
+    EXPECT_TRUE(IsWindowVisible(h));
+    EXPECT_FALSE(IsWindowVisible(hExpand));
+}
+
+// Return filters by the key; typing again ends the filter at once and keeps the text; a key of only
+// blanks does nothing; no match shows the label instead of an empty list.
+TEST_F(RemoteCameraList, SearchFiltersAndTypingAgainEndsTheFilter)
+{
+    Search(L"demo3");
+    EXPECT_TRUE(wnd.IsSearching());
+    EXPECT_EQ((std::vector<std::wstring>{L"demo3"}), Rows());
+    Search(L"8002");
+    EXPECT_TRUE(wnd.IsSearching()) << "Return while searching does nothing";
+
+    pEdit->SetText(L"demo");
+    TNotifyUI msg = {};
+    msg.pSender = pEdit;
+    msg.sType = L"textchanged";
+    wnd.GetPaintManagerPtr()->SendNotify(msg, false);
+    EXPECT_FALSE(wnd.IsSearching());
+    EXPECT_EQ(3u, Rows().size());
+    EXPECT_STREQ(L"demo", static_cast<const wchar_t*>(pEdit->GetText()));
+
+    Search(L"   ");
+    EXPECT_FALSE(wnd.IsSearching());
+    EXPECT_EQ(3u, Rows().size());
+
+    Search(L"nobody");
+    EXPECT_TRUE(wnd.IsSearching());
+    EXPECT_FALSE(pList->IsVisible());
+    EXPECT_TRUE(wnd.FindMemberControl(L"LabInfo")->IsVisible());
+    PumpFor(50);
+    KeepWindowShot(h, L"remote_camera_nomatch");
+
+    wnd.Refresh();
+    EXPECT_FALSE(wnd.IsSearching());
+    EXPECT_TRUE(pList->IsVisible());
+    EXPECT_EQ(conftest::English(L"STRING_ENTER_SEARCH_KEYWORD"),
+              std::wstring(static_cast<const wchar_t*>(pEdit->GetText())));
 }
 
 }  // namespace
