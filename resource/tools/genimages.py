@@ -1071,6 +1071,15 @@ def search_glass():
     return c
 
 
+def search_close_small():
+    """A 16 x 16 cross that ends a search."""
+    c = Canvas(16, 16)
+    grey = (120, 128, 140, 255)
+    draw(c, line(4, 4, 12, 12, 1.8), grey)
+    draw(c, line(12, 4, 4, 12, 1.8), grey)
+    return c
+
+
 def tab_six_state():
     """The active contacts tab of the create-group dialog: six frames (normal, hot, pushed, disabled, arrow hot,
     arrow pushed) of a white tab open at the bottom, with the arrow that opens the contact-group menu."""
@@ -1107,6 +1116,8 @@ def warning_icon_large():
 
 GROUP_PICTURES = {
     "IDB_BTN_SEARCH_SMALL": search_glass,
+    "IDB_BTN_REMOTE_CAM_SEARCH": search_glass,
+    "IDB_BTN_REMOTE_CAM_SEARCH_CLOSE": search_close_small,
     "IDB_BTN_TAB_SIX_STATUE": tab_six_state,
     "IDB_CHAT_GROUP_PERS_ICON": lambda: group_list_icon(True, False),
     "IDB_CHAT_GROUP_PERS_ICON_SHIELD": lambda: group_list_icon(True, True),

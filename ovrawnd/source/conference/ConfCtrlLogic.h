@@ -37,10 +37,12 @@ enum : UINT
     CONFCTRL_FULL_UPDATE = 5235,
     CONFCTRL_STATE_CHANGED = 5236,
     CONFCTRL_MEMBERS_CHANGED = 5237,
+    CONFCTRL_SHOW_LIST = 5238,
     CONFCTRL_CLOSE = 5239,
     CONFCTRL_REST_TIME = 5241,
     WM_CONF_VMP_STATE_CHANGED = 5224,
     WM_CONF_MEMBERS_CHANGED = 5243,
+    WM_SHOW_CAMERA_PANEL = 5261,
 };
 
 // The windows of a running conference that the member model tells about changes.
@@ -119,6 +121,9 @@ public:
     HWND GetSlot(EmConfCtrlSlot eSlot) const { return m_ahSlot[eSlot]; }
     HWND GetNotifyWnd() const { return m_ahSlot[SLOT_NOTIFY]; }
     void SetNotifyWnd(HWND hWnd) { m_ahSlot[SLOT_NOTIFY] = hWnd; }
+    // The conference video window, which opens the far-end camera panel.
+    void SetVideoHostWnd(HWND hWnd) { m_hVideoHost = hWnd; }
+    HWND GetVideoHostWnd() const { return m_hVideoHost; }
     void SetShortMsgWnd(HWND hWnd) { m_ahSlot[SLOT_SHORT_MSG] = hWnd; }
     HWND GetShortMsgWnd() const { return m_ahSlot[SLOT_SHORT_MSG]; }
     void SetVmpDlgWnd(HWND hWnd) { m_ahSlot[SLOT_VMP_DLG] = hWnd; }
@@ -246,6 +251,7 @@ private:
     static PFN_OpenApplyWnd s_pfnOpenApplyWnd;
     static PFN_OpenRecallWnd s_pfnOpenRecallWnd;
     HWND m_ahSlot[SLOT_COUNT];
+    HWND m_hVideoHost = nullptr;
     BYTE m_bVmpStarted;
     BYTE m_bAutoVmp;
     BYTE m_bCustomVmp;

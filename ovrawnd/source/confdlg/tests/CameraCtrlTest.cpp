@@ -1,0 +1,389 @@
+// The far-end camera panel, pressed and released as a user does it, its commands counted on a camera
+// of the test's own.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "IMtcCam.h"
+#include "MainFrameTestSupport.h"
+#include "PaintManagerUI.h"
+#include "conference/tests/ConfTestKit.h"
+#include "confdlg/CameraCtrlDlg.h"
+#include "confdlg/ConfRemoteCtrlWnd.h"
+#include "ListUI.h"
+#include "confdlg/tests/WindowShot.h"
+
+using namespace LumoraCore;
+
+namespace {
+
+// Records each far-end command as "start N" or "stop N" with the panel's button numbers.
+class CCountingCam : public IMtcCam
+{
+public:
+    std::vector<std::string> calls;
+    int Count(const std::string& s) const
+    {
+        int n = 0;
+        for (const std::string& c : calls)
+            n += c == s;
+        return n;
+    }
+
+    int GetVidCapDevListCmd() override { return 0; }
+    const TMtDevList* GetVidCapDevList() override { return nullptr; }
+    TDevCheckResult* GetCamCheckResult(TDevCheckResult* p) override { return p; }
+    int IsCamAvailable() override { return 1; }
+    uint32_t SetCurVidCapDevCmd(int) override { return 0; }
+    int GetCurVidCapDevIndex() override { return 0; }
+    uint32_t GrabPicCmd(uint32_t, uint32_t, uint32_t) override { return 0; }
+    uint32_t SavePicCmd(uint32_t, uint32_t, uint32_t, const char*) override { return 0; }
+#define CAMTEST_PAIR(Name, n)                                                      \
+    uint32_t FeccCamera##Name##Start() override { return Note("start " #n); }   \
+    uint32_t FeccCamera##Name##Stop() override { return Note("stop " #n); }
+    CAMTEST_PAIR(TurnLeft, 1)
+    CAMTEST_PAIR(TurnRight, 2)
+    CAMTEST_PAIR(TurnUp, 3)
+    CAMTEST_PAIR(TurnDown, 4)
+    CAMTEST_PAIR(LightPlus, 6)
+    CAMTEST_PAIR(LightMinus, 7)
+    CAMTEST_PAIR(FocusPlus, 8)
+    CAMTEST_PAIR(FocusMinus, 9)
+    CAMTEST_PAIR(ZoomPlus, 10)
+    CAMTEST_PAIR(ZoomMinus, 11)
+#undef CAMTEST_PAIR
+    uint32_t FeccCameraAutoFocus() override { return Note("autofocus"); }
+    uint32_t CameraGetParamReq() override { return 0; }
+    uint32_t RevertCameraParam() override { return 0; }
+    uint32_t SetCameraHue(uint32_t) override { return 0; }
+    uint32_t SetCameraContrast(uint32_t) override { return 0; }
+    uint32_t SetCameraSaturation(uint32_t) override { return 0; }
+    uint32_t SetCameraSharpness(uint32_t) override { return 0; }
+    uint32_t SetCameraBalanceAuto(uint32_t) override { return 0; }
+    uint32_t SetCameraBalance(uint32_t) override { return 0; }
+    uint32_t GetCameraHue() override { return 0; }
+    uint32_t GetCameraContrast() override { return 0; }
+    uint32_t GetCameraSaturation() override { return 0; }
+    uint32_t GetCameraSharpness() override { return 0; }
+    uint32_t IsCameraBalanceAuto() override { return 0; }
+    uint32_t GetCameraBalance() override { return 0; }
+    const TCameraParamRange* GetCameraHueRange() override { return nullptr; }
+    const TCameraParamRange* GetCameraContrastRange() override { return nullptr; }
+    const TCameraParamRange* GetCameraSaturationRange() override { return nullptr; }
+    const TCameraParamRange* GetCameraSharpnessRange() override { return nullptr; }
+    uint32_t GetCameraBalanceAutoDefault() override { return 0; }
+    const TCameraParamRange* GetCameraBalanceRange() override { return nullptr; }
+    void SetFeccTargetMt(uint32_t dwMcuId, uint32_t dwTerId) override
+    {
+        calls.push_back("target " + std::to_string(dwMcuId) + ":" + std::to_string(dwTerId));
+    }
+    int GetNewVidCapDevIndex() override { return 0; }
+
+private:
+    uint32_t Note(const char* psz)
+    {
+        calls.push_back(psz);
+        return 0;
+    }
+};
+
+class CameraPanel : public conftest::ConfFixture
+{
+protected:
+    void SetUp() override
+    {
+        conftest::ConfFixture::SetUp();
+        UseProductResources();
+        CCameraCtrlDlg::SetCamForTest(&cam);
+        ASSERT_TRUE(dlg.Create(nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW));
+        h = dlg.GetHWND();
+        RECT rc = {};
+        GetWindowRect(h, &rc);
+        SetWindowPos(h, HWND_TOP, 100, 100, rc.right - rc.left, rc.bottom - rc.top, SWP_SHOWWINDOW);
+        SetForegroundWindow(h);
+        PumpUntil([&] { return IsWindowVisible(h) != FALSE; }, 5000);
+        PumpFor(50);
+    }
+    void TearDown() override
+    {
+        if (IsWindow(h))
+            DestroyWindow(h);
+        PumpFor(20);
+        CCameraCtrlDlg::SetCamForTest(nullptr);
+        conftest::ConfFixture::TearDown();
+    }
+    LPARAM CentreOf(const wchar_t* pszName)
+    {
+        CControlUI* p = dlg.GetPaintManagerPtr()->FindControl(pszName);
+        EXPECT_NE(nullptr, p) << pszName;
+        if (!p)
+            return 0;
+        const RECT rc = p->GetPos();
+        return MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    }
+    void Press(const wchar_t* pszName)
+    {
+        const LPARAM at = CentreOf(pszName);
+        PostMessageW(h, WM_MOUSEMOVE, 0, at);
+        PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PumpUntil([&] { return dlg.IsRepeating(); }, 5000);
+    }
+    void ReleaseAt(LPARAM at)
+    {
+        PostMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, at);
+        PostMessageW(h, WM_LBUTTONUP, 0, at);
+        PumpUntil([&] { return !dlg.IsRepeating(); }, 5000);
+        PumpFor(50);
+    }
+    CCountingCam cam;
+    CCameraCtrlDlg dlg;
+    HWND h = nullptr;
+};
+
+// Held for a second the zoom starts at once and then about every 250 ms; the release sends one stop.
+TEST_F(CameraPanel, HeldZoomRepeatsItsStartAndTheReleaseStopsItOnce)
+{
+    EXPECT_GT(KeepWindowShot(h, L"camera_panel"), 50) << "the panel drew no text";
+    Press(L"BtnZoomPlus");
+    ASSERT_TRUE(dlg.IsRepeating());
+    EXPECT_EQ(1, cam.Count("start 10")) << "the first start goes out on the press";
+    const DWORD dwFrom = GetTickCount();
+    PumpUntil([&] { return GetTickCount() - dwFrom >= 1000; }, 5000);
+    const int nStarts = cam.Count("start 10");
+    // 1 + 4 repeats in a second; a loaded machine may lose a tick, never add one.
+    EXPECT_GE(nStarts, 3);
+    EXPECT_LE(nStarts, 6);
+    ReleaseAt(CentreOf(L"BtnZoomPlus"));
+    EXPECT_EQ(1, cam.Count("stop 10"));
+    const size_t nAfter = cam.calls.size();
+    PumpFor(600);
+    EXPECT_EQ(nAfter, cam.calls.size()) << "commands went on after the release";
+    EXPECT_EQ(CCameraCtrlDlg::kZoomPlus, dlg.GetCurCmd());
+}
+
+// Every way a hold can end sends the stop: a release outside the button (no click comes), a lost
+// capture, the panel losing activation, the panel being closed.
+TEST_F(CameraPanel, EveryEndOfAHoldStopsTheCamera)
+{
+    struct TEnd
+    {
+        const char* pszWhat;
+        void (*pfnEnd)(HWND, LPARAM);
+    };
+    const TEnd ends[] = {
+        {"release outside", [](HWND hw, LPARAM) {
+             PostMessageW(hw, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2, 2));
+             PostMessageW(hw, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+         }},
+        {"lost capture", [](HWND, LPARAM) { ReleaseCapture(); }},
+        {"deactivated", [](HWND hw, LPARAM) { PostMessageW(hw, WM_ACTIVATE, WA_INACTIVE, 0); }},
+        {"closed", [](HWND hw, LPARAM) { PostMessageW(hw, WM_CLOSE, 0, 0); }},
+    };
+    for (const TEnd& e : ends)
+    {
+        SCOPED_TRACE(e.pszWhat);
+        ShowWindow(h, SW_SHOW);
+        PumpFor(30);
+        cam.calls.clear();
+        Press(L"BtnTurnLeft");
+        ASSERT_TRUE(dlg.IsRepeating());
+        e.pfnEnd(h, 0);
+        EXPECT_TRUE(PumpUntil([&] { return !dlg.IsRepeating(); }, 5000));
+        PumpFor(50);
+        // A press first repeats the last button's stop; the hold itself is one start and one stop.
+        ASSERT_GE(cam.calls.size(), 2u);
+        EXPECT_EQ(1, cam.Count("start 1"));
+        EXPECT_EQ("stop 1", cam.calls.back());
+        EXPECT_EQ(1, static_cast<int>(cam.calls.size()) - 1 - static_cast<int>(cam.calls[0] == "stop 1")) << "the stop did not follow the start alone";
+        const size_t nAfter = cam.calls.size();
+        PumpFor(400);
+        EXPECT_EQ(nAfter, cam.calls.size()) << "the camera kept moving";
+    }
+    EXPECT_TRUE(IsWindow(h)) << "closing only hides the panel";
+}
+
+// A second button while the first is held stops the first before it starts.
+TEST_F(CameraPanel, ASecondButtonStopsTheFirstBeforeItStarts)
+{
+    Press(L"BtnFocusPlus");
+    // The second press comes while the first is still held (a second pointer, or keys and mouse).
+    PostMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, CentreOf(L"BtnTurnUp"));
+    PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, CentreOf(L"BtnTurnUp"));
+    PumpUntil([&] { return dlg.GetCurCmd() == CCameraCtrlDlg::kTurnUp; }, 5000);
+    ASSERT_GE(cam.calls.size(), 3u);
+    EXPECT_EQ("start 8", cam.calls[0]);
+    EXPECT_EQ("stop 8", cam.calls[1]);
+    EXPECT_EQ("start 3", cam.calls[2]);
+    ReleaseAt(CentreOf(L"BtnTurnUp"));
+    EXPECT_EQ(1, cam.Count("stop 3"));
+    EXPECT_EQ(1, cam.Count("stop 8"));
+
+    cam.calls.clear();
+    Press(L"BtnLightMinus");
+    ReleaseAt(CentreOf(L"BtnLightMinus"));
+    // As the panel has always done, a press first repeats the stop of the last button used.
+    EXPECT_EQ((std::vector<std::string>{"stop 3", "start 7", "stop 7"}), cam.calls);
+}
+
+// Clicking outside hides the panel and ends the watch of a multipoint conference; auto focus is one
+// command without a stop.
+TEST_F(CameraPanel, DeactivationHidesThePanelAndEndsTheWatchInAMultipointConference)
+{
+    PostMessageW(h, WM_MOUSEMOVE, 0, CentreOf(L"BtnAutoFocus"));
+    PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, CentreOf(L"BtnAutoFocus"));
+    PostMessageW(h, WM_LBUTTONUP, 0, CentreOf(L"BtnAutoFocus"));
+    PumpUntil([&] { return cam.Count("autofocus") == 1; }, 5000);
+    EXPECT_EQ((std::vector<std::string>{"autofocus"}), cam.calls);
+
+    conf.bMConf = 1;
+    PostMessageW(h, WM_ACTIVATE, WA_INACTIVE, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(h); }, 5000));
+    EXPECT_TRUE(conf.WasCalled("CancelSee")) << conf.CallList();
+
+    conf.calls.clear();
+    conf.bMConf = 0;
+    ShowWindow(h, SW_SHOW);
+    PumpFor(30);
+    PostMessageW(h, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(h); }, 5000));
+    EXPECT_FALSE(conf.WasCalled("CancelSee")) << "a point-to-point call has no watch to end";
+    EXPECT_TRUE(IsWindow(h));
+}
+
+
+class RemoteCameraList : public conftest::ConfFixture
+{
+protected:
+    void SetUp() override
+    {
+        conftest::ConfFixture::SetUp();
+        UseProductResources();
+        CCameraCtrlDlg::SetCamForTest(&cam);
+        conf.bMConf = 1;
+        conf.tSelf = conftest::Mt(1, 1, L"demo1", L"8001");
+        conf.vtMembers = {conftest::Mt(1, 1, L"demo1", L"8001"), conftest::Mt(1, 2, L"demo2", L"8002"),
+                          conftest::Mt(70000, 65537, L"demo3", L"8005"), conftest::Mt(1, 4, L"lobby", L"")};
+        pCtrl = CConfCtrlLogic::Instance();
+        pCtrl->ConfStart();
+        hHost = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        pCtrl->SetVideoHostWnd(hHost);
+        ASSERT_TRUE(wnd.Create(nullptr, L"", WS_POPUP, WS_EX_TOOLWINDOW));
+        h = wnd.GetHWND();
+        wnd.MoveTo(400, 600);
+        wnd.Refresh();
+        ShowWindow(h, SW_SHOW);
+        PumpUntil([&] { return IsWindowVisible(h) != FALSE; }, 5000);
+        PumpFor(50);
+        pList = dynamic_cast<CListUI*>(wnd.FindMemberControl(L"ListConfMt"));
+        pEdit = wnd.FindMemberControl(L"EditSearchInfo");
+        ASSERT_NE(nullptr, pList);
+        ASSERT_NE(nullptr, pEdit);
+    }
+    void TearDown() override
+    {
+        pCtrl->SetVideoHostWnd(nullptr);
+        if (IsWindow(h))
+            DestroyWindow(h);
+        DestroyWindow(hHost);
+        PumpFor(20);
+        CCameraCtrlDlg::SetCamForTest(nullptr);
+        conftest::ConfFixture::TearDown();
+    }
+    std::vector<std::wstring> Rows() const
+    {
+        std::vector<std::wstring> v;
+        for (int n = 0; n < pList->GetCount(); ++n)
+            v.push_back(static_cast<const wchar_t*>(pList->GetItemAt(n)->GetText()));
+        return v;
+    }
+    void Search(const wchar_t* pszKey)
+    {
+        pEdit->SetText(pszKey);
+        TNotifyUI msg = {};
+        msg.pSender = pEdit;
+        msg.sType = L"return";
+        wnd.GetPaintManagerPtr()->SendNotify(msg, false);
+        PumpFor(20);
+    }
+    CCountingCam cam;
+    CConfRemoteCtrlWnd wnd;
+    CConfCtrlLogic* pCtrl = nullptr;
+    HWND h = nullptr;
+    HWND hHost = nullptr;
+    CListUI* pList = nullptr;
+    CControlUI* pEdit = nullptr;
+};
+
+// Choosing a terminal targets its camera with both ids whole, watches it, swaps the list for the
+// handle and asks the video window for the panel; the handle brings the list back.
+TEST_F(RemoteCameraList, ChoosingATerminalTargetsItsCameraAndOpensThePanel)
+{
+    EXPECT_EQ((std::vector<std::wstring>{L"demo2", L"demo3", L"lobby"}), Rows());
+    EXPECT_GT(KeepWindowShot(h, L"remote_camera_list"), 10) << "the list drew no text";
+    RECT rc = {};
+    GetWindowRect(h, &rc);
+    EXPECT_EQ(400, rc.right);
+    EXPECT_EQ(600, rc.bottom);
+
+    pList->SelectItem(1);
+    PumpUntil([&] { return !IsWindowVisible(h); }, 5000);
+    EXPECT_EQ((std::vector<std::string>{"target 70000:65537"}), cam.calls);
+    EXPECT_TRUE(conf.WasCalled("See 65537 media 1 remote 1")) << conf.CallList();
+    const HWND hExpand = wnd.GetExpandWnd()->GetHWND();
+    EXPECT_TRUE(IsWindowVisible(hExpand));
+    GetWindowRect(hExpand, &rc);
+    EXPECT_EQ(400, rc.right);
+    EXPECT_EQ(600 - 549 / 2, rc.bottom);
+    EXPECT_EQ(16, rc.right - rc.left);
+    EXPECT_EQ(40, rc.bottom - rc.top);
+    MSG m = {};
+    EXPECT_TRUE(PeekMessageW(&m, hHost, WM_SHOW_CAMERA_PANEL, WM_SHOW_CAMERA_PANEL, PM_REMOVE));
+    PumpFor(50);
+    KeepWindowShot(hExpand, L"remote_camera_expand");
+
+    SendMessageW(h, WM_CONFCTRL_NOTIFY, CONFCTRL_SHOW_LIST, 0);
+    EXPECT_TRUE(IsWindowVisible(h));
+    EXPECT_FALSE(IsWindowVisible(hExpand));
+}
+
+// Return filters by the key; typing again ends the filter at once and keeps the text; a key of only
+// blanks does nothing; no match shows the label instead of an empty list.
+TEST_F(RemoteCameraList, SearchFiltersAndTypingAgainEndsTheFilter)
+{
+    Search(L"demo3");
+    EXPECT_TRUE(wnd.IsSearching());
+    EXPECT_EQ((std::vector<std::wstring>{L"demo3"}), Rows());
+    Search(L"8002");
+    EXPECT_TRUE(wnd.IsSearching()) << "Return while searching does nothing";
+
+    pEdit->SetText(L"demo");
+    TNotifyUI msg = {};
+    msg.pSender = pEdit;
+    msg.sType = L"textchanged";
+    wnd.GetPaintManagerPtr()->SendNotify(msg, false);
+    EXPECT_FALSE(wnd.IsSearching());
+    EXPECT_EQ(3u, Rows().size());
+    EXPECT_STREQ(L"demo", static_cast<const wchar_t*>(pEdit->GetText()));
+
+    Search(L"   ");
+    EXPECT_FALSE(wnd.IsSearching());
+    EXPECT_EQ(3u, Rows().size());
+
+    Search(L"nobody");
+    EXPECT_TRUE(wnd.IsSearching());
+    EXPECT_FALSE(pList->IsVisible());
+    EXPECT_TRUE(wnd.FindMemberControl(L"LabInfo")->IsVisible());
+    PumpFor(50);
+    KeepWindowShot(h, L"remote_camera_nomatch");
+
+    wnd.Refresh();
+    EXPECT_FALSE(wnd.IsSearching());
+    EXPECT_TRUE(pList->IsVisible());
+    EXPECT_EQ(conftest::English(L"STRING_ENTER_SEARCH_KEYWORD"),
+              std::wstring(static_cast<const wchar_t*>(pEdit->GetText())));
+}
+
+}  // namespace
