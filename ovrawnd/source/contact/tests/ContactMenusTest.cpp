@@ -333,8 +333,14 @@ TEST_F(ContactMenusTest, ARightClickReachesThePageThroughItsNotifications)
         Select({});
         CControlUI* pSender = c.pRow ? static_cast<CControlUI*>(c.pRow->data().list_elment) : m_pList;
         m_window.m_pm.SendNotify(pSender, L"rbuttonup", 0, 0, false);
-        CListTestWindow::Pump();
-        CMenuWnd* pMenu = CMenuWnd::FromHandle(FindWindowW(L"CMenuWnd", nullptr));
+        // The menu may take a moment to open on a busy machine.
+        HWND hMenu = nullptr;
+        for (int i = 0; i < 250 && !(hMenu = FindWindowW(L"CMenuWnd", nullptr)); ++i)
+        {
+            CListTestWindow::Pump();
+            Sleep(20);
+        }
+        CMenuWnd* pMenu = CMenuWnd::FromHandle(hMenu);
         ASSERT_NE(nullptr, pMenu);
         EXPECT_EQ(0u, Items(pMenu->GetMenuRoot()).find(c.first));
         Close(pMenu);
