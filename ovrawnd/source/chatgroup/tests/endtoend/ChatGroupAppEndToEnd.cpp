@@ -68,16 +68,7 @@ TEST(ChatGroupEndToEnd, TheMorePageMakesAGroupThatReachesThePeer)
     ASSERT_TRUE(peer.WaitText("ready\n", kStepMs)) << peer.Report();
 
     // The more tab, then "Create Fixed Group".
-    const int nLeft = PanelLeft(hMain);
-    HWND hDlg = nullptr;
-    for (int nTry = 0; nTry < 3 && !hDlg; ++nTry)
-    {
-        LD::ClickAt(hMain, nLeft + 3 * kTabWidth + kTabWidth / 2, kTabTop + 20);
-        WaitFor([&] { return CurrentTab(CGrab(hMain), nLeft) == 3; }, 10000);
-        Sleep(600);  // the slide
-        LD::ClickAt(hMain, nLeft + kPersistGroup.x, kPersistGroup.y);
-        hDlg = LD::WaitWindow(dwPid, 0, L"CCreateChatGroupDlg", 10000);
-    }
+    HWND hDlg = OpenFromMorePage(hMain, dwPid, kPersistGroup, L"CCreateChatGroupDlg");
     ASSERT_NE(nullptr, hDlg) << "the more page opened no dialog" << LD::ShownWindows(dwPid);
     CGrab(hMain).Save(L"chatgroup-more-page");
     wchar_t szName[64] = {};

@@ -206,6 +206,21 @@ inline bool ShowTab(HWND hMain, int nTab, DWORD dwMs)
         dwMs);
 }
 
+// The more tab, then one of its buttons (a point of the page, from the
+// panel's left); the dialog of the class it opens, or null after three tries.
+inline HWND OpenFromMorePage(HWND hMain, DWORD dwPid, POINT ptButton, const wchar_t* pszDialogClass)
+{
+    HWND hDlg = nullptr;
+    for (int nTry = 0; nTry < 3 && !hDlg; ++nTry)
+    {
+        ShowTab(hMain, 3, 10000);
+        Sleep(600);  // the slide
+        LoginDriver::ClickAt(hMain, PanelLeft(hMain) + ptButton.x, ptButton.y);
+        hDlg = LoginDriver::WaitWindow(dwPid, 0, pszDialogClass, 10000);
+    }
+    return hDlg;
+}
+
 // A start as a user meets it: through the guide to the login panel (only the
 // first start shows the guide), the account typed in and the login clicked.
 // The main window; null, and why, when a step failed.

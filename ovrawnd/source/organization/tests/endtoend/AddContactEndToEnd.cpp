@@ -105,16 +105,7 @@ TEST(AddContactEndToEnd, DemoOneAddsAFoundDemoTwoAndThePeerHearsOfIt)
     ASSERT_TRUE(peer.WaitText("ready\n", kStepMs)) << peer.Report();
 
     // The more tab, then Add Contact.
-    const int nLeft = PanelLeft(hMain);
-    HWND hDlg = nullptr;
-    for (int nTry = 0; nTry < 3 && !hDlg; ++nTry)
-    {
-        LD::ClickAt(hMain, nLeft + 3 * kTabWidth + kTabWidth / 2, kTabTop + 20);
-        WaitFor([&] { return CurrentTab(CGrab(hMain), nLeft) == 3; }, 10000);
-        Sleep(600);  // the slide
-        LD::ClickAt(hMain, nLeft + kMoreAddContact.x, kMoreAddContact.y);
-        hDlg = LD::WaitWindow(dwPid, 0, L"CAddContactDlg", 10000);
-    }
+    HWND hDlg = OpenFromMorePage(hMain, dwPid, kMoreAddContact, L"CAddContactDlg");
     ASSERT_NE(nullptr, hDlg) << "the more page opened no add-contact dialog" << LD::ShownWindows(dwPid);
     CGrab(hMain).Save(L"addcontact-more-page");
 
