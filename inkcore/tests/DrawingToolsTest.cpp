@@ -146,7 +146,7 @@ TEST_F(DrawingTools, AZeroWidthEraseAnswers0AndReleasesTheLock)
     } arg = {engine.get(), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     HANDLE hThread = CreateThread(
         nullptr, 0,
-        [](LPVOID pv) -> DWORD {
+        [](LPVOID pv) WINAPI -> DWORD {
             TArg* a = static_cast<TArg*>(pv);
             a->p->m_csErase.Lock();
             a->p->m_csErase.Unlock();

@@ -51,7 +51,7 @@ int CountWindows(const wchar_t* pszClass)
     } t = {pszClass, 0};
     EnumThreadWindows(
         GetCurrentThreadId(),
-        [](HWND h, LPARAM l) -> BOOL {
+        [](HWND h, LPARAM l) CALLBACK -> BOOL {
             T* p = reinterpret_cast<T*>(l);
             wchar_t cls[64] = {};
             GetClassNameW(h, cls, 64);

@@ -512,7 +512,7 @@ TEST_F(ChatClipboard, SaveKeepsGifBytesAndViewOpensOnlyPicturesNamedForWhatTheyA
     EXPECT_EQ(strPng + L"|", g_vecOpened[0]);
     CRichEditUINotify::SetSaveDialog(nullptr);
     CRichEditUINotify::SetShellOpen(nullptr);
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM) -> BOOL {
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM) CALLBACK -> BOOL {
         if (IsWindowVisible(h) && GetWindow(h, GW_OWNER))
             PostMessageW(h, WM_CLOSE, 0, 0);
         return TRUE;

@@ -61,7 +61,7 @@ inline std::wstring PicObjectPath(LumoraCore::CRichEditUI* pEdit, int nNumber)
 // The tip boxes a refusal leaves open.
 inline void CloseChatTipBoxes()
 {
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM) -> BOOL {
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND h, LPARAM) CALLBACK -> BOOL {
         wchar_t szTitle[64] = {};
         GetWindowTextW(h, szTitle, 64);
         if (IsWindowVisible(h) && std::wstring(szTitle) == std::wstring(LangText(L"STRING_TIP")))

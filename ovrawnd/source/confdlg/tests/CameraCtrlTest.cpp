@@ -239,6 +239,9 @@ TEST_F(CameraPanel, DeactivationHidesThePanelAndEndsTheWatchInAMultipointConfere
     EXPECT_EQ((std::vector<std::string>{"autofocus"}), cam.calls);
 
     conf.bMConf = 1;
+    // A real deactivation (another program's window) may already have hidden it.
+    if (!IsWindowVisible(h))
+        ShowWindow(h, SW_SHOWNA);
     PostMessageW(h, WM_ACTIVATE, WA_INACTIVE, 0);
     EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(h); }, 5000));
     EXPECT_TRUE(conf.WasCalled("CancelSee")) << conf.CallList();

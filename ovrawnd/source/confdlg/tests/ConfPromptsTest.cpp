@@ -75,10 +75,9 @@ void PasteInto(HWND hWnd, const wchar_t* pszEdit, const std::wstring& text)
 
 void PressKey(HWND hWnd, const wchar_t* pszEdit, WPARAM vk)
 {
-    auto* pEdit = dynamic_cast<CEditUI*>(PromptControl(hWnd, pszEdit));
-    ASSERT_NE(nullptr, pEdit);
-    HWND hField = pEdit->GetNativeWindow();
-    ASSERT_NE(nullptr, hField);
+    // Another program's window may have taken the focus since the last key.
+    HWND hField = FocusField(hWnd, pszEdit);
+    ASSERT_NE(nullptr, hField) << "no field to press a key in";
     PostMessageW(hField, WM_KEYDOWN, vk, 1);
     PostMessageW(hField, WM_KEYUP, vk, 0xC0000001);
     PumpFor(60);

@@ -504,7 +504,7 @@ TEST_F(MorePageTest, AddContactHidesAnOpenDialogAndShowsItAgain)
     s_shows.clear();
     HHOOK hHook = SetWindowsHookExW(
         WH_CALLWNDPROC,
-        [](int nCode, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        [](int nCode, WPARAM wParam, LPARAM lParam) CALLBACK -> LRESULT {
             const CWPSTRUCT* p = reinterpret_cast<const CWPSTRUCT*>(lParam);
             if (nCode == HC_ACTION && p->hwnd == s_hWatched && p->message == WM_SHOWWINDOW)
                 s_shows.push_back(p->wParam ? 1 : 0);

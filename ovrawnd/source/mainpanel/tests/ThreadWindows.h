@@ -25,7 +25,7 @@ inline std::vector<HWND> ThreadWindows(const wchar_t* pszClass)
     } find = {pszClass, {}};
     EnumThreadWindows(
         GetCurrentThreadId(),
-        [](HWND h, LPARAM lp) -> BOOL {
+        [](HWND h, LPARAM lp) CALLBACK -> BOOL {
             TFind* p = reinterpret_cast<TFind*>(lp);
             wchar_t sz[64] = {};
             GetClassNameW(h, sz, 64);
