@@ -147,17 +147,34 @@ protected:
 TEST_F(CameraPanel, HeldZoomRepeatsItsStartAndTheReleaseStopsItOnce)
 {
     EXPECT_GT(KeepWindowShot(h, L"camera_panel"), 50) << "the panel drew no text";
-    Press(L"BtnZoomPlus");
-    ASSERT_TRUE(dlg.IsRepeating());
-    EXPECT_EQ(1, cam.Count("start 10")) << "the first start goes out on the press";
-    const DWORD dwFrom = GetTickCount();
-    PumpUntil([&] { return GetTickCount() - dwFrom >= 1000; }, 5000);
-    const int nStarts = cam.Count("start 10");
+    // Another program's window taking the activation ends a hold, as it should: hold again then.
+    int nStarts = 0, nStopsBefore = 0;
+    for (int nTry = 0; nTry < 5; ++nTry)
+    {
+        if (nTry)
+        {
+            ReleaseAt(CentreOf(L"BtnZoomPlus"));
+            SetForegroundWindow(h);
+            PumpFor(100);
+            cam.calls.clear();
+        }
+        Press(L"BtnZoomPlus");
+        ASSERT_TRUE(dlg.IsRepeating());
+        EXPECT_EQ(1, cam.Count("start 10")) << "the first start goes out on the press";
+        // A press after an earlier hold first repeats that hold's stop.
+        nStopsBefore = cam.Count("stop 10");
+        const DWORD dwFrom = GetTickCount();
+        PumpUntil([&] { return GetTickCount() - dwFrom >= 1000 || !dlg.IsRepeating(); }, 5000);
+        nStarts = cam.Count("start 10");
+        if (dlg.IsRepeating())
+            break;
+    }
+    ASSERT_TRUE(dlg.IsRepeating()) << "every hold was ended by another window";
     // 1 + 4 repeats in a second; a loaded machine may lose a tick, never add one.
     EXPECT_GE(nStarts, 3);
     EXPECT_LE(nStarts, 6);
     ReleaseAt(CentreOf(L"BtnZoomPlus"));
-    EXPECT_EQ(1, cam.Count("stop 10"));
+    EXPECT_EQ(1, cam.Count("stop 10") - nStopsBefore);
     const size_t nAfter = cam.calls.size();
     PumpFor(600);
     EXPECT_EQ(nAfter, cam.calls.size()) << "commands went on after the release";
