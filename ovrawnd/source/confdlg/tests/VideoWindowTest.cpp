@@ -1,0 +1,213 @@
+// The conference video window's menu and the far-end camera windows it opens, and the detached video
+// window that hosts it, driven in a detached window of the test's own.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "MainFrameTestSupport.h"
+#include "MenuWnd.h"
+#include "PaintManagerUI.h"
+#include "confdlg/CameraCtrlDlg.h"
+#include "confdlg/ConfRemoteCtrlWnd.h"
+#include "confdlg/tests/FakeMonitor.h"
+#include "confdlg/tests/WindowShot.h"
+#include "conference/tests/ConfTestKit.h"
+#include "video/ChildVideoWnd.h"
+#include "video/VideoCtrlLogic.h"
+#include "video/VideoWnd.h"
+
+using namespace LumoraCore;
+
+namespace {
+
+class VideoWindow : public conftest::ConfFixture
+{
+protected:
+    void SetUp() override
+    {
+        conftest::ConfFixture::SetUp();
+        UseProductResources();
+        CVideoCtrlLogic::SetMonitorForTest(&monitor);
+        conf.vtMembers = {conftest::Mt(1, 2, L"demo1", L"0512000008001"),
+                          conftest::Mt(1, 3, L"demo2", L"0512000008002"),
+                          conftest::Mt(1, 4, L"demo3", L"0512000008003")};
+        conf.tSelf = conf.vtMembers[0];
+        ASSERT_TRUE(wnd.Create(nullptr, L"Video", WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE));
+        h = wnd.GetHWND();
+        pVideo = CChildVideoWnd::Instance();
+        pVideo->AttachToHost(h, wnd.GetPaintManagerPtr(), 0);
+        ASSERT_TRUE(pVideo->CreatePanel());
+        wnd.AttachConfVideo();
+        SetWindowPos(h, HWND_TOP, 80, 60, 960, 720, SWP_SHOWWINDOW);
+        SetForegroundWindow(h);
+        ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(h) && Find(L"BtnConfMenu") &&
+                                           Find(L"BtnConfMenu")->GetPos().right > 0; }, 5000));
+    }
+    void TearDown() override
+    {
+        // The window lets the panel go before the panel goes.
+        if (IsWindow(h))
+            DestroyWindow(h);
+        PumpFor(20);
+        CChildVideoWnd::ReleaseInstance();
+        CVideoCtrlLogic::SetMonitorForTest(nullptr);
+        conftest::ConfFixture::TearDown();
+    }
+    CControlUI* Find(const wchar_t* pszName) { return wnd.GetPaintManagerPtr()->FindControl(pszName); }
+    // The bar's top edge on the screen.
+    int BarTop()
+    {
+        CControlUI* pBar = Find(L"ConfVideoBar");
+        if (!pBar)
+            return 0;
+        POINT pt = {0, pBar->GetPos().top};
+        ClientToScreen(h, &pt);
+        return pt.y;
+    }
+    // Opens the panel's menu from its button and clicks the item, as a user does.
+    void ChooseMenuItem(const wchar_t* pszItem)
+    {
+        CControlUI* pButton = Find(L"BtnConfMenu");
+        ASSERT_NE(nullptr, pButton);
+        const RECT rc = pButton->GetPos();
+        POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        ClientToScreen(h, &pt);
+        SetCursorPos(pt.x, pt.y);
+        SetForegroundWindow(h);
+        conftest::ClickAt(h, conftest::CentreOf(pButton));
+        HWND hMenu = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (hMenu = FindOwnWindow(L"CMenuWnd")) != nullptr; }, 5000));
+        CMenuWnd* pMenu = CMenuWnd::FromHandle(hMenu);
+        ASSERT_NE(nullptr, pMenu);
+        CControlUI* pItem = nullptr;
+        ASSERT_TRUE(PumpUntil([&] {
+            pItem = pMenu->GetPaintManager().FindControl(pszItem);
+            return pItem && pItem->GetPos().bottom > pItem->GetPos().top;
+        }, 5000));
+        conftest::ClickAt(hMenu, conftest::CentreOf(pItem));
+    }
+    static bool Shown(CAppWindow* p) { return p && IsWindowVisible(p->GetHWND()); }
+
+    conftest::CFakeMonitor monitor;
+    CVideoWnd wnd;
+    HWND h = nullptr;
+    CChildVideoWnd* pVideo = nullptr;
+};
+
+// In a multipoint conference the far-end camera item opens the list of the other terminals, registered
+// with the member model; a chosen terminal's WM_SHOW_CAMERA_PANEL brings the panel above the bar.
+TEST_F(VideoWindow, TheCameraItemOpensTheListAndTheHostShowsThePanel)
+{
+    conf.bMConf = 1;
+    conf.bChair = 1;
+    EXPECT_EQ(h, CConfCtrlLogic::Instance()->GetVideoHostWnd()) << "the host is the member model's video host";
+    ChooseMenuItem(L"menu_remotecam");
+    ASSERT_TRUE(PumpUntil([&] { return Shown(pVideo->GetRemoteCtrlWnd()); }, 5000));
+    CConfRemoteCtrlWnd* pList = pVideo->GetRemoteCtrlWnd();
+    EXPECT_EQ(pList->GetHWND(), CConfCtrlLogic::Instance()->GetSlot(SLOT_REMOTE_CTRL));
+    EXPECT_EQ(nullptr, pVideo->GetCameraCtrlDlg()) << "the panel opens only once a terminal is chosen";
+    RECT rcList = {};
+    GetWindowRect(pList->GetHWND(), &rcList);
+    EXPECT_LE(rcList.bottom, BarTop());
+
+    // What the list posts when a terminal is chosen.
+    PostMessageW(CConfCtrlLogic::Instance()->GetVideoHostWnd(), WM_SHOW_CAMERA_PANEL, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(pVideo->GetCameraCtrlDlg()); }, 5000));
+    HWND hPanel = pVideo->GetCameraCtrlDlg()->GetHWND();
+    EXPECT_EQ(hPanel, CConfCtrlLogic::Instance()->GetSlot(SLOT_CAMERA_CTRL));
+    RECT rcPanel = {};
+    GetWindowRect(hPanel, &rcPanel);
+    EXPECT_LE(rcPanel.bottom, BarTop()) << "the panel stands above the bar";
+    EXPECT_GT(KeepWindowShot(hPanel, L"video_camera_panel"), 50);
+
+    // The member model's close order reaches both through their slots.
+    CConfCtrlLogic::Instance()->ConfEnd();
+    EXPECT_TRUE(PumpUntil([&] { return !Shown(pList) && !Shown(pVideo->GetCameraCtrlDlg()); }, 5000));
+    // A second opening uses the same windows.
+    PostMessageW(h, WM_SHOW_CAMERA_PANEL, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(pVideo->GetCameraCtrlDlg()); }, 5000));
+    EXPECT_EQ(hPanel, pVideo->GetCameraCtrlDlg()->GetHWND());
+}
+
+// In a call the item opens the panel at once: the one far end is the target already.
+TEST_F(VideoWindow, InACallTheCameraItemOpensThePanelDirectly)
+{
+    conf.bP2P = 1;
+    ChooseMenuItem(L"menu_remotecam");
+    ASSERT_TRUE(PumpUntil([&] { return Shown(pVideo->GetCameraCtrlDlg()); }, 5000));
+    EXPECT_EQ(nullptr, pVideo->GetRemoteCtrlWnd());
+}
+
+// Out of a conference the menu's items are greyed and do nothing.
+TEST_F(VideoWindow, OutOfAConferenceTheMenuIsGreyed)
+{
+    CMenuWnd* pMenu = pVideo->ShowConfMenu();
+    ASSERT_NE(nullptr, pMenu);
+    for (const wchar_t* psz : {L"menu_remotecam", L"menu_share", L"menu_snapshot", L"menu_localrecord"})
+    {
+        CControlUI* p = pMenu->GetPaintManager().FindControl(psz);
+        ASSERT_NE(nullptr, p) << psz;
+        EXPECT_FALSE(p->IsEnabled());
+    }
+    SendMessageW(pMenu->GetHWND(), WM_CLOSE, 0, 0);
+    PumpFor(50);
+    pVideo->OpenRemoteCamera();
+    EXPECT_EQ(nullptr, pVideo->GetRemoteCtrlWnd());
+    EXPECT_EQ(nullptr, pVideo->GetCameraCtrlDlg());
+}
+
+// During a conference the detached window refuses the screen saver and sleep; outside one it lets both be.
+TEST_F(VideoWindow, TheScreenSaverAndSleepWaitForTheConference)
+{
+    struct TCase
+    {
+        const char* pszWhat;
+        int bInConf;
+        LRESULT lSaver;
+        bool bDeny;
+    };
+    const TCase cases[] = {
+        {"in a conference", 1, 1, true},
+        {"outside", 0, 0, false},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        conf.bMConf = c.bInConf;
+        EXPECT_EQ(c.lSaver, SendMessageW(h, WM_SYSCOMMAND, SC_SCREENSAVE, 0));
+        EXPECT_EQ(c.bDeny, SendMessageW(h, WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0) == BROADCAST_QUERY_DENY);
+    }
+}
+
+// Closing the detached window while it is the shared window stops the share before its picture leaves;
+// a shared desktop goes on.
+TEST_F(VideoWindow, ClosingTheSharedWindowStopsTheShare)
+{
+    conf.bMConf = 1;
+    monitor.bSend = 1;
+    monitor.hDual = GetDesktopWindow();
+    wnd.DetachConfVideo();
+    EXPECT_FALSE(monitor.Has("send stop")) << "a desktop share does not end with the window";
+    wnd.AttachConfVideo();
+    monitor.hDual = h;
+    monitor.calls.clear();
+    SendMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(std::vector<std::string>{"send stop"}, monitor.calls);
+    EXPECT_EQ(nullptr, pVideo->GetRootControl()->GetManager()) << "the view left the window";
+}
+
+// The maximise and restore buttons swap with the window's state.
+TEST_F(VideoWindow, MaximiseAndRestoreSwapTheirButtons)
+{
+    SendMessageW(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(PumpUntil([&] { return Find(L"BtnRestore")->IsVisible() && !Find(L"BtnMax")->IsVisible(); }, 5000));
+    SendMessageW(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !Find(L"BtnRestore")->IsVisible() && Find(L"BtnMax")->IsVisible(); }, 5000));
+    PumpFor(100);
+    EXPECT_GT(KeepWindowShot(h, L"detached_video"), 0);
+}
+
+}  // namespace
