@@ -11,7 +11,9 @@
 #include "confdlg/ConfDualHideDlg.h"
 #include "confdlg/ConfRemoteCtrlWnd.h"
 #include "confdlg/ConfShareSetDlg.h"
+#include "confdlg/RecordDlg.h"
 #include "confdlg/SnapShotDlg.h"
+#include "confdlg/VolumeSliderDlg.h"
 #include "IMtcCam.h"
 #include "ZqvMtMediaTypes.h"
 #include "popup/TipMsgBox.h"
@@ -61,7 +63,8 @@ LUMORA_END_MESSAGE_MAP()
 
 CChildVideoWnd::CChildVideoWnd()
     : CVideoPanel(1506, L"ConfVolumePanel"), m_nVideoSizeMode(0), m_nPipResizes(0), m_pRemoteCtrlWnd(nullptr),
-      m_pCameraCtrlDlg(nullptr), m_pDualBar(nullptr), m_apBorders{}
+      m_pCameraCtrlDlg(nullptr), m_pDualBar(nullptr), m_apBorders{},
+      m_pVolumeDlg(nullptr)
 {
 }
 
@@ -72,6 +75,13 @@ CChildVideoWnd::~CChildVideoWnd()
     s_uSnapTimer = 0;
     CloseBorders();
     DestroyDualWnd(m_pDualBar);
+    if (m_pVolumeDlg)
+    {
+        m_pVolumeDlg->SetVideoWnd(nullptr);
+        if (::IsWindow(m_pVolumeDlg->GetHWND()))
+            ::DestroyWindow(m_pVolumeDlg->GetHWND());
+        delete m_pVolumeDlg;
+    }
     CConfCtrlLogic* pCtrl = CConfCtrlLogic::HasInstance() ? CConfCtrlLogic::Instance() : nullptr;
     if (m_pCameraCtrlDlg)
     {
@@ -188,8 +198,12 @@ bool CChildVideoWnd::OnMenuItem(TNotifyUI& msg)
         OpenShare();
     else if (strName == L"menu_snapshot")
         OpenSnapshot();
-    else if (strName == L"menu_localrecord" || strName == L"menu_cloudrecord" || strName == L"menu_volume")
-        NoteStandInCall("CChildVideoWnd::OnMenuMedia");
+    else if (strName == L"menu_localrecord")
+        CRecordDlg::Open(m_hHost, CRecordDlg::kLocal);
+    else if (strName == L"menu_cloudrecord")
+        CRecordDlg::Open(m_hHost, CRecordDlg::kCloud);
+    else if (strName == L"menu_volume")
+        ShowVolumePanel();
     else
         return false;
     return true;
@@ -261,16 +275,48 @@ void CChildVideoWnd::ShowCameraPanel()
     }
     RegisterWithMemberModel();
     HWND hPanel = m_pCameraCtrlDlg->GetHWND();
-    RECT rcPanel = {};
-    ::GetWindowRect(hPanel, &rcPanel);
-    const int w = rcPanel.right - rcPanel.left, h = rcPanel.bottom - rcPanel.top;
-    const RECT rcBar = BarScreenRect();
-    const int x = rcBar.left + ((rcBar.right - rcBar.left) - w) / 2;
-    const int y = rcBar.top - kPanelGap - h;
-    ::SetWindowPos(hPanel, HWND_TOP, x, y, w, h, SWP_SHOWWINDOW);
+    PlaceAboveBar(hPanel);
     // Shown active: a click anywhere else deactivates it, which closes it.
     ::SetForegroundWindow(hPanel);
 }
+
+void CChildVideoWnd::PlaceAboveBar(HWND hWnd) const
+{
+    RECT rcWnd = {};
+    ::GetWindowRect(hWnd, &rcWnd);
+    const int w = rcWnd.right - rcWnd.left, h = rcWnd.bottom - rcWnd.top;
+    const RECT rcBar = BarScreenRect();
+    const int x = rcBar.left + ((rcBar.right - rcBar.left) - w) / 2;
+    const int y = rcBar.top - kPanelGap - h;
+    ::SetWindowPos(hWnd, HWND_TOP, x, y, w, h, SWP_SHOWWINDOW);
+}
+
+void CChildVideoWnd::ShowVolumePanel()
+{
+    if (!m_pVolumeDlg)
+    {
+        m_pVolumeDlg = new (std::nothrow) CVolumeSliderDlg();
+        if (!m_pVolumeDlg)
+            return;
+        m_pVolumeDlg->SetStyle(1);
+        if (!m_pVolumeDlg->Create(m_hHost, L"", WS_POPUP, WS_EX_TOOLWINDOW))
+        {
+            delete m_pVolumeDlg;
+            m_pVolumeDlg = nullptr;
+            return;
+        }
+    }
+    m_pVolumeDlg->SetVideoWnd(m_hHost);
+    PlaceAboveBar(m_pVolumeDlg->GetHWND());
+}
+
+void CChildVideoWnd::HideVolumePanel()
+{
+    CVideoPanel::HideVolumePanel();
+    if (m_pVolumeDlg && ::IsWindowVisible(m_pVolumeDlg->GetHWND()))
+        ::ShowWindow(m_pVolumeDlg->GetHWND(), SW_HIDE);
+}
+
 
 LRESULT CChildVideoWnd::OnShowCameraPanelMsg(WPARAM, LPARAM, bool& bHandled)
 {

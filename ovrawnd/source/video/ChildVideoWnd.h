@@ -5,6 +5,7 @@
 class CConfRemoteCtrlWnd;
 class CCameraCtrlDlg;
 class CConfDualHideDlg;
+class CVolumeSliderDlg;
 
 namespace LumoraCore {
 class CMenuWnd;
@@ -38,6 +39,11 @@ public:
     void ShowCameraPanel();
     // Opens the share chooser, or stops a share that runs.
     void OpenShare();
+    // The volume panel, made once, above the bar.
+    void ShowVolumePanel();
+    // Hides the panel's own volume strip and the volume panel.
+    void HideVolumePanel();
+    CVolumeSliderDlg* GetVolumePanel() const { return m_pVolumeDlg; }
     // Takes a picture of the far end's stream into the snapshot dialog, shown once the file is there.
     void OpenSnapshot();
     // Shows or hides what tells the user that a share runs: the bar for the desktop, strips around a window.
@@ -59,6 +65,8 @@ private:
     bool OnMenuButton(LumoraCore::TNotifyUI& msg);
     bool OnMenuItem(LumoraCore::TNotifyUI& msg);
     LRESULT OnShowCameraPanelMsg(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    // Puts a window of the panel centred above the bar.
+    void PlaceAboveBar(HWND hWnd) const;
     // The bar's rectangle on the screen; the host's client area without a bar.
     RECT BarScreenRect() const;
     // The windows the member model tells about changes.
@@ -76,4 +84,5 @@ private:
     CCameraCtrlDlg* m_pCameraCtrlDlg;
     CConfDualHideDlg* m_pDualBar;
     CConfDualHideDlg* m_apBorders[4];
+    CVolumeSliderDlg* m_pVolumeDlg;
 };

@@ -12,6 +12,8 @@
 #include "PaintManagerUI.h"
 #include "confdlg/CameraCtrlDlg.h"
 #include "confdlg/ConfRemoteCtrlWnd.h"
+#include "confdlg/RecordDlg.h"
+#include "confdlg/VolumeSliderDlg.h"
 #include "confdlg/tests/FakeMonitor.h"
 #include "confdlg/tests/WindowShot.h"
 #include "conference/tests/ConfTestKit.h"
@@ -90,6 +92,12 @@ protected:
         conftest::ClickAt(hMenu, conftest::CentreOf(pItem));
     }
     static bool Shown(CAppWindow* p) { return p && IsWindowVisible(p->GetHWND()); }
+    void Click(const wchar_t* pszName)
+    {
+        CControlUI* p = Find(pszName);
+        ASSERT_NE(nullptr, p);
+        conftest::ClickAt(h, conftest::CentreOf(p));
+    }
 
     conftest::CFakeMonitor monitor;
     CVideoWnd wnd;
@@ -139,6 +147,38 @@ TEST_F(VideoWindow, InACallTheCameraItemOpensThePanelDirectly)
     ChooseMenuItem(L"menu_remotecam");
     ASSERT_TRUE(PumpUntil([&] { return Shown(pVideo->GetCameraCtrlDlg()); }, 5000));
     EXPECT_EQ(nullptr, pVideo->GetRemoteCtrlWnd());
+}
+
+// The volume item shows the volume panel above the bar, once made; the detached window's close hides it.
+TEST_F(VideoWindow, TheVolumeItemShowsThePanelAboveTheBar)
+{
+    conf.bMConf = 1;
+    ChooseMenuItem(L"menu_volume");
+    ASSERT_TRUE(PumpUntil([&] { return Shown(pVideo->GetVolumePanel()); }, 5000));
+    CVolumeSliderDlg* pPanel = pVideo->GetVolumePanel();
+    RECT rc = {};
+    GetWindowRect(pPanel->GetHWND(), &rc);
+    EXPECT_LE(rc.bottom, BarTop());
+    pVideo->ShowVolumePanel();
+    EXPECT_EQ(pPanel, pVideo->GetVolumePanel());
+    Click(L"BtnClose");
+    EXPECT_TRUE(PumpUntil([&] { return !Shown(pPanel); }, 5000));
+}
+
+// The recording items open the recording options of their kind.
+TEST_F(VideoWindow, TheRecordingItemsOpenTheirKind)
+{
+    conf.bMConf = 1;
+    for (int nKind : {CRecordDlg::kLocal, CRecordDlg::kCloud})
+    {
+        ChooseMenuItem(nKind == CRecordDlg::kLocal ? L"menu_localrecord" : L"menu_cloudrecord");
+        // The dialog open from the first item is filled again by the second.
+        EXPECT_TRUE(PumpUntil([&] {
+            return Shown(CRecordDlg::GetInstance()) && CRecordDlg::GetInstance()->GetRecordKind() == nKind;
+        }, 5000));
+    }
+    CRecordDlg::Destroy();
+    PumpFor(20);
 }
 
 // Out of a conference the menu's items are greyed and do nothing.
