@@ -8,6 +8,7 @@
 #include "CheckBoxUI.h"
 #include "IMtcConf.h"
 #include "IMtcRecoder.h"
+#include "confdlg/LocalTimeStamp.h"
 #include "conference/ConfLogicText.h"
 #include "conference/ConfModules.h"
 #include "popup/LangText.h"
@@ -147,12 +148,7 @@ bool CRecordDlg::OnOK(TNotifyUI&)
         logic.StartLocalRecord(strName.c_str(), bChecked);
     else
     {
-        wchar_t szTime[32] = {};
-        const time_t now = time(nullptr);
-        struct tm tmNow = {};
-        localtime_s(&tmNow, &now);
-        wcsftime(szTime, 32, L"%Y%m%d%H%M%S", &tmNow);
-        logic.StartCloudRecord((strName + szTime).c_str(), bChecked);
+        logic.StartCloudRecord((strName + LocalTimeStamp()).c_str(), bChecked);
     }
     Close(1);
     return true;

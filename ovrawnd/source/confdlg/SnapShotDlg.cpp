@@ -8,6 +8,7 @@
 #include "IMtcConf.h"
 #include "IMtcConfig.h"
 #include "UIImage.h"
+#include "confdlg/LocalTimeStamp.h"
 #include "conference/ConfLogicText.h"
 #include "conference/ConfModules.h"
 #include "conference/ConfNoticeLog.h"
@@ -199,12 +200,7 @@ bool CSnapShotDlg::TakeSnapshot()
         ShowTipMsgBox(LangText(L"STRING_CREATE_SNAPSHORT_PATH_FAILED"), m_hWnd);
         return false;
     }
-    wchar_t szName[32] = {};
-    const time_t now = time(nullptr);
-    struct tm tmNow = {};
-    localtime_s(&tmNow, &now);
-    wcsftime(szName, 32, L"%Y%m%d%H%M%S", &tmNow);
-    m_strPicPath = (std::wstring(pszFolder) + szName + kJpg).c_str();
+    m_strPicPath = (std::wstring(pszFolder) + LocalTimeStamp() + kJpg).c_str();
     m_bKeepPic = false;
     if (m_pEditPath)
         m_pEditPath->SetText(m_strPicPath);
