@@ -12,6 +12,7 @@
 #include "PaintManagerUI.h"
 #include "confdlg/CameraCtrlDlg.h"
 #include "confdlg/ConfRemoteCtrlWnd.h"
+#include "confdlg/ConfShareSetDlg.h"
 #include "confdlg/RecordDlg.h"
 #include "confdlg/VolumeSliderDlg.h"
 #include "confdlg/tests/FakeMonitor.h"
@@ -24,6 +25,30 @@
 using namespace LumoraCore;
 
 namespace {
+
+// What the share chooser looked like while its own modal loop ran: a thread timer runs in any loop.
+struct TChooserSeen
+{
+    HWND hChooser = nullptr;
+    HWND hSlot = nullptr;
+    bool bDesktopChosen = false;
+};
+TChooserSeen* g_pSeen = nullptr;
+
+void CALLBACK CancelChooser(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND hChooser = g_pSeen ? FindOwnWindow(L"CConfShareSetDlg") : nullptr;
+    CConfShareSetDlg* p =
+        hChooser ? dynamic_cast<CConfShareSetDlg*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(hChooser, GWLP_USERDATA)))
+                 : nullptr;
+    CControlUI* pCancel = p ? p->GetPaintManagerPtr()->FindControl(L"BtnCancel") : nullptr;
+    if (!pCancel || pCancel->GetPos().right <= 0 || g_pSeen->hChooser)
+        return;
+    g_pSeen->hChooser = hChooser;
+    g_pSeen->hSlot = CConfCtrlLogic::Instance()->GetSlot(SLOT_SHARE_SET);
+    g_pSeen->bDesktopChosen = p->ChosenWnd() == GetDesktopWindow();
+    conftest::ClickAt(hChooser, conftest::CentreOf(pCancel));
+}
 
 class VideoWindow : public conftest::ConfFixture
 {
@@ -179,6 +204,30 @@ TEST_F(VideoWindow, TheRecordingItemsOpenTheirKind)
     }
     CRecordDlg::Destroy();
     PumpFor(20);
+}
+
+// The share item runs the chooser; while a share runs it stops the share instead.
+TEST_F(VideoWindow, TheShareItemOpensTheChooserOrStopsTheShare)
+{
+    conf.bMConf = 1;
+    conf.bChair = 1;
+    TChooserSeen seen;
+    g_pSeen = &seen;
+    const UINT_PTR uTimer = SetTimer(nullptr, 0, 100, CancelChooser);
+    ChooseMenuItem(L"menu_share");
+    EXPECT_TRUE(PumpUntil([&] { return seen.hChooser && !IsWindow(seen.hChooser); }, 8000));
+    KillTimer(nullptr, uTimer);
+    g_pSeen = nullptr;
+    EXPECT_EQ(seen.hChooser, seen.hSlot) << "the open chooser is in the member model's slot";
+    EXPECT_TRUE(seen.bDesktopChosen);
+    EXPECT_EQ(nullptr, CConfCtrlLogic::Instance()->GetSlot(SLOT_SHARE_SET));
+    EXPECT_TRUE(monitor.calls.empty()) << "a cancelled chooser shared something";
+
+    monitor.bSend = 1;
+    monitor.hDual = GetDesktopWindow();
+    ChooseMenuItem(L"menu_share");
+    EXPECT_TRUE(PumpUntil([&] { return monitor.Has("send stop"); }, 5000));
+    EXPECT_EQ(nullptr, FindOwnWindow(L"CConfShareSetDlg"));
 }
 
 // Out of a conference the menu's items are greyed and do nothing.
