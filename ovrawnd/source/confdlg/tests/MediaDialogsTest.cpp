@@ -18,6 +18,7 @@
 #include "confdlg/RecordDlg.h"
 #include "confdlg/SnapShotDlg.h"
 #include "confdlg/VolumeSliderDlg.h"
+#include "confdlg/tests/FakeCam.h"
 #include "confdlg/tests/FakeMonitor.h"
 #include "confdlg/tests/WindowShot.h"
 #include "conference/tests/ConfTestKit.h"
@@ -35,19 +36,7 @@ bool Exists(const std::wstring& path)
     return dw != INVALID_FILE_ATTRIBUTES && !(dw & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// A small real JPEG, as the camera module writes one.
-void WriteJpeg(const std::wstring& path)
-{
-    CUIImage img;
-    ASSERT_TRUE(img.Create(64, 48, 24));
-    HDC hdc = img.GetDC();
-    RECT rc = {0, 0, 64, 48};
-    HBRUSH hbr = CreateSolidBrush(RGB(30, 120, 220));
-    FillRect(hdc, &rc, hbr);
-    DeleteObject(hbr);
-    img.ReleaseDC();
-    ASSERT_TRUE(SUCCEEDED(img.Save(path.c_str(), Gdiplus::ImageFormatJPEG))) << Narrow(path);
-}
+void WriteJpeg(const std::wstring& path) { ASSERT_TRUE(conftest::WriteTestJpeg(path)) << Narrow(path); }
 
 void Click(CAppWindow& w, const wchar_t* pszName)
 {

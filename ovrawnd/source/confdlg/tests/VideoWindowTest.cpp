@@ -14,7 +14,9 @@
 #include "confdlg/ConfRemoteCtrlWnd.h"
 #include "confdlg/ConfShareSetDlg.h"
 #include "confdlg/RecordDlg.h"
+#include "confdlg/SnapShotDlg.h"
 #include "confdlg/VolumeSliderDlg.h"
+#include "confdlg/tests/FakeCam.h"
 #include "confdlg/tests/FakeMonitor.h"
 #include "confdlg/tests/WindowShot.h"
 #include "conference/tests/ConfTestKit.h"
@@ -228,6 +230,35 @@ TEST_F(VideoWindow, TheShareItemOpensTheChooserOrStopsTheShare)
     ChooseMenuItem(L"menu_share");
     EXPECT_TRUE(PumpUntil([&] { return monitor.Has("send stop"); }, 5000));
     EXPECT_EQ(nullptr, FindOwnWindow(L"CConfShareSetDlg"));
+}
+
+void WritePicture(const char* pszUtf8Path)
+{
+    wchar_t sz[1024] = {};
+    MultiByteToWideChar(CP_UTF8, 0, pszUtf8Path, -1, sz, 1023);
+    conftest::WriteTestJpeg(sz);
+}
+
+// The snapshot item asks the camera module for the far end's picture and shows the dialog once the file is
+// there.
+TEST_F(VideoWindow, TheSnapshotItemShowsThePictureOnceItsFileIsThere)
+{
+    conf.bMConf = 1;
+    CScratchFolder scratch(L"videosnap");
+    CSnapShotDlg::SetUserDirForTest(scratch.Path().c_str());
+    conftest::CCountingCam cam;
+    cam.pfnSavePic = WritePicture;
+    CCameraCtrlDlg::SetCamForTest(&cam);
+    ChooseMenuItem(L"menu_snapshot");
+    EXPECT_TRUE(PumpUntil([&] { return Shown(CSnapShotDlg::GetInstance()); }, 8000));
+    EXPECT_EQ(1, cam.Count("savepic"));
+    ASSERT_NE(nullptr, CSnapShotDlg::GetInstance());
+    EXPECT_TRUE(CSnapShotDlg::GetInstance()->GetPicture()->HasPicture());
+    EXPECT_EQ(0u, std::wstring(static_cast<const wchar_t*>(CSnapShotDlg::GetInstance()->GetPicPath()))
+                      .find(scratch.Path() + L"ZQCCap\\"));
+    CSnapShotDlg::Destroy();
+    CCameraCtrlDlg::SetCamForTest(nullptr);
+    CSnapShotDlg::SetUserDirForTest(CUIString());
 }
 
 // Out of a conference the menu's items are greyed and do nothing.
