@@ -2384,6 +2384,50 @@ PICTURES.update({
 })
 
 
+def share_desk_overlay(hover):
+    """The desktop choice of the share chooser, 303 x 229: a blue frame over the miniature when the pointer is on
+    it (hover), a tinted frame with a tick in the corner when chosen (mask)."""
+    c = Canvas(303, 229)
+    blue = (43, 111, 214, 255)
+    draw(c, frame(0, 0, 303, 229, 3 if hover else 4), blue)
+    if not hover:
+        draw(c, rrect(0, 0, 303, 229, 0), (43, 111, 214, 40))
+        draw(c, circle(281, 207, 14), blue)
+        draw(c, line(274, 207, 279, 212, 2.6), (255, 255, 255, 255))
+        draw(c, line(279, 212, 288, 201, 2.6), (255, 255, 255, 255))
+    return c
+
+
+def share_border(vertical):
+    """One strip of the frame around a shared window, 8 pixels thick and 108 long, its middle opaque."""
+    w, h = (8, 108) if vertical else (108, 8)
+    c = Canvas(w, h)
+    draw(c, rrect(0, 0, w, h, 3), (46, 160, 67, 230))
+    return c
+
+
+def share_bar_anim():
+    """The share bar's sliding light, 18 frames of 342 x 4 side by side."""
+    c = Canvas(342 * 18, 4)
+    for i in range(18):
+        x0 = i * 342
+        draw(c, rrect(x0, 0, x0 + 342, 4, 0), (20, 90, 190, 255))
+        cx = x0 + 19 * (i + 0.5)
+        draw(c, rrect(cx - 30, 0, cx + 30, 4, 2), (120, 190, 255, 255))
+    return c
+
+
+PICTURES.update({
+    "IDB_BK_SHARE_DESK_HOVE": lambda: share_desk_overlay(True),
+    "IDB_BK_SHARE_DESK_MASK": lambda: share_desk_overlay(False),
+    "IDB_CONFIG_LEFT_BORDER_BKIMAGE": lambda: share_border(True),
+    "IDB_CONFIG_RIGHT_BORDER_BKIMAGE": lambda: share_border(True),
+    "IDB_CONFIG_TOP_BORDER_BKIMAGE": lambda: share_border(False),
+    "IDB_CONFIG_BOTTOM_BORDER_BKIMAGE": lambda: share_border(False),
+    "IDB_SHARE_DESKTOP_SUSP_ANIM": share_bar_anim,
+})
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "--setup":
         write_setup_images(argv[2])

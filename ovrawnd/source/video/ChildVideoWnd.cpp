@@ -1,13 +1,107 @@
 #include "video/ChildVideoWnd.h"
 
-#include "conference/ConfCtrlLogic.h"
-#include "log/StandInLog.h"
-
 #include <new>
 
-CChildVideoWnd* CChildVideoWnd::s_pInstance = nullptr;
+#include "ContainerUI.h"
+#include "IMtcConf.h"
+#include "IMtcMonitor.h"
+#include "MenuElementUI.h"
+#include "MenuWnd.h"
+#include "confdlg/CameraCtrlDlg.h"
+#include "confdlg/ConfDualHideDlg.h"
+#include "confdlg/ConfRemoteCtrlWnd.h"
+#include "confdlg/ConfShareSetDlg.h"
+#include "confdlg/RecordDlg.h"
+#include "confdlg/SnapShotDlg.h"
+#include "confdlg/VolumeSliderDlg.h"
+#include "IMtcCam.h"
+#include "ZqvMtMediaTypes.h"
+#include "popup/TipMsgBox.h"
+#include "conference/ConfCtrlLogic.h"
+#include "conference/ConfModules.h"
+#include "log/StandInLog.h"
+#include "mainpanel/PageMenu.h"
+#include "popup/LangText.h"
+#include "video/VideoCtrlLogic.h"
 
-CChildVideoWnd::CChildVideoWnd() : CVideoPanel(1506, L"ConfVolumePanel"), m_nVideoSizeMode(0), m_nPipResizes(0) {}
+using namespace LumoraCore;
+
+namespace {
+// The menu's items and their texts; all of them need a running call or conference.
+struct TConfMenuItem
+{
+    const wchar_t* pszName;
+    const wchar_t* pszText;
+};
+const TConfMenuItem kConfMenuItems[] = {
+    {L"menu_member", L"STRING_CONF_MEMBER_MANAGE"},
+    {L"menu_remotecam", L"STRING_OTHER_WEBCAM"},
+    {L"menu_share", L"STRING_SHARE"},
+    {L"menu_snapshot", L"STRING_SNAPSHOT"},
+    {L"menu_localrecord", L"STRING_LOCAL_RECORD"},
+    {L"menu_cloudrecord", L"STRING_CLOUD_RECORD"},
+    {L"menu_volume", L"STRING_VOLUME"},
+};
+
+// The strips around a shared window, in the order they are made.
+const int kBorderOrder[4] = {CConfDualHideDlg::kBorderLeft, CConfDualHideDlg::kBorderTop,
+                             CConfDualHideDlg::kBorderRight, CConfDualHideDlg::kBorderBottom};
+const int kPanelGap = 4;
+const UINT kSnapPollMs = 500;
+// A picture that has not come in 10 s will not come.
+const int kSnapPollLimit = 20;
+}  // namespace
+
+CChildVideoWnd* CChildVideoWnd::s_pInstance = nullptr;
+UINT_PTR CChildVideoWnd::s_uSnapTimer = 0;
+int CChildVideoWnd::s_nSnapPolls = 0;
+
+LUMORA_BEGIN_MESSAGE_MAP(CChildVideoWnd, CNotifyUIImpl)
+LUMORA_ON_NOTIFY(CChildVideoWnd, L"click", L"BtnConfMenu", OnMenuButton)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_SHOW_CAMERA_PANEL, OnShowCameraPanelMsg)
+LUMORA_END_MESSAGE_MAP()
+
+CChildVideoWnd::CChildVideoWnd()
+    : CVideoPanel(1506, L"ConfVolumePanel"), m_nVideoSizeMode(0), m_nPipResizes(0), m_pRemoteCtrlWnd(nullptr),
+      m_pCameraCtrlDlg(nullptr), m_pDualBar(nullptr), m_apBorders{},
+      m_pVolumeDlg(nullptr)
+{
+}
+
+CChildVideoWnd::~CChildVideoWnd()
+{
+    if (s_uSnapTimer)
+        ::KillTimer(nullptr, s_uSnapTimer);
+    s_uSnapTimer = 0;
+    CloseBorders();
+    DestroyDualWnd(m_pDualBar);
+    if (m_pVolumeDlg)
+    {
+        m_pVolumeDlg->SetVideoWnd(nullptr);
+        if (::IsWindow(m_pVolumeDlg->GetHWND()))
+            ::DestroyWindow(m_pVolumeDlg->GetHWND());
+        delete m_pVolumeDlg;
+    }
+    CConfCtrlLogic* pCtrl = CConfCtrlLogic::HasInstance() ? CConfCtrlLogic::Instance() : nullptr;
+    if (m_pCameraCtrlDlg)
+    {
+        if (pCtrl && pCtrl->GetSlot(SLOT_CAMERA_CTRL) == m_pCameraCtrlDlg->GetHWND())
+            pCtrl->SetSlot(SLOT_CAMERA_CTRL, nullptr);
+        if (::IsWindow(m_pCameraCtrlDlg->GetHWND()))
+            ::DestroyWindow(m_pCameraCtrlDlg->GetHWND());
+        delete m_pCameraCtrlDlg;
+    }
+    if (m_pRemoteCtrlWnd)
+    {
+        if (pCtrl && pCtrl->GetSlot(SLOT_REMOTE_CTRL) == m_pRemoteCtrlWnd->GetHWND())
+            pCtrl->SetSlot(SLOT_REMOTE_CTRL, nullptr);
+        if (::IsWindow(m_pRemoteCtrlWnd->GetHWND()))
+            ::DestroyWindow(m_pRemoteCtrlWnd->GetHWND());
+        delete m_pRemoteCtrlWnd;
+    }
+    if (pCtrl && m_hHost && pCtrl->GetVideoHostWnd() == m_hHost)
+        pCtrl->SetVideoHostWnd(nullptr);
+}
 
 CChildVideoWnd* CChildVideoWnd::Instance()
 {
@@ -40,4 +134,335 @@ void CChildVideoWnd::OnMenuMemberManage(const LumoraCore::TNotifyUI&)
         return;
     }
     NoteStandInCall("CChildVideoWnd::OpenConfCtrlDlg");
+}
+
+void CChildVideoWnd::OnHostChanged() { RegisterWithMemberModel(); }
+
+void CChildVideoWnd::RegisterWithMemberModel() const
+{
+    CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance();
+    if (!pCtrl)
+        return;
+    if (m_hHost)
+    {
+        pCtrl->SetNotifyWnd(m_hHost);
+        pCtrl->SetVideoHostWnd(m_hHost);
+    }
+    if (m_pRemoteCtrlWnd)
+        pCtrl->SetSlot(SLOT_REMOTE_CTRL, m_pRemoteCtrlWnd->GetHWND());
+    if (m_pCameraCtrlDlg)
+        pCtrl->SetSlot(SLOT_CAMERA_CTRL, m_pCameraCtrlDlg->GetHWND());
+}
+
+CMenuWnd* CChildVideoWnd::ShowConfMenu()
+{
+    CMenuWnd* pMenu = OpenPageMenu(m_pManager, m_hHost);
+    if (!pMenu)
+        return nullptr;
+    for (const TConfMenuItem& item : kConfMenuItems)
+        pMenu->AddMenuItem(NewPageMenuItem(item.pszName, LangText(item.pszText), 0));
+    IMtcConf* pConf = ConfLogicConf();
+    const bool bInConf = pConf && pConf->IsInConf();
+    for (const TConfMenuItem& item : kConfMenuItems)
+        if (!bInConf)
+            pMenu->EnableMenuItem(item.pszName, false);
+    if (bInConf && !pConf->IsInMConf())
+        pMenu->EnableMenuItem(L"menu_member", false);
+    return pMenu;
+}
+
+// The menu's items carry their own names: the map, which matches names exactly, cannot list them all.
+bool CChildVideoWnd::Notify(TNotifyUI& msg)
+{
+    if (msg.sType == L"itemclick" && OnMenuItem(msg))
+        return true;
+    return CVideoPanel::Notify(msg);
+}
+
+bool CChildVideoWnd::OnMenuButton(TNotifyUI&)
+{
+    ShowConfMenu();
+    return true;
+}
+
+bool CChildVideoWnd::OnMenuItem(TNotifyUI& msg)
+{
+    if (!msg.pSender)
+        return false;
+    const CStdString strName = msg.pSender->GetName();
+    if (strName == L"menu_member")
+        OnMenuMemberManage(msg);
+    else if (strName == L"menu_remotecam")
+        OpenRemoteCamera();
+    else if (strName == L"menu_share")
+        OpenShare();
+    else if (strName == L"menu_snapshot")
+        OpenSnapshot();
+    else if (strName == L"menu_localrecord")
+        CRecordDlg::Open(m_hHost, CRecordDlg::kLocal);
+    else if (strName == L"menu_cloudrecord")
+        CRecordDlg::Open(m_hHost, CRecordDlg::kCloud);
+    else if (strName == L"menu_volume")
+        ShowVolumePanel();
+    else
+        return false;
+    return true;
+}
+
+RECT CChildVideoWnd::BarScreenRect() const
+{
+    RECT rc = {};
+    if (!m_hHost)
+        return rc;
+    CContainerUI* pRoot = dynamic_cast<CContainerUI*>(m_pRoot);
+    CControlUI* pBar = pRoot ? pRoot->FindSubControl(L"ConfVideoBar") : nullptr;
+    if (pBar && pBar->IsVisible() && m_pArea)
+        rc = pBar->GetPos();
+    else
+        ::GetClientRect(m_hHost, &rc);
+    POINT ptLeftTop = {rc.left, rc.top}, ptRightBottom = {rc.right, rc.bottom};
+    ::ClientToScreen(m_hHost, &ptLeftTop);
+    ::ClientToScreen(m_hHost, &ptRightBottom);
+    return RECT{ptLeftTop.x, ptLeftTop.y, ptRightBottom.x, ptRightBottom.y};
+}
+
+void CChildVideoWnd::OpenRemoteCamera()
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf || !pConf->IsInConf())
+        return;
+    if (!pConf->IsInMConf())
+    {
+        // In a call the one far end is the target already.
+        ShowCameraPanel();
+        return;
+    }
+    if (!m_pRemoteCtrlWnd)
+    {
+        m_pRemoteCtrlWnd = new (std::nothrow) CConfRemoteCtrlWnd();
+        if (!m_pRemoteCtrlWnd)
+            return;
+        if (!m_pRemoteCtrlWnd->Create(m_hHost, LangText(L"STRING_OTHER_WEBCAM"), WS_POPUP, WS_EX_TOOLWINDOW))
+        {
+            delete m_pRemoteCtrlWnd;
+            m_pRemoteCtrlWnd = nullptr;
+            return;
+        }
+    }
+    RegisterWithMemberModel();
+    m_pRemoteCtrlWnd->Refresh();
+    const RECT rcBar = BarScreenRect();
+    m_pRemoteCtrlWnd->MoveTo(rcBar.right - kPanelGap, rcBar.top - kPanelGap);
+    if (CRemoteCtrlExpandWnd* pExpand = m_pRemoteCtrlWnd->GetExpandWnd())
+        ::ShowWindow(pExpand->GetHWND(), SW_HIDE);
+    ::ShowWindow(m_pRemoteCtrlWnd->GetHWND(), SW_SHOW);
+    ::SetForegroundWindow(m_pRemoteCtrlWnd->GetHWND());
+}
+
+void CChildVideoWnd::ShowCameraPanel()
+{
+    if (!m_pCameraCtrlDlg)
+    {
+        m_pCameraCtrlDlg = new (std::nothrow) CCameraCtrlDlg();
+        if (!m_pCameraCtrlDlg)
+            return;
+        if (!m_pCameraCtrlDlg->Create(m_hHost, L"", WS_POPUP, WS_EX_TOOLWINDOW))
+        {
+            delete m_pCameraCtrlDlg;
+            m_pCameraCtrlDlg = nullptr;
+            return;
+        }
+    }
+    RegisterWithMemberModel();
+    HWND hPanel = m_pCameraCtrlDlg->GetHWND();
+    PlaceAboveBar(hPanel);
+    // Shown active: a click anywhere else deactivates it, which closes it.
+    ::SetForegroundWindow(hPanel);
+}
+
+void CChildVideoWnd::PlaceAboveBar(HWND hWnd) const
+{
+    RECT rcWnd = {};
+    ::GetWindowRect(hWnd, &rcWnd);
+    const int w = rcWnd.right - rcWnd.left, h = rcWnd.bottom - rcWnd.top;
+    const RECT rcBar = BarScreenRect();
+    const int x = rcBar.left + ((rcBar.right - rcBar.left) - w) / 2;
+    const int y = rcBar.top - kPanelGap - h;
+    ::SetWindowPos(hWnd, HWND_TOP, x, y, w, h, SWP_SHOWWINDOW);
+}
+
+void CChildVideoWnd::ShowVolumePanel()
+{
+    if (!m_pVolumeDlg)
+    {
+        m_pVolumeDlg = new (std::nothrow) CVolumeSliderDlg();
+        if (!m_pVolumeDlg)
+            return;
+        m_pVolumeDlg->SetStyle(1);
+        if (!m_pVolumeDlg->Create(m_hHost, L"", WS_POPUP, WS_EX_TOOLWINDOW))
+        {
+            delete m_pVolumeDlg;
+            m_pVolumeDlg = nullptr;
+            return;
+        }
+    }
+    m_pVolumeDlg->SetVideoWnd(m_hHost);
+    PlaceAboveBar(m_pVolumeDlg->GetHWND());
+}
+
+void CChildVideoWnd::HideVolumePanel()
+{
+    CVideoPanel::HideVolumePanel();
+    if (m_pVolumeDlg && ::IsWindowVisible(m_pVolumeDlg->GetHWND()))
+        ::ShowWindow(m_pVolumeDlg->GetHWND(), SW_HIDE);
+}
+
+
+LRESULT CChildVideoWnd::OnShowCameraPanelMsg(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    ShowCameraPanel();
+    return 0;
+}
+
+void CChildVideoWnd::OpenShare()
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf || !pConf->IsInConf())
+        return;
+    IMtcMonitor* pMonitor = CVideoCtrlLogic::Monitor();
+    if (pMonitor && pMonitor->IsSendDual())
+    {
+        CVideoCtrlLogic::Instance().ToggleDualStream();
+        return;
+    }
+    CConfShareSetDlg::Open(nullptr);
+}
+
+void CChildVideoWnd::DestroyDualWnd(CConfDualHideDlg*& p)
+{
+    if (!p)
+        return;
+    p->ShowBorder(false);
+    if (::IsWindow(p->GetHWND()))
+        ::SendMessageW(p->GetHWND(), WM_CLOSE, 0, 0);
+    if (::IsWindow(p->GetHWND()))
+        ::DestroyWindow(p->GetHWND());
+    delete p;
+    p = nullptr;
+}
+
+void CChildVideoWnd::CloseBorders()
+{
+    for (CConfDualHideDlg*& p : m_apBorders)
+        DestroyDualWnd(p);
+}
+
+void CChildVideoWnd::ShowConfDualFollowWnd(bool bShow)
+{
+    IMtcMonitor* pMonitor = CVideoCtrlLogic::Monitor();
+    if (!bShow)
+    {
+        CloseBorders();
+        if (m_pDualBar)
+        {
+            m_pDualBar->SetDesktopMode(false);
+            m_pDualBar->SetInsertAfter(nullptr);
+            m_pDualBar->ShowBorder(false);
+        }
+        return;
+    }
+    if (!pMonitor)
+        return;
+    if (pMonitor->IsDeskDual())
+    {
+        CloseBorders();
+        if (!m_pDualBar)
+        {
+            m_pDualBar = new (std::nothrow) CConfDualHideDlg();
+            if (!m_pDualBar)
+                return;
+            m_pDualBar->SetDesktopMode(true);
+            if (!m_pDualBar->Create(nullptr, L"", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW))
+            {
+                delete m_pDualBar;
+                m_pDualBar = nullptr;
+                return;
+            }
+        }
+        // The bar kept from an earlier share was left in strip form.
+        m_pDualBar->SetDesktopMode(true);
+        m_pDualBar->SetInsertAfter(pMonitor->GetDualHwnd());
+        m_pDualBar->ShowBorder(true);
+        return;
+    }
+    CloseBorders();
+    HWND hShared = pMonitor->GetDualHwnd();
+    for (int i = 0; i < 4; ++i)
+    {
+        CConfDualHideDlg* p = new (std::nothrow) CConfDualHideDlg();
+        if (p)
+        {
+            p->SetDesktopMode(false);
+            p->SetBorderType(kBorderOrder[i]);
+            p->SetInsertAfter(hShared);
+            if (!p->Create(nullptr, L"", WS_POPUP, WS_EX_TOPMOST | WS_EX_TOOLWINDOW))
+            {
+                delete p;
+                p = nullptr;
+            }
+        }
+        if (!p)
+        {
+            // A frame with a side missing would mislead: none is shown.
+            CloseBorders();
+            return;
+        }
+        m_apBorders[i] = p;
+    }
+    for (CConfDualHideDlg* p : m_apBorders)
+        p->ShowBorder(true);
+}
+
+void CChildVideoWnd::OpenSnapshot()
+{
+    IMtcConf* pConf = ConfLogicConf();
+    IMtcCam* pCam = CCameraCtrlDlg::Cam();
+    if (!pConf || !pConf->IsInConf() || !pCam)
+        return;
+    CSnapShotDlg* pDlg = CSnapShotDlg::Create(m_hHost);
+    if (!pDlg)
+        return;
+    if (!pDlg->GetPicPath().IsEmpty())
+        pDlg->Discard();
+    if (!pDlg->TakeSnapshot())
+        return;
+    const wchar_t* pszPath = pDlg->GetPicPath();
+    char szPath[1024] = {0};
+    ::WideCharToMultiByte(CP_UTF8, 0, pszPath, -1, szPath, sizeof(szPath) - 1, nullptr, nullptr);
+    pCam->SavePicCmd(ZQVMT_STREAM_FIRST, 0, 0, szPath);
+    if (s_uSnapTimer)
+        ::KillTimer(nullptr, s_uSnapTimer);
+    s_nSnapPolls = 0;
+    s_uSnapTimer = ::SetTimer(nullptr, 0, kSnapPollMs, PollSnapshot);
+}
+
+void CALLBACK CChildVideoWnd::PollSnapshot(HWND, UINT, UINT_PTR, DWORD)
+{
+    CSnapShotDlg* pDlg = CSnapShotDlg::GetInstance();
+    const bool bShown = pDlg && pDlg->ShowPicture();
+    if (!bShown && pDlg && !pDlg->GetPicPath().IsEmpty() && ++s_nSnapPolls < kSnapPollLimit)
+        return;
+    ::KillTimer(nullptr, s_uSnapTimer);
+    s_uSnapTimer = 0;
+    if (!pDlg)
+        return;
+    if (!bShown)
+    {
+        pDlg->Discard();
+        ShowTipMsgBox(LangText(L"STRING_SNAPSHOT_FAILED_FOR_NO_VIDEO"));
+        return;
+    }
+    ::ShowWindow(pDlg->GetHWND(), SW_SHOW);
+    ::SetForegroundWindow(pDlg->GetHWND());
 }

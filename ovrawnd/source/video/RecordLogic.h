@@ -1,6 +1,8 @@
 #pragma once
 #include "UIString.h"
 
+class IMtcRecoder;
+
 // The local and cloud recording of a conference. Least form: each request is
 // noted until the area that owns it is built.
 class CRecordLogic
@@ -14,6 +16,20 @@ public:
     void OnCloudRecPauseResume();
     void OnCloudRecStopped();
 
+    // 1 local recording, 3 cloud recording: the kind the recording bar shows.
+    void SetRecordKind(int nKind) { m_nRecordKind = nKind; }
+    int GetRecordKind() const { return m_nRecordKind; }
+    // Records the conference into the configured folder; bShare records the shared content too.
+    bool StartLocalRecord(const CUIString& strName, bool bShare);
+    // Records on the server; bVod publishes the recording to the programmes.
+    bool StartCloudRecord(const CUIString& strName, bool bVod);
+    // Stops a running local recording.
+    void StopRecord();
+    static void SetRecoderForTest(IMtcRecoder* p) { s_pTestRecoder = p; }
+    static IMtcRecoder* Recoder();
+
 private:
     CRecordLogic() = default;
+    int m_nRecordKind = 0;
+    static IMtcRecoder* s_pTestRecoder;
 };

@@ -1,6 +1,7 @@
 #include "video/VideoCtrlLogic.h"
 
 #include "log/StandInLog.h"
+#include "video/ChildVideoWnd.h"
 
 CVideoCtrlLogic& CVideoCtrlLogic::Instance()
 {
@@ -38,8 +39,20 @@ void CVideoCtrlLogic::ShowNotice(const CUIString& strText)
 
 void CVideoCtrlLogic::RefreshVideo() { NoteStandInCall("CVideoCtrlLogic::RefreshVideo"); }
 void CVideoCtrlLogic::UpdateVideoHandle() { NoteStandInCall("CVideoCtrlLogic::UpdateVideoHandle"); }
-void CVideoCtrlLogic::DualVideoStartMsg(WPARAM, LPARAM) { NoteStandInCall("CVideoCtrlLogic::DualVideoStartMsg"); }
-void CVideoCtrlLogic::DualVideoStopMsg(WPARAM, LPARAM) { NoteStandInCall("CVideoCtrlLogic::DualVideoStopMsg"); }
+// The rest of the dual stream's notices is still noted; the share indicator follows the own stream.
+void CVideoCtrlLogic::DualVideoStartMsg(WPARAM, LPARAM)
+{
+    NoteStandInCall("CVideoCtrlLogic::DualVideoStartMsg");
+    if (CChildVideoWnd::HasInstance())
+        CChildVideoWnd::Instance()->ShowConfDualFollowWnd(true);
+}
+
+void CVideoCtrlLogic::DualVideoStopMsg(WPARAM, LPARAM)
+{
+    NoteStandInCall("CVideoCtrlLogic::DualVideoStopMsg");
+    if (CChildVideoWnd::HasInstance())
+        CChildVideoWnd::Instance()->ShowConfDualFollowWnd(false);
+}
 void CVideoCtrlLogic::DualVideoSendMsg(WPARAM, LPARAM) { NoteStandInCall("CVideoCtrlLogic::DualVideoSendMsg"); }
 void CVideoCtrlLogic::RecvDualIndMsg(WPARAM, LPARAM) { NoteStandInCall("CVideoCtrlLogic::RecvDualIndMsg"); }
 void CVideoCtrlLogic::ChangeDisplayRes(WPARAM, LPARAM) { NoteStandInCall("CVideoCtrlLogic::ChangeDisplayRes"); }

@@ -1,8 +1,21 @@
 #pragma once
 #include <windows.h>
 
+#include <vector>
+
 #include "ConfRecords.h"
 #include "UIString.h"
+
+class IMtcMonitor;
+
+// A window that may be shared, as the share chooser lists it.
+struct TShareWnd
+{
+    HWND hWnd;
+    HICON hIcon;
+    wchar_t szTitle[1025];
+    wchar_t szClass[260];
+};
 
 // The logic of the local video and the devices during a call. Without the
 // media engine it keeps what it is told and notes each request.
@@ -54,8 +67,25 @@ public:
     const TConfMtInfo& GetDualSender() const { return m_tDualSender; }
     void SetDualSender(const TConfMtInfo& tMt) { m_tDualSender = tMt; }
 
+    // ---- sharing the desktop or a window as the dual stream ----
+    // The top-level windows that may be shared, at most 100, in z-order.
+    std::vector<TShareWnd> GetShareWndList() const;
+    // Whether a window with this title and class may be shared (the visibility and size rules aside).
+    static bool IsShareableTitleClass(const wchar_t* pszTitle, const wchar_t* pszClass);
+    // Chooses the window to share (the desktop window for the whole desktop); while sending, the stream
+    // switches to it.
+    void SetShareWnd(HWND hWnd);
+    // Starts sending when the user may share, else tells why not.
+    void StartDualStream();
+    // Stops sending while a stream is sent, else starts.
+    void ToggleDualStream();
+    // Tests put a video-window module of their own in place; null goes back to the middleware's.
+    static void SetMonitorForTest(IMtcMonitor* pMonitor) { s_pTestMonitor = pMonitor; }
+    static IMtcMonitor* Monitor();
+
 private:
     CVideoCtrlLogic() = default;
+    static IMtcMonitor* s_pTestMonitor;
     HWND m_hMainWnd = nullptr;
     int m_bEncode = 0;
     int m_nLocalVideoWnd = 0;

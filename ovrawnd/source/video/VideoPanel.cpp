@@ -35,6 +35,7 @@ void CVideoPanel::AttachToHost(HWND hHost, CPaintManagerUI* pManager, int nMode)
     m_hHost = hHost;
     m_pManager = pManager;
     m_nHostMode = nMode;
+    OnHostChanged();
 }
 
 bool CVideoPanel::CreatePanel()

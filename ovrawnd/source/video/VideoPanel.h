@@ -34,6 +34,9 @@ public:
     bool IsIn(LumoraCore::CContainerUI* pArea) const;
 
 protected:
+    // The host window changed; a panel tells whoever needs to reach it.
+    virtual void OnHostChanged() {}
+
     UINT m_nSkin;
     const wchar_t* m_pszVolumePanel;
     HWND m_hHost;

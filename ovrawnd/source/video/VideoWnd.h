@@ -3,17 +3,23 @@
 #include "ContainerUI.h"
 
 // The detached video window of the split views (layout 1503): shows the
-// conference video (mode 1), the live view (2) or the VOD view (3).
+// conference video (mode 1), the live view (2) or the VOD view (3). During a
+// conference it keeps the screen saver and sleep away.
 class CVideoWnd : public LumoraCore::CAppWindow
 {
 public:
     CVideoWnd();
     ~CVideoWnd() override;
 
-    void SetMode(int nMode) { m_nMode = nMode; }
+    void SetMode(int nMode)
+    {
+        if (nMode != m_nMode)
+            m_nMode = nMode;
+    }
     int GetMode() const { return m_nMode; }
 
     void AttachConfVideo();
+    // A window share of this very window ends first: its picture is about to leave.
     void DetachConfVideo();
     void AttachLiveView();
     void DetachLiveView();
@@ -25,9 +31,18 @@ public:
 protected:
     LPCWSTR GetWindowClassName() const override;
     void Init() override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
 private:
+    bool OnSwitch(LumoraCore::TNotifyUI& msg);
+    bool OnMin(LumoraCore::TNotifyUI& msg);
+    bool OnMax(LumoraCore::TNotifyUI& msg);
+    bool OnRestore(LumoraCore::TNotifyUI& msg);
+    bool OnCloseClick(LumoraCore::TNotifyUI& msg);
+    // Takes the view out; the volume panels are hidden for the close button only.
+    void DetachForClose(bool bHideVolume);
+    void ShowMaxButton(bool bMaximised);
     LumoraCore::CContainerUI* Area();
     void AttachStream(int nFlag);
     int m_nMode;

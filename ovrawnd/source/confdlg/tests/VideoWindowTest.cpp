@@ -1,0 +1,333 @@
+// The conference video window's menu and the far-end camera windows it opens, and the detached video
+// window that hosts it, driven in a detached window of the test's own.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "MainFrameTestSupport.h"
+#include "MenuWnd.h"
+#include "PaintManagerUI.h"
+#include "confdlg/CameraCtrlDlg.h"
+#include "confdlg/ConfRemoteCtrlWnd.h"
+#include "confdlg/ConfShareSetDlg.h"
+#include "confdlg/RecordDlg.h"
+#include "confdlg/SnapShotDlg.h"
+#include "confdlg/VolumeSliderDlg.h"
+#include "confdlg/tests/FakeCam.h"
+#include "confdlg/tests/FakeMonitor.h"
+#include "confdlg/tests/WindowShot.h"
+#include "conference/tests/ConfTestKit.h"
+#include "video/ChildVideoWnd.h"
+#include "video/VideoCtrlLogic.h"
+#include "video/VideoWnd.h"
+
+using namespace LumoraCore;
+
+namespace {
+
+// What the share chooser looked like while its own modal loop ran: a thread timer runs in any loop.
+struct TChooserSeen
+{
+    HWND hChooser = nullptr;
+    HWND hSlot = nullptr;
+    bool bDesktopChosen = false;
+};
+TChooserSeen* g_pSeen = nullptr;
+
+void CALLBACK CancelChooser(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND hChooser = g_pSeen ? FindOwnWindow(L"CConfShareSetDlg") : nullptr;
+    CConfShareSetDlg* p =
+        hChooser ? dynamic_cast<CConfShareSetDlg*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(hChooser, GWLP_USERDATA)))
+                 : nullptr;
+    CControlUI* pCancel = p ? p->GetPaintManagerPtr()->FindControl(L"BtnCancel") : nullptr;
+    if (!pCancel || pCancel->GetPos().right <= 0 || g_pSeen->hChooser)
+        return;
+    g_pSeen->hChooser = hChooser;
+    g_pSeen->hSlot = CConfCtrlLogic::Instance()->GetSlot(SLOT_SHARE_SET);
+    g_pSeen->bDesktopChosen = p->ChosenWnd() == GetDesktopWindow();
+    conftest::ClickAt(hChooser, conftest::CentreOf(pCancel));
+}
+
+class VideoWindow : public conftest::ConfFixture
+{
+protected:
+    void SetUp() override
+    {
+        conftest::ConfFixture::SetUp();
+        UseProductResources();
+        CVideoCtrlLogic::SetMonitorForTest(&monitor);
+        conf.vtMembers = {conftest::Mt(1, 2, L"demo1", L"0512000008001"),
+                          conftest::Mt(1, 3, L"demo2", L"0512000008002"),
+                          conftest::Mt(1, 4, L"demo3", L"0512000008003")};
+        conf.tSelf = conf.vtMembers[0];
+        ASSERT_TRUE(wnd.Create(nullptr, L"Video", WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE));
+        h = wnd.GetHWND();
+        pVideo = CChildVideoWnd::Instance();
+        pVideo->AttachToHost(h, wnd.GetPaintManagerPtr(), 0);
+        ASSERT_TRUE(pVideo->CreatePanel());
+        wnd.AttachConfVideo();
+        SetWindowPos(h, HWND_TOP, 80, 60, 960, 720, SWP_SHOWWINDOW);
+        SetForegroundWindow(h);
+        ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(h) && Find(L"BtnConfMenu") &&
+                                           Find(L"BtnConfMenu")->GetPos().right > 0; }, 5000));
+    }
+    void TearDown() override
+    {
+        // The window lets the panel go before the panel goes.
+        if (IsWindow(h))
+            DestroyWindow(h);
+        PumpFor(20);
+        CChildVideoWnd::ReleaseInstance();
+        CVideoCtrlLogic::SetMonitorForTest(nullptr);
+        conftest::ConfFixture::TearDown();
+    }
+    CControlUI* Find(const wchar_t* pszName) { return wnd.GetPaintManagerPtr()->FindControl(pszName); }
+    // The bar's top edge on the screen.
+    int BarTop()
+    {
+        CControlUI* pBar = Find(L"ConfVideoBar");
+        if (!pBar)
+            return 0;
+        POINT pt = {0, pBar->GetPos().top};
+        ClientToScreen(h, &pt);
+        return pt.y;
+    }
+    // Opens the panel's menu from its button and clicks the item, as a user does.
+    void ChooseMenuItem(const wchar_t* pszItem)
+    {
+        CControlUI* pButton = Find(L"BtnConfMenu");
+        ASSERT_NE(nullptr, pButton);
+        const RECT rc = pButton->GetPos();
+        POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        ClientToScreen(h, &pt);
+        SetCursorPos(pt.x, pt.y);
+        SetForegroundWindow(h);
+        conftest::ClickAt(h, conftest::CentreOf(pButton));
+        HWND hMenu = nullptr;
+        ASSERT_TRUE(PumpUntil([&] { return (hMenu = FindOwnWindow(L"CMenuWnd")) != nullptr; }, 5000));
+        CMenuWnd* pMenu = CMenuWnd::FromHandle(hMenu);
+        ASSERT_NE(nullptr, pMenu);
+        CControlUI* pItem = nullptr;
+        ASSERT_TRUE(PumpUntil([&] {
+            pItem = pMenu->GetPaintManager().FindControl(pszItem);
+            return pItem && pItem->GetPos().bottom > pItem->GetPos().top;
+        }, 5000));
+        conftest::ClickAt(hMenu, conftest::CentreOf(pItem));
+    }
+    static bool Shown(CAppWindow* p) { return p && IsWindowVisible(p->GetHWND()); }
+    void Click(const wchar_t* pszName)
+    {
+        CControlUI* p = Find(pszName);
+        ASSERT_NE(nullptr, p);
+        conftest::ClickAt(h, conftest::CentreOf(p));
+    }
+
+    conftest::CFakeMonitor monitor;
+    CVideoWnd wnd;
+    HWND h = nullptr;
+    CChildVideoWnd* pVideo = nullptr;
+};
+
+// In a multipoint conference the far-end camera item opens the list of the other terminals, registered
+// with the member model; a chosen terminal's WM_SHOW_CAMERA_PANEL brings the panel above the bar.
+TEST_F(VideoWindow, TheCameraItemOpensTheListAndTheHostShowsThePanel)
+{
+    conf.bMConf = 1;
+    conf.bChair = 1;
+    EXPECT_EQ(h, CConfCtrlLogic::Instance()->GetVideoHostWnd()) << "the host is the member model's video host";
+    ChooseMenuItem(L"menu_remotecam");
+    ASSERT_TRUE(PumpUntil([&] { return Shown(pVideo->GetRemoteCtrlWnd()); }, 5000));
+    CConfRemoteCtrlWnd* pList = pVideo->GetRemoteCtrlWnd();
+    EXPECT_EQ(pList->GetHWND(), CConfCtrlLogic::Instance()->GetSlot(SLOT_REMOTE_CTRL));
+    EXPECT_EQ(nullptr, pVideo->GetCameraCtrlDlg()) << "the panel opens only once a terminal is chosen";
+    RECT rcList = {};
+    GetWindowRect(pList->GetHWND(), &rcList);
+    EXPECT_LE(rcList.bottom, BarTop());
+
+    // What the list posts when a terminal is chosen.
+    PostMessageW(CConfCtrlLogic::Instance()->GetVideoHostWnd(), WM_SHOW_CAMERA_PANEL, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(pVideo->GetCameraCtrlDlg()); }, 5000));
+    HWND hPanel = pVideo->GetCameraCtrlDlg()->GetHWND();
+    EXPECT_EQ(hPanel, CConfCtrlLogic::Instance()->GetSlot(SLOT_CAMERA_CTRL));
+    RECT rcPanel = {};
+    GetWindowRect(hPanel, &rcPanel);
+    EXPECT_LE(rcPanel.bottom, BarTop()) << "the panel stands above the bar";
+    EXPECT_GT(KeepWindowShot(hPanel, L"video_camera_panel"), 50);
+
+    // The member model's close order reaches both through their slots.
+    CConfCtrlLogic::Instance()->ConfEnd();
+    EXPECT_TRUE(PumpUntil([&] { return !Shown(pList) && !Shown(pVideo->GetCameraCtrlDlg()); }, 5000));
+    // A second opening uses the same windows.
+    PostMessageW(h, WM_SHOW_CAMERA_PANEL, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return Shown(pVideo->GetCameraCtrlDlg()); }, 5000));
+    EXPECT_EQ(hPanel, pVideo->GetCameraCtrlDlg()->GetHWND());
+}
+
+// In a call the item opens the panel at once: the one far end is the target already.
+TEST_F(VideoWindow, InACallTheCameraItemOpensThePanelDirectly)
+{
+    conf.bP2P = 1;
+    ChooseMenuItem(L"menu_remotecam");
+    ASSERT_TRUE(PumpUntil([&] { return Shown(pVideo->GetCameraCtrlDlg()); }, 5000));
+    EXPECT_EQ(nullptr, pVideo->GetRemoteCtrlWnd());
+}
+
+// The volume item shows the volume panel above the bar, once made; the detached window's close hides it.
+TEST_F(VideoWindow, TheVolumeItemShowsThePanelAboveTheBar)
+{
+    conf.bMConf = 1;
+    ChooseMenuItem(L"menu_volume");
+    ASSERT_TRUE(PumpUntil([&] { return Shown(pVideo->GetVolumePanel()); }, 5000));
+    CVolumeSliderDlg* pPanel = pVideo->GetVolumePanel();
+    RECT rc = {};
+    GetWindowRect(pPanel->GetHWND(), &rc);
+    EXPECT_LE(rc.bottom, BarTop());
+    pVideo->ShowVolumePanel();
+    EXPECT_EQ(pPanel, pVideo->GetVolumePanel());
+    Click(L"BtnClose");
+    EXPECT_TRUE(PumpUntil([&] { return !Shown(pPanel); }, 5000));
+}
+
+// The recording items open the recording options of their kind.
+TEST_F(VideoWindow, TheRecordingItemsOpenTheirKind)
+{
+    conf.bMConf = 1;
+    for (int nKind : {CRecordDlg::kLocal, CRecordDlg::kCloud})
+    {
+        ChooseMenuItem(nKind == CRecordDlg::kLocal ? L"menu_localrecord" : L"menu_cloudrecord");
+        // The dialog open from the first item is filled again by the second.
+        EXPECT_TRUE(PumpUntil([&] {
+            return Shown(CRecordDlg::GetInstance()) && CRecordDlg::GetInstance()->GetRecordKind() == nKind;
+        }, 5000));
+    }
+    CRecordDlg::Destroy();
+    PumpFor(20);
+}
+
+// The share item runs the chooser; while a share runs it stops the share instead.
+TEST_F(VideoWindow, TheShareItemOpensTheChooserOrStopsTheShare)
+{
+    conf.bMConf = 1;
+    conf.bChair = 1;
+    TChooserSeen seen;
+    g_pSeen = &seen;
+    const UINT_PTR uTimer = SetTimer(nullptr, 0, 100, CancelChooser);
+    ChooseMenuItem(L"menu_share");
+    EXPECT_TRUE(PumpUntil([&] { return seen.hChooser && !IsWindow(seen.hChooser); }, 8000));
+    KillTimer(nullptr, uTimer);
+    g_pSeen = nullptr;
+    EXPECT_EQ(seen.hChooser, seen.hSlot) << "the open chooser is in the member model's slot";
+    EXPECT_TRUE(seen.bDesktopChosen);
+    EXPECT_EQ(nullptr, CConfCtrlLogic::Instance()->GetSlot(SLOT_SHARE_SET));
+    EXPECT_TRUE(monitor.calls.empty()) << "a cancelled chooser shared something";
+
+    monitor.bSend = 1;
+    monitor.hDual = GetDesktopWindow();
+    ChooseMenuItem(L"menu_share");
+    EXPECT_TRUE(PumpUntil([&] { return monitor.Has("send stop"); }, 5000));
+    EXPECT_EQ(nullptr, FindOwnWindow(L"CConfShareSetDlg"));
+}
+
+void WritePicture(const char* pszUtf8Path)
+{
+    wchar_t sz[1024] = {};
+    MultiByteToWideChar(CP_UTF8, 0, pszUtf8Path, -1, sz, 1023);
+    conftest::WriteTestJpeg(sz);
+}
+
+// The snapshot item asks the camera module for the far end's picture and shows the dialog once the file is
+// there.
+TEST_F(VideoWindow, TheSnapshotItemShowsThePictureOnceItsFileIsThere)
+{
+    conf.bMConf = 1;
+    CScratchFolder scratch(L"videosnap");
+    CSnapShotDlg::SetUserDirForTest(scratch.Path().c_str());
+    conftest::CCountingCam cam;
+    cam.pfnSavePic = WritePicture;
+    CCameraCtrlDlg::SetCamForTest(&cam);
+    ChooseMenuItem(L"menu_snapshot");
+    EXPECT_TRUE(PumpUntil([&] { return Shown(CSnapShotDlg::GetInstance()); }, 8000));
+    EXPECT_EQ(1, cam.Count("savepic"));
+    ASSERT_NE(nullptr, CSnapShotDlg::GetInstance());
+    EXPECT_TRUE(CSnapShotDlg::GetInstance()->GetPicture()->HasPicture());
+    EXPECT_EQ(0u, std::wstring(static_cast<const wchar_t*>(CSnapShotDlg::GetInstance()->GetPicPath()))
+                      .find(scratch.Path() + L"ZQCCap\\"));
+    CSnapShotDlg::Destroy();
+    CCameraCtrlDlg::SetCamForTest(nullptr);
+    CSnapShotDlg::SetUserDirForTest(CUIString());
+}
+
+// Out of a conference the menu's items are greyed and do nothing.
+TEST_F(VideoWindow, OutOfAConferenceTheMenuIsGreyed)
+{
+    CMenuWnd* pMenu = pVideo->ShowConfMenu();
+    ASSERT_NE(nullptr, pMenu);
+    for (const wchar_t* psz : {L"menu_remotecam", L"menu_share", L"menu_snapshot", L"menu_localrecord"})
+    {
+        CControlUI* p = pMenu->GetPaintManager().FindControl(psz);
+        ASSERT_NE(nullptr, p) << psz;
+        EXPECT_FALSE(p->IsEnabled());
+    }
+    SendMessageW(pMenu->GetHWND(), WM_CLOSE, 0, 0);
+    PumpFor(50);
+    pVideo->OpenRemoteCamera();
+    EXPECT_EQ(nullptr, pVideo->GetRemoteCtrlWnd());
+    EXPECT_EQ(nullptr, pVideo->GetCameraCtrlDlg());
+}
+
+// During a conference the detached window refuses the screen saver and sleep; outside one it lets both be.
+TEST_F(VideoWindow, TheScreenSaverAndSleepWaitForTheConference)
+{
+    struct TCase
+    {
+        const char* pszWhat;
+        int bInConf;
+        LRESULT lSaver;
+        bool bDeny;
+    };
+    const TCase cases[] = {
+        {"in a conference", 1, 1, true},
+        {"outside", 0, 0, false},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        conf.bMConf = c.bInConf;
+        EXPECT_EQ(c.lSaver, SendMessageW(h, WM_SYSCOMMAND, SC_SCREENSAVE, 0));
+        EXPECT_EQ(c.bDeny, SendMessageW(h, WM_POWERBROADCAST, PBT_APMQUERYSUSPEND, 0) == BROADCAST_QUERY_DENY);
+    }
+}
+
+// Closing the detached window while it is the shared window stops the share before its picture leaves;
+// a shared desktop goes on.
+TEST_F(VideoWindow, ClosingTheSharedWindowStopsTheShare)
+{
+    conf.bMConf = 1;
+    monitor.bSend = 1;
+    monitor.hDual = GetDesktopWindow();
+    wnd.DetachConfVideo();
+    EXPECT_FALSE(monitor.Has("send stop")) << "a desktop share does not end with the window";
+    wnd.AttachConfVideo();
+    monitor.hDual = h;
+    monitor.calls.clear();
+    SendMessageW(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(std::vector<std::string>{"send stop"}, monitor.calls);
+    EXPECT_EQ(nullptr, pVideo->GetRootControl()->GetManager()) << "the view left the window";
+}
+
+// The maximise and restore buttons swap with the window's state.
+TEST_F(VideoWindow, MaximiseAndRestoreSwapTheirButtons)
+{
+    SendMessageW(h, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(PumpUntil([&] { return Find(L"BtnRestore")->IsVisible() && !Find(L"BtnMax")->IsVisible(); }, 5000));
+    SendMessageW(h, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !Find(L"BtnRestore")->IsVisible() && Find(L"BtnMax")->IsVisible(); }, 5000));
+    PumpFor(100);
+    EXPECT_GT(KeepWindowShot(h, L"detached_video"), 0);
+}
+
+}  // namespace

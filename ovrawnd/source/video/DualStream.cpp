@@ -1,0 +1,209 @@
+// Sharing the desktop or one window as the conference's dual stream: which windows may be shared, and the
+// start and stop of the stream through the video-window module.
+#include "video/VideoCtrlLogic.h"
+
+#include <cwchar>
+
+#include "IMtcConf.h"
+#include "IMtcMonitor.h"
+#include "VerAde.h"
+#include "conference/ConfModules.h"
+#include "conference/ConfLogicText.h"
+#include "popup/LangText.h"
+#include "popup/TipMsgBox.h"
+
+namespace {
+
+const size_t kMaxShareWnds = 100;
+
+// What other programs' windows look like when they are not worth sharing, or are only under one name.
+enum EmShareRule
+{
+    kSkipClass,          // the class is never shared
+    kSkipClassPart,      // a class containing the text is never shared
+    kSkipTitle,          // the title is never shared
+    kSkipTitlePart,      // a title containing the text is never shared
+    kOnlyClassForTitle,  // the title is shared only with the class given
+    kOnlyTitleForClass,  // the class is shared only with the title given
+};
+
+struct TShareRule
+{
+    EmShareRule eRule;
+    const wchar_t* pszText;
+    const wchar_t* pszOther;
+};
+
+const TShareRule kShareRules[] = {
+    {kOnlyClassForTitle, L"TestDirector 8.0", L"TMainForm"},
+    {kSkipClass, L"QQMusic_Daemon_Wnd", nullptr},
+    {kOnlyTitleForClass, L"TXGuiFoundation", L"QQ音乐"},
+    {kSkipTitlePart, L"百度音乐", nullptr},
+    {kSkipClass, L"Progman", nullptr},
+    {kSkipClass, L"tooltips_class32", nullptr},
+    {kSkipClass, L"Sticky_Notes_Top_Window", nullptr},
+    {kSkipClass, L"Sticky_Notes_Note_Window", nullptr},
+    {kSkipClass, L"Button", nullptr},
+    {kSkipTitle, L"开始", nullptr},
+    {kSkipClassPart, L"MS-SDI", nullptr},
+};
+
+bool Same(const wchar_t* a, const wchar_t* b) { return wcscmp(a, b) == 0; }
+bool Holds(const wchar_t* a, const wchar_t* b) { return wcsstr(a, b) != nullptr; }
+
+int WidthOf(const RECT& rc) { return rc.right - rc.left; }
+int HeightOf(const RECT& rc) { return rc.bottom - rc.top; }
+
+struct TEnumState
+{
+    std::vector<TShareWnd>* pList;
+    int nSkipped;
+};
+
+bool IsShareableWindow(HWND hWnd, TShareWnd& t)
+{
+    if (!::IsWindowVisible(hWnd))
+        return false;
+    if (::GetWindowLongPtrW(hWnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW)
+        return false;
+    t.szTitle[0] = t.szClass[0] = 0;
+    ::GetWindowTextW(hWnd, t.szTitle, 1025);
+    ::GetClassNameW(hWnd, t.szClass, 260);
+    if (!t.szTitle[0])
+        return false;
+    RECT rc = {};
+    ::GetWindowRect(hWnd, &rc);
+    if (WidthOf(rc) == 1 && HeightOf(rc) == 1)
+        return false;
+    if (!CVideoCtrlLogic::IsShareableTitleClass(t.szTitle, t.szClass))
+        return false;
+    if (HWND hOwner = ::GetWindow(hWnd, GW_OWNER))
+    {
+        // An owned window stands for its program only when the owner is a hidden or token window.
+        RECT rcOwner = {};
+        ::GetWindowRect(hOwner, &rcOwner);
+        return WidthOf(rcOwner) <= 1 || HeightOf(rcOwner) <= 1 || !::IsWindowVisible(hOwner);
+    }
+    return WidthOf(rc) > 0 && HeightOf(rc) > 0;
+}
+
+BOOL CALLBACK CollectShareWnd(HWND hWnd, LPARAM lParam)
+{
+    TEnumState* p = reinterpret_cast<TEnumState*>(lParam);
+    TShareWnd t = {};
+    t.hWnd = hWnd;
+    if (!IsShareableWindow(hWnd, t))
+        return TRUE;
+    if (p->pList->size() >= kMaxShareWnds)
+    {
+        ++p->nSkipped;
+        return TRUE;
+    }
+    t.hIcon = reinterpret_cast<HICON>(::GetClassLongPtrW(hWnd, GCLP_HICON));
+    if (!t.hIcon)
+    {
+        DWORD_PTR dwIcon = 0;
+        // A hung program must not hang the chooser.
+        if (::SendMessageTimeoutW(hWnd, WM_GETICON, ICON_BIG, 0, SMTO_ABORTIFHUNG, 200, &dwIcon))
+            t.hIcon = reinterpret_cast<HICON>(dwIcon);
+    }
+    p->pList->push_back(t);
+    return TRUE;
+}
+
+}  // namespace
+
+IMtcMonitor* CVideoCtrlLogic::s_pTestMonitor = nullptr;
+
+IMtcMonitor* CVideoCtrlLogic::Monitor() { return s_pTestMonitor ? s_pTestMonitor : GetMonitorPtr(); }
+
+bool CVideoCtrlLogic::IsShareableTitleClass(const wchar_t* pszTitle, const wchar_t* pszClass)
+{
+    if (!pszTitle || !pszClass)
+        return false;
+    for (const TShareRule& r : kShareRules)
+    {
+        switch (r.eRule)
+        {
+        case kSkipClass:
+            if (Same(pszClass, r.pszText))
+                return false;
+            break;
+        case kSkipClassPart:
+            if (Holds(pszClass, r.pszText))
+                return false;
+            break;
+        case kSkipTitle:
+            if (Same(pszTitle, r.pszText))
+                return false;
+            break;
+        case kSkipTitlePart:
+            if (Holds(pszTitle, r.pszText))
+                return false;
+            break;
+        case kOnlyClassForTitle:
+            if (Same(pszTitle, r.pszText))
+                return Same(pszClass, r.pszOther);
+            break;
+        case kOnlyTitleForClass:
+            if (Same(pszClass, r.pszText))
+                return Same(pszTitle, r.pszOther);
+            break;
+        }
+    }
+    return true;
+}
+
+std::vector<TShareWnd> CVideoCtrlLogic::GetShareWndList() const
+{
+    std::vector<TShareWnd> vt;
+    TEnumState state = {&vt, 0};
+    ::EnumWindows(CollectShareWnd, reinterpret_cast<LPARAM>(&state));
+    if (state.nSkipped)
+        ConfLogF(L"[CVideoCtrlLogic::GetShareWndList] more than %d windows, %d left out", static_cast<int>(kMaxShareWnds),
+                 state.nSkipped);
+    return vt;
+}
+
+void CVideoCtrlLogic::SetShareWnd(HWND hWnd)
+{
+    IMtcMonitor* pMonitor = Monitor();
+    if (!pMonitor)
+        return;
+    ConfLogF(L"[CVideoCtrlLogic::SetShareWnd] hWnd : 0x%x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(hWnd)));
+    pMonitor->SetDualHwnd(hWnd);
+    if (pMonitor->IsSendDual())
+        pMonitor->SwitchDualHwnd(hWnd);
+}
+
+void CVideoCtrlLogic::StartDualStream()
+{
+    IMtcMonitor* pMonitor = Monitor();
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pMonitor || !pConf || !pConf->IsInConf())
+        return;
+    // In a multipoint conference the content belongs to the speaker; the chairman may take it.
+    if (pConf->IsInMConf() && !pConf->IsSpeaker() && !pConf->IsChairman())
+    {
+        ShowTipMsgBox(LangText(L"STRING_ONLY_SPEAKER_CAN_DUAL"));
+        return;
+    }
+    if (!pMonitor->GetDualHwnd())
+        pMonitor->SetDualHwnd(::GetDesktopWindow());
+    ConfLogF(L"[CVideoCtrlLogic::StartDualStream]");
+    pMonitor->SendPcAssStream(1);
+}
+
+void CVideoCtrlLogic::ToggleDualStream()
+{
+    IMtcMonitor* pMonitor = Monitor();
+    if (!pMonitor)
+        return;
+    if (pMonitor->IsSendDual())
+    {
+        ConfLogF(L"[CVideoCtrlLogic::ToggleDualStream] stop");
+        pMonitor->SendPcAssStream(0);
+        return;
+    }
+    StartDualStream();
+}
