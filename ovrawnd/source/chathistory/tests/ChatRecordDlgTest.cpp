@@ -219,6 +219,7 @@ TEST_F(ChatHistoryViewer, ThePreviousPageStaysAtTheBottomTheOthersShowTheirTop)
     EXPECT_FALSE(Control(p, L"IDC_BTN_NEXT_PAGE")->IsEnabled());
     EXPECT_TRUE(Control(p, L"IDC_BTN_PREV_PAGE")->IsEnabled());
 
+    CListTestWindow::SaveWindowShot(p->GetHWND(), L"history_last_page.bmp");
     Send(p, L"IDC_BTN_PREV_PAGE", L"click");
     ASSERT_EQ(2, p->GetPageModel()->GetCurPage());
     ASSERT_NE(std::wstring::npos, Text(p).find(L"r21"));
@@ -340,6 +341,7 @@ TEST_F(ChatHistoryViewer, TheSearchBoxSearchesOnlyAKeywordAndClearsBack)
     Send(p, L"IDC_EDIT_SEARCH", L"return");
     EXPECT_FALSE(Output(p)->IsVisible());
     EXPECT_EQ(std::wstring(LangText(L"STRING_NO_MATCH_RESULT")), StatusText(p));
+    CListTestWindow::SaveWindowShot(p->GetHWND(), L"history_no_match.bmp");
 }
 
 TEST_F(ChatHistoryViewer, ABuiltInFaceGetsNoToolbarAndFewerMenuItems)

@@ -12,6 +12,7 @@
 #include "ZqvMtChatTypes.h"
 #include "chatgroup/tests/ChatGroupTestKit.h"
 #include "msgmgr/RenameChatGroupDlg.h"
+#include "organization/tests/ListTestWindow.h"
 
 using namespace LumoraCore;
 using namespace cgkit;
@@ -91,6 +92,7 @@ TEST_F(RenameChatGroupDialog, ALongNameOpensCutAndEnterActsAsOK)
     Open(L"abcdefghijklmnopqrstuvwxyz0123");
     EXPECT_EQ(L"abcdefghijklmnopqrstu", std::wstring(m_pEdit->GetText()));
     EXPECT_EQ(21u, m_pEdit->GetMaxChar());
+    CListTestWindow::SaveWindowShot(m_dlg.GetHWND(), L"rename_chat_group.bmp");
     m_pEdit->SetText(L"Renamed");
     SendMessageW(m_dlg.GetHWND(), WM_KEYDOWN, VK_RETURN, 0);
     EXPECT_EQ(1, m_dlg.m_nResult);
