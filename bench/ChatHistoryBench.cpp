@@ -125,6 +125,7 @@ double TimeSearch(CChatRecordDlg* p, const wchar_t* pszWord)
 
 int main()
 {
+    setvbuf(stdout, nullptr, _IONBF, 0);
     CChatBenchSetup setup;
     if (!setup.Start("chat_history_bench"))
         return 1;
