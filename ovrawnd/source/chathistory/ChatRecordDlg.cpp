@@ -412,10 +412,13 @@ void CChatRecordDlg::ResetSearchBox()
 void CChatRecordDlg::OnSearchButton()
 {
     if (m_pBtnSearch && m_pBtnSearch->GetTag() == 0)
-    {
         ResetSearchBox();
-        return;
-    }
+    else
+        SearchFromEdit();
+}
+
+void CChatRecordDlg::SearchFromEdit()
+{
     const CUIString strText = m_pEditSearch ? static_cast<const wchar_t*>(m_pEditSearch->GetText()) : L"";
     if (strText.IsEmpty())
         return;
@@ -761,16 +764,7 @@ bool CChatRecordDlg::Notify(TNotifyUI& msg)
     }
     if (type == L"return" && strName == L"IDC_EDIT_SEARCH")
     {
-        const CUIString strText = static_cast<const wchar_t*>(m_pEditSearch->GetText());
-        if (!strText.IsEmpty() && !(strText == LangText(L"STRING_ENTER_SEARCH_KEYWORD") && !m_pEditSearch->IsFocused()))
-        {
-            if (m_pBtnSearch)
-            {
-                m_pBtnSearch->SetTag(0);
-                m_pBtnSearch->SetNormalImage(kHistoryClearImage);
-            }
-            Search(strText);
-        }
+        SearchFromEdit();
         return true;
     }
     if (type == L"timer" && (strName == L"output_richedit" || strName == L"IDC_TEXT_SHOW_ERROR"))

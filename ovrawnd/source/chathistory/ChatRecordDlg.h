@@ -94,6 +94,7 @@ private:
     void Search(const CUIString& strText);
     void ResetSearchBox();
     void OnSearchButton();
+    void SearchFromEdit();
     void OnCalendarJump(const SYSTEMTIME& stDay);
     void OnTimer(UINT nId);
     void HidePictureToolbar();
