@@ -2417,6 +2417,114 @@ def share_bar_anim():
     return c
 
 
+HISTORY_STATES = [(110, 120, 135, 255), BLUE_HOT, BLUE_DOWN, (205, 210, 218, 255)]
+
+
+def history_search_button(clear):
+    """26 x 26 strip of four (normal, hot, pushed, disabled): the history window's search button, a magnifier,
+    or the cross that clears the search."""
+    def paint(c, ox, state):
+        if state in (1, 2):
+            draw(c, rrect(ox, 0, ox + 26, 26, 2), (232, 240, 252, 255))
+        col = HISTORY_STATES[state]
+        if clear:
+            draw(c, line(ox + 8, 8, ox + 18, 18, 1.8), col)
+            draw(c, line(ox + 18, 8, ox + 8, 18, 1.8), col)
+        else:
+            draw(c, ring(ox + 11.5, 11.5, 5, 3.6), col)
+            draw(c, line(ox + 15, 15, ox + 19.5, 19.5, 2), col)
+    return strip(26, 26, 4, paint)
+
+
+def history_calendar():
+    """28 x 28 strip of four: the history window's calendar button, a page of a desk calendar."""
+    def paint(c, ox, state):
+        if state in (1, 2):
+            draw(c, rrect(ox, 0, ox + 28, 28, 2), (232, 240, 252, 255))
+        col = BLUE if state != 3 else HISTORY_STATES[3]
+        draw(c, frame(ox + 7, 8, ox + 21, 21, 1.4, 1.5), col)
+        draw(c, rrect(ox + 7, 8, ox + 21, 12, 1.5), col)
+        for x in (11, 17):
+            draw(c, rrect(ox + x - 0.8, 6, ox + x + 0.8, 10, 0.5), col)
+        for i in range(3):
+            for j in range(2):
+                draw(c, rrect(ox + 10 + 3 * i, 14 + 3 * j, ox + 12 + 3 * i, 16 + 3 * j, 0.3), col)
+    return strip(28, 28, 4, paint)
+
+
+def history_page_button(kind):
+    """20 x 20 strip of four (normal, hot, pushed, disabled): first, previous, next or last page."""
+    def paint(c, ox, state):
+        col = HISTORY_STATES[state]
+        if kind in ("prev", "first"):
+            tri = (lambda x, y, ox=ox: ox + 7 <= x <= ox + 13 and abs(y - 10) <= (x - ox - 7) * 0.85,
+                   (ox + 6, 4, ox + 14, 16))
+        else:
+            tri = (lambda x, y, ox=ox: ox + 7 <= x <= ox + 13 and abs(y - 10) <= (ox + 13 - x) * 0.85,
+                   (ox + 6, 4, ox + 14, 16))
+        draw(c, tri, col)
+        if kind == "first":
+            draw(c, rrect(ox + 4.5, 5, ox + 6.2, 15, 0.4), col)
+        if kind == "last":
+            draw(c, rrect(ox + 13.8, 5, ox + 15.5, 15, 0.4), col)
+    return strip(20, 20, 4, paint)
+
+
+def face_toolbar_button(kind):
+    """20 x 20 strip of four: a white glyph on a dark round tile, the picture toolbar's view, save and add."""
+    tiles = [(60, 66, 78, 220), (43, 111, 214, 240), (30, 88, 176, 240), (150, 155, 165, 200)]
+
+    def paint(c, ox, state):
+        draw(c, rrect(ox + 0.5, 0.5, ox + 19.5, 19.5, 4), tiles[state])
+        if kind == "view":
+            draw(c, ring(ox + 9, 9, 5, 3.5), WHITE)
+            draw(c, line(ox + 12.5, 12.5, ox + 16, 16, 1.8), WHITE)
+        elif kind == "save":
+            draw(c, line(ox + 10, 4, ox + 10, 12, 1.8), WHITE)
+            draw(c, (lambda x, y, ox=ox: ox + 6 <= x <= ox + 14 and 10 <= y <= 14 and abs(x - ox - 10) <= 14 - y,
+                     (ox + 6, 10, ox + 14, 14)), WHITE)
+            draw(c, rrect(ox + 5, 15, ox + 15, 16.5, 0.5), WHITE)
+        else:
+            draw(c, rrect(ox + 9.1, 4.5, ox + 10.9, 15.5, 0.6), WHITE)
+            draw(c, rrect(ox + 4.5, 9.1, ox + 15.5, 10.9, 0.6), WHITE)
+    return strip(20, 20, 4, paint)
+
+
+PICTURES.update({
+    "IDB_BTN_CHAT_RECORD_BOTTOM_SEARCH_NOR": lambda: history_search_button(False),
+    "IDB_BTN_IM_BOTTOM_SEARCH_DEL": lambda: history_search_button(True),
+    "IDB_CHAT_RECORD_CALENDAR": history_calendar,
+    "IDB_BTN_CHAT_RECORD_FIRST": lambda: history_page_button("first"),
+    "IDB_BTN_CHAT_RECORD_PREV": lambda: history_page_button("prev"),
+    "IDB_BTN_CHAT_RECORD_NEXT": lambda: history_page_button("next"),
+    "IDB_BTN_CHAT_RECORD_LAST": lambda: history_page_button("last"),
+    "IDB_FACE_TOOLBAR_VIEW": lambda: face_toolbar_button("view"),
+    "IDB_FACE_TOOLBAR_SAVE": lambda: face_toolbar_button("save"),
+    "IDB_FACE_TOOLBAR_ADD": lambda: face_toolbar_button("add"),
+})
+
+
+def list_row_bk(colour):
+    """8 x 8 row background of the message manager's lists, stretched over the row."""
+    c = Canvas(8, 8)
+    draw(c, rrect(0, 0, 8, 8, 0), colour)
+    return c
+
+
+def quit_group_icon():
+    """32 x 32: a group the user has left, a grey group tile with a leaving arrow."""
+    c = Canvas(32, 32)
+    grey = (150, 156, 166, 255)
+    draw(c, circle(16, 16, 15.5), (228, 231, 236, 255))
+    draw(c, circle(12, 11, 4), grey)
+    draw(c, circle(20, 12, 3.3), grey)
+    body, _ = circle(12, 25, 8)
+    draw(c, ((lambda x, y: body(x, y) and y < 23), (4, 16, 20, 23)), grey)
+    draw(c, line(19, 24, 27, 24, 2), (214, 44, 28, 255))
+    draw(c, (lambda x, y: 25 <= x <= 29 and abs(y - 24) <= (29 - x) * 1.0 + 0.2, (25, 20, 29, 28)), (214, 44, 28, 255))
+    return c
+
+
 PICTURES.update({
     "IDB_BK_SHARE_DESK_HOVE": lambda: share_desk_overlay(True),
     "IDB_BK_SHARE_DESK_MASK": lambda: share_desk_overlay(False),
@@ -2425,6 +2533,11 @@ PICTURES.update({
     "IDB_CONFIG_TOP_BORDER_BKIMAGE": lambda: share_border(False),
     "IDB_CONFIG_BOTTOM_BORDER_BKIMAGE": lambda: share_border(False),
     "IDB_SHARE_DESKTOP_SUSP_ANIM": share_bar_anim,
+    "IDB_LIST_HOT_GROUP_ITEM": lambda: list_row_bk((240, 244, 250, 255)),
+    "IDB_LIST_SELECTED_GROUP_ITEM": lambda: list_row_bk((226, 234, 246, 255)),
+    "IDB_LIST_HOT_ITEM": lambda: list_row_bk((232, 240, 252, 255)),
+    "IDB_LIST_SELECTED_ITEM": lambda: list_row_bk((214, 228, 250, 255)),
+    "IDB_QUIT_GROUP_ICON": quit_group_icon,
 })
 
 

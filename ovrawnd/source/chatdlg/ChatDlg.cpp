@@ -1,4 +1,5 @@
 #include "chatdlg/ChatDlg.h"
+#include "chathistory/ChatRecordDlg.h"
 
 #include <string.h>
 
@@ -82,6 +83,7 @@ CChatDlg::~CChatDlg()
         CFaceContainerDlg::Instance()->SetFaceEvent(nullptr);
     if (m_pManager && m_pRoot)
         m_pManager->KillTimer(m_pRoot);
+    CChatRecordDlgMgr::Instance().CloseDlg(GetChatId());
     delete m_pChatRecord;
     m_pChatRecord = nullptr;
     RemoveNotifier();
@@ -257,6 +259,7 @@ void CChatDlg::SetMultiChatInfo(const TChatGroupInfo& tInfo)
     const CUIString strName = FieldText(m_tGroupInfo.achName).c_str();
     if (!strName.IsEmpty() || m_strName.IsEmpty())
         m_strName = strName.IsEmpty() ? GetRoomId() : strName;
+    UpdateChatRecordTitle();
 }
 
 CUIString CChatDlg::GetRoomId() const { return FieldText(m_tGroupInfo.achRoomId).c_str(); }

@@ -366,6 +366,10 @@ private:
     static CUIString GroupEventName(const std::string& strJid);
     void CollectGroupEvent(int nList, const CUIString& strName);
     void ShowPeerName();
+    // The conversation's history window and its title.
+    void OpenChatRecordDlg();
+    void UpdateChatRecordTitle();
+    bool OnClickRecord(LumoraCore::TNotifyUI& msg);
     // An account's show name; the record's own when the contact module does not know it yet.
     static CUIString AccountShowName(const TAccountInfo& tInfo);
     void LoadPendingMembers();

@@ -49,6 +49,7 @@ const COLORREF kGreyColour = 0x808080;
 
 LUMORA_BEGIN_MESSAGE_MAP(CChatDlg, LumoraCore::CNotifyUIImpl)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnSend", OnClickSend)
+LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnRecord", OnClickRecord)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnVideoCall", OnClickVideoCall)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnVideoHangUp", OnClickVideoHangUp)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnSendSet", OnClickSendSet)

@@ -93,12 +93,14 @@ void CChatDlg::SetChatGroupName(const CUIString& strName)
 {
     PutUtf8Field(m_tGroupInfo.achName, static_cast<const wchar_t*>(strName));
     m_strName = strName;
+    UpdateChatRecordTitle();
     // The chat index and an open message manager list the group by its name.
     CUpdateMsgmgrItem::Instance()->RenameChatGroup(GetRoomId(), strName);
 }
 
 void CChatDlg::ShowPeerName()
 {
+    UpdateChatRecordTitle();
     if (CLabelUI* pInfoName = dynamic_cast<CLabelUI*>(Find(L"ChatInfoName")))
     {
         pInfoName->SetShowHtml(false);

@@ -1,5 +1,6 @@
 #include "confdlg/CameraCtrlDlg.h"
 
+#include "ControlUI.h"
 #include "IMtcCam.h"
 #include "IMtcConf.h"
 #include "VerAde.h"

@@ -15,6 +15,7 @@
 #include "UITime.h"
 #include "VerAde.h"
 #include "app/ProcessHelper.h"
+#include "chathistory/ChatRecordDlg.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatrecord/DataLoadProc.h"
 #include "chatrecord/DbLoadQueue.h"
@@ -406,6 +407,7 @@ int CMainLogic::LogOut()
     CToolLibrary::Settings().CallIfLoaded(MIRVO_DESTROY_CONFIG);
     WriteContactLog(L"[CMainLogic::LogOut]销毁设置窗口");
     CChatDialogContainer::Instance().CloseAllChat();
+    CChatRecordDlgMgr::Instance().CloseAll();
     WriteContactLog(L"[CMainLogic::LogOut]销毁所有讨论窗口");
     CMsgBoxLogic& msgBox = CMsgBoxLogic::Instance();
     if (msgBox.GetLauncherCount())

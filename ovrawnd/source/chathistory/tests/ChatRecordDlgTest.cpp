@@ -1,0 +1,467 @@
+// The history window of one conversation over real stores under Xvfb: one
+// window a conversation, where each page is scrolled to, the calendar jump,
+// the two delete-alls, the search box, the picture toolbar and menu, and the
+// backup and loading states.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "AnimCtrlUI.h"
+#include "ButtonUI.h"
+#include "CalendarUI.h"
+#include "DBTChatRecordManager.h"
+#include "EditUI.h"
+#include "LabelUI.h"
+#include "MenuUI.h"
+#include "MenuWnd.h"
+#include "OptionUI.h"
+#include "RichEditUI.h"
+#include "chathistory/ChatRecordDlg.h"
+#include "chathistory/ChatRecordPageModel.h"
+#include "chathistory/ChatRecordRenderer.h"
+#include "chatrecord/ChatRecordFiles.h"
+#include "chatrecord/DbLoadQueue.h"
+#include "chatrecord/P2PChatRecord.h"
+#include "chatrecord/tests/ChatRecordTestKit.h"
+#include "mainpanel/ChatRecordExport.h"
+#include "organization/tests/ListTestWindow.h"
+#include "popup/LangText.h"
+
+using namespace LumoraCore;
+using namespace chatrecordtest;
+
+namespace {
+
+class CNamedRenderer : public CChatRecordRenderer
+{
+public:
+    using CChatRecordRenderer::CChatRecordRenderer;
+    CUIString OwnDisplayName() const override { return L"Me"; }
+    CUIString ContactShowName(const CUIString& strJid) const override { return strJid; }
+};
+
+// A viewer whose boxes the test answers and whose picture under the mouse the
+// test names.
+class CTestViewer : public CChatRecordDlg
+{
+public:
+    explicit CTestViewer(CChatRecord* pStore) : CChatRecordDlg(LumoraCore::STRINGorID(1447), pStore, 255) {}
+    UINT Confirm(const wchar_t* pszKey) override
+    {
+        m_asked.push_back(pszKey);
+        return m_nAnswer;
+    }
+    HWND ExportHost() override { return m_hExportHost; }
+    bool PictureUnderMouse(CUIString* pPath, long* pnId, RECT* prcScreen) override
+    {
+        if (m_nPicId < 0)
+            return false;
+        *pPath = m_strPic;
+        *pnId = m_nPicId;
+        *prcScreen = m_rcPic;
+        return true;
+    }
+    CChatRecordRenderer* MakeRenderer(CRichEditUI* pEdit) override { return new CNamedRenderer(pEdit); }
+
+    UINT m_nAnswer = 1;
+    std::vector<std::wstring> m_asked;
+    HWND m_hExportHost = nullptr;
+    long m_nPicId = -1;
+    CUIString m_strPic;
+    RECT m_rcPic = {};
+};
+
+void Pump()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+    {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+SYSTEMTIME Day(int y, int m, int d)
+{
+    SYSTEMTIME st = {};
+    st.wYear = static_cast<WORD>(y);
+    st.wMonth = static_cast<WORD>(m);
+    st.wDay = static_cast<WORD>(d);
+    return st;
+}
+
+}  // namespace
+
+class ChatHistoryViewer : public ::testing::Test
+{
+protected:
+    ChatHistoryViewer() : m_host(L"viewer")
+    {
+        CDbLoadQueue::DetachCurrent();
+        // Layouts, pictures and texts as the program finds them.
+        static bool s_bWindow = m_window.Create(10, 10);
+        (void)s_bWindow;
+    }
+    ~ChatHistoryViewer() override
+    {
+        CChatRecordDlgMgr::Instance().CloseAll();
+        SetChatBackupRunning(false);
+        Pump();
+        CDbLoadQueue::DetachCurrent();
+    }
+    // Rows "r1".."rN"; the days are given per row when asked.
+    void Seed(int n, const std::vector<std::string>& days = {}, const std::string& prefix = "r",
+              const std::string& suffix = "")
+    {
+        std::vector<_CHAT_RECORD> rows;
+        for (int i = 1; i <= n; ++i)
+        {
+            const std::string day = days.empty() ? "2024-03-01" : days[i - 1];
+            rows.push_back(Row("peer@x", day + " 10:00:00", prefix + std::to_string(i) + suffix));
+        }
+        ASSERT_EQ(0, CDBTChatRecordManager((m_host.ChatDir() + "chat.db").c_str(), "chat_record").Insert(rows));
+    }
+    CTestViewer* Open()
+    {
+        CTestViewer* p = new CTestViewer(new CP2PChatRecord(L"peer@x", 0, 1));
+        EXPECT_TRUE(CChatRecordDlg::Launch(p, L"peer@x", 1, nullptr));
+        p->SetChatTitle(L"Peer");
+        // The one-line nudge after the first page would move what the test reads.
+        CControlUI* pOut = Control(p, L"output_richedit");
+        p->GetPaintManager().KillTimer(pOut, CHAT_RECORD_TIMER_NUDGE);
+        Pump();
+        return p;
+    }
+    static CControlUI* Control(CChatRecordDlg* p, const wchar_t* pszName)
+    {
+        return p->GetPaintManager().FindControl(pszName);
+    }
+    static CRichEditUI* Output(CChatRecordDlg* p)
+    {
+        return static_cast<CRichEditUI*>(Control(p, L"output_richedit"));
+    }
+    static void Send(CChatRecordDlg* p, const wchar_t* pszName, const wchar_t* pszType, WPARAM w = 0)
+    {
+        p->GetPaintManager().SendNotify(Control(p, pszName), pszType, w, 0, false);
+        Pump();
+    }
+    static std::wstring Text(CChatRecordDlg* p)
+    {
+        CRichEditUI* pOut = Output(p);
+        return static_cast<const wchar_t*>(pOut->GetTextRange(0, pOut->GetTextLength()));
+    }
+    static long FirstVisibleLine(CChatRecordDlg* p)
+    {
+        LRESULT l = 0;
+        Output(p)->TxSendMessage(EM_GETFIRSTVISIBLELINE, 0, 0, &l);
+        return static_cast<long>(l);
+    }
+    static long LineOf(CChatRecordDlg* p, const std::wstring& strText)
+    {
+        const std::wstring all = Text(p);
+        size_t pos = all.find(strText + L"\r");
+        if (pos == std::wstring::npos)
+            pos = all.find(strText);
+        return pos == std::wstring::npos ? -1 : Output(p)->LineFromChar(static_cast<long>(pos));
+    }
+    static std::wstring StatusText(CChatRecordDlg* p)
+    {
+        return static_cast<const wchar_t*>(Control(p, L"IDC_TEXT_SHOW_ERROR")->GetText());
+    }
+
+    CTestHost m_host;
+    static CListTestWindow m_window;
+};
+
+CListTestWindow ChatHistoryViewer::m_window;
+
+TEST_F(ChatHistoryViewer, ASecondOpenShowsAndResetsTheSameWindow)
+{
+    Seed(3);
+    CTestViewer* p = Open();
+    Send(p, L"IDC_OPT_LAST_WEEK", L"click");
+    EXPECT_EQ(CChatRecordPageModel::RANGE_WEEK, p->GetPageModel()->GetRangeMode());
+    ::ShowWindow(p->GetHWND(), SW_HIDE);
+
+    CChatRecordDlg* again = CChatRecordDlg::OpenFor(L"peer@x", 1, new CP2PChatRecord(L"peer@x", 0, 1), nullptr);
+    EXPECT_EQ(p, again);
+    EXPECT_EQ(1u, CChatRecordDlgMgr::Instance().GetCount());
+    EXPECT_TRUE(IsWindowVisible(p->GetHWND()));
+    EXPECT_EQ(CChatRecordPageModel::RANGE_ALL, p->GetPageModel()->GetRangeMode());
+    EXPECT_FALSE(Control(p, L"IDC_OPT_ALL")->IsEnabled());
+    EXPECT_TRUE(Control(p, L"IDC_OPT_LAST_WEEK")->IsEnabled());
+    EXPECT_EQ(L"Discussion record with [Peer]", std::wstring(Control(p, L"IDC_TEXT_TITLE")->GetText()));
+    int nWindows = 0;
+    for (HWND h = FindWindowW(L"CLumoraChatRecordDlg", nullptr); h; h = FindWindowExW(nullptr, h, L"CLumoraChatRecordDlg", nullptr))
+        ++nWindows;
+    EXPECT_EQ(1, nWindows);
+
+    // Closing only hides; the registry's close destroys.
+    SendMessageW(p->GetHWND(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(p->GetHWND()));
+    EXPECT_TRUE(IsWindow(p->GetHWND()));
+    const HWND hWnd = p->GetHWND();
+    EXPECT_EQ(1, CChatRecordDlgMgr::Instance().CloseDlg(L"peer@x"));
+    EXPECT_FALSE(IsWindow(hWnd));
+    EXPECT_EQ(0, CChatRecordDlgMgr::Instance().CloseDlg(L"peer@x"));
+}
+
+TEST_F(ChatHistoryViewer, ThePreviousPageStaysAtTheBottomTheOthersShowTheirTop)
+{
+    Seed(60);
+    CTestViewer* p = Open();
+    ASSERT_EQ(3, p->GetPageModel()->GetCurPage());
+    EXPECT_EQ(L"3", std::wstring(Control(p, L"IDC_EDIT_CURR_PAGE")->GetText()));
+    EXPECT_EQ(L"/3", std::wstring(Control(p, L"IDC_TEXT_TOTAL_PAGE")->GetText()));
+    EXPECT_FALSE(Control(p, L"IDC_BTN_NEXT_PAGE")->IsEnabled());
+    EXPECT_TRUE(Control(p, L"IDC_BTN_PREV_PAGE")->IsEnabled());
+
+    CListTestWindow::SaveWindowShot(p->GetHWND(), L"history_last_page.bmp");
+    Send(p, L"IDC_BTN_PREV_PAGE", L"click");
+    ASSERT_EQ(2, p->GetPageModel()->GetCurPage());
+    ASSERT_NE(std::wstring::npos, Text(p).find(L"r21"));
+    EXPECT_GT(FirstVisibleLine(p), LineOf(p, L"r21")) << "the previous page is shown from its end";
+
+    Send(p, L"IDC_BTN_FIRST_PAGE", L"click");
+    ASSERT_EQ(1, p->GetPageModel()->GetCurPage());
+    EXPECT_EQ(0, FirstVisibleLine(p));
+    EXPECT_FALSE(Control(p, L"IDC_BTN_FIRST_PAGE")->IsEnabled());
+
+    Send(p, L"IDC_BTN_NEXT_PAGE", L"click");
+    ASSERT_EQ(2, p->GetPageModel()->GetCurPage());
+    EXPECT_EQ(0, FirstVisibleLine(p));
+
+    // A typed page that is none keeps the page and shows its number again.
+    Control(p, L"IDC_EDIT_CURR_PAGE")->SetText(L"9");
+    Send(p, L"IDC_EDIT_CURR_PAGE", L"return");
+    EXPECT_EQ(2, p->GetPageModel()->GetCurPage());
+    EXPECT_EQ(L"2", std::wstring(Control(p, L"IDC_EDIT_CURR_PAGE")->GetText()));
+    Control(p, L"IDC_EDIT_CURR_PAGE")->SetText(L"1");
+    Send(p, L"IDC_EDIT_CURR_PAGE", L"return");
+    EXPECT_EQ(1, p->GetPageModel()->GetCurPage());
+}
+
+TEST_F(ChatHistoryViewer, ACalendarDayPutsItsFirstRecordAtTheTop)
+{
+    // Rows 1..30 on the 1st, 31..60 on the 5th: the 5th begins mid-page on page 2.
+    std::vector<std::string> days;
+    for (int i = 1; i <= 60; ++i)
+        days.push_back(i <= 30 ? "2024-03-01" : "2024-03-05");
+    // Records of three lines: the page is tall enough to bring row 11 to the top.
+    Seed(60, days, "r", "\nsecond line\nthird line");
+    CTestViewer* p = Open();
+    SYSTEMTIME st = Day(2024, 3, 5);
+    Send(p, L"IDC_BTN_CALENDAR", L"itemselect", reinterpret_cast<WPARAM>(&st));
+    ASSERT_EQ(2, p->GetPageModel()->GetCurPage());
+    const long nFirst = FirstVisibleLine(p);
+    EXPECT_GT(nFirst, LineOf(p, L"r30"));
+    EXPECT_LE(nFirst, LineOf(p, L"r31"));
+}
+
+TEST_F(ChatHistoryViewer, DeleteAllFromTheButtonEndsTheFilterFromTheMenuKeepsIt)
+{
+    const struct
+    {
+        bool bButton;
+        int nModeAfter;
+    } cases[] = {{true, CChatRecordPageModel::SEARCH_OFF}, {false, CChatRecordPageModel::SEARCH_RANGE}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bButton ? "button" : "menu");
+        Seed(5);
+        CTestViewer* p = Open();
+        ASSERT_EQ(CChatRecordPageModel::SEARCH_RANGE, p->GetPageModel()->GetSearchMode());
+        p->m_nAnswer = 2;
+        if (c.bButton)
+            Send(p, L"IDC_BTN_DELETE_ALL", L"click");
+        else
+            p->OnMenuCommand(L"Menu_Clear_All");
+        EXPECT_EQ(5, p->GetPageModel()->GetRecordCount()) << "a refused box deletes nothing";
+        p->m_nAnswer = 1;
+        if (c.bButton)
+            Send(p, L"IDC_BTN_DELETE_ALL", L"click");
+        else
+            p->OnMenuCommand(L"Menu_Clear_All");
+        EXPECT_EQ((std::vector<std::wstring>{L"STRING_CLEAR_ALL_HISTORY", L"STRING_CLEAR_ALL_HISTORY"}), p->m_asked);
+        EXPECT_EQ(c.nModeAfter, p->GetPageModel()->GetSearchMode());
+        EXPECT_EQ(0, CP2PChatRecord(L"peer@x", 1, 1).GetRecordCount());
+        EXPECT_FALSE(Output(p)->IsVisible());
+        EXPECT_EQ(std::wstring(LangText(c.bButton ? L"STRING_CHAT_HISTORY_TIP" : L"STRING_NO_MATCH_RESULT")),
+                  StatusText(p));
+        CChatRecordDlgMgr::Instance().CloseAll();
+    }
+}
+
+TEST_F(ChatHistoryViewer, DeletingThePageLeavesTheOthers)
+{
+    Seed(41);
+    CTestViewer* p = Open();
+    ASSERT_EQ(3, p->GetPageModel()->GetCurPage());
+    p->OnMenuCommand(L"Menu_Clear_Curr_Page");
+    EXPECT_EQ((std::vector<std::wstring>{L"STRING_DEL_CURPAGE_RECORD"}), p->m_asked);
+    EXPECT_EQ(2, p->GetPageModel()->GetCurPage()) << "the last page of three held one record";
+    EXPECT_EQ(40, CP2PChatRecord(L"peer@x", 1, 1).GetRecordCount());
+}
+
+TEST_F(ChatHistoryViewer, TheSearchBoxSearchesOnlyAKeywordAndClearsBack)
+{
+    Seed(6, {}, "plain");
+    std::vector<_CHAT_RECORD> rows = {Row("peer@x", "2024-03-02 10:00:00", "alpha one"),
+                                      Row("peer@x", "2024-03-02 11:00:00", "alpha two")};
+    ASSERT_EQ(0, CDBTChatRecordManager((m_host.ChatDir() + "chat.db").c_str(), "chat_record").Insert(rows));
+    CTestViewer* p = Open();
+    CControlUI* pEdit = Control(p, L"IDC_EDIT_SEARCH");
+    CControlUI* pButton = Control(p, L"IDC_BTN_SEARCH");
+    p->GetPaintManager().SetFocus(nullptr);
+    Send(p, L"IDC_EDIT_SEARCH", L"killfocus");
+    ASSERT_EQ(std::wstring(LangText(L"STRING_ENTER_SEARCH_KEYWORD")), std::wstring(pEdit->GetText()));
+    Send(p, L"IDC_BTN_SEARCH", L"click");
+    EXPECT_EQ(CChatRecordPageModel::SEARCH_RANGE, p->GetPageModel()->GetSearchMode()) << "the placeholder is no keyword";
+    EXPECT_TRUE(p->GetPageModel()->GetKeyword().IsEmpty());
+
+    pEdit->SetText(L"alpha");
+    Send(p, L"IDC_BTN_SEARCH", L"click");
+    EXPECT_EQ(CChatRecordPageModel::SEARCH_KEYWORD, p->GetPageModel()->GetSearchMode());
+    EXPECT_EQ(0u, pButton->GetTag()) << "the button now clears";
+    const std::wstring found = Text(p);
+    EXPECT_NE(std::wstring::npos, found.find(L"alpha one"));
+    EXPECT_NE(std::wstring::npos, found.find(L"alpha two"));
+    EXPECT_EQ(std::wstring::npos, found.find(L"plain"));
+
+    Send(p, L"IDC_BTN_SEARCH", L"click");
+    EXPECT_EQ(1u, pButton->GetTag());
+    EXPECT_EQ(std::wstring(LangText(L"STRING_ENTER_SEARCH_KEYWORD")), std::wstring(pEdit->GetText()));
+    EXPECT_EQ(CChatRecordPageModel::SEARCH_RANGE, p->GetPageModel()->GetSearchMode());
+    EXPECT_NE(std::wstring::npos, Text(p).find(L"plain6"));
+
+    pEdit->SetText(L"zzz");
+    Send(p, L"IDC_EDIT_SEARCH", L"return");
+    EXPECT_FALSE(Output(p)->IsVisible());
+    EXPECT_EQ(std::wstring(LangText(L"STRING_NO_MATCH_RESULT")), StatusText(p));
+    CListTestWindow::SaveWindowShot(p->GetHWND(), L"history_no_match.bmp");
+}
+
+TEST_F(ChatHistoryViewer, ABuiltInFaceGetsNoToolbarAndFewerMenuItems)
+{
+    Seed(2);
+    CTestViewer* p = Open();
+    RECT rcOut = Output(p)->GetPos();
+    MapWindowPoints(p->GetHWND(), nullptr, reinterpret_cast<POINT*>(&rcOut), 2);
+    const RECT rcPic = {rcOut.left + 20, rcOut.top + 20, rcOut.left + 60, rcOut.top + 60};
+    const struct
+    {
+        long nId;
+        bool bToolbar;
+        bool bAddAndView;
+    } cases[] = {{12, false, false}, {600, true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.nId);
+        p->m_nPicId = c.nId;
+        p->m_strPic = L"C:\\pic.png";
+        p->m_rcPic = rcPic;
+        p->ShowPictureToolbar();
+        const HWND hBar = p->GetPictureToolbar()->GetHWND();
+        EXPECT_EQ(c.bToolbar, IsWindowVisible(hBar) != FALSE);
+        EXPECT_EQ(L"C:\\pic.png", std::wstring(p->GetPicturePath()));
+        if (c.bToolbar)
+        {
+            RECT rcBar = {};
+            GetWindowRect(hBar, &rcBar);
+            EXPECT_EQ(rcPic.right, rcBar.left) << "beside the picture's right edge";
+            EXPECT_EQ(rcPic.bottom, rcBar.bottom);
+            EXPECT_EQ(64, rcBar.right - rcBar.left);
+            EXPECT_EQ(30, rcBar.bottom - rcBar.top);
+        }
+        else
+            EXPECT_TRUE(IsRectEmpty(&p->GetHotRect()));
+
+        CMenuWnd* pMenu = p->ShowContextMenu();
+        ASSERT_NE(nullptr, pMenu);
+        Pump();
+        CMenuUI* pRoot = pMenu->GetMenuRoot();
+        std::vector<std::wstring> enabled;
+        for (int i = 0; i < pRoot->GetCount(); ++i)
+        {
+            CControlUI* pItem = pRoot->GetItemAt(i);
+            if (pItem->IsEnabled() && std::wstring(pItem->GetName()) != L"Separator")
+                enabled.push_back(static_cast<const wchar_t*>(pItem->GetName()));
+        }
+        std::vector<std::wstring> expected = {L"Menu_Clear_Curr_Page", L"Menu_Clear_All"};
+        if (c.bAddAndView)
+            expected.push_back(L"MenuAddPicToFace");
+        expected.push_back(L"MenuSavePicAs");
+        if (c.bAddAndView)
+            expected.push_back(L"MenuViewPic");
+        expected.push_back(L"MenuCopy");
+        EXPECT_EQ(expected, enabled);
+        EXPECT_EQ(8, pRoot->GetCount());
+        DestroyWindow(pMenu->GetHWND());
+        Pump();
+    }
+    // No picture under the mouse: the picture items and copy are greyed.
+    p->m_nPicId = -1;
+    CMenuWnd* pMenu = p->ShowContextMenu();
+    ASSERT_NE(nullptr, pMenu);
+    CMenuUI* pRoot = pMenu->GetMenuRoot();
+    int nEnabled = 0;
+    for (int i = 0; i < pRoot->GetCount(); ++i)
+        if (pRoot->GetItemAt(i)->IsEnabled() && std::wstring(pRoot->GetItemAt(i)->GetName()) != L"Separator")
+            ++nEnabled;
+    EXPECT_EQ(2, nEnabled);
+    DestroyWindow(pMenu->GetHWND());
+    Pump();
+}
+
+TEST_F(ChatHistoryViewer, WhileABackupRunsNothingIsReadAndTheTipShows)
+{
+    Seed(3);
+    SetChatBackupRunning(true);
+    CTestViewer* p = Open();
+    EXPECT_FALSE(Output(p)->IsVisible());
+    EXPECT_EQ(std::wstring(LangText(L"STRING_BACKUPFILE_TIP")), StatusText(p));
+    EXPECT_TRUE(static_cast<CAnimCtrlUI*>(Control(p, L"IDC_ANIM_WAIT"))->IsPlaying());
+    SetChatBackupRunning(false);
+    p->Refresh();
+    EXPECT_TRUE(Output(p)->IsVisible());
+    EXPECT_FALSE(static_cast<CAnimCtrlUI*>(Control(p, L"IDC_ANIM_WAIT"))->IsPlaying());
+    EXPECT_NE(std::wstring::npos, Text(p).find(L"r3"));
+}
+
+TEST_F(ChatHistoryViewer, ExportAsksTheMainWindowAndWritesTheChosenFile)
+{
+    Seed(3);
+    CTestViewer* p = Open();
+    // A window of this thread stands for the main window and takes the request.
+    HWND hMain = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    p->m_hExportHost = hMain;
+    // Not pumped: the request must stay queued for the test to take it.
+    p->GetPaintManager().SendNotify(Control(p, L"IDC_BTN_EXPORT"), L"click", 0, 0, false);
+    MSG msg = {};
+    bool bGot = false;
+    for (int i = 0; i < 500 && !bGot; ++i)
+    {
+        if (PeekMessageW(&msg, hMain, WM_EXPORT_CHAT_RECORD, WM_EXPORT_CHAT_RECORD, PM_REMOVE))
+            bGot = true;
+        else
+            Sleep(10);
+    }
+    ASSERT_TRUE(bGot);
+    std::wstring strName;
+    HWND hOwner = nullptr, hAnswer = nullptr;
+    ASSERT_TRUE(TakeExportRequest(msg.wParam, msg.lParam, &strName, &hOwner, &hAnswer));
+    EXPECT_EQ(L"Discussion record with [Peer]", strName);
+    EXPECT_EQ(p->GetHWND(), hAnswer);
+
+    const std::wstring path = m_host.Dir() + L"out.txt";
+    wchar_t* pszPath = new wchar_t[260]();
+    wcsncpy(pszPath, path.c_str(), 259);
+    EXPECT_EQ(1, SendMessageW(p->GetHWND(), WM_EXPORT_CHAT_RECORD_PATH, reinterpret_cast<WPARAM>(pszPath), 0));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str()));
+    // An empty path exports nothing.
+    EXPECT_EQ(1, SendMessageW(p->GetHWND(), WM_EXPORT_CHAT_RECORD_PATH, reinterpret_cast<WPARAM>(new wchar_t[260]()), 0));
+    DestroyWindow(hMain);
+}
