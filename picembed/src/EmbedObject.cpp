@@ -275,21 +275,26 @@ HRESULT CEmbedObject::EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppenum) 
     return ::SHCreateStdEnumFmtEtc(2, formats, ppenum);
 }
 
+HRESULT CEmbedObject::RefreshWindowContext() {
+    if (!m_pInPlaceSite) return E_FAIL;
+    IOleInPlaceFrame* frame = nullptr;
+    IOleInPlaceUIWindow* doc = nullptr;
+    OLEINPLACEFRAMEINFO info = {};
+    info.cb = 20;
+    RECT pos = {}, clip = {};
+    const HRESULT hr = m_pInPlaceSite->GetWindowContext(&frame, &doc, &pos, &clip, &info);
+    if (SUCCEEDED(hr)) {
+        m_rcPos = pos;
+        m_rcClip = clip;
+    }
+    if (frame) frame->Release();
+    if (doc) doc->Release();
+    return hr;
+}
+
 HRESULT CEmbedObject::GetObjectRectOf(RECT* pRect) {
     if (!pRect) return E_POINTER;
-    if (m_pInPlaceSite) {
-        IOleInPlaceFrame* frame = nullptr;
-        IOleInPlaceUIWindow* doc = nullptr;
-        OLEINPLACEFRAMEINFO info = {};
-        info.cb = 20;
-        RECT pos = {}, clip = {};
-        if (SUCCEEDED(m_pInPlaceSite->GetWindowContext(&frame, &doc, &pos, &clip, &info))) {
-            m_rcPos = pos;
-            m_rcClip = clip;
-        }
-        if (frame) frame->Release();
-        if (doc) doc->Release();
-    }
+    RefreshWindowContext();
     *pRect = m_rcPos;
     return S_OK;
 }

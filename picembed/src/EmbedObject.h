@@ -131,6 +131,8 @@ protected:
     // Keeps the site and its in-place site; nullResult is answered when no site remains.
     HRESULT SetSite(IOleClientSite* pSite, HRESULT nullResult);
     HRESULT GetObjectRectOf(RECT* pRect);
+    // The position and clip rectangles from the in-place site, kept when it answers.
+    HRESULT RefreshWindowContext();
     void SetPixelSize(int cx, int cy, bool bFireViewChange = true);
     void FireViewChange();
     HFONT CreateHostFont(bool bUnderline) const;

@@ -223,19 +223,8 @@ bool CGifAnimator::Fit() {
             return false;
         }
         const SIZE old = {m_rcClip.right - m_rcClip.left, m_rcClip.bottom - m_rcClip.top};
-        IOleInPlaceFrame* frame = nullptr;
-        IOleInPlaceUIWindow* doc = nullptr;
-        OLEINPLACEFRAMEINFO info = {};
-        info.cb = 20;
-        RECT pos = {}, clip = {};
-        const HRESULT hr = m_pInPlaceSite->GetWindowContext(&frame, &doc, &pos, &clip, &info);
-        if (frame) frame->Release();
-        if (doc) doc->Release();
-        if (SUCCEEDED(hr)) {
-            m_rcPos = pos;
-            m_rcClip = clip;
-        }
-        if (FAILED(hr) || (clip.right - clip.left == old.cx && clip.bottom - clip.top == old.cy)) {
+        const HRESULT hr = RefreshWindowContext();
+        if (FAILED(hr) || (m_rcClip.right - m_rcClip.left == old.cx && m_rcClip.bottom - m_rcClip.top == old.cy)) {
             SetExtentPx(m_natural);
             return false;
         }
@@ -280,19 +269,7 @@ void CGifAnimator::Start() {
 }
 
 void CGifAnimator::RefreshRects() {
-    if (!m_pInPlaceSite) return;
-    IOleInPlaceFrame* frame = nullptr;
-    IOleInPlaceUIWindow* doc = nullptr;
-    OLEINPLACEFRAMEINFO info = {};
-    info.cb = 20;
-    RECT pos = {}, clip = {};
-    if (SUCCEEDED(m_pInPlaceSite->GetWindowContext(&frame, &doc, &pos, &clip, &info))) {
-        m_rcPos = pos;
-        m_rcClip = clip;
-        m_bRectsKnown = true;
-    }
-    if (frame) frame->Release();
-    if (doc) doc->Release();
+    if (SUCCEEDED(RefreshWindowContext())) m_bRectsKnown = true;
 }
 
 int CGifAnimator::NextFrame(bool bDraw) {

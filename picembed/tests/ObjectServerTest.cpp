@@ -347,38 +347,34 @@ HRESULT Call(IDispatch* p, DISPID id, std::vector<VARIANT> args, VARIANT* result
     return p->Invoke(id, IID_NULL, 0x409, DISPATCH_METHOD, &params, result, &ex, &arg);
 }
 
-VARIANT Long(long v) {
+VARIANT Var(VARTYPE vt) {
     VARIANT x;
     ::VariantInit(&x);
-    V_VT(&x) = VT_I4;
+    V_VT(&x) = vt;
+    return x;
+}
+VARIANT Long(long v) {
+    VARIANT x = Var(VT_I4);
     V_I4(&x) = v;
     return x;
 }
 VARIANT Text(BSTR b) {
-    VARIANT x;
-    ::VariantInit(&x);
-    V_VT(&x) = VT_BSTR;
+    VARIANT x = Var(VT_BSTR);
     V_BSTR(&x) = b;
     return x;
 }
-VARIANT Unknown(IUnknown* p) {
-    VARIANT x;
-    ::VariantInit(&x);
-    V_VT(&x) = VT_UNKNOWN;
+VARIANT UnknownArg(IUnknown* p) {
+    VARIANT x = Var(VT_UNKNOWN);
     V_UNKNOWN(&x) = p;
     return x;
 }
 VARIANT RefText(BSTR* pb) {
-    VARIANT x;
-    ::VariantInit(&x);
-    V_VT(&x) = VT_BYREF | VT_BSTR;
+    VARIANT x = Var(VT_BYREF | VT_BSTR);
     V_BSTRREF(&x) = pb;
     return x;
 }
 VARIANT RefLong(long* pl) {
-    VARIANT x;
-    ::VariantInit(&x);
-    V_VT(&x) = VT_BYREF | VT_I4;
+    VARIANT x = Var(VT_BYREF | VT_I4);
     V_I4REF(&x) = pl;
     return x;
 }
@@ -469,16 +465,14 @@ TEST_F(ObjectServer, InvokeReachesEveryMethod) {
     EXPECT_EQ(Call(gif, 2, {RefText(&back)}), S_OK);
     EXPECT_STREQ(back, file);
     ::SysFreeString(back);
-    EXPECT_EQ(Call(gif, 3, {Unknown(nullptr)}), S_OK);  // 2 is no failure
+    EXPECT_EQ(Call(gif, 3, {UnknownArg(nullptr)}), S_OK);  // 2 is no failure
     EXPECT_EQ(Call(gif, 4, {}), S_OK);
     long scale = -1;
     EXPECT_EQ(Call(gif, 6, {RefLong(&scale)}), S_OK);
     EXPECT_EQ(scale, 0);
-    EXPECT_EQ(Call(gif, 7, {Unknown(nullptr)}), S_OK);
-    EXPECT_EQ(Call(gif, 8, {Unknown(nullptr)}), S_OK);
-    VARIANT clr;
-    ::VariantInit(&clr);
-    V_VT(&clr) = VT_UI4;
+    EXPECT_EQ(Call(gif, 7, {UnknownArg(nullptr)}), S_OK);
+    EXPECT_EQ(Call(gif, 8, {UnknownArg(nullptr)}), S_OK);
+    VARIANT clr = Var(VT_UI4);
     V_UI4(&clr) = 0x00FF00;
     EXPECT_EQ(Call(gif, 9, {clr}), S_OK);
     EXPECT_EQ(Call(gif, 10, {Long(77)}), S_OK);
@@ -505,8 +499,8 @@ TEST_F(ObjectServer, InvokeReachesEveryMethod) {
         EXPECT_EQ(Call(p, t.getId, {RefText(&got)}), S_OK);
         EXPECT_STREQ(got, L"u-9");
         ::SysFreeString(got);
-        EXPECT_EQ(Call(p, t.site, {Unknown(nullptr)}), DISP_E_EXCEPTION);  // E_FAIL without a site
-        EXPECT_EQ(Call(p, t.host, {Unknown(nullptr)}), S_OK);
+        EXPECT_EQ(Call(p, t.site, {UnknownArg(nullptr)}), DISP_E_EXCEPTION);  // E_FAIL without a site
+        EXPECT_EQ(Call(p, t.host, {UnknownArg(nullptr)}), S_OK);
         EXPECT_EQ(Call(p, t.rect, {Long(30), Long(12)}), S_OK);
         p->Release();
     }
@@ -615,4 +609,20 @@ TEST_F(ObjectServer, ObjectsCanBeAggregated) {
         outer.inner->Release();
         EXPECT_EQ(CanUnload(), S_OK);
     }
+}
+
+TEST_F(ObjectServer, CarriesItsToolboxPicturesAndTimerWindowTemplate) {
+    for (int id : {106, 109, 111}) {
+        HBITMAP h = ::LoadBitmapW(module, MAKEINTRESOURCEW(id));
+        ASSERT_NE(h, nullptr) << id;
+        BITMAP bm = {};
+        ::GetObjectW(h, sizeof bm, &bm);
+        EXPECT_EQ(bm.bmWidth, 16) << id;
+        EXPECT_EQ(bm.bmHeight, 16) << id;
+        ::DeleteObject(h);
+    }
+    EXPECT_NE(::FindResourceW(module, MAKEINTRESOURCEW(108), reinterpret_cast<LPCWSTR>(RT_DIALOG)), nullptr);
+    wchar_t name[32] = {};
+    ::LoadStringW(module, 100, name, 32);
+    EXPECT_STREQ(name, L"picembed");
 }

@@ -308,31 +308,23 @@ void CCatchTracker::AdjustRect(int nHandle, RECT* pRect)
 {
     if (nHandle == hitMiddle || nHandle < 0 || nHandle > 7 || !pRect)
         return;
+    // Keeps the opposite edge and puts the moving one at the minimum from it,
+    // on the side the rectangle lies (an empty one grows right and down).
+    auto keepMinimum = [](LONG& low, LONG& high, bool bMovesLow, LONG nMin) {
+        const LONG nSize = high - low;
+        if (std::abs(nSize) >= nMin)
+            return;
+        const LONG nSign = nSize < 0 ? -1 : 1;
+        if (bMovesLow)
+            low = high - nSign * nMin;
+        else
+            high = low + nSign * nMin;
+    };
     const HandleInfo& h = kHandles[nHandle];
     if (h.nEdgeX >= 0)
-    {
-        const int nWidth = pRect->right - pRect->left;
-        if (std::abs(nWidth) < m_sizeMin.cx)
-        {
-            const int nSign = nWidth < 0 ? -1 : 1;
-            if (h.nEdgeX == 0)
-                pRect->left = pRect->right - nSign * m_sizeMin.cx;
-            else
-                pRect->right = pRect->left + nSign * m_sizeMin.cx;
-        }
-    }
+        keepMinimum(pRect->left, pRect->right, h.nEdgeX == 0, m_sizeMin.cx);
     if (h.nEdgeY >= 0)
-    {
-        const int nHeight = pRect->bottom - pRect->top;
-        if (std::abs(nHeight) < m_sizeMin.cy)
-        {
-            const int nSign = nHeight < 0 ? -1 : 1;
-            if (h.nEdgeY == 1)
-                pRect->top = pRect->bottom - nSign * m_sizeMin.cy;
-            else
-                pRect->bottom = pRect->top + nSign * m_sizeMin.cy;
-        }
-    }
+        keepMinimum(pRect->top, pRect->bottom, h.nEdgeY == 1, m_sizeMin.cy);
 }
 
 bool CCatchTracker::Track(HWND hWnd, POINT pt)
