@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "DataDir.h"
 #include "Iatcontact.h"
 #include "Ilinkole.h"
 #include "LinkFont.h"
@@ -200,9 +201,17 @@ TEST_F(TextObjects, AmpersandUnderlinesInALinkOnly)
     EXPECT_EQ(linkPlain.left, linkPrefix.left);
     EXPECT_NEAR(linkPlain.right, linkPrefix.right, 1);
     EXPECT_GT(linkPrefix.count, linkPlain.count);
-    // Without the YaHei setting a link sits on the bottom edge, from the left.
+    // A link starts at the left; it sits on the bottom edge, or is centred
+    // vertically under the YaHei setting (which other programs of the test
+    // prefix may have written).
     EXPECT_NEAR(10, linkPlain.left, 2);
-    EXPECT_GE(linkPlain.bottom, 44);
+    wchar_t ini[300] = {};
+    ASSERT_TRUE(GetDataDir(ini, 260));
+    wcscat(ini, L"login.ini");
+    if (GetPrivateProfileIntW(L"Font", L"YaHei", 0, ini) == 1)
+        EXPECT_NEAR((linkPlain.top + linkPlain.bottom) / 2, 30, 4);
+    else
+        EXPECT_GE(linkPlain.bottom, 44);
 
     const Extent mentionPlain = PaintMention(L"WW", 0, kMention);
     const Extent mentionAmp = PaintMention(L"W&W", 0, kMention);
