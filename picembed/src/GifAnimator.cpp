@@ -278,8 +278,9 @@ int CGifAnimator::NextFrame(bool bDraw) {
         RECT inter;
         if (m_bRectsKnown) {
             if (::IntersectRect(&inter, &m_rcPos, &m_rcClip)) m_pTextHost->TxInvalidateRect(&inter, TRUE);
-        } else {
-            // A site that reports no position (Wine's): the host repaints what changed.
+        } else if (bDraw || m_bOwn) {
+            // A site that reports no position (Wine's): the host repaints what
+            // changed, once for all the objects of a shared copy.
             FireViewChange();
         }
     } else {
