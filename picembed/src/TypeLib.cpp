@@ -52,8 +52,6 @@ HRESULT PicembedTypeInfo(REFGUID guid, ITypeInfo** ppInfo) {
 }
 
 HRESULT RegisterPicembedTypeLib(bool bRegister, bool bPerUser) {
-    // A build without widl carries no type library: nothing to register.
-    if (!::FindResourceW(ModuleHandle(), MAKEINTRESOURCEW(1), L"TYPELIB")) return S_OK;
     ITypeLib* pLib = nullptr;
     HRESULT hr = PicembedTypeLib(&pLib);
     if (FAILED(hr)) return hr;

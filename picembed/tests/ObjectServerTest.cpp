@@ -266,6 +266,11 @@ TEST_F(ObjectServer, InstallForUserOnlyWithTheExactWord) {
         ASSERT_EQ(install(TRUE, c.cmd), S_OK);
         std::wstring key = ClsidKey(CLSID_atcontact) + L"\\InprocServer32";
         EXPECT_EQ(KeyValue(c.root, key), ModulePath(h));
+        // The type library goes with the classes, from the installed copy.
+        BSTR tlb = nullptr;
+        EXPECT_EQ(::QueryPathOfRegTypeLib(LIBID_PicembedLib, 1, 0, 0x409, &tlb), S_OK);
+        EXPECT_EQ(lstrcmpiW(tlb ? tlb : L"", ModulePath(h).c_str()), 0);
+        ::SysFreeString(tlb);
         if (c.root == HKEY_CURRENT_USER) {
             EXPECT_EQ(install(FALSE, c.cmd), S_OK);
             EXPECT_EQ(KeyValue(HKEY_CURRENT_USER, key), L"<none>");
@@ -381,7 +386,6 @@ VARIANT RefLong(long* pl) {
 
 }  // namespace
 
-#ifdef PICEMBED_HAVE_TYPELIB
 TEST_F(ObjectServer, TypeLibraryComesFromTheModule) {
     ITypeLib* lib = nullptr;
     ASSERT_EQ(::LoadTypeLibEx(ModulePath(module).c_str(), REGKIND_NONE, &lib), S_OK);
@@ -525,7 +529,6 @@ TEST_F(ObjectServer, TypeLibraryIsRegisteredWithTheClasses) {
     EXPECT_EQ(::QueryPathOfRegTypeLib(LIBID_PicembedLib, 1, 0, 0x409, &path), S_OK);
     ::SysFreeString(path);
 }
-#endif
 
 TEST_F(ObjectServer, EachClassAnswersItsControlInterfaces) {
     const IID* common[] = {&IID_IOleControl, &IID_IOleObject, &IID_IOleInPlaceActiveObject, &IID_IViewObjectEx,
