@@ -375,6 +375,57 @@ TEST_F(HistoryView, AWidePictureIsShrunkToTheEditor)
     small->Release();
 }
 
+// A picture's bitmap as the rich edit takes it; its size and the colour at (x, y).
+COLORREF BitmapPixel(IGifAnimator* pic, int x, int y, SIZE* size)
+{
+    IDataObject* data = nullptr;
+    if (FAILED(pic->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&data))))
+        return CLR_INVALID;
+    FORMATETC fmt = {CF_BITMAP, nullptr, DVASPECT_CONTENT, -1, TYMED_GDI};
+    STGMEDIUM med = {};
+    COLORREF c = CLR_INVALID;
+    if (SUCCEEDED(data->GetData(&fmt, &med)))
+    {
+        BITMAP bm = {};
+        GetObjectW(med.hBitmap, sizeof bm, &bm);
+        size->cx = bm.bmWidth;
+        size->cy = bm.bmHeight;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, med.hBitmap);
+        c = GetPixel(dc, x < 0 ? bm.bmWidth + x : x, y);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        ReleaseStgMedium(&med);
+    }
+    data->Release();
+    return c;
+}
+
+TEST_F(HistoryView, CopiesAtDifferentSizesEachShowTheWholePicture)
+{
+    // One still picture, fitted into a narrow editor and shown at its natural
+    // size: they share one decoded copy, which holds the size drawn last.
+    m_re->SetPos(RECT{0, 0, 200, 300});
+    const std::wstring png = Data(L"redthenblue.png");
+    ASSERT_EQ(1, m_re->InsertPic(png.c_str(), 1, 1));
+    ASSERT_EQ(1, m_re->InsertPic(png.c_str(), 2, 0));
+    IGifAnimator* fitted = PictureObject(0);
+    IGifAnimator* natural = PictureObject(1);
+    ASSERT_TRUE(fitted && natural);
+    long scale = 0;
+    fitted->GetScale(&scale);
+    EXPECT_GT(scale, 0);
+    SIZE small = {}, whole = {};
+    // The last third of the picture is blue, whichever size shows it.
+    EXPECT_EQ(kBlue, BitmapPixel(fitted, -2, 5, &small));
+    EXPECT_EQ(kRed, BitmapPixel(fitted, 2, 5, &small));
+    EXPECT_EQ(kBlue, BitmapPixel(natural, -2, 5, &whole));
+    EXPECT_LT(small.cx, 200);
+    EXPECT_EQ(300, whole.cx);
+    fitted->Release();
+    natural->Release();
+}
+
 std::wstring ReadUtf16(const std::wstring& path)
 {
     FILE* f = _wfopen(path.c_str(), L"rb");
