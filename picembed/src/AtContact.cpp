@@ -12,11 +12,20 @@ HRESULT CAtContact::SetContactInfo(BSTR name, BSTR id, long bBeRefered) {
 
 void CAtContact::DrawContent(HDC hdc, const RECT& rc) {
     if (m_flag) {
-        HBRUSH brush = ::CreateSolidBrush(RGB(255, 236, 179));
+        // A mention of the local user is a chip over the whole bounds.
+        const COLORREF chip = RGB(55, 151, 203);
+        HBRUSH brush = ::CreateSolidBrush(chip);
         ::FillRect(hdc, &rc, brush);
         ::DeleteObject(brush);
+        ::SetBkColor(hdc, chip);
+        ::SetBkMode(hdc, OPAQUE);
+        ::SetTextColor(hdc, RGB(255, 255, 255));
+    } else {
+        ::SetTextColor(hdc, RGB(28, 131, 187));
     }
-    DrawText(hdc, rc, m_flag ? RGB(204, 51, 0) : RGB(0, 102, 204), false);
+    RECT r = rc;
+    ::DrawTextW(hdc, m_name.c_str(), static_cast<int>(m_name.size()), &r,
+                DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
 }
 
 }  // namespace Picembed

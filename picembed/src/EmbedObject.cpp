@@ -3,6 +3,7 @@
 #include <textserv.h>
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <cstddef>
 
 namespace Picembed {
 
@@ -31,13 +32,75 @@ CEmbedObject::~CEmbedObject() {
 HRESULT CEmbedObject::QueryOle(REFIID riid, void** ppv) {
     IUnknown* p = nullptr;
     if (IsEqualIID(riid, IID_IOleObject)) p = static_cast<IOleObject*>(this);
-    else if (IsEqualIID(riid, IID_IViewObject) || IsEqualIID(riid, IID_IViewObject2))
-        p = static_cast<IViewObject2*>(this);
+    else if (IsEqualIID(riid, IID_IViewObject) || IsEqualIID(riid, IID_IViewObject2) ||
+             IsEqualIID(riid, IID_IViewObjectEx))
+        p = static_cast<IViewObjectEx*>(this);
     else if (IsEqualIID(riid, IID_IDataObject)) p = static_cast<IDataObject*>(this);
     else if (IsEqualIID(riid, IID_IRunnableObject)) p = static_cast<IRunnableObject*>(this);
+    else if (IsEqualIID(riid, IID_IOleControl)) p = static_cast<IOleControl*>(this);
+    else if (IsEqualIID(riid, IID_IOleInPlaceActiveObject)) p = static_cast<IOleInPlaceActiveObject*>(this);
+    else if (IsEqualIID(riid, IID_IOleInPlaceObjectWindowless) || IsEqualIID(riid, IID_IOleInPlaceObject) ||
+             IsEqualIID(riid, IID_IOleWindow))
+        p = static_cast<IOleInPlaceObjectWindowless*>(this);
+    else if (IsEqualIID(riid, IID_IQuickActivate)) p = static_cast<IQuickActivate*>(this);
     if (!p) return E_NOINTERFACE;
     p->AddRef();
     *ppv = p;
+    return S_OK;
+}
+
+HRESULT CEmbedObject::GetViewStatus(DWORD* pdwStatus) {
+    if (!pdwStatus) return E_POINTER;
+    *pdwStatus = 0;
+    return S_OK;
+}
+
+HRESULT CEmbedObject::QueryHitPoint(DWORD dwAspect, LPCRECT pRectBounds, POINT ptlLoc, LONG, DWORD* pHitResult) {
+    if (!pHitResult || !pRectBounds) return E_POINTER;
+    if (!WantsContent(dwAspect)) return DV_E_DVASPECT;
+    *pHitResult = ::PtInRect(pRectBounds, ptlLoc) ? HITRESULT_HIT : HITRESULT_OUTSIDE;
+    return S_OK;
+}
+
+HRESULT CEmbedObject::QueryHitRect(DWORD dwAspect, LPCRECT pRectBounds, LPCRECT prcLoc, LONG, DWORD* pHitResult) {
+    if (!pHitResult || !pRectBounds || !prcLoc) return E_POINTER;
+    if (!WantsContent(dwAspect)) return DV_E_DVASPECT;
+    RECT r;
+    *pHitResult = ::IntersectRect(&r, pRectBounds, prcLoc) ? HITRESULT_HIT : HITRESULT_OUTSIDE;
+    return S_OK;
+}
+
+HRESULT CEmbedObject::GetControlInfo(CONTROLINFO* pCI) {
+    if (!pCI) return E_POINTER;
+    pCI->hAccel = nullptr;
+    pCI->cAccel = 0;
+    pCI->dwFlags = 0;
+    return S_OK;
+}
+
+HRESULT CEmbedObject::GetWindow(HWND* phwnd) {
+    if (!phwnd) return E_POINTER;
+    *phwnd = nullptr;
+    return E_FAIL;
+}
+
+HRESULT CEmbedObject::SetObjectRects(LPCRECT lprcPosRect, LPCRECT lprcClipRect) {
+    if (lprcPosRect) m_rcPos = *lprcPosRect;
+    if (lprcClipRect) m_rcClip = *lprcClipRect;
+    return S_OK;
+}
+
+HRESULT CEmbedObject::QuickActivate(QACONTAINER* pQaContainer, QACONTROL* pQaControl) {
+    if (!pQaContainer || !pQaControl) return E_POINTER;
+    if (pQaContainer->pClientSite) SetSite(pQaContainer->pClientSite, S_OK);
+    if (pQaContainer->pAdviseSink) SetAdvise(DVASPECT_CONTENT, 0, pQaContainer->pAdviseSink);
+    const ULONG cb = pQaControl->cbSize;
+    ZeroMemory(pQaControl, cb < sizeof(QACONTROL) ? cb : sizeof(QACONTROL));
+    pQaControl->cbSize = cb;
+    if (cb >= offsetof(QACONTROL, dwViewStatus) + sizeof(DWORD)) {
+        pQaControl->dwMiscStatus = 0x20191;
+        pQaControl->dwViewStatus = 0;
+    }
     return S_OK;
 }
 
@@ -173,7 +236,12 @@ HRESULT CEmbedObject::GetData(FORMATETC* p, STGMEDIUM* pmedium) {
         }
         HGDIOBJ old = ::SelectObject(mem, bmp);
         ::FillRect(mem, &rc, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        // Texts draw in the DC's font: give this one the host's, as a rich edit's DC has.
+        HFONT font = CreateHostFont(false);
+        HGDIOBJ oldFont = font ? ::SelectObject(mem, font) : nullptr;
         DrawContent(mem, rc);
+        if (oldFont) ::SelectObject(mem, oldFont);
+        if (font) ::DeleteObject(font);
         ::SelectObject(mem, old);
         ::DeleteDC(mem);
         pmedium->tymed = TYMED_GDI;
@@ -184,9 +252,12 @@ HRESULT CEmbedObject::GetData(FORMATETC* p, STGMEDIUM* pmedium) {
     RECT frame = {0, 0, m_extent.cx, m_extent.cy};
     HDC meta = ::CreateEnhMetaFileW(NULL, NULL, &frame, NULL);
     if (!meta) return E_OUTOFMEMORY;
+    HFONT font = CreateHostFont(false);
+    if (font) ::SelectObject(meta, font);
     DrawContent(meta, rc);
     pmedium->tymed = TYMED_ENHMF;
     pmedium->hEnhMetaFile = ::CloseEnhMetaFile(meta);
+    if (font) ::DeleteObject(font);
     return pmedium->hEnhMetaFile ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -204,31 +275,36 @@ HRESULT CEmbedObject::EnumFormatEtc(DWORD dwDirection, IEnumFORMATETC** ppenum) 
     return ::SHCreateStdEnumFmtEtc(2, formats, ppenum);
 }
 
-HRESULT CEmbedObject::GetRect(RECT* pRect) {
-    if (!pRect) return E_POINTER;
-    if (m_pInPlaceSite) {
-        IOleInPlaceFrame* frame = nullptr;
-        IOleInPlaceUIWindow* doc = nullptr;
-        OLEINPLACEFRAMEINFO info = {};
-        info.cb = 20;
-        RECT pos = {}, clip = {};
-        if (SUCCEEDED(m_pInPlaceSite->GetWindowContext(&frame, &doc, &pos, &clip, &info))) {
-            m_rcPos = pos;
-            m_rcClip = clip;
-        }
-        if (frame) frame->Release();
-        if (doc) doc->Release();
+HRESULT CEmbedObject::RefreshWindowContext() {
+    if (!m_pInPlaceSite) return E_FAIL;
+    IOleInPlaceFrame* frame = nullptr;
+    IOleInPlaceUIWindow* doc = nullptr;
+    OLEINPLACEFRAMEINFO info = {};
+    info.cb = 20;
+    RECT pos = {}, clip = {};
+    const HRESULT hr = m_pInPlaceSite->GetWindowContext(&frame, &doc, &pos, &clip, &info);
+    if (SUCCEEDED(hr)) {
+        m_rcPos = pos;
+        m_rcClip = clip;
     }
+    if (frame) frame->Release();
+    if (doc) doc->Release();
+    return hr;
+}
+
+HRESULT CEmbedObject::GetObjectRectOf(RECT* pRect) {
+    if (!pRect) return E_POINTER;
+    RefreshWindowContext();
     *pRect = m_rcPos;
     return S_OK;
 }
 
-void CEmbedObject::SetPixelSize(int cx, int cy) {
+void CEmbedObject::SetPixelSize(int cx, int cy, bool bFireViewChange) {
     m_sizePx.cx = cx;
     m_sizePx.cy = cy;
     m_extent.cx = ::MulDiv(cx, 2540, ScreenDpi(LOGPIXELSX));
     m_extent.cy = ::MulDiv(cy, 2540, ScreenDpi(LOGPIXELSY));
-    FireViewChange();
+    if (bFireViewChange) FireViewChange();
 }
 
 void CEmbedObject::FireViewChange() {
@@ -252,14 +328,6 @@ HFONT CEmbedObject::CreateHostFont(bool bUnderline) const {
     }
     lf.lfUnderline = bUnderline ? TRUE : FALSE;
     return ::CreateFontIndirectW(&lf);
-}
-
-COLORREF CEmbedObject::HostTextColor() const {
-    const CHARFORMATW* pcf = nullptr;
-    if (m_pTextHost && SUCCEEDED(m_pTextHost->TxGetCharFormat(&pcf)) && pcf && (pcf->dwMask & CFM_COLOR) &&
-        !(pcf->dwEffects & CFE_AUTOCOLOR))
-        return pcf->crTextColor;
-    return RGB(0, 0, 0);
 }
 
 HRESULT CEmbedObject::CopyText(const std::wstring& text, BSTR* pOut) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 #include <ole2.h>
+#include <ocidl.h>
 #include <string>
 
 class ITextHost;
@@ -12,8 +13,17 @@ namespace Picembed {
 
 void ModuleLock();
 void ModuleUnlock();
+// The type description of an interface or class from the library's own type library.
+HRESULT PicembedTypeInfo(REFGUID guid, ITypeInfo** ppInfo);
 
-class CEmbedObject : public IOleObject, public IViewObject2, public IDataObject, public IRunnableObject {
+class CEmbedObject : public IOleObject,
+                     public IViewObjectEx,
+                     public IDataObject,
+                     public IRunnableObject,
+                     public IOleControl,
+                     public IOleInPlaceActiveObject,
+                     public IOleInPlaceObjectWindowless,
+                     public IQuickActivate {
 public:
     explicit CEmbedObject(const CLSID& clsid);
     virtual ~CEmbedObject();
@@ -54,6 +64,45 @@ public:
     HRESULT STDMETHODCALLTYPE GetAdvise(DWORD* pAspects, DWORD* pAdvf, IAdviseSink** ppAdvSink) override;
     HRESULT STDMETHODCALLTYPE GetExtent(DWORD dwDrawAspect, LONG lindex, DVTARGETDEVICE* ptd, LPSIZEL lpsizel) override;
 
+    // IViewObjectEx: a windowless control that is hit wherever it draws.
+    HRESULT STDMETHODCALLTYPE GetRect(DWORD, LPRECTL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetViewStatus(DWORD* pdwStatus) override;
+    HRESULT STDMETHODCALLTYPE QueryHitPoint(DWORD dwAspect, LPCRECT pRectBounds, POINT ptlLoc, LONG,
+                                            DWORD* pHitResult) override;
+    HRESULT STDMETHODCALLTYPE QueryHitRect(DWORD dwAspect, LPCRECT pRectBounds, LPCRECT prcLoc, LONG,
+                                           DWORD* pHitResult) override;
+    HRESULT STDMETHODCALLTYPE GetNaturalExtent(DWORD, LONG, DVTARGETDEVICE*, HDC, DVEXTENTINFO*, LPSIZEL) override {
+        return E_NOTIMPL;
+    }
+
+    // IOleControl
+    HRESULT STDMETHODCALLTYPE GetControlInfo(CONTROLINFO* pCI) override;
+    HRESULT STDMETHODCALLTYPE OnMnemonic(MSG*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnAmbientPropertyChange(DISPID) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE FreezeEvents(BOOL) override { return S_OK; }
+
+    // IOleWindow (both in-place interfaces): drawn without a window of its own.
+    HRESULT STDMETHODCALLTYPE GetWindow(HWND* phwnd) override;
+    HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+    // IOleInPlaceActiveObject
+    HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG) override { return S_FALSE; }
+    HRESULT STDMETHODCALLTYPE OnFrameWindowActivate(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnDocWindowActivate(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE EnableModeless(BOOL) override { return S_OK; }
+    // IOleInPlaceObjectWindowless
+    HRESULT STDMETHODCALLTYPE InPlaceDeactivate() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE UIDeactivate() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetObjectRects(LPCRECT lprcPosRect, LPCRECT lprcClipRect) override;
+    HRESULT STDMETHODCALLTYPE ReactivateAndUndo() override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE OnWindowMessage(UINT, WPARAM, LPARAM, LRESULT*) override { return S_FALSE; }
+    HRESULT STDMETHODCALLTYPE GetDropTarget(IDropTarget**) override { return E_NOTIMPL; }
+
+    // IQuickActivate
+    HRESULT STDMETHODCALLTYPE QuickActivate(QACONTAINER* pQaContainer, QACONTROL* pQaControl) override;
+    HRESULT STDMETHODCALLTYPE SetContentExtent(LPSIZEL pSizel) override { return SetExtent(DVASPECT_CONTENT, pSizel); }
+    HRESULT STDMETHODCALLTYPE GetContentExtent(LPSIZEL pSizel) override { return GetExtent(DVASPECT_CONTENT, pSizel); }
+
     // IDataObject: a bitmap (CF_BITMAP on TYMED_GDI) or an enhanced metafile of the content.
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* pformatetcIn, STGMEDIUM* pmedium) override;
     HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
@@ -81,11 +130,12 @@ protected:
     HRESULT QueryOle(REFIID riid, void** ppv);
     // Keeps the site and its in-place site; nullResult is answered when no site remains.
     HRESULT SetSite(IOleClientSite* pSite, HRESULT nullResult);
-    HRESULT GetRect(RECT* pRect);
-    void SetPixelSize(int cx, int cy);
+    HRESULT GetObjectRectOf(RECT* pRect);
+    // The position and clip rectangles from the in-place site, kept when it answers.
+    HRESULT RefreshWindowContext();
+    void SetPixelSize(int cx, int cy, bool bFireViewChange = true);
     void FireViewChange();
     HFONT CreateHostFont(bool bUnderline) const;
-    COLORREF HostTextColor() const;
     static HRESULT CopyText(const std::wstring& text, BSTR* pOut);
 
     LONG m_ref = 1;
@@ -101,41 +151,95 @@ protected:
     RECT m_rcClip = {0, 0, 0, 0};
 };
 
-// The IUnknown and IDispatch of one object class over its dual interface.
-// Dispatch goes through the type library, which this server does not carry yet.
+// The IUnknown and IDispatch of one object class over its dual interface,
+// dispatched through the type library. An aggregated object hands every
+// IUnknown call of its interfaces to the outer object; its own identity is
+// the inner unknown.
 template <class Iface, const IID* piid>
 class CEmbedObjectT : public Iface, public CEmbedObject {
 public:
-    explicit CEmbedObjectT(const CLSID& clsid) : CEmbedObject(clsid) {}
+    explicit CEmbedObjectT(const CLSID& clsid) : CEmbedObject(clsid), m_inner(this) { m_pOuter = &m_inner; }
+
+    // Before the first reference leaves the factory.
+    void SetOuter(IUnknown* pOuter) { m_pOuter = pOuter ? pOuter : &m_inner; }
+    IUnknown* Inner() { return &m_inner; }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, *piid)) {
-            *ppv = static_cast<Iface*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return QueryOle(riid, ppv);
+        return m_pOuter->QueryInterface(riid, ppv);
     }
-    ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&m_ref); }
-    ULONG STDMETHODCALLTYPE Release() override {
-        LONG n = InterlockedDecrement(&m_ref);
-        if (n == 0) delete this;
-        return n;
-    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return m_pOuter->AddRef(); }
+    ULONG STDMETHODCALLTYPE Release() override { return m_pOuter->Release(); }
+
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) override {
         if (!pctinfo) return E_POINTER;
-        *pctinfo = 0;
+        *pctinfo = 1;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override { return TYPE_E_ELEMENTNOTFOUND; }
-    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
-        return DISP_E_UNKNOWNNAME;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT iTInfo, LCID, ITypeInfo** ppTInfo) override {
+        if (!ppTInfo) return E_POINTER;
+        *ppTInfo = nullptr;
+        if (iTInfo != 0) return DISP_E_BADINDEX;
+        return PicembedTypeInfo(*piid, ppTInfo);
     }
-    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-        return DISP_E_MEMBERNOTFOUND;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID,
+                                            DISPID* rgDispId) override {
+        if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+        ITypeInfo* pInfo = nullptr;
+        HRESULT hr = PicembedTypeInfo(*piid, &pInfo);
+        if (FAILED(hr)) return hr;
+        hr = ::DispGetIDsOfNames(pInfo, rgszNames, cNames, rgDispId);
+        pInfo->Release();
+        return hr;
     }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags, DISPPARAMS* pDispParams,
+                                     VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override {
+        if (!IsEqualIID(riid, IID_NULL)) return DISP_E_UNKNOWNINTERFACE;
+        ITypeInfo* pInfo = nullptr;
+        HRESULT hr = PicembedTypeInfo(*piid, &pInfo);
+        if (FAILED(hr)) return hr;
+        hr = pInfo->Invoke(static_cast<Iface*>(this), dispIdMember, wFlags, pDispParams, pVarResult, pExcepInfo,
+                           puArgErr);
+        pInfo->Release();
+        return hr;
+    }
+
+protected:
+    // The interfaces a class adds to the common ones.
+    virtual IUnknown* QueryMore(REFIID) { return nullptr; }
+
+private:
+    class CInner : public IUnknown {
+    public:
+        explicit CInner(CEmbedObjectT* pOwner) : m_pOwner(pOwner) {}
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+            if (!ppv) return E_POINTER;
+            *ppv = nullptr;
+            IUnknown* p = nullptr;
+            if (IsEqualIID(riid, IID_IUnknown)) p = this;
+            else if (IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, *piid)) p = static_cast<Iface*>(m_pOwner);
+            else if (!(p = m_pOwner->QueryMore(riid))) {
+                void* pOle = nullptr;
+                if (FAILED(m_pOwner->QueryOle(riid, &pOle))) return E_NOINTERFACE;
+                *ppv = pOle;  // QueryOle counted it on the owner
+                return S_OK;
+            }
+            p->AddRef();
+            *ppv = p;
+            return S_OK;
+        }
+        ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&m_pOwner->m_ref); }
+        ULONG STDMETHODCALLTYPE Release() override {
+            LONG n = InterlockedDecrement(&m_pOwner->m_ref);
+            if (n == 0) delete m_pOwner;
+            return n;
+        }
+
+    private:
+        CEmbedObjectT* m_pOwner;
+    };
+
+    CInner m_inner;
+    IUnknown* m_pOuter;
 };
 
 }  // namespace Picembed

@@ -15,11 +15,18 @@ HMODULE g_module = NULL;
 CRITICAL_SECTION g_factoryLock;
 bool g_lockReady = false;
 
-typedef IUnknown* (*CreateFn)();
+typedef HRESULT (*CreateFn)(IUnknown* pOuter, REFIID riid, void** ppv);
 template <class T>
-IUnknown* CreateObject() {
+HRESULT CreateObject(IUnknown* pOuter, REFIID riid, void** ppv) {
+    // An outer object may only ask for the inner unknown.
+    if (pOuter && !IsEqualIID(riid, IID_IUnknown)) return CLASS_E_NOAGGREGATION;
     T* p = new (std::nothrow) T;
-    return p ? static_cast<IOleObject*>(p) : nullptr;
+    if (!p) return E_OUTOFMEMORY;
+    p->SetOuter(pOuter);
+    IUnknown* pInner = p->Inner();
+    HRESULT hr = pInner->QueryInterface(riid, ppv);
+    pInner->Release();
+    return hr;
 }
 
 class CClassFactory : public IClassFactory {
@@ -41,12 +48,7 @@ public:
     HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* pOuter, REFIID riid, void** ppv) override {
         if (!ppv) return E_POINTER;
         *ppv = nullptr;
-        if (pOuter) return CLASS_E_NOAGGREGATION;
-        IUnknown* p = m_create();
-        if (!p) return E_OUTOFMEMORY;
-        HRESULT hr = p->QueryInterface(riid, ppv);
-        p->Release();
-        return hr;
+        return m_create(pOuter, riid, ppv);
     }
     HRESULT STDMETHODCALLTYPE LockServer(BOOL fLock) override {
         if (fLock) ModuleLock();

@@ -1,5 +1,6 @@
 #include "Registrar.h"
 #include "PicembedIds.h"
+#include "TypeLib.h"
 #include <string>
 #include <vector>
 
@@ -135,8 +136,11 @@ HRESULT RegisterServer(bool bRegister) {
         if (err != ERROR_SUCCESS) break;
         err = bRegister ? RegisterClassKeys(root, c, path) : UnregisterClassKeys(root, c);
     }
+    HRESULT hr = err == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(err);
+    // The type library goes with the classes, after them either way.
+    if (SUCCEEDED(hr)) hr = RegisterPicembedTypeLib(bRegister, g_perUser);
     ::SetThreadLocale(oldLocale);
-    return err == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(err);
+    return hr;
 }
 
 }  // namespace Picembed

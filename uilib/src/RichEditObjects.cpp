@@ -53,7 +53,11 @@ HRESULT ConfigurePicture(IUnknown* pObject, IOleClientSite* pSite, void* pContex
     BSTR path = ::SysAllocString(a->path);
     hr = pGif->LoadFromFile(path, a->compress);
     ::SysFreeString(path);
-    if (FAILED(hr)) LogStep(L"LoadFromFile", hr);
+    // A picture that did not load answers 2, which is no failure code.
+    if (hr != S_OK) {
+        LogStep(L"LoadFromFile", hr);
+        hr = FAILED(hr) ? hr : E_FAIL;
+    }
     pGif->Release();
     return hr;
 }
