@@ -38,9 +38,9 @@ struct TSubView
 };
 const TSubView kSubViews[] = {
     {PANEL_PAGE_CONTACT, 1, L"ContactListView"},     {PANEL_PAGE_CONTACT, 2, L"ChatGroupView"},
-    {PANEL_PAGE_CONTACT, 3, L"CallHistoryView"},     {PANEL_PAGE_CONFERENCE, 1, L"MeetingListView"},
-    {PANEL_PAGE_CONFERENCE, 2, L"MeetingHistoryView"}, {PANEL_PAGE_CONFERENCE, 3, L"LiveListView"},
-    {PANEL_PAGE_CONFERENCE, 4, L"VodListView"},      {PANEL_PAGE_ARCH, 11, L"ArchTreeView"},
+    {PANEL_PAGE_CONTACT, 3, L"CallHistoryView"},     {PANEL_PAGE_CONFERENCE, 1, L"MeetingContainer"},
+    {PANEL_PAGE_CONFERENCE, 2, L"MeetingHistroyContainer"}, {PANEL_PAGE_CONFERENCE, 3, L"LiveContainer"},
+    {PANEL_PAGE_CONFERENCE, 4, L"VodPlayContainer"},      {PANEL_PAGE_ARCH, 11, L"ArchTreeView"},
     {PANEL_PAGE_ARCH, 12, L"MonitorDeviceView"},
 };
 
