@@ -2409,7 +2409,7 @@ def small_strip_button(glyph):
             up = glyph == "up"
             def chevron(x, y, ox=ox, up=up):
                 dx = abs(x - (ox + 13))
-                yy = (9.5 - dx * 0.8) if up else (4.5 + dx * 0.8)
+                yy = (4.5 + dx * 0.8) if up else (9.5 - dx * 0.8)
                 return dx <= 5 and abs(y - yy) <= 0.9
             draw(c, (chevron, (ox + 7, 2, ox + 19, 12)), col)
     return strip(26, 14, 3, paint)
@@ -2454,21 +2454,23 @@ def res_dot(colour):
 
 
 def meeting_hover_button(glyph):
-    """30 x 30: a call button on a hovered meeting row, or the row's edge marker."""
-    c = Canvas(30, 30)
-    if glyph == "edge":
-        draw(c, rrect(22, 7, 25, 23, 1.5), (190, 200, 215, 255))
-        return c
-    draw(c, circle(15, 15, 13), BLUE)
-    if glyph == "video":
-        draw(c, rrect(7, 10.5, 17, 19.5, 1.5), WHITE)
-        draw(c, (lambda x, y: 17 <= x <= 23 and abs(y - 15) <= (x - 17) * 0.75 + 1.5, (17, 9, 23, 21)), WHITE)
-    else:
-        arc, box = ring(15, 15, 7.5, 5)
-        draw(c, (lambda x, y: arc(x, y) and y > 13.5, box), WHITE)
-        draw(c, rrect(7.5, 11, 11, 17, 1.5), WHITE)
-        draw(c, rrect(19, 11, 22.5, 17, 1.5), WHITE)
-    return c
+    """30 x 30 a state (normal, hot, pushed, disabled): a call button on a hovered
+    meeting row, or the row's edge marker."""
+    def paint(c, ox, state):
+        if glyph == "edge":
+            draw(c, rrect(ox + 22, 7, ox + 25, 23, 1.5), (190, 200, 215, 255))
+            return
+        draw(c, circle(ox + 15, 15, 13), [BLUE, BLUE_HOT, BLUE_DOWN, LIGHT][state])
+        if glyph == "video":
+            draw(c, rrect(ox + 7, 10.5, ox + 17, 19.5, 1.5), WHITE)
+            draw(c, (lambda x, y: ox + 17 <= x <= ox + 23 and abs(y - 15) <= (x - ox - 17) * 0.75 + 1.5,
+                     (ox + 17, 9, ox + 23, 21)), WHITE)
+        else:
+            arc, box = ring(ox + 15, 15, 7.5, 5)
+            draw(c, (lambda x, y: arc(x, y) and y > 13.5, box), WHITE)
+            draw(c, rrect(ox + 7.5, 11, ox + 11, 17, 1.5), WHITE)
+            draw(c, rrect(ox + 19, 11, ox + 22.5, 17, 1.5), WHITE)
+    return strip(30, 30, 4, paint)
 
 
 PICTURES.update({
