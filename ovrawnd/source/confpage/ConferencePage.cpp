@@ -1099,7 +1099,7 @@ LRESULT CConferencePage::OnSearch(WPARAM wParam, LPARAM lParam, bool& bHandled)
             }
             return 0;
         }
-        if (Shown(m_pMeetingList) || (Shown(m_pMeetingContainer) && !Shown(m_pConfTipContainer)))
+        if (Shown(m_pMeetingList))
         {
             bHandled = true;
             logic.SetSearchMode(true);
