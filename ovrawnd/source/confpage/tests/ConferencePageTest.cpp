@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "controls/CycleButtonUI.h"
 #include "mainframe/MtcSeam.h"
 #include "meeting/MeetingInfoDlg.h"
+#include "meeting/MeetingItem.h"
 #include "meeting/MeetingList.h"
 #include "meeting/MeetingListLogic.h"
 #include "meeting/tests/MeetingHistoryKit.h"
@@ -828,4 +830,30 @@ TEST_F(ConferencePage, TheCreateButtonsOpenTheCreateDialog)
     contact.bGuest = 1;
     MakePage();
     EXPECT_FALSE(Visible(L"BtnCreateConference"));
+}
+
+TEST_F(ConferencePage, ArrivingDetailsRedrawTheRowAndTheShownWindow)
+{
+    World3();
+    ShowList();
+    CControlUI* pState = RowControl(L"7004")->FindSubControl(L"description");
+    const std::wstring before = static_cast<const wchar_t*>(pState->GetText());
+    // The booked meeting moves to another day.
+    TMeetingInfo* pInfo = new TMeetingInfo();
+    ASSERT_TRUE(logic.FindMeeting(L"7004", *pInfo));
+    strcpy(pInfo->achStartTime, "2031-03-07 10:30:00");
+    wnd.m_pm.SendNotify(RowControl(L"7004")->FindSubControl(L"conficon"), L"mouseenter");
+    pPage->ShowMeetingInfo();
+    ASSERT_NE(nullptr, pPage->GetShownInfoDlg());
+    logic.UpdateFromDetail(*pInfo);
+    delete pInfo;
+    const std::wstring after = static_cast<const wchar_t*>(pState->GetText());
+    EXPECT_NE(before, after);
+    EXPECT_EQ(std::wstring(logic.GetMeeting(L"7004")->GetStateText()), after);
+    EXPECT_NE(nullptr, pPage->GetShownInfoDlg());
+    // A number the list does not hold changes no row.
+    std::unique_ptr<TMeetingInfo> pOther(new TMeetingInfo());
+    strcpy(pOther->achNumber, "9999");
+    logic.UpdateFromDetail(*pOther);
+    EXPECT_EQ(after, std::wstring(pState->GetText()));
 }
