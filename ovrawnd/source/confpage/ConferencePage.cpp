@@ -20,11 +20,14 @@
 #include "callmeeting/CallMeetingLogic.h"
 #include "callmeeting/VConfCreateDlg.h"
 #include "chatdlg/ChatMsgFields.h"
+#include "VerAdeConfMsg.h"
+#include "conference/ConfLogic.h"
 #include "conference/ConfModules.h"
 #include "confpage/ConfNotifyPage.h"
 #include "controls/CycleButtonUI.h"
 #include "log/AppLog.h"
 #include "log/StandInLog.h"
+#include "mainframe/MainFrameMsg.h"
 #include "mainframe/MtcSeam.h"
 #include "mainpanel/MoreActions.h"
 #include "meeting/MeetingHistoryLogic.h"
@@ -131,12 +134,12 @@ LUMORA_ON_NOTIFY(CConferencePage, L"mouseleave", L"conficon", OnConfIconLeave)
 LUMORA_ON_NOTIFY(CConferencePage, L"mouseenter", L"MeetingListItem", OnItemEnter)
 LUMORA_ON_NOTIFY(CConferencePage, L"mouseleave", L"MeetingListItem", OnItemLeave)
 LUMORA_ON_NOTIFY(CConferencePage, L"mouseenter", L"BtnHover", OnMarkerEnter)
-LUMORA_ON_MESSAGE(CConferencePage, WM_CONF_PAGE_REFRESH, OnRefreshRequest)
+LUMORA_ON_MESSAGE(CConferencePage, WM_REFRESH_CONF_PAGE_NOTES, OnRefreshRequest)
 LUMORA_ON_MESSAGE(CConferencePage, WM_MEETING_LIST_UPDATED, OnMeetingListUpdated)
 LUMORA_ON_MESSAGE(CConferencePage, WM_MEETING_DETAIL_UPDATED, OnConfDetailUpdated)
-LUMORA_ON_MESSAGE(CConferencePage, 5200, OnMainWndSized)
+LUMORA_ON_MESSAGE(CConferencePage, WM_MAIN_WND_SIZE_CONF, OnMainWndSized)
 LUMORA_ON_MESSAGE(CConferencePage, WM_CONF_PAGE_SEARCH, OnSearch)
-LUMORA_ON_MESSAGE(CConferencePage, WM_CONF_ROOM_POOL_INFO, OnRoomPoolInfoRsp)
+LUMORA_ON_MESSAGE(CConferencePage, MTC_UI_CONF_ROOM_POOL_INFO_RSP, OnRoomPoolInfoRsp)
 LUMORA_END_MESSAGE_MAP()
 
 void CConferencePage::SetEnv(const TConfPageEnv& env) { g_env = env; }

@@ -19,9 +19,7 @@ class Node;
 
 enum : UINT
 {
-    WM_CONF_PAGE_REFRESH = 5195,
     WM_CONF_PAGE_SEARCH = 5201,
-    WM_CONF_ROOM_POOL_INFO = 12091,
 };
 
 enum

@@ -11,6 +11,7 @@
 
 #include "ContainerUI.h"
 #include "DialogBuilder.h"
+#include "VerAdeConfMsg.h"
 #include "ListContainerElementUI.h"
 #include "MenuUI.h"
 #include "MenuWnd.h"
@@ -448,7 +449,7 @@ TEST_F(ConferencePage, ThePoolShowsUsedAndLeftOrTheFailure)
     for (const TCase& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.nTotal) + "/" + std::to_string(c.nUsed));
-        SendMessageW(wnd.m_hWnd, WM_CONF_ROOM_POOL_INFO, 0, static_cast<LPARAM>((c.nUsed << 16) | c.nTotal));
+        SendMessageW(wnd.m_hWnd, MTC_UI_CONF_ROOM_POOL_INFO_RSP, 0, static_cast<LPARAM>((c.nUsed << 16) | c.nTotal));
         EXPECT_TRUE(Visible(L"VLayConfResPoolRest"));
         EXPECT_FALSE(Visible(L"TextTryAgain"));
         std::wstring left = English(L"STRING_CONF_RES_LEFT_F");
@@ -462,7 +463,7 @@ TEST_F(ConferencePage, ThePoolShowsUsedAndLeftOrTheFailure)
         // The ring never goes past its scale.
         EXPECT_EQ(std::min(c.nUsed, c.nTotal), pCycle->GetValue());
     }
-    SendMessageW(wnd.m_hWnd, WM_CONF_ROOM_POOL_INFO, 0, 0);
+    SendMessageW(wnd.m_hWnd, MTC_UI_CONF_ROOM_POOL_INFO_RSP, 0, 0);
     EXPECT_TRUE(Visible(L"TextTryAgain"));
     EXPECT_FALSE(Visible(L"VLayConfResPoolRest"));
     const std::wstring failed = Text(L"TextTryAgain");
@@ -477,7 +478,7 @@ TEST_F(ConferencePage, ThePoolShowsUsedAndLeftOrTheFailure)
     EXPECT_TRUE(Visible(L"HLayConfResPool"));
     EXPECT_TRUE(Visible(L"BtnConfResPoolHide"));
     EXPECT_FALSE(Visible(L"BtnConfResPoolShow"));
-    SendMessageW(wnd.m_hWnd, WM_CONF_ROOM_POOL_INFO, 0, (4 << 16) | 10);
+    SendMessageW(wnd.m_hWnd, MTC_UI_CONF_ROOM_POOL_INFO_RSP, 0, (4 << 16) | 10);
     wnd.SaveShot(L"conference-page-pool");
     pPage->RefreshCurrentView();
     EXPECT_FALSE(Visible(L"HLayConfResPool"));
