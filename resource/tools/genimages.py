@@ -2541,6 +2541,111 @@ PICTURES.update({
 })
 
 
+
+# ---- the conference page ------------------------------------------------------------
+
+def tab2_line():
+    c = Canvas(16, 1)
+    c.fill(lambda x, y: True, (227, 230, 235, 255))
+    return c
+
+
+def small_strip_button(glyph):
+    """26 x 14 a state (normal, hot, pressed) for the row above the meeting list:
+    a round arrow, or a chevron pointing down or up."""
+    def paint(c, ox, state):
+        if state:
+            draw(c, rrect(ox + 1, 0, ox + 25, 14, 3), [None, (232, 239, 250, 255), (214, 226, 245, 255)][state])
+        col = [BLUE, BLUE_HOT, BLUE_DOWN][state]
+        if glyph == "refresh":
+            arc, box = ring(ox + 13, 7, 5, 3.5)
+            draw(c, (lambda x, y: arc(x, y) and not (x > ox + 13 and y < 7), box), col)
+            draw(c, (lambda x, y: ox + 12.5 <= x <= ox + 16.5 and abs(y - 2.7) <= (ox + 16.5 - x) * 0.7,
+                     (ox + 12, 0, ox + 17, 6)), col)
+        else:
+            up = glyph == "up"
+            def chevron(x, y, ox=ox, up=up):
+                dx = abs(x - (ox + 13))
+                yy = (4.5 + dx * 0.8) if up else (9.5 - dx * 0.8)
+                return dx <= 5 and abs(y - yy) <= 0.9
+            draw(c, (chevron, (ox + 7, 2, ox + 19, 12)), col)
+    return strip(26, 14, 3, paint)
+
+
+def conf_list_null_icon():
+    """64 x 64: no meeting to join, an empty calendar sheet."""
+    c = Canvas(64, 64)
+    draw(c, circle(32, 32, 31), (237, 241, 247, 255))
+    draw(c, frame(18, 19, 46, 46, 2, 3), (160, 172, 190, 255))
+    draw(c, rrect(18, 19, 46, 26, 3), (160, 172, 190, 255))
+    for x in (25, 39):
+        draw(c, rrect(x - 1.2, 15, x + 1.2, 22, 1), (160, 172, 190, 255))
+    draw(c, rrect(26, 34, 38, 36.5, 1), (160, 172, 190, 255))
+    return c
+
+
+def create_conf_icon():
+    """20 x 20 a state, four states: a white plus on the create button."""
+    def paint(c, ox, state):
+        col = WHITE if state != 3 else (220, 224, 230, 255)
+        draw(c, frame(ox + 2, 2, ox + 18, 18, 1.5, 3), col)
+        draw(c, rrect(ox + 9.2, 6, ox + 10.8, 14, 0.5), col)
+        draw(c, rrect(ox + 6, 9.2, ox + 14, 10.8, 0.5), col)
+    return strip(20, 20, 4, paint)
+
+
+def meeting_history_tip_icon():
+    """54 x 54: no conference held yet, a clock face."""
+    c = Canvas(54, 54)
+    draw(c, circle(27, 27, 26), (237, 241, 247, 255))
+    draw(c, ring(27, 27, 15, 12.5), (160, 172, 190, 255))
+    draw(c, rrect(25.8, 17, 28.2, 28, 1), (160, 172, 190, 255))
+    draw(c, rrect(26, 25.8, 35, 28.2, 1), (160, 172, 190, 255))
+    return c
+
+
+def res_dot(colour):
+    c = Canvas(8, 8)
+    draw(c, circle(4, 4, 3.5), colour)
+    return c
+
+
+def meeting_hover_button(glyph):
+    """30 x 30 a state (normal, hot, pushed, disabled): a call button on a hovered
+    meeting row, or the row's edge marker."""
+    def paint(c, ox, state):
+        if glyph == "edge":
+            draw(c, rrect(ox + 22, 7, ox + 25, 23, 1.5), (190, 200, 215, 255))
+            return
+        draw(c, circle(ox + 15, 15, 13), [BLUE, BLUE_HOT, BLUE_DOWN, LIGHT][state])
+        if glyph == "video":
+            draw(c, rrect(ox + 7, 10.5, ox + 17, 19.5, 1.5), WHITE)
+            draw(c, (lambda x, y: ox + 17 <= x <= ox + 23 and abs(y - 15) <= (x - ox - 17) * 0.75 + 1.5,
+                     (ox + 17, 9, ox + 23, 21)), WHITE)
+        else:
+            arc, box = ring(ox + 15, 15, 7.5, 5)
+            draw(c, (lambda x, y: arc(x, y) and y > 13.5, box), WHITE)
+            draw(c, rrect(ox + 7.5, 11, ox + 11, 17, 1.5), WHITE)
+            draw(c, rrect(ox + 19, 11, ox + 22.5, 17, 1.5), WHITE)
+    return strip(30, 30, 4, paint)
+
+
+PICTURES.update({
+    "IDB_TAB2_LINE": tab2_line,
+    "IDB_BTN_REFRESH_MEETING": lambda: small_strip_button("refresh"),
+    "IDB_BTN_CONF_RES_POOL_LOT_DW_PER": lambda: small_strip_button("down"),
+    "IDB_BTN_CONF_RES_POOL_LOT_UP": lambda: small_strip_button("up"),
+    "IDB_CONF_LIST_NULL_ICON": conf_list_null_icon,
+    "IDB_BTN_CREATE_CONF_ICON": create_conf_icon,
+    "IDB_MEETING_HISTORY_TIP_ICON": meeting_history_tip_icon,
+    "IDB_CONF_RES_SUFF": lambda: res_dot((44, 141, 197, 255)),
+    "IDB_CONF_RES_INSUFF": lambda: res_dot((207, 10, 10, 255)),
+    "IDB_CONF_RES_USED": lambda: res_dot((180, 188, 200, 255)),
+    "IDB_ITEM_EDGE_HOVER": lambda: meeting_hover_button("edge"),
+    "IDB_BTN_MEET_ITEM_AUDIO": lambda: meeting_hover_button("audio"),
+    "IDB_BTN_MEET_ITEM_VIDEO": lambda: meeting_hover_button("video"),
+})
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "--setup":
         write_setup_images(argv[2])

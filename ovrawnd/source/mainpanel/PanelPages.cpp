@@ -4,6 +4,7 @@
 
 #include "ContainerUI.h"
 #include "chatrecord/DataLoadProc.h"
+#include "confpage/ConferencePage.h"
 #include "contact/ContactPage.h"
 #include "log/StandInLog.h"
 #include "mainpanel/BasePage.h"
@@ -37,9 +38,9 @@ struct TSubView
 };
 const TSubView kSubViews[] = {
     {PANEL_PAGE_CONTACT, 1, L"ContactListView"},     {PANEL_PAGE_CONTACT, 2, L"ChatGroupView"},
-    {PANEL_PAGE_CONTACT, 3, L"CallHistoryView"},     {PANEL_PAGE_CONFERENCE, 1, L"MeetingListView"},
-    {PANEL_PAGE_CONFERENCE, 2, L"MeetingHistoryView"}, {PANEL_PAGE_CONFERENCE, 3, L"LiveListView"},
-    {PANEL_PAGE_CONFERENCE, 4, L"VodListView"},      {PANEL_PAGE_ARCH, 11, L"ArchTreeView"},
+    {PANEL_PAGE_CONTACT, 3, L"CallHistoryView"},     {PANEL_PAGE_CONFERENCE, 1, L"MeetingContainer"},
+    {PANEL_PAGE_CONFERENCE, 2, L"MeetingHistroyContainer"}, {PANEL_PAGE_CONFERENCE, 3, L"LiveContainer"},
+    {PANEL_PAGE_CONFERENCE, 4, L"VodPlayContainer"},      {PANEL_PAGE_ARCH, 11, L"ArchTreeView"},
     {PANEL_PAGE_ARCH, 12, L"MonitorDeviceView"},
 };
 
@@ -155,6 +156,19 @@ void CallArchPage(CArchPage& page, int nCall, WPARAM wParam, LPARAM lParam)
     }
 }
 
+// The panel's suspend and resume, on the conference page.
+void CallConferencePage(CConferencePage& page, int nCall)
+{
+    switch (nCall)
+    {
+    case PAGE_CALL_STOP_MEETING_TIMERS: page.PauseMeetingRefresh(); break;
+    case PAGE_CALL_START_MEETING_TIMERS: page.ResumeMeetingRefresh(); break;
+    case PAGE_CALL_STOP_LIVE_TIMER: page.PauseLiveRefresh(); break;
+    case PAGE_CALL_START_LIVE_TIMER: page.ResumeLiveRefresh(); break;
+    default: break;
+    }
+}
+
 class CProgramPages : public IPanelPages
 {
 public:
@@ -164,6 +178,8 @@ public:
             return nullptr;
         if (nRole == PANEL_PAGE_CONTACT)
             return new CContactPage();
+        if (nRole == PANEL_PAGE_CONFERENCE)
+            return new CConferencePage();
         if (nRole == PANEL_PAGE_MORE)
             return new CMorePage();
         if (nRole == PANEL_PAGE_V4_MORE)
@@ -183,6 +199,11 @@ public:
                 pContact->RebuildContactList();
             else  // the page's other views have not come yet
                 NoteStandInCall((std::string("CContactPage::") + kCallNames[nCall]).c_str());
+            return;
+        }
+        if (CConferencePage* pConf = dynamic_cast<CConferencePage*>(pPage))
+        {
+            CallConferencePage(*pConf, nCall);
             return;
         }
         if (CMorePage* pMore = dynamic_cast<CMorePage*>(pPage))
@@ -209,6 +230,10 @@ public:
     }
     bool AskPage(int nRole, CBasePage* pPage, int nAsk) override
     {
+        if (CConferencePage* pConf = dynamic_cast<CConferencePage*>(pPage))
+            return nAsk == PAGE_ASK_MEETING_LIST_SHOWN ? pConf->IsMeetingListShown()
+                   : nAsk == PAGE_ASK_LIVE_LIST_SHOWN  ? pConf->IsLiveShown()
+                                                       : false;
         if (CArchPage* pArch = dynamic_cast<CArchPage*>(pPage))
         {
             if (nAsk == PAGE_ASK_PREPARE_LOAD)
@@ -241,6 +266,17 @@ public:
         *ppIn = nullptr;
         if (CStandInPage* pStandIn = dynamic_cast<CStandInPage*>(pPage))
             return pStandIn->ShowSubView(nIndex, ppOut, ppIn);
+        if (CConferencePage* pConf = dynamic_cast<CConferencePage*>(pPage))
+        {
+            const bool bChanged = nIndex == 1   ? pConf->ShowMeetingList()
+                                  : nIndex == 2 ? pConf->ShowMeetingHistory()
+                                  : nIndex == 3 ? pConf->ShowLiveView()
+                                  : nIndex == 4 ? pConf->ShowVodView()
+                                                : false;
+            if (bChanged)
+                pConf->GetShownContainers(ppOut, ppIn);
+            return bChanged;
+        }
         if (CArchPage* pArch = dynamic_cast<CArchPage*>(pPage))
         {
             const bool bChanged = nIndex == 11 ? pArch->ShowArchListView()

@@ -2,3 +2,21 @@
 if(TARGET ovrawnd_confpage_tests)
   target_sources(ovrawnd_confpage_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/conference/tests/ModuleBase.cpp)
 endif()
+
+# The conference tab as a user meets it: the client in a fresh prefix on the
+# demo world, started by the main panel's run script; a driver program that
+# ctest does not run by itself. It takes the desktop: it runs alone.
+if(TARGET ovrawnd_confpage_tests AND TARGET chat_peer)
+  add_executable(ovrawnd_meetings_e2e_driver ${CMAKE_CURRENT_SOURCE_DIR}/confpage/tests/endtoend/MeetingsEndToEnd.cpp)
+  set_target_properties(ovrawnd_meetings_e2e_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
+  target_link_libraries(ovrawnd_meetings_e2e_driver PRIVATE ${ovrawnd_links} zqvsim GTest::gtest_main)
+  target_include_directories(ovrawnd_meetings_e2e_driver PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  velmora_wine_path(meetings_wbin "${VELMORA_BIN}")
+  target_compile_definitions(ovrawnd_meetings_e2e_driver PRIVATE "VELMORA_BIN_DIR=L\"${meetings_wbin}\"")
+  velmora_test_runs_program(ovrawnd_meetings_e2e_driver)
+  add_test(NAME MeetingsEndToEnd
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/mainpanel/tests/endtoend/mainpanel-run ${CMAKE_BINARY_DIR}
+                   $<TARGET_FILE:ovrawnd_meetings_e2e_driver>)
+  set_tests_properties(MeetingsEndToEnd PROPERTIES TIMEOUT 600 RESOURCE_LOCK "DetectAir;VelmoraDesktop"
+                       RUN_SERIAL TRUE)
+endif()

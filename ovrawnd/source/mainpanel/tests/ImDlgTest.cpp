@@ -228,7 +228,7 @@ TEST_F(ImDlgTest, WithoutConferenceRightTheConferencesTabEndsOnItsHistory)
     m_pPanel->Click(CImDlg::CLICK_CONFERENCE);
     ASSERT_TRUE(WaitSlide());
     EXPECT_EQ(1, m_pages.Count("sub2:CConferencePage"));
-    EXPECT_TRUE(Control(L"MeetingHistoryView")->IsVisible());
+    EXPECT_TRUE(Control(L"MeetingHistroyContainer")->IsVisible());
     m_pPanel->Click(CImDlg::CLICK_MEETING_LIST);
     EXPECT_EQ(0, m_pages.Count("sub1:CConferencePage")) << "refused with a tip";
     PumpFor(30);

@@ -1,0 +1,140 @@
+// The conference tab's right-click menus: joining a meeting, and the
+// meeting history's filter, conference and call menus, with their commands.
+#include "ControlUI.h"
+#include "MenuElementUI.h"
+#include "MenuWnd.h"
+#include "UIListDefineBase.h"
+#include "confpage/ConferencePage.h"
+#include "mainpanel/PageMenu.h"
+#include "meeting/MeetingHistoryLogic.h"
+#include "meeting/MeetingListLogic.h"
+#include "popup/LangText.h"
+#include "video/LiveState.h"
+
+using namespace LumoraCore;
+
+namespace {
+
+void AddItem(CMenuWnd* pMenu, LPCWSTR pszName, LPCWSTR pszKey, Node* pTag = nullptr)
+{
+    pMenu->AddMenuItem(NewPageMenuItem(pszName, LangText(pszKey), reinterpret_cast<UINT_PTR>(pTag)));
+}
+
+CControlUI* NewSeparator()
+{
+    CControlUI* p = new CControlUI();
+    p->SetName(L"Separator");
+    p->SetFixedHeight(1);
+    p->SetBkImage(L"res='IDB_MENU_SEPERATOR_LINE' restype='png'");
+    return p;
+}
+
+bool Is(CControlUI* pItem, LPCWSTR pszName) { return pItem->GetName().CompareNoCase(pszName) == 0; }
+
+Node* TagNode(CControlUI* pItem) { return reinterpret_cast<Node*>(pItem->GetTag()); }
+
+}  // namespace
+
+CMenuWnd* CConferencePage::ShowJoinMeetingMenu(Node* pNode)
+{
+    CMenuWnd* pMenu = OpenPageMenu(m_pManager, m_hOwner);
+    if (!pMenu)
+        return nullptr;
+    AddItem(pMenu, L"VideoCallConf", L"STRING_VIDEO_JOIN_CONF", pNode);
+    AddItem(pMenu, L"AudioCallConf", L"STRING_AUDIO_JOIN_CONF", pNode);
+    return pMenu;
+}
+
+CMenuWnd* CConferencePage::ShowHistoryFilterMenu()
+{
+    CMenuWnd* pMenu = OpenPageMenu(m_pManager, m_hOwner);
+    if (!pMenu)
+        return nullptr;
+    AddItem(pMenu, L"ShowAllRecord", L"STRING_ALL_RECORD");
+    AddItem(pMenu, L"ShowTodayRecord", L"STRING_TODAY");
+    AddItem(pMenu, L"ShowYestodayRecord", L"STRING_LAST_DAY");
+    AddItem(pMenu, L"ShowThisWeekRecord", L"STRING_LAST_WEEK");
+    pMenu->AddMenuItem(NewSeparator());
+    AddItem(pMenu, L"ClearHistoryMsg", L"STRING_CLEAR_HISTORY_MSG");
+    return pMenu;
+}
+
+CMenuWnd* CConferencePage::ShowHistoryItemMenu(CControlUI* pRow)
+{
+    CUIListDefineBase* pTree = dynamic_cast<CUIListDefineBase*>(m_pHistoryList);
+    Node* pNode = pRow ? reinterpret_cast<Node*>(pRow->GetTag()) : nullptr;
+    if (!pTree || !pNode)
+        return nullptr;
+    CMenuWnd* pMenu = OpenPageMenu(m_pManager, m_hOwner);
+    if (!pMenu)
+        return nullptr;
+    // A conference's row sits at the top; its calls are folded under it.
+    if (pNode->parent() == pTree->GetRootNode())
+    {
+        AddItem(pMenu, L"MessageManageMsg", L"STRING_MSG_MGR", pNode);
+        AddItem(pMenu, L"DelHistoryMsg", L"STRING_DEL_HISTORY_MSG", pNode);
+        AddItem(pMenu, L"ClearHistoryMsg", L"STRING_CLEAR_HISTORY_MSG");
+    }
+    else
+        AddItem(pMenu, L"DelHistoryDetailMsg", L"STRING_DEL_HISTORY_MSG", pNode);
+    return pMenu;
+}
+
+bool CConferencePage::OnMeetingMenuCommand(CControlUI* pItem)
+{
+    if (!pItem)
+        return false;
+    const bool bVideo = Is(pItem, L"VideoCallConf");
+    if (bVideo || Is(pItem, L"AudioCallConf"))
+    {
+        // The buttons' checks, the programme's included.
+        if (!LeaveLiveOrVod(bVideo))
+            return true;
+        if (Node* pNode = TagNode(pItem))
+            CMeetingListLogic::Instance().CallMeeting(NumberOf(pNode), bVideo ? 0 : 1);
+        return true;
+    }
+    return Is(pItem, L"ConveneBookConf") || Is(pItem, L"CancelBookConf");
+}
+
+bool CConferencePage::OnHistoryMenuCommand(CControlUI* pItem)
+{
+    if (!pItem)
+        return false;
+    CMeetingHistoryLogic& history = CMeetingHistoryLogic::Instance();
+    Node* pNode = TagNode(pItem);
+    const CUIString strKey = NumberOf(pNode);
+    if (Is(pItem, L"MessageManageMsg"))
+    {
+        if (pNode && Env().pfnLocateMsgMgr)
+            Env().pfnLocateMsgMgr(2, strKey);
+        return true;
+    }
+    if (Is(pItem, L"DelHistoryMsg"))
+    {
+        if (pNode && Env().pfnAsk(L"STRING_DEL_MEETING_HISTORY", m_hOwner))
+            history.DeleteRecordsByNumber(strKey);
+        return true;
+    }
+    if (Is(pItem, L"ClearHistoryMsg"))
+    {
+        if (Env().pfnAsk(L"STRING_CLEAR_MEETING_HISTORY", m_hOwner))
+            history.ClearAllRecord(true);
+        return true;
+    }
+    if (Is(pItem, L"DelHistoryDetailMsg"))
+    {
+        if (pNode && Env().pfnAsk(L"STRING_CONFIRM_DEL_HISTORY_UNRECOVER", m_hOwner))
+            history.DeleteRecordByTime(strKey);
+        return true;
+    }
+    for (LPCWSTR pszFilter : {L"ShowAllRecord", L"ShowTodayRecord", L"ShowYestodayRecord", L"ShowThisWeekRecord"})
+        if (Is(pItem, pszFilter))
+        {
+            history.SetShowRecordType(pszFilter);
+            if (m_pHistoryTipContainer && m_pHistoryTipContainer->IsVisible())
+                m_pHistoryTipContainer->SetVisible(false);
+            return true;
+        }
+    return false;
+}
