@@ -79,11 +79,7 @@ std::string MembersAfter(WORD wConsole, const char* pszCount)
 
 }  // namespace
 
-// Switched off: the more page now opens the dialog, its add button the
-// add-member dialog and the organisation tab fills, but the click on the
-// company's row does not open it in Velmora.exe (nor a click sent to the
-// dialog in a unit test, while the list's own opening works).
-TEST(CreateConferenceEndToEnd, DISABLED_TheMorePageCreatesAConferenceTheServerHolds)
+TEST(CreateConferenceEndToEnd, TheMorePageCreatesAConferenceTheServerHolds)
 {
     // The router, the demo world naming it and the conference server on the
     // world's port, all before mainpanel-run sees the world and starts the client.
