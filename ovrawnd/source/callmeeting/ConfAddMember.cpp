@@ -915,9 +915,7 @@ bool CConfAddMember::Notify(TNotifyUI& msg)
     {
         if (IsV4())
         {
-            AddV4Selection();
-            UpdateOkBySelection();
-            RefreshButtons();
+            OnV4ItemActivate(pSender);
             return true;
         }
         if (wcscmp(pSender->GetName().GetData(), L"CallMeetingSelItem") == 0)
@@ -1078,30 +1076,7 @@ bool CConfAddMember::OnCallTypeSelect(TNotifyUI& msg)
     if (!pBox)
         return true;
     CControlUI* pItem = pBox->GetItemAt(pBox->GetCurSel());
-    // The chosen kind shows as the box's text; the others keep their pictures in the drop-down.
-    for (int i = 0; i < pBox->GetCount(); ++i)
-    {
-        CListLabelElementUI* p = dynamic_cast<CListLabelElementUI*>(pBox->GetItemAt(i));
-        if (!p)
-            continue;
-        const bool bAudio = wcscmp(p->GetName().GetData(), L"Audio") == 0;
-        if (p == pItem)
-        {
-            p->SetText(bAudio ? L"<x -1><y 6><i res='IDB_PHONE_CONTACT_ICON' restype='png'>"
-                              : L"<x -1><y 6><i res='IDB_VIDEO_CONTACT_ICON' restype='png'>");
-            p->SetNormalImage(L"");
-            p->SetHotImage(L"");
-            p->SetSelectedItemImage(L"");
-            continue;
-        }
-        p->SetText(L"");
-        p->SetNormalImage(bAudio ? L"res='IDB_PHONE_CONTACT_ICON' restype='png' dest='10,6,31,26'"
-                                 : L"res='IDB_VIDEO_CONTACT_ICON' restype='png' dest='10,6,31,26'");
-        const wchar_t* pszHot = bAudio ? L"res='IDB_PHONE_CONTACT_HOT_ICON' restype='png' dest='9,6,33,30'"
-                                       : L"res='IDB_VIDEO_CONTACT_HOT_ICON' restype='png' dest='9,6,33,30'";
-        p->SetHotImage(pszHot);
-        p->SetSelectedItemImage(pszHot);
-    }
+    ShowCallTypeChoice(pBox);
     CControlUI* pRow = pBox->GetParent() ? pBox->GetParent()->GetParent() : nullptr;
     CPickNode* pNode = PickNodeOf(pRow);
     if (!pItem || !pNode)

@@ -93,6 +93,8 @@ public:
     // them as it goes, until the visitor returns false (then false).
     bool WalkArchMembers(LumoraCore::Node* pDept, const std::function<bool(LumoraCore::Node*)>& fnVisit);
     void AddV4Selection();
+    // The older platform's double click on an address-book row: adds the selection, or takes a row out again.
+    void OnV4ItemActivate(LumoraCore::CControlUI* pRow);
 
     // ---- row call buttons and dragging -----------------------------------
     // The call buttons of a member row's hover panel that its call kinds allow.

@@ -567,8 +567,10 @@ TEST_F(ConfAddMemberTest, TheHoverPanelOpensAndItsCallButtonsAddTheMember)
     EXPECT_FALSE(Sub(pPanel, L"BtnFuncHover")->IsVisible());
     EXPECT_TRUE(Sub(pPanel, L"BtnFuncVideoCall")->IsVisible()) << "demo2 has a mobile number: both";
     EXPECT_TRUE(Sub(pPanel, L"BtnFuncPhoneCall")->IsVisible());
+    cgkit::SaveShot(m_hDlg, L"addmember-hover");
 
     pm->SendNotify(Sub(pPanel, L"BtnFuncPhoneCall"), L"click");
+    cgkit::SaveShot(m_hDlg, L"addmember-called");
     ASSERT_EQ(1u, pDlg->Entry().GetSelected().size());
     const TCallMeetingMemberItem& t = pDlg->Entry().GetSelected()[0];
     EXPECT_EQ(std::wstring(L"demo2@im.test"), t.strKey.GetData());
@@ -696,4 +698,40 @@ TEST_F(ConfAddMemberTest, TheCallKindBoxSetsTheSelectedRowsPreferredKind)
     pBox->SelectItem(0);
     cgkit::Pump(20);
     EXPECT_EQ(1, PickNodeOf(pRow)->item().nPreferredKind);
+}
+
+// The older platform: a double click adds the picked entries and marks the row;
+// on a row already selected and not added here it takes that row out again.
+TEST_F(ConfAddMemberTest, OlderPlatformDoubleClicksAddAndTakeOut)
+{
+    m_entry.bV4 = true;
+    host.bV4 = true;
+    TV4ContactInfo a, b;
+    memset(&a, 0, sizeof(a));
+    memset(&b, 0, sizeof(b));
+    strcpy(a.achAlias, "room-a");
+    strcpy(b.achAlias, "room-b");
+    host.v4 = {a, b};
+    CConfAddMember* pDlg = Open(false);
+    CV4ContactList* pBook = pDlg->GetV4ContactList();
+    CV4ContactList* pSel = pDlg->GetV4SelectedList();
+    ASSERT_EQ(2, pBook->GetCount());
+    auto activate = [&](CControlUI* pRow) {
+        pDlg->GetPaintManagerPtr()->SendNotify(pRow, L"itemactivate");
+        cgkit::Pump(10);
+    };
+    pBook->SelectItem(0);
+    activate(pBook->GetItemAt(0));
+    EXPECT_EQ(std::vector<std::wstring>{L"room-a"}, Keys(pSel));
+    EXPECT_TRUE(Enabled(pDlg, L"BtnOK"));
+    // room-b is put into the selection another way: its unmarked row takes it out.
+    pBook->SelectItem(1);
+    pDlg->OnAddContact();
+    ASSERT_EQ((std::vector<std::wstring>{L"room-a", L"room-b"}), Keys(pSel));
+    activate(pBook->GetItemAt(1));
+    EXPECT_EQ(std::vector<std::wstring>{L"room-a"}, Keys(pSel));
+    // Out of the selected list itself, the last row goes and OK goes off.
+    activate(pSel->GetItemAt(0));
+    EXPECT_TRUE(Keys(pSel).empty());
+    EXPECT_FALSE(Enabled(pDlg, L"BtnOK"));
 }
