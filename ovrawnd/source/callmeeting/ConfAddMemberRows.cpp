@@ -152,8 +152,6 @@ void CConfAddMember::OnRowMouseEnter(CControlUI* pRow)
     const RECT rc = pRow->GetPos();
     pPanel->SetFloat(true);
     pPanel->SetFixedXY({rc.right - rc.left - kPanelRight, kPanelTop});
-    pPanel->SetRelativePos({100, 0}, {0, 0});
-    pPanel->SetRelativeParentSize({rc.right - rc.left, rc.bottom - rc.top});
     pPanel->SetTag(reinterpret_cast<UINT_PTR>(static_cast<Node*>(pNode)));
     SetRowCallButtons(pPanel, pNode->item().nCallKinds);
     pRowBox->Add(pPanel);
