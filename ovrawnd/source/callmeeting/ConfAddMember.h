@@ -88,7 +88,8 @@ public:
     void FillDepartmentRows(CCallMeetingArchList& list, int nDeptId, LumoraCore::Node* pRow) override;
     int ParentDepartmentOf(int nDeptId) override;
     void AddListSelection(LumoraCore::CUIListDefineBase* pList);
-    void AddRowMember(LumoraCore::Node* pNode);
+    // One picked member row; a kind other than 0 is the one a row call button asks for.
+    void AddRowMember(LumoraCore::Node* pNode, int nKind = 0);
     // Visits the member rows below an organisation row in list order, building
     // them as it goes, until the visitor returns false (then false).
     bool WalkArchMembers(LumoraCore::Node* pDept, const std::function<bool(LumoraCore::Node*)>& fnVisit);

@@ -179,7 +179,7 @@ bool CConfAddMember::WalkArchMembers(Node* pDept, const std::function<bool(Node*
     return true;
 }
 
-void CConfAddMember::AddRowMember(Node* pNode)
+void CConfAddMember::AddRowMember(Node* pNode, int nKind)
 {
     CPickNode* pPick = dynamic_cast<CPickNode*>(pNode);
     if (!pPick || pPick->folder() || pPick->has_children())
@@ -196,6 +196,12 @@ void CConfAddMember::AddRowMember(Node* pNode)
     item.nState = t.nState;
     item.strStateImage = GetStateIconImage(t.nState);
     item.nPreferredKind = t.nCallKinds != 0 ? 1 : 2;
+    if (nKind != 0)
+    {
+        // A row call button: that kind, to the member's own number.
+        item.nPreferredKind = nKind;
+        item.strPhone.Empty();
+    }
     m_pEntry->AddSelected(item);
 }
 

@@ -193,24 +193,7 @@ void CConfAddMember::OnHoverButtonEnter(CControlUI* pHover)
         pHover->SetVisible(false);
 }
 
-void CConfAddMember::AddRowWithCallKind(Node* pNode, int nKind)
-{
-    CPickNode* pPick = dynamic_cast<CPickNode*>(pNode);
-    if (!pPick)
-        return;
-    const TPickItem& t = pPick->item();
-    TCallMeetingMemberItem item;
-    item.strKey = pPick->data().text;
-    item.strE164 = t.strE164;
-    item.strName = t.strName;
-    item.nContactType = t.nContactType;
-    item.nCallKinds = t.nCallKinds;
-    item.nState = t.nState;
-    item.strStateImage = GetStateIconImage(t.nState);
-    item.bySatellite = t.bySatellite;
-    item.nPreferredKind = nKind;
-    m_pEntry->AddSelected(item);
-}
+void CConfAddMember::AddRowWithCallKind(Node* pNode, int nKind) { AddRowMember(pNode, nKind); }
 
 void CConfAddMember::OnRowCallButton(CControlUI* pButton, int nKind)
 {
