@@ -127,6 +127,22 @@ protected:
         for (int i : rows)
             static_cast<CMultiSelListUI*>(pList)->SetMultiSelectItem(true), pList->SelectItem(i);
     }
+    // An organisation employee the member entry knows.
+    void Employ(const char* jid, const char* name, uint32_t dept, const char* e164)
+    {
+        host.employees[jid] = User(jid, name, e164);
+        CArchLogic::Instance().AddEmployee(dept, host.employees[jid]);
+        m_entry.Add(Member(jid, 1, name, e164), {jid, e164});
+    }
+    // The model loaded and the organisation tab shown with it.
+    static bool ShowLoadedArch(CConfAddMember* pDlg, CDialogHost& dlgHost)
+    {
+        CArchLogic::Instance().LinkDepartments(0);
+        CArchLogic::Instance().OnArchLoadFinished();
+        dlgHost.bUsers = true;
+        pDlg->ShowArchTab();
+        return pDlg->IsArchReady();
+    }
     // The call-meeting record with the user and demo2 as members.
     void TwoRecordMembers()
     {
@@ -279,16 +295,8 @@ TEST_F(ConfAddMemberTest, TheOrganisationTabBuildsADepartmentsRowsWhenFirstNeede
     } people[] = {{"boss@im.test", "Boss", 100, "8300"}, {"deep@im.test", "Quillon", 11, "8301"},
                   {"lab1@im.test", "Lab one", 2, "8302"}, {"lab2@im.test", "Lab two", 2, "8303"}};
     for (const auto& p : people)
-    {
-        host.employees[p.jid] = User(p.jid, p.name, p.e164);
-        CArchLogic::Instance().AddEmployee(p.dept, host.employees[p.jid]);
-        m_entry.Add(Member(p.jid, 1, p.name, p.e164), {p.jid, p.e164});
-    }
-    CArchLogic::Instance().LinkDepartments(0);
-    CArchLogic::Instance().OnArchLoadFinished();
-    m_dlgHost.bUsers = true;
-    pDlg->ShowArchTab();
-    ASSERT_TRUE(pDlg->IsArchReady());
+        Employ(p.jid, p.name, p.dept, p.e164);
+    ASSERT_TRUE(ShowLoadedArch(pDlg, m_dlgHost));
     CCallMeetingArchList* pList = pDlg->GetArchList();
     ASSERT_EQ(std::vector<std::wstring>{L"100"}, Keys(pList));
 
@@ -336,14 +344,8 @@ TEST_F(ConfAddMemberTest, ClicksOnTheOrganisationRowsOpenAndAddThem)
     CConfAddMember* pDlg = Open(false);
     ModelDepartment(100, 0, "Velmora");
     ModelDepartment(1, 100, "Sales", 1);
-    host.employees["lab1@im.test"] = User("lab1@im.test", "Lab one", "8302");
-    CArchLogic::Instance().AddEmployee(1, host.employees["lab1@im.test"]);
-    m_entry.Add(Member("lab1@im.test", 1, "Lab one", "8302"), {"lab1@im.test", "8302"});
-    CArchLogic::Instance().LinkDepartments(0);
-    CArchLogic::Instance().OnArchLoadFinished();
-    m_dlgHost.bUsers = true;
-    pDlg->ShowArchTab();
-    ASSERT_TRUE(pDlg->IsArchReady());
+    Employ("lab1@im.test", "Lab one", 1, "8302");
+    ASSERT_TRUE(ShowLoadedArch(pDlg, m_dlgHost));
     CCallMeetingArchList* pList = pDlg->GetArchList();
     auto rowCentre = [&](Node* pNode) {
         cgkit::Pump(30);  // laid out
