@@ -1479,14 +1479,18 @@ PICTURES.update({
 
 
 def call_meeting_row_button(glyph, back, ringed=False):
-    """A button of a pick-list row's hover panel, one 30 x 30 frame: a round back
-    and a white glyph; the single-video button has a white ring as well."""
-    c = Canvas(30, 30)
-    draw(c, circle(15, 15, 12.5), back)
-    if ringed:
-        draw(c, ring(15, 15, 11.5, 10.3), WHITE)
-    glyph(c, 0)
-    return c
+    """A button of a pick-list row's hover panel: four 30 x 30 frames (normal, hot,
+    pushed, disabled), a round back and a white glyph; the single-video button
+    has a white ring as well."""
+    def paint(c, ox, state):
+        r, g, b, a = back
+        tone = [1.0, 1.15, 0.8, 0.55][state]
+        col = tuple(min(255, int(v * tone)) for v in (r, g, b)) + (a,)
+        draw(c, circle(ox + 15, 15, 12.5), col)
+        if ringed:
+            draw(c, ring(ox + 15, 15, 11.5, 10.3), WHITE)
+        glyph(c, ox)
+    return strip(30, 30, 4, paint)
 
 
 PICTURES.update({
