@@ -180,8 +180,8 @@ void ShowCallTypeChoice(CComboUI* pBox)
         const bool bAudio = wcscmp(p->GetName().GetData(), L"Audio") == 0;
         if (p == pChosen)
         {
-            p->SetText(bAudio ? L"<x -1><y 6><i res='IDB_PHONE_CONTACT_ICON' restype='png'>"
-                              : L"<x -1><y 6><i res='IDB_VIDEO_CONTACT_ICON' restype='png'>");
+            p->SetText(bAudio ? L"<x -1><i res='IDB_PHONE_CONTACT_ICON' restype='png'>"
+                              : L"<x -1><i res='IDB_VIDEO_CONTACT_ICON' restype='png'>");
             p->SetNormalImage(L"");
             p->SetHotImage(L"");
             p->SetSelectedItemImage(L"");
