@@ -1478,6 +1478,29 @@ PICTURES.update({
 })
 
 
+def call_meeting_row_button(glyph, back, ringed=False):
+    """A button of a pick-list row's hover panel: four 30 x 30 frames (normal, hot,
+    pushed, disabled), a round back and a white glyph; the single-video button
+    has a white ring as well."""
+    def paint(c, ox, state):
+        r, g, b, a = back
+        tone = [1.0, 1.15, 0.8, 0.55][state]
+        col = tuple(min(255, int(v * tone)) for v in (r, g, b)) + (a,)
+        draw(c, circle(ox + 15, 15, 12.5), col)
+        if ringed:
+            draw(c, ring(ox + 15, 15, 11.5, 10.3), WHITE)
+        glyph(c, ox)
+    return strip(30, 30, 4, paint)
+
+
+PICTURES.update({
+    "IDB_BTN_CALL_MEETING_EDGE": lambda: call_meeting_row_button(g_hover, (120, 140, 170, 255)),
+    "IDB_BTN_CALL_MEETING_VIDEO": lambda: call_meeting_row_button(g_video, BLUE),
+    "IDB_BTN_SIN_CALL_MEETING_VIDEO": lambda: call_meeting_row_button(g_video, BLUE, True),
+    "IDB_BTN_CALL_MEETING_PHONE": lambda: call_meeting_row_button(g_audio, (46, 160, 67, 255)),
+})
+
+
 # ---- the composition preview of the screen-layout dialogs ---------------------------
 
 VMP_CELL_SIZES = [(61, 34), (61, 52), (73, 51), (74, 42), (74, 52), (93, 51), (94, 52), (127, 70), (127, 71),

@@ -18,6 +18,7 @@
 #include "callmeeting/CallMeetingParametersDlg.h"
 #include "callmeeting/ConfAddMember.h"
 #include "callmeeting/CreateConfRecord.h"
+#include "callmeeting/NotifySender.h"
 #include "callmeeting/MemberEntryHost.h"
 #include "log/AppLog.h"
 #include "login/AccountListItem.h"
@@ -872,7 +873,7 @@ bool CCallMeetingDlg::OnNameChanged(TNotifyUI&)
 bool CCallMeetingDlg::OnClearTemplate(TNotifyUI& msg)
 {
     // The button sits in its row's content, two levels below the row.
-    CControlUI* pRow = msg.pSender;
+    CControlUI* pRow = SenderOf(msg);
     while (pRow && !dynamic_cast<CAccountListItem*>(pRow))
         pRow = pRow->GetParent();
     if (pRow)

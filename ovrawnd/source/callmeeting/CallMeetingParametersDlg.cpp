@@ -15,6 +15,7 @@
 #include "callmeeting/CallMeetingDlg.h"
 #include "callmeeting/CallMeetingLogic.h"
 #include "callmeeting/CreateConfRecord.h"
+#include "callmeeting/NotifySender.h"
 #include "popup/LangText.h"
 #include "popup/TipMsgBox.h"
 
@@ -696,7 +697,7 @@ bool CCallMeetingParametersDlg::OnBtnSave(TNotifyUI&)
 
 bool CCallMeetingParametersDlg::OnSwitch(TNotifyUI& msg)
 {
-    FlipSwitch(msg.pSender);
+    FlipSwitch(SenderOf(msg));
     return true;
 }
 

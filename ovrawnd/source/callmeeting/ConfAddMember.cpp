@@ -12,6 +12,7 @@
 #include "ControlUI.h"
 #include "EditUI.h"
 #include "IMtcContact.h"
+#include "ListLabelElementUI.h"
 #include "LumoraDropTarget.h"
 #include "MenuElementUI.h"
 #include "MenuWnd.h"
@@ -20,6 +21,7 @@
 #include "callmeeting/CallMeetingLogic.h"
 #include "callmeeting/CallMeetingSelectedList.h"
 #include "callmeeting/MemberEntryHost.h"
+#include "callmeeting/NotifySender.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatrecord/DataLoadProc.h"
 #include "conference/ConfCtrlLogic.h"
@@ -44,7 +46,6 @@ const UINT kAddMemberLayout = 2283;
 const UINT kGroupMenuLayout = 1465;
 const UINT kTipPeriod = 3000;
 const DWORD kHintColour = 0xC1C1C1;
-const CLIPFORMAT kMemberDragFormat = 1282;
 const wchar_t* const kArchLoadLine = L"[CConfAddMember::StartArchSearch]组织架构已经准备好，开始从verade加载组织架构。";
 
 class CProgramAddMemberHost : public IAddMemberHost
@@ -125,10 +126,10 @@ LUMORA_ON_MESSAGE(CConfAddMember, WM_CONFCTRL_NOTIFY, OnConfCtrlNotify)
 LUMORA_ON_MESSAGE(CConfAddMember, WM_CALLMEETING_ARCH_READY, OnArchReadyMsg)
 LUMORA_ON_MESSAGE(CConfAddMember, WM_SEARCH_ACCOUNT_FAILED, OnQueryNack)
 LUMORA_ON_MESSAGE(CConfAddMember, WM_SEARCH_ACCOUNT_RESULT, OnQueryAck)
-LUMORA_ON_MESSAGE(CConfAddMember, LumoraCore::WM_LUMORA_DROP, OnDragAccept)
-LUMORA_ON_MESSAGE(CConfAddMember, LumoraCore::WM_LUMORA_DRAGENTER, OnDragAccept)
-LUMORA_ON_MESSAGE(CConfAddMember, LumoraCore::WM_LUMORA_DRAGOVER, OnDragAccept)
-LUMORA_ON_MESSAGE(CConfAddMember, LumoraCore::WM_LUMORA_DRAGLEAVE, OnDragAccept)
+LUMORA_ON_MESSAGE(CConfAddMember, LumoraCore::WM_LUMORA_DROP, OnDrop)
+LUMORA_ON_MESSAGE(CConfAddMember, LumoraCore::WM_LUMORA_DRAGENTER, OnDragEnter)
+LUMORA_ON_MESSAGE(CConfAddMember, LumoraCore::WM_LUMORA_DRAGOVER, OnDragOver)
+LUMORA_ON_MESSAGE(CConfAddMember, LumoraCore::WM_LUMORA_DRAGLEAVE, OnDragLeave)
 LUMORA_END_MESSAGE_MAP()
 
 void CConfAddMember::SetHosts(IMemberEntryHost* pEntryHost, IAddMemberHost* pHost)
@@ -292,7 +293,7 @@ void CConfAddMember::Init()
     if (m_pBtnOk)
         m_pBtnOk->SetEnabled(false);
     m_pDropTarget = new CLumoraDropTarget();
-    m_pDropTarget->RegisterFormat(kMemberDragFormat);
+    m_pDropTarget->RegisterFormat(DragFormat());
     m_pDropTarget->Register(m_hWnd);
     logic.SetArchNotifyWnd(m_hWnd);
     LoadContactList(bV4);
@@ -864,6 +865,9 @@ LRESULT CConfAddMember::OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& b
 
 bool CConfAddMember::Notify(TNotifyUI& msg)
 {
+    CControlUI* pSender = SenderOf(msg);
+    if (NotifyRowsAndDrag(msg, pSender))
+        return true;
     const bool bCtrlShift = (::GetKeyState(VK_CONTROL) & 0x8000) || (::GetKeyState(VK_SHIFT) & 0x8000);
     if (msg.sType == L"itemclick" && !bCtrlShift)
     {
@@ -872,10 +876,10 @@ bool CConfAddMember::Notify(TNotifyUI& msg)
             pList = m_pContactList;
         else if (m_pArchList && m_pArchList->IsVisible())
             pList = m_pArchList;
-        if (pList && IsRow(msg.pSender) && msg.pSender->GetParent() &&
-            msg.pSender->GetManager() == GetPaintManagerPtr() && pList->GetItemIndex(msg.pSender) >= 0)
+        if (pList && IsRow(pSender) && pSender->GetParent() &&
+            pSender->GetManager() == GetPaintManagerPtr() && pList->GetItemIndex(pSender) >= 0)
         {
-            Node* pNode = RowNode(msg.pSender);
+            Node* pNode = RowNode(pSender);
             if (pNode && pList->CanExpand(pNode))
                 pList->SetChildVisible(pNode, !pNode->data().child_visible);
             return true;
@@ -883,9 +887,9 @@ bool CConfAddMember::Notify(TNotifyUI& msg)
         if (!m_pArchList || !m_pArchList->IsVisible())
         {
             // A choice of the contact-group menu.
-            if (msg.pSender && !CUIString(msg.pSender->GetText().GetData()).IsEmpty() &&
-                dynamic_cast<CMenuElementUI*>(msg.pSender))
-                StartSearch(msg.pSender->GetText().GetData());
+            if (pSender && !CUIString(pSender->GetText().GetData()).IsEmpty() &&
+                dynamic_cast<CMenuElementUI*>(pSender))
+                StartSearch(pSender->GetText().GetData());
             if (m_pBtnAddContact)
                 m_pBtnAddContact->SetEnabled(CanAddSelection());
             return true;
@@ -893,30 +897,28 @@ bool CConfAddMember::Notify(TNotifyUI& msg)
     }
     if (msg.sType == L"itemselect")
     {
-        if (msg.pSender && (msg.pSender == m_pSelectedList || msg.pSender == m_pV4SelectedList))
+        if (pSender && (pSender == m_pSelectedList || pSender == m_pV4SelectedList))
         {
             RefreshButtons();
             return true;
         }
-        if (msg.pSender && (msg.pSender == m_pContactList || msg.pSender == m_pArchList ||
-                            msg.pSender == m_pV4ContactList))
+        if (pSender && (pSender == m_pContactList || pSender == m_pArchList ||
+                            pSender == m_pV4ContactList))
         {
-            CListUI* pList = static_cast<CListUI*>(msg.pSender);
+            CListUI* pList = static_cast<CListUI*>(pSender);
             if (pList->GetItemAt(static_cast<int>(msg.wParam)) && m_pBtnAddContact)
                 m_pBtnAddContact->SetEnabled(CanAddSelection());
             return true;
         }
     }
-    if (msg.sType == L"itemactivate" && IsRow(msg.pSender))
+    if (msg.sType == L"itemactivate" && IsRow(pSender))
     {
         if (IsV4())
         {
-            AddV4Selection();
-            UpdateOkBySelection();
-            RefreshButtons();
+            OnV4ItemActivate(pSender);
             return true;
         }
-        if (wcscmp(msg.pSender->GetName().GetData(), L"CallMeetingSelItem") == 0)
+        if (wcscmp(pSender->GetName().GetData(), L"CallMeetingSelItem") == 0)
         {
             RemoveSelectedRows(true);
             RefreshButtons();
@@ -1070,10 +1072,11 @@ bool CConfAddMember::OnSearchChanged(TNotifyUI&)
 
 bool CConfAddMember::OnCallTypeSelect(TNotifyUI& msg)
 {
-    CComboUI* pBox = dynamic_cast<CComboUI*>(msg.pSender);
+    CComboUI* pBox = dynamic_cast<CComboUI*>(SenderOf(msg));
     if (!pBox)
         return true;
     CControlUI* pItem = pBox->GetItemAt(pBox->GetCurSel());
+    ShowCallTypeChoice(pBox);
     CControlUI* pRow = pBox->GetParent() ? pBox->GetParent()->GetParent() : nullptr;
     CPickNode* pNode = PickNodeOf(pRow);
     if (!pItem || !pNode)
@@ -1157,13 +1160,6 @@ LRESULT CConfAddMember::OnQueryAck(WPARAM, LPARAM lParam, bool& bHandled)
     memcpy(&dwCount, p, sizeof(dwCount));
     dwCount = std::min<uint32_t>(dwCount, 6);
     m_pEntry->OnAccountQueryAck(p, sizeof(uint32_t) + dwCount * sizeof(tagTMTWbParse_Zorvik_User_Api));
-    return 0;
-}
-
-LRESULT CConfAddMember::OnDragAccept(WPARAM, LPARAM, bool& bHandled)
-{
-    // Dragging members between the lists comes with the row call buttons.
-    bHandled = true;
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <unordered_map>
 #include <string>
+#include <vector>
 
 #include "AppWindow.h"
 #include "UIString.h"
@@ -87,11 +88,44 @@ public:
     void FillDepartmentRows(CCallMeetingArchList& list, int nDeptId, LumoraCore::Node* pRow) override;
     int ParentDepartmentOf(int nDeptId) override;
     void AddListSelection(LumoraCore::CUIListDefineBase* pList);
-    void AddRowMember(LumoraCore::Node* pNode);
+    // One picked member row; a kind other than 0 is the one a row call button asks for.
+    void AddRowMember(LumoraCore::Node* pNode, int nKind = 0);
     // Visits the member rows below an organisation row in list order, building
     // them as it goes, until the visitor returns false (then false).
     bool WalkArchMembers(LumoraCore::Node* pDept, const std::function<bool(LumoraCore::Node*)>& fnVisit);
     void AddV4Selection();
+    // The older platform's double click on an address-book row: adds the selection, or takes a row out again.
+    void OnV4ItemActivate(LumoraCore::CControlUI* pRow);
+
+    // ---- row call buttons and dragging -----------------------------------
+    // The call buttons of a member row's hover panel that its call kinds allow.
+    static void SetRowCallButtons(LumoraCore::CControlUI* pPanel, int nCallKinds);
+    void OnRowMouseEnter(LumoraCore::CControlUI* pRow);
+    void OnRowMouseLeave(LumoraCore::CControlUI* pRow);
+    void OnHoverButtonEnter(LumoraCore::CControlUI* pHover);
+    // A row call button: the row's member with that kind (1 video, 2 audio).
+    void AddRowWithCallKind(LumoraCore::Node* pNode, int nKind);
+    void OnRowCallButton(LumoraCore::CControlUI* pButton, int nKind);
+    // The press a drag starts from, in client co-ordinates.
+    void OnButtonDown(POINT ptClient);
+    // The list a drag starts from once the button is down and the pointer has moved far enough, else null.
+    LumoraCore::CUIListDefineBase* DragSourceAt(POINT ptClient);
+    // Runs the drag from that list; true when it ran.
+    bool CheckDragStart(POINT ptClient);
+    // The keys a drag from the list carries: its selected member rows, when the press was on one of them.
+    std::vector<std::string> DragKeys(LumoraCore::CUIListDefineBase* pList, POINT ptDown) const;
+    int GetDragSource() const { return m_nDragSource; }
+    void SetDragSource(int nSource) { m_nDragSource = nSource; }
+    // Whether a drop at the client point would be taken, and taking it; true when it changed the lists.
+    bool AcceptsDropAt(POINT ptClient) const;
+    bool DropAt(POINT ptClient, const void* pData, size_t nSize);
+    void DropFromContactList(const std::vector<std::string>& keys);
+    void DropFromArchList(const std::vector<std::string>& keys);
+    void DropOutOfSelectedList(const std::vector<std::string>& keys);
+    // The registered format the lists' drags carry, and its bytes: a key count then the keys, 64 bytes each.
+    static CLIPFORMAT DragFormat();
+    static std::vector<char> PackDragKeys(const std::vector<std::string>& keys);
+    static std::vector<std::string> UnpackDragKeys(const void* pData, size_t nSize);
 
     CMemberEntry& Entry() { return *m_pEntry; }
     CCallMeetingSelectedList* GetSelectedList() const { return m_pSelectedList; }
@@ -154,7 +188,17 @@ private:
     LRESULT OnArchReadyMsg(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnQueryNack(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnQueryAck(WPARAM wParam, LPARAM lParam, bool& bHandled);
-    LRESULT OnDragAccept(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnDragEnter(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnDragOver(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnDrop(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnDragLeave(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    // The hover panels, the row call buttons and the drag's press and start; true when handled.
+    bool NotifyRowsAndDrag(LumoraCore::TNotifyUI& msg, LumoraCore::CControlUI* pSender);
+    void StartDrag(LumoraCore::CUIListDefineBase* pList);
+    bool InSelectedList(POINT ptClient) const;
+    bool InPickList(POINT ptClient) const;
+    void AfterDrop();
+    LumoraCore::CControlUI* LeftRow() const;
 
     static IMemberEntryHost& EntryHost();
     static IAddMemberHost& Host();
@@ -200,6 +244,13 @@ private:
     LumoraCore::CControlUI* m_pArchTip = nullptr;
     LumoraCore::CLumoraDropTarget* m_pDropTarget = nullptr;
     CUIString m_strLastTip;
+    // The member row the pointer left last, and the hover panel's markup, parsed once.
+    LumoraCore::CControlUI* m_pLeftRow = nullptr;
+    LumoraCore::CDialogBuilder m_panelBuilder;
+    bool m_bButtonDown = false;
+    POINT m_ptDown = {0, 0};
+    // 0 the contact pick list, 1 the organisation pick list, 2 the selected list.
+    int m_nDragSource = -1;
     // The departments of the organisation tab by id, while its rows are built.
     std::unordered_map<int, CDepartmentNode*> m_mapArchDepartments;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "ContainerUI.h"
 #include "ListContainerElementUI.h"
 #include "callmeeting/CallMeetingLogic.h"
 #include "callmeeting/CallMeetingSelectedList.h"
@@ -178,7 +179,7 @@ bool CConfAddMember::WalkArchMembers(Node* pDept, const std::function<bool(Node*
     return true;
 }
 
-void CConfAddMember::AddRowMember(Node* pNode)
+void CConfAddMember::AddRowMember(Node* pNode, int nKind)
 {
     CPickNode* pPick = dynamic_cast<CPickNode*>(pNode);
     if (!pPick || pPick->folder() || pPick->has_children())
@@ -195,6 +196,12 @@ void CConfAddMember::AddRowMember(Node* pNode)
     item.nState = t.nState;
     item.strStateImage = GetStateIconImage(t.nState);
     item.nPreferredKind = t.nCallKinds != 0 ? 1 : 2;
+    if (nKind != 0)
+    {
+        // A row call button: that kind, to the member's own number.
+        item.nPreferredKind = nKind;
+        item.strPhone.Empty();
+    }
     m_pEntry->AddSelected(item);
 }
 
@@ -246,4 +253,35 @@ void CConfAddMember::AddV4Selection()
             }
             m_pV4SelectedList->AddContactItem(book[static_cast<size_t>(i)]);
         }
+}
+
+void CConfAddMember::OnV4ItemActivate(CControlUI* pRow)
+{
+    CV4ContactList* pList = nullptr;
+    int nIndex = -1;
+    for (CV4ContactList* p : {m_pV4ContactList, m_pV4SelectedList})
+        if (p && (nIndex = p->GetItemIndex(pRow)) >= 0)
+        {
+            pList = p;
+            break;
+        }
+    if (!pList || !m_pV4SelectedList)
+        return;
+    const CUIString strAlias = pList->KeyAt(nIndex);
+    CContainerUI* pBox = dynamic_cast<CContainerUI*>(pRow);
+    CControlUI* pName = pBox ? pBox->FindSubControl(L"ContactName") : nullptr;
+    // A row already in the selection, and not added by this dialog, comes out; the own row always stays.
+    if ((!pName || pName->GetTag() == 0) && m_pV4SelectedList->FindItemNode(strAlias))
+    {
+        if (std::wstring(static_cast<const wchar_t*>(strAlias)) != CCallMeetingLogic::Instance().GetV4LoginAccount())
+            m_pV4SelectedList->RemoveContactItem(strAlias);
+    }
+    else
+    {
+        AddV4Selection();
+        if (pName)
+            pName->SetTag(1);
+    }
+    UpdateOkBySelection();
+    RefreshButtons();
 }

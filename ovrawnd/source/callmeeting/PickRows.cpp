@@ -167,6 +167,36 @@ void PickSetChildVisible(const TPickListParts& parts, Node* pNode, bool bVisible
     }
 }
 
+void ShowCallTypeChoice(CComboUI* pBox)
+{
+    if (!pBox)
+        return;
+    CControlUI* pChosen = pBox->GetItemAt(pBox->GetCurSel());
+    for (int i = 0; i < pBox->GetCount(); ++i)
+    {
+        CListLabelElementUI* p = dynamic_cast<CListLabelElementUI*>(pBox->GetItemAt(i));
+        if (!p)
+            continue;
+        const bool bAudio = wcscmp(p->GetName().GetData(), L"Audio") == 0;
+        if (p == pChosen)
+        {
+            p->SetText(bAudio ? L"<x -1><i res='IDB_PHONE_CONTACT_ICON' restype='png'>"
+                              : L"<x -1><i res='IDB_VIDEO_CONTACT_ICON' restype='png'>");
+            p->SetNormalImage(L"");
+            p->SetHotImage(L"");
+            p->SetSelectedItemImage(L"");
+            continue;
+        }
+        p->SetText(L"");
+        p->SetNormalImage(bAudio ? L"res='IDB_PHONE_CONTACT_ICON' restype='png' dest='10,6,31,26'"
+                                 : L"res='IDB_VIDEO_CONTACT_ICON' restype='png' dest='10,6,31,26'");
+        const wchar_t* pszHot = bAudio ? L"res='IDB_PHONE_CONTACT_HOT_ICON' restype='png' dest='9,6,33,30'"
+                                       : L"res='IDB_VIDEO_CONTACT_HOT_ICON' restype='png' dest='9,6,33,30'";
+        p->SetHotImage(pszHot);
+        p->SetSelectedItemImage(pszHot);
+    }
+}
+
 void FillCallTypeBox(CComboUI* pBox, int nCallKinds, int nPreferredKind)
 {
     if (!pBox)
@@ -182,6 +212,7 @@ void FillCallTypeBox(CComboUI* pBox, int nCallKinds, int nPreferredKind)
                     0);
     const bool bFirst = nCallKinds == 0 || nCallKinds == 1 || nPreferredKind == 1;
     pBox->SelectItem(bFirst ? 0 : 1, false);
+    ShowCallTypeChoice(pBox);
 }
 
 CPickNode* PickNodeOf(CControlUI* pRow)

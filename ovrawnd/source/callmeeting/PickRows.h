@@ -50,5 +50,8 @@ void PickSetChildVisible(const TPickListParts& parts, LumoraCore::Node* pNode, b
 // "Video" over "Audio" as the member's call kinds allow, the preferred one selected.
 void FillCallTypeBox(LumoraCore::CComboUI* pBox, int nCallKinds, int nPreferredKind);
 
+// The chosen kind shows as the box's text, the others as pictures in its drop-down.
+void ShowCallTypeChoice(LumoraCore::CComboUI* pBox);
+
 // The node of a list row of these lists; null for any other control.
 CPickNode* PickNodeOf(LumoraCore::CControlUI* pRow);

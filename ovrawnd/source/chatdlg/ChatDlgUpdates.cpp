@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "IMtcChat.h"
+#include "RichEditUI.h"
 #include "IMtcContact.h"
 #include "VerAde.h"
 #include "chatdlg/ChatMsgFields.h"

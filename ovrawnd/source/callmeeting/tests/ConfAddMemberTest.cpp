@@ -7,13 +7,18 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "ButtonUI.h"
+#include "ComboUI.h"
+#include "ContainerUI.h"
 #include "VerAdeContactMsg.h"
 #include "ZqvMtOrgTypes.h"
 #include "callmeeting/CallMeetingSelectedList.h"
 #include "callmeeting/ConfAddMember.h"
+#include "callmeeting/PickRows.h"
 #include "callmeeting/tests/CallMeetingTestHost.h"
 #include "chatgroup/tests/ChatGroupTestKit.h"
 #include "conference/ConfCtrlLogic.h"
@@ -121,6 +126,22 @@ protected:
         pList->SelectItem(-1);
         for (int i : rows)
             static_cast<CMultiSelListUI*>(pList)->SetMultiSelectItem(true), pList->SelectItem(i);
+    }
+    // An organisation employee the member entry knows.
+    void Employ(const char* jid, const char* name, uint32_t dept, const char* e164)
+    {
+        host.employees[jid] = User(jid, name, e164);
+        CArchLogic::Instance().AddEmployee(dept, host.employees[jid]);
+        m_entry.Add(Member(jid, 1, name, e164), {jid, e164});
+    }
+    // The model loaded and the organisation tab shown with it.
+    static bool ShowLoadedArch(CConfAddMember* pDlg, CDialogHost& dlgHost)
+    {
+        CArchLogic::Instance().LinkDepartments(0);
+        CArchLogic::Instance().OnArchLoadFinished();
+        dlgHost.bUsers = true;
+        pDlg->ShowArchTab();
+        return pDlg->IsArchReady();
     }
     // The call-meeting record with the user and demo2 as members.
     void TwoRecordMembers()
@@ -274,16 +295,8 @@ TEST_F(ConfAddMemberTest, TheOrganisationTabBuildsADepartmentsRowsWhenFirstNeede
     } people[] = {{"boss@im.test", "Boss", 100, "8300"}, {"deep@im.test", "Quillon", 11, "8301"},
                   {"lab1@im.test", "Lab one", 2, "8302"}, {"lab2@im.test", "Lab two", 2, "8303"}};
     for (const auto& p : people)
-    {
-        host.employees[p.jid] = User(p.jid, p.name, p.e164);
-        CArchLogic::Instance().AddEmployee(p.dept, host.employees[p.jid]);
-        m_entry.Add(Member(p.jid, 1, p.name, p.e164), {p.jid, p.e164});
-    }
-    CArchLogic::Instance().LinkDepartments(0);
-    CArchLogic::Instance().OnArchLoadFinished();
-    m_dlgHost.bUsers = true;
-    pDlg->ShowArchTab();
-    ASSERT_TRUE(pDlg->IsArchReady());
+        Employ(p.jid, p.name, p.dept, p.e164);
+    ASSERT_TRUE(ShowLoadedArch(pDlg, m_dlgHost));
     CCallMeetingArchList* pList = pDlg->GetArchList();
     ASSERT_EQ(std::vector<std::wstring>{L"100"}, Keys(pList));
 
@@ -320,6 +333,55 @@ TEST_F(ConfAddMemberTest, TheOrganisationTabBuildsADepartmentsRowsWhenFirstNeede
     for (const TCallMeetingMemberItem& t : pDlg->Entry().GetSelected())
         picked.push_back(t.strKey.GetData());
     EXPECT_EQ((std::vector<std::wstring>{L"lab1@im.test", L"lab2@im.test"}), picked);
+}
+
+// Mouse messages sent to the dialog, as a user's clicks arrive: a click on a
+// department's row selects and opens it, a second closes it, a double click on
+// a member row adds the member. The notifications carry a copy of the row, so
+// the dialog must look at the row itself.
+TEST_F(ConfAddMemberTest, ClicksOnTheOrganisationRowsOpenAndAddThem)
+{
+    CConfAddMember* pDlg = Open(false);
+    ModelDepartment(100, 0, "Velmora");
+    ModelDepartment(1, 100, "Sales", 1);
+    Employ("lab1@im.test", "Lab one", 1, "8302");
+    ASSERT_TRUE(ShowLoadedArch(pDlg, m_dlgHost));
+    CCallMeetingArchList* pList = pDlg->GetArchList();
+    auto rowCentre = [&](Node* pNode) {
+        cgkit::Pump(30);  // laid out
+        const RECT rc = pNode->data().list_elment->GetPos();
+        return MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
+    };
+    auto click = [&](LPARAM lp, bool bDouble) {
+        SendMessageW(m_hDlg, WM_MOUSEMOVE, 0, lp);
+        SendMessageW(m_hDlg, WM_LBUTTONDOWN, MK_LBUTTON, lp);
+        SendMessageW(m_hDlg, WM_LBUTTONUP, 0, lp);
+        if (bDouble)
+        {
+            SendMessageW(m_hDlg, WM_LBUTTONDBLCLK, MK_LBUTTON, lp);
+            SendMessageW(m_hDlg, WM_LBUTTONUP, 0, lp);
+        }
+        cgkit::Pump(30);
+    };
+    Node* pRoot = pList->FindDepartmentNode(L"100");
+    ASSERT_NE(nullptr, pRoot);
+    click(rowCentre(pRoot), false);
+    EXPECT_EQ(std::set<int>{pList->GetItemIndex(pRoot->data().list_elment)}, pList->GetSelectItems())
+        << "the click selected the row";
+    EXPECT_TRUE(pRoot->data().child_visible) << "the click opened the company";
+    Node* pSales = pList->FindDepartmentNode(L"1");
+    ASSERT_NE(nullptr, pSales);
+    EXPECT_TRUE(pSales->data().list_elment->IsVisible());
+    click(rowCentre(pSales), false);
+    Node* pLab = pList->FindEmployeeNode(L"1", L"lab1@im.test");
+    ASSERT_NE(nullptr, pLab) << "opening the department built its rows";
+    EXPECT_TRUE(pLab->data().list_elment->IsVisible());
+    click(rowCentre(pLab), true);
+    ASSERT_EQ(1u, pDlg->Entry().GetSelected().size()) << "the double click added the member";
+    EXPECT_EQ(std::wstring(L"lab1@im.test"), pDlg->Entry().GetSelected()[0].strKey.GetData());
+    click(rowCentre(pRoot), false);
+    EXPECT_FALSE(pRoot->data().child_visible) << "a second click closes it";
+    EXPECT_FALSE(pSales->data().list_elment->IsVisible());
 }
 
 TEST_F(ConfAddMemberTest, TheOrganisationTabRefusesWithoutTheRight)
@@ -414,4 +476,264 @@ TEST_F(ConfAddMemberTest, TypedMailIsAddedFromTheContactsReceiversAnswer)
     EXPECT_FALSE(pDlg->Entry().IsQueryPending());
     ASSERT_EQ(1u, pDlg->Entry().GetSelected().size());
     EXPECT_STREQ(L"someone@im.test", pDlg->Entry().GetSelected()[0].strKey.GetData());
+}
+
+// ---- row call buttons and dragging ------------------------------------------------------
+
+namespace
+{
+CControlUI* Sub(CControlUI* p, const wchar_t* name)
+{
+    CContainerUI* pBox = dynamic_cast<CContainerUI*>(p);
+    return pBox ? pBox->FindSubControl(name) : nullptr;
+}
+
+// The row of a list whose key is given.
+CControlUI* RowOf(CListUI* pList, const wchar_t* key)
+{
+    for (int i = 0; i < pList->GetCount(); ++i)
+        if (Node* n = reinterpret_cast<Node*>(pList->GetItemAt(i)->GetTag()))
+            if (n->data().text == key)
+                return pList->GetItemAt(i);
+    return nullptr;
+}
+
+// The contact tab with its group open, laid out.
+void OpenFirstGroup(CConfAddMember* pDlg)
+{
+    CCallMeetingContactList* pList = pDlg->GetContactList();
+    pList->SetChildVisible(reinterpret_cast<Node*>(pList->GetItemAt(0)->GetTag()), true);
+    cgkit::Pump(50);
+}
+
+POINT Centre(CControlUI* p)
+{
+    const RECT rc = p->GetPos();
+    return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+}  // namespace
+
+TEST_F(ConfAddMemberTest, RowCallButtonsFollowTheMembersCallKinds)
+{
+    CConfAddMember* pDlg = Open(false);
+    OpenFirstGroup(pDlg);
+    CControlUI* pRow = RowOf(pDlg->GetContactList(), L"demo2@im.test");
+    ASSERT_NE(nullptr, pRow);
+    pDlg->GetPaintManagerPtr()->SendNotify(pRow, L"mouseenter");
+    CControlUI* pPanel = Sub(pRow, L"MeetingOperate");
+    ASSERT_NE(nullptr, pPanel) << "the hover panel from its layout";
+    pDlg->GetPaintManagerPtr()->SendNotify(Sub(pPanel, L"BtnFuncHover"), L"mouseenter");
+    const struct
+    {
+        int nKinds;
+        bool bVideo, bPhone, bSingle;
+    } cases[] = {{0, false, true, false}, {1, true, false, true}, {2, true, true, false}};
+    for (const auto& c : cases)
+    {
+        pPanel->SetTag(0x55 + c.nKinds);
+        CConfAddMember::SetRowCallButtons(pPanel, c.nKinds);
+        CButtonUI* pVideo = static_cast<CButtonUI*>(Sub(pPanel, L"BtnFuncVideoCall"));
+        CControlUI* pPhone = Sub(pPanel, L"BtnFuncPhoneCall");
+        EXPECT_EQ(c.bVideo, pVideo->IsVisible()) << c.nKinds;
+        EXPECT_EQ(c.bPhone, pPhone->IsVisible()) << c.nKinds;
+        EXPECT_EQ(c.bSingle, std::wstring(pVideo->GetNormalImage()).find(L"IDB_BTN_SIN_CALL_MEETING_VIDEO") !=
+                                 std::wstring::npos)
+            << c.nKinds;
+        EXPECT_EQ(static_cast<UINT_PTR>(0x55 + c.nKinds), pVideo->GetTag());
+        EXPECT_EQ(static_cast<UINT_PTR>(0x55 + c.nKinds), pPhone->GetTag());
+    }
+}
+
+// The pointer over a member row brings its panel; over the handle it opens;
+// a call button adds the member with that kind and its own number; leaving
+// for another row and leaving that one takes the first panel away.
+TEST_F(ConfAddMemberTest, TheHoverPanelOpensAndItsCallButtonsAddTheMember)
+{
+    CConfAddMember* pDlg = Open(false);
+    OpenFirstGroup(pDlg);
+    CPaintManagerUI* pm = pDlg->GetPaintManagerPtr();
+    CControlUI* pTwo = RowOf(pDlg->GetContactList(), L"demo2@im.test");
+    CControlUI* pThree = RowOf(pDlg->GetContactList(), L"demo3@im.test");
+    ASSERT_TRUE(pTwo && pThree);
+    pm->SendNotify(pTwo, L"mouseenter");
+    CControlUI* pPanel = Sub(pTwo, L"MeetingOperate");
+    ASSERT_NE(nullptr, pPanel);
+    EXPECT_EQ(pTwo->GetTag(), pPanel->GetTag());
+    EXPECT_EQ(30, pPanel->GetFixedWidth());
+    EXPECT_FALSE(Sub(pPanel, L"OperateBtn")->IsVisible());
+    const int nClosedX = pPanel->GetFixedXY().cx;
+    pm->SendNotify(Sub(pPanel, L"BtnFuncHover"), L"mouseenter");
+    EXPECT_EQ(80, pPanel->GetFixedWidth());
+    EXPECT_EQ(nClosedX - 50, pPanel->GetFixedXY().cx) << "it opens to the left";
+    EXPECT_TRUE(Sub(pPanel, L"OperateBtn")->IsVisible());
+    EXPECT_FALSE(Sub(pPanel, L"BtnFuncHover")->IsVisible());
+    EXPECT_TRUE(Sub(pPanel, L"BtnFuncVideoCall")->IsVisible()) << "demo2 has a mobile number: both";
+    EXPECT_TRUE(Sub(pPanel, L"BtnFuncPhoneCall")->IsVisible());
+    cgkit::SaveShot(m_hDlg, L"addmember-hover");
+
+    pm->SendNotify(Sub(pPanel, L"BtnFuncPhoneCall"), L"click");
+    cgkit::SaveShot(m_hDlg, L"addmember-called");
+    ASSERT_EQ(1u, pDlg->Entry().GetSelected().size());
+    const TCallMeetingMemberItem& t = pDlg->Entry().GetSelected()[0];
+    EXPECT_EQ(std::wstring(L"demo2@im.test"), t.strKey.GetData());
+    EXPECT_EQ(std::wstring(L"8002"), t.strE164.GetData()) << "the call buttons keep the node's number";
+    EXPECT_EQ(2, t.nPreferredKind);
+    EXPECT_TRUE(Enabled(pDlg, L"BtnOK"));
+
+    pm->SendNotify(pTwo, L"mouseleave");
+    EXPECT_FALSE(pPanel->IsVisible());
+    pm->SendNotify(pThree, L"mouseenter");
+    ASSERT_NE(nullptr, Sub(pThree, L"MeetingOperate"));
+    EXPECT_NE(nullptr, Sub(pTwo, L"MeetingOperate")) << "kept while the last row left";
+    pm->SendNotify(pThree, L"mouseleave");
+    EXPECT_EQ(nullptr, Sub(pTwo, L"MeetingOperate")) << "gone once the next row is left";
+    // Back on the row left last: its panel shows again, not a second one.
+    pm->SendNotify(pThree, L"mouseenter");
+    EXPECT_TRUE(Sub(pThree, L"MeetingOperate")->IsVisible());
+}
+
+TEST_F(ConfAddMemberTest, ADragStartsAfterTenPixelsFromASelectedRow)
+{
+    CConfAddMember* pDlg = Open(false);
+    OpenFirstGroup(pDlg);
+    CCallMeetingContactList* pList = pDlg->GetContactList();
+    CControlUI* pTwo = RowOf(pList, L"demo2@im.test");
+    CControlUI* pThree = RowOf(pList, L"demo3@im.test");
+    ASSERT_TRUE(pTwo && pThree && pTwo->IsVisible());
+    Select(pList, {pList->GetItemIndex(pTwo)});
+    const POINT pt = Centre(pTwo);
+    pDlg->OnButtonDown(pt);
+    EXPECT_EQ(nullptr, pDlg->DragSourceAt({pt.x + 9, pt.y}));
+    EXPECT_EQ(nullptr, pDlg->DragSourceAt({pt.x, pt.y - 9}));
+    EXPECT_EQ(static_cast<CUIListDefineBase*>(pList), pDlg->DragSourceAt({pt.x + 10, pt.y}));
+    EXPECT_EQ(0, pDlg->GetDragSource());
+    EXPECT_EQ(std::vector<std::string>{"demo2@im.test"}, pDlg->DragKeys(pList, pt));
+    EXPECT_TRUE(pDlg->DragKeys(pList, Centre(pThree)).empty()) << "a press off the selected rows drags nothing";
+    EXPECT_TRUE(pDlg->DragKeys(pList, Centre(pList->GetItemAt(0))).empty());
+    // Without the button down nothing starts.
+    pDlg->GetPaintManagerPtr()->SendNotify(pTwo, L"buttonup");
+    EXPECT_EQ(nullptr, pDlg->DragSourceAt({pt.x + 30, pt.y}));
+}
+
+TEST_F(ConfAddMemberTest, DropsAddToAndTakeFromTheSelectedList)
+{
+    TwoRecordMembers();
+    CConfAddMember* pDlg = Open(true);
+    cgkit::Pump(50);
+    CCallMeetingSelectedList* pSel = pDlg->GetSelectedList();
+    ASSERT_EQ((std::vector<std::wstring>{L"demo1@im.test", L"demo2@im.test"}), Keys(pSel));
+    const POINT ptInside = Centre(pSel), ptOutside = {20, 20};
+    auto drop = [&](int nSource, POINT pt, std::vector<std::string> keys) {
+        pDlg->SetDragSource(nSource);
+        const std::vector<char> bytes = CConfAddMember::PackDragKeys(keys);
+        return pDlg->DropAt(pt, bytes.data(), bytes.size());
+    };
+    // From the contacts onto the list: the member has no number of its own there.
+    EXPECT_FALSE(pDlg->AcceptsDropAt(ptOutside));
+    EXPECT_TRUE(drop(0, ptInside, {"demo3@im.test", "x"}));
+    ASSERT_EQ(3u, pDlg->Entry().GetSelected().size());
+    const TCallMeetingMemberItem& t = pDlg->Entry().GetSelected()[2];
+    EXPECT_EQ(std::wstring(L"demo3@im.test"), t.strKey.GetData());
+    EXPECT_EQ(std::wstring(L"Demo three"), t.strName.GetData());
+    EXPECT_TRUE(t.strE164.IsEmpty());
+    EXPECT_TRUE(t.strPhone.IsEmpty());
+    EXPECT_EQ(1, t.nCallKinds);
+    EXPECT_TRUE(Enabled(pDlg, L"BtnOK"));
+    // From the contacts but let go outside: nothing.
+    EXPECT_FALSE(drop(0, ptOutside, {"stranger@im.test"}));
+    // Out of the selected list: demo3 goes, the own row stays.
+    pDlg->SetDragSource(2);
+    EXPECT_TRUE(pDlg->AcceptsDropAt(ptOutside));
+    EXPECT_FALSE(pDlg->AcceptsDropAt(ptInside));
+    EXPECT_TRUE(drop(2, ptOutside, {"demo1@im.test", "demo3@im.test"}));
+    EXPECT_EQ((std::vector<std::wstring>{L"demo1@im.test", L"demo2@im.test"}), Keys(pSel));
+    EXPECT_EQ(2u, pDlg->Entry().GetSelected().size());
+}
+
+// Any program can drop on the dialog: only a well-formed key list is taken.
+TEST_F(ConfAddMemberTest, ADropIsReadWithinItsBytes)
+{
+    std::vector<char> bytes = CConfAddMember::PackDragKeys({"a@im.test", "b@im.test"});
+    ASSERT_EQ(4u + 2 * 64, bytes.size());
+    EXPECT_EQ((std::vector<std::string>{"a@im.test", "b@im.test"}), CConfAddMember::UnpackDragKeys(bytes.data(), bytes.size()));
+    EXPECT_TRUE(CConfAddMember::UnpackDragKeys(bytes.data(), bytes.size() - 1).empty()) << "one key short";
+    EXPECT_TRUE(CConfAddMember::UnpackDragKeys(bytes.data(), 3).empty());
+    EXPECT_TRUE(CConfAddMember::UnpackDragKeys(nullptr, 0).empty());
+    const uint32_t dwPointer = 4;  // the old form: a pointer's four bytes
+    EXPECT_TRUE(CConfAddMember::UnpackDragKeys(&dwPointer, sizeof(dwPointer)).empty());
+    // A key filling its 64 bytes is read within them.
+    std::memset(bytes.data() + 4, 'k', 64);
+    EXPECT_EQ(64u, CConfAddMember::UnpackDragKeys(bytes.data(), bytes.size())[0].size());
+    // At most 255 keys travel; a count above that is refused.
+    std::vector<std::string> many(300, "m@im.test");
+    bytes = CConfAddMember::PackDragKeys(many);
+    EXPECT_EQ(255u, CConfAddMember::UnpackDragKeys(bytes.data(), bytes.size()).size());
+    std::vector<char> big(4 + 256 * 64, 0);
+    const uint32_t dw256 = 256;
+    std::memcpy(big.data(), &dw256, 4);
+    EXPECT_TRUE(CConfAddMember::UnpackDragKeys(big.data(), big.size()).empty());
+    EXPECT_NE(0, CConfAddMember::DragFormat());
+    EXPECT_NE(1282, CConfAddMember::DragFormat()) << "a registered format, not the fixed number";
+}
+
+TEST_F(ConfAddMemberTest, TheCallKindBoxSetsTheSelectedRowsPreferredKind)
+{
+    // demo2 picked from the contacts has a mobile number: video and audio.
+    CConfAddMember* pDlg = Open(false);
+    CCallMeetingContactList* pContacts = pDlg->GetContactList();
+    Select(pContacts, {pContacts->GetItemIndex(RowOf(pContacts, L"demo2@im.test"))});
+    pDlg->OnAddContact();
+    CControlUI* pRow = RowOf(pDlg->GetSelectedList(), L"demo2@im.test");
+    ASSERT_NE(nullptr, pRow);
+    CComboUI* pBox = dynamic_cast<CComboUI*>(Sub(pRow, L"CmbCallType"));
+    ASSERT_NE(nullptr, pBox);
+    ASSERT_EQ(2, pBox->GetCount());
+    pBox->SelectItem(1);
+    cgkit::Pump(20);
+    EXPECT_EQ(2, PickNodeOf(pRow)->item().nPreferredKind);
+    EXPECT_EQ(std::wstring(L"Audio"), pBox->GetItemAt(1)->GetName().GetData());
+    EXPECT_NE(std::wstring::npos, std::wstring(pBox->GetItemAt(1)->GetText().GetData()).find(L"IDB_PHONE_CONTACT_ICON"));
+    EXPECT_TRUE(pBox->GetItemAt(0)->GetText().IsEmpty());
+    for (const TCallMeetingMemberItem& t : pDlg->Entry().GetSelected())
+        if (t.strKey == L"demo2@im.test")
+            EXPECT_EQ(2, t.nPreferredKind);
+    pBox->SelectItem(0);
+    cgkit::Pump(20);
+    EXPECT_EQ(1, PickNodeOf(pRow)->item().nPreferredKind);
+}
+
+// The older platform: a double click adds the picked entries and marks the row;
+// on a row already selected and not added here it takes that row out again.
+TEST_F(ConfAddMemberTest, OlderPlatformDoubleClicksAddAndTakeOut)
+{
+    m_entry.bV4 = true;
+    host.bV4 = true;
+    TV4ContactInfo a, b;
+    memset(&a, 0, sizeof(a));
+    memset(&b, 0, sizeof(b));
+    strcpy(a.achAlias, "room-a");
+    strcpy(b.achAlias, "room-b");
+    host.v4 = {a, b};
+    CConfAddMember* pDlg = Open(false);
+    CV4ContactList* pBook = pDlg->GetV4ContactList();
+    CV4ContactList* pSel = pDlg->GetV4SelectedList();
+    ASSERT_EQ(2, pBook->GetCount());
+    auto activate = [&](CControlUI* pRow) {
+        pDlg->GetPaintManagerPtr()->SendNotify(pRow, L"itemactivate");
+        cgkit::Pump(10);
+    };
+    pBook->SelectItem(0);
+    activate(pBook->GetItemAt(0));
+    EXPECT_EQ(std::vector<std::wstring>{L"room-a"}, Keys(pSel));
+    EXPECT_TRUE(Enabled(pDlg, L"BtnOK"));
+    // room-b is put into the selection another way: its unmarked row takes it out.
+    pBook->SelectItem(1);
+    pDlg->OnAddContact();
+    ASSERT_EQ((std::vector<std::wstring>{L"room-a", L"room-b"}), Keys(pSel));
+    activate(pBook->GetItemAt(1));
+    EXPECT_EQ(std::vector<std::wstring>{L"room-a"}, Keys(pSel));
+    // Out of the selected list itself, the last row goes and OK goes off.
+    activate(pSel->GetItemAt(0));
+    EXPECT_TRUE(Keys(pSel).empty());
+    EXPECT_FALSE(Enabled(pDlg, L"BtnOK"));
 }

@@ -79,11 +79,7 @@ std::string MembersAfter(WORD wConsole, const char* pszCount)
 
 }  // namespace
 
-// Switched off: the more page now opens the dialog, its add button the
-// add-member dialog and the organisation tab fills, but the click on the
-// company's row does not open it in Velmora.exe (nor a click sent to the
-// dialog in a unit test, while the list's own opening works).
-TEST(CreateConferenceEndToEnd, DISABLED_TheMorePageCreatesAConferenceTheServerHolds)
+TEST(CreateConferenceEndToEnd, TheMorePageCreatesAConferenceTheServerHolds)
 {
     // The router, the demo world naming it and the conference server on the
     // world's port, all before mainpanel-run sees the world and starts the client.
@@ -204,11 +200,22 @@ TEST(CreateConferenceEndToEnd, DISABLED_TheMorePageCreatesAConferenceTheServerHo
 
     // Video call: the server creates the conference and rings both peers, who answer.
     LD::ClickAt(hDlg, kVideoCall.x, kVideoCall.y);
-    EXPECT_TRUE(CK::WaitLine(strReport2, "members 3", kStepMs)) << CK::ReadAll(strReport2);
-    EXPECT_TRUE(CK::WaitLine(strReport3, "members 3", kStepMs)) << CK::ReadAll(strReport3);
-    EXPECT_TRUE(CK::WaitTermState(CK::kDemo1E164, "conf")) << CK::TermState(CK::kDemo1E164);
-    EXPECT_TRUE(CK::WaitTermState("8002", "conf")) << CK::TermState("8002");
-    EXPECT_TRUE(CK::WaitTermState("8005", "conf")) << CK::TermState("8005");
+    // A peer's "members" line comes once it sees three: "members 1:<number> 2:<number> 3:<number> ...".
+    for (const std::wstring* pReport : {&strReport2, &strReport3})
+    {
+        EXPECT_TRUE(CK::WaitLine(*pReport, "members ", kStepMs)) << CK::ReadAll(*pReport);
+        const std::string strReport = CK::ReadAll(*pReport);
+        for (const std::string& strNumber : {CK::kDemo1E164, std::string("8002"), std::string("8005")})
+            EXPECT_NE(std::string::npos, strReport.find(":" + strNumber + " ")) << strReport;
+    }
+    const std::string strServer = [] {
+        char sz[16384] = {};
+        ZqvSimConf_Describe(sz, sizeof(sz));
+        return std::string(sz);
+    }();
+    EXPECT_TRUE(CK::WaitTermState(CK::kDemo1E164, "conf")) << strServer;
+    EXPECT_TRUE(CK::WaitTermState("8002", "conf")) << strServer;
+    EXPECT_TRUE(CK::WaitTermState("8005", "conf")) << strServer;
 
     // The client's console lists the three of them.
     const std::string strMembers = MembersAfter(wConsole, "nSize = 3.");
