@@ -19,6 +19,7 @@
 #include "mainframe/MainFrameMsg.h"
 #include "organization/BaseContact.h"
 #include "organization/ContactGroup.h"
+#include "organization/ContactInfoDlg.h"
 #include "organization/ContactList.h"
 #include "organization/ContactLogic.h"
 
@@ -46,9 +47,11 @@ LUMORA_ON_MESSAGE(CContactPage, WM_UPDATE_CONTACT_LIST, OnUpdateContactList)
 LUMORA_ON_MESSAGE(CContactPage, WM_MAIN_WND_SIZE_CONTACT, OnMainWndSize)
 LUMORA_ON_MESSAGE(CContactPage, WM_RECENT_CONTACTS_CLEARED, OnRecentCleared)
 LUMORA_ON_MESSAGE(CContactPage, WM_CONTACT_PORTRAIT, OnContactPortrait)
+LUMORA_ON_MESSAGE(CContactPage, WM_CONTACT_ACCOUNT_INFO, OnContactAccountInfo)
 LUMORA_ON_MESSAGE(CContactPage, WM_CONTACT_LAST_CHAT, OnLastChat)
 LUMORA_ON_MESSAGE(CContactPage, WM_ADD_MULTI_CHAT_MEMBER, OnAddMultiChatMember)
 LUMORA_ON_MESSAGE(CContactPage, WM_BUILD_MULTI_CHAT_FIN, OnBuildMultiChatFin)
+LUMORA_ON_MESSAGE(CContactPage, WM_CONTACT_DEFERRED_ACTION, OnDeferredMenuAction)
 LUMORA_END_MESSAGE_MAP()
 
 CContactPage::~CContactPage()
@@ -143,8 +146,11 @@ bool CContactPage::OnItemClick(TNotifyUI& msg)
     // A click on a group header opens or closes the group. The sender is
     // the notice's copy; the row itself is the original sender.
     CControlUI* pRow = msg.pOrigSender;
-    if (!m_pList || !pRow || m_pList->GetItemIndex(pRow) < 0)
+    if (!m_pList || !pRow)
         return false;
+    // Anything else picked while the contacts show may be one of their menus' items.
+    if (m_pList->GetItemIndex(pRow) < 0)
+        return m_pList->IsVisible() && OnContactMenuCommand(pRow);
     Node* pNode = reinterpret_cast<Node*>(pRow->GetTag());
     if (!pNode || !pNode->folder())
         return false;
@@ -178,11 +184,21 @@ LRESULT CContactPage::OnRecentCleared(WPARAM, LPARAM, bool&)
 
 LRESULT CContactPage::OnContactPortrait(WPARAM wParam, LPARAM, bool&)
 {
-    if (m_pList && wParam)
-    {
-        const char* pszJid = reinterpret_cast<const char*>(wParam);
-        m_pList->InvalidateContactIcon(ContactAsciiField(pszJid, strnlen(pszJid, 257)));
-    }
+    if (!wParam)
+        return 0;
+    const char* pszJid = reinterpret_cast<const char*>(wParam);
+    const CUIString strJid = ContactAsciiField(pszJid, strnlen(pszJid, 257));
+    if (m_pList)
+        m_pList->InvalidateContactIcon(strJid);
+    // The details dialogs opened from here show the same portrait.
+    CContactInfoDlg::ForwardPic(strJid);
+    return 0;
+}
+
+LRESULT CContactPage::OnContactAccountInfo(WPARAM wParam, LPARAM, bool&)
+{
+    if (wParam)
+        CContactInfoDlg::ForwardAccountInfo(*reinterpret_cast<const TAccountInfo*>(wParam));
     return 0;
 }
 
