@@ -42,34 +42,34 @@ using namespace LumoraCore;
 
 namespace {
 
-const DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
-const size_t kGroupLimit = 1000;
+const DWORD kCommandDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+const size_t kContactGroupLimit = 1000;
 // A discussion group holds at most this many contacts besides its creator.
 const size_t kGroupChatMembers = 191;
 // A group call: the user's own entry and at most 191 called participants.
 const int kGroupCallEntries = 192;
 
-HWND MainWndOr(HWND hOwner)
+HWND CommandOwnerWnd(HWND hOwner)
 {
     HWND hMain = g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr;
     return hMain ? hMain : hOwner;
 }
 
-Node* TagNode(CControlUI* pItem) { return reinterpret_cast<Node*>(pItem->GetTag()); }
+Node* CommandTagNode(CControlUI* pItem) { return reinterpret_cast<Node*>(pItem->GetTag()); }
 
-bool IsRecentSn(const CUIString& strSn) { return strSn.CompareNoCase(RECENT_GROUP_SN) == 0; }
+bool IsRecentGroupSn(const CUIString& strSn) { return strSn.CompareNoCase(RECENT_GROUP_SN) == 0; }
 
-std::string Utf8(const CUIString& s, size_t nWidth)
+std::string CommandUtf8(const CUIString& s, size_t nWidth)
 {
     std::string field(nWidth, '\0');
     PutUtf8Field(&field[0], nWidth, static_cast<const wchar_t*>(s));
     return field.c_str();
 }
 
-bool IsOffline(const CBaseContact* p) { return p->GetState()->dwState <= 1; }
+bool IsOfflineContact(const CBaseContact* p) { return p->GetState()->dwState <= 1; }
 
 // The own account's name for the default group name; the number without one.
-CUIString OwnName()
+CUIString OwnAccountName()
 {
     const TAccountInfo* pSelf = GetMtcSeam().GetSelfDetailInfo();
     if (!pSelf)
@@ -85,7 +85,7 @@ CUIString OwnName()
 void CContactPage::ShowTip(const wchar_t* pszText)
 {
     m_strLastTip = pszText;
-    ShowTipMsgBox(pszText, MainWndOr(m_hOwner));
+    ShowTipMsgBox(pszText, CommandOwnerWnd(m_hOwner));
 }
 
 bool CContactPage::OnContactMenuCommand(CControlUI* pItem)
@@ -93,7 +93,7 @@ bool CContactPage::OnContactMenuCommand(CControlUI* pItem)
     if (!pItem)
         return false;
     const CUIString strName = pItem->GetName().GetData();
-    Node* pNode = TagNode(pItem);
+    Node* pNode = CommandTagNode(pItem);
     CContactLogic& model = CContactLogic::Instance();
     auto is = [&](const wchar_t* pszCommand) { return strName.CompareNoCase(pszCommand) == 0; };
     if (is(L"ShowAllContact"))
@@ -138,7 +138,7 @@ bool CContactPage::OnContactMenuCommand(CControlUI* pItem)
         if (m_pList && m_pList->GetSelectItems().size() == 1)
         {
             CControlUI* pRow = m_pList->GetItemAt(*m_pList->GetSelectItems().begin());
-            Node* pSel = pRow ? TagNode(pRow) : nullptr;
+            Node* pSel = pRow ? CommandTagNode(pRow) : nullptr;
             if (pSel && !pSel->folder())
                 ShowAddContactGroupDlg(model.FindContact(ContactRowGroupKey(pSel), ContactRowKey(pSel)));
         }
@@ -236,7 +236,7 @@ void CContactPage::DelContact(Node* pRow)
     if (!p)
         return;
     IMtcSeam& seam = GetMtcSeam();
-    const std::string key = Utf8(ContactRowKey(pRow), 128);
+    const std::string key = CommandUtf8(ContactRowKey(pRow), 128);
     tagTImMemberInfo_Api tContact;
     memset(&tContact, 0, sizeof(tContact));
     if (p->GetContactType() == 2)
@@ -246,11 +246,11 @@ void CContactPage::DelContact(Node* pRow)
     TContactState tState;
     NewContactState(tState);
     seam.GetContactState(key.c_str(), &tState, 1);
-    const bool bRecent = IsRecentSn(strGroupKey);
+    const bool bRecent = IsRecentGroupSn(strGroupKey);
     CDelContactDlg dlg;
     dlg.SetContact(bRecent, tContact, tState);
     dlg.SetDeleteKey(p->GetSn());
-    if (!dlg.Create(MainWndOr(m_hOwner), LangText(L"STRING_DEL_CONTACT_TIP"), kDialogStyle, WS_EX_WINDOWEDGE))
+    if (!dlg.Create(CommandOwnerWnd(m_hOwner), LangText(L"STRING_DEL_CONTACT_TIP"), kCommandDialogStyle, WS_EX_WINDOWEDGE))
         return;
     dlg.CenterWindow();
     CDialogList* pList = GetDialogList();
@@ -263,9 +263,9 @@ void CContactPage::DelContact(Node* pRow)
 
 void CContactPage::AddContactGroup()
 {
-    if (CContactLogic::Instance().GetGroupList().size() >= kGroupLimit)
+    if (CContactLogic::Instance().GetGroupList().size() >= kContactGroupLimit)
         return ShowTip(LangText(L"STRING_GROUP_REACH_LIMIT"));
-    CGroupCtrlDlg::Open(MainWndOr(m_hOwner), GROUP_CTRL_NEW_GROUP, nullptr);
+    CGroupCtrlDlg::Open(CommandOwnerWnd(m_hOwner), GROUP_CTRL_NEW_GROUP, nullptr);
 }
 
 void CContactPage::DelGroup(Node* pGroup)
@@ -276,12 +276,12 @@ void CContactPage::DelGroup(Node* pGroup)
     // An empty group goes at once: there is nothing to ask about.
     if (pGroup->num_children() == 0)
     {
-        GetMtcSeam().DelGroup(Utf8(strSn, 128).c_str(), 0);
+        GetMtcSeam().DelGroup(CommandUtf8(strSn, 128).c_str(), 0);
         return;
     }
     CDelGroupDlg* pDlg = new CDelGroupDlg();
     pDlg->SetGroupSn(strSn);
-    if (!pDlg->Create(MainWndOr(m_hOwner), LangText(L"STRING_DEL_CONTACT_GROUP_TIP"), kDialogStyle, WS_EX_WINDOWEDGE))
+    if (!pDlg->Create(CommandOwnerWnd(m_hOwner), LangText(L"STRING_DEL_CONTACT_GROUP_TIP"), kCommandDialogStyle, WS_EX_WINDOWEDGE))
     {
         delete pDlg;
         return;
@@ -295,13 +295,13 @@ void CContactPage::RenameGroup(Node* pGroup)
     if (!pGroup)
         return;
     const CUIString strSn = ContactRowKey(pGroup);
-    CGroupCtrlDlg::OpenRename(MainWndOr(m_hOwner), strSn, CContactLogic::Instance().GetGroupNameBySn(strSn));
+    CGroupCtrlDlg::OpenRename(CommandOwnerWnd(m_hOwner), strSn, CContactLogic::Instance().GetGroupNameBySn(strSn));
 }
 
 void CContactPage::ShowAddContactGroupDlg(CBaseContact* pContact)
 {
     if (pContact)
-        CGroupCtrlDlg::Open(MainWndOr(m_hOwner), GROUP_CTRL_MARK_NAME, pContact);
+        CGroupCtrlDlg::Open(CommandOwnerWnd(m_hOwner), GROUP_CTRL_MARK_NAME, pContact);
 }
 
 void CContactPage::ViewContactInfo(const CUIString& strJid)
@@ -309,7 +309,7 @@ void CContactPage::ViewContactInfo(const CUIString& strJid)
     if (strJid.IsEmpty())
         return;
     IMtcSeam& seam = GetMtcSeam();
-    const std::string key = Utf8(strJid, 128);
+    const std::string key = CommandUtf8(strJid, 128);
     tagTImMemberInfo_Api tContact;
     memset(&tContact, 0, sizeof(tContact));
     seam.GetContactInfo(key.c_str(), &tContact);
@@ -318,7 +318,7 @@ void CContactPage::ViewContactInfo(const CUIString& strJid)
     seam.GetContactState(key.c_str(), &tState, 1);
     CContactInfoDlg* pDlg = new CContactInfoDlg(true);
     pDlg->SetShowCloseButton(true);
-    if (!pDlg->Create(MainWndOr(m_hOwner), L"CContactInfoDlg", 0x80CC0000, WS_EX_TOOLWINDOW))
+    if (!pDlg->Create(CommandOwnerWnd(m_hOwner), L"CContactInfoDlg", 0x80CC0000, WS_EX_TOOLWINDOW))
     {
         delete pDlg;
         return;
@@ -345,8 +345,8 @@ void CContactPage::GroupChat(Node* pGroup)
             if (tReq.vecMembers.size() >= kGroupChatMembers)
                 return;
             // Phone contacts have no chat.
-            if (p->GetContactType() == 1 && (contacts.size() <= kGroupChatMembers || IsOffline(p) != bOnline))
-                tReq.vecMembers.push_back(Utf8(p->GetJid(), ZQVMT_IM_JID_LEN));
+            if (p->GetContactType() == 1 && (contacts.size() <= kGroupChatMembers || IsOfflineContact(p) != bOnline))
+                tReq.vecMembers.push_back(CommandUtf8(p->GetJid(), ZQVMT_IM_JID_LEN));
         }
     };
     // Above the limit those who can answer come first.
@@ -357,7 +357,7 @@ void CContactPage::GroupChat(Node* pGroup)
         return ShowTip(LangText(L"STRING_NO_CAONTACT_IN_GROUP"));
     tReq.tInfo.bPersistent = 0;
     CUIString strName;
-    strName.Format(LangText(L"STRING_DEFAULT_GROUP_NAME"), static_cast<const wchar_t*>(OwnName()));
+    strName.Format(LangText(L"STRING_DEFAULT_GROUP_NAME"), static_cast<const wchar_t*>(OwnAccountName()));
     // The name and the number that makes it unique must fit the field.
     const size_t nField = sizeof(tReq.tInfo.achName) - 1;
     CUIString strUnique = MakeUniqueChatGroupName(strName, 0);
@@ -409,7 +409,7 @@ void CContactPage::GroupCall(Node* pGroup)
 void CContactPage::CreateConf()
 {
     IMtcSeam& seam = GetMtcSeam();
-    const HWND hMain = MainWndOr(m_hOwner);
+    const HWND hMain = CommandOwnerWnd(m_hOwner);
     if (!seam.IsGKConnected())
         return ShowTip(LangText(L"STRING_CONF_UNAVAILABLE_RETRY_LATER"));
     const wchar_t* pszBusy = seam.IsCalling()             ? L"STRING_RETRAY_AFTER_CANCEL_CALLING"
@@ -436,10 +436,10 @@ void CContactPage::CopyContact(Node* pRow, const CUIString& strGroupSn)
     IMtcSeam& seam = GetMtcSeam();
     tagTImMemberInfo_Api tContact;
     memset(&tContact, 0, sizeof(tContact));
-    seam.GetContactInfo(Utf8(ContactRowKey(pRow), 128).c_str(), &tContact);
+    seam.GetContactInfo(CommandUtf8(ContactRowKey(pRow), 128).c_str(), &tContact);
     PutUtf8Field(tContact.achGroupSn, static_cast<const wchar_t*>(strGroupSn));
     // From the recent contacts it is an addition to the roster.
-    if (IsRecentSn(ContactRowGroupKey(pRow)))
+    if (IsRecentGroupSn(ContactRowGroupKey(pRow)))
         seam.AddContact(&tContact);
     else
         seam.CopyContact(&tContact);
@@ -450,8 +450,8 @@ void CContactPage::MoveContact(Node* pRow, const CUIString& strGroupSn)
     CBaseContact* p = CContactLogic::Instance().FindContact(ContactRowGroupKey(pRow), ContactRowKey(pRow));
     if (!p)
         return;
-    GetMtcSeam().MoveContact(Utf8(p->GetSn(), ZQVMT_IM_SN_LEN).c_str(), Utf8(p->GetGroupSn(), ZQVMT_IM_SN_LEN).c_str(),
-                             Utf8(strGroupSn, ZQVMT_IM_SN_LEN).c_str());
+    GetMtcSeam().MoveContact(CommandUtf8(p->GetSn(), ZQVMT_IM_SN_LEN).c_str(), CommandUtf8(p->GetGroupSn(), ZQVMT_IM_SN_LEN).c_str(),
+                             CommandUtf8(strGroupSn, ZQVMT_IM_SN_LEN).c_str());
 }
 
 bool CContactPage::CopySelectContact(const CUIString& strGroupSn)
@@ -465,7 +465,7 @@ bool CContactPage::CopySelectContact(const CUIString& strGroupSn)
     const std::set<int> selected = m_pList->GetSelectItems();
     const int nSelected = static_cast<int>(selected.size());
     IMtcSeam& seam = GetMtcSeam();
-    const std::string target = Utf8(strGroupSn, ZQVMT_IM_SN_LEN);
+    const std::string target = CommandUtf8(strGroupSn, ZQVMT_IM_SN_LEN);
     // Collected first, so that the count announced is the count sent.
     std::vector<std::pair<tagTImMemberInfo_Api, bool>> batch;
     bool bComplete = true;
@@ -476,7 +476,7 @@ bool CContactPage::CopySelectContact(const CUIString& strGroupSn)
         CControlUI* pRow = m_pList->GetItemAt(i);
         if (!pRow)
             continue;
-        Node* pNode = TagNode(pRow);
+        Node* pNode = CommandTagNode(pRow);
         if (!pNode)
         {
             bComplete = false;
@@ -484,14 +484,14 @@ bool CContactPage::CopySelectContact(const CUIString& strGroupSn)
         }
         if (pNode->has_children() || pNode->folder())
             continue;
-        const std::string jid = Utf8(ContactRowKey(pNode), 128);
+        const std::string jid = CommandUtf8(ContactRowKey(pNode), 128);
         batch.emplace_back();
         tagTImMemberInfo_Api& tContact = batch.back().first;
         memset(&tContact, 0, sizeof(tContact));
         seam.GetContactInfo(jid.c_str(), &tContact);
         memset(tContact.achMemberSn, 0, sizeof(tContact.achMemberSn));
         PutUtf8Field(tContact.achGroupSn, static_cast<const wchar_t*>(strGroupSn));
-        batch.back().second = IsRecentSn(ContactRowGroupKey(pNode));
+        batch.back().second = IsRecentGroupSn(ContactRowGroupKey(pNode));
         // Already a member there: neither sent nor counted.
         if (seam.IsContactInGroup(jid.c_str(), target.c_str()))
             batch.pop_back();
@@ -516,17 +516,17 @@ void CContactPage::MoveSelectContact(const CUIString& strGroupSn)
 {
     if (!m_pList)
         return;
-    const std::string target = Utf8(strGroupSn, ZQVMT_IM_SN_LEN);
+    const std::string target = CommandUtf8(strGroupSn, ZQVMT_IM_SN_LEN);
     for (int i : m_pList->GetSelectItems())
     {
         CControlUI* pRow = m_pList->GetItemAt(i);
-        Node* pNode = pRow ? TagNode(pRow) : nullptr;
+        Node* pNode = pRow ? CommandTagNode(pRow) : nullptr;
         if (!pNode || pNode->folder() || ContactRowGroupKey(pNode).CompareNoCase(strGroupSn) == 0)
             continue;
         CBaseContact* p = CContactLogic::Instance().FindContact(ContactRowGroupKey(pNode), ContactRowKey(pNode));
-        if (p && !IsRecentSn(ContactRowGroupKey(pNode)))
-            GetMtcSeam().MoveContact(Utf8(p->GetSn(), ZQVMT_IM_SN_LEN).c_str(),
-                                     Utf8(p->GetGroupSn(), ZQVMT_IM_SN_LEN).c_str(), target.c_str());
+        if (p && !IsRecentGroupSn(ContactRowGroupKey(pNode)))
+            GetMtcSeam().MoveContact(CommandUtf8(p->GetSn(), ZQVMT_IM_SN_LEN).c_str(),
+                                     CommandUtf8(p->GetGroupSn(), ZQVMT_IM_SN_LEN).c_str(), target.c_str());
     }
     m_pList->UnSelectAll();
 }

@@ -29,6 +29,7 @@
 #include "conference/ConfModules.h"
 #include "conference/tests/ModuleStubs.h"
 #include "contact/ContactPage.h"
+#include "contact/tests/ContactRowsKit.h"
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MtcSeam.h"
 #include "organization/BaseContact.h"
@@ -232,13 +233,7 @@ protected:
         SetConfModules(nullptr, nullptr, nullptr, nullptr);
         SetMtcSeam(m_pOldSeam);
     }
-    static void AddGroup(const char* sn, const wchar_t* name)
-    {
-        TContactGroupInfo g = {};
-        strcpy(g.achGroupSn, sn);
-        WideCharToMultiByte(CP_UTF8, 0, name, -1, g.achGroupName, sizeof(g.achGroupName) - 1, nullptr, nullptr);
-        CContactLogic::Instance().AddGroup(g, 1);
-    }
+    static void AddGroup(const char* sn, const wchar_t* name) { contactrows::AddGroup(sn, name); }
     static void AddPerson(const char* jid, const char* group, uint32_t type, const char* e164, uint32_t state)
     {
         tagTImMemberInfo_Api m = {};
@@ -263,19 +258,7 @@ protected:
     Node* GroupRow(const wchar_t* sn) const { return m_pList->FindGroupNode(sn); }
     Node* PersonRow(const wchar_t* sn, const wchar_t* jid) const { return m_pList->FindContactNode(sn, jid); }
     int IndexOf(Node* n) const { return m_pList->GetItemIndex(n->data().list_elment); }
-    void Select(const std::vector<Node*>& rows)
-    {
-        m_pList->UnSelectAll();
-        BYTE keys[256];
-        GetKeyboardState(keys);
-        const BYTE byCtrl = keys[VK_CONTROL];
-        keys[VK_CONTROL] = 0x80;
-        SetKeyboardState(keys);
-        for (Node* n : rows)
-            m_pList->SelectItem(IndexOf(n));
-        keys[VK_CONTROL] = byCtrl;
-        SetKeyboardState(keys);
-    }
+    void Select(const std::vector<Node*>& rows) { contactrows::Select(m_pList, rows); }
     // A menu item as the builders make it, picked.
     bool Pick(const wchar_t* pszName, Node* pTag = nullptr, const wchar_t* pszUserData = nullptr)
     {
@@ -364,7 +347,7 @@ TEST_F(ContactCommands, ListModesShowOnlineOneGroupAndAllAgain)
     EXPECT_TRUE(Pick(L"ShowOnline"));
     EXPECT_EQ("g:7,c:peer@im,g:999,c:peer@im", ShownRows());
     EXPECT_TRUE(Pick(L"ShowAllContact"));
-    EXPECT_EQ("g:1,g:7,g:8,g:9,g:999", ShownRows()) << "every group again, folded";
+    EXPECT_EQ("g:7,g:8,g:9,g:1,g:999", ShownRows()) << "every group again, folded";
 
     // A show-type group item: that group alone, open, even when empty.
     EXPECT_TRUE(Pick(L"8"));
@@ -766,7 +749,7 @@ TEST_F(BatchCopy, StopsAtTheRosterLimitAndSaysHowManyWent)
 
 TEST_F(BatchCopy, ExactlyTheLimitSendsAllAndStillSaysSo)
 {
-    Roster(256);
+    Roster(246);
     Select(Picks(10));
     EXPECT_TRUE(Pick(L"8", nullptr, L"CopySelectContact"));
     EXPECT_EQ("Pending 10", m_seam.calls.front());

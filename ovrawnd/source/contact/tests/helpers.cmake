@@ -1,3 +1,8 @@
+# The conference module's stand-in in the command tests needs the module base's members.
+if(TARGET ovrawnd_contact_tests)
+  target_sources(ovrawnd_contact_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/conference/tests/ModuleBase.cpp)
+endif()
+
 # The contact list's menus in Velmora.exe, driven from outside as mainpanel-run
 # starts it, with chat_peer.exe as demo2; it takes the desktop and the
 # machine's login.ini, so it runs alone.

@@ -32,18 +32,6 @@ const POINT kMenuGroupChat = {60, 4 + 2 * 32 + 1 + 16};
 const char kRoomName[] = "\xe6\xbc\x94\xe7\xa4\xba\xe4\xb8\x80\xe5\x8f\xb7\xe7\x9a\x84\xe5\x88\x86\xe7\xbb\x84";
 const char kMembers[] = "members 2 demo1@im.demo.velmora.com demo2@im.demo.velmora.com";
 
-void RightClickAt(HWND hWnd, int x, int y)
-{
-    POINT pt = {x, y};
-    ClientToScreen(hWnd, &pt);
-    SetCursorPos(pt.x, pt.y);
-    const LPARAM lp = MAKELPARAM(x, y);
-    PostMessageW(hWnd, WM_MOUSEMOVE, 0, lp);
-    PostMessageW(hWnd, WM_RBUTTONDOWN, MK_RBUTTON, lp);
-    PostMessageW(hWnd, WM_RBUTTONUP, 0, lp);
-    Sleep(300);
-}
-
 }  // namespace
 
 TEST(ContactMenusEndToEnd, ADiscussionGroupFromTheGroupMenuInvitesItsAccounts)

@@ -57,18 +57,6 @@ std::vector<POINT> OnlineDotsUnder(HWND hMain, const TMark& group)
     return DotsOf(CGrab(hMain), hMain, group.bottom + 4, group.bottom + 4 + kGroupRowsBelow, kDotOnline);
 }
 
-// A right click as the mouse gives it: the pointer there, then the button.
-void RightClickAt(HWND hWnd, int x, int y)
-{
-    POINT pt = {x, y};
-    ClientToScreen(hWnd, &pt);
-    SetCursorPos(pt.x, pt.y);
-    const LPARAM lp = MAKELPARAM(x, y);
-    PostMessageW(hWnd, WM_MOUSEMOVE, 0, lp);
-    PostMessageW(hWnd, WM_RBUTTONDOWN, MK_RBUTTON, lp);
-    PostMessageW(hWnd, WM_RBUTTONUP, 0, lp);
-    Sleep(300);
-}
 
 std::wstring ContactLogPath()
 {
