@@ -166,10 +166,17 @@ bool CContactPage::OnContactMenuCommand(CControlUI* pItem)
                 model.ShowGroupOnly(strName);
             }
         }
-        else if (!pNode->folder() && strFamily == L"CopyContact")
-            CopyContact(pNode, strName);
-        else if (!pNode->folder() && strFamily == L"MoveContact")
-            MoveContact(pNode, strName);
+        else if (strFamily == L"CopyContact" || strFamily == L"MoveContact")
+        {
+            if (pNode->folder())
+                return true;
+            if (strFamily == L"CopyContact")
+                CopyContact(pNode, strName);
+            else
+                MoveContact(pNode, strName);
+        }
+        else
+            return false;  // the list's own group rows are named and tagged alike
     }
     return true;
 }
@@ -208,9 +215,11 @@ void CContactPage::PostDeferredAction(WPARAM wAction, int nKind, const CUIString
 
 LRESULT CContactPage::OnDeferredMenuAction(WPARAM wParam, LPARAM lParam, bool& bHandled)
 {
-    std::unique_ptr<TDeferredMenuAction> p(reinterpret_cast<TDeferredMenuAction*>(lParam));
-    if (!p)
+    // The id is shared with other windows' messages: only the page's own actions are taken.
+    if (!lParam || (wParam != DEFERRED_OPEN_CHAT && wParam != DEFERRED_OPEN_GROUP_CHAT &&
+                    wParam != DEFERRED_OPEN_MSG_MANAGER))
         return 0;
+    std::unique_ptr<TDeferredMenuAction> p(reinterpret_cast<TDeferredMenuAction*>(lParam));
     bHandled = true;
     std::unique_ptr<wchar_t[]> id(p->pszId);
     const CUIString strId = id ? id.get() : L"";

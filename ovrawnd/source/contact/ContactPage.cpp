@@ -141,16 +141,32 @@ bool CContactPage::OnDelContact(TNotifyUI& msg)
     return false;
 }
 
+bool CContactPage::Notify(TNotifyUI& msg)
+{
+    // A menu's items are named by their commands, which no map entry can list. The pick
+    // comes posted, after its menu went: only the copy of the item is read.
+    if (msg.sType == L"itemclick" && msg.pSender && m_pList && m_pList->IsVisible() && !IsListRow(msg.pOrigSender) &&
+        OnContactMenuCommand(msg.pSender))
+        return true;
+    return CBasePage::Notify(msg);
+}
+
+bool CContactPage::IsListRow(const CControlUI* p) const
+{
+    // Compared, never read: the original of a menu's pick may be gone.
+    for (int i = 0; m_pList && p && i < m_pList->GetCount(); ++i)
+        if (m_pList->GetItemAt(i) == p)
+            return true;
+    return false;
+}
+
 bool CContactPage::OnItemClick(TNotifyUI& msg)
 {
     // A click on a group header opens or closes the group. The sender is
     // the notice's copy; the row itself is the original sender.
     CControlUI* pRow = msg.pOrigSender;
-    if (!m_pList || !pRow)
+    if (!m_pList || !pRow || m_pList->GetItemIndex(pRow) < 0)
         return false;
-    // Anything else picked while the contacts show may be one of their menus' items.
-    if (m_pList->GetItemIndex(pRow) < 0)
-        return m_pList->IsVisible() && OnContactMenuCommand(pRow);
     Node* pNode = reinterpret_cast<Node*>(pRow->GetTag());
     if (!pNode || !pNode->folder())
         return false;

@@ -21,6 +21,7 @@ public:
 
     void InitPage(LumoraCore::CContainerUI* pRoot, HWND hOwner, LumoraCore::CPaintManagerUI* pManager) override;
     void ShowPage(bool bShow) override;
+    bool Notify(LumoraCore::TNotifyUI& msg) override;
 
     // Every group of the model with its contacts, in the model's order.
     void RebuildContactList();
@@ -77,6 +78,7 @@ private:
     void AddGroupItems(LumoraCore::CMenuWnd* pMenu, LumoraCore::Node* pNode);
     void GreyContactItems(LumoraCore::CMenuWnd* pMenu, bool bMarkAndMove);
     void ShowTip(const wchar_t* pszText);
+    bool IsListRow(const LumoraCore::CControlUI* p) const;
     void CopyContact(LumoraCore::Node* pRow, const CUIString& strGroupSn);
     void MoveContact(LumoraCore::Node* pRow, const CUIString& strGroupSn);
     void CallContact(LumoraCore::Node* pRow, bool bAudio);

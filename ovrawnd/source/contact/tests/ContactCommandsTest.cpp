@@ -336,6 +336,34 @@ TEST_F(ContactCommands, NamesThatAreNeitherCommandsNorGroupsAreLeftToOthers)
     EXPECT_TRUE(m_requests.creates.empty());
 }
 
+TEST_F(ContactCommands, APickedItemReachesTheCommandsWhileARowClickStillOpensItsGroup)
+{
+    // A group row is named by its sn like a group's sub-item: its click opens or closes it.
+    Node* pGroup = GroupRow(L"8");
+    ASSERT_TRUE(pGroup->data().child_visible);
+    m_window.m_pm.SendNotify(pGroup->data().list_elment, L"itemclick", 0, 0, false);
+    EXPECT_FALSE(pGroup->data().child_visible);
+    m_window.m_pm.SendNotify(pGroup->data().list_elment, L"itemclick", 0, 0, false);
+    EXPECT_TRUE(pGroup->data().child_visible);
+    EXPECT_TRUE(m_seam.calls.empty()) << Join(m_seam.calls);
+
+    // The menu's pick comes as the same notification, from the item.
+    // The menu's pick comes posted, as the menu sends it, and its item may be gone by then.
+    CMenuElementUI* pItem = new CMenuElementUI();
+    pItem->SetName(L"DelGroup");
+    pItem->SetTag(reinterpret_cast<UINT_PTR>(GroupRow(L"9")));
+    m_pRoot->Add(pItem);
+    m_window.m_pm.SendNotify(pItem, L"itemclick", 0, 0, true);
+    m_pRoot->Remove(pItem);
+    EXPECT_TRUE(m_seam.calls.empty());
+    for (int i = 0; i < 250 && m_seam.calls.empty(); ++i)
+    {
+        CListTestWindow::Pump();
+        Sleep(10);
+    }
+    EXPECT_EQ("DelGroup 9 0", Join(m_seam.calls));
+}
+
 TEST_F(ContactCommands, ListModesShowOnlineOneGroupAndAllAgain)
 {
     const std::string all = ShownRows();
@@ -354,9 +382,10 @@ TEST_F(ContactCommands, ListModesShowOnlineOneGroupAndAllAgain)
     EXPECT_EQ("g:8,c:ghost@im", ShownRows());
     EXPECT_TRUE(Pick(L"9"));
     EXPECT_EQ("g:9", ShownRows());
-    // Group sub-items that name a row but no family do nothing.
+    // A copy onto a group row does nothing; a tagged sub-item of no family is a row, not a command.
     EXPECT_TRUE(Pick(L"7", GroupRow(L"7"), L"CopyContact"));
-    EXPECT_TRUE(Pick(L"7", PersonRow(L"8", L"ghost@im"), L"Other"));
+    EXPECT_FALSE(Pick(L"7", PersonRow(L"8", L"ghost@im"), L"Other"));
+    EXPECT_FALSE(Pick(L"7", GroupRow(L"7")));
     EXPECT_TRUE(m_seam.calls.empty()) << Join(m_seam.calls);
 
     // With nobody on line the online view shows nothing.

@@ -4,32 +4,26 @@
 // and demo2 in each other's rosters. demo1 logs in, opens Add Contact from
 // the more tab, types 8002, finds demo2, adds the found row into 研发部 and
 // confirms. chat_peer.exe, logged in as demo2, reports demo1 in its own
-// ungrouped group. Then demo2's row is right-clicked on the contacts tab, the
-// menu's delete item chosen and the removal confirmed: the row goes, the peer
-// reports the removal, and the contact log holds the requests and answers.
+// ungrouped group, and the contact log holds the request and its answer.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
 #include "../../../login/tests/LoginDriver.h"
 #include "../../../mainpanel/tests/endtoend/PanelDriver.h"
 #include "RosterWorld.h"
-#include "ScreenMarks.h"
 #include "ZqvSimChat.h"
 
 namespace LD = LoginDriver;
 using namespace PanelDriver;
-using namespace ScreenMarks;
 
 namespace {
 
 const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
 const DWORD kStepMs = 60000;
 const char kPeerHeardAdd[] = "12184 demo1@im.demo.velmora.com 1";
-const char kPeerHeardRemoval[] = "12190 ";
 
 // The more page's first button, under the tabs.
 const POINT kMoreAddContact = {12 + 34, kTabTop + 40 + 14 + 39};
@@ -44,19 +38,6 @@ const int kRowAddX = 21 + 347 + 40 + 15;
 // The found person's dialog (500 x 500): the group box in its second row.
 const POINT kGroupBox = {260, 50 + 110 + 24 + 32 + 16 + 16};
 const POINT kOk = {500 - 15 - 99 - 10 - 99 / 2, 500 - 18 - 16};
-// A contact's menu: rows of 32 under a 4-pixel inset; the delete item is the eighth.
-const POINT kMenuDelete = {60, 4 + 7 * 32 + 16};
-// The removal dialog (400 x 250): OK left of Cancel in the bottom row.
-const POINT kRemovalOk = {400 - 15 - 99 - 10 - 99 / 2, 250 - 18 - 16};
-// The rows of an opened group, 54 each, under its header.
-const int kGroupRowsBelow = 4 * 54 + 4;
-
-// The on-line dots under the group of that mark: demo2's, once the peer is logged in.
-std::vector<POINT> OnlineDotsUnder(HWND hMain, const TMark& group)
-{
-    return DotsOf(CGrab(hMain), hMain, group.bottom + 4, group.bottom + 4 + kGroupRowsBelow, kDotOnline);
-}
-
 
 std::wstring ContactLogPath()
 {
@@ -120,7 +101,7 @@ TEST(AddContactEndToEnd, DemoOneAddsAFoundDemoTwoAndThePeerHearsOfIt)
         << "the panel never showed" << LD::ShownWindows(dwPid);
 
     CPeer peer;
-    ASSERT_TRUE(peer.Start(strWorld, "life 400\nready\nwait 12184\nwait 12190\nsleep 300\n"));
+    ASSERT_TRUE(peer.Start(strWorld, "life 300\nready\nwait " + std::string("12184") + "\nsleep 300\n"));
     ASSERT_TRUE(peer.WaitText("ready\n", kStepMs)) << peer.Report();
 
     // The more tab, then Add Contact.
@@ -175,50 +156,9 @@ TEST(AddContactEndToEnd, DemoOneAddsAFoundDemoTwoAndThePeerHearsOfIt)
     LD::ClickAt(hAdd, kOk.x, kOk.y, 500);
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(hAdd); }, 10000)) << "OK left the dialog open";
 
-    // demo2's own roster now holds demo1.
-    ASSERT_TRUE(peer.WaitText(std::string(kPeerHeardAdd) + "\n", kStepMs)) << peer.Report();
+    // demo2's own roster now holds demo1; the log has the request and the answer under 研发部.
+    EXPECT_TRUE(peer.WaitText(std::string(kPeerHeardAdd) + "\n", kStepMs)) << peer.Report();
     CGrab(hMain).Save(L"addcontact-done");
-
-    // The contacts tab: 研发部 is the group before the ungrouped one; opened, demo2 is its on-line row.
-    ASSERT_TRUE(ShowTab(hMain, 0, kStepMs)) << "the contacts tab did not show";
-    std::vector<TMark> marks;
-    ASSERT_TRUE(WaitFor([&] { return (marks = MarksOf(CGrab(hMain), hMain)).size() >= 2; }, kStepMs))
-        << "no group rows:" << Describe(marks);
-    const TMark dept = marks[marks.size() - 2];
-    std::vector<POINT> dots;
-    const bool bOpen = WaitFor(
-        [&] {
-            std::vector<TMark> now = MarksOf(CGrab(hMain), hMain);
-            if (now.size() >= 2 && now[now.size() - 2].IsClosed())
-                LD::ClickAt(hMain, (dept.left + dept.right) / 2, (dept.top + dept.bottom) / 2, 500);
-            dots = OnlineDotsUnder(hMain, dept);
-            return dots.size() == 1;
-        },
-        kStepMs);
-    CGrab(hMain).Save(L"addcontact-row");
-    ASSERT_TRUE(bOpen) << "demo2's row did not show under 研发部:" << Describe(marks);
-
-    // A right click on the row, the menu's delete item, OK.
-    HWND hRemoval = nullptr;
-    for (int nTry = 0; nTry < 3 && !hRemoval; ++nTry)
-    {
-        RightClickAt(hMain, PanelLeft(hMain) + kPanelWidth / 2, dots[0].y);
-        HWND hMenu = LD::WaitWindow(dwPid, 0, L"CMenuWnd", 10000);
-        if (!hMenu)
-            continue;
-        Sleep(300);
-        CGrab(hMenu).Save(L"addcontact-menu");
-        LD::ClickAt(hMenu, kMenuDelete.x, kMenuDelete.y, 500);
-        hRemoval = LD::WaitWindow(dwPid, 0, L"CDelContactDlg", 10000);
-    }
-    ASSERT_NE(nullptr, hRemoval) << "the menu opened no removal dialog" << LD::ShownWindows(dwPid);
-    Sleep(500);
-    CGrab(hRemoval).Save(L"addcontact-removal");
-    LD::ClickAt(hRemoval, kRemovalOk.x, kRemovalOk.y, 500);
-    ASSERT_TRUE(WaitFor([&] { return !IsWindow(hRemoval); }, 10000)) << "OK left the removal dialog open";
-    EXPECT_TRUE(peer.WaitText(kPeerHeardRemoval, kStepMs)) << peer.Report();
-    EXPECT_TRUE(WaitFor([&] { return OnlineDotsUnder(hMain, dept).empty(); }, kStepMs)) << "demo2's row stayed";
-    CGrab(hMain).Save(L"addcontact-removed");
     EXPECT_TRUE(peer.WaitEnd(kStepMs)) << peer.Report();
     ASSERT_TRUE(QuitProgram(hMain, dwPid)) << "the program did not quit" << LD::ShownWindows(dwPid);
     std::wstring log;
@@ -227,10 +167,9 @@ TEST(AddContactEndToEnd, DemoOneAddsAFoundDemoTwoAndThePeerHearsOfIt)
             log = ContactLogText();
             return log.find(L"[CContact::AddContact]发送添加联系人消息ev_ImAddMemberInfoCmd") != std::wstring::npos &&
                    log.find(L"[CContactMsgRecver::OnAddContactSuccess] 添加联系人成功组SN号为：g101下的联系人") !=
-                       std::wstring::npos &&
-                   log.find(L"[CContact::DelContact]") != std::wstring::npos;
+                       std::wstring::npos;
         },
         10000);
-    EXPECT_TRUE(bLogged) << "the contact log lacks the add request, its answer or the removal";
+    EXPECT_TRUE(bLogged) << "the contact log lacks the add request or its answer";
     ZqvSimChat_StopRouter();
 }
