@@ -33,6 +33,8 @@ void CGroupCtrlParam::Reset()
     m_nMode = GROUP_CTRL_NEW_GROUP;
     m_strEnteredName.Empty();
     m_strParentGroupId.Empty();
+    m_strGroupSn.Empty();
+    m_strGroupName.Empty();
     m_pContact = nullptr;
     m_bSelectNewGroup = false;
 }
@@ -57,9 +59,25 @@ CGroupCtrlDlg* CGroupCtrlDlg::Open(HWND hOwner, int nMode, CBaseContact* pContac
     param.SetMode(nMode);
     if (nMode == GROUP_CTRL_MARK_NAME)
         param.SetContact(pContact);
+    return OpenWithParam(hOwner);
+}
+
+CGroupCtrlDlg* CGroupCtrlDlg::OpenRename(HWND hOwner, const CUIString& strSn, const CUIString& strName)
+{
+    CGroupCtrlParam& param = CGroupCtrlParam::Instance();
+    param.Reset();
+    param.SetMode(GROUP_CTRL_RENAME_GROUP);
+    param.SetGroupSn(strSn);
+    param.SetGroupName(strName);
+    return OpenWithParam(hOwner);
+}
+
+CGroupCtrlDlg* CGroupCtrlDlg::OpenWithParam(HWND hOwner)
+{
+    const bool bRename = CGroupCtrlParam::Instance().GetMode() == GROUP_CTRL_RENAME_GROUP;
     CGroupCtrlDlg* pDlg = new CGroupCtrlDlg();
-    if (!pDlg->Create(hOwner, LangText(L"STRING_ADD_CONTACT_GROUP"), WS_POPUP | WS_CAPTION | WS_SYSMENU,
-                      WS_EX_WINDOWEDGE))
+    if (!pDlg->Create(hOwner, LangText(bRename ? L"STRING_RENAME_GROUP" : L"STRING_ADD_CONTACT_GROUP"),
+                      WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_WINDOWEDGE))
     {
         delete pDlg;
         return nullptr;
@@ -97,12 +115,17 @@ void CGroupCtrlDlg::Init()
         }
         return;
     }
+    const bool bRename = param.GetMode() == GROUP_CTRL_RENAME_GROUP;
     if (m_pTitle)
-        m_pTitle->SetText(LangText(L"STRING_ADD_CONTACT_GROUP"));
+        m_pTitle->SetText(LangText(bRename ? L"STRING_RENAME_GROUP" : L"STRING_ADD_CONTACT_GROUP"));
     if (m_pContentName)
         m_pContentName->SetText(LangText(L"STRING_NEW_CONTACT_GROUP_NAME"));
     if (m_pEdit)
+    {
+        if (bRename)
+            m_pEdit->SetText(param.GetGroupName());
         m_pEdit->SetFocus();
+    }
 }
 
 LRESULT CGroupCtrlDlg::OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
@@ -189,9 +212,21 @@ void CGroupCtrlDlg::OnOk()
         return ShowError(L"STRING_GROUP_NAME_LEN_LIMIT");
     const std::string parent = Utf8Within(param.GetParentGroupId(), 128);
     const std::string name = Utf8Within(strText, 128);
+    const bool bRename = param.GetMode() == GROUP_CTRL_RENAME_GROUP;
+    // An unchanged name is no request.
+    if (bRename && strText == param.GetGroupName())
+    {
+        Close(1);
+        return;
+    }
     if (pContact && pContact->IsGroupExist(parent.c_str(), name.c_str()))
         return ShowError(L"STRING_EXIST_SAME_GROUP");
-    if (pContact)
+    if (bRename)
+    {
+        if (pContact)
+            pContact->ModifyGroup(Utf8Within(param.GetGroupSn(), 21).c_str(), name.c_str());
+    }
+    else if (pContact)
         pContact->AddGroup(name.c_str(), parent.c_str(), 1);
     Close(1);
 }

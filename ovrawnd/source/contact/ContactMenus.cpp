@@ -12,6 +12,7 @@
 #include "PaintManagerUI.h"
 #include "ZqvMtImTypes.h"
 #include "contact/ContactPage.h"
+#include "contact/ContactRowKeys.h"
 #include "mainframe/MtcSeam.h"
 #include "mainpanel/PageMenu.h"
 #include "organization/BaseContact.h"
@@ -102,16 +103,6 @@ void AddContactMenuTail(CMenuWnd* pMenu, Node* pNode, bool bDetails)
     }
 }
 
-CUIString KeyOf(Node* pNode)
-{
-    return pNode ? CUIString(pNode->data().text.GetData()) : CUIString();
-}
-
-CUIString GroupKeyOf(Node* pNode)
-{
-    return pNode && pNode->parent() ? KeyOf(pNode->parent()) : CUIString();
-}
-
 }  // namespace
 
 CMenuWnd* CContactPage::NewMenu()
@@ -131,11 +122,11 @@ CMenuWnd* CContactPage::ShowMenuForRow(CControlUI* pRow)
     const size_t nSelected = m_pList->GetSelectItems().size();
     if (pNode->folder())
     {
-        if (KeyOf(pNode) == kRecentSn)
+        if (ContactRowKey(pNode) == kRecentSn)
             return ShowRecentGroupMenu(pNode);
         return nSelected > 1 ? ShowGroupAddMenu(pNode) : ShowGroupMenu(pNode);
     }
-    if (GroupKeyOf(pNode) == kRecentSn && nSelected <= 1)
+    if (ContactRowGroupKey(pNode) == kRecentSn && nSelected <= 1)
         return ShowRecentContactMenu(pNode);
     return nSelected > 1 ? ShowMultiSelectMenu() : ShowContactMenu(pNode);
 }
@@ -232,8 +223,8 @@ CMenuWnd* CContactPage::ShowContactMenu(Node* pNode)
 {
     if (!pNode)
         return nullptr;
-    const CUIString strKey = KeyOf(pNode);
-    const CUIString strGroupKey = GroupKeyOf(pNode);
+    const CUIString strKey = ContactRowKey(pNode);
+    const CUIString strGroupKey = ContactRowGroupKey(pNode);
     // Only the middleware's contact type counts: 2 is a phone contact.
     bool bPhone = false;
     CContactLogic& model = CContactLogic::Instance();
@@ -318,7 +309,7 @@ CMenuWnd* CContactPage::ShowMultiSelectMenu()
         {
             CControlUI* pRow = m_pList->GetItemAt(i);
             Node* pNode = pRow ? reinterpret_cast<Node*>(pRow->GetTag()) : nullptr;
-            if (pNode && !pNode->has_children() && GroupKeyOf(pNode) == g->GetId())
+            if (pNode && !pNode->has_children() && ContactRowGroupKey(pNode) == g->GetId())
                 ++nIn;
         }
         if (nIn == 0)
@@ -351,7 +342,7 @@ bool CContactPage::IsRecentContactSelected()
     {
         CControlUI* pRow = m_pList->GetItemAt(i);
         Node* pNode = pRow ? reinterpret_cast<Node*>(pRow->GetTag()) : nullptr;
-        if (pNode && !pNode->has_children() && GroupKeyOf(pNode).CompareNoCase(kRecentSn) == 0)
+        if (pNode && !pNode->has_children() && ContactRowGroupKey(pNode).CompareNoCase(kRecentSn) == 0)
             return true;
     }
     return false;

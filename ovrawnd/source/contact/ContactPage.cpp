@@ -19,6 +19,7 @@
 #include "mainframe/MainFrameMsg.h"
 #include "organization/BaseContact.h"
 #include "organization/ContactGroup.h"
+#include "organization/ContactInfoDlg.h"
 #include "organization/ContactList.h"
 #include "organization/ContactLogic.h"
 
@@ -46,9 +47,11 @@ LUMORA_ON_MESSAGE(CContactPage, WM_UPDATE_CONTACT_LIST, OnUpdateContactList)
 LUMORA_ON_MESSAGE(CContactPage, WM_MAIN_WND_SIZE_CONTACT, OnMainWndSize)
 LUMORA_ON_MESSAGE(CContactPage, WM_RECENT_CONTACTS_CLEARED, OnRecentCleared)
 LUMORA_ON_MESSAGE(CContactPage, WM_CONTACT_PORTRAIT, OnContactPortrait)
+LUMORA_ON_MESSAGE(CContactPage, WM_CONTACT_ACCOUNT_INFO, OnContactAccountInfo)
 LUMORA_ON_MESSAGE(CContactPage, WM_CONTACT_LAST_CHAT, OnLastChat)
 LUMORA_ON_MESSAGE(CContactPage, WM_ADD_MULTI_CHAT_MEMBER, OnAddMultiChatMember)
 LUMORA_ON_MESSAGE(CContactPage, WM_BUILD_MULTI_CHAT_FIN, OnBuildMultiChatFin)
+LUMORA_ON_MESSAGE(CContactPage, WM_CONTACT_DEFERRED_ACTION, OnDeferredMenuAction)
 LUMORA_END_MESSAGE_MAP()
 
 CContactPage::~CContactPage()
@@ -138,6 +141,25 @@ bool CContactPage::OnDelContact(TNotifyUI& msg)
     return false;
 }
 
+bool CContactPage::Notify(TNotifyUI& msg)
+{
+    // A menu's items are named by their commands, which no map entry can list. The pick
+    // comes posted, after its menu went: only the copy of the item is read.
+    if (msg.sType == L"itemclick" && msg.pSender && m_pList && m_pList->IsVisible() && !IsListRow(msg.pOrigSender) &&
+        OnContactMenuCommand(msg.pSender))
+        return true;
+    return CBasePage::Notify(msg);
+}
+
+bool CContactPage::IsListRow(const CControlUI* p) const
+{
+    // Compared, never read: the original of a menu's pick may be gone.
+    for (int i = 0; m_pList && p && i < m_pList->GetCount(); ++i)
+        if (m_pList->GetItemAt(i) == p)
+            return true;
+    return false;
+}
+
 bool CContactPage::OnItemClick(TNotifyUI& msg)
 {
     // A click on a group header opens or closes the group. The sender is
@@ -178,11 +200,21 @@ LRESULT CContactPage::OnRecentCleared(WPARAM, LPARAM, bool&)
 
 LRESULT CContactPage::OnContactPortrait(WPARAM wParam, LPARAM, bool&)
 {
-    if (m_pList && wParam)
-    {
-        const char* pszJid = reinterpret_cast<const char*>(wParam);
-        m_pList->InvalidateContactIcon(ContactAsciiField(pszJid, strnlen(pszJid, 257)));
-    }
+    if (!wParam)
+        return 0;
+    const char* pszJid = reinterpret_cast<const char*>(wParam);
+    const CUIString strJid = ContactAsciiField(pszJid, strnlen(pszJid, 257));
+    if (m_pList)
+        m_pList->InvalidateContactIcon(strJid);
+    // The details dialogs opened from here show the same portrait.
+    CContactInfoDlg::ForwardPic(strJid);
+    return 0;
+}
+
+LRESULT CContactPage::OnContactAccountInfo(WPARAM wParam, LPARAM, bool&)
+{
+    if (wParam)
+        CContactInfoDlg::ForwardAccountInfo(*reinterpret_cast<const TAccountInfo*>(wParam));
     return 0;
 }
 

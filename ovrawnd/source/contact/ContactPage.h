@@ -2,6 +2,7 @@
 #include "chatgroup/IChatGroupInterface.h"
 #include "mainpanel/BasePage.h"
 
+class CBaseContact;
 class CChatGroupList;
 class CContactList;
 namespace LumoraCore {
@@ -20,6 +21,7 @@ public:
 
     void InitPage(LumoraCore::CContainerUI* pRoot, HWND hOwner, LumoraCore::CPaintManagerUI* pManager) override;
     void ShowPage(bool bShow) override;
+    bool Notify(LumoraCore::TNotifyUI& msg) override;
 
     // Every group of the model with its contacts, in the model's order.
     void RebuildContactList();
@@ -43,6 +45,22 @@ public:
     LumoraCore::CMenuWnd* ShowMenuForRow(LumoraCore::CControlUI* pRow);
     bool IsRecentContactSelected();
 
+    // A picked item of those menus: true when it was one of their commands,
+    // whether or not it could act, false for the page's other handlers.
+    bool OnContactMenuCommand(LumoraCore::CControlUI* pItem);
+    // The group-level commands, on a group row.
+    void GroupChat(LumoraCore::Node* pGroup);
+    void GroupCall(LumoraCore::Node* pGroup);
+    void CreateConf();
+    // The selected contacts into the group of that sn; false when a
+    // selected row had no node and the copy stopped.
+    bool CopySelectContact(const CUIString& strGroupSn);
+    void MoveSelectContact(const CUIString& strGroupSn);
+    void ViewContactInfo(const CUIString& strJid);
+    void ShowAddContactGroupDlg(CBaseContact* pContact);
+    // The last note the page showed, empty for none (tests read it).
+    const CUIString& GetLastTip() const { return m_strLastTip; }
+
     // What the clicked contact row allows; they grey its menu's items.
     bool m_bNoVideoCall = false;
     bool m_bNoAudioCall = false;
@@ -59,10 +77,22 @@ private:
     LumoraCore::CMenuWnd* NewMenu();
     void AddGroupItems(LumoraCore::CMenuWnd* pMenu, LumoraCore::Node* pNode);
     void GreyContactItems(LumoraCore::CMenuWnd* pMenu, bool bMarkAndMove);
+    void ShowTip(const wchar_t* pszText);
+    bool IsListRow(const LumoraCore::CControlUI* p) const;
+    void CopyContact(LumoraCore::Node* pRow, const CUIString& strGroupSn);
+    void MoveContact(LumoraCore::Node* pRow, const CUIString& strGroupSn);
+    void CallContact(LumoraCore::Node* pRow, bool bAudio);
+    void DelContact(LumoraCore::Node* pRow);
+    void DelGroup(LumoraCore::Node* pGroup);
+    void RenameGroup(LumoraCore::Node* pGroup);
+    void AddContactGroup();
+    void PostDeferredAction(WPARAM wAction, int nKind, const CUIString& strId);
+    LRESULT OnDeferredMenuAction(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnUpdateContactList(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnMainWndSize(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnRecentCleared(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnContactPortrait(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnContactAccountInfo(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnLastChat(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnAddMultiChatMember(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnBuildMultiChatFin(WPARAM wParam, LPARAM lParam, bool& bHandled);
@@ -75,6 +105,23 @@ private:
     bool m_bShown = false;
     // The row under the mouse, as the hover tips know it; compared, never used.
     WPARAM m_hoverRow = 0;
+    CUIString m_strLastTip;
+};
+
+// A command of a menu that runs once the menu has closed: posted to the
+// page's owner with the action in wParam, freed by the page.
+#define WM_CONTACT_DEFERRED_ACTION 5254
+enum : WPARAM
+{
+    DEFERRED_OPEN_MSG_MANAGER = 5187,
+    DEFERRED_OPEN_CHAT = 5188,
+    DEFERRED_OPEN_GROUP_CHAT = 5189,
+};
+struct TDeferredMenuAction
+{
+    int nKind;     // 0 a contact, 1 a chat group or other record
+    int nBytes;    // of the text, with its terminator
+    wchar_t* pszId;
 };
 
 // The record that message 5193 carries.

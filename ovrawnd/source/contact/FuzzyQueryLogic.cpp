@@ -9,6 +9,7 @@
 #include "ZqvMtImTypes.h"
 #include "ZqvMtOrg.h"
 #include "chatdlg/ChatMsgFields.h"
+#include "mainframe/MtcSeam.h"
 #include "system/TextHelpers.h"
 
 namespace {
@@ -63,7 +64,6 @@ bool CFuzzyQueryLogic::StartQuery(const CUIString& strText)
     size_t nDigits = 0;
     while (nDigits < w.size() && w[nDigits] >= L'0' && w[nDigits] <= L'9')
         ++nDigits;
-    IMtcContact* pContact = GetContactPtr();
     if (nDigits == 13 || IsEmailAddress(text))
     {
         m_bExact = true;
@@ -76,8 +76,7 @@ bool CFuzzyQueryLogic::StartQuery(const CUIString& strText)
             PutUtf8Field(pCondition + kAccountField, kAccountWidth, w);
         const uint32_t dwTen = 10;
         memcpy(tQuery.abyReserved + 4, &dwTen, sizeof(dwTen));
-        if (pContact)
-            pContact->SendAccountInfoQueryCmd(&tQuery, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_hWnd)));
+        GetMtcSeam().SendAccountInfoQueryCmd(&tQuery, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(m_hWnd)));
         return true;
     }
     m_bExact = false;
@@ -93,8 +92,7 @@ bool CFuzzyQueryLogic::SendTextPage()
     PutUtf8Field(tQuery.achText, sizeof(tQuery.achText), FromUtf8(m_strText));
     tQuery.dwMaxCount = kPageSize;
     tQuery.dwStart = m_nReceived;
-    IMtcContact* pContact = GetContactPtr();
-    return pContact && pContact->SendListByStrQueryCmd(&tQuery) != 0;
+    return GetMtcSeam().SendListByStrQueryCmd(&tQuery) != 0;
 }
 
 void CFuzzyQueryLogic::QueryNextPage()

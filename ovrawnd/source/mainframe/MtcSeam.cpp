@@ -41,6 +41,12 @@ IMtcSeam* SetMtcSeam(IMtcSeam* pSeam)
 
 void IMtcSeam::ReleaseChatRecordHandle() { GetBussinessPtr()->ReleaseHandle(); }
 
+bool IMtcSeam::IsUpdateDownloading()
+{
+    IMtcSus* pSus = GetSusPtr();
+    return pSus && pSus->IsUpdateDownloading();
+}
+
 bool IMtcSeam::IsAutoVerChecking()
 {
     IMtcSus* pSus = GetSusPtr();

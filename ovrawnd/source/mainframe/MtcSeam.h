@@ -114,7 +114,7 @@ public:
     virtual bool IsInMConf();
     virtual bool IsChairman();
     virtual bool IsVideoCall();
-    virtual bool IsUpdateDownloading() { return false; }
+    virtual bool IsUpdateDownloading();
     // A virtual conference room is free (always, unless the platform works
     // with virtual rooms).
     virtual bool HasFreeVirtualRoom() { return true; }
@@ -134,6 +134,12 @@ public:
     // The organisation page's person operations: one roster addition, the
     // cached presence, a fresh account query, the store's record of a jid.
     virtual int AddContact(const struct tagTImMemberInfo_Api* ptContact);
+    // A roster contact into one more group (the record's group sn), or from one group into another.
+    virtual int CopyContact(const struct tagTImMemberInfo_Api* ptContact);
+    virtual int MoveContact(const char* pszSn, const char* pszFromGroupSn, const char* pszToGroupSn);
+    // The account searches: a text search page, an exact query answered to the window given as its value.
+    virtual int SendListByStrQueryCmd(const void* ptQuery);
+    virtual int SendAccountInfoQueryCmd(const void* ptQuery, uint32_t dwValue);
     virtual int GetContactState(const char* pszJid, TContactState* ptState, uint8_t byAsk);
     virtual int GetAccountInfo(const char* pszKey);
     virtual int GetEmployeeInfo(const char* pszKey, tagTMTWbParse_Zorvik_User_Api* ptUser);

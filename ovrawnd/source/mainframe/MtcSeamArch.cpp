@@ -110,6 +110,30 @@ int IMtcSeam::AddContact(const tagTImMemberInfo_Api* ptContact)
     return pContact ? pContact->AddContact(ptContact) : 0;
 }
 
+int IMtcSeam::CopyContact(const tagTImMemberInfo_Api* ptContact)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->CopyContact(ptContact) : 0;
+}
+
+int IMtcSeam::MoveContact(const char* pszSn, const char* pszFromGroupSn, const char* pszToGroupSn)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->MoveContact(pszSn, pszFromGroupSn, pszToGroupSn) : 0;
+}
+
+int IMtcSeam::SendListByStrQueryCmd(const void* ptQuery)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->SendListByStrQueryCmd(ptQuery) : 0;
+}
+
+int IMtcSeam::SendAccountInfoQueryCmd(const void* ptQuery, uint32_t dwValue)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->SendAccountInfoQueryCmd(ptQuery, dwValue) : 0;
+}
+
 int IMtcSeam::GetContactState(const char* pszJid, TContactState* ptState, uint8_t byAsk)
 {
     IMtcContact* pContact = GetContactPtr();

@@ -1,7 +1,9 @@
 #include "organization/ContactInfoDlg.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ContainerUI.h"
 #include "ControlUI.h"
@@ -38,13 +40,49 @@ LUMORA_BEGIN_MESSAGE_MAP(CContactInfoDlg, LumoraCore::CAppWindow)
 LUMORA_ON_NOTIFY(CContactInfoDlg, L"click", L"BtnClose", OnBtnClose)
 LUMORA_END_MESSAGE_MAP()
 
+namespace {
+// Every details dialog alive, for the updates its opener forwards.
+std::vector<CContactInfoDlg*>& LiveInfoDialogs()
+{
+    static std::vector<CContactInfoDlg*> s_dialogs;
+    return s_dialogs;
+}
+
+// A copy: an update may end a dialog.
+std::vector<CContactInfoDlg*> OpenInfoDialogs()
+{
+    std::vector<CContactInfoDlg*> v;
+    for (CContactInfoDlg* p : LiveInfoDialogs())
+        if (p->GetHWND() && ::IsWindow(p->GetHWND()))
+            v.push_back(p);
+    return v;
+}
+}  // namespace
+
 CContactInfoDlg::CContactInfoDlg(bool bDeleteOnClose) : CAppWindow(kContactInfoSkin, 255, bDeleteOnClose)
 {
     memset(&m_tV4Contact, 0, sizeof(m_tV4Contact));
     memset(&m_tContact, 0, sizeof(m_tContact));
+    LiveInfoDialogs().push_back(this);
 }
 
-CContactInfoDlg::~CContactInfoDlg() {}
+CContactInfoDlg::~CContactInfoDlg()
+{
+    std::vector<CContactInfoDlg*>& v = LiveInfoDialogs();
+    v.erase(std::remove(v.begin(), v.end(), this), v.end());
+}
+
+void CContactInfoDlg::ForwardPic(const CUIString& strUserId)
+{
+    for (CContactInfoDlg* p : OpenInfoDialogs())
+        p->UpdatePic(strUserId);
+}
+
+void CContactInfoDlg::ForwardAccountInfo(const TAccountInfo& tAccount)
+{
+    for (CContactInfoDlg* p : OpenInfoDialogs())
+        p->UpdateAccountInfo(tAccount);
+}
 
 LPCWSTR CContactInfoDlg::GetWindowClassName() const { return L"CContactInfoDlg"; }
 

@@ -50,6 +50,9 @@ public:
     void SetV4ContactInfo(const TV4ContactInfo& tContact);
     void UpdatePic(const CUIString& strUserId);
     void UpdateAccountInfo(const TAccountInfo& tAccount);
+    // What the openers pass on to every details dialog whose window is open.
+    static void ForwardPic(const CUIString& strUserId);
+    static void ForwardAccountInfo(const TAccountInfo& tAccount);
 
     // What the dialog shows: the jid, the rows' texts in order, the device line.
     CUIString GetShownJid() const;

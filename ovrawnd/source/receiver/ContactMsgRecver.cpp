@@ -99,7 +99,11 @@ HWND AskingWindow(LPARAM lParam)
     uint32_t dwWnd = 0;
     memcpy(&dwWnd, reinterpret_cast<const void*>(lParam), sizeof(dwWnd));
     HWND hWnd = reinterpret_cast<HWND>(static_cast<uintptr_t>(dwWnd));
-    return ::IsWindow(hWnd) && ::IsWindowVisible(hWnd) ? hWnd : nullptr;
+    // Only a window of this process is told, whatever value the query carried.
+    DWORD dwPid = 0;
+    if (!::IsWindow(hWnd) || !::GetWindowThreadProcessId(hWnd, &dwPid) || dwPid != ::GetCurrentProcessId())
+        return nullptr;
+    return ::IsWindowVisible(hWnd) ? hWnd : nullptr;
 }
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "VerticalLayoutUI.h"
 #include "ZqvMtImTypes.h"
 #include "contact/ContactPage.h"
+#include "contact/tests/ContactRowsKit.h"
 #include "mainframe/MtcSeam.h"
 #include "organization/ContactGroup.h"
 #include "organization/ContactList.h"
@@ -105,13 +106,7 @@ protected:
         m_window.Destroy();
         SetMtcSeam(m_pOldSeam);
     }
-    static void AddGroup(const char* sn, const wchar_t* name)
-    {
-        TContactGroupInfo g = {};
-        strcpy(g.achGroupSn, sn);
-        WideCharToMultiByte(CP_UTF8, 0, name, -1, g.achGroupName, sizeof(g.achGroupName) - 1, nullptr, nullptr);
-        CContactLogic::Instance().AddGroup(g, 1);
-    }
+    static void AddGroup(const char* sn, const wchar_t* name) { contactrows::AddGroup(sn, name); }
     static void AddPerson(const char* jid, const char* group, uint32_t type)
     {
         tagTImMemberInfo_Api m = {};
@@ -125,19 +120,7 @@ protected:
     Node* PersonRow(const wchar_t* sn, const wchar_t* jid) const { return m_pList->FindContactNode(sn, jid); }
     int IndexOf(Node* n) const { return m_pList->GetItemIndex(n->data().list_elment); }
     // Selects the rows as Ctrl-clicks do.
-    void Select(const std::vector<Node*>& rows)
-    {
-        m_pList->UnSelectAll();
-        BYTE keys[256];
-        GetKeyboardState(keys);
-        const BYTE byCtrl = keys[VK_CONTROL];
-        keys[VK_CONTROL] = 0x80;
-        SetKeyboardState(keys);
-        for (Node* n : rows)
-            m_pList->SelectItem(IndexOf(n));
-        keys[VK_CONTROL] = byCtrl;
-        SetKeyboardState(keys);
-    }
+    void Select(const std::vector<Node*>& rows) { contactrows::Select(m_pList, rows); }
 
     // "a,!b,c[x,y]": names in order, greyed ones marked, sub-menus bracketed.
     static std::string Items(CContainerUI* pBox)

@@ -18,6 +18,19 @@ const DWORD kDotOnline = 0x2EB446;
 const DWORD kDotLeave = 0xF5B400;
 const DWORD kDotOffline = 0x999999;
 
+// A right click as the mouse gives it: the pointer there (menus open at it), then the button.
+inline void RightClickAt(HWND hWnd, int x, int y)
+{
+    POINT pt = {x, y};
+    ClientToScreen(hWnd, &pt);
+    SetCursorPos(pt.x, pt.y);
+    const LPARAM lp = MAKELPARAM(x, y);
+    PostMessageW(hWnd, WM_MOUSEMOVE, 0, lp);
+    PostMessageW(hWnd, WM_RBUTTONDOWN, MK_RBUTTON, lp);
+    PostMessageW(hWnd, WM_RBUTTONUP, 0, lp);
+    Sleep(300);
+}
+
 // One mark on the screen: its box.
 struct TMark
 {
