@@ -232,7 +232,9 @@ TEST_F(WbNotice, ViewOpensExactlyTheNoticesFolder)
         p->GetPaintManagerPtr()->SendNotify(Ctl(p, L"BtnMid"), L"click");
         ASSERT_EQ(c.nOpened, g_opened.size());
         if (c.nOpened)
+        {
             EXPECT_EQ(std::wstring(c.pszFolder), g_opened[0]);
+        }
         EXPECT_FALSE(IsWindowVisible(p->GetHWND()));
         EXPECT_EQ(p, CWbPopContainerDlg::Current(1)) << "the notice stays until it is replaced";
     }
@@ -249,7 +251,6 @@ TEST_F(WbNotice, TheSystemOpenRefusesWhatIsNoFolder)
 }
 
 // The box's window of this thread, found while its modal run goes on.
-HWND g_hBoxOwner = nullptr;
 std::wstring g_clickButton;
 bool g_bSelectEnd = false;
 HWND g_hSeenBox = nullptr;
@@ -377,12 +378,16 @@ TEST_F(WbBox, EveryTypeShowsItsButtonsAndEachButtonGivesItsResult)
             ASSERT_NE(nullptr, p) << b.pszName;
             EXPECT_EQ(b.pszKey != nullptr, p->IsVisible()) << b.pszName;
             if (b.pszKey)
+            {
                 EXPECT_STREQ(WbText(b.pszKey).c_str(), p->GetText()) << b.pszName;
+            }
         }
         EXPECT_EQ(t.nType == 6, Ctl(&dlg, L"WbQuitBtnLayout")->IsVisible());
         EXPECT_TRUE(Ctl(&dlg, L"WbTipLayout")->IsVisible());
         if (t.nType == 6)
+        {
             EXPECT_EQ(26, Ctl(&dlg, L"WbTipLayout")->GetFixedHeight());
+        }
         DestroyWindow(dlg.GetHWND());
     }
     // The results, each from a real click on the running box.
