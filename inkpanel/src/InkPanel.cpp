@@ -10,6 +10,16 @@ CSdkMsgHandleWnd* g_pSink = nullptr;
 
 }  // namespace
 
+BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
+{
+    if (dwReason == DLL_PROCESS_ATTACH)
+    {
+        WbLib().hModule = hInstance;
+        DisableThreadLibraryCalls(hInstance);
+    }
+    return TRUE;
+}
+
 INKPANEL_API void InitWb()
 {
     if (WbLib().bInited)

@@ -23,13 +23,3 @@ HMODULE WbResourceLibrary() { return g_resource.m_hResource; }
 int WbIsClosing() { return g_bClosing; }
 
 void WbSetClosing(int bClosing) { g_bClosing = bClosing ? 1 : 0; }
-
-BOOL WINAPI DllMain(HINSTANCE hInstance, DWORD dwReason, LPVOID)
-{
-    if (dwReason == DLL_PROCESS_ATTACH)
-    {
-        g_state.hModule = hInstance;
-        DisableThreadLibraryCalls(hInstance);
-    }
-    return TRUE;
-}

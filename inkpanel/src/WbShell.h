@@ -1,0 +1,16 @@
+// What the whiteboard windows ask of the system outside their own windows, in
+// one table so that tests can answer instead of the shell.
+#pragma once
+
+#include <windows.h>
+
+struct TWbShell
+{
+    // Opens an existing folder in the file explorer; false when it could not.
+    bool (*pfnOpenFolder)(const wchar_t* pszFolder);
+    bool (*pfnScreenSaverRunning)();
+};
+
+const TWbShell& WbShell();
+// A null entry keeps the system's own; a null table restores them all.
+void WbSetShell(const TWbShell* pShell);
