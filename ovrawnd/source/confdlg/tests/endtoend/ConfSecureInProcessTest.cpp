@@ -110,18 +110,12 @@ bool UseOwnConfServer(const std::wstring& strWorld, uint16_t wConf)
     return ZqvSim_LoadWorld(strWorld.c_str()) != 0;
 }
 
-// The panel of this process's main window logs in as the account; false with the step that failed.
-bool LogInAs(CInProcessClient& client, const std::wstring& strFolder, const wchar_t* pszAccount,
-             const wchar_t* pszPassword, std::string* pWhy)
+// The account logged in and linked to the gatekeeper; false with the step that failed.
+bool LogInLinked(CInProcessClient& client, const std::wstring& strFolder, const wchar_t* pszAccount,
+                 const wchar_t* pszPassword, std::string* pWhy)
 {
-    client.Start(strFolder, L"10.9.0.1");
-    if (!client.IsStarted())
-        return *pWhy = "the client did not start", false;
-    client.Type(L"ComboAccount", pszAccount);
-    client.Type(L"EditPwd", pszPassword);
-    client.Click(L"BtnLogin");
-    if (!PumpUntil([&] { return client.MainPanelShown(); }, kLoginMs))
-        return *pWhy = "the login never completed", false;
+    if (!CPeerChatWorld::LogInAs(client, strFolder, pszAccount, pszPassword, kLoginMs, pWhy))
+        return false;
     if (!PumpUntil([] { return ZqvSimConf_IsLinked() == 1; }, kLoginMs))
         return *pWhy = "never reached the gatekeeper", false;
     return true;
@@ -197,7 +191,7 @@ using namespace confsecure;
 TEST_F(ConfSecureInProcess, APasswordRoomIsJoinedAfterAWrongThenTheRightPassword)
 {
     std::string why;
-    ASSERT_TRUE(LogInAs(m_client, m_data.Path(), L"demo1", L"Demo-123", &why)) << why;
+    ASSERT_TRUE(LogInLinked(m_client, m_data.Path(), L"demo1", L"Demo-123", &why)) << why;
     IMtcConf* pConf = ConfLogicConf();
     ASSERT_NE(nullptr, pConf);
     ASSERT_NE(nullptr, g_pConfLogic);
@@ -225,7 +219,7 @@ TEST_F(ConfSecureInProcess, TheOneTimeCodeGivenInItsPromptIsTakenOnBothSides)
     const std::wstring report = StartConfPeer("wait 12031\nanswer\nwait 12110\nawait end\nhangup\n");
     ASSERT_TRUE(PumpUntil([&] { return ReportHas(report, "ready"); }, kLoginMs)) << CPeerChatWorld::ReadText(report);
     std::string why;
-    ASSERT_TRUE(LogInAs(m_client, m_data.Path(), L"demo4", L"Demo-246", &why)) << why;
+    ASSERT_TRUE(LogInLinked(m_client, m_data.Path(), L"demo4", L"Demo-246", &why)) << why;
     IMtcConf* pConf = ConfLogicConf();
     ASSERT_NE(nullptr, pConf);
 
