@@ -91,16 +91,24 @@ public:
     // the router; false with the step that failed.
     static bool LogInDemo1(CInProcessClient& client, const std::wstring& strFolder, DWORD dwMs, std::string* pWhy)
     {
+        if (!LogInAs(client, strFolder, L"demo1", L"Demo-123", dwMs, pWhy))
+            return false;
+        if (!PumpUntil([] { return ZqvSimChat_IsLinked() == 1; }, dwMs))
+            return *pWhy = "never joined the router", false;
+        return true;
+    }
+    // The same for any account, up to the main panel.
+    static bool LogInAs(CInProcessClient& client, const std::wstring& strFolder, const wchar_t* pszAccount,
+                        const wchar_t* pszPassword, DWORD dwMs, std::string* pWhy)
+    {
         client.Start(strFolder, L"10.9.0.1");
         if (!client.IsStarted())
             return *pWhy = "the client did not start", false;
-        client.Type(L"ComboAccount", L"demo1");
-        client.Type(L"EditPwd", L"Demo-123");
+        client.Type(L"ComboAccount", pszAccount);
+        client.Type(L"EditPwd", pszPassword);
         client.Click(L"BtnLogin");
         if (!PumpUntil([&] { return client.MainPanelShown(); }, dwMs))
             return *pWhy = "the login never completed", false;
-        if (!PumpUntil([] { return ZqvSimChat_IsLinked() == 1; }, dwMs))
-            return *pWhy = "never joined the router", false;
         return true;
     }
     const std::wstring& ReportPath() const { return m_report; }
