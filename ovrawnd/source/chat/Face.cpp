@@ -2,6 +2,8 @@
 
 #include <gdiplus.h>
 
+#include <utility>
+
 #include "PaintManagerUI.h"
 
 namespace {
@@ -114,4 +116,83 @@ void Face::DoPaint(HDC hDC, const RECT& rcPaint)
     Gdiplus::Graphics g(hDC);
     g.DrawImage(m_pImage, static_cast<INT>(rcDraw.left), static_cast<INT>(rcDraw.top),
                 static_cast<INT>(rcDraw.right - rcDraw.left), static_cast<INT>(rcDraw.bottom - rcDraw.top));
+}
+
+Face* NewFaceFromFile(const CUIString& strPath)
+{
+    if (strPath.IsEmpty())
+        return nullptr;
+    HANDLE hFile = ::CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return nullptr;
+    LARGE_INTEGER size = {};
+    HGLOBAL hMem = nullptr;
+    if (::GetFileSizeEx(hFile, &size) && size.QuadPart > 0 && size.QuadPart < 64 * 1024 * 1024)
+    {
+        const DWORD cb = static_cast<DWORD>(size.QuadPart);
+        hMem = ::GlobalAlloc(GMEM_MOVEABLE, cb);
+        DWORD nRead = 0;
+        void* p = hMem ? ::GlobalLock(hMem) : nullptr;
+        const bool bRead = p && ::ReadFile(hFile, p, cb, &nRead, nullptr) && nRead == cb;
+        if (p)
+            ::GlobalUnlock(hMem);
+        if (!bRead && hMem)
+        {
+            ::GlobalFree(hMem);
+            hMem = nullptr;
+        }
+    }
+    ::CloseHandle(hFile);
+    if (!hMem)
+        return nullptr;
+    IStream* pStream = nullptr;
+    if (FAILED(::CreateStreamOnHGlobal(hMem, TRUE, &pStream)))
+    {
+        ::GlobalFree(hMem);
+        return nullptr;
+    }
+    Gdiplus::Image* pImage = Gdiplus::Image::FromStream(pStream);
+    pStream->Release();
+    if (!pImage || pImage->GetLastStatus() != Gdiplus::Ok || pImage->GetWidth() == 0)
+    {
+        delete pImage;
+        return nullptr;
+    }
+    Face* pFace = new Face(pImage);
+    pFace->SetName(strPath);
+    return pFace;
+}
+
+CUIString ReadFaceIniText(const CUIString& strIni, LPCWSTR pszSection, const std::wstring& strKey, DWORD nChars)
+{
+    std::wstring buf(nChars, L'\0');
+    const DWORD n = ::GetPrivateProfileStringW(pszSection, strKey.c_str(), L"", &buf[0], nChars, strIni);
+    buf.resize(n);
+    return buf.c_str();
+}
+
+bool IsSafeFaceRelPath(const std::wstring& s)
+{
+    if (s.empty() || s[0] == L'\\' || s[0] == L'/' || s.find(L':') != std::wstring::npos)
+        return false;
+    return s.find(L"..") == std::wstring::npos;
+}
+
+std::wstring FaceRelPath(const CUIString& strFolder, const CUIString& strPath)
+{
+    const int n = strFolder.GetLength();
+    if (n == 0 || strPath.GetLength() <= n || _wcsnicmp(strFolder, strPath, n) != 0)
+        return std::wstring();
+    return static_cast<const wchar_t*>(strPath) + n;
+}
+
+SIZE Face::GetImageSize() const
+{
+    SIZE sz = {0, 0};
+    if (m_pImage)
+    {
+        sz.cx = static_cast<LONG>(m_pImage->GetWidth());
+        sz.cy = static_cast<LONG>(m_pImage->GetHeight());
+    }
+    return sz;
 }

@@ -3,6 +3,8 @@
 // frame while the pointer is over it.
 #include <windows.h>
 
+#include <string>
+
 #include "ControlUI.h"
 #include "UIString.h"
 
@@ -13,6 +15,17 @@ class Image;
 // Where a picture of w by h is drawn in rcArea: at its size and centred when it fits, else shrunk to fit with its
 // aspect kept.
 RECT FitFaceRect(const RECT& rcArea, int w, int h);
+
+class Face;
+// A value of a face list's ini file, read into a buffer of nChars characters.
+CUIString ReadFaceIniText(const CUIString& strIni, LPCWSTR pszSection, const std::wstring& strKey, DWORD nChars);
+// A path stored in a face list is relative to its folder and must stay inside it.
+bool IsSafeFaceRelPath(const std::wstring& strRel);
+// The path without the folder it lies in (compared without regard to case); empty when it lies elsewhere.
+std::wstring FaceRelPath(const CUIString& strFolder, const CUIString& strPath);
+// A face control of the picture file, read whole and decoded, named by the path; null when it cannot be read or
+// decoded.
+Face* NewFaceFromFile(const CUIString& strPath);
 
 class Face : public LumoraCore::CControlUI
 {
@@ -30,6 +43,8 @@ public:
     bool IsAnimated() const { return m_bAnimated != 0; }
     void SetAnimated(bool bAnimated) { m_bAnimated = bAnimated; }
     bool IsHover() const { return m_bHover != 0; }
+    // The decoded picture's width and height.
+    SIZE GetImageSize() const;
     const CUIString& GetMd5() const { return m_strMd5; }
     void SetMd5(const CUIString& strMd5) { m_strMd5 = strMd5; }
 
