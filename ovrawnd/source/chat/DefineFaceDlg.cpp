@@ -8,7 +8,6 @@
 #include "ContainerUI.h"
 #include "CorvaneString.h"
 #include "IMtcContact.h"
-#include "MenuElementUI.h"
 #include "MenuWnd.h"
 #include "PaintManagerUI.h"
 #include "VerAde.h"
@@ -303,25 +302,10 @@ bool CDefineFaceDlg::Notify(LumoraCore::TNotifyUI& msg)
     if (msg.sType == L"rbuttonup" && pSender && pSender->GetInterface(L"Face") && m_pContainer &&
         pSender->GetParent() == m_pContainer)
     {
-        m_pMenu = nullptr;
-        m_pRightClicked = static_cast<Face*>(pSender);
-        LumoraCore::CMenuWnd* pMenu = new (std::nothrow) LumoraCore::CMenuWnd(STRINGorID(1465), L"xml", m_pManager);
-        if (!pMenu)
-            return true;
-        POINT pt = {};
-        ::GetCursorPos(&pt);
-        pMenu->TrackPopupMenu(LumoraCore::MENU_ALIGN_LEFT | LumoraCore::MENU_ALIGN_TOP, pt, m_hOwner);
         static const wchar_t* const kItems[][2] = {{L"DelFace", L"STRING_DEL_FACE"},
                                                    {L"FirstPlace", L"STRING_FACE_FIRST_PLACE"}};
-        for (const auto& item : kItems)
-        {
-            LumoraCore::CMenuElementUI* pItem = new LumoraCore::CMenuElementUI();
-            pItem->SetName(item[0]);
-            pItem->SetText(LangText(item[1]));
-            pItem->SetFixedHeight(32);
-            pMenu->AddMenuItem(pItem);
-        }
-        m_pMenu = pMenu;
+        m_pRightClicked = static_cast<Face*>(pSender);
+        m_pMenu = OpenFaceMenu(m_pManager, m_hOwner, kItems, 2);
         return true;
     }
     return CNotifyUIImpl::Notify(msg);

@@ -2,9 +2,13 @@
 
 #include <gdiplus.h>
 
+#include <new>
 #include <utility>
 
+#include "MenuElementUI.h"
+#include "MenuWnd.h"
 #include "PaintManagerUI.h"
+#include "popup/LangText.h"
 
 namespace {
 const COLORREF kHoverFrame = RGB(0, 138, 255);
@@ -195,4 +199,32 @@ SIZE Face::GetImageSize() const
         sz.cy = static_cast<LONG>(m_pImage->GetHeight());
     }
     return sz;
+}
+
+void HandFaceOver(Face* pFace, IFaceInterface* pReceiver, HWND hWnd)
+{
+    const CUIString strPath = pFace->GetName().GetData();
+    if (pReceiver)
+        pReceiver->OnFaceSelected(pFace->GetFaceId(), strPath);
+    ::PostMessageW(hWnd, WM_CLOSE, 0, 0);
+}
+
+LumoraCore::CMenuWnd* OpenFaceMenu(LumoraCore::CPaintManagerUI* pManager, HWND hOwner,
+                                   const wchar_t* const (*pItems)[2], int nItems)
+{
+    LumoraCore::CMenuWnd* pMenu = new (std::nothrow) LumoraCore::CMenuWnd(STRINGorID(1465), L"xml", pManager);
+    if (!pMenu)
+        return nullptr;
+    POINT pt = {};
+    ::GetCursorPos(&pt);
+    pMenu->TrackPopupMenu(LumoraCore::MENU_ALIGN_LEFT | LumoraCore::MENU_ALIGN_TOP, pt, hOwner);
+    for (int i = 0; i < nItems; ++i)
+    {
+        LumoraCore::CMenuElementUI* pItem = new LumoraCore::CMenuElementUI();
+        pItem->SetName(pItems[i][0]);
+        pItem->SetText(LangText(pItems[i][1]));
+        pItem->SetFixedHeight(32);
+        pMenu->AddMenuItem(pItem);
+    }
+    return pMenu;
 }

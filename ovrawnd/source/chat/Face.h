@@ -7,9 +7,14 @@
 
 #include "ControlUI.h"
 #include "UIString.h"
+#include "chat/IFaceInterface.h"
 
 namespace Gdiplus {
 class Image;
+}
+namespace LumoraCore {
+class CMenuWnd;
+class CPaintManagerUI;
 }
 
 // Where a picture of w by h is drawn in rcArea: at its size and centred when it fits, else shrunk to fit with its
@@ -26,6 +31,12 @@ std::wstring FaceRelPath(const CUIString& strFolder, const CUIString& strPath);
 // A face control of the picture file, read whole and decoded, named by the path; null when it cannot be read or
 // decoded.
 Face* NewFaceFromFile(const CUIString& strPath);
+
+// Hands the clicked face to the receiver, when there is one, and closes the window that shows it.
+void HandFaceOver(Face* pFace, IFaceInterface* pReceiver, HWND hWnd);
+// A menu of a face window at the pointer, owned by hOwner: items of 32 pixels, each a name and a text key.
+LumoraCore::CMenuWnd* OpenFaceMenu(LumoraCore::CPaintManagerUI* pManager, HWND hOwner,
+                                   const wchar_t* const (*pItems)[2], int nItems);
 
 class Face : public LumoraCore::CControlUI
 {

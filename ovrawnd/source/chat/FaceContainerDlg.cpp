@@ -158,10 +158,7 @@ bool CFaceContainerDlg::Notify(LumoraCore::TNotifyUI& msg)
     {
         if (msg.sType == L"buttondown")
         {
-            const CUIString strPath = pFace->GetName().GetData();
-            if (m_pFaceEvent)
-                m_pFaceEvent->OnFaceSelected(pFace->GetFaceId(), strPath);
-            ::PostMessageW(GetHWND(), WM_CLOSE, 0, 0);
+            HandFaceOver(pFace, m_pFaceEvent, GetHWND());
             return true;
         }
         if (msg.sType == L"mouseenter")

@@ -150,30 +150,36 @@ void CFontSetDlg::ShowStyle(int nStyle, bool bOn)
     }
 }
 
+void CFontSetDlg::OnStyleClicked(int nStyle)
+{
+    LumoraCore::COptionUI* const apBtn[] = {m_pBtnBold, m_pBtnItalic, m_pBtnUnderLine};
+    const bool bOn = apBtn[nStyle] && apBtn[nStyle]->IsSelected();
+    ShowStyle(nStyle, bOn);
+    if (!m_pFontSetEvent)
+        return;
+    if (nStyle == kStyleBold)
+        m_pFontSetEvent->OnBoldChanged(bOn);
+    else if (nStyle == kStyleItalic)
+        m_pFontSetEvent->OnItalicChanged(bOn);
+    else
+        m_pFontSetEvent->OnUnderlineChanged(bOn);
+}
+
 bool CFontSetDlg::OnBtnBold(TNotifyUI&)
 {
-    const bool bOn = m_pBtnBold && m_pBtnBold->IsSelected();
-    ShowStyle(kStyleBold, bOn);
-    if (m_pFontSetEvent)
-        m_pFontSetEvent->OnBoldChanged(bOn);
+    OnStyleClicked(kStyleBold);
     return true;
 }
 
 bool CFontSetDlg::OnBtnItalic(TNotifyUI&)
 {
-    const bool bOn = m_pBtnItalic && m_pBtnItalic->IsSelected();
-    ShowStyle(kStyleItalic, bOn);
-    if (m_pFontSetEvent)
-        m_pFontSetEvent->OnItalicChanged(bOn);
+    OnStyleClicked(kStyleItalic);
     return true;
 }
 
 bool CFontSetDlg::OnBtnUnderLine(TNotifyUI&)
 {
-    const bool bOn = m_pBtnUnderLine && m_pBtnUnderLine->IsSelected();
-    ShowStyle(kStyleUnderline, bOn);
-    if (m_pFontSetEvent)
-        m_pFontSetEvent->OnUnderlineChanged(bOn);
+    OnStyleClicked(kStyleUnderline);
     return true;
 }
 

@@ -45,6 +45,7 @@ private:
     bool OnComboFontSelect(LumoraCore::TNotifyUI& msg);
     bool OnComboFontSizeSelect(LumoraCore::TNotifyUI& msg);
     void ShowStyle(int nStyle, bool bOn);
+    void OnStyleClicked(int nStyle);
 
     HWND m_hOwner;
     LumoraCore::CContainerUI* m_pBar;

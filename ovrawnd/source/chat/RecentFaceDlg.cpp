@@ -4,7 +4,6 @@
 #include <string>
 
 #include "ContainerUI.h"
-#include "MenuElementUI.h"
 #include "MenuWnd.h"
 #include "PaintManagerUI.h"
 #include "chat/Face.h"
@@ -13,7 +12,6 @@
 #include "receiver/RecverInstance.h"
 #include "system/AppPaths.h"
 
-using LumoraCore::CMenuElementUI;
 using LumoraCore::CMenuWnd;
 using LumoraCore::TNotifyUI;
 
@@ -281,28 +279,13 @@ bool CRecentFaceDlg::Notify(TNotifyUI& msg)
     LumoraCore::CControlUI* pSender = msg.pOrigSender ? msg.pOrigSender : msg.pSender;
     if (msg.sType == L"buttondown" && pSender && _wcsicmp(pSender->GetClass(), L"FaceUI") == 0)
     {
-        Face* pFace = static_cast<Face*>(pSender);
-        const CUIString strPath = pFace->GetName().GetData();
-        if (m_pFaceEvent)
-            m_pFaceEvent->OnFaceSelected(pFace->GetFaceId(), strPath);
-        ::PostMessageW(GetHWND(), WM_CLOSE, 0, 0);
+        HandFaceOver(static_cast<Face*>(pSender), m_pFaceEvent, GetHWND());
         return true;
     }
     if (msg.sType == L"rbuttonup")
     {
-        m_pMenu = nullptr;
-        CMenuWnd* pMenu = new (std::nothrow) CMenuWnd(STRINGorID(1465), L"xml", GetPaintManagerPtr());
-        if (!pMenu)
-            return true;
-        POINT pt = {};
-        ::GetCursorPos(&pt);
-        pMenu->TrackPopupMenu(LumoraCore::MENU_ALIGN_LEFT | LumoraCore::MENU_ALIGN_TOP, pt, GetHWND());
-        CMenuElementUI* pItem = new CMenuElementUI();
-        pItem->SetName(L"ClearAll");
-        pItem->SetText(LangText(L"STRING_CLEAR_FACE_HISTORY"));
-        pItem->SetFixedHeight(32);
-        pMenu->AddMenuItem(pItem);
-        m_pMenu = pMenu;
+        static const wchar_t* const kItems[][2] = {{L"ClearAll", L"STRING_CLEAR_FACE_HISTORY"}};
+        m_pMenu = OpenFaceMenu(GetPaintManagerPtr(), GetHWND(), kItems, 1);
         return true;
     }
     return CAppWindow::Notify(msg);

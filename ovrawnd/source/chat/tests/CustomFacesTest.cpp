@@ -360,6 +360,10 @@ TEST_F(CustomFaces, AStoredPathOutsideTheDataFolderIsLeftOut)
     EXPECT_EQ(1, Page().FaceControlCount());
     EXPECT_TRUE(m_pPicker->GetFacePath(201).IsEmpty());
     EXPECT_TRUE(m_pPicker->GetFacePath(202).IsEmpty());
+    // The next rewrite counts the faces it writes, not the entries that were left out.
+    Page().MoveFaceFirst(Page().FaceAt(0));
+    EXPECT_EQ(1, IniCount());
+    EXPECT_TRUE(Entry(L"FacePath", 1).empty());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// What the custom and recent face tests share: a data folder of their own with one user, and pictures made on
-// the spot.
+// What the face tests share: a data folder of their own with one user, pictures made on the spot and a
+// receiver of the chosen faces.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,10 +8,25 @@
 #include <gdiplus.h>
 
 #include <string>
+#include <vector>
 
 #include "TestFolder.h"
+#include "chat/IFaceInterface.h"
 #include "system/AppPaths.h"
 #include "system/ImageHelpers.h"
+
+// Takes down every face handed to it.
+class CRecordingFaceReceiver : public IFaceInterface
+{
+public:
+    void OnFaceSelected(int nFaceId, const CUIString& strPath) override
+    {
+        ids.push_back(nFaceId);
+        paths.push_back(static_cast<const wchar_t*>(strPath));
+    }
+    std::vector<int> ids;
+    std::vector<std::wstring> paths;
+};
 
 inline bool FaceTestUser(CUIString* pAccount)
 {

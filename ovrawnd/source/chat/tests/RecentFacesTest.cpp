@@ -17,17 +17,6 @@
 
 namespace {
 
-class CRecordingReceiver : public IFaceInterface
-{
-public:
-    void OnFaceSelected(int nFaceId, const CUIString& strPath) override
-    {
-        ids.push_back(nFaceId);
-        paths.push_back(static_cast<const wchar_t*>(strPath));
-    }
-    std::vector<int> ids;
-    std::vector<std::wstring> paths;
-};
 
 std::wstring BuiltinFace(int i)
 {
@@ -180,7 +169,7 @@ TEST_F(RecentFaces, AClickHandsTheFaceOverAndClearingEmptiesAndHidesThePanel)
     CreateAndLoad();
     for (int i : {2, 9})
         m_pRecent->AddFace(BuiltinFace(i).c_str(), i);
-    CRecordingReceiver receiver;
+    CRecordingFaceReceiver receiver;
     m_pRecent->SetFaceEvent(&receiver);
     Show();
     Face* pFace = static_cast<Face*>(Tiles()->GetItemAt(1));
