@@ -2548,6 +2548,34 @@ def quit_group_icon():
     return c
 
 
+def recent_face_bk(rows):
+    """The recent-faces panel: a white square framed in grey with a grid of 41-pixel cells, 4 wide and rows high."""
+    c = Canvas(165, 165)
+    white, grid, edge = (255, 255, 255), (239, 239, 239), (208, 213, 220)
+    for y in range(165):
+        for x in range(165):
+            c.set_alpha(x, y, white, 1.0)
+    bottom = 41 * rows
+    for k in range(rows + 1):
+        for x in range(165):
+            c.set_alpha(x, min(41 * k, 164), grid, 1.0)
+    for k in range(5):
+        for y in range(bottom + 1):
+            c.set_alpha(min(41 * k, 164), min(y, 164), grid, 1.0)
+    for i in range(165):
+        for x, y in ((i, 0), (i, 164), (0, i), (164, i)):
+            c.set_alpha(x, y, edge, 1.0)
+    return c
+
+
+def font_option_selected():
+    """The pressed look of the font bar's bold, italic and underline buttons."""
+    c = Canvas(37, 28)
+    draw(c, rrect(2, 2, 35, 26, 3), (226, 236, 250, 255))
+    draw(c, frame(2, 2, 35, 26, 1, 3), (43, 111, 214, 255))
+    return c
+
+
 PICTURES.update({
     "IDB_BK_SHARE_DESK_HOVE": lambda: share_desk_overlay(True),
     "IDB_BK_SHARE_DESK_MASK": lambda: share_desk_overlay(False),
@@ -2668,6 +2696,13 @@ PICTURES.update({
     "IDB_BTN_MEET_ITEM_AUDIO": lambda: meeting_hover_button("audio"),
     "IDB_BTN_MEET_ITEM_VIDEO": lambda: meeting_hover_button("video"),
 })
+
+PICTURES.update({
+    "IDB_FONTBAR_SELECTED": font_option_selected,
+    "IDB_RECENT_FACE_3": lambda: recent_face_bk(3),
+    "IDB_RECENT_FACE": lambda: recent_face_bk(4),
+})
+
 
 def main(argv):
     if len(argv) == 3 and argv[1] == "--setup":

@@ -362,7 +362,7 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     Gdiplus::GdiplusStartupInput gdiplusInput;
     Gdiplus::GdiplusStartup(&m_gdiplusToken, &gdiplusInput, nullptr);
 
-    LoadInstalledFontNames();
+    EnumInstalledFonts();
     CIniSettings& ini = CIniSettings::Instance();
     CPaintManagerUI::SetYaHei(ini.GetYaHei());
     CPaintManagerUI::SetInstance(g_hInstance);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "IDrawEvent.h"
+#include "NotifyUIImpl.h"
 #include "UIString.h"
 
 namespace LumoraCore {
@@ -13,7 +14,7 @@ class CMenuWnd;
 }
 class Face;
 
-class CDefineFaceDlg : public LumoraCore::IDrawEvent
+class CDefineFaceDlg : public LumoraCore::CNotifyUIImpl, public LumoraCore::IDrawEvent
 {
 public:
     enum
@@ -22,6 +23,20 @@ public:
         kBuiltinCount = 58,
         kCustomMax = 70,
         kCustomBase = 200,
+        kMaxPixels = 4000000,
+    };
+    // What adding a picture to the custom faces gave.
+    enum EmAddFace
+    {
+        emAddOk = 0,
+        emAddFolderShortcut = 1,
+        emAddNoExtension = 2,
+        emAddMissing = 3,
+        emAddNotLoaded = 4,
+        emAddLimit = 5,
+        emAddExisting = 6,
+        emAddTooLarge = 7,
+        emAddNotCopied = 8,
     };
 
     CDefineFaceDlg();
@@ -41,13 +56,31 @@ public:
     const CUIString& GetFolder() const { return m_strFolder; }
     const CUIString& GetIniPath() const { return m_strIniPath; }
 
+    // The custom page: adds the picture, copied into the user's folder, as the last face.
+    int AddFace(const CUIString& strPath, bool bFromShortcut);
+    bool IsMd5Exist(const CUIString& strMd5) const;
+    // The right-click menu's commands on the face given (a face of this page).
+    void DeleteFace(Face* pFace);
+    void MoveFaceFirst(Face* pFace);
+    Face* FaceAt(int i) const;
+    int FaceControlCount() const;
+
+    bool Notify(LumoraCore::TNotifyUI& msg) override;
+    LUMORA_DECLARE_MESSAGE_MAP()
+
     bool IsMenuClosed() const;
+    LumoraCore::CMenuWnd* GetMenu() const { return m_pMenu; }
     void ClearMenu() { m_pMenu = nullptr; }
 
     // The grid of 41-pixel cells, drawn under the faces.
     void DoDrawEvent(LPCWSTR pstrName, HDC hDC) override;
 
 private:
+    bool OnDelFace(LumoraCore::TNotifyUI& msg);
+    bool OnFirstPlace(LumoraCore::TNotifyUI& msg);
+    void RenumberFaces();
+    void SaveFaceIni();
+    CUIString ShortcutTip(int nFaceId) const;
     void ReadFolder();
     void LoadAllFaces();
     bool LoadFace(int i);

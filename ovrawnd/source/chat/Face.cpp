@@ -2,7 +2,13 @@
 
 #include <gdiplus.h>
 
+#include <new>
+#include <utility>
+
+#include "MenuElementUI.h"
+#include "MenuWnd.h"
 #include "PaintManagerUI.h"
+#include "popup/LangText.h"
 
 namespace {
 const COLORREF kHoverFrame = RGB(0, 138, 255);
@@ -114,4 +120,111 @@ void Face::DoPaint(HDC hDC, const RECT& rcPaint)
     Gdiplus::Graphics g(hDC);
     g.DrawImage(m_pImage, static_cast<INT>(rcDraw.left), static_cast<INT>(rcDraw.top),
                 static_cast<INT>(rcDraw.right - rcDraw.left), static_cast<INT>(rcDraw.bottom - rcDraw.top));
+}
+
+Face* NewFaceFromFile(const CUIString& strPath)
+{
+    if (strPath.IsEmpty())
+        return nullptr;
+    HANDLE hFile = ::CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return nullptr;
+    LARGE_INTEGER size = {};
+    HGLOBAL hMem = nullptr;
+    if (::GetFileSizeEx(hFile, &size) && size.QuadPart > 0 && size.QuadPart < 64 * 1024 * 1024)
+    {
+        const DWORD cb = static_cast<DWORD>(size.QuadPart);
+        hMem = ::GlobalAlloc(GMEM_MOVEABLE, cb);
+        DWORD nRead = 0;
+        void* p = hMem ? ::GlobalLock(hMem) : nullptr;
+        const bool bRead = p && ::ReadFile(hFile, p, cb, &nRead, nullptr) && nRead == cb;
+        if (p)
+            ::GlobalUnlock(hMem);
+        if (!bRead && hMem)
+        {
+            ::GlobalFree(hMem);
+            hMem = nullptr;
+        }
+    }
+    ::CloseHandle(hFile);
+    if (!hMem)
+        return nullptr;
+    IStream* pStream = nullptr;
+    if (FAILED(::CreateStreamOnHGlobal(hMem, TRUE, &pStream)))
+    {
+        ::GlobalFree(hMem);
+        return nullptr;
+    }
+    Gdiplus::Image* pImage = Gdiplus::Image::FromStream(pStream);
+    pStream->Release();
+    if (!pImage || pImage->GetLastStatus() != Gdiplus::Ok || pImage->GetWidth() == 0)
+    {
+        delete pImage;
+        return nullptr;
+    }
+    Face* pFace = new Face(pImage);
+    pFace->SetName(strPath);
+    return pFace;
+}
+
+CUIString ReadFaceIniText(const CUIString& strIni, LPCWSTR pszSection, const std::wstring& strKey, DWORD nChars)
+{
+    std::wstring buf(nChars, L'\0');
+    const DWORD n = ::GetPrivateProfileStringW(pszSection, strKey.c_str(), L"", &buf[0], nChars, strIni);
+    buf.resize(n);
+    return buf.c_str();
+}
+
+bool IsSafeFaceRelPath(const std::wstring& s)
+{
+    if (s.empty() || s[0] == L'\\' || s[0] == L'/' || s.find(L':') != std::wstring::npos)
+        return false;
+    return s.find(L"..") == std::wstring::npos;
+}
+
+std::wstring FaceRelPath(const CUIString& strFolder, const CUIString& strPath)
+{
+    const int n = strFolder.GetLength();
+    if (n == 0 || strPath.GetLength() <= n || _wcsnicmp(strFolder, strPath, n) != 0)
+        return std::wstring();
+    return static_cast<const wchar_t*>(strPath) + n;
+}
+
+SIZE Face::GetImageSize() const
+{
+    SIZE sz = {0, 0};
+    if (m_pImage)
+    {
+        sz.cx = static_cast<LONG>(m_pImage->GetWidth());
+        sz.cy = static_cast<LONG>(m_pImage->GetHeight());
+    }
+    return sz;
+}
+
+void HandFaceOver(Face* pFace, IFaceInterface* pReceiver, HWND hWnd)
+{
+    const CUIString strPath = pFace->GetName().GetData();
+    if (pReceiver)
+        pReceiver->OnFaceSelected(pFace->GetFaceId(), strPath);
+    ::PostMessageW(hWnd, WM_CLOSE, 0, 0);
+}
+
+LumoraCore::CMenuWnd* OpenFaceMenu(LumoraCore::CPaintManagerUI* pManager, HWND hOwner,
+                                   const wchar_t* const (*pItems)[2], int nItems)
+{
+    LumoraCore::CMenuWnd* pMenu = new (std::nothrow) LumoraCore::CMenuWnd(STRINGorID(1465), L"xml", pManager);
+    if (!pMenu)
+        return nullptr;
+    POINT pt = {};
+    ::GetCursorPos(&pt);
+    pMenu->TrackPopupMenu(LumoraCore::MENU_ALIGN_LEFT | LumoraCore::MENU_ALIGN_TOP, pt, hOwner);
+    for (int i = 0; i < nItems; ++i)
+    {
+        LumoraCore::CMenuElementUI* pItem = new LumoraCore::CMenuElementUI();
+        pItem->SetName(pItems[i][0]);
+        pItem->SetText(LangText(pItems[i][1]));
+        pItem->SetFixedHeight(32);
+        pMenu->AddMenuItem(pItem);
+    }
+    return pMenu;
 }

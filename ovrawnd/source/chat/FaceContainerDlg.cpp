@@ -7,11 +7,30 @@
 #include "PaintManagerUI.h"
 #include "chat/AnimatedImage.h"
 #include "chat/Face.h"
-#include "log/StandInLog.h"
+#include "log/AppLog.h"
+#include "popup/LangText.h"
+#include "popup/TipMsgBox.h"
+#include "system/FileHelpers.h"
+#include "system/SidecarDialog.h"
 #include "receiver/RecverInstance.h"
 #include "system/ImageHelpers.h"
 
 CFaceContainerDlg* CFaceContainerDlg::s_pInstance = nullptr;
+
+namespace {
+CFaceContainerDlg::PickFilesFn g_pfnPickFiles = nullptr;
+void (*g_pfnTipSink)(const wchar_t*) = nullptr;
+
+CUIString LangFormat(const wchar_t* pszKey, int a, int b = 0, int c = 0)
+{
+    CUIString s;
+    s.Format(LangText(pszKey), a, b, c);
+    return s;
+}
+}  // namespace
+
+void CFaceContainerDlg::SetFilePicker(PickFilesFn pfnPick) { g_pfnPickFiles = pfnPick; }
+void CFaceContainerDlg::SetTipSink(void (*pfnShow)(const wchar_t*)) { g_pfnTipSink = pfnShow; }
 
 LUMORA_BEGIN_MESSAGE_MAP(CFaceContainerDlg, LumoraCore::CAppWindow)
 LUMORA_ON_NOTIFY(CFaceContainerDlg, L"click", L"btnNomalFace", OnBtnNomalFace)
@@ -56,6 +75,8 @@ void CFaceContainerDlg::Init()
     m_pDefineFace = dynamic_cast<LumoraCore::CContainerUI*>(pm->FindControl(L"DefineFace"));
     m_builtin.Init(pm, m_pNomalFace, GetHWND());
     m_custom.Init(pm, m_pDefineFace, GetHWND());
+    // The custom page sees the picker's notifications: its faces' right clicks and its menu's commands.
+    pm->AddNotifier(&m_custom);
     SelectTab(false);
 }
 
@@ -111,7 +132,7 @@ bool CFaceContainerDlg::OnBtnDefineFace(LumoraCore::TNotifyUI&)
 
 bool CFaceContainerDlg::OnBtnAddFace(LumoraCore::TNotifyUI&)
 {
-    NoteStandInCall("CFaceContainerDlg::OnBtnAddFace");
+    AddFacesFromDialog();
     return true;
 }
 
@@ -137,10 +158,7 @@ bool CFaceContainerDlg::Notify(LumoraCore::TNotifyUI& msg)
     {
         if (msg.sType == L"buttondown")
         {
-            const CUIString strPath = pFace->GetName().GetData();
-            if (m_pFaceEvent)
-                m_pFaceEvent->OnFaceSelected(pFace->GetFaceId(), strPath);
-            ::PostMessageW(GetHWND(), WM_CLOSE, 0, 0);
+            HandFaceOver(pFace, m_pFaceEvent, GetHWND());
             return true;
         }
         if (msg.sType == L"mouseenter")
@@ -191,24 +209,112 @@ LRESULT CFaceContainerDlg::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled)
     return 0;
 }
 
-int CFaceContainerDlg::AddCustomFace(const CUIString& strPath, bool)
+int CFaceContainerDlg::AddCustomFace(const CUIString& strPath) { return m_custom.AddFace(strPath, false); }
+
+void CFaceContainerDlg::ShowNote(const wchar_t* pszText)
 {
-    const DWORD dwAttr = ::GetFileAttributesW(strPath);
-    if (dwAttr == INVALID_FILE_ATTRIBUTES || (dwAttr & FILE_ATTRIBUTE_DIRECTORY))
-        return 3;
-    const int nDot = strPath.ReverseFind(L'.');
-    if (nDot < 0 || nDot < strPath.ReverseFind(L'\\') || nDot + 1 == strPath.GetLength())
-        return 2;
-    if (GetImageFileType(strPath) == IMAGE_TYPE_NONE)
-        return 4;
-    HBITMAP hBmp = LoadImageAsBitmap(strPath);
-    if (!hBmp)
-        return 4;
-    BITMAP bm = {};
-    ::GetObjectW(hBmp, sizeof(bm), &bm);
-    ::DeleteObject(hBmp);
-    if (static_cast<long long>(bm.bmWidth) * bm.bmHeight > 4000000LL)
-        return 7;
-    NoteStandInCall("CFaceContainerDlg::AddCustomFace");
-    return 0;
+    if (g_pfnTipSink)
+        g_pfnTipSink(pszText);
+    else
+        ShowTipMsgBox(pszText, GetHWND());
+}
+
+CUIString CFaceContainerDlg::AddSummary(int a, int e, int t)
+{
+    if (a > 0 && e > 0)
+        return t > 0 ? LangFormat(L"STRING_FACE_SUCC_EXSIT_REACH_SIZE_LIMT", a, e, t)
+                     : LangFormat(L"STRING_ADD_FACE_SUCC_EXCEPT", a, e);
+    if (a > 0)
+        return t > 0 ? LangFormat(L"STRING_FACE_SUCC_REACH_SIZE_LIMT", a, t) : LangFormat(L"STRING_ADD_FACE_SUCC", a);
+    if (e > 0 && t > 0)
+        return LangFormat(L"STRING_FACE_EXSIT_REACH_SIZE_LIMT", e, t);
+    if (e >= 2)
+        return LangFormat(L"STRING_EXISTING_FACE_NUM", e);
+    if (e == 1)
+        return LangText(L"STRING_FACE_ALREADY_EXIST");
+    if (t > 0)
+        return LangFormat(L"STRING_FACE_MULTI_REACH_SIZE_LIMT", t);
+    return CUIString();
+}
+
+void CFaceContainerDlg::AddFacesFromDialog()
+{
+    const HWND hWnd = GetHWND();
+    const CUIString strFilter = LangText(L"STRING_SEND_PIC_FILE_TYPE");
+    ::SetWindowPos(hWnd, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    LumoraCore::CControlUI* pBtn = GetPaintManagerPtr()->FindControl(L"btnAddFace");
+    if (pBtn)
+        pBtn->SetEnabled(false);
+    std::vector<CUIString> vecPaths;
+    const int nPicked = g_pfnPickFiles ? g_pfnPickFiles(CDefineFaceDlg::kCustomMax, strFilter, vecPaths)
+                                       : RunSidecarMultiFileOpen(CDefineFaceDlg::kCustomMax, strFilter, vecPaths);
+    // The picker may have gone while the dialog was open.
+    if (!::IsWindow(hWnd))
+        return;
+    if (pBtn)
+        pBtn->SetEnabled(true);
+    if (!nPicked || vecPaths.empty())
+    {
+        wchar_t szFlag[64] = {};
+        ::GetPrivateProfileStringW(L"fileopen", L"flag", L"0", szFlag, 64, GetLoginIniPath());
+        if (wcscmp(szFlag, L"-1") == 0)
+            ShowNote(LangFormat(L"STRING_SEL_TOO_MANNY_FACE_FILE", CDefineFaceDlg::kCustomMax));
+        ::SetWindowPos(hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        return;
+    }
+    ::SetFocus(hWnd);
+    static const struct
+    {
+        int nCode;
+        const wchar_t* pszKey;
+    } kSingle[] = {
+        {CDefineFaceDlg::emAddFolderShortcut, L"STRING_ADD_FOLDER_SHORTCUT_FAIL"},
+        {CDefineFaceDlg::emAddNoExtension, L"STRING_FACE_FILE_NO_POSTFIX"},
+        {CDefineFaceDlg::emAddMissing, L"STRING_NO_EXISTING_FACE"},
+        {CDefineFaceDlg::emAddTooLarge, L"STRING_FACE_REACH_SIZE_LIMT"},
+        {CDefineFaceDlg::emAddNotLoaded, L"STRING_FAIL_TO_LOAD_IMAGE"},
+        {CDefineFaceDlg::emAddNotCopied, L"STRING_FAIL_TO_ADD_FACE"},
+    };
+    int nAdded = 0, nExisting = 0, nTooLarge = 0;
+    bool bLimit = false;
+    for (CUIString strPath : vecPaths)
+    {
+        bool bShortcut = false;
+        CUIString strLower = strPath;
+        strLower.MakeLower();
+        if (strLower.Find(L".lnk") >= 0)
+        {
+            strPath = ResolveShortcut(strPath);
+            strPath.TrimRight();
+            bShortcut = true;
+        }
+        const int nCode = m_custom.AddFace(strPath, bShortcut);
+        if (vecPaths.size() == 1)
+            for (const auto& s : kSingle)
+                if (s.nCode == nCode)
+                {
+                    ShowNote(LangText(s.pszKey));
+                    return;
+                }
+        if (nCode == CDefineFaceDlg::emAddLimit)
+        {
+            bLimit = true;
+            break;
+        }
+        if (nCode == CDefineFaceDlg::emAddOk)
+            ++nAdded;
+        else if (nCode == CDefineFaceDlg::emAddExisting)
+            ++nExisting;
+        else if (nCode == CDefineFaceDlg::emAddTooLarge)
+            ++nTooLarge;
+        else if (nCode != CDefineFaceDlg::emAddOk)
+            UiLogW(L"[CFaceContainerDlg::AddFacesFromDialog] %s skipped (%d)", static_cast<const wchar_t*>(strPath),
+                   nCode);
+    }
+    if (bLimit)
+        ShowNote(LangText(L"STRING_FACE_REACH_NUM_LIMT"));
+    else if (nAdded + nExisting + nTooLarge > 0)
+        ShowNote(AddSummary(nAdded, nExisting, nTooLarge));
+    if (m_pDefineFace)
+        m_pDefineFace->NeedUpdate();
 }

@@ -3,6 +3,8 @@
 // after login and afterwards only shown and hidden; a click hands the face to the pane that opened it.
 #include "AppWindow.h"
 #include "UIString.h"
+
+#include <vector>
 #include "chat/DefineFaceDlg.h"
 #include "chat/IFaceInterface.h"
 
@@ -34,10 +36,17 @@ public:
     CDefineFaceDlg& CustomPage() { return m_custom; }
     bool IsCustomTab() const;
 
-    // A picture file for the custom faces: 0 taken, 2 no extension, 3 missing,
-    // 4 not a picture, 7 too large (more than 4,000,000 pixels). Least form:
-    // the checks, then only noted until the custom faces are built.
-    int AddCustomFace(const CUIString& strPath, bool bShortcut);
+    // Adds a picture to the custom faces; the code of CDefineFaceDlg::AddFace.
+    int AddCustomFace(const CUIString& strPath);
+    // The add button's command: the chosen pictures, then one note of what came of them.
+    void AddFacesFromDialog();
+    // The summary note of an add: a added, e already there, t too large; empty when there is nothing to say.
+    static CUIString AddSummary(int a, int e, int t);
+
+    // Tests choose the files and watch the notes (null: the side-car dialog, ShowTipMsgBox).
+    typedef int (*PickFilesFn)(int nMaxFiles, CUIString strFilter, std::vector<CUIString>& vecNames);
+    static void SetFilePicker(PickFilesFn pfnPick);
+    static void SetTipSink(void (*pfnShow)(const wchar_t* pszText));
 
     bool Notify(LumoraCore::TNotifyUI& msg) override;
     LUMORA_DECLARE_MESSAGE_MAP()
@@ -56,6 +65,7 @@ private:
     LRESULT OnTimer(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnActivate(WPARAM wParam, LPARAM lParam, bool& bHandled);
     void SelectTab(bool bCustom);
+    void ShowNote(const wchar_t* pszText);
 
     static CFaceContainerDlg* s_pInstance;
     IFaceInterface* m_pFaceEvent;

@@ -14,6 +14,12 @@ TChatFontNames& Names()
     return s_names;
 }
 
+std::vector<CUIString>& Combined()
+{
+    static std::vector<CUIString> s_combined;
+    return s_combined;
+}
+
 bool Contains(const std::vector<CUIString>& vec, const wchar_t* pszFace)
 {
     return std::any_of(vec.begin(), vec.end(), [pszFace](const CUIString& s) { return s == pszFace; });
@@ -70,12 +76,13 @@ EmFontList ClassifyFontFace(const wchar_t* pszFace, const wchar_t* pszScript, DW
     return emFontListGeneral;
 }
 
-void LoadInstalledFontNames()
+void EnumInstalledFonts()
 {
     TChatFontNames& names = Names();
     names.vecChinese.clear();
     names.vecJapanese.clear();
     names.vecGeneral.clear();
+    Combined().clear();
 
     HDC hdc = GetDC(nullptr);
     LOGFONTW lf = {};
@@ -88,3 +95,36 @@ void LoadInstalledFontNames()
 }
 
 const TChatFontNames& GetChatFontNames() { return Names(); }
+
+void SetChatFontNames(const TChatFontNames& names)
+{
+    Names() = names;
+    Combined().clear();
+}
+
+const std::vector<CUIString>& CombinedFontList(LANGID wUiLanguage)
+{
+    std::vector<CUIString>& vec = Combined();
+    if (!vec.empty())
+        return vec;
+    const TChatFontNames& names = Names();
+    auto append = [&vec](const std::vector<CUIString>& from) {
+        for (const CUIString& s : from)
+            if (!Contains(vec, s))
+                vec.push_back(s);
+    };
+    if (wUiLanguage == 2052)
+    {
+        append(names.vecChinese);
+        append(names.vecJapanese);
+    }
+    else if (wUiLanguage == 1041)
+    {
+        append(names.vecJapanese);
+        append(names.vecChinese);
+    }
+    append(names.vecGeneral);
+    return vec;
+}
+
+bool IsFontInstalled(const CUIString& strFace) { return Contains(Combined(), strFace); }

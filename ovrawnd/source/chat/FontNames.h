@@ -24,8 +24,15 @@ enum EmFontList
 // Which list a face of the given script and font type joins.
 EmFontList ClassifyFontFace(const wchar_t* pszFace, const wchar_t* pszScript, DWORD dwFontType);
 
-// Refills the lists from the installed font families of every character set;
+// Refills the lists (and empties the combined one) from the installed font families of every character set;
 // an installed Microsoft YaHei face is recorded in login.ini, so that the
 // windows use it.
-void LoadInstalledFontNames();
+void EnumInstalledFonts();
 const TChatFontNames& GetChatFontNames();
+// Puts these lists in place of the installed ones (tests); the combined list is built anew.
+void SetChatFontNames(const TChatFontNames& names);
+// The faces the face boxes offer, built once from the three lists: the user interface's own script first
+// (2052 Chinese, then Japanese; 1041 Japanese, then Chinese; neither for other languages), then the others.
+const std::vector<CUIString>& CombinedFontList(LANGID wUiLanguage);
+// The face is in the combined list, exactly; false before a face box was filled.
+bool IsFontInstalled(const CUIString& strFace);

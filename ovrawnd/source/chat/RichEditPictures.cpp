@@ -446,10 +446,11 @@ void CRichEditUINotify::AddPicToFace(const CUIString& strPath)
         const wchar_t* pszKey;
     } results[] = {
         {2, L"STRING_FACE_FILE_NO_POSTFIX"}, {3, L"STRING_NO_EXISTING_FACE"},   {5, L"STRING_REACH_FACE_NUM_LIMIT"},
-        {6, L"STRING_FACE_ALREADY_EXIST"},   {7, L"STRING_FACE_REACH_SIZE_LIMT"},
+        {6, L"STRING_FACE_ALREADY_EXIST"},   {7, L"STRING_FACE_REACH_SIZE_LIMT"},   {4, L"STRING_FAIL_TO_LOAD_IMAGE"},
+        {8, L"STRING_FAIL_TO_ADD_FACE"},
     };
     CFaceContainerDlg* pFaces = CFaceContainerDlg::Instance();
-    const int nResult = pFaces ? pFaces->AddCustomFace(strPath, false) : 3;
+    const int nResult = pFaces ? pFaces->AddCustomFace(strPath) : 3;
     for (const auto& r : results)
         if (r.nResult == nResult)
             Tip(r.pszKey);

@@ -129,6 +129,8 @@ bool CChatDlg::Create(CPaintManagerUI* pManager, HWND hHost, CContainerUI* pPare
     for (CControlUI* p : {m_pBtnVideoCall, m_pBtnVideoHangUp, m_pBtnSendFile})
         if (p)
             p->SetVisible(false);
+    m_fontSet.Init(dynamic_cast<CContainerUI*>(Find(L"fontsetdlg")), hHost);
+    m_fontSet.SetFontSetEvent(m_pFontSetEvent);
     m_pBtnSendSet = Find(L"BtnSendSet");
     m_pBtnShowInfo = Find(L"BtnShowInfo");
     m_pBtnHideInfo = Find(L"BtnHideInfo");
@@ -170,6 +172,7 @@ void CChatDlg::AddNotifier()
         return;
     m_pManager->AddNotifier(this);
     m_pManager->AddMessageFilter(this);
+    m_pManager->AddNotifier(&m_fontSet);
     // The pane sees keys before its rich edits (Enter picks a mention or
     // sends rather than breaking the line): they joined when they were built.
     for (CRichEditUI* pEdit : {m_pInput, m_pDisplay})
@@ -183,6 +186,7 @@ void CChatDlg::AddNotifier()
 void CChatDlg::SetHostHwnd(HWND hWnd)
 {
     m_hHost = hWnd;
+    m_fontSet.SetOwnerWnd(hWnd);
     for (CRichEditUINotify* p : {m_pDisplayNotify, m_pInputNotify})
         if (p)
             p->SetHwnd(hWnd);
@@ -197,6 +201,7 @@ void CChatDlg::RemoveNotifier()
     {
         m_pManager->RemoveNotifier(this);
         m_pManager->RemoveMessageFilter(this);
+        m_pManager->RemoveNotifier(&m_fontSet);
         for (CRichEditUINotify* p : {m_pDisplayNotify, m_pInputNotify})
             if (p)
                 m_pManager->RemoveMessageFilter(p);

@@ -15,6 +15,7 @@
 #include "NotifyUIImpl.h"
 #include "UIString.h"
 #include "ZqvMtChatTypes.h"
+#include "chat/FontSetDlg.h"
 #include "chat/FontSetEvent.h"
 #include "chat/IFaceInterface.h"
 #include "chatdlg/ChatMarkup.h"
@@ -185,7 +186,12 @@ public:
     void UpdateAccountInfo(const TAccountInfo& tInfo, int bTakeDomain);
 
     // The chat font: the window that shows the pane receives the font panel's changes.
-    void SetFontSetEvent(IFontSetEvent* pSink) { m_pFontSetEvent = pSink; }
+    void SetFontSetEvent(IFontSetEvent* pSink)
+    {
+        m_pFontSetEvent = pSink;
+        m_fontSet.SetFontSetEvent(pSink);
+    }
+    CFontSetDlg& FontBar() { return m_fontSet; }
     IFontSetEvent* GetFontSetEvent() const { return m_pFontSetEvent; }
     // Sets the input's font, keeping its selection (and the font panel, once there is one).
     void ApplyChatFont(const TChatFont& tFont);
@@ -208,7 +214,11 @@ public:
     void SetEditFocus(bool bFocus);
     void ScrollDisplayToEnd();
     void ClearChatContent();
-    void ClosePopups() {}
+    // Hides the face picker, the recent faces and the font bar.
+    void ClosePopups();
+    void ShowRecentFaceDlg();
+    void CloseRecentFacesIfAway();
+    bool IsPointerOnFaceButton() const;
     // The new-message tip bar.
     void UpdateChatMsgTip();
     void OnChatMsgTipClick();
@@ -522,6 +532,7 @@ private:
     std::vector<CUIString> m_avecGroupEvents[GROUP_EVENT_LISTS];
     std::vector<std::wstring> m_vecDroppedPaths;
     IFontSetEvent* m_pFontSetEvent = nullptr;
+    CFontSetDlg m_fontSet;
     TChatFont m_tChatFont = {};
     struct TRecvPicItem
     {

@@ -2,6 +2,8 @@
 // message map, the private window messages, its timers and the new-message
 // tip bar.
 #include "chatdlg/ChatDlg.h"
+
+#include "chat/RecentFaceDlg.h"
 #include "chat/RichEditUINotify.h"
 
 #include "chatgroup/ChatReferDlg.h"
@@ -94,6 +96,14 @@ bool CChatDlg::Notify(TNotifyUI& msg)
             ::PostMessageW(m_hHost, WM_CHAT_OPEN_FACE, 0, 0);
             return true;
         }
+        CRecentFaceDlg* pRecent = CRecentFaceDlg::Existing();
+        if (msg.sType == L"mouseenter" && pRecent && pRecent->GetFaceNum() > 0)
+        {
+            SetTimerFlagged(CHAT_TIMER_RECENT_FACE, 200);
+            return true;
+        }
+        if (msg.sType == L"mouseleave")
+            CloseRecentFacesIfAway();
     }
     else if (pSender && pSender == m_pDisplay)
     {
@@ -362,6 +372,10 @@ void CChatDlg::OnTimer(UINT nId)
     case CHAT_TIMER_LOAD_MEMBERS:
         LoadPendingMembers();
         break;
+    case CHAT_TIMER_RECENT_FACE:
+        KillPaneTimer(nId);
+        ShowRecentFaceDlg();
+        break;
     default:
         break;
     }
@@ -468,8 +482,7 @@ bool CChatDlg::OnClickHideInfo(TNotifyUI&)
 
 bool CChatDlg::OnClickFontSetDlgClose(TNotifyUI&)
 {
-    if (CControlUI* pPanel = Find(L"fontsetdlg"))
-        pPanel->SetVisible(false);
+    m_fontSet.SetVisible(false);
     return true;
 }
 

@@ -453,7 +453,13 @@ bool InsertFaceToInput(CChatDlg* pPane, int n)
     if (!pInput || !pPicker || n < 0)
         return false;
     if (n < CDefineFaceDlg::kBuiltinCount)
-        return pInput->InsertPic(pPicker->GetFacePath(static_cast<unsigned int>(n)), n, 1, false) != 0;
+    {
+        const CUIString strPath = pPicker->GetFacePath(static_cast<unsigned int>(n));
+        const bool bOk = pInput->InsertPic(strPath, n, 1, false) != 0;
+        if (CRecentFaceDlg* pRecent = CRecentFaceDlg::Existing())
+            pRecent->AddFace(strPath, n);
+        return bOk;
+    }
     if (n < CDefineFaceDlg::kCustomBase || n >= 500)
         return false;
     // Read anew: another pane may have added or deleted faces.
@@ -476,7 +482,10 @@ bool InsertFaceToInput(CChatDlg* pPane, int n)
         if (Exists(strLocal) || ::CopyFileW(strPath, strLocal, TRUE))
             strUse = strLocal;
     }
-    return pInput->InsertPic(strUse, n, 1, false) != 0;
+    const bool bOk = pInput->InsertPic(strUse, n, 1, false) != 0;
+    if (CRecentFaceDlg* pRecent = CRecentFaceDlg::Existing())
+        pRecent->AddFace(strPath, n);
+    return bOk;
 }
 
 LRESULT CChatDlg::OnShowFaceDlg(WPARAM, LPARAM, bool& bHandled)
@@ -517,6 +526,72 @@ void CChatDlg::ShowFacePicker()
     pPicker->ShowWindow(SW_SHOW);
 }
 
+bool CChatDlg::IsPointerOnFaceButton() const
+{
+    if (!m_pBtnFace || !m_hHost)
+        return false;
+    POINT pt = {};
+    ::GetCursorPos(&pt);
+    ::ScreenToClient(m_hHost, &pt);
+    // A little wider than the button, so that a move towards the panel above it keeps it open.
+    RECT rc = m_pBtnFace->GetPos();
+    rc.left -= 2;
+    rc.top -= 2;
+    rc.right += 2;
+    rc.bottom -= 2;
+    return ::PtInRect(&rc, pt) != FALSE;
+}
+
+void CChatDlg::CloseRecentFacesIfAway()
+{
+    CRecentFaceDlg* pRecent = CRecentFaceDlg::Existing();
+    if (pRecent && ::IsWindowVisible(pRecent->GetHWND()) && !IsPointerOnFaceButton())
+        ::PostMessageW(pRecent->GetHWND(), WM_CLOSE, 0, 0);
+}
+
+void CChatDlg::ShowRecentFaceDlg()
+{
+    CRecentFaceDlg* pRecent = CRecentFaceDlg::Instance();
+    if (!pRecent || !m_pBtnFace || !m_hHost || !IsPointerOnFaceButton())
+        return;
+    if (::IsWindowVisible(pRecent->GetHWND()))
+        return;
+    if (CFaceContainerDlg::HasInstance() && ::IsWindowVisible(CFaceContainerDlg::Instance()->GetHWND()))
+        return;
+    const RECT& rcBtn = m_pBtnFace->GetPos();
+    pRecent->SetButtonRect(rcBtn.left, rcBtn.top, rcBtn.right, rcBtn.bottom);
+    if (!::IsWindow(pRecent->GetHWND()) &&
+        !pRecent->Create(m_hHost, L"CRecentFaceDlg", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                         WS_EX_TOOLWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT))
+        return;
+    pRecent->SetFaceEvent(this);
+    POINT pt = {rcBtn.left, rcBtn.top};
+    ::ClientToScreen(m_hHost, &pt);
+    int x = pt.x - 82;
+    const int nLeftMost = GetLeftTaskbarWidth();
+    if (x < nLeftMost)
+        x = nLeftMost;
+    else if (pt.x + 82 > ::GetSystemMetrics(SM_CXSCREEN))
+        x = ::GetSystemMetrics(SM_CXSCREEN) - 164;
+    const HWND hTop = ::GetAncestor(m_hHost, GA_ROOT);
+    const bool bTopmost = hTop && (::GetWindowLongPtrW(hTop, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    ::SetWindowPos(pRecent->GetHWND(), bTopmost ? HWND_TOPMOST : HWND_TOP, x, pt.y - 165, 0, 0,
+                   SWP_NOSIZE | SWP_NOACTIVATE);
+    pRecent->SetOwnerWnd(m_hHost);
+    ::ShowWindow(pRecent->GetHWND(), SW_SHOWNOACTIVATE);
+}
+
+void CChatDlg::ClosePopups()
+{
+    CRecentFaceDlg* pRecent = CRecentFaceDlg::Existing();
+    if (pRecent && ::IsWindowVisible(pRecent->GetHWND()))
+        ::PostMessageW(pRecent->GetHWND(), WM_CLOSE, 0, 0);
+    if (CFaceContainerDlg::HasInstance() && ::IsWindowVisible(CFaceContainerDlg::Instance()->GetHWND()))
+        ::PostMessageW(CFaceContainerDlg::Instance()->GetHWND(), WM_CLOSE, 0, 0);
+    if (m_fontSet.IsVisible())
+        m_fontSet.SetVisible(false);
+}
+
 void CChatDlg::OnFaceSelected(int nNumber, const CUIString& strPath)
 {
     if (!Exists(strPath))
@@ -525,6 +600,8 @@ void CChatDlg::OnFaceSelected(int nNumber, const CUIString& strPath)
         return;
     }
     InsertChosenFace(nNumber, strPath);
+    if (CRecentFaceDlg* pRecent = CRecentFaceDlg::Existing())
+        pRecent->AddFace(strPath, nNumber);
 }
 
 bool CChatDlg::InsertChosenFace(int nNumber, const CUIString& strPath)

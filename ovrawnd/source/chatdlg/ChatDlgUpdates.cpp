@@ -8,6 +8,7 @@
 #include "IMtcChat.h"
 #include "RichEditUI.h"
 #include "IMtcContact.h"
+#include "RichEditUI.h"
 #include "VerAde.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatgroup/ChatMemberList.h"
@@ -272,6 +273,7 @@ void CChatDlg::ApplyChatFont(const TChatFont& tFont)
     if (m_pInput)
         m_pInput->GetSel(nStart, nEnd);
     m_bApplyingFont = true;
+    m_fontSet.SetFont(tFont.lf, tFont.crText);
     SetChatFont(tFont);
     if (m_pInput)
         m_pInput->SetSel(nStart, nEnd);

@@ -16,6 +16,7 @@ void CChatTextParser::SetTokenPattern(int nFlags)
 {
     const bool bNumber = (nFlags & CHAT_TOKEN_NUMBER) != 0;
     const bool bMention = (nFlags & CHAT_TOKEN_MENTION) != 0;
+    m_bNumbersOnly = bNumber && !bMention;
     if (bNumber && bMention)
         m_pattern.assign(L"<\\\\((\\d+)|(@.*?))>");
     else if (bNumber)
@@ -80,6 +81,34 @@ void CChatTextParser::Parse(const std::wstring& strText)
     flush();
 }
 
+std::vector<CChatTextParser::TMatch> CChatTextParser::FindMatches(const std::wstring& strText) const
+{
+    std::vector<TMatch> matches;
+    if (!m_bHasPattern)
+        return matches;
+    if (!m_bNumbersOnly)
+    {
+        for (std::wsregex_iterator it(strText.begin(), strText.end(), m_pattern), end; it != end; ++it)
+            matches.push_back({static_cast<size_t>(it->position()), static_cast<size_t>(it->length())});
+        return matches;
+    }
+    // "<\", one or more digits, ">".
+    for (size_t i = strText.find(L"<\\"); i != std::wstring::npos; i = strText.find(L"<\\", i))
+    {
+        size_t j = i + 2;
+        while (j < strText.size() && strText[j] >= L'0' && strText[j] <= L'9')
+            ++j;
+        if (j > i + 2 && j < strText.size() && strText[j] == L'>')
+        {
+            matches.push_back({i, j + 1 - i});
+            i = j + 1;
+        }
+        else
+            ++i;
+    }
+    return matches;
+}
+
 long CChatTextParser::RemoveToken(const std::wstring& strToken, int k)
 {
     if (!m_pEdit || !m_bHasPattern || k < 1)
@@ -88,19 +117,16 @@ long CChatTextParser::RemoveToken(const std::wstring& strToken, int k)
     long nStart = 0, nEnd = 0;
     m_pEdit->GetSel(nStart, nEnd);
     const std::wstring strText = m_pEdit->GetSelText().GetData();
-    int n = 0;
-    for (std::wsregex_iterator it(strText.begin(), strText.end(), m_pattern), end; it != end; ++it)
-    {
-        if (++n != k)
-            continue;
-        if (it->str() != strToken)
-            return -1;
-        const long nPos = nStart + static_cast<long>(it->position());
-        m_pEdit->SetSel(nPos, nPos + static_cast<long>(it->length()));
-        m_pEdit->ReplaceSel(L"", true);
-        return nPos;
-    }
-    return -1;
+    const std::vector<TMatch> matches = FindMatches(strText);
+    if (static_cast<size_t>(k) > matches.size())
+        return -1;
+    const TMatch& m = matches[k - 1];
+    if (strText.compare(m.nPos, m.nLen, strToken) != 0)
+        return -1;
+    const long nPos = nStart + static_cast<long>(m.nPos);
+    m_pEdit->SetSel(nPos, nPos + static_cast<long>(m.nLen));
+    m_pEdit->ReplaceSel(L"", true);
+    return nPos;
 }
 
 bool CChatTextParser::FaceTextParser(const std::wstring& strText, CChatDlg* pPane)
@@ -109,8 +135,8 @@ bool CChatTextParser::FaceTextParser(const std::wstring& strText, CChatDlg* pPan
         return true;
     // Every match is numbered, skipped ones too: k counts matches still standing as text in the edit.
     std::vector<std::wstring> tokens;
-    for (std::wsregex_iterator it(strText.begin(), strText.end(), m_pattern), end; it != end; ++it)
-        tokens.push_back(it->str());
+    for (const TMatch& m : FindMatches(strText))
+        tokens.push_back(strText.substr(m.nPos, m.nLen));
     int k = 0;
     for (const std::wstring& strToken : tokens)
     {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace LumoraCore {
 class CRichEditUI;
@@ -40,7 +41,15 @@ public:
     long RemoveToken(const std::wstring& strToken, int k);
 
 private:
+    struct TMatch
+    {
+        size_t nPos;
+        size_t nLen;
+    };
     void Emit(const std::wstring& strText);
+    // The pattern's matches, left to right; the face pattern alone is scanned by hand (the library's
+    // expressions are slow over a long input, which is read again for every token).
+    std::vector<TMatch> FindMatches(const std::wstring& strText) const;
 
     LumoraCore::CRichEditUI* m_pEdit;
     TextSink m_sink;
@@ -48,6 +57,7 @@ private:
     MentionHandler m_onMention;
     std::wregex m_pattern;
     bool m_bHasPattern;
+    bool m_bNumbersOnly = false;
 };
 
 // Inserts face n at the input's caret: a built-in face, or a custom face the user has; false for any other number.

@@ -12,6 +12,7 @@
 #include "chat/Face.h"
 #include "chat/FaceContainerDlg.h"
 #include "chat/tests/ChatUiKit.h"
+#include "chat/tests/FaceTestKit.h"
 #include "confdlg/tests/WindowShot.h"
 #include "system/AppPaths.h"
 
@@ -43,17 +44,6 @@ TEST(FaceCell, PictureIsCentredWhenItFitsAndShrunkKeepingItsAspectWhenNot)
     }
 }
 
-class CRecordingFaceReceiver : public IFaceInterface
-{
-public:
-    void OnFaceSelected(int nFaceId, const CUIString& strPath) override
-    {
-        ids.push_back(nFaceId);
-        paths.push_back(static_cast<const wchar_t*>(strPath));
-    }
-    std::vector<int> ids;
-    std::vector<std::wstring> paths;
-};
 
 class FacePicker : public ::testing::Test
 {

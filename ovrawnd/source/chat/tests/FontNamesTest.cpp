@@ -28,7 +28,7 @@ TEST(ChatFontNames, FacesGoToTheListOfTheirScript)
 
 TEST(ChatFontNames, InstalledFacesAreListedOnceAndBounded)
 {
-    LoadInstalledFontNames();
+    EnumInstalledFonts();
     const TChatFontNames& names = GetChatFontNames();
     EXPECT_FALSE(names.vecChinese.empty() && names.vecJapanese.empty() && names.vecGeneral.empty());
     EXPECT_LE(names.vecGeneral.size(), 30u);
@@ -38,6 +38,6 @@ TEST(ChatFontNames, InstalledFacesAreListedOnceAndBounded)
 
     // A second load refills rather than adds.
     const size_t nGeneral = names.vecGeneral.size();
-    LoadInstalledFontNames();
+    EnumInstalledFonts();
     EXPECT_EQ(nGeneral, GetChatFontNames().vecGeneral.size());
 }

@@ -18,6 +18,8 @@
 #include "chat/ChatDlgWnd.h"
 #include "chat/Face.h"
 #include "chat/FaceContainerDlg.h"
+#include "chat/RecentFaceDlg.h"
+#include "chat/tests/FaceTestKit.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatConfState.h"
 #include "chatdlg/ChatDlg.h"
@@ -778,6 +780,51 @@ TEST_F(ChatPane, FaceTokensTypedIntoTheInputBecomeFacesInPlace)
             << std::wstring(c.pszTyped).size();
     }
     C().CloseAllChat();
+    CFaceContainerDlg::DestroyInstance();
+    PumpWindows(30);
+}
+
+TEST_F(ChatPane, FacesChosenOrTypedJoinTheRecentFacesAndACustomTokenNamesTheUsersFace)
+{
+    CFaceUserFolder folder;
+    CChatDlg* pDlg = Open(L"recentfaces@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    CFaceContainerDlg* pPicker = CFaceContainerDlg::Instance();
+    ASSERT_NE(nullptr, pPicker->Create(nullptr, L"CFaceContainerDlg", 0x80CC0000, 0x88, CW_USEDEFAULT, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT));
+    pPicker->LoadFaces();
+    pPicker->CustomPage().OnTimer(CDefineFaceDlg::kLoadTimer);
+    CRecentFaceDlg* pRecent = CRecentFaceDlg::Instance();
+    ASSERT_NE(nullptr, pRecent->Create(nullptr, L"CRecentFaceDlg", 0x80CC0000, 0x88, CW_USEDEFAULT, CW_USEDEFAULT,
+                                       CW_USEDEFAULT, CW_USEDEFAULT));
+    ASSERT_TRUE(WriteFacePicture(folder.Src(L"mine.png"), 24, 24, RGB(0, 128, 0)));
+    ASSERT_EQ(0, pPicker->AddCustomFace(folder.Src(L"mine.png").c_str()));
+    auto recentIds = [pRecent] {
+        std::vector<int> ids;
+        auto* pTiles = dynamic_cast<LumoraCore::CContainerUI*>(pRecent->GetPaintManagerPtr()->FindControl(L"RecentFace"));
+        for (int i = 0; pTiles && i < pTiles->GetCount(); ++i)
+            ids.push_back(static_cast<Face*>(pTiles->GetItemAt(i))->GetFaceId());
+        return ids;
+    };
+
+    pDlg->OnFaceSelected(7, pPicker->GetFacePath(7));
+    EXPECT_EQ((std::vector<int>{7}), recentIds());
+
+    LumoraCore::CRichEditUI* pInput = pDlg->GetInput();
+    pInput->SetText(L"");
+    pInput->ReplaceSel(L"<\\200>", true);
+    SendEvent(pDlg, pInput, L"textchanged");
+    LumoraCore::CStdValArray aNumbers(sizeof(int32_t));
+    pInput->GetContentText(aNumbers);
+    ASSERT_EQ(1, aNumbers.GetSize());
+    EXPECT_EQ(200, *static_cast<const int32_t*>(aNumbers.GetAt(0))) << "the user has a first custom face";
+    EXPECT_EQ((std::vector<int>{7, 200}), recentIds());
+    EXPECT_EQ(static_cast<const wchar_t*>(pPicker->GetFacePath(200)),
+              ReadIniValue(folder.RecentIni(), L"RecentFacePath", L"Face1").insert(0, folder.Data()))
+        << "the recent faces keep the custom face's own file";
+
+    C().CloseAllChat();
+    CRecentFaceDlg::DestroyInstance();
     CFaceContainerDlg::DestroyInstance();
     PumpWindows(30);
 }

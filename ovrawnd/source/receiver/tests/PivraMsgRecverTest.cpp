@@ -373,10 +373,10 @@ TEST_F(PivraMsgRecverTest, ValidationPreparesTheClientAndSetsTheDevicesAfterItsD
                   (WS_EX_TOPMOST | WS_EX_TOOLWINDOW));
     ASSERT_TRUE(CRecentFaceDlg::HasInstance());
     EXPECT_FALSE(IsWindowVisible(CRecentFaceDlg::Instance()->GetHWND()));
-    const std::vector<std::string> calls = TakeStandInCalls();
+    TakeStandInCalls();
     EXPECT_TRUE(CFaceContainerDlg::Instance()->BuiltinPage().IsLoadPending()) << "the faces load from their timers";
     EXPECT_TRUE(CFaceContainerDlg::Instance()->CustomPage().IsLoadPending());
-    EXPECT_TRUE(rk::Contains(calls, "CRecentFaceDlg::PreLoadFace"));
+    EXPECT_TRUE(CRecentFaceDlg::Instance()->IsLoadPending()) << "the recent faces load from their timer";
 
     // The set-up runs next on the UI thread, in its order.
     rk::PumpOwn(m_hRecver);
