@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "SnapOutcome.h"
 #include "Snapgrab.h"
@@ -75,6 +76,9 @@ TEST(CaptureOutcome, ExportsByNameStartEmpty)
 
 // The pattern: red and green above, blue and white below.
 const RECT kPattern = {200, 150, 520, 390};
+const COLORREF kFrame = RGB(10, 100, 130);
+// A child over part of the red quadrant, painted red as well.
+const RECT kChild = {10, 10, 90, 70};
 const COLORREF kQuadrant[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
 
 LRESULT CALLBACK PatternProc(HWND h, UINT m, WPARAM w, LPARAM l)
@@ -109,6 +113,39 @@ COLORREF ScreenPixel(int x, int y)
     DeleteDC(mem);
     ReleaseDC(nullptr, dc);
     return c;
+}
+
+// The screen as the user sees it, for a look at the capture window.
+void SaveScreenShot(const wchar_t* pszName)
+{
+    wchar_t szOut[MAX_PATH];
+    if (!GetEnvironmentVariableW(L"VELMORA_TEST_OUT", szOut, MAX_PATH))
+        return;
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    HDC dc = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP bmp = CreateCompatibleBitmap(dc, w, h);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, dc);
+    Gdiplus::GdiplusStartupInput in;
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartup(&token, &in, nullptr);
+    {
+        Gdiplus::Bitmap shot(bmp, nullptr);
+        UINT n = 0, bytes = 0;
+        Gdiplus::GetImageEncodersSize(&n, &bytes);
+        std::vector<BYTE> buf(bytes);
+        auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buf.data());
+        Gdiplus::GetImageEncoders(n, bytes, codecs);
+        for (UINT i = 0; i < n; ++i)
+            if (wcscmp(codecs[i].MimeType, L"image/png") == 0)
+                shot.Save((std::wstring(szOut) + L"\\" + pszName).c_str(), &codecs[i].Clsid, nullptr);
+    }
+    Gdiplus::GdiplusShutdown(token);
+    DeleteObject(bmp);
 }
 
 COLORREF Dim(COLORREF c)
@@ -154,6 +191,10 @@ protected:
         m_hPattern = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"SnapgrabPattern", L"pattern", WS_POPUP,
                                      kPattern.left, kPattern.top, 320, 240, nullptr, nullptr, wc.hInstance, nullptr);
         ASSERT_TRUE(m_hPattern);
+        m_hChild = CreateWindowExW(0, L"SnapgrabPattern", L"", WS_CHILD | WS_VISIBLE, kChild.left, kChild.top,
+                                   kChild.right - kChild.left, kChild.bottom - kChild.top, m_hPattern, nullptr,
+                                   wc.hInstance, nullptr);
+        ASSERT_TRUE(m_hChild);
         ShowWindow(m_hPattern, SW_SHOWNOACTIVATE);
         UpdateWindow(m_hPattern);
         ASSERT_TRUE(WaitFor([] { return ScreenPixel(210, 160) == kQuadrant[0] && ScreenPixel(510, 380) == kQuadrant[3]; },
@@ -194,8 +235,29 @@ protected:
         driver.join();
     }
 
+    // The size of the picture a capture saved, after a double-click at pt.
+    SIZE SavedSize()
+    {
+        SIZE size = {};
+        wchar_t szPath[MAX_PATH];
+        if (lib.pfnQuit() != 2 || !lib.pfnPath(szPath, MAX_PATH))
+            return size;
+        Gdiplus::GdiplusStartupInput in;
+        ULONG_PTR token = 0;
+        Gdiplus::GdiplusStartup(&token, &in, nullptr);
+        {
+            Gdiplus::Bitmap png(szPath);
+            if (png.GetLastStatus() == Gdiplus::Ok)
+                size = {static_cast<LONG>(png.GetWidth()), static_cast<LONG>(png.GetHeight())};
+        }
+        Gdiplus::GdiplusShutdown(token);
+        DeleteFileW(szPath);
+        return size;
+    }
+
     Snapgrab lib;
     HWND m_hPattern = nullptr;
+    HWND m_hChild = nullptr;
     wchar_t m_szDir[MAX_PATH] = {};
 };
 
@@ -213,6 +275,38 @@ TEST_F(CapturePixels, EscapeAndRightClickEndIt)
     EXPECT_EQ(0, lib.pfnSaved());
 }
 
+LPARAM At(POINT pt)
+{
+    return MAKELPARAM(pt.x, pt.y);
+}
+
+// A press and release with little or no move selects the window under the
+// release, or its child where one holds the point.
+TEST_F(CapturePixels, ClickSelectsTheWindowUnderIt)
+{
+    struct Case
+    {
+        POINT down, up;
+        SIZE size;
+    } cases[] = {
+        {{450, 300}, {450, 300}, {320, 240}},
+        {{230, 180}, {230, 180}, {80, 60}},  // inside the child
+        {{250, 250}, {300, 255}, {320, 240}},  // 50 x 5 cuts nothing
+    };
+    for (const Case& c : cases)
+    {
+        Run([&](HWND h) {
+            PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, At(c.down));
+            PostMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, At(c.up));
+            PostMessageW(h, WM_LBUTTONUP, 0, At(c.up));
+            PostMessageW(h, WM_LBUTTONDBLCLK, MK_LBUTTON, At(c.up));
+        });
+        const SIZE size = SavedSize();
+        EXPECT_EQ(c.size.cx, size.cx) << c.down.x << "," << c.down.y;
+        EXPECT_EQ(c.size.cy, size.cy) << c.down.x << "," << c.down.y;
+    }
+}
+
 TEST_F(CapturePixels, DraggedSelectionIsLitSavedAndOnTheClipboard)
 {
     // 160×120 centred on the pattern.
@@ -225,12 +319,15 @@ TEST_F(CapturePixels, DraggedSelectionIsLitSavedAndOnTheClipboard)
         // Outside the selection dimmed, inside as it is.
         const bool bLit = WaitFor([&] {
             return ScreenPixel(210, 160) == Dim(kQuadrant[0]) && ScreenPixel(510, 380) == Dim(kQuadrant[3]) &&
-                   ScreenPixel(300, 230) == kQuadrant[0] && ScreenPixel(420, 310) == kQuadrant[3];
+                   ScreenPixel(300, 230) == kQuadrant[0] && ScreenPixel(420, 310) == kQuadrant[3] &&
+                   ScreenPixel(279, 240) == kFrame && ScreenPixel(440, 240) == kFrame;
         });
         char sz[128];
-        snprintf(sz, sizeof sz, "lit %d: out %06lx %06lx in %06lx %06lx", bLit, ScreenPixel(210, 160),
-                 ScreenPixel(510, 380), ScreenPixel(300, 230), ScreenPixel(420, 310));
+        snprintf(sz, sizeof sz, "lit %d: out %06lx %06lx in %06lx %06lx frame %06lx %06lx", bLit,
+                 ScreenPixel(210, 160), ScreenPixel(510, 380), ScreenPixel(300, 230), ScreenPixel(420, 310),
+                 ScreenPixel(279, 240), ScreenPixel(440, 240));
         strSeen = sz;
+        SaveScreenShot(L"capture.png");
         PostMessageW(h, WM_LBUTTONDBLCLK, MK_LBUTTON, At(360, 270));
     });
     EXPECT_NE(std::string::npos, strSeen.find("lit 1")) << strSeen;
@@ -271,6 +368,9 @@ TEST_F(CapturePixels, DraggedSelectionIsLitSavedAndOnTheClipboard)
     CloseClipboard();
     EXPECT_EQ(160, bm.bmWidth);
     EXPECT_EQ(120, bm.bmHeight);
+    wchar_t szOut[MAX_PATH];
+    if (GetEnvironmentVariableW(L"VELMORA_TEST_OUT", szOut, MAX_PATH))
+        CopyFileW(szPath, (std::wstring(szOut) + L"\\cut.png").c_str(), FALSE);
     DeleteFileW(szPath);
 }
 
