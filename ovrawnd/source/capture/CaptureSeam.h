@@ -6,6 +6,9 @@
 // capture of their own in place.
 #include <windows.h>
 
+// The library's exports and their pointer types.
+#include "Snapgrab.h"
+
 // How a capture ended (GetQuitType).
 enum
 {
@@ -28,12 +31,6 @@ public:
     // Copies the saved picture's path; 0 when there is none or it does not fit.
     virtual int GetPicFileSavedPath(wchar_t* pszBuffer, int nChars) = 0;
 };
-
-// The library's exports, as the default answerer calls them.
-typedef void(__cdecl* PFN_DoSnapgrab)(const wchar_t* pszPicDir);
-typedef int(__cdecl* PFN_GetQuitType)();
-typedef int(__cdecl* PFN_IsPicFileSaved)();
-typedef int(__cdecl* PFN_GetPicFileSavedPath)(wchar_t* pszBuffer, int nChars);
 
 // The answerer in force; never null.
 ICaptureSeam& GetCaptureSeam();
