@@ -48,7 +48,9 @@ bool ChooseColourByDialog(HWND hOwner, COLORREF crInitial, COLORREF* pCustom, CO
 }
 
 CFontSetDlg::ChooseColourFn g_pfnChooseColour = ChooseColourByDialog;
-LANGID (*g_pfnUiLanguage)() = GetUserDefaultUILanguage;
+// A plain function: the system's own is __stdcall on the 32-bit product.
+LANGID SystemUiLanguage() { return ::GetUserDefaultUILanguage(); }
+LANGID (*g_pfnUiLanguage)() = SystemUiLanguage;
 
 CControlUI* FindIn(CControlUI* pBar, const wchar_t* pszName)
 {
@@ -66,7 +68,7 @@ LUMORA_ON_NOTIFY(CFontSetDlg, L"itemselect", L"ComboFontSize", OnComboFontSizeSe
 LUMORA_END_MESSAGE_MAP()
 
 void CFontSetDlg::SetColourChooser(ChooseColourFn pfn) { g_pfnChooseColour = pfn ? pfn : ChooseColourByDialog; }
-void CFontSetDlg::SetUiLanguageSource(LANGID (*pfn)()) { g_pfnUiLanguage = pfn ? pfn : GetUserDefaultUILanguage; }
+void CFontSetDlg::SetUiLanguageSource(LANGID (*pfn)()) { g_pfnUiLanguage = pfn ? pfn : SystemUiLanguage; }
 
 CFontSetDlg::CFontSetDlg()
     : m_hOwner(nullptr), m_pBar(nullptr), m_pComboFont(nullptr), m_pComboFontSize(nullptr), m_pBtnBold(nullptr),
