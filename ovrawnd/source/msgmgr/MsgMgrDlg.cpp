@@ -1,7 +1,5 @@
 #include "msgmgr/MsgMgrDlg.h"
 
-#include <windowsx.h>
-
 #include <string.h>
 
 #include <new>
@@ -32,7 +30,6 @@ namespace {
 
 const UINT kMsgMgrLayout = 1493;
 const UINT kMsgMgrAppIcon = 496;
-const int kMsgMgrCaptionHeight = 51;
 const wchar_t* const kMsgMgrListNames[5] = {L"IDC_LIST_FRIEND", L"IDC_LIST_GROUP", L"IDC_LIST_CONF_GROUP",
                                             L"IDC_LIST_TEMP_CHAT", L"IDC_LIST_SYSMSG"};
 const wchar_t* const kMsgMgrOptionNames[5] = {L"IDC_OPT_FRIEND", L"IDC_OPT_GROUP", L"IDC_OPT_CONF_GROUP",
@@ -649,33 +646,4 @@ LRESULT CMsgMgrDlg::OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandl
         m_pBtnRestore->SetVisible(wParam == SIZE_MAXIMIZED);
     }
     return lRes;
-}
-
-LRESULT CMsgMgrDlg::OnNcHitTest(UINT, WPARAM, LPARAM lParam, BOOL&)
-{
-    POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    ::ScreenToClient(m_hWnd, &pt);
-    RECT rcClient = {};
-    ::GetClientRect(m_hWnd, &rcClient);
-    if (!::IsZoomed(m_hWnd))
-    {
-        const RECT rcBox = m_PaintManager.GetSizeBox();
-        const bool bLeft = pt.x < rcClient.left + rcBox.left;
-        const bool bRight = pt.x >= rcClient.right - rcBox.right;
-        if (pt.y < rcClient.top + rcBox.top)
-            return bLeft ? HTTOPLEFT : (bRight ? HTTOPRIGHT : HTTOP);
-        if (pt.y >= rcClient.bottom - rcBox.bottom)
-            return bLeft ? HTBOTTOMLEFT : (bRight ? HTBOTTOMRIGHT : HTBOTTOM);
-        if (bLeft)
-            return HTLEFT;
-        if (bRight)
-            return HTRIGHT;
-    }
-    if (pt.y >= rcClient.top && pt.y < rcClient.top + kMsgMgrCaptionHeight)
-    {
-        CControlUI* pControl = m_PaintManager.FindControl(pt);
-        if (pControl && wcscmp(pControl->GetClass(), L"ButtonUI") != 0)
-            return HTCAPTION;
-    }
-    return HTCLIENT;
 }

@@ -72,7 +72,6 @@ protected:
     void OnFinalMessage(HWND hWnd) override;
     void Init() override;
     LRESULT OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-    LRESULT OnNcHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
     // Asks the middleware for a temporary session's account; tests record it.

@@ -11,7 +11,7 @@
 
 #include "msgmgr/MsgMgrLists.h"
 #include "msgmgr/MsgMgrRecordSource.h"
-#include "organization/tests/ListTestWindow.h"
+#include "msgmgr/tests/MsgMgrListFixture.h"
 #include "popup/LangText.h"
 
 using namespace LumoraCore;
@@ -89,17 +89,9 @@ protected:
 
 }  // namespace
 
-class MsgMgrLists : public ::testing::Test
+class MsgMgrLists : public CMsgMgrListFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_window.Create(300, 500));
-        m_pList = new CUIMsgMgrList(m_window.m_pm);
-        m_window.m_pm.AttachDialog(m_pList);
-        m_pList->SetPos(RECT{0, 0, 300, 500});
-    }
-    void TearDown() override { m_window.Destroy(); }
 
     // Each row as "level:id:text", the text that the row shows.
     std::vector<std::wstring> Rows()
@@ -116,9 +108,6 @@ protected:
         }
         return v;
     }
-
-    CListTestWindow m_window;
-    CUIMsgMgrList* m_pList = nullptr;
 };
 
 TEST_F(MsgMgrLists, ContactsByGroupWithoutRecentContactsOrPhoneContacts)
