@@ -28,6 +28,7 @@
 #include "log/StandInLog.h"
 #include "mainframe/MainLogic.h"
 #include "mainpanel/ChatRecordExport.h"
+#include "msgmgr/MsgMgrDlg.h"
 #include "popup/LangText.h"
 #include "popup/TipMsgBox.h"
 
@@ -645,14 +646,8 @@ void CChatRecordDlg::ExportClicked()
 void CChatRecordDlg::OpenMessageManager()
 {
     const int nKind = m_nChatKind == 1 ? 0 : (m_nChatKind == 2 ? 2 : 1);
-    const CUIString strId = m_pModel->GetTargetText();
-    // The message manager comes with its own window; until then the call is noted.
-    NoteStandInCall("CMsgMgrDlg::ShowAndActivate");
-    char szCall[200];
-    std::vector<char> id(strId.GetLength() * 3 + 1, 0);
-    WideCharToMultiByte(CP_UTF8, 0, strId, -1, id.data(), static_cast<int>(id.size()), nullptr, nullptr);
-    snprintf(szCall, sizeof(szCall), "CMsgMgrDlg::LocateItem(%s,%d)", id.data(), nKind);
-    NoteStandInCall(szCall);
+    if (CMsgMgrDlg* pMgr = CMsgMgrDlg::Instance())
+        pMgr->LocateItem(nKind, m_pModel->GetTargetText());
 }
 
 bool CChatRecordDlg::Notify(TNotifyUI& msg)

@@ -8,7 +8,7 @@
 #include "chatrecord/IChatRecord.h"
 #include "chatrecord/Observer.h"
 
-class CSystemMsg : public IChatRecord, public ReceiverImpl<int, tagTChatRecordParam>
+class CSystemMsg : public IChatRecord, public ::ReceiverImpl<int, tagTChatRecordParam>
 {
 public:
     enum { KIND_MEETING = 0, KIND_NMS = 1 };

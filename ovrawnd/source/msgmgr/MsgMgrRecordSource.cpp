@@ -13,6 +13,9 @@
 #include "chatrecord/ChatRecordFiles.h"
 #include "chatrecord/MsgmgrItemHost.h"
 #include "chatrecord/UpdateMsgmgrItem.h"
+#include "chatrecord/MultiChatRecord.h"
+#include "chatrecord/P2PChatRecord.h"
+#include "chatrecord/SystemMsg.h"
 
 namespace {
 
@@ -128,4 +131,134 @@ void CMsgMgrRecordSource::LoadTempChatRows(std::vector<_CHATS_INFO_LIST>& vecRow
     if (GetChatDbPath(emRecentChats, &path, &table))
         CDBTChatRcdIndexMgr(path.c_str(), table.c_str()).Update(renamed);
     std::stable_sort(vecRows.begin(), vecRows.end(), CompareChatIndexName);
+}
+
+namespace {
+
+std::map<CUIString, IChatRecord*>* g_pStoreCache = nullptr;
+std::map<CUIString, std::vector<LumoraCore::TMonthTable>>* g_pMonthCache = nullptr;
+
+}  // namespace
+
+std::map<CUIString, IChatRecord*>& CMsgMgrRecordSource::StoreCache()
+{
+    if (!g_pStoreCache)
+        g_pStoreCache = new std::map<CUIString, IChatRecord*>();
+    return *g_pStoreCache;
+}
+
+std::map<CUIString, std::vector<LumoraCore::TMonthTable>>& CMsgMgrRecordSource::MonthCache()
+{
+    if (!g_pMonthCache)
+        g_pMonthCache = new std::map<CUIString, std::vector<LumoraCore::TMonthTable>>();
+    return *g_pMonthCache;
+}
+
+void CMsgMgrRecordSource::DestroyCaches()
+{
+    if (g_pStoreCache)
+        for (auto& entry : *g_pStoreCache)
+            delete entry.second;
+    delete g_pStoreCache;
+    g_pStoreCache = nullptr;
+    delete g_pMonthCache;
+    g_pMonthCache = nullptr;
+}
+
+const std::vector<LumoraCore::TMonthTable>& CMsgMgrRecordSource::StoreMonth(const CUIString& strId, int nYear,
+                                                                          int nMonth, const unsigned char abyDays[32])
+{
+    std::vector<LumoraCore::TMonthTable>& months = MonthCache()[strId];
+    auto it = std::find_if(months.begin(), months.end(), [&](const LumoraCore::TMonthTable& t) {
+        return t.nYear == nYear && t.nMonth == nMonth;
+    });
+    if (it == months.end())
+    {
+        LumoraCore::TMonthTable t = {};
+        t.nYear = nYear;
+        t.nMonth = nMonth;
+        it = months.insert(months.end(), t);
+    }
+    memcpy(it->flags, abyDays, sizeof(it->flags));
+    return months;
+}
+
+IChatRecord* CMsgMgrRecordSource::MakeStore(const CUIString& strId, int nKind)
+{
+    if (strId.IsEmpty())
+        return nullptr;
+    if (strId == L"nms_push_msg")
+        return new CSystemMsg(CSystemMsg::KIND_NMS, 1);
+    if (strId == L"meeting_push_msg")
+        return new CSystemMsg(CSystemMsg::KIND_MEETING, 1);
+    // The notice and voting channels have no store of their own; a one-to-one
+    // store under their names would be a person's records.
+    if (strId == L"system_msg_bulletin" || strId == L"system_msg_notice")
+        return nullptr;
+    if (nKind == KIND_PERSON)
+        return new CP2PChatRecord(strId, 1, 1);
+    return new CMultiChatRecord(strId, 1, 1);
+}
+
+bool CMsgMgrRecordSource::Select(const CUIString& strId, int nKind)
+{
+    if (strId == m_strItemId)
+        return false;
+    m_strItemId = strId;
+    std::map<CUIString, IChatRecord*>& cache = StoreCache();
+    auto it = cache.find(strId);
+    if (it != cache.end())
+        m_pStore = it->second;
+    else
+    {
+        m_pStore = MakeStore(strId, nKind);
+        if (m_pStore)
+            cache[strId] = m_pStore;
+    }
+    return true;
+}
+
+int CMsgMgrRecordSource::FirstPage() { return m_pStore ? m_pStore->FirstPage() : 0; }
+int CMsgMgrRecordSource::LastPage() { return m_pStore ? m_pStore->LastPage() : 0; }
+int CMsgMgrRecordSource::NextPage() { return m_pStore ? m_pStore->NextPage() : 0; }
+int CMsgMgrRecordSource::PrevPage() { return m_pStore ? m_pStore->PrevPage() : 0; }
+int CMsgMgrRecordSource::GotoPage(int nPage) { return m_pStore ? m_pStore->GotoDate(nPage, 1) : 0; }
+
+int CMsgMgrRecordSource::GotoPageText(const wchar_t* pszText)
+{
+    return GotoPage(pszText ? static_cast<int>(wcstol(pszText, nullptr, 10)) : 0);
+}
+
+int CMsgMgrRecordSource::GotoDate(const SYSTEMTIME& stDate)
+{
+    return m_pStore ? m_pStore->GotoDate(reinterpret_cast<LPARAM>(&stDate), 0) : 0;
+}
+
+int CMsgMgrRecordSource::GetPageCount() { return m_pStore ? m_pStore->GetPageCount() : 0; }
+int CMsgMgrRecordSource::GetCurPage() { return m_pStore ? m_pStore->GetCurPage() : 0; }
+int CMsgMgrRecordSource::GetRecordCount() { return m_pStore ? m_pStore->GetRecordCount() : 0; }
+
+int CMsgMgrRecordSource::GetPageRecords(std::vector<TChatRecordItem>& vecItems)
+{
+    return m_pStore ? m_pStore->GetPageRecords(vecItems) : 0;
+}
+
+int CMsgMgrRecordSource::GetDaysOfMonth(const SYSTEMTIME& stFirst, const SYSTEMTIME& stLast, unsigned char abyDays[32])
+{
+    memset(abyDays, 0, 32);
+    return m_pStore ? m_pStore->GetRecordDaysOfMonth(stFirst, &stLast, abyDays) : 0;
+}
+
+void CMsgMgrRecordSource::Refresh()
+{
+    if (m_pStore)
+        m_pStore->Refresh();
+}
+
+bool CMsgMgrRecordSource::TakeFillFlag(EList eList)
+{
+    if (!m_abyFill[eList])
+        return false;
+    m_abyFill[eList] = 0;
+    return true;
 }

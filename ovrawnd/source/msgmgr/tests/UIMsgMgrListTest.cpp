@@ -11,7 +11,7 @@
 #include "LabelUI.h"
 #include "ListContainerElementUI.h"
 #include "msgmgr/UIMsgMgrList.h"
-#include "organization/tests/ListTestWindow.h"
+#include "msgmgr/tests/MsgMgrListFixture.h"
 
 using namespace LumoraCore;
 
@@ -29,17 +29,9 @@ TMsgMgrListItem Item(const wchar_t* pszId, const wchar_t* pszText, uint32_t dwTy
 
 }  // namespace
 
-class MsgMgrTreeList : public ::testing::Test
+class MsgMgrTreeList : public CMsgMgrListFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_window.Create(300, 500));
-        m_pList = new CUIMsgMgrList(m_window.m_pm);
-        m_window.m_pm.AttachDialog(m_pList);
-        m_pList->SetPos(RECT{0, 0, 300, 500});
-    }
-    void TearDown() override { m_window.Destroy(); }
     static std::wstring Image(Node* p, const wchar_t* pszChild)
     {
         return static_cast<const wchar_t*>(p->data().list_elment->FindSubControl(pszChild)->GetBkImage());
@@ -56,9 +48,6 @@ protected:
                 reinterpret_cast<Node*>(m_pList->GetItemAt(i)->GetTag())->data().text));
         return v;
     }
-
-    CListTestWindow m_window;
-    CUIMsgMgrList* m_pList = nullptr;
 };
 
 TEST_F(MsgMgrTreeList, AHeaderShowsTheArrowOfItsStateAndItsRowsOnlyWhenOpen)
