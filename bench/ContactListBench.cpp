@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchWindow.h"
 #include "BenchContacts.h"
 #include "BenchProgram.h"
 #include "ContactRecords.h"
@@ -28,29 +29,6 @@ using namespace LumoraCore;
 namespace {
 
 const int kChanges = 1000;
-
-LRESULT CALLBACK BenchWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    CPaintManagerUI* pm = reinterpret_cast<CPaintManagerUI*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
-    LRESULT lRes = 0;
-    if (pm && pm->MessageHandler(uMsg, wParam, lParam, lRes))
-        return lRes;
-    return DefWindowProcW(hWnd, uMsg, wParam, lParam);
-}
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageW(&msg);
-}
-
-void Report(const char* pszWhat, std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const double p95 = v[std::min(v.size() - 1, v.size() * 95 / 100)];
-    std::printf("%-44s median %7.3f ms  95th %7.3f ms  max %7.3f ms\n", pszWhat, v[v.size() / 2], p95, v.back());
-}
 
 }  // namespace
 
@@ -97,16 +75,16 @@ int main()
         InvalidateRect(hWnd, nullptr, FALSE);
         UpdateWindow(hWnd);
         fills.push_back(BenchNowMs() - t0);
-        Pump();
+        BenchPump();
     }
     std::printf("contact_list_bench: %d contacts in %d groups (one of %d), list %d rows\n", kBenchContacts,
                 kBenchGroups, kBenchBigGroup, pList->GetCount());
-    Report("full fill (3 runs)", fills);
+    BenchReportPercentiles("full fill (3 runs)", fills);
 
     // The big group open at the top, so that its first rows are on the screen.
     pList->SetChildVisible(pList->FindGroupNode(L"1"), true);
     UpdateWindow(hWnd);
-    Pump();
+    BenchPump();
     std::mt19937 rng(2026);
     const DWORD states[] = {CONTACT_STATE_ONLINE, CONTACT_STATE_LEAVE, CONTACT_STATE_OFFLINE};
     for (int pass = 0; pass < 2; ++pass)
@@ -127,9 +105,9 @@ int main()
             v.push_back(BenchNowMs() - t0);
             vm.push_back(t1 - t0);
         }
-        Pump();
-        Report(pass == 0 ? "presence change, shown row, to paint" : "presence change, any contact, to paint", v);
-        Report("  of which the model's call and the rows", vm);
+        BenchPump();
+        BenchReportPercentiles(pass == 0 ? "presence change, shown row, to paint" : "presence change, any contact, to paint", v);
+        BenchReportPercentiles("  of which the model's call and the rows", vm);
     }
 
     CContactLogic::Instance().SetListener(nullptr);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchWindow.h"
 #include "BenchContacts.h"
 #include "BenchProgram.h"
 #include "ContactRecords.h"
@@ -53,29 +54,6 @@ public:
     int nSent = 0;
 };
 
-LRESULT CALLBACK BenchWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    CPaintManagerUI* pm = reinterpret_cast<CPaintManagerUI*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
-    LRESULT lRes = 0;
-    if (pm && pm->MessageHandler(uMsg, wParam, lParam, lRes))
-        return lRes;
-    return DefWindowProcW(hWnd, uMsg, wParam, lParam);
-}
-
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        DispatchMessageW(&msg);
-}
-
-void Report(const char* pszWhat, std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const double p95 = v[std::min(v.size() - 1, v.size() * 95 / 100)];
-    std::printf("%-52s median %8.2f ms  95th %8.2f ms  max %8.2f ms\n", pszWhat, v[v.size() / 2], p95, v.back());
-}
-
 // From the call to the menu painted on the screen, then closed.
 double TimeMenu(CContactPage& page, CControlUI* pRow)
 {
@@ -86,7 +64,7 @@ double TimeMenu(CContactPage& page, CControlUI* pRow)
     UpdateWindow(pMenu->GetHWND());
     const double t = BenchNowMs() - t0;
     SendMessageW(pMenu->GetHWND(), WM_CLOSE, 0, 0);
-    Pump();
+    BenchPump();
     return t;
 }
 
@@ -94,7 +72,7 @@ void CloseNotes()
 {
     for (HWND h = FindWindowW(L"CMessageBoxDlg", nullptr); h; h = FindWindowW(L"CMessageBoxDlg", nullptr))
         DestroyWindow(h);
-    Pump();
+    BenchPump();
 }
 
 }  // namespace
@@ -155,7 +133,7 @@ int main()
     Node* pGroup = pList->FindGroupNode(L"1");
     pList->SetChildVisible(pGroup, true);
     UpdateWindow(hWnd);
-    Pump();
+    BenchPump();
     std::printf("contact_menu_bench: %d groups, %d contacts in one of them, list %d rows\n",
                 static_cast<int>(model.GetGroupList().size()), kSelected, pList->GetCount());
 
@@ -165,7 +143,7 @@ int main()
     pList->SelectItem(pList->GetItemIndex(pFirst));
     for (int run = 0; run < kRuns; ++run)
         one.push_back(TimeMenu(page, pFirst));
-    Report("right-click to shown contact menu (2 x 999 groups)", one);
+    BenchReportPercentiles("right-click to shown contact menu (2 x 999 groups)", one);
 
     // Every contact row of the group selected.
     auto selectAll = [&]() {
@@ -184,7 +162,7 @@ int main()
     for (int run = 0; run < kRuns; ++run)
         multi.push_back(TimeMenu(page, pFirst));
     std::printf("  selected rows: %d\n", static_cast<int>(pList->GetSelectItems().size()));
-    Report("right-click to shown multi-select menu", multi);
+    BenchReportPercentiles("right-click to shown multi-select menu", multi);
 
     // The selected rows are the whole roster; all but the last are in the target already.
     std::vector<double> copies;
@@ -201,7 +179,7 @@ int main()
         CloseNotes();
     }
     std::printf("  sent per copy: %d\n", seam.nSent);
-    Report("batch copy of 255 selected rows, UI thread", copies);
+    BenchReportPercentiles("batch copy of 255 selected rows, UI thread", copies);
 
     CContactLogic::Instance().SetListener(nullptr);
     CContactLogic::Instance().Reset();

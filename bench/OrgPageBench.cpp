@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchWindow.h"
 #include "BenchProgram.h"
 #include "ContainerUI.h"
 #include "DialogBuilder.h"
@@ -39,15 +40,6 @@ namespace {
 const int kDepartments = 5000;
 const int kPeople = 100000;
 const int kLargeDepartment = 2000;
-
-LRESULT CALLBACK BenchWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    CPaintManagerUI* pm = reinterpret_cast<CPaintManagerUI*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
-    LRESULT lRes = 0;
-    if (pm && pm->MessageHandler(uMsg, wParam, lParam, lRes))
-        return lRes;
-    return DefWindowProcW(hWnd, uMsg, wParam, lParam);
-}
 
 class CPanelControls : public IDialogBuilderCallback
 {
