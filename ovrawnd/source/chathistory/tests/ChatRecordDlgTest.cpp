@@ -344,6 +344,24 @@ TEST_F(ChatHistoryViewer, TheSearchBoxSearchesOnlyAKeywordAndClearsBack)
     CListTestWindow::SaveWindowShot(p->GetHWND(), L"history_no_match.bmp");
 }
 
+// A menu closes and frees itself when the focus leaves it, as another program's window may take it on a busy
+// machine: open it again then. Null when it never stayed open.
+CMenuWnd* OpenContextMenu(CTestViewer* p)
+{
+    for (int i = 0; i < 5; ++i)
+    {
+        SetForegroundWindow(p->GetHWND());
+        CMenuWnd* pMenu = p->ShowContextMenu();
+        if (!pMenu)
+            return nullptr;
+        const HWND hMenu = pMenu->GetHWND();
+        Pump();
+        if (IsWindow(hMenu))
+            return pMenu;
+    }
+    return nullptr;
+}
+
 TEST_F(ChatHistoryViewer, ABuiltInFaceGetsNoToolbarAndFewerMenuItems)
 {
     Seed(2);
@@ -379,9 +397,8 @@ TEST_F(ChatHistoryViewer, ABuiltInFaceGetsNoToolbarAndFewerMenuItems)
         else
             EXPECT_TRUE(IsRectEmpty(&p->GetHotRect()));
 
-        CMenuWnd* pMenu = p->ShowContextMenu();
+        CMenuWnd* pMenu = OpenContextMenu(p);
         ASSERT_NE(nullptr, pMenu);
-        Pump();
         CMenuUI* pRoot = pMenu->GetMenuRoot();
         std::vector<std::wstring> enabled;
         for (int i = 0; i < pRoot->GetCount(); ++i)
@@ -404,7 +421,7 @@ TEST_F(ChatHistoryViewer, ABuiltInFaceGetsNoToolbarAndFewerMenuItems)
     }
     // No picture under the mouse: the picture items and copy are greyed.
     p->m_nPicId = -1;
-    CMenuWnd* pMenu = p->ShowContextMenu();
+    CMenuWnd* pMenu = OpenContextMenu(p);
     ASSERT_NE(nullptr, pMenu);
     CMenuUI* pRoot = pMenu->GetMenuRoot();
     int nEnabled = 0;

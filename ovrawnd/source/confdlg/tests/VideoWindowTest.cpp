@@ -104,19 +104,28 @@ protected:
         const RECT rc = pButton->GetPos();
         POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
         ClientToScreen(h, &pt);
-        SetCursorPos(pt.x, pt.y);
-        SetForegroundWindow(h);
-        conftest::ClickAt(h, conftest::CentreOf(pButton));
-        HWND hMenu = nullptr;
-        ASSERT_TRUE(PumpUntil([&] { return (hMenu = FindOwnWindow(L"CMenuWnd")) != nullptr; }, 5000));
-        CMenuWnd* pMenu = CMenuWnd::FromHandle(hMenu);
-        ASSERT_NE(nullptr, pMenu);
-        CControlUI* pItem = nullptr;
-        ASSERT_TRUE(PumpUntil([&] {
-            pItem = pMenu->GetPaintManager().FindControl(pszItem);
-            return pItem && pItem->GetPos().bottom > pItem->GetPos().top;
-        }, 5000));
-        conftest::ClickAt(hMenu, conftest::CentreOf(pItem));
+        // A menu closes when the focus leaves it, and another program's window may take it on a busy
+        // machine: open it again then, as a user would.
+        for (int nTry = 0; nTry < 4; ++nTry)
+        {
+            SetCursorPos(pt.x, pt.y);
+            SetForegroundWindow(h);
+            conftest::ClickAt(h, conftest::CentreOf(pButton));
+            HWND hMenu = nullptr;
+            if (!PumpUntil([&] { return (hMenu = FindOwnWindow(L"CMenuWnd")) != nullptr; }, 3000))
+                continue;
+            CControlUI* pItem = nullptr;
+            const bool bLaidOut = PumpUntil([&] {
+                CMenuWnd* pMenu = IsWindow(hMenu) ? CMenuWnd::FromHandle(hMenu) : nullptr;
+                pItem = pMenu ? pMenu->GetPaintManager().FindControl(pszItem) : nullptr;
+                return !pMenu || (pItem && pItem->GetPos().bottom > pItem->GetPos().top);
+            }, 5000);
+            if (!bLaidOut || !pItem || !IsWindow(hMenu))
+                continue;
+            conftest::ClickAt(hMenu, conftest::CentreOf(pItem));
+            return;
+        }
+        ADD_FAILURE() << "the panel's menu never stayed open";
     }
     static bool Shown(CAppWindow* p) { return p && IsWindowVisible(p->GetHWND()); }
     void Click(const wchar_t* pszName)
