@@ -18,6 +18,13 @@ namespace
 {
 const u32 kRestOk = 1000;
 
+// A room's "password" is the password itself, or in older worlds a flag.
+bool NeedsPassword(const Json::Value& v)
+{
+    const Json::Value p = v.get("password", Json::Value());
+    return p.isBool() ? p.asBool() : (p.isString() && !p.asString().empty());
+}
+
 TRestRsp RestRsp(u32 dwCode, const char* pszText = "")
 {
     TRestRsp r = {};
@@ -196,7 +203,7 @@ bool CSimConfServer::OnListCommand(TTerm& t, const std::string& func, u32 dwArg,
             item.nEncryptType = v.get("encryption", 0).asInt();
             item.nScale = v.get("scale", 8).asInt();
             item.nShareMode = v.get("shareMode", 1).asInt();
-            item.bNeedPwd = v.get("password", false).asBool() ? 1 : 0;
+            item.bNeedPwd = NeedsPassword(v) ? 1 : 0;
             if (v.isMember("sponsor"))
                 PutMember(item.tSponsor, v["sponsor"]);
             items.push_back(item);
@@ -256,7 +263,7 @@ bool CSimConfServer::OnListCommand(TTerm& t, const std::string& func, u32 dwArg,
             SimPut(item.achEndTime, sizeof(item.achEndTime), itemEnd);
             item.nDuration = a[i].get("duration", 60).asInt();
             item.nEncryptType = a[i].get("encryption", 0).asInt();
-            item.byNeedPwd = a[i].get("password", false).asBool() ? 1 : 0;
+            item.byNeedPwd = NeedsPassword(a[i]) ? 1 : 0;
             item.nShareMode = a[i].get("shareMode", 1).asInt();
             item.nScale = a[i].get("scale", 8).asInt();
             if (a[i].isMember("sponsor"))
@@ -306,7 +313,7 @@ bool CSimConfServer::OnListCommand(TTerm& t, const std::string& func, u32 dwArg,
                 p->nState = r.get("busy", false).asBool() ? 1 : 0;
                 p->nScaleIndex = r.get("scaleIndex", 1).asInt();
                 p->nResolution = r.get("resolution", 17).asInt();
-                p->byNeedPwd = r.get("password", false).asBool() ? 1 : 0;
+                p->byNeedPwd = NeedsPassword(r) ? 1 : 0;
                 p->bVip = r.get("vip", false).asBool() ? 1 : 0;
                 const Json::Value& members = Array(r, "members");
                 for (Json::ArrayIndex m = 0; m < members.size() && m < ZQVMT_VCONF_MEMBERS; ++m)
