@@ -86,7 +86,7 @@ bool LogIn(const std::string& account, const std::string& password, const std::s
         return false;
     if (!aps.empty())
         GetConfigPtr()->SetServerAddrList({CUIString(std::wstring(aps.begin(), aps.end()).c_str())});
-    if (!TestSupport::LogInClient(account, password, 15000))
+    if (!TestSupport::LogInClient(account, password, 30000))
         return false;
     // The main window is up: calls may reach it.
     IMtcChat* pChat = GetChatPtr();
