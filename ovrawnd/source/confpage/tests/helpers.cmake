@@ -1,6 +1,8 @@
 # The module stand-ins the tests derive from need the dispatch base's own definitions.
 if(TARGET ovrawnd_confpage_tests)
   target_sources(ovrawnd_confpage_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/conference/tests/ModuleBase.cpp)
+  # The hover cases rest the real pointer on a row: no other program may move it meanwhile.
+  set_tests_properties(ovrawnd_confpage_tests PROPERTIES RUN_SERIAL TRUE)
 endif()
 
 # The conference tab as a user meets it: the client in a fresh prefix on the
