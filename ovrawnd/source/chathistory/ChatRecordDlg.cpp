@@ -453,23 +453,7 @@ void CChatRecordDlg::OnCalendarJump(const SYSTEMTIME& stDay)
     }
     Refresh();
     if (m_nTargetLine >= 0 && m_pOutput)
-    {
-        m_pOutput->SetFocus();
-        m_pOutput->EndDown();
-        // From the end the target lies above; scroll until its line is the first
-        // shown or the edit stops moving (a short page cannot bring it to the top).
-        LRESULT lFirst = 0;
-        m_pOutput->TxSendMessage(EM_GETFIRSTVISIBLELINE, 0, 0, &lFirst);
-        for (int nGuard = 0; m_nTargetLine != lFirst && nGuard < 100; ++nGuard)
-        {
-            m_pOutput->LineScroll(m_nTargetLine - static_cast<int>(lFirst));
-            LRESULT lNow = 0;
-            m_pOutput->TxSendMessage(EM_GETFIRSTVISIBLELINE, 0, 0, &lNow);
-            if (lNow == lFirst)
-                break;
-            lFirst = lNow;
-        }
-    }
+        ScrollRecordLineToTop(m_pOutput, m_nTargetLine);
     m_nTargetRow = -1;
     m_nTargetLine = -1;
 }

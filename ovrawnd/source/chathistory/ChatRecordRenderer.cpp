@@ -285,3 +285,20 @@ void CChatRecordRenderer::HighlightKeyword(long nFrom)
         m_pEdit->SetSelectionCharFormat(cf);
     }
 }
+
+void ScrollRecordLineToTop(CRichEditUI* pEdit, int nLine)
+{
+    pEdit->SetFocus();
+    pEdit->EndDown();
+    LRESULT lFirst = 0;
+    pEdit->TxSendMessage(EM_GETFIRSTVISIBLELINE, 0, 0, &lFirst);
+    for (int nGuard = 0; nLine != lFirst && nGuard < 100; ++nGuard)
+    {
+        pEdit->LineScroll(nLine - static_cast<int>(lFirst));
+        LRESULT lNow = 0;
+        pEdit->TxSendMessage(EM_GETFIRSTVISIBLELINE, 0, 0, &lNow);
+        if (lNow == lFirst)
+            break;
+        lFirst = lNow;
+    }
+}

@@ -57,3 +57,7 @@ private:
     bool m_bKeepUnknownFaces;
     CUIString m_strKeyword;
 };
+
+// Brings the rendered record that starts on nLine to the top of the edit: from the end, scrolling up until that
+// line is the first shown or the edit stops moving (a short page cannot bring it to the top).
+void ScrollRecordLineToTop(LumoraCore::CRichEditUI* pEdit, int nLine);

@@ -490,21 +490,7 @@ void CMsgMgrDlg::OnCalendarJump(const SYSTEMTIME& stDay)
     }
     ShowPage();
     if (m_nTargetLine >= 0 && m_pPane)
-    {
-        m_pPane->SetFocus();
-        m_pPane->EndDown();
-        LRESULT lFirst = 0;
-        m_pPane->TxSendMessage(EM_GETFIRSTVISIBLELINE, 0, 0, &lFirst);
-        while (lFirst > m_nTargetLine)
-        {
-            m_pPane->LineScroll(m_nTargetLine - static_cast<int>(lFirst));
-            LRESULT lNow = 0;
-            m_pPane->TxSendMessage(EM_GETFIRSTVISIBLELINE, 0, 0, &lNow);
-            if (lNow == lFirst)
-                break;
-            lFirst = lNow;
-        }
-    }
+        ScrollRecordLineToTop(m_pPane, m_nTargetLine);
     m_nTargetRow = -1;
     m_nTargetLine = -1;
 }
