@@ -2704,6 +2704,137 @@ PICTURES.update({
 })
 
 
+def conf_ctrl_button(glyph, on):
+    """22 x 22 a state (normal, hot, pushed, disabled): a member row's microphone, speaker or hang-up button;
+    on is blue, off red with a slash, the hang-up a red disc."""
+    def paint(c, ox, state):
+        back = [BLUE, BLUE_HOT, BLUE_DOWN, LIGHT][state] if on else \
+            [RED, (232, 70, 54, 255), (180, 34, 22, 255), (236, 190, 186, 255)][state]
+        draw(c, circle(ox + 11, 11, 10.5), back)
+        if glyph == "micro":
+            draw(c, rrect(ox + 8.5, 4.5, ox + 13.5, 13, 2.5), WHITE)
+            arc, box = ring(ox + 11, 10.5, 6, 4.8)
+            draw(c, (lambda x, y: arc(x, y) and y > 10.5, box), WHITE)
+            draw(c, rrect(ox + 10.4, 16, ox + 11.6, 18.5, 0.5), WHITE)
+        elif glyph == "speak":
+            draw(c, rrect(ox + 5, 8.5, ox + 9, 13.5, 1), WHITE)
+            draw(c, (lambda x, y: ox + 8 <= x <= ox + 14 and abs(y - 11) <= (x - ox - 8) * 0.9 + 2.5,
+                     (ox + 8, 3, ox + 14, 19)), WHITE)
+            if on:
+                arc, box = ring(ox + 13, 11, 6, 4.8)
+                draw(c, (lambda x, y: arc(x, y) and x > ox + 15, box), WHITE)
+        else:
+            arc, box = ring(ox + 11, 12.5, 6.5, 4.5)
+            draw(c, (lambda x, y: arc(x, y) and y < 12, box), WHITE)
+            draw(c, rrect(ox + 4, 11, ox + 7.5, 14.5, 1), WHITE)
+            draw(c, rrect(ox + 14.5, 11, ox + 18, 14.5, 1), WHITE)
+        if glyph != "down" and not on:
+            draw(c, line(ox + 5, 17, ox + 17, 5, 1.6), WHITE)
+    return strip(22, 22, 4, paint)
+
+
+def conf_ctrl_data_oper(w, on, frames):
+    """The collaboration mark of a member row, w x 22 a frame: a pen on blue when the member operates the
+    whiteboard, on grey when not; the chairman's button has the four states of a button."""
+    def paint(c, ox, state):
+        back = [BLUE, BLUE_HOT, BLUE_DOWN, LIGHT][state] if on else \
+            [(190, 196, 204, 255), (175, 182, 192, 255), (160, 167, 178, 255), (225, 228, 232, 255)][state]
+        draw(c, rrect(ox + 0.5, 0.5, ox + w - 0.5, 21.5, 4), back)
+        cx = ox + w / 2.0
+        draw(c, line(cx - 5, 16, cx + 4, 7, 2.4), WHITE)
+        draw(c, rrect(cx - 7, 16, cx - 3, 18, 0.5), WHITE)
+    return strip(w, 22, frames, paint)
+
+
+def conf_ctrl_header_sep():
+    c = Canvas(4, 28)
+    draw(c, rrect(1.5, 6, 2.5, 22, 0), (190, 196, 204, 255))
+    return c
+
+
+def conf_dual_icon():
+    """22 x 22: the member sends the content stream, a green screen."""
+    c = Canvas(22, 22)
+    draw(c, rrect(2, 4, 20, 16, 2), (46, 160, 67, 255))
+    draw(c, rrect(4, 6, 18, 14, 1), WHITE)
+    draw(c, rrect(7, 17, 15, 19, 1), (46, 160, 67, 255))
+    return c
+
+
+def conf_tele_icon(side, disc):
+    """A telephone: side x side, on a grey disc (the avatar) or alone (the kind mark)."""
+    c = Canvas(side, side)
+    k = side / 22.0
+    if disc:
+        draw(c, circle(side / 2.0, side / 2.0, side / 2.0 - 0.5), (200, 206, 214, 255))
+    col = WHITE if disc else (90, 100, 115, 255)
+    arc, box = ring(11 * k, 12.5 * k, 6.5 * k, 4.5 * k)
+    draw(c, (lambda x, y: arc(x, y) and y < 12 * k, box), col)
+    draw(c, rrect(4 * k, 11 * k, 7.5 * k, 14.5 * k, 1), col)
+    draw(c, rrect(14.5 * k, 11 * k, 18 * k, 14.5 * k, 1), col)
+    return c
+
+
+def default_edit(disabled):
+    """40 x 30: the role box of a member row, stretched between 6-px ends."""
+    c = Canvas(40, 30)
+    draw(c, rrect(0.5, 0.5, 39.5, 29.5, 3), (205, 210, 218, 255))
+    draw(c, rrect(1.5, 1.5, 38.5, 28.5, 2), (240, 242, 245, 255) if disabled else WHITE)
+    return c
+
+
+def combo_box_arrow():
+    """132 x 30: a box's drop-down arrow at its right end."""
+    c = Canvas(132, 30)
+    draw(c, (lambda x, y: 114 <= x <= 124 and 12 <= y <= 12 + (5 - abs(x - 119)), (114, 12, 124, 18)),
+         (110, 118, 130, 255))
+    return c
+
+
+PICTURES.update({
+    "IDB_CONF_CTRL_HEADER_SEP": conf_ctrl_header_sep,
+    "IDB_BTN_CONF_CTRL_MICRO_ON": lambda: conf_ctrl_button("micro", True),
+    "IDB_BTN_CONF_CTRL_MICRO_OFF": lambda: conf_ctrl_button("micro", False),
+    "IDB_BTN_CONF_CTRL_SPEAK_ON": lambda: conf_ctrl_button("speak", True),
+    "IDB_BTN_CONF_CTRL_SPEAK_OFF": lambda: conf_ctrl_button("speak", False),
+    "IDB_BTN_CONF_CTRL_CALL_DOWN": lambda: conf_ctrl_button("down", False),
+    "IDB_BTN_CONF_CTRL_DATA_OPER_ON_MGR": lambda: conf_ctrl_data_oper(45, True, 4),
+    "IDB_BTN_CONF_CTRL_DATA_OPER_OFF_MGR": lambda: conf_ctrl_data_oper(45, False, 4),
+    "IDB_BTN_CONF_CTRL_DATA_OPER_ON": lambda: conf_ctrl_data_oper(23, True, 1),
+    "IDB_BTN_CONF_CTRL_DATA_OPER_OFF": lambda: conf_ctrl_data_oper(23, False, 1),
+    "IDB_ICON_CONF_DUAL": conf_dual_icon,
+    "IDB_ICON_CONT_TELE_AVATAR": lambda: conf_tele_icon(32, True),
+    "IDB_ICON_CONF_TYPE_TELE": lambda: conf_tele_icon(22, False),
+    "IDB_DEFAULT_EDIT": lambda: default_edit(False),
+    "IDB_DISABLED_DEFAULT_EDIT": lambda: default_edit(True),
+    "IDB_PUBLIC_COMBOX_BTN": combo_box_arrow,
+    "IDB_BTN_IM_BOTTOM_SEARCH_NOR": lambda: history_search_button(False),
+})
+
+
+def conf_tab_strip():
+    """572 x 37, four 143-px frames; the last is the chosen tab: a blue bar along its foot."""
+    c = Canvas(572, 37)
+    draw(c, rrect(429, 0, 572, 37, 0), (240, 245, 252, 255))
+    draw(c, rrect(429, 34, 572, 37, 0), BLUE)
+    return c
+
+
+def conf_tab_separate(first):
+    """650 x 1: the line under the polling tabs, blue under the chosen one."""
+    c = Canvas(650, 1)
+    draw(c, rrect(0, 0, 650, 1, 0), (208, 213, 220, 255))
+    draw(c, rrect(0 if first else 143, 0, 143 if first else 286, 1, 0), BLUE)
+    return c
+
+
+PICTURES.update({
+    "IDB_CONF_BTN_TAB": conf_tab_strip,
+    "IDB_CONF_TAB_SEPERATE_FIRST": lambda: conf_tab_separate(True),
+    "IDB_CONF_TAB_SEPERATE_SECOND": lambda: conf_tab_separate(False),
+})
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "--setup":
         write_setup_images(argv[2])

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "ControlUI.h"
 #include "IMtcConfig.h"
 #include "app/OvrawndApp.h"
 #include "conference/ConfCtrlLogic.h"

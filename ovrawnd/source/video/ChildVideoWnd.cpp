@@ -7,6 +7,8 @@
 #include "IMtcMonitor.h"
 #include "MenuElementUI.h"
 #include "MenuWnd.h"
+#include "confctrl/ConfCtrlDlg.h"
+#include "confctrl/ConfPollViewDlg.h"
 #include "confdlg/CameraCtrlDlg.h"
 #include "confdlg/ConfDualHideDlg.h"
 #include "confdlg/ConfRemoteCtrlWnd.h"
@@ -35,6 +37,7 @@ struct TConfMenuItem
 };
 const TConfMenuItem kConfMenuItems[] = {
     {L"menu_member", L"STRING_CONF_MEMBER_MANAGE"},
+    {L"menu_poll", L"STRING_MGR_POLL"},
     {L"menu_remotecam", L"STRING_OTHER_WEBCAM"},
     {L"menu_share", L"STRING_SHARE"},
     {L"menu_snapshot", L"STRING_SNAPSHOT"},
@@ -134,6 +137,7 @@ void CChildVideoWnd::OnMenuMemberManage(const LumoraCore::TNotifyUI&)
         return;
     }
     NoteStandInCall("CChildVideoWnd::OpenConfCtrlDlg");
+    CConfCtrlDlg::Open(m_hHost);
 }
 
 void CChildVideoWnd::OnHostChanged() { RegisterWithMemberModel(); }
@@ -168,6 +172,9 @@ CMenuWnd* CChildVideoWnd::ShowConfMenu()
             pMenu->EnableMenuItem(item.pszName, false);
     if (bInConf && !pConf->IsInMConf())
         pMenu->EnableMenuItem(L"menu_member", false);
+    // Polling is the chairman's.
+    if (bInConf && (!pConf->IsInMConf() || !pConf->IsChairman()))
+        pMenu->EnableMenuItem(L"menu_poll", false);
     return pMenu;
 }
 
@@ -192,6 +199,8 @@ bool CChildVideoWnd::OnMenuItem(TNotifyUI& msg)
     const CStdString strName = msg.pSender->GetName();
     if (strName == L"menu_member")
         OnMenuMemberManage(msg);
+    else if (strName == L"menu_poll")
+        CConfPollViewDlg::Open(m_hHost);
     else if (strName == L"menu_remotecam")
         OpenRemoteCamera();
     else if (strName == L"menu_share")

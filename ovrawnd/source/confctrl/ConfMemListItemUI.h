@@ -1,0 +1,55 @@
+#pragma once
+// One member's row of the member dialog, built once from the member record and the dialog's mode; it keeps
+// the member's label so the dialog's handlers find the member again, and no other link to the model.
+#include <stdint.h>
+
+#include "ListContainerElementUI.h"
+#include "conference/ConfCtrlLogic.h"
+
+class CPictureUI;
+namespace LumoraCore {
+class CComboUI;
+class CHorizontalLayoutUI;
+class CLabelUI;
+}  // namespace LumoraCore
+
+class CConfMemListItemUI : public LumoraCore::CListContainerElementUI
+{
+public:
+    enum
+    {
+        ROW_WIDTH = 600,
+        ROW_HEIGHT = 40,
+    };
+    CConfMemListItemUI();
+
+    LPCWSTR GetClass() const override { return L"ConfMemListItemUI"; }
+    void DoEvent(LumoraCore::TEventUI& event) override;
+
+    // Builds the row's controls; the role is selected here, before the row joins a list, so no "itemselect".
+    void SetMemberInfo(const TConfMemberInfo& tInfo, bool bManage, bool bInCollaboration, bool bIsOperator);
+    // False while either id is 0.
+    bool GetLabel(uint32_t& dwMcuId, uint32_t& dwMtId) const;
+    // Places the children in the header's column widths, from the first child's left edge.
+    void LayoutColumns(const int* pWidths, int nCount);
+
+    bool IsManage() const { return m_bManage != 0; }
+    const wchar_t* GetE164() const { return m_achE164; }
+    uint32_t GetMtType() const { return m_emMtType; }
+    CPictureUI* GetAvatar() const { return m_pAvatar; }
+    LumoraCore::CLabelUI* GetKindIcon() const { return m_pKindIcon; }
+    LumoraCore::CLabelUI* GetNameLabel() const { return m_pName; }
+    // Texts of the role combo's items, in order, with their key.
+    static const wchar_t* RoleKey(uint32_t dwRole);
+
+private:
+    BYTE m_bManage;
+    wchar_t m_achE164[33];
+    uint32_t m_dwMcuId;
+    uint32_t m_dwMtId;
+    uint32_t m_emMtType;
+    CPictureUI* m_pAvatar;
+    LumoraCore::CLabelUI* m_pName;
+    LumoraCore::CLabelUI* m_pKindIcon;
+    LumoraCore::CHorizontalLayoutUI* m_pNameArea;
+};
