@@ -431,33 +431,33 @@ CConfMemListItemUI* CConfCtrlDlg::RowOf(CControlUI* pControl) const
     return pControl ? dynamic_cast<CConfMemListItemUI*>(pControl->GetParent()) : nullptr;
 }
 
-bool CConfCtrlDlg::OnItemMicro(TNotifyUI& msg)
+bool CConfCtrlDlg::FlipDeviceButton(TNotifyUI& msg, bool bMicro, uint32_t& dwMcu, uint32_t& dwMt, bool& bOn)
 {
     CConfMemListItemUI* pRow = RowOf(RowControl(msg));
     CButtonUI* pButton = dynamic_cast<CButtonUI*>(RowControl(msg));
-    uint32_t dwMcu = 0, dwMt = 0;
     if (!pRow || !pButton || !pRow->GetLabel(dwMcu, dwMt))
-        return true;
-    const bool bOn = pButton->GetTag() == 0;
+        return false;
+    bOn = pButton->GetTag() == 0;
     pButton->SetTag(bOn ? 1 : 0);
-    pButton->SetNormalImage(bOn ? L"res='IDB_BTN_CONF_CTRL_MICRO_ON'  restype='png' source='0,0,22,22' dest='0,0,22,22'"
-                                : L"res='IDB_BTN_CONF_CTRL_MICRO_OFF' restype='png' source='0,0,22,22' dest='0,0,22,22'");
-    Model()->SetMemberMute(dwMcu, dwMt, !bOn);
+    pButton->SetNormalImage(CConfMemListItemUI::DeviceImage(bMicro, bOn));
+    return true;
+}
+
+bool CConfCtrlDlg::OnItemMicro(TNotifyUI& msg)
+{
+    uint32_t dwMcu = 0, dwMt = 0;
+    bool bOn = false;
+    if (FlipDeviceButton(msg, true, dwMcu, dwMt, bOn))
+        Model()->SetMemberMute(dwMcu, dwMt, !bOn);
     return true;
 }
 
 bool CConfCtrlDlg::OnItemSpeak(TNotifyUI& msg)
 {
-    CConfMemListItemUI* pRow = RowOf(RowControl(msg));
-    CButtonUI* pButton = dynamic_cast<CButtonUI*>(RowControl(msg));
     uint32_t dwMcu = 0, dwMt = 0;
-    if (!pRow || !pButton || !pRow->GetLabel(dwMcu, dwMt))
-        return true;
-    const bool bOn = pButton->GetTag() == 0;
-    pButton->SetTag(bOn ? 1 : 0);
-    pButton->SetNormalImage(bOn ? L"res='IDB_BTN_CONF_CTRL_SPEAK_ON'  restype='png' source='0,0,22,22' dest='0,0,22,22'"
-                                : L"res='IDB_BTN_CONF_CTRL_SPEAK_OFF' restype='png' source='0,0,22,22' dest='0,0,22,22'");
-    Model()->SetMemberQuiet(dwMcu, dwMt, bOn);
+    bool bOn = false;
+    if (FlipDeviceButton(msg, false, dwMcu, dwMt, bOn))
+        Model()->SetMemberQuiet(dwMcu, dwMt, bOn);
     return true;
 }
 

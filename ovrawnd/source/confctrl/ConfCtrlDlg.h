@@ -90,6 +90,8 @@ private:
     LRESULT OnConfCtrlNotify(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnHangupMsg(WPARAM wParam, LPARAM lParam, bool& bHandled);
 
+    // Turns a row's microphone or speaker button over; false when it names no member.
+    bool FlipDeviceButton(LumoraCore::TNotifyUI& msg, bool bMicro, uint32_t& dwMcu, uint32_t& dwMt, bool& bOn);
     void OnSearch(bool bReturn);
     bool OnCollabMenuClick(LumoraCore::TNotifyUI& msg);
     void SetManageMode(bool bManage);

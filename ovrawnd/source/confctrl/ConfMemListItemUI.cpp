@@ -75,6 +75,13 @@ const wchar_t* CConfMemListItemUI::RoleKey(uint32_t dwRole)
     return L"";
 }
 
+const wchar_t* CConfMemListItemUI::DeviceImage(bool bMicro, bool bOn)
+{
+    if (bMicro)
+        return bOn ? kMicroOn : kMicroOff;
+    return bOn ? kSpeakOn : kSpeakOff;
+}
+
 CConfMemListItemUI::CConfMemListItemUI()
     : m_bManage(0), m_achE164{}, m_dwMcuId(0), m_dwMtId(0), m_emMtType(0), m_pAvatar(nullptr), m_pName(nullptr),
       m_pKindIcon(nullptr), m_pNameArea(nullptr)
@@ -136,12 +143,12 @@ void CConfMemListItemUI::SetMemberInfo(const TConfMemberInfo& tInfo, bool bManag
         const bool bMute = tInfo.tStatus.bIsMute != 0, bQuiet = tInfo.tStatus.bIsQuiet != 0;
         CButtonUI* pMicro = new CButtonUI;
         pMicro->SetName(L"OptItemMicro");
-        pMicro->SetNormalImage(bMute ? kMicroOff : kMicroOn);
+        pMicro->SetNormalImage(DeviceImage(true, !bMute));
         pMicro->SetTag(bMute ? 0 : 1);
         FixSize(pMicro, kButtonSide, kButtonSide);
         CButtonUI* pSpeak = new CButtonUI;
         pSpeak->SetName(L"OptItemSpeak");
-        pSpeak->SetNormalImage(bQuiet ? kSpeakOff : kSpeakOn);
+        pSpeak->SetNormalImage(DeviceImage(false, !bQuiet));
         pSpeak->SetTag(bQuiet ? 0 : 1);
         FixSize(pSpeak, kButtonSide, kButtonSide);
 

@@ -39,8 +39,10 @@ public:
     CPictureUI* GetAvatar() const { return m_pAvatar; }
     LumoraCore::CLabelUI* GetKindIcon() const { return m_pKindIcon; }
     LumoraCore::CLabelUI* GetNameLabel() const { return m_pName; }
-    // Texts of the role combo's items, in order, with their key.
+    // The text key of a role: chairman and speaker, chairman, speaker or participant.
     static const wchar_t* RoleKey(uint32_t dwRole);
+    // The picture of the microphone (or speaker) button in its on or off state.
+    static const wchar_t* DeviceImage(bool bMicro, bool bOn);
 
 private:
     BYTE m_bManage;

@@ -262,6 +262,21 @@ protected:
         Notify(L"textchanged", L"EditSearchInfo");
     }
     std::wstring E(const wchar_t* pszKey) { return conftest::English(pszKey); }
+    // Clicks the member's collaboration button and waits for its menu to stand; null when it never did.
+    HWND OpenCollabMenu(uint32_t dwMt, CControlUI*& pOpen, CControlUI*& pClose)
+    {
+        ClickControl(RowOfTer(dwMt)->GetItemAt(4));
+        HWND hMenu = nullptr;
+        if (!PumpUntil([&] { return (hMenu = FindOwnWindow(L"CMenuWnd")) != nullptr; }, 3000))
+            return nullptr;
+        const bool bLaidOut = PumpUntil([&] {
+            CMenuWnd* pMenu = IsWindow(hMenu) ? CMenuWnd::FromHandle(hMenu) : nullptr;
+            pOpen = pMenu ? pMenu->GetPaintManager().FindControl(L"MenuOpenOper") : nullptr;
+            pClose = pMenu ? pMenu->GetPaintManager().FindControl(L"MenuCloseOper") : nullptr;
+            return pOpen && pClose && pOpen->GetPos().bottom > pOpen->GetPos().top;
+        }, 5000);
+        return bLaidOut ? hMenu : nullptr;
+    }
 
     CMemberConf mconf;
     CFakeDcs dcs;
@@ -493,18 +508,10 @@ TEST_F(ConfCtrlDlgTest, TheCollaborationMenuSendsTheOperatorRecord)
 
     Open();
     // demo3 collaborates without the right: only the open item is offered.
-    CControlUI* pButton = RowOfTer(3)->GetItemAt(4);
-    ClickControl(pButton);
-    HWND hMenu = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (hMenu = FindOwnWindow(L"CMenuWnd")) != nullptr; }, 3000));
     CControlUI* pOpen = nullptr;
     CControlUI* pClose = nullptr;
-    ASSERT_TRUE(PumpUntil([&] {
-        CMenuWnd* pMenu = IsWindow(hMenu) ? CMenuWnd::FromHandle(hMenu) : nullptr;
-        pOpen = pMenu ? pMenu->GetPaintManager().FindControl(L"MenuOpenOper") : nullptr;
-        pClose = pMenu ? pMenu->GetPaintManager().FindControl(L"MenuCloseOper") : nullptr;
-        return pOpen && pClose && pOpen->GetPos().bottom > pOpen->GetPos().top;
-    }, 5000));
+    HWND hMenu = OpenCollabMenu(3, pOpen, pClose);
+    ASSERT_NE(nullptr, hMenu);
     EXPECT_TRUE(pOpen->IsEnabled());
     EXPECT_FALSE(pClose->IsEnabled());
     ClickAt(hMenu, CentreOf(pOpen));
@@ -516,13 +523,9 @@ TEST_F(ConfCtrlDlgTest, TheCollaborationMenuSendsTheOperatorRecord)
     EXPECT_EQ(0, memcmp(got.data() + 200, "8003", 5));
     EXPECT_EQ(1, got[200 + 300]);
 
-    ClickControl(RowOfTer(2)->GetItemAt(4));
-    ASSERT_TRUE(PumpUntil([&] { return (hMenu = FindOwnWindow(L"CMenuWnd")) != nullptr; }, 3000));
-    ASSERT_TRUE(PumpUntil([&] {
-        CMenuWnd* pMenu = IsWindow(hMenu) ? CMenuWnd::FromHandle(hMenu) : nullptr;
-        pClose = pMenu ? pMenu->GetPaintManager().FindControl(L"MenuCloseOper") : nullptr;
-        return pClose && pClose->GetPos().bottom > pClose->GetPos().top;
-    }, 5000));
+    hMenu = OpenCollabMenu(2, pOpen, pClose);
+    ASSERT_NE(nullptr, hMenu);
+    EXPECT_FALSE(pOpen->IsEnabled());
     EXPECT_TRUE(pClose->IsEnabled()) << "demo2 operates: only the close item is offered";
     ClickAt(hMenu, CentreOf(pClose));
     ASSERT_TRUE(PumpUntil([&] { return dcs.sent.size() == 2; }, 3000));
@@ -531,13 +534,8 @@ TEST_F(ConfCtrlDlgTest, TheCollaborationMenuSendsTheOperatorRecord)
 
     // A member the conference module no longer knows changes nothing.
     mconf.vtMembers.erase(mconf.vtMembers.begin() + 1);
-    ClickControl(RowOfTer(2)->GetItemAt(4));
-    ASSERT_TRUE(PumpUntil([&] { return (hMenu = FindOwnWindow(L"CMenuWnd")) != nullptr; }, 3000));
-    ASSERT_TRUE(PumpUntil([&] {
-        CMenuWnd* pMenu = IsWindow(hMenu) ? CMenuWnd::FromHandle(hMenu) : nullptr;
-        pClose = pMenu ? pMenu->GetPaintManager().FindControl(L"MenuCloseOper") : nullptr;
-        return pClose && pClose->GetPos().bottom > pClose->GetPos().top;
-    }, 5000));
+    hMenu = OpenCollabMenu(2, pOpen, pClose);
+    ASSERT_NE(nullptr, hMenu);
     ClickAt(hMenu, CentreOf(pClose));
     PumpFor(300);
     EXPECT_EQ(2u, dcs.sent.size());
