@@ -117,7 +117,7 @@ CConfCtrlDlg::CConfCtrlDlg()
     : CAppWindow(static_cast<UINT>(SKIN), 255, true), m_bManage(0), m_bSearching(0), m_bFound(0), m_dwOperMcuId(0),
       m_dwOperMtId(0), m_dwHangMcuId(0), m_dwHangMtId(0), m_pList(nullptr), m_pListTip(nullptr),
       m_pSearchEdit(nullptr), m_pSearchBtn(nullptr), m_pTitle(nullptr), m_pTxDiscuss(nullptr),
-      m_pBtnDiscuss(nullptr), m_pTxAllMic(nullptr), m_pBtnAllMic(nullptr)
+      m_pBtnDiscuss(nullptr), m_pTxAllMic(nullptr), m_pBtnAllMic(nullptr), m_bInQuestion(0), m_bGonePending(0)
 {
 }
 
@@ -196,7 +196,17 @@ LRESULT CConfCtrlDlg::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& b
     return CAppWindow::OnDestroy(uMsg, wParam, lParam, bHandled);
 }
 
-void CConfCtrlDlg::OnFinalMessage(HWND hWnd) { CAppWindow::OnFinalMessage(hWnd); }
+void CConfCtrlDlg::OnFinalMessage(HWND hWnd)
+{
+    // The conference can end while the hang-up question runs its loop inside our handler: the object
+    // goes once that handler has returned.
+    if (m_bInQuestion)
+    {
+        m_bGonePending = 1;
+        return;
+    }
+    CAppWindow::OnFinalMessage(hWnd);
+}
 
 bool CConfCtrlDlg::Notify(TNotifyUI& msg)
 {
@@ -507,8 +517,11 @@ bool CConfCtrlDlg::OnItemDown(TNotifyUI& msg)
 LRESULT CConfCtrlDlg::OnHangupMsg(WPARAM wParam, LPARAM, bool& bHandled)
 {
     bHandled = true;
-    if (wParam == 1)
-        ConfirmHangup(m_dwHangMcuId, m_dwHangMtId);
+    if (wParam != 1)
+        return 0;
+    ConfirmHangup(m_dwHangMcuId, m_dwHangMtId);
+    if (m_bGonePending)
+        delete this;
     return 0;
 }
 
@@ -544,12 +557,16 @@ void CConfCtrlDlg::ConfirmHangup(uint32_t dwMcuId, uint32_t dwMtId)
     if (hMain && hMain != hParent)
         ::EnableWindow(hMain, FALSE);
     CConfLogic::SetActivePopup(box.GetHWND());
+    m_bInQuestion = 1;
     const UINT nRet = box.ShowModal();
+    m_bInQuestion = 0;
     CConfLogic::SetActivePopup(nullptr);
     if (hParent)
         ::EnableWindow(hParent, TRUE);
     if (hMain && hMain != hParent)
         ::EnableWindow(hMain, TRUE);
+    if (m_bGonePending)
+        return;
     if (nRet == MSGBOX_RESULT_OK && CConfCtrlLogic::HasInstance())
         Model()->SetMtCallDown(dwMcuId, dwMtId);
 }

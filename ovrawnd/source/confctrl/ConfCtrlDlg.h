@@ -127,4 +127,6 @@ private:
     LumoraCore::CControlUI* m_pBtnDiscuss;
     LumoraCore::CControlUI* m_pTxAllMic;
     LumoraCore::CControlUI* m_pBtnAllMic;
+    BYTE m_bInQuestion;
+    BYTE m_bGonePending;
 };

@@ -493,6 +493,22 @@ TEST_F(ConfCtrlDlgTest, ASecondHangUpWhileTheQuestionIsOpenOnlyRaisesItAndTheOwn
     EXPECT_FALSE(FindOwnWindow(L"CMessageBoxDlg")) << "no second question came after";
 }
 
+TEST_F(ConfCtrlDlgTest, TheConferenceEndingDuringTheQuestionClosesBothAndDropsNobody)
+{
+    Open();
+    mconf.calls.clear();
+    AnswerNextBox(true);
+    answer.duringBox = [&] { SendMessageW(h, WM_CONFCTRL_NOTIFY, CONFCTRL_CLOSE, 0); };
+    ClickControl(RowOfTer(3)->GetItemAt(5));
+    ASSERT_TRUE(PumpUntil([&] { return Dlg() == nullptr && !FindOwnWindow(L"CMessageBoxDlg"); }, 8000));
+    KillTimer(nullptr, uAnswerTimer);
+    PumpFor(200);
+    EXPECT_EQ(0, answer.nAnswered) << "the question went with the dialog";
+    EXPECT_TRUE(mconf.calls.empty()) << mconf.CallList();
+    EXPECT_EQ(nullptr, CConfLogic::GetActivePopup());
+    EXPECT_EQ(nullptr, pCtrl->GetSlot(SLOT_CTRL_DLG));
+}
+
 TEST_F(ConfCtrlDlgTest, TheCollaborationMenuSendsTheOperatorRecord)
 {
     tagTDCSOperator_Api* p = new tagTDCSOperator_Api;
