@@ -229,7 +229,7 @@ void CMeetingHistoryLogic::RebuildList()
     {
         m_pList->RemoveAll();
         for (const TCallHistoryRecord& r : m_vecRecords)
-            m_pList->AddRecordItem(r, 1);
+            m_pList->AddRecordItem(&r, true);
     }
     if (m_pPage)
         m_pPage->UpdateHistoryView(0);
@@ -253,7 +253,7 @@ void CMeetingHistoryLogic::AddCallRecord(const TCallHistoryRecord& tRecord)
     m_vecRecords.push_back(tRecord);
     SaveCallHistory();
     if (m_pList)
-        m_pList->AddRecordItem(tRecord, 1);
+        m_pList->AddRecordItem(&tRecord, true);
     if (m_pPage)
         m_pPage->UpdateHistoryView(0);
 }
