@@ -220,9 +220,15 @@ LRESULT CContactPage::OnContactAccountInfo(WPARAM wParam, LPARAM, bool&)
 
 LRESULT CContactPage::OnLastChat(WPARAM wParam, LPARAM, bool&)
 {
-    const TLastChatRecord* pRecord = reinterpret_cast<const TLastChatRecord*>(wParam);
-    if (m_pList && pRecord)
-        m_pList->UpdateLastChat(RECENT_GROUP_SN, pRecord->strJid, pRecord);
+    // A history item; a call has no chat line to show among the recent contacts.
+    const TCallHistoryItem* pItem = reinterpret_cast<const TCallHistoryItem*>(wParam);
+    if (!m_pList || !pItem || pItem->nCallMode != 9)
+        return 0;
+    TLastChatRecord tRecord;
+    tRecord.strJid = CUIString(pItem->szXmppID, static_cast<int>(wcsnlen(pItem->szXmppID, 65)));
+    tRecord.dwTime = static_cast<uint32_t>(pItem->nCallTime);
+    tRecord.strText = CUIString(pItem->szEventText, static_cast<int>(wcsnlen(pItem->szEventText, 128)));
+    m_pList->UpdateLastChat(RECENT_GROUP_SN, tRecord.strJid, &tRecord);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "chatgroup/IChatGroupInterface.h"
 #include "mainpanel/BasePage.h"
+#include "mainframe/MainFrameMsg.h"
 
 class CBaseContact;
 class CChatGroupList;
@@ -124,5 +125,5 @@ struct TDeferredMenuAction
     wchar_t* pszId;
 };
 
-// The record that message 5193 carries.
-#define WM_CONTACT_LAST_CHAT 5193
+// The history item that message 5193 carries.
+#define WM_CONTACT_LAST_CHAT WM_HISTORY_CONTACT_ADDED
