@@ -35,6 +35,7 @@ const UINT kHoverTimerHide = 314;
 
 LUMORA_BEGIN_MESSAGE_MAP(CContactPage, CNotifyUIImpl)
 LUMORA_ON_NOTIFY(CContactPage, L"DelContact", L"ContactList", OnDelContact)
+LUMORA_ON_NOTIFY(CContactPage, L"DelCallHistory", L"ContactHistroyList", OnDelCallHistory)
 LUMORA_ON_NOTIFY(CContactPage, L"itemclick", L"", OnItemClick)
 LUMORA_ON_NOTIFY(CContactPage, L"rbuttonup", L"", OnRightButtonUp)
 LUMORA_ON_NOTIFY(CContactPage, L"rbuttonup", L"ContactList", OnRightButtonUp)
@@ -56,6 +57,7 @@ LUMORA_END_MESSAGE_MAP()
 
 CContactPage::~CContactPage()
 {
+    UnbindHistory();
     // The model must not call a list that goes with its window.
     if (m_pList && CContactLogic::Instance().GetListener() == m_pList)
         CContactLogic::Instance().SetListener(nullptr);
@@ -82,6 +84,7 @@ void CContactPage::InitPage(CContainerUI* pRoot, HWND hOwner, CPaintManagerUI* p
         m_pGroupList->ReloadChatGroups();
         UpdateChatGroupPageState();
     }
+    BindHistory();
     if (!m_pList)
         return;
     CContactLogic::Instance().SetListener(m_pList);
@@ -165,6 +168,8 @@ bool CContactPage::OnItemClick(TNotifyUI& msg)
     // A click on a group header opens or closes the group. The sender is
     // the notice's copy; the row itself is the original sender.
     CControlUI* pRow = msg.pOrigSender;
+    if (OnHistoryRowClick(pRow))
+        return true;
     if (!m_pList || !pRow || m_pList->GetItemIndex(pRow) < 0)
         return false;
     Node* pNode = reinterpret_cast<Node*>(pRow->GetTag());
@@ -300,6 +305,8 @@ bool CContactPage::OnGroupActivate(TNotifyUI& msg)
     // A double-click on a contact opens its chat; a phone contact has none.
     // The row is the original sender, as for clicks.
     CControlUI* pRow = msg.pOrigSender;
+    if (OnHistoryRowActivate(pRow))
+        return true;
     if (m_pList && pRow && m_pList->GetItemIndex(pRow) >= 0)
     {
         Node* pNode = reinterpret_cast<Node*>(pRow->GetTag());
