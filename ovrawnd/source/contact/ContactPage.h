@@ -113,6 +113,7 @@ private:
     bool OnHistoryRowClick(LumoraCore::CControlUI* pRow);
     bool OnHistoryRowActivate(LumoraCore::CControlUI* pRow);
     bool OnDelCallHistory(LumoraCore::TNotifyUI& msg);
+    LRESULT OnGroupRecordAdded(WPARAM wParam, LPARAM lParam, bool& bHandled);
 
     CContactList* m_pList = nullptr;
     CChatGroupList* m_pGroupList = nullptr;

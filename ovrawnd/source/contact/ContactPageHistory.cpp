@@ -2,6 +2,7 @@
 // loading and empty notes, and clicks on its rows.
 #include "ContainerUI.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
+#include "chatgroup/ChatGroupList.h"
 #include "chatgroup/ChatGroupLogic.h"
 #include "contact/ContactHistroyLogic.h"
 #include "contact/ContactPage.h"
@@ -86,4 +87,14 @@ bool CContactPage::OnDelCallHistory(TNotifyUI& msg)
     if (msg.wParam == m_pHoverHistoryItem)
         m_pHoverHistoryItem = 0;
     return true;
+}
+
+LRESULT CContactPage::OnGroupRecordAdded(WPARAM wParam, LPARAM, bool&)
+{
+    // A chat group's latest message shows on its row of the chat-group view too.
+    const TCallHistoryRecord* pRecord = reinterpret_cast<const TCallHistoryRecord*>(wParam);
+    if (m_pGroupList && pRecord && pRecord->szRoomID[0])
+        m_pGroupList->SetLastChatInfo(CUIString(pRecord->szRoomID, static_cast<int>(wcsnlen(pRecord->szRoomID, 129))),
+                                      *pRecord);
+    return 0;
 }
