@@ -340,8 +340,11 @@ CUIString CContactHistroyLogic::FormatDuration(long long nSeconds)
 {
     if (nSeconds < 0)
         nSeconds = 0;
+    // Kept within an int of hours: no call lasts 245,000 years.
+    const long long nHours = nSeconds / 3600 > 0x7FFFFFFF ? 0x7FFFFFFF : nSeconds / 3600;
     CUIString s;
-    s.Format(L"%02lld:%02lld:%02lld", nSeconds / 3600, nSeconds / 60 % 60, nSeconds % 60);
+    s.Format(L"%02d:%02d:%02d", static_cast<int>(nHours), static_cast<int>(nSeconds / 60 % 60),
+             static_cast<int>(nSeconds % 60));
     return s;
 }
 
@@ -405,8 +408,12 @@ TCallHistoryItem CContactHistroyLogic::MakeHistoryItem(const TCallHistoryRecord&
     memcpy(item.szEventText, tRecord.szEventText, sizeof item.szEventText);
     item.nEventTime = tRecord.nEventTime;
     tagTImMemberInfo_Api tContact;
-    LookupMember(tRecord, tContact);
-    PutText(item.szName, m_env.pfnShowName(tContact));
+    // A contact the module does not know keeps the record's own name whole:
+    // the stand-alone contact's name field is shorter.
+    if (LookupMember(tRecord, tContact) || !tRecord.szName[0])
+        PutText(item.szName, m_env.pfnShowName(tContact));
+    else
+        PutText(item.szName, Text(tRecord.szName).c_str());
     PutText(item.szE164, FieldText(tContact.tAccount.achE164).c_str(), 13);
     PutText(item.szXmppID, FieldText(tContact.achJid).c_str());
     item.nContactType = static_cast<int32_t>(tContact.dwContactType);
