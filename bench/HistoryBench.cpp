@@ -81,19 +81,8 @@ int main()
     g_dir = std::wstring(szTemp) + L"history-bench-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
     CreateDirectoryW(g_dir.c_str(), nullptr);
 
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = BenchWndProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"VelmoraHistoryBench";
-    RegisterClassW(&wc);
-    HWND hWnd = CreateWindowExW(0, wc.lpszClassName, L"history", WS_POPUP | WS_VISIBLE, 0, 0, 280, 600, nullptr,
-                                nullptr, wc.hInstance, nullptr);
     CPaintManagerUI pm;
-    pm.Init(hWnd);
-    SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&pm));
-    pm.SetDefaultFont(L"Tahoma", 12, false, false, false);
-    for (int i = 0; i < 3; ++i)
-        pm.AddFont(L"Tahoma", i == 1 ? 14 : 12, false, false, false);
+    HWND hWnd = BenchOpenWindow(L"VelmoraHistoryBench", L"history", 280, 600, pm);
     CVerticalLayoutUI* pRoot = new CVerticalLayoutUI;
     CHistroyList* pList = new CHistroyList(pm);
     pList->SetAttribute(L"header", L"hidden");

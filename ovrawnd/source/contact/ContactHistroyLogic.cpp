@@ -316,24 +316,6 @@ std::wstring Text(const wchar_t (&field)[N])
 
 bool Same(const wchar_t* a, const std::wstring& b) { return !b.empty() && b == a; }
 
-// Whole days from the local day of the call to the local day of now.
-int DaysBefore(time_t tNow, int32_t nCallTime)
-{
-    auto midnight = [](__time64_t t) -> __time64_t {
-        struct tm tmLocal = {};
-        if (_localtime64_s(&tmLocal, &t) != 0)
-            return t;
-        tmLocal.tm_hour = tmLocal.tm_min = tmLocal.tm_sec = 0;
-        tmLocal.tm_isdst = -1;
-        return _mktime64(&tmLocal);
-    };
-    const __time64_t today = midnight(static_cast<__time64_t>(tNow));
-    const __time64_t day = midnight(static_cast<__time64_t>(static_cast<uint32_t>(nCallTime)));
-    // Rounded: a day of a clock change is 23 or 25 hours long.
-    const __time64_t diff = today - day;
-    return static_cast<int>((diff >= 0 ? diff + 43200 : diff - 43200) / 86400);
-}
-
 }  // namespace
 
 CUIString CContactHistroyLogic::FormatDuration(long long nSeconds)
@@ -351,6 +333,29 @@ CUIString CContactHistroyLogic::FormatDuration(long long nSeconds)
 CUIString CContactHistroyLogic::FormatCallTime(int32_t nCallTime)
 {
     return FromUtf8(LocalTimeText(static_cast<uint32_t>(nCallTime))).c_str();
+}
+
+bool HistoryDayShown(const CUIString& strFilter, time_t tNow, int32_t nCallTime)
+{
+    auto midnight = [](__time64_t t) -> __time64_t {
+        struct tm tmLocal = {};
+        if (_localtime64_s(&tmLocal, &t) != 0)
+            return t;
+        tmLocal.tm_hour = tmLocal.tm_min = tmLocal.tm_sec = 0;
+        tmLocal.tm_isdst = -1;
+        return _mktime64(&tmLocal);
+    };
+    const __time64_t diff = midnight(static_cast<__time64_t>(tNow)) -
+                            midnight(static_cast<__time64_t>(static_cast<uint32_t>(nCallTime)));
+    // Rounded: a day of a clock change is 23 or 25 hours long.
+    const long long nDays = (diff >= 0 ? diff + 43200 : diff - 43200) / 86400;
+    if (strFilter == L"ShowTodayRecord")
+        return nDays == 0;
+    if (strFilter == L"ShowYestodayRecord")
+        return nDays == 0 || nDays == 1;
+    if (strFilter == L"ShowThisWeekRecord")
+        return nDays >= 0 && nDays <= 6;
+    return true;
 }
 
 // ---- contacts ----------------------------------------------------------------
@@ -791,15 +796,7 @@ void CContactHistroyLogic::SetShowRecordType(const CUIString& strFilter)
     const time_t tNow = m_env.pfnNow();
     for (const TCallHistoryRecord& r : m_vecRecords)
     {
-        const int nDays = DaysBefore(tNow, r.nCallTime);
-        bool bShow = true;
-        if (strFilter == L"ShowTodayRecord")
-            bShow = nDays == 0;
-        else if (strFilter == L"ShowYestodayRecord")
-            bShow = nDays == 0 || nDays == 1;
-        else if (strFilter == L"ShowThisWeekRecord")
-            bShow = nDays >= 0 && nDays <= 6;
-        if (!bShow || !m_pList)
+        if (!m_pList || !HistoryDayShown(strFilter, tNow, r.nCallTime))
             continue;
         if (IsRoomType(r.nCallType))
             m_pList->ShowRoomItem(r.szRoomID);

@@ -15,6 +15,10 @@ struct TContactState;
 struct TAccountInfo;
 // A record's text for the console: UTF-8, cut to 255 bytes on a character boundary.
 std::string HistoryConsoleText(const wchar_t* psz);
+// Whether a day filter ("ShowTodayRecord", "ShowYestodayRecord" with today,
+// "ShowThisWeekRecord" the last 7 calendar days, anything else all) shows a
+// record of that time, counted in local calendar days up to now.
+bool HistoryDayShown(const CUIString& strFilter, time_t tNow, int32_t nCallTime);
 
 // Where the history lives, whose it is and what the store asks of the other
 // modules; a member left null is the program's own.

@@ -163,25 +163,26 @@ CHistoryNode* CHistroyList::FindRoom(const CUIString& strRoomId) const
     return nullptr;
 }
 
-CControlUI* CHistroyList::Instantiate(int nKind)
+CListContainerElementUI* CHistroyList::Instantiate(int nKind)
 {
     static const UINT s_auLayout[3] = {kPersonRowLayout, kGroupRowLayout, kDetailRowLayout};
     LumoraCore::CDialogBuilder& builder = m_aBuilder[nKind];
     // Parsed once; later rows of the kind come from the parsed markup.
-    return builder.GetMarkup()->IsValid() ? builder.Create(this, &m_paintManager)
-                                          : builder.Create(STRINGorID(s_auLayout[nKind]), L"xml", this, &m_paintManager);
+    CControlUI* p = builder.GetMarkup()->IsValid()
+                        ? builder.Create(this, &m_paintManager)
+                        : builder.Create(STRINGorID(s_auLayout[nKind]), L"xml", this, &m_paintManager);
+    CListContainerElementUI* pRow = dynamic_cast<CListContainerElementUI*>(p);
+    if (!pRow)
+        delete p;
+    return pRow;
 }
 
 CHistoryNode* CHistroyList::AddGroup(const TGroup& group)
 {
     const bool bPerson = group.nCallType == 1;
-    CControlUI* p = Instantiate(bPerson ? 0 : 1);
-    CListContainerElementUI* pRow = dynamic_cast<CListContainerElementUI*>(p);
+    CListContainerElementUI* pRow = Instantiate(bPerson ? 0 : 1);
     if (!pRow)
-    {
-        delete p;
         return nullptr;
-    }
     NodeData d = {};
     d.level = m_pRoot->data().level + 1;
     d.folder = true;
@@ -247,14 +248,10 @@ void CHistroyList::SetDetail(CHistoryNode* pDetail, const TDetail& detail)
 
 CHistoryNode* CHistroyList::AddDetail(CHistoryNode* pGroup, const TDetail& detail)
 {
-    CControlUI* p = Instantiate(2);
-    CListContainerElementUI* pRow = dynamic_cast<CListContainerElementUI*>(p);
     CListContainerElementUI* pGroupRow = pGroup->data().list_elment;
-    if (!pRow || !pGroupRow)
-    {
-        delete p;
+    CListContainerElementUI* pRow = pGroupRow ? Instantiate(2) : nullptr;
+    if (!pRow)
         return nullptr;
-    }
     NodeData d = {};
     d.level = pGroup->data().level + 1;
     d.text = static_cast<const wchar_t*>(detail.strTime);

@@ -6,6 +6,7 @@
 
 #include "DialogBuilder.h"
 #include "IDialogBuilderCallback.h"
+#include "ListContainerElementUI.h"
 #include "UIListDefineBase.h"
 #include "UIString.h"
 #include "contact/ICallHistoryInterface.h"
@@ -79,7 +80,7 @@ private:
     struct TDetail;
     CHistoryNode* AddGroup(const TGroup& group);
     CHistoryNode* AddDetail(CHistoryNode* pGroup, const TDetail& detail);
-    LumoraCore::CControlUI* Instantiate(int nKind);
+    LumoraCore::CListContainerElementUI* Instantiate(int nKind);
     void SetDetail(CHistoryNode* pDetail, const TDetail& detail);
     void MoveToTop(CHistoryNode* pGroup);
     void UpdateNewestCall(CHistoryNode* pGroup, int nMode, const CUIString& strDuration);
