@@ -213,6 +213,19 @@ void CContactHistroyLogic::LoadCallHistory()
     m_strLoadedPath = path;
     m_strLoadedOwner = owner;
     m_vecRecords.clear();
+    // Another account's rows go with its records; without a file to read the
+    // page still learns that the history is known, and empty.
+    if (m_pList)
+        m_pList->RemoveAll();
+    struct TLoadEnd
+    {
+        IHistoryPageInterface* pPage;
+        ~TLoadEnd()
+        {
+            if (pPage)
+                pPage->UpdateHistoryView(0);
+        }
+    } end = {m_pPage};
     if (path.empty())
         return;
     const std::wstring dir = path.substr(0, path.rfind(L'\\') + 1);

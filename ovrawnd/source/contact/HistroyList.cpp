@@ -221,7 +221,7 @@ CHistoryNode* CHistroyList::AddGroup(const TGroup& group)
     }
     else if (CControlUI* pIcon = pRow->FindSubControl(L"histroyicon"))
         pIcon->SetBkImage(GroupImage(group.nCallType).GetData());
-    SetName(pNode, group.strName);
+    SetRowName(pNode, group.strName);
     if (CControlUI* pDesc = pRow->FindSubControl(L"histroydescription"))
         pDesc->SetText(group.strTime);
     if (!AddAt(pRow, 0))
@@ -297,7 +297,7 @@ void CHistroyList::MoveToTop(CHistoryNode* pGroup)
     m_pRoot->add_child_at(0, pGroup);
 }
 
-void CHistroyList::SetName(CHistoryNode* pGroup, const CUIString& strName)
+void CHistroyList::SetRowName(CHistoryNode* pGroup, const CUIString& strName)
 {
     if (CControlUI* p = Sub(pGroup, L"histroyname"))
     {
@@ -554,13 +554,13 @@ void CHistroyList::UpdateContactInfo(CUIString strE164, CUIString strJid, CUIStr
     p->data().text = static_cast<const wchar_t*>(strJid);
     p->Data().strId = strJid;
     p->Data().strNumber = strE164;
-    SetName(p, strName);
+    SetRowName(p, strName);
 }
 
 void CHistroyList::UpdateRoomName(CUIString strRoomId, CUIString strName)
 {
     if (CHistoryNode* p = FindRoom(strRoomId))
-        SetName(p, strName);
+        SetRowName(p, strName);
 }
 
 void CHistroyList::UpdateItemName(CUIString strKey, CUIString strName, int nCallType)
@@ -570,7 +570,7 @@ void CHistroyList::UpdateItemName(CUIString strKey, CUIString strName, int nCall
         CHistoryNode* p = static_cast<CHistoryNode*>(m_pRoot->child(i));
         if (SameNoCase(p->data().text, strKey) && p->Data().nCallType == nCallType)
         {
-            SetName(p, strName);
+            SetRowName(p, strName);
             return;
         }
     }

@@ -87,7 +87,7 @@ private:
     void RemoveGroup(CHistoryNode* pGroup);
     void RemoveDetail(CHistoryNode* pGroup, const CUIString& strTime);
     void ShowGroup(CHistoryNode* pGroup);
-    void SetName(CHistoryNode* pGroup, const CUIString& strName);
+    void SetRowName(CHistoryNode* pGroup, const CUIString& strName);
     void SetPresence(CHistoryNode* pGroup, int nState);
     static LumoraCore::CControlUI* Sub(LumoraCore::Node* pNode, LPCWSTR pszName);
 
