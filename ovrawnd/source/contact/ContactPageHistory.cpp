@@ -7,6 +7,7 @@
 #include "contact/ContactHistroyLogic.h"
 #include "contact/ContactPage.h"
 #include "contact/HistroyList.h"
+#include "popup/LangText.h"
 
 using LumoraCore::CControlUI;
 using LumoraCore::TNotifyUI;
@@ -54,7 +55,7 @@ void CContactPage::UpdateHistoryView(int bResetHoverRow)
     if (pIcon)
         pIcon->SetVisible(bLoaded && bEmpty);
     if (pText && !bList)
-        pText->SetText(bLoaded ? L"STRING_CHAT_HISTORY_TIP" : L"STRING_PREPARING_CHAT_HISTORY");
+        pText->SetText(LangText(bLoaded ? L"STRING_CHAT_HISTORY_TIP" : L"STRING_PREPARING_CHAT_HISTORY"));
 }
 
 bool CContactPage::OnHistoryRowClick(CControlUI* pRow)

@@ -74,12 +74,8 @@ protected:
         VelmoraTest::RemoveFolderTree(g_strPageDir);
     }
     static CContactHistroyLogic& Store() { return CContactHistroyLogic::Instance(); }
-    // The note's text as a key or as the key's text.
-    bool NoteIs(const wchar_t* pszKey) const
-    {
-        const std::wstring s = m_pText->GetText().GetData();
-        return s == pszKey || s == LangText(pszKey);
-    }
+    // The note shows the key's text, never the key.
+    bool NoteIs(const wchar_t* pszKey) const { return std::wstring(m_pText->GetText().GetData()) == LangText(pszKey); }
     bool Click(CControlUI* pRow, const wchar_t* pszType = L"itemclick")
     {
         TNotifyUI msg = {};
