@@ -18,6 +18,26 @@ inline LRESULT CALLBACK BenchWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM
     return DefWindowProcW(hWnd, uMsg, wParam, lParam);
 }
 
+// A visible pop-up window of that class whose messages go to the paint
+// manager, with the main window's three fonts.
+inline HWND BenchOpenWindow(const wchar_t* pszClass, const wchar_t* pszTitle, int nWidth, int nHeight,
+                            LumoraCore::CPaintManagerUI& pm)
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = BenchWndProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = pszClass;
+    RegisterClassW(&wc);
+    HWND hWnd = CreateWindowExW(0, pszClass, pszTitle, WS_POPUP | WS_VISIBLE, 0, 0, nWidth, nHeight, nullptr, nullptr,
+                                wc.hInstance, nullptr);
+    pm.Init(hWnd);
+    SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&pm));
+    pm.SetDefaultFont(L"Tahoma", 12, false, false, false);
+    for (int i = 0; i < 3; ++i)
+        pm.AddFont(L"Tahoma", i == 1 ? 14 : 12, false, false, false);
+    return hWnd;
+}
+
 inline void BenchPump()
 {
     MSG msg;

@@ -2407,6 +2407,62 @@ PICTURES.update({
 })
 
 
+def history_detail_icon(kind, outgoing=None, missed=False):
+    """20 x 20: a history detail row's kind: a camera or a handset with the call's direction, a bubble for a
+    message, two bubbles for a group message; a missed call is red."""
+    c = Canvas(20, 20)
+    colour = RED if missed else (46, 160, 67, 255) if outgoing is not None else BLUE
+    if kind == "video":
+        draw(c, rrect(1.5, 7, 11.5, 15, 1.5), colour)
+        draw(c, (lambda x, y: 11.5 <= x <= 15 and abs(y - 11) <= (x - 11.5) * 0.9 + 1.2, (11, 6, 15, 16)), colour)
+    elif kind == "audio":
+        draw(c, line(3.5, 8.5, 10.5, 15.5, 3.2), colour)
+        draw(c, rrect(1.5, 6, 5.5, 10, 1.5), colour)
+        draw(c, rrect(9, 13.5, 13, 17.5, 1.5), colour)
+    elif kind == "group":
+        draw(c, rrect(6, 2, 19, 11, 3), (88, 150, 214, 255))
+        draw(c, rrect(1, 7, 14, 16, 3), colour)
+        draw(c, (lambda x, y: 3 <= x <= 7 and 15 <= y <= 19 - (x - 3), (3, 15, 7, 19)), colour)
+    else:
+        draw(c, rrect(2, 3, 18, 14, 3.5), colour)
+        draw(c, (lambda x, y: 5 <= x <= 9 and 13 <= y <= 18 - (x - 5), (5, 13, 9, 18)), colour)
+        for x in (6.5, 10, 13.5):
+            draw(c, circle(x, 8.5, 1.1), WHITE)
+    if outgoing is not None:
+        # The direction: an arrow leaving up and right, or coming in down and left.
+        x0, y0, x1, y1 = (14, 7, 18.5, 2.5) if outgoing else (18.5, 2.5, 14, 7)
+        draw(c, line(x0, y0, x1, y1, 1.6), colour)
+        draw(c, line(x1, y1, x1 + (-3 if outgoing else 3), y1, 1.6), colour)
+        draw(c, line(x1, y1, x1, y1 + (3 if outgoing else -3), 1.6), colour)
+    return c
+
+
+def history_fold_arrow(unfold_shown):
+    """16 x 16: the arrow of a history row; pointing down while the details are folded, up while shown."""
+    c = Canvas(16, 16)
+    if unfold_shown:
+        draw(c, line(4, 10, 8, 6, 1.8), GREY)
+        draw(c, line(8, 6, 12, 10, 1.8), GREY)
+    else:
+        draw(c, line(4, 6, 8, 10, 1.8), GREY)
+        draw(c, line(8, 10, 12, 6, 1.8), GREY)
+    return c
+
+
+PICTURES.update({
+    "IDB_VIDEO_CALLOUT": lambda: history_detail_icon("video", True),
+    "IDB_VIDEO_ANSWER": lambda: history_detail_icon("video", False),
+    "IDB_VIDEO_UNACCEPT": lambda: history_detail_icon("video", False, True),
+    "IDB_AUDIO_CALLOUT": lambda: history_detail_icon("audio", True),
+    "IDB_AUDIO_ANSWER": lambda: history_detail_icon("audio", False),
+    "IDB_AUDIO_UNACCEPT": lambda: history_detail_icon("audio", False, True),
+    "IDB_MESSAGE": lambda: history_detail_icon("message"),
+    "IDB_GROUP_MESSAGE": lambda: history_detail_icon("group"),
+    "IDB_SHOW_HISTORY_DETAIL": lambda: history_fold_arrow(False),
+    "IDB_HIDE_HISTORY_DETAIL": lambda: history_fold_arrow(True),
+})
+
+
 def share_desk_overlay(hover):
     """The desktop choice of the share chooser, 303 x 229: a blue frame over the miniature when the pointer is on
     it (hover), a tinted frame with a tick in the corner when chosen (mask)."""

@@ -35,7 +35,10 @@ const UINT kHoverTimerHide = 314;
 
 LUMORA_BEGIN_MESSAGE_MAP(CContactPage, CNotifyUIImpl)
 LUMORA_ON_NOTIFY(CContactPage, L"DelContact", L"ContactList", OnDelContact)
+LUMORA_ON_NOTIFY(CContactPage, L"DelCallHistory", L"ContactHistroyList", OnDelCallHistory)
 LUMORA_ON_NOTIFY(CContactPage, L"itemclick", L"", OnItemClick)
+LUMORA_ON_NOTIFY(CContactPage, L"itemclick", L"ContactHistoryItem", OnItemClick)
+LUMORA_ON_NOTIFY(CContactPage, L"itemclick", L"CallHistoryItem", OnItemClick)
 LUMORA_ON_NOTIFY(CContactPage, L"rbuttonup", L"", OnRightButtonUp)
 LUMORA_ON_NOTIFY(CContactPage, L"rbuttonup", L"ContactList", OnRightButtonUp)
 LUMORA_ON_NOTIFY(CContactPage, L"rbuttonup", L"ContactListItem", OnRightButtonUp)
@@ -43,12 +46,15 @@ LUMORA_ON_NOTIFY(CContactPage, L"childbtndown", L"BtnSubContact", OnSubContactBu
 LUMORA_ON_NOTIFY(CContactPage, L"click", L"BtnCreateOneGroup", OnCreateOneGroup)
 LUMORA_ON_NOTIFY(CContactPage, L"itemactivate", L"", OnGroupActivate)
 LUMORA_ON_NOTIFY(CContactPage, L"itemactivate", L"ContactListItem", OnGroupActivate)
+LUMORA_ON_NOTIFY(CContactPage, L"itemactivate", L"ContactHistoryItem", OnGroupActivate)
+LUMORA_ON_NOTIFY(CContactPage, L"itemactivate", L"CallHistoryItem", OnGroupActivate)
 LUMORA_ON_MESSAGE(CContactPage, WM_UPDATE_CONTACT_LIST, OnUpdateContactList)
 LUMORA_ON_MESSAGE(CContactPage, WM_MAIN_WND_SIZE_CONTACT, OnMainWndSize)
 LUMORA_ON_MESSAGE(CContactPage, WM_RECENT_CONTACTS_CLEARED, OnRecentCleared)
 LUMORA_ON_MESSAGE(CContactPage, WM_CONTACT_PORTRAIT, OnContactPortrait)
 LUMORA_ON_MESSAGE(CContactPage, WM_CONTACT_ACCOUNT_INFO, OnContactAccountInfo)
 LUMORA_ON_MESSAGE(CContactPage, WM_CONTACT_LAST_CHAT, OnLastChat)
+LUMORA_ON_MESSAGE(CContactPage, WM_HISTORY_RECORD_ADDED, OnGroupRecordAdded)
 LUMORA_ON_MESSAGE(CContactPage, WM_ADD_MULTI_CHAT_MEMBER, OnAddMultiChatMember)
 LUMORA_ON_MESSAGE(CContactPage, WM_BUILD_MULTI_CHAT_FIN, OnBuildMultiChatFin)
 LUMORA_ON_MESSAGE(CContactPage, WM_CONTACT_DEFERRED_ACTION, OnDeferredMenuAction)
@@ -56,6 +62,7 @@ LUMORA_END_MESSAGE_MAP()
 
 CContactPage::~CContactPage()
 {
+    UnbindHistory();
     // The model must not call a list that goes with its window.
     if (m_pList && CContactLogic::Instance().GetListener() == m_pList)
         CContactLogic::Instance().SetListener(nullptr);
@@ -82,6 +89,7 @@ void CContactPage::InitPage(CContainerUI* pRoot, HWND hOwner, CPaintManagerUI* p
         m_pGroupList->ReloadChatGroups();
         UpdateChatGroupPageState();
     }
+    BindHistory();
     if (!m_pList)
         return;
     CContactLogic::Instance().SetListener(m_pList);
@@ -165,6 +173,8 @@ bool CContactPage::OnItemClick(TNotifyUI& msg)
     // A click on a group header opens or closes the group. The sender is
     // the notice's copy; the row itself is the original sender.
     CControlUI* pRow = msg.pOrigSender;
+    if (OnHistoryRowClick(pRow))
+        return true;
     if (!m_pList || !pRow || m_pList->GetItemIndex(pRow) < 0)
         return false;
     Node* pNode = reinterpret_cast<Node*>(pRow->GetTag());
@@ -220,9 +230,15 @@ LRESULT CContactPage::OnContactAccountInfo(WPARAM wParam, LPARAM, bool&)
 
 LRESULT CContactPage::OnLastChat(WPARAM wParam, LPARAM, bool&)
 {
-    const TLastChatRecord* pRecord = reinterpret_cast<const TLastChatRecord*>(wParam);
-    if (m_pList && pRecord)
-        m_pList->UpdateLastChat(RECENT_GROUP_SN, pRecord->strJid, pRecord);
+    // A history item; a call has no chat line to show among the recent contacts.
+    const TCallHistoryItem* pItem = reinterpret_cast<const TCallHistoryItem*>(wParam);
+    if (!m_pList || !pItem || pItem->nCallMode != 9)
+        return 0;
+    TLastChatRecord tRecord;
+    tRecord.strJid = CUIString(pItem->szXmppID, static_cast<int>(wcsnlen(pItem->szXmppID, 65)));
+    tRecord.dwTime = static_cast<uint32_t>(pItem->nCallTime);
+    tRecord.strText = CUIString(pItem->szEventText, static_cast<int>(wcsnlen(pItem->szEventText, 128)));
+    m_pList->UpdateLastChat(RECENT_GROUP_SN, tRecord.strJid, &tRecord);
     return 0;
 }
 
@@ -294,6 +310,8 @@ bool CContactPage::OnGroupActivate(TNotifyUI& msg)
     // A double-click on a contact opens its chat; a phone contact has none.
     // The row is the original sender, as for clicks.
     CControlUI* pRow = msg.pOrigSender;
+    if (OnHistoryRowActivate(pRow))
+        return true;
     if (m_pList && pRow && m_pList->GetItemIndex(pRow) >= 0)
     {
         Node* pNode = reinterpret_cast<Node*>(pRow->GetTag());

@@ -1,10 +1,13 @@
 #pragma once
 #include "chatgroup/IChatGroupInterface.h"
+#include "contact/ICallHistoryInterface.h"
 #include "mainpanel/BasePage.h"
+#include "mainframe/MainFrameMsg.h"
 
 class CBaseContact;
 class CChatGroupList;
 class CContactList;
+class CHistroyList;
 namespace LumoraCore {
 class CMenuWnd;
 class Node;
@@ -13,7 +16,7 @@ class Node;
 // The contacts tab, so far the least page: it owns no window, binds the
 // layout's "ContactList", attaches it to the contact-list model and keeps it
 // filled. Its other views come with the rest of the page.
-class CContactPage : public CBasePage, public IChatGroupPageInterface
+class CContactPage : public CBasePage, public IChatGroupPageInterface, public IHistoryPageInterface
 {
 public:
     CContactPage() = default;
@@ -27,6 +30,11 @@ public:
     void RebuildContactList();
     CContactList* GetContactList() const { return m_pList; }
     CChatGroupList* GetChatGroupList() const { return m_pGroupList; }
+    CHistroyList* GetHistoryList() const { return m_pHistoryList; }
+
+    // IHistoryPageInterface: "loading" until the history is read, a note
+    // when it is empty, else the list.
+    void UpdateHistoryView(int bResetHoverRow) override;
 
     // IChatGroupPageInterface: "preparing" while the groups load, the
     // create-group button when there are none, else the list.
@@ -99,9 +107,19 @@ private:
     bool OnCreateOneGroup(LumoraCore::TNotifyUI& msg);
     bool OnGroupActivate(LumoraCore::TNotifyUI& msg);
     int NameWidth() const;
+    // The history view's jobs, beside the page.
+    void BindHistory();
+    void UnbindHistory();
+    bool OnHistoryRowClick(LumoraCore::CControlUI* pRow);
+    bool OnHistoryRowActivate(LumoraCore::CControlUI* pRow);
+    bool OnDelCallHistory(LumoraCore::TNotifyUI& msg);
+    LRESULT OnGroupRecordAdded(WPARAM wParam, LPARAM lParam, bool& bHandled);
 
     CContactList* m_pList = nullptr;
     CChatGroupList* m_pGroupList = nullptr;
+    CHistroyList* m_pHistoryList = nullptr;
+    // The history row that carries the operate panel; compared, never used.
+    WPARAM m_pHoverHistoryItem = 0;
     bool m_bShown = false;
     // The row under the mouse, as the hover tips know it; compared, never used.
     WPARAM m_hoverRow = 0;
@@ -124,5 +142,5 @@ struct TDeferredMenuAction
     wchar_t* pszId;
 };
 
-// The record that message 5193 carries.
-#define WM_CONTACT_LAST_CHAT 5193
+// The history item that message 5193 carries.
+#define WM_CONTACT_LAST_CHAT WM_HISTORY_CONTACT_ADDED

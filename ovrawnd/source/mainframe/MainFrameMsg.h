@@ -52,6 +52,8 @@ enum : UINT
     WM_CONTACT_DELETED = 5186,       // wParam the deleted contact's group id, UTF-8
     WM_MAIN_WND_SIZE_CONTACT = 5190,
     WM_CONTACT_PORTRAIT = 5192,      // wParam the jid
+    WM_HISTORY_CONTACT_ADDED = 5193,  // sent; wParam a TCallHistoryItem, valid during the call
+    WM_HISTORY_RECORD_ADDED = 5194,   // sent; wParam a TCallHistoryRecord, valid during the call
     WM_RECENT_CONTACTS_CHANGED = WM_USER + 24,   // wParam 1
     WM_MAIN_WND_SIZE_CONF = 5200,
     WM_EXPORT_SELF_CHECK = 5276,     // wParam the self-check window

@@ -27,6 +27,7 @@
 #include "mainpanel/ChatRecordExport.h"
 #include "meeting/MeetingList.h"
 #include "chatgroup/ChatGroupList.h"
+#include "contact/HistroyList.h"
 #include "organization/ArchList.h"
 #include "organization/ContactList.h"
 #include "organization/ContactInfoDlg.h"
@@ -208,6 +209,8 @@ CControlUI* CImDlg::CreateControl(LPCWSTR pstrClass)
         return new CChatGroupList(*m_pManager);
     if (pstrClass && m_pManager && wcscmp(pstrClass, L"MeetingList") == 0)
         return new CMeetingList(*m_pManager);
+    if (pstrClass && m_pManager && wcscmp(pstrClass, L"HistroyList") == 0)
+        return new CHistroyList(*m_pManager);
     return CreateOvrawndControl(pstrClass);
 }
 

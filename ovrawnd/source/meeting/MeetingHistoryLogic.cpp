@@ -110,15 +110,6 @@ void MhEndInField(wchar_t (&field)[N])
 
 bool MhSameNumber(const TCallHistoryRecord& r, const CUIString& strNumber) { return strNumber == r.szE164; }
 
-time_t MhLocalMidnight(time_t t)
-{
-    struct tm tmLocal = {};
-    if (localtime_s(&tmLocal, &t) != 0)
-        return 0;
-    tmLocal.tm_hour = tmLocal.tm_min = tmLocal.tm_sec = 0;
-    tmLocal.tm_isdst = -1;
-    return mktime(&tmLocal);
-}
 }
 
 CMeetingHistoryLogic& CMeetingHistoryLogic::Instance()
@@ -229,7 +220,7 @@ void CMeetingHistoryLogic::RebuildList()
     {
         m_pList->RemoveAll();
         for (const TCallHistoryRecord& r : m_vecRecords)
-            m_pList->AddRecordItem(r, 1);
+            m_pList->AddRecordItem(&r, true);
     }
     if (m_pPage)
         m_pPage->UpdateHistoryView(0);
@@ -253,7 +244,7 @@ void CMeetingHistoryLogic::AddCallRecord(const TCallHistoryRecord& tRecord)
     m_vecRecords.push_back(tRecord);
     SaveCallHistory();
     if (m_pList)
-        m_pList->AddRecordItem(tRecord, 1);
+        m_pList->AddRecordItem(&tRecord, true);
     if (m_pPage)
         m_pPage->UpdateHistoryView(0);
 }
@@ -397,21 +388,10 @@ void CMeetingHistoryLogic::SetShowRecordType(const CUIString& strFilter)
     m_strFilter = strFilter;
     if (m_pList)
         m_pList->HideAllItems();
-    const time_t tToday = MhLocalMidnight(m_env.pfnNow ? m_env.pfnNow() : time(nullptr));
+    const time_t tNow = m_env.pfnNow ? m_env.pfnNow() : time(nullptr);
     for (const TCallHistoryRecord& r : m_vecRecords)
     {
-        const time_t tDay = MhLocalMidnight(static_cast<uint32_t>(r.nCallTime));
-        // Whole days between the two midnights; a clock change makes a day 23 or 25 hours long.
-        const long long nDays = llround(difftime(tToday, tDay) / (24 * 3600.0));
-        bool bShow;
-        if (strFilter == L"ShowTodayRecord")
-            bShow = nDays == 0;
-        else if (strFilter == L"ShowYestodayRecord")
-            bShow = nDays >= 0 && nDays < 2;
-        else if (strFilter == L"ShowThisWeekRecord")
-            bShow = nDays >= 0 && nDays < 7;
-        else
-            bShow = true;
+        const bool bShow = HistoryDayShown(strFilter, tNow, r.nCallTime);
         if (bShow && m_pList)
             m_pList->ShowRoomItem(r.szE164);
     }

@@ -587,7 +587,7 @@ void CContactLogic::DeleteRecentContact(const tagTImMemberInfo_Api& t)
         return;
     if (m_bSearchMode)
         pRecent->RemoveFromMatchListByJid(strJid, !m_strSearchKey.IsEmpty());
-    CContactHistroyLogic::Instance().DeleteRecordsOfJid(strJid);
+    CContactHistroyLogic::Instance().DeleteRecordsByJid(strJid);
     pRecent->RemoveContactByJid(strJid);
     const CUIString strAccountJid = CONTACT_ASCII(t.tAccount, achJid);
     if (!IsContact(strAccountJid))

@@ -385,7 +385,7 @@ LRESULT CContactMsgRecver::OnQueryDetailInfoFin(WPARAM, LPARAM, bool& bHandled)
         pChat->SetContactLoadFin(0);
     SendToMain(WM_CONTACT_DETAIL_LOADED, 0, 0);
     CContactLogic::Instance().RefreshGroups();
-    CContactHistroyLogic::Instance().RefreshDetails();
+    CContactHistroyLogic::Instance().RefreshHistory();
     return 0;
 }
 
@@ -532,7 +532,7 @@ LRESULT CContactMsgRecver::OnModifyContactInfoSuccess(WPARAM wParam, LPARAM, boo
     tagTImMemberInfo_Api tContact;
     memcpy(&tContact, reinterpret_cast<const void*>(wParam), sizeof(tContact));
     CContactLogic::Instance().UpdateContact(tContact);
-    CContactHistroyLogic::Instance().UpdateContactRecords(tContact);
+    CContactHistroyLogic::Instance().UpdateRecordContact(tContact);
     if (CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance())
         pCtrl->UpdateMemberName(CONTACT_FIELD(tContact.tAccount, achE164).c_str());
     CChatDialogContainer::Instance().UpdateContactInfo(tContact);

@@ -528,7 +528,7 @@ LRESULT CMsgRecver::OnImDisconnectInd(WPARAM wParam, LPARAM, bool& bHandled)
     CTitleInfoLogic::Instance().SelfOffline();
     CContactLogic::Instance().SetAllOffline();
     CArchLogic::Instance().SetAllOffline();
-    CContactHistroyLogic::Instance().NotifyListener();
+    CContactHistroyLogic::Instance().SetAllOffline();
     CChatDialogContainer::Instance().RefreshAllStates();
     CDataLoadProc::Instance()->StopLoadMultiChatGroup();
     WriteContactLog(L"[error][CMsgRecver::OnImDisconnectInd] 断链。");

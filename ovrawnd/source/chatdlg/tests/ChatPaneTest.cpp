@@ -3,6 +3,8 @@
 // display's merging and trimming, the send refusals and away replies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <windows.h>
 
 #include <regex>
@@ -390,12 +392,16 @@ TEST_F(ChatPane, AReceivedMessageMakesOneHistoryEntry)
     C().RecvP2PMsg(L"hist@demo.velmora", Msg(L"counted once", 1700000000), 0, 0);
     const auto& recs = CContactHistroyLogic::Instance().GetAddedRecords();
     ASSERT_EQ(nBefore + 1, recs.size());
-    EXPECT_EQ(5, recs.back().nEventKind);
-    EXPECT_EQ(1, recs.back().nCallType);
-    EXPECT_EQ(9, recs.back().nCallMode);
-    EXPECT_STREQ(L"hist@demo.velmora", recs.back().szXmppID);
-    EXPECT_STREQ(L"counted once", recs.back().szEventText);
-    EXPECT_STREQ(L"--:--:--", recs.back().szLastTime);
+    // The history keeps its records in time order, not in the order they came.
+    auto it = std::find_if(recs.begin(), recs.end(), [](const TCallHistoryRecord& r) {
+        return wcscmp(r.szXmppID, L"hist@demo.velmora") == 0;
+    });
+    ASSERT_NE(recs.end(), it);
+    EXPECT_EQ(5, it->nEventKind);
+    EXPECT_EQ(1, it->nCallType);
+    EXPECT_EQ(9, it->nCallMode);
+    EXPECT_STREQ(L"counted once", it->szEventText);
+    EXPECT_STREQ(L"--:--:--", it->szLastTime);
 }
 
 TEST_F(ChatPane, SendRefusalsLeaveTheInput)

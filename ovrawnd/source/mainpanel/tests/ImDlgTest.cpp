@@ -3,6 +3,8 @@
 // organisation load, the relays and the server state.
 #include <gtest/gtest.h>
 
+#include "contact/HistroyList.h"
+
 #include "ButtonUI.h"
 #include "ContainerUI.h"
 #include "FrameFixture.h"
@@ -122,6 +124,13 @@ TEST_F(ImDlgTest, V5SetUpMakesItsPagesAndOpensTheContactsTab)
     SendMessageW(m_hFrame, WM_UPDATE_SELF_INFO, 0, 0);
     PumpFor(50);
     SaveWindowPicture(m_hFrame, L"panel_v5");
+    // The history view's list is the panel's own control, bound to the history store.
+    EXPECT_NE(nullptr, dynamic_cast<CHistroyList*>(Control(L"ContactHistroyList")));
+    m_pPanel->Click(CImDlg::CLICK_CHAT_HISTORY);
+    ASSERT_TRUE(WaitSlide());
+    PumpFor(50);
+    EXPECT_TRUE(Control(L"CallHistoryView")->IsVisible());
+    SaveWindowPicture(m_hFrame, L"panel_v5_history");
     m_pPanel->Click(CImDlg::CLICK_CONFERENCE);
     ASSERT_TRUE(WaitSlide());
     PumpFor(50);

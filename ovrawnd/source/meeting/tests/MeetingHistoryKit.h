@@ -14,6 +14,7 @@
 
 #include "HtrFile.h"
 #include "contact/ICallHistoryInterface.h"
+#include "contact/tests/RecordingHistoryList.h"
 #include "meeting/MeetingHistoryLogic.h"
 #include "meeting/tests/MeetingTestKit.h"
 
@@ -34,34 +35,6 @@ inline THistoryWorld*& World()
     return s_p;
 }
 
-class CRecordingHistoryList : public ICallHistoryInterface, public IHistoryPageInterface
-{
-public:
-    std::vector<std::wstring> calls;
-    int nViews = 0;
-    void RemoveAll() override { calls.push_back(L"RemoveAll"); }
-    void HideAllItems() override { calls.push_back(L"HideAllItems"); }
-    void AddRecordItem(const TCallHistoryRecord& r, int n) override
-    {
-        calls.push_back(L"Add " + std::wstring(r.szE164) + L" " + std::to_wstring(n));
-    }
-    void UpdateRoomCallMode(const CUIString& s, int n, const CUIString& t) override
-    {
-        calls.push_back(L"Mode " + std::wstring(s) + L" " + std::to_wstring(n) + L" " + std::wstring(t));
-    }
-    void RemoveRoomItem(const CUIString& s) override { calls.push_back(L"RemoveRoom " + std::wstring(s)); }
-    void RemoveRoomDetail(const CUIString& s, const CUIString& t) override
-    {
-        calls.push_back(L"RemoveDetail " + std::wstring(s) + L" " + std::wstring(t));
-    }
-    void ShowRoomItem(const CUIString& s) override { calls.push_back(L"Show " + std::wstring(s)); }
-    void UpdateItemName(const CUIString& s, const CUIString& n, int f) override
-    {
-        calls.push_back(L"Name " + std::wstring(s) + L" " + std::wstring(n) + L" " + std::to_wstring(f));
-    }
-    void SetSearchMode(bool b) override { calls.push_back(b ? L"Search on" : L"Search off"); }
-    void UpdateHistoryView(int) override { ++nViews; }
-};
 
 class MeetingHistoryBase : public ::testing::Test
 {
