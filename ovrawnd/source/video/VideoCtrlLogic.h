@@ -39,6 +39,11 @@ public:
     void NotifyInputVolume(int nVol);
     void NotifyOutputVolume(int nVol);
     void NotifySendPicStatus(bool bSending);
+    // The client's own microphone and speaker, applied by the audio module.
+    void MuteLocalMic(bool bMute);
+    void MuteLocalSpeaker(bool bQuiet);
+    // Sends the static picture in place of the camera, or the camera again.
+    void SendStaticPic(bool bStatic);
     void RestoreDisplayRes(int nMode);
     void CheckNoCamera();
     // The conference video's full screen, left with Esc or Ctrl+W.
