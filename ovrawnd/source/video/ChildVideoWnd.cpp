@@ -73,6 +73,11 @@ LUMORA_ON_MESSAGE(CChildVideoWnd, WM_SEND_PIC_STATUS, OnSendPicStatus)
 LUMORA_ON_MESSAGE(CChildVideoWnd, WM_VOLUME_PANEL_HIDDEN, OnVolumePanelClosed)
 LUMORA_ON_MESSAGE(CChildVideoWnd, WM_MTC_DIAGNOSE_AUDIO_POWER_IN, OnAudioPowerIn)
 LUMORA_ON_MESSAGE(CChildVideoWnd, WM_SYS_COMM_DEVICE_CHANGED, OnAudioDeviceChanged)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_NOTIFY_STATE_CHANGED, OnNotifyStateChanged)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_STATISTIC_INFO, OnStatisticInfo)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_CONF_INFO_CHANGED, OnConfInfoChanged)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_CONF_NOTICE, OnConfNotice)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_CONF_LEFT, OnConfLeft)
 LUMORA_END_MESSAGE_MAP()
 
 CChildVideoWnd::CChildVideoWnd()
@@ -204,6 +209,11 @@ bool CChildVideoWnd::Notify(TNotifyUI& msg)
     if (msg.sType == L"timer" && msg.wParam == kVolumeTimerId)
     {
         OnVolumeTimer();
+        return true;
+    }
+    if (msg.sType == L"timer" && msg.wParam == kNoticeTimerId)
+    {
+        OnNoticeTimer();
         return true;
     }
     return CVideoPanel::Notify(msg);

@@ -1,6 +1,8 @@
 #pragma once
 #include "INotifyUI.h"
+#include "UIString.h"
 #include "video/ButtonBar.h"
+#include "video/ConfStatusRules.h"
 #include "video/VideoPanel.h"
 
 class CConfRemoteCtrlWnd;
@@ -17,7 +19,12 @@ enum : UINT
     WM_VOLUME_CHANGED = 5215,          // wParam points to a bool, true for the microphone; lParam the volume
     WM_PIP_SHOW_CHANGED = 5216,        // wParam the window's new state
     WM_LOCAL_RECORD_CHANGED = 5218,    // wParam the new state
+    WM_NOTIFY_STATE_CHANGED = 5209,
+    WM_STATISTIC_INFO = 5220,
+    WM_CONF_INFO_CHANGED = 5221,
     WM_SEND_PIC_STATUS = 5222,
+    WM_CONF_NOTICE = 5226,
+    WM_CONF_LEFT = 5231,
     WM_MEETING_ENCRYPTION_TYPE = 5288, // wParam the type
 };
 
@@ -117,6 +124,12 @@ public:
     // The volume panel's check after the cursor left BtnVolume, on BtnVideoContainer.
     static const UINT kVolumeTimerId = 288;
 
+    // The status bar's notice is cleared after ten seconds, on LayoutBK.
+    static const UINT kNoticeTimerId = 290;
+    void OnNoticeTimer();
+    // The conference number asked for while a multipoint conference's detail is not known.
+    CConfNumRequestCounter& ConfNumCounter() { return m_confNumCounter; }
+
     static void SetViewEnvForTest(const TVideoViewEnv* pEnv);
     static const TVideoViewEnv& ViewEnv();
 
@@ -145,6 +158,12 @@ private:
     LRESULT OnVolumePanelClosed(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnAudioPowerIn(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnAudioDeviceChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnNotifyStateChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnStatisticInfo(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnConfInfoChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnConfNotice(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnConfLeft(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    void SetInfoTextLook(bool bFullScreen, const CUIString& strText);
     // Makes the conference-style volume panel once.
     CVolumeSliderDlg* VolumePanel();
     void PostDiagnose(int nPage) const;
@@ -178,4 +197,5 @@ private:
     bool m_bRecordForbidden;
     // The pop-up menu last opened, closed when the volume panel opens.
     HWND m_hPopMenu;
+    CConfNumRequestCounter m_confNumCounter;
 };

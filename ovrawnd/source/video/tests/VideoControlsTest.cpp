@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,15 @@ public:
     int IsShareBandwidthEnough(int) override { return bShareBw; }
     uint32_t GetConfType() override { return dwType; }
     int IsInP2PConf() override { return bP2P; }
+    std::vector<std::wstring> detailReqs;
+    tagTMtConfInfo_Api tInfo = {};
+    tagTMtConfInfo_Api* GetConfInfo() override { return &tInfo; }
+    int GetVirtualConfDetailInfo(TConfDetailInfo*) override { return 0; }
+    uint32_t ReqConfDetailInfo(CUIString strE164, int) override
+    {
+        detailReqs.push_back(static_cast<const wchar_t*>(strE164));
+        return 0;
+    }
 };
 
 class CBarConfig : public conftest::CFakeConfig
@@ -435,4 +445,26 @@ TEST_F(VideoControls, TheVolumePanelStaysWhileTheCursorIsOverItAndHidesATickAfte
     SetCursorPos(rcPanel.right + 200, rcPanel.top - 100);
     pVideo->OnVolumeTimer();
     EXPECT_FALSE(IsWindowVisible(pPanel->GetHWND()));
+}
+
+TEST_F(VideoControls, AConferenceNumberNotYetKnownIsAskedForAtTheFifthAndTenthRefresh)
+{
+    barConf.bMConf = 1;
+    // The number fills its field to the last byte: the request still reads no further.
+    memset(barConf.tInfo.achConfE164, '7', sizeof(barConf.tInfo.achConfE164));
+    std::vector<int> asked;
+    for (int i = 1; i <= 20; ++i)
+    {
+        const size_t nBefore = barConf.detailReqs.size();
+        Send(WM_CONF_INFO_CHANGED);
+        if (barConf.detailReqs.size() != nBefore)
+            asked.push_back(i);
+    }
+    EXPECT_EQ((std::vector<int>{5, 10}), asked);
+    ASSERT_FALSE(barConf.detailReqs.empty());
+    EXPECT_EQ(std::wstring(sizeof(barConf.tInfo.achConfE164), L'7'), barConf.detailReqs[0]);
+    // Out of the conference the count starts again.
+    barConf.bMConf = 0;
+    Send(WM_CONF_INFO_CHANGED);
+    EXPECT_EQ(0, pVideo->ConfNumCounter().Count());
 }
