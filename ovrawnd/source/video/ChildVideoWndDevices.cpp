@@ -96,105 +96,101 @@ void CChildVideoWnd::PostDiagnose(int nPage) const
         ::PostMessageW(hMain, WM_OPEN_DIAGNOSE, static_cast<WPARAM>(nPage), 0);
 }
 
-void CChildVideoWnd::UpdateMicBtn()
+namespace {
+
+// What the microphone and the speaker buttons do alike, with the calls and texts of each.
+struct TAudioDevice
 {
-    CControlUI* pBtn = FindBarControl(L"BtnMic");
+    const wchar_t* pszButton;
+    const TDevicePictures* pPictures;
+    int (IMtcAudio::*pfnAvailable)();
+    int (IMtcAudio::*pfnMuted)();
+    uint32_t (IMtcAudio::*pfnMute)(int);
+    bool (*pfnSysMuted)();
+    void (CSysVolumeCtrl::*pfnSetSysMute)(bool);
+    const wchar_t* pszMissingLog;
+    int nDiagPage;
+};
+const TAudioDevice kMic = {L"BtnMic", &kMicPictures, &IMtcAudio::IsMicAvailable, &IMtcAudio::IsMicMute,
+                           &IMtcAudio::MuteLocalMic, &SysMicMuted, &CSysVolumeCtrl::SetMicMute,
+                           L"[CChildVideoWnd::UpdateMicBtn] MicDiag is not OK!\n", DIAG_PAGE_MIC};
+const TAudioDevice kSpeaker = {L"BtnSpeaker", &kSpkPictures, &IMtcAudio::IsSpeakerAvailable,
+                               &IMtcAudio::IsSpeakerQuiet, &IMtcAudio::MuteLocalSpeaker, &SysSpeakerMuted,
+                               &CSysVolumeCtrl::SetSpeakerMute,
+                               L"[CChildVideoWnd::UpdateSpkBtn] Speaker Diag is not OK!\n", DIAG_PAGE_SPEAKER};
+
+void UpdateDeviceBtn(CControlUI* pBtn, const TAudioDevice& d, bool bListsArrived)
+{
     IMtcAudio* pAudio = CVolumeSliderDlg::Audio();
     if (!pBtn || !pAudio)
         return;
-    if (pAudio->IsMicAvailable() || !ViewEnv().pfnIsDiagnosed())
+    if ((pAudio->*d.pfnAvailable)() || !bListsArrived)
     {
-        if (pAudio->IsMicMute())
-            SetPicture(pBtn, kMicPictures.pszMuted);
+        if ((pAudio->*d.pfnMuted)())
+            SetPicture(pBtn, d.pPictures->pszMuted);
         else
         {
-            SetPicture(pBtn, kMicPictures.pszWorking);
-            if (SysMicMuted())
+            SetPicture(pBtn, d.pPictures->pszWorking);
+            if (d.pfnSysMuted())
             {
-                pAudio->MuteLocalMic(1);
-                SetPicture(pBtn, kMicPictures.pszMuted);
+                (pAudio->*d.pfnMute)(1);
+                SetPicture(pBtn, d.pPictures->pszMuted);
             }
         }
         return;
     }
-    SetPicture(pBtn, kMicPictures.pszMissing);
-    if (!pAudio->IsMicMute())
-        pAudio->MuteLocalMic(1);
-    WriteConfLog(L"[CChildVideoWnd::UpdateMicBtn] MicDiag is not OK!\n");
+    SetPicture(pBtn, d.pPictures->pszMissing);
+    if (!(pAudio->*d.pfnMuted)())
+        (pAudio->*d.pfnMute)(1);
+    WriteConfLog(d.pszMissingLog);
 }
+
+// False when the device is missing: its diagnosis page is to be opened instead.
+bool ToggleDevice(const TAudioDevice& d)
+{
+    IMtcAudio* pAudio = CVolumeSliderDlg::Audio();
+    if (!pAudio)
+        return true;
+    if (!(pAudio->*d.pfnAvailable)())
+    {
+        (pAudio->*d.pfnMute)(1);
+        return false;
+    }
+    bool bMute = true;
+    if ((pAudio->*d.pfnMuted)())
+    {
+        bMute = false;
+        // Unmuting the client alone would leave the system's mute silencing it.
+        if (d.pfnSysMuted())
+            (CSysVolumeCtrl::Instance()->*d.pfnSetSysMute)(false);
+    }
+    (pAudio->*d.pfnMute)(bMute ? 1 : 0);
+    return true;
+}
+
+}  // namespace
+
+void CChildVideoWnd::UpdateMicBtn() { UpdateDeviceBtn(FindBarControl(kMic.pszButton), kMic, ViewEnv().pfnIsDiagnosed()); }
 
 void CChildVideoWnd::UpdateSpkBtn()
 {
-    CControlUI* pBtn = FindBarControl(L"BtnSpeaker");
-    IMtcAudio* pAudio = CVolumeSliderDlg::Audio();
-    if (!pBtn || !pAudio)
-        return;
-    if (pAudio->IsSpeakerAvailable() || !ViewEnv().pfnIsDiagnosed())
-    {
-        if (pAudio->IsSpeakerQuiet())
-            SetPicture(pBtn, kSpkPictures.pszMuted);
-        else
-        {
-            SetPicture(pBtn, kSpkPictures.pszWorking);
-            if (SysSpeakerMuted())
-            {
-                pAudio->MuteLocalSpeaker(1);
-                SetPicture(pBtn, kSpkPictures.pszMuted);
-            }
-        }
-        return;
-    }
-    SetPicture(pBtn, kSpkPictures.pszMissing);
-    if (!pAudio->IsSpeakerQuiet())
-        pAudio->MuteLocalSpeaker(1);
-    WriteConfLog(L"[CChildVideoWnd::UpdateSpkBtn] Speaker Diag is not OK!\n");
+    UpdateDeviceBtn(FindBarControl(kSpeaker.pszButton), kSpeaker, ViewEnv().pfnIsDiagnosed());
 }
 
 void CChildVideoWnd::OnMicClick()
 {
-    IMtcAudio* pAudio = CVolumeSliderDlg::Audio();
-    if (!pAudio)
-        return;
-    if (!pAudio->IsMicAvailable())
-    {
-        pAudio->MuteLocalMic(1);
-        UpdateMicBtn();
-        PostDiagnose(DIAG_PAGE_MIC);
-        return;
-    }
-    bool bMute = true;
-    if (pAudio->IsMicMute())
-    {
-        bMute = false;
-        // Unmuting the client alone would leave the system's mute silencing it.
-        if (SysMicMuted())
-            CSysVolumeCtrl::Instance()->SetMicMute(false);
-    }
-    pAudio->MuteLocalMic(bMute ? 1 : 0);
+    const bool bToggled = ToggleDevice(kMic);
     UpdateMicBtn();
+    if (!bToggled)
+        PostDiagnose(kMic.nDiagPage);
 }
 
 void CChildVideoWnd::OnSpeakerClick()
 {
-    IMtcAudio* pAudio = CVolumeSliderDlg::Audio();
-    if (!pAudio)
-        return;
-    if (!pAudio->IsSpeakerAvailable())
-    {
-        pAudio->MuteLocalSpeaker(1);
-        UpdateSpkBtn();
-        PostDiagnose(DIAG_PAGE_SPEAKER);
-        return;
-    }
-    bool bQuiet = true;
-    if (pAudio->IsSpeakerQuiet())
-    {
-        bQuiet = false;
-        if (SysSpeakerMuted())
-            CSysVolumeCtrl::Instance()->SetSpeakerMute(false);
-    }
-    pAudio->MuteLocalSpeaker(bQuiet ? 1 : 0);
+    const bool bToggled = ToggleDevice(kSpeaker);
     UpdateSpkBtn();
+    if (!bToggled)
+        PostDiagnose(kSpeaker.nDiagPage);
 }
 
 void CChildVideoWnd::OnOpenCamClick()
