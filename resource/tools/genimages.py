@@ -2844,6 +2844,114 @@ def combo_box_arrow():
     c = Canvas(132, 30)
     draw(c, (lambda x, y: 114 <= x <= 124 and 12 <= y <= 12 + (5 - abs(x - 119)), (114, 12, 124, 18)),
          (110, 118, 130, 255))
+def video_bar_icon(glyph, look="normal", level=0):
+    """42 x 42 a state, four states (normal, hot, pushed, disabled): a white glyph of the conference button
+    bar on a round light that shows the hot and pushed states."""
+    one = video_bar_glyph(glyph, look, level)
+    c = Canvas(42 * 4, 42)
+    for state in range(4):
+        ox = state * 42
+        if state in (1, 2):
+            draw(c, rrect(ox + 1, 1, ox + 41, 41, 8), (255, 255, 255, 40 if state == 1 else 70))
+        for y in range(42):
+            for x in range(42):
+                r, g, b, a = one.px[y * 42 + x]
+                if a > 0:
+                    if state == 3:
+                        a *= 0.4
+                    c.blend(ox + x, y, (r, g, b), a)
+    return c
+
+
+def video_bar_glyph(glyph, look="normal", level=0):
+    """42 x 42: one state of a conference bar button. "off" strikes it through in red, "err" greys it
+    with a red mark, "level" fills the microphone to level tenths in green."""
+    c = Canvas(42, 42)
+    col = (150, 156, 166, 255) if look == "err" else WHITE
+    if glyph == "mic":
+        draw(c, frame(16, 7, 26, 25, 2, 5), col)
+        if look == "level" and level > 0:
+            top = 23 - 14 * level / 10.0
+            draw(c, rrect(18, top, 24, 23, 2), (72, 200, 96, 255))
+        draw(c, (lambda x, y: 12 <= x <= 30 and 17 <= y <= 29 and abs(((x - 21) ** 2 + (y - 20) ** 2) ** 0.5 - 9) <= 1
+                 and y >= 20, (12, 17, 30, 30)), col)
+        draw(c, rrect(20, 29, 22, 34, 0.5), col)
+        draw(c, rrect(15, 33, 27, 35, 1), col)
+    elif glyph == "speaker":
+        draw(c, rrect(9, 16, 15, 26, 1), col)
+        draw(c, (lambda x, y: 14 <= x <= 23 and abs(y - 21) <= 5 + (x - 14) * 0.9, (14, 10, 23, 32)), col)
+        for r in (5, 10):
+            draw(c, (lambda x, y, r=r: x > 25 and abs(((x - 23) ** 2 + (y - 21) ** 2) ** 0.5 - r) <= 1.1, (24, 9, 35, 33)),
+                 col)
+    elif glyph == "volume":
+        for i, h in enumerate((6, 11, 16, 21)):
+            draw(c, rrect(11 + i * 6, 31 - h, 15 + i * 6, 31, 1), col)
+    elif glyph in ("cam", "cam_off"):
+        draw(c, rrect(7, 13, 27, 29, 3), col)
+        draw(c, (lambda x, y: 27 <= x <= 35 and abs(y - 21) <= 2 + (x - 27) * 0.6, (27, 14, 35, 28)), col)
+        if glyph == "cam_off":
+            draw(c, line(8, 32, 34, 10, 2.4), RED)
+    elif glyph in ("manager", "member"):
+        draw(c, circle(21, 14, 6), col)
+        draw(c, (lambda x, y: y >= 23 and (x - 21) ** 2 / 121.0 + (y - 33) ** 2 / 100.0 <= 1 and y <= 32,
+                 (10, 23, 32, 33)), col)
+        if glyph == "manager":
+            draw(c, (lambda x, y: abs(x - 21) <= 2.2 - (y - 23) * 0.2 and 23 <= y <= 30, (18, 23, 24, 30)), BLUE)
+    elif glyph in ("dataoper", "dataoper_stop"):
+        draw(c, frame(8, 9, 34, 29, 2, 2), col)
+        draw(c, line(12, 24, 18, 17, 2), col)
+        draw(c, line(18, 17, 23, 21, 2), col)
+        draw(c, line(23, 21, 30, 13, 2), col)
+        draw(c, rrect(20, 29, 22, 34, 0.5), col)
+        if glyph == "dataoper_stop":
+            draw(c, rrect(26, 26, 36, 36, 2), RED)
+    elif glyph in ("dual", "dual_stop"):
+        draw(c, frame(7, 9, 35, 29, 2, 2), col)
+        draw(c, rrect(16, 32, 26, 34, 1), col)
+        if glyph == "dual":
+            draw(c, line(21, 25, 21, 14, 2.4), col)
+            draw(c, line(16, 18, 21, 13, 2.4), col)
+            draw(c, line(26, 18, 21, 13, 2.4), col)
+        else:
+            draw(c, rrect(16, 14, 26, 24, 1.5), RED)
+    elif glyph == "more":
+        for x in (12, 21, 30):
+            draw(c, circle(x, 21, 2.6), col)
+    elif glyph == "calldown":
+        draw(c, circle(21, 21, 20), RED)
+        draw(c, (lambda x, y: 9 <= x <= 33 and 18 <= y <= 26 and (abs(((x - 21) ** 2 + (y - 30) ** 2) ** 0.5 - 11) <= 2.2
+                 or (x <= 13.5 or x >= 28.5) and y >= 20), (9, 17, 33, 27)), WHITE)
+    elif glyph == "diagnose":
+        draw(c, ring(21, 21, 13, 11), col)
+        draw(c, line(11, 22, 16, 22, 2), col)
+        draw(c, line(16, 22, 19, 15, 2), col)
+        draw(c, line(19, 15, 23, 28, 2), col)
+        draw(c, line(23, 28, 26, 22, 2), col)
+        draw(c, line(26, 22, 31, 22, 2), col)
+    elif glyph == "fullscreen":
+        for (x0, y0, dx, dy) in ((9, 9, 1, 1), (33, 9, -1, 1), (9, 33, 1, -1), (33, 33, -1, -1)):
+            draw(c, line(x0, y0, x0 + 8 * dx, y0, 2.4), col)
+            draw(c, line(x0, y0, x0, y0 + 8 * dy, 2.4), col)
+    elif glyph in ("record", "record_stop"):
+        draw(c, ring(21, 21, 12, 10), col)
+        if glyph == "record":
+            draw(c, circle(21, 21, 6), RED)
+        else:
+            draw(c, rrect(16, 16, 26, 26, 1.5), RED)
+    elif glyph in ("pip", "pip_close"):
+        draw(c, frame(7, 10, 35, 32, 2, 2), col)
+        draw(c, rrect(21, 20, 32, 29, 1), col if glyph == "pip" else (120, 126, 136, 255))
+    elif glyph == "chat":
+        draw(c, rrect(8, 10, 34, 28, 5), col)
+        draw(c, (lambda x, y: 13 <= x <= 20 and 27 <= y <= 34 - (x - 13), (13, 27, 20, 34)), col)
+        for x in (15, 21, 27):
+            draw(c, circle(x, 19, 1.8), (36, 39, 45, 255))
+    if look == "off":
+        draw(c, line(9, 33, 33, 9, 2.6), RED)
+    elif look == "err":
+        draw(c, circle(32, 32, 7), RED)
+        draw(c, rrect(31, 27, 33, 33, 0.8), WHITE)
+        draw(c, circle(32, 35.5, 1.1), WHITE)
     return c
 
 
@@ -2889,6 +2997,38 @@ PICTURES.update({
     "IDB_CONF_TAB_SEPERATE_FIRST": lambda: conf_tab_separate(True),
     "IDB_CONF_TAB_SEPERATE_SECOND": lambda: conf_tab_separate(False),
 })
+
+
+PICTURES.update({
+    "IDB_BTN_VIDEO_MIC": lambda: video_bar_icon("mic"),
+    "IDB_BTN_VIDEO_MIC_FORBIDEN": lambda: video_bar_icon("mic", "off"),
+    "IDB_BTN_VIDEO_MIC_POWER_ERR": lambda: video_bar_icon("mic", "err"),
+    "IDB_BTN_VIDEO_SPEAK": lambda: video_bar_icon("speaker"),
+    "IDB_BTN_VIDEO_SPEAK_FORBIDEN": lambda: video_bar_icon("speaker", "off"),
+    "IDB_BTN_VIDEO_SPK_POWER_ERR": lambda: video_bar_icon("speaker", "err"),
+    "IDB_BTN_VIDEO_VOLUME": lambda: video_bar_icon("volume"),
+    "IDB_BTN_VIDEO_OPEN_CAM": lambda: video_bar_icon("cam_off"),
+    "IDB_BTN_VIDEO_CLOSE_CAM": lambda: video_bar_icon("cam"),
+    "IDB_BTN_VIDEO_ERR_CAM": lambda: video_bar_icon("cam", "err"),
+    "IDB_BTN_VIDEO_MANAGER": lambda: video_bar_icon("manager"),
+    "IDB_BTN_VIDEO_MEMBER": lambda: video_bar_icon("member"),
+    "IDB_BTN_VIDEO_DATA_OPER": lambda: video_bar_icon("dataoper"),
+    "IDB_BTN_VIDEO_STOP_DATA_OPER": lambda: video_bar_icon("dataoper_stop"),
+    "IDB_BTN_VIDEO_START_DUAL": lambda: video_bar_icon("dual"),
+    "IDB_BTN_VIDEO_STOP_DUAL": lambda: video_bar_icon("dual_stop"),
+    "IDB_BTN_VIDEO_MORE": lambda: video_bar_icon("more"),
+    "IDB_BTN_VIDEO_CALL_DOWN": lambda: video_bar_icon("calldown"),
+    "IDB_BTN_VIDEO_DIAGNOSE": lambda: video_bar_icon("diagnose"),
+    "IDB_BTN_VIDEO_DIA_ABNOMAL": lambda: video_bar_icon("diagnose", "err"),
+    "IDB_BTN_VIDEO_FULLSCREEN": lambda: video_bar_icon("fullscreen"),
+    "IDB_BTN_VIDEO_SOUND_RECORD": lambda: video_bar_icon("record"),
+    "IDB_BTN_VIDEO_STOP_RECORD": lambda: video_bar_icon("record_stop"),
+    "IDB_BTN_VIDEO_OPEN_PIP": lambda: video_bar_icon("pip"),
+    "IDB_BTN_VIDEO_CLOSE_PIP": lambda: video_bar_icon("pip_close"),
+    "IDB_BTN_VIDEO_CHAT": lambda: video_bar_icon("chat"),
+})
+for _level in range(11):
+    PICTURES["IDB_BTN_VIDEO_MIC_POWER_%d" % _level] = (lambda n=_level: video_bar_icon("mic", "level", n))
 
 
 def main(argv):

@@ -24,6 +24,8 @@
 #include "log/StandInLog.h"
 #include "mainpanel/PageMenu.h"
 #include "popup/LangText.h"
+#include "mainframe/MainFrameMsg.h"
+#include "video/SysVolumeCtrl.h"
 #include "video/VideoCtrlLogic.h"
 
 using namespace LumoraCore;
@@ -62,12 +64,30 @@ int CChildVideoWnd::s_nSnapPolls = 0;
 LUMORA_BEGIN_MESSAGE_MAP(CChildVideoWnd, CNotifyUIImpl)
 LUMORA_ON_NOTIFY(CChildVideoWnd, L"click", L"BtnConfMenu", OnMenuButton)
 LUMORA_ON_MESSAGE(CChildVideoWnd, WM_SHOW_CAMERA_PANEL, OnShowCameraPanelMsg)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_CONFCTRL_NOTIFY, OnConfCtrlUpdate)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_PIP_SHOW_CHANGED, OnPipShowChanged)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_LOCAL_RECORD_CHANGED, OnLocalRecordChanged)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_MEETING_ENCRYPTION_TYPE, OnEncryptionType)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_MIC_STATE_CHANGED, OnMicStateChanged)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_SPEAKER_STATE_CHANGED, OnSpeakerStateChanged)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_CAMERA_LIST_CHANGED, OnCameraListChanged)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_VOLUME_CHANGED, OnVolumeChanged)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_SEND_PIC_STATUS, OnSendPicStatus)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_VOLUME_PANEL_HIDDEN, OnVolumePanelClosed)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_MTC_DIAGNOSE_AUDIO_POWER_IN, OnAudioPowerIn)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_SYS_COMM_DEVICE_CHANGED, OnAudioDeviceChanged)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_NOTIFY_STATE_CHANGED, OnNotifyStateChanged)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_STATISTIC_INFO, OnStatisticInfo)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_CONF_INFO_CHANGED, OnConfInfoChanged)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_CONF_NOTICE, OnConfNotice)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_CONF_LEFT, OnConfLeft)
 LUMORA_END_MESSAGE_MAP()
 
 CChildVideoWnd::CChildVideoWnd()
     : CVideoPanel(1506, L"ConfVolumePanel"), m_nVideoSizeMode(0), m_nPipResizes(0), m_pRemoteCtrlWnd(nullptr),
       m_pCameraCtrlDlg(nullptr), m_pDualBar(nullptr), m_apBorders{},
-      m_pVolumeDlg(nullptr)
+      m_pVolumeDlg(nullptr), m_vtBtnSlots(ResetButtonSlots()), m_bRecordForbidden(false),
+      m_hPopMenu(nullptr)
 {
 }
 
@@ -163,6 +183,7 @@ CMenuWnd* CChildVideoWnd::ShowConfMenu()
     CMenuWnd* pMenu = OpenPageMenu(m_pManager, m_hHost);
     if (!pMenu)
         return nullptr;
+    m_hPopMenu = pMenu->GetHWND();
     for (const TConfMenuItem& item : kConfMenuItems)
         pMenu->AddMenuItem(NewPageMenuItem(item.pszName, LangText(item.pszText), 0));
     IMtcConf* pConf = ConfLogicConf();
@@ -183,6 +204,25 @@ bool CChildVideoWnd::Notify(TNotifyUI& msg)
 {
     if (msg.sType == L"itemclick" && OnMenuItem(msg))
         return true;
+    if (msg.sType == L"click" && OnBarClick(msg))
+        return true;
+    if (msg.pSender && msg.pSender->GetName() == L"BtnVolume")
+    {
+        if (msg.sType == L"mouseenter")
+            OnVolumeEnter();
+        else if (msg.sType == L"mouseleave")
+            OnVolumeLeave();
+    }
+    if (msg.sType == L"timer" && msg.wParam == kVolumeTimerId)
+    {
+        OnVolumeTimer();
+        return true;
+    }
+    if (msg.sType == L"timer" && msg.wParam == kNoticeTimerId)
+    {
+        OnNoticeTimer();
+        return true;
+    }
     return CVideoPanel::Notify(msg);
 }
 
@@ -300,23 +340,29 @@ void CChildVideoWnd::PlaceAboveBar(HWND hWnd) const
     ::SetWindowPos(hWnd, HWND_TOP, x, y, w, h, SWP_SHOWWINDOW);
 }
 
-void CChildVideoWnd::ShowVolumePanel()
+CVolumeSliderDlg* CChildVideoWnd::VolumePanel()
 {
     if (!m_pVolumeDlg)
     {
         m_pVolumeDlg = new (std::nothrow) CVolumeSliderDlg();
         if (!m_pVolumeDlg)
-            return;
+            return nullptr;
         m_pVolumeDlg->SetStyle(1);
         if (!m_pVolumeDlg->Create(m_hHost, L"", WS_POPUP, WS_EX_TOOLWINDOW))
         {
             delete m_pVolumeDlg;
             m_pVolumeDlg = nullptr;
-            return;
+            return nullptr;
         }
     }
     m_pVolumeDlg->SetVideoWnd(m_hHost);
-    PlaceAboveBar(m_pVolumeDlg->GetHWND());
+    return m_pVolumeDlg;
+}
+
+void CChildVideoWnd::ShowVolumePanel()
+{
+    if (CVolumeSliderDlg* pPanel = VolumePanel())
+        PlaceAboveBar(pPanel->GetHWND());
 }
 
 void CChildVideoWnd::HideVolumePanel()

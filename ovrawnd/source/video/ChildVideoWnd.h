@@ -1,11 +1,44 @@
 #pragma once
 #include "INotifyUI.h"
+#include "UIString.h"
+#include "video/ButtonBar.h"
+#include "video/ConfStatusRules.h"
 #include "video/VideoPanel.h"
 
 class CConfRemoteCtrlWnd;
 class CCameraCtrlDlg;
 class CConfDualHideDlg;
 class CVolumeSliderDlg;
+class IMtcWhiteBoard;
+
+enum : UINT
+{
+    WM_MIC_STATE_CHANGED = 5212,
+    WM_SPEAKER_STATE_CHANGED = 5213,
+    WM_CAMERA_LIST_CHANGED = 5214,
+    WM_VOLUME_CHANGED = 5215,          // wParam points to a bool, true for the microphone; lParam the volume
+    WM_PIP_SHOW_CHANGED = 5216,        // wParam the window's new state
+    WM_LOCAL_RECORD_CHANGED = 5218,    // wParam the new state
+    WM_NOTIFY_STATE_CHANGED = 5209,
+    WM_STATISTIC_INFO = 5220,
+    WM_CONF_INFO_CHANGED = 5221,
+    WM_SEND_PIC_STATUS = 5222,
+    WM_CONF_NOTICE = 5226,
+    WM_CONF_LEFT = 5231,
+    WM_MEETING_ENCRYPTION_TYPE = 5288, // wParam the type
+};
+
+// What the view asks of the login, the device check and the main logic; tests put their own in place.
+struct TVideoViewEnv
+{
+    int (*pfnIsLoginV4)();
+    // The microphone, speaker and camera lists have all arrived.
+    int (*pfnIsDiagnosed)();
+    // The diagnosis window shows the page of a device (1 microphone, 2 camera, 3 speaker).
+    bool (*pfnIsDiagnosePageShow)(int nPage);
+    void (*pfnShowDiagnose)();
+    IMtcWhiteBoard* (*pfnWhiteBoard)();
+};
 
 namespace LumoraCore {
 class CMenuWnd;
@@ -53,6 +86,55 @@ public:
     CConfDualHideDlg* GetDualBar() const { return m_pDualBar; }
     CConfDualHideDlg* GetDualBorder(int i) const { return i >= 0 && i < 4 ? m_apBorders[i] : nullptr; }
 
+    // ---- the button bar: which groups a call gets, and each group's look ----
+    void ShowIdleButtons();
+    void ShowP2PVideoButtons();
+    void ShowP2PAudioButtons();
+    void ShowMultiVideoButtons();
+    void ShowMultiAudioButtons();
+    void ApplyButtonSlots();
+    const TButtonSlots& GetButtonSlots() const { return m_vtBtnSlots; }
+    TButtonBarState ReadButtonBarState() const;
+    void UpdateCamBtn();
+    void UpdateManagerBtn();
+    void UpdateDataOperBtn();
+    void UpdateDualBtn();
+    void UpdateDiagnoseBtn();
+    void UpdateSoundRecordBtn(bool bRecording);
+    void UpdatePipBtn(bool bOffered);
+    // Encryption type 7 forbids recording.
+    bool IsRecordForbidden() const { return m_bRecordForbidden; }
+
+    // ---- the local devices ----
+    void UpdateMicBtn();
+    void UpdateSpkBtn();
+    void OnMicClick();
+    void OnSpeakerClick();
+    void OnOpenCamClick();
+    void OnCloseCamClick();
+    // The volume panel over BtnVolume: shown on hover, kept while the cursor is over it.
+    void OnVolumeEnter();
+    void OnVolumeLeave();
+    void OnVolumeTimer();
+    // The panel's rectangle above BtnVolume; with bGap the 22 pixels down to the button are in it.
+    RECT VolumePanelRect(bool bGap) const;
+    // Mutes the client where the system has muted its device; a system unmute is not followed.
+    void FollowSystemMute(UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+    // The volume panel's check after the cursor left BtnVolume, on BtnVideoContainer.
+    static const UINT kVolumeTimerId = 288;
+
+    // The status bar's notice is cleared after ten seconds, on LayoutBK.
+    static const UINT kNoticeTimerId = 290;
+    void OnNoticeTimer();
+    // The conference number asked for while a multipoint conference's detail is not known.
+    CConfNumRequestCounter& ConfNumCounter() { return m_confNumCounter; }
+
+    static void SetViewEnvForTest(const TVideoViewEnv* pEnv);
+    static const TVideoViewEnv& ViewEnv();
+
+    LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
+
     LUMORA_DECLARE_MESSAGE_MAP()
 
 protected:
@@ -60,6 +142,32 @@ protected:
     bool Notify(LumoraCore::TNotifyUI& msg) override;
 
 private:
+    LumoraCore::CControlUI* FindBarControl(const wchar_t* pszName) const;
+    void ShowBarControl(const wchar_t* pszName, bool bShow) const;
+    void ShowButtons(EButtonBarKind eKind);
+    bool OnBarClick(LumoraCore::TNotifyUI& msg);
+    LRESULT OnConfCtrlUpdate(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnPipShowChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnLocalRecordChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnEncryptionType(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnMicStateChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnSpeakerStateChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnCameraListChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnVolumeChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnSendPicStatus(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnVolumePanelClosed(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnAudioPowerIn(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnAudioDeviceChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnNotifyStateChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnStatisticInfo(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnConfInfoChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnConfNotice(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnConfLeft(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    void SetInfoTextLook(bool bFullScreen, const CUIString& strText);
+    // Makes the conference-style volume panel once.
+    CVolumeSliderDlg* VolumePanel();
+    void PostDiagnose(int nPage) const;
+
     CChildVideoWnd();
     ~CChildVideoWnd() override;
     bool OnMenuButton(LumoraCore::TNotifyUI& msg);
@@ -85,4 +193,9 @@ private:
     CConfDualHideDlg* m_pDualBar;
     CConfDualHideDlg* m_apBorders[4];
     CVolumeSliderDlg* m_pVolumeDlg;
+    TButtonSlots m_vtBtnSlots;
+    bool m_bRecordForbidden;
+    // The pop-up menu last opened, closed when the volume panel opens.
+    HWND m_hPopMenu;
+    CConfNumRequestCounter m_confNumCounter;
 };

@@ -1,5 +1,7 @@
 #include "video/VideoCtrlLogic.h"
 
+#include "IMtcAudio.h"
+#include "confdlg/VolumeSliderDlg.h"
 #include "log/StandInLog.h"
 #include "video/ChildVideoWnd.h"
 
@@ -21,6 +23,24 @@ void CVideoCtrlLogic::NotifyCameraChanged() { NoteStandInCall("CVideoCtrlLogic::
 void CVideoCtrlLogic::NotifyInputVolume(int) { NoteStandInCall("CVideoCtrlLogic::NotifyInputVolume"); }
 void CVideoCtrlLogic::NotifyOutputVolume(int) { NoteStandInCall("CVideoCtrlLogic::NotifyOutputVolume"); }
 void CVideoCtrlLogic::NotifySendPicStatus(bool) { NoteStandInCall("CVideoCtrlLogic::NotifySendPicStatus"); }
+void CVideoCtrlLogic::MuteLocalMic(bool bMute)
+{
+    if (IMtcAudio* pAudio = CVolumeSliderDlg::Audio())
+        pAudio->MuteLocalMic(bMute ? 1 : 0);
+}
+
+void CVideoCtrlLogic::MuteLocalSpeaker(bool bQuiet)
+{
+    if (IMtcAudio* pAudio = CVolumeSliderDlg::Audio())
+        pAudio->MuteLocalSpeaker(bQuiet ? 1 : 0);
+}
+
+void CVideoCtrlLogic::SendStaticPic(bool bStatic)
+{
+    m_bStaticPicture = bStatic;
+    NoteStandInCall("CVideoCtrlLogic::SendStaticPic");
+}
+
 void CVideoCtrlLogic::RestoreDisplayRes(int) { NoteStandInCall("CVideoCtrlLogic::RestoreDisplayRes"); }
 void CVideoCtrlLogic::CheckNoCamera() { NoteStandInCall("CVideoCtrlLogic::CheckNoCamera"); }
 

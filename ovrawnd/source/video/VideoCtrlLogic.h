@@ -39,6 +39,11 @@ public:
     void NotifyInputVolume(int nVol);
     void NotifyOutputVolume(int nVol);
     void NotifySendPicStatus(bool bSending);
+    // The client's own microphone and speaker, applied by the audio module.
+    void MuteLocalMic(bool bMute);
+    void MuteLocalSpeaker(bool bQuiet);
+    // Sends the static picture in place of the camera, or the camera again.
+    void SendStaticPic(bool bStatic);
     void RestoreDisplayRes(int nMode);
     void CheckNoCamera();
     // The conference video's full screen, left with Esc or Ctrl+W.
@@ -55,6 +60,11 @@ public:
     const CUIString& GetNotifyName() const { return m_strNotifyName; }
     void ShowNotice(const CUIString& strText);
     const CUIString& GetLastNotice() const { return m_strLastNotice; }
+    // The largest of the call's three loss rates, in per cent, and the conference's running time in seconds.
+    void SetNetLoss(unsigned nLoss) { m_nNetLoss = nLoss; }
+    unsigned GetNetLoss() const { return m_nNetLoss; }
+    void SetConfDuration(unsigned nSeconds) { m_nConfDuration = nSeconds; }
+    unsigned GetConfDuration() const { return m_nConfDuration; }
     void RefreshVideo();
     void UpdateVideoHandle();
     // The dual stream and the display resolution, as the conference receiver hands them on.
@@ -94,5 +104,7 @@ private:
     int m_nNotifyState = 0;
     CUIString m_strNotifyName;
     CUIString m_strLastNotice;
+    unsigned m_nNetLoss = 0;
+    unsigned m_nConfDuration = 0;
     TConfMtInfo m_tDualSender;
 };
