@@ -389,7 +389,6 @@ void CMsgMgrDlg::RenderPage()
     m_source.GetPageRecords(items);
     if (m_pPane && m_pRenderer)
     {
-        m_pRenderer->SetChatKind(IsGroupTab() ? 2 : 1);
         for (size_t i = 0; i < items.size(); ++i)
         {
             if (m_nTargetRow == static_cast<int>(i) + 1)

@@ -108,6 +108,8 @@ void CMsgMgrDlg::AppendMessageRecord(const TChatRecordItem& item)
         return;
     const long n = m_pPane->GetTextLength();
     m_pPane->SetSel(n, n);
+    // The mention handler's group test is the shown tab.
+    m_pRenderer->SetChatKind(IsGroupTab() ? 2 : 1);
     m_pRenderer->ShowMessageRecord(item);
 }
 

@@ -14,6 +14,7 @@
 #include "MenuUI.h"
 #include "MenuWnd.h"
 #include "RichEditUI.h"
+#include "chathistory/tests/RichEditObjectServer.h"
 #include "msgmgr/MsgMgrDlg.h"
 #include "msgmgr/tests/MsgMgrListFixture.h"
 #include "organization/tests/ListTestWindow.h"
@@ -22,6 +23,8 @@
 using namespace LumoraCore;
 
 namespace {
+
+const ::testing::Environment* const g_pPaneServer = ::testing::AddGlobalTestEnvironment(new CRichEditObjectServer);
 
 // A manager whose picture under the mouse the test names.
 class CPaneManager : public CMsgMgrDlg
@@ -354,5 +357,36 @@ TEST_F(MsgMgrPane, AFileLinkThatLeadsNowhereShowsItsTip)
             EXPECT_TRUE(OwnedBoxes(m_p).empty());
         }
         CListTestWindow::Pump();
+    }
+}
+
+TEST_F(MsgMgrPane, AFaceWithoutAFileKeepsItsTagAndMentionsFollowTheShownTab)
+{
+    TChatRecordItem item = {};
+    wcscpy(item.szSender, L"Bob");
+    wcscpy(item.szText, L"hi <\\@u1@demo> see <\\601>!");
+    item.nSendTime = 1700000000;
+    const struct
+    {
+        int nTab;
+        bool bMentionAsText;
+    } cases[] = {
+        {CMsgMgrDlg::TAB_CONTACT, true},
+        {CMsgMgrDlg::TAB_TEMP_CHAT, true},
+        {CMsgMgrDlg::TAB_GROUP, false},
+        {CMsgMgrDlg::TAB_CONF_GROUP, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.nTab);
+        m_p->SwitchTab(c.nTab);
+        EXPECT_EQ(c.nTab == CMsgMgrDlg::TAB_GROUP || c.nTab == CMsgMgrDlg::TAB_CONF_GROUP, m_p->IsGroupTab());
+        m_pPane->SetVisible(true);
+        m_pPane->SetText(L"");
+        m_p->AppendMessageRecord(item);
+        const std::wstring s = PaneText();
+        EXPECT_NE(std::wstring::npos, s.find(L"Bob(")) << s;
+        EXPECT_NE(std::wstring::npos, s.find(L"see <\\601>!")) << "no file for the face: its tag stays";
+        EXPECT_EQ(c.bMentionAsText, s.find(L"hi <\\@u1@demo>") != std::wstring::npos) << s;
     }
 }
