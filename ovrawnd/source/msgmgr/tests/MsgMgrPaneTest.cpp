@@ -110,24 +110,26 @@ void SetCtrlHeld(bool bHeld)
     SetKeyboardState(keys);
 }
 
+struct TOwnedFind
+{
+    HWND hOwner;
+    HWND hToolbar;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectOwnedBox(HWND h, LPARAM l)
+{
+    TOwnedFind* f = reinterpret_cast<TOwnedFind*>(l);
+    if (h != f->hToolbar && GetWindow(h, GW_OWNER) == f->hOwner && IsWindowVisible(h))
+        f->found.push_back(h);
+    return TRUE;
+}
+
 // The visible windows the manager owns but its toolbar: the tip boxes it showed.
 std::vector<HWND> OwnedBoxes(CMsgMgrDlg* p)
 {
-    struct TFind
-    {
-        HWND hOwner;
-        HWND hToolbar;
-        std::vector<HWND> found;
-    } find = {p->GetHwnd(), p->GetPictureToolbar() ? p->GetPictureToolbar()->GetHWND() : nullptr, {}};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND h, LPARAM l) -> BOOL {
-            TFind* f = reinterpret_cast<TFind*>(l);
-            if (h != f->hToolbar && GetWindow(h, GW_OWNER) == f->hOwner && IsWindowVisible(h))
-                f->found.push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&find));
+    TOwnedFind find = {p->GetHwnd(), p->GetPictureToolbar() ? p->GetPictureToolbar()->GetHWND() : nullptr, {}};
+    EnumThreadWindows(GetCurrentThreadId(), CollectOwnedBox, reinterpret_cast<LPARAM>(&find));
     return find.found;
 }
 
