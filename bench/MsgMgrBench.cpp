@@ -97,9 +97,17 @@ int main()
 
     t0 = BenchNowMs();
     const bool bFound = p->LocateItem(3, L"temp00000@im.bench");
+    // A store still counting its records shows the wait tip and is shown again by the window's timer.
+    LumoraCore::CControlUI* pPane = p->GetPaintManager().FindControl(L"IDC_RICHEDIT_DISPLAY");
+    while (bFound && BenchNowMs() - t0 < 30000 && !(pPane && pPane->IsVisible()))
+    {
+        Pump();
+        Sleep(1);
+    }
     Draw(p);
-    printf("select the chat of %d records to its page drawn: %.1f ms%s (aim 100)\n", kRecords, BenchNowMs() - t0,
-           bFound && p->GetSource().GetRecordCount() == kRecords ? "" : " (not shown whole)");
+    const double tSelect = BenchNowMs() - t0;
+    printf("select the chat of %d records to its page drawn: %.1f ms, %d records counted%s (aim 100)\n", kRecords,
+           tSelect, p->GetSource().GetRecordCount(), bFound && pPane && pPane->IsVisible() ? "" : ", page not shown");
     Pump();
 
     ::DestroyWindow(p->GetHwnd());
