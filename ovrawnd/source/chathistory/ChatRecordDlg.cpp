@@ -492,14 +492,11 @@ void CChatRecordDlg::OnTimer(UINT nId)
     {
     case CHAT_RECORD_TIMER_TOOLBAR:
     {
-        POINT pt = {};
-        ::GetCursorPos(&pt);
         CUIString strPath;
         long nPicId = -1;
         RECT rcPic = {};
         const bool bPicture = PictureUnderMouse(&strPath, &nPicId, &rcPic);
-        if (!PictureToolbarHovered(pt, bPicture, rcPic, RecordPaneScreenRect(m_pOutput, m_hWnd),
-                                   m_pToolbar ? m_pToolbar->GetHWND() : nullptr))
+        if (PictureToolbarLeft(m_pOutput, m_hWnd, m_pToolbar ? m_pToolbar->GetHWND() : nullptr, bPicture, rcPic))
             HidePictureToolbar();
         break;
     }

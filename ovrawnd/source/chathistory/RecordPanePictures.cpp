@@ -74,6 +74,13 @@ bool PictureToolbarHovered(const POINT& pt, bool bPicture, RECT rcPic, const REC
     return ::PtInRect(&rcBar, pt) != FALSE;
 }
 
+bool PictureToolbarLeft(CRichEditUI* pPane, HWND hWnd, HWND hToolbar, bool bPicture, const RECT& rcPicture)
+{
+    POINT pt = {};
+    ::GetCursorPos(&pt);
+    return !PictureToolbarHovered(pt, bPicture, rcPicture, RecordPaneScreenRect(pPane, hWnd), hToolbar);
+}
+
 void AddRecordMenuItem(CMenuWnd* pMenu, const wchar_t* pszName, const wchar_t* pszKey)
 {
     CMenuElementUI* pItem = new CMenuElementUI();

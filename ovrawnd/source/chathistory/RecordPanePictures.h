@@ -18,6 +18,8 @@ bool ReadPictureUnderMouse(LumoraCore::CRichEditUI* pPane, HWND hWnd, CUIString*
 RECT PictureToolbarRect(const RECT& rcPicture, const RECT& rcPane);
 // Whether the cursor is on the picture (clipped to the pane) or on the toolbar.
 bool PictureToolbarHovered(const POINT& pt, bool bPicture, RECT rcPicture, const RECT& rcPane, HWND hToolbar);
+// The cursor, read now, is on neither the picture (clipped to the pane) nor the toolbar: the toolbar goes.
+bool PictureToolbarLeft(LumoraCore::CRichEditUI* pPane, HWND hWnd, HWND hToolbar, bool bPicture, const RECT& rcPicture);
 // The pane's rectangle on the screen.
 RECT RecordPaneScreenRect(LumoraCore::CRichEditUI* pPane, HWND hWnd);
 

@@ -474,14 +474,11 @@ void CMsgMgrDlg::OnTimer(UINT nId)
     {
     case MSGMGR_TIMER_TOOLBAR:
     {
-        POINT pt = {};
-        ::GetCursorPos(&pt);
         CUIString strPath;
         long nPicId = -1;
         RECT rcPic = {};
         const bool bPicture = PictureUnderMouse(&strPath, &nPicId, &rcPic);
-        if (!PictureToolbarHovered(pt, bPicture, rcPic, RecordPaneScreenRect(m_pPane, m_hWnd),
-                                   m_pToolbar ? m_pToolbar->GetHWND() : nullptr))
+        if (PictureToolbarLeft(m_pPane, m_hWnd, m_pToolbar ? m_pToolbar->GetHWND() : nullptr, bPicture, rcPic))
             HidePictureToolbar();
         break;
     }

@@ -14,16 +14,6 @@ const wchar_t kGroupLabel[] = L"chatgroupname";
 
 enum { TAB_CONTACT = 0, TAB_GROUP = 1, TAB_CONF_GROUP = 2, TAB_TEMP_CHAT = 3 };
 
-TMsgMgrListItem UpdateItem(const CStdString& strId, const CStdString& strText, uint32_t dwType)
-{
-    TMsgMgrListItem item;
-    item.dwFlags = 0;
-    item.strId = strId;
-    item.strText = strText;
-    item.dwType = dwType;
-    return item;
-}
-
 // The first row from nFrom on whose id is the one asked; headers only, items only, or either.
 enum ERowFilter { ANY_ROW, HEADER_ROW, ITEM_ROW };
 int FirstRow(CUIMsgMgrList& list, const CStdString& strId, ERowFilter eFilter = ANY_ROW, int nFrom = 0)
@@ -110,7 +100,7 @@ void CMsgMgrListUpdates::InsertContactRow(const CStdString& strJid, const CStdSt
     if (nHeader < 0)
         return;
     Node* pHeader = CMsgMgrLists::RowNode(*pList, nHeader);
-    pList->AddPersonRow(UpdateItem(strJid, strName, 1), pHeader, SortedPosition(*pList, pHeader, kPersonLabel, strName));
+    pList->AddPersonRow(CMsgMgrLists::Item(strJid, strName, 1), pHeader, SortedPosition(*pList, pHeader, kPersonLabel, strName));
 }
 
 bool CMsgMgrListUpdates::RemoveContactRow(const CStdString& strJid, const CStdString& strGroupId)
@@ -136,7 +126,7 @@ void CMsgMgrListUpdates::InsertTempChatRow(const CStdString& strId, const CStdSt
     Node* pHeader = CMsgMgrLists::RowNode(*pList, nHeader);
     if (!pHeader)
         return;
-    pList->AddPersonRow(UpdateItem(strId, strName, 1), pHeader, SortedPosition(*pList, pHeader, kPersonLabel, strName));
+    pList->AddPersonRow(CMsgMgrLists::Item(strId, strName, 1), pHeader, SortedPosition(*pList, pHeader, kPersonLabel, strName));
 }
 
 bool CMsgMgrListUpdates::RemoveTempChatRow(const CStdString& strId)
@@ -186,7 +176,7 @@ void CMsgMgrListUpdates::InsertContactGroupHeader(const CStdString& strGroupId, 
             nAt = nRow;
     }
     // With no header to stand before, the new group goes last.
-    pList->AddHeaderRow(UpdateItem(strGroupId, strName, 0), nullptr, nAt);
+    pList->AddHeaderRow(CMsgMgrLists::Item(strGroupId, strName, 0), nullptr, nAt);
 }
 
 void CMsgMgrListUpdates::RemoveContactGroupHeader(const CStdString& strGroupId)
@@ -221,7 +211,7 @@ void CMsgMgrListUpdates::InsertChatGroupRow(const CStdString& strRoomId, const C
         !m_headers.pExited)
         return;
     Node* pHeader = bPersistent ? m_headers.pPersistent : m_headers.pTemporary;
-    pList->AddChatGroupRow(UpdateItem(strRoomId, strName, bPersistent ? 1 : 2), pHeader,
+    pList->AddChatGroupRow(CMsgMgrLists::Item(strRoomId, strName, bPersistent ? 1 : 2), pHeader,
                            SortedPosition(*pList, pHeader, kGroupLabel, strName));
     Node* pExited = m_headers.pExited;
     for (int i = 0; i < pExited->num_children(); ++i)
@@ -241,7 +231,7 @@ void CMsgMgrListUpdates::SetConfGroupRow(const CStdString& strRoomId, const CStd
     if (nRow >= 0)
         RenameRow(*pList, nRow, kGroupLabel, strName);
     else
-        pList->AddChatGroupRow(UpdateItem(strRoomId, strName, 8), nullptr, 0);
+        pList->AddChatGroupRow(CMsgMgrLists::Item(strRoomId, strName, 8), nullptr, 0);
 }
 
 void CMsgMgrListUpdates::MoveGroupRowToExited(const CStdString& strRoomId, const CStdString& strName)
@@ -254,7 +244,7 @@ void CMsgMgrListUpdates::MoveGroupRowToExited(const CStdString& strRoomId, const
     if (!pNode || (pNode->parent() != m_headers.pPersistent && pNode->parent() != m_headers.pTemporary))
         return;
     pList->RemoveNode(pNode);
-    pList->AddChatGroupRow(UpdateItem(strRoomId, strName, 4), m_headers.pExited,
+    pList->AddChatGroupRow(CMsgMgrLists::Item(strRoomId, strName, 4), m_headers.pExited,
                            SortedPosition(*pList, m_headers.pExited, kGroupLabel, strName));
 }
 
