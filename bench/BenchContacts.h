@@ -32,11 +32,13 @@ inline bool BenchUseResources(const char* pszBench)
     return true;
 }
 
-inline void BenchFillContacts(std::vector<std::string>* pJids)
+// nGroups groups: sn 1 holds nBigGroup contacts, the rest are spread over the other groups.
+inline void BenchFillContacts(std::vector<std::string>* pJids, int nGroups = kBenchGroups,
+                              int nBigGroup = kBenchBigGroup)
 {
     CContactLogic& model = CContactLogic::Instance();
     model.Reset();
-    for (int g = 1; g <= kBenchGroups; ++g)
+    for (int g = 1; g <= nGroups; ++g)
     {
         TContactGroupInfo info = {};
         snprintf(info.achGroupSn, sizeof(info.achGroupSn), "%d", g);
@@ -45,7 +47,7 @@ inline void BenchFillContacts(std::vector<std::string>* pJids)
     }
     for (int i = 0; i < kBenchContacts; ++i)
     {
-        const int g = i < kBenchBigGroup ? 1 : 2 + (i - kBenchBigGroup) % (kBenchGroups - 1);
+        const int g = i < nBigGroup ? 1 : 2 + (i - nBigGroup) % (nGroups - 1);
         tagTImMemberInfo_Api m = {};
         snprintf(m.achMemberSn, sizeof(m.achMemberSn), "m%d", i);
         snprintf(m.achJid, sizeof(m.achJid), "user%05d@im.bench", i);

@@ -21,6 +21,7 @@
 #include "chat/RichEditUINotify.h"
 #include "chathistory/ChatRecordPageModel.h"
 #include "chathistory/ChatRecordRenderer.h"
+#include "chathistory/RecordPanePictures.h"
 #include "chatrecord/ChatRecord.h"
 #include "chatrecord/ChatRecordFiles.h"
 #include "controls/ControlFactory.h"
@@ -54,24 +55,6 @@ CUIString HistoryTrimmedText(CControlUI* pControl)
     CUIString s = pControl ? static_cast<const wchar_t*>(pControl->GetText()) : L"";
     s.Trim();
     return s;
-}
-
-void HistoryAddItem(CMenuWnd* pMenu, const wchar_t* pszName, const wchar_t* pszKey)
-{
-    CMenuElementUI* pItem = new CMenuElementUI();
-    pItem->SetName(pszName);
-    pItem->SetText(LangText(pszKey));
-    pItem->SetFixedHeight(32);
-    pMenu->AddMenuItem(pItem);
-}
-
-void HistoryAddSeparator(CMenuWnd* pMenu)
-{
-    CControlUI* pLine = new CControlUI();
-    pLine->SetName(L"Separator");
-    pLine->SetFixedHeight(1);
-    pLine->SetBkImage(L"res='IDB_MENU_SEPERATOR_LINE' restype='png'");
-    pMenu->AddMenuItem(pLine);
 }
 
 }  // namespace
@@ -469,32 +452,14 @@ void CChatRecordDlg::HidePictureToolbar()
 
 bool CChatRecordDlg::PictureUnderMouse(CUIString* pPath, long* pnId, RECT* prcScreen)
 {
-    Picembed::IGifAnimator* pPic = m_pOutput ? m_pOutput->GetLastImageOle() : nullptr;
-    if (!pPic)
-        return false;
-    BSTR bstr = nullptr;
-    long nId = -1;
-    // Without both its file and its id the picture is not acted on.
-    if (FAILED(pPic->GetFilePath(&bstr)) || FAILED(pPic->GetUserId(&nId)))
-    {
-        ::SysFreeString(bstr);
-        return false;
-    }
-    *pPath = bstr ? bstr : L"";
-    ::SysFreeString(bstr);
-    *pnId = nId;
-    RECT rc = m_pOutput->GetLastImageOleRect();
-    ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&rc), 2);
-    *prcScreen = rc;
-    return true;
+    return ReadPictureUnderMouse(m_pOutput, m_hWnd, pPath, pnId, prcScreen);
 }
 
 void CChatRecordDlg::ShowPictureToolbar()
 {
     if (!m_pOutput || !m_pToolbar)
         return;
-    RECT rcOut = m_pOutput->GetPos();
-    ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&rcOut), 2);
+    const RECT rcOut = RecordPaneScreenRect(m_pOutput, m_hWnd);
     CUIString strPath;
     long nId = -1;
     RECT rcPic = {};
@@ -506,16 +471,7 @@ void CChatRecordDlg::ShowPictureToolbar()
         HidePictureToolbar();
         return;
     }
-    RECT rc = {};
-    rc.bottom = rcPic.bottom < rcOut.bottom ? rcPic.bottom : rcOut.bottom;
-    rc.top = rc.bottom - 30;
-    if (rcPic.right + 64 < rcOut.right)
-        rc.left = rcPic.right;
-    else if (rcPic.left - 64 > rcOut.left)
-        rc.left = rcPic.left - 64;
-    else
-        rc.left = rcPic.left;
-    rc.right = rc.left + 64;
+    const RECT rc = PictureToolbarRect(rcPic, rcOut);
     m_rcHot = rc;
     m_pToolbar->SetEventHandler(this);
     ::MoveWindow(m_pToolbar->GetHWND(), rc.left, rc.top, 64, 30, TRUE);
@@ -527,22 +483,7 @@ void CChatRecordDlg::OnFaceToolBarEvent(int nCommand)
 {
     if (m_pToolbar && ::IsWindowVisible(m_pToolbar->GetHWND()))
         HidePictureToolbar();
-    if (!m_pClipboard)
-        return;
-    switch (nCommand)
-    {
-    case FACE_TOOLBAR_ADD_FACE:
-        m_pClipboard->AddPicToFace(m_strPicPath);
-        break;
-    case FACE_TOOLBAR_SAVE_AS:
-        m_pClipboard->SavePicAs(m_strPicPath);
-        break;
-    case FACE_TOOLBAR_VIEW:
-        m_pClipboard->ViewPic(m_strPicPath);
-        break;
-    default:
-        break;
-    }
+    RunPictureToolbarCommand(m_pClipboard, nCommand, m_strPicPath);
 }
 
 void CChatRecordDlg::OnTimer(UINT nId)
@@ -551,28 +492,11 @@ void CChatRecordDlg::OnTimer(UINT nId)
     {
     case CHAT_RECORD_TIMER_TOOLBAR:
     {
-        POINT pt = {};
-        ::GetCursorPos(&pt);
         CUIString strPath;
         long nPicId = -1;
         RECT rcPic = {};
-        bool bInside = false;
-        if (PictureUnderMouse(&strPath, &nPicId, &rcPic))
-        {
-            RECT rcOut = m_pOutput->GetPos();
-            ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&rcOut), 2);
-            if (rcPic.top < rcOut.top)
-                rcPic.top = rcOut.top;
-            if (rcPic.bottom > rcOut.bottom)
-                rcPic.bottom = rcOut.bottom;
-            if (rcPic.right > rcOut.right)
-                rcPic.right = rcOut.right;
-            bInside = ::PtInRect(&rcPic, pt) != FALSE;
-        }
-        RECT rcBar = {};
-        if (m_pToolbar && m_pToolbar->GetHWND())
-            ::GetWindowRect(m_pToolbar->GetHWND(), &rcBar);
-        if (!bInside && !::PtInRect(&rcBar, pt))
+        const bool bPicture = PictureUnderMouse(&strPath, &nPicId, &rcPic);
+        if (PictureToolbarLeft(m_pOutput, m_hWnd, m_pToolbar ? m_pToolbar->GetHWND() : nullptr, bPicture, rcPic))
             HidePictureToolbar();
         break;
     }
@@ -797,63 +721,25 @@ CMenuWnd* CChatRecordDlg::ShowContextMenu()
     POINT pt = {};
     ::GetCursorPos(&pt);
     pMenu->TrackPopupMenu(MENU_ALIGN_LEFT | MENU_ALIGN_TOP, pt, m_hWnd);
-    HistoryAddItem(pMenu, L"Menu_Clear_Curr_Page", L"STRING_CLEAR_CURR_PAGE");
-    HistoryAddItem(pMenu, L"Menu_Clear_All", L"STRING_CLEAR_ALL");
-    HistoryAddSeparator(pMenu);
-    HistoryAddItem(pMenu, L"MenuAddPicToFace", L"STRING_ADD_PIC_TO_FACE");
-    HistoryAddItem(pMenu, L"MenuSavePicAs", L"STRING_SAVE_PIC_AS");
-    HistoryAddItem(pMenu, L"MenuViewPic", L"STRING_VIEW_PIC");
-    HistoryAddSeparator(pMenu);
-    HistoryAddItem(pMenu, L"MenuCopy", L"STRING_COPY");
+    AddRecordMenuItem(pMenu, L"Menu_Clear_Curr_Page", L"STRING_CLEAR_CURR_PAGE");
+    AddRecordMenuItem(pMenu, L"Menu_Clear_All", L"STRING_CLEAR_ALL");
+    AddRecordMenuSeparator(pMenu);
     CUIString strPath;
     long nId = -1;
     RECT rcPic = {};
     const bool bPicture = PictureUnderMouse(&strPath, &nId, &rcPic);
-    const bool bSelection = m_pOutput && !m_pOutput->GetSelText().IsEmpty();
-    if (!bSelection && !bPicture)
-        pMenu->EnableMenuItem(L"MenuCopy", false);
-    if (bPicture)
-    {
-        m_strPicPath = strPath;
-        if (nId < CHAT_BUILTIN_FACE_COUNT)
-        {
-            pMenu->EnableMenuItem(L"MenuAddPicToFace", false);
-            pMenu->EnableMenuItem(L"MenuViewPic", false);
-        }
-    }
-    else
-    {
-        pMenu->EnableMenuItem(L"MenuAddPicToFace", false);
-        pMenu->EnableMenuItem(L"MenuSavePicAs", false);
-        pMenu->EnableMenuItem(L"MenuViewPic", false);
-    }
+    AddRecordPictureMenu(pMenu, m_pOutput, bPicture, nId, strPath, &m_strPicPath);
     return pMenu;
 }
 
 bool CChatRecordDlg::OnMenuCommand(const CUIString& strItem)
 {
-    if (strItem == L"MenuCopy")
-    {
-        if (m_pClipboard)
-            m_pClipboard->Copy();
-    }
-    else if (strItem == L"Menu_Clear_Curr_Page")
+    if (strItem == L"Menu_Clear_Curr_Page")
         DeletePageConfirmed();
     else if (strItem == L"Menu_Clear_All")
         DeleteAllConfirmed(false);
-    else if (strItem == L"MenuAddPicToFace" || strItem == L"MenuSavePicAs" || strItem == L"MenuViewPic")
-    {
-        if (!m_pClipboard)
-            return true;
-        if (strItem == L"MenuAddPicToFace")
-            m_pClipboard->AddPicToFace(m_strPicPath);
-        else if (strItem == L"MenuSavePicAs")
-            m_pClipboard->SavePicAs(m_strPicPath);
-        else
-            m_pClipboard->ViewPic(m_strPicPath);
-    }
     else
-        return false;
+        return RunRecordMenuCommand(m_pClipboard, strItem, m_strPicPath);
     return true;
 }
 

@@ -31,6 +31,7 @@
 #include "mainframe/MtcSeam.h"
 #include "mainpanel/MoreActions.h"
 #include "meeting/MeetingHistoryLogic.h"
+#include "msgmgr/MsgMgrDlg.h"
 #include "meeting/MeetingInfoDlg.h"
 #include "meeting/MeetingItem.h"
 #include "meeting/MeetingList.h"
@@ -73,9 +74,8 @@ bool PageCreateInRoom(const CUIString& strPreset, HWND hOwner, CUIString& strNam
 
 void PageLocateMsgMgr(int nKind, const CUIString& strKey)
 {
-    // The message manager window has not come yet.
-    NoteStandInCall(("CMsgMgrDlg::LocateItem(" + std::to_string(nKind) + "," +
-                     ToUtf8(static_cast<const wchar_t*>(strKey)) + ")").c_str());
+    if (CMsgMgrDlg* pManager = CMsgMgrDlg::Instance())
+        pManager->LocateItem(nKind, strKey);
 }
 
 bool PageFirstUse() { return CIniSettings::Instance().GetFirstUse(); }

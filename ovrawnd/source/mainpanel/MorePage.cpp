@@ -4,14 +4,15 @@
 #include "ButtonUI.h"
 #include "ContainerUI.h"
 #include "contact/V4ContactLogic.h"
-#include "log/StandInLog.h"
 #include "mainframe/MainFrameWnd.h"
 #include "mainframe/HotkeyLogic.h"
 #include "mainframe/MainLogic.h"
+#include "chatdlg/ChatMsgFields.h"
 #include "mainframe/MtcSeam.h"
 #include "mainpanel/ImBottomMoreDlg.h"
 #include "mainpanel/ImDlg.h"
 #include "mainpanel/MoreActions.h"
+#include "msgmgr/MsgMgrDlg.h"
 #include "popup/LangText.h"
 #include "system/TextHelpers.h"
 
@@ -99,11 +100,10 @@ void CMorePage::UpdateScreenShotTip()
 
 void CMorePage::OnBtnMsgManage()
 {
-    // The message manager comes with the chat records' browser.
-    NoteStandInCall("CMsgMgrDlg::ShowAndActivate");
+    CMsgMgrDlg* pManager = CMsgMgrDlg::Instance();
     const std::vector<std::string> vecTemp = GetMtcSeam().GetTempContactJids();
-    if (!vecTemp.empty())
-        NoteStandInCall(("CMsgMgrDlg::LocateItem(" + vecTemp.back() + ",0)").c_str());
+    if (pManager && !vecTemp.empty())
+        pManager->LocateItem(0, FieldText(vecTemp.back().c_str(), vecTemp.back().size()).c_str());
 }
 
 bool CMorePage::OnAddContact(TNotifyUI&)

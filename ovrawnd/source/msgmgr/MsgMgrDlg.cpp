@@ -17,12 +17,16 @@
 #include "TabLayoutUI.h"
 #include "VerAde.h"
 #include "ZqvMtImTypes.h"
+#include "chat/RichEditUINotify.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chathistory/ChatRecordRenderer.h"
+#include "chathistory/RecordPanePictures.h"
 #include "chatrecord/ChatRecordFiles.h"
 #include "chatrecord/UpdateMsgmgrItem.h"
 #include "log/AppLog.h"
+#include "msgmgr/MsgMgrListUpdates.h"
 #include "popup/LangText.h"
+#include "popup/TipMsgBox.h"
 
 using namespace LumoraCore;
 
@@ -30,12 +34,15 @@ namespace {
 
 const UINT kMsgMgrLayout = 1493;
 const UINT kMsgMgrAppIcon = 496;
+const UINT kMsgMgrToolbarLayout = 1549;
 const wchar_t* const kMsgMgrListNames[5] = {L"IDC_LIST_FRIEND", L"IDC_LIST_GROUP", L"IDC_LIST_CONF_GROUP",
                                             L"IDC_LIST_TEMP_CHAT", L"IDC_LIST_SYSMSG"};
 const wchar_t* const kMsgMgrOptionNames[5] = {L"IDC_OPT_FRIEND", L"IDC_OPT_GROUP", L"IDC_OPT_CONF_GROUP",
                                               L"IDC_OPT_TEMP_CHAT", L"IDC_OPT_SYSMSG"};
 const wchar_t* const kMsgMgrPageNames[4] = {L"IDC_BTN_FIRST_PAGE", L"IDC_BTN_PREV_PAGE", L"IDC_BTN_NEXT_PAGE",
                                             L"IDC_BTN_LAST_PAGE"};
+
+CStdString Std(const CUIString& s) { return CStdString(static_cast<const wchar_t*>(s)); }
 
 // What the chat-index updater holds back reaches the lists before they are read.
 void FlushUpdater()
@@ -57,12 +64,17 @@ CMsgMgrDlg::CMsgMgrDlg(STRINGorID skin, UINT nOpacity, bool bDeleteOnFinalMessag
     m_lfHeader.lfHeight = 10;
     m_lfHeader.lfWeight = FW_NORMAL;
     wcscpy(m_lfHeader.lfFaceName, L"微软雅黑");
+    m_pUpdates = new CMsgMgrListUpdates(m_apLists, m_source, m_headers);
 }
 
 CMsgMgrDlg::~CMsgMgrDlg()
 {
     if (s_pInstance == this)
         s_pInstance = nullptr;
+    if (CUpdateMsgmgrItem::GetMsgMgrDlg() == this)
+        CUpdateMsgmgrItem::SetMsgMgrDlg(nullptr);
+    delete m_pUpdates;
+    delete m_pClipboard;
     delete m_pRenderer;
     CMsgMgrRecordSource::DestroyCaches();
     FlushUpdater();
@@ -148,7 +160,22 @@ void CMsgMgrDlg::Init()
         m_pPane->SetAutoURLDetect(true);
         m_pRenderer = new CChatRecordRenderer(m_pPane);
         m_pRenderer->SetHeaderFont(m_lfHeader);
+        m_pRenderer->SetKeepUnknownFaceTags(true);
     }
+    m_pToolbar = new (std::nothrow) CFaceToolbarDlg(STRINGorID(kMsgMgrToolbarLayout), 255, true);
+    if (m_pToolbar)
+    {
+        m_pToolbar->Create(m_hWnd, L"Toolbardlg", 0x80CC0000, 0x00000080, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT);
+        ::ShowWindow(m_pToolbar->GetHWND(), SW_HIDE);
+        m_pToolbar->SetEventHandler(this);
+    }
+    if (m_pPane)
+    {
+        m_pClipboard = new CRichEditUINotify(m_hWnd, m_pPane);
+        pm.AddMessageFilter(m_pClipboard);
+    }
+    CUpdateMsgmgrItem::SetMsgMgrDlg(this);
     FlushUpdater();
     FillContactList();
 }
@@ -362,15 +389,16 @@ void CMsgMgrDlg::RenderPage()
     m_source.GetPageRecords(items);
     if (m_pPane && m_pRenderer)
     {
-        m_pRenderer->SetChatKind(IsGroupTab() ? 2 : 1);
         for (size_t i = 0; i < items.size(); ++i)
         {
             if (m_nTargetRow == static_cast<int>(i) + 1)
                 m_nTargetLine = m_pPane->GetLineCount() - 1;
             if (items[i].dwSent == 0)
-                m_pRenderer->ShowMessageRecord(items[i]);
+                AppendMessageRecord(items[i]);
             else if (items[i].dwSent == 1)
-                m_pRenderer->ShowTipRecord(items[i]);
+                AppendTipRecord(items[i]);
+            else if (items[i].dwSent == 2)
+                AppendSystemRecord(items[i], i == 0);
         }
         m_pPane->SetVisible(!items.empty());
     }
@@ -444,6 +472,16 @@ void CMsgMgrDlg::OnTimer(UINT nId)
 {
     switch (nId)
     {
+    case MSGMGR_TIMER_TOOLBAR:
+    {
+        CUIString strPath;
+        long nPicId = -1;
+        RECT rcPic = {};
+        const bool bPicture = PictureUnderMouse(&strPath, &nPicId, &rcPic);
+        if (PictureToolbarLeft(m_pPane, m_hWnd, m_pToolbar ? m_pToolbar->GetHWND() : nullptr, bPicture, rcPic))
+            HidePictureToolbar();
+        break;
+    }
     case MSGMGR_TIMER_NUDGE:
         if (m_pPane)
         {
@@ -502,6 +540,8 @@ bool CMsgMgrDlg::Notify(TNotifyUI& msg)
     // The sender is a copy of the control; the lists and rows are told by the original.
     CControlUI* pOrig = msg.pOrigSender;
     CUIMsgMgrList* pSenderList = pOrig ? dynamic_cast<CUIMsgMgrList*>(pOrig) : nullptr;
+    if (pOrig && pOrig == m_pPane && PaneNotify(msg))
+        return true;
     if (type == L"windowinit")
     {
         if (m_pLocatedList && m_nLocatedRow != -1)
@@ -518,6 +558,9 @@ bool CMsgMgrDlg::Notify(TNotifyUI& msg)
             pList->SetChildVisible(pNode, !pNode->data().child_visible);
         return true;
     }
+    else if (type == L"itemclick" && (strName == L"MenuCopy" || strName == L"MenuSavePicAs" ||
+                                      strName == L"MenuViewPic" || strName == L"MenuAddPicToFace"))
+        return OnMenuCommand(strName);
     else if (type == L"itemselect")
     {
         if (strName == L"IDC_BTN_CALENDAR")
@@ -614,11 +657,24 @@ bool CMsgMgrDlg::Notify(TNotifyUI& msg)
 
 LRESULT CMsgMgrDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
-    if (uMsg == WMU_CALENDAR_MONTHTABLE)
+    switch (uMsg)
     {
+    case WMU_CALENDAR_MONTHTABLE:
         if (wParam)
             OnCalendarMonth(*reinterpret_cast<const SYSTEMTIME*>(wParam));
         return 1;
+    case WM_MSGMGR_FILELINK_ERR:
+        if (wParam == 1)
+            ShowTipMsgBox(LangText(L"STRING_NO_FILE_FOR_DELETED"), m_hWnd);
+        else if (wParam == 2)
+            ShowTipMsgBox(LangText(L"STRING_NO_FOLDER_FOR_DELETED"), m_hWnd);
+        return 0;
+    case WM_KEYDOWN:
+        // Never handled here: every key goes on to the window's own handling.
+        KeyDown(wParam);
+        break;
+    default:
+        break;
     }
     return CAppWindow::HandleMessage(uMsg, wParam, lParam);
 }
@@ -632,4 +688,77 @@ LRESULT CMsgMgrDlg::OnSize(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandl
         m_pBtnRestore->SetVisible(wParam == SIZE_MAXIMIZED);
     }
     return lRes;
+}
+
+void CMsgMgrDlg::InsertContactRow(const CUIString& strJid, const CUIString& strGroupSn, const CUIString& strName)
+{
+    m_pUpdates->InsertContactRow(Std(strJid), Std(strGroupSn), Std(strName));
+}
+
+bool CMsgMgrDlg::RemoveContactRow(const CUIString& strJid, const CUIString& strGroupSn)
+{
+    return m_pUpdates->RemoveContactRow(Std(strJid), Std(strGroupSn));
+}
+
+void CMsgMgrDlg::InsertTempChatRow(const CUIString& strJid, const CUIString& strName, bool bOutside)
+{
+    m_pUpdates->InsertTempChatRow(Std(strJid), Std(strName), bOutside);
+}
+
+bool CMsgMgrDlg::RemoveTempChatRow(const CUIString& strJid)
+{
+    if (!m_source.IsFilled(CMsgMgrRecordSource::LIST_TEMP_CHAT))
+        return true;
+    if (!m_pUpdates->RemoveTempChatRow(Std(strJid)))
+        return false;
+    // The records of a row that is gone are not left on show.
+    if (m_source.GetItemId() == strJid)
+    {
+        m_source.Select(L"", CMsgMgrRecordSource::KIND_PERSON);
+        ShowPage();
+    }
+    return true;
+}
+
+void CMsgMgrDlg::RenameContactRow(const CUIString& strJid, const CUIString& strName)
+{
+    m_pUpdates->RenameContactRow(Std(strJid), Std(strName));
+}
+
+void CMsgMgrDlg::InsertContactGroupHeader(const CUIString& strSn, const CUIString& strName)
+{
+    m_pUpdates->InsertContactGroupHeader(Std(strSn), Std(strName));
+}
+
+void CMsgMgrDlg::RemoveContactGroupHeader(const CUIString& strSn) { m_pUpdates->RemoveContactGroupHeader(Std(strSn)); }
+
+void CMsgMgrDlg::RenameContactGroupHeader(const CUIString& strSn, const CUIString& strName)
+{
+    m_pUpdates->RenameContactGroupHeader(Std(strSn), Std(strName));
+}
+
+void CMsgMgrDlg::RedrawTempChatIcon(const char* pszJid)
+{
+    if (pszJid)
+        m_pUpdates->RedrawTempChatIcon(FieldText(pszJid, strlen(pszJid)).c_str());
+}
+
+void CMsgMgrDlg::InsertChatGroupRow(const CUIString& strRoomId, const CUIString& strName, bool bPersistent)
+{
+    m_pUpdates->InsertChatGroupRow(Std(strRoomId), Std(strName), bPersistent);
+}
+
+void CMsgMgrDlg::SetConfGroupRow(const CUIString& strRoomId, const CUIString& strName)
+{
+    m_pUpdates->SetConfGroupRow(Std(strRoomId), Std(strName));
+}
+
+void CMsgMgrDlg::MoveGroupRowToExited(const CUIString& strRoomId, const CUIString& strName)
+{
+    m_pUpdates->MoveGroupRowToExited(Std(strRoomId), Std(strName));
+}
+
+void CMsgMgrDlg::RenameChatGroupRow(const CUIString& strRoomId, const CUIString& strName)
+{
+    m_pUpdates->RenameChatGroupRow(Std(strRoomId), Std(strName));
 }

@@ -4,8 +4,13 @@
 // temporary session and system channel.
 #include <windows.h>
 
+#include <string>
+
 #include "AppWindow.h"
 #include "UIString.h"
+#include "chat/FaceToolbarDlg.h"
+#include "chatrecord/ChatRecordTypes.h"
+#include "chatrecord/IMsgMgrView.h"
 #include "msgmgr/MsgMgrLists.h"
 #include "msgmgr/MsgMgrRecordSource.h"
 
@@ -15,20 +20,33 @@ class CButtonUI;
 class CCalendarUI;
 class CEditUI;
 class CLabelUI;
+class CMenuWnd;
 class COptionUI;
 class CRichEditUI;
 class CTabLayoutUI;
 }  // namespace LumoraCore
 class CChatRecordRenderer;
+class CMsgMgrListUpdates;
+class CRichEditUINotify;
 
 enum
 {
+    WM_MSGMGR_FILELINK_ERR = 5252,   // wParam 1 file, 2 folder
+    MSGMGR_TIMER_TOOLBAR = 262,
     MSGMGR_TIMER_NUDGE = 315,
     MSGMGR_TIMER_LOCATE = 318,
     MSGMGR_TIMER_RETRY = 336,
 };
 
-class CMsgMgrDlg : public LumoraCore::CAppWindow
+// A system message's text as the pane shows it: a title and the lines below it.
+struct TSystemMessageParts
+{
+    std::wstring strTitle;
+    std::wstring strRest;
+};
+TSystemMessageParts SplitSystemMessage(const std::wstring& strText);
+
+class CMsgMgrDlg : public LumoraCore::CAppWindow, public IFaceToolBarEvent, public IMsgMgrView
 {
 public:
     enum ETab { TAB_CONTACT = 0, TAB_GROUP = 1, TAB_CONF_GROUP = 2, TAB_TEMP_CHAT = 3, TAB_SYSTEM = 4 };
@@ -65,6 +83,34 @@ public:
     void SwitchTab(int nTab);
     void ShowItem(CUIMsgMgrList* pList, const CUIString& strId);
 
+    // The record pane.
+    void AppendMessageRecord(const TChatRecordItem& item);
+    void AppendTipRecord(const TChatRecordItem& item);
+    void AppendSystemRecord(const TChatRecordItem& item, bool bFirst);
+    LumoraCore::CMenuWnd* ShowContextMenu();
+    bool OnMenuCommand(const CUIString& strItem);
+    void ShowPictureToolbar();
+    void OnFaceToolBarEvent(int nCommand) override;
+    CFaceToolbarDlg* GetPictureToolbar() const { return m_pToolbar; }
+    const RECT& GetHotRect() const { return m_rcHot; }
+    // The day of the last system message drawn is shared by every page; a new program starts without one.
+    static void ForgetSystemMessageDay();
+
+    // Changes made elsewhere, followed in the filled lists.
+    void InsertContactRow(const CUIString& strJid, const CUIString& strGroupSn, const CUIString& strName) override;
+    bool RemoveContactRow(const CUIString& strJid, const CUIString& strGroupSn) override;
+    void InsertTempChatRow(const CUIString& strJid, const CUIString& strName, bool bOutside) override;
+    bool RemoveTempChatRow(const CUIString& strJid) override;
+    void RenameContactRow(const CUIString& strJid, const CUIString& strName) override;
+    void InsertContactGroupHeader(const CUIString& strSn, const CUIString& strName) override;
+    void RemoveContactGroupHeader(const CUIString& strSn) override;
+    void RenameContactGroupHeader(const CUIString& strSn, const CUIString& strName) override;
+    void RedrawTempChatIcon(const char* pszJid) override;
+    void InsertChatGroupRow(const CUIString& strRoomId, const CUIString& strName, bool bPersistent) override;
+    void SetConfGroupRow(const CUIString& strRoomId, const CUIString& strName) override;
+    void MoveGroupRowToExited(const CUIString& strRoomId, const CUIString& strName) override;
+    void RenameChatGroupRow(const CUIString& strRoomId, const CUIString& strName) override;
+
     LUMORA_DECLARE_MESSAGE_MAP()
 
 protected:
@@ -76,6 +122,8 @@ protected:
 
     // Asks the middleware for a temporary session's account; tests record it.
     virtual void RequestAccountInfo(const CUIString& strId);
+    // The picture the mouse rests on in the pane; tests place one.
+    virtual bool PictureUnderMouse(CUIString* pPath, long* pnId, RECT* prcScreen);
 
 private:
     int FindItem(CUIMsgMgrList* pList, const CUIString& strId);
@@ -89,6 +137,9 @@ private:
     void OnCalendarJump(const SYSTEMTIME& stDay);
     void SetText(LumoraCore::CControlUI* pControl, const wchar_t* pszText);
     void SetPageTexts(int nCur, int nCount);
+    void HidePictureToolbar();
+    void KeyDown(WPARAM wKey);
+    bool PaneNotify(LumoraCore::TNotifyUI& msg);
 
     CUIMsgMgrList* m_apLists[5] = {};
     LumoraCore::CTabLayoutUI* m_pTab = nullptr;
@@ -113,6 +164,10 @@ private:
     int m_nTargetRow = -1;
     int m_nTargetLine = -1;
     TMsgMgrGroupHeaders m_headers;
+    CFaceToolbarDlg* m_pToolbar = nullptr;
+    CRichEditUINotify* m_pClipboard = nullptr;
+    RECT m_rcHot = {};
+    CMsgMgrListUpdates* m_pUpdates = nullptr;
 
     static CMsgMgrDlg* s_pInstance;
 };

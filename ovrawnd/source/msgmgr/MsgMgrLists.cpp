@@ -16,12 +16,7 @@ namespace {
 
 TMsgMgrListItem ListsItem(const CStdString& strId, const CStdString& strText, uint32_t dwType)
 {
-    TMsgMgrListItem item;
-    item.dwFlags = 0;
-    item.strId = strId;
-    item.strText = strText;
-    item.dwType = dwType;
-    return item;
+    return CMsgMgrLists::Item(strId, strText, dwType);
 }
 
 Node* ListsHeader(CUIMsgMgrList& list, const wchar_t* pszKey)
@@ -146,6 +141,16 @@ void CMsgMgrLists::FillSystemRows(CUIMsgMgrList& list)
     };
     for (const auto& row : kRows)
         list.AddChatGroupRow(ListsItem(row[0], LangText(row[1]), 0x80000000u), nullptr);
+}
+
+TMsgMgrListItem CMsgMgrLists::Item(const CStdString& strId, const CStdString& strText, uint32_t dwType)
+{
+    TMsgMgrListItem item;
+    item.dwFlags = 0;
+    item.strId = strId;
+    item.strText = strText;
+    item.dwType = dwType;
+    return item;
 }
 
 Node* CMsgMgrLists::RowNode(CUIMsgMgrList& list, int nIndex)

@@ -44,6 +44,9 @@ public:
     // Only into an empty list.
     static void FillSystemRows(CUIMsgMgrList& list);
 
+    // A row to add: its id, text and type.
+    static TMsgMgrListItem Item(const LumoraCore::CStdString& strId, const LumoraCore::CStdString& strText,
+                                uint32_t dwType);
     // The index of the row whose id is the one asked, or -1.
     static int FindRow(CUIMsgMgrList& list, const LumoraCore::CStdString& strId);
     static LumoraCore::Node* RowNode(CUIMsgMgrList& list, int nIndex);

@@ -2,6 +2,8 @@
 
 #include <wchar.h>
 
+#include <vector>
+
 #include "LabelUI.h"
 #include "ListContainerElementUI.h"
 #include "controls/PictureUI.h"
@@ -172,14 +174,63 @@ Node* CUIMsgMgrList::AddRow(ERowKind kind, const TMsgMgrListItem& item, Node* pP
         nIndex = pParent->has_children() ? pParent->get_last_child()->data().list_elment->GetIndex() + 1
                  : pParent == m_pRoot    ? 0
                                          : pParent->data().list_elment->GetIndex() + 1;
+    // The node takes the place among its siblings that its row takes among theirs, so a subtree's rows stay one
+    // range whatever index a row was inserted at.
+    int nChild = 0;
+    while (nChild < pParent->num_children() && pParent->child(nChild)->data().list_elment &&
+           pParent->child(nChild)->data().list_elment->GetIndex() < nIndex)
+        ++nChild;
     if (!CListUI::AddAt(pRow, nIndex))
     {
         delete pRow;
         delete pNode;
         return nullptr;
     }
-    pParent->add_child(pNode);
+    pParent->add_child_at(nChild, pNode);
     return pNode;
+}
+
+void CUIMsgMgrList::SetRowLabel(CControlUI* pRow, LPCWSTR pszLabel, const CStdString& strText)
+{
+    if (CContainerUI* pContainer = dynamic_cast<CContainerUI*>(pRow))
+        MsgMgrSetTextAndTip(pContainer->FindSubControl(pszLabel), strText);
+}
+
+CStdString CUIMsgMgrList::RowLabel(int nIndex, LPCWSTR pszLabel, bool* pbFound)
+{
+    CContainerUI* pRow = dynamic_cast<CContainerUI*>(GetItemAt(nIndex));
+    CControlUI* pLabel = pRow ? pRow->FindSubControl(pszLabel) : nullptr;
+    if (pbFound)
+        *pbFound = pLabel != nullptr;
+    return pLabel ? pLabel->GetText() : CStdString();
+}
+
+void CUIMsgMgrList::MoveRow(int nFrom, int nTo)
+{
+    const int nCount = GetCount();
+    if (nFrom < 0 || nFrom >= nCount || nTo < 0 || nTo > nCount || nTo == nFrom || nTo == nFrom + 1)
+        return;
+    CControlUI* pMoved = GetItemAt(nFrom);
+    const int nFirst = nTo < nFrom ? nTo : nFrom;
+    const int nLast = nTo < nFrom ? nFrom : nTo - 1;
+    std::vector<CControlUI*> rows;
+    for (int i = nFirst; i <= nLast; ++i)
+        if (i != nFrom)
+            rows.push_back(GetItemAt(i));
+    rows.insert(nTo < nFrom ? rows.begin() : rows.end(), pMoved);
+    ReorderRows(nFirst, rows);
+    // The moved row's siblings keep the order of their rows.
+    Node* pNode = reinterpret_cast<Node*>(pMoved->GetTag());
+    Node* pParent = pNode ? pNode->parent() : nullptr;
+    if (!pParent)
+        return;
+    pParent->remove_child(pNode);
+    const int nIndex = GetItemIndex(pMoved);
+    int nChild = 0;
+    while (nChild < pParent->num_children() && pParent->child(nChild)->data().list_elment &&
+           pParent->child(nChild)->data().list_elment->GetIndex() < nIndex)
+        ++nChild;
+    pParent->add_child_at(nChild, pNode);
 }
 
 void CUIMsgMgrList::SetChildVisible(Node* node, bool visible)

@@ -35,6 +35,12 @@ public:
         return AddChatGroupRow(item, pParent, -1);
     }
 
+    // Moves the row at nFrom to stand before the row that was at nTo (nTo may be the count).
+    void MoveRow(int nFrom, int nTo);
+    // The named label of the row at the index: its text, and whether the row has one.
+    LumoraCore::CStdString RowLabel(int nIndex, LPCWSTR pszLabel, bool* pbFound = nullptr);
+    static void SetRowLabel(LumoraCore::CControlUI* pRow, LPCWSTR pszLabel, const LumoraCore::CStdString& strText);
+
     // The image a chat-group row of the type shows; empty for none.
     LumoraCore::CStdString GroupTypeImage(uint32_t dwType) const;
     const LumoraCore::CStdString& ExpandedImage() const { return m_strExpanded; }

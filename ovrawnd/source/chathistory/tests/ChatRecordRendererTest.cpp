@@ -12,6 +12,7 @@
 #include "PaintManagerUI.h"
 #include "RichEditUI.h"
 #include "chathistory/ChatRecordRenderer.h"
+#include "chathistory/tests/RichEditObjectServer.h"
 #include "chatgroup/ChatTagReplacer.h"
 #include "confctrl/tests/PaintKit.h"
 #include "popup/LangText.h"
@@ -20,29 +21,8 @@ using namespace LumoraCore;
 
 namespace {
 
-class CRendererObjectServer : public ::testing::Environment
-{
-public:
-    typedef HRESULT(WINAPI* PFN_REG)();
-    void SetUp() override
-    {
-        OleInitialize(nullptr);
-        m_hModule = LoadLibraryW(VELMORA_BIN_DIR L"\\picembed.dll");
-        ASSERT_TRUE(Call("DllRegisterServer")) << "picembed.dll could not be registered";
-    }
-    void TearDown() override { Call("DllUnregisterServer"); }
-
-private:
-    bool Call(const char* pszName)
-    {
-        auto pfn = m_hModule ? reinterpret_cast<PFN_REG>(reinterpret_cast<void*>(GetProcAddress(m_hModule, pszName)))
-                             : nullptr;
-        return pfn && pfn() == S_OK;
-    }
-    HMODULE m_hModule = nullptr;
-};
 const ::testing::Environment* const g_pRendererServer =
-    ::testing::AddGlobalTestEnvironment(new CRendererObjectServer);
+    ::testing::AddGlobalTestEnvironment(new CRichEditObjectServer);
 
 // The account is "Me"; contacts' names and the user folder are the test's.
 class CTestRenderer : public CChatRecordRenderer

@@ -22,6 +22,7 @@
 #include "mainpanel/MoreActions.h"
 #include "mainpanel/MorePage.h"
 #include "mainpanel/PanelPages.h"
+#include "msgmgr/MsgMgrDlg.h"
 #include "organization/dialogs/AddContactDlg.h"
 #include "organization/ArchLogic.h"
 #include "popup/LangText.h"
@@ -607,16 +608,28 @@ TEST_F(MorePageTest, TheMessageManagerOpensAtTheLastTemporaryContact)
     const struct
     {
         std::vector<std::string> temp;
-        std::vector<std::string> calls;
+        int nTab;   // where the manager looked last for the item
     } kCases[] = {
-        {{}, {"CMsgMgrDlg::ShowAndActivate"}},
-        {{"a@demo", "b@demo"}, {"CMsgMgrDlg::ShowAndActivate", "CMsgMgrDlg::LocateItem(b@demo,0)"}},
+        {{}, CMsgMgrDlg::TAB_CONTACT},
+        // Neither a contact nor a temporary session: the second tab tried stays open with its tip.
+        {{"a@demo", "b@demo"}, CMsgMgrDlg::TAB_TEMP_CHAT},
     };
+    HWND hFirst = nullptr;
     for (const auto& c : kCases)
     {
         m_more.m_vecTemp = c.temp;
-        TakeStandInCalls();
         ClickButton(L"btnMsgManage");
-        EXPECT_EQ(c.calls, TakeStandInCalls());
+        CMsgMgrDlg* pManager = CMsgMgrDlg::Current();
+        ASSERT_NE(nullptr, pManager);
+        wchar_t szClass[64] = {};
+        GetClassNameW(pManager->GetHwnd(), szClass, 64);
+        EXPECT_STREQ(L"CMsgMgrDlg", szClass);
+        EXPECT_TRUE(IsWindowVisible(pManager->GetHwnd()));
+        if (hFirst)
+            EXPECT_EQ(hFirst, pManager->GetHwnd()) << "one window";
+        hFirst = pManager->GetHwnd();
+        EXPECT_EQ(c.nTab, pManager->GetCurTab());
     }
+    DestroyWindow(hFirst);
+    EXPECT_EQ(nullptr, CMsgMgrDlg::Current());
 }

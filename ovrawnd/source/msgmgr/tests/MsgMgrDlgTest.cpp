@@ -230,3 +230,34 @@ TEST_F(MsgMgrWindow, APageOfRecordsWithItsPagerAndTheTipOfAnEmptyTab)
     EXPECT_EQ(LangText(L"STRING_CHAT_HISTORY_TIP"), Text(p, L"IDC_TEXT_SHOW_ERROR"));
     EXPECT_EQ(3, p->GetList(CMsgMgrDlg::TAB_GROUP)->GetCount()) << "the three headers";
 }
+
+TEST_F(MsgMgrWindow, TheUpdaterTellsTheOpenWindowAndASessionRemovedWhileShownLeavesThePane)
+{
+    SeedSessions();
+    CMsgMgrDlg* p = Open();
+    ASSERT_NE(nullptr, p);
+    EXPECT_EQ(static_cast<IMsgMgrView*>(p), CUpdateMsgmgrItem::GetMsgMgrDlg());
+    CUIMsgMgrList* pTemp = p->GetList(CMsgMgrDlg::TAB_TEMP_CHAT);
+    EXPECT_TRUE(p->RemoveTempChatRow(L"in@x")) << "a list never filled answers yes";
+    EXPECT_EQ(0, pTemp->GetCount());
+
+    ASSERT_TRUE(p->LocateItem(3, L"in@x"));
+    EXPECT_NE(std::wstring::npos, PaneText(p).find(L"r25"));
+    EXPECT_TRUE(p->RemoveTempChatRow(L"in@x"));
+    EXPECT_EQ(-1, CMsgMgrLists::FindRow(*pTemp, L"in@x"));
+    // The removed row's records leave the pane; the list's new selection, if any, is what shows.
+    Node* pSelected = CMsgMgrLists::RowNode(*pTemp, pTemp->GetCurSel());
+    const std::wstring strShown = static_cast<const wchar_t*>(p->GetSource().GetItemId());
+    EXPECT_NE(L"in@x", strShown);
+    if (pSelected && !pSelected->data().folder)
+        EXPECT_EQ(std::wstring(pSelected->data().text), strShown);
+    else
+        EXPECT_EQ(LangText(L"STRING_CHAT_HISTORY_TIP"), Text(p, L"IDC_TEXT_SHOW_ERROR"));
+    CControlUI* pPane = p->GetPaintManager().FindControl(L"IDC_RICHEDIT_DISPLAY");
+    EXPECT_EQ(std::wstring::npos, std::wstring(static_cast<const wchar_t*>(pPane->GetText())).find(L"r25"));
+    EXPECT_FALSE(p->RemoveTempChatRow(L"in@x"));
+
+    ::DestroyWindow(p->GetHwnd());
+    Pump();
+    EXPECT_EQ(nullptr, CUpdateMsgmgrItem::GetMsgMgrDlg()) << "a closed window is told nothing more";
+}

@@ -18,15 +18,6 @@ using namespace LumoraCore;
 
 namespace {
 
-TMsgMgrGroupRow GroupRow(uint32_t dwType, const wchar_t* pszId, const wchar_t* pszName)
-{
-    TMsgMgrGroupRow r = {};
-    r.dwType = dwType;
-    wcsncpy(r.szRoomId, pszId, 127);
-    wcsncpy(r.szName, pszName, 63);
-    return r;
-}
-
 _CHATS_INFO_LIST TempRow(uint32_t uType, const char* pszId, const char* pszName)
 {
     _CHATS_INFO_LIST r = {};
