@@ -82,7 +82,8 @@ static_assert(sizeof(TSimFarEnd) == 104, "far-end command record");
 ZQVSIM_API uint16_t ZqvSimConf_StartServer(uint16_t wPort);
 ZQVSIM_API void ZqvSimConf_StopServer();
 // How the server answers calls to a number: "refuse:N", "busy",
-// "unreachable", "noanswer"; empty clears the rule.
+// "unreachable", "noanswer"; empty clears the rule. A telephone the chair
+// invites takes "refuse:N" only: the chair learns reason N.
 ZQVSIM_API void ZqvSimConf_SetTerminalRule(const char* pszNumber, const char* pszRule);
 // The next create, join or detail request fails with this result.
 ZQVSIM_API void ZqvSimConf_FailNext(const char* pszWhat, uint32_t dwResult);

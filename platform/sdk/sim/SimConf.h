@@ -158,7 +158,10 @@ private:
                 const std::string& password = std::string());
     void Join(TTerm& a, const std::string& e164, const std::string& password = std::string());
     void Invite(TConf& c, TTerm& from, const std::string& number);
-    void InviteFailed(TTerm& to, const std::string& number, u32 dwReason);
+    // kind: the invited party's address kind (1 an account or number, 3 a telephone).
+    void InviteFailed(TTerm& to, const std::string& number, u32 dwReason, u32 dwKind = 1);
+    // A telephone's rule "refuse:N" answers its invitation with reason N; no rule leaves it dialling.
+    void InvitePhone(TConf& c, TTerm& from, const std::string& number);
     void EndInvitation(TTerm& t, u32 dwReason);
     void Admit(TConf& c, TTerm& t);
     void Leave(TConf& c, TTerm& t, u32 dwReason, u32 dwEventToSelf);

@@ -329,10 +329,18 @@ void CSimConfServer::Invite(TConf& c, TTerm& from, const std::string& number)
     Mirror(*b);
 }
 
-void CSimConfServer::InviteFailed(TTerm& to, const std::string& number, u32 dwReason)
+void CSimConfServer::InvitePhone(TConf& c, TTerm& from, const std::string& number)
+{
+    m_invites.push_back(c.e164 + " 3 " + number);
+    auto rule = m_rules.find(number);
+    if (rule != m_rules.end() && rule->second.compare(0, 7, "refuse:") == 0)
+        InviteFailed(from, number, static_cast<u32>(atoi(rule->second.c_str() + 7)), emCallAddrTelephone);
+}
+
+void CSimConfServer::InviteFailed(TTerm& to, const std::string& number, u32 dwReason, u32 dwKind)
 {
     TMtCallAddr addr = {};
-    addr.dwType = 1;
+    addr.dwType = dwKind;
     SimPut(addr.achAlias, sizeof(addr.achAlias), number);
     Send(to, EV_ZQVMT_CONF_INVITE_FAILED, &addr, sizeof(addr), &dwReason, 4);
 }

@@ -473,7 +473,7 @@ void CSimConfServer::OnCommand(TTerm& t, const std::string& func, u32 dwArg, con
         TMtCallAddr addr;
         memcpy(&addr, pRec, sizeof(addr));
         if (IsChair(*c, t) && addr.dwType == emCallAddrTelephone)
-            m_invites.push_back(c->e164 + " 3 " + SimText(addr.achAlias, sizeof(addr.achAlias)));
+            InvitePhone(*c, t, SimText(addr.achAlias, sizeof(addr.achAlias)));
         else if (IsChair(*c, t))
             Invite(*c, t, SimText(addr.achAlias, sizeof(addr.achAlias)));
         else

@@ -152,7 +152,6 @@ void CSimServices::SetWorld(const Json::Value& root)
         m_meetings.clear();
         m_rooms.clear();
         m_regulars.clear();
-    m_participants.clear();
         m_participants.clear();
         return;
     }

@@ -14,6 +14,7 @@
 #include "MainFrameTestSupport.h"
 #include "ZqvSim.h"
 #include "ZqvSimChat.h"
+#include "ZqvSimConf.h"
 
 class CPeerChatWorld
 {
@@ -60,11 +61,26 @@ public:
     // demo2 logs in and follows the script after "loadfin" and "ready".
     bool StartPeer(const std::string& script, DWORD dwLoginMs)
     {
-        const std::wstring strScript = m_folder + L"peer-script.txt";
+        return StartPeerProgram(L"chat_peer.exe", "loadfin\nready\n" + script, dwLoginMs);
+    }
+    // conf_peer.exe as demo2, past its login and its registration with the gatekeeper.
+    bool StartConfPeer(const std::string& script, DWORD dwLoginMs)
+    {
+        return StartPeerProgram(L"conf_peer.exe", "ready\n" + script, dwLoginMs);
+    }
+    // Lets a conference peer past its "await WORD" line.
+    void Signal(const std::string& word)
+    {
+        if (m_hPeer)
+            std::ofstream((m_script + L".go").c_str(), std::ios::binary | std::ios::app) << word << "\n";
+    }
+    bool StartPeerProgram(const wchar_t* pszExe, const std::string& script, DWORD dwLoginMs)
+    {
+        m_script = m_folder + L"peer-script.txt";
         m_report = m_folder + L"peer-report.txt";
-        std::ofstream(strScript.c_str(), std::ios::binary) << "loadfin\nready\n" << script;
-        std::wstring cmd = L"\"" + ExeFolder() + L"chat_peer.exe\" \"" + m_world + L"\" demo2 Demo-456 \"" +
-                           strScript + L"\" \"" + m_report + L"\"";
+        std::ofstream(m_script.c_str(), std::ios::binary) << script;
+        std::wstring cmd = L"\"" + ExeFolder() + pszExe + L"\" \"" + m_world + L"\" demo2 Demo-456 \"" + m_script +
+                           L"\" \"" + m_report + L"\"";
         STARTUPINFOW si = {};
         si.cb = sizeof(si);
         PROCESS_INFORMATION pi = {};
@@ -113,6 +129,32 @@ public:
     }
     const std::wstring& ReportPath() const { return m_report; }
 
+    // The world as started, on a conference server of this process instead of the demo world's own.
+    bool UseConfServer(uint16_t wConf)
+    {
+        std::string world = ReadText(m_world);
+        const std::string strServer = "\"server\": 50200,", strHost = "\"host\": true";
+        const size_t nServer = world.find(strServer, world.find("\"conference\""));
+        if (nServer == std::string::npos)
+            return false;
+        world.replace(nServer, strServer.size(), "\"server\": " + std::to_string(wConf) + ",");
+        const size_t nHost = world.find(strHost, nServer);
+        if (nHost != std::string::npos)
+            world.replace(nHost, strHost.size(), "\"host\": false");
+        std::ofstream(m_world.c_str(), std::ios::binary) << world;
+        return ZqvSim_LoadWorld(m_world.c_str()) != 0;
+    }
+    // The account logged in and linked to the gatekeeper; false with the step that failed.
+    static bool LogInLinked(CInProcessClient& client, const std::wstring& strFolder, const wchar_t* pszAccount,
+                            const wchar_t* pszPassword, DWORD dwMs, std::string* pWhy)
+    {
+        if (!LogInAs(client, strFolder, pszAccount, pszPassword, dwMs, pWhy))
+            return false;
+        if (!PumpUntil([] { return ZqvSimConf_IsLinked() == 1; }, dwMs))
+            return *pWhy = "never reached the gatekeeper", false;
+        return true;
+    }
+
     static std::string ReadText(const std::wstring& path)
     {
         std::ifstream in(path.c_str(), std::ios::binary);
@@ -140,6 +182,7 @@ private:
     std::wstring m_folder;
     std::wstring m_world;
     std::wstring m_report;
+    std::wstring m_script;
     HANDLE m_hPeer = nullptr;
     uint16_t m_wPort = 0;
 };

@@ -21,14 +21,10 @@ namespace {
 
 std::wstring En(const wchar_t* pszKey) { return recvkit::English(pszKey); }
 
-// The English text with its places filled in order, the way a reader of the language file would.
+// The English text with its places filled in order.
 std::wstring EnFilled(const wchar_t* pszKey, const std::vector<std::wstring>& vecValues)
 {
-    std::wstring str = En(pszKey), out;
-    size_t nFrom = 0, nValue = 0;
-    for (size_t nAt; (nAt = str.find(L"%s", nFrom)) != std::wstring::npos; nFrom = nAt + 2)
-        out += str.substr(nFrom, nAt - nFrom) + (nValue < vecValues.size() ? vecValues[nValue++] : L"");
-    return out + str.substr(nFrom);
+    return recvkit::FilledText(En(pszKey), vecValues);
 }
 
 template <size_t N>

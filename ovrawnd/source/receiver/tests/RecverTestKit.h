@@ -89,6 +89,16 @@ inline void PumpOwn(HWND hWnd)
 
 inline std::wstring English(const wchar_t* pszKey) { return GetLanPtr()->GetText(pszKey); }
 
+// The text with its places filled in order, the way a reader of the language file would.
+inline std::wstring FilledText(const std::wstring& str, const std::vector<std::wstring>& vecValues)
+{
+    std::wstring out;
+    size_t nFrom = 0, nValue = 0;
+    for (size_t nAt; (nAt = str.find(L"%s", nFrom)) != std::wstring::npos; nFrom = nAt + 2)
+        out += str.substr(nFrom, nAt - nFrom) + (nValue < vecValues.size() ? vecValues[nValue++] : L"");
+    return out + str.substr(nFrom);
+}
+
 inline void UseEnglishTexts()
 {
     LumoraCore::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));

@@ -94,31 +94,11 @@ void CALLBACK AnswerPrompt(HWND, UINT, UINT_PTR, DWORD)
     Notify(pm, pOk, L"click");
 }
 
-// The demo world as shipped, with the chat router and a conference server of this process.
-bool UseOwnConfServer(const std::wstring& strWorld, uint16_t wConf)
-{
-    std::string world = CPeerChatWorld::ReadText(strWorld);
-    const std::string strServer = "\"server\": 50200,", strHost = "\"host\": true";
-    const size_t nServer = world.find(strServer, world.find("\"conference\""));
-    if (nServer == std::string::npos)
-        return false;
-    world.replace(nServer, strServer.size(), "\"server\": " + std::to_string(wConf) + ",");
-    const size_t nHost = world.find(strHost, nServer);
-    if (nHost != std::string::npos)
-        world.replace(nHost, strHost.size(), "\"host\": false");
-    std::ofstream(strWorld.c_str(), std::ios::binary) << world;
-    return ZqvSim_LoadWorld(strWorld.c_str()) != 0;
-}
-
 // The account logged in and linked to the gatekeeper; false with the step that failed.
 bool LogInLinked(CInProcessClient& client, const std::wstring& strFolder, const wchar_t* pszAccount,
                  const wchar_t* pszPassword, std::string* pWhy)
 {
-    if (!CPeerChatWorld::LogInAs(client, strFolder, pszAccount, pszPassword, kLoginMs, pWhy))
-        return false;
-    if (!PumpUntil([] { return ZqvSimConf_IsLinked() == 1; }, kLoginMs))
-        return *pWhy = "never reached the gatekeeper", false;
-    return true;
+    return CPeerChatWorld::LogInLinked(client, strFolder, pszAccount, pszPassword, kLoginMs, pWhy);
 }
 
 class ConfSecureInProcess : public ::testing::Test
@@ -129,7 +109,7 @@ protected:
         ASSERT_TRUE(m_world.Start(m_data.Path()));
         const uint16_t wConf = ZqvSimConf_StartServer(0);
         ASSERT_NE(0, wConf);
-        ASSERT_TRUE(UseOwnConfServer(m_world.WorldPath(), wConf));
+        ASSERT_TRUE(m_world.UseConfServer(wConf));
     }
     void TearDown() override
     {
