@@ -2733,12 +2733,13 @@ def catch_triangle(a, b, c):
 
 
 def catch_tool_button(glyph):
-    """30 x 30 a state (normal, hot or selected): a tool of the capture's tool bar."""
+    """30 x 30 a state (normal, hot, pushed, disabled): a tool of the capture's tool bar; a
+    selected tool shows the hot frame."""
     def paint(c, ox, state):
-        if state:
-            draw(c, rrect(ox + 2, 2, ox + 28, 28, 3), (226, 236, 250, 255))
+        if state in (1, 2):
+            draw(c, rrect(ox + 2, 2, ox + 28, 28, 3), [None, (226, 236, 250, 255), (210, 224, 245, 255)][state])
             draw(c, frame(ox + 2, 2, ox + 28, 28, 1, 3), BLUE)
-        col = (70, 76, 86, 255) if not state else BLUE
+        col = [(70, 76, 86, 255), BLUE, BLUE_DOWN, (190, 196, 204, 255)][state]
         if glyph == "rectangle":
             draw(c, frame(ox + 8, 9, ox + 22, 21, 1.6), col)
         elif glyph == "ellipse":
@@ -2765,12 +2766,14 @@ def catch_tool_button(glyph):
             draw(c, rrect(ox + 11, 8, ox + 19, 13, 0.5), col)
             draw(c, rrect(ox + 11, 17, ox + 19, 19, 0.5), col)
         elif glyph == "quit":
-            draw(c, line(ox + 9, 9, ox + 21, 21, 1.8), (214, 44, 28, 255))
-            draw(c, line(ox + 21, 9, ox + 9, 21, 1.8), (214, 44, 28, 255))
+            red = (214, 44, 28, 255) if state != 3 else col
+            draw(c, line(ox + 9, 9, ox + 21, 21, 1.8), red)
+            draw(c, line(ox + 21, 9, ox + 9, 21, 1.8), red)
         else:
-            draw(c, line(ox + 8, 15.5, ox + 13, 20.5, 2), (46, 160, 67, 255))
-            draw(c, line(ox + 13, 20.5, ox + 22, 10, 2), (46, 160, 67, 255))
-    return strip(30, 30, 2, paint)
+            green = (46, 160, 67, 255) if state != 3 else col
+            draw(c, line(ox + 8, 15.5, ox + 13, 20.5, 2), green)
+            draw(c, line(ox + 13, 20.5, ox + 22, 10, 2), green)
+    return strip(30, 30, 4, paint)
 
 
 PICTURES.update({

@@ -186,11 +186,6 @@ HWND CCatchScreenDlg::GetToolbarWnd() const
     return m_pToolbarDlg ? m_pToolbarDlg->GetHWND() : nullptr;
 }
 
-HWND CCatchScreenDlg::GetTipsWnd() const
-{
-    return m_pTipsDlg ? m_pTipsDlg->GetHWND() : nullptr;
-}
-
 void CCatchScreenDlg::DoModal()
 {
     SetDisableClipStyle(true);

@@ -42,9 +42,7 @@ public:
     // Creates the window and runs it until the capture ends.
     void DoModal();
 
-    // For a look from the tests: the tool bar's and tips window's handles.
     HWND GetToolbarWnd() const;
-    HWND GetTipsWnd() const;
 
 protected:
     LPCWSTR GetWindowClassName() const override { return L"CCatchScreenDlg"; }

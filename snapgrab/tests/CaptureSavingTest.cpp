@@ -256,6 +256,7 @@ protected:
 TEST_F(CaptureSaving, ToolbarBesideTheSelectionTipsFleeAndQuitSavesNothing)
 {
     RECT rcBar = {}, rcTipsBefore = {}, rcTipsAfter = {};
+    bool bMagnifier = false;
     const int nQuit = Run([&](HWND h) {
         HWND hTips = WaitVisible([] { return FindWindowW(L"CCatchScreenTipsDlg", nullptr); });
         if (hTips)
@@ -267,6 +268,11 @@ TEST_F(CaptureSaving, ToolbarBesideTheSelectionTipsFleeAndQuitSavesNothing)
                 return rcTipsAfter.left != rcTipsBefore.left;
             });
         }
+        // Before a selection the magnifier follows the pointer, 20 pixels off.
+        SetCursorPos(300, 250);
+        PostMessageW(h, WM_MOUSEMOVE, 0, At(300, 250));
+        bMagnifier = WaitFor([] { return ScreenPixel(300 + 20 + 2, 250 + 20 + 40) == RGB(255, 255, 255); });
+        SaveScreenShot(L"magnifier.png");
         HWND hBar = SelectAndWait(h);
         if (!hBar)
             return;
@@ -275,6 +281,7 @@ TEST_F(CaptureSaving, ToolbarBesideTheSelectionTipsFleeAndQuitSavesNothing)
         ClickTool(hBar, kBtnQuit);
     });
     EXPECT_EQ(5, nQuit);
+    EXPECT_TRUE(bMagnifier);
     EXPECT_EQ(0, CSnapOutcome::Get().m_bPicSaved);
     EXPECT_TRUE(CSnapOutcome::Get().m_strSavedPath.empty());
     // Below the selection, its right edge on the selection's.
