@@ -410,6 +410,16 @@ HWND SaveDialogOf(HWND hBar)
     });
 }
 
+// Selects kSel and presses Save: the system save dialog, owned by the tool bar.
+HWND OpenSaveDialog(HWND h, HWND* phBar)
+{
+    *phBar = SelectAndWait(h);
+    if (!*phBar)
+        return nullptr;
+    ClickTool(*phBar, kBtnSave);
+    return SaveDialogOf(*phBar);
+}
+
 BOOL CALLBACK FindEditChild(HWND h, LPARAM l)
 {
     wchar_t szClass[32] = {};
@@ -455,11 +465,8 @@ TEST_F(CaptureSaving, SaveDialogWritesWhatTheUserTyped)
         RECT rcDlg = {}, rcBar = {};
         bool bTyped = false;
         const int nQuit = Run([&](HWND h) {
-            HWND hBar = SelectAndWait(h);
-            if (!hBar)
-                return;
-            ClickTool(hBar, kBtnSave);
-            HWND hDlg = SaveDialogOf(hBar);
+            HWND hBar = nullptr;
+            HWND hDlg = OpenSaveDialog(h, &hBar);
             if (!hDlg)
                 return;
             GetWindowRect(hDlg, &rcDlg);
@@ -499,11 +506,8 @@ TEST_F(CaptureSaving, CancelledSaveDialogLetsTheCaptureGoOn)
 {
     bool bGoesOn = false;
     const int nQuit = Run([&](HWND h) {
-        HWND hBar = SelectAndWait(h);
-        if (!hBar)
-            return;
-        ClickTool(hBar, kBtnSave);
-        HWND hDlg = SaveDialogOf(hBar);
+        HWND hBar = nullptr;
+        HWND hDlg = OpenSaveDialog(h, &hBar);
         if (!hDlg)
             return;
         SaveScreenShot(L"savedialog.png");
