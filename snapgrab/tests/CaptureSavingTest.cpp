@@ -343,6 +343,64 @@ TEST_F(CaptureSaving, RectangleMarkIsCutWithThePicture)
     }
 }
 
+bool RedNear(Gdiplus::Bitmap& pic, POINT pt)
+{
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            if (IsMarkRed(PixelOf(pic, pt.x + dx, pt.y + dy)))
+                return true;
+    return false;
+}
+
+// The other tools dragged from (20, 20) of the selection over (80, 60): each
+// leaves its line in the cut and the white quadrant elsewhere as it was; an
+// arrow clicked without a move adds nothing.
+TEST_F(CaptureSaving, EachToolLeavesItsMark)
+{
+    struct Case
+    {
+        const char* pszName;
+        int nTool;
+        POINT to;
+        bool bMark;
+        POINT onLine;
+        POINT plain;
+    } cases[] = {
+        {"ellipse", 1, {140, 100}, true, {80, 21}, {120, 80}},
+        {"arrow", 2, {140, 100}, true, {110, 80}, {150, 70}},
+        {"arrow head", 2, {140, 100}, true, {131, 89}, {100, 110}},
+        {"curve", 3, {140, 100}, true, {110, 80}, {150, 70}},
+        {"arrow click", 2, {20, 20}, false, {0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        const int nQuit = Run([&](HWND h) {
+            HWND hBar = SelectAndWait(h);
+            if (!hBar)
+                return;
+            ClickTool(hBar, c.nTool);
+            if (!WaitAnnotating())
+                return;
+            Drag(h, {kSel.left + 20, kSel.top + 20}, {kSel.left + c.to.x, kSel.top + c.to.y});
+            ClickTool(hBar, kBtnComplete);
+        });
+        ASSERT_EQ(6, nQuit) << c.pszName;
+        std::unique_ptr<Gdiplus::Bitmap> pic = SavedPicture();
+        ASSERT_TRUE(pic) << c.pszName;
+        if (c.bMark)
+        {
+            EXPECT_TRUE(RedNear(*pic, c.onLine)) << c.pszName;
+            EXPECT_EQ(kQuadrant[3], PixelOf(*pic, c.plain.x, c.plain.y)) << c.pszName;
+            continue;
+        }
+        int nRed = 0;
+        for (int y = 60; y < 120; ++y)
+            for (int x = 80; x < 160; ++x)
+                nRed += IsMarkRed(PixelOf(*pic, x, y)) ? 1 : 0;
+        EXPECT_EQ(0, nRed) << c.pszName;
+    }
+}
+
 // Text typed in the box becomes a red mark when a command runs; a blank box
 // adds nothing.
 TEST_F(CaptureSaving, TextBoxCommitsOnlyWhatItHolds)
