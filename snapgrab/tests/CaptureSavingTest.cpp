@@ -11,6 +11,7 @@
 
 #include "CaptureScreen.h"
 #include "CatchScreenDlg.h"
+#include "DataDir.h"
 #include "ITranslator.h"
 #include "PaintManagerUI.h"
 #include "SnapCut.h"
@@ -579,6 +580,63 @@ TEST_F(CaptureSaving, CancelledSaveDialogLetsTheCaptureGoOn)
     });
     EXPECT_TRUE(bGoesOn);
     EXPECT_EQ(0, nQuit);
+}
+
+// The library's log as written so far.
+std::string SnapLogText()
+{
+    wchar_t szDir[MAX_PATH] = {};
+    GetDataDir(szDir, MAX_PATH);
+    std::string str;
+    FILE* f = _wfopen((std::wstring(szDir) + L"log\\snapgrab.txt").c_str(), L"rb");
+    if (!f)
+        return str;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
+        str.append(buf, n);
+    fclose(f);
+    return str;
+}
+
+// A file that cannot be written (another program holds it) is no saved
+// picture: the failure is logged and the capture stays open.
+TEST_F(CaptureSaving, FailedSaveAsIsLoggedAndTheCaptureGoesOn)
+{
+    const std::wstring strLocked = std::wstring(m_szDir) + L"locked.png";
+    HANDLE hLock = CreateFileW(strLocked.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, hLock);
+    const size_t nLogBefore = SnapLogText().size();
+    bool bGoesOn = false;
+    const int nQuit = Run([&](HWND h) {
+        HWND hBar = nullptr;
+        HWND hDlg = OpenSaveDialog(h, &hBar);
+        if (!hDlg || !TypeInto(FileNameEdit(hDlg), strLocked))
+            return;
+        PostMessageW(hDlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hDlg, IDOK)));
+        // The file is there: the dialog asks whether to replace it.
+        HWND hAsk = WaitVisible([hDlg] {
+            HWND hw = nullptr;
+            while ((hw = FindWindowExW(nullptr, hw, L"#32770", nullptr)) != nullptr)
+                if (GetWindow(hw, GW_OWNER) == hDlg)
+                    return hw;
+            return static_cast<HWND>(nullptr);
+        });
+        if (hAsk)
+            PostMessageW(hAsk, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hAsk, IDYES)));
+        bGoesOn = WaitFor([&] {
+            HWND hTips = FindWindowW(L"CCatchScreenTipsDlg", nullptr);
+            return !IsWindow(hDlg) && hTips && IsWindowVisible(hTips) && IsWindowEnabled(h);
+        });
+        PostMessageW(h, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    CloseHandle(hLock);
+    EXPECT_TRUE(bGoesOn);
+    EXPECT_EQ(0, nQuit) << "the failed save-as did not end the capture";
+    const std::string strLog = SnapLogText();
+    EXPECT_NE(std::string::npos,
+              strLog.find("[CCatchScreenDlg::ProcessPicSave]SaveHBitmapToFile failed", nLogBefore))
+        << strLog.substr(nLogBefore);
 }
 
 } // namespace
