@@ -428,6 +428,8 @@ TEST_F(CaptureSaving, TextBoxCommitsOnlyWhatItHolds)
             if (!hEdit)
                 return;
             bTyped = TypeInto(hEdit, c.pszText);
+            if (c.bMark)
+                SaveScreenShot(L"textbox.png");
             ClickTool(hBar, kBtnComplete);
         });
         ASSERT_TRUE(bTyped);
