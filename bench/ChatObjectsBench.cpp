@@ -1,15 +1,20 @@
 // Chat text full of faces: a read-only 600 x 400 rich edit holding 300 copies
 // of one animated face and 50 other faces. What the objects cost the process
 // (working set, GDI objects), how many animation timers run, and the UI
-// thread's share of a core while they animate for 10 seconds.
+// thread's share of a core while they animate for 10 seconds; then how long
+// the screen capture takes from DoSnapgrab until its window shows.
 // Prints one line per measure.
 #include <windows.h>
 #include <ole2.h>
 #include <psapi.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "BenchClock.h"
 #include "BenchProgram.h"
@@ -86,6 +91,39 @@ size_t LiveTimers(DWORD ms) {
 
 }  // namespace
 
+// Milliseconds from DoSnapgrab until the capture window is visible, the
+// median of five captures each ended by ESC; negative when it never showed.
+double CaptureShowMs() {
+    HMODULE h = ::LoadLibraryW(BenchProgramPath(L"snapgrab.dll").c_str());
+    typedef void(__cdecl * DoFn)(const wchar_t*);
+    DoFn pfnDo = h ? reinterpret_cast<DoFn>(reinterpret_cast<void*>(::GetProcAddress(h, "DoSnapgrab"))) : nullptr;
+    if (!pfnDo) return -1;
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        std::atomic<double> shown{-1};
+        std::atomic<bool> done{false};
+        const double t0 = BenchNowMs();
+        std::thread watcher([&] {
+            while (!done) {
+                HWND hw = ::FindWindowW(L"CCatchScreenDlg", nullptr);
+                if (hw && ::IsWindowVisible(hw)) {
+                    if (shown < 0) shown = BenchNowMs() - t0;
+                    ::PostMessageW(hw, WM_KEYDOWN, VK_ESCAPE, 0);
+                }
+                ::Sleep(1);
+            }
+        });
+        pfnDo(nullptr);
+        done = true;
+        watcher.join();
+        if (shown >= 0) times.push_back(shown);
+    }
+    ::FreeLibrary(h);
+    if (times.empty()) return -1;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 int main() {
     ::OleInitialize(NULL);
     HMODULE server = ::LoadLibraryW(BenchProgramPath(L"picembed.dll").c_str());
@@ -151,6 +189,10 @@ int main() {
                 static_cast<unsigned>(timers));
     std::printf("chat_objects_bench: UI thread CPU while animating: %.1f %% of a core over %.0f s\n",
                 wall > 0 ? 100.0 * static_cast<double>(cpu) / wall : 0.0, wall / 1000.0);
+
+    const double tCapture = CaptureShowMs();
+    std::printf("chat_objects_bench: DoSnapgrab until its window shows on %d x %d: %.0f ms (aim 300)\n",
+                ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN), tCapture);
 
     g_pm = nullptr;
     ::DestroyWindow(hWnd);

@@ -3031,6 +3031,93 @@ for _level in range(11):
     PICTURES["IDB_BTN_VIDEO_MIC_POWER_%d" % _level] = (lambda n=_level: video_bar_icon("mic", "level", n))
 
 
+# ---- the screen capture -------------------------------------------------------
+
+def catch_label_bk(w, h):
+    """The dark, slightly see-through plate behind the capture's size texts."""
+    c = Canvas(w, h)
+    draw(c, rrect(0, 0, w, h, 3), (32, 36, 42, 220))
+    return c
+
+
+def catch_enlarge_bk():
+    """122 x 120: the magnifier's frame around its 116 x 84 picture, a plate for two text lines below."""
+    c = Canvas(122, 120)
+    draw(c, rrect(0, 0, 122, 120, 3), (32, 36, 42, 225))
+    draw(c, frame(2, 2, 120, 88, 1), (255, 255, 255, 255))
+    return c
+
+
+def catch_triangle(a, b, c):
+    def side(p, q, x, y):
+        return (q[0] - p[0]) * (y - p[1]) - (q[1] - p[1]) * (x - p[0])
+
+    def inside(x, y):
+        s1, s2, s3 = side(a, b, x, y), side(b, c, x, y), side(c, a, x, y)
+        return (s1 >= 0 and s2 >= 0 and s3 >= 0) or (s1 <= 0 and s2 <= 0 and s3 <= 0)
+    xs, ys = [a[0], b[0], c[0]], [a[1], b[1], c[1]]
+    return inside, (min(xs), min(ys), max(xs), max(ys))
+
+
+def catch_tool_button(glyph):
+    """30 x 30 a state (normal, hot, pushed, disabled): a tool of the capture's tool bar; a
+    selected tool shows the hot frame."""
+    def paint(c, ox, state):
+        if state in (1, 2):
+            draw(c, rrect(ox + 2, 2, ox + 28, 28, 3), [None, (226, 236, 250, 255), (210, 224, 245, 255)][state])
+            draw(c, frame(ox + 2, 2, ox + 28, 28, 1, 3), BLUE)
+        col = [(70, 76, 86, 255), BLUE, BLUE_DOWN, (190, 196, 204, 255)][state]
+        if glyph == "rectangle":
+            draw(c, frame(ox + 8, 9, ox + 22, 21, 1.6), col)
+        elif glyph == "ellipse":
+            draw(c, ring(ox + 15, 15, 7.5, 5.9), col)
+        elif glyph == "arrow":
+            draw(c, line(ox + 8, 22, ox + 20, 10, 1.6), col)
+            draw(c, catch_triangle((ox + 22, 8), (ox + 14, 10), (ox + 20, 16)), col)
+        elif glyph == "curve":
+            for i in range(12):
+                x0, x1 = 7 + i * 1.33, 7 + (i + 1) * 1.33
+                y0 = 15 + 5 * math.sin(i * 0.55)
+                y1 = 15 + 5 * math.sin((i + 1) * 0.55)
+                draw(c, line(ox + x0, y0, ox + x1, y1, 1.6), col)
+        elif glyph == "text":
+            draw(c, rrect(ox + 8, 8, ox + 22, 10, 0.5), col)
+            draw(c, rrect(ox + 14, 8, ox + 16, 22, 0.5), col)
+        elif glyph == "undo":
+            arc, box = ring(ox + 16, 16, 6.5, 4.9)
+            draw(c, (lambda x, y, arc=arc: arc(x, y) and not (x < ox + 16 and y > 16), box), col)
+            draw(c, (lambda x, y, ox=ox: abs(x - ox - 9.5) <= (y - 9) * 0.6 and 9 <= y <= 15,
+                     (ox + 5, 8, ox + 14, 16)), col)
+        elif glyph == "save":
+            draw(c, frame(ox + 8, 8, ox + 22, 22, 1.5, 1.5), col)
+            draw(c, rrect(ox + 11, 8, ox + 19, 13, 0.5), col)
+            draw(c, rrect(ox + 11, 17, ox + 19, 19, 0.5), col)
+        elif glyph == "quit":
+            red = (214, 44, 28, 255) if state != 3 else col
+            draw(c, line(ox + 9, 9, ox + 21, 21, 1.8), red)
+            draw(c, line(ox + 21, 9, ox + 9, 21, 1.8), red)
+        else:
+            green = (46, 160, 67, 255) if state != 3 else col
+            draw(c, line(ox + 8, 15.5, ox + 13, 20.5, 2), green)
+            draw(c, line(ox + 13, 20.5, ox + 22, 10, 2), green)
+    return strip(30, 30, 4, paint)
+
+
+PICTURES.update({
+    "IDB_CATCH_CUT_SIZE_BK": lambda: catch_label_bk(80, 20),
+    "IDB_CATCH_ENLARGE_AREA_BK": catch_enlarge_bk,
+    "IDB_CATCH_BTN_RECTANGLE": lambda: catch_tool_button("rectangle"),
+    "IDB_CATCH_BTN_ELLIPSE": lambda: catch_tool_button("ellipse"),
+    "IDB_CATCH_BTN_ARROW": lambda: catch_tool_button("arrow"),
+    "IDB_CATCH_BTN_CURVE": lambda: catch_tool_button("curve"),
+    "IDB_CATCH_BTN_TEXT": lambda: catch_tool_button("text"),
+    "IDB_CATCH_BTN_UNDO": lambda: catch_tool_button("undo"),
+    "IDB_CATCH_BTN_SAVE": lambda: catch_tool_button("save"),
+    "IDB_CATCH_BTN_QUIT": lambda: catch_tool_button("quit"),
+    "IDB_CATCH_BTN_COMPLETE": lambda: catch_tool_button("complete"),
+})
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "--setup":
         write_setup_images(argv[2])

@@ -1,32 +1,23 @@
 #include "CatchScreenDlg.h"
 
-#include <gdiplus.h>
-#include <objbase.h>
-#include <shlwapi.h>
-
 #include <algorithm>
 #include <cstdio>
 
+#include "CatchScreenTipsDlg.h"
+#include "CatchToolbarDlg.h"
+#include "ControlUI.h"
+#include "InputEditWnd.h"
 #include "SnapCut.h"
 #include "SnapOutcome.h"
+#include "SnapText.h"
+#include "UIImage.h"
 
 extern HINSTANCE g_hSnapgrabInst;
 
 namespace {
 
-const wchar_t kClassName[] = L"CCatchScreenDlg";
-const UINT_PTR kTopmostTimer = 300;
-const COLORREF kLassoColour = RGB(0, 174, 255);
+const UINT kTopmostTimer = 300;
 PFN_CopyScreen g_pfnCopyScreen = &CopyScreenToBitmap;
-
-RECT Normalize(RECT rc)
-{
-    if (rc.left > rc.right)
-        std::swap(rc.left, rc.right);
-    if (rc.top > rc.bottom)
-        std::swap(rc.top, rc.bottom);
-    return rc;
-}
 
 void AddChildren(CWndNode& node)
 {
@@ -156,78 +147,110 @@ bool DoGrayLightBmp(HBITMAP hBmp)
     return bOk;
 }
 
-CCatchScreenDlg::CCatchScreenDlg()
+using namespace LumoraCore;
+
+LUMORA_BEGIN_MESSAGE_MAP(CCatchScreenDlg, CAppWindow)
+LUMORA_ON_NOTIFY(CCatchScreenDlg, L"timer", L"SnapgrabUI", OnTimer)
+LUMORA_END_MESSAGE_MAP()
+
+CCatchScreenDlg::CCatchScreenDlg() : CAppWindow(2197, 255, false)
 {
     // Inside the frame the four-way arrow, not the tracker's own cross.
     CCatchTracker::LoadCursorTable(g_hSnapgrabInst, 106);
     m_rectTracker.m_nStyle = 81;
+    m_rectTracker.m_rect = {-1, -2, -3, -4};
     m_rectTracker.SetFrameColor(RGB(10, 100, 130));
     m_hCursor = LoadCursorW(g_hSnapgrabInst, MAKEINTRESOURCEW(108));
     if (!m_hCursor)
         m_hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    m_hDrawCursor = LoadCursorW(g_hSnapgrabInst, MAKEINTRESOURCEW(107));
+    if (!m_hDrawCursor)
+        m_hDrawCursor = LoadCursorW(nullptr, IDC_CROSS);
+    m_pImgEnlargeAreaBk.reset(LoadCImage(CPaintManagerUI::GetResourceDll(), 2204));
+    m_pImgCutSizeBk.reset(LoadCImage(CPaintManagerUI::GetResourceDll(), 2202));
 }
 
 CCatchScreenDlg::~CCatchScreenDlg()
 {
+    m_pInputEdit.reset();
     if (m_hLightBmp)
         DeleteObject(m_hLightBmp);
     if (m_hGrayBmp)
         DeleteObject(m_hGrayBmp);
+    if (m_hFont)
+        DeleteObject(m_hFont);
+}
+
+HWND CCatchScreenDlg::GetToolbarWnd() const
+{
+    return m_pToolbarDlg ? m_pToolbarDlg->GetHWND() : nullptr;
 }
 
 void CCatchScreenDlg::DoModal()
 {
-    WNDCLASSEXW wc = {sizeof(wc)};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = &CCatchScreenDlg::WndProc;
-    wc.hInstance = g_hSnapgrabInst;
-    wc.lpszClassName = kClassName;
-    RegisterClassExW(&wc);
-    m_hWnd = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                             g_hSnapgrabInst, this);
-    if (!m_hWnd)
+    SetDisableClipStyle(true);
+    if (!Create(nullptr, L"", WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW))
     {
         CSnapOutcome::Get().m_nQuitType = 7;
         return;
     }
-    if (!Init())
-        QuitWith(7);
-    MSG msg;
-    while (!m_bDone && GetMessageW(&msg, nullptr, 0, 0) > 0)
-    {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    if (IsWindow(m_hWnd))
-        DestroyWindow(m_hWnd);
-    m_hWnd = nullptr;
+    ShowModal();
 }
 
-bool CCatchScreenDlg::Init()
+void CCatchScreenDlg::Init()
 {
-    wchar_t szTitle[64];
-    swprintf(szTitle, 64, L"%ls屏幕截图", L"Velmora");
-    SetWindowTextW(m_hWnd, szTitle);
+    m_pRoot = m_PaintManager.FindControl(L"SnapgrabUI");
+    m_hFont = CreateFontW(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, L"宋体");
+    m_hDC = ::GetDC(m_hWnd);
+    const std::wstring strFormat = SnapText(L"STRING_VL_SCREEN_CATCH");
+    wchar_t szTitle[128];
+    swprintf(szTitle, 128, strFormat.find(L"%s") != std::wstring::npos ? strFormat.c_str() : L"%ls", L"Velmora");
+    ::SetWindowTextW(m_hWnd, szTitle);
     m_nScreenW = GetSystemMetrics(SM_CXSCREEN);
     m_nScreenH = GetSystemMetrics(SM_CYSCREEN);
     const RECT rcScreen = {0, 0, m_nScreenW, m_nScreenH};
     m_hLightBmp = g_pfnCopyScreen(rcScreen);
     m_hGrayBmp = m_hLightBmp ? g_pfnCopyScreen(rcScreen) : nullptr;
     if (!m_hLightBmp || !m_hGrayBmp)
-        return false;
+    {
+        QuitWith(7);
+        return;
+    }
     BuildNodes();
     PlaceTopmost();
     DoGrayLightBmp(m_hGrayBmp);
     m_rectTracker.m_hOwner = m_hWnd;
-    SetTimer(m_hWnd, kTopmostTimer, 100, nullptr);
-    m_bTimer = true;
-    return true;
+
+    const DWORD dwPopup = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+    m_pTipsDlg = new CCatchScreenTipsDlg;
+    if (m_pTipsDlg->Create(m_hWnd, L"", dwPopup, WS_EX_TOOLWINDOW))
+    {
+        ::ShowWindow(m_pTipsDlg->GetHWND(), SW_SHOWNOACTIVATE);
+        UpdateTipText();
+    }
+    else
+    {
+        delete m_pTipsDlg;
+        m_pTipsDlg = nullptr;
+    }
+    m_pToolbarDlg = new CCatchToolbarDlg(m_hWnd);
+    if (!m_pToolbarDlg->Create(m_hWnd, L"", dwPopup, WS_EX_TOOLWINDOW))
+    {
+        delete m_pToolbarDlg;
+        m_pToolbarDlg = nullptr;
+    }
+    m_pInputEdit.reset(new CInputEditWnd);
+    if (!m_pInputEdit->CreateIn(m_hWnd))
+        m_pInputEdit.reset();
+    if (m_pRoot)
+        m_bTimer = m_PaintManager.SetTimer(m_pRoot, kTopmostTimer, 100);
 }
 
 void CCatchScreenDlg::PlaceTopmost()
 {
-    SetForegroundWindow(m_hWnd);
-    SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, m_nScreenW, m_nScreenH, SWP_SHOWWINDOW);
+    ::SetForegroundWindow(m_hWnd);
+    ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, m_nScreenW, m_nScreenH, SWP_SHOWWINDOW);
 }
 
 void CCatchScreenDlg::BuildNodes()
@@ -256,38 +279,140 @@ bool CCatchScreenDlg::HitNode(POINT pt, RECT* pRc) const
     return pHit != nullptr;
 }
 
+bool CCatchScreenDlg::OnTimer(TNotifyUI&)
+{
+    if (!m_bHaveCutRect || m_bCutting)
+        PlaceTopmost();
+    else if (m_bTimer)
+    {
+        m_PaintManager.KillTimer(m_pRoot, kTopmostTimer);
+        m_bTimer = false;
+    }
+    return true;
+}
+
 void CCatchScreenDlg::QuitWith(int nQuitType)
 {
+    // The first ending stands: input still queued behind it changes nothing.
+    if (m_bClosing)
+        return;
+    m_bClosing = true;
     ResetCutRect();
-    m_bDone = true;
-    PostMessageW(m_hWnd, WM_NULL, 0, 0);
+    Close(IDOK);
     CSnapOutcome::Get().m_nQuitType = nQuitType;
 }
 
 void CCatchScreenDlg::ResetCutRect()
 {
-    m_bCutting = m_bHaveCutRect = m_bLButtonDown = m_bResizing = false;
+    m_bCutting = m_bHaveCutRect = m_bDrawing = false;
     SetRectEmpty(&m_rcCut);
+    m_ptDrawStart = m_ptDrawLast = {};
+    m_bMovable = true;
+    m_nDrawTool = -1;
+    m_bLButtonDown = m_bResizing = false;
+    SetRectEmpty(&m_rcEnlargeSrc);
+    m_ptCursor = {};
+    m_vecShapes.clear();
+    m_vecCurvePoints.clear();
+    ShowToolbar(false);
+    if (m_pToolbarDlg)
+        m_pToolbarDlg->UnselectTools();
+    if (m_pInputEdit && ::IsWindowVisible(m_pInputEdit->GetHWND()))
+    {
+        ::SetWindowTextW(m_pInputEdit->GetHWND(), L"");
+        ::ShowWindow(m_pInputEdit->GetHWND(), SW_HIDE);
+    }
     SetRectEmpty(&m_rcAutoLasso);
     m_rectTracker.m_rect = {-1, -2, -3, -4};
     m_rectTracker.m_bShowHandles = true;
+    UpdateTipText();
     if (m_hWnd)
-        InvalidateRect(m_hWnd, nullptr, FALSE);
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
-LRESULT CALLBACK CCatchScreenDlg::WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+void CCatchScreenDlg::UpdateTipText()
 {
-    if (uMsg == WM_NCCREATE)
-    {
-        auto* pcs = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(hWnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(pcs->lpCreateParams));
-        static_cast<CCatchScreenDlg*>(pcs->lpCreateParams)->m_hWnd = hWnd;
-    }
-    auto* pThis = reinterpret_cast<CCatchScreenDlg*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
-    return pThis ? pThis->Handle(uMsg, wParam, lParam) : DefWindowProcW(hWnd, uMsg, wParam, lParam);
+    if (!m_pTipsDlg)
+        return;
+    std::wstring str = SnapText(L"STRING_CATCH_PIC_TIP");
+    if (m_bCutting)
+        str += SnapText(L"STRING_RECT_CUTTING_TIP");
+    else if (!m_bHaveCutRect)
+        str += SnapText(L"STRING_CATCH_BEGIN_TIP");
+    else if (m_bMovable)
+        str += SnapText(L"STRING_HAVE_CUT_RECT_MOVABLE_TIP");
+    else
+        str += SnapText(L"STRING_HAVE_CUT_RECT_UNMOVABLE_TIP");
+    m_pTipsDlg->SetTipText(str.c_str());
 }
 
-LRESULT CCatchScreenDlg::Handle(UINT uMsg, WPARAM wParam, LPARAM lParam)
+void CCatchScreenDlg::ShowToolbar(bool bShow)
+{
+    if (m_pToolbarDlg && ::IsWindow(m_pToolbarDlg->GetHWND()))
+        ::ShowWindow(m_pToolbarDlg->GetHWND(), bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
+void CCatchScreenDlg::ShowTips(bool bShow)
+{
+    if (m_pTipsDlg && ::IsWindow(m_pTipsDlg->GetHWND()))
+        ::ShowWindow(m_pTipsDlg->GetHWND(), bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
+void CCatchScreenDlg::PlaceToolbar()
+{
+    if (!m_pToolbarDlg || !::IsWindow(m_pToolbarDlg->GetHWND()))
+        return;
+    RECT rcBar = {};
+    ::GetWindowRect(m_pToolbarDlg->GetHWND(), &rcBar);
+    const int w = rcBar.right - rcBar.left, h = rcBar.bottom - rcBar.top;
+    const RECT s = NormalizeRect(m_rectTracker.m_rect);
+    RECT c = {};
+    ::GetClientRect(m_hWnd, &c);
+    int right = s.right, left = right - w;
+    if (left < 0)
+    {
+        left = 0;
+        right = w;
+    }
+    if (c.right < right)
+    {
+        right = c.right;
+        left = right - w;
+    }
+    int top;
+    if (s.bottom + 5 + h < c.bottom)
+        top = s.bottom + 5;
+    else if (s.top > h + 5)
+        top = s.top - 5 - h;
+    else
+    {
+        top = 7;
+        left -= 3;
+    }
+    ::MoveWindow(m_pToolbarDlg->GetHWND(), left, top, w, h, TRUE);
+    ShowToolbar(true);
+}
+
+BOOL CCatchScreenDlg::OnSetCursor()
+{
+    POINT pt;
+    GetCursorPos(&pt);
+    ScreenToClient(m_hWnd, &pt);
+    const int nHit = m_rectTracker.HitTest(pt);
+    if (nHit >= 0 && !m_bCutting && m_bHaveCutRect)
+    {
+        if (m_nDrawTool >= 0 && PtInRect(&m_rcCut, pt))
+            SetCursor(m_hDrawCursor);
+        else if (!m_rectTracker.SetTrackerCursor(m_hWnd))
+            SetCursor(m_hCursor);
+        return TRUE;
+    }
+    if (!m_pInputEdit || !::IsWindowVisible(m_pInputEdit->GetHWND()))
+        SetCursor(m_hCursor);
+    return TRUE;
+}
+
+LRESULT CCatchScreenDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     const POINT pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     switch (uMsg)
@@ -298,46 +423,17 @@ LRESULT CCatchScreenDlg::Handle(UINT uMsg, WPARAM wParam, LPARAM lParam)
         OnPaint();
         return 0;
     case WM_SETCURSOR:
-        if (LOWORD(lParam) == HTCLIENT)
-        {
-            POINT ptCur;
-            GetCursorPos(&ptCur);
-            if (m_bHaveCutRect && !m_bCutting && m_rectTracker.HitTest(ptCur) >= 0 &&
-                m_rectTracker.SetTrackerCursor(m_hWnd))
-                return TRUE;
-            SetCursor(m_hCursor);
-            return TRUE;
-        }
+        if (LOWORD(lParam) == HTCLIENT && reinterpret_cast<HWND>(wParam) == m_hWnd)
+            return OnSetCursor();
         break;
-    case WM_TIMER:
-        if (wParam == kTopmostTimer)
-        {
-            if (!m_bHaveCutRect || m_bCutting)
-                PlaceTopmost();
-            else
-            {
-                KillTimer(m_hWnd, kTopmostTimer);
-                m_bTimer = false;
-            }
-        }
-        return 0;
+    case WM_INPUTLANGCHANGEREQUEST:
+        ActivateKeyboardLayout(reinterpret_cast<HKL>(lParam), KLF_REPLACELANG);
+        return 1;
     case WM_KEYDOWN:
-        if (wParam == VK_ESCAPE)
-            QuitWith(0);
-        else if (wParam >= VK_LEFT && wParam <= VK_DOWN)
-            MoveCutRect(static_cast<UINT>(wParam));
-        return 0;
-    case WM_CATCH_QUIT:
-        QuitWith(0);
-        return 0;
-    case WM_CATCH_MOVE_CUT_RECT:
-        MoveCutRect(static_cast<UINT>(wParam));
-        return 0;
-    case WM_CATCH_TRACKER_CHANGING:
-        OnTrackerChanging(reinterpret_cast<RECT*>(wParam), lParam == 1);
+        OnKeyDown(static_cast<UINT>(wParam));
         return 0;
     case WM_MOUSEMOVE:
-        OnMouseMove(pt);
+        OnMouseMove(static_cast<UINT>(wParam), pt);
         return 0;
     case WM_LBUTTONDOWN:
         OnLButtonDown(pt);
@@ -346,8 +442,7 @@ LRESULT CCatchScreenDlg::Handle(UINT uMsg, WPARAM wParam, LPARAM lParam)
         OnLButtonUp(pt);
         return 0;
     case WM_LBUTTONDBLCLK:
-        if (m_bHaveCutRect && m_rectTracker.HitTest(pt) == CCatchTracker::hitMiddle)
-            SaveAndQuit(2);
+        OnLButtonDblClk(pt);
         return 0;
     case WM_RBUTTONUP:
         if (m_bHaveCutRect)
@@ -355,70 +450,72 @@ LRESULT CCatchScreenDlg::Handle(UINT uMsg, WPARAM wParam, LPARAM lParam)
         else
             QuitWith(1);
         return 0;
-    case WM_CLOSE:
+    case WM_CATCH_QUIT:
         QuitWith(0);
         return 0;
+    case WM_CATCH_SAVE:
+        ProcessPicSave();
+        return 0;
+    case WM_CATCH_TOOLBAR_CMD:
+        OnToolbarCmd(static_cast<int>(wParam));
+        return 0;
+    case WM_CATCH_MOVE_CUT_RECT:
+        MoveCutRect(static_cast<UINT>(wParam));
+        return 0;
+    case WM_CATCH_UNDO:
+        Undo();
+        return 0;
+    case WM_CATCH_TRACKER_CHANGING:
+        OnTrackerChanging(reinterpret_cast<RECT*>(wParam), lParam == 1);
+        return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+        if (m_pInputEdit && reinterpret_cast<HWND>(lParam) == m_pInputEdit->GetHWND())
+            return reinterpret_cast<LRESULT>(m_pInputEdit->OnCtlColor(reinterpret_cast<HDC>(wParam)));
+        break;
+    case WM_COMMAND:
+        if (m_pInputEdit && reinterpret_cast<HWND>(lParam) == m_pInputEdit->GetHWND())
+        {
+            if (HIWORD(wParam) == EN_CHANGE)
+                m_pInputEdit->OnTextChanged();
+            else if (HIWORD(wParam) == EN_UPDATE)
+                m_pInputEdit->OnTextUpdated();
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        // Closed from outside (the system menu, another program): as ESC.
+        if (!m_bClosing)
+        {
+            QuitWith(0);
+            return 0;
+        }
+        break;
+    case WM_DESTROY:
+        if (m_hDC)
+            ::ReleaseDC(m_hWnd, m_hDC);
+        m_hDC = nullptr;
+        break;
     default:
         break;
     }
-    return DefWindowProcW(m_hWnd, uMsg, wParam, lParam);
+    return CAppWindow::HandleMessage(uMsg, wParam, lParam);
 }
 
-void CCatchScreenDlg::OnPaint()
+void CCatchScreenDlg::OnKeyDown(UINT vk)
 {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(m_hWnd, &ps);
-    bool bOk = false;
-    HDC hMem = hdc ? CreateCompatibleDC(hdc) : nullptr;
-    HBITMAP hMemBmp = hMem ? CreateCompatibleBitmap(hdc, m_nScreenW, m_nScreenH) : nullptr;
-    HDC hSrc = hMem ? CreateCompatibleDC(hdc) : nullptr;
-    if (hMemBmp && hSrc)
+    const bool bCtrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    if (vk == VK_ESCAPE)
+        QuitWith(0);
+    else if (bCtrl && vk == 'Z')
+        Undo();
+    else if (bCtrl && vk == 'S')
     {
-        HGDIOBJ hOldMem = SelectObject(hMem, hMemBmp);
-        HGDIOBJ hOldSrc = SelectObject(hSrc, m_hGrayBmp);
-        bOk = BitBlt(hMem, 0, 0, m_nScreenW, m_nScreenH, hSrc, 0, 0, SRCCOPY) != 0;
-        SelectObject(hSrc, m_hLightBmp);
-        const RECT rcSel = m_rectTracker.Normalized();
-        if (bOk && !IsRectEmpty(&rcSel))
-            BitBlt(hMem, rcSel.left, rcSel.top, rcSel.right - rcSel.left, rcSel.bottom - rcSel.top, hSrc, rcSel.left,
-                   rcSel.top, SRCCOPY);
-        if (!m_bHaveCutRect && !IsRectEmpty(&m_rcAutoLasso))
-        {
-            RECT rc = m_rcAutoLasso;
-            BitBlt(hMem, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, hSrc, rc.left, rc.top, SRCCOPY);
-            rc.left = (std::max)(rc.left, 3L);
-            rc.top = (std::max)(rc.top, 3L);
-            rc.right = (std::min)(rc.right, static_cast<LONG>(m_nScreenW - 3));
-            rc.bottom = (std::min)(rc.bottom, static_cast<LONG>(m_nScreenH - 3));
-            HPEN hPen = CreatePen(PS_SOLID, 1, kLassoColour);
-            HGDIOBJ hOldPen = SelectObject(hMem, hPen);
-            HGDIOBJ hOldBrush = SelectObject(hMem, GetStockObject(NULL_BRUSH));
-            for (int i = 0; i < 3; ++i)
-            {
-                InflateRect(&rc, 1, 1);
-                Rectangle(hMem, rc.left, rc.top, rc.right, rc.bottom);
-            }
-            SelectObject(hMem, hOldBrush);
-            DeleteObject(SelectObject(hMem, hOldPen));
-        }
-        if (m_bHaveCutRect)
-            m_rectTracker.Draw(hMem);
-        if (bOk)
-            bOk = BitBlt(hdc, 0, 0, m_nScreenW, m_nScreenH, hMem, 0, 0, SRCCOPY) != 0;
-        SelectObject(hSrc, hOldSrc);
-        SelectObject(hMem, hOldMem);
+        if (m_bHaveCutRect && !m_bCutting && !m_bLButtonDown)
+            ProcessPicSave();
     }
-    if (!bOk)
-        SnapLog(L"[CCatchScreenDlg::OnPaint] 从memDC拷贝到dc失败, GetLastError: %d", GetLastError());
-    if (hSrc)
-        DeleteDC(hSrc);
-    if (hMemBmp)
-        DeleteObject(hMemBmp);
-    if (hMem)
-        DeleteDC(hMem);
-    EndPaint(m_hWnd, &ps);
-    if (!bOk && !m_bDone)
-        QuitWith(7);
+    else if (vk >= VK_LEFT && vk <= VK_DOWN)
+        MoveCutRect(vk);
 }
 
 void CCatchScreenDlg::OnLButtonDown(POINT pt)
@@ -426,25 +523,52 @@ void CCatchScreenDlg::OnLButtonDown(POINT pt)
     m_ptLButtonDown = pt;
     m_bLButtonDown = true;
     const int nHit = m_rectTracker.HitTest(pt);
-    m_bResizing = nHit >= 0 && nHit < CCatchTracker::hitMiddle;
-    if (m_bHaveCutRect && nHit >= 0)
+    if (nHit < 0)
+        m_bResizing = false;
+    else if (nHit == CCatchTracker::hitMiddle)
+    {
+        m_bResizing = false;
+        if (m_bHaveCutRect && m_pToolbarDlg && !::IsWindowVisible(m_pToolbarDlg->GetHWND()))
+            ShowToolbar(true);
+    }
+    else
+    {
+        m_bResizing = true;
+        if (m_bMovable)
+            ShowToolbar(false);
+    }
+    if (!m_bMovable)
+        DrawPress(pt);
+    else if (m_bHaveCutRect && nHit >= 0)
         m_rectTracker.Track(m_hWnd, pt);
+    UpdateTipText();
 }
 
-void CCatchScreenDlg::OnMouseMove(POINT pt)
+void CCatchScreenDlg::OnMouseMove(UINT nFlags, POINT pt)
 {
     if (m_bLButtonDown && !m_bHaveCutRect && abs(pt.x - m_ptLButtonDown.x) > 8 && abs(pt.y - m_ptLButtonDown.y) > 8)
     {
         m_bCutting = m_bHaveCutRect = true;
         m_rectTracker.m_bShowHandles = true;
+        m_rcCut = {m_ptLButtonDown.x, m_ptLButtonDown.y, pt.x, pt.y};
+        m_rectTracker.m_rect = m_rcCut;
+        UpdateTipText();
     }
     if (m_bCutting)
     {
-        m_rcCut = {m_ptLButtonDown.x, m_ptLButtonDown.y, pt.x, pt.y};
+        m_rcCut.right = pt.x;
+        m_rcCut.bottom = pt.y;
         m_rectTracker.m_rect = m_rcCut;
+    }
+    if (m_bDrawing && (nFlags & MK_LBUTTON))
+    {
+        DrawMove(pt);
+        return;
     }
     if (!m_bHaveCutRect || m_bCutting)
     {
+        m_rcEnlargeSrc = {pt.x - 14, pt.y - 10, pt.x + 14, pt.y + 10};
+        m_ptCursor = pt;
         RECT rc;
         const RECT rcScreen = {0, 0, m_nScreenW, m_nScreenH};
         if (HitNode(pt, &rc))
@@ -452,13 +576,14 @@ void CCatchScreenDlg::OnMouseMove(POINT pt)
         else
             SetRectEmpty(&m_rcAutoLasso);
     }
-    InvalidateRect(m_hWnd, nullptr, FALSE);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 void CCatchScreenDlg::OnLButtonUp(POINT pt)
 {
     const bool bWasDown = m_bLButtonDown;
     m_bLButtonDown = m_bResizing = false;
+    bool bPlaced = false;
     if (bWasDown && !m_bHaveCutRect)
     {
         RECT rc;
@@ -472,16 +597,30 @@ void CCatchScreenDlg::OnLButtonUp(POINT pt)
         else
             rc = {pt.x, pt.y, pt.x + 8, pt.y + 8};
         m_rcCut = rc;
+        bPlaced = true;
     }
     else if (m_bCutting)
-        m_rcCut = Normalize({m_ptLButtonDown.x, m_ptLButtonDown.y, pt.x, pt.y});
-    else
-        return;
-    m_rectTracker.m_rect = m_rcCut;
-    m_bHaveCutRect = true;
-    m_rectTracker.m_bShowHandles = true;
-    m_bCutting = false;
-    InvalidateRect(m_hWnd, nullptr, FALSE);
+    {
+        m_rcCut = NormalizeRect({m_ptLButtonDown.x, m_ptLButtonDown.y, pt.x, pt.y});
+        bPlaced = true;
+    }
+    if (bPlaced)
+    {
+        m_rectTracker.m_rect = m_rcCut;
+        m_bHaveCutRect = true;
+        m_rectTracker.m_bShowHandles = true;
+        m_bCutting = false;
+        PlaceToolbar();
+    }
+    DrawRelease(pt);
+    UpdateTipText();
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CCatchScreenDlg::OnLButtonDblClk(POINT pt)
+{
+    if (m_bHaveCutRect && m_rectTracker.HitTest(pt) == CCatchTracker::hitMiddle)
+        SaveAndQuit(2, true);
 }
 
 void CCatchScreenDlg::OnTrackerChanging(RECT* pRect, bool bUp)
@@ -491,11 +630,11 @@ void CCatchScreenDlg::OnTrackerChanging(RECT* pRect, bool bUp)
     if (bUp)
     {
         m_bResizing = m_bLButtonDown = false;
-        *pRect = Normalize(*pRect);
+        *pRect = NormalizeRect(*pRect);
     }
     const bool bFlipX = pRect->left > pRect->right;
     const bool bFlipY = pRect->top > pRect->bottom;
-    RECT rc = Normalize(*pRect);
+    RECT rc = NormalizeRect(*pRect);
     // Shift back on screen without changing the size.
     if (rc.left <= 0)
         OffsetRect(&rc, -rc.left, 0);
@@ -511,12 +650,20 @@ void CCatchScreenDlg::OnTrackerChanging(RECT* pRect, bool bUp)
     if (bFlipY)
         std::swap(rc.top, rc.bottom);
     *pRect = rc;
-    InvalidateRect(m_hWnd, nullptr, FALSE);
+    if (m_bResizing)
+    {
+        GetCursorPos(&m_ptCursor);
+        ScreenToClient(m_hWnd, &m_ptCursor);
+        m_rcEnlargeSrc = {m_ptCursor.x - 14, m_ptCursor.y - 10, m_ptCursor.x + 14, m_ptCursor.y + 10};
+    }
+    else
+        PlaceToolbar();
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
 void CCatchScreenDlg::MoveCutRect(UINT vk)
 {
-    if (!m_bHaveCutRect)
+    if (!m_bHaveCutRect || !m_bMovable)
         return;
     RECT& rc = m_rectTracker.m_rect;
     int dx = 0, dy = 0;
@@ -532,34 +679,6 @@ void CCatchScreenDlg::MoveCutRect(UINT vk)
         return;
     OffsetRect(&rc, dx, dy);
     m_rcCut = rc;
-    InvalidateRect(m_hWnd, nullptr, FALSE);
-}
-
-void CCatchScreenDlg::SaveAndQuit(int nQuitType)
-{
-    m_rectTracker.m_bShowHandles = false;
-    const RECT rc = m_rectTracker.Normalized();
-    if (IsRectEmpty(&rc))
-    {
-        QuitWith(8);
-        return;
-    }
-    HBITMAP hCut = CutBitmap(m_hLightBmp, rc, m_nScreenW, m_nScreenH);
-    if (!hCut)
-    {
-        QuitWith(7);
-        return;
-    }
-    std::wstring strPath = MakeGuidPicPath(m_strSaveDir);
-    if (!strPath.empty() && SaveHBitmapToFile(hCut, strPath.c_str()))
-    {
-        // Only a written file counts as saved.
-        CSnapOutcome::Get().m_bPicSaved = 1;
-        CSnapOutcome::Get().m_strSavedPath = strPath;
-    }
-    if (!strPath.empty())
-        hCut = CopyCatchImgToClipbrd(hCut);
-    if (hCut)
-        DeleteObject(hCut);
-    QuitWith(nQuitType);
+    PlaceToolbar();
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }

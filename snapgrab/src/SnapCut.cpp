@@ -2,6 +2,7 @@
 
 #include <gdiplus.h>
 #include <objbase.h>
+#include <shlobj.h>
 #include <shlwapi.h>
 
 #include <algorithm>
@@ -10,8 +11,12 @@
 #include <vector>
 
 #include "DataDir.h"
+#include "PaintManagerUI.h"
+#include "ResourceHandle.h"
+#include "Shape.h"
+#include "UIImage.h"
 
-extern HINSTANCE g_hSnapgrabInst;
+HINSTANCE g_hSnapgrabInst = nullptr;
 
 int SnapLog(const wchar_t* pszFormat, ...)
 {
@@ -23,8 +28,9 @@ int SnapLog(const wchar_t* pszFormat, ...)
         wchar_t szDir[260] = {};
         GetDataDir(szDir, 260);
         s_strPath = std::wstring(szDir) + L"log";
+        // The data folder itself may not exist yet on a fresh machine.
         if (!PathIsDirectoryW(s_strPath.c_str()))
-            CreateDirectoryW(s_strPath.c_str(), nullptr);
+            SHCreateDirectoryExW(nullptr, s_strPath.c_str(), nullptr);
         s_strPath += L"\\snapgrab.txt";
     }
     wchar_t szText[1024];
@@ -46,10 +52,20 @@ int SnapLog(const wchar_t* pszFormat, ...)
     return 1;
 }
 
-HBITMAP CutBitmap(HBITMAP hLight, RECT rc, int nScreenW, int nScreenH)
+RECT NormalizeRect(RECT rc)
+{
+    if (rc.left > rc.right)
+        std::swap(rc.left, rc.right);
+    if (rc.top > rc.bottom)
+        std::swap(rc.top, rc.bottom);
+    return rc;
+}
+
+HBITMAP CutBitmap(HBITMAP hLight, RECT rc, int nScreenW, int nScreenH, const std::vector<const CShape*>& shapes)
 {
     if (!hLight || IsRectEmpty(&rc))
         return nullptr;
+    rc = NormalizeRect(rc);
     rc.left = (std::max)(rc.left, 0L);
     rc.top = (std::max)(rc.top, 0L);
     const int nW = (std::min)(static_cast<LONG>(nScreenW), rc.right) - rc.left;
@@ -62,24 +78,47 @@ HBITMAP CutBitmap(HBITMAP hLight, RECT rc, int nScreenW, int nScreenH)
         SnapLog(L"[CCatchScreenDlg::CopyCutRectToBitmap]::GetDC( NULL )失败, GetLastError: %d", GetLastError());
         return nullptr;
     }
-    HDC hSrc = CreateCompatibleDC(hScr);
-    HDC hDst = CreateCompatibleDC(hScr);
-    HBITMAP hDstBmp = (hSrc && hDst) ? CreateCompatibleBitmap(hScr, nW, nH) : nullptr;
+    HDC hLightDC = nullptr, hSrcDC = nullptr, hDstDC = nullptr;
+    HBITMAP hSrcBmp = nullptr, hDstBmp = nullptr;
+    HGDIOBJ hOldLight = nullptr, hOldSrc = nullptr, hOldDst = nullptr;
     bool bOk = false;
-    if (hDstBmp)
+    if (!(hLightDC = CreateCompatibleDC(hScr)))
+        SnapLog(L"[CCatchScreenDlg::CopyCutRectToBitmap]创建与hDC兼容hLightDC失败, GetLastError: %d", GetLastError());
+    else if (!(hSrcDC = CreateCompatibleDC(hScr)))
+        SnapLog(L"[CCatchScreenDlg::CopyCutRectToBitmap]创建与hDC兼容hSrcDC失败, GetLastError: %d", GetLastError());
+    else if (!(hSrcBmp = CreateCompatibleBitmap(hScr, nScreenW, nScreenH)))
+        SnapLog(L"[CCatchScreenDlg::CopyCutRectToBitmap]创建与hDC兼容hSrcBmp失败, GetLastError: %d", GetLastError());
+    else if (!(hDstDC = CreateCompatibleDC(hScr)))
+        SnapLog(L"[CCatchScreenDlg::CopyCutRectToBitmap]创建与hDC兼容hDstDC失败, GetLastError: %d", GetLastError());
+    else if (!(hDstBmp = CreateCompatibleBitmap(hScr, nW, nH)))
+        SnapLog(L"[CCatchScreenDlg::CopyCutRectToBitmap]创建与hDC兼容hDstBmp失败, GetLastError: %d", GetLastError());
+    else
     {
-        HGDIOBJ hOldSrc = SelectObject(hSrc, hLight);
-        HGDIOBJ hOldDst = SelectObject(hDst, hDstBmp);
-        bOk = BitBlt(hDst, 0, 0, nW, nH, hSrc, rc.left, rc.top, SRCCOPY) != 0;
-        SelectObject(hDst, hOldDst);
-        SelectObject(hSrc, hOldSrc);
+        hOldLight = SelectObject(hLightDC, hLight);
+        hOldSrc = SelectObject(hSrcDC, hSrcBmp);
+        hOldDst = SelectObject(hDstDC, hDstBmp);
+        BitBlt(hSrcDC, 0, 0, nScreenW, nScreenH, hLightDC, 0, 0, SRCCOPY);
+        HPEN hPen = CreatePen(PS_SOLID, 2, RGB(255, 0, 0));
+        HGDIOBJ hOldPen = SelectObject(hSrcDC, hPen);
+        for (const CShape* p : shapes)
+            p->Draw(hSrcDC);
+        SelectObject(hSrcDC, hOldPen);
+        DeleteObject(hPen);
+        bOk = BitBlt(hDstDC, 0, 0, nW, nH, hSrcDC, rc.left, rc.top, SRCCOPY) != 0;
+        if (!bOk)
+            SnapLog(L"[CCatchScreenDlg::CopyCutRectToBitmap]将hSrcDC拷贝到hDstDC失败, GetLastError: %d", GetLastError());
+        SelectObject(hDstDC, hOldDst);
+        SelectObject(hSrcDC, hOldSrc);
+        SelectObject(hLightDC, hOldLight);
     }
-    if (!bOk)
-        SnapLog(L"[CCatchScreenDlg::CopyCutRectToBitmap]将hSrcDC拷贝到hDstDC失败, GetLastError: %d", GetLastError());
-    if (hSrc)
-        DeleteDC(hSrc);
-    if (hDst)
-        DeleteDC(hDst);
+    if (hDstDC)
+        DeleteDC(hDstDC);
+    if (hSrcBmp)
+        DeleteObject(hSrcBmp);
+    if (hSrcDC)
+        DeleteDC(hSrcDC);
+    if (hLightDC)
+        DeleteDC(hLightDC);
     ReleaseDC(nullptr, hScr);
     if (!bOk && hDstBmp)
     {
@@ -87,6 +126,83 @@ HBITMAP CutBitmap(HBITMAP hLight, RECT rc, int nScreenW, int nScreenH)
         hDstBmp = nullptr;
     }
     return hDstBmp;
+}
+
+CUIImage* LoadCImage(HMODULE hModule, UINT nId)
+{
+    HRSRC hRes = hModule ? FindResourceW(hModule, MAKEINTRESOURCEW(nId), L"PNG") : nullptr;
+    if (!hRes)
+    {
+        SnapLog(L"[CCatchScreenDlg::LoadCImage]::FindResource失败");
+        return nullptr;
+    }
+    const DWORD dwSize = SizeofResource(hModule, hRes);
+    HGLOBAL hData = LoadResource(hModule, hRes);
+    const void* pData = hData ? LockResource(hData) : nullptr;
+    HGLOBAL hMem = pData && dwSize ? GlobalAlloc(GMEM_FIXED, dwSize) : nullptr;
+    if (!hMem)
+    {
+        SnapLog(L"[CCatchScreenDlg::LoadCImage]::GlobalAlloc失败");
+        return nullptr;
+    }
+    void* pMem = GlobalLock(hMem);
+    if (!pMem)
+    {
+        SnapLog(L"[CCatchScreenDlg::LoadCImage]::GlobalLock失败");
+        GlobalFree(hMem);
+        return nullptr;
+    }
+    memcpy(pMem, pData, dwSize);
+    IStream* pStream = nullptr;
+    if (FAILED(CreateStreamOnHGlobal(hMem, FALSE, &pStream)) || !pStream)
+    {
+        SnapLog(L"[CCatchScreenDlg::LoadCImage]::CreateStreamOnHGlobal失败");
+        GlobalUnlock(hMem);
+        GlobalFree(hMem);
+        return nullptr;
+    }
+    CUIImage* pImage = new CUIImage;
+    const HRESULT hr = pImage->Load(pStream);
+    pStream->Release();
+    GlobalUnlock(hMem);
+    GlobalFree(hMem);
+    if (FAILED(hr) || pImage->IsNull())
+    {
+        delete pImage;
+        return nullptr;
+    }
+    if (pImage->GetBPP() == 32)
+    {
+        // Premultiplied, as the alpha blend of Draw wants it.
+        for (int y = 0; y < pImage->GetHeight(); ++y)
+        {
+            BYTE* p = static_cast<BYTE*>(pImage->GetPixelAddress(0, y));
+            for (int x = 0; x < pImage->GetWidth(); ++x, p += 4)
+                for (int i = 0; i < 3; ++i)
+                    p[i] = static_cast<BYTE>(p[i] * p[3] / 255);
+        }
+    }
+    return pImage;
+}
+
+void EnsureCatchResources()
+{
+    using LumoraCore::CPaintManagerUI;
+    HINSTANCE hRes = CPaintManagerUI::GetResourceDll();
+    if (hRes && FindResourceW(hRes, MAKEINTRESOURCEW(2197), L"XML"))
+        return;
+    // A host outside the product's folder: the index beside this library.
+    if (CPaintManagerUI::GetResourceIndexFileName().IsEmpty())
+    {
+        wchar_t szIndex[MAX_PATH] = {};
+        GetModuleFileNameW(g_hSnapgrabInst, szIndex, MAX_PATH);
+        PathRemoveFileSpecW(szIndex);
+        CPaintManagerUI::SetResourceIndexFileName((std::wstring(szIndex) + L"\\res\\resource.ini").c_str());
+    }
+    // Kept mapped until the process ends: the host's windows may use it too.
+    static CResourceHandle* s_pResource = new CResourceHandle;
+    if (s_pResource->m_hResource)
+        CPaintManagerUI::SetResourceDll(s_pResource->m_hResource);
 }
 
 namespace {

@@ -6,9 +6,8 @@
 #include "CatchScreenDlg.h"
 #include "Kestrun.h"
 #include "Snapgrab.h"
+#include "SnapCut.h"
 #include "SnapOutcome.h"
-
-HINSTANCE g_hSnapgrabInst = nullptr;
 
 namespace {
 
@@ -50,6 +49,7 @@ SNAPGRAB_API void __cdecl DoSnapgrab(const wchar_t* pszPicDir)
 {
     CSnapOutcome::Get().BeginCapture();
     EnsureGdiplus();
+    EnsureCatchResources();
     CCatchScreenDlg dlg;
     dlg.SetSaveDir(pszPicDir);
     dlg.DoModal();
