@@ -216,23 +216,10 @@ bool g_bSelectEnd = false;
 HWND g_hSeenBox = nullptr;
 RECT g_rcSeenBox = {};
 
-BOOL CALLBACK FindBox(HWND h, LPARAM lp)
-{
-    wchar_t sz[64] = {};
-    GetClassNameW(h, sz, 64);
-    if (wcscmp(sz, L"CWbMessageBoxDlg") == 0 && IsWindowVisible(h))
-    {
-        *reinterpret_cast<HWND*>(lp) = h;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // Clicks the box as a user would: the choice first, then the button, at their places.
 void CALLBACK ClickBox(HWND, UINT, UINT_PTR idEvent, DWORD)
 {
-    HWND hBox = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&hBox));
+    HWND hBox = FindShownBox();
     if (!hBox)
         return;
     auto* pBox = reinterpret_cast<CAppWindow*>(GetWindowLongPtrW(hBox, GWLP_USERDATA));

@@ -116,6 +116,8 @@ TEST_F(WbTabBar, TabsKeepTheOrderOfTheirOrderNumbers)
     EXPECT_EQ((std::vector<unsigned>{5, 7, 9, 9}), Orders());
     EXPECT_STREQ(L"Second nine", Bar().TabAt(3)->Tab()->GetText()) << "after the existing 9";
     EXPECT_STREQ(L"Second nine", Bar().TabAt(3)->Tab()->GetToolTip());
+    Bar().TabAt(1)->Tab()->Selected(true);
+    SaveWindowShot(m_pWnd->GetHWND(), L"wb_tabbar");
 
     // An update that gives a tab a lower order number than every other tab's leaves it where it is.
     TWbTabRefresh refresh = {1, 0, 0, 0};

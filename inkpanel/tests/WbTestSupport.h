@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <string>
 
 #include "AppWindow.h"
 #include "ITranslator.h"
@@ -56,12 +57,75 @@ inline RECT WindowRectOf(HWND h)
     return rc;
 }
 
+// The thread's visible message box, while its modal run goes on; null when none.
+inline HWND FindShownBox()
+{
+    struct TFind
+    {
+        static BOOL CALLBACK Visit(HWND h, LPARAM lp)
+        {
+            wchar_t sz[64] = {};
+            GetClassNameW(h, sz, 64);
+            if (wcscmp(sz, L"CWbMessageBoxDlg") != 0 || !IsWindowVisible(h))
+                return TRUE;
+            *reinterpret_cast<HWND*>(lp) = h;
+            return FALSE;
+        }
+    };
+    HWND hBox = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), TFind::Visit, reinterpret_cast<LPARAM>(&hBox));
+    return hBox;
+}
+
 // The window object behind a handle of the UI library.
 template <class T>
 T* WindowObject(HWND h)
 {
     return h ? dynamic_cast<T*>(reinterpret_cast<LumoraCore::CAppWindow*>(GetWindowLongPtrW(h, GWLP_USERDATA)))
              : nullptr;
+}
+
+// With VELMORA_TEST_OUT set, the window as the screen shows it goes to NAME.bmp there.
+inline void SaveWindowShot(HWND h, const wchar_t* pszName)
+{
+    wchar_t szOut[MAX_PATH] = {};
+    if (!GetEnvironmentVariableW(L"VELMORA_TEST_OUT", szOut, MAX_PATH) || !IsWindow(h))
+        return;
+    RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    const RECT rc = WindowRectOf(h);
+    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    HDC hScreen = GetDC(nullptr);
+    HDC hMem = CreateCompatibleDC(hScreen);
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = cx;
+    bi.bmiHeader.biHeight = cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* pBits = nullptr;
+    HBITMAP hBmp = CreateDIBSection(hScreen, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HGDIOBJ hOld = SelectObject(hMem, hBmp);
+    BitBlt(hMem, 0, 0, cx, cy, hScreen, rc.left, rc.top, SRCCOPY);
+    SelectObject(hMem, hOld);
+    const std::wstring strPath = std::wstring(szOut) + L"\\" + pszName + L".bmp";
+    HANDLE hFile = CreateFileW(strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (hFile != INVALID_HANDLE_VALUE)
+    {
+        const DWORD cbBits = static_cast<DWORD>(cx) * static_cast<DWORD>(cy) * 4;
+        BITMAPFILEHEADER fh = {};
+        fh.bfType = 0x4D42;
+        fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
+        fh.bfSize = fh.bfOffBits + cbBits;
+        DWORD dw = 0;
+        WriteFile(hFile, &fh, sizeof(fh), &dw, nullptr);
+        WriteFile(hFile, &bi.bmiHeader, sizeof(bi.bmiHeader), &dw, nullptr);
+        WriteFile(hFile, pBits, cbBits, &dw, nullptr);
+        CloseHandle(hFile);
+    }
+    DeleteObject(hBmp);
+    DeleteDC(hMem);
+    ReleaseDC(nullptr, hScreen);
 }
 
 class WbWindowsFixture : public ::testing::Test

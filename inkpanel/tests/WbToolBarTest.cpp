@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "InkCore.h"
+#include "WbMessages.h"
 #include "OptionUI.h"
 #include "WbShell.h"
 #include "WbTestSupport.h"
@@ -80,27 +81,14 @@ bool NoScreenSaver() { return false; }
 
 // The text of the message box the canvas shows, which the timer then closes.
 std::wstring g_strBoxText;
-BOOL CALLBACK FindCanvasBox(HWND h, LPARAM lp)
-{
-    wchar_t sz[64] = {};
-    GetClassNameW(h, sz, 64);
-    if (wcscmp(sz, L"CWbMessageBoxDlg") == 0 && IsWindowVisible(h))
-    {
-        *reinterpret_cast<HWND*>(lp) = h;
-        return FALSE;
-    }
-    return TRUE;
-}
 void CALLBACK AnswerBox(HWND, UINT, UINT_PTR idEvent, DWORD)
 {
-    HWND hBox = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindCanvasBox, reinterpret_cast<LPARAM>(&hBox));
-    auto* pBox = WindowObject<CWbMessageBoxDlg>(hBox);
+    auto* pBox = WindowObject<CWbMessageBoxDlg>(FindShownBox());
     if (!pBox)
         return;
     g_strBoxText = static_cast<LPCWSTR>(Ctl(pBox, L"TipTxt")->GetText());
     KillTimer(nullptr, idEvent);
-    PostMessageW(hBox, WM_CLOSE, 0, 0);
+    PostMessageW(pBox->GetHWND(), WM_CLOSE, 0, 0);
 }
 
 std::wstring TempFile(const wchar_t* pszName)
@@ -229,7 +217,7 @@ protected:
     std::wstring Image(const wchar_t* pszOption)
     {
         auto* p = dynamic_cast<COptionUI*>(Ctl(m_pBar, pszOption));
-        return p ? std::wstring(static_cast<LPCWSTR>(p->GetNormalImage())) : L"";
+        return p ? std::wstring(static_cast<LPCWSTR>(p->GetBkImage())) : L"";
     }
     bool IsOptionSelected(const wchar_t* pszOption)
     {
@@ -270,7 +258,9 @@ TEST_F(WbToolBar, HeightsFollowTheRightAndTheFoldKeepingTheTool)
     EXPECT_FALSE(visible(L"DrawBarVShow"));
     EXPECT_FALSE(visible(L"DrawBarVHide"));
 
+    SaveWindowShot(m_host.hWnd, L"wb_canvas_member");
     OperatorBar();   // as when the right is granted
+    SaveWindowShot(m_host.hWnd, L"wb_canvas_operator");
     EXPECT_EQ(575, BarInCanvas().bottom - BarInCanvas().top);
     EXPECT_FALSE(visible(L"DrawBarVReqOper"));
     EXPECT_TRUE(visible(L"DrawBarVBody"));
@@ -280,6 +270,7 @@ TEST_F(WbToolBar, HeightsFollowTheRightAndTheFoldKeepingTheTool)
     EXPECT_EQ(L"BtnHand", m_pBar->GetCurrentTool());
     EXPECT_EQ(emFuncPan, GetFunMode());
     ClickBar(L"BtnHideTool");
+    SaveWindowShot(m_pBar->GetHWND(), L"wb_bar_folded");
     EXPECT_EQ(31, BarInCanvas().bottom - BarInCanvas().top);
     EXPECT_TRUE(visible(L"DrawBarVShow"));
     EXPECT_FALSE(visible(L"DrawBarVBody"));
@@ -381,6 +372,7 @@ TEST_F(WbToolBar, SelectorsOpenBesideTheBarOrOnItsLeftNearTheRightEdge)
         const RECT rcSel = WindowRectOf(hSel);
         const RECT rcButton = Ctl(m_pBar, c.pszButton)->GetPos();
         EXPECT_EQ(c.nWidth, rcSel.right - rcSel.left) << c.pszClass;
+        SaveWindowShot(hSel, (std::wstring(L"wb_") + c.pszClass).c_str());
         const int nSpace = c.pszClass == std::wstring(L"CZoomSelWnd") ? 439 : c.nWidth;
         EXPECT_EQ(c.bLeft ? rcBar.left + 48 - nSpace - 49 : rcBar.left + 48, rcSel.left) << c.pszClass << " at "
                                                                                            << c.nBarLeft;
@@ -412,6 +404,7 @@ TEST_F(WbToolBar, TheColourSelectorOpensOnTheEnginesColour)
         Focus();
         HWND hSel = Open(L"BtnColor", L"CColorSelWnd");
         ASSERT_NE(nullptr, hSel);
+        SaveWindowShot(hSel, (std::wstring(L"wb_colour_") + c.pszOption).c_str());
         EXPECT_EQ(c.pszOption, Selected(hSel, {L"White", L"Red", L"Brown", L"Yellow", L"Green", L"Blue", L"Purple",
                                                 L"Custom"}));
         Focus();
@@ -490,6 +483,7 @@ TEST_F(WbToolBar, ShapeEraserAndWidthChoicesReachTheEngineAndTheButtons)
     HWND hSel = Open(L"BtnShape", L"CShapeSelWnd");
     ASSERT_NE(nullptr, hSel);
     EXPECT_EQ(L"Line", Selected(hSel, {L"Line", L"Ellipse", L"Rectangle"}));
+    SaveWindowShot(hSel, L"wb_CShapeSelWnd_selected");
     ASSERT_TRUE(Choose(hSel, L"Ellipse"));
     EXPECT_EQ(emDcsWbCircle, GetEntityType());
     EXPECT_EQ(emFuncDraw, GetFunMode());
@@ -642,6 +636,28 @@ TEST_F(WbCanvas, CreationSetsWhiteAndWidthTwoAndSizingPlacesTheBar)
     EXPECT_EQ(47, rc.right - rc.left);
     EXPECT_EQ(575, rc.bottom - rc.top);
     EXPECT_EQ(900u, GetCanvasWidth());
+}
+
+TEST_F(WbCanvas, ANewPictureIsSelectedUntilTheSelectionTimerEndsIt)
+{
+    OperatorBar();
+    HWND hImageBar = m_pCanvas->GetImageToolbar()->GetHWND();
+    SendMessageW(m_pCanvas->GetHWND(), WM_WB_IMAGE_ADDED, 0, 0);
+    EXPECT_EQ(L"BtnSelPic", m_pBar->GetCurrentTool());
+    EXPECT_TRUE(IsOptionSelected(L"BtnSelPic"));
+    EXPECT_EQ(emFuncImageSelect, GetFunMode());
+    EXPECT_TRUE(IsWindowVisible(hImageBar)) << "the bar under the picture";
+    RECT rc = WindowRectOf(hImageBar);
+    EXPECT_EQ(34, rc.right - rc.left);
+    EXPECT_EQ(32, rc.bottom - rc.top);
+    // The engine reports no selection to show: the bar goes.
+    SendMessageW(m_pCanvas->GetHWND(), WM_WB_TRACKER_CHANGED, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(hImageBar));
+    // The selection timer ends it once and brings the pencil back.
+    SendMessageW(m_pCanvas->GetHWND(), WM_TIMER, WB_TIMER_TRACKER_HIDE, 0);
+    EXPECT_EQ(L"BtnPencil", m_pBar->GetCurrentTool());
+    EXPECT_EQ(emFuncDraw, GetFunMode());
+    EXPECT_EQ(emDcsWbPencil, GetEntityType());
 }
 
 TEST_F(WbCanvas, PicturesAreCheckedBeforeTheEngineOpensThem)

@@ -140,7 +140,7 @@ void CDrawBarV::SetShapeImage(int nEntityType)
     COptionUI* p = Option(L"BtnShape");
     if (p && pszImage)
     {
-        p->SetNormalImage(WbToolImage(pszImage, false).c_str());
+        p->SetBkImage(WbToolImage(pszImage, false).c_str());
         p->SetSelectedImage(WbToolImage(pszImage, true).c_str());
     }
     if (p)
@@ -152,7 +152,7 @@ void CDrawBarV::SetColourImage(unsigned nColour)
     if (COptionUI* p = Option(L"BtnColor"))
     {
         const wchar_t* pszImage = WbColourOf(nColour).pszImage;
-        p->SetNormalImage(WbToolImage(pszImage, false).c_str());
+        p->SetBkImage(WbToolImage(pszImage, false).c_str());
         p->SetSelectedImage(WbToolImage(pszImage, true).c_str());
     }
 }
@@ -162,7 +162,7 @@ void CDrawBarV::SetLineWidthImage(unsigned nWidth)
     if (COptionUI* p = Option(L"BtnLineWidth"))
     {
         const std::wstring strImage = L"IDB_BTN_WB_TOOL_LINE_WIDTH_" + std::to_wstring(nWidth);
-        p->SetNormalImage(WbToolImage(strImage, false).c_str());
+        p->SetBkImage(WbToolImage(strImage, false).c_str());
         p->SetSelectedImage(WbToolImage(strImage, true).c_str());
     }
 }
@@ -171,7 +171,7 @@ void CDrawBarV::SetEraseImage()
 {
     if (COptionUI* p = Option(L"BtnErase"))
     {
-        p->SetNormalImage(WbToolImage(L"IDB_BTN_WB_TOOL_RECT_ERASE", false).c_str());
+        p->SetBkImage(WbToolImage(L"IDB_BTN_WB_TOOL_RECT_ERASE", false).c_str());
         p->SetSelectedImage(WbToolImage(L"IDB_BTN_WB_TOOL_RECT_ERASE", true).c_str());
         p->Selected(true);
     }

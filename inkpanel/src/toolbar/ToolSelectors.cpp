@@ -91,9 +91,9 @@ LRESULT CToolSelectorWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 // ---- shapes -----------------------------------------------------------------------
 
 LUMORA_BEGIN_MESSAGE_MAP(CShapeSelWnd, CAppWindow)
-LUMORA_ON_NOTIFY(CShapeSelWnd, L"click", L"Line", OnLine)
-LUMORA_ON_NOTIFY(CShapeSelWnd, L"click", L"Ellipse", OnEllipse)
-LUMORA_ON_NOTIFY(CShapeSelWnd, L"click", L"Rectangle", OnRectangle)
+LUMORA_ON_NOTIFY(CShapeSelWnd, L"click", L"Line", OnShape)
+LUMORA_ON_NOTIFY(CShapeSelWnd, L"click", L"Ellipse", OnShape)
+LUMORA_ON_NOTIFY(CShapeSelWnd, L"click", L"Rectangle", OnShape)
 LUMORA_END_MESSAGE_MAP()
 
 CShapeSelWnd::CShapeSelWnd(CCanvasWnd* pCanvas) : CToolSelectorWnd(pCanvas, LAYOUT) {}
@@ -118,23 +118,10 @@ void CShapeSelWnd::Choose(int nEntityType)
 
 void CShapeSelWnd::ApplyCurrent() { Choose(m_pCanvas ? m_pCanvas->GetShape() : emDcsWbLine); }
 
-bool CShapeSelWnd::OnLine(TNotifyUI&)
+bool CShapeSelWnd::OnShape(TNotifyUI& msg)
 {
-    Choose(emDcsWbLine);
-    Finish();
-    return true;
-}
-
-bool CShapeSelWnd::OnEllipse(TNotifyUI&)
-{
-    Choose(emDcsWbCircle);
-    Finish();
-    return true;
-}
-
-bool CShapeSelWnd::OnRectangle(TNotifyUI&)
-{
-    Choose(emDcsWbRectangle);
+    const std::wstring strName = SenderName(msg);
+    Choose(strName == L"Ellipse" ? emDcsWbCircle : strName == L"Rectangle" ? emDcsWbRectangle : emDcsWbLine);
     Finish();
     return true;
 }

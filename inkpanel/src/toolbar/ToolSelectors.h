@@ -42,9 +42,7 @@ protected:
     void ApplyCurrent() override;
 
 private:
-    bool OnLine(LumoraCore::TNotifyUI& msg);
-    bool OnEllipse(LumoraCore::TNotifyUI& msg);
-    bool OnRectangle(LumoraCore::TNotifyUI& msg);
+    bool OnShape(LumoraCore::TNotifyUI& msg);
     LUMORA_DECLARE_MESSAGE_MAP()
 };
 
