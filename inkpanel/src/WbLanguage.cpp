@@ -56,3 +56,39 @@ std::wstring WbText(const wchar_t* pszKey)
     const wchar_t* psz = p && pszKey ? p->GetText(pszKey) : nullptr;
     return psz ? std::wstring(psz) : std::wstring(pszKey ? pszKey : L"");
 }
+
+std::wstring WbFillText(const std::wstring& strText, const std::vector<std::wstring>& vecValues)
+{
+    std::wstring strOut;
+    size_t nNext = 0;
+    for (size_t i = 0; i < strText.size(); ++i)
+    {
+        if (strText[i] != L'%' || i + 1 >= strText.size())
+        {
+            strOut += strText[i];
+            continue;
+        }
+        const wchar_t c = strText[i + 1];
+        if (c == L'%')
+        {
+            strOut += L'%';
+            ++i;
+            continue;
+        }
+        size_t nSpec = 0;
+        if (c == L's' || c == L'd' || c == L'u')
+            nSpec = 2;
+        else if (c == L'l' && i + 2 < strText.size() && strText[i + 2] == L's')
+            nSpec = 3;
+        if (!nSpec)
+        {
+            strOut += L'%';
+            continue;
+        }
+        if (nNext < vecValues.size())
+            strOut += vecValues[nNext];
+        ++nNext;
+        i += nSpec - 1;
+    }
+    return strOut;
+}

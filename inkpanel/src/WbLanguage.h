@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class ITranslator;
 
@@ -17,3 +18,7 @@ std::wstring WbLanguageFolder();
 void WbSelectLanguage(const std::wstring& strFolder, int nLanType);
 // The key's text in the current language; the key itself without a translator.
 std::wstring WbText(const wchar_t* pszKey);
+// A language text with its placeholders (%s, %d, %u, %ls) replaced by the values
+// in order, "%%" by "%"; the text is never used as a format, so a value or a
+// translation with a stray % changes nothing else.
+std::wstring WbFillText(const std::wstring& strText, const std::vector<std::wstring>& vecValues);

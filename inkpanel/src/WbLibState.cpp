@@ -23,3 +23,8 @@ HMODULE WbResourceLibrary() { return g_resource.m_hResource; }
 int WbIsClosing() { return g_bClosing; }
 
 void WbSetClosing(int bClosing) { g_bClosing = bClosing ? 1 : 0; }
+
+HCURSOR WbCursor(UINT nId)
+{
+    return g_state.hModule ? LoadCursorW(g_state.hModule, MAKEINTRESOURCEW(nId)) : nullptr;
+}

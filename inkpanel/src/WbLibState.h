@@ -32,3 +32,5 @@ HMODULE WbResourceLibrary();
 // 0 when a whiteboard dialog is made, 1 once its conference was left, ended or lost.
 int WbIsClosing();
 void WbSetClosing(int bClosing);
+// One of this library's own cursors (110 to 121), null when the module has none.
+HCURSOR WbCursor(UINT nId);

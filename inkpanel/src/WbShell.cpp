@@ -22,7 +22,17 @@ bool SystemScreenSaverRunning()
     return SystemParametersInfoW(SPI_GETSCREENSAVERRUNNING, 0, &bRunning, 0) && bRunning;
 }
 
-const TWbShell kSystem = {SystemOpenFolder, SystemScreenSaverRunning};
+bool SystemChooseColor(CHOOSECOLORW* pcc) { return ChooseColorW(pcc) != FALSE; }
+
+bool SystemGetOpenFileName(OPENFILENAMEW* pofn, DWORD* pdwError)
+{
+    const bool bChosen = GetOpenFileNameW(pofn) != FALSE;
+    if (pdwError)
+        *pdwError = bChosen ? 0 : CommDlgExtendedError();
+    return bChosen;
+}
+
+const TWbShell kSystem = {SystemOpenFolder, SystemScreenSaverRunning, SystemChooseColor, SystemGetOpenFileName};
 TWbShell g_shell = kSystem;
 }  // namespace
 
@@ -37,4 +47,8 @@ void WbSetShell(const TWbShell* pShell)
         g_shell.pfnOpenFolder = pShell->pfnOpenFolder;
     if (pShell->pfnScreenSaverRunning)
         g_shell.pfnScreenSaverRunning = pShell->pfnScreenSaverRunning;
+    if (pShell->pfnChooseColor)
+        g_shell.pfnChooseColor = pShell->pfnChooseColor;
+    if (pShell->pfnGetOpenFileName)
+        g_shell.pfnGetOpenFileName = pShell->pfnGetOpenFileName;
 }

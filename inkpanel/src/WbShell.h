@@ -3,12 +3,17 @@
 #pragma once
 
 #include <windows.h>
+#include <commdlg.h>
 
 struct TWbShell
 {
     // Opens an existing folder in the file explorer; false when it could not.
     bool (*pfnOpenFolder)(const wchar_t* pszFolder);
     bool (*pfnScreenSaverRunning)();
+    // The system colour dialog: true when a colour was chosen (in rgbResult).
+    bool (*pfnChooseColor)(CHOOSECOLORW* pcc);
+    // The system open dialog: true when a file was chosen; *pdwError the dialog's extended error otherwise.
+    bool (*pfnGetOpenFileName)(OPENFILENAMEW* pofn, DWORD* pdwError);
 };
 
 const TWbShell& WbShell();

@@ -15,6 +15,7 @@
 #include "WbShell.h"
 #include "notice/WbMessageBoxDlg.h"
 #include "notice/WbPopContainerDlg.h"
+#include "WbTestSupport.h"
 
 using namespace LumoraCore;
 
@@ -30,47 +31,15 @@ bool FakeOpenFolder(const wchar_t* psz)
     return true;
 }
 
-void Pump()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-    {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-template <class F>
-bool PumpUntil(F f, DWORD dwMs = 10000)
-{
-    const DWORD dwStart = GetTickCount();
-    while (!f())
-    {
-        if (GetTickCount() - dwStart > dwMs)
-            return false;
-        Pump();
-        Sleep(5);
-    }
-    return true;
-}
-
-class WbWindowsTest : public ::testing::Test
+class WbWindowsTest : public WbWindowsFixture
 {
 protected:
     void SetUp() override
     {
-        CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
-        ASSERT_NE(nullptr, WbResourceLibrary()) << "ovraresource.dll";
-        CPaintManagerUI::SetResourceDll(WbResourceLibrary());
-        CPaintManagerUI::SetResourceIndexFileName(L"..\\..\\bin\\res\\resource.ini");
-        if (ITranslator* p = WbTranslator())
-        {
-            p->Init(VELMORA_TEST_DATA L"\\", L"chinese");
-            p->SetLanguage(L"english");
-        }
+        SetUpLibrary();
         g_bScreenSaver = false;
         g_opened.clear();
-        TWbShell shell = {FakeOpenFolder, FakeScreenSaver};
+        TWbShell shell = {FakeOpenFolder, FakeScreenSaver, nullptr, nullptr};
         WbSetShell(&shell);
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &m_rcWork, 0);
     }
@@ -81,16 +50,7 @@ protected:
         Pump();
         WbSetShell(nullptr);
     }
-    static CControlUI* Ctl(CAppWindow* p, const wchar_t* pszName)
-    {
-        return p->GetPaintManagerPtr()->FindControl(pszName);
-    }
-    static RECT Rect(HWND h)
-    {
-        RECT rc = {};
-        GetWindowRect(h, &rc);
-        return rc;
-    }
+    static RECT Rect(HWND h) { return WindowRectOf(h); }
     // Ticks the slide without pumping, so that no real tick comes between: the ticks it took.
     static int SlideIn(CWbPopContainerDlg* p)
     {
@@ -256,31 +216,10 @@ bool g_bSelectEnd = false;
 HWND g_hSeenBox = nullptr;
 RECT g_rcSeenBox = {};
 
-BOOL CALLBACK FindBox(HWND h, LPARAM lp)
-{
-    wchar_t sz[64] = {};
-    GetClassNameW(h, sz, 64);
-    if (wcscmp(sz, L"CWbMessageBoxDlg") == 0 && IsWindowVisible(h))
-    {
-        *reinterpret_cast<HWND*>(lp) = h;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-void ClickAt(HWND h, const RECT& rc)
-{
-    const LPARAM lp = MAKELPARAM((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-    PostMessageW(h, WM_MOUSEMOVE, 0, lp);
-    PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, lp);
-    PostMessageW(h, WM_LBUTTONUP, 0, lp);
-}
-
 // Clicks the box as a user would: the choice first, then the button, at their places.
 void CALLBACK ClickBox(HWND, UINT, UINT_PTR idEvent, DWORD)
 {
-    HWND hBox = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindBox, reinterpret_cast<LPARAM>(&hBox));
+    HWND hBox = FindShownBox();
     if (!hBox)
         return;
     auto* pBox = reinterpret_cast<CAppWindow*>(GetWindowLongPtrW(hBox, GWLP_USERDATA));

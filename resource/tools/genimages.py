@@ -3118,6 +3118,283 @@ PICTURES.update({
 })
 
 
+# ---- the whiteboard's tool bar ----------------------------------------------------
+# Each tool picture holds two 41 x 35 states side by side: the glyph on the black
+# bar, then the same glyph on the selection tile.
+
+WB_GLYPH = (214, 218, 224, 255)
+WB_SEL_TILE = (43, 111, 214, 255)
+
+
+def wb_glyph(kind, c, ox, col):
+    cx, cy = ox + 20.5, 17.5
+    if kind == "pencil":
+        draw(c, line(cx - 7, cy + 7, cx + 5, cy - 5, 4), col)
+        draw(c, line(cx + 6, cy - 6, cx + 8, cy - 8, 4), col)
+        draw(c, line(cx - 9, cy + 9, cx - 8, cy + 8, 2), col)
+    elif kind == "line":
+        draw(c, line(cx - 8, cy + 8, cx + 8, cy - 8, 2.2), col)
+    elif kind == "ellipse":
+        draw(c, ring(cx, cy, 9, 7.2), col)
+    elif kind == "rect":
+        draw(c, frame(cx - 9, cy - 7, cx + 9, cy + 7, 1.8), col)
+    elif kind == "rect_erase":
+        draw(c, rrect(cx - 9, cy - 2, cx + 1, cy + 7, 1.5), col)
+        draw(c, frame(cx - 2, cy - 8, cx + 9, cy + 3, 1.6, 1.5), col)
+    elif kind == "clean_screen":
+        draw(c, frame(cx - 9, cy - 8, cx + 9, cy + 8, 1.6, 1.5), col)
+        draw(c, line(cx - 4, cy - 3, cx + 4, cy + 5, 1.8), col)
+        draw(c, line(cx + 4, cy - 3, cx - 4, cy + 5, 1.8), col)
+    elif kind.startswith("width_"):
+        w = int(kind[6:])
+        draw(c, line(cx - 9, cy, cx + 9, cy, max(1.5, w * 0.9)), col)
+    elif kind.startswith("colour_"):
+        rgb = WB_COLOURS[kind[7:]]
+        draw(c, circle(cx, cy, 9), col)
+        if rgb is None:
+            for i, part in enumerate(((255, 0, 0, 255), (0, 166, 4, 255), (0, 174, 255, 255), (255, 240, 0, 255))):
+                a0 = i * math.pi / 2
+                draw(c, ((lambda x, y, a0=a0: (x - cx) ** 2 + (y - cy) ** 2 <= 7.5 ** 2 and
+                          (math.atan2(y - cy, x - cx) - a0) % (2 * math.pi) < math.pi / 2),
+                         (cx - 8, cy - 8, cx + 8, cy + 8)), part)
+        else:
+            draw(c, circle(cx, cy, 7.5), rgb + (255,))
+    elif kind == "hand":
+        draw(c, rrect(cx - 6, cy - 2, cx + 6, cy + 9, 3), col)
+        for i, h in enumerate((7, 9, 9, 7)):
+            x = cx - 5 + i * 3.4
+            draw(c, line(x, cy, x, cy - h, 2.4), col)
+        draw(c, line(cx - 6, cy + 2, cx - 9, cy - 2, 2.4), col)
+    elif kind in ("undo", "redo"):
+        s = -1 if kind == "undo" else 1
+        draw(c, ((lambda x, y: 6.0 ** 2 <= (x - cx) ** 2 + (y - cy - 2) ** 2 <= 8.0 ** 2 and y <= cy + 2
+                  or 6.0 ** 2 <= (x - cx) ** 2 + (y - cy - 2) ** 2 <= 8.0 ** 2 and s * (x - cx) < 0),
+                 (cx - 9, cy - 7, cx + 9, cy + 11)), col)
+        tip = cx + s * 7
+        draw(c, line(tip, cy + 2, tip - s * 3.5, cy - 2, 2), col)
+        draw(c, line(tip, cy + 2, tip + s * 3.5, cy - 2, 2), col)
+    elif kind == "sel_pic":
+        for i in range(6):
+            t = -9 + i * 3.4
+            draw(c, line(cx + t, cy - 8, cx + t + 1.4, cy - 8, 1.4), col)
+            draw(c, line(cx + t, cy + 8, cx + t + 1.4, cy + 8, 1.4), col)
+        for i in range(5):
+            t = -8 + i * 3.4
+            draw(c, line(cx - 9, cy + t, cx - 9, cy + t + 1.4, 1.4), col)
+            draw(c, line(cx + 9, cy + t, cx + 9, cy + t + 1.4, 1.4), col)
+        draw(c, line(cx - 1, cy - 1, cx + 5, cy + 5, 1.8), col)
+    elif kind == "insert_pic":
+        draw(c, frame(cx - 9, cy - 7, cx + 9, cy + 7, 1.6, 1), col)
+        draw(c, ((lambda x, y: y <= cy + 5 and y >= cy + 5 - (7 - abs(x - cx + 2))), (cx - 9, cy - 3, cx + 5, cy + 5)), col)
+        draw(c, circle(cx + 4, cy - 2.5, 2), col)
+    elif kind == "zoom":
+        draw(c, frame(ox + 2, 5, ox + 39, 30, 1.2, 3), col)
+    elif kind == "display_all":
+        for dx, dy in ((-1, -1), (1, -1), (-1, 1), (1, 1)):
+            x, y = cx + dx * 8, cy + dy * 7
+            draw(c, line(x, y, x - dx * 4, y, 1.8), col)
+            draw(c, line(x, y, x, y - dy * 4, 1.8), col)
+    elif kind == "req_oper":
+        draw(c, circle(cx, cy - 5, 4), col)
+        draw(c, ((lambda x, y: (x - cx) ** 2 + (y - cy - 9) ** 2 <= 8.5 ** 2 and y <= cy + 8),
+                 (cx - 9, cy, cx + 9, cy + 9)), col)
+        draw(c, line(cx + 7, cy - 9, cx + 7, cy - 3, 1.8), col)
+        draw(c, line(cx + 4, cy - 6, cx + 10, cy - 6, 1.8), col)
+    elif kind == "delete":
+        draw(c, rrect(cx - 6, cy - 4, cx + 6, cy + 9, 1.5), col)
+        draw(c, line(cx - 8, cy - 6, cx + 8, cy - 6, 2), col)
+        draw(c, line(cx - 2, cy - 9, cx + 2, cy - 9, 2), col)
+
+
+WB_COLOURS = {"white": (255, 255, 255), "red": (255, 0, 0), "brown": (191, 85, 0), "yellow": (255, 240, 0),
+              "green": (0, 166, 4), "blue": (0, 174, 255), "purple": (201, 80, 251), "custom": None}
+
+
+def wb_tool(kind):
+    c = Canvas(82, 35)
+    wb_glyph(kind, c, 0, WB_GLYPH)
+    draw(c, rrect(43, 2, 80, 33, 4), WB_SEL_TILE)
+    wb_glyph(kind, c, 41, WHITE)
+    return c
+
+
+def wb_bar_title():
+    # The grip the bar is dragged by.
+    c = Canvas(47, 11)
+    c.fill(lambda x, y: True, (32, 32, 34, 255))
+    for i in range(5):
+        draw(c, circle(15.5 + i * 4, 5.5, 1.1), (150, 150, 156, 255))
+    return c
+
+
+def wb_bar_arrow(down):
+    c = Canvas(47, 20)
+    y0, y1 = (7, 13) if down else (13, 7)
+    draw(c, line(17.5, y0, 23.5, y1, 2), WB_GLYPH)
+    draw(c, line(23.5, y1, 29.5, y0, 2), WB_GLYPH)
+    return c
+
+
+PICTURES.update({"IDB_BTN_WB_TOOL_%s" % kind.upper(): (lambda kind=kind: wb_tool(kind)) for kind in (
+    "pencil", "line", "ellipse", "rect", "rect_erase", "clean_screen", "hand", "undo", "redo", "sel_pic",
+    "insert_pic", "zoom", "display_all", "req_oper", "delete")})
+PICTURES.update({"IDB_BTN_WB_TOOL_LINE_WIDTH_%d" % w: (lambda w=w: wb_tool("width_%d" % w)) for w in (2, 6, 9)})
+PICTURES.update({"IDB_BTN_WB_TOOL_COLOR_%s" % name.upper(): (lambda name=name: wb_tool("colour_" + name))
+                 for name in WB_COLOURS})
+PICTURES.update({
+    "IDB_WB_BAR_TITLE": wb_bar_title,
+    "IDB_BTN_WB_SHOW_TOOL": lambda: wb_bar_arrow(True),
+    "IDB_BTN_WB_HIDE_TOOL": lambda: wb_bar_arrow(False),
+})
+
+
+def wb_head_button(kind):
+    """A button of the whiteboard's tab row (normal, hot, pushed, disabled) on the black row."""
+    def paint(c, ox, state):
+        if state in (1, 2):
+            draw(c, rrect(ox + 1, 1, ox + 26, 26, 3), (255, 255, 255, 40 if state == 1 else 70))
+        col = (90, 90, 96, 255) if state == 3 else WB_GLYPH
+        cx, cy = ox + 13.5, 13.5
+        if kind == "new":
+            draw(c, line(cx, cy - 7, cx, cy + 7, 2), col)
+            draw(c, line(cx - 7, cy, cx + 7, cy, 2), col)
+        elif kind == "save":
+            draw(c, frame(cx - 7, cy - 7, cx + 7, cy + 7, 1.6, 1.5), col)
+            draw(c, rrect(cx - 4, cy - 7, cx + 4, cy - 2, 0.5), col)
+            draw(c, rrect(cx - 4, cy + 2, cx + 4, cy + 5, 0.5), col)
+        elif kind == "member":
+            draw(c, circle(cx, cy - 3.5, 3.5), col)
+            draw(c, ((lambda x, y: (x - cx) ** 2 + (y - cy - 8) ** 2 <= 7.5 ** 2 and y <= cy + 7),
+                     (cx - 8, cy, cx + 8, cy + 7)), col)
+        elif kind == "del_all":
+            draw(c, rrect(cx - 5, cy - 3, cx + 5, cy + 8, 1.5), col)
+            draw(c, line(cx - 7, cy - 5, cx + 7, cy - 5, 1.8), col)
+            draw(c, line(cx - 2, cy - 8, cx + 2, cy - 8, 1.8), col)
+    return strip(27, 27, 4, paint)
+
+
+def wb_tab_bk():
+    # The selected tab: a dark tile, stretched over the tab.
+    c = Canvas(16, 31)
+    draw(c, rrect(0, 2, 16, 33, 3), (58, 58, 64, 255))
+    return c
+
+
+def wb_tab_close():
+    c = Canvas(14, 14)
+    draw(c, circle(7, 7, 6.5), (90, 90, 96, 255))
+    draw(c, line(4.5, 4.5, 9.5, 9.5, 1.4), WHITE)
+    draw(c, line(9.5, 4.5, 4.5, 9.5, 1.4), WHITE)
+    return c
+
+
+PICTURES.update({
+    "IDB_BTN_WB_NEW": lambda: wb_head_button("new"),
+    "IDB_BTN_WB_SAVE": lambda: wb_head_button("save"),
+    "IDB_BTN_WB_MEMBER": lambda: wb_head_button("member"),
+    "IDB_BTN_WB_DEL_ALL": lambda: wb_head_button("del_all"),
+    "IDB_BK_WB_TAB": wb_tab_bk,
+    "IDB_BTN_WB_TAB_CLOSE": wb_tab_close,
+})
+
+
+# ---- inkpanel.dll's own icon and cursors --------------------------------------------
+# The whiteboard window library carries its window icon 101 and the cursors of
+# its tools (110 to 121); the generator writes them with inkpanel_res.rc.
+
+def cur_file(c, hot_x, hot_y):
+    """A CUR holding one 32-bit DIB with its hot spot."""
+    head = struct.pack("<IiiHHIIiiII", 40, c.w, c.h * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    pixels = bytearray()
+    for y in range(c.h - 1, -1, -1):
+        for x in range(c.w):
+            r, g, b, a = (int(round(max(0.0, min(1.0, v)) * 255)) for v in c.px[y * c.w + x])
+            pixels += bytes((b, g, r, a))
+    mask_row = ((c.w + 31) // 32) * 4
+    blob = head + bytes(pixels) + bytes(mask_row * c.h)
+    return (struct.pack("<HHH", 0, 2, 1) + struct.pack("<BBBBHHII", c.w, c.h, 0, 0, hot_x, hot_y, len(blob), 22)
+            + blob)
+
+
+BLACK = (0, 0, 0, 255)
+
+
+def outlined(c, segments, width=2.0):
+    """Segments drawn black over a white outline, so that they show on any page."""
+    for x0, y0, x1, y1 in segments:
+        draw(c, line(x0, y0, x1, y1, width + 2.4), WHITE)
+    for x0, y0, x1, y1 in segments:
+        draw(c, line(x0, y0, x1, y1, width), BLACK)
+
+
+def arrow_segments(cx, cy, dx, dy, n=9.0, head=3.5):
+    """A two-headed arrow through the centre along (dx, dy)."""
+    ax, ay, bx, by = cx - dx * n, cy - dy * n, cx + dx * n, cy + dy * n
+    px, py = -dy, dx
+    segs = [(ax, ay, bx, by)]
+    for ex, ey, s in ((ax, ay, 1), (bx, by, -1)):
+        segs.append((ex, ey, ex + s * (dx + px) * head, ey + s * (dy + py) * head))
+        segs.append((ex, ey, ex + s * (dx - px) * head, ey + s * (dy - py) * head))
+    return segs
+
+
+def wb_cursor(kind):
+    c = Canvas(32, 32)
+    if kind == "pencil":
+        outlined(c, [(3, 28, 22, 9)], 4)
+        draw(c, line(22, 9, 25, 6, 4), (43, 111, 214, 255))
+        return cur_file(c, 2, 29)
+    if kind == "cross":
+        outlined(c, [(16, 5, 16, 27), (5, 16, 27, 16)], 1.6)
+        return cur_file(c, 16, 16)
+    if kind == "erase":
+        draw(c, rrect(8, 8, 24, 24, 1), BLACK)
+        draw(c, rrect(9.5, 9.5, 22.5, 22.5, 0.5), WHITE)
+        return cur_file(c, 16, 16)
+    if kind == "highlighter":
+        draw(c, line(5, 27, 21, 11, 7), WHITE)
+        draw(c, line(5, 27, 21, 11, 5), (245, 200, 0, 255))
+        draw(c, line(21, 11, 25, 7, 5), BLACK)
+        return cur_file(c, 3, 28)
+    if kind in ("grab", "hand"):
+        draw(c, rrect(8, 13, 24, 28, 5), BLACK)
+        draw(c, rrect(9.5, 14.5, 22.5, 26.5, 4), WHITE)
+        lengths = (4, 5, 5, 4) if kind == "grab" else (9, 11, 11, 9)
+        for i, n in enumerate(lengths):
+            x = 11 + i * 3.4
+            draw(c, line(x, 15, x, 15 - n, 3.6), BLACK)
+            draw(c, line(x, 15, x, 15 - n, 1.8), WHITE)
+        return cur_file(c, 16, 16)
+    if kind == "move":
+        outlined(c, arrow_segments(16, 16, 1, 0) + arrow_segments(16, 16, 0, 1)[1:] + [(16, 7, 16, 25)], 1.6)
+        return cur_file(c, 16, 16)
+    d = {"nwse": (0.7071, 0.7071), "nesw": (0.7071, -0.7071), "we": (1, 0), "ns": (0, 1)}[kind]
+    outlined(c, arrow_segments(16, 16, d[0], d[1]), 1.6)
+    return cur_file(c, 16, 16)
+
+
+INKPANEL_CURSORS = [
+    (110, "pencil"), (111, "cross"), (112, "erase"), (113, "highlighter"), (114, "grab"), (115, "hand"),
+    (116, "move"), (117, "nwse"), (118, "nesw"), (119, "we"), (120, "ns"), (121, "move"),
+]
+
+
+def write_inkpanel_res(out, newest_input):
+    os.makedirs(os.path.join(out, "icons"), exist_ok=True)
+    lines = ["// Generated by genimages.py: inkpanel.dll's icon and cursor resources.", ""]
+    items = [(101, "ICON", "101_inkpanel.ico", lambda: icon_set((16, 32)))]
+    items += [(number, "CURSOR", "%d_%s.cur" % (number, kind), (lambda kind=kind: wb_cursor(kind)))
+              for number, kind in INKPANEL_CURSORS]
+    for number, word, name, make in items:
+        path = os.path.join(out, "icons", name)
+        if not os.path.exists(path) or os.path.getmtime(path) < newest_input:
+            write_if_changed(path, make())
+            os.utime(path)
+        lines.append('%d %s "%s"' % (number, word, path.replace("\\", "/")))
+    with open(os.path.join(out, "inkpanel_res.rc"), "wb") as f:
+        f.write(("\n".join(lines) + "\n").encode("utf-8"))
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "--setup":
         write_setup_images(argv[2])
@@ -3165,6 +3442,7 @@ def main(argv):
         lines.append('%d GIF "%s"' % (number, path.replace("\\", "/")))
     write_icons(out, newest_input)
     write_icons(out, newest_input, CONFDESK_ICONS, "confdesk_icons.rc", "confdesk.exe's")
+    write_inkpanel_res(out, newest_input)
     # Written every time: windres does not see the layouts it includes, so a
     # fresh script is what makes it build the library again.
     with open(os.path.join(out, "ovraresource.rc"), "wb") as f:
