@@ -630,15 +630,25 @@ CFileTransferItem* CFileTransferDlg::RowOfButton(CControlUI* pButton) const
     return nullptr;
 }
 
-bool CFileTransferDlg::OnClickReceive(TNotifyUI& msg)
+bool CFileTransferDlg::AnswerRow(TNotifyUI& msg, void (CFileTransferItem::*pAnswer)())
 {
     CFileTransferItem* p = RowOfButton(Origin(msg));
     if (!p)
         return false;
-    p->ReceiveToDefault();
+    (p->*pAnswer)();
     UpdateButtons();
     return true;
 }
+
+bool CFileTransferDlg::AnswerAll(TNotifyUI& msg, CButtonUI* pButton, void (CFileTransferDlg::*pAnswer)())
+{
+    if (!pButton || Origin(msg) != pButton)
+        return false;
+    (this->*pAnswer)();
+    return true;
+}
+
+bool CFileTransferDlg::OnClickReceive(TNotifyUI& msg) { return AnswerRow(msg, &CFileTransferItem::ReceiveToDefault); }
 
 bool CFileTransferDlg::OnClickSaveAs(TNotifyUI& msg)
 {
@@ -651,54 +661,26 @@ bool CFileTransferDlg::OnClickSaveAs(TNotifyUI& msg)
     return true;
 }
 
-bool CFileTransferDlg::OnClickCancel(TNotifyUI& msg)
-{
-    CFileTransferItem* p = RowOfButton(Origin(msg));
-    if (!p)
-        return false;
-    p->Cancel();
-    UpdateButtons();
-    return true;
-}
+bool CFileTransferDlg::OnClickCancel(TNotifyUI& msg) { return AnswerRow(msg, &CFileTransferItem::Cancel); }
 
-bool CFileTransferDlg::OnClickRefuse(TNotifyUI& msg)
-{
-    CFileTransferItem* p = RowOfButton(Origin(msg));
-    if (!p)
-        return false;
-    p->Refuse();
-    UpdateButtons();
-    return true;
-}
+bool CFileTransferDlg::OnClickRefuse(TNotifyUI& msg) { return AnswerRow(msg, &CFileTransferItem::Refuse); }
 
 bool CFileTransferDlg::OnClickReceiveAll(TNotifyUI& msg)
 {
-    if (Origin(msg) != m_pBtnReceiveAll)
-        return false;
-    ReceiveAll();
-    return true;
+    return AnswerAll(msg, m_pBtnReceiveAll, &CFileTransferDlg::ReceiveAll);
 }
 
 bool CFileTransferDlg::OnClickRefuseAll(TNotifyUI& msg)
 {
-    if (Origin(msg) != m_pBtnRefuseAll)
-        return false;
-    RefuseAll();
-    return true;
+    return AnswerAll(msg, m_pBtnRefuseAll, &CFileTransferDlg::RefuseAll);
 }
 
 bool CFileTransferDlg::OnClickCancelAll(TNotifyUI& msg)
 {
-    if (Origin(msg) != m_pBtnCancelAll)
-        return false;
-    CancelAll();
-    return true;
+    return AnswerAll(msg, m_pBtnCancelAll, &CFileTransferDlg::CancelAllRows);
 }
 
 bool CFileTransferDlg::OnClickSaveAllAs(TNotifyUI& msg)
 {
-    if (Origin(msg) != m_pBtnSaveasAll)
-        return false;
-    SaveAllAs();
-    return true;
+    return AnswerAll(msg, m_pBtnSaveasAll, &CFileTransferDlg::SaveAllAs);
 }

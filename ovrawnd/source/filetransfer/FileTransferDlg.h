@@ -102,6 +102,9 @@ private:
     bool OnClickSaveAllAs(LumoraCore::TNotifyUI& msg);
 
     CFileTransferItem* RowOfButton(LumoraCore::CControlUI* pButton) const;
+    bool AnswerRow(LumoraCore::TNotifyUI& msg, void (CFileTransferItem::*pAnswer)());
+    bool AnswerAll(LumoraCore::TNotifyUI& msg, LumoraCore::CButtonUI* pButton, void (CFileTransferDlg::*pAnswer)());
+    void CancelAllRows() { CancelAll(); }
     void EndRow(int nTransferId);
     void SaveFileAs(int nTransferId);
     void SaveFolderAs(int nTransferId);
