@@ -2569,7 +2569,26 @@ def face_toolbar_button(kind):
     return strip(20, 20, 4, paint)
 
 
+def im_bottom_search_box():
+    """60 x 24: the IM panel's search box, a rounded field with a light border; stretched between its ends."""
+    c = Canvas(60, 24)
+    draw(c, rrect(0, 0, 60, 24, 11), (208, 213, 220, 255))
+    draw(c, rrect(1, 1, 59, 23, 10), WHITE)
+    return c
+
+
+def im_bottom_more():
+    """33 x 33: the IM panel's "more" button, three dots."""
+    c = Canvas(33, 33)
+    for x in (10, 16.5, 23):
+        draw(c, ring(x, 16.5, 2, 0), GREY)
+    return c
+
+
 PICTURES.update({
+    "IDB_BTN_IM_BOTTOM_SEARCH_NOR": lambda: history_search_button(False),
+    "IDB_EDIT_IM_BOTTOM_SEARCH_NOR": im_bottom_search_box,
+    "IDB_BTN_IM_BOTTOM_MORE": im_bottom_more,
     "IDB_BTN_CHAT_RECORD_BOTTOM_SEARCH_NOR": lambda: history_search_button(False),
     "IDB_BTN_IM_BOTTOM_SEARCH_DEL": lambda: history_search_button(True),
     "IDB_CHAT_RECORD_CALENDAR": history_calendar,

@@ -188,8 +188,15 @@ void CChat::OnFileShareStartNtf(void* p1, void*)
 void CChat::OnFileShareCompleteNtf(void* p1, void* p2)
 {
     TImFileEventHead tHead;
-    if (ReadFileHead(L"OnFileShareCompleteNtf", p1, tHead) && IsTracked(tHead.nTransferId))
-        Notify(MTC_UI_FILE_SHARE_COMPLETE_NTF, static_cast<WPARAM>(tHead.nTransferId), reinterpret_cast<LPARAM>(p2));
+    if (!ReadFileHead(L"OnFileShareCompleteNtf", p1, tHead) || !IsTracked(tHead.nTransferId))
+        return;
+    // A body of the progress record alone, as older platforms send, names no path.
+    TImFileComplete tComplete;
+    memset(&tComplete, 0, sizeof(tComplete));
+    if (p2)
+        memcpy(&tComplete, p2, GetBodyLen2() < sizeof(tComplete) ? GetBodyLen2() : sizeof(tComplete));
+    TerminateField(tComplete.achSavedPath);
+    Notify(MTC_UI_FILE_SHARE_COMPLETE_NTF, static_cast<WPARAM>(tHead.nTransferId), reinterpret_cast<LPARAM>(&tComplete));
 }
 
 void CChat::OnFileShareCancelNtf(void* p1, void* p2)

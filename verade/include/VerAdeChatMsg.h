@@ -40,7 +40,7 @@
 #define MTC_UI_CANCEL_FILE_NACK_IND           12237   // transfer id, error
 #define MTC_UI_FILE_SHARE_OFFER_NTF           12238   // transfer id, TFileTransInfo
 #define MTC_UI_FILE_SHARE_START_NTF           12239   // transfer id, 0
-#define MTC_UI_FILE_SHARE_COMPLETE_NTF        12240   // transfer id, second body
+#define MTC_UI_FILE_SHARE_COMPLETE_NTF        12240   // transfer id, TImFileComplete (saved path terminated)
 #define MTC_UI_FILE_SHARE_CANCEL_NTF          12241   // transfer id, first word of the second body
 #define MTC_UI_FILE_SHARE_FAILURE_NTF         12242   // transfer id, error
 #define MTC_UI_FILE_SHARE_PROGRESS_NTF        12243   // transfer id, second body

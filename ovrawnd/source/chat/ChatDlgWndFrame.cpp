@@ -70,6 +70,8 @@ void CChatDlgWnd::OnSaveTransferAs(WPARAM wParam, LPARAM lParam)
     strLine.Format(L"[CChatDlgWnd::OnSaveTransferAs]jid: %s，nId: %d，found: %d", szJid, static_cast<int>(lParam),
                    pDlg ? 1 : 0);
     WriteChatLog(strLine);
+    if (pDlg)
+        pDlg->FileTransfer().SaveItemAs(static_cast<int>(lParam));
 }
 
 bool CChatDlgWnd::IsReferDlgVisible() const

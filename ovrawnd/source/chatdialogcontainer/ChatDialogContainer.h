@@ -94,7 +94,9 @@ public:
     bool TakePictureOffer(const CUIString& strPeerJid, const std::wstring& strOfferedName, uint32_t dwSize,
                           std::wstring& strLocalPath);
     void AddFileTransfer(int nTransferId, const TFileTransInfo& tInfo, int bSend);
-    void TransferEvent(const CUIString& strJid, int nTransferId, int nEvent, const CUIString& strText);
+    // A transfer event for the peer's pane; without one the record goes.
+    void TransferEvent(const CUIString& strJid, int nTransferId, UINT uEvent, LPARAM lParam);
+    void SendFileFailed(const TFileTransInfo& tInfo, int nError);
     void CharStateNtf(const TImCharState& tState);
     void ShakeWindowNtf(const CUIString& strJid);
     void RenameChatGroup(const CUIString& strRoomId, const CUIString& strName);

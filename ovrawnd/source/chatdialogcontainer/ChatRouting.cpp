@@ -323,7 +323,7 @@ void CChatDialogContainer::AddFileTransfer(int nTransferId, const TFileTransInfo
     CContactHistroyLogic::Instance().AddCallRecord(r);
 }
 
-void CChatDialogContainer::TransferEvent(const CUIString& strJid, int nTransferId, int nEvent, const CUIString& strText)
+void CChatDialogContainer::TransferEvent(const CUIString& strJid, int nTransferId, UINT uEvent, LPARAM lParam)
 {
     CChatDlg* pDlg = FindChatDlg(strJid);
     if (!pDlg)
@@ -332,7 +332,13 @@ void CChatDialogContainer::TransferEvent(const CUIString& strJid, int nTransferI
             pChat->DelFileTransInfo(nTransferId);
         return;
     }
-    pDlg->OnTransferEvent(nTransferId, nEvent, strText);
+    pDlg->OnTransferEvent(uEvent, nTransferId, lParam);
+}
+
+void CChatDialogContainer::SendFileFailed(const TFileTransInfo& tInfo, int nError)
+{
+    if (CChatDlg* pDlg = FindChatDlg(FieldText(tInfo.achPeerJid).c_str()))
+        pDlg->OnSendFileNack(tInfo, nError);
 }
 
 void CChatDialogContainer::CharStateNtf(const TImCharState& tState)

@@ -130,6 +130,7 @@ bool CChatDlg::Create(CPaintManagerUI* pManager, HWND hHost, CContainerUI* pPare
         if (p)
             p->SetVisible(false);
     m_fontSet.Init(dynamic_cast<CContainerUI*>(Find(L"fontsetdlg")), hHost);
+    m_fileTransfer.Init(hHost, dynamic_cast<CContainerUI*>(Find(L"filetransferdlg")));
     m_fontSet.SetFontSetEvent(m_pFontSetEvent);
     m_pBtnSendSet = Find(L"BtnSendSet");
     m_pBtnShowInfo = Find(L"BtnShowInfo");
@@ -173,6 +174,7 @@ void CChatDlg::AddNotifier()
     m_pManager->AddNotifier(this);
     m_pManager->AddMessageFilter(this);
     m_pManager->AddNotifier(&m_fontSet);
+    m_pManager->AddNotifier(&m_fileTransfer);
     // The pane sees keys before its rich edits (Enter picks a mention or
     // sends rather than breaking the line): they joined when they were built.
     for (CRichEditUI* pEdit : {m_pInput, m_pDisplay})
@@ -187,6 +189,7 @@ void CChatDlg::SetHostHwnd(HWND hWnd)
 {
     m_hHost = hWnd;
     m_fontSet.SetOwnerWnd(hWnd);
+    m_fileTransfer.SetHostHwnd(hWnd);
     for (CRichEditUINotify* p : {m_pDisplayNotify, m_pInputNotify})
         if (p)
             p->SetHwnd(hWnd);
@@ -202,6 +205,7 @@ void CChatDlg::RemoveNotifier()
         m_pManager->RemoveNotifier(this);
         m_pManager->RemoveMessageFilter(this);
         m_pManager->RemoveNotifier(&m_fontSet);
+        m_pManager->RemoveNotifier(&m_fileTransfer);
         for (CRichEditUINotify* p : {m_pDisplayNotify, m_pInputNotify})
             if (p)
                 m_pManager->RemoveMessageFilter(p);

@@ -19,6 +19,7 @@
 #include "chat/FontSetEvent.h"
 #include "chat/IFaceInterface.h"
 #include "chatdlg/ChatMarkup.h"
+#include "filetransfer/FileTransferDlg.h"
 
 namespace LumoraCore {
 class CButtonUI;
@@ -298,14 +299,19 @@ public:
     static CUIString TranslateAutoReplyText(const CUIString& strText);
     void OnBtnSendSet();
     void OnMenuSendMode(bool bByEnter);
-    // The chat file offers and transfers (rows of the file panel, least form).
+    // The chat file offers and transfers: the rows of the file panel.
     void AddFileTransfer(int nTransferId, const TFileTransInfo& tInfo, bool bSend);
-    int GetTransferCount() const { return static_cast<int>(m_vecTransfers.size()); }
-    void CancelAllTransfers();
-    void ClearTransferList() { m_vecTransfers.clear(); }
+    int GetTransferCount() const { return m_fileTransfer.GetItemCount(); }
+    void CancelAllTransfers() { m_fileTransfer.CancelAll(); }
+    void ClearTransferList() { m_fileTransfer.RemoveAllItems(); }
+    CFileTransferDlg& FileTransfer() { return m_fileTransfer; }
     // A cancel was refused: the row goes.
     void OnCancelFileNack(int nTransferId);
-    void OnTransferEvent(int nTransferId, int nEvent, const CUIString& strText);
+    // A send the chat module refused: the line that says so.
+    void OnSendFileNack(const TFileTransInfo& tInfo, int nError);
+    // One of the chat module's transfer events with its value (an error, a
+    // flag, or the progress or completion record the pointer names).
+    void OnTransferEvent(UINT uEvent, int nTransferId, LPARAM lParam);
     // Calls from the pane: the checks (a refusal shows its tip), placing a call of type 0 video or 1 audio,
     // the calling tip and the hang-up the main window carries out.
     bool CanStartCall();
@@ -554,11 +560,5 @@ private:
     // Where the "@" of the mention being typed stands, and the selection's end then.
     long m_nReferAt = -1;
     long m_nReferEnd = -1;
-    struct TTransferRow
-    {
-        int nId;
-        TFileTransInfo tInfo;
-        bool bSend;
-    };
-    std::vector<TTransferRow> m_vecTransfers;
+    CFileTransferDlg m_fileTransfer;
 };

@@ -678,12 +678,18 @@ LRESULT CChatDlg::OnFileListEmpty(WPARAM wParam, LPARAM, bool& bHandled)
 {
     // Any process can post this message: only a text this process handed
     // out is read.
+    // The file panel names itself by its own buffer's address, never read.
+    const bool bOwnPanel = wParam && wParam == reinterpret_cast<WPARAM>(m_fileTransfer.GetPeerIdBuffer());
     const wchar_t* psz = reinterpret_cast<const wchar_t*>(wParam);
-    if (!psz || !ChatPostedTexts().count(psz) || GetChatId() != psz)
+    if (!bOwnPanel && (!psz || !ChatPostedTexts().count(psz) || GetChatId() != psz))
         return 0;
     bHandled = true;
-    if (m_vecTransfers.empty() && !m_bMultiChat)
-        HideTransferPanel();
+    if (m_fileTransfer.GetItemCount() == 0)
+    {
+        m_fileTransfer.SetPanelVisible(false);
+        if (!m_bMultiChat)
+            HideTransferPanel();
+    }
     return 0;
 }
 

@@ -363,10 +363,4 @@ void CChatDlg::OnMenuSendMode(bool bByEnter)
     CChatDialogContainer::Instance().UpdateSendMode(bByEnter);
 }
 
-void CChatDlg::CancelAllTransfers()
-{
-    if (IMtcChat* pChat = GetChatPtr())
-        for (const TTransferRow& r : m_vecTransfers)
-            pChat->CancelFileReq(r.nId);
-    m_vecTransfers.clear();
-}
+

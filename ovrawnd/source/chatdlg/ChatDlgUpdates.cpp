@@ -10,6 +10,7 @@
 #include "IMtcContact.h"
 #include "RichEditUI.h"
 #include "VerAde.h"
+#include "VerAdeChatMsg.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatgroup/ChatMemberList.h"
 #include "popup/LangText.h"
@@ -226,8 +227,7 @@ void CChatDlg::AddFileTransfer(int nTransferId, const TFileTransInfo& tInfo, boo
         ShowTransferPanel();
     if (bSend && GetTransferCount() >= kMaxOutgoingRows)
     {
-        if (IMtcChat* pChat = GetChatPtr())
-            pChat->CancelFileReq(nTransferId);
+        GetFileTransferRequests()->CancelFileReq(nTransferId);
         CUIString strTip;
         strTip.Format(LangText(L"STRING_CANNOT_SEND_FILE_FOR_COUNT_LIMIT"), kMaxOutgoingRows);
         AppendTipText(strTip, 1);
@@ -235,27 +235,65 @@ void CChatDlg::AddFileTransfer(int nTransferId, const TFileTransInfo& tInfo, boo
     }
     if (!bSend)
         NoteUnreadInWindow();
-    m_vecTransfers.push_back({nTransferId, tInfo, bSend});
+    m_fileTransfer.SetHostHwnd(m_hHost);
+    m_fileTransfer.SetPeer(FieldUtf8(tInfo.achPeerJid, sizeof(tInfo.achPeerJid)).c_str());
+    m_fileTransfer.AddItem(nTransferId, tInfo, bSend);
+    m_fileTransfer.SetPanelVisible(true);
 }
 
-void CChatDlg::OnCancelFileNack(int nTransferId) { RemoveTransferRow(nTransferId); }
+void CChatDlg::OnCancelFileNack(int nTransferId) { m_fileTransfer.RemoveItem(nTransferId); }
 
-bool CChatDlg::RemoveTransferRow(int nTransferId)
+void CChatDlg::OnSendFileNack(const TFileTransInfo& tInfo, int nError)
 {
-    for (auto it = m_vecTransfers.begin(); it != m_vecTransfers.end(); ++it)
-        if (it->nId == nTransferId)
-        {
-            m_vecTransfers.erase(it);
-            return true;
-        }
-    return false;
-}
-
-void CChatDlg::OnTransferEvent(int nTransferId, int, const CUIString& strText)
-{
-    RemoveTransferRow(nTransferId);
+    LumoraCore::CStdString strText;
+    m_fileTransfer.OnSendFailed(tInfo, nError, strText);
     if (!strText.IsEmpty())
-        AppendTipText(strText, 1);
+        AppendTipText(strText.GetData(), 1);
+}
+
+void CChatDlg::OnTransferEvent(UINT uEvent, int nTransferId, LPARAM lParam)
+{
+    LumoraCore::CStdString strText;
+    bool bShow = false;
+    switch (uEvent)
+    {
+    case MTC_UI_ACCEPT_FILE_NACK_IND:
+        m_fileTransfer.OnReceiveFailed(nTransferId, static_cast<int>(lParam), strText);
+        bShow = true;
+        break;
+    case MTC_UI_FILE_SHARE_START_NTF:
+        m_fileTransfer.OnTransferStarted(nTransferId);
+        break;
+    case MTC_UI_FILE_SHARE_PROGRESS_NTF:
+        if (lParam)
+            m_fileTransfer.UpdateProgress(nTransferId, *reinterpret_cast<const TImFileProgress*>(lParam));
+        break;
+    case MTC_UI_FILE_SHARE_COMPLETE_NTF:
+    {
+        LumoraCore::CStdString strSaved;
+        if (const TImFileComplete* p = reinterpret_cast<const TImFileComplete*>(lParam))
+            strSaved = FromUtf8(FieldUtf8(p->achSavedPath, sizeof(p->achSavedPath))).c_str();
+        bool bReceive = false;
+        bShow = m_fileTransfer.OnTransferSucceeded(nTransferId, strSaved, strText, bReceive);
+        break;
+    }
+    case MTC_UI_FILE_SHARE_FAILURE_NTF:
+        bShow = m_fileTransfer.OnTransferFailed(nTransferId, static_cast<int>(lParam), strText);
+        break;
+    case MTC_UI_CANCEL_FILE_ACK_IND:
+        bShow = m_fileTransfer.OnTransferCancelled(nTransferId, true, strText);
+        break;
+    case MTC_UI_FILE_SHARE_CANCEL_NTF:
+        bShow = m_fileTransfer.OnTransferCancelled(nTransferId, lParam != 0, strText);
+        break;
+    case MTC_UI_CANCEL_FILE_NACK_IND:
+        m_fileTransfer.RemoveItem(nTransferId);
+        break;
+    default:
+        break;
+    }
+    if (bShow && !strText.IsEmpty())
+        AppendTipText(strText.GetData(), 1);
 }
 
 void CChatDlg::SetChatFont(const TChatFont& tFont)

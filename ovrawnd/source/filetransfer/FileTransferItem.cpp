@@ -4,6 +4,10 @@
 #include <stdio.h>
 #include <string.h>
 #include <wchar.h>
+#include <wctype.h>
+
+#include <algorithm>
+#include <string>
 
 #include "DialogBuilder.h"
 #include "IMtcChat.h"
@@ -38,6 +42,11 @@ public:
     {
         IMtcChat* pChat = GetChatPtr();
         return pChat ? pChat->CancelFileReq(nId) : 0;
+    }
+    void DelFileTransInfo(int32_t nId) override
+    {
+        if (IMtcChat* pChat = GetChatPtr())
+            pChat->DelFileTransInfo(nId);
     }
 };
 
@@ -110,7 +119,37 @@ void CFileTransferItem::InitFromRecord(int nTransferId, const TFileTransInfo& tI
         m_strDisplayName = nCut >= 0 ? m_strFullPath.Mid(nCut + 1) : m_strFullPath;
     }
     else
-        m_strDisplayName = m_strFullPath;
+        m_strDisplayName = SafeBaseName(m_strFullPath);
+}
+
+CStdString CFileTransferItem::SafeBaseName(const CStdString& strOffered)
+{
+    CStdString strName = strOffered;
+    const int nSlash = (std::max)(strName.ReverseFind(L'\\'), strName.ReverseFind(L'/'));
+    if (nSlash >= 0)
+        strName = strName.Mid(nSlash + 1);
+    std::wstring clean;
+    for (int i = 0; i < strName.GetLength(); ++i)
+    {
+        const wchar_t c = strName.GetData()[i];
+        if (c >= 32 && !wcschr(L"<>:\"|?*", c))
+            clean += c;
+    }
+    while (!clean.empty() && (clean.front() == L'.' || clean.front() == L' '))
+        clean.erase(0, 1);
+    while (!clean.empty() && (clean.back() == L'.' || clean.back() == L' '))
+        clean.pop_back();
+    std::wstring stem = clean.substr(0, clean.find(L'.'));
+    for (wchar_t& c : stem)
+        c = towupper(c);
+    static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CLOCK$"};
+    bool bDevice = stem.size() == 4 && (stem.compare(0, 3, L"COM") == 0 || stem.compare(0, 3, L"LPT") == 0) &&
+                   iswdigit(stem[3]);
+    for (const wchar_t* d : kDevices)
+        bDevice = bDevice || stem == d;
+    if (clean.empty() || bDevice)
+        return L"received-file";
+    return clean.c_str();
 }
 
 bool CFileTransferItem::BuildRow(HWND hHost, CContainerUI* pList)

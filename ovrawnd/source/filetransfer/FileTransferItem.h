@@ -22,6 +22,7 @@ public:
     virtual ~IFileTransferRequests() {}
     virtual int AcceptFileReq(int32_t nTransferId, int32_t nAccept, int32_t nWithPath, const char* pszPath) = 0;
     virtual int CancelFileReq(int32_t nTransferId) = 0;
+    virtual void DelFileTransInfo(int32_t nTransferId) = 0;
 };
 IFileTransferRequests* GetFileTransferRequests();
 // Null puts the chat module back.
@@ -60,6 +61,9 @@ public:
     // The library and index GetRegisterIcon extracts from, read from the classes root.
     static TIconSource ResolveIconSource(const LumoraCore::CStdString& strExt, int nType);
     static LumoraCore::CStdString FormatSize(uint64_t ullBytes);
+    // An offered name as a file name of this machine: no folder part, no
+    // character a name may not hold, never a device.
+    static LumoraCore::CStdString SafeBaseName(const LumoraCore::CStdString& strOffered);
 
     void DoDrawEvent(LPCWSTR pstrName, HDC hDC) override;
 
@@ -76,7 +80,12 @@ public:
     const LumoraCore::CStdString& GetDisplayName() const { return m_strDisplayName; }
     const LumoraCore::CStdString& GetCancelReason() const { return m_strCancelReason; }
     void SetCancelReason(const LumoraCore::CStdString& s) { m_strCancelReason = s; }
+    // Save-as over an existing file: the file the finished transfer replaces.
+    const LumoraCore::CStdString& GetSaveAsTarget() const { return m_strSaveAsTarget; }
+    void SetSaveAsTarget(const LumoraCore::CStdString& s) { m_strSaveAsTarget = s; }
     LumoraCore::CContainerUI* GetRow() const { return m_pRow; }
+    // The row's controls went with their window: forget them untouched.
+    void DetachRow() { m_pRow = nullptr; }
     void SetHostHwnd(HWND hHost) { m_hHost = hHost; }
     HICON GetIcon() const { return m_hIcon; }
 
@@ -104,6 +113,7 @@ private:
     LumoraCore::CStdString m_strFullPath;
     LumoraCore::CStdString m_strDisplayName;
     LumoraCore::CStdString m_strCancelReason;
+    LumoraCore::CStdString m_strSaveAsTarget;
     // Speed from bytes over time, since the chat module reports none.
     DWORD m_dwFirstTick = 0;
     uint32_t m_dwFirstBytes = 0;

@@ -8,6 +8,7 @@
 #include "contact/ContactPage.h"
 #include "log/StandInLog.h"
 #include "mainpanel/BasePage.h"
+#include "mainpanel/BottomArea.h"
 #include "mainpanel/MorePage.h"
 #include "organization/ArchLogic.h"
 #include "organization/ArchPage.h"
@@ -186,9 +187,21 @@ public:
             return new CV4MorePage();
         if (nRole == PANEL_PAGE_ARCH)
             return new CArchPage();
+        if (nRole == PANEL_PAGE_BOTTOM)
+        {
+            // One bar per process: the pages reach it through its instance.
+            CBottomArea::CreateInstance();
+            return CBottomArea::Instance();
+        }
         return new CStandInPage(nRole);
     }
-    void DeletePage(int, CBasePage* pPage) override { delete pPage; }
+    void DeletePage(int, CBasePage* pPage) override
+    {
+        if (pPage && pPage == CBottomArea::Instance())
+            CBottomArea::DestroyInstance();
+        else
+            delete pPage;
+    }
     void CallPage(int nRole, CBasePage* pPage, int nCall, WPARAM wParam, LPARAM lParam) override
     {
         if (nCall < 0 || nCall >= PAGE_CALL_COUNT)
@@ -214,6 +227,12 @@ public:
         }
         if (dynamic_cast<CV4MorePage*>(pPage))
             return;
+        if (CBottomArea* pBottom = dynamic_cast<CBottomArea*>(pPage))
+        {
+            if (nCall == PAGE_CALL_REFRESH_SEARCH)
+                pBottom->CancelSearch();
+            return;
+        }
         if (CArchPage* pArch = dynamic_cast<CArchPage*>(pPage))
         {
             CallArchPage(*pArch, nCall, wParam, lParam);

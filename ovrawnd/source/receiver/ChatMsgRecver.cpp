@@ -82,15 +82,15 @@ LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_SEND_MULTI_SMS_NTF, OnRecvMultiMsg)
 LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_RECEIVE_UNREAD_MULTI_SMS_NTF, OnRecvUnreadMultiMsg)
 LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_SEND_FILE_ACK_IND, OnSendFileAck)
 LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_SEND_FILE_NACK_IND, OnSendFileNack)
-LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_ACCEPT_FILE_NACK_IND, OnTransferEvent)
-LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_CANCEL_FILE_ACK_IND, OnTransferEvent)
-LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_CANCEL_FILE_NACK_IND, OnTransferEvent)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_ACCEPT_FILE_NACK_IND, OnTransferEvent<MTC_UI_ACCEPT_FILE_NACK_IND>)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_CANCEL_FILE_ACK_IND, OnTransferEvent<MTC_UI_CANCEL_FILE_ACK_IND>)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_CANCEL_FILE_NACK_IND, OnTransferEvent<MTC_UI_CANCEL_FILE_NACK_IND>)
 LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_OFFER_NTF, OnFileShareOffer)
-LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_START_NTF, OnTransferEvent)
-LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_COMPLETE_NTF, OnTransferEvent)
-LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_CANCEL_NTF, OnTransferEvent)
-LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_FAILURE_NTF, OnTransferEvent)
-LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_PROGRESS_NTF, OnTransferEvent)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_START_NTF, OnTransferEvent<MTC_UI_FILE_SHARE_START_NTF>)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_COMPLETE_NTF, OnTransferEvent<MTC_UI_FILE_SHARE_COMPLETE_NTF>)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_CANCEL_NTF, OnTransferEvent<MTC_UI_FILE_SHARE_CANCEL_NTF>)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_FAILURE_NTF, OnTransferEvent<MTC_UI_FILE_SHARE_FAILURE_NTF>)
+LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_FILE_SHARE_PROGRESS_NTF, OnTransferEvent<MTC_UI_FILE_SHARE_PROGRESS_NTF>)
 LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_IM_CHAR_STATE_NTF, OnCharStateNtf)
 LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_IM_SHAKE_WINDOW_NTF, OnShakeWindowNtf)
 LUMORA_ON_MESSAGE(CChatMsgRecver, MTC_UI_MULTI_CHAT_CREATE_ACK, OnCreateMultiChatSuccess)
@@ -302,13 +302,12 @@ LRESULT CChatMsgRecver::OnSendFileAck(WPARAM wParam, LPARAM, bool& bHandled)
     return 0;
 }
 
-LRESULT CChatMsgRecver::OnSendFileNack(WPARAM, LPARAM lParam, bool& bHandled)
+LRESULT CChatMsgRecver::OnSendFileNack(WPARAM wParam, LPARAM lParam, bool& bHandled)
 {
     bHandled = true;
     PrintMsg("MTC_UI_SEND_FILE_NACK_IND");
     if (const TFileTransInfo* p = reinterpret_cast<const TFileTransInfo*>(lParam))
-        CChatDialogContainer::Instance().TransferEvent(FieldText(p->achPeerJid).c_str(), -1, MTC_UI_SEND_FILE_NACK_IND,
-                                                       LangText(L"STRING_FAIL_TO_SEND_MSG_FOR_NET"));
+        CChatDialogContainer::Instance().SendFileFailed(*p, static_cast<int>(wParam));
     return 0;
 }
 
@@ -349,14 +348,14 @@ LRESULT CChatMsgRecver::OnFileShareOffer(WPARAM wParam, LPARAM lParam, bool& bHa
     return 0;
 }
 
-LRESULT CChatMsgRecver::OnTransferEvent(WPARAM wParam, LPARAM, bool& bHandled)
+LRESULT CChatMsgRecver::OnTransferEvent(UINT uEvent, WPARAM wParam, LPARAM lParam, bool& bHandled)
 {
     bHandled = true;
     PrintMsg("MTC_UI_FILE_TRANSFER_EVENT");
     TFileTransInfo tInfo;
     const int nId = static_cast<int>(wParam);
     if (ChatTransferRecord(nId, &tInfo))
-        CChatDialogContainer::Instance().TransferEvent(FieldText(tInfo.achPeerJid).c_str(), nId, 0, CUIString());
+        CChatDialogContainer::Instance().TransferEvent(FieldText(tInfo.achPeerJid).c_str(), nId, uEvent, lParam);
     return 0;
 }
 

@@ -33,7 +33,13 @@ private:
     LRESULT OnSendFileAck(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnSendFileNack(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnFileShareOffer(WPARAM wParam, LPARAM lParam, bool& bHandled);
-    LRESULT OnTransferEvent(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    // The chat module's transfer events, each handed on with its own id.
+    LRESULT OnTransferEvent(UINT uEvent, WPARAM wParam, LPARAM lParam, bool& bHandled);
+    template <UINT uEvent>
+    LRESULT OnTransferEvent(WPARAM wParam, LPARAM lParam, bool& bHandled)
+    {
+        return OnTransferEvent(uEvent, wParam, lParam, bHandled);
+    }
     LRESULT OnCharStateNtf(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnShakeWindowNtf(WPARAM wParam, LPARAM lParam, bool& bHandled);
     // Chat groups, their members, screening, the receive folder and the server time.

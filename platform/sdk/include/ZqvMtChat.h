@@ -30,7 +30,7 @@
 #define EV_ZQVMT_IM_FILE_CANCEL_RSP         5080  // TImFileEventHead
 #define EV_ZQVMT_IM_FILE_OFFER_NTF          5081  // TImFileEventHead, TFileTransInfo
 #define EV_ZQVMT_IM_FILE_START_NTF          5082  // TImFileEventHead
-#define EV_ZQVMT_IM_FILE_COMPLETE_NTF       5083  // TImFileEventHead, TImFileProgress
+#define EV_ZQVMT_IM_FILE_COMPLETE_NTF       5083  // TImFileEventHead, TImFileComplete
 #define EV_ZQVMT_IM_FILE_CANCEL_NTF         5084  // TImFileEventHead, u32 reason
 #define EV_ZQVMT_IM_FILE_FAILURE_NTF        5085  // TImFileEventHead
 #define EV_ZQVMT_IM_FILE_PROGRESS_NTF       5086  // TImFileEventHead, TImFileProgress

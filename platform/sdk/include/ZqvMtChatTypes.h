@@ -139,6 +139,17 @@ struct TImFileProgress
 };
 static_assert(sizeof(TImFileProgress) == 12, "file progress is 12 bytes");
 
+// The completion body: the progress record, then a received file's saved
+// path (UTF-8; empty for a file this side sent). Older bodies end after 12 bytes.
+struct TImFileComplete
+{
+    TImFileProgress tProgress;
+    char achSavedPath[ZQVMT_CHAT_PATH_LEN];
+    u8 abyPad[3];
+};
+static_assert(sizeof(TImFileComplete) == 1040, "file completion is 1,040 bytes");
+static_assert(offsetof(TImFileComplete, achSavedPath) == 12, "saved path at 12");
+
 // The save-path request and the room-file command, forwarded unchanged.
 struct TImFileSavePathReq
 {

@@ -83,10 +83,18 @@ QUENTA_API u32 ZqvMt_IMSendFileReq(u32 dwHandle, const TFileTransInfo* ptInfo, u
 QUENTA_API u32 ZqvMt_IMAcceptFileReq(u32 dwHandle, s32 nTransferId, s32 nValue1, s32 nValue2, const char* pszPath,
                                      u32)
 {
-    TChatField<ZQVMT_CHAT_PATH_LEN> path(pszPath);
+    // The path, then the accept and with-path flags, so the platform can tell
+    // an accept into its receive folder from a refusal.
+    struct
+    {
+        TChatField<ZQVMT_CHAT_PATH_LEN> path;
+        u8 abyPad[3];
+        s32 anValue[2];
+    } rec = {TChatField<ZQVMT_CHAT_PATH_LEN>(pszPath), {}, {nValue1, nValue2}};
+    static_assert(sizeof(rec) == 1036, "accept record is 1,036 bytes");
     char args[48];
     snprintf(args, sizeof(args), "%d %d %d", nTransferId, nValue1, nValue2);
-    return ChatForward(__func__, args, dwHandle, path.ach, sizeof(path.ach), static_cast<u32>(nTransferId));
+    return ChatForward(__func__, args, dwHandle, &rec, sizeof(rec), static_cast<u32>(nTransferId));
 }
 
 QUENTA_API u32 ZqvMt_IMCancelFileReq(u32 dwHandle, s32 nTransferId, u32)

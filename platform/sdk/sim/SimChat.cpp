@@ -100,13 +100,14 @@ void CSimChat::Reset()
     m_nNextTransfer = 0;
 }
 
-void CSimChat::OnImLogin(u32 dwHandle, const std::string& strJid)
+void CSimChat::OnImLogin(u32 dwHandle, const std::string& strJid, const std::string& strRecvFolder)
 {
     u16 wPort;
     {
         CSimLock::Scope scope(m_lock);
         m_dwHandle = dwHandle;
         m_strJid = strJid;
+        m_strRecvFolder = strRecvFolder;
         wPort = m_wRouterPort;
     }
     // Each process's server joins the router at login, as its account.
@@ -573,7 +574,19 @@ void CSimChat::OnFileCall(const std::string& func, const void* pRecord, u32 dwLe
     else if (func == "ZqvMt_IMAcceptFileReq")
     {
         s32 nId = static_cast<s32>(dwExtra);
-        std::string path = pRecord ? SimText(static_cast<const char*>(pRecord), dwLen) : std::string();
+        std::string path = pRecord ? SimText(static_cast<const char*>(pRecord), dwLen < ZQVMT_CHAT_PATH_LEN ? dwLen : ZQVMT_CHAT_PATH_LEN)
+                                   : std::string();
+        // With the flags: an accept without a path goes to the receive folder
+        // under the offered name; a refusal takes no path.
+        if (pRecord && dwLen >= 1036)
+        {
+            s32 anValue[2];
+            memcpy(anValue, static_cast<const char*>(pRecord) + 1028, sizeof(anValue));
+            if (!anValue[0])
+                path.clear();
+            else if (!anValue[1] && !m_strRecvFolder.empty())
+                path = m_strRecvFolder + (m_strRecvFolder.back() == '\\' ? "" : "\\");
+        }
         std::string peer;
         u16 wPort = 0;
         // A known offer and a real accept: listen for the sender.
@@ -592,10 +605,13 @@ void CSimChat::OnFileCall(const std::string& func, const void* pRecord, u32 dwLe
         }
         else if (!err && path.empty())
         {
-            // Declined: the sender hears it as a cancel.
+            // Declined: the sender hears it as a cancel, this side as its own cancel done.
             peer = CSimChatFiles::Instance().Cancel(nId);
             if (!peer.empty())
+            {
+                SimRaise(EV_ZQVMT_IM_FILE_CANCEL_RSP, &fh, sizeof(fh));
                 CSimChatLink::Instance().Relay(peer, kRelayFileCancel, SIMCHAT_NO_HANDLE, &nId, sizeof(nId));
+            }
         }
     }
     else if (func == "ZqvMt_IMCancelFileReq")

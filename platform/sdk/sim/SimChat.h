@@ -19,7 +19,8 @@ public:
     void SetWorld(const Json::Value& root);
     void Reset();
     // The IM login succeeded: the room service and the configuration follow.
-    void OnImLogin(u32 dwHandle, const std::string& strJid);
+    // The receive folder is where an accept without a path puts the file.
+    void OnImLogin(u32 dwHandle, const std::string& strJid, const std::string& strRecvFolder = std::string());
 
     u32 OnCall(const std::string& func, u32 dwHandle, const void* pRecord, u32 dwLen, u32 dwExtra);
     // A frame relayed from another process, on the link's thread.
@@ -84,6 +85,7 @@ private:
     u32 m_dwOfflineStore = 0;               // 0: no limit
     TScreenedChatrooms m_tScreened = {};
     std::string m_strJid;
+    std::string m_strRecvFolder;
     u32 m_dwHandle = 0;
     u32 m_dwNextRoom = 0;
     s32 m_nNextTransfer = 0;

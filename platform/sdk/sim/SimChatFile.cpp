@@ -390,8 +390,14 @@ void CSimChatFiles::Run(TTransferPtr t, bool bSend)
             CloseSockets(*t, false);
         }
         InterlockedExchange(&t->lEnded, 1);
-        TImFileProgress progress = {dwDone, t->dwSize, 100};
-        SimChatRaiseFile(EV_ZQVMT_IM_FILE_COMPLETE_NTF, 0, t->nId, &progress, sizeof(progress));
+        TImFileComplete complete;
+        memset(&complete, 0, sizeof(complete));
+        complete.tProgress = {dwDone, t->dwSize, 100};
+        // The receiver names where the file landed: the name may have changed there.
+        if (!bSend)
+            WideCharToMultiByte(CP_UTF8, 0, t->path.c_str(), -1, complete.achSavedPath,
+                                sizeof(complete.achSavedPath) - 1, nullptr, nullptr);
+        SimChatRaiseFile(EV_ZQVMT_IM_FILE_COMPLETE_NTF, 0, t->nId, &complete, sizeof(complete));
     }
     else if (!t->lCancelled)
         Fail(t);

@@ -290,7 +290,7 @@ void CSimIm::OnLogin(const void* pRecord, u32 dwLen)
     {
         TZqvImHandle h = {rsp.dwHandle};
         SimRaise(EV_ZQVMT_IM_MEMBER_DATA_READY, &h, sizeof(h));
-        CSimChat::Instance().OnImLogin(rsp.dwHandle, JidOf(account));
+        CSimChat::Instance().OnImLogin(rsp.dwHandle, JidOf(account), SimText(p->achRecvPath, sizeof(p->achRecvPath)));
         std::vector<std::string> watchers;
         {
             CSimLock::Scope scope(m_lock);

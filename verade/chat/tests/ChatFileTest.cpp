@@ -110,6 +110,11 @@ TEST_F(ChatFileTest, PeerOffersAndTheEventsOfTrackedTransfers)
         {
             EXPECT_EQ(25u, got[0].As<TImFileProgress>().dwPercent);
         }
+        if (c.uNotify == MTC_UI_FILE_SHARE_COMPLETE_NTF)
+        {
+            EXPECT_EQ(20u, got[0].As<TImFileComplete>().tProgress.dwTotalBytes);
+            EXPECT_STREQ("", got[0].As<TImFileComplete>().achSavedPath) << "a body of 12 bytes names no path";
+        }
         if (c.uNotify == MTC_UI_FILE_SHARE_CANCEL_NTF)
         {
             EXPECT_EQ(3, got[0].lParam);

@@ -311,7 +311,9 @@ TEST_F(ChatPeerTest, AFileOfAFewMegabytesArrivesWhole)
     EXPECT_EQ(1, CountSeen(MTC_UI_FILE_SHARE_START_NTF));
     EXPECT_GE(CountSeen(MTC_UI_FILE_SHARE_PROGRESS_NTF), 1);
     EXPECT_EQ(0, CountSeen(MTC_UI_FILE_SHARE_FAILURE_NTF));
-    EXPECT_EQ(m_fileBytes.size(), SeenOf(MTC_UI_FILE_SHARE_COMPLETE_NTF)[0].As<TImFileProgress>().dwDoneBytes);
+    const TImFileComplete done = SeenOf(MTC_UI_FILE_SHARE_COMPLETE_NTF)[0].As<TImFileComplete>();
+    EXPECT_EQ(m_fileBytes.size(), done.tProgress.dwDoneBytes);
+    EXPECT_EQ(Utf8(inbox + L"big.bin"), done.achSavedPath) << "the receiver names where the file landed";
     EXPECT_TRUE(ChatSession::ReadText(inbox + L"big.bin") == m_fileBytes);
     ASSERT_TRUE(WaitReport("12240 " + std::to_string(nId))) << PeerReport();
     EXPECT_NE(std::string::npos, PeerReport().find("12239 " + std::to_string(nId)));

@@ -58,6 +58,8 @@ void CopyChatRecord(TSeenMsg& m)
         m.record = CopyRecord<TFileTransInfo>(l);
         break;
     case MTC_UI_FILE_SHARE_COMPLETE_NTF:
+        m.record = CopyRecord<TImFileComplete>(l);
+        break;
     case MTC_UI_FILE_SHARE_PROGRESS_NTF:
         m.record = CopyRecord<TImFileProgress>(l);
         break;

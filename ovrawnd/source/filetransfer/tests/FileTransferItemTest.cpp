@@ -13,6 +13,7 @@
 #include "IMtcConfig.h"
 #include "VerAde.h"
 #include "filetransfer/FileTransferItem.h"
+#include "filetransfer/tests/FileTransferTestKit.h"
 #include "mainpanel/tests/ThreadWindows.h"
 #include "organization/tests/ListTestWindow.h"
 #include "popup/LangText.h"
@@ -22,41 +23,6 @@
 using namespace LumoraCore;
 
 namespace {
-
-struct TCall
-{
-    int nId;
-    int nAccept;
-    int nWithPath;
-    std::string strPath;   // "cancel" for a cancel
-};
-
-class CRecordingRequests : public IFileTransferRequests
-{
-public:
-    int AcceptFileReq(int32_t nId, int32_t nAccept, int32_t nWithPath, const char* pszPath) override
-    {
-        calls.push_back({nId, nAccept, nWithPath, pszPath ? pszPath : "<null>"});
-        return 1;
-    }
-    int CancelFileReq(int32_t nId) override
-    {
-        calls.push_back({nId, 0, 0, "cancel"});
-        return 1;
-    }
-    std::vector<TCall> calls;
-};
-
-TFileTransInfo Record(const char* pszPath, uint32_t dwSize, int nKind = 1)
-{
-    TFileTransInfo t;
-    memset(&t, 0, sizeof(t));
-    strcpy(t.achPeerJid, "demo2@im.demo.velmora.com");
-    strncpy(t.achFilePath, pszPath, sizeof(t.achFilePath) - 1);
-    t.dwFileSize = dwSize;
-    t.nKind = nKind;
-    return t;
-}
 
 // Keys of the test's own under the classes root of the test prefix; only
 // those it made are removed.
@@ -138,27 +104,8 @@ protected:
         }
         return s;
     }
-    // The texts of the tips the rows showed over the window.
-    std::vector<std::wstring> Tips()
-    {
-        std::vector<std::wstring> v;
-        for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
-            if (GetWindow(h, GW_OWNER) == m_window.m_hWnd && IsWindowVisible(h))
-                if (CMessageBoxDlg* pBox = WindowObject<CMessageBoxDlg>(h))
-                    v.push_back(pBox->GetPaintManagerPtr()->FindControl(L"note")->GetText().GetData());
-        return v;
-    }
-    void CloseTips()
-    {
-        for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h;)
-        {
-            HWND hNext = GetWindow(h, GW_HWNDNEXT);
-            if (GetWindow(h, GW_OWNER) == m_window.m_hWnd)
-                DestroyWindow(h);
-            h = hNext;
-        }
-        CListTestWindow::Pump();
-    }
+    std::vector<std::wstring> Tips() { return TipsOver(m_window.m_hWnd); }
+    void CloseTips() { CloseTipsOver(m_window.m_hWnd); }
 
     CListTestWindow m_window;
     CVerticalLayoutUI* m_pList = nullptr;
@@ -257,11 +204,17 @@ TEST_F(FileTransferRow, IconsComeFromTheClassesRootOnlyForPlainExtensions)
         EXPECT_EQ(c.cls, src.nClass) << c.ext;
         EXPECT_EQ(c.registered, src.bRegistered) << c.ext;
         if (c.library)
+        {
             EXPECT_EQ(0, _wcsicmp(c.library, src.strLibrary.GetData())) << src.strLibrary.GetData();
+        }
         else
+        {
             EXPECT_NE(std::wstring::npos, std::wstring(src.strLibrary.GetData()).find(L".dll")) << c.ext;
+        }
         if (c.index != -99)
+        {
             EXPECT_EQ(c.index, src.nIndex) << c.ext;
+        }
     }
     // ".EXE" is no program class: it goes through the classes root like any other type.
     EXPECT_NE(4, CFileTransferItem::ResolveIconSource(L".EXE", 1).nClass);
@@ -286,4 +239,29 @@ TEST_F(FileTransferRow, ReceiveIntoAMissingFolderAnswersNothing)
     EXPECT_EQ("RS-X", Buttons(p)) << "nothing was answered";
     EXPECT_FALSE(p->IsAnswered());
     EXPECT_EQ(std::vector<std::wstring>{LangText(L"STRING_FILE_RECV_PATH_NO_EXSIT")}, Tips());
+}
+
+// An offered name shows and saves as a base name of this machine: no folder
+// part, nothing a file name may not hold, never a device.
+TEST_F(FileTransferRow, AnOfferedNameBecomesASafeBaseName)
+{
+    struct Case { const char* offered; const wchar_t* shown; } cases[] = {
+        {"notes.txt", L"notes.txt"},
+        {"..\\..\\Windows\\win.ini", L"win.ini"},
+        {"/etc/passwd", L"passwd"},
+        {"C:evil.bat", L"Cevil.bat"},
+        {"a<b>c|d?.txt", L"abcd.txt"},
+        {"...hidden. ", L"hidden"},
+        {"CON.txt", L"received-file"},
+        {"lpt1", L"received-file"},
+        {"..", L"received-file"},
+    };
+    for (const auto& c : cases)
+    {
+        CFileTransferItem* p = Row(Record(c.offered, 1), false);
+        EXPECT_EQ(std::wstring(c.shown), p->GetDisplayName().GetData()) << c.offered;
+        EXPECT_EQ(std::wstring(c.shown), Text(p, L"FileName")) << c.offered;
+    }
+    // This side's own path is shown as it is.
+    EXPECT_EQ(L"CON.txt", std::wstring(Row(Record("D:\\CON.txt", 1), true)->GetDisplayName().GetData()));
 }
