@@ -2991,7 +2991,6 @@ PICTURES.update({
     "IDB_DEFAULT_EDIT": lambda: default_edit(False),
     "IDB_DISABLED_DEFAULT_EDIT": lambda: default_edit(True),
     "IDB_PUBLIC_COMBOX_BTN": combo_box_arrow,
-    "IDB_BTN_IM_BOTTOM_SEARCH_NOR": lambda: history_search_button(False),
 })
 
 
