@@ -2863,6 +2863,9 @@ def combo_box_arrow():
     c = Canvas(132, 30)
     draw(c, (lambda x, y: 114 <= x <= 124 and 12 <= y <= 12 + (5 - abs(x - 119)), (114, 12, 124, 18)),
          (110, 118, 130, 255))
+    return c
+
+
 def video_bar_icon(glyph, look="normal", level=0):
     """42 x 42 a state, four states (normal, hot, pushed, disabled): a white glyph of the conference button
     bar on a round light that shows the hot and pushed states."""
