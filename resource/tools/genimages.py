@@ -2578,11 +2578,13 @@ def im_bottom_search_box():
 
 
 def im_bottom_more():
-    """33 x 33: the IM panel's "more" button, three dots."""
-    c = Canvas(33, 33)
-    for x in (10, 16.5, 23):
-        draw(c, ring(x, 16.5, 2, 0), GREY)
-    return c
+    """33 x 33 a state (normal, hot, pushed, disabled): the IM panel's "more" button, three dots."""
+    def paint(c, ox, state):
+        if state in (1, 2):
+            draw(c, rrect(ox + 1, 1, ox + 32, 32, 4), (232, 236, 242, 255) if state == 1 else (220, 225, 232, 255))
+        for x in (10, 16.5, 23):
+            draw(c, ring(ox + x, 16.5, 2, 0), LIGHT if state == 3 else GREY)
+    return strip(33, 33, 4, paint)
 
 
 PICTURES.update({
