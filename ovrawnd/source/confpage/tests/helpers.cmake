@@ -1,6 +1,8 @@
 # The module stand-ins the tests derive from need the dispatch base's own definitions.
 if(TARGET ovrawnd_confpage_tests)
   target_sources(ovrawnd_confpage_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/conference/tests/ModuleBase.cpp)
+endif()
+if(TEST ovrawnd_confpage_tests)
   # The hover cases rest the real pointer on a row: no other program may move it meanwhile.
   set_tests_properties(ovrawnd_confpage_tests PROPERTIES RUN_SERIAL TRUE)
 endif()
@@ -8,7 +10,7 @@ endif()
 # The conference tab as a user meets it: the client in a fresh prefix on the
 # demo world, started by the main panel's run script; a driver program that
 # ctest does not run by itself. It takes the desktop: it runs alone.
-if(TARGET ovrawnd_confpage_tests AND TARGET chat_peer)
+if(TEST ovrawnd_confpage_tests AND TARGET chat_peer)
   add_executable(ovrawnd_meetings_e2e_driver ${CMAKE_CURRENT_SOURCE_DIR}/confpage/tests/endtoend/MeetingsEndToEnd.cpp)
   set_target_properties(ovrawnd_meetings_e2e_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
   target_link_libraries(ovrawnd_meetings_e2e_driver PRIVATE ${ovrawnd_links} zqvsim GTest::gtest_main)
