@@ -218,12 +218,14 @@ TEST_F(ZqvDnsTest, NoAddressIsAnsweredAtOnceAndSilenceIsAskedTwice)
     g_answers[0] = &quick;
     g_answers[1] = &slow;
     char known[] = "known.test", silent[] = "silent.test";
-    const DWORD start = GetTickCount();
+    // A long timeout, so that an answer that waited for it cannot pass on a loaded machine's slack.
+    ZqvDnsSetOptions(m_server.port(), 20000);
     ASSERT_EQ(ZqvDnsQuery(known, htonl(INADDR_LOOPBACK), 0, OnAnswer, ZQVDNS_TYPE_A), 0);
-    ASSERT_EQ(WaitForSingleObject(quick.done, 5000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(quick.done, 15000), WAIT_OBJECT_0) << "a name without addresses must not wait for a timeout";
     EXPECT_EQ(quick.result, emDnsNoAddress);
-    EXPECT_LT(GetTickCount() - start, 300u) << "a name without addresses must not wait for a timeout";
+    EXPECT_EQ(m_server.queries(), 1) << "an answer without addresses is not asked again";
 
+    ZqvDnsSetOptions(m_server.port(), 400);
     LONG asked = m_server.queries();
     ASSERT_EQ(ZqvDnsQuery(silent, htonl(INADDR_LOOPBACK), 1, OnAnswer, ZQVDNS_TYPE_A), 0);
     ASSERT_EQ(WaitForSingleObject(slow.done, 5000), WAIT_OBJECT_0);
