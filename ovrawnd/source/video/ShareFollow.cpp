@@ -3,6 +3,7 @@
 #include <psapi.h>
 
 #include <cwchar>
+#include <map>
 
 namespace {
 
@@ -11,6 +12,8 @@ struct TSearch
     const std::wstring* pImage;
     int cx, cy;
     HWND hFound;
+    // One question per process and tick: a program's windows share its image name.
+    std::map<DWORD, std::wstring> names;
 };
 
 BOOL CALLBACK MatchPresentation(HWND hWnd, LPARAM lParam)
@@ -25,7 +28,10 @@ BOOL CALLBACK MatchPresentation(HWND hWnd, LPARAM lParam)
     DWORD dwPid = 0;
     ::GetWindowThreadProcessId(hWnd, &dwPid);
     // A process that cannot be asked is passed over.
-    const std::wstring strImage = ProcessImageName(dwPid);
+    auto it = p->names.find(dwPid);
+    if (it == p->names.end())
+        it = p->names.emplace(dwPid, ProcessImageName(dwPid)).first;
+    const std::wstring& strImage = it->second;
     if (strImage.empty() || _wcsicmp(strImage.c_str(), p->pImage->c_str()) != 0)
         return TRUE;
     p->hFound = hWnd;
@@ -52,7 +58,7 @@ HWND FindPresentationWnd(const std::wstring& strImage, int cx, int cy)
 {
     if (strImage.empty())
         return nullptr;
-    TSearch s = {&strImage, cx, cy, nullptr};
+    TSearch s = {&strImage, cx, cy, nullptr, {}};
     ::EnumWindows(MatchPresentation, reinterpret_cast<LPARAM>(&s));
     return s.hFound;
 }

@@ -15,6 +15,7 @@
 #include "video/RecordLogic.h"
 #include "video/tests/FakeRecoder.h"
 #include "video/tests/FakeWhiteBoard.h"
+#include "confdlg/ConfDualHideDlg.h"
 #include "confdlg/RecordDlg.h"
 #include "popup/MessageBoxDlg.h"
 #include <memory>
@@ -383,4 +384,31 @@ TEST_F(ViewCommands, DroppedContactsAreInvitedOrNoted)
     Send(LumoraCore::WM_LUMORA_DROP, reinterpret_cast<WPARAM>(bytes.data()), static_cast<LPARAM>(bytes.size()));
     EXPECT_TRUE(conf.invited.empty());
     SetConfModules(&barConf, &dropContact, &barConfig, &chat);
+}
+
+TEST_F(ViewCommands, ASharedWindowIsFramedAndFollowedUntilItIsHidden)
+{
+    barConf.bP2P = 1;
+    HWND hShared = CreateWindowExW(0, L"STATIC", L"shared", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 200, 400, 300,
+                                   nullptr, nullptr, nullptr, nullptr);
+    monitor.hDual = hShared;
+    monitor.bSend = 1;
+    Send(WM_CONF_DUAL_NTF, 1, 1);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(pVideo->GetDualBorder(i) && IsWindow(pVideo->GetDualBorder(i)->GetHWND())) << i;
+
+    monitor.calls.clear();
+    pVideo->OnShareFollowTimer();
+    ShowWindow(hShared, SW_MINIMIZE);
+    pVideo->OnShareFollowTimer();
+    EXPECT_TRUE(monitor.calls.empty()) << "a minimised window stopped the share";
+    ShowWindow(hShared, SW_RESTORE);
+    ShowWindow(hShared, SW_HIDE);
+    pVideo->OnShareFollowTimer();
+    EXPECT_TRUE(monitor.Has("send stop"));
+
+    monitor.bSend = 0;
+    Send(WM_CONF_DUAL_NTF, 1, 0);
+    EXPECT_EQ(nullptr, pVideo->GetDualBorder(0));
+    DestroyWindow(hShared);
 }
