@@ -412,3 +412,47 @@ TEST_F(ViewCommands, ASharedWindowIsFramedAndFollowedUntilItIsHidden)
     EXPECT_EQ(nullptr, pVideo->GetDualBorder(0));
     DestroyWindow(hShared);
 }
+
+TEST_F(ViewCommands, StartingDataCollaborationAsksThenTipsOrSendsTheRequest)
+{
+    static int s_nCreated = 0;
+    s_nCreated = 0;
+    static TWbLibrary lib;
+    lib = kFakeWbLib;
+    lib.pfnCreateWbConf = [](const tagTDCSCreateConf_Api* p) {
+        s_nCreated += p && p->emConfMode == 2 ? 1 : 100;
+        return 1;
+    };
+    SetWbLibraryForTest(&lib);
+    static conftest::CFakeWhiteBoard wb;
+    wb.bInDcs = 0;
+    wb.bCalling = 0;
+    static const TVideoViewEnv env = {&TestIsLoginV4, &TestIsDiagnosed, &TestDiagPage, &TestShowDiagnose,
+                                      []() -> IMtcWhiteBoard* { return &wb; }, &TestIsDcsConnected};
+    CChildVideoWnd::SetViewEnvForTest(&env);
+    barConf.bMConf = 1;
+    struct TCase
+    {
+        int bCalling, bConnected;
+        int nTips, nCreated;
+    };
+    for (const TCase& c : {TCase{1, 1, 1, 0}, TCase{0, 0, 1, 0}, TCase{0, 1, 0, 1}})
+    {
+        wb.bCalling = c.bCalling;
+        g_nDcsConnected = c.bConnected;
+        s_nCreated = 0;
+        const int nBefore = CountWindows(L"CMessageBoxDlg");
+        WhenModal(L"CMessageBoxDlg", [](HWND hBox) {
+            if (auto* p = reinterpret_cast<LumoraCore::CWindowWnd*>(GetWindowLongPtrW(hBox, GWLP_USERDATA)))
+                p->Close(MSGBOX_RESULT_OK);
+        });
+        pVideo->OnStartDataOper();
+        PumpFor(100);
+        EXPECT_EQ(nBefore + c.nTips, CountWindows(L"CMessageBoxDlg")) << c.bCalling << c.bConnected;
+        EXPECT_EQ(c.nCreated, s_nCreated) << c.bCalling << c.bConnected;
+        for (HWND hBox = FindWindowW(L"CMessageBoxDlg", nullptr); hBox; hBox = FindWindowW(L"CMessageBoxDlg", nullptr))
+            DestroyWindow(hBox);
+    }
+    g_nDcsConnected = 1;
+    CChildVideoWnd::SetViewEnvForTest(&kTestEnv);
+}
