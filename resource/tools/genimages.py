@@ -3054,6 +3054,92 @@ for _level in range(11):
     PICTURES["IDB_BTN_VIDEO_MIC_POWER_%d" % _level] = (lambda n=_level: video_bar_icon("mic", "level", n))
 
 
+# ---- conference status bar -------------------------------------------------------
+
+def signal_bars(level):
+    """85 x 24: five rising bars, the first level of them lit green, the rest dim."""
+    c = Canvas(85, 24)
+    for i in range(5):
+        h = 5 + i * 3
+        col = (60, 190, 90, 255) if i < level else (70, 74, 82, 255)
+        draw(c, rrect(4 + i * 6, 20 - h, 8 + i * 6, 20, 0.6), col)
+    return c
+
+
+def video_info_button():
+    """48 x 16, three 16-px frames (normal, hot, pushed): a round "i"."""
+    c = Canvas(48, 16)
+    for state, col in enumerate(((150, 150, 150, 255), (220, 224, 230, 255), BLUE)):
+        ox = state * 16
+        draw(c, ring(ox + 8, 8, 7.5, 6), col)
+        draw(c, circle(ox + 8, 4.5, 1.2), col)
+        draw(c, rrect(ox + 7, 6.5, ox + 9, 12, 0.5), col)
+    return c
+
+
+def shield_flag(colour, mark):
+    """16 x 16: a shield with a light mark, the encryption flags."""
+    c = Canvas(16, 16)
+    shape = (lambda x, y: 2 <= x <= 14 and 1 <= y <= 15 and (y <= 9 or abs(x - 8) <= (15 - y) * 1.0), (2, 1, 14, 15))
+    draw(c, shape, colour)
+    if mark == "a":
+        draw(c, line(5.5, 11, 8, 4.5, 1.4), WHITE)
+        draw(c, line(8, 4.5, 10.5, 11, 1.4), WHITE)
+        draw(c, line(6.5, 9, 9.5, 9, 1.2), WHITE)
+    else:
+        draw(c, ring(8, 7.5, 3.5, 2.2), WHITE)
+        draw(c, rrect(8, 7, 11.5, 8.4, 0.3), WHITE)
+    return c
+
+
+def lock_flag():
+    """16 x 16: a padlock, the conference has a password."""
+    c = Canvas(16, 16)
+    draw(c, ring(8, 6.5, 4.2, 2.8), (230, 180, 60, 255))
+    draw(c, rrect(3, 7, 13, 15, 1.5), (230, 180, 60, 255))
+    draw(c, circle(8, 10.5, 1.4), (36, 39, 45, 255))
+    return c
+
+
+def lz_flag():
+    """28 x 16: a rounded tag with two bars."""
+    c = Canvas(28, 16)
+    draw(c, rrect(1, 2, 27, 14, 3), (120, 92, 206, 255))
+    draw(c, rrect(6, 5, 12, 11, 0.5), WHITE)
+    draw(c, rrect(15, 5, 22, 11, 0.5), WHITE)
+    return c
+
+
+def status_bar_bk():
+    """16 x 31: the status bar's black with a faint line along its foot."""
+    c = Canvas(16, 31)
+    draw(c, rrect(0, 0, 16, 31, 0), (0, 0, 0, 255))
+    draw(c, rrect(0, 30, 16, 31, 0), (40, 44, 52, 255))
+    return c
+
+
+def record_blue_icon():
+    """23 x 23: a blue round notice mark, in front of the notice text in full screen."""
+    c = Canvas(23, 23)
+    draw(c, circle(11.5, 11.5, 9), BLUE)
+    draw(c, rrect(10.5, 6, 12.5, 13, 0.6), WHITE)
+    draw(c, circle(11.5, 16, 1.3), WHITE)
+    return c
+
+
+PICTURES.update({
+    "IDB_BTN_VIDEO_INFO": video_info_button,
+    "IDB_CONF_GM_IMG": lambda: shield_flag((46, 160, 67, 255), "g"),
+    "IDB_CONF_AES_IMG": lambda: shield_flag(BLUE, "a"),
+    "IDB_CONF_NEED_PWD": lock_flag,
+    "IDB_CONF_LZ_IMG": lz_flag,
+    "IDB_CONF_RECORD_BLUE_ICON": record_blue_icon,
+    "IDB_STATUS_BAR_BK": status_bar_bk,
+})
+for _level in range(6):
+    PICTURES["IDB_SINGNAL%d" % _level] = (lambda n=_level: signal_bars(n))
+
+
 # ---- the screen capture -------------------------------------------------------
 
 def catch_label_bk(w, h):

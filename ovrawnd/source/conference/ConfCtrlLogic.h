@@ -193,6 +193,8 @@ public:
     bool ReqSeeTer(const TConfMtInfo& tMt, int bRemoteCtrl);
     void SeeTerminal(uint32_t dwMcuId, uint32_t dwTerId);
     uint32_t GetViewMediaType() const { return m_dwViewMediaType; }
+    // 3 picture and sound, 1 picture only: what the next choice of a terminal asks for.
+    void SetViewMediaType(uint32_t dwType) { m_dwViewMediaType = dwType; }
     void CancelSeeTer();
     bool IsSeeingTer(const TConfMtInfo& tMt) const;
     void RefreshViewDlg();

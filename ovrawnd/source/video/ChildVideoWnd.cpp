@@ -27,6 +27,9 @@
 #include "mainframe/MainFrameMsg.h"
 #include "video/SysVolumeCtrl.h"
 #include "video/VideoCtrlLogic.h"
+#include "LumoraDropTarget.h"
+#include "conference/ConfLogic.h"
+#include "popup/LocalCamCtrlDlg.h"
 
 using namespace LumoraCore;
 
@@ -62,6 +65,7 @@ UINT_PTR CChildVideoWnd::s_uSnapTimer = 0;
 int CChildVideoWnd::s_nSnapPolls = 0;
 
 LUMORA_BEGIN_MESSAGE_MAP(CChildVideoWnd, CNotifyUIImpl)
+LUMORA_ON_NOTIFY(CChildVideoWnd, L"click", L"BtnInfo", OnBtnInfo)
 LUMORA_ON_NOTIFY(CChildVideoWnd, L"click", L"BtnConfMenu", OnMenuButton)
 LUMORA_ON_MESSAGE(CChildVideoWnd, WM_SHOW_CAMERA_PANEL, OnShowCameraPanelMsg)
 LUMORA_ON_MESSAGE(CChildVideoWnd, WM_CONFCTRL_NOTIFY, OnConfCtrlUpdate)
@@ -81,13 +85,22 @@ LUMORA_ON_MESSAGE(CChildVideoWnd, WM_STATISTIC_INFO, OnStatisticInfo)
 LUMORA_ON_MESSAGE(CChildVideoWnd, WM_CONF_INFO_CHANGED, OnConfInfoChanged)
 LUMORA_ON_MESSAGE(CChildVideoWnd, WM_CONF_NOTICE, OnConfNotice)
 LUMORA_ON_MESSAGE(CChildVideoWnd, WM_CONF_LEFT, OnConfLeft)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_SHOW_CONF_STATUS_BAR, OnShowConfStatusBar)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_CHIME_IN_RESULT, OnChimeResult)
+LUMORA_ON_MESSAGE(CChildVideoWnd, CLocalCamCtrlDlg::WM_CAMERA_PARAM_NTF, OnCameraParam)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_OPEN_CONF_CHAT, OnOpenConfChat)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_FULL_SCREEN_CHANGED, OnFullScreenChanged)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_LUMORA_DRAGENTER, OnDragEnter)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_LUMORA_DRAGOVER, OnDragOver)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_LUMORA_DROP, OnDrop)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_CONF_DUAL_NTF, OnConfDualNtf)
 LUMORA_END_MESSAGE_MAP()
 
 CChildVideoWnd::CChildVideoWnd()
     : CVideoPanel(1506, L"ConfVolumePanel"), m_nVideoSizeMode(0), m_nPipResizes(0), m_pRemoteCtrlWnd(nullptr),
       m_pCameraCtrlDlg(nullptr), m_pDualBar(nullptr), m_apBorders{},
       m_pVolumeDlg(nullptr), m_vtBtnSlots(ResetButtonSlots()), m_bRecordForbidden(false),
-      m_hPopMenu(nullptr)
+      m_hPopMenu(nullptr), m_nPopKind(POP_KIND_NONE), m_hLocalCamDlg(nullptr)
 {
 }
 
@@ -202,8 +215,17 @@ CMenuWnd* CChildVideoWnd::ShowConfMenu()
 // The menu's items carry their own names: the map, which matches names exactly, cannot list them all.
 bool CChildVideoWnd::Notify(TNotifyUI& msg)
 {
+    if (msg.sType == L"itemclick" && msg.pSender && OnConfMenuItem(msg.pSender->GetName()))
+        return true;
     if (msg.sType == L"itemclick" && OnMenuItem(msg))
         return true;
+    if (OnMenuButtonEvent(msg) || OnHangupEvent(msg) || OnShareButton(msg))
+        return true;
+    if (msg.sType == L"timer" && msg.wParam == kShareFollowTimerId)
+    {
+        OnShareFollowTimer();
+        return true;
+    }
     if (msg.sType == L"click" && OnBarClick(msg))
         return true;
     if (msg.pSender && msg.pSender->GetName() == L"BtnVolume")

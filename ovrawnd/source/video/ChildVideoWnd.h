@@ -2,7 +2,9 @@
 #include "INotifyUI.h"
 #include "UIString.h"
 #include "video/ButtonBar.h"
+#include "video/ConfMenus.h"
 #include "video/ConfStatusRules.h"
+#include "video/ContactDrop.h"
 #include "video/VideoPanel.h"
 
 class CConfRemoteCtrlWnd;
@@ -10,6 +12,7 @@ class CCameraCtrlDlg;
 class CConfDualHideDlg;
 class CVolumeSliderDlg;
 class IMtcWhiteBoard;
+struct tagTDCSCreateConf_Api;
 
 enum : UINT
 {
@@ -18,12 +21,15 @@ enum : UINT
     WM_CAMERA_LIST_CHANGED = 5214,
     WM_VOLUME_CHANGED = 5215,          // wParam points to a bool, true for the microphone; lParam the volume
     WM_PIP_SHOW_CHANGED = 5216,        // wParam the window's new state
+    WM_FULL_SCREEN_CHANGED = 5217,     // wParam points to a bool: true entered
     WM_LOCAL_RECORD_CHANGED = 5218,    // wParam the new state
     WM_NOTIFY_STATE_CHANGED = 5209,
+    WM_SHOW_CONF_STATUS_BAR = 5219,    // wParam points to a bool: true shows the bar in full screen
     WM_STATISTIC_INFO = 5220,
     WM_CONF_INFO_CHANGED = 5221,
     WM_SEND_PIC_STATUS = 5222,
     WM_CONF_NOTICE = 5226,
+    WM_OPEN_CONF_CHAT = 5228,
     WM_CONF_LEFT = 5231,
     WM_MEETING_ENCRYPTION_TYPE = 5288, // wParam the type
 };
@@ -38,6 +44,7 @@ struct TVideoViewEnv
     bool (*pfnIsDiagnosePageShow)(int nPage);
     void (*pfnShowDiagnose)();
     IMtcWhiteBoard* (*pfnWhiteBoard)();
+    int (*pfnIsDcsConnected)();
 };
 
 namespace LumoraCore {
@@ -130,6 +137,42 @@ public:
     // The conference number asked for while a multipoint conference's detail is not known.
     CConfNumRequestCounter& ConfNumCounter() { return m_confNumCounter; }
 
+    // ---- the conference menus ----
+    // The kind of pop-up menu last opened: 1 the manager's or member's, 2 More, 4 data collaboration.
+    enum { POP_KIND_NONE = 0, POP_KIND_ROLE = 1, POP_KIND_MORE = 2, POP_KIND_DATA_OPER = 4 };
+    TConfMenuState ReadMenuState() const;
+    LumoraCore::CMenuWnd* OpenRoleMenu(LumoraCore::CControlUI* pBtn, bool bManager);
+    LumoraCore::CMenuWnd* OpenMoreMenu(LumoraCore::CControlUI* pBtn, bool bHover);
+    HWND GetPopMenu() const { return m_hPopMenu; }
+    int GetPopKind() const { return m_nPopKind; }
+    bool OnConfMenuItem(const LumoraCore::CStdString& strName);
+    void ToggleSoundRecord();
+    void TogglePipWnd();
+    void ShowPipWnd(bool bShow);
+    void EnterFullScreenView();
+    void ExitFullScreenView();
+    void ToggleFullScreen();
+    void OpenChooseViewDlg();
+
+    // ---- sharing ----
+    // Following the shared window, on BtnVideoContainer.
+    static const UINT kShareFollowTimerId = 289;
+    void OnStopDual();
+    void OnShareFollowTimer();
+
+    // ---- hang-up and data collaboration ----
+    // The confirmation of quitting (1) or ending (2), modal, the conference's active pop-up while shown.
+    UINT RunQuitConfirm(int nTipType);
+    void OnCallDownClick(LumoraCore::CControlUI* pBtn);
+    void OnEndConfItem();
+    void OnQuitConfItem();
+    void OnStartDataOper();
+    // The data-conference request of the current call; false outside one.
+    static bool FillDataConfRequest(tagTDCSCreateConf_Api& t);
+
+    // ---- contacts dropped on the video ----
+    void InviteDroppedContact(const TDroppedContact& c);
+
     static void SetViewEnvForTest(const TVideoViewEnv* pEnv);
     static const TVideoViewEnv& ViewEnv();
 
@@ -163,7 +206,33 @@ private:
     LRESULT OnConfInfoChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnConfNotice(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnConfLeft(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnShowConfStatusBar(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    bool OnBtnInfo(LumoraCore::TNotifyUI& msg);
     void SetInfoTextLook(bool bFullScreen, const CUIString& strText);
+    bool HostOrMainHasFocus() const;
+    void CloseConfMenu();
+    LumoraCore::CMenuWnd* PopupConfMenu(const TConfMenuPlan& plan, LumoraCore::CControlUI* pBtn, int nMinWidth);
+    bool OnMenuButtonEvent(LumoraCore::TNotifyUI& msg);
+    bool OnHangupEvent(LumoraCore::TNotifyUI& msg);
+    bool OnShareButton(LumoraCore::TNotifyUI& msg);
+    void StartShareFollowTimer();
+    void StopShareFollowTimer();
+    LRESULT OnConfDualNtf(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    bool OnDataOperButton(LumoraCore::TNotifyUI& msg);
+    void OpenDataOperMenu(LumoraCore::CControlUI* pBtn);
+    void OnLocalRecordItem();
+    void OnCloudRecordItem();
+    void OpenLocalCamDlg();
+    void OpenVmpDlg(int nKind);
+    LRESULT OnChimeResult(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnCameraParam(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnOpenConfChat(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnFullScreenChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LumoraCore::CControlUI* DropZoneAt(POINT ptClient) const;
+    bool MayDropHere() const;
+    LRESULT OnDragEnter(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnDragOver(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnDrop(WPARAM wParam, LPARAM lParam, bool& bHandled);
     // Makes the conference-style volume panel once.
     CVolumeSliderDlg* VolumePanel();
     void PostDiagnose(int nPage) const;
@@ -197,5 +266,8 @@ private:
     bool m_bRecordForbidden;
     // The pop-up menu last opened, closed when the volume panel opens.
     HWND m_hPopMenu;
+    int m_nPopKind;
+    // The local camera's dialog, told when the camera's parameters change.
+    HWND m_hLocalCamDlg;
     CConfNumRequestCounter m_confNumCounter;
 };

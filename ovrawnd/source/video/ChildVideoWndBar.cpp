@@ -51,7 +51,7 @@ void DefaultShowDiagnose()
 }
 
 const TVideoViewEnv kDefaultEnv = {&DefaultIsLoginV4, &DefaultIsDiagnosed, &DefaultIsDiagnosePageShow,
-                                   &DefaultShowDiagnose, &DefaultWhiteBoard};
+                                   &DefaultShowDiagnose, &DefaultWhiteBoard, &::IsDcsConnected};
 const TVideoViewEnv* g_pTestEnv = nullptr;
 
 bool HasCloudRecordRight(IMtcContact* pContact)

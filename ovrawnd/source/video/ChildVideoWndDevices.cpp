@@ -76,18 +76,19 @@ bool InCall()
     return pConf && (pConf->IsInP2PConf() || pConf->IsInMConf());
 }
 
-bool HostOrMainHasFocus(HWND hHost)
+
+}  // namespace
+
+bool CChildVideoWnd::HostOrMainHasFocus() const
 {
     HWND hFocus = ::GetForegroundWindow();
     if (!hFocus)
         return false;
     HWND hMain = CVideoCtrlLogic::Instance().GetMainWnd();
     HWND hRoot = ::GetAncestor(hFocus, GA_ROOTOWNER);
-    return hFocus == hHost || hFocus == hMain || (hRoot && (hRoot == hHost || hRoot == hMain)) ||
-           (hHost && ::IsChild(hHost, hFocus));
+    return hFocus == m_hHost || hFocus == hMain || (hRoot && (hRoot == m_hHost || hRoot == hMain)) ||
+           (m_hHost && ::IsChild(m_hHost, hFocus));
 }
-
-}  // namespace
 
 void CChildVideoWnd::PostDiagnose(int nPage) const
 {
@@ -253,14 +254,14 @@ bool CChildVideoWnd::OnBarClick(TNotifyUI& msg)
         PostDiagnose(DIAG_PAGE_CAMERA);
     else if (strName == L"BtnDiagnose" || strName == L"BtnDiaAbnomal")
         ViewEnv().pfnShowDiagnose();
-    else if (strName == L"BtnMoreInfo")
-        ShowConfMenu();
-    else if (strName == L"BtnCallDown")
-    {
-        // No confirmation yet: the call ends at once.
-        if (CConfLogic* pLogic = CConfLogic::Instance())
-            pLogic->CallDown();
-    }
+    else if (strName == L"BtnSoundRecord")
+        ToggleSoundRecord();
+    else if (strName == L"BtnOpenPIP" || strName == L"BtnClosePIP")
+        TogglePipWnd();
+    else if (strName == L"BtnFullScreen")
+        ToggleFullScreen();
+    else if (strName == L"BtnConfChat")
+        ::PostMessageW(m_hHost, WM_OPEN_CONF_CHAT, 0, 0);
     else
         return false;
     return true;
@@ -291,7 +292,7 @@ void CChildVideoWnd::OnVolumeEnter()
     if (m_hPopMenu && ::IsWindow(m_hPopMenu))
         ::SendMessageW(m_hPopMenu, WM_CLOSE, 0, 0);
     m_hPopMenu = nullptr;
-    if (!HostOrMainHasFocus(m_hHost))
+    if (!HostOrMainHasFocus())
         return;
     IMtcAudio* pAudio = CVolumeSliderDlg::Audio();
     if (!pAudio || (!pAudio->IsMicAvailable() && !pAudio->IsSpeakerAvailable()))

@@ -11,6 +11,7 @@
 #include "IMtcMonitor.h"
 #include "LabelUI.h"
 #include "conference/ConfModules.h"
+#include "conference/InfoDlg.h"
 #include "popup/LangText.h"
 #include "video/VideoCtrlLogic.h"
 
@@ -162,4 +163,23 @@ void CChildVideoWnd::OnNoticeTimer()
     if (CControlUI* pBk = FindBarControl(L"LayoutBK"))
         if (m_pManager)
             m_pManager->KillTimer(pBk, kNoticeTimerId);
+}
+
+// The notice window raises itself when it is open already.
+bool CChildVideoWnd::OnBtnInfo(TNotifyUI&)
+{
+    CInfoDlg::Open();
+    return true;
+}
+
+// Only full screen slides the bar in and out; the page's own row keeps it otherwise.
+LRESULT CChildVideoWnd::OnShowConfStatusBar(WPARAM wParam, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    const bool* pbShow = reinterpret_cast<const bool*>(wParam);
+    if (!pbShow)
+        return 0;
+    if (CControlUI* pBar = FindBarControl(L"confstatusbar"))
+        pBar->SetVisible(*pbShow || !CVideoCtrlLogic::Instance().IsFullScreen());
+    return 0;
 }

@@ -11,6 +11,7 @@
 #include "conference/ConfLogicText.h"
 #include "popup/LangText.h"
 #include "popup/TipMsgBox.h"
+#include "video/ShareFollow.h"
 
 namespace {
 
@@ -174,6 +175,15 @@ void CVideoCtrlLogic::SetShareWnd(HWND hWnd)
     pMonitor->SetDualHwnd(hWnd);
     if (pMonitor->IsSendDual())
         pMonitor->SwitchDualHwnd(hWnd);
+    // An application's slide show opens a window of its own; the share follows it there.
+    m_hPresentation = nullptr;
+    m_dwSharedPid = 0;
+    m_strSharedImage.clear();
+    if (hWnd && hWnd != ::GetDesktopWindow())
+    {
+        ::GetWindowThreadProcessId(hWnd, &m_dwSharedPid);
+        m_strSharedImage = ProcessImageName(m_dwSharedPid);
+    }
 }
 
 void CVideoCtrlLogic::StartDualStream()

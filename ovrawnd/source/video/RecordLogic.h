@@ -16,9 +16,12 @@ public:
     void OnCloudRecPauseResume();
     void OnCloudRecStopped();
 
-    // 1 local recording, 3 cloud recording: the kind the recording bar shows.
+    enum { kKindVideo = 1, kKindSound = 2, kKindCloud = 3 };
+    // 1 local recording, 2 sound only, 3 cloud recording: the kind the recording bar shows.
     void SetRecordKind(int nKind) { m_nRecordKind = nKind; }
     int GetRecordKind() const { return m_nRecordKind; }
+    void SetSoundOnly(bool bOn) { m_bSoundOnly = bOn; }
+    bool IsSoundOnly() const { return m_bSoundOnly; }
     // Records the conference into the configured folder; bShare records the shared content too.
     bool StartLocalRecord(const CUIString& strName, bool bShare);
     // Records on the server; bVod publishes the recording to the programmes.
@@ -31,5 +34,6 @@ public:
 private:
     CRecordLogic() = default;
     int m_nRecordKind = 0;
+    bool m_bSoundOnly = false;
     static IMtcRecoder* s_pTestRecoder;
 };

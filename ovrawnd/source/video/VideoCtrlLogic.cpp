@@ -54,7 +54,11 @@ void CVideoCtrlLogic::SetNotifyState(int nState, const CUIString& strName)
 void CVideoCtrlLogic::ShowNotice(const CUIString& strText)
 {
     m_strLastNotice = strText;
-    NoteStandInCall("CVideoCtrlLogic::ShowNotice");
+    if (!CChildVideoWnd::HasInstance())
+        return;
+    const HWND hHost = CChildVideoWnd::Instance()->GetHostWnd();
+    if (::IsWindow(hHost))
+        ::SendMessageW(hHost, WM_CONF_NOTICE, 0, 0);
 }
 
 void CVideoCtrlLogic::RefreshVideo() { NoteStandInCall("CVideoCtrlLogic::RefreshVideo"); }

@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "ConfRecords.h"
@@ -50,6 +51,9 @@ public:
     bool IsFullScreen() const { return m_bFullScreen; }
     void SetFullScreen(bool bOn) { m_bFullScreen = bOn; }
     void ExitFullScreen() { m_bFullScreen = false; }
+    // The picture-in-picture window as last shown or hidden.
+    bool IsPipShown() const { return m_bPipShown; }
+    void SetPipShown(bool bShown) { m_bPipShown = bShown; }
     // The static picture sent in place of a missing camera.
     void SetStaticPicture(bool bOn) { m_bStaticPicture = bOn; }
     bool IsStaticPicture() const { return m_bStaticPicture; }
@@ -89,6 +93,11 @@ public:
     void StartDualStream();
     // Stops sending while a stream is sent, else starts.
     void ToggleDualStream();
+    // The process of a shared application window and the presentation window found for it.
+    DWORD GetSharedPid() const { return m_dwSharedPid; }
+    const std::wstring& GetSharedImage() const { return m_strSharedImage; }
+    HWND GetPresentationWnd() const { return m_hPresentation; }
+    void SetPresentationWnd(HWND hWnd) { m_hPresentation = hWnd; }
     // Tests put a video-window module of their own in place; null goes back to the middleware's.
     static void SetMonitorForTest(IMtcMonitor* pMonitor) { s_pTestMonitor = pMonitor; }
     static IMtcMonitor* Monitor();
@@ -100,6 +109,7 @@ private:
     int m_bEncode = 0;
     int m_nLocalVideoWnd = 0;
     bool m_bFullScreen = false;
+    bool m_bPipShown = false;
     bool m_bStaticPicture = false;
     int m_nNotifyState = 0;
     CUIString m_strNotifyName;
@@ -107,4 +117,7 @@ private:
     unsigned m_nNetLoss = 0;
     unsigned m_nConfDuration = 0;
     TConfMtInfo m_tDualSender;
+    DWORD m_dwSharedPid = 0;
+    std::wstring m_strSharedImage;
+    HWND m_hPresentation = nullptr;
 };

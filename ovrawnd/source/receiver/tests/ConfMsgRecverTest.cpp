@@ -240,7 +240,7 @@ TEST_F(ConfMsgRecverTest, EachRouteReachesItsNeighboursInOrder)
         {12047, 0, 0, {"video:5221:0"}},
         {12066, 0, 0, {"CVideoCtrlLogic::RefreshVideo"}},
         {12068, 0, 0, {"CVideoCtrlLogic::UpdateVideoHandle"}},
-        {12092, 5, 0, {"CWbMsgHandleWnd::JoinWbConfByInvite"}},
+        {12092, 5, 0, {}},
         {12111, 2, 0, {"video:5288:2"}},
         {12131, 4, 0, {"main:12131:4"}},
         {12140, 0, 0, {}},

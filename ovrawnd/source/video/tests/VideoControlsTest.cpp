@@ -1,248 +1,8 @@
 // The video view's button bar and device buttons, driven in a detached video window of the test's own with
 // the product's layout: the groups a call shows, the messages that refresh single groups, the microphone
 // pictures and the system mute followed over fake Core Audio endpoints, and the volume panel's hover.
-#include <gtest/gtest.h>
+#include "video/tests/VideoViewFixture.h"
 
-#include <windows.h>
-
-#include <cstring>
-#include <string>
-#include <vector>
-
-#include "ButtonUI.h"
-#include "SliderUI.h"
-#include "IMtcAudio.h"
-#include "IMtcRecoder.h"
-#include "MainFrameTestSupport.h"
-#include "PaintManagerUI.h"
-#include "confdlg/CameraCtrlDlg.h"
-#include "confdlg/VolumeSliderDlg.h"
-#include "confdlg/tests/FakeCam.h"
-#include "confdlg/tests/FakeMonitor.h"
-#include "confdlg/tests/WindowShot.h"
-#include "conference/tests/ConfTestKit.h"
-#include "mainframe/MainFrameMsg.h"
-#include "video/ChildVideoWnd.h"
-#include "video/SysVolumeCtrl.h"
-#include "video/VideoCtrlLogic.h"
-#include "video/VideoWnd.h"
-#include "video/tests/FakeCoreAudio.h"
-
-using namespace LumoraCore;
-
-namespace {
-
-std::string Narrow(const wchar_t* psz) { return std::string(psz, psz + wcslen(psz)); }
-
-// The audio module with the device states a test sets; every mute request is kept.
-class CStateAudio : public IMtcAudio
-{
-public:
-    int bMic = 1, bSpk = 1, bMicMute = 0, bSpkQuiet = 0;
-    uint32_t dwIn = 12, dwOut = 20;
-    std::vector<std::string> calls;
-    int AudGetWaveInDevListCmd() override { return 0; }
-    int AudGetWaveOutDevListCmd() override { calls.push_back("waveout list"); return 0; }
-    const TMtDevList* GetWaveInDevList() override { return nullptr; }
-    const TMtDevList* GetWaveOutDevList() override { return nullptr; }
-    TDevCheckResult* GetMicCheckResult(TDevCheckResult* p) override { return p; }
-    TDevCheckResult* GetSpeakerCheckResult(TDevCheckResult* p) override { return p; }
-    int IsMicAvailable() override { return bMic; }
-    int IsSpeakerAvailable() override { return bSpk; }
-    uint32_t AudSetCurWaveInDevCmd(int) override { return 0; }
-    uint32_t AudSetCurWaveOutDevCmd(int) override { return 0; }
-    int GetCurWaveInDevIndex() override { return 0; }
-    int GetCurWaveOutDevIndex() override { return 0; }
-    uint32_t SpeakerTest(int) override { return 0; }
-    uint32_t MicTest(int b) override { calls.push_back("mic test " + std::to_string(b)); return 0; }
-    int IsSpeakerQuiet() override { return bSpkQuiet; }
-    int IsMicMute() override { return bMicMute; }
-    uint32_t MuteLocalSpeaker(int b) override
-    {
-        calls.push_back("speaker " + std::to_string(b));
-        bSpkQuiet = b;
-        return 0;
-    }
-    uint32_t MuteLocalMic(int b) override
-    {
-        calls.push_back("mic " + std::to_string(b));
-        bMicMute = b;
-        return 0;
-    }
-    uint32_t GetOutputVol() override { return dwOut; }
-    uint32_t GetInputVol() override { return dwIn; }
-    uint32_t UpdateInputVol(uint32_t) override { return 0; }
-    uint32_t UpdateOutputVol(uint32_t) override { return 0; }
-    int GetNewWaveInDevIndex() override { return 0; }
-    int GetNewWaveOutDevIndex() override { return 0; }
-};
-
-class CPresentCam : public conftest::CCountingCam
-{
-public:
-    int bAvailable = 1;
-    int IsCamAvailable() override { return bAvailable; }
-};
-
-// The conference module's answers the bar reads.
-class CBarConf : public conftest::CFakeConf
-{
-public:
-    int bShare = 0, bLowUp = 0, bShareBw = 1;
-    uint32_t dwType = 0;
-    int IsConfShareMode() override { return bShare; }
-    int IsUpRateLessThan64() override { return bLowUp; }
-    int IsShareBandwidthEnough(int) override { return bShareBw; }
-    uint32_t GetConfType() override { return dwType; }
-    int IsInP2PConf() override { return bP2P; }
-    std::vector<std::wstring> detailReqs;
-    tagTMtConfInfo_Api tInfo = {};
-    tagTMtConfInfo_Api* GetConfInfo() override { return &tInfo; }
-    int GetVirtualConfDetailInfo(TConfDetailInfo*) override { return 0; }
-    uint32_t ReqConfDetailInfo(CUIString strE164, int) override
-    {
-        detailReqs.push_back(static_cast<const wchar_t*>(strE164));
-        return 0;
-    }
-};
-
-class CBarConfig : public conftest::CFakeConfig
-{
-public:
-    int nPlatform = 2, nCapFlag = 1, nCap = 1;
-    int GetPreLoginPlatformType() override { return nPlatform; }
-    int GetVidCapCtrl() override { return nCap; }
-    int GetVidCapCtrlFlag() override { return nCapFlag; }
-    int SetVidCapCtrlFlag(int n) override { nCapFlag = n; return 0; }
-};
-
-class CBarContact : public conftest::CFakeContact
-{
-public:
-    TAccountInfo tSelf = {};
-    TAccountInfo* GetSelfDetailInfo() override { return &tSelf; }
-};
-
-int g_nV4 = 0, g_nDiagnosed = 1;
-int TestIsLoginV4() { return g_nV4; }
-int TestIsDiagnosed() { return g_nDiagnosed; }
-bool TestDiagPage(int) { return false; }
-void TestShowDiagnose() {}
-IMtcWhiteBoard* TestWhiteBoard() { return nullptr; }
-const TVideoViewEnv kTestEnv = {&TestIsLoginV4, &TestIsDiagnosed, &TestDiagPage, &TestShowDiagnose, &TestWhiteBoard};
-
-class VideoControls : public conftest::ConfFixture
-{
-protected:
-    void SetUp() override
-    {
-        conftest::ConfFixture::SetUp();
-        UseProductResources();
-        g_nV4 = 0;
-        g_nDiagnosed = 1;
-        SetConfModules(&barConf, &barContact, &barConfig, &chat);
-        CChildVideoWnd::SetViewEnvForTest(&kTestEnv);
-        CVideoCtrlLogic::SetMonitorForTest(&monitor);
-        CVolumeSliderDlg::SetAudioForTest(&audio);
-        CCameraCtrlDlg::SetCamForTest(&cam);
-        ASSERT_TRUE(wnd.Create(nullptr, L"Video", WS_OVERLAPPEDWINDOW, WS_EX_WINDOWEDGE));
-        h = wnd.GetHWND();
-        pVideo = CChildVideoWnd::Instance();
-        pVideo->AttachToHost(h, wnd.GetPaintManagerPtr(), 0);
-        ASSERT_TRUE(pVideo->CreatePanel());
-        wnd.AttachConfVideo();
-        // The detached window took itself for the main window; the diagnosis requests go to the test's.
-        CVideoCtrlLogic::Instance().SetMainWnd(mainWnd.Wnd());
-        SetWindowPos(h, HWND_TOP, 60, 60, 1180, 560, SWP_SHOWWINDOW);
-        SetForegroundWindow(h);
-        ASSERT_TRUE(PumpUntil([&] { return Find(L"BtnMic") && Find(L"BtnMic")->GetPos().right > 0; }, 5000));
-    }
-    void TearDown() override
-    {
-        if (IsWindow(h))
-            DestroyWindow(h);
-        PumpFor(20);
-        CChildVideoWnd::ReleaseInstance();
-        CSysVolumeCtrl::FreeInstance();
-        CSysVolumeCtrl::SetVersionSource(nullptr);
-        CSysVolumeCtrl::SetEnumeratorSource(nullptr);
-        CChildVideoWnd::SetViewEnvForTest(nullptr);
-        CVideoCtrlLogic::SetMonitorForTest(nullptr);
-        CVolumeSliderDlg::SetAudioForTest(nullptr);
-        CCameraCtrlDlg::SetCamForTest(nullptr);
-        CVideoCtrlLogic::Instance().SetMainWnd(nullptr);
-        conftest::ConfFixture::TearDown();
-    }
-    CControlUI* Find(const wchar_t* pszName) { return wnd.GetPaintManagerPtr()->FindControl(pszName); }
-    bool Shown(const wchar_t* pszName)
-    {
-        CControlUI* p = Find(pszName);
-        return p && p->IsVisible();
-    }
-    std::wstring Picture(const wchar_t* pszName)
-    {
-        CButtonUI* p = dynamic_cast<CButtonUI*>(Find(pszName));
-        return p && p->GetNormalImage() ? p->GetNormalImage() : L"";
-    }
-    // The window as the screen shows it once the bar has been laid out and painted again.
-    void Shot(const wchar_t* pszName)
-    {
-        PumpFor(150);
-        RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        PumpFor(150);
-        KeepWindowShot(h, pszName);
-    }
-    LRESULT Send(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0) { return SendMessageW(h, uMsg, wParam, lParam); }
-    void MultipointVideo(bool bChair)
-    {
-        barConf.bMConf = 1;
-        barConf.bChair = bChair;
-        barContact.tSelf.bEnableDCS = 1;
-        pVideo->ShowMultiVideoButtons();
-    }
-
-    CBarConf barConf;
-    CBarConfig barConfig;
-    CBarContact barContact;
-    conftest::CFakeMonitor monitor;
-    CStateAudio audio;
-    CPresentCam cam;
-    conftest::CMessageCounter mainWnd;
-    CVideoWnd wnd;
-    HWND h = nullptr;
-    CChildVideoWnd* pVideo = nullptr;
-};
-
-// The system's endpoints played by fakes: Windows 10 with a speaker and a microphone.
-class VideoControlsOnFakeAudio : public VideoControls
-{
-protected:
-    void SetUp() override
-    {
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        machine.render = {{L"Speakers", DEVICE_STATE_ACTIVE}};
-        machine.capture = {{L"Microphone", DEVICE_STATE_ACTIVE}};
-        machine.pSpeaker = new audiotest::CFakeVolume();
-        machine.pMic = new audiotest::CFakeVolume();
-        audiotest::g_pMachine = &machine;
-        audiotest::g_tVersion = audiotest::Version(true, 10, 0, true, 6, 2, VER_NT_WORKSTATION);
-        CSysVolumeCtrl::SetVersionSource(&audiotest::FakeVersion);
-        CSysVolumeCtrl::SetEnumeratorSource(&audiotest::FakeEnumerator);
-        VideoControls::SetUp();
-        CSysVolumeCtrl::Instance()->Init(h);
-    }
-    void TearDown() override
-    {
-        VideoControls::TearDown();
-        machine.pSpeaker->Release();
-        machine.pMic->Release();
-        audiotest::g_pMachine = nullptr;
-        CoUninitialize();
-    }
-    audiotest::TFakeMachine machine;
-};
-
-}  // namespace
 
 TEST_F(VideoControls, AMultipointConferenceKeepsNineGroupsAndMovesTheRestIntoMore)
 {
@@ -467,4 +227,78 @@ TEST_F(VideoControls, AConferenceNumberNotYetKnownIsAskedForAtTheFifthAndTenthRe
     barConf.bMConf = 0;
     Send(WM_CONF_INFO_CHANGED);
     EXPECT_EQ(0, pVideo->ConfNumCounter().Count());
+}
+
+TEST_F(VideoControls, TheStatusBarShowsQualityTimeFlagsAndTheCallingState)
+{
+    CVideoCtrlLogic& logic = CVideoCtrlLogic::Instance();
+    struct TLoss
+    {
+        unsigned nLoss;
+        const wchar_t* pszImage;
+    };
+    for (const TLoss& l : {TLoss{10, L"'IDB_SINGNAL5'"}, TLoss{11, L"'IDB_SINGNAL4'"}, TLoss{50, L"'IDB_SINGNAL1'"},
+                           TLoss{51, L"'IDB_SINGNAL0'"}})
+    {
+        logic.SetNetLoss(l.nLoss);
+        Send(WM_STATISTIC_INFO);
+        ASSERT_TRUE(Find(L"Signal"));
+        EXPECT_NE(std::wstring::npos, std::wstring(Find(L"Signal")->GetBkImage()).find(l.pszImage)) << l.nLoss;
+    }
+    Send(WM_CONF_LEFT);
+    EXPECT_NE(std::wstring::npos, std::wstring(Find(L"Signal")->GetBkImage()).find(L"'IDB_SINGNAL5'"));
+
+    barConf.bMConf = 1;
+    barConf.bNeedPwd = 1;
+    barConf.bEncrypted = 1;
+    logic.SetConfDuration(90061);
+    logic.SetNotifyState(4, L"Weekly review");
+    Send(WM_NOTIFY_STATE_CHANGED);
+    EXPECT_EQ(L"Weekly review", std::wstring(Find(L"ConfName")->GetText()));
+    struct TEncrypt
+    {
+        uint32_t dwType;
+        bool bAes, bGm;
+    };
+    for (const TEncrypt& e : {TEncrypt{3, true, false}, TEncrypt{7, false, true}, TEncrypt{0, false, false},
+                              TEncrypt{9, false, false}})
+    {
+        monitor.dwEncrypt = e.dwType;
+        Send(WM_CONF_INFO_CHANGED);
+        EXPECT_EQ(e.bAes, Shown(L"AesEncryptFlag")) << e.dwType;
+        EXPECT_EQ(e.bGm, Shown(L"GmEncryptFlag")) << e.dwType;
+    }
+    EXPECT_EQ(L"25:01:01", std::wstring(Find(L"ConfTime")->GetText()));
+    EXPECT_TRUE(Shown(L"ConfPwdFlag"));
+    EXPECT_FALSE(Shown(L"LzEncryptFlag"));
+
+    // A notice shows for ten seconds; the timer's tick clears it.
+    CConfNoticeLog::Instance().AddNotice(L"Member joined", true);
+    EXPECT_NE(std::wstring::npos, std::wstring(Find(L"InfoText")->GetText()).find(L"Member joined"));
+    monitor.dwEncrypt = 3;
+    Send(WM_CONF_INFO_CHANGED);
+    Shot(L"ConfStatusBar");
+    pVideo->OnNoticeTimer();
+    EXPECT_EQ(L"", std::wstring(Find(L"InfoText")->GetText()));
+
+    // Calling: no name, and neither the encryption flags nor the number.
+    logic.SetNotifyState(1, L"Weekly review");
+    Send(WM_NOTIFY_STATE_CHANGED);
+    EXPECT_EQ(L"", std::wstring(Find(L"ConfName")->GetText()));
+    for (const wchar_t* psz : {L"AesEncryptFlag", L"GmEncryptFlag", L"ConfNum"})
+        EXPECT_FALSE(Shown(psz)) << Narrow(psz);
+    logic.SetNotifyState(0, L"");
+    logic.SetConfDuration(0);
+}
+
+TEST_F(VideoControls, TheInfoButtonOpensOneNoticeWindow)
+{
+    CConfNoticeLog::Instance().Clear();
+    conftest::ClickAt(h, conftest::CentreOf(Find(L"BtnInfo")));
+    ASSERT_TRUE(PumpUntil([] { return CInfoDlg::GetOpen() && IsWindowVisible(CInfoDlg::GetOpen()->GetHWND()); }, 3000));
+    const HWND hFirst = CInfoDlg::GetOpen()->GetHWND();
+    conftest::ClickAt(h, conftest::CentreOf(Find(L"BtnInfo")));
+    PumpFor(50);
+    EXPECT_EQ(hFirst, CInfoDlg::GetOpen()->GetHWND());
+    DestroyWindow(hFirst);
 }

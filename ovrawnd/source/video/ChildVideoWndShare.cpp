@@ -1,0 +1,131 @@
+// Dual-stream sharing in the video view: stopping, the indications of sending and receiving, and timer 289
+// following a shared window into its presentation window and stopping when it is gone.
+#include "video/ChildVideoWnd.h"
+
+#include "ContainerUI.h"
+#include "IMtcConf.h"
+#include "IMtcMonitor.h"
+#include "conference/ConfModules.h"
+#include "confdlg/ConfDualHideDlg.h"
+#include "confdlg/ConfShareSetDlg.h"
+#include "log/AppLog.h"
+#include "video/ShareFollow.h"
+#include "video/VideoCtrlLogic.h"
+
+using namespace LumoraCore;
+
+namespace {
+const UINT kShareFollowPeriodMs = 500;
+}  // namespace
+
+void CChildVideoWnd::OnStopDual()
+{
+    StopShareFollowTimer();
+    IMtcMonitor* pMonitor = CVideoCtrlLogic::Monitor();
+    if (pMonitor && pMonitor->IsDeskDual() && m_pDualBar)
+    {
+        WriteConfLog(L"[CChildVideoWnd::OnStopDual]OnStopShareDeskTop\n");
+        m_pDualBar->ShowBorder(false);
+    }
+    CVideoCtrlLogic::Instance().ToggleDualStream();
+}
+
+void CChildVideoWnd::StartShareFollowTimer()
+{
+    if (CControlUI* p = FindBarControl(L"BtnVideoContainer"))
+        if (m_pManager)
+            m_pManager->SetTimer(p, kShareFollowTimerId, kShareFollowPeriodMs);
+}
+
+void CChildVideoWnd::StopShareFollowTimer()
+{
+    if (CControlUI* p = FindBarControl(L"BtnVideoContainer"))
+        if (m_pManager)
+            m_pManager->KillTimer(p, kShareFollowTimerId);
+}
+
+LRESULT CChildVideoWnd::OnConfDualNtf(WPARAM wParam, LPARAM lParam, bool& bHandled)
+{
+    bHandled = true;
+    wchar_t szLine[128];
+    swprintf(szLine, 128, L"[CChildVideoWnd::OnConfDualNtf]:%ls %ls 双流\n", lParam ? L"开始" : L"结束",
+             wParam ? L"发送" : L"接收");
+    WriteConfLog(szLine);
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf || !pConf->IsInConf())
+        return 0;
+    if (wParam)
+    {
+        UpdateDualBtn();
+        ShowConfDualFollowWnd(lParam != 0);
+        IMtcMonitor* pMonitor = CVideoCtrlLogic::Monitor();
+        if (lParam && pMonitor && !pMonitor->IsDeskDual())
+            StartShareFollowTimer();
+        else if (!lParam)
+        {
+            if (CVideoCtrlLogic::Instance().IsFullScreen())
+                ToggleFullScreen();
+            StopShareFollowTimer();
+        }
+        return 0;
+    }
+    if (!pConf->IsAudioCall() && !pConf->IsConfShareMode())
+    {
+        if (lParam)
+            ShowPipWnd(true);
+        else if (pConf->IsSpeaker() && pConf->IsSeeingMyself())
+            ShowPipWnd(false);
+    }
+    return 0;
+}
+
+void CChildVideoWnd::OnShareFollowTimer()
+{
+    IMtcMonitor* pMonitor = CVideoCtrlLogic::Monitor();
+    CVideoCtrlLogic& logic = CVideoCtrlLogic::Instance();
+    const HWND hShared = pMonitor ? pMonitor->GetDualHwnd() : nullptr;
+    if (hShared && hShared == logic.GetMainWnd())
+        return;
+    if (hShared && ::IsWindow(hShared) && (::IsWindowVisible(hShared) || ::IsIconic(hShared)))
+    {
+        const HWND hShow = logic.GetPresentationWnd();
+        if (hShow)
+        {
+            if (::IsWindow(hShow) && (::IsWindowVisible(hShow) || ::IsWindowEnabled(hShow)))
+                return;
+            logic.SetPresentationWnd(nullptr);
+            pMonitor->SwitchDualHwnd(hShared);
+            return;
+        }
+        if (logic.GetSharedPid())
+        {
+            const HWND hFound = FindPresentationWnd(logic.GetSharedImage(), ::GetSystemMetrics(SM_CXSCREEN),
+                                                    ::GetSystemMetrics(SM_CYSCREEN));
+            if (hFound)
+            {
+                logic.SetPresentationWnd(hFound);
+                pMonitor->SwitchDualHwnd(hFound);
+            }
+        }
+        return;
+    }
+    // Gone, or hidden without being minimised: the share ends.
+    logic.ToggleDualStream();
+    StopShareFollowTimer();
+}
+
+bool CChildVideoWnd::OnShareButton(TNotifyUI& msg)
+{
+    if (!msg.pSender || msg.sType != L"click")
+        return false;
+    const CStdString strName = msg.pSender->GetName();
+    if (strName == L"BtnStopDual")
+    {
+        OnStopDual();
+        return true;
+    }
+    if (strName != L"BtnStartDual")
+        return false;
+    CConfShareSetDlg::Open(CVideoCtrlLogic::Instance().GetMainWnd());
+    return true;
+}

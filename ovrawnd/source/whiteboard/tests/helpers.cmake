@@ -1,0 +1,13 @@
+# The bridge starts a stand-in whiteboard program; the saving questions are answered by the tests.
+if(TARGET ovrawnd_whiteboard_tests)
+  target_sources(ovrawnd_whiteboard_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp
+                 ${CMAKE_CURRENT_SOURCE_DIR}/conference/tests/ModuleBase.cpp)
+  target_include_directories(ovrawnd_whiteboard_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
+  if(TARGET ovraresource_files)
+    add_dependencies(ovrawnd_whiteboard_tests ovraresource_files)
+  endif()
+  add_executable(wb_standin WIN32 ${CMAKE_CURRENT_SOURCE_DIR}/whiteboard/tests/standin/WbStandIn.cpp)
+  set_target_properties(wb_standin PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
+  target_link_options(wb_standin PRIVATE -municode)
+  add_dependencies(ovrawnd_whiteboard_tests wb_standin)
+endif()
