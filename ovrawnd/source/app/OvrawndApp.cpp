@@ -32,7 +32,7 @@
 #include "app/PerfMonitor.h"
 #include "chat/FontNames.h"
 #include "chatrecord/ChatRecordNotifier.h"
-#include "chatrecord/MsgBoxTipDlg.h"
+#include "msgbox/MsgBoxTipDlg.h"
 #include "conference/ConfCtrlLogic.h"
 #include "conference/ConfLogic.h"
 #include "app/Shortcuts.h"

@@ -14,7 +14,7 @@
 #include "chatdialogcontainer/ChatWndPlacement.h"
 #include "chatdlg/ChatDlg.h"
 #include "chatdlg/ChatMsgFields.h"
-#include "chatrecord/MsgBoxLogic.h"
+#include "msgbox/MsgBoxLogic.h"
 #include "conference/ConfLogic.h"
 #include "log/AppLog.h"
 #include "log/StandInLog.h"
@@ -24,8 +24,8 @@ extern CMainLogic* g_pMainLogic;
 
 namespace {
 
-// Until the launcher and the group list take theirs, each is noted; the
-// sound and the notices go to the main logic.
+// The sound and the notices go to the main logic, the unread entries to the
+// launcher.
 class CDefaultAttention : public IChatAttention
 {
 public:
@@ -44,18 +44,22 @@ public:
         if (g_pMainLogic)
             g_pMainLogic->ShowWndShakeNotify(tContact);
     }
-    void AddContactToLauncher(const tagTImMemberInfo_Api&, const CUIString&) override
+    void AddContactToLauncher(const tagTImMemberInfo_Api& tContact, const CUIString& strText) override
     {
-        CMsgBoxLogic::Instance().AddLauncher();
-        NoteStandInCall("CMsgBoxLogic::AddContactToMsgLauncherList");
+        CMsgBoxLogic::Instance().AddContactToMsgLauncherList(tContact, strText);
     }
-    void AddGroupToLauncher(const TChatGroupInfo&, const CUIString&) override
+    void AddGroupToLauncher(const TChatGroupInfo& tGroup, const CUIString& strText) override
     {
-        CMsgBoxLogic::Instance().AddLauncher();
-        NoteStandInCall("CMsgBoxLogic::AddChatGroupToMsgLauncherList");
+        CMsgBoxLogic::Instance().AddChatGroupToMsgLauncherList(tGroup, strText);
     }
-    bool IsGroupInLauncher(const TChatGroupInfo&) override { return false; }
-    void CheckInLauncher(const CUIString&, bool) override { NoteStandInCall("CMsgBoxLogic::CheckInMsgLauncherList"); }
+    bool IsGroupInLauncher(const TChatGroupInfo& tGroup) override
+    {
+        return CMsgBoxLogic::Instance().IsChatGroupInLauncherList(tGroup);
+    }
+    void CheckInLauncher(const CUIString& strId, bool bGroup) override
+    {
+        CMsgBoxLogic::Instance().CheckInMsgLauncherList(strId, bGroup ? 1 : 0);
+    }
     void FlashWindow(HWND hWnd) override
     {
         if (IsWindow(hWnd))

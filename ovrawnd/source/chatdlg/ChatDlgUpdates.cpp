@@ -241,7 +241,7 @@ void CChatDlg::AddFileTransfer(int nTransferId, const TFileTransInfo& tInfo, boo
     m_fileTransfer.SetPanelVisible(true);
 }
 
-void CChatDlg::OnCancelFileNack(int nTransferId) { m_fileTransfer.RemoveItem(nTransferId); }
+void CChatDlg::OnCancelFileNack(int nTransferId) { m_fileTransfer.OnCancelRefused(nTransferId); }
 
 void CChatDlg::OnSendFileNack(const TFileTransInfo& tInfo, int nError)
 {

@@ -9,7 +9,7 @@
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatrecord/DataLoadProc.h"
-#include "chatrecord/MsgBoxLogic.h"
+#include "msgbox/MsgBoxLogic.h"
 #include "chatrecord/UpdateMsgmgrItem.h"
 #include "contact/ContactHistroyLogic.h"
 #include "log/AppLog.h"

@@ -29,6 +29,7 @@
 #include "log/StandInLog.h"
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MtcSeam.h"
+#include "mainpanel/BottomArea.h"
 #include "mainpanel/MoreActions.h"
 #include "meeting/MeetingHistoryLogic.h"
 #include "msgmgr/MsgMgrDlg.h"
@@ -335,13 +336,20 @@ void CConferencePage::AskRoomPool()
     Restart(TIMER_POOL_REFRESH, TIMER_POOL_RETRY, kWaitMs);
 }
 
+void CConferencePage::SetSearchKind(int nKind)
+{
+    m_nSearchKind = nKind;
+    if (m_pRoot && m_pRoot->IsVisible())
+        ShowBottomSearch(nKind);
+}
+
 bool CConferencePage::ShowMeetingList()
 {
     UpdateConfResPoolVisibility();
     if (m_bMeetingListShown)
     {
         RefreshCurrentView();
-        m_nSearchKind = 3;
+        SetSearchKind(3);
         return false;
     }
     SelectView(m_bMeetingListShown, m_pBtnMeetingList, m_pMeetingContainer);
@@ -349,7 +357,7 @@ bool CConferencePage::ShowMeetingList()
     Show(m_pBtnRefreshMeeting, true);
     Show(m_pTabLine, m_bTabLineVisible);
     StartRefreshAnim();
-    m_nSearchKind = 3;
+    SetSearchKind(3);
     CMeetingListLogic::Instance().RefreshMeeting();
     Restart(TIMER_MEETING_REFRESH, TIMER_MEETING_RETRY, kWaitMs);
     CCallMeetingLogic::Instance().OnRefresh();
@@ -362,7 +370,7 @@ bool CConferencePage::ShowMeetingHistory()
     UpdateConfResPoolVisibility();
     if (m_bHistoryShown)
     {
-        m_nSearchKind = 4;
+        SetSearchKind(4);
         return false;
     }
     SelectView(m_bHistoryShown, m_pBtnMeetingHistory, m_pHistoryContainer);
@@ -371,7 +379,7 @@ bool CConferencePage::ShowMeetingHistory()
     m_bTabLineVisible = Shown(m_pTabLine);
     Show(m_pTabLine, true);
     UpdateHistoryView(0);
-    m_nSearchKind = 4;
+    SetSearchKind(4);
     if (m_pManager && m_pRoot)
         for (UINT uId : {TIMER_MEETING_REFRESH, TIMER_POOL_REFRESH, TIMER_LIVE_REFRESH})
             m_pManager->KillTimer(m_pRoot, uId);
@@ -381,6 +389,7 @@ bool CConferencePage::ShowMeetingHistory()
 // The live and programme rooms are not listed yet: their views only switch.
 bool CConferencePage::ShowLiveView()
 {
+    SetSearchKind(5);
     if (m_bLiveShown)
         return false;
     SelectView(m_bLiveShown, m_pBtnLive, m_pLiveContainer);
@@ -390,6 +399,7 @@ bool CConferencePage::ShowLiveView()
 
 bool CConferencePage::ShowVodView()
 {
+    SetSearchKind(8);
     if (m_bVodShown)
         return false;
     SelectView(m_bVodShown, m_pBtnVodRoom, m_pVodContainer);

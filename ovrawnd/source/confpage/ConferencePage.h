@@ -81,6 +81,8 @@ public:
     bool IsVodShown() const { return m_bVodShown; }
     // The bottom box's search kind: 3 meetings, 4 meeting records.
     int GetSearchKind() const { return m_nSearchKind; }
+    // The bar searches the shown list's kind.
+    void SetSearchKind(int nKind);
     void PauseMeetingRefresh();
     void ResumeMeetingRefresh();
     void PauseLiveRefresh();

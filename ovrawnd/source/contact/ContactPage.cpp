@@ -17,6 +17,8 @@
 #include "contact/ContactHistroyLogic.h"
 #include "log/AppLog.h"
 #include "mainframe/MainFrameMsg.h"
+#include "mainpanel/BottomArea.h"
+#include "msgbox/MsgBoxLogic.h"
 #include "organization/BaseContact.h"
 #include "organization/ContactGroup.h"
 #include "organization/ContactInfoDlg.h"
@@ -79,6 +81,8 @@ void CContactPage::InitPage(CContainerUI* pRoot, HWND hOwner, CPaintManagerUI* p
     m_pRoot = pRoot;
     m_hOwner = hOwner;
     m_pManager = pManager;
+    // The portraits' blink orders go to the window whose messages reach this page.
+    CMsgBoxLogic::Instance().SetContactPageWnd(hOwner);
     m_pList = pRoot ? dynamic_cast<CContactList*>(pRoot->FindSubControl(L"ContactList")) : nullptr;
     m_pGroupList = pRoot ? dynamic_cast<CChatGroupList*>(pRoot->FindSubControl(L"ChatGroupList")) : nullptr;
     if (m_pGroupList)
@@ -104,6 +108,15 @@ void CContactPage::ShowPage(bool bShow)
     m_bShown = bShow;
     if (m_pRoot)
         m_pRoot->SetVisible(bShow);
+    if (bShow)
+        ShowBottomSearch(m_nSearchKind);
+}
+
+void CContactPage::SetSearchKind(int nKind)
+{
+    m_nSearchKind = nKind;
+    if (m_bShown)
+        ShowBottomSearch(nKind);
 }
 
 int CContactPage::NameWidth() const

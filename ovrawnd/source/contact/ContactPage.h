@@ -24,6 +24,8 @@ public:
 
     void InitPage(LumoraCore::CContainerUI* pRoot, HWND hOwner, LumoraCore::CPaintManagerUI* pManager) override;
     void ShowPage(bool bShow) override;
+    // The tab shown: 0 contacts, 1 chat groups, 2 chat records; the bar searches it.
+    void SetSearchKind(int nKind);
     bool Notify(LumoraCore::TNotifyUI& msg) override;
 
     // Every group of the model with its contacts, in the model's order.
@@ -121,6 +123,7 @@ private:
     // The history row that carries the operate panel; compared, never used.
     WPARAM m_pHoverHistoryItem = 0;
     bool m_bShown = false;
+    int m_nSearchKind = 0;
     // The row under the mouse, as the hover tips know it; compared, never used.
     WPARAM m_hoverRow = 0;
     CUIString m_strLastTip;

@@ -57,6 +57,9 @@ public:
     void AddItem(int nTransferId, const TFileTransInfo& tInfo, bool bSend);
     CFileTransferItem* FindItem(int nTransferId) const;
     void RemoveItem(int nTransferId);
+    // The middleware refused a cancel: nothing more comes for the transfer, so
+    // its record goes with the row.
+    void OnCancelRefused(int nTransferId) { EndRow(nTransferId); }
     void RemoveAllItems();
     int CancelAll();
     int GetItemCount() const { return static_cast<int>(m_vecItems.size()); }

@@ -10,7 +10,7 @@
 #include "chat/ChatDlgWnd.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatDlg.h"
-#include "chatrecord/MsgBoxLogic.h"
+#include "msgbox/MsgBoxLogic.h"
 #include "conference/ConfLogic.h"
 #include "log/AppLog.h"
 #include "mainframe/HotkeyLogic.h"

@@ -5,7 +5,7 @@
 #include "ButtonUI.h"
 #include "ZqvMtAgent.h"
 #include "app/PerfMonitor.h"
-#include "chatrecord/MsgBoxTipDlg.h"
+#include "msgbox/MsgBoxTipDlg.h"
 #include "conference/ConfLogic.h"
 #include "log/AppLog.h"
 #include "mainframe/AudioEndpoints.h"

@@ -25,7 +25,7 @@
 #include "app/Watcher.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatDlg.h"
-#include "chatrecord/MsgBoxTipDlg.h"
+#include "msgbox/MsgBoxTipDlg.h"
 #include "controls/ControlFactory.h"
 #include "log/AppLog.h"
 #include "login/LoginCancelDlg.h"

@@ -19,7 +19,7 @@
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatrecord/DataLoadProc.h"
 #include "chatrecord/DbLoadQueue.h"
-#include "chatrecord/MsgBoxLogic.h"
+#include "msgbox/MsgBoxLogic.h"
 #include "chatrecord/UpdateMsgmgrItem.h"
 #include "callmeeting/CallMeetingDlg.h"
 #include "callmeeting/CallMeetingLogic.h"
@@ -411,7 +411,7 @@ int CMainLogic::LogOut()
     WriteContactLog(L"[CMainLogic::LogOut]销毁所有讨论窗口");
     CMsgBoxLogic& msgBox = CMsgBoxLogic::Instance();
     if (msgBox.GetLauncherCount())
-        msgBox.ClearLaunchers(true);
+        msgBox.ClearLauncherList(true);
     CUpdateMsgmgrItem::DestroyInstance();
     WriteContactLog(L"[CMainLogic::LogOut]断开与数据库的连接");
     // The frame's flag is set by some start paths only: the queue itself is

@@ -7,8 +7,8 @@
 #include "PaintManagerUI.h"
 #include "SideHideWindow.h"
 #include "VerAde.h"
-#include "chatrecord/MsgBoxLogic.h"
-#include "chatrecord/MsgBoxTipDlg.h"
+#include "msgbox/MsgBoxLogic.h"
+#include "msgbox/MsgBoxTipDlg.h"
 #include "log/AppLog.h"
 #include "mainframe/MainFrameWnd.h"
 #include "app/OvrawndApp.h"
@@ -251,7 +251,7 @@ LRESULT CTrayIcon::OnTrayNotification(WPARAM wParam, LPARAM lParam)
             if (CMsgBoxTipDlg* pBox = CMsgBoxTipDlg::Instance())
                 if (HWND hBox = pBox->GetHWND())
                 {
-                    pBox->MoveAboveTray();
+                    pBox->Reposition();
                     ShowWindow(hBox, SW_SHOWNA);
                     SetTimer(MainWndOf(m_nid.hWnd), kTimerHideMsgBox, kTimerHideMsgBoxMs, nullptr);
                 }

@@ -94,6 +94,21 @@ std::vector<std::string>* CBottomArea::NewCreateGroupMembers()
     return p;
 }
 
+void ShowBottomSearch(int nKind)
+{
+    if (CBottomArea* p = CBottomArea::Instance())
+    {
+        p->ShowPage(true);
+        p->SetSearchType(nKind);
+    }
+}
+
+void HideBottomSearchBox()
+{
+    if (CBottomArea* p = CBottomArea::Instance())
+        p->HideSearchBox();
+}
+
 CBottomArea::CBottomArea() = default;
 
 CBottomArea::~CBottomArea()
@@ -290,12 +305,22 @@ bool CBottomArea::OnCreateChatGroup(TNotifyUI& msg)
 
 void CBottomArea::OpenCreateGroupMenu(CControlUI* pAnchor)
 {
-    CMenuWnd* pMenu = OpenPageMenu(m_pManager, m_hOwner);
+    // Hung from the middle of the anchor's bottom edge, 5 pixels up; the cursor without one.
+    CMenuWnd* pMenu = nullptr;
+    if (pAnchor && m_hOwner)
+    {
+        const RECT rc = pAnchor->GetPos();
+        POINT pt = {(rc.left + rc.right) / 2, rc.bottom};
+        ::ClientToScreen(m_hOwner, &pt);
+        pt.y -= 5;
+        pMenu = OpenPageMenuAt(m_pManager, m_hOwner, pt, MENU_ALIGN_LEFT | MENU_ALIGN_TOP);
+    }
+    else
+        pMenu = OpenPageMenu(m_pManager, m_hOwner);
     if (!pMenu)
         return;
     pMenu->AddMenuItem(NewPageMenuItem(L"BtnMenu_CreatePersistGroup", LangText(L"STRING_CREATE_PERSIST_CHAT_GROUP"), 0));
     pMenu->AddMenuItem(NewPageMenuItem(L"BtnMenu_CreateTempGroup", LangText(L"STRING_CREATE_TEMP_CHAT_GROUP"), 0));
-    (void)pAnchor;
 }
 
 bool CBottomArea::OnMenuCommand(const CStdString& strItem)

@@ -78,3 +78,8 @@ private:
     LumoraCore::CButtonUI* m_pBtnMeetingMgrSet = nullptr;
     LumoraCore::CButtonUI* m_pBtnSnapgrabSet = nullptr;
 };
+
+// The page that is shown sets the bar: shown, searching its kind.
+void ShowBottomSearch(int nKind);
+// A page with nothing the user may search hides the box.
+void HideBottomSearchBox();

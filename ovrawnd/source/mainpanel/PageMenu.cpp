@@ -18,14 +18,19 @@ const int kPageMenuItemHeight = 32;
 
 CMenuWnd* OpenPageMenu(CPaintManagerUI* pManager, HWND hOwner)
 {
+    POINT pt = {};
+    GetCursorPos(&pt);
+    return OpenPageMenuAt(pManager, hOwner, pt, MENU_ALIGN_LEFT | MENU_ALIGN_TOP);
+}
+
+CMenuWnd* OpenPageMenuAt(CPaintManagerUI* pManager, HWND hOwner, POINT pt, DWORD dwFlags)
+{
     if (!pManager)
         return nullptr;
     CMenuWnd* pMenu = new (std::nothrow) CMenuWnd(STRINGorID(kPageMenuLayout), L"xml", pManager);
     if (!pMenu)
         return nullptr;
-    POINT pt = {};
-    GetCursorPos(&pt);
-    pMenu->TrackPopupMenu(MENU_ALIGN_LEFT | MENU_ALIGN_TOP, pt, hOwner);
+    pMenu->TrackPopupMenu(dwFlags, pt, hOwner);
     return pMenu;
 }
 

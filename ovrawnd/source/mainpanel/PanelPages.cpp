@@ -313,6 +313,8 @@ public:
             return false;
         *ppOut = FindSubView(pRoot, nRole, nShown);
         *ppIn = pIn;
+        if (CContactPage* pContact = dynamic_cast<CContactPage*>(pPage))
+            pContact->SetSearchKind(nIndex - 1);
         return true;
     }
 };

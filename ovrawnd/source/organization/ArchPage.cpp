@@ -14,6 +14,7 @@
 #include "ZqvMtImTypes.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "mainframe/MtcSeam.h"
+#include "mainpanel/BottomArea.h"
 #include "organization/ArchList.h"
 #include "organization/ArchLogic.h"
 #include "organization/BaseContact.h"
@@ -156,6 +157,9 @@ void CArchPage::ShowPage(bool bShow)
         ShowMonitorDeviceView();
     else
         ShowArchListView();
+    ShowBottomSearch(7);
+    if (IsOwnAccountLimited())
+        HideBottomSearchBox();
 }
 
 bool CArchPage::IsOwnAccountLimited() const
@@ -182,8 +186,6 @@ void CArchPage::Tip(const wchar_t* pszKey)
 
 bool CArchPage::ShowArchListView()
 {
-    // The bottom box is not built yet: its search kind and its hiding for a
-    // limited account wait for it.
     if (m_bListView)
         return false;
     m_bListView = true;

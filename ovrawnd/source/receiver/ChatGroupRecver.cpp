@@ -15,7 +15,7 @@
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatgroup/ChatGroupLogic.h"
-#include "chatrecord/MsgBoxLogic.h"
+#include "msgbox/MsgBoxLogic.h"
 #include "chatrecord/UpdateMsgmgrItem.h"
 #include "conference/ConfLogic.h"
 #include "contact/ContactHistroyLogic.h"

@@ -15,7 +15,7 @@
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatrecord/ChatRecordFiles.h"
 #include "chatrecord/DataLoadProc.h"
-#include "chatrecord/MsgBoxLogic.h"
+#include "msgbox/MsgBoxLogic.h"
 #include "chatrecord/UpdateMsgmgrItem.h"
 #include "conference/ConfCtrlLogic.h"
 #include "conference/ConfLogic.h"

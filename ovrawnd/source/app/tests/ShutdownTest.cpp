@@ -19,7 +19,7 @@
 #include "setting/IniSettings.h"
 #include "mainframe/MainLogic.h"
 #include "chatrecord/ChatRecordNotifier.h"
-#include "chatrecord/MsgBoxTipDlg.h"
+#include "msgbox/MsgBoxTipDlg.h"
 #include "conference/ConfCtrlLogic.h"
 #include "conference/ConfLogic.h"
 #include "login/FindPwdDlg.h"

@@ -14,6 +14,7 @@
 #include "chatdlg/ChatMsgFields.h"
 #include "chatgroup/ChatGroupLogic.h"
 #include "log/StandInLog.h"
+#include "msgbox/tests/LauncherTestKit.h"
 
 using namespace cgkit;
 
@@ -139,7 +140,8 @@ TEST_F(ChatGroupLogic, ReconnectionDropsTheGroupsNotAnnouncedAgain)
     L().SetOldChatGroupFlag();
     L().AddChatGroup(Group("r1", L"G", true));
     L().AddChatGroup(Group("r3", L"G", true));
-    TakeStandInCalls();
+    CScopedLauncherHost launcher;
+    CMsgBoxLogic::Instance().AddChatGroupToMsgLauncherList(GroupRecord("r2", "G", true), L"unread");
     std::vector<std::string> removed;
     L().OnBuildMuitlChatFin(removed);
 
@@ -147,7 +149,8 @@ TEST_F(ChatGroupLogic, ReconnectionDropsTheGroupsNotAnnouncedAgain)
     EXPECT_EQ((std::vector<std::wstring>{L"r1", L"r3"}), Order());
     EXPECT_EQ(nullptr, C().FindChatDlg(L"r2"));
     EXPECT_NE(nullptr, C().FindChatDlg(L"r1"));
-    EXPECT_TRUE(Has(TakeStandInCalls(), "CMsgBoxLogic::CheckInMsgLauncherList"));
+    EXPECT_EQ(0u, CMsgBoxLogic::Instance().GetLauncherCount()) << "the dropped group's entry goes";
+    EXPECT_EQ(1u, launcher.Calls(L"del group r2").size());
     EXPECT_TRUE(L().IsChatGroupLoaded());
     EXPECT_EQ(1, m_req.loadFin);
 }

@@ -14,6 +14,7 @@
 #include "RichEditUI.h"
 #include "chatdlg/ChatDlg.h"
 #include "receiver/RecverInstance.h"
+#include "msgbox/tests/LauncherTestKit.h"
 
 using namespace cgkit;
 
@@ -68,12 +69,16 @@ TEST_F(ChatGroupRecver, TheGroupLifeCycleReachesTheModelAndThePanes)
 {
     // Invited: model, hidden pane, message manager, launcher and a pop-up.
     TChatGroupInfo tInvite = Group("room-inv", L"Invited", false);
+    CScopedLauncherHost launcher;
+    CMsgBoxLogic::Instance().AddChatGroupToMsgLauncherList(GroupRecord("room-inv", "before", false), L"unread");
     Send(MTC_UI_MULTI_CHAT_CREATE_NTF, &tInvite);
     ASSERT_NE(nullptr, L().FindChatGroup(L"room-inv"));
     EXPECT_NE(nullptr, C().FindChatDlg(L"room-inv"));
     std::vector<std::string> notes = TakeStandInCalls();
     EXPECT_TRUE(m_view.Saw("InsertChatGroupRow room-inv Invited temporary"));
-    EXPECT_TRUE(Has(notes, "CMsgBoxLogic::UpdateLauncherChatGroup"));
+    ASSERT_EQ(1u, CMsgBoxLogic::Instance().GetLauncherCount());
+    EXPECT_STREQ(tInvite.achName, CMsgBoxLogic::Instance().GetLauncherList()[0].tGroup.achName)
+        << "the launcher's entry takes the group's record";
 
     // Renamed: model, pane and history follow.
     TRoomConfigNtf tRename;

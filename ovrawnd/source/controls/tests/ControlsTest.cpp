@@ -22,7 +22,7 @@
 #include "controls/MaskOptionUI.h"
 #include "controls/PictureUI.h"
 #include "app/VlStartDlg.h"
-#include "chatrecord/MsgBoxTipDlg.h"
+#include "msgbox/MsgBoxTipDlg.h"
 #include "login/FindPwdDlg.h"
 #include "organization/dialogs/AddContactDlg.h"
 #include "selfcheck/NetTestDlg.h"

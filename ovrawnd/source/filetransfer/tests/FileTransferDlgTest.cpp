@@ -258,6 +258,19 @@ TEST_F(FileTransferPanel, TheLastRowGoneHidesThePanelButEmptyingItAllSendsNothin
     EXPECT_EQ(0, m_panel.GetItemCount());
 }
 
+TEST_F(FileTransferPanel, ARefusedCancelEndsTheRowWithTheChatModulesRecord)
+{
+    m_panel.AddItem(4, Record("d.txt", 10), true);
+    m_panel.AddItem(5, Record("e.txt", 10), true);
+    m_requests.calls.clear();
+    m_panel.OnCancelRefused(4);
+    EXPECT_EQ(nullptr, m_panel.FindItem(4));
+    EXPECT_NE(nullptr, m_panel.FindItem(5));
+    ASSERT_EQ(1u, m_requests.calls.size());
+    EXPECT_EQ(4, m_requests.calls[0].nId);
+    EXPECT_EQ("delete", m_requests.calls[0].strPath);
+}
+
 TEST_F(FileTransferPanel, ReceiveAllStopsWhereTheSpaceEndsAndLeavesAnsweredRows)
 {
     const std::wstring strFolder = ReceiveFolder();
@@ -563,5 +576,39 @@ TEST_F(FileTransferPanel, TheSaveDialogsHookAcceptsAWritableFolder)
         << "no folder to check: the dialog's own answer stands";
     n.hdr.code = CDN_SELCHANGE;
     EXPECT_EQ(0u, CFileTransferDlg::SaveAsHookProc(hChild, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n)));
+
+    // A folder that cannot be written: the box owned by the dialog says why,
+    // and the OK is refused so the dialog stays open.
+    static HWND s_hOwner;
+    static std::wstring s_said;
+    struct Answer
+    {
+        static BOOL CALLBACK Find(HWND h, LPARAM)
+        {
+            if (GetWindow(h, GW_OWNER) != s_hOwner || !IsWindowVisible(h))
+                return TRUE;
+            wchar_t sz[512] = {};
+            for (HWND c = GetWindow(h, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            {
+                GetWindowTextW(c, sz, 512);
+                if (wcslen(sz) > s_said.size())
+                    s_said = sz;
+            }
+            PostMessageW(h, WM_COMMAND, IDOK, 0);
+            return FALSE;
+        }
+        static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), Find, 0); }
+    };
+    s_hOwner = hBox;
+    s_said.clear();
+    s_folder = Folder(L"vl-hook") + L"\\gone\\deeper";
+    n.hdr.code = CDN_FILEOK;
+    SetWindowLongPtrW(hChild, DWLP_MSGRESULT, 0);
+    const UINT_PTR uTimer = SetTimer(nullptr, 0, 200, &Answer::Tick);
+    EXPECT_EQ(1u, CFileTransferDlg::SaveAsHookProc(hChild, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n)));
+    KillTimer(nullptr, uTimer);
+    EXPECT_EQ(1, GetWindowLongPtrW(hChild, DWLP_MSGRESULT)) << "the dialog is told to stay";
+    EXPECT_EQ(std::wstring(LangText(L"STRING_HAVE_NO_RIGHT_SAVE_FILE")), s_said);
+    s_folder.clear();
     DestroyWindow(hBox);
 }

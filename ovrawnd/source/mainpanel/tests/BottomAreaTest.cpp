@@ -3,14 +3,17 @@
 // the kinds of search, and the messages it takes while hidden.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ButtonUI.h"
+#include "ContainerUI.h"
 #include "EditUI.h"
 #include "FrameFixture.h"
 #include "IMessageFilterUI.h"
+#include "MenuWnd.h"
 #include "mainpanel/BottomArea.h"
 #include "organization/tests/ListTestWindow.h"
 #include "popup/LangText.h"
@@ -194,4 +197,82 @@ TEST_F(BottomAreaTest, AHiddenBarTakesNoEventsButStillItsMessages)
     m_pBar->MessageHandler(WM_CREATE_CHAT_GROUP, 0, reinterpret_cast<LPARAM>(pOwn), bHandled);
     EXPECT_FALSE(bHandled) << "a list is taken once";
     m_pBar->ShowPage(true);
+}
+
+TEST_F(BottomAreaTest, TheCreateGroupMenuHangsFromTheMiddleOfItsButton)
+{
+    CContainerUI* pBar = dynamic_cast<CContainerUI*>(m_pFrame->GetPaintManagerPtr()->FindControl(L"BottomArea"));
+    ASSERT_NE(nullptr, pBar);
+    CButtonUI* pButton = new CButtonUI();
+    pButton->SetName(L"BtnCreateChatGroup");
+    pButton->SetFixedWidth(40);
+    ASSERT_TRUE(pBar->Add(pButton));
+    ShowWindow(m_hFrame, SW_SHOWNA);
+    RedrawWindow(m_hFrame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpFor(50);
+    const RECT rc = pButton->GetPos();
+    ASSERT_GT(rc.right, rc.left);
+    Event(L"click", L"BtnCreateChatGroup");
+    HWND hMenu = nullptr;
+    for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h && !hMenu; h = GetWindow(h, GW_HWNDNEXT))
+    {
+        wchar_t szClass[32] = {};
+        GetClassNameW(h, szClass, 32);
+        DWORD dwPid = 0;
+        GetWindowThreadProcessId(h, &dwPid);
+        if (dwPid == GetCurrentProcessId() && wcscmp(szClass, L"CMenuWnd") == 0 && IsWindowVisible(h))
+            hMenu = h;
+    }
+    ASSERT_NE(nullptr, hMenu) << "no menu";
+    CMenuWnd* pMenu = reinterpret_cast<CMenuWnd*>(GetWindowLongPtrW(hMenu, GWLP_USERDATA));
+    ASSERT_NE(nullptr, pMenu);
+    EXPECT_NE(nullptr, pMenu->GetPaintManager().FindControl(L"BtnMenu_CreatePersistGroup"));
+    EXPECT_NE(nullptr, pMenu->GetPaintManager().FindControl(L"BtnMenu_CreateTempGroup"));
+    POINT pt = {(rc.left + rc.right) / 2, rc.bottom};
+    ClientToScreen(m_hFrame, &pt);
+    RECT rcMenu = {};
+    GetWindowRect(hMenu, &rcMenu);
+    RECT work = {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    // The menu keeps inside the work area: pushed up or left only as far as it must.
+    const int nHeight = rcMenu.bottom - rcMenu.top, nWidth = rcMenu.right - rcMenu.left;
+    EXPECT_EQ(std::min<LONG>(pt.x, work.right - nWidth), rcMenu.left);
+    EXPECT_EQ(std::min<LONG>(pt.y - 5, work.bottom - nHeight), rcMenu.top);
+    DestroyWindow(hMenu);
+    PumpFor(20);
+    pBar->Remove(pButton);
+}
+
+TEST_F(BottomAreaTest, TheShownListGivesTheBarItsKindAndTheMorePageHidesIt)
+{
+    auto waitSlide = [&] {
+        return PumpUntil([&] { return !m_pPanel->IsAnimating() && m_pPanel->GetPendingClickCount() == 0; }, 3000);
+    };
+    CControlUI* pBarRoot = m_pFrame->GetPaintManagerPtr()->FindControl(L"BottomArea");
+    ASSERT_NE(nullptr, pBarRoot);
+    const struct
+    {
+        CImDlg::EmClick eClick;
+        const wchar_t* pszKey;
+    } steps[] = {
+        {CImDlg::CLICK_CHAT_GROUP, L"STRING_SEARCH_TOOLTIP_CHATGROUP"},
+        {CImDlg::CLICK_CHAT_HISTORY, L"STRING_SEARCH_TOOLTIP_CHATRECORD"},
+        {CImDlg::CLICK_CONFERENCE, L"STRING_SEARCH_TOOLTIP_MEETING"},
+        {CImDlg::CLICK_MEETING_HISTORY, L"STRING_SEARCH_TOOLTIP_MEETING_RECORD"},
+        {CImDlg::CLICK_CONTACT, L"STRING_SEARCH_TOOLTIP_CHATRECORD"},
+        {CImDlg::CLICK_SUB_CONTACT, L"STRING_SEARCH_TOOLTIP_CONTACT"},
+    };
+    for (const auto& s : steps)
+    {
+        m_pPanel->Click(s.eClick);
+        ASSERT_TRUE(waitSlide()) << s.eClick;
+        EXPECT_EQ(std::wstring(LangText(s.pszKey)), m_pEdit->GetToolTip().GetData()) << "after click " << s.eClick;
+        EXPECT_TRUE(pBarRoot->IsVisible()) << s.eClick;
+    }
+    m_pPanel->Click(CImDlg::CLICK_MORE);
+    ASSERT_TRUE(waitSlide());
+    EXPECT_FALSE(pBarRoot->IsVisible()) << "the grid has nothing to search";
+    m_pPanel->Click(CImDlg::CLICK_CONTACT);
+    ASSERT_TRUE(waitSlide());
+    EXPECT_TRUE(pBarRoot->IsVisible());
 }

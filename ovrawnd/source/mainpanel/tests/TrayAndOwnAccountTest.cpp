@@ -8,8 +8,9 @@
 #include "EditUI.h"
 #include "FrameFixture.h"
 #include "MenuWnd.h"
-#include "chatrecord/MsgBoxLogic.h"
-#include "chatrecord/MsgBoxTipDlg.h"
+#include "msgbox/MsgBoxLogic.h"
+#include "msgbox/MsgBoxTipDlg.h"
+#include "msgbox/tests/LauncherTestKit.h"
 #include "conference/ConfLogic.h"
 #include "mainframe/TrayIcon.h"
 #include "mainpanel/ChatRecordExport.h"
@@ -88,7 +89,7 @@ TEST_F(FrameEventsTest, TrayMenuOffersTheStatesOnlyWithTheLink)
 
 TEST_F(FrameEventsTest, TrayHoverShowsTheUnreadBoxOnlyWithUnreadChats)
 {
-    CMsgBoxLogic::Instance().ClearLaunchers(true);
+    CScopedLauncherHost launcher;
     CTrayIcon::Instance().OnTrayNotification(CTrayIcon::Instance().GetId(), WM_MOUSEMOVE);
     CMsgBoxTipDlg* pBox = CMsgBoxTipDlg::Instance();
     ASSERT_NE(nullptr, pBox);
@@ -98,7 +99,7 @@ TEST_F(FrameEventsTest, TrayHoverShowsTheUnreadBoxOnlyWithUnreadChats)
     if (!hBox)
         hBox = pBox->Create(nullptr, L"CMsgBoxTipDlg", WS_POPUP, WS_EX_TOOLWINDOW);
     ASSERT_NE(nullptr, hBox);
-    CMsgBoxLogic::Instance().AddLauncher();
+    CMsgBoxLogic::Instance().AddContactToMsgLauncherList(PeerRecord("demo2@im.demo.velmora.com"), L"hi");
     CTrayIcon::Instance().OnTrayNotification(CTrayIcon::Instance().GetId(), WM_MOUSEMOVE);
     EXPECT_TRUE(IsWindowVisible(hBox));
     EXPECT_NE(hBox, GetActiveWindow()) << "shown without taking the focus";
@@ -111,12 +112,12 @@ TEST_F(FrameEventsTest, TrayHoverShowsTheUnreadBoxOnlyWithUnreadChats)
     ShowWindow(m_hFrame, SW_MINIMIZE);
     CTrayIcon::Instance().OnTrayNotification(CTrayIcon::Instance().GetId(), WM_LBUTTONDOWN);
     EXPECT_TRUE(IsIconic(m_hFrame));
-    CMsgBoxLogic::Instance().ClearLaunchers(true);
+    EXPECT_EQ(std::vector<std::wstring>{L"show demo2@im.demo.velmora.com"}, launcher.Calls(L"show"));
 }
 
 TEST_F(FrameEventsTest, TrayLeftClickBringsTheWindowBackFromMinimisedAndHidden)
 {
-    CMsgBoxLogic::Instance().ClearLaunchers(true);
+    CMsgBoxLogic::Instance().ClearLauncherList(false);
     for (int nHow : {SW_MINIMIZE, SW_HIDE})
     {
         ShowWindow(m_hFrame, nHow);
