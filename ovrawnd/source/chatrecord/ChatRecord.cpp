@@ -336,6 +336,7 @@ void CChatRecord::ConvertRow(const _CHAT_RECORD& row, TChatRecordItem* pItem)
 {
     TChatRecordItem& item = *pItem;
     memset(&item, 0, sizeof(item));
+    item.dwOwn = IsOwnChatRow(row) ? 1 : 0;
     char version[33] = {};
     memcpy(version, row.achVersion, sizeof(row.achVersion));
     if (strcmp(version, "2.6") < 0)
