@@ -194,11 +194,10 @@ int64_t ChatSearchBacklog(sqlite3* db)
     TSearchMark m;
     if (ReadSearchMark(db, &m) != SQLITE_OK)
         return -1;
-    if (m.nLastId <= m.nMark)
-        return 0;
-    CStmt st(db, "SELECT count(*) FROM chat_text WHERE id>?");
-    st.BindInt(1, m.bIndexed ? m.nMark : 0);
-    return st.Step() == SQLITE_ROW ? sqlite3_column_int64(st.Get(), 0) : -1;
+    // Ids, not rows: counting them would walk every row above the mark, each
+    // time a search or a step asks. Ids of deleted rows make it an upper bound.
+    const int64_t nFrom = m.bIndexed ? m.nMark : 0;
+    return m.nLastId > nFrom ? m.nLastId - nFrom : 0;
 }
 
 int CatchUpChatSearch(CDbFile& file, bool* pUsable, int64_t nMaxRows)

@@ -50,7 +50,8 @@ bool ChatSearchMatch(const std::string& strText, std::string* pMatch);
 int CatchUpChatSearch(CDbFile& file, bool* pUsable, int64_t nMaxRows = 0);
 
 // The rows a text search would index first: those above the mark, every row
-// of a file without the index; 0 without the index's engine. -1 on failure.
+// of a file without the index, as ids (an upper bound once rows were deleted);
+// 0 without the index's engine. -1 on failure.
 int64_t ChatSearchBacklog(sqlite3* db);
 
 }  // namespace pellarc
