@@ -577,22 +577,9 @@ void CChatDlg::StoreMessage(const TImChatMsg& tMsg, bool bOwn, const CUIString&,
     if (pTags)
         memcpy(abyMention, pTags, sizeof(abyMention));
     const bool bFirst = pRecord->GetRecordCount() == 0;
+    // The own message is a message, not a tip line: its row is marked as this account's.
     if (bOwn)
-    {
-        TImChatMsgEx tEx;
-        memset(&tEx, 0, sizeof(tEx));
-        // The row's jid names the chat it belongs to: the peer's in a
-        // one-to-one chat, else the rows would be filed under the own jid.
-        IMtcContact* pContact = GetContactPtr();
-        const TAccountInfo* pSelf = pContact ? pContact->GetSelfDetailInfo() : nullptr;
-        if (!m_bMultiChat)
-            PutUtf8Field(tEx.achSenderJid, static_cast<const wchar_t*>(m_strPeerJid));
-        else if (pSelf)
-            PutUtf8Field(tEx.achSenderJid, FieldText(pSelf->achJid));
-        tEx.nSentFlag = 1;
-        tEx.tMsg = tMsg;
-        pRecord->InsertSentMsg(tEx);
-    }
+        pRecord->InsertOwnMsg(tMsg, abyMention);
     else
         pRecord->InsertReceivedMsg(tMsg, abyMention);
     if (!m_bMultiChat && bFirst)

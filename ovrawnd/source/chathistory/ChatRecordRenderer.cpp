@@ -207,8 +207,9 @@ CUIString CChatRecordRenderer::GetRecordFacePath(int nFace, const TChatRecordIte
     }
     if (strFile.empty())
         return CUIString();
-    const std::wstring strSender(item.szSender, wcsnlen(item.szSender, 64));
-    const bool bOwn = nFace <= kOwnCustomFaceLast && IsOwnName(strSender.c_str());
+    // Only a record the store marked as this account's reads the own faces: a
+    // peer bearing the user's name is still a peer.
+    const bool bOwn = nFace <= kOwnCustomFaceLast && item.dwOwn != 0;
     const CUIString strUser = UserFolder();
     const CUIString strProgram = ProgramFolder();
     if (bOwn)

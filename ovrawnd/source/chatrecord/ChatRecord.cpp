@@ -189,7 +189,7 @@ void CChatRecord::CountRecords()
         m_bCountPending = 0;
         CountBackupRecords();
         int nCount = 0;
-        if (m_nCurrentCount == -1 && pQueue && pQueue->GetCountFor(m_strCurrentPath, GetTarget(), &nCount))
+        if (m_nCurrentCount == -1 && pQueue && pQueue->GetCountFor(m_strCurrentPath, GetTarget(), m_query, &nCount))
             m_nCurrentCount = nCount;
         else
             m_nCurrentCount = CDBTChatRecordManager(m_strCurrentPath.c_str(), TableName(0).c_str()).GetRstCount(m_query);
@@ -336,6 +336,7 @@ void CChatRecord::ConvertRow(const _CHAT_RECORD& row, TChatRecordItem* pItem)
 {
     TChatRecordItem& item = *pItem;
     memset(&item, 0, sizeof(item));
+    item.dwOwn = IsOwnChatRow(row) ? 1 : 0;
     char version[33] = {};
     memcpy(version, row.achVersion, sizeof(row.achVersion));
     if (strcmp(version, "2.6") < 0)
@@ -434,7 +435,8 @@ int CChatRecord::GotoDate(LPARAM value, int nMode)
     else
     {
         const SYSTEMTIME* pDate = reinterpret_cast<const SYSTEMTIME*>(value);
-        if (!pDate)
+        // Still counting: no page holds the day yet.
+        if (!pDate || m_nTotal < 0)
             return 0;
         _QUERY_RECORD copy = m_query;
         DateText(*pDate, copy.achStartDate);

@@ -52,6 +52,8 @@ public:
 
     int InsertReceivedMsg(const TImChatMsg& msg, const unsigned char* pExtra32);
     int InsertSentMsg(const TImChatMsgEx& msg);
+    // A message of this account: stored as a received one, its row marked own.
+    int InsertOwnMsg(const TImChatMsg& msg, const unsigned char* pExtra32);
     // 1 when the row was written or is waiting, 0 when nothing was written.
     int InsertRecordToDB(const _CHAT_RECORD* pRow);
     int FlushPendingRecords() { return InsertRecordToDB(nullptr); }

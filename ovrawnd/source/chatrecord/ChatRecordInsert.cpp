@@ -82,6 +82,14 @@ int CChatRecord::InsertReceivedMsg(const TImChatMsg& msg, const unsigned char* p
     return InsertRecordToDB(m_pScratch);
 }
 
+int CChatRecord::InsertOwnMsg(const TImChatMsg& msg, const unsigned char* pExtra32)
+{
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&msg);
+    FillRow(m_pScratch, p, m_query.achTarget, m_query.achAccount, false, 0, pExtra32, m_query.achTarget);
+    MarkOwnChatRow(m_pScratch);
+    return InsertRecordToDB(m_pScratch);
+}
+
 int CChatRecord::InsertSentMsg(const TImChatMsgEx& msg)
 {
     const uint8_t* p = reinterpret_cast<const uint8_t*>(&msg);

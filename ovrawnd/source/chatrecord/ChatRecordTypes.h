@@ -4,6 +4,7 @@
 // readers and the notice the stores of one chat exchange.
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "ChatRecordRows.h"
 
@@ -101,8 +102,30 @@ struct TChatRecordItem
     char aachAttach[3][260];
     uint32_t dwWord200;
     uint32_t dwSent;
+    uint32_t dwOwn;          // non-zero: the row is marked as sent by this account
     uint8_t abyExtra[32];
 };
+
+// A message this account sent carries a mark in its row, the first word of
+// the first reserved field: a sender's name tells nothing, as a peer may bear
+// the same one. Rows of other writers leave the word 0.
+enum : uint32_t
+{
+    CHAT_ROW_OWN_MARK = 1,
+};
+
+inline void MarkOwnChatRow(_CHAT_RECORD* pRow)
+{
+    const uint32_t dwMark = CHAT_ROW_OWN_MARK;
+    memcpy(pRow->achReserved1, &dwMark, sizeof(dwMark));
+}
+
+inline bool IsOwnChatRow(const _CHAT_RECORD& row)
+{
+    uint32_t dwMark = 0;
+    memcpy(&dwMark, row.achReserved1, sizeof(dwMark));
+    return dwMark == CHAT_ROW_OWN_MARK;
+}
 
 // A notice between the stores of one chat.
 struct tagTChatRecordParam

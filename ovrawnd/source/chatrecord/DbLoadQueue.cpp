@@ -1,5 +1,6 @@
 #include "chatrecord/DbLoadQueue.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "Bussiness.h"
@@ -12,6 +13,9 @@
 CDbLoadQueue* volatile CDbLoadQueue::s_pCurrent = nullptr;
 
 namespace {
+
+// About 50 ms of indexing a step on this machine.
+const int kSearchIndexStepRows = 10000;
 
 struct TLoaderStart
 {
@@ -174,14 +178,20 @@ int CDbLoadQueue::GetCount(const std::string& strPath)
     return r;
 }
 
-bool CDbLoadQueue::GetCountFor(const std::string& strPath, const char* pszTarget, int* pCount)
+bool CDbLoadQueue::GetCountFor(const std::string& strPath, const char* pszTarget, const _QUERY_RECORD& query,
+                               int* pCount)
 {
     m_lock.Lock();
     bool bMine = false;
     for (TDbLoadRequest* p : m_deqRequests)
         if (strPath == p->achPath)
         {
-            bMine = p->bCounted && pszTarget && strcmp(p->achTarget, pszTarget) == 0;
+            const _QUERY_RECORD& q = p->tQuery;
+            const bool bSameFilter = q.nSearchKind == query.nSearchKind &&
+                                     strncmp(q.achSearchText, query.achSearchText, sizeof(q.achSearchText)) == 0 &&
+                                     strncmp(q.achStartDate, query.achStartDate, sizeof(q.achStartDate)) == 0 &&
+                                     strncmp(q.achEndDate, query.achEndDate, sizeof(q.achEndDate)) == 0;
+            bMine = p->bCounted && pszTarget && strcmp(p->achTarget, pszTarget) == 0 && bSameFilter;
             *pCount = p->nCount;
             break;
         }
@@ -291,6 +301,53 @@ int CDbLoadQueue::ReleaseHandles()
     return 1;
 }
 
+void CDbLoadQueue::RequestSearchIndex(const std::string& strPath)
+{
+    m_lock.Lock();
+    if (std::find(m_vecIndexPaths.begin(), m_vecIndexPaths.end(), strPath) == m_vecIndexPaths.end())
+        m_vecIndexPaths.push_back(strPath);
+    // Posted again while waiting: a loader that ended meanwhile is started anew.
+    EnsureLoader(kByPriority);
+    Post(WM_DBLOAD_SEARCH_INDEX);
+    m_lock.Unlock();
+}
+
+bool CDbLoadQueue::IsSearchIndexPending(const std::string& strPath)
+{
+    m_lock.Lock();
+    const bool b = std::find(m_vecIndexPaths.begin(), m_vecIndexPaths.end(), strPath) != m_vecIndexPaths.end();
+    m_lock.Unlock();
+    return b;
+}
+
+void CDbLoadQueue::SearchIndexPass()
+{
+    std::string path, table;
+    GetChatDbPath(0, &path, &table);
+    if (table.empty())
+        table = "chat_record";
+    for (;;)
+    {
+        m_lock.Lock();
+        const std::string next = m_vecIndexPaths.empty() ? std::string() : m_vecIndexPaths.front();
+        m_lock.Unlock();
+        if (next.empty())
+            return;
+        // In steps, so that the UI thread never waits long for the file.
+        // A loader told to end (log-out) stops between steps.
+        CDBTChatRecordManager records(next.c_str(), table.c_str());
+        while (m_hThread && m_dwThreadId == GetCurrentThreadId() && records.CatchUpSearch(kSearchIndexStepRows) > 0)
+        {
+        }
+        if (!m_hThread || m_dwThreadId != GetCurrentThreadId())
+            return;
+        m_lock.Lock();
+        m_vecIndexPaths.erase(std::remove(m_vecIndexPaths.begin(), m_vecIndexPaths.end(), next),
+                              m_vecIndexPaths.end());
+        m_lock.Unlock();
+    }
+}
+
 void CDbLoadQueue::StopLoadThread()
 {
     if (!m_hThread)
@@ -378,6 +435,9 @@ DWORD WINAPI CDbLoadQueue::DB_LoadDataThread(LPVOID pParam)
             break;
         case WM_DBLOAD_PRELOAD:
             pQueue->PreloadPass();
+            break;
+        case WM_DBLOAD_SEARCH_INDEX:
+            pQueue->SearchIndexPass();
             break;
         case WM_DBLOAD_RELEASE:
             UpdateChatTargets();

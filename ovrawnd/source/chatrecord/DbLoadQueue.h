@@ -32,6 +32,7 @@ enum : UINT
     WM_DBLOAD_COUNT = 11062,
     WM_DBLOAD_RELEASE = 11063,
     WM_DBLOAD_PRELOAD = 11064,
+    WM_DBLOAD_SEARCH_INDEX = 11065,
 };
 
 enum
@@ -55,9 +56,10 @@ public:
     int AddDbToPreLoadEntry(const std::string& strPath);
     int IsCounted(const std::string& strPath);
     int GetCount(const std::string& strPath);
-    // The count of the path when it was counted for this target; false when
-    // the file was counted for another chat sharing it.
-    bool GetCountFor(const std::string& strPath, const char* pszTarget, int* pCount);
+    // The count of the path when it was counted for this target with the
+    // same filters (search kind, text, dates); false when the file was
+    // counted for another chat sharing it, or for another store's filters.
+    bool GetCountFor(const std::string& strPath, const char* pszTarget, const _QUERY_RECORD& query, int* pCount);
     int GetIntegrity(const std::string& strPath);
     void MarkCounted(const std::string& strPath, int bFlag, int nCount);
     void MarkPreloaded(const std::string& strPath);
@@ -66,6 +68,10 @@ public:
     bool NextCountRequest(TDbLoadRequest* pCopy);
     bool NextPreloadRequest(TDbLoadRequest* pCopy, const std::vector<std::string>& vecTried);
     int GetRequestCount();
+    // A text search over a file with many rows not yet in its text index
+    // leaves the indexing to the loader; the search waits until it is done.
+    void RequestSearchIndex(const std::string& strPath);
+    bool IsSearchIndexPending(const std::string& strPath);
     int ReleaseHandles();
     void StopLoadThread();
     // The log-out's stop: the loader is told to end and waited for, so that
@@ -88,9 +94,11 @@ private:
     static DWORD WINAPI DB_LoadDataThread(LPVOID pParam);
     void CountPass();
     void PreloadPass();
+    void SearchIndexPass();
 
     CUICriticalSection m_lock;
     std::deque<TDbLoadRequest*> m_deqRequests;
+    std::vector<std::string> m_vecIndexPaths;   // the first is being indexed
     HANDLE volatile m_hThread = nullptr;   // the started mark; the handle itself is closed
     DWORD volatile m_dwThreadId = 0;
 

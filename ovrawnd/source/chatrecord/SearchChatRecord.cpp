@@ -13,6 +13,9 @@
 
 namespace {
 
+// Rows a search may index itself, a few milliseconds' work; beyond, the loader does.
+const int kInlineIndexRows = 2000;
+
 std::string SrchUtf8Of(const wchar_t* p)
 {
     std::vector<char> buf(wcslen(p) * 3 + 1, 0);
@@ -126,6 +129,59 @@ int CSearchChatRecord::CountBackupRecords()
     }
     m_bCountPending = 0;
     return m_nBackupCount;
+}
+
+bool CSearchChatRecord::WaitForTextIndex()
+{
+    CDbLoadQueue* pQueue = CDbLoadQueue::Instance();
+    if (!pQueue || m_query.nSearchKind == 2 || !m_query.achSearchText[0])
+        return false;
+    std::vector<std::string> paths(1, m_strCurrentPath);
+    std::vector<_BACKUP_FILE> files;
+    CDBBackUpFileManager(GetDbFilePath(3).c_str(), TableNameOf(3).c_str()).Lookup(files, GetTarget());
+    const std::string folder = GetChatFolder();
+    for (const _BACKUP_FILE& f : files)
+        paths.push_back(folder + GetFileName(std::string(f.achFileName, strnlen(f.achFileName, sizeof(f.achFileName)))));
+    const std::string table = TableNameOf(0);
+    bool bWait = false;
+    for (const std::string& path : paths)
+    {
+        // A file the loader indexes is not touched meanwhile.
+        if (path.empty())
+            continue;
+        if (pQueue->IsSearchIndexPending(path) ||
+            CDBTChatRecordManager(path.c_str(), table.c_str()).GetSearchBacklog() > kInlineIndexRows)
+        {
+            pQueue->RequestSearchIndex(path);
+            bWait = true;
+        }
+    }
+    return bWait;
+}
+
+void CSearchChatRecord::CountRecords()
+{
+    m_bIndexPending = WaitForTextIndex();
+    if (!m_bIndexPending)
+    {
+        CChatRecord::CountRecords();
+        return;
+    }
+    m_nTotal = -1;
+    m_nPageCount = 0;
+    m_nCurPage = 0;
+}
+
+int CSearchChatRecord::GetRecordDaysOfMonth(SYSTEMTIME stFirst, const SYSTEMTIME* pLast, unsigned char* abyDays)
+{
+    // Marks by text would index on this thread what the loader is indexing.
+    if (m_bIndexPending)
+    {
+        if (abyDays)
+            memset(abyDays, 0, 32);
+        return 0;
+    }
+    return CChatRecord::GetRecordDaysOfMonth(stFirst, pLast, abyDays);
 }
 
 void CSearchChatRecord::LookupPageFiles(int nFirst, int nLast, std::vector<_BACKUP_FILE>& vecFiles)

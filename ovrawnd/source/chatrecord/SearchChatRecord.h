@@ -19,6 +19,11 @@ public:
     void SetSearchText(const wchar_t* pszText);
     const char* GetTarget() override { return m_achTarget; }
     int CountBackupRecords() override;
+    // With a text over files holding many rows not yet in their text index,
+    // the loader indexes them first: the count stays -1 until it is done.
+    void CountRecords() override;
+    int GetRecordDaysOfMonth(SYSTEMTIME stFirst, const SYSTEMTIME* pLast, unsigned char* abyDays) override;
+    bool IsWaitingForTextIndex() const { return m_bIndexPending; }
     void DeleteAll() override;
 
     const std::vector<_BACKUP_FILE>& GetRanges() const { return m_vecRanges; }
@@ -27,7 +32,10 @@ protected:
     void LookupPageFiles(int nFirst, int nLast, std::vector<_BACKUP_FILE>& vecFiles) override;
 
 private:
+    bool WaitForTextIndex();
+
     char m_achTarget[128] = {};
+    bool m_bIndexPending = false;
     // The matching records of the backup files, numbered contiguously.
     std::vector<_BACKUP_FILE> m_vecRanges;
 };

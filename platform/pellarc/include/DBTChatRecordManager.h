@@ -29,6 +29,12 @@ public:
     // Rows stored under a member's E.164 number or e-mail name move to the
     // member's jid (the query's target).
     int UpdateTarget(const _QUERY_RECORD* pQueries, int nCount);
+    // A text search first indexes the rows written since the last one. The
+    // rows it would index (0 for a missing file), and indexing at most
+    // nMaxRows of them ahead of it, for a worker: the rows still left, or -1
+    // when nothing could be indexed (damaged, full, read-only, busy).
+    int GetSearchBacklog();
+    int CatchUpSearch(int nMaxRows);
 
 private:
     std::string m_strPath;

@@ -143,7 +143,7 @@ int ReadSearchMark(sqlite3* db, TSearchMark* p)
 // In a write transaction: the rows above the mark into the index, or, for a
 // file without the index or its mark, the index made afresh from every row;
 // the mark then stands at the last row.
-int IndexNewRows(sqlite3* db, const TSearchMark& m)
+int IndexNewRows(sqlite3* db, const TSearchMark& m, int64_t nMaxRows)
 {
     int rc = SQLITE_OK;
     int64_t nFrom = m.nMark;
@@ -155,18 +155,30 @@ int IndexNewRows(sqlite3* db, const TSearchMark& m)
             rc = Exec(db, kChatSearchSchema);
         nFrom = 0;
     }
-    if (rc == SQLITE_OK && m.nLastId > nFrom)
+    // A step ends at the id of its last row, so that the mark stands on a row.
+    int64_t nTo = m.nLastId;
+    if (rc == SQLITE_OK && nMaxRows > 0 && m.nLastId > nFrom)
+    {
+        CStmt step(db, "SELECT id FROM chat_text WHERE id>? ORDER BY id LIMIT 1 OFFSET ?");
+        step.BindInt(1, nFrom).BindInt(2, nMaxRows - 1);
+        const int r = step.Step();
+        if (r == SQLITE_ROW && sqlite3_column_int64(step.Get(), 0) < nTo)
+            nTo = sqlite3_column_int64(step.Get(), 0);
+        else if (r != SQLITE_ROW && r != SQLITE_DONE)
+            rc = r;
+    }
+    if (rc == SQLITE_OK && nTo > nFrom)
     {
         CStmt add(db, "INSERT INTO chat_search(rowid, txt) SELECT id, CAST(txt AS TEXT) FROM chat_text "
                       "WHERE id>? AND id<=?");
-        add.BindInt(1, nFrom).BindInt(2, m.nLastId);
+        add.BindInt(1, nFrom).BindInt(2, nTo);
         rc = add.Step();
         rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
     if (rc == SQLITE_OK)
     {
         CStmt mark(db, "INSERT OR REPLACE INTO chat_index_mark(id, indexed) VALUES(1, ?)");
-        mark.BindInt(1, m.nLastId);
+        mark.BindInt(1, nTo);
         rc = mark.Step();
         rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
@@ -175,7 +187,20 @@ int IndexNewRows(sqlite3* db, const TSearchMark& m)
 
 }  // namespace
 
-int CatchUpChatSearch(CDbFile& file, bool* pUsable)
+int64_t ChatSearchBacklog(sqlite3* db)
+{
+    if (!ChatSearchAvailable())
+        return 0;
+    TSearchMark m;
+    if (ReadSearchMark(db, &m) != SQLITE_OK)
+        return -1;
+    // Ids, not rows: counting them would walk every row above the mark, each
+    // time a search or a step asks. Ids of deleted rows make it an upper bound.
+    const int64_t nFrom = m.bIndexed ? m.nMark : 0;
+    return m.nLastId > nFrom ? m.nLastId - nFrom : 0;
+}
+
+int CatchUpChatSearch(CDbFile& file, bool* pUsable, int64_t nMaxRows)
 {
     *pUsable = false;
     if (!ChatSearchAvailable())
@@ -199,7 +224,7 @@ int CatchUpChatSearch(CDbFile& file, bool* pUsable)
         // A mark above the last row (rows deleted behind the library's
         // back) comes down, or the next row's id would count as indexed.
         if (rc == SQLITE_OK && (!m.bIndexed || m.nMark != m.nLastId))
-            rc = IndexNewRows(db, m);
+            rc = IndexNewRows(db, m, nMaxRows);
         if (rc == SQLITE_OK)
             rc = txn.Commit();
     }

@@ -45,6 +45,13 @@ bool ChatSearchMatch(const std::string& strText, std::string* pMatch);
 // of a file without the index). 0, and *pUsable when the index answers for
 // the rows up to its mark, those above being scanned (a catch-up that cannot
 // be written - full, read-only, busy - leaves them so); 11 for a damaged file.
-int CatchUpChatSearch(CDbFile& file, bool* pUsable);
+// nMaxRows above 0 indexes at most that many of them, so that a worker can
+// catch up in steps and leave the file's lock to others in between.
+int CatchUpChatSearch(CDbFile& file, bool* pUsable, int64_t nMaxRows = 0);
+
+// The rows a text search would index first: those above the mark, every row
+// of a file without the index, as ids (an upper bound once rows were deleted);
+// 0 without the index's engine. -1 on failure.
+int64_t ChatSearchBacklog(sqlite3* db);
 
 }  // namespace pellarc

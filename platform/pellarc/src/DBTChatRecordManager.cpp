@@ -539,3 +539,35 @@ int CDBTChatRecordManager::UpdateTarget(const _QUERY_RECORD* pQueries, int nCoun
     }
     return MapResult(rc);
 }
+
+int CDBTChatRecordManager::GetSearchBacklog()
+{
+    if (TableKindOfName(m_strTable) != kTableChatRecord)
+        return 0;
+    CTableRead read(m_strPath, kTableChatRecord);
+    if (!read.Ready())
+        return 0;
+    const int64_t n = ChatSearchBacklog(read.FilePtr()->Db());
+    return n < 0 ? 0 : static_cast<int>(n < 0x7FFFFFFF ? n : 0x7FFFFFFF);
+}
+
+int CDBTChatRecordManager::CatchUpSearch(int nMaxRows)
+{
+    if (TableKindOfName(m_strTable) != kTableChatRecord || nMaxRows <= 0)
+        return -1;
+    CTableRead read(m_strPath, kTableChatRecord);
+    if (!read.Ready())
+        return read.Result() == 0 ? 0 : -1;   // a missing file or one without records: nothing to index
+    CDbFile& file = *read.FilePtr();
+    const int64_t nBefore = ChatSearchBacklog(file.Db());
+    if (nBefore <= 0)
+        return nBefore < 0 ? -1 : 0;
+    ApplySizeLimit(file.Db());
+    bool bUsable = false;
+    if (CatchUpChatSearch(file, &bUsable, nMaxRows) != 0)
+        return -1;
+    const int64_t nLeft = ChatSearchBacklog(file.Db());
+    if (nLeft < 0 || nLeft >= nBefore)
+        return -1;
+    return static_cast<int>(nLeft < 0x7FFFFFFF ? nLeft : 0x7FFFFFFF);
+}

@@ -488,6 +488,35 @@ TEST_F(ChatSearch, RowsWrittenSinceTheLastSearchAreFoundAndIndexedByTheNext)
     }
 }
 
+TEST_F(ChatSearch, AWorkerCatchesTheIndexUpInStepsAheadOfTheSearch)
+{
+    CDBTChatRecordManager mgr(m_path.c_str(), kSearchTable);
+    EXPECT_EQ(0, mgr.GetSearchBacklog()) << "a missing file";
+    EXPECT_EQ(0, mgr.CatchUpSearch(10));
+    std::vector<_CHAT_RECORD> stored = SearchRows();
+    ASSERT_EQ(0, Insert(stored));
+    const int n = static_cast<int>(stored.size());
+    ASSERT_GT(n, 14);
+    EXPECT_EQ(n, mgr.GetSearchBacklog()) << "nothing is indexed before a search";
+    EXPECT_EQ(n - 7, mgr.CatchUpSearch(7));
+    EXPECT_EQ(n - 7, mgr.GetSearchBacklog());
+    {
+        CRawDb raw(m_path);
+        EXPECT_EQ(raw.Ids("SELECT id FROM chat_text ORDER BY id LIMIT 1 OFFSET 6"),
+                  raw.Ids("SELECT indexed FROM chat_index_mark")) << "the mark stands on the step's last row";
+    }
+    // Half indexed, a search still finds exactly the rows holding its text.
+    EXPECT_EQ(Holding(stored, "", "needle"), Texts(Look(SearchQuery("", "needle"))));
+    EXPECT_EQ(0, mgr.GetSearchBacklog()) << "the search indexed the rest";
+    const _CHAT_RECORD more = MakeRow("me", "peer@x", "2024-03-23 10:00:00", "one more needle");
+    ASSERT_EQ(0, Insert({more}));
+    stored.push_back(more);
+    EXPECT_EQ(1, mgr.GetSearchBacklog());
+    EXPECT_EQ(0, mgr.CatchUpSearch(1000));
+    EXPECT_EQ(0, mgr.CatchUpSearch(1000)) << "nothing left";
+    ExpectEverySearchExact(stored);
+}
+
 TEST_F(ChatSearch, RowsTheIndexCannotTakeInAFullFileAreScanned)
 {
     GetBussinessPtr()->SetMaximumSize(96 * 1024);

@@ -448,6 +448,89 @@ TEST_F(ChatHistoryViewer, WhileABackupRunsNothingIsReadAndTheTipShows)
     EXPECT_NE(std::wstring::npos, Text(p).find(L"r3"));
 }
 
+namespace {
+
+// Pumps, the viewer's timers included, until the output shows or the time is up.
+bool PumpUntilShown(CControlUI* pOutput, DWORD dwMs)
+{
+    const DWORD t0 = GetTickCount();
+    while (!pOutput->IsVisible() && GetTickCount() - t0 < dwMs)
+    {
+        Pump();
+        Sleep(10);
+    }
+    return pOutput->IsVisible();
+}
+
+}  // namespace
+
+// The loader of a login counts files; a test holds it at its release step.
+class ChatHistoryLoading : public ChatHistoryViewer
+{
+protected:
+    ChatHistoryLoading() : m_pQueue(CDbLoadQueue::Create()) {}
+    ~ChatHistoryLoading() override
+    {
+        m_host.FreeOtherThreads();
+        m_pQueue->StopLoadThreadAndWait(30000);
+    }
+    // What the test asks of the loader waits until it is let go.
+    void HoldLoader() { m_host.HoldOtherThreads(); }
+    void FreeLoader() { m_host.FreeOtherThreads(); }
+    CDbLoadQueue* m_pQueue;
+};
+
+TEST_F(ChatHistoryLoading, AStoreStillCountingShowsTheWaitUntilItsRecordsArrive)
+{
+    Seed(3);
+    HoldLoader();
+    CTestViewer* p = Open();
+    EXPECT_EQ(-1, p->GetPageModel()->GetRecordCount());
+    EXPECT_FALSE(Output(p)->IsVisible());
+    EXPECT_EQ(std::wstring(LangText(L"STRING_PREPARE_CHAT_HISTORY")), StatusText(p));
+    EXPECT_TRUE(Control(p, L"IDC_TEXT_SHOW_ERROR")->IsVisible());
+    EXPECT_TRUE(static_cast<CAnimCtrlUI*>(Control(p, L"IDC_ANIM_WAIT"))->IsPlaying());
+    CListTestWindow::SaveWindowShot(p->GetHWND(), L"history_counting.bmp");
+
+    // Counted: the retry shows the records by itself.
+    FreeLoader();
+    ASSERT_TRUE(PumpUntilShown(Output(p), 20000)) << "the records never showed";
+    EXPECT_EQ(3, p->GetPageModel()->GetRecordCount());
+    EXPECT_FALSE(static_cast<CAnimCtrlUI*>(Control(p, L"IDC_ANIM_WAIT"))->IsPlaying());
+    EXPECT_FALSE(Control(p, L"IDC_TEXT_SHOW_ERROR")->IsVisible());
+    EXPECT_NE(std::wstring::npos, Text(p).find(L"r3"));
+}
+
+TEST_F(ChatHistoryLoading, AKeywordOverRowsNotYetIndexedWaitsForTheLoaderToIndexThem)
+{
+    // Enough rows written since the last search that indexing them is the loader's work.
+    std::vector<_CHAT_RECORD> rows;
+    for (int i = 0; i < 5000; ++i)
+        rows.push_back(Row("peer@x", "2024-03-01 10:00:00", (i % 1000 == 7 ? "needle " : "hay ") + std::to_string(i)));
+    const std::string path = m_host.ChatDir() + "chat.db";
+    ASSERT_EQ(0, CDBTChatRecordManager(path.c_str(), "chat_record").Insert(rows));
+    CTestViewer* p = Open();
+    ASSERT_TRUE(PumpUntilShown(Output(p), 20000)) << "the chat never showed";
+
+    HoldLoader();
+    Control(p, L"IDC_EDIT_SEARCH")->SetText(L"needle");
+    Send(p, L"IDC_EDIT_SEARCH", L"return");
+    EXPECT_EQ(CChatRecordPageModel::SEARCH_KEYWORD, p->GetPageModel()->GetSearchMode());
+    EXPECT_EQ(-1, p->GetPageModel()->GetRecordCount());
+    EXPECT_EQ(std::wstring(LangText(L"STRING_PREPARE_CHAT_HISTORY")), StatusText(p));
+    EXPECT_TRUE(static_cast<CAnimCtrlUI*>(Control(p, L"IDC_ANIM_WAIT"))->IsPlaying());
+    EXPECT_EQ(5000, CDBTChatRecordManager(path.c_str(), "chat_record").GetSearchBacklog())
+        << "nothing was indexed on this thread";
+
+    FreeLoader();
+    ASSERT_TRUE(PumpUntilShown(Output(p), 30000)) << "the matches never showed";
+    EXPECT_EQ(0, CDBTChatRecordManager(path.c_str(), "chat_record").GetSearchBacklog());
+    EXPECT_EQ(5, p->GetPageModel()->GetRecordCount());
+    const std::wstring shown = Text(p);
+    EXPECT_NE(std::wstring::npos, shown.find(L"needle 4007"));
+    EXPECT_EQ(std::wstring::npos, shown.find(L"hay"));
+}
+
 TEST_F(ChatHistoryViewer, ExportAsksTheMainWindowAndWritesTheChosenFile)
 {
     Seed(3);

@@ -234,9 +234,13 @@ TEST_F(ChatRecordRendering, CustomFacesResolveByTheirBaseNameWithTheErrorPicture
     AddCustomFace(peer, 601, "nowhere.gif");
     AddCustomFace(peer, 602, "mine.gif");
     TChatRecordItem own = MakeRecord(L"Me", L"");
+    own.dwOwn = 1;
     AddCustomFace(own, 200, "mine.gif");
     AddCustomFace(own, 201, "peer.gif");
     AddCustomFace(own, 700, "peer.gif");
+    // A peer who bears the user's name, with the same faces: not marked own.
+    TChatRecordItem namesake = own;
+    namesake.dwOwn = 0;
     struct Case
     {
         const char* pszName;
@@ -251,7 +255,8 @@ TEST_F(ChatRecordRendering, CustomFacesResolveByTheirBaseNameWithTheErrorPicture
         {"peer, no entry", &peer, 58, L""},
         {"own", &own, 200, user + L"DefineFace\\mine.gif"},
         {"own, missing: empty", &own, 201, L""},
-        {"own name, id above 499: a peer's lookup", &own, 700, user + L"ZQCPic\\peer.gif"},
+        {"own, id above 499: a peer's lookup", &own, 700, user + L"ZQCPic\\peer.gif"},
+        {"namesake: a peer's lookup", &namesake, 201, user + L"ZQCPic\\peer.gif"},
     };
     for (const Case& c : aCases)
         EXPECT_EQ(c.strWant, std::wstring(m_pRenderer->GetRecordFacePath(c.nFace, *c.pItem))) << c.pszName;

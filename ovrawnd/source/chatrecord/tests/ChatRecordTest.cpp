@@ -249,6 +249,38 @@ TEST_F(ChatRecordStore, AReceivedAndASentMessageBecomeWholeRows)
     EXPECT_EQ(0, sentBody->abyExtra[0]);
 }
 
+TEST_F(ChatRecordStore, OnlyTheOwnInsertMarksItsRowAsThisAccounts)
+{
+    // A peer bearing the user's own name sends the same text as the user.
+    std::vector<uint8_t> msg(CHAT_MSG_SIZE, 0);
+    memcpy(&msg[CHAT_MSG_SENDER], "Me", 2);
+    memcpy(&msg[CHAT_MSG_TEXT], "same", 4);
+    const TImChatMsg& m = *reinterpret_cast<const TImChatMsg*>(msg.data());
+    unsigned char extra[32] = {};
+    CP2PChatRecord store(L"peer@x", 1, 1);
+    ASSERT_EQ(1, store.InsertReceivedMsg(m, extra));
+    ASSERT_EQ(1, store.InsertOwnMsg(m, extra));
+
+    // Read back by another store, as the history reads them.
+    CP2PChatRecord again(L"peer@x", 1, 1);
+    std::vector<TChatRecordItem> items;
+    again.GetPageRecords(items);
+    ASSERT_EQ(2u, items.size());
+    EXPECT_STREQ(L"Me", items[0].szSender);
+    EXPECT_STREQ(L"Me", items[1].szSender);
+    EXPECT_EQ(0u, items[0].dwOwn) << "the namesake's row";
+    EXPECT_EQ(1u, items[1].dwOwn) << "the own row";
+    EXPECT_EQ(0u, items[1].dwSent) << "an own message is a message, not a tip line";
+
+    std::vector<_CHAT_RECORD> rows;
+    _QUERY_RECORD q = store.GetQuery();
+    q.nStart = 0;
+    q.nCount = 10;
+    CDBTChatRecordManager(store.GetCurrentPath().c_str(), "chat_record").LookUp(rows, q);
+    ASSERT_EQ(2u, rows.size());
+    EXPECT_STREQ("peer@x", rows[1].achTarget) << "filed under the chat, like the peer's";
+}
+
 TEST_F(ChatRecordStore, EveryOtherStoreOfAChatFollowsAnInsert)
 {
     CP2PChatRecord a(L"peer@x", 1, 1), b(L"peer@x", 1, 1), c(L"peer@x", 1, 1), other(L"other@x", 1, 1);

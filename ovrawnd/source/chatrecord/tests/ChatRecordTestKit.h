@@ -53,15 +53,19 @@ public:
         CreateDirectoryW(m_dir.c_str(), nullptr);
         CreateDirectoryW((m_dir + L"chat\\").c_str(), nullptr);
         m_hGate = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+        m_hFolderGate = CreateEventW(nullptr, TRUE, TRUE, nullptr);
+        m_dwOwnThread = GetCurrentThreadId();
         SetChatRecordHost(this);
     }
     ~CTestHost() override
     {
         SetEvent(m_hGate);
+        SetEvent(m_hFolderGate);
         SetChatRecordHost(nullptr);
         GetBussinessPtr()->ReleaseHandle();
         GetBussinessPtr()->SetMaximumSize(0);
         CloseHandle(m_hGate);
+        CloseHandle(m_hFolderGate);
         RemoveAll(m_dir);
     }
     std::string GetOwnAccount() override { return "me"; }
@@ -81,7 +85,13 @@ public:
         WaitForSingleObject(m_hGate, 30000);
         return m_roster;
     }
-    CUIString GetUserDir() override { return m_dir.c_str(); }
+    CUIString GetUserDir() override
+    {
+        // Every pass of the loader starts here: a test may hold it.
+        if (GetCurrentThreadId() != m_dwOwnThread)
+            WaitForSingleObject(m_hFolderGate, 30000);
+        return m_dir.c_str();
+    }
     int GetChatRecordMaxSizeMb() override { return 200; }
     void WriteChatLog(const wchar_t* text) override
     {
@@ -115,6 +125,9 @@ public:
     // Holds the loader in its next release step until Open.
     void Close() { ResetEvent(m_hGate); }
     void Open() { SetEvent(m_hGate); }
+    // Holds the loader, and any other thread, where it asks for the user folder.
+    void HoldOtherThreads() { ResetEvent(m_hFolderGate); }
+    void FreeOtherThreads() { SetEvent(m_hFolderGate); }
     std::vector<std::wstring> Loaded()
     {
         m_lock.Lock();
@@ -132,6 +145,8 @@ public:
 private:
     std::wstring m_dir;
     HANDLE m_hGate;
+    HANDLE m_hFolderGate;
+    DWORD m_dwOwnThread;
     CUICriticalSection m_lock;
     std::vector<std::wstring> m_logs;
     std::vector<std::wstring> m_loaded;

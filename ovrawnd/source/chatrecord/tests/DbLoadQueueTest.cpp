@@ -4,6 +4,7 @@
 #include "chatrecord/ChatRecordNotifier.h"
 #include "chatrecord/DbLoadQueue.h"
 #include "chatrecord/P2PChatRecord.h"
+#include "chatrecord/SearchChatRecord.h"
 #include "chatrecord/tests/ChatRecordTestKit.h"
 
 using namespace chatrecordtest;
@@ -68,6 +69,32 @@ TEST_F(DbLoadQueueTest, TwoStoresOfAChatMakeOneRequestCountedOnce)
     m_pQueue->IncreasePriority(a.GetCurrentPath(), 5, "peer@x", a.GetQuery());
     Sleep(100);
     EXPECT_EQ(1, watch.m_nCounted);
+}
+
+TEST_F(DbLoadQueueTest, AStoreTakesTheLoadersCountOnlyWhenItWasMadeWithItsOwnFilter)
+{
+    std::vector<_CHAT_RECORD> rows(5, Row("peer@x", "2024-03-01 10:00:00", "hay"));
+    rows.push_back(Row("peer@x", "2024-03-01 11:00:00", "needle one"));
+    rows.push_back(Row("peer@x", "2024-03-01 12:00:00", "needle two"));
+    ASSERT_EQ(0, CDBTChatRecordManager((m_host.ChatDir() + "chat.db").c_str(), "chat_record").Insert(rows));
+    // Both stores of the chat ask for the one file while the loader is held:
+    // the file is counted once, with the query of the store that asked last.
+    m_host.Close();
+    m_pQueue->ReleaseHandles();
+    CP2PChatRecord chat(L"peer@x", 1, 1);
+    CSearchChatRecord search(1);
+    search.CopyFrom(chat);
+    search.SetSearchKind(1);
+    search.SetSearchText(L"needle");
+    search.Init();
+    EXPECT_EQ(-1, chat.GetRecordCount());
+    EXPECT_EQ(-1, search.GetRecordCount());
+    m_host.Open();
+    ASSERT_TRUE(WaitFor([&] { return m_pQueue->IsCounted(chat.GetCurrentPath()) != 0; }));
+    chat.Refresh();
+    search.Refresh();
+    EXPECT_EQ(7, chat.GetRecordCount());
+    EXPECT_EQ(2, search.GetRecordCount());
 }
 
 TEST_F(DbLoadQueueTest, FiveRequestsEndTheLoaderAndTheNextStartsANewOne)

@@ -6,8 +6,10 @@
 //   chat_peer.exe WORLD ACCOUNT PASSWORD SCRIPT REPORT
 //
 // Script lines (UTF-8): loadfin | ready | wait ID [COUNT] | sleep MS |
-// send JID TEXT | typing JID | shake JID | create NAME | invite JID |
-// roomsay TEXT | rename NAME | quit | destroy | offer JID PATH | cancel PROGRESSES |
+// send JID TEXT | sendlines JID TEXT (the text's "\r" and "\n" become a
+// carriage return and a line feed, a script line holding none) | typing JID |
+// shake JID | create NAME | invite JID | roomsay TEXT | rename NAME | quit |
+// destroy | offer JID PATH | cancel PROGRESSES |
 // state N (the own presence) | presence JID [N] (the jid's presence as the
 // contact module holds it, reported as "presence JID N"; with N, once it is N,
 // within 60 s) | life SECONDS (how long the peer may live, from now) |
@@ -150,6 +152,19 @@ bool RunLine(const std::string& line)
     else if (cmd == "send")
     {
         std::vector<unsigned char> msg = ChatSession::ChatMessage(rest, "Peer");
+        p->SendP2PMsg(arg.c_str(), msg.data(), static_cast<uint16_t>(msg.size()));
+    }
+    else if (cmd == "sendlines")
+    {
+        std::string text;
+        for (size_t i = 0; i < rest.size(); ++i)
+        {
+            if (rest[i] == '\\' && i + 1 < rest.size() && (rest[i + 1] == 'r' || rest[i + 1] == 'n'))
+                text += rest[++i] == 'r' ? '\r' : '\n';
+            else
+                text += rest[i];
+        }
+        std::vector<unsigned char> msg = ChatSession::ChatMessage(text, "Peer");
         p->SendP2PMsg(arg.c_str(), msg.data(), static_cast<uint16_t>(msg.size()));
     }
     else if (cmd == "typing" || cmd == "shake")

@@ -1,0 +1,23 @@
+# The history end to end: a main window of this process logs in on the demo
+# world beside chat_peer.exe; the login writes the machine's login.ini, so the
+# program runs alone.
+if(TARGET ovrawnd_chathistory_tests)
+  target_sources(ovrawnd_chathistory_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp
+                 ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/InProcessClient.cpp)
+  target_include_directories(ovrawnd_chathistory_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
+  target_link_libraries(ovrawnd_chathistory_tests PRIVATE zqvsim)
+  if(TARGET chat_peer)
+    add_dependencies(ovrawnd_chathistory_tests chat_peer)
+  endif()
+  velmora_test_runs_program(ovrawnd_chathistory_tests)
+  # Faces are read from the program's own folder, as in the product.
+  if(TARGET ovraresource_files)
+    add_dependencies(ovrawnd_chathistory_tests ovraresource_files)
+    add_custom_command(TARGET ovrawnd_chathistory_tests POST_BUILD
+                       COMMAND ${CMAKE_COMMAND} -E copy_directory ${VELMORA_BIN}/Face ${VELMORA_TEST_BIN}/Face)
+  endif()
+  if(TEST ovrawnd_chathistory_tests)
+    set_tests_properties(ovrawnd_chathistory_tests PROPERTIES TIMEOUT 900 RESOURCE_LOCK "DetectAir;VelmoraDesktop"
+                          RUN_SERIAL TRUE)
+  endif()
+endif()
