@@ -31,34 +31,6 @@ const UINT kShowInfoMs = 1000;
 const UINT kHideInfoMs = 300;
 const int kTipWidth = 400;
 
-// The contact's record and presence as the card and the window show them;
-// the account is asked for again, its answer comes as 5185.
-void ReadTipContact(const std::string& jid, bool bHeaderJidFirst, tagTImMemberInfo_Api& tInfo, TContactState& tState,
-                    const char* pszLostLine)
-{
-    IMtcSeam& seam = GetMtcSeam();
-    memset(&tInfo, 0, sizeof(tInfo));
-    const int nFound = seam.GetContactInfo(jid.c_str(), &tInfo);
-    if (nFound == 0 || nFound == 1)
-    {
-        memset(tInfo.achJid, 0, sizeof(tInfo.achJid));
-        memcpy(tInfo.achJid, jid.data(), std::min(jid.size(), sizeof(tInfo.achJid) - 1));
-    }
-    const TAccountInfo& a = tInfo.tAccount;
-    const char* apszKeys[] = {bHeaderJidFirst ? tInfo.achJid : a.achJid, a.achE164, a.achentMail};
-    const size_t anSizes[] = {bHeaderJidFirst ? sizeof(tInfo.achJid) : sizeof(a.achJid), sizeof(a.achE164),
-                              sizeof(a.achentMail)};
-    std::string strKey;
-    for (size_t i = 0; i < 3 && strKey.empty(); ++i)
-        strKey.assign(apszKeys[i], strnlen(apszKeys[i], anSizes[i]));
-    if (strKey.empty())
-        UiLog("%s", pszLostLine);
-    else
-        seam.GetAccountInfo(strKey.c_str());
-    NewContactState(tState);
-    seam.GetContactState(jid.c_str(), &tState, 1);
-}
-
 std::string TipJidUtf8(const CUIString& strJid) { return ToUtf8(static_cast<const wchar_t*>(strJid)).substr(0, 127); }
 
 bool IsTipWindow(CContactInfoDlg* p) { return p && p->GetHWND() && ::IsWindow(p->GetHWND()); }
@@ -143,7 +115,7 @@ void CContactPage::OnShowContactInfo()
         return;
     tagTImMemberInfo_Api tInfo;
     TContactState tState;
-    ReadTipContact(TipJidUtf8(strJid), true, tInfo, tState, "[CContactPage::OnShowContactInfo]联系人帐号丢失");
+    ReadContactForInfo(TipJidUtf8(strJid), true, tInfo, tState, "[CContactPage::OnShowContactInfo]联系人帐号丢失");
     if (IsTipWindow(m_pContactInfoDlg))
         ::ShowWindow(m_pContactInfoDlg->GetHWND(), SW_HIDE);
     else
@@ -198,7 +170,7 @@ void CContactPage::ViewContactInfo(const CUIString& strJid)
     if (nFound != 0 && nFound != 1 && tInfo.dwContactType == 2)
         return;
     TContactState tState;
-    ReadTipContact(jid, false, tInfo, tState, "[CContactPage::ViewContactInfo]联系人帐号丢失");
+    ReadContactForInfo(jid, false, tInfo, tState, "[CContactPage::ViewContactInfo]联系人帐号丢失");
     if (!IsTipWindow(m_pContactInfoWnd))
     {
         // The window the user closed freed itself.
