@@ -2746,6 +2746,11 @@ def meeting_hover_button(glyph):
             draw(c, rrect(ox + 22, 7, ox + 25, 23, 1.5), (190, 200, 215, 255))
             return
         draw(c, circle(ox + 15, 15, 13), [BLUE, BLUE_HOT, BLUE_DOWN, LIGHT][state])
+        if glyph == "chat":
+            draw(c, rrect(ox + 7, 8.5, ox + 23, 19.5, 3), WHITE)
+            draw(c, (lambda x, y: ox + 10 <= x <= ox + 15 and 19 <= y <= 19 + (15 - (x - ox)) * 0.8,
+                     (ox + 10, 19, ox + 15, 24)), WHITE)
+            return
         if glyph == "video":
             draw(c, rrect(ox + 7, 10.5, ox + 17, 19.5, 1.5), WHITE)
             draw(c, (lambda x, y: ox + 17 <= x <= ox + 23 and abs(y - 15) <= (x - ox - 17) * 0.75 + 1.5,
@@ -2772,6 +2777,9 @@ PICTURES.update({
     "IDB_ITEM_EDGE_HOVER": lambda: meeting_hover_button("edge"),
     "IDB_BTN_MEET_ITEM_AUDIO": lambda: meeting_hover_button("audio"),
     "IDB_BTN_MEET_ITEM_VIDEO": lambda: meeting_hover_button("video"),
+    "IDB_FUNC_BTN_VIDEO_CALL": lambda: meeting_hover_button("video"),
+    "IDB_FUNC_BTN_AUDIO_CALL": lambda: meeting_hover_button("audio"),
+    "IDB_FUNC_BTN_CHAT": lambda: meeting_hover_button("chat"),
 })
 
 PICTURES.update({

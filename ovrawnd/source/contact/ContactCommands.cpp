@@ -29,6 +29,7 @@
 #include "mainframe/MainLogic.h"
 #include "mainframe/MtcSeam.h"
 #include "mainpanel/MoreActions.h"
+#include "msgmgr/MsgMgrDlg.h"
 #include "organization/BaseContact.h"
 #include "organization/ContactGroup.h"
 #include "organization/ContactInfoDlg.h"
@@ -222,17 +223,20 @@ LRESULT CContactPage::OnDeferredMenuAction(WPARAM wParam, LPARAM lParam, bool& b
     std::unique_ptr<TDeferredMenuAction> p(reinterpret_cast<TDeferredMenuAction*>(lParam));
     bHandled = true;
     std::unique_ptr<wchar_t[]> id(p->pszId);
-    const CUIString strId = id ? id.get() : L"";
+    // The text is read within the length the record gives.
+    const size_t nChars = id && p->nBytes > 0 ? static_cast<size_t>(p->nBytes) / sizeof(wchar_t) : 0;
+    const CUIString strId = nChars ? CUIString(id.get(), static_cast<int>(wcsnlen(id.get(), nChars))) : CUIString();
     if (wParam == DEFERRED_OPEN_CHAT)
         CChatDialogContainer::Instance().CreateChat(strId);
     else if (wParam == DEFERRED_OPEN_GROUP_CHAT)
-        CChatGroupLogic::Instance().OpenChatGroup(strId);
-    else if (wParam == DEFERRED_OPEN_MSG_MANAGER)
     {
-        CUIString strLog;
-        strLog.Format(L"[CContactPage::OnDeferredMenuAction]消息管理器尚不可用：%s", static_cast<const wchar_t*>(strId));
-        WriteContactLog(strLog);
+        if (p->nKind)
+            OpenGroupChatOf(strId);
+        else
+            CChatGroupLogic::Instance().OpenChatGroup(strId);
     }
+    else if (CMsgMgrDlg* pMgr = CMsgMgrDlg::Instance())
+        pMgr->LocateItem(p->nKind, strId);
     return 0;
 }
 
@@ -311,30 +315,6 @@ void CContactPage::ShowAddContactGroupDlg(CBaseContact* pContact)
 {
     if (pContact)
         CGroupCtrlDlg::Open(CommandOwnerWnd(m_hOwner), GROUP_CTRL_MARK_NAME, pContact);
-}
-
-void CContactPage::ViewContactInfo(const CUIString& strJid)
-{
-    if (strJid.IsEmpty())
-        return;
-    IMtcSeam& seam = GetMtcSeam();
-    const std::string key = CommandUtf8(strJid, 128);
-    tagTImMemberInfo_Api tContact;
-    memset(&tContact, 0, sizeof(tContact));
-    seam.GetContactInfo(key.c_str(), &tContact);
-    TContactState tState;
-    NewContactState(tState);
-    seam.GetContactState(key.c_str(), &tState, 1);
-    CContactInfoDlg* pDlg = new CContactInfoDlg(true);
-    pDlg->SetShowCloseButton(true);
-    if (!pDlg->Create(CommandOwnerWnd(m_hOwner), L"CContactInfoDlg", 0x80CC0000, WS_EX_TOOLWINDOW))
-    {
-        delete pDlg;
-        return;
-    }
-    pDlg->SetContactInfo(tContact, tState);
-    pDlg->CenterWindow();
-    pDlg->ShowWindow(SW_SHOW);
 }
 
 // ---- the group-level commands -----------------------------------------------------
@@ -519,23 +499,4 @@ bool CContactPage::CopySelectContact(const CUIString& strGroupSn)
     strTip.Format(LangText(L"STRING_MAX_CONTACT_TIP"), static_cast<int>(batch.size()));
     ShowTip(strTip);
     return true;
-}
-
-void CContactPage::MoveSelectContact(const CUIString& strGroupSn)
-{
-    if (!m_pList)
-        return;
-    const std::string target = CommandUtf8(strGroupSn, ZQVMT_IM_SN_LEN);
-    for (int i : m_pList->GetSelectItems())
-    {
-        CControlUI* pRow = m_pList->GetItemAt(i);
-        Node* pNode = pRow ? CommandTagNode(pRow) : nullptr;
-        if (!pNode || pNode->folder() || ContactRowGroupKey(pNode).CompareNoCase(strGroupSn) == 0)
-            continue;
-        CBaseContact* p = CContactLogic::Instance().FindContact(ContactRowGroupKey(pNode), ContactRowKey(pNode));
-        if (p && !IsRecentGroupSn(ContactRowGroupKey(pNode)))
-            GetMtcSeam().MoveContact(CommandUtf8(p->GetSn(), ZQVMT_IM_SN_LEN).c_str(),
-                                     CommandUtf8(p->GetGroupSn(), ZQVMT_IM_SN_LEN).c_str(), target.c_str());
-    }
-    m_pList->UnSelectAll();
 }

@@ -775,6 +775,10 @@ void CContactHistroyLogic::RebuildList()
         m_pList->RemoveAll();
     if (m_pPage)
         m_pPage->UpdateHistoryView(1);
+    // Rows are laid out once at the end, not moved to the top record by record.
+    IHistoryListBatch* pBatch = dynamic_cast<IHistoryListBatch*>(m_pList);
+    if (pBatch)
+        pBatch->BeginBatch();
     for (TCallHistoryRecord& r : m_vecRecords)
     {
         if (IsRoomType(r.nCallType))
@@ -793,6 +797,8 @@ void CContactHistroyLogic::RebuildList()
         if (m_pList)
             m_pList->AddContactItem(item);
     }
+    if (pBatch)
+        pBatch->EndBatch();
     if (m_pPage)
         m_pPage->UpdateHistoryView(0);
 }

@@ -2,20 +2,39 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "ContainerUI.h"
 #include "CorvaneString.h"
 #include "ListContainerElementUI.h"
+#include "LumoraDropTarget.h"
 #include "PaintManagerUI.h"
 #include "ChatRecords.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatDlg.h"
+#include "app/OvrawndApp.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatgroup/ChatGroupList.h"
 #include "chatgroup/ChatGroupLogic.h"
 #include "chatgroup/CreateChatGroupDlg.h"
 #include "chatrecord/DataLoadProc.h"
+#include "controls/FlashLabelUI.h"
+#include "FlashCtrlUI.h"
 #include "contact/ContactHistroyLogic.h"
+#include "conference/ConfLogic.h"
+#include "contact/ContactRowKeys.h"
+#include "contact/HistroyList.h"
 #include "log/AppLog.h"
+#include "mainframe/MainFrameWnd.h"
+#include "mainframe/MainLogic.h"
+#include "mainframe/MtcSeam.h"
+#include "mainpanel/BottomArea.h"
+#include "mainpanel/ImDlg.h"
+#include "mainpanel/PanelPages.h"
+#include "organization/dialogs/AddContactDlg.h"
+#include "popup/LangText.h"
 #include "mainframe/MainFrameMsg.h"
 #include "mainpanel/BottomArea.h"
 #include "msgbox/MsgBoxLogic.h"
@@ -33,24 +52,60 @@ namespace {
 const UINT kHoverTimerShow = 313;
 const UINT kHoverTimerHide = 314;
 
+template <class T>
+T* PageFind(CContainerUI* pRoot, const wchar_t* pszName)
+{
+    return pRoot ? dynamic_cast<T*>(pRoot->FindSubControl(pszName)) : nullptr;
+}
+
+// The panel's in-conference bar, which the active tab page hosts.
+CControlUI* ContactNotifyBarRoot()
+{
+    CMainFrameWnd* pFrame = g_pMainLogic ? g_pMainLogic->GetMainFrame() : nullptr;
+    CImDlg* pPanel = pFrame ? pFrame->GetImDlg() : nullptr;
+    CBasePage* pBar = pPanel ? pPanel->GetPage(PANEL_PAGE_NOTIFY_BAR) : nullptr;
+    return pBar ? pBar->GetRoot() : nullptr;
+}
+
+bool IsPageRowOf(CListUI* pList, CControlUI* pRow)
+{
+    return pList && pRow && pList->IsVisible() && pList->GetItemIndex(pRow) >= 0;
+}
+
 }  // namespace
 
 LUMORA_BEGIN_MESSAGE_MAP(CContactPage, CNotifyUIImpl)
-LUMORA_ON_NOTIFY(CContactPage, L"DelContact", L"ContactList", OnDelContact)
-LUMORA_ON_NOTIFY(CContactPage, L"DelCallHistory", L"ContactHistroyList", OnDelCallHistory)
 LUMORA_ON_NOTIFY(CContactPage, L"itemclick", L"", OnItemClick)
 LUMORA_ON_NOTIFY(CContactPage, L"itemclick", L"ContactHistoryItem", OnItemClick)
 LUMORA_ON_NOTIFY(CContactPage, L"itemclick", L"CallHistoryItem", OnItemClick)
-LUMORA_ON_NOTIFY(CContactPage, L"rbuttonup", L"", OnRightButtonUp)
-LUMORA_ON_NOTIFY(CContactPage, L"rbuttonup", L"ContactList", OnRightButtonUp)
-LUMORA_ON_NOTIFY(CContactPage, L"rbuttonup", L"ContactListItem", OnRightButtonUp)
 LUMORA_ON_NOTIFY(CContactPage, L"childbtndown", L"BtnSubContact", OnSubContactButton)
 LUMORA_ON_NOTIFY(CContactPage, L"click", L"BtnCreateOneGroup", OnCreateOneGroup)
-LUMORA_ON_NOTIFY(CContactPage, L"itemactivate", L"", OnGroupActivate)
-LUMORA_ON_NOTIFY(CContactPage, L"itemactivate", L"ContactListItem", OnGroupActivate)
-LUMORA_ON_NOTIFY(CContactPage, L"itemactivate", L"ContactHistoryItem", OnGroupActivate)
-LUMORA_ON_NOTIFY(CContactPage, L"itemactivate", L"CallHistoryItem", OnGroupActivate)
+LUMORA_ON_NOTIFY(CContactPage, L"click", L"BtnVideoCall", OnBtnVideoCall)
+LUMORA_ON_NOTIFY(CContactPage, L"click", L"BtnAudioCall", OnBtnAudioCall)
+LUMORA_ON_NOTIFY(CContactPage, L"click", L"BtnChat", OnBtnChat)
+LUMORA_ON_NOTIFY(CContactPage, L"click", L"BtnRefreshChatGroup", OnBtnRefreshChatGroup)
+LUMORA_ON_NOTIFY(CContactPage, L"click", L"AddContactBySearch", OnAddContactBySearch)
+LUMORA_ON_NOTIFY(CContactPage, L"click", L"VideoCallBySearch", OnVideoCallBySearch)
+LUMORA_ON_NOTIFY(CContactPage, L"click", L"AudioCallBySearch", OnAudioCallBySearch)
+LUMORA_ON_NOTIFY(CContactPage, L"timer", L"ContactPage", OnTimer)
+LUMORA_ON_NOTIFY(CContactPage, L"timer", L"ContactList", OnTimer)
+LUMORA_ON_NOTIFY(CContactPage, L"mouseenter", L"contacticon", OnContactIconMouseEnter)
+LUMORA_ON_NOTIFY(CContactPage, L"mouseleave", L"contacticon", OnKillShowInfoTimer)
+LUMORA_ON_NOTIFY(CContactPage, L"mouseenter", L"ContactListItem", OnContactItemEnter)
+LUMORA_ON_NOTIFY(CContactPage, L"mouseleave", L"ContactListItem", OnContactItemLeave)
+LUMORA_ON_NOTIFY(CContactPage, L"mouseenter", L"BtnHover", OnBtnHoverEnter)
+LUMORA_ON_NOTIFY(CContactPage, L"mouseenter", L"ContactHistoryItem", OnHistoryItemEnter)
+LUMORA_ON_NOTIFY(CContactPage, L"mouseleave", L"ContactHistoryItem", OnHistoryItemLeave)
+LUMORA_ON_NOTIFY(CContactPage, L"mouseenter", L"CallHistoryItem", OnHistoryItemEnter)
+LUMORA_ON_NOTIFY(CContactPage, L"mouseleave", L"CallHistoryItem", OnHistoryItemLeave)
+LUMORA_ON_MESSAGE(CContactPage, WM_CONTACT_ADD_WATCH_RESULT, OnAddWatchResult)
+LUMORA_ON_MESSAGE(CContactPage, WM_CONTACT_FLASH, OnFlashContacts)
+LUMORA_ON_MESSAGE(CContactPage, LumoraCore::WM_LUMORA_DRAGENTER, OnDragEnter)
+LUMORA_ON_MESSAGE(CContactPage, LumoraCore::WM_LUMORA_DRAGOVER, OnDragOver)
+LUMORA_ON_MESSAGE(CContactPage, LumoraCore::WM_LUMORA_DROP, OnDropContacts)
+LUMORA_ON_MESSAGE(CContactPage, LumoraCore::WM_LUMORA_DRAGLEAVE, OnDragLeave)
 LUMORA_ON_MESSAGE(CContactPage, WM_UPDATE_CONTACT_LIST, OnUpdateContactList)
+LUMORA_ON_MESSAGE(CContactPage, WM_CONTACT_DELETED, OnContactDeleted)
 LUMORA_ON_MESSAGE(CContactPage, WM_MAIN_WND_SIZE_CONTACT, OnMainWndSize)
 LUMORA_ON_MESSAGE(CContactPage, WM_RECENT_CONTACTS_CLEARED, OnRecentCleared)
 LUMORA_ON_MESSAGE(CContactPage, WM_CONTACT_PORTRAIT, OnContactPortrait)
@@ -74,6 +129,25 @@ CContactPage::~CContactPage()
         groups.SetChatGroupInterface(nullptr);
         groups.SetChatGroupPageInterface(nullptr);
     }
+    if (m_pManager && m_pList)
+    {
+        m_pManager->KillTimer(m_pList, 316);
+        m_pManager->KillTimer(m_pList, 317);
+    }
+    if (m_pManager && m_pRoot)
+    {
+        m_pManager->KillTimer(m_pRoot, kHoverTimerShow);
+        m_pManager->KillTimer(m_pRoot, kHoverTimerHide);
+    }
+    if (m_pDropTarget)
+    {
+        m_pDropTarget->Revoke();
+        m_pDropTarget->Release();
+    }
+    // The card has no owner; its window goes with the page, the object with its window's end.
+    if (m_pContactInfoDlg && m_pContactInfoDlg->GetHWND() && ::IsWindow(m_pContactInfoDlg->GetHWND()))
+        ::DestroyWindow(m_pContactInfoDlg->GetHWND());
+    delete m_pContactInfoDlg;
 }
 
 void CContactPage::InitPage(CContainerUI* pRoot, HWND hOwner, CPaintManagerUI* pManager)
@@ -83,17 +157,43 @@ void CContactPage::InitPage(CContainerUI* pRoot, HWND hOwner, CPaintManagerUI* p
     m_pManager = pManager;
     // The portraits' blink orders go to the window whose messages reach this page.
     CMsgBoxLogic::Instance().SetContactPageWnd(hOwner);
-    m_pList = pRoot ? dynamic_cast<CContactList*>(pRoot->FindSubControl(L"ContactList")) : nullptr;
-    m_pGroupList = pRoot ? dynamic_cast<CChatGroupList*>(pRoot->FindSubControl(L"ChatGroupList")) : nullptr;
+    m_pList = PageFind<CContactList>(pRoot, L"ContactList");
+    m_pGroupList = PageFind<CChatGroupList>(pRoot, L"ChatGroupList");
+    m_pBtnSubContact = PageFind<CControlUI>(pRoot, L"BtnSubContact");
+    m_pBtnChatGroup = PageFind<CControlUI>(pRoot, L"BtnChatGroup");
+    m_pBtnChatHistory = PageFind<CControlUI>(pRoot, L"BtnChatHistory");
+    m_pContactContainer = PageFind<CControlUI>(pRoot, L"ContactContainer");
+    m_pChatGroupContainer = PageFind<CControlUI>(pRoot, L"ChatGroupContainer");
+    m_pHistoryContainer = PageFind<CControlUI>(pRoot, L"ContactHistroyContainer");
+    m_pChatGroupTipCt = PageFind<CControlUI>(pRoot, L"ChatGroupTipCt");
+    m_pChatGroupTipNoteText = PageFind<CControlUI>(pRoot, L"ChatGroupTipNoteText");
+    m_pBtnCreateOneGroup = PageFind<CControlUI>(pRoot, L"BtnCreateOneGroup");
+    m_pBtnRefreshChatGroup = PageFind<CControlUI>(pRoot, L"BtnRefreshChatGroup");
+    m_pConfNotify = PageFind<CContainerUI>(pRoot, L"ConfNotify");
+    m_pConfNotifyLayout = PageFind<CControlUI>(pRoot, L"ConfNotifyLayout");
+    if (m_pList)
+    {
+        m_pList->SetAttribute(L"childpadding", L"1");
+        // Group rows are the drop places; the list itself is none.
+        m_pList->SetDropAvailable(false);
+    }
     if (m_pGroupList)
     {
+        m_pGroupList->SetAttribute(L"childpadding", L"1");
         CChatGroupLogic& groups = CChatGroupLogic::Instance();
         groups.SetChatGroupInterface(m_pGroupList);
         groups.SetChatGroupPageInterface(this);
         m_pGroupList->ReloadChatGroups();
-        UpdateChatGroupPageState();
     }
     BindHistory();
+    UpdateChatGroupPageState();
+    if (m_hOwner && m_pList)
+    {
+        // Contacts dragged from the list come back to the owner window as drops.
+        m_pDropTarget = new CLumoraDropTarget();
+        m_pDropTarget->RegisterFormat(static_cast<CLIPFORMAT>(ContactDragFormat()));
+        m_pDropTarget->Register(m_hOwner);
+    }
     if (!m_pList)
         return;
     CContactLogic::Instance().SetListener(m_pList);
@@ -102,21 +202,121 @@ void CContactPage::InitPage(CContainerUI* pRoot, HWND hOwner, CPaintManagerUI* p
 
 void CContactPage::ShowPage(bool bShow)
 {
-    // Selecting the contacts again while they show opens or closes all groups.
-    if (bShow && m_bShown && m_pList)
-        m_pList->ToggleAllGroups();
-    m_bShown = bShow;
     if (m_pRoot)
         m_pRoot->SetVisible(bShow);
-    if (bShow)
-        ShowBottomSearch(m_nSearchKind);
+    if (!bShow)
+    {
+        if (m_pContactInfoDlg && m_pContactInfoDlg->GetHWND())
+            ::ShowWindow(m_pContactInfoDlg->GetHWND(), SW_HIDE);
+        return;
+    }
+    if (CBottomArea* pBottom = CBottomArea::Instance())
+        pBottom->ShowPage(true);
+    // The view shown before, the contacts the first time.
+    if (m_bChatGroupView)
+    {
+        m_bChatGroupView = false;
+        ShowChatGroupView(nullptr);
+    }
+    else if (m_bHistoryView)
+    {
+        m_bHistoryView = false;
+        ShowHistoryView(nullptr);
+    }
+    else
+    {
+        m_bContactView = false;
+        ShowContactView(nullptr, false);
+    }
+    ApplyShownView();
 }
 
-void CContactPage::SetSearchKind(int nKind)
+void CContactPage::ApplyShownView()
 {
-    m_nSearchKind = nKind;
-    if (m_bShown)
-        ShowBottomSearch(nKind);
+    for (CControlUI* p : {m_pContactContainer, m_pChatGroupContainer, m_pHistoryContainer})
+        if (p)
+            p->SetVisible(p == m_pCurView);
+}
+
+void CContactPage::Activate()
+{
+    if (m_bActive || (!m_pConfNotify && !m_pConfNotifyLayout))
+        return;
+    TakeNotifyBar(m_pConfNotify, m_pConfNotifyLayout, ContactNotifyBarRoot());
+}
+
+void CContactPage::Deactivate() { GiveNotifyBar(m_pConfNotify, m_pConfNotifyLayout, ContactNotifyBarRoot()); }
+
+bool CContactPage::SwitchView(CControlUI* pView, bool& bFlag)
+{
+    m_bContactView = m_bChatGroupView = m_bHistoryView = false;
+    bFlag = true;
+    const struct
+    {
+        CControlUI* pButton;
+        CControlUI* pView;
+    } tabs[] = {{m_pBtnSubContact, m_pContactContainer},
+                {m_pBtnChatGroup, m_pChatGroupContainer},
+                {m_pBtnChatHistory, m_pHistoryContainer}};
+    for (const auto& t : tabs)
+        if (t.pButton)
+            t.pButton->SetEnabled(t.pView != pView);
+    m_pPrevView = m_pCurView;
+    m_pCurView = pView;
+    return true;
+}
+
+bool CContactPage::ShowContactView(TNotifyUI*, bool bRefold)
+{
+    bool bChanged = false;
+    if (m_bContactView)
+    {
+        if (bRefold && m_pList)
+            m_pList->ToggleAllGroups();
+    }
+    else
+        bChanged = SwitchView(m_pContactContainer, m_bContactView);
+    if (CBottomArea* pBottom = CBottomArea::Instance())
+        pBottom->SetSearchType(0);
+    return bChanged;
+}
+
+bool CContactPage::ShowChatGroupView(TNotifyUI*)
+{
+    const bool bChanged = !m_bChatGroupView && SwitchView(m_pChatGroupContainer, m_bChatGroupView);
+    UpdateChatGroupPageState();
+    if (CBottomArea* pBottom = CBottomArea::Instance())
+        pBottom->SetSearchType(1);
+    return bChanged;
+}
+
+bool CContactPage::ShowHistoryView(TNotifyUI*)
+{
+    const bool bChanged = !m_bHistoryView && SwitchView(m_pHistoryContainer, m_bHistoryView);
+    UpdateHistoryView(0);
+    if (CBottomArea* pBottom = CBottomArea::Instance())
+        pBottom->SetSearchType(2);
+    return bChanged;
+}
+
+void CContactPage::GetSwitchedViews(CControlUI** ppPrevious, CControlUI** ppCurrent) const
+{
+    if (ppPrevious)
+        *ppPrevious = m_pPrevView;
+    if (ppCurrent)
+        *ppCurrent = m_pCurView;
+}
+
+bool CContactPage::IsCallableSearchKey(const CUIString& strKey)
+{
+    if (GetMtcSeam().IsLoginV4())
+        return true;
+    if (strKey.GetLength() != 13)
+        return false;
+    for (int i = 0; i < strKey.GetLength(); ++i)
+        if (strKey.GetAt(i) < L'0' || strKey.GetAt(i) > L'9')
+            return false;
+    return true;
 }
 
 int CContactPage::NameWidth() const
@@ -131,6 +331,10 @@ void CContactPage::RebuildContactList()
 {
     if (!m_pList)
         return;
+    // The rows go: no panel or tip may point into them.
+    m_pHoverContactItem = nullptr;
+    if (m_pRoot)
+        m_pRoot->SetTag(0);
     if (m_pList->GetCount() > 0)
         m_pList->RemoveAll();
     for (CContactGroup* g : CContactLogic::Instance().GetGroupList())
@@ -148,28 +352,102 @@ void CContactPage::RebuildContactList()
     m_pList->FitNameWidth(NameWidth());
 }
 
-bool CContactPage::OnDelContact(TNotifyUI& msg)
-{
-    if (msg.wParam == m_hoverRow)
-    {
-        m_hoverRow = 0;
-        if (m_pManager && m_pList)
-        {
-            m_pManager->KillTimer(m_pList, kHoverTimerShow);
-            m_pManager->KillTimer(m_pList, kHoverTimerHide);
-        }
-    }
-    return false;
-}
+bool CContactPage::IsVisibleRow(CListUI* pList, CControlUI* pRow) const { return IsPageRowOf(pList, pRow); }
 
 bool CContactPage::Notify(TNotifyUI& msg)
 {
-    // A menu's items are named by their commands, which no map entry can list. The pick
-    // comes posted, after its menu went: only the copy of the item is read.
-    if (msg.sType == L"itemclick" && msg.pSender && m_pList && m_pList->IsVisible() && !IsListRow(msg.pOrigSender) &&
-        OnContactMenuCommand(msg.pSender))
+    const CStdString& t = msg.sType;
+    auto is = [&](const wchar_t* p) { return t.CompareNoCase(p) == 0; };
+    if (is(L"DelContact"))
+    {
+        if (m_pHoverContactItem && reinterpret_cast<WPARAM>(m_pHoverContactItem) == msg.wParam)
+            m_pHoverContactItem = nullptr;
+        if (m_pManager && m_pRoot)
+        {
+            m_pManager->KillTimer(m_pRoot, kHoverTimerShow);
+            m_pManager->KillTimer(m_pRoot, kHoverTimerHide);
+            m_pRoot->SetTag(0);
+        }
         return true;
+    }
+    if (is(L"DelCallHistory"))
+        return OnDelCallHistory(msg);
+    if (!m_pRoot || !m_pRoot->IsVisible())
+        return false;
+    CControlUI* pSender = msg.pOrigSender ? msg.pOrigSender : msg.pSender;
+    if (is(L"mouseenter") && (GetKeyState(VK_LBUTTON) & 0x8000))
+        BeginDragContacts();
+    if (is(L"buttondown"))
+    {
+        if (m_pList && pSender == m_pList && m_pList->GetSelectItems().size() >= 2)
+            m_pList->UnSelectAll();
+        POINT pt = {};
+        GetCursorPos(&pt);
+        if (m_hOwner)
+            ScreenToClient(m_hOwner, &pt);
+        m_ptPress = pt;
+        m_bPressed = true;
+    }
+    else if (is(L"buttonup"))
+    {
+        m_ptPress = {0, 0};
+        m_bPressed = false;
+    }
+    else if (is(L"itemselect") && m_pList && pSender == m_pList)
+        return OnItemSelect(msg);
+    else if (is(L"itemclick"))
+    {
+        // A menu's items are named by their commands, which no map entry can list. The pick
+        // comes posted, after its menu went: only the copy of the item is read.
+        if (msg.pSender && m_pList && m_pList->IsVisible() && !IsListRow(msg.pOrigSender) &&
+            OnContactMenuCommand(msg.pSender))
+            return true;
+        if (msg.pSender && ((m_pGroupList && m_pGroupList->IsVisible()) ||
+                            (m_pChatGroupTipCt && m_pChatGroupTipCt->IsVisible())) &&
+            OnChatGroupMenuCommand(msg.pSender))
+            return true;
+        if (OnItemClick(msg))
+            return true;
+    }
+    else if (is(L"space") && IsPageRowOf(m_pList, pSender))
+    {
+        Node* pNode = reinterpret_cast<Node*>(pSender->GetTag());
+        if (pNode && pNode->folder())
+            m_pList->SetChildVisible(pNode, !pNode->data().child_visible);
+        return true;
+    }
+    else if (is(L"itemactivate"))
+        return OnRowActivate(msg);
+    else if (is(L"rbuttonup"))
+    {
+        if (OnChatGroupRightClick(msg))
+            return true;
+        if (OnRightButtonUp(msg))
+            return true;
+        if (m_pHistoryList && m_pHistoryList->IsVisible() &&
+            (pSender == m_pHistoryList || IsPageRowOf(m_pHistoryList, pSender)))
+            return true;  // the history menus come with the page's search and history menus
+    }
     return CBasePage::Notify(msg);
+}
+
+bool CContactPage::OnItemSelect(TNotifyUI& msg)
+{
+    CControlUI* pRow = m_pList->GetItemAt(static_cast<int>(msg.wParam));
+    CControlUI* pOperate = nullptr;
+    if (CContainerUI* pBox = dynamic_cast<CContainerUI*>(pRow))
+        pOperate = pBox->FindSubControl(L"ContactOperate");
+    if (m_pList->GetSelectItems().size() >= 2)
+    {
+        // Several rows selected: no card and no panel, they act on one contact.
+        if (m_pContactInfoDlg && m_pContactInfoDlg->GetHWND())
+            ::ShowWindow(m_pContactInfoDlg->GetHWND(), SW_HIDE);
+        if (pOperate)
+            pOperate->SetVisible(false);
+    }
+    else if (pOperate)
+        pOperate->SetVisible(true);
+    return true;
 }
 
 bool CContactPage::IsListRow(const CControlUI* p) const
@@ -191,9 +469,8 @@ bool CContactPage::OnItemClick(TNotifyUI& msg)
     if (!m_pList || !pRow || m_pList->GetItemIndex(pRow) < 0)
         return false;
     Node* pNode = reinterpret_cast<Node*>(pRow->GetTag());
-    if (!pNode || !pNode->folder())
-        return false;
-    m_pList->SetChildVisible(pNode, !pNode->data().child_visible);
+    if (pNode && pNode->folder())
+        m_pList->SetChildVisible(pNode, !pNode->data().child_visible);
     return true;
 }
 
@@ -203,41 +480,32 @@ LRESULT CContactPage::OnUpdateContactList(WPARAM, LPARAM, bool&)
     return 0;
 }
 
-LRESULT CContactPage::OnMainWndSize(WPARAM, LPARAM, bool&)
+LRESULT CContactPage::OnMainWndSize(WPARAM, LPARAM, bool& bHandled)
 {
+    bHandled = true;
     if (m_pList)
         m_pList->FitNameWidth(NameWidth());
     return 0;
 }
 
-LRESULT CContactPage::OnRecentCleared(WPARAM, LPARAM, bool&)
+LRESULT CContactPage::OnRecentCleared(WPARAM, LPARAM, bool& bHandled)
 {
-    // The recent contacts' header stops flashing once they are gone.
+    // The recent contacts' header stops flashing once they are rebuilt.
+    bHandled = true;
     if (m_pList)
         if (Node* pGroup = m_pList->FindGroupNode(RECENT_GROUP_SN))
             if (CListContainerElementUI* pRow = pGroup->data().list_elment)
-                if (CControlUI* pName = pRow->FindSubControl(L"GroupName"))
-                    m_pManager->KillTimer(pName);
+                if (CFlashLabelUI* pName = dynamic_cast<CFlashLabelUI*>(pRow->FindSubControl(L"GroupName")))
+                    pName->StopFlash();
     return 0;
 }
 
-LRESULT CContactPage::OnContactPortrait(WPARAM wParam, LPARAM, bool&)
+LRESULT CContactPage::OnContactDeleted(WPARAM wParam, LPARAM, bool& bHandled)
 {
-    if (!wParam)
-        return 0;
-    const char* pszJid = reinterpret_cast<const char*>(wParam);
-    const CUIString strJid = ContactAsciiField(pszJid, strnlen(pszJid, 257));
-    if (m_pList)
-        m_pList->InvalidateContactIcon(strJid);
-    // The details dialogs opened from here show the same portrait.
-    CContactInfoDlg::ForwardPic(strJid);
-    return 0;
-}
-
-LRESULT CContactPage::OnContactAccountInfo(WPARAM wParam, LPARAM, bool&)
-{
-    if (wParam)
-        CContactInfoDlg::ForwardAccountInfo(*reinterpret_cast<const TAccountInfo*>(wParam));
+    bHandled = true;
+    const char* pszSn = reinterpret_cast<const char*>(wParam);
+    if (pszSn)
+        UpdateGroupFlash(FromUtf8(std::string(pszSn, strnlen(pszSn, ZQVMT_IM_SN_LEN - 1))).c_str());
     return 0;
 }
 
@@ -245,7 +513,7 @@ LRESULT CContactPage::OnLastChat(WPARAM wParam, LPARAM, bool&)
 {
     // A history item; a call has no chat line to show among the recent contacts.
     const TCallHistoryItem* pItem = reinterpret_cast<const TCallHistoryItem*>(wParam);
-    if (!m_pList || !pItem || pItem->nCallMode != 9)
+    if (!m_pList || !pItem || pItem->nCallMode != 9 || !CContactLogic::Instance().FindGroup(RECENT_GROUP_SN))
         return 0;
     TLastChatRecord tRecord;
     tRecord.strJid = CUIString(pItem->szXmppID, static_cast<int>(wcsnlen(pItem->szXmppID, 65)));
@@ -255,77 +523,130 @@ LRESULT CContactPage::OnLastChat(WPARAM wParam, LPARAM, bool&)
     return 0;
 }
 
-// ---- the chat-group view ----------------------------------------------------------
+// ---- flashing -----------------------------------------------------------------------
 
-void CContactPage::UpdateChatGroupPageState()
+LRESULT CContactPage::OnFlashContacts(WPARAM wParam, LPARAM lParam, bool& bHandled)
 {
-    if (!m_pRoot || !m_pGroupList)
+    // Starting comes with the unread-message launcher list, which names the peers.
+    if (wParam || !lParam)
+        return 0;
+    bHandled = true;
+    StopFlashContact(reinterpret_cast<const wchar_t*>(lParam));
+    return 0;
+}
+
+namespace {
+
+CFlashCtrlUI* FlashIconOf(Node* pNode)
+{
+    CListContainerElementUI* pRow = pNode ? pNode->data().list_elment : nullptr;
+    return pRow ? dynamic_cast<CFlashCtrlUI*>(pRow->FindSubControl(L"contacticon")) : nullptr;
+}
+
+CFlashLabelUI* FlashGroupNameOf(Node* pGroup)
+{
+    CListContainerElementUI* pRow = pGroup ? pGroup->data().list_elment : nullptr;
+    return pRow ? dynamic_cast<CFlashLabelUI*>(pRow->FindSubControl(L"GroupName")) : nullptr;
+}
+
+}  // namespace
+
+void CContactPage::FlashUnreadContacts(const std::vector<CUIString>& peers)
+{
+    if (!m_pList)
         return;
-    const CChatGroupLogic& groups = CChatGroupLogic::Instance();
-    const bool bLoading = !groups.IsChatGroupLoaded();
-    const bool bEmpty = !bLoading && groups.GetChatGroupCount() == 0;
-    if (CControlUI* p = m_pRoot->FindSubControl(L"ChatGroupPreparing"))
-        p->SetVisible(bLoading);
-    if (CControlUI* p = m_pRoot->FindSubControl(L"ChatGroupEmpty"))
-        p->SetVisible(bEmpty);
-    m_pGroupList->SetVisible(!bLoading && !bEmpty);
+    Node* pRoot = m_pList->GetRootNode();
+    for (int g = 0; pRoot && g < pRoot->num_children(); ++g)
+    {
+        Node* pGroup = pRoot->child(g);
+        for (int c = 0; pGroup && c < pGroup->num_children(); ++c)
+        {
+            Node* pContact = pGroup->child(c);
+            if (std::find(peers.begin(), peers.end(), ContactRowKey(pContact)) == peers.end())
+                continue;
+            if (CFlashCtrlUI* pIcon = FlashIconOf(pContact))
+                pIcon->StartFlash();
+            // A search shows the contact itself; its group's name stays still.
+            if (CFlashLabelUI* pName = FlashGroupNameOf(pGroup))
+                m_pList->IsInSearchMode() ? (void)pName->StopFlash() : pName->StartFlash();
+        }
+    }
 }
 
-LRESULT CContactPage::OnAddMultiChatMember(WPARAM wParam, LPARAM, bool& bHandled)
+void CContactPage::StopFlashContact(const CUIString& strJid)
 {
-    bHandled = true;
-    const TChatRoomMember* pMember = reinterpret_cast<const TChatRoomMember*>(wParam);
-    if (!pMember)
-        return 0;
-    const CUIString strRoom = FieldText(pMember->achRoomId).c_str();
-    CChatDlg* pDlg = CChatDialogContainer::Instance().FindChatDlg(strRoom);
+    if (!m_pList)
+        return;
+    Node* pRoot = m_pList->GetRootNode();
+    for (int g = 0; pRoot && g < pRoot->num_children(); ++g)
+    {
+        Node* pGroup = pRoot->child(g);
+        bool bFound = false;
+        for (int c = 0; pGroup && c < pGroup->num_children(); ++c)
+            if (ContactRowKey(pGroup->child(c)) == strJid)
+                if (CFlashCtrlUI* pIcon = FlashIconOf(pGroup->child(c)))
+                {
+                    pIcon->StopFlash();
+                    bFound = true;
+                }
+        if (bFound)
+            UpdateGroupFlash(ContactRowKey(pGroup));
+    }
+}
+
+void CContactPage::UpdateGroupFlash(const CUIString& strGroupSn)
+{
+    Node* pGroup = m_pList ? m_pList->FindGroupNode(strGroupSn) : nullptr;
+    if (!pGroup)
+        return;
+    for (int c = 0; c < pGroup->num_children(); ++c)
+        if (CFlashCtrlUI* pIcon = FlashIconOf(pGroup->child(c)))
+            if (pIcon->IsFlashing())
+                return;
+    if (CFlashLabelUI* pName = FlashGroupNameOf(pGroup))
+        pName->StopFlash();
+}
+
+// ---- the search panel's buttons ----------------------------------------------------
+
+bool CContactPage::OnAddContactBySearch(TNotifyUI&)
+{
+    CAddContactDlg* pDlg = CAddContactDlg::Instance();
     if (!pDlg)
-    {
-        WriteChatLog(L"[CContactPage::OnAddMultiChatMember]没有找到讨论组");
-        return 0;
-    }
-    std::vector<TChatRoomMember> members = pDlg->GetMembers();
-    const std::string jid = FieldUtf8(pMember->achJid, sizeof(pMember->achJid));
-    for (const TChatRoomMember& m : members)
-        if (FieldUtf8(m.achJid, sizeof(m.achJid)) == jid)
-            return 0;
-    members.push_back(*pMember);
-    members.back().achJid[sizeof(members.back().achJid) - 1] = 0;
-    members.back().achRoomId[sizeof(members.back().achRoomId) - 1] = 0;
-    pDlg->SetMultiChatMembers(members);
-    return 0;
-}
-
-LRESULT CContactPage::OnBuildMultiChatFin(WPARAM, LPARAM, bool& bHandled)
-{
-    bHandled = true;
-    std::vector<std::string> removed;
-    CChatGroupLogic::Instance().OnBuildMuitlChatFin(removed);
-    for (const std::string& room : removed)
-    {
-        const CUIString strRoom = FromUtf8(room).c_str();
-        if (m_pGroupList)
-            m_pGroupList->RemoveChatGroup(strRoom);
-        CContactHistroyLogic::Instance().DeleteRoomRecord(strRoom);
-    }
-    UpdateChatGroupPageState();
-    return 0;
-}
-
-bool CContactPage::OnCreateOneGroup(TNotifyUI&)
-{
-    CreatePersistChatGroup({}, m_hOwner);
+        return true;
+    HWND hMain = g_pMainLogic && g_pMainLogic->GetMainWnd() ? g_pMainLogic->GetMainWnd() : m_hOwner;
+    if (pDlg->GetHWND() && ::IsWindowVisible(pDlg->GetHWND()))
+        ::ShowWindow(pDlg->GetHWND(), SW_HIDE);
+    if (!pDlg->GetHWND() && !pDlg->Create(hMain, LangText(L"STRING_ADD_CONTACT"), 0x80CC0000, 0x100))
+        return true;
+    pDlg->CenterWindow();
+    ::ShowWindow(pDlg->GetHWND(), SW_SHOW);
+    const CUIString strKey = CContactLogic::Instance().GetSearchKey();
+    ::SendMessageW(pDlg->GetHWND(), WM_ADD_CONTACT_KEYWORD, reinterpret_cast<WPARAM>(static_cast<const wchar_t*>(strKey)), 0);
     return true;
 }
 
-bool CContactPage::OnGroupActivate(TNotifyUI& msg)
+bool CContactPage::OnVideoCallBySearch(TNotifyUI&)
 {
-    // A double-click on a contact opens its chat; a phone contact has none.
+    if (CConfLogic* pConf = CConfLogic::Instance())
+        pConf->MakeCall(CContactLogic::Instance().GetSearchKey(), FALSE, 0, 1);
+    return true;
+}
+
+bool CContactPage::OnAudioCallBySearch(TNotifyUI&)
+{
+    if (CConfLogic* pConf = CConfLogic::Instance())
+        pConf->MakeCall(CContactLogic::Instance().GetSearchKey(), TRUE, 0, 1);
+    return true;
+}
+
+// ---- double-clicks ------------------------------------------------------------------
+
+bool CContactPage::OnRowActivate(TNotifyUI& msg)
+{
     // The row is the original sender, as for clicks.
-    CControlUI* pRow = msg.pOrigSender;
-    if (OnHistoryRowActivate(pRow))
-        return true;
-    if (m_pList && pRow && m_pList->GetItemIndex(pRow) >= 0)
+    CControlUI* pRow = msg.pOrigSender ? msg.pOrigSender : msg.pSender;
+    if (IsPageRowOf(m_pList, pRow))
     {
         Node* pNode = reinterpret_cast<Node*>(pRow->GetTag());
         if (!pNode)
@@ -335,17 +656,22 @@ bool CContactPage::OnGroupActivate(TNotifyUI& msg)
             m_pList->SetChildVisible(pNode, !pNode->data().child_visible);
             return true;
         }
-        const CUIString strJid(pNode->data().text.GetData());
-        const CUIString strGroupSn = pNode->parent() ? CUIString(pNode->parent()->data().text.GetData()) : CUIString();
-        CBaseContact* p = CContactLogic::Instance().FindContact(strGroupSn, strJid);
+        const CUIString strJid = ContactRowKey(pNode);
+        CBaseContact* p = CContactLogic::Instance().FindContact(ContactRowGroupKey(pNode), strJid);
+        // A phone contact has no chat.
         if (p && p->GetContactType() != 2)
             CChatDialogContainer::Instance().CreateChat(strJid);
         return true;
     }
-    if (!m_pGroupList || !msg.pSender || m_pGroupList->GetItemIndex(msg.pSender) < 0)
-        return false;
-    Node* pNode = reinterpret_cast<Node*>(msg.pSender->GetTag());
-    if (pNode)
-        CChatGroupLogic::Instance().OpenChatGroup(CUIString(pNode->data().text.GetData()));
-    return true;
+    if (IsPageRowOf(m_pGroupList, pRow))
+    {
+        Node* pNode = reinterpret_cast<Node*>(pRow->GetTag());
+        TChatGroupInfo tInfo;
+        if (pNode && CChatGroupLogic::Instance().GetChatGroupInfo(CUIString(pNode->data().text.GetData()), tInfo))
+            CChatDialogContainer::Instance().CreateMultiChat(&tInfo, 1);
+        return true;
+    }
+    if (IsPageRowOf(m_pHistoryList, pRow))
+        return OnHistoryRowActivate(pRow);
+    return CBasePage::Notify(msg);
 }

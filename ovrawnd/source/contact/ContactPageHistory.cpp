@@ -39,8 +39,8 @@ void CContactPage::UnbindHistory()
 void CContactPage::UpdateHistoryView(int bResetHoverRow)
 {
     if (bResetHoverRow)
-        m_pHoverHistoryItem = 0;
-    if (!m_pRoot || !m_pHistoryList)
+        m_pHoverHistoryItem = nullptr;
+    if (!m_pRoot || !m_pHistoryList || !m_bHistoryView)
         return;
     CControlUI* pTip = m_pRoot->FindSubControl(L"HistroyTipCt");
     CControlUI* pIcon = m_pRoot->FindSubControl(L"HistroyTipIcon");
@@ -79,14 +79,14 @@ bool CContactPage::OnHistoryRowActivate(CControlUI* pRow)
     if (nType == 1)
         CChatDialogContainer::Instance().CreateChat(pNode->Data().strId);
     else if (nType == 3 || nType == 4)
-        CChatGroupLogic::Instance().OpenChatGroup(pNode->Data().strId);
+        return OpenGroupChatOf(pNode->Data().strId);
     return true;
 }
 
 bool CContactPage::OnDelCallHistory(TNotifyUI& msg)
 {
-    if (msg.wParam == m_pHoverHistoryItem)
-        m_pHoverHistoryItem = 0;
+    if (m_pHoverHistoryItem && msg.wParam == reinterpret_cast<WPARAM>(m_pHoverHistoryItem))
+        m_pHoverHistoryItem = nullptr;
     return true;
 }
 

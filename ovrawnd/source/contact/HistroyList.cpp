@@ -1,5 +1,6 @@
 #include "contact/HistroyList.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "ListContainerElementUI.h"
@@ -224,7 +225,7 @@ CHistoryNode* CHistroyList::AddGroup(const TGroup& group)
     SetRowName(pNode, group.strName);
     if (CControlUI* pDesc = pRow->FindSubControl(L"histroydescription"))
         pDesc->SetText(group.strTime);
-    if (!AddAt(pRow, 0))
+    if (!AddAt(pRow, m_bBatch ? GetCount() : 0))
     {
         delete pRow;
         delete pNode;
@@ -268,7 +269,7 @@ CHistoryNode* CHistroyList::AddDetail(CHistoryNode* pGroup, const TDetail& detai
     rc.left += d.level * m_nLevelIndent;
     pRow->SetInset(rc);
     SetDetail(pNode, detail);
-    if (!AddAt(pRow, pGroupRow->GetIndex() + 1))
+    if (!AddAt(pRow, m_bBatch ? GetCount() : pGroupRow->GetIndex() + 1))
     {
         delete pRow;
         delete pNode;
@@ -282,6 +283,12 @@ void CHistroyList::MoveToTop(CHistoryNode* pGroup)
 {
     if (m_pRoot->num_children() < 2 || m_pRoot->child(0) == pGroup)
         return;
+    if (m_bBatch)
+    {
+        m_pRoot->remove_child(pGroup);
+        m_pRoot->add_child_at(0, pGroup);
+        return;
+    }
     CListContainerElementUI* pRow = pGroup->data().list_elment;
     const int iFirst = pRow ? pRow->GetIndex() : -1;
     if (iFirst <= 0)
@@ -295,6 +302,24 @@ void CHistroyList::MoveToTop(CHistoryNode* pGroup)
     ReorderRows(0, rows);
     m_pRoot->remove_child(pGroup);
     m_pRoot->add_child_at(0, pGroup);
+}
+
+void CHistroyList::EndBatch()
+{
+    m_bBatch = false;
+    // Each group's row, then its details' rows, in the tree's order: what
+    // inserting and moving one record at a time would have made.
+    std::vector<CControlUI*> rows;
+    rows.reserve(static_cast<size_t>(GetCount()));
+    for (int i = 0; i < m_pRoot->num_children(); ++i)
+    {
+        Node* pGroup = m_pRoot->child(i);
+        rows.push_back(pGroup->data().list_elment);
+        for (int k = 0; k < pGroup->num_children(); ++k)
+            rows.push_back(pGroup->child(k)->data().list_elment);
+    }
+    if (static_cast<int>(rows.size()) == GetCount() && std::find(rows.begin(), rows.end(), nullptr) == rows.end())
+        ReorderRows(0, rows);
 }
 
 void CHistroyList::SetRowName(CHistoryNode* pGroup, const CUIString& strName)

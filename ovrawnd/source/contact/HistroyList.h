@@ -35,6 +35,7 @@ private:
 
 class CHistroyList : public LumoraCore::CUIListDefineBase,
                      public ICallHistoryInterface,
+                     public IHistoryListBatch,
                      public LumoraCore::IDialogBuilderCallback
 {
 public:
@@ -64,6 +65,11 @@ public:
     void UpdateRoomName(CUIString strRoomId, CUIString strName) override;
     void UpdateItemName(CUIString strKey, CUIString strName, int nCallType) override;
     void SetSearchMode(bool bOn) override;
+
+    // IHistoryListBatch: while a batch runs, rows are appended and groups
+    // reordered in the tree only; the end lays every row out in tree order.
+    void BeginBatch() override { m_bBatch = true; }
+    void EndBatch() override;
 
     void RefreshHeadPicture(const CUIString& strKey);
     CHistoryNode* FindPerson(const CUIString& strJid, const CUIString& strE164) const;
@@ -109,4 +115,5 @@ private:
     LumoraCore::CStdString m_astrImage[emImgCount];
     // Person rows, other group rows, detail rows.
     LumoraCore::CDialogBuilder m_aBuilder[3];
+    bool m_bBatch = false;
 };

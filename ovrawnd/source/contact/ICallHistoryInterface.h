@@ -50,6 +50,17 @@ public:
     virtual void SetSearchMode(bool) {}
 };
 
+// A list that lays its rows out once after a whole rebuild instead of after
+// every record; the store brackets a rebuild with the two calls when its list
+// offers them.
+class IHistoryListBatch
+{
+public:
+    virtual ~IHistoryListBatch() {}
+    virtual void BeginBatch() = 0;
+    virtual void EndBatch() = 0;
+};
+
 // The page side of a history store: its content changed.
 class IHistoryPageInterface
 {

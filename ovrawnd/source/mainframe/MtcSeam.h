@@ -17,6 +17,7 @@ struct TAccountInfo;
 struct tagTImMemberInfo_Api;
 struct TMtDevList;
 struct TContactState;
+struct TChatRoomMember;
 struct tagTMTWbParse_Zorvik_User_Api;
 struct TZqvDevicePerformance;
 
@@ -137,6 +138,18 @@ public:
     // A roster contact into one more group (the record's group sn), or from one group into another.
     virtual int CopyContact(const struct tagTImMemberInfo_Api* ptContact);
     virtual int MoveContact(const char* pszSn, const char* pszFromGroupSn, const char* pszToGroupSn);
+    // Several roster contacts by sn at once: into a group, or out of the roster.
+    virtual int MoveBatchContact(const std::vector<CUIString>& vecSn, const char* pszGroupSn);
+    virtual int DelBatchContact(const std::vector<CUIString>& vecSn);
+    virtual CUIString GetShowNameById(const CUIString& strId);
+    // The account's second right word, the older platform's login, the strong
+    // authentication setting for calls (0 without the module).
+    virtual uint32_t GetAccountRightB();
+    virtual bool IsLoginV4();
+    virtual int GetEnableStrongAuth();
+    // The chat module: the persistent rooms asked again, a room's members.
+    virtual int EnterPersistChatRoom();
+    virtual std::vector<TChatRoomMember> GetChatRoomMembers(const char* pszRoomId);
     // The account searches: a text search page, an exact query answered to the window given as its value.
     virtual int SendListByStrQueryCmd(const void* ptQuery);
     virtual int SendAccountInfoQueryCmd(const void* ptQuery, uint32_t dwValue);

@@ -1,8 +1,10 @@
 // The organisation's questions of the seam, passed through to the contact module.
 #include <cstring>
 
+#include "IMtcChat.h"
 #include "IMtcConfig.h"
 #include "IMtcContact.h"
+#include "ChatRecords.h"
 #include "VerAde.h"
 #include "mainframe/MtcSeam.h"
 
@@ -186,4 +188,51 @@ CUIString IMtcSeam::GetOnlineNotifyItem(int nIndex)
 {
     IMtcConfig* pConfig = GetConfigPtr();
     return pConfig ? pConfig->GetOnlineNotifyItem(nIndex) : CUIString();
+}
+
+int IMtcSeam::MoveBatchContact(const std::vector<CUIString>& vecSn, const char* pszGroupSn)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->MoveBatchContact(vecSn, pszGroupSn) : 0;
+}
+
+int IMtcSeam::DelBatchContact(const std::vector<CUIString>& vecSn)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->DelBatchContact(vecSn) : 0;
+}
+
+CUIString IMtcSeam::GetShowNameById(const CUIString& strId)
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->GetShowNameById(strId) : CUIString();
+}
+
+uint32_t IMtcSeam::GetAccountRightB()
+{
+    IMtcContact* pContact = GetContactPtr();
+    return pContact ? pContact->GetAccountRightB() : 0;
+}
+
+bool IMtcSeam::IsLoginV4() { return ::IsLoginV4() != 0; }
+
+int IMtcSeam::GetEnableStrongAuth()
+{
+    IMtcConfig* pConfig = GetConfigPtr();
+    int nValue = 0;
+    if (pConfig)
+        pConfig->GetEnableStrongAuth(&nValue);
+    return nValue;
+}
+
+int IMtcSeam::EnterPersistChatRoom()
+{
+    IMtcChat* pChat = GetChatPtr();
+    return pChat ? pChat->EnterPersistChatRoom() : 0;
+}
+
+std::vector<TChatRoomMember> IMtcSeam::GetChatRoomMembers(const char* pszRoomId)
+{
+    IMtcChat* pChat = GetChatPtr();
+    return pChat && pszRoomId ? pChat->GetChatRoomMemberInfo(pszRoomId) : std::vector<TChatRoomMember>();
 }

@@ -38,8 +38,8 @@ struct TSubView
     const wchar_t* pszName;
 };
 const TSubView kSubViews[] = {
-    {PANEL_PAGE_CONTACT, 1, L"ContactListView"},     {PANEL_PAGE_CONTACT, 2, L"ChatGroupView"},
-    {PANEL_PAGE_CONTACT, 3, L"CallHistoryView"},     {PANEL_PAGE_CONFERENCE, 1, L"MeetingContainer"},
+    {PANEL_PAGE_CONTACT, 1, L"ContactContainer"},    {PANEL_PAGE_CONTACT, 2, L"ChatGroupContainer"},
+    {PANEL_PAGE_CONTACT, 3, L"ContactHistroyContainer"},     {PANEL_PAGE_CONFERENCE, 1, L"MeetingContainer"},
     {PANEL_PAGE_CONFERENCE, 2, L"MeetingHistroyContainer"}, {PANEL_PAGE_CONFERENCE, 3, L"LiveContainer"},
     {PANEL_PAGE_CONFERENCE, 4, L"VodPlayContainer"},      {PANEL_PAGE_ARCH, 11, L"ArchTreeView"},
     {PANEL_PAGE_ARCH, 12, L"MonitorDeviceView"},
@@ -285,6 +285,16 @@ public:
         *ppIn = nullptr;
         if (CStandInPage* pStandIn = dynamic_cast<CStandInPage*>(pPage))
             return pStandIn->ShowSubView(nIndex, ppOut, ppIn);
+        if (CContactPage* pContact = dynamic_cast<CContactPage*>(pPage))
+        {
+            const bool bChanged = nIndex == 1   ? pContact->ShowContactView(nullptr, true)
+                                  : nIndex == 2 ? pContact->ShowChatGroupView(nullptr)
+                                  : nIndex == 3 ? pContact->ShowHistoryView(nullptr)
+                                                : false;
+            if (bChanged)
+                pContact->GetSwitchedViews(ppOut, ppIn);
+            return bChanged;
+        }
         if (CConferencePage* pConf = dynamic_cast<CConferencePage*>(pPage))
         {
             const bool bChanged = nIndex == 1   ? pConf->ShowMeetingList()
@@ -313,8 +323,6 @@ public:
             return false;
         *ppOut = FindSubView(pRoot, nRole, nShown);
         *ppIn = pIn;
-        if (CContactPage* pContact = dynamic_cast<CContactPage*>(pPage))
-            pContact->SetSearchKind(nIndex - 1);
         return true;
     }
 };

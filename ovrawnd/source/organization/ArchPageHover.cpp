@@ -237,27 +237,7 @@ bool CArchPage::OnOperateClick(CControlUI* pButton)
 void CArchPage::ReadPersonFor(const CUIString& strJid, tagTImMemberInfo_Api& tInfo, TContactState& tState,
                               const char* pszLostLine)
 {
-    IMtcSeam& seam = GetMtcSeam();
-    const std::string jid = ContactUtf8Of(strJid).substr(0, 127);
-    memset(&tInfo, 0, sizeof(tInfo));
-    const int nFound = seam.GetContactInfo(jid.c_str(), &tInfo);
-    if (nFound == 0 || nFound == 1)
-    {
-        memset(tInfo.achJid, 0, sizeof(tInfo.achJid));
-        memcpy(tInfo.achJid, jid.data(), std::min(jid.size(), sizeof(tInfo.achJid) - 1));
-    }
-    const TAccountInfo& a = tInfo.tAccount;
-    const char* apszKeys[] = {a.achJid, a.achE164, a.achentMail};
-    const size_t anSizes[] = {sizeof(a.achJid), sizeof(a.achE164), sizeof(a.achentMail)};
-    std::string strKey;
-    for (size_t i = 0; i < 3 && strKey.empty(); ++i)
-        strKey.assign(apszKeys[i], strnlen(apszKeys[i], anSizes[i]));
-    if (strKey.empty())
-        UiLog("%s", pszLostLine);
-    else
-        seam.GetAccountInfo(strKey.c_str());
-    NewContactState(tState);
-    seam.GetContactState(jid.c_str(), &tState, 1);
+    ReadContactForInfo(ContactUtf8Of(strJid).substr(0, 127), false, tInfo, tState, pszLostLine);
 }
 
 void CArchPage::OnShowEmployeeInfo(CControlUI* pIcon)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ContactRecords.h"
 #include "ContainerUI.h"
 #include "ControlUI.h"
 #include "IMtcPicManager.h"
@@ -58,6 +59,33 @@ std::vector<CContactInfoDlg*> OpenInfoDialogs()
     return v;
 }
 }  // namespace
+
+void ReadContactForInfo(const std::string& jid, bool bHeaderJidFirst, tagTImMemberInfo_Api& tInfo,
+                        TContactState& tState,
+                        const char* pszLostLine)
+{
+    IMtcSeam& seam = GetMtcSeam();
+    memset(&tInfo, 0, sizeof(tInfo));
+    const int nFound = seam.GetContactInfo(jid.c_str(), &tInfo);
+    if (nFound == 0 || nFound == 1)
+    {
+        memset(tInfo.achJid, 0, sizeof(tInfo.achJid));
+        memcpy(tInfo.achJid, jid.data(), std::min(jid.size(), sizeof(tInfo.achJid) - 1));
+    }
+    const TAccountInfo& a = tInfo.tAccount;
+    const char* apszKeys[] = {bHeaderJidFirst ? tInfo.achJid : a.achJid, a.achE164, a.achentMail};
+    const size_t anSizes[] = {bHeaderJidFirst ? sizeof(tInfo.achJid) : sizeof(a.achJid), sizeof(a.achE164),
+                              sizeof(a.achentMail)};
+    std::string strKey;
+    for (size_t i = 0; i < 3 && strKey.empty(); ++i)
+        strKey.assign(apszKeys[i], strnlen(apszKeys[i], anSizes[i]));
+    if (strKey.empty())
+        UiLog("%s", pszLostLine);
+    else
+        seam.GetAccountInfo(strKey.c_str());
+    NewContactState(tState);
+    seam.GetContactState(jid.c_str(), &tState, 1);
+}
 
 CContactInfoDlg::CContactInfoDlg(bool bDeleteOnClose) : CAppWindow(kContactInfoSkin, 255, bDeleteOnClose)
 {

@@ -5,6 +5,7 @@
 // the opener asks for everything; an older-platform address-book contact
 // shows alias, number and address. Openers forward portrait and account
 // updates; the dialog keeps copies of what it shows.
+#include <string>
 #include <vector>
 
 #include "AppWindow.h"
@@ -22,6 +23,13 @@ class CControlUI;
 class CLumoraImage;
 class CListUI;
 }  // namespace LumoraCore
+
+// A person's record and presence as the details dialogs show them: the record
+// by jid (the jid alone when unknown), the account asked for again by the
+// first identity it has (the header jid first when asked, else the account's
+// jid), the line logged when it has none; the answer arrives as 5185.
+void ReadContactForInfo(const std::string& jid, bool bHeaderJidFirst, tagTImMemberInfo_Api& tInfo,
+                        TContactState& tState, const char* pszLostLine);
 
 class CContactInfoDlg : public LumoraCore::CAppWindow,
                         public LumoraCore::IListCallbackUI,

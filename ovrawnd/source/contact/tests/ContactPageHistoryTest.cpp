@@ -63,6 +63,7 @@ protected:
         m_window.m_pm.AttachDialog(m_pRoot);
         m_pPage = new CContactPage;
         m_pPage->InitPage(m_pRoot, m_window.m_hWnd, &m_window.m_pm);
+        m_pPage->ShowHistoryView(nullptr);
     }
     void TearDown() override
     {

@@ -129,7 +129,7 @@ TEST_F(ImDlgTest, V5SetUpMakesItsPagesAndOpensTheContactsTab)
     m_pPanel->Click(CImDlg::CLICK_CHAT_HISTORY);
     ASSERT_TRUE(WaitSlide());
     PumpFor(50);
-    EXPECT_TRUE(Control(L"CallHistoryView")->IsVisible());
+    EXPECT_TRUE(Control(L"ContactHistroyContainer")->IsVisible());
     SaveWindowPicture(m_hFrame, L"panel_v5_history");
     m_pPanel->Click(CImDlg::CLICK_CONFERENCE);
     ASSERT_TRUE(WaitSlide());

@@ -375,7 +375,7 @@ TEST_F(ContactListTest, PageFillsAndRefillsTheList)
         EXPECT_FALSE(group->data().child_visible);
         pList->SetChildVisible(group, true);
         page.ShowPage(true);
-        page.ShowPage(true);  // the contacts selected again: every group closes
+        page.ShowContactView(nullptr, true);  // the contacts tab clicked again: every group closes
         EXPECT_FALSE(group->data().child_visible);
         m_pm.RemoveMessageFilter(&page);
         m_pm.RemoveNotifier(&page);
