@@ -326,3 +326,33 @@ TEST_F(WbConfDialog, TheManagerGrantsThePeersRequest)
     EXPECT_EQ(std::string::npos, CallsText(nCalls).find("RejectOperator")) << CallsText(nCalls);
     EXPECT_EQ(0u, PeerExit(0));
 }
+
+// Closing the request dialog any other way refuses what it lists, even a row
+// left on Accept, and the peer hears the refusal.
+TEST_F(WbConfDialog, ClosingTheRequestDialogRefusesItsRequests)
+{
+    StartHere();
+    SetSdkVideoConfManager(1);
+    ASSERT_NE(nullptr, Join("7104"));
+    std::wstring bob = StartPeer(kPeer, "Bob-pw1",
+                                 "create 7104\n"
+                                 "wait 29101\n"
+                                 "apply\n"
+                                 "wait 29043\n"
+                                 "report\n");
+    ASSERT_TRUE(PumpUntil([] { return WbOperReqHolder().hWnd != nullptr; }, 60000)) << DcsSession::ReadText(bob);
+    HWND hReq = WbOperReqHolder().hWnd;
+    auto* pReq = WindowObject<COperReqAnswerDlg>(hReq);
+    ASSERT_NE(nullptr, pReq);
+    ASSERT_EQ(1, pReq->GetItemCount());
+    EXPECT_TRUE(pReq->ItemAt(0)->Accept()->IsSelected());
+    const size_t nCalls = TestSupport::SimCallCount();
+    ClickControl(hReq, L"BtnClose");
+    ASSERT_TRUE(WaitGone(hReq));
+    EXPECT_EQ(nullptr, WbOperReqHolder().hWnd);
+    ASSERT_TRUE(WaitReport(bob, "done")) << DcsSession::ReadText(bob);
+    EXPECT_NE(std::string::npos, DcsSession::ReadText(bob).find("msg 29043 ")) << DcsSession::ReadText(bob);
+    EXPECT_NE(std::string::npos, CallsText(nCalls).find("RejectOperator")) << CallsText(nCalls);
+    EXPECT_EQ(std::string::npos, CallsText(nCalls).find("AddOperator")) << CallsText(nCalls);
+    EXPECT_EQ(0u, PeerExit(0));
+}
