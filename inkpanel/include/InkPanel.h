@@ -15,6 +15,24 @@
 #define INKPANEL_API extern "C" __declspec(dllimport)
 #endif
 
+// The notifications posted to the host's window; both parameters are those of
+// the engine's message, to be used as values only. There is no 9223.
+enum : UINT
+{
+    WM_WBN_CONF_SVR_DISCONNECTED = 9217,
+    WM_WBN_CONF_JOINED = 9218,
+    WM_WBN_CONF_JOIN_FAILED = 9219,
+    WM_WBN_USER_LIST = 9220,
+    WM_WBN_OPERATOR_ADDED = 9221,
+    WM_WBN_OPERATOR_REMOVED = 9222,
+    WM_WBN_USER_QUIT = 9224,
+    WM_WBN_USER_DELETED = 9225,
+    WM_WBN_CONF_QUIT = 9226,
+    WM_WBN_CONF_END = 9227,
+    WM_WBN_CONF_END_NTF = 9228,
+    WM_WBN_SHOW_MEMBER_MANAGE = 9229,
+};
+
 // ---- life cycle and settings ----
 // Once per process: starts the engine, creates the hidden message sink and
 // hands it to the engine. Later calls do nothing, also after QuitWb.

@@ -150,6 +150,21 @@ protected:
         return PumpUntil([&] { return IsWbNeedSave(bMore, strTab) != 0; }, 30000);
     }
     bool WaitGone(HWND h) { return PumpUntil([&] { return !IsWindow(h); }, 30000); }
+    // As the manager, the peer joining and asking for the right until it hears the
+    // answer's message: the request dialog open with the one request.
+    void PeerAsks(const std::string& strNumber, const std::string& strAnswer, std::wstring& strReport)
+    {
+        StartHere();
+        SetSdkVideoConfManager(1);
+        ASSERT_NE(nullptr, Join(strNumber.c_str()));
+        strReport = StartPeer(kPeer, "Bob-pw1",
+                              "create " + strNumber + "\nwait 29101\napply\nwait " + strAnswer + "\nreport\n");
+        ASSERT_TRUE(PumpUntil([] { return WbOperReqHolder().hWnd != nullptr; }, 60000))
+            << DcsSession::ReadText(strReport);
+        auto* pReq = WindowObject<COperReqAnswerDlg>(WbOperReqHolder().hWnd);
+        ASSERT_NE(nullptr, pReq);
+        ASSERT_EQ(1, pReq->GetItemCount());
+    }
 
     struct THostWindow
     {
@@ -293,21 +308,10 @@ TEST_F(WbConfDialog, TheEndWithAutoSaveWritesThePicturesAndTellsWhere)
 // it, and the peer hears that it became an operator.
 TEST_F(WbConfDialog, TheManagerGrantsThePeersRequest)
 {
-    StartHere();
-    SetSdkVideoConfManager(1);
-    CWhiteboardDlg* p = Join("7103");
-    ASSERT_NE(nullptr, p);
-    std::wstring bob = StartPeer(kPeer, "Bob-pw1",
-                                 "create 7103\n"
-                                 "wait 29101\n"
-                                 "apply\n"
-                                 "wait 29041\n"
-                                 "report\n");
-    ASSERT_TRUE(PumpUntil([] { return WbOperReqHolder().hWnd != nullptr; }, 60000)) << DcsSession::ReadText(bob);
+    std::wstring bob;
+    ASSERT_NO_FATAL_FAILURE(PeerAsks("7103", "29041", bob));
     HWND hReq = WbOperReqHolder().hWnd;
     auto* pReq = WindowObject<COperReqAnswerDlg>(hReq);
-    ASSERT_NE(nullptr, pReq);
-    ASSERT_EQ(1, pReq->GetItemCount());
     COperatorReqContainerUI* pItem = pReq->ItemAt(0);
     EXPECT_TRUE(pItem->Accept()->IsSelected());
     EXPECT_FALSE(pItem->Refuse()->IsSelected());
@@ -331,20 +335,10 @@ TEST_F(WbConfDialog, TheManagerGrantsThePeersRequest)
 // left on Accept, and the peer hears the refusal.
 TEST_F(WbConfDialog, ClosingTheRequestDialogRefusesItsRequests)
 {
-    StartHere();
-    SetSdkVideoConfManager(1);
-    ASSERT_NE(nullptr, Join("7104"));
-    std::wstring bob = StartPeer(kPeer, "Bob-pw1",
-                                 "create 7104\n"
-                                 "wait 29101\n"
-                                 "apply\n"
-                                 "wait 29043\n"
-                                 "report\n");
-    ASSERT_TRUE(PumpUntil([] { return WbOperReqHolder().hWnd != nullptr; }, 60000)) << DcsSession::ReadText(bob);
+    std::wstring bob;
+    ASSERT_NO_FATAL_FAILURE(PeerAsks("7104", "29043", bob));
     HWND hReq = WbOperReqHolder().hWnd;
     auto* pReq = WindowObject<COperReqAnswerDlg>(hReq);
-    ASSERT_NE(nullptr, pReq);
-    ASSERT_EQ(1, pReq->GetItemCount());
     EXPECT_TRUE(pReq->ItemAt(0)->Accept()->IsSelected());
     const size_t nCalls = TestSupport::SimCallCount();
     ClickControl(hReq, L"BtnClose");
