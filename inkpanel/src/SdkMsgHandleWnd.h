@@ -1,7 +1,9 @@
 #pragma once
 #include "AppWindow.h"
+#include "InkPanel.h"
 
-// Hidden window that receives the whiteboard engine's messages.
+// Hidden window that receives the whiteboard engine's messages and turns them
+// into host notifications, opening the whiteboard and request dialogs on the way.
 class CSdkMsgHandleWnd : public LumoraCore::CAppWindow
 {
 public:
@@ -9,6 +11,13 @@ public:
     ~CSdkMsgHandleWnd() override;
 
     LUMORA_DECLARE_MESSAGE_MAP()
+
+    // The host notification an engine message becomes, 0 when none.
+    static UINT HostNotification(UINT uEngineMsg);
+    // Opens the whiteboard dialog, or raises the one that is open.
+    static void OpenWhiteboard(WPARAM wParam, LPARAM lParam);
+    // Sends the operator-request dialog, when open, its close.
+    static void CloseOperReqDialog();
 
 protected:
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;

@@ -1,6 +1,7 @@
 #include "WbShell.h"
 
 #include <shellapi.h>
+#include <shlobj.h>
 
 namespace
 {
@@ -32,7 +33,53 @@ bool SystemGetOpenFileName(OPENFILENAMEW* pofn, DWORD* pdwError)
     return bChosen;
 }
 
-const TWbShell kSystem = {SystemOpenFolder, SystemScreenSaverRunning, SystemChooseColor, SystemGetOpenFileName};
+bool SystemGetSaveFileName(OPENFILENAMEW* pofn, DWORD* pdwError)
+{
+    const bool bChosen = GetSaveFileNameW(pofn) != FALSE;
+    if (pdwError)
+        *pdwError = bChosen ? 0 : CommDlgExtendedError();
+    return bChosen;
+}
+
+bool SystemBrowseFolder(HWND hOwner, const wchar_t* pszTitle, std::wstring* pstrFolder)
+{
+    const HRESULT hrCom = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    IMalloc* pMalloc = nullptr;
+    if (FAILED(SHGetMalloc(&pMalloc)))
+    {
+        if (SUCCEEDED(hrCom))
+            CoUninitialize();
+        return false;
+    }
+    BROWSEINFOW bi = {};
+    bi.hwndOwner = hOwner;
+    bi.lpszTitle = pszTitle;
+    bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    bool bChosen = false;
+    if (LPITEMIDLIST pidl = SHBrowseForFolderW(&bi))
+    {
+        wchar_t szPath[MAX_PATH * 2] = {};
+        bChosen = SHGetPathFromIDListW(pidl, szPath) != FALSE;
+        if (bChosen && pstrFolder)
+            *pstrFolder = szPath;
+        pMalloc->Free(pidl);
+    }
+    pMalloc->Release();
+    if (SUCCEEDED(hrCom))
+        CoUninitialize();
+    return bChosen;
+}
+
+RECT SystemWorkArea()
+{
+    RECT rc = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &rc, 0);
+    return rc;
+}
+
+const TWbShell kSystem = {SystemOpenFolder,      SystemScreenSaverRunning, SystemChooseColor,
+                          SystemGetOpenFileName, SystemGetSaveFileName,    SystemBrowseFolder,
+                          SystemWorkArea};
 TWbShell g_shell = kSystem;
 }  // namespace
 
@@ -51,4 +98,10 @@ void WbSetShell(const TWbShell* pShell)
         g_shell.pfnChooseColor = pShell->pfnChooseColor;
     if (pShell->pfnGetOpenFileName)
         g_shell.pfnGetOpenFileName = pShell->pfnGetOpenFileName;
+    if (pShell->pfnGetSaveFileName)
+        g_shell.pfnGetSaveFileName = pShell->pfnGetSaveFileName;
+    if (pShell->pfnBrowseFolder)
+        g_shell.pfnBrowseFolder = pShell->pfnBrowseFolder;
+    if (pShell->pfnWorkArea)
+        g_shell.pfnWorkArea = pShell->pfnWorkArea;
 }

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <commdlg.h>
+#include <string>
 
 struct TWbShell
 {
@@ -14,6 +15,12 @@ struct TWbShell
     bool (*pfnChooseColor)(CHOOSECOLORW* pcc);
     // The system open dialog: true when a file was chosen; *pdwError the dialog's extended error otherwise.
     bool (*pfnGetOpenFileName)(OPENFILENAMEW* pofn, DWORD* pdwError);
+    // The system save dialog, answered as the open dialog.
+    bool (*pfnGetSaveFileName)(OPENFILENAMEW* pofn, DWORD* pdwError);
+    // The system folder browser: true with the chosen folder's path, false when none was chosen.
+    bool (*pfnBrowseFolder)(HWND hOwner, const wchar_t* pszTitle, std::wstring* pstrFolder);
+    // The primary screen's work area.
+    RECT (*pfnWorkArea)();
 };
 
 const TWbShell& WbShell();

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "AppWindow.h"
+#include "ControlUI.h"
 #include "ITranslator.h"
 #include "PaintManagerUI.h"
 #include "WbLanguage.h"
 #include "WbLibState.h"
+#include "notice/WbMessageBoxDlg.h"
 
 inline void Pump()
 {
@@ -84,6 +88,86 @@ T* WindowObject(HWND h)
     return h ? dynamic_cast<T*>(reinterpret_cast<LumoraCore::CAppWindow*>(GetWindowLongPtrW(h, GWLP_USERDATA)))
              : nullptr;
 }
+
+// The type and the text of a box shown while its modal run goes on; -1 and empty when none.
+inline int BoxType(HWND hBox)
+{
+    auto* p = WindowObject<CWbMessageBoxDlg>(hBox);
+    return p ? p->GetType() : -1;
+}
+
+inline std::wstring BoxText(HWND hBox)
+{
+    auto* p = WindowObject<CWbMessageBoxDlg>(hBox);
+    LumoraCore::CControlUI* pText = p ? Ctl(p, L"TipTxt") : nullptr;
+    return pText ? std::wstring(static_cast<LPCWSTR>(pText->GetText())) : std::wstring();
+}
+
+// A click on the named control of a window of the UI library.
+inline void ClickControl(HWND h, const wchar_t* pszName)
+{
+    auto* p = WindowObject<LumoraCore::CAppWindow>(h);
+    LumoraCore::CControlUI* pControl = p ? Ctl(p, pszName) : nullptr;
+    ASSERT_NE(nullptr, pControl) << pszName;
+    ClickAt(h, pControl->GetPos());
+}
+
+// Answers the boxes shown while the code under test runs them modally, one
+// answer per box in order: an optional step first (selecting a choice, a
+// click elsewhere), then a click on the named button. What each box showed is kept.
+struct TBoxAnswer
+{
+    std::wstring strButton;
+    std::function<void(HWND hBox)> fnBefore;
+};
+
+struct TBoxSeen
+{
+    int nType;
+    std::wstring strText;
+};
+
+class CBoxAnswerer
+{
+public:
+    explicit CBoxAnswerer(std::vector<TBoxAnswer> answers) : m_answers(std::move(answers))
+    {
+        Current() = this;
+        m_idTimer = SetTimer(nullptr, 0, 50, Tick);
+    }
+    ~CBoxAnswerer()
+    {
+        KillTimer(nullptr, m_idTimer);
+        Current() = nullptr;
+    }
+    std::vector<TBoxSeen> seen;
+    bool Done() const { return m_nNext >= m_answers.size(); }
+
+private:
+    static CBoxAnswerer*& Current()
+    {
+        static CBoxAnswerer* s_p = nullptr;
+        return s_p;
+    }
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD)
+    {
+        CBoxAnswerer* p = Current();
+        HWND hBox = FindShownBox();
+        if (!p || !hBox || hBox == p->m_hAnswered || p->Done())
+            return;
+        p->m_hAnswered = hBox;
+        p->seen.push_back({BoxType(hBox), BoxText(hBox)});
+        const TBoxAnswer& a = p->m_answers[p->m_nNext++];
+        if (a.fnBefore)
+            a.fnBefore(hBox);
+        ClickControl(hBox, a.strButton.c_str());
+    }
+
+    std::vector<TBoxAnswer> m_answers;
+    size_t m_nNext = 0;
+    HWND m_hAnswered = nullptr;
+    UINT_PTR m_idTimer = 0;
+};
 
 // With VELMORA_TEST_OUT set, the window as the screen shows it goes to NAME.bmp there.
 inline void SaveWindowShot(HWND h, const wchar_t* pszName)

@@ -4,6 +4,7 @@
 // engine that received them; a late joiner that catches up with three tabs
 // from their element files while a stroke is drawn during its download.
 #include "DcsPeerFixture.h"
+#include "WbWorldTest.h"
 
 #include <objidl.h>
 #include <gdiplus.h>
@@ -63,50 +64,11 @@ std::vector<std::string> Lines(const std::string& text, const std::string& prefi
 }
 }  // namespace
 
-// The test's folder and world for a program that runs the middleware's DLL as
-// the peers do: its data stays in the account's shared folder, removed after;
-// the middleware stays up from one test to the next, logged out between them.
-class WbWorldTest : public ::testing::Test
-{
-protected:
-    explicit WbWorldTest(const wchar_t* pszTag) : m_tag(pszTag) {}
-    void SetUp() override
-    {
-        m_folder = TestSupport::MakeTestFolder(m_tag.c_str(), true);
-        ZqvSim_Reset();
-        ZqvSim_ResetLogin();
-        TestSupport::ClearSeen();
-    }
-    void TearDown() override
-    {
-        // The middleware's DLL starts once per process: the next test logs in again.
-        TestSupport::LogOutClient();
-        ZqvSim_WaitIdle(2000);
-        TestSupport::PumpFor(20);
-        ZqvSim_ResetLogin();
-        ZqvSim_Reset();
-        TestSupport::RemoveFolderTree(m_folder);
-        TestSupport::RemovePeerUserFolder(kHere);
-    }
-    void LoadWorldJson(const std::string& json)
-    {
-        std::wstring path = m_folder + L"world.json";
-        ASSERT_TRUE(TestSupport::WriteFileData(path, json.data(), json.size()));
-        ASSERT_EQ(1, ZqvSim_LoadWorld(path.c_str())) << json;
-    }
-    std::wstring Folder() const { return m_folder; }
-    std::vector<TSeenMsg> SeenOf(UINT uId) { return TestSupport::SeenOf(uId); }
-    int CountSeen(UINT uId) { return TestSupport::CountSeen(uId); }
-    void ClearSeen() { TestSupport::ClearSeen(); }
-
-private:
-    std::wstring m_tag, m_folder;
-};
-
 class WbPeerTest : public DcsPeerFixtureOf<WbWorldTest>
 {
 protected:
     WbPeerTest() : DcsPeerFixtureOf<WbWorldTest>(L"wb_peer.exe") {}
+    const char* HereAccount() const override { return kHere; }
 
     void SetUp() override
     {

@@ -4,6 +4,7 @@
 
 #include "ButtonUI.h"
 #include "InkCore.h"
+#include "InkPanel.h"
 #include "OptionUI.h"
 #include "PaintManagerUI.h"
 #include "WbLanguage.h"
@@ -17,7 +18,6 @@ using namespace LumoraCore;
 namespace
 {
 // The host's notification that opens its member management.
-const UINT kHostShowMemberManage = 9229;
 const int kCloseButtonSize = 14;
 // The tab area holds the tabs, then the new button and a filler.
 const int kTabAreaExtras = 2;
@@ -510,7 +510,7 @@ bool CHeaderBar::OnSave(TNotifyUI&)
 bool CHeaderBar::OnMember(TNotifyUI&)
 {
     if (WbLib().hNotifyWnd)
-        PostMessageW(WbLib().hNotifyWnd, kHostShowMemberManage, 0, 0);
+        PostMessageW(WbLib().hNotifyWnd, WM_WBN_SHOW_MEMBER_MANAGE, 0, 0);
     return true;
 }
 

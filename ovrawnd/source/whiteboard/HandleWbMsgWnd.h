@@ -1,22 +1,6 @@
 #pragma once
 #include "AppWindow.h"
-
-// The whiteboard window library's notifications to its relay window.
-enum : UINT
-{
-    WM_WBN_CONF_SVR_DISCONNECTED = 9217,
-    WM_WBN_CONF_JOINED = 9218,
-    WM_WBN_CONF_JOIN_FAILED = 9219,
-    WM_WBN_USER_LIST = 9220,
-    WM_WBN_OPERATOR_ADDED = 9221,
-    WM_WBN_OPERATOR_REMOVED = 9222,
-    WM_WBN_USER_QUIT = 9224,
-    WM_WBN_USER_DELETED = 9225,
-    WM_WBN_CONF_QUIT = 9226,
-    WM_WBN_CONF_END = 9227,
-    WM_WBN_CONF_END_NTF = 9228,
-    WM_WBN_SHOW_MEMBER_MANAGE = 9229,
-};
+#include "InkPanel.h"
 
 // Hidden window, the relay of the whiteboard window library's notifications: in a conference they refresh the
 // conference windows. One instance, created on first use from the empty layout; it deletes itself when its window

@@ -1,0 +1,352 @@
+// The whiteboard window in a real data conference on the simulated platform:
+// this process as inkalice (8001) with the library's message sink and the
+// engine, wb_peer.exe as inkbob (8002). Closing asks what the conference role
+// calls for and ends or leaves it through the SDK; the request dialog lists
+// the peer's request and grants it.
+#include "DcsPeerFixture.h"
+#include "WbWorldTest.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "InkCore.h"
+#include "OptionUI.h"
+#include "SdkMsgHandleWnd.h"
+#include "WbShell.h"
+#include "WbTestSupport.h"
+#include "board/WbFileNames.h"
+#include "board/WhiteboardDlg.h"
+#include "notice/WbMessageBoxDlg.h"
+#include "notice/WbPopContainerDlg.h"
+#include "request/OperReqAnswerDlg.h"
+#include "ZqvSim.h"
+
+using namespace LumoraCore;
+
+namespace
+{
+const char* const kHere = "inkpanelalice";
+const char* const kPeer = "inkpanelbob";
+
+std::wstring g_strChosenFile;
+std::wstring g_strProposed;
+bool ChooseSaveFile(OPENFILENAMEW* pofn, DWORD* pdwError)
+{
+    g_strProposed = pofn->lpstrFile;
+    *pdwError = 0;
+    if (g_strChosenFile.empty())
+        return false;
+    wcsncpy(pofn->lpstrFile, g_strChosenFile.c_str(), pofn->nMaxFile - 1);
+    return true;
+}
+bool NoScreenSaver() { return false; }
+std::wstring g_strOpenedFolder;
+bool OpenFolder(const wchar_t* psz)
+{
+    g_strOpenedFolder = psz;
+    return true;
+}
+
+std::string CallsText(size_t nFrom)
+{
+    std::string s;
+    for (const std::string& c : TestSupport::SimCalls(nFrom, "ZqvMt_DCS"))
+        s += c + "\n";
+    return s;
+}
+}  // namespace
+
+class WbConfDialog : public DcsPeerFixtureOf<WbWorldTest>
+{
+protected:
+    WbConfDialog() : DcsPeerFixtureOf<WbWorldTest>(L"wb_peer.exe") {}
+    const char* HereAccount() const override { return kHere; }
+
+    void SetUp() override
+    {
+        DcsPeerFixtureOf<WbWorldTest>::SetUp();
+        CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+        ASSERT_NE(nullptr, WbResourceLibrary());
+        CPaintManagerUI::SetResourceDll(WbResourceLibrary());
+        CPaintManagerUI::SetResourceIndexFileName(L"..\\..\\bin\\res\\resource.ini");
+        if (ITranslator* p = WbTranslator())
+        {
+            p->Init(VELMORA_TEST_DATA L"\\", L"chinese");
+            p->SetLanguage(L"english");
+        }
+        TWbShell shell = {OpenFolder, NoScreenSaver};
+        shell.pfnGetSaveFileName = ChooseSaveFile;
+        WbSetShell(&shell);
+        g_strChosenFile.clear();
+        g_strProposed.clear();
+        g_strOpenedFolder.clear();
+    }
+    void TearDown() override
+    {
+        if (CWhiteboardDlg* p = WbLib().pDialog)
+        {
+            WbSetClosing(1);
+            if (IsWindow(p->GetHWND()))
+                DestroyWindow(p->GetHWND());
+            else
+                delete p;
+        }
+        if (HWND h = WbOperReqHolder().hWnd)
+            DestroyWindow(h);
+        CWbPopContainerDlg::Destroy(0);
+        CWbPopContainerDlg::Destroy(1);
+        Pump();
+        QuitWbSdk();
+        DestroyMsgDispatchWnd();
+        if (m_pSink && IsWindow(m_pSink->GetHWND()))
+            DestroyWindow(m_pSink->GetHWND());
+        m_pSink.reset();
+        WbLib().hNotifyWnd = nullptr;
+        WbSetShell(nullptr);
+        WbSetClosing(0);
+        DcsPeerFixtureOf<WbWorldTest>::TearDown();
+    }
+
+    // Logged in with the engine started as the library starts it, its messages to the sink.
+    void StartHere()
+    {
+        LoadWorldJson(DcsSession::WorldJson({{kHere, "Alice-pw1", "8001"}, {kPeer, "Bob-pw1", "8002"}}, m_wPort));
+        ASSERT_TRUE(DcsSession::LogIn(kHere, "Alice-pw1")) << TestSupport::LoginFailure();
+        ASSERT_EQ(1, InitWbSdk(0));
+        SetWbSdkVeradeType(1);
+        SetSdkMultiVideoConf(1);
+        SetWbMsgCbWndToVerade();
+        m_pSink.reset(new CSdkMsgHandleWnd());
+        ASSERT_NE(nullptr, m_pSink->Create(nullptr, L"CSdkMsgHandleWnd", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0));
+        SetSdkMsgCbWnd(m_pSink->GetHWND());
+        m_hHost = m_host.Make();
+        WbLib().hNotifyWnd = m_hHost;
+    }
+    // The data conference made or joined from here: the window it opens.
+    CWhiteboardDlg* Join(const char* pszNumber)
+    {
+        std::unique_ptr<tagTDCSCreateConf_Api> c(new tagTDCSCreateConf_Api());
+        memset(c.get(), 0, sizeof(*c));
+        c->emConfType = 1;
+        strcpy(c->achConfE164, pszNumber);
+        strcpy(c->achConfName, pszNumber);
+        CreateDcsConf(*c);
+        PumpUntil([] { return WbLib().pDialog && IsWindow(WbLib().pDialog->GetHWND()); }, 60000);
+        return WbLib().pDialog;
+    }
+    // A pencil stroke dragged over the canvas; true once the conference's echo made the board need saving.
+    bool DrawStroke(CWhiteboardDlg* p, int y)
+    {
+        HWND hCanvas = p->GetCanvas()->GetHWND();
+        if (!PumpUntil([] { return CCanvasWnd::IsDrawingAllowed(); }, 30000))
+            return false;
+        PostMessageW(hCanvas, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(300, y));
+        for (int x = 320; x <= 500; x += 20)
+            PostMessageW(hCanvas, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+        PostMessageW(hCanvas, WM_LBUTTONUP, 0, MAKELPARAM(500, y));
+        int bMore = 0;
+        CUIString strTab;
+        return PumpUntil([&] { return IsWbNeedSave(bMore, strTab) != 0; }, 30000);
+    }
+    bool WaitGone(HWND h) { return PumpUntil([&] { return !IsWindow(h); }, 30000); }
+    // As the manager, the peer joining and asking for the right until it hears the
+    // answer's message: the request dialog open with the one request.
+    void PeerAsks(const std::string& strNumber, const std::string& strAnswer, std::wstring& strReport)
+    {
+        StartHere();
+        SetSdkVideoConfManager(1);
+        ASSERT_NE(nullptr, Join(strNumber.c_str()));
+        strReport = StartPeer(kPeer, "Bob-pw1",
+                              "create " + strNumber + "\nwait 29101\napply\nwait " + strAnswer + "\nreport\n");
+        ASSERT_TRUE(PumpUntil([] { return WbOperReqHolder().hWnd != nullptr; }, 60000))
+            << DcsSession::ReadText(strReport);
+        auto* pReq = WindowObject<COperReqAnswerDlg>(WbOperReqHolder().hWnd);
+        ASSERT_NE(nullptr, pReq);
+        ASSERT_EQ(1, pReq->GetItemCount());
+    }
+
+    struct THostWindow
+    {
+        std::vector<UINT> seen;
+        static LRESULT CALLBACK Proc(HWND h, UINT u, WPARAM w, LPARAM l)
+        {
+            auto* p = reinterpret_cast<THostWindow*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+            if (p && u >= 9217 && u <= 9229)
+            {
+                p->seen.push_back(u);
+                return 0;
+            }
+            return DefWindowProcW(h, u, w, l);
+        }
+        HWND Make()
+        {
+            WNDCLASSW wc = {};
+            wc.lpfnWndProc = Proc;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.lpszClassName = L"WbConfDialogHost";
+            RegisterClassW(&wc);
+            HWND h = CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance,
+                                     nullptr);
+            SetWindowLongPtrW(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+            return h;
+        }
+        bool Saw(UINT u) const { return std::find(seen.begin(), seen.end(), u) != seen.end(); }
+    };
+
+    std::unique_ptr<CSdkMsgHandleWnd> m_pSink;
+    THostWindow m_host;
+    HWND m_hHost = nullptr;
+};
+
+// The maker manages the conference: asked to quit or end, then about the one
+// unsaved board by its name; End and Don't save end the conference, and the
+// window goes once the engine reports it.
+TEST_F(WbConfDialog, TheManagerEndsTheConferenceAfterTheSaveQuestion)
+{
+    StartHere();
+    // The chair of the video conference manages its data conference.
+    SetSdkVideoConfManager(1);
+    CWhiteboardDlg* p = Join("7100");
+    ASSERT_NE(nullptr, p);
+    HWND hDlg = p->GetHWND();
+    ASSERT_EQ(1, p->GetHeaderBar()->GetTabCount());
+    ASSERT_TRUE(DrawStroke(p, 300));
+    SaveWindowShot(hDlg, L"wb_dialog_conf");
+    const std::wstring strName = static_cast<const wchar_t*>(GetTabPageName(GetCurTabId()));
+
+    const size_t nCalls = TestSupport::SimCallCount();
+    auto chooseEnd = [](HWND hBox) {
+        static_cast<COptionUI*>(Ctl(WindowObject<CWbMessageBoxDlg>(hBox), L"ckEnd"))->Selected(true);
+    };
+    CBoxAnswerer boxes({{L"BtnLeft", chooseEnd}, {L"BtnMid", nullptr}});
+    ClickControl(hDlg, L"BtnClose");
+    ASSERT_TRUE(WaitGone(hDlg)) << boxes.seen.size() << " boxes, the first of type " << (boxes.seen.empty() ? -1 : boxes.seen[0].nType)
+                                 << ", one shown: " << (FindShownBox() != nullptr) << "; calls:\n" << CallsText(nCalls);
+    ASSERT_EQ(2u, boxes.seen.size());
+    EXPECT_EQ(WB_BOX_QUIT_OR_END, boxes.seen[0].nType);
+    EXPECT_EQ(WbText(L"STRING_YOU_HOPE_AFTER_CLOSING"), boxes.seen[0].strText);
+    EXPECT_EQ(WB_BOX_SAVE, boxes.seen[1].nType);
+    EXPECT_EQ(WbFillText(WbText(L"STRING_WB_SAVE_CONFIRM"), {strName}), boxes.seen[1].strText);
+    EXPECT_NE(std::string::npos, CallsText(nCalls).find("ZqvMt_DCSReleaseConfReq")) << CallsText(nCalls);
+    EXPECT_EQ(std::string::npos, CallsText(nCalls).find("ZqvMt_DCSQuitConfReq"));
+    EXPECT_TRUE(PumpUntil([&] { return m_host.Saw(9227); })) << "the host hears of the end";
+    EXPECT_EQ(nullptr, WbLib().pDialog);
+}
+
+// Save, then a cancelled file dialog: nothing is left; a save the engine
+// cannot write tells so and stays too; a written one leaves the conference.
+TEST_F(WbConfDialog, AQuitWaitsForARealSave)
+{
+    StartHere();
+    CWhiteboardDlg* p = Join("7101");
+    ASSERT_NE(nullptr, p);
+    HWND hDlg = p->GetHWND();
+    ASSERT_TRUE(SetTabPageName(GetCurTabId(), L"..\\%s%n"));
+    ASSERT_TRUE(DrawStroke(p, 300));
+    const size_t nCalls = TestSupport::SimCallCount();
+
+    // A member with something to save is asked only that; Save opens the file dialog.
+    {
+        CBoxAnswerer boxes({{L"BtnLeft", nullptr}});
+        ClickControl(hDlg, L"BtnClose");
+        ASSERT_TRUE(PumpUntil([&] { return boxes.Done() && !p->IsCloseInProgress(); }));
+        EXPECT_EQ(WB_BOX_SAVE, boxes.seen.back().nType);
+    }
+    EXPECT_EQ(L"whiteboard.png", g_strProposed) << "a safe name, inside the chosen folder";
+    EXPECT_TRUE(IsWindowVisible(hDlg));
+    EXPECT_EQ(1, IsInDcsConf());
+
+    g_strChosenFile = Folder() + L"missing\\folder\\board.png";
+    {
+        CBoxAnswerer boxes({{L"BtnLeft", nullptr}, {L"BtnRight", nullptr}});
+        ClickControl(hDlg, L"BtnClose");
+        ASSERT_TRUE(PumpUntil([&] { return boxes.Done() && !p->IsCloseInProgress(); }));
+        ASSERT_EQ(2u, boxes.seen.size());
+        EXPECT_EQ(WbText(L"STRING_WB_SAVE_FAIL"), boxes.seen[1].strText);
+    }
+    EXPECT_TRUE(IsWindowVisible(hDlg));
+    EXPECT_EQ(1, IsInDcsConf());
+    EXPECT_EQ(std::string::npos, CallsText(nCalls).find("QuitConfReq")) << CallsText(nCalls);
+    EXPECT_EQ(std::string::npos, CallsText(nCalls).find("ReleaseConfReq")) << CallsText(nCalls);
+
+    g_strChosenFile = Folder() + L"board.png";
+    CBoxAnswerer boxes({{L"BtnLeft", nullptr}});
+    ClickControl(hDlg, L"BtnClose");
+    ASSERT_TRUE(WaitGone(hDlg)) << CallsText(nCalls);
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(g_strChosenFile.c_str()));
+    EXPECT_NE(std::string::npos, CallsText(nCalls).find("ZqvMt_DCSQuitConfReq")) << CallsText(nCalls);
+}
+
+// The conference's end with automatic saving: the pictures go into the save
+// folder and the 30-second notice says where, with View; no question is asked.
+TEST_F(WbConfDialog, TheEndWithAutoSaveWritesThePicturesAndTellsWhere)
+{
+    StartHere();
+    CWhiteboardDlg* p = Join("7102");
+    ASSERT_NE(nullptr, p);
+    HWND hDlg = p->GetHWND();
+    ASSERT_TRUE(DrawStroke(p, 300));
+    const std::wstring strFolder = static_cast<const wchar_t*>(p->GetSaveFolder());
+    ASSERT_FALSE(strFolder.empty());
+    const std::wstring strName = static_cast<const wchar_t*>(GetTabPageName(GetCurTabId()));
+    SetNeedAutoSave(1);
+    SendMessageW(hDlg, WM_WB_CONF_END_NTF, 0, 0);
+    EXPECT_EQ(nullptr, FindShownBox());
+    ASSERT_TRUE(WaitGone(hDlg));
+    const std::wstring strPicture = strFolder + L"\\" + WbPictureFileName(strName);
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(strPicture.c_str())) << strPicture;
+    CWbPopContainerDlg* pNotice = CWbPopContainerDlg::Current(1);
+    ASSERT_NE(nullptr, pNotice);
+    EXPECT_EQ(30000, pNotice->GetStayTime());
+    pNotice->OpenFolder();
+    EXPECT_EQ(strFolder, g_strOpenedFolder);
+    DeleteFileW(strPicture.c_str());
+}
+
+// The peer asks for the right: the request dialog lists it, Complete grants
+// it, and the peer hears that it became an operator.
+TEST_F(WbConfDialog, TheManagerGrantsThePeersRequest)
+{
+    std::wstring bob;
+    ASSERT_NO_FATAL_FAILURE(PeerAsks("7103", "29041", bob));
+    HWND hReq = WbOperReqHolder().hWnd;
+    auto* pReq = WindowObject<COperReqAnswerDlg>(hReq);
+    COperatorReqContainerUI* pItem = pReq->ItemAt(0);
+    EXPECT_TRUE(pItem->Accept()->IsSelected());
+    EXPECT_FALSE(pItem->Refuse()->IsSelected());
+    EXPECT_STREQ(L"AcceptRefuse1", pItem->Accept()->GetGroup());
+    CControlUI* pName = pReq->GetPaintManagerPtr()->FindSubControlByName(pItem, L"OperRequester");
+    ASSERT_NE(nullptr, pName);
+    EXPECT_FALSE(std::wstring(static_cast<LPCWSTR>(pName->GetText())).empty());
+    SaveWindowShot(hReq, L"wb_oper_request");
+
+    const size_t nCalls = TestSupport::SimCallCount();
+    ClickControl(hReq, L"BtnOk");
+    ASSERT_TRUE(WaitGone(hReq));
+    EXPECT_EQ(nullptr, WbOperReqHolder().hWnd);
+    ASSERT_TRUE(WaitReport(bob, "done")) << DcsSession::ReadText(bob);
+    EXPECT_NE(std::string::npos, DcsSession::ReadText(bob).find("msg 29041 ")) << DcsSession::ReadText(bob);
+    EXPECT_EQ(std::string::npos, CallsText(nCalls).find("RejectOperator")) << CallsText(nCalls);
+    EXPECT_EQ(0u, PeerExit(0));
+}
+
+// Closing the request dialog any other way refuses what it lists, even a row
+// left on Accept, and the peer hears the refusal.
+TEST_F(WbConfDialog, ClosingTheRequestDialogRefusesItsRequests)
+{
+    std::wstring bob;
+    ASSERT_NO_FATAL_FAILURE(PeerAsks("7104", "29043", bob));
+    HWND hReq = WbOperReqHolder().hWnd;
+    auto* pReq = WindowObject<COperReqAnswerDlg>(hReq);
+    EXPECT_TRUE(pReq->ItemAt(0)->Accept()->IsSelected());
+    const size_t nCalls = TestSupport::SimCallCount();
+    ClickControl(hReq, L"BtnClose");
+    ASSERT_TRUE(WaitGone(hReq));
+    EXPECT_EQ(nullptr, WbOperReqHolder().hWnd);
+    ASSERT_TRUE(WaitReport(bob, "done")) << DcsSession::ReadText(bob);
+    EXPECT_NE(std::string::npos, DcsSession::ReadText(bob).find("msg 29043 ")) << DcsSession::ReadText(bob);
+    EXPECT_NE(std::string::npos, CallsText(nCalls).find("RejectOperator")) << CallsText(nCalls);
+    EXPECT_EQ(std::string::npos, CallsText(nCalls).find("AddOperator")) << CallsText(nCalls);
+    EXPECT_EQ(0u, PeerExit(0));
+}
