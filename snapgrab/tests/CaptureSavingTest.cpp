@@ -93,6 +93,19 @@ void Drag(HWND h, POINT from, POINT to)
     PostMessageW(h, WM_LBUTTONUP, 0, At(to));
 }
 
+// Selects kSel and draws a rectangle from (20, 20) to (140, 100) of it: the tool bar.
+HWND DrawRectangleMark(HWND h)
+{
+    HWND hBar = SelectAndWait(h);
+    if (!hBar)
+        return nullptr;
+    ClickTool(hBar, kBtnRectangle);
+    if (!WaitAnnotating())
+        return nullptr;
+    Drag(h, {kSel.left + 20, kSel.top + 20}, {kSel.left + 140, kSel.top + 100});
+    return hBar;
+}
+
 bool TypeInto(HWND hEdit, const std::wstring& str)
 {
     SendMessageW(hEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
@@ -309,13 +322,9 @@ TEST_F(CaptureSaving, RectangleMarkIsCutWithThePicture)
     for (bool bUndo : {false, true})
     {
         const int nQuit = Run([&](HWND h) {
-            HWND hBar = SelectAndWait(h);
+            HWND hBar = DrawRectangleMark(h);
             if (!hBar)
                 return;
-            ClickTool(hBar, kBtnRectangle);
-            if (!WaitAnnotating())
-                return;
-            Drag(h, {kSel.left + 20, kSel.top + 20}, {kSel.left + 140, kSel.top + 100});
             if (bUndo)
                 ClickTool(hBar, kBtnUndo);
             else
@@ -706,13 +715,9 @@ TEST_F(CaptureSaving, CtrlZTakesTheMarkBackAndCtrlSSavesAs)
     const std::wstring strFile = std::wstring(m_szDir) + L"keys.png";
     const POINT ptOnMark = {kSel.left + 20, kSel.top + 90};
     const int nQuit = Run([&](HWND h) {
-        HWND hBar = SelectAndWait(h);
+        HWND hBar = DrawRectangleMark(h);
         if (!hBar)
             return;
-        ClickTool(hBar, kBtnRectangle);
-        if (!WaitAnnotating())
-            return;
-        Drag(h, {kSel.left + 20, kSel.top + 20}, {kSel.left + 140, kSel.top + 100});
         bMarked = WaitFor([&] { return ScreenPixel(ptOnMark.x, ptOnMark.y) == RGB(255, 0, 0); });
         SetForegroundWindow(h);
         PressWithCtrl('Z');
