@@ -3,73 +3,21 @@
 #include <objidl.h>
 #include <gdiplus.h>
 #include <cstdlib>
+#include "TrackerHandles.h"
 #include "Entity.h"
 #include "WbEnv.h"
 #include "WbMessages.h"
 
 namespace
 {
-enum { kLeft = 0, kTop = 1, kRight = 2, kBottom = 3, kNone = -1 };
-
-struct THandleRow
-{
-    int nEdgeX, nEdgeY;
-    int bCentreX, bCentreY;
-    int nShiftX, nShiftY;
-    int nMirrorX, nMirrorY;
-};
-const THandleRow kHandles[8] = {
-    {kLeft, kTop, 0, 0, 0, 0, 1, 3},     {kRight, kTop, 0, 0, -1, 0, 0, 2},
-    {kRight, kBottom, 0, 0, -1, -1, 3, 1}, {kLeft, kBottom, 0, 0, 0, -1, 2, 0},
-    {kLeft, kTop, 1, 0, 0, 0, 4, 6},     {kRight, kTop, 0, 1, -1, 0, 7, 5},
-    {kLeft, kBottom, 1, 0, 0, -1, 6, 4}, {kLeft, kTop, 0, 1, 0, 0, 5, 7},
-};
-// Which edge a hit moves along each axis (none for the side handles that keep it).
-int MovedEdgeX(int nHit)
-{
-    if (nHit == 8)
-        return kLeft;
-    if (nHit < 0 || nHit > 7 || kHandles[nHit].nMirrorX == nHit)
-        return kNone;
-    return kHandles[nHit].nEdgeX;
-}
-int MovedEdgeY(int nHit)
-{
-    if (nHit == 8)
-        return kTop;
-    if (nHit < 0 || nHit > 7 || kHandles[nHit].nMirrorY == nHit)
-        return kNone;
-    return kHandles[nHit].nEdgeY;
-}
-int Partner(int nEdge) { return (nEdge + 2) % 4; }
-int PartnerSign(int nEdge) { return nEdge == kLeft || nEdge == kTop ? 1 : -1; }
+namespace TH = TrackerHandles;
 
 bool g_bFirstBuilt = false;
 int g_nProfileHandleSize = 4;
 HCURSOR g_ahCursors[10] = {};
 }  // namespace
 
-int CEntityTracker::Edge(const RECT& rc, int nEdge)
-{
-    switch (nEdge)
-    {
-    case kLeft: return rc.left;
-    case kTop: return rc.top;
-    case kRight: return rc.right;
-    default: return rc.bottom;
-    }
-}
 
-void CEntityTracker::SetEdge(RECT& rc, int nEdge, int v)
-{
-    switch (nEdge)
-    {
-    case kLeft: rc.left = v; break;
-    case kTop: rc.top = v; break;
-    case kRight: rc.right = v; break;
-    default: rc.bottom = v; break;
-    }
-}
 
 CEntityTracker::CEntityTracker()
 {
@@ -136,47 +84,21 @@ void CEntityTracker::CreatePen(HCURSOR c1, HCURSOR c2, HCURSOR c3, HCURSOR c4, H
     m_bResizable = 0;
 }
 
-RECT CEntityTracker::Normalized() const
-{
-    RECT r = m_rect;
-    if (r.left > r.right)
-        std::swap(r.left, r.right);
-    if (r.top > r.bottom)
-        std::swap(r.top, r.bottom);
-    return r;
-}
+RECT CEntityTracker::Normalized() const { return TH::Normalized(m_rect); }
 
 int CEntityTracker::HandleSize(const RECT* prc) const
 {
-    const RECT& rc = prc ? *prc : m_rect;
-    int s = m_nHandleSize;
-    if (!(m_nStyle & resizeOutside))
-    {
-        const int nSmaller = std::min(std::abs(rc.right - rc.left), std::abs(rc.bottom - rc.top));
-        if (nSmaller < 2 * s)
-            s = nSmaller / 2;
-    }
+    const int s = TH::LimitedSize(m_nHandleSize, prc ? *prc : m_rect, (m_nStyle & resizeOutside) != 0);
+    // Leaves the size less the line width odd, so that the line runs through a handle's middle.
     return s + ((s - m_nLineWidth - 1) & 1);
 }
 
-unsigned CEntityTracker::HandleMask() const
-{
-    unsigned mask = 0x0F;
-    if (std::abs(m_rect.right - m_rect.left) - 3 * m_nHandleSize >= 5)
-        mask |= 0x50;
-    if (std::abs(m_rect.bottom - m_rect.top) - 3 * m_nHandleSize >= 5)
-        mask |= 0xA0;
-    return mask;
-}
+unsigned CEntityTracker::HandleMask() const { return TH::Mask(m_rect, m_nHandleSize); }
 
 RECT CEntityTracker::TrueRect() const
 {
-    RECT r = Normalized();
-    int d = (m_nStyle & (resizeOutside | hatchedBorder)) ? HandleSize() - 1 : 0;
-    if (m_nStyle & (solidLine | dottedLine))
-        d += m_nLineWidth;
-    InflateRect(&r, d, d);
-    return r;
+    return TH::TrueRect(m_rect, HandleSize(), (m_nStyle & (resizeOutside | hatchedBorder)) != 0,
+                        (m_nStyle & (solidLine | dottedLine)) ? m_nLineWidth : 0);
 }
 
 RECT CEntityTracker::HandleRect(int nHandle) const
@@ -184,46 +106,15 @@ RECT CEntityTracker::HandleRect(int nHandle) const
     RECT r = Normalized();
     if (m_nStyle & (solidLine | dottedLine))
         InflateRect(&r, m_nHandleInset, m_nHandleInset);
-    int h = nHandle;
-    if (m_rect.right - m_rect.left < 0)
-        h = kHandles[h].nMirrorX;
-    if (m_rect.bottom - m_rect.top < 0)
-        h = kHandles[h].nMirrorY;
     const int s = HandleSize();
-    if (m_nStyle & resizeOutside)
-    {
-        const int d = (m_nStyle & 0xF4240) ? s - s / 2 - 1 : s - 1;
-        InflateRect(&r, d, d);
-    }
-    const THandleRow& row = kHandles[h];
-    RECT out;
-    out.left = Edge(r, row.nEdgeX) + (s - 1) * row.nShiftX + (r.right - r.left - s) * row.bCentreX / 2;
-    out.top = Edge(r, row.nEdgeY) + (s - 1) * row.nShiftY + (r.bottom - r.top - s) * row.bCentreY / 2;
-    out.right = out.left + s;
-    out.bottom = out.top + s;
-    return out;
+    return TH::HandleSquare(r, TH::Mirrored(nHandle, m_rect), s, (m_nStyle & resizeOutside) != 0,
+                            (m_nStyle & 0xF4240) != 0, s - 1);
 }
 
 int CEntityTracker::HitTest(int x, int y) const
 {
-    const POINT pt = {x, y};
-    const RECT rcTrue = TrueRect();
-    if (!PtInRect(&rcTrue, pt))
-        return -1;
-    const unsigned mask = HandleMask();
-    for (int h = 0; h < 8; ++h)
-    {
-        if (!(mask & (1u << h)))
-            continue;
-        const RECT rc = HandleRect(h);
-        if (PtInRect(&rc, pt))
-            return h;
-    }
-    if (m_nStyle & hatchedBorder)
-        return 8;
-    RECT r = Normalized();
-    InflateRect(&r, 1, 1);
-    return PtInRect(&r, pt) ? 8 : -1;
+    return TH::HitTest(POINT{x, y}, m_rect, TrueRect(), HandleMask(), (m_nStyle & hatchedBorder) != 0,
+                       [this](int n) { return HandleRect(n); });
 }
 
 int CEntityTracker::QuickHitTest(int x, int y) const
@@ -247,13 +138,7 @@ int CEntityTracker::SetCursor(HWND hWnd, unsigned nHitTest) const
     int nHit = HitTest(pt.x, pt.y);
     if (nHit < 0)
         return 0;
-    if (nHit < 8)
-    {
-        if (m_rect.right - m_rect.left < 0)
-            nHit = kHandles[nHit].nMirrorX;
-        if (m_rect.bottom - m_rect.top < 0)
-            nHit = kHandles[nHit].nMirrorY;
-    }
+    nHit = TH::Mirrored(nHit, m_rect);
     if (nHit == 8 && (m_nStyle & hatchedBorder) && !PtInRect(&m_rect, pt))
         nHit = 9;
     if (!m_bResizable && nHit != 8)
@@ -322,29 +207,7 @@ void CEntityTracker::Draw(HDC hdc) const
 
 void CEntityTracker::ClampRect(int nHit, RECT& rc)
 {
-    if (nHit == 8)
-        return;
-    const int ex = MovedEdgeX(nHit), ey = MovedEdgeY(nHit);
-    if (ex != kNone)
-    {
-        const int w = rc.right - rc.left;
-        const int nMeasure = m_bAllowInvert ? std::abs(w) : w;
-        if (nMeasure < m_sizeMin.cx)
-        {
-            const int dir = w == 0 ? 1 : w / std::abs(w);
-            SetEdge(rc, ex, Edge(rc, Partner(ex)) - PartnerSign(ex) * m_sizeMin.cx * dir);
-        }
-    }
-    if (ey != kNone)
-    {
-        const int h = rc.bottom - rc.top;
-        const int nMeasure = m_bAllowInvert ? std::abs(h) : h;
-        if (nMeasure < m_sizeMin.cy)
-        {
-            const int dir = h == 0 ? 1 : h / std::abs(h);
-            SetEdge(rc, ey, Edge(rc, Partner(ey)) - PartnerSign(ey) * m_sizeMin.cy * dir);
-        }
-    }
+    TH::KeepMinimum(nHit, rc, m_sizeMin, m_bAllowInvert != 0);
 }
 
 int CEntityTracker::Track(HWND hWnd, int nHit, int x, int y)
@@ -355,9 +218,9 @@ int CEntityTracker::Track(HWND hWnd, int nHit, int x, int y)
     UpdateWindow(hWnd);
     const RECT rcSaved = m_rect;
     m_nCurHit = nHit;
-    const int ex = MovedEdgeX(nHit), ey = MovedEdgeY(nHit);
-    const int nOffX = ex != kNone ? x - Edge(m_rect, ex) : 0;
-    const int nOffY = ey != kNone ? y - Edge(m_rect, ey) : 0;
+    const int ex = TH::MovedEdgeX(nHit), ey = TH::MovedEdgeY(nHit);
+    const int nOffX = ex != TH::kNone ? x - TH::Edge(m_rect, ex) : 0;
+    const int nOffY = ey != TH::kNone ? y - TH::Edge(m_rect, ey) : 0;
     bool bMoved = false;
     while (m_nCurHit != -1)
     {
@@ -386,10 +249,10 @@ int CEntityTracker::Track(HWND hWnd, int nHit, int x, int y)
         {
             const int px = static_cast<short>(LOWORD(msg.lParam)), py = static_cast<short>(HIWORD(msg.lParam));
             const RECT rcBefore = m_rect;
-            if (ex != kNone)
-                SetEdge(m_rect, ex, px - nOffX);
-            if (ey != kNone)
-                SetEdge(m_rect, ey, py - nOffY);
+            if (ex != TH::kNone)
+                TH::SetEdge(m_rect, ex, px - nOffX);
+            if (ey != TH::kNone)
+                TH::SetEdge(m_rect, ey, py - nOffY);
             if (m_rect.right < m_rect.left)
                 m_rect.right = m_rect.left;
             if (m_rect.bottom < m_rect.top)
@@ -436,10 +299,10 @@ POINT CEntityTracker::Anchor(int nHit) const
     const POINT centre = {(m_rect.left + m_rect.right) / 2, (m_rect.top + m_rect.bottom) / 2};
     if (nHit < 0 || nHit > 7)
         return centre;
-    const int mx = kHandles[nHit].nMirrorX, my = kHandles[nHit].nMirrorY;
+    const int mx = TH::kRows[nHit].nMirrorX, my = TH::kRows[nHit].nMirrorY;
     POINT pt;
-    pt.x = mx == nHit ? centre.x : Edge(m_rect, kHandles[mx].nEdgeX);
-    pt.y = my == nHit ? centre.y : Edge(m_rect, kHandles[my].nEdgeY);
+    pt.x = mx == nHit ? centre.x : TH::Edge(m_rect, TH::kRows[mx].nEdgeX);
+    pt.y = my == nHit ? centre.y : TH::Edge(m_rect, TH::kRows[my].nEdgeY);
     return pt;
 }
 

@@ -62,8 +62,4 @@ public:
     HBRUSH m_hHatchBrush = nullptr;
     HPEN m_hDashPen = nullptr;
     HPEN m_hDotPen = nullptr;
-
-private:
-    static int Edge(const RECT& rc, int nEdge);
-    static void SetEdge(RECT& rc, int nEdge, int v);
 };

@@ -241,8 +241,9 @@ void CCatchScreenDlg::SaveAndQuit(int nQuitType, bool bFromDblClk)
     if (m_pInputEdit && ::IsWindowVisible(m_pInputEdit->GetHWND()))
         HideInputEdit();
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    // Without a selection the tracker holds its marker, which is no empty rectangle.
     const RECT rc = NormalizeRect(m_rectTracker.m_rect);
-    if (IsRectEmpty(&rc))
+    if (!m_bHaveCutRect || IsRectEmpty(&rc))
     {
         QuitWith(8);
         return;
@@ -281,7 +282,7 @@ void CCatchScreenDlg::ProcessPicSave()
     ShowTips(false);
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     const RECT rc = NormalizeRect(m_rectTracker.m_rect);
-    if (IsRectEmpty(&rc))
+    if (!m_bHaveCutRect || IsRectEmpty(&rc))
     {
         SnapLog(L"[CCatchScreenDlg::ProcessPicSave]m_rectTracker.m_rect.IsRectEmpty, QuitForEmptyCutRect");
         QuitWith(8);

@@ -1,31 +1,10 @@
 #include "CatchTracker.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <utility>
+#include "TrackerHandles.h"
 
 namespace {
 
-// Per hit code: the moving x edge and y edge (-1 none; 0 left, 1 top, 2 right,
-// 3 bottom), where the square sits along each axis (0 at the low edge, 1
-// centred, 2 at the high edge), and the code it becomes when the rectangle is
-// inverted horizontally or vertically.
-struct HandleInfo
-{
-    int nEdgeX, nEdgeY;
-    int nPlaceX, nPlaceY;
-    int nInvertX, nInvertY;
-};
-const HandleInfo kHandles[8] = {
-    {0, 1, 0, 0, 1, 3},   // top-left
-    {2, 1, 2, 0, 0, 2},   // top-right
-    {2, 3, 2, 2, 3, 1},   // bottom-right
-    {0, 3, 0, 2, 2, 0},   // bottom-left
-    {-1, 1, 1, 0, 4, 6},  // top
-    {2, -1, 2, 1, 7, 5},  // right
-    {-1, 3, 1, 2, 6, 4},  // bottom
-    {0, -1, 0, 1, 5, 7},  // left
-};
+namespace TH = TrackerHandles;
 
 // Cursors by hit code 0-8, then the one outside a hatched border.
 HCURSOR g_cursors[10] = {};
@@ -53,18 +32,6 @@ HBRUSH HatchBrush()
         }
     }
     return g_hHatchBrush;
-}
-
-LONG* EdgeOf(RECT& rc, int nEdge)
-{
-    switch (nEdge)
-    {
-    case 0: return &rc.left;
-    case 1: return &rc.top;
-    case 2: return &rc.right;
-    case 3: return &rc.bottom;
-    default: return nullptr;
-    }
 }
 
 }  // namespace
@@ -120,106 +87,41 @@ void CCatchTracker::SetFrameColor(COLORREF clr)
     m_hDotPen = CreatePen(PS_DOT, 1, clr);
 }
 
-RECT CCatchTracker::Normalized() const
-{
-    RECT rc = m_rect;
-    if (rc.left > rc.right)
-        std::swap(rc.left, rc.right);
-    if (rc.top > rc.bottom)
-        std::swap(rc.top, rc.bottom);
-    return rc;
-}
+RECT CCatchTracker::Normalized() const { return TH::Normalized(m_rect); }
 
 int CCatchTracker::GetHandleSize(const RECT* pRect) const
 {
-    const RECT& rc = pRect ? *pRect : m_rect;
-    int nSize = m_nHandleSize;
-    if (!(m_nStyle & resizeOutside))
-    {
-        const int nSide = (std::min)(std::abs(rc.right - rc.left), std::abs(rc.bottom - rc.top));
-        if (nSide < nSize * 2)
-            nSize = nSide / 2;
-    }
-    return nSize;
+    return TH::LimitedSize(m_nHandleSize, pRect ? *pRect : m_rect, (m_nStyle & resizeOutside) != 0);
 }
 
-UINT CCatchTracker::GetHandleMask() const
-{
-    UINT nMask = 0x0F;
-    const int nSize = GetHandleSize();
-    if (std::abs(m_rect.right - m_rect.left) - 3 * nSize > 4)
-        nMask |= 0x50;
-    if (std::abs(m_rect.bottom - m_rect.top) - 3 * nSize > 4)
-        nMask |= 0xA0;
-    return nMask;
-}
+UINT CCatchTracker::GetHandleMask() const { return TH::Mask(m_rect, GetHandleSize()); }
 
-int CCatchTracker::MirrorHandle(int nHandle) const
-{
-    if (nHandle < 0 || nHandle > 7)
-        return nHandle;
-    if (m_rect.left > m_rect.right)
-        nHandle = kHandles[nHandle].nInvertX;
-    if (m_rect.top > m_rect.bottom)
-        nHandle = kHandles[nHandle].nInvertY;
-    return nHandle;
-}
+int CCatchTracker::MirrorHandle(int nHandle) const { return TH::Mirrored(nHandle, m_rect); }
 
 RECT CCatchTracker::GetHandleRect(int nHandle) const
 {
     RECT rc = Normalized();
     if (m_nStyle & (solidLine | dottedLine))
         InflateRect(&rc, 1, 1);
-    nHandle = MirrorHandle(nHandle);
     const int nSize = GetHandleSize();
-    if (m_nStyle & resizeOutside)
-    {
-        const int nOut = (m_nStyle & handlesOnLine) ? nSize - nSize / 2 - 1 : nSize - 1;
-        InflateRect(&rc, nOut, nOut);
-    }
-    const HandleInfo& h = kHandles[nHandle];
-    auto place = [nSize](int nPlace, int nLow, int nHigh) {
-        return nPlace == 0 ? nLow : nPlace == 2 ? nHigh - nSize : nLow + (nHigh - nLow - nSize) / 2;
-    };
-    RECT out;
-    out.left = place(h.nPlaceX, rc.left, rc.right);
-    out.top = place(h.nPlaceY, rc.top, rc.bottom);
-    out.right = out.left + nSize;
-    out.bottom = out.top + nSize;
-    return out;
+    // The squares lie on the inner side of the widened edges.
+    return TH::HandleSquare(rc, MirrorHandle(nHandle), nSize, (m_nStyle & resizeOutside) != 0,
+                            (m_nStyle & handlesOnLine) != 0, nSize);
 }
 
 RECT CCatchTracker::GetTrueRect() const
 {
-    RECT rc = Normalized();
-    int n = (m_nStyle & (resizeOutside | hatchedBorder)) ? GetHandleSize() - 1 : 0;
-    if (m_nStyle & (solidLine | dottedLine))
-        ++n;
-    InflateRect(&rc, n, n);
-    return rc;
+    return TH::TrueRect(m_rect, GetHandleSize(), (m_nStyle & (resizeOutside | hatchedBorder)) != 0,
+                        (m_nStyle & (solidLine | dottedLine)) ? 1 : 0);
 }
 
 int CCatchTracker::HitTestHandles(POINT pt) const
 {
     const RECT rcTrue = GetTrueRect();
-    if (!PtInRect(&rcTrue, pt))
-        return hitNothing;
     if (!(m_nStyle & (resizeInside | resizeOutside)))
-        return hitMiddle;
-    const UINT nMask = GetHandleMask();
-    for (int i = 0; i < 8; ++i)
-    {
-        if (!(nMask & (1u << i)))
-            continue;
-        const RECT rc = GetHandleRect(i);
-        if (PtInRect(&rc, pt))
-            return i;
-    }
-    if (m_nStyle & hatchedBorder)
-        return hitMiddle;
-    RECT rc = Normalized();
-    InflateRect(&rc, 1, 1);
-    return PtInRect(&rc, pt) ? hitMiddle : hitNothing;
+        return PtInRect(&rcTrue, pt) ? hitMiddle : hitNothing;
+    return TH::HitTest(pt, m_rect, rcTrue, GetHandleMask(), (m_nStyle & hatchedBorder) != 0,
+                       [this](int n) { return GetHandleRect(n); });
 }
 
 int CCatchTracker::HitTest(POINT pt) const { return HitTestHandles(pt); }
@@ -306,25 +208,9 @@ void CCatchTracker::Draw(HDC hdc) const
 
 void CCatchTracker::AdjustRect(int nHandle, RECT* pRect)
 {
-    if (nHandle == hitMiddle || nHandle < 0 || nHandle > 7 || !pRect)
-        return;
-    // Keeps the opposite edge and puts the moving one at the minimum from it,
-    // on the side the rectangle lies (an empty one grows right and down).
-    auto keepMinimum = [](LONG& low, LONG& high, bool bMovesLow, LONG nMin) {
-        const LONG nSize = high - low;
-        if (std::abs(nSize) >= nMin)
-            return;
-        const LONG nSign = nSize < 0 ? -1 : 1;
-        if (bMovesLow)
-            low = high - nSign * nMin;
-        else
-            high = low + nSign * nMin;
-    };
-    const HandleInfo& h = kHandles[nHandle];
-    if (h.nEdgeX >= 0)
-        keepMinimum(pRect->left, pRect->right, h.nEdgeX == 0, m_sizeMin.cx);
-    if (h.nEdgeY >= 0)
-        keepMinimum(pRect->top, pRect->bottom, h.nEdgeY == 1, m_sizeMin.cy);
+    // Inverted rectangles are measured by their absolute extent.
+    if (pRect)
+        TH::KeepMinimum(nHandle, *pRect, m_sizeMin, true);
 }
 
 bool CCatchTracker::Track(HWND hWnd, POINT pt)
@@ -346,12 +232,10 @@ bool CCatchTracker::TrackHandle(int nHandle, HWND hWnd, POINT pt)
     SetCapture(hWnd);
     UpdateWindow(hWnd);
 
-    int nEdgeX = nHandle == hitMiddle ? 0 : kHandles[nHandle].nEdgeX;
-    int nEdgeY = nHandle == hitMiddle ? 1 : kHandles[nHandle].nEdgeY;
-    LONG* px = EdgeOf(m_rect, nEdgeX);
-    LONG* py = EdgeOf(m_rect, nEdgeY);
-    const int nOffX = px ? pt.x - *px : 0;
-    const int nOffY = py ? pt.y - *py : 0;
+    const int nEdgeX = TH::MovedEdgeX(nHandle);
+    const int nEdgeY = TH::MovedEdgeY(nHandle);
+    const int nOffX = nEdgeX != TH::kNone ? pt.x - TH::Edge(m_rect, nEdgeX) : 0;
+    const int nOffY = nEdgeY != TH::kNone ? pt.y - TH::Edge(m_rect, nEdgeY) : 0;
 
     RECT rcLast = m_rect;
     bool bMoved = false;
@@ -379,10 +263,10 @@ bool CCatchTracker::TrackHandle(int nHandle, HWND hWnd, POINT pt)
         {
             const int x = static_cast<short>(LOWORD(msg.lParam));
             const int y = static_cast<short>(HIWORD(msg.lParam));
-            if (px)
-                *px = x - nOffX;
-            if (py)
-                *py = y - nOffY;
+            if (nEdgeX != TH::kNone)
+                TH::SetEdge(m_rect, nEdgeX, x - nOffX);
+            if (nEdgeY != TH::kNone)
+                TH::SetEdge(m_rect, nEdgeY, y - nOffY);
             if (nHandle == hitMiddle)
             {
                 m_rect.right = m_rect.left + nWidth;

@@ -168,18 +168,23 @@ LRESULT CInputEditWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
             return 0;
         break;
     case WM_ERASEBKGND:
+    case WM_PAINT:
     {
+        // The box has no border, so its dash-dot frame runs along its own
+        // edge, drawn over what the edit painted: one drawn outside the
+        // client area would be clipped away and never show.
         const LRESULT lRes = CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-        HDC hdc = reinterpret_cast<HDC>(wParam);
+        HDC hdc = uMsg == WM_PAINT ? ::GetDC(m_hWnd) : reinterpret_cast<HDC>(wParam);
         RECT rc;
         ::GetClientRect(m_hWnd, &rc);
-        InflateRect(&rc, 2, 2);
         HPEN hPen = CreatePen(PS_DASHDOT, 1, RGB(0, 0, 0));
         HGDIOBJ hOldPen = SelectObject(hdc, hPen);
         HGDIOBJ hOldBrush = SelectObject(hdc, GetStockObject(NULL_BRUSH));
         Rectangle(hdc, rc.left, rc.top, rc.right, rc.bottom);
         SelectObject(hdc, hOldBrush);
         DeleteObject(SelectObject(hdc, hOldPen));
+        if (uMsg == WM_PAINT)
+            ::ReleaseDC(m_hWnd, hdc);
         return lRes;
     }
     case WM_LBUTTONDOWN:

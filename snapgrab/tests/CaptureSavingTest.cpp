@@ -93,6 +93,19 @@ void Drag(HWND h, POINT from, POINT to)
     PostMessageW(h, WM_LBUTTONUP, 0, At(to));
 }
 
+// Selects kSel and draws a rectangle from (20, 20) to (140, 100) of it: the tool bar.
+HWND DrawRectangleMark(HWND h)
+{
+    HWND hBar = SelectAndWait(h);
+    if (!hBar)
+        return nullptr;
+    ClickTool(hBar, kBtnRectangle);
+    if (!WaitAnnotating())
+        return nullptr;
+    Drag(h, {kSel.left + 20, kSel.top + 20}, {kSel.left + 140, kSel.top + 100});
+    return hBar;
+}
+
 bool TypeInto(HWND hEdit, const std::wstring& str)
 {
     SendMessageW(hEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
@@ -309,13 +322,9 @@ TEST_F(CaptureSaving, RectangleMarkIsCutWithThePicture)
     for (bool bUndo : {false, true})
     {
         const int nQuit = Run([&](HWND h) {
-            HWND hBar = SelectAndWait(h);
+            HWND hBar = DrawRectangleMark(h);
             if (!hBar)
                 return;
-            ClickTool(hBar, kBtnRectangle);
-            if (!WaitAnnotating())
-                return;
-            Drag(h, {kSel.left + 20, kSel.top + 20}, {kSel.left + 140, kSel.top + 100});
             if (bUndo)
                 ClickTool(hBar, kBtnUndo);
             else
@@ -413,7 +422,7 @@ TEST_F(CaptureSaving, TextBoxCommitsOnlyWhatItHolds)
     } cases[] = {{L"Hi", true}, {L"   ", false}};
     for (const Case& c : cases)
     {
-        bool bTyped = false;
+        bool bTyped = false, bFramed = false;
         const int nQuit = Run([&](HWND h) {
             HWND hBar = SelectAndWait(h);
             if (!hBar)
@@ -429,10 +438,25 @@ TEST_F(CaptureSaving, TextBoxCommitsOnlyWhatItHolds)
                 return;
             bTyped = TypeInto(hEdit, c.pszText);
             if (c.bMark)
+            {
+                // The box's dash-dot frame shows along its edge.
+                RECT rcBox = {};
+                GetWindowRect(hEdit, &rcBox);
+                bFramed = WaitFor([&] {
+                    int nBlack = 0;
+                    for (int x = rcBox.left; x < rcBox.right; ++x)
+                        nBlack += ScreenPixel(x, rcBox.top) == RGB(0, 0, 0) ? 1 : 0;
+                    return nBlack >= (rcBox.right - rcBox.left) / 3;
+                });
                 SaveScreenShot(L"textbox.png");
+            }
             ClickTool(hBar, kBtnComplete);
         });
         ASSERT_TRUE(bTyped);
+        if (c.bMark)
+        {
+            EXPECT_TRUE(bFramed) << "no frame around the text box";
+        }
         ASSERT_EQ(6, nQuit);
         std::unique_ptr<Gdiplus::Bitmap> pic = SavedPicture();
         ASSERT_TRUE(pic);
@@ -639,6 +663,80 @@ TEST_F(CaptureSaving, FailedSaveAsIsLoggedAndTheCaptureGoesOn)
     EXPECT_NE(std::string::npos,
               strLog.find("[CCatchScreenDlg::ProcessPicSave]SaveHBitmapToFile failed", nLogBefore))
         << strLog.substr(nLogBefore);
+}
+
+// Saving asked for before anything is selected: quit type 8, nothing saved
+// and, for save-as, the log says why.
+TEST_F(CaptureSaving, SavingWithoutASelectionEndsAsEmpty)
+{
+    struct Case
+    {
+        const char* pszName;
+        UINT uMsg;
+        WPARAM wParam;
+        bool bLogged;
+    } cases[] = {
+        {"save as", WM_CATCH_SAVE, 0, true},
+        {"complete", WM_CATCH_TOOLBAR_CMD, CATCH_CMD_COMPLETE, false},
+    };
+    for (const Case& c : cases)
+    {
+        const size_t nLogBefore = SnapLogText().size();
+        EXPECT_EQ(8, Run([&](HWND h) { PostMessageW(h, c.uMsg, c.wParam, 0); })) << c.pszName;
+        EXPECT_EQ(0, CSnapOutcome::Get().m_bPicSaved) << c.pszName;
+        EXPECT_TRUE(CSnapOutcome::Get().m_strSavedPath.empty()) << c.pszName;
+        const bool bLogged =
+            SnapLogText().find("m_rectTracker.m_rect.IsRectEmpty, QuitForEmptyCutRect", nLogBefore) != std::string::npos;
+        EXPECT_EQ(c.bLogged, bLogged) << c.pszName;
+    }
+}
+
+// A key pressed with Ctrl held, as the keyboard gives it: the window reads
+// Ctrl from its thread's key state, which posted keys leave alone.
+void PressWithCtrl(WORD vk)
+{
+    INPUT in[4] = {};
+    const WORD keys[4] = {VK_CONTROL, vk, vk, VK_CONTROL};
+    for (int i = 0; i < 4; ++i)
+    {
+        in[i].type = INPUT_KEYBOARD;
+        in[i].ki.wVk = keys[i];
+        in[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(keys[i], MAPVK_VK_TO_VSC));
+        in[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(4, in, sizeof(INPUT));
+}
+
+// A rectangle mark, Ctrl+Z, then Ctrl+S: the mark leaves the screen and the
+// save dialog writes the plain picture.
+TEST_F(CaptureSaving, CtrlZTakesTheMarkBackAndCtrlSSavesAs)
+{
+    bool bMarked = false, bTakenBack = false, bTyped = false;
+    const std::wstring strFile = std::wstring(m_szDir) + L"keys.png";
+    const POINT ptOnMark = {kSel.left + 20, kSel.top + 90};
+    const int nQuit = Run([&](HWND h) {
+        HWND hBar = DrawRectangleMark(h);
+        if (!hBar)
+            return;
+        bMarked = WaitFor([&] { return ScreenPixel(ptOnMark.x, ptOnMark.y) == RGB(255, 0, 0); });
+        SetForegroundWindow(h);
+        PressWithCtrl('Z');
+        bTakenBack = WaitFor([&] { return ScreenPixel(ptOnMark.x, ptOnMark.y) == kQuadrant[2]; });
+        PressWithCtrl('S');
+        HWND hDlg = SaveDialogOf(hBar);
+        if (!hDlg)
+            return;
+        bTyped = TypeInto(FileNameEdit(hDlg), strFile);
+        PostMessageW(hDlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hDlg, IDOK)));
+    });
+    ASSERT_TRUE(bMarked);
+    EXPECT_TRUE(bTakenBack) << "Ctrl+Z left the mark";
+    ASSERT_TRUE(bTyped) << "Ctrl+S opened no save dialog";
+    ASSERT_EQ(4, nQuit);
+    Gdiplus::Bitmap pic(strFile.c_str());
+    ASSERT_EQ(Gdiplus::Ok, pic.GetLastStatus());
+    EXPECT_EQ(kQuadrant[2], PixelOf(pic, 20, 90));
+    EXPECT_EQ(kQuadrant[1], PixelOf(pic, 139, 40));
 }
 
 } // namespace

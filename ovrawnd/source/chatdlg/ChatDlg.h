@@ -342,8 +342,6 @@ public:
     static bool IsBrowserImageInClipboard();
     static bool IsFileListInClipboard();
     void OnBtnCutScreen();
-    // The chat id of the pane whose capture the main window runs.
-    static CUIString& CaptureTarget();
     void ShowCutScreenMenu();
     void OnFaceSelected(int nNumber, const CUIString& strPath) override;
     // Shows the face picker above the face button, with this pane as its receiver.

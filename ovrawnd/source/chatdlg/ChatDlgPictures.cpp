@@ -24,6 +24,7 @@
 #include "chatdlg/ChatTextParser.h"
 #include "log/AppLog.h"
 #include "mainframe/MainFrameMsg.h"
+#include "mainframe/MainFrameWnd.h"
 #include "mainframe/MainLogic.h"
 #include "popup/LangText.h"
 #include "popup/TipMsgBox.h"
@@ -130,12 +131,6 @@ bool ExtensionFitsKind(const std::wstring& ext, int nKind)
 void CChatDlg::SetOpenPicDialog(TOpenPicDialog pfn) { g_pfnOpenPicDialog = pfn ? pfn : DefaultOpenPicDialog; }
 void CChatDlg::SetAskBox(TAskBox pfn) { g_pfnAskBox = pfn ? pfn : DefaultAskBox; }
 void CChatDlg::SetTickSource(TTickSource pfn) { g_pfnTicks = pfn ? pfn : SystemTicks; }
-
-CUIString& CChatDlg::CaptureTarget()
-{
-    static CUIString s_strTarget;
-    return s_strTarget;
-}
 
 void CChatDlg::Tip(const CUIString& strText) { ShowTipMsgBox(strText, m_hHost); }
 
@@ -376,9 +371,13 @@ void CChatDlg::AddMenuItem(CMenuWnd* pMenu, const wchar_t* pszName, const wchar_
 
 void CChatDlg::OnBtnCutScreen()
 {
-    CaptureTarget() = m_bMultiChat ? GetRoomId() : m_strPeerJid;
-    if (HWND hMain = g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr)
-        ::PostMessageW(hMain, WM_SNAPGRAB_FROM_CHAT, 0, 0);
+    // The main window runs the capture for the pane it was told of.
+    CMainFrameWnd* pFrame = g_pMainLogic ? g_pMainLogic->GetMainFrame() : nullptr;
+    HWND hMain = g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr;
+    if (!pFrame || !hMain)
+        return;
+    pFrame->SetSnapgrabPeer(m_bMultiChat ? GetRoomId() : m_strPeerJid);
+    ::PostMessageW(hMain, WM_SNAPGRAB_FROM_CHAT, 0, 0);
 }
 
 void CChatDlg::ShowCutScreenMenu()

@@ -36,7 +36,11 @@ if(TARGET ovrawnd_chatdlg_tests AND TARGET chat_peer AND TARGET zqvsim)
   target_compile_definitions(ovrawnd_chatdlg_e2e_driver PRIVATE "VELMORA_BIN_DIR=L\"${chatdlg_wbin}\"")
   velmora_test_runs_program(ovrawnd_chatdlg_e2e_driver)
   add_dependencies(ovrawnd_chatdlg_e2e_driver chat_peer)
-  foreach(suite ChatTabs ChatWindow)
+  # The capture suite cuts its picture with the program's own screen capture.
+  if(TARGET snapgrab)
+    add_dependencies(ovrawnd_chatdlg_e2e_driver snapgrab)
+  endif()
+  foreach(suite ChatTabs ChatWindow Capture)
     add_test(NAME ${suite}AppEndToEnd
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/mainpanel/tests/endtoend/mainpanel-run ${CMAKE_BINARY_DIR}
                      $<TARGET_FILE:ovrawnd_chatdlg_e2e_driver>)

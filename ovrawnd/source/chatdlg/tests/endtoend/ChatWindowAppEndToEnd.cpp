@@ -2,14 +2,22 @@
 // mainpanel-run has made a fresh prefix and started the client on the demo
 // world with this driver's IM router; chat_peer.exe is demo2. demo1 logs in
 // and opens chats from the contact list with double clicks, types into them
-// and quits. One program run per suite: the run names it in GTEST_FILTER.
+// and quits, or cuts a picture of the screen into one. One program run per
+// suite: the run names it in GTEST_FILTER.
 // What the panes show, the in-process suites of the same names check.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <gdiplus.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <ctime>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../../login/tests/LoginDriver.h"
@@ -337,4 +345,349 @@ TEST_F(ChatWindowEndToEnd, TypedTextReachesThePeerAndBothAreKeptAfterTheQuit)
     EXPECT_GE(items[0].nSendTime, static_cast<int64_t>(tStart) - 5);
     EXPECT_LE(items[0].nSendTime, static_cast<int64_t>(time(nullptr)) + 5);
     EXPECT_EQ(1700000000, items[1].nSendTime);
+}
+
+namespace {
+
+// What the capture cuts: a topmost pattern window of this driver, 320 x 240 at
+// (200, 150), red and green above, blue and white below, painted by a thread
+// of its own while the program freezes the screen.
+const RECT kPattern = {200, 150, 520, 390};
+const COLORREF kQuadrant[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
+// The 160 x 120 selection centred on it.
+const RECT kCut = {280, 210, 440, 330};
+// The pane (from 10 in, its bottom 13 above the window's): its tool bar heads
+// the bottom 175 with two buttons of 70 before the 50-wide capture button,
+// and the send bar's Send (72) sits 30 from the left column's right (570).
+const POINT kCutScreenButton = {10 + 4 + 70 + 4 + 70 + 4 + 25, 547 - 175 + 4 + 14};
+const POINT kSendButton = {570 - 8 - 20 - 2 - 36, 547 - 40 + 6 + 14};
+// The conversation: from under the title (42) to the splitter above the bottom 175.
+const RECT kDisplayArea = {10, 42, 570, 547 - 175 - 4};
+// The capture's tool bar: nine 30-wide buttons from 5 in, Complete last.
+const POINT kCompleteButton = {5 + 30 * 8 + 15, 15};
+
+LRESULT CALLBACK CapturePatternProc(HWND h, UINT m, WPARAM w, LPARAM l)
+{
+    if (m == WM_PAINT)
+    {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(h, &ps);
+        for (int i = 0; i < 4; ++i)
+        {
+            const RECT rc = {(i % 2) * 160, (i / 2) * 120, (i % 2) * 160 + 160, (i / 2) * 120 + 120};
+            HBRUSH br = CreateSolidBrush(kQuadrant[i]);
+            FillRect(dc, &rc, br);
+            DeleteObject(br);
+        }
+        EndPaint(h, &ps);
+        return 0;
+    }
+    if (m == WM_DESTROY)
+        PostQuitMessage(0);
+    return DefWindowProcW(h, m, w, l);
+}
+
+COLORREF ScreenPixel(int x, int y)
+{
+    HDC dc = GetDC(nullptr);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(nullptr, dc);
+    return c;
+}
+
+class CPatternWindow
+{
+public:
+    CPatternWindow()
+    {
+        m_thread = std::thread([this] {
+            WNDCLASSW wc = {};
+            wc.lpfnWndProc = CapturePatternProc;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.lpszClassName = L"CapturePattern";
+            RegisterClassW(&wc);
+            m_hWnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, L"",
+                                     WS_POPUP, kPattern.left, kPattern.top, 320, 240, nullptr, nullptr,
+                                     wc.hInstance, nullptr);
+            if (m_hWnd)
+            {
+                ShowWindow(m_hWnd, SW_SHOWNOACTIVATE);
+                UpdateWindow(m_hWnd);
+            }
+            m_bMade = true;
+            MSG msg;
+            while (m_hWnd && GetMessageW(&msg, nullptr, 0, 0) > 0)
+            {
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
+        });
+    }
+    ~CPatternWindow()
+    {
+        WaitFor([&] { return m_bMade.load(); }, 10000);
+        if (m_hWnd)
+            PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+        m_thread.join();
+    }
+    bool Shown()
+    {
+        return WaitFor([&] {
+            return ScreenPixel(kPattern.left + 10, kPattern.top + 10) == kQuadrant[0] &&
+                   ScreenPixel(kPattern.right - 10, kPattern.bottom - 10) == kQuadrant[3];
+        }, 15000);
+    }
+    void Close()
+    {
+        if (m_hWnd)
+            PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+    }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_bMade{false};
+    std::atomic<HWND> m_hWnd{nullptr};
+};
+
+HWND ShownWindowOfClass(const wchar_t* pszClass, DWORD dwMs)
+{
+    HWND h = nullptr;
+    WaitFor([&] {
+        h = FindWindowW(pszClass, nullptr);
+        return h && IsWindowVisible(h);
+    }, dwMs);
+    return h && IsWindowVisible(h) ? h : nullptr;
+}
+
+// Drags the selection over the capture window as the mouse gives it; the
+// capture's tool bar shows once it is placed.
+HWND SelectCut(HWND hCapture)
+{
+    PostMessageW(hCapture, WM_MOUSEMOVE, 0, MAKELPARAM(kCut.left, kCut.top));
+    PostMessageW(hCapture, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kCut.left, kCut.top));
+    PostMessageW(hCapture, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(kCut.right, kCut.bottom));
+    PostMessageW(hCapture, WM_LBUTTONUP, 0, MAKELPARAM(kCut.right, kCut.bottom));
+    return ShownWindowOfClass(L"CCatchToolbarDlg", 15000);
+}
+
+// The capture hot key (Ctrl+Alt+C unless the user set another) as the keyboard gives it.
+void PressCaptureHotKey()
+{
+    const WORD keys[6] = {VK_CONTROL, VK_MENU, 'C', 'C', VK_MENU, VK_CONTROL};
+    INPUT in[6] = {};
+    for (int i = 0; i < 6; ++i)
+    {
+        in[i].type = INPUT_KEYBOARD;
+        in[i].ki.wVk = keys[i];
+        in[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(keys[i], MAPVK_VK_TO_VSC));
+        in[i].ki.dwFlags = i >= 3 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(6, in, sizeof(INPUT));
+}
+
+std::vector<std::wstring> PictureFolderFiles()
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW fd = {};
+    HANDLE hFind = FindFirstFileW((UserFolder() + L"ZQCPic\\*").c_str(), &fd);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.push_back(fd.cFileName);
+    while (FindNextFileW(hFind, &fd));
+    FindClose(hFind);
+    return names;
+}
+
+// The clipboard's bitmap size; 0 x 0 when it holds none.
+SIZE ClipboardBitmap()
+{
+    SIZE size = {};
+    if (!OpenClipboard(nullptr))
+        return size;
+    if (HBITMAP h = static_cast<HBITMAP>(GetClipboardData(CF_BITMAP)))
+    {
+        BITMAP bm = {};
+        if (GetObjectW(h, sizeof(bm), &bm))
+            size = {bm.bmWidth, bm.bmHeight};
+    }
+    CloseClipboard();
+    return size;
+}
+
+void EmptyTheClipboard()
+{
+    if (OpenClipboard(nullptr))
+    {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+}
+
+std::string Fnv1a64(const std::string& bytes)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : bytes)
+        h = (h ^ c) * 1099511628211ull;
+    char sz[17];
+    snprintf(sz, sizeof(sz), "%016llx", static_cast<unsigned long long>(h));
+    return sz;
+}
+
+// The corners of a picture file, in the quadrants' order; empty when it does not load.
+std::vector<COLORREF> PictureCorners(const std::wstring& strPath, SIZE* pSize)
+{
+    std::vector<COLORREF> corners;
+    Gdiplus::GdiplusStartupInput in;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &in, nullptr) != Gdiplus::Ok)
+        return corners;
+    {
+        Gdiplus::Bitmap png(strPath.c_str());
+        if (png.GetLastStatus() == Gdiplus::Ok)
+        {
+            const int w = static_cast<int>(png.GetWidth()), h = static_cast<int>(png.GetHeight());
+            *pSize = {w, h};
+            for (POINT pt : {POINT{1, 1}, POINT{w - 2, 1}, POINT{1, h - 2}, POINT{w - 2, h - 2}})
+            {
+                Gdiplus::Color c;
+                png.GetPixel(pt.x, pt.y, &c);
+                corners.push_back(RGB(c.GetR(), c.GetG(), c.GetB()));
+            }
+        }
+    }
+    Gdiplus::GdiplusShutdown(token);
+    return corners;
+}
+
+class CaptureEndToEnd : public ChatAppFixture
+{
+};
+
+}  // namespace
+
+TEST_F(CaptureEndToEnd, ThePanesButtonCutsThePatternIntoTheInputAndSendDeliversIt)
+{
+    const std::wstring strPeerPics = Work() + L"peer-pics";
+    CPeer peer;
+    ASSERT_TRUE(peer.Start(m_strWorld, "life 400\nloadfin\nready\npicfolder " + Utf8(strPeerPics) + "\nuntil " +
+                                           Utf8(Work()) + "picture-sent\npictures 1\nuntil " + Utf8(Work()) +
+                                           "capture-done\n"));
+    ASSERT_TRUE(peer.WaitText("ready\n", kStepMs)) << peer.Report();
+    OpenGroup(kUngroupedRow);
+    HWND hChat = OpenFromList({ContactRowCenter(kUngroupedRow, 0), ContactRowCenter(kUngroupedRow, 1)}, kDemo2Name);
+    ASSERT_NE(nullptr, hChat) << "no chat window for demo2" << LD::ShownWindows(m_dwPid);
+    CPatternWindow pattern;
+    ASSERT_TRUE(pattern.Shown()) << "the pattern never reached the screen";
+
+    // The pane's capture button: the capture over the real screen, the chat window minimised.
+    Sleep(1000);
+    CGrab(hChat).Save(L"capture-chat");
+    LD::ClickAt(hChat, kCutScreenButton.x, kCutScreenButton.y, 0);
+    HWND hCapture = ShownWindowOfClass(L"CCatchScreenDlg", kStepMs);
+    ASSERT_NE(nullptr, hCapture) << "no capture window" << LD::ShownWindows(m_dwPid);
+    EXPECT_TRUE(WaitFor([&] { return IsIconic(hChat) != FALSE; }, 10000)) << "the chat window stayed up";
+    ASSERT_NE(nullptr, SelectCut(hCapture)) << "the selection was not placed";
+    CGrab(GetDesktopWindow()).Save(L"capture-selected");
+    PostMessageW(hCapture, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(360, 270));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(hCapture); }, kStepMs)) << "the capture did not end";
+    EXPECT_TRUE(WaitFor([&] { return !IsIconic(hChat) && IsWindowVisible(hChat); }, 10000))
+        << "the chat window did not return";
+    pattern.Close();
+
+    // The picture folder holds the cut as <name>_<jid>.png, with the pattern's pixels.
+    std::wstring strKept;
+    const std::wstring strJidPart = L"_demo1@im.demo.velmora.com.png";
+    EXPECT_TRUE(WaitFor([&] {
+        for (const std::wstring& n : PictureFolderFiles())
+            if (n.size() == 36 + strJidPart.size() && n.compare(36, std::wstring::npos, strJidPart) == 0)
+                strKept = n;
+        return !strKept.empty();
+    }, 10000)) << "the picture folder holds no capture";
+    ASSERT_FALSE(strKept.empty());
+    const std::wstring strKeptPath = UserFolder() + L"ZQCPic\\" + strKept;
+    SIZE size = {};
+    const std::vector<COLORREF> corners = PictureCorners(strKeptPath, &size);
+    ASSERT_EQ(4u, corners.size()) << Utf8(strKeptPath) << " does not load";
+    EXPECT_EQ(160, size.cx);
+    EXPECT_EQ(120, size.cy);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(kQuadrant[i], corners[i]) << "corner " << i;
+
+    SetForegroundWindow(hChat);
+    Sleep(1000);
+    CGrab(hChat).Save(L"capture-in-input");
+
+    // Send: the peer receives a file of the same size and digest.
+    const std::string strBytes = ReadAll(strKeptPath);
+    ASSERT_FALSE(strBytes.empty());
+    LD::ClickAt(hChat, kSendButton.x, kSendButton.y, 300);
+    ASSERT_TRUE(WriteAll(Work() + L"picture-sent", "ok"));
+    EXPECT_TRUE(peer.WaitText("picture ", kStepMs)) << peer.Report();
+    const std::string strReport = peer.Report();
+    const size_t nAt = strReport.find("picture ");
+    if (nAt != std::string::npos)
+    {
+        std::istringstream line(strReport.substr(nAt, strReport.find('\n', nAt) - nAt));
+        std::string strWord, strName, strDigest;
+        size_t nSize = 0;
+        line >> strWord >> strName >> nSize >> strDigest;
+        EXPECT_EQ(strBytes.size(), nSize) << strReport;
+        EXPECT_EQ(Fnv1a64(strBytes), strDigest) << strReport;
+    }
+    size_t nPictures = 0;
+    for (size_t n = strReport.find("\npicture "); n != std::string::npos; n = strReport.find("\npicture ", n + 1))
+        ++nPictures;
+    EXPECT_EQ(1u, nPictures) << "the input held more than the one picture: " << strReport;
+    // The sent picture in the conversation, where the pattern itself no longer is.
+    auto shown = [&](COLORREF c) {
+        const CGrab grab(hChat);
+        const DWORD want = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+        int n = 0;
+        for (int y = kDisplayArea.top; y < kDisplayArea.bottom; ++y)
+            for (int x = kDisplayArea.left; x < kDisplayArea.right; ++x)
+                n += grab.At(x, y) == want ? 1 : 0;
+        return n > 1000;
+    };
+    EXPECT_TRUE(WaitFor([&] { return shown(kQuadrant[0]) && shown(kQuadrant[1]) && shown(kQuadrant[2]); }, 10000))
+        << "the conversation shows no sent picture";
+    CGrab(hChat).Save(L"capture-sent");
+
+    // The hot key and Complete: the bitmap on the clipboard and no file kept;
+    // ESC: neither.
+    for (bool bComplete : {true, false})
+    {
+        CPatternWindow again;
+        ASSERT_TRUE(again.Shown());
+        const std::vector<std::wstring> before = PictureFolderFiles();
+        EmptyTheClipboard();
+        // From the main window: a chat window in front would take the picture in.
+        SetForegroundWindow(m_hMain);
+        WaitFor([&] { return GetForegroundWindow() == m_hMain; }, 5000);
+        PressCaptureHotKey();
+        hCapture = ShownWindowOfClass(L"CCatchScreenDlg", kStepMs);
+        ASSERT_NE(nullptr, hCapture) << "the hot key brought no capture; complete " << bComplete;
+        if (bComplete)
+        {
+            HWND hBar = SelectCut(hCapture);
+            ASSERT_NE(nullptr, hBar);
+            // The click counts once the bar has laid out its buttons.
+            for (int nTry = 0; nTry < 5 && IsWindow(hCapture); ++nTry)
+            {
+                Sleep(500);
+                LD::ClickAt(hBar, kCompleteButton.x, kCompleteButton.y, 0);
+                WaitFor([&] { return !IsWindow(hCapture); }, 3000);
+            }
+        }
+        else
+            PostMessageW(hCapture, WM_KEYDOWN, VK_ESCAPE, 0);
+        ASSERT_TRUE(WaitFor([&] { return !IsWindow(hCapture); }, kStepMs)) << "complete " << bComplete;
+        Sleep(500);
+        const SIZE clip = ClipboardBitmap();
+        EXPECT_EQ(bComplete ? 160 : 0, clip.cx) << "complete " << bComplete;
+        EXPECT_EQ(bComplete ? 120 : 0, clip.cy) << "complete " << bComplete;
+        EXPECT_EQ(before, PictureFolderFiles()) << "complete " << bComplete;
+    }
+    WriteAll(Work() + L"capture-done", "ok");
 }

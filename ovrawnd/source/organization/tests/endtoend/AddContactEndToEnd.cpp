@@ -3,8 +3,9 @@
 // the demo world this driver writes, with its IM router and without demo1
 // and demo2 in each other's rosters. demo1 logs in, opens Add Contact from
 // the more tab, types 8002, finds demo2, adds the found row into 研发部 and
-// confirms. chat_peer.exe, logged in as demo2, reports demo1 in its own
-// ungrouped group, and the contact log holds the request and its answer.
+// confirms; then removes demo2 again from the row's menu. chat_peer.exe,
+// logged in as demo2, reports demo1 in its own ungrouped group and then
+// gone, and the contact log holds the request and its answer.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -14,10 +15,12 @@
 #include "../../../login/tests/LoginDriver.h"
 #include "../../../mainpanel/tests/endtoend/PanelDriver.h"
 #include "RosterWorld.h"
+#include "ScreenMarks.h"
 #include "ZqvSimChat.h"
 
 namespace LD = LoginDriver;
 using namespace PanelDriver;
+using namespace ScreenMarks;
 
 namespace {
 
@@ -38,6 +41,12 @@ const int kRowAddX = 21 + 347 + 40 + 15;
 // The found person's dialog (500 x 500): the group box in its second row.
 const POINT kGroupBox = {260, 50 + 110 + 24 + 32 + 16 + 16};
 const POINT kOk = {500 - 15 - 99 - 10 - 99 / 2, 500 - 18 - 16};
+// A contact's menu: rows of 32 under a 4-pixel inset, Delete the eighth.
+const POINT kMenuDelete = {60, 4 + 7 * 32 + 16};
+// The removal's question (400 x 250): OK left of Cancel, 15 and 18 from the corner.
+const POINT kDelOk = {400 - 1 - 15 - 99 - 10 - 50, 250 - 1 - 18 - 16};
+// 研发部's three contact rows of 54 under its header.
+const int kThreeRows = 3 * 54 + 4;
 
 std::wstring ContactLogPath()
 {
@@ -101,7 +110,7 @@ TEST(AddContactEndToEnd, DemoOneAddsAFoundDemoTwoAndThePeerHearsOfIt)
         << "the panel never showed" << LD::ShownWindows(dwPid);
 
     CPeer peer;
-    ASSERT_TRUE(peer.Start(strWorld, "life 300\nready\nwait " + std::string("12184") + "\nsleep 300\n"));
+    ASSERT_TRUE(peer.Start(strWorld, "life 400\nready\nwait 12184\nwait 12190\nsleep 300\n"));
     ASSERT_TRUE(peer.WaitText("ready\n", kStepMs)) << peer.Report();
 
     // The more tab, then Add Contact.
@@ -159,6 +168,56 @@ TEST(AddContactEndToEnd, DemoOneAddsAFoundDemoTwoAndThePeerHearsOfIt)
     // demo2's own roster now holds demo1; the log has the request and the answer under 研发部.
     EXPECT_TRUE(peer.WaitText(std::string(kPeerHeardAdd) + "\n", kStepMs)) << peer.Report();
     CGrab(hMain).Save(L"addcontact-done");
+
+    // And removed again: the contacts tab (the add began on the more tab, where
+    // no click reaches the list), 研发部 (after the recent contacts) opened,
+    // demo2's row right-clicked, Delete and OK. 林伟 and 赵敏 are on line and
+    // come first; the newly added demo2 shows off line.
+    ASSERT_TRUE(ShowTab(hMain, 0, kStepMs)) << "the contacts tab did not come back";
+    std::vector<TMark> marks;
+    ASSERT_TRUE(WaitFor([&] { return (marks = MarksOf(CGrab(hMain), hMain)).size() >= 3; }, kStepMs))
+        << "groups:" << Describe(marks);
+    const TMark dept = marks[1];
+    std::vector<POINT> offline;
+    const bool bOpen = WaitFor(
+        [&] {
+            if (marks[1].IsClosed())
+                LD::ClickAt(hMain, (dept.left + dept.right) / 2, (dept.top + dept.bottom) / 2, 500);
+            CGrab grab(hMain);
+            marks = MarksOf(grab, hMain);
+            offline = DotsOf(grab, hMain, dept.bottom + 4, dept.bottom + 4 + kThreeRows, kDotOffline);
+            grab.Save(L"removecontact-open");
+            return marks.size() >= 3 && !marks[1].IsClosed() && offline.size() == 1;
+        },
+        20000);
+    ASSERT_TRUE(bOpen) << "研发部 did not open with demo2 in it:" << Describe(marks);
+    HWND hDel = nullptr;
+    for (int nTry = 0; nTry < 3 && !hDel; ++nTry)
+    {
+        RightClickAt(hMain, PanelLeft(hMain) + kPanelWidth / 2, offline[0].y);
+        HWND hMenu = LD::WaitWindow(dwPid, 0, L"CMenuWnd", 10000);
+        if (!hMenu)
+            continue;
+        Sleep(300);
+        CGrab(hMenu).Save(L"removecontact-menu");
+        LD::ClickAt(hMenu, kMenuDelete.x, kMenuDelete.y, 500);
+        hDel = LD::WaitWindow(dwPid, 0, L"CDelContactDlg", 10000);
+    }
+    ASSERT_NE(nullptr, hDel) << "Delete asked nothing" << LD::ShownWindows(dwPid);
+    CGrab(hDel).Save(L"removecontact-ask");
+    LD::ClickAt(hDel, kDelOk.x, kDelOk.y, 500);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindow(hDel); }, 10000)) << "OK left the question open";
+    EXPECT_TRUE(peer.WaitText("12190 ", kStepMs)) << peer.Report();
+    // 林伟 and 赵敏 stay; demo2's row is gone.
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            CGrab grab(hMain);
+            grab.Save(L"removecontact-done");
+            return DotsOf(grab, hMain, dept.bottom + 4, dept.bottom + 4 + kThreeRows, kDotOnline).size() == 2 &&
+                   DotsOf(grab, hMain, dept.bottom + 4, dept.bottom + 4 + kThreeRows, kDotOffline).empty();
+        },
+        kStepMs))
+        << "demo2's row is still there";
     EXPECT_TRUE(peer.WaitEnd(kStepMs)) << peer.Report();
     ASSERT_TRUE(QuitProgram(hMain, dwPid)) << "the program did not quit" << LD::ShownWindows(dwPid);
     std::wstring log;
