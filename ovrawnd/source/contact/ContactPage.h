@@ -225,10 +225,6 @@ private:
     CContactList* m_pList = nullptr;
     CChatGroupList* m_pGroupList = nullptr;
     CHistroyList* m_pHistoryList = nullptr;
-    // The history row that carries the operate panel; compared, never used.
-    WPARAM m_pHoverHistoryItem = 0;
-    // The row under the mouse, as the hover tips know it; compared, never used.
-    WPARAM m_hoverRow = 0;
     LumoraCore::CControlUI* m_pBtnSubContact = nullptr;
     LumoraCore::CControlUI* m_pBtnChatGroup = nullptr;
     LumoraCore::CControlUI* m_pBtnChatHistory = nullptr;
