@@ -1,5 +1,7 @@
 #include "confctrl/ConfMemListItemUI.h"
 
+#include "confctrl/ListRowEvents.h"
+
 #include <cstring>
 
 #include <cwchar>
@@ -312,31 +314,10 @@ void CConfMemListItemUI::LayoutColumns(const int* pWidths, int nCount)
 void CConfMemListItemUI::DoEvent(TEventUI& event)
 {
     IListOwnerUI* pOwner = GetOwner();
-    if (!IsMouseEnabled() && event.Type >= EVT__MOUSEBEGIN && event.Type <= EVT__MOUSEEND)
-    {
-        if (pOwner)
-            pOwner->DoEvent(event);
-        else
-            CContainerUI::DoEvent(event);
+    if (HandleCommonRowEvent(this, event))
         return;
-    }
     switch (event.Type)
     {
-    case EVT_DBLCLICK:
-        if (IsEnabled())
-        {
-            Activate();
-            Invalidate();
-        }
-        return;
-    case EVT_KEYDOWN:
-        if (IsEnabled() && event.chKey == VK_RETURN)
-        {
-            Activate();
-            Invalidate();
-            return;
-        }
-        break;
     case EVT_BUTTONDOWN:
     case EVT_RBUTTONDOWN:
         if (IsEnabled())

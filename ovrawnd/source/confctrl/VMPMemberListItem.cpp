@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "PaintManagerUI.h"
+#include "confctrl/ListRowEvents.h"
 #include "confctrl/MouseLabelUI.h"
 #include "confctrl/MousePictureUI.h"
 
@@ -96,31 +97,10 @@ bool CVMPMemberListItem::IsDragCursor() const
 
 void CVMPMemberListItem::DoEvent(TEventUI& event)
 {
-    if (!IsMouseEnabled() && event.Type >= EVT__MOUSEBEGIN && event.Type <= EVT__MOUSEEND)
-    {
-        if (m_pOwner)
-            m_pOwner->DoEvent(event);
-        else
-            CContainerUI::DoEvent(event);
+    if (HandleCommonRowEvent(this, event))
         return;
-    }
     switch (event.Type)
     {
-    case EVT_DBLCLICK:
-        if (IsEnabled())
-        {
-            Activate();
-            Invalidate();
-        }
-        return;
-    case EVT_KEYDOWN:
-        if (IsEnabled() && event.chKey == VK_RETURN)
-        {
-            Activate();
-            Invalidate();
-            return;
-        }
-        break;
     case EVT_BUTTONDOWN:
     case EVT_RBUTTONDOWN:
         if (IsEnabled())
