@@ -3,6 +3,11 @@
 // connections join it one by one; each join is timed from its command to the
 // module holding the new member. Then alice leaves and joins again: the time
 // to hold the full list of 200.
+// Then the main program's side, in another room: 1,000 terminals without a
+// process join alice there; the member model rebuilds its list, the member
+// dialog opens on it under the display, and the terminals change their
+// microphone and speaker 100 times a second for 10 s while the UI thread
+// follows them; a search runs over the 1,000 rows.
 #include <winsock2.h>
 #include <windows.h>
 #include <process.h>
@@ -12,8 +17,20 @@
 #include <string>
 #include <vector>
 
+#include <psapi.h>
+
+#include "BenchClock.h"
+#include "BenchProgram.h"
 #include "ConfSession.h"
+#include "ITranslator.h"
+#include "ListUI.h"
+#include "PaintManagerUI.h"
+#include "SimClient.h"
 #include "VerAde.h"
+#include "app/OvrawndApp.h"
+#include "conference/ConfCtrlLogic.h"
+#include "confctrl/ConfCtrlDlg.h"
+#include "confctrl/ConfMemListItemUI.h"
 #include "VerAdeConfMsg.h"
 #include "ZqvMtConf.h"
 #include "ZqvSim.h"
@@ -122,10 +139,165 @@ int Fail(const char* pszWhat)
     printf("conf member: %s\n", pszWhat);
     return 1;
 }
+
+const int kDialogMembers = 1000;
+const uint32_t kChangesPerSecond = 100;
+const uint32_t kChangeSeconds = 10;
+
+double MedianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double WorkingSetMb()
+{
+    PROCESS_MEMORY_COUNTERS pmc = {};
+    pmc.cb = sizeof(pmc);
+    GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof(pmc));
+    return static_cast<double>(pmc.WorkingSetSize) / (1024.0 * 1024.0);
+}
+
+double ThreadBusyMs()
+{
+    FILETIME c, e, k, u;
+    GetThreadTimes(GetCurrentThread(), &c, &e, &k, &u);
+    const auto ms = [](const FILETIME& f) {
+        return static_cast<double>((static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 1e4;
+    };
+    return ms(k) + ms(u);
+}
+
+// The row shows the member's microphone and speaker as reported.
+bool RowShows(CConfCtrlDlg* pDlg, const TMtTerStatus& t)
+{
+    for (int i = 0; i < pDlg->GetRowCount(); ++i)
+    {
+        CConfMemListItemUI* pRow = pDlg->GetRow(i);
+        uint32_t dwMcu = 0, dwMt = 0;
+        pRow->GetLabel(dwMcu, dwMt);
+        if (dwMcu != t.tMt.dwMcuId || dwMt != t.tMt.dwTerId)
+            continue;
+        LumoraCore::CControlUI* pMic = pRow->GetCount() > 2 ? pRow->GetItemAt(1) : nullptr;
+        LumoraCore::CControlUI* pSpeak = pRow->GetCount() > 2 ? pRow->GetItemAt(2) : nullptr;
+        return pMic && pSpeak && pMic->GetTag() == (t.tStatus.bIsMute ? 0u : 1u) &&
+               pSpeak->GetTag() == (t.tStatus.bIsQuiet ? 0u : 1u);
+    }
+    return false;
+}
+
+// The member model and its dialog over 1,000 terminals without a process, in room 7101.
+int DialogPart(IMtcConf* p)
+{
+    HMODULE hResources = LoadLibraryExW(BenchProgramPath(L"ovraresource.dll").c_str(), nullptr,
+                                        LOAD_LIBRARY_AS_DATAFILE);
+    if (!hResources)
+        return Fail("no ovraresource.dll beside the program");
+    LumoraCore::CPaintManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    LumoraCore::CPaintManagerUI::SetResourceDll(hResources);
+    LumoraCore::CPaintManagerUI::SetResourceIndexFileName(L"..\\..\\bin\\res\\resource.ini");
+    GetLanPtr()->Init(BenchProgramPath(L"i18n").c_str(), L"english");
+    TJoinConfParam tJoin = {};
+    strcpy(tJoin.achConfE164, "7101");
+    p->JoinConf(&tJoin, "", 0, 0);
+    if (!TestSupport::PumpUntil([&] { return p->IsInMConf() && p->GetConfMtList()->size() == 1 && p->IsChairman(); },
+                                60000))
+        return Fail("alice did not take the chair of the second room");
+    const double dMemBefore = WorkingSetMb();
+    if (ZqvSimConf_AddTerminals("7101", kDialogMembers, 0) != static_cast<uint32_t>(kDialogMembers) ||
+        !TestSupport::PumpUntil([&] { return p->GetConfMtList()->size() == static_cast<size_t>(kDialogMembers) + 1; },
+                                120000))
+        return Fail("the terminals without a process did not arrive");
+    TestSupport::ClearSeen();
+
+    CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance();
+    std::vector<double> vRebuild;
+    for (int i = 0; i < 5; ++i)
+    {
+        const double t0 = BenchNowMs();
+        pCtrl->ConfStart();
+        vRebuild.push_back(BenchNowMs() - t0);
+    }
+    pCtrl->SetChairman(true);
+    printf("conf member: the member model's rebuild of %d members: median %.2f ms of 5 (aim 50 ms)\n",
+           kDialogMembers, MedianOf(vRebuild));
+
+    const double tOpen = BenchNowMs();
+    CConfCtrlDlg* pDlg = CConfCtrlDlg::Open(nullptr);
+    if (!pDlg)
+        return Fail("the member dialog did not open");
+    HWND hDlg = pDlg->GetHWND();
+    const int nRows = static_cast<int>(pCtrl->GetConfMemberList().size());
+    if (!TestSupport::PumpUntil([&] { UpdateWindow(hDlg);
+                                      return pDlg->GetRowCount() == nRows && pDlg->GetRow(0)->GetCount() &&
+                                             pDlg->GetRow(0)->GetItemAt(0)->GetPos().right > 0; },
+                                60000))
+    {
+        printf("conf member: %d rows for %u members\n", pDlg->GetRowCount(),
+               static_cast<unsigned>(pCtrl->GetConfMemberList().size()));
+        return Fail("the member dialog never laid its rows out");
+    }
+    UpdateWindow(hDlg);
+    printf("conf member: the member dialog's first fill, layout and paint of %d rows: %.1f ms (aim 300 ms)\n",
+           nRows, BenchNowMs() - tOpen);
+
+    // The conference receiver's part: each status reaches the model, which tells the dialog.
+    std::vector<double> vShow;
+    int nMissed = 0;
+    ZqvSimConf_ChangeTerminalStates("7101", kChangesPerSecond, kChangeSeconds);
+    const double tStart = BenchNowMs(), dBusy0 = ThreadBusyMs();
+    while (BenchNowMs() - tStart < kChangeSeconds * 1000.0 + 500)
+    {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        TestSupport::PumpFor(0);
+        const std::vector<TSeenMsg> seen = TestSupport::SeenOf(MTC_UI_CONF_MTSTATUS);
+        if (seen.empty())
+            continue;
+        TestSupport::ClearSeen();
+        for (const TSeenMsg& m : seen)
+        {
+            if (m.record.size() != sizeof(TMtTerStatus))
+                continue;
+            const TMtTerStatus& t = m.As<TMtTerStatus>();
+            const double t0 = BenchNowMs();
+            pCtrl->OnMtStatus(t.tMt, t.tStatus);
+            UpdateWindow(hDlg);
+            if (RowShows(pDlg, t))
+                vShow.push_back(BenchNowMs() - t0);
+            else
+                ++nMissed;
+        }
+    }
+    const double dWall = BenchNowMs() - tStart, dBusy = ThreadBusyMs() - dBusy0;
+    std::sort(vShow.begin(), vShow.end());
+    printf("conf member: %u changes a second for %u s: the UI thread busy %.1f %% of the time (aim 30 %%)\n",
+           kChangesPerSecond, kChangeSeconds, 100.0 * dBusy / dWall);
+    printf("conf member: from a change reaching the UI thread to its row showing it: median %.2f ms, worst %.2f ms "
+           "over %u changes, %d not shown (aim worst 100 ms)\n",
+           MedianOf(vShow), vShow.empty() ? 0 : vShow.back(), static_cast<unsigned>(vShow.size()), nMissed);
+
+    const double tSearch = BenchNowMs();
+    SendMessageW(hDlg, WM_CONFCTRL_SEARCH, 0, reinterpret_cast<LPARAM>(L"SimTer-99"));
+    UpdateWindow(hDlg);
+    const double dSearch = BenchNowMs() - tSearch;
+    int nShown = 0;
+    for (int i = 0; i < pDlg->GetRowCount(); ++i)
+        nShown += pDlg->GetRow(i)->IsVisible() ? 1 : 0;
+    printf("conf member: a search over %d rows (%d found): %.2f ms (aim 30 ms)\n", kDialogMembers + 1, nShown, dSearch);
+    printf("conf member: working set added by the 1,000 members, the model and the dialog: %.1f MB (aim 30 MB)\n",
+           WorkingSetMb() - dMemBefore);
+    DestroyWindow(hDlg);
+    TestSupport::PumpFor(100);
+    p->QuitConf(1);
+    TestSupport::PumpUntil([&] { return p->IsInMConf() == 0; }, 20000);
+    return 0;
+}
 }
 
 int main()
 {
+    // Each figure shows as it is measured, whatever happens after it.
+    setvbuf(stdout, nullptr, _IONBF, 0);
     InitializeCriticalSection(&g_lock);
     std::wstring folder = TestSupport::MakeTestFolder(L"confmemberbench", true);
     uint16_t wPort = ZqvSimConf_StartServer(0);
@@ -133,7 +305,8 @@ int main()
         return Fail("the conference server did not start");
     std::string world = ConfSession::WorldJson({{"alice", "Alice-pw1", "8001"}},
                                                "\"server\": " + std::to_string(wPort) +
-                                                   ", \"rooms\": [{\"e164\": \"7100\", \"name\": \"All hands\"}]");
+                                                   ", \"rooms\": [{\"e164\": \"7100\", \"name\": \"All hands\"}, "
+                                                   "{\"e164\": \"7101\", \"name\": \"Town hall\"}]");
     ConfSession::WriteText(folder + L"world.json", world);
     if (!ZqvSim_LoadWorld((folder + L"world.json").c_str()) || !ConfSession::LogIn("alice", "Alice-pw1", "8001"))
         return Fail("alice did not log in");
@@ -192,6 +365,9 @@ int main()
 
     p->QuitConf(1);
     TestSupport::PumpFor(200);
+    if (!TestSupport::PumpUntil([&] { return p->IsInMConf() == 0; }, 20000))
+        return Fail("alice did not leave the first room");
+    const int nDialog = DialogPart(p);
     g_bStop = true;
     WaitForSingleObject(hDrain, 5000);
     CloseHandle(hDrain);
@@ -199,5 +375,5 @@ int main()
         closesocket(s);
     ConfSession::Stop();
     ZqvSimConf_StopServer();
-    return 0;
+    return nDialog;
 }

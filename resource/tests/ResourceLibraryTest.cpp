@@ -60,7 +60,7 @@ const std::set<std::wstring> kLayoutElements = {
     L"Picture", L"PictureUI", L"CycleButton", L"FlashLabel", L"ImageTextButton", L"MaskOption", L"ContactList",
     L"ArchList", L"ChatGroupList", L"MeetingList", L"CreateChatGroupSelList", L"WkeWebkit",
     L"CallMeetingContactList", L"CallMeetingArchList", L"CallMeetingSelectedList", L"CV4ContactList",
-    L"SearchContactList", L"SnapPicture", L"MsgMgrList", L"HistroyList",
+    L"SearchContactList", L"SnapPicture", L"MsgMgrList", L"HistroyList", L"CConfCtrlVMPOption",
     // The whiteboard library's request rows.
     L"OperatorReqContainer"};
 

@@ -289,10 +289,25 @@ void CConfCtrlDlg::FillMemberList()
     std::vector<tagTDCSConfUserInfo_Api> vtUsers;
     if (g_pDcs->IsInDcsConf())
         vtUsers = g_pDcs->GetUsers();
-    m_pList->RemoveAll();
     const std::vector<TConfMemberInfo>& vtMembers = Model()->GetConfMemberList();
-    for (const TConfMemberInfo& m : vtMembers)
+    // The same members in the same order: only the rows whose member changed are built again, so that a
+    // conference of a thousand follows its state changes; what shows is what a fresh fill shows.
+    bool bSameRows = GetRowCount() == static_cast<int>(vtMembers.size());
+    for (int i = 0; bSameRows && i < GetRowCount(); ++i)
     {
+        uint32_t dwMcu = 0, dwMt = 0;
+        CConfMemListItemUI* pRow = GetRow(i);
+        if (pRow)
+            pRow->GetLabel(dwMcu, dwMt);
+        bSameRows = pRow && dwMcu == vtMembers[i].McuId && dwMt == vtMembers[i].MtID;
+    }
+    if (!bSameRows)
+        m_pList->RemoveAll();
+    else
+        m_pList->SelectItem(-1);
+    for (size_t i = 0; i < vtMembers.size(); ++i)
+    {
+        const TConfMemberInfo& m = vtMembers[i];
         bool bInCollab = false, bOperator = false;
         for (const tagTDCSConfUserInfo_Api& u : vtUsers)
         {
@@ -301,6 +316,13 @@ void CConfCtrlDlg::FillMemberList()
             bInCollab = u.bOnline != 0;
             bOperator = u.bOperator != 0;
             break;
+        }
+        if (bSameRows)
+        {
+            CConfMemListItemUI* pRow = GetRow(static_cast<int>(i));
+            if (!pRow->Shows(m, m_bManage != 0, bInCollab, bOperator))
+                pRow->SetMemberInfo(m, m_bManage != 0, bInCollab, bOperator);
+            continue;
         }
         CConfMemListItemUI* pRow = new CConfMemListItemUI;
         pRow->SetMemberInfo(m, m_bManage != 0, bInCollab, bOperator);

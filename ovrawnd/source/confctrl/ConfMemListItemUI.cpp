@@ -1,5 +1,9 @@
 #include "confctrl/ConfMemListItemUI.h"
 
+#include "confctrl/ListRowEvents.h"
+
+#include <cstring>
+
 #include <cwchar>
 
 #include "ButtonUI.h"
@@ -84,8 +88,15 @@ const wchar_t* CConfMemListItemUI::DeviceImage(bool bMicro, bool bOn)
 
 CConfMemListItemUI::CConfMemListItemUI()
     : m_bManage(0), m_achE164{}, m_dwMcuId(0), m_dwMtId(0), m_emMtType(0), m_pAvatar(nullptr), m_pName(nullptr),
-      m_pKindIcon(nullptr), m_pNameArea(nullptr)
+      m_pKindIcon(nullptr), m_pNameArea(nullptr), m_tShown(), m_bInCollaboration(0), m_bIsOperator(0)
 {
+}
+
+bool CConfMemListItemUI::Shows(const TConfMemberInfo& tInfo, bool bManage, bool bInCollaboration,
+                               bool bIsOperator) const
+{
+    return GetCount() && m_bManage == (bManage ? 1 : 0) && m_bInCollaboration == (bInCollaboration ? 1 : 0) &&
+           m_bIsOperator == (bIsOperator ? 1 : 0) && memcmp(&m_tShown, &tInfo, sizeof(tInfo)) == 0;
 }
 
 void CConfMemListItemUI::SetMemberInfo(const TConfMemberInfo& tInfo, bool bManage, bool bInCollaboration,
@@ -93,6 +104,9 @@ void CConfMemListItemUI::SetMemberInfo(const TConfMemberInfo& tInfo, bool bManag
 {
     RemoveAll();
     m_bManage = bManage ? 1 : 0;
+    m_tShown = tInfo;
+    m_bInCollaboration = bInCollaboration ? 1 : 0;
+    m_bIsOperator = bIsOperator ? 1 : 0;
     wcsncpy(m_achE164, tInfo.achE164, sizeof(m_achE164) / sizeof(m_achE164[0]) - 1);
     m_achE164[sizeof(m_achE164) / sizeof(m_achE164[0]) - 1] = 0;
     m_dwMcuId = tInfo.McuId;
@@ -300,31 +314,10 @@ void CConfMemListItemUI::LayoutColumns(const int* pWidths, int nCount)
 void CConfMemListItemUI::DoEvent(TEventUI& event)
 {
     IListOwnerUI* pOwner = GetOwner();
-    if (!IsMouseEnabled() && event.Type >= EVT__MOUSEBEGIN && event.Type <= EVT__MOUSEEND)
-    {
-        if (pOwner)
-            pOwner->DoEvent(event);
-        else
-            CContainerUI::DoEvent(event);
+    if (HandleCommonRowEvent(this, event))
         return;
-    }
     switch (event.Type)
     {
-    case EVT_DBLCLICK:
-        if (IsEnabled())
-        {
-            Activate();
-            Invalidate();
-        }
-        return;
-    case EVT_KEYDOWN:
-        if (IsEnabled() && event.chKey == VK_RETURN)
-        {
-            Activate();
-            Invalidate();
-            return;
-        }
-        break;
     case EVT_BUTTONDOWN:
     case EVT_RBUTTONDOWN:
         if (IsEnabled())

@@ -28,6 +28,8 @@ public:
 
     // Builds the row's controls; the role is selected here, before the row joins a list, so no "itemselect".
     void SetMemberInfo(const TConfMemberInfo& tInfo, bool bManage, bool bInCollaboration, bool bIsOperator);
+    // True when the row was built from exactly this record and these flags.
+    bool Shows(const TConfMemberInfo& tInfo, bool bManage, bool bInCollaboration, bool bIsOperator) const;
     // False while either id is 0.
     bool GetLabel(uint32_t& dwMcuId, uint32_t& dwMtId) const;
     // Places the children in the header's column widths, from the first child's left edge.
@@ -54,4 +56,7 @@ private:
     LumoraCore::CLabelUI* m_pName;
     LumoraCore::CLabelUI* m_pKindIcon;
     LumoraCore::CHorizontalLayoutUI* m_pNameArea;
+    TConfMemberInfo m_tShown;
+    BYTE m_bInCollaboration;
+    BYTE m_bIsOperator;
 };

@@ -1,5 +1,7 @@
 #include "confctrl/VmpLayouts.h"
 
+#include <cwchar>
+
 namespace {
 
 const TVmpLayout kLayouts[] = {
@@ -122,5 +124,15 @@ int VmpAvatarSize(int w, int h)
     for (const TAvatarSize& s : kAvatarSizes)
         if (s.w == w && s.h == h)
             return s.side;
+    return 0;
+}
+
+int VmpLayoutOfButton(const wchar_t* pszButton)
+{
+    if (!pszButton)
+        return 0;
+    for (const TVmpLayout& l : kLayouts)
+        if (l.pszButton && wcscmp(l.pszButton, pszButton) == 0)
+            return l.nId;
     return 0;
 }

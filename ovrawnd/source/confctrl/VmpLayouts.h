@@ -31,3 +31,5 @@ const TVmpLayout* VmpLayoutsEnd();
 
 // The head picture's side in a cell of that size; 0 for a size no layout has.
 int VmpAvatarSize(int w, int h);
+// The layout a style button chooses, by the button's name; 0 for a name no layout has.
+int VmpLayoutOfButton(const wchar_t* pszButton);

@@ -598,6 +598,12 @@ bool CConfCtrlLogic::GetContactInfoByMt(const TConfMtInfo& tMt, tagTImMemberInfo
     return true;
 }
 
+bool CConfCtrlLogic::GetContactInfoByLabel(uint32_t dwMcuId, uint32_t dwTerId, tagTImMemberInfo_Api& tContact) const
+{
+    IMtcConf* pConf = ConfLogicConf();
+    return pConf && GetContactInfoByMt(pConf->GetMtByLabel(dwMcuId, dwTerId), tContact);
+}
+
 // ---- commands -------------------------------------------------------------------------------------
 
 bool CConfCtrlLogic::IsChairman() const
@@ -794,7 +800,36 @@ void CConfCtrlLogic::StartCustomVmp()
         m_bCustomVmpRunning = 1;
     }
     else if (m_bChairman)
+    {
+        m_tVmpParam.bAddMmbAlias = (m_bShowAlias || IsLoginV4()) ? 1 : 0;
         pConf->StartVMP(m_tVmpParam);
+    }
+}
+
+void CConfCtrlLogic::StartAutoVmp()
+{
+    if (m_bAutoVmp)
+    {
+        UpdateVmpAlias(m_bShowAlias != 0);
+        return;
+    }
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf || !m_bChairman)
+        return;
+    TVmpParam t;
+    memset(&t, 0, sizeof(t));
+    t.emVmpMode = 2;
+    t.emStyle = 1;
+    t.bIsBroadcast = 1;
+    t.bAddMmbAlias = (m_bShowAlias || IsLoginV4()) ? 1 : 0;
+    pConf->StartVMP(t);
+}
+
+void CConfCtrlLogic::UpdateVmpAlias(bool bOn)
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (pConf && m_bChairman)
+        pConf->UpdateVMPAlias(bOn ? 1 : 0);
 }
 
 void CConfCtrlLogic::StopVmp()

@@ -157,6 +157,7 @@ public:
     void ConfEnd();
     void Reset();
     bool GetContactInfoByMt(const TConfMtInfo& tMt, tagTImMemberInfo_Api& tContact) const;
+    bool GetContactInfoByLabel(uint32_t dwMcuId, uint32_t dwTerId, tagTImMemberInfo_Api& tContact) const;
 
     // ---- flags ----
     bool IsDiscussMode() const { return m_bDiscuss != 0; }
@@ -170,6 +171,7 @@ public:
     void SetShowAlias(BYTE b) { m_bShowAlias = b; }
     bool IsCustomVmpRunning() const { return m_bCustomVmpRunning != 0; }
     void SetCustomVmpMode(int nMode) { m_nCustomVmpMode = nMode; }
+    int IsCustomVmpMode() const { return m_nCustomVmpMode; }
 
     // ---- commands ----
     void ChangeMemberRole(uint32_t dwMcuId, uint32_t dwTerId, uint32_t dwRole);
@@ -186,6 +188,8 @@ public:
     void SetVmpStyle(uint32_t dwStyle, uint32_t dwCount);
     void SetVmpMember(uint32_t dwMcuId, uint32_t dwTerId, uint32_t dwIndex);
     void StartCustomVmp();
+    void StartAutoVmp();
+    void UpdateVmpAlias(bool bOn);
     void StopVmp();
     void GetVmpParam(TVmpParam& tOut) const;
     // Every member but the own terminal, speakers first.

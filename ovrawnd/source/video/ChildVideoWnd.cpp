@@ -8,6 +8,7 @@
 #include "MenuElementUI.h"
 #include "MenuWnd.h"
 #include "confctrl/ConfCtrlDlg.h"
+#include "confctrl/ConfCtrlVMPDlg.h"
 #include "confctrl/ConfPollViewDlg.h"
 #include "confdlg/CameraCtrlDlg.h"
 #include "confdlg/ConfDualHideDlg.h"
@@ -21,7 +22,6 @@
 #include "popup/TipMsgBox.h"
 #include "conference/ConfCtrlLogic.h"
 #include "conference/ConfModules.h"
-#include "log/StandInLog.h"
 #include "mainpanel/PageMenu.h"
 #include "popup/LangText.h"
 #include "mainframe/MainFrameMsg.h"
@@ -43,6 +43,8 @@ struct TConfMenuItem
 const TConfMenuItem kConfMenuItems[] = {
     {L"menu_member", L"STRING_CONF_MEMBER_MANAGE"},
     {L"menu_poll", L"STRING_MGR_POLL"},
+    {L"menu_conf_vmp_ctrl", L"STRING_VMP"},
+    {L"menu_conf_custom_vmp", L"STRING_CONF_CUSTOM_VMP_CTRL"},
     {L"menu_remotecam", L"STRING_OTHER_WEBCAM"},
     {L"menu_share", L"STRING_SHARE"},
     {L"menu_snapshot", L"STRING_SNAPSHOT"},
@@ -169,7 +171,6 @@ void CChildVideoWnd::OnMenuMemberManage(const LumoraCore::TNotifyUI&)
         ::SetForegroundWindow(hDlg);
         return;
     }
-    NoteStandInCall("CChildVideoWnd::OpenConfCtrlDlg");
     CConfCtrlDlg::Open(m_hHost);
 }
 
@@ -206,9 +207,14 @@ CMenuWnd* CChildVideoWnd::ShowConfMenu()
             pMenu->EnableMenuItem(item.pszName, false);
     if (bInConf && !pConf->IsInMConf())
         pMenu->EnableMenuItem(L"menu_member", false);
-    // Polling is the chairman's.
+    // Polling and the conference's layout are the chairman's; the own layout needs a multipoint conference.
     if (bInConf && (!pConf->IsInMConf() || !pConf->IsChairman()))
+    {
         pMenu->EnableMenuItem(L"menu_poll", false);
+        pMenu->EnableMenuItem(L"menu_conf_vmp_ctrl", false);
+    }
+    if (bInConf && !pConf->IsInMConf())
+        pMenu->EnableMenuItem(L"menu_conf_custom_vmp", false);
     return pMenu;
 }
 
@@ -263,6 +269,8 @@ bool CChildVideoWnd::OnMenuItem(TNotifyUI& msg)
         OnMenuMemberManage(msg);
     else if (strName == L"menu_poll")
         CConfPollViewDlg::Open(m_hHost);
+    else if (strName == L"menu_conf_vmp_ctrl" || strName == L"menu_conf_custom_vmp")
+        CConfCtrlVMPDlg::Open(m_hHost, strName == L"menu_conf_custom_vmp");
     else if (strName == L"menu_remotecam")
         OpenRemoteCamera();
     else if (strName == L"menu_share")

@@ -95,6 +95,16 @@ ZQVSIM_API int ZqvSimConf_BreakLink(const char* pszNumber);
 // The server's state as JSON (terminals, calls, conferences); the length of
 // the whole text.
 ZQVSIM_API int ZqvSimConf_Describe(char* pszBuf, uint32_t dwBufSize);
+// Adds terminals without a process to the running conference of that number,
+// on the server of this process: kind 0 video terminals ("SimTer-N"), 1
+// telephones ("SimTel-N"), numbered from 900001, joined as any member is (the
+// members get their join notices). Returns how many joined.
+ZQVSIM_API uint32_t ZqvSimConf_AddTerminals(const char* pszConfE164, uint32_t dwCount, uint32_t dwKind);
+// For that many seconds the conference's process-less terminals change their
+// microphone and speaker states, dwPerSecond changes a second in turn; each
+// change reaches the members as a terminal status. 0 stops it; 1 when the
+// conference runs here.
+ZQVSIM_API int ZqvSimConf_ChangeTerminalStates(const char* pszConfE164, uint32_t dwPerSecond, uint32_t dwSeconds);
 // 1 while this process's platform is joined to a server.
 ZQVSIM_API int ZqvSimConf_IsLinked();
 

@@ -24,6 +24,9 @@ void SimConfLog(const char* pszFormat, ...)
 
 bool SimConfSendFrame(SOCKET s, u32 dwType, const void* p, u32 n)
 {
+    // A terminal the server keeps without a process has no link to write to.
+    if (s == INVALID_SOCKET)
+        return false;
     return SimSendFrame(s, dwType, p, n, SIMCONF_FRAME_MAX);
 }
 
@@ -524,6 +527,16 @@ ZQVSIM_API int ZqvSimConf_Describe(char* pszBuf, uint32_t dwBufSize)
         pszBuf[n] = '\0';
     }
     return static_cast<int>(s.size());
+}
+
+ZQVSIM_API uint32_t ZqvSimConf_AddTerminals(const char* pszConfE164, uint32_t dwCount, uint32_t dwKind)
+{
+    return CSimConfServer::Instance().AddTerminals(pszConfE164 ? pszConfE164 : "", dwCount, dwKind == 1);
+}
+
+ZQVSIM_API int ZqvSimConf_ChangeTerminalStates(const char* pszConfE164, uint32_t dwPerSecond, uint32_t dwSeconds)
+{
+    return CSimConfServer::Instance().ChangeStates(pszConfE164 ? pszConfE164 : "", dwPerSecond, dwSeconds) ? 1 : 0;
 }
 
 ZQVSIM_API int ZqvSimConf_IsLinked() { return CSimConf::Instance().IsLinked() ? 1 : 0; }

@@ -85,6 +85,8 @@ public:
     void DropNext(const std::string& number, u32 dwEvent);
     bool BreakLink(const std::string& number);
     std::string Describe();
+    u32 AddTerminals(const std::string& e164, u32 dwCount, bool bPhone);
+    bool ChangeStates(const std::string& e164, u32 dwPerSecond, u32 dwSeconds);
 
 private:
     enum EmTermState { emIdle, emCalling, emRinging, emInP2P, emInConf };
@@ -105,6 +107,8 @@ private:
         int nDynState = 0;         // 0 no code asked, 1 asked, 2 given
         std::string seeing;        // the member this terminal watches
         bool bDual = false;        // sends the assistant stream
+        u32 dwMtType = 1;          // the type its member record carries
+        bool bVirtual = false;     // kept by the server alone, without a process
     };
     struct TConf
     {
@@ -128,6 +132,10 @@ private:
         u32 dwDiscuss = 0;
         TVmpParam vmp = {};
         std::map<std::string, TCustomVmpParam> custom;   // own views, by owner
+        // The process-less terminals' state changes: rate, time span, changes made.
+        u32 dwFlipRate = 0;
+        DWORD dwFlipStart = 0, dwFlipEnd = 0;
+        u32 dwFlipped = 0;
     };
 
     CSimConfServer() = default;
@@ -174,6 +182,11 @@ private:
     bool IsChair(const TConf& c, const TTerm& t) const { return c.chair == t.number; }
     TTerm* MemberByLabel(TConf& c, const u8* pRec, u32 dwLen);
     std::string NewConfE164();
+    void FlipStates(TConf& c, DWORD dwNow);
+    // The members with a process: only they can be told anything.
+    std::vector<TTerm*> LinkedMembers(const TConf& c);
+    u32 m_dwNextVirtual = 900001;
+    SOCKET m_nextVirtualKey = INVALID_SOCKET - 1;
 
     // Passwords and secure calls (SimConfSecure.cpp), lists, rooms and
     // templates (SimConfLists.cpp), polling, discussion, composition and

@@ -74,9 +74,95 @@ void CSimConfServer::OnTimers()
                 over.push_back(c.nId);
         }
     }
+    for (auto& it : m_confs)
+        if (it.second.dwFlipRate)
+            FlipStates(it.second, now);
     for (int nId : over)
         if (TConf* c = Conf(nId))
             EndConf(*c, ZQVMT_REASON_TIMEOVER);
+}
+
+// ---- terminals without a process ---------------------------------------------
+
+std::vector<CSimConfServer::TTerm*> CSimConfServer::LinkedMembers(const TConf& c)
+{
+    std::vector<TTerm*> v;
+    for (auto& it : m_terms)
+        if (!it.second.bVirtual && it.second.state == emInConf && it.second.nConf == c.nId)
+            v.push_back(&it.second);
+    return v;
+}
+
+u32 CSimConfServer::AddTerminals(const std::string& e164, u32 dwCount, bool bPhone)
+{
+    CSimLock::Scope scope(m_lock);
+    TConf* c = ConfByE164(e164);
+    if (!c)
+        return 0;
+    const std::vector<TTerm*> linked = LinkedMembers(*c);
+    for (u32 i = 0; i < dwCount; ++i)
+    {
+        TTerm& t = m_terms[m_nextVirtualKey--];
+        t.bVirtual = true;
+        t.number = std::to_string(m_dwNextVirtual++);
+        t.name = (bPhone ? "SimTel-" : "SimTer-") + std::to_string(i + 1);
+        // As the client reads the type: 0 a video terminal, 1 a telephone.
+        t.dwMtType = bPhone ? 1 : 0;
+        t.dwRate = bPhone ? kAudioRate : 1024;
+        t.state = emInConf;
+        t.nConf = c->nId;
+        t.dwTerId = c->dwNextTerId++;
+        t.peer = c->e164;
+        c->members.push_back(t.number);
+        TConfMtRecord r = MemberRecord(*c, t);
+        for (TTerm* m : linked)
+            Send(*m, EV_ZQVMT_CONF_TER_JOIN_NTF, &r, sizeof(r));
+    }
+    SimConfLog("%u %s without a process joined %s", dwCount, bPhone ? "telephones" : "terminals", e164.c_str());
+    return dwCount;
+}
+
+bool CSimConfServer::ChangeStates(const std::string& e164, u32 dwPerSecond, u32 dwSeconds)
+{
+    CSimLock::Scope scope(m_lock);
+    TConf* c = ConfByE164(e164);
+    if (!c)
+        return false;
+    c->dwFlipRate = dwSeconds ? dwPerSecond : 0;
+    c->dwFlipStart = GetTickCount();
+    c->dwFlipEnd = c->dwFlipStart + dwSeconds * 1000;
+    c->dwFlipped = 0;
+    return true;
+}
+
+void CSimConfServer::FlipStates(TConf& c, DWORD dwNow)
+{
+    const bool bOver = static_cast<LONG>(dwNow - c.dwFlipEnd) >= 0;
+    const DWORD dwElapsed = (bOver ? c.dwFlipEnd : dwNow) - c.dwFlipStart;
+    const u32 dwDue = static_cast<u32>(static_cast<unsigned long long>(dwElapsed) * c.dwFlipRate / 1000);
+    std::vector<TTerm*> virt;
+    if (dwDue > c.dwFlipped)
+        for (auto& it : m_terms)
+            if (it.second.bVirtual && it.second.state == emInConf && it.second.nConf == c.nId)
+                virt.push_back(&it.second);
+    const std::vector<TTerm*> linked = virt.empty() ? std::vector<TTerm*>() : LinkedMembers(c);
+    for (; !virt.empty() && c.dwFlipped < dwDue; ++c.dwFlipped)
+    {
+        // Each terminal in turn: its microphone one round, its speaker the next.
+        TTerm& m = *virt[c.dwFlipped % virt.size()];
+        if ((c.dwFlipped / virt.size()) % 2 == 0)
+            m.bMute = !m.bMute;
+        else
+            m.bQuiet = !m.bQuiet;
+        TMtTerStatus st = {};
+        st.tMt = Label(m);
+        st.tStatus.bIsMute = m.bMute ? 1 : 0;
+        st.tStatus.bIsQuiet = m.bQuiet ? 1 : 0;
+        for (TTerm* x : linked)
+            Send(*x, EV_ZQVMT_CONF_TER_STATUS_RSP, &st, sizeof(st));
+    }
+    if (bOver)
+        c.dwFlipRate = 0;
 }
 
 // ---- control -----------------------------------------------------------------

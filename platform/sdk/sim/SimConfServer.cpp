@@ -64,8 +64,11 @@ void CSimConfServer::Stop()
     m_hThread = nullptr;
     CSimLock::Scope scope(m_lock);
     for (auto& it : m_terms)
-        closesocket(it.first);
+        if (!it.second.bVirtual)
+            closesocket(it.first);
     m_terms.clear();
+    m_dwNextVirtual = 900001;
+    m_nextVirtualKey = INVALID_SOCKET - 1;
     m_confs.clear();
     m_failNext.clear();
     m_dropNext.clear();
@@ -104,6 +107,8 @@ void CSimConfServer::Run()
             fds.push_back(l);
             for (auto& it : m_terms)
             {
+                if (it.second.bVirtual)
+                    continue;
                 WSAPOLLFD f = {it.first, POLLRDNORM, 0};
                 fds.push_back(f);
             }
@@ -335,7 +340,7 @@ TConfMtRecord CSimConfServer::MemberRecord(const TConf&, const TTerm& m)
 {
     TConfMtRecord r = {};
     FillAlias(r.tAlias, m.name, m.number);
-    r.dwMtType = 1;
+    r.dwMtType = m.dwMtType;
     r.bAudOnly = m.dwRate == kAudioRate ? 1 : 0;
     r.dwMcuId = m_settings.dwMcuId;
     r.dwTerId = m.dwTerId;

@@ -187,7 +187,14 @@ TEST_F(LiveRelayTest, WhiteboardNotificationsRefreshTheConferenceWindowsOnlyInAC
     // The member management: only raised when the control dialog is visible, else opened; the hook answers 1.
     g_bLiveTestInConf = true;
     EXPECT_EQ(1, SendMessageW(hRelay, 9229, 0, 0));
-    EXPECT_EQ(std::vector<std::string>{"CChildVideoWnd::OpenConfCtrlDlg"}, TakeStandInCalls());
+    HWND hOpened = pCtrl->GetSlot(SLOT_CTRL_DLG);
+    wchar_t szClass[32] = {};
+    if (hOpened)
+        GetClassNameW(hOpened, szClass, 32);
+    EXPECT_EQ(std::wstring(L"CConfCtrlDlg"), szClass) << "the member dialog opens";
+    if (hOpened && IsWindow(hOpened))
+        DestroyWindow(hOpened);
+    EXPECT_EQ(nullptr, pCtrl->GetSlot(SLOT_CTRL_DLG));
     HWND hDlg = MakeWbSpy(false, WS_POPUP | WS_VISIBLE);
     pCtrl->SetSlot(SLOT_CTRL_DLG, hDlg);
     EXPECT_EQ(1, SendMessageW(hRelay, 9229, 0, 0));

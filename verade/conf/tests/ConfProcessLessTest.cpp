@@ -1,0 +1,87 @@
+// Terminals that the simulated conference server keeps without a process: they join a running conference,
+// change their microphone and speaker at a given rate, and obey the chair like any member.
+#include <winsock2.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ConfSession.h"
+#include "SimWorldTest.h"
+#include "VerAde.h"
+#include "VerAdeConfMsg.h"
+#include "ZqvSimConf.h"
+
+class ConfProcessLess : public SimWorldTest
+{
+protected:
+    ConfProcessLess() : SimWorldTest(L"confless") {}
+    void TearDown() override
+    {
+        SimWorldTest::TearDown();
+        ZqvSimConf_StopServer();
+    }
+    std::string Describe()
+    {
+        std::string s(1 << 20, '\0');
+        s.resize(static_cast<size_t>(ZqvSimConf_Describe(&s[0], static_cast<uint32_t>(s.size()))));
+        return s;
+    }
+    int StatusCount(uint32_t dwTer = 0)
+    {
+        int n = 0;
+        for (const TSeenMsg& m : SeenOf(MTC_UI_CONF_MTSTATUS))
+            n += m.record.size() == sizeof(TMtTerStatus) && (!dwTer || m.As<TMtTerStatus>().tMt.dwTerId == dwTer);
+        return n;
+    }
+};
+
+TEST_F(ConfProcessLess, TerminalsWithoutAProcessJoinChangeStateAndObeyTheChair)
+{
+    const uint16_t wPort = ZqvSimConf_StartServer(0);
+    ASSERT_NE(0, wPort);
+    LoadWorldJson(ConfSession::WorldJson({{"alice", "Alice-pw1", "8001"}},
+                                         "\"server\": " + std::to_string(wPort) +
+                                             ", \"rooms\": [{\"e164\": \"7100\", \"name\": \"Room\"}]"));
+    ASSERT_TRUE(ConfSession::LogIn("alice", "Alice-pw1", "8001"));
+    IMtcConf* p = GetConfPtr();
+    TJoinConfParam join = {};
+    strcpy(join.achConfE164, "7100");
+    ASSERT_EQ(0u, p->JoinConf(&join, "Room", 0, 0));
+    ASSERT_TRUE(TestSupport::PumpUntil([&] { return p->IsInMConf() && p->GetConfMtList()->size() == 1; }, 20000));
+
+    EXPECT_EQ(0u, ZqvSimConf_AddTerminals("7999", 3, 0)) << "no such conference";
+    EXPECT_EQ(4u, ZqvSimConf_AddTerminals("7100", 4, 0));
+    EXPECT_EQ(2u, ZqvSimConf_AddTerminals("7100", 2, 1));
+    ASSERT_TRUE(TestSupport::PumpUntil([&] { return p->GetConfMtList()->size() == 7; }, 20000));
+    const TConfMtInfo tVideo = ConfSession::MemberByNumber(p, "900002");
+    const TConfMtInfo tPhone = ConfSession::MemberByNumber(p, "900005");
+    ASSERT_TRUE(tVideo.IsValid());
+    ASSERT_TRUE(tPhone.IsValid());
+    EXPECT_EQ(std::wstring(L"SimTer-2"), std::wstring(static_cast<const wchar_t*>(tVideo.m_strAlias)));
+    EXPECT_EQ(0u, tVideo.m_emMtType);
+    EXPECT_EQ(std::wstring(L"SimTel-1"), std::wstring(static_cast<const wchar_t*>(tPhone.m_strAlias)));
+    EXPECT_EQ(1u, tPhone.m_emMtType);
+    EXPECT_EQ(1u, tPhone.m_bAudOnly);
+
+    // 20 changes a second for one second, the six in turn; then none. The module's own status questions
+    // about the joiners are answered first.
+    TestSupport::PumpFor(500);
+    ClearSeen();
+    ASSERT_EQ(1, ZqvSimConf_ChangeTerminalStates("7100", 20, 1));
+    TestSupport::PumpFor(1500);
+    EXPECT_EQ(20, StatusCount());
+    EXPECT_GE(StatusCount(tVideo.m_dwTerId), 3);
+    TestSupport::PumpFor(300);
+    EXPECT_EQ(20, StatusCount()) << "the changes stop when their time is up";
+
+    // The chair mutes one and drops another: the status comes back, the member leaves.
+    ClearSeen();
+    p->Dumb(tPhone, 1);
+    ASSERT_TRUE(TestSupport::PumpUntil([&] { return StatusCount(tPhone.m_dwTerId) > 0; }, 10000));
+    EXPECT_NE(std::string::npos, Describe().find("\"number\":\"900005\",\"name\":\"SimTel-1\",\"state\":\"conf\""));
+    p->DropConfMt(tVideo);
+    ASSERT_TRUE(TestSupport::PumpUntil([&] { return p->GetConfMtList()->size() == 6; }, 10000));
+    EXPECT_FALSE(ConfSession::MemberByNumber(p, "900002").IsValid());
+    p->QuitConf(1);
+    ASSERT_TRUE(TestSupport::PumpUntil([&] { return p->IsInMConf() == 0; }, 20000));
+}
