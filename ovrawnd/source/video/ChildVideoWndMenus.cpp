@@ -14,6 +14,7 @@
 #include "MenuWnd.h"
 #include "callmeeting/ConfAddMember.h"
 #include "confctrl/ConfChooseViewDlg.h"
+#include "confctrl/ConfCtrlVMPDlg.h"
 #include "confctrl/ConfPollViewDlg.h"
 #include "confdlg/RecordDlg.h"
 #include "conference/ConfCtrlLogic.h"
@@ -250,14 +251,17 @@ void CChildVideoWnd::OpenLocalCamDlg()
     m_hLocalCamDlg = pDlg->GetHWND();
 }
 
-// The screen-layout dialogs of both platforms are still to come: the kind is kept and the opening noted.
+// The older platform's screen-layout dialog is still to come: its opening is noted.
 void CChildVideoWnd::OpenVmpDlg(int nKind)
 {
     CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance();
     if (!pCtrl || RaiseMenuDialog(pCtrl->GetSlot(SLOT_VMP_DLG)))
         return;
     pCtrl->SetCustomVmpMode(nKind);
-    NoteStandInCall(ViewEnv().pfnIsLoginV4() && nKind == 0 ? "CV4ConfCtrlVMPDlg" : "CConfCtrlVMPDlg");
+    if (ViewEnv().pfnIsLoginV4() && nKind == 0)
+        NoteStandInCall("CV4ConfCtrlVMPDlg");
+    else
+        CConfCtrlVMPDlg::Open(m_hHost, nKind != 0);
 }
 
 bool CChildVideoWnd::OnConfMenuItem(const CStdString& strName)
