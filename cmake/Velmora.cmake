@@ -102,8 +102,6 @@ set(VELMORA_DESKTOP_TESTS mirvo_tests probita_tests tallux_tests mfc_tests ovraw
     ovrawnd_chat_tests ovrawnd_chatdlg_tests ovrawnd_organization_tests)
 # The whiteboard engine's tests move and confine the cursor.
 list(APPEND VELMORA_DESKTOP_TESTS inkcore_tests)
-# The video panel's menus close when another program's window takes the foreground.
-list(APPEND VELMORA_DESKTOP_TESTS ovrawnd_video_tests)
 
 # velmora_test(NAME name SOURCES ... [LIBS ...] [DATA dir] [TIMEOUT s])
 # One GoogleTest program, run by ctest under Wine. DATA names a fixture folder,

@@ -8,3 +8,7 @@ if(TARGET ovrawnd_confctrl_tests)
     add_dependencies(ovrawnd_confctrl_tests ovraresource)
   endif()
 endif()
+if(TEST ovrawnd_confctrl_tests)
+  # The member dialog's menus close when any other program's window takes the foreground.
+  set_tests_properties(ovrawnd_confctrl_tests PROPERTIES RUN_SERIAL TRUE)
+endif()

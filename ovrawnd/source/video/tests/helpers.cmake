@@ -7,3 +7,7 @@ if(TARGET ovrawnd_video_tests)
     add_dependencies(ovrawnd_video_tests ovraresource_files)
   endif()
 endif()
+if(TEST ovrawnd_video_tests)
+  # The panel's menus close when any other program's window takes the foreground.
+  set_tests_properties(ovrawnd_video_tests PROPERTIES RUN_SERIAL TRUE)
+endif()
