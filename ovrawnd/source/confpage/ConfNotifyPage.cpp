@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ButtonUI.h"
+#include "ContainerUI.h"
 #include "ControlUI.h"
 #include "IMtcConf.h"
 #include "IMtcRecoder.h"
@@ -98,15 +99,26 @@ CConfNotifyPage::~CConfNotifyPage()
         delete m_pRoot;
 }
 
+void CConfNotifyPage::InitPage(CContainerUI*, HWND hOwner, CPaintManagerUI* pManager)
+{
+    m_hOwner = hOwner;
+    Build(pManager, m_pOwner);
+}
+
 void CConfNotifyPage::Build(CPaintManagerUI* pManager, void* pOwner)
 {
-    if (m_pRoot || m_builder.GetMarkup()->IsValid())
+    m_pOwner = pOwner;
+    // Without the main window's paint manager there is nothing to build on yet.
+    if (!pManager || m_pRoot || m_builder.GetMarkup()->IsValid())
         return;
     m_pManager = pManager;
-    m_pOwner = pOwner;
-    m_pRoot = m_builder.Create(STRINGorID(1599u), L"xml", nullptr, pManager);
-    if (!m_pRoot || !pManager)
+    CControlUI* pRoot = m_builder.Create(STRINGorID(1599u), L"xml", nullptr, pManager);
+    m_pRoot = dynamic_cast<CContainerUI*>(pRoot);
+    if (!m_pRoot)
+    {
+        delete pRoot;
         return;
+    }
     pManager->AddNotifier(this);
     pManager->AddMessageFilter(this);
     m_pNotifyIcon = pManager->FindSubControlByName(m_pRoot, L"NotifyIcon");

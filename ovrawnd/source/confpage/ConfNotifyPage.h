@@ -1,9 +1,10 @@
 #pragma once
 #include <windows.h>
 
+#include "ContainerUI.h"
 #include "DialogBuilder.h"
-#include "NotifyUIImpl.h"
 #include "UIString.h"
+#include "mainpanel/BasePage.h"
 
 namespace LumoraCore {
 class CControlUI;
@@ -42,8 +43,10 @@ struct TConfNotifyEnv
 
 // The one bar of the process that shows the current call, conference, live
 // room or programme with its running time and a hang-up button. Tab pages
-// move its root control into their own slot and back out again.
-class CConfNotifyPage : public LumoraCore::CNotifyUIImpl
+// move its root control into their own slot and back out again. The main
+// panel holds it as its notify-bar page: a bar made without a paint manager
+// is built when the panel initialises it.
+class CConfNotifyPage : public CBasePage
 {
 public:
     static void Create(LumoraCore::CPaintManagerUI* pManager, void* pOwner);
@@ -53,6 +56,9 @@ public:
     static void ResetEnv();
 
     LumoraCore::CControlUI* GetRootControl() const { return m_pRoot; }
+    // The bar makes its own root; the panel's container is not used.
+    void InitPage(LumoraCore::CContainerUI* pRoot, HWND hOwner, LumoraCore::CPaintManagerUI* pManager) override;
+    void ShowPage(bool) override {}
     void SetMode(int nMode);
     int GetMode() const { return m_nMode; }
     void SetShown(bool b) { m_bShown = b; }
@@ -85,9 +91,7 @@ private:
     void StartTimer(UINT uId);
     void StopTimer(UINT uId);
 
-    LumoraCore::CControlUI* m_pRoot = nullptr;
     LumoraCore::CDialogBuilder m_builder;
-    LumoraCore::CPaintManagerUI* m_pManager = nullptr;
     void* m_pOwner = nullptr;
     LumoraCore::CControlUI* m_pNotifyIcon = nullptr;
     LumoraCore::CControlUI* m_pConfNameText = nullptr;

@@ -5,6 +5,7 @@
 #include "MenuWnd.h"
 #include "UIListDefineBase.h"
 #include "confpage/ConferencePage.h"
+#include "contact/HistroyList.h"
 #include "mainpanel/PageMenu.h"
 #include "meeting/MeetingHistoryLogic.h"
 #include "meeting/MeetingListLogic.h"
@@ -61,15 +62,14 @@ CMenuWnd* CConferencePage::ShowHistoryFilterMenu()
 
 CMenuWnd* CConferencePage::ShowHistoryItemMenu(CControlUI* pRow)
 {
-    CUIListDefineBase* pTree = dynamic_cast<CUIListDefineBase*>(m_pHistoryList);
-    Node* pNode = pRow ? reinterpret_cast<Node*>(pRow->GetTag()) : nullptr;
-    if (!pTree || !pNode)
+    CHistoryNode* pNode = CHistroyList::NodeOf(pRow);
+    if (!dynamic_cast<CHistroyList*>(m_pHistoryList) || !pNode)
         return nullptr;
     CMenuWnd* pMenu = OpenPageMenu(m_pManager, m_hOwner);
     if (!pMenu)
         return nullptr;
-    // A conference's row sits at the top; its calls are folded under it.
-    if (pNode->parent() == pTree->GetRootNode())
+    // A conference's row, or one of the calls folded under it.
+    if (pNode->Data().byKind == 0)
     {
         AddItem(pMenu, L"MessageManageMsg", L"STRING_MSG_MGR", pNode);
         AddItem(pMenu, L"DelHistoryMsg", L"STRING_DEL_HISTORY_MSG", pNode);

@@ -714,6 +714,7 @@ void CMainFrameWnd::InitImDlgControls()
     WriteContactLog(L"[CMainFrameWnd::InitImDlgControls] ");
     if (m_pImDlg)
     {
+        m_pImDlg->ReleaseNotifyBar();
         if (CControlUI* pOld = m_pImDlg->GetRoot())
             if (IsInIM(pOld))
             {

@@ -144,6 +144,7 @@ CImDlg::CImDlg()
 CImDlg::~CImDlg()
 {
     IPanelPages& pages = GetPanelPages();
+    ReleaseNotifyBar();
     if (m_pManager && m_bRegistered)
     {
         for (CBasePage* pPage : m_apPages)

@@ -48,6 +48,8 @@ public:
     LumoraCore::CControlUI* GetRoot() const { return m_pRoot; }
     // The container that held the root has deleted it.
     void ForgetRoot() { m_pRoot = nullptr; }
+    // The notify bar outlives the panel's layout: the current page hands it back first.
+    void ReleaseNotifyBar() { DeactivateCurrentPage(); }
     LumoraCore::CControlUI* CreateControl(LPCWSTR pstrClass) override;
     void RefreshTitleAfterLogin();
     void RefreshMorePageTip();

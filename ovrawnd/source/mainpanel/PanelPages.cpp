@@ -4,6 +4,7 @@
 
 #include "ContainerUI.h"
 #include "chatrecord/DataLoadProc.h"
+#include "confpage/ConfNotifyPage.h"
 #include "confpage/ConferencePage.h"
 #include "contact/ContactPage.h"
 #include "log/StandInLog.h"
@@ -187,6 +188,12 @@ public:
             return new CV4MorePage();
         if (nRole == PANEL_PAGE_ARCH)
             return new CArchPage();
+        if (nRole == PANEL_PAGE_NOTIFY_BAR)
+        {
+            // One bar per process, built when the panel hands it its paint manager.
+            CConfNotifyPage::Create(nullptr, nullptr);
+            return CConfNotifyPage::GetInstance();
+        }
         if (nRole == PANEL_PAGE_BOTTOM)
         {
             // One bar per process: the pages reach it through its instance.
@@ -199,6 +206,8 @@ public:
     {
         if (pPage && pPage == CBottomArea::Instance())
             CBottomArea::DestroyInstance();
+        else if (pPage && pPage == CConfNotifyPage::GetInstance())
+            CConfNotifyPage::Destroy();
         else
             delete pPage;
     }
@@ -238,6 +247,14 @@ public:
             CallArchPage(*pArch, nCall, wParam, lParam);
             return;
         }
+        if (CConfNotifyPage* pBar = dynamic_cast<CConfNotifyPage*>(pPage))
+        {
+            if (nCall == PAGE_CALL_SET_ACTIVE)
+                pBar->SetShown(wParam != 0);
+            else if (nCall == PAGE_CALL_SET_MODE)
+                pBar->SetMode(static_cast<int>(wParam));
+            return;
+        }
         CStandInPage* pStandIn = dynamic_cast<CStandInPage*>(pPage);
         if (!pStandIn)
             return;
@@ -259,6 +276,8 @@ public:
                 return pArch->StartLoadingView();
             return nAsk == PAGE_ASK_LOAD_STARTED && CArchLogic::Instance().IsArchLoadStarted();
         }
+        if (CConfNotifyPage* pBar = dynamic_cast<CConfNotifyPage*>(pPage))
+            return nAsk == PAGE_ASK_IS_ACTIVE && pBar->IsShown();
         CStandInPage* pStandIn = dynamic_cast<CStandInPage*>(pPage);
         if (!pStandIn)
             return false;

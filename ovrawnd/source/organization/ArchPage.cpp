@@ -13,6 +13,7 @@
 #include "PaintManagerUI.h"
 #include "ZqvMtImTypes.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
+#include "confpage/ConfNotifyPage.h"
 #include "mainframe/MtcSeam.h"
 #include "mainpanel/BottomArea.h"
 #include "organization/ArchList.h"
@@ -140,6 +141,18 @@ void CArchPage::InitPage(CContainerUI* pRoot, HWND hOwner, CPaintManagerUI* pMan
     m_pVideoCallBySearch = Bind(L"VideoCallByArchSearch");
     m_pAudioCallBySearch = Bind(L"AudioCallByArchSearch");
     m_pNoPrivilege = Bind(L"NoPrivilege");
+}
+
+void CArchPage::Activate()
+{
+    if (CConfNotifyPage* pBar = CConfNotifyPage::GetInstance())
+        TakeNotifyBar(m_pConfNotify, m_pConfNotifyLayout, pBar->GetRootControl());
+}
+
+void CArchPage::Deactivate()
+{
+    if (CConfNotifyPage* pBar = CConfNotifyPage::GetInstance())
+        GiveNotifyBar(m_pConfNotify, m_pConfNotifyLayout, pBar->GetRootControl());
 }
 
 void CArchPage::ShowPage(bool bShow)

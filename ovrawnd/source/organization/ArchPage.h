@@ -39,6 +39,8 @@ public:
     bool Notify(LumoraCore::TNotifyUI& msg) override;
     void InitPage(LumoraCore::CContainerUI* pRoot, HWND hOwner, LumoraCore::CPaintManagerUI* pManager) override;
     void ShowPage(bool bShow) override;
+    void Activate() override;
+    void Deactivate() override;
 
     // The two sub-views; true when the view changed.
     bool ShowArchListView();

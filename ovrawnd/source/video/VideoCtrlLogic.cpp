@@ -3,7 +3,14 @@
 #include "IMtcAudio.h"
 #include "confdlg/VolumeSliderDlg.h"
 #include "log/StandInLog.h"
+#include "mainframe/MainLogic.h"
 #include "video/ChildVideoWnd.h"
+
+namespace {
+// To the main window, where the panel shows the bar and the bar reads the state.
+const UINT WM_SHOW_CONF_NOTIFY = 5204;
+const UINT WM_UPDATE_NOTIFY_STATE = 5205;
+}  // namespace
 
 CVideoCtrlLogic& CVideoCtrlLogic::Instance()
 {
@@ -46,9 +53,18 @@ void CVideoCtrlLogic::CheckNoCamera() { NoteStandInCall("CVideoCtrlLogic::CheckN
 
 void CVideoCtrlLogic::SetNotifyState(int nState, const CUIString& strName)
 {
+    NoteStandInCall("CVideoCtrlLogic::SetNotifyState");
+    // A call or conference set again only renames: the bar keeps its time.
+    const bool bAgain = nState == m_nNotifyState;
+    if (bAgain && nState != 3 && nState != 4)
+        return;
     m_nNotifyState = nState;
     m_strNotifyName = strName;
-    NoteStandInCall("CVideoCtrlLogic::SetNotifyState");
+    HWND hMain = g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr;
+    if (!hMain)
+        return;
+    SendMessageW(hMain, WM_UPDATE_NOTIFY_STATE, bAgain ? 1 : 0, 0);
+    SendMessageW(hMain, WM_SHOW_CONF_NOTIFY, nState != 0 ? 1 : 0, 0);
 }
 
 void CVideoCtrlLogic::ShowNotice(const CUIString& strText)

@@ -18,6 +18,7 @@
 #include "confpage/ConfNotifyPage.h"
 #include "confpage/ConferencePage.h"
 #include "controls/ControlFactory.h"
+#include "contact/HistroyList.h"
 #include "controls/CycleButtonUI.h"
 #include "mainframe/MtcSeam.h"
 #include "meeting/MeetingInfoDlg.h"
@@ -87,6 +88,8 @@ public:
     {
         if (wcscmp(pstrClass, L"MeetingList") == 0)
             return new CMeetingList(*pManager);
+        if (wcscmp(pstrClass, L"HistroyList") == 0)
+            return new CHistroyList(*pManager);
         return CreateOvrawndControl(pstrClass);
     }
 };
@@ -768,6 +771,74 @@ TEST_F(ConferencePage, HistoryMenuCommandsReachTheStore)
     EXPECT_EQ("ShowAllRecord,ShowTodayRecord,ShowYestodayRecord,ShowThisWeekRecord,Separator,ClearHistoryMsg",
               Items(pMenu));
     CloseMenu(pMenu);
+}
+
+TEST_F(ConferencePage, HistoryRowsFoldUnderTheirConferenceAndOfferTheirKindsMenu)
+{
+    store.LoadCallHistory();
+    store.AddCallRecord(Conference(L"7001", L"Weekly", world.tNow));
+    store.AddCallRecord(Conference(L"7002", L"Daily", world.tNow + 60));
+    store.AddCallRecord(Conference(L"7001", L"Weekly", world.tNow + 120));
+    pPage->ShowPage(true);
+    Switch(2);
+    Settle();
+    CHistroyList* pList = dynamic_cast<CHistroyList*>(Find(L"MeetingHistroyList"));
+    ASSERT_NE(nullptr, pList) << "the panel's history list control";
+    ASSERT_TRUE(pList->IsVisible());
+    // One row per conference, the latest first, its two calls folded under it.
+    Node* pRoot = pList->GetRootNode();
+    ASSERT_EQ(2, pRoot->num_children());
+    CHistoryNode* pWeekly = pList->FindRoom(L"7001");
+    ASSERT_NE(nullptr, pWeekly);
+    EXPECT_EQ(pWeekly, pRoot->child(0));
+    ASSERT_EQ(2, pWeekly->num_children());
+    CControlUI* pGroupRow = pWeekly->data().list_elment;
+    CControlUI* pCallRow = pWeekly->child(0)->data().list_elment;
+    EXPECT_TRUE(pGroupRow->IsVisible());
+    EXPECT_FALSE(pCallRow->IsVisible());
+
+    // A click unfolds the conference, a second folds it again; a call's row does not fold.
+    wnd.m_pm.SendNotify(pGroupRow, L"itemclick");
+    EXPECT_TRUE(pCallRow->IsVisible());
+    Settle();
+    wnd.SaveShot(L"conference-page-history-rows");
+    wnd.m_pm.SendNotify(pCallRow, L"itemclick");
+    EXPECT_TRUE(pCallRow->IsVisible());
+    wnd.m_pm.SendNotify(pGroupRow, L"itemclick");
+    EXPECT_FALSE(pCallRow->IsVisible());
+
+    // The conference's menu, then the call's.
+    struct TCase
+    {
+        CControlUI* pRow;
+        const char* items;
+    } cases[] = {{pGroupRow, "MessageManageMsg,DelHistoryMsg,ClearHistoryMsg"}, {pCallRow, "DelHistoryDetailMsg"}};
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.items);
+        wnd.m_pm.SendNotify(c.pRow, L"rbuttonup", 0, 0, false);
+        CMenuWnd* pMenu = WaitMenu();
+        ASSERT_NE(nullptr, pMenu);
+        EXPECT_EQ(c.items, Items(pMenu));
+        CloseMenu(pMenu);
+    }
+
+    // Deleting one call takes its record and its row; the conference keeps the other.
+    calls.bAnswer = true;
+    const CUIString strTime = CMeetingHistoryLogic::FormatCallTime(static_cast<int32_t>(world.tNow));
+    Node* pFirstCall = nullptr;
+    for (int i = 0; i < pWeekly->num_children(); ++i)
+        if (std::wstring(pWeekly->child(i)->data().text.GetData()) == static_cast<const wchar_t*>(strTime))
+            pFirstCall = pWeekly->child(i);
+    ASSERT_NE(nullptr, pFirstCall);
+    EXPECT_TRUE(Pick(L"DelHistoryDetailMsg", pFirstCall, true));
+    EXPECT_EQ(2, store.GetRecordCount());
+    EXPECT_EQ(1, pWeekly->num_children());
+    // Deleting the conference takes its row and both its records' rows.
+    EXPECT_TRUE(Pick(L"DelHistoryMsg", pWeekly, true));
+    EXPECT_EQ(1, store.GetRecordCount());
+    ASSERT_EQ(1, pRoot->num_children());
+    EXPECT_EQ(pList->FindRoom(L"7002"), pRoot->child(0));
 }
 
 TEST_F(ConferencePage, SearchGoesToTheShownListOnlyWhileThePageShows)

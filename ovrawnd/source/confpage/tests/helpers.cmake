@@ -18,6 +18,10 @@ if(TEST ovrawnd_confpage_tests AND TARGET chat_peer)
   velmora_wine_path(meetings_wbin "${VELMORA_BIN}")
   target_compile_definitions(ovrawnd_meetings_e2e_driver PRIVATE "VELMORA_BIN_DIR=L\"${meetings_wbin}\"")
   velmora_test_runs_program(ovrawnd_meetings_e2e_driver)
+  # demo2 creates the conference the user joins.
+  if(TARGET conf_peer)
+    add_dependencies(ovrawnd_meetings_e2e_driver conf_peer)
+  endif()
   add_test(NAME MeetingsEndToEnd
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/mainpanel/tests/endtoend/mainpanel-run ${CMAKE_BINARY_DIR}
                    $<TARGET_FILE:ovrawnd_meetings_e2e_driver>)

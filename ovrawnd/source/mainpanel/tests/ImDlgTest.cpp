@@ -13,7 +13,9 @@
 #include "mainpanel/ChatRecordExport.h"
 #include "mainpanel/ImDlg.h"
 #include "mainpanel/PanelPages.h"
+#include "confpage/ConfNotifyPage.h"
 #include "organization/ArchLogic.h"
+#include "video/VideoCtrlLogic.h"
 
 using namespace LumoraCore;
 
@@ -321,4 +323,63 @@ TEST_F(ImDlgTest, RelaysReachTheirPagesAndTearDownDeletesEveryPage)
     SendMessageW(m_hFrame, WM_UPDATE_CONTACT_LIST, 0, 0);
     EXPECT_EQ(1, m_pages.Count("call" + std::to_string(PAGE_CALL_REBUILD_CONTACT_LIST) + ":CContactPage"))
         << "the old pages hear nothing any more";
+}
+
+TEST_F(ImDlgTest, TheNotifyBarIsThePanelsOneBarAndFollowsTheCallOverTabs)
+{
+    OpenPanel();
+    CConfNotifyPage* pBar = CConfNotifyPage::GetInstance();
+    ASSERT_NE(nullptr, pBar) << "made with the panel's pages";
+    EXPECT_EQ(pBar, m_pPanel->GetPage(PANEL_PAGE_NOTIFY_BAR));
+    CControlUI* pRoot = pBar->GetRootControl();
+    ASSERT_NE(nullptr, pRoot) << "built on the main window's paint manager";
+    EXPECT_FALSE(pBar->IsShown());
+
+    m_pPanel->Click(CImDlg::CLICK_CONFERENCE);
+    ASSERT_TRUE(WaitSlide());
+    CContainerUI* pConfSlot =
+        dynamic_cast<CContainerUI*>(m_pPanel->GetPage(PANEL_PAGE_CONFERENCE)->GetRoot()->FindSubControl(L"ConfNotify"));
+    ASSERT_NE(nullptr, pConfSlot);
+    EXPECT_EQ(0, pConfSlot->GetCount()) << "no call, no bar";
+
+    // The conference starts: the video logic tells the main window, the panel shows the bar in the current tab.
+    CVideoCtrlLogic::Instance().SetNotifyState(4, L"Weekly");
+    EXPECT_TRUE(pBar->IsShown());
+    EXPECT_EQ(1, pBar->GetMode());
+    ASSERT_EQ(1, pConfSlot->GetCount());
+    EXPECT_EQ(pRoot, pConfSlot->GetItemAt(0));
+    EXPECT_EQ(CUIString(L"Weekly"), CUIString(m_pFrame->GetPaintManagerPtr()->FindSubControlByName(pRoot, L"ConfNameText")->GetToolTip()));
+    PumpFor(50);
+    SaveWindowPicture(m_hFrame, L"panel_conference_notify_bar");
+    // A live room shown instead: the same bar in live mode.
+    SendMessageW(m_hFrame, 5280, 1, 0);
+    EXPECT_EQ(2, pBar->GetMode());
+    SendMessageW(m_hFrame, 5204, 1, 0);
+    EXPECT_EQ(1, pBar->GetMode());
+
+    // The bar follows the tab without being made again.
+    m_pPanel->Click(CImDlg::CLICK_CONTACT);
+    ASSERT_TRUE(WaitSlide());
+    EXPECT_EQ(0, pConfSlot->GetCount());
+    m_pPanel->Click(CImDlg::CLICK_CONFERENCE);
+    ASSERT_TRUE(WaitSlide());
+    ASSERT_EQ(1, pConfSlot->GetCount());
+    EXPECT_EQ(pRoot, pConfSlot->GetItemAt(0));
+    EXPECT_EQ(pBar, CConfNotifyPage::GetInstance());
+
+    // The conference ends: the bar leaves the slot and stays the panel's.
+    CVideoCtrlLogic::Instance().SetNotifyState(0, L"");
+    EXPECT_FALSE(pBar->IsShown());
+    EXPECT_EQ(0, pConfSlot->GetCount());
+    EXPECT_EQ(pRoot, pBar->GetRootControl());
+
+    // In a call when the next login's panel replaces this one: the bar goes with the old panel, a new one comes.
+    CVideoCtrlLogic::Instance().SetNotifyState(3, L"demo2");
+    ASSERT_EQ(1, pConfSlot->GetCount());
+    m_pFrame->InitImDlgControls();
+    m_pPanel = m_pFrame->GetImDlg();
+    ASSERT_NE(nullptr, m_pPanel);
+    ASSERT_NE(nullptr, CConfNotifyPage::GetInstance());
+    EXPECT_EQ(CConfNotifyPage::GetInstance(), m_pPanel->GetPage(PANEL_PAGE_NOTIFY_BAR));
+    CVideoCtrlLogic::Instance().SetNotifyState(0, L"");
 }

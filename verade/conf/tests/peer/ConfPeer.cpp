@@ -9,7 +9,7 @@
 // answer | refuse [REASON] | hangup | create NAME [NUMBER...] | join E164 |
 // invite NUMBER | quit | end | drop TERID | mute TERID 0|1 | quiet TERID 0|1 |
 // chair apply|TERID | speaker apply|TERID | chime apply|TERID | rename NAME |
-// prolong MINUTES | sms TEXT | members COUNT | until chair|nochair |
+// prolong MINUTES | sms TEXT | members COUNT [SECONDS] | until chair|nochair |
 // await WORD (until the test wrote the line WORD into SCRIPT.go) |
 // joinpwd E164 PASSWORD | pwd PASSWORD | dynpwd CODE | dyncancel |
 // poll start TERID... | poll pause|resume|stop | discuss on|off |
@@ -80,9 +80,9 @@ TConfMtInfo Member(const std::string& terId)
     return GetConfPtr()->GetMtByLabel(kMcuId, static_cast<uint32_t>(atoi(terId.c_str())));
 }
 
-bool WaitFor(const std::function<bool()>& done, const std::string& what)
+bool WaitFor(const std::function<bool()>& done, const std::string& what, DWORD dwMs = 30000)
 {
-    if (TestSupport::PumpUntil(done, 30000))
+    if (TestSupport::PumpUntil(done, dwMs))
         return true;
     Report("timeout " + what);
     return false;
@@ -108,7 +108,9 @@ bool RunLine(const std::string& line)
     else if (cmd == "members")
     {
         size_t nCount = static_cast<size_t>(atoi(arg.c_str()));
-        if (!WaitFor([&] { return p->GetConfMtList()->size() >= nCount; }, "members " + arg))
+        // A user who joins by hand may take longer than a terminal the server calls.
+        const DWORD dwMs = rest.empty() ? 30000 : static_cast<DWORD>(atoi(rest.c_str())) * 1000;
+        if (!WaitFor([&] { return p->GetConfMtList()->size() >= nCount; }, "members " + arg, dwMs))
             return false;
         Report(ConfSession::MembersLine(p));
     }

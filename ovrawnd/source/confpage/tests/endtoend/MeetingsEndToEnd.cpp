@@ -2,7 +2,9 @@
 // mainpanel-run has made a fresh prefix and started Velmora.exe on the demo
 // world, whose conference server and IM router this driver runs; demo1 is
 // typed in and the conference tab opened, and the world's virtual rooms and
-// booked meeting show as rows with their kinds' icons.
+// booked meeting show as rows with their kinds' icons. Then demo2 (a
+// conf_peer.exe) creates a conference: it shows as running, a double click
+// joins it, and the notify bar's hang-up with OK leaves it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../chatdlg/tests/endtoend/ChatDriver.h"
 #include "../../../login/tests/ConfRunKit.h"
 
 namespace LD = LoginDriver;
@@ -58,6 +61,39 @@ std::wstring WriteWorldWithServers()
     return strWorld;
 }
 
+// The mean height of the pixels near a colour in a box of the window; -1 when fewer than nMin.
+int MeanY(const CGrab& g, int x0, int x1, int y0, int y1, DWORD rgb, int nMin, int* pX = nullptr)
+{
+    const int r0 = (rgb >> 16) & 0xFF, g0 = (rgb >> 8) & 0xFF, b0 = rgb & 0xFF;
+    long long nSumY = 0, nSumX = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+        {
+            const DWORD px = g.At(x, y);
+            const int r = (px >> 16) & 0xFF, gg = (px >> 8) & 0xFF, b = px & 0xFF;
+            if (std::abs(r - r0) < 12 && std::abs(gg - g0) < 12 && std::abs(b - b0) < 12)
+                nSumY += y, nSumX += x, ++n;
+        }
+    if (n < nMin)
+        return -1;
+    if (pX)
+        *pX = static_cast<int>(nSumX / n);
+    return static_cast<int>(nSumY / n);
+}
+
+// The value after "key=" in a report line, up to its blank.
+std::string Field(const std::string& strText, const std::string& strKey)
+{
+    const size_t at = strText.rfind(" " + strKey + "=");
+    if (at == std::string::npos)
+        return std::string();
+    const size_t b = at + strKey.size() + 2;
+    return strText.substr(b, strText.find_first_of(" \r\n", b) - b);
+}
+
+const DWORD kRunningBlue = 0x2B6FD6;
+const DWORD kHangUpRed = 0xD62C1C;
 const DWORD kRoomTeal = 0x1696A0;
 const DWORD kBookedGreen = 0x2EA043;
 // One icon is a 32-pixel disc with a white glyph: some 360 to 420 of its pixels carry its colour.
@@ -65,7 +101,7 @@ const int kOneIcon = 300;
 
 }  // namespace
 
-TEST(MeetingsEndToEnd, TheConferenceTabListsTheWorldsRoomsAndBookedMeeting)
+TEST(MeetingsEndToEnd, TheConferenceTabListsJoinsAndLeavesAConference)
 {
     const std::wstring strWorld = WriteWorldWithServers();
     ASSERT_FALSE(strWorld.empty()) << "run by mainpanel-run, with the servers and the demo world";
@@ -102,5 +138,66 @@ TEST(MeetingsEndToEnd, TheConferenceTabListsTheWorldsRoomsAndBookedMeeting)
     EXPECT_TRUE(bListed) << "rooms " << IconPixels(shown, PanelLeft(hMain), kRoomTeal) << ", booked "
                          << IconPixels(shown, PanelLeft(hMain), kBookedGreen);
     EXPECT_LT(IconPixels(shown, PanelLeft(hMain), kBookedGreen), 2 * kOneIcon) << "one booked meeting";
+
+    // demo2 creates a conference of its own and waits for demo1 to come.
+    const std::wstring strScript = Work() + L"meetings-peer.txt";
+    const std::wstring strReport = Work() + L"meetings-peer-report.txt";
+    DeleteFileW(strReport.c_str());
+    DeleteFileW((strScript + L".go").c_str());
+    ASSERT_TRUE(WriteAll(strScript, "ready\ncreate Quarterly\nmembers 2 300\nstate\nawait end\nend\n"));
+    HANDLE hPeer = ConfRunKit::StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript, strReport);
+    ASSERT_NE(nullptr, hPeer);
+    ASSERT_TRUE(ConfRunKit::WaitLine(strReport, "ready")) << ReadAll(strReport);
+    ASSERT_TRUE(ConfRunKit::WaitServer("\"name\":\"Quarterly\"")) << "the conference was not made";
+
+    // The user asks the list again until the running conference shows, and double-clicks its row.
+    const int nLeft = PanelLeft(hMain);
+    int nRowY = -1;
+    for (int nTry = 0; nTry < 6 && nRowY < 0; ++nTry)
+    {
+        ShowTab(hMain, 0, 20000);
+        ShowTab(hMain, 1, 20000);
+        WaitFor([&] { return (nRowY = MeanY(CGrab(hMain), nLeft + 8, nLeft + 46, kTabTop + 45, kTabTop + 500,
+                                            kRunningBlue, kOneIcon)) >= 0; },
+                15000);
+    }
+    CGrab(hMain).Save(L"meetings-running-conference");
+    ASSERT_GE(nRowY, 0) << "the running conference never showed";
+    std::string strState;
+    for (int nTry = 0; nTry < 4 && strState.empty(); ++nTry)
+    {
+        ChatDriver::DoubleClickAt(hMain, POINT{nLeft + 120, nRowY});
+        if (ConfRunKit::WaitLine(strReport, "state ", 30000))
+            strState = ReadAll(strReport);
+    }
+    ASSERT_FALSE(strState.empty()) << "demo1 never joined; " << ReadAll(strReport);
+    EXPECT_NE(std::string::npos, strState.find(":" + ConfRunKit::kDemo1E164)) << strState;
+    const std::string strConf = Field(strState, "conf");
+    ASSERT_FALSE(strConf.empty()) << strState;
+
+    // The notify bar shows its hang-up button; OK in its question leaves the conference.
+    int nBtnX = -1, nBtnY = -1;
+    WaitFor([&] { return (nBtnY = MeanY(CGrab(hMain), nLeft, nLeft + kPanelWidth, kTitle, kTitle + 700, kHangUpRed,
+                                        120, &nBtnX)) >= 0; },
+            kStepMs);
+    CGrab(hMain).Save(L"meetings-notify-bar");
+    ASSERT_GE(nBtnY, 0) << "no hang-up button in the panel";
+    HWND hAsk = nullptr;
+    for (int nTry = 0; nTry < 3 && !hAsk; ++nTry)
+    {
+        LD::ClickAt(hMain, nBtnX, nBtnY);
+        hAsk = LD::WaitWindow(dwPid, 0, L"CQuitConfDlg", 10000);
+    }
+    ASSERT_NE(nullptr, hAsk) << "the hang-up asked nothing";
+    LD::ClickAt(hAsk, 400 - 1 - 15 - 99 - 10 - 50, 250 - 1 - 18 - 16, 0);  // OK
+    EXPECT_TRUE(ConfRunKit::WaitTermState(ConfRunKit::kDemo1E164, "idle")) << ConfRunKit::TermState(ConfRunKit::kDemo1E164);
+    EXPECT_TRUE(WaitFor([&] { return MeanY(CGrab(hMain), nLeft, nLeft + kPanelWidth, kTitle, kTitle + 700, kHangUpRed,
+                                           120) < 0; },
+                        kStepMs))
+        << "the bar stayed";
+
+    WriteAll(strScript + L".go", "end\n");
+    WaitForSingleObject(hPeer, 30000);
+    CloseHandle(hPeer);
     ZqvSimChat_StopRouter();
 }
