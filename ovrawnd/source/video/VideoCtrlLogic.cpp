@@ -1,6 +1,7 @@
 #include "video/VideoCtrlLogic.h"
 
 #include "IMtcAudio.h"
+#include "app/OvrawndApp.h"
 #include "confdlg/VolumeSliderDlg.h"
 #include "log/StandInLog.h"
 #include "mainframe/MainLogic.h"
