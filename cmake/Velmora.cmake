@@ -102,6 +102,8 @@ set(VELMORA_DESKTOP_TESTS mirvo_tests probita_tests tallux_tests mfc_tests ovraw
     ovrawnd_chat_tests ovrawnd_chatdlg_tests ovrawnd_organization_tests)
 # The whiteboard engine's tests move and confine the cursor.
 list(APPEND VELMORA_DESKTOP_TESTS inkcore_tests)
+# The contact page's card waits for the real pointer to rest on a row.
+list(APPEND VELMORA_DESKTOP_TESTS ovrawnd_contact_tests)
 
 # velmora_test(NAME name SOURCES ... [LIBS ...] [DATA dir] [TIMEOUT s])
 # One GoogleTest program, run by ctest under Wine. DATA names a fixture folder,

@@ -527,8 +527,18 @@ LRESULT CContactPage::OnLastChat(WPARAM wParam, LPARAM, bool&)
 
 LRESULT CContactPage::OnFlashContacts(WPARAM wParam, LPARAM lParam, bool& bHandled)
 {
-    // Starting comes with the unread-message launcher list, which names the peers.
-    if (wParam || !lParam)
+    if (wParam)
+    {
+        // The unread-message launcher names the peers of unread one-to-one chats.
+        std::vector<CUIString> vecPeers;
+        for (const TMsgLauncherItem& item : CMsgBoxLogic::Instance().GetLauncherList())
+            if (!item.bGroup)
+                vecPeers.push_back(LauncherId(item));
+        bHandled = true;
+        FlashUnreadContacts(vecPeers);
+        return 0;
+    }
+    if (!lParam)
         return 0;
     bHandled = true;
     StopFlashContact(reinterpret_cast<const wchar_t*>(lParam));

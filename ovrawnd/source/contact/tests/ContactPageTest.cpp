@@ -24,6 +24,7 @@
 #include "chatgroup/tests/ChatGroupTestKit.h"
 #include "contact/ContactPage.h"
 #include "contact/tests/ContactRowsKit.h"
+#include "msgbox/MsgBoxLogic.h"
 #include "controls/FlashLabelUI.h"
 #include "controls/PictureUI.h"
 #include "mainframe/MtcSeam.h"
@@ -650,6 +651,26 @@ TEST_F(ContactPage, ChatGroupMenusFollowOwnershipAndTheServer)
     EXPECT_TRUE(PickGroupItem(L"DestroyChatGroup", pOwn));
     EXPECT_EQ(LangText(L"STRING_CANNOT_DESTROY_GROUP_FOR_SERVER_UNAVAILABLE"), std::wstring(m_page.GetLastTip()));
     EXPECT_FALSE(PickGroupItem(L"NotAGroupCommand", pOwn)) << "left to other handlers";
+}
+
+TEST_F(ContactPage, AnUnreadChatInTheLauncherFlashesItsPeersRowAndGroup)
+{
+    Node* pPeer = Row(L"7", L"peer@im");
+    CPictureUI* pIcon = dynamic_cast<CPictureUI*>(static_cast<CContainerUI*>(RowControl(pPeer))->FindSubControl(L"contacticon"));
+    ASSERT_NE(nullptr, pIcon);
+    ASSERT_FALSE(pIcon->IsFlashing());
+    tagTImMemberInfo_Api tPeer = {};
+    strcpy(tPeer.achJid, "peer@im");
+    // The launcher tells the page's window when its first entry for a peer arrives.
+    CMsgBoxLogic::Instance().SetContactPageWnd(m_window.m_hWnd);
+    CMsgBoxLogic::Instance().AddContactToMsgLauncherList(tPeer, CUIString(L"hello"));
+    EXPECT_TRUE(pIcon->IsFlashing());
+    CFlashLabelUI* pName = dynamic_cast<CFlashLabelUI*>(
+        static_cast<CContainerUI*>(RowControl(m_pList->FindGroupNode(L"7")))->FindSubControl(L"GroupName"));
+    ASSERT_NE(nullptr, pName);
+    EXPECT_TRUE(pName->IsFlashing());
+    CMsgBoxLogic::Instance().ClearLauncherList(false);
+    CMsgBoxLogic::Instance().SetContactPageWnd(nullptr);
 }
 
 TEST_F(ContactPage, StoppingAContactsFlashStopsItsGroupWhenNoneFlashesThere)
