@@ -115,6 +115,8 @@ bool CContactPage::OnContactMenuCommand(CControlUI* pItem)
         OpenAddContactDlg();
     else if (is(L"DelContact"))
         DelContact(pNode);
+    else if (is(L"DelSelectContact"))
+        DelSelectContact();
     else if (is(L"AddContactGroup"))
         AddContactGroup();
     else if (is(L"DelGroup"))

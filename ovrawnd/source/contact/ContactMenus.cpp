@@ -38,15 +38,6 @@ void AddContactMenuItem(CMenuWnd* pMenu, LPCWSTR pszName, LPCWSTR pszKey, Node* 
     pMenu->AddMenuItem(NewContactMenuItem(pszName, LangText(pszKey), pTag));
 }
 
-CControlUI* NewContactMenuSeparator()
-{
-    CControlUI* p = new CControlUI();
-    p->SetName(L"Separator");
-    p->SetFixedHeight(1);
-    p->SetBkImage(L"res='IDB_MENU_SEPERATOR_LINE' restype='png'");
-    return p;
-}
-
 CMenuElementUI* NewContactMenuParent(LPCWSTR pszName, LPCWSTR pszKey)
 {
     return NewPageMenuParent(pszName, LangText(pszKey));
@@ -93,12 +84,12 @@ void AddContactMenuHead(CMenuWnd* pMenu, Node* pNode, bool bChat)
 void AddContactMenuTail(CMenuWnd* pMenu, Node* pNode, bool bDetails)
 {
     AddContactMenuItem(pMenu, L"DelContact", L"STRING_DEL_CONTACT", pNode);
-    pMenu->AddMenuItem(NewContactMenuSeparator());
+    pMenu->AddMenuItem(NewPageMenuSeparator());
     AddContactMenuItem(pMenu, L"AddContact", L"STRING_ADD_CONTACT", pNode);
     AddContactMenuItem(pMenu, L"AddContactGroup", L"STRING_ADD_CONTACT_GROUP");
     if (bDetails)
     {
-        pMenu->AddMenuItem(NewContactMenuSeparator());
+        pMenu->AddMenuItem(NewPageMenuSeparator());
         AddContactMenuItem(pMenu, L"ViewDetailInfo", L"STRING_VIEW_DETAIL_INFO", pNode);
     }
 }
@@ -156,13 +147,13 @@ CMenuWnd* CContactPage::ShowContactTypeMenu()
     CMenuElementUI* pType = NewContactMenuParent(L"ShowType", L"STRING_SHOW_CONTACT_TYPE");
     AddContactSubItem(pType, NewContactMenuItem(L"ShowAllContact", LangText(L"STRING_ALL_CONTACT"), nullptr));
     AddContactSubItem(pType, NewContactMenuItem(L"ShowOnline", LangText(L"STRING_CURRENT_ONLINE"), nullptr));
-    AddContactSubItem(pType, NewContactMenuSeparator());
+    AddContactSubItem(pType, NewPageMenuSeparator());
     for (CContactGroup* g : CContactLogic::Instance().GetGroupList())
         AddContactSubItem(pType, NewContactMenuItem(g->GetId(), g->GetName(), nullptr));
     pMenu->AddMenuItem(pType);
     AddContactMenuItem(pMenu, L"AddContact", L"STRING_ADD_CONTACT");
     AddContactMenuItem(pMenu, L"AddContactGroup", L"STRING_ADD_CONTACT_GROUP");
-    pMenu->AddMenuItem(NewContactMenuSeparator());
+    pMenu->AddMenuItem(NewPageMenuSeparator());
     AddContactMenuItem(pMenu, L"CreateConf", L"STRING_CREATE_MLITICONF");
     return pMenu;
 }
@@ -182,7 +173,7 @@ void CContactPage::AddGroupItems(CMenuWnd* pMenu, Node* pNode)
 {
     AddContactMenuItem(pMenu, L"AddContact", L"STRING_ADD_CONTACT");
     AddContactMenuItem(pMenu, L"AddContactGroup", L"STRING_ADD_CONTACT_GROUP");
-    pMenu->AddMenuItem(NewContactMenuSeparator());
+    pMenu->AddMenuItem(NewPageMenuSeparator());
     AddContactMenuItem(pMenu, L"GroupChat", L"STRING_GROUP_CHAT", pNode);
     AddContactMenuItem(pMenu, L"GroupCall", L"STRING_GROUP_CALL", pNode);
     if (!GetMtcSeam().IsGroupCallReady())

@@ -115,6 +115,7 @@ LUMORA_ON_MESSAGE(CContactPage, WM_HISTORY_RECORD_ADDED, OnGroupRecordAdded)
 LUMORA_ON_MESSAGE(CContactPage, WM_ADD_MULTI_CHAT_MEMBER, OnAddMultiChatMember)
 LUMORA_ON_MESSAGE(CContactPage, WM_BUILD_MULTI_CHAT_FIN, OnBuildMultiChatFin)
 LUMORA_ON_MESSAGE(CContactPage, WM_CONTACT_DEFERRED_ACTION, OnDeferredMenuAction)
+LUMORA_ON_MESSAGE(CContactPage, WM_IM_SEARCH, OnSearch)
 LUMORA_END_MESSAGE_MAP()
 
 CContactPage::~CContactPage()
@@ -399,6 +400,8 @@ bool CContactPage::Notify(TNotifyUI& msg)
     {
         // A menu's items are named by their commands, which no map entry can list. The pick
         // comes posted, after its menu went: only the copy of the item is read.
+        if (msg.pSender && m_bHistoryView && OnHistoryMenuCommand(msg.pSender))
+            return true;
         if (msg.pSender && m_pList && m_pList->IsVisible() && !IsListRow(msg.pOrigSender) &&
             OnContactMenuCommand(msg.pSender))
             return true;
@@ -424,9 +427,8 @@ bool CContactPage::Notify(TNotifyUI& msg)
             return true;
         if (OnRightButtonUp(msg))
             return true;
-        if (m_pHistoryList && m_pHistoryList->IsVisible() &&
-            (pSender == m_pHistoryList || IsPageRowOf(m_pHistoryList, pSender)))
-            return true;  // the history menus come with the page's search and history menus
+        if (OnHistoryRightClick(pSender))
+            return true;
     }
     return CBasePage::Notify(msg);
 }
@@ -529,13 +531,8 @@ LRESULT CContactPage::OnFlashContacts(WPARAM wParam, LPARAM lParam, bool& bHandl
 {
     if (wParam)
     {
-        // The unread-message launcher names the peers of unread one-to-one chats.
-        std::vector<CUIString> vecPeers;
-        for (const TMsgLauncherItem& item : CMsgBoxLogic::Instance().GetLauncherList())
-            if (!item.bGroup)
-                vecPeers.push_back(LauncherId(item));
         bHandled = true;
-        FlashUnreadContacts(vecPeers);
+        FlashLauncherContacts();
         return 0;
     }
     if (!lParam)
@@ -543,6 +540,16 @@ LRESULT CContactPage::OnFlashContacts(WPARAM wParam, LPARAM lParam, bool& bHandl
     bHandled = true;
     StopFlashContact(reinterpret_cast<const wchar_t*>(lParam));
     return 0;
+}
+
+void CContactPage::FlashLauncherContacts()
+{
+    // The unread-message launcher names the peers of unread one-to-one chats.
+    std::vector<CUIString> vecPeers;
+    for (const TMsgLauncherItem& item : CMsgBoxLogic::Instance().GetLauncherList())
+        if (!item.bGroup)
+            vecPeers.push_back(LauncherId(item));
+    FlashUnreadContacts(vecPeers);
 }
 
 namespace {

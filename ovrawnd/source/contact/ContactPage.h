@@ -13,6 +13,7 @@
 class CBaseContact;
 class CChatGroupList;
 class CContactList;
+class CHistoryNode;
 class CHistroyList;
 namespace LumoraCore {
 class CListUI;
@@ -56,6 +57,8 @@ public:
     void FlashUnreadContacts(const std::vector<CUIString>& vecPeers);
     void StopFlashContact(const CUIString& strJid);
     void UpdateGroupFlash(const CUIString& strGroupSn);
+    // The peers the unread-message launcher holds.
+    void FlashLauncherContacts();
 
     // Every group of the model with its contacts, in the model's order.
     void RebuildContactList();
@@ -83,6 +86,14 @@ public:
     // The menu that fits a right click on the list (null) or on one of its rows.
     LumoraCore::CMenuWnd* ShowMenuForRow(LumoraCore::CControlUI* pRow);
     bool IsRecentContactSelected();
+    // The history list's menus: its empty area's (day filters and clearing)
+    // and a row's; null when there is nothing to show.
+    LumoraCore::CMenuWnd* ShowHistoryFilterMenu();
+    LumoraCore::CMenuWnd* ShowHistoryRowMenu(LumoraCore::Node* pNode);
+    // A picked item of the history menus: true when it was one of theirs.
+    bool OnHistoryMenuCommand(LumoraCore::CControlUI* pItem);
+    // The bottom bar's search (wParam 0, lParam the text) and its end (wParam 1).
+    LRESULT OnSearch(WPARAM wParam, LPARAM lParam, bool& bHandled);
 
     // A picked item of those menus: true when it was one of their commands,
     // whether or not it could act, false for the page's other handlers.
@@ -221,6 +232,11 @@ private:
     bool OnHistoryRowActivate(LumoraCore::CControlUI* pRow);
     bool OnDelCallHistory(LumoraCore::TNotifyUI& msg);
     LRESULT OnGroupRecordAdded(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    bool OnHistoryRightClick(LumoraCore::CControlUI* pSender);
+    // The loading or empty note, which a search leaves alone.
+    bool IsHistoryNoteShown() const;
+    CHistoryNode* HistoryRowOfTag(UINT_PTR tag, BYTE byKind) const;
+    void AddHistoryContactTo(const CUIString& strKey, const CUIString& strGroupSn);
 
     CContactList* m_pList = nullptr;
     CChatGroupList* m_pGroupList = nullptr;

@@ -59,15 +59,6 @@ void SetGroupNote(CControlUI* p, const wchar_t* pszKey)
     p->SetToolTip(LangText(pszKey));
 }
 
-CControlUI* NewGroupMenuSeparator()
-{
-    CControlUI* p = new CControlUI();
-    p->SetName(L"Separator");
-    p->SetFixedHeight(1);
-    p->SetBkImage(L"res='IDB_MENU_SEPERATOR_LINE' restype='png'");
-    return p;
-}
-
 bool IsVisibleGroupDialog(HWND h, const wchar_t* pszClass)
 {
     wchar_t szClass[64] = {};
@@ -170,13 +161,13 @@ CMenuWnd* CContactPage::ShowChatGroupMenu(Node* pNode)
         }
         else
             add(L"QuitChatGroup", L"STRING_QUIT_GROUP");
-        pMenu->AddMenuItem(NewGroupMenuSeparator());
+        pMenu->AddMenuItem(NewPageMenuSeparator());
     }
     add(L"CreatePersistGroup", L"STRING_CREATE_PERSIST_CHAT_GROUP");
     add(L"CreateTempGroup", L"STRING_CREATE_TEMP_CHAT_GROUP");
     if (pNode)
     {
-        pMenu->AddMenuItem(NewGroupMenuSeparator());
+        pMenu->AddMenuItem(NewPageMenuSeparator());
         add(L"ShieldChatGroupMsg", CChatGroupLogic::Instance().IsChatGroupShielded(strRoom)
                                        ? L"STRING_CANCEL_SHIELD_MSG_TIP"
                                        : L"STRING_SHIELD_MSG_TIP");

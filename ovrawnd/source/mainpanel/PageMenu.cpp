@@ -51,3 +51,12 @@ CMenuElementUI* NewPageMenuParent(LPCWSTR pszName, LPCWSTR pszText)
     p->SetSelectedBkImage(L"res='IDB_PARENT_MENU_ITEM_HOT_BK' restype='png' corner='0,0,20,0'");
     return p;
 }
+
+CControlUI* NewPageMenuSeparator()
+{
+    CControlUI* p = new CControlUI();
+    p->SetName(L"Separator");
+    p->SetFixedHeight(1);
+    p->SetBkImage(L"res='IDB_MENU_SEPERATOR_LINE' restype='png'");
+    return p;
+}

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 namespace LumoraCore {
+class CControlUI;
 class CMenuElementUI;
 class CMenuWnd;
 class CPaintManagerUI;
@@ -16,3 +17,5 @@ LumoraCore::CMenuWnd* OpenPageMenuAt(LumoraCore::CPaintManagerUI* pManager, HWND
 LumoraCore::CMenuElementUI* NewPageMenuItem(LPCWSTR pszName, LPCWSTR pszText, UINT_PTR tag);
 // A row that opens its child rows as a sub-menu, with the arrow background.
 LumoraCore::CMenuElementUI* NewPageMenuParent(LPCWSTR pszName, LPCWSTR pszText);
+// The thin line between groups of rows.
+LumoraCore::CControlUI* NewPageMenuSeparator();

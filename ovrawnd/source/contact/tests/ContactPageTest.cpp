@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AppWindow.h"
 #include "ChatRecords.h"
 #include "ContainerUI.h"
 #include "MenuElementUI.h"
@@ -535,6 +536,178 @@ TEST_F(ContactPage, DeletingASelectionRemovesRecentAtOnceAndBatchesTheRoster)
     EXPECT_TRUE(m_page.DelSelectContact());
     EXPECT_EQ("DelRecentContact recent@im,DelBatch 3", m_seam.Calls());
     EXPECT_FALSE(m_page.IsBatchRunning());
+}
+
+namespace {
+
+int g_nRemovalDialogs = 0;
+
+void CALLBACK CountAndCancelRemoval(HWND, UINT, UINT_PTR idEvent, DWORD)
+{
+    if (CDelContactDlg* p = OpenRemoval())
+    {
+        KillTimer(nullptr, idEvent);
+        ++g_nRemovalDialogs;
+        PostMessageW(p->GetHWND(), WM_CLOSE, 2, 0);
+    }
+}
+
+}  // namespace
+
+TEST_F(ContactPage, ADeleteWhileABatchRunsIsRefusedBeforeTheQuestion)
+{
+    for (int i = 0; i < 70; ++i)
+    {
+        char jid[32];
+        snprintf(jid, sizeof(jid), "m%03d@im", i);
+        AddPerson(jid, "8", 1, "3000", 3);
+    }
+    m_page.RebuildContactList();
+    Node* pGroup = m_pList->FindGroupNode(L"8");
+    m_pList->SetChildVisible(pGroup, true);
+    std::vector<Node*> rows;
+    for (int i = 0; i < pGroup->num_children(); ++i)
+        rows.push_back(pGroup->child(i));
+    SelectRows(rows);
+    ASSERT_TRUE(m_page.MoveSelectContact(L"7"));
+    ASSERT_TRUE(m_page.IsBatchRunning());
+    // The menu's item: no question, the note, nothing sent.
+    g_nRemovalDialogs = 0;
+    const UINT_PTR idTimer = SetTimer(nullptr, 0, 50, CountAndCancelRemoval);
+    CMenuElementUI item;
+    item.SetName(L"DelSelectContact");
+    EXPECT_TRUE(m_page.OnContactMenuCommand(&item));
+    CListTestWindow::Pump();
+    EXPECT_EQ(0, g_nRemovalDialogs) << "refused before it asks";
+    EXPECT_EQ(LangText(L"STRING_CONTACT_BATCH_RUNNING"), std::wstring(m_page.GetLastTip()));
+    EXPECT_EQ("MoveBatch 64 to 7", m_seam.Calls());
+    // Once the batch ended the same item asks; Cancel sends nothing.
+    Tick(m_pList, 316);
+    ASSERT_FALSE(m_page.IsBatchRunning());
+    m_seam.calls.clear();
+    EXPECT_TRUE(m_page.OnContactMenuCommand(&item));
+    KillTimer(nullptr, idTimer);
+    EXPECT_EQ(1, g_nRemovalDialogs);
+    EXPECT_TRUE(m_seam.calls.empty());
+}
+
+namespace {
+
+struct TGroupBoxAnswer
+{
+    UINT nResult;
+    std::wstring strText;
+    int nAnswered;
+};
+TGroupBoxAnswer* g_pGroupAnswer = nullptr;
+
+void CALLBACK AnswerGroupBox(HWND, UINT, UINT_PTR idEvent, DWORD)
+{
+    HWND hBox = FindWindowW(L"CMessageBoxDlg", nullptr);
+    CAppWindow* pBox =
+        hBox && IsWindowVisible(hBox)
+            ? dynamic_cast<CAppWindow*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(hBox, GWLP_USERDATA)))
+            : nullptr;
+    if (!pBox || !g_pGroupAnswer)
+        return;
+    KillTimer(nullptr, idEvent);
+    CControlUI* pNote = pBox->GetPaintManagerPtr()->FindControl(L"note");
+    g_pGroupAnswer->strText = pNote ? pNote->GetText().GetData() : L"";
+    ++g_pGroupAnswer->nAnswered;
+    PostMessageW(hBox, WM_CLOSE, g_pGroupAnswer->nResult, 0);
+}
+
+}  // namespace
+
+TEST_F(ContactPage, DissolvingAndQuittingAskWithTheGroupsNameAndActOnlyOnOk)
+{
+    CChatGroupLogic& groups = CChatGroupLogic::Instance();
+    groups.AddChatGroup(cgkit::Group("own-room", L"Mine", true));
+    groups.AddChatGroup(cgkit::Group("other-room", L"Theirs", true));
+    m_page.ShowChatGroupView(nullptr);
+    Node* pOwn = m_pGroupList->FindRow(L"own-room");
+    Node* pOther = m_pGroupList->FindRow(L"other-room");
+    ASSERT_TRUE(pOwn && pOther);
+    const struct
+    {
+        const wchar_t* pszItem;
+        Node* pRow;
+        const wchar_t *pszQuestion, *pszName;
+        UINT nAnswer;
+        size_t nDestroys, nQuits;
+    } cases[] = {
+        {L"DestroyChatGroup", pOwn, L"STRING_CONFIRM_DESTROY_GROUP", L"Mine", 2, 0, 0},
+        {L"DestroyChatGroup", pOwn, L"STRING_CONFIRM_DESTROY_GROUP", L"Mine", 1, 1, 0},
+        {L"QuitChatGroup", pOther, L"STRING_CONFIRM_QUIT_GROUP", L"Theirs", 2, 1, 0},
+        {L"QuitChatGroup", pOther, L"STRING_CONFIRM_QUIT_GROUP", L"Theirs", 1, 1, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(ToUtf8(c.pszItem) + (c.nAnswer == 1 ? " OK" : " Cancel"));
+        TGroupBoxAnswer answer = {c.nAnswer, L"", 0};
+        g_pGroupAnswer = &answer;
+        SetTimer(nullptr, 0, 50, AnswerGroupBox);
+        EXPECT_TRUE(PickGroupItem(c.pszItem, c.pRow));
+        g_pGroupAnswer = nullptr;
+        EXPECT_EQ(1, answer.nAnswered);
+        CUIString strWant;
+        strWant.Format(LangText(c.pszQuestion), c.pszName);
+        EXPECT_EQ(std::wstring(strWant), answer.strText);
+        EXPECT_EQ(c.nDestroys, m_requests.destroys.size());
+        EXPECT_EQ(c.nQuits, m_requests.dels.size());
+        EXPECT_EQ(nullptr, groups.GetDestroyConfirmDlg()) << "the open box is forgotten once answered";
+        EXPECT_EQ(nullptr, groups.GetQuitConfirmDlg());
+    }
+    ASSERT_EQ(1u, m_requests.destroys.size());
+    EXPECT_EQ("own-room", m_requests.destroys[0]);
+}
+
+TEST_F(ContactPage, TheInfoCardStaysOnTheScreenAtItsEdges)
+{
+    Node* pPeer = Row(L"7", L"peer@im");
+    CControlUI* pIcon = static_cast<CContainerUI*>(RowControl(pPeer))->FindSubControl(L"contacticon");
+    ASSERT_NE(nullptr, pIcon);
+    const int nScreenX = GetSystemMetrics(SM_CXSCREEN);
+    const int nScreenY = GetSystemMetrics(SM_CYSCREEN);
+    const int nIconBottom = pIcon->GetPos().bottom;
+    const struct
+    {
+        const char* pszCase;
+        int x, y;
+        bool bRightOfOwner, bLifted;
+    } cases[] = {
+        {"room on the left", 500, 0, false, false},
+        {"at the left edge", 0, 0, true, false},
+        {"at the bottom", 500, nScreenY - nIconBottom - 20, false, true},
+        {"at the bottom left", 100, nScreenY - nIconBottom - 20, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszCase);
+        SetWindowPos(m_window.m_hWnd, nullptr, c.x, c.y, 300, 700, SWP_NOZORDER | SWP_NOACTIVATE);
+        CListTestWindow::Pump();
+        PointAt(pIcon);
+        EXPECT_TRUE(Send(L"mouseenter", pIcon));
+        Tick(m_pRoot, 313);
+        CContactInfoDlg* pTip = m_page.GetContactInfoTip();
+        ASSERT_NE(nullptr, pTip);
+        ASSERT_TRUE(IsWindowVisible(pTip->GetHWND()));
+        RECT rcTip = {}, rcOwner = {};
+        GetWindowRect(pTip->GetHWND(), &rcTip);
+        GetWindowRect(m_window.m_hWnd, &rcOwner);
+        POINT ptIcon = {pIcon->GetPos().left, pIcon->GetPos().top};
+        ClientToScreen(m_window.m_hWnd, &ptIcon);
+        EXPECT_EQ(c.bRightOfOwner ? rcOwner.right : ptIcon.x - 400, rcTip.left);
+        EXPECT_GE(rcTip.left, 0);
+        EXPECT_LE(rcTip.right, nScreenX);
+        if (c.bLifted)
+            EXPECT_EQ(nScreenY - 10, rcTip.bottom) << "lifted above the screen's bottom";
+        else
+            EXPECT_EQ(ptIcon.y - 6, rcTip.top);
+        SetCursorPos(nScreenX - 1, 0);
+        Tick(m_pRoot, 314);
+        EXPECT_FALSE(IsWindowVisible(pTip->GetHWND()));
+    }
 }
 
 TEST_F(ContactPage, DragDataIsParsedBeforeUse)
