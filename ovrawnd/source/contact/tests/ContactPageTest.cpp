@@ -260,6 +260,23 @@ protected:
     }
     bool Tick(CControlUI* pOn, UINT nTimer) { return Send(L"timer", pOn, nTimer); }
     void SelectRows(const std::vector<Node*>& rows) { contactrows::Select(m_pList, rows); }
+    // That many new contacts "<prefix>NNN@im" in the group Birch, all its rows selected.
+    void SelectNewContacts(const char* pszPrefix, int nCount)
+    {
+        for (int i = 0; i < nCount; ++i)
+        {
+            char jid[32];
+            snprintf(jid, sizeof(jid), "%s%03d@im", pszPrefix, i);
+            AddPerson(jid, "8", 1, "3000", 3);
+        }
+        m_page.RebuildContactList();
+        Node* pGroup = m_pList->FindGroupNode(L"8");
+        m_pList->SetChildVisible(pGroup, true);
+        std::vector<Node*> rows;
+        for (int i = 0; i < pGroup->num_children(); ++i)
+            rows.push_back(pGroup->child(i));
+        SelectRows(rows);
+    }
     bool PickGroupItem(const wchar_t* pszName, Node* pTag)
     {
         CMenuElementUI item;
@@ -477,19 +494,7 @@ TEST_F(ContactPage, InfoCardWaitsForARestingPointerAndHidesWhenItLeaves)
 
 TEST_F(ContactPage, BatchMovesGoSixtyFourAStepOnTheTimer)
 {
-    for (int i = 0; i < 130; ++i)
-    {
-        char jid[32];
-        snprintf(jid, sizeof(jid), "b%03d@im", i);
-        AddPerson(jid, "8", 1, "3000", 3);
-    }
-    m_page.RebuildContactList();
-    Node* pGroup = m_pList->FindGroupNode(L"8");
-    m_pList->SetChildVisible(pGroup, true);
-    std::vector<Node*> rows;
-    for (int i = 0; i < pGroup->num_children(); ++i)
-        rows.push_back(pGroup->child(i));
-    SelectRows(rows);
+    SelectNewContacts("b", 130);
     ASSERT_EQ(130u, m_pList->GetSelectItems().size());
     EXPECT_TRUE(m_page.MoveSelectContact(L"7"));
     EXPECT_EQ("MoveBatch 64 to 7", m_seam.Calls()) << "the first step at once";
@@ -556,19 +561,7 @@ void CALLBACK CountAndCancelRemoval(HWND, UINT, UINT_PTR idEvent, DWORD)
 
 TEST_F(ContactPage, ADeleteWhileABatchRunsIsRefusedBeforeTheQuestion)
 {
-    for (int i = 0; i < 70; ++i)
-    {
-        char jid[32];
-        snprintf(jid, sizeof(jid), "m%03d@im", i);
-        AddPerson(jid, "8", 1, "3000", 3);
-    }
-    m_page.RebuildContactList();
-    Node* pGroup = m_pList->FindGroupNode(L"8");
-    m_pList->SetChildVisible(pGroup, true);
-    std::vector<Node*> rows;
-    for (int i = 0; i < pGroup->num_children(); ++i)
-        rows.push_back(pGroup->child(i));
-    SelectRows(rows);
+    SelectNewContacts("m", 70);
     ASSERT_TRUE(m_page.MoveSelectContact(L"7"));
     ASSERT_TRUE(m_page.IsBatchRunning());
     // The menu's item: no question, the note, nothing sent.

@@ -37,6 +37,7 @@
 #include "contact/tests/ContactRowsKit.h"
 #include "mainframe/MtcSeam.h"
 #include "mainpanel/BottomArea.h"
+#include "mainpanel/tests/PanelTestKit.h"
 #include "organization/BaseContact.h"
 #include "organization/ContactList.h"
 #include "organization/ContactLogic.h"
@@ -371,6 +372,14 @@ protected:
         }
         return s;
     }
+    // For a look: the menu as shown, with VELMORA_TEST_OUT set.
+    static void SaveMenuPicture(CMenuWnd* pMenu, const wchar_t* pszName)
+    {
+        if (!pMenu || !pMenu->GetHWND())
+            return;
+        CListTestWindow::Pump();
+        SaveWindowPicture(pMenu->GetHWND(), pszName);
+    }
     static void CloseMenu(CMenuWnd* pMenu)
     {
         if (pMenu && pMenu->GetHWND())
@@ -554,6 +563,7 @@ TEST_F(ContactSearch, HistoryMenusFollowTheRow)
     LoadWorld();
     ASSERT_TRUE(ShowView(3));
     CMenuWnd* pMenu = m_page.ShowHistoryFilterMenu();
+    SaveMenuPicture(pMenu, L"history_filter_menu");
     EXPECT_EQ("ShowAllRecord,ShowTodayRecord,ShowYestodayRecord,ShowThisWeekRecord,Separator,ClearHistory", Items(pMenu));
     CloseMenu(pMenu);
     CHistoryNode* pPeer = Person(L"peer@im");
@@ -582,6 +592,7 @@ TEST_F(ContactSearch, HistoryMenusFollowTheRow)
         pMenu = m_page.ShowHistoryRowMenu(c.pRow);
         ASSERT_NE(nullptr, pMenu) << "even an empty menu opens";
         EXPECT_EQ(c.pszItems, Items(pMenu));
+        SaveMenuPicture(pMenu, (L"history_row_menu_" + std::to_wstring(&c - cases)).c_str());
         CloseMenu(pMenu);
     }
     // A person's sub-items carry its row, and a right-click on the row opens its menu.

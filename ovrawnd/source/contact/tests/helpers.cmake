@@ -22,3 +22,42 @@ if(TARGET ovrawnd_contact_tests AND TEST ovrawnd_contact_tests AND TARGET chat_p
   set_tests_properties(ContactMenusEndToEnd PROPERTIES TIMEOUT 600 RESOURCE_LOCK "DetectAir;VelmoraDesktop"
                        RUN_SERIAL TRUE)
 endif()
+
+# The history file and the console's listing through Velmora.exe, started a
+# second time by the driver; alone, like the menus' run.
+if(TARGET ovrawnd_contact_tests AND TEST ovrawnd_contact_tests AND TARGET chat_peer)
+  add_executable(ovrawnd_contactpage_e2e_driver
+                 ${CMAKE_CURRENT_SOURCE_DIR}/contact/tests/endtoend/ContactPageEndToEnd.cpp)
+  set_target_properties(ovrawnd_contactpage_e2e_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
+  target_link_libraries(ovrawnd_contactpage_e2e_driver PRIVATE ${ovrawnd_links} zqvsim GTest::gtest_main)
+  target_include_directories(ovrawnd_contactpage_e2e_driver PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  target_compile_definitions(ovrawnd_contactpage_e2e_driver PRIVATE "VELMORA_BIN_DIR=L\"${contactmenus_wbin}\"")
+  velmora_test_runs_program(ovrawnd_contactpage_e2e_driver)
+  add_dependencies(ovrawnd_contactpage_e2e_driver chat_peer)
+  add_test(NAME ContactPageEndToEnd
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/mainpanel/tests/endtoend/mainpanel-run ${CMAKE_BINARY_DIR}
+                   $<TARGET_FILE:ovrawnd_contactpage_e2e_driver>)
+  set_tests_properties(ContactPageEndToEnd PROPERTIES TIMEOUT 900 RESOURCE_LOCK "DetectAir;VelmoraDesktop"
+                       RUN_SERIAL TRUE)
+endif()
+
+# The page against chat_peer.exe in this process: the real main window logs in
+# and takes the desktop's pointer and login.ini, so the program runs alone.
+if(TARGET ovrawnd_contact_tests)
+  velmora_test(NAME ovrawnd_contactpage_e2e_tests
+               SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/contact/tests/endtoend/ContactPageInProcessTest.cpp
+                       ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp
+                       ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/InProcessClient.cpp
+                       $<TARGET_OBJECTS:ovrawnd_objs>
+               LIBS ${ovrawnd_links} zqvsim TIMEOUT 900)
+  target_include_directories(ovrawnd_contactpage_e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+                             ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
+  if(TARGET chat_peer)
+    add_dependencies(ovrawnd_contactpage_e2e_tests chat_peer)
+  endif()
+  velmora_test_runs_program(ovrawnd_contactpage_e2e_tests)
+  if(TEST ovrawnd_contactpage_e2e_tests)
+    set_tests_properties(ovrawnd_contactpage_e2e_tests PROPERTIES RESOURCE_LOCK "DetectAir;VelmoraDesktop"
+                         RUN_SERIAL TRUE)
+  endif()
+endif()
