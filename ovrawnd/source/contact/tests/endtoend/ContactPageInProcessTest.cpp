@@ -2,17 +2,23 @@
 // receivers and middleware log in as demo1 on the demo world, beside
 // chat_peer.exe as demo2 on the IM router the test starts. A double click on
 // demo2's row opens the chat with demo2, and the message demo2 then writes
-// shows on demo2's row of the history view.
+// shows on demo2's row of the history view. With a conference server of the
+// test's own and conf_peer.exe as demo2, the group call picked from the menu
+// of demo2's group reaches demo2 as an invitation.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <string>
 
+#include "IMtcConf.h"
 #include "InProcessClient.h"
+#include "MenuElementUI.h"
 #include "ListContainerElementUI.h"
 #include "PaintManagerUI.h"
 #include "PeerChatWorld.h"
+#include "ZqvSimConf.h"
+#include "conference/ConfModules.h"
 #include "contact/HistroyList.h"
 #include "mainpanel/tests/PanelTestKit.h"
 #include "organization/ContactList.h"
@@ -144,4 +150,59 @@ TEST_F(ContactPageInProcess, ADoubleClickOpensTheChatAndThePeersMessageShowsInTh
     SaveWindowPicture(m_client.Hwnd(), L"contactpage_history_e2e");
     CloseHandle(CreateFileW(strLeave.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     EXPECT_TRUE(m_world.WaitReport("done", kLoginMs)) << m_world.Report();
+}
+
+namespace {
+
+class ContactMenusInProcess : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_world.Start(m_data.Path()));
+        const uint16_t wConf = ZqvSimConf_StartServer(0);
+        ASSERT_NE(0, wConf);
+        ASSERT_TRUE(m_world.UseConfServer(wConf));
+    }
+    void TearDown() override
+    {
+        if (IMtcConf* pConf = ConfLogicConf())
+            if (pConf->IsInConf())
+                pConf->QuitConf(1);
+        m_world.Signal("end");
+        m_client.Stop();
+        m_world.Stop();
+        ZqvSimConf_StopServer();
+    }
+
+    CScratchFolder m_data{L"groupcallend"};
+    CPeerChatWorld m_world;
+    CInProcessClient m_client;
+};
+
+}  // namespace
+
+TEST_F(ContactMenusInProcess, AGroupCallFromTheGroupMenuReachesTheConferencePeer)
+{
+    ASSERT_TRUE(m_world.StartConfPeer("wait 12031\nawait end\n", kLoginMs)) << m_world.Report();
+    std::string why;
+    ASSERT_TRUE(CPeerChatWorld::LogInLinked(m_client, m_data.Path(), L"demo1", L"Demo-123", kLoginMs, &why)) << why;
+    CContactList* pList =
+        m_client.PM() ? dynamic_cast<CContactList*>(m_client.PM()->FindControl(L"ContactList")) : nullptr;
+    ASSERT_NE(nullptr, pList);
+    ASSERT_TRUE(PumpUntil([&] { return pList->FindContactNode(kUngrouped, kPeer) != nullptr; }, kLoginMs));
+    Node* pGroup = pList->FindGroupNode(kUngrouped);
+    ASSERT_NE(nullptr, pGroup);
+    // The menu's pick comes back to the page as the item's notification.
+    CMenuElementUI item;
+    item.SetName(L"GroupCall");
+    item.SetTag(reinterpret_cast<UINT_PTR>(pGroup));
+    TNotifyUI msg = {};
+    msg.sType = L"itemclick";
+    msg.pSender = &item;
+    m_client.PM()->SendNotify(msg, false);
+    EXPECT_TRUE(m_world.WaitReport("12031", kLoginMs, true)) << "demo2 was not invited\n" << m_world.Report();
+    IMtcConf* pConf = ConfLogicConf();
+    ASSERT_NE(nullptr, pConf);
+    EXPECT_TRUE(PumpUntil([&] { return pConf->IsInConf() != 0; }, kLoginMs)) << "demo1 is in no conference";
 }
