@@ -101,6 +101,12 @@ public:
     void DelRecentContact(const CUIString& s) override
     {
         calls.push_back("DelRecentContact " + ToUtf8(static_cast<const wchar_t*>(s)));
+        if (!bRemovesRecent)
+            return;
+        // The middleware tells the model before it returns.
+        tagTImMemberInfo_Api t = {};
+        snprintf(t.achJid, sizeof(t.achJid), "%s", ToUtf8(static_cast<const wchar_t*>(s)).c_str());
+        CContactLogic::Instance().DeleteRecentContact(t);
     }
     int MoveBatchContact(const std::vector<CUIString>& v, const char* pszGroupSn) override
     {
@@ -136,7 +142,7 @@ public:
     TAccountInfo tSelf = {};
     int nPlatform = 2, nRoster = 10;
     bool bGk = true, bCalling = false, bP2P = false, bMConf = false, bChair = false, bVideoConf = true;
-    bool bIm = true, bV4 = false;
+    bool bIm = true, bV4 = false, bRemovesRecent = false;
     uint32_t dwRightB = 0, dwPeerState = 3;
     std::vector<std::string> calls;
 };
@@ -701,6 +707,24 @@ TEST_F(ContactPage, TheInfoCardStaysOnTheScreenAtItsEdges)
         Tick(m_pRoot, 314);
         EXPECT_FALSE(IsWindowVisible(pTip->GetHWND()));
     }
+}
+
+TEST_F(ContactPage, DeletingAFlashingRecentContactStopsItsGroupsFlash)
+{
+    AddPerson("recent2@im", "999", 1, "1006", 3);
+    m_page.RebuildContactList();
+    m_page.FlashUnreadContacts({CUIString(L"recent@im")});
+    CFlashLabelUI* pName = dynamic_cast<CFlashLabelUI*>(
+        static_cast<CContainerUI*>(RowControl(m_pList->FindGroupNode(L"999")))->FindSubControl(L"GroupName"));
+    ASSERT_NE(nullptr, pName);
+    ASSERT_TRUE(pName->IsFlashing());
+    m_seam.bRemovesRecent = true;
+    SelectRows({Row(L"999", L"recent@im")});
+    SetTimer(nullptr, 0, 50, ConfirmRemoval);
+    EXPECT_TRUE(m_page.DelSelectContact());
+    EXPECT_EQ(nullptr, Row(L"999", L"recent@im"));
+    ASSERT_NE(nullptr, Row(L"999", L"recent2@im")) << "the group stays with its other contact";
+    EXPECT_FALSE(pName->IsFlashing()) << "no flashing contact left in it";
 }
 
 TEST_F(ContactPage, DragDataIsParsedBeforeUse)
