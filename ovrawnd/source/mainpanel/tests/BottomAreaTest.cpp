@@ -103,6 +103,9 @@ TEST_F(BottomAreaTest, ThePlaceholderGoesOnFocusAndComesBackGreyWhenLeftEmpty)
 
 TEST_F(BottomAreaTest, ReturnSearchesTheTrimmedKeywordAndTheClearButtonEndsTheSearch)
 {
+    // A shown contacts page takes the search itself; hidden, it leaves every message to the host.
+    if (CControlUI* pPage = m_pFrame->GetPaintManagerPtr()->FindControl(L"ContactPage"))
+        pPage->SetVisible(false);
     Event(L"setfocus", L"EditSearchInfo");
     Type(L"  demo  ");
     m_search.sent.clear();
