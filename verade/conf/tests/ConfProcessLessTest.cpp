@@ -30,6 +30,24 @@ protected:
         s.resize(static_cast<size_t>(ZqvSimConf_Describe(&s[0], static_cast<uint32_t>(s.size()))));
         return s;
     }
+    // Alice alone in room 7100 of this test's server, and its chairman.
+    bool JoinRoomAlone()
+    {
+        const uint16_t wPort = ZqvSimConf_StartServer(0);
+        if (!wPort)
+            return false;
+        LoadWorldJson(ConfSession::WorldJson({{"alice", "Alice-pw1", "8001"}},
+                                             "\"server\": " + std::to_string(wPort) +
+                                                 ", \"rooms\": [{\"e164\": \"7100\", \"name\": \"Room\"}]"));
+        if (!ConfSession::LogIn("alice", "Alice-pw1", "8001"))
+            return false;
+        IMtcConf* p = GetConfPtr();
+        TJoinConfParam join = {};
+        strcpy(join.achConfE164, "7100");
+        return p->JoinConf(&join, "Room", 0, 0) == 0 &&
+               TestSupport::PumpUntil([&] { return p->IsInMConf() && p->IsChairman() && p->GetConfMtList()->size() == 1; },
+                                      20000);
+    }
     int StatusCount(uint32_t dwTer = 0)
     {
         int n = 0;
@@ -41,17 +59,8 @@ protected:
 
 TEST_F(ConfProcessLess, TerminalsWithoutAProcessJoinChangeStateAndObeyTheChair)
 {
-    const uint16_t wPort = ZqvSimConf_StartServer(0);
-    ASSERT_NE(0, wPort);
-    LoadWorldJson(ConfSession::WorldJson({{"alice", "Alice-pw1", "8001"}},
-                                         "\"server\": " + std::to_string(wPort) +
-                                             ", \"rooms\": [{\"e164\": \"7100\", \"name\": \"Room\"}]"));
-    ASSERT_TRUE(ConfSession::LogIn("alice", "Alice-pw1", "8001"));
+    ASSERT_TRUE(JoinRoomAlone());
     IMtcConf* p = GetConfPtr();
-    TJoinConfParam join = {};
-    strcpy(join.achConfE164, "7100");
-    ASSERT_EQ(0u, p->JoinConf(&join, "Room", 0, 0));
-    ASSERT_TRUE(TestSupport::PumpUntil([&] { return p->IsInMConf() && p->GetConfMtList()->size() == 1; }, 20000));
 
     EXPECT_EQ(0u, ZqvSimConf_AddTerminals("7999", 3, 0)) << "no such conference";
     EXPECT_EQ(4u, ZqvSimConf_AddTerminals("7100", 4, 0));
@@ -92,20 +101,10 @@ TEST_F(ConfProcessLess, TerminalsWithoutAProcessJoinChangeStateAndObeyTheChair)
 
 TEST_F(ConfProcessLess, ADroppedTelephoneAsksTheChairAndComesBackOnlyWhenRecalled)
 {
-    const uint16_t wPort = ZqvSimConf_StartServer(0);
-    ASSERT_NE(0, wPort);
-    LoadWorldJson(ConfSession::WorldJson({{"alice", "Alice-pw1", "8001"}},
-                                         "\"server\": " + std::to_string(wPort) +
-                                             ", \"rooms\": [{\"e164\": \"7100\", \"name\": \"Room\"}]"));
-    ASSERT_TRUE(ConfSession::LogIn("alice", "Alice-pw1", "8001"));
+    ASSERT_TRUE(JoinRoomAlone());
     IMtcConf* p = GetConfPtr();
     IMtcConfig* pConfig = GetConfigPtr();
     ASSERT_NE(nullptr, pConfig);
-    TJoinConfParam join = {};
-    strcpy(join.achConfE164, "7100");
-    ASSERT_EQ(0u, p->JoinConf(&join, "Room", 0, 0));
-    ASSERT_TRUE(TestSupport::PumpUntil([&] { return p->IsInMConf() && p->IsChairman() && p->GetConfMtList()->size() == 1; },
-                                       20000));
     ASSERT_EQ(1u, ZqvSimConf_AddTerminals("7100", 1, 0));
     ASSERT_EQ(2u, ZqvSimConf_AddTerminals("7100", 2, 1));
     ASSERT_TRUE(TestSupport::PumpUntil([&] { return p->GetConfMtList()->size() == 4; }, 20000));
