@@ -218,9 +218,15 @@ int DialogPart(IMtcConf* p)
         pCtrl->ConfStart();
         vRebuild.push_back(BenchNowMs() - t0);
     }
+    // The chairman's status questions of the last rebuild follow it in slices.
+    const double tAsks = BenchNowMs();
+    TestSupport::PumpUntil([&] { return pCtrl->PendingStatusAsks() == 0; }, 60000);
+    const double dAsks = BenchNowMs() - tAsks;
     pCtrl->SetChairman(true);
     printf("conf member: the member model's rebuild of %d members: median %.2f ms of 5 (aim 50 ms)\n",
            kDialogMembers, MedianOf(vRebuild));
+    printf("conf member: its %d status questions, sent in slices of 50 after it: all out %.1f ms later\n",
+           kDialogMembers, dAsks);
 
     const double tOpen = BenchNowMs();
     CConfCtrlDlg* pDlg = CConfCtrlDlg::Open(nullptr);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <cwchar>
 #include <new>
+#include <unordered_map>
 
 #include "ButtonUI.h"
 #include "ComboUI.h"
@@ -771,24 +772,26 @@ bool CConfCtrlDlg::FilterRows(const CUIString& strKey)
     bool bFound = false;
     CPinyinMatcher* pMatcher = CPinyinMatcher::Instance();
     const std::vector<TConfMemberInfo>& vtMembers = Model()->GetConfMemberList();
+    // Each row's member by both ids: the first of a label, as a walk of the list would find it.
+    std::unordered_map<uint64_t, const TConfMemberInfo*> byLabel;
+    byLabel.reserve(vtMembers.size());
+    for (const TConfMemberInfo& m : vtMembers)
+        byLabel.emplace((static_cast<uint64_t>(m.McuId) << 32) | m.MtID, &m);
     for (int i = 0; i < GetRowCount(); ++i)
     {
         CConfMemListItemUI* pRow = GetRow(i);
         uint32_t dwMcu = 0, dwMt = 0;
         pRow->GetLabel(dwMcu, dwMt);
-        for (const TConfMemberInfo& m : vtMembers)
+        const auto it = byLabel.find((static_cast<uint64_t>(dwMcu) << 32) | dwMt);
+        if (it == byLabel.end())
+            continue;
+        const TConfMemberInfo& m = *it->second;
+        const bool bMatch = pMatcher && (pMatcher->IsMatch(m.achAlias, strKey) || pMatcher->IsMatch(m.achE164, strKey) ||
+                                         pMatcher->IsMatch(m.achName, strKey));
+        if (bMatch)
         {
-            if (m.McuId != dwMcu || m.MtID != dwMt)
-                continue;
-            const bool bMatch = pMatcher && (pMatcher->IsMatch(m.achAlias, strKey) ||
-                                             pMatcher->IsMatch(m.achE164, strKey) ||
-                                             pMatcher->IsMatch(m.achName, strKey));
-            if (bMatch)
-            {
-                pRow->SetVisible(true);
-                bFound = true;
-            }
-            break;
+            pRow->SetVisible(true);
+            bFound = true;
         }
     }
     return bFound;

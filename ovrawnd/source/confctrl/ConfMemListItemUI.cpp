@@ -88,7 +88,8 @@ const wchar_t* CConfMemListItemUI::DeviceImage(bool bMicro, bool bOn)
 
 CConfMemListItemUI::CConfMemListItemUI()
     : m_bManage(0), m_achE164{}, m_dwMcuId(0), m_dwMtId(0), m_emMtType(0), m_pAvatar(nullptr), m_pName(nullptr),
-      m_pKindIcon(nullptr), m_pNameArea(nullptr), m_tShown(), m_bInCollaboration(0), m_bIsOperator(0)
+      m_pKindIcon(nullptr), m_pNameArea(nullptr), m_tShown(), m_bInCollaboration(0), m_bIsOperator(0),
+      m_rcLaidBy()
 {
 }
 
@@ -103,6 +104,7 @@ void CConfMemListItemUI::SetMemberInfo(const TConfMemberInfo& tInfo, bool bManag
                                        bool bIsOperator)
 {
     RemoveAll();
+    m_vtLaidWidths.clear();
     m_bManage = bManage ? 1 : 0;
     m_tShown = tInfo;
     m_bInCollaboration = bInCollaboration ? 1 : 0;
@@ -269,6 +271,12 @@ void CConfMemListItemUI::LayoutColumns(const int* pWidths, int nCount)
     // Not laid out yet: centre in the height the row will have.
     if (top == bottom)
         bottom = top + GetMinHeight();
+    const RECT rcBy = {rcFirst.left - rcRow.left, top - rcRow.top, 0, bottom - top};
+    std::vector<int> vtWidths(pWidths, pWidths + nCount);
+    if (vtWidths == m_vtLaidWidths && memcmp(&rcBy, &m_rcLaidBy, sizeof(rcBy)) == 0)
+        return;
+    m_vtLaidWidths.swap(vtWidths);
+    m_rcLaidBy = rcBy;
     for (int i = 0; i < GetCount() && i < nCount; ++i)
     {
         CControlUI* pChild = GetItemAt(i);

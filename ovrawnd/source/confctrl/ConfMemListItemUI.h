@@ -3,6 +3,8 @@
 // the member's label so the dialog's handlers find the member again, and no other link to the model.
 #include <stdint.h>
 
+#include <vector>
+
 #include "ListContainerElementUI.h"
 #include "conference/ConfCtrlLogic.h"
 
@@ -59,4 +61,8 @@ private:
     TConfMemberInfo m_tShown;
     BYTE m_bInCollaboration;
     BYTE m_bIsOperator;
+    // What the last LayoutColumns placed by: the widths, the first child's offset in the row and its height.
+    // The same again places nothing, so a refill of a thousand rows touches only those that changed.
+    std::vector<int> m_vtLaidWidths;
+    RECT m_rcLaidBy;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include "IDrawEvent.h"
 #include "SideHideWindow.h"
 
 namespace LumoraCore {
@@ -8,7 +9,7 @@ class CControlUI;
 
 // Shows that the user shares: the bar at the top edge that names the user and stops a shared desktop,
 // or one of the four strips that frame a shared window and follow it.
-class CConfDualHideDlg : public LumoraCore::CSideHideWindow
+class CConfDualHideDlg : public LumoraCore::CSideHideWindow, public LumoraCore::IDrawEvent
 {
 public:
     enum { kBorderLeft = 1, kBorderRight = 2, kBorderTop = 3, kBorderBottom = 4 };
@@ -29,6 +30,8 @@ public:
     void Reposition();
     // Where a strip of this type goes around a window's rectangle.
     static RECT StripRect(int nType, const RECT& rcFollow);
+    // A container that names the bar as its painting hook calls this; the bar paints nothing over its layout.
+    void DoDrawEvent(LPCWSTR, HDC) override {}
 
     LUMORA_DECLARE_MESSAGE_MAP()
 

@@ -85,6 +85,8 @@ CConfCtrlLogic* CConfCtrlLogic::Instance()
     return s_pInstance;
 }
 
+CConfCtrlLogic::~CConfCtrlLogic() { StopStatusAsks(); }
+
 void CConfCtrlLogic::DestroyInstance()
 {
     delete s_pInstance;
@@ -170,15 +172,52 @@ void CConfCtrlLogic::ConfStart()
         AddMemberMt(t, false);
     }
     ConfLogF(L"[CConfCtrlLogic::AddMemberMt] MtSize : %d.", static_cast<int>(m_vtConfMemberList.size()));
+    StopStatusAsks();
     if (m_bChairman)
+    {
         for (const TConfMtInfo& t : vtList)
             if (!t.IsSame(tSelf))
-                pConf->ConfGetSpecTerStatusCmd(t);
+                m_vtStatusAsks.push_back(t);
+        if (!m_vtStatusAsks.empty())
+            m_uStatusTimer = SetTimer(nullptr, 0, kStatusSliceMs, &CConfCtrlLogic::OnStatusSliceTimer);
+        // Without a timer they all go now, as before.
+        if (!m_uStatusTimer)
+            while (PendingStatusAsks())
+                AskStatusSlice();
+    }
     for (EmConfCtrlSlot e : {SLOT_CTRL_DLG, SLOT_VMP_DLG, SLOT_VIEW, SLOT_POLL})
         Notify(e, CONFCTRL_FULL_UPDATE);
     if (m_ahSlot[SLOT_NOTIFY])
         SendMessageW(m_ahSlot[SLOT_NOTIFY], WM_CONF_MEMBERS_CHANGED, 0, 0);
     Notify(SLOT_REMOTE_CTRL, CONFCTRL_MEMBERS_CHANGED);
+}
+
+void CALLBACK CConfCtrlLogic::OnStatusSliceTimer(HWND, UINT, UINT_PTR uId, DWORD)
+{
+    if (!s_pInstance || s_pInstance->m_uStatusTimer != uId)
+    {
+        KillTimer(nullptr, uId);
+        return;
+    }
+    s_pInstance->AskStatusSlice();
+}
+
+void CConfCtrlLogic::AskStatusSlice()
+{
+    IMtcConf* pConf = ConfLogicConf();
+    for (int n = 0; pConf && n < kStatusSlice && PendingStatusAsks(); ++n)
+        pConf->ConfGetSpecTerStatusCmd(m_vtStatusAsks[m_nStatusAsked++]);
+    if (!pConf || !PendingStatusAsks())
+        StopStatusAsks();
+}
+
+void CConfCtrlLogic::StopStatusAsks()
+{
+    if (m_uStatusTimer)
+        KillTimer(nullptr, m_uStatusTimer);
+    m_uStatusTimer = 0;
+    m_vtStatusAsks.clear();
+    m_nStatusAsked = 0;
 }
 
 bool CConfCtrlLogic::IsMtExist(const TConfMtInfo& tMt) const
@@ -526,6 +565,7 @@ void CConfCtrlLogic::SetChairman(bool bChairman)
 
 void CConfCtrlLogic::Reset()
 {
+    StopStatusAsks();
     m_bDiscuss = 0;
     m_bAllMute = 0;
     m_vtConfMemberList.clear();

@@ -140,6 +140,8 @@ public:
     // ---- the member list ----
     const std::vector<TConfMemberInfo>& GetConfMemberList() const { return m_vtConfMemberList; }
     void ConfStart();
+    // The chairman's status questions of the last rebuild still to go out.
+    size_t PendingStatusAsks() const { return m_vtStatusAsks.size() - m_nStatusAsked; }
     void AddMemberMt(const TConfMtInfo& tMt, bool bNotify);
     bool IsMtExist(const TConfMtInfo& tMt) const;
     void OnTerJoin(const TConfMtInfo& tMt);
@@ -241,7 +243,7 @@ public:
 
 private:
     CConfCtrlLogic();
-    ~CConfCtrlLogic() = default;
+    ~CConfCtrlLogic();
     CConfCtrlLogic(const CConfCtrlLogic&) = delete;
     CConfCtrlLogic& operator=(const CConfCtrlLogic&) = delete;
 
@@ -252,6 +254,12 @@ private:
     TConfMtInfo CompleteLabel(uint32_t dwMcuId, uint32_t dwTerId) const;
     // The members in list order with each speaker moved before all entries so far.
     std::vector<const TConfMemberInfo*> SpeakersFirst(bool bWithSelf) const;
+    // A rebuild's status questions go out in slices from a timer: the conference module sends each one on,
+    // and a thousand of them at once would hold the UI thread.
+    enum { kStatusSlice = 50, kStatusSliceMs = 10 };
+    static void CALLBACK OnStatusSliceTimer(HWND, UINT, UINT_PTR, DWORD);
+    void AskStatusSlice();
+    void StopStatusAsks();
 
     static CConfCtrlLogic* s_pInstance;
     static PFN_OpenApplyWnd s_pfnOpenApplyWnd;
@@ -280,4 +288,7 @@ private:
     TVmpParam m_tVmpParam;
     uint32_t m_dwViewMediaType;
     int m_nCustomVmpMode;
+    std::vector<TConfMtInfo> m_vtStatusAsks;
+    size_t m_nStatusAsked = 0;
+    UINT_PTR m_uStatusTimer = 0;
 };

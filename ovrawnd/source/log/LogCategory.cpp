@@ -4,14 +4,22 @@
 
 #include "system/AppPaths.h"
 
+namespace {
+// Every line asks: one attribute read, not a directory search, which costs the UI thread far more.
+bool ReadFileSize(const wchar_t* path, unsigned long long& size)
+{
+    WIN32_FILE_ATTRIBUTE_DATA fa;
+    if (!GetFileAttributesExW(path, GetFileExInfoStandard, &fa))
+        return false;
+    size = (static_cast<unsigned long long>(fa.nFileSizeHigh) << 32) | fa.nFileSizeLow;
+    return true;
+}
+}  // namespace
+
 DWORD GetLogFileSize(const wchar_t* path)
 {
-    WIN32_FIND_DATAW fd;
-    HANDLE find = FindFirstFileW(path, &fd);
-    if (find == INVALID_HANDLE_VALUE)
-        return 0;
-    FindClose(find);
-    return fd.nFileSizeLow;
+    unsigned long long size = 0;
+    return ReadFileSize(path, size) ? static_cast<DWORD>(size) : 0;
 }
 
 CLogCategory::CLogCategory(const wchar_t* suffix, const wchar_t* rotatedSuffix, const wchar_t* dataDir)
@@ -29,8 +37,8 @@ CUIString CLogCategory::GetPath()
 CUIString CLogCategory::GetPath(const SYSTEMTIME& now)
 {
     m_lock.Lock();
-    if (!m_current.IsEmpty() && GetFileAttributesW(m_current) != INVALID_FILE_ATTRIBUTES &&
-        static_cast<unsigned long long>(GetLogFileSize(m_current)) + kLogRotateMargin >= kLogRotateLimit) {
+    unsigned long long size = 0;
+    if (!m_current.IsEmpty() && ReadFileSize(m_current, size) && size + kLogRotateMargin >= kLogRotateLimit) {
         // One call replaces an older rotated file; when it fails (the file is
         // held elsewhere) logging goes on in the same file and tries again
         // at the next line.

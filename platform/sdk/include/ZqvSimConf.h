@@ -105,6 +105,11 @@ ZQVSIM_API uint32_t ZqvSimConf_AddTerminals(const char* pszConfE164, uint32_t dw
 // change reaches the members as a terminal status. 0 stops it; 1 when the
 // conference runs here.
 ZQVSIM_API int ZqvSimConf_ChangeTerminalStates(const char* pszConfE164, uint32_t dwPerSecond, uint32_t dwSeconds);
+// A process-less telephone of that conference drops out: the members see it
+// leave and the chairman gets the recall-dial notice with its number; the
+// chairman's confirmed recall (ZqvMt_ConfDetermineRecallDial with 1) joins it
+// again under a new TerId. 1 when such a telephone was in the conference.
+ZQVSIM_API int ZqvSimConf_HangUpPhone(const char* pszConfE164, const char* pszNumber);
 // 1 while this process's platform is joined to a server.
 ZQVSIM_API int ZqvSimConf_IsLinked();
 

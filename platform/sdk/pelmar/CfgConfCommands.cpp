@@ -1,6 +1,9 @@
 // Conference-stack, recall-dial and camera calls of the video-conference module.
 #include "ZqvMtCfgApi.h"
 #include "SimCfgCall.h"
+#include "ZqvSimConf.h"
+
+#include <cstring>
 
 using namespace simcfg;
 
@@ -20,7 +23,11 @@ PELMAR_API u32 ZqvMt_ConfDetermineRecallDial(u32 dwValue, const char* pszUtf8Tex
     snprintf(args, sizeof(args), "%u %.32s", dwValue, pszUtf8Text ? pszUtf8Text : "");
     u32 dwResult = Call(__func__, args, pszUtf8Text, pszUtf8Text ? 32 : 0);
     if (dwResult == ZQVMT_OK && pszUtf8Text)
+    {
         ZqvSim_SetConfig("RecallDialText", pszUtf8Text, 32);
+        // The answer belongs to the conference server, which holds the dropped telephone.
+        ZqvSimConf_OnCommand(__func__, dwValue, pszUtf8Text, static_cast<u32>(strnlen(pszUtf8Text, 32)));
+    }
     return dwResult;
 }
 

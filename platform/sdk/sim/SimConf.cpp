@@ -539,6 +539,11 @@ ZQVSIM_API int ZqvSimConf_ChangeTerminalStates(const char* pszConfE164, uint32_t
     return CSimConfServer::Instance().ChangeStates(pszConfE164 ? pszConfE164 : "", dwPerSecond, dwSeconds) ? 1 : 0;
 }
 
+ZQVSIM_API int ZqvSimConf_HangUpPhone(const char* pszConfE164, const char* pszNumber)
+{
+    return CSimConfServer::Instance().HangUpPhone(pszConfE164 ? pszConfE164 : "", pszNumber ? pszNumber : "") ? 1 : 0;
+}
+
 ZQVSIM_API int ZqvSimConf_IsLinked() { return CSimConf::Instance().IsLinked() ? 1 : 0; }
 
 ZQVSIM_API uint32_t ZqvSimConf_OnCommand(const char* pszFunc, uint32_t dwArg, const void* pRecord, uint32_t dwLen)

@@ -87,6 +87,7 @@ public:
     std::string Describe();
     u32 AddTerminals(const std::string& e164, u32 dwCount, bool bPhone);
     bool ChangeStates(const std::string& e164, u32 dwPerSecond, u32 dwSeconds);
+    bool HangUpPhone(const std::string& e164, const std::string& number);
 
 private:
     enum EmTermState { emIdle, emCalling, emRinging, emInP2P, emInConf };
@@ -136,6 +137,7 @@ private:
         u32 dwFlipRate = 0;
         DWORD dwFlipStart = 0, dwFlipEnd = 0;
         u32 dwFlipped = 0;
+        std::vector<std::string> hungUpPhones;   // process-less telephones waiting for the chair's recall answer
     };
 
     CSimConfServer() = default;
@@ -185,6 +187,9 @@ private:
     void FlipStates(TConf& c, DWORD dwNow);
     // The members with a process: only they can be told anything.
     std::vector<TTerm*> LinkedMembers(const TConf& c);
+    // A process-less terminal takes a place in the conference; its members are told.
+    void AdmitVirtual(TConf& c, TTerm& t);
+    bool OnRecallCommand(TConf& c, TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen);
     u32 m_dwNextVirtual = 900001;
     SOCKET m_nextVirtualKey = INVALID_SOCKET - 1;
 

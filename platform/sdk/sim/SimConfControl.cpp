@@ -2,9 +2,11 @@
 // the control calls of tests.
 #include "SimConf.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include "SimText.h"
+#include "ZqvMtCfgEvent.h"
 #include "ZqvMtConf.h"
 
 using namespace simconf;
@@ -99,7 +101,6 @@ u32 CSimConfServer::AddTerminals(const std::string& e164, u32 dwCount, bool bPho
     TConf* c = ConfByE164(e164);
     if (!c)
         return 0;
-    const std::vector<TTerm*> linked = LinkedMembers(*c);
     for (u32 i = 0; i < dwCount; ++i)
     {
         TTerm& t = m_terms[m_nextVirtualKey--];
@@ -109,17 +110,62 @@ u32 CSimConfServer::AddTerminals(const std::string& e164, u32 dwCount, bool bPho
         // As the client reads the type: 0 a video terminal, 1 a telephone.
         t.dwMtType = bPhone ? 1 : 0;
         t.dwRate = bPhone ? kAudioRate : 1024;
-        t.state = emInConf;
-        t.nConf = c->nId;
-        t.dwTerId = c->dwNextTerId++;
-        t.peer = c->e164;
-        c->members.push_back(t.number);
-        TConfMtRecord r = MemberRecord(*c, t);
-        for (TTerm* m : linked)
-            Send(*m, EV_ZQVMT_CONF_TER_JOIN_NTF, &r, sizeof(r));
+        AdmitVirtual(*c, t);
     }
     SimConfLog("%u %s without a process joined %s", dwCount, bPhone ? "telephones" : "terminals", e164.c_str());
     return dwCount;
+}
+
+void CSimConfServer::AdmitVirtual(TConf& c, TTerm& t)
+{
+    t.state = emInConf;
+    t.nConf = c.nId;
+    t.dwTerId = c.dwNextTerId++;
+    t.peer = c.e164;
+    t.bMute = t.bQuiet = false;
+    c.members.push_back(t.number);
+    TConfMtRecord r = MemberRecord(c, t);
+    for (TTerm* m : LinkedMembers(c))
+        Send(*m, EV_ZQVMT_CONF_TER_JOIN_NTF, &r, sizeof(r));
+}
+
+// A telephone's line drops: it leaves as any member does, and the chair is asked whether to dial it again.
+bool CSimConfServer::HangUpPhone(const std::string& e164, const std::string& number)
+{
+    CSimLock::Scope scope(m_lock);
+    TConf* c = ConfByE164(e164);
+    TTerm* t = Find(number);
+    if (!c || !t || !t->bVirtual || t->dwMtType != 1 || t->state != emInConf || t->nConf != c->nId)
+        return false;
+    const int nConf = c->nId;
+    Leave(*c, *t, ZQVMT_REASON_REMOVED, 0);
+    if (!(c = Conf(nConf)))
+        return true;
+    c->hungUpPhones.push_back(number);
+    if (TTerm* chair = Find(c->chair))
+        Send(*chair, EV_ZQVMT_RECALL_DIAL_TEXT_NTF, number.c_str(), static_cast<u32>(number.size() + 1));
+    SimConfLog("telephone %s dropped out of %s", number.c_str(), e164.c_str());
+    return true;
+}
+
+// The chair's answer to a recall question: 1 dials the telephone back into the conference.
+bool CSimConfServer::OnRecallCommand(TConf& c, TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen)
+{
+    if (func != "ZqvMt_ConfDetermineRecallDial")
+        return false;
+    const std::string number = SimText(reinterpret_cast<const char*>(pRec), dwLen);
+    auto it = std::find(c.hungUpPhones.begin(), c.hungUpPhones.end(), number);
+    TTerm* phone = Find(number);
+    if (!IsChair(c, t) || it == c.hungUpPhones.end() || !phone)
+    {
+        SimConfLog("recall answer of %s for %s ignored", t.number.c_str(), number.c_str());
+        return true;
+    }
+    c.hungUpPhones.erase(it);
+    if (dwArg == 1)
+        AdmitVirtual(c, *phone);
+    SendWord(t, EV_ZQVMT_RECALL_DIAL_RSP, dwArg == 1 ? 1 : 0);
+    return true;
 }
 
 bool CSimConfServer::ChangeStates(const std::string& e164, u32 dwPerSecond, u32 dwSeconds)

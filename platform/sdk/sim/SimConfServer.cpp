@@ -371,7 +371,8 @@ void CSimConfServer::OnCommand(TTerm& t, const std::string& func, u32 dwArg, con
 {
     TConf* c = t.state == emInConf ? Conf(t.nConf) : nullptr;
     if (OnSecureCommand(t, func, dwArg, pRec, dwLen) || OnListCommand(t, func, dwArg, pRec, dwLen) ||
-        (c && OnModeCommand(*c, t, func, dwArg, pRec, dwLen)) || OnMediaCommand(t, func, dwArg, pRec, dwLen))
+        (c && OnModeCommand(*c, t, func, dwArg, pRec, dwLen)) || (c && OnRecallCommand(*c, t, func, dwArg, pRec, dwLen)) ||
+        OnMediaCommand(t, func, dwArg, pRec, dwLen))
         return;
     if (func == "ZqvMt_ConfMakeCallByTypeCmd" && dwLen == sizeof(TMtCallAddr))
     {

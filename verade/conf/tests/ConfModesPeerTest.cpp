@@ -81,6 +81,7 @@ TEST_F(ConfModesPeer, PollCompositionCustomViewAndWatching)
     };
     EXPECT_TRUE(reported(bob, custom)) << ConfSession::ReadText(bob);
     EXPECT_TRUE(reported(carol, cells)) << ConfSession::ReadText(carol);
+    EXPECT_TRUE(reported(carol, " style=3")) << ConfSession::ReadText(carol);
     EXPECT_EQ(std::string::npos, ConfSession::ReadText(carol).find(custom)) << ConfSession::ReadText(carol);
     TCustomVmpParam tMine;
     EXPECT_EQ(0u, p->ConfGetCurCustomVmpParam(&tMine)->dwCount);

@@ -1,7 +1,7 @@
 // A multipoint conference of three processes on the simulated conference
 // server: this test (alice, 8001) creates it with bob and carol, peers in
 // processes of their own, as invitees; the chair moves to bob, who mutes
-// carol; carol quits and bob ends the conference.
+// carol, whose own audio module is told; carol quits and bob ends the conference.
 #include "ConfPeerFixture.h"
 
 class ConfMultiPeer : public ConfPeerFixture
@@ -80,6 +80,7 @@ TEST_F(ConfMultiPeer, CreatedWithTwoInviteesChairMovesMuteQuitAndEnd)
         return false;
     }));
     EXPECT_TRUE(WaitReport(bob, muted)) << ConfSession::ReadText(bob);
+    EXPECT_TRUE(WaitReport(carol, "mute 1")) << "carol's audio module was not told: " << ConfSession::ReadText(carol);
     char szState[4096] = {};
     ZqvSimConf_Describe(szState, sizeof(szState));
     EXPECT_NE(std::string::npos,

@@ -1,5 +1,6 @@
 // Terminals that the simulated conference server keeps without a process: they join a running conference,
-// change their microphone and speaker at a given rate, and obey the chair like any member.
+// change their microphone and speaker at a given rate, and obey the chair like any member; a telephone whose
+// line drops asks the chair whether to dial it again.
 #include <winsock2.h>
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 #include "ConfSession.h"
 #include "SimWorldTest.h"
+#include "IMtcConfig.h"
 #include "VerAde.h"
 #include "VerAdeConfMsg.h"
 #include "ZqvSimConf.h"
@@ -14,6 +16,8 @@
 class ConfProcessLess : public SimWorldTest
 {
 protected:
+    // The configuration module's recall-dial notice and the server's answer to the chair's choice.
+    static const UINT kRecallNotice = 12148, kRecallAnswer = 12149;
     ConfProcessLess() : SimWorldTest(L"confless") {}
     void TearDown() override
     {
@@ -26,6 +30,24 @@ protected:
         s.resize(static_cast<size_t>(ZqvSimConf_Describe(&s[0], static_cast<uint32_t>(s.size()))));
         return s;
     }
+    // Alice alone in room 7100 of this test's server, and its chairman.
+    bool JoinRoomAlone()
+    {
+        const uint16_t wPort = ZqvSimConf_StartServer(0);
+        if (!wPort)
+            return false;
+        LoadWorldJson(ConfSession::WorldJson({{"alice", "Alice-pw1", "8001"}},
+                                             "\"server\": " + std::to_string(wPort) +
+                                                 ", \"rooms\": [{\"e164\": \"7100\", \"name\": \"Room\"}]"));
+        if (!ConfSession::LogIn("alice", "Alice-pw1", "8001"))
+            return false;
+        IMtcConf* p = GetConfPtr();
+        TJoinConfParam join = {};
+        strcpy(join.achConfE164, "7100");
+        return p->JoinConf(&join, "Room", 0, 0) == 0 &&
+               TestSupport::PumpUntil([&] { return p->IsInMConf() && p->IsChairman() && p->GetConfMtList()->size() == 1; },
+                                      20000);
+    }
     int StatusCount(uint32_t dwTer = 0)
     {
         int n = 0;
@@ -37,17 +59,8 @@ protected:
 
 TEST_F(ConfProcessLess, TerminalsWithoutAProcessJoinChangeStateAndObeyTheChair)
 {
-    const uint16_t wPort = ZqvSimConf_StartServer(0);
-    ASSERT_NE(0, wPort);
-    LoadWorldJson(ConfSession::WorldJson({{"alice", "Alice-pw1", "8001"}},
-                                         "\"server\": " + std::to_string(wPort) +
-                                             ", \"rooms\": [{\"e164\": \"7100\", \"name\": \"Room\"}]"));
-    ASSERT_TRUE(ConfSession::LogIn("alice", "Alice-pw1", "8001"));
+    ASSERT_TRUE(JoinRoomAlone());
     IMtcConf* p = GetConfPtr();
-    TJoinConfParam join = {};
-    strcpy(join.achConfE164, "7100");
-    ASSERT_EQ(0u, p->JoinConf(&join, "Room", 0, 0));
-    ASSERT_TRUE(TestSupport::PumpUntil([&] { return p->IsInMConf() && p->GetConfMtList()->size() == 1; }, 20000));
 
     EXPECT_EQ(0u, ZqvSimConf_AddTerminals("7999", 3, 0)) << "no such conference";
     EXPECT_EQ(4u, ZqvSimConf_AddTerminals("7100", 4, 0));
@@ -82,6 +95,62 @@ TEST_F(ConfProcessLess, TerminalsWithoutAProcessJoinChangeStateAndObeyTheChair)
     p->DropConfMt(tVideo);
     ASSERT_TRUE(TestSupport::PumpUntil([&] { return p->GetConfMtList()->size() == 6; }, 10000));
     EXPECT_FALSE(ConfSession::MemberByNumber(p, "900002").IsValid());
+    p->QuitConf(1);
+    ASSERT_TRUE(TestSupport::PumpUntil([&] { return p->IsInMConf() == 0; }, 20000));
+}
+
+TEST_F(ConfProcessLess, ADroppedTelephoneAsksTheChairAndComesBackOnlyWhenRecalled)
+{
+    ASSERT_TRUE(JoinRoomAlone());
+    IMtcConf* p = GetConfPtr();
+    IMtcConfig* pConfig = GetConfigPtr();
+    ASSERT_NE(nullptr, pConfig);
+    ASSERT_EQ(1u, ZqvSimConf_AddTerminals("7100", 1, 0));
+    ASSERT_EQ(2u, ZqvSimConf_AddTerminals("7100", 2, 1));
+    ASSERT_TRUE(TestSupport::PumpUntil([&] { return p->GetConfMtList()->size() == 4; }, 20000));
+    const uint32_t dwFirstTerId = ConfSession::MemberByNumber(p, "900002").m_dwTerId;
+
+    // Only a telephone of that conference drops.
+    EXPECT_EQ(0, ZqvSimConf_HangUpPhone("7100", "900001")) << "a video terminal";
+    EXPECT_EQ(0, ZqvSimConf_HangUpPhone("7999", "900002")) << "no such conference";
+    EXPECT_EQ(0, ZqvSimConf_HangUpPhone("7100", "900009")) << "no such terminal";
+
+    const struct
+    {
+        const char* pszNumber;
+        int nAnswer;
+        bool bBack;
+    } cases[] = {{"900002", 1, true}, {"900003", 0, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszNumber);
+        ClearSeen();
+        ASSERT_EQ(1, ZqvSimConf_HangUpPhone("7100", c.pszNumber));
+        ASSERT_TRUE(TestSupport::PumpUntil([&] { return CountSeen(kRecallNotice) == 1; }, 10000));
+        EXPECT_FALSE(ConfSession::MemberByNumber(p, c.pszNumber).IsValid()) << "the telephone left";
+        EXPECT_EQ(1, CountSeen(MTC_UI_TER_LEFT_IND));
+        EXPECT_EQ(std::wstring(TestSupport::WideUtf8(c.pszNumber)),
+                  std::wstring(static_cast<const wchar_t*>(pConfig->GetRecallDialText())));
+        EXPECT_EQ(0, pConfig->ConfDetermineRecallDial(c.nAnswer));
+        ASSERT_TRUE(TestSupport::PumpUntil([&] { return CountSeen(kRecallAnswer) == 1; }, 10000));
+        EXPECT_EQ(static_cast<WPARAM>(c.nAnswer), SeenOf(kRecallAnswer)[0].wParam);
+        if (c.bBack)
+        {
+            ASSERT_TRUE(TestSupport::PumpUntil([&] { return ConfSession::MemberByNumber(p, c.pszNumber).IsValid(); },
+                                               10000));
+        }
+        TestSupport::PumpFor(300);
+        EXPECT_EQ(c.bBack, ConfSession::MemberByNumber(p, c.pszNumber).IsValid());
+        // Answered once: a second answer finds nothing waiting.
+        pConfig->ConfDetermineRecallDial(1);
+        TestSupport::PumpFor(300);
+        EXPECT_EQ(1, CountSeen(kRecallAnswer));
+    }
+    const TConfMtInfo tBack = ConfSession::MemberByNumber(p, "900002");
+    EXPECT_NE(dwFirstTerId, tBack.m_dwTerId) << "recalled under a new TerId";
+    EXPECT_EQ(1u, tBack.m_emMtType);
+    EXPECT_EQ(std::wstring(L"SimTel-1"), std::wstring(static_cast<const wchar_t*>(tBack.m_strAlias)));
+    EXPECT_EQ(3u, p->GetConfMtList()->size());
     p->QuitConf(1);
     ASSERT_TRUE(TestSupport::PumpUntil([&] { return p->IsInMConf() == 0; }, 20000));
 }

@@ -203,7 +203,7 @@ std::string ModesLine(IMtcConf* p)
         s << pszSep << c.atMember[i].dwPos << ":" << c.atMember[i].dwTerId;
         pszSep = ",";
     }
-    s << " seeing=" << p->IsConfSeeingTer() << " see=" << p->GetSeeingTer()->dwTerId;
+    s << " seeing=" << p->IsConfSeeingTer() << " see=" << p->GetSeeingTer()->dwTerId << " style=" << v->emStyle;
     return s.str();
 }
 

@@ -48,9 +48,9 @@ std::string SeenLine(const TSeenMsg& m);
 // "members 1:8001 2:8002 3:8003 chair=1 self=2:8002": the list by TerId, the
 // chairman's TerId and the own label, the same line but its end in every member.
 std::string MembersLine(IMtcConf* p);
-// "modes poll=1 paused=0 polled=3,4 vmp=1 cells=0:2,2:3 count=3 custom=0:3 seeing=0 see=1:2":
+// "modes poll=1 paused=0 polled=3,4 vmp=1 count=3 cells=0:2,2:3 custom=0:3 seeing=0 see=2 style=3":
 // the poll state and list, the conference composition by cell, the own
-// custom composition, and what this terminal watches.
+// custom composition, what this terminal watches, and the composition's style.
 std::string ModesLine(IMtcConf* p);
 // A member by its E.164 number; an invalid record when it is not in the list.
 TConfMtInfo MemberByNumber(IMtcConf* p, const std::string& e164);

@@ -1,6 +1,7 @@
 #include "conference/tests/ConfTestKit.h"
 
 #include <cstring>
+#include <functional>
 
 using namespace conftest;
 
@@ -339,4 +340,69 @@ TEST_F(ConfMemberModel, ADroppedPhoneIsOfferedAgainUnlessTheChairHungItUp)
     pCtrl->OnRecallDial();
     EXPECT_EQ(2u, g_recalls.size());
     EXPECT_TRUE(pCtrl->GetTelQuitDlgs().empty());
+}
+
+namespace {
+// Runs the thread's timers until the predicate holds or the time is up.
+bool PumpTimersUntil(const std::function<bool()>& done, DWORD dwMs)
+{
+    for (const DWORD t0 = GetTickCount(); !done(); Sleep(5))
+    {
+        if (GetTickCount() - t0 > dwMs)
+            return false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+    }
+    return true;
+}
+
+std::vector<std::string> StatusAsks(const std::vector<std::string>& calls)
+{
+    std::vector<std::string> v;
+    for (const std::string& s : calls)
+        if (s.rfind("Status ", 0) == 0)
+            v.push_back(s);
+    return v;
+}
+}  // namespace
+
+// As chairman, a rebuild asks every other member's status once, in list order, but after it returns and
+// in slices; a conference end or a rebuild drops what is still to go.
+TEST_F(ConfMemberModel, TheChairmansStatusQuestionsFollowTheRebuildInSlices)
+{
+    conf.tChair = conf.tSelf;
+    conf.vtMembers = {conf.tSelf};
+    std::vector<std::string> want;
+    for (uint32_t i = 2; i < 2 + 120; ++i)
+    {
+        conf.vtMembers.push_back(Mt(1, i, L"m", std::to_wstring(8000 + i).c_str()));
+        want.push_back("Status " + std::to_string(i));
+    }
+    pCtrl->ConfStart();
+    EXPECT_EQ(121u, pCtrl->GetConfMemberList().size());
+    EXPECT_TRUE(StatusAsks(conf.calls).empty()) << "the rebuild returns before its questions go";
+    EXPECT_EQ(120u, pCtrl->PendingStatusAsks());
+    ASSERT_TRUE(PumpTimersUntil([&] { return pCtrl->PendingStatusAsks() == 0; }, 10000));
+    EXPECT_EQ(want, StatusAsks(conf.calls));
+
+    // A second rebuild starts over; the end of the conference stops it before anything goes.
+    conf.calls.clear();
+    pCtrl->ConfStart();
+    EXPECT_EQ(120u, pCtrl->PendingStatusAsks());
+    ASSERT_TRUE(PumpTimersUntil([&] { return pCtrl->PendingStatusAsks() < 120; }, 10000));
+    pCtrl->ConfStart();
+    EXPECT_EQ(120u, pCtrl->PendingStatusAsks()) << "the new rebuild's list, whole";
+    pCtrl->ConfEnd();
+    EXPECT_EQ(0u, pCtrl->PendingStatusAsks());
+    const size_t nSent = StatusAsks(conf.calls).size();
+    EXPECT_GT(nSent, 0u);
+    EXPECT_LT(nSent, 240u);
+    PumpTimersUntil([] { return false; }, 200);
+    EXPECT_EQ(nSent, StatusAsks(conf.calls).size()) << "nothing after the end";
+
+    // Not chairman: nothing to ask.
+    conf.tChair = Mt(1, 2, L"m", L"8002");
+    pCtrl->ConfStart();
+    EXPECT_EQ(0u, pCtrl->PendingStatusAsks());
 }

@@ -27,6 +27,8 @@
 // roomsay TEXT | roomheard TEXT (until a room message with the text came) |
 // roommembers N (until the room has N members; reports "roommembers N JID..." in jid order)
 // A terminal is named by its TerId or, as "@8003", by its number in the list.
+// Besides the notifications, a mute or quiet ordered by the chairman reports
+// "mute 0|1" or "quiet 0|1": the audio module's state once told.
 #include <windows.h>
 #include <cstdio>
 #include <functional>
@@ -38,6 +40,7 @@
 
 #include "../../../chat/tests/ChatSession.h"
 #include "../ConfSession.h"
+#include "IMtcAudio.h"
 #include "IMtcChat.h"
 #include "IMtcConf.h"
 #include "IMtcMonitor.h"
@@ -58,6 +61,8 @@ std::string g_self;  // this peer's jid
 std::string g_room;  // the conference's chat room, once given
 std::string g_heard = "\n";  // the texts of the room messages this peer got, a line each
 const uint32_t kMcuId = 1;
+// The audio module's notices of a mute or quiet ordered by the chairman.
+const UINT kUiMuteNtf = 12020, kUiQuietNtf = 12021;
 
 void Report(const std::string& line)
 {
@@ -389,6 +394,11 @@ int main()
     TestSupport::SetListener([](const TSeenMsg& m) {
         if (m.nKind == 4 || (m.nKind == 1 && ((m.uId >= 12029 && m.uId <= 12140) || (m.uId >= 12156 && m.uId <= 12161))))
             Report(ConfSession::SeenLine(m));
+        // The chairman's mute and quiet reach this terminal's audio module, which tells its new state.
+        if (m.nKind == 1 && (m.uId == kUiMuteNtf || m.uId == kUiQuietNtf))
+            if (IMtcAudio* pAudio = GetAudioPtr())
+                Report(m.uId == kUiMuteNtf ? "mute " + std::to_string(pAudio->IsMicMute())
+                                           : "quiet " + std::to_string(pAudio->IsSpeakerQuiet()));
         if (m.nKind == 2 && m.uId == MTC_UI_MULTI_CHAT_CREATE_ACK && m.record.size() >= sizeof(TChatGroupInfo))
             g_room = std::string(m.As<TChatGroupInfo>().achRoomId,
                                  strnlen(m.As<TChatGroupInfo>().achRoomId, sizeof(m.As<TChatGroupInfo>().achRoomId)));
