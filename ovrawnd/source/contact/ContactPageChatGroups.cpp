@@ -23,6 +23,7 @@
 #include "conference/ConfLogic.h"
 #include "contact/ContactHistroyLogic.h"
 #include "contact/ContactPage.h"
+#include "chatgroup/GroupLeaveConfirm.h"
 #include "log/AppLog.h"
 #include "mainframe/DialogList.h"
 #include "mainframe/MainLogic.h"
@@ -66,12 +67,6 @@ CControlUI* NewGroupMenuSeparator()
     p->SetFixedHeight(1);
     p->SetBkImage(L"res='IDB_MENU_SEPERATOR_LINE' restype='png'");
     return p;
-}
-
-bool IsVisibleGroupDialog(HWND h, const wchar_t* pszClass)
-{
-    wchar_t szClass[64] = {};
-    return h && IsWindow(h) && IsWindowVisible(h) && GetClassNameW(h, szClass, 64) && wcscmp(szClass, pszClass) == 0;
 }
 
 std::string GroupSelfJid()
@@ -315,55 +310,6 @@ void CContactPage::ModifyChatGroupMember(const CUIString& strRoomId)
         pDialogs->RemoveDialog(&dlg);
     mgr.SetDlgHwnd(nullptr);
 }
-
-namespace {
-
-// Dissolving and quitting ask alike; the chat-group logic keeps the open box
-// so that a group removed meanwhile can close it.
-int ConfirmGroupLeave(HWND hOwner, const CUIString& strRoomId, bool bDestroy)
-{
-    CChatGroupLogic& groups = CChatGroupLogic::Instance();
-    const CUIString& strOpen = bDestroy ? groups.GetDestroyRoomId() : groups.GetQuitRoomId();
-    HWND hOpen = bDestroy ? groups.GetDestroyConfirmDlg() : groups.GetQuitConfirmDlg();
-    if (hOpen && strOpen == strRoomId && IsWindow(hOpen))
-        ::PostMessageW(hOpen, WM_CLOSE, 2, 0);
-    CUIString strName;
-    groups.GetChatGroupName(strRoomId, strName);
-    CUIString strText;
-    strText.Format(LangText(bDestroy ? L"STRING_CONFIRM_DESTROY_GROUP" : L"STRING_CONFIRM_QUIT_GROUP"),
-                   static_cast<const wchar_t*>(strName));
-    const CUIString strTitle = LangText(bDestroy ? L"STRING_DESTROY_GROUP" : L"STRING_QUIT_GROUP");
-    CMessageBoxDlg box;
-    box.SetAutoClose(false);
-    box.SetMessage(strText, strTitle, hOwner, 1);
-    if (!box.Create(hOwner, strTitle, kGroupDialogStyle, WS_EX_WINDOWEDGE))
-        return 0;
-    box.CenterWindow();
-    if (bDestroy)
-    {
-        groups.SetDestroyRoomId(strRoomId);
-        groups.SetDestroyConfirmDlg(box.GetHWND());
-    }
-    else
-    {
-        groups.SetQuitRoomId(strRoomId);
-        groups.SetQuitConfirmDlg(box.GetHWND());
-    }
-    const UINT nResult = box.ShowModal();
-    if (bDestroy)
-    {
-        groups.SetDestroyRoomId(CUIString());
-        groups.SetDestroyConfirmDlg(nullptr);
-    }
-    else
-    {
-        groups.SetQuitRoomId(CUIString());
-        groups.SetQuitConfirmDlg(nullptr);
-    }
-    return static_cast<int>(nResult);
-}
-
-}  // namespace
 
 void CContactPage::DestroyChatGroup(const CUIString& strRoomId)
 {
