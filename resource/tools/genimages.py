@@ -1838,7 +1838,7 @@ def info_tip_icon(kind):
     """16 x 16 glyphs before the info tip's text."""
     c = Canvas(16, 16)
     if kind == "audio":
-        handset(c, 0, 0, 0.76, GREEN)
+        handset(c, -1, -1, 0.86, GREEN)
     elif kind == "video":
         camera(c, 0, 1, 0.76, BLUE)
     else:

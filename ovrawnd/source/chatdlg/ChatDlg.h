@@ -449,7 +449,6 @@ private:
     bool OnClickMenu(LumoraCore::TNotifyUI& msg);
     LumoraCore::CMenuWnd* OpenPaneMenu(EPaneMenu eMenu, POINT pt);
     POINT BelowButton(LumoraCore::CControlUI* pButton) const;
-    void ClickButton(const wchar_t* pszName);
     void ToggleFontBar();
     bool RefuseWithoutIm(const wchar_t* pszKey);
     bool OnClickGroupButton(LumoraCore::TNotifyUI& msg);

@@ -20,6 +20,7 @@
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatgroup/ChatGroupLogic.h"
+#include "conference/ConfModules.h"
 #include "mainframe/MtcSeam.h"
 #include "popup/LangText.h"
 #include "setting/IniSettings.h"
@@ -280,22 +281,6 @@ void CChatDlg::OnBtnMenu() { OpenPaneMenu(PANE_MENU_MORE, BelowButton(m_pBtnMenu
 
 void CChatDlg::ShowAudioMenu() { OpenPaneMenu(PANE_MENU_AUDIO, BelowButton(m_pBtnVideoCall)); }
 
-void CChatDlg::ClickButton(const wchar_t* pszName)
-{
-    CControlUI* pButton = Find(pszName);
-    if (!pButton)
-        return;
-    TNotifyUI msg;
-    msg.sType = L"click";
-    msg.pSender = pButton;
-    msg.pOrigSender = pButton;
-    msg.dwTimestamp = ::GetTickCount();
-    msg.ptMouse = POINT{};
-    msg.wParam = 0;
-    msg.lParam = 0;
-    Notify(msg);
-}
-
 void CChatDlg::ClearScreen()
 {
     if (!m_pCurEdit)
@@ -314,7 +299,7 @@ void CChatDlg::ToggleFontBar()
 
 void CChatDlg::OnMenuCancelMsgCombine()
 {
-    IMtcConfig* pConfig = GetConfigPtr();
+    IMtcConfig* pConfig = ConfLogicConfig();
     if (!pConfig)
         return;
     const int nMerge = pConfig->GetMessageMerge();
@@ -375,16 +360,17 @@ bool CChatDlg::OnMenuCommand(const CUIString& strItem)
         ::PostMessageW(m_hHost, WM_CHAT_SNAPGRAB_SETTINGS, 0, 0);
     else if (is(L"MenuFileTransferCfg"))
         ::PostMessageW(m_hHost, WM_CHAT_TRANSFER_SETTINGS, 0, 0);
+    // The rows that stand for a button run its click handler.
     else if (is(L"InsertPicMenu"))
-        ClickButton(L"BtnSendPic");
+        OnBtnSendPic();
     else if (is(L"AddContactMenu"))
-        ClickButton(L"BtnAddContact");
+        OnBtnAddContact();
     else if (is(L"Invite2GroupMenu"))
-        ClickButton(L"BtnInviteContactIntoGroup");
+        OnBtnInviteContactIntoGroup();
     else if (is(L"DestroyGroupMenu"))
-        ClickButton(L"BtnDestroyGroup");
+        OnBtnDestroyGroup();
     else if (is(L"QuitGroupMenu"))
-        ClickButton(L"BtnQuitGroup");
+        OnBtnQuitGroup();
     else if (is(L"ShieldGroupMenu"))
         ToggleShieldGroup();
     else if (is(L"MenuCreatePersistGroup") || is(L"MenuCreateTempGroup"))

@@ -16,6 +16,7 @@
 #include "chatgroup/CreateChatGroupDlg.h"
 #include "chatgroup/tests/WindowShot.h"
 #include "chatrecord/ChatRecordFiles.h"
+#include "chatrecord/tests/ChatRecordTestKit.h"
 #include "mainframe/MtcSeam.h"
 
 namespace {
@@ -270,6 +271,7 @@ TEST_F(ChatGroupActions, ANewGroupFromAChatNamesTheUserThenThePeer)
 
 TEST_F(ChatGroupActions, AMemberWhoLeftTakesTheMentionRowsWrittenWithTheirJid)
 {
+    chatrecordtest::CTestHost host(L"refers");
     CChatDlg* p = OpenGroup(L"refer-room", false, {L"gone@demo.velmora", L"stays@demo.velmora"});
     ASSERT_NE(nullptr, p);
     p->InsertReferRecord(L"gone@demo.velmora");

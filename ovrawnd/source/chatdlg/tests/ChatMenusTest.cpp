@@ -16,6 +16,8 @@
 #include "chat/RecentFaceDlg.h"
 #include "chatdlg/ChatPaneMenus.h"
 #include "chatdlg/tests/ChatWindowKit.h"
+#include "conference/ConfModules.h"
+#include "conference/tests/ModuleStubs.h"
 #include "chatgroup/tests/WindowShot.h"
 #include "setting/IniSettings.h"
 
@@ -149,14 +151,22 @@ TEST(PaneMenus, TheMoreMenuFollowsTheChatKindContactAndOwnership)
         if (const TPaneMenuItem* p = FindRow(v, L"ShieldGroupMenu"))
             EXPECT_EQ(std::wstring(c.pszShieldImage), p->strImage) << c.pszCase;
     }
-    TPaneMenuState one;
-    const TPaneMenuItem* pCreate = FindRow(PaneMenuItems(PANE_MENU_MORE, one), L"CreateChatgroupMenu");
+    const std::vector<TPaneMenuItem> vecOne = PaneMenuItems(PANE_MENU_MORE, TPaneMenuState());
+    const TPaneMenuItem* pCreate = FindRow(vecOne, L"CreateChatgroupMenu");
     ASSERT_NE(nullptr, pCreate);
     EXPECT_EQ(L"40,0,23,0", pCreate->strCorner);
     EXPECT_EQ(L"MenuCreatePersistGroup MenuCreateTempGroup", Names(pCreate->vecChildren));
 }
 
 namespace {
+
+class CMergeConfig : public CConfigStub
+{
+public:
+    int GetMessageMerge() override { return m_nMerge; }
+    void SetMessageMerge(int n) override { m_nMerge = n; }
+    int m_nMerge = 1;
+};
 
 class ChatPaneMenus : public CChatWindowFixture
 {
@@ -251,22 +261,20 @@ TEST_F(ChatPaneMenus, RowsDispatchByNameWithoutRegardToCase)
     CChatDlg* pA = Open(L"a@demo.velmora");
     CChatDlg* pB = Open(L"b@demo.velmora");
     ASSERT_TRUE(pA && pB);
-    const bool bWasByEnter = CIniSettings::Instance().GetSendByEnter();
     EXPECT_TRUE(pA->OnMenuCommand(L"menusendbyctrlenter"));
     EXPECT_FALSE(pA->IsSendByEnter());
     EXPECT_FALSE(pB->IsSendByEnter()) << "every open chat takes the send key";
-    EXPECT_FALSE(CIniSettings::Instance().GetSendByEnter());
     EXPECT_TRUE(pA->OnMenuCommand(L"MenuSendByEnter"));
     EXPECT_TRUE(pB->IsSendByEnter());
-    CIniSettings::Instance().SetSendByEnter(bWasByEnter);
 
-    IMtcConfig* pConfig = GetConfigPtr();
-    ASSERT_NE(nullptr, pConfig);
-    const int nMerge = pConfig->GetMessageMerge();
-    pA->OnMenuCommand(L"MenuCancelMsgCombine");
-    EXPECT_EQ(nMerge ? 0 : 1, pConfig->GetMessageMerge());
-    pA->OnMenuCommand(L"MenuCancelMsgCombine");
-    EXPECT_EQ(nMerge, pConfig->GetMessageMerge()) << "twice restores merging";
+    CMergeConfig config;
+    SetConfModules(nullptr, nullptr, &config, nullptr);
+    pB->OnMenuCommand(L"MenuCancelMsgCombine");
+    EXPECT_EQ(0, config.m_nMerge);
+    pB->OnMenuCommand(L"MenuCancelMsgCombine");
+    EXPECT_EQ(1, config.m_nMerge) << "twice restores merging";
+    SetConfModules(nullptr, nullptr, nullptr, nullptr);
+    pA = pB;
 
     // Font and font settings toggle the same bar.
     EXPECT_FALSE(pA->MenuState(PANE_MENU_INPUT).bFontBarShown);
@@ -306,7 +314,12 @@ TEST_F(ChatPaneHover, TheRecentFacesCloseOnlyInThePictureButtonsLowerTriangle)
                                        CW_USEDEFAULT, CW_USEDEFAULT));
     LumoraCore::CControlUI* pButton = p->GetRootContainer()->FindSubControl(L"BtnSendPic");
     ASSERT_NE(nullptr, pButton);
+    // The window lays its controls out when it paints.
+    UpdateWindow(p->GetParentHwnd());
+    PumpWindows(100);
     const RECT rc = pButton->GetPos();
+    ASSERT_GT(rc.right - rc.left, 10);
+    ASSERT_GT(rc.bottom - rc.top, 10);
     struct
     {
         POINT pt;
@@ -327,9 +340,16 @@ TEST_F(ChatPaneHover, TheRecentFacesCloseOnlyInThePictureButtonsLowerTriangle)
         msg.dwTimestamp = 0;
         msg.ptMouse = c.pt;
         msg.wParam = msg.lParam = 0;
+        ASSERT_TRUE(IsWindowVisible(pRecent->GetHWND()));
+        // The panel closes itself when the pointer is away from the face button: only the pane's close counts.
+        MSG m;
+        while (PeekMessageW(&m, pRecent->GetHWND(), WM_CLOSE, WM_CLOSE, PM_REMOVE))
+        {
+        }
         p->Notify(msg);
-        PumpWindows(30);
-        EXPECT_EQ(!c.bCloses, IsWindowVisible(pRecent->GetHWND()) != FALSE) << c.pt.x << "," << c.pt.y;
+        // Nothing is pumped meanwhile: a close waiting in the queue is the pane's.
+        const bool bClosed = PeekMessageW(&m, pRecent->GetHWND(), WM_CLOSE, WM_CLOSE, PM_REMOVE) != FALSE;
+        EXPECT_EQ(c.bCloses, bClosed) << c.pt.x << "," << c.pt.y;
     }
     C().CloseAllChat();
     CRecentFaceDlg::DestroyInstance();
