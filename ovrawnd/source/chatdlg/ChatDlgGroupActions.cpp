@@ -49,23 +49,7 @@ bool CChatDlg::RefuseWithoutIm(const wchar_t* pszKey)
     return true;
 }
 
-std::vector<std::string> CChatDlg::InvitePreselection() const
-{
-    const std::string strSelf = OwnJid();
-    std::vector<std::string> vec;
-    bool bSelf = false;
-    for (const TChatRoomMember& m : m_vecMembers)
-    {
-        const std::string strJid = FieldUtf8(m.achJid, sizeof(m.achJid));
-        if (!strSelf.empty() && strJid == strSelf)
-            bSelf = true;
-        else
-            vec.push_back(strJid);
-    }
-    if (bSelf)
-        vec.insert(vec.begin(), strSelf);
-    return vec;
-}
+std::vector<std::string> CChatDlg::InvitePreselection() const { return OwnJidFirst(m_vecMembers, OwnJid()); }
 
 void CChatDlg::OnBtnInviteContactIntoGroup()
 {

@@ -1,5 +1,6 @@
 #include "chatgroup/GroupLeaveConfirm.h"
 
+#include "chatdlg/ChatMsgFields.h"
 #include "chatgroup/ChatGroupLogic.h"
 #include "popup/LangText.h"
 #include "popup/MessageBoxDlg.h"
@@ -55,4 +56,21 @@ bool IsVisibleGroupDialog(HWND h, const wchar_t* pszClass)
 {
     wchar_t szClass[64] = {};
     return h && IsWindow(h) && IsWindowVisible(h) && GetClassNameW(h, szClass, 64) && wcscmp(szClass, pszClass) == 0;
+}
+
+std::vector<std::string> OwnJidFirst(const std::vector<TChatRoomMember>& vecMembers, const std::string& strSelf)
+{
+    std::vector<std::string> vec;
+    bool bSelf = false;
+    for (const TChatRoomMember& m : vecMembers)
+    {
+        const std::string strJid = FieldUtf8(m.achJid, sizeof(m.achJid));
+        if (!strSelf.empty() && strJid == strSelf)
+            bSelf = true;
+        else
+            vec.push_back(strJid);
+    }
+    if (bSelf)
+        vec.insert(vec.begin(), strSelf);
+    return vec;
 }

@@ -280,19 +280,8 @@ void CContactPage::ModifyChatGroupMember(const CUIString& strRoomId)
         return;
     TChatGroupInfo tInfo;
     pGroup->GetInfo(tInfo);
-    const std::string self = GroupSelfJid();
-    std::vector<std::string> members;
-    bool bSelf = false;
-    for (const TChatRoomMember& m : GetMtcSeam().GetChatRoomMembers(FieldUtf8(tInfo.achRoomId, sizeof(tInfo.achRoomId)).c_str()))
-    {
-        const std::string jid = FieldUtf8(m.achJid, sizeof(m.achJid));
-        if (!self.empty() && jid == self)
-            bSelf = true;
-        else
-            members.push_back(jid);
-    }
-    if (bSelf)
-        members.insert(members.begin(), self);
+    const std::vector<std::string> members = OwnJidFirst(
+        GetMtcSeam().GetChatRoomMembers(FieldUtf8(tInfo.achRoomId, sizeof(tInfo.achRoomId)).c_str()), GroupSelfJid());
     CCreateChatGroupDlg dlg(false);
     dlg.SetMode(5);
     dlg.SetGroupName(FieldText(tInfo.achName).c_str());

@@ -14,7 +14,7 @@
 #include "chatdlg/tests/ChatWindowKit.h"
 #include "chatgroup/ChatGroupLogic.h"
 #include "chatgroup/CreateChatGroupDlg.h"
-#include "chatgroup/tests/WindowShot.h"
+#include "chatgroup/tests/GroupRequestsRecorder.h"
 #include "chatrecord/ChatRecordFiles.h"
 #include "chatrecord/tests/ChatRecordTestKit.h"
 #include "mainframe/MtcSeam.h"
@@ -33,36 +33,6 @@ public:
     const TAccountInfo* GetSelfDetailInfo() override { return &m_tSelf; }
     bool m_bIm = true;
     TAccountInfo m_tSelf;
-};
-
-// What the chat-group logic would send.
-class CGroupRequests : public IChatGroupRequests
-{
-public:
-    int CreateMultiChat(const TChatGroupInfo&) override { return 1; }
-    int AddMultiChatMember(const TChatGroupMemberReq&) override { return 1; }
-    int DelMultiChatMember(const TChatGroupMemberReq& t) override
-    {
-        dels.push_back(t);
-        return 1;
-    }
-    int DestroyMultiChat(const char* psz) override
-    {
-        destroys.push_back(psz);
-        return 1;
-    }
-    int ScreenChatroomCmd(const TScreenChatroomReq& t) override
-    {
-        screens.push_back(t);
-        return 1;
-    }
-    bool GetScreenedChatrooms(TScreenedChatrooms&) override { return false; }
-    void SetChatGroupLoadFin() override {}
-    std::string GetSelfJid() override { return "demo1@demo.velmora"; }
-    bool StartChatGroupLoader() override { return true; }
-    std::vector<TChatGroupMemberReq> dels;
-    std::vector<std::string> destroys;
-    std::vector<TScreenChatroomReq> screens;
 };
 
 // What a thread timer does while a modal question runs.
@@ -151,7 +121,7 @@ protected:
 
     CGroupSeam m_seam;
     IMtcSeam* m_pPrevSeam = nullptr;
-    CGroupRequests m_requests;
+    cgkit::CRecordingRequests m_requests;
 };
 
 }  // namespace

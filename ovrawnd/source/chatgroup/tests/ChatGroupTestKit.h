@@ -17,11 +17,11 @@
 #include "chatrecord/tests/MsgMgrViewRecorder.h"
 #include "chatgroup/ChatGroupLogic.h"
 #include "log/StandInLog.h"
+#include "chatgroup/tests/GroupRequestsRecorder.h"
 #include "chatgroup/tests/WindowShot.h"
 
 namespace cgkit {
 
-inline const char* const kSelfJid = "demo1@demo.velmora";
 
 inline TChatGroupInfo Group(const char* pszRoom, const wchar_t* pszName, bool bPersist, int nType = 1)
 {
@@ -74,58 +74,6 @@ public:
     int updates = 0;
 };
 
-class CRecordingRequests : public IChatGroupRequests
-{
-public:
-    int CreateMultiChat(const TChatGroupInfo& t) override
-    {
-        creates.push_back(t);
-        return 1;
-    }
-    int AddMultiChatMember(const TChatGroupMemberReq& t) override
-    {
-        adds.push_back(t);
-        return 1;
-    }
-    int DelMultiChatMember(const TChatGroupMemberReq& t) override
-    {
-        dels.push_back(t);
-        return 1;
-    }
-    int DestroyMultiChat(const char* psz) override
-    {
-        destroys.push_back(psz);
-        return 1;
-    }
-    int ScreenChatroomCmd(const TScreenChatroomReq& t) override
-    {
-        screens.push_back(t);
-        return 1;
-    }
-    bool GetScreenedChatrooms(TScreenedChatrooms& t) override
-    {
-        if (!bHasBlock)
-            return false;
-        t = block;
-        return true;
-    }
-    void SetChatGroupLoadFin() override { ++loadFin; }
-    std::string GetSelfJid() override { return kSelfJid; }
-    bool StartChatGroupLoader() override
-    {
-        ++loaderStarts;
-        return true;
-    }
-    std::vector<TChatGroupInfo> creates;
-    std::vector<TChatGroupMemberReq> adds, dels;
-    std::vector<std::string> destroys;
-    std::vector<TScreenChatroomReq> screens;
-    TScreenedChatrooms block = {};
-    bool bHasBlock = false;
-    int loadFin = 0;
-    int loaderStarts = 0;
-};
-
 class CQuietAttention : public IChatAttention
 {
 public:
@@ -139,20 +87,7 @@ public:
     void FlashWindow(HWND) override {}
 };
 
-inline void Pump(DWORD dwMs)
-{
-    const DWORD dwStart = GetTickCount();
-    do
-    {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(5);
-    } while (GetTickCount() - dwStart < dwMs);
-}
+inline void Pump(DWORD dwMs) { PumpWindowMessages(dwMs); }
 
 inline void UseEnglishTexts()
 {

@@ -7,7 +7,7 @@
 
 namespace cgkit {
 
-inline void PumpForShot(DWORD dwMs)
+inline void PumpWindowMessages(DWORD dwMs)
 {
     const DWORD dwStart = GetTickCount();
     do
@@ -28,11 +28,11 @@ inline void SaveShot(HWND hWnd, const wchar_t* pszName)
     wchar_t szDir[MAX_PATH] = {};
     if (!GetEnvironmentVariableW(L"VELMORA_SHOT_DIR", szDir, MAX_PATH))
         return;
-    PumpForShot(100);
+    PumpWindowMessages(100);
     // With VELMORA_SHOT_HOLD the window stays up that many milliseconds, for a look from outside.
     wchar_t szHold[16] = {};
     if (GetEnvironmentVariableW(L"VELMORA_SHOT_HOLD", szHold, 16))
-        PumpForShot(static_cast<DWORD>(_wtoi(szHold)));
+        PumpWindowMessages(static_cast<DWORD>(_wtoi(szHold)));
     RECT rc;
     GetWindowRect(hWnd, &rc);
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
