@@ -1763,6 +1763,98 @@ PICTURES.update({
     "IDB_MORE_EXPORT": lambda: more_button(lambda c, cx, cy, col: m_tray_arrow(c, cx, cy, col, True), ORANGE),
 })
 
+# ---- the chat pane's More and audio menus: rows with their glyph --------------
+
+MENU_ROW_HOT = (232, 240, 252, 255)
+
+
+def g_menu_shield(c, cx, cy, col, slashed):
+    c.fill(lambda x, y: cy - 8 <= y <= cy + 9 and abs(x - cx) <= (7 if y < cy + 1 else 7 - (y - cy - 1) * 0.85),
+           col, (cx - 8, cy - 9, cx + 8, cy + 10))
+    if slashed:
+        draw(c, line(cx - 9, cy + 9, cx + 9, cy - 9, 2.4), WHITE)
+        draw(c, line(cx - 9, cy + 9, cx + 9, cy - 9, 1.2), col)
+
+
+def g_menu_envelope(c, cx, cy, col):
+    draw(c, frame(cx - 9, cy - 6, cx + 9, cy + 7, 1.8, 1), col)
+    draw(c, line(cx - 8, cy - 5, cx, cy + 1, 1.6), col)
+    draw(c, line(cx, cy + 1, cx + 8, cy - 5, 1.6), col)
+
+
+def g_menu_picture(c, cx, cy, col):
+    draw(c, frame(cx - 9, cy - 7, cx + 9, cy + 7, 1.8, 1), col)
+    c.fill(lambda x, y: y <= cy + 6 and y >= cy + 5 - (6 - abs(x - (cx - 2))), col, (cx - 8, cy - 2, cx + 5, cy + 6))
+    draw(c, circle(cx + 4, cy - 3, 2), col)
+
+
+def g_menu_quit(c, cx, cy, col):
+    draw(c, frame(cx - 9, cy - 8, cx + 1, cy + 8, 1.8, 1), col)
+    draw(c, line(cx - 3, cy, cx + 9, cy, 2), col)
+    draw(c, line(cx + 5, cy - 4, cx + 9, cy, 2), col)
+    draw(c, line(cx + 5, cy + 4, cx + 9, cy, 2), col)
+
+
+def g_menu_destroy(c, cx, cy, col):
+    draw(c, ring(cx, cy, 9, 7), col)
+    draw(c, line(cx - 4, cy - 4, cx + 4, cy + 4, 2), col)
+    draw(c, line(cx - 4, cy + 4, cx + 4, cy - 4, 2), col)
+
+
+MENU_ROW_GLYPHS = {
+    "FONTSET": lambda c, cx, cy: text(c, "A", cx - 7, cy - 8, 2.4, BLUE),
+    "SENDPIC": lambda c, cx, cy: g_menu_picture(c, cx, cy, BLUE),
+    "CREATEGROUP": lambda c, cx, cy: m_group(c, cx, cy + 2, BLUE),
+    "ADDCONTACT": lambda c, cx, cy: m_add_contact(c, cx, cy + 2, BLUE),
+    "SHIELDGROUP": lambda c, cx, cy: g_menu_shield(c, cx, cy, BLUE, False),
+    "UNSHIELDGROUP": lambda c, cx, cy: g_menu_shield(c, cx, cy, BLUE, True),
+    "SHIELDGROUP_TEMP": lambda c, cx, cy: g_menu_shield(c, cx, cy, ORANGE, False),
+    "UNSHIELDGROUP_TEMP": lambda c, cx, cy: g_menu_shield(c, cx, cy, ORANGE, True),
+    "INVITE": lambda c, cx, cy: g_menu_envelope(c, cx, cy, BLUE),
+    "DESTROYGROUP": lambda c, cx, cy: g_menu_destroy(c, cx, cy, RED),
+    "QUITGROUP": lambda c, cx, cy: g_menu_quit(c, cx, cy, BLUE),
+    "AUDIOCALL": lambda c, cx, cy: handset(c, cx - 8, cy - 8, 0.8, GREEN),
+}
+
+
+def menu_row_picture(kind, selected):
+    """A 163 x 32 menu row: its glyph in the left 40 pixels, a sub-menu arrow for the group item."""
+    c = Canvas(163, 32)
+    if selected:
+        draw(c, rrect(0, 0, 163, 32, 0), MENU_ROW_HOT)
+    MENU_ROW_GLYPHS[kind](c, 20, 16)
+    if kind == "CREATEGROUP":
+        c.fill(lambda x, y: 148 <= x <= 153 and abs(y - 16) <= (153 - x) * 0.9, GREY, (147, 10, 154, 22))
+    return c
+
+
+for _kind in MENU_ROW_GLYPHS:
+    PICTURES["IDB_MENU_%s_NORMAL" % _kind] = (lambda k=_kind: menu_row_picture(k, False))
+    PICTURES["IDB_MENU_%s_SELECTED" % _kind] = (lambda k=_kind: menu_row_picture(k, True))
+
+# ---- the chat pane's info tip: outgoing call and the peer typing -------------
+
+def info_tip_icon(kind):
+    """16 x 16 glyphs before the info tip's text."""
+    c = Canvas(16, 16)
+    if kind == "audio":
+        handset(c, -1, -1, 0.86, GREEN)
+    elif kind == "video":
+        camera(c, 0, 1, 0.76, BLUE)
+    else:
+        # A pencil over a writing line.
+        draw(c, line(4, 12, 12, 4, 3), GREY)
+        draw(c, line(12, 4, 13.5, 2.5, 3), ORANGE)
+        draw(c, rrect(1, 14, 15, 15, 0.5), GREY)
+    return c
+
+
+PICTURES.update({
+    "IDB_CHATDLG_AUDIO_CALL_ICON": lambda: info_tip_icon("audio"),
+    "IDB_CHATDLG_VIDEO_CALL_ICON": lambda: info_tip_icon("video"),
+    "IDB_CHATDLG_INPUT_ICON": lambda: info_tip_icon("input"),
+})
+
 # ---- about box, app dialog and the update's busy animation --------------------
 
 def velmora_logo():

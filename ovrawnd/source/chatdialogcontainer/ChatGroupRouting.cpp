@@ -37,6 +37,7 @@ void CChatDialogContainer::DelMultiChatMember(const TMultiChatMemberEvent& tEven
             pDlg->SetMultiChatMembers(vec);
             break;
         }
+    pDlg->DeleteReferRecords(tEvent);
     const int nKind = pDlg->GetChatType();
     if (nKind == CHAT_KIND_TEMP_GROUP || nKind == CHAT_KIND_PERSIST_GROUP)
         pDlg->OnDelMemberTip(tEvent);

@@ -500,23 +500,6 @@ void CChatDlg::SetSendByEnter(bool bByEnter)
         m_pInput->SetWantReturn(bByEnter);
 }
 
-void CChatDlg::StopCharState()
-{
-    if (!m_bCharStateSent)
-        return;
-    m_bCharStateSent = false;
-    KillPaneTimer(CHAT_TIMER_CHAR_STATE);
-    IMtcChat* pChat = GetChatPtr();
-    if (!pChat || m_bMultiChat)
-        return;
-    TImCharState tState;
-    memset(&tState, 0, sizeof(tState));
-    PutUtf8Field(tState.achPeerJid, static_cast<const wchar_t*>(m_strPeerJid));
-    tState.nValue1 = 1;
-    tState.nValue2 = 2;
-    pChat->SendCharStateNotify(&tState);
-}
-
 void CChatDlg::UpdateCharStateSetting(int nValue)
 {
     if (!m_bCharStateSent)
@@ -524,6 +507,7 @@ void CChatDlg::UpdateCharStateSetting(int nValue)
     if (nValue)
     {
         m_bCharStateSent = false;
+        m_bTypingNoticeSent = false;
         KillPaneTimer(CHAT_TIMER_CHAR_STATE);
     }
     else
@@ -636,7 +620,7 @@ void CChatDlg::OnInputTextChanged()
         m_bScanningFaces = false;
         strContent = m_pInput->GetContent().GetData();
     }
-    m_dwLastKeyTick = GetTickCount();
+    NoteTyping(strContent);
     if (m_bMultiChat)
         UpdateReferList();
     m_history.Record(strContent);

@@ -19,6 +19,7 @@
 #include "chat/FontSetEvent.h"
 #include "chat/IFaceInterface.h"
 #include "chatdlg/ChatMarkup.h"
+#include "chatdlg/ChatPaneMenus.h"
 #include "filetransfer/FileTransferDlg.h"
 
 namespace LumoraCore {
@@ -219,6 +220,8 @@ public:
     void ClosePopups();
     void ShowRecentFaceDlg();
     void CloseRecentFacesIfAway();
+    // A move over the picture button within its lower-right triangle closes the recent faces.
+    void CloseRecentFacesOverSendPic(POINT pt);
     bool IsPointerOnFaceButton() const;
     // The new-message tip bar.
     void UpdateChatMsgTip();
@@ -234,7 +237,30 @@ public:
     CRichEditUINotify* GetInputNotify() const { return m_pInputNotify; }
     void SetCurrentEdit(LumoraCore::CRichEditUI* pEdit) { m_pCurEdit = pEdit; }
     LumoraCore::CRichEditUI* GetCurrentEdit() const { return m_pCurEdit; }
+    // Group actions: invite, add the peer as a contact, quit, dissolve, screen, a group from a one-to-one
+    // chat; the mention rows of a member who left.
+    void OnBtnInviteContactIntoGroup();
+    void OnBtnAddContact();
+    void OnBtnQuitGroup();
+    void OnBtnDestroyGroup();
+    void ToggleShieldGroup();
+    bool IsGroupShielded() const { return m_bGroupShielded; }
+    void CreateGroupFromChat(int bPersistent);
+    void DeleteReferRecords(const TMultiChatMemberEvent& tEvent);
+    std::vector<std::string> InvitePreselection() const;
+    const CUIString& GetLastGroupTip() const { return m_strLastGroupTip; }
+    const std::vector<std::string>& GetLastNewGroupMembers() const { return m_vecLastNewGroup; }
+    // The pane's pop-up menus and the dispatch of their rows (and of the menus other parts open).
     bool OnMenuCommand(const CUIString& strItem);
+    void ShowDisplayMenu();
+    void ShowInputMenu();
+    void ShowSendFileMenu();
+    void OnBtnMenu();
+    void ShowAudioMenu();
+    void ClearScreen();
+    TPaneMenuState MenuState(EPaneMenu eMenu);
+    HWND GetLastMenu() const { return m_hLastMenu; }
+    const std::wstring& GetPicPath() const { return m_strPicPath; }
     void OnNoLongerTip();
     // Geometry of the tool-button pop-ups: whether A and B lie strictly on one
     // side of the line through P0 and P1, and whether P lies in triangle ABC.
@@ -320,7 +346,16 @@ public:
     // An outgoing call to this contact is being placed: the calling tip while it rings.
     void UpdateCallingTip(const tagTImMemberInfo_Api& tContact);
     void OnBtnVideoHangUp();
+    // A group call: a conference of the members who can answer; false when refused or not sent.
+    bool StartGroupCall(int nCallType);
+    static bool IsValidCallNumber(const std::string& strE164);
     HWND GetLastCallTip() const { return m_hLastCallTip; }
+    const CUIString& GetLastCallTipText() const { return m_strLastCallTipText; }
+    // The window shake: refusals and the shake itself are tip lines; one shake every 3 s at most.
+    void OnBtnShake();
+    bool IsShakeAllowed() const { return m_bShakeAllowed; }
+    // The typing notice's step on each change of the input's text.
+    void NoteTyping(const std::wstring& strContent);
     // A text pointer this process may post with 0x1489 or 0x148A.
     static const wchar_t* RegisterPostedText(const CUIString& strText);
 
@@ -363,6 +398,8 @@ public:
     static void SetOpenPicDialog(TOpenPicDialog pfn);
     static void SetAskBox(TAskBox pfn);
     static void SetTickSource(TTickSource pfn);
+    static UINT AskBox(const wchar_t* pszText, const wchar_t* pszTitle, HWND hOwner);
+    static DWORD Ticks();
 
     // INotifyUI, IMessageFilterUI, IDialogBuilderCallback.
     bool Notify(LumoraCore::TNotifyUI& msg) override;
@@ -408,6 +445,19 @@ private:
     bool OnClickVideoCall(LumoraCore::TNotifyUI& msg);
     bool OnClickVideoHangUp(LumoraCore::TNotifyUI& msg);
     LRESULT OnHangUpResult(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    bool OnClickShake(LumoraCore::TNotifyUI& msg);
+    bool OnClickMenu(LumoraCore::TNotifyUI& msg);
+    LumoraCore::CMenuWnd* OpenPaneMenu(EPaneMenu eMenu, POINT pt);
+    POINT BelowButton(LumoraCore::CControlUI* pButton) const;
+    void ToggleFontBar();
+    bool RefuseWithoutIm(const wchar_t* pszKey);
+    bool OnClickGroupButton(LumoraCore::TNotifyUI& msg);
+    void OnMenuCancelMsgCombine();
+    void CallTip(const CUIString& strText);
+    void SwapInHangUp();
+    void SetInfoTip(const CUIString& strMarkup);
+    void SendCharState(int nState);
+    void CheckTypingPause();
     CUIString PeerShowName();
     bool OnClickSendSet(LumoraCore::TNotifyUI& msg);
     bool OnClickShowInfo(LumoraCore::TNotifyUI& msg);
@@ -513,6 +563,15 @@ private:
     TChatGroupInfo m_tGroupInfo;
     int m_nChatType;
     HWND m_hLastCallTip = nullptr;
+    CUIString m_strLastCallTipText;
+    HWND m_hLastMenu = nullptr;
+    CUIString m_strLastGroupTip;
+    std::vector<std::string> m_vecLastNewGroup;
+    // The file of the picture the last context menu was opened over.
+    std::wstring m_strPicPath;
+    // The typing notice went out (the setting was on): only then does a stopped one follow.
+    bool m_bTypingNoticeSent = false;
+    std::wstring m_strTypingText;
     int m_nMessageCount;
     int m_nMentionCounter;
     int m_nNextLinkId;

@@ -712,10 +712,3 @@ void CChatDlg::OnSendP2PMsgNack(const TImChatMsg& tMsg, int nStatus) { AppendTip
 void CChatDlg::OnSendMultiSmsNack(const TImChatMsg& tMsg, int nStatus) { AppendTipText(ChatNackText(tMsg, nStatus), 1); }
 
 void CChatDlg::OnOfflineMsgOverflow() { AppendTipText(LangText(L"STRING_FAIL_SEND_MSG_FOR_OFFLINE_MSG_OVER"), 2); }
-
-void CChatDlg::OnCharStateNtf(int nState)
-{
-    if (m_bMultiChat || !m_pInfoTip)
-        return;
-    m_pInfoTip->SetText(nState == 1 ? LangText(L"STRING_PEER_INPUTTING_TIP") : L"");
-}

@@ -54,6 +54,12 @@ LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnSend", OnClickSend)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnRecord", OnClickRecord)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnVideoCall", OnClickVideoCall)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnVideoHangUp", OnClickVideoHangUp)
+LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnShake", OnClickShake)
+LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnMenu", OnClickMenu)
+LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnInviteContactIntoGroup", OnClickGroupButton)
+LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnAddContact", OnClickGroupButton)
+LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnQuitGroup", OnClickGroupButton)
+LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnDestroyGroup", OnClickGroupButton)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnSendSet", OnClickSendSet)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnShowInfo", OnClickShowInfo)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnHideInfo", OnClickHideInfo)
@@ -137,6 +143,7 @@ bool CChatDlg::Notify(TNotifyUI& msg)
         {
             m_bMenuPending = true;
             m_pCurEdit = m_pDisplay;
+            ShowDisplayMenu();
             return true;
         }
     }
@@ -162,6 +169,7 @@ bool CChatDlg::Notify(TNotifyUI& msg)
         {
             m_bMenuPending = true;
             m_pCurEdit = m_pInput;
+            ShowInputMenu();
             return true;
         }
         if (msg.sType == L"textchanged")
@@ -179,6 +187,11 @@ bool CChatDlg::Notify(TNotifyUI& msg)
             return true;
         }
     }
+    else if (pSender && pSender == m_pBtnSendPic && msg.sType == L"mousemove")
+    {
+        CloseRecentFacesOverSendPic(msg.ptMouse);
+        return true;
+    }
     else if (pSender && pSender == m_pBtnSendPic && msg.sType == L"click")
     {
         OnBtnSendPic();
@@ -192,54 +205,20 @@ bool CChatDlg::Notify(TNotifyUI& msg)
             ShowCutScreenMenu();
         return true;
     }
+    else if (pSender && msg.sType == L"childbtndown" && (pSender == m_pBtnSendFile || pSender == m_pBtnVideoCall))
+    {
+        if (pSender == m_pBtnSendFile)
+            ShowSendFileMenu();
+        else
+            ShowAudioMenu();
+        return true;
+    }
     else if (msg.sType == L"itemclick" && pSender)
     {
         if (OnMenuCommand(CUIString(pSender->GetName().GetData())))
             return true;
     }
     return CNotifyUIImpl::Notify(msg);
-}
-
-bool CChatDlg::OnMenuCommand(const CUIString& strItem)
-{
-    if (strItem == L"MenuSendByEnter" || strItem == L"MenuSendByCtrlEnter")
-    {
-        OnMenuSendMode(strItem == L"MenuSendByEnter");
-        return true;
-    }
-    if (strItem == L"MenuCancelMsgCombine")
-    {
-        if (IMtcConfig* pConfig = GetConfigPtr())
-            pConfig->SetMessageMerge(pConfig->GetMessageMerge() ? 0 : 1);
-        return true;
-    }
-    if (strItem == L"SendPicByInsert")
-    {
-        InsertDroppedPics();
-        return true;
-    }
-    if (strItem == L"SendPicByFile")
-    {
-        SendDropFiles();
-        m_vecDroppedPaths.clear();
-        return true;
-    }
-    if (strItem == L"CutScreenHide")
-    {
-        CIniSettings::Instance().SetCutScreenHideChatDlg(!CIniSettings::Instance().GetCutScreenHideChatDlg());
-        return true;
-    }
-    if (strItem == L"CutScreenSet")
-    {
-        ::PostMessageW(m_hHost, WM_CHAT_SNAPGRAB_SETTINGS, 0, 0);
-        return true;
-    }
-    if (strItem == L"MenuFileTransferCfg")
-    {
-        ::PostMessageW(m_hHost, WM_CHAT_TRANSFER_SETTINGS, 0, 0);
-        return true;
-    }
-    return false;
 }
 
 bool CChatDlg::OnReturnKey(bool bCtrl)
@@ -343,8 +322,7 @@ void CChatDlg::OnTimer(UINT nId)
     {
     case CHAT_TIMER_CHAR_STATE:
         // The peer is told typing stopped after six quiet seconds.
-        if (m_bCharStateSent && GetTickCount() - m_dwLastKeyTick > 6000)
-            StopCharState();
+        CheckTypingPause();
         break;
     case CHAT_TIMER_SHAKE_PAUSE:
         m_bShakeAllowed = true;

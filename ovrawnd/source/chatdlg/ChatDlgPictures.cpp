@@ -36,6 +36,8 @@
 
 using namespace LumoraCore;
 
+extern CMainLogic* g_pMainLogic;
+
 namespace {
 
 const int kMaxChosenPics = 3;
@@ -131,6 +133,11 @@ bool ExtensionFitsKind(const std::wstring& ext, int nKind)
 void CChatDlg::SetOpenPicDialog(TOpenPicDialog pfn) { g_pfnOpenPicDialog = pfn ? pfn : DefaultOpenPicDialog; }
 void CChatDlg::SetAskBox(TAskBox pfn) { g_pfnAskBox = pfn ? pfn : DefaultAskBox; }
 void CChatDlg::SetTickSource(TTickSource pfn) { g_pfnTicks = pfn ? pfn : SystemTicks; }
+UINT CChatDlg::AskBox(const wchar_t* pszText, const wchar_t* pszTitle, HWND hOwner)
+{
+    return g_pfnAskBox(pszText, pszTitle, hOwner);
+}
+DWORD CChatDlg::Ticks() { return g_pfnTicks(); }
 
 void CChatDlg::Tip(const CUIString& strText) { ShowTipMsgBox(strText, m_hHost); }
 
@@ -545,6 +552,18 @@ void CChatDlg::CloseRecentFacesIfAway()
 {
     CRecentFaceDlg* pRecent = CRecentFaceDlg::Existing();
     if (pRecent && ::IsWindowVisible(pRecent->GetHWND()) && !IsPointerOnFaceButton())
+        ::PostMessageW(pRecent->GetHWND(), WM_CLOSE, 0, 0);
+}
+
+void CChatDlg::CloseRecentFacesOverSendPic(POINT pt)
+{
+    // The pointer heading from the face button's panel down over the picture button: the triangle of
+    // that button's top-right, bottom-left and bottom-right corners closes the panel.
+    CRecentFaceDlg* pRecent = CRecentFaceDlg::Existing();
+    if (!pRecent || !::IsWindowVisible(pRecent->GetHWND()) || !m_pBtnSendPic)
+        return;
+    const RECT rc = m_pBtnSendPic->GetPos();
+    if (IsPointInTriangle(pt, POINT{rc.right, rc.top}, POINT{rc.left, rc.bottom}, POINT{rc.right, rc.bottom}))
         ::PostMessageW(pRecent->GetHWND(), WM_CLOSE, 0, 0);
 }
 

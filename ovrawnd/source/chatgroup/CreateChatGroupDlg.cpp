@@ -139,6 +139,7 @@ LUMORA_ON_MESSAGE(CCreateChatGroupDlg, LumoraCore::WM_LUMORA_DRAGOVER, OnDragOve
 LUMORA_ON_MESSAGE(CCreateChatGroupDlg, LumoraCore::WM_LUMORA_DRAGLEAVE, OnDragLeave)
 LUMORA_ON_MESSAGE(CCreateChatGroupDlg, LumoraCore::WM_LUMORA_DROP, OnDrop)
 LUMORA_ON_MESSAGE(CCreateChatGroupDlg, WM_CLOSE_CREATE_CHAT_GROUP, OnCloseRequest)
+LUMORA_ON_MESSAGE(CCreateChatGroupDlg, WM_CHAT_GROUP_DISSOLVED, OnCloseRequest)
 LUMORA_END_MESSAGE_MAP()
 
 CCreateChatGroupDlg::CCreateChatGroupDlg(bool bDeleteOnClose) : CAppWindow(kCreateGroupSkin, 255, bDeleteOnClose) {}

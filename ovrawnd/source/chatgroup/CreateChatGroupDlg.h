@@ -22,6 +22,8 @@ class CUIListDefineBase;
 }  // namespace LumoraCore
 
 const UINT WM_CLOSE_CREATE_CHAT_GROUP = 5267;
+// A chat pane dissolved the group the dialog invites into: it closes as cancelled.
+const UINT WM_CHAT_GROUP_DISSOLVED = 0x1493;
 const int CREATE_CHAT_GROUP_ROW_LIMIT = 192;
 // The drag between the pickers and the selected list, and what it carries:
 // one record per dragged row, ids in UTF-8 (the parent's only for a single row).

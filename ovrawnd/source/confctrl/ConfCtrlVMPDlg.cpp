@@ -27,6 +27,8 @@
 
 using namespace LumoraCore;
 
+extern CMainLogic* g_pMainLogic;
+
 namespace {
 const DWORD kVmpStyle = 0x80CC0000;
 const DWORD kVmpExStyle = 0x100;

@@ -14,6 +14,7 @@ class CDragPreviewDlg;
 class CVMPMemberListItem;
 namespace LumoraCore {
 class CButtonUI;
+class CContainerUI;
 class CCheckBoxUI;
 class CListUI;
 class COptionUI;

@@ -23,6 +23,7 @@
 #include "conference/ConfLogic.h"
 #include "contact/ContactHistroyLogic.h"
 #include "contact/ContactPage.h"
+#include "chatgroup/GroupLeaveConfirm.h"
 #include "log/AppLog.h"
 #include "mainframe/DialogList.h"
 #include "mainframe/MainLogic.h"
@@ -59,10 +60,6 @@ void SetGroupNote(CControlUI* p, const wchar_t* pszKey)
     p->SetToolTip(LangText(pszKey));
 }
 
-bool IsVisibleGroupDialog(HWND h, const wchar_t* pszClass)
-{
-    wchar_t szClass[64] = {};
-    return h && IsWindow(h) && IsWindowVisible(h) && GetClassNameW(h, szClass, 64) && wcscmp(szClass, pszClass) == 0;
 }
 
 std::string GroupSelfJid()
@@ -276,19 +273,8 @@ void CContactPage::ModifyChatGroupMember(const CUIString& strRoomId)
         return;
     TChatGroupInfo tInfo;
     pGroup->GetInfo(tInfo);
-    const std::string self = GroupSelfJid();
-    std::vector<std::string> members;
-    bool bSelf = false;
-    for (const TChatRoomMember& m : GetMtcSeam().GetChatRoomMembers(FieldUtf8(tInfo.achRoomId, sizeof(tInfo.achRoomId)).c_str()))
-    {
-        const std::string jid = FieldUtf8(m.achJid, sizeof(m.achJid));
-        if (!self.empty() && jid == self)
-            bSelf = true;
-        else
-            members.push_back(jid);
-    }
-    if (bSelf)
-        members.insert(members.begin(), self);
+    const std::vector<std::string> members = OwnJidFirst(
+        GetMtcSeam().GetChatRoomMembers(FieldUtf8(tInfo.achRoomId, sizeof(tInfo.achRoomId)).c_str()), GroupSelfJid());
     CCreateChatGroupDlg dlg(false);
     dlg.SetMode(5);
     dlg.SetGroupName(FieldText(tInfo.achName).c_str());
@@ -306,55 +292,6 @@ void CContactPage::ModifyChatGroupMember(const CUIString& strRoomId)
         pDialogs->RemoveDialog(&dlg);
     mgr.SetDlgHwnd(nullptr);
 }
-
-namespace {
-
-// Dissolving and quitting ask alike; the chat-group logic keeps the open box
-// so that a group removed meanwhile can close it.
-int ConfirmGroupLeave(HWND hOwner, const CUIString& strRoomId, bool bDestroy)
-{
-    CChatGroupLogic& groups = CChatGroupLogic::Instance();
-    const CUIString& strOpen = bDestroy ? groups.GetDestroyRoomId() : groups.GetQuitRoomId();
-    HWND hOpen = bDestroy ? groups.GetDestroyConfirmDlg() : groups.GetQuitConfirmDlg();
-    if (hOpen && strOpen == strRoomId && IsWindow(hOpen))
-        ::PostMessageW(hOpen, WM_CLOSE, 2, 0);
-    CUIString strName;
-    groups.GetChatGroupName(strRoomId, strName);
-    CUIString strText;
-    strText.Format(LangText(bDestroy ? L"STRING_CONFIRM_DESTROY_GROUP" : L"STRING_CONFIRM_QUIT_GROUP"),
-                   static_cast<const wchar_t*>(strName));
-    const CUIString strTitle = LangText(bDestroy ? L"STRING_DESTROY_GROUP" : L"STRING_QUIT_GROUP");
-    CMessageBoxDlg box;
-    box.SetAutoClose(false);
-    box.SetMessage(strText, strTitle, hOwner, 1);
-    if (!box.Create(hOwner, strTitle, kGroupDialogStyle, WS_EX_WINDOWEDGE))
-        return 0;
-    box.CenterWindow();
-    if (bDestroy)
-    {
-        groups.SetDestroyRoomId(strRoomId);
-        groups.SetDestroyConfirmDlg(box.GetHWND());
-    }
-    else
-    {
-        groups.SetQuitRoomId(strRoomId);
-        groups.SetQuitConfirmDlg(box.GetHWND());
-    }
-    const UINT nResult = box.ShowModal();
-    if (bDestroy)
-    {
-        groups.SetDestroyRoomId(CUIString());
-        groups.SetDestroyConfirmDlg(nullptr);
-    }
-    else
-    {
-        groups.SetQuitRoomId(CUIString());
-        groups.SetQuitConfirmDlg(nullptr);
-    }
-    return static_cast<int>(nResult);
-}
-
-}  // namespace
 
 void CContactPage::DestroyChatGroup(const CUIString& strRoomId)
 {

@@ -9,6 +9,7 @@
 #include "IMtcContact.h"
 #include "IMtcRecoder.h"
 #include "IMtcWhiteBoard.h"
+#include "ControlUI.h"
 #include "MenuWnd.h"
 #include "VerAde.h"
 #include "ZqvMtDcsTypes.h"

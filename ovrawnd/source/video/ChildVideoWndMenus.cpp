@@ -31,6 +31,8 @@
 
 using namespace LumoraCore;
 
+extern CMainLogic* g_pMainLogic;
+
 namespace {
 
 const int kConfMenuWidth = 163;

@@ -17,10 +17,11 @@
 #include "chatrecord/tests/MsgMgrViewRecorder.h"
 #include "chatgroup/ChatGroupLogic.h"
 #include "log/StandInLog.h"
+#include "chatgroup/tests/GroupRequestsRecorder.h"
+#include "chatgroup/tests/WindowShot.h"
 
 namespace cgkit {
 
-inline const char* const kSelfJid = "demo1@demo.velmora";
 
 inline TChatGroupInfo Group(const char* pszRoom, const wchar_t* pszName, bool bPersist, int nType = 1)
 {
@@ -73,58 +74,6 @@ public:
     int updates = 0;
 };
 
-class CRecordingRequests : public IChatGroupRequests
-{
-public:
-    int CreateMultiChat(const TChatGroupInfo& t) override
-    {
-        creates.push_back(t);
-        return 1;
-    }
-    int AddMultiChatMember(const TChatGroupMemberReq& t) override
-    {
-        adds.push_back(t);
-        return 1;
-    }
-    int DelMultiChatMember(const TChatGroupMemberReq& t) override
-    {
-        dels.push_back(t);
-        return 1;
-    }
-    int DestroyMultiChat(const char* psz) override
-    {
-        destroys.push_back(psz);
-        return 1;
-    }
-    int ScreenChatroomCmd(const TScreenChatroomReq& t) override
-    {
-        screens.push_back(t);
-        return 1;
-    }
-    bool GetScreenedChatrooms(TScreenedChatrooms& t) override
-    {
-        if (!bHasBlock)
-            return false;
-        t = block;
-        return true;
-    }
-    void SetChatGroupLoadFin() override { ++loadFin; }
-    std::string GetSelfJid() override { return kSelfJid; }
-    bool StartChatGroupLoader() override
-    {
-        ++loaderStarts;
-        return true;
-    }
-    std::vector<TChatGroupInfo> creates;
-    std::vector<TChatGroupMemberReq> adds, dels;
-    std::vector<std::string> destroys;
-    std::vector<TScreenChatroomReq> screens;
-    TScreenedChatrooms block = {};
-    bool bHasBlock = false;
-    int loadFin = 0;
-    int loaderStarts = 0;
-};
-
 class CQuietAttention : public IChatAttention
 {
 public:
@@ -138,20 +87,7 @@ public:
     void FlashWindow(HWND) override {}
 };
 
-inline void Pump(DWORD dwMs)
-{
-    const DWORD dwStart = GetTickCount();
-    do
-    {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(5);
-    } while (GetTickCount() - dwStart < dwMs);
-}
+inline void Pump(DWORD dwMs) { PumpWindowMessages(dwMs); }
 
 inline void UseEnglishTexts()
 {
@@ -207,53 +143,6 @@ protected:
 }  // namespace cgkit
 
 namespace cgkit {
-
-// With VELMORA_SHOT_DIR set, the window's picture is written there as a BMP, to be looked at.
-inline void SaveShot(HWND hWnd, const wchar_t* pszName)
-{
-    wchar_t szDir[MAX_PATH] = {};
-    if (!GetEnvironmentVariableW(L"VELMORA_SHOT_DIR", szDir, MAX_PATH))
-        return;
-    Pump(100);
-    // With VELMORA_SHOT_HOLD the window stays up that many milliseconds, for a look from outside.
-    wchar_t szHold[16] = {};
-    if (GetEnvironmentVariableW(L"VELMORA_SHOT_HOLD", szHold, 16))
-        Pump(static_cast<DWORD>(_wtoi(szHold)));
-    RECT rc;
-    GetWindowRect(hWnd, &rc);
-    const int w = rc.right - rc.left, h = rc.bottom - rc.top;
-    HDC hScreen = GetDC(nullptr);
-    HDC hMem = CreateCompatibleDC(hScreen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* pBits = nullptr;
-    HBITMAP hBmp = CreateDIBSection(hMem, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    HGDIOBJ hOld = SelectObject(hMem, hBmp);
-    // What the screen shows, as a person sees it.
-    BitBlt(hMem, 0, 0, w, h, hScreen, rc.left, rc.top, SRCCOPY);
-    SelectObject(hMem, hOld);
-    std::wstring path = std::wstring(szDir) + L"\\" + pszName + L".bmp";
-    HANDLE hFile = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (hFile != INVALID_HANDLE_VALUE)
-    {
-        BITMAPFILEHEADER fh = {};
-        fh.bfType = 0x4D42;
-        fh.bfOffBits = sizeof(fh) + sizeof(bi.bmiHeader);
-        fh.bfSize = fh.bfOffBits + static_cast<DWORD>(w * h * 4);
-        DWORD n = 0;
-        WriteFile(hFile, &fh, sizeof(fh), &n, nullptr);
-        WriteFile(hFile, &bi.bmiHeader, sizeof(bi.bmiHeader), &n, nullptr);
-        WriteFile(hFile, pBits, static_cast<DWORD>(w * h * 4), &n, nullptr);
-        CloseHandle(hFile);
-    }
-    DeleteObject(hBmp);
-    DeleteDC(hMem);
-    ReleaseDC(nullptr, hScreen);
-}
 
 // A top-level window whose messages its paint manager handles, holding one control on a white page.
 inline LRESULT CALLBACK HostWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
