@@ -541,13 +541,6 @@ bool CChatDlg::IsPointerOnFaceButton() const
     return ::PtInRect(&rc, pt) != FALSE;
 }
 
-void CChatDlg::CloseRecentFacesIfAway()
-{
-    CRecentFaceDlg* pRecent = CRecentFaceDlg::Existing();
-    if (pRecent && ::IsWindowVisible(pRecent->GetHWND()) && !IsPointerOnFaceButton())
-        ::PostMessageW(pRecent->GetHWND(), WM_CLOSE, 0, 0);
-}
-
 void CChatDlg::ShowRecentFaceDlg()
 {
     CRecentFaceDlg* pRecent = CRecentFaceDlg::Instance();
@@ -589,6 +582,7 @@ void CChatDlg::ClosePopups()
         ::PostMessageW(CFaceContainerDlg::Instance()->GetHWND(), WM_CLOSE, 0, 0);
     if (m_fontSet.IsVisible())
         m_fontSet.SetVisible(false);
+    HidePicToolbar();
 }
 
 void CChatDlg::OnFaceSelected(int nNumber, const CUIString& strPath)
