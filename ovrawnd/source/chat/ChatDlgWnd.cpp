@@ -13,6 +13,7 @@
 #include "VerAde.h"
 #include "app/OvrawndApp.h"
 #include "chat/ChatTitleDlg.h"
+#include "chat/FaceToolbarDlg.h"
 #include "chatgroup/ChatReferDlg.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdialogcontainer/ChatHideDlg.h"
@@ -25,6 +26,7 @@ using namespace LumoraCore;
 namespace {
 
 const UINT kChatWndSkin = 1467;
+const UINT kFaceToolbarLayout = 1549;
 
 int ChatTitleTextWidth(CPaintManagerUI& pm, const CUIString& strText)
 {
@@ -101,6 +103,18 @@ void CChatDlgWnd::Init()
         delete m_pReferDlg;
         m_pReferDlg = nullptr;
     }
+    // The picture toolbar never activates; it frees itself with the window.
+    m_pFaceToolbar = new (std::nothrow) CFaceToolbarDlg(STRINGorID(kFaceToolbarLayout), 255, true);
+    if (m_pFaceToolbar &&
+        !m_pFaceToolbar->Create(m_hWnd, L"Toolbardlg", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
+                                WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT))
+    {
+        delete m_pFaceToolbar;
+        m_pFaceToolbar = nullptr;
+    }
+    if (m_pFaceToolbar)
+        ::ShowWindow(m_pFaceToolbar->GetHWND(), SW_HIDE);
 }
 
 void CChatDlgWnd::ShowChatWnd(int nCmdShow)

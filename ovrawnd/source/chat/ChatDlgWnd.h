@@ -18,6 +18,7 @@ class CLabelUI;
 }  // namespace LumoraCore
 class CChatDlg;
 class CChatReferDlg;
+class CFaceToolbarDlg;
 class CChatTitleDlg;
 
 // Private messages of the chat window.
@@ -97,6 +98,8 @@ public:
     void UpdateMemberCountTitle();
     // The mention picker its group panes share; null until the window exists.
     CChatReferDlg* GetReferDlg() const { return m_pReferDlg; }
+    // The picture toolbar its panes place over custom pictures; null until the window exists.
+    CFaceToolbarDlg* GetFaceToolbarDlg() const { return m_pFaceToolbar; }
     void SetMultiChatInfo(const CUIString& strId, const TChatGroupInfo& tInfo);
     void SetMultiChatMembers(const CUIString& strId, const std::vector<TChatRoomMember>& vecMembers);
     bool IsMemberListEmpty(const CUIString& strId) const;
@@ -189,6 +192,7 @@ private:
     LumoraCore::CContainerUI* m_pContainer;
     LumoraCore::CControlUI* m_pRootLayout = nullptr;
     CChatReferDlg* m_pReferDlg = nullptr;
+    CFaceToolbarDlg* m_pFaceToolbar = nullptr;
     RECT m_rcShakeOrigin = {};
     RECT m_rcShakePos = {};
     int m_nShakeTicks = 0;

@@ -1,10 +1,19 @@
 #include "chat/FaceToolbarDlg.h"
 
+#include "ControlUI.h"
+
 using namespace LumoraCore;
 
 CFaceToolbarDlg::CFaceToolbarDlg(STRINGorID xml, UINT nOpacity, bool bDeleteOnFinalMessage)
     : CAppWindow(xml, nOpacity, bDeleteOnFinalMessage), m_pHandler(nullptr)
 {
+}
+
+void CFaceToolbarDlg::Init()
+{
+    // Only save as and add to faces are offered: the picture opens with a double click.
+    if (CControlUI* pView = m_PaintManager.FindControl(L"ViewPic"))
+        pView->SetVisible(false);
 }
 
 bool CFaceToolbarDlg::Notify(TNotifyUI& msg)

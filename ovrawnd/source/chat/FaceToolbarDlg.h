@@ -22,6 +22,7 @@ public:
 
 protected:
     LPCWSTR GetWindowClassName() const override { return L"CFaceToolbarDlg"; }
+    void Init() override;
 
 private:
     IFaceToolBarEvent* m_pHandler;

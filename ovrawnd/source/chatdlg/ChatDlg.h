@@ -16,6 +16,7 @@
 #include "UIString.h"
 #include "ZqvMtChatTypes.h"
 #include "chat/FontSetDlg.h"
+#include "chat/FaceToolbarDlg.h"
 #include "chat/FontSetEvent.h"
 #include "chat/IFaceInterface.h"
 #include "chatdlg/ChatMarkup.h"
@@ -103,7 +104,10 @@ class CMenuWnd;
 class CChatMemberList;
 class CChatReferDlg;
 struct TChatTagRecord;
-class CChatDlg : public LumoraCore::CNotifyUIImpl, public LumoraCore::IDialogBuilderCallback, public IFaceInterface
+class CChatDlg : public LumoraCore::CNotifyUIImpl,
+                 public LumoraCore::IDialogBuilderCallback,
+                 public IFaceInterface,
+                 public IFaceToolBarEvent
 {
 public:
     CChatDlg();
@@ -219,9 +223,11 @@ public:
     // Hides the face picker, the recent faces and the font bar.
     void ClosePopups();
     void ShowRecentFaceDlg();
-    void CloseRecentFacesIfAway();
-    // A move over the picture button within its lower-right triangle closes the recent faces.
-    void CloseRecentFacesOverSendPic(POINT pt);
+    // The host's picture toolbar over the custom picture the pointer rests on.
+    void ShowPicToolbar();
+    void HidePicToolbar();
+    const RECT& GetPicToolbarRect() const { return m_rcPicToolbar; }
+    void OnFaceToolBarEvent(int nCommand) override;
     bool IsPointerOnFaceButton() const;
     // The new-message tip bar.
     void UpdateChatMsgTip();
@@ -467,6 +473,13 @@ private:
     bool OnClickFontSetDlgClose(LumoraCore::TNotifyUI& msg);
     bool OnTimerEvent(LumoraCore::TNotifyUI& msg);
     bool OnShowWindow(LumoraCore::TNotifyUI& msg);
+    bool OnClickSendPic(LumoraCore::TNotifyUI& msg);
+    bool OnClickCutScreen(LumoraCore::TNotifyUI& msg);
+    // Closes the recent faces when the pointer leaves the face button or heads away from them.
+    bool OnToolButtonHover(LumoraCore::TNotifyUI& msg);
+    CFaceToolbarDlg* PicToolbar() const;
+    void OnPicToolbarTick();
+    void ShowPicToolbarUnlessOnIt();
     bool OnSplitterMove(LumoraCore::TNotifyUI& msg);
     LRESULT OnFileLinkError(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnSnapgrabSettings(WPARAM wParam, LPARAM lParam, bool& bHandled);
@@ -618,4 +631,7 @@ private:
     long m_nReferAt = -1;
     long m_nReferEnd = -1;
     CFileTransferDlg m_fileTransfer;
+    // Where the picture toolbar stands (screen), empty while hidden, and the picture it acts on.
+    RECT m_rcPicToolbar = {};
+    CUIString m_strPicPath;
 };

@@ -63,9 +63,14 @@ LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnDestroyGroup", OnClickGroupButton)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnSendSet", OnClickSendSet)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnShowInfo", OnClickShowInfo)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnHideInfo", OnClickHideInfo)
+LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnSendPic", OnClickSendPic)
+LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnCutScreen", OnClickCutScreen)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"ChatMsgTip", OnClickChatMsgTip)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"Btnclose", OnClickTipClose)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnFontSetDlgClose", OnClickFontSetDlgClose)
+LUMORA_ON_NOTIFY(CChatDlg, L"mouseleave", L"BtnFace", OnToolButtonHover)
+LUMORA_ON_NOTIFY(CChatDlg, L"mousemove", L"BtnFontSet", OnToolButtonHover)
+LUMORA_ON_NOTIFY(CChatDlg, L"mousemove", L"BtnSendPic", OnToolButtonHover)
 LUMORA_ON_NOTIFY(CChatDlg, L"timer", L"chatdlg", OnTimerEvent)
 LUMORA_ON_NOTIFY(CChatDlg, L"showwindow", L"chatdlg", OnShowWindow)
 LUMORA_ON_NOTIFY(CChatDlg, L"mousemove", L"DlgSplitter", OnSplitterMove)
@@ -108,8 +113,6 @@ bool CChatDlg::Notify(TNotifyUI& msg)
             SetTimerFlagged(CHAT_TIMER_RECENT_FACE, 200);
             return true;
         }
-        if (msg.sType == L"mouseleave")
-            CloseRecentFacesIfAway();
     }
     else if (pSender && pSender == m_pDisplay)
     {
@@ -126,6 +129,7 @@ bool CChatDlg::Notify(TNotifyUI& msg)
         if (msg.sType == L"mousemove")
         {
             m_pCurEdit = m_pDisplay;
+            ShowPicToolbarUnlessOnIt();
             return true;
         }
         if (msg.sType == L"buttonup")
@@ -157,6 +161,7 @@ bool CChatDlg::Notify(TNotifyUI& msg)
         if (msg.sType == L"mousemove")
         {
             m_pCurEdit = m_pInput;
+            ShowPicToolbarUnlessOnIt();
             return true;
         }
         if (msg.sType == L"dbclick")
@@ -187,22 +192,9 @@ bool CChatDlg::Notify(TNotifyUI& msg)
             return true;
         }
     }
-    else if (pSender && pSender == m_pBtnSendPic && msg.sType == L"mousemove")
+    else if (pSender && pSender == m_pBtnCutScreen && msg.sType == L"childbtndown")
     {
-        CloseRecentFacesOverSendPic(msg.ptMouse);
-        return true;
-    }
-    else if (pSender && pSender == m_pBtnSendPic && msg.sType == L"click")
-    {
-        OnBtnSendPic();
-        return true;
-    }
-    else if (pSender && pSender == m_pBtnCutScreen && (msg.sType == L"click" || msg.sType == L"childbtndown"))
-    {
-        if (msg.sType == L"click")
-            OnBtnCutScreen();
-        else
-            ShowCutScreenMenu();
+        ShowCutScreenMenu();
         return true;
     }
     else if (pSender && msg.sType == L"childbtndown" && (pSender == m_pBtnSendFile || pSender == m_pBtnVideoCall))
@@ -353,6 +345,9 @@ void CChatDlg::OnTimer(UINT nId)
     case CHAT_TIMER_RECENT_FACE:
         KillPaneTimer(nId);
         ShowRecentFaceDlg();
+        break;
+    case CHAT_TIMER_PIC_TOOLBAR:
+        OnPicToolbarTick();
         break;
     default:
         break;

@@ -548,25 +548,6 @@ bool CChatDlg::IsPointerOnFaceButton() const
     return ::PtInRect(&rc, pt) != FALSE;
 }
 
-void CChatDlg::CloseRecentFacesIfAway()
-{
-    CRecentFaceDlg* pRecent = CRecentFaceDlg::Existing();
-    if (pRecent && ::IsWindowVisible(pRecent->GetHWND()) && !IsPointerOnFaceButton())
-        ::PostMessageW(pRecent->GetHWND(), WM_CLOSE, 0, 0);
-}
-
-void CChatDlg::CloseRecentFacesOverSendPic(POINT pt)
-{
-    // The pointer heading from the face button's panel down over the picture button: the triangle of
-    // that button's top-right, bottom-left and bottom-right corners closes the panel.
-    CRecentFaceDlg* pRecent = CRecentFaceDlg::Existing();
-    if (!pRecent || !::IsWindowVisible(pRecent->GetHWND()) || !m_pBtnSendPic)
-        return;
-    const RECT rc = m_pBtnSendPic->GetPos();
-    if (IsPointInTriangle(pt, POINT{rc.right, rc.top}, POINT{rc.left, rc.bottom}, POINT{rc.right, rc.bottom}))
-        ::PostMessageW(pRecent->GetHWND(), WM_CLOSE, 0, 0);
-}
-
 void CChatDlg::ShowRecentFaceDlg()
 {
     CRecentFaceDlg* pRecent = CRecentFaceDlg::Instance();
@@ -608,6 +589,7 @@ void CChatDlg::ClosePopups()
         ::PostMessageW(CFaceContainerDlg::Instance()->GetHWND(), WM_CLOSE, 0, 0);
     if (m_fontSet.IsVisible())
         m_fontSet.SetVisible(false);
+    HidePicToolbar();
 }
 
 void CChatDlg::OnFaceSelected(int nNumber, const CUIString& strPath)
