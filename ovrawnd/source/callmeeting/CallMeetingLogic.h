@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ContactRecords.h"
@@ -209,6 +210,10 @@ private:
     bool m_bSearchPhones = true;
     std::vector<CContactGroup*> m_vecGroups;
     std::vector<CDepartmentNode*> m_vecDepartments;
+    std::unordered_map<int32_t, CDepartmentNode*> m_mapPickDepartments;
+    // While the tree is built: the model's and the copy's children by parent id, in list order.
+    std::unordered_map<int32_t, std::vector<const CDepartmentNode*>> m_mapSourceChildren;
+    std::unordered_map<int32_t, std::vector<CDepartmentNode*>> m_mapPickChildren;
     IContactInterface* m_pContactListener = nullptr;
     IEmployeeInterface* m_pEmployeeListener = nullptr;
     HWND m_hCallMeetingWnd = nullptr;
