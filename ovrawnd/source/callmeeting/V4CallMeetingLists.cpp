@@ -13,6 +13,7 @@
 #include "StrConv.h"
 #include "callmeeting/CallMeetingLogic.h"
 #include "callmeeting/ConfAddMember.h"
+#include "callmeeting/MemberDrag.h"
 #include "callmeeting/MemberEntry.h"
 #include "callmeeting/NotifySender.h"
 #include "callmeeting/V4CallMeetingDlg.h"
@@ -581,25 +582,17 @@ bool CV4CallMeetingDlg::DropAt(POINT ptClient, const void* pData, size_t nSize)
     return bChanged;
 }
 
-LRESULT CV4CallMeetingDlg::OnDragEnter(WPARAM, LPARAM lParam, bool& bHandled)
+LRESULT CV4CallMeetingDlg::OnDragEnter(WPARAM, LPARAM, bool& bHandled)
 {
+    // The drop target has set the effect by the data's format: a foreign drag stays refused.
     bHandled = true;
-    if (DWORD* pAccept = reinterpret_cast<DWORD*>(lParam))
-        *pAccept = 1;
     return 0;
 }
 
 LRESULT CV4CallMeetingDlg::OnDragOver(WPARAM wParam, LPARAM lParam, bool& bHandled)
 {
     bHandled = true;
-    const POINTL* pScreen = reinterpret_cast<const POINTL*>(wParam);
-    DWORD* pAccept = reinterpret_cast<DWORD*>(lParam);
-    if (!pScreen || !pAccept)
-        return 0;
-    POINT pt = {pScreen->x, pScreen->y};
-    ScreenToClient(m_hWnd, &pt);
-    if (!AcceptsDropAt(pt))
-        *pAccept = DROPEFFECT_NONE;
+    AnswerDragOver(m_hWnd, wParam, lParam, [this](POINT pt) { return AcceptsDropAt(pt); });
     return 0;
 }
 
@@ -612,10 +605,7 @@ LRESULT CV4CallMeetingDlg::OnDragLeave(WPARAM, LPARAM, bool& bHandled)
 LRESULT CV4CallMeetingDlg::OnDrop(WPARAM wParam, LPARAM lParam, bool& bHandled)
 {
     bHandled = true;
-    POINT pt;
-    GetCursorPos(&pt);
-    ScreenToClient(m_hWnd, &pt);
-    DropAt(pt, reinterpret_cast<const void*>(wParam), static_cast<size_t>(lParam));
+    DropAt(CursorInClient(m_hWnd), reinterpret_cast<const void*>(wParam), static_cast<size_t>(lParam));
     return 0;
 }
 
