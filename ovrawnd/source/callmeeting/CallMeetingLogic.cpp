@@ -141,6 +141,7 @@ void CCallMeetingLogic::ClearContactGroups()
     for (auto it = m_vecDepartments.rbegin(); it != m_vecDepartments.rend(); ++it)
         delete *it;
     m_vecDepartments.clear();
+    m_mapPickDepartments.clear();
     m_bHasGroups = false;
     m_bHasDepartments = false;
     m_pContactListener = nullptr;
@@ -225,10 +226,8 @@ void CCallMeetingLogic::InitContactGroupList()
 
 CDepartmentNode* CCallMeetingLogic::FindPickDepartment(int32_t nId) const
 {
-    for (CDepartmentNode* p : m_vecDepartments)
-        if (p->GetId() == nId)
-            return p;
-    return nullptr;
+    auto it = m_mapPickDepartments.find(nId);
+    return it == m_mapPickDepartments.end() ? nullptr : it->second;
 }
 
 void CCallMeetingLogic::AddPickDepartment(const CDepartmentNode& tSource)
@@ -247,6 +246,7 @@ void CCallMeetingLogic::AddPickDepartment(const CDepartmentNode& tSource)
     pNode->SetAuxValue(tSource.GetAuxValue());
     pNode->SetListener(m_pEmployeeListener);
     m_vecDepartments.push_back(pNode);
+    m_mapPickDepartments[pNode->GetId()] = pNode;
 }
 
 void CCallMeetingLogic::AddPickSubtree(const CDepartmentNode& tSource)
@@ -259,9 +259,12 @@ void CCallMeetingLogic::AddPickSubtree(const CDepartmentNode& tSource)
     }
     AddPickDepartment(tSource);
     AddPickEmployees(tSource);
-    // Children by parent id: the model links only its first root's subtree.
-    for (const CDepartmentNode* pChild : CArchLogic::Instance().GetDepartmentList())
-        if (pChild && pChild != &tSource && pChild->GetParentId() == tSource.GetId())
+    // Children by parent id, in the model's order: the model links only its first root's subtree.
+    auto it = m_mapSourceChildren.find(tSource.GetId());
+    if (it == m_mapSourceChildren.end())
+        return;
+    for (const CDepartmentNode* pChild : it->second)
+        if (pChild != &tSource)
             AddPickSubtree(*pChild);
 }
 
@@ -288,7 +291,10 @@ void CCallMeetingLogic::AddPickEmployees(const CDepartmentNode& tSource)
 
 void CCallMeetingLogic::LinkPickChildren(CDepartmentNode* pNode)
 {
-    for (CDepartmentNode* p : m_vecDepartments)
+    auto it = m_mapPickChildren.find(pNode->GetId());
+    if (it == m_mapPickChildren.end())
+        return;
+    for (CDepartmentNode* p : it->second)
     {
         // A record naming itself or an already linked node as child would loop.
         if (p == pNode || p->GetParent() || p->GetParentId() != pNode->GetId())
@@ -304,16 +310,27 @@ void CCallMeetingLogic::BuildDepartmentTree()
     for (auto it = m_vecDepartments.rbegin(); it != m_vecDepartments.rend(); ++it)
         delete *it;
     m_vecDepartments.clear();
+    m_mapPickDepartments.clear();
+    // The children of each department by id, once, so that an organisation of
+    // thousands of departments is not walked once for each of them.
     std::vector<const CDepartmentNode*> vecRoots;
     for (const CDepartmentNode* p : CArchLogic::Instance().GetDepartmentList())
-        if (p && p->GetParentId() == 0)
-            vecRoots.push_back(p);
+        if (p)
+        {
+            if (p->GetParentId() == 0)
+                vecRoots.push_back(p);
+            m_mapSourceChildren[p->GetParentId()].push_back(p);
+        }
     for (const CDepartmentNode* pRoot : vecRoots)
         AddPickSubtree(*pRoot);
+    m_mapSourceChildren.clear();
+    for (CDepartmentNode* p : m_vecDepartments)
+        m_mapPickChildren[p->GetParentId()].push_back(p);
     // Every root gets its subtree, not only the first one.
     for (CDepartmentNode* p : m_vecDepartments)
         if (p->GetParentId() == 0)
             LinkPickChildren(p);
+    m_mapPickChildren.clear();
     m_bHasDepartments = !m_vecDepartments.empty();
     if (m_hArchNotifyWnd)
         SendMessageW(m_hArchNotifyWnd, WM_CALLMEETING_ARCH_READY, 0, 0);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ContactRecords.h"
@@ -141,6 +142,9 @@ public:
     bool WriteTemplateListFile();
     // The member rows' key texts, in order (aliases of the older address book).
     bool AddV4Template(const std::vector<CUIString>& vecMemberKeys);
+    // The template of the settings in place of the ones of these names, written in one go; a
+    // failed write keeps the old templates in memory and on disk and returns false.
+    bool ReplaceV4Templates(const std::vector<CUIString>& vecOldNames, const std::vector<CUIString>& vecMemberKeys);
     void DeleteV4Template(const CUIString& strName);
 
     // ---- options, call addresses, room types, recent names ---------------
@@ -151,6 +155,14 @@ public:
     static int RateFromText(const CUIString& strText);
     static CUIString RateToText(int nRate);
     static int DurationFromText(const CUIString& strText);
+    // The older platform's record codes as its boxes show them; codes outside the tables give "".
+    static CUIString VideoFormatToText(int nCode);
+    static CUIString ResolutionToText(int nCode);
+    static CUIString AudioFormatToText(int nCode);
+    // A named rate, else "%dKbps".
+    static CUIString V4RateToText(int nRate);
+    // Whole hours of the minutes, "%d" and the hour text.
+    static CUIString DurationToText(int nMinutes);
     static void AdjustResolution(uint32_t dwRate, int nVideoFormat, int& nResolution);
     static bool ParseCallAddr(const CUIString& strText, TMtCallAddr& tAddr);
     void SetRoomTypes(const TRoomTypeList& tList);
@@ -198,6 +210,10 @@ private:
     bool m_bSearchPhones = true;
     std::vector<CContactGroup*> m_vecGroups;
     std::vector<CDepartmentNode*> m_vecDepartments;
+    std::unordered_map<int32_t, CDepartmentNode*> m_mapPickDepartments;
+    // While the tree is built: the model's and the copy's children by parent id, in list order.
+    std::unordered_map<int32_t, std::vector<const CDepartmentNode*>> m_mapSourceChildren;
+    std::unordered_map<int32_t, std::vector<CDepartmentNode*>> m_mapPickChildren;
     IContactInterface* m_pContactListener = nullptr;
     IEmployeeInterface* m_pEmployeeListener = nullptr;
     HWND m_hCallMeetingWnd = nullptr;

@@ -114,6 +114,42 @@ int CCallMeetingLogic::AudioFormatFromText(const CUIString& strText)
     return CmoCodeOf(kCmoAudioFormats, strText, 0);
 }
 
+namespace
+{
+// Codes outside a table give an empty text.
+template <size_t N>
+CUIString CmoTextOf(const CmoTTextCode (&table)[N], int nCode)
+{
+    for (const CmoTTextCode& t : table)
+        if (t.nCode == nCode)
+            return t.bLiteral ? CUIString(t.pszKey) : CUIString(LangText(t.pszKey));
+    return CUIString();
+}
+}  // namespace
+
+CUIString CCallMeetingLogic::VideoFormatToText(int nCode) { return CmoTextOf(kCmoVideoFormats, nCode); }
+
+CUIString CCallMeetingLogic::ResolutionToText(int nCode) { return CmoTextOf(kCmoResolutions, nCode); }
+
+CUIString CCallMeetingLogic::AudioFormatToText(int nCode) { return CmoTextOf(kCmoAudioFormats, nCode); }
+
+CUIString CCallMeetingLogic::V4RateToText(int nRate)
+{
+    const CUIString strNamed = CmoTextOf(kCmoRates, nRate);
+    if (!strNamed.IsEmpty())
+        return strNamed;
+    wchar_t sz[32];
+    swprintf(sz, 32, L"%dKbps", nRate);
+    return CUIString(sz);
+}
+
+CUIString CCallMeetingLogic::DurationToText(int nMinutes)
+{
+    wchar_t sz[64];
+    swprintf(sz, 64, L"%d%ls", nMinutes / 60, static_cast<const wchar_t*>(LangText(L"STRING_HOUR")));
+    return CUIString(sz);
+}
+
 int CCallMeetingLogic::V4RateFromText(const CUIString& strText)
 {
     int nCode = 0;

@@ -395,6 +395,12 @@ bool CCallMeetingLogic::WriteTemplateListFile()
 
 bool CCallMeetingLogic::AddV4Template(const std::vector<CUIString>& vecMemberKeys)
 {
+    return ReplaceV4Templates(std::vector<CUIString>(), vecMemberKeys);
+}
+
+bool CCallMeetingLogic::ReplaceV4Templates(const std::vector<CUIString>& vecOldNames,
+                                           const std::vector<CUIString>& vecMemberKeys)
+{
     TV4ConfInfo* pInfo = new TV4ConfInfo;
     InitConfRecord(*pInfo);
     TV4ConfInfo& t = *pInfo;
@@ -437,10 +443,21 @@ bool CCallMeetingLogic::AddV4Template(const std::vector<CUIString>& vecMemberKey
     t.nVideoFormat = VideoFormatFromText(m_tV4Settings.strVideoFormat);
     t.nResolution = ResolutionFromText(m_tV4Settings.strResolution);
     t.nAudioFormat = AudioFormatFromText(m_tV4Settings.strAudioFormat);
+    // The records it replaces leave the list with the new one in a single write; a failed write keeps the old list.
+    std::list<TV4ConfInfo> lstBefore = m_lstV4Templates;
+    m_lstV4Templates.remove_if([&vecOldNames](const TV4ConfInfo& r) {
+        const CUIString strName = CmtFromUtf8(r.achConfName, sizeof(r.achConfName));
+        return std::find(vecOldNames.begin(), vecOldNames.end(), strName) != vecOldNames.end();
+    });
     m_lstV4Templates.push_back(t);
     SecureZeroMemory(pInfo, sizeof(*pInfo));
     delete pInfo;
-    return WriteTemplateListFile();
+    const bool bWritten = WriteTemplateListFile();
+    if (!bWritten)
+        m_lstV4Templates.swap(lstBefore);
+    for (TV4ConfInfo& r : lstBefore)
+        SecureZeroMemory(r.achPassword, sizeof(r.achPassword));
+    return bWritten;
 }
 
 void CCallMeetingLogic::DeleteV4Template(const CUIString& strName)

@@ -1153,13 +1153,13 @@ LRESULT CConfAddMember::OnQueryAck(WPARAM, LPARAM lParam, bool& bHandled)
     bHandled = true;
     if (!lParam)
         return 0;
-    // The contacts receiver's copy: a count, then that many organisation records;
+    // The contacts receiver's copy: a count, then that many account records;
     // nothing past it is read.
     const uint8_t* p = reinterpret_cast<const uint8_t*>(lParam);
     uint32_t dwCount = 0;
     memcpy(&dwCount, p, sizeof(dwCount));
     dwCount = std::min<uint32_t>(dwCount, 6);
-    m_pEntry->OnAccountQueryAck(p, sizeof(uint32_t) + dwCount * sizeof(tagTMTWbParse_Zorvik_User_Api));
+    m_pEntry->OnAccountQueryAck(p, sizeof(uint32_t) + dwCount * sizeof(TAccountInfo));
     return 0;
 }
 

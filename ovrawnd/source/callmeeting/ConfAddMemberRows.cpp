@@ -21,6 +21,7 @@
 #include "PaintManagerUI.h"
 #include "callmeeting/CallMeetingSelectedList.h"
 #include "callmeeting/ConfAddMember.h"
+#include "callmeeting/MemberDrag.h"
 #include "callmeeting/PickRows.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "log/AppLog.h"
@@ -450,24 +451,14 @@ LRESULT CConfAddMember::OnDragEnter(WPARAM, LPARAM, bool& bHandled)
 LRESULT CConfAddMember::OnDragOver(WPARAM wParam, LPARAM lParam, bool& bHandled)
 {
     bHandled = true;
-    const POINTL* pScreen = reinterpret_cast<const POINTL*>(wParam);
-    DWORD* pEffect = reinterpret_cast<DWORD*>(lParam);
-    if (!pScreen || !pEffect)
-        return 0;
-    POINT pt = {pScreen->x, pScreen->y};
-    ScreenToClient(m_hWnd, &pt);
-    if (!AcceptsDropAt(pt))
-        *pEffect = DROPEFFECT_NONE;
+    AnswerDragOver(m_hWnd, wParam, lParam, [this](POINT pt) { return AcceptsDropAt(pt); });
     return 0;
 }
 
 LRESULT CConfAddMember::OnDrop(WPARAM wParam, LPARAM lParam, bool& bHandled)
 {
     bHandled = true;
-    POINT pt;
-    GetCursorPos(&pt);
-    ScreenToClient(m_hWnd, &pt);
-    DropAt(pt, reinterpret_cast<const void*>(wParam), static_cast<size_t>(lParam));
+    DropAt(CursorInClient(m_hWnd), reinterpret_cast<const void*>(wParam), static_cast<size_t>(lParam));
     return 0;
 }
 

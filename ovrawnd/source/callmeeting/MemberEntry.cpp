@@ -42,24 +42,22 @@ void MePut(char (&field)[N], const std::string& s)
 
 // The text of a key with its "%s" filled.
 // The account fields an organisation record carries, each terminated within its field.
-void MeAccountOf(const tagTMTWbParse_Zorvik_User_Api& u, TAccountInfo& a)
+// An account record of the answer, every text it is read by ending within its field.
+void MeAccountOf(const unsigned char* pRecord, TAccountInfo& a)
 {
-    memset(&a, 0, sizeof(a));
-    auto copy = [](auto& to, const auto& from) {
-        static_assert(sizeof(to) == sizeof(from), "fields of one size");
-        memcpy(to, from, sizeof(to) - 1);
-    };
-    copy(a.achKaid, u.achKaid);
-    copy(a.achJid, u.achJid);
-    copy(a.achAccount, u.achAccount);
-    copy(a.achentMail, u.achentMail);
-    copy(a.achE164, u.achE164);
-    copy(a.achMobileNum, u.achMobileNum);
-    copy(a.achName, u.achName);
-    copy(a.achBrief, u.achBrief);
-    copy(a.achExtNum, u.achExtNum);
-    copy(a.achSeat, u.achSeat);
-    copy(a.achPortraitUrl, u.achPortraitUrl);
+    memcpy(&a, pRecord, sizeof(a));
+    auto end = [](auto& field) { field[sizeof(field) - 1] = '\0'; };
+    end(a.achKaid);
+    end(a.achJid);
+    end(a.achAccount);
+    end(a.achentMail);
+    end(a.achE164);
+    end(a.achMobileNum);
+    end(a.achName);
+    end(a.achBrief);
+    end(a.achExtNum);
+    end(a.achSeat);
+    end(a.achPortraitUrl);
 }
 
 std::wstring MeText(const wchar_t* pszKey, const std::wstring& strArg)
@@ -226,7 +224,7 @@ void CMemberEntry::AddByEmail(const std::wstring& strText)
 
 void CMemberEntry::OnAccountQueryAck(const void* pAnswer, size_t nLen)
 {
-    const size_t kRecord = sizeof(tagTMTWbParse_Zorvik_User_Api);
+    const size_t kRecord = sizeof(TAccountInfo);
     if (!pAnswer || nLen < sizeof(uint32_t))
         return;
     const unsigned char* p = static_cast<const unsigned char*>(pAnswer);
@@ -236,10 +234,8 @@ void CMemberEntry::OnAccountQueryAck(const void* pAnswer, size_t nLen)
     const TAccountInfo tSelf = m_host.GetSelfInfo();
     for (uint32_t i = 0; i < dwCount; ++i)
     {
-        tagTMTWbParse_Zorvik_User_Api tUser;
-        memcpy(&tUser, p + 4 + i * kRecord, kRecord);
         TAccountInfo* pAccount = new TAccountInfo;
-        MeAccountOf(tUser, *pAccount);
+        MeAccountOf(p + 4 + i * kRecord, *pAccount);
         // The answer is matched against the text asked for, in any case.
         const bool bMatch = m_bQueryPending && MeNoCaseEqual(MeField(pAccount->achentMail), m_strQueryText);
         if (!bMatch)

@@ -76,7 +76,7 @@ public:
     void AddByEmail(const std::wstring& strText);
     void AddByE164(const std::wstring& strText);
     void AddTemporaryNumber(const std::wstring& strText);
-    // lParam of 5132, the contacts receiver's copy: a count, then that many organisation records.
+    // lParam of 5132, the contacts receiver's copy: a count, then that many account records.
     void OnAccountQueryAck(const void* pAnswer, size_t nLen);
     void OnAccountQueryNack();
     void OnAccountQueryTimeout();

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "ContainerUI.h"
+#include "app/OvrawndApp.h"
 #include "IGifAnimator.h"
 #include "IMtcChat.h"
 #include "IMtcContact.h"

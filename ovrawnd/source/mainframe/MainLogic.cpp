@@ -23,6 +23,7 @@
 #include "chatrecord/UpdateMsgmgrItem.h"
 #include "callmeeting/CallMeetingDlg.h"
 #include "callmeeting/CallMeetingLogic.h"
+#include "callmeeting/V4CallMeetingDlg.h"
 #include "chatgroup/ChatGroupLogic.h"
 #include "conference/ConfLogic.h"
 #include "conference/ConfNoticeLog.h"
@@ -631,7 +632,7 @@ void CMainLogic::OpenCreateConfDlg()
 {
     if (IsLoginV4())
     {
-        NoteStandInCall("CV4CallMeetingDlg::Create");
+        OpenV4CallMeetingDlg(m_hMainWnd);
         return;
     }
     OpenCallMeetingDlg(m_hMainWnd);

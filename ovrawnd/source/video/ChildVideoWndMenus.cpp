@@ -11,6 +11,7 @@
 #include "IMtcContact.h"
 #include "IMtcMonitor.h"
 #include "IMtcRecoder.h"
+#include "app/OvrawndApp.h"
 #include "MenuWnd.h"
 #include "callmeeting/ConfAddMember.h"
 #include "confctrl/ConfChooseViewDlg.h"

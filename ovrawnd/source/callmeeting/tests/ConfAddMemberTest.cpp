@@ -460,14 +460,19 @@ TEST_F(ConfAddMemberTest, TypedMailIsAddedFromTheContactsReceiversAnswer)
     HWND hRecver = CContactMsgRecver::Instance()->Create(nullptr, L"CContactMsgRecver", RECVER_WND_STYLE,
                                                          RECVER_WND_EXSTYLE);
     ASSERT_NE(nullptr, hRecver);
-    std::vector<uint8_t> answer(4 + 2 * sizeof(tagTMTWbParse_Zorvik_User_Api), 0);
+    // The module's answer holds account records, as the receiver copies them.
+    std::vector<uint8_t> answer(4 + 2 * sizeof(TAccountInfo), 0);
     const uint32_t dwCount = 2;
     memcpy(answer.data(), &dwCount, 4);
-    auto* pUsers = reinterpret_cast<tagTMTWbParse_Zorvik_User_Api*>(answer.data() + 4);
-    pUsers[0] = User("other@im.test", "Other", "8201");
-    strcpy(pUsers[0].achentMail, "other@mail.test");
-    pUsers[1] = User("someone@im.test", "Someone", "8200");
-    strcpy(pUsers[1].achentMail, "someone@mail.test");
+    auto* pAccounts = reinterpret_cast<TAccountInfo*>(answer.data() + 4);
+    strcpy(pAccounts[0].achJid, "other@im.test");
+    strcpy(pAccounts[0].achName, "Other");
+    strcpy(pAccounts[0].achE164, "8201");
+    strcpy(pAccounts[0].achentMail, "other@mail.test");
+    strcpy(pAccounts[1].achJid, "someone@im.test");
+    strcpy(pAccounts[1].achName, "Someone");
+    strcpy(pAccounts[1].achE164, "8200");
+    strcpy(pAccounts[1].achentMail, "someone@mail.test");
     HWND hAsking = m_hDlg;
     SendMessageW(hRecver, MTC_UI_ACCOUNT_INFO_QUERY_ACK, reinterpret_cast<WPARAM>(answer.data()),
                  reinterpret_cast<LPARAM>(&hAsking));

@@ -116,12 +116,12 @@ TEST_F(MemberEntryTest, AccountQueryAnswerRefusalAndTimeout)
     EXPECT_FALSE(view.addEnabled);
     EXPECT_TRUE(view.timer);
 
-    // The contacts receiver's copy: a count, the organisation records; the one matching the
+    // The contacts receiver's copy: a count, the account records; the one matching the
     // query in any case is added.
-    std::vector<uint8_t> answer(4 + 2 * sizeof(tagTMTWbParse_Zorvik_User_Api), 0);
+    std::vector<uint8_t> answer(4 + 2 * sizeof(TAccountInfo), 0);
     uint32_t count = 9;  // more than the body holds
     memcpy(answer.data(), &count, 4);
-    tagTMTWbParse_Zorvik_User_Api* a = reinterpret_cast<tagTMTWbParse_Zorvik_User_Api*>(answer.data() + 4);
+    TAccountInfo* a = reinterpret_cast<TAccountInfo*>(answer.data() + 4);
     strcpy(a[0].achentMail, "other@mail.test");
     strcpy(a[1].achentMail, "NOBODY@mail.test");
     strcpy(a[1].achJid, "nobody@im.test");
