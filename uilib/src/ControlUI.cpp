@@ -324,6 +324,9 @@ void CControlUI::Invalidate() {
         const RECT& rcParent = p->GetPos();
         if (!::IntersectRect(&invalidateRc, &rcTemp, &rcParent)) return;
     }
+    // A control not laid out yet has nothing on the screen; asking the window
+    // to repaint nothing still costs a call to the window system per setter.
+    if (::IsRectEmpty(&invalidateRc)) return;
     if (m_pManager != NULL && m_pManager->GetPaintWindow()) m_pManager->Invalidate(invalidateRc);
 }
 

@@ -48,6 +48,11 @@ public:
         IMtcChat* p = GetChatPtr();
         return p ? p->ScreenChatroomCmd(&tReq) : 0;
     }
+    int ReNameChatGroup(const TRoomConfigNtf& tReq) override
+    {
+        IMtcChat* p = GetChatPtr();
+        return p ? p->ReNameChatGroup(&tReq) : 0;
+    }
     bool GetScreenedChatrooms(TScreenedChatrooms& tOut) override
     {
         IMtcChat* p = GetChatPtr();

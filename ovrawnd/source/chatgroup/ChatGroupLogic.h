@@ -37,6 +37,7 @@ public:
     virtual int DelMultiChatMember(const TChatGroupMemberReq& tReq) = 0;
     virtual int DestroyMultiChat(const char* pszRoomId) = 0;
     virtual int ScreenChatroomCmd(const TScreenChatroomReq& tReq) = 0;
+    virtual int ReNameChatGroup(const TRoomConfigNtf& tReq) = 0;
     // The last screened-room block the server sent; false when there is none.
     virtual bool GetScreenedChatrooms(TScreenedChatrooms& tOut) = 0;
     virtual void SetChatGroupLoadFin() = 0;

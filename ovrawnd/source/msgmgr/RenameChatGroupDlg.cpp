@@ -3,8 +3,6 @@
 #include <string.h>
 
 #include "EditUI.h"
-#include "IMtcChat.h"
-#include "VerAde.h"
 #include "ZqvMtChatTypes.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatgroup/ChatGroupLogic.h"
@@ -113,12 +111,6 @@ bool CRenameChatGroupDlg::RenameChatGroup(HWND hOwner, const CUIString& strRoomI
         return false;
     TRoomConfigNtf tReq;
     BuildRenameRequest(strRoomId, dlg.GetChatGroupName(), &tReq);
-    IMtcChat* pChat = GetChatPtr();
-    if (!pChat)
-    {
-        WriteChatLog(L"[CRenameChatGroupDlg::RenameChatGroup]no chat module");
-        return false;
-    }
-    pChat->ReNameChatGroup(&tReq);
+    GetChatGroupRequests().ReNameChatGroup(tReq);
     return true;
 }

@@ -314,6 +314,10 @@ DbFilePtr AcquireDbFile(const std::string& strPath, bool bCreate, bool* pMissing
     // The watchdog and a second client may share a file: wait for their locks.
     sqlite3_busy_timeout(pDb, 10000);
     Exec(pDb, "PRAGMA synchronous=FULL");
+    // A keyword's matches lie spread over the whole text table: with the
+    // default 2 MiB a search and its page drop each other's pages, and each
+    // re-reads them from the file.
+    Exec(pDb, "PRAGMA cache_size=-16384");
     DbFilePtr file = std::make_shared<CDbFile>(pDb);
     Cache()[strPath] = file;
     return file;

@@ -38,6 +38,11 @@ public:
         screens.push_back(t);
         return 1;
     }
+    int ReNameChatGroup(const TRoomConfigNtf& t) override
+    {
+        renames.push_back(t);
+        return 1;
+    }
     bool GetScreenedChatrooms(TScreenedChatrooms& t) override
     {
         if (!bHasBlock)
@@ -56,6 +61,7 @@ public:
     std::vector<TChatGroupMemberReq> adds, dels;
     std::vector<std::string> destroys;
     std::vector<TScreenChatroomReq> screens;
+    std::vector<TRoomConfigNtf> renames;
     TScreenedChatrooms block = {};
     bool bHasBlock = false;
     int loadFin = 0;

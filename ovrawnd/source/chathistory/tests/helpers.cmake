@@ -21,3 +21,10 @@ if(TARGET ovrawnd_chathistory_tests)
                           RUN_SERIAL TRUE)
   endif()
 endif()
+
+# The same history exported from Velmora.exe, driven from outside as
+# mainpanel-run starts it.
+if(TARGET ovrawnd_chathistory_tests AND TARGET chat_peer AND TARGET zqvsim)
+  velmora_chat_app_driver(ovrawnd_chathistory_e2e_driver ChatHistoryAppEndToEnd
+                          ${CMAKE_CURRENT_SOURCE_DIR}/chathistory/tests/endtoend/ChatHistoryAppEndToEnd.cpp)
+endif()

@@ -36,6 +36,7 @@
 #include "organization/ContactLogic.h"
 #include "organization/dialogs/DelContactDlg.h"
 #include "organization/tests/ListTestWindow.h"
+#include "msgmgr/RenameChatGroupDlg.h"
 #include "popup/LangText.h"
 
 using namespace LumoraCore;
@@ -877,6 +878,63 @@ TEST_F(ContactPage, StoppingAContactsFlashStopsItsGroupWhenNoneFlashesThere)
     SendMessageW(m_window.m_hWnd, WM_CONTACT_FLASH, 0, reinterpret_cast<LPARAM>(L"peer@im"));
     EXPECT_FALSE(pIcon->IsFlashing());
     EXPECT_FALSE(pName->IsFlashing());
+}
+
+
+// The rename dialog the page opened, answered once it shows: the name typed
+// and Enter, or its close when there is no name.
+const wchar_t* g_pszRenameAnswer = nullptr;
+void CALLBACK AnswerRename(HWND, UINT, UINT_PTR idEvent, DWORD)
+{
+    HWND h = FindWindowW(L"CRenameChatGroupDlg", nullptr);
+    if (!h || !IsWindowVisible(h))
+        return;
+    KillTimer(nullptr, idEvent);
+    auto* p = static_cast<CRenameChatGroupDlg*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(h, GWLP_USERDATA)));
+    CControlUI* pEdit = p->GetPaintManagerPtr()->FindControl(L"ChatGroupName");
+    if (!g_pszRenameAnswer || !pEdit)
+    {
+        PostMessageW(h, WM_CLOSE, 0, 0);
+        return;
+    }
+    pEdit->SetText(g_pszRenameAnswer);
+    SendMessageW(h, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+TEST_F(ContactPage, RenamingAChatGroupSendsTheRequestTheMiddlewareReads)
+{
+    CChatGroupLogic::Instance().AddChatGroup(cgkit::Group("own-room", L"Mine", true));
+    m_page.ShowChatGroupView(nullptr);
+    Node* pOwn = m_pGroupList->FindRow(L"own-room");
+    ASSERT_NE(nullptr, pOwn);
+    const struct
+    {
+        const wchar_t* pszTyped;  // null: the dialog closed
+        const char* pszSent;      // null: nothing sent
+    } cases[] = {
+        {L"\x65B0\x540D\x5B57", "\xE6\x96\xB0\xE5\x90\x8D\xE5\xAD\x97"},  // 新名字
+        {nullptr, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszSent ? c.pszSent : "closed");
+        m_requests.renames.clear();
+        g_pszRenameAnswer = c.pszTyped;
+        const UINT_PTR idTimer = SetTimer(nullptr, 0, 50, AnswerRename);
+        EXPECT_TRUE(PickGroupItem(L"RenameChatGroup", pOwn));
+        KillTimer(nullptr, idTimer);
+        if (!c.pszSent)
+        {
+            EXPECT_TRUE(m_requests.renames.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, m_requests.renames.size());
+        // The name at 4 and the room at 69 of the 200-byte record, as 12228 carries them.
+        const char* p = reinterpret_cast<const char*>(&m_requests.renames[0]);
+        EXPECT_STREQ(c.pszSent, p + 4);
+        EXPECT_STREQ("own-room", p + 69);
+    }
+    g_pszRenameAnswer = nullptr;
 }
 
 }  // namespace contactpage

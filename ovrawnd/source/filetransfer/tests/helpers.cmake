@@ -20,3 +20,10 @@ if(TARGET ovrawnd_filetransfer_tests)
                           RUN_SERIAL TRUE)
   endif()
 endif()
+
+# The same file received in Velmora.exe, driven from outside as mainpanel-run
+# starts it.
+if(TARGET ovrawnd_filetransfer_tests AND TARGET chat_peer AND TARGET zqvsim)
+  velmora_chat_app_driver(ovrawnd_filetransfer_e2e_driver FileTransferAppEndToEnd
+                          ${CMAKE_CURRENT_SOURCE_DIR}/filetransfer/tests/endtoend/FileTransferAppEndToEnd.cpp)
+endif()

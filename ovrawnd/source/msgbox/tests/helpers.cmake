@@ -21,19 +21,8 @@ if(TARGET ovrawnd_msgbox_tests)
 endif()
 
 # The same messages to Velmora.exe, driven from outside as mainpanel-run
-# starts it; it takes the desktop and the machine's login.ini, so it runs alone.
+# starts it.
 if(TARGET ovrawnd_msgbox_tests AND TARGET chat_peer AND TARGET zqvsim)
-  add_executable(ovrawnd_msgbox_e2e_driver ${CMAKE_CURRENT_SOURCE_DIR}/msgbox/tests/endtoend/UnreadBoxAppEndToEnd.cpp)
-  set_target_properties(ovrawnd_msgbox_e2e_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
-  target_link_libraries(ovrawnd_msgbox_e2e_driver PRIVATE ${ovrawnd_links} zqvsim GTest::gtest_main)
-  target_include_directories(ovrawnd_msgbox_e2e_driver PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  velmora_wine_path(msgbox_wbin "${VELMORA_BIN}")
-  target_compile_definitions(ovrawnd_msgbox_e2e_driver PRIVATE "VELMORA_BIN_DIR=L\"${msgbox_wbin}\"")
-  velmora_test_runs_program(ovrawnd_msgbox_e2e_driver)
-  add_dependencies(ovrawnd_msgbox_e2e_driver chat_peer)
-  add_test(NAME UnreadBoxAppEndToEnd
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/mainpanel/tests/endtoend/mainpanel-run ${CMAKE_BINARY_DIR}
-                   $<TARGET_FILE:ovrawnd_msgbox_e2e_driver>)
-  set_tests_properties(UnreadBoxAppEndToEnd PROPERTIES TIMEOUT 600 RESOURCE_LOCK "DetectAir;VelmoraDesktop"
-                       RUN_SERIAL TRUE)
+  velmora_chat_app_driver(ovrawnd_msgbox_e2e_driver UnreadBoxAppEndToEnd
+                          ${CMAKE_CURRENT_SOURCE_DIR}/msgbox/tests/endtoend/UnreadBoxAppEndToEnd.cpp)
 endif()

@@ -21,3 +21,10 @@ if(TARGET ovrawnd_msgmgr_tests)
                           RUN_SERIAL TRUE)
   endif()
 endif()
+
+# The manager opened in Velmora.exe, driven from outside as mainpanel-run
+# starts it.
+if(TARGET ovrawnd_msgmgr_tests AND TARGET chat_peer AND TARGET zqvsim)
+  velmora_chat_app_driver(ovrawnd_msgmgr_e2e_driver MsgMgrAppEndToEnd
+                          ${CMAKE_CURRENT_SOURCE_DIR}/msgmgr/tests/endtoend/MsgMgrAppEndToEnd.cpp)
+endif()

@@ -14,41 +14,27 @@
 
 #include "../../../login/tests/LoginDriver.h"
 #include "../../../mainpanel/tests/endtoend/PanelDriver.h"
+#include "AppDriver.h"
 #include "ZqvSimChat.h"
-#include "mainframe/MainFrameMsg.h"
 
 namespace LD = LoginDriver;
 using namespace PanelDriver;
+using namespace AppDriver;
 
 namespace {
 
-const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
-const DWORD kStepMs = 60000;
 const char kDemo1Jid[] = "demo1@im.demo.velmora.com";
-// The tray icon's id and the box's shipped layout: one row of 54 under the
-// 50-pixel title band, the list 8 in from each side of the 260-wide box.
-const UINT kTrayIconId = 572;
-const int kOneRowHeight = 146;
-const POINT kFirstRow = {130, 50 + 27};
-
-void Hover(HWND hMain) { PostMessageW(hMain, WM_TRAY_NOTIFY, kTrayIconId, WM_MOUSEMOVE); }
-
-HWND ShownBox(DWORD dwPid) { return LD::WaitWindow(dwPid, 0, L"CMsgBoxTipDlg", 300); }
 
 }  // namespace
 
 TEST(UnreadBoxEndToEnd, TheTrayHoverShowsTheSenderAndItsRowOpensTheChat)
 {
-    const std::wstring strWorld = WriteWorldWithRouter();
-    ASSERT_FALSE(strWorld.empty()) << "run by mainpanel-run, with the router and the demo world";
-
-    DWORD dwPid = 0;
-    ASSERT_TRUE(WaitFor([&] { return (dwPid = LD::ProgramPid()) != 0; }, kStartMs)) << "the program showed no window";
+    TDemo1 demo;
     std::string strWhy;
-    HWND hMain = TypeDemo1Login(dwPid, kStepMs, &strWhy);
-    ASSERT_NE(nullptr, hMain) << strWhy;
-    ASSERT_TRUE(WaitFor([&] { return CurrentTab(CGrab(hMain), PanelLeft(hMain)) == 0; }, kStepMs))
-        << "the panel never showed" << LD::ShownWindows(dwPid);
+    ASSERT_TRUE(StartDemo1(&demo, &strWhy)) << strWhy;
+    const std::wstring& strWorld = demo.strWorld;
+    const DWORD dwPid = demo.dwPid;
+    HWND hMain = demo.hMain;
     // Nothing is unread yet: the hover shows nothing.
     Hover(hMain);
     Sleep(1000);
@@ -62,11 +48,8 @@ TEST(UnreadBoxEndToEnd, TheTrayHoverShowsTheSenderAndItsRowOpensTheChat)
     ASSERT_TRUE(peer.WaitText("ready\n", kStepMs)) << peer.Report();
 
     // The hover, as the shell gives it, until the box shows.
-    HWND hBox = nullptr;
-    ASSERT_TRUE(WaitFor([&] {
-        Hover(hMain);
-        return (hBox = ShownBox(dwPid)) != nullptr;
-    }, kStepMs)) << "the hover never showed the box" << LD::ShownWindows(dwPid) << "\n" << peer.Report();
+    HWND hBox = HoverUntilBox(hMain, dwPid, kStepMs);
+    ASSERT_NE(nullptr, hBox) << "the hover never showed the box" << LD::ShownWindows(dwPid) << "\n" << peer.Report();
     wchar_t szClass[64] = {};
     GetClassNameW(hBox, szClass, 64);
     EXPECT_STREQ(L"CMsgBoxTipDlg", szClass);
@@ -76,13 +59,12 @@ TEST(UnreadBoxEndToEnd, TheTrayHoverShowsTheSenderAndItsRowOpensTheChat)
     Sleep(500);
     RECT rc = {};
     GetWindowRect(hBox, &rc);
-    EXPECT_EQ(260, rc.right - rc.left);
+    EXPECT_EQ(kBoxWidth, rc.right - rc.left);
     EXPECT_EQ(kOneRowHeight, rc.bottom - rc.top) << "one row for one sender";
     CGrab(hBox).Save(L"unreadbox-app-box");
 
     // A click on the row opens demo2's chat and hides the box.
-    LD::ClickAt(hBox, kFirstRow.x, kFirstRow.y, 500);
-    HWND hChat = LD::WaitWindow(dwPid, 0, L"CChatDlgWnd", kStepMs);
+    HWND hChat = OpenNewestRow(hBox, dwPid, kStepMs);
     ASSERT_NE(nullptr, hChat) << "the row opened no chat" << LD::ShownWindows(dwPid);
     EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hBox); }, 5000)) << "the box stayed up";
     Sleep(1000);
