@@ -73,11 +73,20 @@ inline HWND HoverUntilBox(HWND hMain, DWORD dwPid, DWORD dwMs)
     return hBox;
 }
 
-// The newest row of the box clicked: the chat window it opened, or null.
+// The newest row of the box clicked: the chat window it opened, or null. A
+// box that has only just shown may not have laid its rows out yet: the user
+// clicks again while it stays up.
 inline HWND OpenNewestRow(HWND hBox, DWORD dwPid, DWORD dwMs)
 {
-    LoginDriver::ClickAt(hBox, kFirstRow.x, kFirstRow.y, 500);
-    return LoginDriver::WaitWindow(dwPid, 0, L"CChatDlgWnd", dwMs);
+    const DWORD dwStart = GetTickCount();
+    HWND hChat = nullptr;
+    while (!hChat && GetTickCount() - dwStart < dwMs)
+    {
+        if (IsWindowVisible(hBox))
+            LoginDriver::ClickAt(hBox, kFirstRow.x, kFirstRow.y, 500);
+        hChat = LoginDriver::WaitWindow(dwPid, 0, L"CChatDlgWnd", 5000);
+    }
+    return hChat;
 }
 
 inline std::string Utf8(const std::wstring& w)
