@@ -580,7 +580,7 @@ private:
     HWND m_hLastMenu = nullptr;
     CUIString m_strLastGroupTip;
     std::vector<std::string> m_vecLastNewGroup;
-    // The file of the picture the last context menu was opened over.
+    // The file of the picture under the pointer when the last context menu opened or the toolbar showed.
     std::wstring m_strPicPath;
     // The typing notice went out (the setting was on): only then does a stopped one follow.
     bool m_bTypingNoticeSent = false;
@@ -631,7 +631,6 @@ private:
     long m_nReferAt = -1;
     long m_nReferEnd = -1;
     CFileTransferDlg m_fileTransfer;
-    // Where the picture toolbar stands (screen), empty while hidden, and the picture it acts on.
+    // Where the picture toolbar stands (screen), empty while hidden; it acts on m_strPicPath.
     RECT m_rcPicToolbar = {};
-    CUIString m_strPicPath;
 };

@@ -42,7 +42,7 @@ void CChatDlg::ShowPicToolbar()
     RECT rcPic = {};
     if (!ReadPictureUnderMouse(m_pCurEdit, hWnd, &strPath, &nId, &rcPic))
         return;
-    m_strPicPath = strPath;
+    m_strPicPath = static_cast<const wchar_t*>(strPath);
     // Built-in faces are not saved or added: no toolbar over them.
     if (nId < CHAT_BUILTIN_FACE_COUNT || !pBar)
     {
@@ -76,7 +76,7 @@ void CChatDlg::OnFaceToolBarEvent(int nCommand)
     if (!m_bActive)
         return;
     HidePicToolbar();
-    RunPictureToolbarCommand(m_pInputNotify, nCommand, m_strPicPath);
+    RunPictureToolbarCommand(m_pInputNotify, nCommand, CUIString(m_strPicPath.c_str()));
 }
 
 bool CChatDlg::OnToolButtonHover(TNotifyUI& msg)

@@ -7,6 +7,7 @@
 #include "IMtcConf.h"
 #include "ListUI.h"
 #include "OptionUI.h"
+#include "app/OvrawndApp.h"
 #include "confctrl/ConfViewItem.h"
 #include "confctrl/ViewAvatarUI.h"
 #include "conference/ConfCtrlLogic.h"

@@ -60,8 +60,6 @@ void SetGroupNote(CControlUI* p, const wchar_t* pszKey)
     p->SetToolTip(LangText(pszKey));
 }
 
-}
-
 std::string GroupSelfJid()
 {
     const TAccountInfo* pSelf = GetMtcSeam().GetSelfDetailInfo();
