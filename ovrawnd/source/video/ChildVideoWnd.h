@@ -284,6 +284,7 @@ private:
     void BindVideoView();
     void StartWelcome();
     void OnConfStarted(bool bMulti);
+    void ShowCallButtons(bool bMulti, bool bAudio);
     void ShowViewControl(const wchar_t* pszName, bool bShow) const;
     void ShowPipWindowOnly(bool bShow);
     void PlacePipAt(SIZE sz);

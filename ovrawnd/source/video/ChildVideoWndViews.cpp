@@ -204,22 +204,12 @@ void CChildVideoWnd::OnConfStarted(bool bMulti)
     if (IMtcConfig* pConfig = ConfLogicConfig())
         pConfig->SetVidCapCtrlFlag(1);
     IMtcConf* pConf = ConfLogicConf();
-    if (pConf && pConf->IsVideoCall())
-    {
+    const bool bVideo = pConf && pConf->IsVideoCall();
+    if (bVideo)
         ShowVideoView(true);
-        if (bMulti)
-            ShowMultiVideoButtons();
-        else
-            ShowP2PVideoButtons();
-    }
     else
-    {
         ShowAudioView();
-        if (bMulti)
-            ShowMultiAudioButtons();
-        else
-            ShowP2PAudioButtons();
-    }
+    ShowCallButtons(bMulti, !bVideo);
     InvalidateVideo();
     // The call keeps the system awake as the big video area does while asked to sleep.
     SetExecutionState(CBigVideoWndUI::ConfExecutionState(GetOsVersionType()));
@@ -594,21 +584,12 @@ LRESULT CChildVideoWnd::OnConfShareMode(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     IMtcConf* pConf = ConfLogicConf();
-    const bool bMulti = pConf && pConf->IsInMConf();
-    if (WantsAudioView())
-    {
+    const bool bAudio = WantsAudioView();
+    if (bAudio)
         ShowAudioView();
-        if (bMulti)
-            ShowMultiAudioButtons();
-        else
-            ShowP2PAudioButtons();
-        return 0;
-    }
-    ShowVideoView(false);
-    if (bMulti)
-        ShowMultiVideoButtons();
     else
-        ShowP2PVideoButtons();
+        ShowVideoView(false);
+    ShowCallButtons(pConf && pConf->IsInMConf(), bAudio);
     return 0;
 }
 
@@ -620,9 +601,14 @@ LRESULT CChildVideoWnd::OnMtChanged(WPARAM, LPARAM, bool& bHandled)
         return 0;
     CloseConfMenu();
     m_nPopKind = POP_KIND_NONE;
-    if (WantsAudioView())
-        ShowMultiAudioButtons();
-    else
-        ShowMultiVideoButtons();
+    ShowCallButtons(true, WantsAudioView());
     return 0;
+}
+
+void CChildVideoWnd::ShowCallButtons(bool bMulti, bool bAudio)
+{
+    if (bMulti)
+        bAudio ? ShowMultiAudioButtons() : ShowMultiVideoButtons();
+    else
+        bAudio ? ShowP2PAudioButtons() : ShowP2PVideoButtons();
 }

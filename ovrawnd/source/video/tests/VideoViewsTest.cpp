@@ -357,6 +357,11 @@ TEST_F(VideoViews, LayoutModesSizeTheBarAndTheSmallWindow)
     pVideo->SetVideoSizeMode(1);
     Send(WM_CONF_BAR_MOVED);
     ExpectPipAtCorner(296, 167, "5225 in mode 1");
+    RECT rcClient = {};
+    GetClientRect(pVideo->GetPipHwnd(), &rcClient);
+    EXPECT_EQ(296, rcClient.right) << "the picture fills the whole window, no frame";
+    EXPECT_EQ(167, rcClient.bottom);
+    EXPECT_EQ(nullptr, pVideo->GetPipWnd()->GetSkinShadow()) << "a shadow would frame the small picture";
     pVideo->SetVideoSizeMode(0);
 }
 
