@@ -193,7 +193,7 @@ public:
     bool IsViewControlShown(const wchar_t* pszName) const;
     LumoraCore::CControlUI* CreateControl(LPCWSTR pstrClass) override;
     // Tests see what the call asks of the system's power management; null puts the system's back.
-    static void SetExecutionStateForTest(EXECUTION_STATE (*pfn)(EXECUTION_STATE));
+    static void SetExecutionStateForTest(EXECUTION_STATE(WINAPI* pfn)(EXECUTION_STATE));
     void EnterFullScreenView();
     void ExitFullScreenView();
     void ToggleFullScreen();
@@ -291,7 +291,7 @@ private:
     static bool IsRecvDual();
     static bool WantsAudioView();
     static void SetExecutionState(EXECUTION_STATE e);
-    static EXECUTION_STATE (*s_pfnSetExecutionState)(EXECUTION_STATE);
+    static EXECUTION_STATE(WINAPI* s_pfnSetExecutionState)(EXECUTION_STATE);
     LumoraCore::CControlUI* DropZoneAt(POINT ptClient) const;
     bool MayDropHere() const;
     LRESULT OnDragEnter(WPARAM wParam, LPARAM lParam, bool& bHandled);

@@ -54,9 +54,9 @@ TVideoViewSizes CChildVideoWnd::ViewSizesFor(int nMode)
     return {960, 23, {296, 167}, 190, 296};
 }
 
-EXECUTION_STATE (*CChildVideoWnd::s_pfnSetExecutionState)(EXECUTION_STATE) = &::SetThreadExecutionState;
+EXECUTION_STATE(WINAPI* CChildVideoWnd::s_pfnSetExecutionState)(EXECUTION_STATE) = &::SetThreadExecutionState;
 
-void CChildVideoWnd::SetExecutionStateForTest(EXECUTION_STATE (*pfn)(EXECUTION_STATE))
+void CChildVideoWnd::SetExecutionStateForTest(EXECUTION_STATE(WINAPI* pfn)(EXECUTION_STATE))
 {
     s_pfnSetExecutionState = pfn ? pfn : &::SetThreadExecutionState;
 }

@@ -113,6 +113,9 @@ public:
     // ---- sharing the desktop or a window as the dual stream ----
     // The top-level windows that may be shared, at most 100, in z-order.
     std::vector<TShareWnd> GetShareWndList() const;
+    // The console's line for a window the share list looks at: at most this many bytes.
+    static constexpr size_t kConsoleLineBytes = 256;
+    static std::string ShareWndConsoleLine(const wchar_t* pszTitle, const wchar_t* pszClass, HWND hWnd);
     // Whether a window with this title and class may be shared (the visibility and size rules aside).
     static bool IsShareableTitleClass(const wchar_t* pszTitle, const wchar_t* pszClass);
     // Chooses the window to share (the desktop window for the whole desktop); while sending, the stream

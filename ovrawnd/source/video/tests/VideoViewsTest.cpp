@@ -19,7 +19,7 @@
 #include "video/ConfBarWnd.h"
 #include "video/PipWnd.h"
 
-namespace {
+namespace videoviews {
 
 HWND H(intptr_t n) { return reinterpret_cast<HWND>(n); }
 
@@ -61,7 +61,7 @@ LRESULT CALLBACK CountToHost(int nCode, WPARAM wParam, LPARAM lParam)
 }
 
 std::vector<EXECUTION_STATE> g_vtExecStates;
-EXECUTION_STATE RecordExecState(EXECUTION_STATE e)
+EXECUTION_STATE WINAPI RecordExecState(EXECUTION_STATE e)
 {
     g_vtExecStates.push_back(e);
     return ES_CONTINUOUS;
@@ -155,7 +155,9 @@ protected:
     HHOOK m_hHook = nullptr;
 };
 
-}  // namespace
+}  // namespace videoviews
+
+using namespace videoviews;
 
 TEST(VideoHandles, TheFiveSituationsWithAndWithoutALentWindow)
 {
@@ -593,7 +595,9 @@ TEST_F(VideoViews, InACallOnlyTheScreenSaverAndTheSleepQuestionAreRefused)
                                                       : CBigVideoWndUI::OnSystemSleep(c.wParam, lRes);
         EXPECT_EQ(c.bHandled, bHandled) << c.uMsg << " " << c.wParam << " in call " << c.bInConf;
         if (c.bHandled)
+        {
             EXPECT_EQ(c.lResult, lRes) << c.uMsg << " " << c.wParam;
+        }
     }
     EXPECT_EQ(static_cast<EXECUTION_STATE>(ES_CONTINUOUS | ES_SYSTEM_REQUIRED | ES_USER_PRESENT),
               CBigVideoWndUI::ConfExecutionState(104));
@@ -653,4 +657,24 @@ TEST_F(VideoViews, TheStatusBarStopsAt24DockedAnd32Floating)
     EXPECT_EQ(h, GetParent(hBar));
     EXPECT_EQ(24, height());
     EXPECT_TRUE(pBar->IsShown());
+}
+
+TEST(ShareWndConsole, TheLineCarriesTheWholeHandleAndStaysWithinItsBytes)
+{
+    const HWND hWnd = H(static_cast<intptr_t>(0x7FFE1234));
+    char szHandle[32];
+    snprintf(szHandle, sizeof(szHandle), "%p", static_cast<void*>(hWnd));
+    const std::string line = CVideoCtrlLogic::ShareWndConsoleLine(L"Report", L"Notepad", hWnd);
+    EXPECT_NE(std::string::npos, line.find(std::string("hwnd : ") + szHandle)) << line;
+    EXPECT_NE(std::string::npos, line.find("capture : Report, class : Notepad")) << line;
+
+    // A long Chinese title is cut at a character's start.
+    const std::wstring strLong(300, L'\x4F1A');
+    const std::string cut = CVideoCtrlLogic::ShareWndConsoleLine(strLong.c_str(), L"Cls", hWnd);
+    EXPECT_LE(cut.size(), CVideoCtrlLogic::kConsoleLineBytes);
+    ASSERT_FALSE(cut.empty());
+    EXPECT_EQ('\n', cut.back());
+    const int nWide = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, cut.c_str(), static_cast<int>(cut.size()),
+                                          nullptr, 0);
+    EXPECT_GT(nWide, 0) << "the cut line is whole UTF-8";
 }
