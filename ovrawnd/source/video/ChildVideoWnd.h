@@ -62,7 +62,6 @@ class CMenuWnd;
 // What the layout mode gives the bar and the picture-in-picture window.
 struct TVideoViewSizes
 {
-    int nBarWidth;
     int nBarPadding;
     SIZE szPip;
     int nPipBarLeft;

@@ -50,8 +50,8 @@ CUIString WelcomeText(int n) { return LangText(kWelcomeKeys[n]); }
 TVideoViewSizes CChildVideoWnd::ViewSizesFor(int nMode)
 {
     if (nMode == 2)
-        return {706, 16, {272, 208}, 166, 272};
-    return {960, 23, {296, 167}, 190, 296};
+        return {16, {272, 208}, 166, 272};
+    return {23, {296, 167}, 190, 296};
 }
 
 EXECUTION_STATE(WINAPI* CChildVideoWnd::s_pfnSetExecutionState)(EXECUTION_STATE) = &::SetThreadExecutionState;
@@ -414,11 +414,10 @@ void CChildVideoWnd::ResizePipWnd()
 {
     ++m_nPipResizes;
     const TVideoViewSizes t = ViewSizesFor(m_nVideoSizeMode);
+    // The bar's width stays the row's: beside the panel's menu column a fixed width would push that column
+    // out of the narrow view. The buttons close up instead.
     if (CContainerUI* pBar = dynamic_cast<CContainerUI*>(FindViewControl(L"BtnVideoContainer")))
-    {
-        pBar->SetFixedWidth(t.nBarWidth);
         pBar->SetChildPadding(t.nBarPadding);
-    }
     if (HWND h = GetPipHwnd())
     {
         RECT rc = {};

@@ -345,11 +345,12 @@ TEST_F(VideoViews, LayoutModesSizeTheBarAndTheSmallWindow)
     pVideo->ResizePipWnd();
     PumpFor(50);  // the posted 5225 lays the window out for mode 0 again
     ExpectPipAtCorner(272, 208, "5225 in mode 0");
-    EXPECT_EQ(960, pVideo->FindViewControl(L"BtnVideoContainer")->GetFixedWidth());
+    auto padding = [&] { return dynamic_cast<CContainerUI*>(pVideo->FindViewControl(L"BtnVideoContainer"))->GetChildPadding(); };
+    EXPECT_EQ(23, padding());
 
     pVideo->SetVideoSizeMode(2);
     pVideo->ResizePipWnd();
-    EXPECT_EQ(706, pVideo->FindViewControl(L"BtnVideoContainer")->GetFixedWidth());
+    EXPECT_EQ(16, padding());
     RECT rcBar = {};
     GetWindowRect(pVideo->GetPipWnd()->GetButtonBar()->GetHWND(), &rcBar);
     EXPECT_EQ(272, rcBar.right - rcBar.left);
