@@ -62,7 +62,9 @@ const std::set<std::wstring> kLayoutElements = {
     L"CallMeetingContactList", L"CallMeetingArchList", L"CallMeetingSelectedList", L"CV4ContactList",
     L"SearchContactList", L"SnapPicture", L"MsgMgrList", L"HistroyList", L"CConfCtrlVMPOption",
     // The whiteboard library's request rows.
-    L"OperatorReqContainer"};
+    L"OperatorReqContainer",
+    // The conference video page's window controls and audio blocks.
+    L"BigVideoWnd", L"ConfBarWnd", L"AudioBlockList"};
 
 // Key='value' pairs of an image attribute string; a string without pairs is
 // a bare file name.

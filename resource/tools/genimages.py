@@ -3696,6 +3696,81 @@ def write_inkpanel_res(out, newest_input):
         f.write(("\n".join(lines) + "\n").encode("utf-8"))
 
 
+
+# ---- the conference view: picture-in-picture buttons, audio blocks, welcome pictures ----
+
+def pip_button(glyph):
+    """47 x 38 a state, four states (normal, hot, pushed, disabled): a button of the picture-in-picture
+    window's bar, a white glyph on a dark round plate that lightens under the mouse."""
+    c = Canvas(47 * 4, 38)
+    plates = (150, 200, 230, 90)
+    for state in range(4):
+        ox = state * 47
+        draw(c, rrect(ox + 3, 2, ox + 44, 36, 6), (0, 0, 0, plates[state]) if state != 1 else (70, 76, 88, 230))
+        ink = WHITE if state != 3 else (255, 255, 255, 100)
+        if glyph == "switch":
+            draw(c, frame(ox + 12, 9, ox + 30, 23, 2, 2), ink)
+            draw(c, rrect(ox + 21, 17, ox + 36, 29, 2), ink)
+            draw(c, rrect(ox + 23, 19, ox + 34, 27, 1), (60, 64, 72, 255))
+        else:
+            draw(c, line(ox + 17, 12, ox + 30, 26, 2.6), ink)
+            draw(c, line(ox + 30, 12, ox + 17, 26, 2.6), ink)
+    return c
+
+
+def audio_member_bk():
+    """40 x 40: an audio member's block, a dark plate with a lighter top edge."""
+    c = Canvas(40, 40)
+    draw(c, rrect(0, 0, 40, 40, 0), (40, 44, 52, 255))
+    draw(c, rrect(0, 0, 40, 2, 0), (62, 68, 80, 255))
+    return c
+
+
+def audio_member_name_bk():
+    """40 x 39: the strip under an audio member's name."""
+    c = Canvas(40, 39)
+    draw(c, rrect(0, 0, 40, 39, 0), (0, 0, 0, 140))
+    return c
+
+
+def conf_record_bar_back():
+    """16 x 32: the strip of the status bar over the full-screen video."""
+    c = Canvas(16, 32)
+    draw(c, rrect(0, 0, 16, 32, 0), (0, 0, 0, 190))
+    return c
+
+
+def welcome_back(n):
+    """480 x 270: one of the three pictures the idle video area rotates, a dusk gradient with the mark."""
+    w, h = 480, 270
+    tops = {1: (22, 40, 74), 2: (18, 58, 60), 3: (52, 30, 70)}
+    feet = {1: (10, 14, 24), 2: (8, 20, 22), 3: (18, 10, 26)}
+    top, foot = tops[n], feet[n]
+    c = Canvas(w, h)
+    for y in range(h):
+        t = y / float(h - 1)
+        rgb = tuple(int(top[i] * (1 - t) + foot[i] * t) for i in range(3))
+        for x in range(w):
+            c.set_alpha(x, y, rgb, 1.0)
+    # soft rings whose place differs per picture
+    cx = {1: 340, 2: 140, 3: 240}[n]
+    for r, a in ((120, 22), (80, 30), (44, 40)):
+        draw(c, ring(cx, 130, r, r - 3), (255, 255, 255, a))
+    logo_mark(c, 218, 206, 44)
+    return c
+
+
+PICTURES.update({
+    "IDB_BTN_PIP_SWITCH": lambda: pip_button("switch"),
+    "IDB_BTN_PIP_CLOSE": lambda: pip_button("close"),
+    "IDB_AUDIO_MEMBER_BK": audio_member_bk,
+    "IDB_AUDIO_MEMBER_NAME_BK": audio_member_name_bk,
+    "IDB_CONF_RECORD_BAR_BACK": conf_record_bar_back,
+    "IDB_WELCOME_BACK_1": lambda: welcome_back(1),
+    "IDB_WELCOME_BACK_2": lambda: welcome_back(2),
+    "IDB_WELCOME_BACK_3": lambda: welcome_back(3),
+})
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "--setup":
         write_setup_images(argv[2])

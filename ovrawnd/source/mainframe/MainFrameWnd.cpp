@@ -1002,6 +1002,8 @@ LRESULT CMainFrameWnd::OnP2PConfStarted(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     ConfStarted();
+    if (CChildVideoWnd::HasInstance())
+        CChildVideoWnd::Instance()->OnP2PConfStarted();
     return 0;
 }
 
@@ -1009,15 +1011,19 @@ LRESULT CMainFrameWnd::OnP2PConfEnded(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     ConfEnded();
+    if (CChildVideoWnd::HasInstance())
+        CChildVideoWnd::Instance()->OnConfEnded();
     return 0;
 }
 
 LRESULT CMainFrameWnd::OnMultiConfStarted(WPARAM wParam, LPARAM, bool& bHandled)
 {
     bHandled = true;
-    // The first conference information only: the video window is told, no more.
+    // The start sets the layout; the first conference information starts the video window's views.
     if (wParam != 0)
         ConfStarted();
+    else if (CChildVideoWnd::HasInstance())
+        CChildVideoWnd::Instance()->OnMultiConfStarted();
     return 0;
 }
 
@@ -1025,6 +1031,8 @@ LRESULT CMainFrameWnd::OnMultiConfEnded(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     ConfEnded();
+    if (CChildVideoWnd::HasInstance())
+        CChildVideoWnd::Instance()->OnConfEnded();
     return 0;
 }
 

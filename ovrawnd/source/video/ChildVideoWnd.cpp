@@ -25,6 +25,8 @@
 #include "mainpanel/PageMenu.h"
 #include "popup/LangText.h"
 #include "mainframe/MainFrameMsg.h"
+#include "video/BigVideoWnd.h"
+#include "video/PipWnd.h"
 #include "video/SysVolumeCtrl.h"
 #include "video/VideoCtrlLogic.h"
 #include "LumoraDropTarget.h"
@@ -96,13 +98,20 @@ LUMORA_ON_MESSAGE(CChildVideoWnd, WM_LUMORA_DRAGENTER, OnDragEnter)
 LUMORA_ON_MESSAGE(CChildVideoWnd, WM_LUMORA_DRAGOVER, OnDragOver)
 LUMORA_ON_MESSAGE(CChildVideoWnd, WM_LUMORA_DROP, OnDrop)
 LUMORA_ON_MESSAGE(CChildVideoWnd, WM_CONF_DUAL_NTF, OnConfDualNtf)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_VIDEO_HANDLE_CHANGED, OnVideoHandleChanged)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_YOU_ARE_SEEING, OnYouAreSeeing)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_CONF_BAR_MOVED, OnConfBarMoved)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_CONF_SHARE_MODE, OnConfShareMode)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_MT_CHANGED, OnMtChanged)
+LUMORA_ON_MESSAGE(CChildVideoWnd, WM_CONF_MEMBERS_CHANGED, OnConfMembersChanged)
+LUMORA_ON_NOTIFY(CChildVideoWnd, L"windowinit", L"BigVideoWnd", OnBigVideoWndInit)
 LUMORA_END_MESSAGE_MAP()
 
 CChildVideoWnd::CChildVideoWnd()
     : CVideoPanel(1506, L"ConfVolumePanel"), m_nVideoSizeMode(0), m_nPipResizes(0), m_pRemoteCtrlWnd(nullptr),
       m_pCameraCtrlDlg(nullptr), m_pDualBar(nullptr), m_apBorders{},
       m_pVolumeDlg(nullptr), m_vtBtnSlots(ResetButtonSlots()), m_bRecordForbidden(false),
-      m_hPopMenu(nullptr), m_nPopKind(POP_KIND_NONE), m_hLocalCamDlg(nullptr)
+      m_hPopMenu(nullptr), m_nPopKind(POP_KIND_NONE), m_hLocalCamDlg(nullptr), m_pPipWnd(nullptr), m_bViewBound(false)
 {
 }
 
@@ -113,6 +122,25 @@ CChildVideoWnd::~CChildVideoWnd()
     s_uSnapTimer = 0;
     CloseBorders();
     DestroyDualWnd(m_pDualBar);
+    if (CBigVideoWndUI* pBig = GetBigVideo())
+    {
+        CVideoCtrlLogic& logic = CVideoCtrlLogic::Instance();
+        if (pBig->GetHWND() && logic.GetBigVideoWnd() == pBig->GetHWND())
+            logic.SetBigVideoWnd(nullptr);
+        if (pBig->GetHWND() && logic.GetSmallVideoWnd() == pBig->GetHWND())
+            logic.SetSmallVideoWnd(nullptr);
+    }
+    if (m_pPipWnd)
+    {
+        CVideoCtrlLogic& logic = CVideoCtrlLogic::Instance();
+        if (logic.GetSmallVideoWnd() == m_pPipWnd->GetHWND())
+            logic.SetSmallVideoWnd(nullptr);
+        if (logic.GetBigVideoWnd() == m_pPipWnd->GetHWND())
+            logic.SetBigVideoWnd(nullptr);
+        if (::IsWindow(m_pPipWnd->GetHWND()))
+            ::DestroyWindow(m_pPipWnd->GetHWND());
+        delete m_pPipWnd;
+    }
     if (m_pVolumeDlg)
     {
         m_pVolumeDlg->SetVideoWnd(nullptr);
@@ -152,13 +180,6 @@ void CChildVideoWnd::ReleaseInstance()
 {
     delete s_pInstance;
     s_pInstance = nullptr;
-}
-
-void CChildVideoWnd::ResizePipWnd()
-{
-    // No picture-in-picture window stands without the video engine; the
-    // request is counted so the layout code can be followed.
-    ++m_nPipResizes;
 }
 
 void CChildVideoWnd::OnMenuMemberManage(const LumoraCore::TNotifyUI&)
@@ -244,6 +265,16 @@ bool CChildVideoWnd::Notify(TNotifyUI& msg)
     if (msg.sType == L"timer" && msg.wParam == kVolumeTimerId)
     {
         OnVolumeTimer();
+        return true;
+    }
+    if (msg.sType == L"timer" && msg.wParam == kWelcomeTimerId)
+    {
+        OnWelcomeTick();
+        return true;
+    }
+    if (msg.sType == L"click" && msg.pSender && msg.pSender->GetName() == L"WelcomeWnd")
+    {
+        OnWelcomeTick();
         return true;
     }
     if (msg.sType == L"timer" && msg.wParam == kNoticeTimerId)

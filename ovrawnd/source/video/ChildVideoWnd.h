@@ -7,7 +7,10 @@
 #include "video/ContactDrop.h"
 #include "video/VideoPanel.h"
 
+class CBigVideoWndUI;
+class CConfBarWndUI;
 class CConfRemoteCtrlWnd;
+class CPipWnd;
 class CCameraCtrlDlg;
 class CConfDualHideDlg;
 class CVolumeSliderDlg;
@@ -28,7 +31,12 @@ enum : UINT
     WM_STATISTIC_INFO = 5220,
     WM_CONF_INFO_CHANGED = 5221,
     WM_SEND_PIC_STATUS = 5222,
+    WM_YOU_ARE_SEEING = 5223,
+    WM_VIDEO_HANDLE_CHANGED = 5224,
+    WM_CONF_BAR_MOVED = 5225,
     WM_CONF_NOTICE = 5226,
+    WM_CONF_SHARE_MODE = 5227,
+    WM_MT_CHANGED = 5229,
     WM_OPEN_CONF_CHAT = 5228,
     WM_CONF_LEFT = 5231,
     WM_MEETING_ENCRYPTION_TYPE = 5288, // wParam the type
@@ -51,6 +59,15 @@ namespace LumoraCore {
 class CMenuWnd;
 }
 
+// What the layout mode gives the bar and the picture-in-picture window.
+struct TVideoViewSizes
+{
+    int nBarPadding;
+    SIZE szPip;
+    int nPipBarLeft;
+    int nPipBarWidth;
+};
+
 // The conference video window: its panel (layout 1506) is shown inside the
 // main window in the merged view and inside the detached video window in
 // the split view. One instance, released by the main window's end.
@@ -64,8 +81,9 @@ public:
     // 0 undecided, 1 a 16:9 picture, 2 a small one.
     int GetVideoSizeMode() const { return m_nVideoSizeMode; }
     void SetVideoSizeMode(int nMode) { m_nVideoSizeMode = nMode; }
-    // Keeps the picture-in-picture window inside the video area.
+    // Sizes the bar and the picture-in-picture window by the layout mode, then re-lays out (5225).
     void ResizePipWnd();
+    static TVideoViewSizes ViewSizesFor(int nMode);
     int GetPipResizeCount() const { return m_nPipResizes; }
     // The member management: raises the conference control dialog when it is visible, else opens it (least
     // form until that dialog is built: the opening is noted).
@@ -149,6 +167,32 @@ public:
     void ToggleSoundRecord();
     void TogglePipWnd();
     void ShowPipWnd(bool bShow);
+
+    // ---- the views: welcome pictures, video with the small picture, audio ----
+    static const UINT kWelcomeTimerId = 292;
+    static const UINT kWelcomeTimerMs = 5000;
+    // The welcome picture shown, 1 to 3; 0 none of them, -1 no welcome area.
+    int GetWelcomeIndex() const;
+    void OnWelcomeTick();
+    void OnP2PConfStarted();
+    void OnMultiConfStarted();
+    void OnConfEnded();
+    void ResetConfView();
+    void ShowVideoView(bool bStart);
+    void ShowAudioView();
+    void InvalidateVideo();
+    void UpdateMultiAudioView();
+    void PlacePipWnd();
+    CPipWnd* GetPipWnd() const { return m_pPipWnd; }
+    HWND GetPipHwnd() const;
+    CBigVideoWndUI* GetBigVideo() const;
+    CConfBarWndUI* GetStatusBar() const;
+    // A control of the page or of its status bar.
+    LumoraCore::CControlUI* FindViewControl(const wchar_t* pszName) const;
+    bool IsViewControlShown(const wchar_t* pszName) const;
+    LumoraCore::CControlUI* CreateControl(LPCWSTR pstrClass) override;
+    // Tests see what the call asks of the system's power management; null puts the system's back.
+    static void SetExecutionStateForTest(EXECUTION_STATE(WINAPI* pfn)(EXECUTION_STATE));
     void EnterFullScreenView();
     void ExitFullScreenView();
     void ToggleFullScreen();
@@ -182,6 +226,7 @@ public:
 
 protected:
     void OnHostChanged() override;
+    void OnPanelAttached() override { BindVideoView(); }
     bool Notify(LumoraCore::TNotifyUI& msg) override;
 
 private:
@@ -228,6 +273,24 @@ private:
     LRESULT OnCameraParam(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnOpenConfChat(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnFullScreenChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnVideoHandleChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnYouAreSeeing(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnConfBarMoved(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnConfShareMode(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnMtChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnConfMembersChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    bool OnBigVideoWndInit(LumoraCore::TNotifyUI& msg);
+    void BindVideoView();
+    void StartWelcome();
+    void OnConfStarted(bool bMulti);
+    void ShowCallButtons(bool bMulti, bool bAudio);
+    void ShowViewControl(const wchar_t* pszName, bool bShow) const;
+    void ShowPipWindowOnly(bool bShow);
+    void PlacePipAt(SIZE sz);
+    static bool IsRecvDual();
+    static bool WantsAudioView();
+    static void SetExecutionState(EXECUTION_STATE e);
+    static EXECUTION_STATE(WINAPI* s_pfnSetExecutionState)(EXECUTION_STATE);
     LumoraCore::CControlUI* DropZoneAt(POINT ptClient) const;
     bool MayDropHere() const;
     LRESULT OnDragEnter(WPARAM wParam, LPARAM lParam, bool& bHandled);
@@ -270,4 +333,6 @@ private:
     // The local camera's dialog, told when the camera's parameters change.
     HWND m_hLocalCamDlg;
     CConfNumRequestCounter m_confNumCounter;
+    CPipWnd* m_pPipWnd;
+    bool m_bViewBound;
 };

@@ -2,6 +2,8 @@
 // of each group as the call changes.
 #include "video/ChildVideoWnd.h"
 
+#include "video/ConfBarWnd.h"
+
 #include "ButtonUI.h"
 #include "ContainerUI.h"
 #include "IMtcCam.h"
@@ -67,10 +69,16 @@ bool HasCloudRecordRight(IMtcContact* pContact)
 void CChildVideoWnd::SetViewEnvForTest(const TVideoViewEnv* pEnv) { g_pTestEnv = pEnv; }
 const TVideoViewEnv& CChildVideoWnd::ViewEnv() { return g_pTestEnv ? *g_pTestEnv : kDefaultEnv; }
 
+// The page's controls, then the status bar's, which live in the bar's own window.
 CControlUI* CChildVideoWnd::FindBarControl(const wchar_t* pszName) const
 {
     CContainerUI* pRoot = dynamic_cast<CContainerUI*>(m_pRoot);
-    return pRoot ? pRoot->FindSubControl(pszName) : nullptr;
+    if (!pRoot)
+        return nullptr;
+    if (CControlUI* p = pRoot->FindSubControl(pszName))
+        return p;
+    CConfBarWndUI* pBar = dynamic_cast<CConfBarWndUI*>(pRoot->FindSubControl(L"confstatusbar"));
+    return pBar ? pBar->FindControl(pszName) : nullptr;
 }
 
 void CChildVideoWnd::ShowBarControl(const wchar_t* pszName, bool bShow) const

@@ -3,6 +3,8 @@
 // seconds. A control the view does not have is skipped.
 #include "video/ChildVideoWnd.h"
 
+#include "video/ConfBarWnd.h"
+
 #include <cstring>
 
 #include "ContainerUI.h"
@@ -179,7 +181,12 @@ LRESULT CChildVideoWnd::OnShowConfStatusBar(WPARAM wParam, LPARAM, bool& bHandle
     const bool* pbShow = reinterpret_cast<const bool*>(wParam);
     if (!pbShow)
         return 0;
-    if (CControlUI* pBar = FindBarControl(L"confstatusbar"))
-        pBar->SetVisible(*pbShow || !CVideoCtrlLogic::Instance().IsFullScreen());
+    if (CConfBarWndUI* pBar = GetStatusBar())
+    {
+        if (*pbShow)
+            pBar->ShowBar();
+        else
+            pBar->HideBar();
+    }
     return 0;
 }

@@ -2,10 +2,12 @@
 // start and stop of the stream through the video-window module.
 #include "video/VideoCtrlLogic.h"
 
+#include <cstdio>
 #include <cwchar>
 
 #include "IMtcConf.h"
 #include "IMtcMonitor.h"
+#include "Tarsk.h"
 #include "VerAde.h"
 #include "conference/ConfModules.h"
 #include "conference/ConfLogicText.h"
@@ -72,6 +74,7 @@ bool IsShareableWindow(HWND hWnd, TShareWnd& t)
     ::GetClassNameW(hWnd, t.szClass, 260);
     if (!t.szTitle[0])
         return false;
+    TarskPrintf(TRUE, FALSE, "%s", CVideoCtrlLogic::ShareWndConsoleLine(t.szTitle, t.szClass, hWnd).c_str());
     RECT rc = {};
     ::GetWindowRect(hWnd, &rc);
     if (WidthOf(rc) == 1 && HeightOf(rc) == 1)
@@ -113,6 +116,32 @@ BOOL CALLBACK CollectShareWnd(HWND hWnd, LPARAM lParam)
 }
 
 }  // namespace
+
+// The handle with %p: a pointer-sized value, whole in both flavours.
+std::string CVideoCtrlLogic::ShareWndConsoleLine(const wchar_t* pszTitle, const wchar_t* pszClass, HWND hWnd)
+{
+    auto utf8 = [](const wchar_t* psz) {
+        const int n = ::WideCharToMultiByte(CP_UTF8, 0, psz, -1, nullptr, 0, nullptr, nullptr);
+        std::string s(n > 0 ? n - 1 : 0, '\0');
+        if (n > 1)
+            ::WideCharToMultiByte(CP_UTF8, 0, psz, -1, &s[0], n, nullptr, nullptr);
+        return s;
+    };
+    char sz[kConsoleLineBytes + 64];
+    snprintf(sz, sizeof(sz), "[EnumWindowsProc] capture : %s, class : %s, hwnd : %p\n", utf8(pszTitle).c_str(),
+             utf8(pszClass).c_str(), static_cast<void*>(hWnd));
+    std::string line = sz;
+    if (line.size() > kConsoleLineBytes)
+    {
+        // Cut at a character's start, not inside a UTF-8 sequence.
+        size_t n = kConsoleLineBytes - 1;
+        while (n > 0 && (static_cast<unsigned char>(line[n]) & 0xC0) == 0x80)
+            --n;
+        line.resize(n);
+        line += '\n';
+    }
+    return line;
+}
 
 IMtcMonitor* CVideoCtrlLogic::s_pTestMonitor = nullptr;
 

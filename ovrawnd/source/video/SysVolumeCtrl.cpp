@@ -137,6 +137,8 @@ CSysVolumeCtrl* CSysVolumeCtrl::Instance()
     return g_pInstance;
 }
 
+bool CSysVolumeCtrl::HasInstance() { return g_pInstance != nullptr; }
+
 void CSysVolumeCtrl::FreeInstance()
 {
     delete g_pInstance;

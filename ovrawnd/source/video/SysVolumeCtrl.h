@@ -117,6 +117,7 @@ class CSysVolumeCtrl
 public:
     static CSysVolumeCtrl* Instance();
     static void FreeInstance();
+    static bool HasInstance();
     // Null puts Windows' own back; takes effect for instances made afterwards.
     static void SetVersionSource(PFN_QueryOsVersion pfn);
     static void SetEnumeratorSource(PFN_CreateDeviceEnumerator pfn);

@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,14 @@ struct TShareWnd
     wchar_t szClass[260];
 };
 
+// The windows the video module draws into: the local preview, the far end, the received dual stream.
+struct TVideoHandles
+{
+    HWND hPreview;
+    HWND hFirst;
+    HWND hSecond;
+};
+
 // The logic of the local video and the devices during a call. Without the
 // media engine it keeps what it is told and notes each request.
 class CVideoCtrlLogic
@@ -31,9 +40,17 @@ public:
     HWND GetVideoWnd() const { return m_hMainWnd; }
     void EnableVideoEncode(int bOn);
     int IsVideoEncodeEnabled() const { return m_bEncode; }
-    void SetLocalVideoWnd(int nValue) { m_nLocalVideoWnd = nValue; }
-    void ClearLocalVideoWnd() { m_nLocalVideoWnd = 0; }
-    int GetLocalVideoWnd() const { return m_nLocalVideoWnd; }
+    // A preview window lent by the settings or the diagnosis window; window handles fit 32 bits.
+    void SetLocalVideoWnd(int nValue);
+    void ClearLocalVideoWnd();
+    int GetLocalVideoWnd() const { return static_cast<int>(reinterpret_cast<intptr_t>(m_hCurLocalWnd)); }
+    // The big video area and the picture-in-picture window of the conference view.
+    void SetBigVideoWnd(HWND hWnd) { m_hBigVideoWnd = hWnd; }
+    HWND GetBigVideoWnd() const { return m_hBigVideoWnd; }
+    void SetSmallVideoWnd(HWND hWnd) { m_hSmallVideoWnd = hWnd; }
+    HWND GetSmallVideoWnd() const { return m_hSmallVideoWnd; }
+    // In a conference only: the big and small pictures change places.
+    void SwapBigSmallWnd();
     void NotifyMicChanged();
     void NotifySpeakerChanged();
     void NotifyCameraChanged();
@@ -50,10 +67,16 @@ public:
     // The conference video's full screen, left with Esc or Ctrl+W.
     bool IsFullScreen() const { return m_bFullScreen; }
     void SetFullScreen(bool bOn) { m_bFullScreen = bOn; }
-    void ExitFullScreen() { m_bFullScreen = false; }
-    // The picture-in-picture window as last shown or hidden.
+    // With bSwap the small picture is the one that fills the screen; leaving swaps back.
+    void EnterFullScreen(bool bSwap);
+    void ExitFullScreen();
+    bool IsSwapped() const { return m_bSwapped; }
+    // The picture-in-picture window as last shown or hidden; setting it tells the view (5216).
     bool IsPipShown() const { return m_bPipShown; }
     void SetPipShown(bool bShown) { m_bPipShown = bShown; }
+    void SetPipShow(bool bShown);
+    // The big video area asks the view to show or hide the status bar in full screen (5219).
+    void ShowConfStatusBar(bool bShow);
     // The static picture sent in place of a missing camera.
     void SetStaticPicture(bool bOn) { m_bStaticPicture = bOn; }
     bool IsStaticPicture() const { return m_bStaticPicture; }
@@ -70,7 +93,12 @@ public:
     void SetConfDuration(unsigned nSeconds) { m_nConfDuration = nSeconds; }
     unsigned GetConfDuration() const { return m_nConfDuration; }
     void RefreshVideo();
+    // Hands the video module its three windows by the call's situation; 5224 when it took new ones.
     void UpdateVideoHandle();
+    // The handle that stands for "draw nowhere".
+    static const int kNoVideoWnd = 1;
+    static TVideoHandles ChooseVideoHandles(HWND hLocal, HWND hBig, HWND hSmall, bool bInConf, bool bRecvDual,
+                                            bool bSeeingMyself);
     // The dual stream and the display resolution, as the conference receiver hands them on.
     void DualVideoStartMsg(WPARAM wParam, LPARAM lParam);
     void DualVideoStopMsg(WPARAM wParam, LPARAM lParam);
@@ -80,10 +108,14 @@ public:
     // The terminal sending the dual stream; empty while none is received.
     const TConfMtInfo& GetDualSender() const { return m_tDualSender; }
     void SetDualSender(const TConfMtInfo& tMt) { m_tDualSender = tMt; }
+    void ClearDualSender() { m_tDualSender.Clear(); }
 
     // ---- sharing the desktop or a window as the dual stream ----
     // The top-level windows that may be shared, at most 100, in z-order.
     std::vector<TShareWnd> GetShareWndList() const;
+    // The console's line for a window the share list looks at: at most this many bytes.
+    static constexpr size_t kConsoleLineBytes = 256;
+    static std::string ShareWndConsoleLine(const wchar_t* pszTitle, const wchar_t* pszClass, HWND hWnd);
     // Whether a window with this title and class may be shared (the visibility and size rules aside).
     static bool IsShareableTitleClass(const wchar_t* pszTitle, const wchar_t* pszClass);
     // Chooses the window to share (the desktop window for the whole desktop); while sending, the stream
@@ -107,8 +139,11 @@ private:
     static IMtcMonitor* s_pTestMonitor;
     HWND m_hMainWnd = nullptr;
     int m_bEncode = 0;
-    int m_nLocalVideoWnd = 0;
+    HWND m_hCurLocalWnd = nullptr;
+    HWND m_hBigVideoWnd = nullptr;
+    HWND m_hSmallVideoWnd = nullptr;
     bool m_bFullScreen = false;
+    bool m_bSwapped = false;
     bool m_bPipShown = false;
     bool m_bStaticPicture = false;
     int m_nNotifyState = 0;

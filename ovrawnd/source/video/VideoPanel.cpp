@@ -2,6 +2,7 @@
 
 #include "ContainerUI.h"
 #include "DialogBuilder.h"
+#include "controls/ControlFactory.h"
 
 using namespace LumoraCore;
 
@@ -45,7 +46,7 @@ bool CVideoPanel::CreatePanel()
     if (!m_pManager)
         return false;
     CDialogBuilder builder;
-    m_pRoot = builder.Create(STRINGorID(m_nSkin), L"xml", nullptr, m_pManager);
+    m_pRoot = builder.Create(STRINGorID(m_nSkin), L"xml", this, m_pManager);
     return m_pRoot != nullptr;
 }
 
@@ -71,6 +72,7 @@ void CVideoPanel::AttachTo(CContainerUI* pArea, HWND hHost, CPaintManagerUI* pMa
         pManager->AddNotifier(this);
         pManager->AddMessageFilter(this);
     }
+    OnPanelAttached();
 }
 
 void CVideoPanel::DetachFrom(CContainerUI* pArea, CPaintManagerUI* pManager)
@@ -96,6 +98,8 @@ void CVideoPanel::DetachFrom(CContainerUI* pArea, CPaintManagerUI* pManager)
         pManager->RemoveNotifier(this);
     }
 }
+
+CControlUI* CVideoPanel::CreateControl(LPCWSTR pstrClass) { return CreateOvrawndControl(pstrClass); }
 
 bool CVideoPanel::IsIn(CContainerUI* pArea) const
 {

@@ -2,6 +2,7 @@
 // panel built from a layout into the paint manager of the window that hosts
 // it, and that window's notifications while it is attached.
 #pragma once
+#include "IDialogBuilderCallback.h"
 #include "NotifyUIImpl.h"
 #include "PaintManagerUI.h"
 
@@ -9,7 +10,7 @@ namespace LumoraCore {
 class CContainerUI;
 }
 
-class CVideoPanel : public LumoraCore::CNotifyUIImpl
+class CVideoPanel : public LumoraCore::CNotifyUIImpl, public LumoraCore::IDialogBuilderCallback
 {
 public:
     explicit CVideoPanel(UINT nSkin, const wchar_t* pszVolumePanel);
@@ -32,10 +33,14 @@ public:
     // Takes the root out of the area without destroying it.
     void DetachFrom(LumoraCore::CContainerUI* pArea, LumoraCore::CPaintManagerUI* pManager);
     bool IsIn(LumoraCore::CContainerUI* pArea) const;
+    // The product's own controls of the panel's layout.
+    LumoraCore::CControlUI* CreateControl(LPCWSTR pstrClass) override;
 
 protected:
     // The host window changed; a panel tells whoever needs to reach it.
     virtual void OnHostChanged() {}
+    // The root has joined a window's area: its window controls have their windows now.
+    virtual void OnPanelAttached() {}
 
     UINT m_nSkin;
     const wchar_t* m_pszVolumePanel;

@@ -7,6 +7,8 @@
 #include <functional>
 
 #include "ZqvSimChat.h"
+#include "ZqvSimMedia.h"
+#include "mainpanel/tests/endtoend/PanelDriver.h"
 
 using namespace ConfRunKit;
 namespace LD = LoginDriver;
@@ -144,6 +146,15 @@ std::string ConfLogThrough(ConsoleClient::CSession& console, size_t nFrom)
 }
 }  // namespace
 
+namespace {
+// demo2's script for one call to demo1: the test lets it call, hang up and finish in turn.
+std::string CallScript()
+{
+    return "ready\nawait call\ncall " + kDemo1E164 + "\nwait 12032\nstate\nawait hangup\nhangup\nwait 12033\nstate\n"
+           "await finish\n";
+}
+}  // namespace
+
 // demo2 calls; demo1's incoming-call pop-up shows with its answer buttons and Reply connects both;
 // demo2 ends the call and both are idle again.
 TEST(ConfCallEndToEnd, VelmoraExeAnswersACallFromItsPopUp)
@@ -163,10 +174,7 @@ TEST(ConfCallEndToEnd, VelmoraExeAnswersACallFromItsPopUp)
     const std::wstring strReport = LD::DataDir() + L"conf-call-report.txt";
     DeleteFileW(strReport.c_str());
     DeleteFileW((strScript + L".go").c_str());
-    ASSERT_TRUE(WriteAll(strScript,
-                         "ready\nawait call\ncall " + kDemo1E164 + "\nwait 12032\nstate\nawait hangup\nhangup\nwait 12033\nstate\n"
-                         "await finish\n",
-                         false));
+    ASSERT_TRUE(WriteAll(strScript, CallScript(), false));
     run.m_hPeer = StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript, strReport);
     ASSERT_NE(nullptr, run.m_hPeer);
     ASSERT_TRUE(WaitLine(strReport, "ready")) << ReadAll(strReport);
@@ -538,4 +546,126 @@ TEST(ConfCallEndToEnd, VelmoraExeCallsFromAChatWindowAndHangsUp)
     EXPECT_TRUE(WaitLine(strReport, "done")) << ReadAll(strReport);
     for (const std::wstring& f : {strScript, strReport, strScript + L".go"})
         DeleteFileW(f.c_str());
+}
+
+namespace {
+BOOL CALLBACK MatchClass(HWND h, LPARAM lp)
+{
+    auto* p = reinterpret_cast<std::pair<const wchar_t*, HWND>*>(lp);
+    wchar_t sz[64] = {};
+    GetClassNameW(h, sz, 64);
+    if (wcscmp(sz, p->first) != 0)
+        return TRUE;
+    p->second = h;
+    return FALSE;
+}
+
+// The first window of the class below the window, or null.
+HWND FindBelow(HWND hParent, const wchar_t* pszClass)
+{
+    std::pair<const wchar_t*, HWND> find(pszClass, nullptr);
+    EnumChildWindows(hParent, MatchClass, reinterpret_cast<LPARAM>(&find));
+    return find.second;
+}
+
+// The window's band colour as the screen shows it, 0xRRGGBB: the simulated video's top eighth.
+DWORD ScreenBand(HWND h)
+{
+    const PanelDriver::CGrab g(h);
+    RECT rc = {};
+    GetWindowRect(h, &rc);
+    return g.At((rc.right - rc.left) / 2, (rc.bottom - rc.top) / 16);
+}
+
+// The text line under the band, where the frame counter runs.
+std::vector<DWORD> CounterBox(HWND h)
+{
+    RECT rc = {};
+    GetWindowRect(h, &rc);
+    return PanelDriver::CGrab(h).Box(0, (rc.bottom - rc.top) / 8, rc.right - rc.left, 20);
+}
+
+DWORD Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+std::string Hex6(DWORD rgb)
+{
+    char sz[8];
+    snprintf(sz, sizeof(sz), "%06X", static_cast<unsigned>(rgb & 0xFFFFFF));
+    return sz;
+}
+}  // namespace
+
+// demo2 calls demo1 with video and the pop-up's Reply answers: the big area shows demo2's picture, the
+// small window demo1's own camera; the switch button swaps them; the peer's hang-up hides the small one.
+TEST(ConfVideoEndToEnd, TheCallsPicturesFillTheBigAndTheSmallWindow)
+{
+    CConfRun run;
+    CTestWorld world(L"conf-video-world.json");
+    ASSERT_TRUE(world.IsReady()) << "no conference server or world of the test's own";
+    HWND hMain = StartAndLogIn(run.m_pi, L"demo1", L"Demo-123");
+    ASSERT_NE(nullptr, hMain) << "no main window, or a box of the login form took no text";
+    ASSERT_TRUE(WaitServer("\"number\":\"" + kDemo1E164 + "\"")) << "Velmora.exe never registered with the conference server";
+    ASSERT_TRUE(WaitMainView(hMain)) << "the main panel never showed; " << LD::ShownWindows(run.m_pi.dwProcessId);
+
+    const std::wstring strScript = LD::DataDir() + L"conf-video-peer.txt";
+    const std::wstring strReport = LD::DataDir() + L"conf-video-report.txt";
+    DeleteFileW(strReport.c_str());
+    DeleteFileW((strScript + L".go").c_str());
+    ASSERT_TRUE(WriteAll(strScript, CallScript(), false));
+    run.m_hPeer = StartConfPeer(world.Path(), L"demo2", L"Demo-456", strScript, strReport);
+    ASSERT_NE(nullptr, run.m_hPeer);
+    ASSERT_TRUE(WaitLine(strReport, "ready")) << ReadAll(strReport);
+    const std::vector<HWND> vtOnline = SettledPops(run.m_pi.dwProcessId);
+    ASSERT_TRUE(WriteAll(strScript + L".go", "call\n", true));
+    ASSERT_NE(nullptr, WaitNewPop(run.m_pi.dwProcessId, vtOnline)) << "no incoming-call pop-up";
+    ASSERT_TRUE(ReplyUntil(run.m_pi.dwProcessId,
+                           [&](DWORD dwMs) { return WaitLine(strReport, "state calling=0 wait=0 p2p=1", dwMs); }))
+        << ReadAll(strReport);
+
+    const DWORD dwOwn = Rgb(ZqvSimMedia_ColourOf(kDemo1E164.c_str()));
+    const DWORD dwPeer = Rgb(ZqvSimMedia_ColourOf("8002"));
+    ASSERT_NE(dwOwn, dwPeer);
+    HWND hBig = nullptr, hPip = nullptr;
+    ASSERT_TRUE(PanelDriver::WaitFor([&] {
+        hBig = FindBelow(hMain, L"BigVideoWnd");
+        hPip = hBig ? FindBelow(hBig, L"CPipWnd") : nullptr;
+        return hPip && IsWindowVisible(hBig) && IsWindowVisible(hPip) && ScreenBand(hBig) == dwPeer &&
+               ScreenBand(hPip) == dwOwn;
+    }, kWaitMs))
+        << "big " << (hBig ? Hex6(ScreenBand(hBig)) : "none") << ", small " << (hPip ? Hex6(ScreenBand(hPip)) : "none")
+        << "; want " << Hex6(dwPeer) << " and " << Hex6(dwOwn);
+    std::string strBands = "big " + Hex6(ScreenBand(hBig)) + "\nsmall " + Hex6(ScreenBand(hPip)) + "\n";
+    PanelDriver::CGrab(hMain).Save(L"confvideo-call");
+    const std::vector<DWORD> vtBigBefore = CounterBox(hBig), vtSmallBefore = CounterBox(hPip);
+    Sleep(700);
+    EXPECT_NE(vtBigBefore, CounterBox(hBig)) << "the far end's frame counter stands still";
+    EXPECT_NE(vtSmallBefore, CounterBox(hPip)) << "the own camera's frame counter stands still";
+
+    // The small window's bar comes under the mouse; its switch button swaps the pictures.
+    bool bSwapped = false;
+    for (int nTry = 0; nTry < 5 && !bSwapped; ++nTry)
+    {
+        PostMessageW(hPip, WM_MOUSEMOVE, 0, MAKELPARAM(100, 80));
+        Sleep(300);
+        HWND hBar = FindBelow(hPip, L"ControlWndUI");
+        ASSERT_NE(nullptr, hBar) << "the small window has no button bar";
+        LD::ClickAt(hBar, 4 + 23, 2 + 19, 0);
+        bSwapped = PanelDriver::WaitFor([&] { return ScreenBand(hBig) == dwOwn && ScreenBand(hPip) == dwPeer; }, 5000);
+    }
+    strBands += "big-swapped " + Hex6(ScreenBand(hBig)) + "\nsmall-swapped " + Hex6(ScreenBand(hPip)) + "\n";
+    PanelDriver::CGrab(hMain).Save(L"confvideo-swapped");
+    EXPECT_TRUE(bSwapped) << "after the switch big " << Hex6(ScreenBand(hBig)) << ", small " << Hex6(ScreenBand(hPip));
+    strBands += "expect-8001 " + Hex6(dwOwn) + "\nexpect-8002 " + Hex6(dwPeer) + "\n";
+    KeepOutput(L"bands.txt", strBands);
+
+    ASSERT_TRUE(WriteAll(strScript + L".go", "hangup\n", true));
+    ASSERT_TRUE(WaitLine(strReport, "state calling=0 wait=0 p2p=0 mconf=0")) << ReadAll(strReport);
+    EXPECT_TRUE(PanelDriver::WaitFor([&] { return !IsWindowVisible(hPip); }, kWaitMs)) << "the small window stays";
+    EXPECT_TRUE(PanelDriver::WaitFor([&] { return ScreenBand(hBig) != dwPeer; }, kWaitMs)) << "demo2's picture stays";
+    PanelDriver::CGrab(hMain).Save(L"confvideo-ended");
+    ASSERT_TRUE(WriteAll(strScript + L".go", "finish\n", true));
+    EXPECT_TRUE(WaitLine(strReport, "done")) << ReadAll(strReport);
+    DeleteFileW(strScript.c_str());
+    DeleteFileW((strScript + L".go").c_str());
+    DeleteFileW(strReport.c_str());
 }

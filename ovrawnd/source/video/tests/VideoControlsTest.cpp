@@ -294,10 +294,12 @@ TEST_F(VideoControls, TheStatusBarShowsQualityTimeFlagsAndTheCallingState)
 TEST_F(VideoControls, TheInfoButtonOpensOneNoticeWindow)
 {
     CConfNoticeLog::Instance().Clear();
-    conftest::ClickAt(h, conftest::CentreOf(Find(L"BtnInfo")));
+    // The button lies in the status bar's own window.
+    const HWND hBar = Find(L"BtnInfo")->GetManager()->GetPaintWindow();
+    conftest::ClickAt(hBar, conftest::CentreOf(Find(L"BtnInfo")));
     ASSERT_TRUE(PumpUntil([] { return CInfoDlg::GetOpen() && IsWindowVisible(CInfoDlg::GetOpen()->GetHWND()); }, 3000));
     const HWND hFirst = CInfoDlg::GetOpen()->GetHWND();
-    conftest::ClickAt(h, conftest::CentreOf(Find(L"BtnInfo")));
+    conftest::ClickAt(hBar, conftest::CentreOf(Find(L"BtnInfo")));
     PumpFor(50);
     EXPECT_EQ(hFirst, CInfoDlg::GetOpen()->GetHWND());
     DestroyWindow(hFirst);

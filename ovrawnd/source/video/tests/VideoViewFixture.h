@@ -187,7 +187,12 @@ protected:
         CVideoCtrlLogic::Instance().SetMainWnd(nullptr);
         conftest::ConfFixture::TearDown();
     }
-    CControlUI* Find(const wchar_t* pszName) { return wnd.GetPaintManagerPtr()->FindControl(pszName); }
+    // A control of the page, or of the status bar's own window.
+    CControlUI* Find(const wchar_t* pszName)
+    {
+        CControlUI* p = wnd.GetPaintManagerPtr()->FindControl(pszName);
+        return p || !pVideo ? p : pVideo->FindViewControl(pszName);
+    }
     bool Shown(const wchar_t* pszName)
     {
         CControlUI* p = Find(pszName);
