@@ -313,7 +313,9 @@ TEST_F(LiveRoomLists, TheTabsTellTheAccountsRights)
         EXPECT_EQ(c.pszLiveTip ? 0 : 1, live.nLiveRefreshes);
         EXPECT_EQ(c.pszLiveTip != nullptr, Visible(L"LiveTipContainer"));
         if (c.pszLiveTip)
+        {
             EXPECT_EQ(Eng(c.pszLiveTip), Text(L"LiveTipNoteText"));
+        }
         EXPECT_FALSE(Find(L"BtnLive")->IsEnabled());
         // Shown again: a refresh only with the right.
         Show(&CConferencePage::ShowLiveView);
@@ -323,7 +325,9 @@ TEST_F(LiveRoomLists, TheTabsTellTheAccountsRights)
         EXPECT_EQ(8, pPage->GetSearchKind());
         EXPECT_EQ(c.pszVodTip ? 0 : 1, live.nVodRefreshes);
         if (c.pszVodTip)
+        {
             EXPECT_EQ(Eng(c.pszVodTip), Text(L"VodPlayTipNoteText"));
+        }
         EXPECT_TRUE(Find(L"BtnLive")->IsEnabled());
         EXPECT_FALSE(Find(L"BtnVodRoom")->IsEnabled());
         if (c.pszLiveTip && !c.bRight && c.bLoginOk)

@@ -24,8 +24,9 @@ const char kToken[] = "sso-live-7f3a";
 inline std::string Address(unsigned nArea)
 {
     char sz[32];
-    snprintf(sz, sizeof(sz), "127.%u.%u.%u", nArea, (GetCurrentProcessId() >> 8) % 250 + 1,
-             GetCurrentProcessId() % 250 + 1);
+    snprintf(sz, sizeof(sz), "127.%u.%u.%u", nArea,
+             static_cast<unsigned>((GetCurrentProcessId() >> 8) % 250 + 1),
+             static_cast<unsigned>(GetCurrentProcessId() % 250 + 1));
     return sz;
 }
 
