@@ -6,6 +6,27 @@
 
 #include <string>
 
+// A socket listening on a loopback address of its own: another process serving the address is the site already, so
+// the address is taken exclusively. INVALID_SOCKET when it cannot be had.
+inline SOCKET SimHttpListen(unsigned long dwIp, unsigned short wPort, int nBacklog)
+{
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET)
+        return s;
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = dwIp;
+    a.sin_port = htons(wPort);
+    BOOL bExclusive = TRUE;
+    setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&bExclusive), sizeof(bExclusive));
+    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 || listen(s, nBacklog) != 0)
+    {
+        closesocket(s);
+        return INVALID_SOCKET;
+    }
+    return s;
+}
+
 // The request's head (up to 8 KiB, the blank line included when it came).
 inline std::string SimHttpReadRequest(SOCKET c)
 {

@@ -87,21 +87,9 @@ bool CSimMeetingSite::Serve(u32 dwIp, u16 wPort)
     if ((reinterpret_cast<const unsigned char*>(&dwIp)[0]) != 127 || !wPort)
         return false;
     SimChatStartSockets();
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    SOCKET s = SimHttpListen(dwIp, wPort, 8);
     if (s == INVALID_SOCKET)
         return false;
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = dwIp;
-    a.sin_port = htons(wPort);
-    // Another process serving the address is the site already.
-    BOOL bExclusive = TRUE;
-    setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&bExclusive), sizeof(bExclusive));
-    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 || listen(s, 8) != 0)
-    {
-        closesocket(s);
-        return false;
-    }
     m_listen = static_cast<unsigned long long>(s);
     m_dwIp = dwIp;
     m_wPort = wPort;

@@ -107,20 +107,9 @@ bool CSimVrsWeb::Serve(const std::string& address, u16 wPort)
     if (dwIp == INADDR_NONE || reinterpret_cast<const unsigned char*>(&dwIp)[0] != 127 || !wPort)
         return false;
     SimChatStartSockets();
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    SOCKET s = SimHttpListen(dwIp, wPort, 16);
     if (s == INVALID_SOCKET)
         return false;
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = dwIp;
-    a.sin_port = htons(wPort);
-    BOOL bExclusive = TRUE;
-    setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&bExclusive), sizeof(bExclusive));
-    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 || listen(s, 16) != 0)
-    {
-        closesocket(s);
-        return false;
-    }
     m_listen = static_cast<unsigned long long>(s);
     m_wPort = wPort;
     HANDLE h = CreateThread(nullptr, 0, &CSimVrsWeb::AcceptThread, this, 0, nullptr);
