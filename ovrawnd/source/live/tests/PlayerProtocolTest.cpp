@@ -219,7 +219,8 @@ TEST_F(PlayerProtocol, TwoSourcesSwapTwiceAndTheCommandsArrive)
     EXPECT_TRUE(m_pHost->IsMuted());
 }
 
-TEST_F(PlayerProtocol, FullScreenTogglesBothWays)
+// The host's request only enters full screen, a repeated one changes nothing; the panes' double-click leaves it.
+TEST_F(PlayerProtocol, TheHostsRequestEntersFullScreenAndTheDoubleClickLeavesIt)
 {
     ASSERT_TRUE(StartAndPlay());
     HWND hPlayer = m_pHost->GetPlayerWnd();
@@ -229,6 +230,8 @@ TEST_F(PlayerProtocol, FullScreenTogglesBothWays)
     GetWindowRect(hPlayer, &rc);
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), rc.right - rc.left);
     m_pHost->PostFullScreen();
+    EXPECT_FALSE(PumpUntil([&] { return GetParent(hPlayer) != nullptr; }, 1500));
+    PostMessageW(hPlayer, WM_PLAYER_COMMAND, PLAYER_CMD_TOGGLE_FULLSCREEN, 0);
     EXPECT_TRUE(PumpUntil([&] { return GetParent(hPlayer) == m_pHost->GetHWND(); }));
 }
 

@@ -240,9 +240,12 @@ void CPlayerDlg::OnCommand(WPARAM wCode, LPARAM lParam)
         }
         break;
     case PLAYER_CMD_TOGGLE_FULLSCREEN:
-    case PLAYER_CMD_FULLSCREEN:
-        // Both the panes' double-click and the host's request turn full screen on and off.
+        // The panes' double-click turns full screen on and off.
         SetFullScreen(!m_state.bFullScreen);
+        break;
+    case PLAYER_CMD_FULLSCREEN:
+        // The host's request only enters it; a second one leaves the player where it is.
+        SetFullScreen(true);
         break;
     case PLAYER_EVT_MAIN_END:
         if (!m_state.bLive && m_state.nTotalSeconds > 0 && m_main.Position() >= m_state.nTotalSeconds * 1000 - 3000)
