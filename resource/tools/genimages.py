@@ -2947,12 +2947,34 @@ def meeting_hover_button(glyph):
     return strip(30, 30, 4, paint)
 
 
+def room_list_icon(kind):
+    """32 x 32: a live room (a camera lens with its broadcast waves) or a recorded programme (a play mark)."""
+    c = Canvas(32, 32)
+    if kind == "live":
+        draw(c, circle(16, 16, 15.5), (232, 76, 61, 255))
+        draw(c, ring(16, 16, 10.5, 8.8), WHITE)
+        draw(c, circle(16, 16, 4.5), WHITE)
+    else:
+        draw(c, circle(16, 16, 15.5), (43, 111, 214, 255))
+        tri = ((12.0, 9.0), (12.0, 23.0), (23.5, 16.0))
+
+        def inside(x, y):
+            (ax, ay), (bx, by), (cx, cy) = tri
+            d1 = (x - bx) * (ay - by) - (ax - bx) * (y - by)
+            d2 = (x - cx) * (by - cy) - (bx - cx) * (y - cy)
+            d3 = (x - ax) * (cy - ay) - (cx - ax) * (y - ay)
+            return (d1 <= 0 and d2 <= 0 and d3 <= 0) or (d1 >= 0 and d2 >= 0 and d3 >= 0)
+        draw(c, (inside, (12, 9, 24, 23)), WHITE)
+    return c
+
 PICTURES.update({
     "IDB_TAB2_LINE": tab2_line,
     "IDB_BTN_REFRESH_MEETING": lambda: small_strip_button("refresh"),
     "IDB_BTN_CONF_RES_POOL_LOT_DW_PER": lambda: small_strip_button("down"),
     "IDB_BTN_CONF_RES_POOL_LOT_UP": lambda: small_strip_button("up"),
     "IDB_CONF_LIST_NULL_ICON": conf_list_null_icon,
+    "IDB_LIVE_LIST_ICON": lambda: room_list_icon("live"),
+    "IDB_VODPLAY_LIST_ICON": lambda: room_list_icon("vod"),
     "IDB_BTN_CREATE_CONF_ICON": create_conf_icon,
     "IDB_MEETING_HISTORY_TIP_ICON": meeting_history_tip_icon,
     "IDB_CONF_RES_SUFF": lambda: res_dot((44, 141, 197, 255)),

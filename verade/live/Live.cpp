@@ -300,7 +300,8 @@ void CLive::OnVodGetRoomListInfoNtf(void* pBody1, void* pBody2)
     memcpy(pBatch, pBody2, sizeof(*pBatch));
     AppendBatch(m_vtLiveRoomList, pBatch->at, pBatch->dwCount, [](TLiveRoomInfo& r) {
         r.achName[sizeof(r.achName) - 1] = '\0';
-        return r.achName[0] != '\0';
+        r.achPath[sizeof(r.achPath) - 1] = '\0';
+        return r.achPath[0] != '\0';
     });
     delete pBatch;
 }
@@ -339,7 +340,10 @@ void CLive::OnVodGetVodPlayListInfoNtf(void* pBody1, void*)
     VodLogF(L"[CLine::OnVodGetVodPlayListInfoNtf]dwErrID = %d", Word(pBody1, CDispEvent::GetBodyLen1()));
     TakeVodBatch<TVodRoomBatch>(pBody1, m_vtVodRoomList, [](TVodRoomInfo& r) {
         r.achName[sizeof(r.achName) - 1] = '\0';
-        return r.achName[0] != '\0';
+        r.achDescription[sizeof(r.achDescription) - 1] = '\0';
+        r.achSecondText[sizeof(r.achSecondText) - 1] = '\0';
+        r.achPath[sizeof(r.achPath) - 1] = '\0';
+        return r.achPath[0] != '\0';
     });
 }
 
@@ -347,8 +351,8 @@ void CLive::OnVodGetVodPlayDetailInfoNtf(void* pBody1, void*)
 {
     VodLogF(L"[CLive::OnVodGetVodPlayDetailInfoNtf] dwSucceeID = %d", Word(pBody1, CDispEvent::GetBodyLen1()));
     TakeVodBatch<TVodProgramBatch>(pBody1, m_vtVodProgramList, [](TVodProgramInfo& r) {
-        r.achName[sizeof(r.achName) - 1] = '\0';
-        return r.dwId != 0;
+        r.achLabel[sizeof(r.achLabel) - 1] = '\0';
+        return r.nVodNo != 0;
     });
 }
 

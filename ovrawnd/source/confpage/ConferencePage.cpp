@@ -37,6 +37,7 @@
 #include "meeting/MeetingItem.h"
 #include "meeting/MeetingList.h"
 #include "meeting/MeetingListLogic.h"
+#include "live/LiveListLogic.h"
 #include "popup/LangText.h"
 #include "popup/TipMsgBox.h"
 #include "setting/IniSettings.h"
@@ -141,6 +142,13 @@ LUMORA_ON_MESSAGE(CConferencePage, WM_MEETING_DETAIL_UPDATED, OnConfDetailUpdate
 LUMORA_ON_MESSAGE(CConferencePage, WM_MAIN_WND_SIZE_CONF, OnMainWndSized)
 LUMORA_ON_MESSAGE(CConferencePage, WM_CONF_PAGE_SEARCH, OnSearch)
 LUMORA_ON_MESSAGE(CConferencePage, MTC_UI_CONF_ROOM_POOL_INFO_RSP, OnRoomPoolInfoRsp)
+LUMORA_ON_MESSAGE(CConferencePage, WM_LIVE_LIST_UPDATED, OnUpdateLiveList)
+LUMORA_ON_MESSAGE(CConferencePage, WM_LIVE_LIST_TIME_OUT, OnLiveListTimeout)
+LUMORA_ON_MESSAGE(CConferencePage, WM_VOD_LIST_UPDATED, OnUpdateVodPlayList)
+LUMORA_ON_MESSAGE(CConferencePage, WM_VOD_LIST_FAILED, OnVodPlayListFailed)
+LUMORA_ON_MESSAGE(CConferencePage, WM_VOD_LIST_TIME_OUT, OnVodPlayListTimeout)
+LUMORA_ON_MESSAGE(CConferencePage, WM_LIVE_LOGIN_FAILED, OnLiveLoginFailed)
+LUMORA_ON_MESSAGE(CConferencePage, WM_NO_LIVE_AUTH, OnNoLiveAuth)
 LUMORA_END_MESSAGE_MAP()
 
 void CConferencePage::SetEnv(const TConfPageEnv& env) { g_env = env; }
@@ -160,6 +168,8 @@ CConferencePage::~CConferencePage()
     CMeetingListLogic& list = CMeetingListLogic::Instance();
     if (m_pMeetingList)
         list.SetListener(nullptr);
+    CLiveListLogic::Instance().SetLiveList(nullptr);
+    CLiveListLogic::Instance().SetVodList(nullptr);
     CMeetingHistoryLogic& history = CMeetingHistoryLogic::Instance();
     history.SetHistoryPage(nullptr);
     if (m_bHistoryListSet)
@@ -217,6 +227,7 @@ void CConferencePage::InitPage(CContainerUI* pRoot, HWND hOwner, CPaintManagerUI
     m_pLabLeft = Bind(L"LabConfResLeft");
     m_pVodContainer = Bind(L"VodPlayContainer");
     m_pVodList = Bind(L"VodPlayList");
+    BindLiveControls();
 
     IMtcContact* pContact = ConfLogicContact();
     if (m_pBtnCreateConference && ((pContact && pContact->IsGuestAccount()) || !GetMtcSeam().IsAccountValidated()))
@@ -386,27 +397,6 @@ bool CConferencePage::ShowMeetingHistory()
     return true;
 }
 
-// The live and programme rooms are not listed yet: their views only switch.
-bool CConferencePage::ShowLiveView()
-{
-    SetSearchKind(5);
-    if (m_bLiveShown)
-        return false;
-    SelectView(m_bLiveShown, m_pBtnLive, m_pLiveContainer);
-    Show(m_pBtnRefreshMeeting, true);
-    return true;
-}
-
-bool CConferencePage::ShowVodView()
-{
-    SetSearchKind(8);
-    if (m_bVodShown)
-        return false;
-    SelectView(m_bVodShown, m_pBtnVodRoom, m_pVodContainer);
-    Show(m_pBtnRefreshMeeting, true);
-    return true;
-}
-
 void CConferencePage::GetShownContainers(CControlUI** ppPrev, CControlUI** ppCur) const
 {
     if (ppPrev)
@@ -463,9 +453,15 @@ void CConferencePage::RefreshCurrentView()
         UpdateConfResPoolVisibility();
     }
     if (m_bLiveShown)
+    {
         Restart(TIMER_LIVE_REFRESH, TIMER_LIVE_RETRY, kWaitMs);
+        CLiveListLogic::Instance().RefreshLiveRooms();
+    }
     if (m_bVodShown)
+    {
         Restart(TIMER_VOD_REFRESH, TIMER_VOD_RETRY, kTenMinutes);
+        CLiveListLogic::Instance().RefreshVodRooms();
+    }
 }
 
 int CConferencePage::NameWidth() const
@@ -1112,6 +1108,11 @@ LRESULT CConferencePage::OnSearch(WPARAM wParam, LPARAM lParam, bool& bHandled)
             }
             return 0;
         }
+        if (SearchRooms(strText))
+        {
+            bHandled = true;
+            return 0;
+        }
         if (Shown(m_pMeetingList))
         {
             bHandled = true;
@@ -1127,6 +1128,8 @@ LRESULT CConferencePage::OnSearch(WPARAM wParam, LPARAM lParam, bool& bHandled)
         return 0;
     }
     logic.SetSearchMode(false);
+    CLiveListLogic::Instance().SetLiveSearchMode(false);
+    CLiveListLogic::Instance().SetVodSearchMode(false);
     Show(m_pRefreshContainer, false);
     if (HistoryTipBlocksSearch())
     {

@@ -20,6 +20,13 @@ class Node;
 enum : UINT
 {
     WM_CONF_PAGE_SEARCH = 5201,
+    WM_LIVE_LIST_UPDATED = 5203,
+    WM_LIVE_LIST_TIME_OUT = 5283,
+    WM_VOD_LIST_UPDATED = 5294,
+    WM_VOD_LIST_FAILED = 5295,
+    WM_VOD_LIST_TIME_OUT = 5297,
+    WM_LIVE_LOGIN_FAILED = 12118,
+    WM_NO_LIVE_AUTH = 12120,
 };
 
 enum
@@ -161,6 +168,17 @@ private:
     LRESULT OnMainWndSized(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnSearch(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnRoomPoolInfoRsp(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    // The live and VOD views (ConferencePageLive.cpp).
+    void BindLiveControls();
+    bool SearchRooms(const CUIString& strText);
+    LRESULT OnUpdateLiveList(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnLiveListTimeout(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnUpdateVodPlayList(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnVodPlayListFailed(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnVodPlayListTimeout(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnLiveLoginFailed(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnNoLiveAuth(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    void ShowLiveTip(LPCWSTR pszKey);
 
     LumoraCore::CControlUI* m_pBtnMeetingList = nullptr;
     LumoraCore::CControlUI* m_pBtnMeetingHistory = nullptr;
@@ -219,4 +237,19 @@ private:
     int m_nSearchKind = 0;
     bool m_bHistoryListSet = false;
     HWND m_ahInfoWnd[3] = {};   // running, booked, virtual
+    // The live and VOD views' tips and refresh parts.
+    struct TRoomView
+    {
+        LumoraCore::CControlUI* pRefreshAndTip = nullptr;
+        LumoraCore::CControlUI* pRefresh = nullptr;
+        LumoraCore::CControlUI* pTip = nullptr;
+        LumoraCore::CAnimCtrlUI* pAnim = nullptr;
+        LumoraCore::CControlUI* pRefreshNote = nullptr;
+        LumoraCore::CControlUI* pTipNote = nullptr;
+        LumoraCore::CControlUI* pTipNoteAdmin = nullptr;
+    };
+    TRoomView m_live;
+    TRoomView m_vod;
+    void BindRoomView(TRoomView& view, LPCWSTR pszPrefix);
+    void StopRoomAnim(TRoomView& view);
 };

@@ -5,18 +5,13 @@
 
 CLiveRoomInfo::CLiveRoomInfo(const TLiveRoomInfo& tRecord, const CUIString& strVrsAddr)
     : m_tRecord(tRecord),
-      m_dwRoomId(tRecord.dwRoomId),
-      m_dwStreamPort(tRecord.dwStreamPort),
+      m_nState(tRecord.nState),
+      m_nRoomNo(tRecord.nRoomNo),
       m_strVrsAddr(strVrsAddr),
       m_strTitle(ShownTitle(Utf8Field(tRecord.achName, sizeof(tRecord.achName)))),
-      m_strNumber(Utf8Field(tRecord.achE164, sizeof(tRecord.achE164)))
+      m_strPath(Utf8Field(tRecord.achPath, sizeof(tRecord.achPath)))
 {
-}
-
-CLiveRoomInfo::~CLiveRoomInfo()
-{
-    m_strTitle.Empty();
-    m_strNumber.Empty();
+    m_strKey.Format(L"%d", m_nRoomNo);
 }
 
 CUIString CLiveRoomInfo::GetStateText() const

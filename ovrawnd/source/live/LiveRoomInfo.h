@@ -4,23 +4,23 @@
 #include "UIString.h"
 #include "ZqvMtMediaTypes.h"
 
-// One row of the live-room list: the live module's record whole, its two words, the recording server's address
-// when the row was built, and the record's two texts.
+// One row of the live-room list: the live module's record whole, its room number and state, the shown name, the
+// description's path and the recording server's address when the row was built.
 class CLiveRoomInfo
 {
 public:
-    // The recording server's address as the live module gives it when the row is built.
     CLiveRoomInfo(const TLiveRoomInfo& tRecord, const CUIString& strVrsAddr);
-    ~CLiveRoomInfo();
     CLiveRoomInfo(const CLiveRoomInfo&) = delete;
     CLiveRoomInfo& operator=(const CLiveRoomInfo&) = delete;
 
     void GetRecord(TLiveRoomInfo& tOut) const { tOut = m_tRecord; }
-    uint32_t GetRoomId() const { return m_dwRoomId; }
-    uint32_t GetStreamPort() const { return m_dwStreamPort; }
+    int GetRoomNo() const { return m_nRoomNo; }
+    int GetState() const { return m_nState; }
+    // The room number in decimal: the row's key.
+    const CUIString& GetKey() const { return m_strKey; }
     const CUIString& GetVrsAddr() const { return m_strVrsAddr; }
     const CUIString& GetTitle() const { return m_strTitle; }
-    const CUIString& GetNumber() const { return m_strNumber; }
+    const CUIString& GetPath() const { return m_strPath; }
     // The state the row shows, in the list's markup for font 2.
     CUIString GetStateText() const;
 
@@ -29,9 +29,10 @@ public:
 
 private:
     TLiveRoomInfo m_tRecord;
-    uint32_t m_dwRoomId;
-    uint32_t m_dwStreamPort;
+    int m_nState;
+    int m_nRoomNo;
+    CUIString m_strKey;
     CUIString m_strVrsAddr;
     CUIString m_strTitle;
-    CUIString m_strNumber;
+    CUIString m_strPath;
 };

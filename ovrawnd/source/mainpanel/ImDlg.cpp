@@ -25,6 +25,7 @@
 #include "mainframe/TitleInfoLogic.h"
 #include "mainpanel/BasePage.h"
 #include "mainpanel/ChatRecordExport.h"
+#include "live/RoomRowList.h"
 #include "meeting/MeetingList.h"
 #include "chatgroup/ChatGroupList.h"
 #include "contact/HistroyList.h"
@@ -212,6 +213,10 @@ CControlUI* CImDlg::CreateControl(LPCWSTR pstrClass)
         return new CMeetingList(*m_pManager);
     if (pstrClass && m_pManager && wcscmp(pstrClass, L"HistroyList") == 0)
         return new CHistroyList(*m_pManager);
+    if (pstrClass && m_pManager && wcscmp(pstrClass, L"LiveList") == 0)
+        return new CLiveList(*m_pManager);
+    if (pstrClass && m_pManager && wcscmp(pstrClass, L"VodPlayList") == 0)
+        return new CVodPlayList(*m_pManager);
     return CreateOvrawndControl(pstrClass);
 }
 

@@ -74,10 +74,10 @@ LIVE_ROUTE(OnLiveLoginFailed, "MTC_UI_LIVE_LOGIN_FAILED", SendToMain(MTC_UI_LIVE
 // The refused authorisation has no name among the middleware's; it must not read as the failed login.
 LIVE_ROUTE(OnLiveAuthRefused, "MTC_UI_LIVE_AUTH_REFUSED", SendToMain(MTC_UI_LIVE_AUTH_REFUSED, wParam, lParam))
 LIVE_ROUTE(OnLiveListFailed, "MTC_UI_LIVE_GET_LIST_INFO_FAILED", SendToMain(MTC_UI_LIVE_GET_LIST_INFO_FAILED, 0, 0))
-LIVE_ROUTE(OnLiveListSucceed, "MTC_UI_LIVE_GET_LIST_INFO_SUCCEED", CLiveListLogic::Instance().OnLiveListSucceed())
-LIVE_ROUTE(OnLiveListTimeout, "MTC_UI_LIVE_GET_LIST_INFO_TIME_OUT", CLiveListLogic::Instance().OnLiveListTimeout())
-LIVE_ROUTE(OnVodListSucceed, "MTC_UI_PLAY_GET_LIST_INFO_SUCCEED", CLiveListLogic::Instance().OnVodListSucceed())
+LIVE_ROUTE(OnLiveListSucceed, "MTC_UI_LIVE_GET_LIST_INFO_SUCCEED", CLiveListLogic::Instance().UpdateLiveRooms())
+LIVE_ROUTE(OnLiveListTimeout, "MTC_UI_LIVE_GET_LIST_INFO_TIME_OUT", CLiveListLogic::Instance().NotifyLiveListTimeout())
+LIVE_ROUTE(OnVodListSucceed, "MTC_UI_PLAY_GET_LIST_INFO_SUCCEED", CLiveListLogic::Instance().UpdateVodRooms())
 LIVE_ROUTE(OnVodListFailed, "MTC_UI_PLAY_GET_LIST_INFO_FAILED", PostToMain(WM_VOD_LIST_FAILED, wParam, lParam))
-LIVE_ROUTE(OnVodListTimeout, "MTC_UI_PLAY_GET_LIST_INFO_TIME_OUT", CLiveListLogic::Instance().OnVodListTimeout())
+LIVE_ROUTE(OnVodListTimeout, "MTC_UI_PLAY_GET_LIST_INFO_TIME_OUT", CLiveListLogic::Instance().NotifyVodListTimeout())
 
 #undef LIVE_ROUTE

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ContainerUI.h"
+#include "app/OvrawndApp.h"
 #include "CorvaneString.h"
 #include "IMtcConf.h"
 #include "IMtcConfig.h"

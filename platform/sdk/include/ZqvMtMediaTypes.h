@@ -259,19 +259,26 @@ static_assert(sizeof(TVrsSvrCfg) == 396 && offsetof(TVrsSvrCfg, dwIp) == 140 && 
                   offsetof(TVrsSvrCfg, achAccount) == 280 && offsetof(TVrsSvrCfg, achPassword) == 329,
               "recording-server configuration");
 
-// A live room's stream: connect to the address and port, send the room id
-// as a u32; the server answers TZqvLiveStreamHeader, then frames.
+// A live room. The first words are the older binary stream (connect to the
+// address and port, send the room id as a u32; the server answers
+// TZqvLiveStreamHeader, then frames); the rest is the room as the recording
+// server's web service lists it.
 struct TLiveRoomInfo
 {
-    u32 dwRoomId;              // 0
+    u32 dwRoomId;              // 0: the binary stream's room id
     u32 dwStreamIp;            // 4: network byte order
     u32 dwStreamPort;          // 8
     char achE164[68];          // 12: the broadcast conference's number
-    u8 abyReserved[284 - 80];
-    char achName[260];         // 284: kept only when not empty
+    u8 abyReserved[136 - 80];
+    s32 nState;                // 136
+    s32 nRoomNo;               // 140: the room's number, unique per room
+    char achName[140];         // 144: UTF-8
+    char achPath[260];         // 284: the room description's path; kept only when not empty
 };
-static_assert(sizeof(TLiveRoomInfo) == 544 && offsetof(TLiveRoomInfo, achName) == 284 &&
-                  offsetof(TLiveRoomInfo, dwStreamPort) == 8 && offsetof(TLiveRoomInfo, achE164) == 12,
+static_assert(sizeof(TLiveRoomInfo) == 544 && offsetof(TLiveRoomInfo, nState) == 136 &&
+                  offsetof(TLiveRoomInfo, nRoomNo) == 140 && offsetof(TLiveRoomInfo, achName) == 144 &&
+                  offsetof(TLiveRoomInfo, achPath) == 284 && offsetof(TLiveRoomInfo, dwStreamPort) == 8 &&
+                  offsetof(TLiveRoomInfo, achE164) == 12,
               "live room");
 
 // The live stream: the header once, then per frame TZqvLiveStreamFrame and
@@ -297,19 +304,28 @@ static_assert(sizeof(TZqvLiveStreamFrame) == 12, "live stream frame");
 
 struct TVodRoomInfo
 {
-    u8 abyReserved[672];
-    char achName[132];         // 672: kept only when not empty
+    uint64_t qwStartTime;        // 0: seconds since 1970
+    char achName[140];         // 8: UTF-8
+    char achDescription[256];  // 148: UTF-8
+    char achSecondText[256];   // 404: UTF-8
+    u32 dwDuration;            // 660: seconds
+    s32 nVodNo;                // 664: the room's number, unique per room
+    u32 dwReserved;
+    char achPath[132];         // 672: the room description's path; kept only when not empty
 };
-static_assert(sizeof(TVodRoomInfo) == 804 && offsetof(TVodRoomInfo, achName) == 672, "VOD room");
+static_assert(sizeof(TVodRoomInfo) == 804 && offsetof(TVodRoomInfo, achName) == 8 &&
+                  offsetof(TVodRoomInfo, achDescription) == 148 && offsetof(TVodRoomInfo, nVodNo) == 664 &&
+                  offsetof(TVodRoomInfo, achPath) == 672,
+              "VOD room");
 
 struct TVodProgramInfo
 {
     u32 adwReserved[3];
-    u32 dwId;                  // 12: kept only when not 0
-    char achName[132];
+    s32 nVodNo;                // 12: the programme's VOD room; kept only when not 0
+    char achLabel[132];        // 16: UTF-8
     u8 abyReserved[680 - 148];
 };
-static_assert(sizeof(TVodProgramInfo) == 680 && offsetof(TVodProgramInfo, dwId) == 12, "VOD programme");
+static_assert(sizeof(TVodProgramInfo) == 680 && offsetof(TVodProgramInfo, nVodNo) == 12, "VOD programme");
 
 #define ZQVMT_LIVE_BATCH 50
 #define ZQVMT_VOD_ROOM_BATCH 10

@@ -6,12 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include "SimChatNet.h"
+#include "SimHttp.h"
 #include "SimLogin.h"
 
 namespace
 {
-const size_t kMaxRequest = 8192;
-const DWORD kReadMs = 5000;
 const char kPrefix[] = "/meeting/";
 
 int HexDigit(char c)
@@ -63,11 +62,7 @@ std::string HtmlEscape(const std::string& text)
 std::string Response(const char* pszStatus, const char* pszType, const std::string& body,
                      const std::string& location = std::string())
 {
-    std::string head = std::string("HTTP/1.1 ") + pszStatus + "\r\nContent-Type: " + pszType +
-                       "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n";
-    if (!location.empty())
-        head += "Location: " + location + "\r\n";
-    return head + "\r\n" + body;
+    return SimHttpReply(pszStatus, pszType, body, location);
 }
 
 std::string Page(const char* pszColour, const std::string& title, const std::string& text)
@@ -92,21 +87,9 @@ bool CSimMeetingSite::Serve(u32 dwIp, u16 wPort)
     if ((reinterpret_cast<const unsigned char*>(&dwIp)[0]) != 127 || !wPort)
         return false;
     SimChatStartSockets();
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    SOCKET s = SimHttpListen(dwIp, wPort, 8);
     if (s == INVALID_SOCKET)
         return false;
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = dwIp;
-    a.sin_port = htons(wPort);
-    // Another process serving the address is the site already.
-    BOOL bExclusive = TRUE;
-    setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&bExclusive), sizeof(bExclusive));
-    if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 || listen(s, 8) != 0)
-    {
-        closesocket(s);
-        return false;
-    }
     m_listen = static_cast<unsigned long long>(s);
     m_dwIp = dwIp;
     m_wPort = wPort;
@@ -142,26 +125,7 @@ void CSimMeetingSite::Run()
             Sleep(10);
             continue;
         }
-        DWORD dwTimeout = kReadMs;
-        setsockopt(c, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&dwTimeout), sizeof(dwTimeout));
-        std::string request;
-        char buf[1024];
-        while (request.find("\r\n\r\n") == std::string::npos && request.size() < kMaxRequest)
-        {
-            const int n = recv(c, buf, sizeof(buf), 0);
-            if (n <= 0)
-                break;
-            request.append(buf, static_cast<size_t>(n));
-        }
-        const std::string answer = Answer(request);
-        size_t nSent = 0;
-        while (nSent < answer.size())
-        {
-            const int n = send(c, answer.data() + nSent, static_cast<int>(answer.size() - nSent), 0);
-            if (n <= 0)
-                break;
-            nSent += static_cast<size_t>(n);
-        }
+        SimHttpSend(c, Answer(SimHttpReadRequest(c)));
         shutdown(c, SD_SEND);
         closesocket(c);
     }

@@ -6,11 +6,16 @@
 // Without "rights" the account may watch both. When the login world names a
 // "vrs" server, its state holds (silent: no answer, refuse: error 1) and the
 // configuration's account and password must be one of its accounts (error 1).
-// Each named live room is served on 127.0.0.1 (SimLiveStream.h).
-//   "vrs": {"address": "recsrv", "port": 8080, "loginError": 0,
+// Each named live room is served on 127.0.0.1 (SimLiveStream.h), and on the
+// "address" (an IPv4 text on the loopback) and "port" the web service answers
+// the rooms' descriptions and streams (SimVrsWeb.h).
+//   "vrs": {"address": "127.0.50.15", "port": 8090, "loginError": 0,
 //           "rights": ["live", "vod"], "token": "...", "timeout": "",
-//           "liveRooms": [{"name": "...", "number": "7001"}], "vodRooms": [{"name"}],
-//           "programs": [{"id": 1, "name": "..."}]}
+//           "liveRooms": [{"name": "...", "number": "7001", "room": 12, "path": "...",
+//                          "sources": [{"name", "number"}], "resolutions": ["1280_720"], "viewerLimit": N}],
+//           "vodRooms": [{"name", "vod": 31, "description", "second", "start": SECONDS, "duration": SECONDS,
+//                         "totalTime": SECONDS, "sources", "resolutions"}],
+//           "programs": [{"vod": 31, "name": "..."}]}
 #include "SimMedia.h"
 
 #include <algorithm>
@@ -20,6 +25,7 @@
 #include "SimLiveStream.h"
 #include "SimLogin.h"
 #include "SimText.h"
+#include "SimVrsWeb.h"
 #include "ZqvMtMedia.h"
 
 namespace
@@ -97,6 +103,8 @@ void CSimMedia::OnVrsCommand(const std::string& func, const void* pRecord, u32 d
         SimPut(server.achAddr, sizeof(server.achAddr), vrs.get("address", "").asString());
         server.dwPort = vrs.get("port", 0).asUInt();
         SetRecord("vrsServer", &server, sizeof(server));
+        CSimVrsWeb::Instance().Configure(vrs);
+        CSimVrsWeb::Instance().Serve(vrs.get("address", "").asString(), static_cast<u16>(server.dwPort));
         u32 dwErr = check ? static_cast<u32>(check) : vrs.get("loginError", 0).asUInt();
         events.Queue(EV_ZQVMT_VOD_LOGIN_NTF, &dwErr, 4, nullptr, 0);
         if (dwErr)
@@ -139,8 +147,15 @@ void CSimMedia::OnVrsCommand(const std::string& func, const void* pRecord, u32 d
             for (; i < n && b->dwCount < ZQVMT_LIVE_BATCH; ++i)
             {
                 TLiveRoomInfo& r = b->at[b->dwCount++];
-                SimPut(r.achName, sizeof(r.achName), rooms[i].get("name", "").asString());
-                if (!r.achName[0] || !wPort)
+                const std::string name = rooms[i].get("name", "").asString();
+                SimPut(r.achName, sizeof(r.achName), name);
+                if (name.empty())
+                    continue;
+                r.nState = 1;
+                r.nRoomNo = rooms[i].get("room", static_cast<int>(i + 1)).asInt();
+                SimPut(r.achPath, sizeof(r.achPath),
+                       rooms[i].get("path", CSimVrsWeb::DefaultPath(true, r.nRoomNo)).asString());
+                if (!wPort)
                     continue;
                 r.dwRoomId = i + 1;
                 r.dwStreamIp = 0x0100007Fu;   // 127.0.0.1 in network byte order
@@ -166,7 +181,20 @@ void CSimMedia::OnVrsCommand(const std::string& func, const void* pRecord, u32 d
         {
             memset(rb, 0, sizeof(*rb));
             for (; i < n && rb->dwCount < ZQVMT_VOD_ROOM_BATCH; ++i)
-                SimPut(rb->at[rb->dwCount++].achName, sizeof(rb->at[0].achName), rooms[i].get("name", "").asString());
+            {
+                TVodRoomInfo& r = rb->at[rb->dwCount++];
+                const Json::Value& w = rooms[i];
+                const std::string name = w.get("name", "").asString();
+                if (name.empty())
+                    continue;
+                SimPut(r.achName, sizeof(r.achName), name);
+                SimPut(r.achDescription, sizeof(r.achDescription), w.get("description", "").asString());
+                SimPut(r.achSecondText, sizeof(r.achSecondText), w.get("second", "").asString());
+                r.qwStartTime = w.get("start", 0).asUInt64();
+                r.dwDuration = w.get("duration", 0).asUInt();
+                r.nVodNo = w.get("vod", static_cast<int>(i + 1)).asInt();
+                SimPut(r.achPath, sizeof(r.achPath), w.get("path", CSimVrsWeb::DefaultPath(false, r.nVodNo)).asString());
+            }
             events.Queue(EV_ZQVMT_VOD_PLAY_LIST_NTF, rb, sizeof(*rb), nullptr, 0);
         }
         delete rb;
@@ -178,8 +206,8 @@ void CSimMedia::OnVrsCommand(const std::string& func, const void* pRecord, u32 d
             for (; i < n && pb->dwCount < ZQVMT_VOD_PRG_BATCH; ++i)
             {
                 TVodProgramInfo& p = pb->at[pb->dwCount++];
-                p.dwId = programs[i].get("id", 0).asUInt();
-                SimPut(p.achName, sizeof(p.achName), programs[i].get("name", "").asString());
+                p.nVodNo = programs[i].get("vod", programs[i].get("id", 0)).asInt();
+                SimPut(p.achLabel, sizeof(p.achLabel), programs[i].get("name", "").asString());
             }
             events.Queue(EV_ZQVMT_VOD_PLAY_DETAIL_NTF, pb, sizeof(*pb), nullptr, 0);
         }

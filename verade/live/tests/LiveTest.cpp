@@ -135,17 +135,17 @@ TEST_F(LiveModuleTest, BatchesKeepNamedEntriesAndClampTheirCounts)
     memset(b, 0, sizeof(*b));
     for (int i = 0; i < ZQVMT_LIVE_BATCH; ++i)
         if (i % 5 != 4)
-            snprintf(b->at[i].achName, sizeof(b->at[i].achName), "room %d", i);
+            snprintf(b->at[i].achPath, sizeof(b->at[i].achPath), "/live/%d.json", i);
     b->dwCount = 50;
     uint32_t dwErr = 0;
     Raise(live, EV_ZQVMT_VOD_ROOM_LIST_NTF, &dwErr, 4, b, sizeof(*b));
     EXPECT_EQ(40u, live->GetLiveRoomList()->size());
     // A count past the batch reads no further than it; an unterminated name is cut.
-    memset(b->at[0].achName, 'x', sizeof(b->at[0].achName));
+    memset(b->at[0].achPath, 'x', sizeof(b->at[0].achPath));
     b->dwCount = 5000;
     Raise(live, EV_ZQVMT_VOD_ROOM_LIST_NTF, &dwErr, 4, b, sizeof(*b));
     EXPECT_EQ(80u, live->GetLiveRoomList()->size());
-    EXPECT_EQ(sizeof(b->at[0].achName) - 1, strlen(live->GetLiveRoomList()->at(40).achName));
+    EXPECT_EQ(sizeof(b->at[0].achPath) - 1, strlen(live->GetLiveRoomList()->at(40).achPath));
     Raise(live, EV_ZQVMT_VOD_ROOM_LIST_NTF, &dwErr, 4, b, 100);   // short: ignored
     EXPECT_EQ(80u, live->GetLiveRoomList()->size());
     dwErr = 9;
@@ -161,8 +161,8 @@ TEST_F(LiveModuleTest, BatchesKeepNamedEntriesAndClampTheirCounts)
 
     TVodRoomBatch* r = new TVodRoomBatch();
     memset(r, 0, sizeof(*r));
-    strcpy(r->at[0].achName, "Town hall");
-    strcpy(r->at[2].achName, "Training");
+    strcpy(r->at[0].achPath, "/vod/1.json");
+    strcpy(r->at[2].achPath, "/vod/3.json");
     r->dwCount = 3;
     Raise(live, EV_ZQVMT_VOD_PLAY_LIST_NTF, r, sizeof(*r));
     EXPECT_EQ(2u, live->GetVodPlayList()->size());
@@ -176,9 +176,9 @@ TEST_F(LiveModuleTest, BatchesKeepNamedEntriesAndClampTheirCounts)
 
     TVodProgramBatch* p = new TVodProgramBatch();
     memset(p, 0, sizeof(*p));
-    p->at[0].dwId = 11;
-    p->at[1].dwId = 0;
-    p->at[2].dwId = 13;
+    p->at[0].nVodNo = 11;
+    p->at[1].nVodNo = 0;
+    p->at[2].nVodNo = 13;
     p->dwCount = 3;
     Raise(live, EV_ZQVMT_VOD_PLAY_DETAIL_NTF, p, sizeof(*p));
     EXPECT_EQ(2u, live->GetVodPlayDetailList()->size());

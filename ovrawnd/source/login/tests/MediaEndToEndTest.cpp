@@ -62,7 +62,7 @@ TEST(MediaEndToEnd, VelmoraExeAnswersItsConsoleWithTheDemoWorldsDevices)
         {"showdiagresult", {"IsMicDiagOK = 1.", "IsSpkDiagOK = 1.", "IsCamDiagOK = 1."}},
         {"diaginfo", {"IsMicDiagOK : 1", "IsSpkDiagOK : 1", "IsCamDiagOK : 1"}},
         // demo1 holds the recording right: the live module logged in with the world's server.
-        {"getvrsstate", {"Current Vrs State is : VRSLoginSuccess", "The vrs IP is : vrs.demo.velmora.com:8090"}},
+        {"getvrsstate", {"Current Vrs State is : VRSLoginSuccess", "The vrs IP is : 127.0.50.15:8090"}},
     };
     for (const TCase& c : cases)
     {

@@ -7,7 +7,9 @@
 
 #include "RecverTestKit.h"
 #include "conference/ConfCtrlLogic.h"
+#include "live/LiveModule.h"
 #include "live/LiveRoomInfo.h"
+#include "live/tests/FakeLive.h"
 #include "receiver/LiveMsgRecver.h"
 #include "receiver/RecverInstance.h"
 #include "video/LiveState.h"
@@ -51,6 +53,9 @@ TEST_F(LiveRelayTest, LiveNotificationsReachTheMainWindowUnderTheirIds)
 {
     HWND hRecver = CLiveMsgRecver::Instance()->Create(nullptr, L"CLiveMsgRecver", RECVER_WND_STYLE, RECVER_WND_EXSTYLE);
     ASSERT_NE(nullptr, hRecver);
+    // The lists' answers rebuild the rooms from the live module first.
+    CFakeLive live;
+    SetLiveModule(&live);
     const struct
     {
         UINT uId;
@@ -73,6 +78,7 @@ TEST_F(LiveRelayTest, LiveNotificationsReachTheMainWindowUnderTheirIds)
         EXPECT_EQ(c.uSeen, got[0].uMsg);
         EXPECT_EQ(c.wSeen, got[0].wParam);
     }
+    SetLiveModule(nullptr);
     CLiveMsgRecver::DestroyInstance();
 }
 
@@ -106,15 +112,16 @@ TEST_F(LiveRelayTest, LiveRoomTitlesLoseAOneCharacterStreamSuffix)
     {
         SCOPED_TRACE(c.pszTitle);
         TLiveRoomInfo t = {};
-        t.dwRoomId = 4;
-        t.dwStreamPort = 5004;
+        t.nRoomNo = 4;
+        t.nState = 1;
         strcpy(t.achName, c.pszTitle);
-        strcpy(t.achE164, "0512");
+        strcpy(t.achPath, "/vrs/live/4.json");
         CLiveRoomInfo row(t, L"127.0.0.1:8080");
         EXPECT_EQ(std::wstring(c.pszShown), std::wstring(row.GetTitle()));
-        EXPECT_EQ(L"0512", std::wstring(row.GetNumber()));
-        EXPECT_EQ(4u, row.GetRoomId());
-        EXPECT_EQ(5004u, row.GetStreamPort());
+        EXPECT_EQ(L"4", std::wstring(row.GetKey()));
+        EXPECT_EQ(4, row.GetRoomNo());
+        EXPECT_EQ(1, row.GetState());
+        EXPECT_EQ(L"/vrs/live/4.json", std::wstring(row.GetPath()));
         EXPECT_EQ(L"127.0.0.1:8080", std::wstring(row.GetVrsAddr()));
         TLiveRoomInfo tBack = {};
         row.GetRecord(tBack);

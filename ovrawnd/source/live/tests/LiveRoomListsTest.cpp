@@ -1,0 +1,373 @@
+// The live and VOD room lists: the logic's copies rebuilt from a live module stand-in, the two list controls in
+// the conference tab of the panel's own layout, the search, the tab's rights texts and the login failures.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ContainerUI.h"
+#include "DialogBuilder.h"
+#include "IMtcLive.h"
+#include "ListContainerElementUI.h"
+#include "app/OvrawndApp.h"
+#include "confpage/ConferencePage.h"
+#include "conference/ConfModules.h"
+#include "controls/ControlFactory.h"
+#include "live/LiveListLogic.h"
+#include "live/LiveModule.h"
+#include "live/RoomRowList.h"
+#include "live/tests/FakeLive.h"
+#include "mainframe/MainLogic.h"
+#include "organization/tests/ListTestWindow.h"
+
+using namespace LumoraCore;
+
+namespace {
+
+TLiveRoomInfo LiveRoom(int nNo, const char* pszName)
+{
+    TLiveRoomInfo t = {};
+    t.nRoomNo = nNo;
+    t.nState = 1;
+    strcpy(t.achName, pszName);
+    snprintf(t.achPath, sizeof(t.achPath), "/vrs/live/%d.json", nNo);
+    return t;
+}
+
+TVodRoomInfo VodRoom(int nNo, const char* pszName, uint32_t dwDuration = 0)
+{
+    TVodRoomInfo t = {};
+    t.nVodNo = nNo;
+    strcpy(t.achName, pszName);
+    t.dwDuration = dwDuration;
+    snprintf(t.achPath, sizeof(t.achPath), "/vrs/vod/%d.json", nNo);
+    return t;
+}
+
+TVodProgramInfo Program(int nNo, const char* pszLabel)
+{
+    TVodProgramInfo t = {};
+    t.nVodNo = nNo;
+    strcpy(t.achLabel, pszLabel);
+    return t;
+}
+
+class CLiveBuilder : public IDialogBuilderCallback
+{
+public:
+    CPaintManagerUI* pManager = nullptr;
+    CControlUI* CreateControl(LPCWSTR pstrClass) override
+    {
+        if (wcscmp(pstrClass, L"LiveList") == 0)
+            return new CLiveList(*pManager);
+        if (wcscmp(pstrClass, L"VodPlayList") == 0)
+            return new CVodPlayList(*pManager);
+        return CreateOvrawndControl(pstrClass);
+    }
+};
+
+class LiveRoomLists : public ::testing::Test
+{
+protected:
+    CListTestWindow wnd;
+    CFakeLive live;
+    CMainLogic mainLogic;
+    CMainLogic* pOldMain = nullptr;
+    CDialogBuilder builder;
+    CLiveBuilder callback;
+    CConferencePage* pPage = nullptr;
+    CContainerUI* pRoot = nullptr;
+    CLiveListLogic& logic = CLiveListLogic::Instance();
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(wnd.Create(264, 600));
+        SetLiveModule(&live);
+        SetConfModules(nullptr, nullptr, nullptr, nullptr);
+        pOldMain = g_pMainLogic;
+        mainLogic.SetMainWnd(wnd.m_hWnd);
+        g_pMainLogic = &mainLogic;
+        logic.Clear();
+        callback.pManager = &wnd.m_pm;
+        CControlUI* pPanel = builder.Create(STRINGorID(1542), L"xml", &callback, &wnd.m_pm);
+        ASSERT_NE(nullptr, pPanel);
+        wnd.m_pm.AttachDialog(pPanel);
+        for (const wchar_t* psz : {L"ContactPage", L"V5TitleInfo"})
+            if (CControlUI* p = wnd.m_pm.FindControl(psz))
+                p->SetVisible(false);
+        pRoot = dynamic_cast<CContainerUI*>(wnd.m_pm.FindControl(L"ConferencePage"));
+        ASSERT_NE(nullptr, pRoot);
+        pPage = new CConferencePage();
+        pPage->InitPage(pRoot, wnd.m_hWnd, &wnd.m_pm);
+        wnd.m_pm.AddNotifier(pPage);
+        wnd.m_pm.AddMessageFilter(pPage);
+        pRoot->SetVisible(true);
+    }
+    void TearDown() override
+    {
+        if (pPage)
+        {
+            wnd.m_pm.RemoveNotifier(pPage);
+            wnd.m_pm.RemoveMessageFilter(pPage);
+            delete pPage;
+        }
+        logic.Clear();
+        SetLiveModule(nullptr);
+        g_pMainLogic = pOldMain;
+        wnd.Destroy();
+    }
+    CControlUI* Find(const wchar_t* psz) { return pRoot->FindSubControl(psz); }
+    bool Visible(const wchar_t* psz)
+    {
+        CControlUI* p = Find(psz);
+        return p && p->IsVisible();
+    }
+    std::wstring Text(const wchar_t* psz) { return static_cast<const wchar_t*>(Find(psz)->GetText()); }
+    CLiveList* LiveList() { return dynamic_cast<CLiveList*>(Find(L"LiveList")); }
+    CVodPlayList* VodList() { return dynamic_cast<CVodPlayList*>(Find(L"VodPlayList")); }
+    static std::wstring Eng(const wchar_t* pszKey) { return GetLanPtr()->GetText(pszKey); }
+    // The names of the visible rows, top to bottom.
+    template <class List>
+    std::vector<std::wstring> VisibleNames(List* pList, const wchar_t* pszName)
+    {
+        std::vector<std::wstring> names;
+        for (int i = 0; i < pList->GetCount(); ++i)
+        {
+            CListContainerElementUI* pRow = dynamic_cast<CListContainerElementUI*>(pList->GetItemAt(i));
+            if (pRow && pRow->IsVisible())
+                names.push_back(static_cast<const wchar_t*>(pRow->FindSubControl(pszName)->GetText()));
+        }
+        return names;
+    }
+    // What the panel does after a view button: the page's chosen container replaces the one shown before.
+    void Show(bool (CConferencePage::*pfnView)())
+    {
+        (pPage->*pfnView)();
+        CControlUI* pPrev = nullptr;
+        CControlUI* pCur = nullptr;
+        pPage->GetShownContainers(&pPrev, &pCur);
+        for (const wchar_t* psz : {L"MeetingContainer", L"MeetingHistroyContainer", L"LiveContainer", L"VodPlayContainer"})
+            if (CControlUI* p = Find(psz))
+                p->SetVisible(p == pCur);
+    }
+    void PumpPosted()
+    {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+    }
+};
+
+TEST_F(LiveRoomLists, DuplicateNumbersKeepTheFirstRoomAndProgrammesFollowTheirRoom)
+{
+    live.live = {LiveRoom(5, "Hall"), LiveRoom(5, "Copy of hall"), LiveRoom(6, "Stage-2")};
+    live.vod = {VodRoom(31, "Town hall"), VodRoom(31, "Again"), VodRoom(32, "Training")};
+    live.programs = {Program(32, "Training, part 1"), Program(31, "March"), Program(31, "April")};
+    logic.UpdateLiveRooms();
+    logic.UpdateVodRooms();
+    ASSERT_EQ(2u, logic.GetLiveRooms().size());
+    EXPECT_EQ(L"Hall", std::wstring(logic.GetLiveRooms()[0]->GetTitle()));
+    EXPECT_EQ(L"Stage", std::wstring(logic.GetLiveRooms()[1]->GetTitle()));
+    EXPECT_EQ(L"/vrs/live/6.json", std::wstring(logic.GetLiveRooms()[1]->GetPath()));
+    EXPECT_EQ(L"127.0.50.15:8090", std::wstring(logic.GetLiveRooms()[1]->GetVrsAddr()));
+    ASSERT_EQ(2u, logic.GetVodRooms().size());
+    const CVodRoomItem* pTown = logic.FindVodRoom(L"31");
+    ASSERT_NE(nullptr, pTown);
+    EXPECT_EQ(L"Town hall", std::wstring(pTown->GetName()));
+    EXPECT_EQ(2u, pTown->GetPrograms().size());
+    EXPECT_EQ(L"March", std::wstring(pTown->GetLabel())) << "the first programme added";
+    EXPECT_EQ(nullptr, logic.FindLiveRoom(L""));
+    EXPECT_EQ(nullptr, logic.FindLiveRoom(L"7"));
+    EXPECT_NE(nullptr, logic.FindLiveRoom(L"6"));
+
+    // A room without a programme of its number is listed with an empty label.
+    live.programs.clear();
+    logic.UpdateVodRooms();
+    EXPECT_EQ(L"", std::wstring(logic.FindVodRoom(L"32")->GetLabel()));
+
+    // A refresh empties the copy before the module answers.
+    logic.RefreshLiveRooms();
+    EXPECT_TRUE(logic.GetLiveRooms().empty());
+    EXPECT_EQ(1, live.nLiveRefreshes);
+}
+
+TEST_F(LiveRoomLists, TheAnswerFillsTheLiveTabAndAnEmptyOneShowsItsTip)
+{
+    Show(&CConferencePage::ShowLiveView);
+    EXPECT_EQ(1, live.nLiveRefreshes);
+    EXPECT_TRUE(Visible(L"LiveRefreshAnim"));
+    EXPECT_EQ(Eng(L"STRING_REFRESH_LIVEG_NOTE"), Text(L"LiveRefreshNoteText"));
+    live.live = {LiveRoom(12, "Product launch"), LiveRoom(7, "第12期周会"), LiveRoom(30, "周会-1")};
+    logic.UpdateLiveRooms();   // sends 5203 to the window the page filters
+    EXPECT_TRUE(Visible(L"LiveList"));
+    EXPECT_FALSE(Visible(L"LiveRefreshAndTipContainer"));
+    ASSERT_EQ(3, LiveList()->GetCount());
+    EXPECT_EQ((std::vector<std::wstring>{L"Product launch", L"第12期周会", L"周会"}),
+              VisibleNames(LiveList(), L"liveroomname"));
+    CListContainerElementUI* pRow = dynamic_cast<CListContainerElementUI*>(LiveList()->GetItemAt(0));
+    EXPECT_EQ(L"<f 2>" + Eng(L"STRING_LIVING") + L"</f>",
+              std::wstring(pRow->FindSubControl(L"description")->GetText()));
+    EXPECT_EQ(L"12", std::wstring(LiveList()->NodeAt(0)->data().text));
+    wnd.SaveShot(L"live_list.bmp");
+
+    live.live.clear();
+    logic.UpdateLiveRooms();
+    EXPECT_FALSE(Visible(L"LiveList"));
+    EXPECT_TRUE(Visible(L"LiveTipContainer"));
+    EXPECT_EQ(Eng(L"STRING_NO_LIVE_RES_USED"), Text(L"LiveTipNoteText"));
+    wnd.SaveShot(L"live_list_empty.bmp");
+}
+
+TEST_F(LiveRoomLists, SearchFindsRoomsByNumberAndByPinyin)
+{
+    Show(&CConferencePage::ShowLiveView);
+    live.live = {LiveRoom(12, "Product launch"), LiveRoom(7, "第12期"), LiveRoom(30, "周会"), LiveRoom(41, "Review")};
+    logic.UpdateLiveRooms();
+    const struct
+    {
+        const wchar_t* pszKey;
+        bool bFound;
+        std::vector<std::wstring> shown;
+    } cases[] = {
+        {L"12", true, {L"Product launch", L"第12期"}},   // 12 by its number, 第12期 by its name
+        {L"zh", true, {L"周会"}},                        // the initials of zhou hui
+        {L"zhouhui", true, {L"周会"}},
+        {L"41", true, {L"Review"}},
+        {L"99", false, {}},
+        {L"1*", false, {L"Product launch", L"第12期", L"周会", L"Review"}},   // not searched: nothing changes
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszKey);
+        logic.SetLiveSearchMode(false);
+        if (wcschr(c.pszKey, L'*') == nullptr)
+            logic.SetLiveSearchMode(true);
+        EXPECT_EQ(c.bFound, logic.SearchLiveRooms(c.pszKey));
+        EXPECT_EQ(c.shown, VisibleNames(LiveList(), L"liveroomname"));
+    }
+    // The search message of the bottom box takes the same road; clearing it shows every room again.
+    SendMessageW(wnd.m_hWnd, WM_CONF_PAGE_SEARCH, 0, reinterpret_cast<LPARAM>(L"99"));
+    EXPECT_TRUE(VisibleNames(LiveList(), L"liveroomname").empty());
+    EXPECT_EQ(Eng(L"STRING_NO_MATCH_RESULT"), Text(L"LiveTipNoteText"));
+    SendMessageW(wnd.m_hWnd, WM_CONF_PAGE_SEARCH, 1, 0);
+    EXPECT_EQ(4u, VisibleNames(LiveList(), L"liveroomname").size());
+}
+
+TEST_F(LiveRoomLists, VodRowsShowNameDurationNewestFirstAndExactSearch)
+{
+    live.vod = {VodRoom(1, "Room-A", 3725), VodRoom(2, "A-B-C"), VodRoom(3, "Room-AB"), VodRoom(4, "-A"),
+                VodRoom(5, "Room 1")};
+    Show(&CConferencePage::ShowVodView);
+    EXPECT_EQ(1, live.nVodRefreshes);
+    logic.UpdateVodRooms();
+    PumpPosted();   // 5294 is posted
+    ASSERT_EQ(5, VodList()->GetCount());
+    EXPECT_EQ((std::vector<std::wstring>{L"Room 1", L"-A", L"Room-AB", L"A-B", L"Room"}),
+              VisibleNames(VodList(), L"vodplayroomname"));
+    CListContainerElementUI* pLast = dynamic_cast<CListContainerElementUI*>(VodList()->GetItemAt(4));
+    EXPECT_EQ(Eng(L"STRING_VOPPLAY_DURATION") + L" 01:02:05",
+              std::wstring(pLast->FindSubControl(L"duration")->GetText()));
+    wnd.SaveShot(L"vod_list.bmp");
+    // The logic matches names as the pinyin matcher does; the list shows exactly the names it is given.
+    logic.SetVodSearchMode(true);
+    EXPECT_TRUE(logic.SearchVodRooms(L"Room"));
+    EXPECT_EQ((std::vector<std::wstring>{L"Room 1", L"Room-AB", L"Room"}), VisibleNames(VodList(), L"vodplayroomname"));
+    VodList()->SetSearchMode(true);
+    VodList()->SearchVodByName(L"Room");
+    EXPECT_EQ((std::vector<std::wstring>{L"Room"}), VisibleNames(VodList(), L"vodplayroomname"))
+        << "Room 1 is no exact match";
+    VodList()->SearchLiveByName(L"Room 1");
+    EXPECT_EQ(1u, VisibleNames(VodList(), L"vodplayroomname").size()) << "the VOD list answers only its own search";
+    logic.SetVodSearchMode(true);
+    EXPECT_TRUE(logic.SearchVodRooms(L"3"));
+    EXPECT_EQ((std::vector<std::wstring>{L"Room-AB"}), VisibleNames(VodList(), L"vodplayroomname"));
+    logic.SetVodSearchMode(false);
+    EXPECT_EQ(5u, VisibleNames(VodList(), L"vodplayroomname").size());
+}
+
+TEST_F(LiveRoomLists, TheTabsTellTheAccountsRights)
+{
+    const struct
+    {
+        int bLogin, bLoginOk, bAuthorized, bRight;
+        const wchar_t* pszLiveTip;   // null: the list loads
+        const wchar_t* pszVodTip;
+    } cases[] = {
+        {1, 1, 1, 1, nullptr, nullptr},
+        {0, 0, 0, 0, L"STRING_LIVE_SERV_INVALIDE", L"STRING_LIVE_SERV_INVALIDE"},
+        {1, 0, 0, 0, L"STRING_LIVE_SERV_INVALIDE", L"STRING_LIVE_SERV_INVALIDE"},
+        {1, 1, 1, 0, L"STRING_NO_LIVE_AUTH", L"STRING_VODPLAY_NO_RIGHT"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.bLogin * 1000 + c.bLoginOk * 100 + c.bAuthorized * 10 + c.bRight);
+        live.bLogin = c.bLogin, live.bLoginOk = c.bLoginOk, live.bAuthorized = c.bAuthorized;
+        live.bLiveRight = live.bVodRight = c.bRight;
+        live.nLiveRefreshes = live.nVodRefreshes = 0;
+        Show(&CConferencePage::ShowMeetingList);
+        Show(&CConferencePage::ShowLiveView);
+        EXPECT_EQ(5, pPage->GetSearchKind());
+        EXPECT_EQ(c.pszLiveTip ? 0 : 1, live.nLiveRefreshes);
+        EXPECT_EQ(c.pszLiveTip != nullptr, Visible(L"LiveTipContainer"));
+        if (c.pszLiveTip)
+        {
+            EXPECT_EQ(Eng(c.pszLiveTip), Text(L"LiveTipNoteText"));
+        }
+        EXPECT_FALSE(Find(L"BtnLive")->IsEnabled());
+        // Shown again: a refresh only with the right.
+        Show(&CConferencePage::ShowLiveView);
+        EXPECT_EQ(c.pszLiveTip ? 0 : 2, live.nLiveRefreshes);
+
+        Show(&CConferencePage::ShowVodView);
+        EXPECT_EQ(8, pPage->GetSearchKind());
+        EXPECT_EQ(c.pszVodTip ? 0 : 1, live.nVodRefreshes);
+        if (c.pszVodTip)
+        {
+            EXPECT_EQ(Eng(c.pszVodTip), Text(L"VodPlayTipNoteText"));
+        }
+        EXPECT_TRUE(Find(L"BtnLive")->IsEnabled());
+        EXPECT_FALSE(Find(L"BtnVodRoom")->IsEnabled());
+        if (c.pszLiveTip && !c.bRight && c.bLoginOk)
+            wnd.SaveShot(L"vod_no_right.bmp");
+    }
+}
+
+TEST_F(LiveRoomLists, LoginFailureCodesNameTheirReason)
+{
+    const struct
+    {
+        WPARAM wCode;
+        const wchar_t* pszKey;
+    } cases[] = {{6, L"STRING_USER_NAME_NOT_EXITE"}, {9, L"STRING_NO_LIVE_AUTH"},
+                 {10, L"STRING_USER_INVALIDE"},      {18, L"STRING_USER_MAX"},
+                 {47, L"STRING_LIVE_SERV_INVALIDE"}, {48, L"STRING_TOKEN_INVALIDE"},
+                 {49, L"STRING_NO_LOGIN_VRS_AUTH"},  {3, L"STRING_LIVE_SERV_INVALIDE"}};
+    Show(&CConferencePage::ShowLiveView);
+    live.live = {LiveRoom(12, "Product launch")};
+    logic.UpdateLiveRooms();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.wCode);
+        SendMessageW(wnd.m_hWnd, WM_LIVE_LOGIN_FAILED, c.wCode, 0);
+        EXPECT_EQ(Eng(c.pszKey), Text(L"LiveTipNoteText"));
+        EXPECT_FALSE(Visible(L"LiveList"));
+        EXPECT_TRUE(Visible(L"LiveTipContainer"));
+    }
+    // While the VOD tab shows, a failure changes only the live tip's text.
+    Show(&CConferencePage::ShowVodView);
+    const bool bVodTip = Visible(L"VodPlayTipContainer");
+    SendMessageW(wnd.m_hWnd, WM_LIVE_LOGIN_FAILED, 6, 0);
+    EXPECT_EQ(Eng(L"STRING_USER_NAME_NOT_EXITE"), Text(L"LiveTipNoteText"));
+    EXPECT_EQ(bVodTip, Visible(L"VodPlayTipContainer"));
+    // Time-outs and a failed VOD list.
+    SendMessageW(wnd.m_hWnd, WM_VOD_LIST_FAILED, 0, 0);
+    EXPECT_EQ(Eng(L"STRING_VODPLAY_GET_LIST_FAILED"), Text(L"VodPlayTipNoteText"));
+    SendMessageW(wnd.m_hWnd, WM_VOD_LIST_TIME_OUT, 0, 0);
+    EXPECT_EQ(Eng(L"STRING_LIVE_SERV_INVALIDE"), Text(L"VodPlayTipNoteText"));
+    EXPECT_FALSE(Visible(L"VodPlayList"));
+}
+
+}  // namespace

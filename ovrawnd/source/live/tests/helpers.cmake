@@ -1,0 +1,16 @@
+# The module stand-ins the tests derive from need the dispatch base's own definitions.
+if(TARGET ovrawnd_live_tests)
+  target_sources(ovrawnd_live_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/conference/tests/ModuleBase.cpp)
+endif()
+# The description tests run the simulated recording server's web service in the test's own process.
+if(TARGET ovrawnd_live_tests AND TARGET zqvsim)
+  target_link_libraries(ovrawnd_live_tests PRIVATE zqvsim)
+endif()
+# The protocol tests start the real player, which draws through the media library.
+# The player's folder joins the build after this one: its targets are named, not looked up.
+if(TARGET ovrawnd_live_tests AND EXISTS ${CMAKE_SOURCE_DIR}/player/player-win32/vlplayer/CMakeLists.txt)
+  add_dependencies(ovrawnd_live_tests vlplayer ffplayer)
+endif()
+if(TARGET ovrawnd_live_tests)
+  target_include_directories(ovrawnd_live_tests PRIVATE ${CMAKE_SOURCE_DIR}/player/player-win32/vlplayer/include)
+endif()

@@ -1,0 +1,338 @@
+#include "PlayerDlg.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "PlayerProtocol.h"
+#include "PlayerThreads.h"
+
+namespace {
+const wchar_t kPlayerClass[] = L"CPlayerDlg";
+}  // namespace
+
+CPlayerDlg& CPlayerDlg::Instance()
+{
+    static CPlayerDlg* s_p = new CPlayerDlg();
+    return *s_p;
+}
+
+bool CPlayerDlg::Create(HWND hHost)
+{
+    if (!hHost || !IsWindow(hHost))
+        return false;
+    m_hHostWnd = hHost;
+    GetWindowThreadProcessId(hHost, &m_dwHostPid);
+    InitializeCriticalSection(&m_lockState);
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = WndProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(101));
+    wc.lpszClassName = kPlayerClass;
+    RegisterClassW(&wc);
+    m_hWnd = CreateWindowExW(WS_EX_TOOLWINDOW, kPlayerClass, L"", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, wc.hInstance,
+                             this);
+    if (!m_hWnd || !m_main.Create(m_hWnd, m_hWnd, false) || !m_pip.Create(m_main.GetHWND(), m_hWnd, true))
+        return false;
+    ShowWindow(m_main.GetHWND(), SW_SHOW);
+    // A child of the host: its style says so, so the host's window moves and clips it.
+    SetWindowLongPtrW(m_hWnd, GWL_STYLE, (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~(WS_POPUP | WS_BORDER)) | WS_CHILD);
+    SetParent(m_hWnd, m_hHostWnd);
+    PlacePanes();
+    ShowWindow(m_hWnd, SW_SHOW);
+    SendMessageW(m_hHostWnd, WM_PLAYER_COMMAND, PLAYER_NTF_HELLO, reinterpret_cast<LPARAM>(m_hWnd));
+    StartHostWatch(m_hHostWnd);
+    StartWorkingSetTrim();
+    StartSingleInstance();
+    return true;
+}
+
+LRESULT CALLBACK CPlayerDlg::WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_NCCREATE)
+        SetWindowLongPtrW(hWnd, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    CPlayerDlg* p = reinterpret_cast<CPlayerDlg*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
+    if (p && (p->m_hWnd == hWnd || !p->m_hWnd))
+    {
+        p->m_hWnd = hWnd;
+        return p->HandleMessage(uMsg, wParam, lParam);
+    }
+    return DefWindowProcW(hWnd, uMsg, wParam, lParam);
+}
+
+bool CPlayerDlg::IsFromHost(HWND hFrom) const
+{
+    if (hFrom != m_hHostWnd || !IsWindow(hFrom))
+        return false;
+    DWORD dwPid = 0;
+    GetWindowThreadProcessId(hFrom, &dwPid);
+    return dwPid == m_dwHostPid;
+}
+
+void CPlayerDlg::Trace(const wchar_t* pszKind, unsigned long long uCode, const std::wstring& value)
+{
+    // A protocol trace for the tests and the developer; nothing of a header line is written.
+    const wchar_t* pszPath = _wgetenv(L"VLPLAYER_TRACE");
+    if (!pszPath || !*pszPath)
+        return;
+    if (FILE* f = _wfopen(pszPath, L"a"))
+    {
+        fwprintf(f, L"%ls %llu %ls\n", pszKind, uCode, uCode == PLAYER_DATA_HEADERS ? L"-" : value.c_str());
+        fclose(f);
+    }
+}
+
+LRESULT CPlayerDlg::OnCopyData(HWND hFrom, const COPYDATASTRUCT* pData)
+{
+    if (!pData || !IsFromHost(hFrom))
+        return 0;
+    const std::wstring text = PlayerRecordText(*pData);
+    if (m_state.TakeRecord(pData->dwData, text))
+        Trace(L"record", pData->dwData, text);
+    return 0;
+}
+
+void CPlayerDlg::SendHost(WPARAM wCode, LPARAM lParam)
+{
+    if (IsWindow(m_hHostWnd))
+        SendMessageW(m_hHostWnd, WM_PLAYER_COMMAND, wCode, lParam);
+}
+
+void CPlayerDlg::PostHost(WPARAM wCode, LPARAM lParam)
+{
+    if (IsWindow(m_hHostWnd))
+        PostMessageW(m_hHostWnd, WM_PLAYER_COMMAND, wCode, lParam);
+}
+
+void CPlayerDlg::PlacePanes()
+{
+    RECT rc;
+    GetClientRect(m_hWnd, &rc);
+    MoveWindow(m_main.GetHWND(), 0, 0, rc.right, rc.bottom, TRUE);
+    const int w = rc.right / 4, h = rc.bottom / 4;
+    MoveWindow(m_pip.GetHWND(), rc.right - w - 8, rc.bottom - h - 8, w, h, TRUE);
+    ShowWindow(m_pip.GetHWND(), m_bPipShown && m_state.HasPip() ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
+void CPlayerDlg::ApplyVolume()
+{
+    const int n = m_state.bMute ? -255 : m_state.nVolume;
+    m_main.SetVolume(n);
+    if (m_state.HasPip())
+        m_pip.SetVolume(n);
+}
+
+void CPlayerDlg::OpenPlay()
+{
+    m_main.Open(m_state.MainPaneUrl(), m_state.headers);
+    if (m_state.HasPip())
+        ShowPip();
+    else
+    {
+        m_bPipShown = false;
+        m_pip.Close();
+        PlacePanes();
+    }
+    StartPopupConfirmer(m_hWnd);
+}
+
+void CPlayerDlg::ReopenMain()
+{
+    if (!m_state.bLive && m_main.IsOpen())
+    {
+        m_nSavedPosMs = m_main.Position();
+        m_bReopenPending = true;
+    }
+    m_main.Open(m_state.MainPaneUrl(), m_state.headers);
+}
+
+void CPlayerDlg::ShowPip()
+{
+    if (!m_state.HasPip())
+        return;
+    m_bPipShown = true;
+    PlacePanes();
+    m_pip.Open(m_state.PipPaneUrl(), m_state.headers);
+}
+
+void CPlayerDlg::Swap()
+{
+    m_state.bSwapped = !m_state.bSwapped;
+    ReopenMain();
+    ShowPip();
+    SendHost(PLAYER_NTF_SWAPPED, m_state.bSwapped ? 1 : 0);
+}
+
+void CPlayerDlg::SetFullScreen(bool bOn)
+{
+    if (bOn == m_state.bFullScreen)
+        return;
+    m_state.bFullScreen = bOn;
+    if (bOn)
+    {
+        HMONITOR hMon = MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST);
+        MONITORINFO mi = {sizeof(mi)};
+        GetMonitorInfoW(hMon, &mi);
+        SetParent(m_hWnd, nullptr);
+        SetWindowLongPtrW(m_hWnd, GWL_STYLE, (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~WS_CHILD) | WS_POPUP);
+        SetWindowPos(m_hWnd, HWND_TOPMOST, mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right - mi.rcMonitor.left,
+                     mi.rcMonitor.bottom - mi.rcMonitor.top, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+        ShowWindow(m_pip.GetHWND(), SW_HIDE);
+        return;
+    }
+    SetWindowLongPtrW(m_hWnd, GWL_STYLE, (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
+    SetParent(m_hWnd, m_hHostWnd);
+    RECT rc = {};
+    GetClientRect(m_hHostWnd, &rc);
+    SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, rc.right, rc.bottom, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+    if (m_state.nShowMode == 1)
+        m_bPipShown = m_state.HasPip();
+    PlacePanes();
+    SendHost(PLAYER_NTF_LEFT_FULLSCREEN, 0);
+}
+
+void CPlayerDlg::OnCommand(WPARAM wCode, LPARAM lParam)
+{
+    switch (wCode)
+    {
+    case PLAYER_CMD_OPEN_PLAY: OpenPlay(); break;
+    case PLAYER_CMD_PIP_CLOSED:
+        m_state.nShowMode = 3;
+        m_bPipShown = false;
+        PlacePanes();
+        SendHost(PLAYER_NTF_PIP_CLOSED, m_state.bSwapped ? 1 : 0);
+        break;
+    case PLAYER_CMD_REOPEN_MAIN: ReopenMain(); break;
+    case PLAYER_CMD_SHOW_PIP:
+    case PLAYER_EVT_PIP_END: ShowPip(); break;
+    case PLAYER_CMD_PIP_BY_LAYOUT:
+        m_bPipShown = m_state.HasPip();
+        PlacePanes();
+        break;
+    case PLAYER_CMD_SET_VOLUME:
+        m_state.bMute = false;
+        m_state.nVolume = PlayerVolumeOf(static_cast<long>(lParam));
+        ApplyVolume();
+        break;
+    case PLAYER_CMD_SET_MUTE:
+        m_state.bMute = lParam != 0;
+        ApplyVolume();
+        break;
+    case PLAYER_CMD_SWAP: Swap(); break;
+    case PLAYER_CMD_LAYOUT_MODE2:
+    case PLAYER_CMD_LAYOUT_MODE3:
+        if (lParam)
+        {
+            m_state.nShowMode = 1;
+            ShowPip();
+        }
+        else
+        {
+            // The one source left alone goes into the main pane.
+            m_state.nShowMode = wCode == PLAYER_CMD_LAYOUT_MODE2 ? 2 : 3;
+            const bool bSecond = wCode == PLAYER_CMD_LAYOUT_MODE2;
+            m_main.Open(bSecond ? m_state.mainUrl : m_state.pipUrl, m_state.headers);
+            m_bPipShown = false;
+            m_pip.Close();
+            PlacePanes();
+        }
+        break;
+    case PLAYER_CMD_TOGGLE_FULLSCREEN:
+        // The panes' double-click turns full screen on and off.
+        SetFullScreen(!m_state.bFullScreen);
+        break;
+    case PLAYER_CMD_FULLSCREEN:
+        // The host's request only enters it; a second one leaves the player where it is.
+        SetFullScreen(true);
+        break;
+    case PLAYER_EVT_MAIN_END:
+        if (!m_state.bLive && m_state.nTotalSeconds > 0 && m_main.Position() >= m_state.nTotalSeconds * 1000 - 3000)
+        {
+            m_main.Seek(100);
+            m_main.Pause();
+            m_state.bEnded = true;
+        }
+        break;
+    case PLAYER_CMD_REOPEN_BOTH:
+        ReopenMain();
+        ShowPip();
+        break;
+    case PLAYER_CMD_PAUSE:
+    case PLAYER_CMD_PLAY:
+        EnterCriticalSection(&m_lockState);
+        m_state.bPaused = wCode == PLAYER_CMD_PAUSE;
+        LeaveCriticalSection(&m_lockState);
+        for (CPlayerPane* p : {&m_main, &m_pip})
+            if (p == &m_main || m_state.HasPip())
+                m_state.bPaused ? p->Pause() : p->Play();
+        break;
+    case PLAYER_CMD_SEEK:
+        EnterCriticalSection(&m_lockState);
+        m_bSeeking = true;
+        LeaveCriticalSection(&m_lockState);
+        m_main.Seek(static_cast<int>(lParam));
+        if (m_state.HasPip())
+            m_pip.Seek(static_cast<int>(lParam));
+        break;
+    case PLAYER_CMD_PROGRESS_OPTION:
+        if (lParam > 0)
+            m_state.nTotalSeconds = static_cast<int>(lParam);
+        break;
+    case PLAYER_CMD_SET_OPTION: m_state.bLive = lParam != 0; break;
+    case PLAYER_EVT_OPEN_FAILED: PostHost(PLAYER_NTF_STOPPED, 0); break;
+    case PLAYER_EVT_OPENED:
+        if (m_bFirstOpen)
+        {
+            m_bFirstOpen = false;
+            m_state.bOpened = true;
+            if (!m_state.bEnded)
+                PostHost(PLAYER_NTF_PLAYING, 0);
+        }
+        else if (m_bReopenPending)
+        {
+            m_bReopenPending = false;
+            m_main.Seek(m_nSavedPosMs);
+        }
+        ApplyVolume();
+        break;
+    case PLAYER_EVT_SEEK_DONE:
+        EnterCriticalSection(&m_lockState);
+        m_bSeeking = false;
+        LeaveCriticalSection(&m_lockState);
+        break;
+    default:
+        break;
+    }
+}
+
+LRESULT CPlayerDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    switch (uMsg)
+    {
+    case WM_PLAYER_COMMAND:
+        Trace(L"command", wParam, std::to_wstring(static_cast<long long>(lParam)));
+        OnCommand(wParam, lParam);
+        return 0;
+    case WM_COPYDATA:
+        return OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+    case WM_SIZE:
+        PlacePanes();
+        return 0;
+    case WM_ACTIVATE:
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE)
+            return 0;
+        break;
+    case WM_DESTROY:
+        m_main.Close();
+        m_pip.Close();
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(m_hWnd, uMsg, wParam, lParam);
+}

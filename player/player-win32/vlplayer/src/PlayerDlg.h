@@ -1,0 +1,50 @@
+// CPlayerDlg: the player window. It becomes a child of its host window, says
+// hello, takes the host's records and commands and drives its two panes.
+#pragma once
+
+#include <windows.h>
+
+#include "PlayerPane.h"
+#include "PlayerState.h"
+
+class CPlayerDlg
+{
+public:
+    static CPlayerDlg& Instance();
+    // Creates the window for the host; false when the host is no window (the player then ends).
+    bool Create(HWND hHost);
+    HWND GetHWND() const { return m_hWnd; }
+    const TPlayerState& State() const { return m_state; }
+
+private:
+    CPlayerDlg() = default;
+    static LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    LRESULT OnCopyData(HWND hFrom, const COPYDATASTRUCT* pData);
+    void OnCommand(WPARAM wCode, LPARAM lParam);
+    // A sender is the host only while the host window is the one this player was started for, in its process.
+    bool IsFromHost(HWND hFrom) const;
+    void OpenPlay();
+    void ReopenMain();
+    void ShowPip();
+    void PlacePanes();
+    void ApplyVolume();
+    void SetFullScreen(bool bOn);
+    void Swap();
+    void SendHost(WPARAM wCode, LPARAM lParam);
+    void PostHost(WPARAM wCode, LPARAM lParam);
+    void Trace(const wchar_t* pszKind, unsigned long long uCode, const std::wstring& value);
+
+    HWND m_hWnd = nullptr;
+    HWND m_hHostWnd = nullptr;
+    DWORD m_dwHostPid = 0;
+    TPlayerState m_state;
+    CPlayerPane m_main;
+    CPlayerPane m_pip;
+    bool m_bPipShown = false;
+    bool m_bFirstOpen = true;
+    bool m_bSeeking = false;
+    int m_nSavedPosMs = 0;
+    bool m_bReopenPending = false;
+    CRITICAL_SECTION m_lockState;
+};
