@@ -577,12 +577,14 @@ DWORD ScreenBand(HWND h)
     return g.At((rc.right - rc.left) / 2, (rc.bottom - rc.top) / 16);
 }
 
-// The text line under the band, where the frame counter runs.
+// The upper half of the picture, where the frame counter runs under the band: the picture is drawn
+// into the window the video module was handed, whose height need not be the area's, so its text
+// line can stand anywhere there.
 std::vector<DWORD> CounterBox(HWND h)
 {
     RECT rc = {};
     GetWindowRect(h, &rc);
-    return PanelDriver::CGrab(h).Box(0, (rc.bottom - rc.top) / 8, rc.right - rc.left, 20);
+    return PanelDriver::CGrab(h).Box(0, 0, rc.right - rc.left, (rc.bottom - rc.top) / 2);
 }
 
 DWORD Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
