@@ -167,6 +167,19 @@ protected:
         CUIString strTab;
         return PumpUntil([&] { return IsWbNeedSave(bMore, strTab) != 0; }, 30000);
     }
+    // A second board made from the tab bar, selected, with a stroke of its own: two boards need saving.
+    bool DrawOnSecondBoard(CWhiteboardDlg* p)
+    {
+        const CUIString strFirst = GetCurTabId();
+        p->GetHeaderBar()->NewWhiteboard();
+        if (!PumpUntil([&] { return p->GetHeaderBar()->GetTabCount() == 2 && GetCurTabId() != strFirst; }, 30000))
+            return false;
+        if (!DrawStroke(p, 350))
+            return false;
+        int bMore = 0;
+        CUIString strTab;
+        return PumpUntil([&] { return IsWbNeedSave(bMore, strTab) != 0 && bMore != 0; }, 30000);
+    }
     bool WaitGone(HWND h) { return PumpUntil([&] { return !IsWindow(h); }, 30000); }
     // As the manager, the peer joining and asking for the right until it hears the
     // answer's message: the request dialog open with the one request.
@@ -425,6 +438,77 @@ TEST_F(WbConfDialog, APointToPointCallIsAskedToEnd)
     EXPECT_EQ(WB_BOX_SAVE, boxes.seen[1].nType);
     EXPECT_NE(std::string::npos, CallsText(nCalls).find("ZqvMt_DCSReleaseConfReq")) << CallsText(nCalls);
     EXPECT_EQ(std::string::npos, CallsText(nCalls).find("ZqvMt_DCSQuitConfReq"));
+}
+
+namespace
+{
+std::vector<std::wstring> PicturesIn(const std::wstring& strFolder)
+{
+    std::vector<std::wstring> found;
+    WIN32_FIND_DATAW fd = {};
+    HANDLE h = FindFirstFileW((strFolder + L"\\*.png").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return found;
+    do
+        found.push_back(fd.cFileName);
+    while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return found;
+}
+}  // namespace
+
+// Two boards to save: Save all asks for a folder. None chosen, or one that is
+// not there, keeps the conference (the latter says so); a real folder gets a
+// picture of each board and the conference is left.
+TEST_F(WbConfDialog, SaveAllWritesEveryBoardIntoTheChosenFolder)
+{
+    StartHere();
+    CWhiteboardDlg* p = Join("7106");
+    ASSERT_NE(nullptr, p);
+    HWND hDlg = p->GetHWND();
+    ASSERT_TRUE(DrawStroke(p, 300));
+    ASSERT_TRUE(DrawOnSecondBoard(p));
+    const size_t nCalls = TestSupport::SimCallCount();
+
+    const struct
+    {
+        std::wstring strFolder;
+        size_t nBoxes;
+    } kRefused[] = {{L"", 1u}, {Folder() + L"no such folder", 2u}};
+    for (const auto& c : kRefused)
+    {
+        g_strBrowsed = c.strFolder;
+        const int nBrowsed = g_nBrowsed;
+        // Save all, then the OK of the box that tells why not.
+        std::vector<TBoxAnswer> answers = {{L"BtnLeft", nullptr}, {L"BtnRight", nullptr}};
+        answers.resize(c.nBoxes);
+        CBoxAnswerer boxes(answers);
+        ClickControl(hDlg, L"BtnClose");
+        ASSERT_TRUE(PumpUntil([&] { return boxes.Done() && !p->IsCloseInProgress(); })) << c.strFolder.size();
+        ASSERT_EQ(c.nBoxes, boxes.seen.size());
+        EXPECT_EQ(WB_BOX_SAVE_ALL, boxes.seen[0].nType) << "a member with boards to save is asked only that";
+        EXPECT_EQ(WbText(L"STRING_WB_SAVE_ALL_CONFIRM"), boxes.seen[0].strText);
+        if (c.nBoxes > 1)
+            EXPECT_EQ(WbText(L"STRING_WB_SAVE_PATH_NOT_EXIST"), boxes.seen[1].strText);
+        EXPECT_EQ(nBrowsed + 1, g_nBrowsed);
+        Pump();
+        EXPECT_EQ(nullptr, FindShownBox());
+        EXPECT_TRUE(IsWindowVisible(hDlg));
+        EXPECT_EQ(1, IsInDcsConf());
+    }
+    EXPECT_EQ(std::string::npos, CallsText(nCalls).find("ConfReq")) << CallsText(nCalls);
+
+    g_strBrowsed = Folder() + L"boards";
+    ASSERT_TRUE(CreateDirectoryW(g_strBrowsed.c_str(), nullptr));
+    // A second answer only so that a wrong box cannot hold the test.
+    CBoxAnswerer boxes({{L"BtnLeft", nullptr}, {L"BtnRight", nullptr}});
+    ClickControl(hDlg, L"BtnClose");
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hDlg) || (boxes.Done() && !p->IsCloseInProgress()); }));
+    ASSERT_LE(1u, boxes.seen.size());
+    ASSERT_EQ(1u, boxes.seen.size()) << "then: " << std::string(boxes.seen[1].strText.begin(), boxes.seen[1].strText.end());
+    ASSERT_TRUE(WaitGone(hDlg)) << CallsText(nCalls);
+    EXPECT_EQ(2u, PicturesIn(g_strBrowsed).size());
+    EXPECT_NE(std::string::npos, CallsText(nCalls).find("ZqvMt_DCSQuitConfReq")) << CallsText(nCalls);
 }
 
 // A choice survives the rebuild a further request makes, and the new row is on
