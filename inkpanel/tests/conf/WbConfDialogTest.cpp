@@ -180,6 +180,15 @@ protected:
         CUIString strTab;
         return PumpUntil([&] { return IsWbNeedSave(bMore, strTab) != 0 && bMore != 0; }, 30000);
     }
+    // The close answered box by box where the window stays: the boxes seen, none when the close did not end.
+    std::vector<TBoxSeen> CloseAndStay(CWhiteboardDlg* p, std::vector<TBoxAnswer> answers)
+    {
+        CBoxAnswerer boxes(std::move(answers));
+        ClickControl(p->GetHWND(), L"BtnClose");
+        if (!PumpUntil([&] { return boxes.Done() && !p->IsCloseInProgress(); }))
+            return {};
+        return boxes.seen;
+    }
     bool WaitGone(HWND h) { return PumpUntil([&] { return !IsWindow(h); }, 30000); }
     // As the manager, the peer joining and asking for the right until it hears the
     // answer's message: the request dialog open with the one request.
@@ -302,10 +311,9 @@ TEST_F(WbConfDialog, AQuitWaitsForARealSave)
 
     // A member with something to save is asked only that; Save opens the file dialog.
     {
-        CBoxAnswerer boxes({{L"BtnLeft", nullptr}});
-        ClickControl(hDlg, L"BtnClose");
-        ASSERT_TRUE(PumpUntil([&] { return boxes.Done() && !p->IsCloseInProgress(); }));
-        EXPECT_EQ(WB_BOX_SAVE, boxes.seen.back().nType);
+        const std::vector<TBoxSeen> seen = CloseAndStay(p, {{L"BtnLeft", nullptr}});
+        ASSERT_EQ(1u, seen.size());
+        EXPECT_EQ(WB_BOX_SAVE, seen[0].nType);
     }
     EXPECT_EQ(L"whiteboard.png", g_strProposed) << "a safe name, inside the chosen folder";
     EXPECT_TRUE(IsWindowVisible(hDlg));
@@ -313,11 +321,9 @@ TEST_F(WbConfDialog, AQuitWaitsForARealSave)
 
     g_strChosenFile = Folder() + L"missing\\folder\\board.png";
     {
-        CBoxAnswerer boxes({{L"BtnLeft", nullptr}, {L"BtnRight", nullptr}});
-        ClickControl(hDlg, L"BtnClose");
-        ASSERT_TRUE(PumpUntil([&] { return boxes.Done() && !p->IsCloseInProgress(); }));
-        ASSERT_EQ(2u, boxes.seen.size());
-        EXPECT_EQ(WbText(L"STRING_WB_SAVE_FAIL"), boxes.seen[1].strText);
+        const std::vector<TBoxSeen> seen = CloseAndStay(p, {{L"BtnLeft", nullptr}, {L"BtnRight", nullptr}});
+        ASSERT_EQ(2u, seen.size());
+        EXPECT_EQ(WbText(L"STRING_WB_SAVE_FAIL"), seen[1].strText);
     }
     EXPECT_TRUE(IsWindowVisible(hDlg));
     EXPECT_EQ(1, IsInDcsConf());
@@ -418,12 +424,10 @@ TEST_F(WbConfDialog, APointToPointCallIsAskedToEnd)
     SetSdkP2PVideoConf(1);
     const size_t nCalls = TestSupport::SimCallCount();
     {
-        CBoxAnswerer boxes({{L"BtnRight", nullptr}});
-        ClickControl(hDlg, L"BtnClose");
-        ASSERT_TRUE(PumpUntil([&] { return boxes.Done() && !p->IsCloseInProgress(); }));
-        ASSERT_EQ(1u, boxes.seen.size()) << "Cancel asks nothing more";
-        EXPECT_EQ(WB_BOX_END, boxes.seen[0].nType);
-        EXPECT_EQ(WbText(L"STRING_WB_END_CONFIRM"), boxes.seen[0].strText);
+        const std::vector<TBoxSeen> seen = CloseAndStay(p, {{L"BtnRight", nullptr}});
+        ASSERT_EQ(1u, seen.size()) << "Cancel asks nothing more";
+        EXPECT_EQ(WB_BOX_END, seen[0].nType);
+        EXPECT_EQ(WbText(L"STRING_WB_END_CONFIRM"), seen[0].strText);
     }
     Pump();
     EXPECT_TRUE(IsWindowVisible(hDlg));
@@ -482,14 +486,12 @@ TEST_F(WbConfDialog, SaveAllWritesEveryBoardIntoTheChosenFolder)
         // Save all, then the OK of the box that tells why not.
         std::vector<TBoxAnswer> answers = {{L"BtnLeft", nullptr}, {L"BtnRight", nullptr}};
         answers.resize(c.nBoxes);
-        CBoxAnswerer boxes(answers);
-        ClickControl(hDlg, L"BtnClose");
-        ASSERT_TRUE(PumpUntil([&] { return boxes.Done() && !p->IsCloseInProgress(); })) << c.strFolder.size();
-        ASSERT_EQ(c.nBoxes, boxes.seen.size());
-        EXPECT_EQ(WB_BOX_SAVE_ALL, boxes.seen[0].nType) << "a member with boards to save is asked only that";
-        EXPECT_EQ(WbText(L"STRING_WB_SAVE_ALL_CONFIRM"), boxes.seen[0].strText);
+        const std::vector<TBoxSeen> seen = CloseAndStay(p, answers);
+        ASSERT_EQ(c.nBoxes, seen.size()) << c.strFolder.size();
+        EXPECT_EQ(WB_BOX_SAVE_ALL, seen[0].nType) << "a member with boards to save is asked only that";
+        EXPECT_EQ(WbText(L"STRING_WB_SAVE_ALL_CONFIRM"), seen[0].strText);
         if (c.nBoxes > 1)
-            EXPECT_EQ(WbText(L"STRING_WB_SAVE_PATH_NOT_EXIST"), boxes.seen[1].strText);
+            EXPECT_EQ(WbText(L"STRING_WB_SAVE_PATH_NOT_EXIST"), seen[1].strText);
         EXPECT_EQ(nBrowsed + 1, g_nBrowsed);
         Pump();
         EXPECT_EQ(nullptr, FindShownBox());
