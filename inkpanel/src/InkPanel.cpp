@@ -82,18 +82,6 @@ INKPANEL_API void SetAccountE164(const char* pszE164) { SetCurAccountE164(pszE16
 
 INKPANEL_API void SetEnableWb(int bEnable) { SetEnableDcs(bEnable); }
 
-INKPANEL_API int IsWbWndExsit()
-{
-    CWhiteboardDlg* p = WbLib().pDialog;
-    return p && IsWindow(p->GetHWND()) ? 1 : 0;
-}
+INKPANEL_API int IsWbWndExsit() { return CSdkMsgHandleWnd::DialogWindow() ? 1 : 0; }
 
-INKPANEL_API int BringWbWndToTop()
-{
-    CWhiteboardDlg* p = WbLib().pDialog;
-    if (!p || !IsWindow(p->GetHWND()))
-        return 0;
-    if (IsIconic(p->GetHWND()))
-        ShowWindow(p->GetHWND(), SW_RESTORE);
-    return SetForegroundWindow(p->GetHWND()) ? 1 : 0;
-}
+INKPANEL_API int BringWbWndToTop() { return CSdkMsgHandleWnd::RaiseDialog(); }

@@ -18,13 +18,23 @@ void PostHost(UINT uMsg, WPARAM wParam, LPARAM lParam)
     if (WbLib().hNotifyWnd)
         ::PostMessageW(WbLib().hNotifyWnd, uMsg, wParam, lParam);
 }
+}  // namespace
 
-HWND DialogWindow()
+HWND CSdkMsgHandleWnd::DialogWindow()
 {
     CWhiteboardDlg* p = WbLib().pDialog;
     return p && ::IsWindow(p->GetHWND()) ? p->GetHWND() : nullptr;
 }
-}  // namespace
+
+int CSdkMsgHandleWnd::RaiseDialog()
+{
+    HWND hOpen = DialogWindow();
+    if (!hOpen)
+        return 0;
+    if (::IsIconic(hOpen))
+        ::ShowWindow(hOpen, SW_RESTORE);
+    return ::SetForegroundWindow(hOpen) ? 1 : 0;
+}
 
 LUMORA_BEGIN_MESSAGE_MAP(CSdkMsgHandleWnd, LumoraCore::CAppWindow)
 LUMORA_END_MESSAGE_MAP()
@@ -61,11 +71,9 @@ void CSdkMsgHandleWnd::CloseOperReqDialog()
 
 void CSdkMsgHandleWnd::OpenWhiteboard(WPARAM wParam, LPARAM lParam)
 {
-    if (HWND hOpen = DialogWindow())
+    if (DialogWindow())
     {
-        if (::IsIconic(hOpen))
-            ::ShowWindow(hOpen, SW_RESTORE);
-        ::SetForegroundWindow(hOpen);
+        RaiseDialog();
         PostHost(WM_WBN_CONF_JOINED, wParam, lParam);
         return;
     }

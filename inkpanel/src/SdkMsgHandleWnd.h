@@ -16,6 +16,10 @@ public:
     static UINT HostNotification(UINT uEngineMsg);
     // Opens the whiteboard dialog, or raises the one that is open.
     static void OpenWhiteboard(WPARAM wParam, LPARAM lParam);
+    // The whiteboard dialog's window, null when there is no dialog or its window is gone.
+    static HWND DialogWindow();
+    // Restores a minimised dialog and brings it to the foreground: 0 without a window, else whether it came to the front.
+    static int RaiseDialog();
     // Sends the operator-request dialog, when open, its close.
     static void CloseOperReqDialog();
 

@@ -371,3 +371,27 @@ TEST_F(WbDialog, TheSinkPassesEngineMessagesOnAndRaisesTheOpenWindow)
     WbLib().hNotifyWnd = nullptr;
     DestroyWindow(sink.GetHWND());
 }
+
+// The host's "is it open" and "show it" see only a live window: a dialog
+// whose window is gone counts as none, and a minimised one comes back.
+TEST_F(WbDialog, TheWindowCountsAsOpenOnlyWhileItLivesAndIsRaisedFromMinimised)
+{
+    EXPECT_EQ(nullptr, CSdkMsgHandleWnd::DialogWindow());
+    EXPECT_EQ(0, CSdkMsgHandleWnd::RaiseDialog());
+
+    CWhiteboardDlg* pUnmade = new CWhiteboardDlg(1);
+    WbLib().pDialog = pUnmade;
+    EXPECT_EQ(nullptr, CSdkMsgHandleWnd::DialogWindow()) << "a dialog without its window";
+    EXPECT_EQ(0, CSdkMsgHandleWnd::RaiseDialog());
+    WbLib().pDialog = nullptr;
+    delete pUnmade;
+
+    Open(1);
+    EXPECT_EQ(m_hDlg, CSdkMsgHandleWnd::DialogWindow());
+    ShowWindow(m_hDlg, SW_MINIMIZE);
+    ASSERT_TRUE(IsIconic(m_hDlg));
+    EXPECT_EQ(1, CSdkMsgHandleWnd::RaiseDialog());
+    Pump();
+    EXPECT_FALSE(IsIconic(m_hDlg));
+    EXPECT_EQ(m_hDlg, GetForegroundWindow());
+}

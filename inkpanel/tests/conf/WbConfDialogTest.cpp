@@ -28,6 +28,8 @@ namespace
 {
 const char* const kHere = "inkpanelalice";
 const char* const kPeer = "inkpanelbob";
+const char* const kCarol = "inkpanelcarol";
+const char* const kDave = "inkpaneldave";
 
 std::wstring g_strChosenFile;
 std::wstring g_strProposed;
@@ -41,6 +43,15 @@ bool ChooseSaveFile(OPENFILENAMEW* pofn, DWORD* pdwError)
     return true;
 }
 bool NoScreenSaver() { return false; }
+// The folder browser's answer: the folder, or none chosen when empty.
+std::wstring g_strBrowsed;
+int g_nBrowsed = 0;
+bool BrowseFolder(HWND, const wchar_t*, std::wstring* pstrFolder)
+{
+    ++g_nBrowsed;
+    *pstrFolder = g_strBrowsed;
+    return !g_strBrowsed.empty();
+}
 std::wstring g_strOpenedFolder;
 bool OpenFolder(const wchar_t* psz)
 {
@@ -77,7 +88,10 @@ protected:
         }
         TWbShell shell = {OpenFolder, NoScreenSaver};
         shell.pfnGetSaveFileName = ChooseSaveFile;
+        shell.pfnBrowseFolder = BrowseFolder;
         WbSetShell(&shell);
+        g_strBrowsed.clear();
+        g_nBrowsed = 0;
         g_strChosenFile.clear();
         g_strProposed.clear();
         g_strOpenedFolder.clear();
@@ -97,6 +111,7 @@ protected:
         CWbPopContainerDlg::Destroy(0);
         CWbPopContainerDlg::Destroy(1);
         Pump();
+        SetSdkP2PVideoConf(0);
         QuitWbSdk();
         DestroyMsgDispatchWnd();
         if (m_pSink && IsWindow(m_pSink->GetHWND()))
@@ -111,7 +126,10 @@ protected:
     // Logged in with the engine started as the library starts it, its messages to the sink.
     void StartHere()
     {
-        LoadWorldJson(DcsSession::WorldJson({{kHere, "Alice-pw1", "8001"}, {kPeer, "Bob-pw1", "8002"}}, m_wPort));
+        LoadWorldJson(DcsSession::WorldJson({{kHere, "Alice-pw1", "8001"},
+                                              {kPeer, "Bob-pw1", "8002"},
+                                              {kCarol, "Carol-pw1", "8003"},
+                                              {kDave, "Dave-pw1", "8004"}}, m_wPort));
         ASSERT_TRUE(DcsSession::LogIn(kHere, "Alice-pw1")) << TestSupport::LoginFailure();
         ASSERT_EQ(1, InitWbSdk(0));
         SetWbSdkVeradeType(1);
@@ -149,6 +167,28 @@ protected:
         CUIString strTab;
         return PumpUntil([&] { return IsWbNeedSave(bMore, strTab) != 0; }, 30000);
     }
+    // A second board made from the tab bar, selected, with a stroke of its own: two boards need saving.
+    bool DrawOnSecondBoard(CWhiteboardDlg* p)
+    {
+        const CUIString strFirst = GetCurTabId();
+        p->GetHeaderBar()->NewWhiteboard();
+        if (!PumpUntil([&] { return p->GetHeaderBar()->GetTabCount() == 2 && GetCurTabId() != strFirst; }, 30000))
+            return false;
+        if (!DrawStroke(p, 350))
+            return false;
+        int bMore = 0;
+        CUIString strTab;
+        return PumpUntil([&] { return IsWbNeedSave(bMore, strTab) != 0 && bMore != 0; }, 30000);
+    }
+    // The close answered box by box where the window stays: the boxes seen, none when the close did not end.
+    std::vector<TBoxSeen> CloseAndStay(CWhiteboardDlg* p, std::vector<TBoxAnswer> answers)
+    {
+        CBoxAnswerer boxes(std::move(answers));
+        ClickControl(p->GetHWND(), L"BtnClose");
+        if (!PumpUntil([&] { return boxes.Done() && !p->IsCloseInProgress(); }))
+            return {};
+        return boxes.seen;
+    }
     bool WaitGone(HWND h) { return PumpUntil([&] { return !IsWindow(h); }, 30000); }
     // As the manager, the peer joining and asking for the right until it hears the
     // answer's message: the request dialog open with the one request.
@@ -164,6 +204,29 @@ protected:
         auto* pReq = WindowObject<COperReqAnswerDlg>(WbOperReqHolder().hWnd);
         ASSERT_NE(nullptr, pReq);
         ASSERT_EQ(1, pReq->GetItemCount());
+    }
+
+    // The request dialog's row of an account number, null when it lists none.
+    static COperatorReqContainerUI* RowOf(COperReqAnswerDlg* pReq, const char* pszNumber)
+    {
+        for (int i = 0; i < pReq->GetItemCount(); ++i)
+            if (std::wstring(static_cast<LPCWSTR>(pReq->ItemAt(i)->m_strAccount)) == DcsWide(pszNumber))
+                return pReq->ItemAt(i);
+        return nullptr;
+    }
+    static std::string RowsText(COperReqAnswerDlg* pReq)
+    {
+        std::string s;
+        for (int i = 0; i < pReq->GetItemCount(); ++i)
+        {
+            const std::wstring w = static_cast<LPCWSTR>(pReq->ItemAt(i)->m_strAccount);
+            s += std::string(w.begin(), w.end()) + " ";
+        }
+        return s;
+    }
+    static std::string AskScript(const std::string& strNumber, const std::string& strAnswer)
+    {
+        return "create " + strNumber + "\nwait 29101\napply\nwait " + strAnswer + "\nreport\n";
     }
 
     struct THostWindow
@@ -248,10 +311,9 @@ TEST_F(WbConfDialog, AQuitWaitsForARealSave)
 
     // A member with something to save is asked only that; Save opens the file dialog.
     {
-        CBoxAnswerer boxes({{L"BtnLeft", nullptr}});
-        ClickControl(hDlg, L"BtnClose");
-        ASSERT_TRUE(PumpUntil([&] { return boxes.Done() && !p->IsCloseInProgress(); }));
-        EXPECT_EQ(WB_BOX_SAVE, boxes.seen.back().nType);
+        const std::vector<TBoxSeen> seen = CloseAndStay(p, {{L"BtnLeft", nullptr}});
+        ASSERT_EQ(1u, seen.size());
+        EXPECT_EQ(WB_BOX_SAVE, seen[0].nType);
     }
     EXPECT_EQ(L"whiteboard.png", g_strProposed) << "a safe name, inside the chosen folder";
     EXPECT_TRUE(IsWindowVisible(hDlg));
@@ -259,11 +321,9 @@ TEST_F(WbConfDialog, AQuitWaitsForARealSave)
 
     g_strChosenFile = Folder() + L"missing\\folder\\board.png";
     {
-        CBoxAnswerer boxes({{L"BtnLeft", nullptr}, {L"BtnRight", nullptr}});
-        ClickControl(hDlg, L"BtnClose");
-        ASSERT_TRUE(PumpUntil([&] { return boxes.Done() && !p->IsCloseInProgress(); }));
-        ASSERT_EQ(2u, boxes.seen.size());
-        EXPECT_EQ(WbText(L"STRING_WB_SAVE_FAIL"), boxes.seen[1].strText);
+        const std::vector<TBoxSeen> seen = CloseAndStay(p, {{L"BtnLeft", nullptr}, {L"BtnRight", nullptr}});
+        ASSERT_EQ(2u, seen.size());
+        EXPECT_EQ(WbText(L"STRING_WB_SAVE_FAIL"), seen[1].strText);
     }
     EXPECT_TRUE(IsWindowVisible(hDlg));
     EXPECT_EQ(1, IsInDcsConf());
@@ -349,4 +409,162 @@ TEST_F(WbConfDialog, ClosingTheRequestDialogRefusesItsRequests)
     EXPECT_NE(std::string::npos, CallsText(nCalls).find("RejectOperator")) << CallsText(nCalls);
     EXPECT_EQ(std::string::npos, CallsText(nCalls).find("AddOperator")) << CallsText(nCalls);
     EXPECT_EQ(0u, PeerExit(0));
+}
+
+// In a point-to-point call the first question is End or Cancel, whatever the
+// role: Cancel keeps the conference, End goes on to the save question and ends it.
+TEST_F(WbConfDialog, APointToPointCallIsAskedToEnd)
+{
+    StartHere();
+    SetSdkVideoConfManager(1);
+    CWhiteboardDlg* p = Join("7105");
+    ASSERT_NE(nullptr, p);
+    HWND hDlg = p->GetHWND();
+    ASSERT_TRUE(DrawStroke(p, 300));
+    SetSdkP2PVideoConf(1);
+    const size_t nCalls = TestSupport::SimCallCount();
+    {
+        const std::vector<TBoxSeen> seen = CloseAndStay(p, {{L"BtnRight", nullptr}});
+        ASSERT_EQ(1u, seen.size()) << "Cancel asks nothing more";
+        EXPECT_EQ(WB_BOX_END, seen[0].nType);
+        EXPECT_EQ(WbText(L"STRING_WB_END_CONFIRM"), seen[0].strText);
+    }
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(hDlg));
+    EXPECT_EQ(1, IsInDcsConf());
+    EXPECT_EQ(std::string::npos, CallsText(nCalls).find("ConfReq")) << CallsText(nCalls);
+
+    CBoxAnswerer boxes({{L"BtnLeft", nullptr}, {L"BtnMid", nullptr}});
+    ClickControl(hDlg, L"BtnClose");
+    ASSERT_TRUE(WaitGone(hDlg)) << CallsText(nCalls);
+    ASSERT_EQ(2u, boxes.seen.size());
+    EXPECT_EQ(WB_BOX_END, boxes.seen[0].nType);
+    EXPECT_EQ(WB_BOX_SAVE, boxes.seen[1].nType);
+    EXPECT_NE(std::string::npos, CallsText(nCalls).find("ZqvMt_DCSReleaseConfReq")) << CallsText(nCalls);
+    EXPECT_EQ(std::string::npos, CallsText(nCalls).find("ZqvMt_DCSQuitConfReq"));
+}
+
+namespace
+{
+std::vector<std::wstring> PicturesIn(const std::wstring& strFolder)
+{
+    std::vector<std::wstring> found;
+    WIN32_FIND_DATAW fd = {};
+    HANDLE h = FindFirstFileW((strFolder + L"\\*.png").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return found;
+    do
+        found.push_back(fd.cFileName);
+    while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return found;
+}
+}  // namespace
+
+// Two boards to save: Save all asks for a folder. None chosen, or one that is
+// not there, keeps the conference (the latter says so); a real folder gets a
+// picture of each board and the conference is left.
+TEST_F(WbConfDialog, SaveAllWritesEveryBoardIntoTheChosenFolder)
+{
+    StartHere();
+    CWhiteboardDlg* p = Join("7106");
+    ASSERT_NE(nullptr, p);
+    HWND hDlg = p->GetHWND();
+    ASSERT_TRUE(DrawStroke(p, 300));
+    ASSERT_TRUE(DrawOnSecondBoard(p));
+    const size_t nCalls = TestSupport::SimCallCount();
+
+    const struct
+    {
+        std::wstring strFolder;
+        size_t nBoxes;
+    } kRefused[] = {{L"", 1u}, {Folder() + L"no such folder", 2u}};
+    for (const auto& c : kRefused)
+    {
+        g_strBrowsed = c.strFolder;
+        const int nBrowsed = g_nBrowsed;
+        // Save all, then the OK of the box that tells why not.
+        std::vector<TBoxAnswer> answers = {{L"BtnLeft", nullptr}, {L"BtnRight", nullptr}};
+        answers.resize(c.nBoxes);
+        const std::vector<TBoxSeen> seen = CloseAndStay(p, answers);
+        ASSERT_EQ(c.nBoxes, seen.size()) << c.strFolder.size();
+        EXPECT_EQ(WB_BOX_SAVE_ALL, seen[0].nType) << "a member with boards to save is asked only that";
+        EXPECT_EQ(WbText(L"STRING_WB_SAVE_ALL_CONFIRM"), seen[0].strText);
+        if (c.nBoxes > 1)
+            EXPECT_EQ(WbText(L"STRING_WB_SAVE_PATH_NOT_EXIST"), seen[1].strText);
+        EXPECT_EQ(nBrowsed + 1, g_nBrowsed);
+        Pump();
+        EXPECT_EQ(nullptr, FindShownBox());
+        EXPECT_TRUE(IsWindowVisible(hDlg));
+        EXPECT_EQ(1, IsInDcsConf());
+    }
+    EXPECT_EQ(std::string::npos, CallsText(nCalls).find("ConfReq")) << CallsText(nCalls);
+
+    g_strBrowsed = Folder() + L"boards";
+    ASSERT_TRUE(CreateDirectoryW(g_strBrowsed.c_str(), nullptr));
+    // A second answer only so that a wrong box cannot hold the test.
+    CBoxAnswerer boxes({{L"BtnLeft", nullptr}, {L"BtnRight", nullptr}});
+    ClickControl(hDlg, L"BtnClose");
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hDlg) || (boxes.Done() && !p->IsCloseInProgress()); }));
+    ASSERT_LE(1u, boxes.seen.size());
+    ASSERT_EQ(1u, boxes.seen.size()) << "then: " << std::string(boxes.seen[1].strText.begin(), boxes.seen[1].strText.end());
+    ASSERT_TRUE(WaitGone(hDlg)) << CallsText(nCalls);
+    EXPECT_EQ(2u, PicturesIn(g_strBrowsed).size());
+    EXPECT_NE(std::string::npos, CallsText(nCalls).find("ZqvMt_DCSQuitConfReq")) << CallsText(nCalls);
+}
+
+// A choice survives the rebuild a further request makes, and the new row is on
+// Accept; Complete then grants the accepted and refuses the rest, each peer
+// hearing its own answer.
+TEST_F(WbConfDialog, ChoicesSurviveAFurtherRequestAndCompleteAnswersEach)
+{
+    StartHere();
+    SetSdkVideoConfManager(1);
+    ASSERT_NE(nullptr, Join("7107"));
+    const std::wstring bob = StartPeer(kPeer, "Bob-pw1", AskScript("7107", "29043"));
+    const std::wstring carol = StartPeer(kCarol, "Carol-pw1", AskScript("7107", "29041"));
+    auto listed = [](int n) {
+        COperReqAnswerDlg* p = WbOperReqHolder().hWnd ? WindowObject<COperReqAnswerDlg>(WbOperReqHolder().hWnd) : nullptr;
+        return p && p->GetItemCount() == n;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return listed(2); }, 90000)) << DcsSession::ReadText(bob) << DcsSession::ReadText(carol);
+    HWND hReq = WbOperReqHolder().hWnd;
+    auto* pReq = WindowObject<COperReqAnswerDlg>(hReq);
+    ASSERT_NE(nullptr, RowOf(pReq, "8002")) << RowsText(pReq);
+    RowOf(pReq, "8002")->Refuse()->Selected(true);
+
+    const std::wstring dave = StartPeer(kDave, "Dave-pw1", AskScript("7107", "29041"));
+    ASSERT_TRUE(PumpUntil([&] { return listed(3); }, 90000)) << DcsSession::ReadText(dave);
+    ASSERT_EQ(hReq, WbOperReqHolder().hWnd) << "one dialog, rebuilt";
+    const struct
+    {
+        const char* pszNumber;
+        bool bAccept;
+    } kRows[] = {{"8002", false}, {"8003", true}, {"8004", true}};
+    for (const auto& r : kRows)
+    {
+        COperatorReqContainerUI* pRow = RowOf(pReq, r.pszNumber);
+        ASSERT_NE(nullptr, pRow) << r.pszNumber << " in " << RowsText(pReq);
+        EXPECT_EQ(r.bAccept, pRow->Accept()->IsSelected()) << r.pszNumber;
+        EXPECT_EQ(!r.bAccept, pRow->Refuse()->IsSelected()) << r.pszNumber;
+    }
+    SaveWindowShot(hReq, L"wb_oper_requests");
+
+    const size_t nCalls = TestSupport::SimCallCount();
+    ClickControl(hReq, L"BtnOk");
+    ASSERT_TRUE(WaitGone(hReq));
+    const struct
+    {
+        const std::wstring& strReport;
+        const char* pszHeard;
+    } kHeard[] = {{bob, "msg 29043 "}, {carol, "msg 29041 "}, {dave, "msg 29041 "}};
+    for (const auto& h : kHeard)
+    {
+        ASSERT_TRUE(WaitReport(h.strReport, "done")) << DcsSession::ReadText(h.strReport);
+        EXPECT_NE(std::string::npos, DcsSession::ReadText(h.strReport).find(h.pszHeard)) << DcsSession::ReadText(h.strReport);
+    }
+    EXPECT_NE(std::string::npos, CallsText(nCalls).find("AddOperator")) << CallsText(nCalls);
+    EXPECT_NE(std::string::npos, CallsText(nCalls).find("RejectOperator")) << CallsText(nCalls);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(0u, PeerExit(i)) << i;
 }
