@@ -64,7 +64,9 @@ const std::set<std::wstring> kLayoutElements = {
     // The whiteboard library's request rows.
     L"OperatorReqContainer",
     // The conference video page's window controls and audio blocks.
-    L"BigVideoWnd", L"ConfBarWnd", L"AudioBlockList"};
+    L"BigVideoWnd", L"ConfBarWnd", L"AudioBlockList",
+    // The conference page's live and VOD room lists.
+    L"LiveList", L"VodPlayList"};
 
 // Key='value' pairs of an image attribute string; a string without pairs is
 // a bare file name.

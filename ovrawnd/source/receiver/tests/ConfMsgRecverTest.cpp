@@ -19,6 +19,7 @@
 #include "conference/ConfModules.h"
 #include "conference/ConfNoticeLog.h"
 #include "conference/tests/ModuleStubs.h"
+#include "confdlg/tests/FakeMonitor.h"
 #include "meeting/MeetingItem.h"
 #include "meeting/MeetingListLogic.h"
 #include "receiver/ConfMsgRecver.h"
@@ -57,6 +58,13 @@ HWND MakeConfSpy(const char* pszTag)
     ConfSpyTags()[h] = pszTag;
     return h;
 }
+
+// The video module takes every new set of windows, so the video logic tells its window.
+class CHandleMonitor : public conftest::CFakeMonitor
+{
+public:
+    int SetVideoHandle(HWND, HWND, HWND) override { return 1; }
+};
 
 class CRecvConf : public CConfStub
 {
@@ -152,6 +160,7 @@ protected:
         m_logic.SetMainWnd(m_hMain);
         g_pMainLogic = &m_logic;
         CVideoCtrlLogic::Instance().SetMainWnd(m_hVideo);
+        CVideoCtrlLogic::SetMonitorForTest(&m_monitor);
         SetConfModules(&m_conf, &m_contact, &m_config, nullptr);
         CConfMsgRecver::SetTipSink(&NoteConfTip);
         CConfMsgRecver::SetPlatformSource(&RecvTestIsV4);
@@ -169,6 +178,7 @@ protected:
         CConfMsgRecver::DestroyInstance();
         CConfMsgRecver::SetTipSink(nullptr);
         CConfMsgRecver::SetPlatformSource(nullptr);
+        CVideoCtrlLogic::SetMonitorForTest(nullptr);
         if (CConfCtrlLogic* p = CConfCtrlLogic::Instance())
         {
             p->SetSlot(SLOT_DUAL_NOTIFY, nullptr);
@@ -208,6 +218,7 @@ protected:
     CRecvConfig m_config;
     CUnhandledSpy m_unhandled;
     HWND m_hMain = nullptr, m_hVideo = nullptr, m_hSide = nullptr, m_hRecver = nullptr;
+    CHandleMonitor m_monitor;
 };
 
 struct TConfRoute
@@ -238,8 +249,8 @@ TEST_F(ConfMsgRecverTest, EachRouteReachesItsNeighboursInOrder)
         {12045, 0, 0, {"main:5196:0"}},
         {12046, 0, 0, {"CChatDialogContainer::OnConfInfoUpdated"}},
         {12047, 0, 0, {"video:5221:0"}},
-        {12066, 0, 0, {"CVideoCtrlLogic::RefreshVideo"}},
-        {12068, 0, 0, {"CVideoCtrlLogic::UpdateVideoHandle"}},
+        {12066, 0, 0, {"video:5223:0", "video:5224:0"}},
+        {12068, 0, 0, {"video:5224:0"}},
         {12092, 5, 0, {}},
         {12111, 2, 0, {"video:5288:2"}},
         {12131, 4, 0, {"main:12131:4"}},
@@ -301,7 +312,7 @@ TEST_F(ConfMsgRecverTest, ScreenLayoutAnswersShowTheirBoxes)
         SCOPED_TRACE(testing::Message() << c.uId << " ok " << c.bOk << " custom " << c.bCustom);
         ConfTips().clear();
         const std::vector<std::string> calls = Send(c.uId, c.bOk, c.bCustom);
-        EXPECT_EQ(c.bRefresh, recvkit::Contains(calls, "CVideoCtrlLogic::RefreshVideo"));
+        EXPECT_EQ(c.bRefresh, recvkit::Contains(calls, "video:5223:0"));
         if (c.pszTip)
             EXPECT_EQ(std::vector<std::wstring>{recvkit::English(c.pszTip)}, ConfTips());
         else
