@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFolder.h"
 #include "ChatBenchKit.h"
 #include "DBTChatRecordManager.h"
 #include "chatrecord/DbLoadQueue.h"
@@ -92,12 +93,7 @@ bool Seed(const std::string& path, const std::string& target, int nFrom, int nCo
 // A fresh user folder with its chat folder under the temporary folder, ending with a backslash.
 std::wstring BenchRecordFolder(const wchar_t* pszBench)
 {
-    wchar_t szTemp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, szTemp);
-    wchar_t szName[64];
-    swprintf(szName, 64, L"%ls_%lu\\", pszBench, GetCurrentProcessId());
-    const std::wstring dir = std::wstring(szTemp) + szName;
-    CreateDirectoryW(dir.c_str(), nullptr);
+    const std::wstring dir = FreshBenchFolder(pszBench);
     CreateDirectoryW((dir + L"chat\\").c_str(), nullptr);
     return dir;
 }

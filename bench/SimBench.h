@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "BenchFolder.h"
 #include "IMtcConfig.h"
 #include "VerAde.h"
 #include "ZqvSim.h"
@@ -32,10 +33,7 @@ public:
             if (n < 16)
                 s_auIds[n++] = u;
         s_nIds = n;
-        wchar_t szTemp[MAX_PATH] = {};
-        GetTempPathW(MAX_PATH, szTemp);
-        m_strDir = std::wstring(szTemp) + L"velmora-" + pszName + L"-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-        CreateDirectoryW(m_strDir.c_str(), nullptr);
+        m_strDir = FreshBenchFolder(std::wstring(L"velmora-") + pszName);
         CreateDirectoryW(UserDir().c_str(), nullptr);
         CConfigFiles::Redirect(m_strDir.c_str(), UserDir().c_str());
         ZqvSim_Reset();
