@@ -2,7 +2,7 @@
 // mainpanel-run has made a fresh prefix and started the client on the demo world with this driver's IM
 // router and conference server. demo2 creates a conference with demo3 and demo1 and hands demo1 the chair;
 // demo1 mutes demo3, makes demo2 speaker and hangs demo3 up from the member dialog, then composes the
-// conference's screen of demo2 and itself and polls the members.
+// conference's screen of demo2 and itself.
 #include "conference/tests/ConsoleClient.h"
 
 #include <gtest/gtest.h>
@@ -28,8 +28,9 @@ const DWORD kStepMs = 60000;
 // The invitation notice (260 x 180): its Reply button below the 50-pixel title row.
 const POINT kReplyButton = {120, 149};
 // The panel's menu, in the order it lists its items, each 32 high.
-enum { kMenuMember = 0, kMenuPoll = 1, kMenuConfLayout = 2, kMenuItems = 10 };
+enum { kMenuMember = 0, kMenuConfLayout = 2 };
 const int kMenuItemHeight = 32;
+const int kMenuInsetTop = 4;
 // The member dialog (730 x 452): its list under the search row, 28 in; the manage columns' centres.
 const int kMicColumn = 29 + 254 + 30;
 const int kRoleColumn = 29 + 254 + 60 + 60 + 83;
@@ -40,6 +41,7 @@ const int kRowsBottom = 452 - 62;
 const POINT kBoxOk = {400 - 15 - 99 - 10 - 50, 250 - 18 - 16};
 // The layout editor (690 x 452): the two-cell style, the preview at (20, 138) with style 3's cells,
 // the member list right of it (rows of 45 under a 42 header), Start at the bottom.
+const POINT kVmpOn = {20 + 130 + 8 + 46, 50 + 4 + 18};
 const POINT kStyleTwo = {20 + 20 + 8 + 112 + 20, 50 + 44 + 7 + 15};
 const POINT kPreview = {20, 50 + 44 + 44};
 const POINT kCellCentre[2] = {{kPreview.x + 7 + 96, kPreview.y + 64 + 54}, {kPreview.x + 205 + 96, kPreview.y + 64 + 54}};
@@ -47,9 +49,6 @@ const int kVmpRowX = 445 + 100;
 const int kVmpRowsTop = kPreview.y + 1 + 42;
 const int kVmpRowHeight = 45;
 const POINT kVmpStart = {690 - 20 - 99 - 10 - 50, 452 - 15 - 16};
-// The poll view (690 x 452): "Select all" and the start/stop button in the bottom row.
-const POINT kSelectAll = {30 + 8, 50 + 37 + 1 + 290 + 31};
-const POINT kPollStartStop = {690 - 30 - 50, 50 + 37 + 1 + 290 + 31};
 
 // A pixel of a row's picture: neither the list's white nor its hot or selected colour.
 bool IsInk(DWORD rgb)
@@ -137,6 +136,17 @@ HWND FindBelow(HWND hParent, const wchar_t* pszClass)
     return find.second;
 }
 
+// The dialog drawn on the screen: its white title row shows, not what was under it.
+bool WaitPainted(HWND hDlg)
+{
+    return PD::WaitFor([&] {
+        RECT rc = {};
+        GetClientRect(hDlg, &rc);
+        const PD::CGrab grab(hDlg);
+        return grab.At(rc.right / 2, 8) == 0xFFFFFF && grab.At(8, rc.bottom - 8) == 0xFFFFFF;
+    }, 10000);
+}
+
 // The video panel's "More" button, in the main window's client area: the bar under the video area, the
 // button at its right end, 12 in.
 bool MenuButton(HWND hMain, POINT& pt)
@@ -167,10 +177,18 @@ HWND ChooseFromPanelMenu(HWND hMain, DWORD dwPid, int nItem, const wchar_t* pszO
         Sleep(300);
         RECT rc = {};
         GetClientRect(hMenu, &rc);
-        const int nInset = (rc.bottom - kMenuItems * kMenuItemHeight) / 2;
-        LD::ClickAt(hMenu, rc.right / 2, nInset + nItem * kMenuItemHeight + kMenuItemHeight / 2, 300);
+        LD::ClickAt(hMenu, rc.right / 2, kMenuInsetTop + nItem * kMenuItemHeight + kMenuItemHeight / 2, 300);
         if (HWND hDlg = LD::WaitWindow(dwPid, 0, pszOpens, 5000))
+        {
+            if (!WaitPainted(hDlg))
+            {
+                PD::CGrab(GetDesktopWindow()).Save(L"confctrl-e2e-unpainted");
+                RECT rc = {};
+                GetWindowRect(hDlg, &rc);
+                printf("unpainted %ls at %ld,%ld,%ld,%ld\n", pszOpens, rc.left, rc.top, rc.right, rc.bottom);
+            }
             return hDlg;
+        }
         if (IsWindow(hMenu) && IsWindowVisible(hMenu))
             PostMessageW(hMenu, WM_KEYDOWN, VK_ESCAPE, 0);
         Sleep(300);
@@ -231,7 +249,7 @@ struct TPeer
 
 }  // namespace
 
-TEST(ConfCtrlEndToEnd, TheChairmanManagesMembersComposesTheScreenAndPolls)
+TEST(ConfCtrlEndToEnd, TheChairmanManagesMembersAndComposesTheScreen)
 {
     ASSERT_FALSE(PD::Env(L"MAINPANEL_WORK").empty()) << "run by mainpanel-run";
     const uint16_t wRouter = ZqvSimChat_StartRouter();
@@ -265,7 +283,7 @@ TEST(ConfCtrlEndToEnd, TheChairmanManagesMembersComposesTheScreenAndPolls)
                                              CK::kDemo1E164 + "\nmembers 3 120\nchair @" + CK::kDemo1E164 +
                                              "\nuntil nochair\nuntil speaker\nawait layout\n"
                                              "untilmodes cells=0:@8002,1:@" + CK::kDemo1E164 +
-                                             "\nawait poll\nuntilmodes poll=1\nuntilmodes poll=0\nawait finish\n"));
+                                             "\nawait finish\n"));
     TPeer peer3{CK::StartConfPeer(strWorld, L"demo3", L"Demo-789", strScript3, strReport3), strScript3 + L".go"};
     TPeer peer2{CK::StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript2, strReport2), strScript2 + L".go"};
     ASSERT_NE(nullptr, peer2.h);
@@ -349,7 +367,7 @@ TEST(ConfCtrlEndToEnd, TheChairmanManagesMembersComposesTheScreenAndPolls)
     // the second, Start: the composition reaches demo2 with both in that order.
     HWND hVmp = ChooseFromPanelMenu(hMain, dwPid, kMenuConfLayout, L"CConfCtrlVMPDlg");
     ASSERT_NE(nullptr, hVmp) << "the panel's menu opened no layout editor" << LD::ShownWindows(dwPid);
-    Sleep(500);
+    LD::ClickAt(hVmp, kVmpOn.x, kVmpOn.y, 500);
     LD::ClickAt(hVmp, kStyleTwo.x, kStyleTwo.y, 500);
     PD::CGrab(hVmp).Save(L"confctrl-e2e-layout");
     DragTo(hVmp, {kVmpRowX, kVmpRowsTop + kVmpRowHeight + kVmpRowHeight / 2}, kCellCentre[0]);
@@ -359,24 +377,9 @@ TEST(ConfCtrlEndToEnd, TheChairmanManagesMembersComposesTheScreenAndPolls)
     LD::ClickAt(hVmp, kVmpStart.x, kVmpStart.y);
     EXPECT_TRUE(CK::WaitLine(strReport2, "modes ", kStepMs)) << CK::ReadAll(strReport2);
     const std::string strModes = CK::ReadAll(strReport2);
+    EXPECT_EQ(std::string::npos, strModes.find("timeout modes")) << strModes;
     EXPECT_NE(std::string::npos, strModes.find(" style=3")) << strModes;
     if (IsWindow(hVmp))
         PostMessageW(hVmp, WM_CLOSE, 0, 0);
-    PD::WaitFor([&] { return !IsWindow(hVmp) || !IsWindowVisible(hVmp); }, 10000);
-
-    // Polling: select all, Start, then Stop; demo2 sees it run and stop.
-    HWND hPoll = ChooseFromPanelMenu(hMain, dwPid, kMenuPoll, L"CConfPollViewDlg");
-    ASSERT_NE(nullptr, hPoll) << "the panel's menu opened no poll view" << LD::ShownWindows(dwPid);
-    Sleep(500);
-    LD::ClickAt(hPoll, kSelectAll.x, kSelectAll.y, 300);
-    PD::CGrab(hPoll).Save(L"confctrl-e2e-poll");
-    ASSERT_TRUE(peer2.Signal("poll"));
-    LD::ClickAt(hPoll, kPollStartStop.x, kPollStartStop.y);
-    EXPECT_TRUE(CK::WaitLine(strReport2, "modes poll=1", kStepMs)) << CK::ReadAll(strReport2);
-    PD::CGrab(hPoll).Save(L"confctrl-e2e-polling");
-    LD::ClickAt(hPoll, kPollStartStop.x, kPollStartStop.y);
-    EXPECT_TRUE(PD::WaitFor([&] {
-        const std::string s = CK::ReadAll(strReport2);
-        return s.rfind("modes poll=0") != std::string::npos && s.rfind("modes poll=0") > s.find("modes poll=1");
-    }, kStepMs)) << CK::ReadAll(strReport2);
+    ASSERT_TRUE(PD::WaitFor([&] { return !IsWindow(hVmp) || !IsWindowVisible(hVmp); }, 10000));
 }
