@@ -248,6 +248,8 @@ void CConfMemListItemUI::SetMemberInfo(const TConfMemberInfo& tInfo, bool bManag
     }
 
     SetFixedWidth(ROW_WIDTH);
+    // The list body shares its height among rows without a fixed one, past their maximum.
+    SetFixedHeight(ROW_HEIGHT);
     SetMinHeight(ROW_HEIGHT);
     SetMaxHeight(ROW_HEIGHT);
 }
@@ -264,7 +266,10 @@ void CConfMemListItemUI::LayoutColumns(const int* pWidths, int nCount)
     if (nCount <= 0 || !pWidths || GetCount() == 0)
         return;
     const RECT rcRow = GetPos();
-    const RECT rcFirst = GetItemAt(0)->GetPos();
+    RECT rcFirst = GetItemAt(0)->GetPos();
+    // Children built again in a row that keeps its place have none yet: they start at the row's corner.
+    if (rcFirst.left == rcFirst.right && rcFirst.top == rcFirst.bottom)
+        rcFirst = {rcRow.left, rcRow.top, rcRow.left, rcRow.top};
     int x = rcFirst.left;
     const int top = rcFirst.top;
     int bottom = rcFirst.bottom;

@@ -63,6 +63,8 @@ void CVMPMemberListItem::InitItem(uint32_t dwMcuId, uint32_t dwMtId, const CUISt
     m_pAvatar->SetPicName(static_cast<const wchar_t*>(strXmppId));
     m_pName->SetText(strName);
     m_pName->SetToolTip(strName);
+    // The list body shares its height among rows without a fixed one, past their maximum.
+    SetFixedHeight(ROW_HEIGHT);
     SetMinHeight(ROW_HEIGHT);
     SetMaxHeight(ROW_HEIGHT);
 }

@@ -402,6 +402,37 @@ TEST_F(ConfCtrlDlgTest, RowButtonsAndTogglesCommandTheMembers)
     EXPECT_EQ("RevokeSpeaker; ", mconf.CallList()) << "only the chairman item did something";
 }
 
+// A member's state change builds its row again where it stands: every control of the row is drawn inside it,
+// at the place a fresh fill gives it.
+TEST_F(ConfCtrlDlgTest, ARowBuiltAgainInPlaceKeepsItsControlsInsideIt)
+{
+    Open();
+    CConfMemListItemUI* pRow = RowOfTer(3);
+    ASSERT_NE(nullptr, pRow);
+    const RECT rcRow = pRow->GetPos();
+    std::vector<RECT> vtBefore;
+    for (int i = 0; i < pRow->GetCount(); ++i)
+        vtBefore.push_back(pRow->GetItemAt(i)->GetPos());
+    TMtStatus tStatus = {};
+    tStatus.bIsMute = 1;
+    pCtrl->OnMtStatus(TMtLabel{1, 3}, tStatus);
+    PumpFor(100);
+    pRow = RowOfTer(3);
+    ASSERT_NE(nullptr, pRow);
+    EXPECT_TRUE(EqualRect(&rcRow, &pRow->GetPos()));
+    EXPECT_NE(std::wstring::npos,
+              std::wstring(static_cast<CButtonUI*>(pRow->GetItemAt(1))->GetNormalImage()).find(L"MICRO_OFF"));
+    ASSERT_EQ(vtBefore.size(), static_cast<size_t>(pRow->GetCount()));
+    for (int i = 0; i < pRow->GetCount(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const RECT rc = pRow->GetItemAt(i)->GetPos();
+        EXPECT_TRUE(EqualRect(&vtBefore[static_cast<size_t>(i)], &rc))
+            << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom;
+        EXPECT_TRUE(rc.left >= rcRow.left && rc.right <= rcRow.right && rc.top >= rcRow.top && rc.bottom <= rcRow.bottom);
+    }
+}
+
 TEST_F(ConfCtrlDlgTest, SearchFiltersTheRowsAndKeepsFilteringThroughAMemberChange)
 {
     Open();

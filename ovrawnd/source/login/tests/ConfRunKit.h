@@ -244,6 +244,37 @@ private:
 };
 
 
+// For a driver mainpanel-run starts: the router, the demo world naming it and a conference server of the
+// driver's own, all before mainpanel-run sees the world (written whole, in its work folder) and starts the
+// client. Another program on this machine logged in as demo1 would take the demo port's registration.
+class CAppWorld
+{
+public:
+    CAppWorld()
+    {
+        const uint16_t wRouter = ZqvSimChat_StartRouter();
+        if (!wRouter || ZqvSim_LoadWorld((std::wstring(VELMORA_BIN_DIR) + L"\\platform.json").c_str()) != 1)
+            return;
+        const uint16_t wConf = ZqvSimConf_StartServer(0);
+        const std::string strWorld = wConf ? DemoWorldFor(wConf, wRouter) : std::string();
+        const std::wstring strDraft = PanelDriver::Work() + L"world.draft";
+        m_strPath = PanelDriver::Work() + L"world.json";
+        m_bReady = !strWorld.empty() && PanelDriver::WriteAll(strDraft, strWorld) &&
+                   ZqvSim_LoadWorld(strDraft.c_str()) == 1 && MoveFileW(strDraft.c_str(), m_strPath.c_str());
+    }
+    ~CAppWorld()
+    {
+        ZqvSimConf_StopServer();
+        ZqvSimChat_StopRouter();
+    }
+    bool IsReady() const { return m_bReady; }
+    const std::wstring& Path() const { return m_strPath; }
+
+private:
+    std::wstring m_strPath;
+    bool m_bReady = false;
+};
+
 // A conf_peer.exe as the account, following the script and writing the report.
 inline HANDLE StartConfPeer(const std::wstring& strWorld, const wchar_t* pszAccount, const wchar_t* pszPassword,
                             const std::wstring& strScript, const std::wstring& strReport)

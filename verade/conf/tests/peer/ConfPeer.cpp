@@ -9,7 +9,7 @@
 // answer | refuse [REASON] | hangup | create NAME [NUMBER...] | join E164 |
 // invite NUMBER | quit | end | drop TERID | mute TERID 0|1 | quiet TERID 0|1 |
 // chair apply|TERID | speaker apply|TERID | chime apply|TERID | rename NAME |
-// prolong MINUTES | sms TEXT | members COUNT [SECONDS] | until chair|nochair |
+// prolong MINUTES | sms TEXT | members COUNT [SECONDS] | until chair|nochair|speaker|nospeaker |
 // await WORD (until the test wrote the line WORD into SCRIPT.go) |
 // joinpwd E164 PASSWORD | pwd PASSWORD | dynpwd CODE | dyncancel |
 // poll start TERID... | poll pause|resume|stop | discuss on|off |
@@ -124,8 +124,9 @@ bool RunLine(const std::string& line)
                        "await " + arg);
     else if (cmd == "until")
     {
-        int bChair = arg == "chair" ? 1 : 0;
-        if (!WaitFor([&] { return p->IsChairman() == bChair; }, "until " + arg))
+        const bool bSpeakerRole = arg == "speaker" || arg == "nospeaker";
+        const int bOn = arg == "chair" || arg == "speaker" ? 1 : 0;
+        if (!WaitFor([&] { return (bSpeakerRole ? p->IsSpeaker() : p->IsChairman()) == bOn; }, "until " + arg))
             return false;
         Report(ConfSession::StateLine(p));
     }

@@ -81,30 +81,10 @@ std::string MembersAfter(WORD wConsole, const char* pszCount)
 
 TEST(CreateConferenceEndToEnd, TheMorePageCreatesAConferenceTheServerHolds)
 {
-    // The router, the demo world naming it and the conference server on the
-    // world's port, all before mainpanel-run sees the world and starts the client.
     ASSERT_FALSE(PD::Env(L"MAINPANEL_WORK").empty()) << "run by mainpanel-run";
-    const uint16_t wRouter = ZqvSimChat_StartRouter();
-    ASSERT_NE(0, wRouter);
-    // A conference server of the test's own: another program on this machine
-    // logged in as demo1 would take the demo port's registration.
-    ASSERT_EQ(1, ZqvSim_LoadWorld((std::wstring(VELMORA_BIN_DIR) + L"\\platform.json").c_str()));
-    const uint16_t wConf = ZqvSimConf_StartServer(0);
-    ASSERT_NE(0, wConf);
-    const std::string strWorldText = CK::DemoWorldFor(wConf, wRouter);
-    ASSERT_FALSE(strWorldText.empty());
-    const std::wstring strWorld = PD::Work() + L"world.json", strDraft = PD::Work() + L"world.draft";
-    ASSERT_TRUE(PD::WriteAll(strDraft, strWorldText));
-    ASSERT_EQ(1, ZqvSim_LoadWorld(strDraft.c_str()));
-    struct TServers
-    {
-        ~TServers()
-        {
-            ZqvSimConf_StopServer();
-            ZqvSimChat_StopRouter();
-        }
-    } servers;
-    ASSERT_TRUE(MoveFileW(strDraft.c_str(), strWorld.c_str()));
+    const CK::CAppWorld world;
+    ASSERT_TRUE(world.IsReady()) << "no router, conference server or world of the driver's own";
+    const std::wstring& strWorld = world.Path();
 
     // demo2 and demo3 wait for the invitation, answer it and wait for all three.
     const std::string strPeerScript = "ready\nwait 12031\nanswer\nmembers 3\nawait finish\n";

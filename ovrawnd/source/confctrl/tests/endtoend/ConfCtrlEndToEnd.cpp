@@ -1,0 +1,367 @@
+// The chairman's member management in Velmora.exe, driven from outside the program as a user drives it:
+// mainpanel-run has made a fresh prefix and started the client on the demo world with this driver's IM
+// router and conference server. demo2 creates a conference with demo3 and demo1 and hands demo1 the chair;
+// demo1 mutes demo3, makes demo2 speaker and hangs demo3 up from the member dialog, then composes the
+// conference's screen of demo2 and itself.
+#include "conference/tests/ConsoleClient.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "login/tests/ConfRunKit.h"
+#include "ZqvSimChat.h"
+
+namespace LD = LoginDriver;
+namespace PD = PanelDriver;
+namespace CK = ConfRunKit;
+
+namespace {
+
+const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
+const DWORD kStepMs = 60000;
+// The invitation notice (260 x 180): its Reply button below the 50-pixel title row.
+const POINT kReplyButton = {120, 149};
+// The panel's menu, in the order it lists its items, each 32 high.
+enum { kMenuMember = 0, kMenuConfLayout = 2 };
+const int kMenuItemHeight = 32;
+const int kMenuInsetTop = 4;
+// The member dialog (730 x 452): its list under the search row, 28 in; the manage columns' centres.
+const int kMicColumn = 29 + 254 + 30;
+const int kRoleColumn = 29 + 254 + 60 + 60 + 83;
+const int kHangUpColumn = 29 + 254 + 60 + 60 + 166 + 66 + 33;
+const int kRowsTop = 50 + 40 + 30;
+const int kRowsBottom = 452 - 62;
+// The message box (400 x 250): OK left of Cancel in the bottom row.
+const POINT kBoxOk = {400 - 15 - 99 - 10 - 50, 250 - 18 - 16};
+// The layout editor (690 x 452): the two-cell style, the preview at (20, 138) with style 3's cells,
+// the member list right of it (rows of 45 under a 42 header), Start at the bottom.
+const POINT kVmpOn = {20 + 130 + 8 + 46, 50 + 4 + 18};
+const POINT kStyleTwo = {20 + 20 + 8 + 112 + 20, 50 + 44 + 7 + 15};
+const POINT kPreview = {20, 50 + 44 + 44};
+const POINT kCellCentre[2] = {{kPreview.x + 7 + 96, kPreview.y + 64 + 54}, {kPreview.x + 205 + 96, kPreview.y + 64 + 54}};
+const int kVmpRowX = 445 + 100;
+const int kVmpRowsTop = kPreview.y + 1 + 42;
+const int kVmpRowHeight = 45;
+const POINT kVmpStart = {690 - 20 - 99 - 10 - 50, 452 - 15 - 16};
+
+// A pixel of a row's picture: neither the list's white nor its hot or selected colour.
+bool IsInk(DWORD rgb)
+{
+    const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    return std::min(r, std::min(g, b)) < 0xC8;
+}
+
+// The centres of the pictures drawn down one column of the window, top to bottom.
+std::vector<int> PicturesDown(HWND hWnd, int x, int yFrom, int yTo)
+{
+    const PD::CGrab grab(hWnd);
+    std::vector<int> centres;
+    int nStart = -1;
+    for (int y = yFrom; y <= yTo; ++y)
+    {
+        bool bInk = false;
+        for (int dx = -3; dx <= 3 && !bInk; ++dx)
+            bInk = IsInk(grab.At(x + dx, y));
+        if (bInk && nStart < 0)
+            nStart = y;
+        if ((!bInk || y == yTo) && nStart >= 0)
+        {
+            if (y - nStart >= 8)
+                centres.push_back((nStart + y) / 2);
+            nStart = -1;
+        }
+    }
+    return centres;
+}
+
+std::vector<DWORD> BoxAt(HWND hWnd, int x, int y, int nHalf)
+{
+    return PD::CGrab(hWnd).Box(x - nHalf, y - nHalf, 2 * nHalf, 2 * nHalf);
+}
+
+BOOL CALLBACK CollectPop(HWND hWnd, LPARAM lp)
+{
+    auto* p = reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(lp);
+    DWORD dwPid = 0;
+    GetWindowThreadProcessId(hWnd, &dwPid);
+    wchar_t szClass[64] = {};
+    GetClassNameW(hWnd, szClass, 64);
+    if (dwPid == p->first && wcscmp(szClass, L"CPopContainerDlg") == 0 && IsWindowVisible(hWnd))
+        p->second.push_back(hWnd);
+    return TRUE;
+}
+
+// Clicks Reply on the program's invitation notices until the answer is seen: a notice before its first
+// layout has no button yet, and a contact's coming online may show another one.
+bool ReplyUntil(DWORD dwPid, const std::function<bool(DWORD)>& answered)
+{
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kStepMs;)
+    {
+        std::pair<DWORD, std::vector<HWND>> found(dwPid, {});
+        EnumWindows(CollectPop, reinterpret_cast<LPARAM>(&found));
+        for (HWND h : found.second)
+        {
+            RECT rc = {};
+            GetClientRect(h, &rc);
+            if (rc.right == 260 && rc.bottom == 180)
+                LD::ClickAt(h, kReplyButton.x, kReplyButton.y, 0);
+        }
+        if (answered(2000))
+            return true;
+    }
+    return false;
+}
+
+BOOL CALLBACK MatchClass(HWND h, LPARAM lp)
+{
+    auto* p = reinterpret_cast<std::pair<const wchar_t*, HWND>*>(lp);
+    wchar_t sz[64] = {};
+    GetClassNameW(h, sz, 64);
+    if (wcscmp(sz, p->first) != 0)
+        return TRUE;
+    p->second = h;
+    return FALSE;
+}
+
+HWND FindBelow(HWND hParent, const wchar_t* pszClass)
+{
+    std::pair<const wchar_t*, HWND> find(pszClass, nullptr);
+    EnumChildWindows(hParent, MatchClass, reinterpret_cast<LPARAM>(&find));
+    return find.second;
+}
+
+// The dialog drawn on the screen: its white title row shows, not what was under it.
+bool WaitPainted(HWND hDlg)
+{
+    return PD::WaitFor([&] {
+        RECT rc = {};
+        GetClientRect(hDlg, &rc);
+        const PD::CGrab grab(hDlg);
+        return grab.At(rc.right / 2, 8) == 0xFFFFFF && grab.At(8, rc.bottom - 8) == 0xFFFFFF;
+    }, 10000);
+}
+
+// The video panel's "More" button, in the main window's client area: the bar under the video area, the
+// button at its right end, 12 in.
+bool MenuButton(HWND hMain, POINT& pt)
+{
+    HWND hBig = FindBelow(hMain, L"BigVideoWnd");
+    RECT rc = {};
+    if (!hBig || !IsWindowVisible(hBig) || !GetWindowRect(hBig, &rc) || rc.right <= rc.left)
+        return false;
+    pt = {rc.right - 12 - 48, rc.bottom + 2 + 14 + 16};
+    ScreenToClient(hMain, &pt);
+    return true;
+}
+
+// Opens the panel's menu and picks one of its items; the dialog of the class it opens, or null. A
+// window that shows meanwhile may close the menu: the user opens it again.
+HWND ChooseFromPanelMenu(HWND hMain, DWORD dwPid, int nItem, const wchar_t* pszOpens)
+{
+    for (int nTry = 0; nTry < 4; ++nTry)
+    {
+        POINT pt = {};
+        if (!PD::WaitFor([&] { return MenuButton(hMain, pt); }, kStepMs))
+            return nullptr;
+        LD::ClickAt(hMain, pt.x, pt.y);
+        HWND hMenu = LD::WaitWindow(dwPid, 0, L"CMenuWnd", 5000);
+        if (!hMenu)
+            continue;
+        // The menu sizes itself to its items once shown.
+        Sleep(300);
+        RECT rc = {};
+        GetClientRect(hMenu, &rc);
+        LD::ClickAt(hMenu, rc.right / 2, kMenuInsetTop + nItem * kMenuItemHeight + kMenuItemHeight / 2, 300);
+        if (HWND hDlg = LD::WaitWindow(dwPid, 0, pszOpens, 5000))
+        {
+            if (!WaitPainted(hDlg))
+            {
+                PD::CGrab(GetDesktopWindow()).Save(L"confctrl-e2e-unpainted");
+                RECT rc = {};
+                GetWindowRect(hDlg, &rc);
+                printf("unpainted %ls at %ld,%ld,%ld,%ld\n", pszOpens, rc.left, rc.top, rc.right, rc.bottom);
+            }
+            return hDlg;
+        }
+        if (IsWindow(hMenu) && IsWindowVisible(hMenu))
+            PostMessageW(hMenu, WM_KEYDOWN, VK_ESCAPE, 0);
+        Sleep(300);
+    }
+    return nullptr;
+}
+
+// The console's member list once it counts the number asked for, or what it printed last.
+std::string MembersAfter(WORD wConsole, const char* pszCount)
+{
+    ConsoleClient::CSession console(wConsole);
+    std::string strLast;
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kStepMs; Sleep(500))
+    {
+        const size_t nFrom = console.Output().size();
+        console.Type("confmemberlist");
+        console.ReadUntil("[confmemberlist] nSize", 10000, nFrom);
+        console.ReadUntil("Velmora->", 3000, console.Output().find("[confmemberlist] nSize", nFrom));
+        strLast = console.Output().substr(nFrom);
+        if (strLast.find(pszCount) != std::string::npos)
+            break;
+    }
+    return strLast;
+}
+
+// Presses on a point, moves in steps with the button held and lets go on another, as a drag does.
+void DragTo(HWND hWnd, POINT from, POINT to)
+{
+    PostMessageW(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(from.x, from.y));
+    PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from.x, from.y));
+    Sleep(100);
+    const int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i)
+    {
+        const int x = from.x + (to.x - from.x) * i / kSteps, y = from.y + (to.y - from.y) * i / kSteps;
+        PostMessageW(hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
+        Sleep(60);
+    }
+    PostMessageW(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(to.x, to.y));
+    Sleep(300);
+}
+
+struct TPeer
+{
+    HANDLE h = nullptr;
+    std::wstring strGo;
+    ~TPeer()
+    {
+        if (!h)
+            return;
+        CK::WriteAll(strGo, "finish\n", true);
+        if (WaitForSingleObject(h, 20000) != WAIT_OBJECT_0)
+            TerminateProcess(h, 99);
+        CloseHandle(h);
+    }
+    bool Signal(const char* pszWord) const { return CK::WriteAll(strGo, std::string(pszWord) + "\n", true); }
+};
+
+}  // namespace
+
+TEST(ConfCtrlEndToEnd, TheChairmanManagesMembersAndComposesTheScreen)
+{
+    ASSERT_FALSE(PD::Env(L"MAINPANEL_WORK").empty()) << "run by mainpanel-run";
+    const CK::CAppWorld world;
+    ASSERT_TRUE(world.IsReady()) << "no router, conference server or world of the driver's own";
+    const std::wstring& strWorld = world.Path();
+
+    // demo3 answers first, so the rows stand in a known order: the chairman, demo2, demo3.
+    const std::wstring strScript2 = PD::Work() + L"demo2.txt", strReport2 = strScript2 + L".report";
+    const std::wstring strScript3 = PD::Work() + L"demo3.txt", strReport3 = strScript3 + L".report";
+    ASSERT_TRUE(PD::WriteAll(strScript3, "ready\nwait 12031\nanswer\nmembers 2\nawait dropped\nwait 12041\n"
+                                         "await finish\n"));
+    ASSERT_TRUE(PD::WriteAll(strScript2, "ready\nawait create\ncreate Weekly 8005\nmembers 2\ninvite " +
+                                             CK::kDemo1E164 + "\nmembers 3 120\nchair @" + CK::kDemo1E164 +
+                                             "\nuntil nochair\nuntil speaker\nawait layout\n"
+                                             "untilmodes cells=0:@8002,1:@" + CK::kDemo1E164 +
+                                             "\nawait finish\n"));
+    TPeer peer3{CK::StartConfPeer(strWorld, L"demo3", L"Demo-789", strScript3, strReport3), strScript3 + L".go"};
+    TPeer peer2{CK::StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript2, strReport2), strScript2 + L".go"};
+    ASSERT_NE(nullptr, peer2.h);
+    ASSERT_NE(nullptr, peer3.h);
+    ASSERT_TRUE(CK::WaitLine(strReport2, "ready", kStepMs)) << CK::ReadAll(strReport2);
+    ASSERT_TRUE(CK::WaitLine(strReport3, "ready", kStepMs)) << CK::ReadAll(strReport3);
+
+
+    DWORD dwPid = 0;
+    ASSERT_TRUE(PD::WaitFor([&] { return (dwPid = LD::ProgramPid()) != 0; }, kStartMs)) << "the program showed no window";
+    std::string strWhy;
+    HWND hMain = PD::TypeDemo1Login(dwPid, kStepMs, &strWhy);
+    ASSERT_NE(nullptr, hMain) << strWhy;
+    ASSERT_TRUE(CK::WaitServer("\"number\":\"" + CK::kDemo1E164 + "\"")) << "Velmora.exe never registered";
+    ASSERT_TRUE(CK::WaitMainView(hMain)) << "the panel never showed" << LD::ShownWindows(dwPid);
+    const WORD wConsole = ConsoleClient::WaitConsolePort(dwPid, kStepMs);
+    ASSERT_NE(0, wConsole) << "the program's console listens nowhere";
+
+    // demo2 creates it with demo3, then invites demo1, whose notice's Reply joins; demo2 hands it the chair.
+    ASSERT_TRUE(peer2.Signal("create"));
+    ASSERT_TRUE(CK::WaitLine(strReport3, "members ", kStepMs)) << CK::ReadAll(strReport3) << CK::ReadAll(strReport2);
+    ASSERT_TRUE(ReplyUntil(dwPid, [&](DWORD dwMs) { return CK::WaitTermState(CK::kDemo1E164, "conf", dwMs); }))
+        << CK::ReadAll(strReport2) << LD::ShownWindows(dwPid);
+    ASSERT_TRUE(CK::WaitLine(strReport2, "state calling=0 wait=0 p2p=0 mconf=1 chair=0", kStepMs))
+        << CK::ReadAll(strReport2);
+    PD::CGrab(hMain).Save(L"confctrl-e2e-conference");
+
+    // The member dialog, in manage mode: a microphone for each of the three rows.
+    HWND hDlg = ChooseFromPanelMenu(hMain, dwPid, kMenuMember, L"CConfCtrlDlg");
+    ASSERT_NE(nullptr, hDlg) << "the panel's menu opened no member dialog" << LD::ShownWindows(dwPid);
+    std::vector<int> rows;
+    const bool bRows = PD::WaitFor([&] {
+        rows = PicturesDown(hDlg, kMicColumn, kRowsTop, kRowsBottom);
+        return rows.size() == 3;
+    }, kStepMs);
+    PD::CGrab(hDlg).Save(L"confctrl-e2e-members");
+    ASSERT_TRUE(bRows) << rows.size() << " microphones in the member dialog";
+
+    // demo3's microphone: its peer's audio module is muted, the button shows the off picture.
+    const std::vector<DWORD> vtMicOn = BoxAt(hDlg, kMicColumn, rows[2], 10);
+    LD::ClickAt(hDlg, kMicColumn, rows[2]);
+    EXPECT_TRUE(CK::WaitLine(strReport3, "mute 1", kStepMs)) << CK::ReadAll(strReport3);
+    EXPECT_TRUE(PD::WaitFor([&] { return BoxAt(hDlg, kMicColumn, rows[2], 10) != vtMicOn; }, 10000))
+        << "the microphone button kept its picture";
+    PD::CGrab(hDlg).Save(L"confctrl-e2e-muted");
+
+    // demo2's role box: Speaker, the first item of a terminal that cannot take the chair.
+    LD::ClickAt(hDlg, kRoleColumn, rows[1]);
+    HWND hDrop = LD::WaitWindow(dwPid, 0, L"ComboWnd", 5000);
+    ASSERT_NE(nullptr, hDrop) << "the role box opened no list";
+    Sleep(300);
+    RECT rcDrop = {};
+    GetClientRect(hDrop, &rcDrop);
+    LD::ClickAt(hDrop, rcDrop.right / 2, 15);
+    EXPECT_TRUE(CK::WaitLine(strReport2, "state calling=0 wait=0 p2p=0 mconf=1 chair=0 speaker=1", kStepMs))
+        << CK::ReadAll(strReport2);
+
+    // demo3's hang-up, confirmed: the server drops it and the console lists two.
+    ASSERT_TRUE(peer3.Signal("dropped"));
+    Sleep(500);
+    std::vector<int> rowsNow = PicturesDown(hDlg, kMicColumn, kRowsTop, kRowsBottom);
+    ASSERT_EQ(3u, rowsNow.size());
+    LD::ClickAt(hDlg, kHangUpColumn, rowsNow[2]);
+    HWND hBox = LD::WaitWindow(dwPid, 0, L"CMessageBoxDlg", 10000);
+    ASSERT_NE(nullptr, hBox) << "hanging up asked nothing" << LD::ShownWindows(dwPid);
+    Sleep(300);
+    PD::CGrab(hBox).Save(L"confctrl-e2e-hangup");
+    LD::ClickAt(hBox, kBoxOk.x, kBoxOk.y);
+    EXPECT_TRUE(CK::WaitLine(strReport3, "12041", kStepMs)) << CK::ReadAll(strReport3);
+    EXPECT_TRUE(CK::WaitTermState("8005", "idle")) << CK::TermState("8005");
+    const std::string strMembers = MembersAfter(wConsole, "nSize = 2.");
+    EXPECT_NE(std::string::npos, strMembers.find("nSize = 2.")) << strMembers;
+    EXPECT_EQ(std::string::npos, strMembers.find("achE164 = 8005")) << strMembers;
+    EXPECT_TRUE(PD::WaitFor([&] { return PicturesDown(hDlg, kMicColumn, kRowsTop, kRowsBottom).size() == 2; },
+                            kStepMs))
+        << "demo3's row stays";
+    PostMessageW(hDlg, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(PD::WaitFor([&] { return !IsWindow(hDlg); }, 10000));
+
+    // The conference's layout: two cells, demo2's row (the speaker's, second) into the first, demo1's into
+    // the second, Start: the composition reaches demo2 with both in that order.
+    HWND hVmp = ChooseFromPanelMenu(hMain, dwPid, kMenuConfLayout, L"CConfCtrlVMPDlg");
+    ASSERT_NE(nullptr, hVmp) << "the panel's menu opened no layout editor" << LD::ShownWindows(dwPid);
+    LD::ClickAt(hVmp, kVmpOn.x, kVmpOn.y, 500);
+    LD::ClickAt(hVmp, kStyleTwo.x, kStyleTwo.y, 500);
+    PD::CGrab(hVmp).Save(L"confctrl-e2e-layout");
+    DragTo(hVmp, {kVmpRowX, kVmpRowsTop + kVmpRowHeight + kVmpRowHeight / 2}, kCellCentre[0]);
+    DragTo(hVmp, {kVmpRowX, kVmpRowsTop + kVmpRowHeight / 2}, kCellCentre[1]);
+    PD::CGrab(hVmp).Save(L"confctrl-e2e-layout-placed");
+    ASSERT_TRUE(peer2.Signal("layout"));
+    LD::ClickAt(hVmp, kVmpStart.x, kVmpStart.y);
+    EXPECT_TRUE(CK::WaitLine(strReport2, "modes ", kStepMs)) << CK::ReadAll(strReport2);
+    const std::string strModes = CK::ReadAll(strReport2);
+    EXPECT_EQ(std::string::npos, strModes.find("timeout modes")) << strModes;
+    EXPECT_NE(std::string::npos, strModes.find(" style=3")) << strModes;
+    if (IsWindow(hVmp))
+        PostMessageW(hVmp, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(PD::WaitFor([&] { return !IsWindow(hVmp) || !IsWindowVisible(hVmp); }, 10000));
+}
