@@ -2947,6 +2947,15 @@ def meeting_hover_button(glyph):
     return strip(30, 30, 4, paint)
 
 
+def live_menu_mark(hot):
+    """25 x 25: the tick of a shown source in the live view's source menu."""
+    c = Canvas(25, 25)
+    col = WHITE if hot else (156, 200, 255, 255)
+    draw(c, line(7.0, 12.8, 10.6, 16.4, 2.2), col)
+    draw(c, line(10.6, 16.4, 18.0, 8.4, 2.2), col)
+    return c
+
+
 def room_list_icon(kind):
     """32 x 32: a live room (a camera lens with its broadcast waves) or a recorded programme (a play mark)."""
     c = Canvas(32, 32)
@@ -2974,6 +2983,8 @@ PICTURES.update({
     "IDB_BTN_CONF_RES_POOL_LOT_UP": lambda: small_strip_button("up"),
     "IDB_CONF_LIST_NULL_ICON": conf_list_null_icon,
     "IDB_LIVE_LIST_ICON": lambda: room_list_icon("live"),
+    "IDB_LIVE_MENU_ITEM_NORMAL_BK": lambda: live_menu_mark(False),
+    "IDB_LIVE_MENU_ITEM_HOT_BK": lambda: live_menu_mark(True),
     "IDB_VODPLAY_LIST_ICON": lambda: room_list_icon("vod"),
     "IDB_BTN_CREATE_CONF_ICON": create_conf_icon,
     "IDB_MEETING_HISTORY_TIP_ICON": meeting_history_tip_icon,

@@ -79,17 +79,6 @@ bool InCall()
 
 }  // namespace
 
-bool CChildVideoWnd::HostOrMainHasFocus() const
-{
-    HWND hFocus = ::GetForegroundWindow();
-    if (!hFocus)
-        return false;
-    HWND hMain = CVideoCtrlLogic::Instance().GetMainWnd();
-    HWND hRoot = ::GetAncestor(hFocus, GA_ROOTOWNER);
-    return hFocus == m_hHost || hFocus == hMain || (hRoot && (hRoot == m_hHost || hRoot == hMain)) ||
-           (m_hHost && ::IsChild(m_hHost, hFocus));
-}
-
 void CChildVideoWnd::PostDiagnose(int nPage) const
 {
     HWND hMain = CVideoCtrlLogic::Instance().GetMainWnd();
