@@ -2935,6 +2935,10 @@ def meeting_hover_button(glyph):
             draw(c, (lambda x, y: ox + 10 <= x <= ox + 15 and 19 <= y <= 19 + (15 - (x - ox)) * 0.8,
                      (ox + 10, 19, ox + 15, 24)), WHITE)
             return
+        if glyph == "play":
+            draw(c, (lambda x, y: ox + 11.5 <= x <= ox + 22 and abs(y - 15) <= (ox + 22 - x) * 0.62,
+                     (ox + 11, 8, ox + 23, 22)), WHITE)
+            return
         if glyph == "video":
             draw(c, rrect(ox + 7, 10.5, ox + 17, 19.5, 1.5), WHITE)
             draw(c, (lambda x, y: ox + 17 <= x <= ox + 23 and abs(y - 15) <= (x - ox - 17) * 0.75 + 1.5,
@@ -2994,6 +2998,7 @@ PICTURES.update({
     "IDB_ITEM_EDGE_HOVER": lambda: meeting_hover_button("edge"),
     "IDB_BTN_MEET_ITEM_AUDIO": lambda: meeting_hover_button("audio"),
     "IDB_BTN_MEET_ITEM_VIDEO": lambda: meeting_hover_button("video"),
+    "IDB_BTN_OPEN_LIVE": lambda: meeting_hover_button("play"),
     "IDB_FUNC_BTN_VIDEO_CALL": lambda: meeting_hover_button("video"),
     "IDB_FUNC_BTN_AUDIO_CALL": lambda: meeting_hover_button("audio"),
     "IDB_FUNC_BTN_CHAT": lambda: meeting_hover_button("chat"),
