@@ -119,7 +119,8 @@ public:
     void OnOpenPlay(LumoraCore::Node* pNode);
     // The open button of the row under the pointer; bVod the programme rows.
     void OnRoomItemEnter(LumoraCore::CControlUI* pRow, bool bVod);
-    void OnRoomItemLeave(LumoraCore::CControlUI* pRow);
+    // Every row leaves alike: its buttons hide and it is remembered.
+    void OnRoomItemLeave(LumoraCore::CControlUI* pRow) { OnMeetingItemLeave(pRow); }
     LumoraCore::CControlUI* GetHoverRow() const { return m_pHoverRow; }
     int GetHoverButtonCount() const { return m_nHoverButtons; }
     void ShowMeetingInfo();

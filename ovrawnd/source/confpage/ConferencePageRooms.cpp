@@ -146,20 +146,6 @@ void CConferencePage::OnRoomItemEnter(CControlUI* pRowCtl, bool bVod)
                    reinterpret_cast<UINT_PTR>(pNode), bVod ? L"STRING_PLAY_LOOK" : L"STRING_LIVE_LOOK");
 }
 
-void CConferencePage::OnRoomItemLeave(CControlUI* pRowCtl)
-{
-    CContainerUI* pRow = dynamic_cast<CContainerUI*>(pRowCtl);
-    Node* pNode = pRow ? RowNode(pRow) : nullptr;
-    if (!pNode || pNode->folder() || pRow == m_pHoverRow)
-        return;
-    RemoveHoverButtons();
-    for (int i = 0; i < pRow->GetCount(); ++i)
-        if (CControlUI* p = pRow->GetItemAt(i))
-            if (wcscmp(p->GetClass(), L"ButtonUI") == 0)
-                p->SetVisible(false);
-    m_pHoverRow = pRow;
-}
-
 bool CConferencePage::OnOpenLiveClick(TNotifyUI& msg)
 {
     OnOpenLive(RowNode(msg.pSender));

@@ -327,15 +327,7 @@ void CChildVideoWnd::OnVolumeTimer()
     POINT pt = {};
     ::GetCursorPos(&pt);
     const RECT rc = VolumePanelRect(true);
-    bool bOverButton = false;
-    if (CControlUI* pBtn = FindBarControl(L"BtnVolume"))
-    {
-        POINT ptClient = pt;
-        ::ScreenToClient(m_hHost, &ptClient);
-        const RECT rcBtn = pBtn->GetPos();
-        bOverButton = ::PtInRect(&rcBtn, ptClient) != 0;
-    }
-    if (::PtInRect(&rc, pt) || bOverButton)
+    if (::PtInRect(&rc, pt) || IsOverControl(FindBarControl(L"BtnVolume"), pt))
         return;
     ::ShowWindow(m_pVolumeDlg->GetHWND(), SW_HIDE);
 }

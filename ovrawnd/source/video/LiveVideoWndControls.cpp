@@ -295,15 +295,7 @@ void CLiveVideoWnd::OnVolumeTimer()
     POINT pt = {};
     ::GetCursorPos(&pt);
     const RECT rc = VolumePanelRect();
-    bool bOverButton = false;
-    if (CControlUI* pBtn = FindViewControl(L"BtnLiveVolume"))
-    {
-        POINT ptClient = pt;
-        ::ScreenToClient(m_hHost, &ptClient);
-        const RECT rcBtn = pBtn->GetPos();
-        bOverButton = ::PtInRect(&rcBtn, ptClient) != 0;
-    }
-    if (::PtInRect(&rc, pt) || bOverButton)
+    if (::PtInRect(&rc, pt) || IsOverControl(FindViewControl(L"BtnLiveVolume"), pt))
         return;
     HideVolumePanel();
     if (CControlUI* pBar = FindViewControl(L"BtnContainer"))

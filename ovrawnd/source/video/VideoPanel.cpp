@@ -122,3 +122,12 @@ bool CVideoPanel::HostOrMainHasFocus() const
     return hFocus == m_hHost || hFocus == hMain || (hRoot && (hRoot == m_hHost || hRoot == hMain)) ||
            (m_hHost && ::IsChild(m_hHost, hFocus));
 }
+
+bool CVideoPanel::IsOverControl(CControlUI* pControl, POINT ptScreen) const
+{
+    if (!pControl || !m_hHost)
+        return false;
+    ::ScreenToClient(m_hHost, &ptScreen);
+    const RECT rc = pControl->GetPos();
+    return ::PtInRect(&rc, ptScreen) != 0;
+}

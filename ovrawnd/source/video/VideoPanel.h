@@ -40,6 +40,8 @@ protected:
     // The keyboard focus is in the host window, the main window or a window they own: menus and pop-ups open
     // only then.
     bool HostOrMainHasFocus() const;
+    // The screen point lies on the control of the host window.
+    bool IsOverControl(LumoraCore::CControlUI* pControl, POINT ptScreen) const;
 
     // The host window changed; a panel tells whoever needs to reach it.
     virtual void OnHostChanged() {}
