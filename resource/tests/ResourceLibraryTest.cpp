@@ -66,7 +66,9 @@ const std::set<std::wstring> kLayoutElements = {
     // The conference video page's window controls and audio blocks.
     L"BigVideoWnd", L"ConfBarWnd", L"AudioBlockList",
     // The conference page's live and VOD room lists.
-    L"LiveList", L"VodPlayList"};
+    L"LiveList", L"VodPlayList",
+    // The live view's player host and its volume pop-up's slider.
+    L"LiveDlg", L"VolumeSlider"};
 
 // Key='value' pairs of an image attribute string; a string without pairs is
 // a bare file name.

@@ -2935,6 +2935,10 @@ def meeting_hover_button(glyph):
             draw(c, (lambda x, y: ox + 10 <= x <= ox + 15 and 19 <= y <= 19 + (15 - (x - ox)) * 0.8,
                      (ox + 10, 19, ox + 15, 24)), WHITE)
             return
+        if glyph == "play":
+            draw(c, (lambda x, y: ox + 11.5 <= x <= ox + 22 and abs(y - 15) <= (ox + 22 - x) * 0.62,
+                     (ox + 11, 8, ox + 23, 22)), WHITE)
+            return
         if glyph == "video":
             draw(c, rrect(ox + 7, 10.5, ox + 17, 19.5, 1.5), WHITE)
             draw(c, (lambda x, y: ox + 17 <= x <= ox + 23 and abs(y - 15) <= (x - ox - 17) * 0.75 + 1.5,
@@ -2945,6 +2949,15 @@ def meeting_hover_button(glyph):
             draw(c, rrect(ox + 7.5, 11, ox + 11, 17, 1.5), WHITE)
             draw(c, rrect(ox + 19, 11, ox + 22.5, 17, 1.5), WHITE)
     return strip(30, 30, 4, paint)
+
+
+def live_menu_mark(hot):
+    """25 x 25: the tick of a shown source in the live view's source menu."""
+    c = Canvas(25, 25)
+    col = WHITE if hot else (156, 200, 255, 255)
+    draw(c, line(7.0, 12.8, 10.6, 16.4, 2.2), col)
+    draw(c, line(10.6, 16.4, 18.0, 8.4, 2.2), col)
+    return c
 
 
 def room_list_icon(kind):
@@ -2974,6 +2987,8 @@ PICTURES.update({
     "IDB_BTN_CONF_RES_POOL_LOT_UP": lambda: small_strip_button("up"),
     "IDB_CONF_LIST_NULL_ICON": conf_list_null_icon,
     "IDB_LIVE_LIST_ICON": lambda: room_list_icon("live"),
+    "IDB_LIVE_MENU_ITEM_NORMAL_BK": lambda: live_menu_mark(False),
+    "IDB_LIVE_MENU_ITEM_HOT_BK": lambda: live_menu_mark(True),
     "IDB_VODPLAY_LIST_ICON": lambda: room_list_icon("vod"),
     "IDB_BTN_CREATE_CONF_ICON": create_conf_icon,
     "IDB_MEETING_HISTORY_TIP_ICON": meeting_history_tip_icon,
@@ -2983,6 +2998,7 @@ PICTURES.update({
     "IDB_ITEM_EDGE_HOVER": lambda: meeting_hover_button("edge"),
     "IDB_BTN_MEET_ITEM_AUDIO": lambda: meeting_hover_button("audio"),
     "IDB_BTN_MEET_ITEM_VIDEO": lambda: meeting_hover_button("video"),
+    "IDB_BTN_OPEN_LIVE": lambda: meeting_hover_button("play"),
     "IDB_FUNC_BTN_VIDEO_CALL": lambda: meeting_hover_button("video"),
     "IDB_FUNC_BTN_AUDIO_CALL": lambda: meeting_hover_button("audio"),
     "IDB_FUNC_BTN_CHAT": lambda: meeting_hover_button("chat"),

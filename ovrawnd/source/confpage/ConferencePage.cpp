@@ -82,7 +82,13 @@ void PageLocateMsgMgr(int nKind, const CUIString& strKey)
 
 bool PageFirstUse() { return CIniSettings::Instance().GetFirstUse(); }
 
-const TConfPageEnv kProgramEnv = {PageAsk, PageCreateInRoom, CheckAndCreateConf, PageLocateMsgMgr, PageFirstUse};
+bool PageConfirm(const CUIString& strText, const wchar_t* pszTitleKey, HWND hOwner)
+{
+    return ShowModalMsgBox(strText, LangText(pszTitleKey), 1, hOwner) == 1;
+}
+
+const TConfPageEnv kProgramEnv = {PageAsk, PageCreateInRoom, CheckAndCreateConf, PageLocateMsgMgr, PageFirstUse,
+                                  PageConfirm};
 TConfPageEnv g_env = kProgramEnv;
 
 void Show(CControlUI* p, bool b)
@@ -136,6 +142,12 @@ LUMORA_ON_NOTIFY(CConferencePage, L"mouseleave", L"conficon", OnConfIconLeave)
 LUMORA_ON_NOTIFY(CConferencePage, L"mouseenter", L"MeetingListItem", OnItemEnter)
 LUMORA_ON_NOTIFY(CConferencePage, L"mouseleave", L"MeetingListItem", OnItemLeave)
 LUMORA_ON_NOTIFY(CConferencePage, L"mouseenter", L"BtnHover", OnMarkerEnter)
+LUMORA_ON_NOTIFY(CConferencePage, L"click", L"BtnOpenLive", OnOpenLiveClick)
+LUMORA_ON_NOTIFY(CConferencePage, L"click", L"BtnOpenPlay", OnOpenPlayClick)
+LUMORA_ON_NOTIFY(CConferencePage, L"mouseenter", L"LiveListItem", OnLiveItemEnter)
+LUMORA_ON_NOTIFY(CConferencePage, L"mouseleave", L"LiveListItem", OnRoomItemLeaveNotify)
+LUMORA_ON_NOTIFY(CConferencePage, L"mouseenter", L"VodPlayListItem", OnVodItemEnter)
+LUMORA_ON_NOTIFY(CConferencePage, L"mouseleave", L"VodPlayListItem", OnRoomItemLeaveNotify)
 LUMORA_ON_MESSAGE(CConferencePage, WM_REFRESH_CONF_PAGE_NOTES, OnRefreshRequest)
 LUMORA_ON_MESSAGE(CConferencePage, WM_MEETING_LIST_UPDATED, OnMeetingListUpdated)
 LUMORA_ON_MESSAGE(CConferencePage, WM_MEETING_DETAIL_UPDATED, OnConfDetailUpdated)
@@ -676,7 +688,7 @@ CButtonUI* CConferencePage::AddHoverButton(CContainerUI* pRow, LPCWSTR pszName, 
         delete p;
         return nullptr;
     }
-    printf("new: %d\n", ++m_nHoverButtons);
+    ++m_nHoverButtons;
     return p;
 }
 
@@ -689,7 +701,7 @@ void CConferencePage::RemoveHoverButtons()
             if (p && wcscmp(p->GetClass(), L"ButtonUI") == 0)
             {
                 pRow->RemoveAt(i);
-                printf("delete: %d\n", --m_nHoverButtons);
+                --m_nHoverButtons;
             }
         }
     m_pHoverRow = nullptr;

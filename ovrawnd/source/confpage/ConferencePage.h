@@ -55,6 +55,8 @@ struct TConfPageEnv
     // The message manager at a history row.
     void (*pfnLocateMsgMgr)(int nKind, const CUIString& strKey);
     bool (*pfnFirstUse)();
+    // An OK and Cancel question of a formatted text with its title; true on OK.
+    bool (*pfnConfirm)(const CUIString& strText, const wchar_t* pszTitleKey, HWND hOwner);
 };
 
 // The conference tab: the meeting list, the meeting history, the live and
@@ -112,6 +114,13 @@ public:
     void OnMeetingItemLeave(LumoraCore::CControlUI* pRow);
     void OnHoverMarkerEnter(LumoraCore::CControlUI* pMarker);
     void RemoveHoverButtons();
+    // The live and VOD rows: open the room after the confirmations the watching state asks for.
+    void OnOpenLive(LumoraCore::Node* pNode);
+    void OnOpenPlay(LumoraCore::Node* pNode);
+    // The open button of the row under the pointer; bVod the programme rows.
+    void OnRoomItemEnter(LumoraCore::CControlUI* pRow, bool bVod);
+    // Every row leaves alike: its buttons hide and it is remembered.
+    void OnRoomItemLeave(LumoraCore::CControlUI* pRow) { OnMeetingItemLeave(pRow); }
     LumoraCore::CControlUI* GetHoverRow() const { return m_pHoverRow; }
     int GetHoverButtonCount() const { return m_nHoverButtons; }
     void ShowMeetingInfo();
@@ -162,6 +171,11 @@ private:
     bool OnItemEnter(LumoraCore::TNotifyUI& msg);
     bool OnItemLeave(LumoraCore::TNotifyUI& msg);
     bool OnMarkerEnter(LumoraCore::TNotifyUI& msg);
+    bool OnOpenLiveClick(LumoraCore::TNotifyUI& msg);
+    bool OnOpenPlayClick(LumoraCore::TNotifyUI& msg);
+    bool OnLiveItemEnter(LumoraCore::TNotifyUI& msg);
+    bool OnVodItemEnter(LumoraCore::TNotifyUI& msg);
+    bool OnRoomItemLeaveNotify(LumoraCore::TNotifyUI& msg);
     LRESULT OnRefreshRequest(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnMeetingListUpdated(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnConfDetailUpdated(WPARAM wParam, LPARAM lParam, bool& bHandled);

@@ -12,7 +12,6 @@
 const char kLiveUserAgent[] = "Velmora Live";
 
 namespace {
-const UINT WM_LIVE_FETCH_RESULT = 5282;
 const int kMaxRedirects = 5;
 
 CUICriticalSection& ShareLock()

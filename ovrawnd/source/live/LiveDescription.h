@@ -8,6 +8,12 @@
 
 #include "UIString.h"
 
+// The fetch's result to the request's window: wParam the code, lParam the reply text.
+enum : UINT
+{
+    WM_LIVE_FETCH_RESULT = 5282,
+};
+
 // The product's own user agent for the description and the player's stream requests.
 extern const char kLiveUserAgent[];
 

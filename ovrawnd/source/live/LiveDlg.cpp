@@ -40,6 +40,8 @@ LPCWSTR CLiveDlg::GetWindowClassName() const { return L"LiveDlg"; }
 bool CLiveDlg::CreatePlayerProcess()
 {
     m_bPlaying = false;
+    // The window of an earlier player is no one's to talk to now.
+    m_hPlayerWnd = nullptr;
     CUIString strPath = m_strPlayerPath;
     if (strPath.IsEmpty())
     {
@@ -111,6 +113,7 @@ void CLiveDlg::TerminatePlayer()
     if (!m_hProcess)
         return;
     m_bPlaying = false;
+    m_hPlayerWnd = nullptr;
     ::TerminateProcess(m_hProcess, static_cast<UINT>(-1));
     ::CloseHandle(m_hProcess);
     m_hProcess = nullptr;

@@ -1444,7 +1444,7 @@ void CMainFrameWnd::PrepareVideoArea()
     {
         pLive->Create();
         pLive->AttachToHost(m_hWnd, &m_PaintManager, 0);
-        pLive->CreatePanel();
+        pLive->CreateView();
         pLive->HideVolumePanel();
     }
     CVideoCtrlLogic::Instance().SetMainWnd(m_hWnd);

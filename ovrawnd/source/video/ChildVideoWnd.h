@@ -254,7 +254,6 @@ private:
     LRESULT OnShowConfStatusBar(WPARAM wParam, LPARAM lParam, bool& bHandled);
     bool OnBtnInfo(LumoraCore::TNotifyUI& msg);
     void SetInfoTextLook(bool bFullScreen, const CUIString& strText);
-    bool HostOrMainHasFocus() const;
     void CloseConfMenu();
     LumoraCore::CMenuWnd* PopupConfMenu(const TConfMenuPlan& plan, LumoraCore::CControlUI* pBtn, int nMinWidth);
     bool OnMenuButtonEvent(LumoraCore::TNotifyUI& msg);

@@ -79,17 +79,6 @@ bool InCall()
 
 }  // namespace
 
-bool CChildVideoWnd::HostOrMainHasFocus() const
-{
-    HWND hFocus = ::GetForegroundWindow();
-    if (!hFocus)
-        return false;
-    HWND hMain = CVideoCtrlLogic::Instance().GetMainWnd();
-    HWND hRoot = ::GetAncestor(hFocus, GA_ROOTOWNER);
-    return hFocus == m_hHost || hFocus == hMain || (hRoot && (hRoot == m_hHost || hRoot == hMain)) ||
-           (m_hHost && ::IsChild(m_hHost, hFocus));
-}
-
 void CChildVideoWnd::PostDiagnose(int nPage) const
 {
     HWND hMain = CVideoCtrlLogic::Instance().GetMainWnd();
@@ -338,15 +327,7 @@ void CChildVideoWnd::OnVolumeTimer()
     POINT pt = {};
     ::GetCursorPos(&pt);
     const RECT rc = VolumePanelRect(true);
-    bool bOverButton = false;
-    if (CControlUI* pBtn = FindBarControl(L"BtnVolume"))
-    {
-        POINT ptClient = pt;
-        ::ScreenToClient(m_hHost, &ptClient);
-        const RECT rcBtn = pBtn->GetPos();
-        bOverButton = ::PtInRect(&rcBtn, ptClient) != 0;
-    }
-    if (::PtInRect(&rc, pt) || bOverButton)
+    if (::PtInRect(&rc, pt) || IsOverControl(FindBarControl(L"BtnVolume"), pt))
         return;
     ::ShowWindow(m_pVolumeDlg->GetHWND(), SW_HIDE);
 }

@@ -6,14 +6,6 @@ CLiveState* g_pLiveState = nullptr;
 CVodPlayState* g_pVodPlayState = nullptr;
 
 namespace {
-enum : UINT
-{
-    WM_SWITCH_CENTRAL_VIEW = 5147,
-    WM_LIVE_WATCHING_FLAG = 5280,
-    WM_LIVE_NOTICE = 5281,
-    WM_VOD_NOTICE = 5296,
-    WM_VOD_PLAYING_FLAG = 5298,
-};
 const TLiveViewHooks* g_pHooks = nullptr;
 
 // The notice, the flag and the central view: 4 the live view, 6 the VOD view, 0 the default one.

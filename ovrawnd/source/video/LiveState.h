@@ -1,5 +1,18 @@
 #pragma once
+#include <windows.h>
+
 #include "UIString.h"
+
+// The main window's notices of watching: the notify bar's text (wParam 1 watching, 0 not; lParam the name), the
+// main panel's flags, and the central view (0 default, 4 live, 6 VOD).
+enum : UINT
+{
+    WM_SWITCH_CENTRAL_VIEW = 5147,
+    WM_LIVE_WATCHING_FLAG = 5280,
+    WM_LIVE_NOTICE = 5281,
+    WM_VOD_NOTICE = 5296,
+    WM_VOD_PLAYING_FLAG = 5298,
+};
 
 // The live room watched and the programme played, one each per process, and the room or programme that waits for
 // the current conference to end. The live receiver makes both and publishes them in g_pLiveState and

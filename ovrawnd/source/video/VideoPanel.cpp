@@ -3,6 +3,7 @@
 #include "ContainerUI.h"
 #include "DialogBuilder.h"
 #include "controls/ControlFactory.h"
+#include "video/VideoCtrlLogic.h"
 
 using namespace LumoraCore;
 
@@ -109,4 +110,24 @@ bool CVideoPanel::IsIn(CContainerUI* pArea) const
         if (pArea->GetItemAt(i) == m_pRoot)
             return true;
     return false;
+}
+
+bool CVideoPanel::HostOrMainHasFocus() const
+{
+    HWND hFocus = ::GetForegroundWindow();
+    if (!hFocus)
+        return false;
+    HWND hMain = CVideoCtrlLogic::Instance().GetMainWnd();
+    HWND hRoot = ::GetAncestor(hFocus, GA_ROOTOWNER);
+    return hFocus == m_hHost || hFocus == hMain || (hRoot && (hRoot == m_hHost || hRoot == hMain)) ||
+           (m_hHost && ::IsChild(m_hHost, hFocus));
+}
+
+bool CVideoPanel::IsOverControl(CControlUI* pControl, POINT ptScreen) const
+{
+    if (!pControl || !m_hHost)
+        return false;
+    ::ScreenToClient(m_hHost, &ptScreen);
+    const RECT rc = pControl->GetPos();
+    return ::PtInRect(&rc, ptScreen) != 0;
 }

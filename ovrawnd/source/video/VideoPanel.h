@@ -37,6 +37,12 @@ public:
     LumoraCore::CControlUI* CreateControl(LPCWSTR pstrClass) override;
 
 protected:
+    // The keyboard focus is in the host window, the main window or a window they own: menus and pop-ups open
+    // only then.
+    bool HostOrMainHasFocus() const;
+    // The screen point lies on the control of the host window.
+    bool IsOverControl(LumoraCore::CControlUI* pControl, POINT ptScreen) const;
+
     // The host window changed; a panel tells whoever needs to reach it.
     virtual void OnHostChanged() {}
     // The root has joined a window's area: its window controls have their windows now.

@@ -80,55 +80,9 @@ CSimMeetingSite& CSimMeetingSite::Instance()
 
 bool CSimMeetingSite::Serve(u32 dwIp, u16 wPort)
 {
-    CSimLock::Scope scope(m_lock);
-    if (m_listen != ~0ull)
-        return m_dwIp == dwIp && m_wPort == wPort;
-    // Only loopback: the simulated platform talks to nothing else.
-    if ((reinterpret_cast<const unsigned char*>(&dwIp)[0]) != 127 || !wPort)
-        return false;
-    SimChatStartSockets();
-    SOCKET s = SimHttpListen(dwIp, wPort, 8);
-    if (s == INVALID_SOCKET)
-        return false;
-    m_listen = static_cast<unsigned long long>(s);
-    m_dwIp = dwIp;
-    m_wPort = wPort;
-    HANDLE h = CreateThread(nullptr, 0, &CSimMeetingSite::ServeThread, this, 0, nullptr);
-    if (!h)
-    {
-        closesocket(s);
-        m_listen = ~0ull;
-        return false;
-    }
-    CloseHandle(h);
-    return true;
-}
-
-unsigned long __stdcall CSimMeetingSite::ServeThread(void* p)
-{
-    static_cast<CSimMeetingSite*>(p)->Run();
-    return 0;
-}
-
-void CSimMeetingSite::Run()
-{
-    SOCKET listener;
-    {
-        CSimLock::Scope scope(m_lock);
-        listener = static_cast<SOCKET>(m_listen);
-    }
-    for (;;)
-    {
-        SOCKET c = accept(listener, nullptr, nullptr);
-        if (c == INVALID_SOCKET)
-        {
-            Sleep(10);
-            continue;
-        }
-        SimHttpSend(c, Answer(SimHttpReadRequest(c)));
-        shutdown(c, SD_SEND);
-        closesocket(c);
-    }
+    if (m_server.IsServing())
+        return m_server.Ip() == dwIp && m_server.Port() == wPort;
+    return m_server.Start(dwIp, wPort, 8, false, [this](SOCKET c) { SimHttpSend(c, Answer(SimHttpReadRequest(c))); });
 }
 
 std::string CSimMeetingSite::FormDecode(const std::string& text)

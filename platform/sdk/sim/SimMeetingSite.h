@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include "ZqvMtDefs.h"
+#include "SimHttpServer.h"
 #include "SimLock.h"
 
 class CSimMeetingSite
@@ -32,15 +33,11 @@ private:
         std::string result;   // "success", "password", "right", "account"
     };
 
-    static unsigned long __stdcall ServeThread(void* p);
-    void Run();
     std::string Answer(const std::string& request);
     std::string Status();
 
     CSimLock m_lock;
-    unsigned long long m_listen = ~0ull;
-    u32 m_dwIp = 0;
-    u16 m_wPort = 0;
+    CSimHttpServer m_server;
     u32 m_dwRequests = 0;   // every request but the status page's
     std::vector<TLogin> m_logins;
 };

@@ -100,70 +100,11 @@ void CSimVrsWeb::Configure(const Json::Value& vrs)
 
 bool CSimVrsWeb::Serve(const std::string& address, u16 wPort)
 {
-    const u32 dwIp = inet_addr(address.c_str());
-    CSimLock::Scope scope(m_lock);
-    if (m_listen != ~0ull)
+    if (m_server.IsServing())
         return true;
-    if (dwIp == INADDR_NONE || reinterpret_cast<const unsigned char*>(&dwIp)[0] != 127 || !wPort)
-        return false;
-    SimChatStartSockets();
-    SOCKET s = SimHttpListen(dwIp, wPort, 16);
-    if (s == INVALID_SOCKET)
-        return false;
-    m_listen = static_cast<unsigned long long>(s);
-    m_wPort = wPort;
-    HANDLE h = CreateThread(nullptr, 0, &CSimVrsWeb::AcceptThread, this, 0, nullptr);
-    if (!h)
-    {
-        closesocket(s);
-        m_listen = ~0ull;
-        return false;
-    }
-    CloseHandle(h);
-    return true;
-}
-
-unsigned long __stdcall CSimVrsWeb::AcceptThread(void* p)
-{
-    static_cast<CSimVrsWeb*>(p)->Accept();
-    return 0;
-}
-
-void CSimVrsWeb::Accept()
-{
-    SOCKET listener;
-    {
-        CSimLock::Scope scope(m_lock);
-        listener = static_cast<SOCKET>(m_listen);
-    }
-    for (;;)
-    {
-        SOCKET c = accept(listener, nullptr, nullptr);
-        if (c == INVALID_SOCKET)
-        {
-            Sleep(10);
-            continue;
-        }
-        TConnection* p = new TConnection{this, static_cast<unsigned long long>(c)};
-        HANDLE h = CreateThread(nullptr, 0, &CSimVrsWeb::ConnectionThread, p, 0, nullptr);
-        if (!h)
-        {
-            delete p;
-            closesocket(c);
-            continue;
-        }
-        CloseHandle(h);
-    }
-}
-
-unsigned long __stdcall CSimVrsWeb::ConnectionThread(void* p)
-{
-    TConnection* c = static_cast<TConnection*>(p);
-    CSimVrsWeb* pOwner = c->pOwner;
-    const unsigned long long s = c->s;
-    delete c;
-    pOwner->Handle(s);
-    return 0;
+    // Streams are long answers: every connection has a thread of its own.
+    return m_server.Start(inet_addr(address.c_str()), wPort, 16, true,
+                          [this](SOCKET c) { Handle(static_cast<unsigned long long>(c)); });
 }
 
 void CSimVrsWeb::Handle(unsigned long long socketValue)
@@ -186,8 +127,6 @@ void CSimVrsWeb::Handle(unsigned long long socketValue)
                 SimHttpSend(c, answer);
         }
     }
-    shutdown(c, SD_SEND);
-    closesocket(c);
 }
 
 bool CSimVrsWeb::CookieIsToken(const std::string& request)
@@ -378,7 +317,7 @@ std::string CSimVrsWeb::Status()
 {
     CSimLock::Scope scope(m_lock);
     Json::Value s;
-    s["port"] = m_wPort;
+    s["port"] = m_server.Port();
     s["descriptions"] = m_dwDescriptions;
     s["refused"] = m_dwRefused;
     s["streams"] = m_dwStreams;

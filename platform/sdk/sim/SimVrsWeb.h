@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 #include <json/json.h>
+#include "SimHttpServer.h"
 #include "SimLock.h"
 #include "ZqvMtDefs.h"
 
@@ -46,15 +47,6 @@ private:
         int nOpen = 0;            // streams reading now
         DWORD dwStart = 0;
     };
-    struct TConnection
-    {
-        CSimVrsWeb* pOwner;
-        unsigned long long s;
-    };
-
-    static unsigned long __stdcall AcceptThread(void* p);
-    static unsigned long __stdcall ConnectionThread(void* p);
-    void Accept();
     void Handle(unsigned long long s);
     // The reply to a description request; empty: close without one.
     std::string Describe(const std::string& path, const std::string& request);
@@ -63,8 +55,7 @@ private:
     std::string Key(const TRoom& r) const { return (r.bLive ? "L" : "V") + std::to_string(r.nNo); }
 
     CSimLock m_lock;
-    unsigned long long m_listen = ~0ull;
-    u16 m_wPort = 0;
+    CSimHttpServer m_server;
     Json::Value m_world;
     std::string m_token;
     std::map<std::string, TRoom> m_rooms;   // by description path

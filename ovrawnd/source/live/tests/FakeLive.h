@@ -12,6 +12,7 @@ public:
     std::vector<TVodProgramInfo> programs;
     int bLogin = 1, bLoginOk = 1, bAuthorized = 1, bLiveRight = 1, bVodRight = 1;
     int nLiveRefreshes = 0, nVodRefreshes = 0;
+    const char* pszToken = "token";
 
     uint32_t ClearVRSCfg() override { return 0; }
     uint32_t ApplyVRSCfg() override { return 0; }
@@ -23,7 +24,7 @@ public:
     const std::vector<TLiveRoomInfo>* GetLiveRoomList() override { return &live; }
     int IsVodLogin() override { return bLogin; }
     int IsVodAuthorized() override { return bAuthorized; }
-    const char* GetVrsSsoToken() override { return "token"; }
+    const char* GetVrsSsoToken() override { return pszToken; }
     uint32_t RefreshVodPlayList() override { return ++nVodRefreshes, 0; }
     const std::vector<TVodRoomInfo>* GetVodPlayList() override { return &vod; }
     const std::vector<TVodProgramInfo>* GetVodPlayDetailList() override { return &programs; }

@@ -15,6 +15,8 @@
 #include "app/OvrawndApp.h"
 #include "confpage/ConferencePage.h"
 #include "conference/ConfModules.h"
+#include "conference/tests/ModuleStubs.h"
+#include "confctrl/tests/PaintKit.h"
 #include "controls/ControlFactory.h"
 #include "live/LiveListLogic.h"
 #include "live/LiveModule.h"
@@ -22,6 +24,7 @@
 #include "live/tests/FakeLive.h"
 #include "mainframe/MainLogic.h"
 #include "organization/tests/ListTestWindow.h"
+#include "video/LiveState.h"
 
 using namespace LumoraCore;
 
@@ -368,6 +371,183 @@ TEST_F(LiveRoomLists, LoginFailureCodesNameTheirReason)
     SendMessageW(wnd.m_hWnd, WM_VOD_LIST_TIME_OUT, 0, 0);
     EXPECT_EQ(Eng(L"STRING_LIVE_SERV_INVALIDE"), Text(L"VodPlayTipNoteText"));
     EXPECT_FALSE(Visible(L"VodPlayList"));
+}
+
+}  // namespace
+
+namespace {
+
+// The questions the page asked, and the answers given in order (OK once they run out).
+struct TAsked
+{
+    std::wstring strText;
+    std::wstring strTitle;
+};
+std::vector<TAsked> g_vecAsked;
+std::vector<bool> g_vecAnswers;
+
+bool RecordConfirm(const CUIString& strText, const wchar_t* pszTitleKey, HWND)
+{
+    g_vecAsked.push_back({static_cast<const wchar_t*>(strText), pszTitleKey});
+    if (g_vecAnswers.empty())
+        return true;
+    const bool b = g_vecAnswers.front();
+    g_vecAnswers.erase(g_vecAnswers.begin());
+    return b;
+}
+
+class CInConfStub : public CConfStub
+{
+public:
+    int bInConf = 0;
+    int IsInConf() override { return bInConf; }
+};
+
+class OpeningRooms : public LiveRoomLists
+{
+protected:
+    CLiveState liveState;
+    CVodPlayState vodState;
+    CInConfStub conf;
+
+    void SetUp() override
+    {
+        LiveRoomLists::SetUp();
+        SetLiveViewHooks(nullptr);
+        g_pLiveState = &liveState;
+        g_pVodPlayState = &vodState;
+        SetConfModules(&conf, nullptr, nullptr, nullptr);
+        TConfPageEnv env = {};
+        env.pfnConfirm = RecordConfirm;
+        CConferencePage::SetEnv(env);
+        g_vecAsked.clear();
+        g_vecAnswers.clear();
+        live.live = {LiveRoom(5, "Hall"), LiveRoom(6, "Stage")};
+        live.vod = {VodRoom(31, "Town hall")};
+    }
+    // A tab asks the module again; its answer fills the rows.
+    void ShowLive()
+    {
+        Show(&CConferencePage::ShowLiveView);
+        logic.UpdateLiveRooms();
+        PumpPosted();
+    }
+    void ShowVod()
+    {
+        Show(&CConferencePage::ShowVodView);
+        logic.UpdateVodRooms();
+        PumpPosted();
+    }
+    void TearDown() override
+    {
+        mainLogic.CloseTipMsgBox();
+        CConferencePage::ResetEnv();
+        SetConfModules(nullptr, nullptr, nullptr, nullptr);
+        g_pLiveState = nullptr;
+        g_pVodPlayState = nullptr;
+        LiveRoomLists::TearDown();
+    }
+    LumoraCore::Node* LiveNode(int i) { return LiveList()->NodeAt(i); }
+    std::vector<std::wstring> Titles() const
+    {
+        std::vector<std::wstring> v;
+        for (const TAsked& a : g_vecAsked)
+            v.push_back(a.strTitle);
+        return v;
+    }
+};
+
+// The open button of the row under the pointer: at the row's right edge, its node as tag; leaving hides it and the
+// next visit shows the same button again; another row takes it away.
+TEST_F(OpeningRooms, TheRowUnderThePointerShowsItsOpenButton)
+{
+    ShowLive();
+    CContainerUI* pRow = dynamic_cast<CContainerUI*>(LiveNode(0)->data().list_elment);
+    ASSERT_NE(nullptr, pRow);
+    pPage->OnRoomItemEnter(pRow, false);
+    CControlUI* pBtn = pRow->FindSubControl(L"BtnOpenLive");
+    ASSERT_NE(nullptr, pBtn);
+    EXPECT_TRUE(pBtn->IsVisible());
+    EXPECT_EQ(reinterpret_cast<UINT_PTR>(LiveNode(0)), pBtn->GetTag());
+    EXPECT_EQ(Eng(L"STRING_LIVE_LOOK"), std::wstring(pBtn->GetToolTip()));
+    pRoot->NeedUpdate();
+    PumpPosted();
+    confctrltest::PaintOf(pRoot, 264, 600, L"live_row_open_button.bmp");
+    pPage->OnRoomItemLeave(pRow);
+    EXPECT_FALSE(pBtn->IsVisible());
+    EXPECT_EQ(pRow, pPage->GetHoverRow());
+    pPage->OnRoomItemEnter(pRow, false);
+    EXPECT_EQ(pBtn, pRow->FindSubControl(L"BtnOpenLive"));
+    EXPECT_TRUE(pBtn->IsVisible());
+    pPage->OnRoomItemLeave(pRow);
+    pPage->OnRoomItemEnter(LiveNode(1)->data().list_elment, false);
+    EXPECT_EQ(nullptr, pRow->FindSubControl(L"BtnOpenLive"));
+    EXPECT_EQ(1, pPage->GetHoverButtonCount());
+}
+
+// Opening a room asks what the state requires, in order, and opens only when every answer was OK.
+TEST_F(OpeningRooms, TheConfirmationsFollowWhatIsWatched)
+{
+    // Nothing watched: the room opens at once.
+    ShowLive();
+    pPage->OnOpenLive(LiveNode(0));
+    EXPECT_TRUE(g_vecAsked.empty());
+    EXPECT_TRUE(CLiveState::IsWatching());
+    EXPECT_EQ(5, liveState.GetRoomNumber());
+
+    // The same room again: the tip, nothing changes.
+    pPage->OnOpenLive(LiveNode(0));
+    EXPECT_TRUE(g_vecAsked.empty());
+    EXPECT_NE(nullptr, mainLogic.GetTipMsgBox());
+    mainLogic.CloseTipMsgBox();
+
+    // Another room: the switch question names both; Cancel keeps the first.
+    g_vecAnswers = {false};
+    pPage->OnOpenLive(LiveNode(1));
+    ASSERT_EQ(1u, g_vecAsked.size());
+    EXPECT_EQ(L"Are you sure to leave [Hall] and watch [Stage]?", g_vecAsked[0].strText);
+    EXPECT_EQ(L"STRING_QUIT_LIVE", g_vecAsked[0].strTitle);
+    EXPECT_EQ(5, liveState.GetRoomNumber());
+    g_vecAsked.clear();
+    pPage->OnOpenLive(LiveNode(1));
+    EXPECT_EQ(6, liveState.GetRoomNumber());
+    EXPECT_TRUE(CLiveState::IsWatching());
+
+    // A programme while a live room is watched: one question, the live room closes.
+    g_vecAsked.clear();
+    ShowVod();
+    pPage->OnOpenPlay(VodList()->NodeAt(0));
+    ASSERT_EQ(std::vector<std::wstring>{L"STRING_TIP"}, Titles());
+    EXPECT_EQ(Eng(L"STRING_QUIT_LIVE_AND_OPEN_VOD_PLAY"), g_vecAsked[0].strText);
+    EXPECT_FALSE(CLiveState::IsWatching());
+    EXPECT_EQ(0, liveState.GetRoomNumber());
+    EXPECT_TRUE(CVodPlayState::IsPlaying());
+
+    // A live room while the programme plays and a conference runs: asked twice (programme first), then the room
+    // waits for the conference's end.
+    g_vecAsked.clear();
+    conf.bInConf = 1;
+    pPage->OnOpenLive(LiveNode(0));
+    ASSERT_EQ(2u, g_vecAsked.size());
+    EXPECT_EQ(Eng(L"STRING_QUIT_PLAY_AND_JOIN_LIVE"), g_vecAsked[0].strText);
+    EXPECT_EQ(Eng(L"STRING_QUIT_CONF_AND_OPEN_LIVE"), g_vecAsked[1].strText);
+    EXPECT_FALSE(CVodPlayState::IsPlaying());
+    EXPECT_FALSE(CLiveState::IsWatching());
+    EXPECT_TRUE(liveState.IsPending());
+    EXPECT_EQ(5, liveState.GetRoomNumber());
+    // The conference's end resumes it.
+    conf.bInConf = 0;
+    CLiveState::ResumeLive();
+    EXPECT_TRUE(CLiveState::IsWatching());
+    EXPECT_FALSE(liveState.IsPending());
+
+    // A row whose room vanished (the list is being refreshed) opens nothing.
+    g_vecAsked.clear();
+    liveState.Clear();
+    logic.RefreshLiveRooms();
+    pPage->OnOpenLive(LiveNode(1));
+    EXPECT_TRUE(g_vecAsked.empty());
+    EXPECT_EQ(0, liveState.GetRoomNumber());
 }
 
 }  // namespace

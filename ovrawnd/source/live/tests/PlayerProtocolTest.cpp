@@ -226,9 +226,11 @@ TEST_F(PlayerProtocol, TheHostsRequestEntersFullScreenAndTheDoubleClickLeavesIt)
     HWND hPlayer = m_pHost->GetPlayerWnd();
     m_pHost->PostFullScreen();
     ASSERT_TRUE(PumpUntil([&] { return GetParent(hPlayer) == nullptr; }));
-    RECT rc;
-    GetWindowRect(hPlayer, &rc);
-    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), rc.right - rc.left);
+    // The player leaves its host first and takes the screen's size after.
+    RECT rc = {};
+    EXPECT_TRUE(PumpUntil([&] { return GetWindowRect(hPlayer, &rc) && rc.right - rc.left == GetSystemMetrics(SM_CXSCREEN); },
+                          3000))
+        << rc.right - rc.left;
     m_pHost->PostFullScreen();
     EXPECT_FALSE(PumpUntil([&] { return GetParent(hPlayer) != nullptr; }, 1500));
     PostMessageW(hPlayer, WM_PLAYER_COMMAND, PLAYER_CMD_TOGGLE_FULLSCREEN, 0);
