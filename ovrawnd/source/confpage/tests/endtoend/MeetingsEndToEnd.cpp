@@ -263,18 +263,24 @@ TEST(MeetingsEndToEnd, TheConferenceTabListsJoinsAndLeavesAConference)
     EXPECT_EQ(std::string::npos, strLasted.find('-')) << strLasted;
     EXPECT_TRUE(StoredHistory().empty()) << "a conference is no point-to-point call";
 
-    // The history view shows the conference's row in place of its empty note.
+    // The history view (the second of the page's tabs under the panel's tabs) shows the conference's row
+    // in place of its empty note, and none of the meeting list's rooms.
     const int nHistoryTabX = nLeft + 6 + 62 + 2 + 2 + 31;
-    int nRowTop = -1;
-    for (int nTry = 0; nTry < 3 && nRowTop < 0; ++nTry)
+    const int nSubTabY = kTabTop + 40 + 4 + 13;
+    bool bHistoryShown = false;
+    for (int nTry = 0; nTry < 3 && !bHistoryShown; ++nTry)
     {
-        LD::ClickAt(hMain, nHistoryTabX, kTabTop + 4 + 13);
-        WaitFor([&] { return (nRowTop = MeanY(CGrab(hMain), nLeft + 8, nLeft + 46, kTabTop + 35, kTabTop + 120,
-                                              kMeetingRowIcon, 60)) >= 0; },
-                10000);
+        LD::ClickAt(hMain, nHistoryTabX, nSubTabY);
+        bHistoryShown = WaitFor(
+            [&] {
+                CGrab g(hMain);
+                return IconPixels(g, nLeft, kRoomTeal) < kOneIcon / 4 &&
+                       MeanY(g, nLeft + 8, nLeft + 46, nSubTabY + 20, nSubTabY + 120, kMeetingRowIcon, kOneIcon / 2) >= 0;
+            },
+            10000);
     }
     CGrab(hMain).Save(L"meetings-history-view");
-    EXPECT_GE(nRowTop, 0) << "the history view shows no conference row";
+    EXPECT_TRUE(bHistoryShown) << "the history view shows no conference row";
 
     const WORD wConsole = ConsoleClient::WaitConsolePort(dwPid, kStepMs);
     ASSERT_NE(0, wConsole) << "the program's console listens nowhere";
