@@ -304,6 +304,16 @@ void CHistroyList::MoveToTop(CHistoryNode* pGroup)
     m_pRoot->add_child_at(0, pGroup);
 }
 
+void CHistroyList::BeginBatch()
+{
+    m_bBatch = true;
+    m_bBatchHidden = IsVisible();
+    if (!m_bBatchHidden)
+        return;
+    m_bBatchFocus = m_paintManager.GetFocus() == this;
+    SetInternVisible(false);
+}
+
 void CHistroyList::EndBatch()
 {
     m_bBatch = false;
@@ -320,6 +330,14 @@ void CHistroyList::EndBatch()
     }
     if (static_cast<int>(rows.size()) == GetCount() && std::find(rows.begin(), rows.end(), nullptr) == rows.end())
         ReorderRows(0, rows);
+    if (m_bBatchHidden)
+    {
+        m_bBatchHidden = false;
+        SetInternVisible(true);
+        NeedUpdate();
+        if (m_bBatchFocus)
+            SetFocus();
+    }
 }
 
 void CHistroyList::SetRowName(CHistoryNode* pGroup, const CUIString& strName)

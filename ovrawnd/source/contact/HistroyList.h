@@ -68,7 +68,9 @@ public:
 
     // IHistoryListBatch: while a batch runs, rows are appended and groups
     // reordered in the tree only; the end lays every row out in tree order.
-    void BeginBatch() override { m_bBatch = true; }
+    // A shown list is hidden within meanwhile, so that rows added ask the
+    // window for no repaint one by one: the end asks for one.
+    void BeginBatch() override;
     void EndBatch() override;
 
     void RefreshHeadPicture(const CUIString& strKey);
@@ -116,4 +118,6 @@ private:
     // Person rows, other group rows, detail rows.
     LumoraCore::CDialogBuilder m_aBuilder[3];
     bool m_bBatch = false;
+    bool m_bBatchHidden = false;
+    bool m_bBatchFocus = false;
 };
