@@ -4,6 +4,9 @@
 // it. The history store drives it through ICallHistoryInterface.
 #include <windows.h>
 
+#include <string>
+#include <unordered_map>
+
 #include "DialogBuilder.h"
 #include "IDialogBuilderCallback.h"
 #include "ListContainerElementUI.h"
@@ -120,4 +123,18 @@ private:
     bool m_bBatch = false;
     bool m_bBatchHidden = false;
     bool m_bBatchFocus = false;
+    // While a batch runs, the groups by lower-case key and by number, each
+    // with the turn it last came to the top: a look-up takes the latest, which
+    // is the first a walk from the top would meet. A group removed meanwhile
+    // sends the look-ups back to the walk.
+    struct TBatchIndex
+    {
+        std::unordered_multimap<std::wstring, CHistoryNode*> byKey, byNumber;
+        std::unordered_map<const CHistoryNode*, unsigned> turn;
+        unsigned nTurn = 0;
+        bool bUsable = false;
+    };
+    TBatchIndex m_index;
+    void IndexGroup(CHistoryNode* pGroup);
+    void NoteAtTop(CHistoryNode* pGroup);
 };
