@@ -283,20 +283,17 @@ void ConfManager::OnCalling(WPARAM wParam, LPARAM lParam)
         NotifyUI(MTC_UI_CALLING, wParam, lParam);
         return;
     }
-    if (lParam == 1)
-    {
-        // Only the conference server's invitation is answered without the user, and
-        // only under a stored answer model and outside do-not-disturb and leave.
-        uint32_t dwPresence = SelfPresence();
-        if (AnswerModel() != 0 && dwPresence != kPresenceDoNotDisturb && dwPresence != kPresenceLeave)
-            pConf->Accept();
-        else
-            OnCalled(wParam, 1);
+    // Kind 1 is a terminal's call, any other the conference server's, which is
+    // dropped while in a conference.
+    if (lParam != 1 && pConf->IsInConf())
         return;
-    }
-    if (pConf->IsInConf())
-        return;
-    OnCalled(wParam, lParam);
+    // A call is answered without the user only under a stored answer model and
+    // outside do-not-disturb and leave; otherwise the user is asked.
+    uint32_t dwPresence = SelfPresence();
+    if (AnswerModel() != 0 && dwPresence != kPresenceDoNotDisturb && dwPresence != kPresenceLeave)
+        pConf->Accept();
+    else
+        OnCalled(wParam, lParam);
 }
 
 // ---- logging posters -----------------------------------------------------------

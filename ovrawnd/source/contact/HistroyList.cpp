@@ -142,8 +142,50 @@ CControlUI* CHistroyList::Sub(Node* pNode, LPCWSTR pszName)
     return pRow ? pRow->FindSubControl(pszName) : nullptr;
 }
 
+namespace {
+std::wstring LowerKey(const wchar_t* psz)
+{
+    std::wstring s(psz ? psz : L"");
+    for (wchar_t& c : s)
+        c = static_cast<wchar_t>(towlower(c));
+    return s;
+}
+}  // namespace
+
+void CHistroyList::IndexGroup(CHistoryNode* pGroup)
+{
+    m_index.byKey.emplace(LowerKey(pGroup->data().text.GetData()), pGroup);
+    m_index.byNumber.emplace(LowerKey(pGroup->Data().strNumber), pGroup);
+    NoteAtTop(pGroup);
+}
+
+void CHistroyList::NoteAtTop(CHistoryNode* pGroup)
+{
+    if (m_index.bUsable)
+        m_index.turn[pGroup] = ++m_index.nTurn;
+}
+
 CHistoryNode* CHistroyList::FindPerson(const CUIString& strJid, const CUIString& strE164) const
 {
+    if (m_bBatch && m_index.bUsable)
+    {
+        CHistoryNode* pBest = nullptr;
+        unsigned nBest = 0;
+        auto consider = [&](const std::unordered_multimap<std::wstring, CHistoryNode*>& m, const CUIString& str) {
+            if (str.IsEmpty())
+                return;
+            auto range = m.equal_range(LowerKey(str));
+            for (auto it = range.first; it != range.second; ++it)
+            {
+                auto turn = m_index.turn.find(it->second);
+                if (turn != m_index.turn.end() && turn->second > nBest)
+                    nBest = turn->second, pBest = it->second;
+            }
+        };
+        consider(m_index.byKey, strJid);
+        consider(m_index.byNumber, strE164);
+        return pBest;
+    }
     for (int i = 0; i < m_pRoot->num_children(); ++i)
     {
         CHistoryNode* p = static_cast<CHistoryNode*>(m_pRoot->child(i));
@@ -232,6 +274,8 @@ CHistoryNode* CHistroyList::AddGroup(const TGroup& group)
         return nullptr;
     }
     m_pRoot->add_child_at(0, pNode);
+    if (m_bBatch && m_index.bUsable)
+        IndexGroup(pNode);
     return pNode;
 }
 
@@ -287,6 +331,7 @@ void CHistroyList::MoveToTop(CHistoryNode* pGroup)
     {
         m_pRoot->remove_child(pGroup);
         m_pRoot->add_child_at(0, pGroup);
+        NoteAtTop(pGroup);
         return;
     }
     CListContainerElementUI* pRow = pGroup->data().list_elment;
@@ -304,9 +349,24 @@ void CHistroyList::MoveToTop(CHistoryNode* pGroup)
     m_pRoot->add_child_at(0, pGroup);
 }
 
+void CHistroyList::BeginBatch()
+{
+    m_bBatch = true;
+    m_index = TBatchIndex();
+    m_index.bUsable = true;
+    for (int i = m_pRoot->num_children(); i-- > 0;)
+        IndexGroup(static_cast<CHistoryNode*>(m_pRoot->child(i)));
+    m_bBatchHidden = IsVisible();
+    if (!m_bBatchHidden)
+        return;
+    m_bBatchFocus = m_paintManager.GetFocus() == this;
+    SetInternVisible(false);
+}
+
 void CHistroyList::EndBatch()
 {
     m_bBatch = false;
+    m_index = TBatchIndex();
     // Each group's row, then its details' rows, in the tree's order: what
     // inserting and moving one record at a time would have made.
     std::vector<CControlUI*> rows;
@@ -320,6 +380,14 @@ void CHistroyList::EndBatch()
     }
     if (static_cast<int>(rows.size()) == GetCount() && std::find(rows.begin(), rows.end(), nullptr) == rows.end())
         ReorderRows(0, rows);
+    if (m_bBatchHidden)
+    {
+        m_bBatchHidden = false;
+        SetInternVisible(true);
+        NeedUpdate();
+        if (m_bBatchFocus)
+            SetFocus();
+    }
 }
 
 void CHistroyList::SetRowName(CHistoryNode* pGroup, const CUIString& strName)
@@ -342,7 +410,13 @@ void CHistroyList::SetPresence(CHistoryNode* pGroup, int nState)
 
 // ---- ICallHistoryInterface ---------------------------------------------------
 
-void CHistroyList::RemoveAll() { CUIListDefineBase::RemoveAll(); }
+void CHistroyList::RemoveAll()
+{
+    const bool bIndexed = m_index.bUsable;
+    m_index = TBatchIndex();
+    m_index.bUsable = bIndexed;
+    CUIListDefineBase::RemoveAll();
+}
 
 void CHistroyList::HideAllItems()
 {
@@ -499,6 +573,7 @@ void CHistroyList::RemoveGroup(CHistoryNode* pGroup)
     CListContainerElementUI* pRow = pGroup->data().list_elment;
     // Told while the row still stands, so the page can read what it was.
     m_paintManager.SendNotify(this, L"DelCallHistory", reinterpret_cast<WPARAM>(pRow), 0, false);
+    m_index = TBatchIndex();
     RemoveNode(pGroup);
 }
 

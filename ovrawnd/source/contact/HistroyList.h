@@ -4,6 +4,9 @@
 // it. The history store drives it through ICallHistoryInterface.
 #include <windows.h>
 
+#include <string>
+#include <unordered_map>
+
 #include "DialogBuilder.h"
 #include "IDialogBuilderCallback.h"
 #include "ListContainerElementUI.h"
@@ -68,7 +71,9 @@ public:
 
     // IHistoryListBatch: while a batch runs, rows are appended and groups
     // reordered in the tree only; the end lays every row out in tree order.
-    void BeginBatch() override { m_bBatch = true; }
+    // A shown list is hidden within meanwhile, so that rows added ask the
+    // window for no repaint one by one: the end asks for one.
+    void BeginBatch() override;
     void EndBatch() override;
 
     void RefreshHeadPicture(const CUIString& strKey);
@@ -116,4 +121,20 @@ private:
     // Person rows, other group rows, detail rows.
     LumoraCore::CDialogBuilder m_aBuilder[3];
     bool m_bBatch = false;
+    bool m_bBatchHidden = false;
+    bool m_bBatchFocus = false;
+    // While a batch runs, the groups by lower-case key and by number, each
+    // with the turn it last came to the top: a look-up takes the latest, which
+    // is the first a walk from the top would meet. A group removed meanwhile
+    // sends the look-ups back to the walk.
+    struct TBatchIndex
+    {
+        std::unordered_multimap<std::wstring, CHistoryNode*> byKey, byNumber;
+        std::unordered_map<const CHistoryNode*, unsigned> turn;
+        unsigned nTurn = 0;
+        bool bUsable = false;
+    };
+    TBatchIndex m_index;
+    void IndexGroup(CHistoryNode* pGroup);
+    void NoteAtTop(CHistoryNode* pGroup);
 };

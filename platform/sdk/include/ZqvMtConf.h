@@ -75,9 +75,10 @@
 #define EV_ZQVMT_MG_BOOK_DETAIL_IND      4120   // TRestRsp, TConfDetailInfo
 #define EV_ZQVMT_MG_CONF_DETAIL_IND      4126   // TRestRsp, TConfDetailInfo
 
-// Call kinds of the link state.
-#define ZQVMT_CALL_KIND_MCU 1
-#define ZQVMT_CALL_KIND_TERMINAL 2
+// Call kinds of the link state: 1 a point-to-point call with a terminal, any other value the
+// conference server's call.
+#define ZQVMT_CALL_KIND_TERMINAL 1
+#define ZQVMT_CALL_KIND_MCU 2
 
 // Disconnect reasons of the simulated platform besides 0, 1, 3 and 32; a conference its chairman ended
 // is 30, as the terminal SDK gives it.

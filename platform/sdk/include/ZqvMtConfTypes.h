@@ -81,7 +81,7 @@ struct TCallLinkState
     u32 dwVendor;          // 36
     char achPeerId[33];    // 40
     u8 abyReserved4[3];
-    u32 dwCallKind;        // 76: 1 the conference server's call, 2 a terminal's
+    u32 dwCallKind;        // 76: 1 a terminal's call, 2 the conference server's
     TMtNetAddr tPeerAddr;  // 80
     TMtAliasList tPeerAlias;  // 224
     u8 abyReserved5[52];

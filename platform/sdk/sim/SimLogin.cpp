@@ -283,6 +283,25 @@ int CSimLogin::Check(const std::string& account, const std::string& password)
     return diff == 0 ? 2 : 1;
 }
 
+int CSimLogin::CheckByNumber(const std::string& number, const std::string& password)
+{
+    LoadDefaultOnce();
+    std::string account;
+    {
+        CSimLock::Scope scope(m_lock);
+        for (const auto& it : m_accounts)
+            if (!number.empty() && it.second.e164 == number)
+                account = it.first;
+    }
+    return account.empty() ? 0 : Check(account, password);
+}
+
+bool CSimLogin::IsValidated()
+{
+    CSimLock::Scope scope(m_lock);
+    return !m_loggedIn.empty();
+}
+
 int CSimLogin::CheckMeetingLogin(const std::string& account, const std::string& password)
 {
     LoadDefaultOnce();
@@ -545,13 +564,14 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
     else if (func == "ZqvMt_CFGSetCSUCfgCmd" || func == "ZqvMt_CFGSetSipSvrCfgCmd")
     {
         u32 dwEnable = 0, dwIp = 0;
-        std::string number;
+        std::string number, password;
         if (func == "ZqvMt_CFGSetCSUCfgCmd" && pRecord && dwLen >= sizeof(TZqvCsuRegFields))
         {
             const TZqvCsuRegFields* p = static_cast<const TZqvCsuRegFields*>(pRecord);
             dwEnable = p->bEnable;
             dwIp = p->dwDestIp;
             number = SimText(p->achAlias, sizeof(p->achAlias));
+            password = SimText(p->achPassword, sizeof(p->achPassword));
         }
         else if (pRecord && dwLen >= sizeof(TZqvSipRegFields))
         {
@@ -570,9 +590,22 @@ void CSimLogin::OnCall(const std::string& func, const void* pRecord, u32 dwLen)
             return;
         }
         if (gk.state == emSilent || !Matches(gk, dwIp, ""))
+        {
+            SecureZeroMemory(&password[0], password.size());
             return;
+        }
+        int nGkState = gk.state == emUp ? 0 : 1;
+        // A terminal that no access server validated logs in on the older platform: the
+        // gatekeeper itself checks its number and password against the accounts.
+        if (nGkState == 0 && dwProtocol == ZQVMT_PROTOCOL_H323 && !IsValidated() &&
+            CheckByNumber(number, password) != 2)
+        {
+            SimConfLog("gatekeeper: the older platform's registration of %s refused", number.c_str());
+            nGkState = 1;
+        }
+        SecureZeroMemory(&password[0], password.size());
         // The conference server is joined with the registration; it answers it.
-        CSimConf::Instance().OnRegistration(true, number, dwProtocol, gk.state == emUp ? 0 : 1);
+        CSimConf::Instance().OnRegistration(true, number, dwProtocol, nGkState);
     }
     else if (func == "ZqvMt_LoginNmsServerCmd")
     {

@@ -50,6 +50,10 @@ public:
     // The meeting site's login: 0 unknown account, 1 wrong password, 2 no
     // "meeting" right, 3 accepted.
     int CheckMeetingLogin(const std::string& account, const std::string& password);
+    // The older platform's login: the account whose number it is; 0 none, 1 wrong password, 2 right.
+    int CheckByNumber(const std::string& number, const std::string& password);
+    // An access server validated an account and it has not logged out since.
+    bool IsValidated();
     // Whether the world gives the account the "meeting" right.
     bool CheckMeetingRight(const std::string& account);
 

@@ -105,6 +105,7 @@ struct TAdmissionCase
     uint32_t dwPresence;   // 0: as logged in
     int nAnswerModel;
     const char* expected;   // "called", "accept" or "refuse N"
+    bool bAsCalling = false;   // a terminal's call offered through the calling event
 };
 
 class ConfAdmission : public ConfThroughManager, public ::testing::WithParamInterface<TAdmissionCase>
@@ -137,7 +138,7 @@ TEST_P(ConfAdmission, IncomingCallReachesTheUserIsRefusedOrAnswered)
     ClearSeen();
     ForgetCalls();
     TCallLinkState link = Link(c.dwKind);
-    TestSupport::Inject(c.dwKind == ZQVMT_CALL_KIND_MCU ? EV_ZQVMT_CONF_CALLING : EV_ZQVMT_CONF_INCOMING,
+    TestSupport::Inject(c.dwKind == ZQVMT_CALL_KIND_MCU || c.bAsCalling ? EV_ZQVMT_CONF_CALLING : EV_ZQVMT_CONF_INCOMING,
                         Bytes(link));
     Settle();
 
@@ -163,21 +164,25 @@ TEST_P(ConfAdmission, IncomingCallReachesTheUserIsRefusedOrAnswered)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfAdmission,
     ::testing::Values(
-        TAdmissionCase{"terminal", 2, true, false, false, false, 0, 0, "called"},
-        TAdmissionCase{"terminal before the main window", 2, false, false, false, false, 0, 0, "refuse 3"},
-        TAdmissionCase{"terminal while updating", 2, true, true, false, false, 0, 0, "refuse 0"},
-        TAdmissionCase{"terminal in do-not-disturb", 2, true, false, false, false, 4, 0, "refuse 32"},
-        TAdmissionCase{"terminal under the screen saver", 2, true, false, true, false, 0, 0, "refuse 3"},
-        TAdmissionCase{"terminal with the GK down", 2, true, false, false, true, 0, 0, "refuse 3"},
-        TAdmissionCase{"terminal under a stored answer model", 2, true, false, false, false, 0, 1, "called"},
-        TAdmissionCase{"server", 1, true, false, false, false, 0, 0, "called"},
-        TAdmissionCase{"server answered by the stored model", 1, true, false, false, false, 0, 1, "accept"},
-        TAdmissionCase{"server in do-not-disturb", 1, true, false, false, false, 4, 1, "refuse 32"},
-        TAdmissionCase{"server while away", 1, true, false, false, false, 2, 1, "called"},
-        TAdmissionCase{"server before the main window", 1, false, false, false, false, 0, 1, "refuse 3"},
-        TAdmissionCase{"server while updating", 1, true, true, false, false, 0, 1, "refuse 0"},
-        TAdmissionCase{"server under the screen saver", 1, true, false, true, false, 0, 1, "refuse 3"},
-        TAdmissionCase{"server with the GK down", 1, true, false, false, true, 0, 1, "refuse 3"}),
+        TAdmissionCase{"terminal", ZQVMT_CALL_KIND_TERMINAL, true, false, false, false, 0, 0, "called"},
+        TAdmissionCase{"terminal before the main window", ZQVMT_CALL_KIND_TERMINAL, false, false, false, false, 0, 0, "refuse 3"},
+        TAdmissionCase{"terminal while updating", ZQVMT_CALL_KIND_TERMINAL, true, true, false, false, 0, 0, "refuse 0"},
+        TAdmissionCase{"terminal in do-not-disturb", ZQVMT_CALL_KIND_TERMINAL, true, false, false, false, 4, 0, "refuse 32"},
+        TAdmissionCase{"terminal under the screen saver", ZQVMT_CALL_KIND_TERMINAL, true, false, true, false, 0, 0, "refuse 3"},
+        TAdmissionCase{"terminal with the GK down", ZQVMT_CALL_KIND_TERMINAL, true, false, false, true, 0, 0, "refuse 3"},
+        TAdmissionCase{"terminal under a stored answer model", ZQVMT_CALL_KIND_TERMINAL, true, false, false, false, 0, 1, "called"},
+        TAdmissionCase{"terminal ringing under a stored answer model", ZQVMT_CALL_KIND_TERMINAL, true, false, false, false,
+                       0, 1, "accept", true},
+        TAdmissionCase{"terminal ringing without an answer model", ZQVMT_CALL_KIND_TERMINAL, true, false, false, false, 0,
+                       0, "called", true},
+        TAdmissionCase{"server", ZQVMT_CALL_KIND_MCU, true, false, false, false, 0, 0, "called"},
+        TAdmissionCase{"server answered by the stored model", ZQVMT_CALL_KIND_MCU, true, false, false, false, 0, 1, "accept"},
+        TAdmissionCase{"server in do-not-disturb", ZQVMT_CALL_KIND_MCU, true, false, false, false, 4, 1, "refuse 32"},
+        TAdmissionCase{"server while away", ZQVMT_CALL_KIND_MCU, true, false, false, false, 2, 1, "called"},
+        TAdmissionCase{"server before the main window", ZQVMT_CALL_KIND_MCU, false, false, false, false, 0, 1, "refuse 3"},
+        TAdmissionCase{"server while updating", ZQVMT_CALL_KIND_MCU, true, true, false, false, 0, 1, "refuse 0"},
+        TAdmissionCase{"server under the screen saver", ZQVMT_CALL_KIND_MCU, true, false, true, false, 0, 1, "refuse 3"},
+        TAdmissionCase{"server with the GK down", ZQVMT_CALL_KIND_MCU, true, false, false, true, 0, 1, "refuse 3"}),
     [](const ::testing::TestParamInfo<TAdmissionCase>& info) {
         std::string s;
         for (const char* q = info.param.name; *q; ++q)

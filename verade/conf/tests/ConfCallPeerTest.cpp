@@ -16,7 +16,7 @@ TEST_F(ConfCallPeer, CallAnsweredAndHungUpBothWays)
                                     "call 8001\nwait 12032 2\nstate\nhangup\nwait 12033 2\n");
     Call("8002");
     ASSERT_TRUE(WaitSeen(MTC_UI_CALLING));
-    EXPECT_EQ(2, SeenOf(MTC_UI_CALLING)[0].lParam);
+    EXPECT_EQ(ZQVMT_CALL_KIND_TERMINAL, SeenOf(MTC_UI_CALLING)[0].lParam);
     ASSERT_TRUE(WaitSeen(MTC_UI_P2P_STARTED));
     IMtcConf* p = GetConfPtr();
     EXPECT_EQ(1, p->IsInP2PConf());

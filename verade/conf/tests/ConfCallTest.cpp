@@ -109,7 +109,7 @@ TEST_F(ConfCallTest, CallingAtSixtyFourIsAudioOnly)
     RaiseRecord(EV_ZQVMT_CONF_CALLING, LinkState("Bob", "8002", 64, ZQVMT_CALL_KIND_TERMINAL, 1));
     ASSERT_EQ(1, host.Count(MTC_UI_CALLING));
     EXPECT_EQ(64u, host.Last(MTC_UI_CALLING)->wParam);
-    EXPECT_EQ(2, host.Last(MTC_UI_CALLING)->lParam);
+    EXPECT_EQ(ZQVMT_CALL_KIND_TERMINAL, host.Last(MTC_UI_CALLING)->lParam);
     EXPECT_EQ(1u, conf->GetConfType());
     EXPECT_EQ(0, conf->IsConfShareMode());
     EXPECT_EQ("8002", Narrow(conf->GetCallPeerInfo().m_strE164Name));

@@ -279,6 +279,56 @@ TEST_F(HistoryList, APersonKeepsOneChatDetailAndTheLatestGroupMovesToTheTop)
     EXPECT_EQ(L"message at 50", Text(pAnn->child(0), L"detaildescription"));
 }
 
+// A batch into the shown list: the rows end as one by one would have left them, the list shows again
+// with its focus, and the folded details stay hidden until their group unfolds.
+TEST_F(HistoryList, ABatchIntoTheShownListEndsWithItsRowsShown)
+{
+    m_window.m_pm.SetFocus(m_pList);
+    ASSERT_TRUE(m_pList->IsVisible());
+    m_pList->BeginBatch();
+    m_pList->AddContactItem(Item(L"ann@im", L"8002", 1, kBase + 10, L"Ann"));
+    m_pList->AddContactItem(Item(L"bob@im", L"8003", 9, kBase + 20, L"Bob"));
+    m_pList->AddContactItem(Item(L"ann@im", L"8002", 9, kBase + 30, L"Ann"));
+    // Look-ups within the batch meet what a walk from the top meets after it: by key in any case, by
+    // number (eve's call joins dan's group, whose number it has), after a move to the top.
+    m_pList->AddContactItem(Item(L"dan@im", L"8009", 1, kBase + 31, L"Dan"));
+    m_pList->AddContactItem(Item(L"eve@im", L"8009", 1, kBase + 32, L"Eve"));
+    Node* pByKey = m_pList->FindPerson(L"ANN@IM", L"");
+    Node* pByNumber = m_pList->FindPerson(L"", L"8003");
+    Node* pShared = m_pList->FindPerson(L"", L"8009");
+    m_pList->AddContactItem(Item(L"dan@im", L"", 5, kBase + 33, L"Dan"));
+    Node* pSharedAfterMove = m_pList->FindPerson(L"", L"8009");
+    EXPECT_EQ(nullptr, m_pList->FindPerson(L"", L""));
+    m_pList->EndBatch();
+    ASSERT_NE(nullptr, pByKey);
+    EXPECT_EQ(L"ann@im", std::wstring(pByKey->data().text.GetData()));
+    EXPECT_EQ(m_pList->FindPerson(L"bob@im", L""), pByNumber);
+    EXPECT_EQ(nullptr, m_pList->FindPerson(L"eve@im", L""));
+    EXPECT_EQ(m_pList->FindPerson(L"dan@im", L""), pShared);
+    EXPECT_EQ(pShared, pSharedAfterMove);
+    ASSERT_NE(nullptr, pShared);
+    EXPECT_EQ(3, pShared->num_children());
+    EXPECT_EQ(m_pList->GetRootNode()->child(0), pShared) << "the move reached the top";
+    m_pList->RemoveContactItem(L"", L"dan@im");
+    EXPECT_TRUE(m_pList->IsVisible());
+    EXPECT_EQ(m_pList, m_window.m_pm.GetFocus());
+    EXPECT_EQ((std::vector<std::wstring>{L"ann@im", L"(  " + TimeText(kBase + 30) + L")",
+                                         L"(  " + TimeText(kBase + 10) + L")", L"bob@im",
+                                         L"(  " + TimeText(kBase + 20) + L")"}),
+              Rows());
+    m_pList->SetChildVisible(m_pList->FindPerson(L"bob@im", L""), true);
+    EXPECT_EQ(L"  " + TimeText(kBase + 20), Rows().at(4));
+
+    // A batch into a hidden list leaves it hidden.
+    m_pList->SetVisible(false);
+    m_pList->BeginBatch();
+    m_pList->AddContactItem(Item(L"cat@im", L"8004", 5, kBase + 40, L"Cat"));
+    m_pList->EndBatch();
+    EXPECT_FALSE(m_pList->IsVisible());
+    m_pList->SetVisible(true);
+    EXPECT_EQ(L"cat@im", Rows().at(0));
+}
+
 TEST_F(HistoryList, FoldingShowsTheDetailsAndTurnsTheArrow)
 {
     m_pList->AddContactItem(Item(L"ann@im", L"", 1, kBase + 10, L"Ann"));

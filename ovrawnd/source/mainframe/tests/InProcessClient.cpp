@@ -39,7 +39,7 @@ void StartRecver(T* pRecver, const wchar_t* pszName, int nKind)
 
 }  // namespace
 
-void CInProcessClient::Start(const std::wstring& strDataDir, const wchar_t* pszAccessServer)
+void CInProcessClient::Start(const std::wstring& strDataDir, const wchar_t* pszAccessServer, bool bOlderPlatform)
 {
     m_bStarted = true;
     UseProductResources();
@@ -53,7 +53,7 @@ void CInProcessClient::Start(const std::wstring& strDataDir, const wchar_t* pszA
     m_pConfig = GetConfigPtr();
     ASSERT_NE(nullptr, m_pConfig);
     m_nOldPlatform = m_pConfig->GetLoginPlatformType();
-    m_pConfig->SetLoginPlatformType(emPlatformV5Ent);
+    m_pConfig->SetLoginPlatformType(bOlderPlatform ? emPlatformV4 : emPlatformV5Ent);
     m_pConfig->SetAutoLogin(0);
     m_pConfig->SetServerAddrList({CUIString(pszAccessServer)});
     g_bRestart = 0;

@@ -18,8 +18,9 @@ class CInProcessClient
 public:
     CInProcessClient() = default;
     ~CInProcessClient() { Stop(); }
-    // User folders under the data folder; the login panel asks the access server given.
-    void Start(const std::wstring& strDataDir, const wchar_t* pszAccessServer);
+    // User folders under the data folder; the login panel asks the access server given, or on the older
+    // platform (bOlderPlatform) the gatekeeper given.
+    void Start(const std::wstring& strDataDir, const wchar_t* pszAccessServer, bool bOlderPlatform = false);
     void Stop();
     bool IsStarted() const { return m_bStarted; }
 

@@ -4,18 +4,23 @@
 // typed in and the conference tab opened, and the world's virtual rooms and
 // booked meeting show as rows with their kinds' icons. Then demo2 (a
 // conf_peer.exe) creates a conference: it shows as running, a double click
-// joins it, and the notify bar's hang-up with OK leaves it.
+// joins it, and the notify bar's hang-up with OK leaves it. The user's
+// MeetingHistory.htr then holds the conference, the history view shows it and
+// the program's console prints it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "../../../chatdlg/tests/endtoend/ChatDriver.h"
+#include "../../../conference/tests/ConsoleClient.h"
 #include "../../../login/tests/ConfRunKit.h"
+#include "contact/CallHistoryRecord.h"
 
 namespace LD = LoginDriver;
 using namespace PanelDriver;
@@ -92,7 +97,50 @@ std::string Field(const std::string& strText, const std::string& strKey)
     return strText.substr(b, strText.find_first_of(" \r\n", b) - b);
 }
 
+// The records of one of demo1's history files (a 32-byte version text and the
+// owner before them); none when it is missing or cut.
+std::vector<TCallHistoryRecord> StoredRecords(const wchar_t* pszFile, size_t nOwner)
+{
+    std::vector<TCallHistoryRecord> v;
+    const size_t nHeader = 32 + nOwner;
+    const std::string bytes = ReadAll(LD::DataDir() + L"Users\\demo1\\" + pszFile);
+    if (bytes.size() < nHeader || (bytes.size() - nHeader) % sizeof(TCallHistoryRecord) != 0)
+        return v;
+    v.resize((bytes.size() - nHeader) / sizeof(TCallHistoryRecord));
+    if (!v.empty())
+        memcpy(v.data(), bytes.data() + nHeader, v.size() * sizeof(TCallHistoryRecord));
+    return v;
+}
+std::vector<TCallHistoryRecord> StoredMeetings() { return StoredRecords(L"MeetingHistory.htr", 65); }
+std::vector<TCallHistoryRecord> StoredHistory() { return StoredRecords(L"CallHistory.htr", 64); }
+
+std::string Narrow(const wchar_t* psz, size_t nField)
+{
+    const std::wstring w(psz, wcsnlen(psz, nField));
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, w.c_str(), static_cast<int>(w.size()), &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+// The console's meeting history once it names the conference, or what it printed last.
+bool ConsoleListsConference(WORD wConsole, const std::string& strConf, std::string* pLast)
+{
+    ConsoleClient::CSession console(wConsole);
+    return WaitFor([&] {
+        const size_t nFrom = console.Output().size();
+        console.Type("confhistory");
+        console.ReadUntil("ShowAllCallRecord] size", 10000, nFrom);
+        console.ReadUntil("Velmora->", 3000, console.Output().find("ShowAllCallRecord] size", nFrom));
+        *pLast = console.Output().substr(nFrom);
+        return pLast->find("E164 : " + strConf) != std::string::npos &&
+               pLast->find("Name : Quarterly") != std::string::npos && pLast->find("CallType : 2") != std::string::npos;
+    }, kStepMs);
+}
+
 const DWORD kRunningBlue = 0x2B6FD6;
+const DWORD kMeetingRowIcon = kRunningBlue;  // a conference's row in the history view
 const DWORD kHangUpRed = 0xD62C1C;
 const DWORD kRoomTeal = 0x1696A0;
 const DWORD kBookedGreen = 0x2EA043;
@@ -199,5 +247,45 @@ TEST(MeetingsEndToEnd, TheConferenceTabListsJoinsAndLeavesAConference)
     WriteAll(strScript + L".go", "end\n");
     WaitForSingleObject(hPeer, 30000);
     CloseHandle(hPeer);
+
+    // The conference is a meeting record of its own with the time it lasted.
+    std::vector<TCallHistoryRecord> records;
+    EXPECT_TRUE(WaitFor([&] {
+        records = StoredMeetings();
+        return records.size() == 1 && wcsncmp(records[0].szLastTime, L"--:--:--", 64) != 0;
+    }, kStepMs)) << records.size() << " records in the meeting history";
+    ASSERT_EQ(1u, records.size());
+    EXPECT_EQ(2, records[0].nCallType);
+    EXPECT_EQ(strConf, Narrow(records[0].szE164, 16));
+    EXPECT_EQ("Quarterly", Narrow(records[0].szName, 80));
+    const std::string strLasted = Narrow(records[0].szLastTime, 64);
+    EXPECT_EQ(8u, strLasted.size()) << strLasted;
+    EXPECT_EQ(std::string::npos, strLasted.find('-')) << strLasted;
+    EXPECT_TRUE(StoredHistory().empty()) << "a conference is no point-to-point call";
+
+    // The history view (the second of the page's tabs under the panel's tabs) shows the conference's row
+    // in place of its empty note, and none of the meeting list's rooms.
+    const int nHistoryTabX = nLeft + 6 + 62 + 2 + 2 + 31;
+    const int nSubTabY = kTabTop + 40 + 4 + 13;
+    bool bHistoryShown = false;
+    for (int nTry = 0; nTry < 3 && !bHistoryShown; ++nTry)
+    {
+        LD::ClickAt(hMain, nHistoryTabX, nSubTabY);
+        bHistoryShown = WaitFor(
+            [&] {
+                CGrab g(hMain);
+                return IconPixels(g, nLeft, kRoomTeal) < kOneIcon / 4 &&
+                       MeanY(g, nLeft + 8, nLeft + 46, nSubTabY + 20, nSubTabY + 120, kMeetingRowIcon, kOneIcon / 2) >= 0;
+            },
+            10000);
+    }
+    CGrab(hMain).Save(L"meetings-history-view");
+    EXPECT_TRUE(bHistoryShown) << "the history view shows no conference row";
+
+    const WORD wConsole = ConsoleClient::WaitConsolePort(dwPid, kStepMs);
+    ASSERT_NE(0, wConsole) << "the program's console listens nowhere";
+    std::string strListing;
+    EXPECT_TRUE(ConsoleListsConference(wConsole, strConf, &strListing)) << "confhistory printed:\n" << strListing;
+    EXPECT_NE(std::string::npos, strListing.find("size : 1")) << strListing;
     ZqvSimChat_StopRouter();
 }

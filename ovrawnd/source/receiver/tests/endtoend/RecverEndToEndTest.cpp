@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "ControlUI.h"
 #include "IMtcConf.h"
 #include "InProcessClient.h"
+#include "PaintManagerUI.h"
 #include "PeerChatWorld.h"
 #include "receiver/tests/RecverTestKit.h"
 #include "ZqvSim.h"
@@ -24,6 +26,8 @@
 #include "mainframe/MainLogic.h"
 #include "popup/LangText.h"
 #include "popup/PopContainerDlg.h"
+#include "system/AppPaths.h"
+#include "VerAde.h"
 
 namespace {
 
@@ -237,4 +241,51 @@ TEST_F(ConfRecverEndToEnd, CallsAndConferenceNotificationsReachTheLogicAndTheUse
     for (const CMainLogic::TPopNotice& t : g_pMainLogic->GetPopNotices())
         if (t.strText == LangText(L"STRING_INSPECTING_BY_MGR"))
             EXPECT_EQ(T(L"STRING_MGR_INSPECT"), std::wstring(t.strTitle));
+}
+
+// On the older platform demo1 logs in by number at the gatekeeper, which checks the password; an address typed into
+// the panel's call box and sent with Enter rings conf_peer.exe as demo2 and is kept in login.ini's call history.
+TEST_F(ConfRecverEndToEnd, ACallTypedOnTheOlderPlatformsPanelRingsThePeer)
+{
+    ASSERT_TRUE(m_world.StartConfPeer("await go\nwait 12031\nstate\nrefuse\nawait end\n", kLoginMs)) << m_world.Report();
+    m_client.Start(m_data.Path(), L"127.0.50.13", true);
+    ASSERT_TRUE(m_client.IsStarted());
+    WritePrivateProfileStringW(L"V4CallAddrHis", nullptr, nullptr, GetLoginIniPath());
+
+    // A wrong password: the gatekeeper refuses the number and the panel does not come.
+    m_client.Type(L"ComboAccount", L"0512000008001");
+    m_client.Type(L"EditPwd", L"Wrong-123");
+    m_client.Click(L"BtnLogin");
+    auto ShownError = [&]() -> std::wstring {
+        LumoraCore::CControlUI* pText = m_client.PM()->FindControl(L"LoginError");
+        LumoraCore::CControlUI* pLine = m_client.PM()->FindControl(L"errorinfo");
+        return pText && pLine && pLine->IsVisible() ? static_cast<const wchar_t*>(pText->GetText()) : L"";
+    };
+    ASSERT_TRUE(PumpUntil([&] { return m_client.MainPanelShown() || !ShownError().empty(); }, kLoginMs))
+        << "the refused login told nothing";
+    EXPECT_FALSE(m_client.MainPanelShown());
+    EXPECT_EQ(0, ZqvSimConf_IsLinked());
+
+    m_client.Type(L"EditPwd", L"Demo-123");
+    m_client.Click(L"BtnLogin");
+    ASSERT_TRUE(PumpUntil([&] { return m_client.MainPanelShown(); }, kLoginMs)) << "the older platform's login failed";
+    ASSERT_TRUE(PumpUntil([] { return ZqvSimConf_IsLinked() == 1; }, kLoginMs)) << "never reached the gatekeeper";
+    ASSERT_EQ(1, IsLoginV4());
+    LumoraCore::CControlUI* pBox = m_client.PM()->FindControl(L"V4CallUserInfo");
+    ASSERT_NE(nullptr, pBox);
+    ASSERT_TRUE(pBox->IsVisible()) << "not the older platform's panel";
+
+    m_world.Signal("go");
+    m_client.Type(L"V4CallUserInfo", L"8002");
+    m_client.PM()->SendNotify(pBox, L"return");
+    ASSERT_TRUE(m_world.WaitReport("state ", kStepMs, true)) << "the peer never rang\n" << m_world.Report();
+    EXPECT_NE(std::string::npos, m_world.Report().find("peer=0512000008001")) << m_world.Report();
+    ASSERT_TRUE(PumpUntil([] { return !ConfLogicConf()->IsCalling() && !ConfLogicConf()->IsInConf(); }, kStepMs));
+    m_world.Signal("end");
+
+    wchar_t szCount[16] = {}, szAddr[64] = {};
+    GetPrivateProfileStringW(L"V4CallAddrHis", L"AddrCount", L"", szCount, 16, GetLoginIniPath());
+    GetPrivateProfileStringW(L"V4CallAddrHis", L"Addr0", L"", szAddr, 64, GetLoginIniPath());
+    EXPECT_STREQ(L"1", szCount);
+    EXPECT_STREQ(L"8002", szAddr);
 }
