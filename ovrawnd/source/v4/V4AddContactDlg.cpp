@@ -1,4 +1,4 @@
-#include "contact/V4AddContactDlg.h"
+#include "v4/V4AddContactDlg.h"
 
 #include <new>
 
