@@ -128,7 +128,7 @@ TEST_F(V4ContactsPage, RefreshStates)
 
     L().LoadContacts();
     EXPECT_TRUE(Shown(L"V4ContactTipCt")) << "loaded, but no contacts";
-    window.SaveShot(L"v4_contacts_page_empty");
+    cgkit::SaveShot(window.m_hWnd, L"v4_contacts_page_empty");
 
     L().AddContact(Contact("east", "10.0.0.1"), false);
     EXPECT_FALSE(Shown(L"V4ContactTipCt"));
@@ -145,7 +145,7 @@ TEST_F(V4ContactsPage, SearchAndTheSearchMessage)
 {
     ThreeContacts();
     ASSERT_EQ((std::vector<std::string>{"east", "west", "north"}), VisibleRows());
-    window.SaveShot(L"v4_contacts_page");
+    cgkit::SaveShot(window.m_hWnd, L"v4_contacts_page");
 
     Search(L"172.16");
     EXPECT_EQ((std::vector<std::string>{"west"}), VisibleRows());
@@ -154,7 +154,7 @@ TEST_F(V4ContactsPage, SearchAndTheSearchMessage)
     Search(L"nothing-like-it");
     EXPECT_TRUE(Shown(L"LabContactListTip"));
     EXPECT_FALSE(Shown(L"V4ContactList"));
-    window.SaveShot(L"v4_contacts_page_nomatch");
+    cgkit::SaveShot(window.m_hWnd, L"v4_contacts_page_nomatch");
     // With the list hidden a new search does nothing until the search ends.
     Search(L"east");
     EXPECT_TRUE(Shown(L"LabContactListTip"));
