@@ -1,5 +1,7 @@
 #include "v4/V4ContactList.h"
 
+#include <cwchar>
+
 #include "ListContainerElementUI.h"
 #include "PaintManagerUI.h"
 #include "chatdlg/ChatMsgFields.h"
@@ -155,8 +157,9 @@ void CV4ContactList::SetSearchMode(bool bOn)
 
 Node* CV4ContactList::FindItemNode(const CUIString& strAlias) const
 {
+    const wchar_t* pszAlias = strAlias;
     for (int i = 0; i < m_pRoot->num_children(); ++i)
-        if (CUIString(m_pRoot->child(i)->data().text.GetData()) == strAlias)
+        if (wcscmp(m_pRoot->child(i)->data().text.GetData(), pszAlias ? pszAlias : L"") == 0)
             return m_pRoot->child(i);
     return nullptr;
 }

@@ -390,6 +390,7 @@ void CV4ContactLogic::FailImport()
 {
     m_bImporting = false;
     m_vtImported.clear();
+    m_setImported.clear();
     Host().Pop(LangText(L"STRING_CONTACT_IMPORT_FAILED"));
 }
 
@@ -400,6 +401,7 @@ void CV4ContactLogic::ImportAddrBook()
         return;
     m_bImporting = true;
     m_vtImported.clear();
+    m_setImported.clear();
     if (!Host().AddrLoad(PathBuffer(strPath, kLoadPathBytes).c_str()))
         FailImport();
 }
@@ -432,9 +434,7 @@ void CV4ContactLogic::OnAddrBookEntriesLoaded(WPARAM wParam, LPARAM lParam)
         TV4ContactInfo t;
         if (!ContactFromEntry(e, t))
             continue;
-        const CUIString strAlias = AliasOf(t);
-        if (std::none_of(m_vtImported.begin(), m_vtImported.end(),
-                         [&](const TV4ContactInfo& c) { return AliasOf(c) == strAlias; }))
+        if (m_setImported.insert(static_cast<const wchar_t*>(AliasOf(t))).second)
             m_vtImported.push_back(t);
     }
 }
@@ -446,6 +446,7 @@ void CV4ContactLogic::OnAddrBookImportDone()
     m_bImporting = false;
     m_vtContacts.swap(m_vtImported);
     m_vtImported.clear();
+    m_setImported.clear();
     // The middleware's list is replaced and its file written once, whole.
     if (IMtcV4ContactManager* pManager = Host().Manager())
     {

@@ -7,6 +7,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "IMtcV4ContactManager.h"
@@ -135,4 +137,5 @@ private:
     // when the service says it has ended.
     bool m_bImporting = false;
     TV4ContactList m_vtImported;
+    std::unordered_set<std::wstring> m_setImported;    // their aliases: the first of an alias wins
 };
