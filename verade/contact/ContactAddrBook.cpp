@@ -4,6 +4,7 @@
 #include "contact/Contact.h"
 
 #include <cstring>
+#include <vector>
 
 #include "VerAdeContactMsg.h"
 #include "ZqvMtAddrBook.h"
@@ -165,9 +166,28 @@ void CContact::OnAddrBookGetGroupInfoFin(void*, void*)
 
 void CContact::OnAddrBookGetRosterInfoByGroupSnRsp(void* p1, void* p2)
 {
-    if (FirstWord(p1, GetBodyLen1()))
+    // The program reads the count and its entries without a length: what it
+    // gets holds all the entries it counts. A count past the body is cut to
+    // what is there and the answer marked failed, so the import stops.
+    TZqvAddrBookSnAnswer tHead = {ZQVMT_ADDRBOOK_FILE_ERROR, 0};
+    ReadRecord(p1, GetBodyLen1(), tHead);
+    const uint32_t dwLen = p2 ? GetBodyLen2() : 0;
+    const uint32_t dwFits = dwLen < 4 ? 0 : (dwLen - 4) / sizeof(TZqvAddrBookPerson);
+    std::vector<uint8_t> body(4 + static_cast<size_t>(dwFits) * sizeof(TZqvAddrBookPerson), 0);
+    uint32_t dwCount = dwLen ? static_cast<const uint8_t*>(p2)[0] : 0;
+    if (dwCount > dwFits)
+    {
+        ContactLogF(L"[error][CContact::OnAddrBookGetRosterInfoByGroupSnRsp]人数 %u 超出消息体, 按 %u 处理", dwCount, dwFits);
+        dwCount = dwFits;
+        if (!tHead.dwError)
+            tHead.dwError = ZQVMT_ADDRBOOK_BAD_FILE;
+    }
+    body[0] = static_cast<uint8_t>(dwCount);
+    if (dwCount)
+        memcpy(body.data() + 4, static_cast<const uint8_t*>(p2) + 4, dwCount * sizeof(TZqvAddrBookPerson));
+    if (tHead.dwError)
         ContactLogF(L"[CContact::OnAddrBookGetRosterInfoByGroupSnRsp]根据组号获取联系人失败");
-    Notify(MTC_UI_ADDRBOOK_GET_ROSTER_RSP, reinterpret_cast<WPARAM>(p1), reinterpret_cast<LPARAM>(p2));
+    Notify(MTC_UI_ADDRBOOK_GET_ROSTER_RSP, reinterpret_cast<WPARAM>(&tHead), reinterpret_cast<LPARAM>(body.data()));
 }
 
 void CContact::OnAddrBookGetRosterInfoFin(void* p1, void* p2)

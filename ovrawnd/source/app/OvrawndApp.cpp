@@ -48,7 +48,7 @@
 #include "mainframe/MainLogic.h"
 #include "mainframe/ToolLibrary.h"
 #include "organization/dialogs/AddContactDlg.h"
-#include "contact/V4AddContactDlg.h"
+#include "v4/V4AddContactDlg.h"
 #include "organization/PinyinMatcher.h"
 #include "popup/MessageBoxDlg.h"
 #include "receiver/ChatMsgRecver.h"

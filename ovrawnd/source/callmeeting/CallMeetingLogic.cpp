@@ -1,5 +1,7 @@
 #include "callmeeting/CallMeetingLogic.h"
 
+#include "UIListDefineBase.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -458,8 +460,9 @@ bool CCallMeetingLogic::SearchV4Contacts(const CUIString& strKey)
         if (!CmlMatches(strAlias, strKey) && !CmlMatches(CmlFromUtf8(t.achIp, sizeof(t.achIp)), strKey) &&
             !CmlMatches(CmlFromUtf8(t.achNumber, sizeof(t.achNumber)), strKey))
             continue;
-        if (m_pV4Listener)
-            m_pV4Listener->ShowItemNode(strAlias);
+        if (LumoraCore::Node* pNode = m_pV4Listener ? m_pV4Listener->FindItemNode(strAlias) : nullptr)
+            if (pNode->data().list_elment)
+                pNode->data().list_elment->SetVisible(true);
         bResult = true;
     }
     return bResult;

@@ -12,12 +12,12 @@
 #include "UIString.h"
 #include "ZqvMtConfRecords.h"
 #include "callmeeting/ConfTemplateInfo.h"
+#include "v4/IV4ContactInterface.h"
 
 class CContactGroup;
 class CDepartmentNode;
 class IContactInterface;
 class IEmployeeInterface;
-class IV4ContactInterface;
 struct tagTMTWbParse_Zorvik_User_Api;
 
 // The call-meeting logic's messages to the creation dialogs.
@@ -57,15 +57,6 @@ public:
     virtual bool QueryEmployee(const char* pszJid, tagTMTWbParse_Zorvik_User_Api& tOut) = 0;
 };
 
-// The older platform's address-book list as the logic drives it.
-class IV4ContactInterface
-{
-public:
-    virtual ~IV4ContactInterface() {}
-    virtual void SetSearchMode(bool bOn) = 0;
-    // Shows the row of this alias; false when the list has none.
-    virtual bool ShowItemNode(const CUIString& strAlias) = 0;
-};
 
 // The one logic object behind every way of creating, calling or extending a
 // conference: the setup of the current call meeting, its picking copies of

@@ -25,7 +25,7 @@
 #include "chatdlg/ChatMsgFields.h"
 #include "chatrecord/DataLoadProc.h"
 #include "conference/ConfCtrlLogic.h"
-#include "contact/V4ContactList.h"
+#include "v4/V4ContactList.h"
 #include "log/AppLog.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/MtcSeam.h"

@@ -8,7 +8,7 @@
 #include "callmeeting/CallMeetingLogic.h"
 #include "callmeeting/CallMeetingSelectedList.h"
 #include "callmeeting/ConfAddMember.h"
-#include "contact/V4ContactList.h"
+#include "v4/V4ContactList.h"
 #include "organization/ArchList.h"
 #include "organization/BaseContact.h"
 #include "organization/ContactGroup.h"

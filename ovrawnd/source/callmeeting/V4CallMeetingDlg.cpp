@@ -23,7 +23,7 @@
 #include "callmeeting/V4CallMeetingText.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "conference/ConfNoticeLog.h"
-#include "contact/V4ContactList.h"
+#include "v4/V4ContactList.h"
 #include "log/AppLog.h"
 #include "popup/LangText.h"
 #include "popup/TipMsgBox.h"

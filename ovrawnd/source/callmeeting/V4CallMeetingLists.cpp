@@ -19,7 +19,7 @@
 #include "callmeeting/V4CallMeetingDlg.h"
 #include "callmeeting/V4CallMeetingText.h"
 #include "chatdlg/ChatMsgFields.h"
-#include "contact/V4ContactList.h"
+#include "v4/V4ContactList.h"
 #include "log/AppLog.h"
 #include "popup/LangText.h"
 

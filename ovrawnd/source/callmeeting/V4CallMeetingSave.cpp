@@ -8,7 +8,7 @@
 #include "callmeeting/CallMeetingLogic.h"
 #include "callmeeting/V4CallMeetingDlg.h"
 #include "chatdlg/ChatMsgFields.h"
-#include "contact/V4ContactList.h"
+#include "v4/V4ContactList.h"
 #include "CallAddr.h"
 #include "popup/LangText.h"
 

@@ -1,3 +1,4 @@
+#include "v4/V4ContactList.h"
 #include "mainpanel/ImDlg.h"
 
 #include <string.h>
@@ -217,6 +218,8 @@ CControlUI* CImDlg::CreateControl(LPCWSTR pstrClass)
         return new CLiveList(*m_pManager);
     if (pstrClass && m_pManager && wcscmp(pstrClass, L"VodPlayList") == 0)
         return new CVodPlayList(*m_pManager);
+    if (pstrClass && m_pManager && wcscmp(pstrClass, L"CV4ContactList") == 0)
+        return new CV4ContactList(*m_pManager);
     return CreateOvrawndControl(pstrClass);
 }
 

@@ -4,7 +4,7 @@
 #include "ContactRecords.h"
 #include "callmeeting/CallMeetingLogic.h"
 #include "conference/ConfLogic.h"
-#include "contact/V4AddContactDlg.h"
+#include "v4/V4AddContactDlg.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/MtcSeam.h"
 #include "organization/dialogs/AddContactDlg.h"

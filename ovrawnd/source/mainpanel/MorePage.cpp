@@ -3,7 +3,7 @@
 
 #include "ButtonUI.h"
 #include "ContainerUI.h"
-#include "contact/V4ContactLogic.h"
+#include "v4/V4ContactLogic.h"
 #include "mainframe/MainFrameWnd.h"
 #include "mainframe/HotkeyLogic.h"
 #include "mainframe/MainLogic.h"

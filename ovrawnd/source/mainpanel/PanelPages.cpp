@@ -13,6 +13,7 @@
 #include "mainpanel/MorePage.h"
 #include "organization/ArchLogic.h"
 #include "organization/ArchPage.h"
+#include "v4/V4ContactPage.h"
 
 using namespace LumoraCore;
 
@@ -186,6 +187,8 @@ public:
             return new CMorePage();
         if (nRole == PANEL_PAGE_V4_MORE)
             return new CV4MorePage();
+        if (nRole == PANEL_PAGE_V4_CONTACT)
+            return new CV4ContactPage();
         if (nRole == PANEL_PAGE_ARCH)
             return new CArchPage();
         if (nRole == PANEL_PAGE_NOTIFY_BAR)

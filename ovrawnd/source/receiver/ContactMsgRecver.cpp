@@ -21,7 +21,7 @@
 #include "conference/ConfLogic.h"
 #include "contact/ContactHistroyLogic.h"
 #include "contact/FuzzyQueryLogic.h"
-#include "contact/V4ContactLogic.h"
+#include "v4/V4ContactLogic.h"
 #include "log/AppLog.h"
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainLogic.h"
@@ -694,14 +694,14 @@ LRESULT CContactMsgRecver::OnAddrBookAdd(WPARAM wParam, LPARAM lParam, bool& bHa
 LRESULT CContactMsgRecver::OnAddrBookLoad(WPARAM wParam, LPARAM, bool& bHandled)
 {
     bHandled = true;
-    CV4ContactLogic::Instance().OnAddrBookLoadLocal(wParam);
+    CV4ContactLogic::Instance().OnAddrBookLoadResult(wParam);
     return 0;
 }
 
-LRESULT CContactMsgRecver::OnAddrBookGet(WPARAM, LPARAM lParam, bool& bHandled)
+LRESULT CContactMsgRecver::OnAddrBookGet(WPARAM wParam, LPARAM lParam, bool& bHandled)
 {
     bHandled = true;
-    CV4ContactLogic::Instance().OnAddrBookEntriesLoaded(lParam);
+    CV4ContactLogic::Instance().OnAddrBookEntriesLoaded(wParam, lParam);
     return 0;
 }
 

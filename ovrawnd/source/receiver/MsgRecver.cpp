@@ -15,6 +15,7 @@
 #include "chatrecord/DataLoadProc.h"
 #include "chatrecord/UpdateMsgmgrItem.h"
 #include "callmeeting/CallMeetingLogic.h"
+#include "v4/V4ContactLogic.h"
 #include "conference/ConfCtrlLogic.h"
 #include "conference/ConfLogic.h"
 #include "conference/ConfNoticeLog.h"
@@ -708,6 +709,8 @@ LRESULT CMsgRecver::OnLoginV4Success(WPARAM, LPARAM, bool& bHandled)
         pConfig->SetPreLoginPlatformType(emPlatformV4);
     if (g_pMainLogic)
         g_pMainLogic->CreateV4UserFolders();
+    CV4ContactLogic::Instance().LoadContacts();
+    CV4ContactLogic::Instance().InitAddrBook();
     CCallMeetingLogic::Instance().LoadTemplateList();
     if (!pConfig)
         return 0;

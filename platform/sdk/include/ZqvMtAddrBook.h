@@ -37,13 +37,16 @@ struct TZqvAddrBookPerson
     u32 dwGroupSn;           // the group it belongs to, 0 the root
     u32 dwReserved;
     char achName[129];       // the alias, the person's identity in the book
+    char achNamePinyin[129];
     char achNumber[33];
     char achIp[129];
-    char achReserved[65];
+    char achReserved[68];
     u32 dwValue;
 };
-static_assert(sizeof(TZqvAddrBookPerson) == 368, "address-book person is 368 bytes");
+static_assert(sizeof(TZqvAddrBookPerson) == 500, "address-book person is 500 bytes");
 static_assert(offsetof(TZqvAddrBookPerson, achName) == 8, "name at 8");
+static_assert(offsetof(TZqvAddrBookPerson, achNumber) == 266, "number at 266");
+static_assert(offsetof(TZqvAddrBookPerson, achIp) == 299, "address at 299");
 
 // One group of the book.
 struct TZqvAddrBookGroup
@@ -72,9 +75,11 @@ static_assert(offsetof(TZqvAddrBookGroupList, atGroup) == 4, "group entries from
 
 struct TZqvAddrBookPersonList
 {
-    u32 dwCount;
+    u8 byCount;
+    u8 abyPad[3];
     TZqvAddrBookPerson atPerson[ZQVMT_ADDRBOOK_PAGE_MAX];
 };
+static_assert(offsetof(TZqvAddrBookPersonList, atPerson) == 4, "person entries from 4");
 
 // The friends' conferences: which friend is in which conference.
 #define ZQVMT_FRIEND_CONF_MAX 4

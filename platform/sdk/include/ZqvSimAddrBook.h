@@ -1,7 +1,7 @@
 // The simulated platform's local address book, as the nirrow library hands it
 // its commands after recording them. For the SDK's own libraries and tests.
 //
-// The book file: "VLADBOOK", a 32-bit format version (1), a 32-bit group
+// The book file: "VLADBOOK", a 32-bit format version (2), a 32-bit group
 // count and a 32-bit person count, then the groups (TZqvAddrBookGroup) and
 // the persons (TZqvAddrBookPerson), nothing after them. A file of another
 // length, version or count is refused whole.

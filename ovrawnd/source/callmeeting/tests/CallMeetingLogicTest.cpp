@@ -164,13 +164,17 @@ TEST_F(CallMeetingLogicTest, V4SearchStopsAtAnAsterisk)
     class CV4List : public IV4ContactInterface
     {
     public:
+        void RemoveAllItems() override {}
+        void RemoveContactItem(const CUIString&) override {}
+        void AddContactItem(const TV4ContactInfo&) override {}
+        void UpdateContactItem(const TV4ContactInfo&) override {}
         void SetSearchMode(bool bOn) override { calls.push_back(bOn ? "on" : "off"); }
-        bool ShowItemNode(const CUIString& s) override
+        LumoraCore::Node* FindItemNode(const CUIString& s) const override
         {
             calls.push_back(N(s));
-            return true;
+            return nullptr;
         }
-        std::vector<std::string> calls;
+        mutable std::vector<std::string> calls;
     } list;
     TV4ContactInfo a, b;
     memset(&a, 0, sizeof(a));

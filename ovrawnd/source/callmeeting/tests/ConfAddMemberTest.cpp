@@ -22,7 +22,7 @@
 #include "callmeeting/tests/CallMeetingTestHost.h"
 #include "chatgroup/tests/ChatGroupTestKit.h"
 #include "conference/ConfCtrlLogic.h"
-#include "contact/V4ContactList.h"
+#include "v4/V4ContactList.h"
 #include "organization/ArchList.h"
 #include "organization/ArchLogic.h"
 #include "organization/BaseContact.h"

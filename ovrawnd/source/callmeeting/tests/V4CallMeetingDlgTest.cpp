@@ -20,7 +20,7 @@
 #include "callmeeting/tests/CallMeetingTestHost.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatgroup/tests/ChatGroupTestKit.h"
-#include "contact/V4ContactList.h"
+#include "v4/V4ContactList.h"
 
 using namespace LumoraCore;
 using namespace CallMeetingTest;

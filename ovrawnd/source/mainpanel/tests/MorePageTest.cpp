@@ -16,7 +16,9 @@
 #include "chatgroup/ChatGroupLogic.h"
 #include "ChatRecords.h"
 #include "chatdlg/ChatMsgFields.h"
-#include "contact/V4AddContactDlg.h"
+#include "v4/V4AddContactDlg.h"
+#include "v4/V4ContactLogic.h"
+#include "v4/tests/V4ContactKit.h"
 #include "log/StandInLog.h"
 #include "mainpanel/BasePage.h"
 #include "mainpanel/MoreActions.h"
@@ -592,11 +594,20 @@ TEST_F(MorePageTest, TheOlderPlatformsPageHasItsFiveButtons)
         EXPECT_TRUE(Control(pszName)->IsVisible()) << pszName;
     }
     SaveWindowPicture(m_hFrame, L"more_page_v4");
-    TakeStandInCalls();
-    ClickButton(L"V4BtnImportContact");
-    ClickButton(L"V4BtnExportContact");
-    EXPECT_EQ((std::vector<std::string>{"CV4ContactLogic::ImportAddrBook", "CV4ContactLogic::ExportAddrBook"}),
-              TakeStandInCalls());
+    {
+        // Both ask the address-book logic for a file; the dialogs are cancelled here.
+        wchar_t szTemp[MAX_PATH];
+        GetTempPathW(MAX_PATH, szTemp);
+        v4test::CFileManager manager(szTemp);
+        v4test::CRecordingHost host(manager, szTemp);
+        CV4ContactLogic::SetHost(&host);
+        CV4ContactLogic::Instance().AddContact(v4test::Contact("lobby"), true);
+        ClickButton(L"V4BtnImportContact");
+        ClickButton(L"V4BtnExportContact");
+        EXPECT_EQ((std::vector<std::string>{"pick open", "pick save"}), host.calls);
+        CV4ContactLogic::DestroyInstance();
+        CV4ContactLogic::SetHost(nullptr);
+    }
     ClickButton(L"V4BtnAddContact");
     ASSERT_TRUE(CV4AddContactDlg::HasInstance());
     EXPECT_TRUE(IsWindowVisible(CV4AddContactDlg::Instance()->GetHWND()));

@@ -8,7 +8,7 @@
 #include "Picture.h"
 #include "VerAde.h"
 #include "chatdlg/ChatMsgFields.h"
-#include "contact/V4ContactLogic.h"
+#include "v4/V4ContactLogic.h"
 #include "mainframe/MtcSeam.h"
 #include "organization/ContactInfoDlg.h"
 #include "popup/LangText.h"

@@ -15,6 +15,8 @@
 #include "log/StandInLog.h"
 #include "mainframe/MtcSeam.h"
 #include "organization/dialogs/DelContactDlg.h"
+#include "v4/V4ContactLogic.h"
+#include "v4/tests/V4ContactKit.h"
 
 using namespace LumoraCore;
 using namespace cgkit;
@@ -174,10 +176,16 @@ TEST_F(DeleteDialogs, WhatEachModeRemoves)
         {true, 2, RemovedContact(2, "", "Door", "8099", ""), L"", {"DelRecentContact 8099"}, false},
         {false, 1, RemovedContact(1, "", "Room 4", "", ""), L"Room 4", {}, true},
     };
+    wchar_t szTemp[MAX_PATH];
+    GetTempPathW(MAX_PATH, szTemp);
+    v4test::CFileManager v4Manager(szTemp);
+    v4test::CRecordingHost v4Host(v4Manager, szTemp);
+    CV4ContactLogic::SetHost(&v4Host);
     for (const auto& c : cases)
     {
         m_seam.calls.clear();
         m_seam.nPlatform = c.nPlatform;
+        CV4ContactLogic::Instance().AddContact(v4test::Contact("Room 4"), true);
         TakeStandInCalls();
         CDelContactDlg dlg;
         dlg.SetContact(c.bRecent, c.tContact, RemovedState(3));
@@ -189,11 +197,11 @@ TEST_F(DeleteDialogs, WhatEachModeRemoves)
         Pump(30);
         EXPECT_FALSE(IsWindow(dlg.GetHWND()));
         EXPECT_EQ(c.calls, m_seam.calls) << c.pszKey;
-        const std::vector<std::string> standIns = TakeStandInCalls();
-        EXPECT_EQ(c.bAddressBook,
-                  std::count(standIns.begin(), standIns.end(), "CV4ContactLogic::DeleteContact") == 1)
+        EXPECT_EQ(c.bAddressBook, !CV4ContactLogic::Instance().HasContact(L"Room 4"))
             << "the older platform removes by alias from its address book";
     }
+    CV4ContactLogic::DestroyInstance();
+    CV4ContactLogic::SetHost(nullptr);
 
     // Several contacts: the dialog only asks.
     m_seam.calls.clear();

@@ -78,3 +78,8 @@ if(TARGET ovrawnd_organization_tests AND TEST ovrawnd_organization_tests AND TAR
   set_tests_properties(AddContactEndToEnd PROPERTIES TIMEOUT 600 RESOURCE_LOCK "DetectAir;VelmoraDesktop"
                        RUN_SERIAL TRUE)
 endif()
+
+# The older platform's middleware list of the removal tests needs the dispatch base's own definitions.
+if(TARGET ovrawnd_organization_tests)
+  target_sources(ovrawnd_organization_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/conference/tests/ModuleBase.cpp)
+endif()
