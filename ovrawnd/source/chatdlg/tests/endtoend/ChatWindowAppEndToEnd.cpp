@@ -357,9 +357,9 @@ const COLORREF kQuadrant[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), R
 // The 160 x 120 selection centred on it.
 const RECT kCut = {280, 210, 440, 330};
 // The pane (from 10 in, its bottom 13 above the window's): its tool bar heads
-// the bottom 175 with two buttons of 70 before the 50-wide capture button,
+// the bottom 175 with buttons of 68 and 62 before the 62-wide capture button,
 // and the send bar's Send (72) sits 30 from the left column's right (570).
-const POINT kCutScreenButton = {10 + 4 + 70 + 4 + 70 + 4 + 25, 547 - 175 + 4 + 14};
+const POINT kCutScreenButton = {10 + 4 + 68 + 4 + 62 + 4 + 31, 547 - 175 + 4 + 14};
 const POINT kSendButton = {570 - 8 - 20 - 2 - 36, 547 - 40 + 6 + 14};
 // The conversation: from under the title (42) to the splitter above the bottom 175.
 const RECT kDisplayArea = {10, 42, 570, 547 - 175 - 4};
