@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <gdiplus.h>
+#include <shlobj.h>
 
 #include <atomic>
 #include <cstdint>
@@ -690,4 +691,90 @@ TEST_F(CaptureEndToEnd, ThePanesButtonCutsThePatternIntoTheInputAndSendDeliversI
         EXPECT_EQ(before, PictureFolderFiles()) << "complete " << bComplete;
     }
     WriteAll(Work() + L"capture-done", "ok");
+}
+
+namespace {
+
+class ChatMediaEndToEnd : public ChatAppFixture
+{
+};
+
+// Ctrl+V as the keyboard gives it, to the window in front.
+void PressPaste()
+{
+    const WORD keys[4] = {VK_CONTROL, 'V', 'V', VK_CONTROL};
+    INPUT in[4] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        in[i].type = INPUT_KEYBOARD;
+        in[i].ki.wVk = keys[i];
+        in[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(keys[i], MAPVK_VK_TO_VSC));
+        in[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(4, in, sizeof(INPUT));
+}
+
+// The file as the shell copies it: its list and the shell's data object.
+bool CopyAsShellFile(const std::wstring& strPath)
+{
+    if (!OpenClipboard(nullptr))
+        return false;
+    EmptyClipboard();
+    const size_t cb = sizeof(DROPFILES) + (strPath.size() + 2) * sizeof(wchar_t);
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cb);
+    auto* pDrop = static_cast<DROPFILES*>(GlobalLock(h));
+    pDrop->pFiles = sizeof(DROPFILES);
+    pDrop->fWide = TRUE;
+    memcpy(pDrop + 1, strPath.c_str(), strPath.size() * sizeof(wchar_t));
+    GlobalUnlock(h);
+    const bool bList = SetClipboardData(CF_HDROP, h) != nullptr;
+    const bool bObject =
+        SetClipboardData(RegisterClipboardFormatW(L"DataObject"), GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 8)) !=
+        nullptr;
+    CloseClipboard();
+    return bList && bObject;
+}
+
+}  // namespace
+
+TEST_F(ChatMediaEndToEnd, AFileCopiedInTheShellAndPastedReachesThePeerWhole)
+{
+    // Three megabytes that are not all alike.
+    std::string strBytes(3 * 1024 * 1024, '\0');
+    uint32_t x = 2463534242u;
+    for (char& c : strBytes)
+    {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    const std::wstring strFile = Work() + L"media-3mb.bin";
+    ASSERT_TRUE(WriteAll(strFile, strBytes));
+    const std::wstring strPeerFiles = Work() + L"peer-files";
+    CPeer peer;
+    ASSERT_TRUE(peer.Start(m_strWorld, "life 400\nloadfin\nready\nfilefolder " + Utf8(strPeerFiles) + "\nuntil " +
+                                           Utf8(Work()) + "file-pasted\nfiles 1\nuntil " + Utf8(Work()) +
+                                           "media-done\n"));
+    ASSERT_TRUE(peer.WaitText("ready\n", kStepMs)) << peer.Report();
+    OpenGroup(kUngroupedRow);
+    HWND hChat = OpenFromList({ContactRowCenter(kUngroupedRow, 0), ContactRowCenter(kUngroupedRow, 1)}, kDemo2Name);
+    ASSERT_NE(nullptr, hChat) << "no chat window for demo2" << LD::ShownWindows(m_dwPid);
+    // The peer must be seen online before a file may go to it.
+    Sleep(2000);
+
+    ASSERT_TRUE(CopyAsShellFile(strFile)) << "the clipboard took no file list";
+    SetForegroundWindow(hChat);
+    WaitFor([&] { return GetForegroundWindow() == hChat; }, 5000);
+    LD::ClickAt(hChat, kChatInput.x, kChatInput.y, 300);
+    PressPaste();
+    ASSERT_TRUE(WriteAll(Work() + L"file-pasted", "ok"));
+    EXPECT_TRUE(peer.WaitText("\nfile ", 120000)) << peer.Report();
+    CGrab(hChat).Save(L"chatmedia-file-sent");
+    const std::string strReport = peer.Report();
+    EXPECT_NE(std::string::npos,
+              strReport.find("file media-3mb.bin " + std::to_string(strBytes.size()) + " " + Fnv1a64(strBytes)))
+        << strReport;
+    EXPECT_EQ(std::string::npos, strReport.find("timeout")) << strReport;
+    WriteAll(Work() + L"media-done", "ok");
 }
