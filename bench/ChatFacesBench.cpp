@@ -3,7 +3,6 @@
 // dropped on a one-to-one pane, checked and offered. Median and worst of a few runs, one line each.
 #include <windows.h>
 #include <gdiplus.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include "chat/FaceContainerDlg.h"
 #include "chatdlg/ChatDlg.h"
 #include "chatdlg/ChatMsgFields.h"
+#include "chatdlg/tests/ShellDropKit.h"
 #include "conference/ConfModules.h"
 #include "conference/tests/ModuleStubs.h"
 #include "mainframe/MtcSeam.h"
@@ -101,26 +101,6 @@ public:
     }
     int m_nOffers = 0;
 };
-
-// A drop's handle as the shell makes it: wide paths, each ended, then an empty one.
-HGLOBAL MakeDrop(const std::vector<std::wstring>& paths)
-{
-    size_t nChars = 1;
-    for (const std::wstring& p : paths)
-        nChars += p.size() + 1;
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + nChars * sizeof(wchar_t));
-    auto* pDrop = static_cast<DROPFILES*>(GlobalLock(h));
-    pDrop->pFiles = sizeof(DROPFILES);
-    pDrop->fWide = TRUE;
-    wchar_t* pText = reinterpret_cast<wchar_t*>(pDrop + 1);
-    for (const std::wstring& p : paths)
-    {
-        memcpy(pText, p.c_str(), p.size() * sizeof(wchar_t));
-        pText += p.size() + 1;
-    }
-    GlobalUnlock(h);
-    return h;
-}
 
 }  // namespace
 
@@ -228,7 +208,7 @@ int main()
     for (int run = 0; run < 5; ++run)
     {
         chat.m_nOffers = 0;
-        HGLOBAL hDrop = MakeDrop(vecDropped);
+        HGLOBAL hDrop = MakeShellDrop(vecDropped);
         const double t0 = BenchNowMs();
         SendMessageW(pDlg->GetParentHwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(hDrop), 0);
         vecDrop.push_back(BenchNowMs() - t0);

@@ -518,6 +518,7 @@ private:
     bool RefuseFileEntry(EFileEntry eEntry);
     bool IsFileQueueFull(int nOffered) const;
     bool IsPathTooLong(const std::wstring& strPath) const;
+    bool PassesSizeAndUse(const wchar_t* pszPath, int nKind, ULONGLONG& ullSize);
     void OfferPath(const std::wstring& strPath, int nKind, ULONGLONG ullSize);
     void TipFormatted(const wchar_t* pszKey, const wchar_t* pszArg);
     void TipFormatted(const wchar_t* pszKey, int nArg);

@@ -247,6 +247,11 @@ bool CChatDlg::IsDropAllPictures() const
     return true;
 }
 
+bool CChatDlg::PassesSizeAndUse(const wchar_t* pszPath, int nKind, ULONGLONG& ullSize)
+{
+    return CheckSendSize(pszPath, nKind, ullSize) && !CheckFileUsed(pszPath, nKind);
+}
+
 void CChatDlg::OfferPath(const std::wstring& strPath, int nKind, ULONGLONG ullSize)
 {
     IMtcChat* pChat = ConfLogicChat();
@@ -308,7 +313,7 @@ void CChatDlg::SendFiles()
             return;
         }
         ULONGLONG ullSize = 0;
-        if (!CheckSendSize(f.c_str(), PATH_KIND_FILE, ullSize) || CheckFileUsed(f.c_str(), PATH_KIND_FILE))
+        if (!PassesSizeAndUse(f.c_str(), PATH_KIND_FILE, ullSize))
             continue;
         ++nOffered;
         OfferPath(f, PATH_KIND_FILE, ullSize);
@@ -338,7 +343,7 @@ void CChatDlg::SendFolder()
         return;
     }
     ULONGLONG ullSize = 0;
-    if (!CheckSendSize(strFolder.c_str(), PATH_KIND_DIR, ullSize) || CheckFileUsed(strFolder.c_str(), PATH_KIND_DIR))
+    if (!PassesSizeAndUse(strFolder.c_str(), PATH_KIND_DIR, ullSize))
         return;
     OfferPath(strFolder, PATH_KIND_DIR, ullSize);
 }
@@ -376,7 +381,7 @@ void CChatDlg::SendClipboardFiles()
             break;
         }
         ULONGLONG ullSize = 0;
-        if (!CheckSendSize(f.c_str(), nKind, ullSize) || CheckFileUsed(f.c_str(), nKind))
+        if (!PassesSizeAndUse(f.c_str(), nKind, ullSize))
             continue;
         if (m_fileTransfer.HasFile(f.c_str()))
         {
@@ -458,7 +463,7 @@ void CChatDlg::SendDropFiles()
             break;
         }
         ULONGLONG ullSize = 0;
-        if (!CheckSendSize(f.c_str(), nKind, ullSize) || CheckFileUsed(f.c_str(), nKind))
+        if (!PassesSizeAndUse(f.c_str(), nKind, ullSize))
             continue;
         if (m_fileTransfer.HasFile(f.c_str()))
         {

@@ -255,6 +255,8 @@ void CChatDlg::OnTransferEvent(UINT uEvent, int nTransferId, LPARAM lParam)
 {
     LumoraCore::CStdString strText;
     bool bShow = false;
+    // Every end line but a success's carries the failure icon.
+    int nIconKind = 1;
     switch (uEvent)
     {
     case MTC_UI_ACCEPT_FILE_NACK_IND:
@@ -275,6 +277,7 @@ void CChatDlg::OnTransferEvent(UINT uEvent, int nTransferId, LPARAM lParam)
             strSaved = FromUtf8(FieldUtf8(p->achSavedPath, sizeof(p->achSavedPath))).c_str();
         bool bReceive = false;
         bShow = m_fileTransfer.OnTransferSucceeded(nTransferId, strSaved, strText, bReceive);
+        nIconKind = 0;
         break;
     }
     case MTC_UI_FILE_SHARE_FAILURE_NTF:
@@ -293,7 +296,7 @@ void CChatDlg::OnTransferEvent(UINT uEvent, int nTransferId, LPARAM lParam)
         break;
     }
     if (bShow && !strText.IsEmpty())
-        AppendTipText(strText.GetData(), 1);
+        AppendTipText(strText.GetData(), nIconKind);
 }
 
 void CChatDlg::SetChatFont(const TChatFont& tFont)

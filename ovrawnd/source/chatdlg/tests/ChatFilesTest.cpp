@@ -11,15 +11,18 @@
 #include <vector>
 
 #include "RichEditUI.h"
+#include "VerAdeChatMsg.h"
 #include "chat/RichEditUINotify.h"
 #include "chat/tests/FaceTestKit.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatdlg/tests/ChatWindowKit.h"
+#include "chatdlg/tests/ShellDropKit.h"
 #include "conference/ConfModules.h"
 #include "conference/tests/ConfTestKit.h"
 #include "confdlg/tests/WindowShot.h"
 #include "mainframe/MtcSeam.h"
 #include "system/AppPaths.h"
+#include "system/ImageHelpers.h"
 #include "system/TextHelpers.h"
 
 namespace {
@@ -85,37 +88,6 @@ bool RecordShellOpen(const wchar_t* pszFile, const wchar_t* pszParams)
 {
     g_shellOpens.push_back({pszFile ? pszFile : L"", pszParams ? pszParams : L""});
     return true;
-}
-
-// A drop's handle as the shell gives it: wide paths, each ended, then an empty one.
-HGLOBAL MakeDrop(const std::vector<std::wstring>& paths)
-{
-    size_t nChars = 1;
-    for (const std::wstring& p : paths)
-        nChars += p.size() + 1;
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + nChars * sizeof(wchar_t));
-    auto* pDrop = static_cast<DROPFILES*>(GlobalLock(h));
-    pDrop->pFiles = sizeof(DROPFILES);
-    pDrop->fWide = TRUE;
-    wchar_t* pText = reinterpret_cast<wchar_t*>(pDrop + 1);
-    for (const std::wstring& p : paths)
-    {
-        memcpy(pText, p.c_str(), p.size() * sizeof(wchar_t));
-        pText += p.size() + 1;
-    }
-    GlobalUnlock(h);
-    return h;
-}
-
-// Files copied in the shell: the list and the shell's own data object format.
-void PutShellFiles(const std::vector<std::wstring>& paths)
-{
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    SetClipboardData(CF_HDROP, MakeDrop(paths));
-    HGLOBAL hObj = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 8);
-    SetClipboardData(RegisterClipboardFormatW(L"DataObject"), hObj);
-    CloseClipboard();
 }
 
 class ChatFiles : public CChatWindowFixture
@@ -247,7 +219,7 @@ protected:
     }
     static void Drop(CChatDlg* p, const std::vector<std::wstring>& paths)
     {
-        SendMessageW(p->GetParentHwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(paths)), 0);
+        SendMessageW(p->GetParentHwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeShellDrop(paths)), 0);
     }
     static std::wstring Text(const wchar_t* pszKey) { return static_cast<const wchar_t*>(LangText(pszKey)); }
     static std::wstring Text(const wchar_t* pszKey, int n)
@@ -327,7 +299,7 @@ TEST_F(ChatFiles, EachEntryPointRefusesInItsOwnOrder)
                 p->SendFolder();
             else if (strEntry == "paste")
             {
-                PutShellFiles({strFile});
+                ASSERT_TRUE(CopyAsShellFiles({strFile}));
                 p->PasteToInput();
             }
             else
@@ -372,7 +344,7 @@ TEST_F(ChatFiles, GroupPanesOfferNoFiles)
     EXPECT_EQ(Text(L"STRING_CANNOT_SEND_FILE_FOR_MULTICHAT"), LastTip()) << "one text file";
     Drop(p, pics);
     EXPECT_EQ(Text(L"STRING_PIC_SEND_COUNT_LIMIT", 3), LastTip()) << "four pictures";
-    PutShellFiles({strText});
+    ASSERT_TRUE(CopyAsShellFiles({strText}));
     p->PasteToInput();
     EXPECT_EQ(Text(L"STRING_CANNOT_SEND_FILE_FOR_MULTICHAT"), LastTip()) << "pasted files";
     EXPECT_EQ(3u, g_tips.size());
@@ -573,7 +545,7 @@ TEST_F(ChatFiles, DuplicatesInADropAreSummedUpAndALonePathIsNamed)
 
     // A paste only skips a duplicate, naming it, and offers the rest.
     g_tips.clear();
-    PutShellFiles({files[0], strDir, files[2]});
+    ASSERT_TRUE(CopyAsShellFiles({files[0], strDir, files[2]}));
     p->PasteToInput();
     const std::vector<std::wstring> expected = {Text(L"STRING_FILE_EXSITS_IN_LIST", files[0]),
                                                 Text(L"STRING_FOLDER_EXSITS_IN_LIST", strDir)};
@@ -616,7 +588,7 @@ TEST_F(ChatFiles, PastingShellFilesFollowsTheChecksAndTheCountLimit)
     const std::vector<std::wstring> files = MakeFiles(51);
     // With the link down the offer would only fail: refused.
     m_seam.m_bIm = false;
-    PutShellFiles({files[0]});
+    ASSERT_TRUE(CopyAsShellFiles({files[0]}));
     p->PasteToInput();
     EXPECT_EQ(Text(L"STRING_CANNOT_SEND_FILE_FOR_SERVER_UNAVAILABLE"), LastTip());
     EXPECT_TRUE(m_chat.m_vecOffers.empty());
@@ -628,7 +600,7 @@ TEST_F(ChatFiles, PastingShellFilesFollowsTheChecksAndTheCountLimit)
     EXPECT_TRUE(m_chat.m_vecOffers.empty());
     SetPeerState(p, 3, 3);
     g_tips.clear();
-    PutShellFiles(files);
+    ASSERT_TRUE(CopyAsShellFiles(files));
     p->PasteToInput();
     EXPECT_EQ(std::vector<std::wstring>{Text(L"STRING_SELED_FILE_EXCEED_COUNT_LIMIT", 50)}, g_tips);
     EXPECT_TRUE(m_chat.m_vecOffers.empty());
@@ -637,7 +609,7 @@ TEST_F(ChatFiles, PastingShellFilesFollowsTheChecksAndTheCountLimit)
     CloseClipboard();
     // A folder goes as a folder; the input gets no text.
     MakeFile(L"pasted\\in.txt", 9);
-    PutShellFiles({files[0], m_strDir + L"pasted"});
+    ASSERT_TRUE(CopyAsShellFiles({files[0], m_strDir + L"pasted"}));
     p->PasteToInput();
     ASSERT_EQ(2u, m_chat.m_vecOffers.size());
     EXPECT_EQ(1, m_chat.m_vecOffers[0].nKind);
@@ -718,4 +690,44 @@ TEST_F(ChatFiles, ButtonMenuAndMessagesReachTheirHandlers)
     SetCursorPos(saved.x, saved.y);
     ASSERT_EQ(1u, g_shellOpens.size()) << "0x1485 reached the pane";
     EXPECT_EQ(strPic, g_shellOpens[0].first);
+}
+
+// The line that ends a transfer: a success carries the success icon, a failure the failure icon.
+TEST_F(ChatFiles, ATransferEndLineCarriesTheIconOfItsOutcome)
+{
+    CChatDlg* p = OpenPeer();
+    ASSERT_NE(nullptr, p);
+    const std::wstring strFile = MakeFile(L"ends.txt", 12);
+    TFileTransInfo t;
+    memset(&t, 0, sizeof(t));
+    PutUtf8Field(t.achPeerJid, static_cast<const wchar_t*>(p->GetPeerJid()));
+    PutUtf8Field(t.achFilePath, strFile);
+    t.nKind = 1;
+    t.dwFileSize = 12;
+    p->AddFileTransfer(7701, t, true);
+    p->AddFileTransfer(7702, t, true);
+    TImFileComplete complete;
+    memset(&complete, 0, sizeof(complete));
+    complete.tProgress = {12, 12, 100};
+    struct
+    {
+        UINT uEvent;
+        int nId;
+        LPARAM lParam;
+        int nIconKind;
+    } cases[] = {
+        {MTC_UI_FILE_SHARE_COMPLETE_NTF, 7701, reinterpret_cast<LPARAM>(&complete), 0},
+        {MTC_UI_FILE_SHARE_FAILURE_NTF, 7702, 9, 1},
+    };
+    for (const auto& c : cases)
+    {
+        // The icon takes the next picture number.
+        const int nIcon = CChatDlg::NextPicNumber() + 1;
+        const long nBefore = p->GetDisplay()->GetTextLength();
+        p->OnTransferEvent(c.uEvent, c.nId, c.lParam);
+        EXPECT_GT(p->GetDisplay()->GetTextLength(), nBefore) << c.uEvent;
+        EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(GetTipPicPath(c.nIconKind))),
+                  PicObjectPath(p->GetDisplay(), nIcon))
+            << c.uEvent;
+    }
 }

@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include <gdiplus.h>
-#include <shlobj.h>
 
 #include <atomic>
 #include <cstdint>
@@ -25,6 +24,7 @@
 #include "../../../mainpanel/tests/endtoend/PanelDriver.h"
 #include "VerAdeChatMsg.h"
 #include "ZqvSimChat.h"
+#include "chatdlg/tests/ShellDropKit.h"
 #include "chatdlg/tests/endtoend/ChatDriver.h"
 
 namespace LD = LoginDriver;
@@ -714,27 +714,6 @@ void PressPaste()
     SendInput(4, in, sizeof(INPUT));
 }
 
-// The file as the shell copies it: its list and the shell's data object.
-bool CopyAsShellFile(const std::wstring& strPath)
-{
-    if (!OpenClipboard(nullptr))
-        return false;
-    EmptyClipboard();
-    const size_t cb = sizeof(DROPFILES) + (strPath.size() + 2) * sizeof(wchar_t);
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cb);
-    auto* pDrop = static_cast<DROPFILES*>(GlobalLock(h));
-    pDrop->pFiles = sizeof(DROPFILES);
-    pDrop->fWide = TRUE;
-    memcpy(pDrop + 1, strPath.c_str(), strPath.size() * sizeof(wchar_t));
-    GlobalUnlock(h);
-    const bool bList = SetClipboardData(CF_HDROP, h) != nullptr;
-    const bool bObject =
-        SetClipboardData(RegisterClipboardFormatW(L"DataObject"), GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 8)) !=
-        nullptr;
-    CloseClipboard();
-    return bList && bObject;
-}
-
 }  // namespace
 
 TEST_F(ChatMediaEndToEnd, AFileCopiedInTheShellAndPastedReachesThePeerWhole)
@@ -763,7 +742,7 @@ TEST_F(ChatMediaEndToEnd, AFileCopiedInTheShellAndPastedReachesThePeerWhole)
     // The peer must be seen online before a file may go to it.
     Sleep(2000);
 
-    ASSERT_TRUE(CopyAsShellFile(strFile)) << "the clipboard took no file list";
+    ASSERT_TRUE(CopyAsShellFiles({strFile})) << "the clipboard took no file list";
     SetForegroundWindow(hChat);
     WaitFor([&] { return GetForegroundWindow() == hChat; }, 5000);
     LD::ClickAt(hChat, kChatInput.x, kChatInput.y, 300);
