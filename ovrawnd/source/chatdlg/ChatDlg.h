@@ -15,6 +15,7 @@
 #include "NotifyUIImpl.h"
 #include "UIString.h"
 #include "ZqvMtChatTypes.h"
+#include "chat/ChatContactInfoDlg.h"
 #include "chat/FontSetDlg.h"
 #include "chat/FaceToolbarDlg.h"
 #include "chat/FontSetEvent.h"
@@ -198,6 +199,8 @@ public:
         m_fontSet.SetFontSetEvent(pSink);
     }
     CFontSetDlg& FontBar() { return m_fontSet; }
+    // The peer information panel on the right of a one-to-one pane.
+    CChatContactInfoDlg& PeerInfo() { return m_peerInfo; }
     IFontSetEvent* GetFontSetEvent() const { return m_pFontSetEvent; }
     // Sets the input's font, keeping its selection (and the font panel, once there is one).
     void ApplyChatFont(const TChatFont& tFont);
@@ -649,6 +652,7 @@ private:
     std::vector<std::wstring> m_vecDroppedPaths;
     IFontSetEvent* m_pFontSetEvent = nullptr;
     CFontSetDlg m_fontSet;
+    CChatContactInfoDlg m_peerInfo;
     TChatFont m_tChatFont = {};
     struct TRecvPicItem
     {

@@ -667,6 +667,8 @@ LRESULT CChatDlg::OnFileListEmpty(WPARAM wParam, LPARAM, bool& bHandled)
     {
         m_fileTransfer.SetPanelVisible(false);
         if (!m_bMultiChat)
+            m_peerInfo.SetButtonsVisible(true, true);
+        if (!m_bMultiChat)
             HideTransferPanel();
     }
     return 0;

@@ -237,6 +237,8 @@ void CChatDlg::AddFileTransfer(int nTransferId, const TFileTransInfo& tInfo, boo
         NoteUnreadInWindow();
     m_fileTransfer.SetHostHwnd(m_hHost);
     m_fileTransfer.SetPeer(FieldUtf8(tInfo.achPeerJid, sizeof(tInfo.achPeerJid)).c_str());
+    // The head picture stays; the details make room for the row.
+    m_peerInfo.SetButtonsVisible(true, false);
     m_fileTransfer.AddItem(nTransferId, tInfo, bSend);
     m_fileTransfer.SetPanelVisible(true);
 }
@@ -321,8 +323,10 @@ void CChatDlg::ApplyChatFont(const TChatFont& tFont)
     m_bApplyingFont = false;
 }
 
-void CChatDlg::UpdatePortrait(const CUIString&)
+void CChatDlg::UpdatePortrait(const CUIString& strJid)
 {
     if (m_bMultiChat && m_pMemberList)
         m_pMemberList->Repaint();
+    else if (!m_bMultiChat && strJid == m_strPeerJid)
+        m_peerInfo.Refresh();
 }
