@@ -1,6 +1,6 @@
 // Faces: the face picker's first show with 58 built-in and 70 custom faces (created, loaded, shown and
-// painted), and a paste of 4,096 characters holding 500 face tokens until every token is a face. Median and
-// worst of a few runs, one line each.
+// painted), a paste of 4,096 characters holding 500 face tokens until every token is a face, and 50 files
+// dropped on a one-to-one pane, checked and offered. Median and worst of a few runs, one line each.
 #include <windows.h>
 #include <gdiplus.h>
 
@@ -18,6 +18,11 @@
 #include "StdValArray.h"
 #include "chat/FaceContainerDlg.h"
 #include "chatdlg/ChatDlg.h"
+#include "chatdlg/ChatMsgFields.h"
+#include "chatdlg/tests/ShellDropKit.h"
+#include "conference/ConfModules.h"
+#include "conference/tests/ModuleStubs.h"
+#include "mainframe/MtcSeam.h"
 #include "system/AppPaths.h"
 #include "system/ImageHelpers.h"
 
@@ -78,6 +83,24 @@ bool SendTextChanged(CChatDlg* pDlg)
     msg.lParam = 0;
     return pDlg->Notify(msg);
 }
+
+// The IM link up and a chat module that only counts the offers it is handed.
+class CBenchImSeam : public IMtcSeam
+{
+public:
+    bool IsImConnected() override { return true; }
+};
+
+class CCountingChat : public CChatStub
+{
+public:
+    int SendFileReq(const TFileTransInfo*) override
+    {
+        ++m_nOffers;
+        return 0;
+    }
+    int m_nOffers = 0;
+};
 
 }  // namespace
 
@@ -158,7 +181,43 @@ int main()
             printf("chat_faces_bench: %d of 500 tokens became faces\n", aFaces.GetSize());
     }
     Report("paste of 4,096 characters with 500 face tokens", vecPaste, "1 s");
-    printf("50 dropped files checked and offered: not measured (files from a chat are not built yet)\n");
+
+    // Fifty files of 64 KB dropped on a one-to-one pane whose peer is online: each is measured, checked for
+    // use and offered.
+    CBenchImSeam seam;
+    CCountingChat chat;
+    IMtcSeam* pPrevSeam = SetMtcSeam(&seam);
+    SetConfModules(nullptr, nullptr, nullptr, &chat);
+    TContactState tState;
+    NewContactState(tState);
+    PutUtf8Field(tState.achJid, L"faces-bench@demo.velmora");
+    tState.dwState = 3;
+    tState.atTerminal[0].dwState = 3;
+    pDlg->UpdateOnlineState(tState);
+    std::vector<std::wstring> vecDropped;
+    const std::string strBytes(64 * 1024, 'd');
+    for (int i = 0; i < 50; ++i)
+    {
+        vecDropped.push_back(strData + L"dropped" + std::to_wstring(i) + L".bin");
+        HANDLE h = CreateFileW(vecDropped.back().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD dw = 0;
+        WriteFile(h, strBytes.data(), static_cast<DWORD>(strBytes.size()), &dw, nullptr);
+        CloseHandle(h);
+    }
+    std::vector<double> vecDrop;
+    for (int run = 0; run < 5; ++run)
+    {
+        chat.m_nOffers = 0;
+        HGLOBAL hDrop = MakeShellDrop(vecDropped);
+        const double t0 = BenchNowMs();
+        SendMessageW(pDlg->GetParentHwnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(hDrop), 0);
+        vecDrop.push_back(BenchNowMs() - t0);
+        if (chat.m_nOffers != 50)
+            printf("chat_faces_bench: %d of 50 dropped files offered\n", chat.m_nOffers);
+    }
+    Report("50 dropped files checked and offered", vecDrop, "500 ms");
+    SetConfModules(nullptr, nullptr, nullptr, nullptr);
+    SetMtcSeam(pPrevSeam);
 
     c.CloseAllChat();
     Pump();

@@ -143,6 +143,10 @@ bool IsWebAddress(const wchar_t* p)
 void CRichEditUINotify::SetPicFolderSource(TFolderSource pfn) { g_pfnPicFolder = pfn ? pfn : DefaultPicFolder; }
 void CRichEditUINotify::SetSaveDialog(TSaveDialog pfn) { g_pfnSaveDialog = pfn ? pfn : DefaultSaveDialog; }
 void CRichEditUINotify::SetShellOpen(TShellOpen pfn) { g_pfnShellOpen = pfn ? pfn : DefaultShellOpen; }
+bool CRichEditUINotify::ShellOpen(const wchar_t* pszFile, const wchar_t* pszParams)
+{
+    return g_pfnShellOpen(pszFile, pszParams);
+}
 
 CUIString CRichEditUINotify::GetPicFolder() { return g_pfnPicFolder(); }
 

@@ -68,6 +68,7 @@ public:
     // The shell start of a viewer (file, parameters); tests record it.
     typedef bool (*TShellOpen)(const wchar_t* pszFile, const wchar_t* pszParams);
     static void SetShellOpen(TShellOpen pfn);
+    static bool ShellOpen(const wchar_t* pszFile, const wchar_t* pszParams);
 
     enum
     {

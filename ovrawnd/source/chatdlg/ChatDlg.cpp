@@ -141,6 +141,11 @@ bool CChatDlg::Create(CPaintManagerUI* pManager, HWND hHost, CContainerUI* pPare
     m_pBtnShake = Find(L"BtnShake");
     m_pBtnMenu = Find(L"BtnMenu");
     m_pInfoPanel = Find(L"chatinfodlg");
+    {
+        CControlUI* pHead = Find(L"ContactHeadIcon");
+        m_peerInfo.Init(m_pInfoPanel ? static_cast<CContainerUI*>(m_pInfoPanel->GetInterface(L"Container")) : nullptr,
+                        pHead ? static_cast<CContainerUI*>(pHead->GetInterface(L"Container")) : nullptr);
+    }
     m_pMemberPanel = Find(L"chatmemberlist");
     m_pMsgContent = dynamic_cast<CLabelUI*>(Find(L"msgcontent"));
     m_pLabLzChatSign = Find(L"LabLzChatSign");
@@ -291,6 +296,7 @@ void CChatDlg::SetP2PContact(const tagTImMemberInfo_Api& tContact)
         if (pContact->GetContactState(jid.c_str(), &tState, 1))
             m_tPeerState = tState;
     }
+    m_peerInfo.SetContactInfo(m_tContact, static_cast<int>(m_tPeerState.dwState));
     UpdateToolButtons();
     UpdateCallButtons();
 }
@@ -308,6 +314,7 @@ void CChatDlg::UpdateOnlineState(const TContactState& tState)
     if (m_bMultiChat)
         return;
     m_tPeerState = tState;
+    m_peerInfo.SetOnlineState(static_cast<int>(tState.dwState));
     if (tState.atTerminal[0].dwState == CONTACT_STATE_OFFLINE && m_pInfoTip)
         m_pInfoTip->SetText(L"");
     UpdateCallButtons();
@@ -374,7 +381,7 @@ void CChatDlg::UpdateToolButtons()
     }
     if (m_bMultiChat)
     {
-        show(m_pInfoPanel, false);
+        m_peerInfo.SetButtonsVisible(false, false);
         show(m_pMemberPanel, true);
     }
 }

@@ -15,6 +15,7 @@
 #include "NotifyUIImpl.h"
 #include "UIString.h"
 #include "ZqvMtChatTypes.h"
+#include "chat/ChatContactInfoDlg.h"
 #include "chat/FontSetDlg.h"
 #include "chat/FaceToolbarDlg.h"
 #include "chat/FontSetEvent.h"
@@ -198,6 +199,8 @@ public:
         m_fontSet.SetFontSetEvent(pSink);
     }
     CFontSetDlg& FontBar() { return m_fontSet; }
+    // The peer information panel on the right of a one-to-one pane.
+    CChatContactInfoDlg& PeerInfo() { return m_peerInfo; }
     IFontSetEvent* GetFontSetEvent() const { return m_pFontSetEvent; }
     // Sets the input's font, keeping its selection (and the font panel, once there is one).
     void ApplyChatFont(const TChatFont& tFont);
@@ -344,6 +347,18 @@ public:
     // One of the chat module's transfer events with its value (an error, a
     // flag, or the progress or completion record the pointer names).
     void OnTransferEvent(UINT uEvent, int nTransferId, LPARAM lParam);
+    // Files and folders to the peer: the open dialog, the folder browser, files copied in the shell and
+    // drops all refuse and check the same way, then offer one path each to the chat module.
+    void SendFiles();
+    void SendFolder();
+    void SendClipboardFiles();
+    void OpenRecvFolder();
+    // Kind 1 a file, 0 a folder: an empty path or one above 2 GiB says so and fails.
+    bool CheckSendSize(const CUIString& strPath, int nKind, ULONGLONG& ullSize);
+    // True (and said) when a file, or a file in the folder, is open for writing elsewhere.
+    bool CheckFileUsed(const CUIString& strPath, int nKind);
+    static CUIString FormatFileSize(ULONGLONG ullSize);
+    bool IsDropAllPictures() const;
     // Calls from the pane: the checks (a refusal shows its tip), placing a call of type 0 video or 1 audio,
     // the calling tip and the hang-up the main window carries out.
     bool CanStartCall();
@@ -378,6 +393,7 @@ public:
     void InsertDroppedPics();
     void ShowDropPicMenu();
     void SendDropFiles();
+    const std::vector<std::wstring>& GetDroppedPaths() const { return m_vecDroppedPaths; }
     bool PasteBitmap();
     bool ProcessBrowserImgPaste();
     static bool IsBrowserImageInClipboard();
@@ -406,6 +422,15 @@ public:
     static void SetTickSource(TTickSource pfn);
     static UINT AskBox(const wchar_t* pszText, const wchar_t* pszTitle, HWND hOwner);
     static DWORD Ticks();
+    // The folder browser: false when cancelled. The tip boxes of the pane's refusals.
+    typedef bool (*TBrowseFolder)(HWND hOwner, const wchar_t* pszTitle, std::wstring& strFolder);
+    typedef void (*TTipBox)(const wchar_t* pszText, HWND hOwner);
+    static void SetOpenFilesDialog(TOpenPicDialog pfn);
+    static void SetBrowseFolder(TBrowseFolder pfn);
+    static void SetTipBox(TTipBox pfn);
+    // The multi-select open dialog both send buttons show: every chosen path, or the buffer overflowed.
+    static bool RunOpenDialog(HWND hOwner, const wchar_t* pszFilter, DWORD nChars, std::vector<std::wstring>& vecFiles,
+                              bool& bOverflow);
 
     // INotifyUI, IMessageFilterUI, IDialogBuilderCallback.
     bool Notify(LumoraCore::TNotifyUI& msg) override;
@@ -449,6 +474,7 @@ private:
     LRESULT OnFileTransferTip(WPARAM wParam, LPARAM lParam, bool& bHandled);
     bool OnClickSend(LumoraCore::TNotifyUI& msg);
     bool OnClickVideoCall(LumoraCore::TNotifyUI& msg);
+    bool OnClickAudioCall(LumoraCore::TNotifyUI& msg);
     bool OnClickVideoHangUp(LumoraCore::TNotifyUI& msg);
     LRESULT OnHangUpResult(WPARAM wParam, LPARAM lParam, bool& bHandled);
     bool OnClickShake(LumoraCore::TNotifyUI& msg);
@@ -482,6 +508,23 @@ private:
     void ShowPicToolbarUnlessOnIt();
     bool OnSplitterMove(LumoraCore::TNotifyUI& msg);
     LRESULT OnFileLinkError(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnViewPicture(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    bool OnClickSendFile(LumoraCore::TNotifyUI& msg);
+    // The entry points' refusals, each in its own order; true when one refused (its tip shown).
+    enum EFileEntry
+    {
+        FILE_ENTRY_CHOOSE,
+        FILE_ENTRY_PASTE,
+        FILE_ENTRY_DROP,
+    };
+    bool RefuseFileEntry(EFileEntry eEntry);
+    bool IsFileQueueFull(int nOffered) const;
+    bool IsPathTooLong(const std::wstring& strPath) const;
+    bool PassesSizeAndUse(const wchar_t* pszPath, int nKind, ULONGLONG& ullSize);
+    void OfferPath(const std::wstring& strPath, int nKind, ULONGLONG ullSize);
+    void TipFormatted(const wchar_t* pszKey, const wchar_t* pszArg);
+    void TipFormatted(const wchar_t* pszKey, int nArg);
     LRESULT OnSnapgrabSettings(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnFileTransferCfg(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnShowFaceDlg(WPARAM wParam, LPARAM lParam, bool& bHandled);
@@ -609,6 +652,7 @@ private:
     std::vector<std::wstring> m_vecDroppedPaths;
     IFontSetEvent* m_pFontSetEvent = nullptr;
     CFontSetDlg m_fontSet;
+    CChatContactInfoDlg m_peerInfo;
     TChatFont m_tChatFont = {};
     struct TRecvPicItem
     {

@@ -248,6 +248,12 @@ bool CChatDlg::OnClickVideoCall(TNotifyUI&)
     return true;
 }
 
+bool CChatDlg::OnClickAudioCall(TNotifyUI&)
+{
+    StartCall(1);
+    return true;
+}
+
 bool CChatDlg::OnClickVideoHangUp(TNotifyUI&)
 {
     OnBtnVideoHangUp();

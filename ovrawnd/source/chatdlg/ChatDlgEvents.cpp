@@ -53,7 +53,9 @@ LUMORA_BEGIN_MESSAGE_MAP(CChatDlg, LumoraCore::CNotifyUIImpl)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnSend", OnClickSend)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnRecord", OnClickRecord)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnVideoCall", OnClickVideoCall)
+LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnAudioCall", OnClickAudioCall)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnVideoHangUp", OnClickVideoHangUp)
+LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnSendFile", OnClickSendFile)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnShake", OnClickShake)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnMenu", OnClickMenu)
 LUMORA_ON_NOTIFY(CChatDlg, L"click", L"BtnInviteContactIntoGroup", OnClickGroupButton)
@@ -74,7 +76,9 @@ LUMORA_ON_NOTIFY(CChatDlg, L"mousemove", L"BtnSendPic", OnToolButtonHover)
 LUMORA_ON_NOTIFY(CChatDlg, L"timer", L"chatdlg", OnTimerEvent)
 LUMORA_ON_NOTIFY(CChatDlg, L"showwindow", L"chatdlg", OnShowWindow)
 LUMORA_ON_NOTIFY(CChatDlg, L"mousemove", L"DlgSplitter", OnSplitterMove)
+LUMORA_ON_MESSAGE(CChatDlg, WM_DROPFILES, OnDropFiles)
 LUMORA_ON_MESSAGE(CChatDlg, WM_CHAT_BROKEN_FILE_LINK, OnFileLinkError)
+LUMORA_ON_MESSAGE(CChatDlg, WM_CHAT_VIEW_PIC, OnViewPicture)
 LUMORA_ON_MESSAGE(CChatDlg, WM_CHAT_FILE_LIST_EMPTY, OnFileListEmpty)
 LUMORA_ON_MESSAGE(CChatDlg, WM_CHAT_HANGUP_RESULT, OnHangUpResult)
 LUMORA_ON_MESSAGE(CChatDlg, WM_CHAT_REFER_PICKED, OnReferSelected)
@@ -643,6 +647,8 @@ void CChatDlg::PasteToInput()
         PasteClipboardText(CF_TEXT);
     else if (::IsClipboardFormatAvailable(CF_BITMAP))
         PasteBitmap();
+    else if (IsFileListInClipboard() && !RefuseFileEntry(FILE_ENTRY_PASTE))
+        SendClipboardFiles();
 }
 
 // ---------------------------------------------------------------- window messages
@@ -660,6 +666,8 @@ LRESULT CChatDlg::OnFileListEmpty(WPARAM wParam, LPARAM, bool& bHandled)
     if (m_fileTransfer.GetItemCount() == 0)
     {
         m_fileTransfer.SetPanelVisible(false);
+        if (!m_bMultiChat)
+            m_peerInfo.SetButtonsVisible(true, true);
         if (!m_bMultiChat)
             HideTransferPanel();
     }

@@ -358,6 +358,12 @@ bool CChatDlg::OnMenuCommand(const CUIString& strItem)
         CIniSettings::Instance().SetCutScreenHideChatDlg(!CIniSettings::Instance().GetCutScreenHideChatDlg());
     else if (is(L"CutScreenSet"))
         ::PostMessageW(m_hHost, WM_CHAT_SNAPGRAB_SETTINGS, 0, 0);
+    else if (is(L"MenuSendFile"))
+        SendFiles();
+    else if (is(L"MenuSendFolder"))
+        SendFolder();
+    else if (is(L"MenuOpenRecvFolder"))
+        OpenRecvFolder();
     else if (is(L"MenuFileTransferCfg"))
         ::PostMessageW(m_hHost, WM_CHAT_TRANSFER_SETTINGS, 0, 0);
     // The rows that stand for a button run its click handler.

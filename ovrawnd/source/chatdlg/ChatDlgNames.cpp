@@ -160,6 +160,7 @@ void CChatDlg::UpdateAccountInfo(const TAccountInfo& tInfo, int bTakeDomain)
         if (!strShow.IsEmpty())
             m_strName = strShow;
         ShowPeerName();
+        m_peerInfo.SetContactInfo(m_tContact, static_cast<int>(m_tPeerState.dwState));
         UpdateCallButtons();
     }
     const CUIString strShow = AccountShowName(tInfo);

@@ -49,31 +49,7 @@ const DWORD kRecvPicWaitMs = 180000;
 
 bool DefaultOpenPicDialog(HWND hOwner, const wchar_t* pszFilter, std::vector<std::wstring>& vecFiles, bool& bOverflow)
 {
-    std::vector<wchar_t> buf(kPicNameBuffer, 0);
-    OPENFILENAMEW ofn = {};
-    ofn.lStructSize = sizeof(ofn);
-    ofn.hwndOwner = hOwner;
-    ofn.lpstrFilter = pszFilter;
-    ofn.lpstrFile = buf.data();
-    ofn.nMaxFile = kPicNameBuffer;
-    ofn.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    bOverflow = false;
-    if (!::GetOpenFileNameW(&ofn))
-    {
-        bOverflow = ::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL;
-        return false;
-    }
-    // One name is the whole path; several are the folder, then the names.
-    const std::wstring first = buf.data();
-    const wchar_t* p = buf.data() + first.size() + 1;
-    if (!*p)
-    {
-        vecFiles.push_back(first);
-        return true;
-    }
-    for (; *p; p += wcslen(p) + 1)
-        vecFiles.push_back(first + (first.back() == L'\\' ? L"" : L"\\") + p);
-    return true;
+    return CChatDlg::RunOpenDialog(hOwner, pszFilter, kPicNameBuffer, vecFiles, bOverflow);
 }
 
 UINT DefaultAskBox(const wchar_t* pszText, const wchar_t* pszTitle, HWND hOwner)
@@ -131,6 +107,32 @@ bool ExtensionFitsKind(const std::wstring& ext, int nKind)
 
 }  // namespace
 
+bool CChatDlg::RunOpenDialog(HWND hOwner, const wchar_t* pszFilter, DWORD nChars, std::vector<std::wstring>& vecFiles,
+                             bool& bOverflow)
+{
+    std::vector<wchar_t> buf(nChars, 0);
+    OPENFILENAMEW ofn = {};
+    ofn.lStructSize = sizeof(ofn);
+    ofn.hwndOwner = hOwner;
+    ofn.lpstrFilter = pszFilter;
+    ofn.lpstrFile = buf.data();
+    ofn.nMaxFile = nChars;
+    ofn.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    bOverflow = false;
+    if (!::GetOpenFileNameW(&ofn))
+    {
+        bOverflow = ::CommDlgExtendedError() == FNERR_BUFFERTOOSMALL;
+        return false;
+    }
+    for (const wchar_t* pos = buf.data(); pos;)
+    {
+        const CUIString strPath = GetNextPathName(pos, ofn);
+        if (!strPath.IsEmpty())
+            vecFiles.push_back(static_cast<const wchar_t*>(strPath));
+    }
+    return true;
+}
+
 void CChatDlg::SetOpenPicDialog(TOpenPicDialog pfn) { g_pfnOpenPicDialog = pfn ? pfn : DefaultOpenPicDialog; }
 void CChatDlg::SetAskBox(TAskBox pfn) { g_pfnAskBox = pfn ? pfn : DefaultAskBox; }
 void CChatDlg::SetTickSource(TTickSource pfn) { g_pfnTicks = pfn ? pfn : SystemTicks; }
@@ -139,8 +141,6 @@ UINT CChatDlg::AskBox(const wchar_t* pszText, const wchar_t* pszTitle, HWND hOwn
     return g_pfnAskBox(pszText, pszTitle, hOwner);
 }
 DWORD CChatDlg::Ticks() { return g_pfnTicks(); }
-
-void CChatDlg::Tip(const CUIString& strText) { ShowTipMsgBox(strText, m_hHost); }
 
 int CChatDlg::SendPicByInsert(const CUIString& strPath)
 {
@@ -322,25 +322,6 @@ void CChatDlg::InsertDroppedPics()
     // The question speaks of one file when exactly one was set aside.
     InsertPicFiles(vecFiles, vecLarge.size() == 1);
     m_vecDroppedPaths.clear();
-}
-
-void CChatDlg::SendDropFiles()
-{
-    IMtcChat* pChat = GetChatPtr();
-    if (!pChat || m_bMultiChat)
-        return;
-    for (const std::wstring& f : m_vecDroppedPaths)
-    {
-        TFileTransInfo tInfo;
-        memset(&tInfo, 0, sizeof(tInfo));
-        PutUtf8Field(tInfo.achPeerJid, static_cast<const wchar_t*>(m_strPeerJid));
-        PutUtf8Field(tInfo.achFilePath, f);
-        tInfo.nKind = 1;
-        ULONGLONG ullSize = 0;
-        GetFileSize64(f.c_str(), ullSize);
-        tInfo.dwFileSize = ullSize > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(ullSize);
-        pChat->SendFileReq(&tInfo);
-    }
 }
 
 void CChatDlg::SetDroppedPaths(const std::vector<std::wstring>& vecPaths) { m_vecDroppedPaths = vecPaths; }

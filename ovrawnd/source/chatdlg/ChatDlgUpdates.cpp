@@ -237,6 +237,8 @@ void CChatDlg::AddFileTransfer(int nTransferId, const TFileTransInfo& tInfo, boo
         NoteUnreadInWindow();
     m_fileTransfer.SetHostHwnd(m_hHost);
     m_fileTransfer.SetPeer(FieldUtf8(tInfo.achPeerJid, sizeof(tInfo.achPeerJid)).c_str());
+    // The head picture stays; the details make room for the row.
+    m_peerInfo.SetButtonsVisible(true, false);
     m_fileTransfer.AddItem(nTransferId, tInfo, bSend);
     m_fileTransfer.SetPanelVisible(true);
 }
@@ -255,6 +257,8 @@ void CChatDlg::OnTransferEvent(UINT uEvent, int nTransferId, LPARAM lParam)
 {
     LumoraCore::CStdString strText;
     bool bShow = false;
+    // Every end line but a success's carries the failure icon.
+    int nIconKind = 1;
     switch (uEvent)
     {
     case MTC_UI_ACCEPT_FILE_NACK_IND:
@@ -275,6 +279,7 @@ void CChatDlg::OnTransferEvent(UINT uEvent, int nTransferId, LPARAM lParam)
             strSaved = FromUtf8(FieldUtf8(p->achSavedPath, sizeof(p->achSavedPath))).c_str();
         bool bReceive = false;
         bShow = m_fileTransfer.OnTransferSucceeded(nTransferId, strSaved, strText, bReceive);
+        nIconKind = 0;
         break;
     }
     case MTC_UI_FILE_SHARE_FAILURE_NTF:
@@ -293,7 +298,7 @@ void CChatDlg::OnTransferEvent(UINT uEvent, int nTransferId, LPARAM lParam)
         break;
     }
     if (bShow && !strText.IsEmpty())
-        AppendTipText(strText.GetData(), 1);
+        AppendTipText(strText.GetData(), nIconKind);
 }
 
 void CChatDlg::SetChatFont(const TChatFont& tFont)
@@ -318,8 +323,10 @@ void CChatDlg::ApplyChatFont(const TChatFont& tFont)
     m_bApplyingFont = false;
 }
 
-void CChatDlg::UpdatePortrait(const CUIString&)
+void CChatDlg::UpdatePortrait(const CUIString& strJid)
 {
     if (m_bMultiChat && m_pMemberList)
         m_pMemberList->Repaint();
+    else if (!m_bMultiChat && strJid == m_strPeerJid)
+        m_peerInfo.Refresh();
 }

@@ -28,6 +28,7 @@
 #include "chatdlg/ChatConfState.h"
 #include "chatdlg/ChatDlg.h"
 #include "chatdlg/tests/ChatWindowKit.h"
+#include "chatdlg/tests/ShellDropKit.h"
 #include "system/AppPaths.h"
 #include "system/ImageHelpers.h"
 #include "IGifAnimator.h"
@@ -734,14 +735,7 @@ TEST_F(ChatInputPictures, ABrowsersPictureIsPastedFromItsFileBeforeAnyOtherForma
     auto putDrop = [&](const std::wstring& path) {
         ASSERT_TRUE(OpenClipboard(nullptr));
         EmptyClipboard();
-        const size_t cb = sizeof(DROPFILES) + (path.size() + 2) * sizeof(wchar_t);
-        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cb);
-        DROPFILES* p = static_cast<DROPFILES*>(GlobalLock(h));
-        p->pFiles = sizeof(DROPFILES);
-        p->fWide = TRUE;
-        memcpy(reinterpret_cast<char*>(p) + sizeof(DROPFILES), path.c_str(), path.size() * sizeof(wchar_t));
-        GlobalUnlock(h);
-        SetClipboardData(CF_HDROP, h);
+        SetClipboardData(CF_HDROP, MakeShellDrop({path}));
         SetClipboardData(CF_BITMAP, MakeBitmap(4, 4, RGB(255, 0, 0)));
         const std::wstring text = L"not this";
         const size_t cbText = (text.size() + 1) * sizeof(wchar_t);

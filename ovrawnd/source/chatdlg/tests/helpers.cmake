@@ -42,7 +42,7 @@ if(TARGET ovrawnd_chatdlg_tests AND TARGET chat_peer AND TARGET zqvsim)
   if(TARGET snapgrab)
     add_dependencies(ovrawnd_chatdlg_e2e_driver snapgrab)
   endif()
-  foreach(suite ChatTabs ChatWindow Capture)
+  foreach(suite ChatTabs ChatWindow Capture ChatMedia)
     add_test(NAME ${suite}AppEndToEnd
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/mainpanel/tests/endtoend/mainpanel-run ${CMAKE_BINARY_DIR}
                      $<TARGET_FILE:ovrawnd_chatdlg_e2e_driver>)

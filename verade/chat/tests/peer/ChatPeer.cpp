@@ -19,7 +19,9 @@
 // (a message with face 12 and the picture, offered as a picture transfer) |
 // picfolder DIR (offered pictures are accepted into DIR) | pictures N (once N
 // accepted pictures have their offered sizes, within 30 s, each as "picture
-// NAME SIZE DIGEST", the digest FNV-1a 64 of its bytes in hex).
+// NAME SIZE DIGEST", the digest FNV-1a 64 of its bytes in hex) | filefolder DIR
+// (offered files are accepted into DIR) | files N (once N accepted files have
+// ended, within 60 s, each as "file NAME SIZE DIGEST").
 // Besides the chat receiver's ids it reports the roster changes others make
 // to this account: "12184 JID GROUP" for an addition, "12190 SN" for a removal.
 #include <windows.h>
@@ -52,6 +54,8 @@ struct TPicture
     uint32_t dwSize;
 };
 std::vector<TPicture> g_pictures;   // accepted pictures, in order
+std::string g_fileFolder;    // where offered files go; empty: left unanswered
+std::vector<TPicture> g_files;      // accepted files, in order
 
 std::string FileDigest(const std::string& path, size_t* pSize)
 {
@@ -279,6 +283,24 @@ bool RunLine(const std::string& line)
                    digest);
         }
     }
+    else if (cmd == "files")
+    {
+        const int nWant = atoi(arg.c_str());
+        if (!ChatSession::PumpUntil([&] { return ChatSession::CountSeen(MTC_UI_FILE_SHARE_COMPLETE_NTF) >= nWant; },
+                                    60000))
+            Report("timeout files");
+        for (const TPicture& t : g_files)
+        {
+            size_t nSize = 0;
+            const std::string digest = FileDigest(t.path, &nSize);
+            Report("file " + t.path.substr(t.path.find_last_of('\\') + 1) + " " + std::to_string(nSize) + " " + digest);
+        }
+    }
+    else if (cmd == "filefolder")
+    {
+        g_fileFolder = arg;
+        CreateDirectoryA(g_fileFolder.c_str(), nullptr);
+    }
     else if (cmd == "picfolder")
     {
         g_picFolder = arg;
@@ -375,7 +397,8 @@ int main()
         if (m.uId == MTC_UI_FILE_SHARE_OFFER_NTF && m.record.size() >= sizeof(TFileTransInfo))
         {
             const TFileTransInfo& t = m.As<TFileTransInfo>();
-            if (t.nKind != 2 || g_picFolder.empty())
+            const std::string& folder = t.nKind == 2 ? g_picFolder : g_fileFolder;
+            if (folder.empty())
                 return;
             // Our own name for it: the offered one only as its base.
             std::string name(t.achFilePath, strnlen(t.achFilePath, sizeof(t.achFilePath)));
@@ -384,8 +407,8 @@ int main()
                 name = name.substr(nSlash + 1);
             if (name.empty() || name == "." || name == "..")
                 return;
-            const std::string path = g_picFolder + "\\" + name;
-            g_pictures.push_back({path, t.dwFileSize});
+            const std::string path = folder + "\\" + name;
+            (t.nKind == 2 ? g_pictures : g_files).push_back({path, t.dwFileSize});
             GetChatPtr()->AcceptFileReq(static_cast<int32_t>(m.wParam), 1, 1, path.c_str());
         }
     });

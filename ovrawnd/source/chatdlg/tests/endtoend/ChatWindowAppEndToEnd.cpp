@@ -24,6 +24,7 @@
 #include "../../../mainpanel/tests/endtoend/PanelDriver.h"
 #include "VerAdeChatMsg.h"
 #include "ZqvSimChat.h"
+#include "chatdlg/tests/ShellDropKit.h"
 #include "chatdlg/tests/endtoend/ChatDriver.h"
 
 namespace LD = LoginDriver;
@@ -357,9 +358,9 @@ const COLORREF kQuadrant[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), R
 // The 160 x 120 selection centred on it.
 const RECT kCut = {280, 210, 440, 330};
 // The pane (from 10 in, its bottom 13 above the window's): its tool bar heads
-// the bottom 175 with two buttons of 70 before the 50-wide capture button,
+// the bottom 175 with buttons of 68 and 62 before the 62-wide capture button,
 // and the send bar's Send (72) sits 30 from the left column's right (570).
-const POINT kCutScreenButton = {10 + 4 + 70 + 4 + 70 + 4 + 25, 547 - 175 + 4 + 14};
+const POINT kCutScreenButton = {10 + 4 + 68 + 4 + 62 + 4 + 31, 547 - 175 + 4 + 14};
 const POINT kSendButton = {570 - 8 - 20 - 2 - 36, 547 - 40 + 6 + 14};
 // The conversation: from under the title (42) to the splitter above the bottom 175.
 const RECT kDisplayArea = {10, 42, 570, 547 - 175 - 4};
@@ -690,4 +691,69 @@ TEST_F(CaptureEndToEnd, ThePanesButtonCutsThePatternIntoTheInputAndSendDeliversI
         EXPECT_EQ(before, PictureFolderFiles()) << "complete " << bComplete;
     }
     WriteAll(Work() + L"capture-done", "ok");
+}
+
+namespace {
+
+class ChatMediaEndToEnd : public ChatAppFixture
+{
+};
+
+// Ctrl+V as the keyboard gives it, to the window in front.
+void PressPaste()
+{
+    const WORD keys[4] = {VK_CONTROL, 'V', 'V', VK_CONTROL};
+    INPUT in[4] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        in[i].type = INPUT_KEYBOARD;
+        in[i].ki.wVk = keys[i];
+        in[i].ki.wScan = static_cast<WORD>(MapVirtualKeyW(keys[i], MAPVK_VK_TO_VSC));
+        in[i].ki.dwFlags = i >= 2 ? KEYEVENTF_KEYUP : 0;
+    }
+    SendInput(4, in, sizeof(INPUT));
+}
+
+}  // namespace
+
+TEST_F(ChatMediaEndToEnd, AFileCopiedInTheShellAndPastedReachesThePeerWhole)
+{
+    // Three megabytes that are not all alike.
+    std::string strBytes(3 * 1024 * 1024, '\0');
+    uint32_t x = 2463534242u;
+    for (char& c : strBytes)
+    {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = static_cast<char>(x);
+    }
+    const std::wstring strFile = Work() + L"media-3mb.bin";
+    ASSERT_TRUE(WriteAll(strFile, strBytes));
+    const std::wstring strPeerFiles = Work() + L"peer-files";
+    CPeer peer;
+    ASSERT_TRUE(peer.Start(m_strWorld, "life 400\nloadfin\nready\nfilefolder " + Utf8(strPeerFiles) + "\nuntil " +
+                                           Utf8(Work()) + "file-pasted\nfiles 1\nuntil " + Utf8(Work()) +
+                                           "media-done\n"));
+    ASSERT_TRUE(peer.WaitText("ready\n", kStepMs)) << peer.Report();
+    OpenGroup(kUngroupedRow);
+    HWND hChat = OpenFromList({ContactRowCenter(kUngroupedRow, 0), ContactRowCenter(kUngroupedRow, 1)}, kDemo2Name);
+    ASSERT_NE(nullptr, hChat) << "no chat window for demo2" << LD::ShownWindows(m_dwPid);
+    // The peer must be seen online before a file may go to it.
+    Sleep(2000);
+
+    ASSERT_TRUE(CopyAsShellFiles({strFile})) << "the clipboard took no file list";
+    SetForegroundWindow(hChat);
+    WaitFor([&] { return GetForegroundWindow() == hChat; }, 5000);
+    LD::ClickAt(hChat, kChatInput.x, kChatInput.y, 300);
+    PressPaste();
+    ASSERT_TRUE(WriteAll(Work() + L"file-pasted", "ok"));
+    EXPECT_TRUE(peer.WaitText("\nfile ", 120000)) << peer.Report();
+    CGrab(hChat).Save(L"chatmedia-file-sent");
+    const std::string strReport = peer.Report();
+    EXPECT_NE(std::string::npos,
+              strReport.find("file media-3mb.bin " + std::to_string(strBytes.size()) + " " + Fnv1a64(strBytes)))
+        << strReport;
+    EXPECT_EQ(std::string::npos, strReport.find("timeout")) << strReport;
+    WriteAll(Work() + L"media-done", "ok");
 }
