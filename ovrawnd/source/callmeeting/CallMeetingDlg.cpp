@@ -22,6 +22,7 @@
 #include "callmeeting/MemberEntryHost.h"
 #include "log/AppLog.h"
 #include "login/AccountListItem.h"
+#include "meeting/TemplateInfoDlg.h"
 #include "organization/PinyinMatcher.h"
 #include "popup/LangText.h"
 #include "popup/TipMsgBox.h"
@@ -889,11 +890,36 @@ bool CCallMeetingDlg::OnParameters(TNotifyUI&)
 
 bool CCallMeetingDlg::OnParametersEnter(TNotifyUI&)
 {
-    // The details pop-up comes with the older platform's template window.
+    if (m_pParameters && m_pParameters->IsEnabled())
+        ShowTemplateDetails(true);
     return true;
 }
 
-bool CCallMeetingDlg::OnParametersLeave(TNotifyUI&) { return true; }
+bool CCallMeetingDlg::OnParametersLeave(TNotifyUI&)
+{
+    ShowTemplateDetails(false);
+    return true;
+}
+
+void CCallMeetingDlg::ShowTemplateDetails(bool bShow)
+{
+    if (!bShow || !m_pParameters)
+    {
+        m_details.Hide();
+        return;
+    }
+    CCallMeetingLogic& logic = CCallMeetingLogic::Instance();
+    TTemplateInfoView tView;
+    tView.bPortConfRight = Host().HasRightA();
+    tView.bSatellite = logic.IsSatelliteAccount();
+    CTemplateInfoDlg* pDetails = m_details.Make(m_hWnd, tView);
+    if (!pDetails)
+        return;
+    std::unique_ptr<TConfTemplateInfo> t(new TConfTemplateInfo);
+    logic.GetCurTemplate(*t);
+    pDetails->SetTemplate(*t);
+    m_details.ShowBeside(m_hWnd, m_pParameters->GetPos());
+}
 
 bool CCallMeetingDlg::OnTemplateItemSelect(TNotifyUI&)
 {
