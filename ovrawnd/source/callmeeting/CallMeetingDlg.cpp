@@ -304,9 +304,23 @@ void CCallMeetingDlg::BuildTemplateList()
     for (const TTemplateSummary& t : Host().GetPubTemplates())
         m_vecTemplates.push_back(item(CUIString(LangText(L"STRING_PUBLIC")) + DlgFromUtf8(t.achName, sizeof(t.achName)),
                                       nullptr, false));
-    // Emptying the box cleared its selection: selecting the default item runs its selection.
+    // Emptying the box cleared its selection: selecting the default item runs its selection. After a save
+    // the record the user just saved stays, under its template's row when the list has it.
     RebuildRows();
-    if (m_pTemplate)
+    const bool bKeepRecord = m_bKeepRecord != 0;
+    m_bKeepRecord = 0;
+    if (m_pTemplate && bKeepRecord)
+    {
+        const TConfTemplateInfo& tCur = CCallMeetingLogic::Instance().CurTemplate();
+        const TTemplateItem* pSaved = FindPersonal(DlgFromUtf8(tCur.achName, sizeof(tCur.achName)));
+        int nRow = 0;
+        for (size_t i = 0; pSaved && i < m_vecTemplates.size(); ++i)
+            nRow = &m_vecTemplates[i] == pSaved ? static_cast<int>(i) : nRow;
+        m_bQuietSelect = 1;
+        m_pTemplate->SelectItem(nRow);
+        m_bQuietSelect = 0;
+    }
+    else if (m_pTemplate)
         m_pTemplate->SelectItem(0);
     for (const wchar_t* n : {L"BtnAddMember", L"BtnVideoCall", L"BtnAudioCall"})
         if (CControlUI* p = Find(n))
@@ -830,7 +844,10 @@ void CCallMeetingDlg::OnSaveResult(bool bOk)
     s.Format(LangText(bOk ? L"STRING_TEMPLATE_SAVE_SUC" : L"STRING_TEMPLATE_SAVE_FAILED"),
              static_cast<const wchar_t*>(strName));
     if (bOk)
+    {
+        m_bKeepRecord = 1;
         CCallMeetingLogic::Instance().RefreshTemplateLists();
+    }
     Tip(s);
 }
 
@@ -923,7 +940,8 @@ void CCallMeetingDlg::ShowTemplateDetails(bool bShow)
 
 bool CCallMeetingDlg::OnTemplateItemSelect(TNotifyUI&)
 {
-    OnTemplateSelect();
+    if (!m_bQuietSelect)
+        OnTemplateSelect();
     return true;
 }
 

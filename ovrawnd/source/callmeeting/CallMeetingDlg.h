@@ -151,6 +151,9 @@ private:
     uint32_t m_dwPerCount = 0;
     uint8_t m_bDeletePending = 0;
     uint8_t m_bSearchMode = 0;
+    // The next list rebuild follows a save and keeps the current record.
+    uint8_t m_bKeepRecord = 0;
+    uint8_t m_bQuietSelect = 0;
     LumoraCore::CEditUI* m_pName = nullptr;
     LumoraCore::CComboUI* m_pTemplate = nullptr;
     LumoraCore::CComboUI* m_pTime = nullptr;

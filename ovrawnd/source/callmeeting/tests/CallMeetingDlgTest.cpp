@@ -415,3 +415,27 @@ TEST_F(CallMeetingDlgTest, HoveringTheParametersLinkShowsTheRecordsDetails)
     DestroyWindow(m_hWnd);
     EXPECT_FALSE(IsWindow(hDetails)) << "it goes with the dialog";
 }
+
+// A saved template keeps what the user chose: the refreshed list stands on the saved row and the record stays;
+// any other refresh starts from the default item again.
+TEST_F(CallMeetingDlgTest, ASavedTemplateKeepsTheRecordItWasSavedFrom)
+{
+    CCallMeetingDlg* p = Open();
+    std::unique_ptr<TConfTemplateInfo> t(new TConfTemplateInfo);
+    CCallMeetingLogic::Instance().GetCurTemplate(*t);
+    strcpy(t->achName, "Weekly");
+    strcpy(t->achPassword, "5517");
+    t->nBitRate = 1024;
+    CCallMeetingLogic::Instance().SetCurTemplate(*t, 0);
+    SendMessageW(m_hWnd, WM_CALLMEETING_TEMPLATE_SAVED, 1, 0);
+    ASSERT_FALSE(m_dlg.tips.empty());
+    m_dlg.per = {Summary("p-1", "Daily"), Summary("p-2", "Weekly")};
+    SendMessageW(m_hWnd, WM_CALLMEETING_TEMPLATES_CHANGED, 0, 0);
+    EXPECT_EQ(2, Box(p, L"CombConfTemplate")->GetCurSel());
+    EXPECT_TRUE(m_dlg.calls.empty()) << "the saved template is not fetched back over the record";
+    EXPECT_STREQ("5517", CCallMeetingLogic::Instance().CurTemplate().achPassword);
+    EXPECT_STREQ("Weekly", CCallMeetingLogic::Instance().CurTemplate().achName);
+    SendMessageW(m_hWnd, WM_CALLMEETING_TEMPLATES_CHANGED, 0, 0);
+    EXPECT_EQ(0, Box(p, L"CombConfTemplate")->GetCurSel());
+    EXPECT_STREQ("", CCallMeetingLogic::Instance().CurTemplate().achPassword);
+}
