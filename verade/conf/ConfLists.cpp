@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include "ZqvMtConfLists.h"
+#include "ZqvMtConfRecords.h"
 #include "conf/ConfBody.h"
 #include "conf/ConfLog.h"
 #include "conf/MtcConf.h"
@@ -422,16 +423,33 @@ uint32_t CMtcConf::GetPubTemplateByID(uint32_t dwId)
     return ZqvMt_MGRestGetPublicTemplateByIDReq(&dwId, cb::kSession);
 }
 
+namespace {
+// The creation dialog hands a personal template's detail record; the template service takes its entry: the
+// name, and the id the record carries in its first field.
+TMGTemplate TemplateEntryOf(const void* pDetail)
+{
+    TMGTemplate t = {};
+    if (const TPerTemplateDetail* p = static_cast<const TPerTemplateDetail*>(pDetail))
+    {
+        memcpy(t.achName, p->achName, sizeof(t.achName) - 1);
+        memcpy(t.achId, p->achReserved0, sizeof(t.achId) - 1);
+    }
+    return t;
+}
+}  // namespace
+
 uint32_t CMtcConf::NewModifyPerTemplate(const void* pTemplate)
 {
     ConfLogF(L"[CMtcConf::NewModifyPerTemplate]修改个人模板.");
-    return ZqvMt_MGRestModifyPersonalTemplateReq(static_cast<const TMGTemplate*>(pTemplate), cb::kSession);
+    const TMGTemplate t = TemplateEntryOf(pTemplate);
+    return ZqvMt_MGRestModifyPersonalTemplateReq(&t, cb::kSession);
 }
 
 uint32_t CMtcConf::NewCreatePerTemplate(const void* pTemplate)
 {
     ConfLogF(L"[CMtcConf::NewCreatePerTemplate]创建个人模板.");
-    return ZqvMt_MGRestCreatePersonalTemplateReq(static_cast<const TMGTemplate*>(pTemplate), cb::kSession);
+    const TMGTemplate t = TemplateEntryOf(pTemplate);
+    return ZqvMt_MGRestCreatePersonalTemplateReq(&t, cb::kSession);
 }
 
 uint32_t CMtcConf::NewDeletePerTemplate(const char* pszId)

@@ -22,6 +22,7 @@
 #include "callmeeting/MemberEntryHost.h"
 #include "log/AppLog.h"
 #include "login/AccountListItem.h"
+#include "meeting/TemplateInfoDlg.h"
 #include "organization/PinyinMatcher.h"
 #include "popup/LangText.h"
 #include "popup/TipMsgBox.h"
@@ -303,9 +304,23 @@ void CCallMeetingDlg::BuildTemplateList()
     for (const TTemplateSummary& t : Host().GetPubTemplates())
         m_vecTemplates.push_back(item(CUIString(LangText(L"STRING_PUBLIC")) + DlgFromUtf8(t.achName, sizeof(t.achName)),
                                       nullptr, false));
-    // Emptying the box cleared its selection: selecting the default item runs its selection.
+    // Emptying the box cleared its selection: selecting the default item runs its selection. After a save
+    // the record the user just saved stays, under its template's row when the list has it.
     RebuildRows();
-    if (m_pTemplate)
+    const bool bKeepRecord = m_bKeepRecord != 0;
+    m_bKeepRecord = 0;
+    if (m_pTemplate && bKeepRecord)
+    {
+        const TConfTemplateInfo& tCur = CCallMeetingLogic::Instance().CurTemplate();
+        const TTemplateItem* pSaved = FindPersonal(DlgFromUtf8(tCur.achName, sizeof(tCur.achName)));
+        int nRow = 0;
+        for (size_t i = 0; pSaved && i < m_vecTemplates.size(); ++i)
+            nRow = &m_vecTemplates[i] == pSaved ? static_cast<int>(i) : nRow;
+        m_bQuietSelect = 1;
+        m_pTemplate->SelectItem(nRow);
+        m_bQuietSelect = 0;
+    }
+    else if (m_pTemplate)
         m_pTemplate->SelectItem(0);
     for (const wchar_t* n : {L"BtnAddMember", L"BtnVideoCall", L"BtnAudioCall"})
         if (CControlUI* p = Find(n))
@@ -829,7 +844,10 @@ void CCallMeetingDlg::OnSaveResult(bool bOk)
     s.Format(LangText(bOk ? L"STRING_TEMPLATE_SAVE_SUC" : L"STRING_TEMPLATE_SAVE_FAILED"),
              static_cast<const wchar_t*>(strName));
     if (bOk)
+    {
+        m_bKeepRecord = 1;
         CCallMeetingLogic::Instance().RefreshTemplateLists();
+    }
     Tip(s);
 }
 
@@ -889,15 +907,41 @@ bool CCallMeetingDlg::OnParameters(TNotifyUI&)
 
 bool CCallMeetingDlg::OnParametersEnter(TNotifyUI&)
 {
-    // The details pop-up comes with the older platform's template window.
+    if (m_pParameters && m_pParameters->IsEnabled())
+        ShowTemplateDetails(true);
     return true;
 }
 
-bool CCallMeetingDlg::OnParametersLeave(TNotifyUI&) { return true; }
+bool CCallMeetingDlg::OnParametersLeave(TNotifyUI&)
+{
+    ShowTemplateDetails(false);
+    return true;
+}
+
+void CCallMeetingDlg::ShowTemplateDetails(bool bShow)
+{
+    if (!bShow || !m_pParameters)
+    {
+        m_details.Hide();
+        return;
+    }
+    CCallMeetingLogic& logic = CCallMeetingLogic::Instance();
+    TTemplateInfoView tView;
+    tView.bPortConfRight = Host().HasRightA();
+    tView.bSatellite = logic.IsSatelliteAccount();
+    CTemplateInfoDlg* pDetails = m_details.Make(m_hWnd, tView);
+    if (!pDetails)
+        return;
+    std::unique_ptr<TConfTemplateInfo> t(new TConfTemplateInfo);
+    logic.GetCurTemplate(*t);
+    pDetails->SetTemplate(*t);
+    m_details.ShowBeside(m_hWnd, m_pParameters->GetPos());
+}
 
 bool CCallMeetingDlg::OnTemplateItemSelect(TNotifyUI&)
 {
-    OnTemplateSelect();
+    if (!m_bQuietSelect)
+        OnTemplateSelect();
     return true;
 }
 

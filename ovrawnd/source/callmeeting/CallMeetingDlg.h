@@ -10,6 +10,7 @@
 #include "UIString.h"
 #include "ZqvMtConfRecords.h"
 #include "callmeeting/CreateConfRecord.h"
+#include "meeting/TemplateInfoDlg.h"
 
 class CCallMeetingParametersDlg;
 class CConfAddMember;
@@ -88,6 +89,10 @@ public:
         return m_hParameters && ::IsWindow(m_hParameters) ? m_pParametersDlg : nullptr;
     }
 
+    // Shows the current record's settings beside the parameters link, or hides them.
+    void ShowTemplateDetails(bool bShow);
+    CTemplateInfoDlg* GetTemplateDetails() const { return m_details.Get(); }
+
     const std::vector<TTemplateItem>& GetTemplates() const { return m_vecTemplates; }
     bool IsDeletePending() const { return m_bDeletePending; }
     bool IsSearchMode() const { return m_bSearchMode; }
@@ -146,6 +151,9 @@ private:
     uint32_t m_dwPerCount = 0;
     uint8_t m_bDeletePending = 0;
     uint8_t m_bSearchMode = 0;
+    // The next list rebuild follows a save and keeps the current record.
+    uint8_t m_bKeepRecord = 0;
+    uint8_t m_bQuietSelect = 0;
     LumoraCore::CEditUI* m_pName = nullptr;
     LumoraCore::CComboUI* m_pTemplate = nullptr;
     LumoraCore::CComboUI* m_pTime = nullptr;
@@ -160,6 +168,7 @@ private:
     // The parameters dialog, valid while its window is.
     CCallMeetingParametersDlg* m_pParametersDlg = nullptr;
     HWND m_hParameters = nullptr;
+    CTemplateDetailsPopup m_details;
 };
 
 // The scale box of the creation dialogs: small and large, or the room types (tag: resolution << 16 | capacity index).

@@ -706,10 +706,27 @@ bool CV4CallMeetingDlg::OnParametersClick(TNotifyUI&)
     return true;
 }
 
-bool CV4CallMeetingDlg::OnParametersHover(TNotifyUI&)
+bool CV4CallMeetingDlg::OnParametersHover(TNotifyUI& msg)
 {
-    // The details pop-up comes with the older platform's template window.
+    ShowTemplateDetails(msg.sType == L"mouseenter");
     return true;
+}
+
+void CV4CallMeetingDlg::ShowTemplateDetails(bool bShow)
+{
+    CControlUI* pLink = GetPaintManagerPtr()->FindControl(L"ParametersUrl");
+    if (!bShow || !pLink)
+    {
+        m_details.Hide();
+        return;
+    }
+    TTemplateInfoView tView;
+    tView.bV4 = true;
+    CTemplateInfoDlg* pDetails = m_details.Make(m_hWnd, tView);
+    if (!pDetails)
+        return;
+    pDetails->SetV4Settings(CCallMeetingLogic::Instance().GetV4Settings());
+    m_details.ShowBeside(m_hWnd, pLink->GetPos());
 }
 
 LRESULT CV4CallMeetingDlg::OnConfCtrlNotify(WPARAM wParam, LPARAM, bool& bHandled)

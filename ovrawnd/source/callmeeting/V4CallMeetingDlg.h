@@ -11,6 +11,7 @@
 #include "IMtcV4ContactManager.h"
 #include "UIString.h"
 #include "ZqvMtConfRecords.h"
+#include "meeting/TemplateInfoDlg.h"
 
 class CV4ContactList;
 namespace LumoraCore {
@@ -56,6 +57,9 @@ public:
     void OnRateLeft();
     void RefreshSettings();
     void OpenParameters();
+    // Shows the current settings beside the parameters link, or hides them.
+    void ShowTemplateDetails(bool bShow);
+    CTemplateInfoDlg* GetTemplateDetails() const { return m_details.Get(); }
     bool CreateConf(bool bAudio);
     void InviteMembers();
     void OnVideoCall();
@@ -176,6 +180,7 @@ private:
     bool m_bButtonDown = false;
     POINT m_ptDown = {0, 0};
     CV4ContactList* m_pDragSource = nullptr;
+    CTemplateDetailsPopup m_details;
 };
 
 // Opens the dialog over the main window; the caller prepared the call-meeting logic.

@@ -75,13 +75,15 @@ LUMORA_ON_MESSAGE(CConfCtrlVMPDlg, WM_CONFCTRL_NOTIFY, OnConfCtrlNotify)
 LUMORA_ON_MESSAGE(CConfCtrlVMPDlg, WM_VMP_CELL_CLEARED, OnCellCleared)
 LUMORA_END_MESSAGE_MAP()
 
-CConfCtrlVMPDlg::CConfCtrlVMPDlg(bool bCustom)
-    : CAppWindow(static_cast<UINT>(bCustom ? SKIN_CUSTOM : SKIN_CONF), 255, true), m_pBtnVMPOn(nullptr),
+CConfCtrlVMPDlg::CConfCtrlVMPDlg(bool bCustom) : CConfCtrlVMPDlg(bCustom ? SKIN_CUSTOM : SKIN_CONF, bCustom ? 1 : 0) {}
+
+CConfCtrlVMPDlg::CConfCtrlVMPDlg(UINT nSkin, int nMode)
+    : CAppWindow(nSkin, 255, true), m_pBtnVMPOn(nullptr),
       m_pTxVmpTip(nullptr), m_pBtnLeft(nullptr), m_pBtnRight(nullptr), m_pCkShowAlias(nullptr), m_pBtnStart(nullptr),
       m_pBtnStop(nullptr), m_pVlayVMPBtn(nullptr), m_apPages{}, m_pListMember(nullptr), m_pView(nullptr),
       m_pSelectedStyle(nullptr), m_pHoverCtrl(nullptr), m_pDragPreview(nullptr),
       m_hWaitCursor(LoadCursorW(nullptr, IDC_WAIT)), m_hNoCursor(LoadCursorW(nullptr, IDC_NO)), m_atCells{},
-      m_nMode(bCustom ? 1 : 0)
+      m_nMode(nMode)
 {
 }
 
@@ -97,6 +99,12 @@ CConfCtrlVMPDlg::~CConfCtrlVMPDlg()
 
 CConfCtrlVMPDlg* CConfCtrlVMPDlg::Open(HWND hOwner, bool bCustom)
 {
+    return OpenEditor(hOwner, bCustom ? 1 : 0, bCustom ? +[]() { return new (std::nothrow) CConfCtrlVMPDlg(true); }
+                                                       : +[]() { return new (std::nothrow) CConfCtrlVMPDlg(false); });
+}
+
+CConfCtrlVMPDlg* CConfCtrlVMPDlg::OpenEditor(HWND hOwner, int nMode, CConfCtrlVMPDlg* (*pfnMake)())
+{
     CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance();
     if (!pCtrl)
         return nullptr;
@@ -106,13 +114,13 @@ CConfCtrlVMPDlg* CConfCtrlVMPDlg::Open(HWND hOwner, bool bCustom)
         ::SetWindowPos(hOpen, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         return dynamic_cast<CConfCtrlVMPDlg*>(reinterpret_cast<CWindowWnd*>(::GetWindowLongPtrW(hOpen, GWLP_USERDATA)));
     }
-    pCtrl->SetCustomVmpMode(bCustom ? 1 : 0);
+    pCtrl->SetCustomVmpMode(nMode);
     if (!hOwner && g_pMainLogic)
         hOwner = g_pMainLogic->GetMainWnd();
-    CConfCtrlVMPDlg* pDlg = new (std::nothrow) CConfCtrlVMPDlg(bCustom);
+    CConfCtrlVMPDlg* pDlg = pfnMake();
     if (!pDlg)
         return nullptr;
-    if (!pDlg->Create(hOwner, L"CConfCtrlVMPDlg", kVmpStyle, kVmpExStyle))
+    if (!pDlg->Create(hOwner, pDlg->GetWindowClassName(), kVmpStyle, kVmpExStyle))
     {
         delete pDlg;
         return nullptr;
@@ -190,12 +198,14 @@ void CConfCtrlVMPDlg::LoadMemberList()
     {
         const wchar_t* pszName = t.achName[0] ? t.achName : (t.achAlias[0] ? t.achAlias : t.achE164);
         CVMPMemberListItem* pRow = new CVMPMemberListItem();
-        pRow->InitItem(t.McuId, t.MtID, CUIString(pszName), CUIString(t.achXMPP), t.bChairm != 0, t.bSpeaker != 0);
+        pRow->InitItem(t.McuId, t.MtID, CUIString(pszName), MemberKey(t), t.bChairm != 0, t.bSpeaker != 0);
         m_pListMember->Add(pRow);
         if (!bEnabled)
             pRow->SetItemEnabled(false);
     }
 }
+
+CUIString CConfCtrlVMPDlg::MemberKey(const TConfMemberInfo& t) const { return CUIString(t.achXMPP); }
 
 COptionUI* CConfCtrlVMPDlg::HasStyleButton(uint32_t dwStyle) const
 {
@@ -244,18 +254,49 @@ void CConfCtrlVMPDlg::InitConfVMPParam()
         OnSelectStyle(FirstStyleButton());
         return;
     }
-    OnSelectStyle(pButton);
-    for (int i = 0; i < PAGES; ++i)
-    {
-        if (!m_apPages[i] || m_apPages[i]->GetItemIndex(pButton) >= 0)
-            break;
-        TurnPage(true);
-    }
+    SelectStyleById(p.emStyle);
     if (!m_pView || !m_pView->GetCells())
         return;
+    PlaceStoredMembers(p);
+    if (pCtrl->IsVmpStarted() || IsCustomMode())
+        return;
+    TNotifyUI msg = {};
+    OnLayoutOnOff(msg);
+}
+
+bool CConfCtrlVMPDlg::SelectStyleById(uint32_t dwStyle)
+{
+    COptionUI* pButton = HasStyleButton(dwStyle);
+    if (!pButton)
+        return false;
+    OnSelectStyle(pButton);
+    for (int i = 0; i <= LastPage(); ++i)
+        if (m_apPages[i] && m_apPages[i]->GetItemIndex(pButton) >= 0)
+        {
+            ShowPage(i);
+            if (m_pBtnLeft)
+                m_pBtnLeft->SetEnabled(i > 0);
+            if (m_pBtnRight)
+                m_pBtnRight->SetEnabled(i < LastPage());
+            break;
+        }
+    return true;
+}
+
+int CConfCtrlVMPDlg::UsedPositions(const TVmpParam& p)
+{
     int n = ZQVMT_VMP_CELLS;
     while (n > 0 && !p.atMember[n - 1].dwMcuId && !p.atMember[n - 1].dwTerId)
         --n;
+    return n;
+}
+
+int CConfCtrlVMPDlg::PlaceStoredMembers(const TVmpParam& p)
+{
+    CConfCtrlLogic* pCtrl = VmpModel();
+    if (!pCtrl || !m_pView)
+        return 0;
+    const int n = UsedPositions(p);
     UiLog("[CConfCtrlVMPDlg::InitConfVMPParam]:当前的画面合成风格人数:%d \n", n);
     ConfLogF(L"[CConfCtrlVMPDlg::InitConfVMPParam]:当前的画面合成风格人数:%d ,合成风格类型：%d", n, m_pView->GetLayout());
     for (int k = 0; k < n; ++k)
@@ -277,10 +318,7 @@ void CConfCtrlVMPDlg::InitConfVMPParam()
         pCell->SetMemberName(VmpContactName(tContact, dwMcu, dwMt));
         pCell->SetMemberTip(CUIString(FieldText(tContact.achJid).c_str()));
     }
-    if (pCtrl->IsVmpStarted() || IsCustomMode())
-        return;
-    TNotifyUI msg = {};
-    OnLayoutOnOff(msg);
+    return n;
 }
 
 void CConfCtrlVMPDlg::OnSelectStyle(CControlUI* pSender)
@@ -303,7 +341,7 @@ void CConfCtrlVMPDlg::OnSelectStyle(CControlUI* pSender)
         pStyle->Selected(true);
     const int nNew = pSender ? VmpLayoutOfButton(pSender->GetName()) : 0;
     m_pView->SetLayout(nNew);
-    RestoreCells(nOld < nNew);
+    RestoreCells(KeepsPositions(nOld, nNew));
 }
 
 void CConfCtrlVMPDlg::SaveCells()
@@ -363,8 +401,7 @@ int CConfCtrlVMPDlg::VisiblePage() const
 
 void CConfCtrlVMPDlg::TurnPage(bool bRight)
 {
-    // The own layout's fifth page holds spare buttons only.
-    const int nLast = IsCustomMode() ? PAGES - 2 : PAGES - 1;
+    const int nLast = LastPage();
     const int nPage = VisiblePage();
     if (bRight)
     {
@@ -438,6 +475,8 @@ bool CConfCtrlVMPDlg::OnLayoutOnOff(TNotifyUI&)
     if (!bOn && m_pCkShowAlias)
         m_pCkShowAlias->SetCheck(true);
     SetLayoutEnabled(!bOn);
+    if (!bOn)
+        OnSectionOn();
     return true;
 }
 

@@ -9,6 +9,8 @@
 #include "IDrawEvent.h"
 #include "UIString.h"
 
+struct TConfMemberInfo;
+struct TVmpParam;
 class CConfCtrlVMPOption;
 class CDragPreviewDlg;
 class CVMPMemberListItem;
@@ -66,10 +68,31 @@ public:
     LUMORA_DECLARE_MESSAGE_MAP()
 
 protected:
+    // The older platform's editor shares all of this over its own skin, with these points of its own.
+    CConfCtrlVMPDlg(UINT nSkin, int nMode);
     LPCWSTR GetWindowClassName() const override { return L"CConfCtrlVMPDlg"; }
     void Init() override;
     bool Notify(LumoraCore::TNotifyUI& msg) override;
     LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+    // The index of the last page of styles (the own layout's fifth page holds spare buttons only).
+    virtual int LastPage() const { return IsCustomMode() ? PAGES - 2 : PAGES - 1; }
+    // Whether a change of style keeps each member in its cell number, or compacts them into the first cells.
+    virtual bool KeepsPositions(int nOld, int nNew) const { return nOld < nNew; }
+    // The key text of a member row, which a cell takes with the member.
+    virtual CUIString MemberKey(const TConfMemberInfo& t) const;
+    // Puts the conference layout's members into the preview's cells; gives how many positions it holds.
+    virtual int PlaceStoredMembers(const TVmpParam& p);
+    // Called once the section was switched on by the on/off button.
+    virtual void OnSectionOn() {}
+
+    // Raises the open editor, or makes one with the factory in that mode over the owner and shows it.
+    static CConfCtrlVMPDlg* OpenEditor(HWND hOwner, int nMode, CConfCtrlVMPDlg* (*pfnMake)());
+
+    // Selects the style button of that layout and shows its page; false when no page offers it.
+    bool SelectStyleById(uint32_t dwStyle);
+    // The number of positions of the layout record in use: all but the empty ones at its end.
+    static int UsedPositions(const TVmpParam& p);
 
 private:
     bool OnCloseClick(LumoraCore::TNotifyUI& msg);

@@ -8,7 +8,6 @@
 #include "MenuElementUI.h"
 #include "MenuWnd.h"
 #include "confctrl/ConfCtrlDlg.h"
-#include "confctrl/ConfCtrlVMPDlg.h"
 #include "confctrl/ConfPollViewDlg.h"
 #include "confdlg/CameraCtrlDlg.h"
 #include "confdlg/ConfDualHideDlg.h"
@@ -301,7 +300,7 @@ bool CChildVideoWnd::OnMenuItem(TNotifyUI& msg)
     else if (strName == L"menu_poll")
         CConfPollViewDlg::Open(m_hHost);
     else if (strName == L"menu_conf_vmp_ctrl" || strName == L"menu_conf_custom_vmp")
-        CConfCtrlVMPDlg::Open(m_hHost, strName == L"menu_conf_custom_vmp");
+        OpenVmpDlg(strName == L"menu_conf_custom_vmp" ? 1 : 0);
     else if (strName == L"menu_remotecam")
         OpenRemoteCamera();
     else if (strName == L"menu_share")

@@ -16,6 +16,7 @@
 #include "MenuWnd.h"
 #include "callmeeting/ConfAddMember.h"
 #include "confctrl/ConfChooseViewDlg.h"
+#include "callmeeting/V4ConfCtrlVMPDlg.h"
 #include "confctrl/ConfCtrlVMPDlg.h"
 #include "confctrl/ConfPollViewDlg.h"
 #include "confdlg/RecordDlg.h"
@@ -255,7 +256,7 @@ void CChildVideoWnd::OpenLocalCamDlg()
     m_hLocalCamDlg = pDlg->GetHWND();
 }
 
-// The older platform's screen-layout dialog is still to come: its opening is noted.
+// Older-platform logins edit the conference's layout in their own dialog.
 void CChildVideoWnd::OpenVmpDlg(int nKind)
 {
     CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance();
@@ -263,7 +264,7 @@ void CChildVideoWnd::OpenVmpDlg(int nKind)
         return;
     pCtrl->SetCustomVmpMode(nKind);
     if (ViewEnv().pfnIsLoginV4() && nKind == 0)
-        NoteStandInCall("CV4ConfCtrlVMPDlg");
+        CV4ConfCtrlVMPDlg::Open(m_hHost);
     else
         CConfCtrlVMPDlg::Open(m_hHost, nKind != 0);
 }

@@ -8,6 +8,7 @@
 #include "ConfPeerFixture.h"
 
 #include "ZqvMtConfLists.h"
+#include "ZqvMtConfRecords.h"
 
 class ConfListsServer : public ConfPeerFixture
 {
@@ -123,13 +124,15 @@ TEST_F(ConfListsServer, TemplatesAddedFetchedListedAndDeleted)
               "\"Two\"}, {\"id\": \"13\", \"name\": \"Three\"}, {\"id\": \"14\", \"name\": \"Four\"}], \"8002\": "
               "[{\"id\": \"21\", \"name\": \"Bobs\"}]}");
     IMtcConf* p = GetConfPtr();
-    TMGTemplate tNew = {};
-    strcpy(tNew.achName, "Standup");
-    p->NewCreatePerTemplate(&tNew);
+    // The creation dialog hands the detail record: the name after its first field, which holds the id.
+    std::unique_ptr<TPerTemplateDetail> pNew(new TPerTemplateDetail());
+    strcpy(pNew->achName, "Standup");
+    p->NewCreatePerTemplate(pNew.get());
     ASSERT_TRUE(WaitSeen(MTC_UI_SAVE_TEMPLATE_OK));
     EXPECT_EQ(0, SeenOf(MTC_UI_SAVE_TEMPLATE_OK)[0].lParam);
-    TMGTemplate tNoName = {};
-    p->NewCreatePerTemplate(&tNoName);
+    std::unique_ptr<TPerTemplateDetail> pNoName(new TPerTemplateDetail());
+    strcpy(pNoName->achReserved0, "only an id");
+    p->NewCreatePerTemplate(pNoName.get());
     ASSERT_TRUE(WaitSeen(MTC_UI_SAVE_TEMPLATE_FAIL));
 
     // Five personal templates come in two pages, one public; the other
@@ -170,10 +173,10 @@ TEST_F(ConfListsServer, TemplatesAddedFetchedListedAndDeleted)
     EXPECT_EQ(32, nScale);
 
     // Modified, then deleted: the id comes back with the answer.
-    strcpy(tNew.achId, "1001");
-    strcpy(tNew.achName, "Daily");
+    strcpy(pNew->achReserved0, "1001");
+    strcpy(pNew->achName, "Daily");
     // The UI is told a modification as a save of an existing one.
-    p->NewModifyPerTemplate(&tNew);
+    p->NewModifyPerTemplate(pNew.get());
     ASSERT_TRUE(WaitSeen(MTC_UI_SAVE_TEMPLATE_OK, 2));
     EXPECT_EQ(1, SeenOf(MTC_UI_SAVE_TEMPLATE_OK)[1].lParam);
     std::string deleted;

@@ -15,6 +15,7 @@
 #include "callmeeting/CallMeetingParametersDlg.h"
 #include "callmeeting/tests/CallMeetingTestHost.h"
 #include "chatgroup/tests/ChatGroupTestKit.h"
+#include "meeting/TemplateInfoDlg.h"
 
 using namespace LumoraCore;
 using namespace CallMeetingTest;
@@ -320,4 +321,121 @@ TEST_F(CallMeetingDlgTest, TheParametersLinkOpensOneParametersDialogOnTheRecord)
     p->OpenParameters();
     EXPECT_EQ(pParams, p->GetParametersDlg()) << "made once, shown again";
     EXPECT_TRUE(IsWindowVisible(hParams));
+}
+
+// The media capacity of a template: a preset's name for the rate and resolution of its format, else the rate.
+TEST(TemplateDetails, CapacityAndPasswordTexts)
+{
+    cgkit::UseEnglishTexts();
+    const struct
+    {
+        int nFormat, nRate, nResolution;
+        const wchar_t* pszKey;  // null: the rate
+    } cases[] = {
+        {6, 2048, 21, L"STRING_VIDEO_FHD"}, {6, 1024, 21, L"STRING_VIDEO_FHD"}, {6, 4096, 51, L"STRING_VIDEO_UHD"},
+        {6, 512, 17, L"STRING_VIDEO_HD"},   {6, 256, 16, L"STRING_VIDEO_SD"},   {6, 192, 13, nullptr},
+        {1, 192, 13, L"STRING_VIDEO_FLUENCY"}, {1, 1024, 17, L"STRING_VIDEO_HD"}, {1, 512, 17, nullptr},
+        {1, 1536, 21, nullptr},             {0, 2048, 21, L"STRING_VIDEO_FHD"},  {1, 4096, 51, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        const std::wstring strRate = std::to_wstring(c.nRate) + L"Kbps";
+        EXPECT_EQ(c.pszKey ? cgkit::English(c.pszKey) : strRate,
+                  TemplateCapacityText(c.nFormat, c.nRate, c.nResolution))
+            << c.nFormat << " " << c.nRate << " " << c.nResolution;
+    }
+    EXPECT_EQ(cgkit::English(L"STRING_NONE"), TemplatePasswordText(L""));
+    EXPECT_EQ(L"****", TemplatePasswordText(L"Ab1!"));
+    EXPECT_EQ(L"***", TemplatePasswordText(L"\x5BC6\xD83D\xDE00x")) << "one mask a character";
+}
+
+// Hovering the parameters link shows the current record beside it; leaving hides it; it is made once.
+TEST_F(CallMeetingDlgTest, HoveringTheParametersLinkShowsTheRecordsDetails)
+{
+    CCallMeetingDlg* p = Open();
+    std::unique_ptr<TConfTemplateInfo> t(new TConfTemplateInfo);
+    CCallMeetingLogic::Instance().GetCurTemplate(*t);
+    strcpy(t->achPassword, "Tpl-5517");
+    t->nVideoFormat = 6, t->nBitRate = 2048, t->nResolution = 21;
+    t->nEncryption = 4, t->nShareMode = 1, t->bVmp = 1, t->bDiscuss = 0, t->nVisibility = 2, t->bNoDisturb = 0;
+    t->bPortConf = 1;
+    CCallMeetingLogic::Instance().SetCurTemplate(*t, 0);
+    CControlUI* pLink = C(p, L"ParametersUrl");
+    ASSERT_TRUE(pLink->IsEnabled());
+    p->GetPaintManagerPtr()->SendNotify(pLink, L"mouseenter");
+    cgkit::Pump(30);
+    CTemplateInfoDlg* pDetails = p->GetTemplateDetails();
+    ASSERT_NE(nullptr, pDetails);
+    const HWND hDetails = pDetails->GetHWND();
+    EXPECT_TRUE(IsWindowVisible(hDetails));
+    EXPECT_NE(hDetails, GetForegroundWindow()) << "never activated";
+    EXPECT_EQ(m_hWnd, GetWindow(hDetails, GW_OWNER));
+    EXPECT_TRUE(GetWindowLongW(hDetails, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
+    RECT rcDetails;
+    GetWindowRect(hDetails, &rcDetails);
+    POINT ptLink = {pLink->GetPos().right, pLink->GetPos().bottom};
+    ClientToScreen(m_hWnd, &ptLink);
+    EXPECT_EQ(ptLink.y, rcDetails.top);
+    EXPECT_TRUE(rcDetails.left == ptLink.x || rcDetails.right == ptLink.x) << "beside the link, within the screen";
+    const struct
+    {
+        const wchar_t* pszLabel;
+        std::wstring strText;
+    } shown[] = {
+        {L"LabVMP", cgkit::English(L"STRING_OPEN_START")},       {L"LabDiscuss", cgkit::English(L"STRING_OFF")},
+        {L"LabShare", cgkit::English(L"STRING_ANYONE_SHARE")},   {L"LabPwd", L"********"},
+        {L"LabPort", cgkit::English(L"STRING_OPEN_START")},      {L"LabAES", cgkit::English(L"STRING_DATA_ENCRYPT_SM4")},
+        {L"LabDisibled", cgkit::English(L"STRING_OPEN_START")},  {L"LabNodisturb", cgkit::English(L"STRING_OFF")},
+        {L"LabMediaCapacity", cgkit::English(L"STRING_VIDEO_FHD")},
+    };
+    for (const auto& c : shown)
+        EXPECT_EQ(c.strText, pDetails->LabelText(c.pszLabel)) << std::string(c.pszLabel, c.pszLabel + wcslen(c.pszLabel));
+    CPaintManagerUI* pm = pDetails->GetPaintManagerPtr();
+    EXPECT_TRUE(pm->FindControl(L"LayPort")->IsVisible()) << "the account has the port-conference right";
+    EXPECT_FALSE(pm->FindControl(L"LaySatellite")->IsVisible()) << "not a satellite account";
+    EXPECT_FALSE(pm->FindControl(L"V4Layout")->IsVisible());
+    cgkit::SaveShot(hDetails, L"templateinfo");
+
+    p->GetPaintManagerPtr()->SendNotify(pLink, L"mouseleave");
+    EXPECT_FALSE(IsWindowVisible(hDetails));
+    // A later hover shows the record as it is then, in the same window.
+    t->nEncryption = 0, t->achPassword[0] = 0, t->nVideoFormat = 1, t->nBitRate = 1536;
+    CCallMeetingLogic::Instance().SetCurTemplate(*t, 0);
+    p->GetPaintManagerPtr()->SendNotify(pLink, L"mouseenter");
+    EXPECT_EQ(pDetails, p->GetTemplateDetails());
+    EXPECT_TRUE(IsWindowVisible(hDetails));
+    EXPECT_EQ(cgkit::English(L"STRING_NONE"), pDetails->LabelText(L"LabPwd"));
+    EXPECT_EQ(cgkit::English(L"STRING_DATA_ENCRYPT_NOT"), pDetails->LabelText(L"LabAES"));
+    EXPECT_EQ(L"1536Kbps", pDetails->LabelText(L"LabMediaCapacity"));
+    // Disabled while a template search runs: no details.
+    p->GetPaintManagerPtr()->SendNotify(pLink, L"mouseleave");
+    pLink->SetEnabled(false);
+    p->GetPaintManagerPtr()->SendNotify(pLink, L"mouseenter");
+    EXPECT_FALSE(IsWindowVisible(hDetails));
+    DestroyWindow(m_hWnd);
+    EXPECT_FALSE(IsWindow(hDetails)) << "it goes with the dialog";
+}
+
+// A saved template keeps what the user chose: the refreshed list stands on the saved row and the record stays;
+// any other refresh starts from the default item again.
+TEST_F(CallMeetingDlgTest, ASavedTemplateKeepsTheRecordItWasSavedFrom)
+{
+    CCallMeetingDlg* p = Open();
+    std::unique_ptr<TConfTemplateInfo> t(new TConfTemplateInfo);
+    CCallMeetingLogic::Instance().GetCurTemplate(*t);
+    strcpy(t->achName, "Weekly");
+    strcpy(t->achPassword, "5517");
+    t->nBitRate = 1024;
+    CCallMeetingLogic::Instance().SetCurTemplate(*t, 0);
+    SendMessageW(m_hWnd, WM_CALLMEETING_TEMPLATE_SAVED, 1, 0);
+    ASSERT_FALSE(m_dlg.tips.empty());
+    m_dlg.per = {Summary("p-1", "Daily"), Summary("p-2", "Weekly")};
+    SendMessageW(m_hWnd, WM_CALLMEETING_TEMPLATES_CHANGED, 0, 0);
+    EXPECT_EQ(2, Box(p, L"CombConfTemplate")->GetCurSel());
+    EXPECT_TRUE(m_dlg.calls.empty()) << "the saved template is not fetched back over the record";
+    EXPECT_STREQ("5517", CCallMeetingLogic::Instance().CurTemplate().achPassword);
+    EXPECT_STREQ("Weekly", CCallMeetingLogic::Instance().CurTemplate().achName);
+    SendMessageW(m_hWnd, WM_CALLMEETING_TEMPLATES_CHANGED, 0, 0);
+    EXPECT_EQ(0, Box(p, L"CombConfTemplate")->GetCurSel());
+    EXPECT_STREQ("", CCallMeetingLogic::Instance().CurTemplate().achPassword);
 }

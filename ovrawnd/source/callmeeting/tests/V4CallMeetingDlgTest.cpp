@@ -17,6 +17,7 @@
 #include "callmeeting/ConfAddMember.h"
 #include "callmeeting/ConfRecordInit.h"
 #include "callmeeting/V4CallMeetingDlg.h"
+#include "meeting/TemplateInfoDlg.h"
 #include "callmeeting/tests/CallMeetingTestHost.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatgroup/tests/ChatGroupTestKit.h"
@@ -822,4 +823,46 @@ TEST_F(V4CallMeetingDlgTest, AFailedWriteKeepsTheOldTemplatesAndTheDialog)
     EXPECT_EQ((std::vector<std::string>{"Kept"}), TemplateNames());
     DestroyWindow(m_hWnd);
     cgkit::Pump(20);
+}
+
+// Hovering the parameters link shows the current settings in the older layout; "none" is no password.
+TEST_F(V4CallMeetingDlgTest, HoveringTheParametersLinkShowsTheSettings)
+{
+    CV4CallMeetingDlg* p = Open(1);
+    TV4ConfSettings t = CCallMeetingLogic::Instance().GetV4Settings();
+    t.strRate = L"1024Kbps";
+    t.strPassword = L"x\x5BC6y";
+    t.strResolution = L"720P";
+    t.strVideoFormat = L"H.264";
+    t.strAudioFormat = L"G.711A";
+    t.bDiscuss = 1;
+    t.bCustomVmp = 1;
+    CCallMeetingLogic::Instance().SetV4Settings(t, false);
+    CControlUI* pLink = C(p, L"ParametersUrl");
+    p->GetPaintManagerPtr()->SendNotify(pLink, L"mouseenter");
+    CTemplateInfoDlg* pDetails = p->GetTemplateDetails();
+    ASSERT_NE(nullptr, pDetails);
+    EXPECT_TRUE(IsWindowVisible(pDetails->GetHWND()));
+    CPaintManagerUI* pm = pDetails->GetPaintManagerPtr();
+    EXPECT_TRUE(pm->FindControl(L"V4Layout")->IsVisible());
+    EXPECT_FALSE(pm->FindControl(L"V5Layout")->IsVisible());
+    EXPECT_FALSE(pm->FindControl(L"V4HorLayConfCusromVmpCtrl")->IsVisible());
+    EXPECT_EQ(L"1024Kbps", pDetails->LabelText(L"V4LabCallRate"));
+    EXPECT_EQ(L"***", pDetails->LabelText(L"V4LabCONFPSW"));
+    EXPECT_EQ(L"720P", pDetails->LabelText(L"V4LabVideoResolution"));
+    EXPECT_EQ(L"H.264", pDetails->LabelText(L"V4LabVideoFormat"));
+    EXPECT_EQ(L"G.711A", pDetails->LabelText(L"V4LabAudioFormat"));
+    EXPECT_EQ(cgkit::English(L"STRING_OPEN_START"), pDetails->LabelText(L"V4LabDiscuss"));
+    cgkit::SaveShot(pDetails->GetHWND(), L"templateinfo-v4");
+    p->GetPaintManagerPtr()->SendNotify(pLink, L"mouseleave");
+    EXPECT_FALSE(IsWindowVisible(pDetails->GetHWND()));
+    for (const std::wstring& strNone : {cgkit::English(L"STRING_NONE"), std::wstring()})
+    {
+        t.strPassword = CUIString(strNone.c_str());
+        t.bDiscuss = 0;
+        CCallMeetingLogic::Instance().SetV4Settings(t, false);
+        p->GetPaintManagerPtr()->SendNotify(pLink, L"mouseenter");
+        EXPECT_EQ(cgkit::English(L"STRING_NONE"), pDetails->LabelText(L"V4LabCONFPSW"));
+        EXPECT_EQ(cgkit::English(L"STRING_CLOSE"), pDetails->LabelText(L"V4LabDiscuss"));
+    }
 }

@@ -15,6 +15,7 @@
 #include "MainFrameTestSupport.h"
 #include "OptionUI.h"
 #include "PaintManagerUI.h"
+#include "callmeeting/V4ConfCtrlVMPDlg.h"
 #include "conference/tests/ConfTestKit.h"
 #include "confctrl/ConfCtrlVMPDlg.h"
 #include "confctrl/ConfCtrlVMPOption.h"
@@ -131,9 +132,10 @@ protected:
         HWND hOpen = CConfCtrlLogic::HasInstance() ? CConfCtrlLogic::Instance()->GetVmpDlgWnd() : nullptr;
         return hOpen && IsWindow(hOpen) ? hOpen : nullptr;
     }
-    void Open(bool bCustom)
+    // The older platform's editor when asked, else the newer one in the mode asked for.
+    void Open(bool bCustom, bool bV4 = false)
     {
-        pDlg = CConfCtrlVMPDlg::Open(nullptr, bCustom);
+        pDlg = bV4 ? CV4ConfCtrlVMPDlg::Open(nullptr) : CConfCtrlVMPDlg::Open(nullptr, bCustom);
         ASSERT_NE(nullptr, pDlg);
         h = pDlg->GetHWND();
         ASSERT_EQ(h, Dlg());
@@ -630,6 +632,247 @@ TEST(VmpMemberRow, AMemberWithoutBothIdsGetsAnEmptyRowAndRolesPickTheirMark)
         EXPECT_EQ(45, row.GetMinHeight());
         EXPECT_EQ(45, row.GetMaxHeight());
     }
+}
+
+// The older platform's editor: sixteen styles on three pages, members named and keyed by their names.
+class V4VmpEditor : public VmpEditor
+{
+protected:
+    void OpenV4() { Open(false, true); }
+    // The conference's stored layout: members by position, the pair's terminal ids.
+    void StoreLayout(uint32_t dwMode, uint32_t dwStyle, std::vector<uint32_t> vtTer)
+    {
+        vconf.tCurrent = TVmpParam();
+        vconf.tCurrent.emVmpMode = dwMode;
+        vconf.tCurrent.emStyle = dwStyle;
+        for (size_t i = 0; i < vtTer.size(); ++i)
+            if (vtTer[i])
+            {
+                vconf.tCurrent.atMember[i].dwMcuId = vtTer[i] == kFarMt ? kFarMcu : 1;
+                vconf.tCurrent.atMember[i].dwTerId = vtTer[i];
+            }
+    }
+    std::vector<uint32_t> Cells()
+    {
+        std::vector<uint32_t> v;
+        for (int i = 0; i < pDlg->GetView()->GetCells(); ++i)
+            v.push_back(CellTer(i));
+        return v;
+    }
+    std::vector<std::wstring> PageOptions(const wchar_t* pszPage)
+    {
+        std::vector<std::wstring> v;
+        CContainerUI* pPage = static_cast<CContainerUI*>(Find(pszPage));
+        for (int i = 0; pPage && i < pPage->GetCount(); ++i)
+            v.push_back(pPage->GetItemAt(i)->GetName().GetData());
+        return v;
+    }
+};
+
+TEST_F(V4VmpEditor, SixteenStylesOnThreePagesAndNoAliasBox)
+{
+    pCtrl->SetCustomVmpMode(1);
+    OpenV4();
+    wchar_t szClass[64] = {};
+    GetClassNameW(h, szClass, 64);
+    EXPECT_EQ(std::wstring(L"CV4ConfCtrlVMPDlg"), szClass);
+    EXPECT_EQ(0, pCtrl->IsCustomVmpMode()) << "the opener clears the own-layout flag";
+    EXPECT_EQ((std::vector<std::wstring>{L"BtnVMPAuto", L"BtnVMPOne", L"BtnVMPTwo", L"BtnVMPTwoEx", L"BtnVMPThree",
+                                         L"BtnVMPFour"}),
+              PageOptions(L"FirstPage"));
+    EXPECT_EQ((std::vector<std::wstring>{L"BtnVMPFourEx", L"BtnVMPSix", L"BtnVMPSeven", L"BtnVMPEight", L"BtnVMPNine",
+                                         L"BtnVMPTenEx"}),
+              PageOptions(L"SecondPage"));
+    EXPECT_EQ((std::vector<std::wstring>{L"BtnVMPThirteenEx", L"BtnVMPSixteen", L"BtnVMPTwenty", L"BtnVMPTwentyFive"}),
+              PageOptions(L"ThirdPage"));
+    EXPECT_EQ(nullptr, Find(L"FourthPage"));
+    EXPECT_FALSE(Find(L"ckShowAlian")->IsVisible());
+    EXPECT_EQ(L"demo2", std::wstring(static_cast<const wchar_t*>(RowOfTer(2)->GetXmppId())))
+        << "a row's key is the member's name";
+    // Paging stops at the third page and comes back.
+    Click(Find(L"BtnVMPOn"));
+    for (int i = 0; i < 3; ++i)
+        Click(Find(L"BtnRight"));
+    EXPECT_TRUE(Find(L"ThirdPage")->IsVisible());
+    EXPECT_FALSE(Find(L"BtnRight")->IsEnabled());
+    EXPECT_TRUE(Find(L"BtnLeft")->IsEnabled());
+    ChooseStyle(L"BtnVMPTwenty");
+    EXPECT_EQ(62, pDlg->GetView()->GetLayout());
+    EXPECT_EQ(20, pDlg->GetView()->GetCells());
+    KeepWindowShot(h, L"v4vmp_third_page");
+    Click(Find(L"BtnLeft"));
+    Click(Find(L"BtnLeft"));
+    EXPECT_TRUE(Find(L"FirstPage")->IsVisible());
+    EXPECT_FALSE(Find(L"BtnLeft")->IsEnabled());
+    EXPECT_EQ(pDlg, CV4ConfCtrlVMPDlg::Open(nullptr)) << "an open editor is raised, not doubled";
+}
+
+TEST_F(V4VmpEditor, TheStoredLayoutOpensOnItsPageWithItsMembersAndOffUnlessItRuns)
+{
+    for (bool bRunning : {true, false})
+    {
+        SCOPED_TRACE(bRunning ? "running" : "stored only");
+        vconf.bCustomVmp = bRunning ? 1 : 0;
+        StoreLayout(1, 16, {2, 0, kFarMt, 9});
+        pCtrl->UpdateConfInfo();
+        ASSERT_EQ(bRunning, pCtrl->IsVmpStarted());
+        OpenV4();
+        EXPECT_TRUE(Find(L"SecondPage")->IsVisible());
+        EXPECT_FALSE(Find(L"FirstPage")->IsVisible());
+        EXPECT_EQ(bRunning, Find(L"BtnLeft")->IsEnabled());
+        EXPECT_EQ(bRunning, pDlg->GetView()->IsEnabled());
+        if (bRunning)
+        {
+            EXPECT_EQ(Find(L"BtnVMPSix"), pDlg->GetSelectedStyle());
+            EXPECT_EQ((std::vector<uint32_t>{2, 0, kFarMt, 0, 0, 0}), Cells()) << "a member not in the list stays out";
+            EXPECT_EQ(L"demo2", CellName(0));
+            EXPECT_EQ(L"demo2", std::wstring(static_cast<const wchar_t*>(Cell(0)->GetMemberTip())));
+            EXPECT_EQ(L"far", CellName(2)) << "no contact: the alias";
+            KeepWindowShot(h, L"v4vmp_running");
+        }
+        else
+        {
+            EXPECT_EQ(0u, Find(L"BtnVMPOn")->GetTag());
+            // Switched on, the conference's own layout comes back with its members.
+            Click(Find(L"BtnVMPOn"));
+            EXPECT_TRUE(pDlg->GetView()->IsEnabled());
+            EXPECT_EQ(16, pDlg->GetView()->GetLayout());
+            EXPECT_EQ(Find(L"BtnVMPSix"), pDlg->GetSelectedStyle());
+            EXPECT_TRUE(Find(L"SecondPage")->IsVisible());
+            EXPECT_EQ((std::vector<uint32_t>{2, 0, kFarMt, 0, 0, 0}), Cells());
+        }
+        DestroyWindow(h);
+        PumpFor(30);
+    }
+    // A style no page offers, or no layout at all, opens switched off.
+    for (uint32_t dwStyle : {29u, 0u})
+    {
+        StoreLayout(dwStyle ? 1 : 0, dwStyle, {2});
+        vconf.bCustomVmp = 1;
+        pCtrl->UpdateConfInfo();
+        OpenV4();
+        EXPECT_FALSE(pDlg->GetView()->IsEnabled()) << dwStyle;
+        EXPECT_EQ(VMP_LAYOUT_AUTO, pDlg->GetView()->GetLayout()) << dwStyle;
+        DestroyWindow(h);
+        PumpFor(30);
+    }
+}
+
+TEST_F(V4VmpEditor, AStyleChangeKeepsOrCompactsTheCellsByItsOwnRule)
+{
+    OpenV4();
+    Click(Find(L"BtnVMPOn"));
+    const struct
+    {
+        const wchar_t* pszFrom;
+        std::vector<int> vtPlace;  // cell numbers that take demo2, demo3 and the far member (4 below)
+        const wchar_t* pszTo;
+        std::vector<uint32_t> vtFirst;  // the new style's first cells
+    } cases[] = {
+        {L"BtnVMPNine", {1, 4, 8}, L"BtnVMPSixteen", {0, 2, 0, 0, 3, 0, 0, 0, 4, 0}},
+        {L"BtnVMPSixteen", {1, 4, 12}, L"BtnVMPNine", {2, 3, 4, 0}},
+        {L"BtnVMPSixteen", {1, 4, 12}, L"BtnVMPTwentyFive", {0, 2, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 4}},
+        {L"BtnVMPTwentyFive", {3, 7, 22}, L"BtnVMPTwenty", {2, 3, 4, 0}},
+        {L"BtnVMPTwentyFive", {3, 7, 22}, L"BtnVMPFour", {2, 3, 4, 0}},
+        {L"BtnVMPNine", {0, 1, 2}, L"BtnVMPTwo", {2, 3}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.pszFrom, c.pszFrom + wcslen(c.pszFrom)) + " to " +
+                     std::string(c.pszTo, c.pszTo + wcslen(c.pszTo)));
+        ChooseStyle(L"BtnVMPAuto");
+        ChooseStyle(c.pszFrom);
+        const uint32_t aMember[3][2] = {{1, 2}, {1, 3}, {kFarMcu, kFarMt}};
+        for (size_t i = 0; i < c.vtPlace.size(); ++i)
+            ASSERT_TRUE(pDlg->DropMember(CellCentre(c.vtPlace[i]), aMember[i][0], aMember[i][1]));
+        ChooseStyle(c.pszTo);
+        std::vector<uint32_t> v = Cells();
+        for (uint32_t& n : v)
+            n = n == kFarMt ? 4 : n;
+        v.resize(c.vtFirst.size());
+        EXPECT_EQ(c.vtFirst, v);
+    }
+    ChooseStyle(L"BtnVMPAuto");
+    ChooseStyle(L"BtnVMPNine");
+    EXPECT_EQ(std::vector<uint32_t>(9, 0), Cells()) << "the automatic layout carries nobody";
+}
+
+TEST_F(V4VmpEditor, HoverDuringADragPagesThenSelects)
+{
+    OpenV4();
+    Click(Find(L"BtnVMPOn"));
+    Drag(2, CentreOfRect(Find(L"BtnRight")->GetPos()), false);
+    ASSERT_TRUE(PreviewShown());
+    EXPECT_TRUE(PumpUntil([&] { return Find(L"SecondPage")->IsVisible(); }, 2500));
+    PumpFor(100);
+    PostMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, At(CentreOfRect(Find(L"BtnVMPTenEx")->GetPos())));
+    EXPECT_TRUE(PumpUntil([&] { return pDlg->GetView()->GetLayout() == 27; }, 2500));
+    const POINT cell = CellCentre(3);
+    PostMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, At(cell));
+    PumpFor(40);
+    PostMessageW(h, WM_LBUTTONUP, 0, At(cell));
+    PumpFor(60);
+    EXPECT_EQ(2u, CellTer(3));
+    EXPECT_EQ(L"demo2", std::wstring(static_cast<const wchar_t*>(Cell(3)->GetMemberTip())));
+    EXPECT_FALSE(PreviewShown());
+}
+
+TEST_F(V4VmpEditor, StartSendsTheCellsTipsWithoutMembersAndOffStops)
+{
+    OpenV4();
+    Click(Find(L"BtnVMPOn"));
+    ChooseStyle(L"BtnVMPFourEx");
+    Click(Find(L"BtnStart"));
+    EXPECT_TRUE(PumpUntil([] { return FindOwnWindow(L"CMessageBoxDlg") != nullptr; }, 3000));
+    EXPECT_EQ(h, Dlg()) << "no member placed: the dialog stays";
+    EXPECT_TRUE(vconf.sent.empty());
+    DestroyWindow(FindOwnWindow(L"CMessageBoxDlg"));
+    Drag(3, CellCentre(0));
+    Drag(kFarMt, CellCentre(3));
+    Click(Find(L"BtnStart"));
+    ASSERT_EQ((std::vector<std::string>{"StartVMP"}), Sent());
+    const TVmpParam& t = vconf.sent[0].second;
+    EXPECT_EQ(1u, t.emVmpMode);
+    EXPECT_EQ(11u, t.emStyle);
+    EXPECT_EQ(4u, t.dwCount);
+    const uint32_t expect[4][2] = {{1, 3}, {0, 0}, {0, 0}, {kFarMcu, kFarMt}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(expect[i][0], t.atMember[i].dwMcuId) << i;
+        EXPECT_EQ(expect[i][1], t.atMember[i].dwTerId) << i;
+    }
+    EXPECT_EQ(nullptr, Dlg());
+
+    vconf.sent.clear();
+    vconf.bCustomVmp = 1;
+    StoreLayout(1, 10, {2});
+    pCtrl->UpdateConfInfo();
+    OpenV4();
+    ASSERT_TRUE(pDlg->GetView()->IsEnabled());
+    Click(Find(L"BtnVMPOn"));
+    Click(Find(L"BtnStart"));
+    EXPECT_EQ((std::vector<std::string>{"StopVMP"}), Sent());
+    EXPECT_EQ(nullptr, Dlg()) << "stopped and closed";
+}
+
+TEST_F(V4VmpEditor, ALeavingMemberIsPrunedAndTheConferenceEndClosesIt)
+{
+    OpenV4();
+    Click(Find(L"BtnVMPOn"));
+    ChooseStyle(L"BtnVMPFour");
+    Drag(3, CellCentre(1));
+    ASSERT_EQ(3u, CellTer(1));
+    vconf.vtMembers.erase(vconf.vtMembers.begin() + 2);
+    pCtrl->OnTerLeft(Mt(1, 3, L"demo3", L"8003"));
+    PumpFor(50);
+    EXPECT_EQ(nullptr, RowOfTer(3));
+    EXPECT_EQ(0u, CellTer(1));
+    SendMessageW(h, WM_VMP_CELL_CLEARED, 0, 0);
+    EXPECT_EQ(h, Dlg());
+    SendMessageW(h, WM_CONFCTRL_NOTIFY, CONFCTRL_CLOSE, 0);
+    PumpFor(50);
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(nullptr, pCtrl->GetVmpDlgWnd());
 }
 
 }  // namespace

@@ -208,7 +208,7 @@ TEST_F(LayoutTable, IdsOutsideTheTableLeaveNoCells)
     }
 }
 
-// The style buttons name one layout each; the four layouts no dialog offers have none.
+// The style buttons name one layout each, and every layout has one.
 TEST_F(LayoutTable, StyleButtonsNameOneLayoutEach)
 {
     std::vector<std::wstring> names;
@@ -224,8 +224,8 @@ TEST_F(LayoutTable, StyleButtonsNameOneLayoutEach)
             EXPECT_NE(n, p->pszButton) << "layout " << p->nId;
         names.push_back(p->pszButton);
     }
-    EXPECT_EQ((std::vector<int>{11, 27, 35, 62}), unnamed);
-    EXPECT_EQ(27u, names.size());
+    EXPECT_TRUE(unnamed.empty());
+    EXPECT_EQ(31u, names.size());
 }
 
 // In layout 4 the small cell lies on the large one: a point in both is the small cell's.

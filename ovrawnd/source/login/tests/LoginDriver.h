@@ -168,8 +168,8 @@ inline void ClickAt(HWND hWnd, int x, int y, DWORD dwSettleMs = 200)
 }
 
 // A click into a box opens its native edit field; the text is typed into it
-// and read back from it.
-inline bool TypeAt(HWND hMain, POINT pt, const wchar_t* pszText)
+// (in place of what it held, when asked) and read back from it.
+inline bool TypeAt(HWND hMain, POINT pt, const wchar_t* pszText, bool bReplace = false)
 {
     ClickAt(hMain, pt.x, pt.y);
     HWND hEdit = nullptr;
@@ -177,6 +177,8 @@ inline bool TypeAt(HWND hMain, POINT pt, const wchar_t* pszText)
         EnumChildWindows(hMain, FindEditField, reinterpret_cast<LPARAM>(&hEdit));
     if (!hEdit)
         return false;
+    if (bReplace)
+        SendMessageTimeoutW(hEdit, EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, 1000, nullptr);
     for (const wchar_t* p = pszText; *p; ++p)
         PostMessageW(hEdit, WM_CHAR, *p, 1);
     for (DWORD t = 0; t < 5000; t += 20, Sleep(20))

@@ -17,6 +17,7 @@
 #include "video/tests/FakeWhiteBoard.h"
 #include "confdlg/ConfDualHideDlg.h"
 #include "confdlg/RecordDlg.h"
+#include "conference/ConfCtrlLogic.h"
 #include "popup/MessageBoxDlg.h"
 #include <memory>
 #include "whiteboard/WbSaveConfirm.h"
@@ -455,4 +456,25 @@ TEST_F(ViewCommands, StartingDataCollaborationAsksThenTipsOrSendsTheRequest)
     }
     g_nDcsConnected = 1;
     CChildVideoWnd::SetViewEnvForTest(&kTestEnv);
+}
+
+// The screen-layout item opens the editor of the platform logged in to.
+TEST_F(ViewCommands, TheScreenLayoutItemOpensThePlatformsEditor)
+{
+    MultipointVideo(true);
+    for (int nV4 : {1, 0})
+    {
+        g_nV4 = nV4;
+        pVideo->OnConfMenuItem(L"menu_conf_vmp_ctrl");
+        PumpFor(50);
+        const wchar_t* pszClass = nV4 ? L"CV4ConfCtrlVMPDlg" : L"CConfCtrlVMPDlg";
+        const HWND hEditor = CConfCtrlLogic::Instance()->GetVmpDlgWnd();
+        ASSERT_TRUE(hEditor && IsWindow(hEditor)) << nV4;
+        wchar_t szClass[64] = {};
+        GetClassNameW(hEditor, szClass, 64);
+        EXPECT_EQ(std::wstring(pszClass), szClass);
+        EXPECT_EQ(0, CConfCtrlLogic::Instance()->IsCustomVmpMode());
+        DestroyWindow(hEditor);
+        PumpFor(30);
+    }
 }

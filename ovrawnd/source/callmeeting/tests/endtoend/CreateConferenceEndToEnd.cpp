@@ -12,42 +12,21 @@
 
 #include <string>
 
+#include "callmeeting/tests/endtoend/CreateConfWorld.h"
 #include "conference/tests/ConsoleClient.h"
-#include "login/tests/ConfRunKit.h"
-#include "ZqvSimChat.h"
 
 namespace LD = LoginDriver;
 namespace PD = PanelDriver;
 namespace CK = ConfRunKit;
+namespace CW = CreateConfWorld;
 
 namespace {
 
-const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
-const DWORD kStepMs = 60000;
-// The more page's grid: rows of 78 under the tabs from 14 below them, columns
-// of 68, 18 apart, from 12 in. "Create conference" is row 1, column 2.
-const POINT kCreateConf = {12 + 68 + 18 + 34, PD::kTabTop + 40 + 14 + 39};
-// The create-conference dialog (500 x 535): its blue add button is the only
-// one right of 380 above the call buttons; Video call at the bottom.
-const int kAddMemberColumn = 500 - 40 - 40;
-const POINT kVideoCall = {500 - 40 - 110 - 12 - 55, 535 - 20 - 16};
-// The add-member dialog (690 x 490): the organisation tab, the tree's rows of
-// 30 from 151 (the company, then its two departments), the middle column's
-// add button, OK at the bottom right.
+using namespace CreateConfWorld;
+// The add-member dialog's organisation tab and the tree's rows of 30 from 151 (the company, then its two
+// departments).
 const POINT kArchTab = {161 + 65, 62 + 16};
 const int kFirstRowY = 151 + 15;
-const POINT kAddSelected = {292 + 62, 62 + 150 + 15};
-const POINT kOk = {690 - 16 - 99 - 10 - 50, 490 - 12 - 16};
-
-// The top of the blue button in the column between two heights, or -1.
-int BlueButtonY(HWND hWnd, int x, int yFrom, int yTo)
-{
-    const PD::CGrab grab(hWnd);
-    for (int y = yFrom; y < yTo; ++y)
-        if (PD::IsBlue(grab.At(x, y)) && PD::IsBlue(grab.At(x, y + 10)))
-            return y;
-    return -1;
-}
 
 // Something dark (a row's text) is drawn across the organisation tree at this height.
 bool HasRow(HWND hDlg, int y)
@@ -81,33 +60,14 @@ std::string MembersAfter(WORD wConsole, const char* pszCount)
 
 TEST(CreateConferenceEndToEnd, TheMorePageCreatesAConferenceTheServerHolds)
 {
-    ASSERT_FALSE(PD::Env(L"MAINPANEL_WORK").empty()) << "run by mainpanel-run";
-    const CK::CAppWorld world;
-    ASSERT_TRUE(world.IsReady()) << "no router, conference server or world of the driver's own";
-    const std::wstring& strWorld = world.Path();
-
+    CW::TServers servers;
+    std::wstring strWorld;
+    ASSERT_NO_FATAL_FAILURE(CW::StartWorld(strWorld));
     // demo2 and demo3 wait for the invitation, answer it and wait for all three.
     const std::string strPeerScript = "ready\nwait 12031\nanswer\nmembers 3\nawait finish\n";
-    const std::wstring strScript2 = PD::Work() + L"demo2.txt", strReport2 = strScript2 + L".report";
-    const std::wstring strScript3 = PD::Work() + L"demo3.txt", strReport3 = strScript3 + L".report";
-    ASSERT_TRUE(PD::WriteAll(strScript2, strPeerScript));
-    ASSERT_TRUE(PD::WriteAll(strScript3, strPeerScript));
-    struct TPeer
-    {
-        HANDLE h;
-        std::wstring strGo;
-        ~TPeer()
-        {
-            if (!h)
-                return;
-            PD::WriteAll(strGo, "finish\n");
-            if (WaitForSingleObject(h, 20000) != WAIT_OBJECT_0)
-                TerminateProcess(h, 99);
-            CloseHandle(h);
-        }
-    };
-    TPeer peer2{CK::StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript2, strReport2), strScript2 + L".go"};
-    TPeer peer3{CK::StartConfPeer(strWorld, L"demo3", L"Demo-789", strScript3, strReport3), strScript3 + L".go"};
+    CW::TPeer peer2(strWorld, L"demo2", L"Demo-456", strPeerScript);
+    CW::TPeer peer3(strWorld, L"demo3", L"Demo-789", strPeerScript);
+    const std::wstring &strReport2 = peer2.strReport, &strReport3 = peer3.strReport;
     ASSERT_NE(nullptr, peer2.h);
     ASSERT_NE(nullptr, peer3.h);
     ASSERT_TRUE(CK::WaitLine(strReport2, "ready", kStepMs)) << CK::ReadAll(strReport2);
@@ -120,11 +80,7 @@ TEST(CreateConferenceEndToEnd, TheMorePageCreatesAConferenceTheServerHolds)
     ASSERT_NE(nullptr, hMain) << strWhy;
     ASSERT_TRUE(CK::WaitServer("\"number\":\"" + CK::kDemo1E164 + "\""))
         << "Velmora.exe never registered with the conference server; " << LD::ShownWindows(dwPid) << "\n"
-        << [] {
-               char sz[16384] = {};
-               ZqvSimConf_Describe(sz, sizeof(sz));
-               return std::string(sz);
-           }();
+        << CW::ServerState();
     ASSERT_TRUE(CK::WaitMainView(hMain)) << "the panel never showed" << LD::ShownWindows(dwPid);
     const WORD wConsole = ConsoleClient::WaitConsolePort(dwPid, kStepMs);
     ASSERT_NE(0, wConsole) << "the program's console listens nowhere";
@@ -151,7 +107,7 @@ TEST(CreateConferenceEndToEnd, TheMorePageCreatesAConferenceTheServerHolds)
     HWND hAdd = nullptr;
     for (int nTry = 0; nTry < 3 && !hAdd; ++nTry)
     {
-        const int y = BlueButtonY(hDlg, kAddMemberColumn, 60, 470);
+        const int y = CW::BlueButtonY(hDlg, kAddMemberColumn, 60, 470);
         ASSERT_LT(0, y) << "no add button in the dialog";
         LD::ClickAt(hDlg, kAddMemberColumn, y + 15);
         hAdd = LD::WaitWindow(dwPid, 0, L"CConfAddMember", 10000);
@@ -188,11 +144,7 @@ TEST(CreateConferenceEndToEnd, TheMorePageCreatesAConferenceTheServerHolds)
         for (const std::string& strNumber : {CK::kDemo1E164, std::string("8002"), std::string("8005")})
             EXPECT_NE(std::string::npos, strReport.find(":" + strNumber + " ")) << strReport;
     }
-    const std::string strServer = [] {
-        char sz[16384] = {};
-        ZqvSimConf_Describe(sz, sizeof(sz));
-        return std::string(sz);
-    }();
+    const std::string strServer = CW::ServerState();
     EXPECT_TRUE(CK::WaitTermState(CK::kDemo1E164, "conf")) << strServer;
     EXPECT_TRUE(CK::WaitTermState("8002", "conf")) << strServer;
     EXPECT_TRUE(CK::WaitTermState("8005", "conf")) << strServer;
