@@ -69,9 +69,9 @@ std::string Rows(const std::vector<int>& v)
 
 TEST(ConfParametersEndToEnd, ParametersSavedAsATemplateAndCarriedIntoTheConference)
 {
-    CW::TServers servers;
+    const ConfRunKit::CAppWorld servers;
     std::wstring strWorld;
-    ASSERT_NO_FATAL_FAILURE(CW::StartWorld(strWorld));
+    ASSERT_NO_FATAL_FAILURE(CW::StartWorld(servers, strWorld));
     DWORD dwPid = 0;
     ASSERT_TRUE(PD::WaitFor([&] { return (dwPid = LD::ProgramPid()) != 0; }, kStartMs)) << "the program showed no window";
     std::string strWhy;

@@ -26,34 +26,13 @@ const POINT kVideoCall = {500 - 40 - 110 - 12 - 55, 535 - 20 - 16};
 const POINT kAddSelected = {292 + 62, 62 + 150 + 15};
 const POINT kOk = {690 - 16 - 99 - 10 - 50, 490 - 12 - 16};
 
-// The servers, stopped when the run ends.
-struct TServers
-{
-    ~TServers()
-    {
-        ZqvSimConf_StopServer();
-        ZqvSimChat_StopRouter();
-    }
-};
-
-// Starts the router and the conference server and writes the world naming them, where mainpanel-run looks
-// for it; the world's path. Another program on this machine logged in as demo1 would take the demo port's
-// registration, hence a server of the run's own.
-inline void StartWorld(std::wstring& strWorld)
+// The run's world: mainpanel-run started the run, and the router, the conference server of the run's own and
+// the world naming them (ConfRunKit::CAppWorld, stopped when the run ends) are ready; the world's path.
+inline void StartWorld(const ConfRunKit::CAppWorld& world, std::wstring& strWorld)
 {
     ASSERT_FALSE(PanelDriver::Env(L"MAINPANEL_WORK").empty()) << "run by mainpanel-run";
-    const uint16_t wRouter = ZqvSimChat_StartRouter();
-    ASSERT_NE(0, wRouter);
-    ASSERT_EQ(1, ZqvSim_LoadWorld((std::wstring(VELMORA_BIN_DIR) + L"\\platform.json").c_str()));
-    const uint16_t wConf = ZqvSimConf_StartServer(0);
-    ASSERT_NE(0, wConf);
-    const std::string strWorldText = ConfRunKit::DemoWorldFor(wConf, wRouter);
-    ASSERT_FALSE(strWorldText.empty());
-    const std::wstring strDraft = PanelDriver::Work() + L"world.draft";
-    strWorld = PanelDriver::Work() + L"world.json";
-    ASSERT_TRUE(PanelDriver::WriteAll(strDraft, strWorldText));
-    ASSERT_EQ(1, ZqvSim_LoadWorld(strDraft.c_str()));
-    ASSERT_TRUE(MoveFileW(strDraft.c_str(), strWorld.c_str()));
+    ASSERT_TRUE(world.IsReady()) << "no router, conference server or world of the run's own";
+    strWorld = world.Path();
 }
 
 // A conf_peer.exe process of an account on its script; it reports to the script's ".report" and finishes

@@ -60,9 +60,9 @@ std::string MembersAfter(WORD wConsole, const char* pszCount)
 
 TEST(CreateConferenceEndToEnd, TheMorePageCreatesAConferenceTheServerHolds)
 {
-    CW::TServers servers;
+    const ConfRunKit::CAppWorld servers;
     std::wstring strWorld;
-    ASSERT_NO_FATAL_FAILURE(CW::StartWorld(strWorld));
+    ASSERT_NO_FATAL_FAILURE(CW::StartWorld(servers, strWorld));
     // demo2 and demo3 wait for the invitation, answer it and wait for all three.
     const std::string strPeerScript = "ready\nwait 12031\nanswer\nmembers 3\nawait finish\n";
     CW::TPeer peer2(strWorld, L"demo2", L"Demo-456", strPeerScript);
