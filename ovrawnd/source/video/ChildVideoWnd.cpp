@@ -27,6 +27,8 @@
 #include "mainframe/MainFrameMsg.h"
 #include "video/BigVideoWnd.h"
 #include "video/PipWnd.h"
+#include "video/RecordBarDlg.h"
+#include "video/RecordLogic.h"
 #include "video/SysVolumeCtrl.h"
 #include "video/VideoCtrlLogic.h"
 #include "LumoraDropTarget.h"
@@ -111,7 +113,7 @@ CChildVideoWnd::CChildVideoWnd()
     : CVideoPanel(1506, L"ConfVolumePanel"), m_nVideoSizeMode(0), m_nPipResizes(0), m_pRemoteCtrlWnd(nullptr),
       m_pCameraCtrlDlg(nullptr), m_pDualBar(nullptr), m_apBorders{},
       m_pVolumeDlg(nullptr), m_vtBtnSlots(ResetButtonSlots()), m_bRecordForbidden(false),
-      m_hPopMenu(nullptr), m_nPopKind(POP_KIND_NONE), m_hLocalCamDlg(nullptr), m_pPipWnd(nullptr), m_bViewBound(false)
+      m_hPopMenu(nullptr), m_nPopKind(POP_KIND_NONE), m_hLocalCamDlg(nullptr), m_pPipWnd(nullptr), m_pRecordBar(nullptr), m_bViewBound(false)
 {
 }
 
@@ -140,6 +142,13 @@ CChildVideoWnd::~CChildVideoWnd()
         if (::IsWindow(m_pPipWnd->GetHWND()))
             ::DestroyWindow(m_pPipWnd->GetHWND());
         delete m_pPipWnd;
+    }
+    if (m_pRecordBar)
+    {
+        CRecordLogic::Instance().SetBarWnd(nullptr);
+        if (::IsWindow(m_pRecordBar->GetHWND()))
+            ::DestroyWindow(m_pRecordBar->GetHWND());
+        delete m_pRecordBar;
     }
     if (m_pVolumeDlg)
     {
@@ -195,7 +204,11 @@ void CChildVideoWnd::OnMenuMemberManage(const LumoraCore::TNotifyUI&)
     CConfCtrlDlg::Open(m_hHost);
 }
 
-void CChildVideoWnd::OnHostChanged() { RegisterWithMemberModel(); }
+void CChildVideoWnd::OnHostChanged()
+{
+    RegisterWithMemberModel();
+    AttachRecordBar();
+}
 
 void CChildVideoWnd::RegisterWithMemberModel() const
 {
