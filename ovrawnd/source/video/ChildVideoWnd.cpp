@@ -218,12 +218,12 @@ void CChildVideoWnd::RegisterWithMemberModel() const
     if (m_hHost)
     {
         pCtrl->SetNotifyWnd(m_hHost);
-        pCtrl->SetVideoHostWnd(m_hHost);
+        pCtrl->SetMemberNotifyWnd(m_hHost);
     }
     if (m_pRemoteCtrlWnd)
-        pCtrl->SetSlot(SLOT_REMOTE_CTRL, m_pRemoteCtrlWnd->GetHWND());
+        pCtrl->SetRemoteCtrlWnd(m_pRemoteCtrlWnd->GetHWND());
     if (m_pCameraCtrlDlg)
-        pCtrl->SetSlot(SLOT_CAMERA_CTRL, m_pCameraCtrlDlg->GetHWND());
+        pCtrl->SetCameraCtrlWnd(m_pCameraCtrlDlg->GetHWND());
 }
 
 CMenuWnd* CChildVideoWnd::ShowConfMenu()
