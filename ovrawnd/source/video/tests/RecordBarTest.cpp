@@ -535,3 +535,24 @@ TEST_F(RecordBar, TheConferenceEndHidesTheBarAndAHostShowsItWhileRecording)
     pVideo->AttachToHost(h, wnd.GetPaintManagerPtr(), 1);
     EXPECT_FALSE(BarVisible());
 }
+
+// A local recording ends with its call or conference: it is stopped and saved.
+TEST_F(RecordBar, TheEndOfACallOrConferenceStopsTheRecording)
+{
+    for (int bMulti = 0; bMulti < 2; ++bMulti)
+    {
+        StartVideoRecording();
+        rec.calls.clear();
+        if (bMulti)
+            pLogic->MultiConfEndedMsg(0);
+        else
+            pLogic->P2PEndedMsg();
+        EXPECT_EQ(0, rec.bRecording) << bMulti;
+        EXPECT_EQ(std::vector<std::string>{"stop"}, rec.calls) << bMulti;
+        bool bSaid = false;
+        for (const CUIString& line : CConfNoticeLog::Instance().GetLines())
+            bSaid |= Contains(static_cast<const wchar_t*>(line), Format(L"STRING_FIN_REC_SAVE_TO_PATH", m_strFolder + L"\\"));
+        EXPECT_TRUE(bSaid) << bMulti;
+        CConfNoticeLog::Instance().Clear();
+    }
+}
