@@ -3813,6 +3813,91 @@ PICTURES.update({
     "IDB_WELCOME_BACK_3": lambda: welcome_back(3),
 })
 
+# ---- the recording bar ----------------------------------------------------------
+
+def record_bar_button(glyph):
+    """41 x 32 a state, three states (normal, hot, pushed): a glyph of the recording bar on its black strip."""
+    def paint(c, ox, state):
+        if state:
+            draw(c, rrect(ox + 4, 3, ox + 37, 29, 4), (255, 255, 255, 40 if state == 1 else 70))
+        ink = WHITE
+        cx, cy = ox + 20.5, 16
+        if glyph == "pause":
+            draw(c, rrect(cx - 5, cy - 7, cx - 1.5, cy + 7, 0.8), ink)
+            draw(c, rrect(cx + 1.5, cy - 7, cx + 5, cy + 7, 0.8), ink)
+        elif glyph == "start":
+            draw(c, catch_triangle((cx - 5, cy - 7), (cx + 7, cy), (cx - 5, cy + 7)), ink)
+        elif glyph == "stop":
+            draw(c, rrect(cx - 6, cy - 6, cx + 6, cy + 6, 1.5), (230, 60, 50, 255))
+        else:
+            # a folder
+            draw(c, rrect(cx - 9, cy - 7, cx - 1, cy - 3, 1.2), ink)
+            draw(c, rrect(cx - 9, cy - 5, cx + 9, cy + 7, 1.5), ink)
+            draw(c, rrect(cx - 7.5, cy - 2, cx + 7.5, cy + 5.5, 1), (0, 0, 0, 255))
+            draw(c, rrect(cx - 7.5, cy - 0.5, cx + 7.5, cy + 5.5, 1), (255, 205, 90, 255))
+    return strip(41, 32, 3, paint)
+
+
+def record_text_button():
+    """80 x 32 a state, three states: the plate of the disk tip's text buttons."""
+    def paint(c, ox, state):
+        fills = ((60, 64, 72, 255), (82, 88, 100, 255), (44, 48, 56, 255))
+        draw(c, rrect(ox + 4, 5, ox + 76, 27, 3), fills[state])
+    return strip(80, 32, 3, paint)
+
+
+def record_split_line():
+    """1 x 32: the separator between the bar's groups."""
+    c = Canvas(1, 32)
+    draw(c, rrect(0, 8, 1, 24, 0), (90, 90, 90, 255))
+    return c
+
+
+def record_red_icon():
+    """20 x 20: the red warning mark in front of the disk and finished texts."""
+    c = Canvas(20, 20)
+    draw(c, circle(10, 10, 9), RED)
+    draw(c, rrect(9, 4.5, 11, 12, 0.8), WHITE)
+    draw(c, circle(10, 15, 1.3), WHITE)
+    return c
+
+
+def record_big_red_dot():
+    """10 x 10: the dot in front of the running time."""
+    c = Canvas(10, 10)
+    draw(c, circle(5, 5, 4.5), (235, 40, 30, 255))
+    return c
+
+
+def record_icon_strip(fw, fh):
+    """Four frames fw x fh: the bar shrunk to its recording mark, a red dot that pulses beside a grey plate."""
+    c = Canvas(fw * 4, fh)
+    k = fh / 20.0
+    for i in range(4):
+        ox = i * fw
+        draw(c, rrect(ox, 0, ox + fw, fh, 4 * k), (0, 0, 0, 200))
+        r = (4.0 + (1.0, 2.0, 1.0, 0.0)[i]) * k
+        draw(c, circle(ox + 11 * k, fh / 2.0, r), (235, 40, 30, 255))
+        for j in range(3):
+            x = ox + (22 + j * 12) * k
+            draw(c, rrect(x, 7 * k, x + 8 * k, 13 * k, 1.2 * k), (255, 255, 255, 200 if j <= i % 3 else 90))
+    return c
+
+
+PICTURES.update({
+    "IDB_CONF_RECORD_PAUSE": lambda: record_bar_button("pause"),
+    "IDB_CONF_RECORD_START": lambda: record_bar_button("start"),
+    "IDB_CONF_RECORD_STOP": lambda: record_bar_button("stop"),
+    "IDB_CONF_RECORD_FILE": lambda: record_bar_button("file"),
+    "IDB_CONF_RECORD_DEFAULT": record_text_button,
+    "IDB_CONF_RECORD_SPLIT_LINE": record_split_line,
+    "IDB_CONF_RECORD_RED_ICON": record_red_icon,
+    "IDB_CONF_RECORD_BIG_RED_DOT": record_big_red_dot,
+    "IDB_CONF_RECORD_BIT_ICON": lambda: record_icon_strip(65, 20),
+    "IDB_CONF_RECORD_ICON": lambda: record_icon_strip(97, 30),
+})
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "--setup":
         write_setup_images(argv[2])

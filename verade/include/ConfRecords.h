@@ -19,6 +19,17 @@ struct TConfMtInfo
     uint32_t m_dwPeerVendor = 0;   // the peer of a call only; member lists leave it 0
 
     void Clear() { *this = TConfMtInfo(); }
+    void Set(uint32_t dwTerId, uint32_t dwMcuId, uint32_t emMtType, uint32_t bAudOnly, const CUIString& strAlias,
+             const CUIString& strE164, uint32_t dwPeerVendor)
+    {
+        m_dwTerId = dwTerId;
+        m_dwMcuId = dwMcuId;
+        m_emMtType = emMtType;
+        m_bAudOnly = bAudOnly;
+        m_strAlias = strAlias;
+        m_strE164Name = strE164;
+        m_dwPeerVendor = dwPeerVendor;
+    }
     bool IsValid() const { return m_dwMcuId != 0 || m_dwTerId != 0; }
     bool IsSame(const TConfMtInfo& o) const { return m_dwMcuId == o.m_dwMcuId && m_dwTerId == o.m_dwTerId; }
     bool operator==(const TConfMtInfo& o) const { return IsSame(o); }

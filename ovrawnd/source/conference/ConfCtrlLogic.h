@@ -124,6 +124,16 @@ public:
     // The conference video window, which opens the far-end camera panel.
     void SetVideoHostWnd(HWND hWnd) { m_hVideoHost = hWnd; }
     HWND GetVideoHostWnd() const { return m_hVideoHost; }
+    // The video view's host, told of member changes (5243).
+    void SetMemberNotifyWnd(HWND hWnd) { SetVideoHostWnd(hWnd); }
+    HWND GetConfInfoSetWnd() const { return m_ahSlot[SLOT_CONF_INFO]; }
+    HWND GetPollViewWnd() const { return m_ahSlot[SLOT_POLL]; }
+    HWND GetChooseViewWnd() const { return m_ahSlot[SLOT_VIEW]; }
+    void SetChooseViewWnd(HWND hWnd) { m_ahSlot[SLOT_VIEW] = hWnd; }
+    HWND GetConfCtrlWnd() const { return m_ahSlot[SLOT_CTRL_DLG]; }
+    HWND GetShareSetWnd() const { return m_ahSlot[SLOT_SHARE_SET]; }
+    void SetCameraCtrlWnd(HWND hWnd) { m_ahSlot[SLOT_CAMERA_CTRL] = hWnd; }
+    void SetRemoteCtrlWnd(HWND hWnd) { m_ahSlot[SLOT_REMOTE_CTRL] = hWnd; }
     void SetShortMsgWnd(HWND hWnd) { m_ahSlot[SLOT_SHORT_MSG] = hWnd; }
     HWND GetShortMsgWnd() const { return m_ahSlot[SLOT_SHORT_MSG]; }
     void SetVmpDlgWnd(HWND hWnd) { m_ahSlot[SLOT_VMP_DLG] = hWnd; }

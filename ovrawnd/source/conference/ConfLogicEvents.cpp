@@ -30,6 +30,7 @@
 #include "popup/LangText.h"
 #include "popup/PopContainerDlg.h"
 #include "video/LiveState.h"
+#include "video/RecordLogic.h"
 #include "video/VideoCtrlLogic.h"
 
 namespace {
@@ -84,7 +85,8 @@ void CConfLogic::SendToMainWnd(UINT nMsg, WPARAM wParam, LPARAM lParam)
 
 void CConfLogic::StopRecordingAndFullScreen()
 {
-    // The recording module has no local recording to stop until it is built.
+    // A local recording ends with its call; the stop saves it and says where.
+    CRecordLogic::Instance().StopRecord();
     if (CVideoCtrlLogic::Instance().IsFullScreen())
         CVideoCtrlLogic::Instance().ExitFullScreen();
 }

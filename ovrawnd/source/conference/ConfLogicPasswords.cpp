@@ -28,9 +28,7 @@ UINT RunPrompt(TPrompt& dlg, const wchar_t* pszTitle, bool bTopmost, HWND& hKept
     if (!dlg.Create(PromptOwner(), pszTitle, kPromptStyle, WS_EX_TOOLWINDOW))
         return 0;
     hKept = dlg.GetHWND();
-    CDialogList* pList = GetDialogList();
-    if (pList)
-        pList->AddDialog(&dlg);
+    CDialogListGuard guard(&dlg);
     dlg.CenterWindow();
     if (bTopmost)
     {
@@ -40,8 +38,6 @@ UINT RunPrompt(TPrompt& dlg, const wchar_t* pszTitle, bool bTopmost, HWND& hKept
     }
     const UINT nRet = dlg.Run();
     hKept = nullptr;
-    if (pList)
-        pList->RemoveDialog(&dlg);
     return nRet;
 }
 }  // namespace

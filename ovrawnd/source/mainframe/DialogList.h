@@ -36,3 +36,25 @@ private:
 void CreateDialogList();
 // The list, null before CreateDialogList.
 CDialogList* GetDialogList();
+
+// Keeps a modal dialog in the process-wide list while it runs, so that closing all dialogs reaches it.
+class CDialogListGuard
+{
+public:
+    explicit CDialogListGuard(LumoraCore::CWindowWnd* pDialog) : m_pDialog(pDialog), m_pList(GetDialogList())
+    {
+        if (m_pList && m_pDialog)
+            m_pList->AddDialog(m_pDialog);
+    }
+    ~CDialogListGuard()
+    {
+        if (m_pList && m_pDialog)
+            m_pList->RemoveDialog(m_pDialog);
+    }
+    CDialogListGuard(const CDialogListGuard&) = delete;
+    CDialogListGuard& operator=(const CDialogListGuard&) = delete;
+
+private:
+    LumoraCore::CWindowWnd* m_pDialog;
+    CDialogList* m_pList;
+};

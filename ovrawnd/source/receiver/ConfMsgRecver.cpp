@@ -321,7 +321,7 @@ VIDEO_ROUTE(OnStopDual, "MTC_UI_STOP_DUAL", CVideoCtrlLogic::Instance().DualVide
 VIDEO_ROUTE(OnDualSender, "MTC_UI_DUAL_SENDER_IND", CVideoCtrlLogic::Instance().DualVideoSendMsg(wParam, lParam))
 VIDEO_ROUTE(OnDualRecv, "MTC_UI_DUAL_RECV_IND", CVideoCtrlLogic::Instance().RecvDualIndMsg(wParam, lParam))
 VIDEO_ROUTE(OnDualMode, "MTC_UI_DUAL_MODE_IND", if (!wParam) ShowTip(L"STRING_MODIFY_DUAL_MODE_FAIL"))
-VIDEO_ROUTE(OnDisplayChange, "MTC_UI_DISPLAY_CHANGE", CVideoCtrlLogic::Instance().ChangeDisplayRes(wParam, lParam))
+VIDEO_ROUTE(OnDisplayChange, "MTC_UI_DISPLAY_CHANGE", CVideoCtrlLogic::Instance().DisplayChangeMsg(wParam, lParam))
 VIDEO_ROUTE(OnCameraParam, "MTC_UI_CODEC_CAMARA_PARAM_NTF", SendToVideo(WM_CAMERA_PARAM_CHANGED, 0, 0))
 VIDEO_ROUTE(OnUnRegGk, "MTC_UI_UN_REG_GK_REQ", SendToMain(MTC_UI_UN_REG_GK_REQ, 0, 0))
 VIDEO_ROUTE(OnShareMode, "MTC_UI_CONF_SHARE_MODE", SendToVideo(WM_CONF_SHARE_MODE, wParam, lParam))

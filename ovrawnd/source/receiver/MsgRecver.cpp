@@ -140,9 +140,9 @@ LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_DEVICE_PERFORMANCE_REQ, OnDevicePerformance
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_RECODE_DISK_SPACE_NOT_ENOUGH, OnRecordDiskLow)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_RECODE_DISK_FULL, OnRecordDiskFull)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CLOUD_REC_STARTED, OnCloudRecStarted)
-LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CLOUD_REC_STATE, OnCloudRecState)
-LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CLOUD_REC_PAUSE_RESUME, OnCloudRecPauseResume)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CLOUD_REC_STOPPED, OnCloudRecStopped)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CLOUD_REC_STATE_CHANGED, OnCloudRecStateChanged)
+LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CLOUD_REC_RUNNING, OnCloudRecRunning)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_IM_DISCONNECT_IND, OnImDisconnectInd)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_USER_DISCONNECT_BY_IM_NOTIFY, OnUserDisConnectByImNotify)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_LOGIN_IM_ACK, OnLoginImSuccess)
@@ -476,7 +476,7 @@ LRESULT CMsgRecver::OnRecordDiskLow(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     PrintMsg("MTC_UI_RECODE_DISK_SPACE_NOT_ENOUGH");
-    CRecordLogic::Instance().OnRecordDiskLow();
+    CRecordLogic::Instance().OnDiskSpaceNotEnough();
     return 0;
 }
 
@@ -484,35 +484,35 @@ LRESULT CMsgRecver::OnRecordDiskFull(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     PrintMsg("MTC_UI_RECODE_DISK_FULL");
-    CRecordLogic::Instance().OnRecordDiskFull();
+    CRecordLogic::Instance().OnDiskFull();
     return 0;
 }
 
 LRESULT CMsgRecver::OnCloudRecStarted(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
-    CRecordLogic::Instance().OnCloudRecStarted();
-    return 0;
-}
-
-LRESULT CMsgRecver::OnCloudRecState(WPARAM, LPARAM, bool& bHandled)
-{
-    bHandled = true;
-    CRecordLogic::Instance().NotifyCloudRecState();
-    return 0;
-}
-
-LRESULT CMsgRecver::OnCloudRecPauseResume(WPARAM, LPARAM, bool& bHandled)
-{
-    bHandled = true;
-    CRecordLogic::Instance().OnCloudRecPauseResume();
+    CRecordLogic::Instance().OnCloudRecordStarted();
     return 0;
 }
 
 LRESULT CMsgRecver::OnCloudRecStopped(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
-    CRecordLogic::Instance().OnCloudRecStopped();
+    CRecordLogic::Instance().NotifyCloudRecState();
+    return 0;
+}
+
+LRESULT CMsgRecver::OnCloudRecStateChanged(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    CRecordLogic::Instance().OnCloudRecordStateChanged();
+    return 0;
+}
+
+LRESULT CMsgRecver::OnCloudRecRunning(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    CRecordLogic::Instance().OnCloudRecordInProgress();
     return 0;
 }
 

@@ -64,9 +64,9 @@ private:
     LRESULT OnRecordDiskLow(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnRecordDiskFull(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnCloudRecStarted(WPARAM wParam, LPARAM lParam, bool& bHandled);
-    LRESULT OnCloudRecState(WPARAM wParam, LPARAM lParam, bool& bHandled);
-    LRESULT OnCloudRecPauseResume(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnCloudRecStopped(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnCloudRecStateChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnCloudRecRunning(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnImDisconnectInd(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnUserDisConnectByImNotify(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnLoginImSuccess(WPARAM wParam, LPARAM lParam, bool& bHandled);

@@ -26,6 +26,8 @@
 #include "mainframe/MainFrameMsg.h"
 #include "video/BigVideoWnd.h"
 #include "video/PipWnd.h"
+#include "video/RecordBarDlg.h"
+#include "video/RecordLogic.h"
 #include "video/SysVolumeCtrl.h"
 #include "video/VideoCtrlLogic.h"
 #include "LumoraDropTarget.h"
@@ -110,7 +112,7 @@ CChildVideoWnd::CChildVideoWnd()
     : CVideoPanel(1506, L"ConfVolumePanel"), m_nVideoSizeMode(0), m_nPipResizes(0), m_pRemoteCtrlWnd(nullptr),
       m_pCameraCtrlDlg(nullptr), m_pDualBar(nullptr), m_apBorders{},
       m_pVolumeDlg(nullptr), m_vtBtnSlots(ResetButtonSlots()), m_bRecordForbidden(false),
-      m_hPopMenu(nullptr), m_nPopKind(POP_KIND_NONE), m_hLocalCamDlg(nullptr), m_pPipWnd(nullptr), m_bViewBound(false)
+      m_hPopMenu(nullptr), m_nPopKind(POP_KIND_NONE), m_hLocalCamDlg(nullptr), m_pPipWnd(nullptr), m_pRecordBar(nullptr), m_bViewBound(false)
 {
 }
 
@@ -139,6 +141,13 @@ CChildVideoWnd::~CChildVideoWnd()
         if (::IsWindow(m_pPipWnd->GetHWND()))
             ::DestroyWindow(m_pPipWnd->GetHWND());
         delete m_pPipWnd;
+    }
+    if (m_pRecordBar)
+    {
+        CRecordLogic::Instance().SetBarWnd(nullptr);
+        if (::IsWindow(m_pRecordBar->GetHWND()))
+            ::DestroyWindow(m_pRecordBar->GetHWND());
+        delete m_pRecordBar;
     }
     if (m_pVolumeDlg)
     {
@@ -194,7 +203,11 @@ void CChildVideoWnd::OnMenuMemberManage(const LumoraCore::TNotifyUI&)
     CConfCtrlDlg::Open(m_hHost);
 }
 
-void CChildVideoWnd::OnHostChanged() { RegisterWithMemberModel(); }
+void CChildVideoWnd::OnHostChanged()
+{
+    RegisterWithMemberModel();
+    AttachRecordBar();
+}
 
 void CChildVideoWnd::RegisterWithMemberModel() const
 {
@@ -204,12 +217,12 @@ void CChildVideoWnd::RegisterWithMemberModel() const
     if (m_hHost)
     {
         pCtrl->SetNotifyWnd(m_hHost);
-        pCtrl->SetVideoHostWnd(m_hHost);
+        pCtrl->SetMemberNotifyWnd(m_hHost);
     }
     if (m_pRemoteCtrlWnd)
-        pCtrl->SetSlot(SLOT_REMOTE_CTRL, m_pRemoteCtrlWnd->GetHWND());
+        pCtrl->SetRemoteCtrlWnd(m_pRemoteCtrlWnd->GetHWND());
     if (m_pCameraCtrlDlg)
-        pCtrl->SetSlot(SLOT_CAMERA_CTRL, m_pCameraCtrlDlg->GetHWND());
+        pCtrl->SetCameraCtrlWnd(m_pCameraCtrlDlg->GetHWND());
 }
 
 CMenuWnd* CChildVideoWnd::ShowConfMenu()

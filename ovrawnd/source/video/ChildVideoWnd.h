@@ -11,6 +11,7 @@ class CBigVideoWndUI;
 class CConfBarWndUI;
 class CConfRemoteCtrlWnd;
 class CPipWnd;
+class CRecordBarDlg;
 class CCameraCtrlDlg;
 class CConfDualHideDlg;
 class CVolumeSliderDlg;
@@ -184,6 +185,9 @@ public:
     void UpdateMultiAudioView();
     void PlacePipWnd();
     CPipWnd* GetPipWnd() const { return m_pPipWnd; }
+    CRecordBarDlg* GetRecordBar() const { return m_pRecordBar; }
+    // The recording bar 32 pixels high just under the status bar, in the host's coordinates.
+    void PlaceRecordBar();
     HWND GetPipHwnd() const;
     CBigVideoWndUI* GetBigVideo() const;
     CConfBarWndUI* GetStatusBar() const;
@@ -285,6 +289,8 @@ private:
     void ShowCallButtons(bool bMulti, bool bAudio);
     void ShowViewControl(const wchar_t* pszName, bool bShow) const;
     void ShowPipWindowOnly(bool bShow);
+    void CreateRecordBar();
+    void AttachRecordBar();
     void PlacePipAt(SIZE sz);
     static bool IsRecvDual();
     static bool WantsAudioView();
@@ -333,5 +339,6 @@ private:
     HWND m_hLocalCamDlg;
     CConfNumRequestCounter m_confNumCounter;
     CPipWnd* m_pPipWnd;
+    CRecordBarDlg* m_pRecordBar;
     bool m_bViewBound;
 };

@@ -99,15 +99,14 @@ UINT CChildVideoWnd::RunQuitConfirm(int nTipType)
     if (m_hHost)
         ::EnableWindow(m_hHost, FALSE);
     dlg.CenterWindow();
-    CDialogList* pList = GetDialogList();
-    if (pList)
-        pList->AddDialog(&dlg);
-    CConfLogic::SetActivePopup(dlg.GetHWND());
-    const UINT nRet = dlg.ShowModal();
-    if (CConfLogic::GetActivePopup() == dlg.GetHWND() || !::IsWindow(CConfLogic::GetActivePopup()))
-        CConfLogic::SetActivePopup(nullptr);
-    if (pList)
-        pList->RemoveDialog(&dlg);
+    UINT nRet = 0;
+    {
+        CDialogListGuard guard(&dlg);
+        CConfLogic::SetActivePopup(dlg.GetHWND());
+        nRet = dlg.ShowModal();
+        if (CConfLogic::GetActivePopup() == dlg.GetHWND() || !::IsWindow(CConfLogic::GetActivePopup()))
+            CConfLogic::SetActivePopup(nullptr);
+    }
     if (m_hHost)
         ::EnableWindow(m_hHost, TRUE);
     return nRet;
@@ -161,7 +160,7 @@ void CChildVideoWnd::OnQuitConfItem()
 
 bool CChildVideoWnd::FillDataConfRequest(tagTDCSCreateConf_Api& t)
 {
-    memset(&t, 0, sizeof(t));
+    InitDcsCreateConf(t);
     IMtcConf* pConf = ConfLogicConf();
     if (!pConf)
         return false;

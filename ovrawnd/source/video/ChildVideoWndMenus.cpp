@@ -234,7 +234,7 @@ void CChildVideoWnd::OnCloudRecordItem()
     IMtcRecoder* pRec = CRecordLogic::Recoder();
     if (pRec && pRec->IsCloudRecording())
     {
-        pRec->StopCloudRec();
+        CRecordLogic::Instance().StopCloudRec();
         return;
     }
     CRecordLogic::Instance().SetSoundOnly(false);

@@ -27,6 +27,10 @@
 #include "video/BigVideoWnd.h"
 #include "video/ConfBarWnd.h"
 #include "video/PipWnd.h"
+#include "video/RecordBarDlg.h"
+#include "video/RecordLogic.h"
+#include "IMtcRecoder.h"
+#include "confdlg/RecordDlg.h"
 #include "video/SysVolumeCtrl.h"
 #include "video/VideoCtrlLogic.h"
 
@@ -123,6 +127,7 @@ void CChildVideoWnd::BindVideoView()
                               296, 167);
     }
     logic.SetSmallVideoWnd(GetPipHwnd());
+    CreateRecordBar();
     if (m_bViewBound)
     {
         // A new host has timers of its own.
@@ -222,6 +227,10 @@ void CChildVideoWnd::OnMultiConfStarted() { OnConfStarted(true); }
 void CChildVideoWnd::ResetConfView()
 {
     m_confNumCounter = CConfNumRequestCounter();
+    CRecordLogic::Instance().HideRecordBar();
+    if (CRecordDlg* pDlg = CRecordDlg::GetInstance())
+        if (::IsWindow(pDlg->GetHWND()))
+            ::PostMessageW(pDlg->GetHWND(), WM_CLOSE, 0, 0);
     ShowPipWindowOnly(false);
     if (CAudioBlockListUI* pList = dynamic_cast<CAudioBlockListUI*>(FindViewControl(L"listAudioView")))
         pList->RemoveAll();
@@ -454,6 +463,8 @@ LRESULT CChildVideoWnd::OnConfBarMoved(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     PlacePipAt(m_nVideoSizeMode == 1 ? SIZE{296, 167} : SIZE{272, 208});
+    if (!CVideoCtrlLogic::Instance().IsFullScreen())
+        PlaceRecordBar();
     return 0;
 }
 
@@ -461,7 +472,69 @@ bool CChildVideoWnd::OnBigVideoWndInit(TNotifyUI&)
 {
     BindVideoView();
     PlacePipWnd();
+    PlaceRecordBar();
     return true;
+}
+
+// ---- the recording bar ----
+
+// A child of the host, made once; the recording logic drives it by messages.
+void CChildVideoWnd::CreateRecordBar()
+{
+    if (m_pRecordBar || !m_hHost || !::IsWindow(m_hHost))
+        return;
+    m_pRecordBar = new (std::nothrow) CRecordBarDlg();
+    if (!m_pRecordBar)
+        return;
+    if (!m_pRecordBar->Create(m_hHost, L"CRecordBar", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
+                              WS_EX_TOOLWINDOW | WS_EX_DLGMODALFRAME, 0, 0, 360, 32))
+    {
+        WriteConfLog(L"[CChildVideoWnd::CreateRecordBar] the recording bar could not be made");
+        delete m_pRecordBar;
+        m_pRecordBar = nullptr;
+        return;
+    }
+    if (CBigVideoWndUI* pBig = GetBigVideo())
+        if (pBig->GetHWND())
+            ::SetWindowPos(pBig->GetHWND(), m_pRecordBar->GetHWND(), 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    CRecordLogic::Instance().SetBarWnd(m_pRecordBar->GetHWND());
+}
+
+// A new host shows the bar only while a local recording runs, when it wants the bar at all.
+void CChildVideoWnd::AttachRecordBar()
+{
+    HWND hBar = m_pRecordBar ? m_pRecordBar->GetHWND() : nullptr;
+    if (!hBar || !::IsWindow(hBar) || !m_hHost)
+        return;
+    IMtcRecoder* pRec = CRecordLogic::Recoder();
+    if (m_nHostMode && pRec && pRec->IsRecording())
+    {
+        ::ShowWindow(hBar, SW_SHOWNOACTIVATE);
+        m_pRecordBar->Refresh();
+    }
+    else if (!m_nHostMode)
+        ::ShowWindow(hBar, SW_HIDE);
+    if (::GetParent(hBar) != m_hHost)
+        ::SetParent(hBar, m_hHost);
+    if (CBigVideoWndUI* pBig = GetBigVideo())
+        if (pBig->GetHWND())
+            ::SetWindowPos(pBig->GetHWND(), hBar, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void CChildVideoWnd::PlaceRecordBar()
+{
+    CConfBarWndUI* pStatus = GetStatusBar();
+    HWND hBar = m_pRecordBar ? m_pRecordBar->GetHWND() : nullptr;
+    if (!hBar || !pStatus)
+        return;
+    RECT rc = pStatus->GetPos();
+    if (HWND hStatus = pStatus->GetHWND())
+    {
+        ::GetWindowRect(hStatus, &rc);
+        ::MapWindowPoints(nullptr, ::GetParent(hBar), reinterpret_cast<POINT*>(&rc), 2);
+    }
+    m_pRecordBar->MoveBar({rc.left + 12, rc.bottom, rc.right - 5, rc.bottom + 32});
 }
 
 // ---- full screen ----
@@ -505,6 +578,16 @@ void CChildVideoWnd::EnterFullScreenView()
         if (CControlUI* pBk = FindBarControl(L"LayoutBK"))
             pBk->SetBkImage(kFullScreenBarBk);
         ::SetWindowPos(pStatus->GetHWND(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (HWND hBar = m_pRecordBar ? m_pRecordBar->GetHWND() : nullptr)
+        {
+            // The recording bar takes the strip's left end, above the status bar.
+            ::SetParent(hBar, pBig->GetHWND());
+            m_pRecordBar->MoveBar({0, 0, 360, 32});
+            m_pRecordBar->SetFullScreenLayout(true);
+            m_pRecordBar->Refresh();
+            ::SetWindowPos(hBar, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            ::SetWindowPos(pStatus->GetHWND(), hBar, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
     }
     ShowBarControl(L"Signal", false);
     ShowBarControl(L"BtnInfo", false);
@@ -531,6 +614,17 @@ void CChildVideoWnd::ExitFullScreenView()
         pBk->SetBkImage(kStatusBarBkImage);
     if (CControlUI* pInfo = FindBarControl(L"InfoText"))
         SetInfoTextLook(false, CUIString(static_cast<LPCWSTR>(pInfo->GetText())));
+    if (HWND hBar = m_pRecordBar ? m_pRecordBar->GetHWND() : nullptr)
+    {
+        if (m_hHost && ::GetParent(hBar) != m_hHost)
+            ::SetParent(hBar, m_hHost);
+        PlaceRecordBar();
+        m_pRecordBar->SetFullScreenLayout(false);
+        m_pRecordBar->Refresh();
+        if (CBigVideoWndUI* pBig = GetBigVideo())
+            if (pBig->GetHWND())
+                ::SetWindowPos(pBig->GetHWND(), hBar, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
 }
 
 LRESULT CChildVideoWnd::OnFullScreenChanged(WPARAM wParam, LPARAM, bool& bHandled)

@@ -56,7 +56,6 @@ void CVideoCtrlLogic::SendStaticPic(bool bStatic)
     NoteStandInCall("CVideoCtrlLogic::SendStaticPic");
 }
 
-void CVideoCtrlLogic::RestoreDisplayRes(int) { NoteStandInCall("CVideoCtrlLogic::RestoreDisplayRes"); }
 void CVideoCtrlLogic::CheckNoCamera() { NoteStandInCall("CVideoCtrlLogic::CheckNoCamera"); }
 
 void CVideoCtrlLogic::SetNotifyState(int nState, const CUIString& strName)
@@ -201,4 +200,4 @@ void CVideoCtrlLogic::DualVideoStopMsg(WPARAM, LPARAM)
 }
 void CVideoCtrlLogic::DualVideoSendMsg(WPARAM, LPARAM) { NoteStandInCall("CVideoCtrlLogic::DualVideoSendMsg"); }
 void CVideoCtrlLogic::RecvDualIndMsg(WPARAM, LPARAM) { NoteStandInCall("CVideoCtrlLogic::RecvDualIndMsg"); }
-void CVideoCtrlLogic::ChangeDisplayRes(WPARAM, LPARAM) { NoteStandInCall("CVideoCtrlLogic::ChangeDisplayRes"); }
+

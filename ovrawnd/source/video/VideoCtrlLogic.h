@@ -62,7 +62,20 @@ public:
     void MuteLocalSpeaker(bool bQuiet);
     // Sends the static picture in place of the camera, or the camera again.
     void SendStaticPic(bool bStatic);
-    void RestoreDisplayRes(int nMode);
+    // Puts back the display mode a sharing changed; false while a change stays to be undone.
+    bool RestoreDisplayRes(int nMode = 0);
+    // Switches the display to the size the encoder asks for while sharing; false when it failed.
+    bool ChangeDisplayRes(int nWidth, int nHeight);
+    bool IsDisplayChanged() const { return m_bDisplayChanged; }
+    // 0 on success, else the failure: three tries, then the registry's mode again.
+    static LONG ChangeDisplay(int nWidth, int nHeight);
+    // The display functions, played by tests (one mode under Xvfb).
+    struct TDisplayApi
+    {
+        BOOL (*pfnEnumSettings)(DWORD iModeNum, DEVMODEW* pMode);
+        LONG (*pfnChangeSettings)(DEVMODEW* pMode, DWORD dwFlags);
+    };
+    static void SetDisplayApiForTest(const TDisplayApi* p);
     void CheckNoCamera();
     // The conference video's full screen, left with Esc or Ctrl+W.
     bool IsFullScreen() const { return m_bFullScreen; }
@@ -104,7 +117,7 @@ public:
     void DualVideoStopMsg(WPARAM wParam, LPARAM lParam);
     void DualVideoSendMsg(WPARAM wParam, LPARAM lParam);
     void RecvDualIndMsg(WPARAM wParam, LPARAM lParam);
-    void ChangeDisplayRes(WPARAM wParam, LPARAM lParam);
+    void DisplayChangeMsg(WPARAM wParam, LPARAM lParam);
     // The terminal sending the dual stream; empty while none is received.
     const TConfMtInfo& GetDualSender() const { return m_tDualSender; }
     void SetDualSender(const TConfMtInfo& tMt) { m_tDualSender = tMt; }
@@ -155,4 +168,6 @@ private:
     DWORD m_dwSharedPid = 0;
     std::wstring m_strSharedImage;
     HWND m_hPresentation = nullptr;
+    bool m_bDisplayChanged = false;
+    DEVMODEW m_tSavedMode = {};
 };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <string.h>
 #include "ZqvMtDefs.h"
 
 #define DCS_CONF_E164_LEN     65
@@ -98,6 +99,15 @@ static_assert(sizeof(tagTDCSCreateConf_Api) == 59692, "create request");
 static_assert(offsetof(tagTDCSCreateConf_Api, achConfE164) == 4 && offsetof(tagTDCSCreateConf_Api, achConfName) == 69,
               "number at 4, name at 69");
 static_assert(offsetof(tagTDCSCreateConf_Api, emConfMode) == 200, "mode at 200");
+static_assert(sizeof(tagTDCSCreateConf_Api::atUserList) == 193 * 308, "193 members of 308 bytes");
+
+// Each member entry, then the whole request, zero-filled.
+inline void InitDcsCreateConf(tagTDCSCreateConf_Api& t)
+{
+    for (tagTDCSConfUserInfo_Api& u : t.atUserList)
+        memset(&u, 0, sizeof(u));
+    memset(&t, 0, sizeof(t));
+}
 
 struct tagTDCSCreateConfResult_Api
 {

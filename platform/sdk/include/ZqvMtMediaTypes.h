@@ -236,10 +236,12 @@ struct TCloudRecordState
     u32 emRecordState;         // 136
     u32 dwReserved;
     u32 dwStateWord;           // 144: 2 stopped
-    u8 abyReserved1[4328 - 148];
+    u32 dwRecordSeconds;       // 148: how long the recording has run
+    u8 abyReserved1[4328 - 152];
 };
 static_assert(sizeof(TCloudRecordState) == 4328 && offsetof(TCloudRecordState, emRecordState) == 136 &&
-                  offsetof(TCloudRecordState, dwStateWord) == 144,
+                  offsetof(TCloudRecordState, dwStateWord) == 144 &&
+                  offsetof(TCloudRecordState, dwRecordSeconds) == 148,
               "cloud record state");
 
 // The recording server (VRS): its configuration, live rooms, VOD rooms and

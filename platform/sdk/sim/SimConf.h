@@ -207,6 +207,7 @@ private:
     {
         std::string id;
         u32 dwState = 1;   // 1 running, 3 paused
+        u32 dwStartTick = 0;
     };
     std::map<std::string, TCloudRec> m_cloudRecords;   // by conference number
     u32 m_dwNextRecord = 1;

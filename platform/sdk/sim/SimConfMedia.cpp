@@ -169,6 +169,7 @@ bool CSimConfServer::OnCloudRecordCommand(TTerm& t, const std::string& func, con
         {
             TCloudRec rec;
             rec.id = "rec-" + e164 + "-" + std::to_string(m_dwNextRecord++);
+            rec.dwStartTick = ::GetTickCount();
             m_cloudRecords[e164] = rec;
             SimPut(r->achRecordId, sizeof(r->achRecordId), rec.id);
             r->dwKind = 1;
@@ -222,6 +223,7 @@ bool CSimConfServer::OnCloudRecordCommand(TTerm& t, const std::string& func, con
             {
                 st->emRecordState = it->second.dwState == 1 ? 1 : 2;
                 st->dwStateWord = 1;
+                st->dwRecordSeconds = (::GetTickCount() - it->second.dwStartTick) / 1000;
             }
             Send(t, EV_ZQVMT_MG_RECORD_STATE_RSP, &ok, sizeof(ok), st, sizeof(*st));
             delete st;

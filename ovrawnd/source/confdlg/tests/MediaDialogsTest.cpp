@@ -265,6 +265,10 @@ protected:
         conftest::ConfFixture::SetUp();
         UseProductResources();
         CRecordLogic::SetRecoderForTest(&rec);
+        wchar_t szTemp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, szTemp);
+        strFolder = szTemp;
+        config.strRecordPath = strFolder.c_str();
         conf.bMConf = 1;
         strcpy(conf.tInfo.achConfName, "Weekly review");
     }
@@ -285,10 +289,11 @@ protected:
     }
     CControlUI* Find(CRecordDlg* p, const wchar_t* psz) { return p->GetPaintManagerPtr()->FindControl(psz); }
     CFakeRecoder rec;
+    std::wstring strFolder;
 };
 
 // The conference's name is proposed; an empty name says what is missing and starts nothing; a name starts
-// the local recording in the default folder.
+// the local recording in the configured folder.
 TEST_F(RecordOptions, AnEmptyNameKeepsTheDialogAndANameStartsTheRecording)
 {
     CRecordDlg* p = OpenKind(CRecordDlg::kLocal);
@@ -312,7 +317,7 @@ TEST_F(RecordOptions, AnEmptyNameKeepsTheDialogAndANameStartsTheRecording)
     static_cast<CCheckBoxUI*>(Find(p, L"RecordCheck"))->Selected(true);
     Click(*p, L"OK");
     ASSERT_TRUE(PumpUntil([&] { return !rec.starts.empty(); }, 5000));
-    EXPECT_EQ(L"local C:\\ZQCVideo\\Review +share", rec.starts[0]);
+    EXPECT_EQ(L"local " + strFolder + L"Review +share", rec.starts[0]);
     EXPECT_EQ(1, CRecordLogic::Instance().GetRecordKind());
     EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hDlg); }, 5000));
 }

@@ -233,6 +233,9 @@ class CFakeConfig : public CConfigStub
 {
 public:
     int bFirewall = 0, bShowRemain = 1;
+    CUIString strRecordPath;
+    CUIString GetRecordPath() override { return strRecordPath; }
+    void SetRecordPath(const CUIString& strPath) override { strRecordPath = strPath; }
     int GetCallFirewall() override { return bFirewall; }
     int GetShowConfRemainTime() override { return bShowRemain; }
     CUIString strRecallText;

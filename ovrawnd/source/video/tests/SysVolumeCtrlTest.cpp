@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <clocale>
 #include <string>
 #include <thread>
 #include <vector>
@@ -250,6 +251,8 @@ TEST(SysVolumeCtrl, RunsOnWinesOwnAudio)
 {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     HWND hWnd = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    // Listing the devices leaves the process's C locale as it was.
+    const std::string strLocale = setlocale(LC_ALL, nullptr);
     for (int nPass = 0; nPass < 2; ++nPass)
     {
         // The first pass on the real version, the second as XP's mixer.
@@ -273,6 +276,7 @@ TEST(SysVolumeCtrl, RunsOnWinesOwnAudio)
         EXPECT_EQ(nSpeakers, p->GetSpeakerActiveList().size());
         for (const TAudioDevItem& i : p->GetSpeakerActiveList())
             EXPECT_LT(wcslen(i.achName), 64u);
+        EXPECT_EQ(strLocale, setlocale(LC_ALL, nullptr));
         CSysVolumeCtrl::FreeInstance();
     }
     CSysVolumeCtrl::SetVersionSource(nullptr);
