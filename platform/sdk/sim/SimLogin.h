@@ -52,6 +52,8 @@ public:
     int CheckMeetingLogin(const std::string& account, const std::string& password);
     // Whether the world gives the account the "meeting" right.
     bool CheckMeetingRight(const std::string& account);
+    // Whether the world gives the account the "dcs" right.
+    bool CheckDcsRight(const std::string& account);
 
 private:
     CSimLogin() = default;
