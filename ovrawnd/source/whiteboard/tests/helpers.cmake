@@ -16,18 +16,8 @@ endif()
 # world, started by the main panel's run script, and wb_peer.exe as demo2; a
 # driver program that ctest does not run by itself. It takes the desktop: it
 # runs alone.
-if(TEST ovrawnd_whiteboard_tests AND TARGET wb_peer AND TARGET zqvsim)
-  add_executable(ovrawnd_whiteboard_e2e_driver ${CMAKE_CURRENT_SOURCE_DIR}/whiteboard/tests/endtoend/WhiteboardEndToEnd.cpp)
-  set_target_properties(ovrawnd_whiteboard_e2e_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
-  target_link_libraries(ovrawnd_whiteboard_e2e_driver PRIVATE ${ovrawnd_links} zqvsim GTest::gtest_main)
-  target_include_directories(ovrawnd_whiteboard_e2e_driver PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  velmora_wine_path(whiteboard_wbin "${VELMORA_BIN}")
-  target_compile_definitions(ovrawnd_whiteboard_e2e_driver PRIVATE "VELMORA_BIN_DIR=L\"${whiteboard_wbin}\"")
-  velmora_test_runs_program(ovrawnd_whiteboard_e2e_driver)
+if(TEST ovrawnd_whiteboard_tests AND TARGET wb_peer AND TARGET chat_peer AND TARGET zqvsim)
+  velmora_chat_app_driver(ovrawnd_whiteboard_e2e_driver WhiteboardEndToEnd
+                          ${CMAKE_CURRENT_SOURCE_DIR}/whiteboard/tests/endtoend/WhiteboardEndToEnd.cpp)
   add_dependencies(ovrawnd_whiteboard_e2e_driver wb_peer)
-  add_test(NAME WhiteboardEndToEnd
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/mainpanel/tests/endtoend/mainpanel-run ${CMAKE_BINARY_DIR}
-                   $<TARGET_FILE:ovrawnd_whiteboard_e2e_driver>)
-  set_tests_properties(WhiteboardEndToEnd PROPERTIES TIMEOUT 600 RESOURCE_LOCK "DetectAir;VelmoraDesktop"
-                       RUN_SERIAL TRUE)
 endif()
