@@ -339,14 +339,13 @@ TEST(WhiteboardEndToEnd, TheChairStartsTheWhiteboardDrawsGrantsTheRightAndEndsIt
     ASSERT_TRUE(WaitFor([&] { return (hBar = Shown(dwPid, hBoard, L"CDrawBarV")) != nullptr; }, kStepMs))
         << "no tool bar; " << LD::ShownWindows(dwPid);
     ASSERT_TRUE(ConfRunKit::WaitLine(strReport, "tabs ", 120000)) << "the peer never joined; " << ReadAll(strReport);
-    Sleep(1000);
+    // The bar takes the operator's full height once the engine knows this terminal holds the right.
+    RECT rcBar = {};
+    EXPECT_TRUE(WaitFor([&] { return GetClientRect(hBar, &rcBar) && rcBar.bottom == 575; }, kStepMs))
+        << "the operator's full tool bar; height " << rcBar.bottom;
+    Sleep(500);
     KeepShot(hBoard, L"wb-e2e-board");
     KeepShot(hBar, L"wb-e2e-tool-bar");
-    {
-        RECT rc = {};
-        GetClientRect(hBar, &rc);
-        EXPECT_EQ(575, rc.bottom) << "the operator's full tool bar";
-    }
 
     // Red and width 6 from the bar's selectors, then the pen dragged across the canvas.
     auto Pick = [&](int nButtonY, const wchar_t* pszSelector, POINT ptChoice) {
