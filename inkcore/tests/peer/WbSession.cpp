@@ -55,6 +55,9 @@ LRESULT CALLBACK EngineWndProc(HWND hWnd, UINT uMsg, WPARAM w, LPARAM l)
             SynDcsConf();
         else if (uMsg == WM_WB_SYNC_FINISHED && !GetSynFinshTabId().IsEmpty())
             GoToPage(GetSynFinshTabId(), 0, 0);
+        // A joiner that found no board yet shows the first one the conference makes, as the tab bar does.
+        else if (uMsg == WM_WB_TAB_ADDED && w && GetCurTabId().IsEmpty())
+            GoToPage(reinterpret_cast<const TWbTabNotice*>(w)->strTabId, 0, 0);
         return 1;
     }
     if (uMsg == WM_PAINT && hWnd == g_hCanvas)
