@@ -136,6 +136,10 @@ int CElectronicPenCore::NewPage(const CUIString& strName, CUIString& strId, int 
             pReq->tBoard.dwPageNum = dwPageNum;
             WbPutText(pReq->tBoard.achTabId, WB_TAB_ID_FIELD, strId);
             WbPutText(pReq->tBoard.achOwnerE164, 33, OwnE164());
+            // The plain board's number goes along, so that every member gives it the same default
+            // name; with 0 each would call every board "Whiteboard 0".
+            if (emMode == emDcsWbModeNormal)
+                pReq->tBoard.dwAnonymous = dwAnonymous;
             pModule->NewWhiteBoardReq(reinterpret_cast<const TDcsNewWbInfo*>(pReq.get()));
         }
 

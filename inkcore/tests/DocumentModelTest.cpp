@@ -46,7 +46,8 @@ TEST_F(DocumentModel, NewPageMakesAGuidTabAnnouncesItAndOffersItWithTheOwnNumber
     EXPECT_EQ(2u, req.tBoard.dwPageNum);
     EXPECT_EQ(WbTest::Utf8(strId), req.tBoard.achTabId);
     EXPECT_STREQ("0512100", req.tBoard.achOwnerE164) << "always the local number";
-    EXPECT_EQ(0u, req.tBoard.dwSequence + req.tBoard.dwOrder + req.tBoard.dwAnonymous + req.tBoard.dwCurPage);
+    EXPECT_EQ(0u, req.tBoard.dwSequence + req.tBoard.dwOrder + req.tBoard.dwCurPage);
+    EXPECT_EQ(1u, req.tBoard.dwAnonymous) << "the members name the plain board by its own number";
     ASSERT_EQ(1, CountBoard(WM_WB_TAB_ADDED));
     const TWbTabNotice& n = BoardMessages().back().tab;
     EXPECT_EQ(strId, n.strTabId);
@@ -56,6 +57,10 @@ TEST_F(DocumentModel, NewPageMakesAGuidTabAnnouncesItAndOffersItWithTheOwnNumber
     EXPECT_EQ(1u, n.dwAnonymous);
     EXPECT_EQ(1, n.bCreatedHere);
     EXPECT_EQ(1, n.bPlain);
+    // A second plain board is offered with the next number, never the first one's again.
+    CUIString strSecond;
+    ASSERT_EQ(1, engine->NewPage(L"Sketch", strSecond, emDcsWbModeNormal, 1, 1, 0, 0, CUIString(), 0, 0, 0));
+    EXPECT_EQ(2u, module.Last("NewWhiteBoardReq")->Record<TWbNewBoardReq>().tBoard.dwAnonymous);
 }
 
 TEST_F(DocumentModel, NewPageForAnExistingIdRefreshesItAndSendsNothing)

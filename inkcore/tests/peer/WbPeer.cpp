@@ -5,17 +5,26 @@
 //
 //   wb_peer.exe WORLD ACCOUNT PASSWORD SCRIPT REPORT
 //
+// In a world with a conference server it registers with the GK too and takes
+// part in video conferences through the conference peer's lines.
+//
 // Script lines: ready | wait MSG [COUNT] (an engine message to the window
-// library) | sleep MS | create NUMBER (creates or joins the data conference) |
+// library) | sleep MS | create [NUMBER] (creates or joins the data conference;
+// with no number, that of the video conference this terminal is in) |
 // newtab NAME | draw TOOL COLORREF WIDTH X,Y X,Y... | picture FILE |
 // apply | grant NUMBER | refuse NUMBER | entities N (until the current
 // sub-page holds N) | report (the tabs and the current sub-page's entities) |
-// capture FILE (the engine's picture of the sub-page as a BMP) | quit
+// capture FILE (the engine's picture of the sub-page as a BMP) | quit |
+// conf LINE (a line of the conference peer, see ConfPeerLines.h)
 #include <windows.h>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <json/json.h>
+
+#include "ConfPeerLines.h"
+#include "ConfSession.h"
 #include "DcsSession.h"
 #include "InkCore.h"
 #include "PeerProgram.h"
@@ -40,11 +49,22 @@ tagTDCSOperator_Api* Batch(const std::string& number)
     return b;
 }
 
+// A world with a conference server, whose video conferences the peer takes part in.
+bool HasConferences(const std::wstring& world)
+{
+    Json::Value root;
+    std::istringstream in(DcsSession::ReadText(world));
+    return Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr) && root.isObject() &&
+           root.isMember("conference");
+}
+
 bool RunLine(const std::string& line)
 {
     TestSupport::TPeerLine l = TestSupport::SplitPeerLine(line);
     if (l.cmd.empty() || l.cmd[0] == '#')
         return true;
+    if (l.cmd == "conf")
+        return ConfPeerLines::Run(l.arg + (l.rest.empty() ? "" : " " + l.rest));
     if (l.cmd == "ready")
         Report("ready");
     else if (l.cmd == "wait")
@@ -123,7 +143,16 @@ int main()
         return 1;
     if (!ZqvSim_LoadWorld(g_args.world.c_str()))
         return 1;
-    if (!WbSession::Start(g_args.account, g_args.password))
+    const bool bConferences = HasConferences(g_args.world);
+    if (bConferences)
+    {
+        // A user on the other side answers calls and clicks through dialogs: minutes, not seconds.
+        TestSupport::SetPeerLife(480000);
+        ConfPeerLines::Start(g_args.report, g_args.script + L".go", ConfSession::JidOf(g_args.world, g_args.account));
+        TestSupport::SetListener(ConfPeerLines::Heard);
+    }
+    if (!(bConferences ? WbSession::StartWithConference(g_args.world, g_args.account, g_args.password)
+                       : WbSession::Start(g_args.account, g_args.password)))
     {
         Report("login failed: " + TestSupport::LoginFailure());
         return 2;
@@ -132,6 +161,7 @@ int main()
     TestSupport::PumpFor(300);
     Report("done");
     WbSession::Stop();
+    TestSupport::SetListener(nullptr);
     DcsSession::Stop();
     TestSupport::RemovePeerUserFolder(g_args.account);
     return nExit;

@@ -10,7 +10,12 @@
 #include <gdiplus.h>
 #include <sstream>
 
+#include "IMtcConf.h"
 #include "InkCore.h"
+#include "VerAde.h"
+#include "ZqvSimConf.h"
+#include <algorithm>
+#include <memory>
 #include "PeerProgram.h"
 #include "WbSession.h"
 #include "ZqvSim.h"
@@ -80,6 +85,8 @@ protected:
     {
         WbSession::Stop();
         DcsPeerFixtureOf<WbWorldTest>::TearDown();
+        if (m_wConf)
+            ZqvSimConf_StopServer();
         Gdiplus::GdiplusShutdown(m_uGdiplus);
     }
     void StartEngineHere()
@@ -99,19 +106,37 @@ protected:
         return TestSupport::NarrowUtf8(Folder() + name);
     }
 
+    static std::string DcsDescribe()
+    {
+        std::string s(65536, '\0');
+        s.resize(static_cast<size_t>(std::max(0, ZqvSimDcs_Describe(&s[0], static_cast<uint32_t>(s.size())))));
+        return std::string(s.c_str());
+    }
+
     ULONG_PTR m_uGdiplus = 0;
+    uint16_t m_wConf = 0;
 };
 
+// Inside a video conference made here through the conference module, which
+// the peer answers: the data conference is made on its number through the
+// engine, and the peer joins it once told.
 TEST_F(WbPeerTest, StrokesAndAPictureReachTheOtherCanvas)
 {
-    StartEngineHere();
-    const std::string tab = WbSession::NewTab("Plan");
-    ASSERT_FALSE(tab.empty());
+    m_wConf = ZqvSimConf_StartServer(0);
+    ASSERT_NE(0, m_wConf);
+    LoadWorldJson(DcsSession::WorldJson({{kHere, "Alice-pw1", "8001"}, {kPeer, "Bob-pw1", "8002"}}, m_wPort, "",
+                                        "\"server\": " + std::to_string(m_wConf) + ", \"ringSeconds\": 30"));
+    ASSERT_TRUE(WbSession::StartWithConference(Folder() + L"world.json", kHere, "Alice-pw1"))
+        << "login: " << TestSupport::LoginFailure() << ", linked " << ZqvSimDcs_IsLinked();
     std::wstring png = Folder() + L"two-colours.png";
     ASSERT_TRUE(MakeTwoColourPng(png));
     std::wstring bmp = Folder() + L"peer.bmp";
     std::wstring bob = StartPeer(kPeer, "Bob-pw1",
-                                 "create 7000\n"
+                                 "conf wait 12031\n"
+                                 "conf answer\n"
+                                 "conf members 2\n"
+                                 "conf await data 120\n"
+                                 "create\n"
                                  "wait 29101\n"
                                  "report\n"
                                  "entities 1\n"
@@ -122,6 +147,25 @@ TEST_F(WbPeerTest, StrokesAndAPictureReachTheOtherCanvas)
                                  "entities 3\n"
                                  "report\n"
                                  "sleep 3000\n");
+    std::unique_ptr<TMtCreateConfParam> pConf(new TMtCreateConfParam());
+    memset(pConf.get(), 0, sizeof(*pConf));
+    strcpy(pConf->achConfName, "Plan review");
+    pConf->dwInviteeCount = 1;
+    pConf->atInvitee[0].dwType = 1;
+    strcpy(pConf->atInvitee[0].achAlias, "8002");
+    GetConfPtr()->CreateConf(pConf.get(), 0, 1024);
+    ASSERT_TRUE(WaitReport(bob, "members ")) << DcsSession::ReadText(bob);
+    ASSERT_TRUE(TestSupport::PumpUntil([] { return GetConfPtr()->IsInMConf() != 0; }, 30000));
+    const tagTMtConfInfo_Api* pInfo = GetConfPtr()->GetConfInfo();
+    ASSERT_NE(nullptr, pInfo);
+    const std::string strVideoConf(pInfo->achConfE164, strnlen(pInfo->achConfE164, sizeof(pInfo->achConfE164)));
+    ASSERT_TRUE(WbSession::CreateConf(""));
+    EXPECT_NE(std::string::npos, WbSession::MsgLines().find("29028 1\n")) << "alice made the conference";
+    EXPECT_NE(std::string::npos, DcsDescribe().find("\"" + strVideoConf + "\"")) << "on the video conference's number "
+                                                                                << strVideoConf << ": " << DcsDescribe();
+    const std::string tab = WbSession::NewTab("Plan");
+    ASSERT_FALSE(tab.empty());
+    ASSERT_TRUE(DcsSession::WriteText(Folder() + L"peer-" + DcsWide(kPeer) + L".txt.go", "data\n"));
     ASSERT_TRUE(WaitReport(bob, "tab " + tab)) << DcsSession::ReadText(bob);
 
     // Drawn here, applied at both ends from the conference's echo.

@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ConfSession.h"
 #include "DcsSession.h"
+#include "IMtcConf.h"
+#include "VerAde.h"
+#include "ZqvSimDcs.h"
 #include "ElectronicPenCore.h"
 #include "Entity.h"
 #include "InkCore.h"
@@ -51,6 +55,9 @@ LRESULT CALLBACK EngineWndProc(HWND hWnd, UINT uMsg, WPARAM w, LPARAM l)
             SynDcsConf();
         else if (uMsg == WM_WB_SYNC_FINISHED && !GetSynFinshTabId().IsEmpty())
             GoToPage(GetSynFinshTabId(), 0, 0);
+        // A joiner that found no board yet shows the first one the conference makes, as the tab bar does.
+        else if (uMsg == WM_WB_TAB_ADDED && w && GetCurTabId().IsEmpty())
+            GoToPage(reinterpret_cast<const TWbTabNotice*>(w)->strTabId, 0, 0);
         return 1;
     }
     if (uMsg == WM_PAINT && hWnd == g_hCanvas)
@@ -116,12 +123,9 @@ std::string EntityLine(const CEntity* e)
     }
     return line;
 }
-}  // namespace
 
-bool Start(const std::string& account, const std::string& password)
+bool StartEngine()
 {
-    if (!DcsSession::LogIn(account, password))
-        return false;
     InitWbSdk(0);
     SetWbSdkVeradeType(1);
     SetSdkMultiVideoConf(1);
@@ -134,6 +138,25 @@ bool Start(const std::string& account, const std::string& password)
     SetCanvasWnd(g_hCanvas);
     ResetCanvas(nullptr, kCanvasWidth, kCanvasHeight);
     return g_hNotify && g_hBoard && g_hCanvas;
+}
+}  // namespace
+
+bool Start(const std::string& account, const std::string& password)
+{
+    return DcsSession::LogIn(account, password) && StartEngine();
+}
+
+bool StartWithConference(const std::wstring& world, const std::string& account, const std::string& password)
+{
+    if (!ConfSession::LogIn(account, password, ConfSession::E164Of(world, account), ConfSession::AccessServerOf(world),
+                            {1, 2, 3, 4, 10}))
+        return false;
+    if (!TestSupport::PumpUntil([] { return ZqvSimDcs_IsLinked() != 0; }, 60000))
+    {
+        TestSupport::SetLoginFailure("no link to the data-conference service");
+        return false;
+    }
+    return StartEngine();
 }
 
 void Stop()
@@ -175,8 +198,17 @@ bool CreateConf(const std::string& number)
     std::unique_ptr<tagTDCSCreateConf_Api> c(new tagTDCSCreateConf_Api());
     memset(c.get(), 0, sizeof(*c));
     c->emConfType = 1;
-    strncpy(c->achConfE164, number.c_str(), sizeof(c->achConfE164) - 1);
-    strncpy(c->achConfName, number.c_str(), sizeof(c->achConfName) - 1);
+    std::string strNumber = number, strName = number;
+    if (strNumber.empty())
+    {
+        const tagTMtConfInfo_Api* pInfo = GetConfPtr() ? GetConfPtr()->GetConfInfo() : nullptr;
+        if (!pInfo)
+            return false;
+        strNumber.assign(pInfo->achConfE164, strnlen(pInfo->achConfE164, sizeof(pInfo->achConfE164)));
+        strName.assign(pInfo->achConfName, strnlen(pInfo->achConfName, sizeof(pInfo->achConfName)));
+    }
+    strncpy(c->achConfE164, strNumber.c_str(), sizeof(c->achConfE164) - 1);
+    strncpy(c->achConfName, strName.c_str(), sizeof(c->achConfName) - 1);
     CreateDcsConf(*c);
     return WaitMsg(WM_WB_CONF_JOINED, 1);
 }

@@ -18,6 +18,9 @@ const int kCanvasHeight = 480;
 // Logs in, starts the engine with its windows and tells it a multipoint video
 // conference runs (as the window library does inside one); true once linked.
 bool Start(const std::string& account, const std::string& password);
+// The same, registered with the GK as well, so that the terminal takes part in
+// the world's video conferences (the conference peer's lines drive them).
+bool StartWithConference(const std::wstring& world, const std::string& account, const std::string& password);
 // Ends the engine and its windows; the middleware stays.
 void Stop();
 
@@ -28,7 +31,8 @@ bool WaitMsg(UINT uMsg, int nCount, DWORD dwTimeoutMs = 60000);
 std::string MsgLines();
 
 // The data conference through the engine (29028 follows); a joiner synchronises
-// on its own and shows the conference's current tab once it is in.
+// on its own and shows the conference's current tab once it is in. With no
+// number, that of the video conference this terminal is in.
 bool CreateConf(const std::string& number);
 // A new tab made current and sent to the conference: its id (UTF-8).
 std::string NewTab(const std::string& name);

@@ -318,6 +318,13 @@ bool CSimLogin::CheckMeetingRight(const std::string& account)
     return it != m_accounts.end() && it->second.bMeeting;
 }
 
+bool CSimLogin::CheckDcsRight(const std::string& account)
+{
+    CSimLock::Scope scope(m_lock);
+    auto it = m_accounts.find(account);
+    return it != m_accounts.end() && (it->second.dwRights & ZQVMT_RIGHT_DCS) != 0;
+}
+
 bool CSimLogin::Matches(const TServer& s, u32 dwIp, const std::string& text) const
 {
     if (dwIp && dwIp == s.dwIp)

@@ -56,6 +56,8 @@ public:
     bool IsValidated();
     // Whether the world gives the account the "meeting" right.
     bool CheckMeetingRight(const std::string& account);
+    // Whether the world gives the account the "dcs" right.
+    bool CheckDcsRight(const std::string& account);
 
 private:
     CSimLogin() = default;

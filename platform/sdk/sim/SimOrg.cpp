@@ -1,5 +1,7 @@
 #include "SimOrg.h"
 
+#include "SimLogin.h"
+
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
@@ -150,6 +152,8 @@ void CSimOrg::FillAccount(const TPerson& p, TAccountInfo& a) const
     SimPut(a.achExtNum, sizeof(a.achExtNum), p.ext);
     SimPut(a.achSeat, sizeof(a.achSeat), p.seat);
     SimPut(a.achPortraitUrl, sizeof(a.achPortraitUrl), p.portrait);
+    // The record carries the rights the world's login gives the account, as the platform's does.
+    a.bEnableDCS = !p.account.empty() && CSimLogin::Instance().CheckDcsRight(p.account) ? 1 : 0;
     a.dwDeptCount = 1;
     a.atDept[0].dwDeptId = p.dwDepartment;
     for (const tagTMTWbParse_Zorvik_Department_Api& d : m_departments)

@@ -12,6 +12,7 @@
 namespace
 {
 const u32 kMeetingWord = 28;   // byte offset of the meeting-management right
+const u32 kDcsWord = 16;       // byte offset of the data-conference right
 }
 
 bool CSimIm::GetPrivilegeCfg(void* pCfg, u32 dwLen)
@@ -24,6 +25,7 @@ bool CSimIm::GetPrivilegeCfg(void* pCfg, u32 dwLen)
     bool bValidated = CSimLogin::Instance().GetValidated(account, e164);
     // Asked before the lock: the login side calls into this one under its own.
     const bool bMeeting = bValidated && CSimLogin::Instance().CheckMeetingRight(account);
+    const bool bDcs = bValidated && CSimLogin::Instance().CheckDcsRight(account);
     if (bValidated)
     {
         CSimLock::Scope scope(m_lock);
@@ -34,6 +36,9 @@ bool CSimIm::GetPrivilegeCfg(void* pCfg, u32 dwLen)
         // The login's "meeting" right is the meeting-management word unless the IM account sets it.
         if (!words.count(kMeetingWord) && bMeeting)
             words[kMeetingWord] = 1;
+        // So is the "dcs" right the data-conference word.
+        if (!words.count(kDcsWord) && bDcs)
+            words[kDcsWord] = 1;
         for (const auto& kv : m_privilegeOverrides)
             words[kv.first] = kv.second;
         for (const auto& kv : words)

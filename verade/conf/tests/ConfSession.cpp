@@ -79,10 +79,11 @@ void CopyConfRecord(TSeenMsg& m)
 }
 }
 
-bool LogIn(const std::string& account, const std::string& password, const std::string& e164, const std::string& aps)
+bool LogIn(const std::string& account, const std::string& password, const std::string& e164, const std::string& aps,
+           const std::vector<int>& kinds)
 {
     TestSupport::SetRecordCopier(CopyConfRecord);
-    if (!TestSupport::StartClient({1, 2, 3, 4}))
+    if (!TestSupport::StartClient(kinds))
         return false;
     if (!aps.empty())
         GetConfigPtr()->SetServerAddrList({CUIString(std::wstring(aps.begin(), aps.end()).c_str())});

@@ -27,11 +27,11 @@ using ChatSession::AppendLine;
 using ChatSession::ReadText;
 using ChatSession::WriteText;
 
-// Starts the middleware (kinds 1 to 4), logs in, marks the main window up and
-// waits for the GK registration; the own terminal is named by the account and
-// its number; the access server is the tests' own unless named.
+// Starts the middleware (kinds 1 to 4, or those given), logs in, marks the main
+// window up and waits for the GK registration; the own terminal is named by the
+// account and its number; the access server is the tests' own unless named.
 bool LogIn(const std::string& account, const std::string& password, const std::string& e164,
-           const std::string& aps = std::string());
+           const std::string& aps = std::string(), const std::vector<int>& kinds = {1, 2, 3, 4});
 // The account's number and the access server's address in the world file.
 std::string E164Of(const std::wstring& worldPath, const std::string& account);
 std::string AccessServerOf(const std::wstring& worldPath);

@@ -28,7 +28,8 @@ void Put(char* p, size_t n, const std::string& s)
 }
 }
 
-std::string WorldJson(const std::vector<TDcsAccountSpec>& accounts, uint16_t wPort, const std::string& dcsJson)
+std::string WorldJson(const std::vector<TDcsAccountSpec>& accounts, uint16_t wPort, const std::string& dcsJson,
+                      const std::string& conferenceJson)
 {
     std::vector<TestSupport::TSimAccount> logins;
     std::ostringstream im;
@@ -43,8 +44,11 @@ std::string WorldJson(const std::vector<TDcsAccountSpec>& accounts, uint16_t wPo
          at = login.find("\"rights\":[\"conf\"]", at + 1))
         login.replace(at, 17, "\"rights\":[\"conf\",\"dcs\"]");
     login.insert(login.find("\"im\":{"), "\"dcs\":{\"ip\":\"127.0.50.7\",\"port\":6000},");
+    if (!conferenceJson.empty())
+        login.insert(login.find("\"im\":{"), "\"gk\":{\"ip\":\"127.0.50.4\"},");
     return "{" + login + ",\"im\":{\"accounts\":{" + im.str() + "},\"users\":{},\"presence\":{}},\"dcs\":{\"server\":" +
-           std::to_string(wPort) + (dcsJson.empty() ? "" : "," + dcsJson) + "}}";
+           std::to_string(wPort) + (dcsJson.empty() ? "" : "," + dcsJson) + "}" +
+           (conferenceJson.empty() ? "" : ",\"conference\":{" + conferenceJson + "}") + "}";
 }
 
 bool LogIn(const std::string& account, const std::string& password, DWORD dwTimeoutMs)

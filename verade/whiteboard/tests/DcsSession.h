@@ -22,8 +22,11 @@ struct TDcsAccountSpec
 namespace DcsSession
 {
 // The world of the accounts (each with the data-conference right) and the
-// service on its port; extra members go inside the "dcs" section.
-std::string WorldJson(const std::vector<TDcsAccountSpec>& accounts, uint16_t wPort, const std::string& dcsJson = "");
+// service on its port; extra members go inside the "dcs" section. With the
+// members of a "conference" section, the world has a GK and a conference
+// server too.
+std::string WorldJson(const std::vector<TDcsAccountSpec>& accounts, uint16_t wPort, const std::string& dcsJson = "",
+                      const std::string& conferenceJson = "");
 
 // Starts the middleware (kinds 1 to 4 and 10), logs in and waits for the link
 // to the data-conference service; true once linked.

@@ -14,12 +14,6 @@ using namespace ConfRunKit;
 namespace LD = LoginDriver;
 
 namespace {
-// The answer page's Reply button, in the notice's client area below its 50-pixel title row.
-const POINT kReplyButton = {120, 149};
-
-}
-
-namespace {
 
 std::wstring TodaysConfLog()
 {
@@ -62,62 +56,6 @@ std::string Answer(const std::string& out, size_t nFrom, const std::string& firs
         return std::string();
     const size_t e = out.find("Velmora->", b);
     return out.substr(b, e == std::string::npos ? std::string::npos : e - b);
-}
-
-BOOL CALLBACK CollectPop(HWND hWnd, LPARAM lp)
-{
-    auto* p = reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(lp);
-    DWORD dwPid = 0;
-    GetWindowThreadProcessId(hWnd, &dwPid);
-    wchar_t szClass[64] = {};
-    GetClassNameW(hWnd, szClass, 64);
-    if (dwPid == p->first && wcscmp(szClass, L"CPopContainerDlg") == 0 && IsWindowVisible(hWnd))
-        p->second.push_back(hWnd);
-    return TRUE;
-}
-
-// The program's notices shown now.
-std::vector<HWND> ShownPops(DWORD dwPid)
-{
-    std::pair<DWORD, std::vector<HWND>> found(dwPid, {});
-    EnumWindows(CollectPop, reinterpret_cast<LPARAM>(&found));
-    return found.second;
-}
-
-// The notices once a peer logged in: its coming online may show one first.
-std::vector<HWND> SettledPops(DWORD dwPid)
-{
-    LD::WaitWindow(dwPid, 0, L"CPopContainerDlg", 10000);
-    return ShownPops(dwPid);
-}
-
-// Clicks Reply on the program's notices until the answer is seen: another notice (a contact coming
-// online) may show at any time, and a click before a notice's first layout finds no button.
-bool ReplyUntil(DWORD dwPid, const std::function<bool(DWORD)>& answered)
-{
-    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kWaitMs;)
-    {
-        for (HWND h : ShownPops(dwPid))
-        {
-            RECT rc = {};
-            GetClientRect(h, &rc);
-            if (rc.right == 260 && rc.bottom == 180)
-                LD::ClickAt(h, kReplyButton.x, kReplyButton.y, 0);
-        }
-        if (answered(2000))
-            return true;
-    }
-    return false;
-}
-
-// A notice that was not among those shown before, or null.
-HWND WaitNewPop(DWORD dwPid, const std::vector<HWND>& vtBefore)
-{
-    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kWaitMs; Sleep(100))
-        for (HWND h : ShownPops(dwPid))
-            if (std::find(vtBefore.begin(), vtBefore.end(), h) == vtBefore.end())
-                return h;
-    return nullptr;
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 
 #include <tlhelp32.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "LoginDriver.h"
 #include "../../mainpanel/tests/endtoend/PanelDriver.h"
@@ -275,11 +279,12 @@ private:
     bool m_bReady = false;
 };
 
-// A conf_peer.exe as the account, following the script and writing the report.
+// A conf_peer.exe (or another peer program) as the account, following the script and writing the report.
 inline HANDLE StartConfPeer(const std::wstring& strWorld, const wchar_t* pszAccount, const wchar_t* pszPassword,
-                            const std::wstring& strScript, const std::wstring& strReport)
+                            const std::wstring& strScript, const std::wstring& strReport,
+                            const wchar_t* pszProgram = L"conf_peer.exe")
 {
-    std::wstring strCmd = L"\"" + TestBinDir() + L"conf_peer.exe\" \"" + strWorld + L"\" " + pszAccount + L" " +
+    std::wstring strCmd = L"\"" + TestBinDir() + pszProgram + L"\" \"" + strWorld + L"\" " + pszAccount + L" " +
                           pszPassword + L" \"" + strScript + L"\" \"" + strReport + L"\"";
     STARTUPINFOW si = {};
     si.cb = sizeof si;
@@ -312,6 +317,65 @@ inline bool WaitTermState(const std::string& strNumber, const std::string& strSt
         if (TermState(strNumber) == strState)
             return true;
     return false;
+}
+
+// The answer page's Reply button, in the notice's client area below its 50-pixel title row.
+inline const POINT kReplyButton = {120, 149};
+
+inline BOOL CALLBACK CollectPop(HWND hWnd, LPARAM lp)
+{
+    auto* p = reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(lp);
+    DWORD dwPid = 0;
+    GetWindowThreadProcessId(hWnd, &dwPid);
+    wchar_t szClass[64] = {};
+    GetClassNameW(hWnd, szClass, 64);
+    if (dwPid == p->first && wcscmp(szClass, L"CPopContainerDlg") == 0 && IsWindowVisible(hWnd))
+        p->second.push_back(hWnd);
+    return TRUE;
+}
+
+// The program's notices shown now.
+inline std::vector<HWND> ShownPops(DWORD dwPid)
+{
+    std::pair<DWORD, std::vector<HWND>> found(dwPid, {});
+    EnumWindows(CollectPop, reinterpret_cast<LPARAM>(&found));
+    return found.second;
+}
+
+// The notices once a peer logged in: its coming online may show one first.
+inline std::vector<HWND> SettledPops(DWORD dwPid)
+{
+    LD::WaitWindow(dwPid, 0, L"CPopContainerDlg", 10000);
+    return ShownPops(dwPid);
+}
+
+// Clicks Reply on the program's notices until the answer is seen: another notice (a contact coming
+// online) may show at any time, and a click before a notice's first layout finds no button.
+inline bool ReplyUntil(DWORD dwPid, const std::function<bool(DWORD)>& answered)
+{
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kWaitMs;)
+    {
+        for (HWND h : ShownPops(dwPid))
+        {
+            RECT rc = {};
+            GetClientRect(h, &rc);
+            if (rc.right == 260 && rc.bottom == 180)
+                LD::ClickAt(h, kReplyButton.x, kReplyButton.y, 0);
+        }
+        if (answered(2000))
+            return true;
+    }
+    return false;
+}
+
+// A notice that was not among those shown before, or null.
+inline HWND WaitNewPop(DWORD dwPid, const std::vector<HWND>& vtBefore)
+{
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kWaitMs; Sleep(100))
+        for (HWND h : ShownPops(dwPid))
+            if (std::find(vtBefore.begin(), vtBefore.end(), h) == vtBefore.end())
+                return h;
+    return nullptr;
 }
 
 }  // namespace ConfRunKit
