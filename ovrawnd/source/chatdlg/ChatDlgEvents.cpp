@@ -23,6 +23,7 @@
 #include "SplitterUI.h"
 #include "VerAde.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
+#include "chatdlg/ChatConfState.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatdlg/ChatTextParser.h"
 #include "controls/PictureUI.h"

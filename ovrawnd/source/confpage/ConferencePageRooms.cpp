@@ -6,6 +6,7 @@
 #include "ContainerUI.h"
 #include "IMtcConf.h"
 #include "UIListDefineBase.h"
+#include "app/OvrawndApp.h"
 #include "conference/ConfLogic.h"
 #include "conference/ConfModules.h"
 #include "live/LiveListLogic.h"
