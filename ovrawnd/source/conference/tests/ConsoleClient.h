@@ -166,4 +166,22 @@ inline WORD WaitProgramConsole(DWORD dwPid, const std::string& strPrefix, const 
 // The console port of a program that knows the conference member commands.
 inline WORD WaitConsolePort(DWORD dwPid, DWORD dwMs) { return WaitProgramConsole(dwPid, "confmember", "confmemberlist", dwMs); }
 
+// The console's member list once it counts the number asked for, or what it printed last.
+inline std::string MembersAfter(WORD wConsole, const char* pszCount, DWORD dwMs)
+{
+    CSession console(wConsole);
+    std::string strLast;
+    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < dwMs; Sleep(500))
+    {
+        const size_t nFrom = console.Output().size();
+        console.Type("confmemberlist");
+        console.ReadUntil("[confmemberlist] nSize", 10000, nFrom);
+        console.ReadUntil("Velmora->", 3000, console.Output().find("[confmemberlist] nSize", nFrom));
+        strLast = console.Output().substr(nFrom);
+        if (strLast.find(pszCount) != std::string::npos)
+            break;
+    }
+    return strLast;
+}
+
 }  // namespace ConsoleClient

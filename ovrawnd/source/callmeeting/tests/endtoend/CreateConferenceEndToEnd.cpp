@@ -38,24 +38,6 @@ bool HasRow(HWND hDlg, int y)
     return false;
 }
 
-// The console's member list once it counts the number asked for, or what it printed last.
-std::string MembersAfter(WORD wConsole, const char* pszCount)
-{
-    ConsoleClient::CSession console(wConsole);
-    std::string strLast;
-    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kStepMs; Sleep(500))
-    {
-        const size_t nFrom = console.Output().size();
-        console.Type("confmemberlist");
-        console.ReadUntil("[confmemberlist] nSize", 10000, nFrom);
-        console.ReadUntil("Velmora->", 3000, console.Output().find("[confmemberlist] nSize", nFrom));
-        strLast = console.Output().substr(nFrom);
-        if (strLast.find(pszCount) != std::string::npos)
-            break;
-    }
-    return strLast;
-}
-
 }  // namespace
 
 TEST(CreateConferenceEndToEnd, TheMorePageCreatesAConferenceTheServerHolds)
@@ -150,7 +132,7 @@ TEST(CreateConferenceEndToEnd, TheMorePageCreatesAConferenceTheServerHolds)
     EXPECT_TRUE(CK::WaitTermState("8005", "conf")) << strServer;
 
     // The client's console lists the three of them.
-    const std::string strMembers = MembersAfter(wConsole, "nSize = 3.");
+    const std::string strMembers = ConsoleClient::MembersAfter(wConsole, "nSize = 3.", kStepMs);
     EXPECT_NE(std::string::npos, strMembers.find("nSize = 3.")) << strMembers;
     for (const std::string& strNumber : {CK::kDemo1E164, std::string("8002"), std::string("8005")})
         EXPECT_NE(std::string::npos, strMembers.find("achE164 = " + strNumber)) << strMembers;

@@ -25,8 +25,6 @@ namespace {
 
 const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
 const DWORD kStepMs = 60000;
-// The invitation notice (260 x 180): its Reply button below the 50-pixel title row.
-const POINT kReplyButton = {120, 149};
 // The panel's menu, in the order it lists its items, each 32 high.
 enum { kMenuMember = 0, kMenuConfLayout = 2 };
 const int kMenuItemHeight = 32;
@@ -83,39 +81,6 @@ std::vector<int> PicturesDown(HWND hWnd, int x, int yFrom, int yTo)
 std::vector<DWORD> BoxAt(HWND hWnd, int x, int y, int nHalf)
 {
     return PD::CGrab(hWnd).Box(x - nHalf, y - nHalf, 2 * nHalf, 2 * nHalf);
-}
-
-BOOL CALLBACK CollectPop(HWND hWnd, LPARAM lp)
-{
-    auto* p = reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(lp);
-    DWORD dwPid = 0;
-    GetWindowThreadProcessId(hWnd, &dwPid);
-    wchar_t szClass[64] = {};
-    GetClassNameW(hWnd, szClass, 64);
-    if (dwPid == p->first && wcscmp(szClass, L"CPopContainerDlg") == 0 && IsWindowVisible(hWnd))
-        p->second.push_back(hWnd);
-    return TRUE;
-}
-
-// Clicks Reply on the program's invitation notices until the answer is seen: a notice before its first
-// layout has no button yet, and a contact's coming online may show another one.
-bool ReplyUntil(DWORD dwPid, const std::function<bool(DWORD)>& answered)
-{
-    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kStepMs;)
-    {
-        std::pair<DWORD, std::vector<HWND>> found(dwPid, {});
-        EnumWindows(CollectPop, reinterpret_cast<LPARAM>(&found));
-        for (HWND h : found.second)
-        {
-            RECT rc = {};
-            GetClientRect(h, &rc);
-            if (rc.right == 260 && rc.bottom == 180)
-                LD::ClickAt(h, kReplyButton.x, kReplyButton.y, 0);
-        }
-        if (answered(2000))
-            return true;
-    }
-    return false;
 }
 
 BOOL CALLBACK MatchClass(HWND h, LPARAM lp)
@@ -196,24 +161,6 @@ HWND ChooseFromPanelMenu(HWND hMain, DWORD dwPid, int nItem, const wchar_t* pszO
     return nullptr;
 }
 
-// The console's member list once it counts the number asked for, or what it printed last.
-std::string MembersAfter(WORD wConsole, const char* pszCount)
-{
-    ConsoleClient::CSession console(wConsole);
-    std::string strLast;
-    for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < kStepMs; Sleep(500))
-    {
-        const size_t nFrom = console.Output().size();
-        console.Type("confmemberlist");
-        console.ReadUntil("[confmemberlist] nSize", 10000, nFrom);
-        console.ReadUntil("Velmora->", 3000, console.Output().find("[confmemberlist] nSize", nFrom));
-        strLast = console.Output().substr(nFrom);
-        if (strLast.find(pszCount) != std::string::npos)
-            break;
-    }
-    return strLast;
-}
-
 // Presses on a point, moves in steps with the button held and lets go on another, as a drag does.
 void DragTo(HWND hWnd, POINT from, POINT to)
 {
@@ -287,7 +234,7 @@ TEST(ConfCtrlEndToEnd, TheChairmanManagesMembersAndComposesTheScreen)
     // demo2 creates it with demo3, then invites demo1, whose notice's Reply joins; demo2 hands it the chair.
     ASSERT_TRUE(peer2.Signal("create"));
     ASSERT_TRUE(CK::WaitLine(strReport3, "members ", kStepMs)) << CK::ReadAll(strReport3) << CK::ReadAll(strReport2);
-    ASSERT_TRUE(ReplyUntil(dwPid, [&](DWORD dwMs) { return CK::WaitTermState(CK::kDemo1E164, "conf", dwMs); }))
+    ASSERT_TRUE(CK::ReplyUntil(dwPid, [&](DWORD dwMs) { return CK::WaitTermState(CK::kDemo1E164, "conf", dwMs); }))
         << CK::ReadAll(strReport2) << LD::ShownWindows(dwPid);
     ASSERT_TRUE(CK::WaitLine(strReport2, "state calling=0 wait=0 p2p=0 mconf=1 chair=0", kStepMs))
         << CK::ReadAll(strReport2);
@@ -336,7 +283,7 @@ TEST(ConfCtrlEndToEnd, TheChairmanManagesMembersAndComposesTheScreen)
     LD::ClickAt(hBox, kBoxOk.x, kBoxOk.y);
     EXPECT_TRUE(CK::WaitLine(strReport3, "12041", kStepMs)) << CK::ReadAll(strReport3);
     EXPECT_TRUE(CK::WaitTermState("8005", "idle")) << CK::TermState("8005");
-    const std::string strMembers = MembersAfter(wConsole, "nSize = 2.");
+    const std::string strMembers = ConsoleClient::MembersAfter(wConsole, "nSize = 2.", kStepMs);
     EXPECT_NE(std::string::npos, strMembers.find("nSize = 2.")) << strMembers;
     EXPECT_EQ(std::string::npos, strMembers.find("achE164 = 8005")) << strMembers;
     EXPECT_TRUE(PD::WaitFor([&] { return PicturesDown(hDlg, kMicColumn, kRowsTop, kRowsBottom).size() == 2; },

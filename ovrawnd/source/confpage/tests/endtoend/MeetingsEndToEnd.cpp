@@ -45,27 +45,6 @@ int IconPixels(const CGrab& g, int nPanelLeft, DWORD rgb)
     return n;
 }
 
-// The demo world with this driver's conference server and router, where
-// mainpanel-run waits for it; its path, empty when a step failed.
-std::wstring WriteWorldWithServers()
-{
-    if (Env(L"MAINPANEL_WORK").empty())
-        return std::wstring();
-    const std::wstring strShipped = std::wstring(VELMORA_BIN_DIR) + L"\\platform.json";
-    const uint16_t wRouter = ZqvSimChat_StartRouter();
-    if (!wRouter || ZqvSim_LoadWorld(strShipped.c_str()) != 1)
-        return std::wstring();
-    const uint16_t wConf = ZqvSimConf_StartServer(0);
-    const std::string world = wConf ? ConfRunKit::DemoWorldFor(wConf, wRouter) : std::string();
-    const std::wstring strWorld = Work() + L"world.json";
-    // Written elsewhere first: the script starts the client once the file is there.
-    const std::wstring strPart = Work() + L"world.part";
-    if (world.empty() || !WriteAll(strPart, world) || ZqvSim_LoadWorld(strPart.c_str()) != 1 ||
-        !MoveFileExW(strPart.c_str(), strWorld.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return std::wstring();
-    return strWorld;
-}
-
 // The mean height of the pixels near a colour in a box of the window; -1 when fewer than nMin.
 int MeanY(const CGrab& g, int x0, int x1, int y0, int y1, DWORD rgb, int nMin, int* pX = nullptr)
 {
@@ -151,8 +130,10 @@ const int kOneIcon = 300;
 
 TEST(MeetingsEndToEnd, TheConferenceTabListsJoinsAndLeavesAConference)
 {
-    const std::wstring strWorld = WriteWorldWithServers();
-    ASSERT_FALSE(strWorld.empty()) << "run by mainpanel-run, with the servers and the demo world";
+    ASSERT_FALSE(Env(L"MAINPANEL_WORK").empty()) << "run by mainpanel-run";
+    const ConfRunKit::CAppWorld world;
+    ASSERT_TRUE(world.IsReady()) << "no router, conference server or world of the driver's own";
+    const std::wstring& strWorld = world.Path();
     DWORD dwPid = 0;
     ASSERT_TRUE(WaitFor([&] { return (dwPid = LD::ProgramPid()) != 0; }, kStartMs)) << "the program showed no window";
     std::string strWhy;
@@ -287,5 +268,4 @@ TEST(MeetingsEndToEnd, TheConferenceTabListsJoinsAndLeavesAConference)
     std::string strListing;
     EXPECT_TRUE(ConsoleListsConference(wConsole, strConf, &strListing)) << "confhistory printed:\n" << strListing;
     EXPECT_NE(std::string::npos, strListing.find("size : 1")) << strListing;
-    ZqvSimChat_StopRouter();
 }
