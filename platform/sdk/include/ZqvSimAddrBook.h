@@ -10,6 +10,9 @@
 #include <stdint.h>
 #include "ZqvSim.h"
 
+// The book file's format version.
+#define ZQVSIM_ADDRBOOK_FILE_VERSION 2u
+
 // The book's answer to an address-book command: its status (0 = accepted).
 ZQVSIM_API uint32_t ZqvSimAddrBook_OnCall(const char* pszFunc, uint32_t dwArg1, uint32_t dwArg2, const void* pRecord,
                                           uint32_t dwRecordLen);

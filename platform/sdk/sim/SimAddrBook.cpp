@@ -11,7 +11,7 @@
 namespace
 {
 const char kMagic[8] = {'V', 'L', 'A', 'D', 'B', 'O', 'O', 'K'};
-const u32 kVersion = 2;
+const u32 kVersion = ZQVSIM_ADDRBOOK_FILE_VERSION;
 const size_t kHeadSize = 8 + 4 + 4 + 4;
 const size_t kMaxFile =
     kHeadSize + ZQVMT_ADDRBOOK_GROUP_MAX * sizeof(TZqvAddrBookGroup) + ZQVMT_ADDRBOOK_PERSON_MAX * sizeof(TZqvAddrBookPerson);

@@ -50,7 +50,7 @@ std::vector<unsigned char> BookFile(const std::vector<TZqvAddrBookGroup>& groups
 {
     std::vector<unsigned char> b(20);
     memcpy(b.data(), "VLADBOOK", 8);
-    const uint32_t head[3] = {1, static_cast<uint32_t>(groups.size()), static_cast<uint32_t>(persons.size())};
+    const uint32_t head[3] = {ZQVSIM_ADDRBOOK_FILE_VERSION, static_cast<uint32_t>(groups.size()), static_cast<uint32_t>(persons.size())};
     memcpy(b.data() + 8, head, sizeof(head));
     const unsigned char* pg = reinterpret_cast<const unsigned char*>(groups.data());
     b.insert(b.end(), pg, pg + groups.size() * sizeof(TZqvAddrBookGroup));
@@ -184,7 +184,7 @@ TEST_F(AddressBook, DamagedAndForeignFilesGetAnErrorAndTheNextGoodImportIsWhole)
     std::vector<unsigned char> foreign = good;
     memcpy(foreign.data(), "PK\x03\x04", 4);
     std::vector<unsigned char> newer = good;
-    newer[8] = 2;
+    newer[8] = static_cast<unsigned char>(ZQVSIM_ADDRBOOK_FILE_VERSION + 1);
     struct
     {
         const wchar_t* pszName;
