@@ -28,15 +28,13 @@ const size_t kFileBytes = 3 * 1024 * 1024;
 
 // The chat window (layout 1467: 1 of border, a 41-high title and a line over
 // the pane, which is 9 in and 12 above the bottom) holds the pane's right
-// column (layout 1468: 200 wide, 8 in). Under the 64-high portrait the
-// information and the transfer panel share what the 20-high bottom row
-// leaves; the panel's first row (layout 1500) has Receive at 24–64, 66–80.
+// column (layout 1468: 200 wide, 8 in). Under the 134-high head picture a
+// file row hides the peer's details, so the transfer panel starts there; its
+// first row (layout 1500) has Receive at 24–64, 66–80.
 const int kPaneTop = 1 + 41 + 1;
-const int kPaneBottom = 560 - 1 - 12;
 const int kColumnLeft = 771 - 1 - 200 + 8;
 const int kColumnTop = kPaneTop + 8;
-const int kShared = (kPaneBottom - 8 - kColumnTop) - 64 - 8 - 20;
-const int kPanelTop = kColumnTop + 64 + 8 + kShared / 2;
+const int kPanelTop = kColumnTop + 134;
 const POINT kReceive = {kColumnLeft + (24 + 64) / 2, kPanelTop + (66 + 80) / 2};
 
 // A line of the peer's report for the chat module's notification.
