@@ -841,6 +841,10 @@ bool CContactHistroyLogic::SearchRecord(const CUIString& strKey)
         return false;
     if (strKey.IsEmpty())
         return true;
+    // The rows are hidden and shown again in one go, laid out and painted once.
+    IHistoryListBatch* pBatch = dynamic_cast<IHistoryListBatch*>(m_pList);
+    if (pBatch)
+        pBatch->BeginBatch();
     if (m_pList)
         m_pList->HideAllItems();
     CPinyinMatcher* pMatcher = CPinyinMatcher::Instance();
@@ -877,5 +881,7 @@ bool CContactHistroyLogic::SearchRecord(const CUIString& strKey)
                 m_pList->ShowContactItem(r.szE164, r.szXmppID);
         }
     }
+    if (pBatch)
+        pBatch->EndBatch();
     return bAny;
 }

@@ -92,6 +92,11 @@ protected:
         g_strUserDir = m_strRoot + L"Users\\demo1\\";
         g_strJid = kJid;
         SHCreateDirectoryExW(nullptr, g_strUserDir.c_str(), nullptr);
+        // The cases read the history log, whose folder the program makes at its start; a prefix where no
+        // program ran yet has none.
+        std::wstring strLog = static_cast<const wchar_t*>(GetHistoryLogPath());
+        strLog.resize(strLog.find_last_of(L'\\') + 1);
+        SHCreateDirectoryExW(nullptr, strLog.c_str(), nullptr);
         g_hMain = CreateWindowExW(0, L"STATIC", L"main", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
         Store().Reset(false);
         Store().SetEnv({TestUserDir, TestJid, TestMainWnd});
