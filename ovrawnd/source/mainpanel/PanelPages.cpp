@@ -13,6 +13,8 @@
 #include "mainpanel/MorePage.h"
 #include "organization/ArchLogic.h"
 #include "organization/ArchPage.h"
+#include "v4/V4ConferencePage.h"
+#include "v4/V4ConferenceTemplatePage.h"
 #include "v4/V4ContactPage.h"
 
 using namespace LumoraCore;
@@ -189,6 +191,10 @@ public:
             return new CV4MorePage();
         if (nRole == PANEL_PAGE_V4_CONTACT)
             return new CV4ContactPage();
+        if (nRole == PANEL_PAGE_V4_CONFERENCE)
+            return new CV4ConferencePage();
+        if (nRole == PANEL_PAGE_V4_TEMPLATE)
+            return new CV4ConferenceTemplatePage();
         if (nRole == PANEL_PAGE_ARCH)
             return new CArchPage();
         if (nRole == PANEL_PAGE_NOTIFY_BAR)

@@ -16,6 +16,9 @@
 #include "confpage/ConfNotifyPage.h"
 #include "organization/ArchLogic.h"
 #include "video/VideoCtrlLogic.h"
+#include "meeting/MeetingList.h"
+#include "v4/V4ConferencePage.h"
+#include "v4/V4ConferenceTemplatePage.h"
 
 using namespace LumoraCore;
 
@@ -152,8 +155,19 @@ TEST_F(ImDlgTest, V4SetUpAndTheTemplateTabFollowTheProxyRule)
         EXPECT_TRUE(m_pPanel->IsV4());
         EXPECT_TRUE(Control(L"V4IMLayout")->IsVisible());
         EXPECT_EQ(!bRefused, Control(L"V4BtnConferenceTemplateList")->IsEnabled());
+        // The meetings and template tabs are their own pages on the panel's lists.
+        CBasePage* pMeetings = m_pPanel->GetPage(PANEL_PAGE_V4_CONFERENCE);
+        CBasePage* pTemplates = m_pPanel->GetPage(PANEL_PAGE_V4_TEMPLATE);
+        ASSERT_NE(nullptr, dynamic_cast<CV4ConferencePage*>(pMeetings));
+        ASSERT_NE(nullptr, dynamic_cast<CV4ConferenceTemplatePage*>(pTemplates));
+        EXPECT_EQ(Control(L"V4ConferencePage"), pMeetings->GetRoot());
+        EXPECT_EQ(Control(L"V4ConferenceTemplatePage"), pTemplates->GetRoot());
+        EXPECT_NE(nullptr, dynamic_cast<CV4ConferencePage*>(pMeetings)->GetList());
+        EXPECT_NE(nullptr, dynamic_cast<CV4ConferenceTemplatePage*>(pTemplates)->GetList());
         m_pPanel->Click(CImDlg::CLICK_V4_CONFERENCE);
         ASSERT_TRUE(WaitSlide());
+        PumpFor(50);
+        SaveWindowPicture(m_hFrame, L"panel_v4_meetings");
         EXPECT_EQ(!bRefused, Control(L"V4BtnConferenceTemplateList")->IsEnabled()) << "after every switch";
         // The templates tab asks for a refresh first, also when it is already current.
         CMessageSpy spy;
@@ -161,6 +175,8 @@ TEST_F(ImDlgTest, V4SetUpAndTheTemplateTabFollowTheProxyRule)
         m_pPanel->Click(CImDlg::CLICK_V4_TEMPLATE);
         ASSERT_TRUE(WaitSlide());
         EXPECT_EQ(3, m_pPanel->GetCurrentTab());
+        PumpFor(50);
+        SaveWindowPicture(m_hFrame, L"panel_v4_templates");
         m_pPanel->Click(CImDlg::CLICK_V4_TEMPLATE);
         EXPECT_FALSE(m_pPanel->IsAnimating()) << "the current tab does not slide";
         EXPECT_EQ(2, spy.m_nTemplateRefreshes);
