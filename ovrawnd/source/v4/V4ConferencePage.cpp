@@ -2,16 +2,11 @@
 
 #include "ContainerUI.h"
 #include "IMtcConfig.h"
-#include "MenuElementUI.h"
-#include "MenuWnd.h"
 #include "VerAde.h"
-#include "confpage/ConfNotifyPage.h"
 #include "contact/HistroyList.h"
 #include "mainframe/MtcSeam.h"
-#include "mainpanel/PageMenu.h"
 #include "meeting/MeetingHistoryLogic.h"
 #include "popup/LangText.h"
-#include "v4/V4MeetingPages.h"
 
 using namespace LumoraCore;
 
@@ -37,17 +32,14 @@ CV4ConferencePage::~CV4ConferencePage()
 
 void CV4ConferencePage::InitPage(CContainerUI* pRoot, HWND hOwner, CPaintManagerUI* pManager)
 {
-    m_pRoot = pRoot;
-    m_hOwner = hOwner;
-    m_pManager = pManager;
+    BindPage(pRoot, hOwner, pManager);
     if (!pRoot)
         return;
-    m_pConfNotify = dynamic_cast<CContainerUI*>(pRoot->FindSubControl(L"V4ConfNotify"));
-    m_pConfNotifyLayout = pRoot->FindSubControl(L"V4ConfNotifyLayout");
     m_pTip = pRoot->FindSubControl(L"V4MeetingHistoryTipContainer");
     m_pTipIcon = pRoot->FindSubControl(L"V4MeetingHistoryTipIcon");
     m_pTipText = pRoot->FindSubControl(L"V4MeetingHistoryTipText");
     m_pList = dynamic_cast<CHistroyList*>(pRoot->FindSubControl(L"V4MeetingHistroyList"));
+    m_pRowList = m_pList;
     CMeetingHistoryLogic& history = CMeetingHistoryLogic::Instance();
     if (m_pList)
     {
@@ -56,20 +48,6 @@ void CV4ConferencePage::InitPage(CContainerUI* pRoot, HWND hOwner, CPaintManager
     }
     history.SetHistoryPage(this);
     UpdateHistoryView(0);
-}
-
-void CV4ConferencePage::ShowPage(bool) {}
-
-void CV4ConferencePage::Activate()
-{
-    CConfNotifyPage* pBar = CConfNotifyPage::GetInstance();
-    TakeNotifyBar(m_pConfNotify, m_pConfNotifyLayout, pBar ? pBar->GetRoot() : nullptr);
-}
-
-void CV4ConferencePage::Deactivate()
-{
-    CConfNotifyPage* pBar = CConfNotifyPage::GetInstance();
-    GiveNotifyBar(m_pConfNotify, m_pConfNotifyLayout, pBar ? pBar->GetRoot() : nullptr);
 }
 
 void CV4ConferencePage::UpdateHistoryView(int)
@@ -86,47 +64,16 @@ void CV4ConferencePage::UpdateHistoryView(int)
         m_pTipText->SetText(LangText(bLoaded ? L"STRING_MEETING_HISTORY_TIP" : L"STRING_PREPARING_MEETING_HISTORY"));
 }
 
-bool CV4ConferencePage::Notify(TNotifyUI& msg)
+void CV4ConferencePage::OnRowClick(Node* pNode)
 {
-    if (!m_pRoot || !m_pRoot->IsVisible())
-        return false;
-    CControlUI* pSender = V4Sender(msg);
-    const bool bListShown = m_pList && m_pList->IsVisible();
-    if (msg.sType == L"itemclick" && bListShown)
-    {
-        if (IsV4ListRow(m_pList, pSender))
-        {
-            // A click only folds or unfolds a number's calls; calling is the menu's.
-            Node* pNode = V4ListNode(m_pList, pSender);
-            if (pNode && m_pList->CanExpand(pNode))
-                m_pList->SetChildVisible(pNode, !pNode->data().child_visible);
-            return true;
-        }
-        if (OnMenuCommand(msg.pSender))
-            return true;
-    }
-    else if (msg.sType == L"rbuttonup" && bListShown)
-    {
-        if (pSender == m_pList)
-        {
-            ShowListMenu();
-            return true;
-        }
-        if (IsV4ListRow(m_pList, pSender))
-        {
-            ShowRowMenu(V4ListNode(m_pList, pSender));
-            return true;
-        }
-    }
-    return CBasePage::Notify(msg);
+    // A click only folds or unfolds a number's calls; calling is the menu's.
+    if (pNode && m_pList->CanExpand(pNode))
+        m_pList->SetChildVisible(pNode, !pNode->data().child_visible);
 }
 
 CMenuWnd* CV4ConferencePage::ShowListMenu()
 {
-    CMenuWnd* pMenu = OpenPageMenu(m_pManager, m_hOwner);
-    if (pMenu)
-        pMenu->AddMenuItem(NewPageMenuItem(L"ClearHistoryMsg", LangText(L"STRING_CLEAR_HISTORY_MSG"), 0));
-    return pMenu;
+    return OpenMenu({{L"ClearHistoryMsg", L"STRING_CLEAR_HISTORY_MSG", false}}, nullptr);
 }
 
 CMenuWnd* CV4ConferencePage::ShowRowMenu(Node* pNode)
@@ -134,19 +81,12 @@ CMenuWnd* CV4ConferencePage::ShowRowMenu(Node* pNode)
     CHistoryNode* pRow = static_cast<CHistoryNode*>(pNode);
     if (!pRow)
         return nullptr;
-    CMenuWnd* pMenu = OpenPageMenu(m_pManager, m_hOwner);
-    if (!pMenu)
-        return nullptr;
-    const UINT_PTR tag = reinterpret_cast<UINT_PTR>(pNode);
     if (pRow->Data().byKind)
-    {
-        pMenu->AddMenuItem(NewPageMenuItem(L"DelHistoryDetailMsg", LangText(L"STRING_DEL_HISTORY_MSG"), tag));
-        return pMenu;
-    }
-    pMenu->AddMenuItem(NewPageMenuItem(L"DelHistoryMsg", LangText(L"STRING_DEL_HISTORY_MSG"), tag));
-    pMenu->AddMenuItem(NewPageMenuItem(L"ClearHistoryMsg", LangText(L"STRING_CLEAR_HISTORY_MSG"), tag));
-    pMenu->AddMenuItem(NewPageMenuItem(L"CallMsg", LangText(L"STRING_CALL"), tag));
-    return pMenu;
+        return OpenMenu({{L"DelHistoryDetailMsg", L"STRING_DEL_HISTORY_MSG", true}}, pNode);
+    return OpenMenu({{L"DelHistoryMsg", L"STRING_DEL_HISTORY_MSG", true},
+                     {L"ClearHistoryMsg", L"STRING_CLEAR_HISTORY_MSG", true},
+                     {L"CallMsg", L"STRING_CALL", true}},
+                    pNode);
 }
 
 bool CV4ConferencePage::OnMenuCommand(CControlUI* pItem)
@@ -156,7 +96,7 @@ bool CV4ConferencePage::OnMenuCommand(CControlUI* pItem)
     const CUIString strName = pItem->GetName().GetData();
     auto is = [&](const wchar_t* psz) { return _wcsicmp(strName, psz) == 0; };
     CMeetingHistoryLogic& history = CMeetingHistoryLogic::Instance();
-    Node* pNode = V4ListNode(m_pList, pItem);
+    Node* pNode = ListNode(pItem);
     if (is(L"DelHistoryMsg"))
     {
         if (!pNode)

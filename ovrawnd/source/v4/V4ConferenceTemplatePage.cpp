@@ -1,17 +1,12 @@
 #include "v4/V4ConferenceTemplatePage.h"
 
 #include "ContainerUI.h"
-#include "MenuElementUI.h"
-#include "MenuWnd.h"
 #include "callmeeting/CallMeetingLogic.h"
 #include "chatdlg/ChatMsgFields.h"
-#include "confpage/ConfNotifyPage.h"
-#include "mainpanel/PageMenu.h"
 #include "meeting/MeetingInfo.h"
 #include "meeting/MeetingList.h"
 #include "popup/LangText.h"
 #include "v4/V4MeetingListLogic.h"
-#include "v4/V4MeetingPages.h"
 
 using namespace LumoraCore;
 
@@ -25,7 +20,7 @@ const int kV4TemplateNameMargin = 108;
 
 }  // namespace
 
-LUMORA_BEGIN_MESSAGE_MAP(CV4ConferenceTemplatePage, CBasePage)
+LUMORA_BEGIN_MESSAGE_MAP(CV4ConferenceTemplatePage, CV4ListPage)
 LUMORA_ON_NOTIFY(CV4ConferenceTemplatePage, L"click", L"V4BtnCreateConference", OnCreateConference)
 LUMORA_ON_NOTIFY(CV4ConferenceTemplatePage, L"click", L"V4BtnCreateOneConf", OnCreateOneTemplate)
 LUMORA_ON_MESSAGE(CV4ConferenceTemplatePage, WM_V4_REBUILD_TEMPLATES, OnRebuildMessage)
@@ -40,37 +35,20 @@ CV4ConferenceTemplatePage::~CV4ConferenceTemplatePage()
 
 void CV4ConferenceTemplatePage::InitPage(CContainerUI* pRoot, HWND hOwner, CPaintManagerUI* pManager)
 {
-    m_pRoot = pRoot;
-    m_hOwner = hOwner;
-    m_pManager = pManager;
+    BindPage(pRoot, hOwner, pManager);
     if (!pRoot)
         return;
-    m_pConfNotify = dynamic_cast<CContainerUI*>(pRoot->FindSubControl(L"V4ConfNotify"));
-    m_pConfNotifyLayout = pRoot->FindSubControl(L"V4ConfNotifyLayout");
     m_pRefresh = pRoot->FindSubControl(L"V4RefreshContainer");
     m_pTip = pRoot->FindSubControl(L"V4ConfTipContainer");
     m_pList = dynamic_cast<CMeetingList*>(pRoot->FindSubControl(L"V4MeetingList"));
     m_pCreateBar = pRoot->FindSubControl(L"V4CreateConf");
+    m_pRowList = m_pList;
     if (m_pList)
     {
         CV4MeetingListLogic::Instance().SetListener(m_pList);
         m_pList->SetChildPadding(1);
     }
     ShowNoTemplateView();
-}
-
-void CV4ConferenceTemplatePage::ShowPage(bool) {}
-
-void CV4ConferenceTemplatePage::Activate()
-{
-    CConfNotifyPage* pBar = CConfNotifyPage::GetInstance();
-    TakeNotifyBar(m_pConfNotify, m_pConfNotifyLayout, pBar ? pBar->GetRoot() : nullptr);
-}
-
-void CV4ConferenceTemplatePage::Deactivate()
-{
-    CConfNotifyPage* pBar = CConfNotifyPage::GetInstance();
-    GiveNotifyBar(m_pConfNotify, m_pConfNotifyLayout, pBar ? pBar->GetRoot() : nullptr);
 }
 
 void CV4ConferenceTemplatePage::ShowNoTemplateView()
@@ -126,55 +104,19 @@ bool CV4ConferenceTemplatePage::OnCreateOneTemplate(TNotifyUI&)
     return true;
 }
 
-bool CV4ConferenceTemplatePage::Notify(TNotifyUI& msg)
-{
-    if (!m_pRoot || !m_pRoot->IsVisible())
-        return false;
-    CControlUI* pSender = V4Sender(msg);
-    const bool bListShown = m_pList && m_pList->IsVisible();
-    if (msg.sType == L"itemclick" && bListShown)
-    {
-        if (IsV4ListRow(m_pList, pSender))
-            return true;
-        if (OnMenuCommand(msg.pSender))
-            return true;
-    }
-    else if (msg.sType == L"rbuttonup" && bListShown)
-    {
-        if (pSender == m_pList)
-        {
-            ShowListMenu();
-            return true;
-        }
-        if (IsV4ListRow(m_pList, pSender))
-        {
-            ShowRowMenu(V4ListNode(m_pList, pSender));
-            return true;
-        }
-    }
-    return CBasePage::Notify(msg);
-}
-
 CMenuWnd* CV4ConferenceTemplatePage::ShowListMenu()
 {
-    CMenuWnd* pMenu = OpenPageMenu(m_pManager, m_hOwner);
-    if (pMenu)
-        pMenu->AddMenuItem(NewPageMenuItem(L"V4_ADD_CONF_TEMPLATE", LangText(L"STRING_V4_ADD_CONF_TEMPLATE"), 0));
-    return pMenu;
+    return OpenMenu({{L"V4_ADD_CONF_TEMPLATE", L"STRING_V4_ADD_CONF_TEMPLATE", false}}, nullptr);
 }
 
 CMenuWnd* CV4ConferenceTemplatePage::ShowRowMenu(Node* pNode)
 {
     if (!pNode)
         return nullptr;
-    CMenuWnd* pMenu = OpenPageMenu(m_pManager, m_hOwner);
-    if (!pMenu)
-        return nullptr;
-    const UINT_PTR tag = reinterpret_cast<UINT_PTR>(pNode);
-    pMenu->AddMenuItem(NewPageMenuItem(L"V4_MODIFY_CONF_TEMPLATE", LangText(L"STRING_V4_MODIFY_CONF_TEMPLATE"), tag));
-    pMenu->AddMenuItem(NewPageMenuItem(L"V4_DEL_CONF_TEMPLATE", LangText(L"STRING_V4_DEL_CONF_TEMPLATE"), tag));
-    pMenu->AddMenuItem(NewPageMenuItem(L"V4_ADD_CONF_TEMPLATE", LangText(L"STRING_V4_ADD_CONF_TEMPLATE"), 0));
-    return pMenu;
+    return OpenMenu({{L"V4_MODIFY_CONF_TEMPLATE", L"STRING_V4_MODIFY_CONF_TEMPLATE", true},
+                     {L"V4_DEL_CONF_TEMPLATE", L"STRING_V4_DEL_CONF_TEMPLATE", true},
+                     {L"V4_ADD_CONF_TEMPLATE", L"STRING_V4_ADD_CONF_TEMPLATE", false}},
+                    pNode);
 }
 
 bool CV4ConferenceTemplatePage::OnMenuCommand(CControlUI* pItem)
@@ -183,7 +125,7 @@ bool CV4ConferenceTemplatePage::OnMenuCommand(CControlUI* pItem)
         return false;
     const CUIString strName = pItem->GetName().GetData();
     auto is = [&](const wchar_t* psz) { return _wcsicmp(strName, psz) == 0; };
-    Node* pNode = V4ListNode(m_pList, pItem);
+    Node* pNode = ListNode(pItem);
     // The row node's key is the template's name.
     const CUIString strTemplate = pNode ? CUIString(pNode->data().text.GetData()) : CUIString();
     if (is(L"V4_MODIFY_CONF_TEMPLATE"))

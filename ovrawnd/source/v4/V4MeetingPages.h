@@ -4,11 +4,16 @@
 // what the two tabs share about their lists' rows.
 #include <windows.h>
 
+#include <initializer_list>
+
 #include "INotifyUI.h"
 #include "UIString.h"
+#include "contact/ICallHistoryInterface.h"
+#include "mainpanel/BasePage.h"
 
 namespace LumoraCore {
 class CControlUI;
+class CMenuWnd;
 class CUIListDefineBase;
 class Node;
 }
@@ -31,11 +36,45 @@ const TV4MeetingPagesEnv& V4MeetingPagesEnv();
 void SetV4MeetingPagesEnv(const TV4MeetingPagesEnv& env);
 void ResetV4MeetingPagesEnv();
 
-// A menu row's node, when it is still one of the list's: the list may have
-// been rebuilt while its menu was open.
-LumoraCore::Node* V4ListNode(LumoraCore::CUIListDefineBase* pList, LumoraCore::CControlUI* pItem);
-// The sender is one of the list's rows.
-bool IsV4ListRow(LumoraCore::CUIListDefineBase* pList, LumoraCore::CControlUI* pControl);
 void ShowV4Control(LumoraCore::CControlUI* p, bool bShow);
-// The control itself: a notice's sender may be a copy of it.
-LumoraCore::CControlUI* V4Sender(const LumoraCore::TNotifyUI& msg);
+
+// What the two tabs share: a list with a menu on its empty area and one on a
+// row, clicks and right clicks heard only while the tab shows, and the slot
+// of the in-conference bar.
+class CV4ListPage : public CBasePage, public IHistoryPageInterface
+{
+public:
+    void ShowPage(bool) override {}
+    void Activate() override;
+    void Deactivate() override;
+    bool Notify(LumoraCore::TNotifyUI& msg) override;
+    void UpdateHistoryView(int) override {}
+
+    virtual bool OnMenuCommand(LumoraCore::CControlUI* pItem) = 0;
+    virtual LumoraCore::CMenuWnd* ShowListMenu() = 0;
+    virtual LumoraCore::CMenuWnd* ShowRowMenu(LumoraCore::Node* pNode) = 0;
+
+protected:
+    // Stores the three and binds the bar's slot.
+    void BindPage(LumoraCore::CContainerUI* pRoot, HWND hOwner, LumoraCore::CPaintManagerUI* pManager);
+    // A left click on one of the list's rows, taken.
+    virtual void OnRowClick(LumoraCore::Node*) {}
+    // A menu row's node while it is still one of the list's: the list may
+    // have been rebuilt while its menu was open.
+    LumoraCore::Node* ListNode(LumoraCore::CControlUI* pItem) const;
+    bool IsListRow(LumoraCore::CControlUI* pControl) const;
+    // A menu at the cursor with these rows: name, text key, and whether the row carries the node.
+    struct TMenuRow
+    {
+        const wchar_t* pszName;
+        const wchar_t* pszKey;
+        bool bNode;
+    };
+    LumoraCore::CMenuWnd* OpenMenu(std::initializer_list<TMenuRow> rows, LumoraCore::Node* pNode);
+
+    LumoraCore::CUIListDefineBase* m_pRowList = nullptr;
+
+private:
+    LumoraCore::CContainerUI* m_pConfNotify = nullptr;
+    LumoraCore::CControlUI* m_pConfNotifyLayout = nullptr;
+};

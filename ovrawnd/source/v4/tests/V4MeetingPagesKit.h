@@ -100,6 +100,23 @@ public:
         pRoot->SetVisible(true);
         return true;
     }
+    // The page on this layout, hearing the window's notices and messages.
+    template <class TPage>
+    TPage* Attach(TPage* pPage)
+    {
+        pPage->InitPage(pRoot, wnd.m_hWnd, &wnd.m_pm);
+        wnd.m_pm.AddNotifier(pPage);
+        wnd.m_pm.AddMessageFilter(pPage);
+        return pPage;
+    }
+    void Drop(CBasePage* pPage)
+    {
+        if (!pPage)
+            return;
+        wnd.m_pm.RemoveNotifier(pPage);
+        wnd.m_pm.RemoveMessageFilter(pPage);
+        delete pPage;
+    }
     void Close()
     {
         for (HWND h; (h = FindWindowW(L"CMenuWnd", nullptr)) != nullptr;)

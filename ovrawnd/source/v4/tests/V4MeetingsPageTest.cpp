@@ -8,6 +8,7 @@
 #include "IMtcConfig.h"
 #include "VerAde.h"
 #include "chatgroup/tests/WindowShot.h"
+#include "confpage/ConfNotifyPage.h"
 #include "mainframe/MtcSeam.h"
 #include "meeting/tests/MeetingHistoryKit.h"
 #include "v4/V4ConferencePage.h"
@@ -40,19 +41,11 @@ protected:
         world.account = "v4user";
         pOldSeam = SetMtcSeam(&seam);
         ASSERT_TRUE(panel.Open(L"V4ConferencePage", calls));
-        page = new CV4ConferencePage();
-        page->InitPage(panel.pRoot, panel.wnd.m_hWnd, &panel.wnd.m_pm);
-        panel.wnd.m_pm.AddNotifier(page);
-        panel.wnd.m_pm.AddMessageFilter(page);
+        page = panel.Attach(new CV4ConferencePage());
     }
     void TearDown() override
     {
-        if (page)
-        {
-            panel.wnd.m_pm.RemoveNotifier(page);
-            panel.wnd.m_pm.RemoveMessageFilter(page);
-            delete page;
-        }
+        panel.Drop(page);
         panel.Close();
         SetMtcSeam(pOldSeam);
         MeetingHistoryBase::TearDown();
@@ -238,4 +231,26 @@ TEST_F(V4MeetingsPage, AHiddenPageHearsNothing)
     Notify(pGroupRow, L"rbuttonup");
     CListTestWindow::Pump();
     EXPECT_EQ(nullptr, FindWindowW(L"CMenuWnd", nullptr));
+}
+
+TEST_F(V4MeetingsPage, TheInConferenceBarComesAndGoesWithTheTab)
+{
+    CConfNotifyPage::Create(&panel.wnd.m_pm, nullptr);
+    CConfNotifyPage* pBar = CConfNotifyPage::GetInstance();
+    ASSERT_TRUE(pBar && pBar->GetRootControl());
+    CContainerUI* pSlot = dynamic_cast<CContainerUI*>(C(L"V4ConfNotify"));
+    ASSERT_NE(nullptr, pSlot);
+    page->Activate();
+    EXPECT_TRUE(page->IsActive());
+    EXPECT_TRUE(Shown(L"V4ConfNotifyLayout"));
+    EXPECT_EQ(pSlot, pBar->GetRootControl()->GetParent());
+    page->Activate();
+    EXPECT_EQ(1, pSlot->GetCount()) << "taken once";
+    page->Deactivate();
+    EXPECT_FALSE(page->IsActive());
+    EXPECT_FALSE(Shown(L"V4ConfNotifyLayout"));
+    EXPECT_EQ(0, pSlot->GetCount());
+    EXPECT_EQ(pBar, CConfNotifyPage::GetInstance());
+    ASSERT_NE(nullptr, pBar->GetRootControl()) << "handed back, not destroyed";
+    CConfNotifyPage::Destroy();
 }

@@ -29,19 +29,11 @@ protected:
         host.bV4 = true;
         ReadAs("v4user");
         ASSERT_TRUE(panel.Open(L"V4ConferenceTemplatePage", calls));
-        page = new CV4ConferenceTemplatePage();
-        page->InitPage(panel.pRoot, panel.wnd.m_hWnd, &panel.wnd.m_pm);
-        panel.wnd.m_pm.AddNotifier(page);
-        panel.wnd.m_pm.AddMessageFilter(page);
+        page = panel.Attach(new CV4ConferenceTemplatePage());
     }
     void TearDown() override
     {
-        if (page)
-        {
-            panel.wnd.m_pm.RemoveNotifier(page);
-            panel.wnd.m_pm.RemoveMessageFilter(page);
-            delete page;
-        }
+        panel.Drop(page);
         panel.Close();
         VelmoraTest::RemoveFolderTree(dir);
     }
