@@ -5,6 +5,10 @@
 // downloaded, a late joiner catching up from the element file, quit and end.
 #include "DcsPeerFixture.h"
 
+#include "../../loginmgr/tests/TinyDnsServer.h"
+#include "IMtcConfig.h"
+#include "ZqvDns.h"
+
 class DcsPeer : public DcsPeerFixture
 {
 };
@@ -117,4 +121,42 @@ TEST_F(DcsPeer, ThreeTerminalsDrawShareAPictureAndCatchUp)
     EXPECT_TRUE(WaitReport(bob, "state in=0")) << DcsSession::ReadText(bob);
     EXPECT_EQ(0, GetWhiteBoardPtr()->IsInDcsConf());
     EXPECT_EQ(0u, PeerExit(0)) << DcsSession::ReadText(bob);
+}
+
+// A service that names its conference server by domain only: the first create
+// asks the terminal, the module hands the request to the login manager, whose
+// resolver asks the DNS server the user set, and the answer goes back through
+// the module. Unknown to the DNS, the create fails; once known, the conference
+// is made on the address resolved.
+TEST_F(DcsPeer, TheConferenceServersNameIsResolvedThroughTheLoginManager)
+{
+    WSADATA wsa;
+    WSAStartup(MAKEWORD(2, 2), &wsa);
+    CTinyDnsServer dns;
+    ASSERT_TRUE(dns.Start());
+    ZqvDnsSetOptions(dns.Port(), 500);
+    StartHere("\"confServer\":{\"domain\":\"dcs-conf.velmora-test.com\"}");
+    GetConfigPtr()->SetDNSServerType(1);
+    GetConfigPtr()->SetDNSServerAddr(CUIString(L"127.0.0.1"));
+
+    Create("7000");
+    EXPECT_TRUE(WaitSeen(MTC_UI_DCS_CREATE_CONF_NACK, 1, 20000));
+    EXPECT_EQ(1, dns.Asked("dcs-conf.velmora-test.com"));
+    EXPECT_EQ(0, CountSeen(MTC_UI_DCS_CREATE_CONF_ACK));
+    EXPECT_EQ(0, GetWhiteBoardPtr()->IsInDcsConf());
+
+    dns.Stop();
+    dns.names["dcs-conf.velmora-test.com"] = 9 << 24 | 60 << 16 | 127;   // 127.0.60.9
+    ASSERT_TRUE(dns.Start());
+    ZqvDnsSetOptions(dns.Port(), 500);
+    Create("7000");
+    ASSERT_TRUE(WaitSeen(MTC_UI_DCS_CREATE_CONF_ACK, 1, 20000));
+    const tagTDCSCreateConfResult_Api r = SeenOf(MTC_UI_DCS_CREATE_CONF_ACK)[0].As<tagTDCSCreateConfResult_Api>();
+    EXPECT_EQ(1, r.bCreator);
+    EXPECT_STREQ("127.0.60.9", r.tConfSvrAddr.achIp) << "the create went on with the resolved record";
+    EXPECT_EQ(2, dns.Asked("dcs-conf.velmora-test.com")) << "asked once more, by this create";
+    EXPECT_EQ(1, GetWhiteBoardPtr()->IsInDcsConf());
+    ZqvDnsSetOptions(0, 0);
+    dns.Stop();
+    WSACleanup();
 }
