@@ -85,8 +85,6 @@ protected:
     {
         WbSession::Stop();
         DcsPeerFixtureOf<WbWorldTest>::TearDown();
-        if (m_wConf)
-            ZqvSimConf_StopServer();
         Gdiplus::GdiplusShutdown(m_uGdiplus);
     }
     void StartEngineHere()
@@ -114,7 +112,6 @@ protected:
     }
 
     ULONG_PTR m_uGdiplus = 0;
-    uint16_t m_wConf = 0;
 };
 
 // Inside a video conference made here through the conference module, which

@@ -13,6 +13,7 @@
 #include "SimWorldTest.h"
 #include "VerAde.h"
 #include "VerAdeWbMsg.h"
+#include "ZqvSimConf.h"
 #include "ZqvSimDcs.h"
 
 inline std::wstring DcsWide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
@@ -48,6 +49,9 @@ protected:
         TestSupport::SetRecordCopier(nullptr);
         TBase::TearDown();
         ZqvSimDcs_StopServer();
+        if (m_wConf)
+            ZqvSimConf_StopServer();
+        m_wConf = 0;
     }
 
     static std::vector<TDcsAccountSpec> Accounts()
@@ -59,6 +63,17 @@ protected:
     {
         LoadWorldJson(DcsSession::WorldJson(Accounts(), m_wPort, dcsJson));
         ASSERT_TRUE(DcsSession::LogIn("alice", "Alice-pw1"));
+        ClearSeen();
+    }
+    // The same in a world with a conference server of the test's own, here and at the peers.
+    void StartHereWithConferences()
+    {
+        m_wConf = ZqvSimConf_StartServer(0);
+        ASSERT_NE(0, m_wConf);
+        LoadWorldJson(DcsSession::WorldJson(Accounts(), m_wPort, "",
+                                            "\"server\": " + std::to_string(m_wConf) + ", \"ringSeconds\": 30"));
+        ASSERT_TRUE(DcsSession::LogInWithConference(Folder() + L"world.json", "alice", "Alice-pw1"))
+            << "login: " << TestSupport::LoginFailure();
         ClearSeen();
     }
 
@@ -143,6 +158,7 @@ protected:
     }
 
     uint16_t m_wPort = 0;
+    uint16_t m_wConf = 0;
     std::vector<HANDLE> m_peers;
     std::wstring m_peer;
 };

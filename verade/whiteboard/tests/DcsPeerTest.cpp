@@ -1,11 +1,15 @@
 // The data conference between three processes on the simulated service: this
 // test logged in as alice (8001), the chair, and dcs_peer.exe as bob (8002) and
-// carol (8003), following scripts. Login, create and join, the operator right,
-// strokes relayed byte for byte, tabs made and deleted, a picture uploaded and
-// downloaded, a late joiner catching up from the element file, quit and end.
+// carol (8003), following scripts, all three in one video conference. Login,
+// create and join, the operator right, strokes relayed byte for byte, tabs
+// made and deleted, a picture uploaded and downloaded, a late joiner catching
+// up from the element file, quit and end.
 #include "DcsPeerFixture.h"
 
+#include <memory>
+#include "../../conf/tests/ConfSession.h"
 #include "../../loginmgr/tests/TinyDnsServer.h"
+#include "IMtcConf.h"
 #include "IMtcConfig.h"
 #include "ZqvDns.h"
 
@@ -15,23 +19,16 @@ class DcsPeer : public DcsPeerFixture
 
 TEST_F(DcsPeer, ThreeTerminalsDrawShareAPictureAndCatchUp)
 {
-    StartHere();
-    Create("7000");
-    ASSERT_TRUE(WaitSeen(MTC_UI_DCS_CREATE_CONF_ACK));
-    EXPECT_EQ(1, SeenOf(MTC_UI_DCS_CREATE_CONF_ACK)[0].As<tagTDCSCreateConfResult_Api>().bCreator);
-    ASSERT_TRUE(WaitSeen(MTC_UI_DCS_GET_USER_LIST_ACK));
-    NewTab("tab-1");
-    ASSERT_TRUE(WaitSeen(MTC_UI_DCS_NEW_WB_ACK));
-
-    std::string picture(70000, 'p');
-    for (size_t i = 0; i < picture.size(); ++i)
-        picture[i] = static_cast<char>(i * 7 + 3);
-    std::wstring src = Folder() + L"picture.png";
-    ASSERT_TRUE(DcsSession::WriteText(src, picture));
-    std::string srcPath(src.begin(), src.end());
-
+    // The video conference first: made here with bob, who answers; carol is
+    // invited later. The data conference is made on its number.
+    StartHereWithConferences();
+    const std::wstring src = Folder() + L"picture.png";
     std::wstring bob = StartPeer("bob", "Bob-pw1",
-                                 "create 7000\n"
+                                 "conf wait 12031\n"
+                                 "conf answer\n"
+                                 "conf members 2\n"
+                                 "conf await data 120\n"
+                                 "create\n"
                                  "wait 12388\n"
                                  "wait 12409\n"
                                  "draw pencil tab-1 1\n"
@@ -39,11 +36,38 @@ TEST_F(DcsPeer, ThreeTerminalsDrawShareAPictureAndCatchUp)
                                  "newtab tab-2\n"
                                  "deltab tab-2\n"
                                  "wait 12423\n"
-                                 "upload tab-1 pic-1 " + srcPath + "\n"
+                                 "upload tab-1 pic-1 " + std::string(src.begin(), src.end()) + "\n"
                                  "wait 12505\n"
                                  "state\n"
                                  "wait 12382\n"
                                  "state\n");
+    std::unique_ptr<TMtCreateConfParam> pConf(new TMtCreateConfParam());
+    memset(pConf.get(), 0, sizeof(*pConf));
+    strcpy(pConf->achConfName, "Weekly");
+    pConf->dwInviteeCount = 1;
+    pConf->atInvitee[0].dwType = 1;
+    strcpy(pConf->atInvitee[0].achAlias, "8002");
+    GetConfPtr()->CreateConf(pConf.get(), 0, 1024);
+    ASSERT_TRUE(WaitReport(bob, "members ")) << DcsSession::ReadText(bob);
+    ASSERT_TRUE(TestSupport::PumpUntil([] { return GetConfPtr()->IsInMConf() != 0; }, 30000));
+    const tagTMtConfInfo_Api* pInfo = GetConfPtr()->GetConfInfo();
+    ASSERT_NE(nullptr, pInfo);
+    const std::string conf(pInfo->achConfE164, strnlen(pInfo->achConfE164, sizeof(pInfo->achConfE164)));
+    ASSERT_FALSE(conf.empty());
+
+    Create(conf);
+    ASSERT_TRUE(WaitSeen(MTC_UI_DCS_CREATE_CONF_ACK));
+    EXPECT_EQ(1, SeenOf(MTC_UI_DCS_CREATE_CONF_ACK)[0].As<tagTDCSCreateConfResult_Api>().bCreator);
+    EXPECT_EQ(conf, std::string(GetWhiteBoardPtr()->GetDcsConfId())) << "on the video conference's number";
+    ASSERT_TRUE(WaitSeen(MTC_UI_DCS_GET_USER_LIST_ACK));
+    NewTab("tab-1");
+    ASSERT_TRUE(WaitSeen(MTC_UI_DCS_NEW_WB_ACK));
+
+    std::string picture(70000, 'p');
+    for (size_t i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<char>(i * 7 + 3);
+    ASSERT_TRUE(DcsSession::WriteText(src, picture));
+    ASSERT_TRUE(DcsSession::WriteText(Folder() + L"peer-bob.txt.go", "data\n"));
     ASSERT_TRUE(WaitSeen(MTC_UI_DCS_USER_JOIN_NTF)) << DcsSession::ReadText(bob);
     EXPECT_TRUE(WaitReport(bob, "12376 creator=0")) << DcsSession::ReadText(bob);
     Grant("8002");
@@ -68,9 +92,10 @@ TEST_F(DcsPeer, ThreeTerminalsDrawShareAPictureAndCatchUp)
     // The picture: announced once uploaded, then downloaded from the store.
     ASSERT_TRUE(WaitSeen(MTC_UI_DCS_PIC_CAN_DOWNLOAD_NTF)) << DcsSession::ReadText(bob);
     EXPECT_TRUE(WaitReport(bob, "12503")) << DcsSession::ReadText(bob);
+    EXPECT_TRUE(WaitReport(bob, "state in=1 operator=1 users=2 conf=" + conf)) << DcsSession::ReadText(bob);
     TDcsImageAddr addr;
     memset(&addr, 0, sizeof(addr));
-    strcpy(addr.achConfE164, "7000");
+    strcpy(addr.achConfE164, conf.c_str());
     strcpy(addr.achTabId, "tab-1");
     strcpy(addr.achWbPicentityId, "pic-1");
     GetWhiteBoardPtr()->GetImgFileDownloadAddrReq(&addr);
@@ -89,7 +114,10 @@ TEST_F(DcsPeer, ThreeTerminalsDrawShareAPictureAndCatchUp)
     // A late joiner catches up from the tab's element file: its operations
     // come between the start and the end.
     std::wstring carol = StartPeer("carol", "Carol-pw1",
-                                   "create 7000\n"
+                                   "conf wait 12031\n"
+                                   "conf answer\n"
+                                   "conf members 3\n"
+                                   "create\n"
                                    "wait 12413\n"
                                    "sync\n"
                                    "wait 12502\n"
@@ -97,6 +125,7 @@ TEST_F(DcsPeer, ThreeTerminalsDrawShareAPictureAndCatchUp)
                                    "quit\n"
                                    "wait 12378\n"
                                    "state\n");
+    GetConfPtr()->Invite(ConfSession::Address("8003"));
     EXPECT_TRUE(WaitReport(carol, "state in=0")) << DcsSession::ReadText(carol);
     std::string text = DcsSession::ReadText(carol);
     size_t cur = text.find("\n12413"), start = text.find("\n12501 tab-1"), file = text.find("\n12499"),
