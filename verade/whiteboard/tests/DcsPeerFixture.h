@@ -9,7 +9,10 @@
 #include <winsock2.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "DcsSession.h"
+#include "IMtcConf.h"
 #include "SimWorldTest.h"
 #include "VerAde.h"
 #include "VerAdeWbMsg.h"
@@ -150,6 +153,24 @@ protected:
         strcpy(b->atUserList[0].achE164, number.c_str());
         GetWhiteBoardPtr()->AddDcsOperator(b);
         delete b;
+    }
+    // A video conference made here through the conference module with the peer of that number, whose
+    // script answers (its report is given); the conference's number, empty when it did not come about.
+    std::string MakeVideoConference(const std::wstring& report, const char* pszName, const char* pszInvitee)
+    {
+        std::unique_ptr<TMtCreateConfParam> p(new TMtCreateConfParam());
+        memset(p.get(), 0, sizeof(*p));
+        strcpy(p->achConfName, pszName);
+        p->dwInviteeCount = 1;
+        p->atInvitee[0].dwType = 1;
+        strcpy(p->atInvitee[0].achAlias, pszInvitee);
+        GetConfPtr()->CreateConf(p.get(), 0, 1024);
+        if (!WaitReport(report, "members ") ||
+            !TestSupport::PumpUntil([] { return GetConfPtr()->IsInMConf() != 0; }, 30000))
+            return std::string();
+        const tagTMtConfInfo_Api* pInfo = GetConfPtr()->GetConfInfo();
+        return pInfo ? std::string(pInfo->achConfE164, strnlen(pInfo->achConfE164, sizeof(pInfo->achConfE164)))
+                     : std::string();
     }
     std::string SeenDigest(UINT uId)
     {

@@ -6,7 +6,6 @@
 // up from the element file, quit and end.
 #include "DcsPeerFixture.h"
 
-#include <memory>
 #include "../../conf/tests/ConfSession.h"
 #include "../../loginmgr/tests/TinyDnsServer.h"
 #include "IMtcConf.h"
@@ -41,19 +40,8 @@ TEST_F(DcsPeer, ThreeTerminalsDrawShareAPictureAndCatchUp)
                                  "state\n"
                                  "wait 12382\n"
                                  "state\n");
-    std::unique_ptr<TMtCreateConfParam> pConf(new TMtCreateConfParam());
-    memset(pConf.get(), 0, sizeof(*pConf));
-    strcpy(pConf->achConfName, "Weekly");
-    pConf->dwInviteeCount = 1;
-    pConf->atInvitee[0].dwType = 1;
-    strcpy(pConf->atInvitee[0].achAlias, "8002");
-    GetConfPtr()->CreateConf(pConf.get(), 0, 1024);
-    ASSERT_TRUE(WaitReport(bob, "members ")) << DcsSession::ReadText(bob);
-    ASSERT_TRUE(TestSupport::PumpUntil([] { return GetConfPtr()->IsInMConf() != 0; }, 30000));
-    const tagTMtConfInfo_Api* pInfo = GetConfPtr()->GetConfInfo();
-    ASSERT_NE(nullptr, pInfo);
-    const std::string conf(pInfo->achConfE164, strnlen(pInfo->achConfE164, sizeof(pInfo->achConfE164)));
-    ASSERT_FALSE(conf.empty());
+    const std::string conf = MakeVideoConference(bob, "Weekly", "8002");
+    ASSERT_FALSE(conf.empty()) << DcsSession::ReadText(bob);
 
     Create(conf);
     ASSERT_TRUE(WaitSeen(MTC_UI_DCS_CREATE_CONF_ACK));

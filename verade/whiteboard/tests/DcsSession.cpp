@@ -4,9 +4,6 @@
 #include <cstring>
 #include <sstream>
 
-#include <json/json.h>
-
-#include "../../conf/tests/ConfSession.h"
 #include "IMtcChat.h"
 #include "VerAde.h"
 #include "VerAdeWbMsg.h"
@@ -63,30 +60,6 @@ bool LogIn(const std::string& account, const std::string& password, DWORD dwTime
     pChat->SetChatGroupLoadFin();
     pChat->SetSwitchtoMainUISuccess();
     return TestSupport::PumpUntil([] { return ZqvSimDcs_IsLinked() != 0; }, dwTimeoutMs);
-}
-
-bool HasConferences(const std::wstring& world)
-{
-    Json::Value root;
-    std::istringstream in(ReadText(world));
-    return Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr) && root.isObject() &&
-           root.isMember("conference");
-}
-
-bool LogInWithConference(const std::wstring& world, const std::string& account, const std::string& password,
-                         DWORD dwTimeoutMs)
-{
-    if (!ConfSession::LogIn(account, password, ConfSession::E164Of(world, account), ConfSession::AccessServerOf(world),
-                            {1, 2, 3, 4, 10}))
-        return false;
-    TestSupport::SetRecordCopier([](TSeenMsg& m) {
-        ConfSession::CopyRecord(m);
-        CopyRecord(m);
-    });
-    if (TestSupport::PumpUntil([] { return ZqvSimDcs_IsLinked() != 0; }, dwTimeoutMs))
-        return true;
-    TestSupport::SetLoginFailure("no link to the data-conference service");
-    return false;
 }
 
 void Stop() { TestSupport::StopClient(); }
