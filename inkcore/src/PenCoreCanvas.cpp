@@ -75,12 +75,11 @@ void CElectronicPenCore::CutEraserTrack()
 
 namespace
 {
+// One multiply a value: the key is walked over every stroke at every paint.
 uint64_t Mix(uint64_t h, uint64_t v)
 {
-    // FNV-1a over the value's bytes.
-    for (int i = 0; i < 8; ++i, v >>= 8)
-        h = (h ^ (v & 0xFF)) * 1099511628211ull;
-    return h;
+    h = (h ^ v) * 1099511628211ull;
+    return h ^ (h >> 29);
 }
 }  // namespace
 
@@ -237,9 +236,18 @@ void CElectronicPenCore::DrawTiles(HDC hdc, int w, int h) const
     if (pw <= 0 || ph <= 0)
         return;
     const int nCols = (w + pw - 1) / pw, nRows = (h + ph - 1) / ph;
+    // Cells outside the clip would draw nothing: one more stroke clips to its own rectangle.
+    RECT rcClip = {0, 0, w, h};
+    if (GetClipBox(hdc, &rcClip) == NULLREGION)
+        return;
     for (int c = 0; c < nCols; ++c)
         for (int r = 0; r < nRows; ++r)
-            m_imgBackground.Draw(hdc, c * pw, r * ph, pw, ph);
+        {
+            const RECT rcCell = {c * pw, r * ph, (c + 1) * pw, (r + 1) * ph};
+            RECT rcMeet;
+            if (IntersectRect(&rcMeet, &rcCell, &rcClip))
+                m_imgBackground.Draw(hdc, c * pw, r * ph, pw, ph);
+        }
 }
 
 void CElectronicPenCore::BackgroundOnlyPaint(HDC hdc)
