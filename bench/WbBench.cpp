@@ -1,7 +1,7 @@
 // The whiteboard engine: a page of 10,000 pencil strokes of 50 points on a
-// 1280 x 720 canvas (full repaint, one more stroke, memory), and a joiner of a
-// board of 50 tabs of 200 strokes from the join notice to the end of the
-// synchronisation.
+// 1280 x 720 canvas (full repaint, every stroke redrawn, one more stroke,
+// memory), and a joiner of a board of 50 tabs of 200 strokes from the join
+// notice to the end of the synchronisation.
 #include <windows.h>
 #include <psapi.h>
 
@@ -79,27 +79,43 @@ int main()
         CUIString strTab;
         engine.NewPage(L"Bench", strTab, emDcsWbModeNormal, 1, 0, 0, 0, CUIString(), 0, 0, 0);
         engine.GoToPage(strTab, 0, 0);
+        const int kMore = 20;
         std::vector<std::vector<uint8_t>> bodies;
-        for (int i = 0; i < 10001; ++i)
+        for (int i = 0; i < 10000 + kMore; ++i)
             bodies.push_back(Stroke(strTab, i, 7));
         const double mbBefore = PrivateMb();
         for (int i = 0; i < 10000; ++i)
             engine.ApplyRemoteEntity(12438, bodies[i].data());
         const double mbAdded = PrivateMb() - mbBefore;
-        std::vector<double> full;
+        // A paint of the window with the stroke layer kept, and one after a
+        // change that redraws every stroke (a zoom, a page switch, an undo).
+        std::vector<double> full, redraw;
+        engine.OnDraw(nullptr, emDrawAll);
         for (int i = 0; i < 20; ++i)
         {
-            const double t0 = BenchNowMs();
+            double t0 = BenchNowMs();
             engine.OnDraw(nullptr, emDrawAll);
             full.push_back(BenchNowMs() - t0);
+            engine.InvalidateShapeLayer();
+            t0 = BenchNowMs();
+            engine.OnDraw(nullptr, emDrawAll);
+            redraw.push_back(BenchNowMs() - t0);
+        }
+        std::vector<double> more;
+        for (int i = 0; i < kMore; ++i)
+        {
+            const double t0 = BenchNowMs();
+            engine.ApplyRemoteEntity(12438, bodies[10000 + i].data());
+            more.push_back(BenchNowMs() - t0);
         }
         std::sort(full.begin(), full.end());
-        const double t0 = BenchNowMs();
-        engine.ApplyRemoteEntity(12438, bodies[10000].data());
-        const double oneMore = BenchNowMs() - t0;
+        std::sort(redraw.begin(), redraw.end());
+        std::sort(more.begin(), more.end());
         printf("wb_full_repaint_10000_strokes_median_ms %.1f (aim 250)\n", (full[9] + full[10]) / 2);
         printf("wb_full_repaint_10000_strokes_worst_ms %.1f\n", full.back());
-        printf("wb_one_more_stroke_ms %.2f (aim 5)\n", oneMore);
+        printf("wb_redraw_every_stroke_10000_median_ms %.1f\n", (redraw[9] + redraw[10]) / 2);
+        printf("wb_one_more_stroke_median_ms %.2f (aim 5)\n", (more[9] + more[10]) / 2);
+        printf("wb_one_more_stroke_worst_ms %.2f\n", more.back());
         printf("wb_10000_strokes_mb_added %.1f (aim 40)\n", mbAdded);
     }
 

@@ -218,6 +218,8 @@ public:
     Gdiplus::RectF GetCanvasRect(CWbMatrix* pMatrix) const;
     HDC FrameDC() const { return m_hFrameDC; }
     TWbDrawEnv DrawEnv() const;
+    // The shape layer is drawn again at the next paint whatever it holds.
+    void InvalidateShapeLayer() { m_qwShapeKey = 0; }
 
     // ---- outbound commands ----
     void SendWbEntity(const CUIString& strTab, uint32_t dwPage, CEntity* pEntity);
@@ -241,6 +243,11 @@ private:
     void ReleaseSurfaces();
     void CutEraserTrack();
     void ClearLayer(int nLayer);
+    // What the shape layer shows of the current sub-page: the view, the canvas
+    // and each stroke's draw stamp in order; pWithoutLast gets the same
+    // without the sub-page's last entity. Never 0.
+    uint64_t ShapeLayerKey(const SubPage* pPage, uint64_t* pWithoutLast) const;
+    void DrawShapeLayer(SubPage* pPage);
     void DrawTiles(HDC hdc, int w, int h) const;
     void LoadBackground();
     void SendUndoRedo(bool bUndo, const CUIString& strTab, uint32_t dwPage);
@@ -284,6 +291,7 @@ private:
     HBITMAP m_ahBitmaps[4] = {};
     HGDIOBJ m_ahOldBitmaps[4] = {};
     void* m_apBits[4] = {};
+    uint64_t m_qwShapeKey = 0;   // of what the shape layer holds; 0 when unknown
     HRGN m_hEraseTrack = nullptr;
     size_t m_nTrackPoints = 0;
     CUIString m_strOwnE164;

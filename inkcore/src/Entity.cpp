@@ -1,5 +1,6 @@
 #include "Entity.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include "WbEnv.h"
@@ -89,6 +90,7 @@ std::unique_ptr<Gdiplus::Region> WbEraserRegion(const EarseData& eraser)
 
 CEntity::CEntity() : m_strId(WbNewGuidText())
 {
+    Touch();
     m_apRing[0] = new Gdiplus::Region();
     m_apRing[0]->MakeEmpty();
 }
@@ -102,6 +104,12 @@ CEntity::~CEntity()
     }
 }
 
+void CEntity::Touch()
+{
+    static std::atomic<uint64_t> s_qwStamps(0);
+    m_qwDrawStamp = ++s_qwStamps;
+}
+
 uint32_t CEntity::ArgbFromColorref(uint32_t clr, uint8_t byAlpha)
 {
     const uint32_t r = clr & 0xFF, g = (clr >> 8) & 0xFF, b = (clr >> 16) & 0xFF;
@@ -110,6 +118,7 @@ uint32_t CEntity::ArgbFromColorref(uint32_t clr, uint8_t byAlpha)
 
 void CEntity::TakeColorAndWidth(const CDrawArgMap& args)
 {
+    Touch();
     uint32_t dw = 0;
     if (args.GetInt(emArgWidth, dw))
         m_dwWidth = dw;
@@ -197,6 +206,7 @@ int CEntity::EraseStep(const Gdiplus::Region* pErase, HDC hdc, int bTestOnly)
     }
     if (bTestOnly)
         return bHit;
+    Touch();
     const int nPrev = m_nRingIndex;
     const int n = (m_nRingIndex + 1) % WB_ERASE_RING;
     m_nRingIndex = n;
@@ -216,6 +226,7 @@ int CEntity::EraseStep(const Gdiplus::Region* pErase, HDC hdc, int bTestOnly)
 
 void CEntity::StepRing(int nDirection, HDC hdc)
 {
+    Touch();
     m_nRingIndex = (m_nRingIndex + (nDirection < 0 ? WB_ERASE_RING - 1 : 1)) % WB_ERASE_RING;
     RecomputeWhollyErased(hdc, m_apRing[m_nRingIndex]);
 }
@@ -243,6 +254,7 @@ Gdiplus::RectF CTwoPointEntity::SpannedRect() const
 
 void CTwoPointEntity::RebuildPath()
 {
+    Touch();
     m_path.Reset();
     m_path.SetFillMode(Gdiplus::FillModeWinding);
     AddFigure(m_path);

@@ -82,8 +82,12 @@ public:
     int GetRingIndex() const { return m_nRingIndex; }
     const Gdiplus::Region* GetRingSlot(int n) const { return m_apRing[n]; }
     const Gdiplus::GraphicsPath& GetPath() const { return m_path; }
+    // Changes whenever what this entity draws may have changed, and differs
+    // between any two entities: the engine's kept stroke layer is checked by it.
+    uint64_t GetDrawStamp() const { return m_qwDrawStamp; }
 
 protected:
+    void Touch();
     bool IsVisible(const CWbMatrix& matrix, const TWbDrawEnv& env) const;
     void TakeColorAndWidth(const CDrawArgMap& args);
     static uint32_t ArgbFromColorref(uint32_t clr, uint8_t byAlpha);
@@ -96,6 +100,7 @@ protected:
     int m_bWhollyErased = 0;
     int m_nRingIndex = 0;
     Gdiplus::Region* m_apRing[WB_ERASE_RING] = {};
+    uint64_t m_qwDrawStamp = 0;
 };
 
 // Line, ellipse and rectangle: two points.

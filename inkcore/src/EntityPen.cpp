@@ -6,6 +6,7 @@
 
 void CEntityPen::AddPoint(Gdiplus::PointF pt)
 {
+    Touch();
     m_vPoints.push_back(pt);
 }
 
@@ -40,6 +41,7 @@ Gdiplus::RectF CEntityPen::GetBounds() const
 
 int CEntityPen::FromSdk(const void* pBody)
 {
+    Touch();
     const TWbPenBody* b = static_cast<const TWbPenBody*>(pBody);
     m_strId = WbGetText(b->achEntityId, sizeof(b->achEntityId));
     m_bKeep = b->bKeep;

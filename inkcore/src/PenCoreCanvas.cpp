@@ -70,6 +70,57 @@ void CElectronicPenCore::CutEraserTrack()
     // Black through GDI leaves alpha 0: transparent.
     FillRgn(m_hShapeDC, m_hEraseTrack, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     GdiFlush();
+    m_qwShapeKey = 0;
+}
+
+namespace
+{
+// One multiply a value: the key is walked over every stroke at every paint.
+uint64_t Mix(uint64_t h, uint64_t v)
+{
+    h = (h ^ v) * 1099511628211ull;
+    return h ^ (h >> 29);
+}
+}  // namespace
+
+uint64_t CElectronicPenCore::ShapeLayerKey(const SubPage* pPage, uint64_t* pWithoutLast) const
+{
+    uint64_t h = 14695981039346656037ull;
+    const CWbMatrix view = m_pCurTab ? m_pCurTab->matrix : CWbMatrix();
+    const float af[6] = {view.m11, view.m12, view.m21, view.m22, view.dx, view.dy};
+    for (float f : af)
+    {
+        uint32_t u = 0;
+        memcpy(&u, &f, sizeof(u));
+        h = Mix(h, u);
+    }
+    h = Mix(h, (uint64_t(m_nCanvasWidth) << 32) | m_nCanvasHeight);
+    h = Mix(h, uint64_t(m_bSaving ? 1 : 0));
+    uint64_t hBefore = h;
+    if (pPage)
+        for (const CEntity* p : pPage->lstEntity)
+        {
+            hBefore = h;
+            if (p->GetType() != emDcsWbImage)
+                h = Mix(h, p->GetDrawStamp());
+        }
+    if (pWithoutLast)
+        *pWithoutLast = hBefore | 1;
+    return h | 1;
+}
+
+// The strokes of a page cost far more to draw than the layers to compose, so
+// the shape layer is kept while nothing it shows has changed.
+void CElectronicPenCore::DrawShapeLayer(SubPage* pPage)
+{
+    const uint64_t qwKey = ShapeLayerKey(pPage, nullptr);
+    if (qwKey != m_qwShapeKey || !m_hShapeDC)
+    {
+        ClearLayer(kShapeLayer);
+        m_document.DrawPage(m_hShapeDC, 0, m_strCurTabId, m_pCurTab->dwCurPage, DrawEnv());
+        m_qwShapeKey = m_hShapeDC ? qwKey : 0;
+    }
+    CutEraserTrack();
 }
 
 void CElectronicPenCore::LoadBackground()
@@ -108,6 +159,7 @@ void CElectronicPenCore::LoadBackground()
 
 void CElectronicPenCore::ReleaseSurfaces()
 {
+    m_qwShapeKey = 0;
     if (m_hEraseTrack)
         DeleteObject(m_hEraseTrack);
     m_hEraseTrack = nullptr;
@@ -184,9 +236,18 @@ void CElectronicPenCore::DrawTiles(HDC hdc, int w, int h) const
     if (pw <= 0 || ph <= 0)
         return;
     const int nCols = (w + pw - 1) / pw, nRows = (h + ph - 1) / ph;
+    // Cells outside the clip would draw nothing: one more stroke clips to its own rectangle.
+    RECT rcClip = {0, 0, w, h};
+    if (GetClipBox(hdc, &rcClip) == NULLREGION)
+        return;
     for (int c = 0; c < nCols; ++c)
         for (int r = 0; r < nRows; ++r)
-            m_imgBackground.Draw(hdc, c * pw, r * ph, pw, ph);
+        {
+            const RECT rcCell = {c * pw, r * ph, (c + 1) * pw, (r + 1) * ph};
+            RECT rcMeet;
+            if (IntersectRect(&rcMeet, &rcCell, &rcClip))
+                m_imgBackground.Draw(hdc, c * pw, r * ph, pw, ph);
+        }
 }
 
 void CElectronicPenCore::BackgroundOnlyPaint(HDC hdc)
@@ -270,15 +331,11 @@ int CElectronicPenCore::OnDraw(HDC hdc, int nMode)
                 {
                 case emDrawAll:
                     ClearLayer(kPictureLayer);
-                    ClearLayer(kShapeLayer);
                     m_document.DrawPage(m_hPictureDC, 1, m_strCurTabId, dwPage, env);
-                    m_document.DrawPage(m_hShapeDC, 0, m_strCurTabId, dwPage, env);
-                    CutEraserTrack();
+                    DrawShapeLayer(pPage);
                     break;
                 case emDrawShapes:
-                    ClearLayer(kShapeLayer);
-                    m_document.DrawPage(m_hShapeDC, 0, m_strCurTabId, dwPage, env);
-                    CutEraserTrack();
+                    DrawShapeLayer(pPage);
                     break;
                 case emDrawPictures:
                     ClearLayer(kPictureLayer);
@@ -287,8 +344,12 @@ int CElectronicPenCore::OnDraw(HDC hdc, int nMode)
                 case emDrawLastEntity:
                     if (!pPage->lstEntity.empty() && pPage->lstEntity.back()->GetType() != emDcsWbImage)
                     {
+                        // Drawn over a layer that held all before it, the layer holds the page.
+                        uint64_t qwBefore = 0;
+                        const uint64_t qwKey = ShapeLayerKey(pPage, &qwBefore);
                         const CWbMatrix view = m_pCurTab->matrix;
                         pPage->lstEntity.back()->Draw(m_hShapeDC, &view, env);
+                        m_qwShapeKey = m_qwShapeKey == qwBefore ? qwKey : 0;
                     }
                     break;
                 case emDrawTopPicture:

@@ -1,6 +1,7 @@
 // The canvas as the window shows it: pixels read back from the canvas window.
 #include "WbEngineTestSupport.h"
 
+#include <functional>
 #include "TestFolder.h"
 
 namespace
@@ -210,4 +211,68 @@ TEST_F(CanvasPixels, TheFitCentresContentAndNeverZoomsTo0)
     EXPECT_EQ(1, engine->DoZoomChange(100));
     m = engine->GetTransformMatrix(strTab);
     EXPECT_TRUE(m.IsFinite() && m.IsInvertible());
+}
+
+// The shape layer is kept between paints. After every change a paint with the
+// kept layer shows exactly what a paint that draws every stroke again shows,
+// and the change itself shows.
+TEST_F(CanvasPixels, TheKeptStrokeLayerPaintsWhatAFullRedrawPaints)
+{
+    const CUIString strFirst = MakeCurrentTab();
+    for (int i = 0; i < 12; ++i)
+    {
+        char szId[8];
+        sprintf(szId, "s%d", i);
+        const std::vector<uint8_t> body =
+            PenBody(strFirst, 0, szId, {{40 + 40 * i, 60}, {60 + 40 * i, 200}, {40 + 40 * i, 340}}, 5,
+                    0xFF000000 | (0x1F3D5B * (i + 1) & 0xFFFFFF));
+        ASSERT_EQ(1, engine->ApplyRemoteEntity(12438, body.data()));
+    }
+    CUIString strSecond;
+    struct TChange
+    {
+        const char* pszName;
+        std::function<void()> fn;
+    };
+    const TChange changes[] = {
+        {"a stroke arrives", [&] { ArriveRedStroke(); }},
+        {"a line arrives",
+         [&] { engine->ApplyRemoteEntity(12441, ShapeBody(strFirst, 0, "line", 20, 400, 600, 420).data()); }},
+        {"an erase", [&] { engine->EraseRect(0, strFirst, 0, Gdiplus::RectF(50, 150, 60, 60)); }},
+        // Seven more erases bring every stroke's erase ring round to where it was.
+        {"seven more erases",
+         [&] {
+             for (int i = 0; i < 7; ++i)
+                 engine->EraseRect(0, strFirst, 0, Gdiplus::RectF(float(130 + 40 * i), 250, 16, 40));
+         }},
+        {"an undo", [&] { engine->DoUndo(strFirst, 0); }},
+        {"a redo", [&] { engine->DoRedo(strFirst, 0); }},
+        {"a zoom", [&] { engine->DoZoomChange(150); }},
+        {"a pan", [&] { engine->Pan(35, -20); }},
+        {"another tab",
+         [&] {
+             engine->NewPage(L"Second", strSecond, emDcsWbModeNormal, 1, 0, 0, 0, CUIString(), 0, 0, 0);
+             engine->GoToPage(strSecond, 0, 0);
+         }},
+        {"back to the first tab", [&] { engine->GoToPage(strFirst, 0, 0); }},
+        {"the page cleared", [&] { engine->ClearPage(strFirst, 0, 0); }},
+        {"a stroke on the cleared page", [&] { ArriveRedStroke(); }},
+    };
+    engine->OnDraw(nullptr, emDrawAll);
+    std::vector<uint32_t> before = Read();
+    for (const TChange& c : changes)
+    {
+        c.fn();
+        engine->OnDraw(nullptr, emDrawAll);
+        const std::vector<uint32_t> kept = Read();
+        engine->InvalidateShapeLayer();
+        engine->OnDraw(nullptr, emDrawAll);
+        const std::vector<uint32_t> fresh = Read();
+        size_t nDiffer = 0;
+        for (size_t i = 0; i < kept.size(); ++i)
+            nDiffer += kept[i] != fresh[i];
+        EXPECT_EQ(0u, nDiffer) << c.pszName;
+        EXPECT_NE(before, fresh) << c.pszName << " changed nothing on the canvas";
+        before = fresh;
+    }
 }

@@ -21,8 +21,6 @@
 #include <string>
 #include <vector>
 
-#include <json/json.h>
-
 #include "ConfPeerLines.h"
 #include "ConfSession.h"
 #include "DcsSession.h"
@@ -47,15 +45,6 @@ tagTDCSOperator_Api* Batch(const std::string& number)
     b->dwListNum = 1;
     strncpy(b->atUserList[0].achE164, number.c_str(), sizeof(b->atUserList[0].achE164) - 1);
     return b;
-}
-
-// A world with a conference server, whose video conferences the peer takes part in.
-bool HasConferences(const std::wstring& world)
-{
-    Json::Value root;
-    std::istringstream in(DcsSession::ReadText(world));
-    return Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr) && root.isObject() &&
-           root.isMember("conference");
 }
 
 bool RunLine(const std::string& line)
@@ -143,7 +132,7 @@ int main()
         return 1;
     if (!ZqvSim_LoadWorld(g_args.world.c_str()))
         return 1;
-    const bool bConferences = HasConferences(g_args.world);
+    const bool bConferences = DcsSession::HasConferences(g_args.world);
     if (bConferences)
     {
         // A user on the other side answers calls and clicks through dialogs: minutes, not seconds.

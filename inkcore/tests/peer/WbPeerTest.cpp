@@ -85,8 +85,6 @@ protected:
     {
         WbSession::Stop();
         DcsPeerFixtureOf<WbWorldTest>::TearDown();
-        if (m_wConf)
-            ZqvSimConf_StopServer();
         Gdiplus::GdiplusShutdown(m_uGdiplus);
     }
     void StartEngineHere()
@@ -114,7 +112,6 @@ protected:
     }
 
     ULONG_PTR m_uGdiplus = 0;
-    uint16_t m_wConf = 0;
 };
 
 // Inside a video conference made here through the conference module, which
@@ -147,18 +144,8 @@ TEST_F(WbPeerTest, StrokesAndAPictureReachTheOtherCanvas)
                                  "entities 3\n"
                                  "report\n"
                                  "sleep 3000\n");
-    std::unique_ptr<TMtCreateConfParam> pConf(new TMtCreateConfParam());
-    memset(pConf.get(), 0, sizeof(*pConf));
-    strcpy(pConf->achConfName, "Plan review");
-    pConf->dwInviteeCount = 1;
-    pConf->atInvitee[0].dwType = 1;
-    strcpy(pConf->atInvitee[0].achAlias, "8002");
-    GetConfPtr()->CreateConf(pConf.get(), 0, 1024);
-    ASSERT_TRUE(WaitReport(bob, "members ")) << DcsSession::ReadText(bob);
-    ASSERT_TRUE(TestSupport::PumpUntil([] { return GetConfPtr()->IsInMConf() != 0; }, 30000));
-    const tagTMtConfInfo_Api* pInfo = GetConfPtr()->GetConfInfo();
-    ASSERT_NE(nullptr, pInfo);
-    const std::string strVideoConf(pInfo->achConfE164, strnlen(pInfo->achConfE164, sizeof(pInfo->achConfE164)));
+    const std::string strVideoConf = MakeVideoConference(bob, "Plan review", "8002");
+    ASSERT_FALSE(strVideoConf.empty()) << DcsSession::ReadText(bob);
     ASSERT_TRUE(WbSession::CreateConf(""));
     EXPECT_NE(std::string::npos, WbSession::MsgLines().find("29028 1\n")) << "alice made the conference";
     EXPECT_NE(std::string::npos, DcsDescribe().find("\"" + strVideoConf + "\"")) << "on the video conference's number "

@@ -148,15 +148,7 @@ bool Start(const std::string& account, const std::string& password)
 
 bool StartWithConference(const std::wstring& world, const std::string& account, const std::string& password)
 {
-    if (!ConfSession::LogIn(account, password, ConfSession::E164Of(world, account), ConfSession::AccessServerOf(world),
-                            {1, 2, 3, 4, 10}))
-        return false;
-    if (!TestSupport::PumpUntil([] { return ZqvSimDcs_IsLinked() != 0; }, 60000))
-    {
-        TestSupport::SetLoginFailure("no link to the data-conference service");
-        return false;
-    }
-    return StartEngine();
+    return DcsSession::LogInWithConference(world, account, password) && StartEngine();
 }
 
 void Stop()

@@ -86,6 +86,7 @@ private:
         bool bDomainAsked = false; // a create waits for the terminal's name resolution
         std::vector<u8> pendingCreate;
         bool bResolved = false;
+        std::string resolvedIp;   // the conference server's address the terminal resolved
         CSimDcsFrameReader reader;
     };
     struct TOp

@@ -392,7 +392,8 @@ void CSimDcsServer::Create(SOCKET s, TTerm& t, const tagTDCSCreateConf_Api& req)
     r.achConfName[sizeof(r.achConfName) - 1] = '\0';
     r.emConfMode = req.emConfMode;
     r.emConfType = req.emConfType;
-    SimPut(r.tConfSvrAddr.achIp, sizeof(r.tConfSvrAddr.achIp), m_settings.confIp.empty() ? "127.0.0.1" : m_settings.confIp);
+    const std::string ip = !m_settings.confIp.empty() ? m_settings.confIp : !t.resolvedIp.empty() ? t.resolvedIp : "127.0.0.1";
+    SimPut(r.tConfSvrAddr.achIp, sizeof(r.tConfSvrAddr.achIp), ip);
     u32 dwError = 0;
     if (number.empty() || TakeFailure("create", dwError))
     {
@@ -542,6 +543,7 @@ void CSimDcsServer::OnCommand(SOCKET s, TTerm& t, const std::string& func, const
         else
         {
             t.bResolved = true;
+            t.resolvedIp = SimText(a.achIp, sizeof(a.achIp));
             Create(s, t, *req);
         }
         delete req;

@@ -79,6 +79,8 @@ void CopyConfRecord(TSeenMsg& m)
 }
 }
 
+void CopyRecord(TSeenMsg& m) { CopyConfRecord(m); }
+
 bool LogIn(const std::string& account, const std::string& password, const std::string& e164, const std::string& aps,
            const std::vector<int>& kinds)
 {

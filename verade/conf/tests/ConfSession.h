@@ -38,6 +38,8 @@ std::string AccessServerOf(const std::wstring& worldPath);
 // The account's jid on the world's IM server.
 std::string JidOf(const std::wstring& worldPath, const std::string& account);
 inline void Stop() { TestSupport::StopClient(); }
+// Copies the labels and records of the conference kinds that the tests read.
+void CopyRecord(TSeenMsg& m);
 
 TMtCallAddr Address(const std::string& number);
 // "state calling=0 wait=0 p2p=1 mconf=0 chair=0 speaker=0 members=2 callid=8001_8002 peer=8002 conf=7000"

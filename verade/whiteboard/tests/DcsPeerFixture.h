@@ -9,10 +9,14 @@
 #include <winsock2.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "DcsSession.h"
+#include "IMtcConf.h"
 #include "SimWorldTest.h"
 #include "VerAde.h"
 #include "VerAdeWbMsg.h"
+#include "ZqvSimConf.h"
 #include "ZqvSimDcs.h"
 
 inline std::wstring DcsWide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
@@ -48,6 +52,9 @@ protected:
         TestSupport::SetRecordCopier(nullptr);
         TBase::TearDown();
         ZqvSimDcs_StopServer();
+        if (m_wConf)
+            ZqvSimConf_StopServer();
+        m_wConf = 0;
     }
 
     static std::vector<TDcsAccountSpec> Accounts()
@@ -59,6 +66,17 @@ protected:
     {
         LoadWorldJson(DcsSession::WorldJson(Accounts(), m_wPort, dcsJson));
         ASSERT_TRUE(DcsSession::LogIn("alice", "Alice-pw1"));
+        ClearSeen();
+    }
+    // The same in a world with a conference server of the test's own, here and at the peers.
+    void StartHereWithConferences()
+    {
+        m_wConf = ZqvSimConf_StartServer(0);
+        ASSERT_NE(0, m_wConf);
+        LoadWorldJson(DcsSession::WorldJson(Accounts(), m_wPort, "",
+                                            "\"server\": " + std::to_string(m_wConf) + ", \"ringSeconds\": 30"));
+        ASSERT_TRUE(DcsSession::LogInWithConference(Folder() + L"world.json", "alice", "Alice-pw1"))
+            << "login: " << TestSupport::LoginFailure();
         ClearSeen();
     }
 
@@ -136,6 +154,24 @@ protected:
         GetWhiteBoardPtr()->AddDcsOperator(b);
         delete b;
     }
+    // A video conference made here through the conference module with the peer of that number, whose
+    // script answers (its report is given); the conference's number, empty when it did not come about.
+    std::string MakeVideoConference(const std::wstring& report, const char* pszName, const char* pszInvitee)
+    {
+        std::unique_ptr<TMtCreateConfParam> p(new TMtCreateConfParam());
+        memset(p.get(), 0, sizeof(*p));
+        strcpy(p->achConfName, pszName);
+        p->dwInviteeCount = 1;
+        p->atInvitee[0].dwType = 1;
+        strcpy(p->atInvitee[0].achAlias, pszInvitee);
+        GetConfPtr()->CreateConf(p.get(), 0, 1024);
+        if (!WaitReport(report, "members ") ||
+            !TestSupport::PumpUntil([] { return GetConfPtr()->IsInMConf() != 0; }, 30000))
+            return std::string();
+        const tagTMtConfInfo_Api* pInfo = GetConfPtr()->GetConfInfo();
+        return pInfo ? std::string(pInfo->achConfE164, strnlen(pInfo->achConfE164, sizeof(pInfo->achConfE164)))
+                     : std::string();
+    }
     std::string SeenDigest(UINT uId)
     {
         std::vector<TSeenMsg> v = SeenOf(uId);
@@ -143,6 +179,7 @@ protected:
     }
 
     uint16_t m_wPort = 0;
+    uint16_t m_wConf = 0;
     std::vector<HANDLE> m_peers;
     std::wstring m_peer;
 };

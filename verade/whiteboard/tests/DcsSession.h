@@ -31,6 +31,12 @@ std::string WorldJson(const std::vector<TDcsAccountSpec>& accounts, uint16_t wPo
 // Starts the middleware (kinds 1 to 4 and 10), logs in and waits for the link
 // to the data-conference service; true once linked.
 bool LogIn(const std::string& account, const std::string& password, DWORD dwTimeoutMs = 60000);
+// In DcsConfSession.cpp. The same on the world file's platform (one with a conference server), also registered with its GK so that
+// the terminal takes part in video conferences: the records of the conference
+// kinds are copied too.
+bool HasConferences(const std::wstring& world);
+bool LogInWithConference(const std::wstring& world, const std::string& account, const std::string& password,
+                         DWORD dwTimeoutMs = 60000);
 void Stop();
 // The folder of this program, with its backslash.
 std::wstring ExeFolder();

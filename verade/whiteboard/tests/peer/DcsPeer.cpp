@@ -6,12 +6,17 @@
 //
 //   dcs_peer.exe WORLD ACCOUNT PASSWORD SCRIPT REPORT
 //
-// Script lines: ready | wait ID [COUNT] | sleep MS | state | create NUMBER [NAME] |
+// In a world with a conference server it registers with the GK too and takes
+// part in video conferences through the conference peer's lines.
+//
+// Script lines: ready | wait ID [COUNT] | sleep MS | state | create [NUMBER [NAME]]
+// (with no number, that of the video conference this terminal is in) |
 // quit | end | apply | grant NUMBER | revoke NUMBER | newtab ID | deltab ID |
 // draw KIND TAB SEED | upload TAB ENTITY FILE | fetch TAB ENTITY FILE |
 // sync (asks for the boards and downloads each one's element file) | elements |
 // burst KIND TAB COUNT PACE_MS (records stamped with the performance counter) |
-// mark | since LABEL (milliseconds since the mark)
+// mark | since LABEL (milliseconds since the mark) |
+// conf LINE (a line of the conference peer, see ConfPeerLines.h)
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -20,7 +25,10 @@
 #include <string>
 #include <vector>
 
+#include "../../../conf/tests/peer/ConfPeerLines.h"
+#include "../../../conf/tests/ConfSession.h"
 #include "../DcsSession.h"
+#include "IMtcConf.h"
 #include "VerAde.h"
 #include "VerAdeWbMsg.h"
 #include "ZqvSim.h"
@@ -104,6 +112,8 @@ bool RunLine(const std::string& line)
     IMtcWhiteBoard* p = GetWhiteBoardPtr();
     if (cmd.empty() || cmd[0] == '#')
         return true;
+    if (cmd == "conf")
+        return ConfPeerLines::Run(line.substr(line.find("conf") + 4 + 1));
     if (cmd == "ready")
         Report("ready");
     else if (cmd == "wait")
@@ -118,6 +128,18 @@ bool RunLine(const std::string& line)
         tagTDCSCreateConf_Api* c = new tagTDCSCreateConf_Api();
         memset(c, 0, sizeof(*c));
         c->emConfType = 1;
+        if (a1.empty())
+        {
+            const tagTMtConfInfo_Api* pInfo = GetConfPtr() ? GetConfPtr()->GetConfInfo() : nullptr;
+            if (!pInfo)
+            {
+                delete c;
+                Report("no conference");
+                return false;
+            }
+            a1.assign(pInfo->achConfE164, strnlen(pInfo->achConfE164, sizeof(pInfo->achConfE164)));
+            a2.assign(pInfo->achConfName, strnlen(pInfo->achConfName, sizeof(pInfo->achConfName)));
+        }
         Put(c->achConfE164, sizeof(c->achConfE164), a1);
         Put(c->achConfName, sizeof(c->achConfName), a2.empty() ? a1 : a2);
         p->CreateDcsConf(c);
@@ -284,11 +306,17 @@ int main()
     if (!ZqvSim_LoadWorld(argv[1]))
         return 1;
     TestSupport::SetRecordCopier(&DcsSession::CopyRecord);
-    TestSupport::SetListener([](const TSeenMsg& m) {
+    const bool bConferences = DcsSession::HasConferences(argv[1]);
+    if (bConferences)
+        ConfPeerLines::Start(g_report, std::wstring(argv[4]) + L".go", ConfSession::JidOf(argv[1], Narrow(argv[2])));
+    TestSupport::SetListener([bConferences](const TSeenMsg& m) {
         if (m.nKind == 10)
             Report(DcsSession::SeenLine(m));
+        else if (bConferences)
+            ConfPeerLines::Heard(m);
     });
-    if (!DcsSession::LogIn(Narrow(argv[2]), Narrow(argv[3])))
+    if (!(bConferences ? DcsSession::LogInWithConference(argv[1], Narrow(argv[2]), Narrow(argv[3]))
+                       : DcsSession::LogIn(Narrow(argv[2]), Narrow(argv[3]))))
     {
         Report("login failed: " + (TestSupport::LoginFailure().empty() ? std::string("no link to the service")
                                                                          : TestSupport::LoginFailure()));

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "../../../login/tests/ConfRunKit.h"
-#include "ZqvSimDcs.h"
 
 namespace LD = LoginDriver;
 using namespace PanelDriver;
@@ -25,33 +24,6 @@ namespace {
 
 const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
 const DWORD kStepMs = 60000;    // a loaded machine answers slowly
-
-// The demo world on this driver's servers, where mainpanel-run waits for it; its path, empty when a step failed.
-std::wstring WriteWorldWithServers()
-{
-    if (Env(L"MAINPANEL_WORK").empty())
-        return std::wstring();
-    const std::wstring strShipped = std::wstring(VELMORA_BIN_DIR) + L"\\platform.json";
-    const uint16_t wRouter = ZqvSimChat_StartRouter();
-    if (!wRouter || ZqvSim_LoadWorld(strShipped.c_str()) != 1)
-        return std::wstring();
-    const uint16_t wConf = ZqvSimConf_StartServer(0);
-    const uint16_t wDcs = ZqvSimDcs_StartServer(0);
-    std::string world = wConf && wDcs ? ConfRunKit::DemoWorldFor(wConf, wRouter) : std::string();
-    // The data-conference service is this driver's too: no platform of the run starts its own.
-    const std::string strDcs = "\"dcs\": {\n    \"server\": 50300,\n    \"host\": true\n  }";
-    const size_t nDcs = world.find(strDcs);
-    if (nDcs == std::string::npos)
-        return std::wstring();
-    world.replace(nDcs, strDcs.size(), "\"dcs\": {\"server\": " + std::to_string(wDcs) + ", \"host\": false}");
-    const std::wstring strWorld = Work() + L"world.json";
-    // Written elsewhere first: the script starts the client once the file is there.
-    const std::wstring strPart = Work() + L"world.part";
-    if (!WriteAll(strPart, world) || ZqvSim_LoadWorld(strPart.c_str()) != 1 ||
-        !MoveFileExW(strPart.c_str(), strWorld.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return std::wstring();
-    return strWorld;
-}
 
 bool Near(DWORD a, DWORD b, int nTolerance = 60)
 {
@@ -242,8 +214,11 @@ const wchar_t* const kDemo2Name = L"演示二号";
 
 TEST(WhiteboardEndToEnd, TheChairStartsTheWhiteboardDrawsGrantsTheRightAndEndsIt)
 {
-    const std::wstring strWorld = WriteWorldWithServers();
-    ASSERT_FALSE(strWorld.empty()) << "run by mainpanel-run, with the servers and the demo world";
+    ASSERT_FALSE(Env(L"MAINPANEL_WORK").empty()) << "run by mainpanel-run";
+    // The data-conference service is this driver's too.
+    const ConfRunKit::CAppWorld world(true);
+    ASSERT_TRUE(world.IsReady()) << "the servers and the demo world";
+    const std::wstring& strWorld = world.Path();
     DWORD dwPid = 0;
     ASSERT_TRUE(WaitFor([&] { return (dwPid = LD::ProgramPid()) != 0; }, kStartMs)) << "the program showed no window";
     std::string strWhy;
