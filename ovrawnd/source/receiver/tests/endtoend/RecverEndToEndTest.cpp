@@ -270,6 +270,9 @@ TEST_F(ConfRecverEndToEnd, ACallTypedOnTheOlderPlatformsPanelRingsThePeer)
     m_client.Click(L"BtnLogin");
     ASSERT_TRUE(PumpUntil([&] { return m_client.MainPanelShown(); }, kLoginMs)) << "the older platform's login failed";
     ASSERT_TRUE(PumpUntil([] { return ZqvSimConf_IsLinked() == 1; }, kLoginMs)) << "never reached the gatekeeper";
+    // The server links before the client has heard of it; until then the call box only tips.
+    ASSERT_TRUE(PumpUntil([] { return ConfLogicConf()->IsGKRegAuth() && ConfLogicConf()->IsGKConnected(); }, kLoginMs))
+        << "the client never took the gatekeeper's registration";
     ASSERT_EQ(1, IsLoginV4());
     LumoraCore::CControlUI* pBox = m_client.PM()->FindControl(L"V4CallUserInfo");
     ASSERT_NE(nullptr, pBox);
