@@ -9,6 +9,8 @@
 #include <shlobj.h>
 
 #include "ListUI.h"
+#include "MenuElementUI.h"
+#include "MenuWnd.h"
 #include "TestFolder.h"
 #include "RichEditUI.h"
 #include "chatgroup/tests/WindowShot.h"
@@ -421,4 +423,56 @@ TEST_F(V4ShortMessages, PasteTakesPlainTextOnly)
     Type(L"");
     Key('V', true);
     EXPECT_EQ(L"", Input());
+}
+
+TEST_F(V4ShortMessages, MenusOfferOnlyWhatCanBeDone)
+{
+    conf.bP2P = 1;
+    Open();
+    auto enabled = [](CMenuWnd* pMenu, const wchar_t* pszName) {
+        CControlUI* p = pMenu->GetPaintManager().FindControl(pszName);
+        return p && p->IsEnabled();
+    };
+    auto close = [](CMenuWnd* pMenu) {
+        DestroyWindow(pMenu->GetHWND());
+        cgkit::PumpWindowMessages(20);
+    };
+    CMenuWnd* pMenu = wnd->ShowDisplayMenu(POINT{200, 200});
+    ASSERT_NE(nullptr, pMenu);
+    for (const wchar_t* p : {L"ChatDisplay_MenuCopy", L"ChatDisplay_MenuClear", L"ChatDisplay_MenuSelAll"})
+        EXPECT_FALSE(enabled(pMenu, p)) << "empty conversation: " << p;
+    close(pMenu);
+
+    TConfShortMsg t;
+    memset(&t, 0, sizeof(t));
+    strcpy(t.achText, "hi");
+    wnd->AppendMessage(t);
+    ASSERT_TRUE(wnd->OnMenuCommand(L"ChatDisplay_MenuSelAll"));
+    pMenu = wnd->ShowDisplayMenu(POINT{200, 200});
+    ASSERT_NE(nullptr, pMenu);
+    for (const wchar_t* p : {L"ChatDisplay_MenuCopy", L"ChatDisplay_MenuClear", L"ChatDisplay_MenuSelAll"})
+        EXPECT_TRUE(enabled(pMenu, p)) << p;
+    close(pMenu);
+
+    ASSERT_TRUE(OpenClipboard(wnd->GetHWND()));
+    EmptyClipboard();
+    CloseClipboard();
+    Type(L"");
+    pMenu = wnd->ShowInputMenu(POINT{200, 400});
+    ASSERT_NE(nullptr, pMenu);
+    for (const wchar_t* p : {L"ChatEdit_MenuCut", L"ChatEdit_MenuCopy", L"ChatEdit_MenuPaste", L"ChatEdit_MenuSelAll"})
+        EXPECT_FALSE(enabled(pMenu, p)) << "empty input and clipboard: " << p;
+    close(pMenu);
+
+    ASSERT_TRUE(wnd->IsSendByEnter());
+    ASSERT_TRUE(wnd->OnMenuCommand(L"MenuSendByCtrlEnter"));
+    pMenu = wnd->ShowSendModeMenu();
+    ASSERT_NE(nullptr, pMenu);
+    auto checked = [&](const wchar_t* pszName) {
+        auto* p = static_cast<CMenuElementUI*>(pMenu->GetPaintManager().FindControl(pszName));
+        return p && p->GetCheckMark() && p->GetCheckMark()->IsVisible();
+    };
+    EXPECT_FALSE(checked(L"MenuSendByEnter"));
+    EXPECT_TRUE(checked(L"MenuSendByCtrlEnter"));
+    close(pMenu);
 }
