@@ -4,7 +4,10 @@
 // this header is for receivers only.
 #pragma once
 
+#include <stddef.h>
+
 #include "VerAdeMsg.h"
+#include "ZqvMtConfTypes.h"
 
 enum : unsigned int
 {
@@ -70,12 +73,7 @@ struct TMtcServerStateBlock
 };
 static_assert(sizeof(TMtcServerStateBlock) == 128, "TMtcServerStateBlock layout");
 
-// Short-message record of MTC_UI_SHORT_MSG_RECVED kind 0.
-#pragma pack(push, 1)
-struct TMtcShortMsg
-{
-    char achSender[129];   // UTF-8
-    char achText[1024];    // UTF-8
-};
-#pragma pack(pop)
-static_assert(sizeof(TMtcShortMsg) == 1153, "TMtcShortMsg layout");
+// Short-message record of MTC_UI_SHORT_MSG_RECVED kind 0 and of the
+// conference's short-message command: the SDK's own record, whole.
+using TConfShortMsg = TMtConfSms;
+static_assert(sizeof(TConfShortMsg) == 6168 && offsetof(TConfShortMsg, achText) == 2069, "TConfShortMsg layout");

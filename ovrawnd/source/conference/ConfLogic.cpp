@@ -18,7 +18,7 @@
 #include "conference/ConfCtrlLogic.h"
 #include "conference/ConfLogicText.h"
 #include "conference/ConfModules.h"
-#include "conference/V4ChatDlgWnd.h"
+#include "v4/V4ChatDlgWnd.h"
 #include "log/AppLog.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/TitleInfoLogic.h"
@@ -306,12 +306,12 @@ BOOL CConfLogic::OpenConfShortMsg()
     return SetForegroundWindow(m_pShortMsgWnd->GetHWND());
 }
 
-BOOL CConfLogic::RecvConfShortMsg(const TMtcShortMsg& tMsg)
+BOOL CConfLogic::RecvConfShortMsg(const TConfShortMsg& tMsg)
 {
     bool bCreated = false;
     if (!EnsureShortMsgWnd(L"RecvConfShortMsg", false, bCreated))
         return FALSE;
-    m_pShortMsgWnd->AddRecvMsg(tMsg);
+    m_pShortMsgWnd->AppendMessage(tMsg);
     if (bCreated || !IsWindowVisible(m_pShortMsgWnd->GetHWND()))
         ShowWindow(m_pShortMsgWnd->GetHWND(), SW_MINIMIZE);
     return FlashWindow(m_pShortMsgWnd->GetHWND(), TRUE);

@@ -151,7 +151,7 @@ public:
     void UpdateConfMultiChatInfo();
     void ResetConfMultiChatInfo();
     BOOL OpenConfShortMsg();
-    BOOL RecvConfShortMsg(const TMtcShortMsg& tMsg);
+    BOOL RecvConfShortMsg(const TConfShortMsg& tMsg);
     void CloseConfShortMsg();
     bool HasConfChatGroup() const { return m_bMultiChatCreate != 0; }
     // A refused request leaves no group behind.

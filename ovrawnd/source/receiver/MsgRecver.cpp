@@ -320,7 +320,7 @@ LRESULT CMsgRecver::OnShortMsgReceived(WPARAM wParam, LPARAM lParam, bool& bHand
     {
         if (!lParam)
             return 0;
-        TMtcShortMsg tMsg;
+        TConfShortMsg tMsg;
         memcpy(&tMsg, reinterpret_cast<const void*>(lParam), sizeof(tMsg));
         tMsg.achText[sizeof(tMsg.achText) - 1] = 0;
         if (IsLoginV4())

@@ -288,18 +288,25 @@ static_assert(offsetof(TV4CreateConfParam, wBitRate) == 73194 && offsetof(TV4Cre
 #define ZQVMT_REST_CREATE_SIZE 195836
 #define ZQVMT_REST_CREATE_VROOM 195760
 
-// A short message of the conference: the addressed terminals (none: all), the
-// text at 2069.
-#define ZQVMT_SMS_TEXT 1024
+// A short message of the conference: the sending terminal, the addressed
+// terminals (none: all), the text at 2069.
+#define ZQVMT_SMS_RECEIVERS 256
+#define ZQVMT_SMS_TEXT 4097
 struct TMtConfSms
 {
-    u32 dwCount;
-    TMtLabel atMt[64];
-    u8 abyReserved[2069 - 4 - 512];
-    char achText[ZQVMT_SMS_TEXT];  // UTF-8
-    u8 abyPad[3];
+    u32 dwReserved;
+    TMtLabel tSender;                      // 4
+    u8 byCount;                            // 12
+    u8 abyReserved1[3];
+    TMtLabel atMt[ZQVMT_SMS_RECEIVERS];    // 16
+    u8 abyReserved2[5];
+    char achText[ZQVMT_SMS_TEXT];          // 2069, UTF-8
+    u8 abyPad[2];
 };
-static_assert(offsetof(TMtConfSms, achText) == 2069 && sizeof(TMtConfSms) == 3096, "conference short message");
+static_assert(offsetof(TMtConfSms, tSender) == 4 && offsetof(TMtConfSms, byCount) == 12 &&
+                  offsetof(TMtConfSms, atMt) == 16 && offsetof(TMtConfSms, achText) == 2069 &&
+                  sizeof(TMtConfSms) == 6168,
+              "conference short message");
 
 // The meeting manager's answer head: text at 0, code at 264 (1000 is success).
 struct TRestRsp

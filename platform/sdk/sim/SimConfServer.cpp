@@ -463,6 +463,38 @@ void CSimConfServer::OnCommand(TTerm& t, const std::string& func, u32 dwArg, con
         Send(t, func == "ZqvMt_MGRestGetInstantConfInfoByIDReq" ? EV_ZQVMT_MG_CONF_DETAIL_IND : EV_ZQVMT_MG_BOOK_DETAIL_IND,
              &rsp, sizeof(rsp), &detail, sizeof(detail));
     }
+    else if (func == "ZqvMt_ConfSendConfSmsCmd" && dwLen == sizeof(TMtConfSms))
+    {
+        TMtConfSms sms;
+        memcpy(&sms, pRec, sizeof(sms));
+        sms.achText[sizeof(sms.achText) - 1] = '\0';
+        // The server names the sender: what the terminal wrote there is not taken.
+        sms.tSender = Label(t);
+        std::vector<TTerm*> to;
+        if (c)
+        {
+            const u32 n = sms.byCount < ZQVMT_SMS_RECEIVERS ? sms.byCount : ZQVMT_SMS_RECEIVERS;
+            for (const std::string& number : c->members)
+            {
+                TTerm* x = Find(number);
+                bool bAddressed = n == 0;
+                for (u32 i = 0; x && i < n; ++i)
+                    bAddressed |= sms.atMt[i].dwMcuId == m_settings.dwMcuId && sms.atMt[i].dwTerId == x->dwTerId;
+                if (x && bAddressed && x != &t)
+                    to.push_back(x);
+            }
+        }
+        else if (t.state == emInP2P)
+        {
+            TTerm* x = Find(t.peer);
+            if (x && x->state == emInP2P && x->peer == t.number)
+                to.push_back(x);
+        }
+        else
+            SimConfLog("short message from %s outside a call ignored", t.number.c_str());
+        for (TTerm* x : to)
+            Send(*x, EV_ZQVMT_CONF_SMS_IND, &sms, sizeof(sms));
+    }
     else if (!c)
     {
         SimConfLog("%s from %s outside a conference ignored", func.c_str(), t.number.c_str());
@@ -631,22 +663,6 @@ void CSimConfServer::OnCommand(TTerm& t, const std::string& func, u32 dwArg, con
         for (const std::string& number : c->members)
             if (TTerm* x = Find(number))
                 Send(*x, EV_ZQVMT_CONF_DELAY_NTF, &w, sizeof(w));
-    }
-    else if (func == "ZqvMt_ConfSendConfSmsCmd" && dwLen == sizeof(TMtConfSms))
-    {
-        TMtConfSms sms;
-        memcpy(&sms, pRec, sizeof(sms));
-        sms.achText[sizeof(sms.achText) - 1] = '\0';
-        u32 n = sms.dwCount < 64 ? sms.dwCount : 64;
-        for (const std::string& number : c->members)
-        {
-            TTerm* x = Find(number);
-            bool bAddressed = n == 0;
-            for (u32 i = 0; x && i < n; ++i)
-                bAddressed |= sms.atMt[i].dwTerId == x->dwTerId;
-            if (x && bAddressed && x != &t)
-                Send(*x, EV_ZQVMT_CONF_SMS_IND, &sms, sizeof(sms));
-        }
     }
     else if (func == "ZqvMt_DataConfCreatedNtfPeerCmd" || func == "ZqvMt_P2PJoinDataConfCmd")
     {

@@ -4,6 +4,8 @@
 // numbers, a join that waits for the call to end, and a broken link.
 #include "ConfPeerFixture.h"
 
+#include <cstring>
+
 class ConfCallPeer : public ConfPeerFixture
 {
 };
@@ -122,5 +124,43 @@ TEST_F(ConfCallPeer, BrokenLinkEndsTheCall)
     ASSERT_TRUE(WaitSeen(MTC_UI_P2P_ENDED));
     EXPECT_EQ(static_cast<WPARAM>(ZQVMT_REASON_DROPPED), SeenOf(MTC_UI_P2P_ENDED)[0].wParam);
     ASSERT_TRUE(WaitReport(report, "state calling=0 wait=0 p2p=0")) << ConfSession::ReadText(report);
+    EXPECT_EQ(0u, PeerExit()) << ConfSession::ReadText(report);
+}
+
+TEST_F(ConfCallPeer, ShortMessagesGoBothWaysInACall)
+{
+    const UINT kShortMsgRecved = 12056;
+    StartHere();
+    std::wstring report = StartPeer("bob", "Bob-pw1",
+                                    "wait 12031\nanswer\nwait 12032\nwait 12056\nsms hello alice\nwait 12033\n");
+    std::string heard;
+    TConfMtInfo tSender;
+    TestSupport::SetListener([&](const TSeenMsg& m) {
+        if (m.uId == kShortMsgRecved && m.lParam)
+        {
+            const TMtConfSms& t = *reinterpret_cast<const TMtConfSms*>(m.lParam);
+            heard = std::string(t.achText, strnlen(t.achText, sizeof(t.achText)));
+            tSender = TConfMtInfo::FromLabel(t.tSender);
+        }
+    });
+    Call("8002");
+    ASSERT_TRUE(WaitSeen(MTC_UI_P2P_STARTED));
+    IMtcConf* p = GetConfPtr();
+    TMtConfSms* ptSms = new TMtConfSms();
+    memset(ptSms, 0, sizeof(*ptSms));
+    // A sender written by the terminal is not what the other side is told.
+    ptSms->tSender = {7, 7};
+    ptSms->byCount = 1;
+    strcpy(ptSms->achText, "alice:\r\nhello bob");
+    EXPECT_EQ(0u, p->SendConfSmsCmd(ptSms));
+    delete ptSms;
+    ASSERT_TRUE(WaitReport(report, "sms alice:")) << ConfSession::ReadText(report);
+    EXPECT_NE(std::string::npos, ConfSession::ReadText(report).find("hello bob"));
+    ASSERT_TRUE(WaitSeen(kShortMsgRecved));
+    EXPECT_EQ("hello alice", heard);
+    EXPECT_FALSE(tSender.m_dwMcuId == 7 && tSender.m_dwTerId == 7);
+    TestSupport::SetListener(nullptr);
+    p->EndP2PConf();
+    ASSERT_TRUE(WaitSeen(MTC_UI_P2P_ENDED));
     EXPECT_EQ(0u, PeerExit()) << ConfSession::ReadText(report);
 }

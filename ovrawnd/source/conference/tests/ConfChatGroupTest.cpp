@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "conference/V4ChatDlgWnd.h"
+#include "RichEditUI.h"
+#include "v4/V4ChatDlgWnd.h"
 
 using namespace conftest;
 
@@ -69,13 +70,17 @@ TEST_F(ConfChatGroup, NoRequestOutsideAConference)
 class ConfShortMsg : public ConfFixture
 {
 protected:
-    static TMtcShortMsg Msg(const char* pszText)
+    static TConfShortMsg Msg(const char* pszText)
     {
-        TMtcShortMsg t;
+        TConfShortMsg t;
         memset(&t, 0, sizeof(t));
-        strcpy(t.achSender, "demo2");
         strcpy(t.achText, pszText);
         return t;
+    }
+    static std::wstring Shown(CV4ChatDlgWnd* pWnd)
+    {
+        auto* p = static_cast<LumoraCore::CRichEditUI*>(pWnd->GetPaintManagerPtr()->FindControl(L"ChatDisplay"));
+        return p ? std::wstring(p->GetText().GetData()) : std::wstring();
     }
 };
 
@@ -85,23 +90,26 @@ TEST_F(ConfShortMsg, TheFirstMessageMakesTheWindowMinimisedAndTheMenuShowsTheSam
     EXPECT_EQ(nullptr, pLogic->GetShortMsgWnd());
 
     conf.bMConf = 1;
-    pLogic->RecvConfShortMsg(Msg("大家好"));
+    pLogic->RecvConfShortMsg(Msg("demo2:\r\n大家好"));
     CV4ChatDlgWnd* pWnd = pLogic->GetShortMsgWnd();
     ASSERT_NE(nullptr, pWnd);
     EXPECT_TRUE(IsIconic(pWnd->GetHWND()));
-    ASSERT_EQ(1u, pWnd->GetLines().size());
-    EXPECT_NE(std::wstring::npos, std::wstring(static_cast<const wchar_t*>(pWnd->GetLines()[0])).find(L"demo2: 大家好"));
+    EXPECT_NE(std::wstring::npos, Shown(pWnd).find(L"大家好"));
     EXPECT_EQ(pWnd->GetHWND(), CConfCtrlLogic::Instance()->GetShortMsgWnd());
 
     pLogic->OpenConfShortMsg();
     EXPECT_EQ(pWnd, pLogic->GetShortMsgWnd());
     EXPECT_FALSE(IsIconic(pWnd->GetHWND()));
     // The close button only hides it; a new message puts it back in the task bar.
-    SendMessageW(pWnd->GetHWND(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    LumoraCore::TNotifyUI click = {};
+    click.sType = L"click";
+    click.pSender = pWnd->GetPaintManagerPtr()->FindControl(L"Close");
+    ASSERT_NE(nullptr, click.pSender);
+    pWnd->Notify(click);
     EXPECT_FALSE(IsWindowVisible(pWnd->GetHWND()));
     pLogic->RecvConfShortMsg(Msg("again"));
     EXPECT_TRUE(IsIconic(pWnd->GetHWND()));
-    EXPECT_EQ(2u, pWnd->GetLines().size());
+    EXPECT_NE(std::wstring::npos, Shown(pWnd).find(L"again"));
 
     HWND hWnd = pWnd->GetHWND();
     pLogic->CloseConfShortMsg();

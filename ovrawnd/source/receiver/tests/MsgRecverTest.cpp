@@ -268,7 +268,7 @@ TEST_F(MsgRecverTest, HintsAndShortMessagesBecomeNoticesByKind)
     }
 
     // Kind 0 with its record, and kind 2 naming the caller.
-    TMtcShortMsg tMsg = {};
+    TConfShortMsg tMsg = {};
     strcpy(tMsg.achText, "\xE4\xBD\xA0\xE5\xA5\xBD meeting at 3");  // "你好 meeting at 3"
     g_pMainLogic->ClearPopNotices();
     std::vector<TSeen> sent, posted;

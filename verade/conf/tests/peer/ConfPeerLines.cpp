@@ -21,6 +21,7 @@
 #include "PeerProgram.h"
 #include "VerAde.h"
 #include "VerAdeConfMsg.h"
+#include "VerAdeUiMsg.h"
 #include "ZqvSim.h"
 #include "ZqvSimConf.h"
 
@@ -376,6 +377,12 @@ void Heard(const TSeenMsg& m)
     if (m.nKind == 2 && m.uId == MTC_UI_MULTI_CHAT_CREATE_ACK && m.record.size() >= sizeof(TChatGroupInfo))
         g_room = std::string(m.As<TChatGroupInfo>().achRoomId,
                              strnlen(m.As<TChatGroupInfo>().achRoomId, sizeof(m.As<TChatGroupInfo>().achRoomId)));
+    // A conference short message: its text, for the script's reader.
+    if (m.nKind == 1 && m.uId == MTC_UI_SHORT_MSG_RECVED && (m.wParam & 0xFF) == 0 && m.lParam)
+    {
+        const TMtConfSms& t = *reinterpret_cast<const TMtConfSms*>(m.lParam);
+        Report("sms " + std::string(t.achText, strnlen(t.achText, sizeof(t.achText))));
+    }
     if (m.nKind == 2 && m.uId == MTC_UI_SEND_MULTI_SMS_NTF && m.record.size() >= sizeof(TImMultiChatMessage))
         g_heard += ChatSession::MessageText(m.As<TImMultiChatMessage>().abyContent) + "\n";
 }
