@@ -33,24 +33,6 @@ const int kBarSides = 12, kMenuColumn = 96 + 8;
 // The quit confirmation (400 x 250): OK left of Cancel in the bottom row.
 const POINT kQuitOk = {400 - 15 - 99 - 10 - 50, 250 - 18 - 16};
 
-BOOL CALLBACK MatchClass(HWND h, LPARAM lp)
-{
-    auto* p = reinterpret_cast<std::pair<const wchar_t*, HWND>*>(lp);
-    wchar_t sz[64] = {};
-    GetClassNameW(h, sz, 64);
-    if (wcscmp(sz, p->first) != 0)
-        return TRUE;
-    p->second = h;
-    return FALSE;
-}
-
-HWND FindBelow(HWND hParent, const wchar_t* pszClass)
-{
-    std::pair<const wchar_t*, HWND> find(pszClass, nullptr);
-    EnumChildWindows(hParent, MatchClass, reinterpret_cast<LPARAM>(&find));
-    return find.second;
-}
-
 DWORD Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 std::string Hex6(DWORD rgb)
@@ -82,7 +64,7 @@ bool IsRed(DWORD rgb) { return ((rgb >> 16) & 0xFF) > 180 && ((rgb >> 8) & 0xFF)
 // microphone), or the middle of the hang-up button's red disc. False while the bar shows no such picture.
 bool BarButton(HWND hMain, bool bHangUp, POINT& pt)
 {
-    HWND hBig = FindBelow(hMain, L"BigVideoWnd");
+    HWND hBig = CK::FindBelow(hMain, L"BigVideoWnd");
     RECT rcBig = {}, rcMain = {};
     if (!hBig || !IsWindowVisible(hBig) || !GetWindowRect(hBig, &rcBig) || !GetWindowRect(hMain, &rcMain))
         return false;
@@ -120,22 +102,6 @@ unsigned TerIdOf(const std::string& strReport, const std::string& strE164)
     return static_cast<unsigned>(atoi(strReport.substr(nStart, nAt - nStart).c_str()));
 }
 
-struct TPeer
-{
-    HANDLE h = nullptr;
-    std::wstring strGo;
-    ~TPeer()
-    {
-        if (!h)
-            return;
-        CK::WriteAll(strGo, "finish\n", true);
-        if (WaitForSingleObject(h, 20000) != WAIT_OBJECT_0)
-            TerminateProcess(h, 99);
-        CloseHandle(h);
-    }
-    bool Signal(const char* pszWord) const { return CK::WriteAll(strGo, std::string(pszWord) + "\n", true); }
-};
-
 }  // namespace
 
 TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfterItsConfirmation)
@@ -147,7 +113,8 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
     const std::wstring strScript = PD::Work() + L"demo2.txt", strReport = strScript + L".report";
     ASSERT_TRUE(PD::WriteAll(strScript, "ready\nawait create\ncreate Weekly " + CK::kDemo1E164 +
                                             "\nmembers 2 120\nawait finish 600\n"));
-    TPeer peer{CK::StartConfPeer(world.Path(), L"demo2", L"Demo-456", strScript, strReport), strScript + L".go"};
+    const CK::TPeerRun peer(CK::StartConfPeer(world.Path(), L"demo2", L"Demo-456", strScript, strReport),
+                            strScript + L".go");
     ASSERT_NE(nullptr, peer.h);
     ASSERT_TRUE(CK::WaitLine(strReport, "ready", kStepMs)) << CK::ReadAll(strReport);
 
@@ -168,7 +135,7 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
     ASSERT_NE(0u, uDemo1) << CK::ReadAll(strReport);
     const DWORD dwOwn = Rgb(ZqvSimMedia_ColourOf(CK::kDemo1E164.c_str()));
     HWND hBig = nullptr;
-    ASSERT_TRUE(PD::WaitFor([&] { return (hBig = FindBelow(hMain, L"BigVideoWnd")) && IsWindowVisible(hBig); }, kStepMs));
+    ASSERT_TRUE(PD::WaitFor([&] { return (hBig = CK::FindBelow(hMain, L"BigVideoWnd")) && IsWindowVisible(hBig); }, kStepMs));
     PD::CGrab(hMain).Save(L"confcontrols-e2e-conference");
 
     // The microphone: demo2 hears demo1's status turn to muted.
