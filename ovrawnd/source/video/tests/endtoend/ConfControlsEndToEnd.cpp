@@ -30,6 +30,7 @@ const int kDiscUpper = 14;
 const int kDiscMiddle = 30;
 const DWORD kBarColour = 0x24272D;
 const int kBarSides = 12, kMenuColumn = 96 + 8;
+const int kStrokeGap = 8, kDiscRun = 20;
 // The quit confirmation (400 x 250): OK left of Cancel in the bottom row.
 const POINT kQuitOk = {400 - 15 - 99 - 10 - 50, 250 - 18 - 16};
 
@@ -68,23 +69,34 @@ bool BarButton(HWND hMain, bool bHangUp, POINT& pt)
     RECT rcBig = {}, rcMain = {};
     if (!hBig || !IsWindowVisible(hBig) || !GetWindowRect(hBig, &rcBig) || !GetWindowRect(hMain, &rcMain))
         return false;
-    const int y = rcBig.bottom + kBarInset + (bHangUp ? kDiscUpper : kIconMiddle);
     const PD::CGrab grab(hMain);
+    // The bar starts below the big area, under whatever margin the layout mode leaves: its first row of
+    // the bar's colour at the left end, where no button stands.
+    int nBarTop = -1;
+    for (int yy = rcBig.bottom; yy < rcMain.bottom && nBarTop < 0; ++yy)
+        if (!FarFrom(grab.At(rcBig.left + 4 - rcMain.left, yy - rcMain.top), kBarColour, 6))
+            nBarTop = yy;
+    if (nBarTop < 0)
+        return false;
+    const int y = nBarTop + kBarInset + (bHangUp ? kDiscUpper : kIconMiddle);
+    // The microphone: the first picture's pixels, gaps of its strokes included. The hang-up button: the
+    // first red run as wide as its disc (the strike of a muted microphone or a closed camera is thin).
     int nFirst = -1, nLast = -1;
     for (int x = rcBig.left + kBarSides; x < rcBig.right - kBarSides - kMenuColumn; ++x)
     {
         const DWORD rgb = grab.At(x - rcMain.left, y - rcMain.top);
-        const bool bHit = bHangUp ? IsRed(rgb) : FarFrom(rgb, kBarColour, 48);
-        if (bHit && nFirst < 0)
-            nFirst = x;
-        if (bHit)
+        if (bHangUp ? IsRed(rgb) : FarFrom(rgb, kBarColour, 48))
+        {
+            if (nFirst < 0 || (bHangUp && x - nLast > 1))
+                nFirst = x;
             nLast = x;
-        else if (nFirst >= 0)
+        }
+        else if (nFirst >= 0 && (bHangUp ? nLast - nFirst >= kDiscRun : x - nLast > kStrokeGap))
             break;
     }
-    if (nFirst < 0 || nLast - nFirst < 4)
+    if (nFirst < 0 || (bHangUp && nLast - nFirst < kDiscRun))
         return false;
-    pt = {(nFirst + nLast) / 2, bHangUp ? rcBig.bottom + kBarInset + kDiscMiddle : y};
+    pt = {(nFirst + nLast) / 2, bHangUp ? nBarTop + kBarInset + kDiscMiddle : y};
     ScreenToClient(hMain, &pt);
     return true;
 }
@@ -140,7 +152,13 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
 
     // The microphone: demo2 hears demo1's status turn to muted.
     POINT ptMic = {};
-    ASSERT_TRUE(PD::WaitFor([&] { return BarButton(hMain, false, ptMic); }, kStepMs)) << "the bar shows no button";
+    const bool bMic = PD::WaitFor([&] { return BarButton(hMain, false, ptMic); }, kStepMs);
+    if (!bMic)
+        PD::CGrab(hMain).Save(L"confcontrols-e2e-nobar");
+    RECT rcBig = {};
+    GetWindowRect(hBig, &rcBig);
+    ASSERT_TRUE(bMic) << "the bar shows no button under the big area at " << rcBig.left << "," << rcBig.top << ","
+                      << rcBig.right << "," << rcBig.bottom;
     LD::ClickAt(hMain, ptMic.x, ptMic.y);
     const std::string strMuted = "12053 ter=" + std::to_string(uDemo1) + " mute=1";
     EXPECT_TRUE(CK::WaitLine(strReport, strMuted, kStepMs)) << CK::ReadAll(strReport);
