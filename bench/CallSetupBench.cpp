@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchConfState.h"
 #include "ConfSession.h"
 #include "IMtcConf.h"
 #include "SimClient.h"
@@ -22,22 +23,9 @@
 namespace {
 const int kCalls = 20;
 
-std::string TermState(const std::string& strNumber)
-{
-    static char sz[65536];
-    sz[0] = 0;
-    ZqvSimConf_Describe(sz, sizeof(sz));
-    const std::string s = sz;
-    const size_t at = s.find("\"number\":\"" + strNumber + "\"");
-    const size_t st = at == std::string::npos ? at : s.find("\"state\":\"", at);
-    if (st == std::string::npos)
-        return std::string();
-    return s.substr(st + 9, s.find('"', st + 9) - st - 9);
-}
-
 bool Both(const char* pszState)
 {
-    return TermState("8001") == pszState && TermState("8002") == pszState;
+    return BenchTermState("8001") == pszState && BenchTermState("8002") == pszState;
 }
 
 void PrintMeasure(const char* pszName, std::vector<double> v)
@@ -87,7 +75,7 @@ int main()
     CloseHandle(pi.hThread);
     // The peer takes calls once its script runs.
     if (!TestSupport::PumpUntil([&] { return ("\n" + ConfSession::ReadText(report)).find("\nready") != std::string::npos &&
-                                             TermState("8002") == "idle"; }, 60000))
+                                             BenchTermState("8002") == "idle"; }, 60000))
     {
         printf("call_setup: the peer never registered\n");
         return 4;
@@ -103,17 +91,17 @@ int main()
             break;
         }
         // A quick answer may take the peer past its ring before this poll looks.
-        if (!TestSupport::PumpUntil([] { const std::string s = TermState("8002"); return s == "ringing" || s == "p2p"; },
+        if (!TestSupport::PumpUntil([] { const std::string s = BenchTermState("8002"); return s == "ringing" || s == "p2p"; },
                                     20000))
         {
-            printf("call_setup: call %d never rang (%s)\n", i + 1, TermState("8002").c_str());
+            printf("call_setup: call %d never rang (%s)\n", i + 1, BenchTermState("8002").c_str());
             break;
         }
         const double t1 = BenchNowMs();
         if (!TestSupport::PumpUntil([] { return Both("p2p") && GetConfPtr()->IsInP2PConf(); }, 20000))
         {
-            printf("call_setup: call %d never came up (%s, %s); the peer saw:\n%s\n", i + 1, TermState("8001").c_str(),
-                   TermState("8002").c_str(), ConfSession::ReadText(report).c_str());
+            printf("call_setup: call %d never came up (%s, %s); the peer saw:\n%s\n", i + 1, BenchTermState("8001").c_str(),
+                   BenchTermState("8002").c_str(), ConfSession::ReadText(report).c_str());
             break;
         }
         const double t2 = BenchNowMs();

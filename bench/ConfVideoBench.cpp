@@ -1,6 +1,9 @@
 // The conference video page: building the page into its window with its controls bound (the big video
-// area's window, the picture-in-picture window, the welcome picture), and the list of shareable windows
-// among 150 top-level windows. Median and worst of each.
+// area's window, the picture-in-picture window, the welcome picture), the list of shareable windows among
+// 150 top-level windows, and from answering conf_peer.exe's video call (logged in as alice in this process,
+// over this process's simulated conference server) to the peer's first frame in the big area. Median and
+// worst of each.
+#include <winsock2.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -8,15 +11,129 @@
 #include <vector>
 
 #include "BenchClock.h"
+#include "BenchConfState.h"
 #include "BenchProgram.h"
 #include "BenchWindow.h"
+#include "ConfSession.h"
+#include "IMtcConf.h"
 #include "ITranslator.h"
+#include "SimClient.h"
+#include "VideoProbe.h"
+#include "ZqvSim.h"
+#include "ZqvSimConf.h"
+#include "ZqvSimMedia.h"
+#include "conference/ConfLogic.h"
 #include "PaintManagerUI.h"
 #include "VerAde.h"
 #include "app/OvrawndApp.h"
 #include "video/ChildVideoWnd.h"
 #include "video/VideoCtrlLogic.h"
 #include "video/VideoWnd.h"
+
+namespace {
+
+// bob calls alice with video each time he is told; alice answers here and hands the video logic its two
+// windows as the view does when the call starts; the time runs from the answer to the first frame that
+// shows bob's band in the big window.
+int MeasureFirstFrame()
+{
+    const int kCalls = 10;
+    wchar_t szTemp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, szTemp);
+    const std::wstring folder = std::wstring(szTemp) + L"velmora-firstframe-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const uint16_t wPort = ZqvSimConf_StartServer(0);
+    if (!wPort)
+        return 11;
+    const std::string json = ConfSession::WorldJson({{"alice", "Alice-pw1", "8001"}, {"bob", "Bob-pw1", "8002"}},
+                                                    "\"server\": " + std::to_string(wPort));
+    const std::wstring world = folder + L"world.json";
+    ConfSession::WriteText(world, json);
+    if (ZqvSim_LoadWorld(world.c_str()) != 1 || !ConfSession::LogIn("alice", "Alice-pw1", "8001"))
+    {
+        std::printf("conf video bench: the login failed\n");
+        return 12;
+    }
+    std::string script = "ready\n";
+    for (int i = 1; i <= kCalls; ++i)
+        script += "await call" + std::to_string(i) + " 120\ncall 8001\nwait 12033 " + std::to_string(i) + "\n";
+    script += "await finish 60\n";
+    const std::wstring scriptPath = folder + L"peer.txt", report = folder + L"report.txt", go = scriptPath + L".go";
+    ConfSession::WriteText(scriptPath, script);
+    ConfSession::WriteText(go, "");
+    std::wstring cmd = L"\"" + BenchProgramPath(L"..\\tests\\conf_peer.exe") + L"\" \"" + world + L"\" bob Bob-pw1 \"" +
+                       scriptPath + L"\" \"" + report + L"\"";
+    STARTUPINFOW si = {};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return 13;
+    CloseHandle(pi.hThread);
+    if (!TestSupport::PumpUntil([&] { return ("\n" + ConfSession::ReadText(report)).find("\nready") != std::string::npos &&
+                                             BenchTermState("8002") == "idle"; }, 60000))
+    {
+        std::printf("conf video bench: the peer never registered\n");
+        return 14;
+    }
+    TestSupport::CVideoWindows windows(200);
+    CVideoCtrlLogic& logic = CVideoCtrlLogic::Instance();
+    logic.SetBigVideoWnd(windows.Get(1));
+    logic.SetSmallVideoWnd(windows.Get(0));
+    const COLORREF cBob = ZqvSimMedia_ColourOf("8002");
+    CConfLogic* pLogic = CConfLogic::Instance();
+    std::vector<double> frames;
+    for (int i = 1; i <= kCalls; ++i)
+    {
+        // The big window shows something else first: alice's own camera outside the call.
+        logic.UpdateVideoHandle();
+        // Appended with retries: the peer may be reading the file at that moment.
+        ChatSession::AppendLine(go, "call" + std::to_string(i));
+        if (!TestSupport::PumpUntil([] { return BenchTermState("8001") == "ringing"; }, 20000))
+        {
+            std::printf("conf video bench: call %d never rang here (%s); the peer saw:\n%s\n", i,
+                        BenchTermState("8001").c_str(), ConfSession::ReadText(report).c_str());
+            break;
+        }
+        const double t0 = BenchNowMs();
+        GetConfPtr()->Accept();
+        bool bHanded = false;
+        const bool bShown = TestSupport::PumpUntil([&] {
+            if (!bHanded && GetConfPtr()->IsInConf())
+            {
+                logic.UpdateVideoHandle();
+                bHanded = true;
+            }
+            return bHanded && TestSupport::BandColour(windows.Get(1)) == cBob;
+        }, 20000);
+        const double t1 = BenchNowMs();
+        if (!bShown)
+        {
+            std::printf("conf video bench: call %d showed no frame of the peer (%s)\n", i, BenchTermState("8001").c_str());
+            break;
+        }
+        frames.push_back(t1 - t0);
+        pLogic->CallDown();
+        if (!TestSupport::PumpUntil([] { return BenchTermState("8001") == "idle" && !GetConfPtr()->IsInConf(); }, 20000))
+        {
+            std::printf("conf video bench: call %d never ended\n", i);
+            break;
+        }
+        pLogic->ChangeConfState(em_State_Idle, nullptr);
+    }
+    BenchReportPercentiles("answer to the peer's first frame in the big area (aim 1000 ms)", frames);
+    ChatSession::AppendLine(go, "finish");
+    if (WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0)
+        TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hProcess);
+    logic.SetBigVideoWnd(nullptr);
+    logic.SetSmallVideoWnd(nullptr);
+    CConfLogic::DestroyInstance();
+    ConfSession::Stop();
+    ZqvSimConf_StopServer();
+    return frames.size() == static_cast<size_t>(kCalls) ? 0 : 15;
+}
+
+}  // namespace
 
 int main()
 {
@@ -77,5 +194,5 @@ int main()
     BenchReportPercentiles("shareable windows over 150 windows (aim 50 ms)", lists);
     for (HWND h : wnds)
         DestroyWindow(h);
-    return 0;
+    return MeasureFirstFrame();
 }

@@ -464,7 +464,7 @@ void CChildVideoWnd::OpenShare()
         CVideoCtrlLogic::Instance().ToggleDualStream();
         return;
     }
-    CConfShareSetDlg::Open(nullptr);
+    OpenShareChooser();
 }
 
 void CChildVideoWnd::DestroyDualWnd(CConfDualHideDlg*& p)

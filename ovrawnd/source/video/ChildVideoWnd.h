@@ -98,6 +98,7 @@ public:
     void ShowCameraPanel();
     // Opens the share chooser, or stops a share that runs.
     void OpenShare();
+    void OpenShareChooser();
     // The volume panel, made once, above the bar.
     void ShowVolumePanel();
     // Hides the panel's own volume strip and the volume panel.

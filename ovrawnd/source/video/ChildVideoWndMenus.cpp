@@ -366,7 +366,7 @@ LRESULT CChildVideoWnd::OnCameraParam(WPARAM, LPARAM, bool& bHandled)
 LRESULT CChildVideoWnd::OnOpenConfChat(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
-    NoteStandInCall("CVideoCtrlLogic::OpenConfChat");
+    CVideoCtrlLogic::Instance().OpenConfChat();
     return 0;
 }
 

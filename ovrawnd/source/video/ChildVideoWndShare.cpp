@@ -5,10 +5,13 @@
 #include "ContainerUI.h"
 #include "IMtcConf.h"
 #include "IMtcMonitor.h"
+#include "conference/ConfCtrlLogic.h"
+#include "conference/ConfLogic.h"
 #include "conference/ConfModules.h"
 #include "confdlg/ConfDualHideDlg.h"
 #include "confdlg/ConfShareSetDlg.h"
 #include "log/AppLog.h"
+#include "popup/LangText.h"
 #include "video/ShareFollow.h"
 #include "video/VideoCtrlLogic.h"
 
@@ -114,6 +117,19 @@ void CChildVideoWnd::OnShareFollowTimer()
     StopShareFollowTimer();
 }
 
+// An open chooser comes forward; a participant who may not share is told so instead.
+void CChildVideoWnd::OpenShareChooser()
+{
+    CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance();
+    const HWND hOpen = pCtrl ? pCtrl->GetShareSetWnd() : nullptr;
+    if (!(hOpen && ::IsWindow(hOpen) && ::IsWindowVisible(hOpen)) && !CVideoCtrlLogic::MayShare(ConfLogicConf()))
+    {
+        CConfLogic::Instance()->ShowTipMsg(LangText(L"STRING_ONLY_SPEAKER_CAN_DUAL"), m_hHost);
+        return;
+    }
+    CConfShareSetDlg::Open(CVideoCtrlLogic::Instance().GetMainWnd());
+}
+
 bool CChildVideoWnd::OnShareButton(TNotifyUI& msg)
 {
     if (!msg.pSender || msg.sType != L"click")
@@ -126,6 +142,6 @@ bool CChildVideoWnd::OnShareButton(TNotifyUI& msg)
     }
     if (strName != L"BtnStartDual")
         return false;
-    CConfShareSetDlg::Open(CVideoCtrlLogic::Instance().GetMainWnd());
+    OpenShareChooser();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "video/VideoCtrlLogic.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 
 #include "IMtcConf.h"
@@ -14,6 +15,15 @@
 #include "popup/LangText.h"
 #include "popup/TipMsgBox.h"
 #include "video/ShareFollow.h"
+#include "CorvaneString.h"
+#include "IMtcContact.h"
+#include "conference/ConfCtrlLogic.h"
+#include "conference/ConfLogic.h"
+#include "conference/ConfNoticeLog.h"
+#include "log/AppLog.h"
+#include "log/StandInLog.h"
+#include "mainframe/MainLogic.h"
+#include "video/ChildVideoWnd.h"
 
 namespace {
 
@@ -195,42 +205,60 @@ std::vector<TShareWnd> CVideoCtrlLogic::GetShareWndList() const
     return vt;
 }
 
+bool CVideoCtrlLogic::IsPresentationImage(const std::wstring& strImage)
+{
+    for (const wchar_t* psz : {L"POWERPNT.EXE", L"WPP.EXE", L"wmplayer.exe"})
+        if (_wcsicmp(strImage.c_str(), psz) == 0)
+            return true;
+    return false;
+}
+
 void CVideoCtrlLogic::SetShareWnd(HWND hWnd)
 {
-    IMtcMonitor* pMonitor = Monitor();
-    if (!pMonitor)
-        return;
-    ConfLogF(L"[CVideoCtrlLogic::SetShareWnd] hWnd : 0x%x", static_cast<unsigned>(reinterpret_cast<uintptr_t>(hWnd)));
-    pMonitor->SetDualHwnd(hWnd);
-    if (pMonitor->IsSendDual())
-        pMonitor->SwitchDualHwnd(hWnd);
-    // An application's slide show opens a window of its own; the share follows it there.
+    // A slide show opens a window of its own; the share follows it there (timer of the view).
     m_hPresentation = nullptr;
     m_dwSharedPid = 0;
     m_strSharedImage.clear();
     if (hWnd && hWnd != ::GetDesktopWindow())
     {
-        ::GetWindowThreadProcessId(hWnd, &m_dwSharedPid);
-        m_strSharedImage = ProcessImageName(m_dwSharedPid);
+        DWORD dwPid = 0;
+        ::GetWindowThreadProcessId(hWnd, &dwPid);
+        const std::wstring strImage = dwPid ? ProcessImageName(dwPid) : std::wstring();
+        if (IsPresentationImage(strImage))
+        {
+            m_dwSharedPid = dwPid;
+            m_strSharedImage = strImage;
+        }
     }
+    IMtcMonitor* pMonitor = Monitor();
+    if (!pMonitor)
+        return;
+    ConfLogF(L"[CVideoCtrlLogic::SetShareWnd] hWnd : %p", static_cast<void*>(hWnd));
+    pMonitor->SetDualHwnd(hWnd);
+    if (pMonitor->IsSendDual())
+        pMonitor->SwitchDualHwnd(hWnd);
+}
+
+bool CVideoCtrlLogic::MayShare(IMtcConf* pConf)
+{
+    if (!pConf)
+        return false;
+    const tagTMtConfInfo_Api* pInfo = pConf->GetConfInfo();
+    return (pInfo && pInfo->dwDualMode != 0) || pConf->IsSpeaker() || !pConf->IsInMConf();
 }
 
 void CVideoCtrlLogic::StartDualStream()
 {
-    IMtcMonitor* pMonitor = Monitor();
     IMtcConf* pConf = ConfLogicConf();
-    if (!pMonitor || !pConf || !pConf->IsInConf())
+    if (m_bFullScreen || !pConf || !Monitor())
         return;
-    // In a multipoint conference the content belongs to the speaker; the chairman may take it.
-    if (pConf->IsInMConf() && !pConf->IsSpeaker() && !pConf->IsChairman())
+    if (!MayShare(pConf))
     {
-        ShowTipMsgBox(LangText(L"STRING_ONLY_SPEAKER_CAN_DUAL"));
+        HWND hMain = g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr;
+        CConfLogic::Instance()->ShowTipMsg(LangText(L"STRING_ONLY_SPEAKER_CAN_DUAL"), hMain);
         return;
     }
-    if (!pMonitor->GetDualHwnd())
-        pMonitor->SetDualHwnd(::GetDesktopWindow());
-    ConfLogF(L"[CVideoCtrlLogic::StartDualStream]");
-    pMonitor->SendPcAssStream(1);
+    ToggleDualStream();
 }
 
 void CVideoCtrlLogic::ToggleDualStream()
@@ -238,11 +266,133 @@ void CVideoCtrlLogic::ToggleDualStream()
     IMtcMonitor* pMonitor = Monitor();
     if (!pMonitor)
         return;
+    UiLog("[CVideoCtrlLogic::DualStreamCtrl]\n");
     if (pMonitor->IsSendDual())
     {
-        ConfLogF(L"[CVideoCtrlLogic::ToggleDualStream] stop");
+        UiLog("[CVideoCtrlLogic::DualStreamCtrl] StopDualVideo\n ");
         pMonitor->SendPcAssStream(0);
         return;
     }
-    StartDualStream();
+    if (!pMonitor->GetDualHwnd())
+        pMonitor->SetDualHwnd(::GetDesktopWindow());
+    if (pMonitor->IsDeskDual())
+        ConfLogF(L"[CVideoCtrlLogic::DualStreamCtrl]共享的程序窗口为：桌面");
+    else if (HWND hShared = pMonitor->GetDualHwnd())
+    {
+        if (::IsIconic(hShared))
+            ::ShowWindow(hShared, SW_RESTORE);
+        ::SetForegroundWindow(hShared);
+    }
+    pMonitor->SendPcAssStream(1);
+}
+
+// ---- the middleware's dual-stream notices ----
+
+void CVideoCtrlLogic::RecvDualIndMsg(WPARAM wParam, LPARAM)
+{
+    NoteStandInCall("CVideoCtrlLogic::RecvDualIndMsg");
+    WriteConfLog(L"CVideoCtrlLogic::RecvDualIndMsg");
+    if (!wParam)
+    {
+        ClearDualSender();
+        if (CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance())
+            pCtrl->SetDualSender(CUIString());
+    }
+    SendToVideo(WM_CONF_DUAL_NTF, 0, wParam ? 1 : 0);
+}
+
+void CVideoCtrlLogic::DualVideoStartMsg(WPARAM, LPARAM)
+{
+    NoteStandInCall("CVideoCtrlLogic::DualVideoStartMsg");
+    WriteConfLog(L"CVideoCtrlLogic::DualVideoStartMsg");
+    IMtcContact* pContact = ConfLogicContact();
+    const TAccountInfo* pSelf = pContact ? pContact->GetSelfDetailInfo() : nullptr;
+    if (CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance())
+        pCtrl->SetDualSender(pSelf ? CopyUtf8ToCStringT(ConfUtf8Field(pSelf->achE164, sizeof(pSelf->achE164)).c_str()) : CUIString());
+    SendToVideo(WM_CONF_DUAL_NTF, 1, 1);
+    IMtcMonitor* pMonitor = Monitor();
+    HWND hMain = g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr;
+    if (pMonitor && ::IsWindow(hMain) && pMonitor->GetDualHwnd() != hMain)
+        ::ShowWindow(hMain, SW_HIDE);
+}
+
+void CVideoCtrlLogic::DualVideoStopMsg(WPARAM, LPARAM)
+{
+    NoteStandInCall("CVideoCtrlLogic::DualVideoStopMsg");
+    WriteConfLog(L"CVideoCtrlLogic::DualVideoStopMsg");
+    IMtcMonitor* pMonitor = Monitor();
+    if (!pMonitor || !pMonitor->IsRecvDual())
+        ClearDualSender();
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf || !pConf->IsInConf())
+        return;
+    if (CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance())
+        pCtrl->SetDualSender(CUIString());
+    if (pMonitor)
+        pMonitor->StopVideoEnc();
+    if (!RestoreDisplayRes())
+        ConfLogF(L"[CVideoCtrlLogic::DualVideoStopMsg] 分辨率恢复失败.");
+    SendToVideo(WM_CONF_DUAL_NTF, 1, 0);
+}
+
+// wParam points to the sender's McuId and TerId, two 32-bit words and nothing more; lParam is set when
+// that terminal took the own sharing over.
+void CVideoCtrlLogic::DualVideoSendMsg(WPARAM wParam, LPARAM lParam)
+{
+    NoteStandInCall("CVideoCtrlLogic::DualVideoSendMsg");
+    UiLog("[CVideoCtrlLogic::DualVideoSendMsg]\n");
+    if (!wParam)
+    {
+        UiLog("[CVideoCtrlLogic::DualVideoSendMsg] no sender given\n");
+        return;
+    }
+    uint32_t adwLabel[2] = {};
+    memcpy(adwLabel, reinterpret_cast<const void*>(wParam), sizeof(adwLabel));
+    if (adwLabel[0] == m_tDualSender.m_dwMcuId && adwLabel[1] == m_tDualSender.m_dwTerId)
+        return;
+    TConfMtInfo tMt;
+    tMt.m_dwMcuId = adwLabel[0];
+    tMt.m_dwTerId = adwLabel[1];
+    m_tDualSender = tMt;
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf || !pConf->FillMtInfo(tMt) || !tMt.IsSame(m_tDualSender))
+        return;
+    m_tDualSender = tMt;
+    if (pConf->IsAudioCall())
+        return;
+    CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance();
+    const CUIString strAlias = m_tDualSender.m_strAlias;
+    const CUIString strE164 = m_tDualSender.m_strE164Name;
+    CUIString strNotice;
+    if (!strAlias.IsEmpty() && !strE164.IsEmpty())
+    {
+        strNotice.Format(LangText(L"STRING_RECV_SOMEONE_DUAL"), static_cast<const wchar_t*>(strAlias),
+                         static_cast<const wchar_t*>(strE164));
+        m_tDualSender.m_strAlias.Format(LangText(L"STRING_CALL_NUM"), static_cast<const wchar_t*>(strAlias),
+                                        static_cast<const wchar_t*>(strE164));
+        if (pCtrl)
+            pCtrl->SetDualSender(strE164);
+    }
+    else if (!strAlias.IsEmpty())
+    {
+        strNotice.Format(LangText(L"STRING_RECV_ALIAS_DUAL"), static_cast<const wchar_t*>(strAlias));
+        if (pCtrl)
+            pCtrl->SetDualSender(strAlias);
+    }
+    else if (!strE164.IsEmpty())
+    {
+        strNotice.Format(LangText(L"STRING_RECV_CALL_NUM_DUAL"), static_cast<const wchar_t*>(strE164));
+        m_tDualSender.m_strAlias = strE164;
+        if (pCtrl)
+            pCtrl->SetDualSender(strE164);
+    }
+    if (lParam)
+    {
+        const CUIString strStop = LangText(L"STRING_YOUR_DUAL_STOP");
+        if (g_pMainLogic)
+            g_pMainLogic->ShowPopNotify(strStop, LangText(L"STRING_SYS_MSG"), 2, 3000);
+        CConfNoticeLog::Instance().AddNotice(strStop, true);
+    }
+    if (!strNotice.IsEmpty())
+        CConfNoticeLog::Instance().AddNotice(strNotice, true);
 }

@@ -1,17 +1,30 @@
 #include "video/VideoCtrlLogic.h"
 
 #include <cwchar>
+#include <memory>
 #include <utility>
 
 #include "IMtcAudio.h"
+#include "IMtcCam.h"
+#include "CorvaneString.h"
 #include "IMtcConf.h"
+#include "IMtcContact.h"
+#include "ZqvMtChatTypes.h"
+#include "chatdialogcontainer/ChatDialogContainer.h"
+#include "chatdlg/ChatMsgFields.h"
+#include "conference/ConfLogic.h"
 #include "IMtcMonitor.h"
 #include "conference/ConfModules.h"
+#include "conference/ConfLogicText.h"
 #include "log/AppLog.h"
 #include "app/OvrawndApp.h"
+#include "confdlg/CameraCtrlDlg.h"
 #include "confdlg/VolumeSliderDlg.h"
 #include "log/StandInLog.h"
 #include "mainframe/MainLogic.h"
+#include "mainframe/MtcSeam.h"
+#include "popup/LangText.h"
+#include "popup/TipMsgBox.h"
 #include "video/ChildVideoWnd.h"
 
 namespace {
@@ -32,12 +45,58 @@ void CVideoCtrlLogic::EnableVideoEncode(int bOn)
     NoteStandInCall("CVideoCtrlLogic::EnableVideoEncode");
 }
 
-void CVideoCtrlLogic::NotifyMicChanged() { NoteStandInCall("CVideoCtrlLogic::NotifyMicChanged"); }
-void CVideoCtrlLogic::NotifySpeakerChanged() { NoteStandInCall("CVideoCtrlLogic::NotifySpeakerChanged"); }
-void CVideoCtrlLogic::NotifyCameraChanged() { NoteStandInCall("CVideoCtrlLogic::NotifyCameraChanged"); }
-void CVideoCtrlLogic::NotifyInputVolume(int) { NoteStandInCall("CVideoCtrlLogic::NotifyInputVolume"); }
-void CVideoCtrlLogic::NotifyOutputVolume(int) { NoteStandInCall("CVideoCtrlLogic::NotifyOutputVolume"); }
-void CVideoCtrlLogic::NotifySendPicStatus(bool) { NoteStandInCall("CVideoCtrlLogic::NotifySendPicStatus"); }
+void CVideoCtrlLogic::SendToVideo(UINT uMsg, WPARAM wParam, LPARAM lParam) const
+{
+    if (::IsWindow(GetVideoWnd()))
+        ::SendMessageW(GetVideoWnd(), uMsg, wParam, lParam);
+}
+
+void CVideoCtrlLogic::NotifyMicChanged()
+{
+    NoteStandInCall("CVideoCtrlLogic::NotifyMicChanged");
+    SendToVideo(WM_MIC_STATE_CHANGED);
+}
+
+void CVideoCtrlLogic::NotifySpeakerChanged()
+{
+    NoteStandInCall("CVideoCtrlLogic::NotifySpeakerChanged");
+    SendToVideo(WM_SPEAKER_STATE_CHANGED);
+}
+
+// The settings window's video page is refreshed by the receiver, which knows the page.
+void CVideoCtrlLogic::NotifyCameraChanged()
+{
+    NoteStandInCall("CVideoCtrlLogic::NotifyCameraChanged");
+    CheckNoCamera();
+    SendToVideo(WM_CAMERA_LIST_CHANGED);
+}
+
+void CVideoCtrlLogic::NotifyInputVolume(int nVol)
+{
+    NoteStandInCall("CVideoCtrlLogic::NotifyInputVolume");
+    bool bMic = true;
+    SendToVideo(WM_VOLUME_CHANGED, reinterpret_cast<WPARAM>(&bMic), static_cast<LPARAM>(nVol));
+}
+
+void CVideoCtrlLogic::NotifyOutputVolume(int nVol)
+{
+    NoteStandInCall("CVideoCtrlLogic::NotifyOutputVolume");
+    bool bMic = false;
+    SendToVideo(WM_VOLUME_CHANGED, reinterpret_cast<WPARAM>(&bMic), static_cast<LPARAM>(nVol));
+}
+
+void CVideoCtrlLogic::NotifySendPicStatus(bool bSending)
+{
+    NoteStandInCall("CVideoCtrlLogic::NotifySendPicStatus");
+    SendToVideo(WM_SEND_PIC_STATUS, reinterpret_cast<WPARAM>(&bSending), 0);
+}
+
+void CVideoCtrlLogic::SetConfDuration(unsigned nSeconds)
+{
+    m_nConfDuration = nSeconds;
+    SendToVideo(WM_CONF_INFO_CHANGED);
+}
+
 void CVideoCtrlLogic::MuteLocalMic(bool bMute)
 {
     if (IMtcAudio* pAudio = CVolumeSliderDlg::Audio())
@@ -56,22 +115,39 @@ void CVideoCtrlLogic::SendStaticPic(bool bStatic)
     NoteStandInCall("CVideoCtrlLogic::SendStaticPic");
 }
 
-void CVideoCtrlLogic::CheckNoCamera() { NoteStandInCall("CVideoCtrlLogic::CheckNoCamera"); }
+// Once the device lists are in, a machine without a camera sends the static picture.
+void CVideoCtrlLogic::CheckNoCamera()
+{
+    NoteStandInCall("CVideoCtrlLogic::CheckNoCamera");
+    if (!CChildVideoWnd::ViewEnv().pfnIsDiagnosed())
+        return;
+    IMtcCam* pCam = CCameraCtrlDlg::Cam();
+    const TMtDevList* pList = pCam ? pCam->GetVidCapDevList() : nullptr;
+    if (pCam && (!pList || pList->byCnt == 0))
+        SendStaticPic(true);
+}
 
 void CVideoCtrlLogic::SetNotifyState(int nState, const CUIString& strName)
 {
     NoteStandInCall("CVideoCtrlLogic::SetNotifyState");
+    ConfLogF(L"[CVideoCtrlLogic::SetNotifyState] strShowName : %ls, state : %d.", static_cast<const wchar_t*>(strName),
+             nState);
     // A call or conference set again only renames: the bar keeps its time.
     const bool bAgain = nState == m_nNotifyState;
     if (bAgain && nState != 3 && nState != 4)
+    {
+        ConfLogF(L"[CVideoCtrlLogic::SetNotifyState] the same state : %d.", nState);
         return;
+    }
     m_nNotifyState = nState;
     m_strNotifyName = strName;
     HWND hMain = g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr;
-    if (!hMain)
-        return;
-    SendMessageW(hMain, WM_UPDATE_NOTIFY_STATE, bAgain ? 1 : 0, 0);
-    SendMessageW(hMain, WM_SHOW_CONF_NOTIFY, nState != 0 ? 1 : 0, 0);
+    if (::IsWindow(hMain))
+        SendMessageW(hMain, WM_UPDATE_NOTIFY_STATE, bAgain ? 1 : 0, 0);
+    SendToVideo(WM_NOTIFY_STATE_CHANGED);
+    ConfLogF(L"[CVideoCtrlLogic::SetNotifyState] ShowConfNotify : %d.", nState != 0 ? 1 : 0);
+    if (::IsWindow(hMain))
+        SendMessageW(hMain, WM_SHOW_CONF_NOTIFY, nState != 0 ? 1 : 0, 0);
 }
 
 void CVideoCtrlLogic::ShowNotice(const CUIString& strText)
@@ -184,20 +260,56 @@ void CVideoCtrlLogic::ShowConfStatusBar(bool bShow)
     if (::IsWindow(GetVideoWnd()))
         ::SendMessageW(GetVideoWnd(), WM_SHOW_CONF_STATUS_BAR, reinterpret_cast<WPARAM>(&bShow), 0);
 }
-// The rest of the dual stream's notices is still noted; the share indicator follows the own stream.
-void CVideoCtrlLogic::DualVideoStartMsg(WPARAM, LPARAM)
-{
-    NoteStandInCall("CVideoCtrlLogic::DualVideoStartMsg");
-    if (CChildVideoWnd::HasInstance())
-        CChildVideoWnd::Instance()->ShowConfDualFollowWnd(true);
-}
 
-void CVideoCtrlLogic::DualVideoStopMsg(WPARAM, LPARAM)
-{
-    NoteStandInCall("CVideoCtrlLogic::DualVideoStopMsg");
-    if (CChildVideoWnd::HasInstance())
-        CChildVideoWnd::Instance()->ShowConfDualFollowWnd(false);
-}
-void CVideoCtrlLogic::DualVideoSendMsg(WPARAM, LPARAM) { NoteStandInCall("CVideoCtrlLogic::DualVideoSendMsg"); }
-void CVideoCtrlLogic::RecvDualIndMsg(WPARAM, LPARAM) { NoteStandInCall("CVideoCtrlLogic::RecvDualIndMsg"); }
+// ---- the call's text discussion ----
 
+namespace {
+
+void OpenProductChat(const CUIString& strJid) { CChatDialogContainer::Instance().CreateChat(strJid); }
+void OpenProductGroup(const TChatGroupInfo& tGroup) { CChatDialogContainer::Instance().CreateMultiChat(&tGroup, TRUE); }
+const CVideoCtrlLogic::TChatOpener kProductOpener = {&OpenProductChat, &OpenProductGroup};
+const CVideoCtrlLogic::TChatOpener* s_pChatOpener = &kProductOpener;
+
+}  // namespace
+
+void CVideoCtrlLogic::SetChatOpenerForTest(const TChatOpener* p) { s_pChatOpener = p ? p : &kProductOpener; }
+
+void CVideoCtrlLogic::OpenConfChat()
+{
+    HWND hMain = g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr;
+    if (!GetMtcSeam().IsImConnected())
+    {
+        ::ShowTipMsgBox(LangText(L"STRING_CHAT_UNAVAILABLE_RETRY_LATER"), hMain);
+        return;
+    }
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf)
+        return;
+    if (pConf->IsInP2PConf())
+    {
+        const TConfMtInfo tPeer = pConf->GetCallPeerInfo();
+        // The number as UTF-8, cut at a character boundary within the 127 bytes the lookup takes.
+        char achE164[128] = {};
+        PutUtf8Field(achE164, static_cast<const wchar_t*>(tPeer.m_strE164Name));
+        IMtcContact* pContact = ConfLogicContact();
+        std::unique_ptr<tagTImMemberInfo_Api> pFound(new tagTImMemberInfo_Api());
+        const int nFound = pContact && achE164[0] ? pContact->GetContactInfo(achE164, pFound.get()) : 0;
+        if (nFound == 0 || nFound == 1)
+        {
+            UiLog("[CVideoCtrlLogic::OpenConfChat]peer e164 is NULL, can't open chat.");
+            return;
+        }
+        s_pChatOpener->pfnOpenChat(CopyUtf8ToCStringT(ConfUtf8Field(pFound->achJid, sizeof(pFound->achJid)).c_str()));
+        return;
+    }
+    if (pConf->IsInMConf())
+    {
+        const TChatGroupInfo& tGroup = CConfLogic::Instance()->GetConfChatGroup();
+        if (!tGroup.achRoomId[0])
+        {
+            UiLog("[CVideoCtrlLogic::OpenConfChat]multichat roomid is NULL, can't open chat.");
+            return;
+        }
+        s_pChatOpener->pfnOpenGroup(tGroup);
+    }
+}

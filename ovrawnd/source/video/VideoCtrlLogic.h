@@ -8,7 +8,9 @@
 #include "ConfRecords.h"
 #include "UIString.h"
 
+class IMtcConf;
 class IMtcMonitor;
+struct TChatGroupInfo;
 
 // A window that may be shared, as the share chooser lists it.
 struct TShareWnd
@@ -57,6 +59,15 @@ public:
     void NotifyInputVolume(int nVol);
     void NotifyOutputVolume(int nVol);
     void NotifySendPicStatus(bool bSending);
+    // Opens the call's text discussion: the peer's chat in a call, the conference's group in a conference.
+    void OpenConfChat();
+    // What opening a chat does; tests put their own in place.
+    struct TChatOpener
+    {
+        void (*pfnOpenChat)(const CUIString& strJid);
+        void (*pfnOpenGroup)(const TChatGroupInfo& tGroup);
+    };
+    static void SetChatOpenerForTest(const TChatOpener* p);
     // The client's own microphone and speaker, applied by the audio module.
     void MuteLocalMic(bool bMute);
     void MuteLocalSpeaker(bool bQuiet);
@@ -103,7 +114,8 @@ public:
     // The largest of the call's three loss rates, in per cent, and the conference's running time in seconds.
     void SetNetLoss(unsigned nLoss) { m_nNetLoss = nLoss; }
     unsigned GetNetLoss() const { return m_nNetLoss; }
-    void SetConfDuration(unsigned nSeconds) { m_nConfDuration = nSeconds; }
+    // Stores the running time and tells the view (5221).
+    void SetConfDuration(unsigned nSeconds);
     unsigned GetConfDuration() const { return m_nConfDuration; }
     void RefreshVideo();
     // Hands the video module its three windows by the call's situation; 5224 when it took new ones.
@@ -136,11 +148,15 @@ public:
     void SetShareWnd(HWND hWnd);
     // Starts sending when the user may share, else tells why not.
     void StartDualStream();
+    // In a multipoint conference that lets only the speaker share, anyone else may not.
+    static bool MayShare(IMtcConf* pConf);
     // Stops sending while a stream is sent, else starts.
     void ToggleDualStream();
     // The process of a shared application window and the presentation window found for it.
     DWORD GetSharedPid() const { return m_dwSharedPid; }
     const std::wstring& GetSharedImage() const { return m_strSharedImage; }
+    // Programs whose shows open a full-screen window of their own, which the share follows.
+    static bool IsPresentationImage(const std::wstring& strImage);
     HWND GetPresentationWnd() const { return m_hPresentation; }
     void SetPresentationWnd(HWND hWnd) { m_hPresentation = hWnd; }
     // Tests put a video-window module of their own in place; null goes back to the middleware's.
@@ -149,6 +165,7 @@ public:
 
 private:
     CVideoCtrlLogic() = default;
+    void SendToVideo(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0) const;
     static IMtcMonitor* s_pTestMonitor;
     HWND m_hMainWnd = nullptr;
     int m_bEncode = 0;

@@ -190,7 +190,8 @@ struct tagTMtConfInfo_Api
     TMtLabel tSpeaker;     // 232
     TVmpParam tVmpParam;   // 240
     u32 dwDiscussMode;     // 760
-    u8 abyReserved3[1564];
+    u32 dwDualMode;        // 764: 0 only the speaker sends the dual stream, else anyone
+    u8 abyReserved3[1560];
     u32 dwCapFlag;         // 2328
     u32 dwReserved4;
     u32 emRecordMode;      // 2336
@@ -200,7 +201,8 @@ static_assert(offsetof(tagTMtConfInfo_Api, wDuration) == 10 && offsetof(tagTMtCo
                   offsetof(tagTMtConfInfo_Api, achPassword) == 26 && offsetof(tagTMtConfInfo_Api, achConfName) == 59 &&
                   offsetof(tagTMtConfInfo_Api, achConfE164) == 188 && offsetof(tagTMtConfInfo_Api, tChairman) == 224 &&
                   offsetof(tagTMtConfInfo_Api, tSpeaker) == 232 && offsetof(tagTMtConfInfo_Api, tVmpParam) == 240 &&
-                  offsetof(tagTMtConfInfo_Api, dwDiscussMode) == 760 && offsetof(tagTMtConfInfo_Api, dwCapFlag) == 2328 &&
+                  offsetof(tagTMtConfInfo_Api, dwDiscussMode) == 760 &&
+                  offsetof(tagTMtConfInfo_Api, dwDualMode) == 764 && offsetof(tagTMtConfInfo_Api, dwCapFlag) == 2328 &&
                   offsetof(tagTMtConfInfo_Api, emRecordMode) == 2336,
               "conference information fields where the SDK keeps them");
 

@@ -387,6 +387,7 @@ void CSimConfServer::SendConfInfo(TConf& c, TTerm& to)
     if (TTerm* speaker = Find(c.speaker))
         info.tSpeaker = Label(*speaker);
     info.dwCapFlag = c.dwDualMode;
+    info.dwDualMode = c.dwDualMode;
     SimPut(info.achPassword, sizeof(info.achPassword), c.password);
     info.tVmpParam = c.vmp;
     info.dwDiscussMode = c.dwDiscuss;

@@ -544,6 +544,20 @@ void CSimConfServer::OnCommand(TTerm& t, const std::string& func, u32 dwArg, con
             if (TTerm* x = Find(number))
                 Send(*x, EV_ZQVMT_CONF_TER_STATUS_RSP, &st, sizeof(st));
     }
+    else if (func == "ZqvSimConf_OwnAudioCmd" && c && dwLen == 1)
+    {
+        // A terminal's own microphone or speaker switch, which the others see as its status.
+        const bool bMic = pRec[0] == 'm';
+        (bMic ? t.bMute : t.bQuiet) = dwArg != 0;
+        TMtTerStatus st = {};
+        st.tMt = Label(t);
+        st.tStatus.bIsMute = t.bMute ? 1 : 0;
+        st.tStatus.bIsQuiet = t.bQuiet ? 1 : 0;
+        for (const std::string& number : c->members)
+            if (TTerm* x = Find(number))
+                if (x != &t)
+                    Send(*x, EV_ZQVMT_CONF_TER_STATUS_RSP, &st, sizeof(st));
+    }
     else if (func == "ZqvMt_ConfGetSpecTerStatusCmd")
     {
         if (TTerm* m = MemberByLabel(*c, pRec, dwLen))

@@ -310,6 +310,12 @@ void CSimMedia::OnCommand(const std::string& func, u32 dwArg, const void* pRecor
         u32 dwOn = dwArg ? 1 : 0;
         events.Queue(func == "ZqvMt_AudMuteLocalMicCmd" ? EV_ZQVMT_CONF_MUTE_IND : EV_ZQVMT_CONF_QUIET_IND, &dwOn, 4,
                      nullptr, 0);
+        // In a conference the server tells the other members.
+        if (CSimConf::Instance().IsLinked())
+        {
+            const char chKind = func == "ZqvMt_AudMuteLocalMicCmd" ? 'm' : 's';
+            CSimConf::Instance().OnCommand("ZqvSimConf_OwnAudioCmd", dwOn, &chKind, 1);
+        }
     }
     else if (func == "ZqvMt_CFGSetAudVolInCfgCmd" || func == "ZqvMt_CFGSetAudVolOutCfgCmd")
     {

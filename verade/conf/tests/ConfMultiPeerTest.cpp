@@ -4,6 +4,8 @@
 // carol, whose own audio module is told; carol quits and bob ends the conference.
 #include "ConfPeerFixture.h"
 
+#include "IMtcAudio.h"
+
 class ConfMultiPeer : public ConfPeerFixture
 {
 protected:
@@ -165,4 +167,33 @@ TEST_F(ConfMultiPeer, NewCreateInvitesMembersByKind)
     EXPECT_TRUE(WaitReport(carol, "state calling=0 wait=0 p2p=0 mconf=0")) << ConfSession::ReadText(carol);
     EXPECT_EQ(0u, PeerExit(0)) << ConfSession::ReadText(bob);
     EXPECT_EQ(0u, PeerExit(1)) << ConfSession::ReadText(carol);
+}
+
+// A member's own microphone, switched at its audio module, reaches the others as its status; its speaker
+// the same.
+TEST_F(ConfMultiPeer, AMembersOwnMicrophoneAndSpeakerAreTheOthersStatus)
+{
+    StartHere();
+    std::wstring bob = LaunchPeer("bob", "Bob-pw1", "wait 12031\nanswer\nmembers 2\nawait finish 120\n");
+    ASSERT_TRUE(WaitReport(bob, "ready")) << ConfSession::ReadText(bob);
+    IMtcConf* p = GetConfPtr();
+    CreateWith("Weekly", {"8002"});
+    ASSERT_TRUE(WaitHere([&] { return p->GetConfMtList()->size() == 2; }));
+    ASSERT_TRUE(WaitReport(bob, "members ")) << ConfSession::ReadText(bob);
+    const std::string strSelf = std::to_string(p->GetSelfLabel()->m_dwTerId);
+
+    ASSERT_NE(nullptr, GetAudioPtr());
+    GetAudioPtr()->MuteLocalMic(1);
+    EXPECT_TRUE(WaitReport(bob, "12053 ter=" + strSelf + " mute=1 quiet=0")) << ConfSession::ReadText(bob);
+    GetAudioPtr()->MuteLocalSpeaker(1);
+    EXPECT_TRUE(WaitReport(bob, "12053 ter=" + strSelf + " mute=1 quiet=1")) << ConfSession::ReadText(bob);
+    GetAudioPtr()->MuteLocalMic(0);
+    EXPECT_TRUE(WaitReport(bob, "12053 ter=" + strSelf + " mute=0 quiet=1")) << ConfSession::ReadText(bob);
+    // The own terminal is told by its audio module only, not by a status of itself.
+    for (const TSeenMsg& m : SeenOf(MTC_UI_CONF_MTSTATUS))
+        EXPECT_NE(0u, ConfSession::SeenLine(m).rfind("12053 ter=" + strSelf + " ", 0)) << ConfSession::SeenLine(m);
+
+    Signal("bob", "finish");
+    p->QuitConf(1);
+    EXPECT_EQ(0u, PeerExit(0)) << ConfSession::ReadText(bob);
 }

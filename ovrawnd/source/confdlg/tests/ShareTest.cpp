@@ -144,6 +144,8 @@ protected:
         SetConfModules(&shareConf, &contact, &shareConfig, &chat);
         shareConf.bMConf = 1;
         shareConf.bChair = 1;
+        // Where only the speaker may share, the chairman shares as speaker.
+        shareConf.bSpeaker = 1;
         CVideoCtrlLogic::SetMonitorForTest(&monitor);
     }
     void TearDown() override

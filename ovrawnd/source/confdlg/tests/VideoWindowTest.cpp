@@ -222,6 +222,7 @@ TEST_F(VideoWindow, TheShareItemOpensTheChooserOrStopsTheShare)
 {
     conf.bMConf = 1;
     conf.bChair = 1;
+    conf.bSpeaker = 1;
     TChooserSeen seen;
     g_pSeen = &seen;
     const UINT_PTR uTimer = SetTimer(nullptr, 0, 100, CancelChooser);

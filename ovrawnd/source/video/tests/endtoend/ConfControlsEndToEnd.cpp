@@ -1,0 +1,182 @@
+// The conference buttons of the video view in Velmora.exe, driven from outside the program as a user drives
+// them: mainpanel-run has made a fresh prefix and started the client on the demo world with this driver's IM
+// router and conference server. demo2 creates a conference with demo1, who answers; demo1's microphone button
+// mutes it where demo2 sees it, and the hang-up button's confirmation leaves the conference.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ZqvSimMedia.h"
+#include "login/tests/ConfRunKit.h"
+
+namespace LD = LoginDriver;
+namespace PD = PanelDriver;
+namespace CK = ConfRunKit;
+
+namespace {
+
+const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
+const DWORD kStepMs = 60000;
+// The button bar under the video area: 2 in from its top, each button's picture in its upper 42 rows, the
+// hang-up button's red disc centred 30 down; the bar's own colour; the menu column at its right end.
+const int kBarInset = 2;
+const int kIconMiddle = 21;
+const int kDiscUpper = 14;
+const int kDiscMiddle = 30;
+const DWORD kBarColour = 0x24272D;
+const int kBarSides = 12, kMenuColumn = 96 + 8;
+const int kStrokeGap = 8, kDiscRun = 20;
+// The quit confirmation (400 x 250): OK left of Cancel in the bottom row.
+const POINT kQuitOk = {400 - 15 - 99 - 10 - 50, 250 - 18 - 16};
+
+DWORD Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
+
+std::string Hex6(DWORD rgb)
+{
+    char sz[8];
+    snprintf(sz, sizeof(sz), "%06X", static_cast<unsigned>(rgb & 0xFFFFFF));
+    return sz;
+}
+
+// The band of the simulated picture as the screen shows it: the big area's top sixteenth, in its middle.
+DWORD ScreenBand(HWND h)
+{
+    RECT rc = {};
+    GetWindowRect(h, &rc);
+    return PD::CGrab(h).At((rc.right - rc.left) / 2, (rc.bottom - rc.top) / 16);
+}
+
+bool FarFrom(DWORD a, DWORD b, int nLimit)
+{
+    for (int nShift : {0, 8, 16})
+        if (std::abs(static_cast<int>((a >> nShift) & 0xFF) - static_cast<int>((b >> nShift) & 0xFF)) > nLimit)
+            return true;
+    return false;
+}
+
+bool IsRed(DWORD rgb) { return ((rgb >> 16) & 0xFF) > 180 && ((rgb >> 8) & 0xFF) < 100 && (rgb & 0xFF) < 100; }
+
+// A point of the bar's row in the main window's client area: the first picture from the left (the
+// microphone), or the middle of the hang-up button's red disc. False while the bar shows no such picture.
+bool BarButton(HWND hMain, bool bHangUp, POINT& pt)
+{
+    HWND hBig = CK::FindBelow(hMain, L"BigVideoWnd");
+    RECT rcBig = {}, rcMain = {};
+    if (!hBig || !IsWindowVisible(hBig) || !GetWindowRect(hBig, &rcBig) || !GetWindowRect(hMain, &rcMain))
+        return false;
+    const PD::CGrab grab(hMain);
+    // The bar starts below the big area, under whatever margin the layout mode leaves: its first row of
+    // the bar's colour at the left end, where no button stands.
+    int nBarTop = -1;
+    for (int yy = rcBig.bottom; yy < rcMain.bottom && nBarTop < 0; ++yy)
+        if (!FarFrom(grab.At(rcBig.left + 4 - rcMain.left, yy - rcMain.top), kBarColour, 6))
+            nBarTop = yy;
+    if (nBarTop < 0)
+        return false;
+    const int y = nBarTop + kBarInset + (bHangUp ? kDiscUpper : kIconMiddle);
+    // The microphone: the first picture's pixels, gaps of its strokes included. The hang-up button: the
+    // first red run as wide as its disc (the strike of a muted microphone or a closed camera is thin).
+    int nFirst = -1, nLast = -1;
+    for (int x = rcBig.left + kBarSides; x < rcBig.right - kBarSides - kMenuColumn; ++x)
+    {
+        const DWORD rgb = grab.At(x - rcMain.left, y - rcMain.top);
+        if (bHangUp ? IsRed(rgb) : FarFrom(rgb, kBarColour, 48))
+        {
+            if (nFirst < 0 || (bHangUp && x - nLast > 1))
+                nFirst = x;
+            nLast = x;
+        }
+        else if (nFirst >= 0 && (bHangUp ? nLast - nFirst >= kDiscRun : x - nLast > kStrokeGap))
+            break;
+    }
+    if (nFirst < 0 || (bHangUp && nLast - nFirst < kDiscRun))
+        return false;
+    pt = {(nFirst + nLast) / 2, bHangUp ? nBarTop + kBarInset + kDiscMiddle : y};
+    ScreenToClient(hMain, &pt);
+    return true;
+}
+
+// demo1's TerId in the peer's "members 1:8002 2:0512000008001 ..." line; 0 when not there.
+unsigned TerIdOf(const std::string& strReport, const std::string& strE164)
+{
+    const size_t nLine = strReport.rfind("members ");
+    const size_t nAt = nLine == std::string::npos ? nLine : strReport.find(":" + strE164, nLine);
+    if (nAt == std::string::npos)
+        return 0;
+    size_t nStart = nAt;
+    while (nStart > 0 && isdigit(static_cast<unsigned char>(strReport[nStart - 1])))
+        --nStart;
+    return static_cast<unsigned>(atoi(strReport.substr(nStart, nAt - nStart).c_str()));
+}
+
+}  // namespace
+
+TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfterItsConfirmation)
+{
+    ASSERT_FALSE(PD::Env(L"MAINPANEL_WORK").empty()) << "run by mainpanel-run";
+    const CK::CAppWorld world;
+    ASSERT_TRUE(world.IsReady()) << "no router, conference server or world of the driver's own";
+
+    const std::wstring strScript = PD::Work() + L"demo2.txt", strReport = strScript + L".report";
+    ASSERT_TRUE(PD::WriteAll(strScript, "ready\nawait create\ncreate Weekly " + CK::kDemo1E164 +
+                                            "\nmembers 2 120\nawait finish 600\n"));
+    const CK::TPeerRun peer(CK::StartConfPeer(world.Path(), L"demo2", L"Demo-456", strScript, strReport),
+                            strScript + L".go");
+    ASSERT_NE(nullptr, peer.h);
+    ASSERT_TRUE(CK::WaitLine(strReport, "ready", kStepMs)) << CK::ReadAll(strReport);
+
+    DWORD dwPid = 0;
+    ASSERT_TRUE(PD::WaitFor([&] { return (dwPid = LD::ProgramPid()) != 0; }, kStartMs)) << "the program showed no window";
+    std::string strWhy;
+    HWND hMain = PD::TypeDemo1Login(dwPid, kStepMs, &strWhy);
+    ASSERT_NE(nullptr, hMain) << strWhy;
+    ASSERT_TRUE(CK::WaitServer("\"number\":\"" + CK::kDemo1E164 + "\"")) << "Velmora.exe never registered";
+    ASSERT_TRUE(CK::WaitMainView(hMain)) << "the panel never showed" << LD::ShownWindows(dwPid);
+
+    // demo2 creates the conference with demo1, whose incoming-call pop-up's Reply answers.
+    ASSERT_TRUE(peer.Signal("create"));
+    ASSERT_TRUE(CK::ReplyUntil(dwPid, [&](DWORD dwMs) { return CK::WaitTermState(CK::kDemo1E164, "conf", dwMs); }))
+        << CK::ReadAll(strReport) << LD::ShownWindows(dwPid);
+    ASSERT_TRUE(CK::WaitLine(strReport, "members ", kStepMs)) << CK::ReadAll(strReport);
+    const unsigned uDemo1 = TerIdOf(CK::ReadAll(strReport), CK::kDemo1E164);
+    ASSERT_NE(0u, uDemo1) << CK::ReadAll(strReport);
+    const DWORD dwOwn = Rgb(ZqvSimMedia_ColourOf(CK::kDemo1E164.c_str()));
+    HWND hBig = nullptr;
+    ASSERT_TRUE(PD::WaitFor([&] { return (hBig = CK::FindBelow(hMain, L"BigVideoWnd")) && IsWindowVisible(hBig); }, kStepMs));
+    PD::CGrab(hMain).Save(L"confcontrols-e2e-conference");
+
+    // The microphone: demo2 hears demo1's status turn to muted.
+    POINT ptMic = {};
+    const bool bMic = PD::WaitFor([&] { return BarButton(hMain, false, ptMic); }, kStepMs);
+    if (!bMic)
+        PD::CGrab(hMain).Save(L"confcontrols-e2e-nobar");
+    RECT rcBig = {};
+    GetWindowRect(hBig, &rcBig);
+    ASSERT_TRUE(bMic) << "the bar shows no button under the big area at " << rcBig.left << "," << rcBig.top << ","
+                      << rcBig.right << "," << rcBig.bottom;
+    LD::ClickAt(hMain, ptMic.x, ptMic.y);
+    const std::string strMuted = "12053 ter=" + std::to_string(uDemo1) + " mute=1";
+    EXPECT_TRUE(CK::WaitLine(strReport, strMuted, kStepMs)) << CK::ReadAll(strReport);
+    PD::CGrab(hMain).Save(L"confcontrols-e2e-muted");
+
+    // The hang-up button asks first; OK leaves, demo2 sees demo1 go, and the big area shows demo1's camera.
+    POINT ptHangUp = {};
+    ASSERT_TRUE(PD::WaitFor([&] { return BarButton(hMain, true, ptHangUp); }, kStepMs)) << "no hang-up button";
+    LD::ClickAt(hMain, ptHangUp.x, ptHangUp.y);
+    HWND hQuit = LD::WaitWindow(dwPid, 0, L"CQuitConfDlg", 10000);
+    ASSERT_NE(nullptr, hQuit) << "hanging up asked nothing" << LD::ShownWindows(dwPid);
+    Sleep(300);
+    PD::CGrab(hQuit).Save(L"confcontrols-e2e-quit");
+    EXPECT_TRUE(CK::TermState(CK::kDemo1E164).find("conf") != std::string::npos) << "left before the confirmation";
+    LD::ClickAt(hQuit, kQuitOk.x, kQuitOk.y);
+    EXPECT_TRUE(CK::WaitLine(strReport, "12065 ter=" + std::to_string(uDemo1), kStepMs)) << CK::ReadAll(strReport);
+    EXPECT_TRUE(CK::WaitTermState(CK::kDemo1E164, "idle")) << CK::TermState(CK::kDemo1E164);
+    EXPECT_TRUE(PD::WaitFor([&] { return IsWindowVisible(hBig) && ScreenBand(hBig) == dwOwn; }, kStepMs))
+        << "big " << Hex6(ScreenBand(hBig)) << ", want demo1's " << Hex6(dwOwn);
+    PD::CGrab(hMain).Save(L"confcontrols-e2e-left");
+}
