@@ -523,6 +523,17 @@ private:
     bool IsPathTooLong(const std::wstring& strPath) const;
     bool PassesSizeAndUse(const wchar_t* pszPath, int nKind, ULONGLONG& ullSize);
     void OfferPath(const std::wstring& strPath, int nKind, ULONGLONG ullSize);
+    // A chosen path's checks in order, its tip shown; offered when none refuses.
+    enum EPathRefusal
+    {
+        PATH_OFFERED,
+        PATH_TOO_LONG,
+        PATH_QUEUE_FULL,
+        PATH_DUPLICATE,
+        PATH_SIZE_OR_USE,
+    };
+    // nOffered < 0: no queue limit for this path.
+    EPathRefusal CheckAndOfferChosen(const std::wstring& strPath, int nKind, int nOffered);
     void TipFormatted(const wchar_t* pszKey, const wchar_t* pszArg);
     void TipFormatted(const wchar_t* pszKey, int nArg);
     LRESULT OnSnapgrabSettings(WPARAM wParam, LPARAM lParam, bool& bHandled);
