@@ -306,6 +306,8 @@ public:
     void AppendEncryptedTip(const TImChatMsg& tMsg, const CUIString& strSenderName);
     // Icon kinds: 0 success, 1 failure, 3 received file, else information.
     void AppendTipText(const CUIString& strText, int nIconKind);
+    // A file transfer's tip line, with the open-file and open-folder links when asked; it is stored too.
+    void AppendFileTip(const LumoraCore::CStdString& strText, int nIconKind, bool bLinks);
     void OnSendP2PMsgInstantAck(const TImChatMsg& tMsg);
     void OnSendP2PMsgNack(const TImChatMsg& tMsg, int nStatus);
     void OnSendMultiSmsInstantAck(const TImChatMsg& tMsg);
@@ -556,6 +558,11 @@ private:
     void EndEntry();
     void TrimDisplay();
     bool WantsNewHeader(const CUIString& strSender, uint32_t dwTime) const;
+    // A tip's icon and time stamp; the time it shows.
+    uint32_t AppendTipHeader(int nIconKind, const wchar_t* pszStampFormat);
+    // Text after a link that does not join it.
+    void AppendUnlinked(const wchar_t* pszText, const LOGFONTW& lf, COLORREF cr);
+    void SaveTipRecord(const LumoraCore::CStdString& strText, int nIconKind, bool bLinks, uint32_t dwTime);
     void StoreMessage(const TImChatMsg& tMsg, bool bOwn, const CUIString& strSenderJid,
                       const TChatTagRecord* pTags = nullptr);
     void AddHistoryEntry(const TImChatMsg& tMsg);
