@@ -109,23 +109,47 @@ std::vector<CChatTextParser::TMatch> CChatTextParser::FindMatches(const std::wst
     return matches;
 }
 
+bool CChatTextParser::ReadEditText(TEditText& t) const
+{
+    if (!m_pEdit)
+        return false;
+    m_pEdit->SetSel(0, -1);
+    long nEnd = 0;
+    m_pEdit->GetSel(t.nStart, nEnd);
+    t.strText = m_pEdit->GetSelText().GetData();
+    return true;
+}
+
 long CChatTextParser::RemoveToken(const std::wstring& strToken, int k)
+{
+    TEditText t;
+    if (!m_pEdit || !m_bHasPattern || k < 1 || !ReadEditText(t))
+        return -1;
+    return RemoveToken(strToken, k, t);
+}
+
+long CChatTextParser::SelectToken(const std::wstring& strToken, int k, const TEditText& t)
 {
     if (!m_pEdit || !m_bHasPattern || k < 1)
         return -1;
-    m_pEdit->SetSel(0, -1);
-    long nStart = 0, nEnd = 0;
-    m_pEdit->GetSel(nStart, nEnd);
-    const std::wstring strText = m_pEdit->GetSelText().GetData();
-    const std::vector<TMatch> matches = FindMatches(strText);
+    const std::vector<TMatch> matches = FindMatches(t.strText);
     if (static_cast<size_t>(k) > matches.size())
         return -1;
     const TMatch& m = matches[k - 1];
-    if (strText.compare(m.nPos, m.nLen, strToken) != 0)
+    if (t.strText.compare(m.nPos, m.nLen, strToken) != 0)
         return -1;
-    const long nPos = nStart + static_cast<long>(m.nPos);
+    const long nPos = t.nStart + static_cast<long>(m.nPos);
     m_pEdit->SetSel(nPos, nPos + static_cast<long>(m.nLen));
+    return nPos;
+}
+
+long CChatTextParser::RemoveToken(const std::wstring& strToken, int k, TEditText& t)
+{
+    const long nPos = SelectToken(strToken, k, t);
+    if (nPos < 0)
+        return -1;
     m_pEdit->ReplaceSel(L"", true);
+    t.strText.erase(static_cast<size_t>(nPos - t.nStart), strToken.size());
     return nPos;
 }
 
@@ -137,23 +161,32 @@ bool CChatTextParser::FaceTextParser(const std::wstring& strText, CChatDlg* pPan
     std::vector<std::wstring> tokens;
     for (const TMatch& m : FindMatches(strText))
         tokens.push_back(strText.substr(m.nPos, m.nLen));
+    TEditText t;
+    if (tokens.empty() || !ReadEditText(t))
+        return true;
     int k = 0;
     for (const std::wstring& strToken : tokens)
     {
         ++k;
         if (strToken.size() > 2 && strToken[2] == L'@')
             continue;
-        const long nPos = RemoveToken(strToken, k);
         const std::wstring strDigits = strToken.substr(2, strToken.size() - 3);
-        // Digits beyond any face number name none.
+        // Digits beyond any face number name none: such a token stays text, untouched.
         const int n = strDigits.size() > 6 ? -1 : static_cast<int>(wcstol(strDigits.c_str(), nullptr, 10));
-        if (nPos >= 0 && n >= 0 && InsertFaceToInput(pPane, n))
-            --k;
-        else if (nPos >= 0)
+        const long nPos = SelectToken(strToken, k, t);
+        if (nPos < 0 || n < 0 || !InsertFaceToInput(pPane, n))
+            continue;
+        // Every edit re-lays the whole paragraph out, so the picture replaces the selected token in one.
+        // Should the edit have put it before the token instead, the token goes in a second.
+        const long nLen = static_cast<long>(strToken.size());
+        if (m_pEdit->GetTextRange(nPos + 1, nPos + 1 + nLen).GetData() == strToken)
         {
-            m_pEdit->SetSel(nPos, nPos);
-            m_pEdit->ReplaceSel(strToken.c_str(), true);
+            m_pEdit->SetSel(nPos + 1, nPos + 1 + nLen);
+            m_pEdit->ReplaceSel(L"", true);
         }
+        // A picture takes one character of the edit's text.
+        t.strText.replace(static_cast<size_t>(nPos - t.nStart), strToken.size(), 1, L'\xFFFC');
+        --k;
     }
     return true;
 }

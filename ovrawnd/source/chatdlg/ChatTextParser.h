@@ -41,6 +41,17 @@ public:
     long RemoveToken(const std::wstring& strToken, int k);
 
 private:
+    // The edit's text as the scan changes it, read once: reading it again for every token made a long
+    // paste with many faces quadratic.
+    struct TEditText
+    {
+        std::wstring strText;
+        long nStart = 0;
+    };
+    bool ReadEditText(TEditText& t) const;
+    // Selects the k-th match when it is strToken: its position, or -1.
+    long SelectToken(const std::wstring& strToken, int k, const TEditText& t);
+    long RemoveToken(const std::wstring& strToken, int k, TEditText& t);
     struct TMatch
     {
         size_t nPos;
