@@ -560,8 +560,6 @@ private:
     bool WantsNewHeader(const CUIString& strSender, uint32_t dwTime) const;
     // A tip's icon and time stamp; the time it shows.
     uint32_t AppendTipHeader(int nIconKind, const wchar_t* pszStampFormat);
-    // Text after a link that does not join it.
-    void AppendUnlinked(const wchar_t* pszText, const LOGFONTW& lf, COLORREF cr);
     void SaveTipRecord(const LumoraCore::CStdString& strText, int nIconKind, bool bLinks, uint32_t dwTime);
     void StoreMessage(const TImChatMsg& tMsg, bool bOwn, const CUIString& strSenderJid,
                       const TChatTagRecord* pTags = nullptr);

@@ -150,6 +150,37 @@ void AppendChatStyled(CRichEditUI* pEdit, const std::wstring& strText, const LOG
     SetChatCharFormat(pEdit, nEnd, pEdit->GetTextLength(), lf, cr);
 }
 
+void AppendPlainAfterLink(CRichEditUI* pEdit, const std::wstring& strText, const LOGFONTW& lf, COLORREF cr)
+{
+    const long nFrom = pEdit->GetTextLength();
+    AppendChatStyled(pEdit, strText, lf, cr);
+    CHARFORMAT2W cf = {};
+    cf.cbSize = sizeof(cf);
+    cf.dwMask = CFM_LINK;
+    pEdit->SetSel(nFrom, pEdit->GetTextLength());
+    pEdit->SetSelectionCharFormat(cf);
+}
+
+void AppendFileTipLinks(CRichEditUI* pEdit, const LOGFONTW& lf, COLORREF cr, COLORREF crLink)
+{
+    pEdit->SetAutoURLDetect(false);
+    CHARFORMAT2W cf = {};
+    cf.cbSize = sizeof(cf);
+    cf.dwMask = CFM_LINK | CFM_COLOR;
+    cf.dwEffects = CFE_LINK;
+    cf.crTextColor = crLink;
+    const wchar_t* const apszLinks[] = {L"STRING_OPEN_FILE", L"STRING_OPEN_THE_FOLDER"};
+    for (int i = 0; i < 2; ++i)
+    {
+        if (i > 0)
+            AppendPlainAfterLink(pEdit, L"  ", lf, cr);
+        const long nFrom = pEdit->GetTextLength();
+        AppendChatStyled(pEdit, LangText(apszLinks[i]), lf, cr);
+        pEdit->SetSel(nFrom, pEdit->GetTextLength());
+        pEdit->SetSelectionCharFormat(cf);
+    }
+}
+
 
 std::wstring ChatFaceFilePath(int nNumber)
 {
@@ -689,42 +720,13 @@ void CChatDlg::AppendFileTip(const CStdString& strText, int nIconKind, bool bLin
     const long nBody = m_pDisplay->GetTextLength();
     AppendChatStyled(m_pDisplay, static_cast<const wchar_t*>(strText), m_lfHeader, kTipColour);
     if (bLinks)
-    {
-        // The links find their path in the quoted text before them.
-        m_pDisplay->SetAutoURLDetect(false);
-        CHARFORMAT2W cf = {};
-        cf.cbSize = sizeof(cf);
-        cf.dwMask = CFM_LINK | CFM_COLOR;
-        cf.dwEffects = CFE_LINK;
-        cf.crTextColor = kLinkColour;
-        const wchar_t* const apszLinks[] = {L"STRING_OPEN_FILE", L"STRING_OPEN_THE_FOLDER"};
-        for (int i = 0; i < 2; ++i)
-        {
-            if (i > 0)
-                AppendUnlinked(L"  ", m_lfHeader, kTipColour);
-            const long nFrom = m_pDisplay->GetTextLength();
-            AppendChatStyled(m_pDisplay, LangText(apszLinks[i]), m_lfHeader, kTipColour);
-            m_pDisplay->SetSel(nFrom, m_pDisplay->GetTextLength());
-            m_pDisplay->SetSelectionCharFormat(cf);
-        }
-    }
-    AppendUnlinked(L"\r\n", m_lfHeader, kTipColour);
+        AppendFileTipLinks(m_pDisplay, m_lfHeader, kTipColour, kLinkColour);
+    AppendPlainAfterLink(m_pDisplay, L"\r\n", m_lfHeader, kTipColour);
     SetChatParaIndent(m_pDisplay, nBody, m_pDisplay->GetTextLength(), 360);
     m_pDisplay->SetAutoURLDetect(true);
     EndEntry();
     ScrollDisplayToEnd();
     SaveTipRecord(strText, nIconKind, bLinks, dwTime);
-}
-
-void CChatDlg::AppendUnlinked(const wchar_t* pszText, const LOGFONTW& lf, COLORREF cr)
-{
-    const long nFrom = m_pDisplay->GetTextLength();
-    AppendChatStyled(m_pDisplay, pszText, lf, cr);
-    CHARFORMAT2W cf = {};
-    cf.cbSize = sizeof(cf);
-    cf.dwMask = CFM_LINK;
-    m_pDisplay->SetSel(nFrom, m_pDisplay->GetTextLength());
-    m_pDisplay->SetSelectionCharFormat(cf);
 }
 
 void CChatDlg::SaveTipRecord(const CStdString& strText, int nIconKind, bool bLinks, uint32_t dwTime)
