@@ -79,6 +79,11 @@ TEST_F(FaceToolbar, MadeHiddenOverItsOwnerWithTwoButtonsAndNeverActivated)
     EXPECT_TRUE(pm->FindControl(L"SaveAs")->IsVisible());
     EXPECT_TRUE(pm->FindControl(L"AddFace")->IsVisible());
     EXPECT_EQ(nullptr, pBar->GetEventSink());
+    // As a pane shows it over a picture: two buttons in 64 pixels.
+    SetWindowPos(hBar, HWND_TOP, 100, 100, 64, 32, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    PumpChatUi(100);
+    EXPECT_NE(hBar, GetForegroundWindow());
+    KeepWindowShot(hBar, L"face-toolbar");
     // It goes with its owner.
     DestroyWindow(m_hOwner);
     m_hOwner = nullptr;
