@@ -206,7 +206,7 @@ bool CChatTextParser::FaceTextParser(const std::wstring& strText, CChatDlg* pPan
 
 namespace {
 
-const size_t kTokensPerScanParagraph = 32;
+const size_t kTokensPerScanParagraph = 16;
 
 // The order that halves the paragraphs: the middle first, then each half's middle.
 void HalvingOrder(size_t nFrom, size_t nTo, std::vector<size_t>& order)
