@@ -770,18 +770,23 @@ TEST_F(ChatPane, FaceTokensTypedIntoTheInputBecomeFacesInPlace)
         {L"<\\99><\\5>!", {5}, L"<\\99> !"},
         {L"<\\99999999999>", {}, L"<\\99999999999>"},
     };
-    for (const TTypedCase& c : cases)
-    {
+    // Typed into the empty input: the faces it then holds, in order.
+    auto typeFaces = [&](const std::wstring& strTyped) {
         LumoraCore::CRichEditUI* pInput = pDlg->GetInput();
         pInput->SetText(L"");
-        pInput->ReplaceSel(c.pszTyped, true);
+        pInput->ReplaceSel(strTyped.c_str(), true);
         SendEvent(pDlg, pInput, L"textchanged");
         LumoraCore::CStdValArray aNumbers(sizeof(int32_t));
         pInput->GetContentText(aNumbers);
         std::vector<int> vecFaces;
         for (int i = 0; i < aNumbers.GetSize(); ++i)
             vecFaces.push_back(*static_cast<const int32_t*>(aNumbers.GetAt(i)));
-        EXPECT_EQ(c.faces, vecFaces) << std::wstring(c.pszTyped).size();
+        return vecFaces;
+    };
+    for (const TTypedCase& c : cases)
+    {
+        LumoraCore::CRichEditUI* pInput = pDlg->GetInput();
+        EXPECT_EQ(c.faces, typeFaces(c.pszTyped)) << std::wstring(c.pszTyped).size();
         EXPECT_EQ(std::wstring(c.pszText), std::wstring(pInput->GetTextRange(0, pInput->GetTextLength()).GetData()))
             << std::wstring(c.pszTyped).size();
         long nSelStart = 0, nSelEnd = 0;
@@ -803,16 +808,8 @@ TEST_F(ChatPane, FaceTokensTypedIntoTheInputBecomeFacesInPlace)
         if (bFace)
             vecWanted.push_back(i % 58);
     }
+    EXPECT_EQ(vecWanted, typeFaces(strTyped));
     LumoraCore::CRichEditUI* pInput = pDlg->GetInput();
-    pInput->SetText(L"");
-    pInput->ReplaceSel(strTyped.c_str(), true);
-    SendEvent(pDlg, pInput, L"textchanged");
-    LumoraCore::CStdValArray aNumbers(sizeof(int32_t));
-    pInput->GetContentText(aNumbers);
-    std::vector<int> vecFaces;
-    for (int i = 0; i < aNumbers.GetSize(); ++i)
-        vecFaces.push_back(*static_cast<const int32_t*>(aNumbers.GetAt(i)));
-    EXPECT_EQ(vecWanted, vecFaces);
     EXPECT_EQ(strText, std::wstring(pInput->GetTextRange(0, pInput->GetTextLength()).GetData()));
     long nStart = 0, nEnd = 0;
     pInput->GetSel(nStart, nEnd);
