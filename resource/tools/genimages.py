@@ -2786,9 +2786,9 @@ PICTURES.update({
     "IDB_BTN_CHAT_RECORD_PREV": lambda: history_page_button("prev"),
     "IDB_BTN_CHAT_RECORD_NEXT": lambda: history_page_button("next"),
     "IDB_BTN_CHAT_RECORD_LAST": lambda: history_page_button("last"),
-    "IDB_FACE_TOOLBAR_VIEW": lambda: face_toolbar_button("view"),
-    "IDB_FACE_TOOLBAR_SAVE": lambda: face_toolbar_button("save"),
-    "IDB_FACE_TOOLBAR_ADD": lambda: face_toolbar_button("add"),
+    "IDB_BTN_TOOLBAR_VIEW_PIC": lambda: face_toolbar_button("view"),
+    "IDB_BTN_TOOLBAR_SAVEAS": lambda: face_toolbar_button("save"),
+    "IDB_BTN_TOOLBAR_ADD_FACE": lambda: face_toolbar_button("add"),
 })
 
 

@@ -4,7 +4,7 @@
 
 #include "ContactRecords.h"
 #include "capture/CaptureSeam.h"
-#include "capture/SendPic2BlogDlg.h"
+#include "chat/SendPic2BlogDlg.h"
 #include "chat/ChatDlgWnd.h"
 #include "log/AppLog.h"
 #include "mainframe/MtcSeam.h"
@@ -54,7 +54,7 @@ void ShareOnMicroblog(HWND hOwner)
     if (strPath.IsEmpty() || !CaptureFileExists(strPath))
         return;
     CSendPic2BlogDlg* pDlg = new CSendPic2BlogDlg();
-    if (!pDlg->Create(hOwner, L"CSendPic2BlogDlg", kShareDialogStyle, WS_EX_WINDOWEDGE))
+    if (!pDlg->Create(hOwner, L"SendPic2BlogDlg", kShareDialogStyle, WS_EX_WINDOWEDGE))
     {
         delete pDlg;
         return;

@@ -26,7 +26,6 @@ using namespace LumoraCore;
 namespace {
 
 const UINT kChatWndSkin = 1467;
-const UINT kFaceToolbarLayout = 1549;
 
 int ChatTitleTextWidth(CPaintManagerUI& pm, const CUIString& strText)
 {
@@ -104,17 +103,7 @@ void CChatDlgWnd::Init()
         m_pReferDlg = nullptr;
     }
     // The picture toolbar never activates; it frees itself with the window.
-    m_pFaceToolbar = new (std::nothrow) CFaceToolbarDlg(STRINGorID(kFaceToolbarLayout), 255, true);
-    if (m_pFaceToolbar &&
-        !m_pFaceToolbar->Create(m_hWnd, L"Toolbardlg", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME,
-                                WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                                CW_USEDEFAULT))
-    {
-        delete m_pFaceToolbar;
-        m_pFaceToolbar = nullptr;
-    }
-    if (m_pFaceToolbar)
-        ::ShowWindow(m_pFaceToolbar->GetHWND(), SW_HIDE);
+    m_pFaceToolbar = CFaceToolbarDlg::CreateFor(m_hWnd);
 }
 
 void CChatDlgWnd::ShowChatWnd(int nCmdShow)

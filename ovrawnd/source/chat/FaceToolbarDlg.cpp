@@ -1,12 +1,35 @@
 #include "chat/FaceToolbarDlg.h"
 
+#include <new>
+
 #include "ControlUI.h"
 
 using namespace LumoraCore;
 
-CFaceToolbarDlg::CFaceToolbarDlg(STRINGorID xml, UINT nOpacity, bool bDeleteOnFinalMessage)
-    : CAppWindow(xml, nOpacity, bDeleteOnFinalMessage), m_pHandler(nullptr)
+namespace {
+
+const DWORD kToolbarStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+const DWORD kToolbarExStyle = WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW;
+
+}  // namespace
+
+CFaceToolbarDlg::CFaceToolbarDlg() : CAppWindow(STRINGorID(static_cast<UINT>(kLayout)), 255, true), m_pSink(nullptr)
 {
+}
+
+CFaceToolbarDlg* CFaceToolbarDlg::CreateFor(HWND hOwner)
+{
+    CFaceToolbarDlg* pBar = new (std::nothrow) CFaceToolbarDlg();
+    if (!pBar)
+        return nullptr;
+    if (!pBar->Create(hOwner, L"Toolbardlg", kToolbarStyle, kToolbarExStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT))
+    {
+        delete pBar;
+        return nullptr;
+    }
+    ::ShowWindow(pBar->GetHWND(), SW_HIDE);
+    return pBar;
 }
 
 void CFaceToolbarDlg::Init()
@@ -18,24 +41,25 @@ void CFaceToolbarDlg::Init()
 
 bool CFaceToolbarDlg::Notify(TNotifyUI& msg)
 {
-    if (msg.sType == L"click" && msg.pSender && m_pHandler)
+    if (msg.sType == L"click" && msg.pSender)
     {
+        static const struct
+        {
+            const wchar_t* pszButton;
+            int nCode;
+        } kButtons[] = {
+            {L"AddFace", IFaceToolBarEvent::FACE_TOOLBAR_ADD_FACE},
+            {L"SaveAs", IFaceToolBarEvent::FACE_TOOLBAR_SAVE_AS},
+            {L"ViewPic", IFaceToolBarEvent::FACE_TOOLBAR_VIEW},
+        };
         const CStdString strName = msg.pSender->GetName();
-        if (strName == L"ViewPic")
-        {
-            m_pHandler->OnFaceToolBarEvent(IFaceToolBarEvent::FACE_TOOLBAR_VIEW);
-            return true;
-        }
-        if (strName == L"SaveAs")
-        {
-            m_pHandler->OnFaceToolBarEvent(IFaceToolBarEvent::FACE_TOOLBAR_SAVE_AS);
-            return true;
-        }
-        if (strName == L"AddFace")
-        {
-            m_pHandler->OnFaceToolBarEvent(IFaceToolBarEvent::FACE_TOOLBAR_ADD_FACE);
-            return true;
-        }
+        for (const auto& b : kButtons)
+            if (strName == b.pszButton)
+            {
+                if (m_pSink)
+                    m_pSink->OnFaceToolBarEvent(b.nCode);
+                return true;
+            }
     }
     return CAppWindow::Notify(msg);
 }

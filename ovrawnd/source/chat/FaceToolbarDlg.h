@@ -1,6 +1,6 @@
 #pragma once
 // The small toolbar shown over a picture in a chat rich edit: view, save as,
-// add to faces. Its owner window receives the commands.
+// add to faces. Whoever shows it receives the commands.
 #include "AppWindow.h"
 
 class IFaceToolBarEvent
@@ -14,10 +14,16 @@ public:
 class CFaceToolbarDlg : public LumoraCore::CAppWindow
 {
 public:
-    CFaceToolbarDlg(LumoraCore::STRINGorID xml, UINT nOpacity, bool bDeleteOnFinalMessage);
+    enum { kLayout = 1549 };
+    CFaceToolbarDlg();
 
-    void SetEventHandler(IFaceToolBarEvent* pHandler) { m_pHandler = pHandler; }
-    IFaceToolBarEvent* GetEventHandler() const { return m_pHandler; }
+    // Made hidden over its owner, never activated; it frees itself with its window.
+    // Null when the window could not be made (the object is gone then too).
+    static CFaceToolbarDlg* CreateFor(HWND hOwner);
+
+    // Replaced by every owner each time it shows the toolbar; not owned.
+    void SetEventSink(IFaceToolBarEvent* pSink) { m_pSink = pSink; }
+    IFaceToolBarEvent* GetEventSink() const { return m_pSink; }
     bool Notify(LumoraCore::TNotifyUI& msg) override;
 
 protected:
@@ -25,5 +31,5 @@ protected:
     void Init() override;
 
 private:
-    IFaceToolBarEvent* m_pHandler;
+    IFaceToolBarEvent* m_pSink;
 };

@@ -306,6 +306,8 @@ public:
     void AppendEncryptedTip(const TImChatMsg& tMsg, const CUIString& strSenderName);
     // Icon kinds: 0 success, 1 failure, 3 received file, else information.
     void AppendTipText(const CUIString& strText, int nIconKind);
+    // A file transfer's tip line, with the open-file and open-folder links when asked; it is stored too.
+    void AppendFileTip(const LumoraCore::CStdString& strText, int nIconKind, bool bLinks);
     void OnSendP2PMsgInstantAck(const TImChatMsg& tMsg);
     void OnSendP2PMsgNack(const TImChatMsg& tMsg, int nStatus);
     void OnSendMultiSmsInstantAck(const TImChatMsg& tMsg);
@@ -523,6 +525,17 @@ private:
     bool IsPathTooLong(const std::wstring& strPath) const;
     bool PassesSizeAndUse(const wchar_t* pszPath, int nKind, ULONGLONG& ullSize);
     void OfferPath(const std::wstring& strPath, int nKind, ULONGLONG ullSize);
+    // A chosen path's checks in order, its tip shown; offered when none refuses.
+    enum EPathRefusal
+    {
+        PATH_OFFERED,
+        PATH_TOO_LONG,
+        PATH_QUEUE_FULL,
+        PATH_DUPLICATE,
+        PATH_SIZE_OR_USE,
+    };
+    // nOffered < 0: no queue limit for this path.
+    EPathRefusal CheckAndOfferChosen(const std::wstring& strPath, int nKind, int nOffered);
     void TipFormatted(const wchar_t* pszKey, const wchar_t* pszArg);
     void TipFormatted(const wchar_t* pszKey, int nArg);
     LRESULT OnSnapgrabSettings(WPARAM wParam, LPARAM lParam, bool& bHandled);
@@ -545,6 +558,9 @@ private:
     void EndEntry();
     void TrimDisplay();
     bool WantsNewHeader(const CUIString& strSender, uint32_t dwTime) const;
+    // A tip's icon and time stamp; the time it shows.
+    uint32_t AppendTipHeader(int nIconKind, const wchar_t* pszStampFormat);
+    void SaveTipRecord(const LumoraCore::CStdString& strText, int nIconKind, bool bLinks, uint32_t dwTime);
     void StoreMessage(const TImChatMsg& tMsg, bool bOwn, const CUIString& strSenderJid,
                       const TChatTagRecord* pTags = nullptr);
     void AddHistoryEntry(const TImChatMsg& tMsg);

@@ -150,6 +150,37 @@ void AppendChatStyled(CRichEditUI* pEdit, const std::wstring& strText, const LOG
     SetChatCharFormat(pEdit, nEnd, pEdit->GetTextLength(), lf, cr);
 }
 
+void AppendPlainAfterLink(CRichEditUI* pEdit, const std::wstring& strText, const LOGFONTW& lf, COLORREF cr)
+{
+    const long nFrom = pEdit->GetTextLength();
+    AppendChatStyled(pEdit, strText, lf, cr);
+    CHARFORMAT2W cf = {};
+    cf.cbSize = sizeof(cf);
+    cf.dwMask = CFM_LINK;
+    pEdit->SetSel(nFrom, pEdit->GetTextLength());
+    pEdit->SetSelectionCharFormat(cf);
+}
+
+void AppendFileTipLinks(CRichEditUI* pEdit, const LOGFONTW& lf, COLORREF cr, COLORREF crLink)
+{
+    pEdit->SetAutoURLDetect(false);
+    CHARFORMAT2W cf = {};
+    cf.cbSize = sizeof(cf);
+    cf.dwMask = CFM_LINK | CFM_COLOR;
+    cf.dwEffects = CFE_LINK;
+    cf.crTextColor = crLink;
+    const wchar_t* const apszLinks[] = {L"STRING_OPEN_FILE", L"STRING_OPEN_THE_FOLDER"};
+    for (int i = 0; i < 2; ++i)
+    {
+        if (i > 0)
+            AppendPlainAfterLink(pEdit, L"  ", lf, cr);
+        const long nFrom = pEdit->GetTextLength();
+        AppendChatStyled(pEdit, LangText(apszLinks[i]), lf, cr);
+        pEdit->SetSel(nFrom, pEdit->GetTextLength());
+        pEdit->SetSelectionCharFormat(cf);
+    }
+}
+
 
 std::wstring ChatFaceFilePath(int nNumber)
 {
@@ -643,10 +674,8 @@ void CChatDlg::AppendEncryptedTip(const TImChatMsg& tMsg, const CUIString& strSe
     ScrollDisplayToEnd();
 }
 
-void CChatDlg::AppendTipText(const CUIString& strText, int nIconKind)
+uint32_t CChatDlg::AppendTipHeader(int nIconKind, const wchar_t* pszStampFormat)
 {
-    if (!m_pDisplay)
-        return;
     m_bNewHeader = true;
     KillPaneTimer(CHAT_TIMER_MERGE);
     BeginEntry();
@@ -660,18 +689,71 @@ void CChatDlg::AppendTipText(const CUIString& strText, int nIconKind)
         m_pDisplay->SetSel(n, n);
         m_pDisplay->InsertPic(icon.c_str(), NextPicNumber(), 1, false);
     }
+    // Tips never go back in time.
     uint32_t dwTime = ChatNowServerTime();
     if (m_dwLastEntryTime != 0 && dwTime < m_dwLastEntryTime)
         dwTime = m_dwLastEntryTime + 1;
     m_dwLastEntryTime = dwTime;
-    AppendChatStyled(m_pDisplay, static_cast<const wchar_t*>(ChatStamp(dwTime, L" (%Y-%m-%d %H:%M:%S)\n")), m_lfHeader,
-                 kOwnColour);
+    AppendChatStyled(m_pDisplay, static_cast<const wchar_t*>(ChatStamp(dwTime, pszStampFormat)), m_lfHeader,
+                     kOwnColour);
+    return dwTime;
+}
+
+void CChatDlg::AppendTipText(const CUIString& strText, int nIconKind)
+{
+    if (!m_pDisplay)
+        return;
+    AppendTipHeader(nIconKind, L" (%Y-%m-%d %H:%M:%S)\n");
     const long nBody = m_pDisplay->GetTextLength();
     // Peer texts go in as plain text, never as markup of any kind.
     AppendChatStyled(m_pDisplay, std::wstring(static_cast<const wchar_t*>(strText)) + L"\r\n", m_lfHeader, kTipColour);
     SetChatParaIndent(m_pDisplay, nBody, m_pDisplay->GetTextLength(), 360);
     EndEntry();
     ScrollDisplayToEnd();
+}
+
+void CChatDlg::AppendFileTip(const CStdString& strText, int nIconKind, bool bLinks)
+{
+    if (!m_pDisplay)
+        return;
+    const uint32_t dwTime = AppendTipHeader(nIconKind, L"(%Y-%m-%d %H:%M:%S)\n");
+    const long nBody = m_pDisplay->GetTextLength();
+    AppendChatStyled(m_pDisplay, static_cast<const wchar_t*>(strText), m_lfHeader, kTipColour);
+    if (bLinks)
+        AppendFileTipLinks(m_pDisplay, m_lfHeader, kTipColour, kLinkColour);
+    AppendPlainAfterLink(m_pDisplay, L"\r\n", m_lfHeader, kTipColour);
+    SetChatParaIndent(m_pDisplay, nBody, m_pDisplay->GetTextLength(), 360);
+    m_pDisplay->SetAutoURLDetect(true);
+    EndEntry();
+    ScrollDisplayToEnd();
+    SaveTipRecord(strText, nIconKind, bLinks, dwTime);
+}
+
+void CChatDlg::SaveTipRecord(const CStdString& strText, int nIconKind, bool bLinks, uint32_t dwTime)
+{
+    CChatRecord* pRecord = GetChatRecord();
+    if (!pRecord)
+        return;
+    TImChatMsgEx tRecord;
+    memset(&tRecord, 0, sizeof(tRecord));
+    if (!m_bMultiChat)
+        PutUtf8Field(tRecord.achSenderJid, static_cast<const wchar_t*>(m_strPeerJid));
+    // Marks the row as a tip line for every reader of the store.
+    tRecord.nSentFlag = 1;
+    TImChatMsg& tMsg = tRecord.tMsg;
+    ChatFontToMessage(m_pDisplay ? m_pDisplay->GetTextFont() : m_lfHeader, tMsg.tFont);
+    tMsg.dwColor = kTipColour;
+    tMsg.nSendTime = static_cast<int32_t>(dwTime);
+    // The sender's name holds the icon kind and the link flag.
+    const int32_t anTip[2] = {nIconKind, bLinks ? 1 : 0};
+    static_assert(sizeof(anTip) <= sizeof(tMsg.achSenderName), "the tip words fit the name field");
+    memcpy(tMsg.achSenderName, anTip, sizeof(anTip));
+    PutUtf8Field(tMsg.achText, static_cast<const wchar_t*>(strText));
+    const bool bFirst = pRecord->GetRecordCount() == 0;
+    pRecord->InsertSentMsg(tRecord);
+    if (!m_bMultiChat && bFirst)
+        if (CUpdateMsgmgrItem* pItem = CUpdateMsgmgrItem::Instance())
+            pItem->AddRecentChat(ToUtf8(static_cast<const wchar_t*>(m_strPeerJid)).c_str());
 }
 
 void CChatDlg::OnSendP2PMsgInstantAck(const TImChatMsg& tMsg)

@@ -267,6 +267,30 @@ void CChatDlg::OfferPath(const std::wstring& strPath, int nKind, ULONGLONG ullSi
     pChat->SendFileReq(&tInfo);
 }
 
+CChatDlg::EPathRefusal CChatDlg::CheckAndOfferChosen(const std::wstring& strPath, int nKind, int nOffered)
+{
+    if (IsPathTooLong(strPath))
+    {
+        Tip(LangText(L"STRING_FILE_NAME_TOO_LONG"));
+        return PATH_TOO_LONG;
+    }
+    if (nOffered >= 0 && IsFileQueueFull(nOffered))
+    {
+        TipFormatted(L"STRING_CANNOT_SEND_FILE_FOR_COUNT_LIMIT", kMaxQueuedFiles);
+        return PATH_QUEUE_FULL;
+    }
+    if (m_fileTransfer.HasFile(strPath.c_str()))
+    {
+        TipFormatted(L"STRING_FILE_EXSITS_IN_LIST", strPath.c_str());
+        return PATH_DUPLICATE;
+    }
+    ULONGLONG ullSize = 0;
+    if (!PassesSizeAndUse(strPath.c_str(), nKind, ullSize))
+        return PATH_SIZE_OR_USE;
+    OfferPath(strPath, nKind, ullSize);
+    return PATH_OFFERED;
+}
+
 // ---------------------------------------------------------------- entry points
 
 bool CChatDlg::OnClickSendFile(TNotifyUI&)
@@ -296,27 +320,11 @@ void CChatDlg::SendFiles()
     int nOffered = 0;
     for (const std::wstring& f : vecFiles)
     {
-        if (IsPathTooLong(f))
-        {
-            Tip(LangText(L"STRING_FILE_NAME_TOO_LONG"));
-            return;
-        }
-        if (IsFileQueueFull(nOffered))
-        {
-            TipFormatted(L"STRING_CANNOT_SEND_FILE_FOR_COUNT_LIMIT", kMaxQueuedFiles);
-            return;
-        }
-        if (m_fileTransfer.HasFile(f.c_str()))
-        {
-            // A duplicate stops the rest of the selection.
-            TipFormatted(L"STRING_FILE_EXSITS_IN_LIST", f.c_str());
-            return;
-        }
-        ULONGLONG ullSize = 0;
-        if (!PassesSizeAndUse(f.c_str(), PATH_KIND_FILE, ullSize))
-            continue;
-        ++nOffered;
-        OfferPath(f, PATH_KIND_FILE, ullSize);
+        const EPathRefusal eRefusal = CheckAndOfferChosen(f, PATH_KIND_FILE, nOffered);
+        if (eRefusal == PATH_OFFERED)
+            ++nOffered;
+        else if (eRefusal != PATH_SIZE_OR_USE)
+            return;  // a long name, a full queue or a duplicate stops the rest of the selection
     }
 }
 
@@ -332,20 +340,8 @@ void CChatDlg::SendFolder()
         Tip(LangText(L"STRING_CANNOT_SEL_ROOT_DIR"));
         return;
     }
-    if (IsPathTooLong(strFolder))
-    {
-        Tip(LangText(L"STRING_FILE_NAME_TOO_LONG"));
-        return;
-    }
-    if (m_fileTransfer.HasFile(strFolder.c_str()))
-    {
-        TipFormatted(L"STRING_FILE_EXSITS_IN_LIST", strFolder.c_str());
-        return;
-    }
-    ULONGLONG ullSize = 0;
-    if (!PassesSizeAndUse(strFolder.c_str(), PATH_KIND_DIR, ullSize))
-        return;
-    OfferPath(strFolder, PATH_KIND_DIR, ullSize);
+    // A folder is not held to the queue limit.
+    CheckAndOfferChosen(strFolder, PATH_KIND_DIR, -1);
 }
 
 void CChatDlg::SendClipboardFiles()

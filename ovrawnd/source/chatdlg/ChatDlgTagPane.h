@@ -13,6 +13,11 @@ void SetChatParaIndent(LumoraCore::CRichEditUI* pEdit, long nStart, long nEnd, L
 // The range keeps this font and colour whatever later lines set.
 void SetChatCharFormat(LumoraCore::CRichEditUI* pEdit, long nFrom, long nTo, const LOGFONTW& lf, COLORREF cr);
 void AppendChatStyled(LumoraCore::CRichEditUI* pEdit, const std::wstring& strText, const LOGFONTW& lf, COLORREF cr);
+// Text appended after a link would carry on its link effect.
+void AppendPlainAfterLink(LumoraCore::CRichEditUI* pEdit, const std::wstring& strText, const LOGFONTW& lf, COLORREF cr);
+// A file tip's open-file and open-folder links, two blanks between them; they find their path in the
+// quoted text before them.
+void AppendFileTipLinks(LumoraCore::CRichEditUI* pEdit, const LOGFONTW& lf, COLORREF cr, COLORREF crLink);
 
 class CChatDlgTagPane : public IChatTagPane
 {

@@ -50,7 +50,7 @@ void CChatDlg::ShowPicToolbar()
         return;
     }
     m_rcPicToolbar = PictureToolbarRect(rcPic, RecordPaneScreenRect(m_pCurEdit, hWnd));
-    pBar->SetEventHandler(this);
+    pBar->SetEventSink(this);
     ::MoveWindow(pBar->GetHWND(), m_rcPicToolbar.left, m_rcPicToolbar.top, m_rcPicToolbar.right - m_rcPicToolbar.left,
                  m_rcPicToolbar.bottom - m_rcPicToolbar.top, TRUE);
     pBar->ShowWindow(SW_SHOWNOACTIVATE);

@@ -230,7 +230,7 @@ void CChatDlg::AddFileTransfer(int nTransferId, const TFileTransInfo& tInfo, boo
         GetFileTransferRequests()->CancelFileReq(nTransferId);
         CUIString strTip;
         strTip.Format(LangText(L"STRING_CANNOT_SEND_FILE_FOR_COUNT_LIMIT"), kMaxOutgoingRows);
-        AppendTipText(strTip, 1);
+        AppendFileTip(static_cast<const wchar_t*>(strTip), 1, false);
         return;
     }
     if (!bSend)
@@ -250,15 +250,16 @@ void CChatDlg::OnSendFileNack(const TFileTransInfo& tInfo, int nError)
     LumoraCore::CStdString strText;
     m_fileTransfer.OnSendFailed(tInfo, nError, strText);
     if (!strText.IsEmpty())
-        AppendTipText(strText.GetData(), 1);
+        AppendFileTip(strText, 1, false);
 }
 
 void CChatDlg::OnTransferEvent(UINT uEvent, int nTransferId, LPARAM lParam)
 {
     LumoraCore::CStdString strText;
     bool bShow = false;
-    // Every end line but a success's carries the failure icon.
+    // Every end line but a success's carries the failure icon and no links.
     int nIconKind = 1;
+    bool bLinks = false;
     switch (uEvent)
     {
     case MTC_UI_ACCEPT_FILE_NACK_IND:
@@ -280,6 +281,8 @@ void CChatDlg::OnTransferEvent(UINT uEvent, int nTransferId, LPARAM lParam)
         bool bReceive = false;
         bShow = m_fileTransfer.OnTransferSucceeded(nTransferId, strSaved, strText, bReceive);
         nIconKind = 0;
+        // Both ends name a local path the links can open: the sent file or the received one.
+        bLinks = true;
         break;
     }
     case MTC_UI_FILE_SHARE_FAILURE_NTF:
@@ -298,7 +301,7 @@ void CChatDlg::OnTransferEvent(UINT uEvent, int nTransferId, LPARAM lParam)
         break;
     }
     if (bShow && !strText.IsEmpty())
-        AppendTipText(strText.GetData(), nIconKind);
+        AppendFileTip(strText, nIconKind, bLinks);
 }
 
 void CChatDlg::SetChatFont(const TChatFont& tFont)

@@ -54,3 +54,21 @@ void PutUtf8Field(char* pField, size_t nWidth, const std::wstring& strText)
     }
     memcpy(pField, s.data(), s.size());
 }
+
+void ChatFontToMessage(const LOGFONTW& lf, TImChatFont& f)
+{
+    f.lfHeight = lf.lfHeight;
+    f.lfWidth = lf.lfWidth;
+    f.lfEscapement = lf.lfEscapement;
+    f.lfOrientation = lf.lfOrientation;
+    f.lfWeight = lf.lfWeight;
+    f.lfItalic = lf.lfItalic;
+    f.lfUnderline = lf.lfUnderline;
+    f.lfStrikeOut = lf.lfStrikeOut;
+    f.lfCharSet = lf.lfCharSet;
+    f.lfOutPrecision = lf.lfOutPrecision;
+    f.lfClipPrecision = lf.lfClipPrecision;
+    f.lfQuality = lf.lfQuality;
+    f.lfPitchAndFamily = lf.lfPitchAndFamily;
+    PutUtf8Field(f.achFaceName, lf.lfFaceName);
+}

@@ -5,6 +5,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <windows.h>
+
 #include <string>
 
 #include "ZqvMtChatTypes.h"
@@ -43,4 +45,6 @@ void PutUtf8Field(char (&field)[N], const std::wstring& strText)
     PutUtf8Field(field, N, strText);
 }
 std::string ToUtf8(const std::wstring& s);
+// A font as a message record carries it.
+void ChatFontToMessage(const LOGFONTW& lf, TImChatFont& f);
 std::wstring FromUtf8(const std::string& s);

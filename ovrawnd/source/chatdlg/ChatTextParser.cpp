@@ -109,23 +109,47 @@ std::vector<CChatTextParser::TMatch> CChatTextParser::FindMatches(const std::wst
     return matches;
 }
 
+bool CChatTextParser::ReadEditText(TEditText& t) const
+{
+    if (!m_pEdit)
+        return false;
+    m_pEdit->SetSel(0, -1);
+    long nEnd = 0;
+    m_pEdit->GetSel(t.nStart, nEnd);
+    t.strText = m_pEdit->GetSelText().GetData();
+    return true;
+}
+
 long CChatTextParser::RemoveToken(const std::wstring& strToken, int k)
+{
+    TEditText t;
+    if (!m_pEdit || !m_bHasPattern || k < 1 || !ReadEditText(t))
+        return -1;
+    return RemoveToken(strToken, k, t);
+}
+
+long CChatTextParser::SelectToken(const std::wstring& strToken, int k, const TEditText& t)
 {
     if (!m_pEdit || !m_bHasPattern || k < 1)
         return -1;
-    m_pEdit->SetSel(0, -1);
-    long nStart = 0, nEnd = 0;
-    m_pEdit->GetSel(nStart, nEnd);
-    const std::wstring strText = m_pEdit->GetSelText().GetData();
-    const std::vector<TMatch> matches = FindMatches(strText);
+    const std::vector<TMatch> matches = FindMatches(t.strText);
     if (static_cast<size_t>(k) > matches.size())
         return -1;
     const TMatch& m = matches[k - 1];
-    if (strText.compare(m.nPos, m.nLen, strToken) != 0)
+    if (t.strText.compare(m.nPos, m.nLen, strToken) != 0)
         return -1;
-    const long nPos = nStart + static_cast<long>(m.nPos);
+    const long nPos = t.nStart + static_cast<long>(m.nPos);
     m_pEdit->SetSel(nPos, nPos + static_cast<long>(m.nLen));
+    return nPos;
+}
+
+long CChatTextParser::RemoveToken(const std::wstring& strToken, int k, TEditText& t)
+{
+    const long nPos = SelectToken(strToken, k, t);
+    if (nPos < 0)
+        return -1;
     m_pEdit->ReplaceSel(L"", true);
+    t.strText.erase(static_cast<size_t>(nPos - t.nStart), strToken.size());
     return nPos;
 }
 
@@ -137,23 +161,119 @@ bool CChatTextParser::FaceTextParser(const std::wstring& strText, CChatDlg* pPan
     std::vector<std::wstring> tokens;
     for (const TMatch& m : FindMatches(strText))
         tokens.push_back(strText.substr(m.nPos, m.nLen));
+    TEditText t;
+    if (tokens.empty() || !ReadEditText(t))
+        return true;
+    // The rich edit lays the whole paragraph out again after every edit: a long paste with many tokens
+    // is cut into short paragraphs while its tokens are replaced, and joined again after.
+    std::vector<long> breaks = SplitForScan(t);
     int k = 0;
     for (const std::wstring& strToken : tokens)
     {
         ++k;
         if (strToken.size() > 2 && strToken[2] == L'@')
             continue;
-        const long nPos = RemoveToken(strToken, k);
         const std::wstring strDigits = strToken.substr(2, strToken.size() - 3);
-        // Digits beyond any face number name none.
+        // Digits beyond any face number name none: such a token stays text, untouched.
         const int n = strDigits.size() > 6 ? -1 : static_cast<int>(wcstol(strDigits.c_str(), nullptr, 10));
-        if (nPos >= 0 && n >= 0 && InsertFaceToInput(pPane, n))
-            --k;
-        else if (nPos >= 0)
+        const long nPos = SelectToken(strToken, k, t);
+        if (nPos < 0)
+            continue;
+        const long nLen = static_cast<long>(strToken.size());
+        if (n < 0 || !InsertFaceToInput(pPane, n))
         {
-            m_pEdit->SetSel(nPos, nPos);
-            m_pEdit->ReplaceSel(strToken.c_str(), true);
+            // The caret goes after the token, as after typing it; it must not stay selected.
+            m_pEdit->SetSel(nPos + nLen, nPos + nLen);
+            continue;
         }
+        // Every edit re-lays the whole paragraph out, so the picture replaces the selected token in one.
+        // Should the edit have put it before the token instead, the token goes in a second.
+        if (m_pEdit->GetTextRange(nPos + 1, nPos + 1 + nLen).GetData() == strToken)
+        {
+            m_pEdit->SetSel(nPos + 1, nPos + 1 + nLen);
+            m_pEdit->ReplaceSel(L"", true);
+        }
+        // A picture takes one character of the edit's text.
+        t.strText.replace(static_cast<size_t>(nPos - t.nStart), strToken.size(), 1, L'\xFFFC');
+        for (long& nBreak : breaks)
+            if (nBreak > nPos)
+                nBreak -= nLen - 1;
+        --k;
     }
+    JoinAfterScan(breaks);
     return true;
+}
+
+namespace {
+
+const size_t kTokensPerScanParagraph = 16;
+
+// The order that halves the paragraphs: the middle first, then each half's middle.
+void HalvingOrder(size_t nFrom, size_t nTo, std::vector<size_t>& order)
+{
+    if (nFrom >= nTo)
+        return;
+    const size_t nMid = nFrom + (nTo - nFrom) / 2;
+    order.push_back(nMid);
+    HalvingOrder(nFrom, nMid, order);
+    HalvingOrder(nMid + 1, nTo, order);
+}
+
+}  // namespace
+
+std::vector<long> CChatTextParser::SplitForScan(TEditText& t)
+{
+    std::vector<long> breaks;
+    const std::vector<TMatch> matches = FindMatches(t.strText);
+    if (matches.size() <= 2 * kTokensPerScanParagraph)
+        return breaks;
+    // A break goes in before every 32nd token, never inside one.
+    std::vector<size_t> at;
+    for (size_t i = kTokensPerScanParagraph; i < matches.size(); i += kTokensPerScanParagraph)
+        at.push_back(matches[i].nPos);
+    std::vector<size_t> order;
+    HalvingOrder(0, at.size(), order);
+    std::vector<bool> done(at.size(), false);
+    for (size_t i : order)
+    {
+        // Breaks already in before this one moved it on.
+        size_t nPos = at[i];
+        for (size_t j = 0; j < i; ++j)
+            nPos += done[j] ? 1 : 0;
+        const long nCp = t.nStart + static_cast<long>(nPos);
+        m_pEdit->SetSel(nCp, nCp);
+        m_pEdit->ReplaceSel(L"\r", true);
+        t.strText.insert(nPos, 1, L'\r');
+        done[i] = true;
+    }
+    for (size_t i = 0; i < at.size(); ++i)
+        breaks.push_back(t.nStart + static_cast<long>(at[i] + i));
+    return breaks;
+}
+
+void CChatTextParser::JoinAfterScan(const std::vector<long>& breaks)
+{
+    if (breaks.empty())
+        return;
+    long nSelStart = 0, nSelEnd = 0;
+    m_pEdit->GetSel(nSelStart, nSelEnd);
+    // The smallest paragraphs join first, the reverse of the split.
+    std::vector<size_t> order;
+    HalvingOrder(0, breaks.size(), order);
+    std::vector<bool> gone(breaks.size(), false);
+    for (auto it = order.rbegin(); it != order.rend(); ++it)
+    {
+        const size_t i = *it;
+        long nCp = breaks[i];
+        for (size_t j = 0; j < i; ++j)
+            nCp -= gone[j] ? 1 : 0;
+        m_pEdit->SetSel(nCp, nCp + 1);
+        m_pEdit->ReplaceSel(L"", true);
+        gone[i] = true;
+    }
+    // The caret stays where the scan left it.
+    long nBefore = 0;
+    for (long nBreak : breaks)
+        nBefore += nBreak < nSelStart ? 1 : 0;
+    m_pEdit->SetSel(nSelStart - nBefore, nSelEnd - nBefore);
 }

@@ -41,6 +41,20 @@ public:
     long RemoveToken(const std::wstring& strToken, int k);
 
 private:
+    // The edit's text as the scan changes it, read once: reading it again for every token made a long
+    // paste with many faces quadratic.
+    struct TEditText
+    {
+        std::wstring strText;
+        long nStart = 0;
+    };
+    bool ReadEditText(TEditText& t) const;
+    // Selects the k-th match when it is strToken: its position, or -1.
+    long SelectToken(const std::wstring& strToken, int k, const TEditText& t);
+    long RemoveToken(const std::wstring& strToken, int k, TEditText& t);
+    // Paragraph breaks put in for the scan, where they are; none for a short text.
+    std::vector<long> SplitForScan(TEditText& t);
+    void JoinAfterScan(const std::vector<long>& breaks);
     struct TMatch
     {
         size_t nPos;

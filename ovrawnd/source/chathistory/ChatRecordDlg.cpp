@@ -37,7 +37,6 @@ using namespace LumoraCore;
 
 namespace {
 
-const UINT kHistoryToolbarLayout = 1549;
 const UINT kHistoryMenuLayout = 1465;
 const UINT kHistoryAppIcon = 496;
 const int kHistoryCaptionHeight = 51;
@@ -115,14 +114,9 @@ void CChatRecordDlg::Init()
     }
     if (m_pStatus)
         m_pStatus->SetText(LangText(L"STRING_PREPARE_CHAT_HISTORY"));
-    m_pToolbar = new (std::nothrow) CFaceToolbarDlg(STRINGorID(kHistoryToolbarLayout), 255, true);
+    m_pToolbar = CFaceToolbarDlg::CreateFor(m_hWnd);
     if (m_pToolbar)
-    {
-        m_pToolbar->Create(m_hWnd, L"Toolbardlg", 0x80CC0000, 0x00000080, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT, CW_USEDEFAULT);
-        ::ShowWindow(m_pToolbar->GetHWND(), SW_HIDE);
-        m_pToolbar->SetEventHandler(this);
-    }
+        m_pToolbar->SetEventSink(this);
     if (m_pOutput)
     {
         m_pClipboard = new CRichEditUINotify(m_hWnd, m_pOutput);
@@ -473,7 +467,7 @@ void CChatRecordDlg::ShowPictureToolbar()
     }
     const RECT rc = PictureToolbarRect(rcPic, rcOut);
     m_rcHot = rc;
-    m_pToolbar->SetEventHandler(this);
+    m_pToolbar->SetEventSink(this);
     ::MoveWindow(m_pToolbar->GetHWND(), rc.left, rc.top, 64, 30, TRUE);
     m_pToolbar->ShowWindow(SW_SHOWNOACTIVATE);
     m_PaintManager.SetTimer(m_pOutput, CHAT_RECORD_TIMER_TOOLBAR, 50);

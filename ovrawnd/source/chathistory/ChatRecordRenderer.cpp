@@ -56,18 +56,6 @@ std::wstring RecordFileBaseName(const std::wstring& strName)
     return n == std::wstring::npos ? strName : strName.substr(n + 1);
 }
 
-// Text appended after a link would carry on its link effect.
-void AppendPlainAfterLink(CRichEditUI* pEdit, const std::wstring& strText, const LOGFONTW& lf, COLORREF cr)
-{
-    const long nFrom = pEdit->GetTextLength();
-    AppendChatStyled(pEdit, strText, lf, cr);
-    CHARFORMAT2W cf = {};
-    cf.cbSize = sizeof(cf);
-    cf.dwMask = CFM_LINK;
-    pEdit->SetSel(nFrom, pEdit->GetTextLength());
-    pEdit->SetSelectionCharFormat(cf);
-}
-
 void MoveCaretToEnd(CRichEditUI* pEdit)
 {
     const long n = pEdit->GetTextLength();
@@ -166,22 +154,7 @@ void CChatRecordRenderer::ShowTipRecord(const TChatRecordItem& item)
     AppendChatStyled(m_pEdit, std::wstring(item.szText, wcsnlen(item.szText, 1600)), lfBody, item.dwWord60);
     if (item.dwWord200)
     {
-        m_pEdit->SetAutoURLDetect(false);
-        CHARFORMAT2W cf = {};
-        cf.cbSize = sizeof(cf);
-        cf.dwMask = CFM_LINK | CFM_COLOR;
-        cf.dwEffects = CFE_LINK;
-        cf.crTextColor = kRecordLink;
-        const wchar_t* const apszLinks[] = {L"STRING_OPEN_FILE", L"STRING_OPEN_THE_FOLDER"};
-        for (int i = 0; i < 2; ++i)
-        {
-            if (i > 0)
-                AppendPlainAfterLink(m_pEdit, L"  ", lfBody, item.dwWord60);
-            const long nFrom = m_pEdit->GetTextLength();
-            AppendChatStyled(m_pEdit, LangText(apszLinks[i]), lfBody, item.dwWord60);
-            m_pEdit->SetSel(nFrom, m_pEdit->GetTextLength());
-            m_pEdit->SetSelectionCharFormat(cf);
-        }
+        AppendFileTipLinks(m_pEdit, lfBody, item.dwWord60, kRecordLink);
         m_pEdit->LineScroll(1);
     }
     AppendPlainAfterLink(m_pEdit, L"\r\n", lfBody, item.dwWord60);

@@ -34,7 +34,6 @@ namespace {
 
 const UINT kMsgMgrLayout = 1493;
 const UINT kMsgMgrAppIcon = 496;
-const UINT kMsgMgrToolbarLayout = 1549;
 const wchar_t* const kMsgMgrListNames[5] = {L"IDC_LIST_FRIEND", L"IDC_LIST_GROUP", L"IDC_LIST_CONF_GROUP",
                                             L"IDC_LIST_TEMP_CHAT", L"IDC_LIST_SYSMSG"};
 const wchar_t* const kMsgMgrOptionNames[5] = {L"IDC_OPT_FRIEND", L"IDC_OPT_GROUP", L"IDC_OPT_CONF_GROUP",
@@ -162,14 +161,9 @@ void CMsgMgrDlg::Init()
         m_pRenderer->SetHeaderFont(m_lfHeader);
         m_pRenderer->SetKeepUnknownFaceTags(true);
     }
-    m_pToolbar = new (std::nothrow) CFaceToolbarDlg(STRINGorID(kMsgMgrToolbarLayout), 255, true);
+    m_pToolbar = CFaceToolbarDlg::CreateFor(m_hWnd);
     if (m_pToolbar)
-    {
-        m_pToolbar->Create(m_hWnd, L"Toolbardlg", 0x80CC0000, 0x00000080, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                           CW_USEDEFAULT);
-        ::ShowWindow(m_pToolbar->GetHWND(), SW_HIDE);
-        m_pToolbar->SetEventHandler(this);
-    }
+        m_pToolbar->SetEventSink(this);
     if (m_pPane)
     {
         m_pClipboard = new CRichEditUINotify(m_hWnd, m_pPane);

@@ -185,7 +185,7 @@ void CMsgMgrDlg::ShowPictureToolbar()
     }
     m_strPicPath = strPath;
     m_rcHot = PictureToolbarRect(rcPic, RecordPaneScreenRect(m_pPane, m_hWnd));
-    m_pToolbar->SetEventHandler(this);
+    m_pToolbar->SetEventSink(this);
     ::MoveWindow(m_pToolbar->GetHWND(), m_rcHot.left, m_rcHot.top, 64, 30, TRUE);
     m_pToolbar->ShowWindow(SW_SHOWNOACTIVATE);
     m_PaintManager.SetTimer(m_pPane, MSGMGR_TIMER_TOOLBAR, 50);

@@ -692,8 +692,9 @@ TEST_F(ChatFiles, ButtonMenuAndMessagesReachTheirHandlers)
     EXPECT_EQ(strPic, g_shellOpens[0].first);
 }
 
-// The line that ends a transfer: a success carries the success icon, a failure the failure icon.
-TEST_F(ChatFiles, ATransferEndLineCarriesTheIconOfItsOutcome)
+// The line that ends a transfer: a success carries the success icon and the two links, a failure the
+// failure icon and none.
+TEST_F(ChatFiles, ATransferEndLineCarriesTheIconAndLinksOfItsOutcome)
 {
     CChatDlg* p = OpenPeer();
     ASSERT_NE(nullptr, p);
@@ -715,10 +716,13 @@ TEST_F(ChatFiles, ATransferEndLineCarriesTheIconOfItsOutcome)
         int nId;
         LPARAM lParam;
         int nIconKind;
+        bool bLinks;
     } cases[] = {
-        {MTC_UI_FILE_SHARE_COMPLETE_NTF, 7701, reinterpret_cast<LPARAM>(&complete), 0},
-        {MTC_UI_FILE_SHARE_FAILURE_NTF, 7702, 9, 1},
+        {MTC_UI_FILE_SHARE_COMPLETE_NTF, 7701, reinterpret_cast<LPARAM>(&complete), 0, true},
+        {MTC_UI_FILE_SHARE_FAILURE_NTF, 7702, 9, 1, false},
     };
+    const std::wstring strOpenFile = LangText(L"STRING_OPEN_FILE");
+    const std::wstring strOpenFolder = LangText(L"STRING_OPEN_THE_FOLDER");
     for (const auto& c : cases)
     {
         // The icon takes the next picture number.
@@ -729,5 +733,28 @@ TEST_F(ChatFiles, ATransferEndLineCarriesTheIconOfItsOutcome)
         EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(GetTipPicPath(c.nIconKind))),
                   PicObjectPath(p->GetDisplay(), nIcon))
             << c.uEvent;
+        // The line's own text: the links follow the quoted path they open.
+        const std::wstring strLine =
+            p->GetDisplay()->GetTextRange(nBefore, p->GetDisplay()->GetTextLength()).GetData();
+        const size_t nPath = strLine.find(strFile);
+        const size_t nFileLink = strLine.find(strOpenFile);
+        const size_t nFolderLink = strLine.find(strOpenFolder);
+        ASSERT_NE(std::wstring::npos, nPath) << c.uEvent;
+        EXPECT_EQ(c.bLinks, nFileLink != std::wstring::npos) << c.uEvent;
+        EXPECT_EQ(c.bLinks, nFolderLink != std::wstring::npos) << c.uEvent;
+        if (!c.bLinks)
+            continue;
+        EXPECT_LT(nPath, nFileLink);
+        EXPECT_EQ(nFileLink + strOpenFile.size() + 2, nFolderLink) << "two blanks between them";
+        for (size_t nAt : {nFileLink, nFolderLink, nFileLink + strOpenFile.size() + 1})
+        {
+            const long nCp = nBefore + static_cast<long>(nAt);
+            p->GetDisplay()->SetSel(nCp, nCp + 1);
+            CHARFORMAT2W cf = {};
+            cf.cbSize = sizeof(cf);
+            p->GetDisplay()->GetSelectionCharFormat(cf);
+            const bool bLinkHere = nAt != nFileLink + strOpenFile.size() + 1;
+            EXPECT_EQ(bLinkHere, (cf.dwEffects & CFE_LINK) != 0) << c.uEvent << " at " << nAt;
+        }
     }
 }

@@ -112,7 +112,7 @@ TEST_F(ChatPanePopups, ThePictureToolbarStandsBesideACustomPictureAndGoesWhenThe
 
     PointAtFirstPicture(pDlg);
     ASSERT_TRUE(Shown(pBar->GetHWND())) << "a custom picture under the pointer shows the toolbar";
-    EXPECT_EQ(static_cast<IFaceToolBarEvent*>(pDlg), pBar->GetEventHandler());
+    EXPECT_EQ(static_cast<IFaceToolBarEvent*>(pDlg), pBar->GetEventSink());
     RECT rcPic = pDlg->GetInput()->GetLastImageOleRect();
     MapWindowPoints(pDlg->GetParentHwnd(), nullptr, reinterpret_cast<POINT*>(&rcPic), 2);
     RECT rcBar = {};

@@ -770,21 +770,50 @@ TEST_F(ChatPane, FaceTokensTypedIntoTheInputBecomeFacesInPlace)
         {L"<\\99><\\5>!", {5}, L"<\\99> !"},
         {L"<\\99999999999>", {}, L"<\\99999999999>"},
     };
-    for (const TTypedCase& c : cases)
-    {
+    // Typed into the empty input: the faces it then holds, in order.
+    auto typeFaces = [&](const std::wstring& strTyped) {
         LumoraCore::CRichEditUI* pInput = pDlg->GetInput();
         pInput->SetText(L"");
-        pInput->ReplaceSel(c.pszTyped, true);
+        pInput->ReplaceSel(strTyped.c_str(), true);
         SendEvent(pDlg, pInput, L"textchanged");
         LumoraCore::CStdValArray aNumbers(sizeof(int32_t));
         pInput->GetContentText(aNumbers);
         std::vector<int> vecFaces;
         for (int i = 0; i < aNumbers.GetSize(); ++i)
             vecFaces.push_back(*static_cast<const int32_t*>(aNumbers.GetAt(i)));
-        EXPECT_EQ(c.faces, vecFaces) << std::wstring(c.pszTyped).size();
+        return vecFaces;
+    };
+    for (const TTypedCase& c : cases)
+    {
+        LumoraCore::CRichEditUI* pInput = pDlg->GetInput();
+        EXPECT_EQ(c.faces, typeFaces(c.pszTyped)) << std::wstring(c.pszTyped).size();
         EXPECT_EQ(std::wstring(c.pszText), std::wstring(pInput->GetTextRange(0, pInput->GetTextLength()).GetData()))
             << std::wstring(c.pszTyped).size();
+        long nSelStart = 0, nSelEnd = 0;
+        pInput->GetSel(nSelStart, nSelEnd);
+        EXPECT_EQ(nSelStart, nSelEnd) << "a token that stays text is not left selected: " << c.pszText;
     }
+
+    // A long paste over several lines, faces among tokens that stay text: the same in place and the
+    // lines kept.
+    std::wstring strTyped, strText;
+    std::vector<int> vecWanted;
+    for (int i = 0; i < 150; ++i)
+    {
+        const bool bFace = i % 7 != 0;
+        const std::wstring strToken = L"<\\" + std::to_wstring(bFace ? i % 58 : 58 + i) + L">";
+        const wchar_t* pszAfter = i % 40 == 39 ? L"\r" : L"w";
+        strTyped += strToken + pszAfter;
+        strText += (bFace ? std::wstring(L" ") : strToken) + pszAfter;
+        if (bFace)
+            vecWanted.push_back(i % 58);
+    }
+    EXPECT_EQ(vecWanted, typeFaces(strTyped));
+    LumoraCore::CRichEditUI* pInput = pDlg->GetInput();
+    EXPECT_EQ(strText, std::wstring(pInput->GetTextRange(0, pInput->GetTextLength()).GetData()));
+    long nStart = 0, nEnd = 0;
+    pInput->GetSel(nStart, nEnd);
+    EXPECT_EQ(nStart, nEnd) << "nothing stays selected";
     C().CloseAllChat();
     CFaceContainerDlg::DestroyInstance();
     PumpWindows(30);

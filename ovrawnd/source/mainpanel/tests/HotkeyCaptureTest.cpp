@@ -15,7 +15,7 @@
 #include "VerAde.h"
 #include "capture/CaptureSeam.h"
 #include "capture/CaptureSteps.h"
-#include "capture/SendPic2BlogDlg.h"
+#include "chat/SendPic2BlogDlg.h"
 #include "chat/ChatDlgWnd.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatDlg.h"

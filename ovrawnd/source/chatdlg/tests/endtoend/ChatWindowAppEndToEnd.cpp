@@ -11,6 +11,7 @@
 
 #include <gdiplus.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -714,9 +715,108 @@ void PressPaste()
     SendInput(4, in, sizeof(INPUT));
 }
 
+// The program's shown window of that caption.
+HWND ShownCaptioned(DWORD dwPid, const wchar_t* pszCaption)
+{
+    for (HWND h : ShownOf(dwPid, L"CAppWindow"))
+        if (Caption(h) == pszCaption)
+            return h;
+    return nullptr;
+}
+
+// The pane's face button, first of its tool bar; the picker's cells of 41 under its 42-high tab row, 14 a row.
+const POINT kFaceButton = {10 + 4 + 34, 547 - 175 + 4 + 14};
+POINT FaceCell(int nFace) { return POINT{1 + (nFace % 14) * 41 + 20, 1 + 42 + (nFace / 14) * 41 + 20}; }
+// The input's menu: cut, copy, then paste.
+const int kPasteRowY = kMenuFirstRowY + 2 * 32;
+const int kRedSide = 48;
+
+bool PutRedBitmapOnClipboard()
+{
+    HDC hScreen = GetDC(nullptr);
+    HDC hMem = CreateCompatibleDC(hScreen);
+    HBITMAP hBmp = CreateCompatibleBitmap(hScreen, kRedSide, kRedSide);
+    ReleaseDC(nullptr, hScreen);
+    HGDIOBJ hOld = SelectObject(hMem, hBmp);
+    const RECT rc = {0, 0, kRedSide, kRedSide};
+    HBRUSH hRed = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(hMem, &rc, hRed);
+    DeleteObject(hRed);
+    SelectObject(hMem, hOld);
+    DeleteDC(hMem);
+    if (!OpenClipboard(nullptr))
+    {
+        DeleteObject(hBmp);
+        return false;
+    }
+    EmptyClipboard();
+    const bool bSet = SetClipboardData(CF_BITMAP, hBmp) != nullptr;
+    CloseClipboard();
+    if (!bSet)
+        DeleteObject(hBmp);
+    return bSet;
+}
+
+// The colours of a face's first frame that are neither grey nor white, as the screen shows them.
+std::vector<DWORD> FaceColours(const std::wstring& strPath)
+{
+    std::vector<DWORD> colours;
+    Gdiplus::GdiplusStartupInput in;
+    ULONG_PTR token = 0;
+    if (Gdiplus::GdiplusStartup(&token, &in, nullptr) != Gdiplus::Ok)
+        return colours;
+    {
+        Gdiplus::Bitmap gif(strPath.c_str());
+        for (UINT y = 0; gif.GetLastStatus() == Gdiplus::Ok && y < gif.GetHeight(); ++y)
+            for (UINT x = 0; x < gif.GetWidth(); ++x)
+            {
+                Gdiplus::Color c;
+                gif.GetPixel(static_cast<INT>(x), static_cast<INT>(y), &c);
+                if (c.GetA() < 255 || (c.GetR() == c.GetG() && c.GetG() == c.GetB()))
+                    continue;
+                const DWORD d = (static_cast<DWORD>(c.GetR()) << 16) | (c.GetG() << 8) | c.GetB();
+                if (std::find(colours.begin(), colours.end(), d) == colours.end())
+                    colours.push_back(d);
+            }
+    }
+    Gdiplus::GdiplusShutdown(token);
+    return colours;
+}
+
+// Pixels of the conversation in one of the colours.
+int DisplayPixelsOf(HWND hChat, const std::vector<DWORD>& colours)
+{
+    const CGrab grab(hChat);
+    int n = 0;
+    for (int y = kDisplayArea.top; y < kDisplayArea.bottom; ++y)
+        for (int x = kDisplayArea.left; x < kDisplayArea.right; ++x)
+            n += std::find(colours.begin(), colours.end(), grab.At(x, y)) != colours.end() ? 1 : 0;
+    return n;
+}
+
+// The newest file of the user's picture folder.
+std::wstring NewestPicture()
+{
+    std::wstring strNewest;
+    FILETIME ftNewest = {};
+    WIN32_FIND_DATAW fd = {};
+    HANDLE hFind = FindFirstFileW((UserFolder() + L"ZQCPic\\*").c_str(), &fd);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return strNewest;
+    do
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && CompareFileTime(&fd.ftLastWriteTime, &ftNewest) > 0)
+        {
+            ftNewest = fd.ftLastWriteTime;
+            strNewest = UserFolder() + L"ZQCPic\\" + fd.cFileName;
+        }
+    while (FindNextFileW(hFind, &fd));
+    FindClose(hFind);
+    return strNewest;
+}
+
 }  // namespace
 
-TEST_F(ChatMediaEndToEnd, AFileCopiedInTheShellAndPastedReachesThePeerWhole)
+TEST_F(ChatMediaEndToEnd, AFaceAPastedPictureAndAPastedFileReachThePeerAndTheFileTipIsKept)
 {
     // Three megabytes that are not all alike.
     std::string strBytes(3 * 1024 * 1024, '\0');
@@ -730,10 +830,12 @@ TEST_F(ChatMediaEndToEnd, AFileCopiedInTheShellAndPastedReachesThePeerWhole)
     }
     const std::wstring strFile = Work() + L"media-3mb.bin";
     ASSERT_TRUE(WriteAll(strFile, strBytes));
+    const std::wstring strPeerPics = Work() + L"peer-pics";
     const std::wstring strPeerFiles = Work() + L"peer-files";
     CPeer peer;
-    ASSERT_TRUE(peer.Start(m_strWorld, "life 400\nloadfin\nready\nfilefolder " + Utf8(strPeerFiles) + "\nuntil " +
-                                           Utf8(Work()) + "file-pasted\nfiles 1\nuntil " + Utf8(Work()) +
+    ASSERT_TRUE(peer.Start(m_strWorld, "life 500\nloadfin\nready\npicfolder " + Utf8(strPeerPics) + "\nfilefolder " +
+                                           Utf8(strPeerFiles) + "\nuntil " + Utf8(Work()) + "media-sent\npictures 1\n" +
+                                           "until " + Utf8(Work()) + "file-pasted\nfiles 1\nuntil " + Utf8(Work()) +
                                            "media-done\n"));
     ASSERT_TRUE(peer.WaitText("ready\n", kStepMs)) << peer.Report();
     OpenGroup(kUngroupedRow);
@@ -741,7 +843,93 @@ TEST_F(ChatMediaEndToEnd, AFileCopiedInTheShellAndPastedReachesThePeerWhole)
     ASSERT_NE(nullptr, hChat) << "no chat window for demo2" << LD::ShownWindows(m_dwPid);
     // The peer must be seen online before a file may go to it.
     Sleep(2000);
+    SetForegroundWindow(hChat);
+    WaitFor([&] { return GetForegroundWindow() == hChat; }, 5000);
 
+    // The face button's picker: face 7, and the picker goes.
+    HWND hPicker = nullptr;
+    for (int nTry = 0; nTry < 3 && !hPicker; ++nTry)
+    {
+        LD::ClickAt(hChat, kFaceButton.x, kFaceButton.y, 300);
+        WaitFor([&] { return (hPicker = ShownCaptioned(m_dwPid, L"CFaceContainerDlg")) != nullptr; }, 5000);
+    }
+    ASSERT_NE(nullptr, hPicker) << "the face button showed no picker" << LD::ShownWindows(m_dwPid);
+    // The built-in faces come with the picker's load timer.
+    Sleep(5000);
+    CGrab(hPicker).Save(L"chatmedia-picker");
+    const POINT ptFace = FaceCell(7);
+    LD::ClickAt(hPicker, ptFace.x, ptFace.y, 300);
+    EXPECT_TRUE(WaitFor([&] { return !IsWindowVisible(hPicker); }, 10000)) << "the picker stayed";
+
+    // The input's menu pastes the red bitmap the clipboard holds.
+    ASSERT_TRUE(PutRedBitmapOnClipboard());
+    RECT rcChat = {};
+    GetWindowRect(hChat, &rcChat);
+    SetCursorPos(rcChat.left + kChatInput.x, rcChat.top + kChatInput.y);
+    HWND hMenu = nullptr;
+    for (int nTry = 0; nTry < 3 && !hMenu; ++nTry)
+    {
+        const LPARAM lp = MAKELPARAM(kChatInput.x, kChatInput.y);
+        PostMessageW(hChat, WM_MOUSEMOVE, 0, lp);
+        PostMessageW(hChat, WM_RBUTTONDOWN, MK_RBUTTON, lp);
+        PostMessageW(hChat, WM_RBUTTONUP, 0, lp);
+        hMenu = LD::WaitWindow(m_dwPid, 0, L"CMenuWnd", 5000);
+    }
+    ASSERT_NE(nullptr, hMenu) << "the input's menu did not open" << LD::ShownWindows(m_dwPid);
+    // The click counts once the menu has laid out and painted its rows, with the pointer on the row.
+    Sleep(1000);
+    CGrab(hMenu).Save(L"chatmedia-input-menu");
+    RECT rcMenu = {};
+    GetClientRect(hMenu, &rcMenu);
+    POINT ptPaste = {rcMenu.right / 2, kPasteRowY};
+    ClientToScreen(hMenu, &ptPaste);
+    for (int nTry = 0; nTry < 3 && IsWindow(hMenu) && IsWindowVisible(hMenu); ++nTry)
+    {
+        SetCursorPos(ptPaste.x, ptPaste.y);
+        LD::ClickAt(hMenu, rcMenu.right / 2, kPasteRowY, 0);
+        WaitFor([&] { return !IsWindow(hMenu) || !IsWindowVisible(hMenu); }, 3000);
+    }
+    EXPECT_FALSE(IsWindow(hMenu) && IsWindowVisible(hMenu)) << "the menu stayed";
+    Sleep(1000);
+    CGrab(hChat).Save(L"chatmedia-input");
+
+    // Send: one message with both tokens, and the picture's file with equal bytes.
+    LD::ClickAt(hChat, kSendButton.x, kSendButton.y, 300);
+    ASSERT_TRUE(WriteAll(Work() + L"media-sent", "ok"));
+    EXPECT_TRUE(peer.WaitText("\npicture ", kStepMs)) << peer.Report();
+    std::string strReport = peer.Report();
+    const std::string strGot = std::to_string(MTC_UI_RECEIVE_P2P_MESSAGE) + " ";
+    const size_t nMsg = strReport.find("\n" + strGot);
+    ASSERT_NE(std::string::npos, nMsg) << strReport;
+    const std::string strMsgLine = strReport.substr(nMsg + 1, strReport.find('\n', nMsg + 1) - nMsg - 1);
+    const size_t nFace = strMsgLine.find("<\\7>");
+    EXPECT_NE(std::string::npos, nFace) << "the face's token: " << strMsgLine;
+    size_t nTokens = 0;
+    for (size_t n = strMsgLine.find("<\\"); n != std::string::npos; n = strMsgLine.find("<\\", n + 1))
+        ++nTokens;
+    EXPECT_EQ(2u, nTokens) << "a face and a picture: " << strMsgLine;
+    const std::wstring strKept = NewestPicture();
+    ASSERT_FALSE(strKept.empty()) << "the pasted picture was not kept";
+    const std::string strPicBytes = ReadAll(strKept);
+    const size_t nPic = strReport.find("\npicture ");
+    if (nPic != std::string::npos)
+    {
+        std::istringstream line(strReport.substr(nPic + 1, strReport.find('\n', nPic + 1) - nPic - 1));
+        std::string strWord, strName, strDigest;
+        size_t nSize = 0;
+        line >> strWord >> strName >> nSize >> strDigest;
+        EXPECT_EQ(strPicBytes.size(), nSize) << strReport;
+        EXPECT_EQ(Fnv1a64(strPicBytes), strDigest) << strReport;
+    }
+    // The conversation shows the face and the red square.
+    const std::vector<DWORD> faceColours = FaceColours(std::wstring(VELMORA_BIN_DIR) + L"\\Face\\7.gif");
+    ASSERT_FALSE(faceColours.empty());
+    EXPECT_TRUE(WaitFor([&] { return DisplayPixelsOf(hChat, {0xFF0000}) >= kRedSide * kRedSide * 9 / 10; }, 10000))
+        << "no red square in the conversation: " << DisplayPixelsOf(hChat, {0xFF0000});
+    EXPECT_GE(DisplayPixelsOf(hChat, faceColours), 40) << "no face 7 in the conversation";
+    CGrab(hChat).Save(L"chatmedia-sent");
+
+    // A file copied in the shell and pasted with Ctrl+V goes over the transfer whole.
     ASSERT_TRUE(CopyAsShellFiles({strFile})) << "the clipboard took no file list";
     SetForegroundWindow(hChat);
     WaitFor([&] { return GetForegroundWindow() == hChat; }, 5000);
@@ -749,11 +937,32 @@ TEST_F(ChatMediaEndToEnd, AFileCopiedInTheShellAndPastedReachesThePeerWhole)
     PressPaste();
     ASSERT_TRUE(WriteAll(Work() + L"file-pasted", "ok"));
     EXPECT_TRUE(peer.WaitText("\nfile ", 120000)) << peer.Report();
-    CGrab(hChat).Save(L"chatmedia-file-sent");
-    const std::string strReport = peer.Report();
+    strReport = peer.Report();
     EXPECT_NE(std::string::npos,
               strReport.find("file media-3mb.bin " + std::to_string(strBytes.size()) + " " + Fnv1a64(strBytes)))
         << strReport;
     EXPECT_EQ(std::string::npos, strReport.find("timeout")) << strReport;
+
+    // demo1's store keeps the success line: icon kind 0, with its links.
+    std::vector<TChatRecordItem> items;
+    const TChatRecordItem* pTip = nullptr;
+    EXPECT_TRUE(WaitFor([&] {
+        items = StoredChatRecords(kDemo2JidW);
+        pTip = nullptr;
+        for (const TChatRecordItem& item : items)
+            if (item.dwSent && std::wstring(item.szText).find(L"media-3mb.bin") != std::wstring::npos)
+                pTip = &item;
+        return pTip != nullptr;
+    }, kStepMs)) << items.size() << " records stored";
+    if (pTip)
+    {
+        int32_t nKind = -1;
+        memcpy(&nKind, pTip->szSender, sizeof(nKind));
+        EXPECT_EQ(0, nKind);
+        EXPECT_EQ(1u, pTip->dwWord200) << "with links";
+        EXPECT_NE(std::wstring::npos, std::wstring(pTip->szText).find(strFile)) << Utf8(pTip->szText);
+    }
+    Sleep(1000);
+    CGrab(hChat).Save(L"chatmedia-file-sent");
     WriteAll(Work() + L"media-done", "ok");
 }
