@@ -21,6 +21,7 @@
 #include "conference/ConfLogic.h"
 #include "conference/ConfNoticeLog.h"
 #include "log/AppLog.h"
+#include "app/OvrawndApp.h"
 #include "log/StandInLog.h"
 #include "mainframe/MainLogic.h"
 #include "video/ChildVideoWnd.h"
