@@ -179,17 +179,14 @@ TEST(AddContactEndToEnd, DemoOneAddsAFoundDemoTwoAndThePeerHearsOfIt)
         << "groups:" << Describe(marks);
     const TMark dept = marks[1];
     std::vector<POINT> offline;
-    const bool bOpen = WaitFor(
-        [&] {
-            if (marks[1].IsClosed())
-                LD::ClickAt(hMain, (dept.left + dept.right) / 2, (dept.top + dept.bottom) / 2, 500);
-            CGrab grab(hMain);
-            marks = MarksOf(grab, hMain);
+    const bool bOpen = OpenGroup(
+        hMain, 1, marks,
+        [&](const CGrab& grab, const std::vector<TMark>& now) {
             offline = DotsOf(grab, hMain, dept.bottom + 4, dept.bottom + 4 + kThreeRows, kDotOffline);
             grab.Save(L"removecontact-open");
-            return marks.size() >= 3 && !marks[1].IsClosed() && offline.size() == 1;
+            return now.size() >= 3 && offline.size() == 1;
         },
-        20000);
+        30000);
     ASSERT_TRUE(bOpen) << "研发部 did not open with demo2 in it:" << Describe(marks);
     HWND hDel = nullptr;
     for (int nTry = 0; nTry < 3 && !hDel; ++nTry)

@@ -88,16 +88,14 @@ TEST(ContactListEndToEnd, DemoTwosDotFollowsThePeersPresence)
     // The click opens the last group: its mark turns, the rows show their dots.
     const TMark last = marks.back();
     TDots dots;
-    const bool bOpen = WaitFor(
-        [&] {
-            LD::ClickAt(hMain, (last.left + last.right) / 2, (last.top + last.bottom) / 2, 500);
-            CGrab grab(hMain);
-            marks = MarksOf(grab, hMain);
+    const bool bOpen = OpenGroup(
+        hMain, marks.size() - 1, marks,
+        [&](const CGrab& grab, const std::vector<TMark>&) {
             dots = DotsUnder(grab, hMain, last);
             grab.Save(L"contactlist_open");
-            return !marks.empty() && !marks.back().IsClosed();
+            return true;
         },
-        20000);
+        30000);
     ASSERT_TRUE(bOpen) << "the group did not open:" << Describe(marks);
     // The telephone counts as online; demo2 has not logged in.
     auto until = [&](auto done) {

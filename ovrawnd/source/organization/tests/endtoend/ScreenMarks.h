@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../login/tests/LoginDriver.h"
 #include "../../../mainpanel/tests/endtoend/PanelDriver.h"
 
 namespace ScreenMarks {
@@ -99,6 +100,37 @@ inline std::vector<POINT> DotsOf(const PanelDriver::CGrab& grab, HWND hMain, int
                 dots.push_back({x, y});
         }
     return dots;
+}
+
+// Opens the nIndex-th group of the panel's tree and waits until the screen
+// shows it open. A click is sent only while the screen shows the group
+// closed and no earlier click is still on its way: on a loaded machine the
+// repaint comes late, and a second click would close the group again.
+// done(grab, marks) may ask for more than the open mark (its rows, say).
+template <typename Done>
+bool OpenGroup(HWND hMain, size_t nIndex, std::vector<TMark>& marks, Done done, DWORD dwMs)
+{
+    const DWORD dwStart = GetTickCount();
+    DWORD dwClicked = 0;
+    bool bClicked = false;
+    for (;;)
+    {
+        PanelDriver::CGrab grab(hMain);
+        marks = MarksOf(grab, hMain);
+        if (marks.size() > nIndex && !marks[nIndex].IsClosed() && done(grab, marks))
+            return true;
+        const DWORD dwNow = GetTickCount();
+        if (dwNow - dwStart > dwMs)
+            return false;
+        if (marks.size() > nIndex && marks[nIndex].IsClosed() && (!bClicked || dwNow - dwClicked > 5000))
+        {
+            const TMark& m = marks[nIndex];
+            LoginDriver::ClickAt(hMain, (m.left + m.right) / 2, (m.top + m.bottom) / 2, 0);
+            dwClicked = dwNow;
+            bClicked = true;
+        }
+        Sleep(100);
+    }
 }
 
 }  // namespace ScreenMarks
