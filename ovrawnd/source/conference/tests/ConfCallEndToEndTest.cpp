@@ -487,25 +487,6 @@ TEST(ConfCallEndToEnd, VelmoraExeCallsFromAChatWindowAndHangsUp)
 }
 
 namespace {
-BOOL CALLBACK MatchClass(HWND h, LPARAM lp)
-{
-    auto* p = reinterpret_cast<std::pair<const wchar_t*, HWND>*>(lp);
-    wchar_t sz[64] = {};
-    GetClassNameW(h, sz, 64);
-    if (wcscmp(sz, p->first) != 0)
-        return TRUE;
-    p->second = h;
-    return FALSE;
-}
-
-// The first window of the class below the window, or null.
-HWND FindBelow(HWND hParent, const wchar_t* pszClass)
-{
-    std::pair<const wchar_t*, HWND> find(pszClass, nullptr);
-    EnumChildWindows(hParent, MatchClass, reinterpret_cast<LPARAM>(&find));
-    return find.second;
-}
-
 // The window's band colour as the screen shows it, 0xRRGGBB: the simulated video's top eighth.
 DWORD ScreenBand(HWND h)
 {

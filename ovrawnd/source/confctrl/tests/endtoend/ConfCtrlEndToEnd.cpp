@@ -26,7 +26,7 @@ namespace {
 const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
 const DWORD kStepMs = 60000;
 // The panel's menu, in the order it lists its items, each 32 high.
-enum { kMenuMember = 0, kMenuConfLayout = 2 };
+enum { kMenuMember = 0, kMenuPoll = 1, kMenuConfLayout = 2 };
 const int kMenuItemHeight = 32;
 const int kMenuInsetTop = 4;
 // The member dialog (730 x 452): its list under the search row, 28 in; the manage columns' centres.
@@ -47,6 +47,11 @@ const int kVmpRowX = 445 + 100;
 const int kVmpRowsTop = kPreview.y + 1 + 42;
 const int kVmpRowHeight = 45;
 const POINT kVmpStart = {690 - 20 - 99 - 10 - 50, 452 - 15 - 16};
+// The polling dialog (690 x 452): its bottom row under the member tiles, select-all's box at the left,
+// Start and Stop at the right end.
+const int kPollRowY = 50 + 37 + 1 + 290 + 15 + 16;
+const POINT kPollSelectAll = {30 + 8, kPollRowY};
+const POINT kPollStartStop = {690 - 30 - 50, kPollRowY};
 
 // A pixel of a row's picture: neither the list's white nor its hot or selected colour.
 bool IsInk(DWORD rgb)
@@ -83,24 +88,6 @@ std::vector<DWORD> BoxAt(HWND hWnd, int x, int y, int nHalf)
     return PD::CGrab(hWnd).Box(x - nHalf, y - nHalf, 2 * nHalf, 2 * nHalf);
 }
 
-BOOL CALLBACK MatchClass(HWND h, LPARAM lp)
-{
-    auto* p = reinterpret_cast<std::pair<const wchar_t*, HWND>*>(lp);
-    wchar_t sz[64] = {};
-    GetClassNameW(h, sz, 64);
-    if (wcscmp(sz, p->first) != 0)
-        return TRUE;
-    p->second = h;
-    return FALSE;
-}
-
-HWND FindBelow(HWND hParent, const wchar_t* pszClass)
-{
-    std::pair<const wchar_t*, HWND> find(pszClass, nullptr);
-    EnumChildWindows(hParent, MatchClass, reinterpret_cast<LPARAM>(&find));
-    return find.second;
-}
-
 // The dialog drawn on the screen: its white title row shows, not what was under it.
 bool WaitPainted(HWND hDlg)
 {
@@ -116,7 +103,7 @@ bool WaitPainted(HWND hDlg)
 // button at its right end, 12 in.
 bool MenuButton(HWND hMain, POINT& pt)
 {
-    HWND hBig = FindBelow(hMain, L"BigVideoWnd");
+    HWND hBig = CK::FindBelow(hMain, L"BigVideoWnd");
     RECT rc = {};
     if (!hBig || !IsWindowVisible(hBig) || !GetWindowRect(hBig, &rc) || rc.right <= rc.left)
         return false;
@@ -125,9 +112,20 @@ bool MenuButton(HWND hMain, POINT& pt)
     return true;
 }
 
+// The conference's running time in the notify bar at the foot of the main window's right column: it
+// changes every second while the UI thread runs its timers.
+bool ClockRuns(HWND hMain)
+{
+    RECT rc = {};
+    GetClientRect(hMain, &rc);
+    auto clock = [&] { return PD::CGrab(hMain).Box(rc.right - 110, rc.bottom - 96, 75, 20); };
+    const std::vector<DWORD> before = clock();
+    return PD::WaitFor([&] { return clock() != before; }, 4000);
+}
+
 // Opens the panel's menu and picks one of its items; the dialog of the class it opens, or null. A
 // window that shows meanwhile may close the menu: the user opens it again.
-HWND ChooseFromPanelMenu(HWND hMain, DWORD dwPid, int nItem, const wchar_t* pszOpens)
+HWND ChooseFromPanelMenu(HWND hMain, DWORD dwPid, int nItem, const wchar_t* pszOpens, bool* pbPainted = nullptr)
 {
     for (int nTry = 0; nTry < 4; ++nTry)
     {
@@ -145,7 +143,10 @@ HWND ChooseFromPanelMenu(HWND hMain, DWORD dwPid, int nItem, const wchar_t* pszO
         LD::ClickAt(hMenu, rc.right / 2, kMenuInsetTop + nItem * kMenuItemHeight + kMenuItemHeight / 2, 300);
         if (HWND hDlg = LD::WaitWindow(dwPid, 0, pszOpens, 5000))
         {
-            if (!WaitPainted(hDlg))
+            const bool bPainted = WaitPainted(hDlg);
+            if (pbPainted)
+                *pbPainted = bPainted;
+            if (!bPainted)
             {
                 PD::CGrab(GetDesktopWindow()).Save(L"confctrl-e2e-unpainted");
                 RECT rc = {};
@@ -212,7 +213,7 @@ TEST(ConfCtrlEndToEnd, TheChairmanManagesMembersAndComposesTheScreen)
                                              CK::kDemo1E164 + "\nmembers 3 120\nchair @" + CK::kDemo1E164 +
                                              "\nuntil nochair\nuntil speaker\nawait layout\n"
                                              "untilmodes cells=0:@8002,1:@" + CK::kDemo1E164 +
-                                             "\nawait finish\n"));
+                                             "\nawait poll\nuntilmodes poll=1\nuntilmodes poll=0\nawait finish\n"));
     TPeer peer3{CK::StartConfPeer(strWorld, L"demo3", L"Demo-789", strScript3, strReport3), strScript3 + L".go"};
     TPeer peer2{CK::StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript2, strReport2), strScript2 + L".go"};
     ASSERT_NE(nullptr, peer2.h);
@@ -311,4 +312,23 @@ TEST(ConfCtrlEndToEnd, TheChairmanManagesMembersAndComposesTheScreen)
     if (IsWindow(hVmp))
         PostMessageW(hVmp, WM_CLOSE, 0, 0);
     ASSERT_TRUE(PD::WaitFor([&] { return !IsWindow(hVmp) || !IsWindowVisible(hVmp); }, 10000));
+
+    // Polling: the dialog paints and the conference's clock goes on; every member selected, Start, then
+    // Stop: demo2 sees the poll run, then end.
+    EXPECT_TRUE(ClockRuns(hMain)) << "the conference's clock stands before the polling dialog opens";
+    bool bPainted = false;
+    HWND hPoll = ChooseFromPanelMenu(hMain, dwPid, kMenuPoll, L"CConfPollViewDlg", &bPainted);
+    ASSERT_NE(nullptr, hPoll) << "the panel's menu opened no polling dialog" << LD::ShownWindows(dwPid);
+    PD::CGrab(hPoll).Save(L"confctrl-e2e-poll");
+    EXPECT_TRUE(bPainted) << "the polling dialog was not drawn";
+    EXPECT_TRUE(ClockRuns(hMain)) << "the conference's clock stands with the polling dialog open";
+    ASSERT_TRUE(peer2.Signal("poll"));
+    LD::ClickAt(hPoll, kPollSelectAll.x, kPollSelectAll.y, 500);
+    LD::ClickAt(hPoll, kPollStartStop.x, kPollStartStop.y, 500);
+    EXPECT_TRUE(CK::WaitLine(strReport2, "modes poll=1", kStepMs)) << CK::ReadAll(strReport2);
+    PD::CGrab(hPoll).Save(L"confctrl-e2e-polling");
+    LD::ClickAt(hPoll, kPollStartStop.x, kPollStartStop.y, 500);
+    EXPECT_TRUE(CK::WaitLine(strReport2, "modes poll=0", kStepMs)) << CK::ReadAll(strReport2);
+    PostMessageW(hPoll, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(PD::WaitFor([&] { return !IsWindow(hPoll) || !IsWindowVisible(hPoll); }, 10000));
 }
