@@ -34,6 +34,7 @@ const int kMicColumn = 29 + 254 + 30;
 const int kRoleColumn = 29 + 254 + 60 + 60 + 83;
 const int kHangUpColumn = 29 + 254 + 60 + 60 + 166 + 66 + 33;
 const int kRowsTop = 50 + 40 + 30;
+const int kRoleItemHeight = 30;
 const int kRowsBottom = 452 - 62;
 // The message box (400 x 250): OK left of Cancel in the bottom row.
 const POINT kBoxOk = {400 - 15 - 99 - 10 - 50, 250 - 18 - 16};
@@ -260,14 +261,14 @@ TEST(ConfCtrlEndToEnd, TheChairmanManagesMembersAndComposesTheScreen)
         << "the microphone button kept its picture";
     PD::CGrab(hDlg).Save(L"confctrl-e2e-muted");
 
-    // demo2's role box: Speaker, the first item of a terminal that cannot take the chair.
+    // The chairman's own role box names its role; demo2's: Speaker, the item under Chairman.
     LD::ClickAt(hDlg, kRoleColumn, rows[1]);
     HWND hDrop = LD::WaitWindow(dwPid, 0, L"ComboWnd", 5000);
     ASSERT_NE(nullptr, hDrop) << "the role box opened no list";
     Sleep(300);
     RECT rcDrop = {};
     GetClientRect(hDrop, &rcDrop);
-    LD::ClickAt(hDrop, rcDrop.right / 2, 15);
+    LD::ClickAt(hDrop, rcDrop.right / 2, kRoleItemHeight + kRoleItemHeight / 2);
     EXPECT_TRUE(CK::WaitLine(strReport2, "state calling=0 wait=0 p2p=0 mconf=1 chair=0 speaker=1", kStepMs))
         << CK::ReadAll(strReport2);
 
