@@ -1,7 +1,8 @@
 // The chairman's conference windows in Velmora.exe, driven from outside the program as a user drives it:
 // mainpanel-run has made a fresh prefix and started the client on the demo world with this driver's IM
 // router and conference server; demo2 creates a conference with demo3 and demo1 and hands demo1 the chair.
-// demo2 applies to speak and demo1 agrees; demo1 then works demo3's camera from the far-end camera panel.
+// demo2 applies to speak and demo1 agrees; demo1 then works demo3's camera from the far-end camera panel,
+// and calls a telephone that dropped out again.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "ZqvSimConf.h"
 #include "confctrl/tests/endtoend/ChairmanRun.h"
 
 namespace LD = LoginDriver;
@@ -25,6 +27,11 @@ const POINT kCamSearchButton = {175 - 2 - 14, 40 + 15};
 const POINT kCamFirstRow = {80, 40 + 30 + 4 + 23 + 15};
 // The camera panel (370 x 144): zoom-plus, the right button of its third row.
 const POINT kZoomPlus = {16 + 86 + 8 + 40 + 8 + 20, 12 + 3 * 34 + 2 * 8 - 17};
+
+// The recall question (340 x 210): Yes left of No in the bottom row.
+const POINT kRecallYes = {340 - 15 - 90 - 10 - 45, 210 - 50 + 16};
+// The first telephone without a process the server adds.
+const char kPhone[] = "900001";
 
 // The commands demo3's peer counted of one kind ("ZqvMt_FeccCameraZoomCmd ..."), by their action word:
 // 1 a start, 2 a stop.
@@ -47,7 +54,7 @@ int CountCommands(const std::string& strReport, const std::string& strFunc, unsi
 
 }  // namespace
 
-TEST(ConfWindowsEndToEnd, AnApplicantIsAgreedAndAFarCameraZoomsWhileItsButtonIsHeld)
+TEST(ConfWindowsEndToEnd, AnApplicantIsAgreedAFarCameraZoomsAndADroppedTelephoneIsCalledAgain)
 {
     CR::CChairmanRun run;
     const std::string strBegun =
@@ -100,4 +107,26 @@ TEST(ConfWindowsEndToEnd, AnApplicantIsAgreedAndAFarCameraZoomsWhileItsButtonIsH
     EXPECT_GE(nStarts, 4) << strReport3;
     EXPECT_LE(nStarts, 6) << strReport3;
     EXPECT_EQ(1, CountCommands(strReport3, "ZqvMt_FeccCameraZoomCmd", 2)) << strReport3;
+
+    // A telephone without a process joins and drops out: the chairman is asked whether to call it again,
+    // and Yes brings it back under a new terminal id.
+    const std::string strState = run.peer2.Report();
+    const size_t nConf = strState.find(" conf=");
+    ASSERT_NE(std::string::npos, nConf) << strState;
+    const std::string strConf = strState.substr(nConf + 6, strState.find_first_of(" \r\n", nConf + 6) - nConf - 6);
+    ASSERT_EQ(1u, ZqvSimConf_AddTerminals(strConf.c_str(), 1, 1)) << "no conference " << strConf;
+    std::string strMembers = ConsoleClient::MembersAfter(run.wConsole, "nSize = 4.", CR::kStepMs);
+    ASSERT_NE(std::string::npos, strMembers.find("nSize = 4.")) << strMembers;
+    ASSERT_EQ(1, ZqvSimConf_HangUpPhone(strConf.c_str(), kPhone));
+    HWND hRecall = LD::WaitWindow(dwPid, 0, L"CTelQuitConfDlg", CR::kStepMs);
+    ASSERT_NE(nullptr, hRecall) << "nobody asked about the dropped telephone" << LD::ShownWindows(dwPid);
+    EXPECT_TRUE(CR::WaitPainted(hRecall));
+    PD::CGrab(hRecall).Save(L"confwindows-e2e-recall");
+    strMembers = ConsoleClient::MembersAfter(run.wConsole, "nSize = 3.", CR::kStepMs);
+    EXPECT_NE(std::string::npos, strMembers.find("nSize = 3.")) << strMembers;
+    LD::ClickAt(hRecall, kRecallYes.x, kRecallYes.y);
+    strMembers = ConsoleClient::MembersAfter(run.wConsole, "nSize = 4.", CR::kStepMs);
+    EXPECT_NE(std::string::npos, strMembers.find("nSize = 4.")) << strMembers;
+    EXPECT_NE(std::string::npos, strMembers.find(std::string("achE164 = ") + kPhone)) << strMembers;
+    EXPECT_TRUE(PD::WaitFor([&] { return !IsWindow(hRecall) || !IsWindowVisible(hRecall); }, 10000));
 }
