@@ -344,7 +344,8 @@ void CConfCtrlDlg::FillMemberList()
         if (bSameRows)
         {
             CConfMemListItemUI* pRow = GetRow(static_cast<int>(i));
-            if (!pRow->Shows(m, m_bManage != 0, bInCollab, bOperator))
+            if (!pRow->Shows(m, m_bManage != 0, bInCollab, bOperator) &&
+                !pRow->ShowStatus(m, m_bManage != 0, bInCollab, bOperator))
                 pRow->SetMemberInfo(m, m_bManage != 0, bInCollab, bOperator);
             continue;
         }
@@ -352,7 +353,9 @@ void CConfCtrlDlg::FillMemberList()
         pRow->SetMemberInfo(m, m_bManage != 0, bInCollab, bOperator);
         m_pList->Add(pRow);
     }
-    m_pList->SetChildPadding(kRowPadding);
+    // Set again, the padding would lay all the rows out again on every change of one member.
+    if (m_pList->GetChildPadding() != kRowPadding)
+        m_pList->SetChildPadding(kRowPadding);
     SetFirstTitle(static_cast<int>(vtMembers.size()));
     LayoutRows();
 }
