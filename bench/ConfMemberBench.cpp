@@ -228,6 +228,7 @@ int DialogPart(IMtcConf* p)
     printf("conf member: its %d status questions, sent in slices of 50 after it: all out %.1f ms later\n",
            kDialogMembers, dAsks);
 
+    const double dMemModel = WorkingSetMb();
     const double tOpen = BenchNowMs();
     CConfCtrlDlg* pDlg = CConfCtrlDlg::Open(nullptr);
     if (!pDlg)
@@ -290,8 +291,9 @@ int DialogPart(IMtcConf* p)
     for (int i = 0; i < pDlg->GetRowCount(); ++i)
         nShown += pDlg->GetRow(i)->IsVisible() ? 1 : 0;
     printf("conf member: a search over %d rows (%d found): %.2f ms (aim 30 ms)\n", kDialogMembers + 1, nShown, dSearch);
-    printf("conf member: working set added by the 1,000 members, the model and the dialog: %.1f MB (aim 30 MB)\n",
-           WorkingSetMb() - dMemBefore);
+    printf("conf member: working set added by the 1,000 members, the model and the dialog: %.1f MB (aim 30 MB), "
+           "%.1f MB of it before the dialog opened\n",
+           WorkingSetMb() - dMemBefore, dMemModel - dMemBefore);
     DestroyWindow(hDlg);
     TestSupport::PumpFor(100);
     p->QuitConf(1);

@@ -90,6 +90,29 @@ IConfCtrlDcs* g_pDcs = &g_tWhiteBoardDcs;
 
 CConfCtrlLogic* Model() { return CConfCtrlLogic::Instance(); }
 
+// Each row shown or hidden while its list shows asks the window to repaint the list, a call to the window
+// system each: with the list hidden meanwhile, a search over a thousand rows repaints it once.
+class CListHiddenScope
+{
+public:
+    explicit CListHiddenScope(CControlUI* pList) : m_pList(pList), m_bShown(pList && pList->IsVisible())
+    {
+        if (m_bShown)
+            m_pList->SetVisible(false);
+    }
+    ~CListHiddenScope()
+    {
+        if (m_bShown)
+            m_pList->SetVisible(true);
+    }
+    CListHiddenScope(const CListHiddenScope&) = delete;
+    CListHiddenScope& operator=(const CListHiddenScope&) = delete;
+
+private:
+    CControlUI* m_pList;
+    bool m_bShown;
+};
+
 // The control itself: a notification carries a copy of it, which knows neither its row nor its kind.
 CControlUI* RowControl(const TNotifyUI& msg) { return msg.pOrigSender ? msg.pOrigSender : msg.pSender; }
 }  // namespace
@@ -321,7 +344,8 @@ void CConfCtrlDlg::FillMemberList()
         if (bSameRows)
         {
             CConfMemListItemUI* pRow = GetRow(static_cast<int>(i));
-            if (!pRow->Shows(m, m_bManage != 0, bInCollab, bOperator))
+            if (!pRow->Shows(m, m_bManage != 0, bInCollab, bOperator) &&
+                !pRow->ShowStatus(m, m_bManage != 0, bInCollab, bOperator))
                 pRow->SetMemberInfo(m, m_bManage != 0, bInCollab, bOperator);
             continue;
         }
@@ -329,7 +353,9 @@ void CConfCtrlDlg::FillMemberList()
         pRow->SetMemberInfo(m, m_bManage != 0, bInCollab, bOperator);
         m_pList->Add(pRow);
     }
-    m_pList->SetChildPadding(kRowPadding);
+    // Set again, the padding would lay all the rows out again on every change of one member.
+    if (m_pList->GetChildPadding() != kRowPadding)
+        m_pList->SetChildPadding(kRowPadding);
     SetFirstTitle(static_cast<int>(vtMembers.size()));
     LayoutRows();
 }
@@ -770,6 +796,7 @@ bool CConfCtrlDlg::FilterRows(const CUIString& strKey)
     if (wcschr(static_cast<const wchar_t*>(strKey), L'*'))
         return false;
     bool bFound = false;
+    const CListHiddenScope hidden(m_pList);
     CPinyinMatcher* pMatcher = CPinyinMatcher::Instance();
     const std::vector<TConfMemberInfo>& vtMembers = Model()->GetConfMemberList();
     // Each row's member by both ids: the first of a label, as a walk of the list would find it.
@@ -807,6 +834,7 @@ void CConfCtrlDlg::SetSearching(bool bOn)
 
 void CConfCtrlDlg::ShowAllRows(bool bShow)
 {
+    const CListHiddenScope hidden(m_pList);
     for (int i = 0; i < GetRowCount(); ++i)
         GetRow(i)->SetVisible(bShow);
 }

@@ -100,10 +100,35 @@ bool CConfMemListItemUI::Shows(const TConfMemberInfo& tInfo, bool bManage, bool 
            m_bIsOperator == (bIsOperator ? 1 : 0) && memcmp(&m_tShown, &tInfo, sizeof(tInfo)) == 0;
 }
 
+bool CConfMemListItemUI::ShowStatus(const TConfMemberInfo& tInfo, bool bManage, bool bInCollaboration,
+                                    bool bIsOperator)
+{
+    TConfMemberInfo tShownState = tInfo;
+    tShownState.tStatus = m_tShown.tStatus;
+    if (!Shows(tShownState, bManage, bInCollaboration, bIsOperator))
+        return false;
+    m_tShown = tInfo;
+    if (!m_bManage)
+        return true;
+    const bool bMute = tInfo.tStatus.bIsMute != 0, bQuiet = tInfo.tStatus.bIsQuiet != 0;
+    if (m_pMicro && m_pMicro->GetTag() != (bMute ? 0u : 1u))
+    {
+        m_pMicro->SetNormalImage(DeviceImage(true, !bMute));
+        m_pMicro->SetTag(bMute ? 0 : 1);
+    }
+    if (m_pSpeak && m_pSpeak->GetTag() != (bQuiet ? 0u : 1u))
+    {
+        m_pSpeak->SetNormalImage(DeviceImage(false, !bQuiet));
+        m_pSpeak->SetTag(bQuiet ? 0 : 1);
+    }
+    return true;
+}
+
 void CConfMemListItemUI::SetMemberInfo(const TConfMemberInfo& tInfo, bool bManage, bool bInCollaboration,
                                        bool bIsOperator)
 {
     RemoveAll();
+    m_pMicro = m_pSpeak = nullptr;
     m_vtLaidWidths.clear();
     m_bManage = bManage ? 1 : 0;
     m_tShown = tInfo;
@@ -167,6 +192,8 @@ void CConfMemListItemUI::SetMemberInfo(const TConfMemberInfo& tInfo, bool bManag
         pSpeak->SetNormalImage(DeviceImage(false, !bQuiet));
         pSpeak->SetTag(bQuiet ? 0 : 1);
         FixSize(pSpeak, kButtonSide, kButtonSide);
+        m_pMicro = pMicro;
+        m_pSpeak = pSpeak;
 
         CComboUI* pRole = new CComboUI;
         pRole->SetName(L"CombItemRole");

@@ -32,6 +32,10 @@ public:
     void SetMemberInfo(const TConfMemberInfo& tInfo, bool bManage, bool bInCollaboration, bool bIsOperator);
     // True when the row was built from exactly this record and these flags.
     bool Shows(const TConfMemberInfo& tInfo, bool bManage, bool bInCollaboration, bool bIsOperator) const;
+    // When the record differs from the one shown in its microphone and speaker states alone: shows them on
+    // the row's buttons as it stands and returns true. A change of state rebuilds nothing, so the list is
+    // not laid out again.
+    bool ShowStatus(const TConfMemberInfo& tInfo, bool bManage, bool bInCollaboration, bool bIsOperator);
     // False while either id is 0.
     bool GetLabel(uint32_t& dwMcuId, uint32_t& dwMtId) const;
     // Places the children in the header's column widths, from the first child's left edge.
@@ -58,6 +62,8 @@ private:
     LumoraCore::CLabelUI* m_pName;
     LumoraCore::CLabelUI* m_pKindIcon;
     LumoraCore::CHorizontalLayoutUI* m_pNameArea;
+    LumoraCore::CButtonUI* m_pMicro = nullptr;  // manage mode's device buttons
+    LumoraCore::CButtonUI* m_pSpeak = nullptr;
     TConfMemberInfo m_tShown;
     BYTE m_bInCollaboration;
     BYTE m_bIsOperator;

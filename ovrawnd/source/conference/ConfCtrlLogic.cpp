@@ -529,22 +529,27 @@ void CConfCtrlLogic::UpdateMemberName(const char* pszKey)
             pMember = &m;
             break;
         }
-    if (pMember)
+    if (!pMember)
+        return;
+    const TConfMemberInfo tBefore = *pMember;
+    std::unique_ptr<tagTImMemberInfo_Api> p(new (std::nothrow) tagTImMemberInfo_Api());
+    const int n = p ? pContact->GetContactInfo(pszKey, p.get()) : 0;
+    CUIString strName;
+    if (n == 2)
+        strName = pContact->GetSelfShowName();
+    else if (n > 2)
     {
-        std::unique_ptr<tagTImMemberInfo_Api> p(new (std::nothrow) tagTImMemberInfo_Api());
-        const int n = p ? pContact->GetContactInfo(pszKey, p.get()) : 0;
-        CUIString strName;
-        if (n == 2)
-            strName = pContact->GetSelfShowName();
-        else if (n > 2)
-        {
-            strName = pContact->GetContactShowName(p.get());
-            PutText(pMember->achXMPP, FieldText(p->achJid).c_str());
-        }
-        // A failed look-up keeps the name shown so far rather than leaving the row blank.
-        if (!strName.IsEmpty())
-            PutText(pMember->achName, strName);
+        strName = pContact->GetContactShowName(p.get());
+        PutText(pMember->achXMPP, FieldText(p->achJid).c_str());
     }
+    // A failed look-up keeps the name shown so far rather than leaving the row blank.
+    if (!strName.IsEmpty())
+        PutText(pMember->achName, strName);
+    // Only a change is told: the windows refill on it and look their members up again, and a look-up the
+    // contact module cannot answer from what it holds asks the platform, whose answer comes back here. Told
+    // every time, a member that no answer names kept the windows refilling and the UI thread busy for good.
+    if (wcscmp(tBefore.achName, pMember->achName) == 0 && wcscmp(tBefore.achXMPP, pMember->achXMPP) == 0)
+        return;
     for (EmConfCtrlSlot e : {SLOT_CTRL_DLG, SLOT_VMP_DLG, SLOT_VIEW, SLOT_POLL, SLOT_REMOTE_CTRL, SLOT_SHORT_MSG})
         Notify(e, CONFCTRL_MEMBERS_CHANGED);
 }

@@ -108,7 +108,7 @@ private:
         int nDynState = 0;         // 0 no code asked, 1 asked, 2 given
         std::string seeing;        // the member this terminal watches
         bool bDual = false;        // sends the assistant stream
-        u32 dwMtType = 1;          // the type its member record carries
+        u32 dwMtType = 0;          // its member record's type: a process is a video terminal
         bool bVirtual = false;     // kept by the server alone, without a process
     };
     struct TConf

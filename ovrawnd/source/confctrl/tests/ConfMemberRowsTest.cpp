@@ -189,6 +189,41 @@ TEST_F(ConfMemberRows, ALabelWithAZeroIdIsNoLabel)
     EXPECT_EQ(0u, dwMt);
 }
 
+// A change of microphone or speaker alone shows on the row's own buttons; any other change, or another mode,
+// is no in-place change and the row is built again.
+TEST_F(ConfMemberRows, AStateChangeAloneShowsOnTheButtonsWithoutABuild)
+{
+    CConfMemListItemUI row;
+    TConfMemberInfo t = Member(5, L"demo5", 0, 1);
+    row.SetMemberInfo(t, true, false, false);
+    CControlUI* pMicro = row.GetItemAt(1);
+    CControlUI* pSpeak = row.GetItemAt(2);
+    const int nChildren = row.GetCount();
+
+    t.tStatus.bIsMute = 1;
+    ASSERT_TRUE(row.ShowStatus(t, true, false, false));
+    EXPECT_EQ(pMicro, row.GetItemAt(1));
+    EXPECT_EQ(nChildren, row.GetCount());
+    EXPECT_EQ(0u, pMicro->GetTag());
+    EXPECT_EQ(std::wstring(CConfMemListItemUI::DeviceImage(true, false)), Image(pMicro));
+    EXPECT_EQ(1u, pSpeak->GetTag());
+    EXPECT_TRUE(row.Shows(t, true, false, false));
+
+    t.tStatus.bIsMute = 0;
+    t.tStatus.bIsQuiet = 1;
+    ASSERT_TRUE(row.ShowStatus(t, true, false, false));
+    EXPECT_EQ(1u, pMicro->GetTag());
+    EXPECT_EQ(0u, pSpeak->GetTag());
+    EXPECT_EQ(std::wstring(CConfMemListItemUI::DeviceImage(false, false)), Image(pSpeak));
+
+    TConfMemberInfo tRenamed = t;
+    wcscpy(tRenamed.achName, L"other");
+    EXPECT_FALSE(row.ShowStatus(tRenamed, true, false, false));
+    EXPECT_FALSE(row.ShowStatus(t, false, false, false));
+    EXPECT_FALSE(row.ShowStatus(t, true, true, false));
+    EXPECT_TRUE(row.Shows(t, true, false, false)) << "a refused change left the row as it was";
+}
+
 TEST_F(ConfMemberRows, ColumnsPlaceTheChildrenAndCentreInFortyPixelsBeforeALayout)
 {
     CConfMemListItemUI row;

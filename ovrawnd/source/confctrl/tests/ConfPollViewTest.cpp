@@ -117,6 +117,24 @@ protected:
     HWND h = nullptr;
 };
 
+// Each refill looks the members up again, and a member the contact module does not hold is asked of the
+// platform, whose answer reaches the member model: an answer that changes nothing must not refill the tiles,
+// or the answers never end and the UI thread neither paints nor runs its timers.
+TEST_F(PollView, AnAnswerThatChangesNoMemberLeavesTheTiles)
+{
+    Open();
+    const int nLookUps = contact.nLookUps;
+    for (const TConfMtInfo& m : conf.vtMembers)
+    {
+        const std::wstring strE164 = static_cast<const wchar_t*>(m.m_strE164Name);
+        pCtrl->UpdateMemberName(std::string(strE164.begin(), strE164.end()).c_str());
+    }
+    PumpFor(100);
+    // The model's own look-up of each answer, and none of the dialog's.
+    EXPECT_EQ(nLookUps + static_cast<int>(conf.vtMembers.size()), contact.nLookUps);
+    EXPECT_EQ(4, pDlg->GetItemCount());
+}
+
 TEST_F(PollView, TheButtonsAndTheSelectionFollowThePollState)
 {
     Open();

@@ -31,3 +31,10 @@ if(TARGET ovrawnd_confdlg_tests)
                          RUN_SERIAL TRUE)
   endif()
 endif()
+
+# The chairman's conference windows end to end: Velmora.exe driven from outside as mainpanel-run starts it,
+# with two conf_peer.exe processes; it takes the desktop and the demo world, so it runs alone.
+if(TARGET ovrawnd_confdlg_tests AND TARGET conf_peer AND TARGET zqvsim)
+  velmora_conf_app_driver(ovrawnd_confdlg_e2e_driver ConfWindowsEndToEnd
+                          ${CMAKE_CURRENT_SOURCE_DIR}/confdlg/tests/endtoend/ConfWindowsEndToEnd.cpp)
+endif()

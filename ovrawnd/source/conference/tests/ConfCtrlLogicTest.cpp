@@ -406,3 +406,40 @@ TEST_F(ConfMemberModel, TheChairmansStatusQuestionsFollowTheRebuildInSlices)
     pCtrl->ConfStart();
     EXPECT_EQ(0u, pCtrl->PendingStatusAsks());
 }
+
+// A contact answer refills the windows only when it changed what a member shows: they look their members up
+// again on every refill, and a look-up the module cannot answer from what it holds brings another answer.
+TEST_F(ConfMemberModel, AContactAnswerTellsTheWindowsOnlyWhenItChangesAMember)
+{
+    CMessageCounter poll;
+    pCtrl->ConfStart();
+    pCtrl->SetSlot(SLOT_POLL, poll.Wnd());
+    ctrl.got.clear();
+    vmp.got.clear();
+    tagTImMemberInfo_Api rec = {};
+    strcpy(rec.achJid, "demo2@velmora");
+    strcpy(rec.tAccount.achName, "Demo Two");
+    contact.records["8002"] = rec;
+    auto member = [&](const wchar_t* pszE164) {
+        for (const TConfMemberInfo& m : pCtrl->GetConfMemberList())
+            if (std::wstring(m.achE164) == pszE164)
+                return m;
+        return TConfMemberInfo{};
+    };
+    const std::wstring strThreeBefore = member(L"8003").achName;
+
+    const std::vector<std::string> kOnce = {"5234:5237"};
+    pCtrl->UpdateMemberName("8002");
+    EXPECT_EQ(kOnce, ctrl.got);
+    EXPECT_EQ(kOnce, vmp.got);
+    EXPECT_EQ(kOnce, poll.got);
+    EXPECT_EQ(std::wstring(L"Demo Two"), member(L"8002").achName);
+    EXPECT_EQ(std::wstring(L"demo2@velmora"), member(L"8002").achXMPP);
+
+    // The same answer again, one for nobody in the conference, one the module does not hold: nothing changed.
+    for (const char* pszKey : {"8002", "8099", "8003", ""})
+        pCtrl->UpdateMemberName(pszKey);
+    EXPECT_EQ(kOnce, ctrl.got);
+    EXPECT_EQ(kOnce, poll.got);
+    EXPECT_EQ(strThreeBefore, member(L"8003").achName);
+}

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -295,6 +296,23 @@ public:
     int bGuest = 0, bSelfCreateConf = 0;
     int IsGuestAccount() override { return bGuest; }
     int HasSelfCreateConfRight() override { return bSelfCreateConf; }
+    // The records a look-up finds, by key, with the module's answer for a platform account (6); any other key
+    // finds nothing.
+    std::map<std::string, tagTImMemberInfo_Api> records;
+    int nLookUps = 0;
+    int GetContactInfo(const char* pszKey, tagTImMemberInfo_Api* ptContact) override
+    {
+        ++nLookUps;
+        const auto it = pszKey ? records.find(pszKey) : records.end();
+        if (it == records.end() || !ptContact)
+            return 0;
+        *ptContact = it->second;
+        return 6;
+    }
+    CUIString GetContactShowName(const tagTImMemberInfo_Api* ptContact) override
+    {
+        return ptContact ? CUIString(FieldText(ptContact->tAccount.achName).c_str()) : CUIString();
+    }
 };
 
 // Puts the fakes in place for one test and takes them out after.

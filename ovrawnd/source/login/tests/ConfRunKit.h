@@ -8,6 +8,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <utility>
@@ -332,6 +333,25 @@ inline bool WaitTermState(const std::string& strNumber, const std::string& strSt
         if (TermState(strNumber) == strState)
             return true;
     return false;
+}
+
+inline BOOL CALLBACK MatchChildClass(HWND hWnd, LPARAM lp)
+{
+    auto* p = reinterpret_cast<std::pair<const wchar_t*, HWND>*>(lp);
+    wchar_t sz[64] = {};
+    GetClassNameW(hWnd, sz, 64);
+    if (wcscmp(sz, p->first) != 0)
+        return TRUE;
+    p->second = hWnd;
+    return FALSE;
+}
+
+// The first window of the class below the window, or null.
+inline HWND FindBelow(HWND hParent, const wchar_t* pszClass)
+{
+    std::pair<const wchar_t*, HWND> find(pszClass, nullptr);
+    EnumChildWindows(hParent, MatchChildClass, reinterpret_cast<LPARAM>(&find));
+    return find.second;
 }
 
 // The answer page's Reply button, in the notice's client area below its 50-pixel title row.

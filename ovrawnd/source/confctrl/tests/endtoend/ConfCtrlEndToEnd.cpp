@@ -3,8 +3,6 @@
 // router and conference server. demo2 creates a conference with demo3 and demo1 and hands demo1 the chair;
 // demo1 mutes demo3, makes demo2 speaker and hangs demo3 up from the member dialog, then composes the
 // conference's screen of demo2 and itself.
-#include "conference/tests/ConsoleClient.h"
-
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -14,29 +12,23 @@
 #include <string>
 #include <vector>
 
-#include "login/tests/ConfRunKit.h"
-#include "ZqvSimChat.h"
+#include "confctrl/tests/endtoend/ChairmanRun.h"
 
 namespace LD = LoginDriver;
 namespace PD = PanelDriver;
 namespace CK = ConfRunKit;
+namespace CR = ChairmanRun;
+using CR::kStepMs;
 
 namespace {
 
-const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
-const DWORD kStepMs = 60000;
-// The panel's menu, in the order it lists its items, each 32 high.
-enum { kMenuMember = 0, kMenuConfLayout = 2 };
-const int kMenuItemHeight = 32;
-const int kMenuInsetTop = 4;
 // The member dialog (730 x 452): its list under the search row, 28 in; the manage columns' centres.
 const int kMicColumn = 29 + 254 + 30;
 const int kRoleColumn = 29 + 254 + 60 + 60 + 83;
 const int kHangUpColumn = 29 + 254 + 60 + 60 + 166 + 66 + 33;
 const int kRowsTop = 50 + 40 + 30;
+const int kRoleItemHeight = 30;
 const int kRowsBottom = 452 - 62;
-// The message box (400 x 250): OK left of Cancel in the bottom row.
-const POINT kBoxOk = {400 - 15 - 99 - 10 - 50, 250 - 18 - 16};
 // The layout editor (690 x 452): the two-cell style, the preview at (20, 138) with style 3's cells,
 // the member list right of it (rows of 45 under a 42 header), Start at the bottom.
 const POINT kVmpOn = {20 + 130 + 8 + 46, 50 + 4 + 18};
@@ -47,6 +39,11 @@ const int kVmpRowX = 445 + 100;
 const int kVmpRowsTop = kPreview.y + 1 + 42;
 const int kVmpRowHeight = 45;
 const POINT kVmpStart = {690 - 20 - 99 - 10 - 50, 452 - 15 - 16};
+// The polling dialog (690 x 452): its bottom row under the member tiles, select-all's box at the left,
+// Start and Stop at the right end.
+const int kPollRowY = 50 + 37 + 1 + 290 + 15 + 16;
+const POINT kPollSelectAll = {30 + 8, kPollRowY};
+const POINT kPollStartStop = {690 - 30 - 50, kPollRowY};
 
 // A pixel of a row's picture: neither the list's white nor its hot or selected colour.
 bool IsInk(DWORD rgb)
@@ -83,84 +80,6 @@ std::vector<DWORD> BoxAt(HWND hWnd, int x, int y, int nHalf)
     return PD::CGrab(hWnd).Box(x - nHalf, y - nHalf, 2 * nHalf, 2 * nHalf);
 }
 
-BOOL CALLBACK MatchClass(HWND h, LPARAM lp)
-{
-    auto* p = reinterpret_cast<std::pair<const wchar_t*, HWND>*>(lp);
-    wchar_t sz[64] = {};
-    GetClassNameW(h, sz, 64);
-    if (wcscmp(sz, p->first) != 0)
-        return TRUE;
-    p->second = h;
-    return FALSE;
-}
-
-HWND FindBelow(HWND hParent, const wchar_t* pszClass)
-{
-    std::pair<const wchar_t*, HWND> find(pszClass, nullptr);
-    EnumChildWindows(hParent, MatchClass, reinterpret_cast<LPARAM>(&find));
-    return find.second;
-}
-
-// The dialog drawn on the screen: its white title row shows, not what was under it.
-bool WaitPainted(HWND hDlg)
-{
-    return PD::WaitFor([&] {
-        RECT rc = {};
-        GetClientRect(hDlg, &rc);
-        const PD::CGrab grab(hDlg);
-        return grab.At(rc.right / 2, 8) == 0xFFFFFF && grab.At(8, rc.bottom - 8) == 0xFFFFFF;
-    }, 10000);
-}
-
-// The video panel's "More" button, in the main window's client area: the bar under the video area, the
-// button at its right end, 12 in.
-bool MenuButton(HWND hMain, POINT& pt)
-{
-    HWND hBig = FindBelow(hMain, L"BigVideoWnd");
-    RECT rc = {};
-    if (!hBig || !IsWindowVisible(hBig) || !GetWindowRect(hBig, &rc) || rc.right <= rc.left)
-        return false;
-    pt = {rc.right - 12 - 48, rc.bottom + 2 + 14 + 16};
-    ScreenToClient(hMain, &pt);
-    return true;
-}
-
-// Opens the panel's menu and picks one of its items; the dialog of the class it opens, or null. A
-// window that shows meanwhile may close the menu: the user opens it again.
-HWND ChooseFromPanelMenu(HWND hMain, DWORD dwPid, int nItem, const wchar_t* pszOpens)
-{
-    for (int nTry = 0; nTry < 4; ++nTry)
-    {
-        POINT pt = {};
-        if (!PD::WaitFor([&] { return MenuButton(hMain, pt); }, kStepMs))
-            return nullptr;
-        LD::ClickAt(hMain, pt.x, pt.y);
-        HWND hMenu = LD::WaitWindow(dwPid, 0, L"CMenuWnd", 5000);
-        if (!hMenu)
-            continue;
-        // The menu sizes itself to its items once shown.
-        Sleep(300);
-        RECT rc = {};
-        GetClientRect(hMenu, &rc);
-        LD::ClickAt(hMenu, rc.right / 2, kMenuInsetTop + nItem * kMenuItemHeight + kMenuItemHeight / 2, 300);
-        if (HWND hDlg = LD::WaitWindow(dwPid, 0, pszOpens, 5000))
-        {
-            if (!WaitPainted(hDlg))
-            {
-                PD::CGrab(GetDesktopWindow()).Save(L"confctrl-e2e-unpainted");
-                RECT rc = {};
-                GetWindowRect(hDlg, &rc);
-                printf("unpainted %ls at %ld,%ld,%ld,%ld\n", pszOpens, rc.left, rc.top, rc.right, rc.bottom);
-            }
-            return hDlg;
-        }
-        if (IsWindow(hMenu) && IsWindowVisible(hMenu))
-            PostMessageW(hMenu, WM_KEYDOWN, VK_ESCAPE, 0);
-        Sleep(300);
-    }
-    return nullptr;
-}
-
 // Presses on a point, moves in steps with the button held and lets go on another, as a drag does.
 void DragTo(HWND hWnd, POINT from, POINT to)
 {
@@ -178,70 +97,24 @@ void DragTo(HWND hWnd, POINT from, POINT to)
     Sleep(300);
 }
 
-struct TPeer
-{
-    HANDLE h = nullptr;
-    std::wstring strGo;
-    ~TPeer()
-    {
-        if (!h)
-            return;
-        CK::WriteAll(strGo, "finish\n", true);
-        if (WaitForSingleObject(h, 20000) != WAIT_OBJECT_0)
-            TerminateProcess(h, 99);
-        CloseHandle(h);
-    }
-    bool Signal(const char* pszWord) const { return CK::WriteAll(strGo, std::string(pszWord) + "\n", true); }
-};
-
 }  // namespace
 
 TEST(ConfCtrlEndToEnd, TheChairmanManagesMembersAndComposesTheScreen)
 {
-    ASSERT_FALSE(PD::Env(L"MAINPANEL_WORK").empty()) << "run by mainpanel-run";
-    const CK::CAppWorld world;
-    ASSERT_TRUE(world.IsReady()) << "no router, conference server or world of the driver's own";
-    const std::wstring& strWorld = world.Path();
-
-    // demo3 answers first, so the rows stand in a known order: the chairman, demo2, demo3.
-    const std::wstring strScript2 = PD::Work() + L"demo2.txt", strReport2 = strScript2 + L".report";
-    const std::wstring strScript3 = PD::Work() + L"demo3.txt", strReport3 = strScript3 + L".report";
-    ASSERT_TRUE(PD::WriteAll(strScript3, "ready\nwait 12031\nanswer\nmembers 2\nawait dropped\nwait 12041\n"
-                                         "await finish\n"));
-    ASSERT_TRUE(PD::WriteAll(strScript2, "ready\nawait create\ncreate Weekly 8005\nmembers 2\ninvite " +
-                                             CK::kDemo1E164 + "\nmembers 3 120\nchair @" + CK::kDemo1E164 +
-                                             "\nuntil nochair\nuntil speaker\nawait layout\n"
-                                             "untilmodes cells=0:@8002,1:@" + CK::kDemo1E164 +
-                                             "\nawait finish\n"));
-    TPeer peer3{CK::StartConfPeer(strWorld, L"demo3", L"Demo-789", strScript3, strReport3), strScript3 + L".go"};
-    TPeer peer2{CK::StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript2, strReport2), strScript2 + L".go"};
-    ASSERT_NE(nullptr, peer2.h);
-    ASSERT_NE(nullptr, peer3.h);
-    ASSERT_TRUE(CK::WaitLine(strReport2, "ready", kStepMs)) << CK::ReadAll(strReport2);
-    ASSERT_TRUE(CK::WaitLine(strReport3, "ready", kStepMs)) << CK::ReadAll(strReport3);
-
-
-    DWORD dwPid = 0;
-    ASSERT_TRUE(PD::WaitFor([&] { return (dwPid = LD::ProgramPid()) != 0; }, kStartMs)) << "the program showed no window";
-    std::string strWhy;
-    HWND hMain = PD::TypeDemo1Login(dwPid, kStepMs, &strWhy);
-    ASSERT_NE(nullptr, hMain) << strWhy;
-    ASSERT_TRUE(CK::WaitServer("\"number\":\"" + CK::kDemo1E164 + "\"")) << "Velmora.exe never registered";
-    ASSERT_TRUE(CK::WaitMainView(hMain)) << "the panel never showed" << LD::ShownWindows(dwPid);
-    const WORD wConsole = ConsoleClient::WaitConsolePort(dwPid, kStepMs);
-    ASSERT_NE(0, wConsole) << "the program's console listens nowhere";
-
-    // demo2 creates it with demo3, then invites demo1, whose notice's Reply joins; demo2 hands it the chair.
-    ASSERT_TRUE(peer2.Signal("create"));
-    ASSERT_TRUE(CK::WaitLine(strReport3, "members ", kStepMs)) << CK::ReadAll(strReport3) << CK::ReadAll(strReport2);
-    ASSERT_TRUE(CK::ReplyUntil(dwPid, [&](DWORD dwMs) { return CK::WaitTermState(CK::kDemo1E164, "conf", dwMs); }))
-        << CK::ReadAll(strReport2) << LD::ShownWindows(dwPid);
-    ASSERT_TRUE(CK::WaitLine(strReport2, "state calling=0 wait=0 p2p=0 mconf=1 chair=0", kStepMs))
-        << CK::ReadAll(strReport2);
+    CR::CChairmanRun run;
+    const std::string strBegun = run.Begin("until speaker\nawait layout\nuntilmodes cells=0:@8002,1:@" +
+                                               CK::kDemo1E164 +
+                                               "\nawait poll\nuntilmodes poll=1\nuntilmodes poll=0\nawait finish\n",
+                                           "await dropped\nwait 12041\nawait finish\n");
+    ASSERT_EQ("", strBegun);
+    const HWND hMain = run.hMain;
+    const DWORD dwPid = run.dwPid;
+    const CR::TPeer &peer2 = run.peer2, &peer3 = run.peer3;
+    const std::wstring &strReport2 = peer2.strReport, &strReport3 = peer3.strReport;
     PD::CGrab(hMain).Save(L"confctrl-e2e-conference");
 
     // The member dialog, in manage mode: a microphone for each of the three rows.
-    HWND hDlg = ChooseFromPanelMenu(hMain, dwPid, kMenuMember, L"CConfCtrlDlg");
+    HWND hDlg = CR::ChooseFromPanelMenu(hMain, dwPid, CR::kMenuMember, L"CConfCtrlDlg");
     ASSERT_NE(nullptr, hDlg) << "the panel's menu opened no member dialog" << LD::ShownWindows(dwPid);
     std::vector<int> rows;
     const bool bRows = PD::WaitFor([&] {
@@ -259,14 +132,14 @@ TEST(ConfCtrlEndToEnd, TheChairmanManagesMembersAndComposesTheScreen)
         << "the microphone button kept its picture";
     PD::CGrab(hDlg).Save(L"confctrl-e2e-muted");
 
-    // demo2's role box: Speaker, the first item of a terminal that cannot take the chair.
+    // The chairman's own role box names its role; demo2's: Speaker, the item under Chairman.
     LD::ClickAt(hDlg, kRoleColumn, rows[1]);
     HWND hDrop = LD::WaitWindow(dwPid, 0, L"ComboWnd", 5000);
     ASSERT_NE(nullptr, hDrop) << "the role box opened no list";
     Sleep(300);
     RECT rcDrop = {};
     GetClientRect(hDrop, &rcDrop);
-    LD::ClickAt(hDrop, rcDrop.right / 2, 15);
+    LD::ClickAt(hDrop, rcDrop.right / 2, kRoleItemHeight + kRoleItemHeight / 2);
     EXPECT_TRUE(CK::WaitLine(strReport2, "state calling=0 wait=0 p2p=0 mconf=1 chair=0 speaker=1", kStepMs))
         << CK::ReadAll(strReport2);
 
@@ -280,10 +153,10 @@ TEST(ConfCtrlEndToEnd, TheChairmanManagesMembersAndComposesTheScreen)
     ASSERT_NE(nullptr, hBox) << "hanging up asked nothing" << LD::ShownWindows(dwPid);
     Sleep(300);
     PD::CGrab(hBox).Save(L"confctrl-e2e-hangup");
-    LD::ClickAt(hBox, kBoxOk.x, kBoxOk.y);
+    LD::ClickAt(hBox, CR::kBoxOk.x, CR::kBoxOk.y);
     EXPECT_TRUE(CK::WaitLine(strReport3, "12041", kStepMs)) << CK::ReadAll(strReport3);
     EXPECT_TRUE(CK::WaitTermState("8005", "idle")) << CK::TermState("8005");
-    const std::string strMembers = ConsoleClient::MembersAfter(wConsole, "nSize = 2.", kStepMs);
+    const std::string strMembers = ConsoleClient::MembersAfter(run.wConsole, "nSize = 2.", kStepMs);
     EXPECT_NE(std::string::npos, strMembers.find("nSize = 2.")) << strMembers;
     EXPECT_EQ(std::string::npos, strMembers.find("achE164 = 8005")) << strMembers;
     EXPECT_TRUE(PD::WaitFor([&] { return PicturesDown(hDlg, kMicColumn, kRowsTop, kRowsBottom).size() == 2; },
@@ -294,7 +167,7 @@ TEST(ConfCtrlEndToEnd, TheChairmanManagesMembersAndComposesTheScreen)
 
     // The conference's layout: two cells, demo2's row (the speaker's, second) into the first, demo1's into
     // the second, Start: the composition reaches demo2 with both in that order.
-    HWND hVmp = ChooseFromPanelMenu(hMain, dwPid, kMenuConfLayout, L"CConfCtrlVMPDlg");
+    HWND hVmp = CR::ChooseFromPanelMenu(hMain, dwPid, CR::kMenuConfLayout, L"CConfCtrlVMPDlg");
     ASSERT_NE(nullptr, hVmp) << "the panel's menu opened no layout editor" << LD::ShownWindows(dwPid);
     LD::ClickAt(hVmp, kVmpOn.x, kVmpOn.y, 500);
     LD::ClickAt(hVmp, kStyleTwo.x, kStyleTwo.y, 500);
@@ -311,4 +184,23 @@ TEST(ConfCtrlEndToEnd, TheChairmanManagesMembersAndComposesTheScreen)
     if (IsWindow(hVmp))
         PostMessageW(hVmp, WM_CLOSE, 0, 0);
     ASSERT_TRUE(PD::WaitFor([&] { return !IsWindow(hVmp) || !IsWindowVisible(hVmp); }, 10000));
+
+    // Polling: the dialog paints and the conference's clock goes on; every member selected, Start, then
+    // Stop: demo2 sees the poll run, then end.
+    EXPECT_TRUE(CR::ClockRuns(hMain)) << "the conference's clock stands before the polling dialog opens";
+    bool bPainted = false;
+    HWND hPoll = CR::ChooseFromPanelMenu(hMain, dwPid, CR::kMenuPoll, L"CConfPollViewDlg", &bPainted);
+    ASSERT_NE(nullptr, hPoll) << "the panel's menu opened no polling dialog" << LD::ShownWindows(dwPid);
+    PD::CGrab(hPoll).Save(L"confctrl-e2e-poll");
+    EXPECT_TRUE(bPainted) << "the polling dialog was not drawn";
+    EXPECT_TRUE(CR::ClockRuns(hMain)) << "the conference's clock stands with the polling dialog open";
+    ASSERT_TRUE(peer2.Signal("poll"));
+    LD::ClickAt(hPoll, kPollSelectAll.x, kPollSelectAll.y, 500);
+    LD::ClickAt(hPoll, kPollStartStop.x, kPollStartStop.y, 500);
+    EXPECT_TRUE(CK::WaitLine(strReport2, "modes poll=1", kStepMs)) << CK::ReadAll(strReport2);
+    PD::CGrab(hPoll).Save(L"confctrl-e2e-polling");
+    LD::ClickAt(hPoll, kPollStartStop.x, kPollStartStop.y, 500);
+    EXPECT_TRUE(CK::WaitLine(strReport2, "modes poll=0", kStepMs)) << CK::ReadAll(strReport2);
+    PostMessageW(hPoll, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(PD::WaitFor([&] { return !IsWindow(hPoll) || !IsWindowVisible(hPoll); }, 10000));
 }

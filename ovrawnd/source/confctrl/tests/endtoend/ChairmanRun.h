@@ -1,0 +1,198 @@
+// What the chairman's end-to-end runs share: Velmora.exe as demo1, started by mainpanel-run, made chairman
+// of a conference that demo2 creates with demo3 in two conf_peer.exe processes, and the video panel's menu
+// that opens the conference windows.
+#pragma once
+#include "conference/tests/ConsoleClient.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "login/tests/ConfRunKit.h"
+
+namespace ChairmanRun {
+
+namespace LD = LoginDriver;
+namespace PD = PanelDriver;
+namespace CK = ConfRunKit;
+
+inline const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
+inline const DWORD kStepMs = 60000;
+// The panel's menu, in the order it lists its items, each 32 high.
+enum
+{
+    kMenuMember = 0,
+    kMenuPoll = 1,
+    kMenuConfLayout = 2,
+    kMenuRemoteCamera = 4,
+    kMenuShare = 5,
+};
+inline const int kMenuItemHeight = 32;
+inline const int kMenuInsetTop = 4;
+// A message box or a dialog of the same 400 x 250 frame: OK left of Cancel in the bottom row.
+inline const POINT kBoxOk = {400 - 15 - 99 - 10 - 50, 250 - 18 - 16};
+
+// The dialog drawn on the screen: its white title row shows, not what was under it.
+inline bool WaitPainted(HWND hDlg)
+{
+    return PD::WaitFor([&] {
+        RECT rc = {};
+        GetClientRect(hDlg, &rc);
+        const PD::CGrab grab(hDlg);
+        return grab.At(rc.right / 2, 8) == 0xFFFFFF && grab.At(8, rc.bottom - 8) == 0xFFFFFF;
+    }, 10000);
+}
+
+// The conference's running time in the notify bar at the foot of the main window's right column: it
+// changes every second while the UI thread runs its timers.
+inline bool ClockRuns(HWND hMain)
+{
+    RECT rc = {};
+    GetClientRect(hMain, &rc);
+    auto clock = [&] { return PD::CGrab(hMain).Box(rc.right - 110, rc.bottom - 96, 75, 20); };
+    const std::vector<DWORD> before = clock();
+    return PD::WaitFor([&] { return clock() != before; }, 4000);
+}
+
+// The video panel's "More" button, in the main window's client area: the bar under the video area, the
+// button at its right end, 12 in.
+inline bool MenuButton(HWND hMain, POINT& pt)
+{
+    HWND hBig = CK::FindBelow(hMain, L"BigVideoWnd");
+    RECT rc = {};
+    if (!hBig || !IsWindowVisible(hBig) || !GetWindowRect(hBig, &rc) || rc.right <= rc.left)
+        return false;
+    pt = {rc.right - 12 - 48, rc.bottom + 2 + 14 + 16};
+    ScreenToClient(hMain, &pt);
+    return true;
+}
+
+// Opens the panel's menu and picks one of its items; the dialog of the class it opens, or null. A
+// window that shows meanwhile may close the menu: the user opens it again.
+inline HWND ChooseFromPanelMenu(HWND hMain, DWORD dwPid, int nItem, const wchar_t* pszOpens,
+                                bool* pbPainted = nullptr)
+{
+    for (int nTry = 0; nTry < 4; ++nTry)
+    {
+        POINT pt = {};
+        if (!PD::WaitFor([&] { return MenuButton(hMain, pt); }, kStepMs))
+            return nullptr;
+        LD::ClickAt(hMain, pt.x, pt.y);
+        HWND hMenu = LD::WaitWindow(dwPid, 0, L"CMenuWnd", 5000);
+        if (!hMenu)
+            continue;
+        // The menu sizes itself to its items once shown.
+        Sleep(300);
+        RECT rc = {};
+        GetClientRect(hMenu, &rc);
+        LD::ClickAt(hMenu, rc.right / 2, kMenuInsetTop + nItem * kMenuItemHeight + kMenuItemHeight / 2, 300);
+        if (HWND hDlg = LD::WaitWindow(dwPid, 0, pszOpens, 5000))
+        {
+            const bool bPainted = WaitPainted(hDlg);
+            if (pbPainted)
+                *pbPainted = bPainted;
+            if (!bPainted)
+            {
+                PD::CGrab(GetDesktopWindow()).Save(L"chairman-e2e-unpainted");
+                RECT rcDlg = {};
+                GetWindowRect(hDlg, &rcDlg);
+                printf("unpainted %ls at %ld,%ld,%ld,%ld\n", pszOpens, rcDlg.left, rcDlg.top, rcDlg.right,
+                       rcDlg.bottom);
+            }
+            return hDlg;
+        }
+        if (IsWindow(hMenu) && IsWindowVisible(hMenu))
+            PostMessageW(hMenu, WM_KEYDOWN, VK_ESCAPE, 0);
+        Sleep(300);
+    }
+    return nullptr;
+}
+
+// A peer process and the file the test signals it through; it is told to finish when the test ends.
+struct TPeer
+{
+    HANDLE h = nullptr;
+    std::wstring strScript, strReport;
+    TPeer() = default;
+    TPeer(const TPeer&) = delete;
+    TPeer& operator=(const TPeer&) = delete;
+    ~TPeer()
+    {
+        if (!h)
+            return;
+        Signal("finish");
+        if (WaitForSingleObject(h, 20000) != WAIT_OBJECT_0)
+            TerminateProcess(h, 99);
+        CloseHandle(h);
+    }
+    bool Signal(const char* pszWord) const { return CK::WriteAll(strScript + L".go", std::string(pszWord) + "\n", true); }
+    bool WaitLine(const std::string& line, DWORD dwMs = kStepMs) const { return CK::WaitLine(strReport, line, dwMs); }
+    std::string Report() const { return CK::ReadAll(strReport); }
+};
+
+// The run's world, both peers and the program: demo3 answers demo2's call first, so the members stand in a
+// known order (the chairman, demo2, demo3); demo2 then invites demo1, whose notice's Reply joins, and hands
+// it the chair. Each peer's script goes on with the tail given.
+class CChairmanRun
+{
+    // First, so that it goes last: the peers finish while its servers still run.
+    const CK::CAppWorld m_world;
+
+public:
+    // Empty when demo1 holds the chair, else what went wrong.
+    std::string Begin(const std::string& strTail2, const std::string& strTail3)
+    {
+        if (PD::Env(L"MAINPANEL_WORK").empty())
+            return "run by mainpanel-run";
+        if (!m_world.IsReady())
+            return "no router, conference server or world of the driver's own";
+        if (!StartPeer(peer3, L"demo3", L"Demo-789", "ready\nwait 12031\nanswer\nmembers 2\n" + strTail3) ||
+            !StartPeer(peer2, L"demo2", L"Demo-456",
+                       "ready\nawait create\ncreate Weekly 8005\nmembers 2\ninvite " + CK::kDemo1E164 +
+                           "\nmembers 3 120\nchair @" + CK::kDemo1E164 + "\nuntil nochair\n" + strTail2))
+            return "a peer did not start";
+        if (!peer2.WaitLine("ready") || !peer3.WaitLine("ready"))
+            return "a peer never got ready: " + peer2.Report() + peer3.Report();
+        if (!PD::WaitFor([&] { return (dwPid = LD::ProgramPid()) != 0; }, kStartMs))
+            return "the program showed no window";
+        std::string strWhy;
+        hMain = PD::TypeDemo1Login(dwPid, kStepMs, &strWhy);
+        if (!hMain)
+            return strWhy;
+        if (!CK::WaitServer("\"number\":\"" + CK::kDemo1E164 + "\""))
+            return "Velmora.exe never registered";
+        if (!CK::WaitMainView(hMain))
+            return "the panel never showed" + LD::ShownWindows(dwPid);
+        wConsole = ConsoleClient::WaitConsolePort(dwPid, kStepMs);
+        if (!wConsole)
+            return "the program's console listens nowhere";
+        if (!peer2.Signal("create") || !peer3.WaitLine("members "))
+            return "demo2's conference did not reach demo3: " + peer3.Report() + peer2.Report();
+        if (!CK::ReplyUntil(dwPid, [&](DWORD dwMs) { return CK::WaitTermState(CK::kDemo1E164, "conf", dwMs); }))
+            return "demo1 did not join: " + peer2.Report() + LD::ShownWindows(dwPid);
+        if (!peer2.WaitLine("state calling=0 wait=0 p2p=0 mconf=1 chair=0"))
+            return "demo2 kept the chair: " + peer2.Report();
+        return std::string();
+    }
+
+    HWND hMain = nullptr;
+    DWORD dwPid = 0;
+    WORD wConsole = 0;
+    TPeer peer2, peer3;
+
+private:
+    bool StartPeer(TPeer& peer, const wchar_t* pszAccount, const wchar_t* pszPassword, const std::string& script)
+    {
+        peer.strScript = PD::Work() + pszAccount + L".txt";
+        peer.strReport = peer.strScript + L".report";
+        if (!PD::WriteAll(peer.strScript, script))
+            return false;
+        peer.h = CK::StartConfPeer(m_world.Path(), pszAccount, pszPassword, peer.strScript, peer.strReport);
+        return peer.h != nullptr;
+    }
+};
+
+}  // namespace ChairmanRun
