@@ -413,25 +413,6 @@ inline HWND WaitNewPop(DWORD dwPid, const std::vector<HWND>& vtBefore)
     return nullptr;
 }
 
-inline BOOL CALLBACK MatchChildClass(HWND h, LPARAM lp)
-{
-    auto* p = reinterpret_cast<std::pair<const wchar_t*, HWND>*>(lp);
-    wchar_t sz[64] = {};
-    GetClassNameW(h, sz, 64);
-    if (wcscmp(sz, p->first) != 0)
-        return TRUE;
-    p->second = h;
-    return FALSE;
-}
-
-// The first window of the class below the window, or null.
-inline HWND FindBelow(HWND hParent, const wchar_t* pszClass)
-{
-    std::pair<const wchar_t*, HWND> find(pszClass, nullptr);
-    EnumChildWindows(hParent, MatchChildClass, reinterpret_cast<LPARAM>(&find));
-    return find.second;
-}
-
 // A started peer and its go file: told to finish, and ended if it does not, when the run ends.
 struct TPeerRun
 {
