@@ -97,6 +97,7 @@ int main()
 
     t0 = BenchNowMs();
     const bool bFound = p->LocateItem(3, L"temp00000@im.bench");
+    const double tLocated = BenchNowMs() - t0;
     // A store still counting its records shows the wait tip and is shown again by the window's timer.
     LumoraCore::CControlUI* pPane = p->GetPaintManager().FindControl(L"IDC_RICHEDIT_DISPLAY");
     while (bFound && BenchNowMs() - t0 < 30000 && !(pPane && pPane->IsVisible()))
@@ -106,8 +107,9 @@ int main()
     }
     Draw(p);
     const double tSelect = BenchNowMs() - t0;
-    printf("select the chat of %d records to its page drawn: %.1f ms, %d records counted%s (aim 100)\n", kRecords,
-           tSelect, p->GetSource().GetRecordCount(), bFound && pPane && pPane->IsVisible() ? "" : ", page not shown");
+    printf("select the chat of %d records to its page drawn: %.1f ms (%.1f ms of it in the selection), %d records "
+           "counted%s (aim 100)\n",
+           kRecords, tSelect, tLocated, p->GetSource().GetRecordCount(), bFound && pPane && pPane->IsVisible() ? "" : ", page not shown");
     Pump();
 
     ::DestroyWindow(p->GetHwnd());

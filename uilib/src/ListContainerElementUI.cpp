@@ -5,6 +5,13 @@
 
 namespace LumoraCore {
 
+namespace {
+CControlUI* CALLBACK ClearUpdateNeeded(CControlUI* pThis, LPVOID) {
+    pThis->NeedUpdate(false);
+    return NULL;
+}
+}  // namespace
+
 CListContainerElementUI::CListContainerElementUI()
     : m_iIndex(-1), m_bSelected(false), m_uButtonState(0), m_pOwner(NULL) {}
 
@@ -59,7 +66,9 @@ void CListContainerElementUI::SetPos(RECT rc) {
         if (rc.right < rc.left) rc.right = rc.left;
         if (rc.bottom < rc.top) rc.bottom = rc.top;
         m_rcItem = rc;
-        m_bUpdateNeeded = false;
+        // Its children are laid out with it when it comes into view; left marked,
+        // each would cost the paint's update search a walk of the whole tree.
+        FindControl(ClearUpdateNeeded, NULL, FIND_ALL);
         return;
     }
     CContainerUI::SetPos(rc);

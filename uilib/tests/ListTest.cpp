@@ -401,6 +401,11 @@ TEST_F(ListFixture, RowBackgroundsComeFromTheRecordByState) {
     }
 }
 
+static CControlUI* CALLBACK CountMarkedForUpdate(CControlUI* p, LPVOID pCount) {
+    if (p->IsUpdateNeeded()) ++*static_cast<int*>(pCount);
+    return NULL;
+}
+
 TEST_F(ListFixture, LongListScrollsRowsAndTheirChildrenIntoPlace) {
     list->EnableScrollBar(true, false);
     for (int i = 0; i < 300; i++) {
@@ -414,6 +419,10 @@ TEST_F(ListFixture, LongListScrollsRowsAndTheirChildrenIntoPlace) {
     list->SetPos(RECT{0, 0, 200, 200});
     CScrollBarUI* ver = list->GetVerticalScrollBar();
     ASSERT_TRUE(ver->IsVisible());
+    // Nothing is left for the paint's update search, which walks the whole tree once per control it finds.
+    int nMarked = 0;
+    list->FindControl(CountMarkedForUpdate, &nMarked, FIND_VISIBLE);
+    EXPECT_EQ(nMarked, 0);
     // Each row sits right under the previous one wherever the list is scrolled.
     auto expectInPlace = [&](int iRow) {
         CContainerUI* row = static_cast<CContainerUI*>(list->GetItemAt(iRow));

@@ -259,20 +259,23 @@ void CChatRecordDlg::ShowPage()
 {
     if (!m_pOutput)
         return;
-    m_pOutput->SetText(L"");
     std::vector<TChatRecordItem> vecItems;
     m_pModel->GetPageRecords(vecItems);
-    if (m_pRenderer)
     {
-        m_pRenderer->SetChatKind(m_nChatKind);
-        m_pRenderer->SetKeyword(m_pModel->GetSearchMode() == CChatRecordPageModel::SEARCH_KEYWORD
-                                    ? m_pModel->GetKeyword()
-                                    : CUIString());
-        for (size_t i = 0; i < vecItems.size(); ++i)
+        CRecordPaneBatch batch(m_pOutput);
+        m_pOutput->SetText(L"");
+        if (m_pRenderer)
         {
-            if (static_cast<int>(i) + 1 == m_nTargetRow)
-                m_nTargetLine = m_pOutput->GetLineCount() - 1;
-            m_pRenderer->ShowRecord(vecItems[i]);
+            m_pRenderer->SetChatKind(m_nChatKind);
+            m_pRenderer->SetKeyword(m_pModel->GetSearchMode() == CChatRecordPageModel::SEARCH_KEYWORD
+                                        ? m_pModel->GetKeyword()
+                                        : CUIString());
+            for (size_t i = 0; i < vecItems.size(); ++i)
+            {
+                if (static_cast<int>(i) + 1 == m_nTargetRow)
+                    m_nTargetLine = m_pOutput->GetLineCount() - 1;
+                m_pRenderer->ShowRecord(vecItems[i]);
+            }
         }
     }
     if (!vecItems.empty())

@@ -276,3 +276,21 @@ void ScrollRecordLineToTop(CRichEditUI* pEdit, int nLine)
         lFirst = lNow;
     }
 }
+
+CRecordPaneBatch::CRecordPaneBatch(CRichEditUI* pEdit) : m_pEdit(pEdit && pEdit->IsVisible() ? pEdit : nullptr)
+{
+    if (!m_pEdit)
+        return;
+    m_bFocused = m_pEdit->IsFocused();
+    m_pEdit->SetInternVisible(false);
+}
+
+CRecordPaneBatch::~CRecordPaneBatch()
+{
+    if (!m_pEdit)
+        return;
+    m_pEdit->SetInternVisible(true);
+    m_pEdit->NeedUpdate();
+    if (m_bFocused)
+        m_pEdit->SetFocus();
+}

@@ -58,6 +58,21 @@ private:
     CUIString m_strKeyword;
 };
 
+// While it lives, the edit is hidden from the window: each change to it would
+// otherwise ask the window to repaint it; it is laid out and painted once after.
+class CRecordPaneBatch
+{
+public:
+    explicit CRecordPaneBatch(LumoraCore::CRichEditUI* pEdit);
+    ~CRecordPaneBatch();
+    CRecordPaneBatch(const CRecordPaneBatch&) = delete;
+    CRecordPaneBatch& operator=(const CRecordPaneBatch&) = delete;
+
+private:
+    LumoraCore::CRichEditUI* m_pEdit;
+    bool m_bFocused = false;
+};
+
 // Brings the rendered record that starts on nLine to the top of the edit: from the end, scrolling up until that
 // line is the first shown or the edit stops moving (a short page cannot bring it to the top).
 void ScrollRecordLineToTop(LumoraCore::CRichEditUI* pEdit, int nLine);

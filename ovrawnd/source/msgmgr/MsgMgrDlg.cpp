@@ -383,16 +383,19 @@ void CMsgMgrDlg::RenderPage()
     m_source.GetPageRecords(items);
     if (m_pPane && m_pRenderer)
     {
-        for (size_t i = 0; i < items.size(); ++i)
         {
-            if (m_nTargetRow == static_cast<int>(i) + 1)
-                m_nTargetLine = m_pPane->GetLineCount() - 1;
-            if (items[i].dwSent == 0)
-                AppendMessageRecord(items[i]);
-            else if (items[i].dwSent == 1)
-                AppendTipRecord(items[i]);
-            else if (items[i].dwSent == 2)
-                AppendSystemRecord(items[i], i == 0);
+            CRecordPaneBatch batch(m_pPane);
+            for (size_t i = 0; i < items.size(); ++i)
+            {
+                if (m_nTargetRow == static_cast<int>(i) + 1)
+                    m_nTargetLine = m_pPane->GetLineCount() - 1;
+                if (items[i].dwSent == 0)
+                    AppendMessageRecord(items[i]);
+                else if (items[i].dwSent == 1)
+                    AppendTipRecord(items[i]);
+                else if (items[i].dwSent == 2)
+                    AppendSystemRecord(items[i], i == 0);
+            }
         }
         m_pPane->SetVisible(!items.empty());
     }

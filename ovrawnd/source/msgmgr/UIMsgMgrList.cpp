@@ -243,7 +243,19 @@ void CUIMsgMgrList::SetChildVisible(Node* node, bool visible)
             pIcon->SetBkImage(visible ? m_strExpanded : m_strCollapsed);
     if (!node->data().list_elment || !node->data().list_elment->IsVisible() || !node->has_children())
         return;
+    // Shown rows each ask the window to repaint the list twice; with the list
+    // hidden meanwhile it is laid out and painted once for all of them.
+    const bool bBatch = IsVisible();
+    const bool bFocused = bBatch && m_paintManager.GetFocus() == this;
+    if (bBatch)
+        SetInternVisible(false);
     for (int i = 0; i < node->num_children(); ++i)
         if (CListContainerElementUI* pRow = node->child(i)->data().list_elment)
             pRow->SetVisible(visible);
+    if (!bBatch)
+        return;
+    SetInternVisible(true);
+    NeedUpdate();
+    if (bFocused)
+        SetFocus();
 }

@@ -225,9 +225,12 @@ TEST_F(ChatHistoryViewer, ThePreviousPageStaysAtTheBottomTheOthersShowTheirTop)
     ASSERT_NE(std::wstring::npos, Text(p).find(L"r21"));
     EXPECT_GT(FirstVisibleLine(p), LineOf(p, L"r21")) << "the previous page is shown from its end";
 
+    // The page is drawn with the record pane hidden meanwhile; a pane that had the focus keeps it.
+    Control(p, L"output_richedit")->SetFocus();
     Send(p, L"IDC_BTN_FIRST_PAGE", L"click");
     ASSERT_EQ(1, p->GetPageModel()->GetCurPage());
     EXPECT_EQ(0, FirstVisibleLine(p));
+    EXPECT_EQ(Control(p, L"output_richedit"), p->GetPaintManager().GetFocus());
     EXPECT_FALSE(Control(p, L"IDC_BTN_FIRST_PAGE")->IsEnabled());
 
     Send(p, L"IDC_BTN_NEXT_PAGE", L"click");

@@ -68,10 +68,16 @@ TEST_F(MsgMgrTreeList, AHeaderShowsTheArrowOfItsStateAndItsRowsOnlyWhenOpen)
     EXPECT_FALSE(pPerson->data().list_elment->IsVisible()) << "under a closed header";
     EXPECT_FALSE(pNameless->data().list_elment->IsVisible());
 
+    m_pList->SetFocus();
     m_pList->SetChildVisible(pHeader, true);
     EXPECT_NE(std::wstring::npos, Image(pHeader, L"GroupIcon").find(L"source='0,0,11,11'"));
     EXPECT_TRUE(pPerson->data().list_elment->IsVisible());
     EXPECT_TRUE(pNameless->data().list_elment->IsVisible());
+    // The rows are shown in one batch: the list keeps the focus and lays them out at the next paint.
+    EXPECT_EQ(m_pList, m_window.m_pm.GetFocus());
+    ::RedrawWindow(m_window.m_pm.GetPaintWindow(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_EQ(pPerson->data().list_elment->GetPos().bottom, pNameless->data().list_elment->GetPos().top);
+    EXPECT_LT(pHeader->data().list_elment->GetPos().top, pPerson->data().list_elment->GetPos().top);
     m_window.SaveShot(L"msgmgr_list_open.bmp");
 
     m_pList->SetChildVisible(pHeader, false);
