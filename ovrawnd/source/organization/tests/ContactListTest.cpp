@@ -694,6 +694,59 @@ TEST_F(ArchListTest, TreeOpensClosesAndShowsSearchMatches)
     SaveShot(L"arch_list.bmp");
 }
 
+// Rows made under a closed department were never shown: they hide without a
+// "showwindow" each (an organisation of 100,000 sent one per row), yet they
+// are whole rows of the window once inserted, and showing them still tells.
+TEST_F(ArchListTest, RowsMadeHiddenTellNobodyAndShowLikeAnyOther)
+{
+    class CShowLog : public INotifyUI
+    {
+    public:
+        bool Notify(TNotifyUI& msg) override
+        {
+            if (msg.sType == L"showwindow")
+                shown.push_back(msg.wParam);
+            return false;
+        }
+        std::vector<WPARAM> shown;
+    } log;
+    Use<CArchList>();
+    m_pm.AddNotifier(&log);
+    Node* top = Dept(1, nullptr, L"top");
+    Node* sub = Dept(2, top, L"sub");
+    Node* e1 = Staff(sub, L"e1@im");
+    Node* e2 = Staff(top, L"e2@im");
+    ASSERT_TRUE(top && sub && e1 && e2);
+    EXPECT_TRUE(log.shown.empty()) << log.shown.size() << " notifications for rows never shown";
+    EXPECT_TRUE(Shown(top));
+    EXPECT_FALSE(Shown(sub) || Shown(e1) || Shown(e2));
+    for (Node* n : {sub, e1, e2})
+    {
+        CListContainerElementUI* pRow = n->data().list_elment;
+        EXPECT_EQ(&m_pm, pRow->GetManager());
+        EXPECT_EQ(m_pArch->GetList(), pRow->GetParent());
+        CControlUI* pText = pRow->FindSubControl(n->folder() ? L"GroupName" : L"employee");
+        ASSERT_NE(nullptr, pText);
+        EXPECT_EQ(&m_pm, pText->GetManager());
+    }
+    EXPECT_EQ(1, Row(sub));
+    EXPECT_EQ(2, Row(e1));
+    EXPECT_EQ(3, Row(e2));
+
+    m_pArch->SetChildVisible(top, true);
+    EXPECT_EQ(std::vector<WPARAM>({1, 1}), log.shown) << "sub and e2 tell they show";
+    EXPECT_TRUE(Shown(sub) && Shown(e2));
+    EXPECT_FALSE(Shown(e1));
+    log.shown.clear();
+    m_pArch->SetChildVisible(sub, true);
+    EXPECT_EQ(std::vector<WPARAM>({1}), log.shown);
+    // Laid out as a row of its template once shown.
+    ScreenPixelAt(e1->data().list_elment);
+    const RECT rc = e1->data().list_elment->GetPos();
+    EXPECT_EQ(42, rc.bottom - rc.top);
+    m_pm.RemoveNotifier(&log);
+}
+
 TEST_F(ArchListTest, SortKeepsTheSelectedEmployeeAndRefusesAStrangeOrder)
 {
     Use<CArchList>();
