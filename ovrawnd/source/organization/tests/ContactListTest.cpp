@@ -41,16 +41,21 @@ std::wstring T(const CStdString& s)
     return s.GetData();
 }
 
-class DelLog : public INotifyUI
+// The wParam of every notification of one type.
+class NotifyLog : public INotifyUI
 {
 public:
+    explicit NotifyLog(const wchar_t* pszType) : m_strType(pszType) {}
     bool Notify(TNotifyUI& msg) override
     {
-        if (msg.sType == L"DelContact")
+        if (msg.sType == m_strType.c_str())
             rows.push_back(msg.wParam);
         return false;
     }
     std::vector<WPARAM> rows;
+
+private:
+    std::wstring m_strType;
 };
 
 size_t ManyKnownGroups() { return 100; }
@@ -144,7 +149,7 @@ protected:
     CListTestWindow m_window;
     HWND m_hWnd = nullptr;
     CPaintManagerUI& m_pm = m_window.m_pm;
-    DelLog m_del;
+    NotifyLog m_del{L"DelContact"};
     CVerticalLayoutUI* m_pRoot = nullptr;
     CContactList* m_pList = nullptr;
 };
@@ -699,17 +704,7 @@ TEST_F(ArchListTest, TreeOpensClosesAndShowsSearchMatches)
 // are whole rows of the window once inserted, and showing them still tells.
 TEST_F(ArchListTest, RowsMadeHiddenTellNobodyAndShowLikeAnyOther)
 {
-    class CShowLog : public INotifyUI
-    {
-    public:
-        bool Notify(TNotifyUI& msg) override
-        {
-            if (msg.sType == L"showwindow")
-                shown.push_back(msg.wParam);
-            return false;
-        }
-        std::vector<WPARAM> shown;
-    } log;
+    NotifyLog log(L"showwindow");
     Use<CArchList>();
     m_pm.AddNotifier(&log);
     Node* top = Dept(1, nullptr, L"top");
@@ -717,7 +712,7 @@ TEST_F(ArchListTest, RowsMadeHiddenTellNobodyAndShowLikeAnyOther)
     Node* e1 = Staff(sub, L"e1@im");
     Node* e2 = Staff(top, L"e2@im");
     ASSERT_TRUE(top && sub && e1 && e2);
-    EXPECT_TRUE(log.shown.empty()) << log.shown.size() << " notifications for rows never shown";
+    EXPECT_TRUE(log.rows.empty()) << log.rows.size() << " notifications for rows never shown";
     EXPECT_TRUE(Shown(top));
     EXPECT_FALSE(Shown(sub) || Shown(e1) || Shown(e2));
     for (Node* n : {sub, e1, e2})
@@ -734,12 +729,12 @@ TEST_F(ArchListTest, RowsMadeHiddenTellNobodyAndShowLikeAnyOther)
     EXPECT_EQ(3, Row(e2));
 
     m_pArch->SetChildVisible(top, true);
-    EXPECT_EQ(std::vector<WPARAM>({1, 1}), log.shown) << "sub and e2 tell they show";
+    EXPECT_EQ(std::vector<WPARAM>({1, 1}), log.rows) << "sub and e2 tell they show";
     EXPECT_TRUE(Shown(sub) && Shown(e2));
     EXPECT_FALSE(Shown(e1));
-    log.shown.clear();
+    log.rows.clear();
     m_pArch->SetChildVisible(sub, true);
-    EXPECT_EQ(std::vector<WPARAM>({1}), log.shown);
+    EXPECT_EQ(std::vector<WPARAM>({1}), log.rows);
     // Laid out as a row of its template once shown.
     ScreenPixelAt(e1->data().list_elment);
     const RECT rc = e1->data().list_elment->GetPos();
