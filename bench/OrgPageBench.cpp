@@ -63,7 +63,9 @@ double PrivateMiB()
     PROCESS_MEMORY_COUNTERS_EX pmc = {};
     pmc.cb = sizeof(pmc);
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof(pmc));
-    return static_cast<double>(pmc.PrivateUsage) / (1024.0 * 1024.0);
+    // Wine 8 leaves the private bytes at 0; its commit charge counts the same pages.
+    const SIZE_T n = pmc.PrivateUsage ? pmc.PrivateUsage : pmc.PagefileUsage;
+    return static_cast<double>(n) / (1024.0 * 1024.0);
 }
 
 // Two or three GB 2312 level-1 characters, as UTF-8.
@@ -134,6 +136,13 @@ void Paint(HWND hWnd)
 {
     InvalidateRect(hWnd, nullptr, FALSE);
     UpdateWindow(hWnd);
+}
+
+void PumpMessages()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&msg);
 }
 
 }  // namespace
@@ -221,9 +230,11 @@ int main()
                 kPeople, kLargeDepartment);
     Report("the loader's walk into the model (5121 to 5125)", walks);
 
+    // The first fill, then fills over a full list as a refresh gives them;
+    // between them the window's messages run, which free the old rows.
     std::vector<double> fills;
     double dRowsMiB = 0;
-    for (int run = 0; run < 3; ++run)
+    for (int run = 0; run < 4; ++run)
     {
         const double dBefore = PrivateMiB();
         const double t0 = BenchNowMs();
@@ -232,8 +243,10 @@ int main()
         fills.push_back(BenchNowMs() - t0);
         if (run == 0)
             dRowsMiB = PrivateMiB() - dBefore;
+        PumpMessages();
     }
-    Report("first paint after 5174 (PopulateTree, layout, paint)", fills);
+    std::printf("%-52s %8.2f ms\n", "first paint after 5174 (PopulateTree, layout, paint)", fills[0]);
+    Report("the same again over the full list", std::vector<double>(fills.begin() + 1, fills.end()));
     std::printf("list rows: %d\n", pList->GetCount());
 
     // Department 2 sits under the root: open the root, then click department 2 open and shut.

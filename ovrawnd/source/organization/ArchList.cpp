@@ -106,7 +106,7 @@ Node* CArchList::InsertRow(CListContainerElementUI* pRow, NodeData d, Node* pPar
     d.list_elment = pRow;
     Node* pNode = new Node(d);
     if (!pParent->data().child_visible || (pParent != m_pRoot && !pParent->data().list_elment->IsVisible()))
-        pRow->SetVisible(false);
+        HideNewRow(pRow);
     RECT rc = m_rcItemInset;
     rc.left += m_nLevelIndent * d.level;
     pRow->SetInset(rc);
@@ -123,6 +123,16 @@ Node* CArchList::InsertRow(CListContainerElementUI* pRow, NodeData d, Node* pPar
     }
     pParent->add_child(pNode);
     return pNode;
+}
+
+void CArchList::HideNewRow(CListContainerElementUI* pRow)
+{
+    // A row that was never shown hides without a "showwindow": with a
+    // 100,000-person organisation the notification's snapshot and trace per
+    // row made the fill quadratic in the heap. Inserting the row gives it the
+    // manager back.
+    pRow->SetManager(nullptr, nullptr, false);
+    pRow->SetVisible(false);
 }
 
 Node* CArchList::LastRowOf(Node* pNode)

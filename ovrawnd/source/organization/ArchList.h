@@ -75,6 +75,7 @@ protected:
     // Steps every new row goes through: node, visibility, inset, tag, index, insert.
     LumoraCore::Node* InsertRow(LumoraCore::CListContainerElementUI* pRow, LumoraCore::NodeData d,
                                 LumoraCore::Node* pParent);
+    static void HideNewRow(LumoraCore::CListContainerElementUI* pRow);
     static LumoraCore::CControlUI* Sub(LumoraCore::Node* pNode, LPCWSTR pstrName);
     virtual void FillEmployeeRow(LumoraCore::CListContainerElementUI* pRow, const EmployeeRowItem& item);
     virtual void OnEmployeeAdded(LumoraCore::Node*) {}

@@ -6,8 +6,9 @@
 
 namespace
 {
-// A world file is small; a larger one is refused rather than read whole.
-const LONGLONG kMaxWorldFileBytes = 16 * 1024 * 1024;
+// A larger file is refused rather than read whole; a generated organisation of
+// 100,000 people with Chinese names takes about 26 MiB.
+const LONGLONG kMaxWorldFileBytes = 64 * 1024 * 1024;
 }
 
 CSimWorld::CSimWorld() : m_root(Json::objectValue) {}

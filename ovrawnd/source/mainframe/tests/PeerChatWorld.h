@@ -19,17 +19,17 @@
 class CPeerChatWorld
 {
 public:
-    // The demo world as it ships, with the router started here; chat_peer.exe
-    // asks the test worlds' access server, so both processes take that address
-    // (no traffic goes to it: it is simulated).
-    bool Start(const std::wstring& strFolder)
+    // The demo world as it ships (or another on its servers), with the router
+    // started here; chat_peer.exe asks the test worlds' access server, so both
+    // processes take that address (no traffic goes to it: it is simulated).
+    bool Start(const std::wstring& strFolder, const std::wstring& strSource = VELMORA_BIN_DIR L"\\platform.json")
     {
         m_folder = strFolder;
         ForgetUnreadMessages();
         m_wPort = ZqvSimChat_StartRouter();
         if (!m_wPort)
             return false;
-        std::string world = ReadText(VELMORA_BIN_DIR L"\\platform.json");
+        std::string world = ReadText(strSource);
         const size_t nOpen = world.find('{');
         if (nOpen == std::string::npos)
             return false;

@@ -41,16 +41,21 @@ std::wstring T(const CStdString& s)
     return s.GetData();
 }
 
-class DelLog : public INotifyUI
+// The wParam of every notification of one type.
+class NotifyLog : public INotifyUI
 {
 public:
+    explicit NotifyLog(const wchar_t* pszType) : m_strType(pszType) {}
     bool Notify(TNotifyUI& msg) override
     {
-        if (msg.sType == L"DelContact")
+        if (msg.sType == m_strType.c_str())
             rows.push_back(msg.wParam);
         return false;
     }
     std::vector<WPARAM> rows;
+
+private:
+    std::wstring m_strType;
 };
 
 size_t ManyKnownGroups() { return 100; }
@@ -144,7 +149,7 @@ protected:
     CListTestWindow m_window;
     HWND m_hWnd = nullptr;
     CPaintManagerUI& m_pm = m_window.m_pm;
-    DelLog m_del;
+    NotifyLog m_del{L"DelContact"};
     CVerticalLayoutUI* m_pRoot = nullptr;
     CContactList* m_pList = nullptr;
 };
@@ -692,6 +697,49 @@ TEST_F(ArchListTest, TreeOpensClosesAndShowsSearchMatches)
     EXPECT_TRUE(Shown(top));
     EXPECT_FALSE(top->data().child_visible || Shown(sub) || Shown(e1) || Shown(e2));
     SaveShot(L"arch_list.bmp");
+}
+
+// Rows made under a closed department were never shown: they hide without a
+// "showwindow" each (an organisation of 100,000 sent one per row), yet they
+// are whole rows of the window once inserted, and showing them still tells.
+TEST_F(ArchListTest, RowsMadeHiddenTellNobodyAndShowLikeAnyOther)
+{
+    NotifyLog log(L"showwindow");
+    Use<CArchList>();
+    m_pm.AddNotifier(&log);
+    Node* top = Dept(1, nullptr, L"top");
+    Node* sub = Dept(2, top, L"sub");
+    Node* e1 = Staff(sub, L"e1@im");
+    Node* e2 = Staff(top, L"e2@im");
+    ASSERT_TRUE(top && sub && e1 && e2);
+    EXPECT_TRUE(log.rows.empty()) << log.rows.size() << " notifications for rows never shown";
+    EXPECT_TRUE(Shown(top));
+    EXPECT_FALSE(Shown(sub) || Shown(e1) || Shown(e2));
+    for (Node* n : {sub, e1, e2})
+    {
+        CListContainerElementUI* pRow = n->data().list_elment;
+        EXPECT_EQ(&m_pm, pRow->GetManager());
+        EXPECT_EQ(m_pArch->GetList(), pRow->GetParent());
+        CControlUI* pText = pRow->FindSubControl(n->folder() ? L"GroupName" : L"employee");
+        ASSERT_NE(nullptr, pText);
+        EXPECT_EQ(&m_pm, pText->GetManager());
+    }
+    EXPECT_EQ(1, Row(sub));
+    EXPECT_EQ(2, Row(e1));
+    EXPECT_EQ(3, Row(e2));
+
+    m_pArch->SetChildVisible(top, true);
+    EXPECT_EQ(std::vector<WPARAM>({1, 1}), log.rows) << "sub and e2 tell they show";
+    EXPECT_TRUE(Shown(sub) && Shown(e2));
+    EXPECT_FALSE(Shown(e1));
+    log.rows.clear();
+    m_pArch->SetChildVisible(sub, true);
+    EXPECT_EQ(std::vector<WPARAM>({1}), log.rows);
+    // Laid out as a row of its template once shown.
+    ScreenPixelAt(e1->data().list_elment);
+    const RECT rc = e1->data().list_elment->GetPos();
+    EXPECT_EQ(42, rc.bottom - rc.top);
+    m_pm.RemoveNotifier(&log);
 }
 
 TEST_F(ArchListTest, SortKeepsTheSelectedEmployeeAndRefusesAStrangeOrder)

@@ -43,15 +43,29 @@ if(TARGET ovrawnd_organization_tests)
   velmora_test(NAME ovrawnd_directory_e2e_tests
                SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/ContactListInProcessTest.cpp
                        ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/AddContactInProcessTest.cpp
+                       ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/OrgPageInProcessTest.cpp
                        ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp
                        ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/InProcessClient.cpp
                        $<TARGET_OBJECTS:ovrawnd_objs>
-               LIBS ${ovrawnd_links} zqvsim TIMEOUT 900)
+               LIBS ${ovrawnd_links} zqvsim TIMEOUT 1800)
   target_include_directories(ovrawnd_directory_e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
                              ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
   if(TARGET chat_peer)
     add_dependencies(ovrawnd_directory_e2e_tests chat_peer)
   endif()
+  # The organisation page's run takes the demo world with a company of
+  # 100,000 from genworld.py.
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
+  set(orgworld ${VELMORA_TEST_BIN}/orgworld-100k.json)
+  set(orgworld_py ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/orgworld.py)
+  set(orgworld_tools ${CMAKE_SOURCE_DIR}/platform/sdk/tools)
+  add_custom_command(OUTPUT ${orgworld}
+                     COMMAND ${Python3_EXECUTABLE} ${orgworld_py} ${CMAKE_SOURCE_DIR}/resource/demo/platform.json
+                             ${orgworld_tools} ${orgworld} 5000 100000 2000
+                     DEPENDS ${orgworld_py} ${orgworld_tools}/genworld.py ${CMAKE_SOURCE_DIR}/resource/demo/platform.json
+                     VERBATIM)
+  add_custom_target(ovrawnd_orgworld DEPENDS ${orgworld})
+  add_dependencies(ovrawnd_directory_e2e_tests ovrawnd_orgworld)
   velmora_test_runs_program(ovrawnd_directory_e2e_tests)
   if(TEST ovrawnd_directory_e2e_tests)
     set_tests_properties(ovrawnd_directory_e2e_tests PROPERTIES RESOURCE_LOCK "DetectAir;VelmoraDesktop"
