@@ -28,3 +28,12 @@ if(TEST ovrawnd_confpage_tests AND TARGET chat_peer)
   set_tests_properties(MeetingsEndToEnd PROPERTIES TIMEOUT 600 RESOURCE_LOCK "DetectAir;VelmoraDesktop"
                        RUN_SERIAL TRUE)
 endif()
+
+# The settings dialog's cases pump and find windows with the main frame's test helpers.
+if(TARGET ovrawnd_confpage_tests)
+  target_sources(ovrawnd_confpage_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp)
+  target_include_directories(ovrawnd_confpage_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
+  if(TARGET ovraresource)
+    add_dependencies(ovrawnd_confpage_tests ovraresource)
+  endif()
+endif()
