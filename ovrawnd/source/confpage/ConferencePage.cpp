@@ -800,6 +800,8 @@ POINT CConferencePage::InfoWindowPlace(const RECT& rcIcon, const RECT& rcMain, i
     return pt;
 }
 
+CControlUI* CConferencePage::NoticeOrigin(const TNotifyUI& msg) { return Origin(msg); }
+
 int CConferencePage::BottomTaskbarHeight()
 {
     HWND hTray = FindWindowW(L"Shell_TrayWnd", nullptr);

@@ -189,6 +189,8 @@ private:
     // Timers 327 and 328; false for any other.
     bool OnPlayInfoTimer(UINT uId);
     static int BottomTaskbarHeight();
+    // The control a notice is about: its sender is a plain copy of it.
+    static LumoraCore::CControlUI* NoticeOrigin(const LumoraCore::TNotifyUI& msg);
     LRESULT OnRefreshRequest(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnMeetingListUpdated(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnConfDetailUpdated(WPARAM wParam, LPARAM lParam, bool& bHandled);

@@ -14,7 +14,6 @@
 using namespace LumoraCore;
 
 namespace {
-CControlUI* OriginOf(const TNotifyUI& msg) { return msg.pOrigSender ? msg.pOrigSender : msg.pSender; }
 
 // The icon's rectangle on the screen.
 RECT ScreenRect(CControlUI* pIcon, HWND hOwner)
@@ -27,9 +26,10 @@ RECT ScreenRect(CControlUI* pIcon, HWND hOwner)
 
 bool CConferencePage::OnVodIconEnter(TNotifyUI& msg)
 {
-    if (!OriginOf(msg) || !m_pRoot || !m_pManager)
+    CControlUI* pIcon = NoticeOrigin(msg);
+    if (!pIcon || !m_pRoot || !m_pManager)
         return false;
-    m_pRoot->SetTag(reinterpret_cast<UINT_PTR>(OriginOf(msg)));
+    m_pRoot->SetTag(reinterpret_cast<UINT_PTR>(pIcon));
     m_pManager->SetTimer(m_pRoot, TIMER_PLAY_INFO_SHOW, 1000);
     return true;
 }

@@ -488,6 +488,25 @@ TEST_F(OpeningRooms, TheRowUnderThePointerShowsItsOpenButton)
     EXPECT_EQ(1, pPage->GetHoverButtonCount());
 }
 
+// The rows' notices come through the paint manager, whose sender is a plain copy of the row: the button still
+// goes on the row itself, and leaving hides it.
+TEST_F(OpeningRooms, TheRowsNoticesPutTheButtonOnTheRowItself)
+{
+    ShowLive();
+    CControlUI* pRow = LiveNode(1)->data().list_elment;
+    wnd.m_pm.SendNotify(pRow, L"mouseenter");
+    CControlUI* pBtn = dynamic_cast<CContainerUI*>(pRow)->FindSubControl(L"BtnOpenLive");
+    ASSERT_NE(nullptr, pBtn);
+    EXPECT_TRUE(pBtn->IsVisible());
+    wnd.m_pm.SendNotify(pRow, L"mouseleave");
+    EXPECT_FALSE(pBtn->IsVisible());
+    EXPECT_EQ(pRow, pPage->GetHoverRow());
+    ShowVod();
+    CControlUI* pVodRow = VodList()->GetItemAt(0);
+    wnd.m_pm.SendNotify(pVodRow, L"mouseenter");
+    EXPECT_NE(nullptr, dynamic_cast<CContainerUI*>(pVodRow)->FindSubControl(L"BtnOpenPlay"));
+}
+
 // Opening a room asks what the state requires, in order, and opens only when every answer was OK.
 TEST_F(OpeningRooms, TheConfirmationsFollowWhatIsWatched)
 {
