@@ -69,6 +69,36 @@ std::vector<DWORD> Running(const wchar_t* pszName)
     return v;
 }
 
+// The windows of a process below the main window, for a failure's message: class, visibility, size, parent.
+std::string WindowsOf(HWND hMain, DWORD dwPid)
+{
+    struct TList
+    {
+        DWORD dwPid;
+        std::string text;
+    } list = {dwPid, std::string()};
+    EnumChildWindows(
+        hMain,
+        [](HWND h, LPARAM l) CALLBACK -> BOOL {
+            auto* p = reinterpret_cast<TList*>(l);
+            DWORD dwPid = 0;
+            GetWindowThreadProcessId(h, &dwPid);
+            if (dwPid != p->dwPid)
+                return TRUE;
+            char szClass[64] = {}, szParent[64] = {};
+            GetClassNameA(h, szClass, sizeof(szClass));
+            GetClassNameA(GetParent(h), szParent, sizeof(szParent));
+            RECT rc = {};
+            GetWindowRect(h, &rc);
+            p->text += std::string(" [") + szClass + (IsWindowVisible(h) ? " shown " : " hidden ") +
+                       std::to_string(rc.right - rc.left) + "x" + std::to_string(rc.bottom - rc.top) + " in " +
+                       szParent + "]";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&list));
+    return list.text;
+}
+
 DWORD Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
 }  // namespace
@@ -138,7 +168,9 @@ TEST(LiveEndToEnd, TheLiveTabOpensTheDemoRoomInThePlayerAndTheHangUpEndsIt)
     const RECT rcView = {0, kTitle, nLeft, rcClient.bottom};
     int nRoomPixels = 0;
     EXPECT_TRUE(WaitFor([&] { return (nRoomPixels = Pixels(CGrab(hMain), rcView, dwRoom)) > 40000; }, kStepMs))
-        << nRoomPixels << " pixels of the room's colour";
+        << nRoomPixels << " pixels of the room's colour; the player's windows:"
+        << WindowsOf(hMain, Running(L"vlplayer.exe").empty() ? 0 : Running(L"vlplayer.exe")[0])
+        << "; the program's:" << WindowsOf(hMain, dwPid);
     CGrab(hMain).Save(L"live-playing");
 
     // The notify bar's hang-up, at its right end past the room's mark and time, asks; OK ends the player.
