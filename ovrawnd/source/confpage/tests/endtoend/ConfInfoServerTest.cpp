@@ -1,6 +1,7 @@
 // The chairman's conference settings on the conference server: a main window of this process logs in as demo1
 // on the demo world with a conference server of the test's own and creates a conference with demo2 (a
-// conf_peer.exe); the settings dialog renames and prolongs it, and both reach the server and demo2's host.
+// conf_peer.exe); the settings dialog renames and prolongs it, and both reach the server and demo2's host; a
+// new password reaches the conference and no middleware call carries it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -98,7 +99,7 @@ protected:
     std::wstring m_strPeerScript;
 };
 
-TEST_F(ConfInfoOnServer, TheChairRenamesAndProlongsAndBothReachTheServerAndThePeer)
+TEST_F(ConfInfoOnServer, TheChairsRenameExtensionAndPasswordReachTheServerAndThePeer)
 {
     // demo2 answers the invitation and reports when the conference's end time moves.
     const std::wstring report = StartConfPeer("wait 12031\nanswer\nmembers 2\nwait 12044\nstate\nawait end 120\nhangup\n");
@@ -146,6 +147,25 @@ TEST_F(ConfInfoOnServer, TheChairRenamesAndProlongsAndBothReachTheServerAndThePe
         const tagTMtConfInfo_Api* p = pConf->GetConfInfo();
         return std::string(p->achConfName, strnlen(p->achConfName, sizeof(p->achConfName))) == "Board review";
     }, kLoginMs)) << "the own conference record keeps the old name";
+
+    // A new password reaches the conference, and none of the middleware's calls carries it.
+    ASSERT_EQ(0, pConf->IsConfNeedPwd());
+    pDlg = CConfInfoSetDlg::Open(nullptr);
+    ASSERT_NE(nullptr, pDlg);
+    const HWND hAgain = pDlg->GetHWND();
+    pm = pDlg->GetPaintManagerPtr();
+    Notify(pm, pm->FindControl(L"BtnPwdOn"), L"click");
+    ASSERT_TRUE(pm->FindControl(L"EditPwd")->IsEnabled());
+    pm->FindControl(L"EditPwd")->SetText(L"246813");
+    Notify(pm, pm->FindControl(L"BtnOK"), L"click");
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hAgain); }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return pConf->IsConfNeedPwd() != 0; }, kLoginMs)) << "the password did not come back";
+    for (uint32_t i = 0, count = ZqvSim_GetCallCount(); i < count; ++i)
+    {
+        char sz[512] = {};
+        ZqvSim_GetCall(i, sz, sizeof(sz));
+        EXPECT_EQ(nullptr, strstr(sz, "246813")) << sz;
+    }
     Signal("end");
 }
 
