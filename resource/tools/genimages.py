@@ -2973,16 +2973,29 @@ def room_list_icon(kind):
         draw(c, circle(16, 16, 4.5), WHITE)
     else:
         draw(c, circle(16, 16, 15.5), (43, 111, 214, 255))
-        tri = ((12.0, 9.0), (12.0, 23.0), (23.5, 16.0))
-
-        def inside(x, y):
-            (ax, ay), (bx, by), (cx, cy) = tri
-            d1 = (x - bx) * (ay - by) - (ax - bx) * (y - by)
-            d2 = (x - cx) * (by - cy) - (bx - cx) * (y - cy)
-            d3 = (x - ax) * (cy - ay) - (cx - ax) * (y - ay)
-            return (d1 <= 0 and d2 <= 0 and d3 <= 0) or (d1 >= 0 and d2 >= 0 and d3 >= 0)
-        draw(c, (inside, (12, 9, 24, 23)), WHITE)
+        draw(c, play_mark((12.0, 9.0), (12.0, 23.0), (23.5, 16.0)), WHITE)
     return c
+
+
+def play_mark(a, b, c):
+    """The triangle a, b, c as a shape with its bounding box."""
+    def inside(x, y):
+        (ax, ay), (bx, by), (cx, cy) = a, b, c
+        d1 = (x - bx) * (ay - by) - (ax - bx) * (y - by)
+        d2 = (x - cx) * (by - cy) - (bx - cx) * (y - cy)
+        d3 = (x - ax) * (cy - ay) - (cx - ax) * (y - ay)
+        return (d1 <= 0 and d2 <= 0 and d3 <= 0) or (d1 >= 0 and d2 >= 0 and d3 >= 0)
+    xs, ys = (a[0], b[0], c[0]), (a[1], b[1], c[1])
+    return inside, (min(xs), min(ys), max(xs) + 1, max(ys) + 1)
+
+def vod_head_icon():
+    """128 x 128: the programme's play mark, large, on a rounded blue tile."""
+    c = Canvas(128, 128)
+    draw(c, rrect(0.5, 0.5, 127.5, 127.5, 14), (43, 111, 214, 255))
+    draw(c, ring(64, 64, 40, 35), WHITE)
+    draw(c, play_mark((52.0, 42.0), (52.0, 86.0), (88.0, 64.0)), WHITE)
+    return c
+
 
 PICTURES.update({
     "IDB_TAB2_LINE": tab2_line,
@@ -2994,6 +3007,8 @@ PICTURES.update({
     "IDB_LIVE_MENU_ITEM_NORMAL_BK": lambda: live_menu_mark(False),
     "IDB_LIVE_MENU_ITEM_HOT_BK": lambda: live_menu_mark(True),
     "IDB_VODPLAY_LIST_ICON": lambda: room_list_icon("vod"),
+    "IDB_VODPLAY_ICON_HEAD": vod_head_icon,
+    "IDB_MEETING_NORMAL_LINE": tab2_line,
     "IDB_BTN_CREATE_CONF_ICON": create_conf_icon,
     "IDB_MEETING_HISTORY_TIP_ICON": meeting_history_tip_icon,
     "IDB_CONF_RES_SUFF": lambda: res_dot((44, 141, 197, 255)),

@@ -585,6 +585,7 @@ void CConfCtrlLogic::Reset()
     m_bPollSelectAll = 0;
     m_wPollInterval = 5;
     m_dwPollAction = 2;
+    m_dwDualType = 1;
     m_vtPollSelection.clear();
     for (EmConfCtrlSlot e : {SLOT_APPLY_SPEAKER, SLOT_APPLY_CHAIR, SLOT_APPLY_CHIME})
     {

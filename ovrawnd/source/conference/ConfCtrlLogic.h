@@ -127,6 +127,7 @@ public:
     // The video view's host, told of member changes (5243).
     void SetMemberNotifyWnd(HWND hWnd) { SetVideoHostWnd(hWnd); }
     HWND GetConfInfoSetWnd() const { return m_ahSlot[SLOT_CONF_INFO]; }
+    void SetConfInfoSetWnd(HWND hWnd) { m_ahSlot[SLOT_CONF_INFO] = hWnd; }
     HWND GetPollViewWnd() const { return m_ahSlot[SLOT_POLL]; }
     HWND GetChooseViewWnd() const { return m_ahSlot[SLOT_VIEW]; }
     void SetChooseViewWnd(HWND hWnd) { m_ahSlot[SLOT_VIEW] = hWnd; }
@@ -247,6 +248,15 @@ public:
     // Seconds since 1970 (UTC) of the conference's end; 0 without a duration.
     time_t GetConfEndTime() const;
     void RefreshInfoDlg();
+    // ---- the running conference's settings (ConfCtrlSettings.cpp) ----
+    // Renames only when the UTF-8 name differs from the current one.
+    void UpdateConfName(const char* pszName);
+    void ProlongConfTime(uint16_t wMinutes);
+    // Nothing when the password is empty and the conference's need of one stays as it is.
+    void UpdateConfPwd(bool bNeedPwd, const char* pszPassword);
+    // 0 only the speaker sends content, 1 everyone.
+    uint32_t GetConfDualType() const { return m_dwDualType; }
+    void UpdateConfDualType(uint32_t dwMode);
     void SendRestTime(uint16_t wMinutes);
     void SetPopupOpen(HWND hWnd, bool bRemove);
     void ClosePopups();
@@ -301,4 +311,6 @@ private:
     std::vector<TConfMtInfo> m_vtStatusAsks;
     size_t m_nStatusAsked = 0;
     UINT_PTR m_uStatusTimer = 0;
+    // The conference record does not carry the content mode: the last one set, everyone at first.
+    uint32_t m_dwDualType = 1;
 };

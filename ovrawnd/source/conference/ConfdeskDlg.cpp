@@ -68,10 +68,9 @@ void CConfdeskDlg::SetServerUrl(const CUIString& strBase)
     CUIString url = strBase;
     const int n = url.GetLength();
     if (n == 0 || static_cast<const wchar_t*>(url)[n - 1] != L'/')
-    {
         url += L"/";
-        SetBrowserEmulation();
-    }
+    // Either form of the base shows the same site, which needs the same browser mode.
+    SetBrowserEmulation();
     url += L"meeting";
     m_strServerUrl = url;
 }
@@ -126,6 +125,7 @@ int CConfdeskDlg::StartConfdesk()
     PROCESS_INFORMATION pi = {};
     if (CreateProcessW(strExe.c_str(), &strCmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
     {
+        m_dwStartedPid = pi.dwProcessId;
         CloseHandle(pi.hThread);
         CloseHandle(pi.hProcess);
         return 1;
@@ -140,7 +140,10 @@ int CConfdeskDlg::StartConfdesk()
     sei.nShow = SW_SHOWNORMAL;
     const bool bStarted = ShellExecuteExW(&sei) != FALSE;
     if (bStarted && sei.hProcess)
+    {
+        m_dwStartedPid = GetProcessId(sei.hProcess);
         CloseHandle(sei.hProcess);
+    }
     if (SUCCEEDED(hrCom))
         CoUninitialize();
     return bStarted ? 1 : 0;
@@ -148,10 +151,19 @@ int CConfdeskDlg::StartConfdesk()
 
 void CConfdeskDlg::CloseConfdesk()
 {
+    // Another user's confdesk of this installation, in another Windows session, is not ours to end.
+    DWORD dwOwnSession = 0;
+    const bool bOwnSession = ProcessIdToSessionId(GetCurrentProcessId(), &dwOwnSession) != FALSE;
     CProcessHelper helper;
     for (uint32_t dwPid : helper.FindProcessesByPath(ConfdeskPath().c_str()))
+    {
+        DWORD dwSession = 0;
+        if (bOwnSession && (!ProcessIdToSessionId(dwPid, &dwSession) || dwSession != dwOwnSession))
+            continue;
         helper.TerminateProcessById(dwPid);
+    }
     m_hConfdesk = nullptr;
+    m_dwStartedPid = 0;
 }
 
 void CConfdeskDlg::LogOut()
@@ -166,13 +178,9 @@ void CConfdeskDlg::LogOut()
 bool CConfdeskDlg::IsOurConfdesk(HWND hWnd) const
 {
     DWORD dwPid = 0;
-    if (!hWnd || !GetWindowThreadProcessId(hWnd, &dwPid))
+    if (!hWnd || !::IsWindow(hWnd) || !GetWindowThreadProcessId(hWnd, &dwPid))
         return false;
-    CProcessHelper helper;
-    for (uint32_t dwFound : helper.FindProcessesByPath(ConfdeskPath().c_str()))
-        if (dwFound == dwPid)
-            return true;
-    return false;
+    return m_dwStartedPid != 0 && dwPid == m_dwStartedPid;
 }
 
 void CConfdeskDlg::SendCopyData(ULONG_PTR nCode, const CUIString& strText)
@@ -188,11 +196,11 @@ LRESULT CConfdeskDlg::OnConfdeskMessage(WPARAM wParam, LPARAM lParam, bool& bHan
     bHandled = true;
     if (wParam == CMD_HELLO)
     {
-        // The credentials go only to this installation's confdesk.
+        // The credentials go only to a live window of the confdesk this host started.
         HWND hFrom = reinterpret_cast<HWND>(lParam);
         if (!IsOurConfdesk(hFrom))
         {
-            UiLogW(L"[CConfdeskDlg::OnConfdeskMessage] a greeting from a window of another program is ignored");
+            UiLogW(L"[CConfdeskDlg::OnConfdeskMessage] a greeting from a window of another process is ignored");
             return 0;
         }
         m_hConfdesk = hFrom;

@@ -69,6 +69,8 @@ private:
 
     static CConfdeskDlg* s_pInstance;
     HWND m_hConfdesk = nullptr;
+    // The confdesk process this host started; only its windows are answered.
+    DWORD m_dwStartedPid = 0;
     int m_bRight = 0;
     CUIString m_strServerUrl;
     CUIString m_strUserName;

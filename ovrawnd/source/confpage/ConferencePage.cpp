@@ -148,6 +148,8 @@ LUMORA_ON_NOTIFY(CConferencePage, L"mouseenter", L"LiveListItem", OnLiveItemEnte
 LUMORA_ON_NOTIFY(CConferencePage, L"mouseleave", L"LiveListItem", OnRoomItemLeaveNotify)
 LUMORA_ON_NOTIFY(CConferencePage, L"mouseenter", L"VodPlayListItem", OnVodItemEnter)
 LUMORA_ON_NOTIFY(CConferencePage, L"mouseleave", L"VodPlayListItem", OnRoomItemLeaveNotify)
+LUMORA_ON_NOTIFY(CConferencePage, L"mouseenter", L"vodplayroomicon", OnVodIconEnter)
+LUMORA_ON_NOTIFY(CConferencePage, L"mouseleave", L"vodplayroomicon", OnVodIconLeave)
 LUMORA_ON_MESSAGE(CConferencePage, WM_REFRESH_CONF_PAGE_NOTES, OnRefreshRequest)
 LUMORA_ON_MESSAGE(CConferencePage, WM_MEETING_LIST_UPDATED, OnMeetingListUpdated)
 LUMORA_ON_MESSAGE(CConferencePage, WM_MEETING_DETAIL_UPDATED, OnConfDetailUpdated)
@@ -190,6 +192,8 @@ CConferencePage::~CConferencePage()
     for (HWND h : m_ahInfoWnd)
         if (h && IsWindow(h))
             DestroyWindow(h);
+    if (m_hPlayInfoWnd && IsWindow(m_hPlayInfoWnd))
+        DestroyWindow(m_hPlayInfoWnd);
     delete m_pInfoMeeting;
 }
 
@@ -267,6 +271,7 @@ void CConferencePage::ShowPage(bool bShow)
     if (!bShow)
     {
         HideMeetingInfo();
+        HidePlayRoomInfo();
         if (m_pManager && m_pRoot)
             for (UINT uId : {TIMER_MEETING_REFRESH, TIMER_POOL_REFRESH, TIMER_LIVE_REFRESH, TIMER_VOD_REFRESH})
                 m_pManager->KillTimer(m_pRoot, uId);
@@ -795,6 +800,21 @@ POINT CConferencePage::InfoWindowPlace(const RECT& rcIcon, const RECT& rcMain, i
     return pt;
 }
 
+CControlUI* CConferencePage::NoticeOrigin(const TNotifyUI& msg) { return Origin(msg); }
+
+int CConferencePage::BottomTaskbarHeight()
+{
+    HWND hTray = FindWindowW(L"Shell_TrayWnd", nullptr);
+    if (!hTray)
+        return 0;
+    APPBARDATA abd = {};
+    abd.cbSize = sizeof(abd);
+    abd.hWnd = hTray;
+    if (SHAppBarMessage(ABM_GETSTATE, &abd) == 0 && SHAppBarMessage(ABM_GETTASKBARPOS, &abd) && abd.uEdge == ABE_BOTTOM)
+        return abd.rc.bottom - abd.rc.top;
+    return 0;
+}
+
 void CConferencePage::ShowMeetingInfo()
 {
     CControlUI* pIcon = m_pRoot ? reinterpret_cast<CControlUI*>(m_pRoot->GetTag()) : nullptr;
@@ -817,18 +837,8 @@ void CConferencePage::ShowMeetingInfo()
     MapWindowPoints(m_hOwner, nullptr, reinterpret_cast<POINT*>(&rcIcon), 2);
     RECT rcMain = {};
     GetWindowRect(m_hOwner, &rcMain);
-    int nTaskbar = 0;
-    if (HWND hTray = FindWindowW(L"Shell_TrayWnd", nullptr))
-    {
-        APPBARDATA abd = {};
-        abd.cbSize = sizeof(abd);
-        abd.hWnd = hTray;
-        if (SHAppBarMessage(ABM_GETSTATE, &abd) == 0 && SHAppBarMessage(ABM_GETTASKBARPOS, &abd) &&
-            abd.uEdge == ABE_BOTTOM)
-            nTaskbar = abd.rc.bottom - abd.rc.top;
-    }
     const POINT pt = InfoWindowPlace(rcIcon, rcMain, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
-                                     nTaskbar);
+                                     BottomTaskbarHeight());
 
     memset(m_pInfoMeeting, 0, sizeof(*m_pInfoMeeting));
     CMeetingListLogic& logic = CMeetingListLogic::Instance();
@@ -890,6 +900,8 @@ bool CConferencePage::OnConfIconLeave(TNotifyUI&)
 
 void CConferencePage::OnTimer(UINT uId)
 {
+    if (OnPlayInfoTimer(uId))
+        return;
     CMeetingListLogic& logic = CMeetingListLogic::Instance();
     CControlUI* pIcon = reinterpret_cast<CControlUI*>(m_pRoot->GetTag());
     POINT pt = {};

@@ -7,6 +7,7 @@
 #include "meeting/MeetingInfo.h"
 
 class CMeetingInfoDlg;
+class CPlayInfoDlg;
 class CMeetingList;
 class CCycleButtonUI;
 namespace LumoraCore {
@@ -41,6 +42,8 @@ enum
     TIMER_LIVE_RETRY = 324,
     TIMER_VOD_REFRESH = 325,
     TIMER_VOD_RETRY = 326,
+    TIMER_PLAY_INFO_SHOW = 327,
+    TIMER_PLAY_INFO_HIDE = 328,
 };
 
 // What the page asks of the program around it; the program's own by default.
@@ -126,6 +129,11 @@ public:
     void ShowMeetingInfo();
     void HideMeetingInfo();
     CMeetingInfoDlg* GetShownInfoDlg() const { return m_pShownInfoDlg; }
+    // The information window of the VOD row whose icon the pointer rests on (ConferencePagePlayInfo.cpp).
+    void ShowPlayRoomInfo();
+    void HidePlayRoomInfo();
+    // Null until first shown, and once its window is gone.
+    CPlayInfoDlg* GetPlayInfoDlg() const { return m_hPlayInfoWnd && IsWindow(m_hPlayInfoWnd) ? m_pPlayInfoDlg : nullptr; }
     // Where the window beside an icon goes, on a screen of that size with a
     // bottom taskbar of that height.
     static POINT InfoWindowPlace(const RECT& rcIconScreen, const RECT& rcMainWnd, int nScreenWidth,
@@ -176,6 +184,13 @@ private:
     bool OnLiveItemEnter(LumoraCore::TNotifyUI& msg);
     bool OnVodItemEnter(LumoraCore::TNotifyUI& msg);
     bool OnRoomItemLeaveNotify(LumoraCore::TNotifyUI& msg);
+    bool OnVodIconEnter(LumoraCore::TNotifyUI& msg);
+    bool OnVodIconLeave(LumoraCore::TNotifyUI& msg);
+    // Timers 327 and 328; false for any other.
+    bool OnPlayInfoTimer(UINT uId);
+    static int BottomTaskbarHeight();
+    // The control a notice is about: its sender is a plain copy of it.
+    static LumoraCore::CControlUI* NoticeOrigin(const LumoraCore::TNotifyUI& msg);
     LRESULT OnRefreshRequest(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnMeetingListUpdated(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnConfDetailUpdated(WPARAM wParam, LPARAM lParam, bool& bHandled);
@@ -251,6 +266,8 @@ private:
     int m_nSearchKind = 0;
     bool m_bHistoryListSet = false;
     HWND m_ahInfoWnd[3] = {};   // running, booked, virtual
+    CPlayInfoDlg* m_pPlayInfoDlg = nullptr;   // frees itself with its window
+    HWND m_hPlayInfoWnd = nullptr;
     // The live and VOD views' tips and refresh parts.
     struct TRoomView
     {

@@ -161,18 +161,19 @@ bool CConferencePage::OnOpenPlayClick(TNotifyUI& msg)
 
 bool CConferencePage::OnLiveItemEnter(TNotifyUI& msg)
 {
-    OnRoomItemEnter(msg.pSender, false);
+    // The notice's sender is a copy of the row; the row itself is its origin.
+    OnRoomItemEnter(NoticeOrigin(msg), false);
     return true;
 }
 
 bool CConferencePage::OnVodItemEnter(TNotifyUI& msg)
 {
-    OnRoomItemEnter(msg.pSender, true);
+    OnRoomItemEnter(NoticeOrigin(msg), true);
     return true;
 }
 
 bool CConferencePage::OnRoomItemLeaveNotify(TNotifyUI& msg)
 {
-    OnRoomItemLeave(msg.pSender);
+    OnRoomItemLeave(NoticeOrigin(msg));
     return true;
 }

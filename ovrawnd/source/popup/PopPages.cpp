@@ -17,6 +17,7 @@
 #include "mainframe/MainLogic.h"
 #include "mainframe/MtcSeam.h"
 #include "app/OvrawndApp.h"
+#include "confpage/ConfInfoSetDlg.h"
 #include "popup/LangText.h"
 #include "video/LiveState.h"
 
@@ -31,8 +32,7 @@ void DefaultCalledAnswer(bool bAccept)
 }
 void DefaultStopLive() { CLiveState::StopLive(); }
 void DefaultStopVod() { CVodPlayState::StopVod(); }
-// The conference information settings dialog comes with the conference pages.
-void DefaultShowConfInfo() { NoteStandInCall("CConfInfoSetDlg"); }
+void DefaultShowConfInfo() { CConfInfoSetDlg::Open(); }
 
 const TPopConfActions kDefaultActions = {DefaultCalledAnswer, DefaultStopLive, DefaultStopVod, DefaultShowConfInfo};
 TPopConfActions g_tActions = kDefaultActions;

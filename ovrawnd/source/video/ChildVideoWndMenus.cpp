@@ -19,6 +19,7 @@
 #include "callmeeting/V4ConfCtrlVMPDlg.h"
 #include "confctrl/ConfCtrlVMPDlg.h"
 #include "confctrl/ConfPollViewDlg.h"
+#include "confpage/ConfInfoSetDlg.h"
 #include "confdlg/RecordDlg.h"
 #include "conference/ConfCtrlLogic.h"
 #include "conference/ConfLogic.h"
@@ -280,7 +281,7 @@ bool CChildVideoWnd::OnConfMenuItem(const CStdString& strName)
         const TConfMtInfo* pSelf = pConf ? pConf->GetSelfLabel() : nullptr;
         const TConfMtInfo* pChair = pConf ? pConf->GetChairmanLabel() : nullptr;
         if (pSelf && pChair && pSelf->IsSame(*pChair) && !(pCtrl && RaiseMenuDialog(pCtrl->GetSlot(SLOT_CONF_INFO))))
-            NoteStandInCall("CConfInfoSetDlg");
+            CConfInfoSetDlg::Open();
     }
     else if (strName == L"menu_add_conf_member")
         OpenConfAddMember(false, CVideoCtrlLogic::Instance().GetMainWnd());

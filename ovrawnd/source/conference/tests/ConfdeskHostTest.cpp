@@ -119,16 +119,63 @@ TEST_F(ConfdeskHostProgram, WithoutTheRightConfdeskGetsTheRefusalAndNoCredential
     EXPECT_TRUE(site.Requests().empty());
 }
 
-TEST_F(ConfdeskHostProgram, AGreetingFromAnotherProgramsWindowGetsNothing)
+TEST_F(ConfdeskHostProgram, AGreetingFromAnotherProgramsWindowOrADeadOneGetsNothing)
 {
     m_pDesk->CloseConfdesk();
     m_pDesk->SetRight(1);
     HWND hOther = CreateWindowW(L"STATIC", L"not confdesk", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-    SendMessageW(m_pDesk->GetHWND(), CConfdeskDlg::WM_CONFDESK_COMMAND, CConfdeskDlg::CMD_HELLO,
-                 reinterpret_cast<LPARAM>(hOther));
+    HWND hDead = CreateWindowW(L"STATIC", L"gone", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    DestroyWindow(hDead);
+    for (HWND h : {hOther, hDead})
+        SendMessageW(m_pDesk->GetHWND(), CConfdeskDlg::WM_CONFDESK_COMMAND, CConfdeskDlg::CMD_HELLO,
+                     reinterpret_cast<LPARAM>(h));
     Pump(200);
     EXPECT_EQ(nullptr, m_pDesk->GetConfdeskWindow());
     DestroyWindow(hOther);
+}
+
+TEST_F(ConfdeskHostProgram, AConfdeskThisHostDidNotStartGetsNoCredentials)
+{
+    CLoopbackSite site({});
+    m_pDesk->CloseConfdesk();
+    m_pDesk->SetRight(1);
+    m_pDesk->SetUserName(L"demo 1");
+    m_pDesk->SetPassword(L"Demo-123");
+    m_pDesk->SetServerUrl(CUIString(site.Base().c_str()));
+    // The same program, started by someone else with this host's handle.
+    wchar_t szCmd[96];
+    _snwprintf(szCmd, 95, L"confdesk.exe #%d", static_cast<int>(reinterpret_cast<intptr_t>(m_pDesk->GetHWND())));
+    szCmd[95] = 0;
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(CreateProcessW(VELMORA_BIN_DIR L"\\confdesk.exe", szCmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                               &pi));
+    CloseHandle(pi.hThread);
+    ASSERT_TRUE(WaitForProcesses(1));
+    Pump(3000);
+    EXPECT_EQ(nullptr, m_pDesk->GetConfdeskWindow());
+    EXPECT_TRUE(site.Requests().empty());
+    TerminateProcess(pi.hProcess, 0);
+    CloseHandle(pi.hProcess);
+}
+
+TEST(ConfdeskHost, BothFormsOfTheSiteAddressSetTheBrowserMode)
+{
+    const wchar_t kKey[] = L"Software\\Microsoft\\Internet Explorer\\Main\\FeatureControl\\FEATURE_BROWSER_EMULATION";
+    HKEY hKey = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
+                                             nullptr));
+    for (const wchar_t* pszBase : {L"http://m.example:8080", L"http://m.example:8080/"})
+    {
+        RegDeleteValueW(hKey, L"confdesk.exe");
+        CConfdeskDlg::Instance()->SetServerUrl(pszBase);
+        DWORD dwValue = 0, dwSize = sizeof dwValue;
+        EXPECT_EQ(ERROR_SUCCESS, RegQueryValueExW(hKey, L"confdesk.exe", nullptr, nullptr,
+                                                  reinterpret_cast<BYTE*>(&dwValue), &dwSize));
+        EXPECT_EQ(9000u, dwValue);
+    }
+    RegCloseKey(hKey);
 }
 
 }  // namespace

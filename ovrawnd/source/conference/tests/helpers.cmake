@@ -17,7 +17,8 @@ if(TARGET ovrawnd_conference_tests)
   endif()
 endif()
 
-# The meeting-management host's tests start the real confdesk.exe and its engine.
-if(TARGET ovrawnd_conference_tests AND TARGET confdesk AND TARGET wke)
+# The meeting-management host's tests start the real confdesk.exe and its engine; without it a start waits
+# forever in the shell. The program's folder joins the build after this one: its targets are named, not looked up.
+if(TARGET ovrawnd_conference_tests AND EXISTS ${CMAKE_SOURCE_DIR}/confdesk/CMakeLists.txt AND TARGET wke)
   add_dependencies(ovrawnd_conference_tests confdesk wke)
 endif()

@@ -20,11 +20,14 @@
 #include "controls/ControlFactory.h"
 #include "live/LiveListLogic.h"
 #include "live/LiveModule.h"
+#include "live/PlayInfoDlg.h"
+#include "live/VodRoomItem.h"
 #include "live/RoomRowList.h"
 #include "live/tests/FakeLive.h"
 #include "mainframe/MainLogic.h"
 #include "organization/tests/ListTestWindow.h"
 #include "video/LiveState.h"
+#include "confdlg/tests/WindowShot.h"
 
 using namespace LumoraCore;
 
@@ -485,6 +488,25 @@ TEST_F(OpeningRooms, TheRowUnderThePointerShowsItsOpenButton)
     EXPECT_EQ(1, pPage->GetHoverButtonCount());
 }
 
+// The rows' notices come through the paint manager, whose sender is a plain copy of the row: the button still
+// goes on the row itself, and leaving hides it.
+TEST_F(OpeningRooms, TheRowsNoticesPutTheButtonOnTheRowItself)
+{
+    ShowLive();
+    CControlUI* pRow = LiveNode(1)->data().list_elment;
+    wnd.m_pm.SendNotify(pRow, L"mouseenter");
+    CControlUI* pBtn = dynamic_cast<CContainerUI*>(pRow)->FindSubControl(L"BtnOpenLive");
+    ASSERT_NE(nullptr, pBtn);
+    EXPECT_TRUE(pBtn->IsVisible());
+    wnd.m_pm.SendNotify(pRow, L"mouseleave");
+    EXPECT_FALSE(pBtn->IsVisible());
+    EXPECT_EQ(pRow, pPage->GetHoverRow());
+    ShowVod();
+    CControlUI* pVodRow = VodList()->GetItemAt(0);
+    wnd.m_pm.SendNotify(pVodRow, L"mouseenter");
+    EXPECT_NE(nullptr, dynamic_cast<CContainerUI*>(pVodRow)->FindSubControl(L"BtnOpenPlay"));
+}
+
 // Opening a room asks what the state requires, in order, and opens only when every answer was OK.
 TEST_F(OpeningRooms, TheConfirmationsFollowWhatIsWatched)
 {
@@ -548,6 +570,87 @@ TEST_F(OpeningRooms, TheConfirmationsFollowWhatIsWatched)
     pPage->OnOpenLive(LiveNode(1));
     EXPECT_TRUE(g_vecAsked.empty());
     EXPECT_EQ(0, liveState.GetRoomNumber());
+}
+
+// The pointer resting on a programme's icon for a second shows the room's information beside the list; the label
+// gives its line to the description when the room has none, and the window hides once the pointer has left.
+TEST_F(OpeningRooms, TheProgrammeIconShowsTheRoomsInformationBesideTheList)
+{
+    TVodRoomInfo tTown = VodRoom(31, "Town hall", 3725);
+    strcpy(tTown.achDescription, "The town hall of March");
+    tTown.qwStartTime = 1772352000;
+    live.vod = {tTown, VodRoom(32, "Training")};
+    live.programs = {Program(31, "March")};
+    ShowVod();
+    ASSERT_EQ(2, VodList()->GetCount());
+    pRoot->NeedUpdate();
+    PumpPosted();
+    auto hoverIcon = [&](const wchar_t* pszName) {
+        CContainerUI* pRow = nullptr;
+        for (int i = 0; i < VodList()->GetCount() && !pRow; ++i)
+        {
+            CContainerUI* p = dynamic_cast<CContainerUI*>(VodList()->GetItemAt(i));
+            if (p && std::wstring(p->FindSubControl(L"vodplayroomname")->GetText()) == pszName)
+                pRow = p;
+        }
+        EXPECT_NE(nullptr, pRow) << "no row of that name";
+        CControlUI* pIcon = pRow->FindSubControl(L"vodplayroomicon");
+        const RECT rc = pIcon->GetPos();
+        POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        ClientToScreen(wnd.m_hWnd, &pt);
+        SetCursorPos(pt.x, pt.y);
+        wnd.m_pm.SendNotify(pIcon, L"mouseenter");
+        return pIcon;
+    };
+    auto pumpFor = [&](DWORD ms) {
+        for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < ms; Sleep(10))
+            PumpPosted();
+    };
+    CControlUI* pIcon = hoverIcon(L"Town hall");
+    pumpFor(600);
+    EXPECT_EQ(nullptr, pPage->GetPlayInfoDlg()) << "not before a second";
+    pumpFor(800);
+    CPlayInfoDlg* pDlg = pPage->GetPlayInfoDlg();
+    ASSERT_NE(nullptr, pDlg);
+    const HWND hInfo = pDlg->GetHWND();
+    EXPECT_TRUE(IsWindowVisible(hInfo));
+    EXPECT_NE(hInfo, GetForegroundWindow()) << "shown without taking the focus";
+    pumpFor(100);
+    KeepWindowShot(hInfo, L"vod-room-info");
+    CPaintManagerUI* pm = pDlg->GetPaintManagerPtr();
+    auto text = [&](const wchar_t* psz) { return std::wstring(pm->FindControl(psz)->GetText()); };
+    const CVodRoomItem* pRoom = logic.FindVodRoom(L"31");
+    EXPECT_EQ(L"Town hall", text(L"PlayRoomName"));
+    EXPECT_EQ(L"创建日期 : " + std::wstring(pRoom->GetCreateDate()), text(L"PrgDuration"));
+    EXPECT_EQ(L"创建时间 : " + std::wstring(pRoom->GetCreateTime()), text(L"PrgCreateTime"));
+    EXPECT_EQ(L"标签 : March", text(L"PrgLable"));
+    EXPECT_EQ(L"节目描述 : The town hall of March", text(L"PrgDesc"));
+    EXPECT_EQ(48, pm->FindControl(L"PrgDesc")->GetFixedHeight());
+    // Left of the icon there is no room in a window at the screen's left edge: it goes right of the owner.
+    RECT rcInfo = {}, rcOwner = {};
+    GetWindowRect(hInfo, &rcInfo);
+    GetWindowRect(wnd.m_hWnd, &rcOwner);
+    POINT ptIcon = {pIcon->GetPos().left, pIcon->GetPos().top};
+    ClientToScreen(wnd.m_hWnd, &ptIcon);
+    EXPECT_EQ(rcOwner.right, rcInfo.left);
+    EXPECT_EQ(ptIcon.y - 6, rcInfo.top);
+    EXPECT_EQ(400, rcInfo.right - rcInfo.left);
+
+    // The pointer leaves the icon and the window: it hides.
+    SetCursorPos(rcOwner.left + 5, rcOwner.bottom - 5);
+    wnd.m_pm.SendNotify(pIcon, L"mouseleave");
+    pumpFor(700);
+    EXPECT_FALSE(IsWindowVisible(hInfo));
+
+    // A room without label or description: the one window again, the description in the label's place, hidden.
+    hoverIcon(L"Training");
+    pumpFor(1400);
+    EXPECT_EQ(pDlg, pPage->GetPlayInfoDlg());
+    EXPECT_TRUE(IsWindowVisible(hInfo));
+    EXPECT_EQ(L"Training", text(L"PlayRoomName"));
+    EXPECT_FALSE(pm->FindControl(L"PrgLable")->IsVisible());
+    EXPECT_FALSE(pm->FindControl(L"PrgDesc")->IsVisible());
+    EXPECT_EQ(48 + 16 + 16, pm->FindControl(L"PrgDesc")->GetFixedHeight());
 }
 
 }  // namespace

@@ -14,3 +14,12 @@ endif()
 if(TARGET ovrawnd_live_tests)
   target_include_directories(ovrawnd_live_tests PRIVATE ${CMAKE_SOURCE_DIR}/player/player-win32/vlplayer/include)
 endif()
+
+# A live room watched end to end: Velmora.exe driven from outside as mainpanel-run starts it, the player it
+# starts drawing inside the live view; it takes the desktop and the demo world, so it runs alone.
+if(TARGET ovrawnd_live_tests AND TARGET zqvsim)
+  velmora_conf_app_driver(ovrawnd_live_e2e_driver LiveEndToEnd ${CMAKE_CURRENT_SOURCE_DIR}/live/tests/endtoend/LiveEndToEnd.cpp)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/player/player-win32/vlplayer/CMakeLists.txt)
+    add_dependencies(ovrawnd_live_e2e_driver vlplayer ffplayer)
+  endif()
+endif()

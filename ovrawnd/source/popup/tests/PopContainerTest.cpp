@@ -42,6 +42,7 @@ void FakeCalledAnswer(bool bAccept)
 }
 void FakeStopLive() { NoteStandInCall("CLiveState::StopLive"); }
 void FakeStopVod() { NoteStandInCall("CVodPlayState::StopVod"); }
+void FakeShowConfInfo() { NoteStandInCall("CConfInfoSetDlg"); }
 
 class PopContainerTest : public ::testing::Test
 {
@@ -57,7 +58,7 @@ protected:
         CreateDialogList();
         g_bScreenSaver = false;
         CPopContainerDlg::SetScreenSaverQuery(FakeScreenSaver);
-        SetPopConfActions(TPopConfActions{FakeCalledAnswer, FakeStopLive, FakeStopVod, nullptr});
+        SetPopConfActions(TPopConfActions{FakeCalledAnswer, FakeStopLive, FakeStopVod, FakeShowConfInfo});
         SystemParametersInfoW(SPI_GETWORKAREA, 0, &m_rcWork, 0);
         TakeStandInCalls();
     }
