@@ -15,6 +15,7 @@
 #include "IMtcConf.h"
 #include "InProcessClient.h"
 #include "PaintManagerUI.h"
+#include "ConfPeerProcess.h"
 #include "PeerChatWorld.h"
 #include "ZqvSim.h"
 #include "ZqvSimConf.h"
@@ -120,12 +121,7 @@ protected:
             if (pConf->IsInConf())
                 pConf->QuitConf(1);
         m_client.Stop();
-        if (m_hPeer)
-        {
-            if (WaitForSingleObject(m_hPeer, 20000) != WAIT_OBJECT_0)
-                TerminateProcess(m_hPeer, 9);
-            CloseHandle(m_hPeer);
-        }
+        m_peer.End();
         m_world.Stop();
         ZqvSimConf_StopServer();
     }
@@ -138,31 +134,17 @@ protected:
     // conf_peer.exe as demo2 on its script; its report.
     std::wstring StartConfPeer(const std::string& script)
     {
-        m_strPeerScript = m_data.Path() + L"conf-peer.txt";
-        const std::wstring report = m_data.Path() + L"conf-report.txt";
-        std::ofstream(m_strPeerScript.c_str(), std::ios::binary) << "ready\n" << script;
-        std::wstring cmd = L"\"" + CPeerChatWorld::ExeFolder() + L"conf_peer.exe\" \"" + m_world.WorldPath() +
-                           L"\" demo2 Demo-456 \"" + m_strPeerScript + L"\" \"" + report + L"\"";
-        STARTUPINFOW si = {};
-        si.cb = sizeof(si);
-        PROCESS_INFORMATION pi = {};
-        EXPECT_TRUE(CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-        CloseHandle(pi.hThread);
-        m_hPeer = pi.hProcess;
+        const std::wstring report = m_peer.Start(m_world, m_data.Path(), script);
+        EXPECT_TRUE(m_peer.IsStarted());
         return report;
     }
-    // Lets the peer past its "await WORD" line.
-    void Signal(const std::string& word)
-    {
-        std::ofstream((m_strPeerScript + L".go").c_str(), std::ios::binary | std::ios::app) << word << "\n";
-    }
+    void Signal(const std::string& word) { m_peer.Signal(word); }
     static bool ReportHas(const std::wstring& report, const std::string& line)
     {
-        return ("\n" + CPeerChatWorld::ReadText(report)).find("\n" + line) != std::string::npos;
+        return CConfPeerProcess::ReportHas(report, line);
     }
 
-    HANDLE m_hPeer = nullptr;
-    std::wstring m_strPeerScript;
+    CConfPeerProcess m_peer;
 };
 
 }  // namespace confsecure
