@@ -90,9 +90,10 @@ std::string WindowsOf(HWND hMain, DWORD dwPid)
             GetClassNameA(GetParent(h), szParent, sizeof(szParent));
             RECT rc = {};
             GetWindowRect(h, &rc);
+            MapWindowPoints(HWND_DESKTOP, GetAncestor(h, GA_ROOT), reinterpret_cast<POINT*>(&rc), 2);
             p->text += std::string(" [") + szClass + (IsWindowVisible(h) ? " shown " : " hidden ") +
-                       std::to_string(rc.right - rc.left) + "x" + std::to_string(rc.bottom - rc.top) + " in " +
-                       szParent + "]";
+                       std::to_string(rc.right - rc.left) + "x" + std::to_string(rc.bottom - rc.top) + " at " +
+                       std::to_string(rc.left) + "," + std::to_string(rc.top) + " in " + szParent + "]";
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&list));
