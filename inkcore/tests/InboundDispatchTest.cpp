@@ -392,7 +392,12 @@ TEST_F(InboundDispatch, TheOldProcedureKeepsItsMessagesAndAQuitSilencesTheNotice
 }
 
 // Seeded and bounded: VELMORA_FUZZ_ITERATIONS makes it longer.
-TEST_F(InboundDispatch, WbFuzzMutatedBodiesForEveryNotice)
+// The mutated bodies run on the dispatch fixture.
+class WbFuzz : public InboundDispatch
+{
+};
+
+TEST_F(WbFuzz, MutatedBodiesForEveryNotice)
 {
     MakeCurrentTab(2);
     wchar_t szIter[16] = {};

@@ -69,10 +69,10 @@ std::vector<std::string> Lines(const std::string& text, const std::string& prefi
 }
 }  // namespace
 
-class WbPeerTest : public DcsPeerFixtureOf<WbWorldTest>
+class WbPeer : public DcsPeerFixtureOf<WbWorldTest>
 {
 protected:
-    WbPeerTest() : DcsPeerFixtureOf<WbWorldTest>(L"wb_peer.exe") {}
+    WbPeer() : DcsPeerFixtureOf<WbWorldTest>(L"wb_peer.exe") {}
     const char* HereAccount() const override { return kHere; }
 
     void SetUp() override
@@ -117,7 +117,7 @@ protected:
 // Inside a video conference made here through the conference module, which
 // the peer answers: the data conference is made on its number through the
 // engine, and the peer joins it once told.
-TEST_F(WbPeerTest, StrokesAndAPictureReachTheOtherCanvas)
+TEST_F(WbPeer, StrokesAndAPictureReachTheOtherCanvas)
 {
     m_wConf = ZqvSimConf_StartServer(0);
     ASSERT_NE(0, m_wConf);
@@ -222,7 +222,12 @@ TEST_F(WbPeerTest, StrokesAndAPictureReachTheOtherCanvas)
     EXPECT_EQ(0u, PeerExit(0)) << DcsSession::ReadText(bob);
 }
 
-TEST_F(WbPeerTest, ALateJoinerHoldsEveryTabAndTheStrokeDrawnWhileItFetched)
+// The late joiner in the same world.
+class WbLateJoin : public WbPeer
+{
+};
+
+TEST_F(WbLateJoin, ALateJoinerHoldsEveryTabAndTheStrokeDrawnWhileItFetched)
 {
     StartEngineHere();
     std::vector<std::string> tabs;
@@ -264,7 +269,7 @@ TEST_F(WbPeerTest, ALateJoinerHoldsEveryTabAndTheStrokeDrawnWhileItFetched)
     EXPECT_EQ(0u, PeerExit(0)) << there;
 }
 
-TEST_F(WbPeerTest, TheRightAskedForIsRefusedThenGranted)
+TEST_F(WbPeer, TheRightAskedForIsRefusedThenGranted)
 {
     StartEngineHere();
     ASSERT_FALSE(WbSession::NewTab("Plan").empty());
