@@ -153,11 +153,15 @@ SIZE CSendPic2BlogDlg::CalcPreviewSize(int nWidth, int nHeight)
 {
     if (nWidth <= kPreviewSide && nHeight <= kPreviewSide)
         return SIZE{nWidth, nHeight};
-    // The factor is held as a float, as the sides are divided by it: 117 x 117 gives 115.
-    const float fX = static_cast<float>(nWidth) / kPreviewSide;
-    const float fY = static_cast<float>(nHeight) / kPreviewSide;
+    // The factor and the quotients are 32-bit floats, as the sides are divided
+    // by it: 117 x 117 gives 115. The stores round them to float on the x87
+    // too, which would otherwise keep more bits and give 116.
+    volatile float fX = static_cast<float>(nWidth) / kPreviewSide;
+    volatile float fY = static_cast<float>(nHeight) / kPreviewSide;
     const float f = fX > fY ? fX : fY;
-    return SIZE{static_cast<LONG>(nWidth / f), static_cast<LONG>(nHeight / f)};
+    volatile float fW = static_cast<float>(nWidth) / f;
+    volatile float fH = static_cast<float>(nHeight) / f;
+    return SIZE{static_cast<LONG>(fW), static_cast<LONG>(fH)};
 }
 
 void CSendPic2BlogDlg::SetPicture(const CUIString& strPath)
