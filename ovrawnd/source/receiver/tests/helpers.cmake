@@ -28,9 +28,5 @@ if(TARGET ovrawnd_receiver_tests)
   if(TEST ovrawnd_receiver_e2e_tests)
     set_tests_properties(ovrawnd_receiver_e2e_tests PROPERTIES RESOURCE_LOCK "DetectAir;VelmoraDesktop"
                          RUN_SERIAL TRUE)
-    # A prefix of its own, as a new machine: in the lane's shared prefix, after
-    # other programs, the older platform's typed call sometimes never rang.
-    set_property(TEST ovrawnd_receiver_e2e_tests APPEND PROPERTY ENVIRONMENT
-                 "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-own-receiver-e2e")
   endif()
 endif()
