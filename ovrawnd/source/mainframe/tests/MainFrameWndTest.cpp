@@ -330,6 +330,8 @@ TEST_F(MainFrameTest, ConfViewMovesBetweenHostsKeepingOneSetOfWindows)
         return CUIString(pInfo->GetText()) == L"host test notice";
     };
 
+    // The live view has a volume panel of its own.
+    const int nVolumePanels = CountWindows(L"CVolumeSliderDlg", {m_hFrame});
     HWND hDetached = nullptr;
     for (int nView : {VIEW_CONF_SPLIT, VIEW_CONF_MERGED, VIEW_CONF_SPLIT, VIEW_CONF_MERGED})
     {
@@ -352,7 +354,8 @@ TEST_F(MainFrameTest, ConfViewMovesBetweenHostsKeepingOneSetOfWindows)
         EXPECT_EQ(pRecordBar, pView->GetRecordBar());
         EXPECT_TRUE(IsChild(hHost, pRecordBar->GetHWND())) << "the recording bar moved to the host";
         EXPECT_EQ(1, CountWindows(L"CRecordBar", {m_hFrame, hDetached}));
-        EXPECT_EQ(1, CountWindows(L"CVolumeSliderDlg", {m_hFrame, hDetached}));
+        EXPECT_TRUE(IsWindow(pVolume->GetHWND()));
+        EXPECT_EQ(nVolumePanels, CountWindows(L"CVolumeSliderDlg", {m_hFrame, hDetached}));
         EXPECT_TRUE(Reaches(hHost));
         EXPECT_FALSE(Reaches(hOther)) << "the old host's messages no longer reach the page";
     }
