@@ -157,7 +157,7 @@ int main()
         const double t0 = BenchNowMs();
         CChildVideoWnd* pVideo = CChildVideoWnd::Instance();
         pVideo->AttachToHost(wnd.GetHWND(), wnd.GetPaintManagerPtr(), 0);
-        const bool bBuilt = pVideo->CreatePanel();
+        const bool bBuilt = pVideo->BuildView();
         wnd.AttachConfVideo();
         const bool bBound = pVideo->GetPipHwnd() != nullptr;
         builds.push_back(BenchNowMs() - t0);
@@ -168,7 +168,7 @@ int main()
         }
         DestroyWindow(wnd.GetHWND());
         BenchPump();
-        CChildVideoWnd::ReleaseInstance();
+        CChildVideoWnd::FreeInstance();
     }
     BenchReportPercentiles("build and bind the page (aim 200 ms)", builds);
 

@@ -266,7 +266,7 @@ CMainFrameWnd::~CMainFrameWnd()
         delete m_pVideoWnd;
         m_pVideoWnd = nullptr;
     }
-    CChildVideoWnd::ReleaseInstance();
+    CChildVideoWnd::FreeInstance();
     CLiveVideoWnd::ReleaseInstance();
     if (g_pMainLogic && g_pMainLogic->GetMainFrame() == this)
     {
@@ -968,10 +968,10 @@ int CMainFrameWnd::ChooseVideoSizeMode()
 
 void CMainFrameWnd::ConfStarted()
 {
-    const int nSizeMode = ChooseVideoSizeMode();
+    const int nLayoutMode = ChooseVideoSizeMode();
     CChildVideoWnd* pConfVideo = CChildVideoWnd::Instance();
     if (pConfVideo)
-        pConfVideo->SetVideoSizeMode(nSizeMode);
+        pConfVideo->SetLayoutMode(nLayoutMode);
     GetMtcSeam().ReqStatisticInfo();
     ::SetTimer(m_hWnd, kTimerStatistic, kTimerStatisticMs, nullptr);
     m_nSavedViewMode = m_nViewMode;
@@ -980,7 +980,7 @@ void CMainFrameWnd::ConfStarted()
     else if (m_nSavedViewMode == VIEW_CONF_SPLIT && m_pVideoWnd && m_pVideoWnd->GetHWND())
         ::ShowWindow(m_pVideoWnd->GetHWND(), SW_SHOW);
     ::ShowWindow(m_hWnd, SW_SHOW);
-    if (nSizeMode == 2 && pConfVideo)
+    if (nLayoutMode == 2 && pConfVideo)
         pConfVideo->ResizePipWnd();
 }
 
@@ -989,7 +989,7 @@ void CMainFrameWnd::ConfEnded()
     ::KillTimer(m_hWnd, kTimerStatistic);
     CToolLibrary::Statistics().Call<void>(TALLUX_RESET_STATIC);
     if (CChildVideoWnd::HasInstance())
-        CChildVideoWnd::Instance()->SetVideoSizeMode(0);
+        CChildVideoWnd::Instance()->SetLayoutMode(0);
     m_bConfJustEnded = true;
     ::SetTimer(m_hWnd, kTimerConfJustEnded, kTimerConfJustEndedMs, nullptr);
     if (m_nViewMode != m_nSavedViewMode && m_nSavedViewMode != VIEW_NONE_SAVED && m_nViewMode != VIEW_BASIC)
@@ -1426,7 +1426,7 @@ std::vector<HWND>& GetOpenMenuList()
 
 int CMainFrameWnd::VideoWidth() const
 {
-    return CChildVideoWnd::HasInstance() && CChildVideoWnd::Instance()->GetVideoSizeMode() == 2 ? 760 : 960;
+    return CChildVideoWnd::HasInstance() && CChildVideoWnd::Instance()->GetLayoutMode() == 2 ? 760 : 960;
 }
 
 void CMainFrameWnd::PrepareVideoArea()
@@ -1437,7 +1437,7 @@ void CMainFrameWnd::PrepareVideoArea()
     if (CChildVideoWnd* pConf = CChildVideoWnd::Instance())
     {
         pConf->AttachToHost(m_hWnd, &m_PaintManager, 0);
-        pConf->CreatePanel();
+        pConf->BuildView();
         pConf->HideVolumePanel();
     }
     if (CLiveVideoWnd* pLive = CLiveVideoWnd::Instance())
@@ -1921,9 +1921,9 @@ LRESULT CMainFrameWnd::OnVideoRatio(WPARAM wParam, LPARAM lParam, bool&)
     CChildVideoWnd* pConf = CChildVideoWnd::Instance();
     const double w = static_cast<double>(static_cast<UINT>(wParam));
     const double h = static_cast<double>(static_cast<UINT>(lParam));
-    if (!pConf || pConf->GetVideoSizeMode() != 0 || w == 0 || h == 0)
+    if (!pConf || pConf->GetLayoutMode() != 0 || w == 0 || h == 0)
         return 0;
-    pConf->SetVideoSizeMode(8.9 * w <= 16 * h && 16 * h <= 9.1 * w ? 1 : 2);
+    pConf->SetLayoutMode(8.9 * w <= 16 * h && 16 * h <= 9.1 * w ? 1 : 2);
     ResizeForVideoRatio();
     return 0;
 }

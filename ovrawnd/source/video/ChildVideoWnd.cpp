@@ -109,7 +109,7 @@ LUMORA_ON_NOTIFY(CChildVideoWnd, L"windowinit", L"BigVideoWnd", OnBigVideoWndIni
 LUMORA_END_MESSAGE_MAP()
 
 CChildVideoWnd::CChildVideoWnd()
-    : CVideoPanel(1506, L"ConfVolumePanel"), m_nVideoSizeMode(0), m_nPipResizes(0), m_pRemoteCtrlWnd(nullptr),
+    : CVideoPanel(1506, L"ConfVolumePanel"), m_nLayoutMode(0), m_nPipResizes(0), m_pRemoteCtrlWnd(nullptr),
       m_pCameraCtrlDlg(nullptr), m_pDualBar(nullptr), m_apBorders{},
       m_pVolumeDlg(nullptr), m_vtBtnSlots(ResetButtonSlots()), m_bRecordForbidden(false),
       m_hPopMenu(nullptr), m_nPopKind(POP_KIND_NONE), m_hLocalCamDlg(nullptr), m_pPipWnd(nullptr), m_pRecordBar(nullptr), m_bViewBound(false)
@@ -184,7 +184,7 @@ CChildVideoWnd* CChildVideoWnd::Instance()
     return s_pInstance;
 }
 
-void CChildVideoWnd::ReleaseInstance()
+void CChildVideoWnd::FreeInstance()
 {
     delete s_pInstance;
     s_pInstance = nullptr;
@@ -421,7 +421,7 @@ CVolumeSliderDlg* CChildVideoWnd::VolumePanel()
         if (!m_pVolumeDlg)
             return nullptr;
         m_pVolumeDlg->SetStyle(1);
-        if (!m_pVolumeDlg->Create(m_hHost, L"", WS_POPUP, WS_EX_TOOLWINDOW))
+        if (!m_pVolumeDlg->Create(m_hHost, L"CVolumeSlider", WS_POPUP, WS_EX_TOOLWINDOW))
         {
             delete m_pVolumeDlg;
             m_pVolumeDlg = nullptr;

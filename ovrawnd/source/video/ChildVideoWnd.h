@@ -77,11 +77,14 @@ class CChildVideoWnd : public CVideoPanel
 public:
     static CChildVideoWnd* Instance();
     static bool HasInstance() { return s_pInstance != nullptr; }
-    static void ReleaseInstance();
+    static void FreeInstance();
+    // Builds the page once from its layout into the host's paint manager; a second call builds nothing.
+    // The root, or null when the layout could not be built.
+    LumoraCore::CControlUI* BuildView() { return CreatePanel() ? GetRootControl() : nullptr; }
 
     // 0 undecided, 1 a 16:9 picture, 2 a small one.
-    int GetVideoSizeMode() const { return m_nVideoSizeMode; }
-    void SetVideoSizeMode(int nMode) { m_nVideoSizeMode = nMode; }
+    int GetLayoutMode() const { return m_nLayoutMode; }
+    void SetLayoutMode(int nMode) { m_nLayoutMode = nMode; }
     // Sizes the bar and the picture-in-picture window by the layout mode, then re-lays out (5225).
     void ResizePipWnd();
     static TVideoViewSizes ViewSizesFor(int nMode);
@@ -231,7 +234,7 @@ public:
 
 protected:
     void OnHostChanged() override;
-    void OnPanelAttached() override { BindVideoView(); }
+    void OnPanelAttached() override { BindControls(); }
     bool Notify(LumoraCore::TNotifyUI& msg) override;
 
 private:
@@ -284,7 +287,7 @@ private:
     LRESULT OnMtChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnConfMembersChanged(WPARAM wParam, LPARAM lParam, bool& bHandled);
     bool OnBigVideoWndInit(LumoraCore::TNotifyUI& msg);
-    void BindVideoView();
+    void BindControls();
     void StartWelcome();
     void OnConfStarted(bool bMulti);
     void ShowCallButtons(bool bMulti, bool bAudio);
@@ -324,7 +327,7 @@ private:
     static int s_nSnapPolls;
 
     static CChildVideoWnd* s_pInstance;
-    int m_nVideoSizeMode;
+    int m_nLayoutMode;
     int m_nPipResizes;
     CConfRemoteCtrlWnd* m_pRemoteCtrlWnd;
     CCameraCtrlDlg* m_pCameraCtrlDlg;

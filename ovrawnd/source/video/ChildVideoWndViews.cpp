@@ -103,7 +103,7 @@ HWND CChildVideoWnd::GetPipHwnd() const { return m_pPipWnd ? m_pPipWnd->GetHWND(
 
 // The big video area got its window: the video logic learns both windows, the small one is made inside
 // the big one, and the idle page shows the welcome pictures or the own camera.
-void CChildVideoWnd::BindVideoView()
+void CChildVideoWnd::BindControls()
 {
     CConfBarWndUI* pStatus = GetStatusBar();
     if (pStatus && pStatus->GetHWND() && !pStatus->FindControl(L"LayoutBK"))
@@ -136,6 +136,9 @@ void CChildVideoWnd::BindVideoView()
         return;
     }
     m_bViewBound = true;
+    // Made hidden now: moving between hosts keeps this one panel.
+    VolumePanel();
+    ShowIdleButtons();
     IMtcConfig* pConfig = ConfLogicConfig();
     IMtcCam* pCam = CCameraCtrlDlg::Cam();
     if (pConfig && pConfig->GetPreLoginPlatformType() == 1 && pCam && pCam->IsCamAvailable())
@@ -143,6 +146,7 @@ void CChildVideoWnd::BindVideoView()
         ShowViewControl(L"WelcomeWnd", false);
         ShowViewControl(L"BigVideoParentWnd", true);
         pConfig->SetVidCapCtrlFlag(1);
+        logic.SendStaticPic(pConfig->GetStaticPicOn() != 0);
         logic.UpdateVideoHandle();
     }
     else
@@ -422,7 +426,7 @@ LRESULT CChildVideoWnd::OnConfMembersChanged(WPARAM wParam, LPARAM lParam, bool&
 void CChildVideoWnd::ResizePipWnd()
 {
     ++m_nPipResizes;
-    const TVideoViewSizes t = ViewSizesFor(m_nVideoSizeMode);
+    const TVideoViewSizes t = ViewSizesFor(m_nLayoutMode);
     // The bar's width stays the row's: beside the panel's menu column a fixed width would push that column
     // out of the narrow view. The buttons close up instead.
     if (CContainerUI* pBar = dynamic_cast<CContainerUI*>(FindViewControl(L"BtnVideoContainer")))
@@ -462,7 +466,7 @@ void CChildVideoWnd::PlacePipWnd() { PlacePipAt(SIZE{296, 167}); }
 LRESULT CChildVideoWnd::OnConfBarMoved(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
-    PlacePipAt(m_nVideoSizeMode == 1 ? SIZE{296, 167} : SIZE{272, 208});
+    PlacePipAt(m_nLayoutMode == 1 ? SIZE{296, 167} : SIZE{272, 208});
     if (!CVideoCtrlLogic::Instance().IsFullScreen())
         PlaceRecordBar();
     return 0;
@@ -470,7 +474,7 @@ LRESULT CChildVideoWnd::OnConfBarMoved(WPARAM, LPARAM, bool& bHandled)
 
 bool CChildVideoWnd::OnBigVideoWndInit(TNotifyUI&)
 {
-    BindVideoView();
+    BindControls();
     PlacePipWnd();
     PlaceRecordBar();
     return true;

@@ -351,7 +351,7 @@ TEST_F(ConfCtrlDlgTest, AMemberSubscribesWhileTheDialogIsOpenAndTheSlotEmptiesOn
     CChildVideoWnd::Instance()->OnMenuMemberManage(TNotifyUI());
     ASSERT_TRUE(PumpUntil([&] { return Dlg() != nullptr; }, 3000));
     EXPECT_EQ(1, CountOwnWindows(L"CConfCtrlDlg"));
-    CChildVideoWnd::ReleaseInstance();
+    CChildVideoWnd::FreeInstance();
 }
 
 TEST_F(ConfCtrlDlgTest, RowButtonsAndTogglesCommandTheMembers)

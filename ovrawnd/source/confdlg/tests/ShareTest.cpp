@@ -369,7 +369,7 @@ protected:
     void TearDown() override
     {
         pVideo->ShowConfDualFollowWnd(false);
-        CChildVideoWnd::ReleaseInstance();
+        CChildVideoWnd::FreeInstance();
         PumpFor(20);
         CVideoCtrlLogic::SetMonitorForTest(nullptr);
         conftest::ConfFixture::TearDown();

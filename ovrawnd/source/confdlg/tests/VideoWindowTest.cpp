@@ -68,7 +68,7 @@ protected:
         h = wnd.GetHWND();
         pVideo = CChildVideoWnd::Instance();
         pVideo->AttachToHost(h, wnd.GetPaintManagerPtr(), 0);
-        ASSERT_TRUE(pVideo->CreatePanel());
+        ASSERT_TRUE(pVideo->BuildView());
         wnd.AttachConfVideo();
         SetWindowPos(h, HWND_TOP, 80, 60, 960, 720, SWP_SHOWWINDOW);
         SetForegroundWindow(h);
@@ -81,7 +81,7 @@ protected:
         if (IsWindow(h))
             DestroyWindow(h);
         PumpFor(20);
-        CChildVideoWnd::ReleaseInstance();
+        CChildVideoWnd::FreeInstance();
         CVideoCtrlLogic::SetMonitorForTest(nullptr);
         conftest::ConfFixture::TearDown();
     }

@@ -35,6 +35,8 @@
 #include "setting/IniSettings.h"
 #include "system/AppPaths.h"
 #include "video/ChildVideoWnd.h"
+#include "video/RecordBarDlg.h"
+#include "confdlg/VolumeSliderDlg.h"
 #include "video/LiveState.h"
 #include "video/LiveVideoWnd.h"
 #include "video/VideoWnd.h"
@@ -274,6 +276,91 @@ TEST_F(MainFrameTest, RequestedViewFollowsTheTransitionTable)
     EXPECT_EQ(VIEW_CONF_MERGED, m_pFrame->GetViewMode());
 }
 
+namespace {
+
+struct TClassCount
+{
+    const wchar_t* pszClass;
+    int nCount;
+};
+
+BOOL CALLBACK CountClass(HWND hWnd, LPARAM lParam)
+{
+    TClassCount* p = reinterpret_cast<TClassCount*>(lParam);
+    wchar_t sz[64] = {};
+    GetClassNameW(hWnd, sz, 64);
+    if (wcscmp(sz, p->pszClass) == 0)
+        ++p->nCount;
+    return TRUE;
+}
+
+// Windows of a class below any of the hosts and among the thread's own top windows.
+int CountWindows(const wchar_t* pszClass, std::initializer_list<HWND> hosts)
+{
+    TClassCount t = {pszClass, 0};
+    for (HWND h : hosts)
+        if (IsWindow(h))
+            EnumChildWindows(h, &CountClass, reinterpret_cast<LPARAM>(&t));
+    EnumThreadWindows(GetCurrentThreadId(), &CountClass, reinterpret_cast<LPARAM>(&t));
+    return t.nCount;
+}
+
+}  // namespace
+
+TEST_F(MainFrameTest, ConfViewMovesBetweenHostsKeepingOneSetOfWindows)
+{
+    GoToView(VIEW_CONF_MERGED);
+    CChildVideoWnd* pView = CChildVideoWnd::Instance();
+    CControlUI* pRoot = pView->GetRootControl();
+    ASSERT_NE(nullptr, pRoot);
+    EXPECT_EQ(pRoot, pView->BuildView()) << "a second build makes nothing new";
+    const HWND hPip = pView->GetPipHwnd();
+    const HWND hBig = CVideoCtrlLogic::Instance().GetBigVideoWnd();
+    CVolumeSliderDlg* pVolume = pView->GetVolumePanel();
+    CRecordBarDlg* pRecordBar = pView->GetRecordBar();
+    ASSERT_TRUE(IsWindow(hPip) && IsWindow(hBig));
+    ASSERT_TRUE(pRecordBar && pVolume);
+    CControlUI* pInfo = pView->FindViewControl(L"InfoText");
+    ASSERT_NE(nullptr, pInfo);
+    CVideoCtrlLogic::Instance().ShowNotice(L"host test notice");
+    // A notice sent to a window reaches the page only when that window hosts it.
+    auto Reaches = [&](HWND hTo) {
+        pInfo->SetText(L"");
+        SendMessageW(hTo, WM_CONF_NOTICE, 0, 0);
+        return CUIString(pInfo->GetText()) == L"host test notice";
+    };
+
+    // The live view has a volume panel of its own.
+    const int nVolumePanels = CountWindows(L"CVolumeSliderDlg", {m_hFrame});
+    HWND hDetached = nullptr;
+    for (int nView : {VIEW_CONF_SPLIT, VIEW_CONF_MERGED, VIEW_CONF_SPLIT, VIEW_CONF_MERGED})
+    {
+        SCOPED_TRACE(testing::Message() << "view " << nView);
+        m_pFrame->SwitchView();
+        ASSERT_EQ(nView, m_pFrame->GetViewMode());
+        if (DetachedWnd())
+            hDetached = DetachedWnd();
+        ASSERT_TRUE(IsWindow(hDetached));
+        const bool bSplit = nView == VIEW_CONF_SPLIT;
+        const HWND hHost = bSplit ? hDetached : m_hFrame;
+        const HWND hOther = bSplit ? m_hFrame : hDetached;
+        EXPECT_EQ(hHost, pView->GetHostWnd());
+        EXPECT_EQ(pRoot, pView->GetRootControl());
+        EXPECT_EQ(pRoot, pView->BuildView());
+        EXPECT_EQ(hPip, pView->GetPipHwnd());
+        EXPECT_EQ(hBig, CVideoCtrlLogic::Instance().GetBigVideoWnd());
+        EXPECT_TRUE(IsWindow(hPip) && IsChild(hHost, hPip)) << "the small window moved with the page";
+        EXPECT_EQ(pVolume, pView->GetVolumePanel());
+        EXPECT_EQ(pRecordBar, pView->GetRecordBar());
+        EXPECT_TRUE(IsChild(hHost, pRecordBar->GetHWND())) << "the recording bar moved to the host";
+        EXPECT_EQ(1, CountWindows(L"CRecordBar", {m_hFrame, hDetached}));
+        EXPECT_TRUE(IsWindow(pVolume->GetHWND()));
+        EXPECT_EQ(nVolumePanels, CountWindows(L"CVolumeSliderDlg", {m_hFrame, hDetached}));
+        EXPECT_TRUE(Reaches(hHost));
+        EXPECT_FALSE(Reaches(hOther)) << "the old host's messages no longer reach the page";
+    }
+}
+
 TEST_F(MainFrameTest, VideoPanelsKeepNoManagerOfAClosedWindow)
 {
     // The detached window closes with a panel in it (as it does when the main
@@ -314,15 +401,15 @@ TEST_F(MainFrameTest, PictureSizeDecidesTheVideoWidthOnce)
     {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
         GoToView(VIEW_CONF_MERGED);
-        CChildVideoWnd::Instance()->SetVideoSizeMode(0);
+        CChildVideoWnd::Instance()->SetLayoutMode(0);
         m_pFrame->LayoutByViewMode(false);
         SendMessageW(m_hFrame, WM_VIDEO_RATIO, c.w, c.h);
-        EXPECT_EQ(c.nMode, CChildVideoWnd::Instance()->GetVideoSizeMode());
+        EXPECT_EQ(c.nMode, CChildVideoWnd::Instance()->GetLayoutMode());
         EXPECT_EQ((c.nMode == 2 ? 760 : 960) + 265, FrameRect().right - FrameRect().left);
         // A second picture size changes nothing once the mode is fixed.
         SendMessageW(m_hFrame, WM_VIDEO_RATIO, 1920, c.nMode == 2 ? 1080 : 1440);
         if (c.nMode)
-            EXPECT_EQ(c.nMode, CChildVideoWnd::Instance()->GetVideoSizeMode());
+            EXPECT_EQ(c.nMode, CChildVideoWnd::Instance()->GetLayoutMode());
     }
 }
 
@@ -663,7 +750,7 @@ TEST_F(MainFrameTest, ConferenceStartSavesTheViewAndItsEndRestoresIt)
         seam.m_calls.clear();
         CChildVideoWnd* pConfVideo = CChildVideoWnd::Instance();
         ASSERT_NE(nullptr, pConfVideo);
-        pConfVideo->SetVideoSizeMode(1);
+        pConfVideo->SetLayoutMode(1);
         const int nPipBefore = pConfVideo->GetPipResizeCount();
         CVideoCtrlLogic::Instance().EnableVideoEncode(0);
         ::ShowWindow(m_hFrame, SW_HIDE);
@@ -676,13 +763,13 @@ TEST_F(MainFrameTest, ConferenceStartSavesTheViewAndItsEndRestoresIt)
         {
             EXPECT_EQ(c.nFrom, m_pFrame->GetSavedViewMode());
             // Without the HD right the picture is the small one.
-            EXPECT_EQ(2, pConfVideo->GetVideoSizeMode());
+            EXPECT_EQ(2, pConfVideo->GetLayoutMode());
             EXPECT_EQ(nPipBefore + 1, pConfVideo->GetPipResizeCount());
         }
 
         SendMessageW(m_hFrame, c.uEnd, 0, 0);
         EXPECT_EQ(c.nAfter, m_pFrame->GetViewMode());
-        EXPECT_EQ(0, pConfVideo->GetVideoSizeMode());
+        EXPECT_EQ(0, pConfVideo->GetLayoutMode());
         EXPECT_TRUE(m_pFrame->IsConfJustEnded());
         // Without a view to restore the end switches the encoder on itself.
         if (c.bEncoderOn)

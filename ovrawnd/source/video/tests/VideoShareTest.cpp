@@ -2,6 +2,8 @@
 // detached video window of the test's own.
 #include "video/tests/VideoViewFixture.h"
 
+#include <algorithm>
+
 #include "conference/ConfCtrlLogic.h"
 #include "conference/ConfLogic.h"
 #include "video/tests/ShowStandIn.h"
@@ -83,4 +85,99 @@ TEST_F(VideoShare, ASharedPresentationProgramsShowTakesTheCaptureAndGivesItBack)
         EXPECT_FALSE(monitor.Has("send stop")) << "the share stopped";
         monitor.bSend = 0;
     }
+}
+
+namespace {
+
+// Top windows the test makes and destroys again.
+class ShareWindowList : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const wchar_t* pszClass : {kClass, L"TXGuiFoundation"})
+        {
+            WNDCLASSW wc = {};
+            wc.lpfnWndProc = DefWindowProcW;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.lpszClassName = pszClass;
+            RegisterClassW(&wc);
+        }
+    }
+    void TearDown() override
+    {
+        for (auto it = wnds.rbegin(); it != wnds.rend(); ++it)
+            DestroyWindow(*it);
+        for (const wchar_t* pszClass : {kClass, L"TXGuiFoundation"})
+            UnregisterClassW(pszClass, GetModuleHandleW(nullptr));
+    }
+    HWND Make(const wchar_t* pszTitle, DWORD dwStyle = WS_OVERLAPPEDWINDOW | WS_VISIBLE, DWORD dwExStyle = 0,
+              const wchar_t* pszClass = kClass, HWND hOwner = nullptr, int cx = 300, int cy = 200)
+    {
+        HWND h = CreateWindowExW(dwExStyle, pszClass, pszTitle, dwStyle, 40, 40, cx, cy, hOwner, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+        EXPECT_NE(nullptr, h);
+        wnds.push_back(h);
+        return h;
+    }
+    static int Listed(const std::vector<TShareWnd>& vt, HWND h)
+    {
+        int n = 0;
+        for (const TShareWnd& t : vt)
+            n += t.hWnd == h;
+        return n;
+    }
+
+    static constexpr const wchar_t* kClass = L"ShareListTestWnd";
+    std::vector<HWND> wnds;
+};
+
+}  // namespace
+
+TEST_F(ShareWindowList, OnlyVisibleTitledProgramWindowsAreListed)
+{
+    HWND hHiddenOwner = Make(L"hidden owner", WS_OVERLAPPEDWINDOW);
+    HWND hShownOwner = Make(L"shown owner");
+    struct TCase
+    {
+        const char* pszWhat;
+        HWND hWnd;
+        bool bListed;
+    };
+    const TCase cases[] = {
+        {"plain window", Make(L"Quarterly report"), true},
+        {"hidden", hHiddenOwner, false},
+        {"tool window", Make(L"palette", WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_TOOLWINDOW), false},
+        {"no title", Make(L""), false},
+        {"one pixel", Make(L"token", WS_POPUP | WS_VISIBLE, 0, kClass, nullptr, 1, 1), false},
+        {"class with its one title", Make(L"QQ音乐", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, L"TXGuiFoundation"), true},
+        {"class with another title", Make(L"QQ", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, L"TXGuiFoundation"), false},
+        {"owned by a shown window", Make(L"owned dialog", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, kClass, hShownOwner),
+         false},
+        {"owned by a hidden window", Make(L"program main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, kClass, hHiddenOwner),
+         true},
+    };
+    const std::vector<TShareWnd> vt = CVideoCtrlLogic::Instance().GetShareWndList();
+    EXPECT_EQ(1, Listed(vt, hShownOwner));
+    for (const TCase& c : cases)
+        EXPECT_EQ(c.bListed ? 1 : 0, Listed(vt, c.hWnd)) << c.pszWhat;
+    for (const TShareWnd& t : vt)
+        if (t.hWnd == cases[0].hWnd)
+            EXPECT_EQ(std::wstring(L"Quarterly report"), t.szTitle);
+}
+
+TEST_F(ShareWindowList, ManyCandidatesGiveTheFirstHundred)
+{
+    for (int i = 0; i < 150; ++i)
+        Make((L"Document " + std::to_wstring(i)).c_str());
+    const std::vector<TShareWnd> vt = CVideoCtrlLogic::Instance().GetShareWndList();
+    ASSERT_EQ(100u, vt.size());
+    int nOurs = 0;
+    for (const TShareWnd& t : vt)
+    {
+        EXPECT_EQ(1, Listed(vt, t.hWnd)) << "listed once";
+        nOurs += std::find(wnds.begin(), wnds.end(), t.hWnd) != wnds.end();
+    }
+    // Other programs' windows may come first; the rest of the hundred are the test's.
+    EXPECT_GE(nOurs, 50);
 }

@@ -163,7 +163,7 @@ protected:
         h = wnd.GetHWND();
         pVideo = CChildVideoWnd::Instance();
         pVideo->AttachToHost(h, wnd.GetPaintManagerPtr(), 0);
-        ASSERT_TRUE(pVideo->CreatePanel());
+        ASSERT_TRUE(pVideo->BuildView());
         wnd.AttachConfVideo();
         // The detached window took itself for the main window; the diagnosis requests go to the test's.
         CVideoCtrlLogic::Instance().SetMainWnd(mainWnd.Wnd());
@@ -176,7 +176,7 @@ protected:
         if (IsWindow(h))
             DestroyWindow(h);
         PumpFor(20);
-        CChildVideoWnd::ReleaseInstance();
+        CChildVideoWnd::FreeInstance();
         CSysVolumeCtrl::FreeInstance();
         CSysVolumeCtrl::SetVersionSource(nullptr);
         CSysVolumeCtrl::SetEnumeratorSource(nullptr);

@@ -341,14 +341,14 @@ TEST_F(VideoViews, ADragMovesTheWindowWithTheCursorAndEndsOutsideItsClip)
 TEST_F(VideoViews, LayoutModesSizeTheBarAndTheSmallWindow)
 {
     InP2PVideo();
-    pVideo->SetVideoSizeMode(0);
+    pVideo->SetLayoutMode(0);
     pVideo->ResizePipWnd();
     PumpFor(50);  // the posted 5225 lays the window out for mode 0 again
     ExpectPipAtCorner(272, 208, "5225 in mode 0");
     auto padding = [&] { return dynamic_cast<CContainerUI*>(pVideo->FindViewControl(L"BtnVideoContainer"))->GetChildPadding(); };
     EXPECT_EQ(23, padding());
 
-    pVideo->SetVideoSizeMode(2);
+    pVideo->SetLayoutMode(2);
     pVideo->ResizePipWnd();
     EXPECT_EQ(16, padding());
     RECT rcBar = {};
@@ -357,7 +357,7 @@ TEST_F(VideoViews, LayoutModesSizeTheBarAndTheSmallWindow)
     PumpFor(50);
     ExpectPipAtCorner(272, 208, "mode 2");
 
-    pVideo->SetVideoSizeMode(1);
+    pVideo->SetLayoutMode(1);
     Send(WM_CONF_BAR_MOVED);
     ExpectPipAtCorner(296, 167, "5225 in mode 1");
     RECT rcClient = {};
@@ -365,7 +365,7 @@ TEST_F(VideoViews, LayoutModesSizeTheBarAndTheSmallWindow)
     EXPECT_EQ(296, rcClient.right) << "the picture fills the whole window, no frame";
     EXPECT_EQ(167, rcClient.bottom);
     EXPECT_EQ(nullptr, pVideo->GetPipWnd()->GetSkinShadow()) << "a shadow would frame the small picture";
-    pVideo->SetVideoSizeMode(0);
+    pVideo->SetLayoutMode(0);
 }
 
 TEST_F(VideoViews, ACallsStartAndEndSwitchTheViews)
