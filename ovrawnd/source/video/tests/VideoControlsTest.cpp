@@ -309,15 +309,6 @@ TEST_F(VideoControls, TheInfoButtonOpensOneNoticeWindow)
     DestroyWindow(hFirst);
 }
 
-namespace {
-void WriteSnapshotFile(const char* pszUtf8Path)
-{
-    wchar_t sz[1024] = {};
-    MultiByteToWideChar(CP_UTF8, 0, pszUtf8Path, -1, sz, 1023);
-    conftest::WriteTestJpeg(sz);
-}
-}  // namespace
-
 // The snapshot looks for its file once, on the page's own window half a second later: the picture is shown, or
 // the failure notice pops up; either way the look is not repeated.
 TEST_F(VideoControls, TheSnapshotLooksOnceForItsFileOnTheVideoContainer)
@@ -341,7 +332,7 @@ TEST_F(VideoControls, TheSnapshotLooksOnceForItsFileOnTheVideoContainer)
         SCOPED_TRACE(c.pszName);
         mainLogic.ClearPopNotices();
         cam.calls.clear();
-        cam.pfnSavePic = c.bWrite ? WriteSnapshotFile : nullptr;
+        cam.pfnSavePic = c.bWrite ? conftest::WriteTestJpegUtf8 : nullptr;
         // The timer is the window's, with the page's id, on the container.
         pVideo->OpenSnapshot();
         EXPECT_TRUE(pm->KillTimer(pContainer, CChildVideoWnd::kSnapshotTimerId));
