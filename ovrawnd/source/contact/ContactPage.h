@@ -1,5 +1,6 @@
 #pragma once
 #include "chatgroup/IChatGroupInterface.h"
+#include "contact/ContactDrag.h"
 #include "contact/ICallHistoryInterface.h"
 #include "mainpanel/BasePage.h"
 #include "mainframe/MainFrameMsg.h"
@@ -272,23 +273,11 @@ private:
     LumoraCore::CLumoraDropTarget* m_pDropTarget = nullptr;
 };
 
-// The dragged rows as the drop reads them: a registered clipboard format of
-// its own, carrying the ids by value. At most 255 entries.
-struct TContactDragEntry
-{
-    char achJid[64];
-    char achGroupSn[21];
-};
 enum
 {
-    kMaxDragItems = 255,
     kMaxDropMoves = 50,
     kBatchStepSize = 64,
 };
-// The drag data: a count, then that many entries.
-std::vector<char> PackDragItems(const std::vector<std::pair<std::string, std::string>>& vecItems);
-bool UnpackDragItems(const void* pData, size_t nSize, std::vector<std::pair<std::string, std::string>>& vecOut);
-UINT ContactDragFormat();
 
 // The result of watching an account: wParam non-zero when it was removed,
 // lParam the account's jid in UTF-8 (valid during the call).

@@ -68,47 +68,6 @@ Node* DragNodeOfControl(CControlUI* p)
 
 }  // namespace
 
-UINT ContactDragFormat()
-{
-    static const UINT s_cf = RegisterClipboardFormatW(L"Velmora.ContactDragIds");
-    return s_cf;
-}
-
-std::vector<char> PackDragItems(const std::vector<std::pair<std::string, std::string>>& vecItems)
-{
-    const uint32_t nCount = static_cast<uint32_t>(std::min<size_t>(vecItems.size(), kMaxDragItems));
-    std::vector<char> data(sizeof(uint32_t) + nCount * sizeof(TContactDragEntry), '\0');
-    memcpy(data.data(), &nCount, sizeof(nCount));
-    for (uint32_t i = 0; i < nCount; ++i)
-    {
-        TContactDragEntry t = {};
-        memcpy(t.achJid, vecItems[i].first.data(), std::min(vecItems[i].first.size(), sizeof(t.achJid) - 1));
-        memcpy(t.achGroupSn, vecItems[i].second.data(), std::min(vecItems[i].second.size(), sizeof(t.achGroupSn) - 1));
-        memcpy(data.data() + sizeof(uint32_t) + i * sizeof(TContactDragEntry), &t, sizeof(t));
-    }
-    return data;
-}
-
-bool UnpackDragItems(const void* pData, size_t nSize, std::vector<std::pair<std::string, std::string>>& vecOut)
-{
-    vecOut.clear();
-    uint32_t nCount = 0;
-    if (!pData || nSize < sizeof(nCount))
-        return false;
-    memcpy(&nCount, pData, sizeof(nCount));
-    if (nCount > kMaxDragItems || nSize < sizeof(nCount) + nCount * sizeof(TContactDragEntry))
-        return false;
-    const char* p = static_cast<const char*>(pData) + sizeof(nCount);
-    for (uint32_t i = 0; i < nCount; ++i, p += sizeof(TContactDragEntry))
-    {
-        TContactDragEntry t;
-        memcpy(&t, p, sizeof(t));
-        vecOut.emplace_back(std::string(t.achJid, strnlen(t.achJid, sizeof(t.achJid))),
-                            std::string(t.achGroupSn, strnlen(t.achGroupSn, sizeof(t.achGroupSn))));
-    }
-    return true;
-}
-
 CUIString CContactPage::ContactRowSn(Node* pNode) const
 {
     CBaseContact* p = CContactLogic::Instance().FindContact(ContactRowGroupKey(pNode), ContactRowKey(pNode));

@@ -53,6 +53,7 @@
 #include "setting/IniSettings.h"
 #include "system/AppPaths.h"
 #include "system/SysHelpers.h"
+#include "contact/ContactDrag.h"
 #include "video/ChildVideoWnd.h"
 #include "video/LiveState.h"
 #include "video/LiveVideoWnd.h"
@@ -344,7 +345,8 @@ void CMainFrameWnd::Init()
     }
 
     m_dropTarget.Register(m_hWnd);
-    m_dropTarget.RegisterFormat(static_cast<CLIPFORMAT>(0x501));
+    // Contacts dragged from the contact lists onto the conference video.
+    m_dropTarget.RegisterFormat(static_cast<CLIPFORMAT>(ContactDragFormat()));
     ::SetTimer(m_hWnd, MAINFRAME_TIMER_TRAY_CHECK, kTrayCheckMs, nullptr);
 
     m_pTimeChangeWnd = new (std::nothrow) CSysTimeChangeDetectWnd();

@@ -60,14 +60,9 @@ const TConfMenuItem kConfMenuItems[] = {
 const int kBorderOrder[4] = {CConfDualHideDlg::kBorderLeft, CConfDualHideDlg::kBorderTop,
                              CConfDualHideDlg::kBorderRight, CConfDualHideDlg::kBorderBottom};
 const int kPanelGap = 4;
-const UINT kSnapPollMs = 500;
-// A picture that has not come in 10 s will not come.
-const int kSnapPollLimit = 20;
 }  // namespace
 
 CChildVideoWnd* CChildVideoWnd::s_pInstance = nullptr;
-UINT_PTR CChildVideoWnd::s_uSnapTimer = 0;
-int CChildVideoWnd::s_nSnapPolls = 0;
 
 LUMORA_BEGIN_MESSAGE_MAP(CChildVideoWnd, CNotifyUIImpl)
 LUMORA_ON_NOTIFY(CChildVideoWnd, L"click", L"BtnInfo", OnBtnInfo)
@@ -118,9 +113,7 @@ CChildVideoWnd::CChildVideoWnd()
 
 CChildVideoWnd::~CChildVideoWnd()
 {
-    if (s_uSnapTimer)
-        ::KillTimer(nullptr, s_uSnapTimer);
-    s_uSnapTimer = 0;
+    StopSnapshotTimer();
     CloseBorders();
     DestroyDualWnd(m_pDualBar);
     if (CBigVideoWndUI* pBig = GetBigVideo())
@@ -292,6 +285,11 @@ bool CChildVideoWnd::Notify(TNotifyUI& msg)
     if (msg.sType == L"timer" && msg.wParam == kNoticeTimerId)
     {
         OnNoticeTimer();
+        return true;
+    }
+    if (msg.sType == L"timer" && msg.wParam == kSnapshotTimerId)
+    {
+        OnSnapshotTimer();
         return true;
     }
     return CVideoPanel::Notify(msg);
@@ -550,47 +548,4 @@ void CChildVideoWnd::ShowConfDualFollowWnd(bool bShow)
     }
     for (CConfDualHideDlg* p : m_apBorders)
         p->ShowBorder(true);
-}
-
-void CChildVideoWnd::OpenSnapshot()
-{
-    IMtcConf* pConf = ConfLogicConf();
-    IMtcCam* pCam = CCameraCtrlDlg::Cam();
-    if (!pConf || !pConf->IsInConf() || !pCam)
-        return;
-    CSnapShotDlg* pDlg = CSnapShotDlg::Create(m_hHost);
-    if (!pDlg)
-        return;
-    if (!pDlg->GetPicPath().IsEmpty())
-        pDlg->Discard();
-    if (!pDlg->TakeSnapshot())
-        return;
-    const wchar_t* pszPath = pDlg->GetPicPath();
-    char szPath[1024] = {0};
-    ::WideCharToMultiByte(CP_UTF8, 0, pszPath, -1, szPath, sizeof(szPath) - 1, nullptr, nullptr);
-    pCam->SavePicCmd(ZQVMT_STREAM_FIRST, 0, 0, szPath);
-    if (s_uSnapTimer)
-        ::KillTimer(nullptr, s_uSnapTimer);
-    s_nSnapPolls = 0;
-    s_uSnapTimer = ::SetTimer(nullptr, 0, kSnapPollMs, PollSnapshot);
-}
-
-void CALLBACK CChildVideoWnd::PollSnapshot(HWND, UINT, UINT_PTR, DWORD)
-{
-    CSnapShotDlg* pDlg = CSnapShotDlg::GetInstance();
-    const bool bShown = pDlg && pDlg->ShowPicture();
-    if (!bShown && pDlg && !pDlg->GetPicPath().IsEmpty() && ++s_nSnapPolls < kSnapPollLimit)
-        return;
-    ::KillTimer(nullptr, s_uSnapTimer);
-    s_uSnapTimer = 0;
-    if (!pDlg)
-        return;
-    if (!bShown)
-    {
-        pDlg->Discard();
-        ShowTipMsgBox(LangText(L"STRING_SNAPSHOT_FAILED_FOR_NO_VIDEO"));
-        return;
-    }
-    ::ShowWindow(pDlg->GetHWND(), SW_SHOW);
-    ::SetForegroundWindow(pDlg->GetHWND());
 }

@@ -4,7 +4,6 @@
 #include "video/ButtonBar.h"
 #include "video/ConfMenus.h"
 #include "video/ConfStatusRules.h"
-#include "video/ContactDrop.h"
 #include "video/VideoPanel.h"
 
 class CBigVideoWndUI;
@@ -109,6 +108,11 @@ public:
     CVolumeSliderDlg* GetVolumePanel() const { return m_pVolumeDlg; }
     // Takes a picture of the far end's stream into the snapshot dialog, shown once the file is there.
     void OpenSnapshot();
+    // The look for the snapshot's file half a second after asking for it, on BtnVideoContainer.
+    static const UINT kSnapshotTimerId = 291;
+    static const UINT kSnapshotTimerMs = 500;
+    void OnSnapshotTimer();
+    void StopSnapshotTimer();
     // Shows or hides what tells the user that a share runs: the bar for the desktop, strips around a window.
     void ShowConfDualFollowWnd(bool bShow);
     CConfRemoteCtrlWnd* GetRemoteCtrlWnd() const { return m_pRemoteCtrlWnd; }
@@ -223,7 +227,7 @@ public:
     static bool FillDataConfRequest(tagTDCSCreateConf_Api& t);
 
     // ---- contacts dropped on the video ----
-    void InviteDroppedContact(const TDroppedContact& c);
+    void InviteDroppedContact(const std::string& strJidUtf8, const std::string& strGroupSnUtf8);
 
     static void SetViewEnvForTest(const TVideoViewEnv* pEnv);
     static const TVideoViewEnv& ViewEnv();
@@ -322,9 +326,6 @@ private:
     void RegisterWithMemberModel() const;
     void CloseBorders();
     static void DestroyDualWnd(CConfDualHideDlg*& p);
-    static void CALLBACK PollSnapshot(HWND, UINT, UINT_PTR, DWORD);
-    static UINT_PTR s_uSnapTimer;
-    static int s_nSnapPolls;
 
     static CChildVideoWnd* s_pInstance;
     int m_nLayoutMode;

@@ -17,7 +17,7 @@
 #include "organization/BaseContact.h"
 #include "organization/ContactLogic.h"
 #include "popup/LangText.h"
-#include "video/ContactDrop.h"
+#include "contact/ContactDrag.h"
 
 using namespace LumoraCore;
 
@@ -95,8 +95,8 @@ LRESULT CChildVideoWnd::OnDragOver(WPARAM wParam, LPARAM lParam, bool& bHandled)
 LRESULT CChildVideoWnd::OnDrop(WPARAM wParam, LPARAM lParam, bool& bHandled)
 {
     bHandled = true;
-    std::vector<TDroppedContact> vtContacts;
-    if (!ParseContactDrop(reinterpret_cast<const void*>(wParam), static_cast<size_t>(lParam), vtContacts))
+    std::vector<std::pair<std::string, std::string>> vtContacts;
+    if (!UnpackDragItems(reinterpret_cast<const void*>(wParam), static_cast<size_t>(lParam), vtContacts))
     {
         WriteConfLog(L"[CChildVideoWnd::OnDrop] the dropped data is not a contact list; ignored.\n");
         return 0;
@@ -106,21 +106,21 @@ LRESULT CChildVideoWnd::OnDrop(WPARAM wParam, LPARAM lParam, bool& bHandled)
     ::ScreenToClient(m_hHost, &pt);
     if (!DropZoneAt(pt) || !MayDropHere())
         return 0;
-    for (const TDroppedContact& c : vtContacts)
-        InviteDroppedContact(c);
+    for (const auto& c : vtContacts)
+        InviteDroppedContact(c.first, c.second);
     return 0;
 }
 
-void CChildVideoWnd::InviteDroppedContact(const TDroppedContact& c)
+void CChildVideoWnd::InviteDroppedContact(const std::string& strJidUtf8, const std::string& strGroupSnUtf8)
 {
-    if (c.strJid.empty() || c.strGroupSn.empty())
+    if (strJidUtf8.empty() || strGroupSnUtf8.empty())
         return;
-    CBaseContact* pFound = CContactLogic::Instance().FindContact(DropUtf8ToUi(c.strGroupSn), DropUtf8ToUi(c.strJid));
+    CBaseContact* pFound = CContactLogic::Instance().FindContact(DropUtf8ToUi(strGroupSnUtf8), DropUtf8ToUi(strJidUtf8));
     IMtcConf* pConf = ConfLogicConf();
     IMtcContact* pContact = ConfLogicContact();
     if (!pFound || !pConf || !pContact)
         return;
-    const CUIString strJid = DropUtf8ToUi(c.strJid);
+    const CUIString strJid = DropUtf8ToUi(strJidUtf8);
     std::unique_ptr<tagTImMemberInfo_Api> pRec(new (std::nothrow) tagTImMemberInfo_Api);
     if (!pRec)
         return;
@@ -130,15 +130,15 @@ void CChildVideoWnd::InviteDroppedContact(const TDroppedContact& c)
         const TAccountInfo* pSelf = pContact->GetSelfDetailInfo();
         if (!pSelf || !pSelf->bEnableCall)
             DropNotice(L"STRING_CANNOT_ADD_PHONE_FOR_NO_RIGHT", CUIString());
-        else if (pContact->FindContactByNumber(c.strJid.c_str(), pRec.get()))
-            DropInvite(pConf, kDropAddrPhone, c.strJid.c_str(), c.strJid.size());
+        else if (pContact->FindContactByNumber(strJidUtf8.c_str(), pRec.get()))
+            DropInvite(pConf, kDropAddrPhone, strJidUtf8.c_str(), strJidUtf8.size());
         else
             DropNotice(L"STRING_CANNOT_CALL_FOR_GETINFO_FAILED", strJid);
         return;
     }
     if (pFound->GetContactType() != ZQVMT_IM_CONTACT_ACCOUNT)
         return;
-    const int nPlace = pContact->GetContactInfo(c.strJid.c_str(), pRec.get());
+    const int nPlace = pContact->GetContactInfo(strJidUtf8.c_str(), pRec.get());
     if (nPlace == 0 || nPlace == 1)
     {
         DropNotice(L"STRING_CANNOT_CALL_FOR_GETINFO_FAILED", strJid);

@@ -21,6 +21,10 @@
 #include "confctrl/ConfPollViewDlg.h"
 #include "confpage/ConfInfoSetDlg.h"
 #include "confdlg/RecordDlg.h"
+#include "confdlg/CameraCtrlDlg.h"
+#include "confdlg/SnapShotDlg.h"
+#include "IMtcCam.h"
+#include "ZqvMtMediaTypes.h"
 #include "conference/ConfCtrlLogic.h"
 #include "conference/ConfLogic.h"
 #include "conference/ConfModules.h"
@@ -372,3 +376,53 @@ LRESULT CChildVideoWnd::OnOpenConfChat(WPARAM, LPARAM, bool& bHandled)
 }
 
 void CChildVideoWnd::OpenChooseViewDlg() { CConfChooseViewDlg::Open(m_hHost); }
+
+void CChildVideoWnd::OpenSnapshot()
+{
+    IMtcConf* pConf = ConfLogicConf();
+    IMtcCam* pCam = CCameraCtrlDlg::Cam();
+    if (!pConf || !pConf->IsInConf() || !pCam)
+        return;
+    CSnapShotDlg* pDlg = CSnapShotDlg::Create(m_hHost);
+    if (!pDlg)
+        return;
+    if (!pDlg->GetPicPath().IsEmpty())
+        pDlg->Discard();
+    StopSnapshotTimer();
+    if (!pDlg->TakeSnapshot())
+        return;
+    char szPath[MAX_PATH + 1] = {0};
+    ::WideCharToMultiByte(CP_UTF8, 0, pDlg->GetPicPath(), -1, szPath, MAX_PATH, nullptr, nullptr);
+    pCam->SavePicCmd(ZQVMT_STREAM_FIRST, 0, 0, szPath);
+    CControlUI* pContainer = FindBarControl(L"BtnVideoContainer");
+    if (pContainer && m_pManager)
+        m_pManager->SetTimer(pContainer, kSnapshotTimerId, kSnapshotTimerMs);
+}
+
+void CChildVideoWnd::StopSnapshotTimer()
+{
+    CControlUI* pContainer = FindBarControl(L"BtnVideoContainer");
+    if (pContainer && m_pManager)
+        m_pManager->KillTimer(pContainer, kSnapshotTimerId);
+}
+
+void CChildVideoWnd::OnSnapshotTimer()
+{
+    // One look only: a camera that has not written the picture by now has nothing to show.
+    StopSnapshotTimer();
+    CSnapShotDlg* pDlg = CSnapShotDlg::GetInstance();
+    if (!pDlg)
+        return;
+    if (!pDlg->ShowPicture())
+    {
+        pDlg->Discard();
+        MenuPopNotice(L"STRING_SNAPSHOT_FAILED_FOR_NO_VIDEO");
+        return;
+    }
+    if (!::IsWindowVisible(pDlg->GetHWND()))
+    {
+        pDlg->CenterWindow();
+        ::ShowWindow(pDlg->GetHWND(), SW_SHOW);
+    }
+    ::SetForegroundWindow(pDlg->GetHWND());
+}

@@ -25,6 +25,14 @@ inline bool WriteTestJpeg(const std::wstring& path)
     return SUCCEEDED(img.Save(path.c_str(), Gdiplus::ImageFormatJPEG));
 }
 
+// The same, for a camera module given the path in UTF-8.
+inline void WriteTestJpegUtf8(const char* pszUtf8Path)
+{
+    wchar_t sz[1024] = {};
+    MultiByteToWideChar(CP_UTF8, 0, pszUtf8Path, -1, sz, 1023);
+    WriteTestJpeg(sz);
+}
+
 // Records each far-end command as "start N" or "stop N" with the panel's button numbers.
 class CCountingCam : public IMtcCam
 {

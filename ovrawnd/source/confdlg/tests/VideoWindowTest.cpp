@@ -242,13 +242,6 @@ TEST_F(VideoWindow, TheShareItemOpensTheChooserOrStopsTheShare)
     EXPECT_EQ(nullptr, FindOwnWindow(L"CConfShareSetDlg"));
 }
 
-void WritePicture(const char* pszUtf8Path)
-{
-    wchar_t sz[1024] = {};
-    MultiByteToWideChar(CP_UTF8, 0, pszUtf8Path, -1, sz, 1023);
-    conftest::WriteTestJpeg(sz);
-}
-
 // The snapshot item asks the camera module for the far end's picture and shows the dialog once the file is
 // there.
 TEST_F(VideoWindow, TheSnapshotItemShowsThePictureOnceItsFileIsThere)
@@ -257,7 +250,7 @@ TEST_F(VideoWindow, TheSnapshotItemShowsThePictureOnceItsFileIsThere)
     CScratchFolder scratch(L"videosnap");
     CSnapShotDlg::SetUserDirForTest(scratch.Path().c_str());
     conftest::CCountingCam cam;
-    cam.pfnSavePic = WritePicture;
+    cam.pfnSavePic = conftest::WriteTestJpegUtf8;
     CCameraCtrlDlg::SetCamForTest(&cam);
     ChooseMenuItem(L"menu_snapshot");
     EXPECT_TRUE(PumpUntil([&] { return Shown(CSnapShotDlg::GetInstance()); }, 8000));

@@ -737,6 +737,16 @@ TEST_F(ContactPage, DragDataIsParsedBeforeUse)
     ASSERT_EQ(2u, out.size());
     EXPECT_EQ("a@im", out[0].first);
     EXPECT_EQ(63u, out[1].first.size()) << "cut inside its field";
+    // A name too long for its field loses the whole character that would not fit.
+    const std::string strWide = std::string(62, 'y') + "\xE4\xB8\xAD";
+    std::vector<char> wide = PackDragItems({{strWide, "9"}});
+    ASSERT_TRUE(UnpackDragItems(wide.data(), wide.size(), out));
+    EXPECT_EQ(std::string(62, 'y'), out[0].first);
+    // A global block rounded up past the entries still holds them; the bytes after are not read.
+    wide.resize(wide.size() + 7, 'z');
+    ASSERT_TRUE(UnpackDragItems(wide.data(), wide.size(), out));
+    ASSERT_EQ(1u, out.size());
+    EXPECT_EQ("9", out[0].second);
     EXPECT_FALSE(UnpackDragItems(data.data(), data.size() - 1, out)) << "short";
     EXPECT_FALSE(UnpackDragItems(data.data(), 3, out));
     uint32_t nHuge = 256;

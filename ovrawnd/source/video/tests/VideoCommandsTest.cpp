@@ -11,7 +11,7 @@
 #include "ZqvMtDcsTypes.h"
 #include "organization/ContactLogic.h"
 #include "popup/QuitConfOrLiveTipDlg.h"
-#include "video/ContactDrop.h"
+#include "contact/ContactDrag.h"
 #include "video/RecordLogic.h"
 #include "video/tests/FakeRecoder.h"
 #include "video/tests/FakeWhiteBoard.h"
@@ -358,8 +358,8 @@ TEST_F(ViewCommands, DroppedContactsAreInvitedOrNoted)
     }
 
     SetCursorPos(ptIn.x, ptIn.y);
-    std::vector<char> bytes = PackContactDrop({{"acc-a", "g1"}, {"acc-busy", "g1"}, {"acc-b", "g1"},
-                                               {"acc-unknown", "g1"}, {"acc-b", ""}, {"9001", "g1"}});
+    std::vector<char> bytes = PackDragItems({{"acc-a", "g1"}, {"acc-busy", "g1"}, {"acc-b", "g1"},
+                                             {"acc-unknown", "g1"}, {"acc-b", ""}, {"9001", "g1"}});
     CConfNoticeLog::Instance().Clear();
     Send(LumoraCore::WM_LUMORA_DROP, reinterpret_cast<WPARAM>(bytes.data()), static_cast<LPARAM>(bytes.size()));
     EXPECT_EQ((std::vector<std::string>{"1:e164-a", "1:e164-b"}), conf.invited);
@@ -375,7 +375,7 @@ TEST_F(ViewCommands, DroppedContactsAreInvitedOrNoted)
     barContact.tSelf.bEnableCall = 1;
     dropContact.tSelf.bEnableCall = 1;
     conf.invited.clear();
-    bytes = PackContactDrop({{"8001", "g1"}, {"9001", "g1"}});
+    bytes = PackDragItems({{"8001", "g1"}, {"9001", "g1"}});
     Send(LumoraCore::WM_LUMORA_DROP, reinterpret_cast<WPARAM>(bytes.data()), static_cast<LPARAM>(bytes.size()));
     EXPECT_EQ(std::vector<std::string>{"3:8001"}, conf.invited);
 

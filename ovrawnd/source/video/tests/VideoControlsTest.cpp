@@ -2,6 +2,10 @@
 // the product's layout: the groups a call shows, the messages that refresh single groups, the microphone
 // pictures and the system mute followed over fake Core Audio endpoints, and the volume panel's hover.
 #include "video/tests/VideoViewFixture.h"
+#include "app/OvrawndApp.h"
+#include "confdlg/SnapShotDlg.h"
+#include "mainframe/MainLogic.h"
+#include "popup/LangText.h"
 
 
 TEST_F(VideoControls, AMultipointConferenceKeepsNineGroupsAndMovesTheRestIntoMore)
@@ -303,4 +307,65 @@ TEST_F(VideoControls, TheInfoButtonOpensOneNoticeWindow)
     PumpFor(50);
     EXPECT_EQ(hFirst, CInfoDlg::GetOpen()->GetHWND());
     DestroyWindow(hFirst);
+}
+
+// The snapshot looks for its file once, on the page's own window half a second later: the picture is shown, or
+// the failure notice pops up; either way the look is not repeated.
+TEST_F(VideoControls, TheSnapshotLooksOnceForItsFileOnTheVideoContainer)
+{
+    struct TCase
+    {
+        const char* pszName;
+        bool bWrite;
+    };
+    const TCase kCases[] = {{"the camera wrote the picture", true}, {"no picture came", false}};
+    CMainLogic mainLogic;
+    g_pMainLogic = &mainLogic;
+    CScratchFolder scratch(L"viewsnap");
+    CSnapShotDlg::SetUserDirForTest(scratch.Path().c_str());
+    barConf.bMConf = 1;
+    CPaintManagerUI* pm = wnd.GetPaintManagerPtr();
+    CControlUI* pContainer = Find(L"BtnVideoContainer");
+    ASSERT_NE(nullptr, pContainer);
+    for (const TCase& c : kCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        mainLogic.ClearPopNotices();
+        cam.calls.clear();
+        cam.pfnSavePic = c.bWrite ? conftest::WriteTestJpegUtf8 : nullptr;
+        // The timer is the window's, with the page's id, on the container.
+        pVideo->OpenSnapshot();
+        EXPECT_TRUE(pm->KillTimer(pContainer, CChildVideoWnd::kSnapshotTimerId));
+        // Asked again, it takes a fresh picture and looks on the timer's tick.
+        pVideo->OpenSnapshot();
+        EXPECT_EQ(2, cam.Count("savepic"));
+        CSnapShotDlg* pDlg = CSnapShotDlg::GetInstance();
+        ASSERT_NE(nullptr, pDlg);
+        const bool bDone = PumpUntil(
+            [&] { return IsWindowVisible(pDlg->GetHWND()) || !mainLogic.GetPopNotices().empty(); }, 3000);
+        EXPECT_TRUE(bDone);
+        PumpFor(700);
+        EXPECT_FALSE(pm->KillTimer(pContainer, CChildVideoWnd::kSnapshotTimerId));
+        if (c.bWrite)
+        {
+            EXPECT_TRUE(IsWindowVisible(pDlg->GetHWND()));
+            EXPECT_TRUE(pDlg->GetPicture()->HasPicture());
+            EXPECT_TRUE(mainLogic.GetPopNotices().empty());
+        }
+        else
+        {
+            EXPECT_FALSE(IsWindowVisible(pDlg->GetHWND()));
+            ASSERT_EQ(1u, mainLogic.GetPopNotices().size());
+            const CMainLogic::TPopNotice& t = mainLogic.GetPopNotices()[0];
+            EXPECT_EQ(std::wstring(LangText(L"STRING_SNAPSHOT_FAILED_FOR_NO_VIDEO")),
+                      static_cast<const wchar_t*>(t.strText));
+            EXPECT_EQ(std::wstring(LangText(L"STRING_SYS_MSG")), static_cast<const wchar_t*>(t.strTitle));
+            EXPECT_EQ(2, t.nPopType);
+            EXPECT_EQ(3000, t.nStayMs);
+        }
+        CSnapShotDlg::Destroy();
+    }
+    cam.pfnSavePic = nullptr;
+    CSnapShotDlg::SetUserDirForTest(CUIString());
+    g_pMainLogic = nullptr;
 }
