@@ -8,28 +8,10 @@ if(TARGET ovrawnd_confdlg_tests)
   endif()
 endif()
 
-# A protected conference joined in this process: a main window of this process logs in on the demo world
-# with a conference server of its own. The login writes the machine's login.ini, so the program runs alone.
+# A protected conference joined in this process: a main window of this process with a conference server of its own.
 if(TARGET ovrawnd_confdlg_tests)
-  velmora_test(NAME ovrawnd_confsecure_e2e_tests
-               SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/confdlg/tests/endtoend/ConfSecureInProcessTest.cpp
-                       ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp
-                       ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/InProcessClient.cpp
-                       $<TARGET_OBJECTS:ovrawnd_objs>
-               LIBS ${ovrawnd_links} zqvsim TIMEOUT 900)
-  target_include_directories(ovrawnd_confsecure_e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
-                             ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
-  if(TARGET ovraresource_files)
-    add_dependencies(ovrawnd_confsecure_e2e_tests ovraresource_files)
-  endif()
-  if(TARGET conf_peer)
-    add_dependencies(ovrawnd_confsecure_e2e_tests conf_peer)
-  endif()
-  velmora_test_runs_program(ovrawnd_confsecure_e2e_tests)
-  if(TEST ovrawnd_confsecure_e2e_tests)
-    set_tests_properties(ovrawnd_confsecure_e2e_tests PROPERTIES RESOURCE_LOCK "DetectAir;VelmoraDesktop"
-                         RUN_SERIAL TRUE)
-  endif()
+  velmora_inprocess_client_test(ovrawnd_confsecure_e2e_tests TIMEOUT 900 PEERS conf_peer
+                                SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/confdlg/tests/endtoend/ConfSecureInProcessTest.cpp)
 endif()
 
 # The chairman's conference windows end to end: Velmora.exe driven from outside as mainpanel-run starts it,

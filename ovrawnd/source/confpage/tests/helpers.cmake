@@ -38,27 +38,9 @@ if(TARGET ovrawnd_confpage_tests)
   endif()
 endif()
 
-# The settings dialog on the conference server: a main window of this process logs in on the demo world with a
-# conference server of its own and a conf_peer.exe. The login writes the machine's login.ini, so it runs alone.
+# The settings dialog on the conference server: a main window of this process with a conference server of its own
+# and a conf_peer.exe.
 if(TARGET ovrawnd_confpage_tests)
-  velmora_test(NAME ovrawnd_confinfo_e2e_tests
-               SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/confpage/tests/endtoend/ConfInfoServerTest.cpp
-                       ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp
-                       ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/InProcessClient.cpp
-                       $<TARGET_OBJECTS:ovrawnd_objs>
-               LIBS ${ovrawnd_links} zqvsim TIMEOUT 900)
-  target_include_directories(ovrawnd_confinfo_e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
-                             ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
-  if(TARGET ovraresource_files)
-    add_dependencies(ovrawnd_confinfo_e2e_tests ovraresource_files)
-  endif()
-  # The peer's folder joins the build before this one.
-  if(TARGET conf_peer)
-    add_dependencies(ovrawnd_confinfo_e2e_tests conf_peer)
-  endif()
-  velmora_test_runs_program(ovrawnd_confinfo_e2e_tests)
-  if(TEST ovrawnd_confinfo_e2e_tests)
-    set_tests_properties(ovrawnd_confinfo_e2e_tests PROPERTIES RESOURCE_LOCK "DetectAir;VelmoraDesktop"
-                         RUN_SERIAL TRUE)
-  endif()
+  velmora_inprocess_client_test(ovrawnd_confinfo_e2e_tests TIMEOUT 900 PEERS conf_peer
+                                SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/confpage/tests/endtoend/ConfInfoServerTest.cpp)
 endif()

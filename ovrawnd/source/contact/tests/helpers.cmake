@@ -41,23 +41,8 @@ if(TARGET ovrawnd_contact_tests AND TEST ovrawnd_contact_tests AND TARGET chat_p
                        RUN_SERIAL TRUE)
 endif()
 
-# The page against chat_peer.exe in this process: the real main window logs in
-# and takes the desktop's pointer and login.ini, so the program runs alone.
+# The page against chat_peer.exe (and, for the group call, conf_peer.exe) in this process.
 if(TARGET ovrawnd_contact_tests)
-  velmora_test(NAME ovrawnd_contactpage_e2e_tests
-               SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/contact/tests/endtoend/ContactPageInProcessTest.cpp
-                       ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp
-                       ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/InProcessClient.cpp
-                       $<TARGET_OBJECTS:ovrawnd_objs>
-               LIBS ${ovrawnd_links} zqvsim TIMEOUT 900)
-  target_include_directories(ovrawnd_contactpage_e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
-                             ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
-  if(TARGET chat_peer)
-    add_dependencies(ovrawnd_contactpage_e2e_tests chat_peer)
-  endif()
-  velmora_test_runs_program(ovrawnd_contactpage_e2e_tests)
-  if(TEST ovrawnd_contactpage_e2e_tests)
-    set_tests_properties(ovrawnd_contactpage_e2e_tests PROPERTIES RESOURCE_LOCK "DetectAir;VelmoraDesktop"
-                         RUN_SERIAL TRUE)
-  endif()
+  velmora_inprocess_client_test(ovrawnd_contactpage_e2e_tests TIMEOUT 900 PEERS chat_peer conf_peer
+                                SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/contact/tests/endtoend/ContactPageInProcessTest.cpp)
 endif()

@@ -130,6 +130,22 @@ public:
     const std::wstring& ReportPath() const { return m_report; }
 
     // The world as started, on a conference server of this process instead of the demo world's own.
+    // The world as Start gives it, with a conference server of this process
+    // on a free port in place of the world's own.
+    bool StartWithConfServer(const std::wstring& strFolder)
+    {
+        if (!Start(strFolder))
+            return false;
+        m_wConf = ZqvSimConf_StartServer(0);
+        return m_wConf != 0 && UseConfServer(m_wConf);
+    }
+    void StopWithConfServer()
+    {
+        Stop();
+        if (m_wConf)
+            ZqvSimConf_StopServer();
+        m_wConf = 0;
+    }
     bool UseConfServer(uint16_t wConf)
     {
         std::string world = ReadText(m_world);
@@ -185,4 +201,5 @@ private:
     std::wstring m_script;
     HANDLE m_hPeer = nullptr;
     uint16_t m_wPort = 0;
+    uint16_t m_wConf = 0;
 };

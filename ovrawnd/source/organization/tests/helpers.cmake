@@ -40,19 +40,10 @@ endif()
 # in on the demo world beside chat_peer.exe. The login writes the machine's
 # login.ini, which other programs' middleware reads, so the program runs alone.
 if(TARGET ovrawnd_organization_tests)
-  velmora_test(NAME ovrawnd_directory_e2e_tests
-               SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/ContactListInProcessTest.cpp
-                       ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/AddContactInProcessTest.cpp
-                       ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/OrgPageInProcessTest.cpp
-                       ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp
-                       ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/InProcessClient.cpp
-                       $<TARGET_OBJECTS:ovrawnd_objs>
-               LIBS ${ovrawnd_links} zqvsim TIMEOUT 1800)
-  target_include_directories(ovrawnd_directory_e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
-                             ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
-  if(TARGET chat_peer)
-    add_dependencies(ovrawnd_directory_e2e_tests chat_peer)
-  endif()
+  velmora_inprocess_client_test(ovrawnd_directory_e2e_tests TIMEOUT 1800 PEERS chat_peer
+                                SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/ContactListInProcessTest.cpp
+                                        ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/AddContactInProcessTest.cpp
+                                        ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/OrgPageInProcessTest.cpp)
   # The organisation page's run takes the demo world with a company of
   # 100,000 from genworld.py.
   find_package(Python3 COMPONENTS Interpreter REQUIRED)
@@ -66,10 +57,7 @@ if(TARGET ovrawnd_organization_tests)
                      VERBATIM)
   add_custom_target(ovrawnd_orgworld DEPENDS ${orgworld})
   add_dependencies(ovrawnd_directory_e2e_tests ovrawnd_orgworld)
-  velmora_test_runs_program(ovrawnd_directory_e2e_tests)
   if(TEST ovrawnd_directory_e2e_tests)
-    set_tests_properties(ovrawnd_directory_e2e_tests PROPERTIES RESOURCE_LOCK "DetectAir;VelmoraDesktop"
-                         RUN_SERIAL TRUE)
     # A prefix of its own, as a new machine: in the lane's shared prefix, after
     # other programs, the 100,000-person world loaded the demo world's five.
     set_property(TEST ovrawnd_directory_e2e_tests APPEND PROPERTY ENVIRONMENT

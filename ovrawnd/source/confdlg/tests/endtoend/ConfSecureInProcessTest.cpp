@@ -107,10 +107,7 @@ class ConfSecureInProcess : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_world.Start(m_data.Path()));
-        const uint16_t wConf = ZqvSimConf_StartServer(0);
-        ASSERT_NE(0, wConf);
-        ASSERT_TRUE(m_world.UseConfServer(wConf));
+        ASSERT_TRUE(m_world.StartWithConfServer(m_data.Path()));
     }
     void TearDown() override
     {
@@ -122,8 +119,7 @@ protected:
                 pConf->QuitConf(1);
         m_client.Stop();
         m_peer.End();
-        m_world.Stop();
-        ZqvSimConf_StopServer();
+        m_world.StopWithConfServer();
     }
 
     CScratchFolder m_data{L"confsecure"};

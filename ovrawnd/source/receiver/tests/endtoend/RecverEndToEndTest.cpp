@@ -95,10 +95,7 @@ class RecverEndToEnd : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_world.Start(m_data.Path()));
-        const uint16_t wConf = ZqvSimConf_StartServer(0);
-        ASSERT_NE(0, wConf);
-        ASSERT_TRUE(m_world.UseConfServer(wConf));
+        ASSERT_TRUE(m_world.StartWithConfServer(m_data.Path()));
     }
     void TearDown() override
     {
@@ -107,9 +104,8 @@ protected:
                 pConf->QuitConf(1);
         m_world.Signal("end");
         m_client.Stop();
-        m_world.Stop();
         ZqvSimConf_SetTerminalRule(kRefusingPhone, "");
-        ZqvSimConf_StopServer();
+        m_world.StopWithConfServer();
     }
 
     static constexpr const char* kRefusingPhone = "5551234";
