@@ -16,7 +16,7 @@ bool HasConferences(const std::wstring& world)
     Json::Value root;
     std::istringstream in(ReadText(world));
     return Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr) && root.isObject() &&
-           root.isMember("conference");
+           root["login"].isObject() && root["login"]["servers"].isObject() && root["login"]["servers"].isMember("gk");
 }
 
 bool LogInWithConference(const std::wstring& world, const std::string& account, const std::string& password,
