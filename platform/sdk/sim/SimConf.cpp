@@ -211,6 +211,7 @@ void CSimConf::Close(bool bGraceful)
 
 bool CSimConf::OpenForDcs()
 {
+    CSimLock::Scope open(m_openLock);
     {
         CSimLock::Scope scope(m_lock);
         if (m_s != INVALID_SOCKET)
@@ -228,6 +229,7 @@ bool CSimConf::OpenForDcs()
 
 void CSimConf::ReleaseForDcs()
 {
+    CSimLock::Scope open(m_openLock);
     bool bClose;
     {
         CSimLock::Scope scope(m_lock);
@@ -365,6 +367,7 @@ void CSimConf::OnRegistration(bool bEnable, const std::string& number, u32 dwPro
 {
     if (!bEnable)
     {
+        CSimLock::Scope open(m_openLock);
         if (CSimDcs::Instance().HoldsLink())
         {
             // The data conference keeps the link: only the registration goes.
@@ -404,12 +407,15 @@ void CSimConf::OnRegistration(bool bEnable, const std::string& number, u32 dwPro
     std::string name = SimText(tName.achName, sizeof(tName.achName));
     if (name.empty())
         name = number;
+    // One link at a time: the DCS login may open it meanwhile.
+    CSimLock::Scope open(m_openLock);
+    const bool bDcs = CSimDcs::Instance().HoldsLink();
     bool bSame;
     SOCKET sDcs = INVALID_SOCKET;
     {
         CSimLock::Scope scope(m_lock);
         bSame = m_s != INVALID_SOCKET && m_bRegistered && m_number == number;
-        if (!bSame && m_s != INVALID_SOCKET && CSimDcs::Instance().HoldsLink())
+        if (!bSame && m_s != INVALID_SOCKET && bDcs)
             sDcs = m_s;
     }
     if (sDcs != INVALID_SOCKET)

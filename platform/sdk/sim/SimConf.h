@@ -292,6 +292,7 @@ private:
     Json::Value m_world;
     SOCKET m_s = INVALID_SOCKET;
     CSimLock m_sendLock;   // frames of the conference and the data conference do not interleave
+    CSimLock m_openLock;   // the registration and the DCS login open and close the one link in turn
     HANDLE m_hThread = nullptr;
     bool m_bClosing = false;
     bool m_bRegistered = false;   // the link carries the GK registration

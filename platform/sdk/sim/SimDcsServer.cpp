@@ -902,7 +902,10 @@ void CSimDcsServer::OnPictures(SOCKET s, TTerm& t, TConf& c, const std::string& 
     u32 dwError = 0;
     if (func == "ZqvMt_DCSUploadImageReq")
     {
-        if (entity.empty() || TakeFailure("uploadaddr", dwError))
+        auto it = c.pictures.find(key);
+        // A picture is its owner's: another member's address for it would replace it.
+        const bool bTaken = it != c.pictures.end() && it->second.owner != t.number;
+        if (entity.empty() || bTaken || TakeFailure("uploadaddr", dwError))
         {
             SendHead(s, EV_ZQVMT_DCS_UPLOAD_ADDR_RSP, 0, static_cast<s32>(dwError ? dwError : 24010), &a, sizeof(a));
             return;
@@ -931,7 +934,7 @@ void CSimDcsServer::OnPictures(SOCKET s, TTerm& t, TConf& c, const std::string& 
     else if (func == "ZqvMt_DCSUploadDone")
     {
         auto it = c.pictures.find(key);
-        if (it == c.pictures.end() || !it->second.bUploaded)
+        if (it == c.pictures.end() || !it->second.bUploaded || it->second.owner != t.number)
             return;
         SendAll(c, t.number, EV_ZQVMT_DCS_PIC_CAN_DOWNLOAD_NTF, &a, sizeof(a));
     }

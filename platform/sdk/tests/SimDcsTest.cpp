@@ -558,6 +558,39 @@ TEST_F(DcsBodies, EntityNamesNeverLeaveTheStore)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((std::wstring(store) + L"..\\..\\evil").c_str()));
 }
 
+// A picture is its owner's: another member gets no address for it and cannot announce it.
+TEST_F(DcsBodies, APictureBelongsToItsOwner)
+{
+    CDcsRawTerm a, b;
+    ASSERT_TRUE(a.Open(m_wPort, "8001") && b.Open(m_wPort, "8002"));
+    ASSERT_TRUE(a.Create("7000") && b.Create("7000"));
+    std::vector<u8> addr = DcsImageAddr("7000", "tab-1", "pic-1");
+    TDcsEvent e;
+    ASSERT_TRUE(a.Command("ZqvMt_DCSUploadImageReq", addr.data(), addr.size()) && a.Until(EV_ZQVMT_DCS_UPLOAD_ADDR_RSP, e));
+    ASSERT_EQ(1, reinterpret_cast<const TDcsRspHead*>(e.b1.data())->bSuccess);
+    const std::string url = reinterpret_cast<const TDcsImageAddr*>(e.b2.data())->achPicUrl;
+    ASSERT_TRUE(b.Command("ZqvMt_DCSUploadImageReq", addr.data(), addr.size()) && b.Until(EV_ZQVMT_DCS_UPLOAD_ADDR_RSP, e));
+    EXPECT_EQ(0, reinterpret_cast<const TDcsRspHead*>(e.b1.data())->bSuccess) << "the address of another's picture";
+
+    // The owner stores it; only the owner's announcement reaches the others.
+    SOCKET h = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in sa = {};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sa.sin_port = htons(static_cast<u16>(a.StorePort()));
+    ASSERT_EQ(0, connect(h, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)));
+    const std::string put = "PUT " + url.substr(url.find("/dcs/")) + " HTTP/1.0\r\nContent-Length: 3\r\n\r\nabc";
+    ASSERT_EQ(static_cast<int>(put.size()), send(h, put.data(), static_cast<int>(put.size()), 0));
+    char answer[64] = {};
+    ASSERT_GT(recv(h, answer, sizeof(answer) - 1, 0), 0);
+    closesocket(h);
+    EXPECT_EQ(0, strncmp(answer, "HTTP/1.0 200", 12)) << answer;
+    a.Drain();
+    ASSERT_TRUE(b.Command("ZqvMt_DCSUploadDone", addr.data(), addr.size()));
+    EXPECT_EQ(0u, a.Heard(500)) << "a member announced another's picture";
+    ASSERT_TRUE(a.Command("ZqvMt_DCSUploadDone", addr.data(), addr.size()) && b.Until(EV_ZQVMT_DCS_PIC_CAN_DOWNLOAD_NTF, e));
+}
+
 TEST_F(DcsBodies, UploadsLongerThanAnnouncedOrTheLimitAndForeignAddressesAreRefused)
 {
     ASSERT_EQ(1, ZqvSimDcs_LinkAs("8001"));
@@ -616,6 +649,24 @@ TEST_F(DcsBodies, UploadsLongerThanAnnouncedOrTheLimitAndForeignAddressesAreRefu
     ASSERT_NE(INVALID_HANDLE_VALUE, h);
     EXPECT_EQ(1000u, GetFileSize(h, nullptr));
     CloseHandle(h);
+}
+
+// Without a GK registration the DCS login opens the conference link itself:
+// the server keeps no conference terminal for it, and the logout closes it.
+TEST_F(DcsBodies, ALinkOpenedAtTheDcsLoginIsNoConferenceTerminal)
+{
+    ASSERT_EQ(1, ZqvSimDcs_LinkAs("8001"));
+    EXPECT_EQ(0, ZqvSimConf_IsLinked()) << "the platform counts as registered";
+    std::vector<char> conf(65536);
+    ZqvSimConf_Describe(conf.data(), static_cast<uint32_t>(conf.size()));
+    EXPECT_EQ(std::string::npos, std::string(conf.data()).find("\"8001\"")) << conf.data();
+    EXPECT_NE(std::string::npos, Describe().find("{\"number\":\"8001\"")) << Describe();
+    ZqvSimDcs_OnCommand("ZqvMt_DCSLogoutReq", nullptr, 0);
+    EXPECT_EQ(0, ZqvSimDcs_IsLinked());
+    for (int i = 0; i < 100 && Describe().find("\"8001\"") != std::string::npos; ++i)
+        Sleep(20);
+    EXPECT_EQ(std::string::npos, Describe().find("\"8001\"")) << Describe();
+    EXPECT_EQ(0, ZqvSimDcs_SendRaw("ZqvMt_DCSGetUserListReq", nullptr, 0)) << "the link stayed open";
 }
 
 TEST_F(DcsBodies, BrokenLinksReachTheTerminals)
