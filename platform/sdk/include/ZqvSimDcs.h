@@ -20,7 +20,7 @@
 // Pictures and element files live in a loopback HTTP store of the service,
 // under /dcs/<number>/<tab>/<entity> and /dcs-elements/<number>/<tab> (the
 // address each board record carries); names in the store are encoded, never
-// taken as paths. Every accepted element or page operation reaches every
+// taken as paths, and a picture's address and announcement are its owner's. Every accepted element or page operation reaches every
 // member, its sender too, under an operation head (TDcsOperNtfHead). A
 // terminal that downloads an element file hands on the download's answer,
 // the start (8122), the file's operations with the bypass word set and the

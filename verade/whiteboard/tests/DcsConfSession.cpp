@@ -1,4 +1,4 @@
-// The data-conference client in a world with a conference server: kept apart
+// The data-conference client in a world with a GK: kept apart
 // from DcsSession.cpp so that the programs without video conferences need not
 // link the conference session.
 #include "DcsSession.h"

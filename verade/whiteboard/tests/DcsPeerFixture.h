@@ -1,7 +1,8 @@
 // The fixture of the tests that run peers of the data conference in processes
 // of their own (dcs_peer.exe, or another peer program on the same command
-// line): the conference server with its data-conference service in this process, this test logged in as alice (8001),
-// peers as bob (8002) and carol (8003) on their scripts, and their reports.
+// line): the conference server with its data-conference service in this
+// process, this test logged in as alice (8001), peers as bob (8002) and carol
+// (8003) on their scripts, and their reports.
 // Its base gives the test's folder and world (SimWorldTest, or a base of the
 // same face for a program that runs the middleware's DLL).
 #pragma once
