@@ -14,6 +14,7 @@
 #include "VerAde.h"
 #include "VerAdeWbMsg.h"
 #include "ZqvSim.h"
+#include "ZqvSimConf.h"
 #include "ZqvSimDcs.h"
 
 namespace
@@ -73,9 +74,9 @@ int main()
 {
     QueryPerformanceFrequency(&g_freq);
     std::wstring folder = TestSupport::MakeTestFolder(L"dcsbench", true);
-    uint16_t wPort = ZqvSimDcs_StartServer(0);
+    uint16_t wPort = ZqvSimConf_StartServer(0);
     if (!wPort)
-        return Fail("the service did not start");
+        return Fail("the conference server did not start");
     std::vector<TDcsAccountSpec> accounts = {
         {"alice", "Alice-pw1", "8001"}, {"bob", "Bob-pw1", "8002"}, {"carol", "Carol-pw1", "8003"}};
     std::string world = DcsSession::WorldJson(accounts, wPort);
@@ -154,7 +155,7 @@ int main()
         CloseHandle(h);
     }
     DcsSession::Stop();
-    ZqvSimDcs_StopServer();
+    ZqvSimConf_StopServer();
     TestSupport::RemoveFolderTree(folder);
     return 0;
 }

@@ -5,7 +5,7 @@
 //
 //   wb_peer.exe WORLD ACCOUNT PASSWORD SCRIPT REPORT
 //
-// In a world with a conference server it registers with the GK too and takes
+// In a world with a GK it registers with it too and takes
 // part in video conferences through the conference peer's lines.
 //
 // Script lines: ready | wait MSG [COUNT] (an engine message to the window

@@ -119,10 +119,8 @@ protected:
 // engine, and the peer joins it once told.
 TEST_F(WbPeer, StrokesAndAPictureReachTheOtherCanvas)
 {
-    m_wConf = ZqvSimConf_StartServer(0);
-    ASSERT_NE(0, m_wConf);
     LoadWorldJson(DcsSession::WorldJson({{kHere, "Alice-pw1", "8001"}, {kPeer, "Bob-pw1", "8002"}}, m_wPort, "",
-                                        "\"server\": " + std::to_string(m_wConf) + ", \"ringSeconds\": 30"));
+                                        "\"ringSeconds\": 30"));
     ASSERT_TRUE(WbSession::StartWithConference(Folder() + L"world.json", kHere, "Alice-pw1"))
         << "login: " << TestSupport::LoginFailure() << ", linked " << ZqvSimDcs_IsLinked();
     std::wstring png = Folder() + L"two-colours.png";

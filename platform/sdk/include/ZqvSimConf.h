@@ -28,7 +28,8 @@
 //
 // Frames: a u32 length of what follows, a u32 type and the payload (at most
 // 1 MiB: a mirror of 600 members); a bad frame closes its connection with a
-// log line. A platform keeps its member mirror from the member events (the
+// log line. Types 20 to 24 are the data conference's (ZqvSimDcs.h), whose
+// service runs inside the server; a link may carry them without registering. A platform keeps its member mirror from the member events (the
 // whole list 2051, a joiner 2052, a leaver 2053) as much as from mirror frames.
 #pragma once
 

@@ -7,6 +7,7 @@
 #include "SimChatNet.h"
 #include "SimConfig.h"
 #include "SimCore.h"
+#include "SimDcs.h"
 #include "SimText.h"
 #include "ZqvMtCfgTypes.h"
 #include "ZqvMtConf.h"
@@ -137,6 +138,15 @@ void CSimConf::RaiseWord(u32 dwEvent, u32 dwValue)
     Raise(dwEvent, &dwValue, sizeof(dwValue));
 }
 
+bool CSimConf::Hello(SOCKET s, const std::string& number, const std::string& name)
+{
+    TSimConfHello hello = {};
+    SimPut(hello.achNumber, sizeof(hello.achNumber), number);
+    SimPut(hello.achName, sizeof(hello.achName), name);
+    CSimLock::Scope scope(m_sendLock);
+    return SimConfSendFrame(s, SIMCONF_FRAME_HELLO, &hello, sizeof(hello));
+}
+
 bool CSimConf::Connect(u16 wPort, const std::string& number, const std::string& name)
 {
     SimChatStartSockets();
@@ -149,11 +159,7 @@ bool CSimConf::Connect(u16 wPort, const std::string& number, const std::string& 
     a.sin_port = htons(wPort);
     BOOL bNoDelay = TRUE;
     setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay), sizeof(bNoDelay));
-    TSimConfHello hello = {};
-    SimPut(hello.achNumber, sizeof(hello.achNumber), number);
-    SimPut(hello.achName, sizeof(hello.achName), name);
-    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 ||
-        !SimConfSendFrame(s, SIMCONF_FRAME_HELLO, &hello, sizeof(hello)))
+    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 || (!number.empty() && !Hello(s, number, name)))
     {
         closesocket(s);
         return false;
@@ -163,6 +169,7 @@ bool CSimConf::Connect(u16 wPort, const std::string& number, const std::string& 
         m_s = s;
         m_bClosing = false;
         m_number = number;
+        m_bRegistered = !number.empty();
     }
     HANDLE h = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &CSimConf::ThreadProc, reinterpret_cast<void*>(s), 0, nullptr));
     if (!h)
@@ -175,7 +182,7 @@ bool CSimConf::Connect(u16 wPort, const std::string& number, const std::string& 
     return true;
 }
 
-void CSimConf::Close()
+void CSimConf::Close(bool bGraceful)
 {
     SOCKET s;
     HANDLE h;
@@ -186,10 +193,13 @@ void CSimConf::Close()
         m_s = INVALID_SOCKET;
         m_hThread = nullptr;
         m_bClosing = true;
+        m_bRegistered = false;
     }
     if (s != INVALID_SOCKET)
     {
-        shutdown(s, SD_BOTH);
+        shutdown(s, bGraceful ? SD_SEND : SD_BOTH);
+        if (bGraceful && h && WaitForSingleObject(h, 10000) != WAIT_OBJECT_0)
+            shutdown(s, SD_BOTH);
         closesocket(s);
     }
     if (h)
@@ -199,10 +209,51 @@ void CSimConf::Close()
     }
 }
 
+bool CSimConf::OpenForDcs()
+{
+    CSimLock::Scope open(m_openLock);
+    {
+        CSimLock::Scope scope(m_lock);
+        if (m_s != INVALID_SOCKET)
+            return true;
+    }
+    TSimConfSettings settings = Settings();
+    if (!settings.wPort)
+        return false;
+    if (Connect(settings.wPort, "", ""))
+        return true;
+    // The demo world's way: the first platform that finds no server runs it.
+    return settings.bHost && CSimConfServer::Instance().Start(settings.wPort, settings) &&
+           Connect(settings.wPort, "", "");
+}
+
+void CSimConf::ReleaseForDcs()
+{
+    CSimLock::Scope open(m_openLock);
+    bool bClose;
+    {
+        CSimLock::Scope scope(m_lock);
+        bClose = m_s != INVALID_SOCKET && !m_bRegistered;
+    }
+    if (bClose)
+        Close(true);
+}
+
+bool CSimConf::SendOnLink(u32 dwType, const void* p, u32 n)
+{
+    SOCKET s;
+    {
+        CSimLock::Scope scope(m_lock);
+        s = m_s;
+    }
+    CSimLock::Scope scope(m_sendLock);
+    return s != INVALID_SOCKET && SimConfSendFrame(s, dwType, p, n);
+}
+
 bool CSimConf::IsLinked()
 {
     CSimLock::Scope scope(m_lock);
-    return m_s != INVALID_SOCKET;
+    return m_s != INVALID_SOCKET && m_bRegistered;
 }
 
 unsigned __stdcall CSimConf::ThreadProc(void* p)
@@ -217,7 +268,9 @@ void CSimConf::Read(SOCKET s)
     std::vector<u8> payload;
     while (SimConfReadFrame(s, dwType, payload))
     {
-        if (dwType == SIMCONF_FRAME_EVENT && payload.size() >= 12)
+        if (dwType >= SIMDCS_FRAME_FIRST && dwType <= SIMDCS_FRAME_LAST)
+            CSimDcs::Instance().OnLinkFrame(dwType, payload);
+        else if (dwType == SIMCONF_FRAME_EVENT && payload.size() >= 12)
         {
             u32 head[3];
             memcpy(head, payload.data(), sizeof(head));
@@ -284,22 +337,26 @@ void CSimConf::Read(SOCKET s)
             break;
         }
     }
-    bool bLost;
+    bool bLost, bRegistered;
     u32 dwProtocol;
     {
         CSimLock::Scope scope(m_lock);
         bLost = !m_bClosing && m_s == s;
+        bRegistered = m_bRegistered;
         dwProtocol = m_dwProtocol;
         if (bLost)
         {
             closesocket(m_s);
             m_s = INVALID_SOCKET;
+            m_bRegistered = false;
             m_tCallState = TCallLinkState();
             m_members.clear();
             m_tCustomVmp = TCustomVmpParam();
         }
     }
     if (bLost)
+        CSimDcs::Instance().OnLinkLost();
+    if (bLost && bRegistered)
     {
         u32 reason = ZQVMT_GK_REG_LINK_LOST;
         Raise(EV_ZQVMT_GK_REGIST_IND, &dwProtocol, 4, &reason, 4);
@@ -310,7 +367,22 @@ void CSimConf::OnRegistration(bool bEnable, const std::string& number, u32 dwPro
 {
     if (!bEnable)
     {
-        Close();
+        CSimLock::Scope open(m_openLock);
+        if (CSimDcs::Instance().HoldsLink())
+        {
+            // The data conference keeps the link: only the registration goes.
+            SOCKET s;
+            {
+                CSimLock::Scope scope(m_lock);
+                s = m_s;
+                m_bRegistered = false;
+                m_number.clear();
+            }
+            if (s != INVALID_SOCKET)
+                Hello(s, "", "");
+        }
+        else
+            Close();
         NoteRegistration("");
         return;
     }
@@ -335,12 +407,28 @@ void CSimConf::OnRegistration(bool bEnable, const std::string& number, u32 dwPro
     std::string name = SimText(tName.achName, sizeof(tName.achName));
     if (name.empty())
         name = number;
+    // One link at a time: the DCS login may open it meanwhile.
+    CSimLock::Scope open(m_openLock);
+    const bool bDcs = CSimDcs::Instance().HoldsLink();
     bool bSame;
+    SOCKET sDcs = INVALID_SOCKET;
     {
         CSimLock::Scope scope(m_lock);
-        bSame = m_s != INVALID_SOCKET && m_number == number;
+        bSame = m_s != INVALID_SOCKET && m_bRegistered && m_number == number;
+        if (!bSame && m_s != INVALID_SOCKET && bDcs)
+            sDcs = m_s;
     }
-    if (!bSame)
+    if (sDcs != INVALID_SOCKET)
+    {
+        // The data conference's link registers: the same link, so its session stays.
+        if (Hello(sDcs, number, name))
+        {
+            CSimLock::Scope scope(m_lock);
+            m_bRegistered = true;
+            m_number = number;
+        }
+    }
+    else if (!bSame)
     {
         Close();
         if (settings.wPort && !Connect(settings.wPort, number, name) && settings.bHost)
@@ -378,7 +466,7 @@ u32 CSimConf::OnCommand(const std::string& func, u32 dwArg, const void* pRecord,
     SOCKET s;
     {
         CSimLock::Scope scope(m_lock);
-        s = m_s;
+        s = m_bRegistered ? m_s : INVALID_SOCKET;
     }
     if (s == INVALID_SOCKET)
     {
@@ -393,7 +481,12 @@ u32 CSimConf::OnCommand(const std::string& func, u32 dwArg, const void* pRecord,
     memcpy(payload.data(), &head, sizeof(head));
     if (pRecord && dwLen)
         memcpy(payload.data() + sizeof(head), pRecord, dwLen);
-    if (!SimConfSendFrame(s, SIMCONF_FRAME_COMMAND, payload.data(), static_cast<u32>(payload.size())))
+    bool bSent;
+    {
+        CSimLock::Scope scope(m_sendLock);
+        bSent = SimConfSendFrame(s, SIMCONF_FRAME_COMMAND, payload.data(), static_cast<u32>(payload.size()));
+    }
+    if (!bSent)
         Unreachable(func);
     SecureZeroMemory(payload.data(), payload.size());
     return ZQVMT_OK;

@@ -148,6 +148,8 @@ private:
     void OnTimers();
     void RefreshSettings();
     void Disconnect(SOCKET s);
+    // The terminal leaves its call or conference as dropped.
+    void LeaveCalls(TTerm& t);
 
     TTerm* Find(const std::string& number);
     TConf* Conf(int nId);
@@ -251,6 +253,12 @@ public:
     void OnRegistration(bool bEnable, const std::string& number, u32 dwProtocol, int nGkState);
     u32 OnCommand(const std::string& func, u32 dwArg, const void* pRecord, u32 dwLen);
     bool IsLinked();
+    // The data conference shares the link: opened without a registration when
+    // there is none (false without a server), and closed at its release only
+    // when the GK registration does not hold it.
+    bool OpenForDcs();
+    void ReleaseForDcs();
+    bool SendOnLink(u32 dwType, const void* p, u32 n);
     u32 GetCallState(void* pBuf, u32 dwLen);
     u32 GetMemberCount();
     u32 GetMembers(void* pBuf, u32 dwMax);
@@ -267,8 +275,11 @@ private:
     CSimConf() = default;
     static unsigned __stdcall ThreadProc(void* p);
     void Read(SOCKET s);
+    // An empty number opens the link without registering.
     bool Connect(u16 wPort, const std::string& number, const std::string& name);
-    void Close();
+    bool Hello(SOCKET s, const std::string& number, const std::string& name);
+    // bGraceful: the server reads every frame sent before it sees the end.
+    void Close(bool bGraceful = false);
     void Raise(u32 dwEvent, const void* p1 = nullptr, u32 n1 = 0, const void* p2 = nullptr, u32 n2 = 0);
     void RaiseWord(u32 dwEvent, u32 dwValue);
     void KeepMembers(u32 dwEvent, const u8* p1, u32 n1, const u8* p2, u32 n2);
@@ -280,8 +291,11 @@ private:
     CSimLock m_lock;
     Json::Value m_world;
     SOCKET m_s = INVALID_SOCKET;
+    CSimLock m_sendLock;   // frames of the conference and the data conference do not interleave
+    CSimLock m_openLock;   // the registration and the DCS login open and close the one link in turn
     HANDLE m_hThread = nullptr;
     bool m_bClosing = false;
+    bool m_bRegistered = false;   // the link carries the GK registration
     u32 m_dwProtocol = 1;
     std::string m_number;
     TCallLinkState m_tCallState = {};

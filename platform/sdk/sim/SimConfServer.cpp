@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include "SimChatNet.h"
+#include "SimDcs.h"
 #include "SimText.h"
 #include "ZqvMtConf.h"
 
@@ -43,9 +44,13 @@ u16 CSimConfServer::Start(u16 wPort, const TSimConfSettings& settings)
         m_dwNextNumber = settings.dwFirstNumber;
         m_bStop = 0;
     }
+    // The data-conference service runs inside the server, on its links.
+    if (!CSimDcsServer::Instance().Start(m_wPort, CSimDcs::Instance().Settings()))
+        SimConfLog("the data-conference service did not start");
     m_hThread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &CSimConfServer::ThreadProc, this, 0, nullptr));
     if (!m_hThread)
     {
+        CSimDcsServer::Instance().Stop();
         closesocket(s);
         CSimLock::Scope scope(m_lock);
         m_listen = INVALID_SOCKET;
@@ -62,6 +67,7 @@ void CSimConfServer::Stop()
     WaitForSingleObject(m_hThread, 5000);
     CloseHandle(m_hThread);
     m_hThread = nullptr;
+    CSimDcsServer::Instance().Stop();
     CSimLock::Scope scope(m_lock);
     for (auto& it : m_terms)
         if (!it.second.bVirtual)
@@ -144,6 +150,7 @@ void CSimConfServer::Run()
             }
         }
         OnTimers();
+        CSimDcsServer::Instance().OnTimers();
     }
 }
 
@@ -181,11 +188,26 @@ void CSimConfServer::OnFrame(SOCKET s, u32 dwType, const std::vector<u8>& payloa
     if (it == m_terms.end())
         return;
     TTerm& t = it->second;
+    if (dwType >= SIMDCS_FRAME_FIRST && dwType <= SIMDCS_FRAME_LAST)
+    {
+        CSimDcsServer::Instance().OnLinkFrame(s, t.number, dwType, payload);
+        return;
+    }
     if (dwType == SIMCONF_FRAME_HELLO && payload.size() == sizeof(TSimConfHello))
     {
         TSimConfHello hello;
         memcpy(&hello, payload.data(), sizeof(hello));
         std::string number = SimText(hello.achNumber, sizeof(hello.achNumber));
+        if (number.empty())
+        {
+            // Unregistered, the link kept for the data conference.
+            LeaveCalls(t);
+            SimConfLog("terminal %s unregistered", t.number.c_str());
+            t.number.clear();
+            t.name.clear();
+            CSimDcsServer::Instance().OnLinkNumber(s, "");
+            return;
+        }
         // A number registered again replaces its older connection.
         if (TTerm* pOld = Find(number))
             if (pOld->s != s)
@@ -196,6 +218,7 @@ void CSimConfServer::OnFrame(SOCKET s, u32 dwType, const std::vector<u8>& payloa
         again->second.number = number;
         again->second.name = SimText(hello.achName, sizeof(hello.achName));
         SimConfLog("terminal %s (%s) registered", number.c_str(), again->second.name.c_str());
+        CSimDcsServer::Instance().OnLinkNumber(s, number);
         return;
     }
     if (dwType == SIMCONF_FRAME_COMMAND && payload.size() >= sizeof(TSimConfCommandHead) && !t.number.empty())
@@ -222,8 +245,14 @@ void CSimConfServer::Disconnect(SOCKET s)
     auto it = m_terms.find(s);
     if (it == m_terms.end())
         return;
-    TTerm& t = it->second;
-    // A terminal that goes away leaves its call or conference as dropped.
+    LeaveCalls(it->second);
+    CSimDcsServer::Instance().OnLinkClosed(s);
+    closesocket(s);
+    m_terms.erase(s);
+}
+
+void CSimConfServer::LeaveCalls(TTerm& t)
+{
     if (t.state == emInConf)
     {
         if (TConf* c = Conf(t.nConf))
@@ -234,8 +263,6 @@ void CSimConfServer::Disconnect(SOCKET s)
         TTerm* peer = Find(t.peer);
         EndCall(t, peer, t.state == emInP2P ? EV_ZQVMT_CONF_P2P_ENDED : EV_ZQVMT_CONF_CANCELED, ZQVMT_REASON_DROPPED);
     }
-    closesocket(s);
-    m_terms.erase(s);
 }
 
 CSimConfServer::TTerm* CSimConfServer::Find(const std::string& number)

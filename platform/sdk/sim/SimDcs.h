@@ -1,9 +1,11 @@
-// The simulated platform's data-conference service. CSimDcsServer runs on
-// 127.0.0.1 in the process that started it: terminals, conferences by number,
-// their users and operators, whiteboards with their elements in order, and a
-// loopback HTTP store of pictures and element files. CSimDcs is this
-// process's side: its link, made at the DCS login, the commands it forwards,
-// the transfers it makes against the store and the events it raises.
+// The simulated platform's data-conference service. CSimDcsServer runs inside
+// the conference server (CSimConfServer hands it the DCS frames of its links):
+// terminals, conferences by number, their users and operators, whiteboards
+// with their elements in order, and a loopback HTTP store of pictures and
+// element files. CSimDcs is this process's side: its DCS session on the
+// conference link (opened at the DCS login when the GK registration has not),
+// the commands it forwards, the transfers it makes against the store and the
+// events it raises.
 #pragma once
 
 #include <winsock2.h>
@@ -17,25 +19,8 @@
 #include "ZqvMtDcs.h"
 #include "ZqvSimDcs.h"
 
-// Frames from a link, read in large pieces: a burst of strokes costs one
-// receive, not three per frame.
-class CSimDcsFrameReader
-{
-public:
-    // 1: a frame in dwType and payload; 0: nothing whole yet (Fill first); -1: a bad frame.
-    int Next(u32& dwType, std::vector<u8>& payload);
-    // Receives what the link holds (blocking until something comes); false when it closed.
-    bool Fill(SOCKET s);
-
-private:
-    std::vector<u8> m_buf;
-    size_t m_at = 0;
-};
-
 struct TSimDcsSettings
 {
-    u16 wPort = 0;
-    bool bHost = false;
     u32 dwMaxFileMb = 8;
     std::string confIp, confDomain;
     static TSimDcsSettings FromWorld(const Json::Value& root);
@@ -67,9 +52,19 @@ class CSimDcsServer
 {
 public:
     static CSimDcsServer& Instance();
-    u16 Start(u16 wPort, const TSimDcsSettings& settings);
+    // With the conference server, which listens on wLinkPort; false when the store could not start.
+    bool Start(u16 wLinkPort, const TSimDcsSettings& settings);
     void Stop();
     bool IsRunning() { return m_hThread != nullptr; }
+
+    // From the conference server's thread: a DCS frame of link s, whose GK
+    // registration names linkNumber (empty when it has none).
+    void OnLinkFrame(SOCKET s, const std::string& linkNumber, u32 dwType, const std::vector<u8>& payload);
+    // The link registered with the GK as this number (empty: unregistered).
+    void OnLinkNumber(SOCKET s, const std::string& linkNumber);
+    void OnLinkClosed(SOCKET s);
+    // Work asked from other threads that writes on the links.
+    void OnTimers();
 
     void FailNext(const std::string& what, u32 dwErrorId);
     bool BreakLink(const std::string& what);
@@ -87,7 +82,6 @@ private:
         std::vector<u8> pendingCreate;
         bool bResolved = false;
         std::string resolvedIp;   // the conference server's address the terminal resolved
-        CSimDcsFrameReader reader;
     };
     struct TOp
     {
@@ -120,12 +114,13 @@ private:
     CSimDcsServer() = default;
     static unsigned __stdcall ThreadProc(void* p);
     void Run();
-    void OnFrame(SOCKET s, u32 dwType, const std::vector<u8>& payload);
+    void Login(SOCKET s, const std::string& linkNumber, const std::vector<u8>& payload);
+    // Ends the terminal's session: it leaves its conference; bTell sends it 8114.
+    void EndSession(SOCKET s, bool bTell);
     void OnCommand(SOCKET s, TTerm& t, const std::string& func, const u8* p, u32 n);
     // False when the request was answered; true when it waits (the socket is kept).
     bool OnHttp(SOCKET c);
     void AnswerElements(SOCKET c, const std::vector<u8>& file);
-    void Disconnect(SOCKET s);
     void RefreshSettings();
 
     void Send(SOCKET s, u32 dwEvent, const void* p1 = nullptr, u32 n1 = 0, const void* p2 = nullptr, u32 n2 = 0);
@@ -153,13 +148,14 @@ private:
     std::vector<u8> ElementFile(TConf& c, const std::string& tab);
 
     CSimLock m_lock;
-    SOCKET m_listen = INVALID_SOCKET, m_http = INVALID_SOCKET;
+    SOCKET m_http = INVALID_SOCKET;
     HANDLE m_hThread = nullptr;
     volatile LONG m_bStop = 0;
-    u16 m_wPort = 0, m_wHttpPort = 0;
+    u16 m_wLinkPort = 0, m_wHttpPort = 0;
+    std::vector<std::string> m_breaks;   // asked by BreakLink, done on the links' thread
     TSimDcsSettings m_settings;
     std::wstring m_store;
-    std::map<SOCKET, TTerm> m_terms;
+    std::map<SOCKET, TTerm> m_terms;   // the links logged in, by link
     std::map<std::string, TConf> m_confs;
     std::map<std::string, u32> m_failNext;
     struct THeldDownload
@@ -183,14 +179,18 @@ public:
     TSimDcsSettings Settings();
     bool SendRaw(const std::string& func, const void* p, u32 n);
     bool LinkAs(const std::string& number);
+    // From the conference link's reader: a DCS frame; the link lost.
+    void OnLinkFrame(u32 dwType, const std::vector<u8>& payload);
+    void OnLinkLost();
+    // True while this side holds the conference link (logged in or logging in).
+    bool HoldsLink();
 
 private:
     CSimDcs() = default;
-    static unsigned __stdcall ThreadProc(void* p);
-    void Read(SOCKET s);
     void Login(const u8* p, u32 n);
-    bool Connect(u16 wPort, const std::string& number);
-    void Close();
+    // Sends the login on the conference link (opened if need be); false without a link.
+    bool StartLogin(const std::string& number);
+    void Logout();
     void Raise(u32 dwEvent, const void* p1 = nullptr, u32 n1 = 0, const void* p2 = nullptr, u32 n2 = 0);
     void Transfer(bool bUpload, const u8* p, u32 n);
     static unsigned __stdcall FetchProc(void* p);
@@ -202,9 +202,9 @@ private:
 
     CSimLock m_lock;
     Json::Value m_world;
-    SOCKET m_s = INVALID_SOCKET;
-    HANDLE m_hThread = nullptr;
-    bool m_bClosing = false;
+    bool m_bHold = false;       // the login was sent on the link
+    bool m_bLinked = false;     // the service accepted it
+    HANDLE m_hAnswer = nullptr; // set at the login's answer
     u16 m_wStorePort = 0;
     std::string m_number;
 };

@@ -110,51 +110,12 @@ bool HttpRead(SOCKET s, std::string& head, std::vector<u8>& body, u32 dwMaxBody)
 
 using namespace simdcs;
 
-int CSimDcsFrameReader::Next(u32& dwType, std::vector<u8>& payload)
-{
-    size_t have = m_buf.size() - m_at;
-    if (have < 8)
-        return 0;
-    u32 len = 0;
-    memcpy(&len, m_buf.data() + m_at, 4);
-    if (len < 4 || len > SIMCONF_FRAME_MAX)
-        return -1;
-    if (have < 4 + static_cast<size_t>(len))
-        return 0;
-    memcpy(&dwType, m_buf.data() + m_at + 4, 4);
-    payload.assign(m_buf.begin() + static_cast<std::ptrdiff_t>(m_at + 8),
-                   m_buf.begin() + static_cast<std::ptrdiff_t>(m_at + 4 + len));
-    m_at += 4 + len;
-    if (m_at == m_buf.size())
-    {
-        m_buf.clear();
-        m_at = 0;
-    }
-    return 1;
-}
-
-bool CSimDcsFrameReader::Fill(SOCKET s)
-{
-    if (m_at)
-    {
-        m_buf.erase(m_buf.begin(), m_buf.begin() + static_cast<std::ptrdiff_t>(m_at));
-        m_at = 0;
-    }
-    size_t old = m_buf.size();
-    m_buf.resize(old + 64 * 1024);
-    int n = recv(s, reinterpret_cast<char*>(m_buf.data() + old), 64 * 1024, 0);
-    m_buf.resize(old + (n > 0 ? static_cast<size_t>(n) : 0));
-    return n > 0;
-}
-
 TSimDcsSettings TSimDcsSettings::FromWorld(const Json::Value& root)
 {
     TSimDcsSettings t;
     const Json::Value& d = root.isObject() ? root["dcs"] : Json::Value::nullSingleton();
     if (!d.isObject())
         return t;
-    t.wPort = static_cast<u16>(d.get("server", 0).asUInt());
-    t.bHost = d.get("host", false).asBool();
     t.dwMaxFileMb = d.get("maxFileMb", 8).asUInt();
     const Json::Value& c = d["confServer"];
     if (c.isObject())
@@ -179,7 +140,7 @@ void CSimDcs::SetWorld(const Json::Value& root)
 
 void CSimDcs::Reset()
 {
-    Close();
+    Logout();
     CSimLock::Scope scope(m_lock);
     m_world = Json::Value();
 }
@@ -198,129 +159,95 @@ TSimDcsSettings CSimDcs::Settings()
 bool CSimDcs::IsLinked()
 {
     CSimLock::Scope scope(m_lock);
-    return m_s != INVALID_SOCKET;
+    return m_bLinked;
 }
 
-bool CSimDcs::Connect(u16 wPort, const std::string& number)
+bool CSimDcs::HoldsLink()
 {
-    SimChatStartSockets();
-    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    if (s == INVALID_SOCKET)
-        return false;
-    sockaddr_in a = {};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(wPort);
-    BOOL bNoDelay = TRUE;
-    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay), sizeof(bNoDelay));
+    CSimLock::Scope scope(m_lock);
+    return m_bHold;
+}
+
+bool CSimDcs::StartLogin(const std::string& number)
+{
+    Logout();
+    {
+        CSimLock::Scope scope(m_lock);
+        if (!m_hAnswer)
+            m_hAnswer = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        ResetEvent(m_hAnswer);
+        m_bHold = true;
+        m_number = number;
+    }
     TSimDcsHello hello = {};
     SimPut(hello.achNumber, sizeof(hello.achNumber), number);
     SimPut(hello.achName, sizeof(hello.achName), number);
-    if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 ||
-        !SimConfSendFrame(s, SIMDCS_FRAME_HELLO, &hello, sizeof(hello)))
-    {
-        closesocket(s);
-        return false;
-    }
-    {
-        CSimLock::Scope scope(m_lock);
-        m_s = s;
-        m_bClosing = false;
-        m_number = number;
-    }
-    HANDLE h = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &CSimDcs::ThreadProc, reinterpret_cast<void*>(s), 0, nullptr));
-    if (!h)
-    {
-        Close();
-        return false;
-    }
+    if (CSimConf::Instance().OpenForDcs() && CSimConf::Instance().SendOnLink(SIMDCS_FRAME_LOGIN, &hello, sizeof(hello)))
+        return true;
     CSimLock::Scope scope(m_lock);
-    m_hThread = h;
-    return true;
+    m_bHold = false;
+    return false;
 }
 
-void CSimDcs::Close()
+void CSimDcs::Logout()
 {
-    SOCKET s;
-    HANDLE h;
+    bool bHeld;
     {
         CSimLock::Scope scope(m_lock);
-        s = m_s;
-        h = m_hThread;
-        m_s = INVALID_SOCKET;
-        m_hThread = nullptr;
-        m_bClosing = true;
+        bHeld = m_bHold;
+        m_bHold = m_bLinked = false;
     }
-    // A graceful close: the service reads every command sent before it sees
-    // the end, and the reader takes its answers until then. A close with
-    // answers unread would reset the link and lose the last commands.
-    if (s != INVALID_SOCKET)
-        shutdown(s, SD_SEND);
-    if (h && WaitForSingleObject(h, 10000) != WAIT_OBJECT_0 && s != INVALID_SOCKET)
-        shutdown(s, SD_BOTH);
-    if (s != INVALID_SOCKET)
-        closesocket(s);
-    if (h)
-    {
-        WaitForSingleObject(h, 5000);
-        CloseHandle(h);
-    }
+    if (!bHeld)
+        return;
+    // Frames keep their order: the service takes every command sent before the logout.
+    CSimConf::Instance().SendOnLink(SIMDCS_FRAME_LOGOUT, nullptr, 0);
+    CSimConf::Instance().ReleaseForDcs();
 }
 
-unsigned __stdcall CSimDcs::ThreadProc(void* p)
+void CSimDcs::OnLinkFrame(u32 dwType, const std::vector<u8>& payload)
 {
-    Instance().Read(reinterpret_cast<SOCKET>(p));
-    return 0;
-}
-
-void CSimDcs::Read(SOCKET s)
-{
-    u32 dwType = 0;
-    std::vector<u8> payload;
-    CSimDcsFrameReader reader;
-    for (;;)
+    if (dwType == SIMDCS_FRAME_EVENT && payload.size() >= 12)
     {
-        int nGot = reader.Next(dwType, payload);
-        if (nGot < 0)
-            break;
-        if (nGot == 0)
+        u32 head[3];
+        memcpy(head, payload.data(), sizeof(head));
+        if (static_cast<uint64_t>(head[1]) + head[2] + 12 != payload.size())
         {
-            if (!reader.Fill(s))
-                break;
-            continue;
+            SimConfLog("dcs: event %u with bodies past its frame dropped", head[0]);
+            return;
         }
-        if (dwType == SIMDCS_FRAME_EVENT && payload.size() >= 12)
+        const u8* p1 = payload.data() + 12;
+        const u8* p2 = p1 + head[1];
+        if (head[0] == EV_ZQVMT_DCS_LOGIN_RSP || head[0] == EV_ZQVMT_DCS_LINK_STATE_NTF)
         {
-            u32 head[3];
-            memcpy(head, payload.data(), sizeof(head));
-            if (static_cast<uint64_t>(head[1]) + head[2] + 12 != payload.size())
-                break;
-            const u8* p1 = payload.data() + 12;
-            const u8* p2 = p1 + head[1];
-            Raise(head[0], head[1] ? p1 : nullptr, head[1], head[2] ? p2 : nullptr, head[2]);
-        }
-        else if (dwType == SIMDCS_FRAME_WELCOME && payload.size() == 4)
-        {
-            u32 dwPort = 0;
-            memcpy(&dwPort, payload.data(), 4);
+            TDcsRspHead h = {};
+            if (head[1] >= sizeof(h))
+                memcpy(&h, p1, sizeof(h));
             CSimLock::Scope scope(m_lock);
-            m_wStorePort = static_cast<u16>(dwPort);
+            // A refused login or a lost session: the link stays for the GK's side and the next login.
+            m_bLinked = head[0] == EV_ZQVMT_DCS_LOGIN_RSP && m_bHold && h.bSuccess;
+            if (head[0] == EV_ZQVMT_DCS_LOGIN_RSP && m_hAnswer)
+                SetEvent(m_hAnswer);
         }
-        else
-        {
-            SimConfLog("dcs: unknown frame %u, closing", dwType);
-            break;
-        }
+        Raise(head[0], head[1] ? p1 : nullptr, head[1], head[2] ? p2 : nullptr, head[2]);
     }
+    else if (dwType == SIMDCS_FRAME_WELCOME && payload.size() == 4)
+    {
+        u32 dwPort = 0;
+        memcpy(&dwPort, payload.data(), 4);
+        CSimLock::Scope scope(m_lock);
+        m_wStorePort = static_cast<u16>(dwPort);
+    }
+    else
+        SimConfLog("dcs: unknown frame %u dropped", dwType);
+}
+
+void CSimDcs::OnLinkLost()
+{
     bool bLost;
     {
         CSimLock::Scope scope(m_lock);
-        bLost = !m_bClosing && m_s == s;
-        if (bLost)
-        {
-            closesocket(m_s);
-            m_s = INVALID_SOCKET;
-        }
+        bLost = m_bLinked;
+        m_bHold = m_bLinked = false;
     }
     if (bLost)
     {
@@ -342,27 +269,16 @@ void CSimDcs::Login(const u8* p, u32 n)
     }
     std::string account, e164;
     CSimLogin::Instance().GetValidated(account, e164);
-    TSimDcsSettings settings;
+    if (!CSimConf::Instance().Settings().wPort)
     {
-        CSimLock::Scope scope(m_lock);
-        settings = TSimDcsSettings::FromWorld(m_world);
-    }
-    Close();
-    if (!settings.wPort)
-    {
-        // A world without the service: the login succeeds and nothing more happens.
+        // A world without a conference server: the login succeeds and nothing more happens.
+        Logout();
         TDcsRspHead h = {1, 0};
         Raise(EV_ZQVMT_DCS_LOGIN_RSP, &h, sizeof(h));
         return;
     }
-    bool ok = settings.wPort && !e164.empty() && Connect(settings.wPort, e164);
-    if (!ok && settings.wPort && settings.bHost && !e164.empty())
-    {
-        // The demo world's way: the first platform that finds no service runs it.
-        if (CSimDcsServer::Instance().Start(settings.wPort, settings))
-            ok = Connect(settings.wPort, e164);
-    }
-    if (!ok)
+    // The service answers the login on the link.
+    if (e164.empty() || !StartLogin(e164))
     {
         TDcsRspHead h = {0, 24021};
         Raise(EV_ZQVMT_DCS_LOGIN_RSP, &h, sizeof(h));
@@ -371,20 +287,19 @@ void CSimDcs::Login(const u8* p, u32 n)
 
 bool CSimDcs::LinkAs(const std::string& number)
 {
-    TSimDcsSettings settings = Settings();
-    Close();
-    return settings.wPort && Connect(settings.wPort, number);
+    if (number.empty() || !StartLogin(number))
+        return false;
+    HANDLE h;
+    {
+        CSimLock::Scope scope(m_lock);
+        h = m_hAnswer;
+    }
+    WaitForSingleObject(h, 10000);
+    return IsLinked();
 }
 
 bool CSimDcs::SendRaw(const std::string& func, const void* p, u32 n)
 {
-    SOCKET s;
-    {
-        CSimLock::Scope scope(m_lock);
-        s = m_s;
-    }
-    if (s == INVALID_SOCKET)
-        return false;
     std::vector<u8> payload(sizeof(TSimDcsCommandHead) + n);
     TSimDcsCommandHead head = {};
     SimPut(head.achFunc, sizeof(head.achFunc), func);
@@ -392,7 +307,7 @@ bool CSimDcs::SendRaw(const std::string& func, const void* p, u32 n)
     memcpy(payload.data(), &head, sizeof(head));
     if (n)
         memcpy(payload.data() + sizeof(head), p, n);
-    return SimConfSendFrame(s, SIMDCS_FRAME_COMMAND, payload.data(), static_cast<u32>(payload.size()));
+    return CSimConf::Instance().SendOnLink(SIMDCS_FRAME_COMMAND, payload.data(), static_cast<u32>(payload.size()));
 }
 
 u32 CSimDcs::OnCommand(const std::string& func, const u8* p, u32 n)
@@ -400,11 +315,11 @@ u32 CSimDcs::OnCommand(const std::string& func, const u8* p, u32 n)
     if (func == "ZqvMt_DCSLoginSrvReq")
         Login(p, n);
     else if (func == "ZqvMt_DCSLogoutReq")
-        Close();
+        Logout();
     else if (func == "ZqvMt_DCSUploadFileCmd" || func == "ZqvMt_DCSDownloadFileReq")
         Transfer(func == "ZqvMt_DCSUploadFileCmd", p, n);
-    else if (!SendRaw(func, p, n))
-        SimConfLog("dcs: %s without a link", func.c_str());
+    else if (!IsLinked() || !SendRaw(func, p, n))
+        SimConfLog("dcs: %s without a session", func.c_str());
     return ZQVMT_OK;
 }
 
@@ -665,13 +580,6 @@ void CSimDcs::FetchElements(const std::string& url, const std::string& tab, TDcs
 }
 
 // ---- exports ------------------------------------------------------------
-
-ZQVSIM_API uint16_t ZqvSimDcs_StartServer(uint16_t wPort)
-{
-    return CSimDcsServer::Instance().Start(wPort, CSimDcs::Instance().Settings());
-}
-
-ZQVSIM_API void ZqvSimDcs_StopServer() { CSimDcsServer::Instance().Stop(); }
 
 ZQVSIM_API void ZqvSimDcs_FailNext(const char* pszWhat, uint32_t dwErrorId)
 {

@@ -20,38 +20,23 @@ CSimDcsServer& CSimDcsServer::Instance()
     return s_server;
 }
 
-u16 CSimDcsServer::Start(u16 wPort, const TSimDcsSettings& settings)
+bool CSimDcsServer::Start(u16 wLinkPort, const TSimDcsSettings& settings)
 {
     if (IsRunning())
-        return m_wPort;
+        return true;
     SimChatStartSockets();
-    auto Listen = [](u16 w, u16& wBound) {
-        SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        if (s == INVALID_SOCKET)
-            return s;
-        sockaddr_in a = {};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(w);
-        int len = sizeof(a);
-        if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 || listen(s, 16) != 0 ||
-            getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-        {
-            closesocket(s);
-            return INVALID_SOCKET;
-        }
-        wBound = ntohs(a.sin_port);
-        return s;
-    };
-    u16 wBound = 0, wHttp = 0;
-    SOCKET s = Listen(wPort, wBound);
-    if (s == INVALID_SOCKET)
-        return 0;
-    SOCKET h = Listen(0, wHttp);
+    SOCKET h = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (h == INVALID_SOCKET)
+        return false;
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int len = sizeof(a);
+    if (bind(h, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 || listen(h, 16) != 0 ||
+        getsockname(h, reinterpret_cast<sockaddr*>(&a), &len) != 0)
     {
-        closesocket(s);
-        return 0;
+        closesocket(h);
+        return false;
     }
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
@@ -60,10 +45,9 @@ u16 CSimDcsServer::Start(u16 wPort, const TSimDcsSettings& settings)
     CreateDirectoryW(folder, nullptr);
     {
         CSimLock::Scope scope(m_lock);
-        m_listen = s;
         m_http = h;
-        m_wPort = wBound;
-        m_wHttpPort = wHttp;
+        m_wLinkPort = wLinkPort;
+        m_wHttpPort = ntohs(a.sin_port);
         m_settings = settings;
         m_store = folder;
         m_bStop = 0;
@@ -71,11 +55,12 @@ u16 CSimDcsServer::Start(u16 wPort, const TSimDcsSettings& settings)
     m_hThread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &CSimDcsServer::ThreadProc, this, 0, nullptr));
     if (!m_hThread)
     {
-        closesocket(s);
+        CSimLock::Scope scope(m_lock);
         closesocket(h);
-        return 0;
+        m_http = INVALID_SOCKET;
+        return false;
     }
-    return m_wPort;
+    return true;
 }
 
 void CSimDcsServer::Stop()
@@ -87,8 +72,6 @@ void CSimDcsServer::Stop()
     CloseHandle(m_hThread);
     m_hThread = nullptr;
     CSimLock::Scope scope(m_lock);
-    for (auto& it : m_terms)
-        closesocket(it.first);
     for (const THeldDownload& d : m_held)
         closesocket(d.s);
     m_held.clear();
@@ -96,10 +79,10 @@ void CSimDcsServer::Stop()
     m_terms.clear();
     m_confs.clear();
     m_failNext.clear();
-    closesocket(m_listen);
+    m_breaks.clear();
     closesocket(m_http);
-    m_listen = m_http = INVALID_SOCKET;
-    m_wPort = m_wHttpPort = 0;
+    m_http = INVALID_SOCKET;
+    m_wLinkPort = m_wHttpPort = 0;
     // The store's files go with the service.
     WIN32_FIND_DATAW fd;
     HANDLE hFind = FindFirstFileW((m_store + L"*").c_str(), &fd);
@@ -120,99 +103,132 @@ unsigned __stdcall CSimDcsServer::ThreadProc(void* p)
     return 0;
 }
 
+// The store's thread; the terminals' frames come on the conference server's.
 void CSimDcsServer::Run()
 {
     while (!m_bStop)
     {
         fd_set read;
         FD_ZERO(&read);
-        {
-            CSimLock::Scope scope(m_lock);
-            FD_SET(m_listen, &read);
-            FD_SET(m_http, &read);
-            for (auto& it : m_terms)
-                if (read.fd_count < FD_SETSIZE)
-                    FD_SET(it.first, &read);
-        }
+        FD_SET(m_http, &read);
         timeval tv = {0, 50 * 1000};
-        int n = select(0, &read, nullptr, nullptr, &tv);
-        if (n <= 0)
+        if (select(0, &read, nullptr, nullptr, &tv) <= 0)
+            continue;
+        SOCKET c = accept(m_http, nullptr, nullptr);
+        if (c == INVALID_SOCKET)
             continue;
         CSimLock::Scope scope(m_lock);
-        if (FD_ISSET(m_listen, &read))
-        {
-            SOCKET c = accept(m_listen, nullptr, nullptr);
-            if (c != INVALID_SOCKET)
-            {
-                // Strokes are small frames that must not wait for the peer's acknowledgement.
-                BOOL bNoDelay = TRUE;
-                setsockopt(c, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay), sizeof(bNoDelay));
-                m_terms[c];
-            }
-        }
-        if (FD_ISSET(m_http, &read))
-        {
-            SOCKET c = accept(m_http, nullptr, nullptr);
-            if (c != INVALID_SOCKET)
-            {
-                if (!OnHttp(c))
-                    closesocket(c);
-            }
-        }
-        std::vector<SOCKET> ready;
-        for (auto& it : m_terms)
-            if (FD_ISSET(it.first, &read))
-                ready.push_back(it.first);
-        for (SOCKET s : ready)
-        {
-            // Every whole frame that came, so that a burst of strokes is not taken one per wait.
-            auto it = m_terms.find(s);
-            if (it == m_terms.end())
-                continue;
-            if (!it->second.reader.Fill(s))
-            {
-                Disconnect(s);
-                continue;
-            }
-            for (;;)
-            {
-                auto t = m_terms.find(s);
-                if (t == m_terms.end())
-                    break;
-                u32 dwType = 0;
-                std::vector<u8> payload;
-                int nGot = t->second.reader.Next(dwType, payload);
-                if (nGot < 0)
-                {
-                    SimConfLog("dcs: bad frame length, closing");
-                    Disconnect(s);
-                }
-                if (nGot <= 0)
-                    break;
-                OnFrame(s, dwType, payload);
-            }
-        }
+        if (!OnHttp(c))
+            closesocket(c);
     }
 }
 
-void CSimDcsServer::Disconnect(SOCKET s)
+void CSimDcsServer::OnLinkFrame(SOCKET s, const std::string& linkNumber, u32 dwType, const std::vector<u8>& payload)
+{
+    CSimLock::Scope scope(m_lock);
+    if (dwType == SIMDCS_FRAME_LOGIN && payload.size() == sizeof(TSimDcsHello))
+    {
+        Login(s, linkNumber, payload);
+        return;
+    }
+    auto it = m_terms.find(s);
+    if (dwType == SIMDCS_FRAME_LOGOUT)
+    {
+        if (it != m_terms.end())
+            EndSession(s, false);
+        return;
+    }
+    if (it == m_terms.end())
+    {
+        // Nothing for a link that is not logged in, not even an answer.
+        SimConfLog("dcs: frame %u from a link not logged in dropped", dwType);
+        return;
+    }
+    if (dwType == SIMDCS_FRAME_COMMAND && payload.size() >= sizeof(TSimDcsCommandHead))
+    {
+        TSimDcsCommandHead head;
+        memcpy(&head, payload.data(), sizeof(head));
+        if (head.dwRecordLen != payload.size() - sizeof(head))
+        {
+            SimConfLog("dcs: command with a record past its frame from %s dropped", it->second.number.c_str());
+            return;
+        }
+        RefreshSettings();
+        OnCommand(s, it->second, SimText(head.achFunc, sizeof(head.achFunc)), payload.data() + sizeof(head),
+                  head.dwRecordLen);
+        return;
+    }
+    SimConfLog("dcs: bad frame %u of %u bytes from %s dropped", dwType, static_cast<u32>(payload.size()),
+               it->second.number.c_str());
+}
+
+void CSimDcsServer::Login(SOCKET s, const std::string& linkNumber, const std::vector<u8>& payload)
+{
+    TSimDcsHello hello;
+    memcpy(&hello, payload.data(), sizeof(hello));
+    std::string number = SimText(hello.achNumber, sizeof(hello.achNumber));
+    if (m_terms.count(s))
+        EndSession(s, false);
+    u32 dwError = 0;
+    // A link registered with the GK is that terminal's: it logs in as no other.
+    if (number.empty() || (!linkNumber.empty() && linkNumber != number))
+    {
+        SimConfLog("dcs: login of %s on the link of %s refused", number.c_str(), linkNumber.c_str());
+        SendHead(s, EV_ZQVMT_DCS_LOGIN_RSP, 0, 24020);
+        return;
+    }
+    if (TakeFailure("login", dwError))
+    {
+        SendHead(s, EV_ZQVMT_DCS_LOGIN_RSP, 0, static_cast<s32>(dwError));
+        return;
+    }
+    // The number logged in again replaces its older session.
+    SOCKET old = SocketOf(number);
+    if (old != INVALID_SOCKET)
+        EndSession(old, true);
+    TTerm& t = m_terms[s];
+    t.number = number;
+    t.name = SimText(hello.achName, sizeof(hello.achName));
+    u32 dwStore = m_wHttpPort;
+    SimConfSendFrame(s, SIMDCS_FRAME_WELCOME, &dwStore, 4);
+    SendHead(s, EV_ZQVMT_DCS_LOGIN_RSP, 1, 0);
+    SimConfLog("dcs: terminal %s logged in", number.c_str());
+}
+
+void CSimDcsServer::EndSession(SOCKET s, bool bTell)
 {
     auto it = m_terms.find(s);
     if (it == m_terms.end())
         return;
     TTerm t = it->second;
     m_terms.erase(it);
-    closesocket(s);
     if (TConf* c = ConfOf(t))
         Quit(*c, t);
+    if (bTell)
+    {
+        TDcsLinkState st = {0, DCS_LINK_LOST_DCS};
+        Send(s, EV_ZQVMT_DCS_LINK_STATE_NTF, &st, sizeof(st));
+    }
+}
+
+void CSimDcsServer::OnLinkNumber(SOCKET s, const std::string& linkNumber)
+{
+    CSimLock::Scope scope(m_lock);
+    auto it = m_terms.find(s);
+    if (it != m_terms.end() && !linkNumber.empty() && it->second.number != linkNumber)
+        EndSession(s, true);
+}
+
+void CSimDcsServer::OnLinkClosed(SOCKET s)
+{
+    CSimLock::Scope scope(m_lock);
+    EndSession(s, false);
 }
 
 void CSimDcsServer::RefreshSettings()
 {
-    // A test starts the service before it writes the world that names its port.
+    // A test starts the server before it writes the world.
     TSimDcsSettings w = CSimDcs::Instance().Settings();
-    if (!w.wPort)
-        return;
     m_settings.dwMaxFileMb = w.dwMaxFileMb;
     m_settings.confIp = w.confIp;
     m_settings.confDomain = w.confDomain;
@@ -236,34 +252,40 @@ bool CSimDcsServer::TakeFailure(const std::string& what, u32& dwError)
 
 bool CSimDcsServer::BreakLink(const std::string& what)
 {
-    CSimLock::Scope scope(m_lock);
-    bool bAny = !m_terms.empty();
-    if (what == "dcs")
-    {
-        std::vector<SOCKET> all;
-        for (auto& it : m_terms)
-            all.push_back(it.first);
-        for (SOCKET s : all)
-        {
-            shutdown(s, SD_BOTH);
-            closesocket(s);
-            m_terms.erase(s);
-        }
-        m_confs.clear();
-    }
-    else if (what == "confsvr")
-    {
-        TDcsLinkState st = {0, DCS_LINK_LOST_CONFSVR};
-        for (auto& it : m_terms)
-        {
-            it.second.conf.clear();
-            Send(it.first, EV_ZQVMT_DCS_CONFSVR_LINK_STATE_NTF, &st, sizeof(st));
-        }
-        m_confs.clear();
-    }
-    else
+    if (what != "dcs" && what != "confsvr")
         return false;
-    return bAny;
+    CSimLock::Scope scope(m_lock);
+    // Done on the links' thread: a frame from here could split one of its own.
+    m_breaks.push_back(what);
+    return !m_terms.empty();
+}
+
+void CSimDcsServer::OnTimers()
+{
+    CSimLock::Scope scope(m_lock);
+    std::vector<std::string> breaks;
+    breaks.swap(m_breaks);
+    for (const std::string& what : breaks)
+    {
+        if (what == "dcs")
+        {
+            TDcsLinkState st = {0, DCS_LINK_LOST_DCS};
+            for (auto& it : m_terms)
+                Send(it.first, EV_ZQVMT_DCS_LINK_STATE_NTF, &st, sizeof(st));
+            m_terms.clear();
+            m_confs.clear();
+        }
+        else
+        {
+            TDcsLinkState st = {0, DCS_LINK_LOST_CONFSVR};
+            for (auto& it : m_terms)
+            {
+                it.second.conf.clear();
+                Send(it.first, EV_ZQVMT_DCS_CONFSVR_LINK_STATE_NTF, &st, sizeof(st));
+            }
+            m_confs.clear();
+        }
+    }
 }
 
 // ---- frames ------------------------------------------------------------
@@ -303,51 +325,6 @@ SOCKET CSimDcsServer::SocketOf(const std::string& number)
         if (it.second.number == number)
             return it.first;
     return INVALID_SOCKET;
-}
-
-void CSimDcsServer::OnFrame(SOCKET s, u32 dwType, const std::vector<u8>& payload)
-{
-    auto it = m_terms.find(s);
-    if (it == m_terms.end())
-        return;
-    if (dwType == SIMDCS_FRAME_HELLO && payload.size() == sizeof(TSimDcsHello))
-    {
-        TSimDcsHello hello;
-        memcpy(&hello, payload.data(), sizeof(hello));
-        std::string number = SimText(hello.achNumber, sizeof(hello.achNumber));
-        SOCKET old = SocketOf(number);
-        if (old != INVALID_SOCKET && old != s)
-            Disconnect(old);
-        TTerm& t = m_terms[s];
-        t.number = number;
-        t.name = SimText(hello.achName, sizeof(hello.achName));
-        u32 dwStore = m_wHttpPort;
-        SimConfSendFrame(s, SIMDCS_FRAME_WELCOME, &dwStore, 4);
-        u32 dwError = 0;
-        if (TakeFailure("login", dwError))
-            SendHead(s, EV_ZQVMT_DCS_LOGIN_RSP, 0, static_cast<s32>(dwError));
-        else
-            SendHead(s, EV_ZQVMT_DCS_LOGIN_RSP, 1, 0);
-        SimConfLog("dcs: terminal %s logged in", number.c_str());
-        return;
-    }
-    if (dwType == SIMDCS_FRAME_COMMAND && payload.size() >= sizeof(TSimDcsCommandHead) && !it->second.number.empty())
-    {
-        TSimDcsCommandHead head;
-        memcpy(&head, payload.data(), sizeof(head));
-        if (head.dwRecordLen != payload.size() - sizeof(head))
-        {
-            SimConfLog("dcs: command with a record past its frame, closing");
-            Disconnect(s);
-            return;
-        }
-        RefreshSettings();
-        OnCommand(s, it->second, SimText(head.achFunc, sizeof(head.achFunc)), payload.data() + sizeof(head),
-                  head.dwRecordLen);
-        return;
-    }
-    SimConfLog("dcs: bad frame %u of %u bytes, closing", dwType, static_cast<u32>(payload.size()));
-    Disconnect(s);
 }
 
 // ---- conferences -------------------------------------------------------
@@ -515,7 +492,7 @@ void CSimDcsServer::OnCommand(SOCKET s, TTerm& t, const std::string& func, const
             TDcsSvrAddr a;
             memset(&a, 0, sizeof(a));
             SimPut(a.achDomain, sizeof(a.achDomain), m_settings.confDomain);
-            a.dwPort = m_wPort;
+            a.dwPort = m_wLinkPort;
             Send(s, EV_ZQVMT_DCS_CONFSVR_DOMAIN_REQ, &a, sizeof(a));
         }
         else
@@ -925,7 +902,10 @@ void CSimDcsServer::OnPictures(SOCKET s, TTerm& t, TConf& c, const std::string& 
     u32 dwError = 0;
     if (func == "ZqvMt_DCSUploadImageReq")
     {
-        if (entity.empty() || TakeFailure("uploadaddr", dwError))
+        auto it = c.pictures.find(key);
+        // A picture is its owner's: another member's address for it would replace it.
+        const bool bTaken = it != c.pictures.end() && it->second.owner != t.number;
+        if (entity.empty() || bTaken || TakeFailure("uploadaddr", dwError))
         {
             SendHead(s, EV_ZQVMT_DCS_UPLOAD_ADDR_RSP, 0, static_cast<s32>(dwError ? dwError : 24010), &a, sizeof(a));
             return;
@@ -954,7 +934,7 @@ void CSimDcsServer::OnPictures(SOCKET s, TTerm& t, TConf& c, const std::string& 
     else if (func == "ZqvMt_DCSUploadDone")
     {
         auto it = c.pictures.find(key);
-        if (it == c.pictures.end() || !it->second.bUploaded)
+        if (it == c.pictures.end() || !it->second.bUploaded || it->second.owner != t.number)
             return;
         SendAll(c, t.number, EV_ZQVMT_DCS_PIC_CAN_DOWNLOAD_NTF, &a, sizeof(a));
     }

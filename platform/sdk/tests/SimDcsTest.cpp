@@ -1,6 +1,7 @@
-// The simulated data-conference service: what it keeps and relays, and the
-// bodies it refuses. Terminals here are raw links speaking its frames, or this
-// process's own platform linked as a number.
+// The simulated data-conference service inside the conference server: what it
+// keeps and relays, the bodies it refuses and whom it answers. Terminals here
+// are raw links to the conference server speaking its frames, or this
+// process's own platform logged in as a number.
 #include <winsock2.h>
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include "ZqvMtApi.h"
 #include "ZqvMtDcs.h"
 #include "ZqvSim.h"
+#include "ZqvSimConf.h"
 #include "ZqvSimDcs.h"
 
 namespace
@@ -28,11 +30,11 @@ struct TDcsEvent
     std::vector<u8> b1, b2;
 };
 
-// One terminal on a raw link to the service.
+// One terminal on a raw link to the conference server.
 class CDcsRawTerm
 {
 public:
-    bool Open(u16 wPort, const std::string& number)
+    bool Connect(u16 wPort)
     {
         WSADATA wsa;
         WSAStartup(MAKEWORD(2, 2), &wsa);
@@ -43,21 +45,29 @@ public:
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         a.sin_port = htons(wPort);
-        if (connect(m_s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0)
-            return false;
+        return connect(m_s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0;
+    }
+    // The GK registration's side of the link: the conference server's terminal of this number.
+    bool Register(const std::string& number)
+    {
+        TSimConfHello h = {};
+        DcsPutText(h.achNumber, sizeof(h.achNumber), number);
+        DcsPutText(h.achName, sizeof(h.achName), number);
+        return Frame(SIMCONF_FRAME_HELLO, &h, sizeof(h));
+    }
+    // The DCS login's answer: its head, or bSuccess 0 with error -1 when none came.
+    TDcsRspHead LogIn(const std::string& number)
+    {
+        TDcsRspHead r = {0, -1};
         TSimDcsHello h = {};
         DcsPutText(h.achNumber, sizeof(h.achNumber), number);
         DcsPutText(h.achName, sizeof(h.achName), number);
-        if (!Frame(SIMDCS_FRAME_HELLO, &h, sizeof(h)))
-            return false;
-        u32 dwType = 0;
-        std::vector<u8> p;
-        if (!Read(dwType, p) || dwType != SIMDCS_FRAME_WELCOME || p.size() != 4)
-            return false;
-        memcpy(&m_dwStorePort, p.data(), 4);
         TDcsEvent e;
-        return Next(e) && e.dwId == EV_ZQVMT_DCS_LOGIN_RSP;
+        if (Frame(SIMDCS_FRAME_LOGIN, &h, sizeof(h)) && Until(EV_ZQVMT_DCS_LOGIN_RSP, e) && e.b1.size() >= sizeof(r))
+            memcpy(&r, e.b1.data(), sizeof(r));
+        return r;
     }
+    bool Open(u16 wPort, const std::string& number) { return Connect(wPort) && LogIn(number).bSuccess == 1; }
     ~CDcsRawTerm()
     {
         if (m_s != INVALID_SOCKET)
@@ -83,6 +93,8 @@ public:
             std::vector<u8> p;
             if (!Read(dwType, p))
                 return false;
+            if (dwType == SIMDCS_FRAME_WELCOME && p.size() == 4)
+                memcpy(&m_dwStorePort, p.data(), 4);
             if (dwType != SIMDCS_FRAME_EVENT || p.size() < 12)
                 continue;
             u32 h[3];
@@ -110,6 +122,23 @@ public:
                reinterpret_cast<const tagTDCSCreateConfResult_Api*>(e.b1.data())->bSuccess;
     }
     u32 StorePort() const { return m_dwStorePort; }
+    // The first DCS event within the time, 0 when none came.
+    u32 Heard(DWORD dwMs)
+    {
+        DWORD dwKeep = dwMs;
+        setsockopt(m_s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&dwKeep), sizeof(dwKeep));
+        TDcsEvent e;
+        bool bGot = Next(e);
+        DWORD dwTimeout = 10000;
+        setsockopt(m_s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&dwTimeout), sizeof(dwTimeout));
+        return bGot ? e.dwId : 0;
+    }
+    void Drain()
+    {
+        while (Heard(300))
+        {
+        }
+    }
 
 private:
     bool Frame(u32 dwType, const void* p, size_t n)
@@ -223,13 +252,13 @@ protected:
     void SetUp() override
     {
         ZqvSim_Reset();
-        m_wPort = ZqvSimDcs_StartServer(0);
+        m_wPort = ZqvSimConf_StartServer(0);
         ASSERT_NE(0, m_wPort);
         wchar_t temp[MAX_PATH] = {};
         GetTempPathW(MAX_PATH, temp);
         m_folder = std::wstring(temp) + L"velmora-dcsbodies-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
         CreateDirectoryW(m_folder.c_str(), nullptr);
-        std::string world = "{\"dcs\":{\"server\":" + std::to_string(m_wPort) + ",\"maxFileMb\":1}}";
+        std::string world = "{\"conference\":{\"server\":" + std::to_string(m_wPort) + "},\"dcs\":{\"maxFileMb\":1}}";
         ASSERT_TRUE(WriteFile(m_folder + L"world.json", world));
         ASSERT_EQ(1, ZqvSim_LoadWorld((m_folder + L"world.json").c_str()));
         EnterCriticalSection(&g_csDcs);
@@ -241,7 +270,7 @@ protected:
     {
         ZqvMt_BSSetNotify(nullptr);
         ZqvSim_Reset();
-        ZqvSimDcs_StopServer();
+        ZqvSimConf_StopServer();
         WIN32_FIND_DATAW fd;
         HANDLE h = FindFirstFileW((m_folder + L"*").c_str(), &fd);
         if (h != INVALID_HANDLE_VALUE)
@@ -297,6 +326,49 @@ TEST_F(DcsBodies, CreateJoinAndTheMakersRelease)
     EXPECT_EQ(std::string::npos, Describe().find("\"7000\"")) << Describe();
 }
 
+// The service answers only links logged in, relays only to the members of
+// a conference, and a link registered with the GK logs in as its own number.
+TEST_F(DcsBodies, OnlyLoggedInMembersAreAnsweredAndHear)
+{
+    CDcsRawTerm a, outsider, unlogged;
+    ASSERT_TRUE(a.Open(m_wPort, "8001") && a.Create("7000"));
+    std::vector<u8> tab = DcsNewTab("7000", "tab-1");
+    TDcsEvent e;
+    ASSERT_TRUE(a.Command("ZqvMt_DCSNewWhiteBoardReq", tab.data(), tab.size()) && a.Until(EV_ZQVMT_DCS_NEW_WB_RSP, e));
+    ASSERT_TRUE(outsider.Open(m_wPort, "8003"));
+    ASSERT_TRUE(unlogged.Connect(m_wPort));
+    a.Drain();
+    const TDcsOperKind* line = DcsOperKind("ZqvMt_DCSOperLineOperInfoCmd");
+    ASSERT_TRUE(line);
+    std::vector<u8> op = DcsOper("7000", "tab-1", line->dwRecordLen, 0x33);
+    std::vector<u8> c(sizeof(tagTDCSCreateConf_Api), 0);
+    DcsPutText(reinterpret_cast<char*>(c.data()) + 4, DCS_CONF_E164_LEN, "7000");
+    // Neither draws into the conference nor hears of it.
+    ASSERT_TRUE(unlogged.Command("ZqvMt_DCSCreateConfReq", c.data(), c.size()));
+    ASSERT_TRUE(unlogged.Command(line->pszFunc, op.data(), op.size()));
+    ASSERT_TRUE(outsider.Command(line->pszFunc, op.data(), op.size()));
+    EXPECT_EQ(0u, unlogged.Heard(1000)) << "a link not logged in was answered";
+    EXPECT_EQ(0u, a.Heard(500)) << "a stranger's stroke reached the conference";
+    ASSERT_TRUE(a.Command(line->pszFunc, op.data(), op.size()) && a.Until(line->dwNtfEvent, e));
+    EXPECT_EQ(0u, outsider.Heard(500)) << "a terminal outside the conference heard its stroke";
+    EXPECT_EQ(0u, unlogged.Heard(200));
+    EXPECT_NE(std::string::npos, Describe().find("\"elements\":1}")) << Describe();
+
+    CDcsRawTerm gk;
+    ASSERT_TRUE(gk.Connect(m_wPort) && gk.Register("8002"));
+    TDcsRspHead r = gk.LogIn("8009");
+    EXPECT_EQ(0, r.bSuccess) << "the link of 8002 logged in as 8009";
+    EXPECT_EQ(24020, r.dwErrorId);
+    ASSERT_EQ(1, gk.LogIn("8002").bSuccess);
+    // Unregistered, the link keeps its session; registered as another number, the session ends.
+    ASSERT_TRUE(gk.Register(""));
+    EXPECT_TRUE(gk.Create("7000"));
+    ASSERT_TRUE(gk.Register("8004") && gk.Until(EV_ZQVMT_DCS_LINK_STATE_NTF, e));
+    EXPECT_EQ(6u, reinterpret_cast<const TDcsLinkState*>(e.b1.data())->dwReason);
+    ASSERT_TRUE(a.Until(EV_ZQVMT_DCS_USER_LEFT_NTF, e));
+    EXPECT_STREQ("8002", reinterpret_cast<const tagTDCSUserInfo_Api*>(e.b1.data())->tUserInfo.achE164);
+}
+
 TEST_F(DcsBodies, FailNextAndTheBusyCreate)
 {
     CDcsRawTerm a;
@@ -312,7 +384,8 @@ TEST_F(DcsBodies, FailNextAndTheBusyCreate)
 
 TEST_F(DcsBodies, ConferenceServerByDomainWaitsForTheResolution)
 {
-    std::string world = "{\"dcs\":{\"server\":" + std::to_string(m_wPort) + ",\"confServer\":{\"domain\":\"dcs.conf.test\"}}}";
+    std::string world = "{\"conference\":{\"server\":" + std::to_string(m_wPort) +
+                        "},\"dcs\":{\"confServer\":{\"domain\":\"dcs.conf.test\"}}}";
     ASSERT_TRUE(WriteFile(m_folder + L"world.json", world));
     ASSERT_EQ(1, ZqvSim_LoadWorld((m_folder + L"world.json").c_str()));
     CDcsRawTerm a;
@@ -485,6 +558,39 @@ TEST_F(DcsBodies, EntityNamesNeverLeaveTheStore)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((std::wstring(store) + L"..\\..\\evil").c_str()));
 }
 
+// A picture is its owner's: another member gets no address for it and cannot announce it.
+TEST_F(DcsBodies, APictureBelongsToItsOwner)
+{
+    CDcsRawTerm a, b;
+    ASSERT_TRUE(a.Open(m_wPort, "8001") && b.Open(m_wPort, "8002"));
+    ASSERT_TRUE(a.Create("7000") && b.Create("7000"));
+    std::vector<u8> addr = DcsImageAddr("7000", "tab-1", "pic-1");
+    TDcsEvent e;
+    ASSERT_TRUE(a.Command("ZqvMt_DCSUploadImageReq", addr.data(), addr.size()) && a.Until(EV_ZQVMT_DCS_UPLOAD_ADDR_RSP, e));
+    ASSERT_EQ(1, reinterpret_cast<const TDcsRspHead*>(e.b1.data())->bSuccess);
+    const std::string url = reinterpret_cast<const TDcsImageAddr*>(e.b2.data())->achPicUrl;
+    ASSERT_TRUE(b.Command("ZqvMt_DCSUploadImageReq", addr.data(), addr.size()) && b.Until(EV_ZQVMT_DCS_UPLOAD_ADDR_RSP, e));
+    EXPECT_EQ(0, reinterpret_cast<const TDcsRspHead*>(e.b1.data())->bSuccess) << "the address of another's picture";
+
+    // The owner stores it; only the owner's announcement reaches the others.
+    SOCKET h = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in sa = {};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sa.sin_port = htons(static_cast<u16>(a.StorePort()));
+    ASSERT_EQ(0, connect(h, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)));
+    const std::string put = "PUT " + url.substr(url.find("/dcs/")) + " HTTP/1.0\r\nContent-Length: 3\r\n\r\nabc";
+    ASSERT_EQ(static_cast<int>(put.size()), send(h, put.data(), static_cast<int>(put.size()), 0));
+    char answer[64] = {};
+    ASSERT_GT(recv(h, answer, sizeof(answer) - 1, 0), 0);
+    closesocket(h);
+    EXPECT_EQ(0, strncmp(answer, "HTTP/1.0 200", 12)) << answer;
+    a.Drain();
+    ASSERT_TRUE(b.Command("ZqvMt_DCSUploadDone", addr.data(), addr.size()));
+    EXPECT_EQ(0u, a.Heard(500)) << "a member announced another's picture";
+    ASSERT_TRUE(a.Command("ZqvMt_DCSUploadDone", addr.data(), addr.size()) && b.Until(EV_ZQVMT_DCS_PIC_CAN_DOWNLOAD_NTF, e));
+}
+
 TEST_F(DcsBodies, UploadsLongerThanAnnouncedOrTheLimitAndForeignAddressesAreRefused)
 {
     ASSERT_EQ(1, ZqvSimDcs_LinkAs("8001"));
@@ -543,6 +649,24 @@ TEST_F(DcsBodies, UploadsLongerThanAnnouncedOrTheLimitAndForeignAddressesAreRefu
     ASSERT_NE(INVALID_HANDLE_VALUE, h);
     EXPECT_EQ(1000u, GetFileSize(h, nullptr));
     CloseHandle(h);
+}
+
+// Without a GK registration the DCS login opens the conference link itself:
+// the server keeps no conference terminal for it, and the logout closes it.
+TEST_F(DcsBodies, ALinkOpenedAtTheDcsLoginIsNoConferenceTerminal)
+{
+    ASSERT_EQ(1, ZqvSimDcs_LinkAs("8001"));
+    EXPECT_EQ(0, ZqvSimConf_IsLinked()) << "the platform counts as registered";
+    std::vector<char> conf(65536);
+    ZqvSimConf_Describe(conf.data(), static_cast<uint32_t>(conf.size()));
+    EXPECT_EQ(std::string::npos, std::string(conf.data()).find("\"8001\"")) << conf.data();
+    EXPECT_NE(std::string::npos, Describe().find("{\"number\":\"8001\"")) << Describe();
+    ZqvSimDcs_OnCommand("ZqvMt_DCSLogoutReq", nullptr, 0);
+    EXPECT_EQ(0, ZqvSimDcs_IsLinked());
+    for (int i = 0; i < 100 && Describe().find("\"8001\"") != std::string::npos; ++i)
+        Sleep(20);
+    EXPECT_EQ(std::string::npos, Describe().find("\"8001\"")) << Describe();
+    EXPECT_EQ(0, ZqvSimDcs_SendRaw("ZqvMt_DCSGetUserListReq", nullptr, 0)) << "the link stayed open";
 }
 
 TEST_F(DcsBodies, BrokenLinksReachTheTerminals)

@@ -1,4 +1,4 @@
-// The data-conference client in a world with a conference server: kept apart
+// The data-conference client in a world with a GK: kept apart
 // from DcsSession.cpp so that the programs without video conferences need not
 // link the conference session.
 #include "DcsSession.h"
@@ -16,7 +16,7 @@ bool HasConferences(const std::wstring& world)
     Json::Value root;
     std::istringstream in(ReadText(world));
     return Json::parseFromStream(Json::CharReaderBuilder(), in, &root, nullptr) && root.isObject() &&
-           root.isMember("conference");
+           root["login"].isObject() && root["login"]["servers"].isObject() && root["login"]["servers"].isMember("gk");
 }
 
 bool LogInWithConference(const std::wstring& world, const std::string& account, const std::string& password,

@@ -1,7 +1,8 @@
 // The fixture of the tests that run peers of the data conference in processes
 // of their own (dcs_peer.exe, or another peer program on the same command
-// line): the service in this process, this test logged in as alice (8001),
-// peers as bob (8002) and carol (8003) on their scripts, and their reports.
+// line): the conference server with its data-conference service in this
+// process, this test logged in as alice (8001), peers as bob (8002) and carol
+// (8003) on their scripts, and their reports.
 // Its base gives the test's folder and world (SimWorldTest, or a base of the
 // same face for a program that runs the middleware's DLL).
 #pragma once
@@ -36,7 +37,7 @@ protected:
     void SetUp() override
     {
         TBase::SetUp();
-        m_wPort = ZqvSimDcs_StartServer(0);
+        m_wPort = ZqvSimConf_StartServer(0);
         ASSERT_NE(0, m_wPort);
         TestSupport::SetRecordCopier(&DcsSession::CopyRecord);
     }
@@ -51,10 +52,7 @@ protected:
         m_peers.clear();
         TestSupport::SetRecordCopier(nullptr);
         TBase::TearDown();
-        ZqvSimDcs_StopServer();
-        if (m_wConf)
-            ZqvSimConf_StopServer();
-        m_wConf = 0;
+        ZqvSimConf_StopServer();
     }
 
     static std::vector<TDcsAccountSpec> Accounts()
@@ -68,13 +66,10 @@ protected:
         ASSERT_TRUE(DcsSession::LogIn("alice", "Alice-pw1"));
         ClearSeen();
     }
-    // The same in a world with a conference server of the test's own, here and at the peers.
+    // The same registered with the GK, here and at the peers, for video conferences.
     void StartHereWithConferences()
     {
-        m_wConf = ZqvSimConf_StartServer(0);
-        ASSERT_NE(0, m_wConf);
-        LoadWorldJson(DcsSession::WorldJson(Accounts(), m_wPort, "",
-                                            "\"server\": " + std::to_string(m_wConf) + ", \"ringSeconds\": 30"));
+        LoadWorldJson(DcsSession::WorldJson(Accounts(), m_wPort, "", "\"ringSeconds\": 30"));
         ASSERT_TRUE(DcsSession::LogInWithConference(Folder() + L"world.json", "alice", "Alice-pw1"))
             << "login: " << TestSupport::LoginFailure();
         ClearSeen();
@@ -178,8 +173,7 @@ protected:
         return v.empty() ? std::string() : DcsSession::Digest(v.back().record.data(), v.back().record.size());
     }
 
-    uint16_t m_wPort = 0;
-    uint16_t m_wConf = 0;
+    uint16_t m_wPort = 0;   // the conference server's
     std::vector<HANDLE> m_peers;
     std::wstring m_peer;
 };

@@ -46,9 +46,9 @@ std::string WorldJson(const std::vector<TDcsAccountSpec>& accounts, uint16_t wPo
     login.insert(login.find("\"im\":{"), "\"dcs\":{\"ip\":\"127.0.50.7\",\"port\":6000},");
     if (!conferenceJson.empty())
         login.insert(login.find("\"im\":{"), "\"gk\":{\"ip\":\"127.0.50.4\"},");
-    return "{" + login + ",\"im\":{\"accounts\":{" + im.str() + "},\"users\":{},\"presence\":{}},\"dcs\":{\"server\":" +
-           std::to_string(wPort) + (dcsJson.empty() ? "" : "," + dcsJson) + "}" +
-           (conferenceJson.empty() ? "" : ",\"conference\":{" + conferenceJson + "}") + "}";
+    return "{" + login + ",\"im\":{\"accounts\":{" + im.str() + "},\"users\":{},\"presence\":{}},\"dcs\":{" + dcsJson +
+           "},\"conference\":{\"server\":" + std::to_string(wPort) + (conferenceJson.empty() ? "" : "," + conferenceJson) +
+           "}}";
 }
 
 bool LogIn(const std::string& account, const std::string& password, DWORD dwTimeoutMs)

@@ -22,16 +22,16 @@ struct TDcsAccountSpec
 namespace DcsSession
 {
 // The world of the accounts (each with the data-conference right) and the
-// service on its port; extra members go inside the "dcs" section. With the
-// members of a "conference" section, the world has a GK and a conference
-// server too.
+// conference server on its port, which runs the data-conference service;
+// extra members go inside the "dcs" section. With more members of the
+// "conference" section, the world has a GK too, for video conferences.
 std::string WorldJson(const std::vector<TDcsAccountSpec>& accounts, uint16_t wPort, const std::string& dcsJson = "",
                       const std::string& conferenceJson = "");
 
 // Starts the middleware (kinds 1 to 4 and 10), logs in and waits for the link
 // to the data-conference service; true once linked.
 bool LogIn(const std::string& account, const std::string& password, DWORD dwTimeoutMs = 60000);
-// In DcsConfSession.cpp. The same on the world file's platform (one with a conference server), also registered with its GK so that
+// In DcsConfSession.cpp. The same on the world file's platform (one with a GK), also registered with it so that
 // the terminal takes part in video conferences: the records of the conference
 // kinds are copied too.
 bool HasConferences(const std::wstring& world);

@@ -19,7 +19,6 @@
 #include "ZqvSim.h"
 #include "ZqvSimChat.h"
 #include "ZqvSimConf.h"
-#include "ZqvSimDcs.h"
 
 namespace ConfRunKit {
 
@@ -251,29 +250,19 @@ private:
 
 
 // For a driver mainpanel-run starts: the router, the demo world naming it and a conference server of the
-// driver's own (with a data-conference service of its own too when asked), all before mainpanel-run sees the
+// driver's own (which runs the data-conference service too), all before mainpanel-run sees the
 // world (written whole, in its work folder) and starts the client. Another program on this machine logged in
 // as demo1 would take the demo port's registration.
 class CAppWorld
 {
 public:
-    explicit CAppWorld(bool bDataConference = false)
+    CAppWorld()
     {
         const uint16_t wRouter = ZqvSimChat_StartRouter();
         if (!wRouter || ZqvSim_LoadWorld((std::wstring(VELMORA_BIN_DIR) + L"\\platform.json").c_str()) != 1)
             return;
         const uint16_t wConf = ZqvSimConf_StartServer(0);
-        std::string strWorld = wConf ? DemoWorldFor(wConf, wRouter) : std::string();
-        if (bDataConference && !strWorld.empty())
-        {
-            // No platform of the run starts the demo world's own service.
-            const uint16_t wDcs = m_wDcs = ZqvSimDcs_StartServer(0);
-            const std::string strDcs = "\"dcs\": {\n    \"server\": 50300,\n    \"host\": true\n  }";
-            const size_t nDcs = strWorld.find(strDcs);
-            if (!wDcs || nDcs == std::string::npos)
-                return;
-            strWorld.replace(nDcs, strDcs.size(), "\"dcs\": {\"server\": " + std::to_string(wDcs) + ", \"host\": false}");
-        }
+        const std::string strWorld = wConf ? DemoWorldFor(wConf, wRouter) : std::string();
         const std::wstring strDraft = PanelDriver::Work() + L"world.draft";
         m_strPath = PanelDriver::Work() + L"world.json";
         m_bReady = !strWorld.empty() && PanelDriver::WriteAll(strDraft, strWorld) &&
@@ -281,8 +270,6 @@ public:
     }
     ~CAppWorld()
     {
-        if (m_wDcs)
-            ZqvSimDcs_StopServer();
         ZqvSimConf_StopServer();
         ZqvSimChat_StopRouter();
     }
@@ -291,7 +278,6 @@ public:
 
 private:
     std::wstring m_strPath;
-    uint16_t m_wDcs = 0;
     bool m_bReady = false;
 };
 

@@ -6,7 +6,7 @@
 //
 //   dcs_peer.exe WORLD ACCOUNT PASSWORD SCRIPT REPORT
 //
-// In a world with a conference server it registers with the GK too and takes
+// In a world with a GK it registers with it too and takes
 // part in video conferences through the conference peer's lines.
 //
 // Script lines: ready | wait ID [COUNT] | sleep MS | state | create [NUMBER [NAME]]

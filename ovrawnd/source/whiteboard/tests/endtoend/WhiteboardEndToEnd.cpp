@@ -215,8 +215,8 @@ const wchar_t* const kDemo2Name = L"演示二号";
 TEST(WhiteboardEndToEnd, TheChairStartsTheWhiteboardDrawsGrantsTheRightAndEndsIt)
 {
     ASSERT_FALSE(Env(L"MAINPANEL_WORK").empty()) << "run by mainpanel-run";
-    // The data-conference service is this driver's too.
-    const ConfRunKit::CAppWorld world(true);
+    // The data-conference service runs inside this driver's conference server.
+    const ConfRunKit::CAppWorld world;
     ASSERT_TRUE(world.IsReady()) << "the servers and the demo world";
     const std::wstring& strWorld = world.Path();
     DWORD dwPid = 0;
