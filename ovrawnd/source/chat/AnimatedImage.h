@@ -46,6 +46,7 @@ public:
     UINT GetNextFrame() const { return m_nNextFrame; }
     // The frame timer's period now, 0 while it is not running.
     UINT GetTimerPeriod() const { return m_nCurDelay; }
+    bool IsPlaying() const { return m_nCurDelay != 0; }
 
 private:
     CAnimatedImage(const CAnimatedImage&) = delete;

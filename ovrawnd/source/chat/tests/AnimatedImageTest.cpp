@@ -10,6 +10,7 @@
 #include "ControlUI.h"
 #include "TestFolder.h"
 #include "chat/AnimatedImage.h"
+#include "chat/tests/ChatUiKit.h"
 #include "chat/tests/FaceTestKit.h"
 
 namespace {
@@ -109,7 +110,7 @@ protected:
         m_hWnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"owner", WS_POPUP | WS_VISIBLE, 0, 0, 240, 200,
                                  nullptr, nullptr, wc.hInstance, nullptr);
         ASSERT_NE(nullptr, m_hWnd);
-        Pump(50);
+        PumpChatUi(50);
         Paint(kWindowColour);
         m_strFolder = VelmoraTest::MakeScratchFolder(L"vlanim");
         g_nTicks = 0;
@@ -121,17 +122,6 @@ protected:
         Gdiplus::GdiplusShutdown(m_gdiplus);
     }
 
-    void Pump(DWORD dwMs)
-    {
-        const DWORD dwEnd = GetTickCount() + dwMs;
-        do
-        {
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageW(&msg);
-            Sleep(5);
-        } while (static_cast<LONG>(dwEnd - GetTickCount()) > 0);
-    }
     void Paint(COLORREF cr)
     {
         HDC hdc = GetDC(m_hWnd);
@@ -165,7 +155,7 @@ protected:
     UINT TicksWithin(DWORD dwMs)
     {
         g_nTicks = 0;
-        Pump(dwMs);
+        PumpChatUi(dwMs);
         return g_nTicks;
     }
 
