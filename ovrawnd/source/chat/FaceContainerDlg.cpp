@@ -209,6 +209,9 @@ LRESULT CFaceContainerDlg::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled)
     // Only hidden: the picker lives as long as the process.
     bHandled = TRUE;
     m_custom.ClearMenu();
+    // A hidden picker gets no mouseleave: its preview stops here.
+    if (m_pPreview)
+        m_pPreview->Clear();
     ShowWindow(SW_HIDE);
     return 0;
 }

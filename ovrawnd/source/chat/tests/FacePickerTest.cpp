@@ -171,6 +171,12 @@ TEST_F(FacePicker, AFaceUnderThePointerPlaysOverItsCellUntilThePointerLeaves)
     EXPECT_FALSE(pPreview->IsAnimated());
     EXPECT_EQ(0u, pPreview->GetTimerPeriod()) << "a still face is drawn once, without a timer";
     pm->SendNotify(pStill, L"mouseleave");
+
+    pm->SendNotify(pMoving, L"mouseenter");
+    ASSERT_TRUE(pPreview->IsPlaying());
+    ::SendMessageW(m_pPicker->GetHWND(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(m_pPicker->GetHWND()));
+    EXPECT_FALSE(pPreview->IsLoaded()) << "hiding the picker stops the preview";
 }
 
 TEST_F(FacePicker, TabsSwapTheGridsAndMarkTheSelectedOneDisabled)
