@@ -4,28 +4,35 @@
 #include <gdiplus.h>
 
 #include <cstring>
-#include <new>
+
+#include "ControlUI.h"
 
 namespace {
 const UINT kDefaultDelayMs = 100;
 const UINT kShortestDelayMs = 50;
+const UINT kLongestDelay = USER_TIMER_MAXIMUM;
+const LONGLONG kLargestFile = 64 * 1024 * 1024;
 }  // namespace
 
-CAnimatedImage::CAnimatedImage(HWND hWnd)
-    : m_hWnd(hWnd), m_pImage(nullptr), m_pStream(nullptr), m_nFrames(0), m_nCurrent(0), m_x(0), m_y(0),
-      m_bPlaying(false)
-{
-}
+CAnimatedImage::CAnimatedImage(HWND hWnd) : m_hWnd(hWnd) {}
 
-CAnimatedImage::~CAnimatedImage()
+CAnimatedImage::~CAnimatedImage() { Clear(); }
+
+void CAnimatedImage::Clear()
 {
     if (m_hWnd)
         KillTimer(m_hWnd, kTimerId);
-    Release();
-}
-
-void CAnimatedImage::Release()
-{
+    if (m_hMemDC)
+    {
+        SelectObject(m_hMemDC, m_hOldBitmap);
+        DeleteDC(m_hMemDC);
+    }
+    if (m_hBitmap)
+        DeleteObject(m_hBitmap);
+    m_hMemDC = nullptr;
+    m_hBitmap = nullptr;
+    m_hOldBitmap = nullptr;
+    m_cxBuffer = m_cyBuffer = 0;
     delete m_pImage;
     m_pImage = nullptr;
     if (m_pStream)
@@ -33,48 +40,50 @@ void CAnimatedImage::Release()
     m_pStream = nullptr;
     m_delays.clear();
     m_nFrames = 0;
-    m_nCurrent = 0;
-    m_bPlaying = false;
+    m_nNextFrame = 0;
+    m_bLoaded = false;
+    m_nWidth = m_nHeight = 0;
+    m_nCurDelay = m_nPrevDelay = 0;
 }
 
-BOOL CAnimatedImage::LoadFromResource(LPCWSTR pszName, LPCWSTR pszType, HMODULE hModule)
+bool CAnimatedImage::LoadFromResource(LPCWSTR pszName, LPCWSTR pszType, HMODULE hModule)
 {
-    Release();
+    Clear();
     HRSRC hRes = FindResourceW(hModule, pszName, pszType);
     DWORD cb = hRes ? SizeofResource(hModule, hRes) : 0;
     HGLOBAL hData = cb ? LoadResource(hModule, hRes) : nullptr;
     const void* pData = hData ? LockResource(hData) : nullptr;
-    if (!pData)
-        return FALSE;
-    return LoadFromMemory(pData, cb);
+    return pData && LoadFromMemory(pData, cb);
 }
 
-BOOL CAnimatedImage::LoadFromFile(LPCWSTR pszPath)
+bool CAnimatedImage::LoadFromFile(LPCWSTR pszPath)
 {
-    Release();
+    Clear();
     HANDLE hFile = CreateFileW(pszPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (hFile == INVALID_HANDLE_VALUE)
-        return FALSE;
+        return false;
     LARGE_INTEGER size = {};
     std::vector<BYTE> data;
     DWORD nRead = 0;
-    if (GetFileSizeEx(hFile, &size) && size.QuadPart > 0 && size.QuadPart < 64 * 1024 * 1024)
+    if (GetFileSizeEx(hFile, &size) && size.QuadPart > 0 && size.QuadPart < kLargestFile)
     {
         data.resize(static_cast<size_t>(size.QuadPart));
         if (!ReadFile(hFile, data.data(), static_cast<DWORD>(data.size()), &nRead, nullptr) || nRead != data.size())
             data.clear();
     }
     CloseHandle(hFile);
-    return data.empty() ? FALSE : LoadFromMemory(data.data(), static_cast<DWORD>(data.size()));
+    return !data.empty() && LoadFromMemory(data.data(), static_cast<DWORD>(data.size()));
 }
 
-void CAnimatedImage::SetRect(const RECT& rc)
+void CAnimatedImage::SetRect(int left, int top, int right, int bottom)
 {
-    m_rcTarget = rc;
-    m_bHasRect = rc.right > rc.left && rc.bottom > rc.top;
+    m_rcTarget.left = left;
+    m_rcTarget.top = top;
+    m_rcTarget.right = right;
+    m_rcTarget.bottom = bottom;
 }
 
-BOOL CAnimatedImage::LoadFromMemory(const void* pData, DWORD cb)
+bool CAnimatedImage::LoadFromMemory(const void* pData, DWORD cb)
 {
     // GDI+ reads a picture from its stream for as long as it lives.
     HGLOBAL hCopy = GlobalAlloc(GMEM_MOVEABLE, cb);
@@ -83,7 +92,7 @@ BOOL CAnimatedImage::LoadFromMemory(const void* pData, DWORD cb)
     {
         if (hCopy)
             GlobalFree(hCopy);
-        return FALSE;
+        return false;
     }
     memcpy(pCopy, pData, cb);
     GlobalUnlock(hCopy);
@@ -91,14 +100,18 @@ BOOL CAnimatedImage::LoadFromMemory(const void* pData, DWORD cb)
     {
         GlobalFree(hCopy);
         m_pStream = nullptr;
-        return FALSE;
+        return false;
     }
     m_pImage = new Gdiplus::Image(m_pStream);   // GDI+ allocates through GdipAlloc: null on failure
-    if (!m_pImage || m_pImage->GetLastStatus() != Gdiplus::Ok || m_pImage->GetWidth() == 0)
+    // Bytes GDI+ cannot decode are a failure, not an empty picture that claims to be loaded.
+    if (!m_pImage || m_pImage->GetLastStatus() != Gdiplus::Ok || m_pImage->GetWidth() == 0 ||
+        m_pImage->GetHeight() == 0)
     {
-        Release();
-        return FALSE;
+        Clear();
+        return false;
     }
+    m_nWidth = m_pImage->GetWidth();
+    m_nHeight = m_pImage->GetHeight();
     m_nFrames = 1;
     UINT nDims = m_pImage->GetFrameDimensionsCount();
     if (nDims > 0)
@@ -111,78 +124,171 @@ BOOL CAnimatedImage::LoadFromMemory(const void* pData, DWORD cb)
                 m_nFrames = n;
         }
     }
-    m_delays.assign(m_nFrames, 0);
-    UINT cbProp = m_pImage->GetPropertyItemSize(PropertyTagFrameDelay);
-    if (cbProp >= sizeof(Gdiplus::PropertyItem))
+    ReadDelays();
+    m_hMemDC = CreateCompatibleDC(nullptr);
+    if (!m_hMemDC || !EnsureBuffer(static_cast<int>(m_nWidth), static_cast<int>(m_nHeight)))
     {
-        std::vector<BYTE> buf(cbProp);
-        Gdiplus::PropertyItem* pItem = reinterpret_cast<Gdiplus::PropertyItem*>(buf.data());
-        if (m_pImage->GetPropertyItem(PropertyTagFrameDelay, cbProp, pItem) == Gdiplus::Ok && pItem->value)
+        Clear();
+        return false;
+    }
+    m_bLoaded = true;
+    return true;
+}
+
+void CAnimatedImage::ReadDelays()
+{
+    m_delays.clear();
+    UINT cbProp = m_pImage->GetPropertyItemSize(PropertyTagFrameDelay);
+    if (cbProp < sizeof(Gdiplus::PropertyItem))
+        return;
+    std::vector<BYTE> buf(cbProp);
+    Gdiplus::PropertyItem* pItem = reinterpret_cast<Gdiplus::PropertyItem*>(buf.data());
+    if (m_pImage->GetPropertyItem(PropertyTagFrameDelay, cbProp, pItem) != Gdiplus::Ok || !pItem->value)
+        return;
+    // One 32-bit value per frame, never read past what the item holds.
+    const BYTE* pEnd = buf.data() + buf.size();
+    const BYTE* pValues = static_cast<const BYTE*>(pItem->value);
+    if (pValues < buf.data() || pValues > pEnd)
+        return;
+    size_t nValues = pItem->length / 4;
+    if (nValues > static_cast<size_t>(pEnd - pValues) / 4)
+        nValues = static_cast<size_t>(pEnd - pValues) / 4;
+    for (size_t i = 0; i < nValues && i < m_nFrames; ++i)
+    {
+        UINT v = 0;
+        memcpy(&v, pValues + i * 4, 4);
+        m_delays.push_back(v);
+    }
+}
+
+bool CAnimatedImage::EnsureBuffer(int cx, int cy)
+{
+    if (cx <= 0 || cy <= 0)
+        return false;
+    if (m_hBitmap && cx == m_cxBuffer && cy == m_cyBuffer)
+        return true;
+    HDC hScreen = GetDC(nullptr);
+    HBITMAP hBitmap = hScreen ? CreateCompatibleBitmap(hScreen, cx, cy) : nullptr;
+    if (hScreen)
+        ReleaseDC(nullptr, hScreen);
+    if (!hBitmap)
+        return false;
+    HGDIOBJ hPrev = SelectObject(m_hMemDC, hBitmap);
+    if (m_hBitmap)
+        DeleteObject(m_hBitmap);
+    else
+        m_hOldBitmap = hPrev;
+    m_hBitmap = hBitmap;
+    m_cxBuffer = cx;
+    m_cyBuffer = cy;
+    return true;
+}
+
+RECT CAnimatedImage::Target() const { return m_pControl ? m_pControl->GetPos() : m_rcTarget; }
+
+void CAnimatedImage::Draw(bool bCentre)
+{
+    if (!m_bLoaded || !IsWindow(m_hWnd))
+        return;
+    const RECT rc = Target();
+    const int tw = rc.right - rc.left, th = rc.bottom - rc.top;
+    const int w = static_cast<int>(m_nWidth), h = static_cast<int>(m_nHeight);
+    const bool bNatural = tw <= 0 || th <= 0 || (w <= tw && h <= th);
+    // The area copied to the window, and where the picture lies inside it.
+    POINT at = {m_x, m_y};
+    if (m_pControl)
+        at = POINT{rc.left, rc.top};
+    int cx = w, cy = h;
+    Gdiplus::Rect dst(0, 0, w, h);
+    if (bNatural)
+    {
+        if (bCentre && tw > 0 && th > 0)
         {
-            // Hundredths of a second, one 32-bit value per frame.
-            UINT nValues = pItem->length / 4;
-            const UINT* pValues = static_cast<const UINT*>(pItem->value);
-            for (UINT i = 0; i < m_nFrames && i < nValues; ++i)
-                m_delays[i] = pValues[i] * 10;
+            cx = tw;
+            cy = th;
+            dst.X = (tw - w) / 2;
+            dst.Y = (th - h) / 2;
         }
     }
-    return TRUE;
-}
-
-UINT CAnimatedImage::DelayOf(UINT nFrame) const
-{
-    UINT ms = nFrame < m_delays.size() ? m_delays[nFrame] : 0;
-    return ms ? ms : kDefaultDelayMs;
-}
-
-void CAnimatedImage::DrawFrame(UINT nFrame)
-{
-    if (!m_pImage || !IsWindow(m_hWnd))
-        return;
-    if (m_nFrames > 1)
+    else
     {
-        GUID dim = Gdiplus::FrameDimensionTime;
-        m_pImage->SelectActiveFrame(&dim, nFrame);
+        at = POINT{rc.left, rc.top};
+        cx = tw;
+        cy = th;
+        dst = Gdiplus::Rect(0, 0, tw, th);
+        if (m_bKeepAspect)
+        {
+            // The side with the larger ratio of picture to target fills it; the other is centred.
+            if (static_cast<LONGLONG>(w) * th >= static_cast<LONGLONG>(h) * tw)
+            {
+                dst.Height = static_cast<INT>(static_cast<LONGLONG>(h) * tw / w);
+                dst.Y = (th - dst.Height) / 2;
+            }
+            else
+            {
+                dst.Width = static_cast<INT>(static_cast<LONGLONG>(w) * th / h);
+                dst.X = (tw - dst.Width) / 2;
+            }
+        }
+    }
+    if (!EnsureBuffer(cx, cy))
+        return;
+    {
+        Gdiplus::Graphics g(m_hMemDC);
+        g.Clear(Gdiplus::Color(255, GetRValue(m_crBk), GetGValue(m_crBk), GetBValue(m_crBk)));
+        g.DrawImage(m_pImage, dst);
     }
     HDC hdc = GetDC(m_hWnd);
     if (!hdc)
         return;
-    {
-        Gdiplus::Graphics g(hdc);
-        if (m_bHasRect)
-            g.DrawImage(m_pImage, static_cast<INT>(m_rcTarget.left), static_cast<INT>(m_rcTarget.top),
-                        static_cast<INT>(m_rcTarget.right - m_rcTarget.left),
-                        static_cast<INT>(m_rcTarget.bottom - m_rcTarget.top));
-        else
-            g.DrawImage(m_pImage, m_x, m_y, static_cast<INT>(m_pImage->GetWidth()),
-                        static_cast<INT>(m_pImage->GetHeight()));
-    }
+    BitBlt(hdc, at.x, at.y, cx, cy, m_hMemDC, 0, 0, SRCCOPY);
     ReleaseDC(m_hWnd, hdc);
 }
 
-int CAnimatedImage::Play(int x, int y)
+bool CAnimatedImage::Play(int x, int y)
 {
-    if (!m_pImage)
-        return 0;
     m_x = x;
     m_y = y;
-    m_nCurrent = 0;
-    DrawFrame(0);
+    if (!m_bLoaded)
+        return false;
     if (m_nFrames > 1)
     {
-        m_nCurrent = 1;
-        m_bPlaying = SetTimer(m_hWnd, kTimerId, DelayOf(0), nullptr) != 0;
+        GUID dim = Gdiplus::FrameDimensionTime;
+        m_pImage->SelectActiveFrame(&dim, 0);
+        m_nNextFrame = 1;
+        const UINT nPeriod = m_nCurDelay ? m_nCurDelay : kDefaultDelayMs;
+        if (SetTimer(m_hWnd, kTimerId, nPeriod, nullptr))
+        {
+            m_nPrevDelay = m_nCurDelay;
+            m_nCurDelay = nPeriod;
+        }
+        return true;
     }
-    return 1;
+    Draw(false);
+    return true;
 }
 
-void CAnimatedImage::DrawNextFrame()
+bool CAnimatedImage::DrawNextFrame()
 {
-    if (!m_pImage || m_nFrames < 2)
-        return;
-    UINT nFrame = m_nCurrent % m_nFrames;
-    DrawFrame(nFrame);
-    m_nCurrent = (nFrame + 1) % m_nFrames;
-    UINT ms = DelayOf(nFrame);
-    SetTimer(m_hWnd, kTimerId, ms < kShortestDelayMs ? kShortestDelayMs : ms, nullptr);
+    if (!m_bLoaded)
+        return false;
+    Draw(true);
+    if (m_nFrames < 2)
+        return true;
+    // The frame just drawn stays for its own delay; a frame without one takes the default.
+    const UINT nDrawn = (m_nNextFrame + m_nFrames - 1) % m_nFrames;
+    UINT nPeriod = kDefaultDelayMs;
+    if (nDrawn < m_delays.size())
+        nPeriod = m_delays[nDrawn] > kLongestDelay / 10 ? kLongestDelay : m_delays[nDrawn] * 10;
+    if (nPeriod < kShortestDelayMs)
+        nPeriod = kShortestDelayMs;
+    GUID dim = Gdiplus::FrameDimensionTime;
+    m_pImage->SelectActiveFrame(&dim, m_nNextFrame);
+    m_nNextFrame = (m_nNextFrame + 1) % m_nFrames;
+    if (nPeriod != m_nCurDelay && SetTimer(m_hWnd, kTimerId, nPeriod, nullptr))
+    {
+        m_nPrevDelay = m_nCurDelay;
+        m_nCurDelay = nPeriod;
+    }
+    return true;
 }

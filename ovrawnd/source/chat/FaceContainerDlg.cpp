@@ -167,15 +167,19 @@ bool CFaceContainerDlg::Notify(LumoraCore::TNotifyUI& msg)
             {
                 RECT rc = pFace->GetPos();
                 ::InflateRect(&rc, -2, -2);
-                m_pPreview->SetRect(rc);
+                m_pPreview->SetRect(rc.left, rc.top, rc.right, rc.bottom);
                 m_pPreview->Play(rc.left, rc.top);
             }
             return true;
         }
         if (msg.sType == L"mouseleave")
         {
-            if (m_pPreview)
-                ::KillTimer(GetHWND(), kPreviewTimer);
+            if (m_pPreview && m_pPreview->IsLoaded())
+            {
+                // The cell paints its own face again over the last preview frame.
+                m_pPreview->Clear();
+                pFace->Invalidate();
+            }
             return true;
         }
     }
@@ -205,6 +209,9 @@ LRESULT CFaceContainerDlg::OnClose(UINT, WPARAM, LPARAM, BOOL& bHandled)
     // Only hidden: the picker lives as long as the process.
     bHandled = TRUE;
     m_custom.ClearMenu();
+    // A hidden picker gets no mouseleave: its preview stops here.
+    if (m_pPreview)
+        m_pPreview->Clear();
     ShowWindow(SW_HIDE);
     return 0;
 }

@@ -35,6 +35,7 @@ public:
     CDefineFaceDlg& BuiltinPage() { return m_builtin; }
     CDefineFaceDlg& CustomPage() { return m_custom; }
     bool IsCustomTab() const;
+    const CAnimatedImage* Preview() const { return m_pPreview; }
 
     // Adds a picture to the custom faces; the code of CDefineFaceDlg::AddFace.
     int AddCustomFace(const CUIString& strPath);

@@ -120,6 +120,7 @@ bool CChatDlg::Create(CPaintManagerUI* pManager, HWND hHost, CContainerUI* pPare
     m_pCurEdit = m_pInput;
     if (m_pDisplay)
         m_pDisplayNotify = new CRichEditUINotify(hHost, m_pDisplay);
+    AllowFileLinksBeside(CStdString());
     if (m_pInput)
         m_pInputNotify = new CRichEditUINotify(hHost, m_pInput);
     m_pInfoTip = dynamic_cast<CLabelUI*>(Find(L"InfoTip"));

@@ -355,6 +355,11 @@ public:
     void SendFolder();
     void SendClipboardFiles();
     void OpenRecvFolder();
+    // The configured receive path, else the account's "ZQCRecv".
+    static CUIString RecvFolder();
+    // The display's file links open only in the receive folder and the folders of the files this pane
+    // sent or saved where the user chose; a path adds its own folder.
+    void AllowFileLinksBeside(const LumoraCore::CStdString& strPath);
     // Kind 1 a file, 0 a folder: an empty path or one above 2 GiB says so and fails.
     bool CheckSendSize(const CUIString& strPath, int nKind, ULONGLONG& ullSize);
     // True (and said) when a file, or a file in the folder, is open for writing elsewhere.
@@ -691,6 +696,7 @@ private:
     long m_nReferAt = -1;
     long m_nReferEnd = -1;
     CFileTransferDlg m_fileTransfer;
+    std::vector<LumoraCore::CStdString> m_vecLinkFolders;
     // Where the picture toolbar stands (screen), empty while hidden; it acts on m_strPicPath.
     RECT m_rcPicToolbar = {};
 };

@@ -486,12 +486,35 @@ void CChatDlg::SendDropFiles()
         TipFormatted(L"STRING_FOLDER_EXSITS_IN_LIST_COUNT", nSameFolders);
 }
 
-void CChatDlg::OpenRecvFolder()
+CUIString CChatDlg::RecvFolder()
 {
     IMtcConfig* pConfig = ConfLogicConfig();
     CUIString strFolder = pConfig ? pConfig->GetRecvPath() : CUIString();
     if (strFolder.IsEmpty())
         strFolder = GetUserDir() + L"ZQCRecv";
+    return strFolder;
+}
+
+void CChatDlg::AllowFileLinksBeside(const CStdString& strPath)
+{
+    if (!m_pDisplay)
+        return;
+    const int nSlash = strPath.ReverseFind(L'\\');
+    const CStdString strFolder = nSlash > 0 ? strPath.Left(nSlash) : CStdString();
+    bool bKnown = strFolder.IsEmpty();
+    for (const CStdString& s : m_vecLinkFolders)
+        bKnown = bKnown || _wcsicmp(s, strFolder) == 0;
+    if (!bKnown)
+        m_vecLinkFolders.push_back(strFolder);
+    // The receive folder is read each time: the setting may have changed since.
+    std::vector<CStdString> vecFolders(1, CStdString(static_cast<const wchar_t*>(RecvFolder())));
+    vecFolders.insert(vecFolders.end(), m_vecLinkFolders.begin(), m_vecLinkFolders.end());
+    m_pDisplay->SetFileLinkFolders(vecFolders);
+}
+
+void CChatDlg::OpenRecvFolder()
+{
+    const CUIString strFolder = RecvFolder();
     CUIString strParams;
     strParams.Format(L"\"%s\"", static_cast<const wchar_t*>(strFolder));
     CRichEditUINotify::ShellOpen(L"explorer.exe", strParams);

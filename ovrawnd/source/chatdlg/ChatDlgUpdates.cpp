@@ -278,6 +278,11 @@ void CChatDlg::OnTransferEvent(UINT uEvent, int nTransferId, LPARAM lParam)
         LumoraCore::CStdString strSaved;
         if (const TImFileComplete* p = reinterpret_cast<const TImFileComplete*>(lParam))
             strSaved = FromUtf8(FieldUtf8(p->achSavedPath, sizeof(p->achSavedPath))).c_str();
+        // A received file's own path comes from the chat module: only a place the user chose counts.
+        LumoraCore::CStdString strLocal;
+        if (const CFileTransferItem* pItem = m_fileTransfer.FindItem(nTransferId))
+            strLocal = pItem->IsSend() ? pItem->GetFullPath() : pItem->GetSaveAsTarget();
+        AllowFileLinksBeside(strLocal);
         bool bReceive = false;
         bShow = m_fileTransfer.OnTransferSucceeded(nTransferId, strSaved, strText, bReceive);
         nIconKind = 0;

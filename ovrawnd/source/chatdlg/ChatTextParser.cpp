@@ -161,12 +161,21 @@ bool CChatTextParser::FaceTextParser(const std::wstring& strText, CChatDlg* pPan
     std::vector<std::wstring> tokens;
     for (const TMatch& m : FindMatches(strText))
         tokens.push_back(strText.substr(m.nPos, m.nLen));
+    // The scan selects token after token: the caret is followed through it and put back.
+    long nCaret[2] = {0, 0};
+    m_pEdit->GetSel(nCaret[0], nCaret[1]);
     TEditText t;
     if (tokens.empty() || !ReadEditText(t))
         return true;
     // The rich edit lays the whole paragraph out again after every edit: a long paste with many tokens
     // is cut into short paragraphs while its tokens are replaced, and joined again after.
     std::vector<long> breaks = SplitForScan(t);
+    long nShift[2] = {0, 0};
+    for (size_t i = 0; i < breaks.size(); ++i)
+        for (int e = 0; e < 2; ++e)
+            nShift[e] += breaks[i] - static_cast<long>(i) < nCaret[e] ? 1 : 0;
+    nCaret[0] += nShift[0];
+    nCaret[1] += nShift[1];
     int k = 0;
     for (const std::wstring& strToken : tokens)
     {
@@ -198,8 +207,14 @@ bool CChatTextParser::FaceTextParser(const std::wstring& strText, CChatDlg* pPan
         for (long& nBreak : breaks)
             if (nBreak > nPos)
                 nBreak -= nLen - 1;
+        for (long& nAt : nCaret)
+            if (nAt >= nPos + nLen)
+                nAt -= nLen - 1;
+            else if (nAt > nPos)
+                nAt = nPos + 1;
         --k;
     }
+    m_pEdit->SetSel(nCaret[0], nCaret[1]);
     JoinAfterScan(breaks);
     return true;
 }

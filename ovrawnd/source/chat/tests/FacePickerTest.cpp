@@ -9,6 +9,7 @@
 #include "ButtonUI.h"
 #include "ContainerUI.h"
 #include "PaintManagerUI.h"
+#include "chat/AnimatedImage.h"
 #include "chat/Face.h"
 #include "chat/FaceContainerDlg.h"
 #include "chat/tests/ChatUiKit.h"
@@ -139,6 +140,43 @@ TEST_F(FacePicker, ClickingAFaceHandsItToTheReceiverOnceAndHidesThePicker)
     ASSERT_EQ((std::vector<int>{7}), receiver.ids);
     EXPECT_EQ(std::wstring(pFace->GetName().GetData()), receiver.paths[0]);
     m_pPicker->SetFaceEvent(nullptr);
+}
+
+TEST_F(FacePicker, AFaceUnderThePointerPlaysOverItsCellUntilThePointerLeaves)
+{
+    ASSERT_TRUE(WaitBuiltinLoaded());
+    Show();
+    LumoraCore::CPaintManagerUI* pm = m_pPicker->GetPaintManagerPtr();
+    const CAnimatedImage* pPreview = m_pPicker->Preview();
+    ASSERT_NE(nullptr, pPreview);
+    EXPECT_FALSE(pPreview->IsLoaded());
+    Face* pMoving = FaceAt(0);   // two frames
+    ASSERT_NE(nullptr, pMoving);
+    pm->SendNotify(pMoving, L"mouseenter");
+    EXPECT_TRUE(pPreview->IsAnimated());
+    EXPECT_EQ(1u, pPreview->GetNextFrame());
+    // The picker hands its frame timer to the preview.
+    ::SendMessageW(m_pPicker->GetHWND(), WM_TIMER, CAnimatedImage::kTimerId, 0);
+    EXPECT_EQ(0u, pPreview->GetNextFrame());
+    ::SendMessageW(m_pPicker->GetHWND(), WM_TIMER, CAnimatedImage::kTimerId, 0);
+    EXPECT_EQ(1u, pPreview->GetNextFrame());
+    KeepWindowShot(m_pPicker->GetHWND(), L"facepicker-preview");
+    pm->SendNotify(pMoving, L"mouseleave");
+    EXPECT_FALSE(pPreview->IsLoaded()) << "leaving the face stops and empties the preview";
+
+    Face* pStill = FaceAt(1);   // one frame
+    ASSERT_NE(nullptr, pStill);
+    pm->SendNotify(pStill, L"mouseenter");
+    EXPECT_TRUE(pPreview->IsLoaded());
+    EXPECT_FALSE(pPreview->IsAnimated());
+    EXPECT_EQ(0u, pPreview->GetTimerPeriod()) << "a still face is drawn once, without a timer";
+    pm->SendNotify(pStill, L"mouseleave");
+
+    pm->SendNotify(pMoving, L"mouseenter");
+    ASSERT_TRUE(pPreview->IsPlaying());
+    ::SendMessageW(m_pPicker->GetHWND(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindowVisible(m_pPicker->GetHWND()));
+    EXPECT_FALSE(pPreview->IsLoaded()) << "hiding the picker stops the preview";
 }
 
 TEST_F(FacePicker, TabsSwapTheGridsAndMarkTheSelectedOneDisabled)

@@ -692,6 +692,118 @@ TEST_F(ChatFiles, ButtonMenuAndMessagesReachTheirHandlers)
     EXPECT_EQ(strPic, g_shellOpens[0].first);
 }
 
+namespace {
+class CRecordingLinkOpener : public LumoraCore::ILinkOpener
+{
+public:
+    bool OpenUrl(LPCWSTR p) override { return Add(L"url:", p); }
+    bool OpenFile(LPCWSTR p) override { return Add(L"file:", p); }
+    bool ShowInFolder(LPCWSTR p) override { return Add(L"select:", p); }
+    bool OpenFolder(LPCWSTR p) override { return Add(L"folder:", p); }
+    bool Add(const wchar_t* pszWhat, LPCWSTR p)
+    {
+        calls.push_back(std::wstring(pszWhat) + p);
+        return true;
+    }
+    std::vector<std::wstring> calls;
+};
+}  // namespace
+
+// A finished transfer's links open a file of the receive folder or beside a file the user sent, and
+// nothing else: not a path the chat module put elsewhere, not a file gone since.
+TEST_F(ChatFiles, FileLinksOpenOnlyInTheReceiveFolderAndBesideSentFiles)
+{
+    m_config.m_strRecv = m_strDir + L"recv";
+    CreateDirectoryW(m_config.m_strRecv.c_str(), nullptr);
+    CChatDlg* p = OpenPeer();
+    ASSERT_NE(nullptr, p);
+    CRecordingLinkOpener opener;
+    LumoraCore::CRichEditUI::SetLinkOpener(&opener);
+    const std::wstring strSent = MakeFile(L"sent\\report.txt", 12);
+    const std::wstring strRecv = MakeFile(L"recv\\photo.txt", 12);
+    const std::wstring strElsewhere = MakeFile(L"elsewhere\\planted.txt", 12);
+    const std::wstring strOpenFile = LangText(L"STRING_OPEN_FILE");
+    const std::wstring strOpenFolder = LangText(L"STRING_OPEN_THE_FOLDER");
+    // Where each tip's "Open file" link starts.
+    std::vector<long> vecLinks;
+    struct
+    {
+        int nId;
+        bool bSend;
+        const std::wstring* pPath;
+    } transfers[] = {{7801, true, &strSent}, {7802, false, &strRecv}, {7803, false, &strElsewhere}};
+    for (const auto& t : transfers)
+    {
+        TFileTransInfo info;
+        memset(&info, 0, sizeof(info));
+        PutUtf8Field(info.achPeerJid, static_cast<const wchar_t*>(p->GetPeerJid()));
+        PutUtf8Field(info.achFilePath, t.bSend ? *t.pPath : std::wstring(L"peer.txt"));
+        info.nKind = 1;
+        info.dwFileSize = 12;
+        p->AddFileTransfer(t.nId, info, t.bSend);
+        TImFileComplete complete;
+        memset(&complete, 0, sizeof(complete));
+        complete.tProgress = {12, 12, 100};
+        if (!t.bSend)
+            PutUtf8Field(complete.achSavedPath, *t.pPath);
+        const long nBefore = p->GetDisplay()->GetTextLength();
+        p->OnTransferEvent(MTC_UI_FILE_SHARE_COMPLETE_NTF, t.nId, reinterpret_cast<LPARAM>(&complete));
+        const std::wstring strLine =
+            p->GetDisplay()->GetTextRange(nBefore, p->GetDisplay()->GetTextLength()).GetData();
+        ASSERT_NE(std::wstring::npos, strLine.find(*t.pPath)) << t.nId;
+        ASSERT_NE(std::wstring::npos, strLine.find(strOpenFile)) << t.nId;
+        vecLinks.push_back(nBefore + static_cast<long>(strLine.find(strOpenFile)));
+    }
+    const std::wstring strSentDir = m_strDir + L"sent";
+    struct
+    {
+        const char* what;
+        size_t nTip;
+        bool bFolderLink;
+        std::wstring call;   // what the shell is asked, empty for a refusal
+        WPARAM nError;       // the broken-link kind posted to the host, 0 for none
+    } clicks[] = {
+        {"the sent file", 0, false, L"file:" + strSent, 0},
+        {"the sent file's folder", 0, true, L"select:" + strSent, 0},
+        {"a file of the receive folder", 1, false, L"file:" + strRecv, 0},
+        {"a received file the chat module put elsewhere", 2, false, L"", 1},
+        {"the folder the chat module chose", 2, true, L"", 2},
+    };
+    auto click = [&](const wchar_t* pszLink, long nCp, const std::wstring& strCall, WPARAM nError) {
+        opener.calls.clear();
+        MSG msg;
+        while (PeekMessageW(&msg, p->GetParentHwnd(), WM_CHAT_BROKEN_FILE_LINK, WM_CHAT_BROKEN_FILE_LINK, PM_REMOVE))
+        {
+        }
+        p->GetDisplay()->OnLinkText(pszLink, nCp);
+        EXPECT_EQ(strCall.empty() ? std::vector<std::wstring>{} : std::vector<std::wstring>{strCall}, opener.calls);
+        const bool bPosted =
+            PeekMessageW(&msg, p->GetParentHwnd(), WM_CHAT_BROKEN_FILE_LINK, WM_CHAT_BROKEN_FILE_LINK, PM_REMOVE) != 0;
+        EXPECT_EQ(nError != 0, bPosted);
+        if (bPosted)
+        {
+            EXPECT_EQ(nError, msg.wParam);
+        }
+    };
+    for (const auto& c : clicks)
+    {
+        SCOPED_TRACE(c.what);
+        const long nCp = vecLinks[c.nTip] + (c.bFolderLink ? static_cast<long>(strOpenFile.size()) + 2 : 0);
+        click(c.bFolderLink ? strOpenFolder.c_str() : strOpenFile.c_str(), nCp, c.call, c.nError);
+    }
+    // The sent file deleted since: its link is refused, its folder still opens.
+    ASSERT_TRUE(DeleteFileW(strSent.c_str()));
+    {
+        SCOPED_TRACE("a sent file deleted since");
+        click(strOpenFile.c_str(), vecLinks[0], L"", 1);
+        click(strOpenFolder.c_str(), vecLinks[0] + static_cast<long>(strOpenFile.size()) + 2,
+              L"folder:" + strSentDir, 0);
+    }
+    LumoraCore::CRichEditUI::SetLinkOpener(nullptr);
+    PumpWindows(30);
+    CloseChatTipBoxes();
+}
+
 // The line that ends a transfer: a success carries the success icon and the two links, a failure the
 // failure icon and none.
 TEST_F(ChatFiles, ATransferEndLineCarriesTheIconAndLinksOfItsOutcome)

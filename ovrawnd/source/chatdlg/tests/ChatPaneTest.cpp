@@ -792,6 +792,7 @@ TEST_F(ChatPane, FaceTokensTypedIntoTheInputBecomeFacesInPlace)
         long nSelStart = 0, nSelEnd = 0;
         pInput->GetSel(nSelStart, nSelEnd);
         EXPECT_EQ(nSelStart, nSelEnd) << "a token that stays text is not left selected: " << c.pszText;
+        EXPECT_EQ(pInput->GetTextLength(), nSelEnd) << "the caret ends after what was typed: " << c.pszText;
     }
 
     // A long paste over several lines, faces among tokens that stay text: the same in place and the
@@ -814,6 +815,19 @@ TEST_F(ChatPane, FaceTokensTypedIntoTheInputBecomeFacesInPlace)
     long nStart = 0, nEnd = 0;
     pInput->GetSel(nStart, nEnd);
     EXPECT_EQ(nStart, nEnd) << "nothing stays selected";
+    EXPECT_EQ(static_cast<long>(strText.size()), nEnd) << "the caret ends after the paste";
+
+    // Pasted between two words of the input: the caret ends after the paste, before the second word.
+    pInput->SetText(L"");
+    pInput->ReplaceSel(L"left right", true);
+    pInput->SetSel(5, 5);
+    pInput->ReplaceSel(L"x<\\3>\ry<\\58>z<\\4>w ", true);
+    SendEvent(pDlg, pInput, L"textchanged");
+    EXPECT_EQ(std::wstring(L"left x \ry<\\58>z w right"),
+              std::wstring(pInput->GetTextRange(0, pInput->GetTextLength()).GetData()));
+    pInput->GetSel(nStart, nEnd);
+    EXPECT_EQ(18, nStart);
+    EXPECT_EQ(18, nEnd);
     C().CloseAllChat();
     CFaceContainerDlg::DestroyInstance();
     PumpWindows(30);
