@@ -4,12 +4,17 @@
 
 #include <windows.h>
 
+#include "LivePipWnd.h"
+#include "PlayProgressDlg.h"
 #include "PlayerPane.h"
 #include "PlayerState.h"
 
 class CPlayerDlg
 {
 public:
+    static constexpr UINT kProgressTimer = 999;
+    static constexpr UINT kBandTimer = 1000;
+
     static CPlayerDlg& Instance();
     // Creates the window for the host; false when the host is no window (the player then ends).
     bool Create(HWND hHost);
@@ -34,16 +39,25 @@ private:
     void SendHost(WPARAM wCode, LPARAM lParam);
     void PostHost(WPARAM wCode, LPARAM lParam);
     void Trace(const wchar_t* pszKind, unsigned long long uCode, const std::wstring& value);
+    void SetPaused(bool bPaused);
+    void OnMainOpened();
+    void OnMainEnded();
+    // The progress timers of a programme.
+    void SampleProgress();
+    void FollowCursorBand();
 
     HWND m_hWnd = nullptr;
     HWND m_hHostWnd = nullptr;
     DWORD m_dwHostPid = 0;
     TPlayerState m_state;
     CPlayerPane m_main;
-    CPlayerPane m_pip;
+    CLivePipWnd m_pip;
+    CPlayProgressDlg m_progress;
     bool m_bPipShown = false;
     bool m_bFirstOpen = true;
     bool m_bSeeking = false;
+    bool m_bSeekDone = false;
+    int m_nSeekTargetMs = 0;
     int m_nSavedPosMs = 0;
     bool m_bReopenPending = false;
     CRITICAL_SECTION m_lockState;

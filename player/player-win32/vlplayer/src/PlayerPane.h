@@ -1,5 +1,6 @@
-// A pane of the player: a child window one ffplayer instance draws into, which
-// reports the library's events to the player window as the player's own codes.
+// A pane of the player: one ffplayer instance drawing into the pane's window,
+// whose events reach the player window as the player's own codes. The main
+// pane makes its own window; the picture-in-picture window lends it its own.
 #pragma once
 
 #include <windows.h>
@@ -9,8 +10,10 @@
 class CPlayerPane
 {
 public:
-    // The main pane fills the player window; the picture-in-picture pane lies in the main pane's corner.
-    bool Create(HWND hParent, HWND hPlayer, bool bPip);
+    // The main pane's window, filling the player window.
+    bool Create(HWND hParent, HWND hPlayer);
+    // The picture-in-picture pane draws into a window that is not its own.
+    void Attach(HWND hWnd, HWND hPlayer);
     void Destroy();
     HWND GetHWND() const { return m_hWnd; }
     bool IsPip() const { return m_bPip; }
@@ -25,6 +28,9 @@ public:
     bool IsOpen() const { return m_hPlayer != nullptr; }
     void SetStreamPlaying(bool b) { m_bStreamPlaying = b; }
 
+    // The library's events and the pane's size; false for any other message.
+    bool OnMediaMessage(UINT uMsg, WPARAM wParam);
+
 private:
     static LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
@@ -35,6 +41,4 @@ private:
     bool m_bPip = false;
     void* m_hPlayer = nullptr;
     bool m_bStreamPlaying = false;
-    POINT m_ptDrag = {};
-    bool m_bDragging = false;
 };
