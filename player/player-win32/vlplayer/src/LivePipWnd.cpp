@@ -26,7 +26,7 @@ bool CLivePipWnd::Create(HWND hMainPane, HWND hPlayer)
     m_hPlayerWnd = hPlayer;
     if (!CAppWindow::Create(hMainPane, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, 0))
         return false;
-    m_pane.Attach(m_hWnd, hPlayer);
+    m_pane.Attach(m_hWnd, hPlayer, true);
     return true;
 }
 

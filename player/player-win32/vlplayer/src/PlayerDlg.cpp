@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 
 #include "PlayerProtocol.h"
 #include "PlayerThreads.h"
 
+using namespace LumoraCore;
+
 namespace {
-const wchar_t kPlayerClass[] = L"CPlayerDlg";
+const UINT kPlayerSkin = 2314;
 }  // namespace
 
 CPlayerDlg& CPlayerDlg::Instance()
@@ -16,61 +19,65 @@ CPlayerDlg& CPlayerDlg::Instance()
     return *s_p;
 }
 
-bool CPlayerDlg::Create(HWND hHost)
+CPlayerDlg::CPlayerDlg() : CAppWindow(STRINGorID(kPlayerSkin)) {}
+
+LPCWSTR CPlayerDlg::GetWindowClassName() const { return L"CPlayerDlg"; }
+
+CControlUI* CPlayerDlg::CreateControl(LPCWSTR pstrClass)
 {
-    if (!hHost || !IsWindow(hHost))
-        return false;
-    m_hHostWnd = hHost;
-    GetWindowThreadProcessId(hHost, &m_dwHostPid);
-    InitializeCriticalSection(&m_lockState);
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = WndProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(101));
-    wc.lpszClassName = kPlayerClass;
-    RegisterClassW(&wc);
-    m_hWnd = CreateWindowExW(WS_EX_TOOLWINDOW, kPlayerClass, L"", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, wc.hInstance,
-                             this);
-    if (!m_hWnd || !m_main.Create(m_hWnd, m_hWnd) || !m_pip.Create(m_main.GetHWND(), m_hWnd))
-        return false;
-    ShowWindow(m_main.GetHWND(), SW_SHOW);
+    if (wcscmp(pstrClass, L"BigLiveVideoWnd") == 0)
+        return new CLiveBigVideoWndUI;
+    return CAppWindow::CreateControl(pstrClass);
+}
+
+void CPlayerDlg::Init()
+{
+    HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(101));
+    ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
+    ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon));
+    m_pVideoContainer = m_PaintManager.FindControl(L"LiveVideoContainer");
+    m_pMain = dynamic_cast<CLiveBigVideoWndUI*>(m_PaintManager.FindControl(L"BigLiveVideoWnd"));
+    if (!m_pMain || !m_pMain->GetHWND())
+        return;
+    m_pMain->SetPlayerWnd(m_hWnd);
     // The progress bar lies over the panes; the timers show it for a programme only.
     if (m_progress.Create(m_hWnd, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, 0))
         m_progress.SetOwner(m_hWnd);
+    m_pip.Create(m_pMain->GetHWND(), m_hWnd);
+}
+
+bool CPlayerDlg::Create(HWND hHost)
+{
+    if (!hHost || !::IsWindow(hHost))
+        return false;
+    m_hHostWnd = hHost;
+    ::GetWindowThreadProcessId(hHost, &m_dwHostPid);
+    ::InitializeCriticalSection(&m_lockState);
+    if (!CAppWindow::Create(nullptr, L"", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU, WS_EX_TOOLWINDOW))
+        return false;
+    if (!m_pMain || !m_pip.GetHWND())
+    {
+        ::DestroyWindow(m_hWnd);
+        return false;
+    }
     // A child of the host: its style says so, so the host's window moves and clips it.
-    SetWindowLongPtrW(m_hWnd, GWL_STYLE, (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~(WS_POPUP | WS_BORDER)) | WS_CHILD);
-    SetParent(m_hWnd, m_hHostWnd);
+    ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, (::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~(WS_POPUP | WS_BORDER)) | WS_CHILD);
+    ::SetParent(m_hWnd, m_hHostWnd);
     PlacePanes();
-    ShowWindow(m_hWnd, SW_SHOW);
-    SendMessageW(m_hHostWnd, WM_PLAYER_COMMAND, PLAYER_NTF_HELLO, reinterpret_cast<LPARAM>(m_hWnd));
+    ::ShowWindow(m_hWnd, SW_SHOW);
+    ::SendMessageW(m_hHostWnd, WM_PLAYER_COMMAND, PLAYER_NTF_HELLO, reinterpret_cast<LPARAM>(m_hWnd));
     StartHostWatch(m_hHostWnd);
     StartWorkingSetTrim();
     StartSingleInstance();
     return true;
 }
 
-LRESULT CALLBACK CPlayerDlg::WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    if (uMsg == WM_NCCREATE)
-        SetWindowLongPtrW(hWnd, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    CPlayerDlg* p = reinterpret_cast<CPlayerDlg*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
-    if (p && (p->m_hWnd == hWnd || !p->m_hWnd))
-    {
-        p->m_hWnd = hWnd;
-        return p->HandleMessage(uMsg, wParam, lParam);
-    }
-    return DefWindowProcW(hWnd, uMsg, wParam, lParam);
-}
-
 bool CPlayerDlg::IsFromHost(HWND hFrom) const
 {
-    if (hFrom != m_hHostWnd || !IsWindow(hFrom))
+    if (hFrom != m_hHostWnd || !::IsWindow(hFrom))
         return false;
     DWORD dwPid = 0;
-    GetWindowThreadProcessId(hFrom, &dwPid);
+    ::GetWindowThreadProcessId(hFrom, &dwPid);
     return dwPid == m_dwHostPid;
 }
 
@@ -99,39 +106,41 @@ LRESULT CPlayerDlg::OnCopyData(HWND hFrom, const COPYDATASTRUCT* pData)
 
 void CPlayerDlg::SendHost(WPARAM wCode, LPARAM lParam)
 {
-    if (IsWindow(m_hHostWnd))
-        SendMessageW(m_hHostWnd, WM_PLAYER_COMMAND, wCode, lParam);
+    if (::IsWindow(m_hHostWnd))
+        ::SendMessageW(m_hHostWnd, WM_PLAYER_COMMAND, wCode, lParam);
 }
 
 void CPlayerDlg::PostHost(WPARAM wCode, LPARAM lParam)
 {
-    if (IsWindow(m_hHostWnd))
-        PostMessageW(m_hHostWnd, WM_PLAYER_COMMAND, wCode, lParam);
+    if (::IsWindow(m_hHostWnd))
+        ::PostMessageW(m_hHostWnd, WM_PLAYER_COMMAND, wCode, lParam);
 }
 
 void CPlayerDlg::PlacePanes()
 {
+    if (!m_pMain)
+        return;
     RECT rc;
-    GetClientRect(m_hWnd, &rc);
-    MoveWindow(m_main.GetHWND(), 0, 0, rc.right, rc.bottom, TRUE);
+    ::GetClientRect(m_hWnd, &rc);
+    ::MoveWindow(m_pMain->GetHWND(), 0, 0, rc.right, rc.bottom, TRUE);
     // The small pane sits in the big one's bottom right corner and may be dragged anywhere inside it.
     m_pip.SetDragBounds(rc);
-    MoveWindow(m_pip.GetHWND(), rc.right - CLivePipWnd::kWidth, rc.bottom - CLivePipWnd::kHeight, CLivePipWnd::kWidth,
+    ::MoveWindow(m_pip.GetHWND(), rc.right - CLivePipWnd::kWidth, rc.bottom - CLivePipWnd::kHeight, CLivePipWnd::kWidth,
                CLivePipWnd::kHeight, TRUE);
-    ShowWindow(m_pip.GetHWND(), m_bPipShown && m_state.HasPip() ? SW_SHOWNOACTIVATE : SW_HIDE);
+    ::ShowWindow(m_pip.GetHWND(), m_bPipShown && m_state.HasPip() ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
 
 void CPlayerDlg::ApplyVolume()
 {
     const int n = m_state.bMute ? -255 : m_state.nVolume;
-    m_main.SetVolume(n);
+    m_pMain->Pane().SetVolume(n);
     if (m_state.HasPip())
         m_pip.Pane().SetVolume(n);
 }
 
 void CPlayerDlg::OpenPlay()
 {
-    m_main.Open(m_state.MainPaneUrl(), m_state.headers);
+    m_pMain->Pane().Open(m_state.MainPaneUrl(), m_state.headers);
     if (m_state.HasPip())
         ShowPip();
     else
@@ -145,12 +154,12 @@ void CPlayerDlg::OpenPlay()
 
 void CPlayerDlg::ReopenMain()
 {
-    if (!m_state.bLive && m_main.IsOpen())
+    if (!m_state.bLive && m_pMain->Pane().IsOpen())
     {
-        m_nSavedPosMs = m_main.Position();
+        m_nSavedPosMs = m_pMain->Pane().Position();
         m_bReopenPending = true;
     }
-    m_main.Open(m_state.MainPaneUrl(), m_state.headers);
+    m_pMain->Pane().Open(m_state.MainPaneUrl(), m_state.headers);
 }
 
 void CPlayerDlg::ShowPip()
@@ -177,21 +186,21 @@ void CPlayerDlg::SetFullScreen(bool bOn)
     m_state.bFullScreen = bOn;
     if (bOn)
     {
-        HMONITOR hMon = MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST);
+        HMONITOR hMon = ::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST);
         MONITORINFO mi = {sizeof(mi)};
-        GetMonitorInfoW(hMon, &mi);
-        SetParent(m_hWnd, nullptr);
-        SetWindowLongPtrW(m_hWnd, GWL_STYLE, (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~WS_CHILD) | WS_POPUP);
-        SetWindowPos(m_hWnd, HWND_TOPMOST, mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right - mi.rcMonitor.left,
+        ::GetMonitorInfoW(hMon, &mi);
+        ::SetParent(m_hWnd, nullptr);
+        ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, (::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~WS_CHILD) | WS_POPUP);
+        ::SetWindowPos(m_hWnd, HWND_TOPMOST, mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right - mi.rcMonitor.left,
                      mi.rcMonitor.bottom - mi.rcMonitor.top, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
-        ShowWindow(m_pip.GetHWND(), SW_HIDE);
+        ::ShowWindow(m_pip.GetHWND(), SW_HIDE);
         return;
     }
-    SetWindowLongPtrW(m_hWnd, GWL_STYLE, (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
-    SetParent(m_hWnd, m_hHostWnd);
+    ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, (::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
+    ::SetParent(m_hWnd, m_hHostWnd);
     RECT rc = {};
-    GetClientRect(m_hHostWnd, &rc);
-    SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, rc.right, rc.bottom, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+    ::GetClientRect(m_hHostWnd, &rc);
+    ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, rc.right, rc.bottom, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
     if (m_state.nShowMode == 1)
         m_bPipShown = m_state.HasPip();
     PlacePanes();
@@ -238,7 +247,7 @@ void CPlayerDlg::OnCommand(WPARAM wCode, LPARAM lParam)
             // The one source left alone goes into the main pane.
             m_state.nShowMode = wCode == PLAYER_CMD_LAYOUT_MODE2 ? 2 : 3;
             const bool bSecond = wCode == PLAYER_CMD_LAYOUT_MODE2;
-            m_main.Open(bSecond ? m_state.mainUrl : m_state.pipUrl, m_state.headers);
+            m_pMain->Pane().Open(bSecond ? m_state.mainUrl : m_state.pipUrl, m_state.headers);
             m_bPipShown = false;
             m_pip.Pane().Close();
             PlacePanes();
@@ -263,10 +272,10 @@ void CPlayerDlg::OnCommand(WPARAM wCode, LPARAM lParam)
             SetPaused(wCode == PLAYER_CMD_PAUSE);
         break;
     case PLAYER_CMD_SEEK:
-        EnterCriticalSection(&m_lockState);
+        ::EnterCriticalSection(&m_lockState);
         m_bSeeking = true;
-        LeaveCriticalSection(&m_lockState);
-        m_main.Seek(static_cast<int>(lParam));
+        ::LeaveCriticalSection(&m_lockState);
+        m_pMain->Pane().Seek(static_cast<int>(lParam));
         if (m_state.HasPip())
             m_pip.Pane().Seek(static_cast<int>(lParam));
         m_nSeekTargetMs = static_cast<int>(lParam);
@@ -283,10 +292,10 @@ void CPlayerDlg::OnCommand(WPARAM wCode, LPARAM lParam)
     case PLAYER_EVT_OPENED: OnMainOpened(); break;
         break;
     case PLAYER_EVT_SEEK_DONE:
-        EnterCriticalSection(&m_lockState);
+        ::EnterCriticalSection(&m_lockState);
         m_bSeeking = false;
         m_bSeekDone = true;
-        LeaveCriticalSection(&m_lockState);
+        ::LeaveCriticalSection(&m_lockState);
         break;
     default:
         break;
@@ -295,11 +304,11 @@ void CPlayerDlg::OnCommand(WPARAM wCode, LPARAM lParam)
 
 void CPlayerDlg::SetPaused(bool bPaused)
 {
-    EnterCriticalSection(&m_lockState);
+    ::EnterCriticalSection(&m_lockState);
     m_state.bPaused = bPaused;
-    LeaveCriticalSection(&m_lockState);
-    for (CPlayerPane* p : {&m_main, &m_pip.Pane()})
-        if (p == &m_main || m_state.HasPip())
+    ::LeaveCriticalSection(&m_lockState);
+    for (CPlayerPane* p : {&m_pMain->Pane(), &m_pip.Pane()})
+        if (p == &m_pMain->Pane() || m_state.HasPip())
             bPaused ? p->Pause() : p->Play();
 }
 
@@ -312,8 +321,8 @@ void CPlayerDlg::OnMainOpened()
             PostHost(PLAYER_NTF_PLAYING, 0);
         if (!m_state.bLive)
         {
-            SetTimer(m_hWnd, kBandTimer, 200, nullptr);
-            SetTimer(m_hWnd, kProgressTimer, 500, nullptr);
+            ::SetTimer(m_hWnd, kBandTimer, 200, nullptr);
+            ::SetTimer(m_hWnd, kProgressTimer, 500, nullptr);
         }
         m_state.bOpened = true;
     }
@@ -323,7 +332,7 @@ void CPlayerDlg::OnMainOpened()
         // The streams opened anew play: a paused programme stays paused.
         if (m_state.bPaused)
             SetPaused(true);
-        m_main.Seek(m_nSavedPosMs);
+        m_pMain->Pane().Seek(m_nSavedPosMs);
         if (m_state.HasPip())
             m_pip.Pane().Seek(m_nSavedPosMs);
     }
@@ -341,7 +350,7 @@ void CPlayerDlg::OnMainEnded()
     // Only a programme that really reached its end: live streams never update the remaining time.
     if (m_progress.LeastRemaining() >= 3)
         return;
-    PostMessageW(m_hWnd, WM_PLAYER_COMMAND, PLAYER_CMD_SEEK, 100);
+    ::PostMessageW(m_hWnd, WM_PLAYER_COMMAND, PLAYER_CMD_SEEK, 100);
     m_progress.ShowPosition(0);
     m_progress.ResetLeastRemaining();
     m_progress.ClickPause();
@@ -350,9 +359,9 @@ void CPlayerDlg::OnMainEnded()
 
 void CPlayerDlg::SampleProgress()
 {
-    if (!m_main.IsOpen() || m_bSeeking)
+    if (!m_pMain->Pane().IsOpen() || m_bSeeking)
         return;
-    const int p = m_main.Position();
+    const int p = m_pMain->Pane().Position();
     if (m_bSeekDone)
     {
         m_bSeekDone = false;
@@ -369,27 +378,27 @@ void CPlayerDlg::FollowCursorBand()
         return;
     RECT rcBand = {};
     POINT pt = {};
-    GetCursorPos(&pt);
+    ::GetCursorPos(&pt);
     if (m_state.bFullScreen)
-        GetWindowRect(GetDesktopWindow(), &rcBand);
+        ::GetWindowRect(::GetDesktopWindow(), &rcBand);
     else
     {
-        GetClientRect(m_hWnd, &rcBand);
-        ScreenToClient(m_hWnd, &pt);
+        ::GetClientRect(m_hWnd, &rcBand);
+        ::ScreenToClient(m_hWnd, &pt);
     }
     rcBand.top = rcBand.bottom - CPlayProgressDlg::kBandHeight;
-    if (!PtInRect(&rcBand, pt))
+    if (!::PtInRect(&rcBand, pt))
     {
         if (m_progress.IsShown())
             m_progress.Show(2, rcBand);
         return;
     }
-    const HWND hFocus = GetFocus();
+    const HWND hFocus = ::GetFocus();
     if (!hFocus || (!m_progress.IsShown() && hFocus == m_hWnd) || m_state.bFullScreen || m_state.bSecondEnlarged)
     {
         // The bar is the player window's child: a full-screen band is put in its client coordinates.
         if (m_state.bFullScreen)
-            MapWindowPoints(HWND_DESKTOP, m_hWnd, reinterpret_cast<POINT*>(&rcBand), 2);
+            ::MapWindowPoints(HWND_DESKTOP, m_hWnd, reinterpret_cast<POINT*>(&rcBand), 2);
         m_progress.Show(1, rcBand);
     }
 }
@@ -405,8 +414,11 @@ LRESULT CPlayerDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_COPYDATA:
         return OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_SIZE:
+    {
+        const LRESULT lRes = CAppWindow::HandleMessage(uMsg, wParam, lParam);
         PlacePanes();
-        return 0;
+        return lRes;
+    }
     case WM_ACTIVATE:
         return 0;
     case WM_TIMER:
@@ -414,18 +426,24 @@ LRESULT CPlayerDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
             SampleProgress();
         else if (wParam == kBandTimer)
             FollowCursorBand();
+        else
+            break;
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE)
             return 0;
         break;
     case WM_DESTROY:
-        m_main.Close();
+    {
+        if (m_pMain)
+            m_pMain->Pane().Close();
         m_pip.Pane().Close();
-        PostQuitMessage(0);
-        return 0;
+        const LRESULT lRes = CAppWindow::HandleMessage(uMsg, wParam, lParam);
+        ::PostQuitMessage(0);
+        return lRes;
+    }
     default:
         break;
     }
-    return DefWindowProcW(m_hWnd, uMsg, wParam, lParam);
+    return CAppWindow::HandleMessage(uMsg, wParam, lParam);
 }

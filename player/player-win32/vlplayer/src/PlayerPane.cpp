@@ -4,7 +4,6 @@
 #include "ffplayer.h"
 
 namespace {
-const wchar_t kPaneClass[] = L"BigLiveVideoWnd";
 
 std::string Utf8(const std::wstring& text)
 {
@@ -17,40 +16,11 @@ std::string Utf8(const std::wstring& text)
 }
 }  // namespace
 
-bool CPlayerPane::Create(HWND hParent, HWND hPlayer)
-{
-    static bool s_bRegistered = false;
-    if (!s_bRegistered)
-    {
-        WNDCLASSW wc = {};
-        wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS;
-        wc.lpfnWndProc = WndProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kPaneClass;
-        s_bRegistered = RegisterClassW(&wc) != 0;
-    }
-    m_hPlayerWnd = hPlayer;
-    m_bPip = false;
-    m_hWnd = CreateWindowExW(0, kPaneClass, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, hParent,
-                             nullptr, GetModuleHandleW(nullptr), this);
-    return m_hWnd != nullptr;
-}
-
-void CPlayerPane::Attach(HWND hWnd, HWND hPlayer)
+void CPlayerPane::Attach(HWND hWnd, HWND hPlayer, bool bPip)
 {
     m_hWnd = hWnd;
     m_hPlayerWnd = hPlayer;
-    m_bPip = true;
-}
-
-void CPlayerPane::Destroy()
-{
-    Close();
-    if (m_hWnd && !m_bPip)
-        DestroyWindow(m_hWnd);
-    m_hWnd = nullptr;
+    m_bPip = bPip;
 }
 
 void CPlayerPane::Open(const std::wstring& url, const std::wstring& headers)
@@ -120,17 +90,6 @@ void CPlayerPane::FitVideo()
     player_setrect(m_hPlayer, 1, 0, 0, rc.right, h);
 }
 
-LRESULT CALLBACK CPlayerPane::WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    if (uMsg == WM_NCCREATE)
-        SetWindowLongPtrW(hWnd, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    CPlayerPane* p = reinterpret_cast<CPlayerPane*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
-    if (p && p->m_hWnd == hWnd)
-        return p->HandleMessage(uMsg, wParam, lParam);
-    return DefWindowProcW(hWnd, uMsg, wParam, lParam);
-}
-
 bool CPlayerPane::OnMediaMessage(UINT uMsg, WPARAM wParam)
 {
     if (uMsg == WM_SIZE)
@@ -166,14 +125,26 @@ bool CPlayerPane::OnMediaMessage(UINT uMsg, WPARAM wParam)
     return true;
 }
 
-LRESULT CPlayerPane::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+CLiveBigVideoWndUI::CLiveBigVideoWndUI() { SetWndColor(0xFF000000); }
+
+LPCWSTR CLiveBigVideoWndUI::GetWindowClassName() const { return L"BigLiveVideoWnd"; }
+
+UINT CLiveBigVideoWndUI::GetClassStyle() const { return CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS; }
+
+void CLiveBigVideoWndUI::SetPlayerWnd(HWND hPlayer)
 {
-    if (OnMediaMessage(uMsg, wParam))
-        return 0;
+    m_hPlayerWnd = hPlayer;
+    m_pane.Attach(GetHWND(), hPlayer, false);
+}
+
+LRESULT CLiveBigVideoWndUI::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (m_pane.GetHWND() && m_pane.OnMediaMessage(uMsg, wParam))
+        return uMsg == WM_SIZE ? CControlWndUI::HandleMessage(uMsg, wParam, lParam) : 0;
     switch (uMsg)
     {
     case WM_LBUTTONDBLCLK:
-        PostMessageW(m_hPlayerWnd, WM_PLAYER_COMMAND, PLAYER_CMD_TOGGLE_FULLSCREEN, 0);
+        ::PostMessageW(m_hPlayerWnd, WM_PLAYER_COMMAND, PLAYER_CMD_TOGGLE_FULLSCREEN, 0);
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_SCREENSAVE || (wParam & 0xFFF0) == SC_MONITORPOWER)
@@ -181,11 +152,11 @@ LRESULT CPlayerPane::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_POWERBROADCAST:
         // Only a suspend asked for while the stream plays is refused; every other notice is let through.
-        if (wParam == PBT_APMQUERYSUSPEND && m_bStreamPlaying)
+        if (wParam == PBT_APMQUERYSUSPEND && m_pane.IsStreamPlaying())
             return BROADCAST_QUERY_DENY;
         return TRUE;
     default:
         break;
     }
-    return DefWindowProcW(m_hWnd, uMsg, wParam, lParam);
+    return CControlWndUI::HandleMessage(uMsg, wParam, lParam);
 }

@@ -1,22 +1,22 @@
 // A pane of the player: one ffplayer instance drawing into the pane's window,
-// whose events reach the player window as the player's own codes. The main
-// pane makes its own window; the picture-in-picture window lends it its own.
+// whose events reach the player window as the player's own codes; and the main
+// pane, the window control of the player's layout that lends it its window.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
+#include "ControlWndUI.h"
+
 class CPlayerPane
 {
 public:
-    // The main pane's window, filling the player window.
-    bool Create(HWND hParent, HWND hPlayer);
-    // The picture-in-picture pane draws into a window that is not its own.
-    void Attach(HWND hWnd, HWND hPlayer);
-    void Destroy();
+    // The window the stream draws into and the player window its events go to.
+    void Attach(HWND hWnd, HWND hPlayer, bool bPip);
     HWND GetHWND() const { return m_hWnd; }
     bool IsPip() const { return m_bPip; }
+    bool IsStreamPlaying() const { return m_bStreamPlaying; }
 
     void Open(const std::wstring& url, const std::wstring& headers);
     void Close();
@@ -32,8 +32,6 @@ public:
     bool OnMediaMessage(UINT uMsg, WPARAM wParam);
 
 private:
-    static LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
     void FitVideo();
 
     HWND m_hWnd = nullptr;
@@ -41,4 +39,24 @@ private:
     bool m_bPip = false;
     void* m_hPlayer = nullptr;
     bool m_bStreamPlaying = false;
+};
+
+// The main pane: it fills the player window and the first stream draws into its window.
+class CLiveBigVideoWndUI : public LumoraCore::CControlWndUI
+{
+public:
+    CLiveBigVideoWndUI();
+    // The pane's stream reports to the player window from now on.
+    void SetPlayerWnd(HWND hPlayer);
+    CPlayerPane& Pane() { return m_pane; }
+
+    LPCWSTR GetWindowClassName() const override;
+
+protected:
+    UINT GetClassStyle() const override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CPlayerPane m_pane;
+    HWND m_hPlayerWnd = nullptr;
 };
