@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "CrachTracer.h"
 #include "DataDir.h"
 #include "ITranslator.h"
+#include "Kestrun.h"
 #include "PaintManagerUI.h"
 #include "PlayerDlg.h"
 #include "PlayerState.h"
@@ -24,6 +26,30 @@ std::wstring ProgramFolder()
     return folder;
 }
 
+std::wstring DataFile(const wchar_t* pszName)
+{
+    wchar_t szData[MAX_PATH] = {};
+    GetDataDir(szData, MAX_PATH);
+    return std::wstring(szData) + pszName;
+}
+
+int CALLBACK OnCrashPrepare(void*) { return 1; }
+
+// The UI library's last steps go into the crash log; then the player ends at once.
+int CALLBACK OnCrash(void*)
+{
+    CCrachTracer::PrintControlDestructMap();
+    CCrachTracer::PrintNotifyMessage();
+    TerminateProcess(GetCurrentProcess(), 0);
+    return 1;
+}
+
+void InstallCrashHandling()
+{
+    const int nWait = GetPrivateProfileIntW(L"CrashReport", L"PlayerCrashWait", 0, DataFile(L"login.ini").c_str());
+    InstallAllThreads(OnCrashPrepare, OnCrash, 0, "", "", nullptr, DataFile(L"crash.log").c_str(), nWait);
+}
+
 // The panes' bars and their tips come from the product's resource library and language files.
 bool UseProductResources(HINSTANCE hInstance)
 {
@@ -32,11 +58,8 @@ bool UseProductResources(HINSTANCE hInstance)
     CPaintManagerUI::SetResourcePath(folder.c_str());
     if (ITranslator* pLang = GetLanPtr())
     {
-        wchar_t szData[MAX_PATH] = {};
-        GetDataDir(szData, MAX_PATH);
         wchar_t szLang[64] = {};
-        GetPrivateProfileStringW(L"LangType", L"loginlang", L"chinese", szLang, 64,
-                                 (std::wstring(szData) + L"login.ini").c_str());
+        GetPrivateProfileStringW(L"LangType", L"loginlang", L"chinese", szLang, 64, DataFile(L"login.ini").c_str());
         pLang->Init((folder + L"i18n\\").c_str(), L"chinese");
         pLang->SetLanguage(szLang);
     }
@@ -58,6 +81,7 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int)
         LocalFree(argv);
     if (!hHost || !UseProductResources(hInstance) || FAILED(OleInitialize(nullptr)))
         return 0;
+    InstallCrashHandling();
     if (!CPlayerDlg::Instance().Create(hHost))
     {
         OleUninitialize();
