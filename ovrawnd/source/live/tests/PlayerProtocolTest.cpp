@@ -90,6 +90,10 @@ protected:
     {
         m_pHost->TerminatePlayer();
         Pump(100);
+        // The host outlives this test's window: it must not keep the window's manager, which the next test's
+        // layout would reach through it after the window is gone.
+        m_wnd.m_pm.ReapObjects(m_pHost);
+        m_pHost->SetManager(nullptr, nullptr, false);
         m_wnd.Destroy();
         DestroyWindow(m_hNotify);
         g_pNotices = nullptr;
