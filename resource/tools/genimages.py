@@ -3853,6 +3853,20 @@ def record_bar_button(glyph):
     return strip(41, 32, 3, paint)
 
 
+def vod_bar_button(glyph):
+    """34 x 34 a state, three states: the player's progress bar play and pause buttons on black."""
+    def paint(c, ox, state):
+        if state:
+            draw(c, rrect(ox + 1, 1, ox + 33, 33, 5), (255, 255, 255, 40 if state == 1 else 70))
+        cx, cy = ox + 17, 17
+        if glyph == "pause":
+            draw(c, rrect(cx - 6, cy - 8, cx - 2, cy + 8, 1), WHITE)
+            draw(c, rrect(cx + 2, cy - 8, cx + 6, cy + 8, 1), WHITE)
+        else:
+            draw(c, catch_triangle((cx - 5, cy - 9), (cx + 8, cy), (cx - 5, cy + 9)), WHITE)
+    return strip(34, 34, 3, paint)
+
+
 def record_text_button():
     """80 x 32 a state, three states: the plate of the disk tip's text buttons."""
     def paint(c, ox, state):
@@ -3904,6 +3918,8 @@ PICTURES.update({
     "IDB_CONF_RECORD_START": lambda: record_bar_button("start"),
     "IDB_CONF_RECORD_STOP": lambda: record_bar_button("stop"),
     "IDB_CONF_RECORD_FILE": lambda: record_bar_button("file"),
+    "IDB_BTN_VOD_PLAY": lambda: vod_bar_button("play"),
+    "IDB_BTN_VOD_PAUSE": lambda: vod_bar_button("pause"),
     "IDB_CONF_RECORD_DEFAULT": record_text_button,
     "IDB_CONF_RECORD_SPLIT_LINE": record_split_line,
     "IDB_CONF_RECORD_RED_ICON": record_red_icon,

@@ -90,6 +90,10 @@ protected:
     {
         m_pHost->TerminatePlayer();
         Pump(100);
+        // The host outlives this test's window: it must not keep the window's manager, which the next test's
+        // layout would reach through it after the window is gone.
+        m_wnd.m_pm.ReapObjects(m_pHost);
+        m_pHost->SetManager(nullptr, nullptr, false);
         m_wnd.Destroy();
         DestroyWindow(m_hNotify);
         g_pNotices = nullptr;
@@ -235,6 +239,32 @@ TEST_F(PlayerProtocol, TheHostsRequestEntersFullScreenAndTheDoubleClickLeavesIt)
     EXPECT_FALSE(PumpUntil([&] { return GetParent(hPlayer) != nullptr; }, 1500));
     PostMessageW(hPlayer, WM_PLAYER_COMMAND, PLAYER_CMD_TOGGLE_FULLSCREEN, 0);
     EXPECT_TRUE(PumpUntil([&] { return GetParent(hPlayer) == m_pHost->GetHWND(); }));
+}
+
+// A programme played to its end stands rewound and paused; a live room's end of stream changes nothing.
+TEST_F(PlayerProtocol, AProgrammeAtItsEndIsRewoundAndPausedALiveRoomIsNot)
+{
+    for (const bool bLive : {false, true})
+    {
+        SCOPED_TRACE(bLive ? "live" : "programme");
+        m_pHost->SetLiveFlag(bLive);
+        m_pHost->SetTotalTime(bLive ? 0 : 65);
+        m_pHost->SetMainUrl(bLive ? m_strFirst.c_str() : Wide(vrsworld::Base(kArea) + "/vrs/hls/V31/0/1280_720.m3u8").c_str());
+        m_notices.clear();
+        DeleteFileW(m_trace.c_str());
+        ASSERT_TRUE(StartAndPlay());
+        // The slider's seek, two seconds before the end: the stream then ends as a watched one does.
+        PostMessageW(m_pHost->GetPlayerWnd(), WM_PLAYER_COMMAND, PLAYER_CMD_SEEK, bLive ? 0 : 63000);
+        const bool bRewound = PumpUntil([&] { return !TraceOf({"command 59 100"}).empty(); }, bLive ? 4000 : 15000);
+        EXPECT_EQ(!bLive, bRewound);
+        if (!bLive)
+        {
+            EXPECT_TRUE(PumpUntil([&] { return !TraceOf({"command 57 "}).empty(); }, 3000)) << "paused at the start";
+            EXPECT_TRUE(TraceOf({"command 58 "}).empty());
+        }
+        m_pHost->TerminatePlayer();
+        Pump(300);
+    }
 }
 
 TEST_F(PlayerProtocol, AStrangersHelloGetsNothing)

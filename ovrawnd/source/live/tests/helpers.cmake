@@ -22,8 +22,11 @@ if(TARGET ovrawnd_live_tests AND TARGET zqvsim)
   if(EXISTS ${CMAKE_SOURCE_DIR}/player/player-win32/vlplayer/CMakeLists.txt)
     add_dependencies(ovrawnd_live_e2e_driver vlplayer ffplayer)
   endif()
-  # Off until the room's picture shows in Velmora.exe: the player starts inside
-  # the view, but the view keeps its loading tip and no frame is drawn.
+  # Off under Wine 8: a process cannot draw into a window whose top-level window
+  # belongs to another process. The player's child windows get no X drawable
+  # there (x11drv's SET_DRAWABLE gives drawable 0) and the top-level's picture is
+  # a surface in Velmora.exe's memory, so GDI, DIB blits and OpenGL from
+  # vlplayer.exe all vanish.
   if(TEST LiveEndToEnd)
     set_tests_properties(LiveEndToEnd PROPERTIES DISABLED TRUE)
   endif()

@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 
 #include "PlayerProtocol.h"
 #include "PlayerThreads.h"
 
+using namespace LumoraCore;
+
 namespace {
-const wchar_t kPlayerClass[] = L"CPlayerDlg";
+const UINT kPlayerSkin = 2314;
 }  // namespace
 
 CPlayerDlg& CPlayerDlg::Instance()
@@ -16,58 +19,65 @@ CPlayerDlg& CPlayerDlg::Instance()
     return *s_p;
 }
 
+CPlayerDlg::CPlayerDlg() : CAppWindow(STRINGorID(kPlayerSkin)) {}
+
+LPCWSTR CPlayerDlg::GetWindowClassName() const { return L"CPlayerDlg"; }
+
+CControlUI* CPlayerDlg::CreateControl(LPCWSTR pstrClass)
+{
+    if (wcscmp(pstrClass, L"BigLiveVideoWnd") == 0)
+        return new CLiveBigVideoWndUI;
+    return CAppWindow::CreateControl(pstrClass);
+}
+
+void CPlayerDlg::Init()
+{
+    HICON hIcon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(101));
+    ::SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(hIcon));
+    ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon));
+    m_pVideoContainer = m_PaintManager.FindControl(L"LiveVideoContainer");
+    m_pMain = dynamic_cast<CLiveBigVideoWndUI*>(m_PaintManager.FindControl(L"BigLiveVideoWnd"));
+    if (!m_pMain || !m_pMain->GetHWND())
+        return;
+    m_pMain->SetPlayerWnd(m_hWnd);
+    // The progress bar lies over the panes; the timers show it for a programme only.
+    if (m_progress.Create(m_hWnd, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, 0))
+        m_progress.SetOwner(m_hWnd);
+    m_pip.Create(m_pMain->GetHWND(), m_hWnd);
+}
+
 bool CPlayerDlg::Create(HWND hHost)
 {
-    if (!hHost || !IsWindow(hHost))
+    if (!hHost || !::IsWindow(hHost))
         return false;
     m_hHostWnd = hHost;
-    GetWindowThreadProcessId(hHost, &m_dwHostPid);
-    InitializeCriticalSection(&m_lockState);
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = WndProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.hIcon = LoadIconW(wc.hInstance, MAKEINTRESOURCEW(101));
-    wc.lpszClassName = kPlayerClass;
-    RegisterClassW(&wc);
-    m_hWnd = CreateWindowExW(WS_EX_TOOLWINDOW, kPlayerClass, L"", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, wc.hInstance,
-                             this);
-    if (!m_hWnd || !m_main.Create(m_hWnd, m_hWnd, false) || !m_pip.Create(m_main.GetHWND(), m_hWnd, true))
+    ::GetWindowThreadProcessId(hHost, &m_dwHostPid);
+    ::InitializeCriticalSection(&m_lockState);
+    if (!CAppWindow::Create(nullptr, L"", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_SYSMENU, WS_EX_TOOLWINDOW))
         return false;
-    ShowWindow(m_main.GetHWND(), SW_SHOW);
+    if (!m_pMain || !m_pip.GetHWND())
+    {
+        ::DestroyWindow(m_hWnd);
+        return false;
+    }
     // A child of the host: its style says so, so the host's window moves and clips it.
-    SetWindowLongPtrW(m_hWnd, GWL_STYLE, (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~(WS_POPUP | WS_BORDER)) | WS_CHILD);
-    SetParent(m_hWnd, m_hHostWnd);
+    ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, (::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~(WS_POPUP | WS_BORDER)) | WS_CHILD);
+    ::SetParent(m_hWnd, m_hHostWnd);
     PlacePanes();
-    ShowWindow(m_hWnd, SW_SHOW);
-    SendMessageW(m_hHostWnd, WM_PLAYER_COMMAND, PLAYER_NTF_HELLO, reinterpret_cast<LPARAM>(m_hWnd));
+    ::ShowWindow(m_hWnd, SW_SHOW);
+    ::SendMessageW(m_hHostWnd, WM_PLAYER_COMMAND, PLAYER_NTF_HELLO, reinterpret_cast<LPARAM>(m_hWnd));
     StartHostWatch(m_hHostWnd);
     StartWorkingSetTrim();
     StartSingleInstance();
     return true;
 }
 
-LRESULT CALLBACK CPlayerDlg::WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
-{
-    if (uMsg == WM_NCCREATE)
-        SetWindowLongPtrW(hWnd, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    CPlayerDlg* p = reinterpret_cast<CPlayerDlg*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
-    if (p && (p->m_hWnd == hWnd || !p->m_hWnd))
-    {
-        p->m_hWnd = hWnd;
-        return p->HandleMessage(uMsg, wParam, lParam);
-    }
-    return DefWindowProcW(hWnd, uMsg, wParam, lParam);
-}
-
 bool CPlayerDlg::IsFromHost(HWND hFrom) const
 {
-    if (hFrom != m_hHostWnd || !IsWindow(hFrom))
+    if (hFrom != m_hHostWnd || !::IsWindow(hFrom))
         return false;
     DWORD dwPid = 0;
-    GetWindowThreadProcessId(hFrom, &dwPid);
+    ::GetWindowThreadProcessId(hFrom, &dwPid);
     return dwPid == m_dwHostPid;
 }
 
@@ -96,43 +106,47 @@ LRESULT CPlayerDlg::OnCopyData(HWND hFrom, const COPYDATASTRUCT* pData)
 
 void CPlayerDlg::SendHost(WPARAM wCode, LPARAM lParam)
 {
-    if (IsWindow(m_hHostWnd))
-        SendMessageW(m_hHostWnd, WM_PLAYER_COMMAND, wCode, lParam);
+    if (::IsWindow(m_hHostWnd))
+        ::SendMessageW(m_hHostWnd, WM_PLAYER_COMMAND, wCode, lParam);
 }
 
 void CPlayerDlg::PostHost(WPARAM wCode, LPARAM lParam)
 {
-    if (IsWindow(m_hHostWnd))
-        PostMessageW(m_hHostWnd, WM_PLAYER_COMMAND, wCode, lParam);
+    if (::IsWindow(m_hHostWnd))
+        ::PostMessageW(m_hHostWnd, WM_PLAYER_COMMAND, wCode, lParam);
 }
 
 void CPlayerDlg::PlacePanes()
 {
+    if (!m_pMain)
+        return;
     RECT rc;
-    GetClientRect(m_hWnd, &rc);
-    MoveWindow(m_main.GetHWND(), 0, 0, rc.right, rc.bottom, TRUE);
-    const int w = rc.right / 4, h = rc.bottom / 4;
-    MoveWindow(m_pip.GetHWND(), rc.right - w - 8, rc.bottom - h - 8, w, h, TRUE);
-    ShowWindow(m_pip.GetHWND(), m_bPipShown && m_state.HasPip() ? SW_SHOWNOACTIVATE : SW_HIDE);
+    ::GetClientRect(m_hWnd, &rc);
+    ::MoveWindow(m_pMain->GetHWND(), 0, 0, rc.right, rc.bottom, TRUE);
+    // The small pane sits in the big one's bottom right corner and may be dragged anywhere inside it.
+    m_pip.SetDragBounds(rc);
+    ::MoveWindow(m_pip.GetHWND(), rc.right - CLivePipWnd::kWidth, rc.bottom - CLivePipWnd::kHeight, CLivePipWnd::kWidth,
+               CLivePipWnd::kHeight, TRUE);
+    ::ShowWindow(m_pip.GetHWND(), m_bPipShown && m_state.HasPip() ? SW_SHOWNOACTIVATE : SW_HIDE);
 }
 
 void CPlayerDlg::ApplyVolume()
 {
     const int n = m_state.bMute ? -255 : m_state.nVolume;
-    m_main.SetVolume(n);
+    m_pMain->Pane().SetVolume(n);
     if (m_state.HasPip())
-        m_pip.SetVolume(n);
+        m_pip.Pane().SetVolume(n);
 }
 
 void CPlayerDlg::OpenPlay()
 {
-    m_main.Open(m_state.MainPaneUrl(), m_state.headers);
+    m_pMain->Pane().Open(m_state.MainPaneUrl(), m_state.headers);
     if (m_state.HasPip())
         ShowPip();
     else
     {
         m_bPipShown = false;
-        m_pip.Close();
+        m_pip.Pane().Close();
         PlacePanes();
     }
     StartPopupConfirmer(m_hWnd);
@@ -140,12 +154,12 @@ void CPlayerDlg::OpenPlay()
 
 void CPlayerDlg::ReopenMain()
 {
-    if (!m_state.bLive && m_main.IsOpen())
+    if (!m_state.bLive && m_pMain->Pane().IsOpen())
     {
-        m_nSavedPosMs = m_main.Position();
+        m_nSavedPosMs = m_pMain->Pane().Position();
         m_bReopenPending = true;
     }
-    m_main.Open(m_state.MainPaneUrl(), m_state.headers);
+    m_pMain->Pane().Open(m_state.MainPaneUrl(), m_state.headers);
 }
 
 void CPlayerDlg::ShowPip()
@@ -154,7 +168,7 @@ void CPlayerDlg::ShowPip()
         return;
     m_bPipShown = true;
     PlacePanes();
-    m_pip.Open(m_state.PipPaneUrl(), m_state.headers);
+    m_pip.Pane().Open(m_state.PipPaneUrl(), m_state.headers);
 }
 
 void CPlayerDlg::Swap()
@@ -172,21 +186,21 @@ void CPlayerDlg::SetFullScreen(bool bOn)
     m_state.bFullScreen = bOn;
     if (bOn)
     {
-        HMONITOR hMon = MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST);
+        HMONITOR hMon = ::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST);
         MONITORINFO mi = {sizeof(mi)};
-        GetMonitorInfoW(hMon, &mi);
-        SetParent(m_hWnd, nullptr);
-        SetWindowLongPtrW(m_hWnd, GWL_STYLE, (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~WS_CHILD) | WS_POPUP);
-        SetWindowPos(m_hWnd, HWND_TOPMOST, mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right - mi.rcMonitor.left,
+        ::GetMonitorInfoW(hMon, &mi);
+        ::SetParent(m_hWnd, nullptr);
+        ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, (::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~WS_CHILD) | WS_POPUP);
+        ::SetWindowPos(m_hWnd, HWND_TOPMOST, mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right - mi.rcMonitor.left,
                      mi.rcMonitor.bottom - mi.rcMonitor.top, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
-        ShowWindow(m_pip.GetHWND(), SW_HIDE);
+        ::ShowWindow(m_pip.GetHWND(), SW_HIDE);
         return;
     }
-    SetWindowLongPtrW(m_hWnd, GWL_STYLE, (GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
-    SetParent(m_hWnd, m_hHostWnd);
+    ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, (::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
+    ::SetParent(m_hWnd, m_hHostWnd);
     RECT rc = {};
-    GetClientRect(m_hHostWnd, &rc);
-    SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, rc.right, rc.bottom, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+    ::GetClientRect(m_hHostWnd, &rc);
+    ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, rc.right, rc.bottom, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
     if (m_state.nShowMode == 1)
         m_bPipShown = m_state.HasPip();
     PlacePanes();
@@ -233,9 +247,9 @@ void CPlayerDlg::OnCommand(WPARAM wCode, LPARAM lParam)
             // The one source left alone goes into the main pane.
             m_state.nShowMode = wCode == PLAYER_CMD_LAYOUT_MODE2 ? 2 : 3;
             const bool bSecond = wCode == PLAYER_CMD_LAYOUT_MODE2;
-            m_main.Open(bSecond ? m_state.mainUrl : m_state.pipUrl, m_state.headers);
+            m_pMain->Pane().Open(bSecond ? m_state.mainUrl : m_state.pipUrl, m_state.headers);
             m_bPipShown = false;
-            m_pip.Close();
+            m_pip.Pane().Close();
             PlacePanes();
         }
         break;
@@ -247,63 +261,145 @@ void CPlayerDlg::OnCommand(WPARAM wCode, LPARAM lParam)
         // The host's request only enters it; a second one leaves the player where it is.
         SetFullScreen(true);
         break;
-    case PLAYER_EVT_MAIN_END:
-        if (!m_state.bLive && m_state.nTotalSeconds > 0 && m_main.Position() >= m_state.nTotalSeconds * 1000 - 3000)
-        {
-            m_main.Seek(100);
-            m_main.Pause();
-            m_state.bEnded = true;
-        }
-        break;
+    case PLAYER_EVT_MAIN_END: OnMainEnded(); break;
     case PLAYER_CMD_REOPEN_BOTH:
         ReopenMain();
         ShowPip();
         break;
     case PLAYER_CMD_PAUSE:
     case PLAYER_CMD_PLAY:
-        EnterCriticalSection(&m_lockState);
-        m_state.bPaused = wCode == PLAYER_CMD_PAUSE;
-        LeaveCriticalSection(&m_lockState);
-        for (CPlayerPane* p : {&m_main, &m_pip})
-            if (p == &m_main || m_state.HasPip())
-                m_state.bPaused ? p->Pause() : p->Play();
+        if (m_state.bPaused != (wCode == PLAYER_CMD_PAUSE))
+            SetPaused(wCode == PLAYER_CMD_PAUSE);
         break;
     case PLAYER_CMD_SEEK:
-        EnterCriticalSection(&m_lockState);
+        ::EnterCriticalSection(&m_lockState);
         m_bSeeking = true;
-        LeaveCriticalSection(&m_lockState);
-        m_main.Seek(static_cast<int>(lParam));
+        ::LeaveCriticalSection(&m_lockState);
+        m_pMain->Pane().Seek(static_cast<int>(lParam));
         if (m_state.HasPip())
-            m_pip.Seek(static_cast<int>(lParam));
+            m_pip.Pane().Seek(static_cast<int>(lParam));
+        m_nSeekTargetMs = static_cast<int>(lParam);
         break;
     case PLAYER_CMD_PROGRESS_OPTION:
         if (lParam > 0)
+        {
             m_state.nTotalSeconds = static_cast<int>(lParam);
+            m_progress.SetDuration(static_cast<unsigned int>(lParam));
+        }
         break;
     case PLAYER_CMD_SET_OPTION: m_state.bLive = lParam != 0; break;
     case PLAYER_EVT_OPEN_FAILED: PostHost(PLAYER_NTF_STOPPED, 0); break;
-    case PLAYER_EVT_OPENED:
-        if (m_bFirstOpen)
-        {
-            m_bFirstOpen = false;
-            m_state.bOpened = true;
-            if (!m_state.bEnded)
-                PostHost(PLAYER_NTF_PLAYING, 0);
-        }
-        else if (m_bReopenPending)
-        {
-            m_bReopenPending = false;
-            m_main.Seek(m_nSavedPosMs);
-        }
-        ApplyVolume();
+    case PLAYER_EVT_OPENED: OnMainOpened(); break;
         break;
     case PLAYER_EVT_SEEK_DONE:
-        EnterCriticalSection(&m_lockState);
+        ::EnterCriticalSection(&m_lockState);
         m_bSeeking = false;
-        LeaveCriticalSection(&m_lockState);
+        m_bSeekDone = true;
+        ::LeaveCriticalSection(&m_lockState);
         break;
     default:
         break;
+    }
+}
+
+void CPlayerDlg::SetPaused(bool bPaused)
+{
+    ::EnterCriticalSection(&m_lockState);
+    m_state.bPaused = bPaused;
+    ::LeaveCriticalSection(&m_lockState);
+    for (CPlayerPane* p : {&m_pMain->Pane(), &m_pip.Pane()})
+        if (p == &m_pMain->Pane() || m_state.HasPip())
+            bPaused ? p->Pause() : p->Play();
+}
+
+void CPlayerDlg::OnMainOpened()
+{
+    if (m_bFirstOpen)
+    {
+        m_bFirstOpen = false;
+        if (!m_state.bEnded)
+            PostHost(PLAYER_NTF_PLAYING, 0);
+        if (!m_state.bLive)
+        {
+            ::SetTimer(m_hWnd, kBandTimer, 200, nullptr);
+            ::SetTimer(m_hWnd, kProgressTimer, 500, nullptr);
+        }
+        m_state.bOpened = true;
+    }
+    else if (m_bReopenPending && !m_state.bEnded)
+    {
+        m_bReopenPending = false;
+        // The streams opened anew play: a paused programme stays paused.
+        if (m_state.bPaused)
+            SetPaused(true);
+        m_pMain->Pane().Seek(m_nSavedPosMs);
+        if (m_state.HasPip())
+            m_pip.Pane().Seek(m_nSavedPosMs);
+    }
+    else if (m_state.bEnded)
+    {
+        m_state.bPaused = false;
+        m_progress.ClickPause();
+        m_state.bEnded = false;
+    }
+    ApplyVolume();
+}
+
+void CPlayerDlg::OnMainEnded()
+{
+    // Only a programme that really reached its end: live streams never update the remaining time.
+    if (m_progress.LeastRemaining() >= 3)
+        return;
+    ::PostMessageW(m_hWnd, WM_PLAYER_COMMAND, PLAYER_CMD_SEEK, 100);
+    m_progress.ShowPosition(0);
+    m_progress.ResetLeastRemaining();
+    m_progress.ClickPause();
+    m_state.bEnded = true;
+}
+
+void CPlayerDlg::SampleProgress()
+{
+    if (!m_pMain->Pane().IsOpen() || m_bSeeking)
+        return;
+    const int p = m_pMain->Pane().Position();
+    if (m_bSeekDone)
+    {
+        m_bSeekDone = false;
+        // The position has not caught up with the seek yet: this sample would show the old place.
+        if (std::abs(p - m_nSeekTargetMs) > 2000)
+            return;
+    }
+    m_progress.Update(static_cast<unsigned int>(p < 0 ? 0 : p / 1000));
+}
+
+void CPlayerDlg::FollowCursorBand()
+{
+    if (m_state.bLive || !m_progress.GetHWND())
+        return;
+    RECT rcBand = {};
+    POINT pt = {};
+    ::GetCursorPos(&pt);
+    if (m_state.bFullScreen)
+        ::GetWindowRect(::GetDesktopWindow(), &rcBand);
+    else
+    {
+        ::GetClientRect(m_hWnd, &rcBand);
+        ::ScreenToClient(m_hWnd, &pt);
+    }
+    rcBand.top = rcBand.bottom - CPlayProgressDlg::kBandHeight;
+    if (!::PtInRect(&rcBand, pt))
+    {
+        if (m_progress.IsShown())
+            m_progress.Show(2, rcBand);
+        return;
+    }
+    const HWND hFocus = ::GetFocus();
+    if (!hFocus || (!m_progress.IsShown() && hFocus == m_hWnd) || m_state.bFullScreen || m_state.bSecondEnlarged)
+    {
+        // The bar is the player window's child: a full-screen band is put in its client coordinates.
+        if (m_state.bFullScreen)
+            ::MapWindowPoints(HWND_DESKTOP, m_hWnd, reinterpret_cast<POINT*>(&rcBand), 2);
+        m_progress.Show(1, rcBand);
     }
 }
 
@@ -318,21 +414,36 @@ LRESULT CPlayerDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_COPYDATA:
         return OnCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
     case WM_SIZE:
+    {
+        const LRESULT lRes = CAppWindow::HandleMessage(uMsg, wParam, lParam);
         PlacePanes();
-        return 0;
+        return lRes;
+    }
     case WM_ACTIVATE:
+        return 0;
+    case WM_TIMER:
+        if (wParam == kProgressTimer)
+            SampleProgress();
+        else if (wParam == kBandTimer)
+            FollowCursorBand();
+        else
+            break;
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE)
             return 0;
         break;
     case WM_DESTROY:
-        m_main.Close();
-        m_pip.Close();
-        PostQuitMessage(0);
-        return 0;
+    {
+        if (m_pMain)
+            m_pMain->Pane().Close();
+        m_pip.Pane().Close();
+        const LRESULT lRes = CAppWindow::HandleMessage(uMsg, wParam, lParam);
+        ::PostQuitMessage(0);
+        return lRes;
+    }
     default:
         break;
     }
-    return DefWindowProcW(m_hWnd, uMsg, wParam, lParam);
+    return CAppWindow::HandleMessage(uMsg, wParam, lParam);
 }

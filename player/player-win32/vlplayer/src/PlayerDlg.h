@@ -4,22 +4,33 @@
 
 #include <windows.h>
 
+#include "AppWindow.h"
+
+#include "LivePipWnd.h"
+#include "PlayProgressDlg.h"
 #include "PlayerPane.h"
 #include "PlayerState.h"
 
-class CPlayerDlg
+class CPlayerDlg : public LumoraCore::CAppWindow
 {
 public:
+    static constexpr UINT kProgressTimer = 999;
+    static constexpr UINT kBandTimer = 1000;
+
     static CPlayerDlg& Instance();
     // Creates the window for the host; false when the host is no window (the player then ends).
     bool Create(HWND hHost);
-    HWND GetHWND() const { return m_hWnd; }
     const TPlayerState& State() const { return m_state; }
 
+    LumoraCore::CControlUI* CreateControl(LPCWSTR pstrClass) override;
+
+protected:
+    LPCWSTR GetWindowClassName() const override;
+    void Init() override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+
 private:
-    CPlayerDlg() = default;
-    static LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+    CPlayerDlg();
     LRESULT OnCopyData(HWND hFrom, const COPYDATASTRUCT* pData);
     void OnCommand(WPARAM wCode, LPARAM lParam);
     // A sender is the host only while the host window is the one this player was started for, in its process.
@@ -34,16 +45,25 @@ private:
     void SendHost(WPARAM wCode, LPARAM lParam);
     void PostHost(WPARAM wCode, LPARAM lParam);
     void Trace(const wchar_t* pszKind, unsigned long long uCode, const std::wstring& value);
+    void SetPaused(bool bPaused);
+    void OnMainOpened();
+    void OnMainEnded();
+    // The progress timers of a programme.
+    void SampleProgress();
+    void FollowCursorBand();
 
-    HWND m_hWnd = nullptr;
     HWND m_hHostWnd = nullptr;
     DWORD m_dwHostPid = 0;
     TPlayerState m_state;
-    CPlayerPane m_main;
-    CPlayerPane m_pip;
+    CLiveBigVideoWndUI* m_pMain = nullptr;
+    LumoraCore::CControlUI* m_pVideoContainer = nullptr;
+    CLivePipWnd m_pip;
+    CPlayProgressDlg m_progress;
     bool m_bPipShown = false;
     bool m_bFirstOpen = true;
     bool m_bSeeking = false;
+    bool m_bSeekDone = false;
+    int m_nSeekTargetMs = 0;
     int m_nSavedPosMs = 0;
     bool m_bReopenPending = false;
     CRITICAL_SECTION m_lockState;

@@ -1,12 +1,9 @@
 #include "PlayerPane.h"
 
-#include <windowsx.h>
-
 #include "PlayerProtocol.h"
 #include "ffplayer.h"
 
 namespace {
-const wchar_t kPaneClass[] = L"VlPlayerPane";
 
 std::string Utf8(const std::wstring& text)
 {
@@ -19,33 +16,11 @@ std::string Utf8(const std::wstring& text)
 }
 }  // namespace
 
-bool CPlayerPane::Create(HWND hParent, HWND hPlayer, bool bPip)
+void CPlayerPane::Attach(HWND hWnd, HWND hPlayer, bool bPip)
 {
-    static bool s_bRegistered = false;
-    if (!s_bRegistered)
-    {
-        WNDCLASSW wc = {};
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = WndProc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = kPaneClass;
-        s_bRegistered = RegisterClassW(&wc) != 0;
-    }
+    m_hWnd = hWnd;
     m_hPlayerWnd = hPlayer;
     m_bPip = bPip;
-    m_hWnd = CreateWindowExW(0, kPaneClass, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, 0, 0, hParent,
-                             nullptr, GetModuleHandleW(nullptr), this);
-    return m_hWnd != nullptr;
-}
-
-void CPlayerPane::Destroy()
-{
-    Close();
-    if (m_hWnd)
-        DestroyWindow(m_hWnd);
-    m_hWnd = nullptr;
 }
 
 void CPlayerPane::Open(const std::wstring& url, const std::wstring& headers)
@@ -115,76 +90,61 @@ void CPlayerPane::FitVideo()
     player_setrect(m_hPlayer, 1, 0, 0, rc.right, h);
 }
 
-LRESULT CALLBACK CPlayerPane::WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+bool CPlayerPane::OnMediaMessage(UINT uMsg, WPARAM wParam)
 {
-    if (uMsg == WM_NCCREATE)
-        SetWindowLongPtrW(hWnd, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    CPlayerPane* p = reinterpret_cast<CPlayerPane*>(GetWindowLongPtrW(hWnd, GWLP_USERDATA));
-    if (p && p->m_hWnd == hWnd)
-        return p->HandleMessage(uMsg, wParam, lParam);
-    return DefWindowProcW(hWnd, uMsg, wParam, lParam);
+    if (uMsg == WM_SIZE)
+    {
+        FitVideo();
+        return true;
+    }
+    if (uMsg != WM_MEDIA_EVENT)
+        return false;
+    switch (static_cast<DWORD>(wParam))
+    {
+    case FFPLAYER_EVENT_OPEN:
+        m_bStreamPlaying = true;
+        if (!m_bPip)
+            PostMessageW(m_hPlayerWnd, WM_PLAYER_COMMAND, PLAYER_EVT_OPENED, 0);
+        FitVideo();
+        Play();
+        break;
+    case FFPLAYER_EVENT_END:
+        PostMessageW(m_hPlayerWnd, WM_PLAYER_COMMAND, m_bPip ? PLAYER_EVT_PIP_END : PLAYER_EVT_MAIN_END, 0);
+        break;
+    case FFPLAYER_EVENT_FAIL:
+        if (!m_bPip)
+            PostMessageW(m_hPlayerWnd, WM_PLAYER_COMMAND, PLAYER_EVT_OPEN_FAILED, 0);
+        break;
+    case FFPLAYER_EVENT_SEEK:
+        if (!m_bPip)
+            PostMessageW(m_hPlayerWnd, WM_PLAYER_COMMAND, PLAYER_EVT_SEEK_DONE, 0);
+        break;
+    default:
+        break;
+    }
+    return true;
 }
 
-LRESULT CPlayerPane::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+CLiveBigVideoWndUI::CLiveBigVideoWndUI() { SetWndColor(0xFF000000); }
+
+LPCWSTR CLiveBigVideoWndUI::GetWindowClassName() const { return L"BigLiveVideoWnd"; }
+
+UINT CLiveBigVideoWndUI::GetClassStyle() const { return CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS; }
+
+void CLiveBigVideoWndUI::SetPlayerWnd(HWND hPlayer)
 {
+    m_hPlayerWnd = hPlayer;
+    m_pane.Attach(GetHWND(), hPlayer, false);
+}
+
+LRESULT CLiveBigVideoWndUI::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (m_pane.GetHWND() && m_pane.OnMediaMessage(uMsg, wParam))
+        return uMsg == WM_SIZE ? CControlWndUI::HandleMessage(uMsg, wParam, lParam) : 0;
     switch (uMsg)
     {
-    case WM_MEDIA_EVENT:
-        switch (static_cast<DWORD>(wParam))
-        {
-        case FFPLAYER_EVENT_OPEN:
-            m_bStreamPlaying = true;
-            if (!m_bPip)
-                PostMessageW(m_hPlayerWnd, WM_PLAYER_COMMAND, PLAYER_EVT_OPENED, 0);
-            FitVideo();
-            Play();
-            break;
-        case FFPLAYER_EVENT_END:
-            PostMessageW(m_hPlayerWnd, WM_PLAYER_COMMAND, m_bPip ? PLAYER_EVT_PIP_END : PLAYER_EVT_MAIN_END, 0);
-            break;
-        case FFPLAYER_EVENT_FAIL:
-            if (!m_bPip)
-                PostMessageW(m_hPlayerWnd, WM_PLAYER_COMMAND, PLAYER_EVT_OPEN_FAILED, 0);
-            break;
-        case FFPLAYER_EVENT_SEEK:
-            if (!m_bPip)
-                PostMessageW(m_hPlayerWnd, WM_PLAYER_COMMAND, PLAYER_EVT_SEEK_DONE, 0);
-            break;
-        default:
-            break;
-        }
-        return 0;
-    case WM_SIZE:
-        FitVideo();
-        return 0;
     case WM_LBUTTONDBLCLK:
-        PostMessageW(m_hPlayerWnd, WM_PLAYER_COMMAND, PLAYER_CMD_TOGGLE_FULLSCREEN, m_bPip ? 1 : 0);
-        return 0;
-    case WM_LBUTTONDOWN:
-        if (m_bPip)
-        {
-            m_bDragging = true;
-            m_ptDrag = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            SetCapture(m_hWnd);
-        }
-        return 0;
-    case WM_MOUSEMOVE:
-        if (m_bDragging)
-        {
-            RECT rc;
-            GetWindowRect(m_hWnd, &rc);
-            MapWindowPoints(HWND_DESKTOP, GetParent(m_hWnd), reinterpret_cast<POINT*>(&rc), 2);
-            SetWindowPos(m_hWnd, nullptr, rc.left + GET_X_LPARAM(lParam) - m_ptDrag.x,
-                         rc.top + GET_Y_LPARAM(lParam) - m_ptDrag.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        }
-        return 0;
-    case WM_LBUTTONUP:
-        if (m_bDragging)
-        {
-            m_bDragging = false;
-            ReleaseCapture();
-        }
+        ::PostMessageW(m_hPlayerWnd, WM_PLAYER_COMMAND, PLAYER_CMD_TOGGLE_FULLSCREEN, 0);
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_SCREENSAVE || (wParam & 0xFFF0) == SC_MONITORPOWER)
@@ -192,11 +152,11 @@ LRESULT CPlayerPane::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         break;
     case WM_POWERBROADCAST:
         // Only a suspend asked for while the stream plays is refused; every other notice is let through.
-        if (!m_bPip && wParam == PBT_APMQUERYSUSPEND && m_bStreamPlaying)
+        if (wParam == PBT_APMQUERYSUSPEND && m_pane.IsStreamPlaying())
             return BROADCAST_QUERY_DENY;
         return TRUE;
     default:
         break;
     }
-    return DefWindowProcW(m_hWnd, uMsg, wParam, lParam);
+    return CControlWndUI::HandleMessage(uMsg, wParam, lParam);
 }

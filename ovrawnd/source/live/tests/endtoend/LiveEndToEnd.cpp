@@ -164,8 +164,9 @@ TEST(LiveEndToEnd, TheLiveTabOpensTheDemoRoomInThePlayerAndTheHangUpEndsIt)
     ASSERT_TRUE(bStarted) << "no vlplayer.exe after the open button";
     ASSERT_EQ(1u, Running(L"vlplayer.exe").size());
 
-    // The player's main pane fills the live view, left of the panel, with the room's first source's colour.
-    const DWORD dwRoom = Rgb(ZqvSimMedia_ColourOf("7001"));
+    // The player's main pane fills the live view, left of the panel, with the room's second source's colour: the
+    // big picture of a two-source room is its second source, the first one sits in the small pane.
+    const DWORD dwRoom = Rgb(ZqvSimMedia_ColourOf("7011"));
     const RECT rcView = {0, kTitle, nLeft, rcClient.bottom};
     int nRoomPixels = 0;
     EXPECT_TRUE(WaitFor([&] { return (nRoomPixels = Pixels(CGrab(hMain), rcView, dwRoom)) > 40000; }, kStepMs))
