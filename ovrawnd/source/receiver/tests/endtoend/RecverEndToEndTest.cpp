@@ -245,8 +245,9 @@ TEST_F(ConfRecverEndToEnd, CallsAndConferenceNotificationsReachTheLogicAndTheUse
 
 // On the older platform demo1 logs in by number at the gatekeeper, which checks the password; an address typed into
 // the panel's call box and sent with Enter rings conf_peer.exe as demo2 and is kept in login.ini's call history.
-// Off for now: on a loaded machine the typed call never reaches the peer (no
-// 12031 there in 30 s), in a fresh prefix too; alone on a quiet one it rings.
+// Off for now: in clean-clone runs of make test the typed call never reached the peer (no
+// 12031 there in 30 s), in a fresh prefix too; on a loaded machine run by itself it rings.
+// A failure says what the caller's side knew, to tell where the call was lost.
 TEST_F(ConfRecverEndToEnd, DISABLED_ACallTypedOnTheOlderPlatformsPanelRingsThePeer)
 {
     ASSERT_TRUE(m_world.StartConfPeer("await go\nwait 12031\nstate\nrefuse\nawait end\n", kLoginMs)) << m_world.Report();
@@ -281,9 +282,24 @@ TEST_F(ConfRecverEndToEnd, DISABLED_ACallTypedOnTheOlderPlatformsPanelRingsThePe
     ASSERT_TRUE(pBox->IsVisible()) << "not the older platform's panel";
 
     m_world.Signal("go");
+    g_pMainLogic->ClearPopNotices();
     m_client.Type(L"V4CallUserInfo", L"8002");
     m_client.PM()->SendNotify(pBox, L"return");
-    ASSERT_TRUE(m_world.WaitReport("state ", kStepMs, true)) << "the peer never rang\n" << m_world.Report();
+    ASSERT_TRUE(m_world.WaitReport("state ", kStepMs, true))
+        << "the peer never rang; the caller: linked=" << ZqvSimConf_IsLinked()
+        << " registered=" << ConfLogicConf()->IsGKRegAuth() << ConfLogicConf()->IsGKConnected()
+        << " calling=" << ConfLogicConf()->IsCalling() << " in conference=" << ConfLogicConf()->IsInConf()
+        << " system pop-ups:" << [] {
+               std::string out;
+               for (const std::wstring& w : PopTexts(2))
+               {
+                   char sz[512] = {};
+                   WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, sz, sizeof(sz) - 1, nullptr, nullptr);
+                   out += std::string(" \"") + sz + "\"";
+               }
+               return out;
+           }() << "\n"
+        << m_world.Report();
     EXPECT_NE(std::string::npos, m_world.Report().find("peer=0512000008001")) << m_world.Report();
     ASSERT_TRUE(PumpUntil([] { return !ConfLogicConf()->IsCalling() && !ConfLogicConf()->IsInConf(); }, kStepMs));
     m_world.Signal("end");
