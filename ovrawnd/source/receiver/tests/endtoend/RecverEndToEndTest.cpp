@@ -102,9 +102,14 @@ protected:
     }
     void TearDown() override
     {
+        // The module is the process's: left in a conference, the next case's call would only tip. It leaves
+        // when the server answers the quit, which a loaded machine brings after the stop below.
         if (IMtcConf* pConf = ConfLogicConf())
             if (pConf->IsInConf())
+            {
                 pConf->QuitConf(1);
+                EXPECT_TRUE(PumpUntil([pConf] { return !pConf->IsInConf(); }, kStepMs)) << "the conference was not left";
+            }
         m_world.Signal("end");
         m_client.Stop();
         m_world.Stop();
@@ -245,10 +250,7 @@ TEST_F(ConfRecverEndToEnd, CallsAndConferenceNotificationsReachTheLogicAndTheUse
 
 // On the older platform demo1 logs in by number at the gatekeeper, which checks the password; an address typed into
 // the panel's call box and sent with Enter rings conf_peer.exe as demo2 and is kept in login.ini's call history.
-// Off for now: in clean-clone runs of make test the typed call never reached the peer (no
-// 12031 there in 30 s), in a fresh prefix too; on a loaded machine run by itself it rings.
-// A failure says what the caller's side knew, to tell where the call was lost.
-TEST_F(ConfRecverEndToEnd, DISABLED_ACallTypedOnTheOlderPlatformsPanelRingsThePeer)
+TEST_F(ConfRecverEndToEnd, ACallTypedOnTheOlderPlatformsPanelRingsThePeer)
 {
     ASSERT_TRUE(m_world.StartConfPeer("await go\nwait 12031\nstate\nrefuse\nawait end\n", kLoginMs)) << m_world.Report();
     m_client.Start(m_data.Path(), L"127.0.50.13", true);
@@ -281,6 +283,7 @@ TEST_F(ConfRecverEndToEnd, DISABLED_ACallTypedOnTheOlderPlatformsPanelRingsThePe
     ASSERT_NE(nullptr, pBox);
     ASSERT_TRUE(pBox->IsVisible()) << "not the older platform's panel";
 
+    ASSERT_FALSE(ConfLogicConf()->IsInConf()) << "a conference of an earlier case is still held";
     m_world.Signal("go");
     g_pMainLogic->ClearPopNotices();
     m_client.Type(L"V4CallUserInfo", L"8002");
