@@ -104,6 +104,12 @@ set(VELMORA_DESKTOP_TESTS mirvo_tests probita_tests tallux_tests mfc_tests ovraw
 list(APPEND VELMORA_DESKTOP_TESTS inkcore_tests)
 # The contact page's card waits for the real pointer to rest on a row.
 list(APPEND VELMORA_DESKTOP_TESTS ovrawnd_contact_tests)
+# The display has one pointer: these move it (SetCursorPos, SendInput) or hover where their rules read it
+# back (GetCursorPos), and open menus a foreign activation closes. Beside one another in a pass their
+# hovers, pop-ups and menus met the others' pointer moves and windows (the room information, volume and
+# menus of the live view, the video window's volume panel, the older platform's info tips).
+list(APPEND VELMORA_DESKTOP_TESTS ovrawnd_live_tests ovrawnd_confdlg_tests ovrawnd_v4_tests ovrawnd_video_tests
+     ovrawnd_chatgroup_tests snapgrab_tests lumora_tests inkpanel_tests)
 
 # velmora_test(NAME name SOURCES ... [LIBS ...] [DATA dir] [TIMEOUT s])
 # One GoogleTest program, run by ctest under Wine. DATA names a fixture folder,

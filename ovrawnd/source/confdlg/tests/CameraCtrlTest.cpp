@@ -23,6 +23,19 @@ namespace {
 
 using conftest::CCountingCam;
 
+// The activations the panel lost to another program's window, which ends a hold as it should. The
+// system sends them; the tests only post theirs, which a hook on sent messages does not see.
+HWND g_hWatched = nullptr;
+int g_nLostActivations = 0;
+
+LRESULT CALLBACK CountLostActivations(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* p = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (nCode >= 0 && p->hwnd == g_hWatched && g_hWatched &&
+        ((p->message == WM_ACTIVATE && LOWORD(p->wParam) == WA_INACTIVE) || p->message == WM_CANCELMODE))
+        ++g_nLostActivations;
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
 
 class CameraPanel : public conftest::ConfFixture
 {
@@ -40,9 +53,14 @@ protected:
         SetForegroundWindow(h);
         PumpUntil([&] { return IsWindowVisible(h) != FALSE; }, 5000);
         PumpFor(50);
+        g_hWatched = h;
+        m_hHook = SetWindowsHookExW(WH_CALLWNDPROC, CountLostActivations, nullptr, GetCurrentThreadId());
     }
     void TearDown() override
     {
+        if (m_hHook)
+            UnhookWindowsHookEx(m_hHook);
+        g_hWatched = nullptr;
         if (IsWindow(h))
             DestroyWindow(h);
         PumpFor(20);
@@ -72,38 +90,53 @@ protected:
         PumpUntil([&] { return !dlg.IsRepeating(); }, 5000);
         PumpFor(50);
     }
+    // Runs the attempt until one runs without another program's window taking the panel's activation
+    // meanwhile (the shared desktop of a loaded test run does that); the number of tries, 0 when every
+    // try was disturbed. Each try starts with the panel shown, in front, no hold and no commands noted.
+    template <class F>
+    int Undisturbed(F attempt)
+    {
+        for (int nTry = 1; nTry <= 8; ++nTry)
+        {
+            if (dlg.IsRepeating())
+                ReleaseAt(MAKELPARAM(2, 2));
+            ShowWindow(h, SW_SHOW);
+            SetForegroundWindow(h);
+            PumpFor(nTry == 1 ? 0 : 100);
+            cam.calls.clear();
+            const int nLost = g_nLostActivations;
+            attempt();
+            if (g_nLostActivations == nLost)
+                return nTry;
+        }
+        return 0;
+    }
     CCountingCam cam;
     CCameraCtrlDlg dlg;
     HWND h = nullptr;
+    HHOOK m_hHook = nullptr;
 };
 
 // Held for a second the zoom starts at once and then about every 250 ms; the release sends one stop.
 TEST_F(CameraPanel, HeldZoomRepeatsItsStartAndTheReleaseStopsItOnce)
 {
     EXPECT_GT(KeepWindowShot(h, L"camera_panel"), 50) << "the panel drew no text";
-    // Another program's window taking the activation ends a hold, as it should: hold again then.
-    int nStarts = 0, nStopsBefore = 0;
-    for (int nTry = 0; nTry < 5; ++nTry)
-    {
-        if (nTry)
-        {
-            ReleaseAt(CentreOf(L"BtnZoomPlus"));
-            SetForegroundWindow(h);
-            PumpFor(100);
-            cam.calls.clear();
-        }
+    int nStarts = 0, nStartsOnPress = 0, nStopsBefore = 0;
+    bool bPressed = false, bHeld = false;
+    ASSERT_NE(0, Undisturbed([&] {
         Press(L"BtnZoomPlus");
-        ASSERT_TRUE(dlg.IsRepeating());
-        EXPECT_EQ(1, cam.Count("start 10")) << "the first start goes out on the press";
+        bPressed = dlg.IsRepeating();
+        nStartsOnPress = cam.Count("start 10");
         // A press after an earlier hold first repeats that hold's stop.
         nStopsBefore = cam.Count("stop 10");
         const DWORD dwFrom = GetTickCount();
         PumpUntil([&] { return GetTickCount() - dwFrom >= 1000 || !dlg.IsRepeating(); }, 5000);
         nStarts = cam.Count("start 10");
-        if (dlg.IsRepeating())
-            break;
-    }
-    ASSERT_TRUE(dlg.IsRepeating()) << "every hold was ended by another window";
+        bHeld = dlg.IsRepeating();
+    })) << "every hold was ended by another window";
+    ASSERT_TRUE(bPressed) << "the press started no hold";
+    EXPECT_EQ(1, nStartsOnPress) << "the first start goes out on the press";
+    ASSERT_TRUE(bHeld) << "the hold ended by itself";
     // 1 + 4 repeats in a second; a loaded machine may lose a tick, never add one.
     EXPECT_GE(nStarts, 3);
     EXPECT_LE(nStarts, 6);
@@ -136,11 +169,13 @@ TEST_F(CameraPanel, EveryEndOfAHoldStopsTheCamera)
     for (const TEnd& e : ends)
     {
         SCOPED_TRACE(e.pszWhat);
-        ShowWindow(h, SW_SHOW);
-        PumpFor(30);
-        cam.calls.clear();
-        Press(L"BtnTurnLeft");
-        ASSERT_TRUE(dlg.IsRepeating());
+        bool bHeld = false;
+        ASSERT_NE(0, Undisturbed([&] {
+            Press(L"BtnTurnLeft");
+            bHeld = dlg.IsRepeating();
+        })) << "every hold was ended by another window";
+        ASSERT_TRUE(bHeld);
+        // Nothing is pumped before the end: no other window comes between.
         e.pfnEnd(h, 0);
         EXPECT_TRUE(PumpUntil([&] { return !dlg.IsRepeating(); }, 5000));
         PumpFor(50);
@@ -159,24 +194,39 @@ TEST_F(CameraPanel, EveryEndOfAHoldStopsTheCamera)
 // A second button while the first is held stops the first before it starts.
 TEST_F(CameraPanel, ASecondButtonStopsTheFirstBeforeItStarts)
 {
-    Press(L"BtnFocusPlus");
-    // The second press comes while the first is still held (a second pointer, or keys and mouse).
-    PostMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, CentreOf(L"BtnTurnUp"));
-    PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, CentreOf(L"BtnTurnUp"));
-    PumpUntil([&] { return dlg.GetCurCmd() == CCameraCtrlDlg::kTurnUp; }, 5000);
-    ASSERT_GE(cam.calls.size(), 3u);
-    EXPECT_EQ("start 8", cam.calls[0]);
-    EXPECT_EQ("stop 8", cam.calls[1]);
-    EXPECT_EQ("start 3", cam.calls[2]);
+    std::vector<std::string> calls;
+    const int nTries = Undisturbed([&] {
+        Press(L"BtnFocusPlus");
+        // The second press comes while the first is still held (a second pointer, or keys and mouse).
+        PostMessageW(h, WM_MOUSEMOVE, MK_LBUTTON, CentreOf(L"BtnTurnUp"));
+        PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, CentreOf(L"BtnTurnUp"));
+        PumpUntil([&] { return dlg.GetCurCmd() == CCameraCtrlDlg::kTurnUp; }, 5000);
+        calls = cam.calls;
+    });
+    ASSERT_NE(0, nTries) << "every hold was ended by another window";
+    // A try after a disturbed one first repeats the stop of that try's last button.
+    std::string strRepeated;
+    if (nTries > 1 && !calls.empty() && calls[0].compare(0, 5, "stop ") == 0)
+    {
+        strRepeated = calls[0];
+        calls.erase(calls.begin());
+    }
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ("start 8", calls[0]);
+    EXPECT_EQ("stop 8", calls[1]);
+    EXPECT_EQ("start 3", calls[2]);
     ReleaseAt(CentreOf(L"BtnTurnUp"));
-    EXPECT_EQ(1, cam.Count("stop 3"));
-    EXPECT_EQ(1, cam.Count("stop 8"));
+    EXPECT_EQ(1, cam.Count("stop 3") - (strRepeated == "stop 3" ? 1 : 0));
+    EXPECT_EQ(1, cam.Count("stop 8") - (strRepeated == "stop 8" ? 1 : 0));
 
-    cam.calls.clear();
-    Press(L"BtnLightMinus");
-    ReleaseAt(CentreOf(L"BtnLightMinus"));
+    const int nAgain = Undisturbed([&] {
+        Press(L"BtnLightMinus");
+        ReleaseAt(CentreOf(L"BtnLightMinus"));
+    });
+    ASSERT_NE(0, nAgain) << "every hold was ended by another window";
     // As the panel has always done, a press first repeats the stop of the last button used.
-    EXPECT_EQ((std::vector<std::string>{"stop 3", "start 7", "stop 7"}), cam.calls);
+    const std::string strLast = nAgain == 1 ? "stop 3" : "stop 7";
+    EXPECT_EQ((std::vector<std::string>{strLast, "start 7", "stop 7"}), cam.calls);
 }
 
 // Clicking outside hides the panel and ends the watch of a multipoint conference; auto focus is one

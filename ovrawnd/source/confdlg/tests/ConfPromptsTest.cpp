@@ -44,8 +44,9 @@ HWND FocusField(HWND hWnd, const wchar_t* pszEdit)
     for (int i = 0; i < 150 && ::IsRectEmpty(&pEdit->GetPos()); ++i)
         PumpFor(20);
     // A field that already holds the focus opens no window again, and its own
-    // window closes when the system's focus leaves: focus it afresh.
-    for (int i = 0; i < 50 && !pEdit->GetNativeWindow(); ++i)
+    // window closes when the system's focus leaves (its close already queued
+    // while it still stands): focus it afresh.
+    for (int i = 0; i < 50 && (!pEdit->GetNativeWindow() || ::GetFocus() != pEdit->GetNativeWindow()); ++i)
     {
         PromptPaint(hWnd)->SetFocus(nullptr);
         PromptPaint(hWnd)->SetFocus(pEdit);
@@ -75,12 +76,19 @@ void PasteInto(HWND hWnd, const wchar_t* pszEdit, const std::wstring& text)
 
 void PressKey(HWND hWnd, const wchar_t* pszEdit, WPARAM vk)
 {
-    // Another program's window may have taken the focus since the last key.
-    HWND hField = FocusField(hWnd, pszEdit);
-    ASSERT_NE(nullptr, hField) << "no field to press a key in";
-    PostMessageW(hField, WM_KEYDOWN, vk, 1);
-    PostMessageW(hField, WM_KEYUP, vk, 0xC0000001);
-    PumpFor(60);
+    for (int nTry = 0; nTry < 5; ++nTry)
+    {
+        // Another program's window may have taken the focus since the last key.
+        HWND hField = FocusField(hWnd, pszEdit);
+        ASSERT_NE(nullptr, hField) << "no field to press a key in";
+        PostMessageW(hField, WM_KEYDOWN, vk, 1);
+        PostMessageW(hField, WM_KEYUP, vk, 0xC0000001);
+        PumpFor(60);
+        // Taken before the key came, the focus closed the field's window with the key still queued for it:
+        // the key never arrived, press it again.
+        if (!IsWindow(hWnd) || IsWindow(hField))
+            return;
+    }
 }
 
 // Empties the field as select-all and delete do.
@@ -224,7 +232,8 @@ TEST_F(ConfPrompts, CodePromptKeepsOkOffForTheHintAndSendsAMaskedCode)
     TypeInto(h, L"EditDynamic", L"481516");
     EXPECT_TRUE(IsOn(h, L"BtnDynamicOk"));
     EXPECT_FALSE(IsShown(h, L"LabDynamicErrorTip"));
-    HWND hField = pEdit->GetNativeWindow();
+    // Focused again, as another program's window may have closed the field's own window meanwhile.
+    HWND hField = FocusField(h, L"EditDynamic");
     ASSERT_NE(nullptr, hField);
     EXPECT_NE(0, SendMessageW(hField, EM_GETPASSWORDCHAR, 0, 0)) << "the field's own window shows the code";
     PressKey(h, L"EditDynamic", VK_RETURN);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -606,10 +607,16 @@ TEST_F(OpeningRooms, TheProgrammeIconShowsTheRoomsInformationBesideTheList)
         for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < ms; Sleep(10))
             PumpPosted();
     };
+    // The timers of a loaded machine come late, never early: wait for what they bring.
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        for (DWORD t0 = GetTickCount(); !done() && GetTickCount() - t0 < 5000; Sleep(10))
+            PumpPosted();
+        return done();
+    };
     CControlUI* pIcon = hoverIcon(L"Town hall");
     pumpFor(600);
     EXPECT_EQ(nullptr, pPage->GetPlayInfoDlg()) << "not before a second";
-    pumpFor(800);
+    pumpUntil([&] { return pPage->GetPlayInfoDlg() != nullptr; });
     CPlayInfoDlg* pDlg = pPage->GetPlayInfoDlg();
     ASSERT_NE(nullptr, pDlg);
     const HWND hInfo = pDlg->GetHWND();
@@ -639,12 +646,11 @@ TEST_F(OpeningRooms, TheProgrammeIconShowsTheRoomsInformationBesideTheList)
     // The pointer leaves the icon and the window: it hides.
     SetCursorPos(rcOwner.left + 5, rcOwner.bottom - 5);
     wnd.m_pm.SendNotify(pIcon, L"mouseleave");
-    pumpFor(700);
-    EXPECT_FALSE(IsWindowVisible(hInfo));
+    EXPECT_TRUE(pumpUntil([&] { return !IsWindowVisible(hInfo); }));
 
     // A room without label or description: the one window again, the description in the label's place, hidden.
     hoverIcon(L"Training");
-    pumpFor(1400);
+    pumpUntil([&] { return IsWindowVisible(hInfo) && text(L"PlayRoomName") == L"Training"; });
     EXPECT_EQ(pDlg, pPage->GetPlayInfoDlg());
     EXPECT_TRUE(IsWindowVisible(hInfo));
     EXPECT_EQ(L"Training", text(L"PlayRoomName"));

@@ -99,9 +99,14 @@ protected:
     }
     void TearDown() override
     {
+        // The module is the process's: left in a conference, the next case's call would only tip. It leaves
+        // when the server answers the quit, which a loaded machine brings after the stop below.
         if (IMtcConf* pConf = ConfLogicConf())
             if (pConf->IsInConf())
+            {
                 pConf->QuitConf(1);
+                EXPECT_TRUE(PumpUntil([pConf] { return !pConf->IsInConf(); }, kStepMs)) << "the conference was not left";
+            }
         m_world.Signal("end");
         m_client.Stop();
         ZqvSimConf_SetTerminalRule(kRefusingPhone, "");
@@ -241,9 +246,7 @@ TEST_F(ConfRecverEndToEnd, CallsAndConferenceNotificationsReachTheLogicAndTheUse
 
 // On the older platform demo1 logs in by number at the gatekeeper, which checks the password; an address typed into
 // the panel's call box and sent with Enter rings conf_peer.exe as demo2 and is kept in login.ini's call history.
-// Off for now: on a loaded machine the typed call never reaches the peer (no
-// 12031 there in 30 s), in a fresh prefix too; alone on a quiet one it rings.
-TEST_F(ConfRecverEndToEnd, DISABLED_ACallTypedOnTheOlderPlatformsPanelRingsThePeer)
+TEST_F(ConfRecverEndToEnd, ACallTypedOnTheOlderPlatformsPanelRingsThePeer)
 {
     ASSERT_TRUE(m_world.StartConfPeer("await go\nwait 12031\nstate\nrefuse\nawait end\n", kLoginMs)) << m_world.Report();
     m_client.Start(m_data.Path(), L"127.0.50.13", true);
@@ -276,10 +279,26 @@ TEST_F(ConfRecverEndToEnd, DISABLED_ACallTypedOnTheOlderPlatformsPanelRingsThePe
     ASSERT_NE(nullptr, pBox);
     ASSERT_TRUE(pBox->IsVisible()) << "not the older platform's panel";
 
+    ASSERT_FALSE(ConfLogicConf()->IsInConf()) << "a conference of an earlier case is still held";
     m_world.Signal("go");
+    g_pMainLogic->ClearPopNotices();
     m_client.Type(L"V4CallUserInfo", L"8002");
     m_client.PM()->SendNotify(pBox, L"return");
-    ASSERT_TRUE(m_world.WaitReport("state ", kStepMs, true)) << "the peer never rang\n" << m_world.Report();
+    ASSERT_TRUE(m_world.WaitReport("state ", kStepMs, true))
+        << "the peer never rang; the caller: linked=" << ZqvSimConf_IsLinked()
+        << " registered=" << ConfLogicConf()->IsGKRegAuth() << ConfLogicConf()->IsGKConnected()
+        << " calling=" << ConfLogicConf()->IsCalling() << " in conference=" << ConfLogicConf()->IsInConf()
+        << " system pop-ups:" << [] {
+               std::string out;
+               for (const std::wstring& w : PopTexts(2))
+               {
+                   char sz[512] = {};
+                   WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, sz, sizeof(sz) - 1, nullptr, nullptr);
+                   out += std::string(" \"") + sz + "\"";
+               }
+               return out;
+           }() << "\n"
+        << m_world.Report();
     EXPECT_NE(std::string::npos, m_world.Report().find("peer=0512000008001")) << m_world.Report();
     ASSERT_TRUE(PumpUntil([] { return !ConfLogicConf()->IsCalling() && !ConfLogicConf()->IsInConf(); }, kStepMs));
     m_world.Signal("end");
