@@ -10,11 +10,13 @@
 #include <sstream>
 #include <string>
 
+#include "IMtcConf.h"
 #include "InProcessClient.h"
 #include "MainFrameTestSupport.h"
 #include "ZqvSim.h"
 #include "ZqvSimChat.h"
 #include "ZqvSimConf.h"
+#include "conference/ConfModules.h"
 
 class CPeerChatWorld
 {
@@ -138,6 +140,17 @@ public:
             return false;
         m_wConf = ZqvSimConf_StartServer(0);
         return m_wConf != 0 && UseConfServer(m_wConf);
+    }
+    // The conference module is the process's: left in a conference, the next
+    // case's call would only tip. It leaves when the server answers the quit,
+    // which a loaded machine brings only after the client has stopped.
+    static bool LeaveConference(DWORD dwMs)
+    {
+        IMtcConf* pConf = ConfLogicConf();
+        if (!pConf || !pConf->IsInConf())
+            return true;
+        pConf->QuitConf(1);
+        return PumpUntil([pConf] { return !pConf->IsInConf(); }, dwMs);
     }
     void StopWithConfServer()
     {

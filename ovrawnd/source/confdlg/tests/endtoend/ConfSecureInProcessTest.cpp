@@ -114,9 +114,7 @@ protected:
         if (m_uTimer)
             KillTimer(nullptr, m_uTimer);
         s_pDriver = nullptr;
-        if (IMtcConf* pConf = ConfLogicConf())
-            if (pConf->IsInConf())
-                pConf->QuitConf(1);
+        EXPECT_TRUE(CPeerChatWorld::LeaveConference(30000)) << "the conference was not left";
         m_client.Stop();
         m_peer.End();
         m_world.StopWithConfServer();

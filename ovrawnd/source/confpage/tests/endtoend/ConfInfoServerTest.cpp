@@ -53,9 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        if (IMtcConf* pConf = ConfLogicConf())
-            if (pConf->IsInConf())
-                pConf->QuitConf(1);
+        EXPECT_TRUE(CPeerChatWorld::LeaveConference(30000)) << "the conference was not left";
         m_client.Stop();
         m_peer.End();
         m_world.StopWithConfServer();

@@ -163,9 +163,7 @@ protected:
     }
     void TearDown() override
     {
-        if (IMtcConf* pConf = ConfLogicConf())
-            if (pConf->IsInConf())
-                pConf->QuitConf(1);
+        EXPECT_TRUE(CPeerChatWorld::LeaveConference(30000)) << "the conference was not left";
         m_world.Signal("end");
         m_client.Stop();
         m_world.StopWithConfServer();

@@ -99,14 +99,7 @@ protected:
     }
     void TearDown() override
     {
-        // The module is the process's: left in a conference, the next case's call would only tip. It leaves
-        // when the server answers the quit, which a loaded machine brings after the stop below.
-        if (IMtcConf* pConf = ConfLogicConf())
-            if (pConf->IsInConf())
-            {
-                pConf->QuitConf(1);
-                EXPECT_TRUE(PumpUntil([pConf] { return !pConf->IsInConf(); }, kStepMs)) << "the conference was not left";
-            }
+        EXPECT_TRUE(CPeerChatWorld::LeaveConference(kStepMs)) << "the conference was not left";
         m_world.Signal("end");
         m_client.Stop();
         ZqvSimConf_SetTerminalRule(kRefusingPhone, "");
