@@ -21,6 +21,9 @@
 #include "BenchWindow.h"
 #include "BenchProgram.h"
 #include "ContainerUI.h"
+#include "HorizontalLayoutUI.h"
+#include "LabelUI.h"
+#include "ListContainerElementUI.h"
 #include "DialogBuilder.h"
 #include "IDialogBuilderCallback.h"
 #include "PaintManagerUI.h"
@@ -224,7 +227,9 @@ int main()
             model.AddEmployee(u.dwDepartmentId, u);
         model.OnArchLoadFinished();
         walks.push_back(BenchNowMs() - t0);
-        dModelMiB = PrivateMiB() - dBefore;
+        // The first fill: later ones reuse the pages the reset freed.
+        if (run == 0)
+            dModelMiB = PrivateMiB() - dBefore;
     }
     std::printf("org_page_bench: %d departments, %d people (%d in department 2), Chinese names\n", kDepartments,
                 kPeople, kLargeDepartment);
@@ -284,11 +289,12 @@ int main()
     } keys[] = {{"full name", strName}, {"initials", strFirstInitials}, {"one letter", CUIString(L"z")}};
     for (const auto& k : keys)
     {
-        std::vector<double> v, vm;
+        std::vector<double> v, vh, vm;
         for (int run = 0; run < 5; ++run)
         {
             const double t0 = BenchNowMs();
             SendMessageW(hWnd, WM_BOTTOM_SEARCH, 0, reinterpret_cast<LPARAM>(static_cast<const wchar_t*>(k.key)));
+            vh.push_back(BenchNowMs() - t0);
             Paint(hWnd);
             v.push_back(BenchNowMs() - t0);
             SendMessageW(hWnd, WM_BOTTOM_SEARCH, 1, 0);
@@ -308,10 +314,13 @@ int main()
         char line[96];
         snprintf(line, sizeof(line), "search for %s (%zu matches), 5201 to paint", k.what, nMatched);
         Report(line, v);
+        Report("  5201 alone, before the paint", vh);
         Report("  the model's SearchEmployees alone", vm);
     }
     std::printf("private bytes: models %.1f MiB, rows %.1f MiB, together %.1f MiB\n", dModelMiB, dRowsMiB,
                 dModelMiB + dRowsMiB);
+    std::printf("a row's objects: row %zu bytes, label %zu, layout %zu, control %zu\n",
+                sizeof(CListContainerElementUI), sizeof(CLabelUI), sizeof(CHorizontalLayoutUI), sizeof(CControlUI));
 
     pm.RemoveNotifier(&page);
     pm.RemoveMessageFilter(&page);

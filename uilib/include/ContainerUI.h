@@ -91,6 +91,8 @@ protected:
     // The item rectangle less the inset and the visible bars.
     RECT ClientRect() const;
     void ScrollLineStep(int dy);
+    // The items follow the container's own visibility.
+    void PassVisibleToItems();
 
     CStdPtrArray m_items;
     RECT m_rcInset;

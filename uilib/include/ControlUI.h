@@ -176,6 +176,8 @@ public:
 protected:
     CControlUI(const CControlUI&) = delete;
     static CStdString TranslateIfKey(LPCWSTR pstrText);
+    // The flag alone, without telling or laying out; whether IsVisible changed.
+    bool SwitchVisible(bool bVisible);
 
     CPaintManagerUI* m_pManager;
     CControlUI* m_pParent;

@@ -43,6 +43,9 @@ public:
     virtual bool SelectItem(int iIndex, bool bTakeFocus = false) = 0;
     virtual void DoEvent(TEventUI& event) = 0;
     virtual bool IsMultiSelectItem() const = 0;
+    // Whether a batch of the owner takes the row's change of visibility, to
+    // tell and lay out once for all its rows; the row then only switches.
+    virtual bool DeferRowVisible(CControlUI* /*pRow*/) { return false; }
 };
 
 class LUMORA_API IListCallbackUI {

@@ -24,6 +24,23 @@ public:
     bool SelectItem(int iIndex, bool bTakeFocus = false) override;
     bool IsMultiSelectItem() const override { return false; }
 
+    // Rows shown or hidden between these send one "itemsvisible" from the
+    // list (wParam: how many changed) and ask for one layout, in place of a
+    // "showwindow" and a layout per row. Batches nest.
+    void BeginRowBatch();
+    void EndRowBatch();
+    bool DeferRowVisible(CControlUI* pRow) override;
+    class CRowBatch {
+    public:
+        explicit CRowBatch(CListUI* pList) : m_pList(pList) { if (m_pList) m_pList->BeginRowBatch(); }
+        ~CRowBatch() { if (m_pList) m_pList->EndRowBatch(); }
+        CRowBatch(const CRowBatch&) = delete;
+        CRowBatch& operator=(const CRowBatch&) = delete;
+
+    private:
+        CListUI* m_pList;
+    };
+
     CListHeaderUI* GetHeader() const override;
     CContainerUI* GetList() const override;
     TListInfoUI* GetListInfo() override;
@@ -126,6 +143,8 @@ protected:
     CListBodyUI* m_pList;
     CListHeaderUI* m_pHeader;
     TListInfoUI m_ListInfo;
+    int m_nRowBatch = 0;
+    int m_nRowBatchChanged = 0;
 };
 
 }  // namespace LumoraCore

@@ -131,12 +131,15 @@ CScrollBarUI* CContainerUI::GetHorizontalScrollBar() const { return m_pHorizonta
 void CContainerUI::SetVisible(bool bVisible) {
     if (m_bVisible == bVisible) return;
     CControlUI::SetVisible(bVisible);
-    for (int it = 0; it < m_items.GetSize(); it++) static_cast<CControlUI*>(m_items[it])->SetInternVisible(IsVisible());
+    PassVisibleToItems();
 }
 
 void CContainerUI::SetInternVisible(bool bVisible) {
     CControlUI::SetInternVisible(bVisible);
-    if (m_items.IsEmpty()) return;
+    PassVisibleToItems();
+}
+
+void CContainerUI::PassVisibleToItems() {
     for (int it = 0; it < m_items.GetSize(); it++) static_cast<CControlUI*>(m_items[it])->SetInternVisible(IsVisible());
 }
 

@@ -263,11 +263,15 @@ bool CControlUI::IsVisible() const { return m_bVisible && m_bInternVisible; }
 void CControlUI::SetVisible(bool bVisible) {
     if (m_bVisible == bVisible) return;
     if (m_pManager) m_pManager->SendNotify(this, L"showwindow", bVisible ? 1 : 0, 0);
-    bool v = IsVisible();
+    if (SwitchVisible(bVisible)) NeedParentUpdate();
+}
+
+bool CControlUI::SwitchVisible(bool bVisible) {
+    const bool v = IsVisible();
     m_bVisible = bVisible;
     m_bFocused = false;
     if (!bVisible && m_pManager && m_pManager->GetFocus() == this) m_pManager->SetFocus(NULL);
-    if (IsVisible() != v) NeedParentUpdate();
+    return IsVisible() != v;
 }
 
 void CControlUI::SetInternVisible(bool bVisible) {

@@ -42,7 +42,12 @@ bool CListContainerElementUI::Activate() {
 }
 
 void CListContainerElementUI::SetVisible(bool bVisible) {
-    CContainerUI::SetVisible(bVisible);
+    if (m_bVisible != bVisible && m_pOwner && m_pOwner->DeferRowVisible(this)) {
+        SwitchVisible(bVisible);
+        PassVisibleToItems();
+    } else {
+        CContainerUI::SetVisible(bVisible);
+    }
     if (!IsVisible() && m_bSelected) {
         m_bSelected = false;
         if (m_pOwner) m_pOwner->SelectItem(-1);

@@ -148,7 +148,10 @@ bool CListElementUI::Activate() {
 }
 
 void CListElementUI::SetVisible(bool bVisible) {
-    CControlUI::SetVisible(bVisible);
+    if (m_bVisible != bVisible && m_pOwner && m_pOwner->DeferRowVisible(this))
+        SwitchVisible(bVisible);
+    else
+        CControlUI::SetVisible(bVisible);
     // A hidden row never stays selected.
     if (!IsVisible() && m_bSelected) {
         m_bSelected = false;

@@ -51,6 +51,28 @@ void CListUI::RecountColumns() {
 
 void CListUI::ReindexFrom(int iFirst, int iLast) { ListOwner::Reindex(m_pList, iFirst, iLast); }
 
+void CListUI::BeginRowBatch() { ++m_nRowBatch; }
+
+void CListUI::EndRowBatch() {
+    if (m_nRowBatch == 0 || --m_nRowBatch > 0) return;
+    const int nChanged = m_nRowBatchChanged;
+    m_nRowBatchChanged = 0;
+    if (nChanged == 0) return;
+    // What each row's own change would have asked of its parent, once.
+    m_pList->NeedUpdate();
+    m_pList->Invalidate();
+    if (m_pManager) {
+        m_pManager->NeedUpdate();
+        m_pManager->SendNotify(this, L"itemsvisible", static_cast<WPARAM>(nChanged), 0);
+    }
+}
+
+bool CListUI::DeferRowVisible(CControlUI* pRow) {
+    if (m_nRowBatch == 0 || !pRow || pRow->GetParent() != m_pList) return false;
+    ++m_nRowBatchChanged;
+    return true;
+}
+
 CControlUI* CListUI::GetItemAt(int iIndex) const { return m_pList->GetItemAt(iIndex); }
 int CListUI::GetCount() const { return m_pList->GetCount(); }
 

@@ -443,3 +443,74 @@ TEST_F(ListFixture, LongListScrollsRowsAndTheirChildrenIntoPlace) {
     RECT body = list->GetList()->GetPos(), rc;
     EXPECT_TRUE(::IntersectRect(&rc, &body, &list->GetItemAt(150)->GetPos()));
 }
+
+TEST_F(ListFixture, RowBatchTellsAndLaysOutOnceForAllItsRows) {
+    // Container and label rows, every one hidden, the list laid out.
+    for (int i = 0; i < 40; i++) {
+        CControlUI* row = i % 2 ? static_cast<CControlUI*>(new CListLabelElementUI) : new CListContainerElementUI;
+        CStdString name;
+        name.Format(L"r%d", i);
+        row->SetName(name);
+        row->SetFixedHeight(10);
+        if (i % 2 == 0) ASSERT_TRUE(static_cast<CContainerUI*>(row)->Add(new CLabelUI));
+        ASSERT_TRUE(list->Add(row));
+        row->SetVisible(false);
+    }
+    list->SetPos(RECT{0, 0, 200, 600});
+    log.Clear();
+
+    {
+        CListUI::CRowBatch outer(list);
+        for (int i = 0; i < 40; i++) list->GetItemAt(i)->SetVisible(true);
+        {
+            CListUI::CRowBatch inner(list);
+            list->GetItemAt(3)->SetVisible(false);
+        }
+        EXPECT_TRUE(log.entries.empty()) << "told before the batch ended";
+        list->GetItemAt(3)->SetVisible(true);
+    }
+    // One notification from the list for the 42 switches, none per row.
+    ASSERT_EQ(log.Types(), (std::vector<std::wstring>{L"itemsvisible"}));
+    EXPECT_EQ(log.entries[0].name, L"list");
+    EXPECT_EQ(log.entries[0].wParam, 42u);
+    EXPECT_TRUE(list->GetList()->IsUpdateNeeded());
+    list->SetPos(RECT{0, 0, 200, 600});
+    // Rows keep their order and are laid out one under the other, children shown with them.
+    for (int i = 0; i < 40; i++) {
+        CControlUI* row = list->GetItemAt(i);
+        CStdString name;
+        name.Format(L"r%d", i);
+        EXPECT_EQ(row->GetName(), name);
+        EXPECT_TRUE(row->IsVisible()) << i;
+        EXPECT_EQ(row->GetPos().top, list->GetItemAt(0)->GetPos().top + 10 * i) << i;
+        if (i % 2 == 0) EXPECT_TRUE(static_cast<CContainerUI*>(row)->GetItemAt(0)->IsVisible()) << i;
+    }
+
+    // A batch that changes nothing tells nothing; hiding the selected row in one still clears the selection.
+    log.Clear();
+    { CListUI::CRowBatch idle(list); list->GetItemAt(0)->SetVisible(true); }
+    EXPECT_TRUE(log.entries.empty());
+    ASSERT_TRUE(list->SelectItem(4));
+    log.Clear();
+    {
+        CListUI::CRowBatch batch(list);
+        list->GetItemAt(4)->SetVisible(false);
+        list->GetItemAt(5)->SetVisible(false);
+    }
+    EXPECT_EQ(list->GetCurSel(), -1);
+    EXPECT_EQ(log.Count(L"showwindow"), 0);
+    EXPECT_EQ(log.Count(L"itemsvisible"), 1);
+
+    // Outside a batch, and for another list's rows during one, each row tells as before.
+    CListUI other;
+    other.SetManager(&host.pm, NULL, false);
+    CListLabelElementUI* pOtherRow = new CListLabelElementUI;
+    ASSERT_TRUE(other.Add(pOtherRow));
+    log.Clear();
+    {
+        CListUI::CRowBatch batch(list);
+        pOtherRow->SetVisible(false);
+    }
+    list->GetItemAt(4)->SetVisible(true);
+    EXPECT_EQ(log.Types(), (std::vector<std::wstring>{L"showwindow", L"showwindow"}));
+}

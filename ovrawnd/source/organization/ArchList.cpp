@@ -3,6 +3,9 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <cwctype>
+#include <string>
+#include <unordered_set>
 
 #include "ContainerUI.h"
 #include "ControlUI.h"
@@ -17,6 +20,15 @@
 using namespace LumoraCore;
 
 namespace {
+
+// Jids compare without case, as EmployeeChild does.
+std::wstring LowerJid(const wchar_t* pszJid)
+{
+    std::wstring s(pszJid ? pszJid : L"");
+    for (wchar_t& ch : s)
+        ch = static_cast<wchar_t>(std::towlower(ch));
+    return s;
+}
 
 const UINT kEmployeeRowLayout = 1921;
 const UINT kRefEmployeeRowLayout = 1751;
@@ -233,6 +245,7 @@ void CArchList::SetChildVisible(Node* pNode, bool bOpen)
         return;
     const int nFirst = pNode->child(0)->data().list_elment->GetIndex();
     const int nLast = LastRowOf(pNode)->data().list_elment->GetIndex();
+    CRowBatch batch(this);
     for (int i = nFirst; i <= nLast; ++i)
     {
         CControlUI* pItem = GetItemAt(i);
@@ -354,6 +367,7 @@ void CArchList::HideSubtree(Node* pNode, bool bHide)
 
 void CArchList::SetSearchMode(bool bOn)
 {
+    CRowBatch batch(this);
     for (int i = 0; i < m_pRoot->num_children(); ++i)
     {
         Node* c = m_pRoot->child(i);
@@ -388,13 +402,22 @@ void CArchList::ShowMatchedDepartment(CUIString strDeptId, std::vector<Employee*
     Node* d = FindDepartmentNode(strDeptId);
     if (!d)
         return;
+    CRowBatch batch(this);
     OpenPath(d);
+    // One walk of the department's children, not one per match: a letter
+    // matches most of a department of thousands.
+    std::unordered_set<std::wstring> jids;
     for (Employee* e : vecMatched)
-        if (Node* c = e ? EmployeeChild(d, e->GetJid()) : nullptr)
-        {
-            c->data().flag2 = false;
-            c->data().list_elment->SetVisible(true);
-        }
+        if (e)
+            jids.insert(LowerJid(static_cast<const wchar_t*>(e->GetJid())));
+    for (int i = 0; !jids.empty() && i < d->num_children(); ++i)
+    {
+        Node* c = d->child(i);
+        if (c->folder() || jids.erase(LowerJid(c->data().text.GetData())) == 0)
+            continue;
+        c->data().flag2 = false;
+        c->data().list_elment->SetVisible(true);
+    }
 }
 
 void CArchList::ShowMatchedEmployee(CUIString strDeptId, CUIString strJid, bool bExpandPath)

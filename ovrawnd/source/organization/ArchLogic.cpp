@@ -271,10 +271,25 @@ void CArchLogic::SetAllOffline()
         m_pListener->SetAllEmployeesOffline();
 }
 
+CArchLogic::CTextBatch::CTextBatch(CArchLogic& logic) : m_logic(logic)
+{
+    ++m_logic.m_nTextBatches;
+    CDepartmentNode::HoldTexts(true);
+}
+
+CArchLogic::CTextBatch::~CTextBatch()
+{
+    CDepartmentNode::HoldTexts(false);
+    if (--m_logic.m_nTextBatches == 0)
+        for (CDepartmentNode* p : m_logic.m_vecDepartments)
+            p->RefreshOwnText();
+}
+
 void CArchLogic::SetSearchMode(bool bOn)
 {
     if (!bOn && !m_bSearchMode)
         return;
+    CTextBatch texts(*this);
     m_bSearchMode = bOn;
     m_bOnlineFilter = false;
     m_bFound = false;
@@ -297,6 +312,7 @@ void CArchLogic::ShowMatchedDepartments()
 
 bool CArchLogic::SearchEmployees(const CUIString& strKey)
 {
+    CTextBatch texts(*this);
     m_strSearchKey = strKey;
     m_bOnlineFilter = false;
     m_bFound = false;
@@ -343,6 +359,7 @@ bool CArchLogic::SearchEmployeesFor(const CUIString& strKey, IEmployeeInterface*
 
 void CArchLogic::ShowOnlineOnly()
 {
+    CTextBatch texts(*this);
     m_bOnlineFilter = true;
     m_strSearchKey.Empty();
     m_bFound = true;

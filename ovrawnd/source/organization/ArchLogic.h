@@ -81,6 +81,20 @@ private:
     // matches, then its parents likewise.
     void CollapseUnmatched(int32_t nDepartmentId);
     void ShowMatchedDepartments();
+    // Holds the departments' texts over a change of many match lists, then
+    // refreshes each once.
+    class CTextBatch
+    {
+    public:
+        explicit CTextBatch(CArchLogic& logic);
+        ~CTextBatch();
+        CTextBatch(const CTextBatch&) = delete;
+        CTextBatch& operator=(const CTextBatch&) = delete;
+
+    private:
+        CArchLogic& m_logic;
+    };
+    int m_nTextBatches = 0;
 
     bool m_bArchLoaded = false;
     bool m_bArchLoadStarted = false;

@@ -498,6 +498,8 @@ void CArchPage::ShowNoResult(bool bCallButtons)
 LRESULT CArchPage::OnSearchMessage(WPARAM wParam, LPARAM lParam, bool& bHandled)
 {
     CArchLogic& model = CArchLogic::Instance();
+    // The rows the search or its end shows and hides are told and laid out once.
+    CListUI::CRowBatch batch(m_pArchList);
     if (wParam == 0)
     {
         if (!IsShown(m_pArchPage))
@@ -570,8 +572,9 @@ bool CArchPage::Notify(TNotifyUI& msg)
     if (msg.sType != L"timer" && !IsShown(m_pRoot))
         return false;
     CControlUI* pSender = msg.pOrigSender;
+    // The row's parent, not its index: finding the index walks 100,000 rows.
     const bool bListRow = pSender && m_pArchList && wcscmp(pSender->GetClass(), L"ListContainerElementUI") == 0 &&
-                          m_pArchList->GetItemIndex(pSender) >= 0;
+                          pSender->GetParent() == m_pArchList->GetList();
     if (msg.sType == L"itemclick" && bListRow)
     {
         Node* pNode = reinterpret_cast<Node*>(pSender->GetTag());

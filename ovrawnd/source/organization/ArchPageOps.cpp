@@ -76,11 +76,13 @@ bool CArchPage::OnMenuItemClick(CControlUI* pItem)
     CArchLogic& model = CArchLogic::Instance();
     if (strName.CompareNoCase(L"ShowAllEmployee") == 0)
     {
+        CListUI::CRowBatch batch(m_pArchList);
         model.SetSearchMode(false);
         return true;
     }
     if (strName.CompareNoCase(L"ShowOnlineEmployee") == 0)
     {
+        CListUI::CRowBatch batch(m_pArchList);
         model.SetSearchMode(true);
         model.ShowOnlineOnly();
         return true;

@@ -288,21 +288,38 @@ int CDepartmentNode::GetEmployeeCount(bool bMatch) const
     return m_anTotalCount[bMatch ? 1 : 0];
 }
 
+namespace {
+int g_nTextHolds = 0;  // the UI thread's alone
+}  // namespace
+
+void CDepartmentNode::HoldTexts(bool bHold)
+{
+    if (bHold)
+        ++g_nTextHolds;
+    else if (g_nTextHolds > 0)
+        --g_nTextHolds;
+}
+
 void CDepartmentNode::RefreshTexts()
 {
     InvalidateTotals();
     m_bTotalsValid = false;
+    if (g_nTextHolds > 0)
+        return;
     // Every change climbs to the root, each department's counts taking in its own.
     for (CDepartmentNode* p = this; p; p = p->m_pParent)
-    {
-        CUIString strCounts;
-        strCounts.Format(L"   %d/%d", p->GetOnlineCount(true), p->GetEmployeeCount(true));
-        p->m_strMatchText = p->m_strName;
-        p->m_strMatchText += strCounts;
-        strCounts.Format(L"   %d/%d", p->GetOnlineCount(false), p->GetEmployeeCount(false));
-        p->m_strFullText = p->m_strName;
-        p->m_strFullText += strCounts;
-        if (p->m_pListener)
-            p->m_pListener->SetDepartmentText(p->IdText(), p->GetDisplayText());
-    }
+        p->RefreshOwnText();
+}
+
+void CDepartmentNode::RefreshOwnText()
+{
+    CUIString strCounts;
+    strCounts.Format(L"   %d/%d", GetOnlineCount(true), GetEmployeeCount(true));
+    m_strMatchText = m_strName;
+    m_strMatchText += strCounts;
+    strCounts.Format(L"   %d/%d", GetOnlineCount(false), GetEmployeeCount(false));
+    m_strFullText = m_strName;
+    m_strFullText += strCounts;
+    if (m_pListener)
+        m_pListener->SetDepartmentText(IdText(), GetDisplayText());
 }

@@ -65,6 +65,11 @@ public:
     int GetOnlineCount(bool bMatch) const;
     int GetEmployeeCount(bool bMatch) const;
     void RefreshTexts();
+    // While texts are held, a change only marks the counts stale, and the
+    // holder refreshes each department once: a search changes thousands of
+    // match lists, and each change would climb to the root again.
+    static void HoldTexts(bool bHold);
+    void RefreshOwnText();
     const CUIString& GetDisplayText() const { return m_bMatchMode ? m_strMatchText : m_strFullText; }
     const CUIString& GetFullDisplayText() const { return m_strFullText; }
 

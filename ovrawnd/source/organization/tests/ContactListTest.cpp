@@ -701,12 +701,15 @@ TEST_F(ArchListTest, TreeOpensClosesAndShowsSearchMatches)
 
 // Rows made under a closed department were never shown: they hide without a
 // "showwindow" each (an organisation of 100,000 sent one per row), yet they
-// are whole rows of the window once inserted, and showing them still tells.
-TEST_F(ArchListTest, RowsMadeHiddenTellNobodyAndShowLikeAnyOther)
+// are whole rows of the window once inserted, and opening a department tells
+// once, from the list, for all the rows it shows.
+TEST_F(ArchListTest, RowsMadeHiddenTellNobodyAndShowInOneBatch)
 {
     NotifyLog log(L"showwindow");
+    NotifyLog batches(L"itemsvisible");
     Use<CArchList>();
     m_pm.AddNotifier(&log);
+    m_pm.AddNotifier(&batches);
     Node* top = Dept(1, nullptr, L"top");
     Node* sub = Dept(2, top, L"sub");
     Node* e1 = Staff(sub, L"e1@im");
@@ -728,17 +731,21 @@ TEST_F(ArchListTest, RowsMadeHiddenTellNobodyAndShowLikeAnyOther)
     EXPECT_EQ(2, Row(e1));
     EXPECT_EQ(3, Row(e2));
 
+    // Opening tells once for the rows it shows, none of them on its own.
     m_pArch->SetChildVisible(top, true);
-    EXPECT_EQ(std::vector<WPARAM>({1, 1}), log.rows) << "sub and e2 tell they show";
+    EXPECT_TRUE(log.rows.empty());
+    EXPECT_EQ(std::vector<WPARAM>({2}), batches.rows) << "sub and e2 show";
     EXPECT_TRUE(Shown(sub) && Shown(e2));
     EXPECT_FALSE(Shown(e1));
-    log.rows.clear();
+    batches.rows.clear();
     m_pArch->SetChildVisible(sub, true);
-    EXPECT_EQ(std::vector<WPARAM>({1}), log.rows);
+    EXPECT_TRUE(log.rows.empty());
+    EXPECT_EQ(std::vector<WPARAM>({1}), batches.rows);
     // Laid out as a row of its template once shown.
     ScreenPixelAt(e1->data().list_elment);
     const RECT rc = e1->data().list_elment->GetPos();
     EXPECT_EQ(42, rc.bottom - rc.top);
+    m_pm.RemoveNotifier(&batches);
     m_pm.RemoveNotifier(&log);
 }
 

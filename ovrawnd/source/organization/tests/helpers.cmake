@@ -57,6 +57,15 @@ if(TARGET ovrawnd_organization_tests)
                      VERBATIM)
   add_custom_target(ovrawnd_orgworld DEPENDS ${orgworld})
   add_dependencies(ovrawnd_directory_e2e_tests ovrawnd_orgworld)
+  # The pinyin table lies beside the program, as beside Velmora.exe: without
+  # it a search finds names by their characters only.
+  if(TARGET ovrawnd_pinyin)
+    add_dependencies(ovrawnd_directory_e2e_tests ovrawnd_pinyin)
+    add_custom_command(TARGET ovrawnd_directory_e2e_tests POST_BUILD
+                       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${VELMORA_BIN}/pytable.txt
+                               $<TARGET_FILE_DIR:ovrawnd_directory_e2e_tests>/pytable.txt
+                       VERBATIM)
+  endif()
   if(TEST ovrawnd_directory_e2e_tests)
     # A prefix of its own, as a new machine: in the lane's shared prefix, after
     # other programs, the 100,000-person world loaded the demo world's five.

@@ -4,7 +4,9 @@
 // genworld.py's: 100,000 people with Chinese names in 5,000 departments,
 // 2,000 of them in department 2. Opening the tab shows the loading view,
 // then the top department closed; clicks open the path to the large
-// department and it, with its sub-departments and its people in order.
+// department and it, with its sub-departments and its people in order; a
+// search for a name shows the matches under their opened paths, and
+// clearing it gives the closed tree back.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -23,6 +25,7 @@
 #include "organization/ArchPage.h"
 #include "organization/BaseContact.h"
 #include "organization/DepartmentNode.h"
+#include "organization/PinyinMatcher.h"
 
 using namespace LumoraCore;
 
@@ -57,6 +60,27 @@ bool WaitAwake(Pred pred, DWORD dwTimeoutMs)
                                     MWMO_INPUTAVAILABLE);
     }
     return true;
+}
+
+// One letter a character: a character of several readings gives its first.
+CUIString FirstInitials(const CUIString& strInitials)
+{
+    const wchar_t kGroupMark = 0x07;
+    std::wstring out;
+    for (int i = 0; i < strInitials.GetLength(); ++i)
+    {
+        if (strInitials[i] != kGroupMark)
+        {
+            out.push_back(strInitials[i]);
+            continue;
+        }
+        if (i + 1 < strInitials.GetLength())
+            out.push_back(strInitials[i + 1]);
+        while (++i < strInitials.GetLength() && strInitials[i] != kGroupMark)
+        {
+        }
+    }
+    return CUIString(out.c_str(), static_cast<int>(out.size()));
 }
 
 class OrgPageInProcess : public ::testing::Test
@@ -194,4 +218,41 @@ TEST_F(OrgPageInProcess, AHundredThousandPeopleLoadAndOpen)
     }
     const RECT rcFirst = pLarge->child(nSubs)->data().list_elment->GetPos();
     EXPECT_GT(rcFirst.bottom, rcFirst.top) << "the rows are laid out";
+
+    // A person of the large department by name, initials and full pinyin, as
+    // the bottom box sends them: every match shows under its opened path and
+    // nothing else of the people; clearing gives the closed tree back.
+    const Employee* pSought = staff[7];
+    CPinyinMatcher* pMatcher = CPinyinMatcher::Instance();
+    ASSERT_NE(nullptr, pMatcher);
+    const CUIString strName = pSought->GetName();
+    const CUIString keys[] = {strName, FirstInitials(pMatcher->GetPinyinInitials(strName)),
+                              CPinyinMatcher::GetFullPinyin(strName)};
+    for (const CUIString& strKey : keys)
+    {
+        const std::wstring strWhat(static_cast<const wchar_t*>(strKey));
+        ASSERT_FALSE(strWhat.empty()) << "key " << (&strKey - keys) << " of the name " << std::wstring(strName);
+        SendMessageW(m_client.Hwnd(), WM_BOTTOM_SEARCH, 0, reinterpret_cast<LPARAM>(strWhat.c_str()));
+        Paint();
+        size_t nMatched = 0;
+        for (CDepartmentNode* d : model.GetDepartmentList())
+            nMatched += d->GetMatchList().size();
+        int nShownDepartments = 0, nShownPeople = 0;
+        CountShown(&nShownDepartments, &nShownPeople);
+        EXPECT_EQ(static_cast<int>(nMatched), nShownPeople) << strWhat;
+        Node* pRow = pList->FindEmployeeNode(L"2", pSought->GetJid());
+        ASSERT_NE(nullptr, pRow);
+        EXPECT_TRUE(Shown(pRow)) << "the person sought is not shown for " << strWhat;
+        const RECT rcRow = pRow->data().list_elment->GetPos();
+        EXPECT_GT(rcRow.bottom, rcRow.top) << "the matched row is laid out";
+        for (Node* p = pLarge; p && p->parent(); p = p->parent())
+            EXPECT_TRUE(Shown(p) && Open(p) && HasOpenIcon(p)) << strWhat;
+        if (&strKey == keys)
+            CListTestWindow::SaveWindowShot(m_client.Hwnd(), L"orgpage_inprocess_search.bmp");
+
+        SendMessageW(m_client.Hwnd(), WM_BOTTOM_SEARCH, 1, 0);
+        Paint();
+        ExpectTopOnly();
+        EXPECT_FALSE(Open(pLarge));
+    }
 }
