@@ -433,6 +433,57 @@ TEST_F(ConfCtrlDlgTest, ARowBuiltAgainInPlaceKeepsItsControlsInsideIt)
     }
 }
 
+// State changes go to their own rows only (no refill of the thousand): afterwards the rows show what a fresh
+// fill of the same members shows, each control in the same place, and a running search keeps its rows.
+TEST_F(ConfCtrlDlgTest, StateChangesOnTheirOwnRowsShowWhatAFreshFillShows)
+{
+    Open();
+    const auto shown = [&] {
+        std::vector<std::wstring> v;
+        for (int i = 0; i < pDlg->GetRowCount(); ++i)
+        {
+            CConfMemListItemUI* pRow = pDlg->GetRow(i);
+            std::wstring s = std::to_wstring(pRow->IsVisible());
+            for (int k = 0; k < pRow->GetCount(); ++k)
+            {
+                CControlUI* p = pRow->GetItemAt(k);
+                const RECT rc = p->GetPos();
+                s += L" | " + std::to_wstring(p->GetTag()) + L" " + p->GetText().GetData() + L" " +
+                     std::to_wstring(rc.left) + L"," + std::to_wstring(rc.right);
+                if (CButtonUI* pButton = dynamic_cast<CButtonUI*>(p))
+                    s += std::wstring(L" ") + pButton->GetNormalImage();
+            }
+            v.push_back(s);
+        }
+        return v;
+    };
+    TypeSearch(L"demo");
+    ClickControl(Find(L"BtnSearch"));
+    ASSERT_EQ(3u, VisibleRows().size());
+    const struct
+    {
+        uint32_t dwMcu, dwMt, bMute, bQuiet;
+    } changes[] = {{1, 3, 1, 0}, {1, 2, 0, 1}, {kBigMcu, kBigMt, 1, 1}, {1, 3, 1, 1}, {1, 2, 0, 0}, {1, 7, 1, 1}};
+    for (const auto& c : changes)
+    {
+        TMtStatus t = {};
+        t.bIsMute = c.bMute;
+        t.bIsQuiet = c.bQuiet;
+        pCtrl->OnMtStatus(TMtLabel{c.dwMcu, c.dwMt}, t);
+    }
+    PumpFor(50);
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 3}), VisibleRows()) << "the far member stays hidden";
+    EXPECT_NE(std::wstring::npos,
+              std::wstring(static_cast<CButtonUI*>(RowOfTer(kBigMt)->GetItemAt(2))->GetNormalImage()).find(L"OFF"));
+    ClickControl(Find(L"BtnSearch"));
+    ASSERT_EQ(4u, VisibleRows().size());
+    const std::vector<std::wstring> vtChanged = shown();
+    DestroyWindow(h);
+    PumpFor(30);
+    Open();
+    EXPECT_EQ(shown(), vtChanged);
+}
+
 TEST_F(ConfCtrlDlgTest, SearchFiltersTheRowsAndKeepsFilteringThroughAMemberChange)
 {
     Open();
