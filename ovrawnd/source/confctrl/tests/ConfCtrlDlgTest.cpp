@@ -484,6 +484,44 @@ TEST_F(ConfCtrlDlgTest, StateChangesOnTheirOwnRowsShowWhatAFreshFillShows)
     EXPECT_EQ(shown(), vtChanged);
 }
 
+// Rows laid out out of sight come into view with every control where the first row has its own; a state
+// change there shows too.
+TEST_F(ConfCtrlDlgTest, RowsScrolledIntoViewHoldTheirControlsWhereTheFirstRowHoldsThem)
+{
+    for (uint32_t i = 10; i < 70; ++i)
+        mconf.vtMembers.push_back(Mt(1, i, (L"member" + std::to_wstring(i)).c_str(), (L"81" + std::to_wstring(i)).c_str()));
+    pCtrl->ConfStart();
+    Open();
+    ASSERT_EQ(64, pDlg->GetRowCount());
+    const auto offsets = [](CConfMemListItemUI* pRow) {
+        std::vector<std::vector<long>> v;
+        const RECT rcRow = pRow->GetPos();
+        // The collaboration column shows for members of the data conference only.
+        for (int i = 0; i < pRow->GetCount(); ++i)
+        {
+            const RECT rc = pRow->GetItemAt(i)->GetPos();
+            if (i != 4)
+                v.push_back({rc.left - rcRow.left, rc.top - rcRow.top, rc.right - rc.left, rc.bottom - rc.top});
+        }
+        return v;
+    };
+    const std::vector<std::vector<long>> vtFirst = offsets(pDlg->GetRow(1));
+    TMtStatus t = {};
+    t.bIsMute = 1;
+    pCtrl->OnMtStatus(TMtLabel{1, 69}, t);
+    pDlg->GetList()->EndDown();
+    PumpFor(100);
+    UpdateWindow(h);
+    CConfMemListItemUI* pLast = pDlg->GetRow(63);
+    const RECT rcList = pDlg->GetList()->GetPos(), rcLast = pLast->GetPos();
+    ASSERT_TRUE(rcLast.bottom <= rcList.bottom && rcLast.top >= rcList.top) << "the last row is in view";
+    EXPECT_EQ(vtFirst, offsets(pLast));
+    EXPECT_EQ(vtFirst, offsets(pDlg->GetRow(62)));
+    EXPECT_NE(std::wstring::npos,
+              std::wstring(static_cast<CButtonUI*>(pLast->GetItemAt(1))->GetNormalImage()).find(L"MICRO_OFF"));
+    KeepWindowShot(h, L"confctrl_scrolled");
+}
+
 TEST_F(ConfCtrlDlgTest, SearchFiltersTheRowsAndKeepsFilteringThroughAMemberChange)
 {
     Open();
