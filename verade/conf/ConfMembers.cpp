@@ -164,8 +164,9 @@ void CMtcConf::UpdateConfTerList()
     }
     if (dwCount > kMaxMembers)
         dwCount = kMaxMembers;
-    std::vector<TConfMtRecord> vtRecords(dwCount);
-    memset(vtRecords.data(), 0, vtRecords.size() * sizeof(TConfMtRecord));
+    // The buffer is kept: a join reloads the whole list, and a fresh one each time was freed and mapped again.
+    std::vector<TConfMtRecord>& vtRecords = m_vtReloadRecords;
+    vtRecords.assign(dwCount, TConfMtRecord());
     uint32_t dwGot = dwCount;
     if (ZqvMt_ConfGetConfMtMember(vtRecords.data(), &dwGot, 0, kSession) != ZQVMT_OK)
     {
@@ -174,17 +175,32 @@ void CMtcConf::UpdateConfTerList()
     }
     if (dwGot > dwCount)
         dwGot = dwCount;
-    m_vtConfMtList.clear();
+    // Each join reloads the list: a line for every member each time filled the log buffer with the
+    // square of the members, so only members that are new or changed are written.
+    std::vector<TConfMtInfo> vtOld;
+    vtOld.swap(m_vtConfMtList);
+    m_vtConfMtList.reserve(dwGot);
+    size_t nSame = 0;
     for (uint32_t i = 0; i < dwGot; ++i)
     {
         TConfMtInfo tMt = FromRecord(vtRecords[i]);
         if (tMt.m_strAlias.IsEmpty() && tMt.m_strE164Name.IsEmpty() && !tMt.IsValid())
             continue;
+        const size_t nAt = m_vtConfMtList.size();
+        const bool bSame = nAt < vtOld.size() && vtOld[nAt].IsSame(tMt) && vtOld[nAt].m_emMtType == tMt.m_emMtType &&
+                           vtOld[nAt].m_bAudOnly == tMt.m_bAudOnly && vtOld[nAt].m_strAlias == tMt.m_strAlias &&
+                           vtOld[nAt].m_strE164Name == tMt.m_strE164Name;
         m_vtConfMtList.push_back(tMt);
         RefreshRoleAliases(tMt);
-        ConfLogF(L"[CMtcConf::UpdateConfTerList]< McuId:%d MtID = %d > MtAlias = %ls, MtE164:%ls, MtType:%d",
-                 tMt.m_dwMcuId, tMt.m_dwTerId, W(tMt.m_strAlias), W(tMt.m_strE164Name), tMt.m_emMtType);
+        if (bSame)
+            ++nSame;
+        else
+            ConfLogF(L"[CMtcConf::UpdateConfTerList]< McuId:%d MtID = %d > MtAlias = %ls, MtE164:%ls, MtType:%d",
+                     tMt.m_dwMcuId, tMt.m_dwTerId, W(tMt.m_strAlias), W(tMt.m_strE164Name), tMt.m_emMtType);
     }
+    if (nSame)
+        ConfLogF(L"[CMtcConf::UpdateConfTerList] %u members, %u of them unchanged",
+                 static_cast<unsigned>(m_vtConfMtList.size()), static_cast<unsigned>(nSame));
 }
 
 void CMtcConf::OnTerJoinNtf(void* pBody1, void*)

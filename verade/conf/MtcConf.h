@@ -398,6 +398,7 @@ private:
     TConfMtInfo m_tSpeakerMt;
     TConfMtInfo m_tChairmanMt;
     std::vector<TConfMtInfo> m_vtConfMtList;
+    std::vector<TConfMtRecord> m_vtReloadRecords;
     std::vector<TConfMtInfo> m_vtSpeakReqList;
     std::vector<TConfMtInfo> m_vtChairReqList;
     std::vector<TConfMtInfo> m_vtChimeReqList;

@@ -55,6 +55,21 @@ const TColumn kManageColumns[] = {{L"STRING_NAME", 254},      {L"STRING_MIC", 60
                                   {L"STRING_ROLE", 166},      {L"STRING_WB_OPER", 66}, {L"STRING_HANG_UP", 66}};
 const TColumn kInfoColumns[] = {{L"STRING_NAME", 224}, {L"STRING_ROLE", 224}, {L"STRING_WB_OPER", 224}};
 
+// The member's place in the data conference: online there, and its operator.
+void CollabFlagsOf(const TConfMemberInfo& m, const std::vector<tagTDCSConfUserInfo_Api>& vtUsers, bool& bInCollab,
+                   bool& bOperator)
+{
+    bInCollab = bOperator = false;
+    for (const tagTDCSConfUserInfo_Api& u : vtUsers)
+    {
+        if (FieldText(u.achE164) != m.achE164)
+            continue;
+        bInCollab = u.bOnline != 0;
+        bOperator = u.bOperator != 0;
+        return;
+    }
+}
+
 class CWhiteBoardDcs : public IConfCtrlDcs
 {
 public:
@@ -333,20 +348,10 @@ void CConfCtrlDlg::FillMemberList()
     {
         const TConfMemberInfo& m = vtMembers[i];
         bool bInCollab = false, bOperator = false;
-        for (const tagTDCSConfUserInfo_Api& u : vtUsers)
-        {
-            if (FieldText(u.achE164) != m.achE164)
-                continue;
-            bInCollab = u.bOnline != 0;
-            bOperator = u.bOperator != 0;
-            break;
-        }
+        CollabFlagsOf(m, vtUsers, bInCollab, bOperator);
         if (bSameRows)
         {
-            CConfMemListItemUI* pRow = GetRow(static_cast<int>(i));
-            if (!pRow->Shows(m, m_bManage != 0, bInCollab, bOperator) &&
-                !pRow->ShowStatus(m, m_bManage != 0, bInCollab, bOperator))
-                pRow->SetMemberInfo(m, m_bManage != 0, bInCollab, bOperator);
+            RefreshRow(GetRow(static_cast<int>(i)), m, bInCollab, bOperator);
             continue;
         }
         CConfMemListItemUI* pRow = new CConfMemListItemUI;
@@ -360,12 +365,47 @@ void CConfCtrlDlg::FillMemberList()
     LayoutRows();
 }
 
-void CConfCtrlDlg::LayoutRows()
+bool CConfCtrlDlg::RefreshRow(CConfMemListItemUI* pRow, const TConfMemberInfo& m, bool bInCollab, bool bOperator)
+{
+    if (pRow->Shows(m, m_bManage != 0, bInCollab, bOperator) || pRow->ShowStatus(m, m_bManage != 0, bInCollab, bOperator))
+        return false;
+    pRow->SetMemberInfo(m, m_bManage != 0, bInCollab, bOperator);
+    return true;
+}
+
+bool CConfCtrlDlg::RefreshOneRow(size_t nIndex)
+{
+    // A state change of one member touches its row only: a refill walks and lays out every row of a
+    // thousand, a hundred times a second. Anything out of step takes the full fill.
+    const std::vector<TConfMemberInfo>& vtMembers = Model()->GetConfMemberList();
+    if (!m_pList || nIndex >= vtMembers.size() || GetRowCount() != static_cast<int>(vtMembers.size()))
+        return false;
+    CConfMemListItemUI* pRow = GetRow(static_cast<int>(nIndex));
+    uint32_t dwMcu = 0, dwMt = 0;
+    if (pRow)
+        pRow->GetLabel(dwMcu, dwMt);
+    const TConfMemberInfo& m = vtMembers[nIndex];
+    if (!pRow || dwMcu != m.McuId || dwMt != m.MtID)
+        return false;
+    std::vector<tagTDCSConfUserInfo_Api> vtUsers;
+    if (g_pDcs->IsInDcsConf())
+        vtUsers = g_pDcs->GetUsers();
+    bool bInCollab = false, bOperator = false;
+    CollabFlagsOf(m, vtUsers, bInCollab, bOperator);
+    if (RefreshRow(pRow, m, bInCollab, bOperator))
+    {
+        const std::vector<int> vtWidths = ColumnWidths();
+        pRow->LayoutColumns(vtWidths.data(), static_cast<int>(vtWidths.size()));
+    }
+    return true;
+}
+
+std::vector<int> CConfCtrlDlg::ColumnWidths() const
 {
     CListHeaderUI* pHeader = m_pList ? m_pList->GetHeader() : nullptr;
-    if (!pHeader)
-        return;
     std::vector<int> vtWidths;
+    if (!pHeader)
+        return vtWidths;
     for (int i = 0; i < pHeader->GetCount(); ++i)
     {
         const RECT rc = pHeader->GetItemAt(i)->GetPos();
@@ -378,6 +418,14 @@ void CConfCtrlDlg::LayoutRows()
     if (!bLaidOut)
         for (int i = 0; i < pHeader->GetCount(); ++i)
             vtWidths[static_cast<size_t>(i)] = pHeader->GetItemAt(i)->GetFixedWidth();
+    return vtWidths;
+}
+
+void CConfCtrlDlg::LayoutRows()
+{
+    const std::vector<int> vtWidths = ColumnWidths();
+    if (vtWidths.empty())
+        return;
     for (int i = 0; i < GetRowCount(); ++i)
         GetRow(i)->LayoutColumns(vtWidths.data(), static_cast<int>(vtWidths.size()));
 }
@@ -406,7 +454,7 @@ void CConfCtrlDlg::SetToggle(CControlUI* pButton, bool bOn)
     pButton->SetBkImage(bOn ? kToggleOn : kToggleOff);
 }
 
-LRESULT CConfCtrlDlg::OnConfCtrlNotify(WPARAM wParam, LPARAM, bool& bHandled)
+LRESULT CConfCtrlDlg::OnConfCtrlNotify(WPARAM wParam, LPARAM lParam, bool& bHandled)
 {
     bHandled = true;
     switch (wParam)
@@ -418,7 +466,6 @@ LRESULT CConfCtrlDlg::OnConfCtrlNotify(WPARAM wParam, LPARAM, bool& bHandled)
         if (bChair == (m_bManage != 0))
         {
             FillMemberList();
-            LayoutRows();
             UpdateStateButtons();
         }
         else
@@ -427,7 +474,6 @@ LRESULT CConfCtrlDlg::OnConfCtrlNotify(WPARAM wParam, LPARAM, bool& bHandled)
             SetManageMode(bChair);
             InitHeader();
             FillMemberList();
-            LayoutRows();
             // The toggles of the new mode show the model's state from the start.
             UpdateStateButtons();
         }
@@ -435,8 +481,10 @@ LRESULT CConfCtrlDlg::OnConfCtrlNotify(WPARAM wParam, LPARAM, bool& bHandled)
         break;
     }
     case CONFCTRL_MEMBERS_CHANGED:
+        // lParam: 1 + the place of the one member whose state alone changed, or 0.
+        if (lParam > 0 && RefreshOneRow(static_cast<size_t>(lParam - 1)))
+            break;
         FillMemberList();
-        LayoutRows();
         ReapplySearch();
         break;
     case CONFCTRL_STATE_CHANGED:

@@ -12,6 +12,7 @@
 #include "ZqvMtDcsTypes.h"
 
 class CConfMemListItemUI;
+struct TConfMemberInfo;
 namespace LumoraCore {
 class CButtonUI;
 class CEditUI;
@@ -97,6 +98,10 @@ private:
     void SetManageMode(bool bManage);
     void InitHeader();
     void FillMemberList();
+    // True when the row was built again (and needs its columns laid out).
+    bool RefreshRow(CConfMemListItemUI* pRow, const TConfMemberInfo& m, bool bInCollab, bool bOperator);
+    bool RefreshOneRow(size_t nIndex);
+    std::vector<int> ColumnWidths() const;
     void LayoutRows();
     void UpdateStateButtons();
     void ConfirmHangup(uint32_t dwMcuId, uint32_t dwMtId);

@@ -43,6 +43,14 @@ void FixSize(CControlUI* p, int cx, int cy)
 }
 
 // Puts a floating child at a rectangle of window coordinates, now and for the parent's next layout pass.
+CControlUI* CALLBACK MarkedForUpdate(CControlUI* p, LPVOID) { return p->IsUpdateNeeded() ? p : nullptr; }
+
+CControlUI* CALLBACK ClearUpdateMark(CControlUI* p, LPVOID)
+{
+    p->NeedUpdate(false);
+    return nullptr;
+}
+
 void Place(CControlUI* p, const RECT& rcParent, const RECT& rc)
 {
     p->SetFixedXY({rc.left - rcParent.left, rc.top - rcParent.top});
@@ -293,9 +301,20 @@ void CConfMemListItemUI::LayoutColumns(const int* pWidths, int nCount)
     if (nCount <= 0 || !pWidths || GetCount() == 0)
         return;
     const RECT rcRow = GetPos();
-    RECT rcFirst = GetItemAt(0)->GetPos();
+    CControlUI* pFirst = GetItemAt(0);
+    RECT rcFirst = pFirst->GetPos();
+    if (pFirst->IsFloat() && !IsRectEmpty(&rcRow))
+    {
+        // Placed before in a row that has its place: the child's offset in the row holds. Its rectangle does
+        // not: the list moves a row that is out of sight without its children, and columns taken from there
+        // put them thousands of pixels away.
+        const SIZE szXY = pFirst->GetFixedXY();
+        const int h = rcFirst.bottom > rcFirst.top ? rcFirst.bottom - rcFirst.top : pFirst->GetFixedHeight();
+        rcFirst = {rcRow.left + szXY.cx, rcRow.top + szXY.cy, rcRow.left + szXY.cx + pFirst->GetFixedWidth(),
+                   rcRow.top + szXY.cy + h};
+    }
     // Children built again in a row that keeps its place have none yet: they start at the row's corner.
-    if (rcFirst.left == rcFirst.right && rcFirst.top == rcFirst.bottom)
+    else if (rcFirst.left == rcFirst.right && rcFirst.top == rcFirst.bottom)
         rcFirst = {rcRow.left, rcRow.top, rcRow.left, rcRow.top};
     int x = rcFirst.left;
     const int top = rcFirst.top;
@@ -309,6 +328,9 @@ void CConfMemListItemUI::LayoutColumns(const int* pWidths, int nCount)
         return;
     m_vtLaidWidths.swap(vtWidths);
     m_rcLaidBy = rcBy;
+    // Every child gets its place here; the marks the size setters leave on the row and its containers would
+    // make the next paint search the whole tree once per row, over a thousand rows.
+    const bool bWasMarked = FindControl(MarkedForUpdate, nullptr, FIND_ALL) != nullptr;
     for (int i = 0; i < GetCount() && i < nCount; ++i)
     {
         CControlUI* pChild = GetItemAt(i);
@@ -349,6 +371,8 @@ void CConfMemListItemUI::LayoutColumns(const int* pWidths, int nCount)
         }
         x = r;
     }
+    if (!bWasMarked)
+        FindControl(ClearUpdateMark, nullptr, FIND_ALL);
 }
 
 void CConfMemListItemUI::DoEvent(TEventUI& event)

@@ -489,7 +489,8 @@ void CConfCtrlLogic::OnMtStatus(const TMtLabel& tLabel, const TMtStatus& tStatus
     if (TConfMemberInfo* m = FindMember(t.m_dwMcuId, t.m_dwTerId))
     {
         m->tStatus = tStatus;
-        Notify(SLOT_CTRL_DLG, CONFCTRL_MEMBERS_CHANGED);
+        // The member's place: the dialog shows the change on that row alone.
+        Notify(SLOT_CTRL_DLG, CONFCTRL_MEMBERS_CHANGED, static_cast<LPARAM>(m - m_vtConfMemberList.data()) + 1);
     }
 }
 
@@ -499,7 +500,7 @@ void CConfCtrlLogic::SetSelfMicMute(bool bMute)
         if (m.bSelf)
         {
             m.tStatus.bIsMute = bMute ? 1 : 0;
-            Notify(SLOT_CTRL_DLG, CONFCTRL_MEMBERS_CHANGED);
+            Notify(SLOT_CTRL_DLG, CONFCTRL_MEMBERS_CHANGED, static_cast<LPARAM>(&m - m_vtConfMemberList.data()) + 1);
             return;
         }
 }
@@ -510,7 +511,7 @@ void CConfCtrlLogic::SetSelfSpeakerQuiet(bool bQuiet)
         if (m.bSelf)
         {
             m.tStatus.bIsQuiet = bQuiet ? 1 : 0;
-            Notify(SLOT_CTRL_DLG, CONFCTRL_MEMBERS_CHANGED);
+            Notify(SLOT_CTRL_DLG, CONFCTRL_MEMBERS_CHANGED, static_cast<LPARAM>(&m - m_vtConfMemberList.data()) + 1);
             return;
         }
 }

@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include <json/json.h>
 #include "SimLock.h"
@@ -231,6 +232,8 @@ private:
     u16 m_wPort = 0;
     TSimConfSettings m_settings;
     std::map<SOCKET, TTerm> m_terms;
+    // Where each number was last found; checked on every use, so a stale one only costs a search.
+    std::unordered_map<std::string, SOCKET> m_numberKeys;
     std::map<int, TConf> m_confs;
     int m_nNextConf = 1;
     u32 m_dwNextNumber = 0;

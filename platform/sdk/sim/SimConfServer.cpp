@@ -73,6 +73,7 @@ void CSimConfServer::Stop()
         if (!it.second.bVirtual)
             closesocket(it.first);
     m_terms.clear();
+    m_numberKeys.clear();
     m_dwNextVirtual = 900001;
     m_nextVirtualKey = INVALID_SOCKET - 1;
     m_confs.clear();
@@ -269,9 +270,22 @@ CSimConfServer::TTerm* CSimConfServer::Find(const std::string& number)
 {
     if (number.empty())
         return nullptr;
+    // Broadcasts look every member up by number: a walk of all terminals each was quadratic.
+    auto hint = m_numberKeys.find(number);
+    if (hint != m_numberKeys.end())
+    {
+        auto it = m_terms.find(hint->second);
+        if (it != m_terms.end() && it->second.number == number)
+            return &it->second;
+    }
     for (auto& it : m_terms)
         if (it.second.number == number)
+        {
+            m_numberKeys[number] = it.first;
             return &it.second;
+        }
+    if (hint != m_numberKeys.end())
+        m_numberKeys.erase(hint);
     return nullptr;
 }
 

@@ -12,6 +12,8 @@
 #include "VerAde.h"
 #include "VerAdeConfMsg.h"
 #include "ZqvSimConf.h"
+#include "log/LogBuffer.h"
+#include "log/LogWriter.h"
 
 class ConfProcessLess : public SimWorldTest
 {
@@ -151,6 +153,51 @@ TEST_F(ConfProcessLess, ADroppedTelephoneAsksTheChairAndComesBackOnlyWhenRecalle
     EXPECT_EQ(1u, tBack.m_emMtType);
     EXPECT_EQ(std::wstring(L"SimTel-1"), std::wstring(static_cast<const wchar_t*>(tBack.m_strAlias)));
     EXPECT_EQ(3u, p->GetConfMtList()->size());
+    p->QuitConf(1);
+    ASSERT_TRUE(TestSupport::PumpUntil([&] { return p->IsInMConf() == 0; }, 20000));
+}
+
+// Every join reloads the member list from the platform. The log names each joiner once, not the whole
+// list again on every join (a thousand joins left a million lines waiting), and the reloaded list keeps
+// every member's texts.
+TEST_F(ConfProcessLess, EachJoinLogsItsJoinerOnceAndTheListKeepsEveryMember)
+{
+    ASSERT_TRUE(JoinRoomAlone());
+    IMtcConf* p = GetConfPtr();
+    CLogBuffer::Instance().Flush(-1, "%d");
+    // The log's place is fixed at its first use, in the folder of whichever test came first.
+    const std::wstring path(static_cast<const wchar_t*>(GetConfLogPath()));
+    for (size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1))
+        CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
+    const size_t nBefore = TestSupport::ReadFileData(path).size();
+
+    ASSERT_EQ(30u, ZqvSimConf_AddTerminals("7100", 30, 0));
+    ASSERT_EQ(2u, ZqvSimConf_AddTerminals("7100", 2, 1));
+    ASSERT_TRUE(TestSupport::PumpUntil([&] { return p->GetConfMtList()->size() == 33; }, 20000));
+    TestSupport::PumpFor(300);
+    CLogBuffer::Instance().Flush(-1, "%d");
+    const std::string bytes = TestSupport::ReadFileData(path);
+    ASSERT_GT(bytes.size(), nBefore);
+    std::wstring text((bytes.size() - nBefore) / 2, L'\0');
+    memcpy(&text[0], bytes.data() + nBefore, text.size() * 2);
+
+    const std::wstring kLine = L"[CMtcConf::UpdateConfTerList]< McuId";
+    int nLines = 0;
+    for (size_t at = text.find(kLine); at != std::wstring::npos; at = text.find(kLine, at + 1))
+        ++nLines;
+    EXPECT_EQ(32, nLines);
+    for (int i = 1; i <= 32; ++i)
+    {
+        const std::string number = std::to_string(900000 + i);
+        SCOPED_TRACE(number);
+        const TConfMtInfo t = ConfSession::MemberByNumber(p, number.c_str());
+        ASSERT_TRUE(t.IsValid());
+        const std::wstring alias = i <= 30 ? L"SimTer-" + std::to_wstring(i) : L"SimTel-" + std::to_wstring(i - 30);
+        EXPECT_EQ(alias, std::wstring(static_cast<const wchar_t*>(t.m_strAlias)));
+        EXPECT_EQ(i <= 30 ? 0u : 1u, t.m_emMtType);
+        const std::wstring wNumber(number.begin(), number.end());
+        EXPECT_NE(std::wstring::npos, text.find(L"MtAlias = " + alias + L", MtE164:" + wNumber));
+    }
     p->QuitConf(1);
     ASSERT_TRUE(TestSupport::PumpUntil([&] { return p->IsInMConf() == 0; }, 20000));
 }

@@ -433,6 +433,95 @@ TEST_F(ConfCtrlDlgTest, ARowBuiltAgainInPlaceKeepsItsControlsInsideIt)
     }
 }
 
+// State changes go to their own rows only (no refill of the thousand): afterwards the rows show what a fresh
+// fill of the same members shows, each control in the same place, and a running search keeps its rows.
+TEST_F(ConfCtrlDlgTest, StateChangesOnTheirOwnRowsShowWhatAFreshFillShows)
+{
+    Open();
+    const auto shown = [&] {
+        std::vector<std::wstring> v;
+        for (int i = 0; i < pDlg->GetRowCount(); ++i)
+        {
+            CConfMemListItemUI* pRow = pDlg->GetRow(i);
+            std::wstring s = std::to_wstring(pRow->IsVisible());
+            for (int k = 0; k < pRow->GetCount(); ++k)
+            {
+                CControlUI* p = pRow->GetItemAt(k);
+                const RECT rc = p->GetPos();
+                s += L" | " + std::to_wstring(p->GetTag()) + L" " + p->GetText().GetData() + L" " +
+                     std::to_wstring(rc.left) + L"," + std::to_wstring(rc.right);
+                if (CButtonUI* pButton = dynamic_cast<CButtonUI*>(p))
+                    s += std::wstring(L" ") + pButton->GetNormalImage();
+            }
+            v.push_back(s);
+        }
+        return v;
+    };
+    TypeSearch(L"demo");
+    ClickControl(Find(L"BtnSearch"));
+    ASSERT_EQ(3u, VisibleRows().size());
+    const struct
+    {
+        uint32_t dwMcu, dwMt, bMute, bQuiet;
+    } changes[] = {{1, 3, 1, 0}, {1, 2, 0, 1}, {kBigMcu, kBigMt, 1, 1}, {1, 3, 1, 1}, {1, 2, 0, 0}, {1, 7, 1, 1}};
+    for (const auto& c : changes)
+    {
+        TMtStatus t = {};
+        t.bIsMute = c.bMute;
+        t.bIsQuiet = c.bQuiet;
+        pCtrl->OnMtStatus(TMtLabel{c.dwMcu, c.dwMt}, t);
+    }
+    PumpFor(50);
+    EXPECT_EQ((std::vector<uint32_t>{1, 2, 3}), VisibleRows()) << "the far member stays hidden";
+    EXPECT_NE(std::wstring::npos,
+              std::wstring(static_cast<CButtonUI*>(RowOfTer(kBigMt)->GetItemAt(2))->GetNormalImage()).find(L"OFF"));
+    ClickControl(Find(L"BtnSearch"));
+    ASSERT_EQ(4u, VisibleRows().size());
+    const std::vector<std::wstring> vtChanged = shown();
+    DestroyWindow(h);
+    PumpFor(30);
+    Open();
+    EXPECT_EQ(shown(), vtChanged);
+}
+
+// Rows laid out out of sight come into view with every control where the first row has its own; a state
+// change there shows too.
+TEST_F(ConfCtrlDlgTest, RowsScrolledIntoViewHoldTheirControlsWhereTheFirstRowHoldsThem)
+{
+    for (uint32_t i = 10; i < 70; ++i)
+        mconf.vtMembers.push_back(Mt(1, i, (L"member" + std::to_wstring(i)).c_str(), (L"81" + std::to_wstring(i)).c_str()));
+    pCtrl->ConfStart();
+    Open();
+    ASSERT_EQ(64, pDlg->GetRowCount());
+    const auto offsets = [](CConfMemListItemUI* pRow) {
+        std::vector<std::vector<long>> v;
+        const RECT rcRow = pRow->GetPos();
+        // The collaboration column shows for members of the data conference only.
+        for (int i = 0; i < pRow->GetCount(); ++i)
+        {
+            const RECT rc = pRow->GetItemAt(i)->GetPos();
+            if (i != 4)
+                v.push_back({rc.left - rcRow.left, rc.top - rcRow.top, rc.right - rc.left, rc.bottom - rc.top});
+        }
+        return v;
+    };
+    const std::vector<std::vector<long>> vtFirst = offsets(pDlg->GetRow(1));
+    TMtStatus t = {};
+    t.bIsMute = 1;
+    pCtrl->OnMtStatus(TMtLabel{1, 69}, t);
+    pDlg->GetList()->EndDown();
+    PumpFor(100);
+    UpdateWindow(h);
+    CConfMemListItemUI* pLast = pDlg->GetRow(63);
+    const RECT rcList = pDlg->GetList()->GetPos(), rcLast = pLast->GetPos();
+    ASSERT_TRUE(rcLast.bottom <= rcList.bottom && rcLast.top >= rcList.top) << "the last row is in view";
+    EXPECT_EQ(vtFirst, offsets(pLast));
+    EXPECT_EQ(vtFirst, offsets(pDlg->GetRow(62)));
+    EXPECT_NE(std::wstring::npos,
+              std::wstring(static_cast<CButtonUI*>(pLast->GetItemAt(1))->GetNormalImage()).find(L"MICRO_OFF"));
+    KeepWindowShot(h, L"confctrl_scrolled");
+}
+
 TEST_F(ConfCtrlDlgTest, SearchFiltersTheRowsAndKeepsFilteringThroughAMemberChange)
 {
     Open();
