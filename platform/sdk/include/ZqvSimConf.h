@@ -44,7 +44,10 @@ enum
     SIMCONF_FRAME_LIST = 5,      // u32 list type, u32 count, TMtConfListItem[count]
     SIMCONF_FRAME_CUSTOM_VMP = 6,   // TCustomVmpParam of this terminal
     SIMCONF_FRAME_FAR_END = 7,      // TSimFarEnd: a far-end camera command aimed at this terminal
+    SIMCONF_FRAME_CONTENT = 8,      // TSimContentHead and the compressed rows (ZqvSimContent.h), to and from the server
     SIMCONF_FRAME_MAX = 1024 * 1024,
+    // A content frame may be larger: 1280 x 1024 x 3 bytes that did not compress, and their head.
+    SIMCONF_CONTENT_MAX = 4 * 1024 * 1024 + 64 * 1024,
 };
 
 #pragma pack(push, 1)

@@ -203,6 +203,10 @@ private:
     // Far-end camera commands and the media of calls (SimConfMedia.cpp).
     bool OnMediaCommand(TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen);
     bool OnCloudRecordCommand(TTerm& t, const std::string& func, const u8* pRec, u32 dwLen);
+    // The others of this terminal's call or conference.
+    std::vector<TTerm*> Others(TTerm& t);
+    // A content frame of the terminal sending the assistant stream goes to the others.
+    void RelayContent(TTerm& t, const std::vector<u8>& payload);
     struct TCloudRec
     {
         std::string id;
@@ -259,6 +263,8 @@ public:
     void GetCustomVmp(void* pBuf, u32 dwLen);
     TSimConfSettings Settings();
     bool GetFarEnd(u32 dwIndex, std::string& out);
+    // A content frame to the server, from any thread; false without a link.
+    bool SendContent(const std::vector<u8>& payload);
     // Whose picture a video stream shows (0 this terminal, 1 the peer or the
     // terminal seen, 7 the dual stream's sender): false when none.
     bool Source(u32 dwStream, std::string& number, std::string& name);
@@ -278,6 +284,7 @@ private:
     std::string NumberOfLabel(u32 dwMcuId, u32 dwTerId, std::string* pName);
 
     CSimLock m_lock;
+    CSimLock m_sendLock;   // whole frames from the UI and the capture thread never interleave
     Json::Value m_world;
     SOCKET m_s = INVALID_SOCKET;
     HANDLE m_hThread = nullptr;

@@ -5,6 +5,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 #include "SimConf.h"
+#include "SimContent.h"
 #include "SimMedia.h"
 #include "ZqvMtMediaTypes.h"
 #include "ZqvSimMedia.h"
@@ -220,7 +221,9 @@ void CSimVideo::Run()
             HDC hdc = GetDC(w.hWnd);
             if (!hdc)
                 continue;
-            Draw(hdc, rc, number, name, w.dwFrames + 1);
+            // The assistant stream shows the sender's pictures once the first came.
+            if (it.first != ZQVMT_STREAM_SECOND || !CSimContent::Instance().Draw(hdc, rc))
+                Draw(hdc, rc, number, name, w.dwFrames + 1);
             ReleaseDC(w.hWnd, hdc);
             CSimLock::Scope scope(m_lock);
             auto at = m_windows.find(it.first);
