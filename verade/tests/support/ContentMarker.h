@@ -41,6 +41,19 @@ public:
     CContentMarker& operator=(const CContentMarker&) = delete;
 
     HWND Get() const { return m_h; }
+    // Above a program's own topmost windows, which it may raise after the marker showed, and painted now:
+    // a caller that waits without pumping messages still shows it whole.
+    void Raise() const
+    {
+        SetWindowPos(m_h, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        RedrawWindow(m_h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
     RECT Rect() const
     {
         RECT rc = {};
