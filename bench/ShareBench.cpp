@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "BenchClock.h"
-#include "BenchConfState.h"
-#include "BenchProgram.h"
+#include "BenchConfPeer.h"
 #include "ConfSession.h"
 #include "ContentMarker.h"
 #include "IMtcConf.h"
@@ -39,33 +38,16 @@ uint64_t ThreadBusy100ns(HANDLE hThread)
 int main()
 {
     const DWORD kShareMs = 20000;
-    wchar_t szTemp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, szTemp);
-    const std::wstring folder = std::wstring(szTemp) + L"velmora-share-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    const uint16_t wPort = ZqvSimConf_StartServer(0);
-    if (!wPort)
-        return 11;
-    const std::string json = ConfSession::WorldJson({{"alice", "Alice-pw1", "8001"}, {"bob", "Bob-pw1", "8002"}},
-                                                    "\"server\": " + std::to_string(wPort));
-    const std::wstring world = folder + L"world.json";
-    ConfSession::WriteText(world, json);
-    if (ZqvSim_LoadWorld(world.c_str()) != 1 || !ConfSession::LogIn("alice", "Alice-pw1", "8001"))
-    {
-        std::printf("share bench: the login failed\n");
-        return 12;
-    }
-    const std::wstring scriptPath = folder + L"peer.txt", report = folder + L"report.txt", go = scriptPath + L".go";
-    ConfSession::WriteText(scriptPath, "ready\nawait call 120\ncall 8001\nwait 12032\nawait dual 60\ndual start\n"
-                                       "wait 12008\nawait nodual 120\ndual stop\nwait 12009\nawait finish 60\n");
-    ConfSession::WriteText(go, "");
-    std::wstring cmd = L"\"" + BenchProgramPath(L"..\\tests\\conf_peer.exe") + L"\" \"" + world + L"\" bob Bob-pw1 \"" +
-                       scriptPath + L"\" \"" + report + L"\"";
-    STARTUPINFOW si = {};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return 13;
+    TBenchConfPeer peer;
+    const int nStarted = BenchStartConfPeer("share bench", L"share",
+                                            "ready\nawait call 120\ncall 8001\nwait 12032\nawait dual 60\n"
+                                            "dual start\nwait 12008\nawait nodual 120\ndual stop\nwait 12009\n"
+                                            "await finish 60\n", peer);
+    if (nStarted && !peer.pi.hProcess)
+        return nStarted;
+    const PROCESS_INFORMATION& pi = peer.pi;
+    const std::wstring& report = peer.report;
+    const std::wstring& go = peer.go;
     int nResult = 0;
     auto finish = [&](int n) {
         nResult = n;
@@ -79,12 +61,8 @@ int main()
         ZqvSimConf_StopServer();
         return nResult;
     };
-    if (!TestSupport::PumpUntil([&] { return ("\n" + ConfSession::ReadText(report)).find("\nready") != std::string::npos &&
-                                             BenchTermState("8002") == "idle"; }, 60000))
-    {
-        std::printf("share bench: the peer never registered\n");
-        return finish(14);
-    }
+    if (nStarted)
+        return finish(nStarted);
     TestSupport::CContentMarker marker(400, 300, 320, 240);
     ChatSession::AppendLine(go, "call");
     if (!TestSupport::PumpUntil([] { return BenchTermState("8001") == "ringing"; }, 20000))

@@ -28,6 +28,26 @@ std::string HandleText(HWND h)
 }
 }
 
+BITMAPINFO SimBgr24Info(int w, int h)
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
+}
+
+void SimUnpadRows(const void* pBits, int w, int h, std::vector<u8>& bgr)
+{
+    const size_t row = static_cast<size_t>(w) * 3, stride = (row + 3) & ~static_cast<size_t>(3);
+    bgr.resize(row * h);
+    for (int y = 0; y < h; ++y)
+        memcpy(&bgr[row * y], static_cast<const u8*>(pBits) + stride * y, row);
+}
+
 CSimContent& CSimContent::Instance()
 {
     static CSimContent s_content;
@@ -173,13 +193,7 @@ bool CSimContent::Grab(HWND hTarget, u32& dwWidth, u32& dwHeight, std::vector<u8
         w = static_cast<int>(w * f) > 0 ? static_cast<int>(w * f) : 1;
         h = static_cast<int>(h * f) > 0 ? static_cast<int>(h * f) : 1;
     }
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    bi.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO bi = SimBgr24Info(w, h);
     HDC hScreen = GetDC(nullptr);
     if (!hScreen)
     {
@@ -203,11 +217,7 @@ bool CSimContent::Grab(HWND hTarget, u32& dwWidth, u32& dwHeight, std::vector<u8
         GdiFlush();
         if (bOk)
         {
-            const size_t stride = (static_cast<size_t>(w) * 3 + 3) & ~static_cast<size_t>(3);
-            const size_t row = static_cast<size_t>(w) * 3;
-            bgr.resize(row * h);
-            for (int y = 0; y < h; ++y)
-                memcpy(&bgr[row * y], static_cast<const u8*>(pBits) + stride * y, row);
+            SimUnpadRows(pBits, w, h, bgr);
             dwWidth = static_cast<u32>(w);
             dwHeight = static_cast<u32>(h);
         }
@@ -425,13 +435,7 @@ bool CSimContent::Draw(HDC hdc, const RECT& rc)
             memcpy(&padded[stride * y], &bgr[row * y], row);
         bgr.swap(padded);
     }
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = static_cast<LONG>(f.dwWidth);
-    bi.bmiHeader.biHeight = -static_cast<LONG>(f.dwHeight);
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    bi.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO bi = SimBgr24Info(static_cast<int>(f.dwWidth), static_cast<int>(f.dwHeight));
     SetStretchBltMode(hdc, HALFTONE);
     StretchDIBits(hdc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, 0, 0, static_cast<int>(f.dwWidth),
                   static_cast<int>(f.dwHeight), bgr.data(), &bi, DIB_RGB_COLORS, SRCCOPY);

@@ -10,6 +10,11 @@
 #include "ZqvMtDefs.h"
 #include "ZqvSimContent.h"
 
+// The header of a 24-bit top-down picture w x h, and such a DIB's rows (padded to 4 bytes) copied out
+// unpadded as w * 3 * h bytes.
+BITMAPINFO SimBgr24Info(int w, int h);
+void SimUnpadRows(const void* pBits, int w, int h, std::vector<u8>& bgr);
+
 class CSimContent
 {
 public:

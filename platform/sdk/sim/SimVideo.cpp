@@ -244,13 +244,7 @@ bool CSimVideo::RenderPicture(const std::string& number, const std::string& name
 {
     if (w <= 0 || h <= 0)
         return false;
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    bi.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO bi = SimBgr24Info(w, h);
     void* pBits = nullptr;
     HDC hdc = CreateCompatibleDC(nullptr);
     HBITMAP hBmp = CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
@@ -263,11 +257,7 @@ bool CSimVideo::RenderPicture(const std::string& number, const std::string& name
     RECT rc = {0, 0, w, h};
     Draw(hdc, rc, number, name, dwFrame);
     GdiFlush();
-    const int stride = (w * 3 + 3) & ~3;
-    bgr.resize(static_cast<size_t>(w) * h * 3);
-    for (int y = 0; y < h; ++y)
-        memcpy(&bgr[static_cast<size_t>(y) * w * 3], static_cast<u8*>(pBits) + static_cast<size_t>(y) * stride,
-               static_cast<size_t>(w) * 3);
+    SimUnpadRows(pBits, w, h, bgr);
     SelectObject(hdc, hOld);
     DeleteObject(hBmp);
     DeleteDC(hdc);
