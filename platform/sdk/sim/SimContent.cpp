@@ -442,6 +442,31 @@ bool CSimContent::Draw(HDC hdc, const RECT& rc)
     return true;
 }
 
+bool CSimContent::Render(int w, int h, std::vector<u8>& bgr)
+{
+    if (w <= 0 || h <= 0)
+        return false;
+    const BITMAPINFO bi = SimBgr24Info(w, h);
+    HDC hdc = CreateCompatibleDC(nullptr);
+    void* pBits = nullptr;
+    HBITMAP hBmp = hdc ? CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0) : nullptr;
+    bool bOk = false;
+    if (hBmp)
+    {
+        HGDIOBJ hOld = SelectObject(hdc, hBmp);
+        const RECT rc = {0, 0, w, h};
+        bOk = Draw(hdc, rc);
+        GdiFlush();
+        if (bOk)
+            SimUnpadRows(pBits, w, h, bgr);
+        SelectObject(hdc, hOld);
+        DeleteObject(hBmp);
+    }
+    if (hdc)
+        DeleteDC(hdc);
+    return bOk;
+}
+
 ZQVSIM_API uint64_t ZqvSimContent_NowUs()
 {
     return CSimContent::NowUs();

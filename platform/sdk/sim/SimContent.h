@@ -38,8 +38,10 @@ public:
     bool LastFrame(TSimContentFrame& frame, std::vector<u8>* pBgr);
     bool SaveFramesTo(const std::wstring& folder);
     bool SaveLast(const std::wstring& path);
-    // Draws the last frame into the rectangle; false when none came.
+    // Draws the last frame into the rectangle, or renders it scaled to w x h (top-down BGR rows); false
+    // when none came.
     bool Draw(HDC hdc, const RECT& rc);
+    bool Render(int w, int h, std::vector<u8>& bgr);
 
     static uint64_t NowUs();
     static bool WriteBmp(const std::wstring& path, u32 dwWidth, u32 dwHeight, const std::vector<u8>& bgr);

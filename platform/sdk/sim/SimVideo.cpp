@@ -236,7 +236,11 @@ void CSimVideo::Run()
 bool CSimVideo::RenderFrame(u32 dwStream, int w, int h, std::vector<u8>& bgr)
 {
     std::string number, name;
-    return Source(dwStream, number, name) && RenderPicture(number, name, FrameCount(dwStream), w, h, bgr);
+    if (!Source(dwStream, number, name))
+        return false;
+    // Snapshots and recordings of the assistant stream are of the sender's pictures once they came.
+    return (dwStream == ZQVMT_STREAM_SECOND && CSimContent::Instance().Render(w, h, bgr)) ||
+           RenderPicture(number, name, FrameCount(dwStream), w, h, bgr);
 }
 
 bool CSimVideo::RenderPicture(const std::string& number, const std::string& name, u32 dwFrame, int w, int h,

@@ -1,10 +1,11 @@
 // The content stream between two processes under the display: bob shares his desktop, on which this
 // test shows a window of four solid quadrants; the frames that reach this process are pictures of the
-// screen with the marker's colours, follow a change of them, are drawn into the second window and stop
-// with the stream. A shared window that is gone fails the start and sends nothing.
+// screen with the marker's colours, follow a change of them, are drawn into the second window and into
+// its snapshot, and stop with the stream. A shared window that is gone fails the start and sends nothing.
 #include "ConfPeerFixture.h"
 
 #include "ContentMarker.h"
+#include "IMtcCam.h"
 #include "IMtcMonitor.h"
 #include "VideoProbe.h"
 #include "ZqvSimContent.h"
@@ -77,6 +78,16 @@ TEST_F(ConfContentPeer, TheSharedDesktopArrivesAsPicturesOfTheScreenAndStopsWith
                abs(GetGValue(cShown) - GetGValue(marker.Colour(0))) <= 8 &&
                abs(GetBValue(cShown) - GetBValue(marker.Colour(0))) <= 8;
     }, 5000)) << "the second window shows " << std::hex << cShown << " at " << std::dec << mx << "," << my;
+
+    // A snapshot of the stream is the received picture too (352 x 288).
+    const std::wstring pic = Folder() + L"dual-snap.bmp";
+    char szPath[MAX_PATH * 3] = {};
+    WideCharToMultiByte(CP_UTF8, 0, pic.c_str(), -1, szPath, sizeof(szPath), nullptr, nullptr);
+    EXPECT_EQ(0u, GetCamPtr()->SavePicCmd(7, 0, 0, szPath));
+    uint32_t dwSnapW = 0, dwSnapH = 0;
+    std::vector<uint8_t> snap;
+    ASSERT_TRUE(TestSupport::ReadBmp24(pic, dwSnapW, dwSnapH, snap));
+    EXPECT_EQ("", marker.Check(snap.data(), dwSnapW, dwSnapH, screenW, screenH));
 
     // The colours change: a later frame shows them within two seconds.
     const uint32_t dwBefore = f.info.dwFrame;
