@@ -27,7 +27,9 @@
 // Without a server, registration succeeds and calls end unreachable.
 //
 // Frames: a u32 length of what follows, a u32 type and the payload (at most
-// 1 MiB: a mirror of 600 members); a bad frame closes its connection with a
+// 1 MiB: a mirror of 600 members; a content frame up to SIMCONF_CONTENT_MAX,
+// relayed only from the terminal sending the assistant stream to the others
+// of its call or conference); a bad frame closes its connection with a
 // log line. A platform keeps its member mirror from the member events (the
 // whole list 2051, a joiner 2052, a leaver 2053) as much as from mirror frames.
 #pragma once
