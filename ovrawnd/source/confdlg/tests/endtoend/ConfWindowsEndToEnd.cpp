@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -133,7 +134,8 @@ TEST(ConfWindowsEndToEnd, TheDesktopIsSharedAnApplicantIsAgreedAFarCameraZoomsAn
 
     // The desktop shared from the chooser, whose desktop choice is made at open: the bar stands at the top
     // centre, and demo2 receives pictures of the screen with the marker's four colours.
-    TestSupport::CContentMarker marker(120, 560, 320, 240);
+    auto pMarker = std::make_unique<TestSupport::CContentMarker>(120, 560, 320, 240);
+    TestSupport::CContentMarker& marker = *pMarker;
     HWND hChooser = CR::ChooseFromPanelMenu(hMain, dwPid, CR::kMenuShare, L"CConfShareSetDlg");
     ASSERT_NE(nullptr, hChooser) << "the panel's menu opened no share chooser" << LD::ShownWindows(dwPid);
     PD::CGrab(hChooser).Save(L"confwindows-e2e-share");
@@ -186,6 +188,8 @@ TEST(ConfWindowsEndToEnd, TheDesktopIsSharedAnApplicantIsAgreedAFarCameraZoomsAn
     const uint32_t dwStopped = NewestFrame(strFrames, strPath);
     Sleep(1500);
     EXPECT_EQ(dwStopped, NewestFrame(strFrames, strPath)) << "pictures still come after the stop";
+    // Nothing of the driver's covers the windows of the steps below.
+    pMarker.reset();
     // Sharing the desktop hid the main window; the user brings it back from the taskbar.
     ShowWindow(hMain, SW_SHOW);
     EXPECT_TRUE(PD::WaitFor([&] { return IsWindowVisible(hMain) != FALSE; }, 5000));
