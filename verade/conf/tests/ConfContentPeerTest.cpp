@@ -147,3 +147,152 @@ TEST_F(ConfContentPeer, AWindowThatIsGoneFailsTheStartWithItsReasonAndSendsNothi
     ASSERT_TRUE(WaitSeen(MTC_UI_P2P_ENDED));
     EXPECT_EQ(0u, PeerExit()) << ConfSession::ReadText(bob);
 }
+
+namespace
+{
+// A terminal that speaks the conference road itself, to send what no platform sends: frames out of turn
+// and damaged ones. What the server sends it is read and dropped.
+class CRawTerminal
+{
+public:
+    CRawTerminal(uint16_t wPort, const char* pszNumber)
+    {
+        m_s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(wPort);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(m_s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0)
+            return;
+        m_hReader = CreateThread(nullptr, 0, &CRawTerminal::Drain, reinterpret_cast<void*>(m_s), 0, nullptr);
+        TSimConfHello hello = {};
+        strncpy(hello.achNumber, pszNumber, sizeof(hello.achNumber) - 1);
+        strncpy(hello.achName, pszNumber, sizeof(hello.achName) - 1);
+        m_bOk = Frame(SIMCONF_FRAME_HELLO, &hello, sizeof(hello));
+    }
+    ~CRawTerminal()
+    {
+        closesocket(m_s);
+        if (m_hReader)
+        {
+            WaitForSingleObject(m_hReader, 5000);
+            CloseHandle(m_hReader);
+        }
+    }
+    bool Ok() const { return m_bOk; }
+    bool Frame(uint32_t dwType, const void* p, uint32_t n)
+    {
+        std::vector<char> f(8 + n);
+        const uint32_t len = 4 + n;
+        memcpy(f.data(), &len, 4);
+        memcpy(f.data() + 4, &dwType, 4);
+        memcpy(f.data() + 8, p, n);
+        return send(m_s, f.data(), static_cast<int>(f.size()), 0) == static_cast<int>(f.size());
+    }
+    bool Command(const char* pszFunc, uint32_t dwArg, const void* pRecord = nullptr, uint32_t dwLen = 0)
+    {
+        std::vector<uint8_t> body(sizeof(TSimConfCommandHead) + dwLen);
+        TSimConfCommandHead head = {};
+        strncpy(head.achFunc, pszFunc, sizeof(head.achFunc) - 1);
+        head.dwArg = dwArg;
+        head.dwRecordLen = dwLen;
+        memcpy(body.data(), &head, sizeof(head));
+        if (dwLen)
+            memcpy(body.data() + sizeof(head), pRecord, dwLen);
+        return Frame(SIMCONF_FRAME_COMMAND, body.data(), static_cast<uint32_t>(body.size()));
+    }
+    // A content frame of a w x h picture of one colour, its rows in a stored (uncompressed) zlib stream;
+    // dwRawLen as given lies about the rows' size when it differs.
+    bool Picture(uint32_t dwFrame, uint32_t w, uint32_t h, COLORREF c, uint32_t dwRawLen)
+    {
+        std::vector<uint8_t> rows(static_cast<size_t>(w) * 3 * h);
+        for (size_t i = 0; i < rows.size(); i += 3)
+        {
+            rows[i] = GetBValue(c);
+            rows[i + 1] = GetGValue(c);
+            rows[i + 2] = GetRValue(c);
+        }
+        std::vector<uint8_t> z = {0x78, 0x01, 0x01, static_cast<uint8_t>(rows.size() & 0xFF),
+                                  static_cast<uint8_t>(rows.size() >> 8), static_cast<uint8_t>(~rows.size() & 0xFF),
+                                  static_cast<uint8_t>((~rows.size() >> 8) & 0xFF)};
+        z.insert(z.end(), rows.begin(), rows.end());
+        uint32_t s1 = 1, s2 = 0;
+        for (uint8_t b : rows)
+        {
+            s1 = (s1 + b) % 65521;
+            s2 = (s2 + s1) % 65521;
+        }
+        const uint32_t adler = (s2 << 16) | s1;
+        for (int i = 3; i >= 0; --i)
+            z.push_back(static_cast<uint8_t>(adler >> (8 * i)));
+        TSimContentHead head = {};
+        head.dwFrame = dwFrame;
+        head.dwWidth = w;
+        head.dwHeight = h;
+        head.dwRawLen = dwRawLen;
+        strncpy(head.achFrom, "8002", sizeof(head.achFrom) - 1);   // a sender it is not
+        std::vector<uint8_t> body(sizeof(head) + z.size());
+        memcpy(body.data(), &head, sizeof(head));
+        memcpy(body.data() + sizeof(head), z.data(), z.size());
+        return Frame(SIMCONF_FRAME_CONTENT, body.data(), static_cast<uint32_t>(body.size()));
+    }
+
+private:
+    static DWORD WINAPI Drain(void* p)
+    {
+        SOCKET s = reinterpret_cast<SOCKET>(p);
+        char buf[4096];
+        while (recv(s, buf, sizeof(buf), 0) > 0)
+        {
+        }
+        return 0;
+    }
+    SOCKET m_s = INVALID_SOCKET;
+    HANDLE m_hReader = nullptr;
+    bool m_bOk = false;
+};
+}
+
+TEST_F(ConfContentPeer, OnlyTheStreamsSenderReachesTheOthersAndADamagedFrameIsDropped)
+{
+    StartHere();
+    CRawTerminal carol(m_wPort, "8003");
+    ASSERT_TRUE(carol.Ok());
+    Call("8003");
+    ASSERT_TRUE(TestSupport::PumpUntil([] {
+        static char sz[65536];
+        sz[0] = 0;
+        ZqvSimConf_Describe(sz, sizeof(sz));
+        return strstr(sz, "\"state\":\"ringing\"") != nullptr;
+    }, 10000));
+    ASSERT_TRUE(carol.Command("ZqvMt_ConfAcceptCmd", 0));
+    ASSERT_TRUE(WaitSeen(MTC_UI_P2P_STARTED));
+
+    // Before carol starts a stream her pictures reach nobody.
+    const COLORREF cGreen = RGB(10, 200, 30);
+    ASSERT_TRUE(carol.Picture(1, 4, 2, cGreen, 4 * 3 * 2));
+    TestSupport::PumpFor(500);
+    TSimContentFrame f = {};
+    EXPECT_EQ(0, ZqvSimContent_GetLastFrame(&f, nullptr, 0));
+
+    TTransAddr none = {};
+    ASSERT_TRUE(carol.Command("ZqvMt_VNCSndPcAssStreamReq", 1, &none, sizeof(none)));
+    ASSERT_TRUE(WaitSeen(MTC_UI_DUAL_RECV_IND, 1, 20000));
+    // Rows that are not what the head says, a size past the largest picture: dropped, and the next whole
+    // frame still comes, named by the server after its real sender.
+    ASSERT_TRUE(carol.Picture(2, 4, 2, cGreen, 4 * 3 * 2 + 3));
+    ASSERT_TRUE(carol.Picture(3, 5000, 1, cGreen, 5000 * 3));
+    ASSERT_TRUE(carol.Picture(4, 4, 2, cGreen, 4 * 3 * 2));
+    std::vector<uint8_t> rows(4 * 3 * 2);
+    ASSERT_TRUE(TestSupport::PumpUntil([&] {
+        return ZqvSimContent_GetLastFrame(&f, rows.data(), static_cast<uint32_t>(rows.size())) == 1;
+    }, 10000));
+    EXPECT_EQ(4u, f.dwFrame);
+    EXPECT_EQ(1u, f.dwReceived);
+    EXPECT_STREQ("8003", f.achFrom);
+    EXPECT_EQ(GetRValue(cGreen), rows[2]);
+    EXPECT_EQ(GetGValue(cGreen), rows[1]);
+    EXPECT_EQ(GetBValue(cGreen), rows[0]);
+    GetConfPtr()->EndP2PConf();
+    EXPECT_TRUE(WaitSeen(MTC_UI_P2P_ENDED));
+}
