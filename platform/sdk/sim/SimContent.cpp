@@ -110,6 +110,7 @@ u32 CSimContent::StartCapture()
     }
     CSimLock::Scope scope(m_lock);
     m_reason.clear();
+    m_bFailed = false;
     m_dwNextFrame = 1;
     m_hStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_hThread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &CSimContent::ThreadProc, this, 0, nullptr));
@@ -156,6 +157,9 @@ void CSimContent::Fail(const std::string& reason)
 {
     {
         CSimLock::Scope scope(m_lock);
+        if (m_bFailed)
+            return;
+        m_bFailed = m_hThread != nullptr;
         m_reason = reason;
         m_bSending = false;
     }
@@ -259,6 +263,8 @@ void CSimContent::Run()
         bool bSending;
         {
             CSimLock::Scope scope(m_lock);
+            if (m_bFailed)
+                return;
             hTarget = m_hTarget;
             bSending = m_bSending;
         }

@@ -58,6 +58,7 @@ private:
     HANDLE m_hThread = nullptr;
     HANDLE m_hStop = nullptr;
     bool m_bSending = false;
+    bool m_bFailed = false;   // the stream ended for want of a target: the thread grabs no more
     u32 m_dwNextFrame = 1;
     u32 m_dwSent = 0;
     uint64_t m_qwSentBytes = 0;

@@ -1,7 +1,8 @@
 // The content stream between two processes under the display: bob shares his desktop, on which this
 // test shows a window of four solid quadrants; the frames that reach this process are pictures of the
 // screen with the marker's colours, follow a change of them, are drawn into the second window and into
-// its snapshot, and stop with the stream. A shared window that is gone fails the start and sends nothing.
+// its snapshot, and stop with the stream. A shared window that is gone fails the start and sends nothing;
+// one that closes while shared ends the stream.
 #include "ConfPeerFixture.h"
 
 #include "ContentMarker.h"
@@ -118,10 +119,11 @@ TEST_F(ConfContentPeer, TheSharedDesktopArrivesAsPicturesOfTheScreenAndStopsWith
     p->SetVideoHandle(nullptr, nullptr, nullptr);
 }
 
-TEST_F(ConfContentPeer, AWindowThatIsGoneFailsTheStartWithItsReasonAndSendsNothing)
+TEST_F(ConfContentPeer, AWindowThatIsGoneFailsTheStartWithItsReasonAndOneThatClosesEndsTheStream)
 {
     StartHere();
-    std::wstring bob = StartPeer("bob", "Bob-pw1", "wait 12031\nanswer\nwait 12032\nawait over\ndualframes 0\nwait 12033\n");
+    std::wstring bob = StartPeer("bob", "Bob-pw1", "wait 12031\nanswer\nwait 12032\nawait over\ndualframes 0\n"
+                                                   "await closed\ndualframes 1 10\nwait 12033\n");
     Call("8002");
     ASSERT_TRUE(WaitSeen(MTC_UI_P2P_STARTED));
     HWND hGone;
@@ -143,6 +145,29 @@ TEST_F(ConfContentPeer, AWindowThatIsGoneFailsTheStartWithItsReasonAndSendsNothi
     // Nothing reached bob: his stream ended as it began, without a picture.
     Signal("bob", "over");
     EXPECT_TRUE(WaitReport(bob, "dualframes 0 0 ")) << ConfSession::ReadText(bob);
+
+    // A shared window that closes while it is sent ends the stream the same way.
+    {
+        TestSupport::CContentMarker marker(300, 300, 200, 160);
+        ClearSeen();
+        p->SetDualHwnd(marker.Get());
+        p->SendPcAssStream(1);
+        ASSERT_TRUE(WaitSeen(MTC_UI_START_DUAL, 1, 20000));
+        ASSERT_TRUE(TestSupport::PumpUntil([&] {
+            ZqvSimContent_GetSent(&dwFrames, &qwBytes, szReason, sizeof(szReason));
+            return dwFrames >= 2;
+        }, 10000));
+    }
+    ASSERT_TRUE(WaitSeen(MTC_UI_STOP_DUAL, 1, 20000)) << "the stream outlived its window";
+    EXPECT_EQ(0, p->IsSendDual());
+    ZqvSimContent_GetSent(&dwFrames, &qwBytes, szReason, sizeof(szReason));
+    EXPECT_NE(nullptr, strstr(szReason, "is gone")) << szReason;
+    Signal("bob", "closed");
+    EXPECT_TRUE(WaitReport(bob, "dualframes ", 20000));
+    const std::string strBob = ConfSession::ReadText(bob);
+    const size_t at = strBob.rfind("dualframes ");
+    EXPECT_EQ(std::string::npos, strBob.find("dualframes 0 0 ", at)) << strBob;
+    EXPECT_NE(std::string::npos, strBob.find("200x160 8001", at)) << "bob got no picture of the window alone: " << strBob;
     GetConfPtr()->EndP2PConf();
     ASSERT_TRUE(WaitSeen(MTC_UI_P2P_ENDED));
     EXPECT_EQ(0u, PeerExit()) << ConfSession::ReadText(bob);
