@@ -163,8 +163,13 @@ TEST_F(ConfContentPeer, AWindowThatIsGoneFailsTheStartWithItsReasonAndOneThatClo
     ZqvSimContent_GetSent(&dwFrames, &qwBytes, szReason, sizeof(szReason));
     EXPECT_NE(nullptr, strstr(szReason, "is gone")) << szReason;
     Signal("bob", "closed");
-    EXPECT_TRUE(WaitReport(bob, "dualframes ", 20000));
-    const std::string strBob = ConfSession::ReadText(bob);
+    // Its second count, after the first of none.
+    std::string strBob;
+    EXPECT_TRUE(TestSupport::PumpUntil([&] {
+        strBob = ConfSession::ReadText(bob);
+        const size_t first = strBob.find("dualframes ");
+        return first != std::string::npos && strBob.find("dualframes ", first + 1) != std::string::npos;
+    }, 20000)) << strBob;
     const size_t at = strBob.rfind("dualframes ");
     EXPECT_EQ(std::string::npos, strBob.find("dualframes 0 0 ", at)) << strBob;
     EXPECT_NE(std::string::npos, strBob.find("200x160 8001", at)) << "bob got no picture of the window alone: " << strBob;
