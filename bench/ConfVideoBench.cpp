@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "BenchClock.h"
-#include "BenchConfState.h"
+#include "BenchConfPeer.h"
 #include "BenchProgram.h"
 #include "BenchWindow.h"
 #include "ConfSession.h"
@@ -38,43 +38,17 @@ namespace {
 int MeasureFirstFrame()
 {
     const int kCalls = 10;
-    wchar_t szTemp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, szTemp);
-    const std::wstring folder = std::wstring(szTemp) + L"velmora-firstframe-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    const uint16_t wPort = ZqvSimConf_StartServer(0);
-    if (!wPort)
-        return 11;
-    const std::string json = ConfSession::WorldJson({{"alice", "Alice-pw1", "8001"}, {"bob", "Bob-pw1", "8002"}},
-                                                    "\"server\": " + std::to_string(wPort));
-    const std::wstring world = folder + L"world.json";
-    ConfSession::WriteText(world, json);
-    if (ZqvSim_LoadWorld(world.c_str()) != 1 || !ConfSession::LogIn("alice", "Alice-pw1", "8001"))
-    {
-        std::printf("conf video bench: the login failed\n");
-        return 12;
-    }
     std::string script = "ready\n";
     for (int i = 1; i <= kCalls; ++i)
         script += "await call" + std::to_string(i) + " 120\ncall 8001\nwait 12033 " + std::to_string(i) + "\n";
     script += "await finish 60\n";
-    const std::wstring scriptPath = folder + L"peer.txt", report = folder + L"report.txt", go = scriptPath + L".go";
-    ConfSession::WriteText(scriptPath, script);
-    ConfSession::WriteText(go, "");
-    std::wstring cmd = L"\"" + BenchProgramPath(L"..\\tests\\conf_peer.exe") + L"\" \"" + world + L"\" bob Bob-pw1 \"" +
-                       scriptPath + L"\" \"" + report + L"\"";
-    STARTUPINFOW si = {};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return 13;
-    CloseHandle(pi.hThread);
-    if (!TestSupport::PumpUntil([&] { return ("\n" + ConfSession::ReadText(report)).find("\nready") != std::string::npos &&
-                                             BenchTermState("8002") == "idle"; }, 60000))
-    {
-        std::printf("conf video bench: the peer never registered\n");
-        return 14;
-    }
+    TBenchConfPeer peer;
+    if (const int nFailed = BenchStartConfPeer("conf video bench", L"firstframe", script, peer))
+        return nFailed;
+    CloseHandle(peer.pi.hThread);
+    const PROCESS_INFORMATION& pi = peer.pi;
+    const std::wstring& report = peer.report;
+    const std::wstring& go = peer.go;
     TestSupport::CVideoWindows windows(200);
     CVideoCtrlLogic& logic = CVideoCtrlLogic::Instance();
     logic.SetBigVideoWnd(windows.Get(1));

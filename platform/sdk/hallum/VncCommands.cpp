@@ -1,11 +1,13 @@
 // The desktop-sharing library's PC assistant stream: the start and stop
 // request goes over the conference server, which opens or closes the channel;
-// the encoder and sender settings are logged for the tests to read.
+// the capture and sending run in the simulated platform (ZqvSimContent.h); the
+// encoder and sender settings are logged for the tests to read.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include "ZqvMtMedia.h"
 #include "ZqvSimConf.h"
+#include "ZqvSimContent.h"
 #include "ZqvSimCore.h"
 #include "ZqvSimMedia.h"
 
@@ -66,13 +68,26 @@ HALLUM_API u32 ZqvMt_VNCSetDeskDrawHwnd(HWND hWnd, u32)
 {
     char sz[32];
     snprintf(sz, sizeof(sz), "%llu", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(hWnd)));
-    return Log(__func__, sz);
+    u32 dwResult = Log(__func__, sz);
+    if (dwResult == ZQVMT_OK)
+        ZqvSimContent_SetTarget(hWnd);
+    return dwResult;
 }
 
-HALLUM_API u32 ZqvMt_VNCStartVideoCap(u32) { return Log(__func__); }
+HALLUM_API u32 ZqvMt_VNCStartVideoCap(u32)
+{
+    u32 dwResult = Log(__func__);
+    return dwResult == ZQVMT_OK ? ZqvSimContent_StartCapture() : dwResult;
+}
+
 HALLUM_API u32 ZqvMt_VNCStartVideoEnc(u32) { return Log(__func__); }
 HALLUM_API u32 ZqvMt_VNCStopVideoEnc(u32) { return Log(__func__); }
-HALLUM_API u32 ZqvMt_VNCStopVideoCap(u32) { return Log(__func__); }
+
+HALLUM_API u32 ZqvMt_VNCStopVideoCap(u32)
+{
+    ZqvSimContent_StopCapture();
+    return Log(__func__);
+}
 
 HALLUM_API u32 ZqvMt_VNCSetNetSndVideoParam(const TNetSndParam* ptParam, u32)
 {
@@ -131,8 +146,19 @@ HALLUM_API u32 ZqvMt_VNCSetNetFeedbackVideoParam(u16 wTimeSpan, u32 dwValue, u32
     return Log(__func__, sz);
 }
 
-HALLUM_API u32 ZqvMt_VNCStartSendVideo(u32 dwValue, u32) { return LogWord(__func__, dwValue); }
-HALLUM_API u32 ZqvMt_VNCStopSendVideo(u32) { return Log(__func__); }
+HALLUM_API u32 ZqvMt_VNCStartSendVideo(u32 dwValue, u32)
+{
+    u32 dwResult = LogWord(__func__, dwValue);
+    if (dwResult == ZQVMT_OK)
+        ZqvSimContent_SetSending(1);
+    return dwResult;
+}
+
+HALLUM_API u32 ZqvMt_VNCStopSendVideo(u32)
+{
+    ZqvSimContent_SetSending(0);
+    return Log(__func__);
+}
 HALLUM_API u32 ZqvMt_VNCSetFastUpdate(u32 dwValue, u32) { return LogWord(__func__, dwValue); }
 HALLUM_API u32 ZqvMt_VNCSetChanActive(const u32* pdwActive, u32) { return LogWord(__func__, pdwActive ? *pdwActive : 0); }
 HALLUM_API u32 ZqvMt_VNCSetVideoSendId(const void*, u32 dwValue, u32) { return LogWord(__func__, dwValue); }

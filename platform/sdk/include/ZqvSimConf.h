@@ -27,9 +27,12 @@
 // Without a server, registration succeeds and calls end unreachable.
 //
 // Frames: a u32 length of what follows, a u32 type and the payload (at most
-// 1 MiB: a mirror of 600 members); a bad frame closes its connection with a
+// 1 MiB: a mirror of 600 members; a content frame up to SIMCONF_CONTENT_MAX,
+// relayed only from the terminal sending the assistant stream to the others
+// of its call or conference); a bad frame closes its connection with a
 // log line. Types 20 to 24 are the data conference's (ZqvSimDcs.h), whose
-// service runs inside the server; a link may carry them without registering. A platform keeps its member mirror from the member events (the
+// service runs inside the server; a link may carry them without registering.
+// A platform keeps its member mirror from the member events (the
 // whole list 2051, a joiner 2052, a leaver 2053) as much as from mirror frames.
 #pragma once
 
@@ -45,7 +48,10 @@ enum
     SIMCONF_FRAME_LIST = 5,      // u32 list type, u32 count, TMtConfListItem[count]
     SIMCONF_FRAME_CUSTOM_VMP = 6,   // TCustomVmpParam of this terminal
     SIMCONF_FRAME_FAR_END = 7,      // TSimFarEnd: a far-end camera command aimed at this terminal
+    SIMCONF_FRAME_CONTENT = 8,      // TSimContentHead and the compressed rows (ZqvSimContent.h), to and from the server
     SIMCONF_FRAME_MAX = 1024 * 1024,
+    // A content frame may be larger: 1280 x 1024 x 3 bytes that did not compress, and their head.
+    SIMCONF_CONTENT_MAX = 4 * 1024 * 1024 + 64 * 1024,
 };
 
 #pragma pack(push, 1)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include "SimChatNet.h"
 #include "SimConfig.h"
+#include "SimContent.h"
 #include "SimCore.h"
 #include "SimDcs.h"
 #include "SimText.h"
@@ -28,14 +29,18 @@ bool SimConfSendFrame(SOCKET s, u32 dwType, const void* p, u32 n)
     // A terminal the server keeps without a process has no link to write to.
     if (s == INVALID_SOCKET)
         return false;
-    return SimSendFrame(s, dwType, p, n, SIMCONF_FRAME_MAX);
+    return SimSendFrame(s, dwType, p, n, dwType == SIMCONF_FRAME_CONTENT ? SIMCONF_CONTENT_MAX : SIMCONF_FRAME_MAX);
 }
 
 bool SimConfReadFrame(SOCKET s, u32& dwType, std::vector<u8>& payload)
 {
     u32 dwBad = 0;
-    if (SimReadFrame(s, dwType, payload, SIMCONF_FRAME_MAX, dwBad))
-        return true;
+    if (SimReadFrame(s, dwType, payload, SIMCONF_CONTENT_MAX, dwBad))
+    {
+        if (dwType == SIMCONF_FRAME_CONTENT || payload.size() + 4 <= SIMCONF_FRAME_MAX)
+            return true;
+        dwBad = static_cast<u32>(payload.size() + 4);
+    }
     if (dwBad)
         SimConfLog("bad frame length %u, closing", dwBad);
     return false;
@@ -326,6 +331,12 @@ void CSimConf::Read(SOCKET s)
             CSimLock::Scope scope(m_lock);
             m_farEnd.push_back(sz);
         }
+        else if (dwType == SIMCONF_FRAME_CONTENT)
+        {
+            // A damaged picture is dropped; the stream goes on.
+            if (!CSimContent::Instance().OnFrame(payload.data(), static_cast<u32>(payload.size())))
+                SimConfLog("content frame of %u bytes dropped: malformed", static_cast<u32>(payload.size()));
+        }
         else if (dwType == SIMCONF_FRAME_CUSTOM_VMP && payload.size() == sizeof(TCustomVmpParam))
         {
             CSimLock::Scope scope(m_lock);
@@ -490,6 +501,19 @@ u32 CSimConf::OnCommand(const std::string& func, u32 dwArg, const void* pRecord,
         Unreachable(func);
     SecureZeroMemory(payload.data(), payload.size());
     return ZQVMT_OK;
+}
+
+bool CSimConf::SendContent(const std::vector<u8>& payload)
+{
+    SOCKET s;
+    {
+        CSimLock::Scope scope(m_lock);
+        s = m_s;
+    }
+    if (s == INVALID_SOCKET)
+        return false;
+    CSimLock::Scope scope(m_sendLock);
+    return SimConfSendFrame(s, SIMCONF_FRAME_CONTENT, payload.data(), static_cast<u32>(payload.size()));
 }
 
 u32 CSimConf::GetCallState(void* pBuf, u32 dwLen)

@@ -206,6 +206,10 @@ private:
     // Far-end camera commands and the media of calls (SimConfMedia.cpp).
     bool OnMediaCommand(TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen);
     bool OnCloudRecordCommand(TTerm& t, const std::string& func, const u8* pRec, u32 dwLen);
+    // The others of this terminal's call or conference.
+    std::vector<TTerm*> Others(TTerm& t);
+    // A content frame of the terminal sending the assistant stream goes to the others.
+    void RelayContent(TTerm& t, const std::vector<u8>& payload);
     struct TCloudRec
     {
         std::string id;
@@ -270,6 +274,8 @@ public:
     void GetCustomVmp(void* pBuf, u32 dwLen);
     TSimConfSettings Settings();
     bool GetFarEnd(u32 dwIndex, std::string& out);
+    // A content frame to the server, from any thread; false without a link.
+    bool SendContent(const std::vector<u8>& payload);
     // Whose picture a video stream shows (0 this terminal, 1 the peer or the
     // terminal seen, 7 the dual stream's sender): false when none.
     bool Source(u32 dwStream, std::string& number, std::string& name);
@@ -294,7 +300,7 @@ private:
     CSimLock m_lock;
     Json::Value m_world;
     SOCKET m_s = INVALID_SOCKET;
-    CSimLock m_sendLock;   // frames of the conference and the data conference do not interleave
+    CSimLock m_sendLock;   // whole frames of the conference, the data conference and the capture thread never interleave
     CSimLock m_openLock;   // the registration and the DCS login open and close the one link in turn
     HANDLE m_hThread = nullptr;
     bool m_bClosing = false;

@@ -8,9 +8,11 @@
 #include "SimConf.h"
 
 #include <cstring>
+#include "SimContent.h"
 #include "SimText.h"
 #include "ZqvMtConfLists.h"
 #include "ZqvMtMedia.h"
+#include "ZqvSimContent.h"
 
 using namespace simconf;
 
@@ -30,26 +32,40 @@ TAssRcvStatus RcvStatus(bool bActive)
 }
 }
 
+std::vector<CSimConfServer::TTerm*> CSimConfServer::Others(TTerm& t)
+{
+    std::vector<TTerm*> out;
+    if (t.state == emInConf)
+    {
+        if (TConf* c = Conf(t.nConf))
+            for (const std::string& number : c->members)
+                if (TTerm* m = Find(number))
+                    if (m != &t)
+                        out.push_back(m);
+    }
+    else if (t.state == emInP2P)
+    {
+        if (TTerm* m = Find(t.peer))
+            out.push_back(m);
+    }
+    return out;
+}
+
+void CSimConfServer::RelayContent(TTerm& t, const std::vector<u8>& payload)
+{
+    // Frames after the stream's stop, or of a terminal that does not send one, reach nobody.
+    if (!t.bDual || payload.size() < sizeof(TSimContentHead))
+        return;
+    std::vector<u8> frame = payload;
+    TSimContentHead* pHead = reinterpret_cast<TSimContentHead*>(frame.data());
+    SimPut(pHead->achFrom, sizeof(pHead->achFrom), t.number);
+    for (TTerm* m : Others(t))
+        SimConfSendFrame(m->s, SIMCONF_FRAME_CONTENT, frame.data(), static_cast<u32>(frame.size()));
+}
+
 bool CSimConfServer::OnMediaCommand(TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen)
 {
-    // The others of this terminal's call or conference.
-    auto others = [&] {
-        std::vector<TTerm*> out;
-        if (t.state == emInConf)
-        {
-            if (TConf* c = Conf(t.nConf))
-                for (const std::string& number : c->members)
-                    if (TTerm* m = Find(number))
-                        if (m != &t)
-                            out.push_back(m);
-        }
-        else if (t.state == emInP2P)
-        {
-            if (TTerm* m = Find(t.peer))
-                out.push_back(m);
-        }
-        return out;
-    };
+    auto others = [&] { return Others(t); };
     if (func.compare(0, 12, "ZqvMt_MGRest") == 0 && func.find("Record") != std::string::npos)
         return OnCloudRecordCommand(t, func, pRec, dwLen);
     if (func == "ZqvMt_VNCSndPcAssStreamReq")
@@ -283,6 +299,8 @@ void CSimConf::KeepMedia(u32 dwEvent, const u8* p1, u32 n1)
         bool bActive = false;
         for (u32 i = 0; i < st.byCount && i < 3; ++i)
             bActive |= st.at[i].bActive != 0;
+        if (bActive && !m.bRecvDual)
+            CSimContent::Instance().ClearReceived();
         m.bRecvDual = bActive;
     }
     else if (dwEvent == EV_ZQVMT_PCASS_START_ENC_NTF)

@@ -237,6 +237,11 @@ void CSimConfServer::OnFrame(SOCKET s, u32 dwType, const std::vector<u8>& payloa
                   head.dwRecordLen);
         return;
     }
+    if (dwType == SIMCONF_FRAME_CONTENT && !t.number.empty())
+    {
+        RelayContent(t, payload);
+        return;
+    }
     SimConfLog("bad frame %u of %u bytes, closing", dwType, static_cast<u32>(payload.size()));
     Disconnect(s);
 }

@@ -159,6 +159,7 @@ void CSimCore::Reset()
     CSimConf::Instance().Reset();
     CSimDcs::Instance().Reset();
     CSimMedia::Instance().Reset();
+    CSimContent::Instance().Reset();
     CSimAddrBook::Instance().Reset();
     CSimLock::Scope scope(m_lock);
     m_calls.clear();

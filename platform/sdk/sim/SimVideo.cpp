@@ -5,6 +5,7 @@
 #include <objidl.h>
 #include <gdiplus.h>
 #include "SimConf.h"
+#include "SimContent.h"
 #include "SimMedia.h"
 #include "ZqvMtMediaTypes.h"
 #include "ZqvSimMedia.h"
@@ -220,7 +221,9 @@ void CSimVideo::Run()
             HDC hdc = GetDC(w.hWnd);
             if (!hdc)
                 continue;
-            Draw(hdc, rc, number, name, w.dwFrames + 1);
+            // The assistant stream shows the sender's pictures once the first came.
+            if (it.first != ZQVMT_STREAM_SECOND || !CSimContent::Instance().Draw(hdc, rc))
+                Draw(hdc, rc, number, name, w.dwFrames + 1);
             ReleaseDC(w.hWnd, hdc);
             CSimLock::Scope scope(m_lock);
             auto at = m_windows.find(it.first);
@@ -233,7 +236,11 @@ void CSimVideo::Run()
 bool CSimVideo::RenderFrame(u32 dwStream, int w, int h, std::vector<u8>& bgr)
 {
     std::string number, name;
-    return Source(dwStream, number, name) && RenderPicture(number, name, FrameCount(dwStream), w, h, bgr);
+    if (!Source(dwStream, number, name))
+        return false;
+    // Snapshots and recordings of the assistant stream are of the sender's pictures once they came.
+    return (dwStream == ZQVMT_STREAM_SECOND && CSimContent::Instance().Render(w, h, bgr)) ||
+           RenderPicture(number, name, FrameCount(dwStream), w, h, bgr);
 }
 
 bool CSimVideo::RenderPicture(const std::string& number, const std::string& name, u32 dwFrame, int w, int h,
@@ -241,13 +248,7 @@ bool CSimVideo::RenderPicture(const std::string& number, const std::string& name
 {
     if (w <= 0 || h <= 0)
         return false;
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    bi.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO bi = SimBgr24Info(w, h);
     void* pBits = nullptr;
     HDC hdc = CreateCompatibleDC(nullptr);
     HBITMAP hBmp = CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
@@ -260,11 +261,7 @@ bool CSimVideo::RenderPicture(const std::string& number, const std::string& name
     RECT rc = {0, 0, w, h};
     Draw(hdc, rc, number, name, dwFrame);
     GdiFlush();
-    const int stride = (w * 3 + 3) & ~3;
-    bgr.resize(static_cast<size_t>(w) * h * 3);
-    for (int y = 0; y < h; ++y)
-        memcpy(&bgr[static_cast<size_t>(y) * w * 3], static_cast<u8*>(pBits) + static_cast<size_t>(y) * stride,
-               static_cast<size_t>(w) * 3);
+    SimUnpadRows(pBits, w, h, bgr);
     SelectObject(hdc, hOld);
     DeleteObject(hBmp);
     DeleteDC(hdc);

@@ -1,6 +1,6 @@
 // Video between two processes under the display: in a call each side's first
 // window shows the other's band, its preview its own, and the frame counters
-// move; the dual stream's sender shows in the receiver's second window; a
+// move; the dual stream's sender's pictures show in the receiver's second window; a
 // window of 1 is not drawn; a snapshot is a picture of the peer; the
 // statistics carry the world's loss, the encryption type the conference's.
 #include "ConfPeerFixture.h"
@@ -9,6 +9,7 @@
 #include "IMtcCam.h"
 #include "IMtcMonitor.h"
 #include "VideoProbe.h"
+#include "ZqvSimContent.h"
 #include "ZqvSimMedia.h"
 
 namespace
@@ -88,7 +89,14 @@ TEST_F(ConfVideoPeer, CallShowsEachOthersPictureAndTheDualStream)
     ASSERT_TRUE(WaitSeen(MTC_UI_DUAL_RECV_IND, 1, 60000)) << ConfSession::ReadText(bob);
     EXPECT_EQ(1u, SeenOf(MTC_UI_DUAL_RECV_IND)[0].wParam);
     EXPECT_EQ(1, p->IsRecvDual());
-    ASSERT_TRUE(Shows(windows.Get(7), 7, "8002"));
+    // Its frames are pictures of his screen, drawn into the second window (the content stream's own test).
+    char szSource[16] = {};
+    EXPECT_TRUE(TestSupport::PumpUntil([&] {
+        TSimContentFrame f = {};
+        return ZqvSimMedia_GetSource(7, szSource, sizeof(szSource)) && strcmp(szSource, "8002") == 0 &&
+               ZqvSimContent_GetLastFrame(&f, nullptr, 0) && strcmp(f.achFrom, "8002") == 0 &&
+               ZqvSimMedia_GetFrameCount(7) >= 3;
+    }, 15000)) << "stream 7 shows '" << szSource << "'";
     ASSERT_TRUE(WaitReport(bob, "12008")) << ConfSession::ReadText(bob);
 
     // The first window given up (1): no longer drawn.

@@ -24,6 +24,7 @@
 #include "VerAdeUiMsg.h"
 #include "ZqvSim.h"
 #include "ZqvSimConf.h"
+#include "ZqvSimContent.h"
 
 namespace ConfPeerLines
 {
@@ -334,6 +335,24 @@ bool RunLine(const std::string& line)
         IMtcMonitor* pMonitor = GetMonitorPtr();
         pMonitor->SetDualHwnd(GetDesktopWindow());
         pMonitor->SendPcAssStream(arg == "start" ? 1 : 0);
+    }
+    else if (cmd == "dualsave")
+    {
+        const std::string folder = arg + (rest.empty() ? "" : " " + rest);
+        Report("dualsave " + std::to_string(ZqvSimContent_SaveFramesTo(TestSupport::WideUtf8(folder).c_str())));
+    }
+    else if (cmd == "dualframes")
+    {
+        const uint32_t dwCount = static_cast<uint32_t>(atoi(arg.c_str()));
+        const DWORD dwMs = rest.empty() ? 30000 : static_cast<DWORD>(atoi(rest.c_str())) * 1000;
+        TSimContentFrame f = {};
+        auto received = [&] { return ZqvSimContent_GetLastFrame(&f, nullptr, 0) ? f.dwReceived : 0u; };
+        const bool bCame = WaitFor([&] { return received() >= dwCount; }, "dualframes " + arg, dwMs);
+        char sz[128];
+        snprintf(sz, sizeof(sz), "dualframes %u %u %ux%u %s", received(), f.dwFrame, f.dwWidth, f.dwHeight, f.achFrom);
+        Report(sz);
+        if (!bCame)
+            return false;
     }
     else if (cmd == "prolong")
         p->ProlongConfTime(static_cast<uint16_t>(atoi(arg.c_str())));

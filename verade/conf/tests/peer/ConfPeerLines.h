@@ -18,6 +18,9 @@
 // video (shows the preview, first and second windows and hands them over) |
 // untilpixel STREAM NUMBER (until the stream's window shows NUMBER's band and
 // its frame counter moves) | dual start|stop (the desktop as assistant stream) |
+// dualsave FOLDER (every content frame received is kept there as "dual-N.bmp", the
+// newest only) | dualframes COUNT [SECONDS] (until COUNT content frames came; reports
+// "dualframes RECEIVED FRAME WxH FROM" of the last frame, also on a timeout) |
 // cloudlist (asks for the conference's cloud recordings) |
 // send JID TEXT (a chat message) |
 // room (asks for the conference's chat room; reports "room ROOMID") |

@@ -142,8 +142,9 @@ class CChairmanRun
     const CK::CAppWorld m_world;
 
 public:
-    // Empty when demo1 holds the chair, else what went wrong.
-    std::string Begin(const std::string& strTail2, const std::string& strTail3)
+    // Empty when demo1 holds the chair, else what went wrong. strBeforeChair: demo2's lines while it still
+    // holds the chair, once demo1 joined.
+    std::string Begin(const std::string& strTail2, const std::string& strTail3, const std::string& strBeforeChair = "")
     {
         if (PD::Env(L"MAINPANEL_WORK").empty())
             return "run by mainpanel-run";
@@ -152,7 +153,7 @@ public:
         if (!StartPeer(peer3, L"demo3", L"Demo-789", "ready\nwait 12031\nanswer\nmembers 2\n" + strTail3) ||
             !StartPeer(peer2, L"demo2", L"Demo-456",
                        "ready\nawait create\ncreate Weekly 8005\nmembers 2\ninvite " + CK::kDemo1E164 +
-                           "\nmembers 3 120\nchair @" + CK::kDemo1E164 + "\nuntil nochair\n" + strTail2))
+                           "\nmembers 3 120\n" + strBeforeChair + "chair @" + CK::kDemo1E164 + "\nuntil nochair\n" + strTail2))
             return "a peer did not start";
         if (!peer2.WaitLine("ready") || !peer3.WaitLine("ready"))
             return "a peer never got ready: " + peer2.Report() + peer3.Report();

@@ -1,17 +1,21 @@
 // The chairman's conference windows in Velmora.exe, driven from outside the program as a user drives it:
 // mainpanel-run has made a fresh prefix and started the client on the demo world with this driver's IM
-// router and conference server; demo2 creates a conference with demo3 and demo1 and hands demo1 the chair.
-// demo2 applies to speak and demo1 agrees; demo1 then works demo3's camera from the far-end camera panel,
-// and calls a telephone that dropped out again.
+// router and conference server; demo2 creates a conference with demo3 and demo1, makes demo1 the speaker
+// and hands it the chair. demo1 shares its desktop, on which this driver shows a marker window, and
+// demo2's platform saves the pictures it receives; demo2 then applies to speak and demo1 agrees; demo1
+// works demo3's camera from the far-end camera panel, and calls a telephone that dropped out again.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ZqvSimConf.h"
 #include "confctrl/tests/endtoend/ChairmanRun.h"
+#include "../../verade/tests/support/ContentMarker.h"
 
 namespace LD = LoginDriver;
 namespace PD = PanelDriver;
@@ -27,6 +31,11 @@ const POINT kCamSearchButton = {175 - 2 - 14, 40 + 15};
 const POINT kCamFirstRow = {80, 40 + 30 + 4 + 23 + 15};
 // The camera panel (370 x 144): zoom-plus, the right button of its third row.
 const POINT kZoomPlus = {16 + 86 + 8 + 40 + 8 + 20, 12 + 3 * 34 + 2 * 8 - 17};
+
+// The share chooser (690 x 452): OK left of Cancel in the bottom row. The bar while the desktop is shared
+// (342 x 36): its stop button at the right end.
+const POINT kShareOk = {690 - 30 - 99 - 10 - 50, 452 - 18 - 16};
+const POINT kStopShare = {342 - 8 - 48, 4 + 12};
 
 // The recall question (340 x 210): Yes left of No in the bottom row.
 const POINT kRecallYes = {340 - 15 - 90 - 10 - 45, 210 - 50 + 16};
@@ -52,16 +61,138 @@ int CountCommands(const std::string& strReport, const std::string& strFunc, unsi
     return n;
 }
 
+std::string Utf8(const std::wstring& s)
+{
+    const int n = WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string out(n > 1 ? n - 1 : 0, '\0');
+    if (n > 1)
+        WideCharToMultiByte(CP_UTF8, 0, s.c_str(), -1, &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+// The newest picture demo2's platform saved in the folder ("dual-N.bmp"): N, 0 when there is none.
+uint32_t NewestFrame(const std::wstring& strFolder, std::wstring& strPath)
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((strFolder + L"\\dual-*.bmp").c_str(), &fd);
+    uint32_t dwNewest = 0;
+    if (h == INVALID_HANDLE_VALUE)
+        return 0;
+    do
+    {
+        const uint32_t n = static_cast<uint32_t>(wcstoul(fd.cFileName + 5, nullptr, 10));
+        if (n > dwNewest)
+        {
+            dwNewest = n;
+            strPath = strFolder + L"\\" + fd.cFileName;
+        }
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return dwNewest;
+}
+
+// Until a picture numbered above dwAfter shows the marker's colours (or dwMs pass): its number, 0 when none
+// did; strWhy says what the last one showed.
+uint32_t WaitMarkerFrame(const std::wstring& strFolder, uint32_t dwAfter, const TestSupport::CContentMarker& marker,
+                         DWORD dwMs, std::string& strWhy)
+{
+    const int nScreenW = GetSystemMetrics(SM_CXSCREEN), nScreenH = GetSystemMetrics(SM_CYSCREEN);
+    uint32_t dwFound = 0;
+    strWhy = "no picture came";
+    PD::WaitFor([&] {
+        marker.Raise();
+        std::wstring strPath;
+        const uint32_t n = NewestFrame(strFolder, strPath);
+        uint32_t w = 0, h = 0;
+        std::vector<uint8_t> bgr;
+        // The platform removes the one before once the next is whole: a vanished file is looked for again.
+        if (n <= dwAfter || !TestSupport::ReadBmp24(strPath, w, h, bgr))
+            return false;
+        strWhy = marker.Check(bgr.data(), w, h, nScreenW, nScreenH);
+        if (!strWhy.empty())
+            return false;
+        dwFound = n;
+        return true;
+    }, dwMs);
+    return dwFound;
+}
+
 }  // namespace
 
-TEST(ConfWindowsEndToEnd, AnApplicantIsAgreedAFarCameraZoomsAndADroppedTelephoneIsCalledAgain)
+TEST(ConfWindowsEndToEnd, TheDesktopIsSharedAnApplicantIsAgreedAFarCameraZoomsAndADroppedTelephoneIsCalledAgain)
 {
+    const std::wstring strFrames = PD::Work() + L"dual";
+    ASSERT_TRUE(CreateDirectoryW(strFrames.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
     CR::CChairmanRun run;
     const std::string strBegun =
-        run.Begin("await apply\nspeaker apply\nuntil speaker\nawait finish\n", "await counted\nfarend 1\nawait finish\n");
+        run.Begin("dualsave " + Utf8(strFrames) + "\nawait apply\nspeaker apply\nuntil speaker\nawait finish\n",
+                  "await counted\nfarend 1\nawait finish\n", "speaker @" + CK::kDemo1E164 + "\n");
     ASSERT_EQ("", strBegun);
     const HWND hMain = run.hMain;
     const DWORD dwPid = run.dwPid;
+    ASSERT_TRUE(run.peer2.WaitLine("dualsave 1")) << run.peer2.Report();
+
+    // The desktop shared from the chooser, whose desktop choice is made at open: the bar stands at the top
+    // centre, and demo2 receives pictures of the screen with the marker's four colours.
+    auto pMarker = std::make_unique<TestSupport::CContentMarker>(120, 560, 320, 240);
+    TestSupport::CContentMarker& marker = *pMarker;
+    HWND hChooser = CR::ChooseFromPanelMenu(hMain, dwPid, CR::kMenuShare, L"CConfShareSetDlg");
+    ASSERT_NE(nullptr, hChooser) << "the panel's menu opened no share chooser" << LD::ShownWindows(dwPid);
+    PD::CGrab(hChooser).Save(L"confwindows-e2e-share");
+    LD::ClickAt(hChooser, kShareOk.x, kShareOk.y);
+    HWND hBar = nullptr;
+    ASSERT_TRUE(PD::WaitFor([&] {
+        hBar = LD::WaitWindow(dwPid, 0, L"CConfDualHideDlg", 0);
+        return hBar && IsWindowVisible(hBar);
+    }, CR::kStepMs)) << "no share bar" << LD::ShownWindows(dwPid) << run.peer2.Report();
+    RECT rcBar = {};
+    GetWindowRect(hBar, &rcBar);
+    // Its edge stands above the screen.
+    EXPECT_LE(rcBar.top, 0);
+    EXPECT_GT(rcBar.bottom, 20);
+    EXPECT_LE(std::abs((rcBar.left + rcBar.right) / 2 - GetSystemMetrics(SM_CXSCREEN) / 2), 1);
+    std::string strWhy;
+    const uint32_t dwFirst = WaitMarkerFrame(strFrames, 1, marker, CR::kStepMs, strWhy);
+    const std::wstring strOut = PD::Env(L"VELMORA_TEST_OUT");
+    if (!dwFirst && !strOut.empty())
+    {
+        std::wstring strPath;
+        if (NewestFrame(strFrames, strPath))
+            CopyFileW(strPath.c_str(), (strOut + L"\\dual_failed.bmp").c_str(), FALSE);
+    }
+    ASSERT_NE(0u, dwFirst) << strWhy << run.peer2.Report();
+    // The colours swapped: a later picture shows them within two seconds.
+    marker.Swap();
+    const DWORD dwSwapped = GetTickCount();
+    const uint32_t dwLater = WaitMarkerFrame(strFrames, dwFirst, marker, 5000, strWhy);
+    ASSERT_NE(0u, dwLater) << strWhy;
+    EXPECT_LE(GetTickCount() - dwSwapped, 2000u);
+    if (!strOut.empty())
+    {
+        std::wstring strPath;
+        if (NewestFrame(strFrames, strPath))
+            CopyFileW(strPath.c_str(), (strOut + L"\\dual_frame.bmp").c_str(), FALSE);
+        const RECT rc = marker.Rect();
+        std::ostringstream line;
+        line << GetSystemMetrics(SM_CXSCREEN) << ' ' << GetSystemMetrics(SM_CYSCREEN) << ' ' << rc.left << ' ' << rc.top
+             << ' ' << rc.right - rc.left << ' ' << rc.bottom - rc.top;
+        for (int i = 0; i < 4; ++i)
+            line << ' ' << TestSupport::CContentMarker::Hex(marker.Colour(i));
+        PD::WriteAll(strOut + L"\\marker.txt", line.str() + "\n");
+    }
+    // The bar's stop ends the pictures.
+    LD::ClickAt(hBar, kStopShare.x, kStopShare.y);
+    EXPECT_TRUE(PD::WaitFor([&] { return !IsWindow(hBar) || !IsWindowVisible(hBar); }, 10000)) << "the bar stays";
+    Sleep(800);
+    std::wstring strPath;
+    const uint32_t dwStopped = NewestFrame(strFrames, strPath);
+    Sleep(1500);
+    EXPECT_EQ(dwStopped, NewestFrame(strFrames, strPath)) << "pictures still come after the stop";
+    // Nothing of the driver's covers the windows of the steps below.
+    pMarker.reset();
+    // Sharing the desktop hid the main window; the user brings it back from the taskbar.
+    ShowWindow(hMain, SW_SHOW);
+    EXPECT_TRUE(PD::WaitFor([&] { return IsWindowVisible(hMain) != FALSE; }, 5000));
 
     // demo2 applies to speak: the chairman is asked, and Agree makes demo2 the speaker.
     ASSERT_TRUE(run.peer2.Signal("apply"));
