@@ -68,7 +68,9 @@ const std::set<std::wstring> kLayoutElements = {
     // The conference page's live and VOD room lists.
     L"LiveList", L"VodPlayList",
     // The live view's player host and its volume pop-up's slider.
-    L"LiveDlg", L"VolumeSlider"};
+    L"LiveDlg", L"VolumeSlider",
+    // The player's own main pane and its programme slider.
+    L"BigLiveVideoWnd", L"VodSlider"};
 
 // Key='value' pairs of an image attribute string; a string without pairs is
 // a bare file name.
