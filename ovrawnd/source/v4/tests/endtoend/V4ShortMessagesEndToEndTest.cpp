@@ -159,14 +159,8 @@ void TypeAndSend(const std::wstring& strText, bool bEnter)
 bool LogInOlder(CInProcessClient& client, const std::wstring& strFolder, const wchar_t* pszNumber,
                 const wchar_t* pszPassword, std::string* pWhy)
 {
-    client.Start(strFolder, kGatekeeper, true);
-    if (!client.IsStarted())
-        return *pWhy = "the client did not start", false;
-    client.Type(L"ComboAccount", pszNumber);
-    client.Type(L"EditPwd", pszPassword);
-    client.Click(L"BtnLogin");
-    if (!PumpUntil([&] { return client.MainPanelShown(); }, kLoginMs))
-        return *pWhy = "the older platform's login never completed", false;
+    if (!CPeerChatWorld::LogInAs(client, strFolder, pszNumber, pszPassword, kLoginMs, pWhy, kGatekeeper, true))
+        return false;
     if (!PumpUntil([] { return ConfLogicConf()->IsGKRegAuth() && ConfLogicConf()->IsGKConnected(); }, kLoginMs))
         return *pWhy = "the client never took the gatekeeper's registration", false;
     if (IsLoginV4() != 1)
