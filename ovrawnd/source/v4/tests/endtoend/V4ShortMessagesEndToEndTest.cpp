@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <cstring>
 #include <fstream>
@@ -237,6 +238,36 @@ TEST(V4ShortMessagePeer, DISABLED_Terminal)
     Report("done");
 }
 
+// The machine's login.ini keeps the platform of the next login and of the last one: both logins here leave the older
+// platform in it, which every later login in this prefix would take. The values found are put back at the end.
+class CLoginPlatformKeeper
+{
+public:
+    CLoginPlatformKeeper()
+    {
+        wchar_t szDocs[MAX_PATH] = {};
+        if (SHGetSpecialFolderPathW(nullptr, szDocs, CSIDL_COMMON_DOCUMENTS, FALSE))
+            m_path = std::wstring(szDocs) + L"\\Velmora\\login.ini";
+        for (Key& k : m_keys)
+            k.bFound = GetPrivateProfileStringW(k.pszSection, L"PlatformType", L"", k.szValue, 16, m_path.c_str()) > 0;
+    }
+    ~CLoginPlatformKeeper()
+    {
+        for (const Key& k : m_keys)
+            WritePrivateProfileStringW(k.pszSection, L"PlatformType", k.bFound ? k.szValue : nullptr, m_path.c_str());
+    }
+
+private:
+    struct Key
+    {
+        const wchar_t* pszSection;
+        bool bFound;
+        wchar_t szValue[16];
+    };
+    std::wstring m_path;
+    Key m_keys[2] = {{L"LoginPlatform", false, {}}, {L"PreLoginPlatform", false, {}}};
+};
+
 class V4ShortMessagesEndToEnd : public ::testing::Test
 {
 protected:
@@ -291,6 +322,7 @@ protected:
     void Signal(const std::string& word) { AppendLine(m_go, word); }
     std::string PeerReport() const { return CPeerChatWorld::ReadText(m_report); }
 
+    CLoginPlatformKeeper m_platform;
     CScratchFolder m_data{L"v4chat_e2e"};
     CPeerChatWorld m_world;
     CInProcessClient m_client;
