@@ -1,6 +1,7 @@
 // Conference information, its detail, time, name and dual mode, short
 // messages and hints, the data-conference invitation, the result relays and
 // the media pass-throughs.
+#include <cstddef>
 #include <cstring>
 #include "ZqvMtConf.h"
 #include "conf/ConfBody.h"
@@ -199,10 +200,17 @@ void CMtcConf::OnBroadcastRsp(void* pBody1, void*)
 
 void CMtcConf::OnConfSMSInd(void* pBody1, void*)
 {
-    if (!BodyOk(pBody1, sizeof(TMtConfSms), L"[CMtcConf::OnConfSMSInd] 消息体数据错误，不处理."))
+    // The peer's record is read within the length it came with: one of unknown length, or
+    // too short for the sender and recipients, is refused; a short text ends where the body does.
+    const uint32_t dwLen = CDispEvent::GetBodyLen1();
+    if (!pBody1 || dwLen < offsetof(TMtConfSms, achText))
+    {
+        ConfMsgErrorF(L"%ls", L"[CMtcConf::OnConfSMSInd] 消息体数据错误，不处理.");
         return;
+    }
     TMtConfSms tSms;
-    memcpy(&tSms, pBody1, sizeof(tSms));
+    memset(&tSms, 0, sizeof(tSms));
+    memcpy(&tSms, pBody1, dwLen < sizeof(tSms) ? dwLen : sizeof(tSms));
     tSms.achText[sizeof(tSms.achText) - 1] = '\0';
     ConfLogF(L"[CMtcConf::OnConfSMSInd] 短消息提示 achText : %ls.",
              static_cast<const wchar_t*>(ConfFromUtf8(tSms.achText, sizeof(tSms.achText))));

@@ -317,6 +317,15 @@ BOOL CConfLogic::RecvConfShortMsg(const TConfShortMsg& tMsg)
     return FlashWindow(m_pShortMsgWnd->GetHWND(), TRUE);
 }
 
+void CConfLogic::ShortMsgConfChanged()
+{
+    // A window opened during a call that became a conference follows the members from now on.
+    if (!m_pShortMsgWnd || !IsWindow(m_pShortMsgWnd->GetHWND()))
+        return;
+    RegisterShortMsgWnd(m_pShortMsgWnd->GetHWND());
+    m_pShortMsgWnd->ApplyConfMode();
+}
+
 void CConfLogic::CloseConfShortMsg()
 {
     if (!m_pShortMsgWnd)

@@ -153,6 +153,8 @@ public:
     BOOL OpenConfShortMsg();
     BOOL RecvConfShortMsg(const TConfShortMsg& tMsg);
     void CloseConfShortMsg();
+    // The short-message window, when open, takes the conference that now runs.
+    void ShortMsgConfChanged();
     bool HasConfChatGroup() const { return m_bMultiChatCreate != 0; }
     // A refused request leaves no group behind.
     void ClearConfChatGroupFlag() { m_bMultiChatCreate = 0; }

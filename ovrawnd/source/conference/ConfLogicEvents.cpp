@@ -175,6 +175,7 @@ void CConfLogic::MultiConfStartedMsg()
     NotifyConfigWnd();
     if (pConfig && pConfig->GetDetectP2P() && g_pMainLogic)
         g_pMainLogic->DetectSoft(1);
+    ShortMsgConfChanged();
 }
 
 void CConfLogic::ConfInfoUpdated(WPARAM wParam)
@@ -198,7 +199,11 @@ void CConfLogic::ConfInfoUpdated(WPARAM wParam)
     UpdateConfMultiChatInfo();
     if (!m_strConfName.IsEmpty() && m_strConfName != strName)
         ConfLogF(L"[CConfLogic::ConfInfoUpdated]ConfName: %s", static_cast<const wchar_t*>(strName));
-    m_strConfName = strName;
+    if (m_strConfName != strName)
+    {
+        m_strConfName = strName;
+        ShortMsgConfChanged();
+    }
     WriteChatLog(L"[CConfLogic::OnConfInfoUpdated]调用UpdateConfMultiChatInfo");
     if (wParam != 0 || m_bJoinNoticeDone || m_tConfInfo.wBitRate == 0)
         return;

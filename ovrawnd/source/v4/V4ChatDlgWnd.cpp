@@ -151,6 +151,11 @@ void CV4ChatDlgWnd::Init()
     if (m_pChatEdit)
         m_pChatEdit->SetEventMask(m_pChatEdit->GetEventMask() | ENM_CHANGE);
 
+    ApplyConfMode();
+}
+
+void CV4ChatDlgWnd::ApplyConfMode()
+{
     IMtcConf* pConf = ConfLogicConf();
     const int bP2P = pConf ? pConf->IsInP2PConf() : 0;
     const int bMConf = pConf ? pConf->IsInMConf() : 0;

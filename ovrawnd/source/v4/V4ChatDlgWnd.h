@@ -42,6 +42,8 @@ public:
     // The pieces a text goes out as, the prefix not included; empty when the prefix leaves no room.
     static std::vector<std::wstring> SplitPieces(const std::wstring& strText, int nPieceChars);
 
+    // The member list, its separator and the title by the call or conference now running.
+    void ApplyConfMode();
     void RefreshMemberList();
     LumoraCore::CMenuWnd* ShowDisplayMenu(POINT pt);
     LumoraCore::CMenuWnd* ShowInputMenu(POINT pt);

@@ -2,6 +2,10 @@
 // calling notices, start, end and cancel, and the bandwidth tests.
 #include "ConfTestSupport.h"
 
+#include <cstddef>
+#include <vector>
+
+#include "conf/ConfBody.h"
 #include "loginmgr/LoginMsg.h"
 
 namespace
@@ -243,4 +247,50 @@ TEST_F(ConfCallTest, MissedCallCarriesItsRecord)
     RaiseRecord(EV_ZQVMT_CONF_CALL_MISSED, missed);
     ASSERT_EQ(1, host.Count(MTC_UI_MISSED_CALL_NTF));
     EXPECT_EQ(0, conf->IsCalling());
+}
+
+TEST_F(ConfCallTest, ShortMessageIsReadWithinTheBodyItCameWith)
+{
+    // The peer's bytes past the body are not its text: a buffer longer than the body is filled with them.
+    std::vector<char> body(sizeof(TMtConfSms) + 16, 'x');
+    TMtConfSms head = {};
+    head.tSender = {1, 3};
+    head.byCount = 1;
+    memcpy(body.data(), &head, offsetof(TMtConfSms, achText));
+    memcpy(body.data() + offsetof(TMtConfSms, achText), "hi", 2);
+    const uint32_t kText = static_cast<uint32_t>(offsetof(TMtConfSms, achText));
+    const struct
+    {
+        const char* pszName;
+        uint32_t dwLen;
+        bool bTold;
+        std::string text;
+    } cases[] = {
+        {"unknown length", 0, false, ""},
+        {"shorter than sender and recipients", kText - 1, false, ""},
+        {"no text", kText, true, ""},
+        {"text ending with the body", kText + 2, true, "hi"},
+        {"longer than the record", static_cast<uint32_t>(body.size()), true,
+         "hi" + std::string(ZQVMT_SMS_TEXT - 3, 'x')},
+    };
+    for (const auto& c : cases)
+    {
+        std::string told;
+        TMtLabel tSender = {};
+        host.onSend = [&](const TSentMsg& m) {
+            if (m.wId != confbody::kUiShortMsgRecved || !m.lParam)
+                return;
+            const TMtConfSms& t = *reinterpret_cast<const TMtConfSms*>(m.lParam);
+            told.assign(t.achText, strnlen(t.achText, sizeof(t.achText)));
+            tSender = t.tSender;
+        };
+        host.sent.clear();
+        Raise(EV_ZQVMT_CONF_SMS_IND, body.data(), c.dwLen);
+        ASSERT_EQ(c.bTold ? 1 : 0, host.Count(confbody::kUiShortMsgRecved)) << c.pszName;
+        if (!c.bTold)
+            continue;
+        EXPECT_EQ(c.text, told) << c.pszName;
+        EXPECT_EQ(3u, tSender.dwTerId) << c.pszName;
+    }
+    host.onSend = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ListUI.h"
 #include "RichEditUI.h"
 #include "v4/V4ChatDlgWnd.h"
 
@@ -121,11 +122,26 @@ TEST_F(ConfShortMsg, TheFirstMessageMakesTheWindowMinimisedAndTheMenuShowsTheSam
     EXPECT_FALSE(IsWindow(hWnd));
 }
 
-TEST_F(ConfShortMsg, InACallTheMemberModelHoldsNoHandle)
+TEST_F(ConfShortMsg, InACallTheMemberModelHoldsNoHandleUntilTheCallBecomesAConference)
 {
     conf.bP2P = 1;
     pLogic->RecvConfShortMsg(Msg("hi"));
-    ASSERT_NE(nullptr, pLogic->GetShortMsgWnd());
+    CV4ChatDlgWnd* pWnd = pLogic->GetShortMsgWnd();
+    ASSERT_NE(nullptr, pWnd);
     EXPECT_EQ(nullptr, CConfCtrlLogic::Instance()->GetShortMsgWnd());
+    LumoraCore::CPaintManagerUI* pm = pWnd->GetPaintManagerPtr();
+    EXPECT_FALSE(pm->FindControl(L"ChatMemberList")->IsVisible());
+
+    // The call goes on as a conference without ending: the same window now lists its members.
+    conf.bP2P = 0;
+    conf.bMConf = 1;
+    strcpy(conf.tInfo.achConfName, "Weekly review");
+    pLogic->MultiConfStartedMsg();
+    EXPECT_EQ(pWnd, pLogic->GetShortMsgWnd());
+    EXPECT_EQ(pWnd->GetHWND(), CConfCtrlLogic::Instance()->GetShortMsgWnd());
+    EXPECT_TRUE(pm->FindControl(L"ChatMemberList")->IsVisible());
+    EXPECT_EQ(L"Weekly review", std::wstring(pm->FindControl(L"DlgTitle")->GetText().GetData()));
+    CConfCtrlLogic::Instance()->AddMemberMt(Mt(1, 5, L"carol", L"8005"), true);
+    EXPECT_EQ(1, static_cast<LumoraCore::CListUI*>(pm->FindControl(L"MemberList"))->GetCount());
     pLogic->CloseConfShortMsg();
 }

@@ -115,11 +115,12 @@ public:
             return *pWhy = "never joined the router", false;
         return true;
     }
-    // The same for any account, up to the main panel.
+    // The same for any account, up to the main panel; on the older platform the server is its gatekeeper.
     static bool LogInAs(CInProcessClient& client, const std::wstring& strFolder, const wchar_t* pszAccount,
-                        const wchar_t* pszPassword, DWORD dwMs, std::string* pWhy)
+                        const wchar_t* pszPassword, DWORD dwMs, std::string* pWhy,
+                        const wchar_t* pszServer = L"10.9.0.1", bool bOlderPlatform = false)
     {
-        client.Start(strFolder, L"10.9.0.1");
+        client.Start(strFolder, pszServer, bOlderPlatform);
         if (!client.IsStarted())
             return *pWhy = "the client did not start", false;
         client.Type(L"ComboAccount", pszAccount);

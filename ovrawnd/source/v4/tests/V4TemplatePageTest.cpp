@@ -97,6 +97,23 @@ TEST_F(V4TemplatePage, EmptyViewUntilTemplatesThenTheirRows)
     EXPECT_TRUE(Shown(L"V4ConfTipContainer")) << "no templates";
     EXPECT_FALSE(Shown(L"V4CreateConf"));
     cgkit::SaveShot(panel.wnd.m_hWnd, L"v4_template_page_empty");
+    // The add button is drawn whole: its round back reaches as far on the right as on the left.
+    {
+        InvalidateRect(panel.wnd.m_hWnd, nullptr, TRUE);
+        UpdateWindow(panel.wnd.m_hWnd);
+        const RECT rc = C(L"V4BtnCreateOneConf")->GetPos();
+        ASSERT_EQ(30, rc.right - rc.left);
+        HDC dc = GetDC(panel.wnd.m_hWnd);
+        const int y = (rc.top + rc.bottom) / 2;
+        auto blue = [&](int x) {
+            const COLORREF c = GetPixel(dc, rc.left + x, y);
+            return GetBValue(c) > 150 && GetRValue(c) < 120;
+        };
+        const bool inside[] = {blue(5), blue(24)}, outside[] = {blue(1), blue(28)};
+        ReleaseDC(panel.wnd.m_hWnd, dc);
+        EXPECT_TRUE(inside[0] && inside[1]) << "left " << inside[0] << " right " << inside[1];
+        EXPECT_FALSE(outside[0] || outside[1]) << "left " << outside[0] << " right " << outside[1];
+    }
 
     Add(L"Weekly review", L"7301");
     Add(L"Daily", L"7302");
