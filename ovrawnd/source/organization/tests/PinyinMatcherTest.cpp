@@ -188,7 +188,10 @@ TEST_F(PinyinMatcherTest, ShippedTableLoadsAndLeavesNoCopy)
     std::wstring beside(self);
     beside = beside.substr(0, beside.rfind(L'\\') + 1) + L"pytable.txt";
     const std::wstring shipped = std::wstring(VELMORA_BIN_DIR) + L"\\pytable.txt";
-    ASSERT_TRUE(CopyFileW(shipped.c_str(), beside.c_str(), FALSE));
+    // The folder's other programs may keep a table there too: one found stays.
+    const bool bPlaced = GetFileAttributesW(beside.c_str()) == INVALID_FILE_ATTRIBUTES;
+    if (bPlaced)
+        ASSERT_TRUE(CopyFileW(shipped.c_str(), beside.c_str(), FALSE));
 
     auto count_temp = [] {
         WIN32_FIND_DATAW fd;
@@ -207,7 +210,8 @@ TEST_F(PinyinMatcherTest, ShippedTableLoadsAndLeavesNoCopy)
     m_p->ClearTable();
     EXPECT_TRUE(m_p->LoadPinyinTable());
     EXPECT_EQ(before, count_temp());
-    DeleteFileW(beside.c_str());
+    if (bPlaced)
+        DeleteFileW(beside.c_str());
 
     EXPECT_GT(m_p->GetTableSize(), 6763u);
     EXPECT_EQ(std::vector<wchar_t>{L'z'}, m_p->GetInitialsOfChar(L'\x5F20'));
