@@ -83,6 +83,8 @@ protected:
     }
     void Show()
     {
+        // The pointer rests where the last program left it: away from the cells, no face is hovered.
+        ::SetCursorPos(800, 600);
         ::SetWindowPos(m_pPicker->GetHWND(), nullptr, 40, 40, 574, 248, SWP_NOZORDER | SWP_SHOWWINDOW);
         PumpChatUi(100);
     }
