@@ -33,6 +33,9 @@ ZQVSIM_API void ZqvSim_SetTokenRefusal(uint32_t dwCode, const char* pszUtf8Text)
 ZQVSIM_API void ZqvSimLogin_OnCall(const char* pszFunc, const void* pRecord, uint32_t dwRecordLen);
 // How many calls of that name reached the login part.
 ZQVSIM_API uint32_t ZqvSimLogin_GetCallCount(const char* pszFunc);
+// The address of the world's server of a kind ("aps", "im", ...) as dotted
+// text; 0 when the world names none of the kind or the buffer is too small.
+ZQVSIM_API int ZqvSimLogin_GetServerIp(const char* pszKind, char* pszBuf, uint32_t dwBufSize);
 
 // The salted hash text a world file keeps for a password (64 hex digits),
 // so that tools can write accounts. 1 on success.

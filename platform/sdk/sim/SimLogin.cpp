@@ -452,6 +452,13 @@ bool CSimLogin::GetAccountReply(TZqvAccountReply& reply)
     return !m_loggedIn.empty();
 }
 
+std::string CSimLogin::ServerIpText(const char* kind)
+{
+    LoadDefaultOnce();
+    u32 dwIp = Server(kind).dwIp;
+    return dwIp ? IpText(dwIp) : std::string();
+}
+
 int CSimLogin::GetServerState(const char* kind)
 {
     TServer s = Server(kind);
@@ -703,6 +710,17 @@ ZQVSIM_API void ZqvSimLogin_OnCall(const char* pszFunc, const void* pRecord, uin
 ZQVSIM_API uint32_t ZqvSimLogin_GetCallCount(const char* pszFunc)
 {
     return pszFunc ? CSimLogin::Instance().GetCallCount(pszFunc) : 0;
+}
+
+ZQVSIM_API int ZqvSimLogin_GetServerIp(const char* pszKind, char* pszBuf, uint32_t dwBufSize)
+{
+    if (!pszKind || !pszBuf || !dwBufSize)
+        return 0;
+    std::string text = CSimLogin::Instance().ServerIpText(pszKind);
+    if (text.empty() || text.size() >= dwBufSize)
+        return 0;
+    memcpy(pszBuf, text.c_str(), text.size() + 1);
+    return 1;
 }
 
 ZQVSIM_API int ZqvSim_HashPassword(const char* pszSaltHex, const char* pszPassword, char* pszHex65)

@@ -14,6 +14,8 @@
 class CSimLogin
 {
 public:
+    // The world's server of a kind as dotted text; empty when it names none.
+    std::string ServerIpText(const char* kind);
     static CSimLogin& Instance();
 
     bool LoadFile(const std::wstring& path);

@@ -54,6 +54,8 @@ bool StartPeer(TPeerArgs& args, DWORD dwLifeMs)
     args.report = argv[5];
     LocalFree(argv);
     SetPeerLife(dwLifeMs);
+    // The peers, the program under test and other peers share the prefix's login.ini.
+    SetSharedMachineLogin(true);
     HANDLE h = CreateThread(nullptr, 0, PeerWatchdog, nullptr, 0, nullptr);
     if (h)
         CloseHandle(h);

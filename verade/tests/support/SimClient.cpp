@@ -5,6 +5,7 @@
 #include "IMtcConfig.h"
 #include "VerAde.h"
 #include "ZqvSim.h"
+#include "ZqvMtLogin.h"
 #include "ZqvSimLogin.h"
 #include "TestFolder.h"
 
@@ -13,12 +14,15 @@ namespace
 const UINT kTsVerAdeReady = 12002;
 const UINT kTsLoginImAck = 12166;
 const UINT kTsLoginImNack = 12167;
+const UINT kTsLoginApsFailed = 12277;
+const UINT kTsQueryDomainIpFailed = 12329;
 
 std::vector<TSeenMsg> g_tsSeen;
 std::function<void(TSeenMsg&)> g_fnTsCopier;
 std::function<void(const TSeenMsg&)> g_fnTsListener;
 std::string g_strTsLoginFailure;
 bool g_bTsStarted = false;
+bool g_bTsSharedLogin = false;
 std::wstring g_strTsAccessServer = L"10.9.0.1";
 
 LRESULT CALLBACK TsRecorderProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
@@ -237,10 +241,54 @@ void SetAccessServer(const std::string& address) { g_strTsAccessServer.assign(ad
 
 bool IsClientStarted() { return g_bTsStarted; }
 
-bool LogInClient(const std::string& account, const std::string& password, DWORD dwTimeoutMs)
+void SetSharedMachineLogin(bool bShared) { g_bTsSharedLogin = bShared; }
+
+namespace
 {
-    int nAcks = CountSeen(kTsLoginImAck);
-    int nNacks = CountSeen(kTsLoginImNack);
+std::wstring ConfiguredServer()
+{
+    IMtcConfig* pConfig = GetConfigPtr();
+    return pConfig ? std::wstring(static_cast<const wchar_t*>(pConfig->GetServerAddrList(0))) : std::wstring();
+}
+
+// Server addresses are ASCII; anything else shows as '?'.
+std::string AsciiText(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t ch : text)
+        out += ch < 0x80 ? static_cast<char>(ch) : '?';
+    return out;
+}
+
+// Whether the attempt since the call log's entry asked the access server
+// named, by its address text.
+bool AskedServer(size_t nCallsFrom, const std::wstring& server)
+{
+    TZqvXapList list;
+    if (SimCalls(nCallsFrom, "ZqvMt_LoginApsServerCmd").empty() ||
+        ZqvSim_GetLastRecord("ZqvMt_CFGSetXAPListCfgCmd", &list, sizeof(list)) <= 0)
+        return false;
+    for (int i = 0; i < list.byCount && i < ZQVMT_MAX_XAP; ++i)
+    {
+        const char* p = list.atEntry[i].achAddr;
+        std::string text(p, strnlen(p, sizeof(list.atEntry[i].achAddr)));
+        if (std::wstring(text.begin(), text.end()) == server)
+            return true;
+    }
+    return false;
+}
+
+// One login call and its wait: 1 on the IM login's acceptance, 0 on its
+// refusal or the access server's, -1 when the access server's login failed
+// and it was not the server set (the login read another from the file: the
+// default server or a stale one), -2 on no answer, -3 when the call itself
+// refused (the failure then says why).
+int LogInOnce(const std::string& account, const std::string& password, const std::wstring& server,
+              DWORD dwTimeoutMs)
+{
+    int nAcks = CountSeen(kTsLoginImAck), nNacks = CountSeen(kTsLoginImNack);
+    int nApsFails = CountSeen(kTsLoginApsFailed) + CountSeen(kTsQueryDomainIpFailed);
+    const size_t nCallsFrom = SimCallCount();
     TLoginUserInfo record;
     memset(&record, 0, sizeof(record));
     strncpy(record.achNum, account.c_str(), sizeof(record.achNum) - 1);
@@ -250,17 +298,77 @@ bool LogInClient(const std::string& account, const std::string& password, DWORD 
     if (nResult != 1)
     {
         g_strTsLoginFailure = "the login call returned " + std::to_string(nResult);
-        return false;
+        return -3;
     }
-    bool bAnswered = PumpUntil([&] { return CountSeen(kTsLoginImAck) > nAcks || CountSeen(kTsLoginImNack) > nNacks; },
-                               dwTimeoutMs);
-    if (bAnswered && CountSeen(kTsLoginImAck) > nAcks)
+    int nOutcome = -2;
+    PumpUntil(
+        [&] {
+            if (CountSeen(kTsLoginImAck) > nAcks)
+                nOutcome = 1;
+            else if (CountSeen(kTsLoginImNack) > nNacks)
+                nOutcome = 0;
+            else if (g_bTsSharedLogin &&
+                     CountSeen(kTsLoginApsFailed) + CountSeen(kTsQueryDomainIpFailed) > nApsFails)
+                nOutcome = AskedServer(nCallsFrom, server) ? 0 : -1;
+            return nOutcome != -2;
+        },
+        dwTimeoutMs);
+    return nOutcome;
+}
+
+// The world's access server: the file's own entry may be the one another
+// program's rewrite left.
+std::wstring WorldServer()
+{
+    char sz[32] = {};
+    if (!ZqvSimLogin_GetServerIp("aps", sz, sizeof(sz)))
+        return ConfiguredServer();
+    std::string text(sz);
+    return std::wstring(text.begin(), text.end());
+}
+
+// What the login reads from the shared file, set again where another
+// program's rewrite lost it.
+void RestoreLoginSettings(const std::wstring& server)
+{
+    IMtcConfig* pConfig = GetConfigPtr();
+    if (pConfig->GetAutoLogin())
+        pConfig->SetAutoLogin(0);
+    if (!server.empty() && ConfiguredServer() != server)
+        pConfig->SetServerAddrList({CUIString(server.c_str())});
+}
+}
+
+bool LogInClient(const std::string& account, const std::string& password, DWORD dwTimeoutMs)
+{
+    const std::wstring server = g_bTsSharedLogin ? WorldServer() : std::wstring();
+    const DWORD dwStart = GetTickCount();
+    int nOutcome = -2;
+    for (int nTry = 0;; ++nTry)
+    {
+        DWORD dwSpent = GetTickCount() - dwStart;
+        if (dwSpent >= dwTimeoutMs)
+            break;
+        if (g_bTsSharedLogin)
+            RestoreLoginSettings(server);
+        nOutcome = LogInOnce(account, password, server, dwTimeoutMs - dwSpent);
+        if (nOutcome != -1 || nTry == 4)
+            break;
+        // The other program's rewrite ends first.
+        Settle();
+        PumpFor(200);
+    }
+    if (nOutcome == 1)
     {
         g_strTsLoginFailure.clear();
         return true;
     }
-    g_strTsLoginFailure = bAnswered ? "the IM login was refused"
-                                    : "no IM login answer in " + std::to_string(dwTimeoutMs) + " ms";
+    if (nOutcome == -3)
+        return false;
+    g_strTsLoginFailure = nOutcome == 0 ? "the IM login was refused"
+                        : nOutcome == -1 ? "the login asked another access server than " + AsciiText(server) + " (the file names " +
+                                               AsciiText(ConfiguredServer()) + ")"
+                                         : "no IM login answer in " + std::to_string(dwTimeoutMs) + " ms";
     return false;
 }
 

@@ -77,6 +77,11 @@ bool StartClient(const std::vector<int>& vecKinds);
 // The access server the client logs in at (the test worlds' own until set).
 void SetAccessServer(const std::string& address);
 bool IsClientStarted();
+// A program that shares the machine's login.ini with others started beside it
+// (the peer programs) logs in again when its access server's login failed:
+// another program rewriting the file while this one reads it can leave it
+// naming the default server for that one attempt.
+void SetSharedMachineLogin(bool bShared);
 // Logs in; true once the IM login answer arrived (a refusal is false).
 bool LogInClient(const std::string& account, const std::string& password, DWORD dwTimeoutMs);
 // Why the last login failed, for a peer's report.
