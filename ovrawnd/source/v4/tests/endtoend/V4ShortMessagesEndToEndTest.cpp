@@ -273,18 +273,13 @@ class V4ShortMessagesEndToEnd : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_world.Start(m_data.Path()));
-        const uint16_t wConf = ZqvSimConf_StartServer(0);
-        ASSERT_NE(0, wConf);
-        ASSERT_TRUE(m_world.UseConfServer(wConf));
+        ASSERT_TRUE(m_world.StartWithConfServer(m_data.Path()));
         m_report = m_data.Path() + L"peer-report.txt";
         m_go = m_data.Path() + L"peer-go.txt";
     }
     void TearDown() override
     {
-        if (IMtcConf* pConf = ConfLogicConf())
-            if (pConf->IsInConf())
-                pConf->QuitConf(1);
+        CPeerChatWorld::LeaveConference(30000);
         Signal("end");
         if (m_hPeer)
         {
@@ -294,8 +289,7 @@ protected:
         }
         SetEnvironmentVariableW(kPeerFolderVar, nullptr);
         m_client.Stop();
-        m_world.Stop();
-        ZqvSimConf_StopServer();
+        m_world.StopWithConfServer();
     }
     // The peer run of this program, with its folder in the environment it inherits.
     bool StartPeer()
