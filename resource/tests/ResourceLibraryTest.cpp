@@ -306,17 +306,25 @@ TEST_F(ResourceLibrary, EveryImageALayoutNamesExists)
                 Picture picture;
                 ASSERT_TRUE(LoadPicture(id, keys.at(L"restype"), picture))
                     << where << ": " << Narrow(name) << " (" << id << ") is missing or does not decode";
-                if (keys.count(L"source")) {
-                    int l = 0, t = 0, r = 0, b = 0;
+                int l = 0, t = 0, r = 0, b = 0;
+                const bool cut = keys.count(L"source") != 0;
+                if (cut) {
                     ASSERT_EQ(4, swscanf(keys.at(L"source").c_str(), L"%d,%d,%d,%d", &l, &t, &r, &b)) << where;
                     EXPECT_TRUE(l >= 0 && t >= 0 && l < r && t < b && r <= picture.width && b <= picture.height)
                         << where << ": source outside the " << picture.width << "x" << picture.height << " picture";
-                } else if (image.first == L"normalimage" &&
-                           (e->name == L"Button" || e->name == L"Option" || e->name == L"CheckBox")) {
+                }
+                // A button's normal image is its whole strip, sliced by the library into equal states whatever
+                // the source says: a three-state strip read as four draws clipped states.
+                const bool strip = image.first == L"normalimage" && (e->name == L"Button" || e->name == L"Option");
+                if (strip || (!cut && image.first == L"normalimage" && e->name == L"CheckBox")) {
                     const XmlAttribute* child = e->Find(L"childbutton");
                     int frames = child && child->value == L"true" ? 6 : 4;
                     EXPECT_EQ(0, picture.width % frames)
                         << where << ": a strip of " << frames << " frames cannot be " << picture.width << " wide";
+                    if (strip && cut)
+                        EXPECT_EQ(picture.width / frames, r - l)
+                            << where << ": " << Narrow(name) << " is cut as " << picture.width / (r - l)
+                            << " states of " << r - l << " but drawn as " << frames << " of " << picture.width / frames;
                 }
                 ++checked;
             }

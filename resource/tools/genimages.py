@@ -3929,6 +3929,18 @@ PICTURES.update({
 })
 
 
+def list_vscroll_thumb():
+    """A list's slim scroll thumb, 8 x 40 a state (normal, hot, pressed): a rounded grey bar whose
+    4-pixel ends stay whole when the bar is stretched to the thumb's length."""
+    def paint(c, ox, state):
+        draw(c, rrect(ox + 1, 0, ox + 7, 40, 3), [(200, 204, 210, 255), (168, 174, 182, 255),
+                                                  (140, 147, 156, 255)][state])
+    return strip(8, 40, 3, paint)
+
+
+PICTURES["IDB_LIST_VSCROLL_THUMB"] = list_vscroll_thumb
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "--setup":
         write_setup_images(argv[2])

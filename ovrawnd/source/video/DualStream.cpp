@@ -314,13 +314,24 @@ void CVideoCtrlLogic::DualVideoStartMsg(WPARAM, LPARAM)
     IMtcMonitor* pMonitor = Monitor();
     HWND hMain = g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr;
     if (pMonitor && ::IsWindow(hMain) && pMonitor->GetDualHwnd() != hMain)
+    {
+        m_bMainHiddenByShare = m_bMainHiddenByShare || ::IsWindowVisible(hMain);
         ::ShowWindow(hMain, SW_HIDE);
+    }
 }
 
 void CVideoCtrlLogic::DualVideoStopMsg(WPARAM, LPARAM)
 {
     NoteStandInCall("CVideoCtrlLogic::DualVideoStopMsg");
     WriteConfLog(L"CVideoCtrlLogic::DualVideoStopMsg");
+    // Also when the conference ended with the share: the user would find the main window only from the tray.
+    if (m_bMainHiddenByShare)
+    {
+        m_bMainHiddenByShare = false;
+        HWND hMain = g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr;
+        if (::IsWindow(hMain) && !::IsWindowVisible(hMain))
+            ::ShowWindow(hMain, SW_SHOW);
+    }
     IMtcMonitor* pMonitor = Monitor();
     if (!pMonitor || !pMonitor->IsRecvDual())
         ClearDualSender();

@@ -185,6 +185,8 @@ private:
     DWORD m_dwSharedPid = 0;
     std::wstring m_strSharedImage;
     HWND m_hPresentation = nullptr;
+    // The own share hid the main window, which was visible: its end shows it again.
+    bool m_bMainHiddenByShare = false;
     bool m_bDisplayChanged = false;
     DEVMODEW m_tSavedMode = {};
 };

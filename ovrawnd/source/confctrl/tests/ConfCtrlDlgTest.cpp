@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "MainFrameTestSupport.h"
 #include "MenuWnd.h"
 #include "PaintManagerUI.h"
+#include "ScrollBarUI.h"
 #include "conference/tests/ConfTestKit.h"
 #include "confctrl/ConfCtrlDlg.h"
 #include "confctrl/ConfMemListItemUI.h"
@@ -520,6 +522,28 @@ TEST_F(ConfCtrlDlgTest, RowsScrolledIntoViewHoldTheirControlsWhereTheFirstRowHol
     EXPECT_NE(std::wstring::npos,
               std::wstring(static_cast<CButtonUI*>(pLast->GetItemAt(1))->GetNormalImage()).find(L"MICRO_OFF"));
     KeepWindowShot(h, L"confctrl_scrolled");
+
+    // The bar draws a grey thumb at its lower end, and none of the pale outlines the library draws for
+    // parts without pictures.
+    CScrollBarUI* pBar = pDlg->GetList()->GetVerticalScrollBar();
+    ASSERT_NE(nullptr, pBar);
+    ASSERT_TRUE(pBar->IsVisible());
+    const RECT rcBar = pBar->GetPos();
+    HDC dc = GetDC(h);
+    int nPale = 0, nThumbLow = 0, nThumbHigh = 0;
+    for (int y = rcBar.top; y < rcBar.bottom; ++y)
+        for (int x = rcBar.left; x < rcBar.right; ++x)
+        {
+            const COLORREF c = GetPixel(dc, x, y);
+            const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+            nPale += (b > 0xF0 && g > 0xD0 && r < 0xB0) ? 1 : 0;
+            if (x == (rcBar.left + rcBar.right) / 2 && r > 120 && r < 220 && std::abs(r - b) < 20 && std::abs(r - g) < 20)
+                ++(y >= (rcBar.top + rcBar.bottom) / 2 ? nThumbLow : nThumbHigh);
+        }
+    ReleaseDC(h, dc);
+    EXPECT_EQ(0, nPale);
+    EXPECT_GE(nThumbLow, 10) << "no thumb at the end of the list";
+    EXPECT_EQ(0, nThumbHigh) << "the thumb reaches up where the list is not";
 }
 
 TEST_F(ConfCtrlDlgTest, SearchFiltersTheRowsAndKeepsFilteringThroughAMemberChange)

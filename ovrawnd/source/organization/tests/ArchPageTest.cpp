@@ -889,6 +889,23 @@ TEST_F(ArchPageRowsTest, StripWidensOverItsHandleAndComesBackAsItWasLeft)
     EXPECT_FALSE(Part(strip, L"BtnHover")->IsVisible());
     Layout();
     m_window.SaveShot(L"archpage-strip.bmp");
+    // Each operation draws its round back whole: as far in from its right edge as from its left.
+    {
+        HDC dc = GetDC(m_window.m_hWnd);
+        for (const wchar_t* name : {L"BtnVideoCall", L"BtnAudioCall", L"BtnChat", L"BtnAddToContact"})
+        {
+            const RECT rcBtn = Part(strip, name)->GetPos();
+            ASSERT_EQ(30, rcBtn.right - rcBtn.left) << Narrow(name);
+            const int y = (rcBtn.top + rcBtn.bottom) / 2;
+            auto blue = [&](int x) {
+                const COLORREF c = GetPixel(dc, rcBtn.left + x, y);
+                return GetBValue(c) > 150 && GetRValue(c) < 120;
+            };
+            EXPECT_TRUE(blue(4) && blue(25)) << Narrow(name) << " left " << blue(4) << " right " << blue(25);
+            EXPECT_FALSE(blue(1) || blue(28)) << Narrow(name) << " left " << blue(1) << " right " << blue(28);
+        }
+        ReleaseDC(m_window.m_hWnd, dc);
+    }
 
     // Left over the strip, the row shows it open again.
     const RECT rcStrip = strip->GetPos();

@@ -345,6 +345,43 @@ TEST_F(VideoLogic, ReceivingAndOwnSendingAreToldToTheViewAndTheSenderForgotten)
     EXPECT_TRUE(host.got.empty());
 }
 
+// The own share hides the main window; its end shows it again as it was, unless it was out of sight before.
+TEST_F(VideoLogic, TheMainWindowTheShareHidComesBackAtItsEndAsItWas)
+{
+    struct TCase
+    {
+        const char* pszWhat;
+        int nShowBefore;  // SW_HIDE, SW_SHOWNOACTIVATE or SW_MAXIMIZE
+        bool bShareMain, bInConfAtStop;
+        bool bHiddenDuring, bShownAfter;
+    };
+    const TCase cases[] = {
+        {"the desktop", SW_SHOWNOACTIVATE, false, true, true, true},
+        {"the desktop, maximised", SW_MAXIMIZE, false, true, true, true},
+        {"the desktop, the conference gone first", SW_SHOWNOACTIVATE, false, false, true, true},
+        {"the desktop, the main window in the tray", SW_HIDE, false, true, true, false},
+        {"the main window itself", SW_SHOWNOACTIVATE, true, true, false, true},
+    };
+    const HWND hMain = main.Wnd();
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        ShowWindow(hMain, SW_RESTORE);
+        ShowWindow(hMain, c.nShowBefore);
+        conf.bP2P = 1;
+        monitor.hDual = c.bShareMain ? hMain : GetDesktopWindow();
+        logic().DualVideoStartMsg(0, 0);
+        EXPECT_EQ(c.bHiddenDuring || c.nShowBefore == SW_HIDE, !IsWindowVisible(hMain));
+        conf.bP2P = c.bInConfAtStop ? 1 : 0;
+        logic().DualVideoStopMsg(0, 0);
+        EXPECT_EQ(c.bShownAfter, IsWindowVisible(hMain) != FALSE);
+        EXPECT_EQ(c.nShowBefore == SW_MAXIMIZE, IsZoomed(hMain) != FALSE);
+    }
+    ShowWindow(hMain, SW_RESTORE);
+    ShowWindow(hMain, SW_HIDE);
+    monitor.hDual = nullptr;
+}
+
 // ---- who may share ----
 
 TEST_F(VideoLogic, OnlyTheSpeakerSharesInAConferenceThatAllowsOnlyTheSpeaker)

@@ -136,6 +136,10 @@ TEST(ConfWindowsEndToEnd, TheDesktopIsSharedAnApplicantIsAgreedAFarCameraZoomsAn
     // centre, and demo2 receives pictures of the screen with the marker's four colours.
     auto pMarker = std::make_unique<TestSupport::CContentMarker>(120, 560, 320, 240);
     TestSupport::CContentMarker& marker = *pMarker;
+    ASSERT_TRUE(IsWindowVisible(hMain));
+    RECT rcMainBefore = {};
+    GetWindowRect(hMain, &rcMainBefore);
+    const bool bMainZoomed = IsZoomed(hMain) != FALSE;
     HWND hChooser = CR::ChooseFromPanelMenu(hMain, dwPid, CR::kMenuShare, L"CConfShareSetDlg");
     ASSERT_NE(nullptr, hChooser) << "the panel's menu opened no share chooser" << LD::ShownWindows(dwPid);
     PD::CGrab(hChooser).Save(L"confwindows-e2e-share");
@@ -190,9 +194,16 @@ TEST(ConfWindowsEndToEnd, TheDesktopIsSharedAnApplicantIsAgreedAFarCameraZoomsAn
     EXPECT_EQ(dwStopped, NewestFrame(strFrames, strPath)) << "pictures still come after the stop";
     // Nothing of the driver's covers the windows of the steps below.
     pMarker.reset();
-    // Sharing the desktop hid the main window; the user brings it back from the taskbar.
-    ShowWindow(hMain, SW_SHOW);
-    EXPECT_TRUE(PD::WaitFor([&] { return IsWindowVisible(hMain) != FALSE; }, 5000));
+    // The main window the share hid comes back where and as it was.
+    EXPECT_TRUE(PD::WaitFor([&] { return IsWindowVisible(hMain) != FALSE; }, 5000)) << "the main window stays hidden";
+    RECT rcMainAfter = {};
+    GetWindowRect(hMain, &rcMainAfter);
+    EXPECT_TRUE(EqualRect(&rcMainBefore, &rcMainAfter) != FALSE)
+        << rcMainAfter.left << "," << rcMainAfter.top << " " << rcMainAfter.right - rcMainAfter.left << "x"
+        << rcMainAfter.bottom - rcMainAfter.top;
+    EXPECT_EQ(bMainZoomed, IsZoomed(hMain) != FALSE);
+    EXPECT_FALSE(IsIconic(hMain));
+    PD::CGrab(hMain).Save(L"confwindows-e2e-main-after-share");
 
     // demo2 applies to speak: the chairman is asked, and Agree makes demo2 the speaker.
     ASSERT_TRUE(run.peer2.Signal("apply"));
