@@ -237,6 +237,9 @@ void CArchList::SetChildVisible(Node* pNode, bool bOpen)
 {
     if (!pNode || pNode == m_pRoot || pNode->data().child_visible == bOpen)
         return;
+    // While a search runs every row it shows is built; what it left unbuilt it hides.
+    if (bOpen && !m_bFillerSearch)
+        BuildOwnRows(pNode, false);
     pNode->data().child_visible = bOpen;
     if (pNode->data().has_child)
         SetGroupIcon(pNode, bOpen);
@@ -268,6 +271,77 @@ void CArchList::RemoveAll()
     CUIListDefineBase::RemoveAll();
     m_vecDepartments.clear();
     m_mapDepartments.clear();
+    m_setUnbuilt.clear();
+    m_setMatchedOnly.clear();
+}
+
+void CArchList::MarkUnbuilt(Node* pRow)
+{
+    if (pRow && pRow != m_pRoot && pRow->folder())
+        m_setUnbuilt.insert(pRow);
+}
+
+void CArchList::BuildOwnRows(Node* pRow, bool bMatchedOnly)
+{
+    if (!m_pRowFiller || !pRow || m_setUnbuilt.erase(pRow) == 0)
+        return;
+    if (bMatchedOnly)
+        m_setMatchedOnly.insert(pRow);
+    const int nBefore = pRow->num_children();
+    m_pRowFiller->FillDepartmentRows(*this, pRow, bMatchedOnly);
+    if (!m_bFillerSearch)
+        return;
+    // Hidden until the search shows them, whether or not the department is open.
+    CRowBatch batch(this);
+    for (int i = nBefore; i < pRow->num_children(); ++i)
+    {
+        Node* c = pRow->child(i);
+        c->data().flag2 = true;
+        c->data().list_elment->SetVisible(false);
+    }
+}
+
+Node* CArchList::RevealBuiltDepartment(const CUIString& strId)
+{
+    if (Node* p = FindDepartmentNode(strId))
+        return p;
+    if (!m_pRowFiller)
+        return nullptr;
+    // Up to the nearest listed department, then down again building each level.
+    const size_t kDeepest = 4096;  // a loop in the parents ends here
+    std::vector<int> vecPath;
+    Node* pTop = nullptr;
+    for (int nId = _wtoi(strId); nId != 0 && !pTop && vecPath.size() < kDeepest;
+         nId = m_pRowFiller->ParentDepartmentOf(nId))
+    {
+        vecPath.push_back(nId);
+        pTop = FindDepartmentNode(CUIString(DeptIdText(nId).GetData()));
+    }
+    if (!pTop)
+        return nullptr;
+    vecPath.pop_back();
+    Node* p = pTop;
+    while (p && !vecPath.empty())
+    {
+        BuildOwnRows(p, m_bFillerSearch);
+        p = FindDepartmentNode(CUIString(DeptIdText(vecPath.back()).GetData()));
+        vecPath.pop_back();
+    }
+    return p;
+}
+
+void CArchList::RefillTopRows(bool bSearch)
+{
+    CRowBatch batch(this);
+    RemoveAll();
+    m_bFillerSearch = bSearch;
+    m_pRowFiller->FillTopRows(*this);
+    for (int i = 0; bSearch && i < m_pRoot->num_children(); ++i)
+    {
+        Node* c = m_pRoot->child(i);
+        c->data().flag2 = true;
+        c->data().list_elment->SetVisible(false);
+    }
 }
 
 void CArchList::RemoveAllItems()
@@ -288,6 +362,9 @@ void CArchList::SetAllEmployeesOffline()
 void CArchList::MoveEmployeeItem(CUIString strDeptId, CUIString strJid, int nPos, int nCount)
 {
     Node* d = FindDepartmentNode(strDeptId);
+    // A search's department lists its matches only: the model's places do not fit it.
+    if (m_setMatchedOnly.count(d))
+        return;
     Node* c = EmployeeChild(d, strJid);
     if (!c || nCount <= 0 || nCount > d->num_children() || nPos < 0 || nPos >= nCount)
         return;
@@ -302,7 +379,7 @@ void CArchList::SortDepartmentItems(CUIString strDeptId, std::vector<Employee*> 
 {
     Node* d = FindDepartmentNode(strDeptId);
     const int nCount = static_cast<int>(vecEmployees.size());
-    if (!d || nCount == 0 || nCount > d->num_children())
+    if (!d || m_setMatchedOnly.count(d) || nCount == 0 || nCount > d->num_children())
         return;
     const int nLast = d->get_last_child()->data().list_elment->GetIndex();
     const int nFirst = nLast - nCount + 1;
@@ -367,6 +444,13 @@ void CArchList::HideSubtree(Node* pNode, bool bHide)
 
 void CArchList::SetSearchMode(bool bOn)
 {
+    // A search starts from the top rows and builds what it shows; its end
+    // shows the top rows closed, as they are after a fill.
+    if (m_pRowFiller)
+    {
+        RefillTopRows(bOn);
+        return;
+    }
     CRowBatch batch(this);
     for (int i = 0; i < m_pRoot->num_children(); ++i)
     {
@@ -399,11 +483,25 @@ void CArchList::OpenPath(Node* pDept)
 
 void CArchList::ShowMatchedDepartment(CUIString strDeptId, std::vector<Employee*> vecMatched)
 {
-    Node* d = FindDepartmentNode(strDeptId);
+    CRowBatch batch(this);
+    Node* d = RevealBuiltDepartment(strDeptId);
     if (!d)
         return;
-    CRowBatch batch(this);
+    BuildOwnRows(d, m_bFillerSearch);
     OpenPath(d);
+    if (m_setMatchedOnly.count(d))
+    {
+        // Built from the same matches: each of its employee rows is one.
+        for (int i = 0; i < d->num_children(); ++i)
+        {
+            Node* c = d->child(i);
+            if (c->folder())
+                continue;
+            c->data().flag2 = false;
+            c->data().list_elment->SetVisible(true);
+        }
+        return;
+    }
     // One walk of the department's children, not one per match: a letter
     // matches most of a department of thousands.
     std::unordered_set<std::wstring> jids;
@@ -422,6 +520,24 @@ void CArchList::ShowMatchedDepartment(CUIString strDeptId, std::vector<Employee*
 
 void CArchList::ShowMatchedEmployee(CUIString strDeptId, CUIString strJid, bool bExpandPath)
 {
+    if (m_pRowFiller)
+    {
+        Node* d = RevealBuiltDepartment(strDeptId);
+        if (!d)
+            return;
+        const bool bWasUnbuilt = IsUnbuilt(d);
+        BuildOwnRows(d, m_bFillerSearch);
+        if (!bWasUnbuilt && m_setMatchedOnly.count(d) && !EmployeeChild(d, strJid))
+        {
+            const int nBefore = d->num_children();
+            m_pRowFiller->FillEmployeeRow(*this, d, strJid);
+            if (d->num_children() > nBefore)
+            {
+                d->get_last_child()->data().flag2 = true;
+                d->get_last_child()->data().list_elment->SetVisible(false);
+            }
+        }
+    }
     if (bExpandPath)
     {
         Node* d = FindDepartmentNode(strDeptId);

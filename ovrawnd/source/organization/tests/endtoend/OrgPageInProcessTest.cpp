@@ -245,14 +245,16 @@ TEST_F(OrgPageInProcess, AHundredThousandPeopleLoadAndOpen)
         EXPECT_TRUE(Shown(pRow)) << "the person sought is not shown for " << strWhat;
         const RECT rcRow = pRow->data().list_elment->GetPos();
         EXPECT_GT(rcRow.bottom, rcRow.top) << "the matched row is laid out";
-        for (Node* p = pLarge; p && p->parent(); p = p->parent())
+        // The search builds its own rows: the path is that of the row found.
+        for (Node* p = pRow->parent(); p && p->parent(); p = p->parent())
             EXPECT_TRUE(Shown(p) && Open(p) && HasOpenIcon(p)) << strWhat;
+        EXPECT_EQ(pList->FindDepartmentNode(L"2"), pRow->parent());
         if (&strKey == keys)
             CListTestWindow::SaveWindowShot(m_client.Hwnd(), L"orgpage_inprocess_search.bmp");
 
         SendMessageW(m_client.Hwnd(), WM_BOTTOM_SEARCH, 1, 0);
         Paint();
         ExpectTopOnly();
-        EXPECT_FALSE(Open(pLarge));
+        EXPECT_EQ(nullptr, pList->FindDepartmentNode(L"2")) << "the top rows alone, closed, as after the fill";
     }
 }
