@@ -483,10 +483,62 @@ void CArchList::OpenPath(Node* pDept)
 
 void CArchList::ShowMatchedDepartment(CUIString strDeptId, std::vector<Employee*> vecMatched)
 {
+    if (m_bCollecting)
+    {
+        m_setCollected.insert(_wtoi(strDeptId));
+        return;
+    }
     CRowBatch batch(this);
     Node* d = RevealBuiltDepartment(strDeptId);
-    if (!d)
+    if (d)
+        ShowBuiltMatches(d, vecMatched);
+}
+
+void CArchList::BeginMatchedDepartments()
+{
+    // A search's departments are built from their matches alone, so all a
+    // department needs to be shown is its id.
+    m_bCollecting = m_pRowFiller && m_bFillerSearch;
+    m_setCollected.clear();
+}
+
+void CArchList::EndMatchedDepartments()
+{
+    if (!m_bCollecting)
         return;
+    m_bCollecting = false;
+    std::unordered_set<int> ids;
+    ids.swap(m_setCollected);
+    CRowBatch batch(this);
+    const std::vector<Employee*> vecNone;
+    // Depth first in the rows' order: a department's rows are built when it
+    // is reached, below it and before the rows of its later siblings.
+    std::vector<Node*> stack;
+    auto pushChildren = [&](Node* p) {
+        for (int i = p->num_children() - 1; i >= 0; --i)
+        {
+            Node* c = p->child(i);
+            if (c->folder() && ids.count(_wtoi(c->data().text.GetData())))
+                stack.push_back(c);
+        }
+    };
+    pushChildren(m_pRoot);
+    while (!stack.empty())
+    {
+        Node* d = stack.back();
+        stack.pop_back();
+        ids.erase(_wtoi(d->data().text.GetData()));
+        ShowBuiltMatches(d, vecNone);
+        pushChildren(d);
+    }
+    // Departments whose path the search did not name: each on its own.
+    for (int nId : ids)
+        if (Node* d = RevealBuiltDepartment(CUIString(DeptIdText(nId).GetData())))
+            ShowBuiltMatches(d, vecNone);
+}
+
+void CArchList::ShowBuiltMatches(Node* d, const std::vector<Employee*>& vecMatched)
+{
     BuildOwnRows(d, m_bFillerSearch);
     OpenPath(d);
     if (m_setMatchedOnly.count(d))

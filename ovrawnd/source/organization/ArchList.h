@@ -96,11 +96,15 @@ public:
     void SetSearchMode(bool bOn) override;
     void ShowMatchedEmployee(CUIString strDeptId, CUIString strJid, bool bExpandPath) override;
     void ShowMatchedDepartment(CUIString strDeptId, std::vector<Employee*> vecMatched) override;
+    void BeginMatchedDepartments() override;
+    void EndMatchedDepartments() override;
     void HideMatchedEmployee(CUIString strDeptId, CUIString strJid) override;
     void HideMatchedDepartment(CUIString strDeptId) override;
     void RemoveAllItems() override;
 
 protected:
+    // Opens the department's path and shows its matches, its rows built first.
+    void ShowBuiltMatches(LumoraCore::Node* pDept, const std::vector<Employee*>& vecMatched);
     LumoraCore::CListContainerElementUI* BuildRow(LumoraCore::CDialogBuilder& builder, UINT nLayout, bool bCallback);
     // Steps every new row goes through: node, visibility, inset, tag, index, insert.
     LumoraCore::Node* InsertRow(LumoraCore::CListContainerElementUI* pRow, LumoraCore::NodeData d,
@@ -139,6 +143,11 @@ protected:
     // Departments a search built: their employee rows are its matches only.
     std::unordered_set<LumoraCore::Node*> m_setMatchedOnly;
     bool m_bFillerSearch = false;
+    // The departments a search showed while it told them one by one: built
+    // and shown together in the rows' order, every new row lands at the end
+    // of what is built, and the list renumbers little after it.
+    bool m_bCollecting = false;
+    std::unordered_set<int> m_setCollected;
 };
 
 // The organisation picker of the create-chat-group dialog: richer employee

@@ -305,9 +305,13 @@ void CArchLogic::SetSearchMode(bool bOn)
 
 void CArchLogic::ShowMatchedDepartments()
 {
+    if (!m_pListener)
+        return;
+    m_pListener->BeginMatchedDepartments();
     for (CDepartmentNode* p : m_vecDepartments)
-        if (p->GetEmployeeCount(m_bSearchMode) != 0 && m_pListener)
+        if (p->GetEmployeeCount(m_bSearchMode) != 0)
             m_pListener->ShowMatchedDepartment(DeptIdOf(p->GetId()), p->GetMatchList());
+    m_pListener->EndMatchedDepartments();
 }
 
 bool CArchLogic::SearchEmployees(const CUIString& strKey)
@@ -327,7 +331,7 @@ bool CArchLogic::SearchEmployees(const CUIString& strKey)
             if (bMatch)
             {
                 m_bFound = true;
-                pDept->AddToMatchList(p->GetJid());
+                pDept->AddToMatchList(p);
             }
         }
     ShowMatchedDepartments();
@@ -366,7 +370,7 @@ void CArchLogic::ShowOnlineOnly()
     for (CDepartmentNode* pDept : m_vecDepartments)
         for (Employee* p : pDept->GetEmployeeList())
             if (!IsArchOffline(p->GetState()->dwState))
-                pDept->AddToMatchList(p->GetJid());
+                pDept->AddToMatchList(p);
     ShowMatchedDepartments();
 }
 

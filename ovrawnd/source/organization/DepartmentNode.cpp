@@ -127,6 +127,12 @@ bool CDepartmentNode::AddToMatchList(const CUIString& strJid)
     Employee* p = FindEmployee(strJid);
     if (!p)
         return false;
+    AddToMatchList(p);
+    return true;
+}
+
+void CDepartmentNode::AddToMatchList(Employee* p)
+{
     p->SetMatched(1);
     if (CountsAsOnline(p->GetState()->dwState))
     {
@@ -136,7 +142,6 @@ bool CDepartmentNode::AddToMatchList(const CUIString& strJid)
     else
         m_vecMatched.push_back(p);
     RefreshTexts();
-    return true;
 }
 
 void CDepartmentNode::RemoveFromMatchList(const CUIString& strJid)

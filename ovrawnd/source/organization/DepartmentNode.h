@@ -51,6 +51,8 @@ public:
     void RemoveChild(int32_t nId);
 
     bool AddToMatchList(const CUIString& strJid);
+    // One of the department's own employees (a search walks them): no lookup.
+    void AddToMatchList(Employee* pEmployee);
     void RemoveFromMatchList(const CUIString& strJid);
     void ClearMatchList();
 

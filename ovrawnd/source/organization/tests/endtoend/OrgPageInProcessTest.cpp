@@ -188,11 +188,19 @@ TEST_F(OrgPageInProcess, AHundredThousandPeopleLoadAndOpen)
     // The large department lies right under the top one: two clicks open it.
     CArchList* pList = List();
     Node* pTop = pList->FindDepartmentNode(L"1");
-    Node* pLarge = pList->FindDepartmentNode(L"2");
-    ASSERT_TRUE(pTop && pLarge);
-    ASSERT_EQ(pTop, pLarge->parent());
+    ASSERT_NE(nullptr, pTop);
+    EXPECT_EQ(nullptr, pList->FindDepartmentNode(L"2")) << "a department's rows come when it first opens";
     ClickRow(pTop);
-    EXPECT_TRUE(PumpUntil([&] { return Open(pTop) && Shown(pLarge); }, kStepMs)) << "the top department did not open";
+    Node* pLarge = nullptr;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            pLarge = pList->FindDepartmentNode(L"2");
+            return Open(pTop) && Shown(pLarge);
+        },
+        kStepMs))
+        << "the top department did not open";
+    ASSERT_NE(nullptr, pLarge);
+    ASSERT_EQ(pTop, pLarge->parent());
     EXPECT_FALSE(Open(pLarge));
     ClickRow(pLarge);
     ASSERT_TRUE(PumpUntil([&] { return Open(pLarge); }, kStepMs)) << "department 2 did not open";
