@@ -473,6 +473,10 @@ void CArchList::OpenPath(Node* pDept)
 {
     for (Node* p = pDept; p && p != m_pRoot; p = p->parent())
     {
+        // Shown open, its path is too: a search opens thousands of departments below one top.
+        if (p != pDept && p->data().child_visible && !p->data().flag2 && p->data().list_elment &&
+            p->data().list_elment->IsVisible())
+            break;
         if (p->data().list_elment)
             p->data().list_elment->SetVisible(true);
         p->data().flag2 = false;

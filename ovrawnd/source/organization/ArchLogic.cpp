@@ -30,7 +30,17 @@ bool IsArchOffline(uint32_t dwState)
 
 bool ArchOccurs(const CUIString& strText, const CUIString& strKey)
 {
-    return strText.Find(strKey) >= 0;
+    const int nKey = strKey.GetLength();
+    if (nKey == 0)
+        return strText.Find(strKey) >= 0;
+    // A plain loop: the runtime's wcsstr took half of a search of 100,000.
+    const wchar_t* pText = strText;
+    const wchar_t* pKey = strKey;
+    const wchar_t chFirst = pKey[0];
+    for (int i = 0, nLast = strText.GetLength() - nKey; i <= nLast; ++i)
+        if (pText[i] == chFirst && wmemcmp(pText + i + 1, pKey + 1, static_cast<size_t>(nKey - 1)) == 0)
+            return true;
+    return false;
 }
 
 bool ArchNameMatches(const CUIString& strName, const CUIString& strKey)
@@ -327,7 +337,8 @@ bool CArchLogic::SearchEmployees(const CUIString& strKey)
         for (Employee* p : pDept->GetEmployeeList())
         {
             const bool bMatch = bNumber ? ArchOccurs(p->GetE164(), strKey)
-                                        : ArchOccurs(p->GetEmail(), strKey) || ArchNameMatches(p->GetName(), strKey);
+                                        : ArchOccurs(p->EmailText(), strKey) ||
+                                              ArchNameMatches(p->NameText(), strKey);
             if (bMatch)
             {
                 m_bFound = true;
@@ -351,7 +362,7 @@ bool CArchLogic::SearchEmployeesFor(const CUIString& strKey, IEmployeeInterface*
                 bMatch = ArchOccurs(p->GetExtension(), strKey) || ArchOccurs(p->GetMobile(), strKey) ||
                          (bNumber && ArchOccurs(p->GetE164(), strKey));
             else
-                bMatch = ArchOccurs(p->GetEmail(), strKey) || ArchNameMatches(p->GetName(), strKey);
+                bMatch = ArchOccurs(p->EmailText(), strKey) || ArchNameMatches(p->NameText(), strKey);
             if (!bMatch)
                 continue;
             bFound = true;

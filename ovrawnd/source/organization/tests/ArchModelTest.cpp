@@ -419,6 +419,11 @@ TEST_F(ArchModelTest, SearchKeys)
         {L"lic", "a@im"},           // the name
         {L"zhangsan", "b@im"},      // the name's full pinyin
         {L"ALICE@X", ""},           // e-mail substrings are case-sensitive
+        {L"bob@y.org", "b@im"},     // the whole address
+        {L"y.org", "b@im"},         // its end
+        {L"bob@y.orgx", ""},        // longer than the address
+        {L"\u5F20\u4E09", "b@im"},  // the name's characters
+        {L"\u5F20s", ""},           // a character and an initial: neither the name nor its pinyin
         {L"nobody", ""},
     };
     for (const Case& c : cases)

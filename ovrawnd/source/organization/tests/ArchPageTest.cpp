@@ -592,6 +592,18 @@ TEST_F(ArchPageTest, LimitedAccountSeesTheNoRightTip)
 class ArchPageOpsTest : public ArchPageTest
 {
 protected:
+    // The tree with every department opened once, as a user clicking through
+    // it builds it: the rows the operations act on.
+    void Load()
+    {
+        ArchPageTest::Load();
+        for (int i = 0; i < m_pList->GetCount(); ++i)
+        {
+            Node* n = reinterpret_cast<Node*>(m_pList->GetItemAt(i)->GetTag());
+            if (n->folder() && m_pList->IsUnbuilt(n))
+                m_pList->SetChildVisible(n, true);
+        }
+    }
     void SetUp() override
     {
         ArchPageTest::SetUp();
