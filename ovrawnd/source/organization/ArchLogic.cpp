@@ -292,7 +292,8 @@ CArchLogic::CTextBatch::~CTextBatch()
     CDepartmentNode::HoldTexts(false);
     if (--m_logic.m_nTextBatches == 0)
         for (CDepartmentNode* p : m_logic.m_vecDepartments)
-            p->RefreshOwnText();
+            if (p->IsTextStale())
+                p->RefreshOwnText();
 }
 
 void CArchLogic::SetSearchMode(bool bOn)
