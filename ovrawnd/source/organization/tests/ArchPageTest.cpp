@@ -409,6 +409,7 @@ TEST_F(ArchPageTest, SearchesBuildOnlyTheRowsTheyShowAndClearingGivesTheClosedTo
     m_pList->SetChildVisible(pEast, true);
     EXPECT_EQ("d1,d2,d3,alina@im", shown());
     EXPECT_EQ("d1,d2,d3,alina@im,d4", Rows());
+    m_window.SaveShot(L"arch_page_search.bmp");
     // A presence change moves nobody among rows that are only the matches.
     TContactState tState;
     NewContactState(tState);
