@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <functional>
 #include <string>
 #include <unordered_set>
 
@@ -301,18 +302,16 @@ void CArchList::BuildOwnRows(Node* pRow, bool bMatchedOnly)
     }
 }
 
-Node* CArchList::RevealBuiltDepartment(const CUIString& strId)
+Node* CArchList::RevealPath(const CUIString& strId, const std::function<int(int)>& fnParentOf,
+                           const std::function<void(Node*)>& fnBuild)
 {
     if (Node* p = FindDepartmentNode(strId))
         return p;
-    if (!m_pRowFiller)
-        return nullptr;
     // Up to the nearest listed department, then down again building each level.
     const size_t kDeepest = 4096;  // a loop in the parents ends here
     std::vector<int> vecPath;
     Node* pTop = nullptr;
-    for (int nId = _wtoi(strId); nId != 0 && !pTop && vecPath.size() < kDeepest;
-         nId = m_pRowFiller->ParentDepartmentOf(nId))
+    for (int nId = _wtoi(strId); nId != 0 && !pTop && vecPath.size() < kDeepest; nId = fnParentOf(nId))
     {
         vecPath.push_back(nId);
         pTop = FindDepartmentNode(CUIString(DeptIdText(nId).GetData()));
@@ -323,11 +322,20 @@ Node* CArchList::RevealBuiltDepartment(const CUIString& strId)
     Node* p = pTop;
     while (p && !vecPath.empty())
     {
-        BuildOwnRows(p, m_bFillerSearch);
+        fnBuild(p);
         p = FindDepartmentNode(CUIString(DeptIdText(vecPath.back()).GetData()));
         vecPath.pop_back();
     }
     return p;
+}
+
+Node* CArchList::RevealBuiltDepartment(const CUIString& strId)
+{
+    if (!m_pRowFiller)
+        return FindDepartmentNode(strId);
+    return RevealPath(
+        strId, [this](int nId) { return m_pRowFiller->ParentDepartmentOf(nId); },
+        [this](Node* p) { BuildOwnRows(p, m_bFillerSearch); });
 }
 
 void CArchList::RefillTopRows(bool bSearch)
@@ -849,31 +857,10 @@ void CCallMeetingArchList::BuildSubtree(Node* pRow)
 
 Node* CCallMeetingArchList::RevealDepartment(const CUIString& strId)
 {
-    if (Node* p = FindDepartmentNode(strId))
-        return p;
     if (!m_pFiller)
-        return nullptr;
-    // Up to the nearest listed department, then down again building each level.
-    const size_t kDeepest = 4096;  // a loop in the parents ends here
-    std::vector<int> vecPath;
-    Node* pTop = nullptr;
-    for (int nId = _wtoi(strId); nId != 0 && !pTop && vecPath.size() < kDeepest;
-         nId = m_pFiller->ParentDepartmentOf(nId))
-    {
-        vecPath.push_back(nId);
-        pTop = FindDepartmentNode(DeptIdText(nId).GetData());
-    }
-    if (!pTop)
-        return nullptr;
-    vecPath.pop_back();
-    Node* p = pTop;
-    while (p && !vecPath.empty())
-    {
-        BuildRows(p);
-        p = FindDepartmentNode(DeptIdText(vecPath.back()).GetData());
-        vecPath.pop_back();
-    }
-    return p;
+        return FindDepartmentNode(strId);
+    return RevealPath(
+        strId, [this](int nId) { return m_pFiller->ParentDepartmentOf(nId); }, [this](Node* p) { BuildRows(p); });
 }
 
 void CCallMeetingArchList::SetSearchMode(bool bOn)

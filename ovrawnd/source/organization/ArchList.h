@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -125,6 +126,8 @@ protected:
     void BuildOwnRows(LumoraCore::Node* pRow, bool bMatchedOnly);
     // The department's row, its departments above built down to it; null when it is not listed.
     LumoraCore::Node* RevealBuiltDepartment(const CUIString& strId);
+    LumoraCore::Node* RevealPath(const CUIString& strId, const std::function<int(int)>& fnParentOf,
+                                 const std::function<void(LumoraCore::Node*)>& fnBuild);
     // Drops every row and has the filler add the top rows, shown or (in a search) hidden.
     void RefillTopRows(bool bSearch);
 
