@@ -4,7 +4,10 @@
 // filled step by step as the loader hands the store over (5121 to 5125),
 // then the tree is painted, the large department expanded and the bottom
 // box's searches run to paint, with the model's search alone beside them and
-// the private bytes the models and the rows add.
+// the private bytes the models and the rows add. The list builds a
+// department's rows when it first opens and a search's rows when it runs, so
+// the rows of the first paint are the top ones; the rows each search builds
+// show beside it.
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
@@ -273,6 +276,7 @@ int main()
         Paint(hWnd);
     }
     Report("expanding the department of 2,000, click to paint", opens);
+    std::printf("  its first opening, which builds its rows: %.2f ms; rows now %d\n", opens[0], pList->GetCount());
 
     // Keys: a full name, its initials and one letter.
     const Employee* pSample = model.FindEmployee(2, L"user000007@im.gen.velmora.com");
@@ -290,13 +294,22 @@ int main()
     for (const auto& k : keys)
     {
         std::vector<double> v, vh, vm;
+        int nSearchRows = 0;
+        double dSearchMiB = 0;
         for (int run = 0; run < 5; ++run)
         {
+            PumpMessages();
+            const double dBefore = PrivateMiB();
             const double t0 = BenchNowMs();
             SendMessageW(hWnd, WM_BOTTOM_SEARCH, 0, reinterpret_cast<LPARAM>(static_cast<const wchar_t*>(k.key)));
             vh.push_back(BenchNowMs() - t0);
             Paint(hWnd);
             v.push_back(BenchNowMs() - t0);
+            if (run == 0)
+            {
+                nSearchRows = pList->GetCount();
+                dSearchMiB = PrivateMiB() - dBefore;
+            }
             SendMessageW(hWnd, WM_BOTTOM_SEARCH, 1, 0);
             Paint(hWnd);
             model.SetSearchMode(true);
@@ -316,6 +329,7 @@ int main()
         Report(line, v);
         Report("  5201 alone, before the paint", vh);
         Report("  the model's SearchEmployees alone", vm);
+        std::printf("  rows the search built: %d, %.1f MiB\n", nSearchRows, dSearchMiB);
     }
     std::printf("private bytes: models %.1f MiB, rows %.1f MiB, together %.1f MiB\n", dModelMiB, dRowsMiB,
                 dModelMiB + dRowsMiB);

@@ -88,6 +88,8 @@ public:
     bool SetSubControlFixedHeight(LPCWSTR pstrSubControlName, int cy);
 
 protected:
+    // NeedUpdate, unless one is pending since the last layout.
+    void NeedUpdateOnce();
     // The item rectangle less the inset and the visible bars.
     RECT ClientRect() const;
     void ScrollLineStep(int dy);

@@ -59,10 +59,17 @@ bool IsOwnItem(const CStdPtrArray& items, const CPaintManagerUI* pManager, const
 }
 }  // namespace
 
+// Until the next layout the container's place is invalidated already: each
+// new item asking again cost a call to the window system per row.
+void CContainerUI::NeedUpdateOnce() {
+    if (!IsUpdateNeeded()) NeedUpdate();
+    else if (m_pManager != NULL) m_pManager->NeedUpdate();
+}
+
 bool CContainerUI::Add(CControlUI* pControl) {
     if (pControl == NULL || IsOwnItem(m_items, m_pManager, this, pControl)) return false;
     if (m_pManager != NULL) m_pManager->InitControls(pControl, this);
-    if (IsVisible()) NeedUpdate();
+    if (IsVisible()) NeedUpdateOnce();
     else pControl->SetInternVisible(false);
     return m_items.Add(pControl);
 }
@@ -71,7 +78,7 @@ bool CContainerUI::AddAt(CControlUI* pControl, int iIndex) {
     if (pControl == NULL || IsOwnItem(m_items, m_pManager, this, pControl)) return false;
     if (iIndex < 0 || iIndex > m_items.GetSize()) return false;
     if (m_pManager != NULL) m_pManager->InitControls(pControl, this);
-    if (IsVisible()) NeedUpdate();
+    if (IsVisible()) NeedUpdateOnce();
     else pControl->SetInternVisible(false);
     return m_items.InsertAt(iIndex, pControl);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <functional>
 #include <string>
 #include <unordered_set>
 
@@ -237,6 +238,9 @@ void CArchList::SetChildVisible(Node* pNode, bool bOpen)
 {
     if (!pNode || pNode == m_pRoot || pNode->data().child_visible == bOpen)
         return;
+    // While a search runs every row it shows is built; what it left unbuilt it hides.
+    if (bOpen && !m_bFillerSearch)
+        BuildOwnRows(pNode, false);
     pNode->data().child_visible = bOpen;
     if (pNode->data().has_child)
         SetGroupIcon(pNode, bOpen);
@@ -268,6 +272,84 @@ void CArchList::RemoveAll()
     CUIListDefineBase::RemoveAll();
     m_vecDepartments.clear();
     m_mapDepartments.clear();
+    m_setUnbuilt.clear();
+    m_setMatchedOnly.clear();
+}
+
+void CArchList::MarkUnbuilt(Node* pRow)
+{
+    if (pRow && pRow != m_pRoot && pRow->folder())
+        m_setUnbuilt.insert(pRow);
+}
+
+void CArchList::BuildOwnRows(Node* pRow, bool bMatchedOnly)
+{
+    if (!m_pRowFiller || !pRow || m_setUnbuilt.erase(pRow) == 0)
+        return;
+    if (bMatchedOnly)
+        m_setMatchedOnly.insert(pRow);
+    const int nBefore = pRow->num_children();
+    m_pRowFiller->FillDepartmentRows(*this, pRow, bMatchedOnly);
+    if (!m_bFillerSearch)
+        return;
+    // Hidden until the search shows them, whether or not the department is open.
+    CRowBatch batch(this);
+    for (int i = nBefore; i < pRow->num_children(); ++i)
+    {
+        Node* c = pRow->child(i);
+        c->data().flag2 = true;
+        c->data().list_elment->SetVisible(false);
+    }
+}
+
+Node* CArchList::RevealPath(const CUIString& strId, const std::function<int(int)>& fnParentOf,
+                           const std::function<void(Node*)>& fnBuild)
+{
+    if (Node* p = FindDepartmentNode(strId))
+        return p;
+    // Up to the nearest listed department, then down again building each level.
+    const size_t kDeepest = 4096;  // a loop in the parents ends here
+    std::vector<int> vecPath;
+    Node* pTop = nullptr;
+    for (int nId = _wtoi(strId); nId != 0 && !pTop && vecPath.size() < kDeepest; nId = fnParentOf(nId))
+    {
+        vecPath.push_back(nId);
+        pTop = FindDepartmentNode(CUIString(DeptIdText(nId).GetData()));
+    }
+    if (!pTop)
+        return nullptr;
+    vecPath.pop_back();
+    Node* p = pTop;
+    while (p && !vecPath.empty())
+    {
+        fnBuild(p);
+        p = FindDepartmentNode(CUIString(DeptIdText(vecPath.back()).GetData()));
+        vecPath.pop_back();
+    }
+    return p;
+}
+
+Node* CArchList::RevealBuiltDepartment(const CUIString& strId)
+{
+    if (!m_pRowFiller)
+        return FindDepartmentNode(strId);
+    return RevealPath(
+        strId, [this](int nId) { return m_pRowFiller->ParentDepartmentOf(nId); },
+        [this](Node* p) { BuildOwnRows(p, m_bFillerSearch); });
+}
+
+void CArchList::RefillTopRows(bool bSearch)
+{
+    CRowBatch batch(this);
+    RemoveAll();
+    m_bFillerSearch = bSearch;
+    m_pRowFiller->FillTopRows(*this);
+    for (int i = 0; bSearch && i < m_pRoot->num_children(); ++i)
+    {
+        Node* c = m_pRoot->child(i);
+        c->data().flag2 = true;
+        c->data().list_elment->SetVisible(false);
+    }
 }
 
 void CArchList::RemoveAllItems()
@@ -288,6 +370,9 @@ void CArchList::SetAllEmployeesOffline()
 void CArchList::MoveEmployeeItem(CUIString strDeptId, CUIString strJid, int nPos, int nCount)
 {
     Node* d = FindDepartmentNode(strDeptId);
+    // A search's department lists its matches only: the model's places do not fit it.
+    if (m_setMatchedOnly.count(d))
+        return;
     Node* c = EmployeeChild(d, strJid);
     if (!c || nCount <= 0 || nCount > d->num_children() || nPos < 0 || nPos >= nCount)
         return;
@@ -302,7 +387,7 @@ void CArchList::SortDepartmentItems(CUIString strDeptId, std::vector<Employee*> 
 {
     Node* d = FindDepartmentNode(strDeptId);
     const int nCount = static_cast<int>(vecEmployees.size());
-    if (!d || nCount == 0 || nCount > d->num_children())
+    if (!d || m_setMatchedOnly.count(d) || nCount == 0 || nCount > d->num_children())
         return;
     const int nLast = d->get_last_child()->data().list_elment->GetIndex();
     const int nFirst = nLast - nCount + 1;
@@ -367,6 +452,13 @@ void CArchList::HideSubtree(Node* pNode, bool bHide)
 
 void CArchList::SetSearchMode(bool bOn)
 {
+    // A search starts from the top rows and builds what it shows; its end
+    // shows the top rows closed, as they are after a fill.
+    if (m_pRowFiller)
+    {
+        RefillTopRows(bOn);
+        return;
+    }
     CRowBatch batch(this);
     for (int i = 0; i < m_pRoot->num_children(); ++i)
     {
@@ -389,6 +481,10 @@ void CArchList::OpenPath(Node* pDept)
 {
     for (Node* p = pDept; p && p != m_pRoot; p = p->parent())
     {
+        // Shown open, its path is too: a search opens thousands of departments below one top.
+        if (p != pDept && p->data().child_visible && !p->data().flag2 && p->data().list_elment &&
+            p->data().list_elment->IsVisible())
+            break;
         if (p->data().list_elment)
             p->data().list_elment->SetVisible(true);
         p->data().flag2 = false;
@@ -399,11 +495,77 @@ void CArchList::OpenPath(Node* pDept)
 
 void CArchList::ShowMatchedDepartment(CUIString strDeptId, std::vector<Employee*> vecMatched)
 {
-    Node* d = FindDepartmentNode(strDeptId);
-    if (!d)
+    if (m_bCollecting)
+    {
+        m_setCollected.insert(_wtoi(strDeptId));
         return;
+    }
     CRowBatch batch(this);
+    Node* d = RevealBuiltDepartment(strDeptId);
+    if (d)
+        ShowBuiltMatches(d, vecMatched);
+}
+
+void CArchList::BeginMatchedDepartments()
+{
+    // A search's departments are built from their matches alone, so all a
+    // department needs to be shown is its id.
+    m_bCollecting = m_pRowFiller && m_bFillerSearch;
+    m_setCollected.clear();
+}
+
+void CArchList::EndMatchedDepartments()
+{
+    if (!m_bCollecting)
+        return;
+    m_bCollecting = false;
+    std::unordered_set<int> ids;
+    ids.swap(m_setCollected);
+    CRowBatch batch(this);
+    const std::vector<Employee*> vecNone;
+    // Depth first in the rows' order: a department's rows are built when it
+    // is reached, below it and before the rows of its later siblings.
+    std::vector<Node*> stack;
+    auto pushChildren = [&](Node* p) {
+        for (int i = p->num_children() - 1; i >= 0; --i)
+        {
+            Node* c = p->child(i);
+            if (c->folder() && ids.count(_wtoi(c->data().text.GetData())))
+                stack.push_back(c);
+        }
+    };
+    pushChildren(m_pRoot);
+    while (!stack.empty())
+    {
+        Node* d = stack.back();
+        stack.pop_back();
+        ids.erase(_wtoi(d->data().text.GetData()));
+        ShowBuiltMatches(d, vecNone);
+        pushChildren(d);
+    }
+    // Departments whose path the search did not name: each on its own.
+    for (int nId : ids)
+        if (Node* d = RevealBuiltDepartment(CUIString(DeptIdText(nId).GetData())))
+            ShowBuiltMatches(d, vecNone);
+}
+
+void CArchList::ShowBuiltMatches(Node* d, const std::vector<Employee*>& vecMatched)
+{
+    BuildOwnRows(d, m_bFillerSearch);
     OpenPath(d);
+    if (m_setMatchedOnly.count(d))
+    {
+        // Built from the same matches: each of its employee rows is one.
+        for (int i = 0; i < d->num_children(); ++i)
+        {
+            Node* c = d->child(i);
+            if (c->folder())
+                continue;
+            c->data().flag2 = false;
+            c->data().list_elment->SetVisible(true);
+        }
+        return;
+    }
     // One walk of the department's children, not one per match: a letter
     // matches most of a department of thousands.
     std::unordered_set<std::wstring> jids;
@@ -422,6 +584,24 @@ void CArchList::ShowMatchedDepartment(CUIString strDeptId, std::vector<Employee*
 
 void CArchList::ShowMatchedEmployee(CUIString strDeptId, CUIString strJid, bool bExpandPath)
 {
+    if (m_pRowFiller)
+    {
+        Node* d = RevealBuiltDepartment(strDeptId);
+        if (!d)
+            return;
+        const bool bWasUnbuilt = IsUnbuilt(d);
+        BuildOwnRows(d, m_bFillerSearch);
+        if (!bWasUnbuilt && m_setMatchedOnly.count(d) && !EmployeeChild(d, strJid))
+        {
+            const int nBefore = d->num_children();
+            m_pRowFiller->FillEmployeeRow(*this, d, strJid);
+            if (d->num_children() > nBefore)
+            {
+                d->get_last_child()->data().flag2 = true;
+                d->get_last_child()->data().list_elment->SetVisible(false);
+            }
+        }
+    }
     if (bExpandPath)
     {
         Node* d = FindDepartmentNode(strDeptId);
@@ -677,31 +857,10 @@ void CCallMeetingArchList::BuildSubtree(Node* pRow)
 
 Node* CCallMeetingArchList::RevealDepartment(const CUIString& strId)
 {
-    if (Node* p = FindDepartmentNode(strId))
-        return p;
     if (!m_pFiller)
-        return nullptr;
-    // Up to the nearest listed department, then down again building each level.
-    const size_t kDeepest = 4096;  // a loop in the parents ends here
-    std::vector<int> vecPath;
-    Node* pTop = nullptr;
-    for (int nId = _wtoi(strId); nId != 0 && !pTop && vecPath.size() < kDeepest;
-         nId = m_pFiller->ParentDepartmentOf(nId))
-    {
-        vecPath.push_back(nId);
-        pTop = FindDepartmentNode(DeptIdText(nId).GetData());
-    }
-    if (!pTop)
-        return nullptr;
-    vecPath.pop_back();
-    Node* p = pTop;
-    while (p && !vecPath.empty())
-    {
-        BuildRows(p);
-        p = FindDepartmentNode(DeptIdText(vecPath.back()).GetData());
-        vecPath.pop_back();
-    }
-    return p;
+        return FindDepartmentNode(strId);
+    return RevealPath(
+        strId, [this](int nId) { return m_pFiller->ParentDepartmentOf(nId); }, [this](Node* p) { BuildRows(p); });
 }
 
 void CCallMeetingArchList::SetSearchMode(bool bOn)

@@ -1,9 +1,11 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "DialogBuilder.h"
@@ -28,6 +30,25 @@ struct EmployeeRowItem
     bool bOffline = true;
     LumoraCore::CStdString strStateImage;
     LumoraCore::CStdString strName;
+};
+
+class CArchList;
+
+// Builds a department's own rows (its sub-departments, then its employees)
+// when the organisation list first needs them, and the top rows again when a
+// search starts or ends.
+class IArchRowFiller
+{
+public:
+    virtual ~IArchRowFiller() {}
+    virtual void FillTopRows(CArchList& list) = 0;
+    // bMatchedOnly: of the employees only those the search or the online
+    // filter matched, in the department's order.
+    virtual void FillDepartmentRows(CArchList& list, LumoraCore::Node* pRow, bool bMatchedOnly) = 0;
+    // A row for an employee the online filter came to match, after the department's others.
+    virtual void FillEmployeeRow(CArchList& list, LumoraCore::Node* pRow, const CUIString& strJid) = 0;
+    // 0 for a top department or an unknown one.
+    virtual int ParentDepartmentOf(int nDeptId) = 0;
 };
 
 // The organisation tree: department rows that open and close, each with its
@@ -56,6 +77,16 @@ public:
     LumoraCore::Node* FindDepartmentNode(const CUIString& strId) const;
     LumoraCore::Node* FindEmployeeNode(const CUIString& strId, const CUIString& strJid) const;
 
+    // With a filler a department's rows are built when it first opens, and a
+    // search builds only the rows it shows: a row costs a kilobyte and more,
+    // and an organisation holds a hundred thousand people. Without one the
+    // owner adds every row itself.
+    void SetRowFiller(IArchRowFiller* pFiller) { m_pRowFiller = pFiller; }
+    IArchRowFiller* GetRowFiller() const { return m_pRowFiller; }
+    // A department row whose own rows the filler builds when they are needed.
+    void MarkUnbuilt(LumoraCore::Node* pRow);
+    bool IsUnbuilt(LumoraCore::Node* pRow) const { return m_setUnbuilt.count(pRow) != 0; }
+
     // IEmployeeInterface
     void SetAllEmployeesOffline() override;
     void MoveEmployeeItem(CUIString strDeptId, CUIString strJid, int nPos, int nCount) override;
@@ -66,11 +97,15 @@ public:
     void SetSearchMode(bool bOn) override;
     void ShowMatchedEmployee(CUIString strDeptId, CUIString strJid, bool bExpandPath) override;
     void ShowMatchedDepartment(CUIString strDeptId, std::vector<Employee*> vecMatched) override;
+    void BeginMatchedDepartments() override;
+    void EndMatchedDepartments() override;
     void HideMatchedEmployee(CUIString strDeptId, CUIString strJid) override;
     void HideMatchedDepartment(CUIString strDeptId) override;
     void RemoveAllItems() override;
 
 protected:
+    // Opens the department's path and shows its matches, its rows built first.
+    void ShowBuiltMatches(LumoraCore::Node* pDept, const std::vector<Employee*>& vecMatched);
     LumoraCore::CListContainerElementUI* BuildRow(LumoraCore::CDialogBuilder& builder, UINT nLayout, bool bCallback);
     // Steps every new row goes through: node, visibility, inset, tag, index, insert.
     LumoraCore::Node* InsertRow(LumoraCore::CListContainerElementUI* pRow, LumoraCore::NodeData d,
@@ -87,6 +122,15 @@ protected:
     // The node whose row ends the node's subtree (the node itself without children).
     static LumoraCore::Node* LastRowOf(LumoraCore::Node* pNode);
 
+    // The filler's rows of the department, once (those of a search: only its matches).
+    void BuildOwnRows(LumoraCore::Node* pRow, bool bMatchedOnly);
+    // The department's row, its departments above built down to it; null when it is not listed.
+    LumoraCore::Node* RevealBuiltDepartment(const CUIString& strId);
+    LumoraCore::Node* RevealPath(const CUIString& strId, const std::function<int(int)>& fnParentOf,
+                                 const std::function<void(LumoraCore::Node*)>& fnBuild);
+    // Drops every row and has the filler add the top rows, shown or (in a search) hidden.
+    void RefillTopRows(bool bSearch);
+
     LumoraCore::CStdString m_strExpandedIcon;
     LumoraCore::CStdString m_strCollapsedIcon;
     LumoraCore::CDialogBuilder m_employeeBuilder;
@@ -97,6 +141,16 @@ protected:
     UINT m_nEmployeeLayout;
     // The pickers build their department rows without the builder callback.
     bool m_bDepartmentCallback = true;
+    IArchRowFiller* m_pRowFiller = nullptr;
+    std::unordered_set<LumoraCore::Node*> m_setUnbuilt;
+    // Departments a search built: their employee rows are its matches only.
+    std::unordered_set<LumoraCore::Node*> m_setMatchedOnly;
+    bool m_bFillerSearch = false;
+    // The departments a search showed while it told them one by one: built
+    // and shown together in the rows' order, every new row lands at the end
+    // of what is built, and the list renumbers little after it.
+    bool m_bCollecting = false;
+    std::unordered_set<int> m_setCollected;
 };
 
 // The organisation picker of the create-chat-group dialog: richer employee

@@ -30,7 +30,17 @@ bool IsArchOffline(uint32_t dwState)
 
 bool ArchOccurs(const CUIString& strText, const CUIString& strKey)
 {
-    return strText.Find(strKey) >= 0;
+    const int nKey = strKey.GetLength();
+    if (nKey == 0)
+        return strText.Find(strKey) >= 0;
+    // A plain loop: the runtime's wcsstr took half of a search of 100,000.
+    const wchar_t* pText = strText;
+    const wchar_t* pKey = strKey;
+    const wchar_t chFirst = pKey[0];
+    for (int i = 0, nLast = strText.GetLength() - nKey; i <= nLast; ++i)
+        if (pText[i] == chFirst && wmemcmp(pText + i + 1, pKey + 1, static_cast<size_t>(nKey - 1)) == 0)
+            return true;
+    return false;
 }
 
 bool ArchNameMatches(const CUIString& strName, const CUIString& strKey)
@@ -282,7 +292,8 @@ CArchLogic::CTextBatch::~CTextBatch()
     CDepartmentNode::HoldTexts(false);
     if (--m_logic.m_nTextBatches == 0)
         for (CDepartmentNode* p : m_logic.m_vecDepartments)
-            p->RefreshOwnText();
+            if (p->IsTextStale())
+                p->RefreshOwnText();
 }
 
 void CArchLogic::SetSearchMode(bool bOn)
@@ -305,9 +316,13 @@ void CArchLogic::SetSearchMode(bool bOn)
 
 void CArchLogic::ShowMatchedDepartments()
 {
+    if (!m_pListener)
+        return;
+    m_pListener->BeginMatchedDepartments();
     for (CDepartmentNode* p : m_vecDepartments)
-        if (p->GetEmployeeCount(m_bSearchMode) != 0 && m_pListener)
+        if (p->GetEmployeeCount(m_bSearchMode) != 0)
             m_pListener->ShowMatchedDepartment(DeptIdOf(p->GetId()), p->GetMatchList());
+    m_pListener->EndMatchedDepartments();
 }
 
 bool CArchLogic::SearchEmployees(const CUIString& strKey)
@@ -323,11 +338,12 @@ bool CArchLogic::SearchEmployees(const CUIString& strKey)
         for (Employee* p : pDept->GetEmployeeList())
         {
             const bool bMatch = bNumber ? ArchOccurs(p->GetE164(), strKey)
-                                        : ArchOccurs(p->GetEmail(), strKey) || ArchNameMatches(p->GetName(), strKey);
+                                        : ArchOccurs(p->EmailText(), strKey) ||
+                                              ArchNameMatches(p->NameText(), strKey);
             if (bMatch)
             {
                 m_bFound = true;
-                pDept->AddToMatchList(p->GetJid());
+                pDept->AddToMatchList(p);
             }
         }
     ShowMatchedDepartments();
@@ -347,7 +363,7 @@ bool CArchLogic::SearchEmployeesFor(const CUIString& strKey, IEmployeeInterface*
                 bMatch = ArchOccurs(p->GetExtension(), strKey) || ArchOccurs(p->GetMobile(), strKey) ||
                          (bNumber && ArchOccurs(p->GetE164(), strKey));
             else
-                bMatch = ArchOccurs(p->GetEmail(), strKey) || ArchNameMatches(p->GetName(), strKey);
+                bMatch = ArchOccurs(p->EmailText(), strKey) || ArchNameMatches(p->NameText(), strKey);
             if (!bMatch)
                 continue;
             bFound = true;
@@ -366,7 +382,7 @@ void CArchLogic::ShowOnlineOnly()
     for (CDepartmentNode* pDept : m_vecDepartments)
         for (Employee* p : pDept->GetEmployeeList())
             if (!IsArchOffline(p->GetState()->dwState))
-                pDept->AddToMatchList(p->GetJid());
+                pDept->AddToMatchList(p);
     ShowMatchedDepartments();
 }
 

@@ -129,6 +129,8 @@ void CArchPage::InitPage(CContainerUI* pRoot, HWND hOwner, CPaintManagerUI* pMan
         m_pArchList->SetChildPadding(1);
     }
     CArchLogic::Instance().SetListener(m_pArchList);
+    if (m_pArchList)
+        m_pArchList->SetRowFiller(this);
     m_pCloundArchList = dynamic_cast<CArchList*>(Bind(L"CloundArchList"));
     if (m_pCloundArchList)
     {
@@ -409,49 +411,50 @@ void CArchPage::UpdateProgress(int nAmount, unsigned nStage)
     }
 }
 
-void CArchPage::AddEmployeeRows(CDepartmentNode* pDept, Node* pRow)
+void CArchPage::AddEmployeeRow(CArchList& list, const Employee& e, Node* pRow)
 {
-    for (Employee* p : pDept->GetEmployeeList())
-    {
-        EmployeeRowItem item;
-        item.strJid = p->GetJid();
-        item.bOffline = p->GetState()->dwState <= CONTACT_STATE_OFFLINE;  // states 0 and 1
-        item.strStateImage = CArchList::GetStateIcon(static_cast<int>(p->GetState()->dwState));
-        item.strName = static_cast<const wchar_t*>(p->GetShowName());
-        m_pArchList->AddEmployeeItem(item, pRow);
-    }
+    EmployeeRowItem item;
+    item.strJid = e.GetJid();
+    item.bOffline = e.GetState()->dwState <= CONTACT_STATE_OFFLINE;  // states 0 and 1
+    item.strStateImage = CArchList::GetStateIcon(static_cast<int>(e.GetState()->dwState));
+    item.strName = static_cast<const wchar_t*>(e.GetShowName());
+    list.AddEmployeeItem(item, pRow);
 }
 
-void CArchPage::AddDepartmentRows(CDepartmentNode* pTop)
+void CArchPage::FillTopRows(CArchList& list)
 {
-    Node* pTopRow = m_pArchList->AddDepartmentItem(DepartmentRowOf(pTop), nullptr);
-    if (!pTopRow)
+    for (CDepartmentNode* p : CArchLogic::Instance().GetDepartmentList())
+        if (p->GetParentId() == 0)
+            list.MarkUnbuilt(list.AddDepartmentItem(DepartmentRowOf(p), nullptr));
+}
+
+void CArchPage::FillDepartmentRows(CArchList& list, Node* pRow, bool bMatchedOnly)
+{
+    CDepartmentNode* pDept = pRow ? CArchLogic::Instance().FindDepartment(_wtoi(pRow->data().text.GetData())) : nullptr;
+    if (!pDept)
         return;
-    // Depth first with a stack of its own: each department's row, then its
-    // sub-departments' rows, then its employees.
-    struct TFrame
-    {
-        CDepartmentNode* pDept;
-        Node* pRow;
-        std::vector<CDepartmentNode*> children;
-        size_t nNext;
-    };
-    std::vector<TFrame> stack;
-    stack.push_back({pTop, pTopRow, TopDepartmentChildOrder(pTop->GetChildList()), 0});
-    while (!stack.empty())
-    {
-        TFrame& f = stack.back();
-        if (f.nNext < f.children.size())
-        {
-            CDepartmentNode* pChild = f.children[f.nNext++];
-            Node* pChildRow = m_pArchList->AddDepartmentItem(DepartmentRowOf(pChild), f.pRow);
-            if (pChildRow)
-                stack.push_back({pChild, pChildRow, DepartmentChildOrder(pChild->GetChildList()), 0});
-            continue;
-        }
-        AddEmployeeRows(f.pDept, f.pRow);
-        stack.pop_back();
-    }
+    // Its sub-departments' rows, then its employees.
+    const std::vector<CDepartmentNode*> children = pRow->parent() == list.GetRootNode()
+                                                       ? TopDepartmentChildOrder(pDept->GetChildList())
+                                                       : DepartmentChildOrder(pDept->GetChildList());
+    for (CDepartmentNode* pChild : children)
+        list.MarkUnbuilt(list.AddDepartmentItem(DepartmentRowOf(pChild), pRow));
+    for (Employee* p : pDept->GetEmployeeList())
+        if (!bMatchedOnly || p->IsMatched())
+            AddEmployeeRow(list, *p, pRow);
+}
+
+void CArchPage::FillEmployeeRow(CArchList& list, Node* pRow, const CUIString& strJid)
+{
+    const int nId = pRow ? _wtoi(pRow->data().text.GetData()) : 0;
+    if (Employee* p = CArchLogic::Instance().FindEmployee(nId, strJid))
+        AddEmployeeRow(list, *p, pRow);
+}
+
+int CArchPage::ParentDepartmentOf(int nDeptId)
+{
+    CDepartmentNode* p = CArchLogic::Instance().FindDepartment(nDeptId);
+    return p && p->GetParent() ? p->GetParent()->GetId() : 0;
 }
 
 void CArchPage::PopulateTree()
@@ -464,9 +467,7 @@ void CArchPage::PopulateTree()
         m_pArchList->RemoveAll();
     m_pHoveredRow = nullptr;
     const std::vector<CDepartmentNode*>& departments = CArchLogic::Instance().GetDepartmentList();
-    for (CDepartmentNode* p : departments)
-        if (p->GetParentId() == 0)
-            AddDepartmentRows(p);
+    FillTopRows(*m_pArchList);
     if (!departments.empty())
         m_pArchList->SetVisible(true);
     Show(m_pRefreshContainer, false);

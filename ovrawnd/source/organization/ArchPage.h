@@ -9,6 +9,7 @@
 #include "DialogBuilder.h"
 #include "UIString.h"
 #include "mainpanel/BasePage.h"
+#include "organization/ArchList.h"
 
 namespace LumoraCore {
 class CAnimCtrlUI;
@@ -30,7 +31,7 @@ class Employee;
 // to the "ArchPage" subtree of the panel's layout; it owns none of its
 // controls. The tree comes from the organisation model, which drives the list
 // through the list's listener interface.
-class CArchPage : public CBasePage
+class CArchPage : public CBasePage, public IArchRowFiller
 {
 public:
     CArchPage() = default;
@@ -51,8 +52,15 @@ public:
     void SetServerVersion(uint64_t qwVersion);
     void UpdateProgress(int nAmount, unsigned nStage);
     void SetEmployeeCount(int nCount);
-    // The model has been loaded: every row again.
+    // The model has been loaded: the top rows again, closed; a department's
+    // own rows come when it first opens.
     void PopulateTree();
+
+    // IArchRowFiller, from the organisation model.
+    void FillTopRows(CArchList& list) override;
+    void FillDepartmentRows(CArchList& list, LumoraCore::Node* pRow, bool bMatchedOnly) override;
+    void FillEmployeeRow(CArchList& list, LumoraCore::Node* pRow, const CUIString& strJid) override;
+    int ParentDepartmentOf(int nDeptId) override;
     void ShowDisconnectedTip();
     void ShowUnavailableTip();
     static bool IsThirteenDigitKey(const CUIString& strKey);
@@ -123,8 +131,7 @@ private:
     int ShownProgress() const;
     // The unavailable view: the note and the refresh button, no animation, no percentage.
     void ShowUnavailableView(bool bHideNoPrivilege);
-    void AddDepartmentRows(CDepartmentNode* pTop);
-    void AddEmployeeRows(CDepartmentNode* pDept, LumoraCore::Node* pRow);
+    static void AddEmployeeRow(CArchList& list, const Employee& e, LumoraCore::Node* pRow);
     void ShowNoResult(bool bCallButtons);
     // The employee of a row, through its department row; null for a department row.
     Employee* EmployeeOf(LumoraCore::Node* pNode) const;

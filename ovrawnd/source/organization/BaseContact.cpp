@@ -15,6 +15,10 @@ CUIString ContactAsciiField(const char* pField, size_t nSize)
 {
     const size_t n = strnlen(pField, nSize);
     CUIString s;
+    // An empty field shares the empty text: a buffer each would cost an
+    // organisation of 100,000 a few megabytes.
+    if (n == 0)
+        return s;
     wchar_t* p = s.GetBuffer(static_cast<int>(n) + 1);
     for (size_t i = 0; i < n; ++i)
         p[i] = static_cast<unsigned char>(pField[i]);
@@ -24,7 +28,10 @@ CUIString ContactAsciiField(const char* pField, size_t nSize)
 
 CUIString ContactUtf8Field(const char* pField, size_t nSize)
 {
-    const std::string s(pField, strnlen(pField, nSize));
+    const size_t n = strnlen(pField, nSize);
+    if (n == 0)
+        return CUIString();
+    const std::string s(pField, n);
     return CopyUtf8ToCStringT(s.c_str());
 }
 

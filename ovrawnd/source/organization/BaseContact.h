@@ -124,6 +124,9 @@ public:
 
     void SetMatched(int32_t n) { m_nMatched = n; }
     int32_t IsMatched() const { return m_nMatched; }
+    // For the search over every employee: the texts without a copy each.
+    const CUIString& NameText() const { return m_strName; }
+    const CUIString& EmailText() const { return m_strEmail; }
 
 private:
     int32_t m_nMatched = 0;

@@ -127,6 +127,12 @@ bool CDepartmentNode::AddToMatchList(const CUIString& strJid)
     Employee* p = FindEmployee(strJid);
     if (!p)
         return false;
+    AddToMatchList(p);
+    return true;
+}
+
+void CDepartmentNode::AddToMatchList(Employee* p)
+{
     p->SetMatched(1);
     if (CountsAsOnline(p->GetState()->dwState))
     {
@@ -136,7 +142,6 @@ bool CDepartmentNode::AddToMatchList(const CUIString& strJid)
     else
         m_vecMatched.push_back(p);
     RefreshTexts();
-    return true;
 }
 
 void CDepartmentNode::RemoveFromMatchList(const CUIString& strJid)
@@ -154,6 +159,9 @@ void CDepartmentNode::RemoveFromMatchList(const CUIString& strJid)
 
 void CDepartmentNode::ClearMatchList()
 {
+    // Most departments match nothing: their counts and texts stay as they are.
+    if (m_vecMatched.empty() && m_nMatchOnline == 0)
+        return;
     for (Employee* p : m_vecMatched)
         p->SetMatched(0);
     m_vecMatched.clear();
@@ -305,7 +313,12 @@ void CDepartmentNode::RefreshTexts()
     InvalidateTotals();
     m_bTotalsValid = false;
     if (g_nTextHolds > 0)
+    {
+        // A stale department's departments above are stale already.
+        for (CDepartmentNode* p = this; p && !p->m_bTextStale; p = p->m_pParent)
+            p->m_bTextStale = true;
         return;
+    }
     // Every change climbs to the root, each department's counts taking in its own.
     for (CDepartmentNode* p = this; p; p = p->m_pParent)
         p->RefreshOwnText();
@@ -313,6 +326,7 @@ void CDepartmentNode::RefreshTexts()
 
 void CDepartmentNode::RefreshOwnText()
 {
+    m_bTextStale = false;
     CUIString strCounts;
     strCounts.Format(L"   %d/%d", GetOnlineCount(true), GetEmployeeCount(true));
     m_strMatchText = m_strName;

@@ -51,6 +51,8 @@ public:
     void RemoveChild(int32_t nId);
 
     bool AddToMatchList(const CUIString& strJid);
+    // One of the department's own employees (a search walks them): no lookup.
+    void AddToMatchList(Employee* pEmployee);
     void RemoveFromMatchList(const CUIString& strJid);
     void ClearMatchList();
 
@@ -70,6 +72,8 @@ public:
     // match lists, and each change would climb to the root again.
     static void HoldTexts(bool bHold);
     void RefreshOwnText();
+    // Changed while texts were held, or below a department that did.
+    bool IsTextStale() const { return m_bTextStale; }
     const CUIString& GetDisplayText() const { return m_bMatchMode ? m_strMatchText : m_strFullText; }
     const CUIString& GetFullDisplayText() const { return m_strFullText; }
 
@@ -97,6 +101,7 @@ private:
     CUIString m_strFullText;
     CUIString m_strMatchText;
     bool m_bSorted = false;
+    bool m_bTextStale = false;
     int m_nOnline = 0;
     int m_nMatchOnline = 0;
     IEmployeeInterface* m_pListener = nullptr;

@@ -21,6 +21,10 @@ public:
     virtual void SetSearchMode(bool bOn) {}
     virtual void ShowMatchedEmployee(CUIString strDeptId, CUIString strJid, bool bExpandPath) {}
     virtual void ShowMatchedDepartment(CUIString strDeptId, std::vector<Employee*> vecMatched) {}
+    // Around the ShowMatchedDepartment calls of one search or filter: a list
+    // may show them all together when the last has come.
+    virtual void BeginMatchedDepartments() {}
+    virtual void EndMatchedDepartments() {}
     virtual void HideMatchedEmployee(CUIString strDeptId, CUIString strJid) {}
     virtual void HideMatchedDepartment(CUIString strDeptId) {}
     virtual void RemoveAllItems() {}

@@ -178,6 +178,7 @@ const CPinyinMatcher::TKey& CPinyinMatcher::CompiledKey(const CUIString& strKey)
         return m_tLastKey;
     m_strLastKey.assign(pKey, nKey);
     m_bKeyCompiled = true;
+    m_bKeyBeyondAscii = false;
     m_tLastKey.clear();
     std::wstring starred = WithStars(strKey);
     if (starred.empty())
@@ -195,6 +196,8 @@ const CPinyinMatcher::TKey& CPinyinMatcher::CompiledKey(const CUIString& strKey)
             m_tLastKey.push_back(0xFFFF);  // matches no unit: text units are never U+FFFF here
         else
             m_tLastKey.push_back(Lower(c));
+        if (m_tLastKey.back() >= 128)
+            m_bKeyBeyondAscii = true;
     }
     return m_tLastKey;
 }
@@ -341,6 +344,10 @@ bool CPinyinMatcher::IsMatch(const CUIString& strText, const CUIString& strKey)
             return c == k || (c < 128 ? Lower(c) == k : k >= 128 && Lower(c) == k);
         }))
         return true;
+    // Initials and full pinyin are ASCII letters alone: a key letter beyond
+    // them matches neither, and the name's forms need not be looked up.
+    if (m_bKeyBeyondAscii)
+        return false;
     const TNameForms& forms = FormsOf(strText);
     if (forms.nInitialsLen && MatchUnits(key, m_vecUnits.data() + forms.nInitials, forms.nInitialsLen))
         return true;

@@ -94,6 +94,7 @@ private:
     std::wstring m_strLastKey;
     TKey m_tLastKey;
     bool m_bKeyCompiled = false;
+    bool m_bKeyBeyondAscii = false;
 
     static CPinyinMatcher* s_pInstance;
 };

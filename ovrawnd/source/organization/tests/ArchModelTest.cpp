@@ -419,6 +419,11 @@ TEST_F(ArchModelTest, SearchKeys)
         {L"lic", "a@im"},           // the name
         {L"zhangsan", "b@im"},      // the name's full pinyin
         {L"ALICE@X", ""},           // e-mail substrings are case-sensitive
+        {L"bob@y.org", "b@im"},     // the whole address
+        {L"y.org", "b@im"},         // its end
+        {L"bob@y.orgx", ""},        // longer than the address
+        {L"\u5F20\u4E09", "b@im"},  // the name's characters
+        {L"\u5F20s", ""},           // a character and an initial: neither the name nor its pinyin
         {L"nobody", ""},
     };
     for (const Case& c : cases)
@@ -437,6 +442,17 @@ TEST_F(ArchModelTest, SearchKeys)
     Model().SearchEmployees(L"Alice");
     EXPECT_EQ((std::vector<std::string>{"ShowDept(1)", "ShowDept(2)", "ShowDept(4,a@im)"}), m_log.Take());
     EXPECT_EQ("root   0/1", N(D(1).GetDisplayText()));
+    // The next key: the departments that lost their match and those that
+    // gained one are told again, whatever else the search left alone.
+    auto counts = [](const std::string& s) { return s.substr(s.rfind(' ') + 1); };
+    Model().SearchEmployees(L"Carol");
+    EXPECT_EQ("0/1", counts(m_log.texts["1"]));
+    EXPECT_EQ("0/0", counts(m_log.texts["4"]));
+    EXPECT_EQ("0/1", counts(m_log.texts["3"]));
+    EXPECT_EQ("0/0", counts(N(D(4).GetDisplayText())));
+    Model().SearchEmployees(L"nobody");
+    EXPECT_EQ("0/0", counts(m_log.texts["1"]));
+    EXPECT_EQ("0/0", counts(m_log.texts["3"]));
 }
 
 TEST_F(ArchModelTest, PickerSearchMatchesDialStringsAndLeavesTheSearchAlone)

@@ -332,18 +332,19 @@ TEST_F(ArchPageTest, TreeOrdersChildrenAndPutsEmployeesAfterSubDepartments)
     EXPECT_FALSE(Shown(L"BtnRefreshArch")) << "no rows yet: the version is only kept";
     EXPECT_EQ(9u, m_pPage->GetServerVersion());
     m_pPage->PopulateTree();
-    // Ids 1 to 3 go last in id order, 4 and 5 before them by order value;
-    // below the top only the order value counts; employees come last.
-    EXPECT_EQ("d100,d5,d4,d40,deep@im,d41,four@im,d1,d2,d3,boss@im", Rows());
+    EXPECT_EQ("d100", Rows()) << "a department's rows come when it first opens";
     EXPECT_TRUE(Shown(L"ArchList"));
     EXPECT_FALSE(Shown(L"RefreshContainer"));
     EXPECT_FALSE(Shown(L"RefreshProgress"));
     EXPECT_TRUE(Shown(L"BtnRefreshArch")) << "the platform's 9 is newer than the file's 7";
-    // Closing the top hides every row below it, however deep.
+    // Ids 1 to 3 go last in id order, 4 and 5 before them by order value;
+    // below the top only the order value counts; employees come last.
     Node* pTop = reinterpret_cast<Node*>(m_pList->GetItemAt(0)->GetTag());
     m_pList->SetChildVisible(pTop, true);
+    EXPECT_EQ("d100,d5,d4,d1,d2,d3,boss@im", Rows());
     m_pList->SetChildVisible(reinterpret_cast<Node*>(m_pList->GetItemAt(2)->GetTag()), true);
     m_pList->SetChildVisible(reinterpret_cast<Node*>(m_pList->GetItemAt(3)->GetTag()), true);
+    EXPECT_EQ("d100,d5,d4,d40,deep@im,d41,four@im,d1,d2,d3,boss@im", Rows());
     EXPECT_TRUE(m_pList->GetItemAt(4)->IsVisible());
     EXPECT_TRUE(m_pList->GetItemAt(10)->IsVisible());
     m_window.SaveShot(L"arch_page_tree.bmp");
@@ -353,9 +354,12 @@ TEST_F(ArchPageTest, TreeOrdersChildrenAndPutsEmployeesAfterSubDepartments)
     // The same versions: no refresh button.
     m_pPage->SetServerVersion(7);
     EXPECT_FALSE(Shown(L"BtnRefreshArch"));
+    // Closed and opened again: built once.
+    m_pList->SetChildVisible(pTop, true);
+    EXPECT_EQ(11, m_pList->GetCount());
     // Filled again from the model, not added to.
     m_pPage->PopulateTree();
-    EXPECT_EQ(11, m_pList->GetCount());
+    EXPECT_EQ("d100", Rows());
 
     // Two children of a top department both count among the three moved: id order.
     Model().Reset();
@@ -363,7 +367,65 @@ TEST_F(ArchPageTest, TreeOrdersChildrenAndPutsEmployeesAfterSubDepartments)
     Model().AddDepartment(Dept(202, 200, "two", 1), 1);
     Model().AddDepartment(Dept(201, 200, "one", 99), 1);
     Load();
+    m_pList->SetChildVisible(reinterpret_cast<Node*>(m_pList->GetItemAt(0)->GetTag()), true);
     EXPECT_EQ("d200,d201,d202", Rows());
+}
+
+TEST_F(ArchPageTest, SearchesBuildOnlyTheRowsTheyShowAndClearingGivesTheClosedTopBack)
+{
+    m_pPage->ShowPage(true);
+    Model().AddDepartment(Dept(1, 0, "root"), 1);
+    Model().AddDepartment(Dept(2, 1, "sales", 2), 1);
+    Model().AddDepartment(Dept(3, 2, "east", 1), 1);
+    Model().AddDepartment(Dept(4, 1, "empty", 1), 1);
+    Model().AddEmployee(1, User(1, "boss@im", "Boss"));
+    Model().AddEmployee(3, User(3, "alice@im", "Alice"));
+    Model().AddEmployee(3, User(3, "bob@im", "Bob"));
+    Model().AddEmployee(3, User(3, "alina@im", "Alina"));
+    Load();
+    auto shown = [this] {
+        std::string s;
+        for (int i = 0; i < m_pList->GetCount(); ++i)
+            if (m_pList->GetItemAt(i)->IsVisible())
+            {
+                Node* n = reinterpret_cast<Node*>(m_pList->GetItemAt(i)->GetTag());
+                s += (s.empty() ? "" : ",") + std::string(n->folder() ? "d" : "") + Narrow(n->data().text);
+            }
+        return s;
+    };
+    ASSERT_EQ("d1", Rows());
+    for (int run = 0; run < 2; ++run)  // a second key starts from the top again
+    {
+        Search(run == 0 ? L"ali" : L"alina");
+        // Sub-departments along the path are listed (hidden unless matched), people only when matched.
+        EXPECT_EQ(run == 0 ? "d1,d2,d3,alice@im,alina@im,d4" : "d1,d2,d3,alina@im,d4", Rows());
+        EXPECT_EQ(run == 0 ? "d1,d2,d3,alice@im,alina@im" : "d1,d2,d3,alina@im", shown());
+    }
+    // Closing and opening a department of the search shows its matches again and builds nothing.
+    Node* pEast = m_pList->FindDepartmentNode(L"3");
+    ASSERT_NE(nullptr, pEast);
+    m_pList->SetChildVisible(pEast, false);
+    EXPECT_EQ("d1,d2,d3", shown());
+    m_pList->SetChildVisible(pEast, true);
+    EXPECT_EQ("d1,d2,d3,alina@im", shown());
+    EXPECT_EQ("d1,d2,d3,alina@im,d4", Rows());
+    m_window.SaveShot(L"arch_page_search.bmp");
+    // A presence change moves nobody among rows that are only the matches.
+    TContactState tState;
+    NewContactState(tState);
+    strcpy(tState.achJid, "alina@im");
+    tState.dwState = CONTACT_STATE_ONLINE;
+    Model().UpdateEmployeeState(tState);
+    EXPECT_EQ("d1,d2,d3,alina@im,d4", Rows());
+
+    ClearSearch();
+    EXPECT_EQ("d1", Rows());
+    EXPECT_EQ("d1", shown());
+    Node* pRoot = reinterpret_cast<Node*>(m_pList->GetItemAt(0)->GetTag());
+    EXPECT_FALSE(pRoot->data().child_visible);
+    m_pList->SetChildVisible(pRoot, true);
+    EXPECT_EQ("d1,d2,d4,boss@im", Rows());
+    EXPECT_EQ("d1,d2,d4,boss@im", shown());
 }
 
 TEST_F(ArchPageTest, AnEmptyModelLeavesTheListHidden)
@@ -531,6 +593,18 @@ TEST_F(ArchPageTest, LimitedAccountSeesTheNoRightTip)
 class ArchPageOpsTest : public ArchPageTest
 {
 protected:
+    // The tree with every department opened once, as a user clicking through
+    // it builds it: the rows the operations act on.
+    void Load()
+    {
+        ArchPageTest::Load();
+        for (int i = 0; i < m_pList->GetCount(); ++i)
+        {
+            Node* n = reinterpret_cast<Node*>(m_pList->GetItemAt(i)->GetTag());
+            if (n->folder() && m_pList->IsUnbuilt(n))
+                m_pList->SetChildVisible(n, true);
+        }
+    }
     void SetUp() override
     {
         ArchPageTest::SetUp();

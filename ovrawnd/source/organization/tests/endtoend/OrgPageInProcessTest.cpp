@@ -188,11 +188,19 @@ TEST_F(OrgPageInProcess, AHundredThousandPeopleLoadAndOpen)
     // The large department lies right under the top one: two clicks open it.
     CArchList* pList = List();
     Node* pTop = pList->FindDepartmentNode(L"1");
-    Node* pLarge = pList->FindDepartmentNode(L"2");
-    ASSERT_TRUE(pTop && pLarge);
-    ASSERT_EQ(pTop, pLarge->parent());
+    ASSERT_NE(nullptr, pTop);
+    EXPECT_EQ(nullptr, pList->FindDepartmentNode(L"2")) << "a department's rows come when it first opens";
     ClickRow(pTop);
-    EXPECT_TRUE(PumpUntil([&] { return Open(pTop) && Shown(pLarge); }, kStepMs)) << "the top department did not open";
+    Node* pLarge = nullptr;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            pLarge = pList->FindDepartmentNode(L"2");
+            return Open(pTop) && Shown(pLarge);
+        },
+        kStepMs))
+        << "the top department did not open";
+    ASSERT_NE(nullptr, pLarge);
+    ASSERT_EQ(pTop, pLarge->parent());
     EXPECT_FALSE(Open(pLarge));
     ClickRow(pLarge);
     ASSERT_TRUE(PumpUntil([&] { return Open(pLarge); }, kStepMs)) << "department 2 did not open";
@@ -245,14 +253,16 @@ TEST_F(OrgPageInProcess, AHundredThousandPeopleLoadAndOpen)
         EXPECT_TRUE(Shown(pRow)) << "the person sought is not shown for " << strWhat;
         const RECT rcRow = pRow->data().list_elment->GetPos();
         EXPECT_GT(rcRow.bottom, rcRow.top) << "the matched row is laid out";
-        for (Node* p = pLarge; p && p->parent(); p = p->parent())
+        // The search builds its own rows: the path is that of the row found.
+        for (Node* p = pRow->parent(); p && p->parent(); p = p->parent())
             EXPECT_TRUE(Shown(p) && Open(p) && HasOpenIcon(p)) << strWhat;
+        EXPECT_EQ(pList->FindDepartmentNode(L"2"), pRow->parent());
         if (&strKey == keys)
             CListTestWindow::SaveWindowShot(m_client.Hwnd(), L"orgpage_inprocess_search.bmp");
 
         SendMessageW(m_client.Hwnd(), WM_BOTTOM_SEARCH, 1, 0);
         Paint();
         ExpectTopOnly();
-        EXPECT_FALSE(Open(pLarge));
+        EXPECT_EQ(nullptr, pList->FindDepartmentNode(L"2")) << "the top rows alone, closed, as after the fill";
     }
 }
