@@ -153,13 +153,14 @@ void ContactWorld::LoadWorld(const std::vector<TAccountSpec>& accounts, const st
                   (organisationJson.empty() ? std::string() : ",\"organisation\":" + organisationJson) + "}");
 }
 
-bool ContactWorld::LogIn(const std::string& account, const std::string& password, bool bWaitRoster)
+bool ContactWorld::LogIn(const std::string& account, const std::string& password, bool bWaitRoster,
+                         const std::function<bool()>& bRefused)
 {
     TestSupport::SetRecordCopier(CopyContactRecord);
     if (!TestSupport::StartClient({1, 3, 6}))
         return false;
     int nRosters = CountSeen(MTC_UI_QUERY_CONTACT_INFO_FIN);
-    if (!TestSupport::LogInClient(account, password, 5000))
+    if (!TestSupport::LogInClient(account, password, 5000, bRefused))
         return false;
     if (bWaitRoster && !PumpUntil([&] { return CountSeen(MTC_UI_QUERY_CONTACT_INFO_FIN) > nRosters; }))
         return false;

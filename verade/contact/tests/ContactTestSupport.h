@@ -45,8 +45,10 @@ protected:
     void LoadWorld(const std::vector<TAccountSpec>& accounts, const std::string& presenceJson = "{}",
                    const std::string& organisationJson = "");
     // Starts the middleware and logs in; true once 12166 arrived and, when
-    // the account has groups, the roster load finished (12182).
-    bool LogIn(const std::string& account, const std::string& password, bool bWaitRoster = true);
+    // the account has groups, the roster load finished (12182). A refusal
+    // the login's own answers do not carry ends the wait when bRefused says so.
+    bool LogIn(const std::string& account, const std::string& password, bool bWaitRoster = true,
+               const std::function<bool()>& bRefused = nullptr);
     void LogOut() { TestSupport::LogOutClient(); }
     // A world of that one account, logged in, with nothing seen or called yet.
     // The session's handle.

@@ -166,9 +166,12 @@ TEST_F(ContactValidateTest, RefusalsAndTheBackupSystem)
         SCOPED_TRACE(c.name);
         LoadWorld({ValidAlice("1234567890123")});
         ZqvSimIm_SetValidation(c.bSuccess, c.dwErr, "");
-        const bool bLoggedIn = LogIn("alice", "Alice-pw1", false);
+        // A refused validation is the login's end: no IM answer follows it.
+        const int nNacksBefore = CountSeen(12288);
+        const bool bLoggedIn = LogIn("alice", "Alice-pw1", false, [&] { return CountSeen(12288) > nNacksBefore; });
         EXPECT_EQ(c.wantAck == 1, bLoggedIn);
         Settle();
+        EXPECT_EQ(c.wantAck, CountSeen(12166)) << "the IM login's answer";
         EXPECT_EQ(c.wantAccount ? std::string("alice@im.test") : std::string(),
                   std::string(Contact()->GetSelfDetailInfo()->achJid));
         EXPECT_EQ(c.wantAccount ? 1 : 0, Contact()->HasConfRight());

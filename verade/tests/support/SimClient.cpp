@@ -284,7 +284,7 @@ bool AskedServer(size_t nCallsFrom, const std::wstring& server)
 // default server or a stale one), -2 on no answer, -3 when the call itself
 // refused (the failure then says why).
 int LogInOnce(const std::string& account, const std::string& password, const std::wstring& server,
-              DWORD dwTimeoutMs)
+              DWORD dwTimeoutMs, const std::function<bool()>& bRefused)
 {
     int nAcks = CountSeen(kTsLoginImAck), nNacks = CountSeen(kTsLoginImNack);
     int nApsFails = CountSeen(kTsLoginApsFailed) + CountSeen(kTsQueryDomainIpFailed);
@@ -305,7 +305,7 @@ int LogInOnce(const std::string& account, const std::string& password, const std
         [&] {
             if (CountSeen(kTsLoginImAck) > nAcks)
                 nOutcome = 1;
-            else if (CountSeen(kTsLoginImNack) > nNacks)
+            else if (CountSeen(kTsLoginImNack) > nNacks || (bRefused && bRefused()))
                 nOutcome = 0;
             else if (g_bTsSharedLogin &&
                      CountSeen(kTsLoginApsFailed) + CountSeen(kTsQueryDomainIpFailed) > nApsFails)
@@ -339,7 +339,8 @@ void RestoreLoginSettings(const std::wstring& server)
 }
 }
 
-bool LogInClient(const std::string& account, const std::string& password, DWORD dwTimeoutMs)
+bool LogInClient(const std::string& account, const std::string& password, DWORD dwTimeoutMs,
+                 const std::function<bool()>& bRefused)
 {
     const std::wstring server = g_bTsSharedLogin ? WorldServer() : std::wstring();
     const DWORD dwStart = GetTickCount();
@@ -351,7 +352,7 @@ bool LogInClient(const std::string& account, const std::string& password, DWORD 
             break;
         if (g_bTsSharedLogin)
             RestoreLoginSettings(server);
-        nOutcome = LogInOnce(account, password, server, dwTimeoutMs - dwSpent);
+        nOutcome = LogInOnce(account, password, server, dwTimeoutMs - dwSpent, bRefused);
         if (nOutcome != -1 || nTry == 4)
             break;
         // The other program's rewrite ends first.

@@ -82,8 +82,11 @@ bool IsClientStarted();
 // another program rewriting the file while this one reads it can leave it
 // naming the default server for that one attempt.
 void SetSharedMachineLogin(bool bShared);
-// Logs in; true once the IM login answer arrived (a refusal is false).
-bool LogInClient(const std::string& account, const std::string& password, DWORD dwTimeoutMs);
+// Logs in; true once the IM login answer arrived (a refusal is false). A
+// refusal that comes another way than the IM login's answer (the account's
+// validation, say) ends the wait once bRefused says it came.
+bool LogInClient(const std::string& account, const std::string& password, DWORD dwTimeoutMs,
+                 const std::function<bool()>& bRefused = nullptr);
 // Why the last login failed, for a peer's report.
 const std::string& LoginFailure();
 // A later step of a session's login names its own failure.

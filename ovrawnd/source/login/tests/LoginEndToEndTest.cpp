@@ -469,6 +469,23 @@ TEST_F(LoginDialogEndToEnd, VelmoraExeLogsInKeepsTheAccountEncipheredAndLogsOutB
     ASSERT_TRUE(DecryptPwd(strStoredA.c_str(), szPlain, sizeof szPlain));
     EXPECT_STREQ("Demo-123", szPlain);
 
+    // The program's link sets this machine-wide event for the watchdog, which
+    // waits on it after the restart; the first program set it long ago, and it
+    // is made again here, before the log-out, to see the restarted one's link.
+    // Nothing waits on it before the log-out.
+    HANDLE hLinked = CreateEventW(nullptr, TRUE, FALSE, L"EVENT_KILL_LOGIN_OUT_WND");
+    ASSERT_NE(nullptr, hLinked);
+    struct CLinkedEvent
+    {
+        HANDLE h;
+        ~CLinkedEvent()
+        {
+            if (h)
+                CloseHandle(h);
+        }
+    } linked{hLinked};
+    ResetEvent(hLinked);
+
     // Log-out through the title menu: the program ends, the watchdog starts it
     // again. A window that shows after the login (the first use's) may close
     // the menu before its item is chosen: the user opens it again.
@@ -505,13 +522,18 @@ TEST_F(LoginDialogEndToEnd, VelmoraExeLogsInKeepsTheAccountEncipheredAndLogsOutB
         bLogOutGone = LD::WaitWindow(0, run.Pid(), L"CLogOutDlg", 0) == nullptr;
     EXPECT_TRUE(bLogOutGone) << "the log-out window stayed after the new instance connected";
 
-    // Time for the link and a login the auto-login box would start.
-    Sleep(6000);
+    // The link is where the auto-login box would start a login, on the
+    // program's thread before it takes the menu's click: once the link is up,
+    // no login may have started, and the program quits from the dialog.
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hLinked, kExeWaitMs)) << "the restarted program never linked";
+    CloseHandle(hLinked);
+    linked.h = nullptr;
     EXPECT_TRUE(ExeChooseLastTitleMenuItem(hNew, hNewProcess, dwNew, false))
         << "the restarted program is logged in, or its title menu did not open";
     EXPECT_EQ(0u, ExeWaitExit(hNewProcess)) << "quit did not end the restarted program; " << ExeShownWindows(dwNew);
     CloseHandle(hNewProcess);
     const std::wstring strRestartLog = ExeContactLogFrom(llRestartLogAt);
+    EXPECT_EQ(std::wstring::npos, strRestartLog.find(L"[CLoginDlg::OnLogin]")) << "a login started after the restart";
     EXPECT_EQ(std::wstring::npos, strRestartLog.find(L"[CMainFrameWnd::OnLoginSuccess] 登录成功")) << "logged in again";
 
     // Neither the program nor a watchdog is left.
