@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cctype>
 
 #include <windows.h>
 #include <shlobj.h>
@@ -226,8 +227,16 @@ TEST_F(AppLogTest, UiLogOnlyWhileSwitchedOnAndCutToTheBuffer)
 TEST_F(AppLogTest, ErrorReportNamesTheFileAndLineThenTheMessage)
 {
     std::string place = FormatUiErr("D:\\src\\view\\chatdlg", 12);
-    std::string expected = std::string("\n[uiErr][") + __DATE__ + " ";
-    EXPECT_EQ(0u, place.find(expected)) << place;
+    // The stamp is the log unit's own build date and time ("Dec 18 2026 01:40:53"),
+    // which need not be this test's: the two units may be built on different days.
+    ASSERT_EQ(0u, place.find("\n[uiErr][")) << place;
+    const std::string stamp = place.substr(9, 20);
+    ASSERT_EQ(20u, stamp.size()) << place;
+    EXPECT_NE(std::string::npos, std::string("JanFebMarAprMayJunJulAugSepOctNovDec").find(stamp.substr(0, 3))) << place;
+    for (size_t i : {7u, 8u, 9u, 10u, 12u, 13u, 15u, 16u, 18u, 19u})
+        EXPECT_TRUE(isdigit(static_cast<unsigned char>(stamp[i]))) << place << " at " << i;
+    EXPECT_EQ(':', stamp[14]) << place;
+    EXPECT_EQ(':', stamp[17]) << place;
     EXPECT_NE(std::string::npos, place.find(" chatdlg Line:12]"));
     EXPECT_EQ(std::string::npos, place.find("src"));
     EXPECT_NE(std::string::npos, FormatUiErr("plain.cpp", 7).find(" plain.cpp Line:7]"));
