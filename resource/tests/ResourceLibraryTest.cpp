@@ -333,6 +333,99 @@ TEST_F(ResourceLibrary, EveryImageALayoutNamesExists)
     EXPECT_GT(checked, 10u);
 }
 
+// Name="value" pairs of an attribute list, as a Default element's value holds them.
+std::map<std::wstring, std::wstring> ParseAttributeList(const std::wstring& s)
+{
+    std::map<std::wstring, std::wstring> pairs;
+    size_t pos = 0;
+    while (pos < s.size()) {
+        size_t eq = s.find(L"=\"", pos);
+        if (eq == std::wstring::npos)
+            break;
+        size_t end = s.find(L'"', eq + 2);
+        if (end == std::wstring::npos)
+            break;
+        size_t start = s.find_first_not_of(L' ', pos);
+        pairs[s.substr(start, eq - start)] = s.substr(eq + 2, end - eq - 2);
+        pos = end + 1;
+    }
+    return pairs;
+}
+
+// A scroll bar without pictures draws pale outlines for its thumb and buttons, so every window with a scroll bar
+// gives its vertical and horizontal bars pictures: a thumb that stands out from the track, and arrow buttons where
+// the bar shows them.
+TEST_F(ResourceLibrary, EveryWindowWithAScrollBarGivesItPictures)
+{
+    size_t windows = 0;
+    for (const auto& layout : Layouts()) {
+        ASSERT_TRUE(layout.doc.Error().empty()) << layout.id;
+        std::map<std::wstring, std::wstring> styles;
+        bool bar = false;
+        std::vector<const XmlElement*> stack{&layout.doc.Root()};
+        while (!stack.empty()) {
+            const XmlElement* e = stack.back();
+            stack.pop_back();
+            for (const auto& c : e->children)
+                stack.push_back(&c);
+            if (e->name == L"Default") {
+                const XmlAttribute* name = e->Find(L"name");
+                const XmlAttribute* value = e->Find(L"value");
+                if (name && value && !styles.count(name->value))
+                    styles[name->value] = value->value;
+            }
+            bar = bar || e->name == L"ScrollBar";
+            for (const auto& a : e->attributes)
+                bar = bar || ((a.name == L"vscrollbar" || a.name == L"hscrollbar") && a.value == L"true");
+        }
+        if (!bar)
+            continue;
+        ++windows;
+        for (const wchar_t* kind : {L"VScrollBar", L"HScrollBar"}) {
+            const std::string where = "layout " + std::to_string(layout.id) + " " + Narrow(kind);
+            ASSERT_TRUE(styles.count(kind)) << where << ": no style, the bar draws outlines";
+            auto attributes = ParseAttributeList(styles[kind]);
+            // The centre colour of each part's picture as cut, or -1 when the part has none.
+            auto centre = [&](const wchar_t* attribute) -> long long {
+                if (!attributes.count(attribute))
+                    return -1;
+                auto keys = ParseImageString(attributes[attribute]);
+                const std::string what = where + " " + Narrow(attribute);
+                Picture picture;
+                if (!keys.count(L"res") || !keys.count(L"restype") ||
+                    !LoadPicture(ImageId(keys[L"res"]), keys[L"restype"], picture)) {
+                    ADD_FAILURE() << what << ": the picture is missing or does not decode";
+                    return -1;
+                }
+                int l = 0, t = 0, r = picture.width, b = picture.height;
+                if (keys.count(L"source") &&
+                    (swscanf(keys[L"source"].c_str(), L"%d,%d,%d,%d", &l, &t, &r, &b) != 4 || l < 0 || t < 0 ||
+                     l >= r || t >= b || r > picture.width || b > picture.height)) {
+                    ADD_FAILURE() << what << ": the cut lies outside the picture";
+                    return -1;
+                }
+                const unsigned char* p = &picture.rgba[((t + b) / 2 * picture.width + (l + r) / 2) * 4];
+                if (p[3] == 0) {
+                    ADD_FAILURE() << what << ": the picture is clear at its centre";
+                    return -1;
+                }
+                return p[0] << 16 | p[1] << 8 | p[2];
+            };
+            const long long thumb = centre(L"thumbnormalimage");
+            EXPECT_NE(-1, thumb) << where << ": no thumb picture";
+            EXPECT_NE(thumb, centre(L"bknormalimage")) << where << ": the thumb does not stand out from the track";
+            for (const wchar_t* button : {L"button1", L"button2"})
+                if (attributes[std::wstring(L"show") + button] != L"false")
+                    EXPECT_NE(-1, centre((std::wstring(button) + L"normalimage").c_str()))
+                        << where << ": " << Narrow(button) << " is shown without a picture";
+            for (const wchar_t* other : {L"thumbhotimage", L"thumbpushedimage", L"button1hotimage",
+                                         L"button1pushedimage", L"button2hotimage", L"button2pushedimage"})
+                centre(other);
+        }
+    }
+    EXPECT_GE(windows, 20u);
+}
+
 TEST_F(ResourceLibrary, IndexNamesOnlyPicturesItHolds)
 {
     std::string shipped = ReadFileBytes(index);
