@@ -72,24 +72,32 @@ const std::set<std::wstring> kLayoutElements = {
     // The player's own main pane and its programme slider.
     L"BigLiveVideoWnd", L"VodSlider"};
 
-// Key='value' pairs of an image attribute string; a string without pairs is
-// a bare file name.
-std::map<std::wstring, std::wstring> ParseImageString(const std::wstring& s)
+// Key=<q>value<q> pairs of a list quoted with q: an image attribute string (') or a Default element's
+// attribute list (").
+std::map<std::wstring, std::wstring> ParsePairs(const std::wstring& s, wchar_t quote)
 {
     std::map<std::wstring, std::wstring> keys;
+    const std::wstring opening = std::wstring(L"=") + quote;
     size_t pos = 0;
     while (pos < s.size()) {
         while (pos < s.size() && s[pos] == L' ')
             ++pos;
-        size_t eq = s.find(L"='", pos);
+        size_t eq = s.find(opening, pos);
         if (eq == std::wstring::npos)
             break;
-        size_t end = s.find(L'\'', eq + 2);
+        size_t end = s.find(quote, eq + 2);
         if (end == std::wstring::npos)
             break;
         keys[s.substr(pos, eq - pos)] = s.substr(eq + 2, end - eq - 2);
         pos = end + 1;
     }
+    return keys;
+}
+
+// A string without pairs is a bare file name.
+std::map<std::wstring, std::wstring> ParseImageString(const std::wstring& s)
+{
+    auto keys = ParsePairs(s, L'\'');
     if (keys.empty() && !s.empty())
         keys[L"file"] = s;
     return keys;
@@ -333,25 +341,6 @@ TEST_F(ResourceLibrary, EveryImageALayoutNamesExists)
     EXPECT_GT(checked, 10u);
 }
 
-// Name="value" pairs of an attribute list, as a Default element's value holds them.
-std::map<std::wstring, std::wstring> ParseAttributeList(const std::wstring& s)
-{
-    std::map<std::wstring, std::wstring> pairs;
-    size_t pos = 0;
-    while (pos < s.size()) {
-        size_t eq = s.find(L"=\"", pos);
-        if (eq == std::wstring::npos)
-            break;
-        size_t end = s.find(L'"', eq + 2);
-        if (end == std::wstring::npos)
-            break;
-        size_t start = s.find_first_not_of(L' ', pos);
-        pairs[s.substr(start, eq - start)] = s.substr(eq + 2, end - eq - 2);
-        pos = end + 1;
-    }
-    return pairs;
-}
-
 // A scroll bar without pictures draws pale outlines for its thumb and buttons, so every window with a scroll bar
 // gives its vertical and horizontal bars pictures: a thumb that stands out from the track, and arrow buttons where
 // the bar shows them.
@@ -374,7 +363,8 @@ TEST_F(ResourceLibrary, EveryWindowWithAScrollBarGivesItPictures)
                 if (name && value && !styles.count(name->value))
                     styles[name->value] = value->value;
             }
-            bar = bar || e->name == L"ScrollBar";
+            // A menu taller than its limit scrolls.
+            bar = bar || e->name == L"ScrollBar" || e->name == L"Menu";
             for (const auto& a : e->attributes)
                 bar = bar || ((a.name == L"vscrollbar" || a.name == L"hscrollbar") && a.value == L"true");
         }
@@ -384,7 +374,7 @@ TEST_F(ResourceLibrary, EveryWindowWithAScrollBarGivesItPictures)
         for (const wchar_t* kind : {L"VScrollBar", L"HScrollBar"}) {
             const std::string where = "layout " + std::to_string(layout.id) + " " + Narrow(kind);
             ASSERT_TRUE(styles.count(kind)) << where << ": no style, the bar draws outlines";
-            auto attributes = ParseAttributeList(styles[kind]);
+            auto attributes = ParsePairs(styles[kind], L'"');
             // The centre colour of each part's picture as cut, or -1 when the part has none.
             auto centre = [&](const wchar_t* attribute) -> long long {
                 if (!attributes.count(attribute))

@@ -1,6 +1,7 @@
 // The scroll bars of shipped windows as the UI library paints them: a long list or history shows a thumb that
 // stands out from its track, and none of the pale outlines the library draws for parts without pictures.
 #include "XmlDocument.h"
+#include "../../ovrawnd/source/confdlg/tests/WindowShot.h"
 
 #include <RichEditUI.h>
 #include <UIlib.h>
@@ -8,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <cstdlib>
 #include <string>
 
 using namespace LumoraCore;
@@ -55,46 +55,6 @@ void Reveal(CControlUI* pControl)
     }
 }
 
-void SaveShot(HWND hWnd, const std::wstring& name)
-{
-    wchar_t out[MAX_PATH] = {};
-    if (!GetEnvironmentVariableW(L"VELMORA_TEST_OUT", out, MAX_PATH) || !out[0])
-        return;
-    RECT rc = {};
-    GetClientRect(hWnd, &rc);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = rc.right;
-    bi.bmiHeader.biHeight = rc.bottom;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    HDC hdc = GetDC(hWnd);
-    HDC mem = CreateCompatibleDC(hdc);
-    void* bits = nullptr;
-    HBITMAP hbm = CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(mem, hbm);
-    BitBlt(mem, 0, 0, rc.right, rc.bottom, hdc, 0, 0, SRCCOPY);
-    GdiFlush();
-    const DWORD size = ((static_cast<DWORD>(rc.right) * 3 + 3) / 4) * 4 * rc.bottom;
-    BITMAPFILEHEADER bf = {};
-    bf.bfType = 0x4D42;
-    bf.bfOffBits = sizeof(bf) + sizeof(bi.bmiHeader);
-    bf.bfSize = bf.bfOffBits + size;
-    HANDLE f = CreateFileW((std::wstring(out) + L"\\" + name + L".bmp").c_str(), GENERIC_WRITE, 0, nullptr,
-                           CREATE_ALWAYS, 0, nullptr);
-    if (f != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        WriteFile(f, &bf, sizeof(bf), &written, nullptr);
-        WriteFile(f, &bi.bmiHeader, sizeof(bi.bmiHeader), &written, nullptr);
-        WriteFile(f, bits, size, &written, nullptr);
-        CloseHandle(f);
-    }
-    SelectObject(mem, old);
-    DeleteObject(hbm);
-    DeleteDC(mem);
-    ReleaseDC(hWnd, hdc);
-}
-
 class ScrollBarLook : public ::testing::Test
 {
 protected:
@@ -115,6 +75,7 @@ struct Case
     UINT layout;
     const wchar_t* control;
     int cx, cy;
+    int barWidth;
     const wchar_t* shot;
 };
 
@@ -122,10 +83,10 @@ TEST_F(ScrollBarLook, LongListsAndHistoriesShowAThumbOnATrack)
 {
     ASSERT_NE(nullptr, module);
     const Case cases[] = {
-        {1542, L"ContactList", 300, 600, L"scrollbar_main_panel_contacts"},
-        {1468, L"ChatDisplay", 600, 560, L"scrollbar_chat_history"},
-        {1471, L"referlist", 96, 125, L"scrollbar_mention_list"},
-        {2283, L"SelectedList", 700, 540, L"scrollbar_add_member_selected"},
+        {1542, L"ContactList", 300, 600, 16, L"scrollbar_main_panel_contacts"},
+        {1468, L"ChatDisplay", 600, 560, 16, L"scrollbar_chat_history"},
+        {1471, L"referlist", 96, 125, 10, L"scrollbar_mention_list"},
+        {2283, L"SelectedList", 700, 540, 16, L"scrollbar_add_member_selected"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.shot));
@@ -163,7 +124,7 @@ TEST_F(ScrollBarLook, LongListsAndHistoriesShowAThumbOnATrack)
         }
         auto* pContainer = static_cast<CContainerUI*>(pControl->GetInterface(L"Container"));
         ASSERT_NE(nullptr, pContainer);
-        SaveShot(h, c.shot);
+        KeepWindowShot(h, c.shot);
         CScrollBarUI* pBar = pContainer->GetVerticalScrollBar();
         if (!pBar || !pBar->IsVisible()) {
             ADD_FAILURE() << (pBar ? "the bar is not shown" : "no scroll bar");
@@ -173,6 +134,7 @@ TEST_F(ScrollBarLook, LongListsAndHistoriesShowAThumbOnATrack)
 
         // The thumb's middle against the track beside it, and down the bar's middle the thumb and the rest.
         const RECT rc = pBar->GetPos();
+        EXPECT_EQ(c.barWidth, rc.right - rc.left);
         HDC dc = GetDC(h);
         int nPale = 0;
         for (int y = rc.top; y < rc.bottom; ++y)
