@@ -103,6 +103,20 @@ std::map<std::wstring, std::wstring> ParseImageString(const std::wstring& s)
     return keys;
 }
 
+// Calls f with every element of the tree below and including root.
+template <class F>
+void ForEachElement(const XmlElement& root, F f)
+{
+    std::vector<const XmlElement*> stack{&root};
+    while (!stack.empty()) {
+        const XmlElement* e = stack.back();
+        stack.pop_back();
+        for (const auto& c : e->children)
+            stack.push_back(&c);
+        f(e);
+    }
+}
+
 struct Picture
 {
     int width = 0, height = 0;
@@ -279,12 +293,7 @@ TEST_F(ResourceLibrary, EveryImageALayoutNamesExists)
     size_t checked = 0;
     for (const auto& layout : Layouts()) {
         ASSERT_TRUE(layout.doc.Error().empty()) << layout.id;
-        std::vector<const XmlElement*> stack{&layout.doc.Root()};
-        while (!stack.empty()) {
-            const XmlElement* e = stack.back();
-            stack.pop_back();
-            for (const auto& c : e->children)
-                stack.push_back(&c);
+        ForEachElement(layout.doc.Root(), [&](const XmlElement* e) {
 
             std::vector<std::pair<std::wstring, std::map<std::wstring, std::wstring>>> images;
             if (e->name == L"Image") {
@@ -336,7 +345,7 @@ TEST_F(ResourceLibrary, EveryImageALayoutNamesExists)
                 }
                 ++checked;
             }
-        }
+        });
     }
     EXPECT_GT(checked, 10u);
 }
@@ -351,12 +360,7 @@ TEST_F(ResourceLibrary, EveryWindowWithAScrollBarGivesItPictures)
         ASSERT_TRUE(layout.doc.Error().empty()) << layout.id;
         std::map<std::wstring, std::wstring> styles;
         bool bar = false;
-        std::vector<const XmlElement*> stack{&layout.doc.Root()};
-        while (!stack.empty()) {
-            const XmlElement* e = stack.back();
-            stack.pop_back();
-            for (const auto& c : e->children)
-                stack.push_back(&c);
+        ForEachElement(layout.doc.Root(), [&](const XmlElement* e) {
             if (e->name == L"Default") {
                 const XmlAttribute* name = e->Find(L"name");
                 const XmlAttribute* value = e->Find(L"value");
@@ -367,7 +371,7 @@ TEST_F(ResourceLibrary, EveryWindowWithAScrollBarGivesItPictures)
             bar = bar || e->name == L"ScrollBar" || e->name == L"Menu";
             for (const auto& a : e->attributes)
                 bar = bar || ((a.name == L"vscrollbar" || a.name == L"hscrollbar") && a.value == L"true");
-        }
+        });
         if (!bar)
             continue;
         ++windows;
@@ -405,9 +409,10 @@ TEST_F(ResourceLibrary, EveryWindowWithAScrollBarGivesItPictures)
             EXPECT_NE(-1, thumb) << where << ": no thumb picture";
             EXPECT_NE(thumb, centre(L"bknormalimage")) << where << ": the thumb does not stand out from the track";
             for (const wchar_t* button : {L"button1", L"button2"})
-                if (attributes[std::wstring(L"show") + button] != L"false")
+                if (attributes[std::wstring(L"show") + button] != L"false") {
                     EXPECT_NE(-1, centre((std::wstring(button) + L"normalimage").c_str()))
                         << where << ": " << Narrow(button) << " is shown without a picture";
+                }
             for (const wchar_t* other : {L"thumbhotimage", L"thumbpushedimage", L"button1hotimage",
                                          L"button1pushedimage", L"button2hotimage", L"button2pushedimage"})
                 centre(other);
