@@ -72,27 +72,49 @@ const std::set<std::wstring> kLayoutElements = {
     // The player's own main pane and its programme slider.
     L"BigLiveVideoWnd", L"VodSlider"};
 
-// Key='value' pairs of an image attribute string; a string without pairs is
-// a bare file name.
-std::map<std::wstring, std::wstring> ParseImageString(const std::wstring& s)
+// Key=<q>value<q> pairs of a list quoted with q: an image attribute string (') or a Default element's
+// attribute list (").
+std::map<std::wstring, std::wstring> ParsePairs(const std::wstring& s, wchar_t quote)
 {
     std::map<std::wstring, std::wstring> keys;
+    const std::wstring opening = std::wstring(L"=") + quote;
     size_t pos = 0;
     while (pos < s.size()) {
         while (pos < s.size() && s[pos] == L' ')
             ++pos;
-        size_t eq = s.find(L"='", pos);
+        size_t eq = s.find(opening, pos);
         if (eq == std::wstring::npos)
             break;
-        size_t end = s.find(L'\'', eq + 2);
+        size_t end = s.find(quote, eq + 2);
         if (end == std::wstring::npos)
             break;
         keys[s.substr(pos, eq - pos)] = s.substr(eq + 2, end - eq - 2);
         pos = end + 1;
     }
+    return keys;
+}
+
+// A string without pairs is a bare file name.
+std::map<std::wstring, std::wstring> ParseImageString(const std::wstring& s)
+{
+    auto keys = ParsePairs(s, L'\'');
     if (keys.empty() && !s.empty())
         keys[L"file"] = s;
     return keys;
+}
+
+// Calls f with every element of the tree below and including root.
+template <class F>
+void ForEachElement(const XmlElement& root, F f)
+{
+    std::vector<const XmlElement*> stack{&root};
+    while (!stack.empty()) {
+        const XmlElement* e = stack.back();
+        stack.pop_back();
+        for (const auto& c : e->children)
+            stack.push_back(&c);
+        f(e);
+    }
 }
 
 struct Picture
@@ -271,12 +293,7 @@ TEST_F(ResourceLibrary, EveryImageALayoutNamesExists)
     size_t checked = 0;
     for (const auto& layout : Layouts()) {
         ASSERT_TRUE(layout.doc.Error().empty()) << layout.id;
-        std::vector<const XmlElement*> stack{&layout.doc.Root()};
-        while (!stack.empty()) {
-            const XmlElement* e = stack.back();
-            stack.pop_back();
-            for (const auto& c : e->children)
-                stack.push_back(&c);
+        ForEachElement(layout.doc.Root(), [&](const XmlElement* e) {
 
             std::vector<std::pair<std::wstring, std::map<std::wstring, std::wstring>>> images;
             if (e->name == L"Image") {
@@ -328,9 +345,80 @@ TEST_F(ResourceLibrary, EveryImageALayoutNamesExists)
                 }
                 ++checked;
             }
-        }
+        });
     }
     EXPECT_GT(checked, 10u);
+}
+
+// A scroll bar without pictures draws pale outlines for its thumb and buttons, so every window with a scroll bar
+// gives its vertical and horizontal bars pictures: a thumb that stands out from the track, and arrow buttons where
+// the bar shows them.
+TEST_F(ResourceLibrary, EveryWindowWithAScrollBarGivesItPictures)
+{
+    size_t windows = 0;
+    for (const auto& layout : Layouts()) {
+        ASSERT_TRUE(layout.doc.Error().empty()) << layout.id;
+        std::map<std::wstring, std::wstring> styles;
+        bool bar = false;
+        ForEachElement(layout.doc.Root(), [&](const XmlElement* e) {
+            if (e->name == L"Default") {
+                const XmlAttribute* name = e->Find(L"name");
+                const XmlAttribute* value = e->Find(L"value");
+                if (name && value && !styles.count(name->value))
+                    styles[name->value] = value->value;
+            }
+            // A menu taller than its limit scrolls.
+            bar = bar || e->name == L"ScrollBar" || e->name == L"Menu";
+            for (const auto& a : e->attributes)
+                bar = bar || ((a.name == L"vscrollbar" || a.name == L"hscrollbar") && a.value == L"true");
+        });
+        if (!bar)
+            continue;
+        ++windows;
+        for (const wchar_t* kind : {L"VScrollBar", L"HScrollBar"}) {
+            const std::string where = "layout " + std::to_string(layout.id) + " " + Narrow(kind);
+            ASSERT_TRUE(styles.count(kind)) << where << ": no style, the bar draws outlines";
+            auto attributes = ParsePairs(styles[kind], L'"');
+            // The centre colour of each part's picture as cut, or -1 when the part has none.
+            auto centre = [&](const wchar_t* attribute) -> long long {
+                if (!attributes.count(attribute))
+                    return -1;
+                auto keys = ParseImageString(attributes[attribute]);
+                const std::string what = where + " " + Narrow(attribute);
+                Picture picture;
+                if (!keys.count(L"res") || !keys.count(L"restype") ||
+                    !LoadPicture(ImageId(keys[L"res"]), keys[L"restype"], picture)) {
+                    ADD_FAILURE() << what << ": the picture is missing or does not decode";
+                    return -1;
+                }
+                int l = 0, t = 0, r = picture.width, b = picture.height;
+                if (keys.count(L"source") &&
+                    (swscanf(keys[L"source"].c_str(), L"%d,%d,%d,%d", &l, &t, &r, &b) != 4 || l < 0 || t < 0 ||
+                     l >= r || t >= b || r > picture.width || b > picture.height)) {
+                    ADD_FAILURE() << what << ": the cut lies outside the picture";
+                    return -1;
+                }
+                const unsigned char* p = &picture.rgba[((t + b) / 2 * picture.width + (l + r) / 2) * 4];
+                if (p[3] == 0) {
+                    ADD_FAILURE() << what << ": the picture is clear at its centre";
+                    return -1;
+                }
+                return p[0] << 16 | p[1] << 8 | p[2];
+            };
+            const long long thumb = centre(L"thumbnormalimage");
+            EXPECT_NE(-1, thumb) << where << ": no thumb picture";
+            EXPECT_NE(thumb, centre(L"bknormalimage")) << where << ": the thumb does not stand out from the track";
+            for (const wchar_t* button : {L"button1", L"button2"})
+                if (attributes[std::wstring(L"show") + button] != L"false") {
+                    EXPECT_NE(-1, centre((std::wstring(button) + L"normalimage").c_str()))
+                        << where << ": " << Narrow(button) << " is shown without a picture";
+                }
+            for (const wchar_t* other : {L"thumbhotimage", L"thumbpushedimage", L"button1hotimage",
+                                         L"button1pushedimage", L"button2hotimage", L"button2pushedimage"})
+                centre(other);
+        }
+    }
+    EXPECT_GE(windows, 20u);
 }
 
 TEST_F(ResourceLibrary, IndexNamesOnlyPicturesItHolds)

@@ -3941,6 +3941,60 @@ def list_vscroll_thumb():
 PICTURES["IDB_LIST_VSCROLL_THUMB"] = list_vscroll_thumb
 
 
+def triangle(pts):
+    (ax, ay), (bx, by), (cx, cy) = pts
+
+    def side(px, py, qx, qy, x, y):
+        return (qx - px) * (y - py) - (qy - py) * (x - px)
+
+    def inside(x, y):
+        d1, d2, d3 = side(ax, ay, bx, by, x, y), side(bx, by, cx, cy, x, y), side(cx, cy, ax, ay, x, y)
+        return not ((d1 < 0 or d2 < 0 or d3 < 0) and (d1 > 0 or d2 > 0 or d3 > 0))
+    return inside, (min(ax, bx, cx), min(ay, by, cy), max(ax, bx, cx), max(ay, by, cy))
+
+
+# The scroll bar every list and edit field shares: a pale track, grey arrow buttons that darken when hot and
+# pressed, and a grey thumb inset from the track's sides.
+SCROLL_TRACK = (240, 240, 240, 255)
+SCROLL_BUTTON = [SCROLL_TRACK, (218, 218, 218, 255), (96, 96, 96, 255)]
+SCROLL_ARROW = [(96, 96, 96, 255), (48, 48, 48, 255), (255, 255, 255, 255)]
+SCROLL_THUMB = [(192, 192, 192, 255), (166, 166, 166, 255), (128, 128, 128, 255)]
+
+
+def scrollbar_track():
+    c = Canvas(16, 16)
+    draw(c, rrect(0, 0, 16, 16, 0), SCROLL_TRACK)
+    return c
+
+
+def scrollbar_arrows():
+    """16 x 16 cells: up, down, left, right, each normal, hot and pressed."""
+    tips = [[(8, 5), (3.5, 10.5), (12.5, 10.5)], [(8, 11), (3.5, 5.5), (12.5, 5.5)],
+            [(5, 8), (10.5, 3.5), (10.5, 12.5)], [(11, 8), (5.5, 3.5), (5.5, 12.5)]]
+    c = Canvas(16 * 12, 16)
+    for d, tip in enumerate(tips):
+        for state in range(3):
+            ox = (d * 3 + state) * 16
+            draw(c, rrect(ox, 0, ox + 16, 16, 0), SCROLL_BUTTON[state])
+            draw(c, triangle([(x + ox, y) for x, y in tip]), SCROLL_ARROW[state])
+    return c
+
+
+def scrollbar_thumb(horizontal):
+    """40 long and 16 thick a state (normal, hot, pressed); 5-pixel ends stay whole when stretched."""
+    if horizontal:
+        return strip(40, 16, 3, lambda c, ox, st: draw(c, rrect(ox + 1, 3, ox + 39, 13, 3), SCROLL_THUMB[st]))
+    return strip(16, 40, 3, lambda c, ox, st: draw(c, rrect(ox + 3, 1, ox + 13, 39, 3), SCROLL_THUMB[st]))
+
+
+PICTURES.update({
+    "IDB_SCROLLBAR_TRACK": scrollbar_track,
+    "IDB_SCROLLBAR_ARROWS": scrollbar_arrows,
+    "IDB_SCROLLBAR_VTHUMB": lambda: scrollbar_thumb(False),
+    "IDB_SCROLLBAR_HTHUMB": lambda: scrollbar_thumb(True),
+})
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "--setup":
         write_setup_images(argv[2])

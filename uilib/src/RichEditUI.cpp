@@ -428,12 +428,19 @@ void CRichEditUI::DoPaint(HDC hDC, const RECT& rcPaint) {
 
 void CRichEditUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue) {
     bool bTrue = wcscmp(pstrValue, L"true") == 0;
+    // The text services only report their scroll state; the bars the user sees are the container's own.
     if (wcscmp(pstrName, L"vscrollbar") == 0) {
-        if (bTrue) m_lTwhStyle |= ES_DISABLENOSCROLL | WS_VSCROLL;
+        if (bTrue) {
+            m_lTwhStyle |= ES_DISABLENOSCROLL | WS_VSCROLL;
+            EnableScrollBar(true, GetHorizontalScrollBar() != NULL);
+        }
     } else if (wcscmp(pstrName, L"autovscroll") == 0) {
         if (bTrue) m_lTwhStyle |= ES_AUTOVSCROLL;
     } else if (wcscmp(pstrName, L"hscrollbar") == 0) {
-        if (bTrue) m_lTwhStyle |= ES_DISABLENOSCROLL | WS_HSCROLL;
+        if (bTrue) {
+            m_lTwhStyle |= ES_DISABLENOSCROLL | WS_HSCROLL;
+            EnableScrollBar(GetVerticalScrollBar() != NULL, true);
+        }
     } else if (wcscmp(pstrName, L"autohscroll") == 0) {
         if (bTrue) m_lTwhStyle |= ES_AUTOHSCROLL;
     } else if (wcscmp(pstrName, L"wanttab") == 0) {

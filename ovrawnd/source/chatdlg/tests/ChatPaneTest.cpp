@@ -15,6 +15,7 @@
 #include "ITranslator.h"
 #include "PaintManagerUI.h"
 #include "RichEditUI.h"
+#include "ScrollBarUI.h"
 #include "VerAde.h"
 #include "app/OvrawndApp.h"
 #include "chat/ChatDlgWnd.h"
@@ -28,6 +29,7 @@
 #include "chatdlg/ChatMsgFields.h"
 #include "chatdlg/tests/ChatWindowKit.h"
 #include "chatdlg/tests/QuietChatAttention.h"
+#include "confdlg/tests/WindowShot.h"
 #include "contact/ContactHistroyLogic.h"
 #include "IMtcConfig.h"
 #include "LabelUI.h"
@@ -606,6 +608,11 @@ TEST_F(ChatPane, TheNewMessageBarShowsWhatCameWhileTheUserReadsOlderMessages)
     Pump(50);
     LumoraCore::CRichEditUI* pDisplay = pDlg->GetDisplay();
     ASSERT_GT(pDisplay->GetScrollRange().cy, 25) << "the display must scroll for this test";
+    LumoraCore::CScrollBarUI* pScroll = pDisplay->GetVerticalScrollBar();
+    ASSERT_NE(nullptr, pScroll) << "a long history shows a scroll bar";
+    EXPECT_TRUE(pScroll->IsVisible());
+    EXPECT_GT(pScroll->GetScrollPos(), 0) << "the thumb stands at the end of the history";
+    KeepWindowShot(pDlg->GetParentHwnd(), L"chatpane-long-history");
     LumoraCore::CControlUI* pBar = pDlg->GetRootContainer()->FindSubControl(L"ChatMsgTip");
     LumoraCore::CControlUI* pClose = pDlg->GetRootContainer()->FindSubControl(L"Btnclose");
     ASSERT_TRUE(pBar && pClose);
