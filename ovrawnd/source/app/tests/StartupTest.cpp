@@ -99,15 +99,7 @@ public:
     }
     bool Started() const { return m_pi.hProcess != nullptr; }
     DWORD Pid() const { return m_pi.dwProcessId; }
-    // The line by which its console names it to a session: number and start time.
-    std::string ConsoleProcessLine() const
-    {
-        FILETIME ftStart = {}, ftExit = {}, ftKernel = {}, ftUser = {};
-        GetProcessTimes(m_pi.hProcess, &ftStart, &ftExit, &ftKernel, &ftUser);
-        const unsigned long long ullStart =
-            (static_cast<unsigned long long>(ftStart.dwHighDateTime) << 32) | ftStart.dwLowDateTime;
-        return "process " + std::to_string(Pid()) + " started " + std::to_string(ullStart) + "\r";
-    }
+
     // The first window of the class (shown, when asked) before the time-out.
     HWND WaitWindow(const wchar_t* pszClass, bool bVisible, DWORD dwMs = kWaitMs)
     {
@@ -599,8 +591,10 @@ TEST_F(StartupTest, LoopbackConsoleRunsTheProgramsCommands)
     // The middleware's console takes the first free port from 2500 on, where
     // every test program running the middleware beside this one holds one too
     // and other clients of the prefix know the program's commands as well:
-    // the console's greeting names the process.
-    const std::string strOurs = client.ConsoleProcessLine();
+    // the console's greeting names the process (its raw lines end in CR CR LF).
+    std::string strOurs = ConsoleClient::ConsoleProcessLine(client.Pid());
+    ASSERT_FALSE(strOurs.empty());
+    strOurs.back() = '\r';
     std::unique_ptr<CConsoleSession> pSession;
     std::string strSeen;
     for (unsigned short nPort : ConsoleClient::PortsOf(client.Pid()))
