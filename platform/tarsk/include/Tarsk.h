@@ -14,7 +14,7 @@
 extern "C" {
 
 // Starts the framework. wTelnetPort is the console port on 127.0.0.1 (when it
-// is taken by another process the next nine ports are tried; 0 asks the
+// is taken by another process the next 99 ports are tried; 0 asks the
 // system for a free one); dwMaxCommands bounds the registered commands,
 // dwMaxLineLen the length of one printed line. dwNodeId and dwReserved are
 // kept for the callers' sake and not used. A console that cannot listen does

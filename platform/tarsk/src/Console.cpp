@@ -10,6 +10,9 @@
 namespace {
 
 const size_t kMaxSessions = 8;
+// The asked port and the ones after it: every program of the machine running
+// the framework holds one, and a busy machine runs more than ten at once.
+const int kPortsTried = 100;
 const size_t kMaxLine = 1024;
 const size_t kMaxQueued = 256 * 1024;
 const unsigned char IAC = 255, SB = 250, SE = 240, WILL = 251, DONT = 254;
@@ -33,7 +36,7 @@ bool CConsole::Start(WORD port, LineHandler handler, NoticeHandler notice, void*
     m_notice = notice;
     m_ctx = ctx;
 
-    for (int i = 0; i < (port ? 10 : 1) && m_listen == INVALID_SOCKET; ++i) {
+    for (int i = 0; i < (port ? kPortsTried : 1) && m_listen == INVALID_SOCKET; ++i) {
         SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         if (s == INVALID_SOCKET)
             break;

@@ -228,7 +228,7 @@ BOOL TarskInit(DWORD, WORD wTelnetPort, DWORD, DWORD dwMaxCommands, DWORD dwMaxL
     if (listening)
         Status("[Tarsk] console listening on 127.0.0.1:%u\n", port);
     else
-        Status("[Tarsk] console not available: port %u and the next nine are taken\n", wTelnetPort);
+        Status("[Tarsk] console not available: port %u and the next 99 are taken\n", wTelnetPort);
     return TRUE;
 }
 

@@ -488,4 +488,41 @@ TEST_F(TarskTest, ConsoleListensOnLoopbackOnlyAndSkipsATakenPort)
     EXPECT_TRUE(c.ok());
 }
 
+TEST_F(TarskTest, TenTakenPortsInARowLeaveTheConsoleOneOfTheNext)
+{
+    // Ten free ports in a row, all held.
+    std::vector<SOCKET> holders;
+    WORD base = 0;
+    for (WORD candidate = 41000; candidate < 60000 && !base; candidate += 100) {
+        for (SOCKET s : holders)
+            closesocket(s);
+        holders.clear();
+        for (WORD p = candidate; p < candidate + 10; ++p) {
+            SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+            sockaddr_in addr = {};
+            addr.sin_family = AF_INET;
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            addr.sin_port = htons(p);
+            if (bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(s, 1) != 0) {
+                closesocket(s);
+                break;
+            }
+            holders.push_back(s);
+        }
+        if (holders.size() == 10)
+            base = candidate;
+    }
+    ASSERT_NE(base, 0);
+    TarskQuit();
+    ASSERT_TRUE(TarskInit(0, base, 0, 512, 256));
+    const WORD port = TarskGetConsolePort();
+    ASSERT_NE(port, 0) << "a console beside ten taken ports";
+    EXPECT_GE(port, base + 10);
+    EXPECT_LT(port, base + 100);
+    Client c(port);
+    EXPECT_TRUE(c.ok());
+    for (SOCKET s : holders)
+        closesocket(s);
+}
+
 }  // namespace

@@ -169,7 +169,11 @@ TEST_F(ConfProcessLess, EachJoinLogsItsJoinerOnceAndTheListKeepsEveryMember)
     const std::wstring path(static_cast<const wchar_t*>(GetConfLogPath()));
     for (size_t at = path.find(L'\\', 3); at != std::wstring::npos; at = path.find(L'\\', at + 1))
         CreateDirectoryW(path.substr(0, at).c_str(), nullptr);
-    const size_t nBefore = TestSupport::ReadFileData(path).size();
+    // Other programs of the prefix share this file and may remove it at any time: this run's lines are
+    // found after a mark of its own, written in one batch with them, and only those of this process count.
+    const std::wstring pid = L"[pid:" + std::to_wstring(GetCurrentProcessId()) + L",";
+    const std::wstring mark = L"ConfProcessLess joins " + std::to_wstring(GetTickCount());
+    WriteConfLog(mark.c_str());
 
     ASSERT_EQ(30u, ZqvSimConf_AddTerminals("7100", 30, 0));
     ASSERT_EQ(2u, ZqvSimConf_AddTerminals("7100", 2, 1));
@@ -177,9 +181,20 @@ TEST_F(ConfProcessLess, EachJoinLogsItsJoinerOnceAndTheListKeepsEveryMember)
     TestSupport::PumpFor(300);
     CLogBuffer::Instance().Flush(-1, "%d");
     const std::string bytes = TestSupport::ReadFileData(path);
-    ASSERT_GT(bytes.size(), nBefore);
-    std::wstring text((bytes.size() - nBefore) / 2, L'\0');
-    memcpy(&text[0], bytes.data() + nBefore, text.size() * 2);
+    std::wstring all(bytes.size() / 2, L'\0');
+    if (!all.empty())
+        memcpy(&all[0], bytes.data(), all.size() * 2);
+    const size_t markAt = all.rfind(mark);
+    ASSERT_NE(std::wstring::npos, markAt) << "the mark of this run is in the log";
+    std::wstring text;
+    for (size_t begin = all.find(L'\n', markAt); begin != std::wstring::npos && begin + 1 < all.size();)
+    {
+        const size_t end = all.find(L'\n', begin + 1);
+        const std::wstring line = all.substr(begin + 1, end == std::wstring::npos ? std::wstring::npos : end - begin);
+        if (line.find(pid) != std::wstring::npos)
+            text += line;
+        begin = end;
+    }
 
     const std::wstring kLine = L"[CMtcConf::UpdateConfTerList]< McuId";
     int nLines = 0;

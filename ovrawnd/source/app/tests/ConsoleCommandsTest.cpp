@@ -16,18 +16,20 @@
 
 namespace {
 
-// The UTF-16 text of a log file after its mark; the file is removed.
-std::wstring TakeCategoryLog(const CUIString& strPath)
+// The UTF-16 text of a log file after its mark. Other programs of the prefix
+// write to the same file: it is left in place, and the names looked for are
+// this run's own.
+std::wstring ReadCategoryLog(const CUIString& strPath)
 {
     const std::wstring path = static_cast<const wchar_t*>(strPath);
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return std::wstring();
     std::string bytes(GetFileSize(h, nullptr), '\0');
     DWORD got = 0;
     ReadFile(h, &bytes[0], static_cast<DWORD>(bytes.size()), &got, nullptr);
     CloseHandle(h);
-    DeleteFileW(path.c_str());
     if (bytes.size() < 2)
         return std::wstring();
     return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
@@ -45,7 +47,6 @@ protected:
         {
             const std::wstring path = static_cast<const wchar_t*>(get());
             SHCreateDirectoryExW(nullptr, path.substr(0, path.rfind(L'\\')).c_str(), nullptr);
-            DeleteFileW(path.c_str());
         }
     }
     void TearDown() override
@@ -109,13 +110,14 @@ TEST_F(ConsoleCommandsTest, ReceivedMessagesGoToTheirCategoryLog)
         {1, GetConfLogPath}, {3, GetContactLogPath}, {4, GetChatLogPath},
         {2, GetWbLogPath},   {5, GetWbLogPath},      {6, GetWbLogPath},
     };
+    const std::string strRun = std::to_string(GetCurrentProcessId()) + "_" + std::to_string(GetTickCount());
     ovramsgon(0);
     for (const Case& c : cases)
     {
-        const std::string strName = "MTC_UI_TEST_" + std::to_string(c.nCategory);
+        const std::string strName = "MTC_UI_TEST_" + std::to_string(c.nCategory) + "_" + strRun;
         PrintRecvMsg(strName.c_str(), c.nCategory);
         WriteLogBufferToDisk();
-        const std::wstring text = TakeCategoryLog(c.pfnLog());
+        const std::wstring text = ReadCategoryLog(c.pfnLog());
         const std::wstring expected = L"\n[OVRA] Received Message : " + std::wstring(strName.begin(), strName.end());
         EXPECT_NE(std::wstring::npos, text.find(expected)) << "category " << c.nCategory;
     }
@@ -123,11 +125,14 @@ TEST_F(ConsoleCommandsTest, ReceivedMessagesGoToTheirCategoryLog)
     // A category switched off, category 0 and 7 and above record nothing.
     ovramsgoff(0);
     ovramsgon(3);
-    PrintRecvMsg("MTC_UI_SESSION", 6);
-    PrintRecvMsg("MTC_UI_NONE", 0);
-    PrintRecvMsg("MTC_UI_NONE", 7);
+    const std::string strNone = "MTC_UI_NONE_" + strRun;
+    PrintRecvMsg(strNone.c_str(), 6);
+    PrintRecvMsg(strNone.c_str(), 0);
+    PrintRecvMsg(strNone.c_str(), 7);
     WriteLogBufferToDisk();
-    EXPECT_EQ(std::wstring::npos, TakeCategoryLog(GetWbLogPath()).find(L"MTC_UI_"));
+    for (CUIString (*get)() : {GetConfLogPath, GetContactLogPath, GetChatLogPath, GetWbLogPath})
+        EXPECT_EQ(std::wstring::npos, ReadCategoryLog(get()).find(std::wstring(strNone.begin(), strNone.end())))
+            << static_cast<const wchar_t*>(get());
 }
 
 TEST_F(ConsoleCommandsTest, CameraSwitchIsRefusedWhileConsoleControlIsOff)

@@ -2,6 +2,7 @@
 // bad command lines and a data folder that refuses writes.
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "DataDir.h"
+#include "../../conference/tests/ConsoleClient.h"
 
 namespace {
 
@@ -586,21 +588,25 @@ TEST_F(StartupTest, LoopbackConsoleRunsTheProgramsCommands)
     HWND hMain = client.WaitWindow(L"CMainFrameWnd", true);
     ASSERT_NE(nullptr, hMain);
 
-    // The middleware's console takes the first free port from 2500 on; every
-    // test program running the middleware beside this one holds one too, and
-    // only the client's console knows the program's commands.
+    // The middleware's console takes the first free port from 2500 on, where
+    // every test program running the middleware beside this one holds one too
+    // and other clients of the prefix know the program's commands as well:
+    // the console's greeting names the process (its raw lines end in CR CR LF).
+    std::string strOurs = ConsoleClient::ConsoleProcessLine(client.Pid());
+    ASSERT_FALSE(strOurs.empty());
+    strOurs.back() = '\r';
     std::unique_ptr<CConsoleSession> pSession;
-    std::string strVersion;
-    for (unsigned short nPort = 2500; nPort < 2510 && !pSession; ++nPort)
+    std::string strSeen;
+    for (unsigned short nPort : ConsoleClient::PortsOf(client.Pid()))
     {
         std::unique_ptr<CConsoleSession> pTry(new CConsoleSession(nPort));
-        if (!pTry->Connected() || !Holds(pTry->ReadToPrompt(kPrompt), kPrompt))
-            continue;
-        strVersion = pTry->Type("ovraver", kPrompt);
-        if (Holds(strVersion, "[OVRA] version"))
+        const std::string strGreeting = pTry->Connected() ? pTry->ReadToPrompt(kPrompt) : std::string();
+        strSeen += " " + std::to_string(nPort) + ": " + strGreeting.substr(0, 100);
+        if (Holds(strGreeting, strOurs.c_str()) && Holds(strGreeting, kPrompt))
             pSession = std::move(pTry);
     }
-    ASSERT_TRUE(pSession) << "no console of the client answered on the loopback interface";
+    ASSERT_TRUE(pSession) << "no console of the client (" << strOurs << ") on the loopback interface:" << strSeen;
+    const std::string strVersion = pSession->Type("ovraver", kPrompt);
 
     EXPECT_TRUE(Holds(strVersion, "[OVRA] version: OVRA.5.2.0.3.0.20181011")) << strVersion;
     EXPECT_TRUE(Holds(strVersion, "[OVRA] compile time:  ")) << strVersion;

@@ -39,7 +39,8 @@ endif()
 if(TEST ovrawnd_app_tests)
   # The watchdog's tests hold "DetectAir", one name for the whole machine; a
   # main window the main-window tests make is taken for a running instance.
-  set_tests_properties(ovrawnd_app_tests PROPERTIES TIMEOUT 600 RESOURCE_LOCK "DetectAir;VelmoraDesktop")
+  # The console tests switch console control, one value in the user's hive.
+  set_tests_properties(ovrawnd_app_tests PROPERTIES TIMEOUT 600 RESOURCE_LOCK "DetectAir;VelmoraDesktop;ConsoleControl")
 endif()
 # The start-up tests launch the program and its watchdog and load the tool libraries.
 velmora_test_runs_program(ovrawnd_app_tests)

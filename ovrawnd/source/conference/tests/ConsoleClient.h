@@ -10,8 +10,9 @@
 
 namespace ConsoleClient {
 
-// The console's first port and the nine after it that a busy one moves to.
+// The console's first port and the 99 after it that a busy one moves to.
 const WORD kFirstPort = 2500;
+const WORD kPortCount = 100;
 
 // The console ports the process may listen on. Wine lists the listening sockets of the whole machine,
 // other prefixes' programs among them, and names no owner (0): there every console is a candidate.
@@ -29,7 +30,7 @@ inline std::vector<WORD> PortsOf(DWORD dwPid)
     {
         const MIB_TCPROW_OWNER_PID& row = pTable->table[i];
         const WORD wPort = ntohs(static_cast<u_short>(row.dwLocalPort));
-        if ((row.dwOwningPid == dwPid || row.dwOwningPid == 0) && wPort >= kFirstPort && wPort < kFirstPort + 10)
+        if ((row.dwOwningPid == dwPid || row.dwOwningPid == 0) && wPort >= kFirstPort && wPort < kFirstPort + kPortCount)
             ports.push_back(wPort);
     }
     return ports;
