@@ -128,7 +128,10 @@ TEST_F(ConfProcessLess, ADroppedTelephoneAsksTheChairAndComesBackOnlyWhenRecalle
         SCOPED_TRACE(c.pszNumber);
         ClearSeen();
         ASSERT_EQ(1, ZqvSimConf_HangUpPhone("7100", c.pszNumber));
-        ASSERT_TRUE(TestSupport::PumpUntil([&] { return CountSeen(kRecallNotice) == 1; }, 10000));
+        // The server's recall question and the member's leaving are two messages in no fixed order.
+        ASSERT_TRUE(TestSupport::PumpUntil(
+            [&] { return CountSeen(kRecallNotice) >= 1 && CountSeen(MTC_UI_TER_LEFT_IND) >= 1; }, 10000));
+        EXPECT_EQ(1, CountSeen(kRecallNotice));
         EXPECT_FALSE(ConfSession::MemberByNumber(p, c.pszNumber).IsValid()) << "the telephone left";
         EXPECT_EQ(1, CountSeen(MTC_UI_TER_LEFT_IND));
         EXPECT_EQ(std::wstring(TestSupport::WideUtf8(c.pszNumber)),
