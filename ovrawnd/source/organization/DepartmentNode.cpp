@@ -39,7 +39,7 @@ CDepartmentNode::~CDepartmentNode()
 {
     for (Employee* p : m_vecEmployees)
         delete p;
-    m_mapEmployees.clear();
+    m_vecByJid.clear();
     m_vecEmployees.clear();
     m_vecMatched.clear();
     for (CDepartmentNode* pChild : m_vecChildren)
@@ -94,15 +94,23 @@ bool CDepartmentNode::AddEmployee(const tagTMTWbParse_Zorvik_User_Api& tUser)
     pNew->SetState(tState);
     m_vecEmployees.push_back(pNew);
     m_bKeysValid = false;
-    m_mapEmployees[pNew->GetJid()] = pNew;
+    const CUIString& strNewJid = pNew->JidText();
+    auto it = std::lower_bound(m_vecByJid.begin(), m_vecByJid.end(), strNewJid,
+                               [](const Employee* e, const CUIString& s) { return e->JidText() < s; });
+    // A second record of a jid takes the lookups, as the first did.
+    if (it != m_vecByJid.end() && !(strNewJid < (*it)->JidText()))
+        *it = pNew;
+    else
+        m_vecByJid.insert(it, pNew);
     RefreshTexts();
     return true;
 }
 
 Employee* CDepartmentNode::FindEmployee(const CUIString& strJid) const
 {
-    auto it = m_mapEmployees.find(strJid);
-    return it == m_mapEmployees.end() ? nullptr : it->second;
+    auto it = std::lower_bound(m_vecByJid.begin(), m_vecByJid.end(), strJid,
+                               [](const Employee* e, const CUIString& s) { return e->JidText() < s; });
+    return it != m_vecByJid.end() && !(strJid < (*it)->JidText()) ? *it : nullptr;
 }
 
 void CDepartmentNode::AddChildDepartment(CDepartmentNode* pChild)

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "UIString.h"
@@ -118,7 +117,9 @@ private:
     int32_t m_nParentId = 0;
     uint32_t m_dwAux = 0;
     std::vector<Employee*> m_vecEmployees;
-    std::map<CUIString, Employee*> m_mapEmployees;
+    // The same employees sorted by jid, for lookups: a tree node each cost an
+    // organisation of 100,000 megabytes.
+    std::vector<Employee*> m_vecByJid;
     std::vector<Employee*> m_vecMatched;
     std::vector<CDepartmentNode*> m_vecChildren;
     bool m_bMatchMode = false;
