@@ -365,26 +365,41 @@ bool CPinyinMatcher::IsMatch(const CUIString& strText, const CUIString& strKey)
                         m_vecUnits.data() + forms.nFull, forms.nFullLen, strKey);
 }
 
+namespace {
+
+bool MatchFull(const CPinyinMatcher::TKey& key, const CPinyinMatcher::TUnit* pFull, size_t nFull)
+{
+    return MatchUnits(key, pFull, nFull);
+}
+
+bool MatchFull(const CPinyinMatcher::TKey& key, const unsigned char* pFull, size_t nFull)
+{
+    return MatchWild(key, nFull, [pFull](size_t t, wchar_t k) { return pFull[t] == k; });
+}
+
+template <class TFull>
+bool MatchForms(const CPinyinMatcher::TKey& key, const CPinyinMatcher::TUnit* pInitials, size_t nInitials,
+                const TFull* pFull, size_t nFull)
+{
+    if (nInitials && MatchUnits(key, pInitials, nInitials))
+        return true;
+    return nFull && MatchFull(key, pFull, nFull);
+}
+
+}  // namespace
+
 bool CPinyinMatcher::IsFormsMatch(const TUnit* pInitials, size_t nInitials, const TUnit* pFull, size_t nFull,
                                   const CUIString& strKey)
 {
     const TKey& key = CompiledKey(strKey);
-    if (m_bKeyBeyondAscii)
-        return false;
-    if (nInitials && MatchUnits(key, pInitials, nInitials))
-        return true;
-    return nFull && MatchUnits(key, pFull, nFull);
+    return !m_bKeyBeyondAscii && MatchForms(key, pInitials, nInitials, pFull, nFull);
 }
 
 bool CPinyinMatcher::IsFormsMatch(const TUnit* pInitials, size_t nInitials, const unsigned char* pFull, size_t nFull,
                                   const CUIString& strKey)
 {
     const TKey& key = CompiledKey(strKey);
-    if (m_bKeyBeyondAscii)
-        return false;
-    if (nInitials && MatchUnits(key, pInitials, nInitials))
-        return true;
-    return nFull && MatchWild(key, nFull, [pFull](size_t t, wchar_t k) { return pFull[t] == k; });
+    return !m_bKeyBeyondAscii && MatchForms(key, pInitials, nInitials, pFull, nFull);
 }
 
 CUIString CPinyinMatcher::GetPinyinInitials(const CUIString& strText) const
