@@ -43,6 +43,26 @@ bool ArchOccurs(const CUIString& strText, const CUIString& strKey)
     return false;
 }
 
+// ArchOccurs over a text of the search keys; a key character beyond the
+// text's width matches nothing.
+template <class TChar>
+bool ArchOccursIn(const TChar* pText, size_t nText, const wchar_t* pKey, size_t nKey)
+{
+    if (nKey > nText)
+        return false;
+    const wchar_t chFirst = pKey[0];
+    for (size_t i = 0, nLast = nText - nKey; i <= nLast; ++i)
+        if (pText[i] == chFirst)
+        {
+            size_t j = 1;
+            while (j < nKey && pText[i + j] == pKey[j])
+                ++j;
+            if (j == nKey)
+                return true;
+        }
+    return false;
+}
+
 bool ArchNameMatches(const CUIString& strName, const CUIString& strKey)
 {
     CPinyinMatcher* pMatcher = CPinyinMatcher::Instance();
@@ -165,8 +185,13 @@ void CArchLogic::OnArchLoadFinished()
         m_bArchLoaded = false;
         return;
     }
+    CPinyinMatcher* pMatcher = CPinyinMatcher::Instance();
     for (CDepartmentNode* p : m_vecDepartments)
+    {
         p->SortEmployees();
+        // Worked out with the load, not on the first keystroke.
+        p->SearchKeys(pMatcher);
+    }
     m_bArchLoaded = true;
 }
 
@@ -260,6 +285,7 @@ void CArchLogic::UpdateEmployeeInfo(const TAccountInfo& a)
         p->SetPortraitUrl(CONTACT_UTF8(a, achPortraitUrl));
         p->SetBrief(CONTACT_UTF8(a, achBrief));
         p->UpdateShowName();
+        pDept->InvalidateSearchKeys();
         if (m_pListener)
             m_pListener->SetEmployeeName(DeptIdOf(pDept->GetId()), strJid, p->GetShowName());
     }
@@ -325,6 +351,39 @@ void CArchLogic::ShowMatchedDepartments()
     m_pListener->EndMatchedDepartments();
 }
 
+template <class FnMatched>
+void CArchLogic::ScanSearchKeys(const CUIString& strKey, FnMatched fnMatched)
+{
+    CPinyinMatcher* pMatcher = CPinyinMatcher::Instance();
+    const wchar_t* pKey = strKey;
+    const size_t nKey = static_cast<size_t>(strKey.GetLength());
+    for (CDepartmentNode* pDept : m_vecDepartments)
+    {
+        const std::vector<Employee*>& list = pDept->GetEmployeeList();
+        if (list.empty())
+            continue;
+        const CDepartmentNode::TSearchKeys& k = pDept->SearchKeys(pMatcher);
+        const unsigned char* pNarrow = k.achNarrow.data();
+        const wchar_t* pWide = k.achWide.data();
+        const CPinyinMatcher::TUnit* pUnits = k.units.data();
+        CDepartmentNode::TSearchKeys::TEnds prev = {0, 0, 0, 0, 0};
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            const CDepartmentNode::TSearchKeys::TEnds& e = k.ends[i];
+            const bool bMatch =
+                ArchOccursIn(pNarrow + prev.nFull, e.nNarrowEmail - prev.nFull, pKey, nKey) ||
+                ArchOccursIn(pWide + prev.nName, e.nWideEmail - prev.nName, pKey, nKey) ||
+                (pMatcher && (pMatcher->IsTextMatch(pWide + e.nWideEmail, e.nName - e.nWideEmail, strKey) ||
+                              (e.nName != e.nWideEmail &&
+                               pMatcher->IsFormsMatch(pUnits + prev.nInitials, e.nInitials - prev.nInitials,
+                                                      pNarrow + e.nNarrowEmail, e.nFull - e.nNarrowEmail, strKey))));
+            if (bMatch)
+                fnMatched(pDept, list[i]);
+            prev = e;
+        }
+    }
+}
+
 bool CArchLogic::SearchEmployees(const CUIString& strKey)
 {
     CTextBatch texts(*this);
@@ -333,19 +392,21 @@ bool CArchLogic::SearchEmployees(const CUIString& strKey)
     m_bFound = false;
     for (CDepartmentNode* p : m_vecDepartments)
         p->ClearMatchList();
+    auto fnMatched = [this](CDepartmentNode* pDept, Employee* p) {
+        m_bFound = true;
+        pDept->AddToMatchList(p);
+    };
     const bool bNumber = CCallAddr::IsValidE164(static_cast<const wchar_t*>(strKey)) != FALSE;
-    for (CDepartmentNode* pDept : m_vecDepartments)
-        for (Employee* p : pDept->GetEmployeeList())
-        {
-            const bool bMatch = bNumber ? ArchOccurs(p->GetE164(), strKey)
-                                        : ArchOccurs(p->EmailText(), strKey) ||
-                                              ArchNameMatches(p->NameText(), strKey);
-            if (bMatch)
-            {
-                m_bFound = true;
-                pDept->AddToMatchList(p);
-            }
-        }
+    if (bNumber || strKey.IsEmpty())
+    {
+        for (CDepartmentNode* pDept : m_vecDepartments)
+            for (Employee* p : pDept->GetEmployeeList())
+                if (bNumber ? ArchOccurs(p->GetE164(), strKey)
+                            : ArchOccurs(p->EmailText(), strKey) || ArchNameMatches(p->NameText(), strKey))
+                    fnMatched(pDept, p);
+    }
+    else
+        ScanSearchKeys(strKey, fnMatched);
     ShowMatchedDepartments();
     return m_bFound;
 }
@@ -353,23 +414,30 @@ bool CArchLogic::SearchEmployees(const CUIString& strKey)
 bool CArchLogic::SearchEmployeesFor(const CUIString& strKey, IEmployeeInterface* pTarget)
 {
     bool bFound = false;
+    auto fnMatched = [&bFound, pTarget](CDepartmentNode* pDept, Employee* p) {
+        bFound = true;
+        if (pTarget)
+            pTarget->ShowMatchedEmployee(DeptIdOf(pDept->GetId()), p->GetJid(), true);
+    };
     const bool bNumber = CCallAddr::IsValidE164(static_cast<const wchar_t*>(strKey)) != FALSE;
     const bool bDial = IsArchDialString(strKey);
-    for (CDepartmentNode* pDept : m_vecDepartments)
-        for (Employee* p : pDept->GetEmployeeList())
-        {
-            bool bMatch;
-            if (bDial)
-                bMatch = ArchOccurs(p->GetExtension(), strKey) || ArchOccurs(p->GetMobile(), strKey) ||
-                         (bNumber && ArchOccurs(p->GetE164(), strKey));
-            else
-                bMatch = ArchOccurs(p->EmailText(), strKey) || ArchNameMatches(p->NameText(), strKey);
-            if (!bMatch)
-                continue;
-            bFound = true;
-            if (pTarget)
-                pTarget->ShowMatchedEmployee(DeptIdOf(pDept->GetId()), p->GetJid(), true);
-        }
+    if (bDial || strKey.IsEmpty())
+    {
+        for (CDepartmentNode* pDept : m_vecDepartments)
+            for (Employee* p : pDept->GetEmployeeList())
+            {
+                bool bMatch;
+                if (bDial)
+                    bMatch = ArchOccurs(p->GetExtension(), strKey) || ArchOccurs(p->GetMobile(), strKey) ||
+                             (bNumber && ArchOccurs(p->GetE164(), strKey));
+                else
+                    bMatch = ArchOccurs(p->EmailText(), strKey) || ArchNameMatches(p->NameText(), strKey);
+                if (bMatch)
+                    fnMatched(pDept, p);
+            }
+    }
+    else
+        ScanSearchKeys(strKey, fnMatched);
     return bFound;
 }
 

@@ -81,6 +81,11 @@ private:
     // matches, then its parents likewise.
     void CollapseUnmatched(int32_t nDepartmentId);
     void ShowMatchedDepartments();
+    // Tells fnMatched(department, employee) of each employee whose e-mail,
+    // name, initials or full pinyin matches, in list order, from the
+    // departments' search keys.
+    template <class FnMatched>
+    void ScanSearchKeys(const CUIString& strKey, FnMatched fnMatched);
     // Holds the departments' texts over a change of many match lists, then
     // refreshes each once.
     class CTextBatch

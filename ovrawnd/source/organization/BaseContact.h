@@ -127,6 +127,7 @@ public:
     // For the search over every employee: the texts without a copy each.
     const CUIString& NameText() const { return m_strName; }
     const CUIString& EmailText() const { return m_strEmail; }
+    const CUIString& JidText() const { return m_strJid; }
 
 private:
     int32_t m_nMatched = 0;

@@ -39,7 +39,7 @@ CDepartmentNode::~CDepartmentNode()
 {
     for (Employee* p : m_vecEmployees)
         delete p;
-    m_mapEmployees.clear();
+    m_vecByJid.clear();
     m_vecEmployees.clear();
     m_vecMatched.clear();
     for (CDepartmentNode* pChild : m_vecChildren)
@@ -93,15 +93,24 @@ bool CDepartmentNode::AddEmployee(const tagTMTWbParse_Zorvik_User_Api& tUser)
     }
     pNew->SetState(tState);
     m_vecEmployees.push_back(pNew);
-    m_mapEmployees[pNew->GetJid()] = pNew;
+    m_bKeysValid = false;
+    const CUIString& strNewJid = pNew->JidText();
+    auto it = std::lower_bound(m_vecByJid.begin(), m_vecByJid.end(), strNewJid,
+                               [](const Employee* e, const CUIString& s) { return e->JidText() < s; });
+    // A second record of a jid takes the lookups, as the first did.
+    if (it != m_vecByJid.end() && !(strNewJid < (*it)->JidText()))
+        *it = pNew;
+    else
+        m_vecByJid.insert(it, pNew);
     RefreshTexts();
     return true;
 }
 
 Employee* CDepartmentNode::FindEmployee(const CUIString& strJid) const
 {
-    auto it = m_mapEmployees.find(strJid);
-    return it == m_mapEmployees.end() ? nullptr : it->second;
+    auto it = std::lower_bound(m_vecByJid.begin(), m_vecByJid.end(), strJid,
+                               [](const Employee* e, const CUIString& s) { return e->JidText() < s; });
+    return it != m_vecByJid.end() && !(strJid < (*it)->JidText()) ? *it : nullptr;
 }
 
 void CDepartmentNode::AddChildDepartment(CDepartmentNode* pChild)
@@ -187,6 +196,7 @@ void CDepartmentNode::SortEmployees()
         m_pListener->SortDepartmentItems(IdText(), m_vecEmployees);
     RefreshTexts();
     m_bSorted = true;
+    m_bKeysValid = false;
 }
 
 void CDepartmentNode::RepositionEmployee(const CUIString& strJid)
@@ -224,6 +234,7 @@ void CDepartmentNode::RepositionEmployee(const CUIString& strJid)
         }
         nPos = std::min(nPos, m_vecEmployees.size());
         m_vecEmployees.insert(m_vecEmployees.begin() + static_cast<std::ptrdiff_t>(nPos), p);
+        m_bKeysValid = false;
         if (m_pListener)
             m_pListener->MoveEmployeeItem(IdText(), strJid, static_cast<int>(nPos),
                                           static_cast<int>(m_vecEmployees.size()));
@@ -231,6 +242,50 @@ void CDepartmentNode::RepositionEmployee(const CUIString& strJid)
     m_nMatchOnline = std::max(0, static_cast<int>(m_vecMatched.size()) - anMatched[4]);
     m_nOnline = static_cast<int>(m_vecEmployees.size()) - anAll[4];
     RefreshTexts();
+}
+
+const CDepartmentNode::TSearchKeys& CDepartmentNode::SearchKeys(CPinyinMatcher* pMatcher)
+{
+    const uint32_t dwGeneration = CPinyinMatcher::GetTableGeneration();
+    if (m_bKeysValid && m_dwKeysGeneration == dwGeneration && m_keys.ends.size() == m_vecEmployees.size())
+        return m_keys;
+    TSearchKeys k;
+    k.ends.reserve(m_vecEmployees.size());
+    std::vector<CPinyinMatcher::TUnit> forms;
+    for (const Employee* p : m_vecEmployees)
+    {
+        TSearchKeys::TEnds e;
+        const CUIString& strEmail = p->EmailText();
+        const wchar_t* pEmail = strEmail;
+        const size_t nEmail = static_cast<size_t>(strEmail.GetLength());
+        if (std::all_of(pEmail, pEmail + nEmail, [](wchar_t c) { return c < 256; }))
+            k.achNarrow.insert(k.achNarrow.end(), pEmail, pEmail + nEmail);
+        else
+            k.achWide.insert(k.achWide.end(), pEmail, pEmail + nEmail);
+        e.nNarrowEmail = static_cast<uint32_t>(k.achNarrow.size());
+        e.nWideEmail = static_cast<uint32_t>(k.achWide.size());
+        const CUIString& strName = p->NameText();
+        const wchar_t* pName = strName;
+        const size_t nName = static_cast<size_t>(strName.GetLength());
+        k.achWide.insert(k.achWide.end(), pName, pName + nName);
+        e.nName = static_cast<uint32_t>(k.achWide.size());
+        forms.clear();
+        const size_t nInitials = pMatcher && nName ? pMatcher->AppendNameForms(pName, nName, forms) : 0;
+        k.units.insert(k.units.end(), forms.begin(), forms.begin() + static_cast<std::ptrdiff_t>(nInitials));
+        e.nInitials = static_cast<uint32_t>(k.units.size());
+        // Full pinyin is ASCII alone.
+        for (size_t i = nInitials; i < forms.size(); ++i)
+            k.achNarrow.push_back(static_cast<unsigned char>(forms[i].ch));
+        e.nFull = static_cast<uint32_t>(k.achNarrow.size());
+        k.ends.push_back(e);
+    }
+    k.achNarrow.shrink_to_fit();
+    k.achWide.shrink_to_fit();
+    k.units.shrink_to_fit();
+    m_keys = std::move(k);
+    m_bKeysValid = true;
+    m_dwKeysGeneration = dwGeneration;
+    return m_keys;
 }
 
 void CDepartmentNode::ResetCounts()

@@ -1,9 +1,9 @@
 #pragma once
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "UIString.h"
+#include "organization/PinyinMatcher.h"
 
 class Employee;
 class IEmployeeInterface;
@@ -77,6 +77,29 @@ public:
     const CUIString& GetDisplayText() const { return m_bMatchMode ? m_strMatchText : m_strFullText; }
     const CUIString& GetFullDisplayText() const { return m_strFullText; }
 
+    // The search texts of the employees in list order, in flat arrays: a
+    // search over the whole organisation reads them in order, without a
+    // person's record or a lookup of the name's pinyin each. Per employee:
+    // e-mail (narrow when every character fits a byte, else wide), name,
+    // initials and full pinyin; each range starts where the one before ends.
+    struct TSearchKeys
+    {
+        struct TEnds
+        {
+            uint32_t nNarrowEmail, nFull;  // in achNarrow
+            uint32_t nWideEmail, nName;    // in achWide
+            uint32_t nInitials;            // in units
+        };
+        std::vector<TEnds> ends;
+        std::vector<unsigned char> achNarrow;
+        std::vector<wchar_t> achWide;
+        std::vector<CPinyinMatcher::TUnit> units;
+    };
+    // Worked out again when stale: after the list, a name or an e-mail, or
+    // the pinyin table changed.
+    const TSearchKeys& SearchKeys(CPinyinMatcher* pMatcher);
+    void InvalidateSearchKeys() { m_bKeysValid = false; }
+
     // What a match list puts first: every state but none, offline and 6.
     static bool CountsAsOnline(uint32_t dwState) { return dwState != 0 && dwState != 1 && dwState != 6; }
 
@@ -94,7 +117,9 @@ private:
     int32_t m_nParentId = 0;
     uint32_t m_dwAux = 0;
     std::vector<Employee*> m_vecEmployees;
-    std::map<CUIString, Employee*> m_mapEmployees;
+    // The same employees sorted by jid, for lookups: a tree node each cost an
+    // organisation of 100,000 megabytes.
+    std::vector<Employee*> m_vecByJid;
     std::vector<Employee*> m_vecMatched;
     std::vector<CDepartmentNode*> m_vecChildren;
     bool m_bMatchMode = false;
@@ -105,6 +130,9 @@ private:
     int m_nOnline = 0;
     int m_nMatchOnline = 0;
     IEmployeeInterface* m_pListener = nullptr;
+    TSearchKeys m_keys;
+    bool m_bKeysValid = false;
+    uint32_t m_dwKeysGeneration = 0;
 
     // Subtree totals: [0] over all employees, [1] over the match lists.
     mutable bool m_bTotalsValid = false;

@@ -99,6 +99,7 @@ std::wstring WithStars(const CUIString& strKey)
 }  // namespace
 
 CPinyinMatcher* CPinyinMatcher::s_pInstance = nullptr;
+uint32_t CPinyinMatcher::s_dwTableGeneration = 0;
 
 CPinyinMatcher* CPinyinMatcher::Instance()
 {
@@ -115,6 +116,7 @@ void CPinyinMatcher::DestroyInstance()
 
 CPinyinMatcher::CPinyinMatcher()
 {
+    ++s_dwTableGeneration;
     LoadPinyinTable();
 }
 
@@ -122,6 +124,7 @@ void CPinyinMatcher::ClearTable()
 {
     m_vecLetters.clear();
     m_nTableChars = 0;
+    ++s_dwTableGeneration;
     ForgetNames();
 }
 
@@ -221,11 +224,9 @@ const char* CPinyinMatcher::SyllableOf(wchar_t ch)
 // GetFullPinyin's result, lower case, without converting the whole text each
 // time: characters of one byte or of a GB 2312 code are worked out from the
 // per-character codes, anything else goes the long way.
-void CPinyinMatcher::AppendFullPinyin(const CUIString& strText)
+void CPinyinMatcher::AppendFullPinyin(const wchar_t* p, size_t n, std::vector<TUnit>& out)
 {
-    const size_t nFirst = m_vecUnits.size();
-    const wchar_t* p = strText;
-    const size_t n = static_cast<size_t>(strText.GetLength());
+    const size_t nFirst = out.size();
     size_t nBytes = 0;
     for (size_t i = 0; i < n; ++i)
     {
@@ -233,25 +234,50 @@ void CPinyinMatcher::AppendFullPinyin(const CUIString& strText)
         if (c < 0x80)
         {
             ++nBytes;
-            m_vecUnits.push_back({Lower(c), 0});
+            out.push_back({Lower(c), 0});
             continue;
         }
         const char* pszSyllable = SyllableOf(c);
         if (!pszSyllable)
         {
-            m_vecUnits.resize(nFirst);
-            const CUIString strFull = GetFullPinyin(strText);
+            out.resize(nFirst);
+            const CUIString strFull = GetFullPinyin(CUIString(p, static_cast<int>(n)));
             for (int j = 0; j < strFull.GetLength(); ++j)
-                m_vecUnits.push_back({Lower(strFull[j]), 0});
+                out.push_back({Lower(strFull[j]), 0});
             return;
         }
         nBytes += 2;
         for (const char* s = pszSyllable; *s; ++s)
-            m_vecUnits.push_back({Lower(static_cast<wchar_t>(*s)), 0});
+            out.push_back({Lower(static_cast<wchar_t>(*s)), 0});
     }
     // Too long for the conversion buffer: no full pinyin, as GetFullPinyin.
     if (nBytes > static_cast<size_t>(kAnsiBufferBytes - 1))
-        m_vecUnits.resize(nFirst);
+        out.resize(nFirst);
+}
+
+size_t CPinyinMatcher::AppendNameForms(const wchar_t* p, size_t nText, std::vector<TUnit>& out)
+{
+    const size_t nFirst = out.size();
+    const size_t n = std::min(nText, kMaxTextChars);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const wchar_t c = p[i];
+        if (c <= 127)
+        {
+            out.push_back({Lower(c), 0});
+            continue;
+        }
+        const uint32_t dwBits = m_vecLetters.empty() ? 0 : m_vecLetters[c];
+        if (dwBits == 0)
+            continue;
+        if ((dwBits & (dwBits - 1)) == 0)
+            out.push_back({static_cast<wchar_t>(L'a' + __builtin_ctz(dwBits)), 0});
+        else
+            out.push_back({0, dwBits});
+    }
+    const size_t nInitials = out.size() - nFirst;
+    AppendFullPinyin(p, nText, out);
+    return nInitials;
 }
 
 const CPinyinMatcher::TNameForms& CPinyinMatcher::FormsOf(const CUIString& strText)
@@ -300,26 +326,8 @@ const CPinyinMatcher::TNameForms& CPinyinMatcher::FormsOf(const CUIString& strTe
     }
     TNameForms forms = {};
     forms.nInitials = static_cast<uint32_t>(m_vecUnits.size());
-    const size_t n = std::min(nText, kMaxTextChars);
-    for (size_t i = 0; i < n; ++i)
-    {
-        const wchar_t c = p[i];
-        if (c <= 127)
-        {
-            m_vecUnits.push_back({Lower(c), 0});
-            continue;
-        }
-        const uint32_t dwBits = m_vecLetters.empty() ? 0 : m_vecLetters[c];
-        if (dwBits == 0)
-            continue;
-        if ((dwBits & (dwBits - 1)) == 0)
-            m_vecUnits.push_back({static_cast<wchar_t>(L'a' + __builtin_ctz(dwBits)), 0});
-        else
-            m_vecUnits.push_back({0, dwBits});
-    }
-    forms.nInitialsLen = static_cast<uint32_t>(m_vecUnits.size()) - forms.nInitials;
-    forms.nFull = static_cast<uint32_t>(m_vecUnits.size());
-    AppendFullPinyin(strText);
+    forms.nInitialsLen = static_cast<uint32_t>(AppendNameForms(p, nText, m_vecUnits));
+    forms.nFull = forms.nInitials + forms.nInitialsLen;
     forms.nFullLen = static_cast<uint32_t>(m_vecUnits.size()) - forms.nFull;
     const size_t nMask = m_vecSlots.size() - 1;
     size_t i = dwHash & nMask;
@@ -332,26 +340,66 @@ const CPinyinMatcher::TNameForms& CPinyinMatcher::FormsOf(const CUIString& strTe
     return m_vecNames.back().forms;
 }
 
-bool CPinyinMatcher::IsMatch(const CUIString& strText, const CUIString& strKey)
+bool CPinyinMatcher::IsTextMatch(const wchar_t* p, size_t n, const CUIString& strKey)
 {
-    if (strText.IsEmpty())
+    if (n == 0)
         return false;
     const TKey& key = CompiledKey(strKey);
-    const wchar_t* p = strText;
-    if (MatchWild(key, static_cast<size_t>(strText.GetLength()), [p](size_t t, wchar_t k) {
-            // towlower is a call into the runtime: only a key letter beyond ASCII needs it.
-            const wchar_t c = p[t];
-            return c == k || (c < 128 ? Lower(c) == k : k >= 128 && Lower(c) == k);
-        }))
+    return MatchWild(key, n, [p](size_t t, wchar_t k) {
+        // towlower is a call into the runtime: only a key letter beyond ASCII needs it.
+        const wchar_t c = p[t];
+        return c == k || (c < 128 ? Lower(c) == k : k >= 128 && Lower(c) == k);
+    });
+}
+
+bool CPinyinMatcher::IsMatch(const CUIString& strText, const CUIString& strKey)
+{
+    if (IsTextMatch(strText, static_cast<size_t>(strText.GetLength()), strKey))
         return true;
     // Initials and full pinyin are ASCII letters alone: a key letter beyond
     // them matches neither, and the name's forms need not be looked up.
-    if (m_bKeyBeyondAscii)
+    if (strText.IsEmpty() || m_bKeyBeyondAscii)
         return false;
     const TNameForms& forms = FormsOf(strText);
-    if (forms.nInitialsLen && MatchUnits(key, m_vecUnits.data() + forms.nInitials, forms.nInitialsLen))
+    return IsFormsMatch(m_vecUnits.data() + forms.nInitials, forms.nInitialsLen,
+                        m_vecUnits.data() + forms.nFull, forms.nFullLen, strKey);
+}
+
+namespace {
+
+bool MatchFull(const CPinyinMatcher::TKey& key, const CPinyinMatcher::TUnit* pFull, size_t nFull)
+{
+    return MatchUnits(key, pFull, nFull);
+}
+
+bool MatchFull(const CPinyinMatcher::TKey& key, const unsigned char* pFull, size_t nFull)
+{
+    return MatchWild(key, nFull, [pFull](size_t t, wchar_t k) { return pFull[t] == k; });
+}
+
+template <class TFull>
+bool MatchForms(const CPinyinMatcher::TKey& key, const CPinyinMatcher::TUnit* pInitials, size_t nInitials,
+                const TFull* pFull, size_t nFull)
+{
+    if (nInitials && MatchUnits(key, pInitials, nInitials))
         return true;
-    return forms.nFullLen && MatchUnits(key, m_vecUnits.data() + forms.nFull, forms.nFullLen);
+    return nFull && MatchFull(key, pFull, nFull);
+}
+
+}  // namespace
+
+bool CPinyinMatcher::IsFormsMatch(const TUnit* pInitials, size_t nInitials, const TUnit* pFull, size_t nFull,
+                                  const CUIString& strKey)
+{
+    const TKey& key = CompiledKey(strKey);
+    return !m_bKeyBeyondAscii && MatchForms(key, pInitials, nInitials, pFull, nFull);
+}
+
+bool CPinyinMatcher::IsFormsMatch(const TUnit* pInitials, size_t nInitials, const unsigned char* pFull, size_t nFull,
+                                  const CUIString& strKey)
+{
+    const TKey& key = CompiledKey(strKey);
+    return !m_bKeyBeyondAscii && MatchForms(key, pInitials, nInitials, pFull, nFull);
 }
 
 CUIString CPinyinMatcher::GetPinyinInitials(const CUIString& strText) const
@@ -531,6 +579,7 @@ bool CPinyinMatcher::LoadPlainTable(const wchar_t* pszPath)
             buf[0] = buf[nBytes - 1];
     }
     CloseHandle(h);
+    ++s_dwTableGeneration;
     ForgetNames();
     return true;
 }

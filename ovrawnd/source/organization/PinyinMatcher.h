@@ -49,6 +49,20 @@ public:
     // A compiled key: ch 0 is '*', ch 1 is '?'.
     typedef std::vector<wchar_t> TKey;
 
+    // IsMatch in two halves, for a caller that keeps the forms of its names
+    // itself: the text alone, then the forms AppendNameForms gave.
+    bool IsTextMatch(const wchar_t* pText, size_t nText, const CUIString& strKey);
+    bool IsFormsMatch(const TUnit* pInitials, size_t nInitials, const TUnit* pFull, size_t nFull,
+                      const CUIString& strKey);
+    // The same with the full pinyin as bytes: it is ASCII alone.
+    bool IsFormsMatch(const TUnit* pInitials, size_t nInitials, const unsigned char* pFull, size_t nFull,
+                      const CUIString& strKey);
+    // Appends the name's initials, then its full pinyin, without keeping
+    // them; returns the number of initials.
+    size_t AppendNameForms(const wchar_t* pText, size_t nText, std::vector<TUnit>& out);
+    // Changes whenever the table does: forms worked out before are stale.
+    static uint32_t GetTableGeneration() { return s_dwTableGeneration; }
+
 private:
     CPinyinMatcher();
     ~CPinyinMatcher() = default;
@@ -65,7 +79,7 @@ private:
     // The syllable of a character's GB 2312 code, nullptr for a character
     // without one; worked out once a character.
     const char* SyllableOf(wchar_t ch);
-    void AppendFullPinyin(const CUIString& strText);
+    void AppendFullPinyin(const wchar_t* pText, size_t nText, std::vector<TUnit>& out);
 
     // Letters of each character's initials as bits, indexed by the character.
     std::vector<uint32_t> m_vecLetters;
@@ -97,4 +111,5 @@ private:
     bool m_bKeyBeyondAscii = false;
 
     static CPinyinMatcher* s_pInstance;
+    static uint32_t s_dwTableGeneration;
 };

@@ -455,6 +455,46 @@ TEST_F(ArchModelTest, SearchKeys)
     EXPECT_EQ("0/0", counts(m_log.texts["3"]));
 }
 
+// The search reads keys worked out with the load: every change after it
+// must reach them, and the matches keep the list's presence order.
+TEST_F(ArchModelTest, SearchFollowsChangesAfterTheLoad)
+{
+    AddTree();
+    Add(4, {"a@im", "Alice", "8001", "alice@x.org"});
+    Add(4, {"b@im", "Alina", "8002", "alina@x.org"});
+    Model().OnArchLoadFinished();
+    Model().SetSearchMode(true);
+    auto matched = [this](const wchar_t* key) {
+        Model().SearchEmployees(key);
+        std::string s;
+        for (CDepartmentNode* d : Model().GetDepartmentList())
+            for (Employee* p : d->GetMatchList())
+                s += (s.empty() ? "" : ",") + N(p->GetJid());
+        return s;
+    };
+    EXPECT_EQ("a@im,b@im", matched(L"Ali"));
+    // A renamed person is found by the new name, pinyin and e-mail only.
+    TAccountInfo a;
+    memset(&a, 0, sizeof(a));
+    strcpy(a.achJid, "a@im");
+    strcpy(a.achName, "\xE5\xBC\xA0\xE4\xB8\x89");
+    strcpy(a.achentMail, "zhang@y.org");
+    Model().UpdateEmployeeInfo(a);
+    EXPECT_EQ("b@im", matched(L"Ali"));
+    EXPECT_EQ("a@im", matched(L"zhangsan"));
+    EXPECT_EQ("a@im", matched(L"\u5F20"));
+    EXPECT_EQ("a@im", matched(L"@y.org"));
+    EXPECT_EQ("", matched(L"alice@"));
+    // Presence moves b first: the department's keys follow the new order.
+    SetState("b@im", CONTACT_STATE_ONLINE);
+    EXPECT_EQ("a@im", matched(L"zhangsan"));
+    EXPECT_EQ("b@im", matched(L"alina@"));
+    EXPECT_EQ("b@im,a@im", matched(L"@"));
+    // Someone added after the load is found too.
+    Add(3, {"c@im", "Alix", "8003", ""});
+    EXPECT_EQ("c@im,b@im", matched(L"Ali"));
+}
+
 TEST_F(ArchModelTest, PickerSearchMatchesDialStringsAndLeavesTheSearchAlone)
 {
     AddTree();
