@@ -183,6 +183,7 @@ public:
 
     // The work
     void StartInstallThread(HWND hWnd);
+    void EndInstallThread();
     int OperateFun();
 
 private:

@@ -26,6 +26,8 @@ const wchar_t* LangTypeName(int nLang)
 
 namespace {
 
+const DWORD kEndWaitMs = 30000;
+
 bool IsWindows8OrLater()
 {
     WKSTA_INFO_100* pInfo = nullptr;
@@ -52,6 +54,34 @@ void CProcessLogic::StartInstallThread(HWND hWnd)
         m_bThreadStarted = 1;
     else
         ShowBox(hWnd, SETUP_BOX_OK, SetupText(ST_THREAD_FAILED));
+}
+
+// The worker's own end (the C runtime's per-thread clean-up) must be over
+// before the program's: an exit that overlaps it can hang for good with no
+// window left. Messages the worker sends are answered while waiting.
+void CProcessLogic::EndInstallThread()
+{
+    if (!m_hThread)
+        return;
+    const DWORD dwStart = GetTickCount();
+    for (;;)
+    {
+        const DWORD dwSpent = GetTickCount() - dwStart;
+        const DWORD r = dwSpent < kEndWaitMs
+                            ? MsgWaitForMultipleObjects(1, &m_hThread, FALSE, kEndWaitMs - dwSpent, QS_SENDMESSAGE)
+                            : WAIT_TIMEOUT;
+        if (r == WAIT_OBJECT_0 + 1)
+        {
+            MSG msg;
+            PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            continue;
+        }
+        if (r != WAIT_OBJECT_0)
+            WriteLog(L"[CProcessLogic::EndInstallThread]the work did not end");
+        break;
+    }
+    CloseHandle(m_hThread);
+    m_hThread = nullptr;
 }
 
 int CProcessLogic::OperateFun()

@@ -105,6 +105,7 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int)
         ::ShowWindow(wizard.GetHWND(), SW_SHOW);
         CPaintManagerUI::MessageLoop();
     }
+    logic.EndInstallThread();
     logic.RemoveWorkFolders();
     return End();
 }

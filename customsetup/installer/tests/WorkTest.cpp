@@ -184,6 +184,24 @@ TEST_F(WorkTest, AMissingNoModifyStillWritesOne)
     RegCloseKey(h);
 }
 
+// The program ends only after its worker has: the worker's messages to the
+// window are answered meanwhile, or neither side could go on.
+TEST_F(WorkTest, TheWorkerHasEndedWhenTheProgramMayEnd)
+{
+    Logic().SetInstallPath(m_install);
+    Logic().CreateDir(m_install);
+    Logic().StartInstallThread(m_wnd.Get());
+    HANDLE hWorker = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), Logic().m_hThread, GetCurrentProcess(), &hWorker, SYNCHRONIZE,
+                                FALSE, 0));
+    Logic().EndInstallThread();
+    EXPECT_EQ(WaitForSingleObject(hWorker, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+    CloseHandle(hWorker);
+    EXPECT_EQ(Logic().m_hThread, nullptr);
+    EXPECT_TRUE(m_wnd.Got(WM_INSTALL_COMPLETE));
+    Logic().EndInstallThread();  // a second call, or one without a worker, changes nothing
+}
+
 TEST_F(WorkTest, ARefusedPayloadChangesNothingAndReportsNoCompletion)
 {
     // An installed version with user data in the chosen folder.
