@@ -555,7 +555,7 @@ void CArchList::EndMatchedDepartments()
         if (c->folder() && ids.count(_wtoi(c->data().text.GetData())))
             StartSearchRows(c);
     }
-    BuildRowsInView();
+    BuildRowsInView(true);
 }
 
 void CArchList::MeasureRows()
@@ -686,7 +686,7 @@ bool CArchList::BuildSearchRows(Node* pDept, int cyNeed)
     return true;
 }
 
-void CArchList::BuildRowsInView()
+void CArchList::BuildRowsInView(bool bLayoutFirst)
 {
     if (m_mapPending.empty())
         return;
@@ -694,10 +694,13 @@ void CArchList::BuildRowsInView()
     CContainerUI* pBody = GetList();
     // Without a layout yet the list is taken as a window high.
     const int kUnlaidHeight = 640;
-    for (;;)
+    for (bool bLayout = bLayoutFirst;; bLayout = true)
     {
-        // The positions of the rows built so far, spacers included.
-        pBody->SetPos(pBody->GetPos());
+        // The positions of the rows built so far, spacers included. A paint
+        // comes after the layout: laying out again would ask for another
+        // paint, and so on for ever.
+        if (bLayout)
+            pBody->SetPos(pBody->GetPos());
         const RECT rcView = pBody->GetPos();
         const int cyView = rcView.bottom > rcView.top ? rcView.bottom - rcView.top : kUnlaidHeight;
         // The screen shown and the next one: a key or a turn of the wheel finds its row built.
@@ -760,7 +763,7 @@ void CArchList::BuildAroundSelection(bool bForward)
 void CArchList::DoPaint(HDC hDC, const RECT& rcPaint)
 {
     if (!m_mapPending.empty())
-        BuildRowsInView();
+        BuildRowsInView(false);
     CUIListDefineBase::DoPaint(hDC, rcPaint);
 }
 

@@ -101,8 +101,8 @@ public:
     // its department's rows; it has no employee and takes no input.
     static bool IsSpacer(LumoraCore::Node* pNode) { return pNode && !pNode->folder() && pNode->data().flag; }
     // Builds the search's rows that the visible part of the list and the
-    // next screen below it reach; a paint does it first.
-    void BuildRowsInView();
+    // next screen below it reach; a paint does it first, on its layout.
+    void BuildRowsInView(bool bLayoutFirst = true);
     // Every row the search shows, built.
     void BuildAllSearchRows();
     size_t GetSpacerCount() const { return m_mapPending.size(); }

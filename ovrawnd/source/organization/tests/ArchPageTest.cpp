@@ -507,6 +507,30 @@ TEST_F(ArchPageTest, ManyMatchesBuildAScreenOfRowsAndTheRestAsTheListComesToThem
     EXPECT_LE(rcRow.bottom, rcBody.bottom);
     EXPECT_EQ(cyRange, m_pList->GetScrollRange().cy);
 
+    // Halfway down a one-letter search the view holds real rows only.
+    Search(L"m");
+    Paint();
+    m_pList->SetScrollPos(SIZE{0, m_pList->GetScrollRange().cy / 2});
+    Paint();
+    int nInView = 0;
+    for (int i = 0; i < m_pList->GetCount(); ++i)
+    {
+        CControlUI* pRow = m_pList->GetItemAt(i);
+        const RECT rc = pRow->GetPos();
+        if (!pRow->IsVisible() || rc.bottom <= rcBody.top || rc.top >= rcBody.bottom)
+            continue;
+        EXPECT_FALSE(CArchList::IsSpacer(reinterpret_cast<Node*>(pRow->GetTag()))) << i;
+        ++nInView;
+    }
+    EXPECT_GT(nInView, 5);
+    // Built, the list settles: a paint asks for no paint after it (the
+    // rows a search removed are deleted by a message each, first).
+    MSG msg;
+    for (int i = 0; i < 5000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+        DispatchMessageW(&msg);
+    EXPECT_FALSE(GetUpdateRect(m_window.m_hWnd, nullptr, FALSE));
+    m_window.SaveShot(L"arch_page_search_halfway.bmp");
+
     // The keys walk on past the rows built so far, one person at a time, and End reaches the last.
     Search(L"match");
     Paint();
