@@ -333,6 +333,16 @@ int main()
         Report("  5201 alone, before the paint", vh);
         Report("  the model's SearchEmployees alone", vm);
         std::printf("  rows the search built: %d, %.1f MiB\n", nSearchRows, dSearchMiB);
+        // The thumb dragged to the end: every row above it is built on the way.
+        SendMessageW(hWnd, WM_BOTTOM_SEARCH, 0, reinterpret_cast<LPARAM>(static_cast<const wchar_t*>(k.key)));
+        Paint(hWnd);
+        const double t2 = BenchNowMs();
+        pList->SetScrollPos(SIZE{0, pList->GetScrollRange().cy});
+        Paint(hWnd);
+        std::printf("  scrolled to its end, to paint: %.2f ms, rows then %d\n", BenchNowMs() - t2, pList->GetCount());
+        SendMessageW(hWnd, WM_BOTTOM_SEARCH, 1, 0);
+        Paint(hWnd);
+        PumpMessages();
     }
     std::printf("private bytes: models %.1f MiB, rows %.1f MiB, together %.1f MiB\n", dModelMiB, dRowsMiB,
                 dModelMiB + dRowsMiB);

@@ -597,7 +597,8 @@ void CArchList::StartSearchRows(Node* pDept)
     OpenPath(pDept);
     TSearchPending& p = m_mapPending[pDept];
     m_pRowFiller->ListSearchRows(*this, pDept, p.vecDepartments, p.vecJids);
-    const TRowCount c = m_mapSearchRows[nId];
+    auto counted = m_mapSearchRows.find(nId);
+    const TRowCount c = counted == m_mapSearchRows.end() ? TRowCount() : counted->second;
     p.nDepartmentRows = std::max(0, c.nDepartments - 1);
     p.nEmployeeRows = c.nEmployees;
     MeasureRows();

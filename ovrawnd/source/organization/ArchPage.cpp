@@ -580,7 +580,7 @@ LRESULT CArchPage::OnAccountQueryDone(WPARAM, LPARAM, bool&)
 
 Employee* CArchPage::EmployeeOf(Node* pNode) const
 {
-    if (!pNode || pNode->folder() || !pNode->parent())
+    if (!pNode || pNode->folder() || CArchList::IsSpacer(pNode) || !pNode->parent())
         return nullptr;
     const int nDept = _wtoi(pNode->parent()->data().text.GetData());
     return CArchLogic::Instance().FindEmployee(nDept, CUIString(pNode->data().text.GetData()));
