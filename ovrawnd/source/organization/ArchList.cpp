@@ -339,7 +339,7 @@ Node* CArchList::RevealBuiltDepartment(const CUIString& strId)
         strId, [this](int nId) { return m_pRowFiller->ParentDepartmentOf(nId); },
         [this](Node* p) {
             // A search's department builds its waiting rows to reach the one below it.
-            if (!BuildSearchRows(p, INT_MAX))
+            if (!BuildSearchRows(p, INT_MAX, INT_MAX))
                 BuildOwnRows(p, m_bFillerSearch);
         });
 }
@@ -617,10 +617,10 @@ void CArchList::StartSearchRows(Node* pDept)
     }
     // Nothing to show: what it holds is hidden and costs no height.
     if (!p.pSpacer)
-        BuildSearchRows(pDept, INT_MAX);
+        BuildSearchRows(pDept, INT_MAX, INT_MAX);
 }
 
-bool CArchList::BuildSearchRows(Node* pDept, int cyNeed)
+bool CArchList::BuildSearchRows(Node* pDept, int cyNeed, int cySkip)
 {
     auto it = m_mapPending.find(pDept);
     if (it == m_mapPending.end())
@@ -655,11 +655,18 @@ bool CArchList::BuildSearchRows(Node* pDept, int cyNeed)
             p.nDepartmentRows -= shown->second.nDepartments;
             p.nEmployeeRows -= shown->second.nEmployees;
             StartSearchRows(pRow);  // may grow the map: its iterators, not its entries, go stale
-            it = m_mapPending.find(pDept);
-            auto child = m_mapPending.find(pRow);
             cyBuilt += m_cyDepartmentRow + nPadding;
+            auto child = m_mapPending.find(pRow);
             if (child != m_mapPending.end())
-                cyBuilt += RowsHeight(child->second.nDepartmentRows, child->second.nEmployeeRows) + nPadding;
+            {
+                // Its rows lie right below its own: those the need reaches are built now, in
+                // the rows' order, rather than after a layout each.
+                const int cyChild = RowsHeight(child->second.nDepartmentRows, child->second.nEmployeeRows) + nPadding;
+                if (cyBuilt < cyNeed && cyBuilt + cyChild > cySkip)
+                    BuildSearchRows(pRow, cyNeed - cyBuilt, std::max(0, cySkip - cyBuilt));
+                cyBuilt += cyChild;
+            }
+            it = m_mapPending.find(pDept);
             continue;
         }
         const CUIString& strJid = p.vecJids[nNext - nDepartments];
@@ -723,7 +730,7 @@ void CArchList::BuildRowsInView(bool bLayoutFirst)
                 yFirst = rc.top;
             }
         }
-        if (!pFirst || !BuildSearchRows(pFirst, yLimit - yFirst))
+        if (!pFirst || !BuildSearchRows(pFirst, yLimit - yFirst, std::max(0, static_cast<int>(rcView.top) - yFirst)))
             break;
     }
 }
@@ -732,7 +739,7 @@ void CArchList::BuildAllSearchRows()
 {
     CRowBatch batch(this);
     while (!m_mapPending.empty())
-        BuildSearchRows(m_mapPending.begin()->first, INT_MAX);
+        BuildSearchRows(m_mapPending.begin()->first, INT_MAX, 0);
 }
 
 void CArchList::BuildAroundSelection(bool bForward)
@@ -756,7 +763,7 @@ void CArchList::BuildAroundSelection(bool bForward)
         if (!IsSpacer(pSpacer) || !pSpacer->parent())
             return;
         // Down takes the spacer's first row; up its last, so all of them.
-        if (!BuildSearchRows(pSpacer->parent(), bForward ? 1 : INT_MAX))
+        if (!BuildSearchRows(pSpacer->parent(), bForward ? 1 : INT_MAX, bForward ? 0 : INT_MAX))
             return;
     }
 }

@@ -171,9 +171,10 @@ protected:
     };
     // Opens a department the search shows and has its rows wait for the view.
     void StartSearchRows(LumoraCore::Node* pDept);
-    // Builds the department's waiting rows until they fill cyNeed pixels;
-    // false when it built nothing.
-    bool BuildSearchRows(LumoraCore::Node* pDept, int cyNeed);
+    // Builds the department's waiting rows until they fill cyNeed pixels,
+    // and of its sub-departments those that reach below cySkip (the view's
+    // top); false when it built nothing.
+    bool BuildSearchRows(LumoraCore::Node* pDept, int cyNeed, int cySkip);
     int RowsHeight(int nDepartments, int nEmployees) const;
     void SetSpacerHeight(TSearchPending& p);
     void MeasureRows();
