@@ -312,11 +312,14 @@ int main()
             }
             SendMessageW(hWnd, WM_BOTTOM_SEARCH, 1, 0);
             Paint(hWnd);
+            // The model without the list: the list hears nothing of it.
+            model.SetListener(nullptr);
             model.SetSearchMode(true);
             const double t1 = BenchNowMs();
             model.SearchEmployees(k.key);
             vm.push_back(BenchNowMs() - t1);
             model.SetSearchMode(false);
+            model.SetListener(pList);
         }
         size_t nMatched = 0;
         model.SetSearchMode(true);
@@ -330,9 +333,34 @@ int main()
         Report("  5201 alone, before the paint", vh);
         Report("  the model's SearchEmployees alone", vm);
         std::printf("  rows the search built: %d, %.1f MiB\n", nSearchRows, dSearchMiB);
+        // The thumb dragged to the end: every row above it is built on the way.
+        SendMessageW(hWnd, WM_BOTTOM_SEARCH, 0, reinterpret_cast<LPARAM>(static_cast<const wchar_t*>(k.key)));
+        Paint(hWnd);
+        const double t2 = BenchNowMs();
+        pList->SetScrollPos(SIZE{0, pList->GetScrollRange().cy});
+        Paint(hWnd);
+        std::printf("  scrolled to its end, to paint: %.2f ms, rows then %d\n", BenchNowMs() - t2, pList->GetCount());
+        SendMessageW(hWnd, WM_BOTTOM_SEARCH, 1, 0);
+        Paint(hWnd);
+        PumpMessages();
     }
     std::printf("private bytes: models %.1f MiB, rows %.1f MiB, together %.1f MiB\n", dModelMiB, dRowsMiB,
                 dModelMiB + dRowsMiB);
+
+    // A flat organisation: one department of all 100,000, delivered against
+    // jid order, as the model files them (a lookup, then the add).
+    {
+        std::vector<tagTMTWbParse_Zorvik_User_Api> flat(world.people.rbegin(), world.people.rend());
+        CDepartmentNode d;
+        d.SetId(1);
+        d.SetName(L"flat");
+        const double t0 = BenchNowMs();
+        for (const auto& u : flat)
+            if (!d.FindEmployee(CONTACT_ASCII(u, achJid)))
+                d.AddEmployee(u);
+        d.FinishIndex();
+        std::printf("%-52s %8.2f ms\n", "one department of 100,000 in reverse jid order, filed", BenchNowMs() - t0);
+    }
     std::printf("a row's objects: row %zu bytes, label %zu, layout %zu, control %zu\n",
                 sizeof(CListContainerElementUI), sizeof(CLabelUI), sizeof(CHorizontalLayoutUI), sizeof(CControlUI));
 

@@ -3,6 +3,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <climits>
 #include <cwctype>
 #include <functional>
 #include <string>
@@ -78,19 +79,16 @@ CControlUI* CArchList::CreateControl(LPCWSTR pstrClass)
 
 CStdString CArchList::GetStateIcon(int nState)
 {
-    const wchar_t* pszSource = L"32,0,40,8";
-    switch (nState)
-    {
-    case 2: pszSource = L"8,0,16,8"; break;
-    case 3: pszSource = L"0,0,8,8"; break;
-    case 4: pszSource = L"24,0,32,8"; break;
-    case 5: pszSource = L"16,0,24,8"; break;
-    default: break;
-    }
+    // Formatted once: every row built asks for one.
+    static const CStdString s_icons[] = {
+        L"res='IDB_STATE_ICON' restype='png' source='32,0,40,8' dest='12,18,20,26'",
+        L"res='IDB_STATE_ICON' restype='png' source='8,0,16,8' dest='12,18,20,26'",
+        L"res='IDB_STATE_ICON' restype='png' source='0,0,8,8' dest='12,18,20,26'",
+        L"res='IDB_STATE_ICON' restype='png' source='24,0,32,8' dest='12,18,20,26'",
+        L"res='IDB_STATE_ICON' restype='png' source='16,0,24,8' dest='12,18,20,26'",
+    };
     // An unknown state shows the offline dot; the sheet is a PNG whatever the state.
-    CStdString s;
-    s.Format(L"res='IDB_STATE_ICON' restype='png' source='%ls' dest='12,18,20,26'", pszSource);
-    return s;
+    return nState >= 2 && nState <= 5 ? s_icons[nState - 1] : s_icons[0];
 }
 
 CListContainerElementUI* CArchList::BuildRow(CDialogBuilder& builder, UINT nLayout, bool bCallback)
@@ -125,8 +123,10 @@ Node* CArchList::InsertRow(CListContainerElementUI* pRow, NodeData d, Node* pPar
     pRow->SetInset(rc);
     pRow->SetTag(reinterpret_cast<UINT_PTR>(pNode));
     // After the parent's whole subtree: a department's employees come after
-    // the rows of its sub-departments' own children too.
-    Node* pLast = LastRowOf(pParent);
+    // the rows of its sub-departments' own children too. A spacer stays last.
+    const int nChildren = pParent->num_children();
+    const int nBefore = nChildren > 0 && IsSpacer(pParent->child(nChildren - 1)) ? nChildren - 1 : nChildren;
+    Node* pLast = nBefore == 0 ? pParent : LastRowOf(pParent->child(nBefore - 1));
     const int nIndex = pLast == m_pRoot ? 0 : pLast->data().list_elment->GetIndex() + 1;
     if (!CListUI::AddAt(pRow, nIndex))
     {
@@ -134,7 +134,7 @@ Node* CArchList::InsertRow(CListContainerElementUI* pRow, NodeData d, Node* pPar
         delete pNode;
         return nullptr;
     }
-    pParent->add_child(pNode);
+    pParent->add_child_at(nBefore, pNode);
     return pNode;
 }
 
@@ -217,7 +217,7 @@ Node* CArchList::EmployeeChild(Node* pDept, const CUIString& strJid) const
     for (int i = 0; pDept && i < pDept->num_children(); ++i)
     {
         Node* c = pDept->child(i);
-        if (!c->folder() && c->data().text.CompareNoCase(static_cast<const wchar_t*>(strJid)) == 0)
+        if (!c->folder() && !IsSpacer(c) && c->data().text.CompareNoCase(static_cast<const wchar_t*>(strJid)) == 0)
             return c;
     }
     return nullptr;
@@ -274,6 +274,8 @@ void CArchList::RemoveAll()
     m_mapDepartments.clear();
     m_setUnbuilt.clear();
     m_setMatchedOnly.clear();
+    m_mapPending.clear();
+    m_mapSearchRows.clear();
 }
 
 void CArchList::MarkUnbuilt(Node* pRow)
@@ -335,13 +337,19 @@ Node* CArchList::RevealBuiltDepartment(const CUIString& strId)
         return FindDepartmentNode(strId);
     return RevealPath(
         strId, [this](int nId) { return m_pRowFiller->ParentDepartmentOf(nId); },
-        [this](Node* p) { BuildOwnRows(p, m_bFillerSearch); });
+        [this](Node* p) {
+            // A search's department builds its waiting rows to reach the one below it.
+            if (!BuildSearchRows(p, INT_MAX, INT_MAX))
+                BuildOwnRows(p, m_bFillerSearch);
+        });
 }
 
 void CArchList::RefillTopRows(bool bSearch)
 {
     CRowBatch batch(this);
     RemoveAll();
+    // A new search shows its rows from the first: the rows below are built as they come.
+    SetScrollPos(SIZE{0, 0});
     m_bFillerSearch = bSearch;
     m_pRowFiller->FillTopRows(*this);
     for (int i = 0; bSearch && i < m_pRoot->num_children(); ++i)
@@ -522,31 +530,271 @@ void CArchList::EndMatchedDepartments()
     std::unordered_set<int> ids;
     ids.swap(m_setCollected);
     CRowBatch batch(this);
-    const std::vector<Employee*> vecNone;
-    // Depth first in the rows' order: a department's rows are built when it
-    // is reached, below it and before the rows of its later siblings.
-    std::vector<Node*> stack;
-    auto pushChildren = [&](Node* p) {
-        for (int i = p->num_children() - 1; i >= 0; --i)
-        {
-            Node* c = p->child(i);
-            if (c->folder() && ids.count(_wtoi(c->data().text.GetData())))
-                stack.push_back(c);
-        }
-    };
-    pushChildren(m_pRoot);
-    while (!stack.empty())
-    {
-        Node* d = stack.back();
-        stack.pop_back();
-        ids.erase(_wtoi(d->data().text.GetData()));
-        ShowBuiltMatches(d, vecNone);
-        pushChildren(d);
-    }
-    // Departments whose path the search did not name: each on its own.
+    // The rows each shown department stands for: itself, its shown
+    // sub-departments and their matches, so a spacer has their height before
+    // one of them is built. Every department above a shown one is shown.
+    m_mapSearchRows.clear();
+    const size_t kDeepest = 4096;  // a loop in the parents ends here
     for (int nId : ids)
-        if (Node* d = RevealBuiltDepartment(CUIString(DeptIdText(nId).GetData())))
-            ShowBuiltMatches(d, vecNone);
+    {
+        const int nMatched = m_pRowFiller->MatchedCountOf(nId);
+        std::vector<int> seen;
+        for (int n = nId; n != 0 && ids.count(n) && seen.size() < kDeepest; n = m_pRowFiller->ParentDepartmentOf(n))
+        {
+            if (std::find(seen.begin(), seen.end(), n) != seen.end())
+                break;
+            seen.push_back(n);
+            TRowCount& c = m_mapSearchRows[n];
+            c.nDepartments += 1;
+            c.nEmployees += nMatched;
+        }
+    }
+    for (int i = 0; i < m_pRoot->num_children(); ++i)
+    {
+        Node* c = m_pRoot->child(i);
+        if (c->folder() && ids.count(_wtoi(c->data().text.GetData())))
+            StartSearchRows(c);
+    }
+    BuildRowsInView(true);
+}
+
+void CArchList::MeasureRows()
+{
+    if (m_cyDepartmentRow > 0 && m_cyEmployeeRow > 0)
+        return;
+    // The heights the templates give, padding included.
+    auto measure = [](CListContainerElementUI* pRow) {
+        if (!pRow)
+            return 0;
+        const RECT pad = pRow->GetPadding();
+        const int cy = pRow->GetFixedHeight() + pad.top + pad.bottom;
+        delete pRow;
+        return cy;
+    };
+    m_cyDepartmentRow = measure(BuildRow(m_departmentBuilder, kDepartmentRowLayout, m_bDepartmentCallback));
+    m_cyEmployeeRow = measure(BuildRow(m_employeeBuilder, m_nEmployeeLayout, true));
+}
+
+int CArchList::RowsHeight(int nDepartments, int nEmployees) const
+{
+    const int nRows = nDepartments + nEmployees;
+    if (nRows <= 0)
+        return 0;
+    return nDepartments * m_cyDepartmentRow + nEmployees * m_cyEmployeeRow + (nRows - 1) * GetChildPadding();
+}
+
+void CArchList::SetSpacerHeight(TSearchPending& p)
+{
+    if (p.pSpacer)
+        p.pSpacer->data().list_elment->SetFixedHeight(std::max(1, RowsHeight(p.nDepartmentRows, p.nEmployeeRows)));
+}
+
+void CArchList::StartSearchRows(Node* pDept)
+{
+    const int nId = _wtoi(pDept->data().text.GetData());
+    m_setUnbuilt.erase(pDept);
+    m_setMatchedOnly.insert(pDept);
+    OpenPath(pDept);
+    TSearchPending& p = m_mapPending[pDept];
+    m_pRowFiller->ListSearchRows(*this, pDept, p.vecDepartments, p.vecJids);
+    auto counted = m_mapSearchRows.find(nId);
+    const TRowCount c = counted == m_mapSearchRows.end() ? TRowCount() : counted->second;
+    p.nDepartmentRows = std::max(0, c.nDepartments - 1);
+    p.nEmployeeRows = c.nEmployees;
+    MeasureRows();
+    if (p.nDepartmentRows + p.nEmployeeRows > 0)
+    {
+        CListContainerElementUI* pRow = new CListContainerElementUI;
+        // It stands for rows, it is none: the keys and the mouse pass it by.
+        pRow->SetEnabled(false);
+        pRow->SetMouseEnabled(false);
+        // A control is at most 9999 high unless told otherwise; a spacer can be a thousand rows.
+        pRow->SetMaxHeight(INT_MAX / 2);
+        NodeData d = {};
+        d.flag = true;
+        p.pSpacer = InsertRow(pRow, d, pDept);
+        SetSpacerHeight(p);
+    }
+    // Nothing to show: what it holds is hidden and costs no height.
+    if (!p.pSpacer)
+        BuildSearchRows(pDept, INT_MAX, INT_MAX);
+}
+
+bool CArchList::BuildSearchRows(Node* pDept, int cyNeed, int cySkip)
+{
+    auto it = m_mapPending.find(pDept);
+    if (it == m_mapPending.end())
+        return false;
+    CRowBatch batch(this);
+    const int nPadding = GetChildPadding();
+    int cyBuilt = 0;
+    bool bBuilt = false;
+    while (cyBuilt < cyNeed)
+    {
+        TSearchPending& p = it->second;
+        const size_t nDepartments = p.vecDepartments.size();
+        if (p.nNext >= nDepartments + p.vecJids.size())
+            break;
+        const size_t nNext = p.nNext++;
+        if (nNext < nDepartments)
+        {
+            const int nId = p.vecDepartments[nNext];
+            Node* pRow = m_pRowFiller->AddDepartmentRow(*this, pDept, nId);
+            if (!pRow)
+                continue;
+            bBuilt = true;
+            auto shown = m_mapSearchRows.find(nId);
+            if (shown == m_mapSearchRows.end())
+            {
+                // No match below it: listed and hidden, as a search leaves it.
+                MarkUnbuilt(pRow);
+                pRow->data().flag2 = true;
+                pRow->data().list_elment->SetVisible(false);
+                continue;
+            }
+            p.nDepartmentRows -= shown->second.nDepartments;
+            p.nEmployeeRows -= shown->second.nEmployees;
+            StartSearchRows(pRow);  // may grow the map: its iterators, not its entries, go stale
+            cyBuilt += m_cyDepartmentRow + nPadding;
+            auto child = m_mapPending.find(pRow);
+            if (child != m_mapPending.end())
+            {
+                // Its rows lie right below its own: those the need reaches are built now, in
+                // the rows' order, rather than after a layout each.
+                const int cyChild = RowsHeight(child->second.nDepartmentRows, child->second.nEmployeeRows) + nPadding;
+                if (cyBuilt < cyNeed && cyBuilt + cyChild > cySkip)
+                    BuildSearchRows(pRow, cyNeed - cyBuilt, std::max(0, cySkip - cyBuilt));
+                cyBuilt += cyChild;
+            }
+            it = m_mapPending.find(pDept);
+            continue;
+        }
+        const CUIString& strJid = p.vecJids[nNext - nDepartments];
+        p.nEmployeeRows -= 1;
+        if (p.bRowsAdded && EmployeeChild(pDept, strJid))
+            continue;
+        const int nBefore = pDept->num_children();
+        m_pRowFiller->FillEmployeeRow(*this, pDept, strJid);
+        if (pDept->num_children() > nBefore)
+        {
+            bBuilt = true;
+            cyBuilt += m_cyEmployeeRow + nPadding;
+        }
+    }
+    TSearchPending& p = it->second;
+    if (p.nNext < p.vecDepartments.size() + p.vecJids.size())
+    {
+        SetSpacerHeight(p);
+        return bBuilt;
+    }
+    // All built: the spacer goes, and with it what the department kept for it.
+    if (p.pSpacer)
+        RemoveNode(p.pSpacer);
+    m_mapPending.erase(it);
+    return true;
+}
+
+void CArchList::BuildRowsInView(bool bLayoutFirst)
+{
+    if (m_mapPending.empty())
+        return;
+    CRowBatch batch(this);
+    CContainerUI* pBody = GetList();
+    // Without a layout yet the list is taken as a window high.
+    const int kUnlaidHeight = 640;
+    for (bool bLayout = bLayoutFirst;; bLayout = true)
+    {
+        // The positions of the rows built so far, spacers included. A paint
+        // comes after the layout: laying out again would ask for another
+        // paint, and so on for ever.
+        if (bLayout)
+            pBody->SetPos(pBody->GetPos());
+        const RECT rcView = pBody->GetPos();
+        const int cyView = rcView.bottom > rcView.top ? rcView.bottom - rcView.top : kUnlaidHeight;
+        // The screen shown and the next one: a key or a turn of the wheel finds its row built.
+        const int yLimit = static_cast<int>(rcView.top) + 2 * cyView;
+        Node* pFirst = nullptr;
+        int yFirst = 0;
+        for (const auto& e : m_mapPending)
+        {
+            Node* pSpacer = e.second.pSpacer;
+            CListContainerElementUI* pRow = pSpacer ? pSpacer->data().list_elment : nullptr;
+            if (!pRow || !pRow->IsVisible())
+                continue;
+            const RECT rc = pRow->GetPos();
+            if (rc.bottom <= rcView.top || rc.top >= yLimit)
+                continue;
+            if (!pFirst || rc.top < yFirst)
+            {
+                pFirst = e.first;
+                yFirst = rc.top;
+            }
+        }
+        if (!pFirst || !BuildSearchRows(pFirst, yLimit - yFirst, std::max(0, static_cast<int>(rcView.top) - yFirst)))
+            break;
+    }
+}
+
+void CArchList::BuildAllSearchRows()
+{
+    CRowBatch batch(this);
+    while (!m_mapPending.empty())
+        BuildSearchRows(m_mapPending.begin()->first, INT_MAX, 0);
+}
+
+void CArchList::BuildAroundSelection(bool bForward)
+{
+    // The keys move from the anchor row, whether or not several are selected.
+    if (m_iCurSel < 0 || m_mapPending.empty())
+        return;
+    CRowBatch batch(this);
+    for (int nGuard = 0; nGuard < 4096; ++nGuard)
+    {
+        // The visible row next to the selection, in the key's direction.
+        const int nFrom = m_iCurSel;
+        CControlUI* pNext = nullptr;
+        for (int i = bForward ? nFrom + 1 : nFrom - 1; i >= 0 && i < GetCount(); i += bForward ? 1 : -1)
+            if (GetItemAt(i)->IsVisible())
+            {
+                pNext = GetItemAt(i);
+                break;
+            }
+        Node* pSpacer = pNext ? reinterpret_cast<Node*>(pNext->GetTag()) : nullptr;
+        if (!IsSpacer(pSpacer) || !pSpacer->parent())
+            return;
+        // Down takes the spacer's first row; up its last, so all of them.
+        if (!BuildSearchRows(pSpacer->parent(), bForward ? 1 : INT_MAX, bForward ? 0 : INT_MAX))
+            return;
+    }
+}
+
+void CArchList::DoPaint(HDC hDC, const RECT& rcPaint)
+{
+    if (!m_mapPending.empty())
+        BuildRowsInView(false);
+    CUIListDefineBase::DoPaint(hDC, rcPaint);
+}
+
+void CArchList::DoEvent(TEventUI& event)
+{
+    if (event.Type == EVT_KEYDOWN && event.chKey == VK_END)
+    {
+        BuildAllSearchRows();
+        // The last row shown: the library's End looks only at the last row,
+        // which a closed department or a search often hides.
+        const int nLast = GetCount() > 0 ? GetList()->FindSelectable(GetCount() - 1, false) : -1;
+        if (nLast >= 0)
+            SelectItem(nLast, true);
+        return;
+    }
+    if (event.Type == EVT_KEYDOWN && !m_mapPending.empty())
+    {
+        if (event.chKey == VK_DOWN)
+            BuildAroundSelection(true);
+        else if (event.chKey == VK_UP)
+            BuildAroundSelection(false);
+    }
+    CUIListDefineBase::DoEvent(event);
 }
 
 void CArchList::ShowBuiltMatches(Node* d, const std::vector<Employee*>& vecMatched)
@@ -559,7 +807,7 @@ void CArchList::ShowBuiltMatches(Node* d, const std::vector<Employee*>& vecMatch
         for (int i = 0; i < d->num_children(); ++i)
         {
             Node* c = d->child(i);
-            if (c->folder())
+            if (c->folder() || IsSpacer(c))
                 continue;
             c->data().flag2 = false;
             c->data().list_elment->SetVisible(true);
@@ -595,6 +843,9 @@ void CArchList::ShowMatchedEmployee(CUIString strDeptId, CUIString strJid, bool 
         {
             const int nBefore = d->num_children();
             m_pRowFiller->FillEmployeeRow(*this, d, strJid);
+            auto pending = m_mapPending.find(d);
+            if (pending != m_mapPending.end())
+                pending->second.bRowsAdded = true;
             if (d->num_children() > nBefore)
             {
                 d->get_last_child()->data().flag2 = true;
@@ -638,6 +889,10 @@ void CArchList::HideMatchedDepartment(CUIString strDeptId)
     d->data().flag2 = true;
     d->data().child_visible = false;
     SetGroupIcon(d, false);
+    // Its rows still to come take no room while it is hidden.
+    auto pending = m_mapPending.find(d);
+    if (pending != m_mapPending.end() && pending->second.pSpacer)
+        pending->second.pSpacer->data().list_elment->SetVisible(false);
 }
 
 // ---- the organisation picker -----------------------------------------------------

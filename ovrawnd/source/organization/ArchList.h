@@ -49,6 +49,15 @@ public:
     virtual void FillEmployeeRow(CArchList& list, LumoraCore::Node* pRow, const CUIString& strJid) = 0;
     // 0 for a top department or an unknown one.
     virtual int ParentDepartmentOf(int nDeptId) = 0;
+    // What a search shows of a department, in the rows' order: all its
+    // sub-departments (the list shows those with matches), then the employees
+    // it matched.
+    virtual void ListSearchRows(CArchList& list, LumoraCore::Node* pRow, std::vector<int>& vecDepartments,
+                                std::vector<CUIString>& vecJids) = 0;
+    // The employees of the department itself that the search matched.
+    virtual int MatchedCountOf(int nDeptId) = 0;
+    // A sub-department's row at the end of the department's rows.
+    virtual LumoraCore::Node* AddDepartmentRow(CArchList& list, LumoraCore::Node* pRow, int nDeptId) = 0;
 };
 
 // The organisation tree: department rows that open and close, each with its
@@ -66,6 +75,8 @@ public:
     LPCWSTR GetClass() const override;
     void SetChildVisible(LumoraCore::Node* pNode, bool bOpen) override;
     void RemoveAll() override;
+    void DoPaint(HDC hDC, const RECT& rcPaint) override;
+    void DoEvent(LumoraCore::TEventUI& event) override;
     LumoraCore::CControlUI* CreateControl(LPCWSTR pstrClass) override;
 
     virtual LumoraCore::Node* AddDepartmentItem(const DepartmentRowItem& item, LumoraCore::Node* pParent);
@@ -86,6 +97,15 @@ public:
     // A department row whose own rows the filler builds when they are needed.
     void MarkUnbuilt(LumoraCore::Node* pRow);
     bool IsUnbuilt(LumoraCore::Node* pRow) const { return m_setUnbuilt.count(pRow) != 0; }
+    // The row that stands in for a search's rows not built yet, at the end of
+    // its department's rows; it has no employee and takes no input.
+    static bool IsSpacer(LumoraCore::Node* pNode) { return pNode && !pNode->folder() && pNode->data().flag; }
+    // Builds the search's rows that the visible part of the list and the
+    // next screen below it reach; a paint does it first, on its layout.
+    void BuildRowsInView(bool bLayoutFirst = true);
+    // Every row the search shows, built.
+    void BuildAllSearchRows();
+    size_t GetSpacerCount() const { return m_mapPending.size(); }
 
     // IEmployeeInterface
     void SetAllEmployeesOffline() override;
@@ -130,6 +150,41 @@ protected:
                                  const std::function<void(LumoraCore::Node*)>& fnBuild);
     // Drops every row and has the filler add the top rows, shown or (in a search) hidden.
     void RefillTopRows(bool bSearch);
+
+    // A department the search shows: its rows are built in their order as
+    // the list comes to them; the spacer has the height of those left.
+    struct TSearchPending
+    {
+        std::vector<int> vecDepartments;
+        std::vector<CUIString> vecJids;
+        size_t nNext = 0;
+        int nDepartmentRows = 0;
+        int nEmployeeRows = 0;
+        LumoraCore::Node* pSpacer = nullptr;
+        // A row of the online filter came in between: the built ones are checked for it.
+        bool bRowsAdded = false;
+    };
+    struct TRowCount
+    {
+        int nDepartments = 0;
+        int nEmployees = 0;
+    };
+    // Opens a department the search shows and has its rows wait for the view.
+    void StartSearchRows(LumoraCore::Node* pDept);
+    // Builds the department's waiting rows until they fill cyNeed pixels,
+    // and of its sub-departments those that reach below cySkip (the view's
+    // top); false when it built nothing.
+    bool BuildSearchRows(LumoraCore::Node* pDept, int cyNeed, int cySkip);
+    int RowsHeight(int nDepartments, int nEmployees) const;
+    void SetSpacerHeight(TSearchPending& p);
+    void MeasureRows();
+    // Builds the first row of a spacer that follows (or every row of one that
+    // comes before) the selected row, so the keys move onto real rows.
+    void BuildAroundSelection(bool bForward);
+    std::unordered_map<LumoraCore::Node*, TSearchPending> m_mapPending;
+    std::unordered_map<int, TRowCount> m_mapSearchRows;
+    int m_cyDepartmentRow = 0;
+    int m_cyEmployeeRow = 0;
 
     LumoraCore::CStdString m_strExpandedIcon;
     LumoraCore::CStdString m_strCollapsedIcon;

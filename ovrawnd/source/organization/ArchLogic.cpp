@@ -188,6 +188,7 @@ void CArchLogic::OnArchLoadFinished()
     CPinyinMatcher* pMatcher = CPinyinMatcher::Instance();
     for (CDepartmentNode* p : m_vecDepartments)
     {
+        p->FinishIndex();
         p->SortEmployees();
         // Worked out with the load, not on the first keystroke.
         p->SearchKeys(pMatcher);

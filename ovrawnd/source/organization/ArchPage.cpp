@@ -428,16 +428,20 @@ void CArchPage::FillTopRows(CArchList& list)
             list.MarkUnbuilt(list.AddDepartmentItem(DepartmentRowOf(p), nullptr));
 }
 
+// Its sub-departments in the rows' order.
+static std::vector<CDepartmentNode*> ChildRowOrder(CArchList& list, Node* pRow, CDepartmentNode* pDept)
+{
+    return pRow->parent() == list.GetRootNode() ? TopDepartmentChildOrder(pDept->GetChildList())
+                                                : DepartmentChildOrder(pDept->GetChildList());
+}
+
 void CArchPage::FillDepartmentRows(CArchList& list, Node* pRow, bool bMatchedOnly)
 {
     CDepartmentNode* pDept = pRow ? CArchLogic::Instance().FindDepartment(_wtoi(pRow->data().text.GetData())) : nullptr;
     if (!pDept)
         return;
     // Its sub-departments' rows, then its employees.
-    const std::vector<CDepartmentNode*> children = pRow->parent() == list.GetRootNode()
-                                                       ? TopDepartmentChildOrder(pDept->GetChildList())
-                                                       : DepartmentChildOrder(pDept->GetChildList());
-    for (CDepartmentNode* pChild : children)
+    for (CDepartmentNode* pChild : ChildRowOrder(list, pRow, pDept))
         list.MarkUnbuilt(list.AddDepartmentItem(DepartmentRowOf(pChild), pRow));
     for (Employee* p : pDept->GetEmployeeList())
         if (!bMatchedOnly || p->IsMatched())
@@ -447,8 +451,37 @@ void CArchPage::FillDepartmentRows(CArchList& list, Node* pRow, bool bMatchedOnl
 void CArchPage::FillEmployeeRow(CArchList& list, Node* pRow, const CUIString& strJid)
 {
     const int nId = pRow ? _wtoi(pRow->data().text.GetData()) : 0;
-    if (Employee* p = CArchLogic::Instance().FindEmployee(nId, strJid))
-        AddEmployeeRow(list, *p, pRow);
+    CArchLogic& model = CArchLogic::Instance();
+    // A search's row waits for the view; whoever left the matches meanwhile gets none.
+    if (Employee* p = model.FindEmployee(nId, strJid))
+        if (!model.IsSearchMode() || p->IsMatched())
+            AddEmployeeRow(list, *p, pRow);
+}
+
+void CArchPage::ListSearchRows(CArchList& list, Node* pRow, std::vector<int>& vecDepartments,
+                               std::vector<CUIString>& vecJids)
+{
+    CDepartmentNode* pDept = pRow ? CArchLogic::Instance().FindDepartment(_wtoi(pRow->data().text.GetData())) : nullptr;
+    if (!pDept)
+        return;
+    for (CDepartmentNode* pChild : ChildRowOrder(list, pRow, pDept))
+        vecDepartments.push_back(pChild->GetId());
+    vecJids.reserve(pDept->GetMatchList().size());
+    for (Employee* p : pDept->GetEmployeeList())
+        if (p->IsMatched())
+            vecJids.push_back(p->GetJid());
+}
+
+int CArchPage::MatchedCountOf(int nDeptId)
+{
+    CDepartmentNode* p = CArchLogic::Instance().FindDepartment(nDeptId);
+    return p ? static_cast<int>(p->GetMatchList().size()) : 0;
+}
+
+Node* CArchPage::AddDepartmentRow(CArchList& list, Node* pRow, int nDeptId)
+{
+    CDepartmentNode* p = CArchLogic::Instance().FindDepartment(nDeptId);
+    return p ? list.AddDepartmentItem(DepartmentRowOf(p), pRow) : nullptr;
 }
 
 int CArchPage::ParentDepartmentOf(int nDeptId)
@@ -547,7 +580,7 @@ LRESULT CArchPage::OnAccountQueryDone(WPARAM, LPARAM, bool&)
 
 Employee* CArchPage::EmployeeOf(Node* pNode) const
 {
-    if (!pNode || pNode->folder() || !pNode->parent())
+    if (!pNode || pNode->folder() || CArchList::IsSpacer(pNode) || !pNode->parent())
         return nullptr;
     const int nDept = _wtoi(pNode->parent()->data().text.GetData());
     return CArchLogic::Instance().FindEmployee(nDept, CUIString(pNode->data().text.GetData()));

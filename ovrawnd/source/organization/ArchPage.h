@@ -61,6 +61,10 @@ public:
     void FillDepartmentRows(CArchList& list, LumoraCore::Node* pRow, bool bMatchedOnly) override;
     void FillEmployeeRow(CArchList& list, LumoraCore::Node* pRow, const CUIString& strJid) override;
     int ParentDepartmentOf(int nDeptId) override;
+    void ListSearchRows(CArchList& list, LumoraCore::Node* pRow, std::vector<int>& vecDepartments,
+                        std::vector<CUIString>& vecJids) override;
+    int MatchedCountOf(int nDeptId) override;
+    LumoraCore::Node* AddDepartmentRow(CArchList& list, LumoraCore::Node* pRow, int nDeptId) override;
     void ShowDisconnectedTip();
     void ShowUnavailableTip();
     static bool IsThirteenDigitKey(const CUIString& strKey);

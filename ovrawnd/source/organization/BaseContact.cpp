@@ -35,9 +35,40 @@ CUIString ContactUtf8Field(const char* pField, size_t nSize)
     return CopyUtf8ToCStringT(s.c_str());
 }
 
-CBaseContact::CBaseContact()
+CContactStateBox& CContactStateBox::operator=(const CContactStateBox& other)
 {
-    NewContactState(m_tState);
+    if (this != &other)
+        m_pOwn.reset(other.m_pOwn ? new TContactState(*other.m_pOwn) : nullptr);
+    return *this;
+}
+
+const TContactState& CContactStateBox::Fresh()
+{
+    static const TContactState s_fresh = [] {
+        TContactState t;
+        NewContactState(t);
+        return t;
+    }();
+    return s_fresh;
+}
+
+void CContactStateBox::Set(const TContactState& tState)
+{
+    if (memcmp(&tState, &Fresh(), sizeof(tState)) == 0)
+        m_pOwn.reset();
+    else if (m_pOwn)
+        *m_pOwn = tState;
+    else
+        m_pOwn.reset(new TContactState(tState));
+}
+
+CBaseContact::CBaseContact() = default;
+
+void Contact::SetOffline()
+{
+    TContactState t = *GetState();
+    ReinitContactState(t);
+    SetState(t);
 }
 
 CBaseContact::CBaseContact(const CUIString& strShowName) : CBaseContact()
@@ -129,21 +160,24 @@ void CBaseContact::UpdateShowName()
 
 const std::string& CBaseContact::GetShowNameSortKey() const
 {
-    if (m_bSortKey && m_strSortKeyOf == m_strShowName)
-        return m_strSortKey;
-    m_strSortKeyOf = m_strShowName;
-    m_bSortKey = true;
+    std::unique_ptr<TSortKey>& p = m_sortKey.m_p;
+    if (p && p->strOf == m_strShowName)
+        return p->strKey;
+    if (!p)
+        p.reset(new TSortKey);
+    p->strOf = m_strShowName;
+    std::string& strKey = p->strKey;
     const wchar_t* psz = m_strShowName;
     const int nLen = static_cast<int>(wcslen(psz));
     const LCID lcid = GetThreadLocale();
     const int nBytes = LCMapStringW(lcid, LCMAP_SORTKEY, psz, nLen, nullptr, 0);
-    m_strSortKey.assign(nBytes > 0 ? static_cast<size_t>(nBytes) : 0, '\0');
+    strKey.assign(nBytes > 0 ? static_cast<size_t>(nBytes) : 0, '\0');
     if (nBytes > 0)
-        LCMapStringW(lcid, LCMAP_SORTKEY, psz, nLen, reinterpret_cast<wchar_t*>(&m_strSortKey[0]), nBytes);
+        LCMapStringW(lcid, LCMAP_SORTKEY, psz, nLen, reinterpret_cast<wchar_t*>(&strKey[0]), nBytes);
     // The key ends in a zero byte, which the comparison must not see.
-    while (!m_strSortKey.empty() && m_strSortKey.back() == '\0')
-        m_strSortKey.pop_back();
-    return m_strSortKey;
+    while (!strKey.empty() && strKey.back() == '\0')
+        strKey.pop_back();
+    return strKey;
 }
 
 void ContactPutUtf8Field(char* pField, size_t nSize, const CUIString& strText)

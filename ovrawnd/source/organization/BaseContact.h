@@ -3,12 +3,30 @@
 // and the person's presence.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "ContactRecords.h"
 #include "UIString.h"
 
 struct tagTMTWbParse_Zorvik_User_Api;
+
+// A person's presence record. Most people of an organisation keep the fresh
+// offline one, which they share; a record of its own is made only for
+// another: 208 bytes each cost an organisation of 100,000 twenty megabytes.
+class CContactStateBox
+{
+public:
+    CContactStateBox() = default;
+    CContactStateBox(const CContactStateBox& other) { *this = other; }
+    CContactStateBox& operator=(const CContactStateBox& other);
+    const TContactState& Get() const { return m_pOwn ? *m_pOwn : Fresh(); }
+    void Set(const TContactState& tState);
+    static const TContactState& Fresh();
+
+private:
+    std::unique_ptr<TContactState> m_pOwn;
+};
 
 class CBaseContact
 {
@@ -35,7 +53,7 @@ public:
     void SetRecordWord(uint16_t w) { m_wRecordWord = w; }
     void SetSatelliteFlag(int32_t n) { m_nSatellite = n; }
     void SetSecondSatelliteFlag(int32_t n) { m_nSatelliteP2p = n; }
-    void SetState(const TContactState& t) { m_tState = t; }
+    void SetState(const TContactState& t) { m_state.Set(t); }
     void SetGroupSn(const CUIString& s) { m_strGroupSn = s; }
     void SetGroupName(const CUIString& s) { m_strGroupName = s; }
     void SetSn(const CUIString& s) { m_strSn = s; }
@@ -61,8 +79,8 @@ public:
     int32_t GetSecondSatelliteFlag() const { return m_nSatelliteP2p; }
     int32_t GetContactType() const { return m_nContactType; }
     CUIString GetDomainKaid() const { return m_strDomainKaid; }
-    const TContactState* GetState() const { return &m_tState; }
-    TContactState* GetState() { return &m_tState; }
+    // Read in place; a change goes through SetState.
+    const TContactState* GetState() const { return &m_state.Get(); }
     // The show name's collation key in the thread's locale: keys compare as
     // lstrcmpW compares the names, without the locale's work each time.
     const std::string& GetShowNameSortKey() const;
@@ -91,12 +109,29 @@ protected:
     int32_t m_nSatellite = 0;
     int32_t m_nSatelliteP2p = 0;
     int32_t m_nContactType = 1;
-    TContactState m_tState;
+    CContactStateBox m_state;
     CUIString m_strDomainKaid;
-    // The key and the name it was worked out for.
-    mutable std::string m_strSortKey;
-    mutable CUIString m_strSortKeyOf;
-    mutable bool m_bSortKey = false;
+    // The key and the name it was worked out for, once asked for: the
+    // organisation's people are never sorted by name.
+    struct TSortKey
+    {
+        std::string strKey;
+        CUIString strOf;
+    };
+    class CSortKeyBox
+    {
+    public:
+        CSortKeyBox() = default;
+        // A copy works its key out again.
+        CSortKeyBox(const CSortKeyBox&) {}
+        CSortKeyBox& operator=(const CSortKeyBox&)
+        {
+            m_p.reset();
+            return *this;
+        }
+        std::unique_ptr<TSortKey> m_p;
+    };
+    mutable CSortKeyBox m_sortKey;
 };
 
 // A person in a contact group of the roster.
@@ -107,7 +142,7 @@ public:
     ~Contact() override = default;
 
     // Offline after a lost IM link; the presence record keeps its jid.
-    void SetOffline() { ReinitContactState(m_tState); }
+    void SetOffline();
     void SetMatched(bool b) { m_bMatched = b; }
     bool IsMatched() const { return m_bMatched; }
 

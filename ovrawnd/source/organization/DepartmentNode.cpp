@@ -40,6 +40,7 @@ CDepartmentNode::~CDepartmentNode()
     for (Employee* p : m_vecEmployees)
         delete p;
     m_vecByJid.clear();
+    m_vecTailHash.clear();
     m_vecEmployees.clear();
     m_vecMatched.clear();
     for (CDepartmentNode* pChild : m_vecChildren)
@@ -94,23 +95,95 @@ bool CDepartmentNode::AddEmployee(const tagTMTWbParse_Zorvik_User_Api& tUser)
     pNew->SetState(tState);
     m_vecEmployees.push_back(pNew);
     m_bKeysValid = false;
-    const CUIString& strNewJid = pNew->JidText();
-    auto it = std::lower_bound(m_vecByJid.begin(), m_vecByJid.end(), strNewJid,
-                               [](const Employee* e, const CUIString& s) { return e->JidText() < s; });
-    // A second record of a jid takes the lookups, as the first did.
-    if (it != m_vecByJid.end() && !(strNewJid < (*it)->JidText()))
-        *it = pNew;
-    else
-        m_vecByJid.insert(it, pNew);
+    AddToIndex(pNew);
     RefreshTexts();
     return true;
 }
 
+namespace {
+
+uint32_t JidHash(const CUIString& strJid)
+{
+    uint32_t h = 2166136261u;
+    const wchar_t* p = strJid;
+    for (int i = 0; i < strJid.GetLength(); ++i)
+        h = (h ^ static_cast<uint32_t>(p[i])) * 16777619u;
+    return h;
+}
+
+// The first of [first, last), sorted by jid, whose jid is not below strJid.
+std::vector<Employee*>::const_iterator LowerByJid(std::vector<Employee*>::const_iterator first,
+                                                  std::vector<Employee*>::const_iterator last, const CUIString& strJid)
+{
+    return std::lower_bound(first, last, strJid, [](const Employee* e, const CUIString& s) { return e->JidText() < s; });
+}
+
+bool JidLess(const Employee* a, const Employee* b)
+{
+    return a->JidText() < b->JidText();
+}
+
+}  // namespace
+
+void CDepartmentNode::AddToIndex(Employee* pNew)
+{
+    // New records wait in a short tail that lookups scan by hash: inserting
+    // each at its place moved the whole index for every record a large
+    // department's load delivered out of jid order.
+    m_vecByJid.push_back(pNew);
+    m_vecTailHash.push_back(JidHash(pNew->JidText()));
+    if (m_vecTailHash.size() >= kIndexTail)
+        MergeIndexTail();
+}
+
+void CDepartmentNode::MergeIndexTail()
+{
+    if (m_vecTailHash.empty())
+        return;
+    const auto sortedEnd = m_vecByJid.begin() + static_cast<std::ptrdiff_t>(m_vecByJid.size() - m_vecTailHash.size());
+    // Stable: of two records of a jid the later stays after the earlier.
+    std::stable_sort(sortedEnd, m_vecByJid.end(), JidLess);
+    std::vector<Employee*> merged;
+    merged.reserve(m_vecByJid.size());
+    auto at = m_vecByJid.cbegin();
+    const auto prefixEnd = m_vecByJid.cbegin() + (sortedEnd - m_vecByJid.begin());
+    for (auto t = prefixEnd; t != m_vecByJid.cend(); ++t)
+    {
+        // The sorted part up to the tail's record in one copy; equal jids stay before it.
+        const auto upto = std::upper_bound(at, prefixEnd, *t, JidLess);
+        merged.insert(merged.end(), at, upto);
+        at = upto;
+        // A later record of a jid takes the lookups: it replaces the entry before it.
+        if (!merged.empty() && !JidLess(merged.back(), *t))
+            merged.back() = *t;
+        else
+            merged.push_back(*t);
+    }
+    merged.insert(merged.end(), at, prefixEnd);
+    m_vecByJid.swap(merged);
+    m_vecTailHash.clear();
+}
+
+void CDepartmentNode::FinishIndex()
+{
+    MergeIndexTail();
+    m_vecTailHash.shrink_to_fit();
+}
+
 Employee* CDepartmentNode::FindEmployee(const CUIString& strJid) const
 {
-    auto it = std::lower_bound(m_vecByJid.begin(), m_vecByJid.end(), strJid,
-                               [](const Employee* e, const CUIString& s) { return e->JidText() < s; });
-    return it != m_vecByJid.end() && !(strJid < (*it)->JidText()) ? *it : nullptr;
+    // The tail first, latest first: a record there came after every sorted one.
+    if (!m_vecTailHash.empty())
+    {
+        const uint32_t h = JidHash(strJid);
+        const size_t nSorted = m_vecByJid.size() - m_vecTailHash.size();
+        for (size_t i = m_vecTailHash.size(); i-- > 0;)
+            if (m_vecTailHash[i] == h && m_vecByJid[nSorted + i]->JidText() == strJid)
+                return m_vecByJid[nSorted + i];
+    }
+    const auto sortedEnd = m_vecByJid.cend() - static_cast<std::ptrdiff_t>(m_vecTailHash.size());
+    auto it = LowerByJid(m_vecByJid.cbegin(), sortedEnd, strJid);
+    return it != sortedEnd && !(strJid < (*it)->JidText()) ? *it : nullptr;
 }
 
 void CDepartmentNode::AddChildDepartment(CDepartmentNode* pChild)

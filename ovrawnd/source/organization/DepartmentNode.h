@@ -47,6 +47,8 @@ public:
     // it is the logged-in user). Always true.
     bool AddEmployee(const tagTMTWbParse_Zorvik_User_Api& tUser);
     Employee* FindEmployee(const CUIString& strJid) const;
+    // The load is done: the jid index whole and sorted, with nothing waiting.
+    void FinishIndex();
     void AddChildDepartment(CDepartmentNode* pChild);
     void RemoveChild(int32_t nId);
 
@@ -109,6 +111,10 @@ private:
     // full recount there would walk the whole organisation each time.
     void InvalidateTotals();
     void ValidateTotals() const;
+    void AddToIndex(Employee* pNew);
+    // Sorts the waiting records into the index; the last record of a jid takes it.
+    void MergeIndexTail();
+    static const size_t kIndexTail = 256;
     CUIString IdText() const;
 
     CDepartmentNode* m_pParent = nullptr;
@@ -120,6 +126,8 @@ private:
     // The same employees sorted by jid, for lookups: a tree node each cost an
     // organisation of 100,000 megabytes.
     std::vector<Employee*> m_vecByJid;
+    // The index's last records, not sorted yet, with their jids' hashes.
+    std::vector<uint32_t> m_vecTailHash;
     std::vector<Employee*> m_vecMatched;
     std::vector<CDepartmentNode*> m_vecChildren;
     bool m_bMatchMode = false;

@@ -270,7 +270,11 @@ TEST_F(ConfAddMemberTest, TheOrganisationTabLoadsByItsTimersAndFillsInOrder)
     for (CDepartmentNode* d : CCallMeetingLogic::Instance().GetDepartments())
         for (Employee* e : d->GetEmployeeList())
             if (e->GetJid() == CUIString(L"busy@im.test") || e->GetJid() == CUIString(L"p4@im.test"))
-                e->GetState()->dwState = 5;
+            {
+                TContactState t = *e->GetState();
+                t.dwState = 5;
+                e->SetState(t);
+            }
     pDlg->FillArchList();
     pDlg->GetArchList()->BuildSubtree(pDlg->GetArchList()->FindDepartmentNode(L"100"));
     const std::vector<std::wstring> keys = Keys(pDlg->GetArchList());

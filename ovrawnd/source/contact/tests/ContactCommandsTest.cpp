@@ -247,7 +247,11 @@ protected:
         CBaseContact* p = CContactLogic::Instance().FindContact(CUIString(FromUtf8(group).c_str()),
                                                                 CUIString(FromUtf8(jid).c_str()));
         if (p)
-            p->GetState()->dwState = state;
+        {
+            TContactState t = *p->GetState();
+            t.dwState = state;
+            p->SetState(t);
+        }
     }
     void ExpandAll()
     {
@@ -392,7 +396,11 @@ TEST_F(ContactCommands, ListModesShowOnlineOneGroupAndAllAgain)
     Pick(L"ShowAllContact");
     for (CContactGroup* g : CContactLogic::Instance().GetGroupList())
         for (CBaseContact* p : g->GetContactList())
-            p->GetState()->dwState = 1;
+        {
+            TContactState t = *p->GetState();
+            t.dwState = 1;
+            p->SetState(t);
+        }
     EXPECT_TRUE(Pick(L"ShowOnline"));
     EXPECT_EQ("", ShownRows());
 }

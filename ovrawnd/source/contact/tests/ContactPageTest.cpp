@@ -237,7 +237,11 @@ protected:
         m.dwContactType = type;
         CContactLogic::Instance().AddContact(m, group, 0);
         if (CBaseContact* p = CContactLogic::Instance().FindContact(FromUtf8(group).c_str(), FromUtf8(jid).c_str()))
-            p->GetState()->dwState = state;
+        {
+            TContactState t = *p->GetState();
+            t.dwState = state;
+            p->SetState(t);
+        }
     }
     void Layout()
     {

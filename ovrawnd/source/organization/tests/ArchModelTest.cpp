@@ -295,6 +295,53 @@ TEST_F(ArchModelTest, EmployeesAreFiledOncePerDepartment)
     EXPECT_TRUE(m_log.Saw("State(3,x@im,3)"));
 }
 
+// A flat department delivered against jid order, with second records of a
+// jid among those sorted already and among the newest.
+TEST_F(ArchModelTest, ALargeDepartmentInReverseJidOrderFindsEveryoneAndTheLastRecordOfAJid)
+{
+    CDepartmentNode d;
+    d.SetId(7);
+    d.SetName(L"flat");
+    const int n = 3000;
+    char jid[32];
+    for (int i = n - 1; i >= 0; --i)
+    {
+        snprintf(jid, sizeof(jid), "u%05d@im", i);
+        ASSERT_TRUE(d.AddEmployee(User(7, {jid, "First"})));
+    }
+    d.AddEmployee(User(7, {"u02999@im", "Second"}));  // its first record was sorted long ago
+    d.AddEmployee(User(7, {"u00000@im", "Second"}));  // its first is among the newest
+    for (int pass = 0; pass < 2; ++pass)  // while records wait, and with the load finished
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            snprintf(jid, sizeof(jid), "u%05d@im", i);
+            const Employee* p = d.FindEmployee(CUIString(jid));
+            ASSERT_NE(nullptr, p) << jid << " pass " << pass;
+            ASSERT_EQ(jid, N(p->GetJid()));
+            const bool bSecond = i == 0 || i == n - 1;
+            ASSERT_EQ(bSecond ? "Second" : "First", N(p->GetName())) << jid << " pass " << pass;
+        }
+        EXPECT_EQ(nullptr, d.FindEmployee(L"u03000@im"));
+        EXPECT_EQ(nullptr, d.FindEmployee(L"U00001@im")) << "jids are kept as they are";
+        EXPECT_EQ(nullptr, d.FindEmployee(L""));
+        EXPECT_EQ(static_cast<size_t>(n + 2), d.GetEmployeeList().size()) << "the list keeps every record";
+        d.FinishIndex();
+    }
+    // The model files a jid once, whether its record is sorted or still waits.
+    AddTree();
+    for (int i = 299; i >= 0; --i)
+    {
+        snprintf(jid, sizeof(jid), "p%03d@im", i);
+        ASSERT_TRUE(Model().AddEmployee(2, User(2, {jid, "P"})));
+    }
+    EXPECT_FALSE(Model().AddEmployee(2, User(2, {"p299@im", "Again"})));
+    EXPECT_FALSE(Model().AddEmployee(2, User(2, {"p000@im", "Again"})));
+    Model().OnArchLoadFinished();
+    EXPECT_EQ(300u, D(2).GetEmployeeList().size());
+    EXPECT_EQ("P", N(Model().FindEmployee(2, L"p000@im")->GetName()));
+}
+
 TEST_F(ArchModelTest, OwnRowTakesTheOwnPresence)
 {
     ASSERT_NE(0, InitVerAde());

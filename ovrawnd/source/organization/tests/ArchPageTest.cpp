@@ -210,9 +210,31 @@ protected:
         for (int i = 0; i < m_pList->GetCount(); ++i)
         {
             Node* n = reinterpret_cast<Node*>(m_pList->GetItemAt(i)->GetTag());
-            s += (s.empty() ? "" : ",") + std::string(n->folder() ? "d" : "") + Narrow(n->data().text);
+            const std::string strRow = CArchList::IsSpacer(n) ? "spacer" : Narrow(n->data().text);
+            s += (s.empty() ? "" : ",") + std::string(n->folder() ? "d" : "") + strRow;
         }
         return s;
+    }
+    void Paint()
+    {
+        InvalidateRect(m_window.m_hWnd, nullptr, FALSE);
+        UpdateWindow(m_window.m_hWnd);
+    }
+    void Key(WCHAR chKey)
+    {
+        TEventUI event = {};
+        event.Type = EVT_KEYDOWN;
+        event.pSender = m_pList;
+        event.chKey = chKey;
+        m_pList->DoEvent(event);
+    }
+    // The jid of the selected row; empty for none or a department.
+    std::string Selected() const
+    {
+        // The anchor row: the list selects several rows at once.
+        CControlUI* p = m_pList->GetItemAt(static_cast<const CListUI*>(m_pList)->GetCurSel());
+        Node* n = p ? reinterpret_cast<Node*>(p->GetTag()) : nullptr;
+        return n && !n->folder() && !CArchList::IsSpacer(n) ? Narrow(n->data().text) : std::string();
     }
     void Load()
     {
@@ -426,6 +448,141 @@ TEST_F(ArchPageTest, SearchesBuildOnlyTheRowsTheyShowAndClearingGivesTheClosedTo
     m_pList->SetChildVisible(pRoot, true);
     EXPECT_EQ("d1,d2,d4,boss@im", Rows());
     EXPECT_EQ("d1,d2,d4,boss@im", shown());
+}
+
+// A department of 300 matches and one of 5 below the same top, behind them
+// one without a match.
+TEST_F(ArchPageTest, ManyMatchesBuildAScreenOfRowsAndTheRestAsTheListComesToThem)
+{
+    m_pPage->ShowPage(true);
+    Model().AddDepartment(Dept(1, 0, "root"), 1);
+    Model().AddDepartment(Dept(2, 1, "big"), 1);
+    Model().AddDepartment(Dept(3, 1, "small"), 1);
+    Model().AddDepartment(Dept(4, 1, "none"), 1);
+    char jid[32], name[32];
+    for (int i = 0; i < 300; ++i)
+    {
+        snprintf(jid, sizeof(jid), "m%03d@im", i);
+        snprintf(name, sizeof(name), "Match %03d", i);
+        Model().AddEmployee(2, User(2, jid, name));
+    }
+    for (int i = 0; i < 5; ++i)
+    {
+        snprintf(jid, sizeof(jid), "s%d@im", i);
+        Model().AddEmployee(3, User(3, jid, "Small match"));
+    }
+    Model().AddEmployee(4, User(4, "x@im", "Other"));
+    Load();
+    Paint();
+    const int nAllRows = 4 + 305;  // the hidden "none" among them
+
+    Search(L"match");
+    Paint();
+    const int nFirst = m_pList->GetCount();
+    EXPECT_GT(nFirst, 10) << Rows();
+    EXPECT_LT(nFirst, 60) << "about a screen, not " << nAllRows;
+    EXPECT_GE(m_pList->GetSpacerCount(), 1u);
+    EXPECT_EQ(nullptr, m_pList->FindEmployeeNode(L"3", L"s4@im"));
+    // The range is that of every match before they are built, and stays so after.
+    const int cyRange = m_pList->GetScrollRange().cy;
+    EXPECT_GT(cyRange, 305 * 42 - 640);
+    m_pList->BuildAllSearchRows();
+    Paint();
+    EXPECT_EQ(nAllRows, m_pList->GetCount());
+    EXPECT_EQ(0u, m_pList->GetSpacerCount());
+    EXPECT_EQ(cyRange, m_pList->GetScrollRange().cy);
+
+    // Scrolled to its end, the list builds and shows the last one matched.
+    Search(L"match");
+    Paint();
+    ASSERT_LT(m_pList->GetCount(), 60);
+    m_pList->SetScrollPos(SIZE{0, m_pList->GetScrollRange().cy});
+    Paint();
+    Node* pLast = m_pList->FindEmployeeNode(L"3", L"s4@im");
+    ASSERT_NE(nullptr, pLast);
+    const RECT rcRow = pLast->data().list_elment->GetPos();
+    const RECT rcBody = m_pList->GetList()->GetPos();
+    EXPECT_TRUE(pLast->data().list_elment->IsVisible());
+    EXPECT_GE(rcRow.top, rcBody.top);
+    EXPECT_LE(rcRow.bottom, rcBody.bottom);
+    EXPECT_EQ(cyRange, m_pList->GetScrollRange().cy);
+
+    // Halfway down a one-letter search the view holds real rows only.
+    Search(L"m");
+    Paint();
+    m_pList->SetScrollPos(SIZE{0, m_pList->GetScrollRange().cy / 2});
+    Paint();
+    int nInView = 0;
+    for (int i = 0; i < m_pList->GetCount(); ++i)
+    {
+        CControlUI* pRow = m_pList->GetItemAt(i);
+        const RECT rc = pRow->GetPos();
+        if (!pRow->IsVisible() || rc.bottom <= rcBody.top || rc.top >= rcBody.bottom)
+            continue;
+        EXPECT_FALSE(CArchList::IsSpacer(reinterpret_cast<Node*>(pRow->GetTag()))) << i;
+        ++nInView;
+    }
+    EXPECT_GT(nInView, 5);
+    // Built, the list settles: a paint asks for no paint after it (the
+    // rows a search removed are deleted by a message each, first).
+    MSG msg;
+    for (int i = 0; i < 5000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
+        DispatchMessageW(&msg);
+    EXPECT_FALSE(GetUpdateRect(m_window.m_hWnd, nullptr, FALSE));
+    m_window.SaveShot(L"arch_page_search_halfway.bmp");
+
+    // The keys walk on past the rows built so far, one person at a time, and End reaches the last.
+    Search(L"match");
+    Paint();
+    int nLastBuilt = -1;
+    for (int i = 0; i < m_pList->GetCount(); ++i)
+    {
+        Node* n = reinterpret_cast<Node*>(m_pList->GetItemAt(i)->GetTag());
+        if (!n->folder() && !CArchList::IsSpacer(n))
+            nLastBuilt = i;
+    }
+    ASSERT_GE(nLastBuilt, 0);
+    ASSERT_TRUE(m_pList->SelectItem(nLastBuilt));
+    const std::string strFrom = Selected();
+    ASSERT_EQ('m', strFrom.empty() ? ' ' : strFrom[0]);
+    const int nFrom = atoi(strFrom.c_str() + 1);
+    for (int i = 1; i <= 40; ++i)
+    {
+        Key(VK_DOWN);
+        snprintf(jid, sizeof(jid), "m%03d@im", nFrom + i);
+        ASSERT_EQ(jid, Selected()) << i;
+    }
+    Key(VK_END);
+    EXPECT_EQ("s4@im", Selected());
+
+    // Closed, a department's rows to come take no room; opened, they come back.
+    Search(L"match");
+    Paint();
+    Node* pBig = m_pList->FindDepartmentNode(L"2");
+    ASSERT_NE(nullptr, pBig);
+    m_pList->SetChildVisible(pBig, false);
+    Paint();
+    EXPECT_LT(m_pList->GetScrollRange().cy, 42) << "the top, two departments and five matches";
+    ASSERT_NE(nullptr, m_pList->FindEmployeeNode(L"3", L"s4@im")) << "now in view";
+    EXPECT_TRUE(m_pList->FindEmployeeNode(L"3", L"s4@im")->data().list_elment->IsVisible());
+    m_pList->SetChildVisible(pBig, true);
+    Paint();
+    EXPECT_EQ(cyRange, m_pList->GetScrollRange().cy);
+
+    // A presence change before a row is built shows in the row built after it.
+    TContactState tState;
+    NewContactState(tState);
+    strcpy(tState.achJid, "m299@im");
+    tState.dwState = CONTACT_STATE_ONLINE;
+    Model().UpdateEmployeeState(tState);
+    m_pList->BuildAllSearchRows();
+    Node* pOnline = m_pList->FindEmployeeNode(L"2", L"m299@im");
+    ASSERT_NE(nullptr, pOnline);
+    EXPECT_EQ(Narrow(CArchList::GetStateIcon(CONTACT_STATE_ONLINE)),
+              Narrow(pOnline->data().list_elment->FindSubControl(L"employee")->GetBkImage()));
+    m_window.SaveShot(L"arch_page_many_matches.bmp");
+    ClearSearch();
+    EXPECT_EQ("d1", Rows());
 }
 
 TEST_F(ArchPageTest, AnEmptyModelLeavesTheListHidden)

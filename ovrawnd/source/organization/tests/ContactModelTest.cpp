@@ -238,11 +238,38 @@ TEST(ContactModel, EmployeeFromTheOrganisation)
     EXPECT_EQ(CUIString(L"\x5F20\x4E09"), named.GetShowName());
 }
 
+TEST(ContactModel, PresenceRecordsAreSharedWhileFreshAndCopiedWhole)
+{
+    Contact a(Member("1", "a@im"));
+    Contact b(Member("2", "b@im"));
+    EXPECT_EQ(a.GetState(), b.GetState()) << "both keep the fresh record";
+    EXPECT_EQ(CONTACT_STATE_OFFLINE, a.GetState()->dwState);
+    TContactState tOnline = State("a@im", CONTACT_STATE_ONLINE);
+    tOnline.atTerminal[7].dwState = 3;
+    a.SetState(tOnline);
+    EXPECT_NE(a.GetState(), b.GetState());
+    EXPECT_EQ(0, memcmp(&tOnline, a.GetState(), sizeof(tOnline)));
+    EXPECT_EQ(CONTACT_STATE_OFFLINE, b.GetState()->dwState);
+    // A copy has the record of its own: changing one leaves the other.
+    Contact c(a);
+    a.SetState(State("a@im", CONTACT_STATE_LEAVE));
+    EXPECT_EQ(CONTACT_STATE_ONLINE, c.GetState()->dwState);
+    EXPECT_EQ(3u, c.GetState()->atTerminal[7].dwState);
+    c = b;
+    EXPECT_EQ(CONTACT_STATE_OFFLINE, c.GetState()->dwState);
+    // Back to a fresh record: shared again.
+    TContactState tFresh;
+    NewContactState(tFresh);
+    a.SetState(tFresh);
+    EXPECT_EQ(a.GetState(), b.GetState());
+}
+
 TEST(ContactModel, SetOfflineKeepsTheJid)
 {
     Contact c(Member("1", "j@im"));
-    c.SetState(State("j@im", CONTACT_STATE_ONLINE));
-    c.GetState()->atTerminal[2].dwState = 3;
+    TContactState tOnline = State("j@im", CONTACT_STATE_ONLINE);
+    tOnline.atTerminal[2].dwState = 3;
+    c.SetState(tOnline);
     c.SetOffline();
     EXPECT_STREQ("j@im", c.GetState()->achJid);
     EXPECT_EQ(CONTACT_STATE_OFFLINE, c.GetState()->dwState);

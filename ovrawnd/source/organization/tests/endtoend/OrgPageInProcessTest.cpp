@@ -124,7 +124,7 @@ protected:
         {
             CControlUI* pRow = pList->GetItemAt(i);
             Node* n = reinterpret_cast<Node*>(pRow->GetTag());
-            if (pRow->IsVisible() && n)
+            if (pRow->IsVisible() && n && !CArchList::IsSpacer(n))
                 ++*(n->folder() ? pDepartments : pPeople);
         }
     }
@@ -242,6 +242,10 @@ TEST_F(OrgPageInProcess, AHundredThousandPeopleLoadAndOpen)
         ASSERT_FALSE(strWhat.empty()) << "key " << (&strKey - keys) << " of the name " << std::wstring(strName);
         SendMessageW(m_client.Hwnd(), WM_BOTTOM_SEARCH, 0, reinterpret_cast<LPARAM>(strWhat.c_str()));
         Paint();
+        // The rows below the first screens come as the list is scrolled to them: all of them here.
+        pList->BuildAllSearchRows();
+        Paint();
+        EXPECT_EQ(0u, pList->GetSpacerCount());
         size_t nMatched = 0;
         for (CDepartmentNode* d : model.GetDepartmentList())
             nMatched += d->GetMatchList().size();
