@@ -1,7 +1,8 @@
 // Point-to-point calls between two processes on the simulated conference
 // server: this test logged in as alice (8001) and conf_peer.exe as bob (8002),
 // following a script. Calls both ways, refusal, no answer, busy and unknown
-// numbers, a join that waits for the call to end, and a broken link.
+// numbers, a join that waits for the call to end, a broken link, and a
+// registration told only once the server holds the number.
 #include "ConfPeerFixture.h"
 
 #include <cstring>
