@@ -23,7 +23,8 @@
 // "sha256"} is asked for that code in each call it takes part in.
 // Each process's platform joins the server when it registers with the
 // gatekeeper (the CSU or SIP record enabled toward the world's GK), named by
-// its registration number and terminal name, and leaves at unregistration.
+// its registration number and terminal name, and leaves at unregistration;
+// the registration is reported once the server has answered the hello.
 // Without a server, registration succeeds and calls end unreachable.
 //
 // Frames: a u32 length of what follows, a u32 type and the payload (at most
@@ -41,7 +42,7 @@
 
 enum
 {
-    SIMCONF_FRAME_HELLO = 1,     // TSimConfHello
+    SIMCONF_FRAME_HELLO = 1,     // TSimConfHello; the server echoes a registering one once it holds the number
     SIMCONF_FRAME_COMMAND = 2,   // char[64] function, u32 argument, record
     SIMCONF_FRAME_EVENT = 3,     // u32 id, u32 length 1, u32 length 2, body 1, body 2
     SIMCONF_FRAME_MIRROR = 4,    // TCallLinkState, u32 count, TConfMtRecord[count]

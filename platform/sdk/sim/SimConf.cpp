@@ -148,8 +148,33 @@ bool CSimConf::Hello(SOCKET s, const std::string& number, const std::string& nam
     TSimConfHello hello = {};
     SimPut(hello.achNumber, sizeof(hello.achNumber), number);
     SimPut(hello.achName, sizeof(hello.achName), name);
+    {
+        CSimLock::Scope scope(m_lock);
+        m_helloNumber.clear();
+    }
     CSimLock::Scope scope(m_sendLock);
     return SimConfSendFrame(s, SIMCONF_FRAME_HELLO, &hello, sizeof(hello));
+}
+
+bool CSimConf::AwaitHello(const std::string& number)
+{
+    // Far above a loaded machine's round trip; a server that never answers costs this once.
+    const DWORD kAnswerMs = 20000;
+    const DWORD dwStart = GetTickCount();
+    for (;;)
+    {
+        {
+            CSimLock::Scope scope(m_lock);
+            if (m_s == INVALID_SOCKET)
+                return false;
+            if (m_helloNumber == number)
+                return true;
+        }
+        const DWORD dwSpent = GetTickCount() - dwStart;
+        if (dwSpent >= kAnswerMs)
+            return false;
+        WaitForSingleObject(m_hHello, kAnswerMs - dwSpent);
+    }
 }
 
 bool CSimConf::Connect(u16 wPort, const std::string& number, const std::string& name)
@@ -337,6 +362,14 @@ void CSimConf::Read(SOCKET s)
             if (!CSimContent::Instance().OnFrame(payload.data(), static_cast<u32>(payload.size())))
                 SimConfLog("content frame of %u bytes dropped: malformed", static_cast<u32>(payload.size()));
         }
+        else if (dwType == SIMCONF_FRAME_HELLO && payload.size() == sizeof(TSimConfHello))
+        {
+            TSimConfHello hello;
+            memcpy(&hello, payload.data(), sizeof(hello));
+            CSimLock::Scope scope(m_lock);
+            m_helloNumber = SimText(hello.achNumber, sizeof(hello.achNumber));
+            SetEvent(m_hHello);
+        }
         else if (dwType == SIMCONF_FRAME_CUSTOM_VMP && payload.size() == sizeof(TCustomVmpParam))
         {
             CSimLock::Scope scope(m_lock);
@@ -365,6 +398,7 @@ void CSimConf::Read(SOCKET s)
             m_tCustomVmp = TCustomVmpParam();
         }
     }
+    SetEvent(m_hHello);
     if (bLost)
         CSimDcs::Instance().OnLinkLost();
     if (bLost && bRegistered)
@@ -449,6 +483,10 @@ void CSimConf::OnRegistration(bool bEnable, const std::string& number, u32 dwPro
                 Connect(settings.wPort, number, name);
         }
     }
+    // Registered only once the server has taken the number: another terminal's call to it could reach the
+    // server before the hello otherwise, and find nobody.
+    if (IsLinked() && !AwaitHello(number))
+        SimConfLog("the conference server did not answer the registration of %s", number.c_str());
     u32 reason = ZQVMT_GK_REG_OK;
     Raise(EV_ZQVMT_GK_REGIST_IND, &dwProtocol, 4, &reason, 4);
     if (settings.bRegAuthDeny)

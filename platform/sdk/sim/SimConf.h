@@ -281,12 +281,15 @@ public:
     bool Source(u32 dwStream, std::string& number, std::string& name);
 
 private:
-    CSimConf() = default;
+    CSimConf() : m_hHello(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
     static unsigned __stdcall ThreadProc(void* p);
     void Read(SOCKET s);
     // An empty number opens the link without registering.
     bool Connect(u16 wPort, const std::string& number, const std::string& name);
     bool Hello(SOCKET s, const std::string& number, const std::string& name);
+    // The server's answer to the hello of this number; false when the link
+    // ended or the time passed first.
+    bool AwaitHello(const std::string& number);
     // bGraceful: the server reads every frame sent before it sees the end.
     void Close(bool bGraceful = false);
     void Raise(u32 dwEvent, const void* p1 = nullptr, u32 n1 = 0, const void* p2 = nullptr, u32 n2 = 0);
@@ -307,6 +310,8 @@ private:
     bool m_bRegistered = false;   // the link carries the GK registration
     u32 m_dwProtocol = 1;
     std::string m_number;
+    HANDLE m_hHello;             // set at each answer to a hello and at the link's end
+    std::string m_helloNumber;   // the number the server answered last on this link
     TCallLinkState m_tCallState = {};
     std::vector<TConfMtRecord> m_members;
     std::map<u32, std::vector<TMtConfListItem>> m_lists;

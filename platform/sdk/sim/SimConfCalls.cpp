@@ -32,6 +32,8 @@ void CSimConfServer::MakeCall(TTerm& a, const std::string& target, u32 dwRate)
     }
     if (r == "unreachable" || (!b && r.empty()))
     {
+        if (!b)
+            SimConfLog("call from %s to %s: no such terminal", a.number.c_str(), target.c_str());
         SendWord(a, EV_ZQVMT_CONF_CANCELED, ZQVMT_REASON_UNREACHABLE);
         return;
     }
@@ -315,6 +317,8 @@ void CSimConfServer::Invite(TConf& c, TTerm& from, const std::string& number)
         dwReason = static_cast<u32>(atoi(r.c_str() + 7));
     if (dwReason || !b)
     {
+        if (!b)
+            SimConfLog("invitation of %s to %s: no such terminal", number.c_str(), c.e164.c_str());
         InviteFailed(from, number, dwReason);
         return;
     }

@@ -24,6 +24,7 @@ void CSimConfServer::OnTimers()
         t.dwDeadline = 0;
         if (t.state == emCalling)
         {
+            SimConfLog("call from %s to %s: no answer", t.number.c_str(), t.peer.c_str());
             TTerm* b = Find(t.peer);
             EndCall(t, b, EV_ZQVMT_CONF_CANCELED, ZQVMT_REASON_NOANSWER);
             if (b)
@@ -35,7 +36,10 @@ void CSimConfServer::OnTimers()
             }
         }
         else if (t.state == emRinging && t.nConf >= 0)
+        {
+            SimConfLog("invitation of %s to %s: no answer", t.number.c_str(), t.peer.c_str());
             EndInvitation(t, ZQVMT_REASON_NOANSWER);
+        }
     }
     std::vector<int> over;
     for (auto& it : m_confs)

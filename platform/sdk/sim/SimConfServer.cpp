@@ -220,6 +220,8 @@ void CSimConfServer::OnFrame(SOCKET s, u32 dwType, const std::vector<u8>& payloa
         again->second.name = SimText(hello.achName, sizeof(hello.achName));
         SimConfLog("terminal %s (%s) registered", number.c_str(), again->second.name.c_str());
         CSimDcsServer::Instance().OnLinkNumber(s, number);
+        // The answer: from here on a call to the number finds this terminal.
+        SimConfSendFrame(s, SIMCONF_FRAME_HELLO, &hello, sizeof(hello));
         return;
     }
     if (dwType == SIMCONF_FRAME_COMMAND && payload.size() >= sizeof(TSimConfCommandHead) && !t.number.empty())

@@ -1,7 +1,8 @@
 // Point-to-point calls between two processes on the simulated conference
 // server: this test logged in as alice (8001) and conf_peer.exe as bob (8002),
 // following a script. Calls both ways, refusal, no answer, busy and unknown
-// numbers, a join that waits for the call to end, and a broken link.
+// numbers, a join that waits for the call to end, a broken link, and a
+// registration told only once the server holds the number.
 #include "ConfPeerFixture.h"
 
 #include <cstring>
@@ -163,4 +164,64 @@ TEST_F(ConfCallPeer, ShortMessagesGoBothWaysInACall)
     p->EndP2PConf();
     ASSERT_TRUE(WaitSeen(MTC_UI_P2P_ENDED));
     EXPECT_EQ(0u, PeerExit()) << ConfSession::ReadText(report);
+}
+
+namespace
+{
+// A conference server of the test's own that answers the hello only after a pause.
+struct TLateServer
+{
+    SOCKET listen = INVALID_SOCKET;
+    HANDLE hDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);   // the test has looked
+    volatile LONG answered = 0;
+    ~TLateServer() { CloseHandle(hDone); }
+
+    static DWORD WINAPI Run(void* p)
+    {
+        TLateServer& t = *static_cast<TLateServer*>(p);
+        SOCKET c = accept(t.listen, nullptr, nullptr);
+        uint32_t dwType = 0;
+        std::vector<char> payload;
+        if (c != INVALID_SOCKET && ReadConfFrame(c, dwType, payload) && dwType == SIMCONF_FRAME_HELLO)
+        {
+            Sleep(1500);
+            InterlockedExchange(&t.answered, 1);
+            std::vector<char> frame(8);
+            const uint32_t head[2] = {static_cast<uint32_t>(payload.size() + 4), SIMCONF_FRAME_HELLO};
+            memcpy(frame.data(), head, sizeof(head));
+            frame.insert(frame.end(), payload.begin(), payload.end());
+            send(c, frame.data(), static_cast<int>(frame.size()), 0);
+            WaitForSingleObject(t.hDone, 30000);
+        }
+        if (c != INVALID_SOCKET)
+            closesocket(c);
+        return 0;
+    }
+};
+}
+
+// Told registered before the server holds the number, a peer's "ready" could send the test's call on its way
+// ahead of the hello, to find nobody.
+TEST_F(ConfCallPeer, TheRegistrationIsToldOnlyOnceTheServerHasAnsweredTheHello)
+{
+    TLateServer late;
+    late.listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in a = {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int len = sizeof(a);
+    ASSERT_EQ(0, bind(late.listen, reinterpret_cast<sockaddr*>(&a), sizeof(a)));
+    ASSERT_EQ(0, listen(late.listen, 1));
+    ASSERT_EQ(0, getsockname(late.listen, reinterpret_cast<sockaddr*>(&a), &len));
+    HANDLE h = CreateThread(nullptr, 0, &TLateServer::Run, &late, 0, nullptr);
+    ASSERT_NE(nullptr, h);
+    LoadWorldJson(ConfSession::WorldJson(Accounts(), "\"server\": " + std::to_string(ntohs(a.sin_port))));
+    EXPECT_TRUE(ConfSession::LogIn("alice", "Alice-pw1", "8001"));
+    EXPECT_EQ(1, late.answered) << "registered before the server answered";
+    EXPECT_EQ(1, ZqvSimConf_IsLinked());
+    ConfSession::Stop();
+    SetEvent(late.hDone);
+    closesocket(late.listen);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(h, 20000));
+    CloseHandle(h);
 }

@@ -194,11 +194,16 @@ public:
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (connect(m_s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0)
             return;
-        m_hReader = CreateThread(nullptr, 0, &CRawTerminal::Drain, reinterpret_cast<void*>(m_s), 0, nullptr);
         TSimConfHello hello = {};
         strncpy(hello.achNumber, pszNumber, sizeof(hello.achNumber) - 1);
         strncpy(hello.achName, pszNumber, sizeof(hello.achName) - 1);
-        m_bOk = Frame(SIMCONF_FRAME_HELLO, &hello, sizeof(hello));
+        // Reachable only once the server has answered: a call to the number sent before may find nobody.
+        DWORD dwTimeout = 30000;
+        setsockopt(m_s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&dwTimeout), sizeof(dwTimeout));
+        m_bOk = Frame(SIMCONF_FRAME_HELLO, &hello, sizeof(hello)) && AwaitHelloAnswer(m_s, pszNumber);
+        dwTimeout = 0;
+        setsockopt(m_s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&dwTimeout), sizeof(dwTimeout));
+        m_hReader = CreateThread(nullptr, 0, &CRawTerminal::Drain, reinterpret_cast<void*>(m_s), 0, nullptr);
     }
     ~CRawTerminal()
     {

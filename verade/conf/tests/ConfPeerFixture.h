@@ -5,7 +5,9 @@
 
 #include <winsock2.h>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <map>
+#include <vector>
 
 #include "ConfSession.h"
 #include "PeerProgram.h"
@@ -21,6 +23,44 @@ inline std::wstring ConfTestExeFolder()
     GetModuleFileNameW(nullptr, sz, MAX_PATH);
     std::wstring path = sz;
     return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+// One whole frame of the conference road from a raw link: its type and payload.
+inline bool ReadConfFrame(SOCKET s, uint32_t& dwType, std::vector<char>& payload)
+{
+    auto all = [s](void* p, uint32_t n) {
+        for (uint32_t got = 0; got < n;)
+        {
+            const int r = recv(s, static_cast<char*>(p) + got, static_cast<int>(n - got), 0);
+            if (r <= 0)
+                return false;
+            got += static_cast<uint32_t>(r);
+        }
+        return true;
+    };
+    uint32_t head[2];
+    if (!all(head, sizeof(head)) || head[0] < 4 || head[0] > SIMCONF_FRAME_MAX)
+        return false;
+    dwType = head[1];
+    payload.assign(head[0] - 4, 0);
+    return payload.empty() || all(payload.data(), static_cast<uint32_t>(payload.size()));
+}
+
+// Frames up to the server's answer to the hello of the number; false when the link ends first.
+inline bool AwaitHelloAnswer(SOCKET s, const char* pszNumber)
+{
+    uint32_t dwType = 0;
+    std::vector<char> payload;
+    while (ReadConfFrame(s, dwType, payload))
+    {
+        TSimConfHello hello;
+        if (dwType != SIMCONF_FRAME_HELLO || payload.size() != sizeof(hello))
+            continue;
+        memcpy(&hello, payload.data(), sizeof(hello));
+        if (strncmp(hello.achNumber, pszNumber, sizeof(hello.achNumber)) == 0)
+            return true;
+    }
+    return false;
 }
 
 class ConfPeerFixture : public SimWorldTest
