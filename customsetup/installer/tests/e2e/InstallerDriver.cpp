@@ -177,11 +177,17 @@ bool RunWizard(HWND hWizard)
     return LogSaysSince(t0, L"InstallCompele!");
 }
 
-DWORD WaitProgramEnd(HWND hWnd)
+// The program is opened before the click that ends it: once its window is
+// gone, nothing names the process any more.
+HANDLE OpenProgram(HWND hWnd)
 {
     DWORD pid = 0;
     GetWindowThreadProcessId(hWnd, &pid);
-    HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    return pid ? OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid) : nullptr;
+}
+
+DWORD WaitProgramEnd(HANDLE h)
+{
     if (!h)
         return 0xDEAD;
     DWORD code = 0xBEEF;
@@ -246,8 +252,9 @@ TEST(InstallerE2E, FreshInstallInEnglish)
     ASSERT_TRUE(RunWizard(hWizard)) << "the installation did not finish";
     ClickAt(hWizard, kOpenNow.x, kOpenNow.y, 300);
     ClickAt(hWizard, kWebsite.x, kWebsite.y, 300);
+    HANDLE hProgram = OpenProgram(hWizard);
     ClickAt(hWizard, kDone.x, kDone.y, 0);
-    EXPECT_EQ(WaitProgramEnd(hWizard), 0u);
+    EXPECT_EQ(WaitProgramEnd(hProgram), 0u);
 
     // Every file the manifest names, byte-equal with the build's.
     TSetupManifest manifest;
@@ -288,8 +295,9 @@ TEST(InstallerE2E, OverTheInstallation)
     ASSERT_TRUE(RunWizard(hWizard)) << "the installation did not finish";
     ClickAt(hWizard, kOpenNow.x, kOpenNow.y, 300);
     ClickAt(hWizard, kWebsite.x, kWebsite.y, 300);
+    HANDLE hProgram = OpenProgram(hWizard);
     ClickAt(hWizard, kDone.x, kDone.y, 0);
-    EXPECT_EQ(WaitProgramEnd(hWizard), 0u);
+    EXPECT_EQ(WaitProgramEnd(hProgram), 0u);
     Snapshot(DataDir() + L"Users\\demo1\\", L"", after);
     EXPECT_EQ(after, before);
     EXPECT_EQ(Narrow(Ini(DataDir() + L"login.ini", L"UserNum", L"Num0")), "demo1");
@@ -306,8 +314,9 @@ TEST(InstallerE2E, ClickedThroughOpensTheProduct)
     ASSERT_NE(hWizard, nullptr) << "no wizard";
     ASSERT_TRUE(RunWizard(hWizard)) << "the installation did not finish";
     ClickAt(hWizard, kWebsite.x, kWebsite.y, 300);
+    HANDLE hProgram = OpenProgram(hWizard);
     ClickAt(hWizard, kDone.x, kDone.y, 0);
-    EXPECT_EQ(WaitProgramEnd(hWizard), 0u);
+    EXPECT_EQ(WaitProgramEnd(hProgram), 0u);
     const std::vector<std::wstring> folders = {InstallDir().substr(0, InstallDir().size() - 1)};
     const DWORD t0 = GetTickCount();
     while (SetupProcess::FindIn(L"Velmora.exe", folders).empty() && GetTickCount() - t0 < kStartMs)
