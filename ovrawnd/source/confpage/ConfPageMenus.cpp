@@ -16,9 +16,14 @@ using namespace LumoraCore;
 
 namespace {
 
-void AddItem(CMenuWnd* pMenu, LPCWSTR pszName, LPCWSTR pszKey, Node* pTag = nullptr)
+// A row's item carries a copy of the row's key, never the row: the list may be rebuilt while the menu is open
+// (a call ends, the ten-minute refresh), and the command then acts on the key the user chose.
+void AddItem(CMenuWnd* pMenu, LPCWSTR pszName, LPCWSTR pszKey, Node* pRow = nullptr)
 {
-    pMenu->AddMenuItem(NewPageMenuItem(pszName, LangText(pszKey), reinterpret_cast<UINT_PTR>(pTag)));
+    CMenuElementUI* pItem = NewPageMenuItem(pszName, LangText(pszKey), pRow ? 1 : 0);
+    if (pRow)
+        pItem->SetUserData(pRow->data().text.GetData());
+    pMenu->AddMenuItem(pItem);
 }
 
 CControlUI* NewSeparator()
@@ -32,7 +37,14 @@ CControlUI* NewSeparator()
 
 bool Is(CControlUI* pItem, LPCWSTR pszName) { return pItem->GetName().CompareNoCase(pszName) == 0; }
 
-Node* TagNode(CControlUI* pItem) { return reinterpret_cast<Node*>(pItem->GetTag()); }
+// The key of the item's row; false for an item of no row.
+bool RowKey(CControlUI* pItem, CUIString& strKey)
+{
+    if (!pItem->GetTag())
+        return false;
+    strKey = pItem->GetUserData().GetData();
+    return !strKey.IsEmpty();
+}
 
 }  // namespace
 
@@ -90,8 +102,9 @@ bool CConferencePage::OnMeetingMenuCommand(CControlUI* pItem)
         // The buttons' checks, the programme's included.
         if (!LeaveLiveOrVod(bVideo))
             return true;
-        if (Node* pNode = TagNode(pItem))
-            CMeetingListLogic::Instance().CallMeeting(NumberOf(pNode), bVideo ? 0 : 1);
+        CUIString strNumber;
+        if (RowKey(pItem, strNumber))
+            CMeetingListLogic::Instance().CallMeeting(strNumber, bVideo ? 0 : 1);
         return true;
     }
     return Is(pItem, L"ConveneBookConf") || Is(pItem, L"CancelBookConf");
@@ -102,17 +115,17 @@ bool CConferencePage::OnHistoryMenuCommand(CControlUI* pItem)
     if (!pItem)
         return false;
     CMeetingHistoryLogic& history = CMeetingHistoryLogic::Instance();
-    Node* pNode = TagNode(pItem);
-    const CUIString strKey = NumberOf(pNode);
+    CUIString strKey;
+    const bool bRow = RowKey(pItem, strKey);
     if (Is(pItem, L"MessageManageMsg"))
     {
-        if (pNode && Env().pfnLocateMsgMgr)
+        if (bRow && Env().pfnLocateMsgMgr)
             Env().pfnLocateMsgMgr(2, strKey);
         return true;
     }
     if (Is(pItem, L"DelHistoryMsg"))
     {
-        if (pNode && Env().pfnAsk(L"STRING_DEL_MEETING_HISTORY", m_hOwner))
+        if (bRow && Env().pfnAsk(L"STRING_DEL_MEETING_HISTORY", m_hOwner))
             history.DeleteRecordsByNumber(strKey);
         return true;
     }
@@ -124,7 +137,7 @@ bool CConferencePage::OnHistoryMenuCommand(CControlUI* pItem)
     }
     if (Is(pItem, L"DelHistoryDetailMsg"))
     {
-        if (pNode && Env().pfnAsk(L"STRING_CONFIRM_DEL_HISTORY_UNRECOVER", m_hOwner))
+        if (bRow && Env().pfnAsk(L"STRING_CONFIRM_DEL_HISTORY_UNRECOVER", m_hOwner))
             history.DeleteRecordByTime(strKey);
         return true;
     }

@@ -531,14 +531,8 @@ LRESULT CConferencePage::OnMeetingListUpdated(WPARAM, LPARAM, bool& bHandled)
         }
         return 0;
     }
+    ForgetRowsOf(m_pMeetingList);
     m_pMeetingList->RemoveAll();
-    m_pHoverRow = nullptr;
-    if (m_pManager && m_pRoot)
-    {
-        m_pManager->KillTimer(m_pRoot, TIMER_CONF_INFO_SHOW);
-        m_pManager->KillTimer(m_pRoot, TIMER_CONF_INFO_HIDE);
-        m_pRoot->SetTag(0);
-    }
     for (const CMeetingItem* p : logic.GetMeetings())
     {
         TMeetingListItem item;
@@ -817,7 +811,7 @@ int CConferencePage::BottomTaskbarHeight()
 
 void CConferencePage::ShowMeetingInfo()
 {
-    CControlUI* pIcon = m_pRoot ? reinterpret_cast<CControlUI*>(m_pRoot->GetTag()) : nullptr;
+    CControlUI* pIcon = HoveredIcon();
     Node* pNode = pIcon ? NodeOfTag(pIcon->GetTag()) : nullptr;
     if (!pNode)
         return;
@@ -903,11 +897,17 @@ void CConferencePage::OnTimer(UINT uId)
     if (OnPlayInfoTimer(uId))
         return;
     CMeetingListLogic& logic = CMeetingListLogic::Instance();
-    CControlUI* pIcon = reinterpret_cast<CControlUI*>(m_pRoot->GetTag());
+    CControlUI* pIcon = nullptr;
     POINT pt = {};
-    GetCursorPos(&pt);
-    RECT rcIcon = pIcon ? pIcon->GetPos() : RECT();
-    MapWindowPoints(m_hOwner, nullptr, reinterpret_cast<POINT*>(&rcIcon), 2);
+    RECT rcIcon = {};
+    if (uId == TIMER_CONF_INFO_SHOW || uId == TIMER_CONF_INFO_HIDE)
+    {
+        pIcon = HoveredIcon();
+        GetCursorPos(&pt);
+        if (pIcon)
+            rcIcon = pIcon->GetPos();
+        MapWindowPoints(m_hOwner, nullptr, reinterpret_cast<POINT*>(&rcIcon), 2);
+    }
     switch (uId)
     {
     case TIMER_CONF_INFO_SHOW:
@@ -963,6 +963,13 @@ void CConferencePage::OnTimer(UINT uId)
             ShowConfResPool(0, true);
         }
         logic.RequestRoomNumber();
+        break;
+    case TIMER_LIVE_REFRESH:
+        // Rooms that ended leave the list with the answer.
+        CLiveListLogic::Instance().RefreshLiveRooms();
+        break;
+    case TIMER_VOD_REFRESH:
+        CLiveListLogic::Instance().RefreshVodRooms();
         break;
     case TIMER_LIVE_RETRY:
         if (++m_nLiveRetry >= kRetryLimit)
@@ -1173,6 +1180,52 @@ bool CConferencePage::IsRowOf(CControlUI* pList, CControlUI* pRow) const
     return pTree && pRow && dynamic_cast<CListContainerElementUI*>(pRow) && pTree->GetItemIndex(pRow) >= 0;
 }
 
+void CConferencePage::ForgetRowsOf(CControlUI* pList)
+{
+    CUIListDefineBase* pTree = dynamic_cast<CUIListDefineBase*>(pList);
+    if (!pTree)
+        return;
+    // The buttons go with their row.
+    if (m_pHoverRow && pTree->GetItemIndex(m_pHoverRow) >= 0)
+    {
+        m_pHoverRow = nullptr;
+        m_nHoverButtons = 0;
+    }
+    if (!m_pRoot || !m_pRoot->GetTag())
+        return;
+    m_pRoot->SetTag(0);
+    HideMeetingInfo();
+    HidePlayRoomInfo();
+    if (m_pManager)
+        for (UINT uId : {TIMER_CONF_INFO_SHOW, TIMER_CONF_INFO_HIDE, TIMER_PLAY_INFO_SHOW, TIMER_PLAY_INFO_HIDE})
+            m_pManager->KillTimer(m_pRoot, uId);
+}
+
+CControlUI* CConferencePage::HoveredIcon()
+{
+    CControlUI* pTagged = m_pRoot ? reinterpret_cast<CControlUI*>(m_pRoot->GetTag()) : nullptr;
+    if (!pTagged)
+        return nullptr;
+    // Compared with the rows' icons, never followed: a stale tag must not be touched.
+    const struct
+    {
+        CControlUI* pList;
+        LPCWSTR pszIcon;
+    } lists[] = {{m_pMeetingList, L"conficon"}, {m_pVodList, L"vodplayroomicon"}};
+    for (const auto& l : lists)
+    {
+        CUIListDefineBase* pTree = dynamic_cast<CUIListDefineBase*>(l.pList);
+        for (int i = 0; pTree && i < pTree->GetCount(); ++i)
+        {
+            CContainerUI* pRow = dynamic_cast<CContainerUI*>(pTree->GetItemAt(i));
+            if (pRow && pRow->FindSubControl(l.pszIcon) == pTagged)
+                return pTagged;
+        }
+    }
+    m_pRoot->SetTag(0);
+    return nullptr;
+}
+
 bool CConferencePage::Notify(TNotifyUI& msg)
 {
     if (Shown(m_pRoot))
@@ -1209,6 +1262,16 @@ bool CConferencePage::Notify(TNotifyUI& msg)
                 Node* pNode = NodeOfTag(pSender->GetTag());
                 if (pNode && !pNode->folder())
                     OnVideoCall(pNode);
+                return true;
+            }
+            if (Shown(m_pLiveList) && IsRowOf(m_pLiveList, pSender))
+            {
+                OnOpenLive(NodeOfTag(pSender->GetTag()));
+                return true;
+            }
+            if (Shown(m_pVodList) && IsRowOf(m_pVodList, pSender))
+            {
+                OnOpenPlay(NodeOfTag(pSender->GetTag()));
                 return true;
             }
         }

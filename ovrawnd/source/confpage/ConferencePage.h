@@ -158,6 +158,10 @@ private:
     void AskRoomPool();
     bool NoRightB() const;
     bool IsRowOf(LumoraCore::CControlUI* pList, LumoraCore::CControlUI* pRow) const;
+    // Before a list drops its rows: nothing of the page may point into them afterwards.
+    void ForgetRowsOf(LumoraCore::CControlUI* pList);
+    // The icon the pointer rests on, kept in the root's tag, while it is still an icon of a row; else null.
+    LumoraCore::CControlUI* HoveredIcon();
     CUIString NumberOf(LumoraCore::Node* pNode) const;
     int KindOf(LumoraCore::Node* pNode) const;
     bool LeaveLiveOrVod(bool bVideo);

@@ -4,8 +4,10 @@
 
 #include "AnimCtrlUI.h"
 #include "ContainerUI.h"
+#include "IMtcContact.h"
 #include "IMtcLive.h"
 #include "PaintManagerUI.h"
+#include "conference/ConfModules.h"
 #include "live/LiveModule.h"
 #include "live/LiveListLogic.h"
 #include "live/RoomRowList.h"
@@ -30,6 +32,14 @@ void SetKeyText(CControlUI* p, LPCWSTR pszKey)
         return;
     p->SetText(LangText(pszKey));
     p->SetToolTip(LangText(pszKey));
+}
+
+// The account's own record says whether it has the recording service; without the record it has not.
+bool HasRecordingService()
+{
+    IMtcContact* pContact = ConfLogicContact();
+    const TAccountInfo* pSelf = pContact ? pContact->GetSelfDetailInfo() : nullptr;
+    return pSelf && pSelf->bEnableVRS != 0;
 }
 
 // The text of a recording-server login failure by its reason.
@@ -118,13 +128,25 @@ bool CConferencePage::ShowLiveView()
             ShowIt(m_live.pTipNote, true);
             SetKeyText(m_live.pTipNote, L"STRING_LIVE_SERV_INVALIDE");
         }
-        else if (pLive->IsVodAuthorized())
+        else if (HasRecordingService())
         {
-            // A login that succeeded means the account has the recording service.
+            if (pLive->IsVodAuthorized())
+            {
+                ShowIt(m_pLiveList, false);
+                ShowIt(m_live.pTip, true);
+                ShowIt(m_live.pTipNote, true);
+                SetKeyText(m_live.pTipNote, L"STRING_NO_LIVE_AUTH");
+            }
+        }
+        else
+        {
+            // The recording server answers every account: only the account's own record tells that the
+            // service was never bought.
             ShowIt(m_pLiveList, false);
             ShowIt(m_live.pTip, true);
             ShowIt(m_live.pTipNote, true);
-            SetKeyText(m_live.pTipNote, L"STRING_NO_LIVE_AUTH");
+            SetKeyText(m_live.pTipNote, L"STRING_NOT_BUY_LIVE");
+            ShowIt(m_live.pTipNoteAdmin, false);
         }
     }
     SetSearchKind(5);
@@ -175,12 +197,20 @@ bool CConferencePage::ShowVodView()
             ShowIt(m_vod.pTipNoteAdmin, false);
             SetKeyText(m_vod.pTipNote, L"STRING_LIVE_SERV_INVALIDE");
         }
-        else
+        else if (HasRecordingService())
         {
             ShowIt(m_pVodList, false);
             ShowIt(m_vod.pTip, true);
             ShowIt(m_vod.pTipNote, true);
             SetKeyText(m_vod.pTipNote, L"STRING_VODPLAY_NO_RIGHT");
+        }
+        else
+        {
+            ShowIt(m_pVodList, false);
+            ShowIt(m_vod.pTip, true);
+            ShowIt(m_vod.pTipNote, true);
+            SetKeyText(m_vod.pTipNote, L"STRING_NOT_BUY_PLAY");
+            ShowIt(m_vod.pTipNoteAdmin, false);
         }
         ShowIt(m_vod.pRefreshAndTip, true);
     }
@@ -199,6 +229,7 @@ LRESULT CConferencePage::OnUpdateLiveList(WPARAM, LPARAM, bool& bHandled)
         m_pManager->KillTimer(m_pRoot, TIMER_LIVE_RETRY);
         m_pManager->SetTimer(m_pRoot, TIMER_LIVE_REFRESH, kLiveListPeriodMs);
     }
+    ForgetRowsOf(pList);
     pList->RemoveAll();
     const auto& rooms = CLiveListLogic::Instance().GetLiveRooms();
     CUIString strLine;
@@ -216,7 +247,6 @@ LRESULT CConferencePage::OnUpdateLiveList(WPARAM, LPARAM, bool& bHandled)
         ShowIt(m_live.pRefreshAndTip, true);
         return 0;
     }
-    m_pHoverRow = nullptr;
     for (const auto& p : rooms)
     {
         TLiveListItem item;
@@ -244,6 +274,7 @@ LRESULT CConferencePage::OnUpdateVodPlayList(WPARAM, LPARAM, bool& bHandled)
         m_pManager->KillTimer(m_pRoot, TIMER_VOD_RETRY);
         m_pManager->SetTimer(m_pRoot, TIMER_VOD_REFRESH, kLiveListPeriodMs);
     }
+    ForgetRowsOf(pList);
     pList->RemoveAll();
     const auto& rooms = CLiveListLogic::Instance().GetVodRooms();
     ShowIt(m_pVodList, false);
@@ -258,7 +289,6 @@ LRESULT CConferencePage::OnUpdateVodPlayList(WPARAM, LPARAM, bool& bHandled)
         ShowIt(m_vod.pRefreshAndTip, true);
         return 0;
     }
-    m_pHoverRow = nullptr;
     for (const auto& p : rooms)
     {
         TLiveListItem item;

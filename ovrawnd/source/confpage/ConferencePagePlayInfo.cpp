@@ -45,7 +45,7 @@ bool CConferencePage::OnPlayInfoTimer(UINT uId)
 {
     if (uId != TIMER_PLAY_INFO_SHOW && uId != TIMER_PLAY_INFO_HIDE)
         return false;
-    CControlUI* pIcon = reinterpret_cast<CControlUI*>(m_pRoot->GetTag());
+    CControlUI* pIcon = HoveredIcon();
     POINT pt = {};
     GetCursorPos(&pt);
     const RECT rcIcon = pIcon ? ScreenRect(pIcon, m_hOwner) : RECT();
@@ -72,7 +72,7 @@ bool CConferencePage::OnPlayInfoTimer(UINT uId)
 
 void CConferencePage::ShowPlayRoomInfo()
 {
-    CControlUI* pIcon = m_pRoot ? reinterpret_cast<CControlUI*>(m_pRoot->GetTag()) : nullptr;
+    CControlUI* pIcon = HoveredIcon();
     Node* pNode = pIcon ? reinterpret_cast<Node*>(pIcon->GetTag()) : nullptr;
     const CVodRoomItem* pRoom = pNode ? CLiveListLogic::Instance().FindVodRoom(pNode->data().text.GetData()) : nullptr;
     if (!pRoom)

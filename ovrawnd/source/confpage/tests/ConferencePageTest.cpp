@@ -293,13 +293,33 @@ protected:
             SendMessageW(pMenu->GetHWND(), WM_CLOSE, 0, 0);
         CListTestWindow::Pump();
     }
-    // A menu item as the page gets it back: its name and the row in its tag.
-    bool Pick(const wchar_t* pszName, Node* pTag, bool bHistory = false)
+    // A menu item as the page gets it back: a copy of an item of the row's own menu (none for no row), under
+    // the name given.
+    bool Pick(const wchar_t* pszName, Node* pRow, bool bHistory = false)
     {
         CControlUI item;
+        if (pRow)
+        {
+            CMenuWnd* pMenu = bHistory ? pPage->ShowHistoryItemMenu(pRow->data().list_elment)
+                                       : pPage->ShowJoinMeetingMenu(pRow);
+            EXPECT_NE(nullptr, pMenu) << "the row has no menu";
+            if (!pMenu)
+                return false;
+            item = *pMenu->GetMenuRoot()->GetItemAt(0);
+            item.SetManager(nullptr, nullptr, false);
+            CloseMenu(pMenu);
+        }
         item.SetName(pszName);
-        item.SetTag(reinterpret_cast<UINT_PTR>(pTag));
         return bHistory ? pPage->OnHistoryMenuCommand(&item) : pPage->OnMeetingMenuCommand(&item);
+    }
+    // The item of that name in an open menu.
+    static CControlUI* MenuItem(CMenuWnd* pMenu, const wchar_t* pszName)
+    {
+        CContainerUI* pBox = pMenu ? pMenu->GetMenuRoot() : nullptr;
+        for (int i = 0; pBox && i < pBox->GetCount(); ++i)
+            if (wcscmp(pBox->GetItemAt(i)->GetName().GetData(), pszName) == 0)
+                return pBox->GetItemAt(i);
+        return nullptr;
     }
 };
 
@@ -740,21 +760,22 @@ TEST_F(ConferencePage, HistoryMenuCommandsReachTheStore)
     store.AddCallRecord(Conference(L"7002", L"Daily", world.tNow + 60));
     pPage->ShowPage(true);
     Switch(2);
-    Node group(NodeData{});
-    group.data().text = L"7001";
+    Settle();
+    CHistroyList* pList = dynamic_cast<CHistroyList*>(Find(L"MeetingHistroyList"));
+    ASSERT_NE(nullptr, pList);
+    ASSERT_NE(nullptr, pList->FindRoom(L"7001"));
+    EXPECT_TRUE(Pick(L"MessageManageMsg", pList->FindRoom(L"7001"), true));
+    EXPECT_EQ((std::vector<std::wstring>{L"2 7001"}), calls.located);
     // Cancelled, nothing goes; no row, nothing is asked.
-    EXPECT_TRUE(Pick(L"DelHistoryMsg", &group, true));
+    EXPECT_TRUE(Pick(L"DelHistoryMsg", pList->FindRoom(L"7001"), true));
     EXPECT_EQ(2, store.GetRecordCount());
     EXPECT_TRUE(Pick(L"DelHistoryMsg", nullptr, true));
     EXPECT_EQ(1u, calls.asked.size());
     calls.bAnswer = true;
-    EXPECT_TRUE(Pick(L"DelHistoryMsg", &group, true));
+    EXPECT_TRUE(Pick(L"DelHistoryMsg", pList->FindRoom(L"7001"), true));
     ASSERT_EQ(1, store.GetRecordCount());
     EXPECT_STREQ(L"7002", store.GetRecords()[0].szE164);
     EXPECT_EQ(L"STRING_DEL_MEETING_HISTORY", calls.asked.back());
-
-    EXPECT_TRUE(Pick(L"MessageManageMsg", &group, true));
-    EXPECT_EQ((std::vector<std::wstring>{L"2 7001"}), calls.located);
 
     // A filter command hides the tip, even when the filter is already set.
     Find(L"MeetingHistoryTipContainer")->SetVisible(true);
@@ -839,6 +860,54 @@ TEST_F(ConferencePage, HistoryRowsFoldUnderTheirConferenceAndOfferTheirKindsMenu
     EXPECT_EQ(1, store.GetRecordCount());
     ASSERT_EQ(1, pRoot->num_children());
     EXPECT_EQ(pList->FindRoom(L"7002"), pRoot->child(0));
+}
+
+// The lists are rebuilt while a menu is open (a call ends, the ten-minute refresh): the menu's command acts on
+// the row the user chose, and keeps nothing of the rows the rebuild freed.
+TEST_F(ConferencePage, MenusOutliveARebuildOfTheirList)
+{
+    World3();
+    ShowList();
+    Node* pChosen = RowOf(L"7001");
+    CMenuWnd* pMenu = pPage->ShowJoinMeetingMenu(pChosen);
+    ASSERT_NE(nullptr, pMenu);
+    logic.RebuildMeetingList();
+    CControlUI* pItem = MenuItem(pMenu, L"AudioCallConf");
+    ASSERT_NE(nullptr, pItem);
+    EXPECT_NE(reinterpret_cast<UINT_PTR>(pChosen), pItem->GetTag()) << "the menu holds a freed row";
+    CControlUI copy;
+    copy = *pItem;
+    copy.SetManager(nullptr, nullptr, false);
+    EXPECT_TRUE(pPage->OnMeetingMenuCommand(&copy));
+    EXPECT_EQ((std::vector<std::string>{"7001 audio"}), calls.joined);
+    CloseMenu(pMenu);
+
+    store.LoadCallHistory();
+    store.AddCallRecord(Conference(L"7001", L"Weekly", world.tNow));
+    store.AddCallRecord(Conference(L"7002", L"Daily", world.tNow + 60));
+    Switch(2);
+    Settle();
+    CHistroyList* pList = dynamic_cast<CHistroyList*>(Find(L"MeetingHistroyList"));
+    ASSERT_NE(nullptr, pList);
+    CHistoryNode* pRoom = pList->FindRoom(L"7002");
+    ASSERT_NE(nullptr, pRoom);
+    pMenu = pPage->ShowHistoryItemMenu(pRoom->data().list_elment);
+    ASSERT_NE(nullptr, pMenu);
+    // Every row goes and comes back.
+    const std::vector<TCallHistoryRecord> kept = store.GetRecords();
+    store.ClearAllRecord(false);
+    for (const TCallHistoryRecord& r : kept)
+        store.AddCallRecord(r);
+    pItem = MenuItem(pMenu, L"DelHistoryMsg");
+    ASSERT_NE(nullptr, pItem);
+    EXPECT_NE(reinterpret_cast<UINT_PTR>(pRoom), pItem->GetTag()) << "the menu holds a freed row";
+    calls.bAnswer = true;
+    copy = *pItem;
+    copy.SetManager(nullptr, nullptr, false);
+    EXPECT_TRUE(pPage->OnHistoryMenuCommand(&copy));
+    ASSERT_EQ(1, store.GetRecordCount());
+    EXPECT_STREQ(L"7001", store.GetRecords()[0].szE164);
+    CloseMenu(pMenu);
 }
 
 TEST_F(ConferencePage, SearchGoesToTheShownListOnlyWhileThePageShows)

@@ -76,11 +76,20 @@ public:
     }
 };
 
+// The contact module's own account record: with or without the recording service.
+class CSelfContact : public CContactStub
+{
+public:
+    TAccountInfo tSelf = {};
+    TAccountInfo* GetSelfDetailInfo() override { return &tSelf; }
+};
+
 class LiveRoomLists : public ::testing::Test
 {
 protected:
     CListTestWindow wnd;
     CFakeLive live;
+    CSelfContact contact;
     CMainLogic mainLogic;
     CMainLogic* pOldMain = nullptr;
     CDialogBuilder builder;
@@ -93,7 +102,8 @@ protected:
     {
         ASSERT_TRUE(wnd.Create(264, 600));
         SetLiveModule(&live);
-        SetConfModules(nullptr, nullptr, nullptr, nullptr);
+        contact.tSelf.bEnableVRS = 1;
+        SetConfModules(nullptr, &contact, nullptr, nullptr);
         pOldMain = g_pMainLogic;
         mainLogic.SetMainWnd(wnd.m_hWnd);
         g_pMainLogic = &mainLogic;
@@ -123,6 +133,7 @@ protected:
         }
         logic.Clear();
         SetLiveModule(nullptr);
+        SetConfModules(nullptr, nullptr, nullptr, nullptr);
         g_pMainLogic = pOldMain;
         wnd.Destroy();
     }
@@ -299,18 +310,23 @@ TEST_F(LiveRoomLists, TheTabsTellTheAccountsRights)
 {
     const struct
     {
-        int bLogin, bLoginOk, bAuthorized, bRight;
+        int bLogin, bLoginOk, bAuthorized, bRight, bService;
         const wchar_t* pszLiveTip;   // null: the list loads
         const wchar_t* pszVodTip;
     } cases[] = {
-        {1, 1, 1, 1, nullptr, nullptr},
-        {0, 0, 0, 0, L"STRING_LIVE_SERV_INVALIDE", L"STRING_LIVE_SERV_INVALIDE"},
-        {1, 0, 0, 0, L"STRING_LIVE_SERV_INVALIDE", L"STRING_LIVE_SERV_INVALIDE"},
-        {1, 1, 1, 0, L"STRING_NO_LIVE_AUTH", L"STRING_VODPLAY_NO_RIGHT"},
+        {1, 1, 1, 1, 1, nullptr, nullptr},
+        {0, 0, 0, 0, 1, L"STRING_LIVE_SERV_INVALIDE", L"STRING_LIVE_SERV_INVALIDE"},
+        {1, 0, 0, 0, 1, L"STRING_LIVE_SERV_INVALIDE", L"STRING_LIVE_SERV_INVALIDE"},
+        {1, 1, 1, 0, 1, L"STRING_NO_LIVE_AUTH", L"STRING_VODPLAY_NO_RIGHT"},
+        // An account that never bought the recording service.
+        {1, 1, 1, 0, 0, L"STRING_NOT_BUY_LIVE", L"STRING_NOT_BUY_PLAY"},
+        {1, 1, 0, 0, 0, L"STRING_NOT_BUY_LIVE", L"STRING_NOT_BUY_PLAY"},
+        {0, 0, 0, 0, 0, L"STRING_LIVE_SERV_INVALIDE", L"STRING_LIVE_SERV_INVALIDE"},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.bLogin * 1000 + c.bLoginOk * 100 + c.bAuthorized * 10 + c.bRight);
+        SCOPED_TRACE(c.bLogin * 10000 + c.bLoginOk * 1000 + c.bAuthorized * 100 + c.bRight * 10 + c.bService);
+        contact.tSelf.bEnableVRS = c.bService;
         live.bLogin = c.bLogin, live.bLoginOk = c.bLoginOk, live.bAuthorized = c.bAuthorized;
         live.bLiveRight = live.bVodRight = c.bRight;
         live.nLiveRefreshes = live.nVodRefreshes = 0;
@@ -338,7 +354,7 @@ TEST_F(LiveRoomLists, TheTabsTellTheAccountsRights)
         EXPECT_TRUE(Find(L"BtnLive")->IsEnabled());
         EXPECT_FALSE(Find(L"BtnVodRoom")->IsEnabled());
         if (c.pszLiveTip && !c.bRight && c.bLoginOk)
-            wnd.SaveShot(L"vod_no_right.bmp");
+            wnd.SaveShot(c.bService ? L"vod_no_right.bmp" : L"vod_not_bought.bmp");
     }
 }
 
@@ -420,7 +436,7 @@ protected:
         SetLiveViewHooks(nullptr);
         g_pLiveState = &liveState;
         g_pVodPlayState = &vodState;
-        SetConfModules(&conf, nullptr, nullptr, nullptr);
+        SetConfModules(&conf, &contact, nullptr, nullptr);
         TConfPageEnv env = {};
         env.pfnConfirm = RecordConfirm;
         CConferencePage::SetEnv(env);
@@ -571,6 +587,108 @@ TEST_F(OpeningRooms, TheConfirmationsFollowWhatIsWatched)
     pPage->OnOpenLive(LiveNode(1));
     EXPECT_TRUE(g_vecAsked.empty());
     EXPECT_EQ(0, liveState.GetRoomNumber());
+}
+
+// A rebuilt list takes its rows with it: the row that had the open button and the icon the pointer rested on
+// are forgotten, whether rooms remain or not, so that the next hover or timer touches nothing freed.
+TEST_F(OpeningRooms, ARebuiltListLeavesNothingPointingAtItsOldRows)
+{
+    const struct
+    {
+        const char* pszWhat;
+        bool bVod, bEmpty;
+    } cases[] = {{"live, emptied", false, true}, {"live, other rooms", false, false},
+                 {"VOD, emptied", true, true}, {"VOD, other rooms", true, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        live.live = {LiveRoom(5, "Hall"), LiveRoom(6, "Stage")};
+        live.vod = {VodRoom(31, "Town hall"), VodRoom(32, "Training")};
+        c.bVod ? ShowVod() : ShowLive();
+        CRoomRowList* pList = c.bVod ? static_cast<CRoomRowList*>(VodList()) : LiveList();
+        ASSERT_EQ(2, pList->GetCount());
+        CContainerUI* pRow = dynamic_cast<CContainerUI*>(pList->GetItemAt(0));
+        ASSERT_NE(nullptr, pRow);
+        pPage->OnRoomItemEnter(pRow, c.bVod);
+        pPage->OnRoomItemLeave(pRow);
+        ASSERT_EQ(pRow, pPage->GetHoverRow());
+        if (c.bVod)
+            wnd.m_pm.SendNotify(pRow->FindSubControl(L"vodplayroomicon"), L"mouseenter");
+
+        if (c.bVod)
+        {
+            live.vod = c.bEmpty ? std::vector<TVodRoomInfo>{} : std::vector<TVodRoomInfo>{VodRoom(33, "Review")};
+            logic.UpdateVodRooms();
+            PumpPosted();
+        }
+        else
+        {
+            live.live = c.bEmpty ? std::vector<TLiveRoomInfo>{} : std::vector<TLiveRoomInfo>{LiveRoom(7, "Review")};
+            logic.UpdateLiveRooms();
+        }
+        ASSERT_EQ(c.bEmpty ? 0 : 1, pList->GetCount());
+        ASSERT_EQ(nullptr, pPage->GetHoverRow()) << "a freed row is kept as the hovered one";
+        EXPECT_EQ(0, pPage->GetHoverButtonCount());
+        bool bIconOfARow = false;
+        for (int i = 0; i < VodList()->GetCount(); ++i)
+            if (CContainerUI* p = dynamic_cast<CContainerUI*>(VodList()->GetItemAt(i)))
+                bIconOfARow |= reinterpret_cast<UINT_PTR>(p->FindSubControl(L"vodplayroomicon")) == pRoot->GetTag();
+        ASSERT_TRUE(pRoot->GetTag() == 0 || bIconOfARow) << "the root's tag keeps a freed icon";
+        // Every timer of the page reads the tag; the next hover takes the buttons off the old row.
+        for (UINT uId : {TIMER_MEETING_RETRY, TIMER_PLAY_INFO_SHOW, TIMER_PLAY_INFO_HIDE, TIMER_CONF_INFO_HIDE})
+            wnd.m_pm.SendNotify(pRoot, L"timer", uId);
+        EXPECT_EQ(nullptr, pPage->GetPlayInfoDlg());
+        if (!c.bEmpty)
+        {
+            pPage->OnRoomItemEnter(pList->GetItemAt(0), c.bVod);
+            EXPECT_EQ(1, pPage->GetHoverButtonCount());
+        }
+        // The next case starts from the meeting list.
+        Show(&CConferencePage::ShowMeetingList);
+    }
+}
+
+// The ten-minute timers ask for the rooms again, so that rooms that ended leave the list.
+TEST_F(OpeningRooms, TheTenMinuteTimersRefreshTheRooms)
+{
+    ShowLive();
+    ASSERT_EQ(2, LiveList()->GetCount());
+    live.live = {LiveRoom(6, "Stage")};
+    const int nLive = live.nLiveRefreshes;
+    wnd.m_pm.SendNotify(pRoot, L"timer", TIMER_LIVE_REFRESH);
+    EXPECT_EQ(nLive + 1, live.nLiveRefreshes);
+    // The module answers what was asked.
+    if (live.nLiveRefreshes > nLive)
+        logic.UpdateLiveRooms();
+    EXPECT_EQ((std::vector<std::wstring>{L"Stage"}), VisibleNames(LiveList(), L"liveroomname"));
+
+    ShowVod();
+    ASSERT_EQ(1, VodList()->GetCount());
+    live.vod.clear();
+    const int nVod = live.nVodRefreshes;
+    wnd.m_pm.SendNotify(pRoot, L"timer", TIMER_VOD_REFRESH);
+    EXPECT_EQ(nVod + 1, live.nVodRefreshes);
+    if (live.nVodRefreshes > nVod)
+    {
+        logic.UpdateVodRooms();
+        PumpPosted();
+    }
+    EXPECT_EQ(0, VodList()->GetCount());
+    EXPECT_EQ(Eng(L"STRING_VODPLAY_NO_RESOURCE"), Text(L"VodPlayTipNoteText"));
+}
+
+// A double click on a live or programme row opens it, as its open button does.
+TEST_F(OpeningRooms, ADoubleClickOnARoomOpensIt)
+{
+    ShowLive();
+    wnd.m_pm.SendNotify(LiveNode(1)->data().list_elment, L"itemactivate");
+    EXPECT_TRUE(CLiveState::IsWatching());
+    EXPECT_EQ(6, liveState.GetRoomNumber());
+    ShowVod();
+    wnd.m_pm.SendNotify(VodList()->NodeAt(0)->data().list_elment, L"itemactivate");
+    EXPECT_TRUE(CVodPlayState::IsPlaying());
+    EXPECT_EQ(31, vodState.GetRoomNumber());
+    EXPECT_FALSE(CLiveState::IsWatching()) << "the programme asked to close the live room";
 }
 
 // The pointer resting on a programme's icon for a second shows the room's information beside the list; the label
