@@ -20,6 +20,7 @@
 #include "popup/QuitConfOrLiveTipDlg.h"
 #include "video/LiveState.h"
 #include "video/VideoCtrlLogic.h"
+#include "whiteboard/WbSaveConfirm.h"
 
 using namespace LumoraCore;
 
@@ -220,6 +221,10 @@ int CConfNotifyPage::ConfirmCallDown()
         SetWindowPos(hPopup, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         return 1;
     }
+    // Unsaved whiteboards are asked about first, as the video window's hang-up does; that question hangs up
+    // itself or keeps the call.
+    if (ConfirmSaveWbBeforeLeaveConf(false) == 1)
+        return 1;
     IMtcConf* pConf = ConfLogicConf();
     if (pConf && pConf->IsCalling())
     {

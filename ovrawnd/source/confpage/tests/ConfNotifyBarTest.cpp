@@ -15,8 +15,11 @@
 #include "conference/tests/ModuleStubs.h"
 #include "confpage/ConfNotifyPage.h"
 #include "organization/tests/ListTestWindow.h"
+#include "popup/MessageBoxDlg.h"
 #include "video/LiveState.h"
 #include "video/VideoCtrlLogic.h"
+#include "video/tests/FakeWhiteBoard.h"
+#include "whiteboard/WbSaveConfirm.h"
 
 using namespace LumoraCore;
 
@@ -34,7 +37,8 @@ TBarCalls* g_pBarCalls = nullptr;
 class CBarConf : public CConfStub
 {
 public:
-    int bCalling = 0, bP2P = 0, bMConf = 0, bAudio = 0;
+    int bCalling = 0, bP2P = 0, bMConf = 0, bAudio = 0, nQuits = 0;
+    uint32_t QuitConf(uint32_t) override { return ++nQuits, 0; }
     int IsCalling() override { return bCalling; }
     int IsInP2PConf() override { return bP2P; }
     int IsInMConf() override { return bMConf; }
@@ -220,6 +224,77 @@ TEST_F(ConfNotifyBar, ConfirmsTheHangUpByWhatRuns)
         EXPECT_EQ(c.bLiveAfter, CLiveState::IsWatching()) << c.pszWhat;
         EXPECT_EQ(c.bVodAfter, CVodPlayState::IsPlaying()) << c.pszWhat;
     }
+}
+
+// Whiteboards not saved yet are asked about before the hang-up's own confirmation; that question hangs up
+// itself or keeps the conference.
+struct TWbPlay
+{
+    int bNeedSave = 0;
+    UINT nAnswer = 0;
+    int nAsked = 0;
+    std::vector<std::string> calls;
+};
+TWbPlay g_wbPlay;
+conftest::CFakeWhiteBoard g_wbModule;
+
+TEST_F(ConfNotifyBar, UnsavedWhiteboardsAreAskedAboutBeforeTheHangUp)
+{
+    static const TWbLibrary lib = {
+        [](const tagTDCSCreateConf_Api*) { return 1; },
+        []() -> BOOL { return FALSE; },
+        []() {},
+        [](BOOL* pb, wchar_t* psz, int n) {
+            *pb = FALSE;
+            wcsncpy(psz, L"tab-1", static_cast<size_t>(n) - 1);
+            return g_wbPlay.bNeedSave;
+        },
+        [](const wchar_t*, wchar_t* psz, int n) { wcsncpy(psz, L"plan", static_cast<size_t>(n) - 1); },
+        [](const wchar_t*, const wchar_t*) { return 1; },
+        [](const wchar_t*) { return 1; },
+        [](BOOL b) { g_wbPlay.calls.push_back(b ? "autosave on" : "autosave off"); },
+        [](const char*, int) { g_wbPlay.calls.push_back("end"); },
+        [](const char*, int, int) { g_wbPlay.calls.push_back("quit"); },
+    };
+    static const TWbSaveUi ui = {[]() -> IMtcWhiteBoard* { return &g_wbModule; },
+                                 [](const wchar_t*, int) { return ++g_wbPlay.nAsked, g_wbPlay.nAnswer; },
+                                 [](const wchar_t*, std::wstring&, bool& b) { return b = false, false; },
+                                 [](std::wstring&) { return 0; }};
+    SetWbLibraryForTest(&lib);
+    SetWbSaveUiForTest(&ui);
+    g_wbModule.bInDcs = 1;
+    conf.bMConf = 1;
+    const struct
+    {
+        const char* pszWhat;
+        int bNeedSave;
+        UINT nAnswer;
+        int nWbAsked;
+        std::vector<int> confirmed;   // the hang-up confirmation's kinds asked
+        std::vector<std::string> wb;
+        int nQuits, nCallDowns;        // left by the whiteboard's question, or by the bar after its confirmation
+    } cases[] = {
+        {"not saved, left", 1, MSGBOX_RESULT_WB_NOT_SAVE, 1, {}, {"autosave off"}, 1, 0},
+        {"not saved, cancelled", 1, 2, 1, {}, {}, 0, 0},
+        {"nothing to save", 0, 0, 0, {1}, {}, 0, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        calls = TBarCalls();
+        g_wbPlay = TWbPlay();
+        g_wbPlay.bNeedSave = c.bNeedSave;
+        g_wbPlay.nAnswer = c.nAnswer;
+        conf.nQuits = 0;
+        EXPECT_EQ(1, pBar->ConfirmCallDown());
+        EXPECT_EQ(c.nQuits, conf.nQuits);
+        EXPECT_EQ(c.nCallDowns, calls.nCallDowns);
+        EXPECT_EQ(c.nWbAsked, g_wbPlay.nAsked);
+        EXPECT_EQ(c.confirmed, calls.asked);
+        EXPECT_EQ(c.wb, g_wbPlay.calls);
+    }
+    SetWbLibraryForTest(nullptr);
+    SetWbSaveUiForTest(nullptr);
 }
 
 TEST_F(ConfNotifyBar, AnswersAChatWindowsHangUpRequest)
