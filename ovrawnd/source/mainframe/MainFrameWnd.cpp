@@ -120,6 +120,17 @@ void CloseOpenDialogs()
     }
 }
 
+// The exit sequence can wait seconds for the loaders: nothing of the program stays on the screen meanwhile.
+// The notices go first: one still sliding in would show itself again.
+void HideForQuit(CVideoWnd* pDetached)
+{
+    if (g_pMainLogic)
+        g_pMainLogic->HideAllPops();
+    HideProcessWindows();
+    if (pDetached && ::IsWindow(pDetached->GetHWND()))
+        ::ShowWindow(pDetached->GetHWND(), SW_HIDE);
+}
+
 
 // Without the watchdog a log-out would end as a silent quit: the user is told
 // before the program goes. The box closes by itself.
@@ -422,16 +433,20 @@ void CMainFrameWnd::Exit()
         PostMessage(WM_EXIT_PROGRAM, 0, 0);
 }
 
-bool CMainFrameWnd::PrepareQuit()
+bool CMainFrameWnd::PrepareQuit(bool bQuit)
 {
-    if (g_pMainLogic && !g_pMainLogic->ConfirmQuitInCall(true))
+    if (CLiveState::IsWatching())
+        CLiveState::StopLive();
+    if (g_pMainLogic && !g_pMainLogic->ConfirmQuitInCall(bQuit))
         return false;
+    HideForQuit(m_pVideoWnd);
     CloseOpenDialogs();
     return true;
 }
 
 void CMainFrameWnd::ExitForRepeatLogin()
 {
+    HideForQuit(m_pVideoWnd);
     CloseOpenDialogs();
     PostMessage(WM_EXIT_PROGRAM, 2, 0);
 }
@@ -466,6 +481,8 @@ LRESULT CMainFrameWnd::OnExitProgram(WPARAM wParam, LPARAM, bool& bHandled)
     WriteContactLog(szModeLine);
     if (dwWatcher != 0 && (nMode == 1 || nMode == 2))
         TellRestartFailed(dwWatcher);
+    if (g_pMainLogic)
+        g_pMainLogic->HideAllPops();
     ::ShowWindow(m_hWnd, SW_HIDE);
     // From here on a crash no longer raises the crash alert.
     g_bCrashAlert = 0;
@@ -627,10 +644,8 @@ bool CMainFrameWnd::OnMenuLogOut(TNotifyUI&)
     WriteContactLog(L"[CMainFrameWnd::OnMenuLogOut]用户注销登录");
     ::KillTimer(m_hWnd, kTimerAfterLogin);
     ::KillTimer(m_hWnd, kTimerOnline);
-    if (g_pMainLogic && !g_pMainLogic->ConfirmQuitInCall(false))
-        return true;
-    CloseOpenDialogs();
-    PostMessage(WM_EXIT_PROGRAM, 1, 0);
+    if (PrepareQuit(false))
+        PostMessage(WM_EXIT_PROGRAM, 1, 0);
     return true;
 }
 

@@ -117,7 +117,8 @@ public:
     void RecordVLCurPos();
     // Asks about a running call and closes every open dialog; false stops
     // the quit.
-    bool PrepareQuit();
+    // bQuit false for a log-out, which asks its own question during a call.
+    bool PrepareQuit(bool bQuit = true);
     // The update window, made hidden by Init and kept for the whole run.
     CUpdateMainDlg* GetUpdateDlg() const { return m_pUpdateDlg; }
     // The device notices of the last plug event of each kind (null: none).

@@ -175,21 +175,31 @@ DWORD WINAPI OpenProductSite(void*)
 
 namespace {
 
+// A window of another thread of the process is hidden without waiting for it: a worker that does not pump
+// its messages now must not hold up the quit.
+void HideOwnWindow(HWND hwnd, DWORD tid)
+{
+    if (tid == GetCurrentThreadId())
+        ShowWindow(hwnd, SW_HIDE);
+    else
+        ShowWindowAsync(hwnd, SW_HIDE);
+}
+
 BOOL CALLBACK HideChild(HWND hwnd, LPARAM)
 {
     DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
+    const DWORD tid = GetWindowThreadProcessId(hwnd, &pid);
     if (pid == GetCurrentProcessId())
-        ShowWindow(hwnd, SW_HIDE);
+        HideOwnWindow(hwnd, tid);
     return TRUE;
 }
 
 BOOL CALLBACK HideTopLevel(HWND hwnd, LPARAM)
 {
     DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
+    const DWORD tid = GetWindowThreadProcessId(hwnd, &pid);
     if (pid == GetCurrentProcessId()) {
-        ShowWindow(hwnd, SW_HIDE);
+        HideOwnWindow(hwnd, tid);
         // Enumerates every descendant, so children of children are hidden too.
         EnumChildWindows(hwnd, HideChild, 0);
     }

@@ -29,6 +29,7 @@
 #include "mainframe/TraySettingTipDlg.h"
 #include "log/StandInLog.h"
 #include "popup/MessageBoxDlg.h"
+#include "popup/PopContainerDlg.h"
 #include "video/VideoCtrlLogic.h"
 #include "IMtcContact.h"
 #include "ContactRecords.h"
@@ -666,9 +667,60 @@ TEST_F(MainFrameTest, CloseEndsByLoginStateQuestionAndRememberedChoice)
         EXPECT_EQ(0u, GetDialogList()->GetDialogCount()) << "the dialog left the list";
         const bool bExit = TakePosted(m_hFrame, WM_EXIT_PROGRAM);
         EXPECT_EQ(c.nEnd == EXIT, bExit);
-        EXPECT_EQ(c.nEnd != HIDE, IsWindowVisible(m_hFrame) != FALSE);
+        // An exit takes the window off the screen at once, before its sequence runs.
+        EXPECT_EQ(c.nEnd == NOTHING, IsWindowVisible(m_hFrame) != FALSE);
         CloseFrame();
     }
+}
+
+// Quitting, logging out and a login elsewhere take everything of the program off the screen before the exit
+// sequence (which can wait seconds for the loaders): the notices, the detached video window, the main window;
+// a watched live room stops.
+TEST_F(MainFrameTest, QuitAndLogOutLeaveNoWindowOnTheScreen)
+{
+    CFakeMtcSeam seam;
+    seam.m_bLogin = true;
+    CSeamScope scope(&seam);
+    CPopContainerDlg::SetScreenSaverQuery([]() { return false; });
+    const struct
+    {
+        const wchar_t* pszItem;   // null: the session receiver's login elsewhere
+        WPARAM wMode;
+        bool bLiveStops;
+    } cases[] = {{L"menu_exit", 0, true}, {L"traymenu_exit", 0, true}, {L"menu_logout", 1, true}, {nullptr, 2, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszItem ? c.pszItem : L"login elsewhere");
+        OpenFrame();
+        GoToView(VIEW_CONF_SPLIT);
+        ASSERT_TRUE(DetachedWnd());
+        ::ShowWindow(DetachedWnd(), SW_SHOWNOACTIVATE);
+        g_pMainLogic->ShowLoginFailPop();
+        CPopContainerDlg* pPop = g_pMainLogic->GetPopContainer(CMainLogic::POP_LOGIN_FAIL);
+        ASSERT_NE(nullptr, pPop);
+        // Caught while it slides in.
+        ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(pPop->GetHWND()) != FALSE; }, 30000));
+        CLiveState::SetWatching(true);
+        if (c.pszItem)
+        {
+            CControlUI item;
+            item.SetName(c.pszItem);
+            m_pFrame->GetPaintManagerPtr()->SendNotify(&item, L"itemclick");
+        }
+        else
+            m_pFrame->ExitForRepeatLogin();
+        WPARAM wMode = 99;
+        EXPECT_TRUE(TakePosted(m_hFrame, WM_EXIT_PROGRAM, &wMode));
+        EXPECT_EQ(c.wMode, wMode);
+        EXPECT_FALSE(IsWindowVisible(m_hFrame));
+        EXPECT_FALSE(IsWindowVisible(DetachedWnd()));
+        EXPECT_FALSE(IsWindowVisible(pPop->GetHWND()));
+        EXPECT_EQ(CPopContainerDlg::STATE_HIDDEN, pPop->GetSlideState()) << "a sliding notice would come back";
+        EXPECT_EQ(!c.bLiveStops, CLiveState::IsWatching());
+        CLiveState::SetWatching(false);
+        CloseFrame();
+    }
+    CPopContainerDlg::SetScreenSaverQuery(nullptr);
 }
 
 TEST_F(MainFrameTest, QuitForUpdateExitsWithoutAsking)
