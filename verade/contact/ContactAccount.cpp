@@ -335,18 +335,26 @@ int CContact::SendListByStrQueryCmd(const void* ptQuery)
 void CContact::OnGetListByStrQueryRsp(void* p1, void* p2)
 {
     TZqvRestHeader tHeader;
+    TZqvListByStrPage tPage;
+    const size_t nPageAt = offsetof(TZqvListByStrPage, dwCount);
+    const uint32_t dwLen2 = GetBodyLen2();
     uint32_t dwCount = 0;
-    if (!ReadRecord(p1, GetBodyLen1(), tHeader) || tHeader.dwErrorID != ZQVMT_REST_OK ||
-        !ReadCounted(L"OnGetListByStrQueryRsp", p2, GetBodyLen2(), sizeof(TAccountInfo), 0xFFFFFFFFu,
-                     dwCount))
+    if (!ReadRecord(p1, GetBodyLen1(), tHeader) || tHeader.dwErrorID != ZQVMT_REST_OK || !p2 ||
+        dwLen2 < sizeof(tPage) ||
+        !ReadCounted(L"OnGetListByStrQueryRsp", static_cast<const uint8_t*>(p2) + nPageAt,
+                     static_cast<uint32_t>(dwLen2 - nPageAt), sizeof(TAccountInfo), 0xFFFFFFFFu, dwCount))
     {
         ContactLogF(L"[error][CContact::OnGetListByStrQueryRsp]没有查询到相应的联系人");
         Notify(MTC_UI_LIST_BY_STR_QUERY_NACK, 0, 0);
         return;
     }
     ContactLogF(L"[CContact::OnGetListByStrQueryRsp]模糊搜索联系人成功应答");
-    // The receiver reads as many records as the count says: hand it the count that fits the body.
-    std::vector<uint8_t> block = CountedCopy(p2, dwCount, sizeof(TAccountInfo));
+    // The total ahead of the page, then as many records as fit the body.
+    memcpy(&tPage, p2, sizeof(tPage));
+    std::vector<uint8_t> page = CountedCopy(static_cast<const uint8_t*>(p2) + nPageAt, dwCount, sizeof(TAccountInfo));
+    std::vector<uint8_t> block(nPageAt + page.size());
+    memcpy(block.data(), &tPage, nPageAt);
+    memcpy(block.data() + nPageAt, page.data(), page.size());
     Notify(MTC_UI_LIST_BY_STR_QUERY_ACK, AccW(block.data()), 0);
 }
 

@@ -47,7 +47,7 @@
 #define MTC_UI_GET_DEPARTMENT_VER_INFO_ACK        12303   // low 32 bits of the version, 0
 #define MTC_UI_GET_DEPARTMENT_VER_INFO_NACK       12304   // 0, 0
 #define MTC_UI_API_DISCONNECT_NTF                 12307   // 0, 0
-#define MTC_UI_LIST_BY_STR_QUERY_ACK              12313   // count + employee records, 0
+#define MTC_UI_LIST_BY_STR_QUERY_ACK              12313   // total, at 72 count + employee records, 0
 #define MTC_UI_LIST_BY_STR_QUERY_NACK             12314   // 0, 0
 #define MTC_UI_ACCOUNT_INFO_QUERY_ACK             12315   // count + employee records, caller value address
 #define MTC_UI_ACCOUNT_INFO_QUERY_NACK            12316   // answer header, caller value address

@@ -20,19 +20,19 @@ const size_t kAccountWidth = 51;
 const size_t kE164Field = 51;
 const size_t kE164Width = 33;
 
-// The answer's records, as many as the block really holds and at most a page.
-std::vector<TAccountInfo> ReadPage(const std::vector<uint8_t>& block)
+// The records of the page at nAt, as many as the block really holds and at most a page.
+std::vector<TAccountInfo> ReadPage(const std::vector<uint8_t>& block, size_t nAt = 0)
 {
     std::vector<TAccountInfo> v;
-    if (block.size() < sizeof(uint32_t))
+    if (block.size() < nAt + sizeof(uint32_t))
         return v;
     uint32_t dwCount = 0;
-    memcpy(&dwCount, block.data(), sizeof(dwCount));
-    const size_t nFit = (block.size() - sizeof(uint32_t)) / sizeof(TAccountInfo);
+    memcpy(&dwCount, block.data() + nAt, sizeof(dwCount));
+    const size_t nFit = (block.size() - nAt - sizeof(uint32_t)) / sizeof(TAccountInfo);
     const size_t n = std::min<size_t>(std::min<size_t>(dwCount, nFit), CFuzzyQueryLogic::kPageSize);
     v.resize(n);
     if (n)
-        memcpy(v.data(), block.data() + sizeof(uint32_t), n * sizeof(TAccountInfo));
+        memcpy(v.data(), block.data() + nAt + sizeof(uint32_t), n * sizeof(TAccountInfo));
     for (TAccountInfo& a : v)
     {
         // Every text is read as a terminated field.
@@ -129,17 +129,21 @@ void CFuzzyQueryLogic::OnListResult(const std::vector<uint8_t>& block)
 {
     if (m_bExact || m_nState != STATE_SENT)
         return;
-    const std::vector<TAccountInfo> page = ReadPage(block);
+    uint32_t dwTotal = 0;
+    if (block.size() >= sizeof(dwTotal))
+        memcpy(&dwTotal, block.data(), sizeof(dwTotal));
+    const std::vector<TAccountInfo> page = ReadPage(block, kPageAt);
     m_nReceived += static_cast<uint32_t>(page.size());
-    m_vResults.insert(m_vResults.end(), page.begin(), page.end());
-    // A full page may have more behind it; a short one ends the search.
-    m_nState = page.size() == kPageSize ? STATE_MORE : STATE_COMPLETE;
-    if (m_vResults.empty())
+    if (dwTotal == 0)
     {
         m_nState = STATE_FAILED;
         Tell(WM_FUZZY_QUERY_FAILED, 0);
         return;
     }
+    // The answer's total tells whether more pages follow: a last page that happens to be full asks for no
+    // empty one after it. An answer with no record ends the search whatever it claims.
+    m_nState = m_nReceived < dwTotal && !page.empty() ? STATE_MORE : STATE_COMPLETE;
+    m_vResults.insert(m_vResults.end(), page.begin(), page.end());
     Tell(WM_FUZZY_QUERY_RESULT, 1);
 }
 

@@ -30,6 +30,8 @@ public:
         STATE_FAILED = 4,
     };
     static const uint32_t kPageSize = 6;
+    // A text search's answer: the matches in all at 0, the page (a count, then records) at 72.
+    static const size_t kPageAt = 72;
 
     static CFuzzyQueryLogic& Instance();
     void SetNotifyWindow(HWND hWnd) { m_hWnd = hWnd; }
@@ -45,7 +47,8 @@ public:
     size_t GetResultCount() const { return m_vResults.size(); }
     int GetState() const { return m_nState; }
 
-    // Answers, from the contact receiver: a count, then account records.
+    // Answers, from the contact receiver: a count, then account records; a text search's answer has the
+    // matches in all before its page.
     void OnListResult(const std::vector<uint8_t>& block);
     void OnListRefused();
     void OnAccountResult(const std::vector<uint8_t>& block, HWND hAsking);

@@ -76,18 +76,20 @@ void UpdatePresence(const TContactState& tState, bool bArchOnlyWhenLoaded)
 }
 
 // A block of the contact module: a 32-bit count and that many records of nRecord bytes.
-std::vector<uint8_t> CopyCountedBlock(WPARAM wParam, size_t nRecord)
+// The answer up to its count (at nCountAt), the count and as many records as it says, at most a batch.
+std::vector<uint8_t> CopyCountedBlock(WPARAM wParam, size_t nRecord, size_t nCountAt = 0)
 {
     std::vector<uint8_t> block;
     if (!wParam)
         return block;
+    const uint8_t* pBody = reinterpret_cast<const uint8_t*>(wParam);
     uint32_t dwCount = 0;
-    memcpy(&dwCount, reinterpret_cast<const void*>(wParam), sizeof(dwCount));
+    memcpy(&dwCount, pBody + nCountAt, sizeof(dwCount));
     if (dwCount > kMaxBatchRecords)
         dwCount = kMaxBatchRecords;
-    block.resize(sizeof(dwCount) + dwCount * nRecord);
-    memcpy(block.data(), reinterpret_cast<const void*>(wParam), block.size());
-    memcpy(block.data(), &dwCount, sizeof(dwCount));
+    block.resize(nCountAt + sizeof(dwCount) + dwCount * nRecord);
+    memcpy(block.data(), pBody, block.size());
+    memcpy(block.data() + nCountAt, &dwCount, sizeof(dwCount));
     return block;
 }
 
@@ -914,7 +916,7 @@ LRESULT CContactMsgRecver::OnListByStrQueryAck(WPARAM wParam, LPARAM, bool& bHan
     HWND hSearch = CFuzzyQueryLogic::Instance().GetWnd();
     if (!hSearch || !::IsWindowVisible(hSearch))
         return 0;
-    const std::vector<uint8_t> block = CopyCountedBlock(wParam, sizeof(TAccountInfo));
+    const std::vector<uint8_t> block = CopyCountedBlock(wParam, sizeof(TAccountInfo), CFuzzyQueryLogic::kPageAt);
     if (!block.empty())
         CFuzzyQueryLogic::Instance().OnListResult(block);
     return 0;

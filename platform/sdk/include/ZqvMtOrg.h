@@ -18,7 +18,7 @@
 #define EV_ZQVMT_DEPARTMENT_USER_FIN        6079  // header
 #define EV_ZQVMT_DEPARTMENT_ALL_USER_ACK    6080  // as 6078
 #define EV_ZQVMT_DEPARTMENT_ALL_USER_FIN    6081  // header
-#define EV_ZQVMT_LIST_BY_STR_RSP            6088  // header, u32 count + tagTMTWbParse_Zorvik_User_Api[]
+#define EV_ZQVMT_LIST_BY_STR_RSP            6088  // header, TZqvListByStrPage + tagTMTWbParse_Zorvik_User_Api[]
 #define EV_ZQVMT_COMPANY_EMPLOYEE_COUNT_ACK 6090  // header, u32 count
 #define EV_ZQVMT_ACCOUNT_INFO_ACK           6091  // header, TAccountInfo
 #define EV_ZQVMT_UPDATE_ACCOUNT_INFO_ACK    6092  // header
@@ -44,6 +44,17 @@ struct TZqvListByStrQuery
 };
 static_assert(sizeof(TZqvListByStrQuery) == 140, "text search is 140 bytes");
 #define ZQVMT_LIST_BY_STR_PAGE_MAX 50
+
+// The head of a text search's answer: how many users match in all, then the
+// page's count; the page's TAccountInfo records follow it.
+struct TZqvListByStrPage
+{
+    u32 dwTotal;
+    u8 abyReserved[68];
+    u32 dwCount;
+};
+static_assert(sizeof(TZqvListByStrPage) == 76, "text search answer head is 76 bytes");
+static_assert(offsetof(TZqvListByStrPage, dwCount) == 72, "the page at 72");
 
 // Account information of up to five users by jid, answered by 6083.
 #define ZQVMT_USER_INFO_QUERY_MAX 5

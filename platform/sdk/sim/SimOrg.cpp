@@ -310,6 +310,18 @@ u32 CSimOrg::OnCall(const std::string& func, u32 dwArg, const void* pRecord, u32
         if (bText && err == kOrgOk && nMatches == 0)
             err = kOrgNotFound;
         std::vector<u8> body = SimCountedBody(found, 0, err == kOrgOk ? found.size() : 0);
+        if (bText)
+        {
+            // The text search's answer tells the matches in all before its page.
+            TZqvListByStrPage head = {};
+            head.dwTotal = err == kOrgOk ? static_cast<u32>(nMatches) : 0;
+            head.dwCount = err == kOrgOk ? static_cast<u32>(found.size()) : 0;
+            std::vector<u8> paged(sizeof(head) + body.size() - 4);
+            memcpy(paged.data(), &head, sizeof(head));
+            if (body.size() > 4)
+                memcpy(paged.data() + sizeof(head), body.data() + 4, body.size() - 4);
+            body.swap(paged);
+        }
         OrgRaiseHeader(evt, err, body.data(), static_cast<u32>(body.size()));
     }
     return ZQVMT_OK;

@@ -2,6 +2,7 @@
 // its documented position, and each reached through the exported getter.
 #include "ContactTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -309,8 +310,30 @@ TEST_F(ContactSlotCallTest, EveryOperationAnswersThroughTheExportedGetter)
     TZqvListByStrQuery query;
     memset(&query, 0, sizeof(query));
     strcpy(query.achText, "Eve");
+    // The answer: the matches in all, then at 72 the page's count and records.
+    TestSupport::SetRecordCopier([](TSeenMsg& m) {
+        if (m.uId != MTC_UI_LIST_BY_STR_QUERY_ACK || !m.wParam)
+            return;
+        const unsigned char* b = reinterpret_cast<const unsigned char*>(m.wParam);
+        uint32_t dwCount = 0;
+        memcpy(&dwCount, b + 72, 4);
+        m.record.assign(b, b + 76 + std::min<uint32_t>(dwCount, 6) * sizeof(TAccountInfo));
+    });
     c->SendListByStrQueryCmd(&query);                                               // 65
     ASSERT_TRUE(PumpUntil([&] { return CountSeen(MTC_UI_LIST_BY_STR_QUERY_ACK) > 0; }));
+    TestSupport::SetRecordCopier(nullptr);
+    {
+        const std::vector<unsigned char> block = TestSupport::SeenOf(MTC_UI_LIST_BY_STR_QUERY_ACK).back().record;
+        ASSERT_GE(block.size(), 76u + sizeof(TAccountInfo));
+        uint32_t dwTotal = 0, dwCount = 0;
+        memcpy(&dwTotal, block.data(), 4);
+        memcpy(&dwCount, block.data() + 72, 4);
+        EXPECT_EQ(1u, dwTotal);
+        EXPECT_EQ(1u, dwCount);
+        TAccountInfo tFound;
+        memcpy(&tFound, block.data() + 76, sizeof(tFound));
+        EXPECT_STREQ("eve@im.test", tFound.achJid);
+    }
     TZqvConditionQuery condition;
     memset(&condition, 0, sizeof(condition));
     strcpy(reinterpret_cast<char*>(condition.abyCondition), "eve@im.test");

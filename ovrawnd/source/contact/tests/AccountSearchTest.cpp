@@ -77,6 +77,16 @@ std::vector<uint8_t> Page(uint32_t dwCount, int nFirst, int nCarried)
     return b;
 }
 
+// A text search's answer as the receiver passes it: the matches in all, then at 72 the page.
+std::vector<uint8_t> ListPage(uint32_t dwTotal, uint32_t dwCount, int nFirst, int nCarried)
+{
+    std::vector<uint8_t> b(CFuzzyQueryLogic::kPageAt, 0);
+    memcpy(b.data(), &dwTotal, 4);
+    const std::vector<uint8_t> page = Page(dwCount, nFirst, nCarried);
+    b.insert(b.end(), page.begin(), page.end());
+    return b;
+}
+
 class AccountSearch : public ::testing::Test
 {
 protected:
@@ -165,7 +175,7 @@ TEST_F(AccountSearch, ThirteenDigitsOrAnAddressAskExactlyAnythingElseSearchesTex
 TEST_F(AccountSearch, BlanksStartNoQueryAndChangeNothing)
 {
     ASSERT_TRUE(Logic().StartQuery(L"Wang"));
-    Logic().OnListResult(Page(1, 0, 1));
+    Logic().OnListResult(ListPage(1, 1, 0, 1));
     m_seam.sent.clear();
     EXPECT_FALSE(Logic().StartQuery(L"   \t "));
     EXPECT_FALSE(Logic().StartQuery(L""));
@@ -187,7 +197,7 @@ TEST_F(AccountSearch, FourteenMatchesComeInPagesOfSixSixAndTwo)
         ASSERT_EQ(static_cast<size_t>(i + 1), m_seam.sent.size());
         EXPECT_EQ(static_cast<uint32_t>(nFirst), Word(m_seam.sent.back(), offsetof(TZqvListByStrQuery, dwStart)));
         EXPECT_EQ("User", TextOf(m_seam.sent.back()));
-        Logic().OnListResult(Page(static_cast<uint32_t>(pages[i]), nFirst, pages[i]));
+        Logic().OnListResult(ListPage(14, static_cast<uint32_t>(pages[i]), nFirst, pages[i]));
         nFirst += pages[i];
         EXPECT_EQ(states[i], Logic().GetState());
         EXPECT_EQ(static_cast<size_t>(nFirst), Logic().GetResults().size());
@@ -201,10 +211,34 @@ TEST_F(AccountSearch, FourteenMatchesComeInPagesOfSixSixAndTwo)
     EXPECT_FALSE(Logic().GetResultByJid(L"USER13@im", t)) << "jids compare exactly";
 }
 
+// The answer's total decides whether more pages follow: with exactly one or two full pages of matches no empty
+// page is asked for after the last.
+TEST_F(AccountSearch, TheAnswersTotalEndsTheSearchOnAFullLastPage)
+{
+    for (uint32_t dwTotal : {6u, 12u})
+    {
+        SCOPED_TRACE(dwTotal);
+        m_seam.sent.clear();
+        g_told.clear();
+        ASSERT_TRUE(Logic().StartQuery(L"User"));
+        for (uint32_t nFirst = 0; nFirst < dwTotal; nFirst += 6)
+        {
+            ASSERT_EQ(nFirst / 6 + 1, m_seam.sent.size());
+            Logic().OnListResult(ListPage(dwTotal, 6, static_cast<int>(nFirst), 6));
+            EXPECT_EQ(nFirst + 6 < dwTotal ? CFuzzyQueryLogic::STATE_MORE : CFuzzyQueryLogic::STATE_COMPLETE,
+                      Logic().GetState());
+            Logic().QueryNextPage();
+        }
+        EXPECT_EQ(dwTotal / 6, m_seam.sent.size()) << "an empty page was asked for";
+        EXPECT_EQ(dwTotal, Logic().GetResults().size());
+        EXPECT_EQ(std::vector<UINT>(dwTotal / 6, WM_FUZZY_QUERY_RESULT), g_told);
+    }
+}
+
 TEST_F(AccountSearch, NoMatchTellsTheOwnerARefusalDoesNot)
 {
     ASSERT_TRUE(Logic().StartQuery(L"nobody"));
-    Logic().OnListResult(Page(0, 0, 0));
+    Logic().OnListResult(ListPage(0, 0, 0, 0));
     EXPECT_EQ(CFuzzyQueryLogic::STATE_FAILED, Logic().GetState());
     EXPECT_EQ(std::vector<UINT>{WM_FUZZY_QUERY_FAILED}, g_told);
 
@@ -239,20 +273,25 @@ TEST_F(AccountSearch, AnswersAreReadOnlyAsFarAsTheyReach)
     {
         SCOPED_TRACE(c.dwCount);
         ASSERT_TRUE(Logic().StartQuery(L"User"));
-        std::vector<uint8_t> page = Page(c.dwCount, 0, c.nCarried);
+        std::vector<uint8_t> page = ListPage(50, c.dwCount, 0, c.nCarried);
         // An unterminated name does not run into the next record.
         if (c.nCarried)
-            memset(page.data() + 4 + offsetof(TAccountInfo, achName), 'x', sizeof(TAccountInfo::achName));
+            memset(page.data() + CFuzzyQueryLogic::kPageAt + 4 + offsetof(TAccountInfo, achName), 'x',
+                   sizeof(TAccountInfo::achName));
         Logic().OnListResult(page);
         const std::vector<TAccountInfo> v = Logic().GetResults();
         EXPECT_EQ(c.nRead, v.size());
         if (!v.empty())
             EXPECT_EQ(sizeof(TAccountInfo::achName) - 1, FieldUtf8(v[0].achName, sizeof(v[0].achName)).size());
     }
-    // A short block, not even a count.
-    ASSERT_TRUE(Logic().StartQuery(L"User"));
-    Logic().OnListResult(std::vector<uint8_t>(2, 0xFF));
-    EXPECT_TRUE(Logic().GetResults().empty());
+    // Short blocks: not even a total, or a total and no page.
+    for (size_t nSize : {size_t(2), CFuzzyQueryLogic::kPageAt + 2})
+    {
+        ASSERT_TRUE(Logic().StartQuery(L"User"));
+        Logic().OnListResult(std::vector<uint8_t>(nSize, 0xFF));
+        EXPECT_TRUE(Logic().GetResults().empty());
+        EXPECT_NE(CFuzzyQueryLogic::STATE_MORE, Logic().GetState()) << "nothing came: nothing more is asked";
+    }
 }
 
 TEST_F(AccountSearch, ALongTextIsCutBetweenCharacters)

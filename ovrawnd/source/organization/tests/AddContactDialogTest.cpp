@@ -91,6 +91,17 @@ std::vector<uint8_t> Block(const std::vector<TAccountInfo>& v)
     return b;
 }
 
+// A text search's answer: the matches in all (the records given unless told), then at 72 the page.
+std::vector<uint8_t> ListBlock(const std::vector<TAccountInfo>& v, uint32_t dwTotal = 0xFFFFFFFFu)
+{
+    std::vector<uint8_t> b(CFuzzyQueryLogic::kPageAt, 0);
+    const uint32_t dwAll = dwTotal == 0xFFFFFFFFu ? static_cast<uint32_t>(v.size()) : dwTotal;
+    memcpy(b.data(), &dwAll, 4);
+    const std::vector<uint8_t> page = Block(v);
+    b.insert(b.end(), page.begin(), page.end());
+    return b;
+}
+
 TContactGroupInfo UiGroup(const char* pszSn, const char* pszName)
 {
     TContactGroupInfo g;
@@ -173,12 +184,12 @@ protected:
         return pRow ? static_cast<CContainerUI*>(pRow)->FindSubControl(pszButton) : nullptr;
     }
     // A search that was sent, answered with these accounts.
-    void SearchAnswered(const wchar_t* pszKeyword, const std::vector<TAccountInfo>& v)
+    void SearchAnswered(const wchar_t* pszKeyword, const std::vector<TAccountInfo>& v, uint32_t dwTotal = 0xFFFFFFFFu)
     {
         Type(L"KeyWordEdit", pszKeyword);
         Click(Find(L"BtnSearch"));
         ASSERT_EQ(CFuzzyQueryLogic::STATE_SENT, CFuzzyQueryLogic::Instance().GetState());
-        CFuzzyQueryLogic::Instance().OnListResult(Block(v));
+        CFuzzyQueryLogic::Instance().OnListResult(ListBlock(v, dwTotal));
         Pump(20);
     }
     std::vector<HWND> OwnedWindows()
@@ -268,7 +279,7 @@ TEST_F(AddContactDialog, TheFourSearchStates)
     EXPECT_TRUE(static_cast<CAnimCtrlUI*>(Find(L"SearchAnimCtrl"))->IsPlaying());
     SaveShot(m_pDlg->GetHWND(), L"addcontact_searching");
 
-    CFuzzyQueryLogic::Instance().OnListResult(Block({Account("w1@im", "Wang Li", "dom-own", "R&D")}));
+    CFuzzyQueryLogic::Instance().OnListResult(ListBlock({Account("w1@im", "Wang Li", "dom-own", "R&D")}));
     EXPECT_TRUE(Shown(L"SearchedContactList"));
     EXPECT_FALSE(Shown(L"SearchAnimCtrl"));
     EXPECT_FALSE(Shown(L"SearchingTip"));
@@ -334,7 +345,7 @@ TEST_F(AddContactDialog, TheEndOfTheListAsksForOneMorePage)
     for (int i = 0; i < 6; ++i)
         page.push_back(Account(("p" + std::to_string(i) + "@im").c_str(), ("Person " + std::to_string(i)).c_str(),
                                "dom-own"));
-    SearchAnswered(L"person", page);
+    SearchAnswered(L"person", page, 7);
     ASSERT_EQ(6, List()->GetCount());
     EXPECT_EQ(CFuzzyQueryLogic::STATE_MORE, CFuzzyQueryLogic::Instance().GetState());
     List()->SetScrollPos(SIZE{0, List()->GetScrollRange().cy});
@@ -346,11 +357,11 @@ TEST_F(AddContactDialog, TheEndOfTheListAsksForOneMorePage)
     m_pDlg->SearchPane().CheckPaging();
     EXPECT_EQ(CFuzzyQueryLogic::STATE_FAILED, CFuzzyQueryLogic::Instance().GetState());
 
-    // The next page is added after the first; a short page ends the search.
-    SearchAnswered(L"again", page);
+    // The next page is added after the first; the last of the matches ends the search.
+    SearchAnswered(L"again", page, 7);
     List()->SetScrollPos(SIZE{0, List()->GetScrollRange().cy});
     m_pDlg->SearchPane().CheckPaging();
-    CFuzzyQueryLogic::Instance().OnListResult(Block({Account("q@im", "Quinn", "dom-own")}));
+    CFuzzyQueryLogic::Instance().OnListResult(ListBlock({Account("q@im", "Quinn", "dom-own")}, 7));
     EXPECT_EQ(7, List()->GetCount());
     EXPECT_FALSE(m_pDlg->SearchPane().IsNextPageAsked()) << "the refill clears the flag";
     EXPECT_EQ(CFuzzyQueryLogic::STATE_COMPLETE, CFuzzyQueryLogic::Instance().GetState());
