@@ -18,8 +18,8 @@
 #include "popup/MessageBoxDlg.h"
 #include "video/LiveState.h"
 #include "video/VideoCtrlLogic.h"
+#include "video/tests/FakeWbLibrary.h"
 #include "video/tests/FakeWhiteBoard.h"
-#include "whiteboard/WbSaveConfirm.h"
 
 using namespace LumoraCore;
 
@@ -228,39 +228,19 @@ TEST_F(ConfNotifyBar, ConfirmsTheHangUpByWhatRuns)
 
 // Whiteboards not saved yet are asked about before the hang-up's own confirmation; that question hangs up
 // itself or keeps the conference.
-struct TWbPlay
-{
-    int bNeedSave = 0;
-    UINT nAnswer = 0;
-    int nAsked = 0;
-    std::vector<std::string> calls;
-};
-TWbPlay g_wbPlay;
+namespace {
 conftest::CFakeWhiteBoard g_wbModule;
+int g_nWbAsked = 0;
+}  // namespace
 
 TEST_F(ConfNotifyBar, UnsavedWhiteboardsAreAskedAboutBeforeTheHangUp)
 {
-    static const TWbLibrary lib = {
-        [](const tagTDCSCreateConf_Api*) { return 1; },
-        []() -> BOOL { return FALSE; },
-        []() {},
-        [](BOOL* pb, wchar_t* psz, int n) {
-            *pb = FALSE;
-            wcsncpy(psz, L"tab-1", static_cast<size_t>(n) - 1);
-            return g_wbPlay.bNeedSave;
-        },
-        [](const wchar_t*, wchar_t* psz, int n) { wcsncpy(psz, L"plan", static_cast<size_t>(n) - 1); },
-        [](const wchar_t*, const wchar_t*) { return 1; },
-        [](const wchar_t*) { return 1; },
-        [](BOOL b) { g_wbPlay.calls.push_back(b ? "autosave on" : "autosave off"); },
-        [](const char*, int) { g_wbPlay.calls.push_back("end"); },
-        [](const char*, int, int) { g_wbPlay.calls.push_back("quit"); },
-    };
+    using conftest::g_wb;
     static const TWbSaveUi ui = {[]() -> IMtcWhiteBoard* { return &g_wbModule; },
-                                 [](const wchar_t*, int) { return ++g_wbPlay.nAsked, g_wbPlay.nAnswer; },
+                                 [](const wchar_t*, int) { return ++g_nWbAsked, g_wb.nAnswer; },
                                  [](const wchar_t*, std::wstring&, bool& b) { return b = false, false; },
                                  [](std::wstring&) { return 0; }};
-    SetWbLibraryForTest(&lib);
+    SetWbLibraryForTest(&conftest::kFakeWbLib);
     SetWbSaveUiForTest(&ui);
     g_wbModule.bInDcs = 1;
     conf.bMConf = 1;
@@ -282,16 +262,17 @@ TEST_F(ConfNotifyBar, UnsavedWhiteboardsAreAskedAboutBeforeTheHangUp)
     {
         SCOPED_TRACE(c.pszWhat);
         calls = TBarCalls();
-        g_wbPlay = TWbPlay();
-        g_wbPlay.bNeedSave = c.bNeedSave;
-        g_wbPlay.nAnswer = c.nAnswer;
+        g_wb = conftest::TWbPlay();
+        g_nWbAsked = 0;
+        g_wb.bNeedSave = c.bNeedSave;
+        g_wb.nAnswer = c.nAnswer;
         conf.nQuits = 0;
         EXPECT_EQ(1, pBar->ConfirmCallDown());
         EXPECT_EQ(c.nQuits, conf.nQuits);
         EXPECT_EQ(c.nCallDowns, calls.nCallDowns);
-        EXPECT_EQ(c.nWbAsked, g_wbPlay.nAsked);
+        EXPECT_EQ(c.nWbAsked, g_nWbAsked);
         EXPECT_EQ(c.confirmed, calls.asked);
-        EXPECT_EQ(c.wb, g_wbPlay.calls);
+        EXPECT_EQ(c.wb, g_wb.calls);
     }
     SetWbLibraryForTest(nullptr);
     SetWbSaveUiForTest(nullptr);

@@ -14,6 +14,7 @@
 #include "contact/ContactDrag.h"
 #include "video/RecordLogic.h"
 #include "video/tests/FakeRecoder.h"
+#include "video/tests/FakeWbLibrary.h"
 #include "video/tests/FakeWhiteBoard.h"
 #include "confdlg/ConfDualHideDlg.h"
 #include "confdlg/RecordDlg.h"
@@ -54,31 +55,9 @@ int CountWindows(const wchar_t* pszClass)
     return n;
 }
 
-// The whiteboard library and the saving's questions as a test plays them.
-struct TWbPlay
-{
-    int bNeedSave = 0;
-    BOOL bSeveral = FALSE;
-    UINT nAnswer = MSGBOX_RESULT_WB_NOT_SAVE;
-    std::vector<std::string> calls;
-} g_wb;
-
-const TWbLibrary kFakeWbLib = {
-    [](const tagTDCSCreateConf_Api*) { return 1; },
-    []() -> BOOL { return FALSE; },
-    []() {},
-    [](BOOL* pb, wchar_t* psz, int n) {
-        *pb = g_wb.bSeveral;
-        wcsncpy(psz, L"tab-1", static_cast<size_t>(n) - 1);
-        return g_wb.bNeedSave;
-    },
-    [](const wchar_t*, wchar_t* psz, int n) { wcsncpy(psz, L"plan.final", static_cast<size_t>(n) - 1); },
-    [](const wchar_t*, const wchar_t*) { return 1; },
-    [](const wchar_t*) { return 1; },
-    [](BOOL b) { g_wb.calls.push_back(b ? "autosave on" : "autosave off"); },
-    [](const char*, int) { g_wb.calls.push_back("end"); },
-    [](const char*, int, int) { g_wb.calls.push_back("quit"); },
-};
+using conftest::g_wb;
+using conftest::kFakeWbLib;
+using conftest::TWbPlay;
 
 // The contact module's records of the dropped contacts: one busy, one whose state is unknown.
 class CDropContact : public CBarContact

@@ -120,14 +120,7 @@ TEST(QuitEndToEnd, LogOutAndQuitLeaveNoWindowOnTheScreen)
     ASSERT_NE(nullptr, LD::WaitWindow(dwPid, 0, L"CPopContainerDlg", kStepMs))
         << "no notice of the second message;" << LD::ShownWindows(dwPid);
 
-    // The close button asks: quit and OK.
-    RECT rc = {};
-    GetClientRect(hMain, &rc);
-    LD::ClickAt(hMain, rc.right - 3 - 14, 4 + 14);
-    HWND hQuit = LD::WaitWindow(dwPid, 0, L"CQuitDlg", 10000);
-    ASSERT_NE(nullptr, hQuit) << "the quit dialog did not show";
-    LD::ClickAt(hQuit, 1 + 40 + 30, 51 + 6 + 28 + 28 + 14);                 // "Quit software"
-    LD::ClickAt(hQuit, 400 - 1 - 15 - 99 - 10 - 50, 250 - 1 - 18 - 16, 0);  // OK
+    ASSERT_TRUE(ChooseQuit(hMain, dwPid)) << "the quit dialog did not show";
     strLeft = WindowsLeftUntilTheEnd(dwPid, hMain, &bEnded);
     EXPECT_EQ("", strLeft) << "on the screen during the quit";
     EXPECT_TRUE(bEnded) << "the quit did not end the process;" << LD::ShownWindows(dwPid);

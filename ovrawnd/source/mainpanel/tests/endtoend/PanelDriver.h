@@ -331,8 +331,8 @@ inline bool WaitProcessEnd(DWORD dwPid, DWORD dwMs)
     return bEnded;
 }
 
-// The close button asks; "Quit software" and OK end the program.
-inline bool QuitProgram(HWND hMain, DWORD dwPid, DWORD dwMs)
+// The close button asks; "Quit software" and OK. False when the question did not show.
+inline bool ChooseQuit(HWND hMain, DWORD dwPid)
 {
     RECT rc = {};
     GetClientRect(hMain, &rc);
@@ -342,7 +342,13 @@ inline bool QuitProgram(HWND hMain, DWORD dwPid, DWORD dwMs)
         return false;
     LoginDriver::ClickAt(hQuit, 1 + 40 + 30, 51 + 6 + 28 + 28 + 14);                 // "Quit software"
     LoginDriver::ClickAt(hQuit, 400 - 1 - 15 - 99 - 10 - 50, 250 - 1 - 18 - 16, 0);  // OK
-    return WaitProcessEnd(dwPid, dwMs);
+    return true;
+}
+
+// The quit as above, and the program's end.
+inline bool QuitProgram(HWND hMain, DWORD dwPid, DWORD dwMs)
+{
+    return ChooseQuit(hMain, dwPid) && WaitProcessEnd(dwPid, dwMs);
 }
 
 }  // namespace PanelDriver
