@@ -524,7 +524,8 @@ bool CMainFrameWnd::OnTitleMenu(TNotifyUI&)
         CMenuWnd(STRINGorID(bLoggedIn ? kTitleMenuSkin : kTitleMenuLoginSkin), L"xml", &m_PaintManager);
     if (!pMenu)
         return true;
-    pMenu->TrackPopupMenu(MENU_ALIGN_LEFT | MENU_ALIGN_TOP, pt, m_hWnd);
+    // The items are settled before the menu shows: edited once shown, it showed a row more for a
+    // moment and then shrank under the pointer.
     if (bLoggedIn)
     {
         IMtcConfig* pConfig = GetConfigPtr();
@@ -543,6 +544,7 @@ bool CMainFrameWnd::OnTitleMenu(TNotifyUI&)
     }
     else
         pMenu->DeleteMenuItem(L"menu_app");
+    pMenu->TrackPopupMenu(MENU_ALIGN_LEFT | MENU_ALIGN_TOP, pt, m_hWnd);
     m_hTitleMenuWnd = pMenu->GetHWND();
     return true;
 }

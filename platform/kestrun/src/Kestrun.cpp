@@ -26,6 +26,7 @@ struct Report {
 
 typedef BOOL(WINAPI* MiniDumpWriteDumpFn)(HANDLE, DWORD, HANDLE, MINIDUMP_TYPE, PMINIDUMP_EXCEPTION_INFORMATION,
                                           PMINIDUMP_USER_STREAM_INFORMATION, PMINIDUMP_CALLBACK_INFORMATION);
+typedef BOOL(WINAPI* SymInitializeWFn)(HANDLE, PCWSTR, BOOL);
 
 struct State {
     KestrunCallback prepare;
@@ -297,6 +298,15 @@ BOOL InstallAllThreads(KestrunCallback pfnPrepare, KestrunCallback pfnCrash, int
         if (dbghelp)
             s.writeDump = reinterpret_cast<MiniDumpWriteDumpFn>(
                 reinterpret_cast<void*>(GetProcAddress(dbghelp, "MiniDumpWriteDump")));
+        // The process made known to dbghelp now, without loading any module's symbols: a dump of
+        // a process it does not know first loads them all (and Wine's reads every function's unwind
+        // record, one round trip each), which took minutes on a loaded machine. The dump lists
+        // the modules all the same.
+        auto symInitialize = dbghelp ? reinterpret_cast<SymInitializeWFn>(
+                                           reinterpret_cast<void*>(GetProcAddress(dbghelp, "SymInitializeW")))
+                                     : nullptr;
+        if (s.writeDump && symInitialize)
+            symInitialize(GetCurrentProcess(), nullptr, FALSE);
     }
     if (!g_private.IsBuilt())
         g_private.Build();

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <dbghelp.h>
 #include <minizip/unzip.h>
+
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -54,6 +58,52 @@ bool ReadZip(const std::wstring& path, std::vector<std::pair<std::string, std::s
     return ok;
 }
 
+// The file names in a minidump's module list, and whether its exception record names one of its threads.
+struct DumpContents {
+    std::vector<std::string> modules;
+    bool exceptionOfAThread = false;
+};
+
+DumpContents ReadDump(const std::string& d)
+{
+    DumpContents c;
+    auto u32 = [&](size_t at) {
+        DWORD v = 0;
+        if (at + 4 <= d.size())
+            memcpy(&v, d.data() + at, 4);
+        return v;
+    };
+    std::vector<DWORD> threads;
+    DWORD exceptionThread = 0;
+    const DWORD streams = u32(8), dir = u32(12);
+    for (DWORD i = 0; i < streams; ++i) {
+        const DWORD type = u32(dir + 12 * i), rva = u32(dir + 12 * i + 8);
+        if (type == ThreadListStream)
+            for (DWORD t = 0, n = u32(rva); t < n && t < 1000; ++t)
+                threads.push_back(u32(rva + 4 + t * sizeof(MINIDUMP_THREAD)));
+        else if (type == ExceptionStream)
+            exceptionThread = u32(rva);
+        else if (type == ModuleListStream)
+            for (DWORD m = 0, n = u32(rva); m < n && m < 1000; ++m) {
+                const DWORD name = u32(rva + 4 + m * sizeof(MINIDUMP_MODULE) + offsetof(MINIDUMP_MODULE, ModuleNameRva));
+                const DWORD len = u32(name);
+                if (name + 4 + len > d.size())
+                    break;
+                std::wstring path(len / 2, L'\0');
+                memcpy(&path[0], d.data() + name + 4, len / 2 * 2);
+                path = path.substr(path.find_last_of(L'\\') + 1);
+                c.modules.emplace_back(path.begin(), path.end());
+            }
+    }
+    c.exceptionOfAThread = exceptionThread && std::find(threads.begin(), threads.end(), exceptionThread) != threads.end();
+    return c;
+}
+
+bool Lists(const std::vector<std::string>& names, const char* name)
+{
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return _stricmp(n.c_str(), name) == 0; });
+}
+
 class KestrunTest : public ::testing::Test
 {
 protected:
@@ -104,8 +154,7 @@ protected:
         if (!process)
             return DWORD(-1);
         DWORD code = DWORD(-2);
-        // A dump under a loaded Wine can take minutes: three at once, on a
-        // shared machine, have taken more than two.
+        // A reporter that hangs is cut off rather than holding the run.
         if (WaitForSingleObject(process, 300000) == WAIT_OBJECT_0)
             GetExitCodeProcess(process, &code);
         else
@@ -183,6 +232,11 @@ TEST_F(KestrunTest, CrashInAnyThreadGivesAReportToTheCallback)
         EXPECT_EQ(entries[0].first, "kestrun_crasher.dmp");
         EXPECT_EQ(entries[0].second.compare(0, 4, "MDMP"), 0) << "not a minidump";
         EXPECT_GT(entries[0].second.size(), 1000u);
+        // What a developer needs to read the dump: the modules loaded and the thread that faulted.
+        const DumpContents dump = ReadDump(entries[0].second);
+        EXPECT_TRUE(Lists(dump.modules, "kestrun_crasher.exe")) << dump.modules.size() << " modules";
+        EXPECT_TRUE(Lists(dump.modules, "kestrun.dll")) << dump.modules.size() << " modules";
+        EXPECT_TRUE(dump.exceptionOfAThread);
         EXPECT_EQ(entries[1].first, "crash.log");
         EXPECT_EQ(entries[1].second, log);
         // The dump lives on only inside the archive, which sits beside the log.

@@ -728,18 +728,10 @@ TEST_F(StartupTest, TitleMenuBeforeLoginOpensServerSettingsAndExitKeepsThePositi
     HWND hMenu = client.WaitWindow(L"CMenuWnd", true, 10000);
     ASSERT_NE(nullptr, hMenu) << "no title menu";
     // The before-login menu: settings, self check, help, about, quit, and
-    // no empty row where the deleted item was.
-    // The frame takes the items of the other state out after the menu opens,
-    // and the menu fits itself again: its height is read once that is done.
+    // no empty row where the deleted item was, from the moment it shows.
     const int nRows = 5 * 30 + 2 * 9;
     RECT rcMenu = {};
-    for (DWORD t = 0; t < 5000; t += 50, Sleep(50))
-    {
-        UpdateWindow(hMenu);
-        GetClientRect(hMenu, &rcMenu);
-        if (rcMenu.bottom <= nRows + 2 * (1 + 4))
-            break;
-    }
+    GetClientRect(hMenu, &rcMenu);
     EXPECT_GE(rcMenu.bottom, nRows);
     EXPECT_LE(rcMenu.bottom, nRows + 2 * (1 + 4)) << "five items and two separators";
 

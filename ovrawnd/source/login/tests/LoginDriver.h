@@ -156,9 +156,12 @@ inline BOOL CALLBACK FindEditField(HWND hWnd, LPARAM lp)
     return TRUE;
 }
 
-// Posts a click and leaves the window time to run it.
+// Posts a click and leaves the window time to run it. A window lays its controls out as it paints,
+// and posted input is taken before a paint: the paint a new window still owes is made first, as the
+// user sees a window before clicking it.
 inline void ClickAt(HWND hWnd, int x, int y, DWORD dwSettleMs = 200)
 {
+    UpdateWindow(hWnd);
     const LPARAM lp = MAKELPARAM(x, y);
     PostMessageW(hWnd, WM_MOUSEMOVE, 0, lp);
     PostMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, lp);

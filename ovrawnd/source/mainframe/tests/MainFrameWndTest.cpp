@@ -435,8 +435,42 @@ TEST_F(MainFrameTest, SplitViewKeepsTheDetachedWindowOnTheScreenForBothWidths)
     }
 }
 
+namespace {
+
+// The height each menu window of this thread had when it was shown, as the user first saw it.
+std::vector<std::pair<HWND, int>>& ShownMenuHeights()
+{
+    static std::vector<std::pair<HWND, int>> heights;
+    return heights;
+}
+
+LRESULT CALLBACK RecordShownMenu(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    const CWPRETSTRUCT* p = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (nCode == HC_ACTION && p->message == WM_WINDOWPOSCHANGED &&
+        (reinterpret_cast<const WINDOWPOS*>(p->lParam)->flags & SWP_SHOWWINDOW))
+    {
+        wchar_t szClass[32] = {};
+        GetClassNameW(p->hwnd, szClass, 32);
+        RECT rc = {};
+        if (wcscmp(szClass, L"CMenuWnd") == 0 && GetWindowRect(p->hwnd, &rc))
+            ShownMenuHeights().emplace_back(p->hwnd, rc.bottom - rc.top);
+    }
+    return CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+
+}  // namespace
+
 TEST_F(MainFrameTest, TitleMenuOffersTheItemsOfTheLoginState)
 {
+    // Watched from outside, a menu that changes its items once shown is caught at the wrong size.
+    HHOOK hShown = SetWindowsHookExW(WH_CALLWNDPROCRET, RecordShownMenu, nullptr, GetCurrentThreadId());
+    ASSERT_NE(nullptr, hShown);
+    struct CUnhook
+    {
+        HHOOK h;
+        ~CUnhook() { UnhookWindowsHookEx(h); }
+    } unhook{hShown};
     IMtcConfig* pConfig = GetConfigPtr();
     ASSERT_NE(nullptr, pConfig);
     CFakeMtcSeam seam;
@@ -466,9 +500,17 @@ TEST_F(MainFrameTest, TitleMenuOffersTheItemsOfTheLoginState)
         seam.m_bCalling = c.bCalling;
         OpenFrame();
         Control(L"BtnSwitch")->SetVisible(c.bLoggedIn);
+        ShownMenuHeights().clear();
         m_pFrame->GetPaintManagerPtr()->SendNotify(Control(L"BtnTitleMenu"), L"click");
         HWND hMenu = m_pFrame->GetTitleMenuWnd();
         ASSERT_TRUE(IsWindow(hMenu));
+        RECT rcMenu = {};
+        GetWindowRect(hMenu, &rcMenu);
+        int nShown = 0;
+        for (const auto& shown : ShownMenuHeights())
+            if (shown.first == hMenu && ++nShown)
+                EXPECT_EQ(rcMenu.bottom - rcMenu.top, shown.second) << "the menu showed at another height than its items take";
+        EXPECT_LT(0, nShown) << "the menu was never seen shown";
         EXPECT_EQ(hMenu, m_pFrame->GetHoverWnd());
         CMenuWnd* pMenu = CMenuWnd::FromHandle(hMenu);
         ASSERT_NE(nullptr, pMenu);

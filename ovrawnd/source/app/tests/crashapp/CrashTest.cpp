@@ -111,8 +111,7 @@ protected:
             return 0xDEAD;
         CloseHandle(pi.hThread);
         DWORD dwCode = STILL_ACTIVE;
-        // The minidump takes its time on a loaded machine: more than two and a
-        // half minutes has been seen.
+        // A reporter that hangs is cut off rather than holding the run.
         if (WaitForSingleObject(pi.hProcess, 200000) == WAIT_OBJECT_0)
             GetExitCodeProcess(pi.hProcess, &dwCode);
         else

@@ -94,11 +94,13 @@ TEST(ConfParametersEndToEnd, ParametersSavedAsATemplateAndCarriedIntoTheConferen
     LD::ClickAt(hParams, kCapacityArrow.x, kCapacityArrow.y);
     HWND hDrop = LD::WaitWindow(dwPid, 0, L"ComboWnd", 10000);
     ASSERT_NE(nullptr, hDrop) << "the capacity box did not open";
-    Sleep(300);
     RECT rcDrop = {};
     GetClientRect(hDrop, &rcDrop);
-    // Fluency, standard, then "HD(1M 720P)".
-    const std::vector<int> vtItems = TextRows(hDrop, 4, rcDrop.right - 4, 2, rcDrop.bottom - 2);
+    // Fluency, standard, then "HD(1M 720P)". The list is shown before it is painted: on a loaded machine
+    // the screen under it held one row or none for a while.
+    std::vector<int> vtItems;
+    PD::WaitFor([&] { return (vtItems = TextRows(hDrop, 4, rcDrop.right - 4, 2, rcDrop.bottom - 2)).size() >= 3; },
+                10000);
     PD::CGrab(hDrop).Save(L"confparams-capacity");
     ASSERT_LE(3u, vtItems.size()) << Rows(vtItems);
     LD::ClickAt(hDrop, rcDrop.right / 2, vtItems[2]);

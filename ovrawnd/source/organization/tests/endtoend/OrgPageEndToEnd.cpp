@@ -50,13 +50,16 @@ TEST(OrgPageEndToEnd, DemoOneOpensTheTopDepartmentOfTheOrganisation)
         },
         kStepMs);
     ASSERT_TRUE(bTab) << "the organisation tab never became current";
-    std::vector<TMark> marks;
+    // The page slides in from the right: a look during the slide sees the row further right than it
+    // stays, so the row is taken once two looks agree.
+    std::vector<TMark> marks, before;
     const bool bTree = WaitFor(
         [&] {
             CGrab grab(hMain);
+            before = marks;
             marks = MarksOf(grab, hMain);
             grab.Save(L"orgpage_tree");
-            return !marks.empty();
+            return !marks.empty() && Describe(marks) == Describe(before);
         },
         kStepMs);
     ASSERT_TRUE(bTree) << "no department row showed:" << LD::ShownWindows(dwPid);
@@ -77,11 +80,12 @@ TEST(OrgPageEndToEnd, DemoOneOpensTheTopDepartmentOfTheOrganisation)
         },
         20000);
     EXPECT_TRUE(bOpen) << "after the click:" << Describe(marks);
+    // Measured against the top row of the same look.
     if (bOpen)
         for (size_t i = 1; i < marks.size(); ++i)
         {
             EXPECT_TRUE(marks[i].IsClosed()) << i;
-            EXPECT_GT(marks[i].left, top.left) << "a child department is indented";
+            EXPECT_GT(marks[i].left, marks[0].left) << "a child department is indented:" << Describe(marks);
             EXPECT_GT(marks[i].top, marks[i - 1].bottom) << "below the row above";
         }
 }

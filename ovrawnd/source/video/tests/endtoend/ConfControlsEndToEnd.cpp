@@ -151,8 +151,18 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
     PD::CGrab(hMain).Save(L"confcontrols-e2e-conference");
 
     // The microphone: demo2 hears demo1's status turn to muted.
-    POINT ptMic = {};
-    const bool bMic = PD::WaitFor([&] { return BarButton(hMain, false, ptMic); }, kStepMs);
+    // The bar is laid out again as the conference settles: the button is taken once two looks agree.
+    POINT ptMic = {}, ptSeen = {-1, -1};
+    const bool bMic = PD::WaitFor(
+        [&] {
+            const POINT ptLast = ptSeen;
+            if (!BarButton(hMain, false, ptSeen))
+                return false;
+            Sleep(200);
+            ptMic = ptSeen;
+            return ptSeen.x == ptLast.x && ptSeen.y == ptLast.y;
+        },
+        kStepMs);
     if (!bMic)
         PD::CGrab(hMain).Save(L"confcontrols-e2e-nobar");
     RECT rcBig = {};

@@ -207,6 +207,26 @@ bool ShowsText(const CGrab& g, int cx, int cy, const wchar_t* pszText)
     return false;
 }
 
+// Clicks the points in turn until the window is gone, as a user clicks again: a click that comes before
+// the window's first layout (it lays out as it paints) finds no button.
+bool ClickUntilGone(HWND h, const std::vector<POINT>& vtPoints)
+{
+    DWORD dwLast = 0;
+    return WaitFor(
+        [&] {
+            if (!IsWindow(h) || !IsWindowVisible(h))
+                return true;
+            if (!dwLast || GetTickCount() - dwLast > 3000)
+            {
+                for (const POINT& pt : vtPoints)
+                    LD::ClickAt(h, pt.x, pt.y, 0);
+                dwLast = GetTickCount();
+            }
+            return false;
+        },
+        kStepMs);
+}
+
 const DWORD kRed = 0xFF0000;          // the colour table's red, as the screen shows it
 const wchar_t* const kDemo2Name = L"演示二号";
 
@@ -367,11 +387,12 @@ TEST(WhiteboardEndToEnd, TheChairStartsTheWhiteboardDrawsGrantsTheRightAndEndsIt
     Go("apply");
     HWND hReq = LD::WaitWindow(dwPid, 0, L"COperReqAnswerDlg", kStepMs);
     ASSERT_NE(nullptr, hReq) << "no request dialog; " << LD::ShownWindows(dwPid) << "\n" << ReadAll(strReport);
-    Sleep(800);
-    KeepShot(hReq, L"wb-e2e-request");
     RECT rcReq = {};
     GetClientRect(hReq, &rcReq);
-    const bool bListed = ShowsText(CGrab(hReq), rcReq.right, rcReq.bottom, kDemo2Name);
+    // Shown some time before it is painted on a loaded machine.
+    const bool bListed =
+        WaitFor([&] { return ShowsText(CGrab(hReq), rcReq.right, rcReq.bottom, kDemo2Name); }, 20000);
+    KeepShot(hReq, L"wb-e2e-request");
     EXPECT_TRUE(bListed) << "the request does not show demo2's name";
     if (bListed)
         KeepText(L"request.txt", "演示二号\n");
@@ -398,15 +419,17 @@ TEST(WhiteboardEndToEnd, TheChairStartsTheWhiteboardDrawsGrantsTheRightAndEndsIt
     KeepShot(hBox, L"wb-e2e-quit-or-end");
     RECT rcBox = {};
     GetClientRect(hBox, &rcBox);
-    LD::ClickAt(hBox, 66 + 30, 50 + 12 + 26 + 2 + 28 + 14);  // End
-    KeepShot(hBox, L"wb-e2e-end-chosen");
-    LD::ClickAt(hBox, rcBox.right - 1 - 15 - 99 - 10 - 50, rcBox.bottom - 1 - 18 - 16, 800);
+    ASSERT_TRUE(ClickUntilGone(hBox, {{66 + 30, 50 + 12 + 26 + 2 + 28 + 14},                           // End
+                                      {rcBox.right - 1 - 15 - 99 - 10 - 50, rcBox.bottom - 1 - 18 - 16}}))  // OK
+        << "OK left the question";
+    // The save question is a box of the same class: only once the first is gone is it the one found.
     HWND hSave = LD::WaitWindow(dwPid, 0, L"CWbMessageBoxDlg", 20000);
     ASSERT_NE(nullptr, hSave) << "no save question";
     KeepShot(hSave, L"wb-e2e-save-question");
     RECT rcSave = {};
     GetClientRect(hSave, &rcSave);
-    LD::ClickAt(hSave, rcSave.right - 1 - 15 - 99 - 10 - 50, rcSave.bottom - 1 - 18 - 16);
+    EXPECT_TRUE(ClickUntilGone(hSave, {{rcSave.right - 1 - 15 - 99 - 10 - 50, rcSave.bottom - 1 - 18 - 16}}))
+        << "Don't save left the question";
     ASSERT_TRUE(ConfRunKit::WaitLine(strReport, "msg 29032 ", kStepMs)) << ReadAll(strReport);
     EXPECT_TRUE(WaitFor([&] { return !IsWindow(hBoard) || !IsWindowVisible(hBoard); }, kStepMs)) << "the window stays";
     KeepText(L"peer-report.txt", ReadAll(strReport));
