@@ -335,6 +335,9 @@ TEST_F(ConfigSettingsTest, AListAnotherProgramIsWritingIsReadNotReplacedByTheDef
     WriteIni(strNext, L"Server", L"SerCount", L"2");
     WriteIni(strNext, L"Server", L"ServerAddr0", L"127.0.0.5");
     WriteIni(strNext, L"Server", L"ServerAddr1", L"127.0.0.6");
+    // Read once before, as a running program has: the file's first-read
+    // conversion is behind it.
+    EXPECT_STREQ(L"english", m_pConfig->GetLangType());
     HANDLE hLocked = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::thread writer([&] {
         CSharedIni::CLock lock(strIni.c_str());
