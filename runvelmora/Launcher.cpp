@@ -423,27 +423,66 @@ bool StartVelmora(const TLauncherEnv& env)
     return env.pfnStart && env.pfnStart(env.strProgramDir + L"Velmora.exe", L"open");
 }
 
-void RunLauncher(TLauncherEnv& env)
+EmUpdateRoad ChooseUpdateRoad(bool bPending, bool bNt6, bool bElevated)
+{
+    if (!bPending)
+        return emRoadNone;
+    return !bNt6 || bElevated ? emRoadHere : emRoadElevated;
+}
+
+namespace
+{
+void PrepareDataFolder(TLauncherEnv& env)
 {
     CreateDirectoryW(env.strDataDir.c_str(), nullptr);
     CreateDirectoryW((env.strDataDir + L"log").c_str(), nullptr);
     env.nLang = ReadLauncherLanguage(env.strDataDir);
-    const bool bPending = IsOnlineUpdatePending(env);
+}
+
+int CompleteUpdateHere(TLauncherEnv& env)
+{
+    if (ReadInstalledMajorVersion(env) == 2 && !CompleteOnlineUpdate(env))
+        return LAUNCHER_STEP_STOP;
+    RegisterPicembed(env);
+    return LAUNCHER_STEP_DONE;
+}
+}  // namespace
+
+int RunLauncherUpdateStep(TLauncherEnv& env)
+{
+    PrepareDataFolder(env);
+    return IsOnlineUpdatePending(env) ? CompleteUpdateHere(env) : LAUNCHER_STEP_DONE;
+}
+
+void RunLauncher(TLauncherEnv& env)
+{
+    PrepareDataFolder(env);
     const bool bElevated = env.pfnIsElevated ? env.pfnIsElevated() : false;
-    if (env.bNt6 && bPending && !bElevated)
+    switch (ChooseUpdateRoad(IsOnlineUpdatePending(env), env.bNt6, bElevated))
     {
-        env.pfnShowBox(kLauncherProduct, LauncherText(env.nLang, LT_ADMIN_NEEDED), 0, env.nLang);
-        return;
+    case emRoadNone:
+        break;
+    case emRoadHere:
+        if (CompleteUpdateHere(env) == LAUNCHER_STEP_STOP)
+            return;
+        break;
+    case emRoadElevated:
+    {
+        // The user is asked for the rights once; without them the program
+        // still starts, and the box says how the update can be completed.
+        const int nStep = env.pfnRunElevatedStep ? env.pfnRunElevatedStep() : LAUNCHER_STEP_REFUSED;
+        if (nStep == LAUNCHER_STEP_STOP)
+            return;
+        if (nStep != LAUNCHER_STEP_DONE)
+            env.pfnShowBox(kLauncherProduct, LauncherText(env.nLang, LT_ADMIN_NEEDED), 0, env.nLang);
+        break;
     }
-    if (bPending && ReadInstalledMajorVersion(env) == 2 && !CompleteOnlineUpdate(env))
-        return;
+    }
     if (!CheckMd5(env))
     {
         env.pfnShowBox(std::wstring(kLauncherProduct) + LauncherText(env.nLang, LT_TITLE_SUFFIX),
                        LauncherText(env.nLang, LT_INTEGRITY_FAILURE), 0, env.nLang);
         return;
     }
-    if (bPending && (!env.bNt6 || bElevated))
-        RegisterPicembed(env);
     StartVelmora(env);
 }

@@ -12,8 +12,31 @@ enum
     IDC_MIGRATION_TEXT = 1000,
 };
 
+// What the update's own step, run elevated, answers (its exit code).
+enum
+{
+    LAUNCHER_STEP_DONE = 0,      // nothing was pending, or the update is complete
+    LAUNCHER_STEP_STOP = 1,      // a restart or another launcher takes over: nothing starts
+    LAUNCHER_STEP_REFUSED = 2,   // no administrator rights were given
+};
+// The launcher's argument for that step.
+#define LAUNCHER_STEP_ARGUMENT L"-updatestep"
+
+// How a start completes a pending online update.
+enum EmUpdateRoad
+{
+    emRoadNone,       // none pending
+    emRoadHere,       // this process may write where the update's step writes
+    emRoadElevated,   // only an elevated copy of the launcher may
+};
+EmUpdateRoad ChooseUpdateRoad(bool bPending, bool bNt6, bool bElevated);
+
 // The whole flow, from the data folder to the start of the main program.
+// Velmora.exe starts after an update whatever the elevated step answers,
+// unless a restart or another launcher takes over.
 void RunLauncher(TLauncherEnv& env);
+// The update's step alone, in the elevated copy: a LAUNCHER_STEP_ answer.
+int RunLauncherUpdateStep(TLauncherEnv& env);
 
 // Installed major version from the uninstall key; 0 when unreadable.
 DWORD ReadInstalledMajorVersion(const TLauncherEnv& env);

@@ -55,6 +55,29 @@ bool Start(const std::wstring& strFile, const wchar_t* pszVerb)
     return ShellExecuteExW(&sei) != FALSE;
 }
 
+// The update's step in a copy of this program that the user lets run as
+// administrator; its own boxes and progress show while this one waits.
+int RunElevatedStep()
+{
+    wchar_t szExe[MAX_PATH + 1] = {};
+    if (!GetModuleFileNameW(nullptr, szExe, MAX_PATH))
+        return LAUNCHER_STEP_REFUSED;
+    SHELLEXECUTEINFOW sei = {sizeof sei};
+    sei.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    sei.lpVerb = L"runas";
+    sei.lpFile = szExe;
+    sei.lpParameters = LAUNCHER_STEP_ARGUMENT;
+    sei.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&sei) || !sei.hProcess)
+        return LAUNCHER_STEP_REFUSED;
+    WaitForSingleObject(sei.hProcess, INFINITE);
+    DWORD dwExit = LAUNCHER_STEP_REFUSED;
+    if (!GetExitCodeProcess(sei.hProcess, &dwExit))
+        dwExit = LAUNCHER_STEP_REFUSED;
+    CloseHandle(sei.hProcess);
+    return dwExit <= LAUNCHER_STEP_REFUSED ? static_cast<int>(dwExit) : LAUNCHER_STEP_REFUSED;
+}
+
 }  // namespace
 
 TLauncherEnv DefaultLauncherEnv()
@@ -81,5 +104,6 @@ TLauncherEnv DefaultLauncherEnv()
     };
     env.pfnFreeBytes = FreeBytes;
     env.pfnStart = Start;
+    env.pfnRunElevatedStep = RunElevatedStep;
     return env;
 }

@@ -28,6 +28,9 @@ struct TLauncherEnv
     std::function<uint64_t(const std::wstring& strPath)> pfnFreeBytes;
     // Starts a program by its full path with a verb; false when it cannot.
     std::function<bool(const std::wstring& strFile, const wchar_t* pszVerb)> pfnStart;
+    // This launcher again with administrator rights (the user is asked) for
+    // the update's own step, waited for: its LAUNCHER_STEP_ answer.
+    std::function<int()> pfnRunElevatedStep;
 };
 
 // The running launcher's: its folder, the real system, registry and boxes.

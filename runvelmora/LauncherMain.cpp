@@ -1,6 +1,10 @@
 // RunVelmora.exe: what the shortcuts, the autostart entry and the installers
-// run. No window of its own, no arguments; exit code 0 on every path.
+// run. No window of its own, no arguments; exit code 0 on every path. With
+// the one argument of the update's step (run elevated by a launcher that is
+// not) it does that step alone and answers by its exit code.
 #include <windows.h>
+
+#include <string>
 
 #include "HelperDataDir.h"
 #include "Launcher.h"
@@ -34,7 +38,7 @@ private:
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int)
+int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR pszCmdLine, int)
 {
     static CResourceHandle s_resource;
     CPaintManagerUI::SetYaHei(true);
@@ -46,6 +50,11 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR, int)
     CSkinShadow::SetImage(1535, L"png", s_resource.Get());
 
     TLauncherEnv env = DefaultLauncherEnv();
+    std::wstring strArgs = pszCmdLine ? pszCmdLine : L"";
+    strArgs.erase(0, strArgs.find_first_not_of(L' '));
+    strArgs.erase(strArgs.find_last_not_of(L' ') + 1);
+    if (strArgs == LAUNCHER_STEP_ARGUMENT)
+        return RunLauncherUpdateStep(env);
     RunLauncher(env);
     Sleep(1000);
     return 0;

@@ -6,19 +6,20 @@
 #include <vector>
 
 #include "HelperDataDir.h"
+#include "SharedIni.h"
 
 namespace {
 
 std::wstring Read(const std::wstring& strIni, const wchar_t* pszSection, const wchar_t* pszKey, DWORD cch)
 {
     std::vector<wchar_t> buf(cch + 1, 0);
-    GetPrivateProfileStringW(pszSection, pszKey, L"", buf.data(), cch + 1, strIni.c_str());
+    CSharedIni::ReadText(strIni.c_str(), pszSection, pszKey, L"", buf.data(), cch + 1);
     return buf.data();
 }
 
 void Write(const std::wstring& strIni, const wchar_t* pszSection, const wchar_t* pszKey, const std::wstring& str)
 {
-    WritePrivateProfileStringW(pszSection, pszKey, str.c_str(), strIni.c_str());
+    CSharedIni::Write(strIni.c_str(), pszSection, pszKey, str.c_str());
 }
 
 // Before Windows 7 the dialog is moved to the middle of the screen.
@@ -66,7 +67,7 @@ OPENFILENAMEW Dialog(const std::wstring& strFilter, wchar_t* pBuffer, DWORD cch,
 void ClearAnswer(const std::wstring& strIni, const wchar_t* pszSection, bool bNames)
 {
     Write(strIni, pszSection, L"flag", L"0");
-    WritePrivateProfileStringW(pszSection, L"name", nullptr, strIni.c_str());
+    CSharedIni::Write(strIni.c_str(), pszSection, L"name", nullptr);
     if (!bNames)
         return;
     for (int i = 0; i < SIDECAR_MAX_FILES; ++i)
@@ -74,7 +75,7 @@ void ClearAnswer(const std::wstring& strIni, const wchar_t* pszSection, bool bNa
         const std::wstring strKey = L"name" + std::to_wstring(i);
         if (Read(strIni, pszSection, strKey.c_str(), 4).empty())
             break;
-        WritePrivateProfileStringW(pszSection, strKey.c_str(), nullptr, strIni.c_str());
+        CSharedIni::Write(strIni.c_str(), pszSection, strKey.c_str(), nullptr);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "CheckBoxUI.h"
 #include "ControlUI.h"
 #include "DataDir.h"
+#include "SharedIni.h"
 #include "WatchText.h"
 
 using namespace LumoraCore;
@@ -79,8 +80,7 @@ bool CLogOutDlg::OnOk(TNotifyUI& msg)
         {
             wchar_t szData[MAX_PATH] = {};
             GetDataDir(szData, MAX_PATH);
-            WritePrivateProfileStringW(L"DetectProcess", L"AntiAir", L"0",
-                                       (std::wstring(szData) + L"login.ini").c_str());
+            CSharedIni::Write((std::wstring(szData) + L"login.ini").c_str(), L"DetectProcess", L"AntiAir", L"0");
         }
     }
     return OnClose(msg);

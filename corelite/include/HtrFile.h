@@ -5,8 +5,9 @@
 // the layout; each names its own version text, owner width and record size.
 //
 // A file that does not belong here (cut short, another version, another
-// account) is never deleted: it is set aside whole under a free name beside
-// it, and the caller starts empty. A write goes to a file beside the old one
+// account) is never deleted: it is set aside whole as "<name>.<reason>"
+// beside it, in place of any copy of it set aside before, and the caller
+// starts empty. A write goes to a file beside the old one
 // and replaces it only once complete.
 #include <stddef.h>
 #include <stdint.h>

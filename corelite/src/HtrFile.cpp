@@ -70,21 +70,57 @@ bool HtrIsNewer(const std::string& strFound, const std::string& strExpected)
     return false;
 }
 
-// Moves a refused file to the first free "<name>.<reason>[.n]" beside it; never over another file.
+const wchar_t* const kHtrReasons[] = {L"short", L"newer", L"version", L"owner"};
+
+// "<reason>" or "<reason>.<n>", as this and earlier versions named a copy.
+bool HtrIsAsideSuffix(const std::wstring& strSuffix)
+{
+    for (const wchar_t* pszReason : kHtrReasons)
+    {
+        const size_t n = wcslen(pszReason);
+        if (strSuffix.compare(0, n, pszReason) != 0)
+            continue;
+        if (strSuffix.size() == n)
+            return true;
+        if (strSuffix[n] == L'.' && strSuffix.size() > n + 1 &&
+            strSuffix.find_first_not_of(L"0123456789", n + 1) == std::wstring::npos)
+            return true;
+    }
+    return false;
+}
+
+// The copies of this file set aside before, except strKeep.
+void HtrRemoveOlderCopies(const std::wstring& strPath, const std::wstring& strKeep)
+{
+    const size_t nSlash = strPath.find_last_of(L"\\/");
+    const std::wstring strDir = nSlash == std::wstring::npos ? std::wstring() : strPath.substr(0, nSlash + 1);
+    const std::wstring strBase = strPath.substr(strDir.size()) + L".";
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW((strPath + L".*").c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    do
+    {
+        const std::wstring strName = data.cFileName;
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            _wcsnicmp(strName.c_str(), strBase.c_str(), strBase.size()) != 0 ||
+            !HtrIsAsideSuffix(strName.substr(strBase.size())) ||
+            _wcsicmp((strDir + strName).c_str(), strKeep.c_str()) == 0)
+            continue;
+        DeleteFileW((strDir + strName).c_str());
+    } while (FindNextFileW(h, &data));
+    FindClose(h);
+}
+
+// Moves a refused file to "<name>.<reason>" beside it. Only the newest copy of
+// a file is kept: a cache refused at every start would otherwise fill the folder.
 std::wstring HtrSetAside(const std::wstring& strPath, const std::wstring& strReason)
 {
-    for (int n = 1; n < 1000; ++n)
-    {
-        std::wstring to = strPath + L"." + strReason;
-        if (n > 1)
-            to += L"." + std::to_wstring(n);
-        if (MoveFileExW(strPath.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH))
-            return to;
-        const DWORD dw = GetLastError();
-        if (dw != ERROR_ALREADY_EXISTS && dw != ERROR_FILE_EXISTS)
-            break;
-    }
-    return std::wstring();
+    const std::wstring to = strPath + L"." + strReason;
+    if (!MoveFileExW(strPath.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return std::wstring();
+    HtrRemoveOlderCopies(strPath, to);
+    return to;
 }
 
 bool HtrReadAll(HANDLE h, uint8_t* p, size_t n, size_t& nGot)

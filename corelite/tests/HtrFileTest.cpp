@@ -95,19 +95,29 @@ TEST(HtrFileTest, ReadTakesWholeRecordsAndRefusesWhatIsNotThisAccountsFileKeepin
     }
 }
 
-TEST(HtrFileTest, ARefusedFileNeverReplacesOneSetAsideBefore)
+TEST(HtrFileTest, OnlyTheNewestRefusedCopyOfAFileIsKept)
 {
     TempDir dir;
+    // Copies that earlier versions numbered, and files that are no such copy.
+    for (const wchar_t* psz : {L"f.htr.owner.2", L"f.htr.short.17", L"f.htr.new", L"f.htr.owner.x", L"g.htr.owner"})
+        dir.Write(psz, "kept");
     HtrFile file(kVersion, kOwner, kRecord);
     for (int n = 1; n <= 3; ++n)
     {
         dir.Write(L"f.htr", Header(kVersion, "other" + std::to_string(n)));
         ASSERT_EQ(emHtrRefused, file.Read((dir / L"f.htr").c_str(), "demo1@velmora"));
     }
-    EXPECT_EQ(Header(kVersion, "other1"), dir.Read(L"f.htr.owner"));
-    EXPECT_EQ(Header(kVersion, "other2"), dir.Read(L"f.htr.owner.2"));
-    EXPECT_EQ(Header(kVersion, "other3"), dir.Read(L"f.htr.owner.3"));
-    EXPECT_EQ(dir / L"f.htr.owner.3", file.GetKeptAs());
+    EXPECT_EQ(Header(kVersion, "other3"), dir.Read(L"f.htr.owner"));
+    EXPECT_EQ(dir / L"f.htr.owner", file.GetKeptAs());
+    for (const wchar_t* psz : {L"f.htr.owner.2", L"f.htr.short.17"})
+        EXPECT_FALSE(Exists(dir / psz)) << "an older copy";
+
+    dir.Write(L"f.htr", Header("Test Record Version2.0"));
+    ASSERT_EQ(emHtrRefused, file.Read((dir / L"f.htr").c_str(), "demo1@velmora"));
+    EXPECT_EQ(dir / L"f.htr.version", file.GetKeptAs());
+    EXPECT_FALSE(Exists(dir / L"f.htr.owner")) << "a copy set aside for another reason is older too";
+    for (const wchar_t* psz : {L"f.htr.new", L"f.htr.owner.x", L"g.htr.owner"})
+        EXPECT_EQ("kept", dir.Read(psz)) << psz;
 }
 
 TEST(HtrFileTest, MissingAndUnopenableFilesAreLeftAlone)

@@ -8,6 +8,7 @@
 #include "ProcessLogic.h"
 #include "ProductKeys.h"
 #include "SetupFiles.h"
+#include "SharedIni.h"
 #include "SetupText.h"
 
 namespace {
@@ -21,7 +22,7 @@ const wchar_t kExplorerKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\E
 
 bool WriteIniValue(const std::wstring& strIni, const wchar_t* pszSection, const wchar_t* pszKey, const wchar_t* pszValue)
 {
-    return WritePrivateProfileStringW(pszSection, pszKey, pszValue, strIni.c_str()) != FALSE;
+    return CSharedIni::Write(strIni.c_str(), pszSection, pszKey, pszValue);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "ProcessLogic.h"
 #include "SetupFiles.h"
+#include "SharedIni.h"
 #include "SetupText.h"
 
 using namespace SetupFiles;
@@ -227,7 +228,7 @@ int CProcessLogic::OperateFun()
         DWORD dwLanguage = 0;
         if (const wchar_t* pszLang = LangTypeName(g_emLangID))
         {
-            WritePrivateProfileStringW(L"LangType", L"lang", pszLang, ini.c_str());
+            CSharedIni::Write(ini.c_str(), L"LangType", L"lang", pszLang);
             WriteLogf(L"[CProcessLogic::OperateFun]清装写配置文件：lang = %ls!", pszLang);
             const LANGID ui = SetupUiLanguage(m_places);
             dwLanguage = g_emLangID == emLangIDCHN ? 2052
@@ -242,7 +243,7 @@ int CProcessLogic::OperateFun()
     {
         m_bPathChanged = 1;
         if (m_places.bNt6)
-            WritePrivateProfileStringW(L"TrayIcon", nullptr, nullptr, (data + L"login.ini").c_str());
+            CSharedIni::Write((data + L"login.ini").c_str(), L"TrayIcon", nullptr, nullptr);
         TRemovalRecord record;
         wcsncpy(record.szOldDir, WithoutSlash(m_strOldInstallPath).c_str(), 259);
         wcsncpy(record.szNewDir, WithoutSlash(m_strInstallPath).c_str(), 259);

@@ -10,6 +10,7 @@
 #include "SetupLink.h"
 #include "SetupManifest.h"
 #include "SetupProcess.h"
+#include "SharedIni.h"
 
 using namespace SetupFiles;
 
@@ -287,8 +288,11 @@ bool CUnInstallProc::Uninstall(HWND hOwner)
     {
         DeleteFolder(m_places.strDataDir + L"log");
         const std::wstring ini = m_places.strDataDir + L"login.ini";
-        WritePrivateProfileStringW(L"LangType", nullptr, nullptr, ini.c_str());
-        WritePrivateProfileStringW(L"Install", nullptr, nullptr, ini.c_str());
+        CSharedIni::EditWith(ini.c_str(), [](const wchar_t* pszIni) {
+            WritePrivateProfileStringW(L"LangType", nullptr, nullptr, pszIni);
+            WritePrivateProfileStringW(L"Install", nullptr, nullptr, pszIni);
+            return true;
+        });
     }
     WriteRegistry();
     DeleteLinks();

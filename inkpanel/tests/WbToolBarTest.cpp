@@ -558,6 +558,17 @@ TEST_F(WbToolBar, TheRequestButtonAsksOnceUntilTheEngineAllowsAgain)
     KillTimer(m_host.hWnd, CDrawBarV::IDT_REQ_OPER_WAIT);
 }
 
+TEST(WbColours, TheFirstInkIsTheBarsFirstColourUnlikeThePaper)
+{
+    const struct
+    {
+        unsigned nBackground;
+        const wchar_t* pszInk;
+    } kCases[] = {{16777215, L"Red"}, {255, L"White"}, {0, L"White"}, {304640, L"White"}};
+    for (const auto& c : kCases)
+        EXPECT_STREQ(c.pszInk, WbFirstInkOn(c.nBackground).pszOption) << c.nBackground;
+}
+
 TEST(WbCanvasCursors, EachToolHasItsCursor)
 {
     const struct
@@ -613,12 +624,12 @@ TEST_F(WbCanvas, AMemberWithoutTheRightDrawsNothingButTheCanvasTakesThePointer)
     EXPECT_EQ(1, IsUndoSetEmpty(m_strTab, GetCurSubPageId(m_strTab)));
 }
 
-TEST_F(WbCanvas, CreationSetsWhiteAndWidthTwoAndSizingPlacesTheBar)
+TEST_F(WbCanvas, CreationSetsTheFirstInkThatShowsAndWidthTwoAndSizingPlacesTheBar)
 {
     unsigned nColour = 0, nWidth = 0;
     GetClrParam(emArgColor, nColour);
     GetIntParam(emArgWidth, nWidth);
-    EXPECT_EQ(16777215u, nColour);
+    EXPECT_EQ(255u, nColour) << "red, the bar's first colour that is not the white paper's";
     EXPECT_EQ(2u, nWidth);
     EXPECT_EQ(m_pCanvas->GetHWND(), GetCanvasWnd());
     EXPECT_EQ(1080u, GetCanvasWidth());

@@ -15,6 +15,7 @@
 #include "SetupLink.h"
 #include "SetupProcess.h"
 #include "SetupVersion.h"
+#include "SharedIni.h"
 #include "Sha256.h"
 #include "UpdateChain.h"
 #include "UpdateSignature.h"
@@ -739,8 +740,10 @@ void CUpdateFileOperator::WriteMarks()
     else
         SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSHNOWAIT, nullptr, nullptr);
     const std::wstring ini = p.strDataDir + L"login.ini";
-    WritePrivateProfileStringW(L"ProgramUpdate", L"HasUpdated", L"1", ini.c_str());
-    WritePrivateProfileStringW(L"SoftUpdate", L"FirstStart", L"1", ini.c_str());
+    CSharedIni::EditWith(ini.c_str(), [](const wchar_t* pszIni) {
+        return WritePrivateProfileStringW(L"ProgramUpdate", L"HasUpdated", L"1", pszIni) &&
+               WritePrivateProfileStringW(L"SoftUpdate", L"FirstStart", L"1", pszIni);
+    });
     const std::wstring local = SetupKey(p, VELMORA_LOCAL_SETTINGS_KEY L"\\");
     HKEY hKey = nullptr;
     if (RegCreateKeyExW(p.hMachineRoot, local.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey, nullptr) !=

@@ -24,9 +24,17 @@ std::wstring Bin(const wchar_t* pszName) { return std::wstring(VELMORA_BIN_DIR) 
 class CLauncherRun
 {
 public:
-    explicit CLauncherRun(const std::wstring& strExe)
+    explicit CLauncherRun(const std::wstring& strExe, const std::wstring& strArgs = std::wstring())
     {
-        LoginDriver::StartProgram(strExe, m_pi);
+        if (strArgs.empty())
+        {
+            LoginDriver::StartProgram(strExe, m_pi);
+            return;
+        }
+        std::wstring strCmd = L"\"" + strExe + L"\" " + strArgs;
+        STARTUPINFOW si = {sizeof si};
+        if (CreateProcessW(strExe.c_str(), &strCmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi))
+            CloseHandle(m_pi.hThread);
     }
     ~CLauncherRun()
     {
@@ -100,6 +108,16 @@ TEST_F(LauncherProgram, PassingCheckStartsVelmoraWithOpenAndNoArguments)
     if (!strRest.empty() && strRest[0] == L'"')
         strRest.erase(0, 1);
     EXPECT_EQ(std::wstring::npos, strRest.find_first_not_of(L' ')) << "arguments were given";
+}
+
+// The copy an unelevated launcher runs with administrator rights does the
+// update's step alone: no check, no start, its answer in the exit code.
+TEST_F(LauncherProgram, TheUpdateStepRunsAloneAndStartsNothing)
+{
+    CLauncherRun run(m_strDir + L"RunVelmora.exe", L"-updatestep");
+    ASSERT_NE(0u, run.Pid());
+    EXPECT_EQ(0u, run.Wait(kWaitMs)) << "nothing pending is a step done";
+    EXPECT_FALSE(Exists(m_strDir + L"started.txt")) << "the step started Velmora.exe";
 }
 
 TEST_F(LauncherProgram, FailedOrImpossibleCheckShowsTheIntegrityBoxAndStartsNothing)

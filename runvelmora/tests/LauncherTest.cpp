@@ -12,6 +12,7 @@
 #include "Launcher.h"
 #include "LauncherFixture.h"
 #include "LauncherText.h"
+#include "Md5.h"
 #include "MessageBoxUI.h"
 #include "PaintManagerUI.h"
 
@@ -151,6 +152,20 @@ protected:
         VelmoraTest::RemoveFolderTree(m_strRoot);
     }
     std::wstring Key(const wchar_t* psz) const { return m_env.strRegPrefix + psz; }
+    // vltools.exe and a list that the program folder passes, with the
+    // machine's own result file that the tool writes.
+    void PassingCheck()
+    {
+        const std::wstring strBin = std::wstring(VELMORA_BIN_DIR) + L"\\";
+        ASSERT_TRUE(CopyFileW((strBin + L"vltools.exe").c_str(), (m_env.strProgramDir + L"vltools.exe").c_str(), FALSE));
+        WriteBytes(m_env.strProgramDir + L"data.bin", "shipped data");
+        char szMd5[33] = {};
+        Md5FileHex((m_env.strProgramDir + L"data.bin").c_str(), szMd5, nullptr);
+        WriteBytes(m_env.strProgramDir + L"filechecklist.ini",
+                   std::string("[Summary]\r\nFileCount=1\r\n[File0]\r\nFileName=data.bin\r\nFilePath=.\\data.bin\r\nMD5=") +
+                       szMd5 + "\r\n");
+        m_env.strResultFile = DefaultLauncherEnv().strResultFile;
+    }
     void SetPending(bool bPending) { SetDword(Key(L"SoftWare\\Zantrix\\Velmora\\Local Settings\\"), L"OnlineUpdate", bPending); }
 
     std::wstring m_strRoot;
@@ -220,15 +235,57 @@ TEST_F(LauncherFlow, CodecRowsFollowTheDriverTable)
     EXPECT_FALSE(AreCodecsRegistered(m_env));
 }
 
-TEST_F(LauncherFlow, PendingUpdateWithoutElevationOnlyTellsTheUser)
+// The start after an online update, elevated or not: the elevated step is
+// asked for only where this process may not do it, and the program starts
+// whatever it answers unless a restart or another launcher takes over.
+TEST_F(LauncherFlow, AfterAnUpdateTheProgramStartsWhateverTheElevatedStepAnswers)
 {
-    SetPending(true);
-    m_bElevated = false;
-    RunLauncher(m_env);
-    ASSERT_EQ(1u, m_boxes.size());
-    EXPECT_EQ(L"Velmora|程序需要管理员权限运行才能完成更新，请右键以管理员身份运行该程序！|0", m_boxes[0]);
-    EXPECT_TRUE(m_starts.empty());
+    PassingCheck();
+    const std::wstring strAdminBox = L"Velmora|程序需要管理员权限运行才能完成更新，请右键以管理员身份运行该程序！|0";
+    const struct
+    {
+        const char* pszName;
+        bool bNt6, bPending, bElevated;
+        int nStep;   // the elevated copy's answer
+        int nSteps;
+        bool bBox, bStart;
+    } kCases[] = {
+        {"no update", true, false, false, LAUNCHER_STEP_DONE, 0, false, true},
+        {"update, started elevated", true, true, true, LAUNCHER_STEP_DONE, 0, false, true},
+        {"update before NT 6", false, true, false, LAUNCHER_STEP_DONE, 0, false, true},
+        {"update, rights given", true, true, false, LAUNCHER_STEP_DONE, 1, false, true},
+        {"update, rights refused", true, true, false, LAUNCHER_STEP_REFUSED, 1, true, true},
+        {"update, a restart takes over", true, true, false, LAUNCHER_STEP_STOP, 1, false, false},
+    };
+    for (const auto& c : kCases)
+    {
+        SCOPED_TRACE(c.pszName);
+        m_boxes.clear();
+        m_starts.clear();
+        int nSteps = 0;
+        m_env.bNt6 = c.bNt6;
+        m_bElevated = c.bElevated;
+        SetPending(c.bPending);
+        m_env.pfnRunElevatedStep = [&] {
+            ++nSteps;
+            return c.nStep;
+        };
+        RunLauncher(m_env);
+        EXPECT_EQ(c.nSteps, nSteps);
+        EXPECT_EQ(c.bBox ? std::vector<std::wstring>{strAdminBox} : std::vector<std::wstring>{}, m_boxes);
+        EXPECT_EQ(c.bStart ? std::vector<std::wstring>{m_env.strProgramDir + L"Velmora.exe|open"}
+                           : std::vector<std::wstring>{},
+                  m_starts);
+    }
     EXPECT_TRUE(Exists(m_env.strDataDir + L"log")) << "the data folder's log folder is made first";
+
+    // The elevated copy does the step alone: no check, no start.
+    SetPending(true);
+    m_starts.clear();
+    m_boxes.clear();
+    EXPECT_EQ(LAUNCHER_STEP_DONE, RunLauncherUpdateStep(m_env));
+    EXPECT_TRUE(m_starts.empty());
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 TEST_F(LauncherFlow, CheckThatCannotRunIsAFailure)

@@ -1267,7 +1267,8 @@ void CPaintManagerUI::HandleMouseHover(LPARAM lParam) {
         return;
     }
     memset(&m_ToolTip, 0, sizeof(TOOLINFOW));
-    m_ToolTip.cbSize = 44;
+    // The size the tooltip control takes in this flavour: 44 only with 4-byte pointers.
+    m_ToolTip.cbSize = TTTOOLINFOW_V2_SIZE;
     m_ToolTip.uFlags = TTF_IDISHWND | TTF_TRACK | TTF_ABSOLUTE;
     m_ToolTip.hwnd = m_hWndPaint;
     m_ToolTip.uId = reinterpret_cast<UINT_PTR>(m_hWndPaint);

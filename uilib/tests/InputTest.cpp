@@ -35,7 +35,19 @@ TEST(Focus, TabOrderShortcutsAndTooltips) {
 
     const RECT& rc = a->GetPos();
     ::SendMessageW(h, WM_MOUSEHOVER, 0, MAKELPARAM(rc.left + 5, rc.top + 5));
-    EXPECT_NE(pm.GetTooltipWindow(), nullptr);
+    HWND hTip = pm.GetTooltipWindow();
+    ASSERT_NE(hTip, nullptr);
+    // The tooltip holds the control's text: a record size the flavour's
+    // tooltip control refuses would leave an empty box.
+    EXPECT_EQ(1, ::SendMessageW(hTip, TTM_GETTOOLCOUNT, 0, 0));
+    wchar_t szTip[64] = {};
+    TOOLINFOW ti = {};
+    ti.cbSize = TTTOOLINFOW_V2_SIZE;
+    ti.hwnd = h;
+    ti.uId = reinterpret_cast<UINT_PTR>(h);
+    ti.lpszText = szTip;
+    ::SendMessageW(hTip, TTM_GETTEXTW, 64, reinterpret_cast<LPARAM>(&ti));
+    EXPECT_STREQ(L"tip of a", szTip);
     ::DestroyWindow(h);
 }
 

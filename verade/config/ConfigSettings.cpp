@@ -12,6 +12,7 @@
 #include "LegacyIni.h"
 #include "ModulePath.h"
 #include "ProfileIni.h"
+#include "SharedIni.h"
 #include "VerAde.h"
 #include "ZqvMtCfgApi.h"
 #include "core/StateMachine.h"
@@ -524,12 +525,20 @@ int CConfig::SeedServerList()
 {
     CUIString strFile = LoginIni();
     int nCount = CProfileIni::GetInt(strFile, L"Server", L"SerCount", 0);
-    if (nCount == 0)
-    {
-        CProfileIni::SetInt(strFile, L"Server", L"SerCount", 1);
-        CProfileIni::SetText(strFile, L"Server", L"ServerAddr0", DefaultServerAddr());
+    if (nCount != 0)
+        return nCount;
+    // The default goes in only where the file, read whole under its lock,
+    // has no list: a list another process was writing is never replaced.
+    const CUIString strDefault = DefaultServerAddr();
+    CSharedIni::EditWith(strFile, [&](const wchar_t* pszCopy) {
+        wchar_t szCount[32] = {0};
+        GetPrivateProfileStringW(L"Server", L"SerCount", L"", szCount, 32, pszCopy);
+        if (CProfileIni::ParseInt(szCount, &nCount) && nCount != 0)
+            return false;
         nCount = 1;
-    }
+        return WritePrivateProfileStringW(L"Server", L"SerCount", L"1", pszCopy) &&
+               WritePrivateProfileStringW(L"Server", L"ServerAddr0", strDefault, pszCopy);
+    });
     return nCount;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "LegacyIni.h"
+#include "SharedIni.h"
 
 namespace
 {
@@ -81,7 +82,7 @@ int CProfileIni::GetInt(const wchar_t* pszFile, const wchar_t* pszSection, const
     if (!OpenFile(pszFile))
         return nDefault;
     wchar_t szValue[32] = {0};
-    GetPrivateProfileStringW(pszSection, pszKey, L"", szValue, 32, pszFile);
+    CSharedIni::ReadText(pszFile, pszSection, pszKey, L"", szValue, 32);
     int nValue = 0;
     return ParseInt(szValue, &nValue) ? nValue : nDefault;
 }
@@ -103,24 +104,10 @@ CUIString CProfileIni::GetText(const wchar_t* pszFile, const wchar_t* pszSection
     CUIString strValue;
     wchar_t* pBuf = strValue.GetBuffer(nChars);
     pBuf[0] = 0;
-    GetPrivateProfileStringW(pszSection, pszKey, pszDefault ? pszDefault : L"", pBuf, nChars, pszFile);
+    CSharedIni::ReadText(pszFile, pszSection, pszKey, pszDefault ? pszDefault : L"", pBuf, nChars);
     pBuf[nChars - 1] = 0;
     strValue.ReleaseBuffer();
     return strValue;
-}
-
-void CProfileIni::PrepareFile(const wchar_t* pszFile)
-{
-    if (!pszFile || !*pszFile || GetFileAttributesW(pszFile) != INVALID_FILE_ATTRIBUTES)
-        return;
-    // CREATE_NEW: never truncates a file another program made meanwhile.
-    HANDLE hFile = CreateFileW(pszFile, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return;
-    const BYTE abyBom[2] = {0xFF, 0xFE};
-    DWORD dwWritten = 0;
-    WriteFile(hFile, abyBom, sizeof(abyBom), &dwWritten, nullptr);
-    CloseHandle(hFile);
 }
 
 void CProfileIni::SetInt(const wchar_t* pszFile, const wchar_t* pszSection, const wchar_t* pszKey, int nValue)
@@ -146,18 +133,17 @@ void CProfileIni::SetText(const wchar_t* pszFile, const wchar_t* pszSection, con
     for (wchar_t& ch : strValue)
         if (ch == L'\r' || ch == L'\n')
             ch = L' ';
-    PrepareFile(pszFile);
-    WritePrivateProfileStringW(pszSection, pszKey, strValue.c_str(), pszFile);
+    CSharedIni::Write(pszFile, pszSection, pszKey, strValue.c_str());
 }
 
 void CProfileIni::DeleteKey(const wchar_t* pszFile, const wchar_t* pszSection, const wchar_t* pszKey)
 {
     if (OpenFile(pszFile))
-        WritePrivateProfileStringW(pszSection, pszKey, nullptr, pszFile);
+        CSharedIni::Write(pszFile, pszSection, pszKey, nullptr);
 }
 
 void CProfileIni::DeleteSection(const wchar_t* pszFile, const wchar_t* pszSection)
 {
     if (OpenFile(pszFile))
-        WritePrivateProfileStringW(pszSection, nullptr, nullptr, pszFile);
+        CSharedIni::Write(pszFile, pszSection, nullptr, nullptr);
 }

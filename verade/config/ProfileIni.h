@@ -1,5 +1,6 @@
 // CProfileIni: one key of an ini file through the Windows profile functions.
-// Every call opens the file afresh; nothing is cached. A value that is
+// Every call opens the file afresh; nothing is cached. Writes go through
+// CSharedIni, since other processes of the program share these files. A value that is
 // missing, malformed or out of range reads as the caller's default.
 #pragma once
 
@@ -31,8 +32,4 @@ public:
 
     // Strict decimal parse of a whole text (surrounding blanks allowed).
     static bool ParseInt(const wchar_t* pszText, int* pnValue);
-
-private:
-    // A new file is started as UTF-16 so that any text survives the round trip.
-    static void PrepareFile(const wchar_t* pszFile);
 };

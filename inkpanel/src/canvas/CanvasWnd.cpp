@@ -24,7 +24,8 @@ enum
     CURSOR_PAN = 115,
 };
 const int kImageBarWidth = 34, kImageBarHeight = 32;
-const unsigned kWhite = 16777215;
+// The colour of the board's background tiles.
+const unsigned kBoardBackground = 16777215;
 
 bool SetWbCursor(UINT nId)
 {
@@ -77,7 +78,8 @@ void CCanvasWnd::OnCreated()
 {
     SetWhiteBoardWnd(GetHostWnd());
     SetCanvasWnd(m_hWnd);
-    SetClrParam(emArgColor, kWhite);
+    // Ink of the background's own colour would draw nothing that shows.
+    SetClrParam(emArgColor, WbFirstInkOn(kBoardBackground).nValue);
     SetIntParam(emArgWidth, 2);
     m_pDrawBar.reset(new CDrawBarV(this));
     if (m_pDrawBar->CreateOn(m_hWnd))

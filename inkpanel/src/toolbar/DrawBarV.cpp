@@ -36,6 +36,14 @@ const TWbColour& WbColourOf(unsigned nValue)
     return kCustom;
 }
 
+const TWbColour& WbFirstInkOn(unsigned nBackground)
+{
+    for (const TWbColour& c : kColours)
+        if (c.nValue != nBackground)
+            return c;
+    return kColours[0];
+}
+
 std::wstring WbToolImage(const std::wstring& strName, bool bSelected)
 {
     return L"res='" + strName + L"' restype='png' source='" + (bSelected ? L"41,0,82,35" : L"0,0,41,35") + L"'";

@@ -20,6 +20,8 @@ struct TWbColour
 const TWbColour* WbColours(int* pnCount);
 // The table's entry of a value, else Custom's.
 const TWbColour& WbColourOf(unsigned nValue);
+// The table's first colour that shows on a board of that background colour.
+const TWbColour& WbFirstInkOn(unsigned nBackground);
 // "res='NAME' restype='png'", with the selected half when bSelected.
 std::wstring WbToolImage(const std::wstring& strName, bool bSelected);
 

@@ -20,6 +20,7 @@
 #include "notice/WbMessageBoxDlg.h"
 #include "notice/WbPopContainerDlg.h"
 #include "request/OperReqAnswerDlg.h"
+#include "toolbar/DrawBarV.h"
 #include "ZqvSim.h"
 
 using namespace LumoraCore;
@@ -295,6 +296,59 @@ TEST_F(WbConfDialog, TheManagerEndsTheConferenceAfterTheSaveQuestion)
     EXPECT_EQ(std::string::npos, CallsText(nCalls).find("ZqvMt_DCSQuitConfReq"));
     EXPECT_TRUE(PumpUntil([&] { return m_host.Saw(9227); })) << "the host hears of the end";
     EXPECT_EQ(nullptr, WbLib().pDialog);
+}
+
+// The ink a board starts with is the tool bar's first colour that shows on
+// its white paper: a first stroke is seen, in red, and the bar and the colour
+// selector both show red.
+TEST_F(WbConfDialog, TheFirstStrokeShowsInTheBarsFirstColourThatDiffersFromThePaper)
+{
+    StartHere();
+    SetSdkVideoConfManager(1);
+    CWhiteboardDlg* p = Join("7150");
+    ASSERT_NE(nullptr, p);
+    HWND hCanvas = p->GetCanvas()->GetHWND();
+    // The pixels of the stroke's row, as the canvas window shows them.
+    auto redInRow = [&](int y) {
+        RedrawWindow(hCanvas, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        Pump();
+        HDC hdc = GetDC(hCanvas);
+        int nRed = 0;
+        for (int x = 300; x <= 500; ++x)
+        {
+            const COLORREF c = GetPixel(hdc, x, y);
+            nRed += GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) < 80;
+        }
+        ReleaseDC(hCanvas, hdc);
+        return nRed;
+    };
+    ASSERT_TRUE(PumpUntil([] { return CCanvasWnd::IsDrawingAllowed(); }, 30000));
+    EXPECT_EQ(0, redInRow(300)) << "blank paper";
+    ASSERT_TRUE(DrawStroke(p, 300));
+    EXPECT_TRUE(PumpUntil([&] { return redInRow(300) > 100; }, 10000)) << redInRow(300) << " red pixels";
+    SaveWindowShot(p->GetHWND(), L"wb_first_stroke");
+    unsigned nColour = 0;
+    GetClrParam(emArgColor, nColour);
+    EXPECT_EQ(255u, nColour);
+
+    CDrawBarV* pBar = p->GetCanvas()->GetDrawBar();
+    auto* pColour = dynamic_cast<COptionUI*>(Ctl(pBar, L"BtnColor"));
+    ASSERT_NE(nullptr, pColour);
+    EXPECT_NE(std::wstring::npos, std::wstring(pColour->GetBkImage()).find(L"'IDB_BTN_WB_TOOL_COLOR_RED'"));
+    SetForegroundWindow(p->GetHWND());
+    ClickControl(pBar->GetHWND(), L"BtnColor");
+    HWND hSel = nullptr;
+    ASSERT_TRUE(PumpUntil([&] { return (hSel = FindWindowW(L"CColorSelWnd", nullptr)) && IsWindowVisible(hSel); }));
+    SaveWindowShot(hSel, L"wb_first_ink_selector");
+    auto* pSel = WindowObject<CAppWindow>(hSel);
+    for (const wchar_t* psz : {L"White", L"Red", L"Custom"})
+    {
+        auto* pOption = dynamic_cast<COptionUI*>(Ctl(pSel, psz));
+        ASSERT_NE(nullptr, pOption) << psz;
+        EXPECT_EQ(std::wstring(psz) == L"Red", pOption->IsSelected()) << psz;
+    }
+    DestroyWindow(hSel);
+    Pump();
 }
 
 // Save, then a cancelled file dialog: nothing is left; a save the engine

@@ -20,6 +20,7 @@
 #include "LegacyIni.h"
 #include "PaintManagerUI.h"
 #include "ResourceHandle.h"
+#include "SharedIni.h"
 #include "SkinShadow.h"
 #include "VerAde.h"
 #include "afxwin.h"
@@ -231,11 +232,11 @@ bool COvrawndApp::LoadLanguage()
     if (!strDataDir.IsEmpty() && GetFileAttributesW(strDataDir) == INVALID_FILE_ATTRIBUTES)
         SHCreateDirectoryExW(nullptr, strDataDir, nullptr);
 
-    // The other programs read the language here. The profile function itself
-    // is used so that its error tells a refused write apart.
+    // The other programs read the language here; the write's own error tells
+    // a refused write apart.
     ConvertLegacyIniOnce(GetLoginIniPath());
     SetLastError(0);
-    if (!WritePrivateProfileStringW(L"LangType", L"loginlang", strLang, GetLoginIniPath()) &&
+    if (!CSharedIni::Write(GetLoginIniPath(), L"LangType", L"loginlang", strLang) &&
         GetLastError() == ERROR_ACCESS_DENIED)
         return false;
     return true;

@@ -10,6 +10,7 @@
 #include "IMtcContact.h"
 #include "LegacyIni.h"
 #include "PwdCipher.h"
+#include "SharedIni.h"
 #include "VerAde.h"
 
 #include "log/AppLog.h"
@@ -68,13 +69,13 @@ CUIString LoginKey(const wchar_t* pszFormat, int i)
 CUIString LoginReadValue(const CUIString& strSection, const CUIString& strKey, int nChars, const CUIString& strIni)
 {
     std::vector<wchar_t> buf(static_cast<size_t>(nChars) + 1, L'\0');
-    GetPrivateProfileStringW(strSection, strKey, L"", buf.data(), static_cast<DWORD>(buf.size()), strIni);
+    CSharedIni::ReadText(strIni, strSection, strKey, L"", buf.data(), static_cast<DWORD>(buf.size()));
     return buf.data();
 }
 
 void LoginWriteValue(const CUIString& strSection, const CUIString& strKey, const wchar_t* pszValue, const CUIString& strIni)
 {
-    WritePrivateProfileStringW(strSection, strKey, pszValue, strIni);
+    CSharedIni::Write(strIni, strSection, strKey, pszValue);
 }
 
 // A text into a UTF-8 field; cut at a whole character.
@@ -418,14 +419,20 @@ void CLoginLogic::UpdateServerList(const CUIString& strIniPath)
 {
     if (!m_bCmdLineLogin || m_strServerAddr.IsEmpty())
         return;
-    const wchar_t* pszIni = strIniPath;
-    ConvertLegacyIniOnce(pszIni);
+    ConvertLegacyIniOnce(strIniPath);
+    // One read-modify-write: another process's edit of the list between the
+    // read and the write would be lost.
+    CSharedIni::EditWith(strIniPath, [this](const wchar_t* pszIni) { return PutServerFirst(pszIni); });
+}
+
+bool CLoginLogic::PutServerFirst(const wchar_t* pszIni) const
+{
     WritePrivateProfileStringW(L"Server", L"AutoLogin", L"0", pszIni);
 
     wchar_t szFirst[64] = {};
     GetPrivateProfileStringW(L"Server", L"ServerAddr0", L"", szFirst, 64, pszIni);
     if (m_strServerAddr == szFirst)
-        return;
+        return true;
 
     const int nOldCount = static_cast<int>(GetPrivateProfileIntW(L"Server", L"SerCount", 0, pszIni));
     std::vector<CUIString> vecAddr;
@@ -446,6 +453,7 @@ void CLoginLogic::UpdateServerList(const CUIString& strIniPath)
     const int nNewCount = static_cast<int>(vecAddr.size());
     if (nNewCount != nOldCount)
         WritePrivateProfileStringW(L"Server", L"SerCount", LoginKey(L"%d", nNewCount), pszIni);
+    return true;
 }
 
 void CLoginLogic::OpenWebSite()

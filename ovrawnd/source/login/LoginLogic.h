@@ -70,6 +70,8 @@ public:
     // server first in the section Server of login.ini.
     void UpdateServerList();
     void UpdateServerList(const CUIString& strIniPath);
+    // The server list of a copy of the file with the command line's server first.
+    bool PutServerFirst(const wchar_t* pszIni) const;
     // Opens the product's web site from a detached thread.
     void OpenWebSite();
 

@@ -18,6 +18,7 @@
 #include "ContactRecords.h"
 #include "InkPanel.h"
 #include "MenuWnd.h"
+#include "SharedIni.h"
 #include "VerAde.h"
 #include "VerAdeLog.h"
 #include "app/OvrawndApp.h"
@@ -456,12 +457,13 @@ void CMainFrameWnd::RecordVLCurPos()
     RECT rc = {};
     if (!::GetWindowRect(m_hWnd, &rc))
         return;
-    wchar_t szValue[16];
-    const CUIString strIni = GetLoginIniPath();
-    swprintf(szValue, 16, L"%d", static_cast<int>(rc.right - MAINFRAME_PANEL_WIDTH));
-    WritePrivateProfileStringW(L"VLPosition", L"left", szValue, strIni);
-    swprintf(szValue, 16, L"%d", static_cast<int>(rc.top));
-    WritePrivateProfileStringW(L"VLPosition", L"top", szValue, strIni);
+    CSharedIni::EditWith(GetLoginIniPath(), [&rc](const wchar_t* pszIni) {
+        wchar_t szValue[16];
+        swprintf(szValue, 16, L"%d", static_cast<int>(rc.right - MAINFRAME_PANEL_WIDTH));
+        WritePrivateProfileStringW(L"VLPosition", L"left", szValue, pszIni);
+        swprintf(szValue, 16, L"%d", static_cast<int>(rc.top));
+        return WritePrivateProfileStringW(L"VLPosition", L"top", szValue, pszIni) != FALSE;
+    });
 }
 
 LRESULT CMainFrameWnd::OnExitProgram(WPARAM wParam, LPARAM, bool& bHandled)
@@ -896,7 +898,7 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
         pConfig->SetVidPriorFormatAndRes(&tPrior);
     }
     if (uFirstInstall != 0)
-        WritePrivateProfileStringW(L"Install", L"FirstInstall", L"0", strIni);
+        CSharedIni::Write(strIni, L"Install", L"FirstInstall", L"0");
     // The panel shows the own name and state only for a known platform; the
     // older platform's login names its own.
     if (pConfig && !bV4)

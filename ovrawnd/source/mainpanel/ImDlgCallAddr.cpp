@@ -10,6 +10,7 @@
 #include "IMtcConf.h"
 #include "IMtcConfig.h"
 #include "ListLabelElementUI.h"
+#include "SharedIni.h"
 #include "app/OvrawndApp.h"
 #include "conference/ConfLogic.h"
 #include "conference/ConfModules.h"
@@ -222,8 +223,10 @@ void CImDlg::RememberCallAddr(const CUIString& strAddr)
         while (pBox->GetCount() > static_cast<int>(kMaxCallAddrs))
             pBox->RemoveAt(pBox->GetCount() - 1);
     }
-    const CUIString strIni = GetLoginIniPath();
-    WritePrivateProfileStringW(kHisSection, L"AddrCount", Decimal(static_cast<int>(m_vecCallAddrHis.size())), strIni);
-    for (size_t i = 0; i < m_vecCallAddrHis.size(); ++i)
-        WritePrivateProfileStringW(kHisSection, L"Addr" + Decimal(static_cast<int>(i)), m_vecCallAddrHis[i], strIni);
+    CSharedIni::EditWith(GetLoginIniPath(), [this](const wchar_t* pszIni) {
+        WritePrivateProfileStringW(kHisSection, L"AddrCount", Decimal(static_cast<int>(m_vecCallAddrHis.size())), pszIni);
+        for (size_t i = 0; i < m_vecCallAddrHis.size(); ++i)
+            WritePrivateProfileStringW(kHisSection, L"Addr" + Decimal(static_cast<int>(i)), m_vecCallAddrHis[i], pszIni);
+        return true;
+    });
 }

@@ -190,13 +190,22 @@ Node* CArchList::AddEmployeeItem(const EmployeeRowItem& item, Node* pParent)
     d.text = static_cast<const wchar_t*>(item.strJid);
     FillEmployeeRow(pRow, item);
     Node* pNode = InsertRow(pRow, d, pParent);
-    if (pNode)
-        OnEmployeeAdded(pParent);
+    if (!pNode)
+        return nullptr;
+    // The hover card finds its person through the head picture.
+    if (CControlUI* pIcon = pRow->FindSubControl(L"contacticon"))
+        pIcon->SetTag(reinterpret_cast<UINT_PTR>(pNode));
+    OnEmployeeAdded(pParent);
     return pNode;
 }
 
 void CArchList::FillEmployeeRow(CListContainerElementUI* pRow, const EmployeeRowItem& item)
 {
+    if (CPictureUI* pIcon = dynamic_cast<CPictureUI*>(pRow->FindSubControl(L"contacticon")))
+    {
+        pIcon->SetPicName(static_cast<const wchar_t*>(item.strJid));
+        pIcon->SetGray(item.bOffline);
+    }
     if (CControlUI* pLabel = pRow->FindSubControl(L"employee"))
     {
         pLabel->SetBkImage(item.strStateImage.GetData());
@@ -371,8 +380,12 @@ void CArchList::SetAllEmployeesOffline()
     for (Node* d : m_vecDepartments)
         for (int i = 0; i < d->num_children(); ++i)
             if (!d->child(i)->folder())
+            {
+                if (CPictureUI* pIcon = dynamic_cast<CPictureUI*>(Sub(d->child(i), L"contacticon")))
+                    pIcon->SetGray(true);
                 if (CControlUI* pLabel = Sub(d->child(i), L"employee"))
                     pLabel->SetBkImage(strOffline.GetData());
+            }
 }
 
 void CArchList::MoveEmployeeItem(CUIString strDeptId, CUIString strJid, int nPos, int nCount)
@@ -437,7 +450,10 @@ void CArchList::SetEmployeeName(CUIString strDeptId, CUIString strJid, CUIString
 
 void CArchList::SetEmployeeState(CUIString strDeptId, CUIString strJid, TContactState tState)
 {
-    if (CControlUI* pLabel = Sub(FindEmployeeNode(strDeptId, strJid), L"employee"))
+    Node* pNode = FindEmployeeNode(strDeptId, strJid);
+    if (CPictureUI* pIcon = dynamic_cast<CPictureUI*>(Sub(pNode, L"contacticon")))
+        pIcon->SetGray(EmployeeOffline(tState.dwState));
+    if (CControlUI* pLabel = Sub(pNode, L"employee"))
         pLabel->SetBkImage(GetStateIcon(static_cast<int>(tState.dwState)).GetData());
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "SharedIni.h"
 #include "StrConv.h"
 
 namespace {
@@ -113,6 +114,8 @@ int ConvertLegacyIniToUnicode(const wchar_t* pszPath)
 {
     if (!pszPath || !*pszPath)
         return LEGACY_INI_UNCHANGED;
+    // Other processes of the program write the file meanwhile.
+    CSharedIni::CLock lock(pszPath);
     std::vector<char> bytes;
     if (!ReadWhole(pszPath, bytes))
         return GetFileAttributesW(pszPath) == INVALID_FILE_ATTRIBUTES ? LEGACY_INI_UNCHANGED : LEGACY_INI_FAILED;

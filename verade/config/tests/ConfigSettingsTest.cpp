@@ -1,11 +1,13 @@
 // Settings of login.ini, the data folder's config.ini and the per-user config.ini.
 #include <climits>
+#include <thread>
 
 #include "ConfigTestSupport.h"
 #include "IMtcConfig.h"
 #include "config/Config.h"
 #include "config/ConfigFiles.h"
 #include "config/ProfileIni.h"
+#include "SharedIni.h"
 #include "ZqvSimConfig.h"
 
 namespace
@@ -321,6 +323,35 @@ TEST_F(ConfigSettingsTest, ServerListIsSeededWhenEmptyAndWrittenWhole)
     EXPECT_TRUE(m_pConfig->GetServerAddrList(1).IsEmpty());
     EXPECT_FALSE(HasIniKey(m_folders.LoginIni(), L"Server", L"ServerAddr1"));
     EXPECT_FALSE(HasIniKey(m_folders.LoginIni(), L"Server", L"ServerAddr2"));
+}
+
+TEST_F(ConfigSettingsTest, AListAnotherProgramIsWritingIsReadNotReplacedByTheDefault)
+{
+    // Another program holds the file's lock while it puts a whole new file,
+    // with its two servers, in place of one that has none yet.
+    const std::wstring strIni = m_folders.LoginIni();
+    const std::wstring strNext = strIni + L".next";
+    WriteIni(strIni, L"LangType", L"lang", L"english");
+    WriteIni(strNext, L"Server", L"SerCount", L"2");
+    WriteIni(strNext, L"Server", L"ServerAddr0", L"127.0.0.5");
+    WriteIni(strNext, L"Server", L"ServerAddr1", L"127.0.0.6");
+    // Read once before, as a running program has: the file's first-read
+    // conversion is behind it.
+    EXPECT_STREQ(L"english", m_pConfig->GetLangType());
+    HANDLE hLocked = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread writer([&] {
+        CSharedIni::CLock lock(strIni.c_str());
+        SetEvent(hLocked);
+        Sleep(300);
+        MoveFileExW(strNext.c_str(), strIni.c_str(), MOVEFILE_REPLACE_EXISTING);
+    });
+    WaitForSingleObject(hLocked, INFINITE);
+    const int nCount = m_pConfig->GetServerCount();
+    writer.join();
+    CloseHandle(hLocked);
+    EXPECT_EQ(2, nCount);
+    EXPECT_STREQ(L"127.0.0.5", m_pConfig->GetServerAddrList(0));
+    EXPECT_EQ(L"127.0.0.6", ReadIni(strIni, L"Server", L"ServerAddr1"));
 }
 
 TEST_F(ConfigSettingsTest, AutomaticRepliesNeverBringBackAnOldEntry)

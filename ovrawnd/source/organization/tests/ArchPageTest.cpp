@@ -28,6 +28,7 @@
 #include "organization/ArchPage.h"
 #include "organization/ContactList.h"
 #include "organization/ContactGroup.h"
+#include "controls/PictureUI.h"
 #include "organization/ContactInfoDlg.h"
 #include "MenuUI.h"
 #include "MenuWnd.h"
@@ -1282,6 +1283,31 @@ TEST_F(ArchPageRowsTest, CardIsKeptAndRefilledAndTheDetailsAskForFreshAccounts)
     DestroyWindow(pDetails->GetHWND());  // it frees itself
     // The records the fake hands out carry no account, number or e-mail: no query.
     EXPECT_TRUE(m_seam.queried.empty());
+}
+
+TEST_F(ArchPageRowsTest, AnEmployeeRowShowsItsHeadPictureAndItsHoverTheCard)
+{
+    CPictureUI* pIcon = dynamic_cast<CPictureUI*>(static_cast<CContainerUI*>(RowOf("p@im"))->FindSubControl(L"contacticon"));
+    ASSERT_NE(nullptr, pIcon) << "the row's head picture";
+    EXPECT_STREQ(L"p@im", pIcon->GetPicName());
+    EXPECT_FALSE(pIcon->IsGray());
+    const RECT rc = pIcon->GetPos();
+    EXPECT_EQ(32, rc.right - rc.left);
+    EXPECT_EQ(32, rc.bottom - rc.top);
+    m_window.SaveShot(L"arch_employee_rows");
+
+    // The pointer over the picture opens the card; leaving it hides it.
+    const POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    SendMessageW(m_window.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+    CContactInfoDlg* pCard = m_pPage->GetCard();
+    ASSERT_NE(nullptr, pCard);
+    EXPECT_TRUE(IsWindowVisible(pCard->GetHWND()));
+    EXPECT_EQ(std::wstring(L"p@im"), std::wstring(pCard->GetShownJid()));
+    SendMessageW(m_window.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(rc.right + 60, pt.y));
+    EXPECT_FALSE(IsWindowVisible(pCard->GetHWND()));
+
+    SetState("p@im", 1);
+    EXPECT_TRUE(pIcon->IsGray()) << "offline shows grey";
 }
 
 TEST(ArchPageKeys, ThirteenDigits)

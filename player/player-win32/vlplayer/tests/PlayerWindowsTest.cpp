@@ -171,6 +171,23 @@ HMODULE PlayerWindows::s_hResource = nullptr;
 
 }  // namespace
 
+// The window's icon 101 is the program's own resource, at both sizes it sets.
+TEST(PlayerProgram, CarriesItsWindowIcon)
+{
+    const std::wstring exe = std::wstring(VELMORA_BIN_DIR) + L"\\vlplayer.exe";
+    HMODULE h = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(nullptr, h);
+    EXPECT_NE(nullptr, LoadIconW(h, MAKEINTRESOURCEW(101)));
+    for (int nSize : {16, 32})
+    {
+        HICON hIcon = static_cast<HICON>(LoadImageW(h, MAKEINTRESOURCEW(101), IMAGE_ICON, nSize, nSize, 0));
+        EXPECT_NE(nullptr, hIcon) << nSize;
+        if (hIcon)
+            DestroyIcon(hIcon);
+    }
+    FreeLibrary(h);
+}
+
 TEST_F(PlayerWindows, ThePipBarShowsUnderThePointerAndItsButtonsReachThePlayer)
 {
     CLivePipWnd pip;
