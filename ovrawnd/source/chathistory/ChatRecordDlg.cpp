@@ -793,9 +793,10 @@ LRESULT CChatRecordDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_EXPORT_CHAT_RECORD_PATH:
     {
-        wchar_t* pszPath = reinterpret_cast<wchar_t*>(wParam);
-        const std::wstring strPath = pszPath ? pszPath : L"";
-        delete[] pszPath;
+        // Any process can post this number: only an answer registered here is read and freed.
+        std::wstring strPath;
+        if (!TakeExportAnswer(wParam, &strPath))
+            return 0;
         if (!strPath.empty() && !m_pModel->ExportToFile(strPath.c_str()))
             ShowTipMsgBox(LangText(L"STRING_EXPORT_FAILED"), m_hWnd);
         return 1;
