@@ -217,6 +217,9 @@ void CChatRecordDlg::Refresh()
             m_pOutput->SetVisible(false);
         ShowStatus(L"STRING_BACKUPFILE_TIP");
         PlayWait(true);
+        // Looks again until the watchdog is done with the files.
+        if (m_pStatus)
+            m_PaintManager.SetTimer(m_pStatus, CHAT_RECORD_TIMER_RETRY, 500);
         return;
     }
     ShowPage();
