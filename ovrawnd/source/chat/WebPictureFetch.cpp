@@ -24,6 +24,69 @@ TFetches& Fetches()
 
 volatile LONG g_nTimeoutMs = 8000;
 
+// The download itself, on a thread of its own, so that the fetch can give up on
+// a host that holds the line whatever WinINet makes of its time-outs.
+struct TDownload
+{
+    CUIString strUrl;
+    CUIString strPart;
+    CUIString strLocal;
+    bool bOk = false;
+    bool bGivenUp = false;
+    int nRefs = 2;
+};
+
+unsigned __stdcall Download(void* pParam)
+{
+    TDownload* d = static_cast<TDownload*>(pParam);
+    CUIString strLocal;
+    const bool bOk = CRichEditUINotify::FetchWebPicture(d->strUrl, d->strPart, strLocal);
+    TFetches& f = Fetches();
+    f.lock.Lock();
+    d->bOk = bOk;
+    d->strLocal = strLocal;
+    const bool bGivenUp = d->bGivenUp;
+    const bool bLast = --d->nRefs == 0;
+    f.lock.Unlock();
+    if (bGivenUp && bOk)
+        ::DeleteFileW(strLocal);
+    if (bLast)
+        delete d;
+    return 0;
+}
+
+// The picture's local file, or false when it failed or took longer than the time-out.
+bool DownloadWithin(const CUIString& strUrl, const CUIString& strPart, DWORD dwMs, CUIString& strLocal)
+{
+    TDownload* d = new (std::nothrow) TDownload();
+    if (!d)
+        return false;
+    d->strUrl = strUrl;
+    d->strPart = strPart;
+    HANDLE h = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, Download, d, 0, nullptr));
+    if (!h)
+    {
+        delete d;
+        return false;
+    }
+    ::WaitForSingleObject(h, dwMs);
+    ::CloseHandle(h);
+    TFetches& f = Fetches();
+    f.lock.Lock();
+    // Decided under the lock: a download that ended meanwhile still counts.
+    const bool bDone = d->nRefs == 1;
+    const bool bOk = bDone && d->bOk;
+    if (bOk)
+        strLocal = d->strLocal;
+    if (!bDone)
+        d->bGivenUp = true;
+    const bool bLast = --d->nRefs == 0;
+    f.lock.Unlock();
+    if (bLast)
+        delete d;
+    return bOk;
+}
+
 }  // namespace
 
 void CWebPictureFetch::SetTimeout(DWORD dwMs) { InterlockedExchange(&g_nTimeoutMs, static_cast<LONG>(dwMs)); }
@@ -63,7 +126,7 @@ unsigned __stdcall CWebPictureFetch::Run(void* pParam)
 {
     CWebPictureFetch* p = static_cast<CWebPictureFetch*>(pParam);
     CUIString strLocal;
-    const bool bOk = CRichEditUINotify::FetchWebPicture(p->m_strUrl, p->m_strPart, strLocal);
+    const bool bOk = DownloadWithin(p->m_strUrl, p->m_strPart, GetTimeout(), strLocal);
     TFetches& f = Fetches();
     f.lock.Lock();
     if (bOk)

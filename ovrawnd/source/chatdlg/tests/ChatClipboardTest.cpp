@@ -30,6 +30,7 @@
 #include "chatdlg/ChatDlg.h"
 #include "chatdlg/tests/ChatWindowKit.h"
 #include "chatdlg/tests/ShellDropKit.h"
+#include "confdlg/tests/WindowShot.h"
 #include "system/AppPaths.h"
 #include "system/ImageHelpers.h"
 #include "IGifAnimator.h"
@@ -121,9 +122,10 @@ public:
         listen(m_s, 8);
         m_thread = std::thread([this] { Serve(); });
     }
-    // "/held.bin" is answered only once released (or after ten seconds); "/silent.bin" never.
+    // "/held.bin" is answered only once released (or after ten seconds); "/silent.bin" not before the stop.
     void Release() { SetEvent(m_hRelease); }
     bool HeldAnsweredUnreleased() const { return m_bHeldTimedOut; }
+    bool IsHoldingSilent() const { return m_bHoldingSilent; }
     void Stop()
     {
         m_bStop = true;
@@ -164,7 +166,9 @@ private:
             std::string status = "200 OK";
             if (req.compare(0, 16, "GET /silent.bin ") == 0)
             {
-                WaitForSingleObject(m_hStop, 10000);
+                m_bHoldingSilent = true;
+                WaitForSingleObject(m_hStop, 60000);
+                m_bHoldingSilent = false;
                 closesocket(c);
                 continue;
             }
@@ -190,6 +194,7 @@ private:
     std::string m_strPicture;
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bHeldTimedOut{false};
+    std::atomic<bool> m_bHoldingSilent{false};
     HANDLE m_hRelease = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     HANDLE m_hStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::thread m_thread;
@@ -519,13 +524,17 @@ TEST_F(ChatClipboard, WebPicturesArriveAfterThePasteInTheirPlaceholders)
     const std::string held = ForeignHtmlFormat("before<img src=\"" + server.Url("/held.bin") + "\">after");
     PutClipboard(&held, nullptr, nullptr);
     pDlg->PasteToInput();
-    server.Release();
     LumoraCore::CRichEditUI* pInput = pDlg->GetInput();
     ASSERT_EQ(1u, ObjectValues(pInput).size()) << "the placeholder";
     EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(CRichEditUINotify::PlaceholderPicture())),
               ObjectPathAt(pInput, 0));
     const long nPlaceholder = ObjectValues(pInput)[0];
+    PumpWindows(50);
+    KeepWindowShot(pDlg->GetParentHwnd(), L"web-picture-placeholder");
+    server.Release();
     ASSERT_TRUE(WaitForFetches(pDlg));
+    PumpWindows(50);
+    KeepWindowShot(pDlg->GetParentHwnd(), L"web-picture-arrived");
     EXPECT_FALSE(server.HeldAnsweredUnreleased()) << "the paste waited for the host";
     ASSERT_EQ(std::vector<long>{nPlaceholder}, ObjectValues(pInput)) << "in the placeholder's place";
     const std::vector<std::wstring> files = PicFolderFiles();
@@ -543,6 +552,7 @@ TEST_F(ChatClipboard, WebPicturesArriveAfterThePasteInTheirPlaceholders)
     pDlg->PasteToInput();
     EXPECT_EQ(1u, ObjectValues(pInput).size()) << "the placeholder";
     ASSERT_TRUE(WaitForFetches(pDlg));
+    EXPECT_TRUE(server.IsHoldingSilent()) << "the fetch waited for the host instead of its time-out";
     EXPECT_TRUE(ObjectValues(pInput).empty());
     EXPECT_EQ(L"xy", std::wstring(pInput->GetTextRange(0, pInput->GetTextLength()).GetData()));
     EXPECT_EQ(1u, PicFolderFiles().size()) << "nothing left of the failed fetch";

@@ -174,6 +174,14 @@ TEST_F(ChatWindowFrame, SaveTransferMessagesReadOnlyBuffersThisProcessHandedOut)
     EXPECT_STREQ("save@demo.velmora", szForeign);
 }
 
+namespace {
+void CALLBACK LogOutFromTheTray(HWND, UINT, UINT_PTR nId, DWORD)
+{
+    KillTimer(nullptr, nId);
+    CChatDialogContainer::Instance().CloseAllChat();
+}
+}  // namespace
+
 // Closing a tab with a transfer asks first; a log-out from the tray while the question is up takes the
 // window and its panes, and the close then stops without touching them.
 TEST_F(ChatWindowFrame, ALogOutWhileTheTransferQuestionIsUpEndsTheCloseQuietly)
@@ -191,10 +199,7 @@ TEST_F(ChatWindowFrame, ALogOutWhileTheTransferQuestionIsUpEndsTheCloseQuietly)
     ASSERT_GT(p->GetTransferCount(), 0);
     CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"xfer@demo.velmora");
     ASSERT_NE(nullptr, pWnd);
-    const UINT_PTR nTimer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR nId, DWORD) {
-        KillTimer(nullptr, nId);
-        CChatDialogContainer::Instance().CloseAllChat();
-    });
+    const UINT_PTR nTimer = SetTimer(nullptr, 0, 300, LogOutFromTheTray);
     EXPECT_FALSE(pWnd->RemoveChatDlg(L"xfer@demo.velmora", false));
     KillTimer(nullptr, nTimer);
     PumpWindows(30);

@@ -20,6 +20,7 @@
 #include "MenuWnd.h"
 #include "OptionUI.h"
 #include "RichEditUI.h"
+#include "chatdlg/tests/RecordingLinkOpener.h"
 #include "chatdlg/ChatDlg.h"
 #include "conference/ConfModules.h"
 #include "conference/tests/ModuleStubs.h"
@@ -550,21 +551,6 @@ class CRecvConfig : public CConfigStub
 public:
     CUIString GetRecvPath() override { return m_strRecv.c_str(); }
     std::wstring m_strRecv;
-};
-
-class CRecordingLinkOpener : public LumoraCore::ILinkOpener
-{
-public:
-    bool OpenUrl(LPCWSTR p) override { return Add(L"url:", p); }
-    bool OpenFile(LPCWSTR p) override { return Add(L"file:", p); }
-    bool ShowInFolder(LPCWSTR p) override { return Add(L"select:", p); }
-    bool OpenFolder(LPCWSTR p) override { return Add(L"folder:", p); }
-    bool Add(const wchar_t* pszWhat, LPCWSTR p)
-    {
-        calls.push_back(std::wstring(pszWhat) + p);
-        return true;
-    }
-    std::vector<std::wstring> calls;
 };
 }  // namespace
 
