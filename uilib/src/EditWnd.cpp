@@ -40,7 +40,8 @@ unsigned __stdcall AutoCompleteWorker(void* pParam) {
             break;
         }
     }
-    if (!::PostMessageW(pJob->hWnd, WMU_AUTOCOMPLETE_DONE, 0, reinterpret_cast<LPARAM>(pJob))) delete pJob;
+    // Not posted: the window is going, and frees the job once its workers are done.
+    ::PostMessageW(pJob->hWnd, WMU_AUTOCOMPLETE_DONE, 0, reinterpret_cast<LPARAM>(pJob));
     return 0;
 }
 
@@ -177,8 +178,10 @@ void CEditWnd::StartAutoComplete() {
     pJob->sText = m_pOwner->m_sText;
     pJob->candidates = m_pOwner->m_vecAutoCompleteSource;
     pJob->bFound = false;
+    m_jobs.insert(pJob);
     HANDLE h = reinterpret_cast<HANDLE>(_beginthreadex(NULL, 0, AutoCompleteWorker, pJob, 0, NULL));
     if (h == NULL) {
+        m_jobs.erase(pJob);
         delete pJob;
         return;
     }
@@ -188,7 +191,7 @@ void CEditWnd::StartAutoComplete() {
 
 void CEditWnd::OnAutoCompleteResult(LPARAM lParam) {
     AutoCompleteJob* pJob = reinterpret_cast<AutoCompleteJob*>(lParam);
-    if (pJob == NULL) return;
+    if (pJob == NULL || m_jobs.erase(pJob) == 0) return;
     // A result for older typing is dropped.
     bool bCurrent = m_pOwner != NULL && pJob->uGeneration == m_uGeneration && pJob->sText == WindowText();
     if (bCurrent) {
@@ -210,9 +213,11 @@ void CEditWnd::StopWorkers() {
     }
     if (m_hWnd != NULL) {
         MSG msg;
-        while (::PeekMessageW(&msg, m_hWnd, WMU_AUTOCOMPLETE_DONE, WMU_AUTOCOMPLETE_DONE, PM_REMOVE))
-            delete reinterpret_cast<AutoCompleteJob*>(msg.lParam);
+        while (::PeekMessageW(&msg, m_hWnd, WMU_AUTOCOMPLETE_DONE, WMU_AUTOCOMPLETE_DONE, PM_REMOVE)) {
+        }
     }
+    for (void* p : m_jobs) delete static_cast<AutoCompleteJob*>(p);
+    m_jobs.clear();
 }
 
 LPCWSTR CEditWnd::ContextMenuLayout() {

@@ -1,6 +1,7 @@
 #pragma once
 #include "ObserverImplBase.h"
 #include "WindowWnd.h"
+#include <set>
 #include <vector>
 
 namespace LumoraCore {
@@ -47,6 +48,9 @@ protected:
     bool m_bCompletePending;
     unsigned m_uGeneration;
     std::vector<HANDLE> m_workers;
+    // The jobs handed to workers: a result is taken only when it is one of
+    // these, since any process can post the same number with any value.
+    std::set<void*> m_jobs;
 };
 
 }  // namespace LumoraCore

@@ -333,6 +333,26 @@ TEST(Edit, AutoCompleteAppendsOnlyAContinuationAndSelectsTheAddedPart) {
     ::DestroyWindow(h);
 }
 
+// The result message's number is public: a value the edit did not hand to a worker is left alone.
+TEST(Edit, AForeignAutoCompleteResultIsIgnored) {
+    CTestWindow wnd(L"<Window size=\"200,60\"><VerticalLayout><Edit name=\"e\" height=\"30\" "
+                    L"autocompletemode=\"Append\"/></VerticalLayout></Window>");
+    HWND h = wnd.CreateShown(200, 60);
+    ASSERT_NE(h, nullptr);
+    auto* e = static_cast<CEditUI*>(wnd.Find(L"e"));
+    e->SetAutoCompleteSource({CStdString(L"alphabet")});
+    wnd.PM().SetFocus(e);
+    HWND hNative = e->GetNativeWindow();
+    ASSERT_NE(hNative, nullptr);
+    std::vector<unsigned char> forged(512, 0);
+    ::PostMessageW(hNative, WM_APP + 0x110, 0, reinterpret_cast<LPARAM>(forged.data()));
+    PumpFor(50);
+    EXPECT_EQ(std::vector<unsigned char>(512, 0), forged);
+    ASSERT_EQ(e->GetAutoCompleteSource().size(), 1u);
+    EXPECT_EQ(std::wstring(e->GetAutoCompleteSource()[0].GetData()), L"alphabet");
+    ::DestroyWindow(h);
+}
+
 TEST(Edit, DestroyingTheWindowWaitsForItsWorkers) {
     for (int round = 0; round < 5; round++) {
         CTestWindow wnd(L"<Window size=\"200,60\"><VerticalLayout><Edit name=\"e\" height=\"30\" "

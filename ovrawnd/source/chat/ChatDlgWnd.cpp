@@ -611,8 +611,14 @@ bool CChatDlgWnd::RemoveChatDlg(const CUIString& strId, bool bDestroyGroup)
         if (pDlg->GetTransferCount() > 0)
         {
             bool bNoTip = false;
-            if (ShowInfoTipDlg(LangText(L"STRING_CONFIRM_STOP_FILE_TRANSFER_AFTER_CLOSING"), LangText(L"STRING_CLOSE"),
-                               false, bNoTip, m_hWnd) == 2)
+            const std::weak_ptr<int> life = m_pLife;
+            const UINT nAnswer = ShowInfoTipDlg(LangText(L"STRING_CONFIRM_STOP_FILE_TRANSFER_AFTER_CLOSING"),
+                                                LangText(L"STRING_CLOSE"), false, bNoTip, m_hWnd);
+            // A log-out or the contact's deletion meanwhile may have taken the window or the pane.
+            if (life.expired())
+                return false;
+            it = m_mapDlgs.find(strId);
+            if (nAnswer == 2 || it == m_mapDlgs.end() || it->second != pDlg)
                 return false;
             pDlg->CancelAllTransfers();
             pDlg->ClearTransferList();

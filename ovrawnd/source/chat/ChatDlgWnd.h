@@ -3,6 +3,7 @@
 // alone, or up to five behind tabs. The container creates, places and closes
 // these windows; the window moves panes in and out without rebuilding them.
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "AppWindow.h"
@@ -197,4 +198,6 @@ private:
     RECT m_rcShakePos = {};
     int m_nShakeTicks = 0;
     bool m_bShaking = false;
+    // Expires with the window: code that waited in a modal box checks it first.
+    std::shared_ptr<int> m_pLife = std::make_shared<int>(0);
 };

@@ -15,6 +15,7 @@
 #include "VerAde.h"
 #include "app/OvrawndApp.h"
 #include "chat/FaceContainerDlg.h"
+#include "chat/WebPictureFetch.h"
 #include "chatdlg/ChatDlg.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "log/AppLog.h"
@@ -237,12 +238,104 @@ void CRichEditUINotify::InsertHtmlPicture(const CUIString& strSource, const CUIS
         if (!CopyLocalPicture(PathFromFileUrl(pszSource + 8), strLocal))
             return;
     }
-    else if (!CopyLocalPicture(strSource, strLocal) && !DownloadWebPicture(strSource, strSourceUrl, strLocal))
+    else if (!CopyLocalPicture(strSource, strLocal))
     {
-        bPicFailed = true;
+        // The fetch goes on without us; the fallback is its business from here.
+        if (StartWebPicture(strSource, strSourceUrl, m_strPasteFallback))
+            m_strPasteFallback.Empty();
+        else
+            bPicFailed = true;
         return;
     }
     InsertPicture(strLocal, CChatDlg::NextPicNumber(), false);
+}
+
+bool CRichEditUINotify::StartWebPicture(const CUIString& strSource, const CUIString& strSourceUrl,
+                                        const CUIString& strFallback)
+{
+    CUIString strUrl = strSource;
+    if (!IsWebAddress(strSource) && IsWebAddress(strSourceUrl))
+    {
+        strUrl = strSourceUrl;
+        strUrl += strSource;
+    }
+    const CUIString strPlaceholder = PlaceholderPicture();
+    const CUIString strPart = MakeLocalPicName(L"part");
+    if (!IsWebAddress(strUrl) || strPart.IsEmpty() || strPlaceholder.IsEmpty())
+        return false;
+    const int nUser = CChatDlg::NextPicNumber();
+    CWebPictureFetch* p = CWebPictureFetch::Start(m_hOwner, strUrl, strPart, nUser, strFallback);
+    if (!p)
+        return false;
+    m_setFetches.insert(p);
+    InsertPicture(strPlaceholder, nUser, false);
+    return true;
+}
+
+CUIString CRichEditUINotify::PlaceholderPicture()
+{
+    static CUIString s_strPath;
+    if (!s_strPath.IsEmpty() && FileExists(s_strPath))
+        return s_strPath;
+    wchar_t szTemp[MAX_PATH] = {};
+    if (!::GetTempPathW(MAX_PATH, szTemp))
+        return CUIString();
+    CUIString strPath = szTemp;
+    strPath += L"velmora_picture_wait.png";
+    HDC hScreen = ::GetDC(nullptr);
+    HDC hDC = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBmp = ::CreateCompatibleBitmap(hScreen, 32, 32);
+    ::ReleaseDC(nullptr, hScreen);
+    HGDIOBJ hOld = ::SelectObject(hDC, hBmp);
+    RECT rc = {0, 0, 32, 32};
+    HBRUSH hFill = ::CreateSolidBrush(RGB(236, 236, 236));
+    HBRUSH hEdge = ::CreateSolidBrush(RGB(180, 180, 180));
+    ::FillRect(hDC, &rc, hFill);
+    ::FrameRect(hDC, &rc, hEdge);
+    ::DeleteObject(hFill);
+    ::DeleteObject(hEdge);
+    ::SelectObject(hDC, hOld);
+    ::DeleteDC(hDC);
+    SaveHBitmapToFile(hBmp, strPath);
+    ::DeleteObject(hBmp);
+    if (!FileExists(strPath))
+        return CUIString();
+    s_strPath = strPath;
+    return s_strPath;
+}
+
+void CRichEditUINotify::PlaceFetchedPicture(CWebPictureFetch& fetch)
+{
+    CUIString strPath = fetch.GetLocalPath();
+    if (strPath.IsEmpty())
+        strPath = fetch.TakeFallback();
+    if (!m_pEdit)
+        return;
+    IRichEditOle* pOle = m_pEdit->GetIRichEditOle();
+    LONG cp = -1;
+    for (LONG i = 0; pOle && i < pOle->GetObjectCount() && cp < 0; ++i)
+    {
+        REOBJECT reo = {};
+        reo.cbStruct = sizeof(reo);
+        if (SUCCEEDED(pOle->GetObject(i, &reo, REO_GETOBJ_NO_INTERFACES)) &&
+            static_cast<long>(reo.dwUser) == fetch.GetPlaceholder())
+            cp = reo.cp;
+    }
+    // The placeholder was deleted meanwhile: the picture is not wanted any more.
+    if (cp < 0)
+    {
+        if (!strPath.IsEmpty())
+            ::DeleteFileW(strPath);
+        return;
+    }
+    LONG nSelMin = 0, nSelMax = 0;
+    m_pEdit->GetSel(nSelMin, nSelMax);
+    m_pEdit->SetSel(cp, cp + 1);
+    const bool bPlaced = !strPath.IsEmpty() && m_pEdit->InsertPic(strPath, fetch.GetPlaceholder(), 1, false) != 0;
+    const LONG nShift = bPlaced ? 0 : 1;
+    if (!bPlaced)
+        m_pEdit->ReplaceSel(L"", false);
+    m_pEdit->SetSel(nSelMin > cp ? nSelMin - nShift : nSelMin, nSelMax > cp ? nSelMax - nShift : nSelMax);
 }
 
 bool CRichEditUINotify::CopyLocalPicture(const CUIString& strPath, CUIString& strLocal)
@@ -261,20 +354,8 @@ bool CRichEditUINotify::CopyLocalPicture(const CUIString& strPath, CUIString& st
     return true;
 }
 
-bool CRichEditUINotify::DownloadWebPicture(const CUIString& strSource, const CUIString& strSourceUrl,
-                                           CUIString& strLocal)
+bool CRichEditUINotify::FetchWebPicture(const CUIString& strUrl, const CUIString& strPart, CUIString& strLocal)
 {
-    CUIString strUrl = strSource;
-    if (!IsWebAddress(strSource) && IsWebAddress(strSourceUrl))
-    {
-        strUrl = strSourceUrl;
-        strUrl += strSource;
-    }
-    if (!IsWebAddress(strUrl))
-        return false;
-    const CUIString strPart = MakeLocalPicName(L"part");
-    if (strPart.IsEmpty())
-        return false;
     if (!DownloadFile(strUrl, strPart))
     {
         ::DeleteFileW(strPart);
@@ -301,6 +382,11 @@ bool CRichEditUINotify::DownloadFile(const CUIString& strUrl, const CUIString& s
     HINTERNET hNet = ::InternetOpenW(L"DownFile", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
     if (!hNet)
         return false;
+    // A host that does not answer costs the time-out, not the system's minutes.
+    DWORD dwTimeout = CWebPictureFetch::GetTimeout();
+    ::InternetSetOptionW(hNet, INTERNET_OPTION_CONNECT_TIMEOUT, &dwTimeout, sizeof(dwTimeout));
+    ::InternetSetOptionW(hNet, INTERNET_OPTION_SEND_TIMEOUT, &dwTimeout, sizeof(dwTimeout));
+    ::InternetSetOptionW(hNet, INTERNET_OPTION_RECEIVE_TIMEOUT, &dwTimeout, sizeof(dwTimeout));
     bool bOk = false;
     HINTERNET hUrl = ::InternetOpenUrlW(hNet, strUrl, nullptr, 0,
                                         INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_UI, 1);
@@ -350,8 +436,9 @@ bool CRichEditUINotify::DownloadFile(const CUIString& strUrl, const CUIString& s
     return bOk;
 }
 
-bool CRichEditUINotify::PasteBitmap()
+bool CRichEditUINotify::SaveClipboardBitmap(CUIString& strPath)
 {
+    strPath.Empty();
     if (!::OpenClipboard(nullptr))
         return false;
     HBITMAP hBmp = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
@@ -361,17 +448,26 @@ bool CRichEditUINotify::PasteBitmap()
         ::CloseClipboard();
         return false;
     }
-    CUIString strPath = MakeLocalPicName(L"png");
-    if (!strPath.IsEmpty())
-        SaveHBitmapToFile(hBmp, strPath);
+    CUIString strFile = MakeLocalPicName(L"png");
+    if (!strFile.IsEmpty())
+        SaveHBitmapToFile(hBmp, strFile);
     ::CloseClipboard();
-    if (strPath.IsEmpty() || !FileExists(strPath))
+    if (strFile.IsEmpty() || !FileExists(strFile))
     {
         CUIString strLine;
-        strLine.Format(L"[CRichEditUINotify::PasteBitmap]目标图片文件%s不存在", static_cast<const wchar_t*>(strPath));
+        strLine.Format(L"[CRichEditUINotify::PasteBitmap]目标图片文件%s不存在", static_cast<const wchar_t*>(strFile));
         UiWriteErrLog(strLine);
         return false;
     }
+    strPath = strFile;
+    return true;
+}
+
+bool CRichEditUINotify::PasteBitmap()
+{
+    CUIString strPath;
+    if (!SaveClipboardBitmap(strPath))
+        return false;
     InsertPicture(strPath, CChatDlg::NextPicNumber(), true);
     return true;
 }

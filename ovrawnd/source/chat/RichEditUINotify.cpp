@@ -12,6 +12,8 @@
 #include "PicembedIds.h"
 #include "RichEditUI.h"
 #include "chat/HtmlClipboard.h"
+#include "chat/WebPictureFetch.h"
+#include "chatdlg/ChatDlg.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "system/ImageHelpers.h"
 
@@ -115,6 +117,12 @@ CRichEditUINotify::CRichEditUINotify(HWND hOwner, CRichEditUI* pEdit)
 {
 }
 
+CRichEditUINotify::~CRichEditUINotify()
+{
+    for (CWebPictureFetch* p : m_setFetches)
+        CWebPictureFetch::Abandon(p);
+}
+
 void CRichEditUINotify::Copy()
 {
     if (!m_pEdit)
@@ -126,6 +134,20 @@ void CRichEditUINotify::Copy()
 
 LRESULT CRichEditUINotify::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled)
 {
+    if (uMsg == WM_WEB_PICTURE_FETCHED)
+    {
+        // The owner window serves several edits: each takes only its own fetches.
+        CWebPictureFetch* pMine = reinterpret_cast<CWebPictureFetch*>(lParam);
+        if (!m_setFetches.erase(pMine))
+            return 0;
+        bHandled = true;
+        if (CWebPictureFetch* p = CWebPictureFetch::TakeFinished(lParam))
+        {
+            PlaceFetchedPicture(*p);
+            delete p;
+        }
+        return 0;
+    }
     if (uMsg == WM_RICHEDIT_COPY)
     {
         if (m_pEdit && reinterpret_cast<CRichEditUI*>(wParam) == m_pEdit)
@@ -374,11 +396,19 @@ bool CRichEditUINotify::ReadHtmlClipboard()
     const std::vector<THtmlItem> items = reader.GetItems();
     const CUIString strUrl = FromUtf8(reader.GetSourceUrl()).c_str();
     bool bLastFailed = false;
-    InsertHtmlItems(items, strUrl, &bLastFailed);
     // A browser's single picture comes with its bitmap: used when the picture cannot be fetched.
-    if (items.size() == 1 && items[0].nKind == HTML_ITEM_PICTURE && bLastFailed &&
-        ::IsClipboardFormatAvailable(CF_BITMAP))
-        PasteBitmap();
+    m_strPasteFallback.Empty();
+    if (items.size() == 1 && items[0].nKind == HTML_ITEM_PICTURE && ::IsClipboardFormatAvailable(CF_BITMAP))
+        SaveClipboardBitmap(m_strPasteFallback);
+    InsertHtmlItems(items, strUrl, &bLastFailed);
+    if (!m_strPasteFallback.IsEmpty())
+    {
+        if (bLastFailed)
+            InsertPicture(m_strPasteFallback, CChatDlg::NextPicNumber(), true);
+        else
+            ::DeleteFileW(m_strPasteFallback);
+        m_strPasteFallback.Empty();
+    }
     return true;
 }
 

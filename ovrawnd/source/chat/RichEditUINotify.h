@@ -6,6 +6,7 @@
 // display and one for its input; several share one owner window.
 #include <windows.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,10 +21,13 @@ class CRichEditUI;
 // Posted to the owner window; wParam names the rich edit whose selection is copied.
 const UINT WM_RICHEDIT_COPY = 0x1486;
 
+class CWebPictureFetch;
+
 class CRichEditUINotify : public LumoraCore::CNotifyUIImpl
 {
 public:
     CRichEditUINotify(HWND hOwner, LumoraCore::CRichEditUI* pEdit);
+    virtual ~CRichEditUINotify();
 
     void Copy();
     void CopySelection();
@@ -48,8 +52,15 @@ public:
     void InsertHtmlItems(const std::vector<THtmlItem>& vecItems, const CUIString& strSourceUrl, bool* pbLastFailed);
     void InsertHtmlPicture(const CUIString& strSource, const CUIString& strSourceUrl, int nFaceId, bool& bPicFailed);
     bool CopyLocalPicture(const CUIString& strPath, CUIString& strLocal);
-    bool DownloadWebPicture(const CUIString& strSource, const CUIString& strSourceUrl, CUIString& strLocal);
+    // A web picture goes in as a placeholder at once; its fetch runs on a worker and the picture
+    // takes the placeholder's place when it arrives (the fallback, or nothing, when it fails).
+    bool StartWebPicture(const CUIString& strSource, const CUIString& strSourceUrl, const CUIString& strFallback);
+    size_t GetPendingFetchCount() const { return m_setFetches.size(); }
+    // The worker's part: the address into a picture file named for its bytes beside strPart.
+    static bool FetchWebPicture(const CUIString& strUrl, const CUIString& strPart, CUIString& strLocal);
     static bool DownloadFile(const CUIString& strUrl, const CUIString& strFile);
+    // The grey box that stands for a picture still on its way.
+    static CUIString PlaceholderPicture();
     static bool IsPictureData(const BYTE* pData, size_t cb);
     // The extension a picture's first bytes name ("gif", "png", "jpg", "bmp"); empty for none.
     static const wchar_t* PictureExtension(const BYTE* pData, size_t cb);
@@ -88,6 +99,8 @@ private:
     static std::wstring ObjectPath(const TObject& o);
     static std::wstring ObjectName(const TObject& o);
     void InsertPicture(const CUIString& strPath, int nUserValue, bool bFlag);
+    bool SaveClipboardBitmap(CUIString& strPath);
+    void PlaceFetchedPicture(CWebPictureFetch& fetch);
     void Tip(const wchar_t* pszKey);
 
     HWND m_hOwner;
@@ -95,4 +108,8 @@ private:
     bool m_bPasting;
     UINT m_uHtmlFormat;
     UINT m_uXmlFormat;
+    // The fetches this edit waits for (the UI thread's alone).
+    std::set<CWebPictureFetch*> m_setFetches;
+    // The clipboard's bitmap of a single pasted web picture, for its fetch to fall back on.
+    CUIString m_strPasteFallback;
 };

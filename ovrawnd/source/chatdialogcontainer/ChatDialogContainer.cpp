@@ -10,14 +10,16 @@
 #include "IMtcContact.h"
 #include "VerAde.h"
 #include "chat/ChatDlgWnd.h"
+#include "chatdialogcontainer/ChatGroupState.h"
 #include "chatdialogcontainer/ChatHideDlg.h"
 #include "chatdialogcontainer/ChatWndPlacement.h"
 #include "chatdlg/ChatDlg.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "msgbox/MsgBoxLogic.h"
+#include "IMtcConf.h"
 #include "conference/ConfLogic.h"
+#include "conference/ConfModules.h"
 #include "log/AppLog.h"
-#include "log/StandInLog.h"
 #include "mainframe/MainLogic.h"
 
 extern CMainLogic* g_pMainLogic;
@@ -26,6 +28,8 @@ namespace {
 
 // The sound and the notices go to the main logic, the unread entries to the
 // launcher.
+IChatGroupState* g_pGroupState = nullptr;
+
 class CDefaultAttention : public IChatAttention
 {
 public:
@@ -91,6 +95,10 @@ void ShowChatWndNormal(CChatDlgWnd* pWnd)
 }
 
 }  // namespace
+
+void SetChatGroupState(IChatGroupState* pState) { g_pGroupState = pState; }
+
+IChatGroupState* GetChatGroupState() { return g_pGroupState; }
 
 void SetChatAttention(IChatAttention* pAttention) { g_pAttention = pAttention; }
 
@@ -322,8 +330,20 @@ void CChatDialogContainer::CreateMultiChat(const TChatGroupInfo* ptInfo, int bOp
     const bool bCombine = IsCombine();
     if (ShowChat(strId, bCombine, 0))
     {
+        bool bUnused = false;
+        CChatDlgWnd* pShown = bCombine ? GetCombineChatDlgWnd(strId, bUnused) : FindChatDlgWndByValue(strId);
+        CChatDlg* pShownDlg = pShown ? pShown->FindChatDlg(strId) : nullptr;
+        // A group parked before its members came asks for them now.
+        if (pShownDlg && pShownDlg->IsMemberListEmpty())
+            if (IMtcChat* pChat = GetChatPtr())
+            {
+                const std::vector<TChatRoomMember> vec = pChat->GetChatRoomMemberInfo(tInfo.achRoomId);
+                if (!vec.empty())
+                    pShownDlg->SetMultiChatMembers(vec);
+            }
         GetChatAttention().CheckInLauncher(strId, true);
         WriteChatLog(L"[CChatDialogContainer::CreateMultiChat:bOpen(TRUE)]显示处于掩藏状态的聊天框，return");
+        ClearGroupAttention(strId);
         return;
     }
     bool bCreated = false;
@@ -351,7 +371,17 @@ void CChatDialogContainer::CreateMultiChat(const TChatGroupInfo* ptInfo, int bOp
     pWnd->SetMultiChatInfo(strId, tInfo);
     pWnd->UpdateCallButtons();
     GetChatAttention().CheckInLauncher(strId, true);
+    ClearGroupAttention(strId);
     BringUp(pWnd, strId);
+}
+
+void CChatDialogContainer::ClearGroupAttention(const CUIString& strRoomId)
+{
+    if (IChatGroupState* pGroups = GetChatGroupState())
+    {
+        pGroups->SetChatGroupFlash(strRoomId, false);
+        pGroups->ClearUnreadCount(strRoomId);
+    }
 }
 
 BOOL CChatDialogContainer::ShowChat(const CUIString& strId, BOOL bCombine, BOOL bBackground)
@@ -671,7 +701,33 @@ std::vector<CChatDlg*> CChatDialogContainer::ParkedPanes() const
     return vec;
 }
 
-void CChatDialogContainer::OnConfInfoUpdated() { NoteStandInCall("CChatDialogContainer::OnConfInfoUpdated"); }
+void CChatDialogContainer::OnConfInfoUpdated()
+{
+    IMtcConf* pConf = ConfLogicConf();
+    if (!pConf || !pConf->IsInMConf())
+        return;
+    const tagTMtConfInfo_Api* pInfo = pConf->GetConfInfo();
+    if (!pInfo)
+        return;
+    const CUIString strName = FieldText(pInfo->achConfName).c_str();
+    const CUIString strConfId = FieldText(pInfo->achConfE164).c_str();
+    if (strConfId.IsEmpty())
+        return;
+    for (CChatDlg* p : ParkedPanes())
+    {
+        if (!p->IsMultiChat())
+            continue;
+        const TChatGroupInfo tInfo = p->GetMultiChatInfo();
+        if (strncmp(tInfo.achConfE164, pInfo->achConfE164, sizeof(pInfo->achConfE164)) == 0)
+        {
+            p->SetChatGroupName(strName);
+            break;
+        }
+    }
+    for (CChatDlgWnd* w : CurrentList())
+        if (w && w->RenameConfChat(strConfId, strName))
+            break;
+}
 
 void CChatDialogContainer::OnImDisconnect()
 {

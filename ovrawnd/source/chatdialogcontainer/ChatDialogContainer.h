@@ -149,6 +149,8 @@ private:
     tagTImMemberInfo_Api LookUpContact(const CUIString& strJid) const;
     static int KindOfGroup(const TChatGroupInfo& tInfo);
     void ApplyGroup(CChatDlg* pDlg, const TChatGroupInfo& tInfo);
+    void ClearGroupAttention(const CUIString& strRoomId);
+    void RouteMultiMsg(const TImMultiChatMessage& tBody, int bUnread, int bSave, bool bEncrypted);
     std::vector<CChatDlg*> AllPanes() const;
     std::vector<CChatDlg*> ParkedPanes() const;
     bool IsShownInWindow(CChatDlg* pDlg) const;

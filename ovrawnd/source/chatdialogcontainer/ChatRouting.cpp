@@ -11,6 +11,7 @@
 #include "VerAde.h"
 #include "chat/ChatDlgWnd.h"
 #include "chatdlg/ChatDlg.h"
+#include "chatdialogcontainer/ChatGroupState.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "contact/ContactHistroyLogic.h"
 #include "log/AppLog.h"
@@ -47,6 +48,24 @@ void AddChatShakeHistory(const CUIString& strJid, const CUIString& strTip)
     r.nEventKind = 1;
     wcsncpy(r.szEventText, strTip, 127);
     r.nCallTime = g_pMainLogic ? static_cast<int32_t>(g_pMainLogic->GetServerTime()) : 0;
+    CContactHistroyLogic::Instance().AddCallRecord(r);
+}
+
+void AddGroupMessageHistory(const TChatGroupInfo& tInfo, const CUIString& strRoomId, const CUIString& strSender,
+                            const TImChatMsg& tMsg)
+{
+    TCallHistoryRecord r;
+    memset(&r, 0, sizeof(r));
+    const bool bPersist = tInfo.nRoomType == 1 && tInfo.bPersistent;
+    wcsncpy(r.szName, FieldText(tInfo.achName).c_str(), 79);
+    wcsncpy(r.szXmppID, strSender, 64);
+    wcsncpy(r.szRoomID, strRoomId, 128);
+    wcsncpy(r.szLastTime, L"--:--:--", 63);
+    r.nCallType = bPersist ? 4 : 3;
+    r.nCallMode = bPersist ? 11 : 10;
+    r.nEventKind = 5;
+    wcsncpy(r.szEventText, FieldText(tMsg.achText).c_str(), 127);
+    r.nCallTime = tMsg.nSendTime;
     CContactHistroyLogic::Instance().AddCallRecord(r);
 }
 
@@ -141,6 +160,16 @@ void CChatDialogContainer::RecvEncryptedP2PMsg(const CUIString& strJid, const TI
 
 void CChatDialogContainer::RecvMultiMsg(const TImMultiChatMessage& tBody, int bUnread, int bSave)
 {
+    RouteMultiMsg(tBody, bUnread, bSave, false);
+}
+
+void CChatDialogContainer::RecvEncryptedMultiMsg(const TImMultiChatMessage& tBody)
+{
+    RouteMultiMsg(tBody, 1, 0, true);
+}
+
+void CChatDialogContainer::RouteMultiMsg(const TImMultiChatMessage& tBody, int bUnread, int bSave, bool bEncrypted)
+{
     const CUIString strRoomId = FieldText(tBody.achRoomId).c_str();
     const CUIString strSender = FieldText(tBody.achSenderJid).c_str();
     if (strRoomId.IsEmpty())
@@ -149,7 +178,9 @@ void CChatDialogContainer::RecvMultiMsg(const TImMultiChatMessage& tBody, int bU
     TChatGroupInfo tInfo;
     memset(&tInfo, 0, sizeof(tInfo));
     IMtcChat* pChat = GetChatPtr();
-    const bool bKnown = pChat && pChat->GetChatRoomInfoById(tBody.achRoomId, &tInfo);
+    IChatGroupState* pGroups = GetChatGroupState();
+    const bool bKnown = (pGroups && pGroups->GetChatGroupInfo(strRoomId, tInfo)) ||
+                        (pChat && pChat->GetChatRoomInfoById(tBody.achRoomId, &tInfo));
     const bool bConf = !bKnown && !m_strConfRoomId.IsEmpty() && m_strConfRoomId == strRoomId;
     CChatDlg* pDlg = FindChatDlg(strRoomId);
     if (!bKnown && !bConf && !pDlg)
@@ -169,6 +200,7 @@ void CChatDialogContainer::RecvMultiMsg(const TImMultiChatMessage& tBody, int bU
         if (bConf)
             tInfo.nRoomType = 2;
     }
+    const bool bShielded = pGroups && pGroups->IsChatGroupShielded(strRoomId);
     const bool bExisted = pDlg != nullptr;
     if (!pDlg)
     {
@@ -176,7 +208,7 @@ void CChatDialogContainer::RecvMultiMsg(const TImMultiChatMessage& tBody, int bU
         if (!pDlg)
             return;
         pDlg->ScrollDisplayToEnd();
-        if (tInfo.nRoomType == 1)
+        if (tInfo.nRoomType == 1 && !bShielded)
             GetChatAttention().PlayNotifySound(1);
         ApplyGroup(pDlg, tInfo);
     }
@@ -184,7 +216,17 @@ void CChatDialogContainer::RecvMultiMsg(const TImMultiChatMessage& tBody, int bU
     // Counted only once the message is known to be shown: an empty sender drops it.
     if (strSender.IsEmpty())
         return;
-    pDlg->AppendMultiChatText(tMsg, strSender, false, bSave);
+    CUIString strText = FieldText(tMsg.achText).c_str();
+    if (bEncrypted)
+    {
+        const tagTImMemberInfo_Api tSender = LookUpContact(strSender);
+        IMtcContact* pContact = GetContactPtr();
+        const CUIString strName = pContact ? pContact->GetContactShowName(&tSender) : CUIString();
+        pDlg->AppendEncryptedTip(tMsg, strName.IsEmpty() ? strSender : strName);
+        strText = LangText(L"STRING_MSG_ALREAD_ENCRYPT");
+    }
+    else
+        pDlg->AppendMultiChatText(tMsg, strSender, false, bSave);
     const bool bShown = IsShownInWindow(pDlg);
     if (pDlg->IsConfChat() && !bShown)
     {
@@ -199,15 +241,26 @@ void CChatDialogContainer::RecvMultiMsg(const TImMultiChatMessage& tBody, int bU
     }
     else if (bShown)
     {
-        if (bUnread && pChat)
+        if (pGroups)
+            pGroups->SetChatGroupFlash(strRoomId, false);
+        if (bUnread && pChat && !bEncrypted)
             pChat->DelUnreadRecord(strRoomId, 1);
     }
     else if (bKnown)
     {
-        if (!bUnread && pChat)
+        if (!bUnread && pChat && !bEncrypted)
             pChat->AddUnreadMultiRecord(&tBody);
-        GetChatAttention().AddGroupToLauncher(tInfo, FieldText(tMsg.achText).c_str());
-        if (bExisted && pDlg->IsPlaySoundOnNextMsg())
+        if (pGroups)
+            pGroups->AddUnreadCount(strRoomId);
+        if (!pGroups || pGroups->HasChatGroup(strRoomId))
+        {
+            // A shielded group neither flashes nor enters the launcher; an entry it has is kept up to date.
+            if (pGroups)
+                pGroups->SetChatGroupFlash(strRoomId, !bShielded);
+            if (!bShielded || GetChatAttention().IsGroupInLauncher(tInfo))
+                GetChatAttention().AddGroupToLauncher(tInfo, strText);
+        }
+        if (bExisted && !bShielded && pDlg->IsPlaySoundOnNextMsg())
         {
             GetChatAttention().PlayNotifySound(1);
             pDlg->SetPlaySoundOnNextMsg(false);
@@ -220,16 +273,8 @@ void CChatDialogContainer::RecvMultiMsg(const TImMultiChatMessage& tBody, int bU
         pWnd->SetConversationTitle(strRoomId);
         GetChatAttention().FlashWindow(pWnd->GetHWND());
     }
-}
-
-void CChatDialogContainer::RecvEncryptedMultiMsg(const TImMultiChatMessage& tBody)
-{
-    const CUIString strRoomId = FieldText(tBody.achRoomId).c_str();
-    CChatDlg* pDlg = FindChatDlg(strRoomId);
-    if (!pDlg)
-        return;
-    const TImChatMsg tMsg = ChatMessageOf(tBody.abyContent);
-    pDlg->AppendEncryptedTip(tMsg, FieldText(tBody.achSenderJid).c_str());
+    if (!bEncrypted)
+        AddGroupMessageHistory(tInfo, strRoomId, strSender, tMsg);
 }
 
 void CChatDialogContainer::AppendTipText(const CUIString& strId, const CUIString& strText)
@@ -391,6 +436,7 @@ void CChatDialogContainer::ShakeWindowNtf(const CUIString& strJid)
             pWnd->ShowChatWnd(IsIconic(pWnd->GetHWND()) ? SW_SHOWNORMAL : SW_SHOW);
             pWnd->SelectChat(strJid);
             SetForegroundWindow(pWnd->GetHWND());
+            pWnd->OnShakeWindowNtf(strJid);
         }
     }
     AddChatShakeHistory(strJid, strTip);
@@ -414,7 +460,10 @@ void CChatDialogContainer::ShowShieldResult(const TChatGroupInfo& tInfo, bool bS
     CUIString strTip;
     strTip.Format(LangText(bShielded ? L"STRING_SHIELD_MSG_SUCC" : L"STRING_CANCEL_SHIELD_MSG"),
                   FieldText(tInfo.achName).c_str());
-    AppendTipText(FieldText(tInfo.achRoomId).c_str(), strTip);
+    // Only a group in a chat window hears of it; a parked one shows its state when opened.
+    CChatDlg* pDlg = FindChatDlg(FieldText(tInfo.achRoomId).c_str());
+    if (pDlg && IsShownInWindow(pDlg))
+        pDlg->AppendTipText(strTip, 2);
 }
 
 bool CChatDialogContainer::TakePictureOffer(const CUIString& strPeerJid, const std::wstring& strOfferedName,

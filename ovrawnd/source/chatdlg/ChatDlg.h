@@ -22,6 +22,7 @@
 #include "chat/IFaceInterface.h"
 #include "chatdlg/ChatMarkup.h"
 #include "chatdlg/ChatPaneMenus.h"
+#include "chatgroup/ChatMemberList.h"
 #include "filetransfer/FileTransferDlg.h"
 
 namespace LumoraCore {
@@ -108,7 +109,8 @@ struct TChatTagRecord;
 class CChatDlg : public LumoraCore::CNotifyUIImpl,
                  public LumoraCore::IDialogBuilderCallback,
                  public IFaceInterface,
-                 public IFaceToolBarEvent
+                 public IFaceToolBarEvent,
+                 public IChatMemberActions
 {
 public:
     CChatDlg();
@@ -149,6 +151,10 @@ public:
     CUIString GetShowName() const { return m_strName; }
     void SetChatGroupName(const CUIString& strName);
     void SetMultiChatMembers(const std::vector<TChatRoomMember>& vecMembers);
+    // What a member's menu leads to: the add-contact window, the detail window, a call.
+    void OpenAddContact(const tagTImMemberInfo_Api& tContact) override;
+    void OpenContactInfo(const tagTImMemberInfo_Api& tContact, const TContactState& tState) override;
+    void CallMember(const CUIString& strNumber, bool bAudioOnly) override;
     // A member joined or its record changed: a shown pane adds its row on the member timer.
     void AddOrUpdateMember(const TChatRoomMember& tMember);
     void UpdateMemberState(const TChatRoomMember& tMember);

@@ -20,8 +20,6 @@
 #include "mainframe/MainLogic.h"
 #include "mainframe/MtcSeam.h"
 #include "mainpanel/BottomArea.h"
-#include "organization/dialogs/AddSearchedContactDlg.h"
-#include "organization/dialogs/SearchedContact.h"
 #include "popup/LangText.h"
 #include "popup/TipMsgBox.h"
 
@@ -79,20 +77,7 @@ void CChatDlg::OnBtnInviteContactIntoGroup()
     pDlg->ShowWindow(SW_SHOW);
 }
 
-void CChatDlg::OnBtnAddContact()
-{
-    TSearchedContact tFound;
-    FillSearchedContact(tFound, m_tContact.tAccount);
-    CAddSearchedContactDlg* pDlg = new CAddSearchedContactDlg();
-    if (!pDlg->Create(m_hHost, LangText(L"STRING_ADD_CONTACT_GROUP"), 0x80CC0000, WS_EX_TOOLWINDOW))
-    {
-        delete pDlg;
-        return;
-    }
-    pDlg->SetContactInfo(tFound);
-    pDlg->CenterWindow();
-    pDlg->ShowWindow(SW_SHOW);
-}
+void CChatDlg::OnBtnAddContact() { OpenAddContact(m_tContact); }
 
 void CChatDlg::OnBtnQuitGroup()
 {

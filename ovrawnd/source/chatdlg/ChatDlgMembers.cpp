@@ -10,6 +10,11 @@
 #include "VerAde.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatgroup/ChatMemberList.h"
+#include "conference/ConfLogic.h"
+#include "organization/ContactInfoDlg.h"
+#include "organization/dialogs/AddSearchedContactDlg.h"
+#include "organization/dialogs/SearchedContact.h"
+#include "popup/LangText.h"
 
 void CChatDlg::RebuildMemberList()
 {
@@ -19,6 +24,7 @@ void CChatDlg::RebuildMemberList()
     {
         m_pMemberList = new CChatMemberList();
         m_pMemberList->Init(m_hHost, dynamic_cast<LumoraCore::CContainerUI*>(m_pMemberPanel), m_pManager);
+        m_pMemberList->SetActions(this);
         m_pManager->AddNotifier(m_pMemberList);
     }
     const int nType = m_tGroupInfo.nRoomType == 2 ? 2 : (m_tGroupInfo.bPersistent ? 4 : 3);
@@ -46,4 +52,40 @@ void CChatDlg::UpdateMemberCountTitle()
 {
     if (m_bMultiChat && m_pMemberList)
         m_pMemberList->GetMemberCountTitle();
+}
+
+void CChatDlg::OpenAddContact(const tagTImMemberInfo_Api& tContact)
+{
+    TSearchedContact tFound;
+    FillSearchedContact(tFound, tContact.tAccount);
+    CAddSearchedContactDlg* pDlg = new CAddSearchedContactDlg();
+    if (!pDlg->Create(m_hHost, LangText(L"STRING_ADD_CONTACT_GROUP"), 0x80CC0000, WS_EX_TOOLWINDOW))
+    {
+        delete pDlg;
+        return;
+    }
+    pDlg->SetContactInfo(tFound);
+    pDlg->CenterWindow();
+    pDlg->ShowWindow(SW_SHOW);
+}
+
+void CChatDlg::OpenContactInfo(const tagTImMemberInfo_Api& tContact, const TContactState& tState)
+{
+    CContactInfoDlg* pDlg = new CContactInfoDlg(true);
+    pDlg->SetModal(true);
+    pDlg->SetShowCloseButton(true);
+    if (!pDlg->Create(m_hHost, L"CContactInfoDlg", 0x80CC0000, WS_EX_TOOLWINDOW))
+    {
+        delete pDlg;
+        return;
+    }
+    pDlg->SetContactInfo(tContact, tState);
+    pDlg->CenterWindow();
+    pDlg->ShowWindow(SW_SHOW);
+}
+
+void CChatDlg::CallMember(const CUIString& strNumber, bool bAudioOnly)
+{
+    if (g_pConfLogic && !strNumber.IsEmpty())
+        g_pConfLogic->MakeCall(strNumber, bAudioOnly ? TRUE : FALSE, 0, 1);
 }

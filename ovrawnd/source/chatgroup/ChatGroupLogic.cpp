@@ -105,7 +105,12 @@ IChatGroupRequests& GetChatGroupRequests()
 
 CChatGroupLogic& CChatGroupLogic::Instance()
 {
-    static CChatGroupLogic* s_pInstance = new CChatGroupLogic();
+    static CChatGroupLogic* s_pInstance = [] {
+        CChatGroupLogic* p = new CChatGroupLogic();
+        // The chat windows' routing counts and flashes groups through it.
+        SetChatGroupState(p);
+        return p;
+    }();
     return *s_pInstance;
 }
 

@@ -10,6 +10,7 @@
 
 #include "ChatRecords.h"
 #include "UIString.h"
+#include "chatdialogcontainer/ChatGroupState.h"
 #include "chatgroup/ChatGroup.h"
 #include "chatgroup/IChatGroupInterface.h"
 
@@ -47,7 +48,7 @@ public:
 void SetChatGroupRequests(IChatGroupRequests* pRequests);  // null: the program's own
 IChatGroupRequests& GetChatGroupRequests();
 
-class CChatGroupLogic
+class CChatGroupLogic : public IChatGroupState
 {
 public:
     static CChatGroupLogic& Instance();
@@ -64,10 +65,11 @@ public:
     int GetPersistGroupCount() const;
     int GetTempGroupCount() const;
     CChatGroup* FindChatGroup(const CUIString& strRoomId) const;
-    bool GetChatGroupInfo(const CUIString& strRoomId, TChatGroupInfo& tOut) const;
+    bool GetChatGroupInfo(const CUIString& strRoomId, TChatGroupInfo& tOut) const override;
     bool GetChatGroupName(const CUIString& strRoomId, CUIString& strOut) const;
     bool IsChatGroupNameUsed(const CUIString& strName) const;
-    bool IsChatGroupShielded(const CUIString& strRoomId) const;
+    bool HasChatGroup(const CUIString& strRoomId) const override { return FindChatGroup(strRoomId) != nullptr; }
+    bool IsChatGroupShielded(const CUIString& strRoomId) const override;
     int GetUnreadCount(const CUIString& strRoomId) const;
     size_t GetPendingCount() const { return m_vecPending.size(); }
 
@@ -79,9 +81,9 @@ public:
     void SetOldChatGroupFlag();
     void OnBuildMuitlChatFin(std::vector<std::string>& vecRemoved);
     void SortChatGroups();
-    void SetChatGroupFlash(const CUIString& strRoomId, bool bFlash);
-    void AddUnreadCount(const CUIString& strRoomId);
-    void ClearUnreadCount(const CUIString& strRoomId);
+    void SetChatGroupFlash(const CUIString& strRoomId, bool bFlash) override;
+    void AddUnreadCount(const CUIString& strRoomId) override;
+    void ClearUnreadCount(const CUIString& strRoomId) override;
     void OpenChatGroup(const CUIString& strRoomId);
     // Every group pane open in a chat window recounts its members' caption.
     void RefreshMemberCountTitles();

@@ -513,14 +513,60 @@ bool CChatMemberList::OnMenuCommand(const CUIString& strName)
             if (IMtcChat* pChat = GetChatPtr())
                 pChat->DelMultiChatMember(&tReq);
     }
-    else
+    else if (!m_pActions)
+        return true;
+    else if (wcscmp(pszCommand, L"AddContact") == 0)
     {
-        // Adding a contact, the detail window and calls belong to their own windows, not built yet.
-        CUIString strLine;
-        strLine.Format(L"[CChatMemberList::OnMenuCommand]%s %s", pszCommand, static_cast<const wchar_t*>(strJid));
-        WriteChatLog(strLine);
+        tagTImMemberInfo_Api tContact;
+        memset(&tContact, 0, sizeof(tContact));
+        IMtcContact* pContact = GetContactPtr();
+        const std::string jid = ToUtf8(static_cast<const wchar_t*>(strJid)).substr(0, 127);
+        // An unknown user (0 or 1) cannot be added.
+        const int nKnown = pContact ? pContact->GetContactInfo(jid.c_str(), &tContact) : 0;
+        if (nKnown != 0 && nKnown != 1)
+            m_pActions->OpenAddContact(tContact);
     }
+    else if (wcscmp(pszCommand, L"ViewInfo") == 0)
+        ShowMemberInfo(*m_pSelected);
+    else if (wcscmp(pszCommand, L"VideoCall") == 0)
+        m_pActions->CallMember(m_pSelected->GetE164(), false);
+    else
+        m_pActions->CallMember(m_pSelected->GetKind() == 1 ? m_pSelected->GetE164() : strJid, true);
     return true;
+}
+
+void CChatMemberList::ShowMemberInfo(const CChatMember& tMember)
+{
+    IMtcContact* pContact = GetContactPtr();
+    if (!pContact)
+        return;
+    const std::string jid = ToUtf8(static_cast<const wchar_t*>(tMember.GetJid())).substr(0, 127);
+    tagTImMemberInfo_Api tContact;
+    memset(&tContact, 0, sizeof(tContact));
+    const int nKnown = pContact->GetContactInfo(jid.c_str(), &tContact);
+    if (nKnown == 0)
+        return;
+    if (nKnown == 1)
+        PutUtf8Field(tContact.achJid, static_cast<const wchar_t*>(tMember.GetJid()));
+    TContactState tState;
+    memset(&tState, 0, sizeof(tState));
+    if (!pContact->GetContactState(jid.c_str(), &tState, 1))
+    {
+        if (IsSelf(tMember.GetJid()) && pContact->GetSelfState())
+            tState = *pContact->GetSelfState();
+        else
+            tState = tMember.GetState();
+    }
+    std::string key = FieldUtf8(tContact.achJid, sizeof(tContact.achJid));
+    if (key.empty())
+        key = FieldUtf8(tContact.tAccount.achE164, sizeof(tContact.tAccount.achE164));
+    if (key.empty())
+        key = FieldUtf8(tContact.tAccount.achentMail, sizeof(tContact.tAccount.achentMail));
+    if (key.empty())
+        UiLog("[CChatMemberList::ShowMemberInfo]the contact has no account to ask for");
+    else
+        pContact->GetAccountInfo(key.c_str());
+    m_pActions->OpenContactInfo(tContact, tState);
 }
 
 bool CChatMemberList::Notify(TNotifyUI& msg)

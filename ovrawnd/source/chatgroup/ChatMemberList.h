@@ -31,6 +31,17 @@ public:
     virtual void UpdateAtJidToShowName(const CUIString& strJid, const CUIString& strShowName) = 0;
 };
 
+// The windows and calls a member's menu leads to belong to the pane, which
+// opens them for the member the list has looked up.
+class IChatMemberActions
+{
+public:
+    virtual ~IChatMemberActions() {}
+    virtual void OpenAddContact(const tagTImMemberInfo_Api& tContact) = 0;
+    virtual void OpenContactInfo(const tagTImMemberInfo_Api& tContact, const TContactState& tState) = 0;
+    virtual void CallMember(const CUIString& strNumber, bool bAudioOnly) = 0;
+};
+
 // One item of the member menu as it opens.
 struct TMemberMenuItem
 {
@@ -47,6 +58,7 @@ public:
 
     void Init(HWND hOwner, LumoraCore::CContainerUI* pPanel, LumoraCore::CPaintManagerUI* pManager);
     void SetListener(IUpdateAtJidToShowNameInterface* p) { m_pListener = p; }
+    void SetActions(IChatMemberActions* p) { m_pActions = p; }
     void SetChatType(int nType) { m_nChatType = nType; }
     void SetGroupOwnerFlag(bool b) { m_bOwner = b; }
     void SetChatInfoText(const CUIString& strRoomId) { m_strChatId = strRoomId; }
@@ -79,6 +91,7 @@ public:
     LumoraCore::CControlUI* CreateControl(LPCWSTR pstrClass) override;
 
 private:
+    void ShowMemberInfo(const CChatMember& tMember);
     bool GetMemberInfo(const CUIString& strJid, tagTImMemberInfo_Api& tOut);
     void BuildMemberRow(CChatMember* pMember);
     void RebuildRows();
@@ -100,4 +113,5 @@ private:
     CChatMember* m_pSelected = nullptr;
     std::vector<CChatMember*> m_vecMembers;
     IUpdateAtJidToShowNameInterface* m_pListener = nullptr;
+    IChatMemberActions* m_pActions = nullptr;
 };

@@ -217,6 +217,9 @@ void CChatRecordDlg::Refresh()
             m_pOutput->SetVisible(false);
         ShowStatus(L"STRING_BACKUPFILE_TIP");
         PlayWait(true);
+        // Looks again until the watchdog is done with the files.
+        if (m_pStatus)
+            m_PaintManager.SetTimer(m_pStatus, CHAT_RECORD_TIMER_RETRY, 500);
         return;
     }
     ShowPage();
@@ -793,9 +796,10 @@ LRESULT CChatRecordDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_EXPORT_CHAT_RECORD_PATH:
     {
-        wchar_t* pszPath = reinterpret_cast<wchar_t*>(wParam);
-        const std::wstring strPath = pszPath ? pszPath : L"";
-        delete[] pszPath;
+        // Any process can post this number: only an answer registered here is read and freed.
+        std::wstring strPath;
+        if (!TakeExportAnswer(wParam, &strPath))
+            return 0;
         if (!strPath.empty() && !m_pModel->ExportToFile(strPath.c_str()))
             ShowTipMsgBox(LangText(L"STRING_EXPORT_FAILED"), m_hWnd);
         return 1;

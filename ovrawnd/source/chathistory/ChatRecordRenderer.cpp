@@ -3,6 +3,8 @@
 #include <string.h>
 #include <time.h>
 
+#include <vector>
+
 #include "IMtcContact.h"
 #include "RichEditUI.h"
 #include "VerAde.h"
@@ -154,6 +156,9 @@ void CChatRecordRenderer::ShowTipRecord(const TChatRecordItem& item)
     AppendChatStyled(m_pEdit, std::wstring(item.szText, wcsnlen(item.szText, 1600)), lfBody, item.dwWord60);
     if (item.dwWord200)
     {
+        // The links open received files; the receive folder is read each time, the setting may have changed.
+        const CStdString strRecv = static_cast<const wchar_t*>(CChatDlg::RecvFolder());
+        m_pEdit->SetFileLinkFolders(std::vector<CStdString>(1, strRecv));
         AppendFileTipLinks(m_pEdit, lfBody, item.dwWord60, kRecordLink);
         m_pEdit->LineScroll(1);
     }

@@ -47,6 +47,8 @@ public:
     virtual void LoadPage();
     // A full file: a group file is split in place (Argv-free), see below.
     virtual void BackupFile(wchar_t* pszOutName);
+    // Before an insert: a store whose file another store has moved on from follows it.
+    virtual void FollowCurrentFile() {}
 
     int Receive(tagTChatRecordParam param) override;
 

@@ -112,6 +112,7 @@ void CChatRecord::Inserted(int n)
 
 int CChatRecord::InsertRecordToDB(const _CHAT_RECORD* pRow)
 {
+    FollowCurrentFile();
     if (!m_bDirectInsert)
     {
         CDbLoadQueue* pQueue = CDbLoadQueue::Instance();

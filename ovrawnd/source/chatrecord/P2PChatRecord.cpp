@@ -5,6 +5,7 @@
 #include "Bussiness.h"
 #include "DBBackUpFileManager.h"
 #include "StrConv.h"
+#include "UICriticalSection.h"
 #include "chatrecord/ChatRecordFiles.h"
 #include "chatrecord/ChatRecordHost.h"
 #include "setting/IniFile.h"
@@ -25,11 +26,35 @@ void CopyCut(char* pDst, size_t nWidth, const std::string& s)
     memcpy(pDst, s.data(), n);
 }
 
+// Every open one-to-one store writes the same file; the first to find it full
+// moves them all on, and the full file goes to the watchdog once.
+struct TSharedFile
+{
+    CUICriticalSection lock;
+    long nSwitches = 0;
+};
+
+TSharedFile& SharedFile()
+{
+    static TSharedFile s_file;
+    return s_file;
+}
+
+long SwitchesSoFar()
+{
+    TSharedFile& f = SharedFile();
+    f.lock.Lock();
+    const long n = f.nSwitches;
+    f.lock.Unlock();
+    return n;
+}
+
 }  // namespace
 
 CP2PChatRecord::CP2PChatRecord(const wchar_t* pszPeer, int bInit, int bRegister) : CChatRecord(bRegister)
 {
     SetTarget(pszPeer);
+    m_nSeenSwitches = SwitchesSoFar();
     SetCurrentPath(GetDbFilePath(0));
     CP2PChatRecord::Init();
     if (bInit)
@@ -96,12 +121,39 @@ void CP2PChatRecord::SwitchChatFile(wchar_t* pszOldPath)
     ChatRecordLog(L"更换了新的当前点对点聊天记录文件，文件名为：%ls", WidePathOf(candidate).c_str());
 }
 
+void CP2PChatRecord::FollowCurrentFile()
+{
+    const long n = SwitchesSoFar();
+    if (n == m_nSeenSwitches)
+        return;
+    m_nSeenSwitches = n;
+    const std::string current = GetDbFilePath(0);
+    if (current.empty() || current == m_strCurrentPath)
+        return;
+    SetCurrentPath(current);
+    if (m_nCurrentCount >= 0)
+        m_nCurrentCount = 0;
+}
+
 void CP2PChatRecord::BackupFile(wchar_t* pszOutName)
 {
+    if (pszOutName)
+        pszOutName[0] = 0;
+    TSharedFile& f = SharedFile();
+    f.lock.Lock();
+    if (f.nSwitches != m_nSeenSwitches)
+    {
+        // Another store met the limit first: its hand-off covers the file.
+        f.lock.Unlock();
+        FollowCurrentFile();
+        return;
+    }
     // A full file always gives way to a fresh one; its hand-off waits its
     // turn when another one still runs.
     wchar_t old[MAX_PATH] = {};
     SwitchChatFile(old);
+    m_nSeenSwitches = ++f.nSwitches;
+    f.lock.Unlock();
     if (pszOutName)
         wcsncpy(pszOutName, old, MAX_PATH - 1);
     char utf8[MAX_PATH * 3] = {};

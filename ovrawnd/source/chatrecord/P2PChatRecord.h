@@ -21,4 +21,9 @@ public:
     // Moves the store to the next free "chat_N" file; the old path goes to
     // pszOldPath (260 characters) when given.
     void SwitchChatFile(wchar_t* pszOldPath);
+    void FollowCurrentFile() override;
+
+private:
+    // How many switches of the shared file this store has followed.
+    long m_nSeenSwitches = 0;
 };

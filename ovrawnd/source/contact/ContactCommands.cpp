@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ControlUI.h"
+#include "PostedPointers.h"
 #include "CorvaneString.h"
 #include "IMtcConf.h"
 #include "MenuWnd.h"
@@ -199,6 +200,19 @@ void CContactPage::CallContact(Node* pRow, bool bAudio)
         pConf->MakeCall(p->GetJid(), bAudio, 2, 1);
 }
 
+namespace {
+CPostedPointers<TDeferredMenuAction>& DeferredActions()
+{
+    static CPostedPointers<TDeferredMenuAction> s_actions;
+    return s_actions;
+}
+}  // namespace
+
+TDeferredMenuAction* TakeDeferredMenuAction(LPARAM lParam)
+{
+    return DeferredActions().Take(static_cast<UINT_PTR>(lParam));
+}
+
 void CContactPage::PostDeferredAction(WPARAM wAction, int nKind, const CUIString& strId)
 {
     if (!m_hOwner)
@@ -209,8 +223,10 @@ void CContactPage::PostDeferredAction(WPARAM wAction, int nKind, const CUIString
     p->nBytes = static_cast<int>(nChars * sizeof(wchar_t));
     p->pszId = new wchar_t[nChars];
     wcscpy(p->pszId, strId);
+    DeferredActions().Add(p);
     if (!::PostMessageW(m_hOwner, WM_CONTACT_DEFERRED_ACTION, wAction, reinterpret_cast<LPARAM>(p)))
     {
+        TakeDeferredMenuAction(reinterpret_cast<LPARAM>(p));
         delete[] p->pszId;
         delete p;
     }
@@ -222,7 +238,10 @@ LRESULT CContactPage::OnDeferredMenuAction(WPARAM wParam, LPARAM lParam, bool& b
     if (!lParam || (wParam != DEFERRED_OPEN_CHAT && wParam != DEFERRED_OPEN_GROUP_CHAT &&
                     wParam != DEFERRED_OPEN_MSG_MANAGER))
         return 0;
-    std::unique_ptr<TDeferredMenuAction> p(reinterpret_cast<TDeferredMenuAction*>(lParam));
+    // Nor a record another process made up: only one this page posted is read and freed.
+    std::unique_ptr<TDeferredMenuAction> p(TakeDeferredMenuAction(lParam));
+    if (!p)
+        return 0;
     bHandled = true;
     std::unique_ptr<wchar_t[]> id(p->pszId);
     // The text is read within the length the record gives.

@@ -301,6 +301,9 @@ struct TDeferredMenuAction
     int nBytes;    // of the text, with its terminator
     wchar_t* pszId;
 };
+// The action a 5254 carries when the page posted it (it is then the caller's,
+// with its text), null for any other value.
+TDeferredMenuAction* TakeDeferredMenuAction(LPARAM lParam);
 
 // The history item that message 5193 carries.
 #define WM_CONTACT_LAST_CHAT WM_HISTORY_CONTACT_ADDED

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "PostedPointers.h"
 #include "UICriticalSection.h"
 
 namespace {
@@ -49,6 +50,12 @@ public:
 };
 
 ISaveFileOpener* g_pOpener = nullptr;
+
+CPostedPointers<wchar_t>& Answers()
+{
+    static CPostedPointers<wchar_t> s_answers;
+    return s_answers;
+}
 
 bool IsOwnWindow(HWND hWnd)
 {
@@ -110,6 +117,29 @@ bool TakeExportRequest(WPARAM wParam, LPARAM lParam, std::wstring* pName, HWND* 
     delete[] found.pdwWnds;
     // The answer goes only to a window of this process.
     return IsOwnWindow(*phAnswer);
+}
+
+bool PostExportAnswer(HWND hAnswer, const std::wstring& strPath)
+{
+    wchar_t* pszAnswer = new (std::nothrow) wchar_t[kPathChars]();
+    if (!pszAnswer)
+        return false;
+    wcsncpy(pszAnswer, strPath.c_str(), kPathChars - 1);
+    Answers().Add(pszAnswer);
+    if (::PostMessageW(hAnswer, WM_EXPORT_CHAT_RECORD_PATH, reinterpret_cast<WPARAM>(pszAnswer), 0))
+        return true;
+    delete[] Answers().Take(reinterpret_cast<UINT_PTR>(pszAnswer));
+    return false;
+}
+
+bool TakeExportAnswer(WPARAM wParam, std::wstring* pPath)
+{
+    wchar_t* pszPath = Answers().Take(wParam);
+    if (!pszPath)
+        return false;
+    pPath->assign(pszPath, wcsnlen(pszPath, kPathChars));
+    delete[] pszPath;
+    return true;
 }
 
 bool MakeExportPath(const std::wstring& strChosen, std::wstring* pPath)

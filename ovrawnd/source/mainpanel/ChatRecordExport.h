@@ -20,6 +20,13 @@ bool PostExportChatRecord(HWND hMain, const wchar_t* pszDefaultName, HWND hDlgOw
 // out of the list, its values given back and both arrays freed).
 bool TakeExportRequest(WPARAM wParam, LPARAM lParam, std::wstring* pName, HWND* phOwner, HWND* phAnswer);
 
+// The answer: the chosen path in a registered array posted to the asking
+// window; false when nothing was posted.
+bool PostExportAnswer(HWND hAnswer, const std::wstring& strPath);
+// The chat-record window's side: true when the array was registered here
+// (it is then freed and its path given back).
+bool TakeExportAnswer(WPARAM wParam, std::wstring* pPath);
+
 // The chosen name with ".txt" appended unless it ends so already; false when
 // the result does not fit a 260-character path.
 bool MakeExportPath(const std::wstring& strChosen, std::wstring* pPath);

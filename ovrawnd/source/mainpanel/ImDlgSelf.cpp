@@ -371,11 +371,6 @@ LRESULT CImDlg::OnExportRecord(WPARAM wParam, LPARAM lParam, bool&)
         ShowTipMsgBox(LangText(L"STRING_FILE_SAVE_PATH_TOO_LONG"), hOwner);
         return 1;
     }
-    wchar_t* pszAnswer = new (std::nothrow) wchar_t[260]();
-    if (!pszAnswer)
-        return 1;
-    wcsncpy(pszAnswer, strPath.c_str(), 259);
-    if (!::PostMessageW(hAnswer, WM_EXPORT_CHAT_RECORD_PATH, reinterpret_cast<WPARAM>(pszAnswer), 0))
-        delete[] pszAnswer;
+    PostExportAnswer(hAnswer, strPath);
     return 1;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ContainerUI.h"
+#include "chatgroup/ChatGroupLogic.h"
 #include "chatrecord/DataLoadProc.h"
 #include "confpage/ConfNotifyPage.h"
 #include "confpage/ConferencePage.h"
@@ -13,6 +14,7 @@
 #include "mainpanel/MorePage.h"
 #include "organization/ArchLogic.h"
 #include "organization/ArchPage.h"
+#include "organization/ContactLogic.h"
 #include "v4/V4ConferencePage.h"
 #include "v4/V4ConferenceTemplatePage.h"
 #include "v4/V4ContactPage.h"
@@ -228,6 +230,13 @@ public:
         {
             if (nCall == PAGE_CALL_REBUILD_CONTACT_LIST)
                 pContact->RebuildContactList();
+            else if (nCall == PAGE_CALL_LEAVE_SEARCH)
+            {
+                if (CContactLogic::Instance().IsSearchMode())
+                    CContactLogic::Instance().SetSearchMode(false);
+            }
+            else if (nCall == PAGE_CALL_SORT_GROUPS)
+                CChatGroupLogic::Instance().SortChatGroups();
             else  // the page's other views have not come yet
                 NoteStandInCall((std::string("CContactPage::") + kCallNames[nCall]).c_str());
             return;

@@ -390,7 +390,8 @@ LRESULT CSelfCheckDlg::OnExportCancelled(WPARAM, LPARAM, bool& bHandled)
 LRESULT CSelfCheckDlg::OnExportFile(WPARAM wParam, LPARAM, bool& bHandled)
 {
     bHandled = true;
-    wchar_t* pszPath = reinterpret_cast<wchar_t*>(wParam);
+    // Any process can post this number: only a path registered here is read and freed.
+    wchar_t* pszPath = TakeSelfCheckExportPath(wParam);
     if (!pszPath)
         return 0;
     wchar_t szPath[MAX_PATH];

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <regex>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "CorvaneString.h"
 #include "DataDir.h"
 #include "ITranslator.h"
+#include "PostedPointers.h"
 
 const wchar_t* SelfCheckText(const wchar_t* pszKey)
 {
@@ -79,6 +81,24 @@ struct TPingJob
 };
 
 }  // namespace
+
+namespace {
+CPostedPointers<wchar_t>& ExportPaths()
+{
+    static CPostedPointers<wchar_t> s_paths;
+    return s_paths;
+}
+}  // namespace
+
+wchar_t* NewSelfCheckExportPath(const wchar_t* pszPath)
+{
+    wchar_t* p = new (std::nothrow) wchar_t[MAX_PATH]();
+    if (p && pszPath)
+        wcsncpy(p, pszPath, MAX_PATH - 1);
+    return ExportPaths().Add(p);
+}
+
+wchar_t* TakeSelfCheckExportPath(WPARAM wParam) { return ExportPaths().Take(wParam); }
 
 CSelfCheckLogic& CSelfCheckLogic::Instance()
 {

@@ -22,6 +22,12 @@ enum : UINT
     WM_EXPORT_SELFCHECK_CANCEL = 5278,
 };
 
+// The export answer (5277) carries a MAX_PATH array the dialog frees. The main
+// window registers it here before posting; the dialog takes only what was
+// registered (null for any other value) and frees it.
+wchar_t* NewSelfCheckExportPath(const wchar_t* pszPath);
+wchar_t* TakeSelfCheckExportPath(WPARAM wParam);
+
 enum
 {
     PING_OUTPUT_UNITS = 1024,

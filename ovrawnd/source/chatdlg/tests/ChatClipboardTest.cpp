@@ -22,6 +22,7 @@
 #include "app/OvrawndApp.h"
 #include "chat/ChatDlgWnd.h"
 #include "chat/RichEditUINotify.h"
+#include "chat/WebPictureFetch.h"
 #include "chat/tests/HtmlFormatKit.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
@@ -29,6 +30,7 @@
 #include "chatdlg/ChatDlg.h"
 #include "chatdlg/tests/ChatWindowKit.h"
 #include "chatdlg/tests/ShellDropKit.h"
+#include "confdlg/tests/WindowShot.h"
 #include "system/AppPaths.h"
 #include "system/ImageHelpers.h"
 #include "IGifAnimator.h"
@@ -120,13 +122,21 @@ public:
         listen(m_s, 8);
         m_thread = std::thread([this] { Serve(); });
     }
+    // "/held.bin" is answered only once released (or after ten seconds); "/silent.bin" not before the stop.
+    void Release() { SetEvent(m_hRelease); }
+    bool HeldAnsweredUnreleased() const { return m_bHeldTimedOut; }
+    bool IsHoldingSilent() const { return m_bHoldingSilent; }
     void Stop()
     {
         m_bStop = true;
+        SetEvent(m_hRelease);
+        SetEvent(m_hStop);
         if (m_thread.joinable())
             m_thread.join();
         closesocket(m_s);
         WSACleanup();
+        CloseHandle(m_hRelease);
+        CloseHandle(m_hStop);
     }
     std::string Url(const char* pszPath) const
     {
@@ -154,7 +164,20 @@ private:
                 req.append(buf, static_cast<size_t>(r));
             std::string body = "<html><body>Not here</body></html>";
             std::string status = "200 OK";
-            if (req.compare(0, 13, "GET /pic.bin ") == 0)
+            if (req.compare(0, 16, "GET /silent.bin ") == 0)
+            {
+                m_bHoldingSilent = true;
+                WaitForSingleObject(m_hStop, 60000);
+                m_bHoldingSilent = false;
+                closesocket(c);
+                continue;
+            }
+            if (req.compare(0, 14, "GET /held.bin ") == 0)
+            {
+                m_bHeldTimedOut = WaitForSingleObject(m_hRelease, 10000) != WAIT_OBJECT_0;
+                body = m_strPicture;
+            }
+            else if (req.compare(0, 13, "GET /pic.bin ") == 0)
                 body = m_strPicture;
             else if (req.compare(0, 15, "GET /error.png ") != 0)
                 status = "404 Not Found";
@@ -170,6 +193,10 @@ private:
     int m_nPort = 0;
     std::string m_strPicture;
     std::atomic<bool> m_bStop{false};
+    std::atomic<bool> m_bHeldTimedOut{false};
+    std::atomic<bool> m_bHoldingSilent{false};
+    HANDLE m_hRelease = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE m_hStop = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     std::thread m_thread;
 };
 
@@ -243,6 +270,35 @@ protected:
                 v.push_back(static_cast<long>(reo.dwUser));
         }
         return v;
+    }
+
+    // Pumps until the input's picture fetches are all back.
+    static bool WaitForFetches(CChatDlg* pDlg, DWORD dwMs = 20000)
+    {
+        const DWORD t0 = GetTickCount();
+        while (pDlg->GetInputNotify()->GetPendingFetchCount() && GetTickCount() - t0 < dwMs)
+            PumpWindows(20);
+        return pDlg->GetInputNotify()->GetPendingFetchCount() == 0;
+    }
+    static std::wstring ObjectPathAt(LumoraCore::CRichEditUI* pEdit, LONG nIndex)
+    {
+        IRichEditOle* pOle = pEdit->GetIRichEditOle();
+        REOBJECT reo = {};
+        reo.cbStruct = sizeof(reo);
+        std::wstring path;
+        if (!pOle || FAILED(pOle->GetObject(nIndex, &reo, REO_GETOBJ_POLEOBJ)) || !reo.poleobj)
+            return path;
+        Picembed::IGifAnimator* p = nullptr;
+        if (SUCCEEDED(reo.poleobj->QueryInterface(Picembed::IID_IGifAnimator, reinterpret_cast<void**>(&p))) && p)
+        {
+            BSTR b = nullptr;
+            if (SUCCEEDED(p->GetFilePath(&b)) && b)
+                path = b;
+            SysFreeString(b);
+            p->Release();
+        }
+        reo.poleobj->Release();
+        return path;
     }
 
     std::wstring m_strRoot;
@@ -425,6 +481,7 @@ TEST_F(ChatClipboard, WebPicturesAreFetchedButErrorPagesAreNotAndABitmapStandsIn
     const std::string fetched = ForeignHtmlFormat("<img src=\"" + server.Url("/pic.bin") + "\">");
     PutClipboard(&fetched, nullptr, nullptr);
     pDlg->PasteToInput();
+    ASSERT_TRUE(WaitForFetches(pDlg));
     ASSERT_EQ(1u, ObjectValues(pDlg->GetInput()).size());
     std::vector<std::wstring> files = PicFolderFiles();
     ASSERT_EQ(1u, files.size());
@@ -437,6 +494,7 @@ TEST_F(ChatClipboard, WebPicturesAreFetchedButErrorPagesAreNotAndABitmapStandsIn
     PutClipboard(&errors, nullptr, nullptr);
     pDlg->GetInput()->SetText(L"");
     pDlg->PasteToInput();
+    ASSERT_TRUE(WaitForFetches(pDlg));
     EXPECT_TRUE(ObjectValues(pDlg->GetInput()).empty());
     EXPECT_EQ(1u, PicFolderFiles().size());
 
@@ -444,8 +502,61 @@ TEST_F(ChatClipboard, WebPicturesAreFetchedButErrorPagesAreNotAndABitmapStandsIn
     const std::string single = ForeignHtmlFormat("<img src=\"" + server.Url("/error.png") + "\">");
     PutClipboard(&single, nullptr, MakeBitmap(5, 4, RGB(9, 9, 9)));
     pDlg->PasteToInput();
+    ASSERT_TRUE(WaitForFetches(pDlg));
     EXPECT_EQ(1u, ObjectValues(pDlg->GetInput()).size());
     EXPECT_EQ(2u, PicFolderFiles().size());
+    server.Stop();
+}
+
+// A pasted picture on a slow host: the paste is done before the host answers, a placeholder stands
+// where the picture goes and the picture takes its place when it comes; a host that never answers
+// costs the short time-out and leaves nothing behind.
+TEST_F(ChatClipboard, WebPicturesArriveAfterThePasteInTheirPlaceholders)
+{
+    CChatDlg* pDlg = Open(L"clip8@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    const std::string picture = ReadFileBytes(MakePicture(L"held.png", L"png", RGB(4, 5, 6)));
+    CLoopbackHttp server;
+    server.Start(picture);
+    const DWORD dwOldTimeout = CWebPictureFetch::GetTimeout();
+    CWebPictureFetch::SetTimeout(1500);
+
+    const std::string held = ForeignHtmlFormat("before<img src=\"" + server.Url("/held.bin") + "\">after");
+    PutClipboard(&held, nullptr, nullptr);
+    pDlg->PasteToInput();
+    LumoraCore::CRichEditUI* pInput = pDlg->GetInput();
+    ASSERT_EQ(1u, ObjectValues(pInput).size()) << "the placeholder";
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(CRichEditUINotify::PlaceholderPicture())),
+              ObjectPathAt(pInput, 0));
+    const long nPlaceholder = ObjectValues(pInput)[0];
+    PumpWindows(50);
+    KeepWindowShot(pDlg->GetParentHwnd(), L"web-picture-placeholder");
+    server.Release();
+    ASSERT_TRUE(WaitForFetches(pDlg));
+    PumpWindows(50);
+    KeepWindowShot(pDlg->GetParentHwnd(), L"web-picture-arrived");
+    EXPECT_FALSE(server.HeldAnsweredUnreleased()) << "the paste waited for the host";
+    ASSERT_EQ(std::vector<long>{nPlaceholder}, ObjectValues(pInput)) << "in the placeholder's place";
+    const std::vector<std::wstring> files = PicFolderFiles();
+    ASSERT_EQ(1u, files.size());
+    EXPECT_EQ(g_strPicFolder + files[0], ObjectPathAt(pInput, 0));
+    EXPECT_EQ(picture, ReadFileBytes(g_strPicFolder + files[0]));
+    const std::wstring strText = pInput->GetTextRange(0, pInput->GetTextLength()).GetData();
+    ASSERT_EQ(12u, strText.size()) << "the text around it stays as it was";
+    EXPECT_EQ(L"before", strText.substr(0, 6));
+    EXPECT_EQ(L"after", strText.substr(7));
+
+    pInput->SetText(L"");
+    const std::string silent = ForeignHtmlFormat("x<img src=\"" + server.Url("/silent.bin") + "\">y");
+    PutClipboard(&silent, nullptr, nullptr);
+    pDlg->PasteToInput();
+    EXPECT_EQ(1u, ObjectValues(pInput).size()) << "the placeholder";
+    ASSERT_TRUE(WaitForFetches(pDlg));
+    EXPECT_TRUE(server.IsHoldingSilent()) << "the fetch waited for the host instead of its time-out";
+    EXPECT_TRUE(ObjectValues(pInput).empty());
+    EXPECT_EQ(L"xy", std::wstring(pInput->GetTextRange(0, pInput->GetTextLength()).GetData()));
+    EXPECT_EQ(1u, PicFolderFiles().size()) << "nothing left of the failed fetch";
+    CWebPictureFetch::SetTimeout(dwOldTimeout);
     server.Stop();
 }
 

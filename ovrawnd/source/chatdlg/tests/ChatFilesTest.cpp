@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RichEditUI.h"
+#include "chatdlg/tests/RecordingLinkOpener.h"
 #include "VerAdeChatMsg.h"
 #include "chat/RichEditUINotify.h"
 #include "chat/tests/FaceTestKit.h"
@@ -691,23 +692,6 @@ TEST_F(ChatFiles, ButtonMenuAndMessagesReachTheirHandlers)
     ASSERT_EQ(1u, g_shellOpens.size()) << "0x1485 reached the pane";
     EXPECT_EQ(strPic, g_shellOpens[0].first);
 }
-
-namespace {
-class CRecordingLinkOpener : public LumoraCore::ILinkOpener
-{
-public:
-    bool OpenUrl(LPCWSTR p) override { return Add(L"url:", p); }
-    bool OpenFile(LPCWSTR p) override { return Add(L"file:", p); }
-    bool ShowInFolder(LPCWSTR p) override { return Add(L"select:", p); }
-    bool OpenFolder(LPCWSTR p) override { return Add(L"folder:", p); }
-    bool Add(const wchar_t* pszWhat, LPCWSTR p)
-    {
-        calls.push_back(std::wstring(pszWhat) + p);
-        return true;
-    }
-    std::vector<std::wstring> calls;
-};
-}  // namespace
 
 // A finished transfer's links open a file of the receive folder or beside a file the user sent, and
 // nothing else: not a path the chat module put elsewhere, not a file gone since.

@@ -11,6 +11,8 @@
 #include "IMtcConfig.h"
 #include "LabelUI.h"
 #include "chatdlg/ChatMsgFields.h"
+#include "conference/ConfModules.h"
+#include "conference/tests/ModuleStubs.h"
 #include "chatgroup/ChatReferDlg.h"
 
 namespace {
@@ -111,6 +113,22 @@ TEST_F(ChatWindowFrame, TheShakeEndsWhereItStartedAfter33TicksAndASecondKeepsThe
     EXPECT_EQ(rcStart.right - rcStart.left, rcEnd.right - rcEnd.left);
 }
 
+// A shake from a peer shakes the window that shows the peer, with the peer's tab brought to the front.
+TEST_F(ChatWindowFrame, AReceivedShakeShakesTheWindowOfThePeer)
+{
+    ASSERT_NE(nullptr, Open(L"shaker@demo.velmora"));
+    ASSERT_NE(nullptr, Open(L"front@demo.velmora"));
+    CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"shaker@demo.velmora");
+    ASSERT_NE(nullptr, pWnd);
+    ASSERT_FALSE(pWnd->IsShaking());
+    C().ShakeWindowNtf(L"shaker@demo.velmora");
+    EXPECT_TRUE(pWnd->IsShaking());
+    EXPECT_EQ(C().FindChatDlg(L"shaker@demo.velmora"), pWnd->GetCurrentChatDlg()) << "the peer's tab in front";
+    for (int i = 0; i < 40; ++i)
+        pWnd->OnShakeTick();
+    EXPECT_FALSE(pWnd->IsShaking());
+}
+
 TEST_F(ChatWindowFrame, ArrowsMoveTheMentionPickerNotTheCaret)
 {
     CChatDlg* pDlg = Open(L"arrows@demo.velmora");
@@ -154,6 +172,39 @@ TEST_F(ChatWindowFrame, SaveTransferMessagesReadOnlyBuffersThisProcessHandedOut)
     SendMessageW(pWnd->GetHWND(), WM_SAVE_TRANSFER_AS, reinterpret_cast<WPARAM>(pOwn), 7);
     SendMessageW(pWnd->GetHWND(), WM_SAVE_TRANSFER_AS, reinterpret_cast<WPARAM>(pOwn), 7);
     EXPECT_STREQ("save@demo.velmora", szForeign);
+}
+
+namespace {
+void CALLBACK LogOutFromTheTray(HWND, UINT, UINT_PTR nId, DWORD)
+{
+    KillTimer(nullptr, nId);
+    CChatDialogContainer::Instance().CloseAllChat();
+}
+}  // namespace
+
+// Closing a tab with a transfer asks first; a log-out from the tray while the question is up takes the
+// window and its panes, and the close then stops without touching them.
+TEST_F(ChatWindowFrame, ALogOutWhileTheTransferQuestionIsUpEndsTheCloseQuietly)
+{
+    CChatDlg* p = Open(L"xfer@demo.velmora");
+    ASSERT_NE(nullptr, p);
+    ASSERT_NE(nullptr, Open(L"second@demo.velmora"));
+    TFileTransInfo info;
+    memset(&info, 0, sizeof(info));
+    PutUtf8Field(info.achPeerJid, L"xfer@demo.velmora");
+    PutUtf8Field(info.achFilePath, L"peer.txt");
+    info.nKind = 1;
+    info.dwFileSize = 12;
+    p->AddFileTransfer(7901, info, false);
+    ASSERT_GT(p->GetTransferCount(), 0);
+    CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"xfer@demo.velmora");
+    ASSERT_NE(nullptr, pWnd);
+    const UINT_PTR nTimer = SetTimer(nullptr, 0, 300, LogOutFromTheTray);
+    EXPECT_FALSE(pWnd->RemoveChatDlg(L"xfer@demo.velmora", false));
+    KillTimer(nullptr, nTimer);
+    PumpWindows(30);
+    EXPECT_EQ(nullptr, C().FindChatDlg(L"xfer@demo.velmora"));
+    EXPECT_EQ(nullptr, C().FindChatDlg(L"second@demo.velmora"));
 }
 
 TEST_F(ChatWindowFrame, TheMenuTogglesTheFrontmostState)
@@ -348,4 +399,40 @@ TEST_F(ChatWindowFrame, ACancelledSplitterDragNoLongerFollowsTheMouse)
     const int nCleared = pBottom->GetFixedHeight();
     EXPECT_EQ(nCleared, drag(yNow - 30));
     SendMessageW(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, yNow - 30));
+}
+
+namespace {
+class CConfInfoStub : public CConfStub
+{
+public:
+    int IsInMConf() override { return m_bInConf; }
+    tagTMtConfInfo_Api* GetConfInfo() override { return &m_tInfo; }
+    tagTMtConfInfo_Api m_tInfo = {};
+    int m_bInConf = 1;
+};
+}  // namespace
+
+// A conference's new information renames its group, parked or in front, during a conference only.
+TEST_F(ChatWindowFrame, ConferenceInformationRenamesTheConferenceGroup)
+{
+    TChatGroupInfo conf;
+    ClearChatGroupInfo(conf);
+    strcpy(conf.achRoomId, "room-conf");
+    PutUtf8Field(conf.achName, L"Old name");
+    conf.nRoomType = 2;
+    strcpy(conf.achConfE164, "0512345");
+    C().CreateMultiChat(&conf, 0);
+    CChatDlg* pDlg = C().FindChatDlg(L"room-conf");
+    ASSERT_NE(nullptr, pDlg);
+    CConfInfoStub stub;
+    strcpy(stub.m_tInfo.achConfE164, "0512345");
+    strcpy(stub.m_tInfo.achConfName, "Weekly review");
+    SetConfModules(&stub, nullptr, nullptr, nullptr);
+    C().OnConfInfoUpdated();
+    EXPECT_EQ(L"Weekly review", FieldText(pDlg->GetMultiChatInfo().achName));
+    stub.m_bInConf = 0;
+    strcpy(stub.m_tInfo.achConfName, "Not now");
+    C().OnConfInfoUpdated();
+    EXPECT_EQ(L"Weekly review", FieldText(pDlg->GetMultiChatInfo().achName));
+    SetConfModules(nullptr, nullptr, nullptr, nullptr);
 }

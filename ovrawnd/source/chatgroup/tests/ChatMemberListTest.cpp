@@ -183,6 +183,85 @@ TEST_F(ChatMemberListTest, TheMenuGreysWhatTheSelectedMemberCannotBeOffered)
     EXPECT_EQ(L"", std::wstring(M()->GetShowNameByJid(L"nobody@demo.velmora")));
 }
 
+namespace {
+class CRecordingActions : public IChatMemberActions
+{
+public:
+    void OpenAddContact(const tagTImMemberInfo_Api& t) override { calls.push_back(L"add " + FieldText(t.achJid)); }
+    void OpenContactInfo(const tagTImMemberInfo_Api& t, const TContactState& s) override
+    {
+        calls.push_back(L"info " + FieldText(t.achJid) + L" " + std::to_wstring(s.dwState));
+    }
+    void CallMember(const CUIString& strNumber, bool bAudio) override
+    {
+        calls.push_back(std::wstring(bAudio ? L"audio " : L"video ") + static_cast<const wchar_t*>(strNumber));
+    }
+    std::vector<std::wstring> calls;
+};
+
+// This thread's visible top-level windows with the title.
+int CountShownWindows(const std::wstring& strTitle)
+{
+    struct T
+    {
+        const std::wstring* p;
+        int n;
+    } t = {&strTitle, 0};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM l) CALLBACK -> BOOL {
+            T* p = reinterpret_cast<T*>(l);
+            wchar_t sz[128] = {};
+            GetWindowTextW(h, sz, 128);
+            if (IsWindowVisible(h) && *p->p == sz)
+                ++p->n;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&t));
+    return t.n;
+}
+}  // namespace
+
+// The member menu's commands: the detail window of the member with the presence it has, calls to its
+// number (an audio call to a member that is no account goes to its jid), and the add-contact window
+// for a user the directory knows, none for one it does not.
+TEST_F(ChatMemberListTest, TheMenuCommandsOpenTheMembersWindowsAndCalls)
+{
+    if (TAccountInfo* p = GetContactPtr()->GetSelfDetailInfo())
+        strcpy(p->achJid, kSelfJid);
+    m_pDlg->SetMultiChatMembers({Member(kSelfJid, 3, true), Member("b@demo.velmora", 3)});
+    ASSERT_NE(nullptr, M());
+    CRecordingActions rec;
+    M()->SetActions(&rec);
+    M()->SelectMember(L"b@demo.velmora");
+    ASSERT_NE(nullptr, M()->GetSelectedMember());
+    const std::wstring e164 = static_cast<const wchar_t*>(M()->GetSelectedMember()->GetE164());
+    for (const wchar_t* c : {L"AddContact", L"ViewInfo", L"VideoCall", L"AudioCall"})
+        EXPECT_TRUE(M()->OnMenuCommand(c));
+    M()->GetSelectedMember()->SetKind(2);
+    M()->OnMenuCommand(L"AudioCall");
+    M()->SelectMember(FromUtf8(kSelfJid).c_str());
+    M()->OnMenuCommand(L"AddContact");
+    EXPECT_EQ((std::vector<std::wstring>{L"info b@demo.velmora 3", L"video " + e164, L"audio " + e164,
+                                         L"audio b@demo.velmora", L"add " + FromUtf8(kSelfJid)}),
+              rec.calls);
+
+    // The pane opens the real windows.
+    M()->SetActions(m_pDlg);
+    tagTImMemberInfo_Api tContact;
+    memset(&tContact, 0, sizeof(tContact));
+    strcpy(tContact.achJid, "b@demo.velmora");
+    strcpy(tContact.tAccount.achJid, "b@demo.velmora");
+    strcpy(tContact.tAccount.achName, "Bee");
+    TContactState tState;
+    memset(&tState, 0, sizeof(tState));
+    m_pDlg->OpenContactInfo(tContact, tState);
+    m_pDlg->OpenAddContact(tContact);
+    Pump(50);
+    EXPECT_EQ(1, CountShownWindows(L"CContactInfoDlg"));
+    EXPECT_EQ(1, CountShownWindows(English(L"STRING_ADD_CONTACT_GROUP")));
+}
+
 TEST_F(ChatMemberListTest, AShownGroupPaneShowsItsMembers)
 {
     TChatGroupInfo t = Group("room-shown", L"Shown group", true);

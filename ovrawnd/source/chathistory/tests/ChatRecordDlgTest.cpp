@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@
 #include "MenuWnd.h"
 #include "OptionUI.h"
 #include "RichEditUI.h"
+#include "chatdlg/tests/RecordingLinkOpener.h"
+#include "chatdlg/ChatDlg.h"
+#include "conference/ConfModules.h"
+#include "conference/tests/ModuleStubs.h"
 #include "chathistory/ChatRecordDlg.h"
 #include "chathistory/ChatRecordPageModel.h"
 #include "chathistory/ChatRecordRenderer.h"
@@ -64,7 +69,12 @@ public:
         *prcScreen = m_rcPic;
         return true;
     }
-    CChatRecordRenderer* MakeRenderer(CRichEditUI* pEdit) override { return new CNamedRenderer(pEdit); }
+    CChatRecordRenderer* MakeRenderer(CRichEditUI* pEdit) override
+    {
+        m_pRenderer = new CNamedRenderer(pEdit);
+        return m_pRenderer;
+    }
+    CChatRecordRenderer* m_pRenderer = nullptr;
 
     UINT m_nAnswer = 1;
     std::vector<std::wstring> m_asked;
@@ -436,21 +446,6 @@ TEST_F(ChatHistoryViewer, ABuiltInFaceGetsNoToolbarAndFewerMenuItems)
     Pump();
 }
 
-TEST_F(ChatHistoryViewer, WhileABackupRunsNothingIsReadAndTheTipShows)
-{
-    Seed(3);
-    SetChatBackupRunning(true);
-    CTestViewer* p = Open();
-    EXPECT_FALSE(Output(p)->IsVisible());
-    EXPECT_EQ(std::wstring(LangText(L"STRING_BACKUPFILE_TIP")), StatusText(p));
-    EXPECT_TRUE(static_cast<CAnimCtrlUI*>(Control(p, L"IDC_ANIM_WAIT"))->IsPlaying());
-    SetChatBackupRunning(false);
-    p->Refresh();
-    EXPECT_TRUE(Output(p)->IsVisible());
-    EXPECT_FALSE(static_cast<CAnimCtrlUI*>(Control(p, L"IDC_ANIM_WAIT"))->IsPlaying());
-    EXPECT_NE(std::wstring::npos, Text(p).find(L"r3"));
-}
-
 namespace {
 
 // Pumps, the viewer's timers included, until the output shows or the time is up.
@@ -466,6 +461,22 @@ bool PumpUntilShown(CControlUI* pOutput, DWORD dwMs)
 }
 
 }  // namespace
+
+TEST_F(ChatHistoryViewer, WhileABackupRunsNothingIsReadAndTheTipShows)
+{
+    Seed(3);
+    SetChatBackupRunning(true);
+    CTestViewer* p = Open();
+    EXPECT_FALSE(Output(p)->IsVisible());
+    EXPECT_EQ(std::wstring(LangText(L"STRING_BACKUPFILE_TIP")), StatusText(p));
+    EXPECT_TRUE(static_cast<CAnimCtrlUI*>(Control(p, L"IDC_ANIM_WAIT"))->IsPlaying());
+    // Once the watchdog is done the viewer shows the records by itself.
+    SetChatBackupRunning(false);
+    ASSERT_TRUE(PumpUntilShown(Output(p), 5000)) << "the viewer stayed on the backup tip";
+    EXPECT_FALSE(static_cast<CAnimCtrlUI*>(Control(p, L"IDC_ANIM_WAIT"))->IsPlaying());
+    EXPECT_NE(std::wstring::npos, Text(p).find(L"r3"));
+}
+
 
 // The loader of a login counts files; a test holds it at its release step.
 class ChatHistoryLoading : public ChatHistoryViewer
@@ -534,6 +545,76 @@ TEST_F(ChatHistoryLoading, AKeywordOverRowsNotYetIndexedWaitsForTheLoaderToIndex
     EXPECT_EQ(std::wstring::npos, shown.find(L"hay"));
 }
 
+namespace {
+class CRecvConfig : public CConfigStub
+{
+public:
+    CUIString GetRecvPath() override { return m_strRecv.c_str(); }
+    std::wstring m_strRecv;
+};
+}  // namespace
+
+// A received file's tip in the history: a click on "Open file" opens it, on "Open folder" shows it.
+TEST_F(ChatHistoryViewer, AClickOnAReceivedFilesLinkOpensIt)
+{
+    Seed(1);
+    CTestViewer* p = Open();
+    ASSERT_NE(nullptr, p->m_pRenderer);
+    // The receive folder as the settings name it.
+    CRecvConfig config;
+    const std::wstring strFolder = m_host.Dir() + L"recv";
+    config.m_strRecv = strFolder;
+    CreateDirectoryW(strFolder.c_str(), nullptr);
+    SetConfModules(nullptr, nullptr, &config, nullptr);
+    const std::wstring strFile = strFolder + L"\\history-link.txt";
+    HANDLE h = CreateFileW(strFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    CloseHandle(h);
+    TChatRecordItem tip = {};
+    wcsncpy(tip.szText, (L"\"" + strFile + L"\" received").c_str(), 1599);
+    tip.nSendTime = 1700000000;
+    tip.dwSent = 1;
+    tip.dwWord200 = 1;
+    const int32_t nKind = 3;
+    memcpy(tip.szSender, &nKind, sizeof(nKind));
+    // Wide enough for the long path and both links on one line.
+    SetWindowPos(p->GetHWND(), nullptr, 0, 0, 1100, 600, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRichEditUI* pOut = Output(p);
+    pOut->SetText(L"");
+    p->m_pRenderer->ShowRecord(tip);
+    Pump();
+    const std::wstring strOpenFile = static_cast<const wchar_t*>(LangText(L"STRING_OPEN_FILE"));
+    const std::wstring strShown = Text(p);
+    const size_t nLink = strShown.find(strOpenFile);
+    ASSERT_NE(std::wstring::npos, nLink);
+    CRecordingLinkOpener opener;
+    CRichEditUI::SetLinkOpener(&opener);
+    const struct
+    {
+        long nCp;
+        std::wstring call;
+    } clicks[] = {{static_cast<long>(nLink) + 1, L"file:" + strFile},
+                  {static_cast<long>(nLink + strOpenFile.size()) + 3, L"select:" + strFile}};
+    for (const auto& c : clicks)
+    {
+        SCOPED_TRACE(c.call);
+        opener.calls.clear();
+        pOut->HomeUp();
+        Pump();
+        const POINT pt = pOut->PosFromChar(c.nCp);
+        const LPARAM lPos = MAKELPARAM(pt.x + 2, pt.y + 4);
+        SendMessageW(p->GetHWND(), WM_MOUSEMOVE, 0, lPos);
+        SendMessageW(p->GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, lPos);
+        SendMessageW(p->GetHWND(), WM_LBUTTONUP, 0, lPos);
+        Pump();
+        EXPECT_EQ(std::vector<std::wstring>{c.call}, opener.calls);
+    }
+    CRichEditUI::SetLinkOpener(nullptr);
+    SetConfModules(nullptr, nullptr, nullptr, nullptr);
+    DeleteFileW(strFile.c_str());
+    RemoveDirectoryW(strFolder.c_str());
+}
+
 TEST_F(ChatHistoryViewer, ExportAsksTheMainWindowAndWritesTheChosenFile)
 {
     Seed(3);
@@ -559,12 +640,19 @@ TEST_F(ChatHistoryViewer, ExportAsksTheMainWindowAndWritesTheChosenFile)
     EXPECT_EQ(L"Discussion record with [Peer]", strName);
     EXPECT_EQ(p->GetHWND(), hAnswer);
 
+    // A path that did not come from the main panel (another process can post this number with any
+    // value in it) is neither read nor freed: nothing is written.
+    const std::wstring forged = m_host.Dir() + L"forged.txt";
+    std::unique_ptr<wchar_t[]> pszForged(new wchar_t[260]());
+    wcsncpy(pszForged.get(), forged.c_str(), 259);
+    EXPECT_EQ(0, SendMessageW(p->GetHWND(), WM_EXPORT_CHAT_RECORD_PATH, reinterpret_cast<WPARAM>(pszForged.get()), 0));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(forged.c_str()));
+    EXPECT_EQ(forged, pszForged.get());
+
     const std::wstring path = m_host.Dir() + L"out.txt";
-    wchar_t* pszPath = new wchar_t[260]();
-    wcsncpy(pszPath, path.c_str(), 259);
-    EXPECT_EQ(1, SendMessageW(p->GetHWND(), WM_EXPORT_CHAT_RECORD_PATH, reinterpret_cast<WPARAM>(pszPath), 0));
+    ASSERT_TRUE(PostExportAnswer(p->GetHWND(), path));
+    for (int i = 0; i < 200 && GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+        Pump();
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(path.c_str()));
-    // An empty path exports nothing.
-    EXPECT_EQ(1, SendMessageW(p->GetHWND(), WM_EXPORT_CHAT_RECORD_PATH, reinterpret_cast<WPARAM>(new wchar_t[260]()), 0));
     DestroyWindow(hMain);
 }

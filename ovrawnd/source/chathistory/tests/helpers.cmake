@@ -3,7 +3,9 @@
 # program runs alone.
 if(TARGET ovrawnd_chathistory_tests)
   target_sources(ovrawnd_chathistory_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/InProcessClient.cpp)
+                 ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/InProcessClient.cpp
+                 # The settings' stand-in module needs the module base the middleware keeps inside.
+                 ${CMAKE_CURRENT_SOURCE_DIR}/conference/tests/ModuleBase.cpp)
   target_include_directories(ovrawnd_chathistory_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
   target_link_libraries(ovrawnd_chathistory_tests PRIVATE zqvsim)
   if(TARGET chat_peer)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "DBBackUpFileManager.h"
 #include "DBTChatRcdIndexMgr.h"
 #include "DBTChatRecordManager.h"
@@ -87,6 +89,66 @@ TEST_F(ChatRecordFiles, AFullOneToOneFileMovesOnAndTheWatchdogRegistersItPerChat
     EXPECT_EQ(1, inNew);
     EXPECT_EQ(written, reader.GetRecordCount());
     EXPECT_EQ(written - 1, peer[0].nLastIndex + 1);
+}
+
+// Several chats open at once write the same one-to-one file. The first store to find it full moves
+// them all on and hands it over once; no row of any chat is lost, after a restart neither.
+TEST_F(ChatRecordFiles, StoresSharingAFullFileMoveOnTogetherAndHandItOverOnce)
+{
+    const char* const apszPeers[] = {"peer@x", "other@x", "third@x"};
+    std::vector<_CHATS_INFO_LIST> chats;
+    for (const char* pszPeer : apszPeers)
+    {
+        _CHATS_INFO_LIST chat = {};
+        chat.uType = 1;
+        Put(chat.achId, 128, pszPeer);
+        chats.push_back(chat);
+    }
+    ASSERT_EQ(0, CDBTChatRcdIndexMgr(Path(4).c_str(), "recent_chats").Insert(chats));
+    std::vector<std::unique_ptr<CP2PChatRecord>> stores;
+    for (const char* pszPeer : apszPeers)
+        stores.emplace_back(new CP2PChatRecord(W(pszPeer).c_str(), 1, 1));
+
+    GetBussinessPtr()->SetMaximumSize(64 * 1024);
+    int written[3] = {};
+    auto allMoved = [&] {
+        for (auto& p : stores)
+            if (p->GetCurrentPath() == m_host.ChatDir() + "chat.db")
+                return false;
+        return true;
+    };
+    for (int i = 0; i < 3000 && !allMoved(); ++i)
+    {
+        const int n = i % 3;
+        _CHAT_RECORD r = Row(apszPeers[n], "2024-03-01 10:00:00", "m" + std::to_string(i) + std::string(400, 'z'));
+        ASSERT_EQ(1, stores[n]->InsertRecordToDB(&r)) << i;
+        ++written[n];
+    }
+    ASSERT_TRUE(allMoved());
+    for (auto& p : stores)
+        EXPECT_EQ(m_host.ChatDir() + "chat_1.db", p->GetCurrentPath());
+    EXPECT_STREQ(L"chat_1.db", static_cast<const wchar_t*>(Ini(L"CurrentChatFile")));
+    ASSERT_EQ(1u, m_host.m_orders.size());
+    EXPECT_NE(std::wstring::npos, m_host.m_orders[0].find(L"-n \"chat.db\"")) << m_host.m_orders[0];
+
+    // Written on after the switch, then read back as after a restart.
+    for (int n = 0; n < 3; ++n)
+    {
+        _CHAT_RECORD r = Row(apszPeers[n], "2024-03-01 11:00:00", "after");
+        ASSERT_EQ(1, stores[n]->InsertRecordToDB(&r));
+        ++written[n];
+    }
+    stores.clear();
+    ASSERT_TRUE(WaitBackupIdle(30000));
+    GetBussinessPtr()->SetMaximumSize(0);
+    for (int n = 0; n < 3; ++n)
+    {
+        SCOPED_TRACE(apszPeers[n]);
+        ASSERT_EQ(1u, Backups(apszPeers[n]).size());
+        CP2PChatRecord reader(W(apszPeers[n]).c_str(), 1, 1);
+        EXPECT_EQ(m_host.ChatDir() + "chat_1.db", reader.GetCurrentPath());
+        EXPECT_EQ(written[n], reader.GetRecordCount());
+    }
 }
 
 TEST_F(ChatRecordFiles, AFullGroupFileIsSplitInPlaceAndRegistered)

@@ -21,6 +21,7 @@
 #include "ZqvMtConfRecords.h"
 #include "ZqvMtImTypes.h"
 #include "callmeeting/CallMeetingLogic.h"
+#include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "chatgroup/ChatGroupLogic.h"
 #include "chatgroup/GroupCtrlDlg.h"
@@ -449,6 +450,19 @@ TEST_F(ContactCommands, ChatAndMessageManagerRunOnlyAfterTheMenuClosed)
         // The page takes it, and frees it, once it is dispatched.
         DispatchMessageW(&msg);
     }
+}
+
+// The action's message number is public: a record the page did not post is neither acted on nor freed.
+TEST_F(ContactCommands, AMadeUpDeferredActionIsIgnored)
+{
+    CListTestWindow::Pump();
+    wchar_t szId[] = L"forged@im";
+    TDeferredMenuAction forged = {0, static_cast<int>(sizeof(szId)), szId};
+    SendMessageW(m_window.m_hWnd, WM_CONTACT_DEFERRED_ACTION, DEFERRED_OPEN_CHAT, reinterpret_cast<LPARAM>(&forged));
+    CListTestWindow::Pump();
+    EXPECT_EQ(nullptr, CChatDialogContainer::Instance().FindChatDlg(L"forged@im"));
+    EXPECT_EQ(szId, forged.pszId);
+    EXPECT_EQ(std::wstring(L"forged@im"), szId);
 }
 
 TEST_F(ContactCommands, NewGroupsStopAtAThousand)

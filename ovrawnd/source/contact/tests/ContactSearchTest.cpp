@@ -413,7 +413,9 @@ protected:
         MSG m = {};
         if (!PeekMessageW(&m, m_window.m_hWnd, WM_CONTACT_DEFERRED_ACTION, WM_CONTACT_DEFERRED_ACTION, PM_REMOVE))
             return false;
-        TDeferredMenuAction* p = reinterpret_cast<TDeferredMenuAction*>(m.lParam);
+        TDeferredMenuAction* p = TakeDeferredMenuAction(m.lParam);
+        if (!p)
+            return false;
         wAction = m.wParam;
         nKind = p->nKind;
         strId = p->pszId;

@@ -14,7 +14,11 @@
 #include "mainpanel/ImDlg.h"
 #include "mainpanel/PanelPages.h"
 #include "confpage/ConfNotifyPage.h"
+#include "chatgroup/ChatGroupLogic.h"
+#include "chatgroup/tests/ChatGroupTestKit.h"
+#include "mainframe/MainFrameMsg.h"
 #include "organization/ArchLogic.h"
+#include "organization/ContactLogic.h"
 #include "video/VideoCtrlLogic.h"
 #include "meeting/MeetingList.h"
 #include "v4/V4ConferencePage.h"
@@ -298,6 +302,32 @@ TEST_F(ImDlgTest, OrganisationLoadsOncePerLoginAndWaitsForTheDepartments)
     ASSERT_TRUE(WaitSlide());
     SendMessageW(m_hFrame, WM_DEPARTMENT_QUERY_FIN, 0, 0);
     EXPECT_EQ(1, m_pages.Count(strStart)) << "no second loader";
+}
+
+// The organisation tab takes the contact model out of its search; the loaded call history puts the
+// chat groups in order and the list shows them again.
+TEST_F(ImDlgTest, TheOrganisationTabEndsTheContactSearchAndTheLoadedHistorySortsTheGroups)
+{
+    OpenPanel();
+    CContactLogic::Instance().SetSearchMode(true);
+    m_pPanel->Click(CImDlg::CLICK_ARCH);
+    ASSERT_TRUE(WaitSlide());
+    EXPECT_FALSE(CContactLogic::Instance().IsSearchMode());
+
+    CChatGroupLogic& groups = CChatGroupLogic::Instance();
+    groups.ResetForTest();
+    cgkit::CRecordingList list;
+    IChatGroupInterface* pOldList = groups.GetChatGroupInterface();
+    groups.SetChatGroupInterface(&list);
+    groups.AddChatGroup(cgkit::Group("room-temp", L"Temp", false));
+    groups.AddChatGroup(cgkit::Group("room-persist", L"Persist", true));
+    list.calls.clear();
+    SendMessageW(m_hFrame, WM_CALL_HISTORY_LOADED, 0, 0);
+    EXPECT_EQ(std::vector<std::wstring>{L"Reload"}, list.calls);
+    ASSERT_EQ(2u, groups.GetChatGroupList().size());
+    EXPECT_EQ(CUIString(L"room-persist"), groups.GetChatGroupList()[0]->GetRoomId());
+    groups.SetChatGroupInterface(pOldList);
+    groups.ResetForTest();
 }
 
 TEST_F(ImDlgTest, ServerStateShowsTheWarningOnlyWithAText)

@@ -50,8 +50,9 @@ LRESULT CALLBACK AnswerProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
     if (uMsg == WM_EXPORT_CHAT_RECORD_PATH)
     {
-        g_answers.push_back(reinterpret_cast<const wchar_t*>(wParam));
-        delete[] reinterpret_cast<wchar_t*>(wParam);
+        std::wstring strPath;
+        if (TakeExportAnswer(wParam, &strPath))
+            g_answers.push_back(strPath);
         return 0;
     }
     return DefWindowProcW(hWnd, uMsg, wParam, lParam);

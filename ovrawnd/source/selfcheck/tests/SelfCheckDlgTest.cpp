@@ -368,9 +368,7 @@ TEST_F(SelfCheckPageTest, ExportWritesEveryItemWithoutMarkup)
 
         const std::wstring path = tmp.Path() + L"BasicTestResult.txt";
         WriteFileBytes(path, std::string(20000, 'x'));  // an older, longer file
-        wchar_t* buf = new wchar_t[MAX_PATH];
-        wcscpy(buf, path.c_str());
-        PostMessageW(m_hDlg, WM_EXPORT_SELFCHECK_PATH, reinterpret_cast<WPARAM>(buf), 0);
+        PostMessageW(m_hDlg, WM_EXPORT_SELFCHECK_PATH, reinterpret_cast<WPARAM>(NewSelfCheckExportPath(path.c_str())), 0);
         PumpFor(50);
         EXPECT_TRUE(TakeTipTexts().empty()) << "no message on success";
 
@@ -424,9 +422,19 @@ TEST_F(SelfCheckPageTest, ExportTellsWhatHappenedWhenItWritesNothing)
     EXPECT_EQ(std::vector<std::wstring>{Text(L"STRING_HAVE_CANCELLED_EXPORT")}, TakeTipTexts());
 
     // A file that cannot be opened is reported, not taken for the result.
-    wchar_t* buf = new wchar_t[MAX_PATH];
-    wcscpy(buf, L"C:\\velmora-no-such-folder\\deeper\\BasicTestResult.txt");
-    PostMessageW(m_hDlg, WM_EXPORT_SELFCHECK_PATH, reinterpret_cast<WPARAM>(buf), 0);
+    PostMessageW(m_hDlg, WM_EXPORT_SELFCHECK_PATH,
+                 reinterpret_cast<WPARAM>(NewSelfCheckExportPath(L"C:\\velmora-no-such-folder\\deeper\\BasicTestResult.txt")), 0);
     PumpFor(30);
     EXPECT_EQ(std::vector<std::wstring>{Text(L"STRING_EXPORT_FAILED")}, TakeTipTexts());
+
+    // A path another process made up is neither read nor freed: nothing is written, nothing said.
+    CTempFolder tmp(L"forged");
+    const std::wstring forged = tmp.Path() + L"forged.txt";
+    std::vector<wchar_t> buf(MAX_PATH, 0);
+    wcsncpy(buf.data(), forged.c_str(), MAX_PATH - 1);
+    PostMessageW(m_hDlg, WM_EXPORT_SELFCHECK_PATH, reinterpret_cast<WPARAM>(buf.data()), 0);
+    PumpFor(30);
+    EXPECT_TRUE(TakeTipTexts().empty());
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(forged.c_str()));
+    EXPECT_EQ(forged, buf.data());
 }
