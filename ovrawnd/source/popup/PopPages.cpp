@@ -357,11 +357,16 @@ void CTaskBarNotify::SetText(const CUIString& strText, int nType)
 
 bool CTaskBarNotify::OnBtnLookOver(TNotifyUI&)
 {
-    if (m_nPayloadKind == 1)
-        CChatDialogContainer::Instance().CreateMultiChat(&m_tGroup, 1);
-    else
-        CChatDialogContainer::Instance().CreateChat(m_strExtraText);
+    // The notice goes first: hidden after the chat showed, it took the activation with it, and the chat
+    // window it opened took no keys until the user clicked it active again.
+    const int nKind = m_nPayloadKind;
+    const auto tGroup = m_tGroup;
+    const CUIString strJid = m_strExtraText;
     HideContainer();
+    if (nKind == 1)
+        CChatDialogContainer::Instance().CreateMultiChat(&tGroup, 1);
+    else
+        CChatDialogContainer::Instance().CreateChat(strJid);
     return true;
 }
 
