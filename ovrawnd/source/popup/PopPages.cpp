@@ -357,27 +357,11 @@ void CTaskBarNotify::SetText(const CUIString& strText, int nType)
 
 bool CTaskBarNotify::OnBtnLookOver(TNotifyUI&)
 {
-    // The notice goes first: hidden after the chat showed, it took the activation with it.
-    const int nKind = m_nPayloadKind;
-    const auto tGroup = m_tGroup;
-    const CUIString strJid = m_strExtraText;
-    HideContainer();
-    CChatDialogContainer& chats = CChatDialogContainer::Instance();
-    CUIString strId = strJid;
-    if (nKind == 1)
-    {
-        chats.CreateMultiChat(&tGroup, 1);
-        wchar_t szRoom[sizeof(tGroup.achRoomId) + 1] = {};
-        MultiByteToWideChar(CP_UTF8, 0, tGroup.achRoomId, static_cast<int>(strnlen(tGroup.achRoomId, sizeof(tGroup.achRoomId))),
-                            szRoom, static_cast<int>(sizeof(tGroup.achRoomId)));
-        strId = szRoom;
-    }
+    if (m_nPayloadKind == 1)
+        CChatDialogContainer::Instance().CreateMultiChat(&m_tGroup, 1);
     else
-        chats.CreateChat(strJid);
-    // The user asked for the chat: its window takes the keyboard, which showing it alone leaves with the
-    // window that had it.
-    if (CChatDlgWnd* pWnd = chats.FindChatDlgWnd(strId))
-        ::SetForegroundWindow(pWnd->GetHWND());
+        CChatDialogContainer::Instance().CreateChat(m_strExtraText);
+    HideContainer();
     return true;
 }
 

@@ -107,12 +107,12 @@ bool XInput(const std::string& lines)
     return WaitFor([&] { return GetFileAttributesW((base + L".done").c_str()) != INVALID_FILE_ATTRIBUTES; }, 30000);
 }
 
-// The window to the top and the keyboard's focus to it, as a window manager gives them on a click: each
-// client's Wine knows only its own windows, and one already active in its program is not focused again.
+// The window to the front first, as the window manager brings it there on the user's click: the two
+// clients' windows overlap, and a click must not land on the other's.
 std::string RaiseLine(HWND hTop)
 {
     const unsigned long x = XWindowOf(hTop);
-    return x ? "windowraise " + std::to_string(x) + "\nwindowfocus --sync " + std::to_string(x) + "\n" : std::string();
+    return x ? "windowactivate --sync " + std::to_string(x) + "\n" : std::string();
 }
 
 POINT ScreenOf(HWND h, POINT pt)
@@ -136,6 +136,19 @@ bool Click(HWND hTop, HWND h, POINT pt, int nClicks = 1)
 }
 
 bool Type(const std::string& text) { return XInput("type --delay 30 -- " + text + "\n"); }
+
+// A click into a box of the window, then the text: keys go to the window in front, so the user types once
+// the click has brought the window there (a window opened by a notice is not in front until clicked).
+bool ClickAndType(HWND hTop, POINT pt, const std::string& text)
+{
+    for (int nTry = 0; nTry < 3; ++nTry)
+    {
+        Click(hTop, hTop, pt);
+        if (WaitFor([&] { return GetForegroundWindow() == hTop; }, 5000))
+            return Type(text);
+    }
+    return false;
+}
 bool Key(const char* pszKey) { return XInput(std::string("key ") + pszKey + "\n"); }
 
 // A drag from one point to another in steps, the button held.
@@ -395,8 +408,7 @@ TEST_F(TwoUsers, SeeEachOtherChatCallAndShareAWhiteboard)
                         5000);
             }
         ASSERT_NE(nullptr, hChat) << "no chat window for demo1" << LD::ShownWindows(m_dwPid);
-        Click(hChat, hChat, kChatInput);
-        Type(hello);
+        ASSERT_TRUE(ClickAndType(hChat, kChatInput, hello)) << "the chat window never came to the front";
         Key("Return");
         Mark(L"sent");
         ASSERT_TRUE(WaitFor([&] { return Holds(m_me.pszAccount, m_other.pszJid, reply); }, kPeerMs))
@@ -424,10 +436,7 @@ TEST_F(TwoUsers, SeeEachOtherChatCallAndShareAWhiteboard)
         ASSERT_NE(nullptr, hChat) << "the notice opened no chat window" << LD::ShownWindows(m_dwPid);
         EXPECT_TRUE(WaitFor([&] { return Holds(m_me.pszAccount, m_other.pszJid, hello); }, 10000))
             << "demo2's message is not among demo1's records";
-        Click(hChat, hChat, kChatInput);
-        Type(reply);
-        printf("twousers demo1: chat window x %lu\n", XWindowOf(hChat));
-        Shot(GetDesktopWindow(), L"screen-typed");
+        ASSERT_TRUE(ClickAndType(hChat, kChatInput, reply)) << "the chat window never came to the front";
         Key("Return");
         Shot(hChat, L"chat");
     }
