@@ -20,7 +20,7 @@ std::string RosterWorld()
 {
     char hash[65] = {};
     ZqvSim_HashPassword("0badcafe", "Bench-1", hash);
-    std::string json = std::string("{\"login\":{\"servers\":{\"aps\":{\"ip\":\"10.6.0.1\"},\"im\":{\"ip\":\"10.6.0.3\","
+    std::string json = std::string("{\"login\":{\"servers\":{\"aps\":{\"ip\":\"127.6.0.1\"},\"im\":{\"ip\":\"127.6.0.3\","
                                    "\"domain\":\"im.bench\"}},\"accounts\":[{\"account\":\"bench\",\"salt\":\"0badcafe\","
                                    "\"sha256\":\"") + hash + "\",\"e164\":\"9001\"}]},\"im\":{\"accounts\":{\"bench\":{\"groups\":[";
     for (int g = 0; g < kGroups; ++g)
@@ -39,7 +39,7 @@ int main()
 {
     CBenchSession session(L"contact-bench", {MTC_UI_LOGIN_IM_ACK, MTC_UI_QUERY_CONTACT_INFO_FIN,
                                              MTC_UI_CONTACT_ONLINE_STATE_CHANGE});
-    if (!session.Start(RosterWorld(), L"10.6.0.1"))
+    if (!session.Start(RosterWorld(), L"127.6.0.1"))
     {
         printf("contact_bench: the platform or the middleware did not start\n");
         return 1;

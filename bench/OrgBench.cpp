@@ -27,8 +27,8 @@ std::string OrgWorld()
 {
     char hash[65] = {};
     ZqvSim_HashPassword("0badcafe", "Bench-1", hash);
-    std::string json = std::string("{\"login\":{\"servers\":{\"aps\":{\"ip\":\"10.7.0.1\"},\"api\":{\"ip\":\"10.7.0.2\"},"
-                                   "\"im\":{\"ip\":\"10.7.0.3\",\"domain\":\"im.bench\"}},\"accounts\":[{\"account\":"
+    std::string json = std::string("{\"login\":{\"servers\":{\"aps\":{\"ip\":\"127.7.0.1\"},\"api\":{\"ip\":\"127.7.0.2\"},"
+                                   "\"im\":{\"ip\":\"127.7.0.3\",\"domain\":\"im.bench\"}},\"accounts\":[{\"account\":"
                                    "\"bench\",\"salt\":\"0badcafe\",\"sha256\":\"") +
                        hash + "\",\"e164\":\"9001\"}]},\"im\":{\"accounts\":{\"bench\":{}}},\"organisation\":{"
                               "\"version\":77,\"departments\":[";
@@ -65,7 +65,7 @@ int CountListed(_USER*)
 int main()
 {
     CBenchSession session(L"org-bench", {MTC_UI_LOGIN_IM_ACK, MTC_UI_QUERY_DEPARTMENT_ALL_FIN_IND, MTC_UI_GET_DEPARTMENT_VER_INFO_ACK});
-    if (!session.Start(OrgWorld(), L"10.7.0.1"))
+    if (!session.Start(OrgWorld(), L"127.7.0.1"))
     {
         printf("org_bench: the platform or the middleware did not start\n");
         return 1;

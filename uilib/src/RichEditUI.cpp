@@ -380,6 +380,8 @@ void CRichEditUI::SetManager(CPaintManagerUI* pManager, CControlUI* pParent, boo
         m_bFilterAdded = false;
     }
     CContainerUI::SetManager(pManager, pParent, bInit);
+    // Moved into another window (a parked chat pane shown at last), it takes its keys from that one.
+    if (m_pTwh && m_pManager && !m_bFilterAdded) m_bFilterAdded = m_pManager->AddMessageFilter(this);
 }
 
 void CRichEditUI::SetToolTip(LPCWSTR pstrText) { CContainerUI::SetToolTip(pstrText); }

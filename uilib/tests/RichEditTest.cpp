@@ -222,6 +222,27 @@ TEST_F(RichEditFixture, AppendFollowsTheEndOnlyWithAutoDown) {
     EXPECT_EQ(re->GetLineCount(), 51);
 }
 
+// A chat pane parked in a hidden window and shown later moves its rich edits into another window's manager:
+// they must take that window's keys, and the first one's again once moved back.
+TEST_F(RichEditFixture, MovedIntoAnotherWindowItTakesThatWindowsKeys) {
+    auto type = [&](CPaintManagerUI& pm, const wchar_t* text) {
+        re->SetFocus();
+        for (const wchar_t* p = text; *p; ++p) {
+            LRESULT lr = 0;
+            pm.MessageHandler(WM_CHAR, *p, 1, lr);
+        }
+    };
+    {
+        PaintHost other;
+        re->SetManager(&other.pm, NULL, false);
+        type(other.pm, L"hi");
+        EXPECT_EQ(Text(), L"hi");
+        re->SetManager(&host.pm, NULL, false);
+    }
+    type(host.pm, L"!");
+    EXPECT_EQ(Text(), L"hi!");
+}
+
 TEST_F(RichEditFixture, CtrlWheelAndCtrlDigitsChangeNothing) {
     re->ReplaceSel(L"some text\rmore", false);
     re->SetFocus();

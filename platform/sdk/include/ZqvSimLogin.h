@@ -3,7 +3,7 @@
 //
 // World file:
 //   "login": {
-//     "servers": { "aps": {"ip": "10.8.0.1", "domain": "aps.example", "state": "up"}, ... },
+//     "servers": { "aps": {"ip": "127.8.0.1", "domain": "aps.example", "state": "up"}, ... },
 //     "accounts": [ {"account": "alice", "salt": "<hex>", "sha256": "<hex>", "e164": "1001",
 //                    "rights": ["conf", "dcs", "vrs"]} ]
 //   }

@@ -67,11 +67,16 @@ void CSimChat::SetWorld(const Json::Value& root)
     const Json::Value& login = root["login"];
     if (login.isObject() && login["servers"].isObject() && login["servers"]["im"].isObject())
         m_domain = login["servers"]["im"].get("domain", "").asString();
+    // The world's own router (its server process) unless the chat section names one.
+    const Json::Value& im = root["im"];
+    if (im.isObject())
+        m_wRouterPort = static_cast<u16>(im.get("router", 0).asUInt());
     const Json::Value& chat = root["chat"];
     if (!chat.isObject())
         return;
     m_nServerTime = chat.get("serverTime", 0).asInt();
-    m_wRouterPort = static_cast<u16>(chat.get("router", 0).asUInt());
+    if (chat.isMember("router"))
+        m_wRouterPort = static_cast<u16>(chat.get("router", 0).asUInt());
     m_dwOfflineStore = chat.get("offlineStore", 0).asUInt();
     const Json::Value& persistent = chat["persistent"];
     for (const std::string& account : persistent.isObject() ? persistent.getMemberNames() : std::vector<std::string>())

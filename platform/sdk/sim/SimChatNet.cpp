@@ -1,6 +1,7 @@
 #include "SimChatNet.h"
 
 #include <algorithm>
+#include <deque>
 #include <iterator>
 #include <map>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include "SimText.h"
+#include "ZqvMtChat.h"
 
 namespace
 {
@@ -168,7 +170,7 @@ CSimChatRouter& CSimChatRouter::Instance()
     return s_router;
 }
 
-u16 CSimChatRouter::Start()
+u16 CSimChatRouter::Start(u16 wPort)
 {
     if (m_hThread)
         return m_wPort;
@@ -176,11 +178,16 @@ u16 CSimChatRouter::Start()
     m_listen = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (m_listen == INVALID_SOCKET)
         return 0;
+    // A fixed port is the world's: a second router must fail, not share it.
+    BOOL bExclusive = TRUE;
+    setsockopt(m_listen, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&bExclusive),
+               sizeof(bExclusive));
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(wPort);
     int len = sizeof(addr);
-    if (bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(m_listen, 8) != 0 ||
+    if (bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 || listen(m_listen, 16) != 0 ||
         getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
     {
         closesocket(m_listen);
@@ -226,6 +233,8 @@ void CSimChatRouter::Run()
         std::vector<std::string> jids;
     };
     std::map<std::string, TConfRoom> confRooms;   // by the conference's E.164
+    // Messages for jids not joined yet, as the receiver will read them.
+    std::map<std::string, std::deque<std::vector<u8>>> waiting;
     auto leaveConfRooms = [&](const std::string& jid, const std::string& e164) {
         for (auto it = confRooms.begin(); it != confRooms.end();)
         {
@@ -275,6 +284,18 @@ void CSimChatRouter::Run()
             if (type == SIMCHAT_FRAME_HELLO)
             {
                 peers[s].jid = SimChatNetBare(SimText(reinterpret_cast<const char*>(payload.data()), 65));
+                auto held = waiting.find(peers[s].jid);
+                if (held == waiting.end())
+                    continue;
+                std::deque<std::vector<u8>> frames;
+                frames.swap(held->second);
+                waiting.erase(held);
+                for (const std::vector<u8>& frame : frames)
+                    if (!SimChatSendFrame(s, SIMCHAT_FRAME_RELAY, frame.data(), static_cast<u32>(frame.size())))
+                    {
+                        drop(s);
+                        break;
+                    }
                 continue;
             }
             TSimRelayHead head;
@@ -325,7 +346,17 @@ void CSimChatRouter::Run()
             std::vector<u8> out = payload;
             SimPut(reinterpret_cast<TSimRelayHead*>(out.data())->achJid, 65, peers[s].jid);
             if (to == INVALID_SOCKET)
+            {
+                // The sender still learns it went to the offline store.
+                if (head.dwEvent == EV_ZQVMT_IM_P2P_MESSAGE_NTF && !target.empty())
+                {
+                    std::deque<std::vector<u8>>& held = waiting[target];
+                    if (held.size() >= kMaxWaitingPerJid)
+                        held.pop_front();
+                    held.push_back(out);
+                }
                 SimChatSendFrame(s, SIMCHAT_FRAME_UNDELIVERED, payload.data(), static_cast<u32>(payload.size()));
+            }
             else if (!SimChatSendFrame(to, SIMCHAT_FRAME_RELAY, out.data(), static_cast<u32>(out.size())))
                 drop(to);
         }

@@ -1,6 +1,8 @@
 // The simulated IM server's road between processes. A router on 127.0.0.1
-// (started by a test) relays frames between the processes whose simulated
-// platforms joined it at IM login, by the bare jid each one announced. A
+// (started by a test, or by the world's own server process) relays frames
+// between the processes whose simulated platforms joined it at IM login, by
+// the bare jid each one announced. A message for a jid that has not joined
+// waits at the router and reaches it when it joins, once. A
 // frame is a 32-bit length, a 32-bit type and its payload; a frame that is
 // too long, too short for its type or of an unknown type closes its
 // connection with a log line.
@@ -50,8 +52,11 @@ class CSimChatRouter
 {
 public:
     static CSimChatRouter& Instance();
-    // Listens on 127.0.0.1 (an ephemeral port); the port, 0 on failure.
-    u16 Start();
+    // Listens on 127.0.0.1, on wPort or an ephemeral port for 0; the port,
+    // 0 on failure (a fixed port another process holds, say).
+    u16 Start(u16 wPort = 0);
+    // Messages waiting for jids that have not joined, kept at most per jid.
+    static const size_t kMaxWaitingPerJid = 500;
     void Stop();
 
 private:

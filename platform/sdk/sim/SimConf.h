@@ -143,6 +143,7 @@ private:
 
     CSimConfServer() = default;
     static unsigned __stdcall ThreadProc(void* p);
+    void InviteToDataConf(TConf* c, TTerm& t);
     void Run();
     void OnFrame(SOCKET s, u32 dwType, const std::vector<u8>& payload);
     void OnCommand(TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen);

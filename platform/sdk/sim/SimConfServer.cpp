@@ -543,6 +543,8 @@ void CSimConfServer::OnCommand(TTerm& t, const std::string& func, u32 dwArg, con
         for (TTerm* x : to)
             Send(*x, EV_ZQVMT_CONF_SMS_IND, &sms, sizeof(sms));
     }
+    else if (func == "ZqvMt_DataConfCreatedNtfPeerCmd" || func == "ZqvMt_P2PJoinDataConfCmd")
+        InviteToDataConf(c, t);
     else if (!c)
     {
         SimConfLog("%s from %s outside a conference ignored", func.c_str(), t.number.c_str());
@@ -726,13 +728,40 @@ void CSimConfServer::OnCommand(TTerm& t, const std::string& func, u32 dwArg, con
             if (TTerm* x = Find(number))
                 Send(*x, EV_ZQVMT_CONF_DELAY_NTF, &w, sizeof(w));
     }
-    else if (func == "ZqvMt_DataConfCreatedNtfPeerCmd" || func == "ZqvMt_P2PJoinDataConfCmd")
+}
+
+void CSimConfServer::InviteToDataConf(TConf* c, TTerm& t)
+{
+    // The invitation names the data conference the sender made and the conference or call it belongs to, by
+    // which the receiver takes it: the conference's number, or a call's "caller_callee" numbers.
+    std::vector<TTerm*> to;
+    std::string id;
+    if (c)
     {
+        id = c->e164;
         for (const std::string& number : c->members)
             if (TTerm* x = Find(number))
                 if (x != &t)
-                    Send(*x, EV_ZQVMT_CONF_JOIN_DATA_CONF, pRec, dwLen);
+                    to.push_back(x);
     }
+    else if (t.state == emInP2P)
+    {
+        TTerm* x = Find(t.peer);
+        if (x && x->state == emInP2P && x->peer == t.number)
+        {
+            to.push_back(x);
+            id = t.bCaller ? t.number + "_" + x->number : x->number + "_" + t.number;
+        }
+    }
+    if (to.empty())
+    {
+        SimConfLog("data conference invitation from %s outside a call ignored", t.number.c_str());
+        return;
+    }
+    const std::string name = CSimDcsServer::Instance().ConfNameOf(t.number);
+    for (TTerm* x : to)
+        Send(*x, EV_ZQVMT_CONF_JOIN_DATA_CONF, name.c_str(), static_cast<u32>(name.size() + 1), id.c_str(),
+             static_cast<u32>(id.size() + 1));
 }
 
 CSimConfServer::TTerm* CSimConfServer::MemberByLabel(TConf& c, const u8* pRec, u32 dwLen)

@@ -70,6 +70,12 @@ bool CSimCore::LoadDefaultWorld()
     return true;
 }
 
+Json::Value CSimCore::WorldRoot()
+{
+    CSimLock::Scope scope(m_lock);
+    return m_world.Root();
+}
+
 u32 CSimCore::OnCall(const char* pszFunc, const char* pszArgs, const void* pRecord, u32 dwRecordLen)
 {
     LoadDefaultWorldOnce();

@@ -28,6 +28,8 @@ public:
     void SetResult(const char* pszFunc, u32 dwResult);
 
     CSimEventThread& Events() { return m_events; }
+    // A copy of the loaded world's root (empty before a load).
+    Json::Value WorldRoot();
 
 private:
     CSimCore() = default;

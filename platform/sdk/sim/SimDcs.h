@@ -63,6 +63,8 @@ public:
     // The link registered with the GK as this number (empty: unregistered).
     void OnLinkNumber(SOCKET s, const std::string& linkNumber);
     void OnLinkClosed(SOCKET s);
+    // The name of the data conference the terminal of that number is in; empty when none.
+    std::string ConfNameOf(const std::string& number);
     // Work asked from other threads that writes on the links.
     void OnTimers();
 

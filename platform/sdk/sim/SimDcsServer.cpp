@@ -319,6 +319,16 @@ void CSimDcsServer::SendAll(TConf& c, const std::string& except, u32 dwEvent, co
             Send(SocketOf(u), dwEvent, p1, n1, p2, n2);
 }
 
+std::string CSimDcsServer::ConfNameOf(const std::string& number)
+{
+    CSimLock::Scope scope(m_lock);
+    for (auto& it : m_terms)
+        if (it.second.number == number)
+            if (const TConf* c = ConfOf(it.second))
+                return c->name;
+    return std::string();
+}
+
 SOCKET CSimDcsServer::SocketOf(const std::string& number)
 {
     for (auto& it : m_terms)

@@ -70,6 +70,12 @@ protected:
         StartHere();
         if (HasFatalFailure())
             return;
+        StartPeer(script);
+    }
+
+    // Bob's process, on the script; alice here as she is.
+    void StartPeer(const std::string& script)
+    {
         std::wstring scriptPath = Folder() + L"peer-script.txt";
         m_report = Folder() + L"peer-report.txt";
         ASSERT_TRUE(ChatSession::WriteText(scriptPath, "loadfin\nready\n" + script));
@@ -170,6 +176,50 @@ TEST_F(ChatPeerTest, MessagesTypingAndShakesGoBothWays)
     EXPECT_STREQ("bob@im.test", SeenOf(MTC_UI_IM_CHAR_STATE_NTF)[0].As<TImCharState>().achPeerJid);
     EXPECT_STREQ("bob@im.test", SeenOf(MTC_UI_IM_SHAKE_WINDOW_NTF)[0].As<TImCharState>().achPeerJid);
     EXPECT_EQ(0u, PeerExit()) << PeerReport();
+}
+
+// Bob writes while alice is not logged in anywhere: the router keeps the
+// message, alice's login takes it among her unread messages, announced once
+// her contacts are loaded, and a later login of hers finds nothing kept.
+TEST_F(ChatPeerTest, AMessageForAnAccountNotLoggedInReachesItAtItsLoginOnce)
+{
+    LoadWorld({Alice(), Bob()}, "\"router\": " + std::to_string(m_wPort));
+    StartPeer("send alice@im.test " + std::string(kHelloAlice) + "\nsleep 500\n");
+    ASSERT_EQ(0u, PeerExit()) << PeerReport();
+
+    auto unread = [&] {
+        std::vector<TUnreadP2PMsg> list;
+        Chat()->GetUnreadP2PRecordList(list);
+        return list;
+    };
+    ASSERT_TRUE(LogIn(Alice()));
+    ASSERT_TRUE(ChatSession::PumpUntil([&] { return !unread().empty(); }, 20000)) << "the kept message never came";
+    const std::vector<TUnreadP2PMsg> got = unread();
+    ASSERT_EQ(1u, got.size());
+    EXPECT_STREQ("bob@im.test", got[0].tMsg.achSenderJid);
+    EXPECT_EQ(kHelloAlice, ChatSession::MessageText(got[0].tMsg.abyContent));
+    Chat()->SetContactLoadFin(0);
+    EXPECT_TRUE(WaitSeen(MTC_UI_RECEIVE_UNREAD_P2P_MESSAGE_NTF));
+
+    // Another link that joins the router as alice is handed nothing.
+    SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in addr = {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(m_wPort);
+    ASSERT_EQ(0, connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)));
+    struct
+    {
+        uint32_t dwLength, dwType;
+        char achJid[65];
+    } hello = {4 + 65, SIMCHAT_FRAME_HELLO, "alice@im.test"};
+    ASSERT_EQ(static_cast<int>(sizeof(hello)), send(s, reinterpret_cast<const char*>(&hello), sizeof(hello), 0));
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(s, &readable);
+    timeval tv = {1, 500000};
+    EXPECT_EQ(0, select(0, &readable, nullptr, nullptr, &tv)) << "the kept message was handed over twice";
+    closesocket(s);
 }
 
 // Alice subscribes to bob: each process then hears the other's presence as

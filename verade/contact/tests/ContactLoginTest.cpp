@@ -48,7 +48,7 @@ TZqvImUserLoginParam ImRecord(const char* account)
     memset(&t, 0, sizeof(t));
     strncpy(t.achAccount, account, sizeof(t.achAccount) - 1);
     strcpy(t.achDomain, "im.test");
-    t.dwServerIp = 3u << 24 | 0u << 16 | 9u << 8 | 10u;   // 10.9.0.3
+    t.dwServerIp = 3u << 24 | 0u << 16 | 9u << 8 | 127u;   // 127.9.0.3
     return t;
 }
 }

@@ -95,8 +95,8 @@ TEST_F(ContactValidateTest, PrivilegeWordsAndTextsAsATable)
         EXPECT_EQ(static_cast<uint32_t>(c.wantPivra), v.bMicroBlogRight);
         EXPECT_EQ(static_cast<uint32_t>(c.wantSatellite), v.bSatellite);
         EXPECT_STREQ("im.test", v.tXmpp.achDomain);
-        EXPECT_EQ(inet_addr("10.9.0.3"), v.tXmpp.dwIp);
-        EXPECT_EQ(inet_addr("10.9.0.2"), v.tApi.dwIp);
+        EXPECT_EQ(inet_addr("127.9.0.3"), v.tXmpp.dwIp);
+        EXPECT_EQ(inet_addr("127.9.0.2"), v.tApi.dwIp);
         EXPECT_EQ(1, CountCalls("ZqvMt_AgentShoudConnectServersReportCmd 8")) << "the eight servers to connect";
         TZqvServerKindList tKinds = {};
         ASSERT_EQ(64, ZqvSim_GetLastRecord("ZqvMt_AgentShoudConnectServersReportCmd", &tKinds, sizeof(tKinds)));

@@ -40,7 +40,7 @@ TEST_F(SharedLoginIni, ALoginThatReadAnotherProgramsServerLogsInAgain)
     });
     EXPECT_TRUE(TestSupport::LogInClient("alice", "Alice-pw1", 30000)) << TestSupport::LoginFailure();
     EXPECT_EQ(2, nStarts) << "one login more, at the server set again";
-    EXPECT_EQ(L"10.9.0.1", std::wstring(static_cast<const wchar_t*>(GetConfigPtr()->GetServerAddrList(0))));
+    EXPECT_EQ(L"127.9.0.1", std::wstring(static_cast<const wchar_t*>(GetConfigPtr()->GetServerAddrList(0))));
 }
 
 TEST_F(SharedLoginIni, AServerThatRefusesIsNotAskedAgain)

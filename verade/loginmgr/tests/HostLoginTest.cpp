@@ -51,7 +51,7 @@ TEST(HostLogin, LogsInThroughTheExportsSeesTheNotificationsAndLogsOut)
     IMtcConfig* pConfig = GetConfigPtr();
     ASSERT_NE(nullptr, pConfig);
     pConfig->SetAutoLogin(0);
-    pConfig->SetServerAddrList({CUIString(L"10.8.0.1")});
+    pConfig->SetServerAddrList({CUIString(L"127.8.0.1")});
 
     TLoginUserInfo record;
     memset(&record, 0, sizeof(record));
@@ -71,7 +71,7 @@ TEST(HostLogin, LogsInThroughTheExportsSeesTheNotificationsAndLogsOut)
     ASSERT_GT(at(MTC_UI_LOGIN_IM_ACK), at(MTC_UI_START_LOGIN_APS));
     EXPECT_EQ(1, CountSeen(MTC_UI_VALID_ACCOUNT_ACK));
     EXPECT_EQ(0, CountSeen(MTC_UI_LOGIN_APS_FAILED));
-    EXPECT_EQ(1, CountSimCalls("ZqvMt_IMUserLoginReq alice 10.8.0.3"));
+    EXPECT_EQ(1, CountSimCalls("ZqvMt_IMUserLoginReq alice 127.8.0.3"));
     EXPECT_GE(CountSimCalls("ZqvMt_CFGSetCSUCfgCmd"), 1) << "the GK registration reached the SDK";
 
     EXPECT_NE(0, LogOutVerAde());

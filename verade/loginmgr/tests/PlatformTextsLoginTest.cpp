@@ -91,7 +91,7 @@ protected:
         IMtcConfig* pConfig = GetConfigPtr();
         ASSERT_NE(nullptr, pConfig);
         pConfig->SetAutoLogin(0);
-        pConfig->SetServerAddrList({CUIString(L"10.8.0.1")});
+        pConfig->SetServerAddrList({CUIString(L"127.8.0.1")});
         pConfig->SetDNSServerType(1);
         pConfig->SetDNSServerAddr(CUIString(L"127.0.0.1"));
         TLoginUserInfo record;
@@ -132,7 +132,7 @@ void ForgetPortraits()
 
 TEST_F(PlatformTextsLogin, PortraitsOfTheWorldArriveOneAfterAnotherThroughTheExports)
 {
-    dns.names["pic.velmora-test.com"] = 10 | (8 << 8) | (0 << 16) | (9 << 24);
+    dns.names["pic.velmora-test.com"] = 127 | (8 << 8) | (0 << 16) | (9 << 24);
     ForgetPortraits();
     LogIn(L"portrait_world.json");
     if (HasFatalFailure())
@@ -172,9 +172,9 @@ TEST_F(PlatformTextsLogin, PortraitsOfTheWorldArriveOneAfterAnotherThroughTheExp
     ASSERT_EQ(3u, reqs.size()) << strAll;
     // The first request goes to the dotted host at once; the two on the host
     // name wait for its address and go there, port and path kept.
-    EXPECT_NE(std::string::npos, reqs[0].find("http://10.8.0.9:8080/p/e2e-pa/")) << reqs[0];
-    EXPECT_NE(std::string::npos, reqs[1].find("http://10.8.0.9:8080/p/e2e-pb/1544000000002")) << reqs[1];
-    EXPECT_NE(std::string::npos, reqs[2].find("http://10.8.0.9:8080/p/e2e-pc/1544000000003")) << reqs[2];
+    EXPECT_NE(std::string::npos, reqs[0].find("http://127.8.0.9:8080/p/e2e-pa/")) << reqs[0];
+    EXPECT_NE(std::string::npos, reqs[1].find("http://127.8.0.9:8080/p/e2e-pb/1544000000002")) << reqs[1];
+    EXPECT_NE(std::string::npos, reqs[2].find("http://127.8.0.9:8080/p/e2e-pc/1544000000003")) << reqs[2];
     for (const TSeen& s : Seen())
         if (s.uId == MTC_UI_GET_USER_PORTRAIT_NTF_IND)
             EXPECT_EQ(3, s.nKind) << "portraits are told to the contacts window";
@@ -204,7 +204,7 @@ TEST_F(PlatformTextsLogin, PortraitsOfTheWorldArriveOneAfterAnotherThroughTheExp
     EXPECT_NE(0, LogOutVerAde());
     ASSERT_TRUE(PumpUntil([] { return !IsImConnected(); }, 2000));
     size_t nBefore = SimCallsStarting("ZqvMt_GetUserPortraitReq").size();
-    pics->UpdateUserPortrait(CUIString(L"e2e-pb"), CUIString(L"http://10.8.0.9:8080/p/e2e-pb/1544000000009"));
+    pics->UpdateUserPortrait(CUIString(L"e2e-pb"), CUIString(L"http://127.8.0.9:8080/p/e2e-pb/1544000000009"));
     PumpFor(50);
     EXPECT_EQ(nBefore, SimCallsStarting("ZqvMt_GetUserPortraitReq").size()) << "no download after the log-out";
     EXPECT_TRUE(Exists(dir + L"e2e-pa.jpg"));

@@ -144,7 +144,7 @@ LRESULT CALLBACK SdkProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 class CSimServices : public CLoginServices
 {
 public:
-    std::string serverAddr = "10.8.0.1";
+    std::string serverAddr = "127.8.0.1";
     std::string susAddr;
 
     int GetAutoLogin() override { return 0; }
@@ -420,10 +420,10 @@ TEST_F(SimLoginTest, FullLoginWalksEveryServerAndLogsOut)
     EXPECT_STREQ("alice", reply->achJid) << "this world names no IM domain";
     EXPECT_EQ(5222, reply->tXmpp.wPort);
 
-    for (const char* cmd : {"ZqvMt_LoginApsServerCmd alice", "ZqvMt_MGRestGetPlatformAccountTokenReq 10.8.0.2",
-                            "ZqvMt_LoginPlatformAPIReq alice", "ZqvMt_IMUserLoginReq alice 10.8.0.3",
-                            "ZqvMt_LoginNmsServerCmd 10.8.0.5", "ZqvMt_CFGSetVRSCfgCmd 1 0 alice",
-                            "ZqvMt_DCSLoginSrvReq 10.8.0.7 6000"})
+    for (const char* cmd : {"ZqvMt_LoginApsServerCmd alice", "ZqvMt_MGRestGetPlatformAccountTokenReq 127.8.0.2",
+                            "ZqvMt_LoginPlatformAPIReq alice", "ZqvMt_IMUserLoginReq alice 127.8.0.3",
+                            "ZqvMt_LoginNmsServerCmd 127.8.0.5", "ZqvMt_CFGSetVRSCfgCmd 1 0 alice",
+                            "ZqvMt_DCSLoginSrvReq 127.8.0.7 6000"})
         EXPECT_EQ(1, CountCalls(cmd)) << cmd;
     for (const std::string& c : SimCalls())
         EXPECT_EQ(std::string::npos, c.find("Secret-1")) << c;
@@ -604,7 +604,7 @@ TEST_F(SimLoginTest, NmsComesFromTheSdkConfigurationAndGetsTheHardwareRecordFirs
     LogIn("alice", "Secret-1");
     ASSERT_TRUE(Settle([&] { return AllLoggedIn(); }));
     ASSERT_EQ(0u, ZqvMt_CFGGetNMSSvrCfg(&cfg, ZQVMT_SESSION));
-    EXPECT_EQ(TestAddr(10, 8, 0, 5), cfg.dwIp);
+    EXPECT_EQ(TestAddr(127, 8, 0, 5), cfg.dwIp);
 
     TZqvNmsClientHwInfo hw;
     ASSERT_EQ(1, ZqvSimLogin_GetNmsHwInfo(&hw, sizeof(hw)));

@@ -37,8 +37,8 @@ TZqvXapList XapList()
     TZqvXapList list;
     memset(&list, 0, sizeof(list));
     list.byCount = 1;
-    strcpy(list.atEntry[0].achAddr, "10.8.0.1");
-    list.atEntry[0].dwIp = 0x0100080A;
+    strcpy(list.atEntry[0].achAddr, "127.8.0.1");
+    list.atEntry[0].dwIp = 0x0100087F;
     list.atEntry[0].bIsIp = 1;
     return list;
 }
@@ -111,12 +111,12 @@ protected:
 TEST_F(MtcPivraTest, PlatformApiAnswersReachTheLoginManager)
 {
     host.textIds = {12289};
-    pivra.GetPlatformAccountToken("10.8.0.2");
+    pivra.GetPlatformAccountToken("127.8.0.2");
     ASSERT_TRUE(Settle([&] { return host.Count(12286) == 1; }));
-    EXPECT_EQ(1, CountCalls("ZqvMt_MGRestGetPlatformAccountTokenReq 10.8.0.2"));
+    EXPECT_EQ(1, CountCalls("ZqvMt_MGRestGetPlatformAccountTokenReq 127.8.0.2"));
 
     ZqvSim_SetServerState("api", "refuse");
-    pivra.GetPlatformAccountToken("10.8.0.2");
+    pivra.GetPlatformAccountToken("127.8.0.2");
     ASSERT_TRUE(Settle([&] { return host.Count(12285) == 1; }));
     const TZqvPlatformTokenRsp* rsp = reinterpret_cast<const TZqvPlatformTokenRsp*>(host.sent.back().wParam);
     ASSERT_NE(nullptr, rsp);

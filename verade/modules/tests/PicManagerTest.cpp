@@ -106,7 +106,7 @@ protected:
 TEST_F(PicManagerTest, UserAnswerResolvesTheHostOnceAndDownloadsOneAfterAnother)
 {
     std::string a = Id("pa"), b = Id("pb"), c = Id("pc");
-    std::string urlA = "http://10.8.0.9:8080/p/" + a + "/1544000000001";
+    std::string urlA = "http://127.8.0.9:8080/p/" + a + "/1544000000001";
     std::string urlB = "http://pic.example:8080/p/" + b + "/1544000000002";
     std::string urlC = "http://pic.example:8080/p/" + c + "/1544000000003";
     ZqvSim_AddPortraitUser(a.c_str(), urlA.c_str(), m_source.c_str());
@@ -115,7 +115,7 @@ TEST_F(PicManagerTest, UserAnswerResolvesTheHostOnceAndDownloadsOneAfterAnother)
     // The login manager's resolution, answered at once.
     host.onSend = [&](unsigned short wId, WPARAM wParam, LPARAM) {
         if (wId == 12342)
-            pics->FinishPortraitQuery(CUIString(W(reinterpret_cast<const char*>(wParam)).c_str()), L"10.8.0.9");
+            pics->FinishPortraitQuery(CUIString(W(reinterpret_cast<const char*>(wParam)).c_str()), L"127.8.0.9");
         return 1;
     };
     BecomeReady();
@@ -127,7 +127,7 @@ TEST_F(PicManagerTest, UserAnswerResolvesTheHostOnceAndDownloadsOneAfterAnother)
     std::vector<std::string> reqs = Requests();
     ASSERT_EQ(3u, reqs.size());
     for (const std::string& r : reqs)
-        EXPECT_EQ(0u, r.find("http://10.8.0.9:8080/p/")) << r;
+        EXPECT_EQ(0u, r.find("http://127.8.0.9:8080/p/")) << r;
     std::vector<std::string> got = host.Texts(12299);
     EXPECT_EQ((std::set<std::string>{a, b, c}), std::set<std::string>(got.begin(), got.end()));
     for (const std::string& id : {a, b, c})
@@ -142,7 +142,7 @@ TEST_F(PicManagerTest, UserAnswerResolvesTheHostOnceAndDownloadsOneAfterAnother)
     // The same stamp again is not fetched; a newer one is.
     pics->UpdateUserPortrait(W(a).c_str(), W(urlA).c_str());
     EXPECT_EQ(3u, Requests().size());
-    std::string newer = "http://10.8.0.9:8080/p/" + a + "/1544000000009";
+    std::string newer = "http://127.8.0.9:8080/p/" + a + "/1544000000009";
     ZqvSim_AddPortraitUser(a.c_str(), newer.c_str(), m_source.c_str());
     pics->UpdateUserPortrait(W(a).c_str(), W(newer).c_str());
     EXPECT_EQ(4u, Requests().size());
@@ -165,7 +165,7 @@ TEST_F(PicManagerTest, UserAnswerResolvesTheHostOnceAndDownloadsOneAfterAnother)
 TEST_F(PicManagerTest, QueuedDownloadsWaitForALateResolutionOfTheirHost)
 {
     std::string a = Id("qa"), b = Id("qb"), c = Id("qc");
-    std::string urlA = "http://10.8.0.9:8080/p/" + a + "/1544000000001";
+    std::string urlA = "http://127.8.0.9:8080/p/" + a + "/1544000000001";
     ZqvSim_AddPortraitUser(a.c_str(), urlA.c_str(), m_source.c_str());
     ZqvSim_AddPortraitUser(b.c_str(), ("http://pic.example:8080/p/" + b + "/1544000000002").c_str(), m_source.c_str());
     ZqvSim_AddPortraitUser(c.c_str(), ("http://pic.example:8080/p/" + c + "/1544000000003").c_str(), m_source.c_str());
@@ -178,12 +178,12 @@ TEST_F(PicManagerTest, QueuedDownloadsWaitForALateResolutionOfTheirHost)
     ASSERT_EQ(1u, Requests().size()) << "nothing leaves by the host's name";
     EXPECT_EQ(0u, Requests()[0].find(urlA));
 
-    pics->FinishPortraitQuery(L"pic.example", L"10.8.0.7");
+    pics->FinishPortraitQuery(L"pic.example", L"127.8.0.7");
     ASSERT_TRUE(Settle([&] { return host.Count(12299) == 3 && !pics->IsRequestInFlight(); }, 5000));
     std::vector<std::string> reqs = Requests();
     ASSERT_EQ(3u, reqs.size());
-    EXPECT_EQ(0u, reqs[1].find("http://10.8.0.7:8080/p/" + b + "/1544000000002")) << reqs[1];
-    EXPECT_EQ(0u, reqs[2].find("http://10.8.0.7:8080/p/" + c + "/1544000000003")) << reqs[2];
+    EXPECT_EQ(0u, reqs[1].find("http://127.8.0.7:8080/p/" + b + "/1544000000002")) << reqs[1];
+    EXPECT_EQ(0u, reqs[2].find("http://127.8.0.7:8080/p/" + c + "/1544000000003")) << reqs[2];
     EXPECT_TRUE(FileExists(File(c)));
 }
 
@@ -192,8 +192,8 @@ TEST_F(PicManagerTest, QueuedDownloadsWaitForALateResolutionOfTheirHost)
 TEST_F(PicManagerTest, UserAnswersAreReadOnlyAsFarAsTheirBody)
 {
     std::string a = Id("ra"), b = Id("rb");
-    std::string urlA = "http://10.8.0.9:8080/p/" + a + "/1544000000001";
-    std::string urlB = "http://10.8.0.9:8080/p/" + b + "/1544000000002";
+    std::string urlA = "http://127.8.0.9:8080/p/" + a + "/1544000000001";
+    std::string urlB = "http://127.8.0.9:8080/p/" + b + "/1544000000002";
     ZqvSim_AddPortraitUser(a.c_str(), urlA.c_str(), m_source.c_str());
     ZqvSim_AddPortraitUser(b.c_str(), urlB.c_str(), m_source.c_str());
     BecomeReady();
@@ -227,7 +227,7 @@ TEST_F(PicManagerTest, UserAnswersAreReadOnlyAsFarAsTheirBody)
 TEST_F(PicManagerTest, NoDownloadBeforeTheServiceIsReady)
 {
     std::string a = Id("pn");
-    pics->UpdateUserPortrait(W(a).c_str(), W("http://10.8.0.9/p/" + a + "/1544000000001").c_str());
+    pics->UpdateUserPortrait(W(a).c_str(), W("http://127.8.0.9/p/" + a + "/1544000000001").c_str());
     EXPECT_TRUE(Requests().empty());
     TZqvPortraitModifyReq req = {};
     EXPECT_EQ(0u, pics->ModifyUserPortrait(&req));
@@ -238,7 +238,7 @@ TEST_F(PicManagerTest, AddressesWithoutAHostAreIgnoredAndEmptyAddressesDeleteThe
 {
     BecomeReady();
     std::string a = Id("pe");
-    for (const char* url : {"ftp://10.8.0.9/p/x/1544000000001", "http://10.8.0.9", "HTTP://10.8.0.9/x"})
+    for (const char* url : {"ftp://127.8.0.9/p/x/1544000000001", "http://127.8.0.9", "HTTP://127.8.0.9/x"})
         pics->UpdateUserPortrait(W(a).c_str(), W(url).c_str());
     EXPECT_TRUE(Requests().empty());
 
@@ -258,7 +258,7 @@ TEST_F(PicManagerTest, UnsafeUserIdsTouchNoFile)
     for (const wchar_t* id : {L"..\\victim", L"a\\b", L"..", L"CON", L""})
     {
         pics->UpdateUserPortrait(id, L"");
-        pics->UpdateUserPortrait(id, L"http://10.8.0.9/p/x/1544000000001");
+        pics->UpdateUserPortrait(id, L"http://127.8.0.9/p/x/1544000000001");
         pics->UpdatePortraitFlag(id);
         EXPECT_EQ(pics->GetDefaultPic(), pics->GetUserPortrait(id));
     }
@@ -305,7 +305,7 @@ TEST_F(PicManagerTest, DepartmentJobHandsItsMembersToTheUiThread)
     CPicManager::SetDepartmentSource([](int nDept, std::vector<std::pair<CUIString, CUIString>>& v) {
         if (nDept != 5)
             return false;
-        v.push_back({CUIString(W(s_id).c_str()), CUIString(W("http://10.8.0.9/p/" + s_id + "/1544000000001").c_str())});
+        v.push_back({CUIString(W(s_id).c_str()), CUIString(W("http://127.8.0.9/p/" + s_id + "/1544000000001").c_str())});
         return true;
     });
     BecomeReady();
@@ -358,9 +358,9 @@ TEST(PortraitDepartment, MembersComeFromTheOrganisationStore)
         const char* jid;
         const char* url;
         uint32_t dwDepartment;
-    } users[] = {{"ua@im.test", "http://10.8.0.9/p/ua/1544000000001", 77},
+    } users[] = {{"ua@im.test", "http://127.8.0.9/p/ua/1544000000001", 77},
                  {"ub@im.test", "", 77},
-                 {"uc@im.test", "http://10.8.0.9/p/uc/1544000000003", 78}};
+                 {"uc@im.test", "http://127.8.0.9/p/uc/1544000000003", 78}};
     for (const auto& u : users)
     {
         tagTMTWbParse_Zorvik_User_Api rec = {};
@@ -375,7 +375,7 @@ TEST(PortraitDepartment, MembersComeFromTheOrganisationStore)
     ASSERT_TRUE(ModuleHost()->GetDepartmentMembers(77, members));
     ASSERT_EQ(2u, members.size());
     EXPECT_EQ(CUIString(L"ua@im.test"), members[0].first);
-    EXPECT_EQ(CUIString(L"http://10.8.0.9/p/ua/1544000000001"), members[0].second);
+    EXPECT_EQ(CUIString(L"http://127.8.0.9/p/ua/1544000000001"), members[0].second);
     EXPECT_EQ(CUIString(L"ub@im.test"), members[1].first);
     EXPECT_TRUE(members[1].second.IsEmpty());
     members.clear();

@@ -23,7 +23,7 @@ std::function<void(const TSeenMsg&)> g_fnTsListener;
 std::string g_strTsLoginFailure;
 bool g_bTsStarted = false;
 bool g_bTsSharedLogin = false;
-std::wstring g_strTsAccessServer = L"10.9.0.1";
+std::wstring g_strTsAccessServer = L"127.9.0.1";
 
 LRESULT CALLBACK TsRecorderProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
@@ -186,8 +186,8 @@ std::string LoginSectionJson(const std::vector<TSimAccount>& accounts)
         login << (i ? "," : "") << "{\"account\":" << JsonQuote(a.account) << ",\"salt\":" << JsonQuote(salt)
               << ",\"sha256\":" << JsonQuote(hash) << ",\"e164\":" << JsonQuote(a.e164) << ",\"rights\":[\"conf\"]}";
     }
-    return "\"login\":{\"servers\":{\"aps\":{\"ip\":\"10.9.0.1\"},\"api\":{\"ip\":\"10.9.0.2\"},"
-           "\"im\":{\"ip\":\"10.9.0.3\",\"domain\":\"im.test\",\"port\":5222}},\"accounts\":[" +
+    return "\"login\":{\"servers\":{\"aps\":{\"ip\":\"127.9.0.1\"},\"api\":{\"ip\":\"127.9.0.2\"},"
+           "\"im\":{\"ip\":\"127.9.0.3\",\"domain\":\"im.test\",\"port\":5222}},\"accounts\":[" +
            login.str() + "]}";
 }
 

@@ -36,7 +36,7 @@ public:
         if (nOpen == std::string::npos)
             return false;
         world.insert(nOpen + 1, "\n  \"chat\": {\"router\": " + std::to_string(m_wPort) + "},");
-        const std::string demo = "\"127.0.50.10\"", test = "\"10.9.0.1\"";
+        const std::string demo = "\"127.0.50.10\"", test = "\"127.9.0.1\"";
         for (size_t n = world.find(demo); n != std::string::npos; n = world.find(demo, n))
             world.replace(n, demo.size(), test);
         m_world = m_folder + L"world.json";
@@ -118,7 +118,7 @@ public:
     // The same for any account, up to the main panel; on the older platform the server is its gatekeeper.
     static bool LogInAs(CInProcessClient& client, const std::wstring& strFolder, const wchar_t* pszAccount,
                         const wchar_t* pszPassword, DWORD dwMs, std::string* pWhy,
-                        const wchar_t* pszServer = L"10.9.0.1", bool bOlderPlatform = false)
+                        const wchar_t* pszServer = L"127.9.0.1", bool bOlderPlatform = false)
     {
         client.Start(strFolder, pszServer, bOlderPlatform);
         if (!client.IsStarted())

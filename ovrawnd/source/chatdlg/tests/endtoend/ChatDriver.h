@@ -1,5 +1,6 @@
 // What the chat drivers share: a user's double clicks and keys, and
-// demo1's chat-record files as Velmora.exe keeps them in this prefix.
+// an account's chat-record files (demo1's unless named) as Velmora.exe keeps them
+// in this prefix.
 #pragma once
 #include <windows.h>
 
@@ -41,16 +42,17 @@ inline void TypeText(HWND hWnd, const wchar_t* pszText)
 class CUserFolderReader : public IChatRecordHost
 {
 public:
-    CUserFolderReader()
+    explicit CUserFolderReader(const std::string& account = "demo1") : m_account(account)
     {
         wchar_t szData[MAX_PATH] = {};
         GetDataDir(szData, MAX_PATH);
-        m_strDir = CUIString(szData) + L"Users\\demo1\\";
+        m_strDir = CUIString(szData) + L"Users\\" + CUIString(std::wstring(account.begin(), account.end()).c_str()) +
+                   L"\\";
         SetChatRecordHost(this);
     }
     ~CUserFolderReader() override { SetChatRecordHost(nullptr); }
-    std::string GetOwnAccount() override { return "demo1"; }
-    std::string GetOwnJid() override { return "demo1@im.demo.velmora.com"; }
+    std::string GetOwnAccount() override { return m_account; }
+    std::string GetOwnJid() override { return m_account + "@im.demo.velmora.com"; }
     std::string GetOwnMailOrE164() override { return std::string(); }
     bool GetContactIds(const std::string&, std::string*, std::string*) override { return false; }
     std::vector<TChatRosterKey> GetRosterKeys() override { return {}; }
@@ -67,6 +69,7 @@ public:
     bool IsDbLoadThreadRunning() override { return false; }
 
 private:
+    std::string m_account;
     CUIString m_strDir;
 };
 
@@ -83,9 +86,10 @@ inline std::vector<TChatRecordItem> StoredGroupRecords(const std::string& strRoo
 
 // A one-to-one chat's records the program has stored so far, and the file
 // that holds them.
-inline std::vector<TChatRecordItem> StoredChatRecords(const wchar_t* pszPeerJid, std::string* pPath = nullptr)
+inline std::vector<TChatRecordItem> StoredChatRecords(const wchar_t* pszPeerJid, std::string* pPath = nullptr,
+                                                     const std::string& account = "demo1")
 {
-    CUserFolderReader host;
+    CUserFolderReader host(account);
     CP2PChatRecord records(pszPeerJid, 1, 0);
     std::vector<TChatRecordItem> items;
     records.GetPageRecords(items);
