@@ -169,6 +169,9 @@ TEST_F(ConfVideoPeer, TheCameraSwitchStopsThePictureAndSendsTheStaticOneToThePee
 
     IMtcConfig* pConfig = GetConfigPtr();
     ASSERT_NE(nullptr, pConfig);
+    // The camera's check is in: with it switched back on, the camera's picture follows the static one.
+    DetectDevice();
+    ASSERT_TRUE(TestSupport::PumpUntil([] { return GetCamPtr()->IsCamAvailable() != 0; }, 10000));
     pConfig->VidCapCtrlCmd(0);
     EXPECT_TRUE(WaitReport(bob, "still 1")) << ConfSession::ReadText(bob);
     pConfig->VidCapCtrlCmd(1);
