@@ -188,6 +188,20 @@ TEST_F(WbBridge, AProgramHungOnTheContextIsForgottenAndEnded)
     EXPECT_EQ(std::string::npos, log.find("msg 7")) << log;
 }
 
+// A conference renamed while its whiteboard runs: the program gets the new name.
+TEST_F(WbBridge, ARenamedConferenceRenamesTheRunningWhiteboard)
+{
+    pBridge->OpenWhiteBoard();
+    ASSERT_TRUE(LogHas("msg 7")) << Log();
+    pLogic->MultiConfStartedMsg();
+    pLogic->ConfInfoUpdated(1);
+    EXPECT_EQ(std::string::npos, Log().find("copydata 17")) << "a first name is no rename";
+    memset(seqConf.tInfo.achConfName, 0, sizeof(seqConf.tInfo.achConfName));
+    strcpy(seqConf.tInfo.achConfName, "Weekly renamed");
+    pLogic->ConfInfoUpdated(1);
+    EXPECT_TRUE(LogHas("copydata 17 15 Weekly renamed")) << Log();
+}
+
 TEST_F(WbBridge, OnlyTheStartedProgramMayNameItsWindow)
 {
     pBridge->OpenWhiteBoard();

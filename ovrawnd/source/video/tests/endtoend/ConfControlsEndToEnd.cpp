@@ -1,7 +1,9 @@
 // The conference buttons of the video view in Velmora.exe, driven from outside the program as a user drives
 // them: mainpanel-run has made a fresh prefix and started the client on the demo world with this driver's IM
-// router and conference server. demo2 creates a conference with demo1, who answers; demo1's microphone button
-// mutes it where demo2 sees it, and the hang-up button's confirmation leaves the conference.
+// router and conference server. demo2 creates a conference with demo1, who answers; the big area shows the
+// chair demo2 and demo2 sees demo1; demo1's microphone button mutes it where demo2 sees it, its camera button
+// sends demo2 the static picture, demo2's share takes demo1's big area until it stops, and the hang-up
+// button's confirmation leaves the conference.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -33,6 +35,9 @@ const int kBarSides = 12, kMenuColumn = 96 + 8;
 const int kStrokeGap = 8, kDiscRun = 20;
 // The quit confirmation (400 x 250): OK left of Cancel in the bottom row.
 const POINT kQuitOk = {400 - 15 - 99 - 10 - 50, 250 - 18 - 16};
+// The camera is the bar's fourth button, each 60 wide with 2 between.
+const int kCameraFromMic = 3 * (60 + 2);
+const char kDemo2E164[] = "8002";
 
 DWORD Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
@@ -124,7 +129,9 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
 
     const std::wstring strScript = PD::Work() + L"demo2.txt", strReport = strScript + L".report";
     ASSERT_TRUE(PD::WriteAll(strScript, "ready\nawait create\ncreate Weekly " + CK::kDemo1E164 +
-                                            "\nmembers 2 120\nawait finish 600\n"));
+                                            "\nmembers 2 120\nvideo\nuntilpixel 1 " + CK::kDemo1E164 +
+                                            "\nawait camera\nuntilstatic 1\nawait dual\ndual start\nawait nodual\ndual stop\n"
+                                            "await finish 600\n"));
     const CK::TPeerRun peer(CK::StartConfPeer(world.Path(), L"demo2", L"Demo-456", strScript, strReport),
                             strScript + L".go");
     ASSERT_NE(nullptr, peer.h);
@@ -163,6 +170,29 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
     const std::string strMuted = "12053 ter=" + std::to_string(uDemo1) + " mute=1";
     EXPECT_TRUE(CK::WaitLine(strReport, strMuted, kStepMs)) << CK::ReadAll(strReport);
     PD::CGrab(hMain).Save(L"confcontrols-e2e-muted");
+
+    // The big area shows the chair, demo2, and demo2 sees demo1.
+    const DWORD dwDemo2 = Rgb(ZqvSimMedia_ColourOf(kDemo2E164));
+    EXPECT_TRUE(PD::WaitFor([&] { return ScreenBand(hBig) == dwDemo2; }, kStepMs))
+        << "big " << Hex6(ScreenBand(hBig)) << ", want demo2's " << Hex6(dwDemo2);
+    EXPECT_TRUE(CK::WaitLine(strReport, "pixel 1 " + CK::kDemo1E164, kStepMs)) << CK::ReadAll(strReport);
+
+    // The camera button: demo2 sees demo1's static picture come.
+    ASSERT_TRUE(peer.Signal("camera"));
+    LD::ClickAt(hMain, ptMic.x + kCameraFromMic, ptMic.y);
+    EXPECT_TRUE(CK::WaitLine(strReport, "static 1", kStepMs)) << CK::ReadAll(strReport);
+    PD::CGrab(hMain).Save(L"confcontrols-e2e-camera");
+
+    // demo2 shares: the shared picture takes demo1's big area, and leaves it when the share stops.
+    ASSERT_TRUE(peer.Signal("dual"));
+    EXPECT_TRUE(PD::WaitFor([&] {
+        const DWORD dw = ScreenBand(hBig);
+        return dw != dwDemo2 && dw != 0;
+    }, kStepMs)) << "big " << Hex6(ScreenBand(hBig)) << " while demo2 shares";
+    PD::CGrab(hMain).Save(L"confcontrols-e2e-share");
+    ASSERT_TRUE(peer.Signal("nodual"));
+    EXPECT_TRUE(PD::WaitFor([&] { return ScreenBand(hBig) == dwDemo2; }, kStepMs))
+        << "big " << Hex6(ScreenBand(hBig)) << " after the share";
 
     // The hang-up button asks first; OK leaves, demo2 sees demo1 go, and the big area shows demo1's camera.
     POINT ptHangUp = {};
