@@ -35,8 +35,8 @@ const int kBarSides = 12, kMenuColumn = 96 + 8;
 const int kStrokeGap = 8, kDiscRun = 20;
 // The quit confirmation (400 x 250): OK left of Cancel in the bottom row.
 const POINT kQuitOk = {400 - 15 - 99 - 10 - 50, 250 - 18 - 16};
-// The camera is the bar's fourth button, each 60 wide with 2 between.
-const int kCameraFromMic = 3 * (60 + 2);
+// The camera is the bar's fourth picture.
+const int kCameraPicture = 3;
 const char kDemo2E164[] = "8002";
 
 DWORD Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
@@ -66,9 +66,9 @@ bool FarFrom(DWORD a, DWORD b, int nLimit)
 
 bool IsRed(DWORD rgb) { return ((rgb >> 16) & 0xFF) > 180 && ((rgb >> 8) & 0xFF) < 100 && (rgb & 0xFF) < 100; }
 
-// A point of the bar's row in the main window's client area: the first picture from the left (the
+// A point of the bar's row in the main window's client area: the nIndex-th picture from the left (0 the
 // microphone), or the middle of the hang-up button's red disc. False while the bar shows no such picture.
-bool BarButton(HWND hMain, bool bHangUp, POINT& pt)
+bool BarButton(HWND hMain, bool bHangUp, POINT& pt, int nIndex = 0)
 {
     HWND hBig = CK::FindBelow(hMain, L"BigVideoWnd");
     RECT rcBig = {}, rcMain = {};
@@ -86,7 +86,7 @@ bool BarButton(HWND hMain, bool bHangUp, POINT& pt)
     const int y = nBarTop + kBarInset + (bHangUp ? kDiscUpper : kIconMiddle);
     // The microphone: the first picture's pixels, gaps of its strokes included. The hang-up button: the
     // first red run as wide as its disc (the strike of a muted microphone or a closed camera is thin).
-    int nFirst = -1, nLast = -1;
+    int nFirst = -1, nLast = -1, nSkip = bHangUp ? 0 : nIndex;
     for (int x = rcBig.left + kBarSides; x < rcBig.right - kBarSides - kMenuColumn; ++x)
     {
         const DWORD rgb = grab.At(x - rcMain.left, y - rcMain.top);
@@ -97,9 +97,14 @@ bool BarButton(HWND hMain, bool bHangUp, POINT& pt)
             nLast = x;
         }
         else if (nFirst >= 0 && (bHangUp ? nLast - nFirst >= kDiscRun : x - nLast > kStrokeGap))
-            break;
+        {
+            if (bHangUp || nSkip == 0)
+                break;
+            --nSkip;
+            nFirst = nLast = -1;
+        }
     }
-    if (nFirst < 0 || (bHangUp && nLast - nFirst < kDiscRun))
+    if (nFirst < 0 || nSkip > 0 || (bHangUp && nLast - nFirst < kDiscRun))
         return false;
     pt = {(nFirst + nLast) / 2, bHangUp ? nBarTop + kBarInset + kDiscMiddle : y};
     ScreenToClient(hMain, &pt);
@@ -157,6 +162,12 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
     ASSERT_TRUE(PD::WaitFor([&] { return (hBig = CK::FindBelow(hMain, L"BigVideoWnd")) && IsWindowVisible(hBig); }, kStepMs));
     PD::CGrab(hMain).Save(L"confcontrols-e2e-conference");
 
+    // The bar settles on the conference's buttons, the hang-up last, before any is looked for: the
+    // buttons stand centred and move as the bar fills.
+    POINT ptCallBar = {};
+    ASSERT_TRUE(PD::WaitFor([&] { return BarButton(hMain, true, ptCallBar); }, kStepMs)) << "no hang-up button";
+    Sleep(500);
+
     // The microphone: demo2 hears demo1's status turn to muted.
     POINT ptMic = {};
     const bool bMic = PD::WaitFor([&] { return BarButton(hMain, false, ptMic); }, kStepMs);
@@ -178,8 +189,10 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
     EXPECT_TRUE(CK::WaitLine(strReport, "pixel 1 " + CK::kDemo1E164, kStepMs)) << CK::ReadAll(strReport);
 
     // The camera button: demo2 sees demo1's static picture come.
+    POINT ptCamera = {};
+    ASSERT_TRUE(PD::WaitFor([&] { return BarButton(hMain, false, ptCamera, kCameraPicture); }, kStepMs));
     ASSERT_TRUE(peer.Signal("camera"));
-    LD::ClickAt(hMain, ptMic.x + kCameraFromMic, ptMic.y);
+    LD::ClickAt(hMain, ptCamera.x, ptCamera.y);
     EXPECT_TRUE(CK::WaitLine(strReport, "static 1", kStepMs)) << CK::ReadAll(strReport);
     PD::CGrab(hMain).Save(L"confcontrols-e2e-camera");
 
