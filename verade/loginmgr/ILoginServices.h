@@ -123,6 +123,8 @@ public:
     // Calls in progress, ended when the IM server drops the user.
     virtual int EndCallInProgress() = 0;                // 1 when one was ended
     virtual int IsInMConf() = 0;
+    // At log-out: the conference state goes, whether or not the server's answer to the quit ever came.
+    virtual void ResetConfState() = 0;
 
     // Windows: notify windows of kinds 1 to 10, the dispatch window.
     virtual HWND GetNotifyWnd(int nKind) = 0;

@@ -1432,7 +1432,11 @@ void LoginManager::UnRegGK()
     m_nGkFailReason = 0;
     IServerStates* p = States();
     if (p && p->GetLastEvent() == Event_LogOut)
+    {
         WipePassword();
+        // A quit whose answer was lost with the link would leave the next login "in conference".
+        m_pServices->ResetConfState();
+    }
 }
 
 // ---- NMS, VRS ---------------------------------------------------------

@@ -683,3 +683,9 @@ int CLoginServices::IsInMConf()
     CMtcConf* p = ConfModule();
     return p ? p->IsInMConf() : 0;
 }
+
+void CLoginServices::ResetConfState()
+{
+    if (CMtcConf* p = ConfModule())
+        p->ResetConfState();
+}

@@ -90,6 +90,7 @@ public:
 
     int EndCallInProgress() override;
     int IsInMConf() override;
+    void ResetConfState() override;
 
     HWND GetNotifyWnd(int nKind) override;
     HWND GetDispatchWnd() override;

@@ -18,6 +18,7 @@
 #include "conference/ConfCtrlLogic.h"
 #include "conference/ConfLogicText.h"
 #include "conference/ConfModules.h"
+#include "confdlg/SnapShotDlg.h"
 #include "v4/V4ChatDlgWnd.h"
 #include "log/AppLog.h"
 #include "mainframe/MainLogic.h"
@@ -134,6 +135,9 @@ void CConfLogic::ChangeStateToNoConfd()
     {
         if (CConfCtrlLogic* pCtrl = CConfCtrlLogic::Instance())
             pCtrl->ConfEnd();
+        if (CSnapShotDlg* pSnap = CSnapShotDlg::GetInstance())
+            if (::IsWindow(pSnap->GetHWND()))
+                ::ShowWindow(pSnap->GetHWND(), SW_HIDE);
         IMtcContact* pContact = ConfLogicContact();
         if (!(pContact && pContact->IsKickedByIm()))
             CTitleInfoLogic::Instance().OnConfStateChanged(false);

@@ -121,6 +121,8 @@ public:
     // A least form until the own-role bar comes: it notes its call.
     void MtChanged(WPARAM wParam, LPARAM lParam);
     void OpenWhiteBoard();
+    // The camera's encoder ends with the call.
+    static void StopVideoEncoder();
     void ShowRestTimePopup(const CUIString& strText);
     // The chat group, then the chairman's tip when this terminal holds the chair (not on the V4 platform).
     void JoinConfSucceeded();

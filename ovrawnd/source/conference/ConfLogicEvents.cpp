@@ -14,6 +14,8 @@
 #include "VerAde.h"
 #include "VerAdeConfMsg.h"
 #include "app/OvrawndApp.h"
+#include "IMtcMonitor.h"
+#include "callmeeting/CallMeetingLogic.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "conference/ConfCtrlLogic.h"
@@ -21,6 +23,7 @@
 #include "conference/ConfModules.h"
 #include "conference/ConfNoticeLog.h"
 #include "conference/ConfTime.h"
+#include "confdlg/DynamicPwdDlg.h"
 #include "contact/ContactHistroyLogic.h"
 #include "log/AppLog.h"
 #include "mainframe/MainFrameMsg.h"
@@ -32,6 +35,7 @@
 #include "video/LiveState.h"
 #include "video/RecordLogic.h"
 #include "video/VideoCtrlLogic.h"
+#include "whiteboard/WbConfRename.h"
 
 namespace {
 const char* DcsConfId()
@@ -91,6 +95,12 @@ void CConfLogic::StopRecordingAndFullScreen()
         CVideoCtrlLogic::Instance().ExitFullScreen();
 }
 
+void CConfLogic::StopVideoEncoder()
+{
+    if (IMtcMonitor* pMonitor = CVideoCtrlLogic::Monitor())
+        pMonitor->StopVideoEnc();
+}
+
 void CConfLogic::P2PStartedMsg()
 {
     UiLog("[CConfLogic::P2PStartedMsg]\n");
@@ -110,9 +120,12 @@ void CConfLogic::P2PStartedMsg()
     ConfLogF(L"[CConfLogic::P2PStartedMsg] strShowName : %s, state : %d.", static_cast<const wchar_t*>(strShow),
              m_emConfState);
     CVideoCtrlLogic::Instance().SetNotifyState(em_State_P2P, strShow);
+    CCallMeetingLogic::Instance().CloseCallMeetingDlg();
     CConfNoticeLog::Instance().AddCallStartNotice(m_tPeer);
     SendToMainWnd(WM_P2P_CONF_STARTED, 0, 0);
     SendToVideoWnd(WM_CONF_TITLE_CHANGED, 0, 0);
+    if (g_pMainLogic)
+        g_pMainLogic->RefreshUpdateTipButtons();
     StopRing();
     CTitleInfoLogic::Instance().OnConfStateChanged(true);
     CChatDialogContainer::Instance().UpdateCallButtons();
@@ -146,11 +159,15 @@ void CConfLogic::P2PEndedMsg()
     CConfNoticeLog::Instance().AddCallEndNotice(m_tPeer);
     StartBandwidthCheckIfDue();
     StopRecordingAndFullScreen();
+    if (g_pMainLogic)
+        g_pMainLogic->RefreshUpdateTipButtons();
     SendToMainWnd(WM_P2P_CONF_ENDED, 0, 0);
     EndWbConf(DcsConfId(), 1);
     if (IsLoginV4())
         CloseConfShortMsg();
+    StopVideoEncoder();
     CVideoCtrlLogic::Instance().RestoreDisplayRes(0);
+    CDynamicPwdDlg::SetShowErrorTip(false);
     SendToVideoWnd(WM_CONF_DUAL_NTF, 1, 0);
 }
 
@@ -161,9 +178,12 @@ void CConfLogic::MultiConfStartedMsg()
         CLiveState::StopLive();
     else if (CVodPlayState::IsPlaying())
         CVodPlayState::StopVod();
+    if (g_pMainLogic)
+        g_pMainLogic->RefreshUpdateTipButtons();
     m_emConfState = em_State_MConf;
     WriteConfLog(L"[CConfLogic::MultiConfStartedMsg] state : em_State_MConf");
     CVideoCtrlLogic::Instance().SetNotifyState(em_State_MConf, CUIString());
+    CCallMeetingLogic::Instance().CloseCallMeetingDlg();
     StopRing();
     SendToMainWnd(WM_MULTI_CONF_STARTED, 1, 0);
     SendToVideoWnd(WM_CONF_TITLE_CHANGED, 0, 0);
@@ -198,7 +218,10 @@ void CConfLogic::ConfInfoUpdated(WPARAM wParam)
     CVideoCtrlLogic::Instance().SetNotifyState(m_emConfState, strName);
     UpdateConfMultiChatInfo();
     if (!m_strConfName.IsEmpty() && m_strConfName != strName)
+    {
+        TellWbConfRenamed(m_tConfInfo.achConfName, sizeof(m_tConfInfo.achConfName));
         ConfLogF(L"[CConfLogic::ConfInfoUpdated]ConfName: %s", static_cast<const wchar_t*>(strName));
+    }
     if (m_strConfName != strName)
     {
         m_strConfName = strName;
@@ -254,10 +277,13 @@ void CConfLogic::MultiConfEndedMsg(WPARAM wReason)
     memset(&m_tConfInfo, 0, sizeof(m_tConfInfo));
 
     StopRecordingAndFullScreen();
+    if (g_pMainLogic)
+        g_pMainLogic->RefreshUpdateTipButtons();
     SendToMainWnd(WM_MULTI_CONF_ENDED, 0, 0);
     if (!IsImConnected())
         CTitleInfoLogic::Instance().OnConfStateChanged(false);
     QuitWbConf(DcsConfId(), 0, 1);
+    StopVideoEncoder();
     CVideoCtrlLogic::Instance().RestoreDisplayRes(0);
     SendToVideoWnd(WM_CONF_DUAL_NTF, 1, 0);
     SendToMainWnd(WM_REFRESH_CONF_PAGE_NOTES, 0, 0);

@@ -78,7 +78,8 @@ void CConfNoticeLog::Clear()
 void CConfNoticeLog::CheckNetQuality()
 {
     uint32_t adw[3] = {};
-    if (!s_pfnReadLoss || !s_pfnReadLoss(adw))
+    PFN_ReadCallLoss pfnRead = s_pfnReadLoss ? s_pfnReadLoss : &CVideoCtrlLogic::ReadCallLoss;
+    if (!pfnRead(adw))
         return;
     uint32_t dwMax = adw[0];
     for (uint32_t v : adw)

@@ -31,6 +31,7 @@ public:
 
     // After every statistics report.
     void CheckNetQuality();
+    // The monitor module's statistics unless a test put its own in place.
     static void SetCallLossSource(PFN_ReadCallLoss pfn) { s_pfnReadLoss = pfn; }
 
     void AddCallingNotice(const CUIString& strNumber);

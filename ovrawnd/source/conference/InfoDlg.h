@@ -1,29 +1,42 @@
 #pragma once
+// The notice window (layout 1551): the conference notice log, newest first, or a tip while the log is empty.
 #include <windows.h>
 
 #include <string>
 
-// The notice window: the conference notice log, newest first, or a tip while the log is empty.
-// Least form until its layout lands: a plain tool window with the tip, a read-only text and Close.
-class CInfoDlg
+#include "AppWindow.h"
+
+namespace LumoraCore {
+class CRichEditUI;
+}
+
+class CInfoDlg : public LumoraCore::CAppWindow
 {
 public:
     // Brings the open window to the front, else opens one (parent the desktop) and registers it.
     static HWND Open();
     static CInfoDlg* GetOpen() { return s_pOpen; }
-    HWND GetHWND() const { return m_hWnd; }
     std::wstring GetContentText() const;
     bool IsTipShown() const;
     void FillNotices();
+    void ScrollToTop();
+
+    LUMORA_DECLARE_MESSAGE_MAP()
+
+protected:
+    LPCWSTR GetWindowClassName() const override;
+    void Init() override;
+    void OnFinalMessage(HWND hWnd) override;
 
 private:
-    CInfoDlg() = default;
-    static LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    CInfoDlg();
+    bool OnCloseClick(LumoraCore::TNotifyUI& msg);
+    LRESULT OnNoticeMsg(WPARAM wParam, LPARAM lParam, bool& bHandled);
     void ShowTip(bool bTip);
 
     static CInfoDlg* s_pOpen;
-    HWND m_hWnd = nullptr;
-    HWND m_hTip = nullptr;
-    HWND m_hContent = nullptr;
-    HWND m_hClose = nullptr;
+    LumoraCore::CControlUI* m_pTitle = nullptr;
+    LumoraCore::CControlUI* m_pClose = nullptr;
+    LumoraCore::CControlUI* m_pTip = nullptr;
+    LumoraCore::CRichEditUI* m_pContent = nullptr;
 };

@@ -34,6 +34,7 @@
 #include "login/LoginLogic.h"
 #include "mainpanel/ImDlg.h"
 #include "mainframe/DialogList.h"
+#include "mainframe/FullScreenKeys.h"
 #include "mainframe/MainFrameMsg.h"
 #include "conference/ConfLogic.h"
 #include "mainframe/MainLogic.h"
@@ -99,11 +100,11 @@ LRESULT CALLBACK FullScreenKeyHook(int nCode, WPARAM wParam, LPARAM lParam)
 {
     if (nCode == HC_ACTION && lParam)
     {
+        static CFullScreenKeys s_keys;
         const KBDLLHOOKSTRUCT* pKey = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-        const DWORD vk = pKey->vkCode;
         const bool bAlt = (pKey->flags & LLKHF_ALTDOWN) != 0 || GetKeyState(VK_MENU) < 0;
-        const bool bToggle = vk == VK_ESCAPE || (vk == VK_TAB && bAlt) || (vk == 'W' && GetKeyState(VK_CONTROL) < 0) ||
-                             (vk == 'D' && (GetKeyState(VK_LWIN) < 0 || GetKeyState(VK_RWIN) < 0));
+        const bool bToggle = s_keys.OnKey(wParam, pKey->vkCode, bAlt, GetKeyState(VK_CONTROL) < 0,
+                                          GetKeyState(VK_LWIN) < 0 || GetKeyState(VK_RWIN) < 0);
         if (bToggle && CLiveState::IsWatching() && CLiveVideoWnd::HasInstance())
             CLiveVideoWnd::Instance()->ToggleFullScreen();
     }

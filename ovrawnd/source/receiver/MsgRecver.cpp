@@ -223,6 +223,7 @@ LRESULT CMsgRecver::OnStatisticInfo(WPARAM, LPARAM, bool& bHandled)
     PrintMsg("MTC_UI_STATISTIC_INFO_NTF");
     CToolLibrary::Statistics().Call<void>(TALLUX_UPDATE_NET_STATIC);
     CConfNoticeLog::Instance().CheckNetQuality();
+    CVideoCtrlLogic::Instance().SetNetLoss(CVideoCtrlLogic::GetMaxLossRate());
     if (HWND hVideo = CVideoCtrlLogic::Instance().GetVideoWnd())
         if (::IsWindow(hVideo))
             ::SendMessageW(hVideo, VIDEO_WND_STATISTIC_MSG, 0, 0);

@@ -14,6 +14,7 @@ class CRecordBarDlg;
 class CCameraCtrlDlg;
 class CConfDualHideDlg;
 class CVolumeSliderDlg;
+class IMtcConf;
 class IMtcWhiteBoard;
 struct tagTDCSCreateConf_Api;
 
@@ -302,6 +303,7 @@ private:
     void PlacePipAt(SIZE sz);
     static bool IsRecvDual();
     static bool WantsAudioView();
+    void OfferShareModeForPoorNetwork(IMtcConf* pConf) const;
     static void SetExecutionState(EXECUTION_STATE e);
     static EXECUTION_STATE(WINAPI* s_pfnSetExecutionState)(EXECUTION_STATE);
     LumoraCore::CControlUI* DropZoneAt(POINT ptClient) const;
@@ -315,7 +317,6 @@ private:
 
     CChildVideoWnd();
     ~CChildVideoWnd() override;
-    bool OnMenuButton(LumoraCore::TNotifyUI& msg);
     bool OnMenuItem(LumoraCore::TNotifyUI& msg);
     LRESULT OnShowCameraPanelMsg(WPARAM wParam, LPARAM lParam, bool& bHandled);
     // Puts a window of the panel centred above the bar.

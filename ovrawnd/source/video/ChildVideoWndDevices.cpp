@@ -17,6 +17,7 @@
 #include "conference/ConfModules.h"
 #include "log/AppLog.h"
 #include "mainframe/MainFrameMsg.h"
+#include "mainframe/MainLogic.h"
 #include "video/SysVolumeCtrl.h"
 #include "video/VideoCtrlLogic.h"
 
@@ -79,9 +80,10 @@ bool InCall()
 
 }  // namespace
 
+// The main frame opens the diagnosis: the video logic's window is the detached one in split view.
 void CChildVideoWnd::PostDiagnose(int nPage) const
 {
-    HWND hMain = CVideoCtrlLogic::Instance().GetMainWnd();
+    HWND hMain = g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr;
     if (hMain && ::IsWindow(hMain))
         ::PostMessageW(hMain, WM_OPEN_DIAGNOSE, static_cast<WPARAM>(nPage), 0);
 }

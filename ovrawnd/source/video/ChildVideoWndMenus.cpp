@@ -393,7 +393,9 @@ void CChildVideoWnd::OpenSnapshot()
         return;
     char szPath[MAX_PATH + 1] = {0};
     ::WideCharToMultiByte(CP_UTF8, 0, pDlg->GetPicPath(), -1, szPath, MAX_PATH, nullptr, nullptr);
-    pCam->SavePicCmd(ZQVMT_STREAM_FIRST, 0, 0, szPath);
+    // A received presentation is what the call shows: its picture is taken.
+    const bool bDual = IsRecvDual();
+    pCam->SavePicCmd(bDual ? ZQVMT_STREAM_SECOND : ZQVMT_STREAM_FIRST, 0, 0, szPath);
     CControlUI* pContainer = FindBarControl(L"BtnVideoContainer");
     if (pContainer && m_pManager)
         m_pManager->SetTimer(pContainer, kSnapshotTimerId, kSnapshotTimerMs);

@@ -4,6 +4,7 @@
 
 #include "ContainerUI.h"
 #include "IMtcConf.h"
+#include "IMtcConfig.h"
 #include "IMtcMonitor.h"
 #include "conference/ConfCtrlLogic.h"
 #include "conference/ConfLogic.h"
@@ -12,6 +13,7 @@
 #include "confdlg/ConfShareSetDlg.h"
 #include "log/AppLog.h"
 #include "popup/LangText.h"
+#include "video/BigVideoWnd.h"
 #include "video/ShareFollow.h"
 #include "video/VideoCtrlLogic.h"
 
@@ -72,14 +74,38 @@ LRESULT CChildVideoWnd::OnConfDualNtf(WPARAM wParam, LPARAM lParam, bool& bHandl
         }
         return 0;
     }
-    if (!pConf->IsAudioCall() && !pConf->IsConfShareMode())
+    const bool bVideoCall = !pConf->IsAudioCall() && !pConf->IsConfShareMode();
+    if (bVideoCall)
     {
         if (lParam)
             ShowPipWnd(true);
         else if (pConf->IsSpeaker() && pConf->IsSeeingMyself())
             ShowPipWnd(false);
     }
+    // The windows go to the video module again: the received stream takes the big area.
+    CVideoCtrlLogic& logic = CVideoCtrlLogic::Instance();
+    if (CBigVideoWndUI* pBig = GetBigVideo())
+        logic.SetBigVideoWnd(pBig->GetHWND());
+    logic.SetSmallVideoWnd(GetPipHwnd());
+    if (WantsAudioView())
+        ShowAudioView();
+    else
+        ShowVideoView(false);
+    if (lParam && bVideoCall && pConf->IsInP2PConf())
+        OfferShareModeForPoorNetwork(pConf);
     return 0;
+}
+
+// A call whose bandwidth is short for its rate is offered the share mode once the peer shares.
+void CChildVideoWnd::OfferShareModeForPoorNetwork(IMtcConf* pConf) const
+{
+    IMtcConfig* pConfig = ConfLogicConfig();
+    if (!pConfig || pConfig->GetConfCallProtocol() == 2)
+        return;
+    const tagTMtConfInfo_Api* pInfo = pConf->GetConfInfo();
+    const uint32_t dwRate = pInfo ? pInfo->wBitRate : 0;
+    if (pConf->IsBandwidthEnough(1, 0, dwRate))
+        CConfLogic::Instance()->ShowDualTipPopup(TRUE, LangText(L"STRING_IF_START_SHARE_MODE_FOR_NETWORK"));
 }
 
 void CChildVideoWnd::OnShareFollowTimer()

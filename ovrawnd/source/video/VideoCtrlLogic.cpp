@@ -39,12 +39,6 @@ CVideoCtrlLogic& CVideoCtrlLogic::Instance()
     return s_logic;
 }
 
-void CVideoCtrlLogic::EnableVideoEncode(int bOn)
-{
-    m_bEncode = bOn ? 1 : 0;
-    NoteStandInCall("CVideoCtrlLogic::EnableVideoEncode");
-}
-
 void CVideoCtrlLogic::SendToVideo(UINT uMsg, WPARAM wParam, LPARAM lParam) const
 {
     if (::IsWindow(GetVideoWnd()))
@@ -107,24 +101,6 @@ void CVideoCtrlLogic::MuteLocalSpeaker(bool bQuiet)
 {
     if (IMtcAudio* pAudio = CVolumeSliderDlg::Audio())
         pAudio->MuteLocalSpeaker(bQuiet ? 1 : 0);
-}
-
-void CVideoCtrlLogic::SendStaticPic(bool bStatic)
-{
-    m_bStaticPicture = bStatic;
-    NoteStandInCall("CVideoCtrlLogic::SendStaticPic");
-}
-
-// Once the device lists are in, a machine without a camera sends the static picture.
-void CVideoCtrlLogic::CheckNoCamera()
-{
-    NoteStandInCall("CVideoCtrlLogic::CheckNoCamera");
-    if (!CChildVideoWnd::ViewEnv().pfnIsDiagnosed())
-        return;
-    IMtcCam* pCam = CCameraCtrlDlg::Cam();
-    const TMtDevList* pList = pCam ? pCam->GetVidCapDevList() : nullptr;
-    if (pCam && (!pList || pList->byCnt == 0))
-        SendStaticPic(true);
 }
 
 void CVideoCtrlLogic::SetNotifyState(int nState, const CUIString& strName)

@@ -40,8 +40,28 @@ public:
     HWND GetMainWnd() const { return m_hMainWnd; }
     // The window of the conference video, target of the statistics refresh.
     HWND GetVideoWnd() const { return m_hMainWnd; }
+    // Switches the camera's encoder for the conference, unless the settings' video page or the diagnosis'
+    // camera test holds the camera, or video is forbidden.
     void EnableVideoEncode(int bOn);
     int IsVideoEncodeEnabled() const { return m_bEncode; }
+    // The middleware's encoder and static-picture switches and the windows that hold the camera; tests
+    // put their own in place, null goes back to the program's.
+    struct TEncoderApi
+    {
+        void (*pfnVideoEncode)(int bOn, int nCaller);
+        int (*pfnSendStatic)(int bOn, int nCaller, int bStore);
+        bool (*pfnSettingsShowVideo)();
+        void (*pfnUpdateSettingsVideo)();
+        bool (*pfnDiagnoseShowsCamera)();
+    };
+    static void SetEncoderApiForTest(const TEncoderApi* p);
+    // Who switches the camera, as the middleware tells them apart.
+    enum : int
+    {
+        kCallerSettings = 1,
+        kCallerDiagnose = 2,
+        kCallerConference = 3,
+    };
     // A preview window lent by the settings or the diagnosis window; window handles fit 32 bits.
     void SetLocalVideoWnd(int nValue);
     void ClearLocalVideoWnd();
@@ -113,6 +133,10 @@ public:
     const CUIString& GetLastNotice() const { return m_strLastNotice; }
     // The largest of the call's three loss rates, in per cent, and the conference's running time in seconds.
     void SetNetLoss(unsigned nLoss) { m_nNetLoss = nLoss; }
+    // The three loss values of the monitor module's call statistics; false without the module.
+    static bool ReadCallLoss(uint32_t adwLoss[3]);
+    // The largest of them, 0 without statistics.
+    static unsigned GetMaxLossRate();
     unsigned GetNetLoss() const { return m_nNetLoss; }
     // Stores the running time and tells the view (5221).
     void SetConfDuration(unsigned nSeconds);

@@ -6,6 +6,7 @@
 #include "app/OvrawndApp.h"
 #include "conference/ConfLogicText.h"
 #include "conference/ConfModules.h"
+#include "contact/ContactDrag.h"
 #include "mainframe/MainLogic.h"
 #include "system/SysHelpers.h"
 #include "video/ChildVideoWnd.h"
@@ -47,6 +48,7 @@ CVideoWnd::~CVideoWnd() {}
 // The panels outlive this window; they leave it before its controls go.
 LRESULT CVideoWnd::OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled)
 {
+    m_dropTarget.Revoke();
     DetachConfVideo();
     DetachLiveView();
     return CAppWindow::OnDestroy(uMsg, wParam, lParam, bHandled);
@@ -62,6 +64,8 @@ void CVideoWnd::Init()
         ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon));
     }
     ShowMaxButton(false);
+    m_dropTarget.Register(m_hWnd);
+    m_dropTarget.RegisterFormat(static_cast<CLIPFORMAT>(ContactDragFormat()));
 }
 
 CContainerUI* CVideoWnd::Area() { return dynamic_cast<CContainerUI*>(m_PaintManager.FindControl(L"VideoArea")); }

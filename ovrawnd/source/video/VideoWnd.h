@@ -1,6 +1,7 @@
 #pragma once
 #include "AppWindow.h"
 #include "ContainerUI.h"
+#include "LumoraDropTarget.h"
 
 // The detached video window of the split views (layout 1503): shows the
 // conference video (mode 1), the live view (2) or the VOD view (3). During a
@@ -46,4 +47,6 @@ private:
     LumoraCore::CContainerUI* Area();
     void AttachStream(int nFlag);
     int m_nMode;
+    // Contacts dragged from the lists onto the conference video invite them, as in the main window.
+    LumoraCore::CLumoraDropTarget m_dropTarget;
 };

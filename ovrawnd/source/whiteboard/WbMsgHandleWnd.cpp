@@ -1,5 +1,7 @@
 #include "whiteboard/WbMsgHandleWnd.h"
 
+#include "whiteboard/WbConfRename.h"
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -251,6 +253,9 @@ void CWbMsgHandleWnd::SendConfContext()
     SendWbSvrAddr();
     SendConfId();
     SendConfName();
+    // A program that did not take them is gone.
+    if (!m_hWbWnd)
+        return;
     ::PostMessageW(m_hWbWnd, WM_VL_WB, VL_WB_CONF_CONTEXT_SENT, 0);
 }
 
@@ -262,7 +267,16 @@ bool CWbMsgHandleWnd::SendCopyData(UINT nCode, const void* pData, DWORD cbData)
     cds.dwData = nCode;
     cds.cbData = cbData;
     cds.lpData = const_cast<void*>(pData);
-    ::SendMessageW(m_hWbWnd, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hWnd), reinterpret_cast<LPARAM>(&cds));
+    // A hung program must not hang the client: past the wait it counts as gone, and is told to quit and
+    // ended by the watcher.
+    DWORD_PTR dwResult = 0;
+    if (!::SendMessageTimeoutW(m_hWbWnd, WM_COPYDATA, reinterpret_cast<WPARAM>(m_hWnd), reinterpret_cast<LPARAM>(&cds),
+                               SMTO_ABORTIFHUNG, kCopyDataWaitMs, &dwResult))
+    {
+        BridgeLog("[CWbMsgHandleWnd::SendCopyData]白板进程无响应，code：%u，GetLastError：%lu", nCode, ::GetLastError());
+        NotifyWbQuit();
+        return false;
+    }
     return true;
 }
 
@@ -351,6 +365,14 @@ void CWbMsgHandleWnd::ConfNameQuery()
     const std::string strName = BridgeUtf8ToLocal(pInfo->achConfName, sizeof(pInfo->achConfName), kWbNameMax);
     if (strName != m_achConfName)
         UpdateWbConfName(strName.c_str());
+}
+
+void TellWbConfRenamed(const char* pszUtf8, size_t nField)
+{
+    if (!CWbMsgHandleWnd::HasInstance() || !pszUtf8)
+        return;
+    const std::string strName = BridgeUtf8ToLocal(pszUtf8, nField, kWbNameMax);
+    CWbMsgHandleWnd::Instance()->UpdateWbConfName(strName.c_str());
 }
 
 void CWbMsgHandleWnd::UpdateWbConfName(const char* pszName)

@@ -68,6 +68,8 @@ public:
     static void SetProgramFolderForTest(const CUIString& strFolder);
     // The watcher's wait before it ends a program that ignored the quit.
     static const DWORD kQuitWaitMs = 3000;
+    // The wait for the program to take a record.
+    static const UINT kCopyDataWaitMs = 2000;
 
     LUMORA_DECLARE_MESSAGE_MAP()
 

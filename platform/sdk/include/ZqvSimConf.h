@@ -50,6 +50,7 @@ enum
     SIMCONF_FRAME_CUSTOM_VMP = 6,   // TCustomVmpParam of this terminal
     SIMCONF_FRAME_FAR_END = 7,      // TSimFarEnd: a far-end camera command aimed at this terminal
     SIMCONF_FRAME_CONTENT = 8,      // TSimContentHead and the compressed rows (ZqvSimContent.h), to and from the server
+    SIMCONF_FRAME_VIDEO_STATE = 9,  // TSimVideoState: what another member of the call now sends as its video
     SIMCONF_FRAME_MAX = 1024 * 1024,
     // A content frame may be larger: 1280 x 1024 x 3 bytes that did not compress, and their head.
     SIMCONF_CONTENT_MAX = 4 * 1024 * 1024 + 64 * 1024,
@@ -83,6 +84,21 @@ struct TSimFarEnd
     uint8_t abyPad[3];
 };
 static_assert(sizeof(TSimFarEnd) == 104, "far-end command record");
+
+// A terminal's camera switch and static picture, as the server tells the others of its call.
+enum
+{
+    SIMCONF_VIDEO_CAMERA = 0,   // its camera's picture
+    SIMCONF_VIDEO_STOPPED = 1,  // its encoder is off: no picture comes
+    SIMCONF_VIDEO_STATIC = 2,   // its static picture
+};
+struct TSimVideoState
+{
+    char achNumber[33];
+    uint8_t abyPad[3];
+    uint32_t dwState;
+};
+static_assert(sizeof(TSimVideoState) == 40, "video state frame payload");
 #pragma pack(pop)
 
 // Starts the server on 127.0.0.1 in this process: the port (0: any free one),

@@ -18,6 +18,9 @@ ZQVSIM_API int ZqvSimMedia_PlugDevice(const char* pszKind, const char* pszName, 
 ZQVSIM_API int ZqvSimMedia_UnplugDevice(const char* pszKind, const char* pszId);
 // The SDK's stored volume of "in" or "out", as set (a test may store past 31).
 ZQVSIM_API void ZqvSimMedia_SetVolume(const char* pszWhich, uint32_t dwVolume);
+// The loss percentages the next call statistics report, received and sent, in place of the world's
+// "media.loss"; a negative value goes back to the world's.
+ZQVSIM_API void ZqvSimMedia_SetCallLoss(int32_t nRecv, int32_t nSend);
 // 1 while a power test of "in" or "out" runs.
 ZQVSIM_API int ZqvSimMedia_IsPowerTestRunning(const char* pszWhich);
 
@@ -38,6 +41,10 @@ ZQVSIM_API void ZqvSimMedia_SetPlayWindow(uint32_t dwStream, HWND hWnd);
 ZQVSIM_API void ZqvSimMedia_ClearWindow(uint32_t dwStream);
 // The band colour of a source, by its number ("" gives black).
 ZQVSIM_API uint32_t ZqvSimMedia_ColourOf(const char* pszNumber);
+// The first stream follows its sender's camera: while the sender's encoder is off no frame is drawn (the
+// last picture stays), while it sends its static picture the window is filled with this colour and the
+// sender's name.
+ZQVSIM_API uint32_t ZqvSimMedia_StaticPictureColour();
 // Frames drawn into the stream's window so far; the number whose picture it shows.
 ZQVSIM_API uint32_t ZqvSimMedia_GetFrameCount(uint32_t dwStream);
 ZQVSIM_API int ZqvSimMedia_GetSource(uint32_t dwStream, char* pszNumber, uint32_t dwLen);

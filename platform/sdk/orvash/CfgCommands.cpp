@@ -2,6 +2,7 @@
 // and answers the getters from it.
 #include "ZqvMtCfgApi.h"
 #include "SimCfgCall.h"
+#include "ZqvSimConf.h"
 
 using namespace simcfg;
 
@@ -239,6 +240,8 @@ ORVASH_API u32 ZqvMt_CFGSetStaticPicCfgCmd(u32 dwValue, const char* pszUtf8Path,
         ZqvSim_SetConfigWord("StaticPic", dwValue);
         const char* p = pszUtf8Path ? pszUtf8Path : "";
         ZqvSim_SetConfig("StaticPicPath", p, static_cast<u32>(strlen(p) + 1));
+        // The others of a call see the static picture come and go.
+        ZqvSimConf_OnCommand(__func__, dwValue, nullptr, 0);
     }
     return dwResult;
 }

@@ -37,6 +37,10 @@ PELMAR_API u32 ZqvMt_VidCapCtrlCmd(u32 dwParam1, u32 dwParam2, u32 dwValue, u32)
     snprintf(args, sizeof(args), "%u %u %u", dwParam1, dwParam2, dwValue);
     u32 dwResult = Call(__func__, args);
     if (dwResult == ZQVMT_OK)
+    {
         ZqvSim_SetConfigWord("VidCapCtrl", dwValue);
+        // The others of a call see the picture stop and come back.
+        ZqvSimConf_OnCommand(__func__, dwValue, nullptr, 0);
+    }
     return dwResult;
 }

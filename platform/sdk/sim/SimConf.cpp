@@ -356,6 +356,13 @@ void CSimConf::Read(SOCKET s)
             CSimLock::Scope scope(m_lock);
             m_farEnd.push_back(sz);
         }
+        else if (dwType == SIMCONF_FRAME_VIDEO_STATE && payload.size() == sizeof(TSimVideoState))
+        {
+            TSimVideoState v;
+            memcpy(&v, payload.data(), sizeof(v));
+            CSimLock::Scope scope(m_lock);
+            m_media.videoStates[SimText(v.achNumber, sizeof(v.achNumber))] = v.dwState;
+        }
         else if (dwType == SIMCONF_FRAME_CONTENT)
         {
             // A damaged picture is dropped; the stream goes on.

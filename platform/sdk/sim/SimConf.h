@@ -109,6 +109,7 @@ private:
         int nDynState = 0;         // 0 no code asked, 1 asked, 2 given
         std::string seeing;        // the member this terminal watches
         bool bDual = false;        // sends the assistant stream
+        bool bCamOff = false, bStaticPic = false;   // its encoder's switch and its static picture
         u32 dwMtType = 0;          // its member record's type: a process is a video terminal
         bool bVirtual = false;     // kept by the server alone, without a process
     };
@@ -280,6 +281,8 @@ public:
     // Whose picture a video stream shows (0 this terminal, 1 the peer or the
     // terminal seen, 7 the dual stream's sender): false when none.
     bool Source(u32 dwStream, std::string& number, std::string& name);
+    // What the member of that number sends as its video, as the server last told (SIMCONF_VIDEO_*).
+    u32 VideoStateOf(const std::string& number);
 
 private:
     CSimConf() : m_hHello(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
@@ -325,6 +328,10 @@ private:
         bool bSeen = false;
         u32 dwDualMcu = 0, dwDualTer = 0;
         bool bRecvDual = false, bSendDual = false;
+        TMtLabel tSpeaker = {}, tChair = {};   // as the conference last told them; ids 0: none
+        std::map<std::string, u32> videoStates;   // the others' video, by number; absent: their camera
     };
+    // Whom a multipoint conference's first stream shows while the server named no one to see.
+    std::string MultipointFirstSource(std::string* pName);
     TMediaMirror m_media;
 };

@@ -66,6 +66,19 @@ void CSimConfServer::RelayContent(TTerm& t, const std::vector<u8>& payload)
 bool CSimConfServer::OnMediaCommand(TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen)
 {
     auto others = [&] { return Others(t); };
+    if (func == "ZqvMt_VidCapCtrlCmd" || func == "ZqvMt_CFGSetStaticPicCfgCmd")
+    {
+        if (func == "ZqvMt_VidCapCtrlCmd")
+            t.bCamOff = dwArg == 0;
+        else
+            t.bStaticPic = dwArg != 0;
+        TSimVideoState v = {};
+        SimPut(v.achNumber, sizeof(v.achNumber), t.number);
+        v.dwState = t.bStaticPic ? SIMCONF_VIDEO_STATIC : t.bCamOff ? SIMCONF_VIDEO_STOPPED : SIMCONF_VIDEO_CAMERA;
+        for (TTerm* m : others())
+            SimConfSendFrame(m->s, SIMCONF_FRAME_VIDEO_STATE, &v, sizeof(v));
+        return true;
+    }
     if (func.compare(0, 12, "ZqvMt_MGRest") == 0 && func.find("Record") != std::string::npos)
         return OnCloudRecordCommand(t, func, pRec, dwLen);
     if (func == "ZqvMt_VNCSndPcAssStreamReq")
@@ -285,6 +298,16 @@ void CSimConf::KeepMedia(u32 dwEvent, const u8* p1, u32 n1)
         m.dwSeenMcu = see.dwMcuId;
         m.dwSeenTer = see.dwTerId;
     }
+    else if ((dwEvent == EV_ZQVMT_CONF_SPEAKER_POS_NTF || dwEvent == EV_ZQVMT_CONF_CHAIR_POS_NTF) && p1 &&
+             n1 >= sizeof(TMtLabel))
+        memcpy(dwEvent == EV_ZQVMT_CONF_SPEAKER_POS_NTF ? &m.tSpeaker : &m.tChair, p1, sizeof(TMtLabel));
+    else if (dwEvent == EV_ZQVMT_CONF_INFO_NTF && p1 && n1 >= sizeof(tagTMtConfInfo_Api))
+    {
+        tagTMtConfInfo_Api info;
+        memcpy(&info, p1, sizeof(info));
+        m.tSpeaker = info.tSpeaker;
+        m.tChair = info.tChairman;
+    }
     else if (dwEvent == EV_ZQVMT_ASS_SENDER_NTF && p1 && n1 >= sizeof(TDualSender))
     {
         TDualSender d;
@@ -337,6 +360,36 @@ std::string CSimConf::NumberOfLabel(u32 dwMcuId, u32 dwTerId, std::string* pName
     return std::string();
 }
 
+u32 CSimConf::VideoStateOf(const std::string& number)
+{
+    CSimLock::Scope scope(m_lock);
+    auto it = m_media.videoStates.find(number);
+    return it == m_media.videoStates.end() ? SIMCONF_VIDEO_CAMERA : it->second;
+}
+
+// The caller holds the lock. The speaker, as everyone sees him; else the chair, unless that is this
+// terminal; else the first other member: a conference shows somebody from its start.
+std::string CSimConf::MultipointFirstSource(std::string* pName)
+{
+    const TMtLabel& s = m_media.tSpeaker;
+    std::string number = s.dwTerId ? NumberOfLabel(s.dwMcuId, s.dwTerId, pName) : std::string();
+    if (number.empty() && m_media.tChair.dwTerId)
+    {
+        number = NumberOfLabel(m_media.tChair.dwMcuId, m_media.tChair.dwTerId, pName);
+        if (number == m_media.regNumber)
+            number.clear();
+    }
+    for (const TConfMtRecord& r : m_members)
+    {
+        if (!number.empty())
+            break;
+        number = NumberOfLabel(r.dwMcuId, r.dwTerId, pName);
+        if (number == m_media.regNumber)
+            number.clear();
+    }
+    return number;
+}
+
 bool CSimConf::Source(u32 dwStream, std::string& number, std::string& name)
 {
     CSimLock::Scope scope(m_lock);
@@ -357,6 +410,8 @@ bool CSimConf::Source(u32 dwStream, std::string& number, std::string& name)
     }
     else if (dwStream == 1 && bInCall && m_media.bSeen)
         number = NumberOfLabel(m_media.dwSeenMcu, m_media.dwSeenTer, &name);
+    else if (dwStream == 1 && bInCall)
+        number = MultipointFirstSource(&name);
     else if (dwStream == 7 && bInCall && m_media.bRecvDual)
         number = NumberOfLabel(m_media.dwDualMcu, m_media.dwDualTer, &name);
     if (name.empty())

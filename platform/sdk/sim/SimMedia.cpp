@@ -55,6 +55,7 @@ void CSimMedia::Reset()
     m_current.clear();
     m_configuredCam.clear();
     m_camParams.clear();
+    m_bLossSet = false;
     m_records.clear();
     m_bVrsOn = false;
     m_dwVolIn = m_dwVolOut = 16;
@@ -282,6 +283,14 @@ void CSimMedia::OnCommand(const std::string& func, u32 dwArg, const void* pRecor
         }
         u32 dwRecv = loss.isObject() ? loss.get("recv", 0).asUInt() : 0;
         u32 dwSend = loss.isObject() ? loss.get("send", 0).asUInt() : 0;
+        {
+            CSimLock::Scope scope(m_lock);
+            if (m_bLossSet)
+            {
+                dwRecv = m_dwLossRecv;
+                dwSend = m_dwLossSend;
+            }
+        }
         TMtCallStatistic* pStat = new TMtCallStatistic();
         memset(pStat, 0, sizeof(*pStat));
         memcpy(pStat->abyData + ZQVMT_STAT_VIDEO_LOSS_RECV, &dwRecv, 4);
@@ -400,6 +409,20 @@ void CSimMedia::StopThread()
     }
     if (hStop)
         CloseHandle(hStop);
+}
+
+void CSimMedia::SetCallLoss(bool bSet, u32 dwRecv, u32 dwSend)
+{
+    CSimLock::Scope scope(m_lock);
+    m_bLossSet = bSet;
+    m_dwLossRecv = dwRecv;
+    m_dwLossSend = dwSend;
+}
+
+ZQVSIM_API void ZqvSimMedia_SetCallLoss(int32_t nRecv, int32_t nSend)
+{
+    CSimMedia::Instance().SetCallLoss(nRecv >= 0 && nSend >= 0, static_cast<u32>(nRecv < 0 ? 0 : nRecv),
+                                      static_cast<u32>(nSend < 0 ? 0 : nSend));
 }
 
 ZQVSIM_API int ZqvSimMedia_PlugDevice(const char* pszKind, const char* pszName, const char* pszId)

@@ -17,6 +17,7 @@ public:
     static CSimMedia& Instance();
     void SetWorld(const Json::Value& root);
     void Reset();
+    void SetCallLoss(bool bSet, u32 dwRecv, u32 dwSend);
 
     // The list of a kind and its current device (the first when none was chosen).
     TMtDevList List(const std::string& kind);
@@ -52,6 +53,9 @@ private:
     bool m_bVrsOn = false;
 
     CSimLock m_lock;
+    // The call statistics' loss as a test set it, in place of the world's.
+    bool m_bLossSet = false;
+    u32 m_dwLossRecv = 0, m_dwLossSend = 0;
     std::string m_configuredCam;
     std::map<std::string, std::vector<u8>> m_records;
     std::map<u32, TCamParam> m_camParams;

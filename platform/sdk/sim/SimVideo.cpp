@@ -179,6 +179,20 @@ void CSimVideo::Draw(HDC hdc, const RECT& rc, const std::string& number, const s
     SelectObject(hdc, hOld);
 }
 
+void CSimVideo::DrawStatic(HDC hdc, const RECT& rc, const std::string& name)
+{
+    HBRUSH hBack = CreateSolidBrush(kStaticColour);
+    FillRect(hdc, &rc, hBack);
+    DeleteObject(hBack);
+    RECT text = rc;
+    const std::wstring line = Wide(name);
+    HGDIOBJ hOld = SelectObject(hdc, GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, RGB(255, 255, 255));
+    DrawTextW(hdc, line.c_str(), static_cast<int>(line.size()), &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(hdc, hOld);
+}
+
 void CSimVideo::EnsureThread()
 {
     CSimLock::Scope scope(m_lock);
@@ -216,13 +230,21 @@ void CSimVideo::Run()
             std::string number, name;
             if (!Source(it.first, number, name))
                 continue;
+            // The first stream follows its sender's camera switch: no frames while it is off, its static
+            // picture while it sends that.
+            const u32 dwState = it.first == ZQVMT_STREAM_FIRST ? CSimConf::Instance().VideoStateOf(number)
+                                                                : SIMCONF_VIDEO_CAMERA;
+            if (dwState == SIMCONF_VIDEO_STOPPED)
+                continue;
             RECT rc;
             GetClientRect(w.hWnd, &rc);
             HDC hdc = GetDC(w.hWnd);
             if (!hdc)
                 continue;
             // The assistant stream shows the sender's pictures once the first came.
-            if (it.first != ZQVMT_STREAM_SECOND || !CSimContent::Instance().Draw(hdc, rc))
+            if (dwState == SIMCONF_VIDEO_STATIC)
+                DrawStatic(hdc, rc, name);
+            else if (it.first != ZQVMT_STREAM_SECOND || !CSimContent::Instance().Draw(hdc, rc))
                 Draw(hdc, rc, number, name, w.dwFrames + 1);
             ReleaseDC(w.hWnd, hdc);
             CSimLock::Scope scope(m_lock);
@@ -310,6 +332,8 @@ ZQVSIM_API void ZqvSimMedia_ClearWindow(uint32_t dwStream)
 {
     CSimVideo::Instance().Clear(dwStream);
 }
+
+ZQVSIM_API uint32_t ZqvSimMedia_StaticPictureColour() { return CSimVideo::kStaticColour; }
 
 ZQVSIM_API uint32_t ZqvSimMedia_ColourOf(const char* pszNumber)
 {

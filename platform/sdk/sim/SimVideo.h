@@ -24,6 +24,8 @@ public:
     bool Source(u32 dwStream, std::string& number, std::string& name);
 
     static COLORREF ColourOf(const std::string& number);
+    // The static picture a member sends in place of its camera: this colour, its name in the middle.
+    static constexpr COLORREF kStaticColour = RGB(128, 128, 128);
     // The stream's current frame as a 24-bit top-down picture (w·h·3 bytes, BGR).
     bool RenderFrame(u32 dwStream, int w, int h, std::vector<u8>& bgr);
     // The same picture of any source: band, name and frame number.
@@ -44,6 +46,7 @@ private:
     void Run();
     void EnsureThread();
     static void Draw(HDC hdc, const RECT& rc, const std::string& number, const std::string& name, u32 dwFrame);
+    static void DrawStatic(HDC hdc, const RECT& rc, const std::string& name);
 
     CSimLock m_lock;
     std::map<u32, TWindow> m_windows;

@@ -7,6 +7,7 @@
 
 #include <gdiplus.h>
 #include "IMtcCam.h"
+#include "IMtcConfig.h"
 #include "IMtcMonitor.h"
 #include "VideoProbe.h"
 #include "ZqvSimContent.h"
@@ -124,6 +125,64 @@ TEST_F(ConfVideoPeer, CallShowsEachOthersPictureAndTheDualStream)
     EXPECT_EQ(0u, SeenOf(MTC_UI_DUAL_RECV_IND)[0].wParam);
     EXPECT_EQ(0, p->IsRecvDual());
     ASSERT_TRUE(WaitReport(bob, "12009")) << ConfSession::ReadText(bob);
+
+    GetConfPtr()->EndP2PConf();
+    ASSERT_TRUE(WaitSeen(MTC_UI_P2P_ENDED));
+    EXPECT_EQ(0u, PeerExit()) << ConfSession::ReadText(bob);
+    p->SetVideoHandle(nullptr, nullptr, nullptr);
+}
+
+// A multipoint conference shows somebody in its first stream from its start, before anyone is made speaker:
+// the creator, who is the chair, sees the other member, and the member sees the chair.
+TEST_F(ConfVideoPeer, AMultipointConferenceShowsTheChairOrTheSpeakerBeforeAnyoneIsSeen)
+{
+    StartWithMedia();
+    std::wstring bob = StartPeer("bob", "Bob-pw1",
+                                 "wait 12031\nanswer\nwait 12063\nvideo\nuntilpixel 1 8001\nwait 12041\n");
+    TestSupport::CVideoWindows windows(20);
+    IMtcMonitor* p = GetMonitorPtr();
+    ASSERT_EQ(1, p->SetVideoHandle(windows.Get(0), windows.Get(1), windows.Get(7)));
+    CreateWith("Weekly", {"8002"});
+    ASSERT_TRUE(WaitSeen(MTC_UI_JOIN_CONF_SUCCESS, 1, 60000));
+    EXPECT_TRUE(Shows(windows.Get(1), 1, "8002"));
+    EXPECT_TRUE(WaitReport(bob, "pixel 1 8001")) << ConfSession::ReadText(bob);
+
+    GetConfPtr()->EndMConf();
+    EXPECT_EQ(0u, PeerExit()) << ConfSession::ReadText(bob);
+    p->SetVideoHandle(nullptr, nullptr, nullptr);
+}
+
+// The camera switch reaches the other side of a call: with the encoder off its picture stops, with the
+// static picture on the static picture comes, and both switched back the camera's picture returns.
+TEST_F(ConfVideoPeer, TheCameraSwitchStopsThePictureAndSendsTheStaticOneToThePeer)
+{
+    StartWithMedia();
+    std::wstring bob = StartPeer("bob", "Bob-pw1",
+                                 "wait 12031\nanswer\nwait 12032\nvideo\nuntilpixel 1 8001\nuntilstill 1\n"
+                                 "untilstatic 1\nawait camera\nuntilpixel 1 8001\nwait 12033\n");
+    TestSupport::CVideoWindows windows(20);
+    IMtcMonitor* p = GetMonitorPtr();
+    ASSERT_EQ(1, p->SetVideoHandle(windows.Get(0), windows.Get(1), windows.Get(7)));
+    Call("8002");
+    ASSERT_TRUE(WaitSeen(MTC_UI_P2P_STARTED));
+    ASSERT_TRUE(WaitReport(bob, "pixel 1 8001")) << ConfSession::ReadText(bob);
+
+    IMtcConfig* pConfig = GetConfigPtr();
+    ASSERT_NE(nullptr, pConfig);
+    // The camera's check is in: with it switched back on, the camera's picture follows the static one.
+    DetectDevice();
+    ASSERT_TRUE(TestSupport::PumpUntil([] { return GetCamPtr()->IsCamAvailable() != 0; }, 10000));
+    pConfig->VidCapCtrlCmd(0);
+    EXPECT_TRUE(WaitReport(bob, "still 1")) << ConfSession::ReadText(bob);
+    pConfig->VidCapCtrlCmd(1);
+    SendStatic(1, 3, 1);
+    EXPECT_EQ(0, pConfig->GetVidCapCtrl()) << "the static picture leaves the camera off";
+    EXPECT_TRUE(WaitReport(bob, "static 1")) << ConfSession::ReadText(bob);
+    SendStatic(0, 3, 1);
+    EXPECT_EQ(1, pConfig->GetVidCapCtrl());
+    Signal("bob", "camera");
+    EXPECT_TRUE(TestSupport::PumpUntil([&] { return CountReportLines(bob, "pixel 1 8001") == 2; }, 30000))
+        << ConfSession::ReadText(bob);
 
     GetConfPtr()->EndP2PConf();
     ASSERT_TRUE(WaitSeen(MTC_UI_P2P_ENDED));

@@ -205,6 +205,7 @@ public:
     void StopAddrWatcher() override { calls.push_back("StopAddrWatcher"); }
     int EndCallInProgress() override { calls.push_back("EndCallInProgress"); return 0; }
     int IsInMConf() override { return 0; }
+    void ResetConfState() override { calls.push_back("ResetConfState"); }
     HWND GetNotifyWnd(int nKind) override { return KindWindow(nKind); }
     HWND GetDispatchWnd() override { return DispatchWindow(); }
     void AttachSdkEvents(CDispEvent*) override {}

@@ -55,9 +55,13 @@ public:
     uint32_t GrabPicCmd(uint32_t, uint32_t, uint32_t) override { return 0; }
     // The picture the camera module would write, by the test; null writes none.
     void (*pfnSavePic)(const char* pszUtf8Path) = nullptr;
-    uint32_t SavePicCmd(uint32_t, uint32_t, uint32_t, const char* pszPath) override
+    // The source and the local flag of the last picture asked for.
+    uint32_t dwSaveSource = 0, dwSaveLocal = 0;
+    uint32_t SavePicCmd(uint32_t dwSource, uint32_t, uint32_t dwLocal, const char* pszPath) override
     {
         calls.push_back("savepic");
+        dwSaveSource = dwSource;
+        dwSaveLocal = dwLocal;
         if (pfnSavePic && pszPath)
             pfnSavePic(pszPath);
         return 0;

@@ -56,7 +56,15 @@ public:
     uint32_t SetLostPackResendCfg() override { return 0; }
     uint32_t ResetVidBitRationCfg() override { return 0; }
     uint32_t SetPcAssVideoPriorCfg(uint32_t) override { return 0; }
-    int SetVideoHandle(HWND, HWND, HWND) override { return 0; }
+    // The windows last handed over: the preview, the first and the second stream's.
+    HWND ahVideo[3] = {};
+    int SetVideoHandle(HWND hPreview, HWND hFirst, HWND hSecond) override
+    {
+        ahVideo[0] = hPreview;
+        ahVideo[1] = hFirst;
+        ahVideo[2] = hSecond;
+        return 0;
+    }
     HWND GetPreviewHwnd() override { return nullptr; }
     HWND GetFirstVideoHwnd() override { return nullptr; }
     HWND GetSecondVideoHwnd() override { return nullptr; }

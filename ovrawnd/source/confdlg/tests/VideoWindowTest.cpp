@@ -72,8 +72,8 @@ protected:
         wnd.AttachConfVideo();
         SetWindowPos(h, HWND_TOP, 80, 60, 960, 720, SWP_SHOWWINDOW);
         SetForegroundWindow(h);
-        ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(h) && Find(L"BtnConfMenu") &&
-                                           Find(L"BtnConfMenu")->GetPos().right > 0; }, 5000));
+        ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(h) && Find(L"BtnMic") &&
+                                           Find(L"BtnMic")->GetPos().right > 0; }, 5000));
     }
     void TearDown() override
     {
@@ -96,23 +96,17 @@ protected:
         ClientToScreen(h, &pt);
         return pt.y;
     }
-    // Opens the panel's menu from its button and clicks the item, as a user does.
+    // Opens the page's menu and clicks the item, as a user does.
     void ChooseMenuItem(const wchar_t* pszItem)
     {
-        CControlUI* pButton = Find(L"BtnConfMenu");
-        ASSERT_NE(nullptr, pButton);
-        const RECT rc = pButton->GetPos();
-        POINT pt = {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-        ClientToScreen(h, &pt);
         // A menu closes when the focus leaves it, and another program's window may take it on a busy
         // machine: open it again then, as a user would.
         for (int nTry = 0; nTry < 4; ++nTry)
         {
-            SetCursorPos(pt.x, pt.y);
             SetForegroundWindow(h);
-            conftest::ClickAt(h, conftest::CentreOf(pButton));
-            HWND hMenu = nullptr;
-            if (!PumpUntil([&] { return (hMenu = FindOwnWindow(L"CMenuWnd")) != nullptr; }, 3000))
+            CMenuWnd* pOpened = pVideo->ShowConfMenu();
+            HWND hMenu = pOpened ? pOpened->GetHWND() : nullptr;
+            if (!hMenu)
                 continue;
             CControlUI* pItem = nullptr;
             const bool bLaidOut = PumpUntil([&] {
@@ -255,10 +249,20 @@ TEST_F(VideoWindow, TheSnapshotItemShowsThePictureOnceItsFileIsThere)
     ChooseMenuItem(L"menu_snapshot");
     EXPECT_TRUE(PumpUntil([&] { return Shown(CSnapShotDlg::GetInstance()); }, 8000));
     EXPECT_EQ(1, cam.Count("savepic"));
+    EXPECT_EQ(1u, cam.dwSaveSource) << "the far end's picture";
     ASSERT_NE(nullptr, CSnapShotDlg::GetInstance());
     EXPECT_TRUE(CSnapShotDlg::GetInstance()->GetPicture()->HasPicture());
     EXPECT_EQ(0u, std::wstring(static_cast<const wchar_t*>(CSnapShotDlg::GetInstance()->GetPicPath()))
                       .find(scratch.Path() + L"ZQCCap\\"));
+
+    // While a presentation is received, the snapshot is of it.
+    CSnapShotDlg::GetInstance()->ShowWindow(false);
+    monitor.bRecv = 1;
+    ChooseMenuItem(L"menu_snapshot");
+    EXPECT_TRUE(PumpUntil([&] { return Shown(CSnapShotDlg::GetInstance()); }, 8000));
+    EXPECT_EQ(2, cam.Count("savepic"));
+    EXPECT_EQ(7u, cam.dwSaveSource) << "the received presentation's picture";
+    monitor.bRecv = 0;
     CSnapShotDlg::Destroy();
     CCameraCtrlDlg::SetCamForTest(nullptr);
     CSnapShotDlg::SetUserDirForTest(CUIString());

@@ -4,6 +4,10 @@
 
 #include "VerAdeConfMsg.h"
 #include "conference/ConfChatQuery.h"
+#include "callmeeting/CallMeetingLogic.h"
+#include "confdlg/DynamicPwdDlg.h"
+#include "confdlg/SnapShotDlg.h"
+#include "confdlg/tests/FakeMonitor.h"
 #include "conference/ConfTime.h"
 #include "contact/ContactHistroyLogic.h"
 #include "ControlUI.h"
@@ -419,6 +423,65 @@ TEST_F(ConfEventsTest, ACallStartedAndEndedIsNoticedAndEndsTheWhiteboard)
     ASSERT_EQ(2u, lines.size());
     EXPECT_NE(std::wstring::npos, std::wstring(static_cast<const wchar_t*>(lines[0])).find(L"demo2"));
     EXPECT_NE(std::wstring::npos, std::wstring(static_cast<const wchar_t*>(lines[1])).find(L"8002"));
+}
+
+// Around the start and the end of a call: the call dialog closes when the call comes up, the camera's
+// encoder stops when it ends, a rejected authentication code is forgotten, and the snapshot dialog of the
+// call is hidden.
+TEST_F(ConfEventsTest, TheStartAndEndOfACallTidyTheWindowsAndTheEncoderAround)
+{
+    class CEncMonitor : public CFakeMonitor
+    {
+    public:
+        int nStops = 0;
+        uint32_t StopVideoEnc() override
+        {
+            ++nStops;
+            return 0;
+        }
+    } monitor;
+    CVideoCtrlLogic::SetMonitorForTest(&monitor);
+    auto callDialog = [] {
+        HWND h = CreateWindowExW(0, L"STATIC", L"call", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        CCallMeetingLogic::Instance().SetCallMeetingWnd(h);
+        return h;
+    };
+    struct TCase
+    {
+        const char* pszWhat;
+        void (*pfnStart)(CConfLogic*);
+        void (*pfnEnd)(CConfLogic*);
+        bool bForgetsCode;
+    };
+    const TCase cases[] = {
+        {"call", [](CConfLogic* p) { p->P2PStartedMsg(); }, [](CConfLogic* p) { p->P2PEndedMsg(); }, true},
+        {"conference", [](CConfLogic* p) { p->MultiConfStartedMsg(); }, [](CConfLogic* p) { p->MultiConfEndedMsg(0); },
+         false},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        conf.tPeer = Mt(1, 2, L"demo2", L"8002");
+        const HWND hCall = callDialog();
+        c.pfnStart(pLogic);
+        EXPECT_FALSE(IsWindow(hCall)) << "the call dialog stayed open";
+        monitor.nStops = 0;
+        CDynamicPwdDlg::SetShowErrorTip(true);
+        c.pfnEnd(pLogic);
+        EXPECT_EQ(1, monitor.nStops);
+        EXPECT_EQ(!c.bForgetsCode, CDynamicPwdDlg::IsShowErrorTip());
+    }
+    CDynamicPwdDlg::SetShowErrorTip(false);
+
+    CSnapShotDlg* pSnap = CSnapShotDlg::Create(nullptr);
+    ASSERT_NE(nullptr, pSnap);
+    pLogic->P2PStartedMsg();
+    ShowWindow(pSnap->GetHWND(), SW_SHOWNOACTIVATE);
+    pLogic->ChangeConfState(em_State_Idle, nullptr);
+    EXPECT_FALSE(IsWindowVisible(pSnap->GetHWND()));
+    CSnapShotDlg::Destroy();
+    CCallMeetingLogic::Instance().SetCallMeetingWnd(nullptr);
+    CVideoCtrlLogic::SetMonitorForTest(nullptr);
 }
 
 TEST_F(ConfEventsTest, TheChairmanTipShowsOnlyToTheChairman)

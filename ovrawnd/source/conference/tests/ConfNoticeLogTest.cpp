@@ -3,7 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "MainFrameTestSupport.h"
+#include "PaintManagerUI.h"
+#include "confdlg/tests/FakeMonitor.h"
+#include "confdlg/tests/WindowShot.h"
 #include "conference/InfoDlg.h"
+#include "video/VideoCtrlLogic.h"
 
 using namespace conftest;
 
@@ -84,6 +89,35 @@ TEST_F(NoticeLog, LossAdviceFollowsTheKindOfCall)
     CConfNoticeLog::SetCallLossSource(nullptr);
 }
 
+// Without a source of a test's own the check reads the monitor module's call statistics: a report whose
+// sent loss is 45 tells of a poor network; none from the module, nothing.
+TEST_F(NoticeLog, TheCheckReadsTheMonitorsStatistics)
+{
+    class CStatMonitor : public CFakeMonitor
+    {
+    public:
+        TMtCallStatistic tStat = {};
+        bool bHas = true;
+        const TMtCallStatistic* GetStatisticInfo() override { return bHas ? &tStat : nullptr; }
+    } monitor;
+    const uint32_t dwLoss = 45;
+    memcpy(monitor.tStat.abyData + ZQVMT_STAT_VIDEO_LOSS_SEND2, &dwLoss, sizeof(dwLoss));
+    CVideoCtrlLogic::SetMonitorForTest(&monitor);
+    CConfNoticeLog::SetCallLossSource(nullptr);
+    conf.bP2P = 1;
+    CConfNoticeLog::Instance().Clear();
+    CConfNoticeLog::Instance().CheckNetQuality();
+    ASSERT_EQ(1u, CConfNoticeLog::Instance().GetLines().size());
+    EXPECT_NE(std::wstring::npos, std::wstring(CConfNoticeLog::Instance().GetLines()[0].operator const wchar_t*())
+                                      .find(English(L"STRING_POOR_NET_EFFECT_AV")));
+    EXPECT_EQ(45u, CVideoCtrlLogic::GetMaxLossRate());
+    monitor.bHas = false;
+    CConfNoticeLog::Instance().CheckNetQuality();
+    EXPECT_EQ(1u, CConfNoticeLog::Instance().GetLines().size());
+    CVideoCtrlLogic::SetMonitorForTest(nullptr);
+    CConfNoticeLog::Instance().Clear();
+}
+
 TEST_F(NoticeLog, MemberNoticesSkipTheOwnTerminalAndNameAPhoneByItsNumber)
 {
     conf.tSelf = Mt(1, 1, L"demo1", L"8001");
@@ -97,8 +131,11 @@ TEST_F(NoticeLog, MemberNoticesSkipTheOwnTerminalAndNameAPhoneByItsNumber)
     EXPECT_EQ(1u, CConfNoticeLog::Instance().GetLines().size());
 }
 
+// The window of its layout: the notices in its rich text newest first, the tip alone once the log is
+// emptied, and a click on Close lets the log go.
 TEST_F(NoticeLog, WindowListsNewestFirstAndShowsTheTipWhenCleared)
 {
+    UseProductResources();
     CConfNoticeLog::Instance().AddNotice(L"first");
     CConfNoticeLog::Instance().AddNotice(L"second");
     HWND hDlg = CInfoDlg::Open();
@@ -111,6 +148,20 @@ TEST_F(NoticeLog, WindowListsNewestFirstAndShowsTheTipWhenCleared)
     CConfNoticeLog::Instance().Clear();
     EXPECT_TRUE(pDlg->IsTipShown());
     EXPECT_TRUE(pDlg->GetContentText().empty());
-    SendMessageW(hDlg, WM_CLOSE, 0, 0);
+    LumoraCore::CControlUI* pClose = pDlg->GetPaintManagerPtr()->FindControl(L"Close");
+    ASSERT_NE(nullptr, pClose);
+    auto shot = [&](const wchar_t* pszName) {
+        PumpUntil([&] { return pClose->GetPos().right > 0; }, 3000);
+        RedrawWindow(hDlg, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PumpFor(150);
+        EXPECT_GT(KeepWindowShot(hDlg, pszName), 50) << "no text";
+    };
+    shot(L"NoticeWindowEmpty");
+    CConfNoticeLog::Instance().AddNotice(L"third");
+    EXPECT_FALSE(pDlg->IsTipShown());
+    shot(L"NoticeWindow");
+    ClickAt(hDlg, CentreOf(pClose));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(hDlg); }, 3000));
     EXPECT_EQ(nullptr, CConfNoticeLog::Instance().GetNoticeWnd());
+    EXPECT_EQ(nullptr, CInfoDlg::GetOpen());
 }

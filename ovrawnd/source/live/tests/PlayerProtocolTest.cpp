@@ -223,22 +223,60 @@ TEST_F(PlayerProtocol, TwoSourcesSwapTwiceAndTheCommandsArrive)
     EXPECT_TRUE(m_pHost->IsMuted());
 }
 
-// The host's request only enters full screen, a repeated one changes nothing; the panes' double-click leaves it.
-TEST_F(PlayerProtocol, TheHostsRequestEntersFullScreenAndTheDoubleClickLeavesIt)
+// The main pane's double-click takes the screen with the main pane's window alone, the player window waiting
+// hidden in its host; the host's request only leaves full screen, and changes nothing outside it.
+TEST_F(PlayerProtocol, TheDoubleClickEntersFullScreenAndTheHostsRequestLeavesIt)
 {
     ASSERT_TRUE(StartAndPlay());
     HWND hPlayer = m_pHost->GetPlayerWnd();
+    HWND hMain = FindWindowExW(hPlayer, nullptr, L"BigLiveVideoWnd", nullptr);
+    ASSERT_NE(nullptr, hMain);
     m_pHost->PostFullScreen();
-    ASSERT_TRUE(PumpUntil([&] { return GetParent(hPlayer) == nullptr; }));
-    // The player leaves its host first and takes the screen's size after.
-    RECT rc = {};
-    EXPECT_TRUE(PumpUntil([&] { return GetWindowRect(hPlayer, &rc) && rc.right - rc.left == GetSystemMetrics(SM_CXSCREEN); },
-                          3000))
-        << rc.right - rc.left;
-    m_pHost->PostFullScreen();
-    EXPECT_FALSE(PumpUntil([&] { return GetParent(hPlayer) != nullptr; }, 1500));
+    EXPECT_FALSE(PumpUntil([&] { return GetParent(hMain) != hPlayer || !IsWindowVisible(hPlayer); }, 1500))
+        << "the host's request entered full screen";
+    for (int nRound = 0; nRound < 2; ++nRound)
+    {
+        SCOPED_TRACE(nRound);
+        PostMessageW(hPlayer, WM_PLAYER_COMMAND, PLAYER_CMD_TOGGLE_FULLSCREEN, 0);
+        RECT rc = {};
+        EXPECT_TRUE(PumpUntil([&] {
+            return GetParent(hMain) == nullptr && GetWindowRect(hMain, &rc) &&
+                   rc.right - rc.left == GetSystemMetrics(SM_CXSCREEN) && IsWindowVisible(hMain);
+        }, 3000)) << rc.right - rc.left;
+        EXPECT_FALSE(IsWindowVisible(hPlayer));
+        EXPECT_EQ(m_pHost->GetHWND(), GetParent(hPlayer)) << "the player window left its host";
+        m_pHost->PostFullScreen();
+        EXPECT_TRUE(PumpUntil([&] { return GetParent(hMain) == hPlayer && IsWindowVisible(hPlayer); }));
+    }
+}
+
+// The small pane's double-click shows its source full screen in the main pane, and leaving gives the main
+// pane its own source back.
+TEST_F(PlayerProtocol, TheSmallPanesDoubleClickEnlargesItsSource)
+{
+    m_pHost->SetSourceCount(2);
+    m_pHost->SetMainUrl(m_strSecond.c_str());
+    m_pHost->SetPipUrl(m_strFirst.c_str());
+    ASSERT_TRUE(StartAndPlay());
+    HWND hPlayer = m_pHost->GetPlayerWnd();
+    const size_t nBefore = TraceOf({"main "}).size();
+    PostMessageW(hPlayer, WM_PLAYER_COMMAND, PLAYER_CMD_TOGGLE_FULLSCREEN, 1);
+    ASSERT_TRUE(PumpUntil([&] { return TraceOf({"main "}).size() == nBefore + 1; }));
+    EXPECT_EQ("main 0 " + Url(m_strFirst), TraceOf({"main "}).back());
     PostMessageW(hPlayer, WM_PLAYER_COMMAND, PLAYER_CMD_TOGGLE_FULLSCREEN, 0);
-    EXPECT_TRUE(PumpUntil([&] { return GetParent(hPlayer) == m_pHost->GetHWND(); }));
+    ASSERT_TRUE(PumpUntil([&] { return TraceOf({"main "}).size() == nBefore + 2; }));
+    EXPECT_EQ("main 0 " + Url(m_strSecond), TraceOf({"main "}).back());
+}
+
+// The host hands the foreground to a window of its choice.
+TEST_F(PlayerProtocol, TheForegroundGoesWhereTheHostSays)
+{
+    ASSERT_TRUE(StartAndPlay());
+    HWND hTarget = CreateWindowExW(0, L"STATIC", L"target", WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, nullptr, nullptr,
+                                   nullptr, nullptr);
+    PostMessageW(m_pHost->GetPlayerWnd(), WM_PLAYER_COMMAND, PLAYER_CMD_FOREGROUND, reinterpret_cast<LPARAM>(hTarget));
+    EXPECT_TRUE(PumpUntil([&] { return GetForegroundWindow() == hTarget; }, 3000));
+    DestroyWindow(hTarget);
 }
 
 // A programme played to its end stands rewound and paused; a live room's end of stream changes nothing.

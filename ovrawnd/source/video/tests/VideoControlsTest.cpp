@@ -35,6 +35,34 @@ TEST_F(VideoControls, AMultipointConferenceKeepsNineGroupsAndMovesTheRestIntoMor
     Shot(L"ConfButtonBarIdle");
 }
 
+// The bar holds its buttons in their order, the hang-up last, and the one "More" of the bar.
+TEST_F(VideoControls, TheBarsButtonsStandInTheirOrderWithTheHangUpLast)
+{
+    CContainerUI* pBar = dynamic_cast<CContainerUI*>(Find(L"BtnVideoContainer"));
+    ASSERT_NE(nullptr, pBar);
+    std::vector<std::wstring> names;
+    for (int i = 0; i < pBar->GetCount(); ++i)
+        if (CButtonUI* p = dynamic_cast<CButtonUI*>(pBar->GetItemAt(i)))
+            names.push_back(static_cast<const wchar_t*>(p->GetName()));
+    const std::vector<std::wstring> expected = {
+        L"BtnMic", L"BtnSpeaker", L"BtnVolume", L"BtnOpenCam", L"BtnCloseCam", L"BtnErrCam", L"BtnDiagnose",
+        L"BtnDiaAbnomal", L"BtnManager", L"BtnMember", L"BtnFullScreen", L"BtnSoundRecord", L"BtnStartDataOper",
+        L"BtnStopDataOper", L"BtnStartDual", L"BtnStopDual", L"BtnOpenPIP", L"BtnClosePIP", L"BtnConfChat",
+        L"BtnMoreInfo", L"BtnCallDown"};
+    EXPECT_EQ(expected, names);
+    EXPECT_EQ(nullptr, Find(L"BtnConfMenu")) << "a second \"More\" beside the bar's";
+}
+
+// The detached window takes contacts dragged onto it, as the main window does: its drop target stands.
+TEST_F(VideoControls, TheDetachedWindowTakesDroppedContacts)
+{
+    LumoraCore::CLumoraDropTarget other;
+    const HRESULT hr = RegisterDragDrop(h, &other);
+    if (hr == S_OK)
+        RevokeDragDrop(h);
+    EXPECT_EQ(DRAGDROP_E_ALREADYREGISTERED, hr);
+}
+
 TEST_F(VideoControls, SingleGroupsFollowTheirMessages)
 {
     // A point-to-point audio call shows the sound recording group; 5218 and 5288 change its look.
@@ -107,16 +135,46 @@ TEST_F(VideoControls, TheMicrophoneShowsItsStateAndInputLevel)
     Send(WM_MIC_STATE_CHANGED);
     EXPECT_NE(std::wstring::npos, Picture(L"BtnMic").find(L"'IDB_BTN_VIDEO_MIC'"));
     EXPECT_TRUE(audio.calls.empty());
-    // Once they have, it is the missing picture, the client's microphone is muted, and a click opens the
-    // microphone's diagnosis page instead of unmuting.
+    // Once they have, it is the missing picture, the client's microphone is muted, and a click does not unmute.
     g_nDiagnosed = 1;
     Send(WM_MIC_STATE_CHANGED);
     EXPECT_NE(std::wstring::npos, Picture(L"BtnMic").find(L"IDB_BTN_VIDEO_MIC_POWER_ERR"));
     EXPECT_EQ(std::vector<std::string>{"mic 1"}, audio.calls);
     pVideo->OnMicClick();
-    ASSERT_TRUE(PumpUntil([&] { return !mainWnd.got.empty(); }, 3000));
-    EXPECT_EQ(std::to_string(WM_OPEN_DIAGNOSE) + ":1", mainWnd.got[0]);
     EXPECT_EQ(1, audio.bMicMute);
+}
+
+// In split view the video logic's window is the detached one, which opens no diagnosis: every missing
+// device's button asks the main frame.
+TEST_F(VideoControls, InSplitViewTheMissingDevicesOpenTheDiagnosisInTheMainFrame)
+{
+    conftest::CMessageCounter frame;
+    CMainLogic* pOldLogic = g_pMainLogic;
+    g_pMainLogic = new CMainLogic();
+    g_pMainLogic->SetMainWnd(frame.Wnd());
+    CVideoCtrlLogic::Instance().SetMainWnd(h);
+    barConf.bP2P = 1;
+    pVideo->ShowP2PVideoButtons();
+    audio.bMic = 0;
+    audio.bSpk = 0;
+    cam.bAvailable = 0;
+    struct TCase
+    {
+        void (CChildVideoWnd::*pfnClick)();
+        int nPage;
+    };
+    const TCase cases[] = {{&CChildVideoWnd::OnMicClick, 1}, {&CChildVideoWnd::OnSpeakerClick, 3},
+                           {&CChildVideoWnd::OnOpenCamClick, 2}};
+    for (const TCase& c : cases)
+    {
+        frame.got.clear();
+        (pVideo->*c.pfnClick)();
+        EXPECT_TRUE(PumpUntil([&] { return !frame.got.empty(); }, 3000)) << c.nPage;
+        EXPECT_EQ(std::vector<std::string>{std::to_string(WM_OPEN_DIAGNOSE) + ":" + std::to_string(c.nPage)},
+                  frame.got);
+    }
+    delete g_pMainLogic;
+    g_pMainLogic = pOldLogic;
 }
 
 TEST_F(VideoControlsOnFakeAudio, TheSystemsMuteIsFollowedItsUnmuteIsNot)

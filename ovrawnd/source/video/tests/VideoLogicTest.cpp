@@ -513,4 +513,69 @@ TEST_F(VideoLogic, TheCallsTextDiscussionOpensThePeersChatOrTheConferencesGroup)
     }
 }
 
+// The middleware's switches as the logic uses them, and who holds the camera.
+struct TEncoderRecord
+{
+    std::vector<std::string> calls;
+    bool bSettingsVideo = false, bDiagCamera = false;
+};
+inline TEncoderRecord g_encoder;
+inline const CVideoCtrlLogic::TEncoderApi kRecordingEncoder = {
+    [](int bOn, int nCaller) { g_encoder.calls.push_back("encode " + std::to_string(bOn) + " " + std::to_string(nCaller)); },
+    [](int bOn, int nCaller, int bStore) {
+        g_encoder.calls.push_back("static " + std::to_string(bOn) + " " + std::to_string(nCaller) + " " +
+                                  std::to_string(bStore));
+        return 0;
+    },
+    [] { return g_encoder.bSettingsVideo; },
+    [] { g_encoder.calls.push_back("settings video page refreshed"); },
+    [] { return g_encoder.bDiagCamera; }};
+
+class CForbiddingMonitor : public conftest::CFakeMonitor
+{
+public:
+    int bForbidden = 0;
+    int IsVideoForbidden() override { return bForbidden; }
+};
+
+// The encoder and the static picture go to the middleware as the conference's, or as the settings window's
+// while it shows its video page; the diagnosis' camera test and forbidden video keep the encoder as it is.
+TEST_F(VideoLogic, TheCameraSwitchesReachTheMiddlewareUnlessTheCameraIsHeldElsewhere)
+{
+    CForbiddingMonitor forbidding;
+    CVideoCtrlLogic::SetMonitorForTest(&forbidding);
+    CVideoCtrlLogic::SetEncoderApiForTest(&kRecordingEncoder);
+    struct TCase
+    {
+        const char* pszWhat;
+        bool bSettings, bDiag;
+        int bForbidden;
+        std::function<void()> fn;
+        std::vector<std::string> expected;
+    };
+    const TCase cases[] = {
+        {"encoder off", false, false, 0, [] { logic().EnableVideoEncode(0); }, {"encode 0 3"}},
+        {"encoder on", false, false, 0, [] { logic().EnableVideoEncode(1); }, {"encode 1 3"}},
+        {"encoder, settings' video page", true, false, 0, [] { logic().EnableVideoEncode(0); }, {}},
+        {"encoder, camera test", false, true, 0, [] { logic().EnableVideoEncode(0); }, {}},
+        {"encoder, video forbidden", false, false, 1, [] { logic().EnableVideoEncode(1); }, {}},
+        {"static on", false, false, 0, [] { logic().SendStaticPic(true); }, {"static 1 3 1"}},
+        {"static off", false, false, 0, [] { logic().SendStaticPic(false); }, {"static 0 3 1"}},
+        {"static on, settings' video page", true, false, 0, [] { logic().SendStaticPic(true); },
+         {"static 1 1 1", "settings video page refreshed"}},
+        {"static on, camera test", false, true, 0, [] { logic().SendStaticPic(true); }, {}},
+        {"static off, camera test", false, true, 0, [] { logic().SendStaticPic(false); }, {"static 0 2 1"}},
+    };
+    for (const TCase& c : cases)
+    {
+        g_encoder = TEncoderRecord();
+        g_encoder.bSettingsVideo = c.bSettings;
+        g_encoder.bDiagCamera = c.bDiag;
+        forbidding.bForbidden = c.bForbidden;
+        c.fn();
+        EXPECT_EQ(c.expected, g_encoder.calls) << c.pszWhat;
+    }
+    CVideoCtrlLogic::SetEncoderApiForTest(nullptr);
+}
+
 }  // namespace videologictest

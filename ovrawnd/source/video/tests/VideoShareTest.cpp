@@ -6,6 +6,7 @@
 
 #include "conference/ConfCtrlLogic.h"
 #include "conference/ConfLogic.h"
+#include "video/BigVideoWnd.h"
 #include "video/tests/ShowStandIn.h"
 
 namespace {
@@ -45,6 +46,31 @@ TEST_F(VideoShare, AParticipantWhomTheConferenceDoesNotLetShareGetsTheTip)
     EXPECT_EQ(std::wstring(), CConfLogic::Instance()->GetLastTipMsg());
     CConfCtrlLogic::Instance()->SetSlot(SLOT_SHARE_SET, nullptr);
     DestroyWindow(hOpen);
+}
+
+// A peer starts sharing in a video call: the receive notice alone puts the shared picture into the big
+// area, which becomes the second stream's window, and the peer's camera into the picture-in-picture window.
+TEST_F(VideoShare, AReceivedShareTakesTheBigAreaWithoutAnyOtherEvent)
+{
+    barConf.bP2P = 1;
+    pVideo->ShowP2PVideoButtons();
+    CVideoCtrlLogic& logic = CVideoCtrlLogic::Instance();
+    logic.SetMainWnd(h);
+    logic.SetBigVideoWnd(nullptr);
+    logic.SetSmallVideoWnd(nullptr);
+    monitor.ahVideo[1] = monitor.ahVideo[2] = nullptr;
+    monitor.bRecv = 1;
+    logic.RecvDualIndMsg(1, 0);
+    ASSERT_NE(nullptr, pVideo->GetBigVideo());
+    EXPECT_EQ(pVideo->GetBigVideo()->GetHWND(), monitor.ahVideo[2]) << "the shared picture has no window";
+    EXPECT_EQ(pVideo->GetPipHwnd(), monitor.ahVideo[1]);
+    EXPECT_TRUE(IsWindowVisible(pVideo->GetPipHwnd()));
+
+    // Its end gives the big area back to the peer's camera.
+    monitor.bRecv = 0;
+    logic.RecvDualIndMsg(0, 0);
+    EXPECT_EQ(pVideo->GetBigVideo()->GetHWND(), monitor.ahVideo[1]);
+    EXPECT_EQ(reinterpret_cast<HWND>(static_cast<intptr_t>(CVideoCtrlLogic::kNoVideoWnd)), monitor.ahVideo[2]);
 }
 
 // The shared program's show covers the screen: the capture moves there, and back to the program's window

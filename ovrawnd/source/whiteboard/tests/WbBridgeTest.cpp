@@ -47,6 +47,7 @@ protected:
         DeleteFileW(strLog.c_str());
         SetEnvironmentVariableW(L"WB_STANDIN_LOG", strLog.c_str());
         SetEnvironmentVariableW(L"WB_STANDIN_IGNORE_QUIT", nullptr);
+        SetEnvironmentVariableW(L"WB_STANDIN_HANG", nullptr);
         CWbMsgHandleWnd::SetProgramFolderForTest(strFolder.c_str());
         pBridge = CWbMsgHandleWnd::Instance();
         ASSERT_TRUE(pBridge && IsWindow(pBridge->GetHWND()));
@@ -61,6 +62,7 @@ protected:
         CWbMsgHandleWnd::SetProgramFolderForTest(CUIString());
         SetEnvironmentVariableW(L"WB_STANDIN_LOG", nullptr);
         SetEnvironmentVariableW(L"WB_STANDIN_IGNORE_QUIT", nullptr);
+        SetEnvironmentVariableW(L"WB_STANDIN_HANG", nullptr);
         PumpFor(50);
         DeleteFileW(strLog.c_str());
         DeleteFileW((strFolder + L"whiteboard.exe").c_str());
@@ -166,6 +168,38 @@ TEST_F(WbBridge, AProgramIgnoringTheQuitIsEndedAfterThreeSeconds)
     EXPECT_GE(GetTickCount() - dwStart, 2500u) << "ended before the watcher's wait";
     EXPECT_EQ(std::string::npos, Log().find("ended")) << "the program quit by itself";
     CloseHandle(hProgram);
+}
+
+// A program hung on the first record of the context is taken for gone: the rest is not sent, the bridge
+// forgets it and the watcher ends it, while the client's thread goes on.
+TEST_F(WbBridge, AProgramHungOnTheContextIsForgottenAndEnded)
+{
+    SetEnvironmentVariableW(L"WB_STANDIN_HANG", L"1");
+    pBridge->OpenWhiteBoard();
+    ASSERT_TRUE(LogHas("copydata 4 ")) << Log();
+    HANDLE hProgram = OpenProgram();
+    ASSERT_TRUE(hProgram);
+    EXPECT_TRUE(PumpUntil([&] { return !pBridge->IsWbStarted(); }, 20000)) << "the bridge still waits on the program";
+    EXPECT_EQ(nullptr, pBridge->GetWbWnd());
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hProgram, 20000)) << "the hung program was left running";
+    CloseHandle(hProgram);
+    const std::string log = Log();
+    EXPECT_EQ(std::string::npos, log.find("copydata 5")) << log;
+    EXPECT_EQ(std::string::npos, log.find("msg 7")) << log;
+}
+
+// A conference renamed while its whiteboard runs: the program gets the new name.
+TEST_F(WbBridge, ARenamedConferenceRenamesTheRunningWhiteboard)
+{
+    pBridge->OpenWhiteBoard();
+    ASSERT_TRUE(LogHas("msg 7")) << Log();
+    pLogic->MultiConfStartedMsg();
+    pLogic->ConfInfoUpdated(1);
+    EXPECT_EQ(std::string::npos, Log().find("copydata 17")) << "a first name is no rename";
+    memset(seqConf.tInfo.achConfName, 0, sizeof(seqConf.tInfo.achConfName));
+    strcpy(seqConf.tInfo.achConfName, "Weekly renamed");
+    pLogic->ConfInfoUpdated(1);
+    EXPECT_TRUE(LogHas("copydata 17 15 Weekly renamed")) << Log();
 }
 
 TEST_F(WbBridge, OnlyTheStartedProgramMayNameItsWindow)

@@ -179,31 +179,88 @@ void CPlayerDlg::Swap()
     SendHost(PLAYER_NTF_SWAPPED, m_state.bSwapped ? 1 : 0);
 }
 
-void CPlayerDlg::SetFullScreen(bool bOn)
+void CPlayerDlg::SavePosition()
 {
-    if (bOn == m_state.bFullScreen)
-        return;
-    m_state.bFullScreen = bOn;
-    if (bOn)
+    m_nSavedPosMs = m_state.bLive ? 0 : m_pMain->Pane().Position();
+    m_bReopenPending = !m_state.bLive;
+}
+
+void CPlayerDlg::OpenMain(const std::wstring& url)
+{
+    Trace(L"main", 0, url);
+    m_pMain->Pane().Open(url, m_state.headers);
+}
+
+// bFromPip: the small pane was double-clicked, its source is enlarged.
+void CPlayerDlg::ToggleFullScreen(bool bFromPip)
+{
+    if (bFromPip)
     {
-        HMONITOR hMon = ::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTONEAREST);
-        MONITORINFO mi = {sizeof(mi)};
-        ::GetMonitorInfoW(hMon, &mi);
-        ::SetParent(m_hWnd, nullptr);
-        ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, (::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~WS_CHILD) | WS_POPUP);
-        ::SetWindowPos(m_hWnd, HWND_TOPMOST, mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right - mi.rcMonitor.left,
-                     mi.rcMonitor.bottom - mi.rcMonitor.top, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
-        ::ShowWindow(m_pip.GetHWND(), SW_HIDE);
+        m_state.bSecondEnlarged = true;
+        if (!m_state.bFullScreen)
+        {
+            SavePosition();
+            OpenMain(m_state.PipPaneUrl());
+        }
+    }
+    else if (m_state.bSecondEnlarged)
+    {
+        m_state.bSecondEnlarged = false;
+        SavePosition();
+        OpenMain(m_state.MainPaneUrl());
+    }
+    if (!m_state.bLive)
+        m_bReopenPending = true;
+    if (m_state.bFullScreen)
+    {
+        m_state.bFullScreen = false;
+        LeaveFullScreen();
+        if (m_state.nShowMode == 1)
+        {
+            m_bPipShown = m_state.HasPip();
+            PlacePanes();
+        }
         return;
     }
-    ::SetWindowLongPtrW(m_hWnd, GWL_STYLE, (::GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
-    ::SetParent(m_hWnd, m_hHostWnd);
+    if (m_state.HasPip())
+    {
+        if (!m_state.bLive)
+            m_pip.Pane().SetVolume(-255);
+        m_bPipShown = false;
+        ::ShowWindow(m_pip.GetHWND(), SW_HIDE);
+    }
+    m_state.bFullScreen = true;
+    EnterFullScreen();
+}
+
+// The main pane's window alone takes the screen; the player window waits hidden in its host.
+void CPlayerDlg::EnterFullScreen()
+{
+    const HWND hMain = m_pMain->GetHWND();
+    ::ShowWindow(m_hWnd, SW_HIDE);
+    ::SetParent(hMain, nullptr);
+    ::SetWindowLongPtrW(hMain, GWL_STYLE, (::GetWindowLongPtrW(hMain, GWL_STYLE) & ~WS_CHILD) | WS_POPUP);
+    ::SetForegroundWindow(hMain);
     RECT rc = {};
-    ::GetClientRect(m_hHostWnd, &rc);
-    ::SetWindowPos(m_hWnd, HWND_NOTOPMOST, 0, 0, rc.right, rc.bottom, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
-    if (m_state.nShowMode == 1)
-        m_bPipShown = m_state.HasPip();
+    ::GetWindowRect(::GetDesktopWindow(), &rc);
+    ::SetWindowPos(hMain, HWND_TOPMOST, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top,
+                   SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+    if (!m_state.bLive && m_progress.GetHWND())
+        ::SetParent(m_progress.GetHWND(), hMain);
+}
+
+void CPlayerDlg::LeaveFullScreen()
+{
+    const HWND hMain = m_pMain->GetHWND();
+    ::SetWindowLongPtrW(hMain, GWL_STYLE, (::GetWindowLongPtrW(hMain, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
+    ::SetParent(hMain, m_hWnd);
+    ::SetWindowPos(hMain, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
+    ::ShowWindow(m_hWnd, SW_SHOW);
+    ::ShowWindow(hMain, SW_SHOW);
     PlacePanes();
+    ::InvalidateRect(hMain, nullptr, TRUE);
+    if (!m_state.bLive && m_progress.GetHWND())
+        ::SetParent(m_progress.GetHWND(), m_hWnd);
     SendHost(PLAYER_NTF_LEFT_FULLSCREEN, 0);
 }
 
@@ -254,13 +311,21 @@ void CPlayerDlg::OnCommand(WPARAM wCode, LPARAM lParam)
         }
         break;
     case PLAYER_CMD_TOGGLE_FULLSCREEN:
-        // The panes' double-click turns full screen on and off.
-        SetFullScreen(!m_state.bFullScreen);
+        // The panes' double-click, lParam 1 from the small one.
+        ToggleFullScreen(lParam == 1);
         break;
     case PLAYER_CMD_FULLSCREEN:
-        // The host's request only enters it; a second one leaves the player where it is.
-        SetFullScreen(true);
+        // The host asks only to leave: nothing while the player is not full screen.
+        if (m_state.bFullScreen)
+            ToggleFullScreen(lParam != 0);
         break;
+    case PLAYER_CMD_FOREGROUND:
+    {
+        const HWND hTarget = reinterpret_cast<HWND>(lParam);
+        if (::IsWindow(hTarget))
+            ::SetForegroundWindow(hTarget);
+        break;
+    }
     case PLAYER_EVT_MAIN_END: OnMainEnded(); break;
     case PLAYER_CMD_REOPEN_BOTH:
         ReopenMain();

@@ -40,7 +40,12 @@ private:
     void ShowPip();
     void PlacePanes();
     void ApplyVolume();
-    void SetFullScreen(bool bOn);
+    void ToggleFullScreen(bool bFromPip);
+    void EnterFullScreen();
+    void LeaveFullScreen();
+    // Before the main pane opens again: where a programme stood.
+    void SavePosition();
+    void OpenMain(const std::wstring& url);
     void Swap();
     void SendHost(WPARAM wCode, LPARAM lParam);
     void PostHost(WPARAM wCode, LPARAM lParam);

@@ -328,6 +328,27 @@ bool RunLine(const std::string& line)
             return false;
         Report("pixel " + arg + " " + rest);
     }
+    else if (cmd == "untilstill" || cmd == "untilstatic")
+    {
+        // The first stream's sender closed its camera: its frames stop, or its static picture fills them.
+        HWND h = GetMonitorPtr()->GetFirstVideoHwnd();
+        const bool bStill = cmd == "untilstill";
+        uint32_t dwLast = ZqvSimMedia_GetFrameCount(1);
+        DWORD dwSince = GetTickCount();
+        auto still = [&] {
+            const uint32_t dwNow = ZqvSimMedia_GetFrameCount(1);
+            if (dwNow != dwLast)
+            {
+                dwLast = dwNow;
+                dwSince = GetTickCount();
+            }
+            return GetTickCount() - dwSince >= 1000;
+        };
+        if (!WaitFor([&] { return bStill ? still() : h && TestSupport::BandColour(h) == ZqvSimMedia_StaticPictureColour(); },
+                     cmd))
+            return false;
+        Report(bStill ? "still 1" : "static 1");
+    }
     else if (cmd == "cloudlist")
         GetRecoderPtr()->GetRecordList();
     else if (cmd == "dual")

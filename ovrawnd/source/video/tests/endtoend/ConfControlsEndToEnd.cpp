@@ -1,7 +1,9 @@
 // The conference buttons of the video view in Velmora.exe, driven from outside the program as a user drives
 // them: mainpanel-run has made a fresh prefix and started the client on the demo world with this driver's IM
-// router and conference server. demo2 creates a conference with demo1, who answers; demo1's microphone button
-// mutes it where demo2 sees it, and the hang-up button's confirmation leaves the conference.
+// router and conference server. demo2 creates a conference with demo1, who answers; the big area shows the
+// chair demo2 and demo2 sees demo1; demo1's microphone button mutes it where demo2 sees it, its camera button
+// sends demo2 the static picture, demo2's share takes demo1's big area until it stops, and the hang-up
+// button's confirmation leaves the conference.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -33,6 +35,9 @@ const int kBarSides = 12, kMenuColumn = 96 + 8;
 const int kStrokeGap = 8, kDiscRun = 20;
 // The quit confirmation (400 x 250): OK left of Cancel in the bottom row.
 const POINT kQuitOk = {400 - 15 - 99 - 10 - 50, 250 - 18 - 16};
+// The camera is the bar's fourth picture.
+const int kCameraPicture = 3;
+const char kDemo2E164[] = "8002";
 
 DWORD Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
@@ -61,9 +66,9 @@ bool FarFrom(DWORD a, DWORD b, int nLimit)
 
 bool IsRed(DWORD rgb) { return ((rgb >> 16) & 0xFF) > 180 && ((rgb >> 8) & 0xFF) < 100 && (rgb & 0xFF) < 100; }
 
-// A point of the bar's row in the main window's client area: the first picture from the left (the
+// A point of the bar's row in the main window's client area: the nIndex-th picture from the left (0 the
 // microphone), or the middle of the hang-up button's red disc. False while the bar shows no such picture.
-bool BarButton(HWND hMain, bool bHangUp, POINT& pt)
+bool BarButton(HWND hMain, bool bHangUp, POINT& pt, int nIndex = 0)
 {
     HWND hBig = CK::FindBelow(hMain, L"BigVideoWnd");
     RECT rcBig = {}, rcMain = {};
@@ -81,7 +86,7 @@ bool BarButton(HWND hMain, bool bHangUp, POINT& pt)
     const int y = nBarTop + kBarInset + (bHangUp ? kDiscUpper : kIconMiddle);
     // The microphone: the first picture's pixels, gaps of its strokes included. The hang-up button: the
     // first red run as wide as its disc (the strike of a muted microphone or a closed camera is thin).
-    int nFirst = -1, nLast = -1;
+    int nFirst = -1, nLast = -1, nSkip = bHangUp ? 0 : nIndex;
     for (int x = rcBig.left + kBarSides; x < rcBig.right - kBarSides - kMenuColumn; ++x)
     {
         const DWORD rgb = grab.At(x - rcMain.left, y - rcMain.top);
@@ -92,9 +97,14 @@ bool BarButton(HWND hMain, bool bHangUp, POINT& pt)
             nLast = x;
         }
         else if (nFirst >= 0 && (bHangUp ? nLast - nFirst >= kDiscRun : x - nLast > kStrokeGap))
-            break;
+        {
+            if (bHangUp || nSkip == 0)
+                break;
+            --nSkip;
+            nFirst = nLast = -1;
+        }
     }
-    if (nFirst < 0 || (bHangUp && nLast - nFirst < kDiscRun))
+    if (nFirst < 0 || nSkip > 0 || (bHangUp && nLast - nFirst < kDiscRun))
         return false;
     pt = {(nFirst + nLast) / 2, bHangUp ? nBarTop + kBarInset + kDiscMiddle : y};
     ScreenToClient(hMain, &pt);
@@ -124,7 +134,9 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
 
     const std::wstring strScript = PD::Work() + L"demo2.txt", strReport = strScript + L".report";
     ASSERT_TRUE(PD::WriteAll(strScript, "ready\nawait create\ncreate Weekly " + CK::kDemo1E164 +
-                                            "\nmembers 2 120\nawait finish 600\n"));
+                                            "\nmembers 2 120\nvideo\nuntilpixel 1 " + CK::kDemo1E164 +
+                                            "\nawait camera\nuntilstatic 1\nawait dual\ndual start\nawait nodual\ndual stop\n"
+                                            "await finish 600\n"));
     const CK::TPeerRun peer(CK::StartConfPeer(world.Path(), L"demo2", L"Demo-456", strScript, strReport),
                             strScript + L".go");
     ASSERT_NE(nullptr, peer.h);
@@ -150,6 +162,12 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
     ASSERT_TRUE(PD::WaitFor([&] { return (hBig = CK::FindBelow(hMain, L"BigVideoWnd")) && IsWindowVisible(hBig); }, kStepMs));
     PD::CGrab(hMain).Save(L"confcontrols-e2e-conference");
 
+    // The bar settles on the conference's buttons, the hang-up last, before any is looked for: the
+    // buttons stand centred and move as the bar fills.
+    POINT ptCallBar = {};
+    ASSERT_TRUE(PD::WaitFor([&] { return BarButton(hMain, true, ptCallBar); }, kStepMs)) << "no hang-up button";
+    Sleep(500);
+
     // The microphone: demo2 hears demo1's status turn to muted.
     // The bar is laid out again as the conference settles: the button is taken once two looks agree.
     POINT ptMic = {}, ptSeen = {-1, -1};
@@ -173,6 +191,31 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
     const std::string strMuted = "12053 ter=" + std::to_string(uDemo1) + " mute=1";
     EXPECT_TRUE(CK::WaitLine(strReport, strMuted, kStepMs)) << CK::ReadAll(strReport);
     PD::CGrab(hMain).Save(L"confcontrols-e2e-muted");
+
+    // The big area shows the chair, demo2, and demo2 sees demo1.
+    const DWORD dwDemo2 = Rgb(ZqvSimMedia_ColourOf(kDemo2E164));
+    EXPECT_TRUE(PD::WaitFor([&] { return ScreenBand(hBig) == dwDemo2; }, kStepMs))
+        << "big " << Hex6(ScreenBand(hBig)) << ", want demo2's " << Hex6(dwDemo2);
+    EXPECT_TRUE(CK::WaitLine(strReport, "pixel 1 " + CK::kDemo1E164, kStepMs)) << CK::ReadAll(strReport);
+
+    // The camera button: demo2 sees demo1's static picture come.
+    POINT ptCamera = {};
+    ASSERT_TRUE(PD::WaitFor([&] { return BarButton(hMain, false, ptCamera, kCameraPicture); }, kStepMs));
+    ASSERT_TRUE(peer.Signal("camera"));
+    LD::ClickAt(hMain, ptCamera.x, ptCamera.y);
+    EXPECT_TRUE(CK::WaitLine(strReport, "static 1", kStepMs)) << CK::ReadAll(strReport);
+    PD::CGrab(hMain).Save(L"confcontrols-e2e-camera");
+
+    // demo2 shares: the shared picture takes demo1's big area, and leaves it when the share stops.
+    ASSERT_TRUE(peer.Signal("dual"));
+    EXPECT_TRUE(PD::WaitFor([&] {
+        const DWORD dw = ScreenBand(hBig);
+        return dw != dwDemo2 && dw != 0;
+    }, kStepMs)) << "big " << Hex6(ScreenBand(hBig)) << " while demo2 shares";
+    PD::CGrab(hMain).Save(L"confcontrols-e2e-share");
+    ASSERT_TRUE(peer.Signal("nodual"));
+    EXPECT_TRUE(PD::WaitFor([&] { return ScreenBand(hBig) == dwDemo2; }, kStepMs))
+        << "big " << Hex6(ScreenBand(hBig)) << " after the share";
 
     // The hang-up button asks first; OK leaves, demo2 sees demo1 go, and the big area shows demo1's camera.
     POINT ptHangUp = {};

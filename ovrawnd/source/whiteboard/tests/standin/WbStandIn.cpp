@@ -1,6 +1,7 @@
 // A stand-in for the outside whiteboard program: it reports its window and asks for the conference context
 // as the program does, and writes every message it gets to the file named by WB_STANDIN_LOG. With
-// WB_STANDIN_IGNORE_QUIT=1 it does not quit when told to.
+// WB_STANDIN_IGNORE_QUIT=1 it does not quit when told to; with WB_STANDIN_HANG=1 it hangs a minute on its
+// first record, as a program stuck in its own work.
 #include <windows.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@ const UINT kWbMsg = 8888;
 HWND g_hHost = nullptr;
 unsigned g_nClientId = 0;
 bool g_bIgnoreQuit = false;
+bool g_bHang = false;
 wchar_t g_szLog[MAX_PATH] = {};
 
 void Log(const std::string& s)
@@ -45,6 +47,11 @@ LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         char head[64];
         snprintf(head, sizeof(head), "copydata %u %u ", static_cast<unsigned>(p->dwData), static_cast<unsigned>(p->cbData));
         Log(head + text);
+        if (g_bHang)
+        {
+            g_bHang = false;
+            Sleep(60000);
+        }
         return TRUE;
     }
     if (uMsg == kWbMsg)
@@ -64,6 +71,8 @@ int WINAPI wWinMain(HINSTANCE hInst, HINSTANCE, LPWSTR pszCmd, int)
     GetEnvironmentVariableW(L"WB_STANDIN_LOG", g_szLog, MAX_PATH);
     wchar_t szIgnore[8] = {};
     g_bIgnoreQuit = GetEnvironmentVariableW(L"WB_STANDIN_IGNORE_QUIT", szIgnore, 8) && szIgnore[0] == L'1';
+    wchar_t szHang[8] = {};
+    g_bHang = GetEnvironmentVariableW(L"WB_STANDIN_HANG", szHang, 8) && szHang[0] == L'1';
     unsigned nHost = 0, nPid = 0;
     swscanf(pszCmd, L"-h %u -p %u -i %u", &nHost, &nPid, &g_nClientId);
     g_hHost = static_cast<HWND>(ULongToHandle(nHost));
