@@ -1,6 +1,7 @@
 #include "setting/IniFile.h"
 
 #include <windows.h>
+#include <cstdio>
 #include <vector>
 
 #include "LegacyIni.h"
