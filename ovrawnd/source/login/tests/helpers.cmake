@@ -39,3 +39,17 @@ if(TARGET ovrawnd_login_tests AND TARGET zqvsim)
     add_dependencies(ovrawnd_login_tests conf_peer)
   endif()
 endif()
+
+# A user whose stored server is wrong sets it in the server settings before
+# login: the client in a fresh prefix, driven like the new user's run.
+if(TARGET ovrawnd_login_tests AND TEST ovrawnd_login_tests)
+  add_executable(ovrawnd_serverconfig_driver ${CMAKE_CURRENT_SOURCE_DIR}/login/tests/serverconfig/ServerConfigDriver.cpp)
+  set_target_properties(ovrawnd_serverconfig_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
+  target_link_libraries(ovrawnd_serverconfig_driver PRIVATE ${ovrawnd_links} GTest::gtest_main)
+  target_include_directories(ovrawnd_serverconfig_driver PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  velmora_test_runs_program(ovrawnd_serverconfig_driver)
+  add_test(NAME ovrawnd_serverconfig_tests
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/login/tests/serverconfig/serverconfig-run ${CMAKE_BINARY_DIR}
+                   $<TARGET_FILE:ovrawnd_serverconfig_driver>)
+  set_tests_properties(ovrawnd_serverconfig_tests PROPERTIES TIMEOUT 600 RESOURCE_LOCK "DetectAir;VelmoraDesktop")
+endif()
