@@ -45,7 +45,7 @@ CClearFolderDlg::CClearFolderDlg(const std::vector<std::wstring>& vecFolders)
 {
 }
 
-LPCWSTR CClearFolderDlg::GetWindowClassName() const { return L"CMirvoClearFolder"; }
+LPCWSTR CClearFolderDlg::GetWindowClassName() const { return L"MirvoClearFolder"; }
 
 HWND CClearFolderDlg::Open()
 {

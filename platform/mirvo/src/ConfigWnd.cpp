@@ -158,7 +158,7 @@ CConfigWnd::CConfigWnd(IConfigHost* pHost)
 {
 }
 
-LPCWSTR CConfigWnd::GetWindowClassName() const { return L"CMirvoConfig"; }
+LPCWSTR CConfigWnd::GetWindowClassName() const { return L"MirvoConfig"; }
 
 HWND CConfigWnd::Open(int nPage)
 {

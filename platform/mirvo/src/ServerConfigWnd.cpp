@@ -35,7 +35,7 @@ CServerConfigWnd::CServerConfigWnd()
 {
 }
 
-LPCWSTR CServerConfigWnd::GetWindowClassName() const { return L"CMirvoServerConfig"; }
+LPCWSTR CServerConfigWnd::GetWindowClassName() const { return L"MirvoServerConfig"; }
 
 HWND CServerConfigWnd::Open()
 {

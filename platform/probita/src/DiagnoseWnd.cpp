@@ -67,7 +67,7 @@ CDiagnoseWnd::CDiagnoseWnd(IDiagnoseHost* pHost)
 {
 }
 
-LPCWSTR CDiagnoseWnd::GetWindowClassName() const { return L"CProbitaDiagnose"; }
+LPCWSTR CDiagnoseWnd::GetWindowClassName() const { return L"ProbitaDiagnose"; }
 
 HWND CDiagnoseWnd::Open(int nPage)
 {

@@ -47,7 +47,7 @@ LUMORA_END_MESSAGE_MAP()
 
 CStatisticWnd::CStatisticWnd() : CAppWindow(kStatisticSkin, 255, true), m_nRefreshes(0), m_bLive(false) {}
 
-LPCWSTR CStatisticWnd::GetWindowClassName() const { return L"CTalluxStatistic"; }
+LPCWSTR CStatisticWnd::GetWindowClassName() const { return L"TalluxStatistic"; }
 
 HWND CStatisticWnd::Open(HWND hOwner, bool bLive)
 {

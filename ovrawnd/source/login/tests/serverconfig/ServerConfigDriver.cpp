@@ -21,12 +21,26 @@ const wchar_t kWrongServer[] = L"127.0.50.99";
 const wchar_t kDemoServer[] = L"127.0.50.10";
 
 // The title bar's menu button: 28 wide, left of the minimise and close
-// buttons (28 each) and the bar's right inset of 3; 4 below its top.
-POINT MenuButton(HWND hMain)
+// buttons (28 each) and the bar's right inset of 3; 4 below its top. After
+// login the switch and maximise buttons stand beside them too.
+POINT MenuButton(HWND hMain, bool bLoggedIn)
 {
     RECT rc = {};
     GetClientRect(hMain, &rc);
-    return POINT{rc.right - 3 - 28 - 28 - 14, 4 + 14};
+    return POINT{rc.right - 3 - 28 * (bLoggedIn ? 4 : 2) - 14, 4 + 14};
+}
+
+// The title menu opened and its first item, "Settings", clicked: 30 high
+// below the menu's inset of 4.
+bool ClickSettingsItem(DWORD dwPid, HWND hMain, bool bLoggedIn)
+{
+    const POINT pt = MenuButton(hMain, bLoggedIn);
+    LD::ClickAt(hMain, pt.x, pt.y, 300);
+    HWND hMenu = LD::WaitWindow(dwPid, 0, L"CMenuWnd", 5000);
+    if (!hMenu)
+        return false;
+    LD::ClickAt(hMenu, 60, 4 + 15, 300);
+    return true;
 }
 
 // Points of the server-settings window, from its layout: the address box
@@ -70,13 +84,8 @@ TEST(ServerConfigE2E, TheUserSetsTheServerFromTheLoginMenuAndLogsIn)
     ASSERT_NE(nullptr, hMain);
     Sleep(500);
 
-    const POINT ptMenu = MenuButton(hMain);
-    LD::ClickAt(hMain, ptMenu.x, ptMenu.y, 300);
-    HWND hMenu = LD::WaitWindow(dwPid, 0, L"CMenuWnd", 5000);
-    ASSERT_NE(nullptr, hMenu) << "the title menu did not open;" << LD::ShownWindows(dwPid);
-    // "Settings" is the first item: 30 high below the menu's inset of 4.
-    LD::ClickAt(hMenu, 60, 4 + 15, 300);
-    HWND hServer = LD::WaitWindow(dwPid, 0, L"CMirvoServerConfig", 5000);
+    ASSERT_TRUE(ClickSettingsItem(dwPid, hMain, false)) << "the title menu did not open;" << LD::ShownWindows(dwPid);
+    HWND hServer = LD::WaitWindow(dwPid, 0, L"MirvoServerConfig", 5000);
     ASSERT_NE(nullptr, hServer) << "no server settings;" << LD::ShownWindows(dwPid);
     wchar_t szTitle[64] = {};
     GetWindowTextW(hServer, szTitle, 64);
@@ -102,4 +111,10 @@ TEST(ServerConfigE2E, TheUserSetsTheServerFromTheLoginMenuAndLogsIn)
             Sleep(50);
     }
     ASSERT_TRUE(bIn) << "demo1 did not log in on the server typed;" << LD::ShownWindows(dwPid);
+
+    // Logged in, the same menu item opens the settings, no more the server settings.
+    Sleep(1500);
+    ASSERT_TRUE(ClickSettingsItem(dwPid, hMain, true)) << "the title menu did not open;" << LD::ShownWindows(dwPid);
+    EXPECT_NE(nullptr, LD::WaitWindow(dwPid, 0, L"MirvoConfig", 5000)) << "no settings;" << LD::ShownWindows(dwPid);
+    EXPECT_EQ(nullptr, LD::WaitWindow(dwPid, 0, L"MirvoServerConfig", 200)) << "the server settings after login";
 }
