@@ -1,6 +1,8 @@
 #include "ConfigWnd.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "ComboUI.h"
 #include "ContactRecords.h"
@@ -212,9 +214,14 @@ void CConfigWnd::LoadSettings()
         SetCheck(c.pszCheck, t.*c.pbFlag);
     for (const auto& f : kFolders)
         SetTextOf(f.pszEdit, t.*f.pstrPath);
+    // A language never stored is the one the program runs in.
+    std::wstring strLanguage = t.strLanguage;
+    ITranslator* pTranslator = GetLanPtr();
+    if (std::find(std::begin(g_apszLanguages), std::end(g_apszLanguages), strLanguage) == std::end(g_apszLanguages))
+        strLanguage = pTranslator && pTranslator->GetLanguage() ? pTranslator->GetLanguage() : L"chinese";
     if (CComboUI* pLang = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(L"ComboLanguage")))
         for (int i = 0; i < 3; ++i)
-            if (t.strLanguage == g_apszLanguages[i])
+            if (strLanguage == g_apszLanguages[i])
                 pLang->SelectItem(i);
     LoadAccount();
     LoadDevices();
@@ -234,6 +241,21 @@ void CConfigWnd::ShowPage(int nPage)
     m_bFilling = false;
     if (m_pPages)
         m_pPages->SelectItem(nIndex);
+    if (m_nPage == CFG_PAGE_DEVICES)
+        RequestDeviceLists();
+}
+
+void CConfigWnd::RequestDeviceLists()
+{
+    // The lists come later; the main program then reloads pages 12 and 13.
+    if (IMtcAudio* pAudio = GetAudioPtr())
+    {
+        pAudio->AudGetWaveInDevListCmd();
+        pAudio->AudGetWaveOutDevListCmd();
+    }
+    if (IMtcCam* pCam = GetCamPtr())
+        pCam->GetVidCapDevListCmd();
+    LoadDevices();
 }
 
 void CConfigWnd::ReloadPage(int nPage)

@@ -85,6 +85,7 @@ private:
     void LoadSettings();
     void LoadAccount();
     void LoadDevices();
+    void RequestDeviceLists();
     void ShowError(const wchar_t* pszKey);
     void SetCheck(const wchar_t* pszName, bool bOn);
     bool IsChecked(const wchar_t* pszName) const;

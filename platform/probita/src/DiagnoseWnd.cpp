@@ -106,6 +106,8 @@ LRESULT CDiagnoseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     if (uMsg == WM_TIMER && wParam == kLevelTimer)
     {
         UpdateLevels();
+        if (m_bPreviewAttached)
+            PlacePreview();
         return 0;
     }
     if (uMsg == WM_DESTROY)
@@ -130,6 +132,8 @@ void CDiagnoseWnd::ShowPage(int nPage)
         pPages->SelectItem(nPage - 1);
     if (nPage == DIAG_PAGE_NETWORK)
         LoadNetwork();
+    else
+        RequestDeviceList(nPage);
     AttachPreview(nPage == DIAG_PAGE_CAMERA);
 }
 
@@ -139,13 +143,7 @@ void CDiagnoseWnd::AttachPreview(bool bAttach)
         return;
     if (bAttach)
     {
-        CControlUI* pArea = m_PaintManager.FindControl(L"Preview");
-        // The layout places the area once the page is shown.
-        m_PaintManager.NeedUpdate();
-        RECT rc = pArea ? pArea->GetPos() : RECT{0, 0, 0, 0};
-        if (rc.right <= rc.left)
-            rc = RECT{174, 115, 574, 295};
-        ::MoveWindow(m_hPreview, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
+        PlacePreview();
         ::ShowWindow(m_hPreview, SW_SHOW);
         if (m_pHost && !m_bPreviewAttached)
             m_pHost->RaiseCallBack(DIAG_CB_SET_LOCAL_VIDEO,
@@ -157,6 +155,34 @@ void CDiagnoseWnd::AttachPreview(bool bAttach)
     if (m_pHost && m_bPreviewAttached)
         m_pHost->RaiseCallBack(DIAG_CB_CLEAR_LOCAL_VIDEO, 0);
     m_bPreviewAttached = false;
+}
+
+void CDiagnoseWnd::RequestDeviceList(int nKind)
+{
+    // The list comes later; the main program then reloads it here.
+    IMtcAudio* pAudio = GetAudioPtr();
+    IMtcCam* pCam = GetCamPtr();
+    if (nKind == DIAG_PAGE_MIC && pAudio)
+        pAudio->AudGetWaveInDevListCmd();
+    else if (nKind == DIAG_PAGE_SPEAKER && pAudio)
+        pAudio->AudGetWaveOutDevListCmd();
+    else if (nKind == DIAG_PAGE_CAMERA && pCam)
+        pCam->GetVidCapDevListCmd();
+    ReloadDevices(nKind);
+}
+
+void CDiagnoseWnd::PlacePreview()
+{
+    CControlUI* pArea = m_PaintManager.FindControl(L"Preview");
+    RECT rc = pArea ? pArea->GetPos() : RECT{0, 0, 0, 0};
+    // Before the page's first layout the area has no place yet: the layout's own.
+    if (rc.right <= rc.left || rc.bottom <= rc.top)
+        rc = RECT{174, 141, 576, 321};
+    RECT rcNow = {};
+    ::GetWindowRect(m_hPreview, &rcNow);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rcNow), 2);
+    if (!EqualRect(&rc, &rcNow))
+        ::MoveWindow(m_hPreview, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
 }
 
 void CDiagnoseWnd::ReloadDevices(int nKind)

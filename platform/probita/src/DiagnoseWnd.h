@@ -66,9 +66,11 @@ private:
 
     void ShowPage(int nPage);
     void LoadNetwork();
+    void RequestDeviceList(int nKind);
     void UpdateLevels();
     void StopTests();
     void AttachPreview(bool bAttach);
+    void PlacePreview();
     void SetTextOf(const wchar_t* pszName, const std::wstring& strText);
 
     IDiagnoseHost* m_pHost;
