@@ -16,6 +16,7 @@
 #include "ToolTexts.h"
 #include "OptionUI.h"
 #include "TabLayoutUI.h"
+#include "ToolDevices.h"
 #include "VerAde.h"
 #include "ZqvMtRest.h"
 
@@ -73,18 +74,6 @@ const struct
 const wchar_t* const kLanguageKeys[3] = {L"STRING_CFG_LANG_CHINESE", L"STRING_CFG_LANG_ENGLISH",
                                          L"STRING_CFG_LANG_JAPANESE"};
 
-std::wstring FromUtf8(const char* psz, size_t nMax)
-{
-    const size_t nLen = strnlen(psz, nMax);
-    if (!nLen)
-        return std::wstring();
-    const int n = MultiByteToWideChar(CP_UTF8, 0, psz, static_cast<int>(nLen), nullptr, 0);
-    std::wstring s(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_UTF8, 0, psz, static_cast<int>(nLen), &s[0], n);
-    return s;
-}
-
 std::string ToUtf8(const std::wstring& s)
 {
     if (s.empty())
@@ -94,23 +83,6 @@ std::string ToUtf8(const std::wstring& s)
     if (n > 0)
         WideCharToMultiByte(CP_UTF8, 0, s.c_str(), static_cast<int>(s.size()), &out[0], n, nullptr, nullptr);
     return out;
-}
-
-void FillCombo(CComboUI* pCombo, const TMtDevList* pList, int nCurrent)
-{
-    if (!pCombo)
-        return;
-    pCombo->RemoveAll();
-    const int nCount = pList ? (pList->byCnt < ZQVMT_MAX_DEV ? pList->byCnt : ZQVMT_MAX_DEV) : 0;
-    for (int i = 0; i < nCount; ++i)
-    {
-        CListLabelElementUI* pItem = new CListLabelElementUI;
-        pItem->SetText(FromUtf8(pList->atDev[i].achDevName, sizeof pList->atDev[i].achDevName).c_str());
-        pItem->SetFixedHeight(26);
-        pCombo->Add(pItem);
-    }
-    if (nCurrent >= 0 && nCurrent < nCount)
-        pCombo->SelectItem(nCurrent);
 }
 
 HKEY OpenRunKey()
@@ -297,7 +269,7 @@ void CConfigWnd::LoadAccount()
         {L"TextDomain", p ? p->achUserDomainName : "", p ? sizeof p->achUserDomainName : 1},
     };
     for (const auto& f : fields)
-        SetTextOf(f.pszLabel, FromUtf8(f.psz, f.n));
+        SetTextOf(f.pszLabel, ToolFromUtf8(f.psz, f.n));
     SetTextOf(L"TextAccountNote", Tr(p ? L"STRING_CFG_ACCOUNT_NOTE" : L"STRING_CFG_ACCOUNT_NONE"));
 }
 
@@ -307,11 +279,11 @@ void CConfigWnd::LoadDevices()
     m_bFilling = true;
     IMtcAudio* pAudio = GetAudioPtr();
     IMtcCam* pCam = GetCamPtr();
-    FillCombo(dynamic_cast<CComboUI*>(m_PaintManager.FindControl(L"ComboMic")),
+    FillDeviceCombo(dynamic_cast<CComboUI*>(m_PaintManager.FindControl(L"ComboMic")),
               pAudio ? pAudio->GetWaveInDevList() : nullptr, pAudio ? pAudio->GetCurWaveInDevIndex() : -1);
-    FillCombo(dynamic_cast<CComboUI*>(m_PaintManager.FindControl(L"ComboSpeaker")),
+    FillDeviceCombo(dynamic_cast<CComboUI*>(m_PaintManager.FindControl(L"ComboSpeaker")),
               pAudio ? pAudio->GetWaveOutDevList() : nullptr, pAudio ? pAudio->GetCurWaveOutDevIndex() : -1);
-    FillCombo(dynamic_cast<CComboUI*>(m_PaintManager.FindControl(L"ComboCamera")),
+    FillDeviceCombo(dynamic_cast<CComboUI*>(m_PaintManager.FindControl(L"ComboCamera")),
               pCam ? pCam->GetVidCapDevList() : nullptr, pCam ? pCam->GetCurVidCapDevIndex() : -1);
     m_bFilling = bWasFilling;
 }

@@ -33,7 +33,7 @@ public:
     int nClearFolders = 0;
 };
 
-class ConfigWindow : public ::testing::Test
+class ConfigWindow : public CWindowTest<CConfigWnd>
 {
 protected:
     void SetUp() override
@@ -46,31 +46,9 @@ protected:
         ASSERT_TRUE(IsWindow(m_hWnd));
         PumpFor(20);
     }
-    void TearDown() override
-    {
-        if (IsWindow(m_hWnd))
-            DestroyWindow(m_hWnd);
-        PumpFor(20);
-    }
-    CControlUI* Find(const wchar_t* pszName) { return m_pWnd->GetPaintManagerPtr()->FindControl(pszName); }
-    void Click(const wchar_t* pszName)
-    {
-        CControlUI* p = Find(pszName);
-        ASSERT_NE(nullptr, p);
-        m_pWnd->GetPaintManagerPtr()->SendNotify(p, L"click");
-        PumpFor(10);
-    }
-    void Tick(const wchar_t* pszName, bool bOn)
-    {
-        COptionUI* p = dynamic_cast<COptionUI*>(Find(pszName));
-        ASSERT_NE(nullptr, p);
-        p->Selected(bOn);
-    }
 
     CLoginIniScope m_ini;
     CRecordingHost m_host;
-    CConfigWnd* m_pWnd = nullptr;
-    HWND m_hWnd = nullptr;
 };
 
 TEST_F(ConfigWindow, OpensOnThePageAskedAndAnswersForItOnly)

@@ -96,7 +96,7 @@ TEST(ServerSettingsChecks, TheWholeSetChecksOnlyWhatIsInUse)
 }
 
 // The window over a login.ini of the test's: two servers, the first wrong.
-class ServerConfigWindow : public ::testing::Test
+class ServerConfigWindow : public CWindowTest<CServerConfigWnd>
 {
 protected:
     void SetUp() override
@@ -118,33 +118,12 @@ protected:
         ASSERT_TRUE(IsWindow(m_hWnd));
         PumpFor(20);
     }
-    void TearDown() override
-    {
-        if (IsWindow(m_hWnd))
-            DestroyWindow(m_hWnd);
-        PumpFor(20);
-    }
-    CControlUI* Find(const wchar_t* pszName) { return m_pWnd->GetPaintManagerPtr()->FindControl(pszName); }
     CListUI* List() { return dynamic_cast<CListUI*>(Find(L"ServerList")); }
-    void Click(const wchar_t* pszName)
-    {
-        CControlUI* p = Find(pszName);
-        ASSERT_NE(nullptr, p) << "no control";
-        m_pWnd->GetPaintManagerPtr()->SendNotify(p, L"click");
-        PumpFor(10);
-    }
     void Type(const wchar_t* pszName, const wchar_t* pszText)
     {
         CControlUI* p = Find(pszName);
         ASSERT_NE(nullptr, p);
         p->SetText(pszText);
-    }
-    void Tick(const wchar_t* pszName, bool bOn)
-    {
-        COptionUI* p = dynamic_cast<COptionUI*>(Find(pszName));
-        ASSERT_NE(nullptr, p);
-        p->Selected(bOn);
-        PumpFor(10);
     }
     std::vector<std::wstring> Listed()
     {
@@ -156,8 +135,6 @@ protected:
     bool Unchanged() { return ReadFileBytes(LoginIni()) == m_strBefore; }
 
     CLoginIniScope m_ini;
-    CServerConfigWnd* m_pWnd = nullptr;
-    HWND m_hWnd = nullptr;
     std::string m_strBefore;
 };
 

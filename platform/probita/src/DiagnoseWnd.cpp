@@ -10,6 +10,7 @@
 #include "ListLabelElementUI.h"
 #include "OptionUI.h"
 #include "TabLayoutUI.h"
+#include "ToolDevices.h"
 #include "ToolTexts.h"
 #include "VerAde.h"
 
@@ -23,16 +24,6 @@ const UINT_PTR kLevelTimer = 1;
 const wchar_t* const kOptions[] = {L"OptMic", L"OptCamera", L"OptSpeaker", L"OptNetwork"};
 const wchar_t* const kCombos[] = {L"ComboMic", L"ComboCamera", L"ComboSpeaker"};
 const wchar_t* const kStates[] = {L"TextMicState", L"TextCameraState", L"TextSpeakerState"};
-
-std::wstring FromUtf8(const char* psz, size_t nMax)
-{
-    const size_t nLen = strnlen(psz, nMax);
-    const int n = nLen ? MultiByteToWideChar(CP_UTF8, 0, psz, static_cast<int>(nLen), nullptr, 0) : 0;
-    std::wstring s(static_cast<size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_UTF8, 0, psz, static_cast<int>(nLen), &s[0], n);
-    return s;
-}
 
 std::wstring CheckText(const TDevCheckResult& r)
 {
@@ -217,17 +208,7 @@ void CDiagnoseWnd::ReloadDevices(int nKind)
     if (!pCombo)
         return;
     m_bFilling = true;
-    pCombo->RemoveAll();
-    const int nCount = pList ? (pList->byCnt < ZQVMT_MAX_DEV ? pList->byCnt : ZQVMT_MAX_DEV) : 0;
-    for (int i = 0; i < nCount; ++i)
-    {
-        CListLabelElementUI* pItem = new CListLabelElementUI;
-        pItem->SetText(FromUtf8(pList->atDev[i].achDevName, sizeof pList->atDev[i].achDevName).c_str());
-        pItem->SetFixedHeight(26);
-        pCombo->Add(pItem);
-    }
-    if (nCurrent >= 0 && nCurrent < nCount)
-        pCombo->SelectItem(nCurrent);
+    const int nCount = FillDeviceCombo(pCombo, pList, nCurrent);
     m_bFilling = false;
     SetTextOf(kStates[nKind - 1], nCount == 0 ? Tr(L"STRING_DIAG_NO_DEVICE") : CheckText(tCheck));
 }

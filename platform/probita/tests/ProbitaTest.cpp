@@ -81,7 +81,7 @@ public:
     std::vector<std::pair<int, int>> vecCalls;
 };
 
-class DiagnoseWindow : public ::testing::Test
+class DiagnoseWindow : public MirvoTest::CWindowTest<CDiagnoseWnd>
 {
 protected:
     void SetUp() override
@@ -91,17 +91,8 @@ protected:
         ASSERT_TRUE(IsWindow(m_hWnd));
         MirvoTest::PumpFor(20);
     }
-    void TearDown() override
-    {
-        if (IsWindow(m_hWnd))
-            DestroyWindow(m_hWnd);
-        MirvoTest::PumpFor(20);
-    }
-    LumoraCore::CControlUI* Find(const wchar_t* psz) { return m_pWnd->GetPaintManagerPtr()->FindControl(psz); }
 
     CRecordingHost m_host;
-    CDiagnoseWnd* m_pWnd = nullptr;
-    HWND m_hWnd = nullptr;
 };
 
 TEST_F(DiagnoseWindow, TheCameraPageHandsItsPictureWindowOverAndTakesItBack)
