@@ -1,5 +1,6 @@
 #include "mainframe/MtcSeam.h"
 
+#include "IMtcChat.h"
 #include "IMtcConf.h"
 #include "IMtcConfig.h"
 #include "IMtcContact.h"
@@ -51,6 +52,12 @@ bool IMtcSeam::IsAutoVerChecking()
 {
     IMtcSus* pSus = GetSusPtr();
     return pSus && pSus->IsAutoVerChecking();
+}
+
+bool IMtcSeam::IsSwitchtoMainUISuccess()
+{
+    IMtcChat* pChat = GetChatPtr();
+    return pChat && pChat->IsSwitchtoMainUISuccess() != 0;
 }
 
 bool IMtcSeam::IsVerChecking()

@@ -159,7 +159,9 @@ public:
     // The network management's device report.
     virtual void ReportDevicePerformance(const TZqvDevicePerformance* ptPerf);
     // Chat module.
-    virtual bool IsSwitchtoMainUISuccess() { return false; }
+    // True once the main panel replaced the login: the settings menu then
+    // opens the settings, not the server settings.
+    virtual bool IsSwitchtoMainUISuccess();
     virtual bool GetServerTimeCmd() { return false; }
     // Audio and camera modules.
     virtual bool IsMicMute();

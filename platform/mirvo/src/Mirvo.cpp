@@ -1,69 +1,153 @@
 // mirvo.dll: the settings window and the server-settings window. Callers
-// reach the exports by ordinal (mirvo.def). The library keeps what it is
-// given, so that its pages can act on it and a caller can read it back.
-#include "ToolWindow.h"
+// reach the exports by ordinal (mirvo.def). Both windows free themselves when
+// destroyed: the library keeps only their handles.
+#include <new>
+
+#include "ClearFolderDlg.h"
+#include "ConfigWnd.h"
+#include "ServerConfigWnd.h"
 
 namespace {
 typedef void (*PFN_CONFIG_CALLBACK)(int nType, int* pnValue);
 
-CToolWindow g_serverConfig(L"MirvoServerConfig");
-CToolWindow g_config(L"MirvoConfig");
+HWND g_hServerConfig = nullptr;
+HWND g_hConfig = nullptr;
+HWND g_hClearFolder = nullptr;
+CConfigWnd* g_pConfig = nullptr;
 PFN_CONFIG_CALLBACK g_pfnCallback = nullptr;
 HWND g_hOvraWnd = nullptr;
 int g_bSatellite = 0;
-// The page the settings window shows; 0 while none was opened by number.
-int g_nShownPage = 0;
 int g_nLastUpdatedPage = 0;
 int g_nUpdateCount = 0;
 int g_nClearFolderShown = 0;
 
-HWND ConfigWnd() { return g_config.Get(); }
+HWND Alive(HWND hWnd) { return hWnd && IsWindow(hWnd) ? hWnd : nullptr; }
+
+// The settings window's object while its window stands.
+CConfigWnd* Config() { return Alive(g_hConfig) ? g_pConfig : nullptr; }
+
+void BringToTop(HWND hWnd)
+{
+    if (Alive(hWnd))
+    {
+        SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+        SetForegroundWindow(hWnd);
+    }
+}
+
+class CConfigHost : public IConfigHost
+{
+public:
+    void RaiseCallBack(int nType, int nValue) override
+    {
+        if (g_pfnCallback)
+            g_pfnCallback(nType, &nValue);
+    }
+    void ShowClearFolders() override;
+};
+CConfigHost g_host;
+
+HWND OpenConfig(int nPage)
+{
+    if (CConfigWnd* p = Config())
+    {
+        p->SetSatellite(g_bSatellite != 0);
+        return p->Open(nPage);
+    }
+    CConfigWnd* p = new (std::nothrow) CConfigWnd(&g_host);
+    if (!p)
+        return nullptr;
+    p->SetSatellite(g_bSatellite != 0);
+    g_hConfig = p->Open(nPage);
+    if (!g_hConfig)
+    {
+        delete p;
+        return nullptr;
+    }
+    g_pConfig = p;
+    return g_hConfig;
+}
 }  // namespace
 
 extern "C" {
-void SetConfigCallBackFunc(PFN_CONFIG_CALLBACK pfn) { g_pfnCallback = pfn; }
-HWND ShowServerConfig() { return g_serverConfig.Show(nullptr); }
-void DestroyServerConfig() { g_serverConfig.Destroy(); }
-HWND ShowConfig()
-{
-    g_nShownPage = 1;
-    return g_config.Show(nullptr);
+void ShowClearFolderDlg();
 }
-void HideConfig() { g_config.Hide(); }
+
+void CConfigHost::ShowClearFolders() { ShowClearFolderDlg(); }
+
+extern "C" {
+void SetConfigCallBackFunc(PFN_CONFIG_CALLBACK pfn) { g_pfnCallback = pfn; }
+HWND ShowServerConfig()
+{
+    if (HWND hWnd = Alive(g_hServerConfig))
+    {
+        ShowWindow(hWnd, SW_SHOW);
+        SetForegroundWindow(hWnd);
+        return hWnd;
+    }
+    CServerConfigWnd* pWnd = new (std::nothrow) CServerConfigWnd;
+    g_hServerConfig = pWnd ? pWnd->Open() : nullptr;
+    if (pWnd && !g_hServerConfig)
+        delete pWnd;
+    return g_hServerConfig;
+}
+void DestroyServerConfig()
+{
+    if (HWND hWnd = Alive(g_hServerConfig))
+        DestroyWindow(hWnd);
+    g_hServerConfig = nullptr;
+}
+HWND ShowConfig() { return OpenConfig(0); }
+void HideConfig()
+{
+    if (HWND hWnd = Alive(g_hConfig))
+        ShowWindow(hWnd, SW_HIDE);
+}
 void DestroyConfig()
 {
-    g_config.Destroy();
-    g_nShownPage = 0;
+    if (HWND hWnd = Alive(g_hClearFolder))
+        DestroyWindow(hWnd);
+    g_hClearFolder = nullptr;
+    if (HWND hWnd = Alive(g_hConfig))
+        DestroyWindow(hWnd);
+    g_hConfig = nullptr;
+    g_pConfig = nullptr;
 }
-HWND OpenConfigPage(int nPage)
-{
-    g_nShownPage = nPage;
-    return g_config.Show(nullptr);
-}
+HWND OpenConfigPage(int nPage) { return OpenConfig(nPage); }
 void UpdateConfigPage(int nPage)
 {
     g_nLastUpdatedPage = nPage;
     ++g_nUpdateCount;
+    if (CConfigWnd* p = Config())
+        p->ReloadPage(nPage);
 }
-void BringConfigToTop()
-{
-    if (HWND hWnd = ConfigWnd())
-        SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-}
+void BringConfigToTop() { BringToTop(g_hConfig); }
 void SetOvraHWnd(HWND hWnd) { g_hOvraWnd = hWnd; }
-void ShowClearFolderDlg() { ++g_nClearFolderShown; }
-void SetMTType(int bSatellite) { g_bSatellite = bSatellite ? 1 : 0; }
-// True while the settings window stands, is visible and shows that page.
+void ShowClearFolderDlg()
+{
+    ++g_nClearFolderShown;
+    if (HWND hWnd = Alive(g_hClearFolder))
+    {
+        BringToTop(hWnd);
+        return;
+    }
+    CClearFolderDlg* p = new (std::nothrow) CClearFolderDlg;
+    g_hClearFolder = p ? p->Open() : nullptr;
+    if (p && !g_hClearFolder)
+        delete p;
+}
+void SetMTType(int bSatellite)
+{
+    g_bSatellite = bSatellite ? 1 : 0;
+    if (CConfigWnd* p = Config())
+        p->SetSatellite(g_bSatellite != 0);
+}
 int IsConfigPageShow(int nPage)
 {
-    HWND hWnd = ConfigWnd();
-    return hWnd && IsWindowVisible(hWnd) && g_nShownPage == nPage ? 1 : 0;
+    CConfigWnd* p = Config();
+    return p && p->IsPageShown(nPage) ? 1 : 0;
 }
-void BringServConfigToTop()
-{
-    if (HWND hWnd = g_serverConfig.Get())
-        SetWindowPos(hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-}
+void BringServConfigToTop() { BringToTop(g_hServerConfig); }
 
 // For tests: what the library was given, and a page action raising the callback.
 HWND MirvoTest_GetOvraHWnd() { return g_hOvraWnd; }
@@ -71,6 +155,7 @@ int MirvoTest_GetMTType() { return g_bSatellite; }
 int MirvoTest_GetLastUpdatedPage() { return g_nLastUpdatedPage; }
 int MirvoTest_GetUpdateCount() { return g_nUpdateCount; }
 int MirvoTest_GetClearFolderShown() { return g_nClearFolderShown; }
+HWND MirvoTest_GetClearFolderWnd() { return Alive(g_hClearFolder); }
 int MirvoTest_RaiseCallBack(int nType, int nValue)
 {
     if (!g_pfnCallback)
@@ -79,5 +164,9 @@ int MirvoTest_RaiseCallBack(int nType, int nValue)
     return 1;
 }
 // The update logic's reset changed what the settings window shows.
-void UpdateConfigState() { g_config.Refresh(); }
+void UpdateConfigState()
+{
+    if (HWND hWnd = Alive(g_hConfig))
+        InvalidateRect(hWnd, nullptr, TRUE);
+}
 }

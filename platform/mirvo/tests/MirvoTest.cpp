@@ -100,13 +100,15 @@ TEST_F(MirvoTest, KeepsWhatItIsGivenAndAnswersThePageItShows)
     HWND hPage = Proc<PFN_PAGE>(8)(16);
     ASSERT_TRUE(IsWindow(hPage));
     EXPECT_EQ(1, pfnIsShown(16));
-    EXPECT_EQ(0, pfnIsShown(12));
+    EXPECT_EQ(1, pfnIsShown(12)) << "the devices page shows the audio devices";
+    EXPECT_EQ(0, pfnIsShown(1));
     Proc<PFN_VOID>(6)();
     EXPECT_EQ(0, pfnIsShown(16)) << "a hidden window shows no page";
-    Proc<PFN_PAGE>(8)(12);
-    EXPECT_EQ(1, pfnIsShown(12));
-    Proc<PFN_VOID>(7)();
+    EXPECT_EQ(hPage, Proc<PFN_PAGE>(8)(1)) << "one settings window";
+    EXPECT_EQ(1, pfnIsShown(1));
     EXPECT_EQ(0, pfnIsShown(12));
+    Proc<PFN_VOID>(7)();
+    EXPECT_EQ(0, pfnIsShown(1));
 
     Proc<PFN_VOID_INT>(10)(13);
     EXPECT_EQ(13, Proc<PFN_GET>(42)());

@@ -63,3 +63,86 @@ TEST(Probita, OpensByPageAndRecordsTheDeviceListsReloaded)
 }
 
 }  // namespace
+
+#include <utility>
+#include <vector>
+
+#include "ComboUI.h"
+#include "DiagnoseWnd.h"
+#include "MirvoTestSupport.h"
+#include "OptionUI.h"
+
+namespace {
+
+class CRecordingHost : public IDiagnoseHost
+{
+public:
+    void RaiseCallBack(int nCode, int nValue) override { vecCalls.push_back({nCode, nValue}); }
+    std::vector<std::pair<int, int>> vecCalls;
+};
+
+class DiagnoseWindow : public MirvoTest::CWindowTest<CDiagnoseWnd>
+{
+protected:
+    void SetUp() override
+    {
+        m_pWnd = new CDiagnoseWnd(&m_host);
+        m_hWnd = m_pWnd->Open(DIAG_PAGE_MIC);
+        ASSERT_TRUE(IsWindow(m_hWnd));
+        MirvoTest::PumpFor(20);
+    }
+
+    CRecordingHost m_host;
+};
+
+TEST_F(DiagnoseWindow, TheCameraPageHandsItsPictureWindowOverAndTakesItBack)
+{
+    EXPECT_TRUE(m_host.vecCalls.empty()) << "the microphone page needs no picture";
+    m_pWnd->Open(DIAG_PAGE_CAMERA);
+    ASSERT_EQ(1u, m_host.vecCalls.size());
+    EXPECT_EQ(DIAG_CB_SET_LOCAL_VIDEO, m_host.vecCalls[0].first);
+    HWND hPreview = reinterpret_cast<HWND>(static_cast<INT_PTR>(m_host.vecCalls[0].second));
+    EXPECT_EQ(m_pWnd->PreviewWnd(), hPreview);
+    EXPECT_TRUE(IsWindowVisible(hPreview));
+    EXPECT_EQ(m_hWnd, GetParent(hPreview));
+    m_pWnd->Open(DIAG_PAGE_CAMERA);
+    EXPECT_EQ(1u, m_host.vecCalls.size()) << "handed over once while it is shown";
+    // The user goes to the network page: the picture is given back.
+    auto* pOpt = dynamic_cast<LumoraCore::COptionUI*>(Find(L"OptNetwork"));
+    ASSERT_NE(nullptr, pOpt);
+    pOpt->Selected(true);
+    MirvoTest::PumpFor(10);
+    EXPECT_EQ(DIAG_PAGE_NETWORK, m_pWnd->ShownPage());
+    ASSERT_EQ(2u, m_host.vecCalls.size());
+    EXPECT_EQ(DIAG_CB_CLEAR_LOCAL_VIDEO, m_host.vecCalls[1].first);
+    m_pWnd->Open(DIAG_PAGE_CAMERA);
+    m_pWnd->Hide();
+    ASSERT_EQ(4u, m_host.vecCalls.size());
+    EXPECT_EQ(DIAG_CB_CLEAR_LOCAL_VIDEO, m_host.vecCalls[3].first) << "hiding gives the picture back";
+}
+
+TEST_F(DiagnoseWindow, TheNetworkPageTellsTheStateBeforeLogin)
+{
+    MirvoTest::CLoginIniScope ini;
+    MirvoTest::WriteIni(L"Server", L"SerCount", L"1");
+    MirvoTest::WriteIni(L"Server", L"ServerAddr0", L"127.0.50.10");
+    m_pWnd->Open(DIAG_PAGE_NETWORK);
+    EXPECT_EQ(L"127.0.50.10", MirvoTest::Text(Find(L"ValueServer")));
+    for (const wchar_t* psz : {L"ValueLogin", L"ValueIm", L"ValuePlatform", L"ValueDcs"})
+        EXPECT_EQ(MirvoTest::English(L"STRING_DIAG_NET_DOWN"), MirvoTest::Text(Find(psz)));
+    for (int nPage : {DIAG_PAGE_MIC, DIAG_PAGE_SPEAKER, DIAG_PAGE_CAMERA})
+    {
+        auto* pCombo = dynamic_cast<LumoraCore::CComboUI*>(
+            Find(nPage == DIAG_PAGE_MIC ? L"ComboMic" : nPage == DIAG_PAGE_SPEAKER ? L"ComboSpeaker" : L"ComboCamera"));
+        ASSERT_NE(nullptr, pCombo);
+        const wchar_t* pszState = nPage == DIAG_PAGE_MIC       ? L"TextMicState"
+                                  : nPage == DIAG_PAGE_SPEAKER ? L"TextSpeakerState"
+                                                               : L"TextCameraState";
+        if (pCombo->GetCount() == 0)
+            EXPECT_EQ(MirvoTest::English(L"STRING_DIAG_NO_DEVICE"), MirvoTest::Text(Find(pszState))) << nPage;
+        else
+            EXPECT_GE(pCombo->GetCurSel(), 0) << "the device in use is chosen";
+    }
+}
+
+}  // namespace

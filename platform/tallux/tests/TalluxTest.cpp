@@ -78,3 +78,52 @@ TEST(Tallux, ResetAndNetworkRefreshAreCountedWithOrWithoutTheWindow)
 }
 
 }  // namespace
+
+#include <cstring>
+#include <vector>
+
+#include "MirvoTestSupport.h"
+#include "StatisticWnd.h"
+#include "ZqvMtMediaTypes.h"
+
+namespace {
+
+TEST(TalluxFigures, TheLossFiguresComeFromTheMonitorsRecord)
+{
+    EXPECT_FALSE(ReadStatistic(nullptr, ZQVMT_STAT_SIZE).bValid);
+    std::vector<uint8_t> record(ZQVMT_STAT_SIZE, 0);
+    EXPECT_FALSE(ReadStatistic(record.data(), record.size() - 1).bValid) << "a short record is none";
+    const uint32_t dwRecv = 7, dwSend = 3, dwSecond = 250;
+    memcpy(&record[ZQVMT_STAT_VIDEO_LOSS_RECV], &dwRecv, 4);
+    memcpy(&record[ZQVMT_STAT_VIDEO_LOSS_SEND1], &dwSend, 4);
+    memcpy(&record[ZQVMT_STAT_VIDEO_LOSS_SEND2], &dwSecond, 4);
+    const TStatisticFigures t = ReadStatistic(record.data(), record.size());
+    EXPECT_TRUE(t.bValid);
+    EXPECT_EQ(7u, t.dwLossRecv);
+    EXPECT_EQ(3u, t.dwLossSend);
+    EXPECT_EQ(250u, t.dwLossSecond);
+}
+
+TEST(TalluxWindow, ShowsNoFiguresOutsideACallAndClearsThemAtTheEnd)
+{
+    CStatisticWnd* pWnd = new CStatisticWnd;
+    HWND hWnd = pWnd->Open(nullptr, false);
+    ASSERT_TRUE(IsWindow(hWnd));
+    ShowWindow(hWnd, SW_SHOW);
+    LumoraCore::CPaintManagerUI* pm = pWnd->GetPaintManagerPtr();
+    EXPECT_FALSE(pWnd->Shown().bValid) << "the monitor's empty record is no figure";
+    EXPECT_EQ(L"-", MirvoTest::Text(pm->FindControl(L"ValueLossRecv")));
+    EXPECT_EQ(MirvoTest::English(L"STRING_STAT_NONE"), MirvoTest::Text(pm->FindControl(L"TextNote")));
+    pWnd->Refresh();
+    EXPECT_TRUE(pWnd->Shown().bValid) << "a report makes the figures live";
+    EXPECT_EQ(L"0 %", MirvoTest::Text(pm->FindControl(L"ValueLossRecv")));
+    EXPECT_EQ(L"", MirvoTest::Text(pm->FindControl(L"TextNote")));
+    pWnd->Reset();
+    EXPECT_FALSE(pWnd->Shown().bValid);
+    EXPECT_EQ(L"-", MirvoTest::Text(pm->FindControl(L"ValueLossSend")));
+    EXPECT_EQ(MirvoTest::English(L"STRING_STAT_TITLE"), MirvoTest::Text(pm->FindControl(L"title")));
+    DestroyWindow(hWnd);
+    MirvoTest::PumpFor(10);
+}
+
+}  // namespace

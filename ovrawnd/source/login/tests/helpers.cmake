@@ -17,19 +17,24 @@ if(TARGET ovrawnd_login_tests)
   velmora_test_runs_program(ovrawnd_login_tests)
 endif()
 
-# A new user's first run: the client in a fresh prefix of its own, started as
-# `make run` starts it, driven by a program that ctest does not run by itself.
+# The client in a fresh prefix of its own, started as `make run` starts it and
+# driven by a program that ctest does not run by itself: a new user's first
+# run, and a user whose stored server is wrong setting it before login.
+function(velmora_fresh_prefix_test test driver source script)
+  add_executable(${driver} ${CMAKE_CURRENT_SOURCE_DIR}/login/tests/${source})
+  set_target_properties(${driver} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
+  target_link_libraries(${driver} PRIVATE ${ovrawnd_links} GTest::gtest_main)
+  target_include_directories(${driver} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  velmora_test_runs_program(${driver})
+  add_test(NAME ${test}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/login/tests/${script} ${CMAKE_BINARY_DIR} $<TARGET_FILE:${driver}>)
+  set_tests_properties(${test} PROPERTIES TIMEOUT 600 RESOURCE_LOCK "DetectAir;VelmoraDesktop" ${ARGN})
+endfunction()
 if(TARGET ovrawnd_login_tests AND TEST ovrawnd_login_tests)
-  add_executable(ovrawnd_newuser_driver ${CMAKE_CURRENT_SOURCE_DIR}/login/tests/newuser/NewUserTest.cpp)
-  set_target_properties(ovrawnd_newuser_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
-  target_link_libraries(ovrawnd_newuser_driver PRIVATE ${ovrawnd_links} GTest::gtest_main)
-  target_include_directories(ovrawnd_newuser_driver PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  velmora_test_runs_program(ovrawnd_newuser_driver)
-  add_test(NAME ovrawnd_newuser_tests
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/login/tests/newuser/newuser-run ${CMAKE_BINARY_DIR}
-                   $<TARGET_FILE:ovrawnd_newuser_driver>)
-  set_tests_properties(ovrawnd_newuser_tests PROPERTIES TIMEOUT 600 LABELS codepage
-                       RESOURCE_LOCK "DetectAir;VelmoraDesktop")
+  velmora_fresh_prefix_test(ovrawnd_newuser_tests ovrawnd_newuser_driver newuser/NewUserTest.cpp newuser/newuser-run
+                            LABELS codepage)
+  velmora_fresh_prefix_test(ovrawnd_serverconfig_tests ovrawnd_serverconfig_driver
+                            serverconfig/ServerConfigDriver.cpp serverconfig/serverconfig-run)
 endif()
 
 # The conference test runs this test's conference server and a conference peer.

@@ -1,0 +1,147 @@
+#include "ClearFolderDlg.h"
+
+#include "FolderCleaner.h"
+#include "IMtcConfig.h"
+#include "ToolTexts.h"
+#include "OptionUI.h"
+#include "VerAde.h"
+
+using namespace LumoraCore;
+
+namespace {
+const UINT kClearFolderSkin = 2603;
+const DWORD kClearFolderStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+const int kRows = 4;
+const wchar_t* const kFolderKeys[kRows] = {L"STRING_CFG_RECV_PATH", L"STRING_CFG_RECORD_PATH",
+                                           L"STRING_CFG_SNAPSHOT_PATH", L"STRING_CLRDIR_PICTURES"};
+
+std::wstring RowName(const wchar_t* pszWord, int i) { return pszWord + std::to_wstring(i); }
+
+std::vector<std::wstring> ConfiguredFolders()
+{
+    std::vector<std::wstring> vec;
+    IMtcConfig* p = GetConfigPtr();
+    if (!p)
+        return vec;
+    for (const CUIString& s : {p->GetRecvPath(), p->GetRecordPath(), p->GetSnapShortPath(), p->GetPicPath()})
+    {
+        const wchar_t* psz = s;
+        vec.push_back(psz ? psz : L"");
+    }
+    return vec;
+}
+}  // namespace
+
+LUMORA_BEGIN_MESSAGE_MAP(CClearFolderDlg, CAppWindow)
+LUMORA_ON_NOTIFY(CClearFolderDlg, L"click", L"BtnClose", OnClose)
+LUMORA_ON_NOTIFY(CClearFolderDlg, L"click", L"BtnCancel", OnClose)
+LUMORA_ON_NOTIFY(CClearFolderDlg, L"click", L"BtnClear", OnClear)
+LUMORA_ON_NOTIFY(CClearFolderDlg, L"click", L"BtnYes", OnYes)
+LUMORA_ON_NOTIFY(CClearFolderDlg, L"click", L"BtnNo", OnNo)
+LUMORA_END_MESSAGE_MAP()
+
+CClearFolderDlg::CClearFolderDlg(const std::vector<std::wstring>& vecFolders)
+    : CAppWindow(kClearFolderSkin, 255, true), m_vecFolders(vecFolders), m_bAsking(false)
+{
+}
+
+LPCWSTR CClearFolderDlg::GetWindowClassName() const { return L"MirvoClearFolder"; }
+
+HWND CClearFolderDlg::Open()
+{
+    if (m_vecFolders.empty())
+        m_vecFolders = ConfiguredFolders();
+    if (!Create(nullptr, Tr(L"STRING_CLRDIR_TITLE").c_str(), kClearFolderStyle, WS_EX_WINDOWEDGE))
+        return nullptr;
+    CenterWindow();
+    ShowWindow(SW_SHOW);
+    return GetHWND();
+}
+
+void CClearFolderDlg::Init() { Refresh(); }
+
+void CClearFolderDlg::Refresh()
+{
+    for (int i = 0; i < kRows; ++i)
+    {
+        COptionUI* pCheck = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(RowName(L"CheckFolder", i).c_str()));
+        CControlUI* pLabel = m_PaintManager.FindControl(RowName(L"LabelFolder", i).c_str());
+        const bool bUsed = i < static_cast<int>(m_vecFolders.size()) && !m_vecFolders[static_cast<size_t>(i)].empty();
+        if (pCheck)
+            pCheck->SetVisible(bUsed);
+        if (pLabel)
+            pLabel->SetVisible(bUsed);
+        if (!bUsed || !pCheck)
+            continue;
+        const std::wstring& strFolder = m_vecFolders[static_cast<size_t>(i)];
+        const std::wstring strText = Tr(kFolderKeys[i]) + L"  (" +
+                                     SizeText(FolderSize(strFolder)) + L")";
+        pCheck->SetText(strText.c_str());
+        if (pLabel)
+            pLabel->SetText(strFolder.c_str());
+    }
+}
+
+void CClearFolderDlg::Ask(bool bAsking)
+{
+    m_bAsking = bAsking;
+    for (const wchar_t* psz : {L"BtnYes", L"BtnNo"})
+        if (CControlUI* p = m_PaintManager.FindControl(psz))
+            p->SetVisible(bAsking);
+    for (const wchar_t* psz : {L"BtnClear", L"BtnCancel"})
+        if (CControlUI* p = m_PaintManager.FindControl(psz))
+            p->SetVisible(!bAsking);
+}
+
+void CClearFolderDlg::SetState(const std::wstring& strText)
+{
+    if (CControlUI* p = m_PaintManager.FindControl(L"TextState"))
+        p->SetText(strText.c_str());
+}
+
+bool CClearFolderDlg::OnClear(TNotifyUI&)
+{
+    bool bAny = false;
+    for (int i = 0; i < kRows; ++i)
+        if (COptionUI* p = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(RowName(L"CheckFolder", i).c_str())))
+            bAny = bAny || (p->IsVisible() && p->IsSelected());
+    if (!bAny)
+    {
+        SetState(Tr(L"STRING_CLRDIR_NONE"));
+        return true;
+    }
+    SetState(Tr(L"STRING_CLRDIR_ASK"));
+    Ask(true);
+    return true;
+}
+
+bool CClearFolderDlg::OnYes(TNotifyUI&)
+{
+    int nKept = 0;
+    for (int i = 0; i < kRows && i < static_cast<int>(m_vecFolders.size()); ++i)
+    {
+        COptionUI* p = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(RowName(L"CheckFolder", i).c_str()));
+        if (p && p->IsVisible() && p->IsSelected())
+        {
+            nKept += ClearFolder(m_vecFolders[static_cast<size_t>(i)]);
+            p->Selected(false);
+        }
+    }
+    Ask(false);
+    Refresh();
+    SetState(Tr(nKept ? L"STRING_CLRDIR_DONE_KEPT" : L"STRING_CLRDIR_DONE"));
+    return true;
+}
+
+bool CClearFolderDlg::OnNo(TNotifyUI&)
+{
+    Ask(false);
+    SetState(std::wstring());
+    return true;
+}
+
+bool CClearFolderDlg::OnClose(TNotifyUI&)
+{
+    ::PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
+    return true;
+}

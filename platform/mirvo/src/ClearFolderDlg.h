@@ -1,0 +1,39 @@
+#pragma once
+// The dialog that clears the user's folders: received files, recordings,
+// snapshots and pictures, each with its size; what is ticked is cleared once
+// the user confirms.
+#include <string>
+#include <vector>
+
+#include "AppWindow.h"
+
+class CClearFolderDlg : public LumoraCore::CAppWindow
+{
+public:
+    // The folders offered; by default those the configuration names.
+    explicit CClearFolderDlg(const std::vector<std::wstring>& vecFolders = std::vector<std::wstring>());
+
+    HWND Open();
+
+    LUMORA_DECLARE_MESSAGE_MAP()
+
+    const std::vector<std::wstring>& Folders() const { return m_vecFolders; }
+    bool IsAsking() const { return m_bAsking; }
+
+protected:
+    LPCWSTR GetWindowClassName() const override;
+    void Init() override;
+
+private:
+    bool OnClose(LumoraCore::TNotifyUI& msg) override;
+    bool OnClear(LumoraCore::TNotifyUI& msg);
+    bool OnYes(LumoraCore::TNotifyUI& msg);
+    bool OnNo(LumoraCore::TNotifyUI& msg);
+
+    void Refresh();
+    void Ask(bool bAsking);
+    void SetState(const std::wstring& strText);
+
+    std::vector<std::wstring> m_vecFolders;
+    bool m_bAsking;
+};

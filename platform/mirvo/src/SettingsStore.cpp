@@ -1,0 +1,349 @@
+#include "SettingsStore.h"
+
+#include <shlobj.h>
+
+#include <cwctype>
+
+#include "IMtcConfig.h"
+
+namespace {
+
+bool IsAsciiDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsAsciiAlnum(wchar_t c) { return IsAsciiDigit(c) || (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+
+bool OnlyDigitsAndDots(const std::wstring& s)
+{
+    for (wchar_t c : s)
+        if (!IsAsciiDigit(c) && c != L'.')
+            return false;
+    return true;
+}
+
+// The four numbers of a dotted address; false when the text is not one.
+bool ParseIpv4(const std::wstring& s, unsigned anPart[4])
+{
+    int nPart = 0;
+    size_t i = 0;
+    while (nPart < 4)
+    {
+        size_t nDigits = 0;
+        unsigned nValue = 0;
+        while (i < s.size() && IsAsciiDigit(s[i]) && nDigits < 4)
+        {
+            nValue = nValue * 10 + static_cast<unsigned>(s[i] - L'0');
+            ++i;
+            ++nDigits;
+        }
+        if (nDigits == 0 || nDigits > 3 || nValue > 255)
+            return false;
+        anPart[nPart++] = nValue;
+        if (nPart < 4)
+        {
+            if (i >= s.size() || s[i] != L'.')
+                return false;
+            ++i;
+        }
+    }
+    return i == s.size();
+}
+
+std::wstring ToText(const CUIString& str)
+{
+    const wchar_t* p = str;
+    return p ? std::wstring(p) : std::wstring();
+}
+
+}  // namespace
+
+std::wstring TrimBlanks(const std::wstring& strText)
+{
+    const size_t nFirst = strText.find_first_not_of(L" \t");
+    if (nFirst == std::wstring::npos)
+        return std::wstring();
+    const size_t nLast = strText.find_last_not_of(L" \t");
+    return strText.substr(nFirst, nLast - nFirst + 1);
+}
+
+const wchar_t* CheckIpv4Address(const std::wstring& strText)
+{
+    if (strText.empty())
+        return L"STRING_SRVCFG_ERR_EMPTY";
+    unsigned an[4] = {};
+    if (!ParseIpv4(strText, an))
+        return L"STRING_SRVCFG_ERR_IPV4";
+    const bool bZero = !an[0] && !an[1] && !an[2] && !an[3];
+    const bool bBroadcast = an[0] == 255 && an[1] == 255 && an[2] == 255 && an[3] == 255;
+    return bZero || bBroadcast ? L"STRING_SRVCFG_ERR_IPV4" : nullptr;
+}
+
+const wchar_t* CheckServerAddress(const std::wstring& strText)
+{
+    if (strText.empty())
+        return L"STRING_SRVCFG_ERR_EMPTY";
+    if (strText.size() > SERVER_TEXT_MAX)
+        return L"STRING_SRVCFG_ERR_LONG";
+    // Digits and dots alone can only be an address: 300.1.1.1 is no host name.
+    if (OnlyDigitsAndDots(strText))
+        return CheckIpv4Address(strText);
+    size_t nLabel = 0;
+    wchar_t cPrev = L'.';
+    for (wchar_t c : strText)
+    {
+        if (c == L'.')
+        {
+            if (nLabel == 0 || cPrev == L'-')
+                return L"STRING_SRVCFG_ERR_HOST";
+            nLabel = 0;
+        }
+        else if (IsAsciiAlnum(c) || c == L'-')
+        {
+            if (c == L'-' && nLabel == 0)
+                return L"STRING_SRVCFG_ERR_HOST";
+            if (++nLabel > 63)
+                return L"STRING_SRVCFG_ERR_HOST";
+        }
+        else
+            return L"STRING_SRVCFG_ERR_HOST";
+        cPrev = c;
+    }
+    return nLabel == 0 || cPrev == L'-' ? L"STRING_SRVCFG_ERR_HOST" : nullptr;
+}
+
+const wchar_t* CheckPort(const std::wstring& strText)
+{
+    if (strText.empty() || strText.size() > 5)
+        return L"STRING_SRVCFG_ERR_PORT";
+    unsigned nValue = 0;
+    for (wchar_t c : strText)
+    {
+        if (!IsAsciiDigit(c))
+            return L"STRING_SRVCFG_ERR_PORT";
+        nValue = nValue * 10 + static_cast<unsigned>(c - L'0');
+    }
+    return nValue >= 1 && nValue <= 65535 ? nullptr : L"STRING_SRVCFG_ERR_PORT";
+}
+
+const wchar_t* CheckServerSettings(const TServerSettings& t)
+{
+    if (t.vecServers.empty())
+        return L"STRING_SRVCFG_ERR_NO_SERVER";
+    if (t.vecServers.size() > SERVER_LIST_MAX)
+        return L"STRING_SRVCFG_ERR_FULL";
+    for (size_t i = 0; i < t.vecServers.size(); ++i)
+    {
+        if (const wchar_t* pszError = CheckServerAddress(t.vecServers[i]))
+            return pszError;
+        for (size_t j = 0; j < i; ++j)
+            if (_wcsicmp(t.vecServers[i].c_str(), t.vecServers[j].c_str()) == 0)
+                return L"STRING_SRVCFG_ERR_DUPLICATE";
+    }
+    if (t.bUseDns)
+        if (const wchar_t* pszError = CheckIpv4Address(t.strDns))
+            return pszError == std::wstring(L"STRING_SRVCFG_ERR_EMPTY") ? L"STRING_SRVCFG_ERR_DNS_EMPTY"
+                                                                         : L"STRING_SRVCFG_ERR_DNS";
+    if (t.bUseProxy)
+    {
+        if (CheckIpv4Address(t.strProxyAddr))
+            return L"STRING_SRVCFG_ERR_PROXY";
+        if (const wchar_t* pszError = CheckPort(t.strProxyPort))
+            return pszError;
+    }
+    return nullptr;
+}
+
+TServerSettings LoadServerSettings(IMtcConfig* pConfig)
+{
+    TServerSettings t;
+    if (!pConfig)
+        return t;
+    const int nCount = pConfig->GetServerCount();
+    for (int i = 0; i < nCount && t.vecServers.size() < SERVER_LIST_MAX; ++i)
+    {
+        const std::wstring strAddr = TrimBlanks(ToText(pConfig->GetServerAddrList(i)));
+        if (!strAddr.empty())
+            t.vecServers.push_back(strAddr);
+    }
+    t.bUseDns = pConfig->GetDNSServerType() == 1;
+    t.strDns = TrimBlanks(ToText(pConfig->GetDNSServerAddr()));
+    t.bUseProxy = pConfig->GetUsedProxy() != 0;
+    t.strProxyAddr = TrimBlanks(ToText(pConfig->GetProxyAddr()));
+    // "0" stands for no proxy address.
+    if (t.strProxyAddr == L"0")
+        t.strProxyAddr.clear();
+    t.strProxyPort = TrimBlanks(ToText(pConfig->GetProxyPort()));
+    return t;
+}
+
+bool SaveServerSettings(IMtcConfig* pConfig, const TServerSettings& t)
+{
+    if (!pConfig || CheckServerSettings(t))
+        return false;
+    std::vector<CUIString> vecAddr;
+    for (const std::wstring& s : t.vecServers)
+        vecAddr.push_back(CUIString(s.c_str()));
+    pConfig->SetServerAddrList(vecAddr);
+    // The switches are written only when they change: other values of the
+    // DNS type are not this window's to reset.
+    if ((pConfig->GetDNSServerType() == 1) != t.bUseDns)
+        pConfig->SetDNSServerType(t.bUseDns ? 1 : 0);
+    if (t.bUseDns)
+        pConfig->SetDNSServerAddr(CUIString(t.strDns.c_str()));
+    if ((pConfig->GetUsedProxy() != 0) != t.bUseProxy)
+        pConfig->SetUsedProxy(t.bUseProxy ? 1 : 0);
+    if (t.bUseProxy)
+    {
+        pConfig->SetProxyAddr(CUIString(t.strProxyAddr.c_str()));
+        pConfig->SetProxyPort(CUIString(t.strProxyPort.c_str()));
+    }
+    return true;
+}
+
+// ---- the user's settings ----------------------------------------------------
+
+const wchar_t* const g_apszLanguages[3] = {L"chinese", L"english", L"japanese"};
+
+namespace {
+const wchar_t kRunValue[] = L"Velmora";
+
+bool ReadRunValue(HKEY hRunKey, std::wstring& strValue)
+{
+    wchar_t sz[522] = {};
+    DWORD dwType = 0;
+    DWORD cb = sizeof sz - sizeof(wchar_t);
+    if (!hRunKey || RegQueryValueExW(hRunKey, kRunValue, nullptr, &dwType, reinterpret_cast<BYTE*>(sz), &cb) !=
+                        ERROR_SUCCESS ||
+        dwType != REG_SZ)
+        return false;
+    strValue = sz;
+    return !strValue.empty();
+}
+}  // namespace
+
+std::wstring AutoStartCommand(const std::wstring& strProgramDir) { return strProgramDir + L"RunVelmora.exe"; }
+
+const wchar_t* CheckFolder(const std::wstring& strPath)
+{
+    if (strPath.empty())
+        return L"STRING_CFG_ERR_FOLDER_EMPTY";
+    if (strPath.size() > 200)
+        return L"STRING_CFG_ERR_FOLDER_LONG";
+    const bool bDrive = strPath.size() >= 3 && iswalpha(strPath[0]) && strPath[1] == L':' && strPath[2] == L'\\';
+    const bool bShare = strPath.size() > 2 && strPath[0] == L'\\' && strPath[1] == L'\\';
+    if (!bDrive && !bShare)
+        return L"STRING_CFG_ERR_FOLDER_PATH";
+    for (size_t i = 0; i < strPath.size(); ++i)
+    {
+        const wchar_t c = strPath[i];
+        if (c < 32 || wcschr(L"<>\"|?*", c) || (c == L':' && i != 1))
+            return L"STRING_CFG_ERR_FOLDER_PATH";
+    }
+    // A folder named ".." would leave the place the user typed.
+    if (strPath.find(L"\\..") != std::wstring::npos || strPath.find(L"..\\") != std::wstring::npos)
+        return L"STRING_CFG_ERR_FOLDER_PATH";
+    return nullptr;
+}
+
+const wchar_t* CheckUserSettings(const TUserSettings& t, const TUserSettings* pStored)
+{
+    bool bKnown = false;
+    for (const wchar_t* psz : g_apszLanguages)
+        bKnown = bKnown || t.strLanguage == psz;
+    if (!bKnown)
+        return L"STRING_CFG_ERR_LANGUAGE";
+    for (std::wstring TUserSettings::*p : {&TUserSettings::strRecvPath, &TUserSettings::strRecordPath,
+                                           &TUserSettings::strSnapPath})
+    {
+        if (pStored && t.*p == pStored->*p)
+            continue;
+        if (const wchar_t* pszError = CheckFolder(t.*p))
+            return pszError;
+    }
+    return nullptr;
+}
+
+TUserSettings LoadUserSettings(IMtcConfig* pConfig, HKEY hRunKey)
+{
+    TUserSettings t;
+    std::wstring strRun;
+    t.bAutoStart = ReadRunValue(hRunKey, strRun);
+    if (!pConfig)
+        return t;
+    t.bAutoLogin = pConfig->GetAutoLogin() != 0;
+    t.bFrontShow = pConfig->GetFrontShow() != 0;
+    t.strLanguage = ToText(pConfig->GetLangType());
+    t.bRingChat = pConfig->GetChatMsgState() != 0;
+    t.bRingCallIn = pConfig->GetCallInState() != 0;
+    t.bRingCallOut = pConfig->GetCallOutState() != 0;
+    t.bRingOnline = pConfig->GetOnLineState() != 0;
+    t.bRingWarning = pConfig->GetWarningState() != 0;
+    t.bTipMeeting = pConfig->GetMeetingNotify() != 0;
+    t.bTipQuit = pConfig->GetQuitTipMode() != 0;
+    t.bTipDiagnose = pConfig->GetDiagnoseTip() != 0;
+    t.bTipFolder = pConfig->GetClearFolderNotify() != 0;
+    t.strRecvPath = ToText(pConfig->GetRecvPath());
+    t.strRecordPath = ToText(pConfig->GetRecordPath());
+    t.strSnapPath = ToText(pConfig->GetSnapShortPath());
+    return t;
+}
+
+bool SaveUserSettings(IMtcConfig* pConfig, HKEY hRunKey, const std::wstring& strProgramDir, const TUserSettings& t)
+{
+    if (!pConfig)
+        return false;
+    const TUserSettings old = LoadUserSettings(pConfig, hRunKey);
+    if (CheckUserSettings(t, &old))
+        return false;
+    if (hRunKey && old.bAutoStart != t.bAutoStart)
+    {
+        if (t.bAutoStart)
+        {
+            const std::wstring strCmd = AutoStartCommand(strProgramDir);
+            RegSetValueExW(hRunKey, kRunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(strCmd.c_str()),
+                           static_cast<DWORD>((strCmd.size() + 1) * sizeof(wchar_t)));
+        }
+        else
+            RegDeleteValueW(hRunKey, kRunValue);
+    }
+    struct
+    {
+        bool bOld, bNew;
+        void (IMtcConfig::*pfnSet)(int);
+    } flags[] = {
+        {old.bAutoLogin, t.bAutoLogin, &IMtcConfig::SetAutoLogin},
+        {old.bFrontShow, t.bFrontShow, &IMtcConfig::SetFrontShow},
+        {old.bRingChat, t.bRingChat, &IMtcConfig::SetChatMsgState},
+        {old.bRingCallIn, t.bRingCallIn, &IMtcConfig::SetCallInState},
+        {old.bRingCallOut, t.bRingCallOut, &IMtcConfig::SetCallOutState},
+        {old.bRingOnline, t.bRingOnline, &IMtcConfig::SetOnLineState},
+        {old.bRingWarning, t.bRingWarning, &IMtcConfig::SetWarningState},
+        {old.bTipMeeting, t.bTipMeeting, &IMtcConfig::SetMeetingNotify},
+        {old.bTipQuit, t.bTipQuit, &IMtcConfig::SetQuitTipMode},
+        {old.bTipDiagnose, t.bTipDiagnose, &IMtcConfig::SetDiagnoseTip},
+        {old.bTipFolder, t.bTipFolder, &IMtcConfig::SetClearFolderNotify},
+    };
+    for (const auto& f : flags)
+        if (f.bOld != f.bNew)
+            (pConfig->*f.pfnSet)(f.bNew ? 1 : 0);
+    if (old.strLanguage != t.strLanguage)
+        pConfig->SetLangType(CUIString(t.strLanguage.c_str()));
+    struct
+    {
+        const std::wstring& strOld;
+        const std::wstring& strNew;
+        void (IMtcConfig::*pfnSet)(const CUIString&);
+    } paths[] = {
+        {old.strRecvPath, t.strRecvPath, &IMtcConfig::SetRecvPath},
+        {old.strRecordPath, t.strRecordPath, &IMtcConfig::SetRecordPath},
+        {old.strSnapPath, t.strSnapPath, &IMtcConfig::SetSnapShortPath},
+    };
+    for (const auto& p : paths)
+    {
+        if (p.strOld == p.strNew)
+            continue;
+        // The folder is made now, so that a path that cannot exist is found
+        // here and not at the first received file.
+        SHCreateDirectoryExW(nullptr, p.strNew.c_str(), nullptr);
+        (pConfig->*p.pfnSet)(CUIString(p.strNew.c_str()));
+    }
+    return true;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// What the settings windows edit, read and written through the middleware's
+// configuration (login.ini, the user's config.ini) and the user's Run key.
+// Saving goes through the two Save functions below and nowhere else.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+class IMtcConfig;
+
+// Before login: the access servers the login tries (the first one is used),
+// the DNS server the login resolves names with and the H.323 proxy.
+struct TServerSettings
+{
+    std::vector<std::wstring> vecServers;
+    bool bUseDns = false;
+    std::wstring strDns;
+    bool bUseProxy = false;
+    std::wstring strProxyAddr;
+    std::wstring strProxyPort;
+};
+
+// The list holds at most this many servers; an ini value holds 63 characters.
+enum
+{
+    SERVER_LIST_MAX = 10,
+    SERVER_TEXT_MAX = 63,
+};
+
+// Each check gives the STRING_ key of what is wrong, or null when the text is good.
+// A host name (letters, digits, hyphens, dotted labels) or a dotted IPv4 address.
+const wchar_t* CheckServerAddress(const std::wstring& strText);
+// A dotted IPv4 address, four numbers 0 to 255, none of 0.0.0.0 and 255.255.255.255.
+const wchar_t* CheckIpv4Address(const std::wstring& strText);
+// A decimal port 1 to 65535.
+const wchar_t* CheckPort(const std::wstring& strText);
+// The whole set as OK saves it: at least one server, each good and listed once,
+// the DNS server and the proxy checked only while they are in use.
+const wchar_t* CheckServerSettings(const TServerSettings& tSettings);
+
+// The texts trimmed of blanks at both ends.
+std::wstring TrimBlanks(const std::wstring& strText);
+
+TServerSettings LoadServerSettings(IMtcConfig* pConfig);
+// False when there is no configuration or the set does not pass CheckServerSettings.
+bool SaveServerSettings(IMtcConfig* pConfig, const TServerSettings& tSettings);
+
+// After login: the general, sound, tip and folder settings of the user.
+struct TUserSettings
+{
+    bool bAutoStart = false;
+    bool bAutoLogin = false;
+    bool bFrontShow = false;
+    std::wstring strLanguage;  // "chinese", "english" or "japanese"
+    bool bRingChat = true, bRingCallIn = true, bRingCallOut = true, bRingOnline = true, bRingWarning = true;
+    bool bTipMeeting = true, bTipQuit = true, bTipDiagnose = true, bTipFolder = true;
+    std::wstring strRecvPath, strRecordPath, strSnapPath;
+};
+
+// The languages the program ships, in the order they are offered.
+extern const wchar_t* const g_apszLanguages[3];
+
+// A folder text the user may keep: an absolute path on a drive or share, of
+// at most 200 characters, with no characters a path cannot hold.
+const wchar_t* CheckFolder(const std::wstring& strPath);
+// With the stored settings given, a folder kept as it was is not checked: the
+// user is not held up by a value the program wrote.
+const wchar_t* CheckUserSettings(const TUserSettings& tSettings, const TUserSettings* pStored = nullptr);
+
+// The Run key's value that starts the program with Windows, for the program folder given.
+std::wstring AutoStartCommand(const std::wstring& strProgramDir);
+
+TUserSettings LoadUserSettings(IMtcConfig* pConfig, HKEY hRunKey);
+// Writes what changed against the stored settings; false when there is no
+// configuration or the set does not pass CheckUserSettings.
+bool SaveUserSettings(IMtcConfig* pConfig, HKEY hRunKey, const std::wstring& strProgramDir, const TUserSettings& tSettings);
