@@ -448,23 +448,34 @@ TEST_F(TwoUsers, SeeEachOtherChatCallAndShareAWhiteboard)
         ASSERT_TRUE(Click(hChat, hChat, kVideoCallLink));
     else
     {
-        const std::vector<HWND> before = ConfRunKit::ShownPops(m_dwPid);
-        HWND hPop = nullptr;
-        ASSERT_TRUE(WaitFor([&] {
+        // The call's notice slides in at the screen's foot, and other notices may come meanwhile: the user
+        // answers on the notice of the answer's size once it stands still with its button on the screen.
+        const int nScreenBottom = GetSystemMetrics(SM_CYSCREEN);
+        WaitFor([&] {
             for (HWND h : ConfRunKit::ShownPops(m_dwPid))
-                if (std::find(before.begin(), before.end(), h) == before.end())
-                    hPop = h;
-            return hPop != nullptr;
-        }, kPeerMs)) << "no notice of demo2's call";
-        Shot(hPop, L"call-notice");
-        for (int nTry = 0; nTry < 5 && !ShowsCall(m_hMain); ++nTry)
-        {
-            if (IsWindow(hPop) && IsWindowVisible(hPop))
-                Click(hPop, hPop, kCallReply);
-            WaitFor([&] { return ShowsCall(m_hMain); }, 5000);
-        }
+            {
+                RECT rc = {}, rcWnd = {}, rcLater = {};
+                GetClientRect(h, &rc);
+                GetWindowRect(h, &rcWnd);
+                Sleep(300);
+                GetWindowRect(h, &rcLater);
+                if (rc.right == 260 && rc.bottom == 180 && rcWnd.top == rcLater.top &&
+                    ScreenOf(h, kCallReply).y + 10 <= nScreenBottom)
+                {
+                    Shot(h, L"call-notice");
+                    Click(h, h, kCallReply);
+                    if (WaitFor([&] { return ShowsCall(m_hMain); }, 3000))
+                        return true;
+                }
+            }
+            return ShowsCall(m_hMain);
+        }, kPeerMs);
     }
-    ASSERT_TRUE(WaitFor([&] { return ShowsCall(m_hMain); }, kStepMs)) << "the main window shows no call";
+    if (!WaitFor([&] { return ShowsCall(m_hMain); }, kStepMs))
+    {
+        Shot(GetDesktopWindow(), L"no-call");
+        FAIL() << "the main window shows no call";
+    }
     Shot(m_hMain, L"call");
     Mark(L"in-call");
     ASSERT_NE(0u, WaitMark(m_strOther, L"in-call"));
