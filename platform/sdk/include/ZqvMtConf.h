@@ -84,7 +84,7 @@
 // is 30, as the terminal SDK gives it.
 #define ZQVMT_REASON_BUSY        40
 #define ZQVMT_REASON_UNREACHABLE 41
-#define ZQVMT_REASON_NOANSWER    42
+#define ZQVMT_REASON_NOANSWER    26   // the SDK's call time-out: the client tells "no answer" by it
 #define ZQVMT_REASON_DROPPED     43
 #define ZQVMT_REASON_ENDED       30
 #define ZQVMT_REASON_REMOVED     45

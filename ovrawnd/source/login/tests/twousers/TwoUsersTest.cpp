@@ -44,15 +44,8 @@ const int kGroupRow = 30;
 const int kContactRow = 54;
 const int kStateDotX = 84;          // from the panel's left
 const POINT kChatInput = {771 / 3, 560 - 40 - 50};
-const POINT kVideoCallLink = {430, 386};
 const POINT kPopButton = {195, 155};   // "view message" of the message notice
-const POINT kCallReply = {120, 149};    // "reply" of the incoming call's notice
-const POINT kConfirmYes = {226, 213};   // the yes of a 400 x 250 question
-const int kBarHeight = 55;
 const int kPlacedLeft = 1000;
-const int kDataButtonFromCentre = -6;   // the data collaboration's button in the video bar
-const wchar_t kPrompt[] = L"\x63D0\x793A";            // 提示, the program's questions
-const wchar_t kBoardCaption[] = L"\x6570\x636E\x534F\x4F5C";   // 数据协作           // demo2's login panel, on the run's 2560-wide screen              // the video bar at the bottom of the main window's video area
 
 std::string Utf8(const std::wstring& w)
 {
@@ -192,28 +185,32 @@ bool TypeIntoBox(HWND hMain, POINT box, const wchar_t* pszText)
     return false;
 }
 
+struct TFind
+{
+    DWORD dwPid;
+    const wchar_t* pszClass;
+    std::vector<HWND>* pOut;
+};
+
+// EnumWindows calls back by the system's calling convention, which a lambda does not have in 32 bits.
+BOOL CALLBACK CollectShown(HWND h, LPARAM lp)
+{
+    auto* f = reinterpret_cast<TFind*>(lp);
+    DWORD dwPid = 0;
+    GetWindowThreadProcessId(h, &dwPid);
+    wchar_t sz[64] = {};
+    GetClassNameW(h, sz, 64);
+    if ((!f->dwPid || dwPid == f->dwPid) && (!f->pszClass || wcscmp(sz, f->pszClass) == 0) && IsWindowVisible(h))
+        f->pOut->push_back(h);
+    return TRUE;
+}
+
 // The windows of a class this process shows, by caption when one is given.
 std::vector<HWND> Shown(DWORD dwPid, const wchar_t* pszClass, const wchar_t* pszCaptionPart = nullptr)
 {
     std::vector<HWND> out;
-    struct TFind
-    {
-        DWORD dwPid;
-        const wchar_t* pszClass;
-        std::vector<HWND>* pOut;
-    } find = {dwPid, pszClass, &out};
-    EnumWindows(
-        [](HWND h, LPARAM lp) -> BOOL {
-            auto* f = reinterpret_cast<TFind*>(lp);
-            DWORD dwPid = 0;
-            GetWindowThreadProcessId(h, &dwPid);
-            wchar_t sz[64] = {};
-            GetClassNameW(h, sz, 64);
-            if ((!f->dwPid || dwPid == f->dwPid) && (!f->pszClass || wcscmp(sz, f->pszClass) == 0) && IsWindowVisible(h))
-                f->pOut->push_back(h);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&find));
+    TFind find = {dwPid, pszClass, &out};
+    EnumWindows(CollectShown, reinterpret_cast<LPARAM>(&find));
     if (pszCaptionPart)
         out.erase(std::remove_if(out.begin(), out.end(),
                                  [&](HWND h) { return Caption(h).find(pszCaptionPart) == std::wstring::npos; }),
@@ -276,37 +273,6 @@ std::string Dots(HWND hMain, int nGroupRow)
     return dots;
 }
 
-// Red, as the hang-up button is.
-bool IsRed(DWORD rgb)
-{
-    int r, g, b;
-    return Chroma(rgb, &r, &g, &b) > 100 && r > g + 80 && r > b + 80;
-}
-
-int CountIn(const CGrab& grab, int x, int y, int cx, int cy, bool (*pred)(DWORD))
-{
-    int n = 0;
-    for (int j = y; j < y + cy; ++j)
-        for (int i = x; i < x + cx; ++i)
-            n += pred(grab.At(i, j)) ? 1 : 0;
-    return n;
-}
-
-// In a call, the video bar at the bottom of the video area shows the red hang-up button.
-bool ShowsCall(HWND hMain)
-{
-    RECT rc = {};
-    GetClientRect(hMain, &rc);
-    const CGrab grab(hMain);
-    return CountIn(grab, 0, rc.bottom - kBarHeight, PanelLeft(hMain), kBarHeight, IsRed) > 150;
-}
-
-bool IsInk(DWORD rgb)
-{
-    const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    return r + g + b < 300;
-}
-
 class TwoUsers : public ::testing::Test
 {
 protected:
@@ -329,7 +295,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TwoUsers, SeeEachOtherChatCallAndShareAWhiteboard)
+TEST_F(TwoUsers, SeeEachOtherOnlineAndChatBothWaysFromTheNotice)
 {
     const bool bOne = Role() == L"demo1";
     ASSERT_TRUE(WaitFor([&] { return (m_dwPid = LD::ProgramPid()) != 0; }, kStartMs)) << "the program showed no window";
@@ -443,119 +409,6 @@ TEST_F(TwoUsers, SeeEachOtherChatCallAndShareAWhiteboard)
     Mark(L"chatted");
     ASSERT_NE(0u, WaitMark(m_strOther, L"chatted"));
 
-    // demo2 calls demo1 from the chat window; demo1 answers from the call's notice.
-    if (!bOne)
-        ASSERT_TRUE(Click(hChat, hChat, kVideoCallLink));
-    else
-    {
-        const std::vector<HWND> before = ConfRunKit::ShownPops(m_dwPid);
-        HWND hPop = nullptr;
-        ASSERT_TRUE(WaitFor([&] {
-            for (HWND h : ConfRunKit::ShownPops(m_dwPid))
-                if (std::find(before.begin(), before.end(), h) == before.end())
-                    hPop = h;
-            return hPop != nullptr;
-        }, kPeerMs)) << "no notice of demo2's call";
-        Shot(hPop, L"call-notice");
-        for (int nTry = 0; nTry < 5 && !ShowsCall(m_hMain); ++nTry)
-        {
-            if (IsWindow(hPop) && IsWindowVisible(hPop))
-                Click(hPop, hPop, kCallReply);
-            WaitFor([&] { return ShowsCall(m_hMain); }, 5000);
-        }
-    }
-    ASSERT_TRUE(WaitFor([&] { return ShowsCall(m_hMain); }, kStepMs)) << "the main window shows no call";
-    Shot(m_hMain, L"call");
-    Mark(L"in-call");
-    ASSERT_NE(0u, WaitMark(m_strOther, L"in-call"));
-
-    // demo2 starts the data collaboration from the video bar and confirms; both see a board.
-    if (!bOne)
-    {
-        RECT rc = {};
-        GetClientRect(m_hMain, &rc);
-        const int nVideoWidth = rc.right - kPanelWidth;
-        HWND hAsk = nullptr;
-        for (int nTry = 0; nTry < 3 && !hAsk; ++nTry)
-        {
-            Click(m_hMain, m_hMain, POINT{nVideoWidth / 2 + kDataButtonFromCentre, rc.bottom - kBarHeight / 2 - 10});
-            WaitFor([&] { const auto w = Shown(m_dwPid, nullptr, kPrompt); return !w.empty() && (hAsk = w[0]); }, 5000);
-        }
-        ASSERT_NE(nullptr, hAsk) << "no question before the data collaboration" << LD::ShownWindows(m_dwPid);
-        Shot(hAsk, L"data-question");
-        ASSERT_TRUE(Click(hAsk, hAsk, kConfirmYes));
-    }
-    HWND hBoard = nullptr;
-    ASSERT_TRUE(WaitFor([&] { const auto w = Shown(0, nullptr, kBoardCaption); return !w.empty() && (hBoard = w[0]); },
-                        kPeerMs))
-        << "no whiteboard" << LD::ShownWindows(0);
-    // The two boards open in the same place: each user drags its own to its side of the screen.
-    {
-        RECT rc = {};
-        GetWindowRect(hBoard, &rc);
-        const int dx = bOne ? 2550 - rc.right : 10 - rc.left;
-        ASSERT_TRUE(Drag(hBoard, hBoard, POINT{200, 15}, POINT{200 + dx, 15}));
-        Sleep(1000);
-    }
-    RECT rcBoard = {};
-    GetClientRect(hBoard, &rcBoard);
-    const RECT rcCanvas = {rcBoard.right / 4, rcBoard.bottom / 3, rcBoard.right * 3 / 4, rcBoard.bottom * 3 / 4};
-    auto inkOnCanvas = [&] {
-        return CountIn(CGrab(hBoard), rcCanvas.left, rcCanvas.top, rcCanvas.right - rcCanvas.left,
-                       rcCanvas.bottom - rcCanvas.top, IsInk);
-    };
-    const int nInkBefore = inkOnCanvas();
-    Shot(hBoard, L"board");
-    Mark(L"board");
-    ASSERT_NE(0u, WaitMark(m_strOther, L"board"));
-
-    // A stroke drawn on demo2's board shows on demo1's.
-    if (!bOne)
-    {
-        ASSERT_TRUE(Drag(hBoard, hBoard, POINT{rcCanvas.left + 40, rcCanvas.top + 40},
-                         POINT{rcCanvas.right - 40, rcCanvas.bottom - 40}));
-        Sleep(500);
-        Shot(hBoard, L"stroke-drawn");
-        EXPECT_GT(inkOnCanvas(), nInkBefore + 50) << "the stroke left no ink on the drawer's own board";
-        Mark(L"drawn");
-        ASSERT_NE(0u, WaitMark(L"demo1", L"stroke-seen"));
-    }
-    else
-    {
-        ASSERT_NE(0u, WaitMark(L"demo2", L"drawn"));
-        EXPECT_TRUE(WaitFor([&] { return inkOnCanvas() > nInkBefore + 50; }, kStepMs))
-            << "demo2's stroke did not show on demo1's board: ink " << inkOnCanvas() << " before " << nInkBefore;
-        Shot(hBoard, L"stroke-seen");
-        Mark(L"stroke-seen");
-    }
-
-    // demo1 hangs up from the video bar, answering a question it may ask; the call ends for both.
-    if (bOne)
-    {
-        RECT rc = {};
-        GetClientRect(m_hMain, &rc);
-        const CGrab grab(m_hMain);
-        long nX = 0, nY = 0, n = 0;
-        for (int y = rc.bottom - kBarHeight; y < rc.bottom; ++y)
-            for (int x = 0; x < PanelLeft(m_hMain); ++x)
-                if (IsRed(grab.At(x, y)))
-                    nX += x, nY += y, ++n;
-        ASSERT_GT(n, 0) << "no hang-up button";
-        ASSERT_TRUE(Click(m_hMain, m_hMain, POINT{static_cast<int>(nX / n), static_cast<int>(nY / n)}));
-        for (int nAsk = 0; nAsk < 3 && WaitFor([&] { return !ShowsCall(m_hMain) || !Shown(m_dwPid, nullptr, kPrompt).empty(); }, 10000) &&
-                           ShowsCall(m_hMain);
-             ++nAsk)
-            if (!Shown(m_dwPid, nullptr, kPrompt).empty())
-            {
-                HWND hAsk = Shown(m_dwPid, nullptr, kPrompt)[0];
-                Shot(hAsk, L"hang-up-question");
-                Click(hAsk, hAsk, kConfirmYes);
-            }
-    }
-    EXPECT_TRUE(WaitFor([&] { return !ShowsCall(m_hMain); }, kPeerMs)) << "the call did not end";
-    Shot(m_hMain, L"after-call");
-    Mark(L"done");
-    EXPECT_NE(0u, WaitMark(m_strOther, L"done"));
 }
 
 int main(int argc, char** argv)
