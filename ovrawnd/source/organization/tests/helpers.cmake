@@ -70,7 +70,7 @@ if(TARGET ovrawnd_organization_tests)
     # A prefix of its own, as a new machine: in the lane's shared prefix, after
     # other programs, the 100,000-person world loaded the demo world's five.
     set_property(TEST ovrawnd_directory_e2e_tests APPEND PROPERTY ENVIRONMENT
-                 "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-own-directory-e2e")
+                 "WINEPREFIX=${CMAKE_BINARY_DIR}/test-prefixes/own-directory-e2e")
   endif()
 endif()
 
