@@ -1,5 +1,5 @@
 // The organisation page on the panel's own layout in a real window, on an
-// organisation of the end-to-end test's size: 100,000 people with Chinese
+// organisation five times the end-to-end test's: 100,000 people with Chinese
 // names in 5,000 departments, 2,000 of them in department 2. The model is
 // filled step by step as the loader hands the store over (5121 to 5125),
 // then the tree is painted, the large department expanded and the bottom

@@ -111,11 +111,14 @@ list(APPEND VELMORA_DESKTOP_TESTS ovrawnd_contact_tests)
 list(APPEND VELMORA_DESKTOP_TESTS ovrawnd_live_tests ovrawnd_confdlg_tests ovrawnd_v4_tests ovrawnd_video_tests
      ovrawnd_chatgroup_tests snapgrab_tests lumora_tests inkpanel_tests)
 
-# velmora_test(NAME name SOURCES ... [LIBS ...] [DATA dir] [TIMEOUT s])
+# velmora_test(NAME name SOURCES ... [LIBS ...] [DATA dir] [TIMEOUT s] [SHARDS n])
 # One GoogleTest program, run by ctest under Wine. DATA names a fixture folder,
-# reachable in the test as the wide text VELMORA_TEST_DATA.
+# reachable in the test as the wide text VELMORA_TEST_DATA. SHARDS splits a
+# program of independent cases into n ctest entries name.1 .. name.n, each
+# running every n-th case (GoogleTest's sharding), so that lanes share them
+# and none runs as long as the whole; velmora_test_names gives the entries.
 function(velmora_test)
-  cmake_parse_arguments(T "" "NAME;DATA;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;DATA;TIMEOUT;SHARDS" "SOURCES;LIBS" ${ARGN})
   if(VELMORA_TESTS)
     add_executable(${T_NAME} ${T_SOURCES})
   else()
@@ -138,17 +141,40 @@ function(velmora_test)
   if(NOT VELMORA_TESTS)
     return()
   endif()
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set(names ${T_NAME})
+  if(T_SHARDS GREATER 1)
+    set(names)
+    foreach(i RANGE 1 ${T_SHARDS})
+      math(EXPR index "${i} - 1")
+      add_test(NAME ${T_NAME}.${i} COMMAND ${T_NAME})
+      set_tests_properties(${T_NAME}.${i} PROPERTIES
+                           ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${index}")
+      list(APPEND names ${T_NAME}.${i})
+    endforeach()
+  else()
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  endif()
+  set_property(GLOBAL PROPERTY VELMORA_TEST_NAMES_${T_NAME} ${names})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT ${VELMORA_TEST_TIMEOUT})
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  set_tests_properties(${names} PROPERTIES TIMEOUT ${T_TIMEOUT})
   if(T_NAME IN_LIST VELMORA_DESKTOP_TESTS)
-    set_property(TEST ${T_NAME} APPEND PROPERTY RESOURCE_LOCK VelmoraDesktop)
+    set_property(TEST ${names} APPEND PROPERTY RESOURCE_LOCK VelmoraDesktop)
   endif()
   if(T_NAME IN_LIST VELMORA_CODEPAGE_TESTS)
-    set_tests_properties(${T_NAME} PROPERTIES LABELS codepage)
+    set_tests_properties(${names} PROPERTIES LABELS codepage)
   endif()
+endfunction()
+
+# velmora_test_names(out name): the ctest entries of the test program name (its
+# shards, or the one entry of its own name); empty where none was registered.
+function(velmora_test_names out name)
+  get_property(names GLOBAL PROPERTY VELMORA_TEST_NAMES_${name})
+  if(NOT names AND TEST ${name})
+    set(names ${name})
+  endif()
+  set(${out} ${names} PARENT_SCOPE)
 endfunction()
 
 # velmora_test_runs_program(name): the test program starts Velmora.exe and its

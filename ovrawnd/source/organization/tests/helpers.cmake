@@ -40,19 +40,22 @@ endif()
 # in on the demo world beside chat_peer.exe. The login writes the machine's
 # login.ini, which other programs' middleware reads, so the program runs alone.
 if(TARGET ovrawnd_organization_tests)
-  velmora_inprocess_client_test(ovrawnd_directory_e2e_tests TIMEOUT 1800 PEERS chat_peer
+  velmora_inprocess_client_test(ovrawnd_directory_e2e_tests TIMEOUT 900 PEERS chat_peer
                                 SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/ContactListInProcessTest.cpp
                                         ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/AddContactInProcessTest.cpp
                                         ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/OrgPageInProcessTest.cpp)
   # The organisation page's run takes the demo world with a company of
-  # 100,000 from genworld.py.
+  # 20,000 from genworld.py. The loader hands every record to the window's
+  # thread with a message of its own, milliseconds each under Wine, so the
+  # hundred-thousand company's times are the benchmarks' (OrgBench,
+  # OrgPageBench), and this run keeps to what a large company does.
   find_package(Python3 COMPONENTS Interpreter REQUIRED)
-  set(orgworld ${VELMORA_TEST_BIN}/orgworld-100k.json)
+  set(orgworld ${VELMORA_TEST_BIN}/orgworld-20k.json)
   set(orgworld_py ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/orgworld.py)
   set(orgworld_tools ${CMAKE_SOURCE_DIR}/platform/sdk/tools)
   add_custom_command(OUTPUT ${orgworld}
                      COMMAND ${Python3_EXECUTABLE} ${orgworld_py} ${CMAKE_SOURCE_DIR}/resource/demo/platform.json
-                             ${orgworld_tools} ${orgworld} 5000 100000 2000
+                             ${orgworld_tools} ${orgworld} 1000 20000 2000
                      DEPENDS ${orgworld_py} ${orgworld_tools}/genworld.py ${CMAKE_SOURCE_DIR}/resource/demo/platform.json
                      VERBATIM)
   add_custom_target(ovrawnd_orgworld DEPENDS ${orgworld})
@@ -66,12 +69,13 @@ if(TARGET ovrawnd_organization_tests)
                                $<TARGET_FILE_DIR:ovrawnd_directory_e2e_tests>/pytable.txt
                        VERBATIM)
   endif()
-  if(TEST ovrawnd_directory_e2e_tests)
-    # A prefix of its own, as a new machine: in the lane's shared prefix, after
-    # other programs, the 100,000-person world loaded the demo world's five.
-    set_property(TEST ovrawnd_directory_e2e_tests APPEND PROPERTY ENVIRONMENT
-                 "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix-own-directory-e2e")
-  endif()
+  # A prefix of its own, as a new machine: in the lane's shared prefix, after
+  # other programs, the large company's world loaded the demo world's five.
+  velmora_test_names(entries ovrawnd_directory_e2e_tests)
+  foreach(entry IN LISTS entries)
+    set_property(TEST ${entry} APPEND PROPERTY ENVIRONMENT
+                 "WINEPREFIX=${CMAKE_BINARY_DIR}/test-prefixes/own-${entry}")
+  endforeach()
 endif()
 
 # Adding a contact in Velmora.exe, driven from outside as mainpanel-run starts

@@ -1,8 +1,9 @@
 // The organisation page end to end in this process, at the size of a large
 // company: the real main window, receivers, middleware and organisation
 // loader thread log in as demo1 on the demo world, whose organisation is
-// genworld.py's: 100,000 people with Chinese names in 5,000 departments,
-// 2,000 of them in department 2. Opening the tab shows the loading view,
+// genworld.py's: 20,000 people with Chinese names in 1,000 departments,
+// 2,000 of them in department 2 (the hundred-thousand company is the
+// benchmarks'). Opening the tab shows the loading view,
 // then the top department closed; clicks open the path to the large
 // department and it, with its sub-departments and its people in order; a
 // search for a name shows the matches under their opened paths, and
@@ -31,13 +32,13 @@ using namespace LumoraCore;
 
 namespace orgpageend {
 
-// The login fetches and the loader walks 105,000 records: minutes on a loaded machine.
+// The login fetches and the loader walks 21,000 records: minutes on a loaded machine.
 const DWORD kLoadMs = 600000;
 const DWORD kStepMs = 60000;
-const int kPeople = 100000;
+const int kPeople = 20000;
 const int kLargeDepartment = 2000;
 
-// The loader thread hands each of the 105,000 records over with a message
+// The loader thread hands each of the 21,000 records over with a message
 // sent to this thread, which takes it only while it looks at its queue: the
 // wait wakes for every sent message, as the program's message loop does,
 // where a pump that sleeps between looks would take minutes over them.
@@ -90,7 +91,7 @@ protected:
     {
         // Written by the build, beside this program: the demo world's servers
         // and accounts with genworld.py's organisation.
-        const std::wstring strWorld = CPeerChatWorld::ExeFolder() + L"orgworld-100k.json";
+        const std::wstring strWorld = CPeerChatWorld::ExeFolder() + L"orgworld-20k.json";
         ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(strWorld.c_str())) << "the generated world is missing";
         ASSERT_TRUE(m_world.Start(m_data.Path(), strWorld));
     }
@@ -164,7 +165,7 @@ protected:
 }  // namespace orgpageend
 using namespace orgpageend;
 
-TEST_F(OrgPageInProcess, AHundredThousandPeopleLoadAndOpen)
+TEST_F(OrgPageInProcess, TwentyThousandPeopleLoadAndOpen)
 {
     std::string why;
     ASSERT_TRUE(CPeerChatWorld::LogInDemo1(m_client, m_data.Path(), kLoadMs, &why)) << why;

@@ -169,12 +169,13 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
     Sleep(500);
 
     // The microphone: demo2 hears demo1's status turn to muted.
-    // The bar is laid out again as the conference settles: the button is taken once two looks agree.
-    POINT ptMic = {}, ptSeen = {-1, -1};
+    // The bar is laid out again as the conference settles: the button is taken from the bar with the hang-up
+    // button, once two looks agree.
+    POINT ptMic = {}, ptSeen = {-1, -1}, ptInCall = {};
     const bool bMic = PD::WaitFor(
         [&] {
             const POINT ptLast = ptSeen;
-            if (!BarButton(hMain, false, ptSeen))
+            if (!BarButton(hMain, true, ptInCall) || !BarButton(hMain, false, ptSeen))
                 return false;
             Sleep(200);
             ptMic = ptSeen;
@@ -185,8 +186,8 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
         PD::CGrab(hMain).Save(L"confcontrols-e2e-nobar");
     RECT rcBig = {};
     GetWindowRect(hBig, &rcBig);
-    ASSERT_TRUE(bMic) << "the bar shows no button under the big area at " << rcBig.left << "," << rcBig.top << ","
-                      << rcBig.right << "," << rcBig.bottom;
+    ASSERT_TRUE(bMic) << "the bar shows no microphone and hang-up under the big area at " << rcBig.left << ","
+                      << rcBig.top << "," << rcBig.right << "," << rcBig.bottom;
     LD::ClickAt(hMain, ptMic.x, ptMic.y);
     const std::string strMuted = "12053 ter=" + std::to_string(uDemo1) + " mute=1";
     EXPECT_TRUE(CK::WaitLine(strReport, strMuted, kStepMs)) << CK::ReadAll(strReport);
