@@ -17,27 +17,6 @@ namespace {
 
 const DWORD kWaitMs = 120000;
 
-struct TFindAny
-{
-    DWORD dwPid;
-    HWND hFound;
-};
-
-BOOL CALLBACK FindMainFrame(HWND hWnd, LPARAM lp)
-{
-    auto* p = reinterpret_cast<TFindAny*>(lp);
-    DWORD dwPid = 0;
-    GetWindowThreadProcessId(hWnd, &dwPid);
-    wchar_t szClass[64] = {};
-    GetClassNameW(hWnd, szClass, 64);
-    if (dwPid == p->dwPid && wcscmp(szClass, L"CMainFrameWnd") == 0)
-    {
-        p->hFound = hWnd;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // Times the main window's answers from the moment it exists; the longest
 // answer of the running phase is kept.
 class CStallWatcher
@@ -68,8 +47,8 @@ private:
         HWND hMain = nullptr;
         while (!m_bStop && !hMain)
         {
-            TFindAny find = {m_dwPid, nullptr};
-            EnumWindows(FindMainFrame, reinterpret_cast<LPARAM>(&find));
+            LoginDriver::TFindWindow find = {m_dwPid, 0, L"CMainFrameWnd", nullptr, true};
+            EnumWindows(LoginDriver::FindWindowOf, reinterpret_cast<LPARAM>(&find));
             hMain = find.hFound;
             if (!hMain)
                 Sleep(2);
@@ -97,19 +76,6 @@ private:
     std::atomic<bool> m_bStop{false};
     std::atomic<double> m_dMaxUs{0};
 };
-
-void EndProcess(PROCESS_INFORMATION& pi, HWND hMain)
-{
-    if (hMain)
-        PostMessageW(hMain, 5152 /* WM_EXIT_PROGRAM */, 0, 0);
-    if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0)
-    {
-        TerminateProcess(pi.hProcess, 99);
-        WaitForSingleObject(pi.hProcess, 5000);
-    }
-    CloseHandle(pi.hProcess);
-    Sleep(500);
-}
 
 bool WaitLoggedIn(double dMs)
 {
@@ -144,7 +110,7 @@ bool OneRun(const std::wstring& strExe, double dLoginSettleMs, TRun& r, const ch
     if (!hMain)
     {
         pszFailed = "no login panel";
-        EndProcess(pi, nullptr);
+        LoginDriver::EndProgram(pi, nullptr);
         return false;
     }
     Sleep(1000);
@@ -152,7 +118,7 @@ bool OneRun(const std::wstring& strExe, double dLoginSettleMs, TRun& r, const ch
     if (!LoginDriver::FillLoginForm(hMain, L"demo1", L"Demo-123"))
     {
         pszFailed = "the login form took no text";
-        EndProcess(pi, hMain);
+        LoginDriver::EndProgram(pi, hMain);
         return false;
     }
     watcher.Phase();
@@ -160,7 +126,7 @@ bool OneRun(const std::wstring& strExe, double dLoginSettleMs, TRun& r, const ch
     const bool bOk = WaitLoggedIn(kWaitMs);
     Sleep(static_cast<DWORD>(dLoginSettleMs));
     r.dLoginMs = watcher.MaxMs();
-    EndProcess(pi, hMain);
+    LoginDriver::EndProgram(pi, hMain);
     if (!bOk)
         pszFailed = "no main panel";
     return bOk;
