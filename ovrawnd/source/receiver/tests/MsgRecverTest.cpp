@@ -427,7 +427,8 @@ TEST_F(MsgRecverTest, MainViewWarnsOnlyOfFoldersOverTheLimit)
                 MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
                 continue;
             }
-            bAnswered = msg.hwnd == m_hRecver && msg.message >= WM_APP;
+            // The walk has run before its answer is posted.
+            bAnswered = msg.hwnd == m_hRecver && msg.message >= WM_APP && g_dwFolderThread != 0;
             DispatchMessageW(&msg);
         }
         ASSERT_TRUE(bAnswered);
