@@ -75,8 +75,6 @@ enum : UINT
     // the own process's.
     WM_PERF_SAMPLE = WM_APP + 1,
     WM_CALL_HISTORY_LOADED = 5300,   // the call history store, after reading its file
-    // The login success's work after the main panel is up, as a message of its own.
-    WM_LOGIN_SUCCESS_REST = 5301,
 };
 
 // Timer of the main window: the tray icon check.

@@ -192,7 +192,6 @@ LUMORA_ON_MESSAGE(CMainFrameWnd, WM_SNAPGRAB_FROM_CHAT, OnDoSnapgrabFromChatDlg)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_LOGINING, OnLogining)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_LOGIN_FAILED, OnLoginFailed)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_LOGIN_SUCCESS, OnLoginSuccess)
-LUMORA_ON_MESSAGE(CMainFrameWnd, WM_LOGIN_SUCCESS_REST, OnLoginSuccessRest)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_LOGIN_ERROR_TEXT, OnLoginErrorText)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_P2P_CONF_STARTED, OnP2PConfStarted)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_P2P_CONF_ENDED, OnP2PConfEnded)
@@ -907,20 +906,6 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
     logic.WipeCurLoginPassword();
     WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] CTrayIcon::Instance().SetIcon: IDI_ICON_SYSTEM");
     SetTrayPicture(kTrayIconOnline);
-    // The panel is up: the rest is a message of its own, so that the window
-    // paints and answers between the two halves.
-    ::PostMessageW(m_hWnd, WM_LOGIN_SUCCESS_REST, 0, 0);
-    return 0;
-}
-
-LRESULT CMainFrameWnd::OnLoginSuccessRest(WPARAM, LPARAM, bool& bHandled)
-{
-    bHandled = true;
-    if (m_bExiting)
-        return 0;
-    IMtcConfig* pConfig = GetConfigPtr();
-    const bool bV4 = IsLoginV4() != 0;
-    CLoginLogic& logic = CLoginLogic::Instance();
     CIniSettings& ini = CIniSettings::Instance();
     if (ini.GetFirstUse())
     {

@@ -113,14 +113,11 @@ CMsgRecver* CMsgRecver::s_pInstance = nullptr;
 namespace {
 // The folder walk's answer, from its own thread.
 const UINT WM_RECV_FOLDER_CHECKED = WM_APP + 0x607;
-// The second half of the main view's appearance.
-const UINT WM_MAIN_VIEW_CHECKS = WM_APP + 0x608;
 }  // namespace
 
 LUMORA_BEGIN_MESSAGE_MAP(CMsgRecver, LumoraCore::CAppWindow)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CONNECTED, OnConnected)
 LUMORA_ON_MESSAGE(CMsgRecver, WM_RECV_FOLDER_CHECKED, OnRecvFolderChecked)
-LUMORA_ON_MESSAGE(CMsgRecver, WM_MAIN_VIEW_CHECKS, OnMainViewChecks)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_STATISTIC_INFO_NTF, OnStatisticInfo)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_AUD_WAVEIN_DEV_LIST_NTF, OnWaveInList)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_AUD_WAVEOUT_DEV_LIST_NTF, OnWaveOutList)
@@ -604,15 +601,6 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
     CTitleInfoLogic::Instance().RefreshSelfInfo();
     CTitleInfoLogic::Instance().NotifySwitchToMainUI();
     CMeetingListLogic::Instance().ClearMeetings();
-    // The hot keys, the update check and the tips run as a message of their
-    // own: the main panel paints and answers first.
-    ::PostMessageW(m_hWnd, WM_MAIN_VIEW_CHECKS, 0, 0);
-    return 0;
-}
-
-LRESULT CMsgRecver::OnMainViewChecks(WPARAM, LPARAM, bool& bHandled)
-{
-    bHandled = true;
     if (IsLoginV4())
         SendToMain(WM_SHOW_MAIN_VIEW, VIEW_CONF_MERGED, 0);
     else

@@ -73,7 +73,6 @@ private:
     LRESULT OnLoginImFailed(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnSwitchtoMainUISuccess(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnRecvFolderChecked(WPARAM wParam, LPARAM lParam, bool& bHandled);
-    LRESULT OnMainViewChecks(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnImIpChange(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnStartLoginAps(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnLoginApsFailed(WPARAM wParam, LPARAM lParam, bool& bHandled);
