@@ -27,20 +27,6 @@ struct TRun
     double dWorkingSetMiB;
 };
 
-void EndProcess(PROCESS_INFORMATION& pi, HWND hMain)
-{
-    if (hMain)
-        PostMessageW(hMain, 5152 /* WM_EXIT_PROGRAM */, 0, 0);
-    if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0)
-    {
-        TerminateProcess(pi.hProcess, 99);
-        WaitForSingleObject(pi.hProcess, 5000);
-    }
-    CloseHandle(pi.hProcess);
-    // The exit's watchdog waits for the process and ends with it.
-    Sleep(500);
-}
-
 // False with a reason when a step did not happen in time.
 bool OneRun(const std::wstring& strExe, TRun& r, const char*& pszFailed)
 {
@@ -56,7 +42,7 @@ bool OneRun(const std::wstring& strExe, TRun& r, const char*& pszFailed)
     if (!hMain)
     {
         pszFailed = "no login panel";
-        EndProcess(pi, nullptr);
+        LoginDriver::EndProgram(pi, nullptr);
         return false;
     }
     r.dPanelMs = BenchNowMs() - dStart;
@@ -69,7 +55,7 @@ bool OneRun(const std::wstring& strExe, TRun& r, const char*& pszFailed)
     if (!LoginDriver::FillLoginForm(hMain, L"demo1", L"Demo-123"))
     {
         pszFailed = "the login form took no text";
-        EndProcess(pi, hMain);
+        LoginDriver::EndProgram(pi, hMain);
         return false;
     }
     const double dClick = BenchNowMs();
@@ -82,7 +68,7 @@ bool OneRun(const std::wstring& strExe, TRun& r, const char*& pszFailed)
             Sleep(10);
     }
     r.dLoginMs = BenchNowMs() - dClick;
-    EndProcess(pi, hMain);
+    LoginDriver::EndProgram(pi, hMain);
     if (!bIn)
     {
         pszFailed = "no main panel";

@@ -62,7 +62,10 @@ CContact::~CContact()
     }
     StopRecentContactLoader();
     StopDetailLoader();
+    // The loader may be waiting for the writer's file: the writer ends first.
+    CancelArchFileSave();
     StopArchFileLoader();
+    StopArchFileWriter();
     IORtContact::Destroy();
 }
 

@@ -293,6 +293,9 @@ private:
     // is refused: no platform API, the IM link lost (when asked), result 0.
     bool AcceptOrgAnswer(const wchar_t* pszName, void* p1, bool bCheckIm, bool bZeroRefuses, uint32_t& dwResult);
     void StopArchFileLoader();
+    // A running save of the organisation file ends without replacing it.
+    static void CancelArchFileSave();
+    void StopArchFileWriter();
 
     static unsigned __stdcall LoadArchFileThread(void* pParam);
 

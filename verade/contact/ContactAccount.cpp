@@ -52,6 +52,7 @@ int UpdateDepartmentEmployees(_DEPARTMENT* pDepartment, void* pData)
         tagTMTWbParse_Zorvik_User_Api& u = pUser->tUser;
         if (!FieldEquals(u.achJid, jid))
             continue;
+        COrgRecordScope scope;
         CopyField(u.achE164, a.achE164);
         CopyField(u.achentMail, a.achentMail);
         CopyField(u.achName, a.achName);

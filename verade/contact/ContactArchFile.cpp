@@ -5,7 +5,12 @@
 #include "contact/Contact.h"
 
 #include <windows.h>
+#include <wincrypt.h>
+#include <process.h>
+
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "CorvaneString.h"
@@ -14,6 +19,8 @@
 #include "config/ConfigFiles.h"
 #include "config/ProfileIni.h"
 #include "contact/ContactText.h"
+#include "contact/OrgStoreStats.h"
+#include "UICriticalSection.h"
 
 namespace
 {
@@ -34,7 +41,85 @@ struct TArchFileHeader
 #pragma pack(pop)
 static_assert(sizeof(TArchFileHeader) == 48, "organisation file header is 48 bytes");
 
-// Writes through a large buffer; any short write fails the whole file.
+// The MD5 digest of the bytes as they pass, as the file's digest text.
+class CArchDigest
+{
+public:
+    CArchDigest() : m_hProv(0), m_hHash(0)
+    {
+        if (CryptAcquireContextW(&m_hProv, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT))
+            CryptCreateHash(m_hProv, CALG_MD5, 0, 0, &m_hHash);
+    }
+    ~CArchDigest()
+    {
+        if (m_hHash)
+            CryptDestroyHash(m_hHash);
+        if (m_hProv)
+            CryptReleaseContext(m_hProv, 0);
+    }
+    CArchDigest(const CArchDigest&) = delete;
+    CArchDigest& operator=(const CArchDigest&) = delete;
+    bool Add(const void* p, size_t n)
+    {
+        return m_hHash && CryptHashData(m_hHash, static_cast<const BYTE*>(p), static_cast<DWORD>(n), 0);
+    }
+    // Empty when the digest could not be made.
+    CUIString Text()
+    {
+        BYTE ab[16];
+        DWORD dwLen = sizeof(ab);
+        if (!m_hHash || !CryptGetHashParam(m_hHash, HP_HASHVAL, ab, &dwLen, 0) || dwLen != sizeof(ab))
+            return CUIString();
+        static const wchar_t kHex[] = L"0123456789abcdef";
+        wchar_t sz[33];
+        for (int i = 0; i < 16; ++i)
+        {
+            sz[2 * i] = kHex[ab[i] >> 4];
+            sz[2 * i + 1] = kHex[ab[i] & 15];
+        }
+        sz[32] = 0;
+        return CUIString(sz);
+    }
+
+private:
+    HCRYPTPROV m_hProv;
+    HCRYPTHASH m_hHash;
+};
+
+// The digest of a whole file, read a block at a time; empty when it cannot be
+// read or the cancel was set on the way.
+CUIString ArchFileDigest(const std::wstring& path, volatile long* plCancel)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return CUIString();
+    CArchDigest digest;
+    std::vector<uint8_t> buf(kArchIoBlock);
+    bool bOk = true;
+    for (;;)
+    {
+        if (plCancel && InterlockedCompareExchange(plCancel, 0, 0))
+        {
+            bOk = false;
+            break;
+        }
+        DWORD dwDone = 0;
+        if (!ReadFile(h, buf.data(), static_cast<DWORD>(buf.size()), &dwDone, nullptr))
+        {
+            bOk = false;
+            break;
+        }
+        if (dwDone == 0)
+            break;
+        digest.Add(buf.data(), dwDone);
+    }
+    CloseHandle(h);
+    return bOk ? digest.Text() : CUIString();
+}
+
+// Writes through a large buffer, digesting what it writes; any short write
+// fails the whole file.
 class CArchWriter
 {
 public:
@@ -51,17 +136,20 @@ public:
         if (m_bOk && !m_buf.empty())
         {
             DWORD dwDone = 0;
-            m_bOk = WriteFile(m_h, m_buf.data(), static_cast<DWORD>(m_buf.size()), &dwDone, nullptr) &&
+            m_bOk = m_digest.Add(m_buf.data(), m_buf.size()) &&
+                    WriteFile(m_h, m_buf.data(), static_cast<DWORD>(m_buf.size()), &dwDone, nullptr) &&
                     dwDone == m_buf.size();
         }
         m_buf.clear();
         return m_bOk;
     }
+    CUIString DigestText() { return m_digest.Text(); }
 
 private:
     HANDLE m_h;
     bool m_bOk;
     std::vector<uint8_t> m_buf;
+    CArchDigest m_digest;
 };
 
 // Reads through a large buffer; false once the file has fewer bytes than asked.
@@ -112,14 +200,55 @@ private:
     size_t m_nPos, m_nLen;
 };
 
+// Saves are numbered: a later one replaces one still running.
+volatile LONG g_lArchSaveNumber = 0;
+// One thread at a time writes or reads the file and its digest entry.
+CUICriticalSection* g_pArchFileLock = new CUICriticalSection();
+// The last writer thread started; only the UI thread touches it.
+HANDLE g_hArchWriter = nullptr;
+
+class CArchFileScope
+{
+public:
+    CArchFileScope() { g_pArchFileLock->Lock(); }
+    ~CArchFileScope() { g_pArchFileLock->Unlock(); }
+    CArchFileScope(const CArchFileScope&) = delete;
+    CArchFileScope& operator=(const CArchFileScope&) = delete;
+};
+
+// What a writer thread needs: it reads nothing of the module.
+struct TArchSaveJob
+{
+    std::wstring strPath;
+    std::wstring strConfigIni;
+    uint64_t qwVersion;
+    LONG lNumber;
+};
+
+bool ArchSaveReplaced(const TArchSaveJob& job)
+{
+    return InterlockedCompareExchange(&g_lArchSaveNumber, 0, 0) != job.lNumber || OrgStoreWalkStopped();
+}
+
 struct TArchSaveWalk
 {
     CArchWriter* pWriter;
+    const TArchSaveJob* pJob;
     uint32_t dwDepartments;
     uint32_t dwUsers;
-    bool bCountOnly;
 };
 
+int ArchCountDepartment(_DEPARTMENT* pDepartment, void* pData)
+{
+    TArchSaveWalk* pWalk = static_cast<TArchSaveWalk*>(pData);
+    for (_LIST_HEAD* p = pDepartment->tUserList.next; p != &pDepartment->tUserList; p = p->next)
+        ++pWalk->dwUsers;
+    ++pWalk->dwDepartments;
+    return 1;
+}
+
+// Each record is copied under the record lock; a reset or a later save ends
+// the walk between two users.
 int ArchSaveDepartment(_DEPARTMENT* pDepartment, void* pData)
 {
     TArchSaveWalk* pWalk = static_cast<TArchSaveWalk*>(pData);
@@ -128,16 +257,67 @@ int ArchSaveDepartment(_DEPARTMENT* pDepartment, void* pData)
         ++m;
     ++pWalk->dwDepartments;
     pWalk->dwUsers += m;
-    if (pWalk->bCountOnly)
-        return 1;
     pWalk->pWriter->Put(&pDepartment->tDepartment, sizeof(pDepartment->tDepartment));
     pWalk->pWriter->Put(&m, sizeof(m));
     for (_LIST_HEAD* p = pDepartment->tUserList.next; p != &pDepartment->tUserList; p = p->next)
     {
+        if (ArchSaveReplaced(*pWalk->pJob))
+            return 0;
         const _USER* pUser = reinterpret_cast<const _USER*>(reinterpret_cast<const char*>(p) - offsetof(_USER, tLink));
+        COrgRecordScope scope;
         pWalk->pWriter->Put(&pUser->tUser, sizeof(pUser->tUser));
     }
     return 1;
+}
+
+// Written beside the old file and put in its place only when complete, so
+// that a failed or replaced save never loses the last good copy.
+bool WriteArchFile(const TArchSaveJob& job)
+{
+    const std::wstring temp = job.strPath + L".new";
+    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    IMDataProc* pStore = IMDataProc::Instance();
+    TArchSaveWalk tCount = {nullptr, &job, 0, 0};
+    bool bOk = pStore->ListForEachDepFromHash(&ArchCountDepartment, &tCount) != 0;
+    TArchFileHeader tHeader;
+    memset(&tHeader, 0, sizeof(tHeader));
+    strcpy(tHeader.achVersion, kArchFileVersion);
+    tHeader.qwVersion = job.qwVersion;
+    tHeader.dwUserTotal = tCount.dwUsers;
+    tHeader.dwDepartmentCount = tCount.dwDepartments;
+    CArchWriter writer(h);
+    writer.Put(&tHeader, sizeof(tHeader));
+    TArchSaveWalk tWrite = {&writer, &job, 0, 0};
+    bOk = bOk && pStore->ListForEachDepFromHash(&ArchSaveDepartment, &tWrite) != 0;
+    // A store changed between the two walks would not match its header.
+    bOk = bOk && tWrite.dwUsers == tCount.dwUsers && tWrite.dwDepartments == tCount.dwDepartments;
+    bOk = writer.Flush() && bOk;
+    CloseHandle(h);
+    const CUIString digest = writer.DigestText();
+    if (!bOk || digest.IsEmpty() || ArchSaveReplaced(job) ||
+        !MoveFileExW(temp.c_str(), job.strPath.c_str(), MOVEFILE_REPLACE_EXISTING))
+    {
+        DeleteFileW(temp.c_str());
+        return false;
+    }
+    CProfileIni::SetText(job.strConfigIni.c_str(), kArchDigestSection, kArchDigestKey, digest);
+    return true;
+}
+
+unsigned __stdcall ArchWriterThread(void* pParam)
+{
+    std::unique_ptr<TArchSaveJob> pJob(static_cast<TArchSaveJob*>(pParam));
+    // An earlier save still running sees this one's number and ends first.
+    CArchFileScope scope;
+    if (ArchSaveReplaced(*pJob))
+        return 0;
+    if (WriteArchFile(*pJob))
+        ContactLogF(L"[CArchitectureDlg::SaveArchtecture()], saved %ls", pJob->strPath.c_str());
+    else if (!ArchSaveReplaced(*pJob))
+        ContactLogF(L"[error][CArchitectureDlg::SaveArchtecture()], 写组织架构文件失败.");
+    return 0;
 }
 
 std::wstring ArchFilePath(const CUIString& folder)
@@ -147,6 +327,8 @@ std::wstring ArchFilePath(const CUIString& folder)
 }
 }
 
+// The file of a large organisation takes seconds to write and digest: the
+// store is written from a thread of its own while the window goes on.
 void CContact::SaveArchitecture()
 {
     if (!m_bDepPrepareFin)
@@ -160,37 +342,45 @@ void CContact::SaveArchitecture()
                     pszFolder ? pszFolder : L"");
         return;
     }
-    std::wstring path = ArchFilePath(folder);
-    std::wstring temp = path + L".new";
-    ContactLogF(L"[CArchitectureDlg::SaveArchtecture()], The File Name is: %ls", path.c_str());
-    // Written beside the old file and put in its place only when complete,
-    // so that a failed save never loses the last good copy.
-    HANDLE h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    std::unique_ptr<TArchSaveJob> pJob(new (std::nothrow) TArchSaveJob());
+    if (!pJob)
         return;
-    IMDataProc* pStore = IMDataProc::Instance();
-    TArchSaveWalk tCount = {nullptr, 0, 0, true};
-    pStore->ListForEachDepFromHash(&ArchSaveDepartment, &tCount);
-    TArchFileHeader tHeader;
-    memset(&tHeader, 0, sizeof(tHeader));
-    strcpy(tHeader.achVersion, kArchFileVersion);
-    tHeader.qwVersion = m_ullDepartmentFileVersion;
-    tHeader.dwUserTotal = tCount.dwUsers;
-    tHeader.dwDepartmentCount = tCount.dwDepartments;
-    CArchWriter writer(h);
-    writer.Put(&tHeader, sizeof(tHeader));
-    TArchSaveWalk tWrite = {&writer, 0, 0, false};
-    pStore->ListForEachDepFromHash(&ArchSaveDepartment, &tWrite);
-    bool bOk = writer.Flush();
-    CloseHandle(h);
-    if (!bOk || !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+    pJob->strPath = ArchFilePath(folder);
+    const CUIString ini = CConfigFiles::GetUserConfigIni();
+    const wchar_t* pszIni = ini;
+    pJob->strConfigIni = pszIni ? pszIni : L"";
+    pJob->qwVersion = m_ullDepartmentFileVersion;
+    pJob->lNumber = InterlockedIncrement(&g_lArchSaveNumber);
+    ContactLogF(L"[CArchitectureDlg::SaveArchtecture()], The File Name is: %ls", pJob->strPath.c_str());
+    if (g_hArchWriter)
+    {
+        // Ended or replaced: the new writer waits for it on its own thread.
+        CloseHandle(g_hArchWriter);
+        g_hArchWriter = nullptr;
+    }
+    HANDLE h = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &ArchWriterThread, pJob.get(), 0, nullptr));
+    if (!h)
     {
         ContactLogF(L"[error][CArchitectureDlg::SaveArchtecture()], 写组织架构文件失败.");
-        DeleteFileW(temp.c_str());
         return;
     }
-    CUIString digest = MD5File(path.c_str());
-    CProfileIni::SetText(CConfigFiles::GetUserConfigIni(), kArchDigestSection, kArchDigestKey, digest);
+    pJob.release();
+    g_hArchWriter = h;
+}
+
+void CContact::CancelArchFileSave()
+{
+    InterlockedIncrement(&g_lArchSaveNumber);
+}
+
+void CContact::StopArchFileWriter()
+{
+    CancelArchFileSave();
+    if (!g_hArchWriter)
+        return;
+    WaitForSingleObject(g_hArchWriter, INFINITE);
+    CloseHandle(g_hArchWriter);
+    g_hArchWriter = nullptr;
 }
 
 int CContact::ReadArchitectureFile(volatile long* plCancel)
@@ -201,9 +391,12 @@ int CContact::ReadArchitectureFile(volatile long* plCancel)
     std::wstring path = ArchFilePath(folder);
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
         return 0;
+    CArchFileScope scope;
     CUIString recorded =
         CProfileIni::GetText(CConfigFiles::GetUserConfigIni(), kArchDigestSection, kArchDigestKey, L"", 260);
-    CUIString digest = MD5File(path.c_str());
+    CUIString digest = ArchFileDigest(path, plCancel);
+    if (InterlockedCompareExchange(plCancel, 0, 0))
+        return 0;
     if (recorded.IsEmpty() || !(recorded == digest))
     {
         ContactLogF(L"[error][CContact::LoadArchFromFileThread]组织架构文件校验失败，删除文件.");
@@ -246,7 +439,8 @@ int CContact::ReadArchitectureFile(volatile long* plCancel)
             uint32_t c = 0;
             for (uint32_t i = 0; i < m; ++i)
             {
-                if (!reader.Get(user.data(), user.size()))
+                // A flat department of thousands must not hold a log-out.
+                if (InterlockedCompareExchange(plCancel, 0, 0) || !reader.Get(user.data(), user.size()))
                 {
                     bOk = false;
                     break;
@@ -275,6 +469,7 @@ int CContact::ReadArchitectureFile(volatile long* plCancel)
     {
         ContactLogF(L"[error][CContact::LoadArchFromFileThread]组织架构文件不完整，删除文件.");
         DeleteFileW(path.c_str());
+        CancelArchFileSave();
         pStore->ResetOrganlStructure();
         return 0;
     }

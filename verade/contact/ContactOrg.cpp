@@ -614,6 +614,8 @@ void CContact::ClearArchLoadState()
     m_pHost->KillTimer(CONTACT_TIMER_DEP_VERSION);
     m_pHost->KillTimer(CONTACT_TIMER_DEP_COMPANY);
     m_pHost->KillTimer(CONTACT_TIMER_DEP_USERS);
+    // A save still running would write the emptied store.
+    CancelArchFileSave();
     StopArchFileLoader();
     IMDataProc::Instance()->ResetOrganlStructure();
 }

@@ -32,6 +32,7 @@ COrgNodeArena* g_pOrgArena = nullptr;
 COrgKeyIndex* g_pOrgJidIndex = new COrgKeyIndex();
 COrgKeyIndex* g_pOrgNumberIndex = new COrgKeyIndex();
 CUICriticalSection* g_pOrgIndexLock = new CUICriticalSection();
+CUICriticalSection* g_pOrgRecordLock = new CUICriticalSection();
 
 class COrgIndexScope
 {
@@ -599,6 +600,21 @@ void OrgStoreIndexUserKeys(_USER* pUser)
         return;
     COrgIndexScope scope;
     OrgIndexNumbers(pUser);
+}
+
+bool OrgStoreWalkStopped()
+{
+    return COrgWalk::Stopped();
+}
+
+void OrgStoreLockRecords()
+{
+    g_pOrgRecordLock->Lock();
+}
+
+void OrgStoreUnlockRecords()
+{
+    g_pOrgRecordLock->Unlock();
 }
 
 #undef ORG_ENTRY

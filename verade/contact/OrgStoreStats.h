@@ -16,3 +16,19 @@ size_t OrgStoreReservedBytes();
 const tagTMTWbParse_Zorvik_User_Api* OrgStoreFindByNumberOrMail(const char* pszKey);
 // After a user's number or e-mail address was rewritten in place.
 void OrgStoreIndexUserKeys(_USER* pUser);
+
+// A reset is waiting for the running walks: a walk on another thread ends now.
+bool OrgStoreWalkStopped();
+
+// Held while a record of the store is rewritten in place, and while another
+// thread copies one, so that a copy never holds half a change.
+void OrgStoreLockRecords();
+void OrgStoreUnlockRecords();
+class COrgRecordScope
+{
+public:
+    COrgRecordScope() { OrgStoreLockRecords(); }
+    ~COrgRecordScope() { OrgStoreUnlockRecords(); }
+    COrgRecordScope(const COrgRecordScope&) = delete;
+    COrgRecordScope& operator=(const COrgRecordScope&) = delete;
+};

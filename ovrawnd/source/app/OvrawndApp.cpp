@@ -249,7 +249,7 @@ void COvrawndApp::DetectAntivirus()
     m_hDetectEvent = CreateEventW(nullptr, TRUE, FALSE, L"DetectAir");
     if (!m_hDetectEvent)
         return;
-    StartWatcher(FormatDetectAntivirOrder(GetCurrentProcessId()));
+    StartWatcherAside(FormatDetectAntivirOrder(GetCurrentProcessId()));
 }
 
 void COvrawndApp::RunAlreadyRunning()

@@ -1,5 +1,10 @@
 #include "app/Watcher.h"
 
+#include <process.h>
+
+#include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "CorvaneString.h"
@@ -34,6 +39,43 @@ DWORD StartWatcherFrom(const CUIString& strFolder, const wchar_t* pszOrder)
 }
 
 DWORD StartWatcher(const wchar_t* pszOrder) { return StartWatcherFrom(GetModuleFullPath(), pszOrder); }
+
+namespace {
+
+struct TWatcherStart
+{
+    std::wstring strFolder;
+    std::wstring strOrder;
+};
+
+unsigned __stdcall WatcherStartThread(void* pParam)
+{
+    std::unique_ptr<TWatcherStart> pStart(static_cast<TWatcherStart*>(pParam));
+    StartWatcherFrom(CUIString(pStart->strFolder.c_str()), pStart->strOrder.c_str());
+    return 0;
+}
+
+}  // namespace
+
+bool StartWatcherAside(const wchar_t* pszOrder)
+{
+    const CUIString strFolder = GetModuleFullPath();
+    std::unique_ptr<TWatcherStart> pStart(new (std::nothrow) TWatcherStart());
+    if (pStart)
+    {
+        pStart->strFolder = static_cast<const wchar_t*>(strFolder);
+        pStart->strOrder = pszOrder ? pszOrder : L"";
+        HANDLE h = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &WatcherStartThread, pStart.get(), 0, nullptr));
+        if (h)
+        {
+            pStart.release();
+            CloseHandle(h);
+            return true;
+        }
+    }
+    StartWatcherFrom(strFolder, pszOrder);
+    return false;
+}
 
 CUIString FormatExitModeOrder(int nMode, DWORD dwPid)
 {

@@ -12,6 +12,10 @@ CUIString WatcherPathIn(const CUIString& strFolder);
 DWORD StartWatcher(const wchar_t* pszOrder);
 // The same with the program folder given (it ends in a backslash).
 DWORD StartWatcherFrom(const CUIString& strFolder, const wchar_t* pszOrder);
+// Starts it from a thread of its own, for an order whose start nobody waits
+// for: a process start costs the UI thread tens of milliseconds. False when
+// no thread started (the order is then started here).
+bool StartWatcherAside(const wchar_t* pszOrder);
 
 // The exit order for process nPid: mode 1 and 2 ask for the two restart forms,
 // any other mode for the plain end.

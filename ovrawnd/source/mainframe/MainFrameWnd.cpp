@@ -940,8 +940,8 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
         if (ini.GetShowTraySettingTip() && IsTrayIconHidden())
             CTraySettingTipDlg::ShowNew();
     }
-    StartWatcher(FormatDeletePicOrder(GetUserDir()));
-    StartWatcher(FormatDeleteLogOrder(GetAppDataDir()));
+    StartWatcherAside(FormatDeletePicOrder(GetUserDir()));
+    StartWatcherAside(FormatDeleteLogOrder(GetAppDataDir()));
     IMtcContact* pContact = GetContactPtr();
     if (!bV4)
     {

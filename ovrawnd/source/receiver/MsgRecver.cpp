@@ -110,8 +110,14 @@ void CopyUtf8Field(char* pszDst, size_t nDstSize, const char* pszSrc, size_t nSr
 
 CMsgRecver* CMsgRecver::s_pInstance = nullptr;
 
+namespace {
+// The folder walk's answer, from its own thread.
+const UINT WM_RECV_FOLDER_CHECKED = WM_APP + 0x607;
+}  // namespace
+
 LUMORA_BEGIN_MESSAGE_MAP(CMsgRecver, LumoraCore::CAppWindow)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CONNECTED, OnConnected)
+LUMORA_ON_MESSAGE(CMsgRecver, WM_RECV_FOLDER_CHECKED, OnRecvFolderChecked)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_STATISTIC_INFO_NTF, OnStatisticInfo)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_AUD_WAVEIN_DEV_LIST_NTF, OnWaveInList)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_AUD_WAVEOUT_DEV_LIST_NTF, OnWaveOutList)
@@ -623,19 +629,29 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
                 delete pTip;
         }
     }
-    if (pConfig && pConfig->GetClearFolderNotify() && !IsLoginV4() && IsRecvFolderOverLimit())
+    // Thousands of received files take seconds to walk: the warning follows
+    // when the walk is done.
+    if (pConfig && pConfig->GetClearFolderNotify() && !IsLoginV4())
+        StartRecvFolderCheck(m_hWnd, WM_RECV_FOLDER_CHECKED);
+    return 0;
+}
+
+LRESULT CMsgRecver::OnRecvFolderChecked(WPARAM wParam, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    HWND hMain = RecverMainWnd();
+    if (!wParam || !::IsWindow(hMain))
+        return 0;
+    if (CSelfFolderOverFlowTipDlg* pWarn = new (std::nothrow) CSelfFolderOverFlowTipDlg())
     {
-        if (CSelfFolderOverFlowTipDlg* pWarn = new (std::nothrow) CSelfFolderOverFlowTipDlg())
+        if (pWarn->Create(hMain, L"", 0x80CC0000, WS_EX_TOOLWINDOW))
         {
-            if (pWarn->Create(hMain, L"", 0x80CC0000, WS_EX_TOOLWINDOW))
-            {
-                pWarn->CenterWindow();
-                pWarn->ShowWindow(SW_SHOWNORMAL);
-                ::SetActiveWindow(pWarn->GetHWND());
-            }
-            else
-                delete pWarn;
+            pWarn->CenterWindow();
+            pWarn->ShowWindow(SW_SHOWNORMAL);
+            ::SetActiveWindow(pWarn->GetHWND());
         }
+        else
+            delete pWarn;
     }
     return 0;
 }

@@ -72,6 +72,7 @@ private:
     LRESULT OnLoginImSuccess(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnLoginImFailed(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnSwitchtoMainUISuccess(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnRecvFolderChecked(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnImIpChange(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnStartLoginAps(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnLoginApsFailed(WPARAM wParam, LPARAM lParam, bool& bHandled);

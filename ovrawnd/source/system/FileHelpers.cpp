@@ -2,7 +2,11 @@
 
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <process.h>
+
 #include <cwchar>
+#include <new>
+#include <string>
 
 #include "IMtcConfig.h"
 #include "VerAde.h"
@@ -281,25 +285,64 @@ BOOL CanAccessFile(const CUIString& path, DWORD genericAccessMask)
 
 void SetRecvFolderSource(const TRecvFolderSource& source) { g_recvSource = source; }
 
-bool IsRecvFolderOverLimit()
+namespace {
+
+// What one folder check needs, read on the UI thread: the worker touches
+// neither the middleware nor the test's settings.
+struct TRecvFolderCheck
 {
-    if (!g_recvSource.measureFolders)
-        return CFolderSizeTable().IsOverLimit();
-    ULONGLONG sizes[TRecvFolderSource::FOLDER_COUNT] = {};
-    if (!g_recvSource.measureFolders(sizes))
-        return false;
-    int limitMb = 0;
-    if (g_recvSource.getLimitMb)
+    TRecvFolderSource source;
+    std::wstring folders[TRecvFolderSource::FOLDER_COUNT];
+    int nLimitMb;
+    bool bReady;
+    HWND hNotify;
+    UINT uMsg;
+};
+
+void ReadRecvFolderCheck(TRecvFolderCheck& check)
+{
+    check.source = g_recvSource;
+    check.nLimitMb = 0;
+    check.bReady = true;
+    IMtcConfig* config = GetConfigPtr();
+    if (!check.source.measureFolders)
     {
-        limitMb = g_recvSource.getLimitMb();
-    }
-    else
-    {
-        IMtcConfig* config = GetConfigPtr();
         if (!config)
-            return false;
-        limitMb = config->GetFolderSize();
+        {
+            check.bReady = false;
+            return;
+        }
+        check.folders[CFolderSizeTable::FOLDER_RECV] = static_cast<const wchar_t*>(config->GetRecvPath());
+        check.folders[CFolderSizeTable::FOLDER_PIC] = static_cast<const wchar_t*>(config->GetPicPath());
+        check.folders[CFolderSizeTable::FOLDER_RECORD] = static_cast<const wchar_t*>(config->GetRecordPath());
+        check.folders[CFolderSizeTable::FOLDER_LOG] = static_cast<const wchar_t*>(config->GetLogPath());
+        check.nLimitMb = config->GetFolderSize();
+        return;
     }
+    if (!check.source.getLimitMb)
+    {
+        if (!config)
+            check.bReady = false;
+        else
+            check.nLimitMb = config->GetFolderSize();
+    }
+}
+
+bool MeasureRecvFolderCheck(const TRecvFolderCheck& check)
+{
+    if (!check.bReady)
+        return false;
+    if (!check.source.measureFolders)
+    {
+        CUIString folders[CFolderSizeTable::FOLDER_COUNT];
+        for (int i = 0; i < CFolderSizeTable::FOLDER_COUNT; ++i)
+            folders[i] = check.folders[i].c_str();
+        return CFolderSizeTable(folders, check.nLimitMb).IsOverLimit();
+    }
+    ULONGLONG sizes[TRecvFolderSource::FOLDER_COUNT] = {};
+    if (!check.source.measureFolders(sizes))
+        return false;
+    const int limitMb = check.source.getLimitMb ? check.source.getLimitMb() : check.nLimitMb;
     ULONGLONG sum = 0;
     for (ULONGLONG size : sizes)
         sum += size;
@@ -307,6 +350,42 @@ bool IsRecvFolderOverLimit()
     if (limitMb < 0)
         return false;
     return sum > static_cast<ULONGLONG>(limitMb) * 1024 * 1024;
+}
+
+unsigned __stdcall RecvFolderCheckThread(void* param)
+{
+    TRecvFolderCheck* check = static_cast<TRecvFolderCheck*>(param);
+    const bool over = MeasureRecvFolderCheck(*check);
+    PostMessageW(check->hNotify, check->uMsg, over ? 1 : 0, 0);
+    delete check;
+    return 0;
+}
+
+}  // namespace
+
+bool IsRecvFolderOverLimit()
+{
+    TRecvFolderCheck check = {};
+    ReadRecvFolderCheck(check);
+    return MeasureRecvFolderCheck(check);
+}
+
+bool StartRecvFolderCheck(HWND hNotify, UINT uMsg)
+{
+    TRecvFolderCheck* check = new (std::nothrow) TRecvFolderCheck();
+    if (!check)
+        return false;
+    ReadRecvFolderCheck(*check);
+    check->hNotify = hNotify;
+    check->uMsg = uMsg;
+    HANDLE thread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &RecvFolderCheckThread, check, 0, nullptr));
+    if (!thread)
+    {
+        delete check;
+        return false;
+    }
+    CloseHandle(thread);
+    return true;
 }
 
 CUIString ResolveShortcut(const CUIString& path)

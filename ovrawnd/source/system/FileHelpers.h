@@ -56,6 +56,10 @@ struct TRecvFolderSource
 };
 void SetRecvFolderSource(const TRecvFolderSource& source);
 bool IsRecvFolderOverLimit();
+// The same check with the folders walked on a thread of its own: the folders
+// and the limit are read now, the answer is posted to the window as the
+// message with wParam 1 when over the limit, else 0. False when no thread started.
+bool StartRecvFolderCheck(HWND hNotify, UINT uMsg);
 
 // "target arguments" of a shortcut (".lnk" is appended when missing); empty
 // when the shortcut cannot be read.

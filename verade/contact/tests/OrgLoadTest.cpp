@@ -11,6 +11,7 @@
 #include "CorvaneString.h"
 #include "config/ProfileIni.h"
 #include "contact/Contact.h"
+#include "contact/OrgStoreStats.h"
 #include "loginmgr/LoginMsg.h"
 
 #include "IMDataProc.h"
@@ -445,6 +446,25 @@ public:
     {
         CProfileIni::SetText(ConfigIni().c_str(), L"ArchDataMD5", L"MD5", MD5File(ArchFile().c_str()));
     }
+    // The save runs on its own thread: done once the file is in place, its
+    // digest recorded and nothing half-written is left beside it.
+    bool WaitSaved()
+    {
+        return PumpUntil([&] {
+            if (!FileExists(ArchFile()) || FileExists(ArchFile() + L".new"))
+                return false;
+            const CUIString recorded = CProfileIni::GetText(ConfigIni().c_str(), L"ArchDataMD5", L"MD5", L"", 260);
+            return !recorded.IsEmpty() && recorded == MD5File(ArchFile().c_str());
+        });
+    }
+    uint64_t FileVersion()
+    {
+        std::vector<unsigned char> b = ReadFileBytes(ArchFile());
+        uint64_t v = 0;
+        if (b.size() >= 48)
+            memcpy(&v, b.data() + 32, 8);
+        return v;
+    }
 
 protected:
     // A first login downloads and saves; the caller then changes the file.
@@ -452,7 +472,7 @@ protected:
     {
         Start(SmallOrg(version));
         ASSERT_TRUE(Load());
-        ASSERT_TRUE(FileExists(ArchFile()));
+        ASSERT_TRUE(WaitSaved());
         LogOut();
     }
 };
@@ -525,7 +545,7 @@ TEST_F(OrgFileTest, AHostOnATwoHundredPersonWorldDownloadsItOnceThenReadsTheFile
         EXPECT_EQ(nLogin == 1 ? 11 : 0, CountCalls("ZqvMt_GetDepartmentUserReq"));
         if (nLogin == 1)
         {
-            EXPECT_TRUE(FileExists(ArchFile()));
+            EXPECT_TRUE(WaitSaved());
         }
         else
         {
@@ -567,7 +587,7 @@ TEST_F(OrgFileTest, ABadFileIsDeletedAndTheOrganisationDownloaded)
         ASSERT_TRUE(Load());
         EXPECT_EQ(1, CountCalls("ZqvMt_GetDepartmentCompanyReq")) << "downloaded again";
         EXPECT_EQ(5, StoreUsers()) << "nothing of the bad file is left";
-        EXPECT_TRUE(FileExists(ArchFile())) << "saved afresh";
+        EXPECT_TRUE(WaitSaved()) << "saved afresh";
         LogOut();
     }
 }
@@ -638,6 +658,7 @@ TEST_F(OrgFileTest, TheFileFollowsTheBucketOrderAndReadsBackIntoTheSameTree)
                       "\"people\":[" + Person("alice@im.test", "Alice", "1001", 1) + "]}";
     Start(org);
     ASSERT_TRUE(Load());
+    ASSERT_TRUE(WaitSaved());
     std::vector<unsigned char> b = ReadFileBytes(ArchFile());
     uint32_t total = 0, deps = 0, id = 0;
     memcpy(&total, b.data() + 40, 4);
@@ -716,4 +737,78 @@ TEST_F(OrgFileTest, ProgressStepsAndHeldDepartmentsAsATable)
         }
         LogOut();
     }
+}
+
+// The window holds a record: a save on the window's own thread would take the
+// lock again and finish at once; the writer's thread waits for it.
+TEST_F(OrgFileTest, TheFileIsWrittenBesideTheWindowFromAStoreItCannotTear)
+{
+    Start(SmallOrg(7));
+    {
+        COrgRecordScope hold;
+        ASSERT_TRUE(Load());
+        PumpFor(200);
+        EXPECT_FALSE(FileExists(ArchFile())) << "no user record copied while the window changes one";
+    }
+    ASSERT_TRUE(WaitSaved());
+    EXPECT_EQ(7u, FileVersion());
+    LogOut();
+    Start(SmallOrg(7));
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(0, CountCalls("ZqvMt_GetDepartmentCompanyReq"));
+    EXPECT_EQ(5, StoreUsers());
+}
+
+// A refresh while the first save still runs: the file ends as the second
+// download's, whole, and never as a mix of the two or an emptied store.
+TEST_F(OrgFileTest, ASecondDownloadReplacesTheSaveStillRunning)
+{
+    std::string people = Person("alice@im.test", "Alice", "1001", 2);
+    for (int i = 0; i < 3000; ++i)
+        people += "," + Person(("p" + std::to_string(i) + "@im.test").c_str(), "P", "2000", 2 + i % 2);
+    const std::string org = "{\"version\":5,\"departments\":[{\"id\":1,\"name\":\"Company\",\"parent\":0},"
+                            "{\"id\":2,\"name\":\"Two\",\"parent\":1},{\"id\":3,\"name\":\"Three\",\"parent\":1}],"
+                            "\"people\":[" + people + "]}";
+    Start(org);
+    {
+        COrgRecordScope hold;
+        ASSERT_TRUE(Load());
+    }
+    ZqvSimOrg_SetVersion(6);
+    ClearSeen();
+    Contact()->RefreshArchitecture();
+    ASSERT_TRUE(PumpUntil([&] { return CountSeen(MTC_UI_QUERY_DEPARTMENT_ALL_FIN_IND) > 0; }, 30000));
+    ASSERT_TRUE(WaitSaved());
+    EXPECT_EQ(6u, FileVersion());
+    std::vector<unsigned char> b = ReadFileBytes(ArchFile());
+    uint32_t total = 0, deps = 0;
+    memcpy(&total, b.data() + 40, 4);
+    memcpy(&deps, b.data() + 44, 4);
+    EXPECT_EQ(3001u, total);
+    EXPECT_EQ(3u, deps);
+    EXPECT_EQ(48u + 3 * 152 + 3001u * 2532, b.size());
+    LogOut();
+}
+
+// A log-out in the middle of one flat department of 9,000 people: the loader
+// stops within a user or two, not at the department's end (90 notices of 100).
+TEST_F(OrgFileTest, ALogOutStopsTheFileLoaderInsideALargeDepartment)
+{
+    Start(SmallOrg(8));
+    ASSERT_TRUE(WriteFileBytes(ArchFile(), OrgFileBytes(8, 9000, {{1, 0, Users("f", 9000)}})));
+    RecordDigest();
+    ClearSeen();
+    Contact()->LoadArchFromFileThread();
+    auto fileNotices = [&] {
+        int n = 0;
+        for (const TSeenMsg& m : SeenOf(MTC_UI_ARCH_LOAD_PROGRESS_NTF))
+            n += m.lParam == ARCH_PROGRESS_FILE_USERS ? 1 : 0;
+        return n;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return fileNotices() > 0; }, 30000));
+    const int nAtCancel = fileNotices();
+    Contact()->ResetArchLoadState();
+    EXPECT_LE(fileNotices(), nAtCancel + 1) << "the loader read on after the cancel";
+    EXPECT_EQ(0, StoreUsers());
+    EXPECT_TRUE(FileExists(ArchFile())) << "a cancelled load keeps a good file";
 }

@@ -96,6 +96,7 @@ struct TFindWindow
     DWORD dwNot;
     const wchar_t* pszClass;
     HWND hFound;
+    bool bHiddenToo;  // a window not shown yet is found too
 };
 
 inline BOOL CALLBACK FindWindowOf(HWND hWnd, LPARAM lp)
@@ -106,7 +107,7 @@ inline BOOL CALLBACK FindWindowOf(HWND hWnd, LPARAM lp)
     wchar_t szClass[64] = {};
     GetClassNameW(hWnd, szClass, 64);
     if ((p->dwPid ? dwPid == p->dwPid : dwPid != p->dwNot && dwPid != GetCurrentProcessId()) &&
-        wcscmp(szClass, p->pszClass) == 0 && IsWindowVisible(hWnd))
+        wcscmp(szClass, p->pszClass) == 0 && (p->bHiddenToo || IsWindowVisible(hWnd)))
     {
         p->hFound = hWnd;
         return FALSE;
@@ -127,6 +128,21 @@ inline HWND WaitWindow(DWORD dwPid, DWORD dwNot, const wchar_t* pszClass, DWORD 
         Sleep(20);
     } while (GetTickCount() - dwStart < dwMs);
     return nullptr;
+}
+
+// Asks the main window to end the program, waits for it (ending it when it
+// does not), and leaves the watchdog the moment it needs to end with it.
+inline void EndProgram(PROCESS_INFORMATION& pi, HWND hMain)
+{
+    if (hMain)
+        PostMessageW(hMain, 5152 /* WM_EXIT_PROGRAM */, 0, 0);
+    if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0)
+    {
+        TerminateProcess(pi.hProcess, 99);
+        WaitForSingleObject(pi.hProcess, 5000);
+    }
+    CloseHandle(pi.hProcess);
+    Sleep(500);
 }
 
 // The program's process, once its first-start guide or main window shows.

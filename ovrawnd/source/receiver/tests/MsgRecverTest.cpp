@@ -370,8 +370,10 @@ TEST(MsgRecverV4Account, AliasIsCutOnACharacterBoundaryAndTerminated)
 namespace {
 
 ULONGLONG g_ullFolderBytes = 0;
+volatile DWORD g_dwFolderThread = 0;
 bool MeasureFixedFolders(ULONGLONG sizes[TRecvFolderSource::FOLDER_COUNT])
 {
+    g_dwFolderThread = GetCurrentThreadId();
     for (int i = 0; i < TRecvFolderSource::FOLDER_COUNT; ++i)
         sizes[i] = i == 0 ? g_ullFolderBytes : 0;
     return true;
@@ -412,8 +414,25 @@ TEST_F(MsgRecverTest, MainViewWarnsOnlyOfFoldersOverTheLimit)
     {
         SCOPED_TRACE(c.ullBytes);
         g_ullFolderBytes = c.ullBytes;
+        g_dwFolderThread = 0;
         std::vector<TSeen> sent, posted;
         Notify(MTC_UI_SWITCH_TO_MAIN_UI_SUCCESS, 0, 0, &sent, &posted);
+        // The walk's answer comes back to the receiver as a posted message.
+        bool bAnswered = false;
+        for (const DWORD t0 = GetTickCount(); !bAnswered && GetTickCount() - t0 < 10000;)
+        {
+            MSG msg;
+            if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            {
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+                continue;
+            }
+            bAnswered = msg.hwnd == m_hRecver && msg.message >= WM_APP;
+            DispatchMessageW(&msg);
+        }
+        ASSERT_TRUE(bAnswered);
+        EXPECT_NE(0u, g_dwFolderThread);
+        EXPECT_NE(GetCurrentThreadId(), g_dwFolderThread) << "the folders are walked beside the window";
         TFindOwned find = {m_hMain, nullptr};
         EnumWindows(FindFolderWarning, reinterpret_cast<LPARAM>(&find));
         EXPECT_EQ(c.bWarned, find.hFound != nullptr);
