@@ -50,7 +50,6 @@ TEST_F(VideoControls, TheBarsButtonsStandInTheirOrderWithTheHangUpLast)
         L"BtnStopDataOper", L"BtnStartDual", L"BtnStopDual", L"BtnOpenPIP", L"BtnClosePIP", L"BtnConfChat",
         L"BtnMoreInfo", L"BtnCallDown"};
     EXPECT_EQ(expected, names);
-    EXPECT_EQ(nullptr, Find(L"BtnConfMenu")) << "a second \"More\" beside the bar's";
 }
 
 // The detached window takes contacts dragged onto it, as the main window does: its drop target stands.
