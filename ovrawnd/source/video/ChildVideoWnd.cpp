@@ -66,6 +66,7 @@ CChildVideoWnd* CChildVideoWnd::s_pInstance = nullptr;
 
 LUMORA_BEGIN_MESSAGE_MAP(CChildVideoWnd, CNotifyUIImpl)
 LUMORA_ON_NOTIFY(CChildVideoWnd, L"click", L"BtnInfo", OnBtnInfo)
+LUMORA_ON_NOTIFY(CChildVideoWnd, L"click", L"BtnConfMenu", OnMenuButton)
 LUMORA_ON_MESSAGE(CChildVideoWnd, WM_SHOW_CAMERA_PANEL, OnShowCameraPanelMsg)
 LUMORA_ON_MESSAGE(CChildVideoWnd, WM_CONFCTRL_NOTIFY, OnConfCtrlUpdate)
 LUMORA_ON_MESSAGE(CChildVideoWnd, WM_PIP_SHOW_CHANGED, OnPipShowChanged)
@@ -292,6 +293,12 @@ bool CChildVideoWnd::Notify(TNotifyUI& msg)
         return true;
     }
     return CVideoPanel::Notify(msg);
+}
+
+bool CChildVideoWnd::OnMenuButton(TNotifyUI&)
+{
+    ShowConfMenu();
+    return true;
 }
 
 bool CChildVideoWnd::OnMenuItem(TNotifyUI& msg)

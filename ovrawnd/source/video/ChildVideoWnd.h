@@ -317,6 +317,7 @@ private:
 
     CChildVideoWnd();
     ~CChildVideoWnd() override;
+    bool OnMenuButton(LumoraCore::TNotifyUI& msg);
     bool OnMenuItem(LumoraCore::TNotifyUI& msg);
     LRESULT OnShowCameraPanelMsg(WPARAM wParam, LPARAM lParam, bool& bHandled);
     // Puts a window of the panel centred above the bar.
