@@ -247,7 +247,7 @@ TEST_F(ConfMsgRecverTest, EachRouteReachesItsNeighboursInOrder)
         {12039, 0, 0, {"CConfLogic::MtChanged"}},
         {12041, 0, 0, {"video:5231:0"}},
         {12045, 0, 0, {"main:5196:0"}},
-        {12046, 0, 0, {"CChatDialogContainer::OnConfInfoUpdated"}},
+        {12046, 0, 0, {}},
         {12047, 0, 0, {"video:5221:0"}},
         {12066, 0, 0, {"video:5223:0", "video:5224:0"}},
         {12068, 0, 0, {"video:5224:0"}},
