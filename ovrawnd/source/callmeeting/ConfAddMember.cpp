@@ -464,7 +464,10 @@ void CConfAddMember::StartArchSearch(const CUIString& strFilter)
     }
     SetTipText(m_pArchTip, L"STRING_PREPARING_ARCH");
     CPaintManagerUI* pm = GetPaintManagerPtr();
+    // This choice replaces an earlier one: a users' timer left running would
+    // load the organisation again later and rebuild the tree under the user.
     pm->KillTimer(m_pErrorTip, ADD_MEMBER_ARCH_TIMER);
+    pm->KillTimer(m_pErrorTip, ADD_MEMBER_USERS_TIMER);
     CArchLogic& arch = CArchLogic::Instance();
     if (arch.IsArchLoaded())
         logic.BuildDepartmentTree();

@@ -282,6 +282,32 @@ TEST_F(ConfAddMemberTest, TheOrganisationTabLoadsByItsTimersAndFillsInOrder)
     EXPECT_EQ(1, std::count(keys.begin(), keys.end(), L"p4@im.test"));
 }
 
+// A tab opened before the users came sets the users' timer; opened again once
+// the organisation is there, it builds the tree at once, and the old timer
+// must not start a second load that would rebuild the tree under the user.
+TEST_F(ConfAddMemberTest, AnOrganisationReadyAtTheSecondLookIsNotLoadedAgainByTheFirstLooksTimer)
+{
+    CConfAddMember* pDlg = Open(false);
+    m_dlgHost.bUsers = false;
+    pDlg->ShowArchTab();
+    ModelDepartment(100, 0, "Velmora");
+    ModelDepartment(1, 100, "Sales");
+    host.employees["p1@im.test"] = User("p1@im.test", "p1", "8100");
+    CArchLogic::Instance().AddEmployee(1, host.employees["p1@im.test"]);
+    CArchLogic::Instance().LinkDepartments(0);
+    CArchLogic::Instance().OnArchLoadFinished();
+    m_dlgHost.bUsers = true;
+    pDlg->ShowContactTab();
+    pDlg->ShowArchTab();
+    ASSERT_TRUE(pDlg->IsArchReady());
+    pDlg->GetArchList()->BuildSubtree(pDlg->GetArchList()->FindDepartmentNode(L"100"));
+    const std::vector<std::wstring> opened = Keys(pDlg->GetArchList());
+    ASSERT_LT(1u, opened.size());
+    cgkit::Pump(2500);  // past the timers' second
+    EXPECT_EQ(0, m_dlgHost.nLoaderStarts);
+    EXPECT_EQ(opened, Keys(pDlg->GetArchList())) << "the opened tree was rebuilt";
+}
+
 // The rows of a department are built when it opens, when a search shows a
 // member below it, or when it is picked whole; each only once.
 TEST_F(ConfAddMemberTest, TheOrganisationTabBuildsADepartmentsRowsWhenFirstNeeded)
