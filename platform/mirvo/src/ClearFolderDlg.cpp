@@ -1,7 +1,6 @@
 #include "ClearFolderDlg.h"
 
 #include <mutex>
-#include <thread>
 
 #include "FolderCleaner.h"
 #include "IMtcConfig.h"
@@ -74,25 +73,56 @@ HWND CClearFolderDlg::Open()
 
 void CClearFolderDlg::Init() { Refresh(); }
 
+namespace {
+struct TCountTask
+{
+    std::shared_ptr<CClearFolderDlg::TSizeJob> pJob;
+    std::vector<std::wstring> vecFolders;
+    HWND hWnd;
+    HMODULE hSelf;
+};
+}  // namespace
+
+// The worker holds this library while it runs, so that a FreeLibrary meanwhile
+// never takes its code away.
+DWORD WINAPI CClearFolderDlg::CountProc(void* p)
+{
+    TCountTask* pTask = static_cast<TCountTask*>(p);
+    std::vector<uint64_t> vec;
+    for (const std::wstring& s : pTask->vecFolders)
+        vec.push_back(FolderSize(s));
+    {
+        std::lock_guard<std::mutex> guard(pTask->pJob->lock);
+        pTask->pJob->vecSizes.swap(vec);
+        pTask->pJob->bDone = true;
+    }
+    // A window gone meanwhile drops the post; the job frees itself.
+    ::PostMessageW(pTask->hWnd, kSizesCounted, 0, 0);
+    const HMODULE hSelf = pTask->hSelf;
+    delete pTask;
+    if (hSelf)
+        FreeLibraryAndExitThread(hSelf, 0);
+    return 0;
+}
+
 void CClearFolderDlg::Refresh()
 {
-    std::shared_ptr<TSizeJob> pJob = std::make_shared<TSizeJob>();
-    m_pJob = pJob;
+    m_pJob = std::make_shared<TSizeJob>();
     ShowRows(nullptr);
-    const std::vector<std::wstring> vecFolders = m_vecFolders;
-    const HWND hWnd = m_hWnd;
-    std::thread([pJob, vecFolders, hWnd]() {
-        std::vector<uint64_t> vec;
-        for (const std::wstring& s : vecFolders)
-            vec.push_back(FolderSize(s));
-        {
-            std::lock_guard<std::mutex> guard(pJob->lock);
-            pJob->vecSizes.swap(vec);
-            pJob->bDone = true;
-        }
-        // A window gone meanwhile drops the post; the job frees itself.
-        ::PostMessageW(hWnd, kSizesCounted, 0, 0);
-    }).detach();
+    TCountTask* pTask = new TCountTask{m_pJob, m_vecFolders, m_hWnd, nullptr};
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<LPCWSTR>(&CountProc), &pTask->hSelf);
+    HANDLE hThread = CreateThread(nullptr, 0, &CountProc, pTask, 0, nullptr);
+    if (hThread)
+    {
+        CloseHandle(hThread);
+        return;
+    }
+    // No thread: counted here, as a last resort.
+    const HMODULE hSelf = pTask->hSelf;
+    pTask->hSelf = nullptr;
+    CountProc(pTask);
+    if (hSelf)
+        FreeLibrary(hSelf);
 }
 
 bool CClearFolderDlg::IsCounting() const

@@ -40,6 +40,7 @@ private:
 
     void Refresh();
     void ShowRows(const std::vector<uint64_t>* pSizes);
+    static DWORD WINAPI CountProc(void* p);
     void Ask(bool bAsking);
     void SetState(const std::wstring& strText);
 
