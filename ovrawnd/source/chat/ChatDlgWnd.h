@@ -131,6 +131,10 @@ public:
     // The chat font of every chat window; the font panels report into it.
     static TChatFont& ChatFont();
     static void ApplySavedFont(CChatDlg* pDlg);
+    // The font the user's settings name, read again into ChatFont.
+    static void LoadSavedFont();
+    // Every pane of this window takes ChatFont.
+    void RefreshChatFont() { ApplyFontToPanes(); }
     void OnBoldChanged(bool bBold) override;
     void OnItalicChanged(bool bItalic) override;
     void OnUnderlineChanged(bool bUnderline) override;

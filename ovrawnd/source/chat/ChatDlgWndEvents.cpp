@@ -199,6 +199,12 @@ void CChatDlgWnd::ApplySavedFont(CChatDlg* pDlg)
 {
     if (!pDlg)
         return;
+    LoadSavedFont();
+    pDlg->ApplyChatFont(ChatFont());
+}
+
+void CChatDlgWnd::LoadSavedFont()
+{
     CIniSettings& ini = CIniSettings::Instance();
     TChatFont& t = ChatFont();
     memset(&t, 0, sizeof(t));
@@ -208,7 +214,6 @@ void CChatDlgWnd::ApplySavedFont(CChatDlg* pDlg)
     t.crText = ini.GetTextColor();
     wcsncpy(t.lf.lfFaceName, ini.GetFaceName(), LF_FACESIZE - 1);
     t.lf.lfWeight = ini.GetFontBold() ? FW_BOLD : FW_NORMAL;
-    pDlg->ApplyChatFont(t);
 }
 
 void CChatDlgWnd::ApplyFontToPanes()

@@ -775,6 +775,16 @@ void CChatDialogContainer::UpdateSendMode(BOOL bSendByEnter)
             w->UpdateSendMode(bSendByEnter != 0);
 }
 
+void CChatDialogContainer::ReloadChatFont()
+{
+    CChatDlgWnd::LoadSavedFont();
+    for (CChatDlg* p : ParkedPanes())
+        p->ApplyChatFont(CChatDlgWnd::ChatFont());
+    for (CChatDlgWnd* w : CurrentList())
+        if (w)
+            w->RefreshChatFont();
+}
+
 void CChatDialogContainer::UpdateSnapgrabHotKeyTip()
 {
     for (CChatDlg* p : ParkedPanes())

@@ -67,6 +67,8 @@ public:
     void OnConfInfoUpdated();
     void CloseAllChat();
     void UpdateSendMode(BOOL bSendByEnter);
+    // The chat font of the user's settings, taken again by every open pane.
+    void ReloadChatFont();
     void UpdateSnapgrabHotKeyTip();
     void UpdateCharStateSetting(int nValue);
     // The last typing-notice setting the settings window reported.

@@ -1295,9 +1295,12 @@ LRESULT CMainFrameWnd::OnExportSelfCheck(WPARAM wParam, LPARAM, bool&)
 // ---- small operations -------------------------------------------------------
 
 // The login panel comes with the login dialog; without it there is no
-// account list to reload.
+// account list to reload. The list is read again from login.ini, where the
+// settings window removed accounts.
 void CMainFrameWnd::ReloadLoginAccounts()
 {
+    CLoginLogic::Instance().ReadAccountList(false);
+    CLoginLogic::Instance().ReadAccountList(true);
     if (m_pLoginDlg)
         m_pLoginDlg->LoadAccountList();
 }

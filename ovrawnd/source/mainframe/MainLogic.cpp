@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "Bussiness.h"
 #include "ContactRecords.h"
 #include "CorvaneString.h"
 #include "IMtcConfig.h"
@@ -225,6 +226,16 @@ void CMainLogic::MsgConfigCallBackFunc(int nType, int* pnValue)
         break;
     case em_TypingNotify:
         CChatDialogContainer::Instance().UpdateCharStateSetting(nValue);
+        break;
+    case em_SendMode:
+        CChatDialogContainer::Instance().UpdateSendMode(nValue != 0);
+        break;
+    case em_ChatFont:
+        CChatDialogContainer::Instance().ReloadChatFont();
+        break;
+    case em_ChatRecordLimit:
+        if (nValue > 0)
+            GetBussinessPtr()->SetMaximumSize(static_cast<int64_t>(nValue) * 1048576);
         break;
     default:
         break;

@@ -24,6 +24,12 @@ enum EmConfigCallBackType
     em_SnapgrabHotKey = 9,
     em_ReloadAccounts = 10,
     em_TypingNotify = 11,
+    // The settings window changed what open chats use: the send key (value 1
+    // Enter, 0 Ctrl+Enter), the chat font, and the size at which the chat
+    // records are backed up (value in megabytes).
+    em_SendMode = 12,
+    em_ChatFont = 13,
+    em_ChatRecordLimit = 14,
 };
 
 // Sounds of PlayNotifySound.

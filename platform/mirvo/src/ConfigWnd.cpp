@@ -11,8 +11,12 @@
 #include "IMtcCam.h"
 #include "IMtcConfig.h"
 #include "IMtcContact.h"
+#include "LoginUserInfo.h"
 #include "IMtcPivra.h"
+#include "DataDir.h"
 #include "ListLabelElementUI.h"
+#include "ListUI.h"
+#include "SavedAccountList.h"
 #include "ToolTexts.h"
 #include "OptionUI.h"
 #include "TabLayoutUI.h"
@@ -35,6 +39,7 @@ const struct
     {L"PageOptAccount", CFG_PAGE_ACCOUNT}, {L"PageOptPassword", CFG_PAGE_PASSWORD},
     {L"PageOptGeneral", CFG_PAGE_GENERAL}, {L"PageOptSounds", CFG_PAGE_SOUNDS},
     {L"PageOptFolders", CFG_PAGE_FOLDERS}, {L"PageOptDevices", CFG_PAGE_DEVICES},
+    {L"PageOptAccounts", CFG_PAGE_ACCOUNTS}, {L"PageOptChat", CFG_PAGE_CHAT},
 };
 
 // The pages that numbers stand for: the device numbers share one page.
@@ -71,6 +76,45 @@ const struct
     {L"EditSnapPath", &TUserSettings::strSnapPath},
 };
 
+// The faces offered besides the system's font and the one stored.
+const wchar_t* const kFaces[] = {L"\x5FAE\x8F6F\x96C5\x9ED1", L"\x5B8B\x4F53", L"Arial", L"Tahoma", L"Segoe UI",
+                                 L"Times New Roman"};
+const int kFontSizes[] = {9, 10, 11, 12, 14, 16, 18, 20, 22};
+
+const struct
+{
+    const wchar_t* pszCheck;
+    bool TChatSettings::*pbFlag;
+} kFontChecks[] = {
+    {L"CheckFontBold", &TChatSettings::bBold},
+    {L"CheckFontItalic", &TChatSettings::bItalic},
+    {L"CheckFontUnderline", &TChatSettings::bUnderline},
+};
+
+void AddComboItem(CComboUI* pCombo, const std::wstring& strText, const std::wstring& strData)
+{
+    CListLabelElementUI* pItem = new CListLabelElementUI;
+    pItem->SetText(strText.c_str());
+    pItem->SetUserData(strData.c_str());
+    pItem->SetFixedHeight(26);
+    pCombo->Add(pItem);
+}
+
+// The item whose data is the text, or -1.
+int FindComboData(CComboUI* pCombo, const std::wstring& strData)
+{
+    for (int i = 0; pCombo && i < pCombo->GetCount(); ++i)
+        if (strData == static_cast<const wchar_t*>(pCombo->GetItemAt(i)->GetUserData()))
+            return i;
+    return -1;
+}
+
+std::wstring ComboData(CComboUI* pCombo)
+{
+    const int n = pCombo ? pCombo->GetCurSel() : -1;
+    return n >= 0 ? std::wstring(static_cast<const wchar_t*>(pCombo->GetItemAt(n)->GetUserData())) : std::wstring();
+}
+
 const wchar_t* const kLanguageKeys[3] = {L"STRING_CFG_LANG_CHINESE", L"STRING_CFG_LANG_ENGLISH",
                                          L"STRING_CFG_LANG_JAPANESE"};
 
@@ -83,6 +127,13 @@ std::string ToUtf8(const std::wstring& s)
     if (n > 0)
         WideCharToMultiByte(CP_UTF8, 0, s.c_str(), static_cast<int>(s.size()), &out[0], n, nullptr, nullptr);
     return out;
+}
+
+std::wstring DataFolder()
+{
+    wchar_t sz[MAX_PATH] = {};
+    GetDataDir(sz, MAX_PATH);
+    return sz;
 }
 
 HKEY OpenRunKey()
@@ -121,6 +172,12 @@ LUMORA_ON_NOTIFY(CConfigWnd, L"selectchanged", L"PageOptGeneral", OnPageOption)
 LUMORA_ON_NOTIFY(CConfigWnd, L"selectchanged", L"PageOptSounds", OnPageOption)
 LUMORA_ON_NOTIFY(CConfigWnd, L"selectchanged", L"PageOptFolders", OnPageOption)
 LUMORA_ON_NOTIFY(CConfigWnd, L"selectchanged", L"PageOptDevices", OnPageOption)
+LUMORA_ON_NOTIFY(CConfigWnd, L"selectchanged", L"PageOptAccounts", OnPageOption)
+LUMORA_ON_NOTIFY(CConfigWnd, L"selectchanged", L"PageOptChat", OnPageOption)
+LUMORA_ON_NOTIFY(CConfigWnd, L"click", L"BtnRemoveAccount", OnRemoveAccount)
+LUMORA_ON_NOTIFY(CConfigWnd, L"click", L"BtnClearAccounts", OnClearAccounts)
+LUMORA_ON_NOTIFY(CConfigWnd, L"click", L"BtnAccountYes", OnAccountYes)
+LUMORA_ON_NOTIFY(CConfigWnd, L"click", L"BtnAccountNo", OnAccountNo)
 LUMORA_ON_NOTIFY(CConfigWnd, L"itemselect", L"ComboMic", OnDeviceSelect)
 LUMORA_ON_NOTIFY(CConfigWnd, L"itemselect", L"ComboSpeaker", OnDeviceSelect)
 LUMORA_ON_NOTIFY(CConfigWnd, L"itemselect", L"ComboCamera", OnDeviceSelect)
@@ -128,7 +185,7 @@ LUMORA_END_MESSAGE_MAP()
 
 CConfigWnd::CConfigWnd(IConfigHost* pHost)
     : CAppWindow(kConfigSkin, 255, true), m_pHost(pHost), m_pPages(nullptr), m_nPage(0), m_bSatellite(false),
-      m_bFilling(false)
+      m_bFilling(false), m_nAccountAsk(0)
 {
 }
 
@@ -197,6 +254,8 @@ void CConfigWnd::LoadSettings()
                 pLang->SelectItem(i);
     LoadAccount();
     LoadDevices();
+    LoadSavedAccountPage();
+    LoadChatPage();
     ShowError(nullptr);
     m_bFilling = false;
 }
@@ -245,6 +304,12 @@ void CConfigWnd::ReloadPage(int nPage)
         break;
     case CFG_PAGE_DEVICES:
         LoadDevices();
+        break;
+    case CFG_PAGE_ACCOUNTS:
+        LoadSavedAccountPage();
+        break;
+    case CFG_PAGE_CHAT:
+        LoadChatPage();
         break;
     default:
         break;
@@ -318,15 +383,34 @@ bool CConfigWnd::OnOk(TNotifyUI&)
                 ShowPage(CFG_PAGE_FOLDERS);
         return true;
     }
+    const std::wstring strUserIni = m_pHost ? m_pHost->UserConfigIni() : std::wstring();
+    const TChatSettings chat = CollectChat();
+    if (!strUserIni.empty())
+        if (const wchar_t* pszError = CheckChatSettings(chat))
+        {
+            if (hRun)
+                RegCloseKey(hRun);
+            ShowError(pszError);
+            ShowPage(CFG_PAGE_CHAT);
+            return true;
+        }
     const bool bFrontShowWas = stored.bFrontShow;
     const bool bSaved = SaveUserSettings(pConfig, hRun, OwnFolder(), t);
     if (hRun)
         RegCloseKey(hRun);
-    if (!bSaved)
+    const int nChatChanged = bSaved && !strUserIni.empty() ? SaveChatSettings(strUserIni, chat) : 0;
+    if (!bSaved || nChatChanged < 0)
     {
         ShowError(L"STRING_SRVCFG_ERR_SAVE");
         return true;
     }
+    // Open chats take the new send key, font and record limit at once.
+    if (m_pHost && (nChatChanged & CHAT_CHANGED_SEND))
+        m_pHost->RaiseCallBack(CFG_CB_SEND_MODE, chat.bSendByEnter ? 1 : 0);
+    if (m_pHost && (nChatChanged & CHAT_CHANGED_FONT))
+        m_pHost->RaiseCallBack(CFG_CB_CHAT_FONT, 0);
+    if (m_pHost && (nChatChanged & CHAT_CHANGED_RECORD))
+        m_pHost->RaiseCallBack(CFG_CB_RECORD_LIMIT, chat.nRecordLimitMb);
     // The main window's place in front is the main program's to change.
     if (m_pHost && bFrontShowWas != t.bFrontShow)
         m_pHost->RaiseCallBack(CFG_CB_FRONT_SHOW, t.bFrontShow ? 1 : 0);
@@ -458,4 +542,164 @@ void CConfigWnd::SetTextOf(const wchar_t* pszName, const std::wstring& strText)
 {
     if (CControlUI* p = m_PaintManager.FindControl(pszName))
         p->SetText(strText.c_str());
+}
+
+// ---- saved accounts ---------------------------------------------------------
+
+std::wstring UserFolderInUse()
+{
+    IMtcConfig* pConfig = GetConfigPtr();
+    if (pConfig && pConfig->GetPreLoginPlatformType() == 1)
+    {
+        TLoginUserInfo t;
+        memset(&t, 0, sizeof t);
+        pConfig->GetLoginServerInfo(&t);
+        const std::wstring s = ToolFromUtf8(t.achNum, sizeof t.achNum);
+        SecureZeroMemory(&t, sizeof t);
+        return s.empty() ? s : L"Jyve" + s;
+    }
+    IMtcContact* pContact = GetContactPtr();
+    TAccountInfo* p = pContact ? pContact->GetSelfDetailInfo() : nullptr;
+    return p ? ToolFromUtf8(p->achAccount, sizeof p->achAccount) : std::wstring();
+}
+
+void CConfigWnd::LoadSavedAccountPage()
+{
+    const std::wstring strIni = DataFolder() + L"login.ini";
+    if (CListUI* pList = dynamic_cast<CListUI*>(m_PaintManager.FindControl(L"AccountList")))
+    {
+        pList->RemoveAll();
+        for (const TSavedAccount& t : LoadSavedAccounts(strIni, SavedAccountPrefix(GetConfigPtr())))
+        {
+            CListLabelElementUI* pItem = new CListLabelElementUI;
+            pItem->SetText(SavedAccountText(t).c_str());
+            pItem->SetUserData(t.szNum);
+            pItem->SetFixedHeight(26);
+            pList->Add(pItem);
+        }
+    }
+    const bool bWithFiles = GetClearSelectMode(strIni) != 0;
+    SetCheck(L"RadioFromList", !bWithFiles);
+    SetCheck(L"RadioWithFiles", bWithFiles);
+    AskAccounts(0, std::wstring());
+}
+
+void CConfigWnd::AskAccounts(int nAsk, const std::wstring& strText)
+{
+    m_nAccountAsk = nAsk;
+    for (const wchar_t* psz : {L"BtnAccountYes", L"BtnAccountNo"})
+        if (CControlUI* p = m_PaintManager.FindControl(psz))
+            p->SetVisible(nAsk != 0);
+    SetTextOf(L"TextAccountsState", strText);
+}
+
+bool CConfigWnd::OnRemoveAccount(TNotifyUI&)
+{
+    CListUI* pList = dynamic_cast<CListUI*>(m_PaintManager.FindControl(L"AccountList"));
+    const int nSel = pList ? pList->GetCurSel() : -1;
+    CControlUI* pItem = nSel >= 0 ? pList->GetItemAt(nSel) : nullptr;
+    if (!pItem)
+    {
+        AskAccounts(0, Tr(L"STRING_CFG_ACCOUNT_CHOOSE"));
+        return true;
+    }
+    m_strAccountAsked = static_cast<const wchar_t*>(pItem->GetUserData());
+    AskAccounts(1, Tr(L"STRING_CFG_ACCOUNT_ASK") + L" " + static_cast<const wchar_t*>(pItem->GetText()));
+    return true;
+}
+
+bool CConfigWnd::OnClearAccounts(TNotifyUI&)
+{
+    CListUI* pList = dynamic_cast<CListUI*>(m_PaintManager.FindControl(L"AccountList"));
+    if (!pList || pList->GetCount() == 0)
+    {
+        AskAccounts(0, Tr(L"STRING_CFG_ACCOUNTS_NONE"));
+        return true;
+    }
+    AskAccounts(2, Tr(L"STRING_CFG_ACCOUNTS_ASK"));
+    return true;
+}
+
+bool CConfigWnd::OnAccountYes(TNotifyUI&)
+{
+    const int nAsk = m_nAccountAsk;
+    if (!nAsk)
+        return true;
+    const std::wstring strData = DataFolder();
+    const std::wstring strIni = strData + L"login.ini";
+    IMtcConfig* pConfig = GetConfigPtr();
+    const wchar_t* pszPrefix = SavedAccountPrefix(pConfig);
+    std::vector<TSavedAccount> vecWhich;
+    for (const TSavedAccount& t : LoadSavedAccounts(strIni, pszPrefix))
+        if (nAsk == 2 || m_strAccountAsked == t.szNum)
+            vecWhich.push_back(t);
+    const bool bWithFiles = IsChecked(L"RadioWithFiles");
+    // The choice is kept as the clear-account dialog keeps it.
+    SetClearSelectMode(strIni, bWithFiles ? 1 : 0);
+    const TForgetResult r = ForgetSavedAccounts(strData, pszPrefix, vecWhich, bWithFiles, UserFolderInUse(), pConfig);
+    LoadSavedAccountPage();
+    const wchar_t* pszKey = r.bFailed ? L"STRING_CFG_ACCOUNTS_FAILED"
+                            : r.nFoldersKept ? L"STRING_CFG_ACCOUNTS_DONE_KEPT"
+                                             : L"STRING_CFG_ACCOUNTS_DONE";
+    AskAccounts(0, Tr(pszKey));
+    // The login panel reads its list again.
+    if (m_pHost && r.nRemoved)
+        m_pHost->RaiseCallBack(CFG_CB_RELOAD_ACCOUNTS, r.nRemoved);
+    return true;
+}
+
+bool CConfigWnd::OnAccountNo(TNotifyUI&)
+{
+    AskAccounts(0, std::wstring());
+    return true;
+}
+
+// ---- chat -------------------------------------------------------------------
+
+void CConfigWnd::LoadChatPage()
+{
+    const std::wstring strUserIni = m_pHost ? m_pHost->UserConfigIni() : std::wstring();
+    const TChatSettings t = LoadChatSettings(strUserIni);
+    SetCheck(L"RadioSendEnter", t.bSendByEnter);
+    SetCheck(L"RadioSendCtrlEnter", !t.bSendByEnter);
+    for (const auto& c : kFontChecks)
+        SetCheck(c.pszCheck, t.*c.pbFlag);
+    if (CComboUI* pFace = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(L"ComboFontFace")))
+    {
+        pFace->RemoveAll();
+        AddComboItem(pFace, Tr(L"STRING_CFG_FONT_DEFAULT"), L"");
+        for (const wchar_t* psz : kFaces)
+            AddComboItem(pFace, psz, psz);
+        if (FindComboData(pFace, t.strFace) < 0)
+            AddComboItem(pFace, t.strFace, t.strFace);
+        pFace->SelectItem(FindComboData(pFace, t.strFace));
+    }
+    if (CComboUI* pSize = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(L"ComboFontSize")))
+    {
+        pSize->RemoveAll();
+        for (int n : kFontSizes)
+            AddComboItem(pSize, std::to_wstring(n), std::to_wstring(n));
+        const std::wstring strSize = std::to_wstring(t.nFontSize);
+        if (FindComboData(pSize, strSize) < 0 && t.nFontSize >= CHAT_FONT_SIZE_MIN && t.nFontSize <= CHAT_FONT_SIZE_MAX)
+            AddComboItem(pSize, strSize, strSize);
+        pSize->SelectItem(FindComboData(pSize, strSize));
+    }
+    SetTextOf(L"EditRecordLimit", std::to_wstring(t.nRecordLimitMb));
+    // Before a login there is no user whose chats these are.
+    if (CControlUI* p = m_PaintManager.FindControl(L"PageOptChat"))
+        p->SetEnabled(!strUserIni.empty());
+}
+
+TChatSettings CConfigWnd::CollectChat() const
+{
+    TChatSettings t;
+    CPaintManagerUI& pm = const_cast<CPaintManagerUI&>(m_PaintManager);
+    t.bSendByEnter = !IsChecked(L"RadioSendCtrlEnter");
+    for (const auto& c : kFontChecks)
+        t.*c.pbFlag = IsChecked(c.pszCheck);
+    t.strFace = ComboData(dynamic_cast<CComboUI*>(pm.FindControl(L"ComboFontFace")));
+    const std::wstring strSize = ComboData(dynamic_cast<CComboUI*>(pm.FindControl(L"ComboFontSize")));
+    t.nFontSize = strSize.empty() ? 0 : _wtoi(strSize.c_str());
+    t.nRecordLimitMb = ParseRecordLimit(TextOf(L"EditRecordLimit"));
+    return t;
 }

@@ -87,3 +87,41 @@ std::wstring SizeText(uint64_t nBytes)
         swprintf(sz, 32, L"%.1f GB", static_cast<double>(nBytes) / (1024.0 * 1024.0 * 1024.0));
     return sz;
 }
+
+void RemoveFolderTree(const std::wstring& strFolder)
+{
+    if (strFolder.empty())
+        return;
+    std::wstring strDir = strFolder;
+    while (!strDir.empty() && strDir.back() == L'\\')
+        strDir.pop_back();
+    const DWORD dwAttr = GetFileAttributesW(strDir.c_str());
+    if (dwAttr == INVALID_FILE_ATTRIBUTES)
+        return;
+    if (!(dwAttr & FILE_ATTRIBUTE_REPARSE_POINT))
+    {
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW((strDir + L"\\*").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE)
+        {
+            do
+            {
+                const std::wstring strName = fd.cFileName;
+                if (strName == L"." || strName == L"..")
+                    continue;
+                const std::wstring strPath = strDir + L"\\" + strName;
+                SetFileAttributesW(strPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+                const bool bDir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+                if (bDir && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                    RemoveFolderTree(strPath);
+                else if (bDir)
+                    RemoveDirectoryW(strPath.c_str());
+                else
+                    DeleteFileW(strPath.c_str());
+            } while (FindNextFileW(h, &fd));
+            FindClose(h);
+        }
+    }
+    SetFileAttributesW(strDir.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryW(strDir.c_str());
+}

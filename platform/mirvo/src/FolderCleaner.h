@@ -13,3 +13,6 @@ int ClearFolder(const std::wstring& strFolder);
 bool IsKeptFile(const std::wstring& strName);
 // "12.3 MB" and the like.
 std::wstring SizeText(uint64_t nBytes);
+// Removes the folder with everything below it. Links are removed, never
+// followed.
+void RemoveFolderTree(const std::wstring& strFolder);

@@ -4,6 +4,8 @@
 #include <new>
 
 #include "ClearFolderDlg.h"
+#include "DataDir.h"
+#include "VerAdePaths.h"
 #include "ConfigWnd.h"
 #include "ServerConfigWnd.h"
 
@@ -44,6 +46,15 @@ public:
             g_pfnCallback(nType, &nValue);
     }
     void ShowClearFolders() override;
+    std::wstring UserConfigIni() override
+    {
+        const std::wstring strName = UserFolderInUse();
+        if (strName.empty() || !IsSafeFolderName(strName.c_str()))
+            return std::wstring();
+        wchar_t sz[MAX_PATH] = {};
+        GetDataDir(sz, MAX_PATH);
+        return std::wstring(sz) + L"Users\\" + strName + L"\\config.ini";
+    }
 };
 CConfigHost g_host;
 

@@ -5,6 +5,7 @@
 #include <cwctype>
 
 #include "IMtcConfig.h"
+#include "SharedIni.h"
 
 namespace {
 
@@ -346,4 +347,103 @@ bool SaveUserSettings(IMtcConfig* pConfig, HKEY hRunKey, const std::wstring& str
         (pConfig->*p.pfnSet)(CUIString(p.strNew.c_str()));
     }
     return true;
+}
+
+// ---- the chat settings of the user's config.ini -------------------------------
+
+namespace {
+int ReadUserInt(const std::wstring& strIni, const wchar_t* pszSection, const wchar_t* pszKey, int nDefault)
+{
+    wchar_t sz[32] = {};
+    CSharedIni::ReadText(strIni.c_str(), pszSection, pszKey, L"", sz, 32);
+    return sz[0] ? _wtoi(sz) : nDefault;
+}
+
+bool WriteUser(const std::wstring& strIni, const wchar_t* pszSection, const wchar_t* pszKey, const std::wstring& s)
+{
+    return CSharedIni::Write(strIni.c_str(), pszSection, pszKey, s.c_str());
+}
+
+const wchar_t* Flag(bool b) { return b ? L"1" : L"0"; }
+}  // namespace
+
+int ParseRecordLimit(const std::wstring& strText)
+{
+    const std::wstring s = TrimBlanks(strText);
+    if (s.empty() || s.size() > 6)
+        return -1;
+    int n = 0;
+    for (wchar_t c : s)
+    {
+        if (!IsAsciiDigit(c))
+            return -1;
+        n = n * 10 + (c - L'0');
+    }
+    return n;
+}
+
+const wchar_t* CheckChatSettings(const TChatSettings& t)
+{
+    if (t.nFontSize < CHAT_FONT_SIZE_MIN || t.nFontSize > CHAT_FONT_SIZE_MAX)
+        return L"STRING_CFG_ERR_FONT_SIZE";
+    if (t.nRecordLimitMb < CHAT_RECORD_LIMIT_MIN || t.nRecordLimitMb > CHAT_RECORD_LIMIT_MAX)
+        return L"STRING_CFG_ERR_RECORD_LIMIT";
+    return nullptr;
+}
+
+TChatSettings LoadChatSettings(const std::wstring& strUserIni)
+{
+    TChatSettings t;
+    if (strUserIni.empty())
+        return t;
+    t.bSendByEnter = ReadUserInt(strUserIni, L"SendMode", L"ByEnter", 1) != 0;
+    wchar_t szFace[LF_FACESIZE] = {};
+    CSharedIni::ReadText(strUserIni.c_str(), L"Font", L"FaceName", L"", szFace, LF_FACESIZE);
+    t.strFace = szFace;
+    t.nFontSize = ReadUserInt(strUserIni, L"Font", L"FontSize", 12);
+    t.bBold = ReadUserInt(strUserIni, L"Font", L"Bold", 0) != 0;
+    t.bItalic = ReadUserInt(strUserIni, L"Font", L"Italic", 0) != 0;
+    t.bUnderline = ReadUserInt(strUserIni, L"Font", L"Underline", 0) != 0;
+    t.nRecordLimitMb = ReadUserInt(strUserIni, L"ChatRecordLimit", L"MaxSize", 200);
+    return t;
+}
+
+int SaveChatSettings(const std::wstring& strUserIni, const TChatSettings& t)
+{
+    if (strUserIni.empty() || CheckChatSettings(t) || t.strFace.size() >= LF_FACESIZE)
+        return -1;
+    const TChatSettings old = LoadChatSettings(strUserIni);
+    int nChanged = 0;
+    bool bOk = true;
+    if (old.bSendByEnter != t.bSendByEnter)
+    {
+        bOk = WriteUser(strUserIni, L"SendMode", L"ByEnter", Flag(t.bSendByEnter)) && bOk;
+        nChanged |= CHAT_CHANGED_SEND;
+    }
+    const struct
+    {
+        bool bChanged;
+        const wchar_t* pszKey;
+        std::wstring strValue;
+    } font[] = {
+        {old.strFace != t.strFace, L"FaceName", t.strFace},
+        {old.nFontSize != t.nFontSize, L"FontSize", std::to_wstring(t.nFontSize)},
+        {old.bBold != t.bBold, L"Bold", Flag(t.bBold)},
+        {old.bItalic != t.bItalic, L"Italic", Flag(t.bItalic)},
+        // The chat window writes this spelling; keys match without regard to case.
+        {old.bUnderline != t.bUnderline, L"UnderLine", Flag(t.bUnderline)},
+    };
+    for (const auto& f : font)
+    {
+        if (!f.bChanged)
+            continue;
+        bOk = WriteUser(strUserIni, L"Font", f.pszKey, f.strValue) && bOk;
+        nChanged |= CHAT_CHANGED_FONT;
+    }
+    if (old.nRecordLimitMb != t.nRecordLimitMb)
+    {
+        bOk = WriteUser(strUserIni, L"ChatRecordLimit", L"MaxSize", std::to_wstring(t.nRecordLimitMb)) && bOk;
+        nChanged |= CHAT_CHANGED_RECORD;
+    }
+    return bOk ? nChanged : -1;
 }

@@ -75,3 +75,35 @@ TUserSettings LoadUserSettings(IMtcConfig* pConfig, HKEY hRunKey);
 // Writes what changed against the stored settings; false when there is no
 // configuration or the set does not pass CheckUserSettings.
 bool SaveUserSettings(IMtcConfig* pConfig, HKEY hRunKey, const std::wstring& strProgramDir, const TUserSettings& tSettings);
+
+// After login: what the chat windows take from the user's own config.ini,
+// the send key, the chat font and the size at which the chat records are
+// backed up.
+struct TChatSettings
+{
+    bool bSendByEnter = true;
+    std::wstring strFace;  // empty: the system's font
+    int nFontSize = 12;
+    bool bBold = false, bItalic = false, bUnderline = false;
+    int nRecordLimitMb = 200;
+};
+
+enum
+{
+    CHAT_FONT_SIZE_MIN = 8,
+    CHAT_FONT_SIZE_MAX = 36,
+    CHAT_RECORD_LIMIT_MIN = 10,
+    CHAT_RECORD_LIMIT_MAX = 2048,
+    // What SaveChatSettings changed.
+    CHAT_CHANGED_SEND = 1,
+    CHAT_CHANGED_FONT = 2,
+    CHAT_CHANGED_RECORD = 4,
+};
+
+// The record limit typed: a whole number of megabytes; -1 when it is none.
+int ParseRecordLimit(const std::wstring& strText);
+const wchar_t* CheckChatSettings(const TChatSettings& t);
+TChatSettings LoadChatSettings(const std::wstring& strUserIni);
+// Writes what changed and answers the CHAT_CHANGED_ bits; -1 when the set
+// does not pass CheckChatSettings, there is no file to write or a write failed.
+int SaveChatSettings(const std::wstring& strUserIni, const TChatSettings& t);

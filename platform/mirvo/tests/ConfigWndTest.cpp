@@ -12,8 +12,13 @@
 #include <vector>
 
 #include "ClearFolderDlg.h"
+#include <shlobj.h>
+
 #include "ComboUI.h"
 #include "ConfigWnd.h"
+#include "DataDir.h"
+#include "ListUI.h"
+#include "SavedAccountList.h"
 #include "FolderCleaner.h"
 #include "MirvoTestSupport.h"
 #include "OptionUI.h"
@@ -29,8 +34,10 @@ class CRecordingHost : public IConfigHost
 public:
     void RaiseCallBack(int nType, int nValue) override { vecCalls.push_back({nType, nValue}); }
     void ShowClearFolders() override { ++nClearFolders; }
+    std::wstring UserConfigIni() override { return strUserIni; }
     std::vector<std::pair<int, int>> vecCalls;
     int nClearFolders = 0;
+    std::wstring strUserIni;
 };
 
 class ConfigWindow : public CWindowTest<CConfigWnd>
@@ -41,14 +48,35 @@ protected:
         WriteIni(L"Server", L"AutoLogin", L"0");
         WriteIni(L"Start", L"FrontShow", L"0");
         WriteIni(L"LangType", L"lang", L"english");
+        m_strScratch = VelmoraTest::MakeScratchFolder(L"mirvo_user");
+        m_host.strUserIni = m_strScratch + L"config.ini";
+        WriteUser(L"ChatRecordLimit", L"MaxSize", L"300");
         m_pWnd = new CConfigWnd(&m_host);
         m_hWnd = m_pWnd->Open(CFG_PAGE_GENERAL);
         ASSERT_TRUE(IsWindow(m_hWnd));
         PumpFor(20);
     }
 
+    void TearDown() override
+    {
+        CWindowTest<CConfigWnd>::TearDown();
+        WritePrivateProfileStringW(nullptr, nullptr, nullptr, m_host.strUserIni.c_str());
+        VelmoraTest::RemoveFolderTree(m_strScratch);
+    }
+    void WriteUser(const wchar_t* s, const wchar_t* k, const wchar_t* v)
+    {
+        WritePrivateProfileStringW(s, k, v, m_host.strUserIni.c_str());
+    }
+    std::wstring ReadUser(const wchar_t* s, const wchar_t* k)
+    {
+        wchar_t sz[256];
+        GetPrivateProfileStringW(s, k, L"<none>", sz, 256, m_host.strUserIni.c_str());
+        return sz;
+    }
+
     CLoginIniScope m_ini;
     CRecordingHost m_host;
+    std::wstring m_strScratch;
 };
 
 TEST_F(ConfigWindow, OpensOnThePageAskedAndAnswersForItOnly)
@@ -63,12 +91,14 @@ TEST_F(ConfigWindow, OpensOnThePageAskedAndAnswersForItOnly)
         {CFG_PAGE_FOLDERS, {5}},
         {CFG_PAGE_AUDIO, {12, 13, 16}},
         {CFG_PAGE_DEVICES, {12, 13, 16}},
-        {7, {12, 13, 16}},  // a number of no page leaves the page shown
+        {CFG_PAGE_ACCOUNTS, {7}},
+        {CFG_PAGE_CHAT, {6}},
+        {8, {6}},  // a number of no page leaves the page shown
     };
     for (const auto& c : cases)
     {
         EXPECT_EQ(m_hWnd, m_pWnd->Open(c.nOpen)) << "one settings window";
-        for (int n : {0, 1, 2, 3, 4, 5, 7, 9, 12, 13, 16})
+        for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 16})
         {
             const bool bExpect = std::find(c.vecShown.begin(), c.vecShown.end(), n) != c.vecShown.end();
             EXPECT_EQ(bExpect, m_pWnd->IsPageShown(n)) << "opened " << c.nOpen << ", asked " << n;
@@ -172,6 +202,180 @@ TEST_F(ConfigWindow, ThePasswordPageChecksBeforeItAsksThePlatform)
     EXPECT_EQ(English(L"STRING_CFG_PWD_CHANGED"), Text(Find(L"TextPwdState")));
 }
 
+TEST_F(ConfigWindow, TheChatPageWritesWhatTheChatWindowsReadAndTellsTheMainProgram)
+{
+    m_pWnd->Open(CFG_PAGE_CHAT);
+    CComboUI* pFace = dynamic_cast<CComboUI*>(Find(L"ComboFontFace"));
+    CComboUI* pSize = dynamic_cast<CComboUI*>(Find(L"ComboFontSize"));
+    ASSERT_TRUE(pFace && pSize);
+    EXPECT_TRUE(dynamic_cast<COptionUI*>(Find(L"RadioSendEnter"))->IsSelected()) << "Enter sends until told otherwise";
+    EXPECT_EQ(English(L"STRING_CFG_FONT_DEFAULT"), Text(pFace->GetItemAt(pFace->GetCurSel())));
+    EXPECT_EQ(L"12", Text(pSize->GetItemAt(pSize->GetCurSel())));
+    EXPECT_EQ(L"300", Text(Find(L"EditRecordLimit"))) << "the stored limit";
+
+    // Wrong limits are refused with their text, and nothing is written.
+    for (const wchar_t* psz : {L"5", L"4096", L"abc", L""})
+    {
+        Find(L"EditRecordLimit")->SetText(psz);
+        Tick(L"RadioSendCtrlEnter", true);
+        Click(L"BtnOk");
+        EXPECT_EQ(L"STRING_CFG_ERR_RECORD_LIMIT", m_pWnd->ShownError()) << psz;
+        EXPECT_TRUE(m_pWnd->IsPageShown(CFG_PAGE_CHAT));
+        EXPECT_EQ(L"<none>", ReadUser(L"SendMode", L"ByEnter"));
+    }
+    EXPECT_TRUE(m_host.vecCalls.empty());
+
+    Find(L"EditRecordLimit")->SetText(L" 500 ");
+    pFace->SelectItem(4);  // Tahoma
+    pSize->SelectItem(5);  // 16
+    Tick(L"CheckFontBold", true);
+    Click(L"BtnOk");
+    EXPECT_EQ(L"", m_pWnd->ShownError());
+    EXPECT_EQ(L"0", ReadUser(L"SendMode", L"ByEnter"));
+    EXPECT_EQ(L"Tahoma", ReadUser(L"Font", L"FaceName"));
+    EXPECT_EQ(L"16", ReadUser(L"Font", L"FontSize"));
+    EXPECT_EQ(L"1", ReadUser(L"Font", L"Bold"));
+    EXPECT_EQ(L"<none>", ReadUser(L"Font", L"Italic")) << "only what changed is written";
+    EXPECT_EQ(L"500", ReadUser(L"ChatRecordLimit", L"MaxSize"));
+    const std::vector<std::pair<int, int>> expected = {
+        {CFG_CB_SEND_MODE, 0}, {CFG_CB_CHAT_FONT, 0}, {CFG_CB_RECORD_LIMIT, 500}};
+    EXPECT_EQ(expected, m_host.vecCalls);
+
+    // Opened again, the page shows what is stored; OK without a change tells nothing.
+    m_pWnd->Open(CFG_PAGE_CHAT);
+    EXPECT_TRUE(dynamic_cast<COptionUI*>(Find(L"RadioSendCtrlEnter"))->IsSelected());
+    EXPECT_EQ(L"Tahoma", Text(pFace->GetItemAt(pFace->GetCurSel())));
+    EXPECT_EQ(L"16", Text(pSize->GetItemAt(pSize->GetCurSel())));
+    Click(L"BtnOk");
+    EXPECT_EQ(3u, m_host.vecCalls.size());
+    // A face the list does not offer stays the user's.
+    WriteUser(L"Font", L"FaceName", L"Courier New");
+    m_pWnd->ReloadPage(CFG_PAGE_CHAT);
+    m_pWnd->Open(CFG_PAGE_CHAT);
+    EXPECT_EQ(L"Courier New", Text(pFace->GetItemAt(pFace->GetCurSel())));
+}
+
+TEST_F(ConfigWindow, BeforeALoginTheChatPageIsClosedAndNothingIsWritten)
+{
+    m_host.strUserIni.clear();
+    m_pWnd->ReloadPage(CFG_PAGE_CHAT);
+    m_pWnd->Open(CFG_PAGE_GENERAL);
+    EXPECT_FALSE(Find(L"PageOptChat")->IsEnabled());
+    Find(L"EditRecordLimit")->SetText(L"1");
+    Click(L"BtnOk");
+    EXPECT_EQ(L"", m_pWnd->ShownError()) << "a page nobody can use does not hold up the others";
+    EXPECT_TRUE(m_host.vecCalls.empty());
+}
+
+// The saved accounts of the machine's login.ini, and folders below its Users.
+class SavedAccountsPage : public ConfigWindow
+{
+protected:
+    void SetUp() override
+    {
+        wchar_t sz[MAX_PATH] = {};
+        GetDataDir(sz, MAX_PATH);
+        m_strUsers = std::wstring(sz) + L"Users\\";
+        WriteIni(L"UserNum", L"NumCount", L"3");
+        const wchar_t* const apszNum[] = {L"t-alice", L"t-bob", L"t-carol"};
+        for (int i = 0; i < 3; ++i)
+        {
+            const std::wstring n = std::to_wstring(i);
+            WriteIni(L"UserNum", (L"Num" + n).c_str(), apszNum[i]);
+            WriteIni(L"Password", (L"Pwd" + n).c_str(), (L"cipher" + n).c_str());
+        }
+        WriteIni(L"UserName", L"UserName1", L"Bob");
+        WriteIni(L"UserAccount", L"UserAccount1", L"t-bob-acc");
+        WriteIni(L"ClearSelect", L"Mode", L"0");
+        for (const wchar_t* psz : {L"t-alice\\", L"t-bob-acc\\", L"t-bob-acc\\chat\\"})
+            SHCreateDirectoryExW(nullptr, (m_strUsers + psz).c_str(), nullptr);
+        std::ofstream((m_strUsers + L"t-bob-acc\\chat\\chat.db").c_str()) << "records";
+        ConfigWindow::SetUp();
+    }
+    void TearDown() override
+    {
+        ConfigWindow::TearDown();
+        for (const wchar_t* psz : {L"t-alice\\", L"t-bob-acc\\"})
+            VelmoraTest::RemoveFolderTree(m_strUsers + psz);
+    }
+    bool Exists(const wchar_t* psz) { return GetFileAttributesW((m_strUsers + psz).c_str()) != INVALID_FILE_ATTRIBUTES; }
+    std::vector<std::wstring> Rows()
+    {
+        std::vector<std::wstring> v;
+        CListUI* p = dynamic_cast<CListUI*>(Find(L"AccountList"));
+        for (int i = 0; p && i < p->GetCount(); ++i)
+            v.push_back(Text(p->GetItemAt(i)));
+        return v;
+    }
+    std::wstring m_strUsers;
+};
+
+TEST_F(SavedAccountsPage, RemovesOneWithItsFilesThenAllFromTheListAfterTheConfirmation)
+{
+    m_pWnd->Open(CFG_PAGE_ACCOUNTS);
+    EXPECT_EQ((std::vector<std::wstring>{L"t-alice", L"Bob  (t-bob)", L"t-carol"}), Rows());
+    EXPECT_TRUE(dynamic_cast<COptionUI*>(Find(L"RadioFromList"))->IsSelected()) << "the dialog's stored choice";
+    Click(L"BtnRemoveAccount");
+    EXPECT_EQ(English(L"STRING_CFG_ACCOUNT_CHOOSE"), Text(Find(L"TextAccountsState")));
+    EXPECT_FALSE(Find(L"BtnAccountYes")->IsVisible());
+
+    dynamic_cast<CListUI*>(Find(L"AccountList"))->SelectItem(1);
+    Tick(L"RadioWithFiles", true);
+    Click(L"BtnRemoveAccount");
+    EXPECT_TRUE(Find(L"BtnAccountYes")->IsVisible());
+    Click(L"BtnAccountNo");
+    EXPECT_EQ(3u, Rows().size()) << "kept when the user said no";
+    EXPECT_TRUE(m_host.vecCalls.empty());
+    Click(L"BtnRemoveAccount");
+    Click(L"BtnAccountYes");
+    EXPECT_EQ((std::vector<std::wstring>{L"t-alice", L"t-carol"}), Rows());
+    EXPECT_EQ(L"2", ReadIni(L"UserNum", L"NumCount"));
+    EXPECT_EQ(L"t-carol", ReadIni(L"UserNum", L"Num1"));
+    EXPECT_EQ(L"cipher2", ReadIni(L"Password", L"Pwd1")) << "the stored password moved with its entry";
+    EXPECT_FALSE(Exists(L"t-bob-acc\\")) << "the account's folder, by its own account name";
+    EXPECT_TRUE(Exists(L"t-alice\\"));
+    EXPECT_EQ(L"1", ReadIni(L"ClearSelect", L"Mode")) << "the choice is kept as the dialog keeps it";
+    ASSERT_EQ(1u, m_host.vecCalls.size());
+    EXPECT_EQ(std::make_pair(static_cast<int>(CFG_CB_RELOAD_ACCOUNTS), 1), m_host.vecCalls[0]);
+    EXPECT_EQ(English(L"STRING_CFG_ACCOUNTS_DONE"), Text(Find(L"TextAccountsState")));
+
+    Tick(L"RadioFromList", true);
+    Click(L"BtnClearAccounts");
+    Click(L"BtnAccountYes");
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_EQ(L"0", ReadIni(L"UserNum", L"NumCount"));
+    EXPECT_TRUE(Exists(L"t-alice\\")) << "from the list only";
+    EXPECT_EQ(L"0", ReadIni(L"ClearSelect", L"Mode"));
+    ASSERT_EQ(2u, m_host.vecCalls.size());
+    EXPECT_EQ(std::make_pair(static_cast<int>(CFG_CB_RELOAD_ACCOUNTS), 2), m_host.vecCalls[1]);
+    Click(L"BtnClearAccounts");
+    EXPECT_EQ(English(L"STRING_CFG_ACCOUNTS_NONE"), Text(Find(L"TextAccountsState")));
+
+    // The login panel removed one meanwhile: the reload shows the file's list.
+    WriteIni(L"UserNum", L"NumCount", L"1");
+    WriteIni(L"UserNum", L"Num0", L"t-dave");
+    m_pWnd->ReloadPage(CFG_PAGE_ACCOUNTS);
+    EXPECT_EQ((std::vector<std::wstring>{L"t-dave"}), Rows());
+}
+
+TEST_F(SavedAccountsPage, TheFilesOfTheAccountInUseAndOfNamesOutsideUsersStay)
+{
+    WriteIni(L"UserNum", L"Num2", L"..");
+    wchar_t sz[MAX_PATH] = {};
+    GetDataDir(sz, MAX_PATH);
+    const std::wstring strIni = std::wstring(sz) + L"login.ini";
+    const std::vector<TSavedAccount> all = LoadSavedAccounts(strIni, L"");
+    ASSERT_EQ(3u, all.size());
+    const TForgetResult r = ForgetSavedAccounts(sz, L"", all, true, L"T-BOB-ACC", nullptr);
+    EXPECT_EQ(3, r.nRemoved) << "every entry leaves the list";
+    EXPECT_EQ(2, r.nFoldersKept) << "the folder in use and the name that is no folder";
+    EXPECT_FALSE(r.bFailed);
+    EXPECT_TRUE(Exists(L"t-bob-acc\\chat\\chat.db"));
+    EXPECT_FALSE(Exists(L"t-alice\\"));
+    EXPECT_TRUE(Exists(L"")) << "Users itself stays";
+    EXPECT_EQ(0, SavedAccountCount(strIni.c_str(), L""));
+}
+
 // The folders of the clear-folders dialog, in a scratch folder.
 class ClearFolders : public ::testing::Test
 {
@@ -204,7 +408,16 @@ TEST_F(ClearFolders, SizesThenClearsWhatIsTickedAfterTheConfirmation)
     HWND hWnd = pDlg->Open();
     ASSERT_TRUE(IsWindow(hWnd));
     CPaintManagerUI* pm = pDlg->GetPaintManagerPtr();
+    // The window stands before the sizes are counted; they come with a message.
+    EXPECT_EQ(English(L"STRING_CFG_RECV_PATH") + L"  (" + English(L"STRING_CLRDIR_COUNTING") + L")",
+              Text(pm->FindControl(L"CheckFolder0")));
+    const DWORD dwStart = GetTickCount();
+    while (Text(pm->FindControl(L"CheckFolder1")).find(L"500 B") == std::wstring::npos &&
+           GetTickCount() - dwStart < 10000)
+        PumpFor(5);
+    EXPECT_FALSE(pDlg->IsCounting());
     EXPECT_EQ(English(L"STRING_CFG_RECV_PATH") + L"  (2.9 KB)", Text(pm->FindControl(L"CheckFolder0")));
+    EXPECT_EQ(English(L"STRING_CFG_RECORD_PATH") + L"  (500 B)", Text(pm->FindControl(L"CheckFolder1")));
     EXPECT_FALSE(pm->FindControl(L"CheckFolder2")->IsVisible()) << "a folder not set is not offered";
     auto Click = [&](const wchar_t* psz) {
         pm->SendNotify(pm->FindControl(psz), L"click");
@@ -226,8 +439,17 @@ TEST_F(ClearFolders, SizesThenClearsWhatIsTickedAfterTheConfirmation)
     EXPECT_TRUE(Exists(L"recv\\chat.db")) << "a chat database is never removed";
     EXPECT_TRUE(Exists(L"rec\\c.bin")) << "an unticked folder is left";
     EXPECT_EQ(English(L"STRING_CLRDIR_DONE_KEPT"), Text(pm->FindControl(L"TextState")));
+    // Counted again after the clearing: what stayed.
+    const DWORD dwAgain = GetTickCount();
+    while (pDlg->IsCounting() && GetTickCount() - dwAgain < 10000)
+        PumpFor(5);
+    PumpFor(20);
+    EXPECT_EQ(English(L"STRING_CFG_RECV_PATH") + L"  (10 B)", Text(pm->FindControl(L"CheckFolder0")));
+    // A window closed while its count runs takes no answer.
+    Click(L"BtnClear");
+    Click(L"BtnYes");
     DestroyWindow(hWnd);
-    PumpFor(10);
+    PumpFor(50);
 }
 
 }  // namespace

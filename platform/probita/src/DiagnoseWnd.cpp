@@ -9,10 +9,12 @@
 #include "IMtcConfig.h"
 #include "ListLabelElementUI.h"
 #include "OptionUI.h"
+#include "ProgressUI.h"
 #include "TabLayoutUI.h"
 #include "ToolDevices.h"
 #include "ToolTexts.h"
 #include "VerAde.h"
+#include "VerAdeMsg.h"
 
 using namespace LumoraCore;
 
@@ -54,7 +56,7 @@ LUMORA_END_MESSAGE_MAP()
 
 CDiagnoseWnd::CDiagnoseWnd(IDiagnoseHost* pHost)
     : CAppWindow(kDiagnoseSkin, 255, true), m_pHost(pHost), m_nPage(0), m_bFilling(false), m_bMicTest(false),
-      m_bSpeakerTest(false), m_bPreviewAttached(false), m_hPreview(nullptr)
+      m_bSpeakerTest(false), m_bPreviewAttached(false), m_hPreview(nullptr), m_nMicLevel(0), m_nSpeakerLevel(0)
 {
 }
 
@@ -90,6 +92,8 @@ void CDiagnoseWnd::Init()
         ReloadDevices(nKind);
     LoadNetwork();
     SetTimer(m_hWnd, kLevelTimer, 250, nullptr);
+    // The middleware posts its level readings to the diagnosis notify window.
+    SetNotifyWnd(VERADE_WND_DIAGNOSE, m_hWnd);
 }
 
 LRESULT CDiagnoseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
@@ -101,8 +105,14 @@ LRESULT CDiagnoseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
             PlacePreview();
         return 0;
     }
+    if (uMsg == MTC_UI_DIAGNOSE_AUDIO_POWER_IN || uMsg == MTC_UI_DIAGNOSE_AUDIO_POWER)
+    {
+        ShowLevel(uMsg == MTC_UI_DIAGNOSE_AUDIO_POWER_IN, wParam);
+        return 0;
+    }
     if (uMsg == WM_DESTROY)
     {
+        SetNotifyWnd(VERADE_WND_DIAGNOSE, nullptr);
         KillTimer(m_hWnd, kLevelTimer);
         StopTests();
         AttachPreview(false);
@@ -230,6 +240,7 @@ void CDiagnoseWnd::LoadNetwork()
     SetTextOf(L"ValueDcs", YesNo(IsDcsConnected()));
 }
 
+// The volumes beside the meters, while a test runs.
 void CDiagnoseWnd::UpdateLevels()
 {
     IMtcAudio* pAudio = GetAudioPtr();
@@ -248,8 +259,19 @@ void CDiagnoseWnd::UpdateLevels()
             continue;
         wchar_t sz[32];
         swprintf(sz, 32, L"%u", static_cast<unsigned>(l.dwVolume));
-        SetTextOf(l.pszLevel, Tr(L"STRING_DIAG_LEVEL") + L" " + sz);
+        SetTextOf(l.pszLevel, Tr(L"STRING_DIAG_VOLUME") + L" " + sz);
     }
+}
+
+// A reading of the test running on that side; none is taken while it does not run.
+void CDiagnoseWnd::ShowLevel(bool bMic, WPARAM wLevel)
+{
+    if (!(bMic ? m_bMicTest : m_bSpeakerTest))
+        return;
+    const int nLevel = wLevel > 100 ? 100 : static_cast<int>(wLevel);
+    (bMic ? m_nMicLevel : m_nSpeakerLevel) = nLevel;
+    if (CProgressUI* p = dynamic_cast<CProgressUI*>(m_PaintManager.FindControl(bMic ? L"MicMeter" : L"SpeakerMeter")))
+        p->SetValue(nLevel);
 }
 
 void CDiagnoseWnd::StopTests()
@@ -266,6 +288,10 @@ void CDiagnoseWnd::StopTests()
         p->SetText(Tr(L"STRING_DIAG_SPEAKER_TEST").c_str());
     SetTextOf(L"TextMicLevel", L"");
     SetTextOf(L"TextSpeakerLevel", L"");
+    m_nMicLevel = m_nSpeakerLevel = 0;
+    for (const wchar_t* psz : {L"MicMeter", L"SpeakerMeter"})
+        if (CProgressUI* p = dynamic_cast<CProgressUI*>(m_PaintManager.FindControl(psz)))
+            p->SetValue(0);
 }
 
 bool CDiagnoseWnd::OnMicTest(TNotifyUI&)

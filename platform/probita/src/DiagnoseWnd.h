@@ -1,7 +1,9 @@
 #pragma once
 // The diagnosis window. Its pages by number: 1 microphone, 2 camera,
 // 3 speaker (the numbers of the device kinds) and 4 network. The camera page
-// shows the local picture in a window the main program is handed.
+// shows the local picture in a window the main program is handed. While a
+// microphone or speaker test runs, the window takes the middleware's level
+// readings (its diagnosis notify window) and shows them on a meter.
 #include <string>
 
 #include "AppWindow.h"
@@ -48,6 +50,9 @@ public:
     void ReloadDevices(int nKind);
     int ShownPage() const { return m_nPage; }
     HWND PreviewWnd() const { return m_hPreview; }
+    // The last levels shown, 0 to 100.
+    int MicLevel() const { return m_nMicLevel; }
+    int SpeakerLevel() const { return m_nSpeakerLevel; }
 
     LUMORA_DECLARE_MESSAGE_MAP()
 
@@ -68,6 +73,7 @@ private:
     void LoadNetwork();
     void RequestDeviceList(int nKind);
     void UpdateLevels();
+    void ShowLevel(bool bMic, WPARAM wLevel);
     void StopTests();
     void AttachPreview(bool bAttach);
     void PlacePreview();
@@ -80,4 +86,6 @@ private:
     bool m_bSpeakerTest;
     bool m_bPreviewAttached;
     HWND m_hPreview;
+    int m_nMicLevel;
+    int m_nSpeakerLevel;
 };

@@ -71,6 +71,8 @@ TEST(Probita, OpensByPageAndRecordsTheDeviceListsReloaded)
 #include "DiagnoseWnd.h"
 #include "MirvoTestSupport.h"
 #include "OptionUI.h"
+#include "ProgressUI.h"
+#include "VerAdeMsg.h"
 
 namespace {
 
@@ -143,6 +145,46 @@ TEST_F(DiagnoseWindow, TheNetworkPageTellsTheStateBeforeLogin)
         else
             EXPECT_GE(pCombo->GetCurSel(), 0) << "the device in use is chosen";
     }
+}
+
+TEST_F(DiagnoseWindow, TheMetersFollowTheMiddlewaresLevelsWhileATestRuns)
+{
+    auto* pMicMeter = dynamic_cast<LumoraCore::CProgressUI*>(Find(L"MicMeter"));
+    auto* pSpeakerMeter = dynamic_cast<LumoraCore::CProgressUI*>(Find(L"SpeakerMeter"));
+    ASSERT_TRUE(pMicMeter && pSpeakerMeter);
+    PostMessageW(m_hWnd, MTC_UI_DIAGNOSE_AUDIO_POWER_IN, 70, 0);
+    MirvoTest::PumpFor(10);
+    EXPECT_EQ(0, pMicMeter->GetValue()) << "no reading is taken while no test runs";
+
+    // The middleware's own readings of the running test reach the meter.
+    Click(L"BtnMicTest");
+    const DWORD dwStart = GetTickCount();
+    while (m_pWnd->MicLevel() == 0 && GetTickCount() - dwStart < 5000)
+        MirvoTest::PumpFor(10);
+    EXPECT_GT(m_pWnd->MicLevel(), 0);
+    EXPECT_EQ(m_pWnd->MicLevel(), pMicMeter->GetValue());
+
+    struct
+    {
+        UINT uMsg;
+        WPARAM wLevel;
+        int nMic, nSpeaker;
+    } cases[] = {
+        {MTC_UI_DIAGNOSE_AUDIO_POWER_IN, 40, 40, 0},
+        {MTC_UI_DIAGNOSE_AUDIO_POWER_IN, 250, 100, 0},  // never beyond the meter
+        {MTC_UI_DIAGNOSE_AUDIO_POWER, 60, 100, 0},      // the speaker test does not run
+    };
+    for (const auto& c : cases)
+    {
+        // The synthetic readings keep coming: the case's is sent, and read at once.
+        SendMessageW(m_hWnd, c.uMsg, c.wLevel, 0);
+        EXPECT_EQ(c.nMic, pMicMeter->GetValue()) << c.wLevel;
+        EXPECT_EQ(c.nSpeaker, pSpeakerMeter->GetValue()) << c.wLevel;
+    }
+    Click(L"BtnMicTest");
+    EXPECT_EQ(0, pMicMeter->GetValue()) << "the meter falls when the test stops";
+    MirvoTest::PumpFor(300);
+    EXPECT_EQ(0, m_pWnd->MicLevel()) << "and stays down";
 }
 
 }  // namespace

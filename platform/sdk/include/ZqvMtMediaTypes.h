@@ -138,6 +138,25 @@ static_assert(sizeof(TMtCallStatistic) == 1528, "call statistics");
 #define ZQVMT_STAT_VIDEO_LOSS_SEND2 1200
 #define ZQVMT_STAT_WORD_A 972
 #define ZQVMT_STAT_WORD_B 976
+// The streams' own records within it: the audio sent and received, the
+// video received, and the two video streams sent. Each begins with these
+// u32 figures; the loss words above are the video records' loss figures.
+#define ZQVMT_STAT_AUDIO_SEND 0
+#define ZQVMT_STAT_AUDIO_RECV 104
+#define ZQVMT_STAT_VIDEO_RECV 208
+#define ZQVMT_STAT_VIDEO_SEND1 944
+#define ZQVMT_STAT_VIDEO_SEND2 1188
+#define ZQVMT_STAT_FIELD_KBPS 0     // bit rate, kbit/s
+#define ZQVMT_STAT_FIELD_FPS 4      // frames a second (video)
+#define ZQVMT_STAT_FIELD_JITTER 8   // ms
+#define ZQVMT_STAT_FIELD_LOSS 12    // percentage of packets lost
+#define ZQVMT_STAT_FIELD_WIDTH 16   // picture size (video)
+#define ZQVMT_STAT_FIELD_HEIGHT 20
+static_assert(ZQVMT_STAT_VIDEO_RECV + ZQVMT_STAT_FIELD_LOSS == ZQVMT_STAT_VIDEO_LOSS_RECV &&
+                  ZQVMT_STAT_VIDEO_SEND1 + ZQVMT_STAT_FIELD_LOSS == ZQVMT_STAT_VIDEO_LOSS_SEND1 &&
+                  ZQVMT_STAT_VIDEO_SEND2 + ZQVMT_STAT_FIELD_LOSS == ZQVMT_STAT_VIDEO_LOSS_SEND2 &&
+                  ZQVMT_STAT_VIDEO_SEND1 + ZQVMT_STAT_FIELD_HEIGHT < ZQVMT_STAT_WORD_A,
+              "the streams' figures keep the loss words where they are");
 
 #define ZQVMT_CALL_INFO_SIZE 1648
 #define ZQVMT_CHAN_INFO_SIZE 2404

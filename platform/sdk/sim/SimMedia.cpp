@@ -293,6 +293,41 @@ void CSimMedia::OnCommand(const std::string& func, u32 dwArg, const void* pRecor
         }
         TMtCallStatistic* pStat = new TMtCallStatistic();
         memset(pStat, 0, sizeof(*pStat));
+        // The streams' synthetic figures: what the media would show on a
+        // 1 Mbit/s call, the world's "media.stats" overriding each.
+        Json::Value stats;
+        {
+            CSimLock::Scope scope(m_lock);
+            if (m_world.isObject() && m_world["media"].isObject())
+                stats = m_world["media"]["stats"];
+        }
+        const struct
+        {
+            const char* pszName;
+            u32 dwRecord, dwKbps, dwFps, dwJitter, dwWidth, dwHeight;
+        } streams[] = {
+            {"audioSend", ZQVMT_STAT_AUDIO_SEND, 64, 0, 8, 0, 0},
+            {"audioRecv", ZQVMT_STAT_AUDIO_RECV, 64, 0, 12, 0, 0},
+            {"videoRecv", ZQVMT_STAT_VIDEO_RECV, 960, 25, 15, 1280, 720},
+            {"videoSend", ZQVMT_STAT_VIDEO_SEND1, 1024, 25, 10, 1280, 720},
+        };
+        for (const auto& st : streams)
+        {
+            const Json::Value one = stats.isObject() ? stats[st.pszName] : Json::Value();
+            const struct
+            {
+                u32 dwField;
+                const char* pszKey;
+                u32 dwDefault;
+            } fields[] = {{ZQVMT_STAT_FIELD_KBPS, "kbps", st.dwKbps},      {ZQVMT_STAT_FIELD_FPS, "fps", st.dwFps},
+                          {ZQVMT_STAT_FIELD_JITTER, "jitter", st.dwJitter}, {ZQVMT_STAT_FIELD_WIDTH, "width", st.dwWidth},
+                          {ZQVMT_STAT_FIELD_HEIGHT, "height", st.dwHeight}};
+            for (const auto& f : fields)
+            {
+                const u32 dw = one.isObject() && one[f.pszKey].isUInt() ? one[f.pszKey].asUInt() : f.dwDefault;
+                memcpy(pStat->abyData + st.dwRecord + f.dwField, &dw, 4);
+            }
+        }
         memcpy(pStat->abyData + ZQVMT_STAT_VIDEO_LOSS_RECV, &dwRecv, 4);
         memcpy(pStat->abyData + ZQVMT_STAT_VIDEO_LOSS_SEND1, &dwSend, 4);
         memcpy(pStat->abyData + ZQVMT_STAT_VIDEO_LOSS_SEND2, &dwSend, 4);

@@ -1,16 +1,33 @@
 #pragma once
-// The call-statistics window: the loss figures the middleware's monitor
-// reports for the call, read again at every report, cleared at the end of a
-// conference. The monitor's record is all zeros outside a call: it is shown
-// only once a report came.
+// The call-statistics window: the figures the middleware's monitor reports
+// for each stream of the call (bit rate, frame rate, picture size, loss and
+// jitter), read again at every report, cleared at the end of a conference.
+// The monitor's record is all zeros outside a call: it is shown only once a
+// report came.
 #include <cstdint>
 
 #include "AppWindow.h"
 
+// The streams in the order the window lists them.
+enum EmStatStream
+{
+    STAT_AUDIO_SEND,
+    STAT_AUDIO_RECV,
+    STAT_VIDEO_SEND,
+    STAT_VIDEO_RECV,
+    STAT_VIDEO_SECOND,
+    STAT_STREAM_COUNT
+};
+
+struct TStreamFigures
+{
+    uint32_t dwKbps = 0, dwFps = 0, dwJitter = 0, dwLoss = 0, dwWidth = 0, dwHeight = 0;
+};
+
 struct TStatisticFigures
 {
     bool bValid = false;
-    uint32_t dwLossRecv = 0, dwLossSend = 0, dwLossSecond = 0;
+    TStreamFigures atStream[STAT_STREAM_COUNT];
 };
 
 // The figures of the monitor's record; none when there is no record.

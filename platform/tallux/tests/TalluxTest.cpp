@@ -84,24 +84,54 @@ TEST(Tallux, ResetAndNetworkRefreshAreCountedWithOrWithoutTheWindow)
 
 #include "MirvoTestSupport.h"
 #include "StatisticWnd.h"
+#include "IMtcMonitor.h"
+#include "VerAde.h"
 #include "ZqvMtMediaTypes.h"
 
 namespace {
 
-TEST(TalluxFigures, TheLossFiguresComeFromTheMonitorsRecord)
+TEST(TalluxFigures, EachStreamsFiguresComeFromItsRecordAndTheLossWordsStayWhereTheyWere)
 {
     EXPECT_FALSE(ReadStatistic(nullptr, ZQVMT_STAT_SIZE).bValid);
     std::vector<uint8_t> record(ZQVMT_STAT_SIZE, 0);
     EXPECT_FALSE(ReadStatistic(record.data(), record.size() - 1).bValid) << "a short record is none";
-    const uint32_t dwRecv = 7, dwSend = 3, dwSecond = 250;
-    memcpy(&record[ZQVMT_STAT_VIDEO_LOSS_RECV], &dwRecv, 4);
-    memcpy(&record[ZQVMT_STAT_VIDEO_LOSS_SEND1], &dwSend, 4);
-    memcpy(&record[ZQVMT_STAT_VIDEO_LOSS_SEND2], &dwSecond, 4);
+    const struct
+    {
+        int nStream;
+        size_t nRecord;
+    } streams[] = {{STAT_AUDIO_SEND, ZQVMT_STAT_AUDIO_SEND},
+                   {STAT_AUDIO_RECV, ZQVMT_STAT_AUDIO_RECV},
+                   {STAT_VIDEO_SEND, ZQVMT_STAT_VIDEO_SEND1},
+                   {STAT_VIDEO_RECV, ZQVMT_STAT_VIDEO_RECV},
+                   {STAT_VIDEO_SECOND, ZQVMT_STAT_VIDEO_SEND2}};
+    // Every field of every stream a value of its own: stream * 100 + field.
+    for (const auto& st : streams)
+        for (uint32_t f = 0; f < 6; ++f)
+        {
+            const uint32_t dw = static_cast<uint32_t>(st.nStream) * 100 + f;
+            memcpy(&record[st.nRecord + f * 4], &dw, 4);
+        }
     const TStatisticFigures t = ReadStatistic(record.data(), record.size());
-    EXPECT_TRUE(t.bValid);
-    EXPECT_EQ(7u, t.dwLossRecv);
-    EXPECT_EQ(3u, t.dwLossSend);
-    EXPECT_EQ(250u, t.dwLossSecond);
+    ASSERT_TRUE(t.bValid);
+    for (const auto& st : streams)
+    {
+        const TStreamFigures& f = t.atStream[st.nStream];
+        const uint32_t b = static_cast<uint32_t>(st.nStream) * 100;
+        EXPECT_EQ(b + 0, f.dwKbps) << st.nStream;
+        EXPECT_EQ(b + 1, f.dwFps) << st.nStream;
+        EXPECT_EQ(b + 2, f.dwJitter) << st.nStream;
+        EXPECT_EQ(b + 3, f.dwLoss) << st.nStream;
+        EXPECT_EQ(b + 4, f.dwWidth) << st.nStream;
+        EXPECT_EQ(b + 5, f.dwHeight) << st.nStream;
+    }
+    // The words the main program's signal bars read are these streams' losses.
+    uint32_t dw = 0;
+    memcpy(&dw, &record[ZQVMT_STAT_VIDEO_LOSS_RECV], 4);
+    EXPECT_EQ(t.atStream[STAT_VIDEO_RECV].dwLoss, dw);
+    memcpy(&dw, &record[ZQVMT_STAT_VIDEO_LOSS_SEND1], 4);
+    EXPECT_EQ(t.atStream[STAT_VIDEO_SEND].dwLoss, dw);
+    memcpy(&dw, &record[ZQVMT_STAT_VIDEO_LOSS_SEND2], 4);
+    EXPECT_EQ(t.atStream[STAT_VIDEO_SECOND].dwLoss, dw);
 }
 
 TEST(TalluxWindow, ShowsNoFiguresOutsideACallAndClearsThemAtTheEnd)
@@ -112,16 +142,54 @@ TEST(TalluxWindow, ShowsNoFiguresOutsideACallAndClearsThemAtTheEnd)
     ShowWindow(hWnd, SW_SHOW);
     LumoraCore::CPaintManagerUI* pm = pWnd->GetPaintManagerPtr();
     EXPECT_FALSE(pWnd->Shown().bValid) << "the monitor's empty record is no figure";
-    EXPECT_EQ(L"-", MirvoTest::Text(pm->FindControl(L"ValueLossRecv")));
+    EXPECT_EQ(L"-", MirvoTest::Text(pm->FindControl(L"ValueVideoRecvLoss")));
     EXPECT_EQ(MirvoTest::English(L"STRING_STAT_NONE"), MirvoTest::Text(pm->FindControl(L"TextNote")));
     pWnd->Refresh();
     EXPECT_TRUE(pWnd->Shown().bValid) << "a report makes the figures live";
-    EXPECT_EQ(L"0 %", MirvoTest::Text(pm->FindControl(L"ValueLossRecv")));
+    EXPECT_EQ(L"0 %", MirvoTest::Text(pm->FindControl(L"ValueVideoRecvLoss")));
     EXPECT_EQ(L"", MirvoTest::Text(pm->FindControl(L"TextNote")));
     pWnd->Reset();
     EXPECT_FALSE(pWnd->Shown().bValid);
-    EXPECT_EQ(L"-", MirvoTest::Text(pm->FindControl(L"ValueLossSend")));
+    EXPECT_EQ(L"-", MirvoTest::Text(pm->FindControl(L"ValueVideoSendLoss")));
     EXPECT_EQ(MirvoTest::English(L"STRING_STAT_TITLE"), MirvoTest::Text(pm->FindControl(L"title")));
+    DestroyWindow(hWnd);
+    MirvoTest::PumpFor(10);
+}
+
+TEST(TalluxWindow, ShowsEachStreamsFiguresAsTheMonitorReportsThem)
+{
+    IMtcMonitor* pMonitor = GetMonitorPtr();
+    ASSERT_NE(nullptr, pMonitor);
+    pMonitor->ReqStatisticInfo();
+    const DWORD dwStart = GetTickCount();
+    uint32_t dwKbps = 0;
+    while (dwKbps == 0 && GetTickCount() - dwStart < 5000)
+    {
+        MirvoTest::PumpFor(10);
+        memcpy(&dwKbps, pMonitor->GetStatisticInfo()->abyData + ZQVMT_STAT_VIDEO_SEND1 + ZQVMT_STAT_FIELD_KBPS, 4);
+    }
+    ASSERT_NE(0u, dwKbps) << "the simulated call's report came";
+    CStatisticWnd* pWnd = new CStatisticWnd;
+    HWND hWnd = pWnd->Open(nullptr, true);
+    ASSERT_TRUE(IsWindow(hWnd));
+    LumoraCore::CPaintManagerUI* pm = pWnd->GetPaintManagerPtr();
+    const struct
+    {
+        const wchar_t* pszName;
+        const wchar_t* pszText;
+    } cases[] = {
+        {L"ValueVideoSendKbps", L"1024 kbit/s"}, {L"ValueVideoSendFps", L"25 fps"},
+        {L"ValueVideoSendSize", L"1280\x00D7" L"720"}, {L"ValueVideoSendJitter", L"10 ms"},
+        {L"ValueVideoRecvKbps", L"960 kbit/s"},  {L"ValueAudioRecvJitter", L"12 ms"},
+        {L"ValueAudioSendFps", L"-"},            // audio has no frames
+        {L"ValueAudioSendSize", L"-"},
+        {L"ValueVideoSecondKbps", L"-"},         // no second stream is sent
+        {L"ValueVideoSecondLoss", L"0 %"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.pszText, MirvoTest::Text(pm->FindControl(c.pszName))) << c.pszName;
+    pWnd->Reset();
+    EXPECT_EQ(L"-", MirvoTest::Text(pm->FindControl(L"ValueVideoSendKbps")));
     DestroyWindow(hWnd);
     MirvoTest::PumpFor(10);
 }

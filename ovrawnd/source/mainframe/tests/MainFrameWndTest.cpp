@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ComboBoxUI.h"
 #include "ContainerUI.h"
 #include "IMtcConfig.h"
 #include "MainFrameTestSupport.h"
@@ -19,6 +20,7 @@
 #include "VerAdeLog.h"
 #include "app/OvrawndApp.h"
 #include "log/AppLog.h"
+#include "login/LoginDlg.h"
 #include "login/LoginLogic.h"
 #include "mainframe/DialogList.h"
 #include "mainframe/MainFrameMsg.h"
@@ -1007,6 +1009,33 @@ TEST_F(MainFrameTest, RestartTipsShowTheirTextInATopmostBoxAndRestartNothing)
 
 // The tray tip: the description names the product, eight pictures take turns
 // (the middle six in the UI language), and only OK stores "Don't remind".
+TEST_F(MainFrameTest, TheSettingsWindowsAccountReloadReadsTheListFromLoginIni)
+{
+    const std::wstring strIni = m_data.Path() + L"login.ini";
+    auto WriteList = [&](const std::vector<std::wstring>& vecNums) {
+        WritePrivateProfileStringW(L"UserNum", nullptr, nullptr, strIni.c_str());
+        WritePrivateProfileStringW(L"UserNum", L"NumCount", std::to_wstring(vecNums.size()).c_str(), strIni.c_str());
+        for (size_t i = 0; i < vecNums.size(); ++i)
+            WritePrivateProfileStringW(L"UserNum", (L"Num" + std::to_wstring(i)).c_str(), vecNums[i].c_str(),
+                                       strIni.c_str());
+    };
+    WriteList({L"frame-alice", L"frame-bob"});
+    CLoginLogic::Instance().ReadAccountList(false);
+    OpenFrame();
+    ASSERT_NE(nullptr, m_pFrame->GetLoginDlg());
+    auto* pCombo = dynamic_cast<CComboBoxUI*>(Control(L"ComboAccount"));
+    ASSERT_NE(nullptr, pCombo);
+    EXPECT_EQ(2, pCombo->GetCount());
+    // The settings window removed one from the file and says so.
+    WriteList({L"frame-bob"});
+    int nRemoved = 1;
+    CMainLogic::MsgConfigCallBackFunc(em_ReloadAccounts, &nRemoved);
+    ASSERT_EQ(1, pCombo->GetCount());
+    EXPECT_EQ(L"frame-bob", std::wstring(static_cast<const wchar_t*>(pCombo->GetItemAt(0)->GetText())));
+    WriteList({});
+    CLoginLogic::Instance().ReadAccountList(false);
+}
+
 TEST_F(MainFrameTest, TraySettingTipCyclesItsPicturesAndOnlyOkStoresTheCheckBox)
 {
     const struct

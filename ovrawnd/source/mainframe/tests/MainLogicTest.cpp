@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "Bussiness.h"
 #include "IMtcConfig.h"
+#include "chat/ChatDlgWnd.h"
 #include "MainFrameTestSupport.h"
 #include "meeting/MeetingListLogic.h"
 #include "VerAde.h"
@@ -543,4 +545,52 @@ TEST_F(MainLogicTest, SoundsPlayOnlyWhenSwitchedOnAndTheFileExists)
 TEST_F(MainLogicTest, MainWindowWidthIsThePanelWithoutAFrame)
 {
     EXPECT_EQ(265, g_pMainLogic->GetMainWndWidth());
+}
+
+namespace {
+int ChatTestPlatform() { return 3; }
+bool ChatTestSelf(CUIString* p)
+{
+    *p = L"chatcfg";
+    return true;
+}
+}  // namespace
+
+TEST_F(MainLogicTest, SettingsChangesForOpenChatsReachTheChatsAndTheRecords)
+{
+    CScratchFolder data{L"chatcfg"};
+    RedirectAppDataDir(data.Path().c_str());
+    SetAppAccountSource(TAppAccountSource{&ChatTestPlatform, nullptr, &ChatTestSelf});
+    CreateDirectoryW((data.Path() + L"Users").c_str(), nullptr);
+    CreateDirectoryW((data.Path() + L"Users\\chatcfg").c_str(), nullptr);
+    const std::wstring strIni = static_cast<const wchar_t*>(GetUserConfigIniPath());
+    ASSERT_FALSE(strIni.empty());
+    WritePrivateProfileStringW(L"Font", L"FaceName", L"Tahoma", strIni.c_str());
+    WritePrivateProfileStringW(L"Font", L"FontSize", L"17", strIni.c_str());
+    WritePrivateProfileStringW(L"Font", L"Bold", L"1", strIni.c_str());
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, strIni.c_str());
+
+    int nValue = 0;
+    CMainLogic::MsgConfigCallBackFunc(em_ChatFont, &nValue);
+    const TChatFont& font = CChatDlgWnd::ChatFont();
+    EXPECT_STREQ(L"Tahoma", font.lf.lfFaceName);
+    EXPECT_EQ(17, font.lf.lfHeight);
+    EXPECT_EQ(FW_BOLD, font.lf.lfWeight);
+
+    const int64_t nWas = GetBussinessPtr()->GetMaximumSize();
+    struct
+    {
+        int nMb;
+        int64_t nBytes;
+    } limits[] = {{500, 500LL * 1048576}, {0, 500LL * 1048576}, {-3, 500LL * 1048576}, {2048, 2048LL * 1048576}};
+    for (const auto& l : limits)
+    {
+        nValue = l.nMb;
+        CMainLogic::MsgConfigCallBackFunc(em_ChatRecordLimit, &nValue);
+        EXPECT_EQ(l.nBytes, GetBussinessPtr()->GetMaximumSize()) << l.nMb;
+    }
+    GetBussinessPtr()->SetMaximumSize(nWas);
+    SetAppAccountSource(TAppAccountSource{});
+    RedirectAppDataDir(L"");
+    CChatDlgWnd::ChatFont() = TChatFont();
 }
