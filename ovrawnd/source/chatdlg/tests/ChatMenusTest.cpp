@@ -262,8 +262,12 @@ TEST_F(ChatPaneMenus, TheToolBarsArrowsOpenTheirMenusAndThePicturesBesideThemDoN
 {
     CChatDlg* p = Open(L"arrows@demo.velmora");
     ASSERT_NE(nullptr, p);
+    // As for a peer on line with the conference service up.
     for (const wchar_t* psz : {L"BtnSendFile", L"BtnVideoCall"})
+    {
         p->GetRootContainer()->FindSubControl(psz)->SetVisible(true);
+        p->GetRootContainer()->FindSubControl(psz)->SetEnabled(true);
+    }
     UpdateWindow(p->GetParentHwnd());
     PumpWindows(100);
     struct
