@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include <cwchar>
+#include <string>
 
 int GetShellFolderPath(wchar_t* dst, int capacity, int csidl)
 {
@@ -56,3 +57,31 @@ int GetProductDataDir(wchar_t* dst, int capacity, const wchar_t* word)
 }
 
 int GetDataDir(wchar_t* dst, int capacity) { return GetProductDataDir(dst, capacity, L"Velmora"); }
+
+int CopyMissingFiles(const wchar_t* from, const wchar_t* to)
+{
+    if (!from || !to || !*from || !*to) return -1;
+    std::wstring src = from, dst = to;
+    if (src.back() != L'\\') src += L'\\';
+    if (dst.back() != L'\\') dst += L'\\';
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((src + L"*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    int copied = 0;
+    bool made = false;
+    do {
+        if (fd.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+        if (!made) {
+            const DWORD a = GetFileAttributesW(dst.c_str());
+            if (a == INVALID_FILE_ATTRIBUTES && SHCreateDirectoryExW(nullptr, dst.c_str(), nullptr) != ERROR_SUCCESS) {
+                FindClose(h);
+                return -1;
+            }
+            made = true;
+        }
+        // Fails on a name that exists in any form, a link included.
+        if (CopyFileW((src + fd.cFileName).c_str(), (dst + fd.cFileName).c_str(), TRUE)) ++copied;
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+    return copied;
+}

@@ -86,3 +86,31 @@ TEST(ResourceHandle, MissingLibraryLeavesANullHandle)
         EXPECT_EQ(handle.m_hResource, nullptr);
     }
 }
+
+// A machine where the installer never ran: the files beside the program fill
+// what the data folder lacks, and what it has stays as it is.
+TEST(DataDir, MissingFilesAreCopiedAndPresentOnesKept)
+{
+    TempDir dir;
+    CreateDirectoryW((dir / L"program").c_str(), nullptr);
+    CreateDirectoryW((dir / L"program\\sub").c_str(), nullptr);
+    dir.Write(L"program\\default.jpg", "shipped default");
+    dir.Write(L"program\\graydefault.jpg", "shipped grey");
+    dir.Write(L"program\\sub\\deep.jpg", "not a top file");
+
+    // The data folder and its pic\ do not exist yet.
+    const std::wstring to = dir / L"data\\pic";
+    EXPECT_EQ(2, CopyMissingFiles((dir / L"program").c_str(), to.c_str()));
+    EXPECT_EQ("shipped default", dir.Read(L"data\\pic\\default.jpg"));
+    EXPECT_EQ("shipped grey", dir.Read(L"data\\pic\\graydefault.jpg"));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((dir / L"data\\pic\\sub").c_str()));
+
+    dir.Write(L"data\\pic\\default.jpg", "the user's own");
+    DeleteFileW((dir / L"data\\pic\\graydefault.jpg").c_str());
+    EXPECT_EQ(1, CopyMissingFiles((dir / L"program\\").c_str(), (to + L"\\").c_str()));
+    EXPECT_EQ("the user's own", dir.Read(L"data\\pic\\default.jpg"));
+    EXPECT_EQ("shipped grey", dir.Read(L"data\\pic\\graydefault.jpg"));
+
+    EXPECT_EQ(0, CopyMissingFiles((dir / L"nothing-here").c_str(), to.c_str()));
+    EXPECT_EQ(-1, CopyMissingFiles(nullptr, to.c_str()));
+}

@@ -162,9 +162,12 @@ int CProcessLogic::OperateFun()
         fail(SetupText(ST_COPY_FAILED));
         return 0;
     }
-    // The installation keeps its manifest: a later run removes only what it names.
+    // The installation keeps its manifest: a later run removes only what it names,
+    // and what went to the data folder is the user's from now on.
     {
-        const std::string text = FormatManifest(m_targetCheck.manifest);
+        const bool bMovedOut = m_places.bNt6 && !data.empty();
+        const std::string text =
+            FormatManifest(bMovedOut ? WithoutDataFolderPaths(m_targetCheck.manifest) : m_targetCheck.manifest);
         HANDLE h = CreateFileW((m_strInstallPath + Utf8ToWide(kManifestName)).c_str(), GENERIC_WRITE, 0, nullptr,
                                CREATE_ALWAYS, 0, nullptr);
         DWORD cb = 0;

@@ -317,7 +317,7 @@ bool CUpdateFileOperator::PlanMoves(const TSetupManifest& manifest, std::vector<
         const std::wstring rel = ManifestPathToWindows(e.strPath);
         const std::wstring source = m_strStaging + L"\\" + rel;
         const std::wstring first = FirstPart(rel);
-        if (rel.size() > first.size() && (first == L"conf" || first == L"pic"))
+        if (IsDataFolderPath(e.strPath))
         {
             if (!data.empty())
                 dataMoves.push_back({source, data + rel});
@@ -525,8 +525,7 @@ void CUpdateFileOperator::WriteInstalledManifest(const TSetupManifest& manifest)
     installed.strVersion = manifest.strVersion;
     for (TManifestEntry e : manifest.vecEntries)
     {
-        const std::wstring first = FirstPart(ManifestPathToWindows(e.strPath));
-        if (first == L"conf" || first == L"pic" || first == L"systemdir")
+        if (IsDataFolderPath(e.strPath) || FirstPart(ManifestPathToWindows(e.strPath)) == L"systemdir")
             continue;
         // The new update installer carries its final name.
         if (e.strPath == "refitter-new.exe")

@@ -4,9 +4,12 @@
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
 #include <stb_image.h>
 
 #include <windows.h>
+#include <cstdlib>
+#include <cwchar>
 #include <map>
 #include <set>
 #include <string>
@@ -610,6 +613,40 @@ TEST_F(ResourceLibrary, StartGuideLayoutHoldsTheControlsTheWindowFinds)
         if (c.name != L"Font" && !root)
             root = &c;
     EXPECT_EQ(root, FindByName(doc.Root(), L"VLStartDlg")) << "the timer's owner is the root";
+}
+
+// The head pictures a person without a portrait of their own shows: real
+// JPEG files, the figure darker than its tile, the grey one without colour.
+TEST(DefaultHeadPictures, AreJpegPicturesOfAFigureOnATile)
+{
+    for (const wchar_t* name : {L"pic\\default.jpg", L"pic\\graydefault.jpg", L"pic\\defaultmonitor.jpg",
+                                L"pic\\phonedefault.jpg"}) {
+        SCOPED_TRACE(std::string(name, name + wcslen(name)));
+        HANDLE h = CreateFileW(BinPath(name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        std::vector<unsigned char> bytes(GetFileSize(h, nullptr));
+        DWORD got = 0;
+        ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+        CloseHandle(h);
+        ASSERT_GE(got, 4u);
+        EXPECT_EQ(0xFF, bytes[0]);
+        EXPECT_EQ(0xD8, bytes[1]) << "a JPEG start marker";
+        int w = 0, hgt = 0, comp = 0;
+        unsigned char* px = stbi_load_from_memory(bytes.data(), static_cast<int>(got), &w, &hgt, &comp, 3);
+        ASSERT_NE(nullptr, px);
+        EXPECT_EQ(96, w);
+        EXPECT_EQ(96, hgt);
+        auto luma = [&](int x, int y) {
+            const unsigned char* p = px + (y * w + x) * 3;
+            return (p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000;
+        };
+        EXPECT_LT(luma(48, 70) + 40, luma(4, 4)) << "figure against tile";
+        if (wcscmp(name, L"pic\\graydefault.jpg") == 0) {
+            const unsigned char* p = px + (70 * w + 48) * 3;
+            EXPECT_LE(std::abs(p[0] - p[2]), 12) << "grey";
+        }
+        stbi_image_free(px);
+    }
 }
 
 // The program icons, linked into this test as into the main program, load at

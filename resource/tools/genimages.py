@@ -2797,6 +2797,102 @@ PICTURES.update({
 })
 
 
+# ---- the chat pane's tool bar ------------------------------------------------
+
+def chat_tool_button(glyph, arrow=False, tint=None):
+    """A grey glyph turning blue under the pointer, 28 x 28 frames of normal,
+    hot, pushed and disabled. A button whose right 18 pixels open a menu is
+    46 wide with an arrow there and two more frames: hot and pushed over the
+    arrow, which light the arrow's part alone."""
+    normal = tint or (107, 118, 134, 255)
+    hot = tint or BLUE
+    width = 46 if arrow else 28
+
+    def paint(c, ox, state):
+        lit = {1: (0, width), 2: (0, width), 4: (28, width), 5: (28, width)}.get(state)
+        if lit:
+            shade = (220, 230, 247, 255) if state in (2, 5) else (236, 242, 252, 255)
+            draw(c, rrect(ox + lit[0] + 1, 1, ox + lit[1] - 1, 27, 3), shade)
+        if arrow and state in (1, 2, 4, 5):
+            draw(c, line(ox + 28, 5, ox + 28, 23, 1), (200, 212, 232, 255))
+        col = (190, 194, 200, 255) if state == 3 else (hot if state in (1, 2) else normal)
+        glyph(c, ox + 14, 14, col)
+        if arrow:
+            arrow_col = (190, 194, 200, 255) if state == 3 else (hot if state in (1, 2, 4, 5) else normal)
+            draw(c, ((lambda x, y, ox=ox: 12 <= y <= 16.5 and abs(x - ox - 37) <= 16.5 - y),
+                     (ox + 32, 11, ox + 42, 17)), arrow_col)
+    return strip(width, 28, 6 if arrow else 4, paint)
+
+
+def ct_face(c, cx, cy, col):
+    draw(c, ring(cx, cy, 7.5, 6), col)
+    for dx in (-2.6, 2.6):
+        draw(c, circle(cx + dx, cy - 1.8, 1.2), col)
+    smile, _ = ring(cx, cy + 0.2, 4.4, 3.1)
+    draw(c, ((lambda x, y: smile(x, y) and y > cy + 1.2), (cx - 5, cy, cx + 5, cy + 5)), col)
+
+
+def ct_picture(c, cx, cy, col):
+    draw(c, frame(cx - 8, cy - 6, cx + 8, cy + 6, 1.5, 1.5), col)
+    draw(c, ((lambda x, y: y <= cy + 4.5 and y >= cy + 4.5 - (5.5 - abs(x - (cx - 2)) * 0.9)),
+             (cx - 7, cy - 2, cx + 4, cy + 5)), col)
+    draw(c, circle(cx + 3.5, cy - 2, 1.6), col)
+
+
+def ct_screenshot(c, cx, cy, col):
+    for shape in (line(cx - 4, cy - 8, cx - 4, cy + 4, 1.7), line(cx - 8, cy - 4, cx + 4, cy - 4, 1.7),
+                  line(cx + 4, cy - 4, cx + 4, cy + 8, 1.7), line(cx - 4, cy + 4, cx + 8, cy + 4, 1.7)):
+        draw(c, shape, col)
+
+
+def ct_shake(c, cx, cy, col):
+    draw(c, frame(cx - 4.5, cy - 6, cx + 4.5, cy + 6, 1.5, 1.5), col)
+    for dx in (-7.5, 7.5):
+        draw(c, line(cx + dx, cy - 3.5, cx + dx, cy + 3.5, 1.4), col)
+
+
+def ct_file(c, cx, cy, col):
+    draw(c, frame(cx - 5.5, cy - 7.5, cx + 5.5, cy + 7.5, 1.5, 1.5), col)
+    for dy in (-3, 0, 3):
+        draw(c, line(cx - 2.5, cy + dy, cx + 2.5, cy + dy, 1.2), col)
+
+
+def ct_more(c, cx, cy, col):
+    for dx in (-5.5, 0, 5.5):
+        draw(c, circle(cx + dx, cy, 1.8), col)
+
+
+def ct_video(c, cx, cy, col):
+    draw(c, frame(cx - 8, cy - 5, cx + 3, cy + 5, 1.5, 1.5), col)
+    draw(c, ((lambda x, y: cx + 4 <= x <= cx + 8.5 and abs(y - cy) <= 1.5 + (x - cx - 4) * 0.8),
+             (cx + 4, cy - 6, cx + 9, cy + 6)), col)
+
+
+def ct_hang_up(c, cx, cy, col):
+    draw(c, line(cx - 6, cy - 1, cx + 6, cy - 1, 3.2), col)
+    for dx in (-6, 6):
+        draw(c, line(cx + dx, cy - 1, cx + dx * 1.1, cy + 3, 3), col)
+
+
+def ct_record(c, cx, cy, col):
+    draw(c, ring(cx, cy, 7.5, 6), col)
+    draw(c, line(cx, cy, cx, cy - 4, 1.5), col)
+    draw(c, line(cx, cy, cx + 3, cy + 2, 1.5), col)
+
+
+PICTURES.update({
+    "IDB_BTN_CHAT_TOOL_FACE": lambda: chat_tool_button(ct_face),
+    "IDB_BTN_CHAT_TOOL_PICTURE": lambda: chat_tool_button(ct_picture),
+    "IDB_BTN_CHAT_TOOL_SCREENSHOT": lambda: chat_tool_button(ct_screenshot, arrow=True),
+    "IDB_BTN_CHAT_TOOL_SHAKE": lambda: chat_tool_button(ct_shake),
+    "IDB_BTN_CHAT_TOOL_FILE": lambda: chat_tool_button(ct_file, arrow=True),
+    "IDB_BTN_CHAT_TOOL_MORE": lambda: chat_tool_button(ct_more),
+    "IDB_BTN_CHAT_TOOL_VIDEO": lambda: chat_tool_button(ct_video, arrow=True, tint=BLUE),
+    "IDB_BTN_CHAT_TOOL_HANG_UP": lambda: chat_tool_button(ct_hang_up, tint=(229, 75, 75, 255)),
+    "IDB_BTN_CHAT_TOOL_RECORD": lambda: chat_tool_button(ct_record),
+})
+
+
 def list_row_bk(colour):
     """8 x 8 row background of the message manager's lists, stretched over the row."""
     c = Canvas(8, 8)

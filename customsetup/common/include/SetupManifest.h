@@ -30,6 +30,12 @@ extern const char kManifestName[];  // "velmora.manifest"
 bool ParseManifest(const std::string& strText, TSetupManifest& manifest, std::wstring& strError);
 std::string FormatManifest(const TSetupManifest& manifest);
 
+// The trees an installation keeps in the data folder, not beside the
+// program: "conf/" and "pic/" (any case). An installed manifest names only
+// what stays in the program folder.
+bool IsDataFolderPath(const std::string& strPath);
+TSetupManifest WithoutDataFolderPaths(const TSetupManifest& manifest);
+
 // Reads an installed manifest; false when missing or malformed.
 bool ReadManifestFile(const std::wstring& strPath, TSetupManifest& manifest);
 

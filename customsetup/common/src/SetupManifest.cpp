@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 
 const char kManifestName[] = "velmora.manifest";
 
@@ -36,6 +37,25 @@ std::wstring ManifestPathToWindows(const std::string& strPath)
         if (c == L'/')
             c = L'\\';
     return w;
+}
+
+bool IsDataFolderPath(const std::string& strPath)
+{
+    const size_t slash = strPath.find('/');
+    if (slash == std::string::npos || slash + 1 == strPath.size())
+        return false;
+    const std::string first = strPath.substr(0, slash);
+    return _stricmp(first.c_str(), "conf") == 0 || _stricmp(first.c_str(), "pic") == 0;
+}
+
+TSetupManifest WithoutDataFolderPaths(const TSetupManifest& manifest)
+{
+    TSetupManifest kept;
+    kept.strVersion = manifest.strVersion;
+    for (const TManifestEntry& e : manifest.vecEntries)
+        if (!IsDataFolderPath(e.strPath))
+            kept.vecEntries.push_back(e);
+    return kept;
 }
 
 namespace {

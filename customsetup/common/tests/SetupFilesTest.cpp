@@ -3,6 +3,9 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <string>
+#include <vector>
+
 #include "SetupFiles.h"
 #include "SetupManifest.h"
 #include "TestFolder.h"
@@ -96,4 +99,33 @@ TEST(SetupFiles, RemovalByListTakesOnlyListedFilesThenEmptyFolders)
     EXPECT_TRUE(Exists(dir + L"..\\outside.txt"));
     DeleteFileW((dir + L"..\\outside.txt").c_str());
     VelmoraTest::RemoveFolderTree(dir);
+}
+
+TEST(SetupManifest, OnlyTheDataFoldersTreesLeaveTheInstalledManifest)
+{
+    const struct
+    {
+        const char* pszPath;
+        bool bData;
+    } cases[] = {
+        {"pic/default.jpg", true},  {"PIC/default.jpg", true},   {"conf/staticpic.bmp", true},
+        {"pic/", false},            {"pic", false},              {"picembed.dll", false},
+        {"Face/pic/1.gif", false},  {"configure/a.ini", false},  {"Velmora.exe", false},
+    };
+    TSetupManifest m;
+    m.strVersion = "5.2.0";
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.bData, IsDataFolderPath(c.pszPath)) << c.pszPath;
+        m.vecEntries.push_back({std::string(64, '0'), 1, c.pszPath});
+    }
+    const TSetupManifest kept = WithoutDataFolderPaths(m);
+    EXPECT_EQ("5.2.0", kept.strVersion);
+    std::vector<std::string> want, got;
+    for (const auto& c : cases)
+        if (!c.bData)
+            want.push_back(c.pszPath);
+    for (const TManifestEntry& e : kept.vecEntries)
+        got.push_back(e.strPath);
+    EXPECT_EQ(want, got) << "in their order";
 }

@@ -4,6 +4,7 @@
 #include "SetupLink.h"
 #include "SetupProcess.h"
 #include "SetupTestSupport.h"
+#include "Sha256.h"
 
 using namespace SetupTest;
 
@@ -56,16 +57,21 @@ TEST_F(WorkTest, AFirstInstallationPlacesTheFilesRegistersAndLinks)
     Install();
     ASSERT_TRUE(m_wnd.Got(WM_INSTALL_COMPLETE));
     EXPECT_TRUE(m_boxes.empty()) << std::string(m_boxes[0].strText.begin(), m_boxes[0].strText.end());
+    size_t nInProgramFolder = 0;
     for (const auto& f : PayloadFiles())
     {
         const bool bData = f.first.compare(0, 4, "pic/") == 0 || f.first.compare(0, 5, "conf/") == 0;
         const std::wstring where = (bData ? m_places.strDataDir : m_install) + ManifestPathToWindows(f.first);
         EXPECT_EQ(ReadBytes(where), f.second) << f.first;
+        nInProgramFolder += bData ? 0 : 1;
     }
     EXPECT_EQ(ReadBytes(m_places.strSystemDir + L"\\picembed.dll"), "MZ not really a library");
+    // The installed manifest names what lies in the program folder, and nothing the data folder took.
     TSetupManifest installed;
     ASSERT_TRUE(ReadManifestFile(m_install + L"velmora.manifest", installed));
-    EXPECT_EQ(installed.vecEntries.size(), PayloadFiles().size());
+    EXPECT_EQ(installed.vecEntries.size(), nInProgramFolder);
+    for (const TManifestEntry& e : installed.vecEntries)
+        EXPECT_EQ(CSha256::OfFile(m_install + ManifestPathToWindows(e.strPath)), e.strDigest) << e.strPath;
     // The unpacked copies are used up and the work folders stay private.
     EXPECT_FALSE(SetupFiles::Exists(m_install + L"DecompressionDir"));
     EXPECT_NE(Logic().WorkDir().find(L"\\setup-"), std::wstring::npos)

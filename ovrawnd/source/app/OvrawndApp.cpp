@@ -351,6 +351,11 @@ void COvrawndApp::RunFirstStartWork()
 
 int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
 {
+    // Where the installer did not run, the default head pictures are still beside the program, where the
+    // installer takes them from; the picture module reads them from the data folder once, when it starts.
+    const CUIString strDataDir = DataDirText();
+    if (!strDataDir.IsEmpty())
+        CopyMissingFiles(GetModuleFullPath() + L"pic\\", strDataDir + L"pic\\");
     CUIString strCmdLine = pszCmdLine ? pszCmdLine : L"";
     AfxWinInit(g_hInstance, nullptr, strCmdLine.GetBuffer(strCmdLine.GetLength()), SW_SHOWNORMAL);
     strCmdLine.ReleaseBuffer();

@@ -21,6 +21,9 @@ const UINT kMenuSkin = 1465;
 const DWORD kBlack = 0xFF000000;
 const DWORD kWhite = 0xFFFFFFFF;
 const DWORD kHotBk = 0xFFEDF1F7;
+// The current chat's tab: the product's blue, under the white name and the white cross, where black
+// stood out as a block in the white window.
+const DWORD kSelectedBk = 0xFF2B6FD6;
 }  // namespace
 
 CChatTitleDlg::CChatTitleDlg()
@@ -167,7 +170,7 @@ void CChatTitleDlg::UpdateCloseButton()
     {
         if (pClose)
             pClose->SetNormalImage(L"res='IDB_BTN_CHAT_TITLE_CLOSE_BLACK_BK' restype='png'");
-        SetBkColor(kBlack);
+        SetBkColor(kSelectedBk);
     }
     else if (m_bHot)
     {

@@ -346,6 +346,7 @@ CMenuWnd* CChatDlg::NewPaneMenu(POINT pt)
         return nullptr;
     pMenu->TrackPopupMenu(MENU_ALIGN_LEFT | MENU_ALIGN_TOP, pt, m_hHost);
     pMenu->SetItemTextPadding({38, 0, 14, 0});
+    m_hLastMenu = pMenu->GetHWND();
     return pMenu;
 }
 

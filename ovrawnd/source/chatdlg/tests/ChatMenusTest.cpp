@@ -256,6 +256,63 @@ TEST_F(ChatPaneMenus, ARightClickOnAnEmptyDisplayOpensItsMenuWithEverythingGreye
     cgkit::SaveShot(pGroup->GetLastMenu(), L"pane_input_menu");
 }
 
+// A press on the arrow at a tool button's right end opens its menu under the
+// button; a press on the picture beside it opens none.
+TEST_F(ChatPaneMenus, TheToolBarsArrowsOpenTheirMenusAndThePicturesBesideThemDoNot)
+{
+    CChatDlg* p = Open(L"arrows@demo.velmora");
+    ASSERT_NE(nullptr, p);
+    // As for a peer on line with the conference service up.
+    for (const wchar_t* psz : {L"BtnSendFile", L"BtnVideoCall"})
+    {
+        p->GetRootContainer()->FindSubControl(psz)->SetVisible(true);
+        p->GetRootContainer()->FindSubControl(psz)->SetEnabled(true);
+    }
+    UpdateWindow(p->GetParentHwnd());
+    PumpWindows(100);
+    struct
+    {
+        const wchar_t* pszButton;
+        bool bArrow;
+        const wchar_t* pszRow;  // null: no menu
+    } cases[] = {
+        {L"BtnCutScreen", true, L"CutScreenHide"},
+        {L"BtnSendFile", true, L"MenuSendFolder"},
+        {L"BtnVideoCall", true, L"AudioMenu"},
+        {L"BtnSendFile", false, nullptr},
+        {L"BtnCutScreen", false, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << std::string(c.pszButton, c.pszButton + wcslen(c.pszButton))
+                                        << (c.bArrow ? " arrow" : " picture"));
+        LumoraCore::CControlUI* pButton = p->GetRootContainer()->FindSubControl(c.pszButton);
+        ASSERT_NE(nullptr, pButton);
+        const RECT rc = pButton->GetPos();
+        ASSERT_EQ(46, rc.right - rc.left) << "a picture of 28 and an arrow of 18";
+        const LPARAM lp = MAKELPARAM(c.bArrow ? rc.right - 9 : rc.left + 14, (rc.top + rc.bottom) / 2);
+        HWND hBefore = p->GetLastMenu();
+        SendMessageW(p->GetParentHwnd(), WM_MOUSEMOVE, 0, lp);
+        SendMessageW(p->GetParentHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, lp);
+        SendMessageW(p->GetParentHwnd(), WM_LBUTTONUP, 0, lp);
+        PumpWindows(30);
+        HWND hMenu = p->GetLastMenu();
+        if (!c.pszRow)
+        {
+            EXPECT_EQ(hBefore, hMenu);
+            continue;
+        }
+        ASSERT_TRUE(hMenu && hMenu != hBefore && IsWindow(hMenu));
+        EXPECT_NE(nullptr, MenuRow(hMenu, c.pszRow));
+        RECT rcMenu = {};
+        GetWindowRect(hMenu, &rcMenu);
+        POINT pt = {rc.left, rc.bottom + 1};
+        ClientToScreen(p->GetParentHwnd(), &pt);
+        EXPECT_EQ(pt.x, rcMenu.left);
+        CloseMenus();
+    }
+}
+
 TEST_F(ChatPaneMenus, RowsDispatchByNameWithoutRegardToCase)
 {
     CChatDlg* pA = Open(L"a@demo.velmora");

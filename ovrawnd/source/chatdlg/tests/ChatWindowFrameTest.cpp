@@ -270,7 +270,7 @@ TEST_F(ChatWindowFrame, TabCloseButtonFollowsSelectionAndHoverAndADoubleClickClo
     ASSERT_TRUE(pSel && pOther);
     EXPECT_TRUE(pSel->GetCloseButton()->IsVisible());
     EXPECT_FALSE(pOther->GetCloseButton()->IsVisible());
-    EXPECT_EQ(0xFF000000, pSel->GetBkColor());
+    EXPECT_EQ(0xFF2B6FD6, pSel->GetBkColor()) << "the product's blue under the white name";
     PumpWindows(50);
     const RECT rcTab = pSel->GetPos();
     const RECT rcClose = pSel->GetCloseButton()->GetPos();

@@ -8,6 +8,7 @@
 
 #include "ZqvSimChat.h"
 #include "ZqvSimMedia.h"
+#include "chatdlg/tests/endtoend/ChatToolBar.h"
 #include "mainpanel/tests/endtoend/PanelDriver.h"
 
 using namespace ConfRunKit;
@@ -373,8 +374,10 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAThreePartyConferenceAndItsRoom)
 }
 
 namespace {
-// The chat window's call and hang-up buttons share one place at the right of the pane's tool bar.
-const RECT kCallButton = {414, 377, 484, 405};
+// The chat window's call button, and the hang-up button that stands at its right end during a call.
+const RECT kCallButton = ChatToolBar::Box(ChatToolBar::kCallLeft, ChatToolBar::kArrowButton);
+const POINT kCallPlace = ChatToolBar::Centre(ChatToolBar::kCallLeft);
+const POINT kHangUpPlace = ChatToolBar::Centre(ChatToolBar::kHangUpLeft);
 
 int CountIn(HWND hWnd, const RECT& rc, bool (*pfnKind)(DWORD))
 {
@@ -386,7 +389,7 @@ int CountIn(HWND hWnd, const RECT& rc, bool (*pfnKind)(DWORD))
     return n;
 }
 
-// The enabled call button shows its blue text.
+// The enabled call button shows its blue picture.
 bool WaitCallButton(HWND hChat)
 {
     return PanelDriver::WaitFor([&] { return CountIn(hChat, kCallButton, PanelDriver::IsBlue) > 15; }, kWaitMs);
@@ -406,13 +409,13 @@ bool WaitCount(const std::wstring& report, const std::string& prefix, size_t nCo
     return PanelDriver::WaitFor([&] { return CountLines(report, prefix) >= nCount; }, dwMs);
 }
 
-// Clicks the button at the call place until the peer's report shows the line once more.
-bool ClickCallPlace(HWND hChat, const std::wstring& report, const std::string& prefix)
+// Clicks a button of the call's place until the peer's report shows the line once more.
+bool ClickCallPlace(HWND hChat, POINT pt, const std::wstring& report, const std::string& prefix)
 {
     const size_t nBefore = CountLines(report, prefix);
     for (int nTry = 0; nTry < 5; ++nTry)
     {
-        LD::ClickAt(hChat, (kCallButton.left + kCallButton.right) / 2, (kCallButton.top + kCallButton.bottom) / 2, 0);
+        LD::ClickAt(hChat, pt.x, pt.y, 0);
         if (WaitCount(report, prefix, nBefore + 1, 12000))
             return true;
     }
@@ -464,19 +467,19 @@ TEST(ConfCallEndToEnd, VelmoraExeCallsFromAChatWindowAndHangsUp)
     ASSERT_TRUE(bCallable) << "the chat's call button never became usable\n" << ConfLogSince(wConsole, nLogFrom);
 
     // demo1 calls, demo2 answers: both in the call.
-    ASSERT_TRUE(ClickCallPlace(hChat, strReport, "12031")) << ReadAll(strReport);
+    ASSERT_TRUE(ClickCallPlace(hChat, kCallPlace, strReport, "12031")) << ReadAll(strReport);
     ASSERT_TRUE(WaitLine(strReport, "state calling=0 wait=0 p2p=1")) << ReadAll(strReport);
     EXPECT_TRUE(WaitTermState(kDemo1E164, "p2p")) << TermState(kDemo1E164);
-    // The call's video now covers the chat window; its hang-up button is where the call button was.
+    // The call's video now covers the chat window; its hang-up button stands at the call button's right end.
 
     // demo1's hang-up button ends it.
-    ASSERT_TRUE(ClickCallPlace(hChat, strReport, "12033")) << ReadAll(strReport);
+    ASSERT_TRUE(ClickCallPlace(hChat, kHangUpPlace, strReport, "12033")) << ReadAll(strReport);
     EXPECT_TRUE(WaitTermState(kDemo1E164, "idle")) << TermState(kDemo1E164);
     EXPECT_TRUE(WaitTermState("8002", "idle")) << TermState("8002");
 
     // A second call, which demo2 ends.
     // The call's video may still cover the chat window: the second call is judged by the peer's report.
-    ASSERT_TRUE(ClickCallPlace(hChat, strReport, "12031")) << ReadAll(strReport);
+    ASSERT_TRUE(ClickCallPlace(hChat, kCallPlace, strReport, "12031")) << ReadAll(strReport);
     ASSERT_TRUE(WaitCount(strReport, "12033", 2)) << ReadAll(strReport);
     EXPECT_TRUE(WaitTermState(kDemo1E164, "idle")) << TermState(kDemo1E164);
     EXPECT_TRUE(WaitTermState("8002", "idle")) << TermState("8002");

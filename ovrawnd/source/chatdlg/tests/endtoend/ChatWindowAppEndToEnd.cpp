@@ -27,6 +27,7 @@
 #include "ZqvSimChat.h"
 #include "chatdlg/tests/ShellDropKit.h"
 #include "chatdlg/tests/endtoend/ChatDriver.h"
+#include "chatdlg/tests/endtoend/ChatToolBar.h"
 
 namespace LD = LoginDriver;
 using namespace PanelDriver;
@@ -358,10 +359,9 @@ const RECT kPattern = {200, 150, 520, 390};
 const COLORREF kQuadrant[4] = {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255), RGB(255, 255, 255)};
 // The 160 x 120 selection centred on it.
 const RECT kCut = {280, 210, 440, 330};
-// The pane (from 10 in, its bottom 13 above the window's): its tool bar heads
-// the bottom 175 with buttons of 68 and 62 before the 62-wide capture button,
-// and the send bar's Send (72) sits 30 from the left column's right (570).
-const POINT kCutScreenButton = {10 + 4 + 68 + 4 + 62 + 4 + 31, 547 - 175 + 4 + 14};
+// The pane's capture button, left of its menu arrow; the send bar's Send (72)
+// sits 30 from the left column's right (570).
+const POINT kCutScreenButton = ChatToolBar::Centre(ChatToolBar::kCutScreenLeft);
 const POINT kSendButton = {570 - 8 - 20 - 2 - 36, 547 - 40 + 6 + 14};
 // The conversation: from under the title (42) to the splitter above the bottom 175.
 const RECT kDisplayArea = {10, 42, 570, 547 - 175 - 4};
@@ -725,7 +725,7 @@ HWND ShownCaptioned(DWORD dwPid, const wchar_t* pszCaption)
 }
 
 // The pane's face button, first of its tool bar; the picker's cells of 41 under its 42-high tab row, 14 a row.
-const POINT kFaceButton = {10 + 4 + 34, 547 - 175 + 4 + 14};
+const POINT kFaceButton = ChatToolBar::Centre(ChatToolBar::kFaceLeft);
 POINT FaceCell(int nFace) { return POINT{1 + (nFace % 14) * 41 + 20, 1 + 42 + (nFace / 14) * 41 + 20}; }
 // The input's menu: cut, copy, then paste.
 const int kPasteRowY = kMenuFirstRowY + 2 * 32;

@@ -19,6 +19,7 @@
 #include "../../../msgbox/tests/endtoend/AppDriver.h"
 #include "ZqvSimChat.h"
 #include "chatdlg/tests/endtoend/ChatDriver.h"
+#include "chatdlg/tests/endtoend/ChatToolBar.h"
 
 namespace LD = LoginDriver;
 using namespace PanelDriver;
@@ -32,10 +33,8 @@ const wchar_t kChinese[] = L"\x4F60\x597D\xFF0C\x804A\x5929\x8BB0\x5F55";  // �
 const wchar_t kFirstLine[] = L"\x7B2C\x4E00\x884C";                       // 第一行
 const wchar_t kSecondLine[] = L"\x7B2C\x4E8C\x884C";                      // 第二行
 
-// The pane (layout 1468, 10 in and 547 down in the 771 x 560 chat window):
-// the tool bar heads the bottom 175 and ends, 4 in, with the 106-wide record
-// button; the left column ends at 570.
-const POINT kRecordButton = {570 - 4 - 53, 547 - 175 + 4 + 14};
+// The pane's tool bar ends with the record button.
+const POINT kRecordButton = ChatToolBar::Centre(ChatToolBar::kRecordLeft);
 // The history (layout 1447): the bottom bar of 40, 10 in, starts with the
 // 70-wide export button.
 const int kExportX = 10 + 35;

@@ -50,6 +50,21 @@ TDots DotsUnder(const CGrab& grab, HWND hMain, const TMark& group)
     return d;
 }
 
+// The head picture's square left of a row's dot: the pixels darker than the
+// list's white and the picture's pale tile, the figure on it.
+int HeadFigurePixels(const CGrab& grab, POINT dot)
+{
+    int n = 0;
+    for (int y = dot.y - 14; y < dot.y + 22; ++y)
+        for (int x = dot.x - 48; x < dot.x - 14; ++x)
+        {
+            const DWORD c = grab.At(x, y);
+            const int luma = (((c >> 16) & 0xFF) * 299 + ((c >> 8) & 0xFF) * 587 + (c & 0xFF) * 114) / 1000;
+            n += luma < 200 ? 1 : 0;
+        }
+    return n;
+}
+
 }  // namespace
 
 TEST(ContactListEndToEnd, DemoTwosDotFollowsThePeersPresence)
@@ -109,6 +124,17 @@ TEST(ContactListEndToEnd, DemoTwosDotFollowsThePeersPresence)
             kStepMs);
     };
     EXPECT_TRUE(until([](const TDots& d) { return d.nOnline == 1 && d.nOffline == 1; })) << dots.Text();
+    // Neither the telephone nor demo2 has a portrait of its own: both rows show a default head picture.
+    {
+        const CGrab grab(hMain);
+        const int nTop = marks.back().bottom + 4, nBottom = nTop + kRowsBelow;
+        std::vector<POINT> rowDots = DotsOf(grab, hMain, nTop, nBottom, kDotOnline);
+        const std::vector<POINT> offline = DotsOf(grab, hMain, nTop, nBottom, kDotOffline);
+        rowDots.insert(rowDots.end(), offline.begin(), offline.end());
+        ASSERT_EQ(2u, rowDots.size()) << dots.Text();
+        for (const POINT& dot : rowDots)
+            EXPECT_GT(HeadFigurePixels(grab, dot), 40) << "no head picture left of the dot at " << dot.x << "," << dot.y;
+    }
 
     const std::wstring strOnline = Work() + L"seen-online", strLeave = Work() + L"seen-leave";
     CPeer peer;
