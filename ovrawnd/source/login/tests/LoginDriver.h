@@ -186,14 +186,38 @@ inline void ClickAt(HWND hWnd, int x, int y, DWORD dwSettleMs = 200)
         Sleep(dwSettleMs);
 }
 
+// The shown native edit field over a point of the screen.
+struct TEditAt
+{
+    POINT pt;
+    HWND hEdit;
+};
+inline BOOL CALLBACK FindEditFieldAt(HWND hWnd, LPARAM lp)
+{
+    auto* p = reinterpret_cast<TEditAt*>(lp);
+    wchar_t szClass[32] = {};
+    GetClassNameW(hWnd, szClass, 32);
+    RECT rc = {};
+    if (wcscmp(szClass, L"EditWnd") == 0 && IsWindowVisible(hWnd) && GetWindowRect(hWnd, &rc) && PtInRect(&rc, p->pt))
+    {
+        p->hEdit = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // A click into a box opens its native edit field; the text is typed into it
-// (in place of what it held, when asked) and read back from it.
+// (in place of what it held, when asked) and read back from it. The field is
+// the one over the box: on a busy machine the box left before may still show
+// its own.
 inline bool TypeAt(HWND hMain, POINT pt, const wchar_t* pszText, bool bReplace = false)
 {
     ClickAt(hMain, pt.x, pt.y);
-    HWND hEdit = nullptr;
-    for (DWORD t = 0; t < 5000 && !hEdit; t += 20, Sleep(20))
-        EnumChildWindows(hMain, FindEditField, reinterpret_cast<LPARAM>(&hEdit));
+    TEditAt at = {pt, nullptr};
+    ClientToScreen(hMain, &at.pt);
+    for (DWORD t = 0; t < 10000 && !at.hEdit; t += 20, Sleep(20))
+        EnumChildWindows(hMain, FindEditFieldAt, reinterpret_cast<LPARAM>(&at));
+    HWND hEdit = at.hEdit;
     if (!hEdit)
         return false;
     if (bReplace)
