@@ -32,16 +32,15 @@ using namespace LumoraCore;
 
 namespace orgpageend {
 
-// The login fetches and the loader walks 21,000 records: minutes on a loaded machine.
+// The login fetches and the loader walks 21,000 records.
 const DWORD kLoadMs = 600000;
 const DWORD kStepMs = 60000;
 const int kPeople = 20000;
 const int kLargeDepartment = 2000;
 
-// The loader thread hands each of the 21,000 records over with a message
-// sent to this thread, which takes it only while it looks at its queue: the
-// wait wakes for every sent message, as the program's message loop does,
-// where a pump that sleeps between looks would take minutes over them.
+// The loader thread hands the records over in messages sent to this thread,
+// which takes them only while it looks at its queue: the wait wakes for
+// every sent message, as the program's message loop does.
 template <typename Pred>
 bool WaitAwake(Pred pred, DWORD dwTimeoutMs)
 {
