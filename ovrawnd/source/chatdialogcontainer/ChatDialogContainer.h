@@ -141,8 +141,15 @@ private:
     };
 
     bool IsCombine() const;
-    std::vector<CChatDlgWnd*>& CurrentList() { return IsCombine() ? m_vecCombined : m_vecSeparate; }
-    const std::vector<CChatDlgWnd*>& CurrentList() const { return IsCombine() ? m_vecCombined : m_vecSeparate; }
+    // With no window open the mode is not read: it lies in the user's
+    // settings file, and the organisation's load tells the windows of every
+    // person of a large company.
+    bool NoWindow() const { return m_vecCombined.empty() && m_vecSeparate.empty(); }
+    std::vector<CChatDlgWnd*>& CurrentList() { return NoWindow() || !IsCombine() ? m_vecSeparate : m_vecCombined; }
+    const std::vector<CChatDlgWnd*>& CurrentList() const
+    {
+        return NoWindow() || !IsCombine() ? m_vecSeparate : m_vecCombined;
+    }
     void AddChatDlgWnd(CChatDlgWnd* pWnd, bool bCombine);
     void SetChatDlgWndPos(bool bCombine);
     CChatDlgWnd* GetCombineChatDlgWnd(const CUIString& strId, bool& bCreated);

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <vector>
+
 #include "IMDataProc.h"
 #include "IMtcContact.h"
 #include "VerAde.h"
@@ -21,8 +23,17 @@ volatile uint8_t g_bStopLoadArch = 0;
 volatile LONG g_nArchLoad = 0;
 volatile LONG g_nChatGroupLoad = 0;
 DWORD g_dwRootRetryPause = 500;
-HWND g_hArchTarget = nullptr;   // the organisation walk's callbacks take no context
-LONG g_nArchWalkLoad = 0;
+// The organisation walk's callbacks take no context: each loader thread
+// keeps its own here, so that a stopped load still walking beside a new one
+// sends nothing more and shares no batch with it.
+struct TArchWalk
+{
+    HWND hTarget;
+    LONG nLoad;
+    // Copies: the last batch goes after the walk, when the store's nodes may go.
+    std::vector<tagTMTWbParse_Zorvik_User_Api> users;
+};
+thread_local TArchWalk* t_pArchWalk = nullptr;
 
 class CProgramDataLoadSource : public IDataLoadSource
 {
@@ -68,14 +79,28 @@ bool ArchStopped(LONG nLoad)
 
 int OnArchDepartment(_DEPARTMENT* pDepartment, void*)
 {
-    ::SendMessageW(g_hArchTarget, WM_ARCH_ADD_DEPARTMENT, reinterpret_cast<WPARAM>(&pDepartment->tDepartment), 0);
-    return ArchStopped(g_nArchWalkLoad) ? 0 : 1;
+    TArchWalk& walk = *t_pArchWalk;
+    ::SendMessageW(walk.hTarget, WM_ARCH_ADD_DEPARTMENT, reinterpret_cast<WPARAM>(&pDepartment->tDepartment), 0);
+    return ArchStopped(walk.nLoad) ? 0 : 1;
+}
+
+void SendArchUsers(TArchWalk& walk)
+{
+    if (!walk.users.empty())
+        ::SendMessageW(walk.hTarget, WM_ARCH_ADD_USERS, reinterpret_cast<WPARAM>(walk.users.data()),
+                       static_cast<LPARAM>(walk.users.size()));
+    walk.users.clear();
 }
 
 int OnArchUser(_USER* pUser)
 {
-    ::SendMessageW(g_hArchTarget, WM_ARCH_ADD_USER, reinterpret_cast<WPARAM>(&pUser->tUser), 0);
-    return ArchStopped(g_nArchWalkLoad) ? 0 : 1;
+    TArchWalk& walk = *t_pArchWalk;
+    if (ArchStopped(walk.nLoad))
+        return 0;
+    walk.users.push_back(pUser->tUser);
+    if (walk.users.size() >= kArchUsersPerMessage)
+        SendArchUsers(walk);
+    return ArchStopped(walk.nLoad) ? 0 : 1;
 }
 
 struct TChatGroupLoad
@@ -153,14 +178,17 @@ DWORD WINAPI CDataLoadProc::LoadArchFromLib(LPVOID pParam)
         ::SendMessageW(hTarget, WM_ARCH_LOAD_START, 0, 0);
         if (ArchStopped(nLoad))
             return 0;
-        g_hArchTarget = hTarget;
-        g_nArchWalkLoad = nLoad;
+        TArchWalk walk{hTarget, nLoad, {}};
+        t_pArchWalk = &walk;
         if (!pSource->WalkDepartments(pRoot, OnArchDepartment, nullptr))
             return 0;
         WriteContactLog(L"[LoadArchFromLib] 部门加载完成");
         ::SendMessageW(hTarget, WM_ARCH_DEPARTMENTS_DONE, 0, 0);
-        if (!pSource->WalkUsers(pRoot, OnArchUser))
+        walk.users.reserve(kArchUsersPerMessage);
+        if (!pSource->WalkUsers(pRoot, OnArchUser) || ArchStopped(nLoad))
             return 0;
+        SendArchUsers(walk);
+        t_pArchWalk = nullptr;
         WriteContactLog(L"[LoadArchFromLib] 成员加载完成");
     }
     if (!ArchStopped(nLoad))

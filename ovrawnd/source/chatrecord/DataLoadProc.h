@@ -1,8 +1,8 @@
 #pragma once
-// Two worker threads hand bulk data the middleware holds to the UI thread,
-// one record per window message: the organisation loader (departments and
-// users, to the contact receiver) and the chat-group loader (members of the
-// normal chat groups, to the main window).
+// Two worker threads hand bulk data the middleware holds to the UI thread:
+// the organisation loader (departments one a message, users in batches, to
+// the contact receiver) and the chat-group loader (members of the normal chat
+// groups, one a message, to the main window).
 #include <windows.h>
 
 #include <stdint.h>
@@ -22,7 +22,13 @@ enum : UINT
     WM_ARCH_LOAD_FIN = 5125,
     WM_ADD_MULTI_CHAT_MEMBER = 5126, // wParam: the member record
     WM_BUILD_MULTI_CHAT_FIN = 5127,
+    WM_ARCH_ADD_USERS = 5128,        // wParam: copies of user records, lParam: their count
 };
+
+// Users a message of the organisation loader carries at most: a message sent
+// across threads costs milliseconds under load, so a large company's users
+// travel in a few hundred messages rather than one each.
+const size_t kArchUsersPerMessage = 256;
 
 enum
 {

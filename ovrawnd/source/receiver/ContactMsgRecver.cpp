@@ -167,6 +167,7 @@ LUMORA_ON_MESSAGE(CContactMsgRecver, MTC_UI_ARCH_LOAD_PROGRESS_NTF, OnArchLoadPr
 LUMORA_ON_MESSAGE(CContactMsgRecver, WM_ARCH_LOAD_START, OnArchLoadStart)
 LUMORA_ON_MESSAGE(CContactMsgRecver, WM_ARCH_ADD_DEPARTMENT, OnArchAddDepartment)
 LUMORA_ON_MESSAGE(CContactMsgRecver, WM_ARCH_ADD_USER, OnArchAddUser)
+LUMORA_ON_MESSAGE(CContactMsgRecver, WM_ARCH_ADD_USERS, OnArchAddUsers)
 LUMORA_ON_MESSAGE(CContactMsgRecver, WM_ARCH_DEPARTMENTS_DONE, OnArchDepartmentsDone)
 LUMORA_ON_MESSAGE(CContactMsgRecver, WM_ARCH_LOAD_FIN, OnArchLoadFin)
 LUMORA_END_MESSAGE_MAP()
@@ -1001,15 +1002,28 @@ LRESULT CContactMsgRecver::OnArchAddDepartment(WPARAM wParam, LPARAM, bool& bHan
 LRESULT CContactMsgRecver::OnArchAddUser(WPARAM wParam, LPARAM, bool& bHandled)
 {
     bHandled = true;
-    if (!wParam)
-        return 0;
-    auto* ptUser = reinterpret_cast<const tagTMTWbParse_Zorvik_User_Api*>(wParam);
-    CArchLogic::Instance().AddEmployee(ptUser->dwDepartmentId, *ptUser);
+    if (wParam)
+        AddArchUser(*reinterpret_cast<const tagTMTWbParse_Zorvik_User_Api*>(wParam));
+    return 0;
+}
+
+LRESULT CContactMsgRecver::OnArchAddUsers(WPARAM wParam, LPARAM lParam, bool& bHandled)
+{
+    bHandled = true;
+    const auto* ptUsers = reinterpret_cast<const tagTMTWbParse_Zorvik_User_Api*>(wParam);
+    for (LPARAM i = 0; ptUsers && i < lParam; ++i)
+        AddArchUser(ptUsers[i]);
+    return 0;
+}
+
+void CContactMsgRecver::AddArchUser(const tagTMTWbParse_Zorvik_User_Api& tUser)
+{
+    CArchLogic::Instance().AddEmployee(tUser.dwDepartmentId, tUser);
     IMtcContact* pContact = ContactModule();
-    if (pContact && IsImConnected() && CONTACT_FIELD(*ptUser, achJid) != SelfJid())
+    if (pContact && IsImConnected() && CONTACT_FIELD(tUser, achJid) != SelfJid())
     {
         tagTImMemberInfo_Api tContact = {};
-        pContact->MakeContactFromUser(ptUser, &tContact, 1);
+        pContact->MakeContactFromUser(&tUser, &tContact, 1);
         CChatDialogContainer::Instance().UpdateAccountInfo(tContact.tAccount, 1);
     }
     ++m_nAddedUsers;
@@ -1019,7 +1033,6 @@ LRESULT CContactMsgRecver::OnArchAddUser(WPARAM wParam, LPARAM, bool& bHandled)
         m_nAddedUsers = 0;
         SendToMain(WM_ARCH_LOAD_PROGRESS, 0, 6);
     }
-    return 0;
 }
 
 LRESULT CContactMsgRecver::OnArchDepartmentsDone(WPARAM, LPARAM, bool& bHandled)

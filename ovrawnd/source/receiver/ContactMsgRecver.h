@@ -5,6 +5,8 @@
 #include "ContactRecords.h"
 #include "app/ConsoleCommands.h"
 
+struct tagTMTWbParse_Zorvik_User_Api;
+
 // Private messages of the contact receiver: the message-manager updater's index timer, and what goes to the
 // windows of the search and the conference and to the picture choice.
 enum : UINT
@@ -100,6 +102,8 @@ private:
     LRESULT OnArchLoadStart(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnArchAddDepartment(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnArchAddUser(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnArchAddUsers(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    void AddArchUser(const tagTMTWbParse_Zorvik_User_Api& tUser);
     LRESULT OnArchDepartmentsDone(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnArchLoadFin(WPARAM wParam, LPARAM lParam, bool& bHandled);
 

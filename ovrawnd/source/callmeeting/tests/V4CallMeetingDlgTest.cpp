@@ -575,8 +575,11 @@ TEST_F(V4CallMeetingDlgTest, TypedTextIsFilteredAsItChangesAndBlanksAreRefused)
         p->OnTypedChanged();
         EXPECT_EQ(c.left, std::wstring(pEdit->GetText().GetData()));
     }
+    // The box takes the focus afresh and is read before anything is pumped:
+    // on a shared display another program's window may take the focus, which
+    // closes the native edit as it closes it for a user who leaves the window.
+    p->GetPaintManagerPtr()->SetFocus(nullptr);
     pEdit->SetFocus();
-    cgkit::Pump(10);
     pEdit->SetText(L"ab/");
     p->OnTypedChanged();
     const HWND hNative = pEdit->GetNativeWindow();

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -105,7 +106,11 @@ protected:
         m_pConfig = GetConfigPtr();
         ASSERT_NE(nullptr, m_pConfig);
         s_nCombine = 1;
-        SetChatDlgCombineSource([] { return s_nCombine; });
+        s_nCombineReads = 0;
+        SetChatDlgCombineSource([] {
+            ++s_nCombineReads;
+            return s_nCombine;
+        });
         SetChatAttention(&m_attention);
     }
     void TearDown() override
@@ -128,10 +133,12 @@ protected:
 
     IMtcConfig* m_pConfig = nullptr;
     static int s_nCombine;
+    static int s_nCombineReads;
     CRecordingAttention m_attention;
 };
 
 int ChatContainer::s_nCombine = 1;
+int ChatContainer::s_nCombineReads = 0;
 
 }  // namespace
 
@@ -157,6 +164,23 @@ TEST_F(ChatContainer, AParkedChatOpenedKeepsItsPaneAndMessages)
     EXPECT_NE(std::wstring::npos, shown.find(L"hello from a parked chat"));
     EXPECT_EQ(0, CountWindows(L"CChatHideDlg")) << "the hidden host is gone";
     EXPECT_GE(m_attention.m_nCheckIns, 1) << "opening takes the chat out of the launcher";
+}
+
+// The organisation's load tells the chats of every person it adds: with no
+// chat window open that reads no setting; with one open the mode is read again.
+TEST_F(ChatContainer, AccountNoticesReadTheWindowModeOnlyWhileAWindowIsOpen)
+{
+    TAccountInfo tInfo = {};
+    strcpy(tInfo.achJid, "peer1@demo.velmora");
+    for (int i = 0; i < 100; ++i)
+        C().UpdateAccountInfo(tInfo, 1);
+    EXPECT_EQ(0, s_nCombineReads);
+    C().CreateChat(Jid(1));
+    PumpFor(50);
+    ASSERT_NE(nullptr, C().FindChatDlgWnd(Jid(1)));
+    s_nCombineReads = 0;
+    C().UpdateAccountInfo(tInfo, 1);
+    EXPECT_GE(s_nCombineReads, 1);
 }
 
 TEST_F(ChatContainer, TheSixthChatGetsASecondWindowCascadedOrAtTheOrigin)

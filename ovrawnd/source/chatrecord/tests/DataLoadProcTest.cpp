@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "IMDataProc.h"
 #include "chatrecord/DataLoadProc.h"
@@ -14,15 +15,24 @@ namespace {
 struct TLoadRecorder
 {
     std::vector<UINT> messages;
+    std::vector<uint32_t> users;   // the users the batches carried (marked in their department field), in order
+    std::vector<size_t> batches;   // their sizes
     std::function<void(UINT)> onMessage;
 };
 TLoadRecorder* g_pLoadRecorder = nullptr;
 
 LRESULT CALLBACK LoadRecorderProc(HWND h, UINT m, WPARAM w, LPARAM l)
 {
-    if (m >= WM_ARCH_LOAD_START && m <= WM_BUILD_MULTI_CHAT_FIN && g_pLoadRecorder)
+    if (m >= WM_ARCH_LOAD_START && m <= WM_ARCH_ADD_USERS && g_pLoadRecorder)
     {
         g_pLoadRecorder->messages.push_back(m);
+        if (m == WM_ARCH_ADD_USERS)
+        {
+            const auto* p = reinterpret_cast<const tagTMTWbParse_Zorvik_User_Api*>(w);
+            g_pLoadRecorder->batches.push_back(static_cast<size_t>(l));
+            for (LPARAM i = 0; i < l; ++i)
+                g_pLoadRecorder->users.push_back(p[i].dwDepartmentId);
+        }
         if (g_pLoadRecorder->onMessage)
             g_pLoadRecorder->onMessage(m);
         return 0;
@@ -70,12 +80,17 @@ protected:
             r = pfn(&m_deps[i], pUser);
         return r;
     }
+    // The store's nodes live for the walk only: each is gone once the walk has passed it.
     int WalkUsers(_DEPARTMENT*, int (*pfn)(_USER*)) override
     {
-        static _USER users[2];
-        for (_USER& u : users)
-            if (!pfn(&u))
+        for (uint32_t i = 0; i < m_nUsers; ++i)
+        {
+            std::unique_ptr<_USER> pUser(new _USER());
+            pUser->tUser.dwDepartmentId = 1000 + i;
+            if (!pfn(pUser.get()))
                 return 0;
+            memset(pUser.get(), 0xEE, sizeof(_USER));
+        }
         return 1;
     }
     std::vector<TChatGroupCopy> CopyChatGroups() override { return m_groups; }
@@ -98,6 +113,7 @@ protected:
     _DEPARTMENT m_deps[4];
     volatile LONG m_nRootAsks = 0;
     LONG m_nRootMissing = 0;
+    uint32_t m_nUsers = 2;
     std::vector<TChatGroupCopy> m_groups;
 };
 
@@ -150,8 +166,48 @@ TEST_F(DataLoaders, TheOrganisationRootIsFoundOnTheFourthRetry)
     EXPECT_EQ(5, m_nRootAsks);
     EXPECT_EQ((std::vector<UINT>{WM_ARCH_LOAD_START, WM_ARCH_ADD_DEPARTMENT, WM_ARCH_ADD_DEPARTMENT,
                                  WM_ARCH_ADD_DEPARTMENT, WM_ARCH_ADD_DEPARTMENT, WM_ARCH_DEPARTMENTS_DONE,
-                                 WM_ARCH_ADD_USER, WM_ARCH_ADD_USER, WM_ARCH_LOAD_FIN}),
+                                 WM_ARCH_ADD_USERS, WM_ARCH_LOAD_FIN}),
               m_rec.messages);
+    EXPECT_EQ((std::vector<uint32_t>{1000, 1001}), m_rec.users);
+}
+
+// A large company's users go in batches of copies, every one once and in the
+// walk's order, the last batch after the walk; a stop between batches ends
+// the load with nothing more sent.
+TEST_F(DataLoaders, UsersGoInBatchesOfCopiesAndAStopBetweenBatchesEndsTheLoad)
+{
+    const uint32_t nBatch = static_cast<uint32_t>(kArchUsersPerMessage);
+    const struct
+    {
+        uint32_t nUsers;
+        std::vector<size_t> batches;
+    } cases[] = {{0, {}}, {1, {1}}, {nBatch, {nBatch}}, {2 * nBatch + 3, {nBatch, nBatch, 3}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.nUsers);
+        m_rec = TLoadRecorder();
+        m_nUsers = c.nUsers;
+        CDataLoadProc::Instance()->StopLoadArch();
+        ASSERT_TRUE(CDataLoadProc::Instance()->LoadArchFromLibThread(m_hWnd));
+        ASSERT_TRUE(WaitFor([&] { return Count(WM_ARCH_LOAD_FIN) == 1; }));
+        EXPECT_EQ(c.batches, m_rec.batches);
+        ASSERT_EQ(c.nUsers, m_rec.users.size());
+        for (uint32_t i = 0; i < c.nUsers; ++i)
+            ASSERT_EQ(1000 + i, m_rec.users[i]) << i;
+    }
+
+    m_rec = TLoadRecorder();
+    m_nUsers = 3 * nBatch;
+    m_rec.onMessage = [&](UINT m) {
+        if (m == WM_ARCH_ADD_USERS)
+            CDataLoadProc::Instance()->StopLoadArch();
+    };
+    CDataLoadProc::Instance()->StopLoadArch();
+    ASSERT_TRUE(CDataLoadProc::Instance()->LoadArchFromLibThread(m_hWnd));
+    ASSERT_TRUE(WaitFor([&] { return Count(WM_ARCH_ADD_USERS) == 1; }));
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(std::vector<size_t>{kArchUsersPerMessage}, m_rec.batches);
+    EXPECT_EQ(0, Count(WM_ARCH_LOAD_FIN));
 }
 
 TEST_F(DataLoaders, AMissingRootGivesOnlyTheFinishAndAStopInTheDepartmentWalkEndsTheLoad)
@@ -176,6 +232,6 @@ TEST_F(DataLoaders, AMissingRootGivesOnlyTheFinishAndAStopInTheDepartmentWalkEnd
     ASSERT_TRUE(WaitFor([&] { return Count(WM_ARCH_ADD_DEPARTMENT) == 4; }));
     WaitFor([] { return false; }, 300);
     EXPECT_EQ(0, Count(WM_ARCH_DEPARTMENTS_DONE));
-    EXPECT_EQ(0, Count(WM_ARCH_ADD_USER));
+    EXPECT_EQ(0, Count(WM_ARCH_ADD_USERS));
     EXPECT_EQ(0, Count(WM_ARCH_LOAD_FIN));
 }

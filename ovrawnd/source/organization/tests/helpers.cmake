@@ -45,10 +45,9 @@ if(TARGET ovrawnd_organization_tests)
                                         ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/AddContactInProcessTest.cpp
                                         ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/OrgPageInProcessTest.cpp)
   # The organisation page's run takes the demo world with a company of
-  # 20,000 from genworld.py. The loader hands every record to the window's
-  # thread with a message of its own, milliseconds each under Wine, so the
-  # hundred-thousand company's times are the benchmarks' (OrgBench,
-  # OrgPageBench), and this run keeps to what a large company does.
+  # 20,000 from genworld.py; the hundred-thousand company's times are the
+  # benchmarks' (OrgBench, OrgPageBench), and this run keeps to what a large
+  # company does.
   find_package(Python3 COMPONENTS Interpreter REQUIRED)
   set(orgworld ${VELMORA_TEST_BIN}/orgworld-20k.json)
   set(orgworld_py ${CMAKE_CURRENT_SOURCE_DIR}/organization/tests/endtoend/orgworld.py)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "organization/ArchLogic.h"
 #include "organization/BaseContact.h"
 #include "organization/ContactLogic.h"
+#include "organization/DepartmentNode.h"
 #include "organization/IContactInterface.h"
 #include "receiver/ContactMsgRecver.h"
 #include "receiver/RecverInstance.h"
@@ -290,6 +292,8 @@ TEST_F(ContactMsgRecverTest, PresencePopsUpForLogOffAlwaysAndForLogOnWhenFresh)
     model.Reset();
 }
 
+// The loader's users one a message or in batches: each reaches the model
+// in its department, and the progress follows the users alike.
 TEST_F(ContactMsgRecverTest, OrganisationProgressFollowsTheEmployeeCount)
 {
     struct
@@ -298,24 +302,51 @@ TEST_F(ContactMsgRecverTest, OrganisationProgressFollowsTheEmployeeCount)
         int nUsers;
         int nReports;
     } cases[] = {{100, 30, 3}, {100, 9, 0}, {0, 4, 4}, {15, 6, 3}};
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << c.wEmployees << " employees, " << c.nUsers << " users");
-        CContactMsgRecver::DestroyInstance();
-        m_hRecver = CContactMsgRecver::Instance()->Create(nullptr, L"CContactMsgRecver", RECVER_WND_STYLE,
-                                                           RECVER_WND_EXSTYLE);
-        std::vector<rk::TSeen> sent = SendAndTakeSent(MTC_UI_GET_COMPANY_EMPLOYEE_COUNT_ACK, c.wEmployees, 0);
-        ASSERT_EQ(1u, sent.size());
-        EXPECT_EQ(static_cast<UINT>(WM_EMPLOYEE_COUNT), sent[0].uMsg);
-        EXPECT_EQ(static_cast<int>(c.wEmployees), CContactMsgRecver::Instance()->GetEmployeeCount());
-        int nReports = 0;
-        tagTMTWbParse_Zorvik_User_Api tUser = {};
-        for (int i = 0; i < c.nUsers; ++i)
-            for (const rk::TSeen& s : SendAndTakeSent(WM_ARCH_ADD_USER, reinterpret_cast<WPARAM>(&tUser), 0))
+    CArchLogic& model = CArchLogic::Instance();
+    for (const bool bBatched : {false, true})
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(testing::Message() << c.wEmployees << " employees, " << c.nUsers << " users"
+                                            << (bBatched ? ", batched" : ""));
+            CContactMsgRecver::DestroyInstance();
+            m_hRecver = CContactMsgRecver::Instance()->Create(nullptr, L"CContactMsgRecver", RECVER_WND_STYLE,
+                                                               RECVER_WND_EXSTYLE);
+            std::vector<rk::TSeen> sent = SendAndTakeSent(MTC_UI_GET_COMPANY_EMPLOYEE_COUNT_ACK, c.wEmployees, 0);
+            ASSERT_EQ(1u, sent.size());
+            EXPECT_EQ(static_cast<UINT>(WM_EMPLOYEE_COUNT), sent[0].uMsg);
+            EXPECT_EQ(static_cast<int>(c.wEmployees), CContactMsgRecver::Instance()->GetEmployeeCount());
+            model.ClearDepartments();
+            tagTMTWbParse_Zorvik_Department_Api tDepartment = {};
+            tDepartment.dwDepartmentId = 7;
+            strcpy(tDepartment.achName, "R&D");
+            model.AddDepartment(tDepartment, 1);
+            std::vector<tagTMTWbParse_Zorvik_User_Api> users(static_cast<size_t>(c.nUsers));
+            for (size_t i = 0; i < users.size(); ++i)
+            {
+                snprintf(users[i].achJid, sizeof(users[i].achJid), "u%u@im.demo", static_cast<unsigned>(i));
+                users[i].dwDepartmentId = 7;
+            }
+            std::vector<rk::TSeen> seen;
+            if (bBatched)
+                seen = SendAndTakeSent(WM_ARCH_ADD_USERS, reinterpret_cast<WPARAM>(users.data()),
+                                       static_cast<LPARAM>(users.size()));
+            else
+                for (const tagTMTWbParse_Zorvik_User_Api& tUser : users)
+                    for (const rk::TSeen& s : SendAndTakeSent(WM_ARCH_ADD_USER, reinterpret_cast<WPARAM>(&tUser), 0))
+                        seen.push_back(s);
+            int nReports = 0;
+            for (const rk::TSeen& s : seen)
                 if (s.uMsg == WM_ARCH_LOAD_PROGRESS && s.wParam == 0 && s.lParam == 6)
                     ++nReports;
-        EXPECT_EQ(c.nReports, nReports);
-    }
+            EXPECT_EQ(c.nReports, nReports);
+            const CDepartmentNode* pDepartment = model.FindDepartment(7);
+            ASSERT_NE(nullptr, pDepartment);
+            const std::vector<Employee*>& staff = pDepartment->GetEmployeeList();
+            ASSERT_EQ(users.size(), staff.size());
+            for (size_t i = 0; i < staff.size(); ++i)
+                EXPECT_EQ(L"u" + std::to_wstring(i) + L"@im.demo", std::wstring(staff[i]->GetJid())) << i;
+        }
+    model.ClearDepartments();
 }
 
 TEST_F(ContactMsgRecverTest, LoaderAndMiddlewareNoticesReachTheMainWindow)

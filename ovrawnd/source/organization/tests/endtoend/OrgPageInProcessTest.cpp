@@ -32,16 +32,15 @@ using namespace LumoraCore;
 
 namespace orgpageend {
 
-// The login fetches and the loader walks 21,000 records: minutes on a loaded machine.
+// The login fetches and the loader walks 21,000 records.
 const DWORD kLoadMs = 600000;
 const DWORD kStepMs = 60000;
 const int kPeople = 20000;
 const int kLargeDepartment = 2000;
 
-// The loader thread hands each of the 21,000 records over with a message
-// sent to this thread, which takes it only while it looks at its queue: the
-// wait wakes for every sent message, as the program's message loop does,
-// where a pump that sleeps between looks would take minutes over them.
+// The loader thread hands the records over in messages sent to this thread,
+// which takes them only while it looks at its queue: the wait wakes for
+// every sent message, as the program's message loop does.
 template <typename Pred>
 bool WaitAwake(Pred pred, DWORD dwTimeoutMs)
 {
@@ -92,6 +91,15 @@ protected:
         // Written by the build, beside this program: the demo world's servers
         // and accounts with genworld.py's organisation.
         const std::wstring strWorld = CPeerChatWorld::ExeFolder() + L"orgworld-20k.json";
+        // The organisation demo1's earlier logins on the demo world cached on
+        // this machine: read at the login, its five people stood for the large
+        // company whenever the save of that cache had beaten the earlier
+        // case's log-out.
+        wchar_t szDocs[MAX_PATH] = {};
+        ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, szDocs, CSIDL_COMMON_DOCUMENTS, FALSE));
+        const std::wstring strCache = std::wstring(szDocs) + L"\\Velmora\\Users\\demo1\\archtecture.data";
+        ASSERT_TRUE(DeleteFileW(strCache.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND ||
+                    GetLastError() == ERROR_PATH_NOT_FOUND);
         ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(strWorld.c_str())) << "the generated world is missing";
         ASSERT_TRUE(m_world.Start(m_data.Path(), strWorld));
     }
