@@ -80,8 +80,13 @@
 #define ZQVMT_CALL_KIND_TERMINAL 1
 #define ZQVMT_CALL_KIND_MCU 2
 
-// Disconnect reasons of the simulated platform besides 0, 1, 3 and 32; a conference its chairman ended
-// is 30, as the terminal SDK gives it.
+// Why a call ended before it was answered, as the terminal SDK words it and the client tells it.
+#define ZQVMT_REASON_PEER_BUSY        0
+#define ZQVMT_REASON_PEER_DROPPED     2
+#define ZQVMT_REASON_PEER_UNREACHABLE 3
+
+// Failures of the simulated platform's conference set-up and invitations, and disconnect reasons besides
+// the call's own above; a conference its chairman ended is 30, as the terminal SDK gives it.
 #define ZQVMT_REASON_BUSY        40
 #define ZQVMT_REASON_UNREACHABLE 41
 #define ZQVMT_REASON_NOANSWER    26   // the SDK's call time-out: the client tells "no answer" by it

@@ -503,7 +503,7 @@ void CSimConf::OnRegistration(bool bEnable, const std::string& number, u32 dwPro
 void CSimConf::Unreachable(const std::string& func)
 {
     if (func == "ZqvMt_ConfMakeCallByTypeCmd")
-        RaiseWord(EV_ZQVMT_CONF_CANCELED, ZQVMT_REASON_UNREACHABLE);
+        RaiseWord(EV_ZQVMT_CONF_CANCELED, ZQVMT_REASON_PEER_UNREACHABLE);
     else if (func == "ZqvMt_ConfCreateConfCmd" || func == "ZqvMt_ConfSetupCreateConf")
         RaiseWord(EV_ZQVMT_CONF_CREATE_IND, ZQVMT_REASON_UNREACHABLE);
     else if (func == "ZqvMt_ConfJoinConfCmd")

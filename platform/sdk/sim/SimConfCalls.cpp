@@ -27,14 +27,14 @@ void CSimConfServer::MakeCall(TTerm& a, const std::string& target, u32 dwRate)
     if (r == "busy" || (b && b->state != emIdle) || b == &a)
     {
         a.state = emIdle;
-        SendWord(a, EV_ZQVMT_CONF_CANCELED, ZQVMT_REASON_BUSY);
+        SendWord(a, EV_ZQVMT_CONF_CANCELED, ZQVMT_REASON_PEER_BUSY);
         return;
     }
     if (r == "unreachable" || (!b && r.empty()))
     {
         if (!b)
             SimConfLog("call from %s to %s: no such terminal", a.number.c_str(), target.c_str());
-        SendWord(a, EV_ZQVMT_CONF_CANCELED, ZQVMT_REASON_UNREACHABLE);
+        SendWord(a, EV_ZQVMT_CONF_CANCELED, ZQVMT_REASON_PEER_UNREACHABLE);
         return;
     }
     a.state = emCalling;

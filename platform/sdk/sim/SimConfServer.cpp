@@ -269,7 +269,7 @@ void CSimConfServer::LeaveCalls(TTerm& t)
     else if (t.state != emIdle)
     {
         TTerm* peer = Find(t.peer);
-        EndCall(t, peer, t.state == emInP2P ? EV_ZQVMT_CONF_P2P_ENDED : EV_ZQVMT_CONF_CANCELED, ZQVMT_REASON_DROPPED);
+        EndCall(t, peer, t.state == emInP2P ? EV_ZQVMT_CONF_P2P_ENDED : EV_ZQVMT_CONF_CANCELED, ZQVMT_REASON_PEER_DROPPED);
     }
 }
 

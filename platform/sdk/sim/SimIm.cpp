@@ -305,11 +305,18 @@ void CSimIm::OnLogin(const void* pRecord, u32 dwLen)
 std::vector<std::string> CSimIm::PresenceWatchers()
 {
     std::vector<std::string> jids = m_watchers;
+    auto add = [&jids](const std::string& jid) {
+        if (!jid.empty() && std::find(jids.begin(), jids.end(), jid) == jids.end())
+            jids.push_back(jid);
+    };
     auto it = m_accounts.find(m_session);
     if (it != m_accounts.end())
         for (const TMember& m : it->second.members)
-            if (m.dwType == ZQVMT_IM_CONTACT_ACCOUNT && std::find(jids.begin(), jids.end(), m.jid) == jids.end())
-                jids.push_back(m.jid);
+            if (m.dwType == ZQVMT_IM_CONTACT_ACCOUNT)
+                add(m.jid);
+    // The organisation's members see each other's presence, contacts or not.
+    for (const std::string& jid : CSimOrg::Instance().Jids())
+        add(jid);
     return jids;
 }
 
@@ -404,10 +411,13 @@ void CSimIm::OnStateQuery(const void* pRecord, u32 dwLen)
     const TZqvImStateQuery* q = static_cast<const TZqvImStateQuery*>(pRecord);
     u32 n = std::min<u32>(q->dwCount, ZQVMT_IM_STATE_QUERY_MAX);
     std::vector<TZqvImUserState> states(n);
+    std::vector<std::string> asked;
     u32 handle;
+    u32 dwOwn;
     {
         CSimLock::Scope scope(m_lock);
         handle = m_dwHandle;
+        dwOwn = m_dwOwnState;
         static const u32 kTypes[7] = {1, 5, 2, 3, 6, 4, 8};
         for (u32 i = 0; i < n; ++i)
         {
@@ -416,6 +426,8 @@ void CSimIm::OnStateQuery(const void* pRecord, u32 dwLen)
             std::string jid = SimText(q->aachJid[i], ZQVMT_IM_JID_LEN);
             SimPut(s.achJid, sizeof(s.achJid), jid);
             s.dwState = OverallOf(jid);
+            if (!jid.empty())
+                asked.push_back(jid);
             for (int t = 0; t < 7; ++t)
             {
                 s.atTerminal[t].dwTerminalType = kTypes[t];
@@ -426,6 +438,10 @@ void CSimIm::OnStateQuery(const void* pRecord, u32 dwLen)
     TZqvImHandle h = {handle};
     std::vector<u8> body = SimCountedBody(states, 0, states.size());
     SimRaise(EV_ZQVMT_IM_USERS_STATE_ACK, &h, sizeof(h), body.data(), static_cast<u32>(body.size()));
+    // This process knows only what reached it: an account logged in elsewhere (a contact just added, say)
+    // answers with its own presence through the router, as a presence notice after this answer.
+    if (handle)
+        CSimChat::Instance().RelayPresence(asked, dwOwn, false);
 }
 
 void CSimIm::RaiseMemberAppears(const TMember& m)

@@ -71,7 +71,7 @@ std::string World(int nMembers)
     for (int i = 0; i < nMembers; ++i)
         contacts += std::string(i ? "," : "") + "{\"sn\":\"m" + std::to_string(i) + "\",\"group\":\"1\",\"jid\":\"u" +
                     std::to_string(i) + "@im.sim\"}";
-    return std::string("{\"login\":{\"servers\":{\"aps\":{\"ip\":\"10.7.0.1\"},\"im\":{\"ip\":\"10.7.0.3\",\"domain\":"
+    return std::string("{\"login\":{\"servers\":{\"aps\":{\"ip\":\"127.0.70.1\"},\"im\":{\"ip\":\"127.0.70.3\",\"domain\":"
                        "\"im.sim\"}},\"accounts\":[{\"account\":\"ann\",\"salt\":\"a1b2\",\"sha256\":\"") +
            hash + "\",\"e164\":\"1001\"}]},\"im\":{\"accounts\":{\"ann\":{\"email\":\"ann@mail.sim\",\"groups\":[{"
                   "\"sn\":\"1\",\"name\":\"All\",\"parent\":\"0\"}],\"contacts\":[" +
@@ -83,7 +83,7 @@ TZqvImUserLoginParam ImLogin(const char* account)
     TZqvImUserLoginParam t;
     memset(&t, 0, sizeof(t));
     strcpy(t.achAccount, account);
-    t.dwServerIp = 3u << 24 | 7u << 8 | 10u;
+    t.dwServerIp = 3u << 24 | 70u << 16 | 127u;
     return t;
 }
 
@@ -92,7 +92,7 @@ void ValidateAps()
     TZqvXapList list;
     memset(&list, 0, sizeof(list));
     list.byCount = 1;
-    strcpy(list.atEntry[0].achAddr, "10.7.0.1");
+    strcpy(list.atEntry[0].achAddr, "127.0.70.1");
     ZqvMt_CFGSetXAPListCfgCmd(&list, ZQVMT_SESSION);
     TZqvApsLoginInfo info;
     memset(&info, 0, sizeof(info));

@@ -86,7 +86,7 @@ void SiteValidate(const char* account, const char* password)
     TZqvXapList list;
     memset(&list, 0, sizeof(list));
     list.byCount = 1;
-    strcpy(list.atEntry[0].achAddr, "10.7.0.1");
+    strcpy(list.atEntry[0].achAddr, "127.0.70.1");
     ZqvMt_CFGSetXAPListCfgCmd(&list, ZQVMT_SESSION);
     TZqvApsLoginInfo info;
     memset(&info, 0, sizeof(info));
@@ -105,7 +105,7 @@ TEST(SimMeetingSite, ChecksAccountRightAndPasswordAndCountsItsRequests)
     ZqvSim_ResetLogin();
     const u16 wPort = SiteFreePort();
     ASSERT_NE(0, wPort);
-    const std::string world = "{\"login\":{\"servers\":{\"aps\":{\"ip\":\"10.7.0.1\"},\"meeting\":{\"ip\":\"127.0.0.1\","
+    const std::string world = "{\"login\":{\"servers\":{\"aps\":{\"ip\":\"127.0.70.1\"},\"meeting\":{\"ip\":\"127.0.0.1\","
                               "\"domain\":\"meeting.sim\",\"port\":" + std::to_string(wPort) + "}},\"accounts\":[" +
                               SiteAccount("ann", "a1b2", "pw", "\"conf\",\"meeting\"") + "," +
                               SiteAccount("bob", "c3d4", "pw", "\"conf\"") + "]}}";

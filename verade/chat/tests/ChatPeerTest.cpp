@@ -53,9 +53,13 @@ protected:
     }
 
     // Alice logged in here on the router, her loading stages done.
-    void StartHere(const std::string& chatJson = "")
+    // ORG, when given, is the world's organisation.
+    void StartHere(const std::string& chatJson = "", const std::string& org = "")
     {
-        LoadWorld({Alice(), Bob()}, "\"router\": " + std::to_string(m_wPort) + chatJson);
+        std::string world = ChatSession::WorldJson({Alice(), Bob()}, "\"router\": " + std::to_string(m_wPort) + chatJson);
+        if (!org.empty())
+            world.insert(1, "\"organisation\": " + org + ",");
+        LoadWorldJson(world);
         ASSERT_TRUE(LogIn(Alice()));
         ASSERT_EQ(1, ZqvSimChat_IsLinked());
         Chat()->SetContactLoadFin(0);
@@ -92,6 +96,12 @@ protected:
     }
 
     std::string PeerReport() { return ChatSession::ReadText(m_report); }
+    // Bob's presence as alice's contact module holds it, 0 when it holds none.
+    static int BobState()
+    {
+        TContactState st = {};
+        return GetContactPtr()->GetContactState("bob@im.test", &st, 0) ? static_cast<int>(st.dwState) : 0;
+    }
     bool WaitReport(const std::string& line, DWORD dwTimeoutMs = 30000)
     {
         return ChatSession::PumpUntil(
@@ -228,18 +238,42 @@ TEST_F(ChatPeerTest, PresenceGoesBothWaysAndTheLogOutArrivesAsOffline)
 {
     StartBoth("presence alice@im.test 3\nstate 2\npresence alice@im.test 4\n");
     ASSERT_NE(nullptr, GetContactPtr());
-    auto bobState = [] {
-        TContactState st = {};
-        return GetContactPtr()->GetContactState("bob@im.test", &st, 0) ? static_cast<int>(st.dwState) : 0;
-    };
     ASSERT_EQ(0, GetContactPtr()->AddTempSubscribeCmd("bob@im.test"));
     ASSERT_TRUE(WaitReport("presence alice@im.test 3", 60000)) << PeerReport();
     // Bob's answer said online; his own change follows it.
-    ASSERT_TRUE(ChatSession::PumpUntil([&] { return bobState() == 2; }, 30000)) << bobState();
+    ASSERT_TRUE(ChatSession::PumpUntil([&] { return BobState() == 2; }, 30000)) << BobState();
     ASSERT_EQ(0, GetContactPtr()->ModifySelfState(4));
     ASSERT_TRUE(WaitReport("presence alice@im.test 4", 60000)) << PeerReport();
     EXPECT_EQ(0u, PeerExit()) << PeerReport();
-    EXPECT_TRUE(ChatSession::PumpUntil([&] { return bobState() == 1; }, 30000)) << bobState();
+    EXPECT_TRUE(ChatSession::PumpUntil([&] { return BobState() == 1; }, 30000)) << BobState();
+}
+
+// Bob is neither alice's contact nor subscribed: her query for his state is answered by his own process.
+TEST_F(ChatPeerTest, AStateQueryIsAnsweredByTheQueriedAccountsOwnProcess)
+{
+    StartBoth("presence alice@im.test 3\n");
+    ASSERT_NE(nullptr, GetContactPtr());
+    TContactState st = {};
+    EXPECT_EQ(0, GetContactPtr()->GetContactState("bob@im.test", &st, 1)) << "bob's state was known before it was asked";
+    EXPECT_TRUE(ChatSession::PumpUntil([&] { return BobState() == 3; }, 30000)) << BobState();
+    // The query told bob of alice as well.
+    EXPECT_TRUE(WaitReport("presence alice@im.test 3", 60000)) << PeerReport();
+    EXPECT_EQ(0u, PeerExit()) << PeerReport();
+}
+
+// Alice and bob are of one organisation, not contacts: each sees the other's log-in, and bob's log-out, unasked.
+TEST_F(ChatPeerTest, OrganisationMembersSeeEachOthersLogInAndLogOut)
+{
+    StartHere("", "{\"version\": 1, \"departments\": [{\"id\": 1, \"parent\": 0, \"name\": \"Team\"}], \"people\": ["
+                  "{\"jid\": \"alice@im.test\", \"account\": \"alice\", \"name\": \"Alice\", \"department\": 1},"
+                  "{\"jid\": \"bob@im.test\", \"account\": \"bob\", \"name\": \"Bob\", \"department\": 1}]}");
+    ASSERT_FALSE(HasFatalFailure());
+    StartPeer("presence alice@im.test 3\n");
+    ASSERT_NE(nullptr, GetContactPtr());
+    EXPECT_TRUE(ChatSession::PumpUntil([&] { return BobState() == 3; }, 30000)) << BobState();
+    EXPECT_TRUE(WaitReport("presence alice@im.test 3", 60000)) << PeerReport();
+    EXPECT_EQ(0u, PeerExit()) << PeerReport();
+    EXPECT_TRUE(ChatSession::PumpUntil([&] { return BobState() == 1; }, 30000)) << BobState();
 }
 
 TEST_F(ChatPeerTest, ARoomWithItsMessagesMembersRenameLeaveAndEnd)

@@ -79,7 +79,7 @@ TEST_F(ConfCallPeer, BusyAndUnknownNumbersEndAtOnce)
         const char* number;
         const char* rule;
         uint32_t reason;
-    } cases[] = {{"8002", "busy", ZQVMT_REASON_BUSY}, {"8099", "", ZQVMT_REASON_UNREACHABLE}};
+    } cases[] = {{"8002", "busy", ZQVMT_REASON_PEER_BUSY}, {"8099", "", ZQVMT_REASON_PEER_UNREACHABLE}};
     for (const TCase& c : cases)
     {
         ZqvSimConf_SetTerminalRule(c.number, c.rule);
@@ -123,7 +123,7 @@ TEST_F(ConfCallPeer, BrokenLinkEndsTheCall)
     ASSERT_TRUE(WaitSeen(MTC_UI_P2P_STARTED));
     ASSERT_EQ(1, ZqvSimConf_BreakLink("8002"));
     ASSERT_TRUE(WaitSeen(MTC_UI_P2P_ENDED));
-    EXPECT_EQ(static_cast<WPARAM>(ZQVMT_REASON_DROPPED), SeenOf(MTC_UI_P2P_ENDED)[0].wParam);
+    EXPECT_EQ(static_cast<WPARAM>(ZQVMT_REASON_PEER_DROPPED), SeenOf(MTC_UI_P2P_ENDED)[0].wParam);
     ASSERT_TRUE(WaitReport(report, "state calling=0 wait=0 p2p=0")) << ConfSession::ReadText(report);
     EXPECT_EQ(0u, PeerExit()) << ConfSession::ReadText(report);
 }

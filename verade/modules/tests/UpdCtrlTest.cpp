@@ -22,7 +22,7 @@
 
 namespace
 {
-const u32 kSusIp = 0x0800000A;   // 10.0.0.8 in network order
+const u32 kSusIp = 0x0850007F;   // 127.0.80.8 in network order
 
 std::string Narrow(const std::wstring& w)
 {
@@ -97,7 +97,7 @@ protected:
 
     void LoadWorld(const std::string& version, const std::string& mode)
     {
-        std::string world = "{\"login\":{\"servers\":{\"sus\":{\"ip\":\"10.0.0.8\"}}},\"upgrade\":{\"version\":\"" +
+        std::string world = "{\"login\":{\"servers\":{\"sus\":{\"ip\":\"127.0.80.8\"}}},\"upgrade\":{\"version\":\"" +
                             version + "\",\"level\":1,\"description\":\"Faster chats\",\"package\":\"" +
                             JsonPath(dir + L"package.zip") + "\",\"mode\":\"" + mode + "\"}}";
         WriteFileBytes(dir + L"world.json", world);
@@ -244,7 +244,7 @@ TEST_F(UpdCtrlTest, CheckRequestNamesProductNumberAndVersion)
 
 TEST_F(UpdCtrlTest, PlatformRefusesOtherAddressesAndHasNothingNewerForTheSameVersion)
 {
-    Check(0x0900000A);
+    Check(0x0950007F);
     ASSERT_TRUE(Settle([&] { return host.sent.size() == 1; }));
     EXPECT_EQ(MTC_UI_SUS_CONNECT_FAIL, host.sent[0].wId);
 

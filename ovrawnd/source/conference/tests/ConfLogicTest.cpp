@@ -16,6 +16,7 @@
 #include "popup/PopPages.h"
 #include "video/LiveState.h"
 #include "video/VideoCtrlLogic.h"
+#include "ZqvMtConf.h"
 
 using namespace conftest;
 
@@ -210,6 +211,11 @@ TEST_F(ConfCallTest, CancelReasonsAsATable)
         {4, true, false, L"STRING_MASTER_HANGUP"},     {30, false, false, L"STRING_END_CONF"},
         {33, false, true, L"STRING_MCU_NODISTURB_REJECT"}, {33, false, false, L"STRING_CANCEL_CALL_FIERWALL_OPEN"},
         {48, false, false, L"STRING_AUTHENTICATION_ERROR"}, {5, false, false, L"STRING_CANCEL_CALL_UNKNOWN"},
+        // the simulated platform's words for a call that ended unanswered
+        {ZQVMT_REASON_PEER_BUSY, false, false, L"STRING_PEER_BUSY"},
+        {ZQVMT_REASON_PEER_UNREACHABLE, false, false, L"STRING_PEER_UNREACHABLE"},
+        {ZQVMT_REASON_PEER_DROPPED, false, false, L"STRING_PEER_DROPPED"},
+        {ZQVMT_REASON_NOANSWER, false, false, L"STRING_CALL_TIMEOUT"},
     };
     for (const Row& r : rows)
     {

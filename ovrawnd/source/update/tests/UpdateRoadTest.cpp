@@ -98,7 +98,7 @@ protected:
         wchar_t sz[64] = {};
         GetPrivateProfileStringW(L"SusSvrAddr", L"SusAddr", L"<none>", sz, 64, LoginIni().c_str());
         oldSus = sz;
-        SetSusAddr(L"10.0.0.8");
+        SetSusAddr(L"127.0.80.8");
         DeleteFileW(PackagePath().c_str());
         g_nInConf = 0;
         g_bRestart = 0;
@@ -294,9 +294,9 @@ TEST_F(UpdateRoadTest, AutomaticCheckShowsTheWindowOnlyForANewerVersion)
         int nStep;
         bool bShown;
     } cases[] = {
-        {"5.2.0.3.0.20181011", L"10.0.0.8", 1, false},   // nothing newer
-        {kNewVersion, L"10.0.0.9", 1, false},            // not the upgrade server
-        {kNewVersion, L"10.0.0.8", 2, true},
+        {"5.2.0.3.0.20181011", L"127.0.80.8", 1, false},   // nothing newer
+        {kNewVersion, L"127.0.80.9", 1, false},            // not the upgrade server
+        {kNewVersion, L"127.0.80.8", 2, true},
     };
     for (const auto& c : cases)
     {

@@ -110,7 +110,7 @@ std::string UpdMakePackage(const std::wstring& path)
 bool UpdLoadWorld(const std::wstring& dir, const std::string& version, const std::wstring& packagePath,
                   const std::string& mode, const std::string& description)
 {
-    std::string world = "{\"login\":{\"servers\":{\"sus\":{\"ip\":\"10.0.0.8\"}}},\"upgrade\":{\"version\":\"" +
+    std::string world = "{\"login\":{\"servers\":{\"sus\":{\"ip\":\"127.0.80.8\"}}},\"upgrade\":{\"version\":\"" +
                         version + "\",\"level\":1,\"description\":\"" + description + "\",\"package\":\"" +
                         UpdJsonText(packagePath) + "\",\"mode\":\"" + mode + "\"}}";
     UpdWriteFile(dir + L"world.json", world);

@@ -15,7 +15,7 @@ bool UpdFileExists(const std::wstring& path);
 
 // A real ZIP of one entry; its bytes.
 std::string UpdMakePackage(const std::wstring& path);
-// Loads a world whose upgrade server 10.0.0.8 offers the version with the
+// Loads a world whose upgrade server 127.0.80.8 offers the version with the
 // package at packagePath, served in the mode ("exact", "altered", ...).
 bool UpdLoadWorld(const std::wstring& dir, const std::string& version, const std::wstring& packagePath,
                   const std::string& mode, const std::string& description = "Faster chats");

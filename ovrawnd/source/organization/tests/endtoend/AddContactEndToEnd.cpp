@@ -171,27 +171,28 @@ TEST(AddContactEndToEnd, DemoOneAddsAFoundDemoTwoAndThePeerHearsOfIt)
 
     // And removed again: the contacts tab (the add began on the more tab, where
     // no click reaches the list), 研发部 (after the recent contacts) opened,
-    // demo2's row right-clicked, Delete and OK. 林伟 and 赵敏 are on line and
-    // come first; the newly added demo2 shows off line.
+    // demo2's row right-clicked, Delete and OK. The newly added demo2, logged in
+    // in the peer's process, shows on line with 林伟 and 赵敏, between them by name.
     ASSERT_TRUE(ShowTab(hMain, 0, kStepMs)) << "the contacts tab did not come back";
     std::vector<TMark> marks;
     ASSERT_TRUE(WaitFor([&] { return (marks = MarksOf(CGrab(hMain), hMain)).size() >= 3; }, kStepMs))
         << "groups:" << Describe(marks);
     const TMark dept = marks[1];
-    std::vector<POINT> offline;
+    std::vector<POINT> online;
     const bool bOpen = OpenGroup(
         hMain, 1, marks,
         [&](const CGrab& grab, const std::vector<TMark>& now) {
-            offline = DotsOf(grab, hMain, dept.bottom + 4, dept.bottom + 4 + kThreeRows, kDotOffline);
+            online = DotsOf(grab, hMain, dept.bottom + 4, dept.bottom + 4 + kThreeRows, kDotOnline);
             grab.Save(L"removecontact-open");
-            return now.size() >= 3 && offline.size() == 1;
+            return now.size() >= 3 && online.size() == 3 &&
+                   DotsOf(grab, hMain, dept.bottom + 4, dept.bottom + 4 + kThreeRows, kDotOffline).empty();
         },
         30000);
-    ASSERT_TRUE(bOpen) << "研发部 did not open with demo2 in it:" << Describe(marks);
+    ASSERT_TRUE(bOpen) << "研发部 did not open with demo2 on line in it:" << Describe(marks);
     HWND hDel = nullptr;
     for (int nTry = 0; nTry < 3 && !hDel; ++nTry)
     {
-        RightClickAt(hMain, PanelLeft(hMain) + kPanelWidth / 2, offline[0].y);
+        RightClickAt(hMain, PanelLeft(hMain) + kPanelWidth / 2, online[1].y);
         HWND hMenu = LD::WaitWindow(dwPid, 0, L"CMenuWnd", 10000);
         if (!hMenu)
             continue;
