@@ -345,7 +345,7 @@ inline HWND FindBelow(HWND hParent, const wchar_t* pszClass)
 // picture in its upper 42 rows, the hang-up button's red disc centred 30 down; the bar's own colour.
 namespace bar {
 inline const int kInset = 2;
-inline const int kIconMiddle = 21;
+inline const int kIconTop = 2, kIconMiddle = 21, kIconBottom = 40;
 inline const int kDiscUpper = 14;
 inline const int kDiscMiddle = 30;
 inline const DWORD kColour = 0x24272D;
@@ -382,14 +382,22 @@ inline bool BarButton(HWND hMain, bool bHangUp, POINT& pt, int nIndex = 0)
     if (nBarTop < 0)
         return false;
     const int y = nBarTop + bar::kInset + (bHangUp ? bar::kDiscUpper : bar::kIconMiddle);
-    // A picture: its pixels, gaps of its strokes included. The hang-up button: the first red run as wide as
-    // its disc (the strike of a muted microphone or a closed camera is thin).
+    // A picture: the columns where any of its rows holds ink, gaps of its strokes included; a picture whose
+    // middle row is empty (a head above shoulders) still counts. The hang-up button: the first red run as
+    // wide as its disc (the strike of a muted microphone or a closed camera is thin).
+    auto inked = [&](int x) {
+        if (bHangUp)
+            return bar::IsRed(grab.At(x - rcMain.left, y - rcMain.top));
+        for (int yy = nBarTop + bar::kInset + bar::kIconTop; yy < nBarTop + bar::kInset + bar::kIconBottom; ++yy)
+            if (bar::FarFrom(grab.At(x - rcMain.left, yy - rcMain.top), bar::kColour, 48))
+                return true;
+        return false;
+    };
     std::vector<std::pair<int, int>> runs;
     int nFirst = -1, nLast = -1;
     for (int x = rcBig.left + bar::kSides; x < rcBig.right - bar::kSides; ++x)
     {
-        const DWORD rgb = grab.At(x - rcMain.left, y - rcMain.top);
-        if (bHangUp ? bar::IsRed(rgb) : bar::FarFrom(rgb, bar::kColour, 48))
+        if (inked(x))
         {
             if (nFirst < 0 || (bHangUp && x - nLast > 1))
                 nFirst = x;

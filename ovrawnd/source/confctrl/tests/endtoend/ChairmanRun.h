@@ -62,12 +62,26 @@ inline bool ClockRuns(HWND hMain)
     return PD::WaitFor([&] { return clock() != before; }, 4000);
 }
 
-// Clicks a button of the bar as a user does; false while the bar shows no such picture.
+// Clicks a button of the bar as a user does, once the bar settled on the conference's buttons, the hang-up
+// last, and two looks agree: the buttons stand centred and move as the bar fills. False while the bar
+// shows no such picture.
 inline bool ClickBarButton(HWND hMain, int nButton)
 {
     POINT pt = {};
-    if (!PD::WaitFor([&] { return CK::BarButton(hMain, false, pt, nButton); }, kStepMs))
+    const bool bSettled = PD::WaitFor([&] {
+        POINT ptHangUp = {}, ptFirst = {};
+        if (!CK::BarButton(hMain, true, ptHangUp) || !CK::BarButton(hMain, false, ptFirst, nButton))
+            return false;
+        Sleep(300);
+        return CK::BarButton(hMain, true, ptHangUp) && CK::BarButton(hMain, false, pt, nButton) &&
+               pt.x == ptFirst.x && pt.y == ptFirst.y;
+    }, kStepMs);
+    if (!bSettled)
         return false;
+    // A real click brings the window it lands on to the front first, as the window manager does; the
+    // menus open only for the window in front.
+    SetForegroundWindow(hMain);
+    PD::WaitFor([&] { return GetForegroundWindow() == hMain; }, 2000);
     LD::ClickAt(hMain, pt.x, pt.y);
     return true;
 }
@@ -106,7 +120,10 @@ inline HWND ChooseFromBarMenu(HWND hMain, DWORD dwPid, int nButton, int nItem, c
         Sleep(300);
         HWND hMenu = LD::WaitWindow(dwPid, 0, L"CMenuWnd", 5000);
         if (!hMenu)
+        {
+            PD::CGrab(GetDesktopWindow()).Save(L"chairman-e2e-no-menu");
             continue;
+        }
         RECT rc = {};
         GetClientRect(hMenu, &rc);
         const int y = nItem >= 0 ? kMenuInset + nItem * kMenuItemHeight + kMenuItemHeight / 2
