@@ -212,6 +212,10 @@ private:
     std::vector<TTerm*> Others(TTerm& t);
     // A content frame of the terminal sending the assistant stream goes to the others.
     void RelayContent(TTerm& t, const std::vector<u8>& payload);
+    // What a terminal sends as its video goes to one other, and, once it joined a call, both ways between it
+    // and each of the others.
+    void SendVideoState(const TTerm& from, const TTerm& to);
+    void ShareVideoStates(TTerm& t);
     struct TCloudRec
     {
         std::string id;
