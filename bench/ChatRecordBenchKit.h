@@ -12,6 +12,8 @@
 #include "BenchFolder.h"
 #include "ChatBenchKit.h"
 #include "DBTChatRecordManager.h"
+#include "Bussiness.h"
+#include "chatrecord/ChatRecordFiles.h"
 #include "chatrecord/DbLoadQueue.h"
 #include "chatrecord/ChatRecordHost.h"
 #include "chatrecord/ChatRecordTypes.h"
@@ -117,6 +119,8 @@ public:
         if (!m_setup.Start(pszBench))
             return false;
         SetChatRecordHost(&m_host);
+        // As at a login: chat rows share delayed commits.
+        GetBussinessPtr()->SetCommitDelay(kChatRecordCommitDelayMs);
         CDbLoadQueue::DetachCurrent();
         return true;
     }
