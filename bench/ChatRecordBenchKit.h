@@ -89,7 +89,10 @@ bool Seed(const std::string& path, const std::string& target, int nFrom, int nCo
             rows.clear();
         }
     }
-    return rows.empty() || CDBTChatRecordManager(path.c_str(), "chat_record").Insert(rows) == 0;
+    const bool bOk = rows.empty() || CDBTChatRecordManager(path.c_str(), "chat_record").Insert(rows) == 0;
+    // The history is on disk before anything is measured.
+    GetBussinessPtr()->CommitPending();
+    return bOk;
 }
 
 // A fresh user folder with its chat folder under the temporary folder, ending with a backslash.
