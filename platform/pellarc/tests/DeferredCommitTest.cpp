@@ -113,14 +113,18 @@ TEST_F(DeferredCommit, AFullFileFailsOnlyTheInsertThatMeetsItsLimitAndKeepsTheRo
 {
     CScratchDir dir(L"deferredfull");
     const std::string path = dir.Path("chat.db");
-    GetBussinessPtr()->SetMaximumSize(256 * 1024);
+    GetBussinessPtr()->SetMaximumSize(2 * 1024 * 1024);
     GetBussinessPtr()->SetCommitDelay(600000);
     const std::string filler(900, 'f');
     int nOk = 0, r = 0;
     while ((r = InsertText(path, std::to_string(nOk) + filler)) == 0 && nOk < 10000)
+    {
         ++nOk;
+        if (nOk == 100)
+            ASSERT_EQ(0, CommittedRows(path)) << "far from the limit the rows wait";
+    }
     ASSERT_EQ(13, r);
-    ASSERT_GT(nOk, 20);
+    ASSERT_GT(nOk, 100);
     const std::vector<_CHAT_RECORD> rows = Stored(path);
     ASSERT_EQ(static_cast<size_t>(nOk), rows.size());
     for (int i = 0; i < nOk; ++i)
