@@ -128,6 +128,31 @@ TEST_F(RichEditFixture, ContentMarksAPictureWithItsPathAndUserValue) {
     EXPECT_EQ(*static_cast<int32_t*>(values.GetAt(0)), 3);
 }
 
+TEST_F(RichEditFixture, ALongContentReadsBackWholeWithEveryPictureInItsPlace) {
+    // Longer than any string's own buffer, with pictures between the lines.
+    std::wstring pic = PicPath(L"red.png");
+    std::wstring want, pure;
+    for (int i = 0; i < 40; ++i) {
+        const std::wstring line = L"line " + std::to_wstring(i) + L" " + std::wstring(90, L'a' + i % 26);
+        re->ReplaceSel(line.c_str(), false);
+        want += line;
+        pure += line;
+        if (i % 4 == 0) {
+            ASSERT_EQ(re->InsertPic(pic.c_str(), i, 1), 1);
+            want += L"<\\" + pic + L"," + std::to_wstring(i) + L">";
+        }
+        re->ReplaceSel(L"\r", false);
+        want += L"\r\n";
+        pure += L"\r\n";
+    }
+    EXPECT_EQ(std::wstring(re->GetContent().GetData()), want);
+    EXPECT_EQ(std::wstring(re->GetPureText().GetData()), pure);
+    CStdValArray values(sizeof(int32_t));
+    re->GetContentText(values);
+    ASSERT_EQ(values.GetSize(), 10);
+    EXPECT_EQ(*static_cast<int32_t*>(values.GetAt(9)), 36);
+}
+
 TEST_F(RichEditFixture, MentionsLinksAndLineBreaksReadBack) {
     re->ReplaceSel(L"hi ", false);
     ASSERT_EQ(re->InsertAt(L"Alice", L"u42", 5, 1), 1);
