@@ -233,10 +233,13 @@ int main()
             break;
     TRun first = {}, cached = {};
     bool bOk = OneRun(strExe, 3000, first, pszFailed, true);
+    WIN32_FILE_ATTRIBUTE_DATA fa = {};
+    const std::wstring strArch = FindArchFile(LoginDriver::DataDir());
+    const bool bSized = !strArch.empty() && GetFileAttributesExW(strArch.c_str(), GetFileExInfoStandard, &fa);
     if (bOk)
         printf("longest UI-thread stall, login to the main panel with 100,000 people downloaded for the first time, "
-               "to 3 s after their cache file is written: %.0f ms (aim 100)\n",
-               first.dLoginMs);
+               "to 3 s after their cache file is written: %.0f ms (aim 100; the file %.1f MB)\n",
+               first.dLoginMs, bSized ? static_cast<double>(fa.nFileSizeLow) / 1e6 : 0.0);
     bOk = bOk && OneRun(strExe, 8000, cached, pszFailed);
     if (bOk)
         printf("longest UI-thread stall, login to the main panel and 8 s after, the 100,000 people from their cache "
