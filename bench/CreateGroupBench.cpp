@@ -69,6 +69,19 @@ void Pump()
         DispatchMessageW(&msg);
 }
 
+// The dialog in the create mode with the own account chosen, painted; null (said) when it did not open.
+HWND OpenDialog(CCreateChatGroupDlg& dlg)
+{
+    dlg.SetMode(1);
+    dlg.SetPreselected({"self@im.bench"});
+    HWND hDlg = dlg.Create(nullptr, L"CCreateChatGroupDlg", WS_POPUP | WS_VISIBLE, 0);
+    if (!hDlg)
+        std::printf("create_group_bench: the dialog did not open\n");
+    else
+        UpdateWindow(hDlg);
+    return hDlg;
+}
+
 void Report(const char* pszWhat, std::vector<double> v, double dAim)
 {
     std::sort(v.begin(), v.end());
@@ -92,15 +105,9 @@ int main()
     {
         const double t0 = BenchNowMs();
         CCreateChatGroupDlg dlg(false);
-        dlg.SetMode(1);
-        dlg.SetPreselected({"self@im.bench"});
-        HWND hDlg = dlg.Create(nullptr, L"CCreateChatGroupDlg", WS_POPUP | WS_VISIBLE, 0);
+        HWND hDlg = OpenDialog(dlg);
         if (!hDlg)
-        {
-            std::printf("create_group_bench: the dialog did not open\n");
             return 1;
-        }
-        UpdateWindow(hDlg);
         shown.push_back(BenchNowMs() - t0);
         nRows = dlg.GetContactList()->GetCount();
         Pump();
@@ -124,15 +131,9 @@ int main()
     for (int run = 0; run < kRuns; ++run)
     {
         CCreateChatGroupDlg dlg(false);
-        dlg.SetMode(1);
-        dlg.SetPreselected({"self@im.bench"});
-        HWND hDlg = dlg.Create(nullptr, L"CCreateChatGroupDlg", WS_POPUP | WS_VISIBLE, 0);
+        HWND hDlg = OpenDialog(dlg);
         if (!hDlg)
-        {
-            std::printf("create_group_bench: the dialog did not open\n");
             return 1;
-        }
-        UpdateWindow(hDlg);
         Pump();
         const double t0 = BenchNowMs();
         dlg.OnArchTab();
