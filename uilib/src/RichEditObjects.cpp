@@ -211,7 +211,12 @@ int CRichEditUI::CalcAtTextSize(LPCWSTR pstrText, SIZE& sz) {
 int CRichEditUI::CalcLinkTextSize(LPCWSTR pstrText, const LOGFONTW& lf, SIZE& sz) {
     sz.cx = sz.cy = 0;
     if (!m_pTwh || !m_pManager || !pstrText) return 0;
-    HFONT hFont = ::CreateFontIndirectW(&lf);
+    // The edit takes a font's height as its characters' height, whatever its
+    // sign (see SetFont): measured as a cell height, a positive one made the
+    // object shorter than the text drawn in it.
+    LOGFONTW em = lf;
+    if (em.lfHeight > 0) em.lfHeight = -em.lfHeight;
+    HFONT hFont = ::CreateFontIndirectW(&em);
     HDC hdc = m_pManager->GetPaintDC();
     HGDIOBJ old = ::SelectObject(hdc, hFont);
     ::GetTextExtentPoint32W(hdc, pstrText, static_cast<int>(wcslen(pstrText)), &sz);

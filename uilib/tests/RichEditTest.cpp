@@ -169,26 +169,33 @@ TEST_F(RichEditFixture, MentionsLinksAndLineBreaksReadBack) {
 }
 
 TEST_F(RichEditFixture, MentionsAreMeasuredInTheFontTheyAreDrawnIn) {
-    LOGFONTW lf = {};
-    lf.lfHeight = -30;
-    lf.lfWeight = FW_BOLD;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    wcscpy(lf.lfFaceName, L"Tahoma");
-    re->SetTextFont(lf, 0);
-    HDC hdc = ::GetDC(nullptr);
-    HFONT hFont = ::CreateFontIndirectW(&lf);
-    HGDIOBJ old = ::SelectObject(hdc, hFont);
-    SIZE expected = {};
-    ::GetTextExtentPoint32W(hdc, L"Alice Wong", 10, &expected);
-    ::SelectObject(hdc, old);
-    ::DeleteObject(hFont);
-    ::ReleaseDC(nullptr, hdc);
-    SIZE mention = {}, link = {};
-    ASSERT_EQ(re->CalcAtTextSize(L"Alice Wong", mention), 1);
-    ASSERT_EQ(re->CalcLinkTextSize(L"Alice Wong", re->ObjectTextFont(), link), 1);
-    EXPECT_EQ(expected.cx, mention.cx) << "the mention takes the edit's text font, not the layout's";
-    EXPECT_EQ(expected.cy, mention.cy);
-    EXPECT_EQ(expected.cx, link.cx);
+    // The edit draws characters of the font's height whatever its sign; the
+    // chat's headings give a positive one.
+    for (LONG height : {-30L, 30L, 10L}) {
+        LOGFONTW lf = {};
+        lf.lfHeight = height;
+        lf.lfWeight = FW_BOLD;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        wcscpy(lf.lfFaceName, L"Tahoma");
+        re->SetTextFont(lf, 0);
+        LOGFONTW drawn = lf;
+        drawn.lfHeight = -(height < 0 ? -height : height);
+        HDC hdc = ::GetDC(nullptr);
+        HFONT hFont = ::CreateFontIndirectW(&drawn);
+        HGDIOBJ old = ::SelectObject(hdc, hFont);
+        SIZE expected = {};
+        ::GetTextExtentPoint32W(hdc, L"Alice Wong", 10, &expected);
+        ::SelectObject(hdc, old);
+        ::DeleteObject(hFont);
+        ::ReleaseDC(nullptr, hdc);
+        SIZE mention = {}, link = {};
+        ASSERT_EQ(re->CalcAtTextSize(L"Alice Wong", mention), 1);
+        ASSERT_EQ(re->CalcLinkTextSize(L"Alice Wong", re->ObjectTextFont(), link), 1);
+        EXPECT_EQ(expected.cx, mention.cx) << "height " << height << ": the edit's text font, not the layout's";
+        EXPECT_EQ(expected.cy, mention.cy) << "height " << height;
+        EXPECT_EQ(expected.cx, link.cx) << "height " << height;
+        EXPECT_EQ(expected.cy, link.cy) << "height " << height;
+    }
 }
 
 TEST_F(RichEditFixture, MissingPictureIsLoggedAndNothingInserted) {
