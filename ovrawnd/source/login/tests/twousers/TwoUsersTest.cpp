@@ -16,6 +16,7 @@
 
 #include "../ConfRunKit.h"
 #include "chatdlg/tests/endtoend/ChatDriver.h"
+#include "chatdlg/tests/endtoend/ChatToolBar.h"
 
 namespace LD = LoginDriver;
 using namespace PanelDriver;
@@ -44,8 +45,16 @@ const int kGroupRow = 30;
 const int kContactRow = 54;
 const int kStateDotX = 84;          // from the panel's left
 const POINT kChatInput = {771 / 3, 560 - 40 - 50};
+const POINT kCallButton = ChatToolBar::Centre(ChatToolBar::kCallLeft);
 const POINT kPopButton = {195, 155};   // "view message" of the message notice
-const int kPlacedLeft = 1000;
+const POINT kCallReply = {120, 149};    // "reply" of the incoming call's notice
+const POINT kConfirmYes = {226, 213};   // the yes of a 400 x 250 question
+const int kBarHeight = 55;              // the video bar at the bottom of the main window's video area
+const int kPlacedLeft = 1000;           // demo2's login panel, on the run's 2560-wide screen
+const int kDataButtonFromCentre = 70;   // the data collaboration's button in the video bar
+const int kBarIconsUp = 41;             // the bar's icons, up from the window's bottom
+const wchar_t kPrompt[] = L"\x63D0\x793A";                   // the program's questions
+const wchar_t kBoardCaption[] = L"\x6570\x636E\x534F\x4F5C";   // the data collaboration's board
 
 std::string Utf8(const std::wstring& w)
 {
@@ -273,6 +282,38 @@ std::string Dots(HWND hMain, int nGroupRow)
     return dots;
 }
 
+// Red, as the hang-up button is.
+bool IsRed(DWORD rgb)
+{
+    int r, g, b;
+    return Chroma(rgb, &r, &g, &b) > 100 && r > g + 80 && r > b + 80;
+}
+
+int CountIn(const CGrab& grab, int x, int y, int cx, int cy, bool (*pred)(DWORD))
+{
+    int n = 0;
+    for (int j = y; j < y + cy; ++j)
+        for (int i = x; i < x + cx; ++i)
+            n += pred(grab.At(i, j)) ? 1 : 0;
+    return n;
+}
+
+// In a call, the panel shows the call's strip with its red hang-up button.
+bool ShowsCall(HWND hMain)
+{
+    RECT rc = {};
+    GetClientRect(hMain, &rc);
+    const CGrab grab(hMain);
+    const int nLeft = PanelLeft(hMain);
+    return CountIn(grab, nLeft, 0, rc.right - nLeft, rc.bottom, IsRed) > 150;
+}
+
+bool IsInk(DWORD rgb)
+{
+    const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    return r + g + b < 300;
+}
+
 class TwoUsers : public ::testing::Test
 {
 protected:
@@ -295,7 +336,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TwoUsers, SeeEachOtherOnlineAndChatBothWaysFromTheNotice)
+TEST_F(TwoUsers, SeeEachOtherChatCallAndShareAWhiteboard)
 {
     const bool bOne = Role() == L"demo1";
     ASSERT_TRUE(WaitFor([&] { return (m_dwPid = LD::ProgramPid()) != 0; }, kStartMs)) << "the program showed no window";
@@ -409,7 +450,161 @@ TEST_F(TwoUsers, SeeEachOtherOnlineAndChatBothWaysFromTheNotice)
     Mark(L"chatted");
     ASSERT_NE(0u, WaitMark(m_strOther, L"chatted"));
 
+    // demo2 calls demo1 from the chat window; demo1 answers from the call's notice.
+    if (!bOne)
+    {
+        // The call button is blue once it can call; once clicked, the hang-up button takes its place.
+        const auto callable = [&] {
+            const CGrab grab(hChat);
+            return CountIn(grab, ChatToolBar::kCallLeft, ChatToolBar::kTop, ChatToolBar::kButton, ChatToolBar::kButton,
+                           IsBlue) > 15;
+        };
+        ASSERT_TRUE(WaitFor(callable, kStepMs)) << "the chat's call button never became usable";
+        Shot(hChat, L"before-call");
+        Mark(L"calling");
+        bool bPlaced = false;
+        for (int nTry = 0; nTry < 3 && !bPlaced; ++nTry)
+        {
+            ASSERT_TRUE(Click(hChat, hChat, kCallButton));
+            bPlaced = WaitFor([&] { return !callable(); }, 5000);
+        }
+        ASSERT_TRUE(bPlaced) << "the call button took no click";
+    }
+    else
+    {
+        const DWORD dwCalling = WaitMark(L"demo2", L"calling");
+        int nShot = 0;
+        // The call's notice slides in at the screen's foot, and other notices may come meanwhile: the user
+        // answers on the notice of the answer's size once it stands still with its button on the screen.
+        const int nScreenBottom = GetSystemMetrics(SM_CYSCREEN);
+        std::string seen;   // the notices met on the way, for a failure's message
+        WaitFor([&] {
+            for (HWND h : ConfRunKit::ShownPops(m_dwPid))
+            {
+                RECT rc = {}, rcWnd = {}, rcLater = {};
+                GetClientRect(h, &rc);
+                GetWindowRect(h, &rcWnd);
+                Sleep(300);
+                GetWindowRect(h, &rcLater);
+                const std::string line = std::to_string(reinterpret_cast<ULONG_PTR>(h)) + " client " +
+                    std::to_string(rc.right) + "x" + std::to_string(rc.bottom) + " at " + std::to_string(rcWnd.left) +
+                    "," + std::to_string(rcWnd.top) + " then " + std::to_string(rcLater.top);
+                if (seen.find(line + " ") == std::string::npos)
+                    seen += line + " (" + std::to_string(static_cast<long>(GetTickCount() - dwCalling)) + " ms)\n";
+                if (rc.right == 260 && rc.bottom == 180 && rcWnd.top == rcLater.top &&
+                    ScreenOf(h, kCallReply).y + 10 <= nScreenBottom)
+                {
+                    Shot(h, (L"call-notice-" + std::to_wstring(++nShot)).c_str());
+                    Click(h, h, kCallReply);
+                    if (WaitFor([&] { return ShowsCall(m_hMain); }, 3000))
+                        return true;
+                    seen += "clicked at " + std::to_string(static_cast<long>(GetTickCount() - dwCalling)) + " ms, " +
+                            (IsWindowVisible(h) ? "still shown\n" : "gone\n");
+                }
+            }
+            return ShowsCall(m_hMain);
+        }, kPeerMs);
+        if (!ShowsCall(m_hMain))
+            printf("twousers demo1: the notices seen while the call rang:\n%s", seen.c_str());
+    }
+    if (!WaitFor([&] { return ShowsCall(m_hMain); }, kStepMs))
+    {
+        Shot(GetDesktopWindow(), L"no-call");
+        FAIL() << "the main window shows no call";
+    }
+    Shot(m_hMain, L"call");
+    Mark(L"in-call");
+    ASSERT_NE(0u, WaitMark(m_strOther, L"in-call"));
+
+    // demo2 starts the data collaboration from the video bar and confirms; both see a board.
+    if (!bOne)
+    {
+        RECT rc = {};
+        GetClientRect(m_hMain, &rc);
+        const int nVideoWidth = PanelLeft(m_hMain);
+        HWND hAsk = nullptr;
+        for (int nTry = 0; nTry < 3 && !hAsk; ++nTry)
+        {
+            Click(m_hMain, m_hMain, POINT{nVideoWidth / 2 + kDataButtonFromCentre, rc.bottom - kBarIconsUp});
+            WaitFor([&] { const auto w = Shown(m_dwPid, nullptr, kPrompt); return !w.empty() && (hAsk = w[0]); }, 5000);
+        }
+        ASSERT_NE(nullptr, hAsk) << "no question before the data collaboration" << LD::ShownWindows(m_dwPid);
+        Shot(hAsk, L"data-question");
+        ASSERT_TRUE(Click(hAsk, hAsk, kConfirmYes));
+    }
+    HWND hBoard = nullptr;
+    ASSERT_TRUE(WaitFor([&] { const auto w = Shown(0, nullptr, kBoardCaption); return !w.empty() && (hBoard = w[0]); },
+                        kPeerMs))
+        << "no whiteboard" << LD::ShownWindows(0);
+    // The two boards open in the same place: each user drags its own to its side of the screen.
+    {
+        RECT rc = {};
+        GetWindowRect(hBoard, &rc);
+        const int dx = bOne ? 2550 - rc.right : 10 - rc.left;
+        ASSERT_TRUE(Drag(hBoard, hBoard, POINT{200, 15}, POINT{200 + dx, 15}));
+        Sleep(1000);
+    }
+    RECT rcBoard = {};
+    GetClientRect(hBoard, &rcBoard);
+    const RECT rcCanvas = {rcBoard.right / 4, rcBoard.bottom / 3, rcBoard.right * 3 / 4, rcBoard.bottom * 3 / 4};
+    auto inkOnCanvas = [&] {
+        return CountIn(CGrab(hBoard), rcCanvas.left, rcCanvas.top, rcCanvas.right - rcCanvas.left,
+                       rcCanvas.bottom - rcCanvas.top, IsInk);
+    };
+    const int nInkBefore = inkOnCanvas();
+    Shot(hBoard, L"board");
+    Mark(L"board");
+    ASSERT_NE(0u, WaitMark(m_strOther, L"board"));
+
+    // A stroke drawn on demo2's board shows on demo1's.
+    if (!bOne)
+    {
+        ASSERT_TRUE(Drag(hBoard, hBoard, POINT{rcCanvas.left + 40, rcCanvas.top + 40},
+                         POINT{rcCanvas.right - 40, rcCanvas.bottom - 40}));
+        Sleep(500);
+        Shot(hBoard, L"stroke-drawn");
+        EXPECT_GT(inkOnCanvas(), nInkBefore + 50) << "the stroke left no ink on the drawer's own board";
+        Mark(L"drawn");
+        ASSERT_NE(0u, WaitMark(L"demo1", L"stroke-seen"));
+    }
+    else
+    {
+        ASSERT_NE(0u, WaitMark(L"demo2", L"drawn"));
+        EXPECT_TRUE(WaitFor([&] { return inkOnCanvas() > nInkBefore + 50; }, kStepMs))
+            << "demo2's stroke did not show on demo1's board: ink " << inkOnCanvas() << " before " << nInkBefore;
+        Shot(hBoard, L"stroke-seen");
+        Mark(L"stroke-seen");
+    }
+
+    // demo1 hangs up from the video bar, answering a question it may ask; the call ends for both.
+    if (bOne)
+    {
+        RECT rc = {};
+        GetClientRect(m_hMain, &rc);
+        const CGrab grab(m_hMain);
+        long nX = 0, nY = 0, n = 0;
+        for (int y = rc.bottom - kBarHeight; y < rc.bottom; ++y)
+            for (int x = 0; x < PanelLeft(m_hMain); ++x)
+                if (IsRed(grab.At(x, y)))
+                    nX += x, nY += y, ++n;
+        ASSERT_GT(n, 0) << "no hang-up button";
+        ASSERT_TRUE(Click(m_hMain, m_hMain, POINT{static_cast<int>(nX / n), static_cast<int>(nY / n)}));
+        for (int nAsk = 0; nAsk < 3 && WaitFor([&] { return !ShowsCall(m_hMain) || !Shown(m_dwPid, nullptr, kPrompt).empty(); }, 10000) &&
+                           ShowsCall(m_hMain);
+             ++nAsk)
+            if (!Shown(m_dwPid, nullptr, kPrompt).empty())
+            {
+                HWND hAsk = Shown(m_dwPid, nullptr, kPrompt)[0];
+                Shot(hAsk, L"hang-up-question");
+                Click(hAsk, hAsk, kConfirmYes);
+            }
+    }
+    EXPECT_TRUE(WaitFor([&] { return !ShowsCall(m_hMain); }, kPeerMs)) << "the call did not end";
+    Shot(m_hMain, L"after-call");
+    Mark(L"done");
+    EXPECT_NE(0u, WaitMark(m_strOther, L"done"));
 }
+
 
 int main(int argc, char** argv)
 {
