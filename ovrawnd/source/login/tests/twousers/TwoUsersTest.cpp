@@ -49,7 +49,6 @@ const POINT kCallButton = ChatToolBar::Centre(ChatToolBar::kCallLeft);
 const POINT kPopButton = {195, 155};   // "view message" of the message notice
 const POINT kCallReply = {120, 149};    // "reply" of the incoming call's notice
 const POINT kConfirmYes = {226, 213};   // the yes of a 400 x 250 question
-const int kBarHeight = 55;              // the video bar at the bottom of the main window's video area
 const int kPlacedLeft = 1000;           // demo2's login panel, on the run's 2560-wide screen
 const int kDataButtonFromCentre = 70;   // the data collaboration's button in the video bar
 const int kBarIconsUp = 41;             // the bar's icons, up from the window's bottom
@@ -507,6 +506,8 @@ TEST_F(TwoUsers, SeeEachOtherChatCallAndShareAWhiteboard)
         if (!ShowsCall(m_hMain))
             printf("twousers demo1: the notices seen while the call rang:\n%s", seen.c_str());
     }
+    // The user looks at the main window: its call's strip may stand under the chat window.
+    XInput(RaiseLine(m_hMain));
     if (!WaitFor([&] { return ShowsCall(m_hMain); }, kStepMs))
     {
         Shot(GetDesktopWindow(), L"no-call");
@@ -576,15 +577,15 @@ TEST_F(TwoUsers, SeeEachOtherChatCallAndShareAWhiteboard)
         Mark(L"stroke-seen");
     }
 
-    // demo1 hangs up from the video bar, answering a question it may ask; the call ends for both.
+    // demo1 hangs up from the call's strip, answering a question it may ask; the call ends for both.
     if (bOne)
     {
         RECT rc = {};
         GetClientRect(m_hMain, &rc);
         const CGrab grab(m_hMain);
         long nX = 0, nY = 0, n = 0;
-        for (int y = rc.bottom - kBarHeight; y < rc.bottom; ++y)
-            for (int x = 0; x < PanelLeft(m_hMain); ++x)
+        for (int y = 0; y < rc.bottom; ++y)
+            for (int x = PanelLeft(m_hMain); x < rc.right; ++x)
                 if (IsRed(grab.At(x, y)))
                     nX += x, nY += y, ++n;
         ASSERT_GT(n, 0) << "no hang-up button";
