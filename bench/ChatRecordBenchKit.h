@@ -12,6 +12,8 @@
 #include "BenchFolder.h"
 #include "ChatBenchKit.h"
 #include "DBTChatRecordManager.h"
+#include "Bussiness.h"
+#include "chatrecord/ChatRecordFiles.h"
 #include "chatrecord/DbLoadQueue.h"
 #include "chatrecord/ChatRecordHost.h"
 #include "chatrecord/ChatRecordTypes.h"
@@ -87,7 +89,10 @@ bool Seed(const std::string& path, const std::string& target, int nFrom, int nCo
             rows.clear();
         }
     }
-    return rows.empty() || CDBTChatRecordManager(path.c_str(), "chat_record").Insert(rows) == 0;
+    const bool bOk = rows.empty() || CDBTChatRecordManager(path.c_str(), "chat_record").Insert(rows) == 0;
+    // The history is on disk before anything is measured.
+    GetBussinessPtr()->CommitPending();
+    return bOk;
 }
 
 // A fresh user folder with its chat folder under the temporary folder, ending with a backslash.
@@ -117,6 +122,8 @@ public:
         if (!m_setup.Start(pszBench))
             return false;
         SetChatRecordHost(&m_host);
+        // As at a login: chat rows share delayed commits.
+        GetBussinessPtr()->SetCommitDelay(kChatRecordCommitDelayMs);
         CDbLoadQueue::DetachCurrent();
         return true;
     }

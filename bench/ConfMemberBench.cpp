@@ -92,6 +92,11 @@ unsigned __stdcall Drain(void*)
                 while (recv(f.fd, buf.data(), static_cast<int>(buf.size()), 0) > 0)
                 {
                 }
+        // The stand-ins of other machines' terminals share this process's
+        // Wine server with the module measured: a pause lets a join's
+        // announcements to all of them be read in one pass, not one join at
+        // a time. A socket holds far more than 50 ms of them.
+        Sleep(50);
     }
     return 0;
 }

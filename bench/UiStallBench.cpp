@@ -1,7 +1,10 @@
 // The UI thread's longest time without serving messages, seen from outside
 // Velmora.exe: a watcher thread sends a null message to the main window every
 // 10 ms and times each answer. Measured over the start to the login panel and
-// the login to the main panel on the demo world, one line per situation.
+// the login to the main panel on the demo world, then on the demo world with a
+// company of 100,000 people: its first download, and the login again from its
+// cache file. The company is described to the simulated platform by its size,
+// so that its 26-MiB listing is not what the program waits for.
 #include <windows.h>
 
 #include <algorithm>
@@ -77,6 +80,57 @@ private:
     std::atomic<double> m_dMaxUs{0};
 };
 
+// The organisation cache file under the data folder, or empty.
+std::wstring FindArchFile(const std::wstring& dir, int nDepth = 0)
+{
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((dir + L"*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::wstring();
+    std::wstring found;
+    do
+    {
+        const std::wstring name = fd.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        {
+            if (nDepth < 3)
+                found = FindArchFile(dir + name + L"\\", nDepth + 1);
+        }
+        else if (name == L"archtecture.data")
+            found = dir + name;
+    } while (found.empty() && FindNextFileW(h, &fd));
+    FindClose(h);
+    return found;
+}
+
+// A copy of the demo world beside it (its relative paths hold) with the company added.
+std::wstring WriteLargeWorld()
+{
+    const std::wstring strDemo = BenchProgramPath(L"platform.json");
+    HANDLE h = CreateFileW(strDemo.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::wstring();
+    std::string text(GetFileSize(h, nullptr), '\0');
+    DWORD dw = 0;
+    const BOOL bRead = ReadFile(h, &text[0], static_cast<DWORD>(text.size()), &dw, nullptr);
+    CloseHandle(h);
+    const size_t at = text.find("\"organisation\"");
+    const size_t brace = at == std::string::npos ? at : text.find('{', at);
+    if (!bRead || brace == std::string::npos)
+        return std::wstring();
+    text.insert(brace + 1, "\"generated\": {\"departments\": 5000, \"people\": 100000, "
+                           "\"domain\": \"im.demo.velmora.com\", \"firstDepartment\": 1000, \"parent\": 1}, ");
+    const std::wstring strLarge = BenchProgramPath(L"platform-stall-bench.json");
+    h = CreateFileW(strLarge.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::wstring();
+    const BOOL bWritten = WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &dw, nullptr);
+    CloseHandle(h);
+    return bWritten ? strLarge : std::wstring();
+}
+
 bool WaitLoggedIn(double dMs)
 {
     const double t0 = BenchNowMs();
@@ -95,8 +149,11 @@ struct TRun
     double dLoginMs;  // from BtnLogin until the phase's end
 };
 
-// One start, one login; the login phase ends dLoginSettleMs after the main panel shows.
-bool OneRun(const std::wstring& strExe, double dLoginSettleMs, TRun& r, const char*& pszFailed)
+// One start, one login; the login phase ends dLoginSettleMs after the main
+// panel shows, or, with bWaitArchFile, that long after the organisation cache
+// file is written.
+bool OneRun(const std::wstring& strExe, double dLoginSettleMs, TRun& r, const char*& pszFailed,
+            bool bWaitArchFile = false)
 {
     LoginDriver::ClearAccounts();
     PROCESS_INFORMATION pi = {};
@@ -123,11 +180,21 @@ bool OneRun(const std::wstring& strExe, double dLoginSettleMs, TRun& r, const ch
     }
     watcher.Phase();
     LoginDriver::ClickAt(hMain, LoginDriver::kLoginButton.x, LoginDriver::kLoginButton.y, 0);
-    const bool bOk = WaitLoggedIn(kWaitMs);
+    bool bOk = WaitLoggedIn(kWaitMs);
+    const double tLogin = BenchNowMs();
+    while (bOk && bWaitArchFile && FindArchFile(LoginDriver::DataDir()).empty())
+    {
+        if (BenchNowMs() - tLogin > kWaitMs)
+        {
+            pszFailed = "no organisation cache file";
+            bOk = false;
+        }
+        Sleep(50);
+    }
     Sleep(static_cast<DWORD>(dLoginSettleMs));
     r.dLoginMs = watcher.MaxMs();
     LoginDriver::EndProgram(pi, hMain);
-    if (!bOk)
+    if (!bOk && !*pszFailed)
         pszFailed = "no main panel";
     return bOk;
 }
@@ -153,5 +220,37 @@ int main()
     }
     printf("longest UI-thread stall, start to the login panel (demo world, 3 starts): %.0f ms (aim 100)\n", dStart);
     printf("longest UI-thread stall, login to the main panel and 3 s after (demo world): %.0f ms (aim 100)\n", dLogin);
+
+    const std::wstring strWorld = WriteLargeWorld();
+    if (strWorld.empty())
+    {
+        printf("ui stall, 100,000 people: the world could not be written\n");
+        return 1;
+    }
+    SetEnvironmentVariableW(L"ZQVSIM_WORLD", strWorld.c_str());
+    for (std::wstring f = FindArchFile(LoginDriver::DataDir()); !f.empty(); f = FindArchFile(LoginDriver::DataDir()))
+        if (!DeleteFileW(f.c_str()))
+            break;
+    TRun first = {}, cached = {};
+    bool bOk = OneRun(strExe, 3000, first, pszFailed, true);
+    WIN32_FILE_ATTRIBUTE_DATA fa = {};
+    const std::wstring strArch = FindArchFile(LoginDriver::DataDir());
+    const bool bSized = !strArch.empty() && GetFileAttributesExW(strArch.c_str(), GetFileExInfoStandard, &fa);
+    if (bOk)
+        printf("longest UI-thread stall, login to the main panel with 100,000 people downloaded for the first time, "
+               "to 3 s after their cache file is written: %.0f ms (aim 100; the file %.1f MB)\n",
+               first.dLoginMs, bSized ? static_cast<double>(fa.nFileSizeLow) / 1e6 : 0.0);
+    bOk = bOk && OneRun(strExe, 8000, cached, pszFailed);
+    if (bOk)
+        printf("longest UI-thread stall, login to the main panel and 8 s after, the 100,000 people from their cache "
+               "file: %.0f ms (aim 100); start to the login panel %.0f ms\n",
+               cached.dLoginMs, cached.dStartMs);
+    SetEnvironmentVariableW(L"ZQVSIM_WORLD", nullptr);
+    DeleteFileW(strWorld.c_str());
+    if (!bOk)
+    {
+        printf("ui stall, 100,000 people: %s\n", pszFailed);
+        return 1;
+    }
     return 0;
 }

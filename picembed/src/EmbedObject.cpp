@@ -187,8 +187,13 @@ HRESULT CEmbedObject::Draw(DWORD dwDrawAspect, LONG, void*, DVTARGETDEVICE*, HDC
     if (!hdcDraw || !lprcBounds) return E_INVALIDARG;
     RECT rc = {lprcBounds->left, lprcBounds->top, lprcBounds->right, lprcBounds->bottom};
     int saved = ::SaveDC(hdcDraw);
+    // Texts draw in the host's font, the one they were measured in; the DC
+    // the rich edit hands over holds whichever font it drew last.
+    HFONT font = m_pTextHost ? CreateHostFont(false) : nullptr;
+    if (font) ::SelectObject(hdcDraw, font);
     DrawContent(hdcDraw, rc);
     ::RestoreDC(hdcDraw, saved);
+    if (font) ::DeleteObject(font);
     return S_OK;
 }
 

@@ -462,6 +462,31 @@ TEST_F(ResourceLibrary, ShadowPictureHasSoftEdgesAndAClearCentre)
     EXPECT_LT(alpha(7, p.height / 2), 255);
 }
 
+// The 128-pixel head frame is drawn over the portrait: an opaque plate there
+// would hide the picture, so only its edge may cover anything.
+TEST_F(ResourceLibrary, HeadFrameLeavesThePortraitVisible)
+{
+    Picture p;
+    ASSERT_TRUE(LoadPicture(1912, L"png", p));
+    ASSERT_EQ(128, p.width);
+    ASSERT_EQ(128, p.height);
+    auto alpha = [&](int x, int y) { return p.rgba[(y * p.width + x) * 4 + 3]; };
+    const struct {
+        int x, y, minAlpha, maxAlpha;
+    } cases[] = {
+        {64, 64, 0, 0},    // centre
+        {20, 64, 0, 0},    // inside, left
+        {64, 110, 0, 0},   // inside, below
+        {1, 64, 128, 255}, // the edge
+        {64, 126, 128, 255},
+        {0, 0, 0, 0},      // outside the round
+    };
+    for (const auto& c : cases) {
+        EXPECT_GE(alpha(c.x, c.y), c.minAlpha) << c.x << "," << c.y;
+        EXPECT_LE(alpha(c.x, c.y), c.maxAlpha) << c.x << "," << c.y;
+    }
+}
+
 struct WantedPicture
 {
     WORD id;

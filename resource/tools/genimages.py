@@ -954,6 +954,14 @@ def head_background(size):
     return c
 
 
+def head_frame(size):
+    # Drawn over a round head picture: a thin edge around a see-through centre.
+    c = Canvas(size, size)
+    r = size / 2.0
+    draw(c, ring(r, r, r - 0.25, r - max(1.0, size / 40.0)), (214, 222, 232, 255))
+    return c
+
+
 def tile_mask(colour, selected):
     # A frame around a see-through centre that the tile stretches over its
     # video; hover adds a faint tint, selection a heavier frame.
@@ -1005,7 +1013,7 @@ CACHE_PICTURES = {
     "IDB_BTN_NO_DISTURB": lambda: state_icon("busy"),
     "IDB_BTN_OFFLINE": lambda: state_icon("offline"),
     "IDB_CONTACT_ICON_BK": lambda: head_background(40),
-    "IDB_CONTACT_ICON_BK_128": lambda: head_background(128),
+    "IDB_CONTACT_ICON_BK_128": lambda: head_frame(128),
     "IDB_CHS_VIEW_HOVE_MASK": lambda: tile_mask(BLUE_HOT, False),
     "IDB_CHS_VIEW_SELT_MASK": lambda: tile_mask(BLUE, True),
     "IDB_POLL_HOVE_MASK": lambda: tile_mask((46, 180, 70, 255), False),

@@ -96,10 +96,12 @@ typedef struct tagTEventUI {
     LPARAM lParam;
 } TEventUI;
 
-// Private window messages of the library.
+// Private window messages of the library, kept at the top of the WM_APP range
+// so that a program's own WM_APP + n messages to the same window never reach
+// the library's handlers.
 enum {
-    WMU_DELAYED_CLEANUP = WM_APP + 1,
-    WMU_ASYNC_NOTIFY = WM_APP + 2
+    WMU_DELAYED_CLEANUP = WM_APP + 0x3F01,
+    WMU_ASYNC_NOTIFY = WM_APP + 0x3F02
 };
 
 typedef CControlUI*(CALLBACK* FINDCONTROLPROC)(CControlUI*, LPVOID);

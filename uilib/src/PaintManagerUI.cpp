@@ -6,6 +6,7 @@
 #include "LumoraLanguage.h"
 #include <time.h>
 #include <wchar.h>
+#include <wctype.h>
 #include <stdlib.h>
 
 namespace LumoraCore {
@@ -1262,7 +1263,10 @@ void CPaintManagerUI::HandleMouseHover(LPARAM lParam) {
     if (pHover == NULL) return;
     if (m_pEventHover != NULL) SendEvent(m_pEventHover, EVT_MOUSEHOVER, 0, lParam);
     CStdString sToolTip = pHover->GetToolTip();
-    if (sToolTip.IsEmpty()) {
+    // A text of blanks alone (an empty signature, say) would show an empty box.
+    bool bBlank = true;
+    for (int i = 0; bBlank && i < sToolTip.GetLength(); ++i) bBlank = iswspace(sToolTip.GetAt(i)) != 0;
+    if (bBlank) {
         if (m_hwndTooltip) ::SendMessageW(m_hwndTooltip, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&m_ToolTip));
         return;
     }

@@ -1,6 +1,9 @@
 // CRichEditUI: pictures, links and mentions embedded as OLE objects, and the
 // content read back with markers in their place.
 #include "RichEditUI.h"
+
+#include <string>
+
 #include "LumoraLogPrint.h"
 #include "PaintManagerUI.h"
 #include "TxtWinHost.h"
@@ -208,7 +211,12 @@ int CRichEditUI::CalcAtTextSize(LPCWSTR pstrText, SIZE& sz) {
 int CRichEditUI::CalcLinkTextSize(LPCWSTR pstrText, const LOGFONTW& lf, SIZE& sz) {
     sz.cx = sz.cy = 0;
     if (!m_pTwh || !m_pManager || !pstrText) return 0;
-    HFONT hFont = ::CreateFontIndirectW(&lf);
+    // The edit takes a font's height as its characters' height, whatever its
+    // sign (see SetFont): measured as a cell height, a positive one made the
+    // object shorter than the text drawn in it.
+    LOGFONTW em = lf;
+    if (em.lfHeight > 0) em.lfHeight = -em.lfHeight;
+    HFONT hFont = ::CreateFontIndirectW(&em);
     HDC hdc = m_pManager->GetPaintDC();
     HGDIOBJ old = ::SelectObject(hdc, hFont);
     ::GetTextExtentPoint32W(hdc, pstrText, static_cast<int>(wcslen(pstrText)), &sz);
@@ -243,25 +251,33 @@ void CRichEditUI::ReleaseObjects(std::vector<ObjectInfo>& objs) {
 CStdString CRichEditUI::WalkContent(LONG cpMin, LONG cpMax,
                                     const std::function<void(const ObjectInfo&, CStdString&)>& mark) {
     std::vector<ObjectInfo> objs = ListObjects();
-    CStdString sText = ReadText(cpMin, cpMax), sOut;
+    const CStdString sText = ReadText(cpMin, cpMax);
+    // Built in one growing buffer: appending to the string a character at a
+    // time measured and copied all of it each time.
+    const LPCWSTR pText = sText.GetData();
+    const int nLength = sText.GetLength();
+    std::wstring out;
+    out.reserve(static_cast<size_t>(nLength) + objs.size() * 16 + 1);
     size_t next = 0;
-    for (int i = 0; i < sText.GetLength(); ++i) {
+    for (int i = 0; i < nLength; ++i) {
         LONG cp = cpMin + i;
         while (next < objs.size() && objs[next].cp < cp) ++next;
         if (next < objs.size() && objs[next].cp == cp) {
-            mark(objs[next++], sOut);
+            CStdString sMark;
+            mark(objs[next++], sMark);
+            out.append(sMark.GetData(), static_cast<size_t>(sMark.GetLength()));
             continue;
         }
-        WCHAR ch = sText[i];
+        WCHAR ch = pText[i];
         if (ch == L'\r') {
-            sOut += L"\r\n";
-            if (i + 1 < sText.GetLength() && sText[i + 1] == L'\n') ++i;
+            out += L"\r\n";
+            if (i + 1 < nLength && pText[i + 1] == L'\n') ++i;
         } else if (ch != 0xFFFC) {
-            sOut += ch;
+            out += ch;
         }
     }
     ReleaseObjects(objs);
-    return sOut;
+    return CStdString(out.c_str(), static_cast<int>(out.size()));
 }
 
 CStdString CRichEditUI::GetContent() {

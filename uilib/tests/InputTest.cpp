@@ -51,6 +51,32 @@ TEST(Focus, TabOrderShortcutsAndTooltips) {
     ::DestroyWindow(h);
 }
 
+// A tip with nothing to read would show an empty box: it is not shown, and it
+// takes down the tip another control had shown.
+TEST(Tooltip, ATextWithNothingVisibleShowsNoTip) {
+    CTestWindow wnd(L"<Window size=\"300,60\"><HorizontalLayout><Control name=\"tip\" tooltip=\"named\"/>"
+                    L"<Control name=\"empty\"/><Control name=\"blank\"/></HorizontalLayout></Window>");
+    HWND h = wnd.CreateShown(300, 60);
+    ASSERT_NE(h, nullptr);
+    CPaintManagerUI& pm = wnd.PM();
+    auto hover = [&](const wchar_t* name) {
+        const RECT& rc = wnd.Find(name)->GetPos();
+        ::SendMessageW(h, WM_MOUSEHOVER, 0, MAKELPARAM(rc.left + 5, rc.top + 5));
+        HWND hTip = pm.GetTooltipWindow();
+        return hTip != nullptr && ::IsWindowVisible(hTip);
+    };
+    const wchar_t* const blanks[] = {L"", L" ", L"\t", L"\r\n", L"\x3000", L"  \n "};
+    for (const wchar_t* text : blanks) {
+        wnd.Find(L"blank")->SetToolTip(text);
+        EXPECT_TRUE(hover(L"tip"));
+        EXPECT_FALSE(hover(L"blank")) << "text of " << wcslen(text) << " blanks";
+    }
+    EXPECT_FALSE(hover(L"empty"));
+    wnd.Find(L"blank")->SetToolTip(L" x ");
+    EXPECT_TRUE(hover(L"blank"));
+    ::DestroyWindow(h);
+}
+
 TEST(SpecialHorizontal, OpensInStepsAndClosesAgain) {
     CTestWindow wnd(L"<Window size=\"400,50\"><HorizontalLayout><Control/>"
                     L"<SpecialHorizontal name=\"panel\" width=\"20\" minwidth=\"20\" maxwidth=\"200\"/>"

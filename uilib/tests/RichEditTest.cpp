@@ -128,6 +128,31 @@ TEST_F(RichEditFixture, ContentMarksAPictureWithItsPathAndUserValue) {
     EXPECT_EQ(*static_cast<int32_t*>(values.GetAt(0)), 3);
 }
 
+TEST_F(RichEditFixture, ALongContentReadsBackWholeWithEveryPictureInItsPlace) {
+    // Longer than any string's own buffer, with pictures between the lines.
+    std::wstring pic = PicPath(L"red.png");
+    std::wstring want, pure;
+    for (int i = 0; i < 40; ++i) {
+        const std::wstring line = L"line " + std::to_wstring(i) + L" " + std::wstring(90, L'a' + i % 26);
+        re->ReplaceSel(line.c_str(), false);
+        want += line;
+        pure += line;
+        if (i % 4 == 0) {
+            ASSERT_EQ(re->InsertPic(pic.c_str(), i, 1), 1);
+            want += L"<\\" + pic + L"," + std::to_wstring(i) + L">";
+        }
+        re->ReplaceSel(L"\r", false);
+        want += L"\r\n";
+        pure += L"\r\n";
+    }
+    EXPECT_EQ(std::wstring(re->GetContent().GetData()), want);
+    EXPECT_EQ(std::wstring(re->GetPureText().GetData()), pure);
+    CStdValArray values(sizeof(int32_t));
+    re->GetContentText(values);
+    ASSERT_EQ(values.GetSize(), 10);
+    EXPECT_EQ(*static_cast<int32_t*>(values.GetAt(9)), 36);
+}
+
 TEST_F(RichEditFixture, MentionsLinksAndLineBreaksReadBack) {
     re->ReplaceSel(L"hi ", false);
     ASSERT_EQ(re->InsertAt(L"Alice", L"u42", 5, 1), 1);
@@ -144,26 +169,33 @@ TEST_F(RichEditFixture, MentionsLinksAndLineBreaksReadBack) {
 }
 
 TEST_F(RichEditFixture, MentionsAreMeasuredInTheFontTheyAreDrawnIn) {
-    LOGFONTW lf = {};
-    lf.lfHeight = -30;
-    lf.lfWeight = FW_BOLD;
-    lf.lfCharSet = DEFAULT_CHARSET;
-    wcscpy(lf.lfFaceName, L"Tahoma");
-    re->SetTextFont(lf, 0);
-    HDC hdc = ::GetDC(nullptr);
-    HFONT hFont = ::CreateFontIndirectW(&lf);
-    HGDIOBJ old = ::SelectObject(hdc, hFont);
-    SIZE expected = {};
-    ::GetTextExtentPoint32W(hdc, L"Alice Wong", 10, &expected);
-    ::SelectObject(hdc, old);
-    ::DeleteObject(hFont);
-    ::ReleaseDC(nullptr, hdc);
-    SIZE mention = {}, link = {};
-    ASSERT_EQ(re->CalcAtTextSize(L"Alice Wong", mention), 1);
-    ASSERT_EQ(re->CalcLinkTextSize(L"Alice Wong", re->ObjectTextFont(), link), 1);
-    EXPECT_EQ(expected.cx, mention.cx) << "the mention takes the edit's text font, not the layout's";
-    EXPECT_EQ(expected.cy, mention.cy);
-    EXPECT_EQ(expected.cx, link.cx);
+    // The edit draws characters of the font's height whatever its sign; the
+    // chat's headings give a positive one.
+    for (LONG height : {-30L, 30L, 10L}) {
+        LOGFONTW lf = {};
+        lf.lfHeight = height;
+        lf.lfWeight = FW_BOLD;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        wcscpy(lf.lfFaceName, L"Tahoma");
+        re->SetTextFont(lf, 0);
+        LOGFONTW drawn = lf;
+        drawn.lfHeight = -(height < 0 ? -height : height);
+        HDC hdc = ::GetDC(nullptr);
+        HFONT hFont = ::CreateFontIndirectW(&drawn);
+        HGDIOBJ old = ::SelectObject(hdc, hFont);
+        SIZE expected = {};
+        ::GetTextExtentPoint32W(hdc, L"Alice Wong", 10, &expected);
+        ::SelectObject(hdc, old);
+        ::DeleteObject(hFont);
+        ::ReleaseDC(nullptr, hdc);
+        SIZE mention = {}, link = {};
+        ASSERT_EQ(re->CalcAtTextSize(L"Alice Wong", mention), 1);
+        ASSERT_EQ(re->CalcLinkTextSize(L"Alice Wong", re->ObjectTextFont(), link), 1);
+        EXPECT_EQ(expected.cx, mention.cx) << "height " << height << ": the edit's text font, not the layout's";
+        EXPECT_EQ(expected.cy, mention.cy) << "height " << height;
+        EXPECT_EQ(expected.cx, link.cx) << "height " << height;
+        EXPECT_EQ(expected.cy, link.cy) << "height " << height;
+    }
 }
 
 TEST_F(RichEditFixture, MissingPictureIsLoggedAndNothingInserted) {

@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "../../../ovrawnd/source/login/tests/LoginDriver.h"
 #include "../../../ovrawnd/source/mainpanel/tests/endtoend/PanelDriver.h"
@@ -122,6 +123,22 @@ void PointAndClick(HWND hWnd, int x, int y, DWORD dwSettleMs = 200)
     LD::ClickAt(hWnd, x, y, dwSettleMs);
 }
 
+// A box of the window whose pixels held still over a few grabs: what moved
+// there (a page sliding in, a window's first paint) has come to rest.
+bool WaitStill(HWND hWnd, int x, int y, int cx, int cy, DWORD dwMs)
+{
+    std::vector<DWORD> last;
+    int nSame = 0;
+    return WaitFor(
+        [&] {
+            std::vector<DWORD> now = CGrab(hWnd).Box(x, y, cx, cy);
+            nSame = now == last ? nSame + 1 : 0;
+            last.swap(now);
+            return nSame >= 3;
+        },
+        dwMs);
+}
+
 // The more tab, then meeting management; true once something answered.
 template <class F>
 bool ClickConfdesk(HWND hMain, F answered)
@@ -131,7 +148,7 @@ bool ClickConfdesk(HWND hMain, F answered)
         // The panel's place is read at each click: the window may still change
         // its size in the first seconds after the login.
         ShowTab(hMain, 3, kStepMs);
-        Sleep(600);  // the slide
+        WaitStill(hMain, PanelLeft(hMain), kTabTop, kPanelWidth, 200, 10000);
         PointAndClick(hMain, PanelLeft(hMain) + kConfdeskButton.x, kConfdeskButton.y);
         if (WaitFor(answered, 15000))
             return true;
@@ -201,7 +218,9 @@ TEST(ConfdeskEndToEnd, Demo1ManagesMeetingsInConfdeskAndDemo2IsRefused)
     CGrab(hMain2).Save(L"confdesk-demo2-panel");
     ASSERT_TRUE(ClickConfdesk(hMain2, [&] { return (hBox = LD::WaitWindow(pi.dwProcessId, 0, L"CMessageBoxDlg", 200)) != nullptr; }))
         << "no notice" << LD::ShownWindows(pi.dwProcessId);
-    Sleep(1000);
+    RECT rcBox = {};
+    GetWindowRect(hBox, &rcBox);
+    WaitStill(hBox, 0, 0, rcBox.right - rcBox.left, rcBox.bottom - rcBox.top, 10000);
     CGrab(hBox).Save(L"confdesk-demo2-notice");
     EXPECT_EQ(nullptr, LD::WaitWindow(0, pi.dwProcessId, L"CMainFrameDlg", 3000)) << "confdesk.exe started for demo2";
     const std::string status2 = SiteStatus(wPort2);

@@ -11,6 +11,7 @@
 #define VELMORA_HAVE_SDL 1
 #endif
 
+#include "Bussiness.h"
 #include "CorvaneString.h"
 #include "DataDir.h"
 #include "ITranslator.h"
@@ -488,6 +489,9 @@ int COvrawndApp::ExitInstance()
     CConfCtrlLogic::DestroyInstance();
     CMsgBoxTipDlg::DestroyInstance();
     CChatRecordNotifier::DestroyInstance();
+    // The chat rows still waiting for their shared commit go in, and any
+    // written after this commit at once.
+    GetBussinessPtr()->SetCommitDelay(0);
 
     if (m_hHideWnd)
     {

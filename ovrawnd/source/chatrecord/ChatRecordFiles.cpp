@@ -319,6 +319,7 @@ void RunChatRecordLoginSteps()
 {
     IChatRecordHost* pHost = GetChatRecordHost();
     GetBussinessPtr()->SetMaximumSize(static_cast<int64_t>(pHost->GetChatRecordMaxSizeMb()) * 1048576);
+    GetBussinessPtr()->SetCommitDelay(kChatRecordCommitDelayMs);
     SetChatRecordJid();
     ResumeChatRecordBackup();
     PreloadCurrentChatFile();

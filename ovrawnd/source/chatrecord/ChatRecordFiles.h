@@ -27,6 +27,11 @@ void SetBackupWaitTimeout(DWORD dwMs);
 // Waits for the running hand-off to end (tests and shut-down); false on time-out.
 bool WaitBackupIdle(DWORD dwMs);
 
+// Chat rows share a commit made this long after the first of them: a burst
+// of messages costs one disk flush, a crash loses at most this long's rows,
+// a log-out or the program's end none.
+const int kChatRecordCommitDelayMs = 500;
+
 // Login steps, in order, once the own account is known.
 void RunChatRecordLoginSteps();
 void SetChatRecordJid();

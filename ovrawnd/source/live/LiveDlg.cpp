@@ -119,6 +119,21 @@ void CLiveDlg::TerminatePlayer()
     m_hProcess = nullptr;
 }
 
+bool CLiveDlg::IsPlayerFullScreen() const
+{
+    if (!m_hProcess || !m_dwPlayerPid)
+        return false;
+    for (HWND h = ::FindWindowExW(nullptr, nullptr, PLAYER_MAIN_PANE_CLASS, nullptr); h;
+         h = ::FindWindowExW(nullptr, h, PLAYER_MAIN_PANE_CLASS, nullptr))
+    {
+        DWORD dwPid = 0;
+        ::GetWindowThreadProcessId(h, &dwPid);
+        if (dwPid == m_dwPlayerPid && ::IsWindowVisible(h))
+            return true;
+    }
+    return false;
+}
+
 void CLiveDlg::SetVolumeValue(int n)
 {
     m_nVolume = n < 0 ? 0 : n > 100 ? 100 : n;

@@ -24,6 +24,8 @@ public:
     bool CreatePlayerProcess();
     void TerminatePlayer();
     bool IsPlaying() const { return m_bPlaying; }
+    // The player's own full screen: its main pane stands as a top-level window of the player's process.
+    bool IsPlayerFullScreen() const;
     HWND GetPlayerWnd() const { return m_hPlayerWnd; }
     DWORD GetPlayerProcessId() const { return m_dwPlayerPid; }
     void SetNotifyWnd(HWND hWnd) { m_hNotifyWnd = hWnd; }

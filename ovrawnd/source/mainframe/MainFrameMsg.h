@@ -73,7 +73,7 @@ enum : UINT
     WM_MTC_DIAGNOSE_AUDIO_POWER_IN = 12366,
     // The performance monitor's figures: wParam system CPU percent, lParam
     // the own process's.
-    WM_PERF_SAMPLE = WM_APP + 1,
+    WM_PERF_SAMPLE = 5301,
     WM_CALL_HISTORY_LOADED = 5300,   // the call history store, after reading its file
 };
 

@@ -27,6 +27,11 @@
 
 using namespace LumoraCore;
 
+// The main window is a library window: its own messages must not be taken for
+// the library's.
+static_assert(WM_PERF_SAMPLE != WMU_DELAYED_CLEANUP && WM_PERF_SAMPLE != WMU_ASYNC_NOTIFY,
+              "the performance figures would run the library's clean-up");
+
 namespace {
 const UINT_PTR kFtTimerHideMsgBox = 295;
 const UINT_PTR kFtTimerServerTimeFirst = 296;

@@ -5,23 +5,15 @@
 #include "ContainerUI.h"
 #include "IMtcConf.h"
 #include "IMtcMonitor.h"
-#include "MenuElementUI.h"
-#include "MenuWnd.h"
 #include "confctrl/ConfCtrlDlg.h"
-#include "confctrl/ConfPollViewDlg.h"
 #include "confdlg/CameraCtrlDlg.h"
 #include "confdlg/ConfDualHideDlg.h"
 #include "confdlg/ConfRemoteCtrlWnd.h"
-#include "confdlg/ConfShareSetDlg.h"
-#include "confdlg/RecordDlg.h"
-#include "confdlg/SnapShotDlg.h"
 #include "confdlg/VolumeSliderDlg.h"
 #include "IMtcCam.h"
 #include "ZqvMtMediaTypes.h"
-#include "popup/TipMsgBox.h"
 #include "conference/ConfCtrlLogic.h"
 #include "conference/ConfModules.h"
-#include "mainpanel/PageMenu.h"
 #include "popup/LangText.h"
 #include "mainframe/MainFrameMsg.h"
 #include "video/BigVideoWnd.h"
@@ -37,25 +29,6 @@
 using namespace LumoraCore;
 
 namespace {
-// The menu's items and their texts; all of them need a running call or conference.
-struct TConfMenuItem
-{
-    const wchar_t* pszName;
-    const wchar_t* pszText;
-};
-const TConfMenuItem kConfMenuItems[] = {
-    {L"menu_member", L"STRING_CONF_MEMBER_MANAGE"},
-    {L"menu_poll", L"STRING_MGR_POLL"},
-    {L"menu_conf_vmp_ctrl", L"STRING_VMP"},
-    {L"menu_conf_custom_vmp", L"STRING_CONF_CUSTOM_VMP_CTRL"},
-    {L"menu_remotecam", L"STRING_OTHER_WEBCAM"},
-    {L"menu_share", L"STRING_SHARE"},
-    {L"menu_snapshot", L"STRING_SNAPSHOT"},
-    {L"menu_localrecord", L"STRING_LOCAL_RECORD"},
-    {L"menu_cloudrecord", L"STRING_CLOUD_RECORD"},
-    {L"menu_volume", L"STRING_VOLUME"},
-};
-
 // The strips around a shared window, in the order they are made.
 const int kBorderOrder[4] = {CConfDualHideDlg::kBorderLeft, CConfDualHideDlg::kBorderTop,
                              CConfDualHideDlg::kBorderRight, CConfDualHideDlg::kBorderBottom};
@@ -66,7 +39,6 @@ CChildVideoWnd* CChildVideoWnd::s_pInstance = nullptr;
 
 LUMORA_BEGIN_MESSAGE_MAP(CChildVideoWnd, CNotifyUIImpl)
 LUMORA_ON_NOTIFY(CChildVideoWnd, L"click", L"BtnInfo", OnBtnInfo)
-LUMORA_ON_NOTIFY(CChildVideoWnd, L"click", L"BtnConfMenu", OnMenuButton)
 LUMORA_ON_MESSAGE(CChildVideoWnd, WM_SHOW_CAMERA_PANEL, OnShowCameraPanelMsg)
 LUMORA_ON_MESSAGE(CChildVideoWnd, WM_CONFCTRL_NOTIFY, OnConfCtrlUpdate)
 LUMORA_ON_MESSAGE(CChildVideoWnd, WM_PIP_SHOW_CHANGED, OnPipShowChanged)
@@ -218,38 +190,10 @@ void CChildVideoWnd::RegisterWithMemberModel() const
         pCtrl->SetCameraCtrlWnd(m_pCameraCtrlDlg->GetHWND());
 }
 
-CMenuWnd* CChildVideoWnd::ShowConfMenu()
-{
-    CMenuWnd* pMenu = OpenPageMenu(m_pManager, m_hHost);
-    if (!pMenu)
-        return nullptr;
-    m_hPopMenu = pMenu->GetHWND();
-    for (const TConfMenuItem& item : kConfMenuItems)
-        pMenu->AddMenuItem(NewPageMenuItem(item.pszName, LangText(item.pszText), 0));
-    IMtcConf* pConf = ConfLogicConf();
-    const bool bInConf = pConf && pConf->IsInConf();
-    for (const TConfMenuItem& item : kConfMenuItems)
-        if (!bInConf)
-            pMenu->EnableMenuItem(item.pszName, false);
-    if (bInConf && !pConf->IsInMConf())
-        pMenu->EnableMenuItem(L"menu_member", false);
-    // Polling and the conference's layout are the chairman's; the own layout needs a multipoint conference.
-    if (bInConf && (!pConf->IsInMConf() || !pConf->IsChairman()))
-    {
-        pMenu->EnableMenuItem(L"menu_poll", false);
-        pMenu->EnableMenuItem(L"menu_conf_vmp_ctrl", false);
-    }
-    if (bInConf && !pConf->IsInMConf())
-        pMenu->EnableMenuItem(L"menu_conf_custom_vmp", false);
-    return pMenu;
-}
-
 // The menu's items carry their own names: the map, which matches names exactly, cannot list them all.
 bool CChildVideoWnd::Notify(TNotifyUI& msg)
 {
     if (msg.sType == L"itemclick" && msg.pSender && OnConfMenuItem(msg.pSender->GetName()))
-        return true;
-    if (msg.sType == L"itemclick" && OnMenuItem(msg))
         return true;
     if (OnMenuButtonEvent(msg) || OnHangupEvent(msg) || OnShareButton(msg))
         return true;
@@ -293,40 +237,6 @@ bool CChildVideoWnd::Notify(TNotifyUI& msg)
         return true;
     }
     return CVideoPanel::Notify(msg);
-}
-
-bool CChildVideoWnd::OnMenuButton(TNotifyUI&)
-{
-    ShowConfMenu();
-    return true;
-}
-
-bool CChildVideoWnd::OnMenuItem(TNotifyUI& msg)
-{
-    if (!msg.pSender)
-        return false;
-    const CStdString strName = msg.pSender->GetName();
-    if (strName == L"menu_member")
-        OnMenuMemberManage(msg);
-    else if (strName == L"menu_poll")
-        CConfPollViewDlg::Open(m_hHost);
-    else if (strName == L"menu_conf_vmp_ctrl" || strName == L"menu_conf_custom_vmp")
-        OpenVmpDlg(strName == L"menu_conf_custom_vmp" ? 1 : 0);
-    else if (strName == L"menu_remotecam")
-        OpenRemoteCamera();
-    else if (strName == L"menu_share")
-        OpenShare();
-    else if (strName == L"menu_snapshot")
-        OpenSnapshot();
-    else if (strName == L"menu_localrecord")
-        CRecordDlg::Open(m_hHost, CRecordDlg::kLocal);
-    else if (strName == L"menu_cloudrecord")
-        CRecordDlg::Open(m_hHost, CRecordDlg::kCloud);
-    else if (strName == L"menu_volume")
-        ShowVolumePanel();
-    else
-        return false;
-    return true;
 }
 
 RECT CChildVideoWnd::BarScreenRect() const
@@ -430,12 +340,6 @@ CVolumeSliderDlg* CChildVideoWnd::VolumePanel()
     return m_pVolumeDlg;
 }
 
-void CChildVideoWnd::ShowVolumePanel()
-{
-    if (CVolumeSliderDlg* pPanel = VolumePanel())
-        PlaceAboveBar(pPanel->GetHWND());
-}
-
 void CChildVideoWnd::HideVolumePanel()
 {
     CVideoPanel::HideVolumePanel();
@@ -449,20 +353,6 @@ LRESULT CChildVideoWnd::OnShowCameraPanelMsg(WPARAM, LPARAM, bool& bHandled)
     bHandled = true;
     ShowCameraPanel();
     return 0;
-}
-
-void CChildVideoWnd::OpenShare()
-{
-    IMtcConf* pConf = ConfLogicConf();
-    if (!pConf || !pConf->IsInConf())
-        return;
-    IMtcMonitor* pMonitor = CVideoCtrlLogic::Monitor();
-    if (pMonitor && pMonitor->IsSendDual())
-    {
-        CVideoCtrlLogic::Instance().ToggleDualStream();
-        return;
-    }
-    OpenShareChooser();
 }
 
 void CChildVideoWnd::DestroyDualWnd(CConfDualHideDlg*& p)

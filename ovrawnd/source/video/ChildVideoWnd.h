@@ -93,17 +93,11 @@ public:
     // form until that dialog is built: the opening is noted).
     void OnMenuMemberManage(const LumoraCore::TNotifyUI& msg);
 
-    // The panel's menu at the cursor: member management, far-end camera, share, snapshot, recordings, volume.
-    LumoraCore::CMenuWnd* ShowConfMenu();
     // The far-end camera: the list of terminals in a multipoint conference, the panel itself in a call.
     void OpenRemoteCamera();
     // Creates the camera panel on first use and shows it above the bar.
     void ShowCameraPanel();
-    // Opens the share chooser, or stops a share that runs.
-    void OpenShare();
     void OpenShareChooser();
-    // The volume panel, made once, above the bar.
-    void ShowVolumePanel();
     // Hides the panel's own volume strip and the volume panel.
     void HideVolumePanel();
     CVolumeSliderDlg* GetVolumePanel() const { return m_pVolumeDlg; }
@@ -317,8 +311,6 @@ private:
 
     CChildVideoWnd();
     ~CChildVideoWnd() override;
-    bool OnMenuButton(LumoraCore::TNotifyUI& msg);
-    bool OnMenuItem(LumoraCore::TNotifyUI& msg);
     LRESULT OnShowCameraPanelMsg(WPARAM wParam, LPARAM lParam, bool& bHandled);
     // Puts a window of the panel centred above the bar.
     void PlaceAboveBar(HWND hWnd) const;

@@ -574,11 +574,9 @@ void CLiveVideoWnd::StopVod()
     StopStream();
 }
 
-void CLiveVideoWnd::ToggleFullScreen()
-{
-    m_bFullScreen = !m_bFullScreen;
-    CLiveDlg::Instance().PostFullScreen();
-}
+void CLiveVideoWnd::ToggleFullScreen() { CLiveDlg::Instance().PostFullScreen(); }
+
+bool CLiveVideoWnd::IsFullScreen() const { return CLiveDlg::Instance().IsPlayerFullScreen(); }
 
 void CLiveVideoWnd::HideVolumePanel()
 {

@@ -57,9 +57,10 @@ public:
     // The main window's notices with 0, then the stream stops.
     void StopLive();
     void StopVod();
-    // The player's full screen on or off; the view remembers what it last asked for.
+    // Asks the player to leave its full screen; it enters it on its own.
     void ToggleFullScreen();
-    bool IsFullScreen() const { return m_bFullScreen; }
+    // The player's own full screen, read from the player rather than remembered.
+    bool IsFullScreen() const;
     void HideVolumePanel();
     void SetWndFocus();
 
@@ -132,7 +133,6 @@ private:
     bool m_bCreated = false;
     bool m_bBound = false;
     bool m_bAttachedBefore = false;
-    bool m_bFullScreen = false;
     bool m_bLive = true;
     bool m_bActive = false;
     bool m_bValid = false;

@@ -31,6 +31,13 @@ public:
     // that does not exist yet counts as intact).
     int IsDBIntegrity(const char* pszPath);
 
+    // Chat rows inserted within nMs of the first waiting one share one
+    // commit, made by a thread of the library: a crash loses at most that
+    // long's rows, a release or CommitPending none. 0 (the default) commits
+    // every insert.
+    void SetCommitDelay(int nMs);
+    void CommitPending();
+
     void ReleaseHandle();
     void ReleaseHandle(const char* pszPath);
     void CloseHandle(const char* pszPath);

@@ -218,6 +218,16 @@ int CBussiness::IsDBIntegrity(const char* pszPath)
     return bOk ? 1 : 0;
 }
 
+void CBussiness::SetCommitDelay(int nMs)
+{
+    pellarc::SetCommitDelay(nMs);
+}
+
+void CBussiness::CommitPending()
+{
+    CommitAllDeferred();
+}
+
 void CBussiness::ReleaseHandle()
 {
     ReleaseAllDbFiles();

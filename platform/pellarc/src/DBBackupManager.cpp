@@ -76,6 +76,8 @@ int CDBBackupManager::BackupDBFile()
 {
     if (!m_achBackup[0] || !m_achDb[0])
         return SQLITE_MISUSE;
+    // The copy's own connection sees only committed rows.
+    pellarc::CommitAllDeferred();
     sqlite3* pSrc = OpenExisting(m_achDb, false);
     if (!pSrc)
         return SQLITE_CANTOPEN;

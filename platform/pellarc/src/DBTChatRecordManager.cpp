@@ -195,6 +195,83 @@ int PrepareSearch(CDbFile& file, const _QUERY_RECORD& q, bool* pUseIndex)
     return CatchUpChatSearch(file, pUseIndex);
 }
 
+// In a write transaction: the rows and their keys; SQLite's result.
+int WriteRows(sqlite3* db, const _CHAT_RECORD* pRows, size_t nRows)
+{
+    int rc = SQLITE_OK;
+    CKeyCache keys(db);
+    CStmt insText(db, "INSERT INTO chat_text(key, tm, txt) VALUES(?, ?, ?)");
+    CStmt insRow(db, "INSERT INTO chat_record(id, row) VALUES(?, ?)");
+    TStoredChatRow stored;
+    // The search index is left to the next text search.
+    for (size_t i = 0; i < nRows && rc == SQLITE_OK; ++i)
+    {
+        EncodeChatRow(pRows[i], &stored);
+        const int64_t key = keys.Find(stored.strAccount, stored.strTarget, true, &rc);
+        if (rc != SQLITE_OK)
+            break;
+        insText.BindInt(1, key).BindInt(2, stored.nTime).BindText(3, stored.strText.data(), stored.strText.size());
+        rc = insText.Step();
+        insText.Reset();
+        if (rc != SQLITE_DONE)
+            break;
+        const int64_t id = sqlite3_last_insert_rowid(db);
+        insRow.BindInt(1, id).BindText(2, stored.strBlob.data(), stored.strBlob.size());
+        rc = insRow.Step();
+        insRow.Reset();
+        rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+    return rc;
+}
+
+// Whether rows this many might pass the size limit: such rows go in alone,
+// so that a full file fails an insert of its own and never a shared one.
+bool NearSizeLimit(sqlite3* db, size_t nRows)
+{
+    CStmt count(db, "PRAGMA page_count");
+    CStmt limit(db, "PRAGMA max_page_count");
+    if (count.Step() != SQLITE_ROW || limit.Step() != SQLITE_ROW)
+        return true;
+    // A row takes well under two pages with its text and keys.
+    const int64_t nRoom = sqlite3_column_int64(limit.Get(), 0) - sqlite3_column_int64(count.Get(), 0);
+    return nRoom < static_cast<int64_t>(nRows) * 2 + 64;
+}
+
+// Under the file's lock, with the commit delay set: the rows join the file's
+// shared transaction. 0 when they are in it; -1 when they must go in alone
+// (nothing of theirs written, the rows before them committed).
+int InsertDeferred(const DbFilePtr& file, const _CHAT_RECORD* pRows, size_t nRows)
+{
+    sqlite3* db = file->Db();
+    if (NearSizeLimit(db, nRows))
+    {
+        file->CommitDeferred();
+        return -1;
+    }
+    bool bBegan = false;
+    if (file->BeginDeferred(&bBegan) != SQLITE_OK)
+        return -1;
+    if (Exec(db, "SAVEPOINT chat_rows") != SQLITE_OK)
+    {
+        file->CommitDeferred();
+        return -1;
+    }
+    if (WriteRows(db, pRows, nRows) == SQLITE_OK && Exec(db, "RELEASE chat_rows") == SQLITE_OK)
+    {
+        if (bBegan)
+            ScheduleCommit(file);
+        return 0;
+    }
+    // The rows before these stay: only this call's are undone.
+    if (!sqlite3_get_autocommit(db))
+    {
+        Exec(db, "ROLLBACK TO chat_rows");
+        Exec(db, "RELEASE chat_rows");
+        file->CommitDeferred();
+    }
+    return -1;
+}
+
 int InsertRows(const std::string& strPath, const _CHAT_RECORD* pRows, size_t nRows)
 {
     if (nRows == 0)
@@ -208,35 +285,14 @@ int InsertRows(const std::string& strPath, const _CHAT_RECORD* pRows, size_t nRo
         return r;
     sqlite3* db = file->Db();
     ApplySizeLimit(db);
+    if (CommitDelay() > 0 && InsertDeferred(file, pRows, nRows) == 0)
+        return 0;
     CWriteTxn txn(db);
     int rc = txn.Begun();
     if (rc == SQLITE_OK)
-    {
-        CKeyCache keys(db);
-        CStmt insText(db, "INSERT INTO chat_text(key, tm, txt) VALUES(?, ?, ?)");
-        CStmt insRow(db, "INSERT INTO chat_record(id, row) VALUES(?, ?)");
-        TStoredChatRow stored;
-        // The search index is left to the next text search.
-        for (size_t i = 0; i < nRows && rc == SQLITE_OK; ++i)
-        {
-            EncodeChatRow(pRows[i], &stored);
-            const int64_t key = keys.Find(stored.strAccount, stored.strTarget, true, &rc);
-            if (rc != SQLITE_OK)
-                break;
-            insText.BindInt(1, key).BindInt(2, stored.nTime).BindText(3, stored.strText.data(), stored.strText.size());
-            rc = insText.Step();
-            insText.Reset();
-            if (rc != SQLITE_DONE)
-                break;
-            const int64_t id = sqlite3_last_insert_rowid(db);
-            insRow.BindInt(1, id).BindText(2, stored.strBlob.data(), stored.strBlob.size());
-            rc = insRow.Step();
-            insRow.Reset();
-            rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
-        }
-        if (rc == SQLITE_OK)
-            rc = txn.Commit();
-    }
+        rc = WriteRows(db, pRows, nRows);
+    if (rc == SQLITE_OK)
+        rc = txn.Commit();
     r = MapResult(rc);
     if (r == 11)
         file->MarkDamaged();

@@ -4,8 +4,11 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "ChatSearch.h"
 #include "sqlite3.h"
@@ -152,7 +155,26 @@ int MapResult(int rc)
 
 CDbFile::~CDbFile()
 {
+    // Closing would roll the waiting rows back.
+    CommitDeferred();
     sqlite3_close_v2(m_pDb);
+}
+
+int CDbFile::BeginDeferred(bool* pBegan)
+{
+    *pBegan = false;
+    if (!sqlite3_get_autocommit(m_pDb))
+        return SQLITE_OK;
+    const int rc = Exec(m_pDb, "BEGIN IMMEDIATE");
+    *pBegan = rc == SQLITE_OK;
+    return rc;
+}
+
+int CDbFile::CommitDeferred()
+{
+    if (sqlite3_get_autocommit(m_pDb))
+        return SQLITE_OK;
+    return Exec(m_pDb, "COMMIT");
 }
 
 int CDbFile::CheckOwner(bool* pEmpty)
@@ -323,23 +345,153 @@ DbFilePtr AcquireDbFile(const std::string& strPath, bool bCreate, bool* pMissing
     return file;
 }
 
+namespace {
+
+// A released file may still be held by a reader: its rows are committed now,
+// or a new connection to the path would wait for its write lock.
+void CommitReleased(const DbFilePtr& file)
+{
+    if (file)
+    {
+        CDbLock lock(*file);
+        file->CommitDeferred();
+    }
+}
+
+}  // namespace
+
 void ReleaseDbFile(const std::string& strPath)
 {
     DbFilePtr released;
-    std::lock_guard<std::mutex> guard(CacheMutex());
-    auto it = Cache().find(strPath);
-    if (it != Cache().end())
     {
-        released = it->second;
-        Cache().erase(it);
+        std::lock_guard<std::mutex> guard(CacheMutex());
+        auto it = Cache().find(strPath);
+        if (it != Cache().end())
+        {
+            released = it->second;
+            Cache().erase(it);
+        }
     }
+    CommitReleased(released);
 }
 
 void ReleaseAllDbFiles()
 {
     std::map<std::string, DbFilePtr> released;
-    std::lock_guard<std::mutex> guard(CacheMutex());
-    released.swap(Cache());
+    {
+        std::lock_guard<std::mutex> guard(CacheMutex());
+        released.swap(Cache());
+    }
+    for (auto& it : released)
+        CommitReleased(it.second);
+}
+
+namespace {
+
+std::atomic<int> g_nCommitDelayMs(0);
+
+// The files whose shared transaction waits for its commit, and when each was
+// opened; one thread commits them.
+struct TCommitter
+{
+    std::mutex lock;
+    std::vector<std::pair<std::weak_ptr<CDbFile>, ULONGLONG>> vecDue;
+    HANDLE hWake = nullptr;
+    bool bStarted = false;
+};
+
+TCommitter& Committer()
+{
+    static TCommitter* p = new TCommitter();
+    return *p;
+}
+
+DWORD WINAPI CommitterThread(void*)
+{
+    TCommitter& c = Committer();
+    for (;;)
+    {
+        std::vector<std::weak_ptr<CDbFile>> vecNow;
+        DWORD dwWait = INFINITE;
+        {
+            std::lock_guard<std::mutex> guard(c.lock);
+            const ULONGLONG now = GetTickCount64();
+            const ULONGLONG delay = static_cast<ULONGLONG>(g_nCommitDelayMs.load());
+            for (size_t i = 0; i < c.vecDue.size();)
+            {
+                const ULONGLONG due = c.vecDue[i].second + delay;
+                if (due <= now)
+                {
+                    vecNow.push_back(c.vecDue[i].first);
+                    c.vecDue.erase(c.vecDue.begin() + static_cast<std::ptrdiff_t>(i));
+                    continue;
+                }
+                dwWait = std::min<DWORD>(dwWait, static_cast<DWORD>(due - now));
+                ++i;
+            }
+        }
+        for (const std::weak_ptr<CDbFile>& w : vecNow)
+            if (DbFilePtr file = w.lock())
+            {
+                CDbLock lock(*file);
+                if (file->CommitDeferred() != SQLITE_OK && !sqlite3_get_autocommit(file->Db()))
+                {
+                    // Tried again after another delay; the rows stay readable meanwhile.
+                    std::lock_guard<std::mutex> guard(c.lock);
+                    c.vecDue.emplace_back(file, GetTickCount64());
+                }
+            }
+        if (vecNow.empty())
+            WaitForSingleObject(c.hWake, dwWait);
+    }
+}
+
+}  // namespace
+
+void SetCommitDelay(int nMs)
+{
+    g_nCommitDelayMs = nMs > 0 ? nMs : 0;
+    if (nMs <= 0)
+        CommitAllDeferred();
+}
+
+int CommitDelay()
+{
+    return g_nCommitDelayMs.load();
+}
+
+void ScheduleCommit(const DbFilePtr& file)
+{
+    TCommitter& c = Committer();
+    std::lock_guard<std::mutex> guard(c.lock);
+    if (!c.bStarted)
+    {
+        c.hWake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        HANDLE hThread = c.hWake ? CreateThread(nullptr, 0, CommitterThread, nullptr, 0, nullptr) : nullptr;
+        if (!hThread)
+        {
+            // No committer: the rows go in at once.
+            CDbLock lock(*file);
+            file->CommitDeferred();
+            return;
+        }
+        CloseHandle(hThread);
+        c.bStarted = true;
+    }
+    c.vecDue.emplace_back(file, GetTickCount64());
+    SetEvent(c.hWake);
+}
+
+void CommitAllDeferred()
+{
+    std::vector<DbFilePtr> files;
+    {
+        std::lock_guard<std::mutex> guard(CacheMutex());
+        for (auto& it : Cache())
+            files.push_back(it.second);
+    }
+    for (const DbFilePtr& file : files)
+        CommitReleased(file);
 }
 
 CStmt::CStmt(sqlite3* pDb, const char* pszSql)
@@ -403,6 +555,13 @@ int Exec(sqlite3* pDb, const char* pszSql)
 
 CWriteTxn::CWriteTxn(sqlite3* pDb) : m_pDb(pDb)
 {
+    // Chat rows waiting for their commit go in first: a write never joins them.
+    if (!sqlite3_get_autocommit(pDb))
+    {
+        m_rc = Exec(pDb, "COMMIT");
+        if (m_rc != SQLITE_OK)
+            return;
+    }
     // IMMEDIATE takes the write lock at once, so the busy wait applies here
     // and not half-way through the rows.
     m_rc = Exec(pDb, "BEGIN IMMEDIATE");

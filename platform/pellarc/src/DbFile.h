@@ -47,6 +47,13 @@ public:
     // A statement found the file damaged: it is not written again while open.
     void MarkDamaged() { m_bDamaged = true; }
 
+    // Under Lock(): chat rows written while the commit delay runs share one
+    // transaction, left open until the committer, the next other write or
+    // the file's release commits it. True when this call opened it.
+    int BeginDeferred(bool* pBegan);
+    // Under Lock(): commits the shared transaction, if one is open.
+    int CommitDeferred();
+
 private:
     int CheckOwner(bool* pEmpty);
     bool HasTables(TableKind kind);
@@ -64,6 +71,16 @@ DbFilePtr AcquireDbFile(const std::string& strPath, bool bCreate, bool* pMissing
 void ReleaseDbFile(const std::string& strPath);
 void ReleaseAllDbFiles();
 bool DbFileExists(const std::string& strPath);
+
+// How long chat rows may wait for their commit, in milliseconds; 0 (the
+// default) commits each insert. The committer thread commits a file's rows
+// that long after the first of them.
+void SetCommitDelay(int nMs);
+int CommitDelay();
+// Hands a file whose shared transaction was just opened to the committer.
+void ScheduleCommit(const DbFilePtr& file);
+// Every open file's waiting rows committed now.
+void CommitAllDeferred();
 
 // SQLite's code as the library reports it: 11 for every sign of a damaged or
 // foreign file, 13 for a full one.

@@ -1,6 +1,8 @@
 // Writes numbered rows into one chat-record file and reports each insert the
 // library acknowledged; the crash and sharing tests start, watch and kill it.
-// Arguments: file path (UTF-8 as wide text), tag, count.
+// Arguments: file path (UTF-8 as wide text), tag, count, and a commit delay
+// in milliseconds: with one, the writer prints "done" after its rows and waits
+// to be killed, releasing nothing.
 #include <windows.h>
 
 #include <stdio.h>
@@ -36,6 +38,8 @@ int wmain(int argc, wchar_t** argv)
     const std::string path = Utf8(argv[1]);
     const std::string tag = Utf8(argv[2]);
     const int count = _wtoi(argv[3]);
+    const int delay = argc > 4 ? _wtoi(argv[4]) : 0;
+    GetBussinessPtr()->SetCommitDelay(delay);
     static _CHAT_RECORD row;
     for (int i = 0; i < count; ++i)
     {
@@ -54,6 +58,12 @@ int wmain(int argc, wchar_t** argv)
         }
         printf("ok %d\n", i);
         fflush(stdout);
+    }
+    if (delay > 0)
+    {
+        printf("done\n");
+        fflush(stdout);
+        Sleep(INFINITE);
     }
     GetBussinessPtr()->ReleaseHandle();
     return 0;

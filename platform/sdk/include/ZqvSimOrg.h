@@ -10,6 +10,11 @@
 //                 "portrait": "portrait/bob.png", "brief": "", "domain": "d-1"}]
 //   }
 // A person listed in two departments is two entries with the same jid.
+// A large company is described by its size and added after those listed:
+//   "generated": {"departments": 5000, "people": 100000, "domain": "im.example",
+//                 "firstDepartment": 1000, "parent": 1, "firstNumber": 5000000, "seed": 7}
+// gives departments firstDepartment.. under parent (the first) and each other,
+// and people user0.. with Chinese names, numbers from firstNumber, spread over them.
 #pragma once
 
 #include <stdint.h>

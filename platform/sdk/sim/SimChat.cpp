@@ -20,6 +20,7 @@ const u32 kRelayFileAccept = 0xF001;   // s32 id, u32 port
 const u32 kRelayFileCancel = 0xF002;   // s32 id
 // The sender's presence: u32 terminal, u32 state, u32 answer (1: send none back).
 const u32 kRelayPresence = 0xF003;
+const u32 kRelayFileSenderGone = 0xF004;  // s32 id: the sender could not connect
 
 struct TSimStatusHandle
 {
@@ -394,6 +395,13 @@ void CSimChat::OnFrame(u32 dwType, const std::vector<u8>& payload)
             TMultiChatMemberEvent ev = MemberOf(SimText(room->achRoomId, sizeof(room->achRoomId)), peer, false, true);
             SimRaise(EV_ZQVMT_IM_ROOM_DECLINE_NTF, &m_dwHandle, sizeof(m_dwHandle), &ev, sizeof(ev));
         }
+        // An accept the sender cannot hear: the receiver need not wait for it.
+        if (head.dwEvent == kRelayFileAccept && head.dwLen1 >= 4)
+        {
+            s32 nId;
+            memcpy(&nId, p1, 4);
+            CSimChatFiles::Instance().OnSenderGone(nId, peer);
+        }
         // A message for an account that is not connected waits in its offline store.
         if (head.dwEvent == EV_ZQVMT_IM_P2P_MESSAGE_NTF)
             OnUndeliveredMessage(peer);
@@ -412,8 +420,16 @@ void CSimChat::OnFrame(u32 dwType, const std::vector<u8>& payload)
             u32 dwPort;
             memcpy(&nId, p1, 4);
             memcpy(&dwPort, p1 + 4, 4);
-            if (dwPort && dwPort < 65536)
-                CSimChatFiles::Instance().OnPeerAccept(nId, static_cast<u16>(dwPort));
+            if (dwPort && dwPort < 65536 && !CSimChatFiles::Instance().OnPeerAccept(nId, static_cast<u16>(dwPort)))
+                CSimChatLink::Instance().Relay(peer, kRelayFileSenderGone, SIMCHAT_NO_HANDLE, &nId, sizeof(nId));
+        }
+        return;
+    case kRelayFileSenderGone:
+        if (head.dwLen1 >= 4)
+        {
+            s32 nId;
+            memcpy(&nId, p1, 4);
+            CSimChatFiles::Instance().OnSenderGone(nId, peer);
         }
         return;
     case kRelayFileCancel:

@@ -14,6 +14,9 @@ const u32 kFileChunk = 32 * 1024;
 const u32 kFileChunkMax = 64 * 1024;
 const DWORD kFilePaceMs = 5;
 const u32 kFileErrBroken = 20101;
+// A receiver whose sender vanished without a word gives up after this long;
+// a sender that could not connect says so at once.
+const DWORD kSenderConnectMs = 120000;
 
 std::wstring SimChatWide(const std::string& utf8)
 {
@@ -213,12 +216,12 @@ u16 CSimChatFiles::Accept(s32 nId, const std::string& path, std::string& peer)
     return ntohs(addr.sin_port);
 }
 
-void CSimChatFiles::OnPeerAccept(s32 nId, u16 wPort)
+bool CSimChatFiles::OnPeerAccept(s32 nId, u16 wPort)
 {
     CSimLock::Scope scope(m_lock);
     TTransferPtr t = Find(nId);
     if (!t || !t->bOut || t->hThread || t->lCancelled)
-        return;
+        return true;
     SimChatStartSockets();
     t->s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     sockaddr_in addr = {};
@@ -229,9 +232,18 @@ void CSimChatFiles::OnPeerAccept(s32 nId, u16 wPort)
     {
         CloseSockets(*t, false);
         SimChatRaiseFile(EV_ZQVMT_IM_FILE_FAILURE_NTF, kFileErrBroken, nId);
-        return;
+        return false;
     }
     Start(t, true);
+    return true;
+}
+
+void CSimChatFiles::OnSenderGone(s32 nId, const std::string& from)
+{
+    CSimLock::Scope scope(m_lock);
+    TTransferPtr t = Find(nId);
+    if (t && !t->bOut && t->peer == from)
+        InterlockedExchange(&t->lSenderGone, 1);
 }
 
 std::string CSimChatFiles::Cancel(s32 nId)
@@ -301,13 +313,24 @@ void CSimChatFiles::Run(TTransferPtr t, bool bSend)
 {
     if (!bSend)
     {
-        // The sender has a while to connect.
-        fd_set readable;
-        FD_ZERO(&readable);
+        // The sender connects once the accept reached it, which on a loaded
+        // machine may take long; the wait ends early on a cancel or on word
+        // that the sender cannot come.
         SOCKET l = t->listen;
-        FD_SET(l, &readable);
-        timeval tv = {15, 0};
-        SOCKET s = select(0, &readable, nullptr, nullptr, &tv) > 0 ? accept(l, nullptr, nullptr) : INVALID_SOCKET;
+        SOCKET s = INVALID_SOCKET;
+        const DWORD dwStart = GetTickCount();
+        while (!t->lCancelled && !t->lSenderGone && GetTickCount() - dwStart < kSenderConnectMs)
+        {
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(l, &readable);
+            timeval tv = {0, 200000};
+            const int n = select(0, &readable, nullptr, nullptr, &tv);
+            if (n > 0)
+                s = accept(l, nullptr, nullptr);
+            if (n != 0)
+                break;
+        }
         {
             CSimLock::Scope scope(m_lock);
             if (t->listen != INVALID_SOCKET)

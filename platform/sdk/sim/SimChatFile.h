@@ -23,11 +23,15 @@ public:
     void OfferIn(s32 nId, const std::string& from, const std::string& name, u32 dwSize);
     // The local accept: the port the sender is to connect to, 0 when refused.
     u16 Accept(s32 nId, const std::string& path, std::string& peer);
-    // The peer accepted our offer and listens on the port.
-    void OnPeerAccept(s32 nId, u16 wPort);
+    // The peer accepted our offer and listens on the port; false when it
+    // cannot be reached there, which the peer is to hear.
+    bool OnPeerAccept(s32 nId, u16 wPort);
     // The local cancel: the peer to tell, empty when the transfer is unknown.
     std::string Cancel(s32 nId);
     void OnPeerCancel(s32 nId);
+    // The sender of an accepted file cannot come: it could not connect, or
+    // the server could not deliver the accept to it.
+    void OnSenderGone(s32 nId, const std::string& from);
     bool Break(s32 nId);
     bool IsKnown(s32 nId);
     std::wstring SavedPath(s32 nId);
@@ -48,6 +52,7 @@ private:
         SOCKET listen = INVALID_SOCKET;
         volatile LONG lCancelled = 0;
         volatile LONG lEnded = 0;
+        volatile LONG lSenderGone = 0;
         HANDLE hThread = nullptr;
     };
     typedef std::shared_ptr<TTransfer> TTransferPtr;

@@ -1,6 +1,7 @@
 #include "SimChatNet.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <deque>
 #include <iterator>
 #include <map>
@@ -102,6 +103,57 @@ bool SimReadFrame(SOCKET s, u32& dwType, std::vector<u8>& payload, u32 dwMax, u3
         return false;
     payload.resize(len - 4);
     return payload.empty() || SimChatRecvAll(s, payload.data(), len - 4);
+}
+
+bool CSimFrameReader::Take(u32& dwType, std::vector<u8>& payload, u32 dwMax, u32& dwBadLength)
+{
+    dwBadLength = 0;
+    const size_t nHave = m_buf.size() - m_at;
+    if (nHave < 4)
+        return false;
+    u32 len = 0;
+    memcpy(&len, m_buf.data() + m_at, 4);
+    if (len < 4 || len > dwMax)
+    {
+        dwBadLength = len ? len : 1;
+        return false;
+    }
+    if (nHave < 4 + static_cast<size_t>(len))
+        return false;
+    memcpy(&dwType, m_buf.data() + m_at + 4, 4);
+    payload.assign(m_buf.begin() + static_cast<std::ptrdiff_t>(m_at + 8),
+                   m_buf.begin() + static_cast<std::ptrdiff_t>(m_at + 4 + len));
+    m_at += 4 + static_cast<size_t>(len);
+    if (m_at == m_buf.size())
+    {
+        m_buf.clear();
+        m_at = 0;
+    }
+    return true;
+}
+
+bool CSimFrameReader::Fill(SOCKET s)
+{
+    // What was taken goes before the buffer grows again.
+    if (m_at)
+    {
+        m_buf.erase(m_buf.begin(), m_buf.begin() + static_cast<std::ptrdiff_t>(m_at));
+        m_at = 0;
+    }
+    const size_t kChunk = 64 * 1024;
+    const size_t nOld = m_buf.size();
+    m_buf.resize(nOld + kChunk);
+    const int got = recv(s, reinterpret_cast<char*>(m_buf.data() + nOld), static_cast<int>(kChunk), 0);
+    m_buf.resize(nOld + (got > 0 ? static_cast<size_t>(got) : 0));
+    return got > 0;
+}
+
+bool CSimFrameReader::Read(SOCKET s, u32& dwType, std::vector<u8>& payload, u32 dwMax, u32& dwBadLength)
+{
+    while (!Take(dwType, payload, dwMax, dwBadLength))
+        if (dwBadLength || !Fill(s))
+            return false;
+    return true;
 }
 
 bool SimChatSendFrame(SOCKET s, u32 dwType, const void* p, u32 n)

@@ -28,6 +28,26 @@ bool SimChatReadFrame(SOCKET s, u32& dwType, std::vector<u8>& payload);
 // in dwBadLength (0 for a closed link).
 bool SimSendFrame(SOCKET s, u32 dwType, const void* p, u32 n, u32 dwMax);
 bool SimReadFrame(SOCKET s, u32& dwType, std::vector<u8>& payload, u32 dwMax, u32& dwBadLength);
+// Frames of one stream socket received a buffer at a time: a burst of small
+// frames costs one receive call instead of three a frame, and every socket
+// call is a trip to the Wine server that all the process's threads share.
+class CSimFrameReader
+{
+public:
+    // The next whole frame, receiving (and blocking) as needed; false when
+    // the link ends or a length is out of bounds (dwBadLength non-zero then).
+    bool Read(SOCKET s, u32& dwType, std::vector<u8>& payload, u32 dwMax, u32& dwBadLength);
+    // One receive into the buffer, for a socket a poll found readable; false
+    // when the link ended.
+    bool Fill(SOCKET s);
+    // A whole frame already received; false when there is none, with
+    // dwBadLength non-zero when the next length is out of bounds.
+    bool Take(u32& dwType, std::vector<u8>& payload, u32 dwMax, u32& dwBadLength);
+
+private:
+    std::vector<u8> m_buf;
+    size_t m_at = 0;
+};
 bool SimChatSendFrame(SOCKET s, u32 dwType, const void* p, u32 n);
 bool SimChatSendAll(SOCKET s, const void* p, u32 n);
 bool SimChatRecvAll(SOCKET s, void* p, u32 n);

@@ -32,17 +32,39 @@ bool SimConfSendFrame(SOCKET s, u32 dwType, const void* p, u32 n)
     return SimSendFrame(s, dwType, p, n, dwType == SIMCONF_FRAME_CONTENT ? SIMCONF_CONTENT_MAX : SIMCONF_FRAME_MAX);
 }
 
-bool SimConfReadFrame(SOCKET s, u32& dwType, std::vector<u8>& payload)
+namespace
+{
+// Only content frames may be larger than a frame of the road.
+bool ConfFrameFits(u32 dwType, const std::vector<u8>& payload, u32& dwBad)
+{
+    if (dwType == SIMCONF_FRAME_CONTENT || payload.size() + 4 <= SIMCONF_FRAME_MAX)
+        return true;
+    dwBad = static_cast<u32>(payload.size() + 4);
+    return false;
+}
+}
+
+bool SimConfReadFrame(CSimFrameReader& reader, SOCKET s, u32& dwType, std::vector<u8>& payload)
 {
     u32 dwBad = 0;
-    if (SimReadFrame(s, dwType, payload, SIMCONF_CONTENT_MAX, dwBad))
-    {
-        if (dwType == SIMCONF_FRAME_CONTENT || payload.size() + 4 <= SIMCONF_FRAME_MAX)
-            return true;
-        dwBad = static_cast<u32>(payload.size() + 4);
-    }
+    if (reader.Read(s, dwType, payload, SIMCONF_CONTENT_MAX, dwBad) && ConfFrameFits(dwType, payload, dwBad))
+        return true;
     if (dwBad)
         SimConfLog("bad frame length %u, closing", dwBad);
+    return false;
+}
+
+bool SimConfTakeFrame(CSimFrameReader& reader, u32& dwType, std::vector<u8>& payload, bool& bBad)
+{
+    u32 dwBad = 0;
+    bBad = false;
+    if (reader.Take(dwType, payload, SIMCONF_CONTENT_MAX, dwBad) && ConfFrameFits(dwType, payload, dwBad))
+        return true;
+    if (dwBad)
+    {
+        SimConfLog("bad frame length %u, closing", dwBad);
+        bBad = true;
+    }
     return false;
 }
 
@@ -296,7 +318,8 @@ void CSimConf::Read(SOCKET s)
 {
     u32 dwType = 0;
     std::vector<u8> payload;
-    while (SimConfReadFrame(s, dwType, payload))
+    CSimFrameReader reader;
+    while (SimConfReadFrame(reader, s, dwType, payload))
     {
         if (dwType >= SIMDCS_FRAME_FIRST && dwType <= SIMDCS_FRAME_LAST)
             CSimDcs::Instance().OnLinkFrame(dwType, payload);

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 #include <json/json.h>
+#include "SimChatNet.h"
 #include "SimLock.h"
 #include "ZqvMtConfLists.h"
 #include "ZqvMtConfTypes.h"
@@ -47,9 +48,12 @@ inline std::string Quote(const std::string& s)
 }
 }
 
-// One whole frame of the conference road; false on a closed link or a bad
-// frame (logged).
-bool SimConfReadFrame(SOCKET s, u32& dwType, std::vector<u8>& payload);
+// One whole frame of the conference road, received as needed; false on a
+// closed link or a bad frame (logged).
+bool SimConfReadFrame(CSimFrameReader& reader, SOCKET s, u32& dwType, std::vector<u8>& payload);
+// A whole frame the reader already holds; false when it holds none, with
+// bBad set (and logged) when the next one is bad.
+bool SimConfTakeFrame(CSimFrameReader& reader, u32& dwType, std::vector<u8>& payload, bool& bBad);
 bool SimConfSendFrame(SOCKET s, u32 dwType, const void* p, u32 n);
 void SimConfLog(const char* pszFormat, ...);
 
@@ -95,6 +99,7 @@ private:
     struct TTerm
     {
         SOCKET s = INVALID_SOCKET;
+        CSimFrameReader reader;   // what the link has sent and is not handled yet
         std::string number, name;
         EmTermState state = emIdle;
         std::string peer;          // the other side of a call or the inviting conference
@@ -212,6 +217,10 @@ private:
     std::vector<TTerm*> Others(TTerm& t);
     // A content frame of the terminal sending the assistant stream goes to the others.
     void RelayContent(TTerm& t, const std::vector<u8>& payload);
+    // What a terminal sends as its video goes to one other, and, once it joined a call, both ways between it
+    // and each of the others.
+    void SendVideoState(const TTerm& from, const TTerm& to);
+    void ShareVideoStates(TTerm& t);
     struct TCloudRec
     {
         std::string id;

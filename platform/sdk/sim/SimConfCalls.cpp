@@ -94,6 +94,7 @@ void CSimConfServer::Accept(TTerm& b)
     TCallLinkState sb = LinkState(b, ZQVMT_CALL_KIND_TERMINAL);
     Send(*a, EV_ZQVMT_CONF_P2P_STARTED, &sa, sizeof(sa));
     Send(b, EV_ZQVMT_CONF_P2P_STARTED, &sb, sizeof(sb));
+    ShareVideoStates(b);
     AskDynamicCode(*a);
     AskDynamicCode(b);
 }
@@ -430,6 +431,7 @@ void CSimConfServer::Admit(TConf& c, TTerm& t)
         if (m && m != &t)
             Send(*m, EV_ZQVMT_CONF_TER_JOIN_NTF, &self, sizeof(self));
     }
+    ShareVideoStates(t);
 }
 
 void CSimConfServer::Leave(TConf& c, TTerm& t, u32 dwReason, u32 dwEventToSelf)

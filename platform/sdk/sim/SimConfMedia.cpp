@@ -63,6 +63,26 @@ void CSimConfServer::RelayContent(TTerm& t, const std::vector<u8>& payload)
         SimConfSendFrame(m->s, SIMCONF_FRAME_CONTENT, frame.data(), static_cast<u32>(frame.size()));
 }
 
+void CSimConfServer::SendVideoState(const TTerm& from, const TTerm& to)
+{
+    if (to.bVirtual)
+        return;
+    TSimVideoState v = {};
+    SimPut(v.achNumber, sizeof(v.achNumber), from.number);
+    v.dwState = from.bStaticPic ? SIMCONF_VIDEO_STATIC : from.bCamOff ? SIMCONF_VIDEO_STOPPED : SIMCONF_VIDEO_CAMERA;
+    SimConfSendFrame(to.s, SIMCONF_FRAME_VIDEO_STATE, &v, sizeof(v));
+}
+
+// A switch made before the call reached nobody in it; what a platform kept of an earlier call is replaced.
+void CSimConfServer::ShareVideoStates(TTerm& t)
+{
+    for (TTerm* m : Others(t))
+    {
+        SendVideoState(*m, t);
+        SendVideoState(t, *m);
+    }
+}
+
 bool CSimConfServer::OnMediaCommand(TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen)
 {
     auto others = [&] { return Others(t); };
@@ -72,11 +92,8 @@ bool CSimConfServer::OnMediaCommand(TTerm& t, const std::string& func, u32 dwArg
             t.bCamOff = dwArg == 0;
         else
             t.bStaticPic = dwArg != 0;
-        TSimVideoState v = {};
-        SimPut(v.achNumber, sizeof(v.achNumber), t.number);
-        v.dwState = t.bStaticPic ? SIMCONF_VIDEO_STATIC : t.bCamOff ? SIMCONF_VIDEO_STOPPED : SIMCONF_VIDEO_CAMERA;
         for (TTerm* m : others())
-            SimConfSendFrame(m->s, SIMCONF_FRAME_VIDEO_STATE, &v, sizeof(v));
+            SendVideoState(t, *m);
         return true;
     }
     if (func.compare(0, 12, "ZqvMt_MGRest") == 0 && func.find("Record") != std::string::npos)

@@ -140,14 +140,23 @@ void CSimConfServer::Run()
                 if (!(fds[i].revents & (POLLRDNORM | POLLERR | POLLHUP | POLLNVAL)))
                     continue;
                 SOCKET s = fds[i].fd;
-                if (m_terms.find(s) == m_terms.end())
+                auto it = m_terms.find(s);
+                if (it == m_terms.end())
                     continue;
+                if (!it->second.reader.Fill(s))
+                {
+                    Disconnect(s);
+                    continue;
+                }
+                // Every whole frame received; a frame's handler may end this link.
                 u32 dwType = 0;
                 std::vector<u8> payload;
-                if (!SimConfReadFrame(s, dwType, payload))
-                    Disconnect(s);
-                else
+                bool bBad = false;
+                while ((it = m_terms.find(s)) != m_terms.end() &&
+                       SimConfTakeFrame(it->second.reader, dwType, payload, bBad))
                     OnFrame(s, dwType, payload);
+                if (bBad)
+                    Disconnect(s);
             }
         }
         OnTimers();

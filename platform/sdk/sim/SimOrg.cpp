@@ -99,6 +99,61 @@ void CSimOrg::SetWorld(const Json::Value& root)
         m_peopleByDepartment[t.dwDepartment].push_back(m_people.size());
         m_people.push_back(std::move(t));
     }
+    Generate(org["generated"]);
+}
+
+// A large company described by its size, so that a world of 100,000 people
+// costs no 26-MiB file to read and parse at the first call.
+void CSimOrg::Generate(const Json::Value& g)
+{
+    if (!g.isObject())
+        return;
+    const u32 dwDepartments = std::max(1u, g.get("departments", 1).asUInt());
+    const u32 dwPeople = g.get("people", 0).asUInt();
+    const u32 dwFirstDepartment = g.get("firstDepartment", 1000).asUInt();
+    const u32 dwRootParent = g.get("parent", 0).asUInt();
+    const std::string domain = g.get("domain", "").asString();
+    const uint64_t qwFirstNumber = g.get("firstNumber", 5000000).asUInt64();
+    static const char* const s_apszFamily[] = {"\xe7\x8e\x8b", "\xe6\x9d\x8e", "\xe5\xbc\xa0",
+                                               "\xe5\x88\x98", "\xe9\x99\x88", "\xe6\x9d\xa8",
+                                               "\xe9\xbb\x84", "\xe8\xb5\xb5", "\xe5\x91\xa8",
+                                               "\xe5\x90\xb4", "\xe5\xbe\x90", "\xe5\xad\x99"};
+    static const char* const s_apszGiven[] = {"\xe4\xbc\x9f", "\xe8\x8a\xb3", "\xe5\xa8\x9c",
+                                              "\xe6\x95\x8f", "\xe9\x9d\x99", "\xe4\xb8\xbd",
+                                              "\xe5\xbc\xba", "\xe7\xa3\x8a", "\xe5\x86\x9b",
+                                              "\xe6\xb4\x8b", "\xe5\x8b\x87", "\xe8\x89\xb3",
+                                              "\xe6\x9d\xb0", "\xe6\xb6\x9b", "\xe6\x98\x8e",
+                                              "\xe8\xb6\x85"};
+    const size_t nFamily = sizeof(s_apszFamily) / sizeof(s_apszFamily[0]);
+    const size_t nGiven = sizeof(s_apszGiven) / sizeof(s_apszGiven[0]);
+    unsigned seed = g.get("seed", 7).asUInt();
+    const size_t nFirst = m_departments.size();
+    m_departments.reserve(nFirst + dwDepartments);
+    for (u32 d = 0; d < dwDepartments; ++d)
+    {
+        seed = seed * 1103515245u + 12345u;
+        tagTMTWbParse_Zorvik_Department_Api t;
+        memset(&t, 0, sizeof(t));
+        t.dwDepartmentId = dwFirstDepartment + d;
+        t.dwParentId = d == 0 ? dwRootParent : dwFirstDepartment + (seed >> 8) % d;
+        t.dwOrder = d;
+        SimPut(t.achName, sizeof(t.achName), "Department " + std::to_string(d + 1));
+        m_departments.push_back(t);
+    }
+    m_people.reserve(m_people.size() + dwPeople);
+    for (u32 n = 0; n < dwPeople; ++n)
+    {
+        seed = seed * 1103515245u + 12345u;
+        TPerson t;
+        t.account = "user" + std::to_string(n);
+        t.jid = domain.empty() ? t.account : t.account + "@" + domain;
+        t.name = std::string(s_apszFamily[(seed >> 8) % nFamily]) + s_apszGiven[(seed >> 12) % nGiven] +
+                 s_apszGiven[(seed >> 16) % nGiven];
+        t.e164 = std::to_string(qwFirstNumber + n);
+        t.dwDepartment = dwFirstDepartment + n % dwDepartments;
+        m_peopleByDepartment[t.dwDepartment].push_back(m_people.size());
+        m_people.push_back(std::move(t));
+    }
 }
 
 void CSimOrg::Reset()

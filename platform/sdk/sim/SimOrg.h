@@ -39,6 +39,7 @@ private:
     };
 
     CSimOrg() = default;
+    void Generate(const Json::Value& generated);
     u32 TakeError(const std::string& func);
     void FillUser(const TPerson& p, tagTMTWbParse_Zorvik_User_Api& u) const;
     void FillAccount(const TPerson& p, TAccountInfo& a) const;

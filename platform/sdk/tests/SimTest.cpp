@@ -332,3 +332,88 @@ TEST_F(SimTest, AccountUpdateRefusalsAreDescribedInGbk)
         EXPECT_EQ(std::string(c.gbk), std::string(h.achErrorInfo));
     }
 }
+
+// A company described by its size: departments under the listed one and each
+// other, people spread over them, each with a name, number and jid.
+TEST_F(SimTest, AGeneratedOrganisationIsAddedAfterTheListedOne)
+{
+    wchar_t szTemp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, szTemp);
+    const std::wstring path = std::wstring(szTemp) + L"velmora-simorg-" + std::to_wstring(GetCurrentProcessId()) + L".json";
+    const std::string world =
+        "{\"organisation\":{\"version\":5,\"departments\":[{\"id\":1,\"name\":\"Company\",\"parent\":0}],"
+        "\"people\":[{\"jid\":\"alice@im.test\",\"name\":\"Alice\",\"e164\":\"1001\",\"department\":1}],"
+        "\"generated\":{\"departments\":10,\"people\":1000,\"domain\":\"im.test\",\"firstDepartment\":100,"
+        "\"parent\":1,\"firstNumber\":7000}}}";
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    DWORD dw = 0;
+    WriteFile(h, world.data(), static_cast<DWORD>(world.size()), &dw, nullptr);
+    CloseHandle(h);
+    ASSERT_EQ(1, ZqvSim_LoadWorld(path.c_str()));
+    DeleteFileW(path.c_str());
+    EXPECT_EQ(11u, ZqvSimOrg_CountDepartments());
+    EXPECT_EQ(1001u, ZqvSimOrg_CountPeople());
+
+    const struct
+    {
+        const char* jid;
+        const char* field;
+        const char* value;  // null: three Chinese characters
+    } fields[] = {{"alice@im.test", "name", "Alice"}, {"user7@im.test", "e164", "7007"},
+                  {"user999@im.test", "e164", "7999"}, {"user7@im.test", "name", nullptr}};
+    for (const auto& f : fields)
+    {
+        char sz[200] = {};
+        ASSERT_EQ(1, ZqvSimOrg_GetField(f.jid, f.field, sz, sizeof(sz))) << f.jid << " " << f.field;
+        if (f.value)
+            EXPECT_STREQ(f.value, sz) << f.jid;
+        else
+            EXPECT_EQ(9u, strlen(sz)) << f.jid;
+    }
+    char sz[200] = {};
+    EXPECT_EQ(0, ZqvSimOrg_GetField("user1000@im.test", "e164", sz, sizeof(sz)));
+
+    // The departments form one tree under the listed company.
+    ZqvMt_GetDepartmentCompanyReq(1);
+    ASSERT_TRUE(ZqvSim_WaitIdle(5000));
+    std::vector<tagTMTWbParse_Zorvik_Department_Api> deps;
+    for (const TRaised& r : Raised())
+    {
+        if (r.dwEvent != EV_ZQVMT_DEPARTMENT_COMPANY_ACK || r.body2.size() < 4)
+            continue;
+        u32 n = 0;
+        memcpy(&n, r.body2.data(), 4);
+        ASSERT_EQ(4 + n * sizeof(tagTMTWbParse_Zorvik_Department_Api), r.body2.size());
+        for (u32 i = 0; i < n; ++i)
+        {
+            tagTMTWbParse_Zorvik_Department_Api d;
+            memcpy(&d, r.body2.data() + 4 + i * sizeof(d), sizeof(d));
+            deps.push_back(d);
+        }
+    }
+    ASSERT_EQ(11u, deps.size());
+    for (const auto& d : deps)
+    {
+        if (d.dwDepartmentId == 1)
+            continue;
+        EXPECT_TRUE(d.dwParentId == 1 || (d.dwParentId >= 100 && d.dwParentId < d.dwDepartmentId))
+            << d.dwDepartmentId << " under " << d.dwParentId;
+    }
+
+    // One department's people: a tenth of the company.
+    EnterCriticalSection(&g_cs);
+    g_raised.clear();
+    LeaveCriticalSection(&g_cs);
+    ZqvMt_GetDepartmentUserReq(103, 1);
+    ASSERT_TRUE(ZqvSim_WaitIdle(5000));
+    u32 nUsers = 0;
+    for (const TRaised& r : Raised())
+        if (r.dwEvent == EV_ZQVMT_DEPARTMENT_USER_ACK && r.body2.size() >= 4)
+        {
+            u32 n = 0;
+            memcpy(&n, r.body2.data(), 4);
+            nUsers += n;
+        }
+    EXPECT_EQ(100u, nUsers);
+}

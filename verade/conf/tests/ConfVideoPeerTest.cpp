@@ -189,3 +189,53 @@ TEST_F(ConfVideoPeer, TheCameraSwitchStopsThePictureAndSendsTheStaticOneToThePee
     EXPECT_EQ(0u, PeerExit()) << ConfSession::ReadText(bob);
     p->SetVideoHandle(nullptr, nullptr, nullptr);
 }
+
+// What a terminal sends as its video reaches those who join after it switched: the peer of a call made
+// with the static picture on, and in a conference both the member who joined with it on and one invited
+// later; the camera's picture comes back to all once it is switched back.
+TEST_F(ConfVideoPeer, WhoJoinsAfterTheCameraSwitchSeesTheStaticPicture)
+{
+    StartWithMedia();
+    std::wstring bob = StartPeer("bob", "Bob-pw1",
+                                 "wait 12031\nanswer\nwait 12032\nvideo\nuntilstatic 1\nuntilpixel 1 8001\nwait 12033\n"
+                                 "wait 12031 2\nanswer\nwait 12063\nuntilstatic 1\nawait camera\nuntilpixel 1 8001\n"
+                                 "wait 12041\n");
+    std::wstring carol = StartPeer("carol", "Carol-pw1",
+                                   "wait 12031\nanswer\nwait 12063\nvideo\nuntilstatic 1\nawait camera\n"
+                                   "untilpixel 1 8001\nwait 12041\n");
+    TestSupport::CVideoWindows windows(20);
+    IMtcMonitor* p = GetMonitorPtr();
+    ASSERT_EQ(1, p->SetVideoHandle(windows.Get(0), windows.Get(1), windows.Get(7)));
+    DetectDevice();
+    ASSERT_TRUE(TestSupport::PumpUntil([] { return GetCamPtr()->IsCamAvailable() != 0; }, 10000));
+
+    SendStatic(1, 3, 1);
+    Call("8002");
+    ASSERT_TRUE(WaitSeen(MTC_UI_P2P_STARTED));
+    EXPECT_TRUE(WaitReport(bob, "static 1")) << ConfSession::ReadText(bob);
+    SendStatic(0, 3, 1);
+    EXPECT_TRUE(WaitReport(bob, "pixel 1 8001")) << ConfSession::ReadText(bob);
+    GetConfPtr()->EndP2PConf();
+    ASSERT_TRUE(WaitSeen(MTC_UI_P2P_ENDED));
+
+    // Switched on between the calls: bob's platform last heard of the camera.
+    SendStatic(1, 3, 1);
+    CreateWith("Weekly", {"8002"});
+    ASSERT_TRUE(WaitSeen(MTC_UI_JOIN_CONF_SUCCESS, 1, 60000));
+    EXPECT_TRUE(TestSupport::PumpUntil([&] { return CountReportLines(bob, "static 1") == 2; }, 60000))
+        << ConfSession::ReadText(bob);
+    GetConfPtr()->Invite(ConfSession::Address("8003"));
+    EXPECT_TRUE(WaitReport(carol, "static 1")) << ConfSession::ReadText(carol);
+
+    SendStatic(0, 3, 1);
+    Signal("bob", "camera");
+    Signal("carol", "camera");
+    EXPECT_TRUE(TestSupport::PumpUntil([&] { return CountReportLines(bob, "pixel 1 8001") == 2; }, 30000))
+        << ConfSession::ReadText(bob);
+    EXPECT_TRUE(WaitReport(carol, "pixel 1 8001")) << ConfSession::ReadText(carol);
+
+    GetConfPtr()->EndMConf();
+    EXPECT_EQ(0u, PeerExit(0)) << ConfSession::ReadText(bob);
+    EXPECT_EQ(0u, PeerExit(1)) << ConfSession::ReadText(carol);
+    p->SetVideoHandle(nullptr, nullptr, nullptr);
+}

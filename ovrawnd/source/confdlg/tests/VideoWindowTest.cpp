@@ -1,4 +1,4 @@
-// The conference video window's menu and the far-end camera windows it opens, and the detached video
+// The conference video window's menus and bar buttons and the far-end camera windows they open, and the detached video
 // window that hosts it, driven in a detached window of the test's own.
 #include <gtest/gtest.h>
 
@@ -15,7 +15,6 @@
 #include "confdlg/ConfShareSetDlg.h"
 #include "confdlg/RecordDlg.h"
 #include "confdlg/SnapShotDlg.h"
-#include "confdlg/VolumeSliderDlg.h"
 #include "confdlg/tests/FakeCam.h"
 #include "confdlg/tests/FakeMonitor.h"
 #include "confdlg/tests/WindowShot.h"
@@ -96,36 +95,55 @@ protected:
         ClientToScreen(h, &pt);
         return pt.y;
     }
-    // Opens the page's menu and clicks the item, as a user does.
-    void ChooseMenuItem(const wchar_t* pszItem)
+    // Lays the bar out for the conference the test set up, as the call's start does.
+    void ShowBar()
     {
+        if (conf.bMConf)
+            pVideo->ShowMultiVideoButtons();
+        else if (conf.bP2P)
+            pVideo->ShowP2PVideoButtons();
+        else
+            pVideo->ShowIdleButtons();
+        // The buttons shown take their places at the next layout.
+        RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        PumpFor(50);
+    }
+    // Clicks a button of the bar and then the item of the menu it opened, as a user does.
+    void ChooseFromBar(const wchar_t* pszButton, const wchar_t* pszItem)
+    {
+        ShowBar();
+        CControlUI* pBtn = Find(pszButton);
+        ASSERT_TRUE(pBtn && pBtn->IsVisible()) << "the bar shows no " << Narrow(pszButton);
         // A menu closes when the focus leaves it, and another program's window may take it on a busy
         // machine: open it again then, as a user would.
         for (int nTry = 0; nTry < 4; ++nTry)
         {
             SetForegroundWindow(h);
-            CMenuWnd* pOpened = pVideo->ShowConfMenu();
-            HWND hMenu = pOpened ? pOpened->GetHWND() : nullptr;
-            if (!hMenu)
-                continue;
+            PumpUntil([&] { return GetForegroundWindow() == h; }, 1000);
+            conftest::ClickAt(h, conftest::CentreOf(pBtn));
+            HWND hMenu = nullptr;
             CControlUI* pItem = nullptr;
             const bool bLaidOut = PumpUntil([&] {
-                CMenuWnd* pMenu = IsWindow(hMenu) ? CMenuWnd::FromHandle(hMenu) : nullptr;
+                hMenu = pVideo->GetPopMenu();
+                CMenuWnd* pMenu = hMenu && IsWindow(hMenu) ? CMenuWnd::FromHandle(hMenu) : nullptr;
                 pItem = pMenu ? pMenu->GetPaintManager().FindControl(pszItem) : nullptr;
-                return !pMenu || (pItem && pItem->GetPos().bottom > pItem->GetPos().top);
+                return pItem && pItem->GetPos().bottom > pItem->GetPos().top;
             }, 5000);
-            if (!bLaidOut || !pItem || !IsWindow(hMenu))
+            if (!bLaidOut || !IsWindow(hMenu))
                 continue;
             conftest::ClickAt(hMenu, conftest::CentreOf(pItem));
             return;
         }
-        ADD_FAILURE() << "the panel's menu never stayed open";
+        ADD_FAILURE() << Narrow(pszButton) << "'s menu never stayed open with " << Narrow(pszItem);
     }
+    static std::string Narrow(const wchar_t* psz) { return std::string(psz, psz + wcslen(psz)); }
     static bool Shown(CAppWindow* p) { return p && IsWindowVisible(p->GetHWND()); }
     void Click(const wchar_t* pszName)
     {
         CControlUI* p = Find(pszName);
         ASSERT_NE(nullptr, p);
+        ASSERT_TRUE(PumpUntil([&] { return p->IsVisible() && p->GetPos().right > p->GetPos().left; }, 3000))
+            << Narrow(pszName) << " stands nowhere";
         conftest::ClickAt(h, conftest::CentreOf(p));
     }
 
@@ -135,14 +153,15 @@ protected:
     CChildVideoWnd* pVideo = nullptr;
 };
 
-// In a multipoint conference the far-end camera item opens the list of the other terminals, registered
-// with the member model; a chosen terminal's WM_SHOW_CAMERA_PANEL brings the panel above the bar.
+// In a multipoint conference the far-end camera item of "More" opens the list of the other terminals,
+// registered with the member model; a chosen terminal's WM_SHOW_CAMERA_PANEL brings the panel above the bar.
 TEST_F(VideoWindow, TheCameraItemOpensTheListAndTheHostShowsThePanel)
 {
     conf.bMConf = 1;
     conf.bChair = 1;
+    CConfCtrlLogic::Instance()->ConfStart();
     EXPECT_EQ(h, CConfCtrlLogic::Instance()->GetVideoHostWnd()) << "the host is the member model's video host";
-    ChooseMenuItem(L"menu_remotecam");
+    ChooseFromBar(L"BtnMoreInfo", L"menu_remote_cam");
     ASSERT_TRUE(PumpUntil([&] { return Shown(pVideo->GetRemoteCtrlWnd()); }, 5000));
     CConfRemoteCtrlWnd* pList = pVideo->GetRemoteCtrlWnd();
     EXPECT_EQ(pList->GetHWND(), CConfCtrlLogic::Instance()->GetSlot(SLOT_REMOTE_CTRL));
@@ -174,34 +193,22 @@ TEST_F(VideoWindow, TheCameraItemOpensTheListAndTheHostShowsThePanel)
 TEST_F(VideoWindow, InACallTheCameraItemOpensThePanelDirectly)
 {
     conf.bP2P = 1;
-    ChooseMenuItem(L"menu_remotecam");
+    ChooseFromBar(L"BtnMoreInfo", L"menu_remote_cam");
     ASSERT_TRUE(PumpUntil([&] { return Shown(pVideo->GetCameraCtrlDlg()); }, 5000));
     EXPECT_EQ(nullptr, pVideo->GetRemoteCtrlWnd());
 }
 
-// The volume item shows the volume panel above the bar, once made; the detached window's close hides it.
-TEST_F(VideoWindow, TheVolumeItemShowsThePanelAboveTheBar)
-{
-    conf.bMConf = 1;
-    ChooseMenuItem(L"menu_volume");
-    ASSERT_TRUE(PumpUntil([&] { return Shown(pVideo->GetVolumePanel()); }, 5000));
-    CVolumeSliderDlg* pPanel = pVideo->GetVolumePanel();
-    RECT rc = {};
-    GetWindowRect(pPanel->GetHWND(), &rc);
-    EXPECT_LE(rc.bottom, BarTop());
-    pVideo->ShowVolumePanel();
-    EXPECT_EQ(pPanel, pVideo->GetVolumePanel());
-    Click(L"BtnClose");
-    EXPECT_TRUE(PumpUntil([&] { return !Shown(pPanel); }, 5000));
-}
-
-// The recording items open the recording options of their kind.
+// The recording items open the recording options of their kind: the local one from "More"; the cloud one,
+// which "More" offers a chairman with the right on a poor uplink only, as its item's click does.
 TEST_F(VideoWindow, TheRecordingItemsOpenTheirKind)
 {
     conf.bMConf = 1;
     for (int nKind : {CRecordDlg::kLocal, CRecordDlg::kCloud})
     {
-        ChooseMenuItem(nKind == CRecordDlg::kLocal ? L"menu_localrecord" : L"menu_cloudrecord");
+        if (nKind == CRecordDlg::kLocal)
+            ChooseFromBar(L"BtnMoreInfo", L"menu_record");
+        else
+            pVideo->OnConfMenuItem(L"menu_cloud_record");
         // The dialog open from the first item is filled again by the second.
         EXPECT_TRUE(PumpUntil([&] {
             return Shown(CRecordDlg::GetInstance()) && CRecordDlg::GetInstance()->GetRecordKind() == nKind;
@@ -211,8 +218,8 @@ TEST_F(VideoWindow, TheRecordingItemsOpenTheirKind)
     PumpFor(20);
 }
 
-// The share item runs the chooser; while a share runs it stops the share instead.
-TEST_F(VideoWindow, TheShareItemOpensTheChooserOrStopsTheShare)
+// The bar's share button runs the chooser; while a share runs, its stop button stands there and stops it.
+TEST_F(VideoWindow, TheShareButtonsOpenTheChooserAndStopTheShare)
 {
     conf.bMConf = 1;
     conf.bChair = 1;
@@ -220,7 +227,8 @@ TEST_F(VideoWindow, TheShareItemOpensTheChooserOrStopsTheShare)
     TChooserSeen seen;
     g_pSeen = &seen;
     const UINT_PTR uTimer = SetTimer(nullptr, 0, 100, CancelChooser);
-    ChooseMenuItem(L"menu_share");
+    ShowBar();
+    Click(L"BtnStartDual");
     EXPECT_TRUE(PumpUntil([&] { return seen.hChooser && !IsWindow(seen.hChooser); }, 8000));
     KillTimer(nullptr, uTimer);
     g_pSeen = nullptr;
@@ -231,12 +239,14 @@ TEST_F(VideoWindow, TheShareItemOpensTheChooserOrStopsTheShare)
 
     monitor.bSend = 1;
     monitor.hDual = GetDesktopWindow();
-    ChooseMenuItem(L"menu_share");
+    ShowBar();
+    EXPECT_FALSE(Find(L"BtnStartDual")->IsVisible());
+    Click(L"BtnStopDual");
     EXPECT_TRUE(PumpUntil([&] { return monitor.Has("send stop"); }, 5000));
     EXPECT_EQ(nullptr, FindOwnWindow(L"CConfShareSetDlg"));
 }
 
-// The snapshot item asks the camera module for the far end's picture and shows the dialog once the file is
+// The snapshot item of "More" asks the camera module for the far end's picture and shows the dialog once the file is
 // there.
 TEST_F(VideoWindow, TheSnapshotItemShowsThePictureOnceItsFileIsThere)
 {
@@ -246,7 +256,7 @@ TEST_F(VideoWindow, TheSnapshotItemShowsThePictureOnceItsFileIsThere)
     conftest::CCountingCam cam;
     cam.pfnSavePic = conftest::WriteTestJpegUtf8;
     CCameraCtrlDlg::SetCamForTest(&cam);
-    ChooseMenuItem(L"menu_snapshot");
+    ChooseFromBar(L"BtnMoreInfo", L"menu_snapshot");
     EXPECT_TRUE(PumpUntil([&] { return Shown(CSnapShotDlg::GetInstance()); }, 8000));
     EXPECT_EQ(1, cam.Count("savepic"));
     EXPECT_EQ(1u, cam.dwSaveSource) << "the far end's picture";
@@ -258,7 +268,7 @@ TEST_F(VideoWindow, TheSnapshotItemShowsThePictureOnceItsFileIsThere)
     // While a presentation is received, the snapshot is of it.
     CSnapShotDlg::GetInstance()->ShowWindow(false);
     monitor.bRecv = 1;
-    ChooseMenuItem(L"menu_snapshot");
+    ChooseFromBar(L"BtnMoreInfo", L"menu_snapshot");
     EXPECT_TRUE(PumpUntil([&] { return Shown(CSnapShotDlg::GetInstance()); }, 8000));
     EXPECT_EQ(2, cam.Count("savepic"));
     EXPECT_EQ(7u, cam.dwSaveSource) << "the received presentation's picture";
@@ -268,19 +278,12 @@ TEST_F(VideoWindow, TheSnapshotItemShowsThePictureOnceItsFileIsThere)
     CSnapShotDlg::SetUserDirForTest(CUIString());
 }
 
-// Out of a conference the menu's items are greyed and do nothing.
-TEST_F(VideoWindow, OutOfAConferenceTheMenuIsGreyed)
+// Out of a conference the bar offers none of the conference's menus, and the far-end camera stays shut.
+TEST_F(VideoWindow, OutOfAConferenceNoMenuIsOfferedAndTheFarCameraStaysShut)
 {
-    CMenuWnd* pMenu = pVideo->ShowConfMenu();
-    ASSERT_NE(nullptr, pMenu);
-    for (const wchar_t* psz : {L"menu_remotecam", L"menu_share", L"menu_snapshot", L"menu_localrecord"})
-    {
-        CControlUI* p = pMenu->GetPaintManager().FindControl(psz);
-        ASSERT_NE(nullptr, p) << psz;
-        EXPECT_FALSE(p->IsEnabled());
-    }
-    SendMessageW(pMenu->GetHWND(), WM_CLOSE, 0, 0);
-    PumpFor(50);
+    ShowBar();
+    for (const wchar_t* psz : {L"BtnMoreInfo", L"BtnManager", L"BtnMember"})
+        EXPECT_FALSE(Find(psz)->IsVisible()) << Narrow(psz);
     pVideo->OpenRemoteCamera();
     EXPECT_EQ(nullptr, pVideo->GetRemoteCtrlWnd());
     EXPECT_EQ(nullptr, pVideo->GetCameraCtrlDlg());

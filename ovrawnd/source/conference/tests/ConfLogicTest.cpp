@@ -10,6 +10,9 @@
 #include "confdlg/tests/FakeMonitor.h"
 #include "conference/ConfTime.h"
 #include "contact/ContactHistroyLogic.h"
+#include "mainframe/MainLogic.h"
+#include "mainframe/MtcSeam.h"
+#include "mainframe/tests/MainFrameTestSupport.h"
 #include "ControlUI.h"
 #include "PaintManagerUI.h"
 #include "popup/PopContainerDlg.h"
@@ -19,6 +22,8 @@
 #include "ZqvMtConf.h"
 
 using namespace conftest;
+
+extern CMainLogic* g_pMainLogic;
 
 namespace {
 bool Has(const std::vector<std::string>& v, const std::string& s)
@@ -488,6 +493,61 @@ TEST_F(ConfEventsTest, TheStartAndEndOfACallTidyTheWindowsAndTheEncoderAround)
     CSnapShotDlg::Destroy();
     CCallMeetingLogic::Instance().SetCallMeetingWnd(nullptr);
     CVideoCtrlLogic::SetMonitorForTest(nullptr);
+}
+
+// A notice of a newer version offers to update only outside calls and conferences: its button goes when
+// one starts and comes back when it ends, while the notice stays.
+TEST_F(ConfEventsTest, TheUpdateNoticesButtonGoesForACallAndComesBackAfter)
+{
+    struct CConfSeam : IMtcSeam
+    {
+        CFakeConf* pConf = nullptr;
+        bool IsInConf() override { return pConf->IsInConf() != 0; }
+        bool IsCalling() override { return false; }
+    } seam;
+    seam.pConf = &conf;
+    UseProductResources();
+    CMainLogic mainLogic;
+    // Whatever the asserts do, the next test finds neither the seam nor the logic.
+    struct TRestore
+    {
+        IMtcSeam* pOld;
+        ~TRestore()
+        {
+            g_pMainLogic = nullptr;
+            SetMtcSeam(pOld);
+        }
+    } restore{SetMtcSeam(&seam)};
+    g_pMainLogic = &mainLogic;
+    mainLogic.ShowUpdateTipPop(L"5.3 is out");
+    CPopContainerDlg* pPop = mainLogic.GetPopContainer(CMainLogic::POP_UPDATE_TIP);
+    ASSERT_NE(nullptr, pPop);
+    LumoraCore::CControlUI* pButton = pPop->GetPaintManagerPtr()->FindControl(L"BtnSetting");
+    ASSERT_NE(nullptr, pButton);
+    EXPECT_TRUE(pButton->IsVisible());
+    struct TCase
+    {
+        const char* pszWhat;
+        int CFakeConf::*pbIn;
+        void (*pfnStart)(CConfLogic*);
+        void (*pfnEnd)(CConfLogic*);
+    };
+    const TCase cases[] = {
+        {"call", &CFakeConf::bP2P, [](CConfLogic* p) { p->P2PStartedMsg(); }, [](CConfLogic* p) { p->P2PEndedMsg(); }},
+        {"conference", &CFakeConf::bMConf, [](CConfLogic* p) { p->MultiConfStartedMsg(); },
+         [](CConfLogic* p) { p->MultiConfEndedMsg(0); }},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.pszWhat);
+        conf.*c.pbIn = 1;
+        c.pfnStart(pLogic);
+        EXPECT_FALSE(pButton->IsVisible());
+        conf.*c.pbIn = 0;
+        c.pfnEnd(pLogic);
+        EXPECT_TRUE(pButton->IsVisible());
+    }
+    EXPECT_EQ(pPop, mainLogic.GetPopContainer(CMainLogic::POP_UPDATE_TIP)) << "the notice was made again";
 }
 
 TEST_F(ConfEventsTest, TheChairmanTipShowsOnlyToTheChairman)

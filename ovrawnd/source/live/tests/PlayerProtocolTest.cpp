@@ -13,6 +13,7 @@
 #include "VerticalLayoutUI.h"
 #include "live/LiveDlg.h"
 #include "live/tests/VrsWorld.h"
+#include "video/LiveVideoWnd.h"
 #include "organization/tests/ListTestWindow.h"
 
 using namespace LumoraCore;
@@ -224,16 +225,21 @@ TEST_F(PlayerProtocol, TwoSourcesSwapTwiceAndTheCommandsArrive)
 }
 
 // The main pane's double-click takes the screen with the main pane's window alone, the player window waiting
-// hidden in its host; the host's request only leaves full screen, and changes nothing outside it.
+// hidden in its host; the view's request only leaves full screen, and changes nothing outside it. The view
+// tells full screen as the player stands, whoever entered or left it.
 TEST_F(PlayerProtocol, TheDoubleClickEntersFullScreenAndTheHostsRequestLeavesIt)
 {
     ASSERT_TRUE(StartAndPlay());
+    CLiveVideoWnd* pView = CLiveVideoWnd::Instance();
     HWND hPlayer = m_pHost->GetPlayerWnd();
-    HWND hMain = FindWindowExW(hPlayer, nullptr, L"BigLiveVideoWnd", nullptr);
+    HWND hMain = FindWindowExW(hPlayer, nullptr, PLAYER_MAIN_PANE_CLASS, nullptr);
     ASSERT_NE(nullptr, hMain);
-    m_pHost->PostFullScreen();
+    EXPECT_FALSE(pView->IsFullScreen());
+    pView->ToggleFullScreen();
     EXPECT_FALSE(PumpUntil([&] { return GetParent(hMain) != hPlayer || !IsWindowVisible(hPlayer); }, 1500))
         << "the host's request entered full screen";
+    EXPECT_EQ(1u, TraceOf({"command 54 "}).size());
+    EXPECT_FALSE(pView->IsFullScreen()) << "the view took its request for the player's state";
     for (int nRound = 0; nRound < 2; ++nRound)
     {
         SCOPED_TRACE(nRound);
@@ -245,9 +251,16 @@ TEST_F(PlayerProtocol, TheDoubleClickEntersFullScreenAndTheHostsRequestLeavesIt)
         }, 3000)) << rc.right - rc.left;
         EXPECT_FALSE(IsWindowVisible(hPlayer));
         EXPECT_EQ(m_pHost->GetHWND(), GetParent(hPlayer)) << "the player window left its host";
-        m_pHost->PostFullScreen();
+        EXPECT_TRUE(pView->IsFullScreen()) << "the player's double-click went unseen";
+        // Once by the view's request, once by the player's own double-click.
+        if (nRound == 0)
+            pView->ToggleFullScreen();
+        else
+            PostMessageW(hPlayer, WM_PLAYER_COMMAND, PLAYER_CMD_TOGGLE_FULLSCREEN, 0);
         EXPECT_TRUE(PumpUntil([&] { return GetParent(hMain) == hPlayer && IsWindowVisible(hPlayer); }));
+        EXPECT_FALSE(pView->IsFullScreen());
     }
+    CLiveVideoWnd::ReleaseInstance();
 }
 
 // The small pane's double-click shows its source full screen in the main pane, and leaving gives the main

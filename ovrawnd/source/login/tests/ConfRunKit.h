@@ -8,6 +8,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
 #include <functional>
 #include <string>
@@ -338,6 +339,87 @@ inline HWND FindBelow(HWND hParent, const wchar_t* pszClass)
     std::pair<const wchar_t*, HWND> find(pszClass, nullptr);
     EnumChildWindows(hParent, MatchChildClass, reinterpret_cast<LPARAM>(&find));
     return find.second;
+}
+
+// The video view's button bar under the big area, as the screen shows it: 2 in from its top, each button's
+// picture in its upper 42 rows, the hang-up button's red disc centred 30 down; the bar's own colour.
+namespace bar {
+inline const int kInset = 2;
+inline const int kIconTop = 2, kIconMiddle = 21, kIconBottom = 40;
+inline const int kDiscUpper = 14;
+inline const int kDiscMiddle = 30;
+inline const DWORD kColour = 0x24272D;
+inline const int kSides = 12;
+inline const int kStrokeGap = 8, kDiscRun = 20;
+
+inline bool FarFrom(DWORD a, DWORD b, int nLimit)
+{
+    for (int nShift : {0, 8, 16})
+        if (std::abs(static_cast<int>((a >> nShift) & 0xFF) - static_cast<int>((b >> nShift) & 0xFF)) > nLimit)
+            return true;
+    return false;
+}
+
+inline bool IsRed(DWORD rgb) { return ((rgb >> 16) & 0xFF) > 180 && ((rgb >> 8) & 0xFF) < 100 && (rgb & 0xFF) < 100; }
+}  // namespace bar
+
+// A point of the bar's row in the main window's client area: the nIndex-th picture from the left (0 the
+// microphone; a negative index counts from the right, -1 the hang-up button), or the middle of the hang-up
+// button's red disc. False while the bar shows no such picture.
+inline bool BarButton(HWND hMain, bool bHangUp, POINT& pt, int nIndex = 0)
+{
+    HWND hBig = FindBelow(hMain, L"BigVideoWnd");
+    RECT rcBig = {}, rcMain = {};
+    if (!hBig || !IsWindowVisible(hBig) || !GetWindowRect(hBig, &rcBig) || !GetWindowRect(hMain, &rcMain))
+        return false;
+    const PanelDriver::CGrab grab(hMain);
+    // The bar starts below the big area, under whatever margin the layout mode leaves: its first row of
+    // the bar's colour at the left end, where no button stands.
+    int nBarTop = -1;
+    for (int yy = rcBig.bottom; yy < rcMain.bottom && nBarTop < 0; ++yy)
+        if (!bar::FarFrom(grab.At(rcBig.left + 4 - rcMain.left, yy - rcMain.top), bar::kColour, 6))
+            nBarTop = yy;
+    if (nBarTop < 0)
+        return false;
+    const int y = nBarTop + bar::kInset + (bHangUp ? bar::kDiscUpper : bar::kIconMiddle);
+    // A picture: the columns where any of its rows holds ink, gaps of its strokes included; a picture whose
+    // middle row is empty (a head above shoulders) still counts. The hang-up button: the first red run as
+    // wide as its disc (the strike of a muted microphone or a closed camera is thin).
+    auto inked = [&](int x) {
+        if (bHangUp)
+            return bar::IsRed(grab.At(x - rcMain.left, y - rcMain.top));
+        for (int yy = nBarTop + bar::kInset + bar::kIconTop; yy < nBarTop + bar::kInset + bar::kIconBottom; ++yy)
+            if (bar::FarFrom(grab.At(x - rcMain.left, yy - rcMain.top), bar::kColour, 48))
+                return true;
+        return false;
+    };
+    std::vector<std::pair<int, int>> runs;
+    int nFirst = -1, nLast = -1;
+    for (int x = rcBig.left + bar::kSides; x < rcBig.right - bar::kSides; ++x)
+    {
+        if (inked(x))
+        {
+            if (nFirst < 0 || (bHangUp && x - nLast > 1))
+                nFirst = x;
+            nLast = x;
+        }
+        else if (nFirst >= 0 && (bHangUp ? nLast - nFirst >= bar::kDiscRun : x - nLast > bar::kStrokeGap))
+        {
+            runs.emplace_back(nFirst, nLast);
+            if (bHangUp)
+                break;
+            nFirst = nLast = -1;
+        }
+    }
+    if (!bHangUp && nFirst >= 0)
+        runs.emplace_back(nFirst, nLast);
+    const int nCount = static_cast<int>(runs.size());
+    const int nAt = bHangUp ? 0 : nIndex < 0 ? nCount + nIndex : nIndex;
+    if (nAt < 0 || nAt >= nCount || (bHangUp && runs[0].second - runs[0].first < bar::kDiscRun))
+        return false;
+    pt = {(runs[nAt].first + runs[nAt].second) / 2, bHangUp ? nBarTop + bar::kInset + bar::kDiscMiddle : y};
+    ScreenToClient(hMain, &pt);
+    return true;
 }
 
 // The answer page's Reply button, in the notice's client area below its 50-pixel title row.

@@ -50,6 +50,7 @@ TEST_F(VideoControls, TheBarsButtonsStandInTheirOrderWithTheHangUpLast)
         L"BtnStopDataOper", L"BtnStartDual", L"BtnStopDual", L"BtnOpenPIP", L"BtnClosePIP", L"BtnConfChat",
         L"BtnMoreInfo", L"BtnCallDown"};
     EXPECT_EQ(expected, names);
+    EXPECT_EQ(nullptr, Find(L"BtnConfMenu")) << "a second \"More\" beside the bar's";
 }
 
 // The detached window takes contacts dragged onto it, as the main window does: its drop target stands.
@@ -266,6 +267,20 @@ TEST_F(VideoControls, TheVolumePanelStaysWhileTheCursorIsOverItAndHidesATickAfte
     SetCursorPos(rcPanel.right + 200, rcPanel.top - 100);
     pVideo->OnVolumeTimer();
     EXPECT_FALSE(IsWindowVisible(pPanel->GetHWND()));
+
+    // The next hover shows the same panel; the detached window's close hides it.
+    for (int nTry = 0; nTry < 5 && !IsWindowVisible(pPanel->GetHWND()); ++nTry)
+    {
+        SetForegroundWindow(h);
+        PumpUntil([&] { return GetForegroundWindow() == h; }, 1000);
+        pVideo->OnVolumeEnter();
+    }
+    EXPECT_EQ(pPanel, pVideo->GetVolumePanel());
+    ASSERT_TRUE(IsWindowVisible(pPanel->GetHWND()));
+    CControlUI* pClose = Find(L"BtnClose");
+    ASSERT_NE(nullptr, pClose);
+    wnd.GetPaintManagerPtr()->SendNotify(pClose, L"click");
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(pPanel->GetHWND()); }, 5000));
 }
 
 TEST_F(VideoControls, AConferenceNumberNotYetKnownIsAskedForAtTheFifthAndTenthRefresh)

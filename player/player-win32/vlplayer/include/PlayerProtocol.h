@@ -56,3 +56,6 @@ enum EPlayerData : ULONG_PTR
 
 // The longest text a record may carry, in characters without the terminating zero.
 #define PLAYER_DATA_MAX_CHARS 1023
+
+// The window class of the player's main pane; in full screen it stands alone as a top-level window.
+#define PLAYER_MAIN_PANE_CLASS L"BigLiveVideoWnd"

@@ -127,7 +127,7 @@ bool CPlayerPane::OnMediaMessage(UINT uMsg, WPARAM wParam)
 
 CLiveBigVideoWndUI::CLiveBigVideoWndUI() { SetWndColor(0xFF000000); }
 
-LPCWSTR CLiveBigVideoWndUI::GetWindowClassName() const { return L"BigLiveVideoWnd"; }
+LPCWSTR CLiveBigVideoWndUI::GetWindowClassName() const { return PLAYER_MAIN_PANE_CLASS; }
 
 UINT CLiveBigVideoWndUI::GetClassStyle() const { return CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS; }
 

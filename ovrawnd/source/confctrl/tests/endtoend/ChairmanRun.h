@@ -1,6 +1,6 @@
 // What the chairman's end-to-end runs share: Velmora.exe as demo1, started by mainpanel-run, made chairman
-// of a conference that demo2 creates with demo3 in two conf_peer.exe processes, and the video panel's menu
-// that opens the conference windows.
+// of a conference that demo2 creates with demo3 in two conf_peer.exe processes, and the video panel's bar
+// whose buttons and menus open the conference windows.
 #pragma once
 #include "conference/tests/ConsoleClient.h"
 
@@ -21,17 +21,22 @@ namespace CK = ConfRunKit;
 
 inline const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
 inline const DWORD kStepMs = 60000;
-// The panel's menu, in the order it lists its items, each 32 high.
-enum
-{
-    kMenuMember = 0,
-    kMenuPoll = 1,
-    kMenuConfLayout = 2,
-    kMenuRemoteCamera = 4,
-    kMenuShare = 5,
-};
+// The chairman's bar in a video conference on a normal uplink, as the account's rights give it: microphone,
+// speaker, volume, camera, the chairman's "Manage", data collaboration, share, "More" and the hang-up.
+// Pictures from the left count from 0, from the right from -1.
+inline const int kBtnManage = 4;
+inline const int kBtnShare = -3;
+inline const int kBtnMore = -2;
+// Items of "Manage" from the top; of "More" from the bottom (-1 its last, the conference's chat), where the
+// far-end cameras stand above the picture-in-picture window and the chat.
+inline const int kManageMembers = 0;
+inline const int kManageLayout = 3;
+inline const int kManagePoll = 5;
+inline const int kMoreRemoteCamera = -3;
+// Each item 32 high inside the menu's 1-pixel frame; a 1-pixel separator closes the list.
 inline const int kMenuItemHeight = 32;
-inline const int kMenuInsetTop = 4;
+inline const int kMenuInset = 1;
+inline const int kMenuSeparator = 1;
 // A message box or a dialog of the same 400 x 250 frame: OK left of Cancel in the bottom row.
 inline const POINT kBoxOk = {400 - 15 - 99 - 10 - 50, 250 - 18 - 16};
 
@@ -57,53 +62,75 @@ inline bool ClockRuns(HWND hMain)
     return PD::WaitFor([&] { return clock() != before; }, 4000);
 }
 
-// The video panel's "More" button, in the main window's client area: the bar under the video area, the
-// button at its right end, 12 in.
-inline bool MenuButton(HWND hMain, POINT& pt)
+// Clicks a button of the bar as a user does, once the bar settled on the conference's buttons, the hang-up
+// last, and two looks agree: the buttons stand centred and move as the bar fills. False while the bar
+// shows no such picture.
+inline bool ClickBarButton(HWND hMain, int nButton)
 {
-    HWND hBig = CK::FindBelow(hMain, L"BigVideoWnd");
-    RECT rc = {};
-    if (!hBig || !IsWindowVisible(hBig) || !GetWindowRect(hBig, &rc) || rc.right <= rc.left)
+    POINT pt = {};
+    const bool bSettled = PD::WaitFor([&] {
+        POINT ptHangUp = {}, ptFirst = {};
+        if (!CK::BarButton(hMain, true, ptHangUp) || !CK::BarButton(hMain, false, ptFirst, nButton))
+            return false;
+        Sleep(300);
+        return CK::BarButton(hMain, true, ptHangUp) && CK::BarButton(hMain, false, pt, nButton) &&
+               pt.x == ptFirst.x && pt.y == ptFirst.y;
+    }, kStepMs);
+    if (!bSettled)
         return false;
-    pt = {rc.right - 12 - 48, rc.bottom + 2 + 14 + 16};
-    ScreenToClient(hMain, &pt);
+    // A real click brings the window it lands on to the front first, as the window manager does; the
+    // menus open only for the window in front.
+    SetForegroundWindow(hMain);
+    PD::WaitFor([&] { return GetForegroundWindow() == hMain; }, 2000);
+    LD::ClickAt(hMain, pt.x, pt.y);
     return true;
 }
 
-// Opens the panel's menu and picks one of its items; the dialog of the class it opens, or null. A
-// window that shows meanwhile may close the menu: the user opens it again.
-inline HWND ChooseFromPanelMenu(HWND hMain, DWORD dwPid, int nItem, const wchar_t* pszOpens,
-                                bool* pbPainted = nullptr)
+// The dialog of the class a step opened, once drawn; null when none came.
+inline HWND WaitOpened(DWORD dwPid, const wchar_t* pszOpens, bool* pbPainted)
+{
+    HWND hDlg = LD::WaitWindow(dwPid, 0, pszOpens, 5000);
+    if (!hDlg)
+        return nullptr;
+    const bool bPainted = WaitPainted(hDlg);
+    if (pbPainted)
+        *pbPainted = bPainted;
+    if (!bPainted)
+    {
+        PD::CGrab(GetDesktopWindow()).Save(L"chairman-e2e-unpainted");
+        RECT rcDlg = {};
+        GetWindowRect(hDlg, &rcDlg);
+        printf("unpainted %ls at %ld,%ld,%ld,%ld\n", pszOpens, rcDlg.left, rcDlg.top, rcDlg.right, rcDlg.bottom);
+    }
+    return hDlg;
+}
+
+// Opens the menu of a bar button and picks one of its items (from the top, or from the bottom when
+// negative); the dialog of the class it opens, or null. A window that shows meanwhile may close the menu:
+// the user opens it again.
+inline HWND ChooseFromBarMenu(HWND hMain, DWORD dwPid, int nButton, int nItem, const wchar_t* pszOpens,
+                              bool* pbPainted = nullptr)
 {
     for (int nTry = 0; nTry < 4; ++nTry)
     {
-        POINT pt = {};
-        if (!PD::WaitFor([&] { return MenuButton(hMain, pt); }, kStepMs))
+        if (!ClickBarButton(hMain, nButton))
             return nullptr;
-        LD::ClickAt(hMain, pt.x, pt.y);
+        // The pointer's arrival may have opened the menu before the click opened it again: the one that
+        // stays, once it has sized itself to its items.
+        Sleep(300);
         HWND hMenu = LD::WaitWindow(dwPid, 0, L"CMenuWnd", 5000);
         if (!hMenu)
+        {
+            PD::CGrab(GetDesktopWindow()).Save(L"chairman-e2e-no-menu");
             continue;
-        // The menu sizes itself to its items once shown.
-        Sleep(300);
+        }
         RECT rc = {};
         GetClientRect(hMenu, &rc);
-        LD::ClickAt(hMenu, rc.right / 2, kMenuInsetTop + nItem * kMenuItemHeight + kMenuItemHeight / 2, 300);
-        if (HWND hDlg = LD::WaitWindow(dwPid, 0, pszOpens, 5000))
-        {
-            const bool bPainted = WaitPainted(hDlg);
-            if (pbPainted)
-                *pbPainted = bPainted;
-            if (!bPainted)
-            {
-                PD::CGrab(GetDesktopWindow()).Save(L"chairman-e2e-unpainted");
-                RECT rcDlg = {};
-                GetWindowRect(hDlg, &rcDlg);
-                printf("unpainted %ls at %ld,%ld,%ld,%ld\n", pszOpens, rcDlg.left, rcDlg.top, rcDlg.right,
-                       rcDlg.bottom);
-            }
+        const int y = nItem >= 0 ? kMenuInset + nItem * kMenuItemHeight + kMenuItemHeight / 2
+                                 : rc.bottom - kMenuInset - kMenuSeparator + nItem * kMenuItemHeight + kMenuItemHeight / 2;
+        LD::ClickAt(hMenu, rc.right / 2, y, 300);
+        if (HWND hDlg = WaitOpened(dwPid, pszOpens, pbPainted))
             return hDlg;
-        }
         if (IsWindow(hMenu) && IsWindowVisible(hMenu))
             PostMessageW(hMenu, WM_KEYDOWN, VK_ESCAPE, 0);
         Sleep(300);

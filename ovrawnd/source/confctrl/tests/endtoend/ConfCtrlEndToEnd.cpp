@@ -114,8 +114,8 @@ TEST(ConfCtrlEndToEnd, TheChairmanManagesMembersAndComposesTheScreen)
     PD::CGrab(hMain).Save(L"confctrl-e2e-conference");
 
     // The member dialog, in manage mode: a microphone for each of the three rows.
-    HWND hDlg = CR::ChooseFromPanelMenu(hMain, dwPid, CR::kMenuMember, L"CConfCtrlDlg");
-    ASSERT_NE(nullptr, hDlg) << "the panel's menu opened no member dialog" << LD::ShownWindows(dwPid);
+    HWND hDlg = CR::ChooseFromBarMenu(hMain, dwPid, CR::kBtnManage, CR::kManageMembers, L"CConfCtrlDlg");
+    ASSERT_NE(nullptr, hDlg) << "\"Manage\" opened no member dialog" << LD::ShownWindows(dwPid);
     std::vector<int> rows;
     const bool bRows = PD::WaitFor([&] {
         rows = PicturesDown(hDlg, kMicColumn, kRowsTop, kRowsBottom);
@@ -167,8 +167,8 @@ TEST(ConfCtrlEndToEnd, TheChairmanManagesMembersAndComposesTheScreen)
 
     // The conference's layout: two cells, demo2's row (the speaker's, second) into the first, demo1's into
     // the second, Start: the composition reaches demo2 with both in that order.
-    HWND hVmp = CR::ChooseFromPanelMenu(hMain, dwPid, CR::kMenuConfLayout, L"CConfCtrlVMPDlg");
-    ASSERT_NE(nullptr, hVmp) << "the panel's menu opened no layout editor" << LD::ShownWindows(dwPid);
+    HWND hVmp = CR::ChooseFromBarMenu(hMain, dwPid, CR::kBtnManage, CR::kManageLayout, L"CConfCtrlVMPDlg");
+    ASSERT_NE(nullptr, hVmp) << "\"Manage\" opened no layout editor" << LD::ShownWindows(dwPid);
     LD::ClickAt(hVmp, kVmpOn.x, kVmpOn.y, 500);
     LD::ClickAt(hVmp, kStyleTwo.x, kStyleTwo.y, 500);
     PD::CGrab(hVmp).Save(L"confctrl-e2e-layout");
@@ -189,8 +189,8 @@ TEST(ConfCtrlEndToEnd, TheChairmanManagesMembersAndComposesTheScreen)
     // Stop: demo2 sees the poll run, then end.
     EXPECT_TRUE(CR::ClockRuns(hMain)) << "the conference's clock stands before the polling dialog opens";
     bool bPainted = false;
-    HWND hPoll = CR::ChooseFromPanelMenu(hMain, dwPid, CR::kMenuPoll, L"CConfPollViewDlg", &bPainted);
-    ASSERT_NE(nullptr, hPoll) << "the panel's menu opened no polling dialog" << LD::ShownWindows(dwPid);
+    HWND hPoll = CR::ChooseFromBarMenu(hMain, dwPid, CR::kBtnManage, CR::kManagePoll, L"CConfPollViewDlg", &bPainted);
+    ASSERT_NE(nullptr, hPoll) << "\"Manage\" opened no polling dialog" << LD::ShownWindows(dwPid);
     PD::CGrab(hPoll).Save(L"confctrl-e2e-poll");
     EXPECT_TRUE(bPainted) << "the polling dialog was not drawn";
     EXPECT_TRUE(CR::ClockRuns(hMain)) << "the conference's clock stands with the polling dialog open";

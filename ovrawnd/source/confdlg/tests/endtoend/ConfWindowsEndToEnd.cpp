@@ -140,8 +140,9 @@ TEST(ConfWindowsEndToEnd, TheDesktopIsSharedAnApplicantIsAgreedAFarCameraZoomsAn
     RECT rcMainBefore = {};
     GetWindowRect(hMain, &rcMainBefore);
     const bool bMainZoomed = IsZoomed(hMain) != FALSE;
-    HWND hChooser = CR::ChooseFromPanelMenu(hMain, dwPid, CR::kMenuShare, L"CConfShareSetDlg");
-    ASSERT_NE(nullptr, hChooser) << "the panel's menu opened no share chooser" << LD::ShownWindows(dwPid);
+    ASSERT_TRUE(CR::ClickBarButton(hMain, CR::kBtnShare)) << "the bar shows no share button";
+    HWND hChooser = CR::WaitOpened(dwPid, L"CConfShareSetDlg", nullptr);
+    ASSERT_NE(nullptr, hChooser) << "the share button opened no share chooser" << LD::ShownWindows(dwPid);
     PD::CGrab(hChooser).Save(L"confwindows-e2e-share");
     LD::ClickAt(hChooser, kShareOk.x, kShareOk.y);
     HWND hBar = nullptr;
@@ -219,8 +220,8 @@ TEST(ConfWindowsEndToEnd, TheDesktopIsSharedAnApplicantIsAgreedAFarCameraZoomsAn
 
     // The far-end camera list, searched for demo3's number; its row opens the camera panel, whose zoom-plus
     // held for a second starts the zoom at once and every 250 ms, and stops it once on release.
-    HWND hRemote = CR::ChooseFromPanelMenu(hMain, dwPid, CR::kMenuRemoteCamera, L"CConfRemoteCtrlWnd");
-    ASSERT_NE(nullptr, hRemote) << "the panel's menu opened no far-end camera list" << LD::ShownWindows(dwPid);
+    HWND hRemote = CR::ChooseFromBarMenu(hMain, dwPid, CR::kBtnMore, CR::kMoreRemoteCamera, L"CConfRemoteCtrlWnd");
+    ASSERT_NE(nullptr, hRemote) << "\"More\" opened no far-end camera list" << LD::ShownWindows(dwPid);
     HWND hRows = CK::FindBelow(hRemote, L"ControlWndUI");
     ASSERT_NE(nullptr, hRows) << "the list holds no members' window";
     ASSERT_TRUE(LD::TypeAt(hRows, kCamSearchEdit, L"8005", true)) << "no search field";

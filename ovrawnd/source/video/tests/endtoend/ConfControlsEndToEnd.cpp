@@ -24,15 +24,6 @@ namespace {
 
 const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
 const DWORD kStepMs = 60000;
-// The button bar under the video area: 2 in from its top, each button's picture in its upper 42 rows, the
-// hang-up button's red disc centred 30 down; the bar's own colour; the menu column at its right end.
-const int kBarInset = 2;
-const int kIconMiddle = 21;
-const int kDiscUpper = 14;
-const int kDiscMiddle = 30;
-const DWORD kBarColour = 0x24272D;
-const int kBarSides = 12, kMenuColumn = 96 + 8;
-const int kStrokeGap = 8, kDiscRun = 20;
 // The quit confirmation (400 x 250): OK left of Cancel in the bottom row.
 const POINT kQuitOk = {400 - 15 - 99 - 10 - 50, 250 - 18 - 16};
 // The camera is the bar's fourth picture.
@@ -54,61 +45,6 @@ DWORD ScreenBand(HWND h)
     RECT rc = {};
     GetWindowRect(h, &rc);
     return PD::CGrab(h).At((rc.right - rc.left) / 2, (rc.bottom - rc.top) / 16);
-}
-
-bool FarFrom(DWORD a, DWORD b, int nLimit)
-{
-    for (int nShift : {0, 8, 16})
-        if (std::abs(static_cast<int>((a >> nShift) & 0xFF) - static_cast<int>((b >> nShift) & 0xFF)) > nLimit)
-            return true;
-    return false;
-}
-
-bool IsRed(DWORD rgb) { return ((rgb >> 16) & 0xFF) > 180 && ((rgb >> 8) & 0xFF) < 100 && (rgb & 0xFF) < 100; }
-
-// A point of the bar's row in the main window's client area: the nIndex-th picture from the left (0 the
-// microphone), or the middle of the hang-up button's red disc. False while the bar shows no such picture.
-bool BarButton(HWND hMain, bool bHangUp, POINT& pt, int nIndex = 0)
-{
-    HWND hBig = CK::FindBelow(hMain, L"BigVideoWnd");
-    RECT rcBig = {}, rcMain = {};
-    if (!hBig || !IsWindowVisible(hBig) || !GetWindowRect(hBig, &rcBig) || !GetWindowRect(hMain, &rcMain))
-        return false;
-    const PD::CGrab grab(hMain);
-    // The bar starts below the big area, under whatever margin the layout mode leaves: its first row of
-    // the bar's colour at the left end, where no button stands.
-    int nBarTop = -1;
-    for (int yy = rcBig.bottom; yy < rcMain.bottom && nBarTop < 0; ++yy)
-        if (!FarFrom(grab.At(rcBig.left + 4 - rcMain.left, yy - rcMain.top), kBarColour, 6))
-            nBarTop = yy;
-    if (nBarTop < 0)
-        return false;
-    const int y = nBarTop + kBarInset + (bHangUp ? kDiscUpper : kIconMiddle);
-    // The microphone: the first picture's pixels, gaps of its strokes included. The hang-up button: the
-    // first red run as wide as its disc (the strike of a muted microphone or a closed camera is thin).
-    int nFirst = -1, nLast = -1, nSkip = bHangUp ? 0 : nIndex;
-    for (int x = rcBig.left + kBarSides; x < rcBig.right - kBarSides - kMenuColumn; ++x)
-    {
-        const DWORD rgb = grab.At(x - rcMain.left, y - rcMain.top);
-        if (bHangUp ? IsRed(rgb) : FarFrom(rgb, kBarColour, 48))
-        {
-            if (nFirst < 0 || (bHangUp && x - nLast > 1))
-                nFirst = x;
-            nLast = x;
-        }
-        else if (nFirst >= 0 && (bHangUp ? nLast - nFirst >= kDiscRun : x - nLast > kStrokeGap))
-        {
-            if (bHangUp || nSkip == 0)
-                break;
-            --nSkip;
-            nFirst = nLast = -1;
-        }
-    }
-    if (nFirst < 0 || nSkip > 0 || (bHangUp && nLast - nFirst < kDiscRun))
-        return false;
-    pt = {(nFirst + nLast) / 2, bHangUp ? nBarTop + kBarInset + kDiscMiddle : y};
-    ScreenToClient(hMain, &pt);
-    return true;
 }
 
 // demo1's TerId in the peer's "members 1:8002 2:0512000008001 ..." line; 0 when not there.
@@ -165,7 +101,7 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
     // The bar settles on the conference's buttons, the hang-up last, before any is looked for: the
     // buttons stand centred and move as the bar fills.
     POINT ptCallBar = {};
-    ASSERT_TRUE(PD::WaitFor([&] { return BarButton(hMain, true, ptCallBar); }, kStepMs)) << "no hang-up button";
+    ASSERT_TRUE(PD::WaitFor([&] { return CK::BarButton(hMain, true, ptCallBar); }, kStepMs)) << "no hang-up button";
     Sleep(500);
 
     // The microphone: demo2 hears demo1's status turn to muted.
@@ -175,7 +111,7 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
     const bool bMic = PD::WaitFor(
         [&] {
             const POINT ptLast = ptSeen;
-            if (!BarButton(hMain, true, ptInCall) || !BarButton(hMain, false, ptSeen))
+            if (!CK::BarButton(hMain, true, ptInCall) || !CK::BarButton(hMain, false, ptSeen))
                 return false;
             Sleep(200);
             ptMic = ptSeen;
@@ -201,7 +137,7 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
 
     // The camera button: demo2 sees demo1's static picture come.
     POINT ptCamera = {};
-    ASSERT_TRUE(PD::WaitFor([&] { return BarButton(hMain, false, ptCamera, kCameraPicture); }, kStepMs));
+    ASSERT_TRUE(PD::WaitFor([&] { return CK::BarButton(hMain, false, ptCamera, kCameraPicture); }, kStepMs));
     ASSERT_TRUE(peer.Signal("camera"));
     LD::ClickAt(hMain, ptCamera.x, ptCamera.y);
     EXPECT_TRUE(CK::WaitLine(strReport, "static 1", kStepMs)) << CK::ReadAll(strReport);
@@ -220,7 +156,7 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
 
     // The hang-up button asks first; OK leaves, demo2 sees demo1 go, and the big area shows demo1's camera.
     POINT ptHangUp = {};
-    ASSERT_TRUE(PD::WaitFor([&] { return BarButton(hMain, true, ptHangUp); }, kStepMs)) << "no hang-up button";
+    ASSERT_TRUE(PD::WaitFor([&] { return CK::BarButton(hMain, true, ptHangUp); }, kStepMs)) << "no hang-up button";
     LD::ClickAt(hMain, ptHangUp.x, ptHangUp.y);
     HWND hQuit = LD::WaitWindow(dwPid, 0, L"CQuitConfDlg", 10000);
     ASSERT_NE(nullptr, hQuit) << "hanging up asked nothing" << LD::ShownWindows(dwPid);
