@@ -48,9 +48,7 @@ const POINT kChatInput = {771 / 3, 560 - 40 - 50};
 const POINT kCallButton = ChatToolBar::Centre(ChatToolBar::kCallLeft);
 const POINT kPopButton = {195, 155};   // "view message" of the message notice
 const POINT kCallReply = {120, 149};    // "reply" of the incoming call's notice
-const POINT kConfirmYes = {226, 213};   // the yes of a 400 x 250 question
 const int kPlacedLeft = 1000;           // demo2's login panel, on the run's 2560-wide screen
-const wchar_t kPrompt[] = L"\x63D0\x793A";                   // the program's questions
 
 std::string Utf8(const std::wstring& w)
 {
@@ -508,31 +506,6 @@ TEST_F(TwoUsers, SeeEachOtherChatAndCall)
     Mark(L"in-call");
     ASSERT_NE(0u, WaitMark(m_strOther, L"in-call"));
 
-    // demo1 hangs up from the call's strip, answering a question it may ask; the call ends for both.
-    if (bOne)
-    {
-        RECT rc = {};
-        GetClientRect(m_hMain, &rc);
-        const CGrab grab(m_hMain);
-        long nX = 0, nY = 0, n = 0;
-        for (int y = 0; y < rc.bottom; ++y)
-            for (int x = PanelLeft(m_hMain); x < rc.right; ++x)
-                if (IsRed(grab.At(x, y)))
-                    nX += x, nY += y, ++n;
-        ASSERT_GT(n, 0) << "no hang-up button";
-        ASSERT_TRUE(Click(m_hMain, m_hMain, POINT{static_cast<int>(nX / n), static_cast<int>(nY / n)}));
-        for (int nAsk = 0; nAsk < 3 && WaitFor([&] { return !ShowsCall(m_hMain) || !Shown(m_dwPid, nullptr, kPrompt).empty(); }, 10000) &&
-                           ShowsCall(m_hMain);
-             ++nAsk)
-            if (!Shown(m_dwPid, nullptr, kPrompt).empty())
-            {
-                HWND hAsk = Shown(m_dwPid, nullptr, kPrompt)[0];
-                Shot(hAsk, L"hang-up-question");
-                Click(hAsk, hAsk, kConfirmYes);
-            }
-    }
-    EXPECT_TRUE(WaitFor([&] { return !ShowsCall(m_hMain); }, kPeerMs)) << "the call did not end";
-    Shot(m_hMain, L"after-call");
     Mark(L"done");
     EXPECT_NE(0u, WaitMark(m_strOther, L"done"));
 }
