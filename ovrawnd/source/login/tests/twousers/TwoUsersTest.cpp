@@ -16,6 +16,7 @@
 
 #include "../ConfRunKit.h"
 #include "chatdlg/tests/endtoend/ChatDriver.h"
+#include "chatdlg/tests/endtoend/ChatToolBar.h"
 
 namespace LD = LoginDriver;
 using namespace PanelDriver;
@@ -44,8 +45,10 @@ const int kGroupRow = 30;
 const int kContactRow = 54;
 const int kStateDotX = 84;          // from the panel's left
 const POINT kChatInput = {771 / 3, 560 - 40 - 50};
+const POINT kCallButton = ChatToolBar::Centre(ChatToolBar::kCallLeft);
 const POINT kPopButton = {195, 155};   // "view message" of the message notice
-const int kPlacedLeft = 1000;
+const POINT kCallReply = {120, 149};    // "reply" of the incoming call's notice
+const int kPlacedLeft = 1000;           // demo2's login panel, on the run's 2560-wide screen
 
 std::string Utf8(const std::wstring& w)
 {
@@ -273,6 +276,32 @@ std::string Dots(HWND hMain, int nGroupRow)
     return dots;
 }
 
+// Red, as the hang-up button is.
+bool IsRed(DWORD rgb)
+{
+    int r, g, b;
+    return Chroma(rgb, &r, &g, &b) > 100 && r > g + 80 && r > b + 80;
+}
+
+int CountIn(const CGrab& grab, int x, int y, int cx, int cy, bool (*pred)(DWORD))
+{
+    int n = 0;
+    for (int j = y; j < y + cy; ++j)
+        for (int i = x; i < x + cx; ++i)
+            n += pred(grab.At(i, j)) ? 1 : 0;
+    return n;
+}
+
+// In a call, the panel shows the call's strip with its red hang-up button.
+bool ShowsCall(HWND hMain)
+{
+    RECT rc = {};
+    GetClientRect(hMain, &rc);
+    const CGrab grab(hMain);
+    const int nLeft = PanelLeft(hMain);
+    return CountIn(grab, nLeft, 0, rc.right - nLeft, rc.bottom, IsRed) > 150;
+}
+
 class TwoUsers : public ::testing::Test
 {
 protected:
@@ -295,7 +324,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TwoUsers, SeeEachOtherOnlineAndChatBothWaysFromTheNotice)
+TEST_F(TwoUsers, SeeEachOtherChatAndCall)
 {
     const bool bOne = Role() == L"demo1";
     ASSERT_TRUE(WaitFor([&] { return (m_dwPid = LD::ProgramPid()) != 0; }, kStartMs)) << "the program showed no window";
@@ -409,7 +438,78 @@ TEST_F(TwoUsers, SeeEachOtherOnlineAndChatBothWaysFromTheNotice)
     Mark(L"chatted");
     ASSERT_NE(0u, WaitMark(m_strOther, L"chatted"));
 
+    // demo2 calls demo1 from the chat window; demo1 answers from the call's notice.
+    if (!bOne)
+    {
+        // The call button is blue once it can call; once clicked, the hang-up button takes its place.
+        const auto callable = [&] {
+            const CGrab grab(hChat);
+            return CountIn(grab, ChatToolBar::kCallLeft, ChatToolBar::kTop, ChatToolBar::kButton, ChatToolBar::kButton,
+                           IsBlue) > 15;
+        };
+        ASSERT_TRUE(WaitFor(callable, kStepMs)) << "the chat's call button never became usable";
+        Shot(hChat, L"before-call");
+        Mark(L"calling");
+        bool bPlaced = false;
+        for (int nTry = 0; nTry < 3 && !bPlaced; ++nTry)
+        {
+            ASSERT_TRUE(Click(hChat, hChat, kCallButton));
+            bPlaced = WaitFor([&] { return !callable(); }, 5000);
+        }
+        ASSERT_TRUE(bPlaced) << "the call button took no click";
+    }
+    else
+    {
+        const DWORD dwCalling = WaitMark(L"demo2", L"calling");
+        int nShot = 0;
+        // The call's notice slides in at the screen's foot, and other notices may come meanwhile: the user
+        // answers on the notice of the answer's size once it stands still with its button on the screen.
+        const int nScreenBottom = GetSystemMetrics(SM_CYSCREEN);
+        std::string seen;   // the notices met on the way, for a failure's message
+        WaitFor([&] {
+            for (HWND h : ConfRunKit::ShownPops(m_dwPid))
+            {
+                RECT rc = {}, rcWnd = {}, rcLater = {};
+                GetClientRect(h, &rc);
+                GetWindowRect(h, &rcWnd);
+                Sleep(300);
+                GetWindowRect(h, &rcLater);
+                const std::string line = std::to_string(reinterpret_cast<ULONG_PTR>(h)) + " client " +
+                    std::to_string(rc.right) + "x" + std::to_string(rc.bottom) + " at " + std::to_string(rcWnd.left) +
+                    "," + std::to_string(rcWnd.top) + " then " + std::to_string(rcLater.top);
+                if (seen.find(line + " ") == std::string::npos)
+                    seen += line + " (" + std::to_string(static_cast<long>(GetTickCount() - dwCalling)) + " ms)\n";
+                if (rc.right == 260 && rc.bottom == 180 && rcWnd.top == rcLater.top &&
+                    ScreenOf(h, kCallReply).y + 10 <= nScreenBottom)
+                {
+                    Shot(h, (L"call-notice-" + std::to_wstring(++nShot)).c_str());
+                    Click(h, h, kCallReply);
+                    if (WaitFor([&] { return ShowsCall(m_hMain); }, 3000))
+                        return true;
+                    seen += "clicked at " + std::to_string(static_cast<long>(GetTickCount() - dwCalling)) + " ms, " +
+                            (IsWindowVisible(h) ? "still shown\n" : "gone\n");
+                }
+            }
+            return ShowsCall(m_hMain);
+        }, kPeerMs);
+        if (!ShowsCall(m_hMain))
+            printf("twousers demo1: the notices seen while the call rang:\n%s", seen.c_str());
+    }
+    // The user looks at the main window: its call's strip may stand under the chat window.
+    XInput(RaiseLine(m_hMain));
+    if (!WaitFor([&] { return ShowsCall(m_hMain); }, kStepMs))
+    {
+        Shot(GetDesktopWindow(), L"no-call");
+        FAIL() << "the main window shows no call";
+    }
+    Shot(m_hMain, L"call");
+    Mark(L"in-call");
+    ASSERT_NE(0u, WaitMark(m_strOther, L"in-call"));
+
+    Mark(L"done");
+    EXPECT_NE(0u, WaitMark(m_strOther, L"done"));
 }
+
 
 int main(int argc, char** argv)
 {
