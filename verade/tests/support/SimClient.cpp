@@ -1,5 +1,6 @@
 #include "SimClient.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "IMtcConfig.h"
@@ -329,6 +330,22 @@ std::wstring WorldServer()
 
 // What the login reads from the shared file, set again where another
 // program's rewrite lost it.
+// How far an unanswered login got: the platform calls it made and the
+// notifications it heard, so that a failure says which step never answered.
+std::string LoginSteps(size_t nCallsFrom, size_t nSeenFrom)
+{
+    std::string text = "; calls:";
+    for (const char* pszCall : {"ZqvMt_CFGSetXAPListCfgCmd", "ZqvMt_LoginApsServerCmd",
+                                "ZqvMt_MGRestGetPlatformAccountTokenReq", "ZqvMt_IMLoginCmd"})
+        text += std::string(" ") + (pszCall + 6) + " x" + std::to_string(SimCalls(nCallsFrom, pszCall).size());
+    text += "; heard:";
+    const size_t nFrom = nSeenFrom > g_tsSeen.size() ? 0 : std::max(nSeenFrom, g_tsSeen.size() - std::min<size_t>(g_tsSeen.size(), 40));
+    for (size_t i = nFrom; i < g_tsSeen.size(); ++i)
+        text += " " + std::to_string(g_tsSeen[i].uId);
+    text += "; access server " + AsciiText(ConfiguredServer());
+    return text;
+}
+
 void RestoreLoginSettings(const std::wstring& server)
 {
     IMtcConfig* pConfig = GetConfigPtr();
@@ -345,6 +362,8 @@ bool LogInClient(const std::string& account, const std::string& password, DWORD 
     const std::wstring server = g_bTsSharedLogin ? WorldServer() : std::wstring();
     const DWORD dwStart = GetTickCount();
     int nOutcome = -2;
+    const size_t nCallsFrom = SimCallCount();
+    const size_t nSeenFrom = g_tsSeen.size();
     for (int nTry = 0;; ++nTry)
     {
         DWORD dwSpent = GetTickCount() - dwStart;
@@ -369,7 +388,8 @@ bool LogInClient(const std::string& account, const std::string& password, DWORD 
     g_strTsLoginFailure = nOutcome == 0 ? "the IM login was refused"
                         : nOutcome == -1 ? "the login asked another access server than " + AsciiText(server) + " (the file names " +
                                                AsciiText(ConfiguredServer()) + ")"
-                                         : "no IM login answer in " + std::to_string(dwTimeoutMs) + " ms";
+                                         : "no IM login answer in " + std::to_string(dwTimeoutMs) + " ms" +
+                                               LoginSteps(nCallsFrom, nSeenFrom);
     return false;
 }
 

@@ -209,7 +209,7 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAThreePartyConferenceAndItsRoom)
     ASSERT_TRUE(WaitServer("\"number\":\"" + kDemo1E164 + "\"")) << "Velmora.exe never registered with the conference server";
     ASSERT_TRUE(WaitMainView(hMain)) << "the main panel never showed; " << LD::ShownWindows(run.m_pi.dwProcessId);
     const WORD wConsole = WaitConsolePort(run.m_pi.dwProcessId);
-    ASSERT_NE(0, wConsole) << "the program's console listens nowhere";
+    ASSERT_NE(0, wConsole) << "the program's console listens nowhere" << ConsoleClient::LastLook();
 
     const std::wstring strScript2 = LD::DataDir() + L"conf-three-demo2.txt", strReport2 = strScript2 + L".report";
     const std::wstring strScript3 = LD::DataDir() + L"conf-three-demo3.txt", strReport3 = strScript3 + L".report";

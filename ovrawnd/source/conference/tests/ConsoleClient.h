@@ -146,21 +146,47 @@ inline std::string ConsoleProcessLine(DWORD dwPid)
 // The console port of the process: the one in its range whose console is the process's own and knows
 // the command (as "lc PREFIX" lists it); 0 when none did before the time ran out. Another program's
 // console on a neighbouring port (another prefix's, which the port table cannot tell apart) is passed by.
+// What the last look for a console found at each port, for a failure to show.
+inline std::string& LastLook()
+{
+    static std::string s_strLook;
+    return s_strLook;
+}
+
 inline WORD WaitProgramConsole(DWORD dwPid, const std::string& strPrefix, const std::string& strCommand, DWORD dwMs)
 {
+    std::string& strLook = LastLook();
     const std::string strOwn = ConsoleProcessLine(dwPid);
+    strLook = strOwn.empty() ? " (the process could not be opened)" : " (no console port listening)";
     if (strOwn.empty())
         return 0;
     for (DWORD t0 = GetTickCount(); GetTickCount() - t0 < dwMs; Sleep(200))
-        for (WORD wPort : PortsOf(dwPid))
+    {
+        const std::vector<WORD> ports = PortsOf(dwPid);
+        if (!ports.empty())
+            strLook = " (last look:";
+        for (WORD wPort : ports)
         {
             CSession console(wPort);
-            if (!console.ReadUntil("->", 5000) || console.Output().find(strOwn) == std::string::npos)
+            strLook += " " + std::to_string(wPort);
+            if (!console.ReadUntil("->", 5000))
+            {
+                strLook += console.IsOpen() ? " no prompt," : " refused,";
                 continue;
+            }
+            if (console.Output().find(strOwn) == std::string::npos)
+            {
+                strLook += " another process's,";
+                continue;
+            }
             console.Type("lc " + strPrefix);
             if (console.ReadUntil("commands)", 5000) && console.Output().find("  " + strCommand) != std::string::npos)
                 return wPort;
+            strLook += " without " + strCommand + ",";
         }
+        if (!ports.empty())
+            strLook += ")";
+    }
     return 0;
 }
 

@@ -65,7 +65,7 @@ TEST(CreateConferenceEndToEnd, TheMorePageCreatesAConferenceTheServerHolds)
         << CW::ServerState();
     ASSERT_TRUE(CK::WaitMainView(hMain)) << "the panel never showed" << LD::ShownWindows(dwPid);
     const WORD wConsole = ConsoleClient::WaitConsolePort(dwPid, kStepMs);
-    ASSERT_NE(0, wConsole) << "the program's console listens nowhere";
+    ASSERT_NE(0, wConsole) << "the program's console listens nowhere" << ConsoleClient::LastLook();
 
     // The more tab, then "Create conference".
     const int nLeft = PD::PanelLeft(hMain);

@@ -196,7 +196,7 @@ public:
             return "the panel never showed" + LD::ShownWindows(dwPid);
         wConsole = ConsoleClient::WaitConsolePort(dwPid, kStepMs);
         if (!wConsole)
-            return "the program's console listens nowhere";
+            return "the program's console listens nowhere" + ConsoleClient::LastLook();
         if (!peer2.Signal("create") || !peer3.WaitLine("members "))
             return "demo2's conference did not reach demo3: " + peer3.Report() + peer2.Report();
         if (!CK::ReplyUntil(dwPid, [&](DWORD dwMs) { return CK::WaitTermState(CK::kDemo1E164, "conf", dwMs); }))

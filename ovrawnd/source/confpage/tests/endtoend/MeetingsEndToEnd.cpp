@@ -264,7 +264,7 @@ TEST(MeetingsEndToEnd, TheConferenceTabListsJoinsAndLeavesAConference)
     EXPECT_TRUE(bHistoryShown) << "the history view shows no conference row";
 
     const WORD wConsole = ConsoleClient::WaitConsolePort(dwPid, kStepMs);
-    ASSERT_NE(0, wConsole) << "the program's console listens nowhere";
+    ASSERT_NE(0, wConsole) << "the program's console listens nowhere" << ConsoleClient::LastLook();
     std::string strListing;
     EXPECT_TRUE(ConsoleListsConference(wConsole, strConf, &strListing)) << "confhistory printed:\n" << strListing;
     EXPECT_NE(std::string::npos, strListing.find("size : 1")) << strListing;

@@ -187,7 +187,7 @@ TEST(ContactPageEndToEnd, AChatOpenedFromTheListIsKeptInTheHistoryAcrossARestart
     ASSERT_TRUE(WaitFor([&] { return CurrentTab(CGrab(hMain), PanelLeft(hMain)) == 0; }, kStepMs))
         << "the panel never showed after the second login" << LD::ShownWindows(dwPid);
     const WORD wConsole = ConsoleClient::WaitConsolePort(dwPid, kStepMs);
-    ASSERT_NE(0, wConsole) << "the program's console listens nowhere";
+    ASSERT_NE(0, wConsole) << "the program's console listens nowhere" << ConsoleClient::LastLook();
     std::string strListing;
     EXPECT_TRUE(ConsoleListsDemo2(wConsole, &strListing)) << "callhistory printed:\n" << strListing;
     EXPECT_NE(std::string::npos, strListing.find("size : 1")) << strListing;
