@@ -342,7 +342,18 @@ std::string LoginSteps(size_t nCallsFrom, size_t nSeenFrom)
     const size_t nFrom = nSeenFrom > g_tsSeen.size() ? 0 : std::max(nSeenFrom, g_tsSeen.size() - std::min<size_t>(g_tsSeen.size(), 40));
     for (size_t i = nFrom; i < g_tsSeen.size(); ++i)
         text += " " + std::to_string(g_tsSeen[i].uId);
-    text += "; access server " + AsciiText(ConfiguredServer());
+    text += "; access server " + AsciiText(ConfiguredServer()) + ", the world's " + AsciiText(WorldServer());
+    TZqvXapList list;
+    if (ZqvSim_GetLastRecord("ZqvMt_CFGSetXAPListCfgCmd", &list, sizeof(list)) > 0)
+    {
+        text += "; the platform was given:";
+        for (int i = 0; i < list.byCount && i < ZQVMT_MAX_XAP; ++i)
+        {
+            const char* p = list.atEntry[i].achAddr;
+            text += " '" + std::string(p, strnlen(p, sizeof(list.atEntry[i].achAddr))) + "'/" +
+                    std::to_string(list.atEntry[i].dwIp);
+        }
+    }
     return text;
 }
 

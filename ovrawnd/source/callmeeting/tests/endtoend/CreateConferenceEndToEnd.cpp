@@ -38,6 +38,16 @@ bool HasRow(HWND hDlg, int y)
     return false;
 }
 
+// The tree's rows that show something, by their centres, for a failure to tell.
+std::string RowsDrawn(HWND hDlg)
+{
+    std::string text;
+    for (int y = kFirstRowY; y < kFirstRowY + 8 * 30; y += 30)
+        if (HasRow(hDlg, y))
+            text += " " + std::to_string(y);
+    return text.empty() ? " none" : text;
+}
+
 }  // namespace
 
 TEST(CreateConferenceEndToEnd, TheMorePageCreatesAConferenceTheServerHolds)
@@ -105,8 +115,9 @@ TEST(CreateConferenceEndToEnd, TheMorePageCreatesAConferenceTheServerHolds)
     PD::CGrab(hAdd).Save(L"createconf-tab");
     ASSERT_TRUE(bTree) << "the organisation tab stayed empty";
     LD::ClickAt(hAdd, 100, kFirstRowY);
-    ASSERT_TRUE(PD::WaitFor([&] { return HasRow(hAdd, kFirstRowY + 60); }, kStepMs)) << "the company did not open";
+    const bool bOpened = PD::WaitFor([&] { return HasRow(hAdd, kFirstRowY + 60); }, kStepMs);
     PD::CGrab(hAdd).Save(L"createconf-organisation");
+    ASSERT_TRUE(bOpened) << "the company did not open; rows drawn at" << RowsDrawn(hAdd);
     LD::ClickAt(hAdd, 100, kFirstRowY + 60);
     LD::ClickAt(hAdd, kAddSelected.x, kAddSelected.y);
     PD::CGrab(hAdd).Save(L"createconf-picked");
