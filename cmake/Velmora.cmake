@@ -192,6 +192,23 @@ function(velmora_test_runs_program name)
   endif()
 endfunction()
 
+# velmora_faces_beside(name folder): the program reads the chat faces from
+# its own folder, as the product does. One copy for each folder, however many
+# programs share it: copies into one folder side by side in a build fail.
+function(velmora_faces_beside name folder)
+  if(NOT TARGET ovraresource_files)
+    return()
+  endif()
+  string(MD5 key "${folder}")
+  set(copy velmora_faces_${key})
+  if(NOT TARGET ${copy})
+    add_custom_target(${copy} COMMAND ${CMAKE_COMMAND} -E copy_directory ${VELMORA_BIN}/Face ${folder}/Face
+                      COMMENT "Copying the chat faces beside the programs of ${folder}")
+    add_dependencies(${copy} ovraresource_files)
+  endif()
+  add_dependencies(${name} ${copy})
+endfunction()
+
 # velmora_bench(NAME name SOURCES ... [LIBS ...]): a benchmark program for `make bench`.
 function(velmora_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})

@@ -73,11 +73,6 @@ CUIString LoginReadValue(const CUIString& strSection, const CUIString& strKey, i
     return buf.data();
 }
 
-void LoginWriteValue(const CUIString& strSection, const CUIString& strKey, const wchar_t* pszValue, const CUIString& strIni)
-{
-    CSharedIni::Write(strIni, strSection, strKey, pszValue);
-}
-
 // A text into a UTF-8 field; cut at a whole character.
 void LoginPutUtf8(char* pField, size_t nSize, const CUIString& str)
 {
@@ -261,25 +256,39 @@ void CLoginLogic::WriteAccountList()
     const CUIString &strNum = sec.num, &strPwd = sec.pwd, &strJid = sec.jid, &strName = sec.name,
                     &strAccount = sec.account, &strRem = sec.rem, &strAuto = sec.autoLogin;
 
-    LoginWriteValue(strNum, L"NumCount", LoginKey(L"%d", static_cast<int>(list.size())), strIni);
+    // One edit for the whole list: a reader in another process sees the list
+    // before or after, never an account without its password or flags.
+    std::vector<std::wstring> vecCiphers;
     std::vector<char> text(PWD_CIPHER_TEXT_MAX, '\0');
-    for (size_t n = 0; n < list.size(); ++n)
+    for (const TLoginUserInfo& t : list)
     {
-        const TLoginUserInfo& t = list[n];
-        const int i = static_cast<int>(n);
-        LoginWriteValue(strNum, LoginKey(L"Num%d", i), LoginFieldText(t.achNum, sizeof(t.achNum)), strIni);
-        LoginWriteValue(strAccount, LoginKey(L"UserAccount%d", i), LoginFieldText(t.achUserAccount, sizeof(t.achUserAccount)), strIni);
-        LoginWriteValue(strJid, LoginKey(L"UserJid%d", i), LoginFieldText(t.achUserJid, sizeof(t.achUserJid)), strIni);
-        LoginWriteValue(strName, LoginKey(L"UserName%d", i), LoginFieldText(t.achUserName, sizeof(t.achUserName)), strIni);
         char achPlain[33] = {};
         memcpy(achPlain, t.achPwd, strnlen(t.achPwd, 32));
         if (!EncryptPwd(achPlain, text.data(), PWD_CIPHER_TEXT_MAX))
             text[0] = '\0';  // an empty value deciphers to nothing: never the clear text
         SecureZeroMemory(achPlain, sizeof achPlain);
-        LoginWriteValue(strPwd, LoginKey(L"Pwd%d", i), CopyUtf8ToCStringT(text.data()), strIni);
-        LoginWriteValue(strRem, LoginKey(L"IsRem%d", i), t.bIsRem ? L"1" : L"0", strIni);
-        LoginWriteValue(strAuto, LoginKey(L"AutoLogin%d", i), t.bAutoLogin ? L"1" : L"0", strIni);
+        vecCiphers.push_back(static_cast<const wchar_t*>(CopyUtf8ToCStringT(text.data())));
     }
+    CSharedIni::EditWith(strIni, [&](const wchar_t* pszCopy) {
+        bool bOk = true;
+        auto put = [&](const CUIString& strSection, const CUIString& strKey, const wchar_t* pszValue) {
+            bOk = WritePrivateProfileStringW(strSection, strKey, pszValue, pszCopy) != FALSE && bOk;
+        };
+        put(strNum, L"NumCount", LoginKey(L"%d", static_cast<int>(list.size())));
+        for (size_t n = 0; n < list.size(); ++n)
+        {
+            const TLoginUserInfo& t = list[n];
+            const int i = static_cast<int>(n);
+            put(strNum, LoginKey(L"Num%d", i), LoginFieldText(t.achNum, sizeof(t.achNum)));
+            put(strAccount, LoginKey(L"UserAccount%d", i), LoginFieldText(t.achUserAccount, sizeof(t.achUserAccount)));
+            put(strJid, LoginKey(L"UserJid%d", i), LoginFieldText(t.achUserJid, sizeof(t.achUserJid)));
+            put(strName, LoginKey(L"UserName%d", i), LoginFieldText(t.achUserName, sizeof(t.achUserName)));
+            put(strPwd, LoginKey(L"Pwd%d", i), vecCiphers[n].c_str());
+            put(strRem, LoginKey(L"IsRem%d", i), t.bIsRem ? L"1" : L"0");
+            put(strAuto, LoginKey(L"AutoLogin%d", i), t.bAutoLogin ? L"1" : L"0");
+        }
+        return bOk;
+    });
 }
 
 void CLoginLogic::SaveLoginAccount()

@@ -390,6 +390,72 @@ TEST_F(StoredAccounts, StoreCheckKeepsTheRememberedPasswordEnciphered)
     }
 }
 
+// Reads snapshots of the file until told to stop or one holds an account
+// without its own password and flags.
+struct TTornReader
+{
+    const std::wstring* pIni;
+    const std::wstring* pSnapshot;
+    volatile LONG* pStop;
+    int nLooks = 0;
+    std::string strTorn;
+    volatile LONG lTorn = 0;
+};
+
+DWORD WINAPI ReadUntilTorn(void* p)
+{
+    TTornReader& r = *static_cast<TTornReader*>(p);
+    while (!*r.pStop && r.strTorn.empty())
+    {
+        if (!CopyFileW(r.pIni->c_str(), r.pSnapshot->c_str(), FALSE))
+            continue;
+        ++r.nLooks;
+        const wchar_t* pszFile = r.pSnapshot->c_str();
+        const int nCount = static_cast<int>(GetPrivateProfileIntW(L"UserNum", L"NumCount", 0, pszFile));
+        for (int i = 0; i < nCount && r.strTorn.empty(); ++i)
+        {
+            const std::wstring strIndex = std::to_wstring(i);
+            wchar_t szNum[64] = {}, szPwd[512] = {}, szRem[8] = {};
+            GetPrivateProfileStringW(L"UserNum", (L"Num" + strIndex).c_str(), L"", szNum, 64, pszFile);
+            GetPrivateProfileStringW(L"Password", (L"Pwd" + strIndex).c_str(), L"", szPwd, 512, pszFile);
+            GetPrivateProfileStringW(L"Remember", (L"IsRem" + strIndex).c_str(), L"", szRem, 8, pszFile);
+            const std::string strNum(szNum, szNum + wcslen(szNum)), strPwd(szPwd, szPwd + wcslen(szPwd));
+            char szPlain[33] = {};
+            if (strNum.empty() || wcscmp(szRem, L"1") != 0 || !DecryptPwd(strPwd.c_str(), szPlain, sizeof szPlain) ||
+                "pw-" + strNum != szPlain)
+                r.strTorn = "entry " + std::to_string(i) + " of " + std::to_string(nCount) + ": '" + strNum +
+                            "' with the password of '" + std::string(szPlain) + "'";
+            if (!r.strTorn.empty())
+                InterlockedExchange(&r.lTorn, 1);
+            SecureZeroMemory(szPlain, sizeof szPlain);
+        }
+    }
+    return 0;
+}
+
+// Another process may read the file while a login saves its list: each state
+// it can find holds every account whole, with its own password and flags.
+TEST_F(StoredAccounts, AReaderFindsEveryAccountWithItsOwnPassword)
+{
+    const std::wstring strSnapshot = m_strIni + L".snapshot";
+    volatile LONG lStop = 0;
+    TTornReader reader = {&m_strIni, &strSnapshot, &lStop};
+    HANDLE hReader = CreateThread(nullptr, 0, ReadUntilTorn, &reader, 0, nullptr);
+    ASSERT_NE(nullptr, hReader);
+    CLoginLogic logic;
+    for (int i = 0; i < 12 && !reader.lTorn; ++i)
+    {
+        const std::string strNum = "user" + std::to_string(i);
+        LogIn(logic, Record(strNum.c_str(), ("pw-" + strNum).c_str(), true));
+    }
+    InterlockedExchange(&lStop, 1);
+    WaitForSingleObject(hReader, INFINITE);
+    CloseHandle(hReader);
+    DeleteFileW(strSnapshot.c_str());
+    EXPECT_EQ("", reader.strTorn);
+    EXPECT_LT(0, reader.nLooks);
+}
+
 TEST_F(StoredAccounts, TheAttemptsPasswordIsWipedOnRequest)
 {
     CLoginLogic logic;
