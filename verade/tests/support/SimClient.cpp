@@ -215,6 +215,11 @@ void ClearSeen() { g_tsSeen.clear(); }
 void SetRecordCopier(const std::function<void(TSeenMsg&)>& fnCopier) { g_fnTsCopier = fnCopier; }
 void SetListener(const std::function<void(const TSeenMsg&)>& fnListener) { g_fnTsListener = fnListener; }
 
+namespace
+{
+std::wstring WorldApsServer();
+}
+
 bool StartClient(const std::vector<int>& vecKinds)
 {
     if (g_bTsStarted)
@@ -234,7 +239,10 @@ bool StartClient(const std::vector<int>& vecKinds)
     }
     IMtcConfig* pConfig = GetConfigPtr();
     pConfig->SetAutoLogin(0);
-    pConfig->SetServerAddrList({CUIString(g_strTsAccessServer.c_str())});
+    // Processes that share the machine's file all write their world's own
+    // server: a default written by one would send another's login elsewhere.
+    const std::wstring server = g_bTsSharedLogin ? WorldApsServer() : std::wstring();
+    pConfig->SetServerAddrList({CUIString((server.empty() ? g_strTsAccessServer : server).c_str())});
     return true;
 }
 
@@ -317,19 +325,24 @@ int LogInOnce(const std::string& account, const std::string& password, const std
     return nOutcome;
 }
 
-// The world's access server: the file's own entry may be the one another
-// program's rewrite left.
-std::wstring WorldServer()
+// The access server the loaded world names; empty when it names none.
+std::wstring WorldApsServer()
 {
     char sz[32] = {};
     if (!ZqvSimLogin_GetServerIp("aps", sz, sizeof(sz)))
-        return ConfiguredServer();
+        return std::wstring();
     std::string text(sz);
     return std::wstring(text.begin(), text.end());
 }
 
-// What the login reads from the shared file, set again where another
-// program's rewrite lost it.
+// The world's access server: the file's own entry may be the one another
+// program's rewrite left.
+std::wstring WorldServer()
+{
+    const std::wstring server = WorldApsServer();
+    return server.empty() ? ConfiguredServer() : server;
+}
+
 // How far an unanswered login got: the platform calls it made and the
 // notifications it heard, so that a failure says which step never answered.
 std::string LoginSteps(size_t nCallsFrom, size_t nSeenFrom)
@@ -357,6 +370,8 @@ std::string LoginSteps(size_t nCallsFrom, size_t nSeenFrom)
     return text;
 }
 
+// What the login reads from the shared file, set again where another
+// program's rewrite lost it.
 void RestoreLoginSettings(const std::wstring& server)
 {
     IMtcConfig* pConfig = GetConfigPtr();
@@ -370,7 +385,7 @@ void RestoreLoginSettings(const std::wstring& server)
 bool LogInClient(const std::string& account, const std::string& password, DWORD dwTimeoutMs,
                  const std::function<bool()>& bRefused)
 {
-    const std::wstring server = g_bTsSharedLogin ? WorldServer() : std::wstring();
+    const std::wstring server = g_bTsSharedLogin ? WorldApsServer() : std::wstring();
     const DWORD dwStart = GetTickCount();
     int nOutcome = -2;
     const size_t nCallsFrom = SimCallCount();
