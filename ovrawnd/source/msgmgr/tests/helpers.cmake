@@ -13,8 +13,7 @@ if(TARGET ovrawnd_msgmgr_tests)
   # Faces are read from the program's own folder, as in the product.
   if(TARGET ovraresource_files)
     add_dependencies(ovrawnd_msgmgr_tests ovraresource_files)
-    add_custom_command(TARGET ovrawnd_msgmgr_tests POST_BUILD
-                       COMMAND ${CMAKE_COMMAND} -E copy_directory ${VELMORA_BIN}/Face ${VELMORA_TEST_BIN}/Face)
+    velmora_faces_beside(ovrawnd_msgmgr_tests ${VELMORA_TEST_BIN})
   endif()
   if(TEST ovrawnd_msgmgr_tests)
     set_tests_properties(ovrawnd_msgmgr_tests PROPERTIES TIMEOUT 900 RESOURCE_LOCK "DetectAir;VelmoraDesktop"
