@@ -210,13 +210,19 @@ inline BOOL CALLBACK FindEditFieldAt(HWND hWnd, LPARAM lp)
 // (in place of what it held, when asked) and read back from it. The field is
 // the one over the box: on a busy machine the box left before may still show
 // its own.
+// A click that came while the panel was still being laid out opens nothing: as
+// a user who sees no caret, the driver clicks again.
 inline bool TypeAt(HWND hMain, POINT pt, const wchar_t* pszText, bool bReplace = false)
 {
     ClickAt(hMain, pt.x, pt.y);
     TEditAt at = {pt, nullptr};
     ClientToScreen(hMain, &at.pt);
     for (DWORD t = 0; t < 10000 && !at.hEdit; t += 20, Sleep(20))
+    {
+        if (t > 0 && t % 2000 == 0)
+            ClickAt(hMain, pt.x, pt.y);
         EnumChildWindows(hMain, FindEditFieldAt, reinterpret_cast<LPARAM>(&at));
+    }
     HWND hEdit = at.hEdit;
     if (!hEdit)
         return false;
