@@ -47,6 +47,22 @@ DWORD ScreenBand(HWND h)
     return PD::CGrab(h).At((rc.right - rc.left) / 2, (rc.bottom - rc.top) / 16);
 }
 
+// Where the big area stands, for a failure to tell a black picture from a window gone or covered.
+std::string BigState(HWND hMain, HWND hBig)
+{
+    RECT rc = {};
+    GetWindowRect(hBig, &rc);
+    const HWND hNow = CK::FindBelow(hMain, L"BigVideoWnd");
+    const POINT ptBand = {(rc.left + rc.right) / 2, rc.top + (rc.bottom - rc.top) / 16};
+    const HWND hTop = WindowFromPoint(ptBand);
+    char szTop[64] = {};
+    if (hTop)
+        GetClassNameA(hTop, szTop, sizeof(szTop));
+    return std::string("; the big area ") + (IsWindow(hBig) ? "" : "gone, ") + (IsWindowVisible(hBig) ? "shown" : "hidden") +
+           " at " + std::to_string(rc.left) + "," + std::to_string(rc.top) + "," + std::to_string(rc.right) + "," +
+           std::to_string(rc.bottom) + (hNow == hBig ? "" : ", another one now") + ", over its band " + szTop;
+}
+
 // demo1's TerId in the peer's "members 1:8002 2:0512000008001 ..." line; 0 when not there.
 unsigned TerIdOf(const std::string& strReport, const std::string& strE164)
 {
@@ -148,11 +164,11 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
     EXPECT_TRUE(PD::WaitFor([&] {
         const DWORD dw = ScreenBand(hBig);
         return dw != dwDemo2 && dw != 0;
-    }, kStepMs)) << "big " << Hex6(ScreenBand(hBig)) << " while demo2 shares";
+    }, kStepMs)) << "big " << Hex6(ScreenBand(hBig)) << " while demo2 shares" << BigState(hMain, hBig);
     PD::CGrab(hMain).Save(L"confcontrols-e2e-share");
     ASSERT_TRUE(peer.Signal("nodual"));
     EXPECT_TRUE(PD::WaitFor([&] { return ScreenBand(hBig) == dwDemo2; }, kStepMs))
-        << "big " << Hex6(ScreenBand(hBig)) << " after the share";
+        << "big " << Hex6(ScreenBand(hBig)) << " after the share" << BigState(hMain, hBig);
 
     // The hang-up button asks first; OK leaves, demo2 sees demo1 go, and the big area shows demo1's camera.
     POINT ptHangUp = {};
