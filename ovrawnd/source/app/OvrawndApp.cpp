@@ -228,6 +228,7 @@ bool COvrawndApp::LoadLanguage()
         pTranslator->SetLanguage(strLang);
     }
 
+    MarkStartStep(L"language: translator");
     // A machine where the installer did not run has no data folder yet;
     // without it no setting or log would ever be kept.
     CUIString strDataDir = DataDirText();
@@ -237,6 +238,7 @@ bool COvrawndApp::LoadLanguage()
     // The other programs read the language here; the write's own error tells
     // a refused write apart.
     ConvertLegacyIniOnce(GetLoginIniPath());
+    MarkStartStep(L"language: data folder and legacy ini");
     SetLastError(0);
     if (!CSharedIni::Write(GetLoginIniPath(), L"LangType", L"loginlang", strLang) &&
         GetLastError() == ERROR_ACCESS_DENIED)
@@ -399,13 +401,17 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
         return 0;
     }
 
+    MarkStartStep(L"single instance");
     ini.SetPreLoginPlatformType(0);
     ini.SetLoginPlatformType(3);
     ParseRestartArgs();
     // The debug privilege is left off: nothing in the program needs it.
+    MarkStartStep(L"platform keys");
     if (!g_bRestart)
         DetectAntivirus();
+    MarkStartStep(L"anti-virus watch");
     InstallCrashHandler();
+    MarkStartStep(L"crash handler");
     // A failed start is ignored; the main window receives the figures once it stands.
     CPerfMonitor::Instance().Start(nullptr, WM_PERF_SAMPLE);
 

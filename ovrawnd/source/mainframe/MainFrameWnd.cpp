@@ -351,6 +351,7 @@ void CMainFrameWnd::Init()
     // A second start finds the running instance's main window by this mark.
     SetPropW(m_hWnd, L"Velmora_Property", reinterpret_cast<HANDLE>(1));
     SetIcon(VELMORA_ICON_APP);
+    MarkStartStep(L"window icon");
     CreateTrayIcon(MAINFRAME_TRAY_ICON_OFFLINE);
 
     MarkStartStep(L"tray icon");
