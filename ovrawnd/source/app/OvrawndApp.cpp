@@ -375,7 +375,7 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     Gdiplus::GdiplusStartup(&m_gdiplusToken, &gdiplusInput, nullptr);
 
     MarkStartStep(L"gdiplus started");
-    EnumInstalledFonts();
+    NoteYaHeiFont();
     MarkStartStep(L"fonts listed");
     CIniSettings& ini = CIniSettings::Instance();
     CPaintManagerUI::SetYaHei(ini.GetYaHei());
