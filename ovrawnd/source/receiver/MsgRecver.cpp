@@ -612,8 +612,9 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
     {
         CHotkeyLogic::Instance().RegisterHotKeys();
         MarkStartStep(L"login: hot keys");
+        // Posted: the check's start (40 to 150 ms) waits until the main panel has painted.
         if (GetPrivateProfileIntW(L"UpdateMode", L"Mode", 0, GetLoginIniPath()) == 0)
-            SendToMain(WM_AUTO_CHECK_UPDATE, 0, 0);
+            PostToMain(WM_AUTO_CHECK_UPDATE, 0, 0);
     }
     MarkStartStep(L"login: update check");
     IMtcConfig* pConfig = GetConfigPtr();
