@@ -43,6 +43,7 @@ struct TSteps
 {
     std::vector<std::string> order;
     std::map<std::string, std::vector<double>> times;
+    std::map<std::string, std::vector<double>> workingSets;
 };
 
 // A step a start wrote twice counts at its first time; the login's steps
@@ -58,7 +59,9 @@ void ReadSteps(const std::wstring& strPath, TSteps& steps)
         const size_t nTab = strLine.find('\t');
         if (nTab == std::string::npos)
             continue;
-        const std::string strStep = strLine.substr(nTab + 1);
+        const size_t nTab2 = strLine.find('\t', nTab + 1);
+        const std::string strStep = strLine.substr(nTab + 1, nTab2 == std::string::npos ? std::string::npos
+                                                                                        : nTab2 - nTab - 1);
         if (seen[strStep])
             continue;
         seen[strStep] = true;
@@ -71,6 +74,8 @@ void ReadSteps(const std::wstring& strPath, TSteps& steps)
         if (v.empty())
             steps.order.push_back(strStep);
         v.push_back(dMs);
+        if (nTab2 != std::string::npos)
+            steps.workingSets[strStep].push_back(atof(strLine.substr(nTab2 + 1).c_str()));
     }
 }
 
@@ -162,13 +167,16 @@ int main()
     PrintMeasure("start of Velmora.exe to the login panel", panel, "ms", 0);
     PrintMeasure("BtnLogin to the main panel (demo1 on the demo world)", login, "ms", 0);
     PrintMeasure("working set at the login dialog", workingSet, "MiB", 1);
-    printf("steps in Velmora.exe, median ms since its process was created (the login's since the click):\n");
+    printf("steps in Velmora.exe, median ms since its process was created (the login's since the click) and "
+           "working set:\n");
     for (const std::string& strStep : steps.order)
     {
         std::vector<double> v = steps.times[strStep];
         std::sort(v.begin(), v.end());
-        printf("  %8.1f  %s (%d of %d starts)\n", v[v.size() / 2], strStep.c_str(), static_cast<int>(v.size()),
-               kRuns);
+        std::vector<double> ws = steps.workingSets[strStep];
+        std::sort(ws.begin(), ws.end());
+        printf("  %8.1f ms %6.1f MiB  %s (%d of %d starts)\n", v[v.size() / 2], ws.empty() ? -1.0 : ws[ws.size() / 2],
+               strStep.c_str(), static_cast<int>(v.size()), kRuns);
     }
     DeleteFileW(StepFilePath().c_str());
     return 0;

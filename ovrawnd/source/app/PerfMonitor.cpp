@@ -323,8 +323,13 @@ void MarkStartStep(const wchar_t* pszStep)
     GetSystemTimeAsFileTime(&ftNow);
     const ULONGLONG ullNow = FileTimeValue(ftNow);
     const double dMs = ullNow >= f.ullCreated ? static_cast<double>(ullNow - f.ullCreated) / 10000.0 : 0.0;
+    PROCESS_MEMORY_COUNTERS pmc = {};
+    pmc.cb = sizeof pmc;
+    const double dMiB = GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc)
+                            ? static_cast<double>(pmc.WorkingSetSize) / (1024.0 * 1024.0)
+                            : -1.0;
     char szLine[256];
-    const int nLen = snprintf(szLine, sizeof szLine, "%.1f\t%ls\n", dMs, pszStep);
+    const int nLen = snprintf(szLine, sizeof szLine, "%.1f\t%ls\t%.1f\n", dMs, pszStep, dMiB);
     if (nLen <= 0)
         return;
     // Opened for each line: a step that crashes the program still left the ones before.
