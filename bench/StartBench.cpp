@@ -1,12 +1,16 @@
 // Ten starts of Velmora.exe on the demo world, driven from outside as a user
 // drives it: the time from the start to the login panel, from the click on
 // BtnLogin to the main panel (the account is saved right after the panel
-// swap), and the working set at the login dialog. One line per measure.
+// swap), and the working set at the login dialog. One line per measure,
+// then the program's own step times (ms since its process was created),
+// median over the starts, in the order the first start wrote them.
 #include <windows.h>
 #include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -27,10 +31,59 @@ struct TRun
     double dWorkingSetMiB;
 };
 
+// The program appends "<ms>\t<step>" lines here.
+std::wstring StepFilePath()
+{
+    wchar_t szDir[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, szDir);
+    return std::wstring(szDir) + L"velmora_start_steps.txt";
+}
+
+struct TSteps
+{
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<double>> times;
+    std::map<std::string, std::vector<double>> workingSets;
+};
+
+// A step a start wrote twice counts at its first time; the login's steps
+// ("login: ...") count from the click.
+void ReadSteps(const std::wstring& strPath, TSteps& steps)
+{
+    std::ifstream in(strPath.c_str());
+    std::string strLine;
+    std::map<std::string, bool> seen;
+    double dClick = 0;
+    while (std::getline(in, strLine))
+    {
+        const size_t nTab = strLine.find('\t');
+        if (nTab == std::string::npos)
+            continue;
+        const size_t nTab2 = strLine.find('\t', nTab + 1);
+        const std::string strStep = strLine.substr(nTab + 1, nTab2 == std::string::npos ? std::string::npos
+                                                                                        : nTab2 - nTab - 1);
+        if (seen[strStep])
+            continue;
+        seen[strStep] = true;
+        double dMs = atof(strLine.substr(0, nTab).c_str());
+        if (strStep == "login: button")
+            dClick = dMs;
+        if (strStep.compare(0, 7, "login: ") == 0)
+            dMs -= dClick;
+        std::vector<double>& v = steps.times[strStep];
+        if (v.empty())
+            steps.order.push_back(strStep);
+        v.push_back(dMs);
+        if (nTab2 != std::string::npos)
+            steps.workingSets[strStep].push_back(atof(strLine.substr(nTab2 + 1).c_str()));
+    }
+}
+
 // False with a reason when a step did not happen in time.
 bool OneRun(const std::wstring& strExe, TRun& r, const char*& pszFailed)
 {
     LoginDriver::ClearAccounts();
+    DeleteFileW(StepFilePath().c_str());
     PROCESS_INFORMATION pi = {};
     const double dStart = BenchNowMs();
     if (!LoginDriver::StartProgram(strExe, pi))
@@ -90,7 +143,9 @@ int main()
 {
     LoginDriver::CDemoStartScope demo;
     const std::wstring strExe = BenchProgramPath(L"Velmora.exe");
+    SetEnvironmentVariableW(L"VELMORA_START_STEPS", StepFilePath().c_str());
     std::vector<double> panel, login, workingSet;
+    TSteps steps;
     int nStatus = 0;
     for (int i = 0; i < kRuns; ++i)
     {
@@ -102,6 +157,7 @@ int main()
             nStatus = 1;
             break;
         }
+        ReadSteps(StepFilePath(), steps);
         panel.push_back(r.dPanelMs);
         login.push_back(r.dLoginMs);
         workingSet.push_back(r.dWorkingSetMiB);
@@ -111,5 +167,17 @@ int main()
     PrintMeasure("start of Velmora.exe to the login panel", panel, "ms", 0);
     PrintMeasure("BtnLogin to the main panel (demo1 on the demo world)", login, "ms", 0);
     PrintMeasure("working set at the login dialog", workingSet, "MiB", 1);
+    printf("steps in Velmora.exe, median ms since its process was created (the login's since the click) and "
+           "working set:\n");
+    for (const std::string& strStep : steps.order)
+    {
+        std::vector<double> v = steps.times[strStep];
+        std::sort(v.begin(), v.end());
+        std::vector<double> ws = steps.workingSets[strStep];
+        std::sort(ws.begin(), ws.end());
+        printf("  %8.1f ms %6.1f MiB  %s (%d of %d starts)\n", v[v.size() / 2], ws.empty() ? -1.0 : ws[ws.size() / 2],
+               strStep.c_str(), static_cast<int>(v.size()), kRuns);
+    }
+    DeleteFileW(StepFilePath().c_str());
     return 0;
 }

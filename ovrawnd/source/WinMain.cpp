@@ -4,12 +4,15 @@
 
 #include "PaintManagerUI.h"
 #include "app/OvrawndApp.h"
+#include "app/StartSteps.h"
 
 int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR lpCmdLine, int)
 {
+    MarkStartStep(L"entry");
     g_hInstance = hInstance;
     CoInitialize(nullptr);
     OleInitialize(nullptr);
+    MarkStartStep(L"com and ole");
 
     // A start that failed ends at once, without the shut-down sequence.
     if (!theApp.InitInstance(lpCmdLine))

@@ -1,4 +1,5 @@
 #include "app/OvrawndApp.h"
+#include "app/StartSteps.h"
 
 #include <objidl.h>
 #include <gdiplus.h>
@@ -227,6 +228,7 @@ bool COvrawndApp::LoadLanguage()
         pTranslator->SetLanguage(strLang);
     }
 
+    MarkStartStep(L"language: translator");
     // A machine where the installer did not run has no data folder yet;
     // without it no setting or log would ever be kept.
     CUIString strDataDir = DataDirText();
@@ -236,6 +238,7 @@ bool COvrawndApp::LoadLanguage()
     // The other programs read the language here; the write's own error tells
     // a refused write apart.
     ConvertLegacyIniOnce(GetLoginIniPath());
+    MarkStartStep(L"language: data folder and legacy ini");
     SetLastError(0);
     if (!CSharedIni::Write(GetLoginIniPath(), L"LangType", L"loginlang", strLang) &&
         GetLastError() == ERROR_ACCESS_DENIED)
@@ -357,6 +360,7 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     const CUIString strDataDir = DataDirText();
     if (!strDataDir.IsEmpty())
         CopyMissingFiles(GetModuleFullPath() + L"pic\\", strDataDir + L"pic\\");
+    MarkStartStep(L"pictures copied");
     CUIString strCmdLine = pszCmdLine ? pszCmdLine : L"";
     AfxWinInit(g_hInstance, nullptr, strCmdLine.GetBuffer(strCmdLine.GetLength()), SW_SHOWNORMAL);
     strCmdLine.ReleaseBuffer();
@@ -366,10 +370,13 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     if (login.ParseCmdLine() == LOGIN_CMDLINE_MALFORMED)
         TerminateProcess(GetCurrentProcess(), 2);
 
+    MarkStartStep(L"command line parsed");
     Gdiplus::GdiplusStartupInput gdiplusInput;
     Gdiplus::GdiplusStartup(&m_gdiplusToken, &gdiplusInput, nullptr);
 
-    EnumInstalledFonts();
+    MarkStartStep(L"gdiplus started");
+    NoteYaHeiFont();
+    MarkStartStep(L"fonts listed");
     CIniSettings& ini = CIniSettings::Instance();
     CPaintManagerUI::SetYaHei(ini.GetYaHei());
     CPaintManagerUI::SetInstance(g_hInstance);
@@ -380,28 +387,35 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     CSkinShadow::Initialize(g_hInstance);
     CSkinShadow::SetImage(IDB_SKIN_SHADOW_RES, L"png", GetResourceModule());
 
+    MarkStartStep(L"ui library set up");
     if (!LoadLanguage())
     {
         ShowStartupBox(L"STRING_ACCESS_DENIED");
         return 0;
     }
 
+    MarkStartStep(L"language loaded");
     if (IsExistZantrixTerminal() || !CheckSingleInstance())
     {
         RunAlreadyRunning();
         return 0;
     }
 
+    MarkStartStep(L"single instance");
     ini.SetPreLoginPlatformType(0);
     ini.SetLoginPlatformType(3);
     ParseRestartArgs();
     // The debug privilege is left off: nothing in the program needs it.
+    MarkStartStep(L"platform keys");
     if (!g_bRestart)
         DetectAntivirus();
+    MarkStartStep(L"anti-virus watch");
     InstallCrashHandler();
+    MarkStartStep(L"crash handler");
     // A failed start is ignored; the main window receives the figures once it stands.
     CPerfMonitor::Instance().Start(nullptr, WM_PERF_SAMPLE);
 
+    MarkStartStep(L"crash handler and monitor");
     CheckLocalSettings();
     if (m_bOnlineUpdate)
         RefreshShortcuts(&m_vecShortcutFolders);
@@ -410,14 +424,17 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
         login.SetFirstInstall();
     if (m_bFirstStart)
         RunFirstStartWork();
+    MarkStartStep(L"first-start work");
     RegisterMediaCodecs();
     ini.SetFirstStart(m_bFirstStart != 0);
 
+    MarkStartStep(L"codecs registered");
     m_hRichEdit = LoadLibraryW(L"riched20.dll");
 #ifdef VELMORA_HAVE_SDL
     SDL_InitSubSystem(SDL_INIT_TIMER);
 #endif
 
+    MarkStartStep(L"rich edit library loaded");
     InitVerAde();
     // The middleware has started the console framework.
     RegisterConsoleCommands();
@@ -430,6 +447,7 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
         pConfig->DiagnoseCallGetPortInfoReq();
     }
 
+    MarkStartStep(L"middleware started");
     g_pMainLogic = new CMainLogic();
     login.UpdateServerList();
     if (IMtcConfig* pConfig = GetConfigPtr())
@@ -442,17 +460,21 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
 
     // Notifications sent while the main window is being made already find
     // their receivers.
+    MarkStartStep(L"main logic and server list");
     CreateReceivers();
     InitLogFolder();
 
+    MarkStartStep(L"receivers and log folder");
     if (!CreateMainWindow())
         return 0;
 
+    MarkStartStep(L"main window created");
     AllowWindowMessage(WM_DROPFILES, true);
     AllowWindowMessage(WM_COPYDATA, true);
     AllowWindowMessage(0x49 /* WM_COPYGLOBALDATA */, true);
     CreateDialogList();
     RepairAutoStart();
+    MarkStartStep(L"start sequence done");
     return 1;
 }
 

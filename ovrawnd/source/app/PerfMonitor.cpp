@@ -1,6 +1,8 @@
 #include "app/PerfMonitor.h"
+#include "app/StartSteps.h"
 
 #include <process.h>
+#include <cstdio>
 #include <psapi.h>
 
 #include "Tarsk.h"
@@ -283,4 +285,60 @@ void CPerfMonitor::Stop()
     m_hThread = nullptr;
     m_hStopEvent = nullptr;
     m_hNotify = nullptr;
+}
+
+// ---- start steps ----------------------------------------------------------
+
+namespace {
+
+struct TStepFile
+{
+    wchar_t szPath[MAX_PATH];
+    ULONGLONG ullCreated;  // 100-ns units of the process's creation
+    bool bOn;
+};
+
+const TStepFile& StepFile()
+{
+    static const TStepFile s_file = [] {
+        TStepFile f = {};
+        const DWORD n = GetEnvironmentVariableW(L"VELMORA_START_STEPS", f.szPath, MAX_PATH);
+        f.bOn = n > 0 && n < MAX_PATH;
+        FILETIME ftCreate = {}, ftExit = {}, ftKernel = {}, ftUser = {};
+        if (f.bOn && GetProcessTimes(GetCurrentProcess(), &ftCreate, &ftExit, &ftKernel, &ftUser))
+            f.ullCreated = FileTimeValue(ftCreate);
+        return f;
+    }();
+    return s_file;
+}
+
+}  // namespace
+
+void MarkStartStep(const wchar_t* pszStep)
+{
+    const TStepFile& f = StepFile();
+    if (!f.bOn || !pszStep)
+        return;
+    FILETIME ftNow = {};
+    GetSystemTimeAsFileTime(&ftNow);
+    const ULONGLONG ullNow = FileTimeValue(ftNow);
+    const double dMs = ullNow >= f.ullCreated ? static_cast<double>(ullNow - f.ullCreated) / 10000.0 : 0.0;
+    PROCESS_MEMORY_COUNTERS pmc = {};
+    pmc.cb = sizeof pmc;
+    const double dMiB = GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc)
+                            ? static_cast<double>(pmc.WorkingSetSize) / (1024.0 * 1024.0)
+                            : -1.0;
+    char szLine[256];
+    const int nLen = snprintf(szLine, sizeof szLine, "%.1f\t%ls\t%.1f\n", dMs, pszStep, dMiB);
+    if (nLen <= 0)
+        return;
+    // Opened for each line: a step that crashes the program still left the ones before.
+    HANDLE h = CreateFileW(f.szPath, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return;
+    DWORD dwWritten = 0;
+    WriteFile(h, szLine, static_cast<DWORD>(nLen < static_cast<int>(sizeof szLine) ? nLen : sizeof szLine - 1),
+              &dwWritten, nullptr);
+    CloseHandle(h);
 }

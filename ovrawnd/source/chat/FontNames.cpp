@@ -20,6 +20,20 @@ std::vector<CUIString>& Combined()
     return s_combined;
 }
 
+// The start lists no faces: a machine's hundreds of families cost it up to
+// 130 ms; the first font dialog lists them.
+bool& Listed()
+{
+    static bool s_bListed = false;
+    return s_bListed;
+}
+
+int CALLBACK OnFaceFound(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM lParam)
+{
+    *reinterpret_cast<bool*>(lParam) = true;
+    return 0;
+}
+
 bool Contains(const std::vector<CUIString>& vec, const wchar_t* pszFace)
 {
     return std::any_of(vec.begin(), vec.end(), [pszFace](const CUIString& s) { return s == pszFace; });
@@ -90,16 +104,44 @@ void EnumInstalledFonts()
     TEnumState state = {false};
     EnumFontFamiliesExW(hdc, &lf, OnFontFamily, reinterpret_cast<LPARAM>(&state), 0);
     ReleaseDC(nullptr, hdc);
+    Listed() = true;
     if (state.bYaHei)
         CIniSettings::Instance().SetYaHei();
 }
 
-const TChatFontNames& GetChatFontNames() { return Names(); }
+bool NoteYaHeiFont()
+{
+    Names() = TChatFontNames();
+    Combined().clear();
+    Listed() = false;
+    bool bFound = false;
+    HDC hdc = GetDC(nullptr);
+    for (const wchar_t* pszFace : {L"微软雅黑", L"Microsoft YaHei"})
+    {
+        LOGFONTW lf = {};
+        lf.lfCharSet = DEFAULT_CHARSET;
+        wcsncpy(lf.lfFaceName, pszFace, LF_FACESIZE - 1);
+        if (!bFound)
+            EnumFontFamiliesExW(hdc, &lf, OnFaceFound, reinterpret_cast<LPARAM>(&bFound), 0);
+    }
+    ReleaseDC(nullptr, hdc);
+    if (bFound)
+        CIniSettings::Instance().SetYaHei();
+    return bFound;
+}
+
+const TChatFontNames& GetChatFontNames()
+{
+    if (!Listed())
+        EnumInstalledFonts();
+    return Names();
+}
 
 void SetChatFontNames(const TChatFontNames& names)
 {
     Names() = names;
     Combined().clear();
+    Listed() = true;
 }
 
 const std::vector<CUIString>& CombinedFontList(LANGID wUiLanguage)
@@ -107,7 +149,7 @@ const std::vector<CUIString>& CombinedFontList(LANGID wUiLanguage)
     std::vector<CUIString>& vec = Combined();
     if (!vec.empty())
         return vec;
-    const TChatFontNames& names = Names();
+    const TChatFontNames& names = GetChatFontNames();
     auto append = [&vec](const std::vector<CUIString>& from) {
         for (const CUIString& s : from)
             if (!Contains(vec, s))

@@ -28,6 +28,9 @@ EmFontList ClassifyFontFace(const wchar_t* pszFace, const wchar_t* pszScript, DW
 // an installed Microsoft YaHei face is recorded in login.ini, so that the
 // windows use it.
 void EnumInstalledFonts();
+// The start's check: records an installed Microsoft YaHei face as above and
+// empties the lists, which the first of the calls below fills. True when found.
+bool NoteYaHeiFont();
 const TChatFontNames& GetChatFontNames();
 // Puts these lists in place of the installed ones (tests); the combined list is built anew.
 void SetChatFontNames(const TChatFontNames& names);

@@ -1,4 +1,5 @@
 #include "login/LoginDlg.h"
+#include "app/StartSteps.h"
 
 #include <regex>
 #include <string.h>
@@ -588,6 +589,7 @@ bool CLoginDlg::OnLogin(TNotifyUI&) { return DoLogin(); }
 
 bool CLoginDlg::DoLogin()
 {
+    MarkStartStep(L"login: button");
     if (!m_pComboAccount || !m_pEditPwd)
         return false;
     WriteContactLog(L"[CLoginDlg::OnLogin] ");
@@ -669,6 +671,7 @@ bool CLoginDlg::DoLogin()
     // The command-line password has done its work once the record holds it.
     logic.WipeCmdLinePassword();
     Login(&t);
+    MarkStartStep(L"login: request sent");
     SecureZeroMemory(&t, sizeof(t));
     if (g_pMainLogic && g_pMainLogic->GetMainFrame())
         g_pMainLogic->GetMainFrame()->InitImDlgControls();

@@ -1,6 +1,7 @@
 // The main window's timers, its window procedure for the system's events and
 // the notices it shows for the middleware's device and security events.
 #include <windows.h>
+#include "app/StartSteps.h"
 
 #include "ButtonUI.h"
 #include "ZqvMtAgent.h"
@@ -170,6 +171,15 @@ void CMainFrameWnd::SendToMain(UINT uMsg)
 
 LRESULT CMainFrameWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
+    static bool s_bPainted = false;
+    if (uMsg == WM_PAINT && !s_bPainted)
+    {
+        s_bPainted = true;
+        MarkStartStep(L"first paint");
+        const LRESULT lRes = CSideHideWindow::HandleMessage(uMsg, wParam, lParam);
+        MarkStartStep(L"first paint done");
+        return lRes;
+    }
     switch (uMsg)
     {
     case WM_NCLBUTTONDBLCLK:

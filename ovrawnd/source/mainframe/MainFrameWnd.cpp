@@ -1,4 +1,5 @@
 #include "mainframe/MainFrameWnd.h"
+#include "app/StartSteps.h"
 #include "chatdlg/ChatConfState.h"
 
 #include <commdlg.h>
@@ -302,6 +303,7 @@ CControlUI* CMainFrameWnd::CreateControl(LPCWSTR pstrClass)
 
 void CMainFrameWnd::Init()
 {
+    MarkStartStep(L"frame init");
     SetWindowLongPtrW(m_hWnd, GWL_STYLE, GetWindowLongPtrW(m_hWnd, GWL_STYLE) & ~static_cast<LONG_PTR>(WS_MAXIMIZEBOX));
 
     IMtcConfig* pConfig = GetConfigPtr();
@@ -326,6 +328,7 @@ void CMainFrameWnd::Init()
         m_pBtnMax->SetVisible(false);
     if (m_pBtnRestore)
         m_pBtnRestore->SetVisible(false);
+    MarkStartStep(L"frame layout built");
     m_pIM = m_PaintManager.FindControl(L"IM");
     if (CContainerUI* pIM = dynamic_cast<CContainerUI*>(m_pIM))
     {
@@ -333,23 +336,30 @@ void CMainFrameWnd::Init()
         if (m_pLoginDlg)
             if (CControlUI* pRoot = m_pLoginDlg->Init(kLoginDlgSkin, &m_PaintManager, m_hWnd))
                 pIM->Add(pRoot);
+        MarkStartStep(L"login panel built");
         m_pLoginCancelDlg = new (std::nothrow) CLoginCancelDlg();
         if (m_pLoginCancelDlg)
             m_pLoginCancelDlg->Init(kLoginCancelSkin, &m_PaintManager, m_hWnd);
     }
 
+    MarkStartStep(L"login-wait panel built");
     CChildVideoWnd::Instance();
+    MarkStartStep(L"video window");
     LayoutByViewMode(true);
+    MarkStartStep(L"frame placed");
 
     // A second start finds the running instance's main window by this mark.
     SetPropW(m_hWnd, L"Velmora_Property", reinterpret_cast<HANDLE>(1));
     SetIcon(VELMORA_ICON_APP);
+    MarkStartStep(L"window icon");
     CreateTrayIcon(MAINFRAME_TRAY_ICON_OFFLINE);
 
+    MarkStartStep(L"tray icon");
     if (CMsgBoxTipDlg* pBox = CMsgBoxTipDlg::Instance())
         if (!pBox->GetHWND())
             pBox->Create(nullptr, L"CMsgBoxTipDlg", WS_OVERLAPPEDWINDOW, WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE);
 
+    MarkStartStep(L"message box window");
     m_pUpdateDlg = new (std::nothrow) CUpdateMainDlg();
     if (m_pUpdateDlg && !m_pUpdateDlg->CreateHidden())
     {
@@ -357,6 +367,7 @@ void CMainFrameWnd::Init()
         m_pUpdateDlg = nullptr;
     }
 
+    MarkStartStep(L"update window");
     m_dropTarget.Register(m_hWnd);
     // Contacts dragged from the contact lists onto the conference video.
     m_dropTarget.RegisterFormat(static_cast<CLIPFORMAT>(ContactDragFormat()));
@@ -371,6 +382,7 @@ void CMainFrameWnd::Init()
         return;
     }
     ::SetWindowPos(m_pTimeChangeWnd->GetHWND(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    MarkStartStep(L"frame init done");
 }
 
 // ---- close ----------------------------------------------------------------
@@ -746,9 +758,11 @@ void CMainFrameWnd::InitImDlgControls()
         delete m_pImDlg;
         m_pImDlg = nullptr;
     }
+    MarkStartStep(L"login: main panel build");
     m_pImDlg = new (std::nothrow) CImDlg();
     if (m_pImDlg)
         m_pImDlg->Create(kImDlgSkin, this, &m_PaintManager);
+    MarkStartStep(L"login: main panel built");
 }
 
 bool CMainFrameWnd::IsInIM(CControlUI* pControl) const
@@ -786,6 +800,7 @@ void CMainFrameWnd::SetTrayPicture(WORD wIconId)
 LRESULT CMainFrameWnd::OnLogining(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
+    MarkStartStep(L"login: logging in");
     WriteContactLog(L"[CMainFrameWnd::OnLogining] ");
     if (m_pIM && m_pLoginDlg && m_pLoginCancelDlg && m_pLoginDlg->GetRoot() && m_pLoginCancelDlg->GetRoot())
     {
@@ -875,6 +890,7 @@ void CMainFrameWnd::RemoveLoginDlg()
 LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
+    MarkStartStep(L"login: success");
     IMtcConfig* pConfig = GetConfigPtr();
     IMtcSeam& seam = GetMtcSeam();
     seam.SetAudioPrecedenceCfg(1);
@@ -912,18 +928,21 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
         SwapPanel(m_pLoginCancelDlg->GetRoot(), m_pImDlg->GetRoot());
         m_pImDlg->RefreshTitleAfterLogin();
     }
+    MarkStartStep(L"login: panels swapped");
     WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] UpdateWindow");
     if (m_pTitle)
         m_pTitle->SetVisible(false);
     if (m_pBtnSwitch)
         m_pBtnSwitch->SetVisible(true);
     ::UpdateWindow(m_hWnd);
+    MarkStartStep(L"login: main panel painted");
     WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] RemoveLoginDlg");
     RemoveLoginDlg();
     WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] SaveUserNumAfterLogin");
     CLoginLogic& logic = CLoginLogic::Instance();
     logic.SaveLoginAccount();
     logic.WipeCurLoginPassword();
+    MarkStartStep(L"login: account saved");
     WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] CTrayIcon::Instance().SetIcon: IDI_ICON_SYSTEM");
     SetTrayPicture(kTrayIconOnline);
     CIniSettings& ini = CIniSettings::Instance();
@@ -940,6 +959,7 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
         if (ini.GetShowTraySettingTip() && IsTrayIconHidden())
             CTraySettingTipDlg::ShowNew();
     }
+    MarkStartStep(L"login: tray and tips");
     StartWatcherAside(FormatDeletePicOrder(GetUserDir()));
     StartWatcherAside(FormatDeleteLogOrder(GetAppDataDir()));
     IMtcContact* pContact = GetContactPtr();
@@ -959,6 +979,7 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
         }
         ::SetTimer(m_hWnd, kTimerLoginCheck, kTimerLoginCheckMs, nullptr);
     }
+    MarkStartStep(L"login: clean-ups and timers");
     WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] GetChatPtr()->SetSwitchtoMainUISuccess");
     if (IMtcChat* pChat = GetChatPtr())
     {
@@ -968,10 +989,12 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
         if (!bV4)
             pChat->GetHoldPersistentRoomReq();
     }
+    MarkStartStep(L"login: chat switch notice");
     WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] GetContactPtr()->SendReadyCmd");
     if (pContact)
         pContact->SendReadyCmd();
     logic.SetLoginSuccess(true);
+    MarkStartStep(L"login: success done");
     return 0;
 }
 

@@ -1,4 +1,5 @@
 #include "receiver/MsgRecver.h"
+#include "app/StartSteps.h"
 
 #include <cstring>
 #include <string>
@@ -591,6 +592,7 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     PrintMsg("MTC_UI_SWITCH_TO_MAIN_UI_SUCCESS");
+    MarkStartStep(L"login: switch notice");
     WriteContactLog(L"[CMsgRecver::OnSwitchtoMainUISuccess]");
     if (g_pMainLogic && g_pMainLogic->IsConfigWndVisible())
     {
@@ -598,21 +600,27 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
         WriteContactLog(L"[CMsgRecver::OnSwitchtoMainUISuccess] DestroyServerConfig");
     }
     CVideoCtrlLogic::Instance().CheckNoCamera();
+    MarkStartStep(L"login: camera check");
     CConfNoticeLog::Instance().Clear();
     CTitleInfoLogic::Instance().RefreshSelfInfo();
     CTitleInfoLogic::Instance().NotifySwitchToMainUI();
     CMeetingListLogic::Instance().ClearMeetings();
+    MarkStartStep(L"login: title and meetings");
     if (IsLoginV4())
         SendToMain(WM_SHOW_MAIN_VIEW, VIEW_CONF_MERGED, 0);
     else
     {
         CHotkeyLogic::Instance().RegisterHotKeys();
+        MarkStartStep(L"login: hot keys");
+        // Posted: the check's start (40 to 150 ms) waits until the main panel has painted.
         if (GetPrivateProfileIntW(L"UpdateMode", L"Mode", 0, GetLoginIniPath()) == 0)
-            SendToMain(WM_AUTO_CHECK_UPDATE, 0, 0);
+            PostToMain(WM_AUTO_CHECK_UPDATE, 0, 0);
     }
+    MarkStartStep(L"login: update check");
     IMtcConfig* pConfig = GetConfigPtr();
     if (pConfig && pConfig->GetDiagnoseTip())
         DetectDevice();
+    MarkStartStep(L"login: device check");
     HWND hMain = RecverMainWnd();
     if (pConfig && IsFirewallBlocking() && pConfig->GetFireWallTipMode())
     {
@@ -633,6 +641,7 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
     // when the walk is done.
     if (pConfig && pConfig->GetClearFolderNotify() && !IsLoginV4())
         StartRecvFolderCheck(m_hWnd, WM_RECV_FOLDER_CHECKED);
+    MarkStartStep(L"login: switch notice done");
     return 0;
 }
 

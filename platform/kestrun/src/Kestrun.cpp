@@ -210,8 +210,39 @@ void MakeReport()
         g_state.crash(&r);
 }
 
+// The system's copy, never one beside the program.
+bool SystemDumpWriterPath(wchar_t (&path)[MAX_PATH])
+{
+    const UINT len = GetSystemDirectoryW(path, MAX_PATH);
+    if (!len || len >= MAX_PATH - 16)
+        return false;
+    wcscat(path, L"\\dbghelp.dll");
+    return true;
+}
+
+// On the reporter thread, before it waits: the load and the process's set-up
+// in dbghelp cost the installing thread (a program's start) 150 ms and more.
+void LoadDumpWriter()
+{
+    wchar_t sys[MAX_PATH];
+    HMODULE dbghelp = SystemDumpWriterPath(sys) ? LoadLibraryW(sys) : nullptr;
+    if (dbghelp)
+        g_state.writeDump = reinterpret_cast<MiniDumpWriteDumpFn>(
+            reinterpret_cast<void*>(GetProcAddress(dbghelp, "MiniDumpWriteDump")));
+    // The process made known to dbghelp now, without loading any module's symbols: a dump of
+    // a process it does not know first loads them all (and Wine's reads every function's unwind
+    // record, one round trip each), which took minutes on a loaded machine. The dump lists
+    // the modules all the same.
+    auto symInitialize = dbghelp ? reinterpret_cast<SymInitializeWFn>(
+                                       reinterpret_cast<void*>(GetProcAddress(dbghelp, "SymInitializeW")))
+                                 : nullptr;
+    if (g_state.writeDump && symInitialize)
+        symInitialize(GetCurrentProcess(), nullptr, FALSE);
+}
+
 DWORD WINAPI ReporterThread(void*)
 {
+    LoadDumpWriter();
     if (WaitForSingleObject(g_state.go, INFINITE) == WAIT_OBJECT_0)
         MakeReport();
     SetEvent(g_state.done);
@@ -287,27 +318,8 @@ BOOL InstallAllThreads(KestrunCallback pfnPrepare, KestrunCallback pfnCrash, int
     else
         s.folder[0] = 0;
 
-    if (!s.writeDump) {
-        wchar_t sys[MAX_PATH];
-        UINT len = GetSystemDirectoryW(sys, MAX_PATH);
-        HMODULE dbghelp = nullptr;
-        if (len && len < MAX_PATH - 16) {
-            wcscat(sys, L"\\dbghelp.dll");  // the system's copy, never one beside the program
-            dbghelp = LoadLibraryW(sys);
-        }
-        if (dbghelp)
-            s.writeDump = reinterpret_cast<MiniDumpWriteDumpFn>(
-                reinterpret_cast<void*>(GetProcAddress(dbghelp, "MiniDumpWriteDump")));
-        // The process made known to dbghelp now, without loading any module's symbols: a dump of
-        // a process it does not know first loads them all (and Wine's reads every function's unwind
-        // record, one round trip each), which took minutes on a loaded machine. The dump lists
-        // the modules all the same.
-        auto symInitialize = dbghelp ? reinterpret_cast<SymInitializeWFn>(
-                                           reinterpret_cast<void*>(GetProcAddress(dbghelp, "SymInitializeW")))
-                                     : nullptr;
-        if (s.writeDump && symInitialize)
-            symInitialize(GetCurrentProcess(), nullptr, FALSE);
-    }
+    wchar_t dbghelp[MAX_PATH];
+    const bool haveDumpWriter = SystemDumpWriterPath(dbghelp) && GetFileAttributesW(dbghelp) != INVALID_FILE_ATTRIBUTES;
     if (!g_private.IsBuilt())
         g_private.Build();
     if (!s.reporter) {
@@ -319,7 +331,7 @@ BOOL InstallAllThreads(KestrunCallback pfnPrepare, KestrunCallback pfnCrash, int
     }
     SetUnhandledExceptionFilter(CrashFilter);
     signal(SIGABRT, OnAbort);
-    return s.writeDump ? TRUE : FALSE;
+    return haveDumpWriter ? TRUE : FALSE;
 }
 
 const wchar_t* GetRptFile(void* pReport)

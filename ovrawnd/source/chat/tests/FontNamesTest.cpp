@@ -41,3 +41,36 @@ TEST(ChatFontNames, InstalledFacesAreListedOnceAndBounded)
     EnumInstalledFonts();
     EXPECT_EQ(nGeneral, GetChatFontNames().vecGeneral.size());
 }
+
+int CALLBACK OnAnyFamily(const LOGFONTW* pLogFont, const TEXTMETRICW*, DWORD, LPARAM lParam)
+{
+    const wchar_t* pszFace = pLogFont->lfFaceName;
+    if (wcscmp(pszFace, L"微软雅黑") == 0 || wcscmp(pszFace, L"Microsoft YaHei") == 0)
+        *reinterpret_cast<bool*>(lParam) = true;
+    return 1;
+}
+
+TEST(ChatFontNames, TheStartFindsYaHeiAsTheWholeListingDoes)
+{
+    bool bListed = false;
+    HDC hdc = GetDC(nullptr);
+    LOGFONTW lf = {};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    EnumFontFamiliesExW(hdc, &lf, OnAnyFamily, reinterpret_cast<LPARAM>(&bListed), 0);
+    ReleaseDC(nullptr, hdc);
+    EXPECT_EQ(bListed, NoteYaHeiFont());
+}
+
+TEST(ChatFontNames, TheStartListsNoFacesAndTheFirstAskListsThem)
+{
+    TChatFontNames fake;
+    fake.vecGeneral.push_back(L"No Such Face");
+    SetChatFontNames(fake);
+    NoteYaHeiFont();
+    const TChatFontNames& names = GetChatFontNames();
+    EXPECT_FALSE(names.vecChinese.empty() && names.vecJapanese.empty() && names.vecGeneral.empty());
+    for (const CUIString& s : names.vecGeneral)
+        EXPECT_NE(CUIString(L"No Such Face"), s) << "the start empties what was listed before";
+    const std::vector<CUIString>& combined = CombinedFontList(1033);
+    EXPECT_EQ(names.vecGeneral.size(), combined.size());
+}
