@@ -327,6 +327,15 @@ protected:
 
     void Shot(HWND h, const wchar_t* pszWhat) const { CGrab(h).Save((Role() + L"-" + pszWhat).c_str()); }
 
+    // The program's questions: its message boxes and the hang-up's confirmation.
+    std::vector<HWND> Questions() const
+    {
+        std::vector<HWND> w = Shown(m_dwPid, nullptr, kPrompt);
+        for (HWND h : Shown(m_dwPid, nullptr, L"CQuitConfDlg"))
+            w.push_back(h);
+        return w;
+    }
+
     TUser m_me = {}, m_other = {};
     std::wstring m_strOther;
     DWORD m_dwPid = 0;
@@ -534,9 +543,10 @@ TEST_F(TwoUsers, SeeEachOtherChatCallAndShareAWhiteboard)
         ASSERT_TRUE(Click(hAsk, hAsk, kConfirmYes));
     }
     HWND hBoard = nullptr;
-    ASSERT_TRUE(WaitFor([&] { const auto w = Shown(0, nullptr, kBoardCaption); return !w.empty() && (hBoard = w[0]); },
+    // The own program's board: the other's stands on the same screen.
+    ASSERT_TRUE(WaitFor([&] { const auto w = Shown(m_dwPid, nullptr, kBoardCaption); return !w.empty() && (hBoard = w[0]); },
                         kPeerMs))
-        << "no whiteboard" << LD::ShownWindows(0);
+        << "no whiteboard" << LD::ShownWindows(m_dwPid);
     // The two boards open in the same place: each user drags its own to its side of the screen.
     {
         RECT rc = {};
@@ -577,7 +587,14 @@ TEST_F(TwoUsers, SeeEachOtherChatCallAndShareAWhiteboard)
         Mark(L"stroke-seen");
     }
 
-    // demo1 hangs up from the call's strip, answering a question it may ask; the call ends for both.
+    // Back to the main window, whose call's strip each board may cover: the user's own or the other's,
+    // since both stand on one screen.
+    XInput(RaiseLine(m_hMain));
+    ASSERT_TRUE(WaitFor([&] { return ShowsCall(m_hMain); }, kStepMs)) << "the main window shows no call";
+    Mark(L"back-at-call");
+    ASSERT_NE(0u, WaitMark(m_strOther, L"back-at-call"));
+
+    // demo1 hangs up from the call's strip, answering the questions it asks; the call ends for both.
     if (bOne)
     {
         RECT rc = {};
@@ -590,17 +607,34 @@ TEST_F(TwoUsers, SeeEachOtherChatCallAndShareAWhiteboard)
                     nX += x, nY += y, ++n;
         ASSERT_GT(n, 0) << "no hang-up button";
         ASSERT_TRUE(Click(m_hMain, m_hMain, POINT{static_cast<int>(nX / n), static_cast<int>(nY / n)}));
-        for (int nAsk = 0; nAsk < 3 && WaitFor([&] { return !ShowsCall(m_hMain) || !Shown(m_dwPid, nullptr, kPrompt).empty(); }, 10000) &&
+        // The board's save question comes first, then the hang-up's own: its second button from the right
+        // is "don't save" in the one and "OK" in the other.
+        for (int nAsk = 0; nAsk < 3 && WaitFor([&] { return !ShowsCall(m_hMain) || !Questions().empty(); }, 10000) &&
                            ShowsCall(m_hMain);
              ++nAsk)
-            if (!Shown(m_dwPid, nullptr, kPrompt).empty())
+            if (!Questions().empty())
             {
-                HWND hAsk = Shown(m_dwPid, nullptr, kPrompt)[0];
-                Shot(hAsk, L"hang-up-question");
+                HWND hAsk = Questions()[0];
+                Shot(hAsk, (L"hang-up-question-" + std::to_wstring(nAsk + 1)).c_str());
                 Click(hAsk, hAsk, kConfirmYes);
+                WaitFor([&] { return !IsWindow(hAsk) || !IsWindowVisible(hAsk); }, 5000);
             }
     }
-    EXPECT_TRUE(WaitFor([&] { return !ShowsCall(m_hMain); }, kPeerMs)) << "the call did not end";
+    DWORD dwRaised = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        // The other's board or question may come over this main window meanwhile.
+        if (GetTickCount() - dwRaised > 3000)
+        {
+            XInput(RaiseLine(m_hMain));
+            dwRaised = GetTickCount();
+        }
+        // The panel painted again without the call's strip, on its contacts' tab.
+        return !ShowsCall(m_hMain) && CurrentTab(CGrab(m_hMain), PanelLeft(m_hMain)) == 0;
+    }, kPeerMs)) << "the call did not end";
+    // The other is shown online again, no longer in a conference.
+    EXPECT_TRUE(WaitFor([&] { const std::string d = Dots(m_hMain, m_me.nOwnGroupRow); return d.size() >= 2 && d.find_first_of("bo") == std::string::npos; },
+                        kStepMs))
+        << "the other is not shown online after the call: dots " << Dots(m_hMain, m_me.nOwnGroupRow);
     Shot(m_hMain, L"after-call");
     Mark(L"done");
     EXPECT_NE(0u, WaitMark(m_strOther, L"done"));
