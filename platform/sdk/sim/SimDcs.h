@@ -133,6 +133,10 @@ private:
     bool TakeFailure(const std::string& what, u32& dwError);
 
     void Create(SOCKET s, TTerm& t, const tagTDCSCreateConf_Api& req);
+    // The other end of the call a point-to-point data conference was made for, named in its request, joins it.
+    void TakeInCallPeer(TConf& c, const TTerm& maker, const tagTDCSCreateConf_Api& req,
+                        const tagTDCSCreateConfResult_Api& made);
+    std::string ConfServerIp(const TTerm& t) const;
     void Quit(TConf& c, TTerm& t);
     void Release(TConf& c);
     void CatchUp(TConf& c, SOCKET s);

@@ -379,8 +379,7 @@ void CSimDcsServer::Create(SOCKET s, TTerm& t, const tagTDCSCreateConf_Api& req)
     r.achConfName[sizeof(r.achConfName) - 1] = '\0';
     r.emConfMode = req.emConfMode;
     r.emConfType = req.emConfType;
-    const std::string ip = !m_settings.confIp.empty() ? m_settings.confIp : !t.resolvedIp.empty() ? t.resolvedIp : "127.0.0.1";
-    SimPut(r.tConfSvrAddr.achIp, sizeof(r.tConfSvrAddr.achIp), ip);
+    SimPut(r.tConfSvrAddr.achIp, sizeof(r.tConfSvrAddr.achIp), ConfServerIp(t));
     u32 dwError = 0;
     if (number.empty() || TakeFailure("create", dwError))
     {
@@ -419,6 +418,54 @@ void CSimDcsServer::Create(SOCKET s, TTerm& t, const tagTDCSCreateConf_Api& req)
     }
     if (!bNew)
         CatchUp(c, s);
+    else if (req.emConfType == 0)
+        TakeInCallPeer(c, t, req, r);
+}
+
+std::string CSimDcsServer::ConfServerIp(const TTerm& t) const
+{
+    return !m_settings.confIp.empty() ? m_settings.confIp : !t.resolvedIp.empty() ? t.resolvedIp : "127.0.0.1";
+}
+
+void CSimDcsServer::TakeInCallPeer(TConf& c, const TTerm& maker, const tagTDCSCreateConf_Api& req,
+                                   const tagTDCSCreateConfResult_Api& made)
+{
+    // A call's data conference is named after the call, "caller_callee": a member it does not name is
+    // nobody's peer and is left out.
+    const u32 n = req.dwListNum < DCS_MAX_CONF_USERS ? req.dwListNum : DCS_MAX_CONF_USERS;
+    for (u32 i = 0; i < n; ++i)
+    {
+        const std::string number = SimText(req.atUserList[i].achE164, sizeof(req.atUserList[i].achE164));
+        if (number.empty() || number == maker.number ||
+            (c.number != maker.number + "_" + number && c.number != number + "_" + maker.number))
+        {
+            SimConfLog("dcs: member %s of %s is not the call's peer", number.c_str(), c.number.c_str());
+            continue;
+        }
+        const SOCKET s = SocketOf(number);
+        if (s == INVALID_SOCKET)
+        {
+            SimConfLog("dcs: call peer %s of %s is not logged in", number.c_str(), c.number.c_str());
+            continue;
+        }
+        TTerm& x = m_terms[s];
+        if (!x.conf.empty())
+        {
+            SimConfLog("dcs: call peer %s is in data conference %s already", number.c_str(), x.conf.c_str());
+            continue;
+        }
+        x.conf = c.number;
+        c.users.push_back(number);
+        // The peer is told as a terminal that joined an existing conference is: it then fetches the boards.
+        tagTDCSCreateConfResult_Api r = made;
+        r.bCreator = 0;
+        SimPut(r.tConfSvrAddr.achIp, sizeof(r.tConfSvrAddr.achIp), ConfServerIp(x));
+        Send(s, EV_ZQVMT_DCS_CREATE_CONF_RSP, &r, sizeof(r));
+        tagTDCSUserInfo_Api u = UserInConf(c, number);
+        SendAll(c, number, EV_ZQVMT_DCS_USER_JOIN_NTF, &u, sizeof(u));
+        CatchUp(c, s);
+        SimConfLog("dcs: call peer %s joined %s", number.c_str(), c.number.c_str());
+    }
 }
 
 void CSimDcsServer::CatchUp(TConf& c, SOCKET s)

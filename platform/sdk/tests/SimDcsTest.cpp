@@ -369,6 +369,71 @@ TEST_F(DcsBodies, OnlyLoggedInMembersAreAnsweredAndHear)
     EXPECT_STREQ("8002", reinterpret_cast<const tagTDCSUserInfo_Api*>(e.b1.data())->tUserInfo.achE164);
 }
 
+// A call's data conference, named "caller_callee", takes in the other end of the call that its request
+// lists, answered as a joiner of an existing conference; a listed number the name does not hold, a peer not
+// logged in or one in another data conference is left out.
+TEST_F(DcsBodies, ACallsDataConferenceTakesInTheCallsPeer)
+{
+    struct TCase
+    {
+        const char* pszConf;
+        const char* pszMember;
+        bool bPeerBusy;
+        bool bTakenIn;
+    };
+    const TCase cases[] = {
+        {"8001_8002", "8002", false, true},
+        {"8002_8001", "8002", false, true},
+        {"8001_8003", "8002", false, false},
+        {"8001_8002", "8002", true, false},
+        {"8001_8009", "8009", false, false},
+    };
+    for (const TCase& k : cases)
+    {
+        SCOPED_TRACE(std::string(k.pszConf) + " listing " + k.pszMember + (k.bPeerBusy ? ", busy" : ""));
+        CDcsRawTerm a, b;
+        ASSERT_TRUE(a.Open(m_wPort, "8001"));
+        ASSERT_TRUE(b.Open(m_wPort, "8002"));
+        if (k.bPeerBusy)
+            ASSERT_TRUE(b.Create("7000"));
+        b.Drain();
+        std::vector<u8> c(sizeof(tagTDCSCreateConf_Api), 0);
+        auto* req = reinterpret_cast<tagTDCSCreateConf_Api*>(c.data());
+        req->emConfType = 0;
+        req->emConfMode = 2;
+        DcsPutText(req->achConfE164, sizeof(req->achConfE164), k.pszConf);
+        req->dwListNum = 1;
+        DcsPutText(req->atUserList[0].achE164, sizeof(req->atUserList[0].achE164), k.pszMember);
+        TDcsEvent e;
+        ASSERT_TRUE(a.Command("ZqvMt_DCSCreateConfReq", c.data(), c.size()) && a.Until(EV_ZQVMT_DCS_CREATE_CONF_RSP, e));
+        EXPECT_EQ(1, reinterpret_cast<const tagTDCSCreateConfResult_Api*>(e.b1.data())->bCreator);
+        if (!k.bTakenIn)
+        {
+            EXPECT_EQ(0u, b.Heard(800)) << "a terminal that is not the call's free peer was taken in";
+            EXPECT_EQ(0u, a.Heard(200));
+            continue;
+        }
+        ASSERT_TRUE(b.Until(EV_ZQVMT_DCS_CREATE_CONF_RSP, e)) << "the call's peer was not taken in";
+        const auto* r = reinterpret_cast<const tagTDCSCreateConfResult_Api*>(e.b1.data());
+        EXPECT_EQ(1, r->bSuccess);
+        EXPECT_EQ(0, r->bCreator) << "the peer joins, it did not make the conference";
+        EXPECT_STREQ(k.pszConf, r->achConfE164);
+        ASSERT_TRUE(a.Until(EV_ZQVMT_DCS_USER_JOIN_NTF, e));
+        EXPECT_STREQ("8002", reinterpret_cast<const tagTDCSUserInfo_Api*>(e.b1.data())->tUserInfo.achE164);
+
+        // The maker's board and stroke reach the peer.
+        std::vector<u8> tab = DcsNewTab(k.pszConf, "tab-1");
+        ASSERT_TRUE(a.Command("ZqvMt_DCSNewWhiteBoardReq", tab.data(), tab.size()) && a.Until(EV_ZQVMT_DCS_NEW_WB_RSP, e));
+        const TDcsOperKind* line = DcsOperKind("ZqvMt_DCSOperLineOperInfoCmd");
+        ASSERT_TRUE(line);
+        std::vector<u8> op = DcsOper(k.pszConf, "tab-1", line->dwRecordLen, 0x44);
+        ASSERT_TRUE(a.Command(line->pszFunc, op.data(), op.size()));
+        ASSERT_TRUE(b.Until(line->dwNtfEvent, e)) << "the maker's stroke did not reach the peer";
+        ASSERT_EQ(op.size() - sizeof(TDcsOperHeader), e.b2.size());
+        EXPECT_EQ(0x44, e.b2.back());
+    }
+}
+
 TEST_F(DcsBodies, FailNextAndTheBusyCreate)
 {
     CDcsRawTerm a;

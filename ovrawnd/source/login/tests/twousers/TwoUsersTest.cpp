@@ -48,7 +48,12 @@ const POINT kChatInput = {771 / 3, 560 - 40 - 50};
 const POINT kCallButton = ChatToolBar::Centre(ChatToolBar::kCallLeft);
 const POINT kPopButton = {195, 155};   // "view message" of the message notice
 const POINT kCallReply = {120, 149};    // "reply" of the incoming call's notice
+const POINT kConfirmYes = {226, 213};   // the yes of a 400 x 250 question
 const int kPlacedLeft = 1000;           // demo2's login panel, on the run's 2560-wide screen
+const int kDataButtonFromCentre = 70;   // the data collaboration's button in the video bar
+const int kBarIconsUp = 41;             // the bar's icons, up from the window's bottom
+const wchar_t kPrompt[] = L"\x63D0\x793A";                   // the program's questions
+const wchar_t kBoardCaption[] = L"\x6570\x636E\x534F\x4F5C";   // the data collaboration's board
 
 std::string Utf8(const std::wstring& w)
 {
@@ -302,6 +307,12 @@ bool ShowsCall(HWND hMain)
     return CountIn(grab, nLeft, 0, rc.right - nLeft, rc.bottom, IsRed) > 150;
 }
 
+bool IsInk(DWORD rgb)
+{
+    const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    return r + g + b < 300;
+}
+
 class TwoUsers : public ::testing::Test
 {
 protected:
@@ -316,6 +327,15 @@ protected:
 
     void Shot(HWND h, const wchar_t* pszWhat) const { CGrab(h).Save((Role() + L"-" + pszWhat).c_str()); }
 
+    // The program's questions: its message boxes and the hang-up's confirmation.
+    std::vector<HWND> Questions() const
+    {
+        std::vector<HWND> w = Shown(m_dwPid, nullptr, kPrompt);
+        for (HWND h : Shown(m_dwPid, nullptr, L"CQuitConfDlg"))
+            w.push_back(h);
+        return w;
+    }
+
     TUser m_me = {}, m_other = {};
     std::wstring m_strOther;
     DWORD m_dwPid = 0;
@@ -324,7 +344,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TwoUsers, SeeEachOtherChatAndCall)
+TEST_F(TwoUsers, SeeEachOtherChatCallAndShareAWhiteboard)
 {
     const bool bOne = Role() == L"demo1";
     ASSERT_TRUE(WaitFor([&] { return (m_dwPid = LD::ProgramPid()) != 0; }, kStartMs)) << "the program showed no window";
@@ -506,6 +526,116 @@ TEST_F(TwoUsers, SeeEachOtherChatAndCall)
     Mark(L"in-call");
     ASSERT_NE(0u, WaitMark(m_strOther, L"in-call"));
 
+    // demo2 starts the data collaboration from the video bar and confirms; both see a board.
+    if (!bOne)
+    {
+        RECT rc = {};
+        GetClientRect(m_hMain, &rc);
+        const int nVideoWidth = PanelLeft(m_hMain);
+        HWND hAsk = nullptr;
+        for (int nTry = 0; nTry < 3 && !hAsk; ++nTry)
+        {
+            Click(m_hMain, m_hMain, POINT{nVideoWidth / 2 + kDataButtonFromCentre, rc.bottom - kBarIconsUp});
+            WaitFor([&] { const auto w = Shown(m_dwPid, nullptr, kPrompt); return !w.empty() && (hAsk = w[0]); }, 5000);
+        }
+        ASSERT_NE(nullptr, hAsk) << "no question before the data collaboration" << LD::ShownWindows(m_dwPid);
+        Shot(hAsk, L"data-question");
+        ASSERT_TRUE(Click(hAsk, hAsk, kConfirmYes));
+    }
+    HWND hBoard = nullptr;
+    // The own program's board: the other's stands on the same screen.
+    ASSERT_TRUE(WaitFor([&] { const auto w = Shown(m_dwPid, nullptr, kBoardCaption); return !w.empty() && (hBoard = w[0]); },
+                        kPeerMs))
+        << "no whiteboard" << LD::ShownWindows(m_dwPid);
+    // The two boards open in the same place: each user drags its own to its side of the screen.
+    {
+        RECT rc = {};
+        GetWindowRect(hBoard, &rc);
+        const int dx = bOne ? 2550 - rc.right : 10 - rc.left;
+        ASSERT_TRUE(Drag(hBoard, hBoard, POINT{200, 15}, POINT{200 + dx, 15}));
+        Sleep(1000);
+    }
+    RECT rcBoard = {};
+    GetClientRect(hBoard, &rcBoard);
+    const RECT rcCanvas = {rcBoard.right / 4, rcBoard.bottom / 3, rcBoard.right * 3 / 4, rcBoard.bottom * 3 / 4};
+    auto inkOnCanvas = [&] {
+        return CountIn(CGrab(hBoard), rcCanvas.left, rcCanvas.top, rcCanvas.right - rcCanvas.left,
+                       rcCanvas.bottom - rcCanvas.top, IsInk);
+    };
+    const int nInkBefore = inkOnCanvas();
+    Shot(hBoard, L"board");
+    Mark(L"board");
+    ASSERT_NE(0u, WaitMark(m_strOther, L"board"));
+
+    // A stroke drawn on demo2's board shows on demo1's.
+    if (!bOne)
+    {
+        ASSERT_TRUE(Drag(hBoard, hBoard, POINT{rcCanvas.left + 40, rcCanvas.top + 40},
+                         POINT{rcCanvas.right - 40, rcCanvas.bottom - 40}));
+        Sleep(500);
+        Shot(hBoard, L"stroke-drawn");
+        EXPECT_GT(inkOnCanvas(), nInkBefore + 50) << "the stroke left no ink on the drawer's own board";
+        Mark(L"drawn");
+        ASSERT_NE(0u, WaitMark(L"demo1", L"stroke-seen"));
+    }
+    else
+    {
+        ASSERT_NE(0u, WaitMark(L"demo2", L"drawn"));
+        EXPECT_TRUE(WaitFor([&] { return inkOnCanvas() > nInkBefore + 50; }, kStepMs))
+            << "demo2's stroke did not show on demo1's board: ink " << inkOnCanvas() << " before " << nInkBefore;
+        Shot(hBoard, L"stroke-seen");
+        Mark(L"stroke-seen");
+    }
+
+    // Back to the main window, whose call's strip each board may cover: the user's own or the other's,
+    // since both stand on one screen.
+    XInput(RaiseLine(m_hMain));
+    ASSERT_TRUE(WaitFor([&] { return ShowsCall(m_hMain); }, kStepMs)) << "the main window shows no call";
+    Mark(L"back-at-call");
+    ASSERT_NE(0u, WaitMark(m_strOther, L"back-at-call"));
+
+    // demo1 hangs up from the call's strip, answering the questions it asks; the call ends for both.
+    if (bOne)
+    {
+        RECT rc = {};
+        GetClientRect(m_hMain, &rc);
+        const CGrab grab(m_hMain);
+        long nX = 0, nY = 0, n = 0;
+        for (int y = 0; y < rc.bottom; ++y)
+            for (int x = PanelLeft(m_hMain); x < rc.right; ++x)
+                if (IsRed(grab.At(x, y)))
+                    nX += x, nY += y, ++n;
+        ASSERT_GT(n, 0) << "no hang-up button";
+        ASSERT_TRUE(Click(m_hMain, m_hMain, POINT{static_cast<int>(nX / n), static_cast<int>(nY / n)}));
+        // The board's save question comes first, then the hang-up's own: its second button from the right
+        // is "don't save" in the one and "OK" in the other.
+        for (int nAsk = 0; nAsk < 3 && WaitFor([&] { return !ShowsCall(m_hMain) || !Questions().empty(); }, 10000) &&
+                           ShowsCall(m_hMain);
+             ++nAsk)
+            if (!Questions().empty())
+            {
+                HWND hAsk = Questions()[0];
+                Shot(hAsk, (L"hang-up-question-" + std::to_wstring(nAsk + 1)).c_str());
+                Click(hAsk, hAsk, kConfirmYes);
+                WaitFor([&] { return !IsWindow(hAsk) || !IsWindowVisible(hAsk); }, 5000);
+            }
+    }
+    DWORD dwRaised = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        // The other's board or question may come over this main window meanwhile.
+        if (GetTickCount() - dwRaised > 3000)
+        {
+            XInput(RaiseLine(m_hMain));
+            dwRaised = GetTickCount();
+        }
+        // The panel painted again without the call's strip, on its contacts' tab.
+        return !ShowsCall(m_hMain) && CurrentTab(CGrab(m_hMain), PanelLeft(m_hMain)) == 0;
+    }, kPeerMs)) << "the call did not end";
+    // The other is shown online again, no longer in a conference.
+    EXPECT_TRUE(WaitFor([&] { const std::string d = Dots(m_hMain, m_me.nOwnGroupRow); return d.size() >= 2 && d.find_first_of("bo") == std::string::npos; },
+                        kStepMs))
+        << "the other is not shown online after the call: dots " << Dots(m_hMain, m_me.nOwnGroupRow);
+    Shot(m_hMain, L"after-call");
     Mark(L"done");
     EXPECT_NE(0u, WaitMark(m_strOther, L"done"));
 }

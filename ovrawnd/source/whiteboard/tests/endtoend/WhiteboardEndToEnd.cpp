@@ -264,6 +264,7 @@ TEST(WhiteboardEndToEnd, TheChairStartsTheWhiteboardDrawsGrantsTheRightAndEndsIt
                          "create\n"
                          "wait 29101\n"
                          "report\n"
+                         "conf await drawn 240\n"
                          "entities 1\n"
                          "report\n"
                          "capture " + strShot + "\n"
@@ -361,6 +362,9 @@ TEST(WhiteboardEndToEnd, TheChairStartsTheWhiteboardDrawsGrantsTheRightAndEndsIt
     ASSERT_TRUE(Pick(18 + 11 * 3 + 35 * 3 + 17, L"CLineWidthSelWnd", POINT{4 + 44 + 20, 4 + 17})) << "no width selector";
     LD::ClickAt(hBar, 23, 18 + 17);  // the pencil
     DragOn(hCanvas, POINT{300, 300}, POINT{500, 300});
+    // The peer's wait for the stroke starts here, not at its join: the bar and the pickers take their time
+    // on a loaded machine.
+    Go("drawn");
     KeepShot(hBoard, L"wb-e2e-drawn");
     ASSERT_TRUE(ConfRunKit::WaitLine(strReport, "captured", 120000)) << ReadAll(strReport);
     const std::string strFirst = ReadAll(strReport);
