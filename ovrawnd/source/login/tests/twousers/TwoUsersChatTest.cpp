@@ -107,11 +107,19 @@ int WatchShake(HWND h, DWORD dwMs)
     return 0;
 }
 
-// The user closes a chat window with Esc; false when it stays shown.
+// The user closes a chat window with Esc, once a click on its input has brought it to the front (the
+// other client's shake may have taken the front meanwhile); false when it stays shown.
 bool CloseChat(HWND hChat)
 {
-    XInput(RaiseLine(hChat) + "key Escape\n");
-    return WaitFor([&] { return !IsWindow(hChat) || !IsWindowVisible(hChat); }, 10000);
+    const auto closed = [&] { return !IsWindow(hChat) || !IsWindowVisible(hChat); };
+    for (int nTry = 0; nTry < 3 && !closed(); ++nTry)
+    {
+        Click(hChat, hChat, kChatInput);
+        if (WaitFor([&] { return GetForegroundWindow() == hChat; }, 5000))
+            Key("Escape");
+        WaitFor(closed, 5000);
+    }
+    return closed();
 }
 
 }  // namespace
