@@ -83,15 +83,19 @@ RECT BadgeBox()
 }
 
 // Watches a window until it has moved off its place by a shake's steps and come back there; the
-// furthest it went, or 0 when it never moved in time (or moved off for good).
-int WatchShake(HWND h, DWORD dwMs)
+// furthest it went, or 0 when it never moved in time (or moved off for good, or the caller gave up).
+template <class F>
+int WatchShake(HWND h, DWORD dwMs, F giveUp)
 {
     RECT rcRest = {};
     GetWindowRect(h, &rcRest);
     int nFurthest = 0;
     const DWORD dwStart = GetTickCount();
-    while (GetTickCount() - dwStart < dwMs)
+    for (int nLook = 0; GetTickCount() - dwStart < dwMs; ++nLook)
     {
+        // Asked now and then only: the window is looked at every 5 ms.
+        if (!nFurthest && nLook % 100 == 99 && giveUp())
+            return 0;
         RECT rc = {};
         if (!GetWindowRect(h, &rc))
             return 0;
@@ -142,7 +146,7 @@ TEST_F(TwoUsers, AShakeAndAGroupsUnreadMessagesReachTheOther)
         for (int nTry = 0; nTry < 3 && !nOwn; ++nTry)
         {
             Click(hChat, hChat, kShakeButton);
-            nOwn = WatchShake(hChat, 4000);
+            nOwn = WatchShake(hChat, 4000, [] { return false; });
         }
         EXPECT_NE(0, nOwn) << "the shake button sent no shake";
         Mark(L"shook");
@@ -152,13 +156,17 @@ TEST_F(TwoUsers, AShakeAndAGroupsUnreadMessagesReachTheOther)
     {
         Mark(L"watching-shake");
         const DWORD dwStart = GetTickCount();
-        const int nFurthest = WatchShake(hChat, kPeerMs);
+        // Given up on a while after demo2's own window shook.
+        const int nFurthest = WatchShake(hChat, kPeerMs, [] {
+            const DWORD dwShook = MarkTick(L"demo2", L"shook");
+            return dwShook && GetTickCount() - dwShook > 15000;
+        });
         EXPECT_NE(0, nFurthest) << "demo2's shake never shook demo1's chat window";
         const DWORD dwShook = WaitMark(L"demo2", L"shook", 1000);
         if (nFurthest)
             printf("twousers demo1: demo2's shake moved the chat window %d px, %ld ms after demo1 watched\n", nFurthest,
                    static_cast<long>(GetTickCount() - dwStart));
-        if (dwShook)
+        if (nFurthest && dwShook)
             printf("twousers demo1: the shake ended %ld ms after demo2's own\n", static_cast<long>(GetTickCount() - dwShook));
         Shot(hChat, L"shaken");
     }

@@ -73,12 +73,17 @@ inline void Mark(const std::wstring& name)
                 MOVEFILE_REPLACE_EXISTING);
 }
 
+// The other driver's mark as it stands: its tick, or 0 while it has not come.
+inline DWORD MarkTick(const std::wstring& other, const std::wstring& name)
+{
+    return static_cast<DWORD>(strtoul(ReadAll(Sync() + other + L"." + name).c_str(), nullptr, 10));
+}
+
 // The other driver's mark: its tick, or 0 when it did not come in time.
 inline DWORD WaitMark(const std::wstring& other, const std::wstring& name, DWORD dwMs = kPeerMs)
 {
-    const std::wstring path = Sync() + other + L"." + name;
     DWORD dwTick = 0;
-    WaitFor([&] { return (dwTick = static_cast<DWORD>(strtoul(ReadAll(path).c_str(), nullptr, 10))) != 0; }, dwMs);
+    WaitFor([&] { return (dwTick = MarkTick(other, name)) != 0; }, dwMs);
     return dwTick;
 }
 
