@@ -17,18 +17,19 @@ const POINT kGroupsSubTab = {8 + 80 + 4 + 40, kTabTop + 40 + 4 + 13};
 // The group list's first row, under the list's 20-high head: the icon, then the unread count
 // heading the row's second line with the last message after it.
 const int kGroupRowTop = kListTop + 20;
-const RECT kGroupIcon = {18, kGroupRowTop + 7, 18 + 40, kGroupRowTop + 47};
-const RECT kGroupLine2 = {60, kGroupRowTop + 28, 60 + 190, kGroupRowTop + 48};
+const RECT kGroupIcon = {28, kGroupRowTop + 7, 28 + 42, kGroupRowTop + 47};
+const RECT kGroupLine2 = {70, kGroupRowTop + 28, 70 + 180, kGroupRowTop + 48};
 const int kBadgeWidth = 40;
 // The sub-tab shown is drawn in blue.
 const RECT kGroupsSubTabBox = {8 + 80 + 4, kTabTop + 40 + 4, 8 + 80 + 4 + 80, kTabTop + 40 + 30};
 const int kMostShake = 16;  // a shake moves the window a few steps about its place
 
-// A pixel of text or picture, not of the row's white, hover or selection background.
+// A pixel of text or picture, not of the row's white, hover or selection background: the letters'
+// cores only, whose pixels stay the same on any of those backgrounds.
 bool IsInk(DWORD rgb)
 {
     const int r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
-    return std::max({r, g, b}) < 215 || Chroma(rgb) > 40;
+    return std::max({r, g, b}) < 180 || Chroma(rgb) > 40;
 }
 
 // Which pixels of a box of the panel are ink (the box from the panel's left).
@@ -71,6 +72,37 @@ bool Flashes(HWND hMain)
     {
         Sleep(100);
         if (InkOf(hMain, kGroupIcon) != first)
+            return true;
+    }
+    return false;
+}
+
+// How many ink pixels each column of the row's second line holds.
+std::vector<int> LineColumns(HWND hMain)
+{
+    const std::vector<char> ink = InkOf(hMain, kGroupLine2);
+    const int cx = kGroupLine2.right - kGroupLine2.left;
+    std::vector<int> columns(static_cast<size_t>(cx), 0);
+    for (size_t i = 0; i < ink.size(); ++i)
+        columns[i % cx] += ink[i];
+    return columns;
+}
+
+// Whether the second line's text now stands where a count stood before it: the same columns as
+// before, moved left by about a count's width.
+bool TextMovedIntoTheCountsPlace(const std::vector<int>& now, const std::vector<int>& before)
+{
+    const int nSpan = 100;
+    for (int w = 15; w <= 50; ++w)
+    {
+        int nSame = 0, nInked = 0;
+        for (int x = 0; x < nSpan; ++x)
+        {
+            nInked += now[x] > 0 ? 1 : 0;
+            nSame += std::abs(now[x] - before[x + w]) <= 1 ? 1 : 0;
+        }
+        // The same text in place matches itself moved so far at two columns in three at most.
+        if (nInked > 20 && nSame >= nSpan * 9 / 10)
             return true;
     }
     return false;
@@ -248,7 +280,7 @@ TEST_F(TwoUsers, AShakeAndAGroupsUnreadMessagesReachTheOther)
         ASSERT_NE(0u, WaitMark(L"demo1", L"said-1"));
         XInput(RaiseLine(m_hMain));
         EXPECT_TRUE(WaitFor([&] { return CountInk(InkOf(m_hMain, BadgeBox())) > 20; }, kStepMs))
-            << "the group's row shows no count after the first message";
+            << "the group's row shows nothing of the first message";
         EXPECT_TRUE(WaitFor([&] { return Flashes(m_hMain); }, 10000)) << "the group's icon does not flash";
         const std::vector<char> one = SettledInk(m_hMain, BadgeBox());
         Shot(m_hMain, L"group-unread-1");
@@ -259,7 +291,8 @@ TEST_F(TwoUsers, AShakeAndAGroupsUnreadMessagesReachTheOther)
         XInput(RaiseLine(m_hMain));
         EXPECT_TRUE(WaitFor([&] { return SettledInk(m_hMain, BadgeBox()) != one; }, kStepMs))
             << "the count did not change with the second message";
-        const std::vector<char> two = SettledInk(m_hMain, BadgeBox());
+        SettledInk(m_hMain, kGroupLine2);
+        const std::vector<int> two = LineColumns(m_hMain);
         EXPECT_TRUE(Flashes(m_hMain)) << "the group stopped flashing before it was opened";
         Shot(m_hMain, L"group-unread-2");
 
@@ -272,8 +305,9 @@ TEST_F(TwoUsers, AShakeAndAGroupsUnreadMessagesReachTheOther)
         if (hGroup)
             Shot(hGroup, L"group-opened");
         XInput(RaiseLine(m_hMain));
-        EXPECT_TRUE(WaitFor([&] { return SettledInk(m_hMain, BadgeBox()) != two && !Flashes(m_hMain); }, kStepMs))
-            << "the opened group still shows its count or flashes";
+        EXPECT_TRUE(WaitFor([&] { return TextMovedIntoTheCountsPlace(LineColumns(m_hMain), two); }, kStepMs))
+            << "the opened group still shows its count";
+        EXPECT_FALSE(Flashes(m_hMain)) << "the opened group still flashes";
         Shot(m_hMain, L"group-read");
         Mark(L"opened");
     }
