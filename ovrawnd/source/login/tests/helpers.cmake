@@ -47,19 +47,23 @@ endif()
 
 # Two users on one machine: two clients started as `make run` starts them, each
 # in a new prefix of its own, meeting in the world's servers; the driver runs in
-# each prefix, as demo1 and as demo2. The world's fixed ports: it runs alone.
-if(TARGET ovrawnd_login_tests AND TEST ovrawnd_login_tests AND TARGET zqvsim_world)
-  add_executable(ovrawnd_twousers_driver ${CMAKE_CURRENT_SOURCE_DIR}/login/tests/twousers/TwoUsersTest.cpp)
-  set_target_properties(ovrawnd_twousers_driver PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
-  target_link_libraries(ovrawnd_twousers_driver PRIVATE ovrawnd_core ${ovrawnd_links} zqvsim GTest::gtest)
-  target_include_directories(ovrawnd_twousers_driver PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+# each prefix, as demo1 and as demo2. The world's fixed ports: each runs alone.
+function(velmora_two_users_test test driver source)
+  add_executable(${driver} ${CMAKE_CURRENT_SOURCE_DIR}/login/tests/twousers/${source})
+  set_target_properties(${driver} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
+  target_link_libraries(${driver} PRIVATE ovrawnd_core ${ovrawnd_links} zqvsim GTest::gtest)
+  target_include_directories(${driver} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   velmora_wine_path(twousers_wbin "${VELMORA_BIN}")
-  target_compile_definitions(ovrawnd_twousers_driver PRIVATE "VELMORA_BIN_DIR=L\"${twousers_wbin}\"")
-  velmora_test_runs_program(ovrawnd_twousers_driver)
-  add_dependencies(ovrawnd_twousers_driver zqvsim_world)
-  add_test(NAME ovrawnd_twousers_tests
+  target_compile_definitions(${driver} PRIVATE "VELMORA_BIN_DIR=L\"${twousers_wbin}\"")
+  velmora_test_runs_program(${driver})
+  add_dependencies(${driver} zqvsim_world)
+  add_test(NAME ${test}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/login/tests/twousers/twousers-run ${CMAKE_BINARY_DIR}
-                   $<TARGET_FILE:ovrawnd_twousers_driver>)
-  set_tests_properties(ovrawnd_twousers_tests PROPERTIES TIMEOUT 900 RESOURCE_LOCK "DetectAir;VelmoraDesktop"
-                       RUN_SERIAL TRUE)
+                   $<TARGET_FILE:${driver}>)
+  set_tests_properties(${test} PROPERTIES TIMEOUT 900 RESOURCE_LOCK "DetectAir;VelmoraDesktop" RUN_SERIAL TRUE)
+endfunction()
+if(TARGET ovrawnd_login_tests AND TEST ovrawnd_login_tests AND TARGET zqvsim_world)
+  velmora_two_users_test(ovrawnd_twousers_tests ovrawnd_twousers_driver TwoUsersTest.cpp)
+  # A shake and a group's unread messages from one client to the other.
+  velmora_two_users_test(ovrawnd_twousers_chat_tests ovrawnd_twousers_chat_driver TwoUsersChatTest.cpp)
 endif()

@@ -19,10 +19,12 @@
 #include "ZqvSimChat.h"
 #include "chatdlg/tests/endtoend/ChatDriver.h"
 #include "chatgroup/ChatTagReplacer.h"
+#include "chatgroup/tests/endtoend/CreateGroupPlaces.h"
 
 namespace LD = LoginDriver;
 using namespace PanelDriver;
 using namespace ChatDriver;
+using namespace CreateGroupPlaces;
 
 namespace {
 
@@ -30,18 +32,6 @@ const DWORD kStartMs = 240000;  // a fresh prefix starts its services first
 const DWORD kStepMs = 60000;
 const char kDemo1Jid[] = "demo1@im.demo.velmora.com";
 const char kDemo2Jid[] = "demo2@im.demo.velmora.com";
-
-// The more page's grid: rows of 78 under the tabs, 12 apart, from 14 below
-// them; columns of 68, 18 apart, from 12 in. The fixed group is row 2, column 1.
-const POINT kPersistGroup = {12 + 34, kTabTop + 40 + 14 + 78 + 12 + 39};
-// The dialog (690 x 490): the contact picker's rows from 106 (a group row of
-// 30, then contact rows of 54), OK at the bottom right.
-const POINT kPickerGroupRow = {162, 106 + 15};
-const POINT kPickerFirstContact = {162, 106 + 30 + 27};
-const POINT kOk = {690 - 16 - 99 - 10 - 50, 490 - 12 - 16 - 12};
-// The group's window (771 x 560): the input between the pane's tool bar and
-// its send bar, left of the 200-wide member column.
-const POINT kGroupInput = {(771 - 200) / 2, 560 - 40 - 50};
 
 }  // namespace
 
