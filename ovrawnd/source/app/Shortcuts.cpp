@@ -193,6 +193,7 @@ int CShortcutRefresh::DeleteFolderContents(const CUIString& strFolder, bool bRem
     // programs' shortcuts too (the common Startup folder among them).
     CUIFileFind finder;
     BOOL bMore = finder.FindFile(Join(strFolder, L"*.*"));
+    bool bKept = false;
     while (bMore)
     {
         bMore = finder.FindNextFile();
@@ -200,14 +201,24 @@ int CShortcutRefresh::DeleteFolderContents(const CUIString& strFolder, bool bRem
             continue;
         const CUIString strPath = finder.GetFilePath();
         if (finder.IsDirectory())
-            DeleteFolderContents(strPath, true);
+            bKept = !DeleteFolderContents(strPath, true) || bKept;
         else if (EndsWith(strPath, L".lnk") && (IsProgramShortcut(strPath) || IsRemoverShortcut(strPath)))
-            DeleteFileW(strPath);
+            bKept = !DeleteFileW(strPath) || bKept;
+        else
+            bKept = true;
     }
     finder.Close();
-    // A folder that still holds anything fails to go, and stays.
-    if (bRemove && !RemoveDirectoryW(strFolder))
-        return 0;
+    if (!bRemove)
+        return 1;
+    // A folder that still holds anything fails to go, and stays. One emptied
+    // here may still list a shortcut whose deletion waits for another
+    // process's handle (the shell's, a scanner's) to close.
+    for (int nTry = 0; !RemoveDirectoryW(strFolder); ++nTry)
+    {
+        if (bKept || GetLastError() != ERROR_DIR_NOT_EMPTY || nTry == 40)
+            return 0;
+        Sleep(25);
+    }
     return 1;
 }
 
