@@ -5,8 +5,9 @@ namespace LumoraCore {
 
 class CLumoraImage;
 
-// A click-through layered window around a borderless owner that shows a
-// nine-grid shadow picture and follows the owner through its window procedure.
+// A click-through layered window behind and around a borderless owner that
+// shows a nine-grid shadow picture and follows the owner through its window
+// procedure. Its shape holds only the picture's drawn pixels outside the owner.
 class LUMORA_API CSkinShadow {
 public:
     CSkinShadow();
@@ -34,6 +35,8 @@ private:
     CSkinShadow(const CSkinShadow&) = delete;
     CSkinShadow& operator=(const CSkinShadow&) = delete;
     static LRESULT CALLBACK ParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    // Shows the shadow right behind its owner, in the owner's band.
+    static void ShowBehind(HWND hShadow, HWND hOwner);
 
     HWND m_hWnd;
     HWND m_hParent;
