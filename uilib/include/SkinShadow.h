@@ -18,6 +18,12 @@ public:
     static bool SetImage(UINT nResId, LPCWSTR pszType, HINSTANCE hModule);
     static bool HasImage();
     static void ReleaseImage();
+    // Whether the desktop blends a layered window's pixels with what lies below.
+    static bool DesktopBlends();
+    // The window shape for a bottom-up W x H shadow picture around an owner at
+    // rcOwner (shadow coordinates): the drawn pixels outside the owner, or
+    // nothing where the desktop does not blend. The caller owns the region.
+    static HRGN DrawnShape(const DWORD* pBits, int W, int H, const RECT& rcOwner, bool bBlends);
 
     void Create(HWND hParentWnd);
     bool SetSize(int nSize);

@@ -152,18 +152,30 @@ void CSkinShadow::ShowShadow(bool bShow, HWND hParentWnd) {
     }
 }
 
-namespace {
-// The pixels a desktop that cannot blend would still show: those the picture
-// drew, outside the owner. Left out, the clear ones would show black there.
-// The bits are a bottom-up W x H picture.
-HRGN DrawnRegion(const DWORD* pBits, int W, int H, const RECT& rcOwner) {
+bool CSkinShadow::DesktopBlends() {
+    // Windows blends layered windows itself, composed desktop or not. Under
+    // Wine the X server does only with a compositing manager, which Wine's
+    // composition query stands for.
+    HMODULE hNtdll = ::GetModuleHandleW(L"ntdll.dll");
+    if (hNtdll == NULL || ::GetProcAddress(hNtdll, "wine_get_version") == NULL) return true;
+    typedef HRESULT(WINAPI * IsCompositionEnabledFn)(BOOL*);
+    static HMODULE hDwm = ::LoadLibraryW(L"dwmapi.dll");
+    IsCompositionEnabledFn pIsEnabled =
+        hDwm ? reinterpret_cast<IsCompositionEnabledFn>(::GetProcAddress(hDwm, "DwmIsCompositionEnabled")) : NULL;
+    BOOL bEnabled = FALSE;
+    return pIsEnabled != NULL && SUCCEEDED(pIsEnabled(&bEnabled)) && bEnabled;
+}
+
+HRGN CSkinShadow::DrawnShape(const DWORD* pBits, int W, int H, const RECT& rcOwner, bool bBlends) {
+    // A desktop that cannot blend shows every pixel of the shadow opaque:
+    // the clear ones black, the soft ones as a dark frame. There it shows none.
     std::vector<RECT> rects;
-    for (int y = 0; y < H; ++y) {
+    for (int y = 0; bBlends && y < H; ++y) {
         const DWORD* row = pBits + static_cast<size_t>(H - 1 - y) * static_cast<size_t>(W);
         const bool bOwnerRow = y >= rcOwner.top && y < rcOwner.bottom;
+        auto clear = [&](int i) { return (row[i] >> 24) == 0 || (bOwnerRow && i >= rcOwner.left && i < rcOwner.right); };
         int x = 0;
         while (x < W) {
-            auto clear = [&](int i) { return (row[i] >> 24) == 0 || (bOwnerRow && i >= rcOwner.left && i < rcOwner.right); };
             while (x < W && clear(x)) ++x;
             int x0 = x;
             while (x < W && !clear(x)) ++x;
@@ -181,7 +193,7 @@ HRGN DrawnRegion(const DWORD* pBits, int W, int H, const RECT& rcOwner) {
     HRGN hRgn = ::ExtCreateRegion(NULL, static_cast<DWORD>(data.size()), pData);
     return hRgn != NULL ? hRgn : ::CreateRectRgn(0, 0, 0, 0);
 }
-}  // namespace
+
 
 void CSkinShadow::Update(HWND hParentWnd) {
     if (!HasImage() || m_hWnd == kNoWindow) return;
@@ -237,7 +249,7 @@ void CSkinShadow::Update(HWND hParentWnd) {
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     ::UpdateLayeredWindow(m_hWnd, NULL, &ptDst, &szWnd, hMemDC, &ptSrc, 0, &blend, ULW_ALPHA);
     RECT rcOwner = {s, s, W - s, H - s};
-    ::SetWindowRgn(m_hWnd, DrawnRegion(static_cast<const DWORD*>(pBits), W, H, rcOwner), FALSE);
+    ::SetWindowRgn(m_hWnd, DrawnShape(static_cast<const DWORD*>(pBits), W, H, rcOwner, DesktopBlends()), FALSE);
     ::InvalidateRect(m_hWnd, &rcOwner, FALSE);
 
     ::SelectObject(hMemDC, hOld);

@@ -252,22 +252,51 @@ TEST_F(ShadowFixture, StandsBehindItsOwnerThroughShowActivateMoveAndTopmost) {
     }
     ::DestroyWindow(other);
 }
-// The shadow's shape holds the drawn ring only: neither the owner's area nor
-// the picture's clear pixels, which a desktop that cannot blend shows black.
+// The shape holds the drawn ring only: neither the owner's area nor the
+// picture's clear pixels, which a desktop that cannot blend shows black; and
+// on such a desktop nothing, as every soft pixel would show as a dark frame.
+TEST(ShadowShape, HoldsTheDrawnPixelsOutsideTheOwnerAndNothingWhereTheDesktopCannotBlend) {
+    // A bottom-up 6 x 4 picture: alpha 0 in the left column, drawn elsewhere;
+    // the owner covers columns 2..3 of rows 1..2 (top-down).
+    const int W = 6, H = 4;
+    DWORD bits[W * H];
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) bits[(H - 1 - y) * W + x] = x == 0 ? 0x00000000 : 0x40000000;
+    const RECT rcOwner = {2, 1, 4, 3};
+    struct Case {
+        int x, y;
+        bool blends_inside;
+    } cases[] = {
+        {0, 0, false}, {0, 2, false},  // clear
+        {1, 0, true},  {5, 3, true},  {1, 1, true}, {4, 2, true},  // drawn ring
+        {2, 1, false}, {3, 2, false},  // under the owner
+        {2, 0, true},  {3, 3, true},   // above and below the owner
+    };
+    for (bool bBlends : {true, false}) {
+        HRGN hRgn = CSkinShadow::DrawnShape(bits, W, H, rcOwner, bBlends);
+        ASSERT_NE(hRgn, nullptr);
+        for (const Case& c : cases)
+            EXPECT_EQ(::PtInRegion(hRgn, c.x, c.y) != FALSE, bBlends && c.blends_inside)
+                << "(" << c.x << "," << c.y << ") blends=" << bBlends;
+        ::DeleteObject(hRgn);
+    }
+}
+
+// The shown shadow takes that shape, for this desktop, and keeps it as the
+// owner changes size.
 TEST_F(ShadowFixture, ShapeLeavesOutTheOwnerAndTheClearPixels) {
     ASSERT_TRUE(CSkinShadow::SetImage(115, L"PNG", ::GetModuleHandleW(NULL)));
     Make();
     ::ShowWindow(owner, SW_SHOWNOACTIVATE);
     PumpFor(10);
     HWND hShadow = shadow->GetShadowWindow();
+    const bool bBlends = CSkinShadow::DesktopBlends();
     HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
     ASSERT_NE(::GetWindowRgn(hShadow, hRgn), ERROR) << "the shadow has a shape of its own";
-    RECT rcBox = {};
-    ::GetRgnBox(hRgn, &rcBox);
     // Window coordinates: the owner spans 8 .. 408 x 8 .. 308 of the 416 x 316 shadow.
     struct Point {
         int x, y;
-        bool inside;
+        bool drawn;
         const char* what;
     } points[] = {
         {3, 150, true, "left edge"},          {412, 150, true, "right edge"},
@@ -276,7 +305,7 @@ TEST_F(ShadowFixture, ShapeLeavesOutTheOwnerAndTheClearPixels) {
         {200, 150, false, "the owner's centre"}, {407, 307, false, "the owner's last pixel"},
         {0, 0, false, "clear outer corner"},  {415, 315, false, "clear outer corner"},
     };
-    for (const Point& p : points) EXPECT_EQ(::PtInRegion(hRgn, p.x, p.y) != FALSE, p.inside) << p.what;
+    for (const Point& p : points) EXPECT_EQ(::PtInRegion(hRgn, p.x, p.y) != FALSE, bBlends && p.drawn) << p.what;
     ::DeleteObject(hRgn);
 
     // Resized, the shape follows.
@@ -285,7 +314,7 @@ TEST_F(ShadowFixture, ShapeLeavesOutTheOwnerAndTheClearPixels) {
     ::UpdateWindow(owner);
     hRgn = ::CreateRectRgn(0, 0, 0, 0);
     ASSERT_NE(::GetWindowRgn(hShadow, hRgn), ERROR);
-    EXPECT_TRUE(::PtInRegion(hRgn, 312, 100));
+    EXPECT_EQ(::PtInRegion(hRgn, 312, 100) != FALSE, bBlends);
     EXPECT_FALSE(::PtInRegion(hRgn, 300, 100));
     EXPECT_FALSE(::PtInRegion(hRgn, 150, 100));
     ::DeleteObject(hRgn);
