@@ -154,16 +154,11 @@ void CSkinShadow::ShowShadow(bool bShow, HWND hParentWnd) {
 
 bool CSkinShadow::DesktopBlends() {
     // Windows blends layered windows itself, composed desktop or not. Under
-    // Wine the X server does only with a compositing manager, which Wine's
-    // composition query stands for.
+    // Wine the X server does only with a compositing manager, which a program
+    // cannot see (Wine's composition query answers from the Windows version):
+    // there the shadow is taken as unblended.
     HMODULE hNtdll = ::GetModuleHandleW(L"ntdll.dll");
-    if (hNtdll == NULL || ::GetProcAddress(hNtdll, "wine_get_version") == NULL) return true;
-    typedef HRESULT(WINAPI * IsCompositionEnabledFn)(BOOL*);
-    static HMODULE hDwm = ::LoadLibraryW(L"dwmapi.dll");
-    IsCompositionEnabledFn pIsEnabled =
-        hDwm ? reinterpret_cast<IsCompositionEnabledFn>(::GetProcAddress(hDwm, "DwmIsCompositionEnabled")) : NULL;
-    BOOL bEnabled = FALSE;
-    return pIsEnabled != NULL && SUCCEEDED(pIsEnabled(&bEnabled)) && bEnabled;
+    return hNtdll == NULL || ::GetProcAddress(hNtdll, "wine_get_version") == NULL;
 }
 
 HRGN CSkinShadow::DrawnShape(const DWORD* pBits, int W, int H, const RECT& rcOwner, bool bBlends) {
@@ -235,7 +230,12 @@ void CSkinShadow::Update(HWND hParentWnd) {
         {a, 0, W - 2 * a, a, a, 0, PW - 2 * a, a},
         {a, H - a, W - 2 * a, a, a, PH - a, PW - 2 * a, a},
     };
+    // Where the desktop cannot blend, the window stays clear: Wine, which
+    // does not always keep a window's shape across a resize, also leaves
+    // clear pixels out of what it shows.
+    const bool bBlends = DesktopBlends();
     for (const Piece& p : pieces) {
+        if (!bBlends) break;
         if (p.dw <= 0 || p.dh <= 0 || p.sw <= 0 || p.sh <= 0) continue;
         ::AlphaBlend(hMemDC, p.dx, p.dy, p.dw, p.dh, hPicDC, p.sx, p.sy, p.sw, p.sh, bf);
     }
@@ -249,7 +249,7 @@ void CSkinShadow::Update(HWND hParentWnd) {
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     ::UpdateLayeredWindow(m_hWnd, NULL, &ptDst, &szWnd, hMemDC, &ptSrc, 0, &blend, ULW_ALPHA);
     RECT rcOwner = {s, s, W - s, H - s};
-    ::SetWindowRgn(m_hWnd, DrawnShape(static_cast<const DWORD*>(pBits), W, H, rcOwner, DesktopBlends()), FALSE);
+    ::SetWindowRgn(m_hWnd, DrawnShape(static_cast<const DWORD*>(pBits), W, H, rcOwner, bBlends), FALSE);
     ::InvalidateRect(m_hWnd, &rcOwner, FALSE);
 
     ::SelectObject(hMemDC, hOld);
@@ -318,8 +318,8 @@ LRESULT CALLBACK CSkinShadow::ParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LP
                 pThis->m_Status |= SS_PARENTVISIBLE;
                 if (!bVisible) {
                     pThis->m_Status |= SS_VISABLE;
-                    pThis->Update(hWnd);
                     ShowBehind(pThis->m_hWnd, hWnd);
+                    pThis->Update(hWnd);
                 } else if (cx <= pThis->m_WndSizeCx && cy <= pThis->m_WndSizeCy) {
                     pThis->Update(hWnd);
                 } else {
@@ -344,8 +344,9 @@ LRESULT CALLBACK CSkinShadow::ParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LP
             if (wParam) {
                 pThis->m_Status |= SS_VISABLE | SS_PARENTVISIBLE;
                 pThis->m_bUpdate = true;
-                pThis->Update(hWnd);
+                // Drawn once shown: Wine forgets a shape given to a hidden window.
                 ShowBehind(pThis->m_hWnd, hWnd);
+                pThis->Update(hWnd);
             } else {
                 ::ShowWindow(pThis->m_hWnd, SW_HIDE);
                 pThis->m_Status &= ~(SS_VISABLE | SS_PARENTVISIBLE);
