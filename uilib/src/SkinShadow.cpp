@@ -189,7 +189,6 @@ HRGN CSkinShadow::DrawnShape(const DWORD* pBits, int W, int H, const RECT& rcOwn
     return hRgn != NULL ? hRgn : ::CreateRectRgn(0, 0, 0, 0);
 }
 
-
 void CSkinShadow::Update(HWND hParentWnd) {
     if (!HasImage() || m_hWnd == kNoWindow) return;
     RECT rcParent = {};
