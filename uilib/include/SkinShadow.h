@@ -5,8 +5,9 @@ namespace LumoraCore {
 
 class CLumoraImage;
 
-// A click-through layered window around a borderless owner that shows a
-// nine-grid shadow picture and follows the owner through its window procedure.
+// A click-through layered window behind and around a borderless owner that
+// shows a nine-grid shadow picture and follows the owner through its window
+// procedure. Its shape holds only the picture's drawn pixels outside the owner.
 class LUMORA_API CSkinShadow {
 public:
     CSkinShadow();
@@ -17,6 +18,12 @@ public:
     static bool SetImage(UINT nResId, LPCWSTR pszType, HINSTANCE hModule);
     static bool HasImage();
     static void ReleaseImage();
+    // Whether the desktop blends a layered window's pixels with what lies below.
+    static bool DesktopBlends();
+    // The window shape for a bottom-up W x H shadow picture around an owner at
+    // rcOwner (shadow coordinates): the drawn pixels outside the owner, or
+    // nothing where the desktop does not blend. The caller owns the region.
+    static HRGN DrawnShape(const DWORD* pBits, int W, int H, const RECT& rcOwner, bool bBlends);
 
     void Create(HWND hParentWnd);
     bool SetSize(int nSize);
@@ -34,6 +41,8 @@ private:
     CSkinShadow(const CSkinShadow&) = delete;
     CSkinShadow& operator=(const CSkinShadow&) = delete;
     static LRESULT CALLBACK ParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+    // Shows the shadow right behind its owner, in the owner's band.
+    static void ShowBehind(HWND hShadow, HWND hOwner);
 
     HWND m_hWnd;
     HWND m_hParent;

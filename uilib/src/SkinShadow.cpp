@@ -1,6 +1,7 @@
 #include "SkinShadow.h"
 #include "LumoraImage.h"
 #include <map>
+#include <vector>
 #include <string.h>
 
 namespace LumoraCore {
@@ -100,11 +101,18 @@ void CSkinShadow::Create(HWND hParentWnd) {
     if (g_hShadowInstance == NULL || !::GetClassInfoExW(g_hShadowInstance, kShadowClass, &wc)) return;
     ShadowMap()[hParentWnd] = this;
     m_hParent = hParentWnd;
-    m_hWnd = ::CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TRANSPARENT, kShadowClass, NULL,
-                               WS_POPUP | WS_BORDER, CW_USEDEFAULT, 0, 0, 0, hParentWnd, NULL, g_hShadowInstance,
-                               NULL);
+    // Not owned by the window it shadows: an owned window always stands above
+    // its owner, and a shadow above its window covers it (on a desktop that
+    // shows the clear pixels black, as a black box). Kept off the task bar.
+    m_hWnd = ::CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW,
+                               kShadowClass, NULL, WS_POPUP | WS_BORDER, CW_USEDEFAULT, 0, 0, 0, NULL, NULL,
+                               g_hShadowInstance, NULL);
     if (m_hWnd == NULL) m_hWnd = kNoWindow;
     m_Status = SS_ENABLED;
+    // Drawn once while hidden: a desktop that gives the window a new surface on
+    // its first drawing (Wine's) puts it on top of all, and the owner's own
+    // showing comes later and lands above it.
+    if (m_hWnd != kNoWindow && !::IsWindowVisible(hParentWnd)) Update(hParentWnd);
     Show(hParentWnd);
     m_OriParentProc = reinterpret_cast<WNDPROC>(
         ::SetWindowLongPtrW(hParentWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ParentProc)));
@@ -125,7 +133,7 @@ void CSkinShadow::Show(HWND hParentWnd) {
     }
     if (m_hWnd == kNoWindow) return;
     if (m_Status & SS_VISABLE) {
-        ::ShowWindow(m_hWnd, SW_SHOWNA);
+        ShowBehind(m_hWnd, hParentWnd);
         Update(hParentWnd);
     } else {
         ::ShowWindow(m_hWnd, SW_HIDE);
@@ -136,12 +144,49 @@ void CSkinShadow::ShowShadow(bool bShow, HWND hParentWnd) {
     if (m_hWnd == kNoWindow) return;
     if (bShow) {
         m_Status |= SS_VISABLE | SS_PARENTVISIBLE;
-        ::ShowWindow(m_hWnd, SW_SHOWNA);
+        ShowBehind(m_hWnd, hParentWnd);
         Update(hParentWnd);
     } else {
         m_Status &= ~(SS_VISABLE | SS_PARENTVISIBLE);
         ::ShowWindow(m_hWnd, SW_HIDE);
     }
+}
+
+bool CSkinShadow::DesktopBlends() {
+    // Windows blends layered windows itself, composed desktop or not. Under
+    // Wine the X server does only with a compositing manager, which a program
+    // cannot see (Wine's composition query answers from the Windows version):
+    // there the shadow is taken as unblended.
+    HMODULE hNtdll = ::GetModuleHandleW(L"ntdll.dll");
+    return hNtdll == NULL || ::GetProcAddress(hNtdll, "wine_get_version") == NULL;
+}
+
+HRGN CSkinShadow::DrawnShape(const DWORD* pBits, int W, int H, const RECT& rcOwner, bool bBlends) {
+    // A desktop that cannot blend shows every pixel of the shadow opaque:
+    // the clear ones black, the soft ones as a dark frame. There it shows none.
+    std::vector<RECT> rects;
+    for (int y = 0; bBlends && y < H; ++y) {
+        const DWORD* row = pBits + static_cast<size_t>(H - 1 - y) * static_cast<size_t>(W);
+        const bool bOwnerRow = y >= rcOwner.top && y < rcOwner.bottom;
+        auto clear = [&](int i) { return (row[i] >> 24) == 0 || (bOwnerRow && i >= rcOwner.left && i < rcOwner.right); };
+        int x = 0;
+        while (x < W) {
+            while (x < W && clear(x)) ++x;
+            int x0 = x;
+            while (x < W && !clear(x)) ++x;
+            if (x > x0) rects.push_back(RECT{x0, y, x, y + 1});
+        }
+    }
+    std::vector<BYTE> data(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+    RGNDATA* pData = reinterpret_cast<RGNDATA*>(data.data());
+    pData->rdh.dwSize = sizeof(RGNDATAHEADER);
+    pData->rdh.iType = RDH_RECTANGLES;
+    pData->rdh.nCount = static_cast<DWORD>(rects.size());
+    pData->rdh.nRgnSize = static_cast<DWORD>(rects.size() * sizeof(RECT));
+    pData->rdh.rcBound = RECT{0, 0, W, H};
+    if (!rects.empty()) memcpy(pData->Buffer, rects.data(), rects.size() * sizeof(RECT));
+    HRGN hRgn = ::ExtCreateRegion(NULL, static_cast<DWORD>(data.size()), pData);
+    return hRgn != NULL ? hRgn : ::CreateRectRgn(0, 0, 0, 0);
 }
 
 void CSkinShadow::Update(HWND hParentWnd) {
@@ -184,7 +229,12 @@ void CSkinShadow::Update(HWND hParentWnd) {
         {a, 0, W - 2 * a, a, a, 0, PW - 2 * a, a},
         {a, H - a, W - 2 * a, a, a, PH - a, PW - 2 * a, a},
     };
+    // Where the desktop cannot blend, the window stays clear: Wine, which
+    // does not always keep a window's shape across a resize, also leaves
+    // clear pixels out of what it shows.
+    const bool bBlends = DesktopBlends();
     for (const Piece& p : pieces) {
+        if (!bBlends) break;
         if (p.dw <= 0 || p.dh <= 0 || p.sw <= 0 || p.sh <= 0) continue;
         ::AlphaBlend(hMemDC, p.dx, p.dy, p.dw, p.dh, hPicDC, p.sx, p.sy, p.sw, p.sh, bf);
     }
@@ -198,6 +248,7 @@ void CSkinShadow::Update(HWND hParentWnd) {
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     ::UpdateLayeredWindow(m_hWnd, NULL, &ptDst, &szWnd, hMemDC, &ptSrc, 0, &blend, ULW_ALPHA);
     RECT rcOwner = {s, s, W - s, H - s};
+    ::SetWindowRgn(m_hWnd, DrawnShape(static_cast<const DWORD*>(pBits), W, H, rcOwner, bBlends), FALSE);
     ::InvalidateRect(m_hWnd, &rcOwner, FALSE);
 
     ::SelectObject(hMemDC, hOld);
@@ -206,23 +257,33 @@ void CSkinShadow::Update(HWND hParentWnd) {
 }
 
 namespace {
-// An owner made top-most takes its shadow along. Left to the system, the owned
-// shadow is moved first and the owner is put after it without becoming
-// top-most (a message box falls behind the window it speaks for), so the owner
-// is raised on its own with the shadow let go for that moment; the rest of the
-// move goes on without a z-order change.
-void KeepTopmostWithOwner(HWND hOwner, HWND hShadow, WINDOWPOS* pPos) {
-    if (pPos == NULL || (pPos->flags & SWP_NOZORDER) || pPos->hwndInsertAfter != HWND_TOPMOST) return;
-    // Let go already: this is the owner's own raise below.
-    if (::GetWindow(hShadow, GW_OWNER) != hOwner) return;
-    const UINT uFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-    ::SetWindowPos(hShadow, HWND_TOPMOST, 0, 0, 0, 0, uFlags);
-    ::SetWindowLongPtrW(hShadow, GWLP_HWNDPARENT, 0);
-    ::SetWindowPos(hOwner, HWND_TOPMOST, 0, 0, 0, 0, uFlags);
-    ::SetWindowLongPtrW(hShadow, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(hOwner));
-    pPos->flags |= SWP_NOZORDER;
+// The owner is about to change its place: the shadow goes there first, so
+// that the owner lands right above it, in its band (top-most or not). A
+// desktop that restacks only the window that comes to the top (Wine's) then
+// also shows the owner above its shadow.
+void GoBeforeOwner(HWND hOwner, HWND hShadow, const WINDOWPOS* pPos) {
+    if (pPos == NULL || (pPos->flags & SWP_NOZORDER) || pPos->hwndInsertAfter == HWND_BOTTOM ||
+        pPos->hwndInsertAfter == hShadow || pPos->hwndInsertAfter == hOwner)
+        return;
+    ::SetWindowPos(hShadow, pPos->hwndInsertAfter, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// Whatever moved the owner (activation, its owner's raise, the bottom), the
+// shadow ends right behind it.
+void StayBehindOwner(HWND hOwner, HWND hShadow, const WINDOWPOS* pPos) {
+    if (pPos == NULL || (pPos->flags & SWP_NOZORDER) || !::IsWindowVisible(hShadow)) return;
+    if (::GetWindow(hOwner, GW_HWNDNEXT) == hShadow) return;
+    ::SetWindowPos(hShadow, hOwner, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 }  // namespace
+
+void CSkinShadow::ShowBehind(HWND hShadow, HWND hOwner) {
+    const bool bTopmost = (::GetWindowLongW(hOwner, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+    if (bTopmost != ((::GetWindowLongW(hShadow, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0))
+        ::SetWindowPos(hShadow, bTopmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SetWindowPos(hShadow, hOwner, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
 
 LRESULT CALLBACK CSkinShadow::ParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     std::map<HWND, CSkinShadow*>& map = ShadowMap();
@@ -256,8 +317,8 @@ LRESULT CALLBACK CSkinShadow::ParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LP
                 pThis->m_Status |= SS_PARENTVISIBLE;
                 if (!bVisible) {
                     pThis->m_Status |= SS_VISABLE;
+                    ShowBehind(pThis->m_hWnd, hWnd);
                     pThis->Update(hWnd);
-                    ::ShowWindow(pThis->m_hWnd, SW_SHOWNA);
                 } else if (cx <= pThis->m_WndSizeCx && cy <= pThis->m_WndSizeCy) {
                     pThis->Update(hWnd);
                 } else {
@@ -282,8 +343,9 @@ LRESULT CALLBACK CSkinShadow::ParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LP
             if (wParam) {
                 pThis->m_Status |= SS_VISABLE | SS_PARENTVISIBLE;
                 pThis->m_bUpdate = true;
+                // Drawn once shown: Wine forgets a shape given to a hidden window.
+                ShowBehind(pThis->m_hWnd, hWnd);
                 pThis->Update(hWnd);
-                ::ShowWindow(pThis->m_hWnd, SW_SHOWNA);
             } else {
                 ::ShowWindow(pThis->m_hWnd, SW_HIDE);
                 pThis->m_Status &= ~(SS_VISABLE | SS_PARENTVISIBLE);
@@ -291,8 +353,16 @@ LRESULT CALLBACK CSkinShadow::ParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LP
             return lRes;
         }
         break;
+    case WM_WINDOWPOSCHANGED:
+        if (pThis->m_hWnd != kNoWindow) {
+            LRESULT lRes = ::CallWindowProcW(pOld, hWnd, uMsg, wParam, lParam);
+            StayBehindOwner(hWnd, pThis->m_hWnd, reinterpret_cast<const WINDOWPOS*>(lParam));
+            return lRes;
+        }
+        break;
     case WM_WINDOWPOSCHANGING:
-        if (pThis->m_hWnd != kNoWindow) KeepTopmostWithOwner(hWnd, pThis->m_hWnd, reinterpret_cast<WINDOWPOS*>(lParam));
+        if (bVisible && pThis->m_hWnd != kNoWindow)
+            GoBeforeOwner(hWnd, pThis->m_hWnd, reinterpret_cast<const WINDOWPOS*>(lParam));
         // fall through
     case WM_DISPLAYCHANGE:
         if (bVisible) {

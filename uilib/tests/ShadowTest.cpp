@@ -173,7 +173,7 @@ TEST_F(ShadowFixture, TopmostOwnerKeepsItsPlaceOnceShown) {
     ASSERT_TRUE(::IsWindowVisible(hShadow));
     EXPECT_TRUE(::GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_TRUE(::GetWindowLongW(hShadow, GWL_EXSTYLE) & WS_EX_TOPMOST);
-    EXPECT_EQ(::GetWindow(hShadow, GW_OWNER), owner) << "the shadow still goes with its owner";
+    EXPECT_EQ(::GetWindow(owner, GW_HWNDNEXT), hShadow) << "the shadow still goes with its owner, right behind it";
     // Resized and moved, it keeps it.
     ::SetWindowPos(owner, NULL, 120, 90, 420, 320, SWP_NOZORDER | SWP_NOACTIVATE);
     ::SendMessageW(owner, WM_EXITSIZEMOVE, 0, 0);
@@ -186,4 +186,136 @@ TEST_F(ShadowFixture, TopmostOwnerKeepsItsPlaceOnceShown) {
     PumpFor(20);
     EXPECT_TRUE(::GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOPMOST);
     EXPECT_TRUE(::IsWindowVisible(hShadow));
+}
+
+namespace {
+
+// Where a top-level window stands in the z-order, 0 on top.
+int ZIndex(HWND hWnd) {
+    int i = 0;
+    for (HWND h = ::GetTopWindow(NULL); h != NULL; h = ::GetWindow(h, GW_HWNDNEXT), ++i)
+        if (h == hWnd) return i;
+    return -1;
+}
+
+}  // namespace
+
+// The shadow stands behind its owner whatever moves the owner in the z-order;
+// above it, its clear centre would cover the owner (a black box on a desktop
+// that does not blend). Right behind it, where nothing else moves meanwhile.
+TEST_F(ShadowFixture, StandsBehindItsOwnerThroughShowActivateMoveAndTopmost) {
+    ASSERT_TRUE(CSkinShadow::SetImage(115, L"PNG", ::GetModuleHandleW(NULL)));
+    HWND other = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 300, 200, 200, 150, NULL, NULL, NULL, NULL);
+    ASSERT_NE(other, nullptr);
+    Make();
+    HWND hShadow = shadow->GetShadowWindow();
+    EXPECT_EQ(::GetWindow(hShadow, GW_OWNER), nullptr) << "an owned shadow cannot stand behind its owner";
+    EXPECT_NE(::GetWindowLongW(hShadow, GWL_EXSTYLE) & WS_EX_TOOLWINDOW, 0) << "kept off the task bar";
+
+    struct Step {
+        const char* name;
+        void (*act)(HWND owner, HWND other);
+        bool right_behind;
+    } steps[] = {
+        {"shown", [](HWND o, HWND) { ::ShowWindow(o, SW_SHOW); }, true},
+        {"another window activated", [](HWND, HWND w) { ::ShowWindow(w, SW_SHOW); ::SetActiveWindow(w); }, false},
+        {"activated again", [](HWND o, HWND) { ::SetActiveWindow(o); ::SetForegroundWindow(o); }, false},
+        {"moved", [](HWND o, HWND) { ::SetWindowPos(o, NULL, 140, 110, 0, 0, SWP_NOSIZE | SWP_NOZORDER); }, false},
+        {"raised without activation",
+         [](HWND o, HWND w) {
+             ::SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+             ::SetWindowPos(o, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+         },
+         false},
+        {"put after another",
+         [](HWND o, HWND w) { ::SetWindowPos(o, w, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }, false},
+        {"sent to the bottom",
+         [](HWND o, HWND) { ::SetWindowPos(o, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); },
+         true},
+        {"made top-most",
+         [](HWND o, HWND) { ::SetWindowPos(o, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); },
+         true},
+        {"top-most no more",
+         [](HWND o, HWND) { ::SetWindowPos(o, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); },
+         false},
+        {"hidden and shown again", [](HWND o, HWND) { ::ShowWindow(o, SW_HIDE); ::ShowWindow(o, SW_SHOW); }, false},
+    };
+    for (const Step& step : steps) {
+        step.act(owner, other);
+        PumpFor(20);
+        ASSERT_TRUE(::IsWindowVisible(hShadow)) << step.name;
+        EXPECT_GT(ZIndex(hShadow), ZIndex(owner)) << step.name;
+        if (step.right_behind) EXPECT_EQ(::GetWindow(owner, GW_HWNDNEXT), hShadow) << step.name;
+        EXPECT_EQ(::GetWindowLongW(hShadow, GWL_EXSTYLE) & WS_EX_TOPMOST,
+                  ::GetWindowLongW(owner, GWL_EXSTYLE) & WS_EX_TOPMOST)
+            << step.name << ": the shadow keeps to its owner's band";
+    }
+    ::DestroyWindow(other);
+}
+// The shape holds the drawn ring only: neither the owner's area nor the
+// picture's clear pixels, which a desktop that cannot blend shows black; and
+// on such a desktop nothing, as every soft pixel would show as a dark frame.
+TEST(ShadowShape, HoldsTheDrawnPixelsOutsideTheOwnerAndNothingWhereTheDesktopCannotBlend) {
+    // A bottom-up 6 x 4 picture: alpha 0 in the left column, drawn elsewhere;
+    // the owner covers columns 2..3 of rows 1..2 (top-down).
+    const int W = 6, H = 4;
+    DWORD bits[W * H];
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) bits[(H - 1 - y) * W + x] = x == 0 ? 0x00000000 : 0x40000000;
+    const RECT rcOwner = {2, 1, 4, 3};
+    struct Case {
+        int x, y;
+        bool blends_inside;
+    } cases[] = {
+        {0, 0, false}, {0, 2, false},  // clear
+        {1, 0, true},  {5, 3, true},  {1, 1, true}, {4, 2, true},  // drawn ring
+        {2, 1, false}, {3, 2, false},  // under the owner
+        {2, 0, true},  {3, 3, true},   // above and below the owner
+    };
+    for (bool bBlends : {true, false}) {
+        HRGN hRgn = CSkinShadow::DrawnShape(bits, W, H, rcOwner, bBlends);
+        ASSERT_NE(hRgn, nullptr);
+        for (const Case& c : cases)
+            EXPECT_EQ(::PtInRegion(hRgn, c.x, c.y) != FALSE, bBlends && c.blends_inside)
+                << "(" << c.x << "," << c.y << ") blends=" << bBlends;
+        ::DeleteObject(hRgn);
+    }
+}
+
+// The shown shadow takes that shape, for this desktop, and keeps it as the
+// owner changes size.
+TEST_F(ShadowFixture, ShapeLeavesOutTheOwnerAndTheClearPixels) {
+    ASSERT_TRUE(CSkinShadow::SetImage(115, L"PNG", ::GetModuleHandleW(NULL)));
+    Make();
+    ::ShowWindow(owner, SW_SHOWNOACTIVATE);
+    PumpFor(10);
+    HWND hShadow = shadow->GetShadowWindow();
+    const bool bBlends = CSkinShadow::DesktopBlends();
+    HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(::GetWindowRgn(hShadow, hRgn), ERROR) << "the shadow has a shape of its own";
+    // Window coordinates: the owner spans 8 .. 408 x 8 .. 308 of the 416 x 316 shadow.
+    struct Point {
+        int x, y;
+        bool drawn;
+        const char* what;
+    } points[] = {
+        {3, 150, true, "left edge"},          {412, 150, true, "right edge"},
+        {200, 4, true, "top edge"},           {200, 312, true, "bottom edge"},
+        {7, 150, true, "next to the owner"},  {8, 150, false, "the owner's first column"},
+        {200, 150, false, "the owner's centre"}, {407, 307, false, "the owner's last pixel"},
+        {0, 0, false, "clear outer corner"},  {415, 315, false, "clear outer corner"},
+    };
+    for (const Point& p : points) EXPECT_EQ(::PtInRegion(hRgn, p.x, p.y) != FALSE, bBlends && p.drawn) << p.what;
+    ::DeleteObject(hRgn);
+
+    // Resized, the shape follows.
+    ::SetWindowPos(owner, NULL, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::InvalidateRect(owner, NULL, FALSE);
+    ::UpdateWindow(owner);
+    hRgn = ::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(::GetWindowRgn(hShadow, hRgn), ERROR);
+    EXPECT_EQ(::PtInRegion(hRgn, 312, 100) != FALSE, bBlends);
+    EXPECT_FALSE(::PtInRegion(hRgn, 300, 100));
+    EXPECT_FALSE(::PtInRegion(hRgn, 150, 100));
+    ::DeleteObject(hRgn);
 }

@@ -659,16 +659,25 @@ TEST_F(StartupTest, MainWindowHasItsDrawnDropShadow)
     // Drawn means placed and sized around the owner; an undrawn shadow stays 0 x 0.
     for (DWORD t = 0; t < kWaitMs; t += 100)
     {
-        for (HWND h : WindowsOf(client.Pid(), L"VLShadowWnd"))
-            if (GetWindow(h, GW_OWNER) == hMain)
-                hShadow = h;
+        // The shadow is not owned (it could not stand behind its window): it
+        // is the one placed around the main window.
         GetWindowRect(hMain, &rcMain);
+        for (HWND h : WindowsOf(client.Pid(), L"VLShadowWnd"))
+        {
+            RECT rc = {};
+            if (GetWindowRect(h, &rc) && rc.left == rcMain.left - 8 && rc.top == rcMain.top - 8)
+                hShadow = h;
+        }
         if (hShadow && GetWindowRect(hShadow, &rcShadow) && rcShadow.right - rcShadow.left > 0)
             break;
         Sleep(100);
     }
-    ASSERT_NE(nullptr, hShadow) << "no shadow window owned by the main window";
+    ASSERT_NE(nullptr, hShadow) << "no shadow window around the main window";
     EXPECT_TRUE(IsWindowVisible(hShadow));
+    bool bBehind = false;
+    for (HWND h = GetWindow(hMain, GW_HWNDNEXT); h != nullptr && !bBehind; h = GetWindow(h, GW_HWNDNEXT))
+        bBehind = h == hShadow;
+    EXPECT_TRUE(bBehind) << "the shadow stands behind the main window";
     EXPECT_TRUE(GetWindowLongW(hShadow, GWL_EXSTYLE) & WS_EX_LAYERED);
     EXPECT_EQ(rcMain.left - 8, rcShadow.left);
     EXPECT_EQ(rcMain.top - 8, rcShadow.top);
