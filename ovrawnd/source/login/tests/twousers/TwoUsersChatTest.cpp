@@ -224,6 +224,7 @@ TEST_F(TwoUsers, AShakeAndAGroupsUnreadMessagesReachTheOther)
             hDlg = LD::WaitWindow(m_dwPid, 0, L"CCreateChatGroupDlg", 10000);
         }
         ASSERT_NE(nullptr, hDlg) << "the more page opened no group dialog" << LD::ShownWindows(m_dwPid);
+        WaitDrawn(hDlg, false);
         const auto closed = [&] { return !IsWindow(hDlg) || !IsWindowVisible(hDlg); };
         // demo2 heads the first contact group: a double click adds the row, OK closes the dialog. A group
         // shown closed opens with a click first.

@@ -132,6 +132,28 @@ inline bool Click(HWND hTop, HWND h, POINT pt, int nClicks = 1)
                   std::to_string(nClicks) + " --delay 80 1\n");
 }
 
+// A question on the screen where it stands, drawn and no longer moving: a box is
+// made, placed over its owner and painted in steps, and a click before the last
+// one lands on whatever stood there.
+// bWhite: the window's top row and bottom corner are white where it is drawn.
+inline bool WaitDrawn(HWND h, bool bWhite = true, DWORD dwMs = 10000)
+{
+    RECT rcLast = {};
+    return WaitFor(
+        [&] {
+            RECT rc = {}, rcClient = {};
+            GetWindowRect(h, &rc);
+            GetClientRect(h, &rcClient);
+            const bool bSame = EqualRect(&rc, &rcLast) != FALSE;
+            rcLast = rc;
+            if (!bSame || !IsWindowVisible(h) || !bWhite)
+                return bSame && IsWindowVisible(h);
+            const CGrab grab(h);
+            return grab.At(rcClient.right / 2, 8) == 0xFFFFFF && grab.At(8, rcClient.bottom - 8) == 0xFFFFFF;
+        },
+        dwMs);
+}
+
 inline bool Type(const std::string& text) { return XInput("type --delay 30 -- " + text + "\n"); }
 
 // A click into a box of the window, then the text: keys go to the window in front, so the user types once

@@ -179,6 +179,7 @@ TEST_F(TwoUsers, SeeEachOtherChatCallAndShareAWhiteboard)
             WaitFor([&] { const auto w = Shown(m_dwPid, nullptr, kPrompt); return !w.empty() && (hAsk = w[0]); }, 5000);
         }
         ASSERT_NE(nullptr, hAsk) << "no question before the data collaboration" << LD::ShownWindows(m_dwPid);
+        EXPECT_TRUE(WaitDrawn(hAsk)) << "the question was not drawn where it stands";
         Shot(hAsk, L"data-question");
         ASSERT_TRUE(Click(hAsk, hAsk, kConfirmYes));
     }
@@ -255,6 +256,7 @@ TEST_F(TwoUsers, SeeEachOtherChatCallAndShareAWhiteboard)
             if (!Questions(m_dwPid).empty())
             {
                 HWND hAsk = Questions(m_dwPid)[0];
+                WaitDrawn(hAsk);
                 Shot(hAsk, (L"hang-up-question-" + std::to_wstring(nAsk + 1)).c_str());
                 Click(hAsk, hAsk, kConfirmYes);
                 WaitFor([&] { return !IsWindow(hAsk) || !IsWindowVisible(hAsk); }, 5000);
