@@ -98,6 +98,13 @@ bool RunLine(const std::string& line)
         l.cmd == "grant" ? AcceptDcsOperator(*b) : RefuseDcsOperator(*b);
         delete b;
     }
+    else if (l.cmd == "tabs")
+    {
+        // A joiner's boards come after its join, with the conference's catch-up.
+        const size_t n = l.arg.empty() ? 1 : static_cast<size_t>(atoi(l.arg.c_str()));
+        if (!TestSupport::PumpUntil([&] { return WbSession::TabCount() >= n; }, 60000))
+            return Report("timeout tabs\n" + WbSession::Report()), false;
+    }
     else if (l.cmd == "entities")
     {
         size_t n = static_cast<size_t>(atoi(l.arg.c_str()));

@@ -270,6 +270,12 @@ std::string Report()
     return s;
 }
 
+size_t TabCount()
+{
+    CElectronicPenCore* p = WbEngine();
+    return p ? p->Document().TabIds().size() : 0;
+}
+
 size_t EntityCount()
 {
     const SubPage* page = CurrentPage();

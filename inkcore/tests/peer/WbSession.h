@@ -49,6 +49,8 @@ std::string CurrentTab();
 std::string Report();
 // The entities of the current sub-page.
 size_t EntityCount();
+// The boards the engine's document holds.
+size_t TabCount();
 // The state of a picture of the current sub-page (-1: none).
 int PictureState(const std::string& id);
 // The current sub-page painted by the engine, as 0x00RRGGBB from the top row.

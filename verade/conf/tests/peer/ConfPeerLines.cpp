@@ -1,6 +1,7 @@
 // The conference peer's script lines (see the header).
 #include <windows.h>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -25,6 +26,33 @@
 #include "ZqvSim.h"
 #include "ZqvSimConf.h"
 #include "ZqvSimContent.h"
+
+namespace
+{
+// A window of one colour at the screen's top right, above every other: what
+// its share shows is known.
+HWND SharedWindow(unsigned long ulRgb)
+{
+    static HWND s_hWnd = nullptr;
+    if (s_hWnd)
+    {
+        ShowWindow(s_hWnd, SW_SHOWNOACTIVATE);
+        return s_hWnd;
+    }
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = CreateSolidBrush(RGB((ulRgb >> 16) & 0xFF, (ulRgb >> 8) & 0xFF, ulRgb & 0xFF));
+    wc.lpszClassName = L"ConfPeerSharedWindow";
+    RegisterClassW(&wc);
+    const int cx = 160, cy = 120;
+    s_hWnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, wc.lpszClassName, L"shared",
+                             WS_POPUP | WS_VISIBLE, GetSystemMetrics(SM_CXSCREEN) - cx - 10, 10, cx, cy, nullptr,
+                             nullptr, wc.hInstance, nullptr);
+    UpdateWindow(s_hWnd);
+    return s_hWnd;
+}
+}  // namespace
 
 namespace ConfPeerLines
 {
@@ -353,9 +381,19 @@ bool RunLine(const std::string& line)
         GetRecoderPtr()->GetRecordList();
     else if (cmd == "dual")
     {
+        // "window RRGGBB" shares a window of that colour of its own instead of the whole
+        // screen, whose pixels are whatever the machine's other programs show.
         IMtcMonitor* pMonitor = GetMonitorPtr();
-        pMonitor->SetDualHwnd(GetDesktopWindow());
-        pMonitor->SendPcAssStream(arg == "start" ? 1 : 0);
+        const bool bStart = arg == "start" || arg == "window";
+        if (arg == "window")
+            pMonitor->SetDualHwnd(SharedWindow(strtoul(rest.c_str(), nullptr, 16)));
+        else
+            pMonitor->SetDualHwnd(GetDesktopWindow());
+        pMonitor->SendPcAssStream(bStart ? 1 : 0);
+        // Once the share stops its window goes, leaving the screen as it was.
+        if (!bStart)
+            if (HWND hShared = FindWindowW(L"ConfPeerSharedWindow", nullptr))
+                ShowWindow(hShared, SW_HIDE);
     }
     else if (cmd == "dualsave")
     {

@@ -29,6 +29,18 @@ const POINT kQuitOk = {400 - 15 - 99 - 10 - 50, 250 - 18 - 16};
 // The camera is the bar's fourth picture.
 const int kCameraPicture = 3;
 const char kDemo2E164[] = "8002";
+// The colour of the window demo2 shares.
+const char kSharedHex[] = "C03090";
+const DWORD kShared = 0xC03090;
+
+// Near a colour, as scaling and the stream leave it.
+bool Near(DWORD a, DWORD b)
+{
+    for (int nShift = 0; nShift <= 16; nShift += 8)
+        if (abs(static_cast<int>((a >> nShift) & 0xFF) - static_cast<int>((b >> nShift) & 0xFF)) > 40)
+            return false;
+    return true;
+}
 
 DWORD Rgb(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
@@ -87,7 +99,7 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
     const std::wstring strScript = PD::Work() + L"demo2.txt", strReport = strScript + L".report";
     ASSERT_TRUE(PD::WriteAll(strScript, "ready\nawait create\ncreate Weekly " + CK::kDemo1E164 +
                                             "\nmembers 2 120\nvideo\nuntilpixel 1 " + CK::kDemo1E164 +
-                                            "\nawait camera\nuntilstatic 1\nawait dual\ndual start\nawait nodual\ndual stop\n"
+                                            "\nawait camera\nuntilstatic 1\nawait dual\ndual window " + kSharedHex + "\nawait nodual\ndual stop\n"
                                             "await finish 600\n"));
     const CK::TPeerRun peer(CK::StartConfPeer(world.Path(), L"demo2", L"Demo-456", strScript, strReport),
                             strScript + L".go");
@@ -161,10 +173,8 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
 
     // demo2 shares: the shared picture takes demo1's big area, and leaves it when the share stops.
     ASSERT_TRUE(peer.Signal("dual"));
-    EXPECT_TRUE(PD::WaitFor([&] {
-        const DWORD dw = ScreenBand(hBig);
-        return dw != dwDemo2 && dw != 0;
-    }, kStepMs)) << "big " << Hex6(ScreenBand(hBig)) << " while demo2 shares" << BigState(hMain, hBig);
+    EXPECT_TRUE(PD::WaitFor([&] { return Near(ScreenBand(hBig), kShared); }, kStepMs))
+        << "big " << Hex6(ScreenBand(hBig)) << " while demo2 shares, want " << kSharedHex << BigState(hMain, hBig);
     PD::CGrab(hMain).Save(L"confcontrols-e2e-share");
     ASSERT_TRUE(peer.Signal("nodual"));
     EXPECT_TRUE(PD::WaitFor([&] { return ScreenBand(hBig) == dwDemo2; }, kStepMs))

@@ -263,6 +263,7 @@ TEST(WhiteboardEndToEnd, TheChairStartsTheWhiteboardDrawsGrantsTheRightAndEndsIt
                          "conf await join 180\n"
                          "create\n"
                          "wait 29101\n"
+                         "tabs 1\n"
                          "report\n"
                          "conf await drawn 240\n"
                          "entities 1\n"
