@@ -179,7 +179,13 @@ TEST_F(TwoUsers, SeeEachOtherChatCallAndShareAWhiteboard)
             WaitFor([&] { const auto w = Shown(m_dwPid, nullptr, kPrompt); return !w.empty() && (hAsk = w[0]); }, 5000);
         }
         ASSERT_NE(nullptr, hAsk) << "no question before the data collaboration" << LD::ShownWindows(m_dwPid);
-        EXPECT_TRUE(WaitDrawn(hAsk)) << "the question was not drawn where it stands";
+        RECT rcAsk = {}, rcMain = {};
+        EXPECT_TRUE(WaitDrawn(hAsk)) << "the question was not drawn where it stands: at "
+                                     << (GetWindowRect(hAsk, &rcAsk), rcAsk.left) << "," << rcAsk.top << ","
+                                     << rcAsk.right << "," << rcAsk.bottom << ", the main window at "
+                                     << (GetWindowRect(m_hMain, &rcMain), rcMain.left) << "," << rcMain.top << ","
+                                     << rcMain.right << "," << rcMain.bottom << ", in front "
+                                     << (WindowFromPoint(ScreenOf(hAsk, kConfirmYes)) == hAsk ? "itself" : "another window");
         Shot(hAsk, L"data-question");
         ASSERT_TRUE(Click(hAsk, hAsk, kConfirmYes));
     }
