@@ -82,7 +82,8 @@ protected:
     {
         ASSERT_EQ(1, ZqvSim_LoadLoginWorld((std::wstring(VELMORA_TEST_DATA) + L"\\" + pszWorld).c_str()));
         ASSERT_TRUE(dns.Start());
-        ZqvDnsSetOptions(dns.Port(), 500);
+        // The test's server always answers: a short time-out only loses answers on a loaded machine.
+        ZqvDnsSetOptions(dns.Port(), 5000);
         ASSERT_NE(0, InitVerAde());
         m_bInit = true;
         for (int nKind : {1, 3, 6})

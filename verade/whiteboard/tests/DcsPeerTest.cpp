@@ -151,7 +151,8 @@ TEST_F(DcsPeer, TheConferenceServersNameIsResolvedThroughTheLoginManager)
     WSAStartup(MAKEWORD(2, 2), &wsa);
     CTinyDnsServer dns;
     ASSERT_TRUE(dns.Start());
-    ZqvDnsSetOptions(dns.Port(), 500);
+    // The test's server always answers: a short time-out only loses answers on a loaded machine.
+    ZqvDnsSetOptions(dns.Port(), 5000);
     StartHere("\"confServer\":{\"domain\":\"dcs-conf.velmora-test.com\"}");
     GetConfigPtr()->SetDNSServerType(1);
     GetConfigPtr()->SetDNSServerAddr(CUIString(L"127.0.0.1"));
@@ -165,7 +166,7 @@ TEST_F(DcsPeer, TheConferenceServersNameIsResolvedThroughTheLoginManager)
     dns.Stop();
     dns.names["dcs-conf.velmora-test.com"] = 9 << 24 | 60 << 16 | 127;   // 127.0.60.9
     ASSERT_TRUE(dns.Start());
-    ZqvDnsSetOptions(dns.Port(), 500);
+    ZqvDnsSetOptions(dns.Port(), 5000);
     Create("7000");
     ASSERT_TRUE(WaitSeen(MTC_UI_DCS_CREATE_CONF_ACK, 1, 20000));
     const tagTDCSCreateConfResult_Api r = SeenOf(MTC_UI_DCS_CREATE_CONF_ACK)[0].As<tagTDCSCreateConfResult_Api>();
