@@ -91,7 +91,7 @@ bool RunLine(const std::string& line)
     else if (l.cmd == "picture")
         Report("picture " + std::to_string(WbSession::InsertPicture(TestSupport::WideUtf8(l.arg + (l.rest.empty() ? "" : " " + l.rest)))));
     else if (l.cmd == "apply")
-        ReqDcsOperator();
+        Report("applied " + std::to_string(ReqDcsOperator()));
     else if (l.cmd == "grant" || l.cmd == "refuse")
     {
         tagTDCSOperator_Api* b = Batch(l.arg);
