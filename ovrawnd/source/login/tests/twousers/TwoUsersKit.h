@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,42 @@ inline std::string RaiseLine(HWND hTop)
     return x ? "windowactivate --sync " + std::to_string(x) + "\n" : std::string();
 }
 
+// What X says of a window: "where" its place and the screen's windows, "place" its place alone.
+inline std::string XAsk(const char* pszWhat, HWND h)
+{
+    const unsigned long x = XWindowOf(h);
+    if (!x)
+        return "no X window";
+    static int s_nAsk = 0;
+    const std::wstring base = Sync() + L"input-" + Role() + L"-ask-" + std::to_wstring(++s_nAsk);
+    if (!WriteAll(base + L".tmp", std::string(pszWhat) + " " + std::to_string(x) + "\n") ||
+        !MoveFileW((base + L".tmp").c_str(), (base + L".req").c_str()))
+        return "not asked";
+    std::string where;
+    WaitFor([&] { return !(where = ReadAll(base + L".where")).empty(); }, 10000);
+    DeleteFileW((base + L".where").c_str());
+    return where;
+}
+inline std::string XWhere(HWND h) { return XAsk("where", h); }
+
+// Where X shows a window on the screen. Wine's own idea of a window's place can be
+// wrong for a while under a window manager (it took the frame's offset for the place):
+// the user sees the window where X has it.
+inline bool XPlace(HWND h, RECT& rc)
+{
+    const std::string s = XAsk("place", h);
+    auto Field = [&](const char* pszName, long& n) {
+        const size_t at = s.find(pszName);
+        return at != std::string::npos && sscanf(s.c_str() + at + strlen(pszName), "%ld", &n) == 1;
+    };
+    long x = 0, y = 0, cx = 0, cy = 0;
+    if (!Field("Absolute upper-left X:", x) || !Field("Absolute upper-left Y:", y) || !Field("Width:", cx) ||
+        !Field("Height:", cy) || s.find("IsViewable") == std::string::npos)
+        return false;
+    rc = RECT{x, y, x + cx, y + cy};
+    return true;
+}
+
 inline POINT ScreenOf(HWND h, POINT pt)
 {
     ClientToScreen(h, &pt);
@@ -124,11 +161,22 @@ inline std::string At(HWND h, POINT pt)
     return std::to_string(s.x) + " " + std::to_string(s.y);
 }
 
+// A point of a window's part, from the top window's X window: right wherever Wine thinks that window stands.
+inline std::string AtIn(HWND hTop, HWND h, POINT pt)
+{
+    const unsigned long x = XWindowOf(hTop);
+    RECT rc = {};
+    if (!x || !GetWindowRect(hTop, &rc))
+        return At(h, pt);
+    const POINT s = ScreenOf(h, pt);
+    return "--window " + std::to_string(x) + " " + std::to_string(s.x - rc.left) + " " + std::to_string(s.y - rc.top);
+}
+
 // A user's click: the window to the top, the pointer there, a moment for the
 // hover a button waits for, the click.
 inline bool Click(HWND hTop, HWND h, POINT pt, int nClicks = 1)
 {
-    return XInput(RaiseLine(hTop) + "mousemove --sync " + At(h, pt) + "\nsleep 0.3\nclick --repeat " +
+    return XInput(RaiseLine(hTop) + "mousemove --sync " + AtIn(hTop, h, pt) + "\nsleep 0.3\nclick --repeat " +
                   std::to_string(nClicks) + " --delay 80 1\n");
 }
 
@@ -142,13 +190,14 @@ inline bool WaitDrawn(HWND h, bool bWhite = true, DWORD dwMs = 10000)
     return WaitFor(
         [&] {
             RECT rc = {}, rcClient = {};
-            GetWindowRect(h, &rc);
+            if (!XPlace(h, rc))
+                GetWindowRect(h, &rc);
             GetClientRect(h, &rcClient);
             const bool bSame = EqualRect(&rc, &rcLast) != FALSE;
             rcLast = rc;
             if (!bSame || !IsWindowVisible(h) || !bWhite)
                 return bSame && IsWindowVisible(h);
-            const CGrab grab(h);
+            const CGrab grab(rc);
             return grab.At(rcClient.right / 2, 8) == 0xFFFFFF && grab.At(8, rcClient.bottom - 8) == 0xFFFFFF;
         },
         dwMs);
@@ -328,10 +377,28 @@ protected:
     {
         ASSERT_TRUE(WaitFor([&] { return (m_dwPid = LD::ProgramPid()) != 0; }, kStartMs)) << "the program showed no window";
 
-        // The first start's guide, paged through as the user does.
+        // The first start's guide, paged through as the user does. The two guides open in the same place,
+        // one over the other: demo2 waits for demo1's to go, so that no click lands on the other's guide.
+        if (!m_bOne)
+        {
+            ASSERT_NE(0u, WaitMark(L"demo1", L"guided")) << "demo1's guide did not close";
+        }
         if (HWND hGuide = LD::WaitWindow(m_dwPid, 0, L"CVlStartDlg", 20000))
-            for (int n = 0; n < 8 && IsWindow(hGuide) && IsWindowVisible(hGuide); ++n)
+        {
+            const DWORD dwStart = GetTickCount();
+            while (IsWindow(hGuide) && IsWindowVisible(hGuide) && GetTickCount() - dwStart < kStepMs)
                 Click(hGuide, hGuide, kGuideNext);
+            if (IsWindow(hGuide) && IsWindowVisible(hGuide))
+            {
+                Shot(GetDesktopWindow(), L"guide-screen");
+                RECT rc = {};
+                GetWindowRect(hGuide, &rc);
+                FAIL() << "the guide did not close; at " << rc.left << "," << rc.top << "," << rc.right << ","
+                       << rc.bottom << "; X says:\n" << XWhere(hGuide);
+            }
+        }
+        if (m_bOne)
+            Mark(L"guided");
         m_hMain = LD::WaitWindow(m_dwPid, 0, L"CMainFrameWnd", kStepMs);
         ASSERT_NE(nullptr, m_hMain) << "no main window" << LD::ShownWindows(m_dwPid);
         Sleep(500);

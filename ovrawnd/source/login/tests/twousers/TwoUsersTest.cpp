@@ -180,12 +180,16 @@ TEST_F(TwoUsers, SeeEachOtherChatCallAndShareAWhiteboard)
         }
         ASSERT_NE(nullptr, hAsk) << "no question before the data collaboration" << LD::ShownWindows(m_dwPid);
         RECT rcAsk = {}, rcMain = {};
-        EXPECT_TRUE(WaitDrawn(hAsk)) << "the question was not drawn where it stands: at "
+        const bool bDrawn = WaitDrawn(hAsk);
+        if (!bDrawn)
+            Shot(GetDesktopWindow(), L"data-question-screen");
+        EXPECT_TRUE(bDrawn) << "the question was not drawn where it stands: at "
                                      << (GetWindowRect(hAsk, &rcAsk), rcAsk.left) << "," << rcAsk.top << ","
                                      << rcAsk.right << "," << rcAsk.bottom << ", the main window at "
                                      << (GetWindowRect(m_hMain, &rcMain), rcMain.left) << "," << rcMain.top << ","
                                      << rcMain.right << "," << rcMain.bottom << ", in front "
-                                     << (WindowFromPoint(ScreenOf(hAsk, kConfirmYes)) == hAsk ? "itself" : "another window");
+                                     << (WindowFromPoint(ScreenOf(hAsk, kConfirmYes)) == hAsk ? "itself" : "another window")
+                                     << (bDrawn ? std::string() : "; X says:\n" + XWhere(hAsk));
         Shot(hAsk, L"data-question");
         ASSERT_TRUE(Click(hAsk, hAsk, kConfirmYes));
     }

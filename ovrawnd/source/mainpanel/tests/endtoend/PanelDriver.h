@@ -66,13 +66,21 @@ bool WaitFor(F done, DWORD dwMs)
     return true;
 }
 
+inline RECT RectOf(HWND hWnd)
+{
+    RECT rc = {};
+    GetWindowRect(hWnd, &rc);
+    return rc;
+}
+
 // The screen's pixels under a window, as the user sees them.
 class CGrab
 {
 public:
-    explicit CGrab(HWND hWnd)
+    explicit CGrab(HWND hWnd) : CGrab(RectOf(hWnd)) {}
+    // The pixels of a place of the screen.
+    explicit CGrab(const RECT& rcScreen) : m_rc(rcScreen)
     {
-        GetWindowRect(hWnd, &m_rc);
         m_nWidth = m_rc.right - m_rc.left;
         m_nHeight = m_rc.bottom - m_rc.top;
         if (m_nWidth <= 0 || m_nHeight <= 0)
