@@ -284,8 +284,16 @@ void CConfigWnd::LoadSettings()
     LoadSavedAccountPage();
     LoadChatPage();
     LoadHotKeyPage();
+    SetSatellite(m_bSatellite);
     ShowError(nullptr);
     m_bFilling = false;
+}
+
+void CConfigWnd::SetSatellite(bool bSatellite)
+{
+    m_bSatellite = bSatellite;
+    if (CControlUI* p = m_PaintManager.FindControl(L"CheckMeetingNotify"))
+        p->SetEnabled(!m_bSatellite);
 }
 
 void CConfigWnd::LoadFolders(const TUserSettings* pLoaded)

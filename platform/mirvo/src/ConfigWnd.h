@@ -77,7 +77,8 @@ public:
     bool IsPageShown(int nPage) const;
     // The page's data read again (account, password state, device lists).
     void ReloadPage(int nPage);
-    void SetSatellite(bool bSatellite) { m_bSatellite = bSatellite; }
+    // A satellite terminal is sent no meeting notices: their switch is closed.
+    void SetSatellite(bool bSatellite);
 
     LUMORA_DECLARE_MESSAGE_MAP()
 

@@ -156,6 +156,18 @@ TEST_F(ConfigWindow, OkSavesTheGeneralPageAndTellsTheMainProgramWhatIsItsToDo)
     EXPECT_EQ(1, m_host.nClearFolders);
 }
 
+TEST_F(ConfigWindow, ASatelliteTerminalHasNoMeetingNoticeSwitch)
+{
+    EXPECT_TRUE(Find(L"CheckMeetingNotify")->IsEnabled());
+    m_pWnd->SetSatellite(true);
+    EXPECT_FALSE(Find(L"CheckMeetingNotify")->IsEnabled());
+    Click(L"BtnCancel");
+    m_pWnd->Open(CFG_PAGE_SOUNDS);
+    EXPECT_FALSE(Find(L"CheckMeetingNotify")->IsEnabled()) << "read again on the next opening";
+    m_pWnd->SetSatellite(false);
+    EXPECT_TRUE(Find(L"CheckMeetingNotify")->IsEnabled());
+}
+
 TEST_F(ConfigWindow, RefusesAFolderThatIsNoFullPathWithItsText)
 {
     m_pWnd->Open(CFG_PAGE_GENERAL);
