@@ -1,5 +1,7 @@
 #include "ConfigWnd.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -7,6 +9,7 @@
 #include "ComboUI.h"
 #include "ContactRecords.h"
 #include "EditUI.h"
+#include "HotKeyUI.h"
 #include "IMtcAudio.h"
 #include "IMtcCam.h"
 #include "IMtcConfig.h"
@@ -40,10 +43,28 @@ const struct
     {L"PageOptGeneral", CFG_PAGE_GENERAL}, {L"PageOptSounds", CFG_PAGE_SOUNDS},
     {L"PageOptFolders", CFG_PAGE_FOLDERS}, {L"PageOptDevices", CFG_PAGE_DEVICES},
     {L"PageOptAccounts", CFG_PAGE_ACCOUNTS}, {L"PageOptChat", CFG_PAGE_CHAT},
+    {L"PageOptHotKeys", CFG_PAGE_HOTKEYS},
 };
 
-// The pages that numbers stand for: the device numbers share one page.
-int PageOf(int nPage) { return nPage == CFG_PAGE_AUDIO || nPage == CFG_PAGE_VIDEO ? CFG_PAGE_DEVICES : nPage; }
+// The hot-key fields by key, with their clear buttons.
+const struct
+{
+    const wchar_t* pszField;
+    const wchar_t* pszClear;
+} kHotKeyFields[HOTKEY_COUNT] = {
+    {L"HotKeyMessage", L"BtnClearHotKeyMessage"},
+    {L"HotKeyCall", L"BtnClearHotKeyCall"},
+    {L"HotKeyCapture", L"BtnClearHotKeyCapture"},
+};
+
+// The pages that numbers stand for: the device numbers share one page, and
+// the save paths are on the folders page.
+int PageOf(int nPage)
+{
+    if (nPage == CFG_PAGE_AUDIO || nPage == CFG_PAGE_VIDEO)
+        return CFG_PAGE_DEVICES;
+    return nPage == CFG_PAGE_SAVE_PATHS ? CFG_PAGE_FOLDERS : nPage;
+}
 
 int IndexOf(int nPage)
 {
@@ -178,6 +199,11 @@ LUMORA_ON_NOTIFY(CConfigWnd, L"click", L"BtnRemoveAccount", OnRemoveAccount)
 LUMORA_ON_NOTIFY(CConfigWnd, L"click", L"BtnClearAccounts", OnClearAccounts)
 LUMORA_ON_NOTIFY(CConfigWnd, L"click", L"BtnAccountYes", OnAccountYes)
 LUMORA_ON_NOTIFY(CConfigWnd, L"click", L"BtnAccountNo", OnAccountNo)
+LUMORA_ON_NOTIFY(CConfigWnd, L"selectchanged", L"CheckAwayIdle", OnAwaySwitch)
+LUMORA_ON_NOTIFY(CConfigWnd, L"selectchanged", L"PageOptHotKeys", OnPageOption)
+LUMORA_ON_NOTIFY(CConfigWnd, L"click", L"BtnClearHotKeyMessage", OnClearHotKey)
+LUMORA_ON_NOTIFY(CConfigWnd, L"click", L"BtnClearHotKeyCall", OnClearHotKey)
+LUMORA_ON_NOTIFY(CConfigWnd, L"click", L"BtnClearHotKeyCapture", OnClearHotKey)
 LUMORA_ON_NOTIFY(CConfigWnd, L"itemselect", L"ComboMic", OnDeviceSelect)
 LUMORA_ON_NOTIFY(CConfigWnd, L"itemselect", L"ComboSpeaker", OnDeviceSelect)
 LUMORA_ON_NOTIFY(CConfigWnd, L"itemselect", L"ComboCamera", OnDeviceSelect)
@@ -185,7 +211,7 @@ LUMORA_END_MESSAGE_MAP()
 
 CConfigWnd::CConfigWnd(IConfigHost* pHost)
     : CAppWindow(kConfigSkin, 255, true), m_pHost(pHost), m_pPages(nullptr), m_nPage(0), m_bSatellite(false),
-      m_bFilling(false), m_nAccountAsk(0)
+      m_bFilling(false), m_nAccountAsk(0), m_hPreview(nullptr), m_bPreviewAttached(false)
 {
 }
 
@@ -218,6 +244,8 @@ bool CConfigWnd::IsPageShown(int nPage) const
 
 void CConfigWnd::Init()
 {
+    // The middleware draws the own camera's picture into a window of its own over the preview area.
+    m_hPreview = CreateWindowExW(0, L"Static", L"", WS_CHILD | SS_BLACKRECT, 0, 0, 1, 1, m_hWnd, nullptr, nullptr, nullptr);
     m_pPages = dynamic_cast<CTabLayoutUI*>(m_PaintManager.FindControl(L"Pages"));
     if (CComboUI* pLang = dynamic_cast<CComboUI*>(m_PaintManager.FindControl(L"ComboLanguage")))
     {
@@ -241,8 +269,7 @@ void CConfigWnd::LoadSettings()
         RegCloseKey(hRun);
     for (const auto& c : kChecks)
         SetCheck(c.pszCheck, t.*c.pbFlag);
-    for (const auto& f : kFolders)
-        SetTextOf(f.pszEdit, t.*f.pstrPath);
+    LoadFolders(&t);
     // A language never stored is the one the program runs in.
     std::wstring strLanguage = t.strLanguage;
     ITranslator* pTranslator = GetLanPtr();
@@ -256,8 +283,32 @@ void CConfigWnd::LoadSettings()
     LoadDevices();
     LoadSavedAccountPage();
     LoadChatPage();
+    LoadHotKeyPage();
+    SetSatellite(m_bSatellite);
     ShowError(nullptr);
     m_bFilling = false;
+}
+
+void CConfigWnd::SetSatellite(bool bSatellite)
+{
+    m_bSatellite = bSatellite;
+    if (CControlUI* p = m_PaintManager.FindControl(L"CheckMeetingNotify"))
+        p->SetEnabled(!m_bSatellite);
+}
+
+void CConfigWnd::LoadFolders(const TUserSettings* pLoaded)
+{
+    TUserSettings t;
+    if (!pLoaded)
+    {
+        HKEY hRun = OpenRunKey();
+        t = LoadUserSettings(GetConfigPtr(), hRun);
+        if (hRun)
+            RegCloseKey(hRun);
+        pLoaded = &t;
+    }
+    for (const auto& f : kFolders)
+        SetTextOf(f.pszEdit, pLoaded->*f.pstrPath);
 }
 
 void CConfigWnd::ShowPage(int nPage)
@@ -274,6 +325,62 @@ void CConfigWnd::ShowPage(int nPage)
         m_pPages->SelectItem(nIndex);
     if (m_nPage == CFG_PAGE_DEVICES)
         RequestDeviceLists();
+    AttachPreview(m_nPage == CFG_PAGE_DEVICES && ::IsWindowVisible(m_hWnd));
+}
+
+LRESULT CConfigWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    switch (uMsg)
+    {
+    case WM_SHOWWINDOW:
+        AttachPreview(wParam && m_nPage == CFG_PAGE_DEVICES);
+        break;
+    case WM_DESTROY:
+        AttachPreview(false);
+        break;
+    case WM_PAINT:
+    {
+        // The area has its place once the paint has laid the page out.
+        const LRESULT lr = CAppWindow::HandleMessage(uMsg, wParam, lParam);
+        if (m_bPreviewAttached)
+            PlacePreview();
+        return lr;
+    }
+    default:
+        break;
+    }
+    return CAppWindow::HandleMessage(uMsg, wParam, lParam);
+}
+
+void CConfigWnd::AttachPreview(bool bAttach)
+{
+    if (!m_hPreview || bAttach == m_bPreviewAttached)
+        return;
+    m_bPreviewAttached = bAttach;
+    if (bAttach)
+    {
+        PlacePreview();
+        ::ShowWindow(m_hPreview, SW_SHOWNA);
+    }
+    else
+        ::ShowWindow(m_hPreview, SW_HIDE);
+    // A window handle keeps its meaning in its low 32 bits in both flavours.
+    if (m_pHost)
+        m_pHost->RaiseCallBack(bAttach ? CFG_CB_SET_LOCAL_VIDEO : CFG_CB_CLEAR_LOCAL_VIDEO,
+                               bAttach ? static_cast<int>(reinterpret_cast<INT_PTR>(m_hPreview)) : 0);
+}
+
+void CConfigWnd::PlacePreview()
+{
+    CControlUI* pArea = m_PaintManager.FindControl(L"Preview");
+    const RECT rc = pArea ? pArea->GetPos() : RECT{0, 0, 0, 0};
+    if (rc.right <= rc.left || rc.bottom <= rc.top)
+        return;
+    RECT rcNow = {};
+    ::GetWindowRect(m_hPreview, &rcNow);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rcNow), 2);
+    if (!EqualRect(&rc, &rcNow))
+        ::MoveWindow(m_hPreview, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, TRUE);
 }
 
 void CConfigWnd::RequestDeviceLists()
@@ -310,6 +417,12 @@ void CConfigWnd::ReloadPage(int nPage)
         break;
     case CFG_PAGE_CHAT:
         LoadChatPage();
+        break;
+    case CFG_PAGE_FOLDERS:
+        LoadFolders();
+        break;
+    case CFG_PAGE_HOTKEYS:
+        LoadHotKeyPage();
         break;
     default:
         break;
@@ -391,15 +504,35 @@ bool CConfigWnd::OnOk(TNotifyUI&)
             if (hRun)
                 RegCloseKey(hRun);
             ShowError(pszError);
-            ShowPage(CFG_PAGE_CHAT);
+            // The idle minutes stand on the general page.
+            ShowPage(wcscmp(pszError, L"STRING_CFG_ERR_AWAY_MINUTES") ? CFG_PAGE_CHAT : CFG_PAGE_GENERAL);
             return true;
         }
+    const THotKeySettings hotkeys = CollectHotKeys();
+    const THotKeySettings hotkeysStored = LoadHotKeySettings(strUserIni);
+    int anHotKeyState[HOTKEY_COUNT] = {};
+    if (!strUserIni.empty())
+    {
+        const wchar_t* pszError = CheckHotKeySettings(hotkeys);
+        if (!pszError && !RegisterHotKeys(hotkeysStored, hotkeys, anHotKeyState))
+            pszError = L"STRING_CFG_ERR_HOTKEY_TAKEN";
+        if (pszError)
+        {
+            if (hRun)
+                RegCloseKey(hRun);
+            ShowError(pszError);
+            ShowPage(CFG_PAGE_HOTKEYS);
+            return true;
+        }
+    }
     const bool bFrontShowWas = stored.bFrontShow;
     const bool bSaved = SaveUserSettings(pConfig, hRun, OwnFolder(), t);
     if (hRun)
         RegCloseKey(hRun);
     const int nChatChanged = bSaved && !strUserIni.empty() ? SaveChatSettings(strUserIni, chat) : 0;
-    if (!bSaved || nChatChanged < 0)
+    const int nKeysChanged =
+        bSaved && !strUserIni.empty() ? SaveHotKeySettings(strUserIni, hotkeys, anHotKeyState) : 0;
+    if (!bSaved || nChatChanged < 0 || nKeysChanged < 0)
     {
         ShowError(L"STRING_SRVCFG_ERR_SAVE");
         return true;
@@ -411,6 +544,14 @@ bool CConfigWnd::OnOk(TNotifyUI&)
         m_pHost->RaiseCallBack(CFG_CB_CHAT_FONT, 0);
     if (m_pHost && (nChatChanged & CHAT_CHANGED_RECORD))
         m_pHost->RaiseCallBack(CFG_CB_RECORD_LIMIT, chat.nRecordLimitMb);
+    if (m_pHost && (nChatChanged & CHAT_CHANGED_TYPING))
+        m_pHost->RaiseCallBack(CFG_CB_TYPING_NOTIFY, chat.bTypingNotify ? 1 : 0);
+    // The chat windows and the "more" page show the capture's key.
+    if (m_pHost && (nKeysChanged & (1 << HOTKEY_CAPTURE)))
+        m_pHost->RaiseCallBack(CFG_CB_SNAPGRAB_HOTKEY, 0);
+    // The idle check runs on the main window's timer.
+    if (m_pHost && (nChatChanged & CHAT_CHANGED_AWAY))
+        m_pHost->RaiseCallBack(CFG_CB_LEAVE_STATE, chat.bAwayWhenIdle ? 1 : 0);
     // The main window's place in front is the main program's to change.
     if (m_pHost && bFrontShowWas != t.bFrontShow)
         m_pHost->RaiseCallBack(CFG_CB_FRONT_SHOW, t.bFrontShow ? 1 : 0);
@@ -685,9 +826,28 @@ void CConfigWnd::LoadChatPage()
         pSize->SelectItem(FindComboData(pSize, strSize));
     }
     SetTextOf(L"EditRecordLimit", std::to_wstring(t.nRecordLimitMb));
-    // Before a login there is no user whose chats these are.
+    SetCheck(L"CheckTypingNotify", t.bTypingNotify);
+    SetCheck(L"CheckAwayIdle", t.bAwayWhenIdle);
+    SetTextOf(L"EditAwayMinutes", std::to_wstring(t.nAwayMinutes));
+    // Before a login there is no user whose chats and presence these are.
     if (CControlUI* p = m_PaintManager.FindControl(L"PageOptChat"))
         p->SetEnabled(!strUserIni.empty());
+    if (CControlUI* p = m_PaintManager.FindControl(L"CheckAwayIdle"))
+        p->SetEnabled(!strUserIni.empty());
+    UpdateAwayMinutes();
+}
+
+void CConfigWnd::UpdateAwayMinutes()
+{
+    CControlUI* pSwitch = m_PaintManager.FindControl(L"CheckAwayIdle");
+    if (CControlUI* p = m_PaintManager.FindControl(L"EditAwayMinutes"))
+        p->SetEnabled(pSwitch && pSwitch->IsEnabled() && IsChecked(L"CheckAwayIdle"));
+}
+
+bool CConfigWnd::OnAwaySwitch(TNotifyUI&)
+{
+    UpdateAwayMinutes();
+    return true;
 }
 
 TChatSettings CConfigWnd::CollectChat() const
@@ -700,6 +860,97 @@ TChatSettings CConfigWnd::CollectChat() const
     t.strFace = ComboData(dynamic_cast<CComboUI*>(pm.FindControl(L"ComboFontFace")));
     const std::wstring strSize = ComboData(dynamic_cast<CComboUI*>(pm.FindControl(L"ComboFontSize")));
     t.nFontSize = strSize.empty() ? 0 : _wtoi(strSize.c_str());
-    t.nRecordLimitMb = ParseRecordLimit(TextOf(L"EditRecordLimit"));
+    t.nRecordLimitMb = ParseWholeNumber(TextOf(L"EditRecordLimit"));
+    t.bTypingNotify = IsChecked(L"CheckTypingNotify");
+    t.bAwayWhenIdle = IsChecked(L"CheckAwayIdle");
+    t.nAwayMinutes = ParseWholeNumber(TextOf(L"EditAwayMinutes"));
     return t;
+}
+
+// ---- hot keys ---------------------------------------------------------------
+
+void CConfigWnd::LoadHotKeyPage()
+{
+    const std::wstring strUserIni = m_pHost ? m_pHost->UserConfigIni() : std::wstring();
+    const THotKeySettings t = LoadHotKeySettings(strUserIni);
+    for (int i = 0; i < HOTKEY_COUNT; ++i)
+    {
+        CHotKeyUI* p = dynamic_cast<CHotKeyUI*>(m_PaintManager.FindControl(kHotKeyFields[i].pszField));
+        if (!p)
+            continue;
+        // The field keeps its last key when given none: it is cleared first.
+        if (HWND hNative = p->GetNativeWindow())
+            ::SendMessageW(hNative, HKM_SETHOTKEY, 0, 0);
+        p->SetHotKey(t.aKeys[i].wVk, t.aKeys[i].wMods);
+    }
+    SetCheck(L"CheckHotKeyRemind", t.bRemind);
+    if (CControlUI* p = m_PaintManager.FindControl(L"PageOptHotKeys"))
+        p->SetEnabled(!strUserIni.empty());
+}
+
+THotKeySettings CConfigWnd::CollectHotKeys() const
+{
+    THotKeySettings t;
+    CPaintManagerUI& pm = const_cast<CPaintManagerUI&>(m_PaintManager);
+    for (int i = 0; i < HOTKEY_COUNT; ++i)
+    {
+        CHotKeyUI* p = dynamic_cast<CHotKeyUI*>(pm.FindControl(kHotKeyFields[i].pszField));
+        WORD wVk = 0, wMods = 0;
+        if (p)
+            p->GetHotKey(wVk, wMods);
+        if (wVk)
+            t.aKeys[i] = THotKey{wVk, wMods};
+    }
+    t.bRemind = IsChecked(L"CheckHotKeyRemind");
+    return t;
+}
+
+bool CConfigWnd::OnClearHotKey(TNotifyUI& msg)
+{
+    for (const auto& f : kHotKeyFields)
+    {
+        if (!msg.pSender || msg.pSender->GetName() != f.pszClear)
+            continue;
+        CHotKeyUI* p = dynamic_cast<CHotKeyUI*>(m_PaintManager.FindControl(f.pszField));
+        if (p && p->GetNativeWindow())
+            ::SendMessageW(p->GetNativeWindow(), HKM_SETHOTKEY, 0, 0);
+        if (p)
+            p->SetHotKey(0, 0);
+    }
+    return true;
+}
+
+bool CConfigWnd::RegisterHotKeys(const THotKeySettings& tOld, const THotKeySettings& tNew, int anState[HOTKEY_COUNT])
+{
+    HWND hMain = m_pHost ? m_pHost->MainWindow() : nullptr;
+    bool abTried[HOTKEY_COUNT] = {};
+    bool bOk = true;
+    for (int i = 0; i < HOTKEY_COUNT && bOk; ++i)
+    {
+        const THotKey& k = tNew.aKeys[i];
+        anState[i] = -1;
+        if (tOld.aKeys[i] == k)
+            continue;
+        // Without the main window the main program registers the keys, and
+        // notes how it went, at its next login.
+        if (!hMain)
+            continue;
+        anState[i] = k.wVk ? 0 : 2;
+        abTried[i] = true;
+        ::UnregisterHotKey(hMain, HotKeyId(i));
+        if (k.wVk && !::RegisterHotKey(hMain, HotKeyId(i), HotKeyModifiers(k.wMods), k.wVk))
+            bOk = false;
+    }
+    if (bOk)
+        return true;
+    for (int i = 0; i < HOTKEY_COUNT; ++i)
+    {
+        if (!abTried[i])
+            continue;
+        ::UnregisterHotKey(hMain, HotKeyId(i));
+        const THotKey& k = tOld.aKeys[i];
+        if (k.wVk)
+            ::RegisterHotKey(hMain, HotKeyId(i), HotKeyModifiers(k.wMods), k.wVk);
+    }
+    return false;
 }

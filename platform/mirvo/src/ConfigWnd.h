@@ -1,9 +1,10 @@
 #pragma once
-// The settings window after login. Its pages by number: 1 account
-// information, 2 password, 3 general, 4 sounds and tips, 5 folders, 6 chat,
-// 7 saved accounts and the
-// devices page, which shows the audio devices (12) and the video devices (13)
-// and answers for all three numbers 12, 13 and 16.
+// The settings window after login. Its pages by the numbers the main
+// program opens them with: 1 account information, 2 password, 3 hot keys
+// (the screen capture's among them), 4 general, 5 chat, 6 sounds and tips,
+// 7 saved accounts, 8 folders (also answering for 9, the save paths), and
+// the devices page, which shows the audio devices (12) and the video devices
+// (13) and answers for all three numbers 12, 13 and 16.
 #include <string>
 
 #include "AppWindow.h"
@@ -21,11 +22,13 @@ enum EmConfigPage
 {
     CFG_PAGE_ACCOUNT = 1,
     CFG_PAGE_PASSWORD = 2,
-    CFG_PAGE_GENERAL = 3,
-    CFG_PAGE_SOUNDS = 4,
-    CFG_PAGE_FOLDERS = 5,
-    CFG_PAGE_CHAT = 6,
+    CFG_PAGE_HOTKEYS = 3,
+    CFG_PAGE_GENERAL = 4,
+    CFG_PAGE_CHAT = 5,
+    CFG_PAGE_SOUNDS = 6,
     CFG_PAGE_ACCOUNTS = 7,
+    CFG_PAGE_FOLDERS = 8,
+    CFG_PAGE_SAVE_PATHS = 9,
     CFG_PAGE_AUDIO = 12,
     CFG_PAGE_VIDEO = 13,
     CFG_PAGE_DEVICES = 16,
@@ -35,8 +38,13 @@ enum EmConfigPage
 enum EmConfigCallBack
 {
     CFG_CB_FRONT_SHOW = 2,
+    CFG_CB_LEAVE_STATE = 3,
     CFG_CB_ONLINE_UPDATE = 4,
+    CFG_CB_SET_LOCAL_VIDEO = 5,
+    CFG_CB_CLEAR_LOCAL_VIDEO = 6,
+    CFG_CB_SNAPGRAB_HOTKEY = 9,
     CFG_CB_RELOAD_ACCOUNTS = 10,
+    CFG_CB_TYPING_NOTIFY = 11,
     CFG_CB_SEND_MODE = 12,
     CFG_CB_CHAT_FONT = 13,
     CFG_CB_RECORD_LIMIT = 14,
@@ -50,6 +58,8 @@ public:
     virtual void RaiseCallBack(int nType, int nValue) = 0;
     virtual void ShowClearFolders() = 0;
     virtual std::wstring UserConfigIni() = 0;
+    // The main window the hot keys are registered on; null when none was given.
+    virtual HWND MainWindow() = 0;
 
 protected:
     ~IConfigHost() {}
@@ -67,19 +77,24 @@ public:
     bool IsPageShown(int nPage) const;
     // The page's data read again (account, password state, device lists).
     void ReloadPage(int nPage);
-    void SetSatellite(bool bSatellite) { m_bSatellite = bSatellite; }
+    // A satellite terminal is sent no meeting notices: their switch is closed.
+    void SetSatellite(bool bSatellite);
 
     LUMORA_DECLARE_MESSAGE_MAP()
 
     // What the general, sounds and folder pages hold now.
     TUserSettings Collect() const;
     TChatSettings CollectChat() const;
+    THotKeySettings CollectHotKeys() const;
     const std::wstring& ShownError() const { return m_strErrorKey; }
     int ShownPage() const { return m_nPage; }
+    // The window the middleware draws the own camera's picture in on the devices page.
+    HWND PreviewWindow() const { return m_hPreview; }
 
 protected:
     LPCWSTR GetWindowClassName() const override;
     void Init() override;
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
 private:
     bool OnClose(LumoraCore::TNotifyUI& msg) override;
@@ -89,6 +104,8 @@ private:
     bool OnCheckUpdate(LumoraCore::TNotifyUI& msg);
     bool OnClearFolders(LumoraCore::TNotifyUI& msg);
     bool OnDeviceSelect(LumoraCore::TNotifyUI& msg);
+    bool OnAwaySwitch(LumoraCore::TNotifyUI& msg);
+    bool OnClearHotKey(LumoraCore::TNotifyUI& msg);
     bool OnRemoveAccount(LumoraCore::TNotifyUI& msg);
     bool OnClearAccounts(LumoraCore::TNotifyUI& msg);
     bool OnAccountYes(LumoraCore::TNotifyUI& msg);
@@ -97,9 +114,20 @@ private:
     void ShowPage(int nPage);
     void LoadSettings();
     void LoadAccount();
+    // The folder boxes from what is stored (read now when none is given).
+    void LoadFolders(const TUserSettings* pLoaded = nullptr);
     void LoadDevices();
     void LoadSavedAccountPage();
     void LoadChatPage();
+    void UpdateAwayMinutes();
+    // The preview is the main program's while the devices page is in sight.
+    void AttachPreview(bool bAttach);
+    void PlacePreview();
+    void LoadHotKeyPage();
+    // The changed keys registered on the main window in place of the stored
+    // ones, their states given back; false, with every key as it was, when
+    // another program holds one.
+    bool RegisterHotKeys(const THotKeySettings& tOld, const THotKeySettings& tNew, int anState[HOTKEY_COUNT]);
     void AskAccounts(int nAsk, const std::wstring& strText);
     void RequestDeviceLists();
     void ShowError(const wchar_t* pszKey);
@@ -117,6 +145,8 @@ private:
     // What the saved-accounts page asks about: 0 nothing, 1 the chosen entry, 2 all.
     int m_nAccountAsk;
     std::wstring m_strAccountAsked;
+    HWND m_hPreview;
+    bool m_bPreviewAttached;
 };
 
 // The folder name below Users of the account logged in; empty before a login.

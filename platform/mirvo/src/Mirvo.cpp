@@ -46,6 +46,7 @@ public:
             g_pfnCallback(nType, &nValue);
     }
     void ShowClearFolders() override;
+    HWND MainWindow() override { return Alive(g_hOvraWnd); }
     std::wstring UserConfigIni() override
     {
         const std::wstring strName = UserFolderInUse();

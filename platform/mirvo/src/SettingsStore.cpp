@@ -1,6 +1,7 @@
 #include "SettingsStore.h"
 
 #include <shlobj.h>
+#include <commctrl.h>
 
 #include <cwctype>
 
@@ -367,7 +368,7 @@ bool WriteUser(const std::wstring& strIni, const wchar_t* pszSection, const wcha
 const wchar_t* Flag(bool b) { return b ? L"1" : L"0"; }
 }  // namespace
 
-int ParseRecordLimit(const std::wstring& strText)
+int ParseWholeNumber(const std::wstring& strText)
 {
     const std::wstring s = TrimBlanks(strText);
     if (s.empty() || s.size() > 6)
@@ -388,6 +389,8 @@ const wchar_t* CheckChatSettings(const TChatSettings& t)
         return L"STRING_CFG_ERR_FONT_SIZE";
     if (t.nRecordLimitMb < CHAT_RECORD_LIMIT_MIN || t.nRecordLimitMb > CHAT_RECORD_LIMIT_MAX)
         return L"STRING_CFG_ERR_RECORD_LIMIT";
+    if (t.bAwayWhenIdle && (t.nAwayMinutes < AWAY_MINUTES_MIN || t.nAwayMinutes > AWAY_MINUTES_MAX))
+        return L"STRING_CFG_ERR_AWAY_MINUTES";
     return nullptr;
 }
 
@@ -405,6 +408,9 @@ TChatSettings LoadChatSettings(const std::wstring& strUserIni)
     t.bItalic = ReadUserInt(strUserIni, L"Font", L"Italic", 0) != 0;
     t.bUnderline = ReadUserInt(strUserIni, L"Font", L"Underline", 0) != 0;
     t.nRecordLimitMb = ReadUserInt(strUserIni, L"ChatRecordLimit", L"MaxSize", 200);
+    t.bTypingNotify = ReadUserInt(strUserIni, L"ChatSet", L"InputStatusNotify", 1) != 0;
+    t.bAwayWhenIdle = ReadUserInt(strUserIni, L"StateSwitch", L"OpenStateSwitch", 1) != 0;
+    t.nAwayMinutes = ReadUserInt(strUserIni, L"StateSwitch", L"WaitMin", 5);
     return t;
 }
 
@@ -445,5 +451,100 @@ int SaveChatSettings(const std::wstring& strUserIni, const TChatSettings& t)
         bOk = WriteUser(strUserIni, L"ChatRecordLimit", L"MaxSize", std::to_wstring(t.nRecordLimitMb)) && bOk;
         nChanged |= CHAT_CHANGED_RECORD;
     }
+    if (old.bTypingNotify != t.bTypingNotify)
+    {
+        bOk = WriteUser(strUserIni, L"ChatSet", L"InputStatusNotify", Flag(t.bTypingNotify)) && bOk;
+        nChanged |= CHAT_CHANGED_TYPING;
+    }
+    if (old.bAwayWhenIdle != t.bAwayWhenIdle)
+    {
+        bOk = WriteUser(strUserIni, L"StateSwitch", L"OpenStateSwitch", Flag(t.bAwayWhenIdle)) && bOk;
+        nChanged |= CHAT_CHANGED_AWAY;
+    }
+    // With the switch off the minutes box may hold anything: the stored minutes stay.
+    if (t.bAwayWhenIdle && old.nAwayMinutes != t.nAwayMinutes)
+        bOk = WriteUser(strUserIni, L"StateSwitch", L"WaitMin", std::to_wstring(t.nAwayMinutes)) && bOk;
+    return bOk ? nChanged : -1;
+}
+
+namespace {
+const struct
+{
+    int nId;
+    const wchar_t* pszVk;
+    const wchar_t* pszSys;
+    const wchar_t* pszState;
+    int nVk, nSys;
+} kHotKeys[HOTKEY_COUNT] = {
+    {60000, L"HKRcvMsgVK", L"HKRcvMsgSys", L"HKRcvMsgState", 'Z', HOTKEYF_CONTROL | HOTKEYF_ALT},
+    {60001, L"HKAcceptCallVK", L"HKAcceptCallSys", L"HKAcceptCallState", 'X', HOTKEYF_CONTROL | HOTKEYF_ALT},
+    {60003, L"HKSnapgrabVK", L"HKSnapgrabSys", L"HKSnapgrabState", 'C', HOTKEYF_CONTROL | HOTKEYF_ALT},
+};
+const wchar_t kHotKeySection[] = L"HotKeySetting";
+}  // namespace
+
+int HotKeyId(int nKey) { return nKey >= 0 && nKey < HOTKEY_COUNT ? kHotKeys[nKey].nId : 0; }
+
+UINT HotKeyModifiers(WORD wMods)
+{
+    return ((wMods & HOTKEYF_ALT) ? MOD_ALT : 0) | ((wMods & HOTKEYF_CONTROL) ? MOD_CONTROL : 0) |
+           ((wMods & HOTKEYF_SHIFT) ? MOD_SHIFT : 0);
+}
+
+const wchar_t* CheckHotKeySettings(const THotKeySettings& t)
+{
+    for (int i = 0; i < HOTKEY_COUNT; ++i)
+    {
+        const THotKey& k = t.aKeys[i];
+        if (!k.wVk)
+            continue;
+        if (!(k.wMods & (HOTKEYF_CONTROL | HOTKEYF_ALT)))
+            return L"STRING_CFG_ERR_HOTKEY_MODIFIER";
+        for (int j = 0; j < i; ++j)
+            if (t.aKeys[j] == k)
+                return L"STRING_CFG_ERR_HOTKEY_SAME";
+    }
+    return nullptr;
+}
+
+THotKeySettings LoadHotKeySettings(const std::wstring& strUserIni)
+{
+    THotKeySettings t;
+    for (int i = 0; i < HOTKEY_COUNT; ++i)
+    {
+        const int nVk = strUserIni.empty() ? kHotKeys[i].nVk
+                                           : ReadUserInt(strUserIni, kHotKeySection, kHotKeys[i].pszVk, kHotKeys[i].nVk);
+        const int nSys = strUserIni.empty()
+                             ? kHotKeys[i].nSys
+                             : ReadUserInt(strUserIni, kHotKeySection, kHotKeys[i].pszSys, kHotKeys[i].nSys);
+        t.aKeys[i].wVk = static_cast<WORD>(nVk > 0 && nVk < 256 ? nVk : 0);
+        t.aKeys[i].wMods =
+            t.aKeys[i].wVk ? static_cast<WORD>(nSys & (HOTKEYF_SHIFT | HOTKEYF_CONTROL | HOTKEYF_ALT | HOTKEYF_EXT)) : 0;
+    }
+    t.bRemind = strUserIni.empty() || ReadUserInt(strUserIni, kHotKeySection, L"Remind", 1) != 0;
+    return t;
+}
+
+int SaveHotKeySettings(const std::wstring& strUserIni, const THotKeySettings& t, const int anState[HOTKEY_COUNT])
+{
+    if (strUserIni.empty() || CheckHotKeySettings(t))
+        return -1;
+    const THotKeySettings old = LoadHotKeySettings(strUserIni);
+    int nChanged = 0;
+    bool bOk = true;
+    for (int i = 0; i < HOTKEY_COUNT; ++i)
+    {
+        // No key is kept as no key and no flags, as the main program reads it.
+        const THotKey k = t.aKeys[i].wVk ? t.aKeys[i] : THotKey();
+        if (old.aKeys[i] == k)
+            continue;
+        bOk = WriteUser(strUserIni, kHotKeySection, kHotKeys[i].pszVk, std::to_wstring(k.wVk)) && bOk;
+        bOk = WriteUser(strUserIni, kHotKeySection, kHotKeys[i].pszSys, std::to_wstring(k.wMods)) && bOk;
+        if (anState[i] >= 0)
+            bOk = WriteUser(strUserIni, kHotKeySection, kHotKeys[i].pszState, std::to_wstring(anState[i])) && bOk;
+        nChanged |= 1 << i;
+    }
+    if (old.bRemind != t.bRemind)
+        bOk = WriteUser(strUserIni, kHotKeySection, L"Remind", Flag(t.bRemind)) && bOk;
     return bOk ? nChanged : -1;
 }

@@ -78,10 +78,13 @@ bool SaveUserSettings(IMtcConfig* pConfig, HKEY hRunKey, const std::wstring& str
 
 // After login: what the chat windows take from the user's own config.ini,
 // the send key, the chat font and the size at which the chat records are
-// backed up.
+// backed up, the typing notice, and the switch to away after idle minutes.
 struct TChatSettings
 {
     bool bSendByEnter = true;
+    bool bTypingNotify = true;
+    bool bAwayWhenIdle = true;
+    int nAwayMinutes = 5;
     std::wstring strFace;  // empty: the system's font
     int nFontSize = 12;
     bool bBold = false, bItalic = false, bUnderline = false;
@@ -94,16 +97,59 @@ enum
     CHAT_FONT_SIZE_MAX = 36,
     CHAT_RECORD_LIMIT_MIN = 10,
     CHAT_RECORD_LIMIT_MAX = 2048,
+    AWAY_MINUTES_MIN = 1,
+    AWAY_MINUTES_MAX = 99,
     // What SaveChatSettings changed.
     CHAT_CHANGED_SEND = 1,
     CHAT_CHANGED_FONT = 2,
     CHAT_CHANGED_RECORD = 4,
+    CHAT_CHANGED_TYPING = 8,
+    CHAT_CHANGED_AWAY = 16,
 };
 
-// The record limit typed: a whole number of megabytes; -1 when it is none.
-int ParseRecordLimit(const std::wstring& strText);
+// A whole number typed (the record limit in megabytes, the idle minutes); -1 when it is none.
+int ParseWholeNumber(const std::wstring& strText);
 const wchar_t* CheckChatSettings(const TChatSettings& t);
 TChatSettings LoadChatSettings(const std::wstring& strUserIni);
+// The idle minutes are checked only while the switch to away is on.
 // Writes what changed and answers the CHAT_CHANGED_ bits; -1 when the set
 // does not pass CheckChatSettings, there is no file to write or a write failed.
 int SaveChatSettings(const std::wstring& strUserIni, const TChatSettings& t);
+
+// After login: the program's global hot keys, kept in the user's own
+// config.ini and registered on the main window: the newest message, the
+// waiting call and the screen capture. A key is a virtual key with the
+// hot-key control's modifier flags (HOTKEYF_); no virtual key is no hot key.
+struct THotKey
+{
+    WORD wVk = 0;
+    WORD wMods = 0;
+    bool operator==(const THotKey& o) const { return wVk == o.wVk && wMods == o.wMods; }
+    bool operator!=(const THotKey& o) const { return !(*this == o); }
+};
+
+enum
+{
+    HOTKEY_MESSAGE = 0,
+    HOTKEY_CALL = 1,
+    HOTKEY_CAPTURE = 2,
+    HOTKEY_COUNT = 3,
+};
+
+struct THotKeySettings
+{
+    THotKey aKeys[HOTKEY_COUNT];
+    bool bRemind = true;  // a notice when another program holds a key
+};
+
+// The id each key is registered with on the main window.
+int HotKeyId(int nKey);
+UINT HotKeyModifiers(WORD wMods);
+// A key needs Ctrl or Alt, so that no plain typing is taken from other
+// programs; two keys are never the same.
+const wchar_t* CheckHotKeySettings(const THotKeySettings& t);
+THotKeySettings LoadHotKeySettings(const std::wstring& strUserIni);
+// Writes what changed with each changed key's registration state (0
+// registered, 1 held by another program, 2 no key; below 0 left as stored); answers the changed keys
+// as bits 1 << key, -1 when the set does not pass the check or a write failed.
+int SaveHotKeySettings(const std::wstring& strUserIni, const THotKeySettings& t, const int anState[HOTKEY_COUNT]);

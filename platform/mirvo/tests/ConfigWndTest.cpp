@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -20,6 +22,7 @@
 #include "ListUI.h"
 #include "SavedAccountList.h"
 #include "FolderCleaner.h"
+#include "HotKeyUI.h"
 #include "MirvoTestSupport.h"
 #include "OptionUI.h"
 #include "TestFolder.h"
@@ -35,7 +38,9 @@ public:
     void RaiseCallBack(int nType, int nValue) override { vecCalls.push_back({nType, nValue}); }
     void ShowClearFolders() override { ++nClearFolders; }
     std::wstring UserConfigIni() override { return strUserIni; }
+    HWND MainWindow() override { return hMain; }
     std::vector<std::pair<int, int>> vecCalls;
+    HWND hMain = nullptr;
     int nClearFolders = 0;
     std::wstring strUserIni;
 };
@@ -86,19 +91,23 @@ TEST_F(ConfigWindow, OpensOnThePageAskedAndAnswersForItOnly)
         int nOpen;
         std::vector<int> vecShown;  // the numbers answered true
     } cases[] = {
-        {CFG_PAGE_ACCOUNT, {1}},
-        {CFG_PAGE_PASSWORD, {2}},
-        {CFG_PAGE_FOLDERS, {5}},
-        {CFG_PAGE_AUDIO, {12, 13, 16}},
-        {CFG_PAGE_DEVICES, {12, 13, 16}},
-        {CFG_PAGE_ACCOUNTS, {7}},
-        {CFG_PAGE_CHAT, {6}},
-        {8, {6}},  // a number of no page leaves the page shown
+        // The numbers the main program opens and asks about.
+        {1, {1}},
+        {2, {2}},
+        {4, {4}},
+        {6, {6}},
+        {8, {8, 9}},
+        {9, {8, 9}},
+        {12, {12, 13, 16}},
+        {16, {12, 13, 16}},
+        {7, {7}},
+        {5, {5}},
+        {10, {5}},  // a number of no page leaves the page shown
     };
     for (const auto& c : cases)
     {
         EXPECT_EQ(m_hWnd, m_pWnd->Open(c.nOpen)) << "one settings window";
-        for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 16})
+        for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 16})
         {
             const bool bExpect = std::find(c.vecShown.begin(), c.vecShown.end(), n) != c.vecShown.end();
             EXPECT_EQ(bExpect, m_pWnd->IsPageShown(n)) << "opened " << c.nOpen << ", asked " << n;
@@ -147,9 +156,22 @@ TEST_F(ConfigWindow, OkSavesTheGeneralPageAndTellsTheMainProgramWhatIsItsToDo)
     EXPECT_EQ(1, m_host.nClearFolders);
 }
 
+TEST_F(ConfigWindow, ASatelliteTerminalHasNoMeetingNoticeSwitch)
+{
+    EXPECT_TRUE(Find(L"CheckMeetingNotify")->IsEnabled());
+    m_pWnd->SetSatellite(true);
+    EXPECT_FALSE(Find(L"CheckMeetingNotify")->IsEnabled());
+    Click(L"BtnCancel");
+    m_pWnd->Open(CFG_PAGE_SOUNDS);
+    EXPECT_FALSE(Find(L"CheckMeetingNotify")->IsEnabled()) << "read again on the next opening";
+    m_pWnd->SetSatellite(false);
+    EXPECT_TRUE(Find(L"CheckMeetingNotify")->IsEnabled());
+}
+
 TEST_F(ConfigWindow, RefusesAFolderThatIsNoFullPathWithItsText)
 {
     m_pWnd->Open(CFG_PAGE_GENERAL);
+    const std::wstring strStored = Text(Find(L"EditRecvPath"));
     Tick(L"CheckAutoLogin", true);
     struct
     {
@@ -171,6 +193,9 @@ TEST_F(ConfigWindow, RefusesAFolderThatIsNoFullPathWithItsText)
         EXPECT_TRUE(m_pWnd->IsPageShown(CFG_PAGE_FOLDERS)) << "the page with the wrong folder is shown";
         EXPECT_EQ(L"0", ReadIni(L"Server", L"AutoLogin")) << "nothing saved while a folder is wrong";
     }
+    // A save path changed elsewhere is read again, over what was typed.
+    m_pWnd->ReloadPage(CFG_PAGE_SAVE_PATHS);
+    EXPECT_EQ(strStored, Text(Find(L"EditRecvPath")));
     EXPECT_EQ(nullptr, CheckFolder(L"D:\\Velmora\\Files"));
     EXPECT_EQ(nullptr, CheckFolder(L"\\\\share\\files"));
     EXPECT_STREQ(L"STRING_CFG_ERR_FOLDER_LONG", CheckFolder(L"C:\\" + std::wstring(200, L'a')));
@@ -255,13 +280,226 @@ TEST_F(ConfigWindow, TheChatPageWritesWhatTheChatWindowsReadAndTellsTheMainProgr
     EXPECT_EQ(L"Courier New", Text(pFace->GetItemAt(pFace->GetCurSel())));
 }
 
+TEST_F(ConfigWindow, TheTypingNoticeAndTheIdleAwayAreTheUsersAndTheMainProgramIsTold)
+{
+    WriteUser(L"StateSwitch", L"WaitMin", L"7");
+    m_pWnd->ReloadPage(CFG_PAGE_CHAT);
+    m_pWnd->Open(CFG_PAGE_GENERAL);
+    EXPECT_TRUE(dynamic_cast<COptionUI*>(Find(L"CheckAwayIdle"))->IsSelected()) << "away after idle unless told otherwise";
+    EXPECT_EQ(L"7", Text(Find(L"EditAwayMinutes")));
+    EXPECT_TRUE(Find(L"EditAwayMinutes")->IsEnabled());
+
+    // Minutes out of range are refused on the general page, and nothing is written.
+    for (const wchar_t* psz : {L"0", L"100", L"x", L""})
+    {
+        m_pWnd->Open(CFG_PAGE_CHAT);
+        Tick(L"CheckTypingNotify", false);
+        Find(L"EditAwayMinutes")->SetText(psz);
+        Click(L"BtnOk");
+        EXPECT_EQ(L"STRING_CFG_ERR_AWAY_MINUTES", m_pWnd->ShownError()) << psz;
+        EXPECT_TRUE(m_pWnd->IsPageShown(CFG_PAGE_GENERAL)) << psz;
+        EXPECT_EQ(L"<none>", ReadUser(L"ChatSet", L"InputStatusNotify"));
+    }
+    EXPECT_TRUE(m_host.vecCalls.empty());
+
+    Find(L"EditAwayMinutes")->SetText(L"15");
+    Click(L"BtnOk");
+    EXPECT_EQ(L"", m_pWnd->ShownError());
+    EXPECT_EQ(L"0", ReadUser(L"ChatSet", L"InputStatusNotify"));
+    EXPECT_EQ(L"15", ReadUser(L"StateSwitch", L"WaitMin"));
+    EXPECT_EQ(L"<none>", ReadUser(L"StateSwitch", L"OpenStateSwitch")) << "the switch did not change";
+    std::vector<std::pair<int, int>> expected = {{CFG_CB_TYPING_NOTIFY, 0}};
+    EXPECT_EQ(expected, m_host.vecCalls) << "new minutes are read by the idle check itself";
+
+    // Off, the minutes box is closed and whatever it holds keeps the stored minutes.
+    m_pWnd->Open(CFG_PAGE_GENERAL);
+    Tick(L"CheckAwayIdle", false);
+    EXPECT_FALSE(Find(L"EditAwayMinutes")->IsEnabled());
+    Find(L"EditAwayMinutes")->SetText(L"0");
+    Click(L"BtnOk");
+    EXPECT_EQ(L"", m_pWnd->ShownError());
+    EXPECT_EQ(L"0", ReadUser(L"StateSwitch", L"OpenStateSwitch"));
+    EXPECT_EQ(L"15", ReadUser(L"StateSwitch", L"WaitMin"));
+    expected.push_back({CFG_CB_LEAVE_STATE, 0});
+    EXPECT_EQ(expected, m_host.vecCalls);
+
+    m_pWnd->Open(CFG_PAGE_GENERAL);
+    EXPECT_FALSE(Find(L"EditAwayMinutes")->IsEnabled()) << "opened again with the switch off";
+    Tick(L"CheckAwayIdle", true);
+    Tick(L"CheckTypingNotify", true);
+    Click(L"BtnOk");
+    expected.push_back({CFG_CB_TYPING_NOTIFY, 1});
+    expected.push_back({CFG_CB_LEAVE_STATE, 1});
+    EXPECT_EQ(expected, m_host.vecCalls);
+}
+
+// Windows of the test's own thread: the main window the keys go on, and
+// another program's window that may hold a key first.
+class HotKeyPage : public ConfigWindow
+{
+protected:
+    void SetUp() override
+    {
+        ConfigWindow::SetUp();
+        m_host.hMain = CreateWindowExW(0, L"STATIC", L"main", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        m_hOther = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(m_host.hMain && m_hOther);
+        // What the main program registered at login: the stored keys.
+        ASSERT_TRUE(RegisterHotKey(m_host.hMain, 60000, MOD_CONTROL | MOD_ALT, 'Z'));
+        ASSERT_TRUE(RegisterHotKey(m_host.hMain, 60001, MOD_CONTROL | MOD_ALT, 'X'));
+        ASSERT_TRUE(RegisterHotKey(m_host.hMain, 60003, MOD_CONTROL | MOD_ALT, 'C'));
+    }
+    void TearDown() override
+    {
+        for (int nId : {60000, 60001, 60003})
+            UnregisterHotKey(m_host.hMain, nId);
+        UnregisterHotKey(m_hOther, 1);
+        DestroyWindow(m_host.hMain);
+        DestroyWindow(m_hOther);
+        ConfigWindow::TearDown();
+    }
+    // True while some window holds the combination: another cannot take it.
+    bool Held(UINT fsMods, UINT vk)
+    {
+        if (!RegisterHotKey(m_hOther, 2, fsMods, vk))
+            return true;
+        UnregisterHotKey(m_hOther, 2);
+        return false;
+    }
+    void Press(const wchar_t* pszField, WORD wVk, WORD wMods)
+    {
+        CHotKeyUI* p = dynamic_cast<CHotKeyUI*>(Find(pszField));
+        ASSERT_NE(nullptr, p);
+        ASSERT_NE(nullptr, p->GetNativeWindow());
+        p->SetHotKey(wVk, wMods);
+    }
+    std::pair<WORD, WORD> Shown(const wchar_t* pszField)
+    {
+        WORD wVk = 0, wMods = 0;
+        if (CHotKeyUI* p = dynamic_cast<CHotKeyUI*>(Find(pszField)))
+            p->GetHotKey(wVk, wMods);
+        return {wVk, wMods};
+    }
+    HWND m_hOther = nullptr;
+};
+
+TEST_F(HotKeyPage, RefusesWhatCannotBeAHotKeyAndWritesNothing)
+{
+    const WORD wCtrlAlt = HOTKEYF_CONTROL | HOTKEYF_ALT;
+    m_pWnd->Open(CFG_PAGE_HOTKEYS);
+    EXPECT_TRUE(m_pWnd->IsPageShown(3)) << "the number the screen capture's settings open";
+    EXPECT_EQ(std::make_pair(WORD('Z'), wCtrlAlt), Shown(L"HotKeyMessage")) << "the keys the program starts with";
+    EXPECT_EQ(std::make_pair(WORD('C'), wCtrlAlt), Shown(L"HotKeyCapture"));
+
+    ASSERT_TRUE(RegisterHotKey(m_hOther, 1, MOD_CONTROL | MOD_ALT, VK_F9));
+    struct
+    {
+        WORD wVk, wMods;
+        const wchar_t* pszError;
+    } cases[] = {
+        {'C', 0, L"STRING_CFG_ERR_HOTKEY_MODIFIER"},
+        {'C', HOTKEYF_SHIFT, L"STRING_CFG_ERR_HOTKEY_MODIFIER"},
+        {'Z', wCtrlAlt, L"STRING_CFG_ERR_HOTKEY_SAME"},
+        {VK_F9, wCtrlAlt, L"STRING_CFG_ERR_HOTKEY_TAKEN"},
+    };
+    for (const auto& c : cases)
+    {
+        m_pWnd->Open(CFG_PAGE_GENERAL);
+        Tick(L"CheckHotKeyRemind", false);
+        Press(L"HotKeyCapture", c.wVk, c.wMods);
+        Click(L"BtnOk");
+        EXPECT_EQ(c.pszError, m_pWnd->ShownError()) << c.wVk;
+        EXPECT_EQ(English(c.pszError), Text(Find(L"TextError")));
+        EXPECT_TRUE(m_pWnd->IsPageShown(CFG_PAGE_HOTKEYS));
+        EXPECT_EQ(L"<none>", ReadUser(L"HotKeySetting", L"HKSnapgrabVK"));
+        EXPECT_EQ(L"<none>", ReadUser(L"HotKeySetting", L"Remind"));
+    }
+    EXPECT_TRUE(m_host.vecCalls.empty());
+    EXPECT_TRUE(Held(MOD_CONTROL | MOD_ALT, 'C')) << "a refused key leaves the stored one in place";
+}
+
+TEST_F(HotKeyPage, OkMovesTheKeyOnTheMainWindowAndWritesIt)
+{
+    m_pWnd->Open(CFG_PAGE_HOTKEYS);
+    Press(L"HotKeyCapture", VK_F8, HOTKEYF_CONTROL | HOTKEYF_SHIFT);
+    Click(L"BtnClearHotKeyMessage");
+    EXPECT_EQ(std::make_pair(WORD(0), WORD(0)), Shown(L"HotKeyMessage"));
+    Click(L"BtnOk");
+    EXPECT_EQ(L"", m_pWnd->ShownError());
+    EXPECT_FALSE(IsWindowVisible(m_hWnd));
+    EXPECT_EQ(std::to_wstring(VK_F8), ReadUser(L"HotKeySetting", L"HKSnapgrabVK"));
+    EXPECT_EQ(L"3", ReadUser(L"HotKeySetting", L"HKSnapgrabSys"));
+    EXPECT_EQ(L"0", ReadUser(L"HotKeySetting", L"HKSnapgrabState")) << "registered";
+    EXPECT_EQ(L"0", ReadUser(L"HotKeySetting", L"HKRcvMsgVK"));
+    EXPECT_EQ(L"2", ReadUser(L"HotKeySetting", L"HKRcvMsgState")) << "no key";
+    EXPECT_EQ(L"<none>", ReadUser(L"HotKeySetting", L"HKAcceptCallVK")) << "only what changed is written";
+    EXPECT_TRUE(Held(MOD_CONTROL | MOD_SHIFT, VK_F8));
+    EXPECT_FALSE(Held(MOD_CONTROL | MOD_ALT, 'C')) << "the old key is let go";
+    EXPECT_FALSE(Held(MOD_CONTROL | MOD_ALT, 'Z'));
+    EXPECT_TRUE(Held(MOD_CONTROL | MOD_ALT, 'X'));
+    const std::vector<std::pair<int, int>> expected = {{CFG_CB_SNAPGRAB_HOTKEY, 0}};
+    EXPECT_EQ(expected, m_host.vecCalls) << "the capture's key is shown by the main program";
+
+    // Opened again the page shows what is stored; OK without a change tells nothing.
+    m_pWnd->Open(CFG_PAGE_HOTKEYS);
+    EXPECT_EQ(std::make_pair(WORD(VK_F8), WORD(HOTKEYF_CONTROL | HOTKEYF_SHIFT)), Shown(L"HotKeyCapture"));
+    EXPECT_EQ(std::make_pair(WORD(0), WORD(0)), Shown(L"HotKeyMessage"));
+    Click(L"BtnOk");
+    EXPECT_EQ(expected, m_host.vecCalls);
+}
+
+TEST_F(ConfigWindow, TheOwnPictureIsTheMainProgramsWhileTheDevicesPageIsInSight)
+{
+    HWND hPreview = m_pWnd->PreviewWindow();
+    ASSERT_TRUE(IsWindow(hPreview));
+    EXPECT_EQ(m_hWnd, GetParent(hPreview));
+    const std::pair<int, int> set = {CFG_CB_SET_LOCAL_VIDEO, static_cast<int>(reinterpret_cast<INT_PTR>(hPreview))};
+    const std::pair<int, int> clear = {CFG_CB_CLEAR_LOCAL_VIDEO, 0};
+    EXPECT_TRUE(m_host.vecCalls.empty()) << "the general page has no picture";
+    EXPECT_FALSE(IsWindowVisible(hPreview));
+
+    m_pWnd->Open(CFG_PAGE_VIDEO);
+    PumpFor(30);
+    std::vector<std::pair<int, int>> expected = {set};
+    EXPECT_EQ(expected, m_host.vecCalls);
+    EXPECT_TRUE(IsWindowVisible(hPreview));
+    RECT rc = {};
+    GetWindowRect(hPreview, &rc);
+    MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rc), 2);
+    const RECT rcArea = Find(L"Preview")->GetPos();
+    EXPECT_TRUE(EqualRect(&rc, &rcArea)) << "the picture stands over its area";
+    m_pWnd->Open(CFG_PAGE_AUDIO);
+    EXPECT_EQ(expected, m_host.vecCalls) << "the same page: given once";
+
+    m_pWnd->Open(CFG_PAGE_GENERAL);
+    expected.push_back(clear);
+    EXPECT_EQ(expected, m_host.vecCalls);
+    EXPECT_FALSE(IsWindowVisible(hPreview));
+    m_pWnd->Open(CFG_PAGE_DEVICES);
+    Click(L"BtnCancel");
+    expected.push_back(set);
+    expected.push_back(clear);
+    EXPECT_EQ(expected, m_host.vecCalls) << "hidden, the picture is given back";
+    m_pWnd->Open(CFG_PAGE_DEVICES);
+    DestroyWindow(m_hWnd);
+    PumpFor(10);
+    expected.push_back(set);
+    expected.push_back(clear);
+    EXPECT_EQ(expected, m_host.vecCalls) << "destroyed, the picture is given back";
+}
+
 TEST_F(ConfigWindow, BeforeALoginTheChatPageIsClosedAndNothingIsWritten)
 {
     m_host.strUserIni.clear();
     m_pWnd->ReloadPage(CFG_PAGE_CHAT);
     m_pWnd->Open(CFG_PAGE_GENERAL);
     EXPECT_FALSE(Find(L"PageOptChat")->IsEnabled());
+    EXPECT_FALSE(Find(L"CheckAwayIdle")->IsEnabled());
+    m_pWnd->ReloadPage(CFG_PAGE_HOTKEYS);
+    EXPECT_FALSE(Find(L"PageOptHotKeys")->IsEnabled());
+    EXPECT_FALSE(Find(L"EditAwayMinutes")->IsEnabled());
     Find(L"EditRecordLimit")->SetText(L"1");
+    Find(L"EditAwayMinutes")->SetText(L"0");
     Click(L"BtnOk");
     EXPECT_EQ(L"", m_pWnd->ShownError()) << "a page nobody can use does not hold up the others";
     EXPECT_TRUE(m_host.vecCalls.empty());
