@@ -166,6 +166,13 @@ void CSimLogin::SetWorld(const Json::Value& root)
             t.dwRights |= r == "conf" ? ZQVMT_RIGHT_CONF : r == "dcs" ? ZQVMT_RIGHT_DCS : r == "vrs" ? ZQVMT_RIGHT_VRS : 0;
             t.bMeeting = t.bMeeting || r == "meeting";
         }
+        const Json::Value& vrs = a["vrsRights"];
+        t.bOwnVrsRights = vrs.isArray();
+        for (Json::ArrayIndex k = 0; vrs.isArray() && k < vrs.size(); ++k)
+        {
+            t.bLive = t.bLive || vrs[k].asString() == "live";
+            t.bVod = t.bVod || vrs[k].asString() == "vod";
+        }
         m_accounts[a["account"].asString()] = t;
     }
     CSimServices::Instance().SetWorld(root);
@@ -323,6 +330,17 @@ bool CSimLogin::CheckDcsRight(const std::string& account)
     CSimLock::Scope scope(m_lock);
     auto it = m_accounts.find(account);
     return it != m_accounts.end() && (it->second.dwRights & ZQVMT_RIGHT_DCS) != 0;
+}
+
+bool CSimLogin::GetVrsRights(const std::string& account, bool& bLive, bool& bVod)
+{
+    CSimLock::Scope scope(m_lock);
+    auto it = m_accounts.find(account);
+    if (it == m_accounts.end() || !it->second.bOwnVrsRights)
+        return false;
+    bLive = it->second.bLive;
+    bVod = it->second.bVod;
+    return true;
 }
 
 bool CSimLogin::Matches(const TServer& s, u32 dwIp, const std::string& text) const

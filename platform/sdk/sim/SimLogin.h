@@ -60,6 +60,9 @@ public:
     bool CheckMeetingRight(const std::string& account);
     // Whether the world gives the account the "dcs" right.
     bool CheckDcsRight(const std::string& account);
+    // The recording server's authorisation the account has of its own ("vrsRights"); false when it names
+    // none and the recording server's own rights hold.
+    bool GetVrsRights(const std::string& account, bool& bLive, bool& bVod);
 
 private:
     CSimLogin() = default;
@@ -86,6 +89,9 @@ private:
         bool bMeeting = false;     // may manage meetings
         bool bSatellite = false;   // logs in from a satellite terminal
         std::string mail;
+        bool bOwnVrsRights = false;
+        bool bLive = false;
+        bool bVod = false;
     };
 
     TServer Server(const char* kind);

@@ -3,7 +3,8 @@
 // 2239 the token), an all-zero one logs out (2132); the live rooms come in
 // batches of 50 (2138, 2139), the VOD rooms and programmes in batches of 10
 // and 20 (2135, 2136, 2137); "timeout": "live" or "vod" answers 2228 instead.
-// Without "rights" the account may watch both. When the login world names a
+// Without "rights" the account may watch both; a login account's own
+// "vrsRights" (the same names) win over them. When the login world names a
 // "vrs" server, its state holds (silent: no answer, refuse: error 1) and the
 // configuration's account and password must be one of its accounts (error 1).
 // Each named live room is served on 127.0.0.1 (SimLiveStream.h), and on the
@@ -113,6 +114,7 @@ void CSimMedia::OnVrsCommand(const std::string& func, const void* pRecord, u32 d
         const Json::Value rights = vrs.get("rights", Json::Value());
         bool bLive = bAll || HasRight(rights, "live");
         bool bVod = bAll || HasRight(rights, "vod");
+        CSimLogin::Instance().GetVrsRights(SimText(t.achAccount, sizeof(t.achAccount)), bLive, bVod);
         u32 dwAuth = bLive && bVod ? 6 : bLive ? 2 : bVod ? 4 : 0;
         events.Queue(EV_ZQVMT_VOD_AUTH_NTF, &dwAuth, 4, nullptr, 0);
         std::string token = vrs.get("token", "").asString();

@@ -591,6 +591,34 @@ TEST_F(SimLoginTest, ShippedDemoWorldLogsTheThirdAccountIn)
         << St(emServerIm) << " " << St(emServerGk);
 }
 
+// demo5 logs in to the recording server like demo1 but bought neither live nor VOD: the conference page's
+// "not purchased" tips are what it meets.
+TEST_F(SimLoginTest, ShippedDemoWorldHasAnAccountWithoutLiveOrVod)
+{
+    ASSERT_EQ(1, ZqvSim_LoadLoginWorld(VELMORA_BIN_DIR L"\\platform.json"));
+    svc.serverAddr = "127.0.50.10";
+    const struct
+    {
+        const char* pszAccount;
+        const char* pszPassword;
+        int nRights;
+    } cases[] = {{"demo1", "Demo-123", 1}, {"demo5", "Demo-135", 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszAccount);
+        ClearSeen();
+        LogIn(c.pszAccount, c.pszPassword);
+        // Without an authorisation the login manager never counts the recording server as logged in.
+        ASSERT_TRUE(Settle([&] { return St(emServerIm) == "ImLoginSuccess" && live->IsVodAuthorized(); }))
+            << St(emServerIm) << " " << St(emServerVrs);
+        EXPECT_EQ(1, live->IsVodLoginSuccess());
+        EXPECT_EQ(c.nRights, live->HasLivePermission());
+        EXPECT_EQ(c.nRights, live->HasVodPermission());
+        sm->SetEvent(Event_LogOut);
+        ASSERT_TRUE(Settle([&] { return St(emServerAps) == "ApsUnLogin"; })) << St(emServerAps);
+    }
+}
+
 TEST_F(SimLoginTest, NmsComesFromTheSdkConfigurationAndGetsTheHardwareRecordFirst)
 {
     EXPECT_NE(0u, ZqvMt_CFGGetNMSSvrCfg(nullptr, ZQVMT_SESSION));

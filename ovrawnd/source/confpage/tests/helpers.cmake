@@ -42,5 +42,6 @@ endif()
 # and a conf_peer.exe.
 if(TARGET ovrawnd_confpage_tests)
   velmora_inprocess_client_test(ovrawnd_confinfo_e2e_tests TIMEOUT 900 PEERS conf_peer
-                                SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/confpage/tests/endtoend/ConfInfoServerTest.cpp)
+                                SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/confpage/tests/endtoend/ConfInfoServerTest.cpp
+                                        ${CMAKE_CURRENT_SOURCE_DIR}/confpage/tests/endtoend/LiveTabServiceTest.cpp)
 endif()
