@@ -465,14 +465,7 @@ public:
 // a conference does so only when it ended normally or was left (reasons 1 and 4) and else keeps the request.
 TEST_F(ConfEventsTest, AVeryPoorNetworkIsDetectedAgainWhenTheCallEnds)
 {
-    class CLossMonitor : public CFakeMonitor
-    {
-    public:
-        TMtCallStatistic tStat = {};
-        const TMtCallStatistic* GetStatisticInfo() override { return &tStat; }
-    } monitor;
-    const uint32_t dwLoss = 75;
-    memcpy(monitor.tStat.abyData + ZQVMT_STAT_VIDEO_LOSS_RECV, &dwLoss, sizeof(dwLoss));
+    CLossMonitor monitor(ZQVMT_STAT_VIDEO_LOSS_RECV, 75);
     CVideoCtrlLogic::SetMonitorForTest(&monitor);
     CConfNoticeLog::SetCallLossSource(nullptr);
     CCountingNms nms;

@@ -456,14 +456,7 @@ TEST_F(MsgRecverTest, MainViewWarnsOnlyOfFoldersOverTheLimit)
 // tells the user that the network is poor.
 TEST_F(MsgRecverTest, AStatisticsReportChecksTheNetwork)
 {
-    class CLossMonitor : public conftest::CFakeMonitor
-    {
-    public:
-        TMtCallStatistic tStat = {};
-        const TMtCallStatistic* GetStatisticInfo() override { return &tStat; }
-    } monitor;
-    const uint32_t dwLoss = 45;
-    memcpy(monitor.tStat.abyData + ZQVMT_STAT_VIDEO_LOSS_SEND1, &dwLoss, sizeof(dwLoss));
+    conftest::CLossMonitor monitor(ZQVMT_STAT_VIDEO_LOSS_SEND1, 45);
     CVideoCtrlLogic::SetMonitorForTest(&monitor);
     CConfNoticeLog::SetCallLossSource(nullptr);
     CConfNoticeLog::Instance().Clear();
