@@ -50,7 +50,7 @@ void StartBandwidthCheckIfDue()
     if (!CConfNoticeLog::Instance().IsBandwidthCheckDue())
         return;
     CConfNoticeLog::Instance().SetBandwidthCheckDue(false);
-    if (IMtcNMS* pNms = GetNmsPtr())
+    if (IMtcNMS* pNms = ConfLogicNms())
         pNms->AsynDetectBandwidth();
 }
 
@@ -220,7 +220,9 @@ void CConfLogic::ConfInfoUpdated(WPARAM wParam)
     if (!m_strConfName.IsEmpty() && m_strConfName != strName)
     {
         TellWbConfRenamed(m_tConfInfo.achConfName, sizeof(m_tConfInfo.achConfName));
-        ConfLogF(L"[CConfLogic::ConfInfoUpdated]ConfName: %s", static_cast<const wchar_t*>(strName));
+        CUIString strLine;
+        strLine.Format(L"[CConfLogic::ConfInfoUpdated]ConfName: %s", static_cast<const wchar_t*>(strName));
+        WriteWbLog(strLine);
     }
     if (m_strConfName != strName)
     {

@@ -6,10 +6,13 @@ class IMtcConf;
 class IMtcContact;
 class IMtcConfig;
 class IMtcChat;
+class IMtcNMS;
 
 IMtcConf* ConfLogicConf();
 IMtcContact* ConfLogicContact();
 IMtcConfig* ConfLogicConfig();
 IMtcChat* ConfLogicChat();
+IMtcNMS* ConfLogicNms();
 
 void SetConfModules(IMtcConf* pConf, IMtcContact* pContact, IMtcConfig* pConfig, IMtcChat* pChat);
+void SetConfNmsModule(IMtcNMS* pNms);

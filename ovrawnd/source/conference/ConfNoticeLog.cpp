@@ -95,15 +95,11 @@ void CConfNoticeLog::CheckNetQuality()
     IMtcConf* pConf = ConfLogicConf();
     if (!pConf || !pConf->IsInConf())
         return;
-    // Only a video call is told to rejoin by audio (and is checked after it); an audio call cannot
-    // shed more, so it hears that the network is poor.
-    if (pConf->IsAudioCall())
-        AddNotice(LangFormat(L"STRING_POOR_NET_EFFECT_AV"), true);
-    else
-    {
-        m_bBandwidthCheckDue = true;
-        AddNotice(LangFormat(L"STRING_VERY_POOR_NET_SWITCH_TO_AUDIO"), true);
-    }
+    // Either kind of call has the bandwidth detected again once it ends. Only a video call is told to
+    // rejoin by audio; an audio call cannot shed more, so it hears that the network is poor.
+    m_bBandwidthCheckDue = true;
+    AddNotice(LangFormat(pConf->IsAudioCall() ? L"STRING_POOR_NET_EFFECT_AV" : L"STRING_VERY_POOR_NET_SWITCH_TO_AUDIO"),
+              true);
 }
 
 CUIString CConfNoticeLog::NumberDisplayName(const CUIString& strNumber, const CUIString& strFallback)

@@ -115,6 +115,22 @@ TEST_F(ConfVideoPeer, CallShowsEachOthersPictureAndTheDualStream)
     memcpy(&dwLoss, p->GetStatisticInfo()->abyData + ZQVMT_STAT_VIDEO_LOSS_RECV, 4);
     EXPECT_EQ(7u, dwLoss);
     EXPECT_EQ(7u, SeenOf(kUiStatistics)[0].wParam);
+    // A test's own loss stands in for the world's until it is taken back.
+    const auto lossNow = [&](int32_t nRecv, int32_t nSend) {
+        ZqvSimMedia_SetCallLoss(nRecv, nSend);
+        ClearSeen();
+        p->ReqStatisticInfo();
+        std::vector<uint32_t> v(3);
+        if (!WaitSeen(kUiStatistics))
+            return v;
+        const size_t aOffsets[3] = {ZQVMT_STAT_VIDEO_LOSS_RECV, ZQVMT_STAT_VIDEO_LOSS_SEND1,
+                                    ZQVMT_STAT_VIDEO_LOSS_SEND2};
+        for (size_t i = 0; i < 3; ++i)
+            memcpy(&v[i], p->GetStatisticInfo()->abyData + aOffsets[i], 4);
+        return v;
+    };
+    EXPECT_EQ((std::vector<uint32_t>{61, 35, 35}), lossNow(61, 35));
+    EXPECT_EQ((std::vector<uint32_t>{7, 3, 3}), lossNow(-1, -1));
     p->GetEncryptTypeReq();
     ASSERT_TRUE(WaitSeen(MTC_UI_GET_METTING_ENCRYPTION_TYPE));
     EXPECT_EQ(0u, p->GetEncryptType());

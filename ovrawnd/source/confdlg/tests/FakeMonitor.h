@@ -3,6 +3,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -90,5 +91,14 @@ inline void ClickAt(HWND h, LPARAM at)
     PostMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageW(h, WM_LBUTTONUP, 0, at);
 }
+
+// A monitor whose call statistics report one loss figure at the given offset.
+class CLossMonitor : public CFakeMonitor
+{
+public:
+    TMtCallStatistic tStat = {};
+    CLossMonitor(size_t nOffset, uint32_t dwLoss) { memcpy(tStat.abyData + nOffset, &dwLoss, sizeof(dwLoss)); }
+    const TMtCallStatistic* GetStatisticInfo() override { return &tStat; }
+};
 
 }  // namespace conftest

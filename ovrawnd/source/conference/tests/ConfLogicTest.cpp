@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "IMtcNMS.h"
 #include "VerAdeConfMsg.h"
 #include "conference/ConfChatQuery.h"
 #include "callmeeting/CallMeetingLogic.h"
@@ -439,6 +440,72 @@ TEST_F(ConfEventsTest, ACallStartedAndEndedIsNoticedAndEndsTheWhiteboard)
 // Around the start and the end of a call: the call dialog closes when the call comes up, the camera's
 // encoder stops when it ends, a rejected authentication code is forgotten, and the snapshot dialog of the
 // call is hidden.
+namespace {
+class CCountingNms : public IMtcNMS
+{
+public:
+    int nDetections = 0;
+    uint32_t AgentCrashLogReportCmd(const TZqvCrashLogReport*) override { return 0; }
+    uint16_t AsynDetectBandwidth() override
+    {
+        ++nDetections;
+        return 0;
+    }
+    uint32_t LoginNmsServerCmd(const TZqvNmsSvrCfg*) override { return 0; }
+    uint32_t LogoutNmsServerCmd() override { return 0; }
+    int IsBandwidthDetectOk() override { return 0; }
+    const TZqvBandwidthResult* GetBandwidthDetectResult() override { return nullptr; }
+    uint32_t AgentStartUploadLogReq() override { return 0; }
+    uint32_t AgentPackFileStateReq(const TZqvPackFileState*) override { return 0; }
+    uint32_t AgentReportDevicePerformance(const TZqvDevicePerformance*) override { return 0; }
+};
+}
+
+// A very poor network in the call's statistics has the bandwidth detected again once, when the call ends;
+// a conference does so only when it ended normally or was left (reasons 1 and 4) and else keeps the request.
+TEST_F(ConfEventsTest, AVeryPoorNetworkIsDetectedAgainWhenTheCallEnds)
+{
+    CLossMonitor monitor(ZQVMT_STAT_VIDEO_LOSS_RECV, 75);
+    CVideoCtrlLogic::SetMonitorForTest(&monitor);
+    CConfNoticeLog::SetCallLossSource(nullptr);
+    CCountingNms nms;
+    SetConfNmsModule(&nms);
+    CConfNoticeLog::Instance().SetBandwidthCheckDue(false);
+
+    conf.tPeer = Mt(1, 2, L"demo2", L"8002");
+    pLogic->P2PStartedMsg();
+    conf.bP2P = 1;
+    CConfNoticeLog::Instance().CheckNetQuality();
+    conf.bP2P = 0;
+    pLogic->P2PEndedMsg();
+    EXPECT_EQ(1, nms.nDetections) << "after a call";
+    EXPECT_FALSE(CConfNoticeLog::Instance().IsBandwidthCheckDue());
+    pLogic->P2PStartedMsg();
+    pLogic->P2PEndedMsg();
+    EXPECT_EQ(1, nms.nDetections) << "a call on a good network asked again";
+
+    struct TCase { WPARAM wReason; bool bDetects; };
+    const TCase cases[] = {{0, false}, {1, true}, {4, true}, {30, false}};
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(c.wReason);
+        nms.nDetections = 0;
+        CConfNoticeLog::Instance().SetBandwidthCheckDue(false);
+        pLogic->MultiConfStartedMsg();
+        conf.bMConf = 1;
+        conf.bAudio = 1;
+        CConfNoticeLog::Instance().CheckNetQuality();
+        conf.bMConf = 0;
+        conf.bAudio = 0;
+        pLogic->MultiConfEndedMsg(c.wReason);
+        EXPECT_EQ(c.bDetects ? 1 : 0, nms.nDetections);
+        EXPECT_EQ(!c.bDetects, CConfNoticeLog::Instance().IsBandwidthCheckDue());
+    }
+    CConfNoticeLog::Instance().SetBandwidthCheckDue(false);
+    SetConfNmsModule(nullptr);
+    CVideoCtrlLogic::SetMonitorForTest(nullptr);
+}
+
 TEST_F(ConfEventsTest, TheStartAndEndOfACallTidyTheWindowsAndTheEncoderAround)
 {
     class CEncMonitor : public CFakeMonitor

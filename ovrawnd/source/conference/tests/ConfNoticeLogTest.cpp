@@ -57,18 +57,20 @@ TEST_F(NoticeLog, KeepsTheLast100TrimmedLinesAndTellsTheWindow)
 TEST_F(NoticeLog, LossAdviceFollowsTheKindOfCall)
 {
     CConfNoticeLog::SetCallLossSource(ReadLoss);
-    conf.bP2P = 1;
-    struct Row { uint32_t loss; int audio; const wchar_t* key; bool due; };
+    // A very poor network has the bandwidth detected again after any call; out of a call it tells nothing.
+    struct Row { uint32_t loss; int audio; int inConf; const wchar_t* key; bool due; };
     const Row rows[] = {
-        {30, 0, nullptr, false},
-        {31, 0, L"STRING_POOR_NET_EFFECT_AV", false},
-        {60, 1, L"STRING_POOR_NET_EFFECT_AV", false},
-        {61, 0, L"STRING_VERY_POOR_NET_SWITCH_TO_AUDIO", true},
-        {61, 1, L"STRING_POOR_NET_EFFECT_AV", false},
+        {30, 0, 1, nullptr, false},
+        {31, 0, 1, L"STRING_POOR_NET_EFFECT_AV", false},
+        {60, 1, 1, L"STRING_POOR_NET_EFFECT_AV", false},
+        {61, 0, 1, L"STRING_VERY_POOR_NET_SWITCH_TO_AUDIO", true},
+        {61, 1, 1, L"STRING_POOR_NET_EFFECT_AV", true},
+        {61, 0, 0, nullptr, false},
     };
     for (const Row& r : rows)
     {
-        SCOPED_TRACE(testing::Message() << r.loss << " audio " << r.audio);
+        SCOPED_TRACE(testing::Message() << r.loss << " audio " << r.audio << " in conference " << r.inConf);
+        conf.bP2P = r.inConf;
         CConfNoticeLog::Instance().Clear();
         CConfNoticeLog::Instance().SetBandwidthCheckDue(false);
         g_adwLoss[0] = 1;

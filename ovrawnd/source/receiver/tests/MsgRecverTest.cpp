@@ -11,12 +11,15 @@
 #include "PaintManagerUI.h"
 #include "VerAdeUiMsg.h"
 #include "app/OvrawndApp.h"
+#include "confdlg/tests/FakeMonitor.h"
+#include "conference/ConfNoticeLog.h"
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/MtcSeam.h"
 #include "receiver/MsgRecver.h"
 #include "receiver/RecverInstance.h"
 #include "system/FileHelpers.h"
+#include "video/VideoCtrlLogic.h"
 #include "IMtcConfig.h"
 #include "VerAde.h"
 
@@ -447,4 +450,22 @@ TEST_F(MsgRecverTest, MainViewWarnsOnlyOfFoldersOverTheLimit)
     for (HWND h = FindWindowW(L"CFireWallTipDlg", nullptr); h; h = FindWindowW(L"CFireWallTipDlg", nullptr))
         DestroyWindow(h);
     FreeVerAde();
+}
+
+// Each statistics report checks the network from the monitor module's figures: a sent loss of 45 per cent
+// tells the user that the network is poor.
+TEST_F(MsgRecverTest, AStatisticsReportChecksTheNetwork)
+{
+    conftest::CLossMonitor monitor(ZQVMT_STAT_VIDEO_LOSS_SEND1, 45);
+    CVideoCtrlLogic::SetMonitorForTest(&monitor);
+    CConfNoticeLog::SetCallLossSource(nullptr);
+    CConfNoticeLog::Instance().Clear();
+    std::vector<TSeen> sent, posted;
+    Notify(MTC_UI_STATISTIC_INFO_NTF, 0, 0, &sent, &posted);
+    const std::vector<CUIString> lines = CConfNoticeLog::Instance().GetLines();
+    CConfNoticeLog::Instance().Clear();
+    CVideoCtrlLogic::SetMonitorForTest(nullptr);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_NE(std::wstring::npos,
+              std::wstring(static_cast<const wchar_t*>(lines[0])).find(English(L"STRING_POOR_NET_EFFECT_AV")));
 }
