@@ -239,3 +239,32 @@ TEST_F(ConfVideoPeer, WhoJoinsAfterTheCameraSwitchSeesTheStaticPicture)
     EXPECT_EQ(0u, PeerExit(1)) << ConfSession::ReadText(carol);
     p->SetVideoHandle(nullptr, nullptr, nullptr);
 }
+
+// A member who joins while another shares is told of the share as the others were at its start: the
+// shared window's picture comes into its second stream's window with no further event.
+TEST_F(ConfVideoPeer, WhoJoinsWhileAnotherSharesSeesTheSharedPicture)
+{
+    StartWithMedia();
+    std::wstring bob = StartPeer("bob", "Bob-pw1",
+                                 "wait 12031\nanswer\nwait 12063\nawait share\ndual window C03090\nwait 12008\n"
+                                 "wait 12041\n");
+    std::wstring carol = StartPeer("carol", "Carol-pw1",
+                                   "wait 12031\nanswer\nwait 12063\nvideo\nuntilband 7 C03090\nwait 12041\n");
+    TestSupport::CVideoWindows windows(20);
+    IMtcMonitor* p = GetMonitorPtr();
+    ASSERT_EQ(1, p->SetVideoHandle(windows.Get(0), windows.Get(1), windows.Get(7)));
+    CreateWith("Weekly", {"8002"});
+    ASSERT_TRUE(WaitSeen(MTC_UI_JOIN_CONF_SUCCESS, 1, 60000));
+    ASSERT_TRUE(WaitReport(bob, "12063")) << ConfSession::ReadText(bob);
+    Signal("bob", "share");
+    ASSERT_TRUE(WaitReport(bob, "12008")) << ConfSession::ReadText(bob);
+    ASSERT_TRUE(WaitSeen(MTC_UI_DUAL_RECV_IND, 1, 60000)) << ConfSession::ReadText(bob);
+
+    GetConfPtr()->Invite(ConfSession::Address("8003"));
+    EXPECT_TRUE(WaitReport(carol, "band 7 C03090")) << ConfSession::ReadText(carol);
+
+    GetConfPtr()->EndMConf();
+    EXPECT_EQ(0u, PeerExit(0)) << ConfSession::ReadText(bob);
+    EXPECT_EQ(0u, PeerExit(1)) << ConfSession::ReadText(carol);
+    p->SetVideoHandle(nullptr, nullptr, nullptr);
+}
