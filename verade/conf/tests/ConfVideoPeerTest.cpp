@@ -268,3 +268,33 @@ TEST_F(ConfVideoPeer, WhoJoinsWhileAnotherSharesSeesTheSharedPicture)
     EXPECT_EQ(0u, PeerExit(1)) << ConfSession::ReadText(carol);
     p->SetVideoHandle(nullptr, nullptr, nullptr);
 }
+
+// Once a member other than the chair is named speaker, the others see him in the first stream, the chair
+// included: the conference's big area shows the speaker.
+TEST_F(ConfVideoPeer, TheOthersSeeTheSpeakerOnceHeIsNamed)
+{
+    StartWithMedia();
+    std::wstring bob = StartPeer("bob", "Bob-pw1",
+                                 "wait 12031\nanswer\nwait 12063\nvideo\nuntilpixel 1 8001\nawait speaker\n"
+                                 "untilpixel 1 8003\nwait 12041\n");
+    std::wstring carol = StartPeer("carol", "Carol-pw1", "wait 12031\nanswer\nwait 12063\nwait 12041\n");
+    TestSupport::CVideoWindows windows(20);
+    IMtcMonitor* p = GetMonitorPtr();
+    ASSERT_EQ(1, p->SetVideoHandle(windows.Get(0), windows.Get(1), windows.Get(7)));
+    CreateWith("Weekly", {"8002", "8003"});
+    ASSERT_TRUE(WaitSeen(MTC_UI_JOIN_CONF_SUCCESS, 1, 60000));
+    ASSERT_TRUE(WaitReport(bob, "pixel 1 8001")) << ConfSession::ReadText(bob);
+    ASSERT_TRUE(WaitReport(carol, "12063")) << ConfSession::ReadText(carol);
+    ASSERT_TRUE(TestSupport::PumpUntil(
+        [] { return ConfSession::MemberByNumber(GetConfPtr(), "8003").m_dwTerId != 0; }, 30000));
+
+    GetConfPtr()->SpecifySpeaker(ConfSession::MemberByNumber(GetConfPtr(), "8003"));
+    Signal("bob", "speaker");
+    EXPECT_TRUE(Shows(windows.Get(1), 1, "8003"));
+    EXPECT_TRUE(WaitReport(bob, "pixel 1 8003")) << ConfSession::ReadText(bob);
+
+    GetConfPtr()->EndMConf();
+    EXPECT_EQ(0u, PeerExit(0)) << ConfSession::ReadText(bob);
+    EXPECT_EQ(0u, PeerExit(1)) << ConfSession::ReadText(carol);
+    p->SetVideoHandle(nullptr, nullptr, nullptr);
+}
