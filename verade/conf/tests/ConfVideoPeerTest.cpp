@@ -38,6 +38,15 @@ protected:
                                              << ZqvSimMedia_GetFrameCount(dwStream) << " frames, band 0x" << std::hex
                                              << TestSupport::BandColour(h) << " not 0x" << ZqvSimMedia_ColourOf(pszNumber);
     }
+    // Ends the multipoint conference, lets every peer's script run out in the order started, and takes the
+    // test's windows back from the platform.
+    void EndConference(const std::vector<std::wstring>& reports)
+    {
+        GetConfPtr()->EndMConf();
+        for (size_t i = 0; i < reports.size(); ++i)
+            EXPECT_EQ(0u, PeerExit(i)) << ConfSession::ReadText(reports[i]);
+        GetMonitorPtr()->SetVideoHandle(nullptr, nullptr, nullptr);
+    }
 };
 
 TEST_F(ConfVideoPeer, CallShowsEachOthersPictureAndTheDualStream)
@@ -147,9 +156,7 @@ TEST_F(ConfVideoPeer, AMultipointConferenceShowsTheChairOrTheSpeakerBeforeAnyone
     EXPECT_TRUE(Shows(windows.Get(1), 1, "8002"));
     EXPECT_TRUE(WaitReport(bob, "pixel 1 8001")) << ConfSession::ReadText(bob);
 
-    GetConfPtr()->EndMConf();
-    EXPECT_EQ(0u, PeerExit()) << ConfSession::ReadText(bob);
-    p->SetVideoHandle(nullptr, nullptr, nullptr);
+    EndConference({bob});
 }
 
 // The camera switch reaches the other side of a call: with the encoder off its picture stops, with the
@@ -234,10 +241,7 @@ TEST_F(ConfVideoPeer, WhoJoinsAfterTheCameraSwitchSeesTheStaticPicture)
         << ConfSession::ReadText(bob);
     EXPECT_TRUE(WaitReport(carol, "pixel 1 8001")) << ConfSession::ReadText(carol);
 
-    GetConfPtr()->EndMConf();
-    EXPECT_EQ(0u, PeerExit(0)) << ConfSession::ReadText(bob);
-    EXPECT_EQ(0u, PeerExit(1)) << ConfSession::ReadText(carol);
-    p->SetVideoHandle(nullptr, nullptr, nullptr);
+    EndConference({bob, carol});
 }
 
 // A member who joins while another shares is told of the share as the others were at its start: the
@@ -263,10 +267,7 @@ TEST_F(ConfVideoPeer, WhoJoinsWhileAnotherSharesSeesTheSharedPicture)
     GetConfPtr()->Invite(ConfSession::Address("8003"));
     EXPECT_TRUE(WaitReport(carol, "band 7 C03090")) << ConfSession::ReadText(carol);
 
-    GetConfPtr()->EndMConf();
-    EXPECT_EQ(0u, PeerExit(0)) << ConfSession::ReadText(bob);
-    EXPECT_EQ(0u, PeerExit(1)) << ConfSession::ReadText(carol);
-    p->SetVideoHandle(nullptr, nullptr, nullptr);
+    EndConference({bob, carol});
 }
 
 // Once a member other than the chair is named speaker, the others see him in the first stream, the chair
@@ -293,8 +294,5 @@ TEST_F(ConfVideoPeer, TheOthersSeeTheSpeakerOnceHeIsNamed)
     EXPECT_TRUE(Shows(windows.Get(1), 1, "8003"));
     EXPECT_TRUE(WaitReport(bob, "pixel 1 8003")) << ConfSession::ReadText(bob);
 
-    GetConfPtr()->EndMConf();
-    EXPECT_EQ(0u, PeerExit(0)) << ConfSession::ReadText(bob);
-    EXPECT_EQ(0u, PeerExit(1)) << ConfSession::ReadText(carol);
-    p->SetVideoHandle(nullptr, nullptr, nullptr);
+    EndConference({bob, carol});
 }
