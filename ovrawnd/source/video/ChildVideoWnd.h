@@ -290,6 +290,8 @@ private:
     void StartWelcome();
     void OnConfStarted(bool bMulti);
     void ShowCallButtons(bool bMulti, bool bAudio);
+    // The video or the audio view with its button bar, as the call and a received share want them.
+    void ShowConfView();
     void ShowViewControl(const wchar_t* pszName, bool bShow) const;
     void ShowPipWindowOnly(bool bShow);
     void CreateRecordBar();

@@ -87,10 +87,8 @@ LRESULT CChildVideoWnd::OnConfDualNtf(WPARAM wParam, LPARAM lParam, bool& bHandl
     if (CBigVideoWndUI* pBig = GetBigVideo())
         logic.SetBigVideoWnd(pBig->GetHWND());
     logic.SetSmallVideoWnd(GetPipHwnd());
-    if (WantsAudioView())
-        ShowAudioView();
-    else
-        ShowVideoView(false);
+    // The bar follows too: a share brings the full-screen button, and an audio call shows the video bar.
+    ShowConfView();
     if (lParam && bVideoCall && pConf->IsInP2PConf())
         OfferShareModeForPoorNetwork(pConf);
     return 0;

@@ -680,6 +680,12 @@ bool CChildVideoWnd::WantsAudioView()
 LRESULT CChildVideoWnd::OnConfShareMode(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
+    ShowConfView();
+    return 0;
+}
+
+void CChildVideoWnd::ShowConfView()
+{
     IMtcConf* pConf = ConfLogicConf();
     const bool bAudio = WantsAudioView();
     if (bAudio)
@@ -687,7 +693,6 @@ LRESULT CChildVideoWnd::OnConfShareMode(WPARAM, LPARAM, bool& bHandled)
     else
         ShowVideoView(false);
     ShowCallButtons(pConf && pConf->IsInMConf(), bAudio);
-    return 0;
 }
 
 LRESULT CChildVideoWnd::OnMtChanged(WPARAM, LPARAM, bool& bHandled)

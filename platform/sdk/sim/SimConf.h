@@ -221,6 +221,7 @@ private:
     // and each of the others.
     void SendVideoState(const TTerm& from, const TTerm& to);
     void ShareVideoStates(TTerm& t);
+    void ShareRunningDual(TTerm& t);
     struct TCloudRec
     {
         std::string id;

@@ -432,6 +432,7 @@ void CSimConfServer::Admit(TConf& c, TTerm& t)
             Send(*m, EV_ZQVMT_CONF_TER_JOIN_NTF, &self, sizeof(self));
     }
     ShareVideoStates(t);
+    ShareRunningDual(t);
 }
 
 void CSimConfServer::Leave(TConf& c, TTerm& t, u32 dwReason, u32 dwEventToSelf)

@@ -83,6 +83,24 @@ void CSimConfServer::ShareVideoStates(TTerm& t)
     }
 }
 
+// A share already running when a terminal joins reaches it as it reached the others at its start.
+void CSimConfServer::ShareRunningDual(TTerm& t)
+{
+    if (t.bVirtual)
+        return;
+    for (TTerm* m : Others(t))
+    {
+        if (!m->bDual)
+            continue;
+        TAssRcvStatus st = RcvStatus(true);
+        TDualSender sender = {m_settings.dwMcuId, m->dwTerId};
+        u32 bGrabbed = 0;
+        Send(t, EV_ZQVMT_ASS_RCV_STATUS_NTF, &st, sizeof(st));
+        Send(t, EV_ZQVMT_ASS_SENDER_NTF, &sender, sizeof(sender), &bGrabbed, 4);
+        return;
+    }
+}
+
 bool CSimConfServer::OnMediaCommand(TTerm& t, const std::string& func, u32 dwArg, const u8* pRec, u32 dwLen)
 {
     auto others = [&] { return Others(t); };

@@ -38,6 +38,15 @@ protected:
                                              << ZqvSimMedia_GetFrameCount(dwStream) << " frames, band 0x" << std::hex
                                              << TestSupport::BandColour(h) << " not 0x" << ZqvSimMedia_ColourOf(pszNumber);
     }
+    // Ends the multipoint conference, lets every peer's script run out in the order started, and takes the
+    // test's windows back from the platform.
+    void EndConference(const std::vector<std::wstring>& reports)
+    {
+        GetConfPtr()->EndMConf();
+        for (size_t i = 0; i < reports.size(); ++i)
+            EXPECT_EQ(0u, PeerExit(i)) << ConfSession::ReadText(reports[i]);
+        GetMonitorPtr()->SetVideoHandle(nullptr, nullptr, nullptr);
+    }
 };
 
 TEST_F(ConfVideoPeer, CallShowsEachOthersPictureAndTheDualStream)
@@ -163,9 +172,7 @@ TEST_F(ConfVideoPeer, AMultipointConferenceShowsTheChairOrTheSpeakerBeforeAnyone
     EXPECT_TRUE(Shows(windows.Get(1), 1, "8002"));
     EXPECT_TRUE(WaitReport(bob, "pixel 1 8001")) << ConfSession::ReadText(bob);
 
-    GetConfPtr()->EndMConf();
-    EXPECT_EQ(0u, PeerExit()) << ConfSession::ReadText(bob);
-    p->SetVideoHandle(nullptr, nullptr, nullptr);
+    EndConference({bob});
 }
 
 // The camera switch reaches the other side of a call: with the encoder off its picture stops, with the
@@ -250,8 +257,58 @@ TEST_F(ConfVideoPeer, WhoJoinsAfterTheCameraSwitchSeesTheStaticPicture)
         << ConfSession::ReadText(bob);
     EXPECT_TRUE(WaitReport(carol, "pixel 1 8001")) << ConfSession::ReadText(carol);
 
-    GetConfPtr()->EndMConf();
-    EXPECT_EQ(0u, PeerExit(0)) << ConfSession::ReadText(bob);
-    EXPECT_EQ(0u, PeerExit(1)) << ConfSession::ReadText(carol);
-    p->SetVideoHandle(nullptr, nullptr, nullptr);
+    EndConference({bob, carol});
+}
+
+// A member who joins while another shares is told of the share as the others were at its start: the
+// shared window's picture comes into its second stream's window with no further event.
+TEST_F(ConfVideoPeer, WhoJoinsWhileAnotherSharesSeesTheSharedPicture)
+{
+    StartWithMedia();
+    std::wstring bob = StartPeer("bob", "Bob-pw1",
+                                 "wait 12031\nanswer\nwait 12063\nawait share\ndual window C03090\nwait 12008\n"
+                                 "wait 12041\n");
+    std::wstring carol = StartPeer("carol", "Carol-pw1",
+                                   "wait 12031\nanswer\nwait 12063\nvideo\nuntilband 7 C03090\nwait 12041\n");
+    TestSupport::CVideoWindows windows(20);
+    IMtcMonitor* p = GetMonitorPtr();
+    ASSERT_EQ(1, p->SetVideoHandle(windows.Get(0), windows.Get(1), windows.Get(7)));
+    CreateWith("Weekly", {"8002"});
+    ASSERT_TRUE(WaitSeen(MTC_UI_JOIN_CONF_SUCCESS, 1, 60000));
+    ASSERT_TRUE(WaitReport(bob, "12063")) << ConfSession::ReadText(bob);
+    Signal("bob", "share");
+    ASSERT_TRUE(WaitReport(bob, "12008")) << ConfSession::ReadText(bob);
+    ASSERT_TRUE(WaitSeen(MTC_UI_DUAL_RECV_IND, 1, 60000)) << ConfSession::ReadText(bob);
+
+    GetConfPtr()->Invite(ConfSession::Address("8003"));
+    EXPECT_TRUE(WaitReport(carol, "band 7 C03090")) << ConfSession::ReadText(carol);
+
+    EndConference({bob, carol});
+}
+
+// Once a member other than the chair is named speaker, the others see him in the first stream, the chair
+// included: the conference's big area shows the speaker.
+TEST_F(ConfVideoPeer, TheOthersSeeTheSpeakerOnceHeIsNamed)
+{
+    StartWithMedia();
+    std::wstring bob = StartPeer("bob", "Bob-pw1",
+                                 "wait 12031\nanswer\nwait 12063\nvideo\nuntilpixel 1 8001\nawait speaker\n"
+                                 "untilpixel 1 8003\nwait 12041\n");
+    std::wstring carol = StartPeer("carol", "Carol-pw1", "wait 12031\nanswer\nwait 12063\nwait 12041\n");
+    TestSupport::CVideoWindows windows(20);
+    IMtcMonitor* p = GetMonitorPtr();
+    ASSERT_EQ(1, p->SetVideoHandle(windows.Get(0), windows.Get(1), windows.Get(7)));
+    CreateWith("Weekly", {"8002", "8003"});
+    ASSERT_TRUE(WaitSeen(MTC_UI_JOIN_CONF_SUCCESS, 1, 60000));
+    ASSERT_TRUE(WaitReport(bob, "pixel 1 8001")) << ConfSession::ReadText(bob);
+    ASSERT_TRUE(WaitReport(carol, "12063")) << ConfSession::ReadText(carol);
+    ASSERT_TRUE(TestSupport::PumpUntil(
+        [] { return ConfSession::MemberByNumber(GetConfPtr(), "8003").m_dwTerId != 0; }, 30000));
+
+    GetConfPtr()->SpecifySpeaker(ConfSession::MemberByNumber(GetConfPtr(), "8003"));
+    Signal("bob", "speaker");
+    EXPECT_TRUE(Shows(windows.Get(1), 1, "8003"));
+    EXPECT_TRUE(WaitReport(bob, "pixel 1 8003")) << ConfSession::ReadText(bob);
+
+    EndConference({bob, carol});
 }

@@ -73,6 +73,50 @@ TEST_F(VideoShare, AReceivedShareTakesTheBigAreaWithoutAnyOtherEvent)
     EXPECT_EQ(reinterpret_cast<HWND>(static_cast<intptr_t>(CVideoCtrlLogic::kNoVideoWnd)), monitor.ahVideo[2]);
 }
 
+// The bar follows a received share as the view does, with no other event: a share-mode conference and an
+// audio call show the video view with its full-screen button while the share lasts, and the audio view
+// without it before and after.
+TEST_F(VideoShare, AReceivedShareBringsTheBarOfItsView)
+{
+    struct TCase
+    {
+        const char* pszWhat;
+        const wchar_t* pszShot;
+        int bP2P, bMConf, bShare, bAudio, bVideo;
+    };
+    const TCase cases[] = {
+        {"share-mode conference", L"video-share-sharemode", 0, 1, 1, 0, 1},
+        {"point-to-point audio call", L"video-share-p2paudio", 1, 0, 0, 1, 0},
+        {"multipoint audio conference", L"video-share-multiaudio", 0, 1, 0, 1, 0},
+    };
+    CVideoCtrlLogic& logic = CVideoCtrlLogic::Instance();
+    logic.SetMainWnd(h);
+    for (const TCase& c : cases)
+    {
+        barConf.bP2P = c.bP2P;
+        barConf.bMConf = c.bMConf;
+        barConf.bShare = c.bShare;
+        barConf.bAudio = c.bAudio;
+        barConf.bVideo = c.bVideo;
+        monitor.bRecv = 0;
+        Send(WM_CONF_SHARE_MODE);
+        EXPECT_EQ(BTN_SLOT_OFF, pVideo->GetButtonSlots()[SLOT_BTN_FULLSCREEN]) << c.pszWhat << ", before";
+        EXPECT_TRUE(Shown(L"BigAudioWnd")) << c.pszWhat << ", before";
+
+        monitor.bRecv = 1;
+        logic.RecvDualIndMsg(1, 0);
+        EXPECT_NE(BTN_SLOT_OFF, pVideo->GetButtonSlots()[SLOT_BTN_FULLSCREEN]) << c.pszWhat << ", sharing";
+        EXPECT_FALSE(Shown(L"BigAudioWnd")) << c.pszWhat << ", sharing";
+        EXPECT_TRUE(Shown(L"BigVideoParentWnd")) << c.pszWhat << ", sharing";
+        Shot(c.pszShot);
+
+        monitor.bRecv = 0;
+        logic.RecvDualIndMsg(0, 0);
+        EXPECT_EQ(BTN_SLOT_OFF, pVideo->GetButtonSlots()[SLOT_BTN_FULLSCREEN]) << c.pszWhat << ", after";
+        EXPECT_TRUE(Shown(L"BigAudioWnd")) << c.pszWhat << ", after";
+    }
+}
+
 // The shared program's show covers the screen: the capture moves there, and back to the program's window
 // when the show ends. Another program's screen-sized window is never followed. The follow timer's ticks
 // are delivered directly.

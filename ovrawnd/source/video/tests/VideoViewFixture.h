@@ -89,8 +89,9 @@ public:
 class CBarConf : public conftest::CFakeConf
 {
 public:
-    int bShare = 0, bLowUp = 0, bShareBw = 1;
+    int bShare = 0, bLowUp = 0, bShareBw = 1, bVideo = 0;
     uint32_t dwType = 0;
+    int IsVideoCall() override { return bVideo; }
     int IsConfShareMode() override { return bShare; }
     int IsUpRateLessThan64() override { return bLowUp; }
     int IsShareBandwidthEnough(int) override { return bShareBw; }

@@ -356,6 +356,29 @@ bool RunLine(const std::string& line)
             return false;
         Report("pixel " + arg + " " + rest);
     }
+    else if (cmd == "untilband")
+    {
+        // "untilband 7 RRGGBB": the stream's window shows a picture of about that colour, as a shared
+        // window's comes.
+        uint32_t dwStream = static_cast<uint32_t>(atoi(arg.c_str()));
+        const uint32_t dwRgb = static_cast<uint32_t>(strtoul(rest.c_str(), nullptr, 16));
+        const COLORREF cWant = RGB((dwRgb >> 16) & 0xFF, (dwRgb >> 8) & 0xFF, dwRgb & 0xFF);
+        IMtcMonitor* pMonitor = GetMonitorPtr();
+        HWND h = dwStream == 0 ? pMonitor->GetPreviewHwnd() : dwStream == 1 ? pMonitor->GetFirstVideoHwnd()
+                                                                              : pMonitor->GetSecondVideoHwnd();
+        auto isNear = [](COLORREF a, COLORREF b) {
+            for (int nShift : {0, 8, 16})
+                if (abs(static_cast<int>((a >> nShift) & 0xFF) - static_cast<int>((b >> nShift) & 0xFF)) > 40)
+                    return false;
+            return true;
+        };
+        auto shows = [&] {
+            return h && isNear(TestSupport::BandColour(h), cWant) && ZqvSimMedia_GetFrameCount(dwStream) >= 3;
+        };
+        if (!WaitFor(shows, "untilband " + arg))
+            return false;
+        Report("band " + arg + " " + rest);
+    }
     else if (cmd == "untilstill" || cmd == "untilstatic")
     {
         // The first stream's sender closed its camera: its frames stop, or its static picture fills them.

@@ -2,8 +2,8 @@
 // them: mainpanel-run has made a fresh prefix and started the client on the demo world with this driver's IM
 // router and conference server. demo2 creates a conference with demo1, who answers; the big area shows the
 // chair demo2 and demo2 sees demo1; demo1's microphone button mutes it where demo2 sees it, its camera button
-// sends demo2 the static picture, demo2's share takes demo1's big area until it stops, and the hang-up
-// button's confirmation leaves the conference.
+// sends demo2 the static picture and a second press the camera's again, demo2's share takes demo1's big area
+// until it stops, and the hang-up button's confirmation leaves the conference.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -99,8 +99,9 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
     const std::wstring strScript = PD::Work() + L"demo2.txt", strReport = strScript + L".report";
     ASSERT_TRUE(PD::WriteAll(strScript, "ready\nawait create\ncreate Weekly " + CK::kDemo1E164 +
                                             "\nmembers 2 120\nvideo\nuntilpixel 1 " + CK::kDemo1E164 +
-                                            "\nawait camera\nuntilstatic 1\nawait dual\ndual window " + kSharedHex + "\nawait nodual\ndual stop\n"
-                                            "await finish 600\n"));
+                                            "\nawait camera\nuntilstatic 1\nawait camback\nuntilpixel 1 " +
+                                            CK::kDemo1E164 + "\nawait dual\ndual window " + kSharedHex +
+                                            "\nawait nodual\ndual stop\nawait finish 600\n"));
     const CK::TPeerRun peer(CK::StartConfPeer(world.Path(), L"demo2", L"Demo-456", strScript, strReport),
                             strScript + L".go");
     ASSERT_NE(nullptr, peer.h);
@@ -170,6 +171,19 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
     LD::ClickAt(hMain, ptCamera.x, ptCamera.y);
     EXPECT_TRUE(CK::WaitLine(strReport, "static 1", kStepMs)) << CK::ReadAll(strReport);
     PD::CGrab(hMain).Save(L"confcontrols-e2e-camera");
+
+    // The same button now opens the camera: it has not gone back to closing it, and demo2 sees demo1 again.
+    ASSERT_TRUE(peer.Signal("camback"));
+    ASSERT_TRUE(PD::WaitFor([&] { return CK::BarButton(hMain, false, ptCamera, kCameraPicture); }, kStepMs));
+    LD::ClickAt(hMain, ptCamera.x, ptCamera.y);
+    const std::string strSeen = "\npixel 1 " + CK::kDemo1E164;
+    auto seenTwice = [&] {
+        const std::string strAll = "\n" + CK::ReadAll(strReport);
+        const size_t nAt = strAll.find(strSeen);
+        return nAt != std::string::npos && strAll.find(strSeen, nAt + 1) != std::string::npos;
+    };
+    EXPECT_TRUE(PD::WaitFor(seenTwice, kStepMs)) << CK::ReadAll(strReport);
+    PD::CGrab(hMain).Save(L"confcontrols-e2e-camback");
 
     // demo2 shares: the shared picture takes demo1's big area, and leaves it when the share stops.
     ASSERT_TRUE(peer.Signal("dual"));
