@@ -40,6 +40,7 @@ const int kKindConf = 4;
 const int kKindLive = 5;
 const int kKindAccount = 6;
 const int kKindUpdate = 8;
+const int kKindDiagnose = 9;
 const int kKindWhiteBoard = 10;
 
 LoginManagerBase* NewLoginManager()
@@ -1049,9 +1050,11 @@ void LoginManager::OnBandwidthNtf(WPARAM wParam, LPARAM lParam)
     Send(kKindConf, MTC_UI_BANDWIDTH_NTF, wParam, lParam);
 }
 
+// The diagnosis window's network page shows the same rates.
 void LoginManager::OnUpDownRate(WPARAM wParam, LPARAM lParam)
 {
     Send(kKindConf, MTC_UI_UP_DOWN_RATE, wParam, lParam);
+    Send(kKindDiagnose, MTC_UI_UP_DOWN_RATE, wParam, lParam);
 }
 
 void LoginManager::OnDevicePerformanceReq(WPARAM wParam, LPARAM lParam)

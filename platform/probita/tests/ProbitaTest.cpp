@@ -188,3 +188,63 @@ TEST_F(DiagnoseWindow, TheMetersFollowTheMiddlewaresLevelsWhileATestRuns)
 }
 
 }  // namespace
+
+#include "IMtcNMS.h"
+#include "VerAde.h"
+
+namespace {
+
+TEST_F(DiagnoseWindow, TheNetworkCheckMeasuresTheBandwidthThroughTheMiddleware)
+{
+    m_pWnd->Open(DIAG_PAGE_NETWORK);
+    Click(L"BtnNetCheck");
+    EXPECT_TRUE(m_pWnd->SpeedTesting());
+    EXPECT_EQ(MirvoTest::English(L"STRING_DIAG_NET_SPEED_TESTING"), MirvoTest::Text(Find(L"ValueSpeed")));
+    EXPECT_FALSE(Find(L"BtnNetCheck")->IsEnabled()) << "one check at a time";
+    const DWORD dwStart = GetTickCount();
+    while (m_pWnd->SpeedTesting() && GetTickCount() - dwStart < 30000)
+        MirvoTest::PumpFor(20);
+    ASSERT_FALSE(m_pWnd->SpeedTesting()) << "the middleware's answer reached the window";
+    EXPECT_TRUE(Find(L"BtnNetCheck")->IsEnabled());
+    // The figures are those of the transfers the middleware just timed.
+    IMtcNMS* pNms = GetNmsPtr();
+    ASSERT_NE(nullptr, pNms);
+    const TZqvBandwidthResult* pResult = pNms->GetBandwidthDetectResult();
+    ASSERT_EQ(0u, pResult->dwType);
+    EXPECT_GT(pResult->dwUpRate, 0u);
+    const std::wstring strShown = MirvoTest::Text(Find(L"ValueSpeed"));
+    EXPECT_NE(std::wstring::npos, strShown.find(std::to_wstring(pResult->dwUpRate) + L" kbit/s")) << strShown;
+    EXPECT_NE(std::wstring::npos, strShown.find(std::to_wstring(pResult->dwDownRate) + L" kbit/s")) << strShown;
+}
+
+TEST_F(DiagnoseWindow, TheBandwidthLineShowsEachAnswerAsItComes)
+{
+    m_pWnd->Open(DIAG_PAGE_NETWORK);
+    const std::wstring strFailed = MirvoTest::English(L"STRING_DIAG_NET_SPEED_FAILED");
+    const struct
+    {
+        TZqvBandwidthResult tResult;
+        std::wstring strText;
+    } cases[] = {
+        {{0, 512, 0, 2048, 0},
+         MirvoTest::English(L"STRING_DIAG_NET_UP") + L" 512 kbit/s    " + MirvoTest::English(L"STRING_DIAG_NET_DOWNLOAD") +
+             L" 2048 kbit/s"},
+        {{1, 512, 0, 2048, 0}, strFailed},  // a failed check's rates are no figures
+        {{0, 0, 0, 0, 0},
+         MirvoTest::English(L"STRING_DIAG_NET_UP") + L" 0 kbit/s    " + MirvoTest::English(L"STRING_DIAG_NET_DOWNLOAD") +
+             L" 0 kbit/s"},
+    };
+    for (const auto& c : cases)
+    {
+        TZqvBandwidthResult t = c.tResult;
+        SendMessageW(m_hWnd, 12367, reinterpret_cast<WPARAM>(&t), 0);
+        EXPECT_EQ(c.strText, MirvoTest::Text(Find(L"ValueSpeed"))) << c.tResult.dwType << " " << c.tResult.dwUpRate;
+    }
+    SendMessageW(m_hWnd, 12367, 0, 0);
+    EXPECT_EQ(MirvoTest::English(L"STRING_DIAG_NET_UP") + L" 0 kbit/s    " + MirvoTest::English(L"STRING_DIAG_NET_DOWNLOAD") +
+                  L" 0 kbit/s",
+              MirvoTest::Text(Find(L"ValueSpeed")))
+        << "a notice without its record changes nothing";
+}
+
+}  // namespace

@@ -525,11 +525,13 @@ TEST_F(LoginManagerTest, RateNoticesAreForwardedToTheConferenceWindow)
 {
     Msg(MTC_UI_BANDWIDTH_NTF, 11, 22);
     Msg(MTC_UI_UP_DOWN_RATE, 33, 44);
-    ASSERT_EQ(2u, Seen().size());
-    for (const TSeen& s : Seen())
-        EXPECT_EQ(4, s.nKind);
+    ASSERT_EQ(3u, Seen().size());
+    EXPECT_EQ(4, Seen()[0].nKind);
+    EXPECT_EQ(4, Seen()[1].nKind);
+    EXPECT_EQ(9, Seen()[2].nKind) << "the up and down rates reach the diagnosis window too";
     EXPECT_EQ(11u, Seen()[0].wParam);
     EXPECT_EQ(44, Seen()[1].lParam);
+    EXPECT_EQ(33u, Seen()[2].wParam);
 }
 
 TEST_F(LoginManagerTest, OlderPlatformRefusalReturnsToTheLoginWindow)
