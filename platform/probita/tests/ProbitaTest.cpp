@@ -248,3 +248,95 @@ TEST_F(DiagnoseWindow, TheBandwidthLineShowsEachAnswerAsItComes)
 }
 
 }  // namespace
+
+#include "IMtcAudio.h"
+#include "IMtcCam.h"
+#include "ZqvSimMedia.h"
+
+namespace {
+
+// The middleware's list of a kind, read as the window reads it.
+struct TKindAccess
+{
+    const TMtDevList* (*pfnList)();
+    int (*pfnCurrent)();
+    int (*pfnAsk)();
+};
+
+int IndexOf(const TMtDevList* pList, const char* pszName)
+{
+    for (int i = 0; pList && i < pList->byCnt && i < ZQVMT_MAX_DEV; ++i)
+        if (strncmp(pList->atDev[i].achDevName, pszName, sizeof pList->atDev[i].achDevName) == 0)
+            return i;
+    return -1;
+}
+
+TEST_F(DiagnoseWindow, APluggedDeviceIsListedWhenItsListIsReloadedAndChoosingItSetsItAndTellsTheMainProgram)
+{
+    const struct
+    {
+        const char* pszKind;
+        int nPage;
+        const wchar_t* pszCombo;
+        TKindAccess access;
+        std::vector<std::pair<int, int>> (*pfnCalls)(int nIndex, INT_PTR nPreview);
+    } cases[] = {
+        {"waveIn", DIAG_PAGE_MIC, L"ComboMic",
+         {[] { return GetAudioPtr()->GetWaveInDevList(); }, [] { return GetAudioPtr()->GetCurWaveInDevIndex(); },
+          [] { return GetAudioPtr()->AudGetWaveInDevListCmd(); }},
+         [](int n, INT_PTR) { return std::vector<std::pair<int, int>>{{DIAG_CB_MIC_CHANGED, n}}; }},
+        {"waveOut", DIAG_PAGE_SPEAKER, L"ComboSpeaker",
+         {[] { return GetAudioPtr()->GetWaveOutDevList(); }, [] { return GetAudioPtr()->GetCurWaveOutDevIndex(); },
+          [] { return GetAudioPtr()->AudGetWaveOutDevListCmd(); }},
+         [](int n, INT_PTR) { return std::vector<std::pair<int, int>>{{DIAG_CB_SPEAKER_CHANGED, n}}; }},
+        // The new camera's picture goes into the same window, handed over again.
+        {"videoCapture", DIAG_PAGE_CAMERA, L"ComboCamera",
+         {[] { return GetCamPtr()->GetVidCapDevList(); }, [] { return GetCamPtr()->GetCurVidCapDevIndex(); },
+          [] { return GetCamPtr()->GetVidCapDevListCmd(); }},
+         [](int, INT_PTR h) {
+             return std::vector<std::pair<int, int>>{{DIAG_CB_CLEAR_LOCAL_VIDEO, 0},
+                                                     {DIAG_CB_SET_LOCAL_VIDEO, static_cast<int>(h)}};
+         }},
+    };
+    ASSERT_TRUE(GetAudioPtr() && GetCamPtr());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.pszKind);
+        m_pWnd->Open(c.nPage);
+        auto* pCombo = dynamic_cast<LumoraCore::CComboUI*>(Find(c.pszCombo));
+        ASSERT_NE(nullptr, pCombo);
+        const int nBefore = pCombo->GetCount();
+        ASSERT_EQ(1, ZqvSimMedia_PlugDevice(c.pszKind, "Diagnosis test device", "diag-test-1"));
+        // As the main program does on a device notice; the list comes later.
+        c.access.pfnAsk();
+        const DWORD dwStart = GetTickCount();
+        while (IndexOf(c.access.pfnList(), "Diagnosis test device") < 0 && GetTickCount() - dwStart < 5000)
+            MirvoTest::PumpFor(10);
+        const int nIndex = IndexOf(c.access.pfnList(), "Diagnosis test device");
+        ASSERT_GE(nIndex, 0) << "the middleware listed the new device";
+        EXPECT_EQ(nBefore, pCombo->GetCount()) << "the list changes only when reloaded";
+
+        m_pWnd->ReloadDevices(c.nPage);
+        ASSERT_EQ(c.access.pfnList()->byCnt, pCombo->GetCount());
+        EXPECT_EQ(L"Diagnosis test device", MirvoTest::Text(pCombo->GetItemAt(nIndex)));
+        EXPECT_EQ(c.access.pfnCurrent(), pCombo->GetCurSel()) << "the device in use stays chosen";
+
+        m_host.vecCalls.clear();
+        pCombo->SelectItem(nIndex);
+        const DWORD dwSet = GetTickCount();
+        while (c.access.pfnCurrent() != nIndex && GetTickCount() - dwSet < 5000)
+            MirvoTest::PumpFor(10);
+        EXPECT_EQ(nIndex, c.access.pfnCurrent()) << "the middleware uses the chosen device";
+        EXPECT_EQ(c.pfnCalls(nIndex, reinterpret_cast<INT_PTR>(m_pWnd->PreviewWnd())), m_host.vecCalls);
+
+        ASSERT_EQ(1, ZqvSimMedia_UnplugDevice(c.pszKind, "diag-test-1"));
+        c.access.pfnAsk();
+        const DWORD dwGone = GetTickCount();
+        while (IndexOf(c.access.pfnList(), "Diagnosis test device") >= 0 && GetTickCount() - dwGone < 5000)
+            MirvoTest::PumpFor(10);
+        m_pWnd->ReloadDevices(c.nPage);
+        EXPECT_EQ(c.access.pfnList()->byCnt, pCombo->GetCount()) << "a removed device leaves the list";
+    }
+}
+
+}  // namespace
