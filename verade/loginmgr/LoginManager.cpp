@@ -1050,11 +1050,13 @@ void LoginManager::OnBandwidthNtf(WPARAM wParam, LPARAM lParam)
     Send(kKindConf, MTC_UI_BANDWIDTH_NTF, wParam, lParam);
 }
 
-// The diagnosis window's network page shows the same rates.
+// The diagnosis window's network page shows the same rates; the callback has
+// heard them once already.
 void LoginManager::OnUpDownRate(WPARAM wParam, LPARAM lParam)
 {
     Send(kKindConf, MTC_UI_UP_DOWN_RATE, wParam, lParam);
-    Send(kKindDiagnose, MTC_UI_UP_DOWN_RATE, wParam, lParam);
+    if (HWND hDiagnose = m_pServices->GetNotifyWnd(kKindDiagnose))
+        SendMessageW(hDiagnose, MTC_UI_UP_DOWN_RATE, wParam, lParam);
 }
 
 void LoginManager::OnDevicePerformanceReq(WPARAM wParam, LPARAM lParam)
