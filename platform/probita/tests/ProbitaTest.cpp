@@ -340,3 +340,37 @@ TEST_F(DiagnoseWindow, APluggedDeviceIsListedWhenItsListIsReloadedAndChoosingItS
 }
 
 }  // namespace
+
+#include "IMtcConf.h"
+#include "ZqvMtConf.h"
+#include "ZqvSim.h"
+
+namespace {
+
+// A call's media would share the line: the check waits for the call's end.
+TEST_F(DiagnoseWindow, NoBandwidthIsMeasuredDuringACall)
+{
+    IMtcConf* pConf = GetConfPtr();
+    ASSERT_NE(nullptr, pConf);
+    m_pWnd->Open(DIAG_PAGE_NETWORK);
+    pConf->SetCalling();
+    Click(L"BtnNetCheck");
+    EXPECT_FALSE(m_pWnd->SpeedTesting());
+    EXPECT_EQ(MirvoTest::English(L"STRING_DIAG_NET_SPEED_IN_CALL"), MirvoTest::Text(Find(L"ValueSpeed")));
+    EXPECT_TRUE(Find(L"BtnNetCheck")->IsEnabled());
+
+    const uint32_t dwReason = 0;
+    ASSERT_EQ(1, ZqvSim_InjectEvent(EV_ZQVMT_CONF_P2P_ENDED, &dwReason, sizeof dwReason, nullptr, 0));
+    const DWORD dwStart = GetTickCount();
+    while (pConf->IsCalling() && GetTickCount() - dwStart < 5000)
+        MirvoTest::PumpFor(10);
+    ASSERT_FALSE(pConf->IsCalling()) << "the call ended";
+    Click(L"BtnNetCheck");
+    EXPECT_TRUE(m_pWnd->SpeedTesting()) << "after the call the check runs";
+    const DWORD dwWait = GetTickCount();
+    while (m_pWnd->SpeedTesting() && GetTickCount() - dwWait < 30000)
+        MirvoTest::PumpFor(20);
+    EXPECT_FALSE(m_pWnd->SpeedTesting());
+}
+
+}  // namespace
