@@ -299,6 +299,9 @@ TEST_F(DiagnoseWindow, APluggedDeviceIsListedWhenItsListIsReloadedAndChoosingItS
          }},
     };
     ASSERT_TRUE(GetAudioPtr() && GetCamPtr());
+    // A device plugged in again is the one in use again: each run plugs one never seen.
+    static int s_nRun = 0;
+    const std::string strId = "diag-test-" + std::to_string(++s_nRun);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.pszKind);
@@ -306,7 +309,7 @@ TEST_F(DiagnoseWindow, APluggedDeviceIsListedWhenItsListIsReloadedAndChoosingItS
         auto* pCombo = dynamic_cast<LumoraCore::CComboUI*>(Find(c.pszCombo));
         ASSERT_NE(nullptr, pCombo);
         const int nBefore = pCombo->GetCount();
-        ASSERT_EQ(1, ZqvSimMedia_PlugDevice(c.pszKind, "Diagnosis test device", "diag-test-1"));
+        ASSERT_EQ(1, ZqvSimMedia_PlugDevice(c.pszKind, "Diagnosis test device", strId.c_str()));
         // As the main program does on a device notice; the list comes later.
         c.access.pfnAsk();
         const DWORD dwStart = GetTickCount();
@@ -329,11 +332,15 @@ TEST_F(DiagnoseWindow, APluggedDeviceIsListedWhenItsListIsReloadedAndChoosingItS
         EXPECT_EQ(nIndex, c.access.pfnCurrent()) << "the middleware uses the chosen device";
         EXPECT_EQ(c.pfnCalls(nIndex, reinterpret_cast<INT_PTR>(m_pWnd->PreviewWnd())), m_host.vecCalls);
 
-        ASSERT_EQ(1, ZqvSimMedia_UnplugDevice(c.pszKind, "diag-test-1"));
+        ASSERT_EQ(1, ZqvSimMedia_UnplugDevice(c.pszKind, strId.c_str()));
         c.access.pfnAsk();
         const DWORD dwGone = GetTickCount();
-        while (IndexOf(c.access.pfnList(), "Diagnosis test device") >= 0 && GetTickCount() - dwGone < 5000)
+        // The device in use went: the middleware falls back on one still there.
+        while ((IndexOf(c.access.pfnList(), "Diagnosis test device") >= 0 ||
+                c.access.pfnCurrent() >= c.access.pfnList()->byCnt) &&
+               GetTickCount() - dwGone < 5000)
             MirvoTest::PumpFor(10);
+        ASSERT_LT(c.access.pfnCurrent(), c.access.pfnList()->byCnt);
         m_pWnd->ReloadDevices(c.nPage);
         EXPECT_EQ(c.access.pfnList()->byCnt, pCombo->GetCount()) << "a removed device leaves the list";
     }
