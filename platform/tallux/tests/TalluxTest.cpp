@@ -231,7 +231,17 @@ TEST(TalluxWindow, EachRefreshShowsTheLossOfTheCallsLatestReport)
         EXPECT_EQ(c.pszSend, MirvoTest::Text(pm->FindControl(L"ValueVideoSendLoss"))) << c.nSend;
         EXPECT_EQ(c.pszSend, MirvoTest::Text(pm->FindControl(L"ValueVideoSecondLoss"))) << c.nSend;
     }
+    // The monitor keeps the last report: the world's figures are reported again for the tests after.
     ZqvSimMedia_SetCallLoss(-1, -1);
+    pMonitor->ReqStatisticInfo();
+    const DWORD dwBack = GetTickCount();
+    uint32_t dwRecv = 250;
+    while (dwRecv == 250 && GetTickCount() - dwBack < 5000)
+    {
+        MirvoTest::PumpFor(10);
+        memcpy(&dwRecv, pMonitor->GetStatisticInfo()->abyData + ZQVMT_STAT_VIDEO_LOSS_RECV, 4);
+    }
+    EXPECT_NE(250u, dwRecv);
     DestroyWindow(hWnd);
     MirvoTest::PumpFor(10);
 }
