@@ -11,7 +11,7 @@ class IMtcNMS : public CDispEvent
 {
 public:
     virtual uint32_t AgentCrashLogReportCmd(const TZqvCrashLogReport* ptReport) = 0;        // slot 2
-    // The result arrives later as UI id 12367 (MTC_UI_UP_DOWN_RATE) on notify window 4.
+    // The result arrives later as UI id 12367 (MTC_UI_UP_DOWN_RATE) on notify windows 4 and 9.
     virtual uint16_t AsynDetectBandwidth() = 0;                                              // slot 3
     virtual uint32_t LoginNmsServerCmd(const TZqvNmsSvrCfg* ptCfg) = 0;                      // slot 4
     virtual uint32_t LogoutNmsServerCmd() = 0;                                               // slot 5

@@ -10,7 +10,7 @@
 #define VERADE_WND_PLATFORM   6   // platform account and meetings
 #define VERADE_WND_NONE       7   // no sender
 #define VERADE_WND_UPDATE     8
-#define VERADE_WND_DIAGNOSE   9   // the manager's forwards of 12365 and 12366
+#define VERADE_WND_DIAGNOSE   9   // the manager's forwards of 12365 and 12366, the rates 12367
 #define VERADE_WND_WHITEBOARD 10  // whiteboard engine
 #define VERADE_WND_KIND_COUNT 10
 

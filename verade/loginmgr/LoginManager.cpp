@@ -40,6 +40,7 @@ const int kKindConf = 4;
 const int kKindLive = 5;
 const int kKindAccount = 6;
 const int kKindUpdate = 8;
+const int kKindDiagnose = 9;
 const int kKindWhiteBoard = 10;
 
 LoginManagerBase* NewLoginManager()
@@ -1049,9 +1050,13 @@ void LoginManager::OnBandwidthNtf(WPARAM wParam, LPARAM lParam)
     Send(kKindConf, MTC_UI_BANDWIDTH_NTF, wParam, lParam);
 }
 
+// The diagnosis window's network page shows the same rates; the callback has
+// heard them once already.
 void LoginManager::OnUpDownRate(WPARAM wParam, LPARAM lParam)
 {
     Send(kKindConf, MTC_UI_UP_DOWN_RATE, wParam, lParam);
+    if (HWND hDiagnose = m_pServices->GetNotifyWnd(kKindDiagnose))
+        SendMessageW(hDiagnose, MTC_UI_UP_DOWN_RATE, wParam, lParam);
 }
 
 void LoginManager::OnDevicePerformanceReq(WPARAM wParam, LPARAM lParam)

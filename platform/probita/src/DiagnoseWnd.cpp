@@ -6,7 +6,9 @@
 #include "ControlUI.h"
 #include "IMtcAudio.h"
 #include "IMtcCam.h"
+#include "IMtcConf.h"
 #include "IMtcConfig.h"
+#include "IMtcNMS.h"
 #include "ListLabelElementUI.h"
 #include "OptionUI.h"
 #include "ProgressUI.h"
@@ -22,6 +24,11 @@ namespace {
 const UINT kDiagnoseSkin = 2604;
 const DWORD kDiagnoseStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 const UINT_PTR kLevelTimer = 1;
+const UINT_PTR kSpeedTimer = 2;
+// A bandwidth check moves two timed transfers; past this it is taken as failed.
+const UINT kSpeedTimeoutMs = 60000;
+// The middleware's answer to a bandwidth check: a TZqvBandwidthResult at wParam.
+const UINT MTC_UI_UP_DOWN_RATE = 12367;
 
 const wchar_t* const kOptions[] = {L"OptMic", L"OptCamera", L"OptSpeaker", L"OptNetwork"};
 const wchar_t* const kCombos[] = {L"ComboMic", L"ComboCamera", L"ComboSpeaker"};
@@ -37,7 +44,25 @@ std::wstring CheckText(const TDevCheckResult& r)
 }
 
 std::wstring YesNo(int b) { return Tr(b ? L"STRING_DIAG_NET_OK" : L"STRING_DIAG_NET_DOWN"); }
+
+std::wstring Rate(const wchar_t* pszKey, uint32_t dwKbps)
+{
+    return Tr(pszKey) + L" " + std::to_wstring(dwKbps) + L" kbit/s";
+}
+
+bool InCall()
+{
+    IMtcConf* pConf = GetConfPtr();
+    return pConf && (pConf->IsInConf() || pConf->IsCalling());
+}
 }  // namespace
+
+std::wstring SpeedText(const TZqvBandwidthResult* ptResult)
+{
+    if (!ptResult || ptResult->dwType != 0)
+        return Tr(L"STRING_DIAG_NET_SPEED_FAILED");
+    return Rate(L"STRING_DIAG_NET_UP", ptResult->dwUpRate) + L"    " + Rate(L"STRING_DIAG_NET_DOWNLOAD", ptResult->dwDownRate);
+}
 
 LUMORA_BEGIN_MESSAGE_MAP(CDiagnoseWnd, CAppWindow)
 LUMORA_ON_NOTIFY(CDiagnoseWnd, L"click", L"BtnClose", OnClose)
@@ -56,7 +81,7 @@ LUMORA_END_MESSAGE_MAP()
 
 CDiagnoseWnd::CDiagnoseWnd(IDiagnoseHost* pHost)
     : CAppWindow(kDiagnoseSkin, 255, true), m_pHost(pHost), m_nPage(0), m_bFilling(false), m_bMicTest(false),
-      m_bSpeakerTest(false), m_bPreviewAttached(false), m_hPreview(nullptr), m_nMicLevel(0), m_nSpeakerLevel(0)
+      m_bSpeakerTest(false), m_bPreviewAttached(false), m_bSpeedTesting(false), m_hPreview(nullptr), m_nMicLevel(0), m_nSpeakerLevel(0)
 {
 }
 
@@ -105,6 +130,22 @@ LRESULT CDiagnoseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
             PlacePreview();
         return 0;
     }
+    if (uMsg == WM_TIMER && wParam == kSpeedTimer)
+    {
+        EndSpeedTest(nullptr);
+        return 0;
+    }
+    if (uMsg == MTC_UI_UP_DOWN_RATE)
+    {
+        // The record is the middleware's: copied, never kept.
+        TZqvBandwidthResult tResult;
+        if (wParam)
+        {
+            memcpy(&tResult, reinterpret_cast<const void*>(wParam), sizeof tResult);
+            EndSpeedTest(&tResult);
+        }
+        return 0;
+    }
     if (uMsg == MTC_UI_DIAGNOSE_AUDIO_POWER_IN || uMsg == MTC_UI_DIAGNOSE_AUDIO_POWER)
     {
         ShowLevel(uMsg == MTC_UI_DIAGNOSE_AUDIO_POWER_IN, wParam);
@@ -114,6 +155,8 @@ LRESULT CDiagnoseWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     {
         SetNotifyWnd(VERADE_WND_DIAGNOSE, nullptr);
         KillTimer(m_hWnd, kLevelTimer);
+        KillTimer(m_hWnd, kSpeedTimer);
+        m_bSpeedTesting = false;
         StopTests();
         AttachPreview(false);
     }
@@ -238,6 +281,13 @@ void CDiagnoseWnd::LoadNetwork()
     SetTextOf(L"ValueIm", YesNo(IsImConnected()));
     SetTextOf(L"ValuePlatform", YesNo(IsPivraConnected()));
     SetTextOf(L"ValueDcs", YesNo(IsDcsConnected()));
+    // Until a check of this window answers: the middleware's last one, if it got through.
+    CControlUI* pSpeed = m_PaintManager.FindControl(L"ValueSpeed");
+    if (pSpeed && pSpeed->GetText().IsEmpty())
+    {
+        IMtcNMS* pNms = GetNmsPtr();
+        pSpeed->SetText(pNms && pNms->IsBandwidthDetectOk() ? SpeedText(pNms->GetBandwidthDetectResult()).c_str() : L"-");
+    }
 }
 
 // The volumes beside the meters, while a test runs.
@@ -327,7 +377,44 @@ bool CDiagnoseWnd::OnSpeakerTest(TNotifyUI&)
 bool CDiagnoseWnd::OnNetCheck(TNotifyUI&)
 {
     LoadNetwork();
+    StartSpeedTest();
     return true;
+}
+
+// The bandwidth check of the self check, through the middleware's network
+// management; a call's media would share the line and spoil the figures.
+void CDiagnoseWnd::StartSpeedTest()
+{
+    if (m_bSpeedTesting)
+        return;
+    if (InCall())
+    {
+        SetTextOf(L"ValueSpeed", Tr(L"STRING_DIAG_NET_SPEED_IN_CALL"));
+        return;
+    }
+    IMtcNMS* pNms = GetNmsPtr();
+    if (!pNms)
+    {
+        EndSpeedTest(nullptr);
+        return;
+    }
+    m_bSpeedTesting = true;
+    if (CControlUI* p = m_PaintManager.FindControl(L"BtnNetCheck"))
+        p->SetEnabled(false);
+    SetTextOf(L"ValueSpeed", Tr(L"STRING_DIAG_NET_SPEED_TESTING"));
+    SetTimer(m_hWnd, kSpeedTimer, kSpeedTimeoutMs, nullptr);
+    pNms->AsynDetectBandwidth();
+}
+
+// Null: no answer came in time. A result that comes unasked (the login's own
+// check) is shown as well: it is the line's latest.
+void CDiagnoseWnd::EndSpeedTest(const TZqvBandwidthResult* ptResult)
+{
+    KillTimer(m_hWnd, kSpeedTimer);
+    m_bSpeedTesting = false;
+    if (CControlUI* p = m_PaintManager.FindControl(L"BtnNetCheck"))
+        p->SetEnabled(true);
+    SetTextOf(L"ValueSpeed", SpeedText(ptResult));
 }
 
 bool CDiagnoseWnd::OnPageOption(TNotifyUI& msg)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AppWindow.h"
+#include "ZqvMtAgent.h"
 
 namespace LumoraCore {
 class CComboUI;
@@ -38,6 +39,9 @@ protected:
     ~IDiagnoseHost() {}
 };
 
+// The network page's bandwidth line for a check's result (null: no answer).
+std::wstring SpeedText(const TZqvBandwidthResult* ptResult);
+
 class CDiagnoseWnd : public LumoraCore::CAppWindow
 {
 public:
@@ -53,6 +57,8 @@ public:
     // The last levels shown, 0 to 100.
     int MicLevel() const { return m_nMicLevel; }
     int SpeakerLevel() const { return m_nSpeakerLevel; }
+    // A bandwidth check was started and its answer has not come.
+    bool SpeedTesting() const { return m_bSpeedTesting; }
 
     LUMORA_DECLARE_MESSAGE_MAP()
 
@@ -71,6 +77,8 @@ private:
 
     void ShowPage(int nPage);
     void LoadNetwork();
+    void StartSpeedTest();
+    void EndSpeedTest(const TZqvBandwidthResult* ptResult);
     void RequestDeviceList(int nKind);
     void UpdateLevels();
     void ShowLevel(bool bMic, WPARAM wLevel);
@@ -85,6 +93,7 @@ private:
     bool m_bMicTest;
     bool m_bSpeakerTest;
     bool m_bPreviewAttached;
+    bool m_bSpeedTesting;
     HWND m_hPreview;
     int m_nMicLevel;
     int m_nSpeakerLevel;

@@ -87,6 +87,7 @@ TEST(Tallux, ResetAndNetworkRefreshAreCountedWithOrWithoutTheWindow)
 #include "IMtcMonitor.h"
 #include "VerAde.h"
 #include "ZqvMtMediaTypes.h"
+#include "ZqvSimMedia.h"
 
 namespace {
 
@@ -190,6 +191,57 @@ TEST(TalluxWindow, ShowsEachStreamsFiguresAsTheMonitorReportsThem)
         EXPECT_EQ(c.pszText, MirvoTest::Text(pm->FindControl(c.pszName))) << c.pszName;
     pWnd->Reset();
     EXPECT_EQ(L"-", MirvoTest::Text(pm->FindControl(L"ValueVideoSendKbps")));
+    DestroyWindow(hWnd);
+    MirvoTest::PumpFor(10);
+}
+
+// The simulated call's loss, set from outside, read back from the monitor's record.
+TEST(TalluxWindow, EachRefreshShowsTheLossOfTheCallsLatestReport)
+{
+    IMtcMonitor* pMonitor = GetMonitorPtr();
+    ASSERT_NE(nullptr, pMonitor);
+    CStatisticWnd* pWnd = new CStatisticWnd;
+    HWND hWnd = pWnd->Open(nullptr, false);
+    ASSERT_TRUE(IsWindow(hWnd));
+    LumoraCore::CPaintManagerUI* pm = pWnd->GetPaintManagerPtr();
+    const struct
+    {
+        int32_t nRecv, nSend;
+        const wchar_t *pszRecv, *pszSend;
+    } cases[] = {
+        {7, 3, L"7 %", L"3 %"},
+        {12, 0, L"12 %", L"0 %"},
+        {250, 40, L"100 %", L"40 %"},  // the monitor's word beyond all packets lost
+    };
+    for (const auto& c : cases)
+    {
+        ZqvSimMedia_SetCallLoss(c.nRecv, c.nSend);
+        pMonitor->ReqStatisticInfo();
+        const DWORD dwStart = GetTickCount();
+        uint32_t dwRecv = 0;
+        do
+        {
+            MirvoTest::PumpFor(10);
+            memcpy(&dwRecv, pMonitor->GetStatisticInfo()->abyData + ZQVMT_STAT_VIDEO_LOSS_RECV, 4);
+        } while (dwRecv != static_cast<uint32_t>(c.nRecv) && GetTickCount() - dwStart < 5000);
+        ASSERT_EQ(static_cast<uint32_t>(c.nRecv), dwRecv) << "the report came";
+        EXPECT_NE(c.pszRecv, MirvoTest::Text(pm->FindControl(L"ValueVideoRecvLoss"))) << "shown only once refreshed";
+        pWnd->Refresh();
+        EXPECT_EQ(c.pszRecv, MirvoTest::Text(pm->FindControl(L"ValueVideoRecvLoss"))) << c.nRecv;
+        EXPECT_EQ(c.pszSend, MirvoTest::Text(pm->FindControl(L"ValueVideoSendLoss"))) << c.nSend;
+        EXPECT_EQ(c.pszSend, MirvoTest::Text(pm->FindControl(L"ValueVideoSecondLoss"))) << c.nSend;
+    }
+    // The monitor keeps the last report: the world's figures are reported again for the tests after.
+    ZqvSimMedia_SetCallLoss(-1, -1);
+    pMonitor->ReqStatisticInfo();
+    const DWORD dwBack = GetTickCount();
+    uint32_t dwRecv = 250;
+    while (dwRecv == 250 && GetTickCount() - dwBack < 5000)
+    {
+        MirvoTest::PumpFor(10);
+        memcpy(&dwRecv, pMonitor->GetStatisticInfo()->abyData + ZQVMT_STAT_VIDEO_LOSS_RECV, 4);
+    }
+    EXPECT_NE(250u, dwRecv);
     DestroyWindow(hWnd);
     MirvoTest::PumpFor(10);
 }

@@ -8,6 +8,7 @@
 #include "LoginTestSupport.h"
 #include "login/LoginLog.h"
 #include "core/StateMachine.h"
+#include "core/VeradeSettings.h"
 #include "login/LoginStateMachine.h"
 #include "loginmgr/LoginManager.h"
 #include "loginmgr/LoginMsg.h"
@@ -525,11 +526,34 @@ TEST_F(LoginManagerTest, RateNoticesAreForwardedToTheConferenceWindow)
 {
     Msg(MTC_UI_BANDWIDTH_NTF, 11, 22);
     Msg(MTC_UI_UP_DOWN_RATE, 33, 44);
-    ASSERT_EQ(2u, Seen().size());
-    for (const TSeen& s : Seen())
-        EXPECT_EQ(4, s.nKind);
+    ASSERT_EQ(3u, Seen().size());
+    EXPECT_EQ(4, Seen()[0].nKind);
+    EXPECT_EQ(4, Seen()[1].nKind);
+    EXPECT_EQ(9, Seen()[2].nKind) << "the up and down rates reach the diagnosis window too";
     EXPECT_EQ(11u, Seen()[0].wParam);
     EXPECT_EQ(44, Seen()[1].lParam);
+    EXPECT_EQ(33u, Seen()[2].wParam);
+}
+
+int g_nRatesHeard = 0;
+void CountRates(uint32_t dwId, uint32_t, uint32_t)
+{
+    if (dwId == MTC_UI_UP_DOWN_RATE)
+        ++g_nRatesHeard;
+}
+
+TEST_F(LoginManagerTest, TheCallbackHearsTheRatesOnceThoughTwoWindowsDo)
+{
+    const int nMode = CVeradeSettings::GetMode();
+    const PFN_VerAdeMsgCallBack pfnBefore = CVeradeSettings::GetCallBack();
+    CVeradeSettings::SetMode(1);
+    CVeradeSettings::SetCallBack(&CountRates);
+    g_nRatesHeard = 0;
+    Msg(MTC_UI_UP_DOWN_RATE, 33, 44);
+    CVeradeSettings::SetCallBack(pfnBefore);
+    CVeradeSettings::SetMode(nMode);
+    EXPECT_EQ(1, g_nRatesHeard);
+    EXPECT_EQ(2u, Seen().size());
 }
 
 TEST_F(LoginManagerTest, OlderPlatformRefusalReturnsToTheLoginWindow)

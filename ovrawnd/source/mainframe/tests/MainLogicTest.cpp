@@ -490,8 +490,13 @@ TEST_F(MainLogicTest, LogOutRunsItsStepsInOrderAndStopsTheLoaderFirst)
     strcpy(pMeeting->achNumber, "0512345");
     CMeetingListLogic::Instance().AddMeeting(*pMeeting);
     ASSERT_FALSE(CMeetingListLogic::Instance().GetMeetings().empty());
+    g_pMainLogic->ShowDiagnoseWndForDevice(1);
+    HWND hDiagnose = FindOwnWindow(L"ProbitaDiagnose");
+    ASSERT_TRUE(hDiagnose);
     TakeStandInCalls();
     EXPECT_EQ(1, g_pMainLogic->LogOut());
+    EXPECT_FALSE(IsWindow(hDiagnose)) << "the log-out destroys the diagnosis window";
+    EXPECT_EQ(nullptr, FindOwnWindow(L"ProbitaDiagnose", false));
     EXPECT_TRUE(CMeetingListLogic::Instance().GetMeetings().empty()) << "the meeting list forgets the account";
     EXPECT_TRUE(CContactLogic::Instance().GetGroupList().empty()) << "the contact model forgets the account";
     EXPECT_TRUE(CArchLogic::Instance().GetDepartmentList().empty()) << "so does the organisation model";
