@@ -17,6 +17,7 @@
 #include "receiver/MsgRecver.h"
 #include "receiver/RecverInstance.h"
 #include "system/FileHelpers.h"
+#include "system/SysHelpers.h"
 #include "IMtcConfig.h"
 #include "VerAde.h"
 
@@ -427,7 +428,8 @@ TEST_F(MsgRecverTest, MainViewWarnsOnlyOfFoldersOverTheLimit)
                 MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
                 continue;
             }
-            bAnswered = msg.hwnd == m_hRecver && msg.message >= WM_APP;
+            // The walk's answer; the firewall's comes to the receiver too.
+            bAnswered = msg.hwnd == m_hRecver && msg.message == WM_APP + 0x607;
             DispatchMessageW(&msg);
         }
         ASSERT_TRUE(bAnswered);
@@ -446,5 +448,68 @@ TEST_F(MsgRecverTest, MainViewWarnsOnlyOfFoldersOverTheLimit)
     // Other tips the main view may raise go with the middleware.
     for (HWND h = FindWindowW(L"CFireWallTipDlg", nullptr); h; h = FindWindowW(L"CFireWallTipDlg", nullptr))
         DestroyWindow(h);
+    FreeVerAde();
+}
+
+namespace {
+
+volatile DWORD g_dwFirewallThread = 0;
+int g_nFirewallBlocking = 0;
+int AnswerFirewall()
+{
+    g_dwFirewallThread = GetCurrentThreadId();
+    return g_nFirewallBlocking;
+}
+
+}  // namespace
+
+// The firewall is asked beside the window once the main view is up; its tip,
+// owned by the main window, shows when the answer says it may block.
+TEST_F(MsgRecverTest, TheFirewallIsAskedBesideTheWindowAndItsTipFollowsTheAnswer)
+{
+    ASSERT_NE(0, InitVerAde());
+    IMtcConfig* pConfig = GetConfigPtr();
+    ASSERT_NE(nullptr, pConfig);
+    ASSERT_EQ(1, pConfig->GetFireWallTipMode()) << "the tip is wanted by default";
+    SetFirewallQuery(AnswerFirewall);
+    const UINT uAnswer = WM_APP + 0x608;  // the firewall's answer to the receiver
+    struct
+    {
+        int nBlocking;
+        bool bTip;
+    } cases[] = {{0, false}, {1, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.nBlocking);
+        g_nFirewallBlocking = c.nBlocking;
+        g_dwFirewallThread = 0;
+        std::vector<TSeen> sent, posted;
+        Notify(MTC_UI_SWITCH_TO_MAIN_UI_SUCCESS, 0, 0, &sent, &posted);
+        bool bAnswered = false;
+        for (const DWORD t0 = GetTickCount(); !bAnswered && GetTickCount() - t0 < 10000;)
+        {
+            MSG msg;
+            if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            {
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+                continue;
+            }
+            bAnswered = msg.hwnd == m_hRecver && msg.message == uAnswer;
+            DispatchMessageW(&msg);
+        }
+        ASSERT_TRUE(bAnswered);
+        EXPECT_NE(0u, g_dwFirewallThread);
+        EXPECT_NE(GetCurrentThreadId(), g_dwFirewallThread) << "the firewall is asked beside the window";
+        HWND hTip = FindWindowW(L"CFireWallTipDlg", nullptr);
+        EXPECT_EQ(c.bTip, hTip != nullptr);
+        if (hTip)
+        {
+            EXPECT_EQ(m_hMain, GetWindow(hTip, GW_OWNER));
+            EXPECT_TRUE(IsWindowVisible(hTip));
+        }
+        for (HWND h = FindWindowW(L"CFireWallTipDlg", nullptr); h; h = FindWindowW(L"CFireWallTipDlg", nullptr))
+            DestroyWindow(h);
+    }
+    SetFirewallQuery(nullptr);
     FreeVerAde();
 }
