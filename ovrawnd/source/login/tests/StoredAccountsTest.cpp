@@ -517,6 +517,8 @@ struct TLockHolder
 TEST_F(StoredAccounts, ASaveNeverWaitsForTheFilesLockAndTheLatestListLandsWhenItIsFree)
 {
     CLoginLogic logic;
+    // The program's start has written the platform: its read never waits on the lock.
+    logic.SetPlatformSource(&TestIsV4);
     LogIn(logic, Record("alice", "pw-alice", true));
     ASSERT_EQ(L"alice", Read(L"UserNum", L"Num0"));
 
@@ -553,6 +555,7 @@ TEST_F(StoredAccounts, TheQuitAndTheLogicsEndWaitForASaveStillWaiting)
     {
         const std::string strNum = std::string("user-") + (c.bDestroy ? "end" : "quit");
         std::unique_ptr<CLoginLogic> pLogic(new CLoginLogic);
+        pLogic->SetPlatformSource(&TestIsV4);
         TLockHolder holder(m_strIni, 300);
         ASSERT_NE(nullptr, holder.hThread);
         LogIn(*pLogic, Record(strNum.c_str(), "", false));
