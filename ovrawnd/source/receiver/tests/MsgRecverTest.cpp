@@ -115,6 +115,23 @@ protected:
         pPosted->clear();
         Drain(m_hMain, pPosted);
     }
+    // Dispatches messages until the receiver has handled uMsg (10 s at most).
+    bool PumpUntilRecverGets(UINT uMsg)
+    {
+        for (const DWORD t0 = GetTickCount(); GetTickCount() - t0 < 10000;)
+        {
+            MSG msg;
+            if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            {
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+                continue;
+            }
+            DispatchMessageW(&msg);
+            if (msg.hwnd == m_hRecver && msg.message == uMsg)
+                return true;
+        }
+        return false;
+    }
     HWND m_hMain = nullptr;
     HWND m_hRecver = nullptr;
     CConfSeam m_seam;
@@ -418,21 +435,9 @@ TEST_F(MsgRecverTest, MainViewWarnsOnlyOfFoldersOverTheLimit)
         g_dwFolderThread = 0;
         std::vector<TSeen> sent, posted;
         Notify(MTC_UI_SWITCH_TO_MAIN_UI_SUCCESS, 0, 0, &sent, &posted);
-        // The walk's answer comes back to the receiver as a posted message.
-        bool bAnswered = false;
-        for (const DWORD t0 = GetTickCount(); !bAnswered && GetTickCount() - t0 < 10000;)
-        {
-            MSG msg;
-            if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            {
-                MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-                continue;
-            }
-            // The walk's answer; the firewall's comes to the receiver too.
-            bAnswered = msg.hwnd == m_hRecver && msg.message == WM_APP + 0x607;
-            DispatchMessageW(&msg);
-        }
-        ASSERT_TRUE(bAnswered);
+        // The walk's answer comes back to the receiver as a posted message
+        // (the firewall's comes there too).
+        ASSERT_TRUE(PumpUntilRecverGets(WM_APP + 0x607));
         EXPECT_NE(0u, g_dwFolderThread);
         EXPECT_NE(GetCurrentThreadId(), g_dwFolderThread) << "the folders are walked beside the window";
         TFindOwned find = {m_hMain, nullptr};
@@ -485,19 +490,7 @@ TEST_F(MsgRecverTest, TheFirewallIsAskedBesideTheWindowAndItsTipFollowsTheAnswer
         g_dwFirewallThread = 0;
         std::vector<TSeen> sent, posted;
         Notify(MTC_UI_SWITCH_TO_MAIN_UI_SUCCESS, 0, 0, &sent, &posted);
-        bool bAnswered = false;
-        for (const DWORD t0 = GetTickCount(); !bAnswered && GetTickCount() - t0 < 10000;)
-        {
-            MSG msg;
-            if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            {
-                MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-                continue;
-            }
-            bAnswered = msg.hwnd == m_hRecver && msg.message == uAnswer;
-            DispatchMessageW(&msg);
-        }
-        ASSERT_TRUE(bAnswered);
+        ASSERT_TRUE(PumpUntilRecverGets(uAnswer));
         EXPECT_NE(0u, g_dwFirewallThread);
         EXPECT_NE(GetCurrentThreadId(), g_dwFirewallThread) << "the firewall is asked beside the window";
         HWND hTip = FindWindowW(L"CFireWallTipDlg", nullptr);
