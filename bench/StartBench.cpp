@@ -44,6 +44,8 @@ struct TSteps
     std::vector<std::string> order;
     std::map<std::string, std::vector<double>> times;
     std::map<std::string, std::vector<double>> workingSets;
+    // Each step's own time in a start: from the step its start wrote before it.
+    std::map<std::string, std::vector<double>> costs;
 };
 
 // A step a start wrote twice counts at its first time; the login's steps
@@ -54,6 +56,7 @@ void ReadSteps(const std::wstring& strPath, TSteps& steps)
     std::string strLine;
     std::map<std::string, bool> seen;
     double dClick = 0;
+    double dPrevious = -1;
     while (std::getline(in, strLine))
     {
         const size_t nTab = strLine.find('\t');
@@ -66,6 +69,8 @@ void ReadSteps(const std::wstring& strPath, TSteps& steps)
             continue;
         seen[strStep] = true;
         double dMs = atof(strLine.substr(0, nTab).c_str());
+        steps.costs[strStep].push_back(dPrevious < 0 ? 0 : dMs - dPrevious);
+        dPrevious = dMs;
         if (strStep == "login: button")
             dClick = dMs;
         if (strStep.compare(0, 7, "login: ") == 0)
@@ -167,16 +172,18 @@ int main()
     PrintMeasure("start of Velmora.exe to the login panel", panel, "ms", 0);
     PrintMeasure("BtnLogin to the main panel (demo1 on the demo world)", login, "ms", 0);
     PrintMeasure("working set at the login dialog", workingSet, "MiB", 1);
-    printf("steps in Velmora.exe, median ms since its process was created (the login's since the click) and "
-           "working set:\n");
+    printf("steps in Velmora.exe, median ms since its process was created (the login's since the click), median "
+           "ms since the step before in the same start, and working set:\n");
     for (const std::string& strStep : steps.order)
     {
         std::vector<double> v = steps.times[strStep];
         std::sort(v.begin(), v.end());
         std::vector<double> ws = steps.workingSets[strStep];
         std::sort(ws.begin(), ws.end());
-        printf("  %8.1f ms %6.1f MiB  %s (%d of %d starts)\n", v[v.size() / 2], ws.empty() ? -1.0 : ws[ws.size() / 2],
-               strStep.c_str(), static_cast<int>(v.size()), kRuns);
+        std::vector<double> c = steps.costs[strStep];
+        std::sort(c.begin(), c.end());
+        printf("  %8.1f ms %7.1f ms %6.1f MiB  %s (%d of %d starts)\n", v[v.size() / 2], c[c.size() / 2],
+               ws.empty() ? -1.0 : ws[ws.size() / 2], strStep.c_str(), static_cast<int>(v.size()), kRuns);
     }
     DeleteFileW(StepFilePath().c_str());
     return 0;

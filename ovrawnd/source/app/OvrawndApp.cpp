@@ -480,6 +480,8 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
 
 int COvrawndApp::ExitInstance()
 {
+    // The account list of the last login or removal is written before the process goes.
+    CLoginLogic::WaitForAccountWrites();
     // The monitor reads the login and conference state: it ends before them.
     CPerfMonitor::Instance().Stop();
     delete g_pMainLogic;

@@ -4,6 +4,9 @@
 
 #include <string.h>
 
+#include <string>
+#include <utility>
+
 #include "ContactRecords.h"
 #include "CorvaneString.h"
 #include "IMtcConfig.h"
@@ -119,6 +122,111 @@ int LoginLeadingNumber(const CUIString& str)
     return n;
 }
 
+// One list's keys as the file gets them, values already enciphered.
+struct TLoginIniKey
+{
+    std::wstring strSection, strKey, strValue;
+};
+
+struct TAccountListWrite
+{
+    std::wstring strIni;
+    std::wstring strList;  // the file and the list's prefix: a later write of it replaces this one
+    std::vector<TLoginIniKey> keys;
+};
+
+// Writes the saved-account lists into login.ini on a thread of its own, the
+// latest snapshot of each list; started when a write comes, gone when none
+// waits. Never destroyed: the quit and a logic's end wait for it.
+class CAccountListWriter
+{
+public:
+    static CAccountListWriter& Instance()
+    {
+        static CAccountListWriter* s_pWriter = new CAccountListWriter;
+        return *s_pWriter;
+    }
+
+    void Post(TAccountListWrite&& write)
+    {
+        AcquireSRWLockExclusive(&m_lock);
+        bool bReplaced = false;
+        for (TAccountListWrite& w : m_pending)
+            if (w.strList == write.strList)
+            {
+                w = std::move(write);
+                bReplaced = true;
+                break;
+            }
+        if (!bReplaced)
+            m_pending.push_back(std::move(write));
+        bool bStart = !m_bRunning;
+        m_bRunning = true;
+        ReleaseSRWLockExclusive(&m_lock);
+        if (!bStart)
+            return;
+        HANDLE hThread = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+        if (hThread)
+            CloseHandle(hThread);
+        else
+            Run(this);  // no thread to be had: the write is not lost for it
+    }
+
+    // Returns once every write posted before has reached the file.
+    void WaitIdle()
+    {
+        AcquireSRWLockExclusive(&m_lock);
+        while (m_bRunning)
+            SleepConditionVariableSRW(&m_idle, &m_lock, INFINITE, 0);
+        ReleaseSRWLockExclusive(&m_lock);
+    }
+
+private:
+    CAccountListWriter() = default;
+
+    static DWORD WINAPI Run(void* pParam)
+    {
+        CAccountListWriter* p = static_cast<CAccountListWriter*>(pParam);
+        for (;;)
+        {
+            AcquireSRWLockExclusive(&p->m_lock);
+            if (p->m_pending.empty())
+            {
+                p->m_bRunning = false;
+                ReleaseSRWLockExclusive(&p->m_lock);
+                WakeAllConditionVariable(&p->m_idle);
+                return 0;
+            }
+            TAccountListWrite write = std::move(p->m_pending.front());
+            p->m_pending.erase(p->m_pending.begin());
+            ReleaseSRWLockExclusive(&p->m_lock);
+            Write(write);
+        }
+    }
+
+    static void Write(const TAccountListWrite& write)
+    {
+        // The conversion of an older file takes the file's lock too.
+        ConvertLegacyIniOnce(write.strIni.c_str());
+        const bool bOk = CSharedIni::EditWith(write.strIni.c_str(), [&](const wchar_t* pszCopy) {
+            bool bAll = true;
+            for (const TLoginIniKey& k : write.keys)
+                bAll = WritePrivateProfileStringW(k.strSection.c_str(), k.strKey.c_str(), k.strValue.c_str(), pszCopy) !=
+                           FALSE &&
+                       bAll;
+            return bAll;
+        });
+        if (!bOk)
+            UiLogW(L"[CLoginLogic::WriteAccountList] the saved accounts did not reach %ls: error %lu",
+                   write.strIni.c_str(), GetLastError());
+    }
+
+    SRWLOCK m_lock = SRWLOCK_INIT;
+    CONDITION_VARIABLE m_idle = CONDITION_VARIABLE_INIT;
+    bool m_bRunning = false;
+    std::vector<TAccountListWrite> m_pending;
+};
+
 }  // namespace
 
 CUIString MaskCmdLinePasswordValue(const CUIString& strCmdLine)
@@ -157,6 +265,7 @@ CLoginLogic::CLoginLogic()
 
 CLoginLogic::~CLoginLogic()
 {
+    WaitForAccountWrites();
     WipeCurLoginPassword();
     LoginWipeText(m_strPassword);
     for (TLoginUserInfo& t : m_vecV4)
@@ -193,6 +302,8 @@ void CLoginLogic::WipeCurLoginPassword() { SecureZeroMemory(m_tCurLogin.achPwd, 
 
 void CLoginLogic::ReadAccountList(bool bV4)
 {
+    // What this process handed to the writer counts as in the file.
+    WaitForAccountWrites();
     const wchar_t* pszPrefix = bV4 ? kLoginV4Prefix : L"";
     const CUIString strIni = GetLoginIniPath();
     ConvertLegacyIniOnce(strIni);
@@ -251,45 +362,43 @@ void CLoginLogic::WriteAccountList()
         list.pop_back();
 
     const CUIString strIni = GetLoginIniPath();
-    ConvertLegacyIniOnce(strIni);
     const TLoginSections sec(pszPrefix);
     const CUIString &strNum = sec.num, &strPwd = sec.pwd, &strJid = sec.jid, &strName = sec.name,
                     &strAccount = sec.account, &strRem = sec.rem, &strAuto = sec.autoLogin;
 
-    // One edit for the whole list: a reader in another process sees the list
-    // before or after, never an account without its password or flags.
-    std::vector<std::wstring> vecCiphers;
+    // The whole list is taken here, passwords already enciphered; the file
+    // gets it in one edit on the writer's thread, so that a reader in another
+    // process sees the list before or after, never an account without its
+    // password or flags, and the UI thread never waits on the file's lock.
+    TAccountListWrite write;
+    write.strIni = static_cast<const wchar_t*>(strIni);
+    write.strList = write.strIni + L"|" + pszPrefix;
+    auto put = [&](const CUIString& strSection, const CUIString& strKey, const wchar_t* pszValue) {
+        write.keys.push_back({static_cast<const wchar_t*>(strSection), static_cast<const wchar_t*>(strKey), pszValue});
+    };
+    put(strNum, L"NumCount", LoginKey(L"%d", static_cast<int>(list.size())));
     std::vector<char> text(PWD_CIPHER_TEXT_MAX, '\0');
-    for (const TLoginUserInfo& t : list)
+    for (size_t n = 0; n < list.size(); ++n)
     {
+        const TLoginUserInfo& t = list[n];
+        const int i = static_cast<int>(n);
         char achPlain[33] = {};
         memcpy(achPlain, t.achPwd, strnlen(t.achPwd, 32));
         if (!EncryptPwd(achPlain, text.data(), PWD_CIPHER_TEXT_MAX))
             text[0] = '\0';  // an empty value deciphers to nothing: never the clear text
         SecureZeroMemory(achPlain, sizeof achPlain);
-        vecCiphers.push_back(static_cast<const wchar_t*>(CopyUtf8ToCStringT(text.data())));
+        put(strNum, LoginKey(L"Num%d", i), LoginFieldText(t.achNum, sizeof(t.achNum)));
+        put(strAccount, LoginKey(L"UserAccount%d", i), LoginFieldText(t.achUserAccount, sizeof(t.achUserAccount)));
+        put(strJid, LoginKey(L"UserJid%d", i), LoginFieldText(t.achUserJid, sizeof(t.achUserJid)));
+        put(strName, LoginKey(L"UserName%d", i), LoginFieldText(t.achUserName, sizeof(t.achUserName)));
+        put(strPwd, LoginKey(L"Pwd%d", i), CopyUtf8ToCStringT(text.data()));
+        put(strRem, LoginKey(L"IsRem%d", i), t.bIsRem ? L"1" : L"0");
+        put(strAuto, LoginKey(L"AutoLogin%d", i), t.bAutoLogin ? L"1" : L"0");
     }
-    CSharedIni::EditWith(strIni, [&](const wchar_t* pszCopy) {
-        bool bOk = true;
-        auto put = [&](const CUIString& strSection, const CUIString& strKey, const wchar_t* pszValue) {
-            bOk = WritePrivateProfileStringW(strSection, strKey, pszValue, pszCopy) != FALSE && bOk;
-        };
-        put(strNum, L"NumCount", LoginKey(L"%d", static_cast<int>(list.size())));
-        for (size_t n = 0; n < list.size(); ++n)
-        {
-            const TLoginUserInfo& t = list[n];
-            const int i = static_cast<int>(n);
-            put(strNum, LoginKey(L"Num%d", i), LoginFieldText(t.achNum, sizeof(t.achNum)));
-            put(strAccount, LoginKey(L"UserAccount%d", i), LoginFieldText(t.achUserAccount, sizeof(t.achUserAccount)));
-            put(strJid, LoginKey(L"UserJid%d", i), LoginFieldText(t.achUserJid, sizeof(t.achUserJid)));
-            put(strName, LoginKey(L"UserName%d", i), LoginFieldText(t.achUserName, sizeof(t.achUserName)));
-            put(strPwd, LoginKey(L"Pwd%d", i), vecCiphers[n].c_str());
-            put(strRem, LoginKey(L"IsRem%d", i), t.bIsRem ? L"1" : L"0");
-            put(strAuto, LoginKey(L"AutoLogin%d", i), t.bAutoLogin ? L"1" : L"0");
-        }
-        return bOk;
-    });
+    CAccountListWriter::Instance().Post(std::move(write));
 }
+
+void CLoginLogic::WaitForAccountWrites() { CAccountListWriter::Instance().WaitIdle(); }
 
 void CLoginLogic::SaveLoginAccount()
 {

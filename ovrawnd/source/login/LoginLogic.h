@@ -23,7 +23,8 @@ enum
 // prefix "Jyve", the other platforms' list without prefix), the record of the
 // login being attempted, the login account text, and what a login command
 // line ("loginPlatform=3#serverAddr=...#account=...#password=...") asks for.
-// UI thread only, except IsLoginSuccess.
+// UI thread only, except IsLoginSuccess; login.ini gets the lists from a
+// writer thread.
 class CLoginLogic
 {
 public:
@@ -43,7 +44,11 @@ public:
     void WipeCurLoginPassword();
     void SaveLoginAccount();
     CUIString RemoveAccount(const CUIString& strNum);
+    // Hands the selected list to the writer's thread; the file has it once
+    // WaitForAccountWrites returns.
     void WriteAccountList();
+    // Every list handed over before has reached login.ini; the quit waits here.
+    static void WaitForAccountWrites();
     void ReadAccountList(bool bV4);
 
     void SetLoginAccount(const CUIString& strAccount) { m_strLoginAccount = strAccount; }

@@ -53,6 +53,15 @@ public:
                : nId == CHotkeyLogic::HOTKEY_ACCEPT_CALL   ? p->GetHKAcceptCallSys()
                                                            : p->GetHKsnapgrabSys();
     }
+    int GetState(int nId) override
+    {
+        IMtcConfig* p = GetConfigPtr();
+        if (!p)
+            return -1;
+        return nId == CHotkeyLogic::HOTKEY_RECEIVE_MESSAGE ? p->GetHKRcvMsgState()
+               : nId == CHotkeyLogic::HOTKEY_ACCEPT_CALL   ? p->GetHKAcceptCallState()
+                                                           : p->GetHKsnapgrabState();
+    }
     void SetState(int nId, int nState) override
     {
         IMtcConfig* p = GetConfigPtr();
@@ -108,13 +117,19 @@ BOOL CHotkeyLogic::RegisterOne(int nId)
     ISettings& settings = Settings();
     const WORD wVk = static_cast<WORD>(settings.GetVk(nId));
     const WORD wFlags = static_cast<WORD>(settings.GetSys(nId));
+    // Each state written is a whole-file edit of the user's settings (15 to 25 ms on
+    // the UI thread at every login): a state the file already holds is not written again.
+    auto keep = [&](int nState) {
+        if (settings.GetState(nId) != nState)
+            settings.SetState(nId, nState);
+    };
     if (wVk == 0 && wFlags == 0)
     {
-        settings.SetState(nId, STATE_NO_KEY);
+        keep(STATE_NO_KEY);
         return TRUE;
     }
     const BOOL bOk = DoRegister(m_hWnd, nId, ToRegisterModifiers(wFlags), wVk);
-    settings.SetState(nId, bOk ? STATE_REGISTERED : STATE_REFUSED);
+    keep(bOk ? STATE_REGISTERED : STATE_REFUSED);
     if (!bOk)
         UiLogW(L"[CHotkeyLogic] hot key %d (%u, %u) is held by another program", nId, wVk, wFlags);
     return bOk;

@@ -50,6 +50,7 @@ public:
         virtual int GetRemind() = 0;
         virtual int GetVk(int nId) = 0;
         virtual int GetSys(int nId) = 0;
+        virtual int GetState(int nId) = 0;
         virtual void SetState(int nId, int nState) = 0;
     };
     static ISettings& Settings();

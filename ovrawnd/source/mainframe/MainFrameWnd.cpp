@@ -489,6 +489,8 @@ LRESULT CMainFrameWnd::OnExitProgram(WPARAM wParam, LPARAM, bool& bHandled)
 
     if (IMtcConfig* pConfig = GetConfigPtr())
         pConfig->SetTRtpSamePortCfgCmd(0);
+    // The watcher may end this process and start the next: the saved accounts are in the file first.
+    CLoginLogic::WaitForAccountWrites();
     const int nMode = static_cast<int>(wParam);
     const DWORD dwWatcher = StartWatcher(FormatExitModeOrder(nMode, GetCurrentProcessId()));
     wchar_t szModeLine[96];

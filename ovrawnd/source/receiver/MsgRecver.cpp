@@ -114,11 +114,14 @@ CMsgRecver* CMsgRecver::s_pInstance = nullptr;
 namespace {
 // The folder walk's answer, from its own thread.
 const UINT WM_RECV_FOLDER_CHECKED = WM_APP + 0x607;
+// The firewall's answer, from its own thread.
+const UINT WM_FIREWALL_CHECKED = WM_APP + 0x608;
 }  // namespace
 
 LUMORA_BEGIN_MESSAGE_MAP(CMsgRecver, LumoraCore::CAppWindow)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CONNECTED, OnConnected)
 LUMORA_ON_MESSAGE(CMsgRecver, WM_RECV_FOLDER_CHECKED, OnRecvFolderChecked)
+LUMORA_ON_MESSAGE(CMsgRecver, WM_FIREWALL_CHECKED, OnFirewallChecked)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_STATISTIC_INFO_NTF, OnStatisticInfo)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_AUD_WAVEIN_DEV_LIST_NTF, OnWaveInList)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_AUD_WAVEOUT_DEV_LIST_NTF, OnWaveOutList)
@@ -621,28 +624,41 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
     if (pConfig && pConfig->GetDiagnoseTip())
         DetectDevice();
     MarkStartStep(L"login: device check");
-    HWND hMain = RecverMainWnd();
-    if (pConfig && IsFirewallBlocking() && pConfig->GetFireWallTipMode())
-    {
-        if (CFireWallTipDlg* pTip = new (std::nothrow) CFireWallTipDlg(true))
-        {
-            const wchar_t* pszTitle = LangText(L"STRING_TIP");
-            pTip->SetInfo(LangText(L"STRING_FIREWALL_CLOSED_TIP"), pszTitle);
-            if (pTip->Create(hMain, pszTitle, 0x80CC0000, WS_EX_TOOLWINDOW))
-            {
-                pTip->CenterWindow();
-                pTip->ShowWindow(SW_SHOW);
-            }
-            else
-                delete pTip;
-        }
-    }
+    // The firewall's answer loads its COM server (40 to 80 ms): the tip follows when it comes.
+    if (pConfig && pConfig->GetFireWallTipMode() && !StartFirewallCheck(m_hWnd, WM_FIREWALL_CHECKED))
+        ShowFirewallTip(IsFirewallBlocking() != 0);
     // Thousands of received files take seconds to walk: the warning follows
     // when the walk is done.
     if (pConfig && pConfig->GetClearFolderNotify() && !IsLoginV4())
         StartRecvFolderCheck(m_hWnd, WM_RECV_FOLDER_CHECKED);
     MarkStartStep(L"login: switch notice done");
     return 0;
+}
+
+LRESULT CMsgRecver::OnFirewallChecked(WPARAM wParam, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    ShowFirewallTip(wParam != 0);
+    return 0;
+}
+
+void CMsgRecver::ShowFirewallTip(bool bBlocking)
+{
+    HWND hMain = RecverMainWnd();
+    if (!bBlocking || !::IsWindow(hMain))
+        return;
+    if (CFireWallTipDlg* pTip = new (std::nothrow) CFireWallTipDlg(true))
+    {
+        const wchar_t* pszTitle = LangText(L"STRING_TIP");
+        pTip->SetInfo(LangText(L"STRING_FIREWALL_CLOSED_TIP"), pszTitle);
+        if (pTip->Create(hMain, pszTitle, 0x80CC0000, WS_EX_TOOLWINDOW))
+        {
+            pTip->CenterWindow();
+            pTip->ShowWindow(SW_SHOW);
+        }
+        else
+            delete pTip;
+    }
 }
 
 LRESULT CMsgRecver::OnRecvFolderChecked(WPARAM wParam, LPARAM, bool& bHandled)

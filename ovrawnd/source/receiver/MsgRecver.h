@@ -73,6 +73,8 @@ private:
     LRESULT OnLoginImFailed(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnSwitchtoMainUISuccess(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnRecvFolderChecked(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnFirewallChecked(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    void ShowFirewallTip(bool bBlocking);
     LRESULT OnImIpChange(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnStartLoginAps(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnLoginApsFailed(WPARAM wParam, LPARAM lParam, bool& bHandled);

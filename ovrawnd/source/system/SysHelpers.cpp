@@ -7,6 +7,7 @@
 #include <tlhelp32.h>
 #include <cstdio>
 #include <cwchar>
+#include <new>
 
 #include "Tarsk.h"
 #include "UICriticalSection.h"
@@ -328,6 +329,45 @@ int IsFirewallBlocking(int* allowed)
     if (SUCCEEDED(init))
         CoUninitialize();
     return result;
+}
+
+namespace {
+
+PFN_FIREWALL_QUERY g_pfnFirewallQuery = nullptr;
+
+struct TFirewallCheck
+{
+    HWND hNotify;
+    UINT uMsg;
+    PFN_FIREWALL_QUERY pfnQuery;
+};
+
+DWORD WINAPI FirewallCheckThread(void* param)
+{
+    TFirewallCheck* check = static_cast<TFirewallCheck*>(param);
+    const int blocking = check->pfnQuery ? check->pfnQuery() : IsFirewallBlocking();
+    PostMessageW(check->hNotify, check->uMsg, blocking ? 1 : 0, 0);
+    delete check;
+    return 0;
+}
+
+}  // namespace
+
+void SetFirewallQuery(PFN_FIREWALL_QUERY pfnQuery) { g_pfnFirewallQuery = pfnQuery; }
+
+bool StartFirewallCheck(HWND hNotify, UINT uMsg)
+{
+    TFirewallCheck* check = new (std::nothrow) TFirewallCheck{hNotify, uMsg, g_pfnFirewallQuery};
+    if (!check)
+        return false;
+    HANDLE thread = CreateThread(nullptr, 0, FirewallCheckThread, check, 0, nullptr);
+    if (!thread)
+    {
+        delete check;
+        return false;
+    }
+    CloseHandle(thread);
+    return true;
 }
 
 int GetProcessNameById(DWORD processId, CUIString& name)

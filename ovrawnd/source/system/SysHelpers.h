@@ -43,6 +43,14 @@ void SetThreadName(DWORD threadId, const char* name);
 // Non-zero when the Windows firewall may block this program. `allowed`
 // (optional) is set to 1 when the program is listed and enabled.
 int IsFirewallBlocking(int* allowed = nullptr);
+// The same question asked on a thread of its own (the firewall's COM server
+// takes tens of milliseconds to load): uMsg is posted to hNotify with wParam 1
+// when the firewall may block this program, 0 otherwise. False when no thread
+// could be started.
+bool StartFirewallCheck(HWND hNotify, UINT uMsg);
+// Tests answer in place of the firewall (null: the firewall).
+typedef int (*PFN_FIREWALL_QUERY)();
+void SetFirewallQuery(PFN_FIREWALL_QUERY pfnQuery);
 
 // Process look-ups over one snapshot.
 int GetProcessNameById(DWORD processId, CUIString& name);

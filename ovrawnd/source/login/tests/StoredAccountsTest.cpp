@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "IMtcContact.h"
 #include "MainFrameTestSupport.h"
 #include "PwdCipher.h"
+#include "SharedIni.h"
 #include "VerAde.h"
 #include "login/LoginLogic.h"
 #include "system/AppPaths.h"
@@ -95,7 +97,14 @@ protected:
         logic.SaveLoginAccount();
     }
 
+    // The file once the saves handed to the writer are in it.
     std::wstring Read(const wchar_t* pszSection, const wchar_t* pszKey)
+    {
+        CLoginLogic::WaitForAccountWrites();
+        return ReadNow(pszSection, pszKey);
+    }
+    // The file as it stands.
+    std::wstring ReadNow(const wchar_t* pszSection, const wchar_t* pszKey)
     {
         wchar_t sz[2048] = {};
         GetPrivateProfileStringW(pszSection, pszKey, L"<none>", sz, 2048, m_strIni.c_str());
@@ -103,6 +112,7 @@ protected:
     }
     void Write(const wchar_t* pszSection, const wchar_t* pszKey, const wchar_t* pszValue)
     {
+        CLoginLogic::WaitForAccountWrites();
         WritePrivateProfileStringW(pszSection, pszKey, pszValue, m_strIni.c_str());
     }
     std::vector<std::string> Nums(CLoginLogic& logic)
@@ -116,6 +126,7 @@ protected:
     }
     std::string FileBytes()
     {
+        CLoginLogic::WaitForAccountWrites();
         std::string out;
         HANDLE h = CreateFileW(m_strIni.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         if (h == INVALID_HANDLE_VALUE)
@@ -454,6 +465,107 @@ TEST_F(StoredAccounts, AReaderFindsEveryAccountWithItsOwnPassword)
     DeleteFileW(strSnapshot.c_str());
     EXPECT_EQ("", reader.strTorn);
     EXPECT_LT(0, reader.nLooks);
+}
+
+// Holds login.ini's lock from a thread of its own, as another process's write
+// does, until told to let go or until the time given is over.
+struct TLockHolder
+{
+    std::wstring strIni;
+    DWORD dwHoldMs = 0;
+    HANDLE hHeld = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE hLetGo = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE hThread = nullptr;
+    volatile LONG lHeldToTheEnd = 0;
+
+    TLockHolder(const std::wstring& strFile, DWORD dwMs) : strIni(strFile), dwHoldMs(dwMs)
+    {
+        hThread = CreateThread(nullptr, 0, Hold, this, 0, nullptr);
+        if (hThread)
+            WaitForSingleObject(hHeld, INFINITE);
+    }
+    ~TLockHolder()
+    {
+        LetGo();
+        CloseHandle(hHeld);
+        CloseHandle(hLetGo);
+    }
+    void LetGo()
+    {
+        SetEvent(hLetGo);
+        if (hThread)
+        {
+            WaitForSingleObject(hThread, INFINITE);
+            CloseHandle(hThread);
+            hThread = nullptr;
+        }
+    }
+    static DWORD WINAPI Hold(void* p)
+    {
+        TLockHolder& h = *static_cast<TLockHolder*>(p);
+        CSharedIni::CLock lock(h.strIni.c_str());
+        SetEvent(h.hHeld);
+        if (WaitForSingleObject(h.hLetGo, h.dwHoldMs) == WAIT_TIMEOUT)
+            InterlockedExchange(&h.lHeldToTheEnd, 1);
+        return 0;
+    }
+};
+
+// A login saves its list while another process holds the file: the UI thread
+// goes on at once, nothing is written under the other's lock, and the latest
+// list reaches the file once the lock is free.
+TEST_F(StoredAccounts, ASaveNeverWaitsForTheFilesLockAndTheLatestListLandsWhenItIsFree)
+{
+    CLoginLogic logic;
+    // The program's start has written the platform: its read never waits on the lock.
+    logic.SetPlatformSource(&TestIsV4);
+    LogIn(logic, Record("alice", "pw-alice", true));
+    ASSERT_EQ(L"alice", Read(L"UserNum", L"Num0"));
+
+    // Far longer than a save takes, shorter than the lock's own wait.
+    TLockHolder holder(m_strIni, 8000);
+    ASSERT_NE(nullptr, holder.hThread);
+    LogIn(logic, Record("bob", "pw-bob", true));
+    LogIn(logic, Record("carol", "pw-carol", true));
+    EXPECT_EQ(L"1", ReadNow(L"UserNum", L"NumCount")) << "written under another's lock";
+    EXPECT_EQ(L"alice", ReadNow(L"UserNum", L"Num0"));
+    holder.LetGo();
+    EXPECT_EQ(0, holder.lHeldToTheEnd) << "the saves waited for the other's lock";
+
+    EXPECT_EQ(L"3", Read(L"UserNum", L"NumCount"));
+    CLoginLogic reread;
+    EXPECT_EQ((std::vector<std::string>{"carol", "bob", "alice"}), Nums(reread));
+    TLoginUserInfo t;
+    ASSERT_TRUE(reread.GetAccountAt(0, t));
+    EXPECT_STREQ("pw-carol", t.achPwd);
+    SecureZeroMemory(t.achPwd, sizeof(t.achPwd));
+}
+
+// The quit's wait and the end of the logic return only once a save still
+// waiting for the lock is in the file.
+TEST_F(StoredAccounts, TheQuitAndTheLogicsEndWaitForASaveStillWaiting)
+{
+    struct Case
+    {
+        const char* pszWay;
+        bool bDestroy;
+    };
+    const Case cases[] = {{"the quit's wait", false}, {"the logic's end", true}};
+    for (const Case& c : cases)
+    {
+        const std::string strNum = std::string("user-") + (c.bDestroy ? "end" : "quit");
+        std::unique_ptr<CLoginLogic> pLogic(new CLoginLogic);
+        pLogic->SetPlatformSource(&TestIsV4);
+        TLockHolder holder(m_strIni, 300);
+        ASSERT_NE(nullptr, holder.hThread);
+        LogIn(*pLogic, Record(strNum.c_str(), "", false));
+        if (c.bDestroy)
+            pLogic.reset();
+        else
+            CLoginLogic::WaitForAccountWrites();
+        const std::wstring strWide(strNum.begin(), strNum.end());
+        EXPECT_EQ(strWide, ReadNow(L"UserNum", L"Num0")) << c.pszWay;
+    }
 }
 
 TEST_F(StoredAccounts, TheAttemptsPasswordIsWipedOnRequest)

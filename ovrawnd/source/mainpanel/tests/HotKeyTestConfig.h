@@ -8,7 +8,12 @@ public:
     int GetRemind() override { return m_nRemind; }
     int GetVk(int nId) override { return Key(nId).nVk; }
     int GetSys(int nId) override { return Key(nId).nSys; }
-    void SetState(int nId, int nState) override { Key(nId).nState = nState; }
+    int GetState(int nId) override { return Key(nId).nState; }
+    void SetState(int nId, int nState) override
+    {
+        Key(nId).nState = nState;
+        ++m_nStateWrites;
+    }
     void Reset() { *this = CHotKeyConfig(); }
 
     struct TKey
@@ -19,6 +24,7 @@ public:
 
     // The defaults of the user's settings.
     int m_nRemind = 1;
+    int m_nStateWrites = 0;
     TKey m_msg = {90, 6, -1};
     TKey m_call = {88, 6, -1};
     TKey m_snap = {67, 6, -1};

@@ -277,6 +277,30 @@ TEST_F(HotkeyCaptureTest, RegistrationWritesEachKeysStateAndReportsConflictsOnce
     EXPECT_EQ(static_cast<UINT>(MOD_ALT | MOD_CONTROL | MOD_SHIFT), CHotkeyLogic::ToRegisterModifiers(7));
 }
 
+// Each state written is a whole-file edit of the user's settings: a login
+// whose outcome the settings already hold writes none, a changed one only its own.
+TEST_F(HotkeyCaptureTest, OnlyAStateThatChangedIsWritten)
+{
+    g_bRefuse = false;
+    m_config.Reset();
+    CHotkeyLogic::Instance().RegisterHotKeys();
+    EXPECT_EQ(3, m_config.m_nStateWrites) << "the first registration";
+    CHotkeyLogic::Instance().UnRegisterHotKeys();
+
+    m_config.m_nStateWrites = 0;
+    CHotkeyLogic::Instance().RegisterHotKeys();
+    EXPECT_EQ(0, m_config.m_nStateWrites) << "the same outcome again";
+    CHotkeyLogic::Instance().UnRegisterHotKeys();
+
+    m_config.m_call.nVk = 0;
+    m_config.m_call.nSys = 0;
+    CHotkeyLogic::Instance().RegisterHotKeys();
+    EXPECT_EQ(1, m_config.m_nStateWrites) << "the call key removed";
+    EXPECT_EQ(2, m_config.m_call.nState);
+    EXPECT_EQ(0, m_config.m_msg.nState);
+    CHotkeyLogic::Instance().UnRegisterHotKeys();
+}
+
 TEST_F(HotkeyCaptureTest, TheDefaultsAreRegisteredForRealAndReleased)
 {
     g_bReal = true;

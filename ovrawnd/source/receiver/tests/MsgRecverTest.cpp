@@ -19,6 +19,7 @@
 #include "receiver/MsgRecver.h"
 #include "receiver/RecverInstance.h"
 #include "system/FileHelpers.h"
+#include "system/SysHelpers.h"
 #include "video/VideoCtrlLogic.h"
 #include "IMtcConfig.h"
 #include "VerAde.h"
@@ -116,6 +117,23 @@ protected:
         *pSent = g_seen;
         pPosted->clear();
         Drain(m_hMain, pPosted);
+    }
+    // Dispatches messages until the receiver has handled uMsg (10 s at most).
+    bool PumpUntilRecverGets(UINT uMsg)
+    {
+        for (const DWORD t0 = GetTickCount(); GetTickCount() - t0 < 10000;)
+        {
+            MSG msg;
+            if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            {
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+                continue;
+            }
+            DispatchMessageW(&msg);
+            if (msg.hwnd == m_hRecver && msg.message == uMsg)
+                return true;
+        }
+        return false;
     }
     HWND m_hMain = nullptr;
     HWND m_hRecver = nullptr;
@@ -420,20 +438,9 @@ TEST_F(MsgRecverTest, MainViewWarnsOnlyOfFoldersOverTheLimit)
         g_dwFolderThread = 0;
         std::vector<TSeen> sent, posted;
         Notify(MTC_UI_SWITCH_TO_MAIN_UI_SUCCESS, 0, 0, &sent, &posted);
-        // The walk's answer comes back to the receiver as a posted message.
-        bool bAnswered = false;
-        for (const DWORD t0 = GetTickCount(); !bAnswered && GetTickCount() - t0 < 10000;)
-        {
-            MSG msg;
-            if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            {
-                MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-                continue;
-            }
-            bAnswered = msg.hwnd == m_hRecver && msg.message >= WM_APP;
-            DispatchMessageW(&msg);
-        }
-        ASSERT_TRUE(bAnswered);
+        // The walk's answer comes back to the receiver as a posted message
+        // (the firewall's comes there too).
+        ASSERT_TRUE(PumpUntilRecverGets(WM_APP + 0x607));
         EXPECT_NE(0u, g_dwFolderThread);
         EXPECT_NE(GetCurrentThreadId(), g_dwFolderThread) << "the folders are walked beside the window";
         TFindOwned find = {m_hMain, nullptr};
@@ -468,4 +475,55 @@ TEST_F(MsgRecverTest, AStatisticsReportChecksTheNetwork)
     ASSERT_EQ(1u, lines.size());
     EXPECT_NE(std::wstring::npos,
               std::wstring(static_cast<const wchar_t*>(lines[0])).find(English(L"STRING_POOR_NET_EFFECT_AV")));
+}
+
+namespace {
+
+volatile DWORD g_dwFirewallThread = 0;
+int g_nFirewallBlocking = 0;
+int AnswerFirewall()
+{
+    g_dwFirewallThread = GetCurrentThreadId();
+    return g_nFirewallBlocking;
+}
+
+}  // namespace
+
+// The firewall is asked beside the window once the main view is up; its tip,
+// owned by the main window, shows when the answer says it may block.
+TEST_F(MsgRecverTest, TheFirewallIsAskedBesideTheWindowAndItsTipFollowsTheAnswer)
+{
+    ASSERT_NE(0, InitVerAde());
+    IMtcConfig* pConfig = GetConfigPtr();
+    ASSERT_NE(nullptr, pConfig);
+    ASSERT_EQ(1, pConfig->GetFireWallTipMode()) << "the tip is wanted by default";
+    SetFirewallQuery(AnswerFirewall);
+    const UINT uAnswer = WM_APP + 0x608;  // the firewall's answer to the receiver
+    struct
+    {
+        int nBlocking;
+        bool bTip;
+    } cases[] = {{0, false}, {1, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.nBlocking);
+        g_nFirewallBlocking = c.nBlocking;
+        g_dwFirewallThread = 0;
+        std::vector<TSeen> sent, posted;
+        Notify(MTC_UI_SWITCH_TO_MAIN_UI_SUCCESS, 0, 0, &sent, &posted);
+        ASSERT_TRUE(PumpUntilRecverGets(uAnswer));
+        EXPECT_NE(0u, g_dwFirewallThread);
+        EXPECT_NE(GetCurrentThreadId(), g_dwFirewallThread) << "the firewall is asked beside the window";
+        HWND hTip = FindWindowW(L"CFireWallTipDlg", nullptr);
+        EXPECT_EQ(c.bTip, hTip != nullptr);
+        if (hTip)
+        {
+            EXPECT_EQ(m_hMain, GetWindow(hTip, GW_OWNER));
+            EXPECT_TRUE(IsWindowVisible(hTip));
+        }
+        for (HWND h = FindWindowW(L"CFireWallTipDlg", nullptr); h; h = FindWindowW(L"CFireWallTipDlg", nullptr))
+            DestroyWindow(h);
+    }
+    SetFirewallQuery(nullptr);
+    FreeVerAde();
 }
