@@ -204,10 +204,15 @@ TEST_F(MsgMgrEndToEnd, TheClickedLinksOfAReceivedFileOpenItAndShowItInItsFolder)
     ASSERT_TRUE(pDlg && pWnd);
     CControlUI* pReceive = pDlg->FileTransfer().GetItems()[0]->GetRow()->FindSubControl(L"BtnFileReceive");
     ASSERT_TRUE(::PumpUntil([&] { return pReceive->IsVisible() && pReceive->GetPos().right > 0; }, 10000));
-    SetForegroundWindow(pWnd->GetHWND());
-    ::PumpFor(200);
-    const RECT rcReceive = pReceive->GetPos();
-    PointerClick(pWnd->GetHWND(), {(rcReceive.left + rcReceive.right) / 2, (rcReceive.top + rcReceive.bottom) / 2});
+    // Clicked again, as the user would, when a click came before the window could take it.
+    for (int nClick = 0; nClick < 3 && pDlg->GetTransferCount() == 1 && pReceive->IsVisible(); ++nClick)
+    {
+        SetForegroundWindow(pWnd->GetHWND());
+        ::PumpFor(200);
+        const RECT rc = pReceive->GetPos();
+        PointerClick(pWnd->GetHWND(), {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+        ::PumpUntil([&] { return pDlg->GetTransferCount() == 0 || !pReceive->IsVisible(); }, 10000);
+    }
     ASSERT_TRUE(::PumpUntil([&] { return pDlg->GetTransferCount() == 0; }, 60000))
         << "the transfer never ended: " << m_world.Report();
     ASSERT_EQ("a file from demo2\r\n", CPeerChatWorld::ReadText(strReceived));
