@@ -136,6 +136,9 @@ void CChatRecordRenderer::ShowTipRecord(const TChatRecordItem& item)
 {
     if (!m_pEdit)
         return;
+    // Off before the tip's own text: switching it off after that text went in took the link effect
+    // from the earlier tips' links as well, and only the last tip's links opened.
+    m_pEdit->SetAutoURLDetect(false);
     int32_t nKind = 0;
     memcpy(&nKind, item.szSender, sizeof(nKind));
     const long nHead = m_pEdit->GetTextLength();

@@ -621,8 +621,8 @@ TEST_F(ChatHistoryViewer, AClickOnAReceivedFilesLinkOpensIt)
     RemoveDirectoryW(strFolder.c_str());
 }
 
-// A sent file's links open it from its own folder; a file said to be received somewhere but the
-// receive folder stays shut, its path having come from the transfer.
+// A sent file's links open it from its own folder, also once later records follow; a file said to be
+// received somewhere but the receive folder stays shut, its path having come from the transfer.
 TEST_F(ChatHistoryViewer, TheLinksOfASentFileOpenItAndAReceivedOneOutsideTheReceiveFolderStayShut)
 {
     Seed(1);
@@ -672,6 +672,25 @@ TEST_F(ChatHistoryViewer, TheLinksOfASentFileOpenItAndAReceivedOneOutsideTheRece
         ClickChar(p, pOut, static_cast<long>(nLink + strOpenFile.size()) + 3);
         EXPECT_EQ(t.folderCalls, opener.calls);
     }
+    // The first tip's links still open once later records are drawn after it.
+    pOut->SetText(L"");
+    TChatRecordItem sent = {}, message = {};
+    CStdString strText;
+    strText.Format(LangText(L"STRING_SEND_FILE_SUCC"), strSent.c_str());
+    wcsncpy(sent.szText, strText, 1599);
+    sent.nSendTime = message.nSendTime = 1700000000;
+    sent.dwSent = 1;
+    sent.dwWord200 = 1;
+    wcscpy(message.szSender, L"Peer");
+    wcscpy(message.szText, L"see www.example.com");
+    for (const TChatRecordItem* pItem : {&sent, &sent, &message})
+        p->m_pRenderer->ShowRecord(*pItem);
+    Pump();
+    const size_t nFirst = Text(p).find(strOpenFile);
+    ASSERT_NE(std::wstring::npos, nFirst);
+    opener.calls.clear();
+    ClickChar(p, pOut, static_cast<long>(nFirst) + 1);
+    EXPECT_EQ(std::vector<std::wstring>{L"file:" + strSent}, opener.calls);
     CRichEditUI::SetLinkOpener(nullptr);
     SetConfModules(nullptr, nullptr, nullptr, nullptr);
     for (const std::wstring& f : {strSent, strOther})
