@@ -30,21 +30,26 @@ public:
         return SUCCEEDED(::SHOpenWithDialog(NULL, &info));
     }
     bool ShowInFolder(LPCWSTR pstrPath) override {
-        PIDLIST_ABSOLUTE pidl = ::ILCreateFromPathW(pstrPath);
-        if (!pidl) return false;
-        HRESULT hr = ::SHOpenFolderAndSelectItems(pidl, 0, NULL, 0);
-        ::ILFree(pidl);
-        return SUCCEEDED(hr);
+        if (PIDLIST_ABSOLUTE pidl = ::ILCreateFromPathW(pstrPath)) {
+            HRESULT hr = ::SHOpenFolderAndSelectItems(pidl, 0, NULL, 0);
+            ::ILFree(pidl);
+            if (SUCCEEDED(hr)) return true;
+        }
+        // Shells without that call (Wine's among them) still select the file through explorer.
+        // The caller has refused paths with quotation marks, so the path stays one argument.
+        if (::wcspbrk(pstrPath, L"\"")) return false;
+        return Execute(L"open", L"explorer.exe", CStdString(L"/select,\"") + pstrPath + L"\"");
     }
     bool OpenFolder(LPCWSTR pstrFolder) override { return Execute(L"explore", pstrFolder); }
 
 private:
-    static bool Execute(LPCWSTR verb, LPCWSTR file) {
+    static bool Execute(LPCWSTR verb, LPCWSTR file, LPCWSTR params = NULL) {
         SHELLEXECUTEINFOW sei = {};
         sei.cbSize = sizeof(sei);
         sei.fMask = SEE_MASK_FLAG_NO_UI;
         sei.lpVerb = verb;
         sei.lpFile = file;
+        sei.lpParameters = params;
         sei.nShow = SW_SHOWNORMAL;
         return ::ShellExecuteExW(&sei) != FALSE;
     }

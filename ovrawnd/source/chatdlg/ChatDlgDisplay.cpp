@@ -716,6 +716,8 @@ void CChatDlg::AppendFileTip(const CStdString& strText, int nIconKind, bool bLin
 {
     if (!m_pDisplay)
         return;
+    // Off before the tip's text: switching it off after that took the earlier tips' links away.
+    m_pDisplay->SetAutoURLDetect(false);
     const uint32_t dwTime = AppendTipHeader(nIconKind, L"(%Y-%m-%d %H:%M:%S)\n");
     const long nBody = m_pDisplay->GetTextLength();
     AppendChatStyled(m_pDisplay, static_cast<const wchar_t*>(strText), m_lfHeader, kTipColour);

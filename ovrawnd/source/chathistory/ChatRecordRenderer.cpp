@@ -136,6 +136,9 @@ void CChatRecordRenderer::ShowTipRecord(const TChatRecordItem& item)
 {
     if (!m_pEdit)
         return;
+    // Off before the tip's own text: switching it off after that text went in took the link effect
+    // from the earlier tips' links as well, and only the last tip's links opened.
+    m_pEdit->SetAutoURLDetect(false);
     int32_t nKind = 0;
     memcpy(&nKind, item.szSender, sizeof(nKind));
     const long nHead = m_pEdit->GetTextLength();
@@ -156,9 +159,7 @@ void CChatRecordRenderer::ShowTipRecord(const TChatRecordItem& item)
     AppendChatStyled(m_pEdit, std::wstring(item.szText, wcsnlen(item.szText, 1600)), lfBody, item.dwWord60);
     if (item.dwWord200)
     {
-        // The links open received files; the receive folder is read each time, the setting may have changed.
-        const CStdString strRecv = static_cast<const wchar_t*>(CChatDlg::RecvFolder());
-        m_pEdit->SetFileLinkFolders(std::vector<CStdString>(1, strRecv));
+        AllowFileLinksOf(std::wstring(item.szText, wcsnlen(item.szText, 1600)));
         AppendFileTipLinks(m_pEdit, lfBody, item.dwWord60, kRecordLink);
         m_pEdit->LineScroll(1);
     }
@@ -166,6 +167,39 @@ void CChatRecordRenderer::ShowTipRecord(const TChatRecordItem& item)
     SetChatParaIndent(m_pEdit, nBody, m_pEdit->GetTextLength(), kRecordBodyIndent);
     m_pEdit->SetAutoURLDetect(true);
     MoveCaretToEnd(m_pEdit);
+}
+
+// The links open received files and the files this account sent: the tip of a send names the file
+// the user chose. A received file's path came from the transfer, so only the receive folder counts for it.
+void CChatRecordRenderer::AllowFileLinksOf(const std::wstring& strTip)
+{
+    for (const wchar_t* pszKey : {L"STRING_SEND_FILE_SUCC", L"STRING_SEND_FOLDER_SUCC"})
+    {
+        const std::wstring strFormat = static_cast<const wchar_t*>(LangText(pszKey));
+        const size_t nArg = strFormat.find(L"%s");
+        if (nArg == std::wstring::npos)
+            continue;
+        const std::wstring strHead = strFormat.substr(0, nArg), strTail = strFormat.substr(nArg + 2);
+        if (strTip.size() <= strHead.size() + strTail.size() || strTip.compare(0, strHead.size(), strHead) != 0 ||
+            strTip.compare(strTip.size() - strTail.size(), strTail.size(), strTail) != 0)
+            continue;
+        const std::wstring strPath = strTip.substr(strHead.size(), strTip.size() - strHead.size() - strTail.size());
+        const size_t nSlash = strPath.find_last_of(L'\\');
+        if (nSlash == std::wstring::npos || nSlash == 0)
+            break;
+        const std::wstring strFolder = strPath.substr(0, nSlash);
+        bool bKnown = false;
+        for (const std::wstring& f : m_vecSentFolders)
+            bKnown = bKnown || _wcsicmp(f.c_str(), strFolder.c_str()) == 0;
+        if (!bKnown)
+            m_vecSentFolders.push_back(strFolder);
+        break;
+    }
+    // The receive folder is read each time: the setting may have changed.
+    std::vector<CStdString> vecFolders(1, CStdString(static_cast<const wchar_t*>(CChatDlg::RecvFolder())));
+    for (const std::wstring& f : m_vecSentFolders)
+        vecFolders.push_back(CStdString(f.c_str()));
+    m_pEdit->SetFileLinkFolders(vecFolders);
 }
 
 CUIString CChatRecordRenderer::GetRecordFacePath(int nFace, const TChatRecordItem& item) const

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "UIString.h"
 #include "chatrecord/ChatRecordTypes.h"
@@ -50,12 +51,14 @@ private:
     bool OnFaceTag(int nFace, const TChatRecordItem& item);
     bool OnMentionTag(const std::wstring& strInner, const TChatRecordItem& item, int& nMention);
     void HighlightKeyword(long nFrom);
+    void AllowFileLinksOf(const std::wstring& strTip);
 
     LumoraCore::CRichEditUI* m_pEdit;
     LOGFONTW m_lfHeader;
     int m_nChatKind;
     bool m_bKeepUnknownFaces;
     CUIString m_strKeyword;
+    std::vector<std::wstring> m_vecSentFolders;  // folders of the files this account's shown tips sent
 };
 
 // While it lives, the edit is hidden from the window: each change to it would

@@ -738,6 +738,15 @@ TEST_F(ChatFiles, FileLinksOpenOnlyInTheReceiveFolderAndBesideSentFiles)
         ASSERT_NE(std::wstring::npos, strLine.find(strOpenFile)) << t.nId;
         vecLinks.push_back(nBefore + static_cast<long>(strLine.find(strOpenFile)));
     }
+    // Every tip's links stay links once later tips are shown.
+    for (long nCp : vecLinks)
+    {
+        CHARFORMAT2W cf = {};
+        cf.cbSize = sizeof(cf);
+        p->GetDisplay()->SetSel(nCp + 1, nCp + 2);
+        p->GetDisplay()->GetSelectionCharFormat(cf);
+        EXPECT_TRUE(cf.dwEffects & CFE_LINK) << "at " << nCp;
+    }
     const std::wstring strSentDir = m_strDir + L"sent";
     struct
     {

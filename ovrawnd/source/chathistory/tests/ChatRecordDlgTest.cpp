@@ -554,6 +554,19 @@ public:
 };
 }  // namespace
 
+// The left button at a character of the viewer's output, the output scrolled to its top.
+void ClickChar(CTestViewer* p, CRichEditUI* pOut, long nCp)
+{
+    pOut->HomeUp();
+    Pump();
+    const POINT pt = pOut->PosFromChar(nCp);
+    const LPARAM lPos = MAKELPARAM(pt.x + 2, pt.y + 4);
+    SendMessageW(p->GetHWND(), WM_MOUSEMOVE, 0, lPos);
+    SendMessageW(p->GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, lPos);
+    SendMessageW(p->GetHWND(), WM_LBUTTONUP, 0, lPos);
+    Pump();
+}
+
 // A received file's tip in the history: a click on "Open file" opens it, on "Open folder" shows it.
 TEST_F(ChatHistoryViewer, AClickOnAReceivedFilesLinkOpensIt)
 {
@@ -599,20 +612,91 @@ TEST_F(ChatHistoryViewer, AClickOnAReceivedFilesLinkOpensIt)
     {
         SCOPED_TRACE(c.call);
         opener.calls.clear();
-        pOut->HomeUp();
-        Pump();
-        const POINT pt = pOut->PosFromChar(c.nCp);
-        const LPARAM lPos = MAKELPARAM(pt.x + 2, pt.y + 4);
-        SendMessageW(p->GetHWND(), WM_MOUSEMOVE, 0, lPos);
-        SendMessageW(p->GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, lPos);
-        SendMessageW(p->GetHWND(), WM_LBUTTONUP, 0, lPos);
-        Pump();
+        ClickChar(p, pOut, c.nCp);
         EXPECT_EQ(std::vector<std::wstring>{c.call}, opener.calls);
     }
     CRichEditUI::SetLinkOpener(nullptr);
     SetConfModules(nullptr, nullptr, nullptr, nullptr);
     DeleteFileW(strFile.c_str());
     RemoveDirectoryW(strFolder.c_str());
+}
+
+// A sent file's links open it from its own folder, also once later records follow; a file said to be
+// received somewhere but the receive folder stays shut, its path having come from the transfer.
+TEST_F(ChatHistoryViewer, TheLinksOfASentFileOpenItAndAReceivedOneOutsideTheReceiveFolderStayShut)
+{
+    Seed(1);
+    CTestViewer* p = Open();
+    ASSERT_NE(nullptr, p->m_pRenderer);
+    CRecvConfig config;
+    config.m_strRecv = m_host.Dir() + L"recv";
+    CreateDirectoryW(config.m_strRecv.c_str(), nullptr);
+    SetConfModules(nullptr, nullptr, &config, nullptr);
+    const std::wstring strSentFolder = m_host.Dir() + L"sent", strElse = m_host.Dir() + L"elsewhere";
+    CreateDirectoryW(strSentFolder.c_str(), nullptr);
+    CreateDirectoryW(strElse.c_str(), nullptr);
+    const std::wstring strSent = strSentFolder + L"\\report.txt", strOther = strElse + L"\\report.txt";
+    for (const std::wstring& f : {strSent, strOther})
+        CloseHandle(CreateFileW(f.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    SetWindowPos(p->GetHWND(), nullptr, 0, 0, 1100, 600, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CRichEditUI* pOut = Output(p);
+    const std::wstring strOpenFile = static_cast<const wchar_t*>(LangText(L"STRING_OPEN_FILE"));
+    CRecordingLinkOpener opener;
+    CRichEditUI::SetLinkOpener(&opener);
+    const struct
+    {
+        const wchar_t* pszKey;
+        std::wstring strPath;
+        std::vector<std::wstring> fileCalls, folderCalls;
+    } tips[] = {{L"STRING_SEND_FILE_SUCC", strSent, {L"file:" + strSent}, {L"select:" + strSent}},
+                {L"STRING_RECV_FILE_SUCC", strOther, {}, {}}};
+    for (const auto& t : tips)
+    {
+        SCOPED_TRACE(t.pszKey == std::wstring(L"STRING_SEND_FILE_SUCC") ? "sent" : "received elsewhere");
+        TChatRecordItem item = {};
+        CStdString strText;
+        strText.Format(LangText(t.pszKey), t.strPath.c_str());
+        wcsncpy(item.szText, strText, 1599);
+        item.nSendTime = 1700000000;
+        item.dwSent = 1;
+        item.dwWord200 = 1;
+        pOut->SetText(L"");
+        p->m_pRenderer->ShowRecord(item);
+        Pump();
+        const size_t nLink = Text(p).find(strOpenFile);
+        ASSERT_NE(std::wstring::npos, nLink);
+        opener.calls.clear();
+        ClickChar(p, pOut, static_cast<long>(nLink) + 1);
+        EXPECT_EQ(t.fileCalls, opener.calls);
+        opener.calls.clear();
+        ClickChar(p, pOut, static_cast<long>(nLink + strOpenFile.size()) + 3);
+        EXPECT_EQ(t.folderCalls, opener.calls);
+    }
+    // The first tip's links still open once later records are drawn after it.
+    pOut->SetText(L"");
+    TChatRecordItem sent = {}, message = {};
+    CStdString strText;
+    strText.Format(LangText(L"STRING_SEND_FILE_SUCC"), strSent.c_str());
+    wcsncpy(sent.szText, strText, 1599);
+    sent.nSendTime = message.nSendTime = 1700000000;
+    sent.dwSent = 1;
+    sent.dwWord200 = 1;
+    wcscpy(message.szSender, L"Peer");
+    wcscpy(message.szText, L"see www.example.com");
+    for (const TChatRecordItem* pItem : {&sent, &sent, &message})
+        p->m_pRenderer->ShowRecord(*pItem);
+    Pump();
+    const size_t nFirst = Text(p).find(strOpenFile);
+    ASSERT_NE(std::wstring::npos, nFirst);
+    opener.calls.clear();
+    ClickChar(p, pOut, static_cast<long>(nFirst) + 1);
+    EXPECT_EQ(std::vector<std::wstring>{L"file:" + strSent}, opener.calls);
+    CRichEditUI::SetLinkOpener(nullptr);
+    SetConfModules(nullptr, nullptr, nullptr, nullptr);
+    for (const std::wstring& f : {strSent, strOther})
+        DeleteFileW(f.c_str());
+    for (const std::wstring& d : {strSentFolder, strElse, config.m_strRecv})
+        RemoveDirectoryW(d.c_str());
 }
 
 TEST_F(ChatHistoryViewer, ExportAsksTheMainWindowAndWritesTheChosenFile)
