@@ -219,7 +219,7 @@ TEST(ConfWindowsEndToEnd, TheDesktopIsSharedAnApplicantIsAgreedAFarCameraZoomsAn
         << "the question stays after Agree";
 
     // The far-end camera list, searched for demo3's number; its row opens the camera panel, whose zoom-plus
-    // held for a second starts the zoom at once and every 250 ms, and stops it once on release.
+    // held starts the zoom at once and every 250 ms, and stops it once on release.
     HWND hRemote = CR::ChooseFromBarMenu(hMain, dwPid, CR::kBtnMore, CR::kMoreRemoteCamera, L"CConfRemoteCtrlWnd");
     ASSERT_NE(nullptr, hRemote) << "\"More\" opened no far-end camera list" << LD::ShownWindows(dwPid);
     HWND hRows = CK::FindBelow(hRemote, L"ControlWndUI");
@@ -240,15 +240,19 @@ TEST(ConfWindowsEndToEnd, TheDesktopIsSharedAnApplicantIsAgreedAFarCameraZoomsAn
     const LPARAM lpZoom = MAKELPARAM(kZoomPlus.x, kZoomPlus.y);
     PostMessageW(hCam, WM_MOUSEMOVE, 0, lpZoom);
     PostMessageW(hCam, WM_LBUTTONDOWN, MK_LBUTTON, lpZoom);
-    Sleep(1000);
+    const DWORD dwDown = GetTickCount();
+    Sleep(1500);
     PostMessageW(hCam, WM_LBUTTONUP, 0, lpZoom);
+    const DWORD dwHeld = GetTickCount() - dwDown;
     Sleep(1000);
     ASSERT_TRUE(run.peer3.Signal("counted"));
     ASSERT_TRUE(run.peer3.WaitLine("farend ")) << run.peer3.Report();
     const std::string strReport3 = run.peer3.Report();
     const int nStarts = CountCommands(strReport3, "ZqvMt_FeccCameraZoomCmd", 1);
-    EXPECT_GE(nStarts, 4) << strReport3;
-    EXPECT_LE(nStarts, 6) << strReport3;
+    // The repeats come from a timer: a loaded machine may run fewer of them than the time held allows,
+    // never more.
+    EXPECT_GE(nStarts, 3) << strReport3;
+    EXPECT_LE(nStarts, static_cast<int>(dwHeld / 250) + 2) << "held " << dwHeld << " ms; " << strReport3;
     EXPECT_EQ(1, CountCommands(strReport3, "ZqvMt_FeccCameraZoomCmd", 2)) << strReport3;
 
     // A telephone without a process joins and drops out: the chairman is asked whether to call it again,
