@@ -372,18 +372,22 @@ protected:
         }
         return s;
     }
+    // The menu's window, taken before anything pumps: a menu that loses the activation (to another program's
+    // window on a shared display) closes and frees itself.
+    static HWND MenuWindow(CMenuWnd* pMenu) { return pMenu ? pMenu->GetHWND() : nullptr; }
     // For a look: the menu as shown, with VELMORA_TEST_OUT set.
-    static void SaveMenuPicture(CMenuWnd* pMenu, const wchar_t* pszName)
+    static void SaveMenuPicture(HWND hMenu, const wchar_t* pszName)
     {
-        if (!pMenu || !pMenu->GetHWND())
+        if (!hMenu)
             return;
         CListTestWindow::Pump();
-        SaveWindowPicture(pMenu->GetHWND(), pszName);
+        if (IsWindow(hMenu))
+            SaveWindowPicture(hMenu, pszName);
     }
-    static void CloseMenu(CMenuWnd* pMenu)
+    static void CloseMenu(HWND hMenu)
     {
-        if (pMenu && pMenu->GetHWND())
-            SendMessageW(pMenu->GetHWND(), WM_CLOSE, 0, 0);
+        if (hMenu && IsWindow(hMenu))
+            SendMessageW(hMenu, WM_CLOSE, 0, 0);
         CListTestWindow::Pump();
     }
     // A menu item picked: its copy comes back as an "itemclick".
@@ -565,9 +569,10 @@ TEST_F(ContactSearch, HistoryMenusFollowTheRow)
     LoadWorld();
     ASSERT_TRUE(ShowView(3));
     CMenuWnd* pMenu = m_page.ShowHistoryFilterMenu();
-    SaveMenuPicture(pMenu, L"history_filter_menu");
+    HWND hMenu = MenuWindow(pMenu);
     EXPECT_EQ("ShowAllRecord,ShowTodayRecord,ShowYestodayRecord,ShowThisWeekRecord,Separator,ClearHistory", Items(pMenu));
-    CloseMenu(pMenu);
+    SaveMenuPicture(hMenu, L"history_filter_menu");
+    CloseMenu(hMenu);
     CHistoryNode* pPeer = Person(L"peer@im");
     ASSERT_TRUE(pPeer && pPeer->num_children() > 0);
     const struct
@@ -593,9 +598,10 @@ TEST_F(ContactSearch, HistoryMenusFollowTheRow)
         m_seam.bIm = c.bIm;
         pMenu = m_page.ShowHistoryRowMenu(c.pRow);
         ASSERT_NE(nullptr, pMenu) << "even an empty menu opens";
+        hMenu = MenuWindow(pMenu);
         EXPECT_EQ(c.pszItems, Items(pMenu));
-        SaveMenuPicture(pMenu, (L"history_row_menu_" + std::to_wstring(&c - cases)).c_str());
-        CloseMenu(pMenu);
+        SaveMenuPicture(hMenu, (L"history_row_menu_" + std::to_wstring(&c - cases)).c_str());
+        CloseMenu(hMenu);
     }
     // A person's sub-items carry its row, and a right-click on the row opens its menu.
     m_seam.bIm = true;
@@ -604,7 +610,7 @@ TEST_F(ContactSearch, HistoryMenusFollowTheRow)
     ASSERT_NE(nullptr, pAdd);
     EXPECT_EQ(reinterpret_cast<UINT_PTR>(static_cast<Node*>(pPeer)), pAdd->GetItemAt(1)->GetTag());
     EXPECT_EQ(L"Amber", std::wstring(pAdd->GetItemAt(1)->GetText().GetData()));
-    CloseMenu(pMenu);
+    CloseMenu(MenuWindow(pMenu));
     // No contact group at all: a person row opens nothing.
     CContactLogic::Instance().Reset();
     EXPECT_EQ(nullptr, m_page.ShowHistoryRowMenu(pPeer));
