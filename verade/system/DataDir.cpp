@@ -73,8 +73,24 @@ int GetProductDataDir(wchar_t* dst, int capacity, const wchar_t* word)
     return 1;
 }
 
+namespace {
+wchar_t g_szRedirected[260];
+}  // namespace
+
+void RedirectMtcDataDir(const wchar_t* pszDir)
+{
+    g_szRedirected[0] = 0;
+    if (pszDir && wcslen(pszDir) < 260)
+        wcscpy(g_szRedirected, pszDir);
+}
+
 int GetMtcDataDir(wchar_t* dst, int capacity)
 {
+    if (g_szRedirected[0] && dst && capacity > static_cast<int>(wcslen(g_szRedirected)))
+    {
+        wcscpy(dst, g_szRedirected);
+        return 1;
+    }
     // A callback-mode host keeps its files apart from an installed client's.
     if (CVeradeSettings::IsCallbackMode())
         return GetProductDataDir(dst, capacity, L"VelmoraSDK");

@@ -13,3 +13,7 @@ int GetProductDataDir(wchar_t* dst, int capacity, const wchar_t* word);
 
 // The middleware's data folder: "Velmora", or "VelmoraSDK" in callback mode.
 int GetMtcDataDir(wchar_t* dst, int capacity);
+
+// A folder of a test's own in place of the data folder (ending in a backslash); null or empty goes back. The data
+// folder is the machine's, shared by every program of it.
+void RedirectMtcDataDir(const wchar_t* pszDir);

@@ -48,10 +48,13 @@ protected:
         ZqvSim_Reset();
         ZqvSim_ResetLogin();
         host.nms = &nms;
+        // A data folder of this program's own: another program of the machine that logs in files the crash log
+        // of the shared one.
         wchar_t dir[260] = {};
-        GetMtcDataDir(dir, 260);
-        m_data = dir;
+        GetTempPathW(200, dir);
+        m_data = std::wstring(dir) + L"crashlog-test-" + std::to_wstring(GetCurrentProcessId()) + L"\\";
         CreateDirectoryW(m_data.c_str(), nullptr);
+        RedirectMtcDataDir(m_data.c_str());
         m_crash = m_data + L"crash.log";
         m_folder = m_data + L"CrashLog";
         m_before = Listing(m_folder);
@@ -65,6 +68,9 @@ protected:
         for (const std::wstring& name : Listing(m_folder))
             if (!m_before.count(name))
                 DeleteFileW((m_folder + L"\\" + name).c_str());
+        RemoveDirectoryW(m_folder.c_str());
+        RemoveDirectoryW(m_data.c_str());
+        RedirectMtcDataDir(nullptr);
         ZqvSim_ResetLogin();
         ZqvSim_Reset();
     }
