@@ -159,11 +159,25 @@ function(velmora_test)
     set(T_TIMEOUT ${VELMORA_TEST_TIMEOUT})
   endif()
   set_tests_properties(${names} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  # The runner stops a hung program itself just before ctest would, so that
+  # its output and a picture of the display are kept. Callers often set the
+  # time-out after this: read it once the folder is done.
+  foreach(n IN LISTS names)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL velmora_run_limit [[${n}]])")
+  endforeach()
   if(T_NAME IN_LIST VELMORA_DESKTOP_TESTS)
     set_property(TEST ${names} APPEND PROPERTY RESOURCE_LOCK VelmoraDesktop)
   endif()
   if(T_NAME IN_LIST VELMORA_CODEPAGE_TESTS)
     set_tests_properties(${names} PROPERTIES LABELS codepage)
+  endif()
+endfunction()
+
+function(velmora_run_limit name)
+  get_test_property(${name} TIMEOUT timeout)
+  if(timeout GREATER 20)
+    math(EXPR limit "${timeout} - 10")
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "VELMORA_RUN_LIMIT=${limit}")
   endif()
 endfunction()
 
