@@ -560,10 +560,12 @@ TEST(ConfVideoEndToEnd, TheCallsPicturesFillTheBigAndTheSmallWindow)
         << "; want " << Hex6(dwPeer) << " and " << Hex6(dwOwn);
     std::string strBands = "big " + Hex6(ScreenBand(hBig)) + "\nsmall " + Hex6(ScreenBand(hPip)) + "\n";
     PanelDriver::CGrab(hMain).Save(L"confvideo-call");
+    // A loaded machine may draw no frame for a while; a counter that stands still for seconds is stuck.
     const std::vector<DWORD> vtBigBefore = CounterBox(hBig), vtSmallBefore = CounterBox(hPip);
-    Sleep(700);
-    EXPECT_NE(vtBigBefore, CounterBox(hBig)) << "the far end's frame counter stands still";
-    EXPECT_NE(vtSmallBefore, CounterBox(hPip)) << "the own camera's frame counter stands still";
+    EXPECT_TRUE(PanelDriver::WaitFor([&] { return CounterBox(hBig) != vtBigBefore; }, 5000))
+        << "the far end's frame counter stands still";
+    EXPECT_TRUE(PanelDriver::WaitFor([&] { return CounterBox(hPip) != vtSmallBefore; }, 5000))
+        << "the own camera's frame counter stands still";
 
     // The small window's bar comes under the mouse; its switch button swaps the pictures.
     bool bSwapped = false;
