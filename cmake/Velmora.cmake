@@ -74,9 +74,18 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
 endif()
 
 # The Windows form of a build-machine path, as a test under Wine sees it.
+# A path inside the clone goes by the drive S:, which every prefix of the
+# clone maps to the clone's folder (scripts/wine-env): a program compiled with
+# it is the same in every clone, so a new clone's build finds it in ccache.
 function(velmora_wine_path out path)
-  string(REPLACE "/" "\\\\" win "${path}")
-  set(${out} "Z:${win}" PARENT_SCOPE)
+  file(RELATIVE_PATH rel "${CMAKE_SOURCE_DIR}" "${path}")
+  if(IS_ABSOLUTE "${path}" AND NOT rel MATCHES "^\\.\\.")
+    string(REPLACE "/" "\\\\" win "${rel}")
+    set(${out} "S:\\\\${win}" PARENT_SCOPE)
+  else()
+    string(REPLACE "/" "\\\\" win "${path}")
+    set(${out} "Z:${win}" PARENT_SCOPE)
+  endif()
 endfunction()
 
 # Where a flavour's tests cannot run (32-bit code on a machine without it),
