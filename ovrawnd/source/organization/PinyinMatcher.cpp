@@ -407,8 +407,13 @@ bool CPinyinMatcher::IsMatch(const CUIString& strText, const CUIString& strKey)
         return false;
     const TKey& key = CompiledKey(strKey);
     // Initials and full pinyin are ASCII letters alone: a key letter beyond
-    // them matches neither, and the name's forms need not be looked up.
-    if (m_bKeyBeyondAscii)
+    // them matches neither, and the name's forms need not be looked up. Nor
+    // those of an ASCII text (a jid, a mail, a number): both forms are the
+    // text itself, and kept they would push the names out of the cache.
+    bool bAscii = true;
+    for (size_t i = 0; i < nText && bAscii; ++i)
+        bAscii = p[i] < 128;
+    if (bAscii || m_bKeyBeyondAscii)
         return MatchText(key, p, nText);
     const size_t nName = NameOf(p, nText);
     TName& name = m_vecNames[nName];
