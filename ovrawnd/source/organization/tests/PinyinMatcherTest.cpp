@@ -272,21 +272,27 @@ TEST_F(PinyinMatcherTest, AgreesWithTheExpressionOfTheKey)
     EXPECT_EQ(3000, compared);
 }
 
+// Names of one to five characters drawn from chars.
+std::vector<std::wstring> RandomNames(const std::wstring& chars, int nCount, unsigned nSeed)
+{
+    std::mt19937 rng(nSeed);
+    std::vector<std::wstring> names;
+    for (int i = 0; i < nCount; ++i)
+    {
+        std::wstring name;
+        for (int n = 1 + static_cast<int>(rng() % 5); n > 0; --n)
+            name.push_back(chars[rng() % chars.size()]);
+        names.push_back(name);
+    }
+    return names;
+}
+
 // Names are worked out once and found again however a search walks them:
 // in the order first seen, backwards, with repeats, and past the first
 // thousand names; a name of a character outside GB 2312 as well.
 TEST_F(PinyinMatcherTest, WorkedOutNamesAreFoundInAnyOrder)
 {
-    const wchar_t chars[] = L"ab\x5F20\x4E09\x957F\x884C\x4E02";
-    std::mt19937 rng(11);
-    std::vector<std::wstring> names;
-    for (int i = 0; i < 3000; ++i)
-    {
-        std::wstring name;
-        for (int n = 1 + static_cast<int>(rng() % 5); n > 0; --n)
-            name.push_back(chars[rng() % (sizeof(chars) / sizeof(wchar_t) - 1)]);
-        names.push_back(name);
-    }
+    const std::vector<std::wstring> names = RandomNames(L"ab\x5F20\x4E09\x957F\x884C\x4E02", 3000, 11);
     const wchar_t* keys[] = {L"zs", L"z*s", L"zhang", L"cx", L"sa", L"@"};
     for (const wchar_t* key : keys)
     {
@@ -313,16 +319,7 @@ TEST_F(PinyinMatcherTest, WorkedOutNamesAreFoundInAnyOrder)
 // keys ending in '?' or without a star, and case changes.
 TEST_F(PinyinMatcherTest, TypingOnAndBackGivesTheAnswersOfAFreshMatcher)
 {
-    const wchar_t chars[] = L"abzsSZ?\x5F20\x4E09\x957F\x884C\x4E02";
-    std::mt19937 rng(23);
-    std::vector<std::wstring> names;
-    for (int i = 0; i < 1500; ++i)
-    {
-        std::wstring name;
-        for (int n = 1 + static_cast<int>(rng() % 5); n > 0; --n)
-            name.push_back(chars[rng() % (sizeof(chars) / sizeof(wchar_t) - 1)]);
-        names.push_back(name);
-    }
+    const std::vector<std::wstring> names = RandomNames(L"abzsSZ?\x5F20\x4E09\x957F\x884C\x4E02", 1500, 23);
     const wchar_t* typed[] = {L"", L"z", L"zh", L"zha", L"zhan", L"zhang", L"zhangs", L"zhang", L"zh", L"z",
                               L"z?", L"z?s", L"z?sa", L"zs", L"zS", L"zs*", L"zs*a", L"zs*", L"?", L"?z",
                               L"c", L"cx", L"cxa", L"a", L"ab", L"abz", L"ab", L"a", L"*", L"*s", L"s"};
