@@ -92,16 +92,25 @@ int main()
         printf("org_bench: the download never finished\n");
         return 1;
     }
-    printf("load from the platform: %d people in %d departments, %.1f ms to the announcement (saving included)\n",
-           kPeople, kDepartments, BenchMsSince(t0));
+    const double dDownload = BenchMsSince(t0);
+    printf("load from the platform: %d people in %d departments, %.1f ms to the announcement (the save goes on behind)\n",
+           kPeople, kDepartments, dDownload);
     printf("memory after the download: +%.1f MiB working set (the records alone: %.1f MiB)\n", BenchWorkingSetMiB() - m0, dFloor);
     printf("store nodes: %ld in %.1f MiB of blocks (%d user nodes of %u bytes)\n", OrgStoreLiveNodes(),
            OrgStoreReservedBytes() / 1048576.0, kPeople, static_cast<unsigned>(sizeof(_USER)));
 
     CContact* pContact = StateMachine::Get()->GetContactModule();
+    // The download's own save first, so that the one timed has the disk to itself.
+    t0 = std::chrono::steady_clock::now();
+    const bool bDownloadSaved = CContact::WaitArchFileWriter(600000);
+    printf("the download's save ended %.1f ms after the announcement%s\n", BenchMsSince(t0),
+           bDownloadSaved ? "" : " (still running: TIMED OUT)");
     t0 = std::chrono::steady_clock::now();
     pContact->SaveArchitecture();
-    printf("save: %.1f ms\n", BenchMsSince(t0));
+    const double dStarted = BenchMsSince(t0);
+    const bool bSaved = CContact::WaitArchFileWriter(600000);
+    printf("save: %s in %.1f ms on the writer thread, %.1f ms of it on the caller's\n",
+           bSaved ? "written" : "TIMED OUT", BenchMsSince(t0), dStarted);
 
     std::wstring file = session.UserDir() + L"archtecture.data";
     t0 = std::chrono::steady_clock::now();
@@ -172,8 +181,8 @@ int main()
                 DispatchMessageW(&msg);
     }
     double dTrip = BenchMsSince(t0) / kTrips;
-    printf("one SDK request and its answer: %.3f ms, so %.0f ms for %d departments' requests\n", dTrip,
-           dTrip * kDepartments, kDepartments);
+    printf("one SDK request and its answer: %.3f ms, so %.0f ms for %d departments' requests; the download took "
+           "%.2fx that (aim 1.5x)\n", dTrip, dTrip * kDepartments, kDepartments, dDownload / (dTrip * kDepartments));
     const size_t nPages = static_cast<size_t>(kPeople) * sizeof(_USER);
     t0 = std::chrono::steady_clock::now();
     char* pPages = static_cast<char*>(VirtualAlloc(nullptr, nPages, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));

@@ -1,6 +1,7 @@
 // Name search over 100,000 names of two or three GB 2312 characters: each
 // keystroke of a key matched against every name, once with no name worked
-// out yet (cold) and once again (warm).
+// out yet (cold), once with the names known but the key new (warm), and once
+// just after the key one letter shorter, as a user types (typing on).
 #include <windows.h>
 
 #include <algorithm>
@@ -63,29 +64,61 @@ int main()
     DeleteFileW(plain);
     const std::vector<CUIString> names = MakeNames(100000);
     const wchar_t* keys[] = {L"zhangsan", L"zs", L"z*s", L"ang"};
+    auto fnMatchAll = [&](const CUIString& typed) {
+        size_t matched = 0;
+        for (const CUIString& name : names)
+            matched += m->IsMatch(name, typed) ? 1 : 0;
+        return matched;
+    };
+    // What no matcher goes below: reading each name's characters once.
+    {
+        std::vector<double> walks;
+        unsigned sum = 0;
+        for (int i = 0; i < 5; ++i)
+        {
+            const double t0 = BenchNowMs();
+            for (const CUIString& name : names)
+            {
+                const wchar_t* p = name;
+                for (int c = 0; c < name.GetLength(); ++c)
+                    sum += p[c];
+            }
+            walks.push_back(BenchNowMs() - t0);
+        }
+        std::printf("reading the 100000 names' characters alone: median %.1f ms (sum %u)\n", Median(walks), sum);
+    }
     for (const wchar_t* key : keys)
     {
-        std::vector<double> cold, warm;
+        std::vector<double> cold, warm, typing;
         size_t matched = 0;
         const std::wstring full(key);
         for (size_t n = 1; n <= full.size(); ++n)
         {
             const CUIString typed(full.substr(0, n).c_str());
-            for (int pass = 0; pass < 2; ++pass)
-            {
-                if (pass == 0)
-                    m->ForgetNames();
-                matched = 0;
-                const double t0 = BenchNowMs();
-                for (const CUIString& name : names)
-                    matched += m->IsMatch(name, typed) ? 1 : 0;
-                (pass == 0 ? cold : warm).push_back(BenchNowMs() - t0);
-            }
+            // Cold: no name worked out yet.
+            m->ForgetNames();
+            double t0 = BenchNowMs();
+            matched = fnMatchAll(typed);
+            cold.push_back(BenchNowMs() - t0);
+            // Warm: the names worked out, the key new to the matcher (pasted,
+            // or a letter taken back), after a key that shares nothing with it.
+            fnMatchAll(CUIString(L"#"));
+            t0 = BenchNowMs();
+            if (fnMatchAll(typed) != matched)
+                std::printf("pinyin_bench: the warm search found other names than the cold one\n");
+            warm.push_back(BenchNowMs() - t0);
+            // Typing on: the key before this keystroke was the last searched.
+            fnMatchAll(CUIString(full.substr(0, n - 1).c_str()));
+            t0 = BenchNowMs();
+            if (fnMatchAll(typed) != matched)
+                std::printf("pinyin_bench: typing on found other names than the cold search\n");
+            typing.push_back(BenchNowMs() - t0);
         }
         std::printf("pinyin key \"%ls\" over 100000 names: cold median %.1f ms max %.1f ms, warm median %.1f ms "
-                    "max %.1f ms per keystroke (%zu matched at the last)\n",
+                    "max %.1f ms, typing on median %.1f ms max %.1f ms per keystroke (%zu matched at the last)\n",
                     key, Median(cold), *std::max_element(cold.begin(), cold.end()), Median(warm),
-                    *std::max_element(warm.begin(), warm.end()), matched);
+                    *std::max_element(warm.begin(), warm.end()), Median(typing),
+                    *std::max_element(typing.begin(), typing.end()), matched);
     }
     return 0;
 }

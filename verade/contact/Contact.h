@@ -174,6 +174,10 @@ public:
     // (1 when loaded), written after a download.
     int ReadArchitectureFile(volatile long* plCancel);
     void SaveArchitecture();
+    // Waits up to dwTimeoutMs for the save started last to end, written or
+    // replaced; true once none is running. The UI thread's only, and never
+    // while it holds a record lock: the writer takes it for each record.
+    static bool WaitArchFileWriter(DWORD dwTimeoutMs);
     // The file loader's outcome, set before it hands over its completion event.
     void SetArchFileLoadResult(int bLoaded) { m_bArchFileLoadResult = bLoaded; }
 

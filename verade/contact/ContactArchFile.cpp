@@ -373,14 +373,21 @@ void CContact::CancelArchFileSave()
     InterlockedIncrement(&g_lArchSaveNumber);
 }
 
+bool CContact::WaitArchFileWriter(DWORD dwTimeoutMs)
+{
+    if (!g_hArchWriter)
+        return true;
+    if (WaitForSingleObject(g_hArchWriter, dwTimeoutMs) != WAIT_OBJECT_0)
+        return false;
+    CloseHandle(g_hArchWriter);
+    g_hArchWriter = nullptr;
+    return true;
+}
+
 void CContact::StopArchFileWriter()
 {
     CancelArchFileSave();
-    if (!g_hArchWriter)
-        return;
-    WaitForSingleObject(g_hArchWriter, INFINITE);
-    CloseHandle(g_hArchWriter);
-    g_hArchWriter = nullptr;
+    WaitArchFileWriter(INFINITE);
 }
 
 int CContact::ReadArchitectureFile(volatile long* plCancel)

@@ -41,6 +41,15 @@ wchar_t Lower(wchar_t c)
     return c < 128 ? c : static_cast<wchar_t>(towlower(c));
 }
 
+// Names and keys are a few units long: a loop beats the runtime's call.
+bool SameUnits(const wchar_t* a, const wchar_t* b, size_t n)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
 uint32_t LetterBit(wchar_t c)
 {
     c = Lower(c);
@@ -177,8 +186,19 @@ const CPinyinMatcher::TKey& CPinyinMatcher::CompiledKey(const CUIString& strKey)
     const wchar_t* pKey = strKey;
     const size_t nKey = static_cast<size_t>(strKey.GetLength());
     // Called once a name with the same key: compared in place, not copied.
-    if (m_bKeyCompiled && m_strLastKey.size() == nKey && wmemcmp(m_strLastKey.data(), pKey, nKey) == 0)
+    if (m_bKeyCompiled && m_strLastKey.size() == nKey && SameUnits(m_strLastKey.data(), pKey, nKey))
         return m_tLastKey;
+    const bool bNarrows = m_bKeyCompiled && !m_tLastKey.empty() && m_tLastKey.back() == kKeyStar &&
+                          m_strLastKey.size() < nKey && SameUnits(m_strLastKey.data(), pKey, m_strLastKey.size());
+    if (++m_nKeyId == 0)
+    {
+        for (TName& name : m_vecNames)
+            name.nMissKey = 0;
+        m_nKeyId = 1;
+        m_nMissValidFrom = 1;
+    }
+    if (!bNarrows)
+        m_nMissValidFrom = m_nKeyId;
     m_strLastKey.assign(pKey, nKey);
     m_bKeyCompiled = true;
     m_bKeyBeyondAscii = false;
@@ -202,6 +222,9 @@ const CPinyinMatcher::TKey& CPinyinMatcher::CompiledKey(const CUIString& strKey)
         if (m_tLastKey.back() >= 128)
             m_bKeyBeyondAscii = true;
     }
+    m_dwKeyLetters = 0;
+    for (wchar_t k : m_tLastKey)
+        m_dwKeyLetters |= k < 128 ? LetterBit(k) : 0;
     return m_tLastKey;
 }
 
@@ -280,18 +303,34 @@ size_t CPinyinMatcher::AppendNameForms(const wchar_t* p, size_t nText, std::vect
     return nInitials;
 }
 
-const CPinyinMatcher::TNameForms& CPinyinMatcher::FormsOf(const CUIString& strText)
+namespace {
+
+uint32_t HashOf(const wchar_t* p, size_t n)
 {
-    const wchar_t* p = strText;
-    const size_t nText = static_cast<size_t>(strText.GetLength());
+    uint32_t dwHash = 2166136261u;
+    for (size_t i = 0; i < n; ++i)
+        dwHash = (dwHash ^ p[i]) * 16777619u;
+    return dwHash;
+}
+
+uint32_t LettersOf(const CPinyinMatcher::TUnit* p, size_t n)
+{
+    uint32_t dw = 0;
+    for (size_t i = 0; i < n; ++i)
+        dw |= p[i].dwLetters | (p[i].ch < 128 ? LetterBit(p[i].ch) : 0);
+    return dw;
+}
+
+}  // namespace
+
+size_t CPinyinMatcher::NameOf(const wchar_t* p, size_t nText)
+{
     auto fnSame = [this, p, nText](const TName& name) {
-        return name.nTextLen == nText && wmemcmp(m_vecTexts.data() + name.nText, p, nText) == 0;
+        return name.nTextLen == nText && SameUnits(m_vecTexts.data() + name.nText, p, nText);
     };
     if (m_nNextName < m_vecNames.size() && fnSame(m_vecNames[m_nNextName]))
-        return m_vecNames[m_nNextName++].forms;
-    uint32_t dwHash = 2166136261u;
-    for (size_t i = 0; i < nText; ++i)
-        dwHash = (dwHash ^ p[i]) * 16777619u;
+        return m_nNextName++;
+    const uint32_t dwHash = HashOf(p, nText);
     if (!m_vecSlots.empty())
     {
         const size_t nMask = m_vecSlots.size() - 1;
@@ -301,7 +340,7 @@ const CPinyinMatcher::TNameForms& CPinyinMatcher::FormsOf(const CUIString& strTe
             if (slot.dwHash == dwHash && fnSame(m_vecNames[slot.nName]))
             {
                 m_nNextName = slot.nName + 1;
-                return m_vecNames[slot.nName].forms;
+                return slot.nName;
             }
         }
     }
@@ -315,9 +354,7 @@ const CPinyinMatcher::TNameForms& CPinyinMatcher::FormsOf(const CUIString& strTe
         for (size_t n = 0; n < m_vecNames.size(); ++n)
         {
             const TName& name = m_vecNames[n];
-            uint32_t h = 2166136261u;
-            for (size_t i = 0; i < name.nTextLen; ++i)
-                h = (h ^ m_vecTexts[name.nText + i]) * 16777619u;
+            const uint32_t h = HashOf(m_vecTexts.data() + name.nText, name.nTextLen);
             size_t i = h & nMask;
             while (m_vecSlots[i].nName != UINT32_MAX)
                 i = (i + 1) & nMask;
@@ -329,22 +366,25 @@ const CPinyinMatcher::TNameForms& CPinyinMatcher::FormsOf(const CUIString& strTe
     forms.nInitialsLen = static_cast<uint32_t>(AppendNameForms(p, nText, m_vecUnits));
     forms.nFull = forms.nInitials + forms.nInitialsLen;
     forms.nFullLen = static_cast<uint32_t>(m_vecUnits.size()) - forms.nFull;
+    forms.dwInitialLetters = LettersOf(m_vecUnits.data() + forms.nInitials, forms.nInitialsLen);
+    forms.dwFullLetters = LettersOf(m_vecUnits.data() + forms.nFull, forms.nFullLen);
+    for (size_t i = 0; i < nText; ++i)
+        forms.dwTextLetters |= p[i] < 128 ? LetterBit(p[i]) : 0;
     const size_t nMask = m_vecSlots.size() - 1;
     size_t i = dwHash & nMask;
     while (m_vecSlots[i].nName != UINT32_MAX)
         i = (i + 1) & nMask;
     m_vecSlots[i] = TSlot{dwHash, static_cast<uint32_t>(m_vecNames.size())};
-    m_vecNames.push_back(TName{static_cast<uint32_t>(m_vecTexts.size()), static_cast<uint32_t>(nText), forms});
+    m_vecNames.push_back(TName{static_cast<uint32_t>(m_vecTexts.size()), static_cast<uint32_t>(nText), forms, 0});
     m_vecTexts.insert(m_vecTexts.end(), p, p + nText);
     m_nNextName = m_vecNames.size();
-    return m_vecNames.back().forms;
+    return m_vecNames.size() - 1;
 }
 
-bool CPinyinMatcher::IsTextMatch(const wchar_t* p, size_t n, const CUIString& strKey)
+namespace {
+
+bool MatchText(const CPinyinMatcher::TKey& key, const wchar_t* p, size_t n)
 {
-    if (n == 0)
-        return false;
-    const TKey& key = CompiledKey(strKey);
     return MatchWild(key, n, [p](size_t t, wchar_t k) {
         // towlower is a call into the runtime: only a key letter beyond ASCII needs it.
         const wchar_t c = p[t];
@@ -352,17 +392,44 @@ bool CPinyinMatcher::IsTextMatch(const wchar_t* p, size_t n, const CUIString& st
     });
 }
 
+}  // namespace
+
+bool CPinyinMatcher::IsTextMatch(const wchar_t* p, size_t n, const CUIString& strKey)
+{
+    return n != 0 && MatchText(CompiledKey(strKey), p, n);
+}
+
 bool CPinyinMatcher::IsMatch(const CUIString& strText, const CUIString& strKey)
 {
-    if (IsTextMatch(strText, static_cast<size_t>(strText.GetLength()), strKey))
-        return true;
-    // Initials and full pinyin are ASCII letters alone: a key letter beyond
-    // them matches neither, and the name's forms need not be looked up.
-    if (strText.IsEmpty() || m_bKeyBeyondAscii)
+    const wchar_t* p = strText;
+    const size_t nText = static_cast<size_t>(strText.GetLength());
+    if (nText == 0)
         return false;
-    const TNameForms& forms = FormsOf(strText);
-    return IsFormsMatch(m_vecUnits.data() + forms.nInitials, forms.nInitialsLen,
-                        m_vecUnits.data() + forms.nFull, forms.nFullLen, strKey);
+    const TKey& key = CompiledKey(strKey);
+    // Initials and full pinyin are ASCII letters alone: a key letter beyond
+    // them matches neither, and the name's forms need not be looked up. Nor
+    // those of an ASCII text (a jid, a mail, a number): both forms are the
+    // text itself, and kept they would push the names out of the cache.
+    bool bAscii = true;
+    for (size_t i = 0; i < nText && bAscii; ++i)
+        bAscii = p[i] < 128;
+    if (bAscii || m_bKeyBeyondAscii)
+        return MatchText(key, p, nText);
+    const size_t nName = NameOf(p, nText);
+    TName& name = m_vecNames[nName];
+    if (name.nMissKey >= m_nMissValidFrom)
+        return false;
+    const TNameForms& forms = name.forms;
+    const uint32_t dwNeeded = m_dwKeyLetters;
+    const TUnit* pUnits = m_vecUnits.data();
+    const bool bMatch =
+        ((dwNeeded & ~forms.dwTextLetters) == 0 && MatchText(key, p, nText)) ||
+        (forms.nInitialsLen && (dwNeeded & ~forms.dwInitialLetters) == 0 &&
+         MatchUnits(key, pUnits + forms.nInitials, forms.nInitialsLen)) ||
+        (forms.nFullLen && (dwNeeded & ~forms.dwFullLetters) == 0 && MatchUnits(key, pUnits + forms.nFull, forms.nFullLen));
+    if (!bMatch)
+        name.nMissKey = m_nKeyId;
+    return bMatch;
 }
 
 namespace {

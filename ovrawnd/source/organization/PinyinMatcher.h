@@ -73,8 +73,12 @@ private:
     struct TNameForms
     {
         uint32_t nInitials, nInitialsLen, nFull, nFullLen;
+        // Letters each form holds anywhere, as bits: a key needing a letter
+        // a form lacks cannot match it.
+        uint32_t dwTextLetters, dwInitialLetters, dwFullLetters;
     };
-    const TNameForms& FormsOf(const CUIString& strText);
+    // The name's index in m_vecNames, worked out now if it is not yet.
+    size_t NameOf(const wchar_t* pText, size_t nText);
     const TKey& CompiledKey(const CUIString& strKey);
     // The syllable of a character's GB 2312 code, nullptr for a character
     // without one; worked out once a character.
@@ -93,6 +97,8 @@ private:
     {
         uint32_t nText, nTextLen;
         TNameForms forms;
+        // The key that last found the name no match (0: none).
+        uint32_t nMissKey;
     };
     std::vector<TName> m_vecNames;
     // Open-addressed index of m_vecNames by hash, at most half full.
@@ -109,6 +115,12 @@ private:
     TKey m_tLastKey;
     bool m_bKeyCompiled = false;
     bool m_bKeyBeyondAscii = false;
+    uint32_t m_dwKeyLetters = 0;
+    // Keys are numbered as they change. Typing on narrows a search: a key
+    // that only adds to one ending in a star matches no name that one did
+    // not, so the misses of every key since m_nMissValidFrom still hold.
+    uint32_t m_nKeyId = 1;
+    uint32_t m_nMissValidFrom = 1;
 
     static CPinyinMatcher* s_pInstance;
     static uint32_t s_dwTableGeneration;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 #include "SimChat.h"
 #include "SimCore.h"
 #include "SimText.h"
@@ -305,8 +306,10 @@ void CSimIm::OnLogin(const void* pRecord, u32 dwLen)
 std::vector<std::string> CSimIm::PresenceWatchers()
 {
     std::vector<std::string> jids = m_watchers;
-    auto add = [&jids](const std::string& jid) {
-        if (!jid.empty() && std::find(jids.begin(), jids.end(), jid) == jids.end())
+    // A search of the list for each of 100,000 colleagues took minutes.
+    std::unordered_set<std::string> seen(jids.begin(), jids.end());
+    auto add = [&jids, &seen](const std::string& jid) {
+        if (!jid.empty() && seen.insert(jid).second)
             jids.push_back(jid);
     };
     auto it = m_accounts.find(m_session);

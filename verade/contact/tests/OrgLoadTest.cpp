@@ -53,6 +53,20 @@ std::string SmallOrg(unsigned long long version = 42, const std::string& extraDe
            "]}";
 }
 
+// Company 1 with departments 2 and 3 and 3,001 people: a file of about 7.6 MB,
+// long enough in the writing to be caught at it.
+std::string ThreeDepartmentOrg(unsigned long long version)
+{
+    std::string people = Person("alice@im.test", "Alice", "1001", 2);
+    for (int i = 0; i < 3000; ++i)
+        people += "," + Person(("p" + std::to_string(i) + "@im.test").c_str(), "P", "2000", 2 + i % 2);
+    return "{\"version\":" + std::to_string(version) +
+           ",\"departments\":[{\"id\":1,\"name\":\"Company\",\"parent\":0},"
+           "{\"id\":2,\"name\":\"Two\",\"parent\":1},{\"id\":3,\"name\":\"Three\",\"parent\":1}],"
+           "\"people\":[" + people + "]}";
+}
+const size_t kThreeDepartmentFileBytes = 48u + 3 * 152 + 3001u * 2532;
+
 int g_nOrgUsersWalked = 0;
 int CountOrgUser(_USER*)
 {
@@ -759,17 +773,34 @@ TEST_F(OrgFileTest, TheFileIsWrittenBesideTheWindowFromAStoreItCannotTear)
     EXPECT_EQ(5, StoreUsers());
 }
 
+// The wait ends when the writer does, not before: the file is in place, whole
+// and digested the moment it returns, with no message pumped.
+TEST_F(OrgFileTest, WaitingForTheWriterEndsWithTheFileComplete)
+{
+    Start(ThreeDepartmentOrg(9));
+    {
+        COrgRecordScope hold;
+        ASSERT_TRUE(Load());
+        EXPECT_FALSE(CContact::WaitArchFileWriter(300)) << "the writer waits for the record this thread holds";
+        EXPECT_FALSE(FileExists(ArchFile()));
+    }
+    ASSERT_TRUE(CContact::WaitArchFileWriter(60000));
+    ASSERT_TRUE(FileExists(ArchFile()));
+    EXPECT_FALSE(FileExists(ArchFile() + L".new"));
+    EXPECT_EQ(kThreeDepartmentFileBytes, ReadFileBytes(ArchFile()).size());
+    EXPECT_EQ(9u, FileVersion());
+    const CUIString recorded = CProfileIni::GetText(ConfigIni().c_str(), L"ArchDataMD5", L"MD5", L"", 260);
+    EXPECT_FALSE(recorded.IsEmpty());
+    EXPECT_TRUE(recorded == MD5File(ArchFile().c_str()));
+    EXPECT_TRUE(CContact::WaitArchFileWriter(0)) << "nothing left running";
+    LogOut();
+}
+
 // A refresh while the first save still runs: the file ends as the second
 // download's, whole, and never as a mix of the two or an emptied store.
 TEST_F(OrgFileTest, ASecondDownloadReplacesTheSaveStillRunning)
 {
-    std::string people = Person("alice@im.test", "Alice", "1001", 2);
-    for (int i = 0; i < 3000; ++i)
-        people += "," + Person(("p" + std::to_string(i) + "@im.test").c_str(), "P", "2000", 2 + i % 2);
-    const std::string org = "{\"version\":5,\"departments\":[{\"id\":1,\"name\":\"Company\",\"parent\":0},"
-                            "{\"id\":2,\"name\":\"Two\",\"parent\":1},{\"id\":3,\"name\":\"Three\",\"parent\":1}],"
-                            "\"people\":[" + people + "]}";
-    Start(org);
+    Start(ThreeDepartmentOrg(5));
     {
         COrgRecordScope hold;
         ASSERT_TRUE(Load());
@@ -786,7 +817,7 @@ TEST_F(OrgFileTest, ASecondDownloadReplacesTheSaveStillRunning)
     memcpy(&deps, b.data() + 44, 4);
     EXPECT_EQ(3001u, total);
     EXPECT_EQ(3u, deps);
-    EXPECT_EQ(48u + 3 * 152 + 3001u * 2532, b.size());
+    EXPECT_EQ(kThreeDepartmentFileBytes, b.size());
     LogOut();
 }
 

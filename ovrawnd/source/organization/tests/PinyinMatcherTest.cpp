@@ -272,21 +272,27 @@ TEST_F(PinyinMatcherTest, AgreesWithTheExpressionOfTheKey)
     EXPECT_EQ(3000, compared);
 }
 
+// Names of one to five characters drawn from chars.
+std::vector<std::wstring> RandomNames(const std::wstring& chars, int nCount, unsigned nSeed)
+{
+    std::mt19937 rng(nSeed);
+    std::vector<std::wstring> names;
+    for (int i = 0; i < nCount; ++i)
+    {
+        std::wstring name;
+        for (int n = 1 + static_cast<int>(rng() % 5); n > 0; --n)
+            name.push_back(chars[rng() % chars.size()]);
+        names.push_back(name);
+    }
+    return names;
+}
+
 // Names are worked out once and found again however a search walks them:
 // in the order first seen, backwards, with repeats, and past the first
 // thousand names; a name of a character outside GB 2312 as well.
 TEST_F(PinyinMatcherTest, WorkedOutNamesAreFoundInAnyOrder)
 {
-    const wchar_t chars[] = L"ab\x5F20\x4E09\x957F\x884C\x4E02";
-    std::mt19937 rng(11);
-    std::vector<std::wstring> names;
-    for (int i = 0; i < 3000; ++i)
-    {
-        std::wstring name;
-        for (int n = 1 + static_cast<int>(rng() % 5); n > 0; --n)
-            name.push_back(chars[rng() % (sizeof(chars) / sizeof(wchar_t) - 1)]);
-        names.push_back(name);
-    }
+    const std::vector<std::wstring> names = RandomNames(L"ab\x5F20\x4E09\x957F\x884C\x4E02", 3000, 11);
     const wchar_t* keys[] = {L"zs", L"z*s", L"zhang", L"cx", L"sa", L"@"};
     for (const wchar_t* key : keys)
     {
@@ -306,6 +312,35 @@ TEST_F(PinyinMatcherTest, WorkedOutNamesAreFoundInAnyOrder)
     }
     // A character outside GB 2312 gives the whole text's conversion.
     EXPECT_TRUE(Match(L"a\x4E02\x5F20", L"a@zhang"));
+}
+
+// A search remembers the names a key missed while the user types on; the
+// answers stay those of a matcher asked afresh through additions, deletions,
+// keys ending in '?' or without a star, and case changes.
+TEST_F(PinyinMatcherTest, TypingOnAndBackGivesTheAnswersOfAFreshMatcher)
+{
+    const std::vector<std::wstring> names = RandomNames(L"abzsSZ?\x5F20\x4E09\x957F\x884C\x4E02", 1500, 23);
+    const wchar_t* typed[] = {L"", L"z", L"zh", L"zha", L"zhan", L"zhang", L"zhangs", L"zhang", L"zh", L"z",
+                              L"z?", L"z?s", L"z?sa", L"zs", L"zS", L"zs*", L"zs*a", L"zs*", L"?", L"?z",
+                              L"c", L"cx", L"cxa", L"a", L"ab", L"abz", L"ab", L"a", L"*", L"*s", L"s"};
+    std::vector<std::vector<bool>> fresh;
+    for (const wchar_t* key : typed)
+    {
+        fresh.emplace_back();
+        for (const std::wstring& name : names)
+        {
+            m_p->ForgetNames();
+            m_p->IsMatch(L"#", L"#");  // a key of its own: nothing carried over
+            fresh.back().push_back(Match(name.c_str(), key));
+        }
+    }
+    m_p->ForgetNames();
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t k = 0; k < sizeof(typed) / sizeof(typed[0]); ++k)
+            for (size_t n = 0; n < names.size(); ++n)
+                EXPECT_EQ(fresh[k][n], Match(names[n].c_str(), typed[k]))
+                    << "pass " << pass << " key " << testing::PrintToString(std::wstring(typed[k])) << " name "
+                    << testing::PrintToString(names[n]);
 }
 
 TEST_F(PinyinMatcherTest, PatternOfAKey)
