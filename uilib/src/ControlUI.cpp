@@ -4,6 +4,7 @@
 #include "AttributeParse.h"
 #include "RenderClip.h"
 #include "RenderEngine.h"
+#include "TraceClock.h"
 #include <time.h>
 #include <wchar.h>
 #include <stdlib.h>
@@ -47,7 +48,7 @@ CControlUI::CControlUI()
 
 CControlUI::~CControlUI() {
     TCtrlCrashTracer* pRec = new TCtrlCrashTracer;
-    pRec->tmDestroy = static_cast<__int64>(time(NULL));
+    pRec->tmDestroy = TraceSecondsNow();
     pRec->pControl = this;
     pRec->sName = m_sName;
     pRec->hWndOwner = m_pManager ? m_pManager->GetPaintWindow() : NULL;

@@ -1,6 +1,7 @@
 #include "PaintManagerUI.h"
 #include "ControlUI.h"
 #include "LumoraLogPrint.h"
+#include "TraceClock.h"
 #include "RenderEngine.h"
 #include "ResourceZip.h"
 #include "LumoraLanguage.h"
@@ -1032,7 +1033,7 @@ bool CPaintManagerUI::TranslateAccelerator(LPMSG pMsg) {
 
 void CPaintManagerUI::TraceNotify(const TNotifyUI& msg, bool bAsync) {
     TNotifyUITracer* p = new TNotifyUITracer;
-    p->tmSend = static_cast<__int64>(time(NULL));
+    p->tmSend = TraceSecondsNow();
     p->sType = msg.sType;
     p->sSenderClass = msg.sSenderClass;
     p->pSender = msg.pSender;

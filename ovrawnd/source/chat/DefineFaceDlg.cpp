@@ -114,14 +114,26 @@ void CDefineFaceDlg::OnTimer(UINT nTimerId)
 
 void CDefineFaceDlg::LoadAllFaces()
 {
+    // The list's ini file is read once for all the faces: a read a key costs an open of the file.
+    TFaceIni ini;
+    if (m_bCustom)
+    {
+        if (!m_strIniPath.IsEmpty())
+        {
+            ini.paths = ReadFaceIniSection(m_strIniPath, L"FacePath", MAX_PATH);
+            ini.md5s = ReadFaceIniSection(m_strIniPath, L"FaceMd5", 33);
+        }
+    }
+    else
+        ini.tips = ReadFaceIniSection(m_strIniPath, L"FaceTips", 33);
     for (int i = 0; i < m_nFaceCount; ++i)
     {
         bool bLoaded = false;
         for (int nTry = 0; nTry < 3 && !bLoaded; ++nTry)
-            bLoaded = LoadFace(i);
+            bLoaded = LoadFace(i, ini);
         if (!bLoaded)
             UiLogW(L"[CDefineFaceDlg::LoadAllFaces] face %d left out: %s", i,
-                   static_cast<const wchar_t*>(GetFacePath(i)));
+                   static_cast<const wchar_t*>(FacePathOf(i, ini)));
     }
     if (m_pContainer)
         m_pContainer->NeedUpdate();
@@ -129,39 +141,55 @@ void CDefineFaceDlg::LoadAllFaces()
 
 CUIString CDefineFaceDlg::GetFacePath(int i) const
 {
+    if (!m_bCustom || i < 0 || i >= kCustomMax || m_strIniPath.IsEmpty())
+        return FacePathFromRel(i, std::wstring());
+    wchar_t szNum[16];
+    swprintf(szNum, 16, L"%d", i);
+    return FacePathFromRel(i, static_cast<const wchar_t*>(
+                                  ReadFaceIniText(m_strIniPath, L"FacePath", std::wstring(L"Face") + szNum, MAX_PATH)));
+}
+
+CUIString CDefineFaceDlg::FacePathOf(int i, const TFaceIni& ini) const
+{
+    if (!m_bCustom || i < 0 || i >= kCustomMax || m_strIniPath.IsEmpty())
+        return FacePathFromRel(i, std::wstring());
+    return FacePathFromRel(i, static_cast<const wchar_t*>(FaceIniValue(ini.paths, L"Face" + std::to_wstring(i))));
+}
+
+CUIString CDefineFaceDlg::FacePathFromRel(int i, const std::wstring& strRel) const
+{
     wchar_t szNum[16];
     swprintf(szNum, 16, L"%d", i);
     if (!m_bCustom)
         return m_strFolder + szNum + L".gif";
     if (i < 0 || i >= kCustomMax || m_strIniPath.IsEmpty())
         return L"";
-    const std::wstring strRel =
-        static_cast<const wchar_t*>(ReadFaceIniText(m_strIniPath, L"FacePath", std::wstring(L"Face") + szNum, MAX_PATH));
     if (!IsSafeFaceRelPath(strRel))
         return L"";
     return GetAppDataDir() + strRel.c_str();
 }
 
-CUIString CDefineFaceDlg::BuiltinTip(int i) const
+CUIString CDefineFaceDlg::BuiltinTip(int i, const TFaceIni& ini) const
 {
-    const CUIString strValue = ReadFaceIniText(m_strIniPath, L"FaceTips", L"Face" + std::to_wstring(i), 33);
+    const CUIString strValue = FaceIniValue(ini.tips, L"Face" + std::to_wstring(i));
     if (std::wstring(static_cast<const wchar_t*>(strValue)).find(L"STRING_") != std::wstring::npos)
         return LangText(strValue);
     return strValue;
 }
 
-bool CDefineFaceDlg::LoadFace(int i)
+bool CDefineFaceDlg::LoadFace(int i, const TFaceIni& ini)
 {
-    const CUIString strPath = GetFacePath(i);
+    const CUIString strPath = FacePathOf(i, ini);
     if (strPath.IsEmpty())
         return false;
-    Face* pFace = CreateFaceControl(strPath);
+    bool bGif = false;
+    Face* pFace = CreateFaceControl(strPath, &bGif);
     if (!pFace)
         return false;
-    pFace->SetAnimated(IsGifFile(strPath));
+    pFace->SetAnimated(bGif);
     if (m_bCustom)
     {
-        pFace->SetMd5(ReadFaceIniText(m_strIniPath, L"FaceMd5", L"Face" + std::to_wstring(i), 33));
+        pFace->SetMd5(FaceIniValue(ini.md5s, L"Face" + std::to_wstring(i)));
         pFace->SetFaceId(i + kCustomBase);
         CUIString strTip;
         strTip.Format(LangText(L"STRING_FACE_SHORTCUT"), i + kCustomBase);
@@ -170,16 +198,16 @@ bool CDefineFaceDlg::LoadFace(int i)
     else
     {
         pFace->SetFaceId(i);
-        pFace->SetToolTip(BuiltinTip(i));
+        pFace->SetToolTip(BuiltinTip(i, ini));
     }
     return true;
 }
 
-Face* CDefineFaceDlg::CreateFaceControl(const CUIString& strPath)
+Face* CDefineFaceDlg::CreateFaceControl(const CUIString& strPath, bool* pbGif)
 {
     if (!m_pContainer)
         return nullptr;
-    Face* pFace = NewFaceFromFile(strPath);
+    Face* pFace = NewFaceFromFile(strPath, pbGif);
     if (pFace && !m_pContainer->Add(pFace))
     {
         delete pFace;
@@ -256,8 +284,9 @@ int CDefineFaceDlg::AddFace(const CUIString& strPath, bool bFromShortcut)
     if (IsMd5Exist(strMd5))
         return emAddExisting;
     Face* pFace = nullptr;
+    bool bGif = false;
     for (int nTry = 0; nTry < 3 && !pFace; ++nTry)
-        pFace = NewFaceFromFile(strPath);
+        pFace = NewFaceFromFile(strPath, &bGif);
     if (!pFace)
         return emAddNotLoaded;
     const SIZE sz = pFace->GetImageSize();
@@ -283,7 +312,7 @@ int CDefineFaceDlg::AddFace(const CUIString& strPath, bool bFromShortcut)
         ::DeleteFileW(strTarget);
         return emAddNotLoaded;
     }
-    pFace->SetAnimated(IsGifFile(strPath));
+    pFace->SetAnimated(bGif);
     pFace->SetName(strTarget);
     pFace->SetMd5(strMd5);
     const std::wstring strKey = L"Face" + std::to_wstring(m_nFaceCount);

@@ -3,6 +3,9 @@
 // loaded from a timer some seconds after login, so logging in is not slowed.
 #include <windows.h>
 
+#include <map>
+#include <string>
+
 #include "IDrawEvent.h"
 #include "NotifyUIImpl.h"
 #include "UIString.h"
@@ -82,10 +85,17 @@ private:
     void SaveFaceIni();
     CUIString ShortcutTip(int nFaceId) const;
     void ReadFolder();
+    // The list's ini sections, read once for a load of all the faces.
+    struct TFaceIni
+    {
+        std::map<std::wstring, std::wstring> paths, md5s, tips;
+    };
     void LoadAllFaces();
-    bool LoadFace(int i);
-    Face* CreateFaceControl(const CUIString& strPath);
-    CUIString BuiltinTip(int i) const;
+    bool LoadFace(int i, const TFaceIni& ini);
+    Face* CreateFaceControl(const CUIString& strPath, bool* pbGif = nullptr);
+    CUIString FacePathOf(int i, const TFaceIni& ini) const;
+    CUIString FacePathFromRel(int i, const std::wstring& strRel) const;
+    CUIString BuiltinTip(int i, const TFaceIni& ini) const;
 
     HWND m_hOwner;
     LumoraCore::CMenuWnd* m_pMenu;

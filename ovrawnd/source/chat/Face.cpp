@@ -4,10 +4,13 @@
 
 #include <new>
 #include <utility>
+#include <cwctype>
+#include <vector>
 
 #include "MenuElementUI.h"
 #include "MenuWnd.h"
 #include "PaintManagerUI.h"
+#include "RenderEngine.h"
 #include "popup/LangText.h"
 
 namespace {
@@ -122,33 +125,55 @@ void Face::DoPaint(HDC hDC, const RECT& rcPaint)
                 static_cast<INT>(rcDraw.right - rcDraw.left), static_cast<INT>(rcDraw.bottom - rcDraw.top));
 }
 
-Face* NewFaceFromFile(const CUIString& strPath)
+namespace {
+
+// The UI library's own decoder, in-process: GDI+ under Wine builds an imaging
+// codec for every picture, which made the picker's 128 small faces its first
+// show's largest cost. Null for a format that decoder does not read.
+Gdiplus::Image* DecodeInProcess(const BYTE* pData, DWORD cb)
 {
-    if (strPath.IsEmpty())
+    LumoraCore::TImageInfo* pInfo = LumoraCore::CRenderEngine::LoadImageFromMemory(pData, cb);
+    if (!pInfo)
         return nullptr;
-    HANDLE hFile = ::CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE)
-        return nullptr;
-    LARGE_INTEGER size = {};
-    HGLOBAL hMem = nullptr;
-    if (::GetFileSizeEx(hFile, &size) && size.QuadPart > 0 && size.QuadPart < 64 * 1024 * 1024)
+    Gdiplus::Bitmap* pBitmap = nullptr;
+    DIBSECTION ds = {};
+    if (::GetObjectW(pInfo->hBitmap, sizeof(ds), &ds) == sizeof(ds) && ds.dsBm.bmBits)
     {
-        const DWORD cb = static_cast<DWORD>(size.QuadPart);
-        hMem = ::GlobalAlloc(GMEM_MOVEABLE, cb);
-        DWORD nRead = 0;
-        void* p = hMem ? ::GlobalLock(hMem) : nullptr;
-        const bool bRead = p && ::ReadFile(hFile, p, cb, &nRead, nullptr) && nRead == cb;
-        if (p)
-            ::GlobalUnlock(hMem);
-        if (!bRead && hMem)
+        // The decoder's rows are top-down and premultiplied, as PARGB wants them.
+        pBitmap = new Gdiplus::Bitmap(pInfo->nX, pInfo->nY, PixelFormat32bppPARGB);
+        Gdiplus::Rect rc(0, 0, pInfo->nX, pInfo->nY);
+        Gdiplus::BitmapData bd = {};
+        if (pBitmap && pBitmap->GetLastStatus() == Gdiplus::Ok &&
+            pBitmap->LockBits(&rc, Gdiplus::ImageLockModeWrite, PixelFormat32bppPARGB, &bd) == Gdiplus::Ok)
         {
-            ::GlobalFree(hMem);
-            hMem = nullptr;
+            const size_t cbRow = static_cast<size_t>(pInfo->nX) * 4;
+            for (int y = 0; y < pInfo->nY; ++y)
+                memcpy(static_cast<BYTE*>(bd.Scan0) + static_cast<ptrdiff_t>(y) * bd.Stride,
+                       static_cast<const BYTE*>(ds.dsBm.bmBits) + static_cast<size_t>(y) * cbRow, cbRow);
+            pBitmap->UnlockBits(&bd);
+        }
+        else
+        {
+            delete pBitmap;
+            pBitmap = nullptr;
         }
     }
-    ::CloseHandle(hFile);
-    if (!hMem)
+    LumoraCore::CRenderEngine::FreeImage(pInfo);
+    return pBitmap;
+}
+
+Gdiplus::Image* DecodeWithGdiplus(const BYTE* pData, DWORD cb)
+{
+    HGLOBAL hMem = ::GlobalAlloc(GMEM_MOVEABLE, cb);
+    void* p = hMem ? ::GlobalLock(hMem) : nullptr;
+    if (!p)
+    {
+        if (hMem)
+            ::GlobalFree(hMem);
         return nullptr;
+    }
+    memcpy(p, pData, cb);
+    ::GlobalUnlock(hMem);
     IStream* pStream = nullptr;
     if (FAILED(::CreateStreamOnHGlobal(hMem, TRUE, &pStream)))
     {
@@ -157,6 +182,36 @@ Face* NewFaceFromFile(const CUIString& strPath)
     }
     Gdiplus::Image* pImage = Gdiplus::Image::FromStream(pStream);
     pStream->Release();
+    return pImage;
+}
+
+}  // namespace
+
+Face* NewFaceFromFile(const CUIString& strPath, bool* pbGif)
+{
+    if (strPath.IsEmpty())
+        return nullptr;
+    HANDLE hFile = ::CreateFileW(strPath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE)
+        return nullptr;
+    LARGE_INTEGER size = {};
+    std::vector<BYTE> data;
+    if (::GetFileSizeEx(hFile, &size) && size.QuadPart > 0 && size.QuadPart < 64 * 1024 * 1024)
+    {
+        data.resize(static_cast<size_t>(size.QuadPart));
+        DWORD nRead = 0;
+        if (!::ReadFile(hFile, data.data(), static_cast<DWORD>(data.size()), &nRead, nullptr) || nRead != data.size())
+            data.clear();
+    }
+    ::CloseHandle(hFile);
+    if (data.empty())
+        return nullptr;
+    const DWORD cb = static_cast<DWORD>(data.size());
+    if (pbGif)
+        *pbGif = cb >= 6 && (memcmp(data.data(), "GIF89a", 6) == 0 || memcmp(data.data(), "GIF87a", 6) == 0);
+    Gdiplus::Image* pImage = DecodeInProcess(data.data(), cb);
+    if (!pImage)
+        pImage = DecodeWithGdiplus(data.data(), cb);
     if (!pImage || pImage->GetLastStatus() != Gdiplus::Ok || pImage->GetWidth() == 0)
     {
         delete pImage;
@@ -173,6 +228,48 @@ CUIString ReadFaceIniText(const CUIString& strIni, LPCWSTR pszSection, const std
     const DWORD n = ::GetPrivateProfileStringW(pszSection, strKey.c_str(), L"", &buf[0], nChars, strIni);
     buf.resize(n);
     return buf.c_str();
+}
+
+std::map<std::wstring, std::wstring> ReadFaceIniSection(const CUIString& strIni, LPCWSTR pszSection, DWORD nChars)
+{
+    std::map<std::wstring, std::wstring> section;
+    std::vector<wchar_t> buf(16384);
+    DWORD n = 0;
+    for (;;)
+    {
+        n = ::GetPrivateProfileSectionW(pszSection, buf.data(), static_cast<DWORD>(buf.size()), strIni);
+        if (n + 2 < buf.size() || buf.size() >= (1u << 24))
+            break;
+        buf.assign(buf.size() * 4, L'\0');
+    }
+    for (const wchar_t* p = buf.data(); p < buf.data() + n && *p; p += wcslen(p) + 1)
+    {
+        const wchar_t* pEq = wcschr(p, L'=');
+        if (!pEq)
+            continue;
+        std::wstring key(p, pEq), value(pEq + 1);
+        while (!key.empty() && iswspace(key.back()))
+            key.pop_back();
+        for (wchar_t& c : key)
+            c = static_cast<wchar_t>(towlower(c));
+        // As the read of one key gives it: the quotes around a value left out, cut to the buffer.
+        if (value.size() >= 2 && (value[0] == L'"' || value[0] == L'\'') && value.back() == value[0])
+            value = value.substr(1, value.size() - 2);
+        if (nChars > 0 && value.size() > nChars - 1)
+            value.resize(nChars - 1);
+        // The first of two equal keys is the one a read of the key finds.
+        section.emplace(key, value);
+    }
+    return section;
+}
+
+CUIString FaceIniValue(const std::map<std::wstring, std::wstring>& section, const std::wstring& strKey)
+{
+    std::wstring key = strKey;
+    for (wchar_t& c : key)
+        c = static_cast<wchar_t>(towlower(c));
+    auto it = section.find(key);
+    return it == section.end() ? CUIString() : CUIString(it->second.c_str());
 }
 
 bool IsSafeFaceRelPath(const std::wstring& s)

@@ -3,6 +3,7 @@
 // frame while the pointer is over it.
 #include <windows.h>
 
+#include <map>
 #include <string>
 
 #include "ControlUI.h"
@@ -24,13 +25,18 @@ RECT FitFaceRect(const RECT& rcArea, int w, int h);
 class Face;
 // A value of a face list's ini file, read into a buffer of nChars characters.
 CUIString ReadFaceIniText(const CUIString& strIni, LPCWSTR pszSection, const std::wstring& strKey, DWORD nChars);
+// A whole section of a face list's ini file in one read, each value as ReadFaceIniText gives it; the keys in lower
+// case.
+std::map<std::wstring, std::wstring> ReadFaceIniSection(const CUIString& strIni, LPCWSTR pszSection, DWORD nChars);
+// The value of the key in a section so read; empty when the section has no such key.
+CUIString FaceIniValue(const std::map<std::wstring, std::wstring>& section, const std::wstring& strKey);
 // A path stored in a face list is relative to its folder and must stay inside it.
 bool IsSafeFaceRelPath(const std::wstring& strRel);
 // The path without the folder it lies in (compared without regard to case); empty when it lies elsewhere.
 std::wstring FaceRelPath(const CUIString& strFolder, const CUIString& strPath);
 // A face control of the picture file, read whole and decoded, named by the path; null when it cannot be read or
-// decoded.
-Face* NewFaceFromFile(const CUIString& strPath);
+// decoded. pbGif, when given, tells whether the file is a GIF.
+Face* NewFaceFromFile(const CUIString& strPath, bool* pbGif = nullptr);
 
 // Hands the clicked face to the receiver, when there is one, and closes the window that shows it.
 void HandFaceOver(Face* pFace, IFaceInterface* pReceiver, HWND hWnd);
