@@ -24,6 +24,29 @@ int GetShellFolderPath(wchar_t* dst, int capacity, int csidl)
     return 1;
 }
 
+namespace {
+
+// The shell's answer walks the registry (10 to 16 ms under Wine) and every
+// path of the user's folder asks for it; the folder stays put while the
+// process runs.
+bool CommonDocuments(wchar_t* dst, int capacity)
+{
+    static SRWLOCK s_lock = SRWLOCK_INIT;
+    static wchar_t s_szFolder[520] = {0};
+    AcquireSRWLockExclusive(&s_lock);
+    if (!s_szFolder[0] && !GetShellFolderPath(s_szFolder, 520, CSIDL_COMMON_DOCUMENTS))
+        s_szFolder[0] = 0;
+    const bool bKnown = s_szFolder[0] != 0;
+    if (bKnown)
+        _snwprintf(dst, capacity, L"%s", s_szFolder);
+    ReleaseSRWLockExclusive(&s_lock);
+    if (bKnown)
+        dst[capacity - 1] = 0;
+    return bKnown;
+}
+
+}  // namespace
+
 int GetProductDataDir(wchar_t* dst, int capacity, const wchar_t* word)
 {
     if (!dst || !word || capacity <= 0) return 0;
@@ -36,7 +59,7 @@ int GetProductDataDir(wchar_t* dst, int capacity, const wchar_t* word)
 #pragma GCC diagnostic pop
     if (haveVersion && version.dwPlatformId == VER_PLATFORM_WIN32_NT && version.dwMajorVersion >= 6) {
         wchar_t folder[520];
-        if (!GetShellFolderPath(folder, 520, CSIDL_COMMON_DOCUMENTS)) return 0;
+        if (!CommonDocuments(folder, 520)) return 0;
         _snwprintf(dst, capacity, L"%s\\%s\\", folder, word);
         dst[capacity - 1] = 0;
         return 1;

@@ -57,7 +57,8 @@ CConfig::CConfig()
     : m_nAudAgc(0), m_nCallFirewall(0), m_bExtendedCallCap(0), m_bCsuCfg(0), m_nStaticPicStatus(0),
       m_nVidCapCtrl(0), m_nVidCapCtrlFlag(0), m_nConfigState(1), m_nRecallDial(1), m_nUsedProxy(0),
       m_nAudioPriorFlag(0), m_bStackOn(0), m_nGmTestResult(0), m_nRandomTestResult(0), m_nQtUkeyCheck(0),
-      m_nConfEncryptType(0), m_nAnswerMode(1), m_nCallProtocol(1), m_nSipConnect(0), m_bProtocolSwitchPending(0)
+      m_nConfEncryptType(0), m_nAnswerMode(1), m_nCallProtocol(1), m_nSipConnect(0), m_bProtocolSwitchPending(0),
+      m_hAvatarThread(nullptr)
 {
     memset(&m_tDcsSvrCfg, 0, sizeof(m_tDcsSvrCfg));
     memset(&m_tTerminalName, 0, sizeof(m_tTerminalName));
@@ -89,6 +90,7 @@ CConfig::CConfig()
 
 CConfig::~CConfig()
 {
+    WaitForAvatarPicture();
     if (m_bProtocolSwitchPending)
     {
         if (CMsgDriver* pDriver = CMsgDriver::Existing())

@@ -317,6 +317,8 @@ public:
     // Timer of the dispatch window that ends a call-protocol switch.
     enum { kProtocolSwitchTimer = 12154, kProtocolSwitchDelayMs = 2000 };
     bool IsProtocolSwitchPending() const { return m_bProtocolSwitchPending != 0; }
+    // The avatar picture a PrepareStaticPicFiles renews is drawn on a worker.
+    void WaitForAvatarPicture();
 
 private:
     // SDK events.
@@ -352,7 +354,7 @@ private:
                           int nOldCount, const std::vector<CUIString>& vecItems);
     int SeedServerList();
     void FeedLoginEvent(int nEvent);
-    bool ComposeAvatarPicture();
+    void StartAvatarPicture();
 
     int m_nAudAgc;
     int m_nCallFirewall;
@@ -384,4 +386,5 @@ private:
     std::vector<TMtCaInfo> m_vecCaInfo;
     std::vector<TMtCaId> m_vecCaId;
     int m_bProtocolSwitchPending;
+    HANDLE m_hAvatarThread;  // the avatar picture's composition, until it ends
 };

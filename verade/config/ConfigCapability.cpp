@@ -5,6 +5,8 @@
 
 #include <winsock2.h>
 
+#include <process.h>
+
 #include <cstring>
 #include <memory>
 #include <new>
@@ -234,6 +236,8 @@ int CConfig::HasExtendedCallCap()
 
 int CConfig::SetStaticPicCfg(int nValue)
 {
+    // The avatar picture being renewed is the one to send.
+    WaitForAvatarPicture();
     TStaticPics tPics = StaticPicPaths();
     int nPic = GetAvatarPic();
     const CUIString* pstrPath = &tPics.strDefault;
@@ -247,23 +251,23 @@ int CConfig::SetStaticPicCfg(int nValue)
     return static_cast<int>(ZqvMt_CFGSetStaticPicCfgCmd(bForbidden ? 0 : static_cast<u32>(nValue), szPath, kSession));
 }
 
-bool CConfig::ComposeAvatarPicture()
+namespace
 {
-    std::string strId;
-    if (CConfigLinks::Get().getSelfAccountId)
-        CConfigLinks::Get().getSelfAccountId(&strId);
-    CUIString strFolder = CConfigFiles::GetDataFolder();
-    CUIString strPortrait;
-    // The identifier names a file: only a plain name may reach the path.
-    wchar_t szId[130] = {0};
-    CopyUtf8ToTChar(strId.c_str(), szId, 130);
-    if (szId[0] && !wcspbrk(szId, L"\\/:*?\"<>|") && wcscmp(szId, L".") && wcscmp(szId, L".."))
-        strPortrait = strFolder + L"pic\\" + szId + L".jpg";
-    if (strPortrait.IsEmpty() || !FileExists(strPortrait))
-        strPortrait = strFolder + L"pic\\default.jpg";
+// What the composition needs, taken on the calling thread: the worker reads
+// no module and no string the UI thread shares.
+struct TAvatarJob
+{
+    std::wstring strPortrait;
+    std::wstring strConfFolder;
+    std::wstring strAvatar;
+};
 
+// Drawn into a file of its own and put in place whole: the SDK may read the
+// picture meanwhile.
+bool ComposeAvatarFile(const TAvatarJob& job)
+{
     CUIImage image;
-    if (FAILED(image.Load(strPortrait)) || image.IsNull())
+    if (FAILED(image.Load(job.strPortrait.c_str())) || image.IsNull())
         return false;
 
     bool bDrawn = false;
@@ -284,9 +288,12 @@ bool CConfig::ComposeAvatarPicture()
         SelectObject(hMem, hOld);
         if (bDrawn)
         {
-            CUIString strConf = strFolder + L"conf";
-            CreateDirectoryW(strConf, nullptr);
-            bSaved = SaveBitmapToFile(hBitmap, StaticPicPaths().strAvatar, 24) != 0;
+            CreateDirectoryW(job.strConfFolder.c_str(), nullptr);
+            const std::wstring strNew = job.strAvatar + L"." + std::to_wstring(GetCurrentProcessId()) + L".new";
+            bSaved = SaveBitmapToFile(hBitmap, strNew.c_str(), 24) != 0 &&
+                     MoveFileExW(strNew.c_str(), job.strAvatar.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+            if (!bSaved)
+                DeleteFileW(strNew.c_str());
         }
     }
     if (hBitmap)
@@ -297,11 +304,64 @@ bool CConfig::ComposeAvatarPicture()
     return bDrawn && bSaved;
 }
 
+unsigned __stdcall AvatarThread(void* pContext)
+{
+    std::unique_ptr<TAvatarJob> pJob(static_cast<TAvatarJob*>(pContext));
+    if (!ComposeAvatarFile(*pJob))
+        configlog::Contact(L"[CConfig::PrepareStaticPicFiles] the avatar picture was not renewed");
+    return 0;
+}
+}
+
+// Renewed at every login: the draw and the save cost the UI thread 24 to 61 ms
+// there, and the picture is read only when a still picture is sent.
+void CConfig::StartAvatarPicture()
+{
+    std::string strId;
+    if (CConfigLinks::Get().getSelfAccountId)
+        CConfigLinks::Get().getSelfAccountId(&strId);
+    CUIString strFolder = CConfigFiles::GetDataFolder();
+    CUIString strPortrait;
+    // The identifier names a file: only a plain name may reach the path.
+    wchar_t szId[130] = {0};
+    CopyUtf8ToTChar(strId.c_str(), szId, 130);
+    if (szId[0] && !wcspbrk(szId, L"\\/:*?\"<>|") && wcscmp(szId, L".") && wcscmp(szId, L".."))
+        strPortrait = strFolder + L"pic\\" + szId + L".jpg";
+    if (strPortrait.IsEmpty() || !FileExists(strPortrait))
+        strPortrait = strFolder + L"pic\\default.jpg";
+
+    std::unique_ptr<TAvatarJob> pJob(new (std::nothrow) TAvatarJob);
+    if (!pJob)
+        return;
+    pJob->strPortrait = static_cast<const wchar_t*>(strPortrait);
+    pJob->strConfFolder = static_cast<const wchar_t*>(strFolder + L"conf");
+    pJob->strAvatar = static_cast<const wchar_t*>(StaticPicPaths().strAvatar);
+    HANDLE hThread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, AvatarThread, pJob.get(), 0, nullptr));
+    if (hThread)
+    {
+        pJob.release();
+        m_hAvatarThread = hThread;
+    }
+    else
+        ComposeAvatarFile(*pJob);
+}
+
+void CConfig::WaitForAvatarPicture()
+{
+    if (!m_hAvatarThread)
+        return;
+    WaitForSingleObject(m_hAvatarThread, INFINITE);
+    CloseHandle(m_hAvatarThread);
+    m_hAvatarThread = nullptr;
+}
+
 int CConfig::PrepareStaticPicFiles(int bKeepAvatar)
 {
+    // Two compositions would write the one file.
+    WaitForAvatarPicture();
     TStaticPics tPics = StaticPicPaths();
     if (!FileExists(tPics.strAvatar) || !bKeepAvatar)
-        ComposeAvatarPicture();
+        StartAvatarPicture();
     if (!FileExists(tPics.strCustom))
         CopyFileW(tPics.strDefault, tPics.strCustom, FALSE);
     return 1;

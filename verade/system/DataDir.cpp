@@ -29,6 +29,26 @@ int GetShellFolderPath(wchar_t* dst, int capacity, int csidl)
 
 namespace {
 
+// The shell's answer walks the registry (10 to 16 ms under Wine) and every
+// path of the user's folder asks for it; the folder stays put while the
+// process runs.
+bool CommonDocuments(wchar_t* dst, int capacity)
+{
+    static SRWLOCK s_lock = SRWLOCK_INIT;
+    static wchar_t s_szFolder[520] = {0};
+    AcquireSRWLockExclusive(&s_lock);
+    if (!s_szFolder[0] && !GetShellFolderPath(s_szFolder, 520, CSIDL_COMMON_DOCUMENTS))
+        s_szFolder[0] = 0;
+    const bool bKnown = s_szFolder[0] != 0;
+    if (bKnown)
+        _snwprintf(dst, capacity, L"%s", s_szFolder);
+    ReleaseSRWLockExclusive(&s_lock);
+    if (bKnown)
+        dst[capacity - 1] = 0;
+    return bKnown;
+}
+
+
 bool IsNt6OrLater()
 {
     OSVERSIONINFOEXW vi = {};
@@ -49,7 +69,7 @@ int GetProductDataDir(wchar_t* dst, int capacity, const wchar_t* word)
         return 0;
     if (IsNt6OrLater()) {
         wchar_t docs[520] = {0};
-        if (!GetShellFolderPath(docs, 520, CSIDL_COMMON_DOCUMENTS))
+        if (!CommonDocuments(docs, 520))
             return 0;
         _snwprintf(dst, capacity, L"%s\\%s\\", docs, word);
         dst[capacity - 1] = 0;

@@ -5,6 +5,7 @@
 #include <cwctype>
 
 #include "LegacyIni.h"
+#include "SharedIni.h"
 #include "UICriticalSection.h"
 #include "system/DataDir.h"
 
@@ -48,7 +49,8 @@ int ReadPreLoginPlatformType()
 {
     CUIString ini = GetLoginIniPath();
     ConvertLegacyIniOnce(ini);
-    return static_cast<int>(GetPrivateProfileIntW(L"PreLoginPlatform", L"PlatformType", 0, ini));
+    // Read for every path of the user's folder: from memory while login.ini stays as read.
+    return static_cast<int>(CSharedIni::ReadInt(ini, L"PreLoginPlatform", L"PlatformType", 0));
 }
 
 bool IsDeviceName(const wchar_t* name)

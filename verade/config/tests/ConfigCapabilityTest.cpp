@@ -253,8 +253,16 @@ TEST_F(ConfigCapabilityTest, AvatarPictureIsComposedFromThePortrait)
     tTest.getSelfAccountId = &GetSelfId;
     CConfigLinks::Install(tTest);
 
-    EXPECT_EQ(1, m_pConfig->PrepareStaticPicFiles(0));
+    // Drawn on a worker: a still picture sent at once takes the renewed file, whole.
     std::wstring strAvatar = m_folders.Data() + L"conf\\staticpic_avatar.bmp";
+    EXPECT_EQ(1, m_pConfig->PrepareStaticPicFiles(0));
+    m_pConfig->SetAvatarPic(1);
+    EXPECT_EQ(0, m_pConfig->SetStaticPicCfg(1));
+    EXPECT_EQ(Utf8(strAvatar), KeptPath());
+    WIN32_FILE_ATTRIBUTE_DATA tData;
+    ASSERT_TRUE(GetFileAttributesExW(strAvatar.c_str(), GetFileExInfoStandard, &tData));
+    EXPECT_EQ(54u + 608u * 3u * 464u, tData.nFileSizeLow);
+    m_pConfig->WaitForAvatarPicture();
     HANDLE hFile = CreateFileW(strAvatar.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, hFile);
     unsigned char abyHead[54] = {0};
@@ -275,6 +283,7 @@ TEST_F(ConfigCapabilityTest, AvatarPictureIsComposedFromThePortrait)
     s_strSelfId = "..\\..\\evil";
     DeleteFileW(strAvatar.c_str());
     EXPECT_EQ(1, m_pConfig->PrepareStaticPicFiles(0));
+    m_pConfig->WaitForAvatarPicture();
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(strAvatar.c_str()));   // no default.jpg either
     CConfigLinks::Install(tLinks);
 }
