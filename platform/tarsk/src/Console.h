@@ -74,6 +74,7 @@ private:
     LineHandler m_handler = nullptr;
     NoticeHandler m_notice = nullptr;
     sockaddr_in m_listenAddr = {};
+    bool m_tableNamesNoOwners = false;  // console thread only
     void* m_ctx = nullptr;
 
     CLock m_lock;  // guards the sessions' out queues and the prompt

@@ -430,7 +430,7 @@ TEST_F(TarskTest, ASessionWhoseOwnerCannotBeToldIsLetInAndLogged)
     // This process is its own peer: Windows names it (same user), Wine names nobody.
     ASSERT_NE(PeerOwner::OtherUser, verdict);
     const bool logged = log.find("accepted; its owner could not be checked") != std::string::npos;
-    EXPECT_EQ(verdict == PeerOwner::Unknown, logged) << log;
+    EXPECT_EQ(verdict != PeerOwner::SameUser, logged) << log;
 }
 
 TEST_F(TarskTest, RegistrationNeedsALoadedModuleAndARunningFramework)
