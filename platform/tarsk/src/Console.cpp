@@ -5,7 +5,6 @@
 #include <stdio.h>
 #include <ws2tcpip.h>
 
-#include "PeerOwner.h"
 
 namespace {
 
@@ -209,7 +208,7 @@ void CConsole::Notice(bool screen, const char* format, ...)
 bool CConsole::Admit(const sockaddr_in& peer)
 {
     DWORD pid = 0;
-    const PeerOwner verdict = m_tableNamesNoOwners ? PeerOwner::Unknown : CheckPeerOwner(m_listenAddr, peer, &pid);
+    const PeerOwner verdict = m_tableNamesNoOwners ? PeerOwner::Unknown : m_ownerCheck(m_listenAddr, peer, &pid);
     switch (verdict) {
     case PeerOwner::SameUser:
         return true;
