@@ -5,7 +5,6 @@
 #include <stdio.h>
 #include <ws2tcpip.h>
 
-
 namespace {
 
 const size_t kMaxSessions = 8;
