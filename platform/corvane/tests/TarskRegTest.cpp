@@ -15,11 +15,13 @@ TARSK_COMMAND_TABLE(kCommands)
 
 namespace {
 
-// What the console answers to one line.
+// What the console answers to one line, read until it ends the session. A first
+// session waits for the console to read the machine's port table, which takes
+// seconds on a loaded machine under Wine.
 std::string Ask(const std::string& line)
 {
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    DWORD timeout = 3000;
+    DWORD timeout = 30000;
     setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
@@ -44,10 +46,15 @@ TEST(TarskRegTest, RegistersTheCallingModuleByName)
     WSAStartup(MAKEWORD(2, 2), &wd);
     EXPECT_FALSE(ModuleRegToTarsk()) << "no framework yet";
     ASSERT_TRUE(TarskInit(0, 0, 0, 64, 256));
-    EXPECT_EQ(Ask("lc corvanetest").find("corvanetest_cmd"), std::string::npos);
+    // Whole answers only: an empty one holds no command either.
+    const std::string before = Ask("lc corvanetest");
+    ASSERT_NE(before.find("commands)"), std::string::npos) << before;
+    EXPECT_EQ(before.find("corvanetest_cmd"), std::string::npos) << before;
     // With no handle the caller, this test program, is registered.
     EXPECT_TRUE(ModuleRegToTarsk());
-    EXPECT_NE(Ask("lc corvanetest").find("corvanetest_cmd"), std::string::npos);
+    const std::string after = Ask("lc corvanetest");
+    ASSERT_NE(after.find("commands)"), std::string::npos) << after;
+    EXPECT_NE(after.find("corvanetest_cmd"), std::string::npos) << after;
     EXPECT_FALSE(ModuleRegToTarsk(reinterpret_cast<HMODULE>(0x10)));
     TarskQuit();
     WSACleanup();

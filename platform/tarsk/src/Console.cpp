@@ -5,8 +5,6 @@
 #include <stdio.h>
 #include <ws2tcpip.h>
 
-#include "PeerOwner.h"
-
 namespace {
 
 const size_t kMaxSessions = 8;
@@ -115,6 +113,7 @@ void CConsole::Stop()
         m_wake = nullptr;
     }
     m_port = 0;
+    m_tableNamesNoOwners = false;
     if (m_wsa) {
         WSACleanup();
         m_wsa = false;
@@ -203,10 +202,13 @@ void CConsole::Notice(bool screen, const char* format, ...)
 }
 
 // Only the console's own user may drive it, where Windows tells who connects.
+// A port table that named no owner once names none later: it is not read again,
+// as reading it keeps every session waiting for seconds on a loaded Wine machine.
 bool CConsole::Admit(const sockaddr_in& peer)
 {
     DWORD pid = 0;
-    switch (CheckPeerOwner(m_listenAddr, peer, &pid)) {
+    const PeerOwner verdict = m_tableNamesNoOwners ? PeerOwner::Unknown : m_ownerCheck(m_listenAddr, peer, &pid);
+    switch (verdict) {
     case PeerOwner::SameUser:
         return true;
     case PeerOwner::OtherUser:
@@ -215,7 +217,13 @@ bool CConsole::Admit(const sockaddr_in& peer)
                ntohs(peer.sin_port), static_cast<unsigned long>(pid));
         return false;
     case PeerOwner::Unknown:
+        m_tableNamesNoOwners = true;
         break;
+    case PeerOwner::Untold:
+        Notice(true, "[Tarsk] console session from 127.0.0.1:%u accepted; its owner could not be checked: the port "
+               "table could not be read or does not show this console\n",
+               ntohs(peer.sin_port));
+        return true;
     }
     Notice(true, "[Tarsk] console session from 127.0.0.1:%u accepted; its owner could not be checked: the port table "
            "names no processes\n",

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Lock.h"
+#include "PeerOwner.h"
 
 // The telnet console: a listening socket on 127.0.0.1, its sessions, and the
 // thread that reads their lines and writes what is printed to them. Nothing
@@ -28,6 +29,10 @@ public:
     void Stop();
     WORD Port() const { return m_port; }
     bool IsConsoleThread() const { return GetCurrentThreadId() == m_threadId; }
+
+    // Who connected, as the console asks it; a test hands a stand-in before Start.
+    typedef PeerOwner (*OwnerCheck)(const sockaddr_in& listen, const sockaddr_in& peer, DWORD* pid);
+    void SetOwnerCheck(OwnerCheck check) { m_ownerCheck = check; }
 
     void Broadcast(const char* text, size_t len);
     void SetPrompt(const std::string& prompt);
@@ -74,6 +79,8 @@ private:
     LineHandler m_handler = nullptr;
     NoticeHandler m_notice = nullptr;
     sockaddr_in m_listenAddr = {};
+    OwnerCheck m_ownerCheck = CheckPeerOwner;
+    bool m_tableNamesNoOwners = false;  // console thread only
     void* m_ctx = nullptr;
 
     CLock m_lock;  // guards the sessions' out queues and the prompt

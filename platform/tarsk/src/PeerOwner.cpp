@@ -29,21 +29,23 @@ PeerOwner JudgePeerOwner(const MIB_TCPTABLE_OWNER_PID* table, const sockaddr_in&
     if (peerPid)
         *peerPid = 0;
     if (!table)
-        return PeerOwner::Unknown;
-    bool tablesOwners = false;
+        return PeerOwner::Untold;
+    bool tablesOwners = false, listenerUnnamed = false;
     DWORD owner = 0;
     bool found = false;
     for (DWORD i = 0; i < table->dwNumEntries; ++i) {
         const MIB_TCPROW_OWNER_PID& r = table->table[i];
-        if (r.dwState == MIB_TCP_STATE_LISTEN && SameEnd(r.dwLocalAddr, r.dwLocalPort, listen) && r.dwOwningPid == ownPid)
-            tablesOwners = true;
+        if (r.dwState == MIB_TCP_STATE_LISTEN && SameEnd(r.dwLocalAddr, r.dwLocalPort, listen)) {
+            tablesOwners = tablesOwners || r.dwOwningPid == ownPid;
+            listenerUnnamed = listenerUnnamed || r.dwOwningPid == 0;
+        }
         if (!found && SameEnd(r.dwLocalAddr, r.dwLocalPort, peer) && SameEnd(r.dwRemoteAddr, r.dwRemotePort, listen)) {
             found = true;
             owner = r.dwOwningPid;
         }
     }
     if (!tablesOwners)
-        return PeerOwner::Unknown;
+        return listenerUnnamed ? PeerOwner::Unknown : PeerOwner::Untold;
     if (peerPid)
         *peerPid = owner;
     // A connection the table does not show (gone already) or shows without an
@@ -56,9 +58,11 @@ PeerOwner JudgePeerOwner(const MIB_TCPTABLE_OWNER_PID* table, const sockaddr_in&
 PeerOwner CheckPeerOwner(const sockaddr_in& listen, const sockaddr_in& peer, DWORD* peerPid)
 {
     std::vector<BYTE> buf;
-    DWORD size = 16 * 1024;
+    // Room for a busy machine's table at the first call: every call builds the
+    // whole table, and where the system looks its owners up (Wine) that takes
+    // seconds on a loaded machine. The table can still grow between calls.
+    DWORD size = 128 * 1024;
     DWORD rc = ERROR_INSUFFICIENT_BUFFER;
-    // The table can grow between the two calls.
     for (int tries = 0; tries < 4 && rc == ERROR_INSUFFICIENT_BUFFER; ++tries) {
         buf.resize(size + 1024);
         size = static_cast<DWORD>(buf.size());

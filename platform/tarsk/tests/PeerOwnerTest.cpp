@@ -65,7 +65,8 @@ TEST(PeerOwnerTest, VerdictFollowsWhatThePortTableNames)
         {"a table that names no owners (Wine)", {{listen, 0, L, 0}, {listen, peer, E, 0}, {peer, listen, E, 0}},
          PeerOwner::Unknown, 0},
         {"a listener of another process on the port", {{listen, 0, L, kTheirs}, {peer, listen, E, kTheirs}},
-         PeerOwner::Unknown, 0},
+         PeerOwner::Untold, 0},
+        {"a table without the listener", {{peer, listen, E, kMine}, {listen, peer, E, kOwn}}, PeerOwner::Untold, 0},
         {"the peer's row matched on both ends", {{listen, 0, L, kOwn}, {peer, listen + 1, E, kMine},
                                                  {peer + 1, listen, E, kMine}, {peer, listen, E, kTheirs}},
          PeerOwner::OtherUser, kTheirs},
@@ -78,7 +79,7 @@ TEST(PeerOwnerTest, VerdictFollowsWhatThePortTableNames)
             << c.what;
         EXPECT_EQ(c.wantPid, pid) << c.what;
     }
-    EXPECT_EQ(PeerOwner::Unknown, JudgePeerOwner(nullptr, Loopback(listen), Loopback(peer), kOwn, SameUserIsMine, nullptr));
+    EXPECT_EQ(PeerOwner::Untold, JudgePeerOwner(nullptr, Loopback(listen), Loopback(peer), kOwn, SameUserIsMine, nullptr));
 }
 
 TEST(PeerOwnerTest, ProcessesOfTheCurrentUserAreKnownAsSuch)

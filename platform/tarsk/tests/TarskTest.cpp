@@ -9,6 +9,7 @@
 
 #include "Tarsk.h"
 
+#include "Console.h"
 #include "PeerOwner.h"
 #include "TarskCommand.h"
 
@@ -430,7 +431,52 @@ TEST_F(TarskTest, ASessionWhoseOwnerCannotBeToldIsLetInAndLogged)
     // This process is its own peer: Windows names it (same user), Wine names nobody.
     ASSERT_NE(PeerOwner::OtherUser, verdict);
     const bool logged = log.find("accepted; its owner could not be checked") != std::string::npos;
-    EXPECT_EQ(verdict == PeerOwner::Unknown, logged) << log;
+    EXPECT_EQ(verdict != PeerOwner::SameUser, logged) << log;
+}
+
+// What a console asked of its stand-in port table, and what it noticed.
+struct TOwnerAsked {
+    PeerOwner verdict = PeerOwner::SameUser;
+    int checks = 0;
+    int notices = 0;
+};
+TOwnerAsked g_asked;
+
+PeerOwner CountedCheck(const sockaddr_in&, const sockaddr_in&, DWORD*)
+{
+    ++g_asked.checks;
+    return g_asked.verdict;
+}
+void CountNotice(const char* text, bool, void*)
+{
+    if (strstr(text, "accepted; its owner could not be checked"))
+        ++g_asked.notices;
+}
+
+// Only a table that showed the console's listener without an owner is not read again: it will name none
+// later either, and every reading takes seconds on a loaded Wine machine. A table not read, or one that
+// names owners, is read for every session, so that no session of another user gets in unchecked.
+TEST(ConsoleOwnerTest, ATableThatNamesNoOwnersIsReadOnce)
+{
+    const struct {
+        PeerOwner verdict;
+        int checks, notices;
+    } cases[] = {{PeerOwner::Unknown, 1, 3}, {PeerOwner::Untold, 3, 3}, {PeerOwner::SameUser, 3, 0}};
+    for (const auto& c : cases) {
+        g_asked = TOwnerAsked();
+        g_asked.verdict = c.verdict;
+        CConsole console;
+        console.SetOwnerCheck(CountedCheck);
+        ASSERT_TRUE(console.Start(0, [](const std::string&, bool& close, void*) { close = true; }, CountNotice, nullptr));
+        for (int session = 0; session < 3; ++session) {
+            Client client(console.Port());
+            ASSERT_TRUE(client.ok());
+            EXPECT_TRUE(client.ReadUntil("Tarsk->")) << int(c.verdict) << ", session " << session;
+        }
+        console.Stop();
+        EXPECT_EQ(c.checks, g_asked.checks) << int(c.verdict);
+        EXPECT_EQ(c.notices, g_asked.notices) << int(c.verdict);
+    }
 }
 
 TEST_F(TarskTest, RegistrationNeedsALoadedModuleAndARunningFramework)

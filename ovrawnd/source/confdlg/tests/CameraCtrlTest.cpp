@@ -15,6 +15,7 @@
 #include "confdlg/ConfRemoteCtrlWnd.h"
 #include "ListUI.h"
 #include "confdlg/tests/FakeCam.h"
+#include "confdlg/tests/LostActivations.h"
 #include "confdlg/tests/WindowShot.h"
 
 using namespace LumoraCore;
@@ -22,20 +23,6 @@ using namespace LumoraCore;
 namespace {
 
 using conftest::CCountingCam;
-
-// The activations the panel lost to another program's window, which ends a hold as it should. The
-// system sends them; the tests only post theirs, which a hook on sent messages does not see.
-HWND g_hWatched = nullptr;
-int g_nLostActivations = 0;
-
-LRESULT CALLBACK CountLostActivations(int nCode, WPARAM wParam, LPARAM lParam)
-{
-    const CWPSTRUCT* p = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (nCode >= 0 && p->hwnd == g_hWatched && g_hWatched &&
-        ((p->message == WM_ACTIVATE && LOWORD(p->wParam) == WA_INACTIVE) || p->message == WM_CANCELMODE))
-        ++g_nLostActivations;
-    return CallNextHookEx(nullptr, nCode, wParam, lParam);
-}
 
 class CameraPanel : public conftest::ConfFixture
 {
@@ -53,14 +40,9 @@ protected:
         SetForegroundWindow(h);
         PumpUntil([&] { return IsWindowVisible(h) != FALSE; }, 5000);
         PumpFor(50);
-        g_hWatched = h;
-        m_hHook = SetWindowsHookExW(WH_CALLWNDPROC, CountLostActivations, nullptr, GetCurrentThreadId());
     }
     void TearDown() override
     {
-        if (m_hHook)
-            UnhookWindowsHookEx(m_hHook);
-        g_hWatched = nullptr;
         if (IsWindow(h))
             DestroyWindow(h);
         PumpFor(20);
@@ -104,9 +86,9 @@ protected:
             SetForegroundWindow(h);
             PumpFor(nTry == 1 ? 0 : 100);
             cam.calls.clear();
-            const int nLost = g_nLostActivations;
+            const int nLost = lost.Of(h);
             attempt();
-            if (g_nLostActivations == nLost)
+            if (lost.Of(h) == nLost)
                 return nTry;
         }
         return 0;
@@ -114,7 +96,7 @@ protected:
     CCountingCam cam;
     CCameraCtrlDlg dlg;
     HWND h = nullptr;
-    HHOOK m_hHook = nullptr;
+    conftest::CLostActivations lost;
 };
 
 // Held for a second the zoom starts at once and then about every 250 ms; the release sends one stop.

@@ -17,6 +17,7 @@
 #include "confdlg/SnapShotDlg.h"
 #include "confdlg/tests/FakeCam.h"
 #include "confdlg/tests/FakeMonitor.h"
+#include "confdlg/tests/LostActivations.h"
 #include "confdlg/tests/WindowShot.h"
 #include "conference/tests/ConfTestKit.h"
 #include "video/ChildVideoWnd.h"
@@ -136,6 +137,29 @@ protected:
         }
         ADD_FAILURE() << Narrow(pszButton) << "'s menu never stayed open with " << Narrow(pszItem);
     }
+    // Opens the far-end camera panel by open() until it stands. The panel closes when it loses the
+    // activation, as it does to another program's window on a busy machine: it is opened again then, as
+    // a user would; an opening nothing took the activation from is not tried again.
+    template <class F>
+    bool OpenCameraPanel(F open)
+    {
+        for (int nTry = 0; nTry < 4; ++nTry)
+        {
+            const int nLost = LostByPanel();
+            open();
+            PumpUntil([&] { return Shown(pVideo->GetCameraCtrlDlg()) || LostByPanel() != nLost; }, 5000);
+            if (Shown(pVideo->GetCameraCtrlDlg()))
+                return true;
+            if (LostByPanel() == nLost)
+                return false;
+        }
+        return false;
+    }
+    int LostByPanel() const
+    {
+        CCameraCtrlDlg* p = pVideo->GetCameraCtrlDlg();
+        return p ? lost.Of(p->GetHWND()) : 0;
+    }
     static std::string Narrow(const wchar_t* psz) { return std::string(psz, psz + wcslen(psz)); }
     static bool Shown(CAppWindow* p) { return p && IsWindowVisible(p->GetHWND()); }
     void Click(const wchar_t* pszName)
@@ -148,6 +172,7 @@ protected:
     }
 
     conftest::CFakeMonitor monitor;
+    conftest::CLostActivations lost;
     CVideoWnd wnd;
     HWND h = nullptr;
     CChildVideoWnd* pVideo = nullptr;
@@ -171,8 +196,8 @@ TEST_F(VideoWindow, TheCameraItemOpensTheListAndTheHostShowsThePanel)
     EXPECT_LE(rcList.bottom, BarTop());
 
     // What the list posts when a terminal is chosen.
-    PostMessageW(CConfCtrlLogic::Instance()->GetVideoHostWnd(), WM_SHOW_CAMERA_PANEL, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return Shown(pVideo->GetCameraCtrlDlg()); }, 5000));
+    ASSERT_TRUE(OpenCameraPanel(
+        [&] { PostMessageW(CConfCtrlLogic::Instance()->GetVideoHostWnd(), WM_SHOW_CAMERA_PANEL, 0, 0); }));
     HWND hPanel = pVideo->GetCameraCtrlDlg()->GetHWND();
     EXPECT_EQ(hPanel, CConfCtrlLogic::Instance()->GetSlot(SLOT_CAMERA_CTRL));
     RECT rcPanel = {};
@@ -184,8 +209,7 @@ TEST_F(VideoWindow, TheCameraItemOpensTheListAndTheHostShowsThePanel)
     CConfCtrlLogic::Instance()->ConfEnd();
     EXPECT_TRUE(PumpUntil([&] { return !Shown(pList) && !Shown(pVideo->GetCameraCtrlDlg()); }, 5000));
     // A second opening uses the same windows.
-    PostMessageW(h, WM_SHOW_CAMERA_PANEL, 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return Shown(pVideo->GetCameraCtrlDlg()); }, 5000));
+    ASSERT_TRUE(OpenCameraPanel([&] { PostMessageW(h, WM_SHOW_CAMERA_PANEL, 0, 0); }));
     EXPECT_EQ(hPanel, pVideo->GetCameraCtrlDlg()->GetHWND());
 }
 
@@ -193,8 +217,7 @@ TEST_F(VideoWindow, TheCameraItemOpensTheListAndTheHostShowsThePanel)
 TEST_F(VideoWindow, InACallTheCameraItemOpensThePanelDirectly)
 {
     conf.bP2P = 1;
-    ChooseFromBar(L"BtnMoreInfo", L"menu_remote_cam");
-    ASSERT_TRUE(PumpUntil([&] { return Shown(pVideo->GetCameraCtrlDlg()); }, 5000));
+    ASSERT_TRUE(OpenCameraPanel([&] { ChooseFromBar(L"BtnMoreInfo", L"menu_remote_cam"); }));
     EXPECT_EQ(nullptr, pVideo->GetRemoteCtrlWnd());
 }
 
