@@ -203,6 +203,48 @@ inline bool WaitDrawn(HWND h, bool bWhite = true, DWORD dwMs = 10000)
         dwMs);
 }
 
+// Where keys would go now: X hands them to the window that has its keyboard, the program to its focus.
+struct TKeys
+{
+    unsigned long xFocus = 0, xActive = 0;
+    HWND hFocus = nullptr;
+    std::string x;
+};
+inline TKeys KeysNow(HWND hMain)
+{
+    TKeys k;
+    k.x = XAsk("focus", hMain);
+    sscanf(k.x.c_str(), "focus %lu active %lu", &k.xFocus, &k.xActive);
+    GUITHREADINFO gti = {};
+    gti.cbSize = sizeof(gti);
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(hMain, nullptr), &gti))
+        k.hFocus = gti.hwndFocus;
+    return k;
+}
+
+inline std::string Describe(const TKeys& k, HWND hMain)
+{
+    wchar_t sz[64] = L"none";
+    if (k.hFocus)
+        GetClassNameW(k.hFocus, sz, 64);
+    return "X says " + k.x + " (this window " + std::to_string(XWindowOf(hMain)) + "), the program's focus " +
+           Utf8(sz);
+}
+
+// Whether keys typed now reach the window, and in it the given field (any, when none is given): the window
+// manager hands the X keyboard to a window clicked on its own time, which on a loaded machine comes after the
+// program has taken the click, and keys typed before it go to the window that had it (the other user's).
+inline bool KeysReach(HWND hTop, HWND hField, TKeys& keys, DWORD dwMs = 5000)
+{
+    const unsigned long x = XWindowOf(hTop);
+    return WaitFor(
+        [&] {
+            keys = KeysNow(hTop);
+            return x && keys.xFocus == x && (hField ? keys.hFocus == hField : GetForegroundWindow() == hTop);
+        },
+        dwMs);
+}
+
 inline bool Type(const std::string& text) { return XInput("type --delay 30 -- " + text + "\n"); }
 
 // A click into a box of the window, then the text: keys go to the window in front, so the user types once
@@ -212,7 +254,8 @@ inline bool ClickAndType(HWND hTop, POINT pt, const std::string& text)
     for (int nTry = 0; nTry < 3; ++nTry)
     {
         Click(hTop, hTop, pt);
-        if (WaitFor([&] { return GetForegroundWindow() == hTop; }, 5000))
+        TKeys keys;
+        if (KeysReach(hTop, nullptr, keys))
             return Type(text);
     }
     return false;
@@ -244,18 +287,34 @@ inline std::wstring TextOf(HWND h)
 }
 
 // A box of the login form: a click opens its edit field, the text is typed
-// into it and read back.
-inline bool TypeIntoBox(HWND hMain, POINT box, const wchar_t* pszText)
+// into it and read back. What each try saw goes to seen.
+inline bool TypeIntoBox(HWND hMain, POINT box, const wchar_t* pszText, std::string& seen)
 {
     for (int nTry = 0; nTry < 3; ++nTry)
     {
+        seen += "\ntry " + std::to_string(nTry + 1) + ": ";
         HWND hEdit = nullptr;
-        if (!Click(hMain, hMain, box) || !WaitFor([&] { return (hEdit = EditField(hMain)) != nullptr; }, 5000))
+        if (!Click(hMain, hMain, box))
+        {
+            seen += "the click was not run";
+            continue;
+        }
+        if (!WaitFor([&] { return (hEdit = EditField(hMain)) != nullptr; }, 5000))
+        {
+            seen += "no edit field opened; " + Describe(KeysNow(hMain), hMain);
+            continue;
+        }
+        TKeys keys;
+        const bool bReach = KeysReach(hMain, hEdit, keys);
+        seen += "an edit field opened; " + Describe(keys, hMain);
+        if (!bReach)
             continue;
         XInput("key ctrl+a BackSpace\n");
         Type(Utf8(pszText));
         if (WaitFor([&] { return TextOf(hEdit) == pszText; }, 3000))
             return true;
+        seen += "; read back \"" + Utf8(TextOf(hEdit)) + "\"" + (IsWindow(hEdit) ? "" : ", the field closed") +
+                "; after the typing " + Describe(KeysNow(hMain), hMain);
     }
     return false;
 }
@@ -419,8 +478,10 @@ protected:
         }
         else
             ASSERT_NE(0u, WaitMark(L"demo2", L"placed")) << "demo2's login panel did not move aside";
-        ASSERT_TRUE(TypeIntoBox(m_hMain, LD::kAccountBox, m_me.pszAccount)) << "the account box took no text";
-        ASSERT_TRUE(TypeIntoBox(m_hMain, LD::kPwdBox, m_me.pszPassword)) << "the password box took no text";
+        std::string seen;
+        ASSERT_TRUE(TypeIntoBox(m_hMain, LD::kAccountBox, m_me.pszAccount, seen)) << "the account box took no text:" << seen;
+        seen.clear();
+        ASSERT_TRUE(TypeIntoBox(m_hMain, LD::kPwdBox, m_me.pszPassword, seen)) << "the password box took no text:" << seen;
         const DWORD dwClick = GetTickCount();
         ASSERT_TRUE(Click(m_hMain, m_hMain, LD::kLoginButton));
         ASSERT_TRUE(WaitFor([&] { return LD::ReadIni(L"UserNum", L"Num0") == m_me.pszAccount; }, kStepMs))
