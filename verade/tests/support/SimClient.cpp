@@ -141,8 +141,9 @@ bool WriteFileData(const std::wstring& path, const void* pData, size_t nSize)
 std::string ReadFileData(const std::wstring& path)
 {
     std::string out;
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
+    // Sharing deletion too: the other side replaces the file by a rename, which fails while it is held without.
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
         return out;
     DWORD size = GetFileSize(h, nullptr);

@@ -50,7 +50,15 @@ inline bool WriteAll(const std::wstring& path, const std::string& text)
         if (!out)
             return false;
     }
-    return MoveFileExW(strTemp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    // A reader holding the file a moment keeps the rename out: try again a while.
+    for (const DWORD t0 = GetTickCount();; Sleep(20))
+    {
+        if (MoveFileExW(strTemp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+            return true;
+        const DWORD dwErr = GetLastError();
+        if ((dwErr != ERROR_SHARING_VIOLATION && dwErr != ERROR_ACCESS_DENIED) || GetTickCount() - t0 > 5000)
+            return false;
+    }
 }
 
 template <class F>

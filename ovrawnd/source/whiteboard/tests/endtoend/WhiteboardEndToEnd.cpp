@@ -281,7 +281,10 @@ TEST(WhiteboardEndToEnd, TheChairStartsTheWhiteboardDrawsGrantsTheRightAndEndsIt
                          "conf await finish 120\n"));
     HANDLE hPeer = ConfRunKit::StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript, strReport, L"wb_peer.exe");
     ASSERT_NE(nullptr, hPeer);
-    auto Go = [&](const char* pszWord) { WriteAll(strScript + L".go", ReadAll(strScript + L".go") + pszWord + "\n"); };
+    auto Go = [&](const char* pszWord) {
+        EXPECT_TRUE(WriteAll(strScript + L".go", ReadAll(strScript + L".go") + pszWord + "\n"))
+            << "the peer was not told " << pszWord;
+    };
     auto Finish = [&] {
         Go("finish");
         if (WaitForSingleObject(hPeer, 30000) != WAIT_OBJECT_0)
