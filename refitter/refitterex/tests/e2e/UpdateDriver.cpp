@@ -190,27 +190,6 @@ bool ProcessEnds(DWORD pid, DWORD dwMs)
     return bEnded;
 }
 
-// The typed text replaces what the box held: a second start shows the stored account.
-bool TypeInto(HWND hMain, POINT pt, const wchar_t* pszText)
-{
-    LD::ClickAt(hMain, pt.x, pt.y);
-    HWND hEdit = nullptr;
-    WaitFor([&] { return EnumChildWindows(hMain, LD::FindEditField, reinterpret_cast<LPARAM>(&hEdit)), hEdit != nullptr; },
-            5000, 20);
-    if (!hEdit)
-        return false;
-    PostMessageW(hEdit, EM_SETSEL, 0, -1);
-    for (const wchar_t* p = pszText; *p; ++p)
-        PostMessageW(hEdit, WM_CHAR, *p, 1);
-    return WaitFor(
-        [&] {
-            wchar_t sz[64] = {};
-            SendMessageTimeoutW(hEdit, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(sz), SMTO_ABORTIFHUNG, 1000, nullptr);
-            return wcscmp(sz, pszText) == 0;
-        },
-        5000, 20);
-}
-
 // From the program's start to the login: the first-start guide paged
 // through, demo1 typed into the login form. The main window; null when the
 // program did not show it.
@@ -229,7 +208,9 @@ HWND LogIn(DWORD& dwPid)
     if (!hMain)
         return nullptr;
     Sleep(500);
-    EXPECT_TRUE(TypeInto(hMain, LD::kAccountBox, L"demo1") && TypeInto(hMain, LD::kPwdBox, L"Demo-123"))
+    // The typed text replaces what the box held: a second start shows the stored account. A click that came
+    // while the form was still laid out opens nothing, and the driver clicks again.
+    EXPECT_TRUE(LD::TypeAt(hMain, LD::kAccountBox, L"demo1", true) && LD::TypeAt(hMain, LD::kPwdBox, L"Demo-123", true))
         << "a box of the login form took no text";
     LD::ClickAt(hMain, LD::kLoginButton.x, LD::kLoginButton.y, 0);
     return hMain;
