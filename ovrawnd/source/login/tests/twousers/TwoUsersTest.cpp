@@ -192,6 +192,10 @@ TEST_F(TwoUsers, SeeEachOtherChatCallAndShareAWhiteboard)
                                      << (bDrawn ? std::string() : "; X says:\n" + XWhere(hAsk));
         Shot(hAsk, L"data-question");
         ASSERT_TRUE(Click(hAsk, hAsk, kConfirmYes));
+        // A click the box never got leaves it standing: as a user, press Yes again.
+        for (int nTry = 0; nTry < 3 && !WaitFor([&] { return !IsWindowVisible(hAsk); }, 5000); ++nTry)
+            Click(hAsk, hAsk, kConfirmYes);
+        ASSERT_FALSE(IsWindowVisible(hAsk)) << "the question stayed after Yes; X says:\n" << XWhere(hAsk);
     }
     HWND hBoard = nullptr;
     // The own program's board: the other's stands on the same screen.
