@@ -8,8 +8,6 @@
 #include "CoreliteApi.h"
 #include <windows.h>
 
-#include <string>
-
 // The setup programs, which ship alone, build it into themselves.
 #if defined(SHAREDINI_STATIC)
 #define SHAREDINI_API
@@ -36,8 +34,7 @@ public:
 
     // GetPrivateProfileString and GetPrivateProfileInt, except that a key
     // whose whole section reads empty is read again under the mutex, after
-    // any replacement in progress. A UTF-16 file is read whole once and
-    // answered from memory until its size or time changes.
+    // any replacement in progress.
     static DWORD ReadText(const wchar_t* pszFile, const wchar_t* pszSection, const wchar_t* pszKey,
                           const wchar_t* pszDefault, wchar_t* pszOut, DWORD cchOut);
     static UINT ReadInt(const wchar_t* pszFile, const wchar_t* pszSection, const wchar_t* pszKey, int nDefault);
@@ -61,8 +58,7 @@ public:
     private:
         CLock(const CLock&) = delete;
         CLock& operator=(const CLock&) = delete;
-        HANDLE m_hMutex;  // the process's handle for the file, never closed
+        HANDLE m_hMutex;
         bool m_bOwned;
-        std::wstring m_strFile;
     };
 };

@@ -3,10 +3,7 @@
 #include <sddl.h>
 
 #include <cwchar>
-#include <map>
 #include <string>
-
-#include "SharedIniCache.h"
 
 namespace
 {
@@ -51,22 +48,6 @@ HANDLE OpenMutexFor(const wchar_t* pszFile)
     return h;
 }
 
-// Opened once a process: each opening costs a security descriptor and a
-// named-object look-up, and a read of a missing section takes the mutex.
-HANDLE SharedMutex(const wchar_t* pszFile)
-{
-    static SRWLOCK s_lock = SRWLOCK_INIT;
-    static std::map<std::wstring, HANDLE> s_handles;
-    const std::wstring strName = MutexName(pszFile);
-    AcquireSRWLockExclusive(&s_lock);
-    HANDLE& h = s_handles[strName];
-    if (!h)
-        h = OpenMutexFor(pszFile);
-    HANDLE hMutex = h;
-    ReleaseSRWLockExclusive(&s_lock);
-    return hMutex;
-}
-
 bool CreateEmpty(const wchar_t* pszPath)
 {
     HANDLE hFile = CreateFileW(pszPath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -106,55 +87,6 @@ std::wstring CopyName(const wchar_t* pszFile)
 
 bool HasPath(const wchar_t* pszFile) { return pszFile && *pszFile; }
 
-// Answered from the file's last read where that can be, a missing section
-// only once any replacement in progress has ended.
-bool ReadCached(const wchar_t* pszFile, const wchar_t* pszSection, const wchar_t* pszKey, const wchar_t* pszDef,
-                wchar_t* pszOut, DWORD cchOut, DWORD* pdwLength)
-{
-    SharedIniCache::EAnswer eAnswer =
-        SharedIniCache::Find(pszFile, pszSection, pszKey, pszDef, pszOut, cchOut, pdwLength);
-    if (eAnswer == SharedIniCache::ANSWER_NO_SECTION)
-    {
-        CSharedIni::CLock lock(pszFile);
-        eAnswer = SharedIniCache::Find(pszFile, pszSection, pszKey, pszDef, pszOut, cchOut, pdwLength);
-    }
-    return eAnswer != SharedIniCache::ANSWER_NONE;
-}
-
-// As GetPrivateProfileInt reads the text: blanks, a sign, a 0b, 0o or 0x
-// base, then the digits up to the first that is not one.
-UINT ParseProfileInt(const wchar_t* p)
-{
-    while (*p && *p <= L' ')
-        ++p;
-    bool bMinus = false;
-    if (*p == L'+' || *p == L'-')
-        bMinus = *p++ == L'-';
-    unsigned uBase = 10;
-    if (p[0] == L'0' && (p[1] == L'b' || p[1] == L'o' || p[1] == L'x'))
-    {
-        uBase = p[1] == L'b' ? 2 : p[1] == L'o' ? 8 : 16;
-        p += 2;
-    }
-    UINT uTotal = 0;
-    for (;; ++p)
-    {
-        unsigned uDigit;
-        if (*p >= L'0' && *p <= L'9')
-            uDigit = static_cast<unsigned>(*p - L'0');
-        else if (*p >= L'A' && *p <= L'Z')
-            uDigit = static_cast<unsigned>(*p - L'A' + 10);
-        else if (*p >= L'a' && *p <= L'z')
-            uDigit = static_cast<unsigned>(*p - L'a' + 10);
-        else
-            break;
-        if (uDigit >= uBase)
-            break;
-        uTotal = uTotal * uBase + uDigit;
-    }
-    return bMinus ? 0u - uTotal : uTotal;
-}
-
 bool SectionIsEmpty(const wchar_t* pszFile, const wchar_t* pszSection)
 {
     wchar_t szProbe[8] = {0};
@@ -173,8 +105,7 @@ CSharedIni::CLock::CLock(const wchar_t* pszFile) : m_hMutex(nullptr), m_bOwned(f
 {
     if (!HasPath(pszFile))
         return;
-    m_strFile = pszFile;
-    m_hMutex = SharedMutex(pszFile);
+    m_hMutex = OpenMutexFor(pszFile);
     if (m_hMutex)
     {
         // An abandoned mutex is owned all the same; the file it guarded is
@@ -186,11 +117,10 @@ CSharedIni::CLock::CLock(const wchar_t* pszFile) : m_hMutex(nullptr), m_bOwned(f
 
 CSharedIni::CLock::~CLock()
 {
-    if (!m_bOwned)
-        return;
-    // Whoever held the lock may have put a new file in place.
-    SharedIniCache::Forget(m_strFile.c_str());
-    ReleaseMutex(m_hMutex);
+    if (m_bOwned)
+        ReleaseMutex(m_hMutex);
+    if (m_hMutex)
+        CloseHandle(m_hMutex);
 }
 
 bool CSharedIni::Edit(const wchar_t* pszFile, PFN_EDIT pfnEdit, void* pContext)
@@ -246,9 +176,6 @@ DWORD CSharedIni::ReadText(const wchar_t* pszFile, const wchar_t* pszSection, co
     if (!pszOut || !cchOut)
         return 0;
     const wchar_t* pszDef = pszDefault ? pszDefault : L"";
-    DWORD dwLength = 0;
-    if (ReadCached(pszFile, pszSection, pszKey, pszDef, pszOut, cchOut, &dwLength))
-        return dwLength;
     DWORD n = GetPrivateProfileStringW(pszSection, pszKey, pszDef, pszOut, cchOut, pszFile);
     if (!HasPath(pszFile) || !pszSection || !pszKey || wcscmp(pszOut, pszDef) != 0 ||
         !SectionIsEmpty(pszFile, pszSection))
@@ -259,11 +186,6 @@ DWORD CSharedIni::ReadText(const wchar_t* pszFile, const wchar_t* pszSection, co
 
 UINT CSharedIni::ReadInt(const wchar_t* pszFile, const wchar_t* pszSection, const wchar_t* pszKey, int nDefault)
 {
-    // GetPrivateProfileInt reads at most this much of the text.
-    wchar_t szText[30] = {0};
-    DWORD dwLength = 0;
-    if (ReadCached(pszFile, pszSection, pszKey, L"", szText, 30, &dwLength))
-        return dwLength ? ParseProfileInt(szText) : static_cast<UINT>(nDefault);
     UINT uValue = GetPrivateProfileIntW(pszSection, pszKey, nDefault, pszFile);
     if (!HasPath(pszFile) || !pszSection || !pszKey || uValue != static_cast<UINT>(nDefault) ||
         !SectionIsEmpty(pszFile, pszSection))

@@ -63,40 +63,6 @@ HANDLE StartPeer(const std::wstring& ini)
     return pi.hProcess;
 }
 
-// The file as the program writes its own: UTF-16 with its mark.
-std::string Utf16(const std::wstring& text)
-{
-    std::string bytes("\xFF\xFE", 2);
-    for (wchar_t ch : text) {
-        bytes.push_back(static_cast<char>(ch & 0xFF));
-        bytes.push_back(static_cast<char>((ch >> 8) & 0xFF));
-    }
-    return bytes;
-}
-
-void SetWriteTime(const std::wstring& path, ULONGLONG ullAgo)
-{
-    FILETIME ft;
-    GetSystemTimeAsFileTime(&ft);
-    ULARGE_INTEGER t = {{ft.dwLowDateTime, ft.dwHighDateTime}};
-    t.QuadPart -= ullAgo;
-    ft.dwLowDateTime = t.LowPart;
-    ft.dwHighDateTime = t.HighPart;
-    HANDLE h = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    SetFileTime(h, nullptr, nullptr, &ft);
-    CloseHandle(h);
-}
-
-const ULONGLONG kHourAgo = 3600ull * 10000000ull;
-
-std::wstring ReadShared(const std::wstring& ini, const wchar_t* section, const wchar_t* key)
-{
-    wchar_t sz[64] = {0};
-    CSharedIni::ReadText(ini.c_str(), section, key, L"<missing>", sz, 64);
-    return sz;
-}
-
 size_t FilesIn(const std::wstring& dir)
 {
     size_t n = 0;
@@ -196,26 +162,12 @@ TEST(SharedIni, AnEditThatFailsOrAFileThatCannotBeReadLeavesTheFileAsItWas)
     EXPECT_EQ(1u, FilesIn(dir.Path()));
 }
 
-// In both encodings: the program's own UTF-16 files are answered from memory.
-class SharedIniEncoding : public ::testing::TestWithParam<bool>
-{
-protected:
-    std::string Text(const std::wstring& text) const
-    {
-        return GetParam() ? Utf16(text) : std::string(text.begin(), text.end());
-    }
-};
-
-INSTANTIATE_TEST_SUITE_P(AnsiAndUtf16, SharedIniEncoding, ::testing::Bool());
-
-TEST_P(SharedIniEncoding, AReadThatFindsTheSectionEmptyWaitsForTheReplacementInProgress)
+TEST(SharedIni, AReadThatFindsTheSectionEmptyWaitsForTheReplacementInProgress)
 {
     TempDir dir;
     const std::wstring ini = dir / L"login.ini";
-    dir.Write(L"login.ini", Text(L"[Other]\r\nx=1\r\n"));
-    // A first read, as a start makes before another program writes.
-    EXPECT_EQ(0u, CSharedIni::ReadInt(ini.c_str(), L"Server", L"SerCount", 0));
-    dir.Write(L"next.ini", Text(L"[Server]\r\nSerCount=3\r\n"));
+    dir.Write(L"login.ini", "[Other]\r\nx=1\r\n");
+    dir.Write(L"next.ini", "[Server]\r\nSerCount=3\r\n");
     HANDLE locked = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     // Another writer holds the lock and puts the whole new file in place.
     std::thread writer([&] {
@@ -234,111 +186,4 @@ TEST_P(SharedIniEncoding, AReadThatFindsTheSectionEmptyWaitsForTheReplacementInP
     EXPECT_EQ(3u, count);
     // A key missing from a section that has others is simply missing.
     EXPECT_EQ(7u, CSharedIni::ReadInt(ini.c_str(), L"Server", L"Absent", 7));
-}
-
-// Every kind of line the profile functions read, asked with each kind of
-// key, default and buffer: the answers from memory are theirs.
-TEST(SharedIni, ReadsFromMemoryWhatTheProfileFunctionsRead)
-{
-    TempDir dir;
-    const std::wstring ini = dir / L"config.ini";
-    dir.Write(L"config.ini",
-              Utf16(L"top=before any section\r\n"
-                    L"[Main]\r\n"
-                    L"  Plain = value with spaces  \r\n"
-                    L"Quoted=\"in quotes\"\r\n"
-                    L"Single='single'\r\n"
-                    L"Half=\"open\r\n"
-                    L"Lone=\"\r\n"
-                    L"Empty=\r\n"
-                    L"NoValue\r\n"
-                    L"Dup=first\r\n"
-                    L"Dup=second\r\n"
-                    L"UPPER=Case\r\n"
-                    L"Eq=a=b;c\r\n"
-                    L"\t\r\n"
-                    L"Num1= 42\r\n"
-                    L"Num2=-7\r\n"
-                    L"Num3=0x1F\r\n"
-                    L"Num4=12abc\r\n"
-                    L"Num5=abc\r\n"
-                    L"Num6=4294967295\r\n"
-                    L"Num7=+8\r\n"
-                    L"Name=\x5F20\x4E09\r\n"
-                    L";note=x\r\n"
-                    L"[main]\r\n"
-                    L"Dup=a second section of the name\r\n"
-                    L"[Comments]\r\n"
-                    L";only=a comment\r\n"
-                    L"[Bare]\r\n"
-                    L"[Unix]\n"
-                    L"lf=only\n"
-                    L"last=no line end"));
-    SetWriteTime(ini, kHourAgo);
-    const wchar_t* const sections[] = {L"Main", L"main", L" Main ", L"Comments", L"Bare", L"Unix", L"Absent", L""};
-    const wchar_t* const keys[] = {L"Plain",  L"plain",   L" Plain ", L"Quoted", L"Single", L"Half",
-                                   L"Lone",   L"Empty",   L"NoValue", L"Dup",    L"upper",  L"Eq",
-                                   L"Num1",   L"Num2",    L"Num3",    L"Num4",   L"Num5",   L"Num6",
-                                   L"Num7",   L"Name",    L";note",   L";only",  L"lf",     L"last",
-                                   L"top",    L"Missing"};
-    const wchar_t* const defaults[] = {L"", L"def", L"def  "};
-    const DWORD sizes[] = {64, 9, 3, 1};
-    int asked = 0;
-    for (const wchar_t* section : sections)
-        for (const wchar_t* key : keys) {
-            for (const wchar_t* def : defaults)
-                for (DWORD size : sizes) {
-                    wchar_t want[64], got[64];
-                    wmemset(want, L'#', 64);
-                    wmemset(got, L'#', 64);
-                    const DWORD wantN = GetPrivateProfileStringW(section, key, def, want, size, ini.c_str());
-                    const DWORD gotN = CSharedIni::ReadText(ini.c_str(), section, key, def, got, size);
-                    ASSERT_EQ(wantN, gotN) << "[" << section << "] " << key << " default '" << def << "' in " << size;
-                    ASSERT_EQ(std::wstring(want, wantN + 1), std::wstring(got, gotN + 1))
-                        << "[" << section << "] " << key << " default '" << def << "' in " << size;
-                    ++asked;
-                }
-            for (int def : {0, -1, 5})
-                ASSERT_EQ(GetPrivateProfileIntW(section, key, def, ini.c_str()),
-                          CSharedIni::ReadInt(ini.c_str(), section, key, def))
-                    << "[" << section << "] " << key << " default " << def;
-        }
-    EXPECT_GT(asked, 2000);
-}
-
-// Whoever changes the file, and however: the next read has the change.
-TEST(SharedIni, AReadAfterAChangeHasTheChange)
-{
-    TempDir dir;
-    const std::wstring ini = dir / L"login.ini";
-    ASSERT_TRUE(CSharedIni::Write(ini.c_str(), L"Main", L"Value", L"1111"));
-    EXPECT_EQ(L"1111", ReadShared(ini, L"Main", L"Value"));
-
-    // In place, same size, within the same step of the file system's clock.
-    ASSERT_TRUE(WritePrivateProfileStringW(L"Main", L"Value", L"2222", ini.c_str()));
-    EXPECT_EQ(L"2222", ReadShared(ini, L"Main", L"Value"));
-
-    // A file read long after its last change, then replaced by another program.
-    SetWriteTime(ini, kHourAgo);
-    EXPECT_EQ(L"2222", ReadShared(ini, L"Main", L"Value"));
-    dir.Write(L"next.ini", Utf16(L"[Main]\r\nValue=3333\r\n"));
-    ASSERT_TRUE(MoveFileExW((dir / L"next.ini").c_str(), ini.c_str(), MOVEFILE_REPLACE_EXISTING));
-    EXPECT_EQ(L"3333", ReadShared(ini, L"Main", L"Value"));
-
-    // This process's own edits, and a file removed and made anew.
-    SetWriteTime(ini, kHourAgo);
-    EXPECT_EQ(L"3333", ReadShared(ini, L"Main", L"Value"));
-    ASSERT_TRUE(CSharedIni::Write(ini.c_str(), L"Main", L"Value", L"4444"));
-    EXPECT_EQ(L"4444", ReadShared(ini, L"Main", L"Value"));
-    ASSERT_TRUE(DeleteFileW(ini.c_str()));
-    EXPECT_EQ(L"<missing>", ReadShared(ini, L"Main", L"Value"));
-    EXPECT_EQ(9u, CSharedIni::ReadInt(ini.c_str(), L"Main", L"Value", 9));
-    ASSERT_TRUE(CSharedIni::Write(ini.c_str(), L"Main", L"Value", L"5"));
-    EXPECT_EQ(5u, CSharedIni::ReadInt(ini.c_str(), L"Main", L"Value", 9));
-
-    // The same file named another way.
-    std::wstring upper = ini;
-    CharUpperBuffW(&upper[0], static_cast<DWORD>(upper.size()));
-    ASSERT_TRUE(CSharedIni::Write(upper.c_str(), L"Main", L"Value", L"6"));
-    EXPECT_EQ(6u, CSharedIni::ReadInt(ini.c_str(), L"Main", L"Value", 9));
 }
