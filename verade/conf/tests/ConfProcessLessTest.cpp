@@ -130,7 +130,9 @@ TEST_F(ConfProcessLess, ADroppedTelephoneAsksTheChairAndComesBackOnlyWhenRecalle
         ASSERT_EQ(1, ZqvSimConf_HangUpPhone("7100", c.pszNumber));
         // The server's recall question and the member's leaving are two messages in no fixed order.
         ASSERT_TRUE(TestSupport::PumpUntil(
-            [&] { return CountSeen(kRecallNotice) >= 1 && CountSeen(MTC_UI_TER_LEFT_IND) >= 1; }, 10000));
+            [&] { return CountSeen(kRecallNotice) >= 1 && CountSeen(MTC_UI_TER_LEFT_IND) >= 1; }, 10000))
+            << "recall questions " << CountSeen(kRecallNotice) << ", members left " << CountSeen(MTC_UI_TER_LEFT_IND)
+            << ", the telephone still listed " << ConfSession::MemberByNumber(p, c.pszNumber).IsValid();
         EXPECT_EQ(1, CountSeen(kRecallNotice));
         EXPECT_FALSE(ConfSession::MemberByNumber(p, c.pszNumber).IsValid()) << "the telephone left";
         EXPECT_EQ(1, CountSeen(MTC_UI_TER_LEFT_IND));
