@@ -5,7 +5,6 @@
 #include <cwctype>
 
 #include "LegacyIni.h"
-#include "SharedIni.h"
 #include "UICriticalSection.h"
 #include "system/DataDir.h"
 
@@ -49,8 +48,7 @@ int ReadPreLoginPlatformType()
 {
     CUIString ini = GetLoginIniPath();
     ConvertLegacyIniOnce(ini);
-    // Read for every path of the user's folder: from memory while login.ini stays as read.
-    return static_cast<int>(CSharedIni::ReadInt(ini, L"PreLoginPlatform", L"PlatformType", 0));
+    return static_cast<int>(GetPrivateProfileIntW(L"PreLoginPlatform", L"PlatformType", 0, ini));
 }
 
 bool IsDeviceName(const wchar_t* name)

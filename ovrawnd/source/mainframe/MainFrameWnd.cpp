@@ -907,7 +907,7 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
         pConfig->DiagnoseCallGetPortInfoReq();
     }
     const CUIString strIni = GetLoginIniPath();
-    const UINT uFirstInstall = CSharedIni::ReadInt(strIni, L"Install", L"FirstInstall", 1);
+    const UINT uFirstInstall = GetPrivateProfileIntW(L"Install", L"FirstInstall", 1, strIni);
     const bool bV4 = IsLoginV4() != 0;
     if (uFirstInstall != 0 && !bV4 && pConfig)
     {

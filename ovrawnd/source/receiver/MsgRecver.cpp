@@ -40,7 +40,6 @@
 #include "system/FileHelpers.h"
 #include "receiver/RecverInstance.h"
 #include "setting/IniSettings.h"
-#include "SharedIni.h"
 #include "system/AppPaths.h"
 #include "system/SysHelpers.h"
 #include "video/RecordLogic.h"
@@ -617,7 +616,7 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
         CHotkeyLogic::Instance().RegisterHotKeys();
         MarkStartStep(L"login: hot keys");
         // Posted: the check's start (40 to 150 ms) waits until the main panel has painted.
-        if (CSharedIni::ReadInt(GetLoginIniPath(), L"UpdateMode", L"Mode", 0) == 0)
+        if (GetPrivateProfileIntW(L"UpdateMode", L"Mode", 0, GetLoginIniPath()) == 0)
             PostToMain(WM_AUTO_CHECK_UPDATE, 0, 0);
     }
     MarkStartStep(L"login: update check");
