@@ -265,7 +265,9 @@ inline bool Key(const char* pszKey) { return XInput(std::string("key ") + pszKey
 // A drag from one point to another in steps, the button held.
 inline bool Drag(HWND hTop, HWND h, POINT from, POINT to)
 {
-    std::string lines = RaiseLine(hTop) + "mousemove --sync " + At(h, from) + "\nmousedown 1\n";
+    // The press is held a moment before the pointer moves: a caption drag is
+    // the window manager's, and a loaded machine starts it late.
+    std::string lines = RaiseLine(hTop) + "mousemove --sync " + At(h, from) + "\nmousedown 1\nsleep 0.2\n";
     for (int i = 1; i <= 8; ++i)
         lines += "mousemove --sync " + At(h, POINT{from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8}) +
                  "\nsleep 0.05\n";
@@ -469,9 +471,24 @@ protected:
             RECT rc = {};
             GetWindowRect(m_hMain, &rc);
             const int dx = kPlacedLeft - rc.left;
-            ASSERT_TRUE(Drag(m_hMain, m_hMain, POINT{60, 17}, POINT{60 + dx, 17}));
-            ASSERT_TRUE(WaitFor([&] { RECT r = {}; GetWindowRect(m_hMain, &r); return r.left < rc.left - 600; }, 10000))
-                << "the login panel did not move";
+            const auto moved = [&] { RECT r = {}; GetWindowRect(m_hMain, &r); return r.left < rc.left - 600; };
+            // A drag that did not take leaves the panel where it stood: as a user, drag it again.
+            bool bMoved = false;
+            for (int nTry = 0; nTry < 3 && !bMoved; ++nTry)
+            {
+                RECT rcNow = {};
+                GetWindowRect(m_hMain, &rcNow);
+                if (rcNow.left == rc.left)
+                    ASSERT_TRUE(Drag(m_hMain, m_hMain, POINT{60, 17}, POINT{60 + dx, 17}));
+                bMoved = WaitFor(moved, 5000);
+            }
+            if (!bMoved)
+            {
+                RECT r = {};
+                GetWindowRect(m_hMain, &r);
+                FAIL() << "the login panel did not move: at " << r.left << "," << r.top << " after three drags from "
+                       << rc.left << "," << rc.top << "; X says:\n" << XWhere(m_hMain);
+            }
             Mark(L"placed");
             // demo1 logs in first and sees demo2 offline; demo2 follows.
             ASSERT_NE(0u, WaitMark(L"demo1", L"sees-offline")) << "demo1 did not get in";

@@ -192,10 +192,19 @@ TEST_F(TwoUsers, SeeEachOtherChatCallAndShareAWhiteboard)
                                      << (bDrawn ? std::string() : "; X says:\n" + XWhere(hAsk));
         Shot(hAsk, L"data-question");
         ASSERT_TRUE(Click(hAsk, hAsk, kConfirmYes));
-        // A click the box never got leaves it standing: as a user, press Yes again.
+        // A click the box never got leaves it standing: as a user, bring the box
+        // up and press Yes again (X has shown the main window over it).
+        std::string covered;
         for (int nTry = 0; nTry < 3 && !WaitFor([&] { return !IsWindowVisible(hAsk); }, 5000); ++nTry)
+        {
+            if (WindowFromPoint(ScreenOf(hAsk, kConfirmYes)) != hAsk)
+                covered += " " + std::to_string(nTry + 1);
+            XInput("windowraise " + std::to_string(XWindowOf(hAsk)) + "\n");
             Click(hAsk, hAsk, kConfirmYes);
-        ASSERT_FALSE(IsWindowVisible(hAsk)) << "the question stayed after Yes; X says:\n" << XWhere(hAsk);
+        }
+        ASSERT_FALSE(IsWindowVisible(hAsk)) << "the question stayed after Yes"
+                                            << (covered.empty() ? "" : "; another window stood over its Yes at tries" + covered)
+                                            << "; X says:\n" << XWhere(hAsk);
     }
     HWND hBoard = nullptr;
     // The own program's board: the other's stands on the same screen.
