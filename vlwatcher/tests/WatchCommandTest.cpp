@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
 #include "WatchCommand.h"
 
 namespace {
@@ -291,19 +292,11 @@ TEST(WatcherProgram, TerminateEndsThisFoldersMainProgram)
 class CScratchMain
 {
 public:
-    explicit CScratchMain(const wchar_t* pszTag)
+    explicit CScratchMain(const wchar_t* pszWord) : m_strDir(VelmoraTest::MakeScratchFolder(pszWord))
     {
-        wchar_t szTemp[MAX_PATH];
-        GetTempPathW(MAX_PATH, szTemp);
-        m_strDir = std::wstring(szTemp) + pszTag + std::to_wstring(GetCurrentProcessId()) + L"\\";
-        CreateDirectoryW(m_strDir.c_str(), nullptr);
         m_bCopied = CopyFileW(SelfPath().c_str(), Main().c_str(), FALSE) != FALSE;
     }
-    ~CScratchMain()
-    {
-        DeleteFileW(Main().c_str());
-        RemoveDirectoryW(m_strDir.c_str());
-    }
+    ~CScratchMain() { VelmoraTest::RemoveFolderTree(m_strDir); }
     bool Copied() const { return m_bCopied; }
     const std::wstring& Dir() const { return m_strDir; }
     std::wstring Main() const { return m_strDir + L"Velmora.exe"; }
@@ -318,7 +311,7 @@ private:
 // process it was given and leaves the newcomer alone, whatever the newcomer runs.
 TEST(WatchCommand, TerminateLeavesAProcessThatTookTheEndedProgramsId)
 {
-    CScratchMain scratch(L"vlwatcher_reuse_");
+    CScratchMain scratch(L"vlwatcher_reuse");
     ASSERT_TRUE(scratch.Copied());
     const struct
     {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DataDir.h"
+#include "TestFolder.h"
 #include "../../conference/tests/ConsoleClient.h"
 
 namespace {
@@ -447,10 +448,7 @@ std::wstring ThisProgram()
 // The old instance is a Velmora.exe: a copy of this program under that name, in a scratch folder.
 TEST_F(StartupTest, HungOldInstanceIsEndedAndTheStartGoesOn)
 {
-    wchar_t szTemp[MAX_PATH];
-    GetTempPathW(MAX_PATH, szTemp);
-    const std::wstring strDir = std::wstring(szTemp) + L"velmora_hung_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    CreateDirectoryW(strDir.c_str(), nullptr);
+    const std::wstring strDir = VelmoraTest::MakeScratchFolder(L"velmora_hung");
     const std::wstring strOld = strDir + L"Velmora.exe";
     ASSERT_TRUE(CopyFileW(ThisProgram().c_str(), strOld.c_str(), FALSE));
     DWORD dwOld = 0;
@@ -464,8 +462,7 @@ TEST_F(StartupTest, HungOldInstanceIsEndedAndTheStartGoesOn)
     TerminateProcess(hOld, 1);
     WaitForSingleObject(hOld, 5000);
     CloseHandle(hOld);
-    DeleteFileW(strOld.c_str());
-    RemoveDirectoryW(strDir.c_str());
+    VelmoraTest::RemoveFolderTree(strDir);
     if (hMain)
     {
         PostMessageW(hMain, WM_CLOSE, 0, 0);
