@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <cwchar>
+#include <utility>
 
 #include "AntiVirusScan.h"
 #include "BackupFile.h"
@@ -23,46 +24,45 @@ const DWORD kRetryMs = 1000;
 const DWORD kConnectedWaitMs = 8000;
 const int kTries = 3;
 
-bool ProcessRuns(DWORD dwPid)
-{
-    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, dwPid);
-    if (!h)
-        return false;
-    const bool bRuns = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
-    CloseHandle(h);
-    return bRuns;
-}
+bool HandleRuns(HANDLE h) { return WaitForSingleObject(h, 0) == WAIT_TIMEOUT; }
 
 // Terminates the process and waits for it to be gone.
-bool ForceKillMainProcess(DWORD dwPid)
+bool ForceKillMainProcess(HANDLE h)
 {
-    HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, dwPid);
-    if (!h)
+    if (!TerminateProcess(h, 0))
     {
-        WatchLog(L"[ForceKillMainProcess]主进程还存在，OpenProcess失败！err = %x", GetLastError());
+        WatchLog(L"[ForceKillMainProcess]主进程还存在，TerminateProcess失败！err = %x", GetLastError());
         return false;
     }
-    bool bEnded = false;
-    if (!TerminateProcess(h, 0))
-        WatchLog(L"[ForceKillMainProcess]主进程还存在，TerminateProcess失败！err = %x", GetLastError());
-    else
-        bEnded = WaitForSingleObject(h, kEndWaitMs) == WAIT_OBJECT_0;
-    CloseHandle(h);
-    return bEnded;
+    return WaitForSingleObject(h, kEndWaitMs) == WAIT_OBJECT_0;
 }
 
-// The image of a running process, empty when it cannot be read.
-std::wstring ProcessImage(DWORD dwPid)
+// The image of a process, empty when it cannot be read.
+std::wstring HandleImage(HANDLE h)
 {
-    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwPid);
-    if (!h)
-        return std::wstring();
     wchar_t sz[MAX_PATH * 2] = {};
     DWORD cch = MAX_PATH * 2;
-    const BOOL ok = QueryFullProcessImageNameW(h, 0, sz, &cch);
-    CloseHandle(h);
-    return ok ? std::wstring(sz, cch) : std::wstring();
+    return QueryFullProcessImageNameW(h, 0, sz, &cch) ? std::wstring(sz, cch) : std::wstring();
 }
+
+bool IsMainProgramIn(HANDLE h, const std::wstring& strFolder)
+{
+    const std::wstring strImage = HandleImage(h);
+    return !strImage.empty() && _wcsicmp(strImage.c_str(), (strFolder + L"Velmora.exe").c_str()) == 0;
+}
+
+// The program that orders its own end was running before it started this
+// watchdog: a process started later only took its id once it had ended.
+bool StartedAfterThisWatchdog(HANDLE h)
+{
+    FILETIME ftCreated = {}, ftOwn = {}, ftExit = {}, ftKernel = {}, ftUser = {};
+    if (!GetProcessTimes(h, &ftCreated, &ftExit, &ftKernel, &ftUser) ||
+        !GetProcessTimes(GetCurrentProcess(), &ftOwn, &ftExit, &ftKernel, &ftUser))
+        return false;
+    return CompareFileTime(&ftCreated, &ftOwn) > 0;
+}
+
+HANDLE OpenByPid(DWORD dwAccess, DWORD dwPid) { return OpenProcess(dwAccess, FALSE, dwPid); }
 
 std::wstring LoginIniPath()
 {
@@ -84,8 +84,12 @@ std::wstring WatcherFolder()
 
 bool IsOurMainProgram(DWORD dwPid)
 {
-    const std::wstring strImage = ProcessImage(dwPid);
-    return !strImage.empty() && _wcsicmp(strImage.c_str(), (WatcherFolder() + L"Velmora.exe").c_str()) == 0;
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwPid);
+    if (!h)
+        return false;
+    const bool bOurs = IsMainProgramIn(h, WatcherFolder());
+    CloseHandle(h);
+    return bOurs;
 }
 
 void SplitOrderToken(const std::wstring& strToken, std::wstring* pName, std::wstring* pParam)
@@ -140,7 +144,15 @@ int KillProcess(const std::wstring& strParam)
     return work.Run();
 }
 
-KillProcessWork::KillProcessWork(const std::wstring& strParam) : m_strParam(strParam) {}
+KillProcessWork::KillProcessWork(const std::wstring& strParam)
+    : m_strParam(strParam), m_strFolder(WatcherFolder()), m_pfnOpen(OpenByPid)
+{
+}
+
+KillProcessWork::KillProcessWork(const std::wstring& strParam, const std::wstring& strFolder, TOpenProcess pfnOpen)
+    : m_strParam(strParam), m_strFolder(strFolder), m_pfnOpen(std::move(pfnOpen))
+{
+}
 
 KillProcessWork::~KillProcessWork()
 {
@@ -187,7 +199,17 @@ int KillProcessWork::Run()
     while (nAfterId < strParam.size() && iswdigit(strParam[nAfterId]))
         ++nAfterId;
     const bool bRestart = strParam.find(L'r', nAfterId) != std::wstring::npos;
-    const bool bOurs = !dwPid || !ProcessRuns(dwPid) || IsOurMainProgram(dwPid);
+    // Opened once and judged through this handle only: once the program has
+    // ended, its id may name any process started since.
+    HANDLE h = dwPid ? m_pfnOpen(SYNCHRONIZE | PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, dwPid) : nullptr;
+    const bool bDenied = !h && dwPid && GetLastError() == ERROR_ACCESS_DENIED;
+    if (h && StartedAfterThisWatchdog(h))
+    {
+        WatchLog(L"[KillProcess]进程id:%d已退出，该id现属于之后启动的进程", static_cast<int>(dwPid));
+        CloseHandle(h);
+        h = nullptr;
+    }
+    const bool bOurs = !bDenied && (!h || !HandleRuns(h) || IsMainProgramIn(h, m_strFolder));
     if (bRestart && bOurs)
         StartMonitor();
     if (dwPid == 0)
@@ -196,15 +218,16 @@ int KillProcessWork::Run()
     if (!bOurs)
     {
         WatchLog(L"[KillProcess]进程%d不是本目录的Velmora.exe，不处理", static_cast<int>(dwPid));
+        if (h)
+            CloseHandle(h);
         return static_cast<int>(ERROR_ACCESS_DENIED);
     }
 
-    if (HANDLE h = dwPid ? OpenProcess(SYNCHRONIZE, FALSE, dwPid) : nullptr)
+    if (h)
     {
         WatchLog(L"[KillProcess]WaitForSingleObject 等待进程退出");
         if (WaitForSingleObject(h, kEndWaitMs) == WAIT_OBJECT_0)
             WatchLog(L"[KillProcess]进程id:%d已退出", static_cast<int>(dwPid));
-        CloseHandle(h);
     }
     else
     {
@@ -212,18 +235,18 @@ int KillProcessWork::Run()
     }
 
     // Only the given process is judged: another instance may already run.
-    if (dwPid && ProcessRuns(dwPid))
+    if (h && HandleRuns(h))
     {
         WatchLog(L"[KillProcess]主进程还没有退出，开始强制退出主进程");
         for (int i = 1; i <= kTries; ++i)
         {
-            if (!ProcessRuns(dwPid))
+            if (!HandleRuns(h))
             {
                 WatchLog(L"[KillProcess]主进程不存在或者已强杀");
                 break;
             }
             WatchLog(L"[KillProcess]进程还存在，继续尝试使用强杀，这是第 %d 次", i);
-            if (ForceKillMainProcess(dwPid))
+            if (ForceKillMainProcess(h))
             {
                 WatchLog(L"[KillProcess]强杀成功");
                 break;
@@ -232,11 +255,13 @@ int KillProcessWork::Run()
             Sleep(kRetryMs);
         }
     }
-    int nResult = ProcessRuns(dwPid) ? static_cast<int>(ERROR_ACCESS_DENIED) : 0;
+    const int nResult = h && HandleRuns(h) ? static_cast<int>(ERROR_ACCESS_DENIED) : 0;
+    if (h)
+        CloseHandle(h);
     if (!bRestart)
         return nResult;
 
-    const std::wstring strProgram = WatcherFolder() + L"Velmora.exe";
+    const std::wstring strProgram = m_strFolder + L"Velmora.exe";
     INT_PTR nStart = 0;
     for (int i = 0; i < kTries; ++i)
     {

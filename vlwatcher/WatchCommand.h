@@ -3,6 +3,7 @@
 // and its parameter, run in the order given.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 enum
@@ -18,8 +19,9 @@ void SplitOrderToken(const std::wstring& strToken, std::wstring* pName, std::wst
 // does not know ends the run with WATCH_EXIT_UNKNOWN_ORDER.
 int RunWatchCommand(int argc, wchar_t** argv);
 
-// "-terminate": refuses a process that is not this folder's Velmora.exe;
-// else waits up to 5 s for process id (the parameter's leading
+// "-terminate": refuses a process that is not this folder's Velmora.exe,
+// and leaves one started after this watchdog (it took the id of the program
+// that asked, which has ended); else waits up to 5 s for process id (the parameter's leading
 // digits) to end, then ends it by force (three tries). With "r" after the id
 // the program beside this watchdog is started again with "-Restart" and the
 // new instance's connected signal is awaited up to 8 s.
@@ -38,7 +40,12 @@ struct TKillMonitor
 class KillProcessWork
 {
 public:
+    // Opens a process by id (OpenProcess without inheritance).
+    typedef std::function<HANDLE(DWORD dwAccess, DWORD dwPid)> TOpenProcess;
+
     explicit KillProcessWork(const std::wstring& strParam);
+    // The main program is strFolder's Velmora.exe, and processes are opened by pfnOpen.
+    KillProcessWork(const std::wstring& strParam, const std::wstring& strFolder, TOpenProcess pfnOpen);
     ~KillProcessWork();
     int Run();
 
@@ -47,6 +54,8 @@ private:
     void EndMonitor();
 
     std::wstring m_strParam;
+    std::wstring m_strFolder;
+    TOpenProcess m_pfnOpen;
     HANDLE m_hMonitor = nullptr;
     TKillMonitor m_monitor;
 };

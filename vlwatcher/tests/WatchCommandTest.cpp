@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
 #include "WatchCommand.h"
 
 namespace {
@@ -86,6 +87,12 @@ struct TSleepHelper
             Sleep(60000);
             ExitProcess(7);
         }
+        // A main program that ends by itself within the watchdog's grace.
+        if (wcsstr(GetCommandLineW(), L"--brief-helper"))
+        {
+            Sleep(1500);
+            ExitProcess(8);
+        }
     }
 } g_sleepHelper;
 
@@ -131,9 +138,9 @@ struct TDumpHelper
 } g_dumpHelper;
 
 // A sleeper started from the given copy of this program.
-PROCESS_INFORMATION StartSleeper(const std::wstring& strExe)
+PROCESS_INFORMATION StartSleeper(const std::wstring& strExe, const wchar_t* pszRole = L"--sleep-helper")
 {
-    std::wstring strCmd = L"\"" + strExe + L"\" --sleep-helper";
+    std::wstring strCmd = L"\"" + strExe + L"\" " + pszRole;
     std::vector<wchar_t> cmd(strCmd.begin(), strCmd.end());
     cmd.push_back(0);
     STARTUPINFOW si = {};
@@ -279,6 +286,70 @@ TEST(WatcherProgram, TerminateEndsThisFoldersMainProgram)
     DeleteFileW((strDir + L"vlwatcher.exe").c_str());
     DeleteFileW((strDir + L"Velmora.exe").c_str());
     RemoveDirectoryW(strDir.c_str());
+}
+
+// A scratch folder holding a copy of this program as Velmora.exe, gone with the object.
+class CScratchMain
+{
+public:
+    explicit CScratchMain(const wchar_t* pszWord) : m_strDir(VelmoraTest::MakeScratchFolder(pszWord))
+    {
+        m_bCopied = CopyFileW(SelfPath().c_str(), Main().c_str(), FALSE) != FALSE;
+    }
+    ~CScratchMain() { VelmoraTest::RemoveFolderTree(m_strDir); }
+    bool Copied() const { return m_bCopied; }
+    const std::wstring& Dir() const { return m_strDir; }
+    std::wstring Main() const { return m_strDir + L"Velmora.exe"; }
+
+private:
+    std::wstring m_strDir;
+    bool m_bCopied = false;
+};
+
+// The main program ends by itself, during the grace or before the order runs, and its id then
+// names a process started later, as Wine hands ids out again quickly: the watchdog judges only the
+// process it was given and leaves the newcomer alone, whatever the newcomer runs.
+TEST(WatchCommand, TerminateLeavesAProcessThatTookTheEndedProgramsId)
+{
+    CScratchMain scratch(L"vlwatcher_reuse");
+    ASSERT_TRUE(scratch.Copied());
+    const struct
+    {
+        std::wstring strNewcomer;
+        bool bEndedBefore;  // the main program ended before the order ran
+    } cases[] = {
+        {SelfPath(), false},
+        {scratch.Main(), false},
+        {SelfPath(), true},
+        {scratch.Main(), true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.strNewcomer.begin(), c.strNewcomer.end()) + (c.bEndedBefore ? ", ended before" : ""));
+        PROCESS_INFORMATION main = StartSleeper(scratch.Main(), L"--brief-helper");
+        ASSERT_NE(nullptr, main.hProcess);
+        if (c.bEndedBefore)
+        {
+            ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(main.hProcess, 10000));
+        }
+        PROCESS_INFORMATION newcomer = StartSleeper(c.strNewcomer);
+        ASSERT_NE(nullptr, newcomer.hProcess);
+        // The main program's id names the newcomer once the main program has ended.
+        KillProcessWork work(std::to_wstring(main.dwProcessId), scratch.Dir(), [&](DWORD dwAccess, DWORD) {
+            const bool bMainRuns = WaitForSingleObject(main.hProcess, 0) == WAIT_TIMEOUT;
+            return OpenProcess(dwAccess, FALSE, bMainRuns ? main.dwProcessId : newcomer.dwProcessId);
+        });
+        EXPECT_EQ(0, work.Run());
+        EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(newcomer.hProcess, 0))
+            << "the process that took the ended program's id was ended";
+        DWORD dwCode = 0;
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(main.hProcess, 10000));
+        GetExitCodeProcess(main.hProcess, &dwCode);
+        EXPECT_EQ(8u, dwCode) << "the main program did not end by itself";
+        TerminateProcess(newcomer.hProcess, 1);
+        CloseHandle(newcomer.hProcess);
+        CloseHandle(main.hProcess);
+    }
 }
 
 // The dumps of the temporary folder's CrashReport folder.

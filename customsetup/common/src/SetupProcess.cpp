@@ -22,16 +22,39 @@ bool IsAdministrator()
 }
 
 
-std::wstring ImagePath(DWORD dwPid)
+namespace {
+
+std::wstring HandleImage(HANDLE h)
 {
-    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwPid);
-    if (!h)
-        return std::wstring();
     wchar_t sz[1024];
     DWORD cch = 1024;
     std::wstring str;
     if (QueryFullProcessImageNameW(h, 0, sz, &cch))
         str.assign(sz, cch);
+    return str;
+}
+
+// Whether the image lies in one of the folders.
+bool ImageIn(const std::wstring& image, const std::vector<std::wstring>& vecFolders)
+{
+    if (image.empty())
+        return false;
+    const size_t slash = image.rfind(L'\\');
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : image.substr(0, slash);
+    for (const std::wstring& f : vecFolders)
+        if (!f.empty() && SetupFiles::SameFolder(folder, f))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+std::wstring ImagePath(DWORD dwPid)
+{
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwPid);
+    if (!h)
+        return std::wstring();
+    const std::wstring str = HandleImage(h);
     CloseHandle(h);
     return str;
 }
@@ -47,17 +70,8 @@ std::vector<DWORD> FindIn(const std::wstring& strName, const std::vector<std::ws
     {
         if (pe.th32ProcessID == 0 || lstrcmpiW(pe.szExeFile, strName.c_str()) != 0)
             continue;
-        const std::wstring image = ImagePath(pe.th32ProcessID);
-        if (image.empty())
-            continue;
-        const size_t slash = image.rfind(L'\\');
-        const std::wstring folder = slash == std::wstring::npos ? std::wstring() : image.substr(0, slash);
-        for (const std::wstring& f : vecFolders)
-            if (!f.empty() && SetupFiles::SameFolder(folder, f))
-            {
-                found.push_back(pe.th32ProcessID);
-                break;
-            }
+        if (ImageIn(ImagePath(pe.th32ProcessID), vecFolders))
+            found.push_back(pe.th32ProcessID);
     }
     CloseHandle(hSnap);
     return found;
@@ -67,10 +81,11 @@ bool EndIn(const std::wstring& strName, const std::vector<std::wstring>& vecFold
 {
     for (DWORD pid : FindIn(strName, vecFolders))
     {
-        HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+        HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
         if (!h)
             continue;
-        if (TerminateProcess(h, 0))
+        // Judged again through the handle it is ended by: the id may have been handed on since the list.
+        if (ImageIn(HandleImage(h), vecFolders) && TerminateProcess(h, 0))
             WaitForSingleObject(h, dwWaitMs);
         CloseHandle(h);
     }

@@ -16,6 +16,29 @@ bool IsProductProcess(const wchar_t* pszExe)
     return _wcsicmp(pszExe, L"Velmora.exe") == 0 || _wcsicmp(pszExe, L"JYVE.exe") == 0;
 }
 
+// Whether the process the handle names runs one of the product's programs.
+bool RunsProduct(HANDLE hProcess)
+{
+    wchar_t szImage[MAX_PATH * 2] = {};
+    DWORD cch = MAX_PATH * 2;
+    if (!QueryFullProcessImageNameW(hProcess, 0, szImage, &cch))
+        return false;
+    const wchar_t* pszName = wcsrchr(szImage, L'\\');
+    return IsProductProcess(pszName ? pszName + 1 : szImage);
+}
+
+// A window carries the mark in whatever process hosts the main window (a
+// test program does): only the product's own process is an instance.
+bool IsInstanceProcess(DWORD dwPid)
+{
+    HANDLE hProcess = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwPid);
+    if (!hProcess)
+        return false;
+    const bool bProduct = RunsProduct(hProcess);
+    CloseHandle(hProcess);
+    return bProduct;
+}
+
 }  // namespace
 
 namespace {
@@ -45,11 +68,12 @@ void ReleaseSingleInstance()
 
 bool EndOldInstance(DWORD dwPid)
 {
-    HANDLE hProcess = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, dwPid);
+    HANDLE hProcess = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwPid);
     if (!hProcess)
         return false;
     bool bEnded = false;
-    if (TerminateProcess(hProcess, 0))
+    // Judged through the handle it is ended by: the id may have been handed on.
+    if (RunsProduct(hProcess) && TerminateProcess(hProcess, 0))
         bEnded = WaitForSingleObject(hProcess, 5000) == WAIT_OBJECT_0;
     CloseHandle(hProcess);
     return bEnded;
@@ -155,7 +179,7 @@ int CheckSingleInstance()
             continue;
         DWORD dwPid = 0;
         GetWindowThreadProcessId(hWnd, &dwPid);
-        if (dwPid == GetCurrentProcessId())
+        if (dwPid == GetCurrentProcessId() || !IsInstanceProcess(dwPid))
             continue;
         CUIString strLine = L"[CheckSingleInstance] command line: ";
         strLine += MaskCmdLinePassword(strCmdLine);

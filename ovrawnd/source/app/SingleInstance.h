@@ -15,14 +15,16 @@ int IsExistZantrixTerminal();
 // 1 when this process may go on starting; 0 when a responsive instance's main
 // window was found (and brought forward), or when the mutex was made by
 // another process and no old instance was ended. A hung or suspended
-// instance, or any instance on a "-Restart" start, is ended.
+// instance, or any instance on a "-Restart" start, is ended. Only a marked
+// window of a Velmora.exe (or JYVE.exe) process is an instance.
 int CheckSingleInstance();
 
 // Gives the instance up at shut-down, so that a later start in this
 // process's lifetime (or another process) can become the instance.
 void ReleaseSingleInstance();
 
-// Ends process dwPid and waits up to 5 s for it; true when it has ended.
+// Ends process dwPid, when it runs Velmora.exe (or JYVE.exe), and waits up to
+// 5 s for it; true when it has ended.
 bool EndOldInstance(DWORD dwPid);
 // The running JYVE.exe processes, with bCountOwnEdition also the other
 // Velmora.exe processes; -1 when the process list cannot be taken.

@@ -88,15 +88,11 @@ uint32_t BridgeCallSeq()
     return pConf ? pConf->GetCallSeq() : 0;
 }
 
+// Given its own copy of the handle of the program this bridge started: by its
+// id it could find another program that took the id once the whiteboard ended.
 DWORD WINAPI MonitorWBProcess(LPVOID pParam)
 {
-    const DWORD dwPid = static_cast<DWORD>(reinterpret_cast<UINT_PTR>(pParam));
-    HANDLE hProcess = ::OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, dwPid);
-    if (!hProcess)
-    {
-        BridgeLog("[MonitorWBProcess]OpenProcess失败，GetLastError: %lu", ::GetLastError());
-        return 0;
-    }
+    HANDLE hProcess = static_cast<HANDLE>(pParam);
     if (::WaitForSingleObject(hProcess, CWbMsgHandleWnd::kQuitWaitMs) == WAIT_TIMEOUT)
     {
         BridgeLog("[MonitorWBProcess]等待超过3秒，则强制将WB进程杀掉");
@@ -115,8 +111,15 @@ LUMORA_ON_MESSAGE(CWbMsgHandleWnd, WM_VL_WB, OnMsgVLWB)
 LUMORA_END_MESSAGE_MAP()
 
 CWbMsgHandleWnd::CWbMsgHandleWnd()
-    : CAppWindow(2097, 255, false), m_achConfName{}, m_bWbStarted(FALSE), m_dwWbProcessId(0), m_hWbWnd(nullptr)
+    : CAppWindow(2097, 255, false), m_achConfName{}, m_bWbStarted(FALSE), m_dwWbProcessId(0), m_hWbWnd(nullptr),
+      m_hWbProcess(nullptr)
 {
+}
+
+CWbMsgHandleWnd::~CWbMsgHandleWnd()
+{
+    if (m_hWbProcess)
+        ::CloseHandle(m_hWbProcess);
 }
 
 CWbMsgHandleWnd* CWbMsgHandleWnd::Instance()
@@ -513,10 +516,12 @@ int CWbMsgHandleWnd::CreateWbProcess(const CUIString& strParams)
         return 0;
     }
     m_dwWbProcessId = pi.dwProcessId;
+    if (m_hWbProcess)
+        ::CloseHandle(m_hWbProcess);
+    m_hWbProcess = pi.hProcess;
     m_bWbStarted = TRUE;
     m_hWbWnd = nullptr;
     ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
     return 1;
 }
 
@@ -548,8 +553,16 @@ int CWbMsgHandleWnd::NotifyWbQuit()
 
 void CWbMsgHandleWnd::StartWbMonitor()
 {
-    HANDLE hThread = ::CreateThread(nullptr, 0, MonitorWBProcess,
-                                    reinterpret_cast<LPVOID>(static_cast<UINT_PTR>(m_dwWbProcessId)), 0, nullptr);
+    HANDLE hProcess = nullptr;
+    if (!m_hWbProcess || !::DuplicateHandle(::GetCurrentProcess(), m_hWbProcess, ::GetCurrentProcess(), &hProcess,
+                                            SYNCHRONIZE | PROCESS_TERMINATE, FALSE, 0))
+    {
+        BridgeLog("[CWbMsgHandleWnd::StartWbMonitor]没有白板进程句柄，GetLastError: %lu", ::GetLastError());
+        return;
+    }
+    HANDLE hThread = ::CreateThread(nullptr, 0, MonitorWBProcess, hProcess, 0, nullptr);
     if (hThread)
         ::CloseHandle(hThread);
+    else
+        ::CloseHandle(hProcess);
 }

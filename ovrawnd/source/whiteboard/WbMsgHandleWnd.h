@@ -79,6 +79,7 @@ protected:
 
 private:
     CWbMsgHandleWnd();
+    ~CWbMsgHandleWnd() override;
     LRESULT OnCopyData(WPARAM wParam, LPARAM lParam);
     LRESULT OnMsgVLWB(WPARAM wParam, LPARAM lParam, bool& bHandled);
     void SendConfContext();
@@ -98,4 +99,5 @@ private:
     BOOL m_bWbStarted;
     DWORD m_dwWbProcessId;
     HWND m_hWbWnd;
+    HANDLE m_hWbProcess;  // of the program last started, for the watcher that ends it
 };

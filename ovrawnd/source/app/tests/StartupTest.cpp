@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DataDir.h"
+#include "TestFolder.h"
 #include "../../conference/tests/ConsoleClient.h"
 
 namespace {
@@ -292,14 +293,17 @@ namespace {
 // Started with "--hung-instance", this program stands in for an old instance
 // that stopped answering: it holds the instance mutex and a window carrying
 // the main window's property, tells the test through the named event, and
-// never pumps again.
+// never pumps again. With "--hung-host" it stands in for a program that hosts
+// the main window in its own process (a test program) and stopped pumping:
+// the window and no mutex.
 struct THungInstance
 {
     THungInstance()
     {
-        if (!wcsstr(GetCommandLineW(), L"--hung-instance"))
+        const bool bInstance = wcsstr(GetCommandLineW(), L"--hung-instance") != nullptr;
+        if (!bInstance && !wcsstr(GetCommandLineW(), L"--hung-host"))
             return;
-        HANDLE hMutex = CreateMutexW(nullptr, FALSE, L"Global\\VELMORA");
+        HANDLE hMutex = bInstance ? CreateMutexW(nullptr, FALSE, L"Global\\VELMORA") : nullptr;
         HWND hWnd = CreateWindowExW(0, L"STATIC", L"old instance", WS_POPUP | WS_VISIBLE, 10, 10, 200, 100, nullptr,
                                     nullptr, nullptr, nullptr);
         SetPropW(hWnd, L"Velmora_Property", reinterpret_cast<HANDLE>(1));
@@ -312,7 +316,8 @@ struct THungInstance
             CloseHandle(hReady);
         }
         Sleep(120000);
-        CloseHandle(hMutex);
+        if (hMutex)
+            CloseHandle(hMutex);
         ExitProcess(5);
     }
 } g_hungInstance;
@@ -392,41 +397,101 @@ TEST_F(StartupTest, TwoStartsAtOnceLeaveOneMainWindow)
     EXPECT_EQ(0u, instance.WaitExit());
 }
 
-TEST_F(StartupTest, HungOldInstanceIsEndedAndTheStartGoesOn)
+namespace {
+
+// This program as a hung stand-in (started from strExe, with the role), once its marked window
+// counts as hung; null when it never did.
+HANDLE StartHungStandIn(const std::wstring& strExe, const wchar_t* pszRole, DWORD* pdwPid)
 {
     HANDLE hReady = CreateEventW(nullptr, TRUE, FALSE, L"VelmoraTestHungReady");
-    ASSERT_NE(nullptr, hReady);
-    wchar_t szSelf[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, szSelf, MAX_PATH);
-    std::wstring strCmd = L"\"" + std::wstring(szSelf) + L"\" --hung-instance";
+    ResetEvent(hReady);
+    std::wstring strCmd = L"\"" + strExe + L"\" " + pszRole;
     std::vector<wchar_t> cmd(strCmd.begin(), strCmd.end());
     cmd.push_back(0);
     STARTUPINFOW si = {};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(CreateProcessW(szSelf, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
+    if (!hReady || !CreateProcessW(strExe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    {
+        if (hReady)
+            CloseHandle(hReady);
+        return nullptr;
+    }
     CloseHandle(pi.hThread);
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hReady, kWaitMs));
+    *pdwPid = pi.dwProcessId;
+    const bool bReady = WaitForSingleObject(hReady, kWaitMs) == WAIT_OBJECT_0;
     CloseHandle(hReady);
     // A window counts as hung once it has not pumped for five seconds; the
-    // start goes on only when the system says so.
+    // start judges it only when the system says so.
     std::vector<HWND> old = WindowsOf(pi.dwProcessId, L"Static");
-    ASSERT_EQ(1u, old.size()) << "the old instance shows no window";
     bool bHung = false;
-    for (DWORD t0 = GetTickCount(); !bHung && GetTickCount() - t0 < kWaitMs; Sleep(100))
+    for (DWORD t0 = GetTickCount(); bReady && old.size() == 1 && !bHung && GetTickCount() - t0 < kWaitMs; Sleep(100))
         bHung = IsHungAppWindow(old[0]) != FALSE;
-    ASSERT_TRUE(bHung) << "the old instance's window never counted as hung";
+    if (!bHung)
+    {
+        TerminateProcess(pi.hProcess, 1);
+        CloseHandle(pi.hProcess);
+        return nullptr;
+    }
+    return pi.hProcess;
+}
+
+std::wstring ThisProgram()
+{
+    wchar_t szSelf[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, szSelf, MAX_PATH);
+    return szSelf;
+}
+
+}  // namespace
+
+// The old instance is a Velmora.exe: a copy of this program under that name, in a scratch folder.
+TEST_F(StartupTest, HungOldInstanceIsEndedAndTheStartGoesOn)
+{
+    const std::wstring strDir = VelmoraTest::MakeScratchFolder(L"velmora_hung");
+    const std::wstring strOld = strDir + L"Velmora.exe";
+    ASSERT_TRUE(CopyFileW(ThisProgram().c_str(), strOld.c_str(), FALSE));
+    DWORD dwOld = 0;
+    HANDLE hOld = StartHungStandIn(strOld, L"--hung-instance", &dwOld);
+    ASSERT_NE(nullptr, hOld) << "the old instance's window never counted as hung";
 
     CClient client(L"");
     HWND hMain = client.WaitWindow(L"CMainFrameWnd", true, 45000);
     EXPECT_NE(nullptr, hMain) << "the start did not go on";
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(pi.hProcess, 0)) << "the hung instance was left running";
-    TerminateProcess(pi.hProcess, 1);
-    CloseHandle(pi.hProcess);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hOld, 0)) << "the hung instance was left running";
+    TerminateProcess(hOld, 1);
+    WaitForSingleObject(hOld, 5000);
+    CloseHandle(hOld);
+    VelmoraTest::RemoveFolderTree(strDir);
     if (hMain)
     {
         PostMessageW(hMain, WM_CLOSE, 0, 0);
         EXPECT_EQ(0u, client.WaitExit());
+    }
+}
+
+// A program that hosts the main window in its own process (a test program) and stopped pumping is
+// no instance: neither a start nor a restart ends it, and both go on.
+TEST_F(StartupTest, AHungProgramHostingTheMainWindowIsLeftRunning)
+{
+    for (const wchar_t* pszArgs : {L"", L"-Restart"})
+    {
+        SCOPED_TRACE(std::string(pszArgs, pszArgs + wcslen(pszArgs)));
+        DWORD dwHost = 0;
+        HANDLE hHost = StartHungStandIn(ThisProgram(), L"--hung-host", &dwHost);
+        ASSERT_NE(nullptr, hHost) << "the host's window never counted as hung";
+        CClient client(pszArgs);
+        HWND hMain = client.WaitWindow(L"CMainFrameWnd", true, 45000);
+        EXPECT_NE(nullptr, hMain) << "the start did not go on";
+        EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(hHost, 0)) << "the host was ended";
+        TerminateProcess(hHost, 1);
+        WaitForSingleObject(hHost, 5000);
+        CloseHandle(hHost);
+        if (hMain)
+        {
+            PostMessageW(hMain, WM_CLOSE, 0, 0);
+            EXPECT_EQ(0u, client.WaitExit());
+        }
     }
 }
 
