@@ -50,13 +50,13 @@ bool IsRemoverShortcut(const wchar_t* pszLink)
 
 // Another process reading the link a moment (the shell's link processor, a
 // scanner) holds it without sharing its deletion: the deletion fails then,
-// and the old shortcut stayed for good. It is tried again a little while.
+// and the old shortcut stayed for good. It is tried again a little while;
+// a link the user may not delete (a common folder's, not elevated) is not.
 bool DeleteShortcutFile(const CUIString& strPath)
 {
     for (int nTry = 0; !DeleteFileW(strPath); ++nTry)
     {
-        const DWORD dwErr = GetLastError();
-        if ((dwErr != ERROR_SHARING_VIOLATION && dwErr != ERROR_ACCESS_DENIED) || nTry == 80)
+        if (GetLastError() != ERROR_SHARING_VIOLATION || nTry == 80)
             return false;
         Sleep(25);
     }
