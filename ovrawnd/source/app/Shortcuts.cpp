@@ -48,6 +48,21 @@ bool IsRemoverShortcut(const wchar_t* pszLink)
     return !strName.IsEmpty() && _wcsicmp(strName, L"remover.exe") == 0;
 }
 
+// Another process reading the link a moment (the shell's link processor, a
+// scanner) holds it without sharing its deletion: the deletion fails then,
+// and the old shortcut stayed for good. It is tried again a little while;
+// a link the user may not delete (a common folder's, not elevated) is not.
+bool DeleteShortcutFile(const CUIString& strPath)
+{
+    for (int nTry = 0; !DeleteFileW(strPath); ++nTry)
+    {
+        if (GetLastError() != ERROR_SHARING_VIOLATION || nTry == 80)
+            return false;
+        Sleep(25);
+    }
+    return true;
+}
+
 }  // namespace
 
 TShortcutPlaces SystemShortcutPlaces()
@@ -132,7 +147,7 @@ void CShortcutRefresh::DeleteProgramShortcuts(const CUIString& strFolder)
             continue;
         const CUIString strPath = finder.GetFilePath();
         if (EndsWith(strPath, L".lnk") && IsProgramShortcut(strPath))
-            DeleteFileW(strPath);
+            DeleteShortcutFile(strPath);
     }
     finder.Close();
 }
@@ -158,7 +173,7 @@ void CShortcutRefresh::ScanProgramShortcuts(const CUIString& strFolder, int nLev
             continue;
         if (nLevel == 1)
         {
-            DeleteFileW(strPath);
+            DeleteShortcutFile(strPath);
         }
         else if (nLevel == 2)
         {
@@ -203,7 +218,7 @@ int CShortcutRefresh::DeleteFolderContents(const CUIString& strFolder, bool bRem
         if (finder.IsDirectory())
             bKept = !DeleteFolderContents(strPath, true) || bKept;
         else if (EndsWith(strPath, L".lnk") && (IsProgramShortcut(strPath) || IsRemoverShortcut(strPath)))
-            bKept = !DeleteFileW(strPath) || bKept;
+            bKept = !DeleteShortcutFile(strPath) || bKept;
         else
             bKept = true;
     }

@@ -7,6 +7,7 @@
 #include <shlobj.h>
 
 #include <string>
+#include <vector>
 
 #include "app/Shortcuts.h"
 #include "system/SysHelpers.h"
@@ -200,6 +201,46 @@ TEST_F(ShortcutsTest, OldShortcutsGoAndOtherFilesStay)
         RemoveScratchTree(P(L"common programs"));
         CreateDirectoryW(P(L"common programs").c_str(), nullptr);
     }
+}
+
+// The links a reader holds, closed after a moment; on a thread of its own.
+DWORD WINAPI ReleaseAfterAMoment(LPVOID p)
+{
+    Sleep(300);
+    for (HANDLE h : *static_cast<std::vector<HANDLE>*>(p))
+        CloseHandle(h);
+    return 0;
+}
+
+// Wine's link processor reads each link saved, and the shell and scanners do
+// on Windows, holding it a moment without sharing its deletion: the old
+// shortcuts of each kind still go, and the emptied old folder with them.
+TEST_F(ShortcutsTest, OldShortcutsHeldAMomentByAReaderStillGo)
+{
+    BuildOldShortcuts();
+    SetLanguage(1033);
+    const wchar_t* const kHeld[] = {L"common desktop\\Velmora.lnk", L"common programs\\Velmora.lnk",
+                                    L"common programs\\维尔莫拉\\维尔莫拉.lnk"};
+    std::vector<HANDLE> handles;
+    for (const wchar_t* psz : kHeld)
+    {
+        HANDLE h = CreateFileW(P(psz).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, h);
+        handles.push_back(h);
+    }
+    // Sure that a held link refuses its deletion, or the case shows nothing.
+    ASSERT_FALSE(DeleteFileW(P(kHeld[0]).c_str()));
+    HANDLE hRelease = CreateThread(nullptr, 0, ReleaseAfterAMoment, &handles, 0, nullptr);
+    ASSERT_NE(nullptr, hRelease);
+    CShortcutRefresh refresh(m_places);
+    refresh.RefreshShortcuts(true, false);
+    WaitForSingleObject(hRelease, INFINITE);
+    CloseHandle(hRelease);
+    for (size_t n = 0; n < handles.size(); ++n)
+        EXPECT_FALSE(ScratchExists(P(kHeld[n]))) << "held link " << n;
+    EXPECT_FALSE(ScratchExists(P(L"common programs\\维尔莫拉"))) << "the emptied old folder goes";
+    EXPECT_EQ(P(L"program\\RunVelmora.exe"), Target(L"user desktop\\Velmora.lnk"));
 }
 
 TEST_F(ShortcutsTest, NewShortcutsGoWhereTheProcessMayWrite)

@@ -124,16 +124,14 @@ void CloseWindowsOf(const wchar_t* pszClass)
     PumpFor(20);
 }
 
-// The rich edit's picture objects, registered for the run as the installer does.
+// The rich edit's picture objects, registered for the run as the installer
+// does, and left so: the registration is the prefix's, and the programs
+// beside this one in the shared lane's prefix make those objects too. Taken
+// away at this program's end, a picture another one inserted then was lost.
 class CPictureObjects : public ::testing::Environment
 {
 public:
-    void SetUp() override { m_bOn = Call("DllRegisterServer"); }
-    void TearDown() override
-    {
-        if (m_bOn)
-            Call("DllUnregisterServer");
-    }
+    void SetUp() override { Call("DllRegisterServer"); }
 
 private:
     bool Call(const char* pszExport)
@@ -146,7 +144,6 @@ private:
         return pfn && pfn() == S_OK;
     }
     HMODULE m_hModule = nullptr;
-    bool m_bOn = false;
 };
 const ::testing::Environment* const g_pPictureObjects = ::testing::AddGlobalTestEnvironment(new CPictureObjects);
 

@@ -172,10 +172,54 @@ inline std::string AtIn(HWND hTop, HWND h, POINT pt)
     return "--window " + std::to_string(x) + " " + std::to_string(s.x - rc.left) + " " + std::to_string(s.y - rc.top);
 }
 
+// Wine takes a click's place on the screen from X, then finds the window under it by its own idea of where
+// windows stand. Under the window manager that idea can stay behind (a first-start guide sat at 0,0 for Wine
+// while X showed it centred, and a minute of clicks on it went beside it); Wine hears a window's place again
+// whenever the manager configures it. So when the two disagree, X is asked to move the window to where it
+// already stands, and the click waits for them to agree. What was seen goes to pSeen.
+inline bool PlacesAgree(HWND hTop, std::string* pSeen = nullptr)
+{
+    RECT rcX = {}, rcWine = {};
+    bool bShown = false;
+    auto Agree = [&] {
+        bShown = XPlace(hTop, rcX);
+        return bShown && GetWindowRect(hTop, &rcWine) && rcX.left == rcWine.left && rcX.top == rcWine.top;
+    };
+    if (Agree())
+        return true;
+    const unsigned long x = XWindowOf(hTop);
+    auto Say = [&](const char* pszWhen) {
+        if (pSeen)
+            *pSeen += std::string(pszWhen) + ": Wine " + std::to_string(rcWine.left) + "," + std::to_string(rcWine.top) +
+                      (bShown ? ", X " + std::to_string(rcX.left) + "," + std::to_string(rcX.top) : ", X shows it not") +
+                      "; ";
+    };
+    // A move the manager has begun reaches Wine on its own a moment later, and
+    // a window that slides in moves for Wine until it stands.
+    const RECT rcFirst = rcWine;
+    if (WaitFor(Agree, 1000) || (!EqualRect(&rcFirst, &rcWine) && WaitFor(Agree, 3000)))
+        return true;
+    Say("apart");
+    for (int nTry = 0; x && bShown && nTry < 3; ++nTry)
+    {
+        XInput("windowmove " + std::to_string(x) + " " + std::to_string(rcX.left) + " " + std::to_string(rcX.top) +
+               "\n");
+        const bool bAgree = WaitFor(Agree, 3000);
+        Say(bAgree ? "after X's move" : "still after X's move");
+        if (bAgree)
+            return true;
+    }
+    return false;
+}
+
 // A user's click: the window to the top, the pointer there, a moment for the
 // hover a button waits for, the click.
 inline bool Click(HWND hTop, HWND h, POINT pt, int nClicks = 1)
 {
+    std::string seen;
+    PlacesAgree(hTop, &seen);
+    if (!seen.empty())
+        printf("twousers %ls: Wine and X placed the window apart: %s\n", Role().c_str(), seen.c_str());
     return XInput(RaiseLine(hTop) + "mousemove --sync " + AtIn(hTop, h, pt) + "\nsleep 0.3\nclick --repeat " +
                   std::to_string(nClicks) + " --delay 80 1\n");
 }

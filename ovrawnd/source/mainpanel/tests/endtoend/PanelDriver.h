@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "../../../login/tests/LoginDriver.h"
 #include "ZqvSimChat.h"
 
@@ -304,20 +306,35 @@ public:
             TerminateProcess(m_pi.hProcess, 9);
         CloseHandle(m_pi.hProcess);
     }
-    bool Start(const std::wstring& strWorld, const std::string& script)
+    // Says what failed: a start that failed showed only "false", with nothing of
+    // which step it was or what the system answered.
+    ::testing::AssertionResult Start(const std::wstring& strWorld, const std::string& script)
     {
         const std::wstring strScript = Work() + L"peer-script.txt";
         m_strReport = Work() + L"peer-report.txt";
         if (!WriteAll(strScript, script))
-            return false;
+            return ::testing::AssertionFailure() << "the peer's script was not written (error " << GetLastError() << ")";
         std::wstring cmd = L"\"" + ExeFolder() + L"chat_peer.exe\" \"" + strWorld + L"\" demo2 Demo-456 \"" +
                            strScript + L"\" \"" + m_strReport + L"\"";
-        STARTUPINFOW si = {};
-        si.cb = sizeof(si);
-        if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi))
-            return false;
-        CloseHandle(m_pi.hThread);
-        return true;
+        // Wine can fail to start a process now and then on a loaded machine
+        // with a new prefix (wine-run starts a test program again for it): a
+        // user would start it again.
+        DWORD dwErr = 0;
+        for (int nTry = 0; nTry < 3; ++nTry)
+        {
+            if (nTry)
+                Sleep(500);
+            STARTUPINFOW si = {};
+            si.cb = sizeof(si);
+            std::wstring line = cmd;
+            if (CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi))
+            {
+                CloseHandle(m_pi.hThread);
+                return ::testing::AssertionSuccess();
+            }
+            dwErr = GetLastError();
+        }
+        return ::testing::AssertionFailure() << "chat_peer.exe did not start in 3 tries (error " << dwErr << ")";
     }
     std::string Report() const { return ReadAll(m_strReport); }
     const std::wstring& ReportPath() const { return m_strReport; }
