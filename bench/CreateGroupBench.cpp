@@ -120,7 +120,7 @@ int main()
         DestroyWindow(hDlg);
         Pump();
     }
-    std::printf("create_group_bench: %d contacts in %d groups, contact picker %d rows, %d runs\n", kBenchContacts,
+    std::printf("create_group_bench: %d contacts in %d groups, contact picker %d rows at open (groups; contact rows built as groups open), %d runs\n", kBenchContacts,
                 kBenchGroups, nRows, kRuns);
     Report("contact picker shown", shown, 300);
     Report("contact search, to paint", searched, 100);

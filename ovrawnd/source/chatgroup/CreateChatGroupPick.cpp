@@ -46,6 +46,17 @@ std::vector<Node*> Candidates(CUIListDefineBase* pList)
     std::vector<Node*> out;
     if (!pList)
         return out;
+    // A chosen group whose rows wait stands for its members all the same: their rows come first.
+    if (CContactRefList* pPicker = dynamic_cast<CContactRefList*>(pList))
+    {
+        std::vector<Node*> groups;
+        for (int nRow : pList->GetSelectItems())
+            if (Node* pNode = CCreateChatGroupDlg::RowNode(pList->GetItemAt(nRow)))
+                if (pPicker->HasUnbuiltRows(pNode))
+                    groups.push_back(pNode);
+        for (Node* pGroup : groups)
+            pPicker->BuildGroupRows(pGroup);
+    }
     for (int nRow : pList->GetSelectItems())
     {
         Node* pNode = CCreateChatGroupDlg::RowNode(pList->GetItemAt(nRow));
@@ -100,7 +111,7 @@ void CCreateChatGroupDlg::LoadContactList()
             continue;
         for (CBaseContact* p : pGroup->GetContactList())
             if (p->GetContactType() == 1)
-                m_pContactList->AddContactNode(CContactList::RowOf(p), pRow);
+                m_pContactList->AddContactLater(CContactList::RowOf(p), pRow);
         m_pContactList->UpdateGroupCount(pGroup->GetId());
     }
 }

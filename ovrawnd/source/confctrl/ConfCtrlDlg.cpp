@@ -503,11 +503,12 @@ void CConfCtrlDlg::ReapplySearch()
 {
     if (!m_bSearching)
         return;
-    ShowAllRows(true);
     const CUIString strKey = SearchText();
     if (strKey.IsEmpty())
+    {
+        ShowAllRows(true);
         return;
-    ShowAllRows(false);
+    }
     m_bFound = FilterRows(strKey) ? 1 : 0;
 }
 
@@ -830,8 +831,8 @@ LRESULT CConfCtrlDlg::OnSearchMsg(WPARAM wParam, LPARAM lParam, bool& bHandled)
     }
     if (!m_pList || !m_pList->IsVisible() || !lParam)
         return 0;
-    SetSearching(true);
-    ShowAllRows(false);
+    // The filter sets every row, so the search's start hides none itself.
+    m_bSearching = 1;
     m_bFound = FilterRows(reinterpret_cast<const wchar_t*>(lParam)) ? 1 : 0;
     m_pList->SetVisible(m_bFound != 0);
     if (m_pListTip)
@@ -841,8 +842,9 @@ LRESULT CConfCtrlDlg::OnSearchMsg(WPARAM wParam, LPARAM lParam, bool& bHandled)
 
 bool CConfCtrlDlg::FilterRows(const CUIString& strKey)
 {
-    if (wcschr(static_cast<const wchar_t*>(strKey), L'*'))
-        return false;
+    // One pass shows each row exactly when it matches: hiding every row first cost a notification
+    // and a cast of each of a thousand rows again.
+    const bool bWild = wcschr(static_cast<const wchar_t*>(strKey), L'*') != nullptr;
     bool bFound = false;
     const CListHiddenScope hidden(m_pList);
     CPinyinMatcher* pMatcher = CPinyinMatcher::Instance();
@@ -855,19 +857,20 @@ bool CConfCtrlDlg::FilterRows(const CUIString& strKey)
     for (int i = 0; i < GetRowCount(); ++i)
     {
         CConfMemListItemUI* pRow = GetRow(i);
+        if (!pRow)
+            continue;
         uint32_t dwMcu = 0, dwMt = 0;
         pRow->GetLabel(dwMcu, dwMt);
-        const auto it = byLabel.find((static_cast<uint64_t>(dwMcu) << 32) | dwMt);
-        if (it == byLabel.end())
-            continue;
-        const TConfMemberInfo& m = *it->second;
-        const bool bMatch = pMatcher && (pMatcher->IsMatch(m.achAlias, strKey) || pMatcher->IsMatch(m.achE164, strKey) ||
-                                         pMatcher->IsMatch(m.achName, strKey));
-        if (bMatch)
+        const auto it = bWild ? byLabel.end() : byLabel.find((static_cast<uint64_t>(dwMcu) << 32) | dwMt);
+        bool bMatch = false;
+        if (it != byLabel.end())
         {
-            pRow->SetVisible(true);
-            bFound = true;
+            const TConfMemberInfo& m = *it->second;
+            bMatch = pMatcher && (pMatcher->IsMatch(m.achAlias, strKey) || pMatcher->IsMatch(m.achE164, strKey) ||
+                                  pMatcher->IsMatch(m.achName, strKey));
         }
+        pRow->SetVisible(bMatch);
+        bFound = bFound || bMatch;
     }
     return bFound;
 }

@@ -517,7 +517,7 @@ void CArchList::OpenPath(Node* pDept)
     }
 }
 
-void CArchList::ShowMatchedDepartment(CUIString strDeptId, std::vector<Employee*> vecMatched)
+void CArchList::ShowMatchedDepartment(const CUIString& strDeptId, const std::vector<Employee*>& vecMatched)
 {
     if (m_bCollecting)
     {
@@ -550,19 +550,25 @@ void CArchList::EndMatchedDepartments()
     // sub-departments and their matches, so a spacer has their height before
     // one of them is built. Every department above a shown one is shown.
     m_mapSearchRows.clear();
-    const size_t kDeepest = 4096;  // a loop in the parents ends here
-    for (int nId : ids)
+    if (!CountSearchRowsUpward(ids))
     {
-        const int nMatched = m_pRowFiller->MatchedCountOf(nId);
-        std::vector<int> seen;
-        for (int n = nId; n != 0 && ids.count(n) && seen.size() < kDeepest; n = m_pRowFiller->ParentDepartmentOf(n))
+        // Parents that loop: each department's own walk up, which stops where it has been.
+        m_mapSearchRows.clear();
+        const size_t kDeepest = 4096;
+        for (int nId : ids)
         {
-            if (std::find(seen.begin(), seen.end(), n) != seen.end())
-                break;
-            seen.push_back(n);
-            TRowCount& c = m_mapSearchRows[n];
-            c.nDepartments += 1;
-            c.nEmployees += nMatched;
+            const int nMatched = m_pRowFiller->MatchedCountOf(nId);
+            std::vector<int> seen;
+            for (int n = nId; n != 0 && ids.count(n) && seen.size() < kDeepest;
+                 n = m_pRowFiller->ParentDepartmentOf(n))
+            {
+                if (std::find(seen.begin(), seen.end(), n) != seen.end())
+                    break;
+                seen.push_back(n);
+                TRowCount& c = m_mapSearchRows[n];
+                c.nDepartments += 1;
+                c.nEmployees += nMatched;
+            }
         }
     }
     for (int i = 0; i < m_pRoot->num_children(); ++i)
@@ -572,6 +578,66 @@ void CArchList::EndMatchedDepartments()
             StartSearchRows(c);
     }
     BuildRowsInView(true);
+}
+
+bool CArchList::CountSearchRowsUpward(const std::unordered_set<int>& ids)
+{
+    // A walk up from each of thousands of departments asked the model for the
+    // same parents again and again: each is asked once, and every department
+    // hands its sums to its parent, the deepest first.
+    struct TUp
+    {
+        int nParent;
+        int nMatched;
+        int nDepth;  // -1 not known yet, -2 on the climb under way
+    };
+    std::unordered_map<int, TUp> up;
+    up.reserve(ids.size());
+    for (int nId : ids)
+        if (nId != 0)
+            up[nId] = TUp{m_pRowFiller->ParentDepartmentOf(nId), m_pRowFiller->MatchedCountOf(nId), -1};
+    std::vector<int> chain;
+    for (auto& e : up)
+    {
+        chain.clear();
+        int n = e.first;
+        auto it = up.find(n);
+        while (it != up.end() && it->second.nDepth == -1)
+        {
+            it->second.nDepth = -2;
+            chain.push_back(n);
+            n = it->second.nParent;
+            it = n != 0 ? up.find(n) : up.end();
+        }
+        if (it != up.end() && it->second.nDepth == -2)
+            return false;
+        int nDepth = it == up.end() ? 0 : it->second.nDepth + 1;
+        for (auto r = chain.rbegin(); r != chain.rend(); ++r)
+            up[*r].nDepth = nDepth++;
+    }
+    std::vector<std::pair<int, int>> order;  // depth, id
+    order.reserve(up.size());
+    for (const auto& e : up)
+    {
+        order.emplace_back(e.second.nDepth, e.first);
+        TRowCount& c = m_mapSearchRows[e.first];
+        c.nDepartments += 1;
+        c.nEmployees += e.second.nMatched;
+    }
+    std::sort(order.begin(), order.end(), [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+        return a.first > b.first;
+    });
+    for (const auto& o : order)
+    {
+        const int nParent = up[o.second].nParent;
+        if (nParent == 0 || !up.count(nParent))
+            continue;
+        const TRowCount c = m_mapSearchRows[o.second];
+        TRowCount& p = m_mapSearchRows[nParent];
+        p.nDepartments += c.nDepartments;
+        p.nEmployees += c.nEmployees;
+    }
+    return true;
 }
 
 void CArchList::MeasureRows()
@@ -1146,7 +1212,7 @@ void CCallMeetingArchList::ShowMatchedEmployee(CUIString strDeptId, CUIString st
     CArchList::ShowMatchedEmployee(strDeptId, strJid, bExpandPath);
 }
 
-void CCallMeetingArchList::ShowMatchedDepartment(CUIString strDeptId, std::vector<Employee*> vecMatched)
+void CCallMeetingArchList::ShowMatchedDepartment(const CUIString& strDeptId, const std::vector<Employee*>& vecMatched)
 {
     BuildRows(RevealDepartment(strDeptId));
     CArchList::ShowMatchedDepartment(strDeptId, vecMatched);

@@ -116,7 +116,7 @@ public:
     void SetEmployeeState(CUIString strDeptId, CUIString strJid, TContactState tState) override;
     void SetSearchMode(bool bOn) override;
     void ShowMatchedEmployee(CUIString strDeptId, CUIString strJid, bool bExpandPath) override;
-    void ShowMatchedDepartment(CUIString strDeptId, std::vector<Employee*> vecMatched) override;
+    void ShowMatchedDepartment(const CUIString& strDeptId, const std::vector<Employee*>& vecMatched) override;
     void BeginMatchedDepartments() override;
     void EndMatchedDepartments() override;
     void HideMatchedEmployee(CUIString strDeptId, CUIString strJid) override;
@@ -177,6 +177,9 @@ protected:
     bool BuildSearchRows(LumoraCore::Node* pDept, int cyNeed, int cySkip);
     int RowsHeight(int nDepartments, int nEmployees) const;
     void SetSpacerHeight(TSearchPending& p);
+    // The rows each shown department stands for, summed up the parents;
+    // false, with nothing certain, when the parents loop.
+    bool CountSearchRowsUpward(const std::unordered_set<int>& ids);
     void MeasureRows();
     // Builds the first row of a spacer that follows (or every row of one that
     // comes before) the selected row, so the keys move onto real rows.
@@ -289,7 +292,7 @@ public:
 
     void SetSearchMode(bool bOn) override;
     void ShowMatchedEmployee(CUIString strDeptId, CUIString strJid, bool bExpandPath) override;
-    void ShowMatchedDepartment(CUIString strDeptId, std::vector<Employee*> vecMatched) override;
+    void ShowMatchedDepartment(const CUIString& strDeptId, const std::vector<Employee*>& vecMatched) override;
 
 private:
     TPickListParts Parts();

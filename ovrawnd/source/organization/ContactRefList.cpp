@@ -50,6 +50,46 @@ Node* CContactRefList::AddContactNode(const ContactRowItem& item, Node* pParent)
     return CContactList::AddContactNode(item, pParent);
 }
 
+void CContactRefList::AddContactLater(const ContactRowItem& item, Node* pGroup)
+{
+    if (!pGroup || pGroup == m_pRoot || (!m_bAcceptPhoneContacts && item.nContactType == 2))
+        return;
+    m_mapUnbuilt[pGroup].push_back(item);
+}
+
+void CContactRefList::BuildGroupRows(Node* pGroup)
+{
+    auto it = m_mapUnbuilt.find(pGroup);
+    if (it == m_mapUnbuilt.end())
+        return;
+    std::vector<ContactRowItem> items;
+    items.swap(it->second);
+    m_mapUnbuilt.erase(it);
+    for (const ContactRowItem& item : items)
+        // Rows a running search has not shown are hidden by it, as every row was when it began.
+        if (Node* c = AddContactNode(item, pGroup))
+            c->data().flag2 = m_bSearchMode;
+}
+
+void CContactRefList::BuildRowsOf(const CUIString& strGroupSn)
+{
+    if (!m_mapUnbuilt.empty())
+        BuildGroupRows(FindGroupNode(strGroupSn));
+}
+
+void CContactRefList::RemoveAll()
+{
+    m_mapUnbuilt.clear();
+    CContactList::RemoveAll();
+}
+
+void CContactRefList::SetChildVisible(Node* pNode, bool bOpen)
+{
+    if (bOpen)
+        BuildGroupRows(pNode);
+    CContactList::SetChildVisible(pNode, bOpen);
+}
+
 void CContactRefList::UpdateGroupCount(const CUIString& strGroupSn)
 {
     Node* g = FindGroupNode(strGroupSn);
@@ -57,7 +97,13 @@ void CContactRefList::UpdateGroupCount(const CUIString& strGroupSn)
     if (!pName)
         return;
     int n = g->num_children();
-    if (m_bSearchMode)
+    if (!m_bSearchMode)
+    {
+        const auto unbuilt = m_mapUnbuilt.find(g);
+        if (unbuilt != m_mapUnbuilt.end())
+            n += static_cast<int>(unbuilt->second.size());
+    }
+    else
     {
         n = 0;
         for (int i = 0; i < g->num_children(); ++i)
@@ -82,12 +128,82 @@ void CContactRefList::SetSearchMode(bool bOn)
 
 void CContactRefList::ShowMatchedContact(CUIString strGroupSn, CUIString strJid, bool bExpandGroup)
 {
+    BuildRowsOf(strGroupSn);
     CContactList::ShowMatchedContact(strGroupSn, strJid, bExpandGroup);
     UpdateGroupCount(strGroupSn);
 }
 
 void CContactRefList::ExpandGroup(CUIString strGroupSn)
 {
+    BuildRowsOf(strGroupSn);
     CContactList::ExpandGroup(strGroupSn);
     UpdateGroupCount(strGroupSn);
+}
+
+void CContactRefList::ShowMatchedGroup(CUIString strGroupSn, std::vector<CBaseContact*> vecMatched)
+{
+    BuildRowsOf(strGroupSn);
+    CContactList::ShowMatchedGroup(strGroupSn, std::move(vecMatched));
+}
+
+void CContactRefList::HideMatchedContact(CUIString strGroupSn, CUIString strJid, bool bHideGroup)
+{
+    BuildRowsOf(strGroupSn);
+    CContactList::HideMatchedContact(strGroupSn, strJid, bHideGroup);
+}
+
+void CContactRefList::SelectContactItem(CUIString strGroupSn, CUIString strJid)
+{
+    BuildRowsOf(strGroupSn);
+    CContactList::SelectContactItem(strGroupSn, strJid);
+}
+
+void CContactRefList::SetContactName(CUIString strGroupSn, CUIString strJid, CUIString strShowName)
+{
+    BuildRowsOf(strGroupSn);
+    CContactList::SetContactName(strGroupSn, strJid, strShowName);
+}
+
+void CContactRefList::SetContactState(CUIString strGroupSn, CUIString strJid, TContactState tState)
+{
+    BuildRowsOf(strGroupSn);
+    CContactList::SetContactState(strGroupSn, strJid, tState);
+}
+
+void CContactRefList::MoveContactItem(CUIString strGroupSn, CUIString strJid, int nPos)
+{
+    BuildRowsOf(strGroupSn);
+    CContactList::MoveContactItem(strGroupSn, strJid, nPos);
+}
+
+void CContactRefList::SortGroupItems(CUIString strGroupSn, std::vector<CBaseContact*> vecContacts)
+{
+    BuildRowsOf(strGroupSn);
+    CContactList::SortGroupItems(strGroupSn, std::move(vecContacts));
+}
+
+void CContactRefList::AddContactItem(CUIString strGroupSn, CBaseContact* pContact)
+{
+    // A later contact goes after those already given.
+    BuildRowsOf(strGroupSn);
+    CContactList::AddContactItem(strGroupSn, pContact);
+}
+
+void CContactRefList::RemoveContactItem(CUIString strGroupSn, CUIString strJid)
+{
+    BuildRowsOf(strGroupSn);
+    CContactList::RemoveContactItem(strGroupSn, strJid);
+}
+
+void CContactRefList::RemoveGroupItem(CUIString strGroupSn)
+{
+    m_mapUnbuilt.erase(FindGroupNode(strGroupSn));
+    CContactList::RemoveGroupItem(strGroupSn);
+}
+
+void CContactRefList::SetAllContactsOffline()
+{
+    for (int i = 0; !m_mapUnbuilt.empty() && i < m_pRoot->num_children(); ++i)
+        BuildGroupRows(m_pRoot->child(i));
+    CContactList::SetAllContactsOffline();
 }

@@ -50,11 +50,41 @@ CDepartmentNode::~CDepartmentNode()
         m_pParent->RemoveChild(m_nId);
 }
 
+namespace {
+// A search rebuilds the texts of thousands of departments: digits written
+// here cost a fraction of the formatting functions' time under Wine.
+wchar_t* PutNumber(wchar_t* p, int n)
+{
+    wchar_t digits[12];
+    int i = 0;
+    unsigned u = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
+    do
+        digits[i++] = static_cast<wchar_t>(L'0' + u % 10);
+    while ((u /= 10) != 0);
+    if (n < 0)
+        *p++ = L'-';
+    while (i)
+        *p++ = digits[--i];
+    *p = 0;
+    return p;
+}
+
+// "   online/total".
+void AppendCounts(CUIString& s, int nOnline, int nTotal)
+{
+    wchar_t buf[32] = L"   ";
+    wchar_t* p = PutNumber(buf + 3, nOnline);
+    *p++ = L'/';
+    PutNumber(p, nTotal);
+    s += buf;
+}
+}  // namespace
+
 CUIString CDepartmentNode::IdText() const
 {
-    CUIString s;
-    s.Format(L"%d", m_nId);
-    return s;
+    wchar_t buf[16];
+    PutNumber(buf, m_nId);
+    return CUIString(buf);
 }
 
 void CDepartmentNode::SetName(const CUIString& strName)
@@ -455,13 +485,10 @@ void CDepartmentNode::RefreshTexts()
 void CDepartmentNode::RefreshOwnText()
 {
     m_bTextStale = false;
-    CUIString strCounts;
-    strCounts.Format(L"   %d/%d", GetOnlineCount(true), GetEmployeeCount(true));
     m_strMatchText = m_strName;
-    m_strMatchText += strCounts;
-    strCounts.Format(L"   %d/%d", GetOnlineCount(false), GetEmployeeCount(false));
+    AppendCounts(m_strMatchText, GetOnlineCount(true), GetEmployeeCount(true));
     m_strFullText = m_strName;
-    m_strFullText += strCounts;
+    AppendCounts(m_strFullText, GetOnlineCount(false), GetEmployeeCount(false));
     if (m_pListener)
         m_pListener->SetDepartmentText(IdText(), GetDisplayText());
 }

@@ -20,7 +20,7 @@ public:
     virtual void SetEmployeeState(CUIString strDeptId, CUIString strJid, TContactState tState) {}
     virtual void SetSearchMode(bool bOn) {}
     virtual void ShowMatchedEmployee(CUIString strDeptId, CUIString strJid, bool bExpandPath) {}
-    virtual void ShowMatchedDepartment(CUIString strDeptId, std::vector<Employee*> vecMatched) {}
+    virtual void ShowMatchedDepartment(const CUIString& strDeptId, const std::vector<Employee*>& vecMatched) {}
     // Around the ShowMatchedDepartment calls of one search or filter: a list
     // may show them all together when the last has come.
     virtual void BeginMatchedDepartments() {}

@@ -119,6 +119,13 @@ TEST_F(ChatGroupEndToEnd, AGroupMadeInTheDialogReachesThePeerAndKeepsItsMention)
     ShowWindow(m_hDlg, SW_SHOWNORMAL);
     CCreateChatGroupList* pPicker = pDlg->GetContactList();
     ASSERT_NE(nullptr, pPicker);
+    // Its groups opened as a user opens them, by a click on each.
+    for (int i = 0; i < pPicker->GetCount(); ++i)
+    {
+        auto* pNode = reinterpret_cast<LumoraCore::Node*>(pPicker->GetItemAt(i)->GetTag());
+        if (pNode && pNode->folder() && !pNode->data().child_visible)
+            pDlg->GetPaintManagerPtr()->SendNotify(pPicker->GetItemAt(i), L"itemclick", 0, 0, false);
+    }
     const int nPeerRow = RowOf(pPicker, kPeer);
     ASSERT_GE(nPeerRow, 0) << "demo2 is in demo1's contacts";
     pDlg->GetPaintManagerPtr()->SendNotify(pPicker->GetItemAt(nPeerRow), L"itemactivate", 0, 0, false);

@@ -284,6 +284,16 @@ protected:
         keys[VK_CONTROL] = byCtrl;
         SetKeyboardState(keys);
     }
+    // The click a user gives a group row, which opens it.
+    static void OpenGroupRow(CCreateChatGroupDlg* pDlg, LumoraCore::CUIListDefineBase* pList, int nRow)
+    {
+        pDlg->GetPaintManagerPtr()->SendNotify(pList->GetItemAt(nRow), L"itemclick", 0, 0, false);
+    }
+    static std::wstring GroupText(LumoraCore::CUIListDefineBase* pList, int nRow)
+    {
+        auto* pRow = dynamic_cast<LumoraCore::CContainerUI*>(pList->GetItemAt(nRow));
+        return pRow ? pRow->FindSubControl(L"GroupName")->GetText().GetData() : L"";
+    }
     static void Activate(CCreateChatGroupDlg* pDlg, LumoraCore::CControlUI* pRow)
     {
         pDlg->GetPaintManagerPtr()->SendNotify(pRow, L"itemactivate", 0, 0, false);
@@ -308,21 +318,23 @@ TEST_F(CreateChatGroupPickerTest, TheContactPickerOffersAccountContactsOnly)
     ASSERT_NE(nullptr, pList);
     ASSERT_NE(nullptr, pDlg->GetArchList());
     EXPECT_EQ(L"CreateChatGroupList", std::wstring(pList->GetClass()));
-    // No phone-only group, no empty group, no recent contacts, no phone contact.
-    EXPECT_EQ((std::vector<std::wstring>{L"7", L"f1@demo.velmora", L"f2@demo.velmora"}), Keys(pList));
+    // No phone-only group, no empty group, no recent contacts; the closed group's rows wait.
+    EXPECT_EQ(std::vector<std::wstring>{L"7"}, Keys(pList));
     LumoraCore::Node* pGroup = reinterpret_cast<LumoraCore::Node*>(pList->GetItemAt(0)->GetTag());
     EXPECT_FALSE(pGroup->data().child_visible) << "groups start collapsed";
     auto* pRow = dynamic_cast<LumoraCore::CContainerUI*>(pList->GetItemAt(0));
+    EXPECT_EQ(L"Friends  [2]", std::wstring(pRow->FindSubControl(L"GroupName")->GetText().GetData()));
+    // A click on the group row opens it on its account contacts, no phone contact.
+    OpenGroupRow(pDlg, pList, 0);
+    EXPECT_TRUE(pGroup->data().child_visible);
+    EXPECT_EQ((std::vector<std::wstring>{L"7", L"f1@demo.velmora", L"f2@demo.velmora"}), Keys(pList));
+    EXPECT_TRUE(pList->GetItemAt(1)->IsVisible());
     EXPECT_EQ(L"Friends  [2]", std::wstring(pRow->FindSubControl(L"GroupName")->GetText().GetData()));
     auto* pContact = dynamic_cast<LumoraCore::CContainerUI*>(pList->GetItemAt(1));
     ASSERT_NE(nullptr, pContact);
     EXPECT_EQ(nullptr, pContact->FindSubControl(L"signature")) << "the picker's own contact row";
     EXPECT_EQ(160, pContact->FindSubControl(L"contactname")->GetMaxWidth());
     EXPECT_EQ(L"friend one", std::wstring(pContact->FindSubControl(L"contactname")->GetText().GetData()));
-    // A click on the group row opens it.
-    pDlg->GetPaintManagerPtr()->SendNotify(pList->GetItemAt(0), L"itemclick", 0, 0, false);
-    EXPECT_TRUE(pGroup->data().child_visible);
-    EXPECT_TRUE(pList->GetItemAt(1)->IsVisible());
     SaveShot(m_hDlg, L"createchatgroup_contacts");
 }
 
@@ -332,6 +344,7 @@ TEST_F(CreateChatGroupPickerTest, DoubleClickAddAndDeleteMoveMembers)
     CCreateChatGroupList* pList = pDlg->GetContactList();
     LumoraCore::CControlUI* pAdd = Find(pDlg, L"BtnAddContact");
     LumoraCore::CControlUI* pDel = Find(pDlg, L"BtnDelContact");
+    OpenGroupRow(pDlg, pList, 0);
     Activate(pDlg, pList->GetItemAt(RowOf(pList, L"f2@demo.velmora")));
     EXPECT_EQ((std::vector<std::wstring>{L"demo1@demo.velmora", L"f2@demo.velmora"}), Selected(pDlg));
     EXPECT_FALSE(pAdd->IsEnabled());
@@ -389,6 +402,83 @@ TEST_F(CreateChatGroupPickerTest, AGroupAddsOnlyWhatTheSearchShows)
     EXPECT_FALSE(pList->IsSearchMode());
 }
 
+// Twenty groups of 251: the picker opens on its group rows, and each group's
+// rows are built when the user, a search or a selection reaches it.
+TEST_F(CreateChatGroupPickerTest, APickerOfThousandsBuildsRowsWhereTheyAreReached)
+{
+    CContactLogic::Instance().Reset();
+    const int kGroups = 20, kEach = 251;
+    for (int g = 0; g < kGroups; ++g)
+    {
+        char sn[16], name[32];
+        snprintf(sn, sizeof(sn), "g%02d", g);
+        snprintf(name, sizeof(name), "Group %02d", g);
+        AddGroup(sn, name);
+        for (int i = 0; i < kEach; ++i)
+        {
+            char jid[48], who[32];
+            const int n = g * kEach + i;
+            snprintf(jid, sizeof(jid), "c%05d@demo.velmora", n);
+            snprintf(who, sizeof(who), "Contact %05d", n);
+            AddContact(sn, jid, who, 1);
+        }
+    }
+    CCreateChatGroupDlg* pDlg = Open(1, {kSelfJid});
+    CCreateChatGroupList* pList = pDlg->GetContactList();
+    ASSERT_EQ(kGroups, pList->GetCount()) << "group rows alone at open";
+    const int nGroup19 = RowOf(pList, L"g19");
+    ASSERT_GE(nGroup19, 0);
+    EXPECT_EQ(L"Group 19  [251]", GroupText(pList, nGroup19)) << "the count holds the rows not built";
+
+    // The last group chosen while closed stands for all its members.
+    pList->SelectItem(nGroup19);
+    EXPECT_TRUE(pDlg->CanAddFromList(pList));
+    pDlg->OnAddContact();
+    const std::vector<std::wstring> picked = Selected(pDlg);
+    ASSERT_EQ(192u, picked.size()) << "the member limit stops the group's 251";
+    EXPECT_EQ(L"c04769@demo.velmora", picked[1]) << "the group's members in its order";
+    EXPECT_EQ(L"c04959@demo.velmora", picked.back());
+    EXPECT_EQ(kGroups + kEach, pList->GetCount());
+    EXPECT_EQ(nGroup19 + 1, RowOf(pList, L"c04769@demo.velmora"));
+    EXPECT_FALSE(pList->GetItemAt(nGroup19 + 1)->IsVisible()) << "built for the choice, the group stays closed";
+    EXPECT_EQ(L"Group 19  [251]", GroupText(pList, nGroup19));
+
+    // The 5,020th contact is found by a search and shown alone in its group.
+    Search(pDlg, L"Contact 05019");
+    EXPECT_TRUE(pList->IsVisible());
+    EXPECT_FALSE(Find(pDlg, L"FindNothingInfo")->IsVisible());
+    const int nLast = RowOf(pList, L"c05019@demo.velmora");
+    ASSERT_GE(nLast, 0);
+    EXPECT_TRUE(pList->GetItemAt(nLast)->IsVisible());
+    EXPECT_FALSE(pList->GetItemAt(nLast - 1)->IsVisible()) << "its neighbour is no match";
+    EXPECT_EQ(L"Group 19  [1]", GroupText(pList, nGroup19));
+    EXPECT_EQ(L"Group 00  [0]", GroupText(pList, RowOf(pList, L"g00")));
+    EXPECT_EQ(kGroups + kEach, pList->GetCount()) << "the search built no other group";
+
+    // A search of the first group builds its rows hidden, and shows the match alone.
+    Search(pDlg, L"Contact 00007");
+    const int nGroup0 = RowOf(pList, L"g00");
+    const int nSeventh = RowOf(pList, L"c00007@demo.velmora");
+    ASSERT_EQ(nGroup0 + 8, nSeventh) << "built under its group, in order";
+    EXPECT_TRUE(pList->GetItemAt(nSeventh)->IsVisible());
+    EXPECT_FALSE(pList->GetItemAt(nSeventh + 1)->IsVisible());
+    EXPECT_EQ(L"Group 00  [1]", GroupText(pList, nGroup0));
+
+    // The search ended, a click opens a group not built yet on all its rows in order.
+    Find(pDlg, L"EditSearchContact")->SetText(L"");
+    pDlg->OnSearch();
+    EXPECT_FALSE(pList->IsSearchMode());
+    EXPECT_EQ(L"Group 00  [251]", GroupText(pList, RowOf(pList, L"g00")));
+    const int nGroup5 = RowOf(pList, L"g05");
+    ASSERT_GE(nGroup5, 0);
+    OpenGroupRow(pDlg, pList, nGroup5);
+    EXPECT_EQ(kGroups + 3 * kEach, pList->GetCount());
+    EXPECT_EQ(nGroup5 + 1, RowOf(pList, L"c01255@demo.velmora"));
+    EXPECT_EQ(nGroup5 + kEach, RowOf(pList, L"c01505@demo.velmora"));
+    EXPECT_TRUE(pList->GetItemAt(nGroup5 + kEach)->IsVisible());
+    EXPECT_EQ(L"Group 05  [251]", GroupText(pList, nGroup5));
+}
+
 TEST_F(CreateChatGroupPickerTest, AFullListAnswersADoubleClickWithTheTip)
 {
     CCreateChatGroupDlg* pDlg = Open(1, {kSelfJid});
@@ -399,6 +489,7 @@ TEST_F(CreateChatGroupPickerTest, AFullListAnswersADoubleClickWithTheTip)
     ASSERT_EQ(192, pDlg->GetSelectedList()->GetCount());
     ASSERT_TRUE(pDlg->GetLastTip().IsEmpty());
     CCreateChatGroupList* pList = pDlg->GetContactList();
+    OpenGroupRow(pDlg, pList, 0);
     Activate(pDlg, pList->GetItemAt(RowOf(pList, L"f1@demo.velmora")));
     EXPECT_EQ(192, pDlg->GetSelectedList()->GetCount());
     CUIString strTip;

@@ -581,6 +581,13 @@ TEST_F(ConfCtrlDlgTest, SearchFiltersTheRowsAndKeepsFilteringThroughAMemberChang
     ClickControl(Find(L"BtnSearch"));
     EXPECT_EQ(5u, VisibleRows().size());
     EXPECT_EQ(E(L"STRING_ENTER_SEARCH_KEYWORD"), std::wstring(Find(L"EditSearchInfo")->GetText().GetData()));
+    // A search straight after another, no end between: the second's rows alone show.
+    SendMessageW(h, WM_CONFCTRL_SEARCH, 0, reinterpret_cast<LPARAM>(L"demo3"));
+    EXPECT_EQ((std::vector<uint32_t>{3, 9}), VisibleRows());
+    SendMessageW(h, WM_CONFCTRL_SEARCH, 0, reinterpret_cast<LPARAM>(L"demo33"));
+    EXPECT_EQ(std::vector<uint32_t>{9}, VisibleRows());
+    SendMessageW(h, WM_CONFCTRL_SEARCH, 0, reinterpret_cast<LPARAM>(L"demo*"));
+    EXPECT_TRUE(VisibleRows().empty()) << "a star finds nobody";
 }
 
 TEST_F(ConfCtrlDlgTest, HangingUpAsksFirstAndCarriesLargeIdsWhole)

@@ -51,7 +51,7 @@ public:
     {
         Note("ShowEmployee(" + N(id) + "," + N(jid) + "," + (expand ? "1" : "0") + ")");
     }
-    void ShowMatchedDepartment(CUIString id, std::vector<Employee*> v) override
+    void ShowMatchedDepartment(const CUIString& id, const std::vector<Employee*>& v) override
     {
         Note("ShowDept(" + N(id) + Jids(v) + ")");
     }
