@@ -47,6 +47,12 @@ void SimChatStartSockets()
     s_bStarted = WSAStartup(MAKEWORD(2, 2), &wsa) == 0;
 }
 
+void SimNoDelay(SOCKET s)
+{
+    BOOL bNoDelay = TRUE;
+    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay), sizeof(bNoDelay));
+}
+
 bool SimChatSendAll(SOCKET s, const void* p, u32 n)
 {
     const char* b = static_cast<const char*>(p);
@@ -316,7 +322,10 @@ void CSimChatRouter::Run()
         {
             SOCKET s = accept(m_listen, nullptr, nullptr);
             if (s != INVALID_SOCKET && peers.size() < FD_SETSIZE - 1)
+            {
+                SimNoDelay(s);
                 peers[s] = TPeer();
+            }
             else if (s != INVALID_SOCKET)
                 closesocket(s);
         }
@@ -446,6 +455,7 @@ bool CSimChatLink::Connect(u16 wPort, const std::string& jid, const TOnFrame& on
     addr.sin_port = htons(wPort);
     char hello[65];
     SimPut(hello, sizeof(hello), jid);
+    SimNoDelay(s);
     if (connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
         !SimChatSendFrame(s, SIMCHAT_FRAME_HELLO, hello, sizeof(hello)))
     {

@@ -56,6 +56,9 @@ bool SimChatParseRelay(const std::vector<u8>& payload, TSimRelayHead& head, cons
 std::vector<u8> SimChatRelayPayload(const std::string& jid, u32 dwEvent, u32 dwHandleAt, const void* p1, u32 n1,
                                     const void* p2, u32 n2);
 void SimChatStartSockets();
+// Frames are small and each is one send: a second one must not wait for the
+// peer's delayed acknowledgement of the first.
+void SimNoDelay(SOCKET s);
 
 // Relays the router answers itself: a conference's chat room is bound to the
 // conference's E.164. The first claim makes the binding with the room the

@@ -209,8 +209,7 @@ bool CSimConf::Connect(u16 wPort, const std::string& number, const std::string& 
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     a.sin_port = htons(wPort);
-    BOOL bNoDelay = TRUE;
-    setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay), sizeof(bNoDelay));
+    SimNoDelay(s);
     if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) != 0 || (!number.empty() && !Hello(s, number, name)))
     {
         closesocket(s);

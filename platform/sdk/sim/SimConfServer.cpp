@@ -129,9 +129,7 @@ void CSimConfServer::Run()
                 SOCKET c = accept(m_listen, nullptr, nullptr);
                 if (c != INVALID_SOCKET)
                 {
-                    // Events are small frames that must not wait for the next one.
-                    BOOL bNoDelay = TRUE;
-                    setsockopt(c, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&bNoDelay), sizeof(bNoDelay));
+                    SimNoDelay(c);
                     m_terms[c].s = c;
                 }
             }
