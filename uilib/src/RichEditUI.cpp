@@ -669,7 +669,10 @@ LRESULT CRichEditUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, boo
         if (!(LOWORD(wParam) & MK_CONTROL)) SetLastImage(NULL, RECT{});
         return 0;
     }
-    bool bAlt = (::GetKeyState(VK_MENU) & 0x8000) != 0;
+    // Every message of the window passes here, once for each rich edit; the
+    // key state is a call to the window server, asked only for key messages.
+    const bool bAlt = (uMsg == WM_KEYDOWN || uMsg == WM_SYSKEYUP || uMsg == WM_SYSCHAR) &&
+                      (::GetKeyState(VK_MENU) & 0x8000) != 0;
     if (uMsg == WM_KEYDOWN) {
         if ((IsCtrlHeld() && (wParam == 0x31 || wParam == 0x32 || wParam == 0x35)) || bAlt) {
             bHandled = true;

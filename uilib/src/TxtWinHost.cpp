@@ -25,12 +25,19 @@ const IID& ExportedIid(const char* name, const IID& fallback) {
     return p ? *p : fallback;
 }
 
-LONG TwipsFromPixels(LONG px) {
-    HDC dc = ::GetDC(NULL);
-    int dpi = dc ? ::GetDeviceCaps(dc, LOGPIXELSY) : 96;
-    if (dc) ::ReleaseDC(NULL, dc);
-    return ::MulDiv(px, 1440, dpi > 0 ? dpi : 96);
+// The screen's DPI stays what it was at the process's start: asked once, as
+// every font set on a rich edit needs it and each asking is a window-server call.
+int ScreenDpiY() {
+    static const int s_nDpi = [] {
+        HDC dc = ::GetDC(NULL);
+        const int dpi = dc ? ::GetDeviceCaps(dc, LOGPIXELSY) : 96;
+        if (dc) ::ReleaseDC(NULL, dc);
+        return dpi > 0 ? dpi : 96;
+    }();
+    return s_nDpi;
 }
+
+LONG TwipsFromPixels(LONG px) { return ::MulDiv(px, 1440, ScreenDpiY()); }
 
 }  // namespace
 

@@ -267,6 +267,10 @@ public:
     const std::vector<std::string>& GetLastNewGroupMembers() const { return m_vecLastNewGroup; }
     // The pane's pop-up menus and the dispatch of their rows (and of the menus other parts open).
     bool OnMenuCommand(const CUIString& strItem);
+    // The merge setting as each appended message asks it: read from the
+    // configuration at most once a second; the menu's toggle is seen at once.
+    static bool IsMessageMergeOn();
+    static void ForgetMessageMerge();
     void ShowDisplayMenu();
     void ShowInputMenu();
     void ShowSendFileMenu();

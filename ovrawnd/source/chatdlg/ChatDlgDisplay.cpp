@@ -22,6 +22,7 @@
 #include "chatrecord/MultiChatRecord.h"
 #include "chatrecord/P2PChatRecord.h"
 #include "chatrecord/UpdateMsgmgrItem.h"
+#include "conference/ConfModules.h"
 #include "contact/ContactHistroyLogic.h"
 #include "controls/PictureUI.h"
 #include "log/AppLog.h"
@@ -103,6 +104,20 @@ bool IsChatFontInstalled(const wchar_t* pszFace)
     return bFound;
 }
 
+// The screen's DPI stays what it was at the process's start; each line of a
+// message sets its font, and asking a screen DC is a window-server call.
+int ChatScreenDpiY()
+{
+    static const int s_nDpi = [] {
+        HDC hdc = GetDC(nullptr);
+        const int nDpi = hdc ? GetDeviceCaps(hdc, LOGPIXELSY) : 96;
+        if (hdc)
+            ReleaseDC(nullptr, hdc);
+        return nDpi > 0 ? nDpi : 96;
+    }();
+    return s_nDpi;
+}
+
 }  // namespace
 
 void SetChatParaIndent(CRichEditUI* pEdit, long nStart, long nEnd, LONG nIndent)
@@ -126,12 +141,8 @@ void SetChatCharFormat(CRichEditUI* pEdit, long nFrom, long nTo, const LOGFONTW&
     cf.cbSize = sizeof(cf);
     cf.dwMask = CFM_COLOR | CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_CHARSET;
     cf.crTextColor = cr;
-    HDC hdc = GetDC(nullptr);
-    const int nDpi = hdc ? GetDeviceCaps(hdc, LOGPIXELSY) : 96;
-    if (hdc)
-        ReleaseDC(nullptr, hdc);
     const LONG nPixels = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-    cf.yHeight = nPixels ? static_cast<LONG>(nPixels * 1440 / (nDpi ? nDpi : 96)) : 180;
+    cf.yHeight = nPixels ? static_cast<LONG>(nPixels * 1440 / ChatScreenDpiY()) : 180;
     cf.dwEffects = (lf.lfWeight >= FW_BOLD ? CFE_BOLD : 0) | (lf.lfItalic ? CFE_ITALIC : 0) |
                    (lf.lfUnderline ? CFE_UNDERLINE : 0);
     cf.bCharSet = lf.lfCharSet;
@@ -277,11 +288,47 @@ void CChatDlg::TrimDisplay()
     }
 }
 
+namespace {
+
+// A read of the setting is a read of login.ini and of the user's config.ini:
+// a burst of messages reads it once.
+struct TMergeSetting
+{
+    bool bKnown = false;
+    bool bOn = true;
+    ULONGLONG ullReadAt = 0;
+};
+
+TMergeSetting& MergeSetting()
+{
+    static TMergeSetting s_setting;
+    return s_setting;
+}
+
+}  // namespace
+
+bool CChatDlg::IsMessageMergeOn()
+{
+    TMergeSetting& s = MergeSetting();
+    const ULONGLONG ullNow = GetTickCount64();
+    if (!s.bKnown || ullNow - s.ullReadAt >= 1000)
+    {
+        IMtcConfig* pConfig = ConfLogicConfig();
+        s.bOn = pConfig ? pConfig->GetMessageMerge() != 0 : true;
+        s.bKnown = true;
+        s.ullReadAt = ullNow;
+    }
+    return s.bOn;
+}
+
+void CChatDlg::ForgetMessageMerge()
+{
+    MergeSetting().bKnown = false;
+}
+
 bool CChatDlg::WantsNewHeader(const CUIString& strSender, uint32_t) const
 {
-    IMtcConfig* pConfig = GetConfigPtr();
-    const bool bMerge = pConfig ? pConfig->GetMessageMerge() != 0 : true;
-    return !bMerge || m_bNewHeader || strSender != m_strLastSender;
+    return m_bNewHeader || strSender != m_strLastSender || !IsMessageMergeOn();
 }
 
 void CChatDlg::AppendSenderLine(const CUIString& strName, const CUIString& strLinkId, uint32_t dwTime, bool bOwn)

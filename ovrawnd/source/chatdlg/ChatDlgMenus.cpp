@@ -307,6 +307,7 @@ void CChatDlg::OnMenuCancelMsgCombine()
         KillPaneTimer(CHAT_TIMER_MERGE);
     m_bNewHeader = true;
     pConfig->SetMessageMerge(nMerge ? 0 : 1);
+    ForgetMessageMerge();
 }
 
 bool CChatDlg::OnMenuCommand(const CUIString& strItem)

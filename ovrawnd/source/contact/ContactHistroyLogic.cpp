@@ -267,6 +267,8 @@ void CContactHistroyLogic::LoadCallHistory()
 void CContactHistroyLogic::SaveCallHistory()
 {
     // Never over a file this account did not read: it may hold another account's history.
+    if (!m_bLoaded)
+        return;
     const std::wstring path = FilePath();
     const std::string owner = m_env.pfnOwnJid ? m_env.pfnOwnJid().substr(0, kCallHistoryOwner) : std::string();
     if (!m_bLoaded || path.empty() || path != m_strLoadedPath || owner != m_strLoadedOwner)

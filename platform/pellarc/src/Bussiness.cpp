@@ -166,7 +166,7 @@ int CBussiness::GetTblName(const char* pszPath, char* pszOut, int nType)
     {
         CDbLock lock(*file);
         bool bHas = false;
-        if (file->PrepareRead(kTableNames, &bHas) == 0 && bHas)
+        if (!file->KnownTableName(nType, &strName) && file->PrepareRead(kTableNames, &bHas) == 0 && bHas)
         {
             CStmt st(file->Db(), "SELECT name FROM table_names WHERE type=?");
             st.BindInt(1, nType);
@@ -175,7 +175,10 @@ int CBussiness::GetTblName(const char* pszPath, char* pszOut, int nType)
                 const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), 0));
                 // Only the library's own names are ever used as table names.
                 if (p && TableKindOfName(p) != kTableUnknown)
+                {
                     strName = p;
+                    file->RememberTableName(nType, strName);
+                }
             }
         }
     }

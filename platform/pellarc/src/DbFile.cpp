@@ -160,6 +160,17 @@ CDbFile::~CDbFile()
     sqlite3_close_v2(m_pDb);
 }
 
+bool CDbFile::KnownTableName(int nType, std::string* pName) const
+{
+    if (m_bDamaged)
+        return false;
+    const auto it = m_mapTableNames.find(nType);
+    if (it == m_mapTableNames.end())
+        return false;
+    *pName = it->second;
+    return true;
+}
+
 int CDbFile::BeginDeferred(bool* pBegan)
 {
     *pBegan = false;

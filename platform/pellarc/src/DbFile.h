@@ -3,6 +3,7 @@
 // by the table objects of every thread and kept until released.
 #include <stdint.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,12 @@ public:
     // A statement found the file damaged: it is not written again while open.
     void MarkDamaged() { m_bDamaged = true; }
 
+    // Under Lock(): a table name this connection read from the file's name
+    // table. A stored name never changes (rows are only ever added), so it
+    // is read once and not on every insert.
+    bool KnownTableName(int nType, std::string* pName) const;
+    void RememberTableName(int nType, const std::string& strName) { m_mapTableNames[nType] = strName; }
+
     // Under Lock(): chat rows written while the commit delay runs share one
     // transaction, left open until the committer, the next other write or
     // the file's release commits it. True when this call opened it.
@@ -62,6 +69,7 @@ private:
     CUICriticalSection m_lock;
     bool m_bDamaged = false;
     unsigned m_uReady = 0;   // kinds whose tables are known to exist
+    std::map<int, std::string> m_mapTableNames;
 };
 using DbFilePtr = std::shared_ptr<CDbFile>;
 

@@ -29,6 +29,8 @@
 #include "chatdlg/ChatMsgFields.h"
 #include "chatdlg/tests/ChatWindowKit.h"
 #include "chatdlg/tests/QuietChatAttention.h"
+#include "conference/ConfModules.h"
+#include "conference/tests/ModuleStubs.h"
 #include "confdlg/tests/WindowShot.h"
 #include "contact/ContactHistroyLogic.h"
 #include "IMtcConfig.h"
@@ -664,6 +666,35 @@ TEST_F(ChatPane, TheHeaderTimerStartsANewSenderLine)
     EXPECT_EQ(2, CountSenderLines(pDlg)) << "a minute without messages ends the merge";
     EXPECT_TRUE(PaneTimerTick(pDlg, 9999)) << "an unknown id is taken and ignored";
     pConfig->SetMessageMerge(nOldMerge);
+}
+
+TEST_F(ChatPane, TheMergeToggleCountsFromTheNextMessageOfABurst)
+{
+    struct CMergeSetting : CConfigStub
+    {
+        int GetMessageMerge() override { return nMerge; }
+        void SetMessageMerge(int n) override { nMerge = n; }
+        int nMerge = 1;
+    } config;
+    SetConfModules(nullptr, nullptr, &config, nullptr);
+    CChatDlg::ForgetMessageMerge();
+    CChatDlg* pDlg = Open(L"toggle@demo.velmora");
+    ASSERT_NE(nullptr, pDlg);
+    pDlg->AppendP2PChatText(Msg(L"one", 1700000000), false, 0);
+    pDlg->AppendP2PChatText(Msg(L"two", 1700000001), false, 0);
+    EXPECT_EQ(1, CountSenderLines(pDlg));
+    // Within the second the display keeps the setting it read, but not across the menu's toggle.
+    EXPECT_TRUE(pDlg->OnMenuCommand(L"MenuCancelMsgCombine"));
+    EXPECT_EQ(0, config.nMerge);
+    pDlg->AppendP2PChatText(Msg(L"three", 1700000002), false, 0);
+    pDlg->AppendP2PChatText(Msg(L"four", 1700000003), false, 0);
+    EXPECT_EQ(3, CountSenderLines(pDlg)) << "with merging off each message has its sender line";
+    EXPECT_TRUE(pDlg->OnMenuCommand(L"MenuCancelMsgCombine"));
+    pDlg->AppendP2PChatText(Msg(L"five", 1700000004), false, 0);
+    pDlg->AppendP2PChatText(Msg(L"six", 1700000005), false, 0);
+    EXPECT_EQ(4, CountSenderLines(pDlg)) << "merged again after the toggle's own new line";
+    SetConfModules(nullptr, nullptr, nullptr, nullptr);
+    CChatDlg::ForgetMessageMerge();
 }
 
 TEST_F(ChatPane, DontPromptGreysTheAwayReplyLinksAndSwitchesThemOff)
