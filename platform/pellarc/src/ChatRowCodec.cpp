@@ -22,13 +22,14 @@ const size_t kBodySender = kBody + 68, kBodyTarget = kBody + 132, kBodyText = kB
 
 // Takes a field's text out of the row: its bytes and terminator are cleared,
 // whatever follows them stays.
-std::string Lift(uint8_t* pRow, size_t nOffset, size_t nWidth)
+// The text goes into *pText, whose buffer a batch reuses row after row.
+void Lift(uint8_t* pRow, size_t nOffset, size_t nWidth, std::string* pText = nullptr)
 {
     const char* p = reinterpret_cast<const char*>(pRow + nOffset);
     const size_t n = FieldLength(p, nWidth);
-    std::string s(p, n);
+    if (pText)
+        pText->assign(p, n);
     memset(pRow + nOffset, 0, n < nWidth ? n + 1 : n);
-    return s;
 }
 
 bool LiftIfSame(uint8_t* pRow, size_t nOffset, size_t nWidth, const std::string& strSame)
@@ -117,9 +118,9 @@ void EncodeChatRow(const _CHAT_RECORD& row, TStoredChatRow* pOut)
     uint8_t buf[sizeof(_CHAT_RECORD)];
     memcpy(buf, &row, sizeof(buf));
     uint8_t flags = 0;
-    pOut->strAccount = Lift(buf, offsetof(_CHAT_RECORD, achAccount), 64);
-    pOut->strTarget = Lift(buf, offsetof(_CHAT_RECORD, achTarget), 64);
-    pOut->strText = Lift(buf, offsetof(_CHAT_RECORD, achText), 1024);
+    Lift(buf, offsetof(_CHAT_RECORD, achAccount), 64, &pOut->strAccount);
+    Lift(buf, offsetof(_CHAT_RECORD, achTarget), 64, &pOut->strTarget);
+    Lift(buf, offsetof(_CHAT_RECORD, achText), 1024, &pOut->strText);
 
     const char* pTime = row.achTime;
     const size_t nTime = FieldLength(pTime, sizeof(row.achTime));
