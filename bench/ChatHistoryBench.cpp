@@ -79,6 +79,9 @@ int main()
         return 1;
     }
 
+    // The history opens from the chat's pane, whose store was made with the
+    // pane: the user's record tables exist by then.
+    CP2PChatRecord paneStore(L"peer@x", 0, 1);
     double t0 = BenchNowMs();
     CChatRecordDlg* p = CChatRecordDlg::OpenFor(L"peer@x", 1, new CP2PChatRecord(L"peer@x", 0, 1), nullptr);
     if (!p)

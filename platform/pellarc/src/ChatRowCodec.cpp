@@ -22,13 +22,14 @@ const size_t kBodySender = kBody + 68, kBodyTarget = kBody + 132, kBodyText = kB
 
 // Takes a field's text out of the row: its bytes and terminator are cleared,
 // whatever follows them stays.
-std::string Lift(uint8_t* pRow, size_t nOffset, size_t nWidth)
+// The text goes into *pText, whose buffer a batch reuses row after row.
+void Lift(uint8_t* pRow, size_t nOffset, size_t nWidth, std::string* pText = nullptr)
 {
     const char* p = reinterpret_cast<const char*>(pRow + nOffset);
     const size_t n = FieldLength(p, nWidth);
-    std::string s(p, n);
+    if (pText)
+        pText->assign(p, n);
     memset(pRow + nOffset, 0, n < nWidth ? n + 1 : n);
-    return s;
 }
 
 bool LiftIfSame(uint8_t* pRow, size_t nOffset, size_t nWidth, const std::string& strSame)
@@ -70,13 +71,34 @@ bool IsDate(const char* p, size_t n)
     return n >= 10 && Digits(p, 4) && p[4] == '-' && Digits(p + 5, 2) && p[7] == '-' && Digits(p + 8, 2);
 }
 
+// By hand: snprintf cost as much as the rest of a row's encoding.
 std::string FormatTime(int64_t v)
 {
-    char buf[32];
-    snprintf(buf, sizeof(buf), "%04d-%02d-%02d %02d:%02d:%02d", static_cast<int>(v / 10000000000LL),
-             static_cast<int>(v / 100000000 % 100), static_cast<int>(v / 1000000 % 100),
-             static_cast<int>(v / 10000 % 100), static_cast<int>(v / 100 % 100), static_cast<int>(v % 100));
-    return buf;
+    char buf[20];
+    const int64_t parts[] = {v / 10000000000LL, v / 100000000 % 100, v / 1000000 % 100,
+                             v / 10000 % 100,   v / 100 % 100,       v % 100};
+    if (v < 0 || parts[0] > 9999)
+    {
+        char wide[40];
+        snprintf(wide, sizeof(wide), "%04d-%02d-%02d %02d:%02d:%02d", static_cast<int>(parts[0]),
+                 static_cast<int>(parts[1]), static_cast<int>(parts[2]), static_cast<int>(parts[3]),
+                 static_cast<int>(parts[4]), static_cast<int>(parts[5]));
+        return wide;
+    }
+    const int year = static_cast<int>(parts[0]);
+    buf[0] = static_cast<char>('0' + year / 1000);
+    buf[1] = static_cast<char>('0' + year / 100 % 10);
+    buf[2] = static_cast<char>('0' + year / 10 % 10);
+    buf[3] = static_cast<char>('0' + year % 10);
+    static const char kSeparators[] = "-- ::";
+    for (int k = 1; k < 6; ++k)
+    {
+        const int n = static_cast<int>(parts[k]);
+        buf[1 + 3 * k] = kSeparators[k - 1];
+        buf[2 + 3 * k] = static_cast<char>('0' + n / 10);
+        buf[3 + 3 * k] = static_cast<char>('0' + n % 10);
+    }
+    return std::string(buf, 19);
 }
 
 }  // namespace
@@ -96,9 +118,9 @@ void EncodeChatRow(const _CHAT_RECORD& row, TStoredChatRow* pOut)
     uint8_t buf[sizeof(_CHAT_RECORD)];
     memcpy(buf, &row, sizeof(buf));
     uint8_t flags = 0;
-    pOut->strAccount = Lift(buf, offsetof(_CHAT_RECORD, achAccount), 64);
-    pOut->strTarget = Lift(buf, offsetof(_CHAT_RECORD, achTarget), 64);
-    pOut->strText = Lift(buf, offsetof(_CHAT_RECORD, achText), 1024);
+    Lift(buf, offsetof(_CHAT_RECORD, achAccount), 64, &pOut->strAccount);
+    Lift(buf, offsetof(_CHAT_RECORD, achTarget), 64, &pOut->strTarget);
+    Lift(buf, offsetof(_CHAT_RECORD, achText), 1024, &pOut->strText);
 
     const char* pTime = row.achTime;
     const size_t nTime = FieldLength(pTime, sizeof(row.achTime));
@@ -125,12 +147,9 @@ void EncodeChatRow(const _CHAT_RECORD& row, TStoredChatRow* pOut)
     if (!strSender.empty() && LiftIfSame(buf, kBodySender, 64, strSender))
         flags |= kBodySenderIsSender;
 
-    std::string packed;
-    PackZeroRuns(buf, sizeof(buf), &packed);
-    pOut->strBlob.clear();
-    pOut->strBlob.push_back(kFormat);
-    pOut->strBlob.push_back(static_cast<char>(flags));
-    pOut->strBlob += packed;
+    PackZeroRuns(buf, sizeof(buf), &pOut->strBlob);
+    const char head[2] = {kFormat, static_cast<char>(flags)};
+    pOut->strBlob.insert(0, head, 2);
 }
 
 bool DecodeChatRow(const TStoredChatRow& stored, _CHAT_RECORD* pRow)

@@ -115,10 +115,13 @@ public:
     int64_t Find(const std::string& acc, const std::string& tgt, bool bCreate, int* pRc)
     {
         *pRc = SQLITE_OK;
+        // A batch is mostly one chat's rows: its key is asked again and again.
+        if (m_nLastKey != 0 && acc == m_lastAcc && tgt == m_lastTgt)
+            return m_nLastKey;
         const auto k = std::make_pair(acc, tgt);
         auto it = m_keys.find(k);
         if (it != m_keys.end())
-            return it->second;
+            return Remember(acc, tgt, it->second);
         if (bCreate)
         {
             CStmt ins(m_db, "INSERT OR IGNORE INTO chat_key(acc, tgt) VALUES(?, ?)");
@@ -138,7 +141,7 @@ public:
         }
         const int64_t key = sqlite3_column_int64(st.Get(), 0);
         m_keys[k] = key;
-        return key;
+        return Remember(acc, tgt, key);
     }
     bool Names(int64_t key, std::string* pAcc, std::string* pTgt)
     {
@@ -157,7 +160,17 @@ public:
     }
 
 private:
+    int64_t Remember(const std::string& acc, const std::string& tgt, int64_t key)
+    {
+        m_lastAcc = acc;
+        m_lastTgt = tgt;
+        m_nLastKey = key;
+        return key;
+    }
+
     sqlite3* m_db;
+    std::string m_lastAcc, m_lastTgt;
+    int64_t m_nLastKey = 0;
     std::map<std::pair<std::string, std::string>, int64_t> m_keys;
     std::map<int64_t, std::pair<std::string, std::string>> m_names;
 };

@@ -34,6 +34,20 @@ bool GetVarint(const uint8_t*& p, const uint8_t* pEnd, size_t* pValue)
     return false;
 }
 
+// The end of the run of zeros from i, eight bytes at a time: a row is mostly zeros.
+size_t ZeroRunEnd(const uint8_t* pRow, size_t i, size_t nSize)
+{
+    for (uint64_t w; i + 8 <= nSize; i += 8)
+    {
+        memcpy(&w, pRow + i, 8);
+        if (w != 0)
+            break;
+    }
+    while (i < nSize && pRow[i] == 0)
+        ++i;
+    return i;
+}
+
 }  // namespace
 
 void PackZeroRuns(const uint8_t* pRow, size_t nSize, std::string* pOut)
@@ -42,27 +56,32 @@ void PackZeroRuns(const uint8_t* pRow, size_t nSize, std::string* pOut)
     size_t i = 0;
     while (i < nSize)
     {
-        size_t zeros = 0;
-        while (i + zeros < nSize && pRow[i + zeros] == 0)
-            ++zeros;
-        i += zeros;
-        // A literal run ends at three zeros in a row: shorter gaps cost more
-        // as a new pair than as bytes.
-        size_t lit = 0;
-        while (i + lit < nSize)
+        const size_t nLitStart = ZeroRunEnd(pRow, i, nSize);
+        const size_t zeros = nLitStart - i;
+        i = nLitStart;
+        // A literal run ends at three zeros in a row, or at zeros that end the
+        // row: shorter gaps cost more as a new pair than as bytes.
+        size_t end = i;
+        while (end < nSize)
         {
-            if (pRow[i + lit] == 0 && i + lit + 2 < nSize && pRow[i + lit + 1] == 0 && pRow[i + lit + 2] == 0)
-                break;
-            if (pRow[i + lit] == 0 && i + lit + 2 >= nSize)
+            const void* pZero = memchr(pRow + end, 0, nSize - end);
+            if (!pZero)
             {
-                bool allZero = true;
-                for (size_t k = i + lit; k < nSize; ++k)
-                    allZero = allZero && pRow[k] == 0;
-                if (allZero)
-                    break;
+                end = nSize;
+                break;
             }
-            ++lit;
+            const size_t z = static_cast<size_t>(static_cast<const uint8_t*>(pZero) - pRow);
+            size_t r = z + 1;
+            while (r < nSize && r < z + 3 && pRow[r] == 0)
+                ++r;
+            if (r - z >= 3 || r == nSize)
+            {
+                end = z;
+                break;
+            }
+            end = r;
         }
+        const size_t lit = end - i;
         PutVarint(pOut, zeros);
         PutVarint(pOut, lit);
         pOut->append(reinterpret_cast<const char*>(pRow + i), lit);

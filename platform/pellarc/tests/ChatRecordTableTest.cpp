@@ -2,6 +2,7 @@
 
 #include "DBTChatRecordManager.h"
 #include "PellarcTestKit.h"
+#include "sqlite3.h"
 
 using namespace pellarctest;
 
@@ -227,6 +228,62 @@ TEST_F(ChatRecordTable, ShortMessagesLeaveTheirEmptyFieldsOutOfTheFile)
     const size_t bytes = ReadBytes(m_path).size();
     // A whole row is 5,572 bytes; its filled parts are some 150.
     EXPECT_LT(bytes / rows.size(), 200u) << bytes;
+}
+
+namespace {
+
+std::vector<std::string> StoredRowsHex(const std::string& path)
+{
+    std::vector<std::string> out;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT row FROM chat_record ORDER BY id", -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW)
+        {
+            const unsigned char* p = static_cast<const unsigned char*>(sqlite3_column_blob(st, 0));
+            std::string hex;
+            for (int i = 0; i < sqlite3_column_bytes(st, 0); ++i)
+            {
+                char two[3];
+                snprintf(two, sizeof(two), "%02x", p[i]);
+                hex += two;
+            }
+            out.push_back(hex);
+        }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+}  // namespace
+
+// Deleting a row finds it by its stored bytes: rows written by earlier
+// versions must pack to exactly what they stored.
+TEST_F(ChatRecordTable, RowsPackToTheBytesEarlierVersionsStored)
+{
+    std::vector<_CHAT_RECORD> rows;
+    for (int tail = 0; tail < 3; ++tail)
+    {
+        _CHAT_RECORD r = MakeRow("me", "peer@x", "2024-03-01 10:00:00", "hi");
+        memset(r.abyBody, 0, 60);
+        // Gaps of one, two and three zeros, and rows ending in two, one or no zeros.
+        const char gaps[] = {'a', 0, 'b', 0, 0, 'c', 0, 0, 0, 'd'};
+        memcpy(r.achReserved2, gaps, sizeof(gaps));
+        reinterpret_cast<char*>(&r)[sizeof(r) - 3 + tail] = static_cast<char>('e' + tail);
+        rows.push_back(r);
+    }
+    ASSERT_EQ(0, Insert(rows));
+    GetBussinessPtr()->ReleaseHandle();
+    const std::vector<std::string> expected = {
+        "430b840a05352e302e30bb1106610062000063030164f30f01650200",
+        "430b840a05352e302e30bb1106610062000063030164f40f01660100",
+        "430b840a05352e302e30bb1106610062000063030164f50f0167",
+    };
+    EXPECT_EQ(expected, StoredRowsHex(m_path));
+    std::vector<_CHAT_RECORD> one(rows.begin() + 1, rows.begin() + 2);
+    EXPECT_EQ(0, CDBTChatRecordManager(m_path.c_str(), kTable).Delete(one));
+    EXPECT_EQ(2, Count(MakeQuery("me", "peer@x")));
 }
 
 TEST_F(ChatRecordTable, AMissingFileReadsAsEmptyAndIsNotCreatedByReading)
