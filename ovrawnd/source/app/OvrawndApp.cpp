@@ -18,7 +18,6 @@
 #include "ITranslator.h"
 #include "IMtcConfig.h"
 #include "IMtcContact.h"
-#include "InkPanel.h"
 #include "LegacyIni.h"
 #include "PaintManagerUI.h"
 #include "ResourceHandle.h"
@@ -67,6 +66,7 @@
 #include "system/SysHelpers.h"
 #include "system/AppPaths.h"
 #include "whiteboard/HandleWbMsgWnd.h"
+#include "whiteboard/InkPanelLibrary.h"
 
 using LumoraCore::CPaintManagerUI;
 using LumoraCore::CSkinShadow;
@@ -285,6 +285,38 @@ void COvrawndApp::ApplyLoginPorts()
     pConfig->SetServerLoginPortCfgCmd(&tPort);
 }
 
+namespace {
+
+std::vector<void (*)()>& StartWorkQueue()
+{
+    static std::vector<void (*)()> s_queue;
+    return s_queue;
+}
+
+// The whiteboard is reached only in a data conference, after a login.
+void InitWhiteboardLibrary()
+{
+    CHandleWbMsgWnd* pWb = CHandleWbMsgWnd::Instance();
+    InkPanelLibrary::Init(pWb ? pWb->GetHWND() : nullptr);
+}
+
+}  // namespace
+
+void RunAfterFirstPaint(void (*pfnWork)())
+{
+    if (pfnWork)
+        StartWorkQueue().push_back(pfnWork);
+}
+
+void RunStartWorkNow()
+{
+    // Taken first: work that needs the queue run again finds it empty.
+    std::vector<void (*)()> work;
+    work.swap(StartWorkQueue());
+    for (void (*pfn)() : work)
+        pfn();
+}
+
 void COvrawndApp::CreateReceivers()
 {
     CreateAndRegister(CMsgRecver::Instance(), L"CMsgRecver", 1);
@@ -295,11 +327,9 @@ void COvrawndApp::CreateReceivers()
     CreateAndRegister(CPivraMsgRecver::Instance(), L"CPivraMsgRecver", 6);
 
     CHandleWbMsgWnd* pWb = CHandleWbMsgWnd::Instance();
-    HWND hWb = nullptr;
     if (pWb)
-        hWb = pWb->Create(nullptr, L"CHandleWbMsgWnd", RECVER_WND_STYLE, RECVER_WND_EXSTYLE);
-    InitWb();
-    SetWbNotifyWnd(hWb);
+        pWb->Create(nullptr, L"CHandleWbMsgWnd", RECVER_WND_STYLE, RECVER_WND_EXSTYLE);
+    RunAfterFirstPaint(InitWhiteboardLibrary);
 }
 
 bool COvrawndApp::CreateMainWindow()
@@ -425,10 +455,11 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     if (m_bFirstStart)
         RunFirstStartWork();
     MarkStartStep(L"first-start work");
-    RegisterMediaCodecs();
+    // Only the media of a call reads the drivers' registration.
+    RunAfterFirstPaint(RegisterMediaCodecs);
     ini.SetFirstStart(m_bFirstStart != 0);
 
-    MarkStartStep(L"codecs registered");
+    MarkStartStep(L"first-start flag stored");
     m_hRichEdit = LoadLibraryW(L"riched20.dll");
 #ifdef VELMORA_HAVE_SDL
     SDL_InitSubSystem(SDL_INIT_TIMER);

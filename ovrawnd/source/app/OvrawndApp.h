@@ -83,3 +83,10 @@ void InitLogFolder();
 // Where the per-user folder's name comes from in the program: the middleware's
 // configuration and contact modules.
 TAppAccountSource ProgramAccountSource();
+
+// Start-up work the login panel does not wait for: queued by the start-up in
+// its order, it runs once on the UI thread when the main window has painted
+// for the first time, or earlier when something needs it first.
+void RunAfterFirstPaint(void (*pfnWork)());
+// Runs what is queued, in order, and empties the queue.
+void RunStartWorkNow();

@@ -9,7 +9,6 @@
 #include "IMtcConf.h"
 #include "IMtcConfig.h"
 #include "IMtcContact.h"
-#include "InkPanel.h"
 #include "Tarsk.h"
 #include "VerAde.h"
 #include "chatdlg/ChatMsgFields.h"
@@ -21,6 +20,7 @@
 #include "popup/LangText.h"
 #include "popup/TipMsgBox.h"
 #include "video/VideoCtrlLogic.h"
+#include "whiteboard/InkPanelLibrary.h"
 
 CConfCtrlLogic* CConfCtrlLogic::s_pInstance = nullptr;
 PFN_OpenApplyWnd CConfCtrlLogic::s_pfnOpenApplyWnd = nullptr;
@@ -566,7 +566,7 @@ void CConfCtrlLogic::SetDualSender(const CUIString& strKey)
 void CConfCtrlLogic::SetChairman(bool bChairman)
 {
     m_bChairman = bChairman ? 1 : 0;
-    SetVideoConfManager(bChairman ? TRUE : FALSE);
+    InkPanelLibrary::SetVideoConfManager(bChairman ? TRUE : FALSE);
 }
 
 void CConfCtrlLogic::Reset()

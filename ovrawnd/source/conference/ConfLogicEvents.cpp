@@ -10,7 +10,6 @@
 #include "IMtcContact.h"
 #include "IMtcNMS.h"
 #include "IMtcWhiteBoard.h"
-#include "InkPanel.h"
 #include "VerAde.h"
 #include "VerAdeConfMsg.h"
 #include "app/OvrawndApp.h"
@@ -35,6 +34,7 @@
 #include "video/LiveState.h"
 #include "video/RecordLogic.h"
 #include "video/VideoCtrlLogic.h"
+#include "whiteboard/InkPanelLibrary.h"
 #include "whiteboard/WbConfRename.h"
 
 namespace {
@@ -162,7 +162,7 @@ void CConfLogic::P2PEndedMsg()
     if (g_pMainLogic)
         g_pMainLogic->RefreshUpdateTipButtons();
     SendToMainWnd(WM_P2P_CONF_ENDED, 0, 0);
-    EndWbConf(DcsConfId(), 1);
+    InkPanelLibrary::EndWbConf(DcsConfId(), 1);
     if (IsLoginV4())
         CloseConfShortMsg();
     StopVideoEncoder();
@@ -284,7 +284,7 @@ void CConfLogic::MultiConfEndedMsg(WPARAM wReason)
     SendToMainWnd(WM_MULTI_CONF_ENDED, 0, 0);
     if (!IsImConnected())
         CTitleInfoLogic::Instance().OnConfStateChanged(false);
-    QuitWbConf(DcsConfId(), 0, 1);
+    InkPanelLibrary::QuitWbConf(DcsConfId(), 0, 1);
     StopVideoEncoder();
     CVideoCtrlLogic::Instance().RestoreDisplayRes(0);
     SendToVideoWnd(WM_CONF_DUAL_NTF, 1, 0);

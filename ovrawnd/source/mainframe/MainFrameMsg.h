@@ -74,6 +74,7 @@ enum : UINT
     // The performance monitor's figures: wParam system CPU percent, lParam
     // the own process's.
     WM_PERF_SAMPLE = 5301,
+    WM_FINISH_START = 5302,          // to itself, after the first paint
     WM_CALL_HISTORY_LOADED = 5300,   // the call history store, after reading its file
 };
 

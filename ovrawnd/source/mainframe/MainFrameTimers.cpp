@@ -1,5 +1,6 @@
-// The main window's timers, its window procedure for the system's events and
-// the notices it shows for the middleware's device and security events.
+// The main window's timers, its window procedure for the system's events, the
+// start work after its first paint and the notices it shows for the
+// middleware's device and security events.
 #include <windows.h>
 #include "app/StartSteps.h"
 
@@ -22,6 +23,7 @@
 #include "popup/NewDevMsgDlg.h"
 #include "popup/TipMsgBox.h"
 #include "system/SysHelpers.h"
+#include "update/UpdateMainDlg.h"
 #include "video/LiveState.h"
 #include "video/LiveVideoWnd.h"
 #include "video/VideoCtrlLogic.h"
@@ -90,6 +92,7 @@ LRESULT CMainFrameWnd::OnTimer(WPARAM wParam, LPARAM, bool&)
         CheckIdle();
         break;
     case MAINFRAME_TIMER_TRAY_CHECK:
+        FinishStart();
         // A failing refresh means the shell lost the icon.
         if (!CTrayIcon::Instance().SetTooltipText(L"Velmora"))
             CreateTrayIcon(g_pMainLogic ? g_pMainLogic->GetTrayIconId()
@@ -171,6 +174,12 @@ void CMainFrameWnd::SendToMain(UINT uMsg)
 
 LRESULT CMainFrameWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
+    if (uMsg == WM_PAINT && !m_bStartFinishPosted)
+    {
+        m_bStartFinishPosted = true;
+        // Taken after this paint, once the login panel stands.
+        ::PostMessageW(m_hWnd, WM_FINISH_START, 0, 0);
+    }
     static bool s_bPainted = false;
     if (uMsg == WM_PAINT && !s_bPainted)
     {
@@ -279,6 +288,46 @@ LRESULT CMainFrameWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         break;
     }
     return CSideHideWindow::HandleMessage(uMsg, wParam, lParam);
+}
+
+// The start work that waits for the first paint: a user sees the login panel
+// first, and none of it is reached from there before a login.
+void CMainFrameWnd::FinishStart()
+{
+    if (m_bStartFinished || !::IsWindow(m_hWnd))
+        return;
+    m_bStartFinished = true;
+    // A login that began before this already chose its picture.
+    CreateTrayIcon(g_pMainLogic ? g_pMainLogic->GetTrayIconId() : static_cast<WORD>(MAINFRAME_TRAY_ICON_OFFLINE));
+    MarkStartStep(L"after the paint: tray icon");
+    if (CMsgBoxTipDlg* pBox = CMsgBoxTipDlg::Instance())
+        if (!pBox->GetHWND())
+            pBox->Create(nullptr, L"CMsgBoxTipDlg", WS_OVERLAPPEDWINDOW, WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE);
+    MarkStartStep(L"after the paint: message box window");
+    GetUpdateDlg();
+    MarkStartStep(L"after the paint: update window");
+    RunStartWorkNow();
+    MarkStartStep(L"after the paint: start work done");
+}
+
+LRESULT CMainFrameWnd::OnFinishStart(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    FinishStart();
+    return 0;
+}
+
+CUpdateMainDlg* CMainFrameWnd::GetUpdateDlg()
+{
+    if (m_pUpdateDlg || m_bExiting)
+        return m_pUpdateDlg;
+    m_pUpdateDlg = new (std::nothrow) CUpdateMainDlg();
+    if (m_pUpdateDlg && !m_pUpdateDlg->CreateHidden())
+    {
+        delete m_pUpdateDlg;
+        m_pUpdateDlg = nullptr;
+    }
+    return m_pUpdateDlg;
 }
 
 void CMainFrameWnd::OnDeviceChange(WPARAM, LPARAM) {}

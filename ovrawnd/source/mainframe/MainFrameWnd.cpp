@@ -17,7 +17,6 @@
 #include "IMtcContact.h"
 #include "IMtcChat.h"
 #include "ContactRecords.h"
-#include "InkPanel.h"
 #include "MenuWnd.h"
 #include "SharedIni.h"
 #include "VerAde.h"
@@ -62,6 +61,7 @@
 #include "video/LiveVideoWnd.h"
 #include "video/VideoCtrlLogic.h"
 #include "video/VideoWnd.h"
+#include "whiteboard/InkPanelLibrary.h"
 
 using namespace LumoraCore;
 
@@ -219,6 +219,7 @@ LUMORA_ON_MESSAGE(CMainFrameWnd, WM_TRAY_NOTIFY, OnTrayNotify)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_OPEN_DIAGNOSE, OnOpenDiagnose)
 LUMORA_ON_MESSAGE(CMainFrameWnd, g_uTaskbarCreated, OnTaskbarCreated)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_AUTO_CHECK_UPDATE, OnAutoCheckUpdate)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_FINISH_START, OnFinishStart)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_DUMP_CONF_MULTICHAT, OnDumpConfMultiChat)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_DUMP_CHATROOMS, OnDumpChatRooms)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_DUMP_CONF_MEMBERS, OnDumpConfMembers)
@@ -352,22 +353,6 @@ void CMainFrameWnd::Init()
     SetPropW(m_hWnd, L"Velmora_Property", reinterpret_cast<HANDLE>(1));
     SetIcon(VELMORA_ICON_APP);
     MarkStartStep(L"window icon");
-    CreateTrayIcon(MAINFRAME_TRAY_ICON_OFFLINE);
-
-    MarkStartStep(L"tray icon");
-    if (CMsgBoxTipDlg* pBox = CMsgBoxTipDlg::Instance())
-        if (!pBox->GetHWND())
-            pBox->Create(nullptr, L"CMsgBoxTipDlg", WS_OVERLAPPEDWINDOW, WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE);
-
-    MarkStartStep(L"message box window");
-    m_pUpdateDlg = new (std::nothrow) CUpdateMainDlg();
-    if (m_pUpdateDlg && !m_pUpdateDlg->CreateHidden())
-    {
-        delete m_pUpdateDlg;
-        m_pUpdateDlg = nullptr;
-    }
-
-    MarkStartStep(L"update window");
     m_dropTarget.Register(m_hWnd);
     // Contacts dragged from the contact lists onto the conference video.
     m_dropTarget.RegisterFormat(static_cast<CLIPFORMAT>(ContactDragFormat()));
@@ -518,7 +503,7 @@ LRESULT CMainFrameWnd::OnExitProgram(WPARAM wParam, LPARAM, bool& bHandled)
 
     ::EnableWindow(m_hWnd, FALSE);
     Close();
-    QuitWb();
+    InkPanelLibrary::QuitWb();
     LogOutVerAde();
     WriteLogBufferToDisk();
     FreeVerAde();
@@ -803,6 +788,7 @@ LRESULT CMainFrameWnd::OnLogining(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     MarkStartStep(L"login: logging in");
+    FinishStart();
     WriteContactLog(L"[CMainFrameWnd::OnLogining] ");
     if (m_pIM && m_pLoginDlg && m_pLoginCancelDlg && m_pLoginDlg->GetRoot() && m_pLoginCancelDlg->GetRoot())
     {
@@ -893,6 +879,7 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     MarkStartStep(L"login: success");
+    FinishStart();
     IMtcConfig* pConfig = GetConfigPtr();
     IMtcSeam& seam = GetMtcSeam();
     seam.SetAudioPrecedenceCfg(1);
@@ -1211,6 +1198,7 @@ LRESULT CMainFrameWnd::OnMenuCheckUpdate(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     IMtcSeam& seam = GetMtcSeam();
+    FinishStart();
     HWND hDlg = m_pUpdateDlg ? m_pUpdateDlg->GetHWND() : nullptr;
     if (seam.IsAutoVerChecking() || seam.IsVerChecking())
     {
@@ -1242,7 +1230,7 @@ LRESULT CMainFrameWnd::OnAutoCheckUpdate(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     // A restarted program was just updated or recovered: no second check.
-    if (g_bRestart || !m_pUpdateDlg)
+    if (g_bRestart || !GetUpdateDlg())
         return 0;
     IMtcSeam& seam = GetMtcSeam();
     seam.SetAutoVerChecking(1);

@@ -119,8 +119,14 @@ public:
     // the quit.
     // bQuit false for a log-out, which asks its own question during a call.
     bool PrepareQuit(bool bQuit = true);
-    // The update window, made hidden by Init and kept for the whole run.
-    CUpdateMainDlg* GetUpdateDlg() const { return m_pUpdateDlg; }
+    // The update window, made hidden after the first paint (or here, when
+    // asked for first) and kept for the whole run.
+    CUpdateMainDlg* GetUpdateDlg();
+    // The start work the login panel does not wait for: the tray icon, the
+    // unread-message box's window, the update window, then the program's own
+    // queued work. Posted to itself at the first paint; whatever needs one of
+    // them earlier calls it first. Runs once.
+    void FinishStart();
     // The device notices of the last plug event of each kind (null: none).
     CNewDevMsgDlg* GetCamNotice() const { return m_pCamNotice; }
     CNewDevMsgDlg* GetAudioNotice() const { return m_pAudioNotice; }
@@ -181,6 +187,7 @@ private:
     LRESULT OnOpenDiagnose(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnTaskbarCreated(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnAutoCheckUpdate(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnFinishStart(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnDumpConfMultiChat(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnDumpChatRooms(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnDumpConfMembers(WPARAM wParam, LPARAM lParam, bool& bHandled);
@@ -276,6 +283,8 @@ private:
     bool m_bExiting;
 
     CUpdateMainDlg* m_pUpdateDlg = nullptr;
+    bool m_bStartFinishPosted = false;
+    bool m_bStartFinished = false;
     CImDlg* m_pImDlg = nullptr;
     CLoginDlg* m_pLoginDlg = nullptr;
     CLoginCancelDlg* m_pLoginCancelDlg = nullptr;

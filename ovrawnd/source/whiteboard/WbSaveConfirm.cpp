@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <cwctype>
+#include <string>
 #include <vector>
 
 #include "IMtcConf.h"
@@ -19,6 +20,90 @@
 #include "popup/TipMsgBox.h"
 #include "video/RecordLogic.h"
 #include "video/VideoCtrlLogic.h"
+#include "whiteboard/InkPanelLibrary.h"
+
+namespace {
+
+// ---- inkpanel.dll, loaded when first needed ----
+
+HMODULE g_hInkPanel = nullptr;
+
+// Beside the middleware: the whiteboard engine imports it, so they always
+// share a folder, in the installed program as in a test's.
+std::wstring InkPanelFolder()
+{
+    wchar_t szPath[MAX_PATH] = {};
+    HMODULE hBeside = GetModuleHandleW(L"ovra_verade.dll");
+    const DWORD n = GetModuleFileNameW(hBeside, szPath, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return std::wstring();
+    std::wstring strFolder(szPath, n);
+    strFolder.resize(strFolder.find_last_of(L'\\') + 1);
+    return strFolder;
+}
+
+HMODULE LoadInkPanel()
+{
+    if (g_hInkPanel)
+        return g_hInkPanel;
+    g_hInkPanel = GetModuleHandleW(L"inkpanel.dll");
+    if (g_hInkPanel)
+        return g_hInkPanel;
+    // By its full path: the library is never looked for along the search path.
+    const std::wstring strPath = InkPanelFolder() + L"inkpanel.dll";
+    g_hInkPanel = LoadLibraryExW(strPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!g_hInkPanel)
+        UiLogW(L"[InkPanelLibrary] %s not loaded, error %lu", strPath.c_str(), GetLastError());
+    return g_hInkPanel;
+}
+
+template <typename T>
+T InkPanelExport(HMODULE hLib, const char* pszName)
+{
+    return hLib ? reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(hLib, pszName))) : nullptr;
+}
+
+}  // namespace
+
+namespace InkPanelLibrary {
+
+bool Init(HWND hNotifyWnd)
+{
+    HMODULE hLib = LoadInkPanel();
+    auto pfnInit = InkPanelExport<void(__cdecl*)()>(hLib, "InitWb");
+    auto pfnNotify = InkPanelExport<HWND(__cdecl*)(HWND)>(hLib, "SetWbNotifyWnd");
+    if (!pfnInit || !pfnNotify)
+        return false;
+    pfnInit();
+    pfnNotify(hNotifyWnd);
+    return true;
+}
+
+int EndWbConf(const char* pszDcsConfId, int bForce)
+{
+    auto pfn = InkPanelExport<int(__cdecl*)(const char*, int)>(LoadInkPanel(), "EndWbConf");
+    return pfn ? pfn(pszDcsConfId, bForce) : 0;
+}
+
+int QuitWbConf(const char* pszDcsConfId, unsigned nReason, int bForce)
+{
+    auto pfn = InkPanelExport<int(__cdecl*)(const char*, unsigned, int)>(LoadInkPanel(), "QuitWbConf");
+    return pfn ? pfn(pszDcsConfId, nReason, bForce) : 0;
+}
+
+void SetVideoConfManager(BOOL bManager)
+{
+    if (auto pfn = InkPanelExport<void(__cdecl*)(BOOL)>(LoadInkPanel(), "SetVideoConfManager"))
+        pfn(bManager);
+}
+
+void QuitWb()
+{
+    if (auto pfn = InkPanelExport<void(__cdecl*)()>(g_hInkPanel, "QuitWb"))
+        pfn();
+}
+
+}  // namespace InkPanelLibrary
 
 namespace {
 
@@ -32,8 +117,7 @@ const wchar_t kWbFallbackBase[] = L"whiteboard";
 template <typename T>
 T InkPanelProc(const char* pszName)
 {
-    HMODULE hLib = ::GetModuleHandleW(L"inkpanel.dll");
-    return hLib ? reinterpret_cast<T>(reinterpret_cast<void*>(::GetProcAddress(hLib, pszName))) : nullptr;
+    return InkPanelExport<T>(::GetModuleHandleW(L"inkpanel.dll"), pszName);
 }
 
 int LibCreateWbConf(const tagTDCSCreateConf_Api* ptConf)
@@ -103,9 +187,9 @@ void LibSetWbNeedAutoSave(BOOL bAutoSave)
         pfn(bAutoSave ? 1 : 0);
 }
 
-void LibEndWbConf(const char* pszDcsConfId, int bForce) { EndWbConf(pszDcsConfId, bForce); }
+void LibEndWbConf(const char* pszDcsConfId, int bForce) { InkPanelLibrary::EndWbConf(pszDcsConfId, bForce); }
 
-void LibQuitWbConf(const char* pszDcsConfId, int nReason, int bForce) { QuitWbConf(pszDcsConfId, nReason, bForce); }
+void LibQuitWbConf(const char* pszDcsConfId, int nReason, int bForce) { InkPanelLibrary::QuitWbConf(pszDcsConfId, nReason, bForce); }
 
 const TWbLibrary kInkPanel = {&LibCreateWbConf,      &LibIsWbWndExsit,        &LibBringWbWndToTop,
                               &LibIsDcsWbNeedSave,   &LibGetWbTabName,        &LibSaveWbTabToImage,

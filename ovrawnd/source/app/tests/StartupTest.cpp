@@ -71,6 +71,46 @@ std::wstring TitleOf(HWND hWnd)
     return sz;
 }
 
+// The libraries a program of this flavour imports, in lower case, read from
+// its file's import directory.
+std::vector<std::string> ImportedLibraries(const std::wstring& strFile)
+{
+    std::vector<std::string> names;
+    HANDLE h = CreateFileW(strFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    std::vector<char> file(GetFileSize(h, nullptr));
+    DWORD dwRead = 0;
+    const bool bRead = ReadFile(h, file.data(), static_cast<DWORD>(file.size()), &dwRead, nullptr) &&
+                       dwRead == file.size();
+    CloseHandle(h);
+    if (!bRead || file.size() < sizeof(IMAGE_DOS_HEADER))
+        return names;
+    const auto* pDos = reinterpret_cast<const IMAGE_DOS_HEADER*>(file.data());
+    const auto* pNt = reinterpret_cast<const IMAGE_NT_HEADERS*>(file.data() + pDos->e_lfanew);
+    const IMAGE_SECTION_HEADER* pSections = IMAGE_FIRST_SECTION(pNt);
+    auto offsetOf = [&](DWORD dwRva) -> size_t {
+        for (WORD i = 0; i < pNt->FileHeader.NumberOfSections; ++i)
+            if (dwRva >= pSections[i].VirtualAddress &&
+                dwRva < pSections[i].VirtualAddress + pSections[i].SizeOfRawData)
+                return dwRva - pSections[i].VirtualAddress + pSections[i].PointerToRawData;
+        return 0;
+    };
+    const DWORD dwImports = pNt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+    for (size_t nAt = offsetOf(dwImports); nAt && nAt + sizeof(IMAGE_IMPORT_DESCRIPTOR) <= file.size();
+         nAt += sizeof(IMAGE_IMPORT_DESCRIPTOR))
+    {
+        const auto* pDesc = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(file.data() + nAt);
+        const size_t nName = pDesc->Name ? offsetOf(pDesc->Name) : 0;
+        if (!nName)
+            break;
+        std::string strName(file.data() + nName);
+        std::transform(strName.begin(), strName.end(), strName.begin(), [](char c) { return static_cast<char>(tolower(c)); });
+        names.push_back(strName);
+    }
+    return names;
+}
+
 // A started Velmora.exe, ended by force if a test leaves it running.
 class CClient
 {
@@ -217,6 +257,38 @@ TEST_F(StartupTest, MainWindowAppearsWithItsLayoutAndQuitEndsWithCodeZero)
     PostMessageW(hMain, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, client.WaitExit());
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(strCrashZip.c_str())) << "the program crashed";
+}
+
+// The login panel comes before what it does not need: the program does not
+// import the whiteboard library, and after the first paint the hidden update
+// window, the unread-message box and the whiteboard library's window stand.
+TEST_F(StartupTest, WhatTheLoginPanelDoesNotNeedFollowsItsFirstPaint)
+{
+    const std::vector<std::string> imports = ImportedLibraries(std::wstring(VELMORA_BIN_DIR) + L"\\Velmora.exe");
+    ASSERT_NE(imports.end(), std::find(imports.begin(), imports.end(), "ovra_verade.dll")) << "imports not read";
+    for (const char* pszLater : {"inkpanel.dll", "inkcore.dll", "inkdocs.dll"})
+        EXPECT_EQ(imports.end(), std::find(imports.begin(), imports.end(), pszLater)) << pszLater << " imported";
+
+    CClient client(L"");
+    ASSERT_TRUE(client.Started());
+    HWND hMain = client.WaitWindow(L"CMainFrameWnd", true);
+    ASSERT_NE(nullptr, hMain) << "the main window never showed";
+    for (const wchar_t* pszClass : {L"CUpdateMainDlg", L"CMsgBoxTipDlg"})
+    {
+        HWND h = client.WaitWindow(pszClass, false);
+        ASSERT_NE(nullptr, h) << "no window " << std::string(pszClass, pszClass + wcslen(pszClass));
+        EXPECT_FALSE(IsWindowVisible(h));
+    }
+    HWND hWbSink = nullptr;
+    for (DWORD t = 0; !hWbSink && t < kWaitMs; t += 100, Sleep(100))
+        for (HWND h : WindowsOf(client.Pid(), nullptr))
+            if (TitleOf(h) == L"CSdkMsgHandleWnd")
+                hWbSink = h;
+    ASSERT_NE(nullptr, hWbSink) << "the whiteboard library was not set up";
+    EXPECT_FALSE(IsWindowVisible(hWbSink));
+
+    PostMessageW(hMain, WM_CLOSE, 0, 0);
+    EXPECT_EQ(0u, client.WaitExit());
 }
 
 TEST_F(StartupTest, MalformedLoginCommandLineEndsWithCodeTwoShowingNothing)

@@ -28,8 +28,10 @@
 #include "mainframe/MainLogic.h"
 #include "mainframe/QuitDlg.h"
 #include "mainframe/TitleInfoLogic.h"
+#include "mainframe/TrayIcon.h"
 #include "mainframe/TraySettingTipDlg.h"
 #include "log/StandInLog.h"
+#include "msgbox/MsgBoxTipDlg.h"
 #include "popup/MessageBoxDlg.h"
 #include "popup/PopContainerDlg.h"
 #include "video/VideoCtrlLogic.h"
@@ -37,6 +39,7 @@
 #include "ContactRecords.h"
 #include "setting/IniSettings.h"
 #include "system/AppPaths.h"
+#include "update/UpdateMainDlg.h"
 #include "video/ChildVideoWnd.h"
 #include "video/RecordBarDlg.h"
 #include "confdlg/VolumeSliderDlg.h"
@@ -813,6 +816,46 @@ TEST_F(MainFrameTest, MinimiseHidesAndTheTrayItemShowsAgain)
     EXPECT_TRUE(IsWindowVisible(m_hFrame));
     EXPECT_TRUE(m_pFrame->CreateTrayIcon(676));
     EXPECT_EQ(676, g_pMainLogic->GetTrayIconId());
+}
+
+namespace {
+int g_nStartWorkRuns = 0;
+void CountStartWork() { ++g_nStartWorkRuns; }
+}  // namespace
+
+// The tray icon, the unread-message box's window and the queued start work
+// wait for the first paint; a login that comes first finishes them before
+// it, and keeps its own tray picture when the posted finish comes after.
+TEST_F(MainFrameTest, StartWorkWaitsForTheFirstPaintOrTheFirstLogin)
+{
+    for (const bool bLoginFirst : {false, true})
+    {
+        SCOPED_TRACE(bLoginFirst ? "a login before the paint" : "the paint first");
+        g_nStartWorkRuns = 0;
+        RunAfterFirstPaint(CountStartWork);
+        CTrayIcon::Instance().RemoveIcon();
+        OpenFrame();
+        EXPECT_EQ(0, g_nStartWorkRuns);
+        EXPECT_FALSE(CTrayIcon::Instance().IsShown());
+        if (bLoginFirst)
+        {
+            SendMessageW(m_hFrame, WM_LOGINING, 0, 0);
+            EXPECT_EQ(1, g_nStartWorkRuns);
+            EXPECT_TRUE(CTrayIcon::Instance().IsFlashing());
+        }
+        UpdateWindow(m_hFrame);
+        ASSERT_TRUE(PumpUntil([] { return CTrayIcon::Instance().IsShown(); }, 5000)) << "no tray icon after the paint";
+        PumpFor(50);
+        EXPECT_EQ(m_hFrame, CTrayIcon::Instance().GetWnd());
+        EXPECT_EQ(1, g_nStartWorkRuns) << "the queued work runs once";
+        EXPECT_EQ(bLoginFirst, CTrayIcon::Instance().IsFlashing());
+        ASSERT_TRUE(CMsgBoxTipDlg::HasInstance());
+        EXPECT_TRUE(IsWindow(CMsgBoxTipDlg::Instance()->GetHWND()));
+        ASSERT_NE(nullptr, m_pFrame->GetUpdateDlg());
+        EXPECT_FALSE(IsWindowVisible(m_pFrame->GetUpdateDlg()->GetHWND()));
+        CTrayIcon::Instance().RemoveIcon();
+        CloseFrame();
+    }
 }
 
 // A conference start saves the view and asks for the merged conference view
