@@ -16,6 +16,7 @@
 #include "conference/ConfModules.h"
 #include "conference/tests/ModuleStubs.h"
 #include "confctrl/tests/PaintKit.h"
+#include "confdlg/tests/LostActivations.h"
 #include "live/LiveDlg.h"
 #include "live/LiveListLogic.h"
 #include "live/LiveModule.h"
@@ -420,15 +421,31 @@ TEST_F(LiveView, QualityAndSourceMenus)
     EXPECT_EQ(Str(LangText(L"STRING_VIDEO_FLUENCY")), Str(Find(L"BtnVideoFormat")->GetText()));
     m_pView->OnFormatItem(3);
 
-    m_pView->ShowSourceMenu();
+    // On the shared desktop of a loaded run another program's window can take the activation while the menu
+    // stands, which closes it as it should: then it is opened again, and only then.
+    HWND hSource = nullptr;
+    for (int nTry = 0; nTry < 4 && !hSource; ++nTry)
+    {
+        conftest::CLostActivations lost;
+        m_pView->ShowSourceMenu();
+        hSource = m_pView->GetOpenMenu();
+        ASSERT_TRUE(IsWindow(hSource));
+        const HWND hOpened = hSource;
+        Pump(150);
+        if (!IsWindow(hSource) || m_pView->GetOpenMenu() != hSource)
+        {
+            ASSERT_GT(lost.Of(hOpened) + lost.Of(m_wnd.m_hWnd), 0) << "the source menu closed by itself";
+            hSource = nullptr;
+        }
+    }
+    ASSERT_NE(nullptr, hSource) << "the source menu closed four times";
     EXPECT_EQ(2, m_pView->GetOpenMenuKind());
-    pMenu = CMenuWnd::FromHandle(m_pView->GetOpenMenu());
+    pMenu = CMenuWnd::FromHandle(hSource);
     ASSERT_NE(nullptr, pMenu);
     EXPECT_NE(nullptr, pMenu->GetPaintManager().FindControl(L"VideoSource1"));
     EXPECT_NE(nullptr, pMenu->GetPaintManager().FindControl(L"VideoSource2"));
-    Pump(150);
     RECT rcSource = {};
-    GetClientRect(m_pView->GetOpenMenu(), &rcSource);
+    GetClientRect(hSource, &rcSource);
     confctrltest::PaintOf(pMenu->GetPaintManager().GetRoot(), rcSource.right, rcSource.bottom, L"liveview_sourcemenu.bmp");
     m_pView->CloseMenu();
     EXPECT_EQ(0, m_pView->GetOpenMenuKind());

@@ -75,6 +75,8 @@ protected:
         g_pMainLogic->SetMainWnd(m_hFrame);
         g_pMainLogic->SetMainFrame(m_pFrame);
         ::ShowWindow(m_hFrame, SW_SHOW);
+        // What the first paint brings (the tray icon among it) is there before a user reaches it.
+        m_pFrame->FinishStart();
     }
     void TearDown() override
     {
