@@ -73,6 +73,60 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 endif()
 
+# The system and standard headers nearly every source includes took more than
+# half of a unity batch's compile. They are compiled once for the product's
+# flags and once for the test programs' (-O1, with GoogleTest), and every
+# target of that kind reuses the result. Only headers from outside the project
+# go in, so no target's export macros reach them. VELMORA_PCH=OFF builds
+# without; with -DCMAKE_UNITY_BUILD=OFF too, every source compiles on its own.
+option(VELMORA_PCH "Precompile the common system headers" ON)
+# winsock2.h before windows.h, which would otherwise bring the old winsock.h.
+set(VELMORA_PCH_HEADERS <winsock2.h> <windows.h> <algorithm> <cstdint> <cstdio> <cstdlib> <cstring>
+    <cwchar> <functional> <map> <memory> <new> <set> <string> <utility> <vector>)
+if(VELMORA_PCH)
+  # ccache sees through the headers only if the compile keeps the #include.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+  add_library(velmora_pch OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+  target_precompile_headers(velmora_pch PRIVATE ${VELMORA_PCH_HEADERS})
+  if(TARGET GTest::gtest)
+    add_library(velmora_test_pch OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+    target_compile_options(velmora_test_pch PRIVATE -O1)
+    target_link_libraries(velmora_test_pch PRIVATE GTest::gtest)
+    target_precompile_headers(velmora_test_pch PRIVATE ${VELMORA_PCH_HEADERS} <gtest/gtest.h>)
+  endif()
+endif()
+# velmora_precompiled_headers(dir): every C++ target of the folder and those
+# below it takes the shared headers: the test programs' kind where it compiles
+# at -O1 and links GoogleTest, the product's otherwise.
+function(velmora_precompiled_headers dir)
+  if(NOT VELMORA_PCH)
+    return()
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+       OR t MATCHES "^velmora_(test_)?pch$")
+      continue()
+    endif()
+    get_target_property(srcs ${t} SOURCES)
+    if(NOT srcs MATCHES "\\.(cpp|cxx|cc)(;|$)")
+      continue()
+    endif()
+    get_target_property(opts ${t} COMPILE_OPTIONS)
+    get_target_property(links ${t} LINK_LIBRARIES)
+    if(TARGET velmora_test_pch AND "-O1" IN_LIST opts AND "GTest::gtest_main" IN_LIST links)
+      target_precompile_headers(${t} REUSE_FROM velmora_test_pch)
+    elseif(NOT "-O1" IN_LIST opts)
+      target_precompile_headers(${t} REUSE_FROM velmora_pch)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    velmora_precompiled_headers(${sub})
+  endforeach()
+endfunction()
+
 # The Windows form of a build-machine path, as a test under Wine sees it.
 # A path inside the clone goes by the drive S:, which every prefix of the
 # clone maps to the clone's folder (scripts/wine-env): a program compiled with
