@@ -62,7 +62,10 @@ function(velmora_version_rc out name description)
 endfunction()
 set(VELMORA_TEST_TIMEOUT 180 CACHE STRING "Seconds before a hung test program fails")
 
-set(CMAKE_UNITY_BUILD ON)
+# VELMORA_UNITY=OFF with VELMORA_PCH=OFF compiles every source on its own,
+# which shows an include missing that a batch or the shared headers hid.
+option(VELMORA_UNITY "Compile the sources in unity batches" ON)
+set(CMAKE_UNITY_BUILD ${VELMORA_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 
 # GoogleTest from Debian's sources, built for the target.
@@ -78,7 +81,7 @@ endif()
 # flags and once for the test programs' (-O1, with GoogleTest), and every
 # target of that kind reuses the result. Only headers from outside the project
 # go in, so no target's export macros reach them. VELMORA_PCH=OFF builds
-# without; with -DCMAKE_UNITY_BUILD=OFF too, every source compiles on its own.
+# without.
 option(VELMORA_PCH "Precompile the common system headers" ON)
 # winsock2.h before windows.h, which would otherwise bring the old winsock.h.
 set(VELMORA_PCH_HEADERS <winsock2.h> <windows.h> <algorithm> <cstdint> <cstdio> <cstdlib> <cstring>
