@@ -62,7 +62,10 @@ function(velmora_version_rc out name description)
 endfunction()
 set(VELMORA_TEST_TIMEOUT 180 CACHE STRING "Seconds before a hung test program fails")
 
-set(CMAKE_UNITY_BUILD ON)
+# VELMORA_UNITY=OFF with VELMORA_PCH=OFF compiles every source on its own,
+# which shows an include missing that a batch or the shared headers hid.
+option(VELMORA_UNITY "Compile the sources in unity batches" ON)
+set(CMAKE_UNITY_BUILD ${VELMORA_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 
 # GoogleTest from Debian's sources, built for the target.
@@ -72,6 +75,65 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 endif()
+
+# The system and standard headers nearly every source includes took more than
+# half of a unity batch's compile. They are compiled once for the product's
+# flags and once for the test programs' (-O1, with GoogleTest), and every
+# target of that kind reuses the result. Only headers from outside the project
+# go in, so no target's export macros reach them. VELMORA_PCH=OFF builds
+# without.
+option(VELMORA_PCH "Precompile the common system headers" ON)
+# winsock2.h before windows.h, which would otherwise bring the old winsock.h.
+set(VELMORA_PCH_HEADERS <winsock2.h> <windows.h> <algorithm> <cstdint> <cstdio> <cstdlib> <cstring>
+    <cwchar> <functional> <map> <memory> <new> <set> <string> <utility> <vector>)
+if(VELMORA_PCH)
+  # ccache sees through the headers only if the compile keeps the #include.
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+  add_library(velmora_pch OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+  target_precompile_headers(velmora_pch PRIVATE ${VELMORA_PCH_HEADERS})
+  if(TARGET GTest::gtest)
+    add_library(velmora_test_pch OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+    target_compile_options(velmora_test_pch PRIVATE -O1)
+    target_link_libraries(velmora_test_pch PRIVATE GTest::gtest)
+    target_precompile_headers(velmora_test_pch PRIVATE ${VELMORA_PCH_HEADERS} <gtest/gtest.h>)
+  endif()
+endif()
+# velmora_targets_below(out dir): the targets of the folder and of every folder below it.
+function(velmora_targets_below out dir)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    velmora_targets_below(more ${sub})
+    list(APPEND found ${more})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+# velmora_precompiled_headers(dir): every C++ target of the folder and those
+# below it takes the shared headers: the test programs' kind where it compiles
+# at -O1 and links GoogleTest, the product's otherwise.
+function(velmora_precompiled_headers dir)
+  if(NOT VELMORA_PCH)
+    return()
+  endif()
+  velmora_targets_below(targets ${dir})
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(srcs ${t} SOURCES)
+    if(NOT srcs MATCHES "\\.(cpp|cxx|cc)(;|$)")
+      continue()
+    endif()
+    get_target_property(opts ${t} COMPILE_OPTIONS)
+    get_target_property(links ${t} LINK_LIBRARIES)
+    if(TARGET velmora_test_pch AND "-O1" IN_LIST opts AND "GTest::gtest_main" IN_LIST links)
+      target_precompile_headers(${t} REUSE_FROM velmora_test_pch)
+    elseif(NOT "-O1" IN_LIST opts)
+      target_precompile_headers(${t} REUSE_FROM velmora_pch)
+    endif()
+  endforeach()
+endfunction()
 
 # The Windows form of a build-machine path, as a test under Wine sees it.
 # A path inside the clone goes by the drive S:, which every prefix of the

@@ -1,0 +1,1 @@
+// The source of the targets that compile the shared precompiled headers.
