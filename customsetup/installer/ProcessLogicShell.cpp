@@ -62,7 +62,7 @@ void CProcessLogic::DeleteShortcutsInFolder(const std::wstring& strFolder)
         {
             const std::wstring path = strFolder + L"\\" + fd.cFileName;
             if (IsProductShortcut(path))
-                DeleteFileW(path.c_str());
+                SetupLink::Delete(path);
         }
     } while (FindNextFileW(h, &fd));
     FindClose(h);
@@ -87,7 +87,7 @@ void CProcessLogic::ScanProgramsShortcuts(const std::wstring& strFolder, int nDe
         else if (EndsWithLnk(fd.cFileName) && IsProductShortcut(path))
         {
             if (nDepth == 1)
-                DeleteFileW(path.c_str());
+                SetupLink::Delete(path);
             else
                 m_vecProgramsDirs.push_back(strFolder);
         }

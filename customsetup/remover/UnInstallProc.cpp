@@ -221,7 +221,7 @@ void CUnInstallProc::DeleteLinksIn(const std::wstring& strFolder, int nDepth)
         const std::wstring file = slash == std::wstring::npos ? target : target.substr(slash + 1);
         if (lstrcmpiW(file.c_str(), L"RunVelmora.exe") == 0 || lstrcmpiW(file.c_str(), L"Velmora.exe") == 0 ||
             lstrcmpiW(file.c_str(), L"remover.exe") == 0)
-            DeleteFileW(path.c_str());
+            SetupLink::Delete(path);
     } while (FindNextFileW(h, &fd));
     FindClose(h);
     RemoveDirectoryW(strFolder.c_str());
@@ -245,7 +245,7 @@ void CUnInstallProc::DeleteLinks()
         links.push_back(p.strUserPrograms + L"\\" + name);
     for (const std::wstring& link : links)
         if (Exists(link))
-            DeleteFileW(link.c_str());
+            SetupLink::Delete(link);
     // The menu folders lose the product's links, and go once nothing else is in them.
     for (const std::wstring* pBase : {&p.strCommonPrograms, &p.strUserPrograms})
         if (!pBase->empty())

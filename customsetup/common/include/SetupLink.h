@@ -27,4 +27,7 @@ private:
 bool Create(const std::wstring& strTarget, const std::wstring& strLink);
 // The target path stored in a link; empty when it cannot be read.
 std::wstring Target(const std::wstring& strLink);
+// Deletes a link; one another process reads a moment (the shell's link
+// processor, a scanner) is tried again a little while before it fails.
+bool Delete(const std::wstring& strLink);
 }  // namespace SetupLink

@@ -66,4 +66,15 @@ std::wstring Target(const std::wstring& strLink)
     return str;
 }
 
+bool Delete(const std::wstring& strLink)
+{
+    for (int nTry = 0; !DeleteFileW(strLink.c_str()); ++nTry)
+    {
+        if (GetLastError() != ERROR_SHARING_VIOLATION || nTry == 80)
+            return false;
+        Sleep(25);
+    }
+    return true;
+}
+
 }  // namespace SetupLink

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <functional>
+#include <thread>
 
 #include "ControlUI.h"
 #include "PaintManagerUI.h"
@@ -251,6 +252,27 @@ TEST_F(RemoverTest, YesRemovesWhatTheManifestListsAndKeepsTheUsersData)
     EXPECT_EQ(L"Note", m_boxes[0].strTitle);
     ASSERT_EQ(1u, m_selfDeleted.size());
     EXPECT_EQ(m_strInst, m_selfDeleted[0]);
+}
+
+// The shell's link processor or a scanner reads a link a moment after it is
+// made, without sharing its deletion: the links held so still go.
+TEST_F(RemoverTest, LinksHeldAMomentByAReaderStillGo)
+{
+    std::vector<HANDLE> held;
+    for (const wchar_t* p : {L"desk\\Velmora.lnk", L"progs\\Velmora\\Uninstall.lnk"})
+    {
+        held.push_back(CreateFileW((m_strRoot + p).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                   nullptr));
+        ASSERT_NE(INVALID_HANDLE_VALUE, held.back()) << p;
+    }
+    std::thread reader([&] {
+        Sleep(400);
+        for (HANDLE h : held)
+            CloseHandle(h);
+    });
+    RunWindow(L"BtnYes");
+    reader.join();
+    ExpectRegistryAndLinksDone();
 }
 
 TEST_F(RemoverTest, TheRunningBoxComesBackWhileTheFoldersProgramRunsInAnyCase)
