@@ -1,7 +1,9 @@
 // Members of the conference and terminal status: the own label, the member
 // list and its single updates, joins and departures, the chairman's terminal
 // commands and the status answers.
+#include <algorithm>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 #include "ZqvMtConf.h"
 #include "conf/ConfBody.h"
@@ -201,6 +203,25 @@ void CMtcConf::UpdateConfTerList()
     if (nSame)
         ConfLogF(L"[CMtcConf::UpdateConfTerList] %u members, %u of them unchanged",
                  static_cast<unsigned>(m_vtConfMtList.size()), static_cast<unsigned>(nSame));
+    if (nSame != vtOld.size() || nSame != m_vtConfMtList.size())
+        KeepLeftUntold(vtOld);
+}
+
+// A member the reload dropped is still announced when its leaving event comes;
+// one the reload lists again is no longer waited for.
+void CMtcConf::KeepLeftUntold(const std::vector<TConfMtInfo>& vtOld)
+{
+    std::unordered_set<uint64_t> listed;
+    listed.reserve(m_vtConfMtList.size());
+    const auto key = [](const TConfMtInfo& t) { return (static_cast<uint64_t>(t.m_dwMcuId) << 32) | t.m_dwTerId; };
+    for (const TConfMtInfo& t : m_vtConfMtList)
+        listed.insert(key(t));
+    m_vtLeftUntold.erase(std::remove_if(m_vtLeftUntold.begin(), m_vtLeftUntold.end(),
+                                        [&](const TConfMtInfo& t) { return listed.count(key(t)) != 0; }),
+                         m_vtLeftUntold.end());
+    for (const TConfMtInfo& t : vtOld)
+        if (!listed.count(key(t)) && m_vtLeftUntold.size() < kMaxMembers)
+            m_vtLeftUntold.push_back(t);
 }
 
 void CMtcConf::OnTerJoinNtf(void* pBody1, void*)
@@ -241,21 +262,26 @@ void CMtcConf::OnTerLeft(void* pBody1, void*)
     }
     ConfLogF(L"[CMtcConf::OnTerLeft] m_dwMcuId = %d, m_dwTerId = %d.", tLabel.dwMcuId, tLabel.dwTerId);
     TConfMtInfo tGone = TConfMtInfo::FromLabel(tLabel);
-    for (auto it = m_vtConfMtList.begin(); it != m_vtConfMtList.end(); ++it)
-    {
-        if (!it->IsSame(tGone))
-            continue;
-        tGone.m_emMtType = it->m_emMtType;
-        tGone.m_bAudOnly = it->m_bAudOnly;
-        tGone.m_strAlias = it->m_strAlias;
-        tGone.m_strE164Name = it->m_strE164Name;
-        m_vtConfMtList.erase(it);
-        if (IsPolling() && m_vtPollList.size() == 1 && m_vtPollList[0].dwMcuId == tLabel.dwMcuId &&
-            m_vtPollList[0].dwTerId == tLabel.dwTerId)
-            StopPoll();
-        Send(MTC_UI_TER_LEFT_IND, reinterpret_cast<WPARAM>(&tGone), 0);
-        return;
-    }
+    const auto announce = [&](std::vector<TConfMtInfo>& vtFrom) {
+        for (auto it = vtFrom.begin(); it != vtFrom.end(); ++it)
+        {
+            if (!it->IsSame(tGone))
+                continue;
+            tGone.m_emMtType = it->m_emMtType;
+            tGone.m_bAudOnly = it->m_bAudOnly;
+            tGone.m_strAlias = it->m_strAlias;
+            tGone.m_strE164Name = it->m_strE164Name;
+            vtFrom.erase(it);
+            if (IsPolling() && m_vtPollList.size() == 1 && m_vtPollList[0].dwMcuId == tLabel.dwMcuId &&
+                m_vtPollList[0].dwTerId == tLabel.dwTerId)
+                StopPoll();
+            Send(MTC_UI_TER_LEFT_IND, reinterpret_cast<WPARAM>(&tGone), 0);
+            return true;
+        }
+        return false;
+    };
+    if (!announce(m_vtConfMtList))
+        announce(m_vtLeftUntold);
 }
 
 void CMtcConf::OnTerStatusRsp(void* pBody1, void*)

@@ -184,6 +184,7 @@ void CMtcConf::ResetConfState()
     m_bFirstRateCheck = 1;
     m_bConfInfoReady = m_bSelfInMtList = m_bJoinSuccessSent = 0;
     m_vtConfMtList.clear();
+    m_vtLeftUntold.clear();
     std::vector<TConfMtRecord>().swap(m_vtReloadRecords);  // 1.7 MB for a thousand members
     m_vtSpeakReqList.clear();
     m_vtChairReqList.clear();

@@ -221,6 +221,7 @@ private:
     void TakeRoles(const TMtLabel& tSpeaker, const TMtLabel& tChairman);
     void NotifyConfInfo(int nSimple);
     void UpdateConfTerList();
+    void KeepLeftUntold(const std::vector<TConfMtInfo>& vtOld);
     void RefreshRoleAliases(const TConfMtInfo& tMt);
     void AddRequest(std::vector<TConfMtInfo>& vtList, const TConfMtInfo& tMt);
     std::string DefaultConfName();
@@ -399,6 +400,9 @@ private:
     TConfMtInfo m_tChairmanMt;
     std::vector<TConfMtInfo> m_vtConfMtList;
     std::vector<TConfMtRecord> m_vtReloadRecords;
+    // Members a reload no longer found whose leaving event is still on its way:
+    // the SDK's list runs ahead of the events queued to this thread.
+    std::vector<TConfMtInfo> m_vtLeftUntold;
     std::vector<TConfMtInfo> m_vtSpeakReqList;
     std::vector<TConfMtInfo> m_vtChairReqList;
     std::vector<TConfMtInfo> m_vtChimeReqList;

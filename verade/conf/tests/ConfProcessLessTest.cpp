@@ -162,6 +162,35 @@ TEST_F(ConfProcessLess, ADroppedTelephoneAsksTheChairAndComesBackOnlyWhenRecalle
     ASSERT_TRUE(TestSupport::PumpUntil([&] { return p->IsInMConf() == 0; }, 20000));
 }
 
+// A join reloads the list from the platform, which already knows of a leaving whose event is still
+// queued behind the join's: the member who left is still announced when that event comes.
+TEST_F(ConfProcessLess, AMemberDroppedByAJoinsReloadIsStillAnnouncedWhenItLeaves)
+{
+    ASSERT_TRUE(JoinRoomAlone());
+    IMtcConf* p = GetConfPtr();
+    ClearSeen();
+    ASSERT_EQ(2u, ZqvSimConf_AddTerminals("7100", 2, 1));
+    ASSERT_TRUE(TestSupport::PumpUntil([&] { return CountSeen(MTC_UI_TER_JOIN_IND) == 2; }, 20000));
+    ASSERT_TRUE(ConfSession::MemberByNumber(p, "900001").IsValid());
+    ClearSeen();
+    // Not pumped meanwhile: the join and the leaving wait in this thread's queue, in that order, while the
+    // platform's own list has taken both.
+    ASSERT_EQ(1u, ZqvSimConf_AddTerminals("7100", 1, 0));
+    Sleep(300);
+    ASSERT_EQ(1, ZqvSimConf_HangUpPhone("7100", "900001"));
+    Sleep(300);
+    ASSERT_TRUE(TestSupport::PumpUntil(
+        [&] { return CountSeen(MTC_UI_TER_LEFT_IND) >= 1 && CountSeen(kRecallNotice) >= 1; }, 10000))
+        << "members left " << CountSeen(MTC_UI_TER_LEFT_IND) << ", joined " << CountSeen(MTC_UI_TER_JOIN_IND);
+    TestSupport::PumpFor(300);
+    ASSERT_EQ(1, CountSeen(MTC_UI_TER_LEFT_IND));
+    EXPECT_EQ("900001", SeenOf(MTC_UI_TER_LEFT_IND)[0].text) << "told with the member's number";
+    EXPECT_FALSE(ConfSession::MemberByNumber(p, "900001").IsValid());
+    EXPECT_EQ(3u, p->GetConfMtList()->size());
+    p->QuitConf(1);
+    ASSERT_TRUE(TestSupport::PumpUntil([&] { return p->IsInMConf() == 0; }, 20000));
+}
+
 // Every join reloads the member list from the platform. The log names each joiner once, not the whole
 // list again on every join (a thousand joins left a million lines waiting), and the reloaded list keeps
 // every member's texts.
