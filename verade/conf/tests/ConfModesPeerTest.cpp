@@ -104,6 +104,8 @@ TEST_F(ConfModesPeer, PollCompositionCustomViewAndWatching)
     p->StartPoll(3, 5, {tCarol});
     ASSERT_TRUE(WaitHere([&] { return p->GetPollList()->size() == 1 && !p->IsPollingPaused(); }));
     ASSERT_TRUE(WaitReport(carol, "modes poll=1 paused=0 polled=" + Ter(tCarol))) << ConfSession::ReadText(carol);
+    // Bob looks for that poll too: once carol has gone it is over, and he would wait for it in vain.
+    ASSERT_TRUE(WaitReport(bob, "modes poll=1 paused=0 polled=" + Ter(tCarol) + " ")) << ConfSession::ReadText(bob);
     Signal("carol", "quit");
     ASSERT_TRUE(WaitSeen(MTC_UI_TER_LEFT_IND, 1, 60000));
     ASSERT_TRUE(WaitHere([&] { return p->IsPolling() == 0; }));
