@@ -142,10 +142,25 @@ bool CProcessHelper::TerminateProcessById(DWORD dwPid)
     return true;
 }
 
+bool CProcessHelper::TerminateProcessIfPath(DWORD dwPid, const CUIString& strPath)
+{
+    HANDLE hProcess = OpenProcess(PROCESS_TERMINATE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwPid);
+    if (!hProcess)
+        return false;
+    wchar_t szPath[MAX_PATH * 2] = {};
+    DWORD cch = MAX_PATH * 2;
+    const bool bSame = !strPath.IsEmpty() && QueryFullProcessImageNameW(hProcess, 0, szPath, &cch) &&
+                       _wcsicmp(szPath, strPath) == 0;
+    if (bSame)
+        TerminateProcess(hProcess, 0);
+    CloseHandle(hProcess);
+    return bSame;
+}
+
 bool CProcessHelper::KillProcessesByPath(const CUIString& strPath)
 {
     for (uint32_t dwPid : FindProcessesByPath(strPath))
-        TerminateProcessById(dwPid);
+        TerminateProcessIfPath(dwPid, strPath);
     return true;
 }
 

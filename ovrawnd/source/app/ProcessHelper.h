@@ -27,6 +27,10 @@ public:
     // True when the process could be opened for termination (it is then asked
     // to end with exit code 0).
     bool TerminateProcessById(DWORD dwPid);
+    // As TerminateProcessById, for a process found by its program file: the
+    // process opened must still run strPath, as its id may have been taken by
+    // another program since the list was read.
+    bool TerminateProcessIfPath(DWORD dwPid, const CUIString& strPath);
     // Asks every process that runs strPath to end. Always true.
     bool KillProcessesByPath(const CUIString& strPath);
     // True when the file's version is above the placeholder 1.0.0.1 and it

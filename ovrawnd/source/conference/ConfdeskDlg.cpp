@@ -155,12 +155,13 @@ void CConfdeskDlg::CloseConfdesk()
     DWORD dwOwnSession = 0;
     const bool bOwnSession = ProcessIdToSessionId(GetCurrentProcessId(), &dwOwnSession) != FALSE;
     CProcessHelper helper;
-    for (uint32_t dwPid : helper.FindProcessesByPath(ConfdeskPath().c_str()))
+    const CUIString strPath = ConfdeskPath().c_str();
+    for (uint32_t dwPid : helper.FindProcessesByPath(strPath))
     {
         DWORD dwSession = 0;
         if (bOwnSession && (!ProcessIdToSessionId(dwPid, &dwSession) || dwSession != dwOwnSession))
             continue;
-        helper.TerminateProcessById(dwPid);
+        helper.TerminateProcessIfPath(dwPid, strPath);
     }
     m_hConfdesk = nullptr;
     m_dwStartedPid = 0;

@@ -114,6 +114,10 @@ TEST(CProcessHelper, TwoCopiesOfAHelperAreFoundByPathInAnyCaseAndBothEnded)
     // This program runs from another path and is no match.
     EXPECT_TRUE(std::find(pids.begin(), pids.end(), GetCurrentProcessId()) == pids.end());
 
+    // An id taken by another program since the list was read ends nothing.
+    EXPECT_FALSE(helper.TerminateProcessIfPath(GetProcessId(hFirst), (folder.Path() + L"Other.exe").c_str()));
+    EXPECT_EQ(static_cast<DWORD>(WAIT_TIMEOUT), WaitForSingleObject(hFirst, 300));
+
     EXPECT_TRUE(helper.KillProcessesByPath(strExe.c_str()));
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hFirst, 10000));
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hSecond, 10000));
