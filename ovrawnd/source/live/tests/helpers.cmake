@@ -31,3 +31,9 @@ if(TARGET ovrawnd_live_tests AND TARGET zqvsim)
     set_tests_properties(LiveEndToEnd PROPERTIES DISABLED TRUE)
   endif()
 endif()
+# The view's volume popup and menus close when another window takes the
+# activation, and its room rows follow the pointer: beside other programs on
+# one display they lost both, so the program runs alone.
+if(TEST ovrawnd_live_tests)
+  set_tests_properties(ovrawnd_live_tests PROPERTIES RUN_SERIAL TRUE)
+endif()
