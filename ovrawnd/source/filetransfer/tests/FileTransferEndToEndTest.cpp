@@ -147,7 +147,7 @@ TEST(FileTransferEndToEnd, AnOfferedFileIsReceivedThroughTheRowWithProgressAndTh
         bSpeed = bSpeed || (pSpeed->IsVisible() && speed.size() > 2 && speed != L"0.0B/S");
         return false;
     }, 60000)) << "the row never went: " << world.Report();
-    EXPECT_FALSE(progressTexts.empty()) << "no progress was shown";
+    EXPECT_FALSE(progressTexts.empty()) << "no progress was shown; the peer: " << world.Report();
     EXPECT_TRUE(bSpeed) << "no speed was shown";
 
     // The success line names the saved file, whose bytes are the offered ones.
