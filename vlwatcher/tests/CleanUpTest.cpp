@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <set>
 #include <string>
 
 #include "CleanUp.h"
@@ -38,9 +39,21 @@ protected:
         return strPath;
     }
     static bool Exists(const std::wstring& str) { return GetFileAttributesW(str.c_str()) != INVALID_FILE_ATTRIBUTES; }
+    // The thousands of pictures go into sub-folders of a hundred or so: Wine
+    // compares a new name with every name of its folder, and filling one
+    // folder with 5,000 took ten seconds. Sub(folder, i) is file i's.
+    static const int kSubs = 40;
+    std::wstring Sub(const std::wstring& strFolder, int i)
+    {
+        const std::wstring str = strFolder + L"\\s" + std::to_wstring(i % kSubs);
+        if (m_made.insert(str).second)
+            CreateDirectoryW(str.c_str(), nullptr);
+        return str;
+    }
 
     std::wstring m_strDir;
     int64_t m_nNow = 0;
+    std::set<std::wstring> m_made;
 };
 
 TEST_F(CleanUp, OrdersTakeOnlyTheDataFoldersLogAndAUsersPictures)
@@ -106,9 +119,10 @@ TEST_F(CleanUp, PictureTreeAboveTheLimitLosesItsThousandOldest)
     const std::wstring strPic = Folder(L"data\\Users\\demo1\\ZQCPic");
     const std::wstring strA = Folder(L"data\\Users\\demo1\\ZQCPic\\a");
     const std::wstring strB = Folder(L"data\\Users\\demo1\\ZQCPic\\b");
-    // 5,001 files over two folders, ages 1 to 5,001 s interleaved between them.
+    // 5,001 files over two trees, ages 1 to 5,001 s interleaved between them.
+    const auto pic = [&](int i) { return Sub(i % 2 ? strA : strB, i / 2) + L"\\p" + std::to_wstring(i) + L".png"; };
     for (int i = 1; i <= 5001; ++i)
-        File((i % 2 ? strA : strB) + L"\\p" + std::to_wstring(i) + L".png", i);
+        File(pic(i), i);
     Folder(L"data\\Users\\demo1\\ZQCPic\\empty\\inner");
     Folder(L"data\\Users\\demo1\\ZQCPic\\full\\inner");
     File(m_strDir + L"data\\Users\\demo1\\ZQCPic\\full\\inner\\keep.png", 1);
@@ -116,10 +130,10 @@ TEST_F(CleanUp, PictureTreeAboveTheLimitLosesItsThousandOldest)
 
     RunDeletePicOrder(strPic, m_strDir + L"data\\");
     EXPECT_EQ(4002, CalPicFileCount(strPic));
-    EXPECT_FALSE(Exists(strA + L"\\p5001.png"));
-    EXPECT_FALSE(Exists(strB + L"\\p4002.png"));
-    EXPECT_TRUE(Exists(strA + L"\\p4001.png"));
-    EXPECT_TRUE(Exists(strB + L"\\p2.png"));
+    EXPECT_FALSE(Exists(pic(5001)));
+    EXPECT_FALSE(Exists(pic(4002)));
+    EXPECT_TRUE(Exists(pic(4001)));
+    EXPECT_TRUE(Exists(pic(2)));
     EXPECT_FALSE(Exists(m_strDir + L"data\\Users\\demo1\\ZQCPic\\empty")) << "the empty tree goes, inner first";
     EXPECT_TRUE(Exists(m_strDir + L"data\\Users\\demo1\\ZQCPic\\full\\inner\\keep.png"));
     EXPECT_TRUE(Exists(strPic)) << "the folder itself stays";
@@ -129,7 +143,7 @@ TEST_F(CleanUp, PictureTreeAtTheLimitOnlyLosesEmptyFolders)
 {
     const std::wstring strPic = Folder(L"data\\Users\\demo1\\ZQCPic");
     for (int i = 0; i < 4999; ++i)
-        File(strPic + L"\\p" + std::to_wstring(i) + L".png", 100000 + i);
+        File(Sub(strPic, i) + L"\\p" + std::to_wstring(i) + L".png", 100000 + i);
     Folder(L"data\\Users\\demo1\\ZQCPic\\empty");
     EXPECT_EQ(1, DeletePicFile(strPic, m_nNow) == 0 ? 1 : 0);
     EXPECT_EQ(4999, CalPicFileCount(strPic));
@@ -145,7 +159,7 @@ TEST_F(CleanUp, LinkOutOfTheTreeIsLeftAlone)
     if (!CreateSymbolicLinkW((strPic + L"\\out").c_str(), strOutside.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY))
         GTEST_SKIP() << "no symbolic links here";
     for (int i = 0; i < 5000; ++i)
-        File(strPic + L"\\p" + std::to_wstring(i) + L".png", i + 1);
+        File(Sub(strPic, i) + L"\\p" + std::to_wstring(i) + L".png", i + 1);
     EXPECT_EQ(5000, CalPicFileCount(strPic)) << "the link is not counted into";
     DeletePicFile(strPic, m_nNow);
     for (int i = 0; i < 10; ++i)

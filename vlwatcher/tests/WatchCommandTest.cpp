@@ -96,47 +96,6 @@ struct TSleepHelper
     }
 } g_sleepHelper;
 
-// Started with "--dump-helper" as Velmora.exe beside a watchdog: asks that
-// watchdog for a dump of itself with exception information of its own, and
-// ends with the watchdog's exit code.
-struct TDumpHelper
-{
-    TDumpHelper()
-    {
-        if (!wcsstr(GetCommandLineW(), L"--dump-helper"))
-            return;
-        static EXCEPTION_RECORD s_record = {};
-        s_record.ExceptionCode = 0xE0000001;
-        static CONTEXT s_context = {};
-        RtlCaptureContext(&s_context);
-        static EXCEPTION_POINTERS s_pointers = {&s_record, &s_context};
-        wchar_t szSelf[MAX_PATH] = {};
-        GetModuleFileNameW(nullptr, szSelf, MAX_PATH);
-        std::wstring strWatcher = szSelf;
-        strWatcher = strWatcher.substr(0, strWatcher.rfind(L'\\') + 1) + L"vlwatcher.exe";
-        wchar_t szArgs[200];
-        _snwprintf(szArgs, 200, L" -outprocessdump -p %u -t %u -e %p", static_cast<unsigned>(GetCurrentProcessId()),
-                   static_cast<unsigned>(GetCurrentThreadId()), static_cast<void*>(&s_pointers));
-        szArgs[199] = 0;
-        std::wstring strCmd = L"\"" + strWatcher + L"\"" + szArgs;
-        std::vector<wchar_t> cmd(strCmd.begin(), strCmd.end());
-        cmd.push_back(0);
-        STARTUPINFOW si = {};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi = {};
-        DWORD dwCode = 98;
-        if (CreateProcessW(strWatcher.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        {
-            // A full-memory dump under a loaded machine takes its time.
-            WaitForSingleObject(pi.hProcess, 240000);
-            GetExitCodeProcess(pi.hProcess, &dwCode);
-            CloseHandle(pi.hProcess);
-            CloseHandle(pi.hThread);
-        }
-        ExitProcess(dwCode);
-    }
-} g_dumpHelper;
-
 // A sleeper started from the given copy of this program.
 PROCESS_INFORMATION StartSleeper(const std::wstring& strExe, const wchar_t* pszRole = L"--sleep-helper")
 {
@@ -376,7 +335,10 @@ TEST(WatcherProgram, DumpIsWrittenOnlyForThisFoldersMainProgram)
     const std::wstring strDir = std::wstring(szTemp) + L"vlwatcher_dump_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
     CreateDirectoryW(strDir.c_str(), nullptr);
     ASSERT_TRUE(CopyFileW((std::wstring(VELMORA_BIN_DIR) + L"\\vlwatcher.exe").c_str(), (strDir + L"vlwatcher.exe").c_str(), FALSE));
-    ASSERT_TRUE(CopyFileW(SelfPath().c_str(), (strDir + L"Velmora.exe").c_str(), FALSE));
+    // The main program asking for its dump: a small one, as the dump holds all of its memory.
+    const std::wstring strSelf = SelfPath();
+    const std::wstring strHelper = strSelf.substr(0, strSelf.rfind(L'\\') + 1) + L"vlwatcher_dump_helper.exe";
+    ASSERT_TRUE(CopyFileW(strHelper.c_str(), (strDir + L"Velmora.exe").c_str(), FALSE));
 
     // A foreign process, and a request without its address: nothing.
     const size_t nBefore = Dumps(strReports).size();
@@ -389,7 +351,7 @@ TEST(WatcherProgram, DumpIsWrittenOnlyForThisFoldersMainProgram)
 
     std::vector<std::wstring> before = Dumps(strReports);
     std::wstring strExe = strDir + L"Velmora.exe";
-    std::wstring strCmd = L"\"" + strExe + L"\" --dump-helper";
+    std::wstring strCmd = L"\"" + strExe + L"\"";
     std::vector<wchar_t> cmd(strCmd.begin(), strCmd.end());
     cmd.push_back(0);
     STARTUPINFOW si = {};

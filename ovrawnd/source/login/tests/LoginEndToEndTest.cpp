@@ -597,6 +597,7 @@ void ExeAgedFile(const std::wstring& strPath, LONGLONG nAgeSeconds)
     CloseHandle(h);
 }
 
+// The files of a tree.
 int ExeCountFiles(const std::wstring& strFolder)
 {
     int n = 0;
@@ -605,8 +606,12 @@ int ExeCountFiles(const std::wstring& strFolder)
     if (h == INVALID_HANDLE_VALUE)
         return 0;
     do
-        n += (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : 1;
-    while (FindNextFileW(h, &fd));
+    {
+        if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            ++n;
+        else if (wcscmp(fd.cFileName, L".") && wcscmp(fd.cFileName, L".."))
+            n += ExeCountFiles(strFolder + fd.cFileName + L"\\");
+    } while (FindNextFileW(h, &fd));
     FindClose(h);
     return n;
 }
@@ -636,8 +641,15 @@ TEST_F(LoginDialogEndToEnd, VelmoraExeClearsOldLogsAndSurplusPicturesAfterTheLog
         ~CPicturesGone() { VelmoraTest::RemoveFolderTree(strPic); }
     } gone{strPic};
     // Picture i is 6,000 - i minutes old: 0 to 999 are the oldest thousand.
+    // They lie in forty folders: Wine compares a new name with every name of
+    // its folder, and filling one folder with 5,001 took ten seconds.
+    const auto pic = [&](int i) {
+        return strPic + L"s" + std::to_wstring(i % 40) + L"\\p" + std::to_wstring(i) + L".png";
+    };
+    for (int i = 0; i < 40; ++i)
+        CreateDirectoryW((strPic + L"s" + std::to_wstring(i)).c_str(), nullptr);
     for (int i = 0; i < 5001; ++i)
-        ExeAgedFile(strPic + L"p" + std::to_wstring(i) + L".png", (6000 - i) * 60LL);
+        ExeAgedFile(pic(i), (6000 - i) * 60LL);
     ASSERT_EQ(5001, ExeCountFiles(strPic));
 
     CExeRun run;
@@ -654,9 +666,9 @@ TEST_F(LoginDialogEndToEnd, VelmoraExeClearsOldLogsAndSurplusPicturesAfterTheLog
     EXPECT_TRUE(bCleared) << "old log " << (ExeExists(strOld) ? "kept" : "gone") << ", " << ExeCountFiles(strPic)
                           << " pictures";
     EXPECT_TRUE(ExeExists(strRecent)) << "a four-day-old log is kept";
-    EXPECT_FALSE(ExeExists(strPic + L"p0.png"));
-    EXPECT_FALSE(ExeExists(strPic + L"p999.png"));
-    EXPECT_TRUE(ExeExists(strPic + L"p1000.png"));
-    EXPECT_TRUE(ExeExists(strPic + L"p5000.png"));
+    EXPECT_FALSE(ExeExists(pic(0)));
+    EXPECT_FALSE(ExeExists(pic(999)));
+    EXPECT_TRUE(ExeExists(pic(1000)));
+    EXPECT_TRUE(ExeExists(pic(5000)));
     DeleteFileW(strRecent.c_str());
 }
