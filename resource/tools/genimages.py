@@ -2568,6 +2568,12 @@ def store(cache, entry, out, rels):
         except OSError:
             if not os.path.isdir(entry):
                 raise
+            if not all(os.path.isfile(os.path.join(entry, rel)) for rel in rels):
+                # An entry that lost files is replaced, not kept.
+                spoilt = tempfile.mkdtemp(prefix=".old-", dir=cache)
+                os.rename(entry, os.path.join(spoilt, "entry"))
+                shutil.rmtree(spoilt, ignore_errors=True)
+                os.rename(tmp, entry)
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
     kind = os.path.basename(entry).rsplit("-", 1)[0]
