@@ -57,11 +57,13 @@ class Canvas:
         x1, y1 = min(self.w, int(x1) + 2), min(self.h, int(y1) + 2)
         offs = [(i + 0.5) / SS for i in range(SS)]
         for y in range(y0, y1):
+            ys = [y + oy for oy in offs]
             for x in range(x0, x1):
+                xs = [x + ox for ox in offs]
                 n = 0
-                for oy in offs:
-                    for ox in offs:
-                        if inside(x + ox, y + oy):
+                for py in ys:
+                    for px in xs:
+                        if inside(px, py):
                             n += 1
                 if n:
                     self.blend(x, y, rgb, opacity * n / (SS * SS))
@@ -74,8 +76,7 @@ class Canvas:
         for y in range(self.h):
             raw.append(0)
             for x in range(self.w):
-                p = self.px[y * self.w + x]
-                raw.extend(int(round(max(0.0, min(1.0, c)) * 255)) for c in p)
+                raw.extend([byte_of(c) for c in self.px[y * self.w + x]])
 
         def chunk(kind, data):
             body = kind + data
@@ -87,15 +88,29 @@ class Canvas:
                 + chunk(b"IEND", b""))
 
 
+def byte_of(c):
+    """A channel 0..1 as 0..255, clamped as max(0.0, min(1.0, c)) would."""
+    c = c if c < 1.0 else 1.0
+    return int(round((c if c > 0.0 else 0.0) * 255))
+
+
 # ---- shapes -----------------------------------------------------------------
 
 def rrect(l, t, r, b, rad):
+    # Most of the drawing's time is spent here: the corners' centres are
+    # worked out once, and the clamps without calls.
+    cl, cr, ct, cb, rad2 = l + rad, r - rad, t + rad, b - rad, rad * rad
+
     def inside(x, y):
         if x < l or x > r or y < t or y > b:
             return False
-        cx = min(max(x, l + rad), r - rad)
-        cy = min(max(y, t + rad), b - rad)
-        return (x - cx) ** 2 + (y - cy) ** 2 <= rad * rad
+        cx = x if x >= cl else cl
+        if cx > cr:
+            cx = cr
+        cy = y if y >= ct else ct
+        if cy > cb:
+            cy = cb
+        return (x - cx) ** 2 + (y - cy) ** 2 <= rad2
     return inside, (l, t, r, b)
 
 
