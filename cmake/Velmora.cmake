@@ -182,6 +182,21 @@ list(APPEND VELMORA_DESKTOP_TESTS ovrawnd_contact_tests)
 list(APPEND VELMORA_DESKTOP_TESTS ovrawnd_live_tests ovrawnd_confdlg_tests ovrawnd_v4_tests ovrawnd_video_tests
      ovrawnd_chatgroup_tests snapgrab_tests lumora_tests inkpanel_tests)
 
+# The picture generator keeps what it drew in this folder, named after its own
+# text, so that another build tree or flavour copies the pictures instead of
+# drawing them again; empty, every tree draws its own.
+set(VELMORA_IMAGE_CACHE "" CACHE PATH "Folder where the picture generator keeps its pictures for other build trees")
+set(VELMORA_GENIMAGES_CACHE)
+if(VELMORA_IMAGE_CACHE)
+  set(VELMORA_GENIMAGES_CACHE --cache ${VELMORA_IMAGE_CACHE})
+endif()
+# velmora_skin_rc(target): the target compiles one of the generator's resource
+# scripts of the skin, which name their files relative to these folders.
+function(velmora_skin_rc target)
+  target_include_directories(${target} PRIVATE $<$<COMPILE_LANGUAGE:RC>:${CMAKE_BINARY_DIR}/resource/gen>
+                             $<$<COMPILE_LANGUAGE:RC>:${CMAKE_SOURCE_DIR}/resource>)
+endfunction()
+
 # velmora_test(NAME name SOURCES ... [LIBS ...] [DATA dir] [TIMEOUT s] [SHARDS n])
 # One GoogleTest program, run by ctest under Wine. DATA names a fixture folder,
 # reachable in the test as the wide text VELMORA_TEST_DATA. SHARDS splits a
@@ -242,6 +257,22 @@ function(velmora_test)
   if(T_NAME IN_LIST VELMORA_CODEPAGE_TESTS)
     set_tests_properties(${names} PROPERTIES LABELS codepage)
   endif()
+endfunction()
+
+# velmora_test_support(NAME name SOURCES ... [LIBS ...]): sources that many
+# test programs share, compiled once with the test programs' flags into a
+# static library they link instead. Each source stays an object of its own, so
+# a program takes only those it uses, and one that compiles a source itself
+# takes none of the library's copy.
+function(velmora_test_support)
+  cmake_parse_arguments(S "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_library(${S_NAME} STATIC EXCLUDE_FROM_ALL ${S_SOURCES})
+  set_target_properties(${S_NAME} PROPERTIES UNITY_BUILD OFF)
+  target_compile_options(${S_NAME} PRIVATE -O1)
+  target_link_libraries(${S_NAME} PUBLIC ${S_LIBS} PRIVATE GTest::gmock GTest::gtest_main)
+  target_include_directories(${S_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  velmora_wine_path(wbin "${VELMORA_BIN}")
+  target_compile_definitions(${S_NAME} PRIVATE "VELMORA_BIN_DIR=L\"${wbin}\"")
 endfunction()
 
 function(velmora_run_limit name)

@@ -2,10 +2,8 @@
 # world beside chat_peer.exe; the login writes the machine's login.ini, which
 # other programs' middleware reads, so the program runs alone.
 if(TARGET ovrawnd_chatdlg_tests)
-  target_sources(ovrawnd_chatdlg_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/InProcessClient.cpp
-                 # The calls' stand-in modules need the module base the middleware keeps inside.
-                 ${CMAKE_CURRENT_SOURCE_DIR}/conference/tests/ModuleBase.cpp)
+  # The main frame's helpers, the in-process client, and the module base the calls' stand-in modules need.
+  target_link_libraries(ovrawnd_chatdlg_tests PRIVATE ovrawnd_test_support)
   target_include_directories(ovrawnd_chatdlg_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
   # The test starts the IM router and names the world of both processes.
   target_link_libraries(ovrawnd_chatdlg_tests PRIVATE zqvsim)

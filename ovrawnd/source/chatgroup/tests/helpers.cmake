@@ -2,8 +2,7 @@
 # world beside chat_peer.exe; the login writes the machine's login.ini, which
 # other programs' middleware reads, so the program runs alone.
 if(TARGET ovrawnd_chatgroup_tests)
-  target_sources(ovrawnd_chatgroup_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/InProcessClient.cpp)
+  target_link_libraries(ovrawnd_chatgroup_tests PRIVATE ovrawnd_test_support)
   target_include_directories(ovrawnd_chatgroup_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
   # The test starts the IM router and names the world of both processes.
   target_link_libraries(ovrawnd_chatgroup_tests PRIVATE zqvsim)

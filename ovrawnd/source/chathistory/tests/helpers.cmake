@@ -2,10 +2,8 @@
 # world beside chat_peer.exe; the login writes the machine's login.ini, so the
 # program runs alone.
 if(TARGET ovrawnd_chathistory_tests)
-  target_sources(ovrawnd_chathistory_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/InProcessClient.cpp
-                 # The settings' stand-in module needs the module base the middleware keeps inside.
-                 ${CMAKE_CURRENT_SOURCE_DIR}/conference/tests/ModuleBase.cpp)
+  # The main frame's helpers, the in-process client, and the module base the settings' stand-in module needs.
+  target_link_libraries(ovrawnd_chathistory_tests PRIVATE ovrawnd_test_support)
   target_include_directories(ovrawnd_chathistory_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
   target_link_libraries(ovrawnd_chathistory_tests PRIVATE zqvsim)
   if(TARGET chat_peer)

@@ -1,8 +1,7 @@
 # The member dialog is driven as a user drives it, with the product's layouts and pictures, over the
 # conference tests' stand-in modules.
 if(TARGET ovrawnd_confctrl_tests)
-  target_sources(ovrawnd_confctrl_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/conference/tests/ModuleBase.cpp)
+  target_link_libraries(ovrawnd_confctrl_tests PRIVATE ovrawnd_test_support)
   target_include_directories(ovrawnd_confctrl_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
   if(TARGET ovraresource)
     add_dependencies(ovrawnd_confctrl_tests ovraresource)

@@ -4,7 +4,7 @@ if(TARGET ovrawnd_conference_tests)
   target_include_directories(ovrawnd_conference_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/login/tests)
   velmora_test_runs_program(ovrawnd_conference_tests)
   # The notice window is built from the product's layout.
-  target_sources(ovrawnd_conference_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp)
+  target_link_libraries(ovrawnd_conference_tests PRIVATE ovrawnd_test_support)
   target_include_directories(ovrawnd_conference_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
   if(TARGET ovraresource_files)
     add_dependencies(ovrawnd_conference_tests ovraresource_files)

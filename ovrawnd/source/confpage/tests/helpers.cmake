@@ -1,6 +1,6 @@
 # The module stand-ins the tests derive from need the dispatch base's own definitions.
 if(TARGET ovrawnd_confpage_tests)
-  target_sources(ovrawnd_confpage_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/conference/tests/ModuleBase.cpp)
+  target_link_libraries(ovrawnd_confpage_tests PRIVATE ovrawnd_test_support)
 endif()
 if(TEST ovrawnd_confpage_tests)
   # The hover cases rest the real pointer on a row: no other program may move it meanwhile.
@@ -31,7 +31,7 @@ endif()
 
 # The settings dialog's cases pump and find windows with the main frame's test helpers.
 if(TARGET ovrawnd_confpage_tests)
-  target_sources(ovrawnd_confpage_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp)
+  target_link_libraries(ovrawnd_confpage_tests PRIVATE ovrawnd_test_support)
   target_include_directories(ovrawnd_confpage_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
   if(TARGET ovraresource)
     add_dependencies(ovrawnd_confpage_tests ovraresource)

@@ -1,6 +1,6 @@
 # The conference module's stand-in in the command tests needs the module base's members.
 if(TARGET ovrawnd_contact_tests)
-  target_sources(ovrawnd_contact_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/conference/tests/ModuleBase.cpp)
+  target_link_libraries(ovrawnd_contact_tests PRIVATE ovrawnd_test_support)
 endif()
 
 # The contact list's menus in Velmora.exe, driven from outside as mainpanel-run

@@ -4,8 +4,7 @@
 # the machine's login.ini, which other programs' middleware reads, so the
 # program runs alone.
 if(TARGET ovrawnd_filetransfer_tests)
-  target_sources(ovrawnd_filetransfer_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/InProcessClient.cpp)
+  target_link_libraries(ovrawnd_filetransfer_tests PRIVATE ovrawnd_test_support)
   target_include_directories(ovrawnd_filetransfer_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
   target_link_libraries(ovrawnd_filetransfer_tests PRIVATE zqvsim)
   if(TARGET chat_peer)

@@ -1,6 +1,6 @@
 # The module stand-ins the tests derive from need the dispatch base's own definitions.
 if(TARGET ovrawnd_live_tests)
-  target_sources(ovrawnd_live_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/conference/tests/ModuleBase.cpp)
+  target_link_libraries(ovrawnd_live_tests PRIVATE ovrawnd_test_support)
 endif()
 # The description tests run the simulated recording server's web service in the test's own process.
 if(TARGET ovrawnd_live_tests AND TARGET zqvsim)

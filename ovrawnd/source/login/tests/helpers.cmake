@@ -3,8 +3,7 @@
 # Velmora.exe and the in-process platform changes write the machine's own login.ini,
 # which other programs' middleware reads: they run alone.
 if(TARGET ovrawnd_login_tests)
-  target_sources(ovrawnd_login_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/InProcessClient.cpp)
+  target_link_libraries(ovrawnd_login_tests PRIVATE ovrawnd_test_support)
   target_include_directories(ovrawnd_login_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
   if(TEST ovrawnd_login_tests)
     set_tests_properties(ovrawnd_login_tests PROPERTIES TIMEOUT 900 RESOURCE_LOCK "DetectAir;VelmoraDesktop"

@@ -20,5 +20,5 @@ endif()
 
 # The conference stand-in modules keep the module base's members in the test program.
 if(TARGET ovrawnd_mainpanel_tests)
-  target_sources(ovrawnd_mainpanel_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../conference/tests/ModuleBase.cpp)
+  target_link_libraries(ovrawnd_mainpanel_tests PRIVATE ovrawnd_test_support)
 endif()

@@ -1,4 +1,4 @@
 # The module stand-ins the tests derive from need the dispatch base's own definitions.
 if(TARGET ovrawnd_meeting_tests)
-  target_sources(ovrawnd_meeting_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/conference/tests/ModuleBase.cpp)
+  target_link_libraries(ovrawnd_meeting_tests PRIVATE ovrawnd_test_support)
 endif()

@@ -2,8 +2,7 @@
 # world beside chat_peer.exe; the login writes the machine's login.ini, so the
 # program runs alone.
 if(TARGET ovrawnd_msgmgr_tests)
-  target_sources(ovrawnd_msgmgr_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/InProcessClient.cpp)
+  target_link_libraries(ovrawnd_msgmgr_tests PRIVATE ovrawnd_test_support)
   target_include_directories(ovrawnd_msgmgr_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
   target_link_libraries(ovrawnd_msgmgr_tests PRIVATE zqvsim)
   if(TARGET chat_peer)

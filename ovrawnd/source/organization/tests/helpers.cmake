@@ -99,5 +99,5 @@ endif()
 
 # The older platform's middleware list of the removal tests needs the dispatch base's own definitions.
 if(TARGET ovrawnd_organization_tests)
-  target_sources(ovrawnd_organization_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/conference/tests/ModuleBase.cpp)
+  target_link_libraries(ovrawnd_organization_tests PRIVATE ovrawnd_test_support)
 endif()

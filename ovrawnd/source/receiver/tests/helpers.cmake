@@ -6,7 +6,7 @@ target_link_libraries(foreignwnd PRIVATE shell32 user32)
 add_dependencies(ovrawnd_receiver_tests foreignwnd)
 
 # The conference stand-in modules keep the module base's members in the test program.
-target_sources(ovrawnd_receiver_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../conference/tests/ModuleBase.cpp)
+target_link_libraries(ovrawnd_receiver_tests PRIVATE ovrawnd_test_support)
 
 # The receivers end to end in this process: a main window of this process logs in as demo1 with a conference
 # server of its own, and conf_peer.exe as demo2.

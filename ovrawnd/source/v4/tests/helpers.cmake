@@ -1,6 +1,6 @@
 # The middleware list the tests derive from needs the dispatch base's own definitions.
 if(TARGET ovrawnd_v4_tests)
-  target_sources(ovrawnd_v4_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/conference/tests/ModuleBase.cpp)
+  target_link_libraries(ovrawnd_v4_tests PRIVATE ovrawnd_test_support)
 endif()
 
 # Two older-platform terminals end to end: this program's window logged in as demo1 at the demo world's gatekeeper

@@ -1,7 +1,6 @@
 # The bridge starts a stand-in whiteboard program; the saving questions are answered by the tests.
 if(TARGET ovrawnd_whiteboard_tests)
-  target_sources(ovrawnd_whiteboard_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests/MainFrameTestSupport.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/conference/tests/ModuleBase.cpp)
+  target_link_libraries(ovrawnd_whiteboard_tests PRIVATE ovrawnd_test_support)
   target_include_directories(ovrawnd_whiteboard_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/mainframe/tests)
   if(TARGET ovraresource_files)
     add_dependencies(ovrawnd_whiteboard_tests ovraresource_files)
