@@ -562,6 +562,7 @@ LRESULT CMsgRecver::OnLoginImSuccess(WPARAM wParam, LPARAM, bool& bHandled)
 {
     bHandled = true;
     PrintMsg("MTC_UI_LOGIN_IM_ACK");
+    MarkStartStep(L"login: IM answer");
     UiLog("[CMsgRecver::OnLoginImSuccess] 登录XMPP服务器成功! ");
     IMtcContact* pContact = GetContactPtr();
     const TAccountInfo* pSelf = pContact ? pContact->GetSelfDetailInfo() : nullptr;

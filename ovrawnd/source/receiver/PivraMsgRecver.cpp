@@ -1,4 +1,5 @@
 #include "receiver/PivraMsgRecver.h"
+#include "app/StartSteps.h"
 
 #include <cstdio>
 #include <cstring>
@@ -285,6 +286,7 @@ LRESULT CPivraMsgRecver::OnValidAccountAck(WPARAM wParam, LPARAM lParam, bool& b
 {
     bHandled = true;
     PrintMsg("MTC_UI_VALID_ACCOUNT_ACK");
+    MarkStartStep(L"login: account answer");
     TApsAccountInfo tAccount;
     memset(&tAccount, 0, sizeof(tAccount));
     if (wParam)
@@ -336,6 +338,7 @@ LRESULT CPivraMsgRecver::OnValidAccountAck(WPARAM wParam, LPARAM lParam, bool& b
     }
     SecureZeroMemory(&tLogin, sizeof(tLogin));
     CMeetingHistoryLogic::Instance().LoadCallHistory();
+    MarkStartStep(L"login: account answer done");
     return 0;
 }
 
