@@ -113,6 +113,8 @@ public:
     const std::string& GetUserDomain() const { return m_strUserDomain; }
     void SetUserDomain(const std::string& strDomain) { m_strUserDomain = strDomain; }
     int IsCancelLogin() const { return m_bCancelLogin; }
+    // Server logins the account answer started that have not run yet.
+    bool HasFollowUps() const { return m_nFollowUp != FollowDone; }
     const CApsWatchdog& GetWatchdog() const { return m_watchdog; }
     CDnsResolver& GetResolver() { return m_resolver; }
     LoginSdkEvents& GetSdkEvents() { return m_sdkEvents; }
@@ -150,6 +152,7 @@ private:
     void OnUpDownRate(WPARAM wParam, LPARAM lParam);
     void OnDevicePerformanceReq(WPARAM wParam, LPARAM lParam);
     void OnApsLoginTimeout(WPARAM wParam, LPARAM lParam);
+    void OnLoginFollowUp(WPARAM wParam, LPARAM lParam);
     void OnGkReloginTimer(WPARAM wParam, LPARAM lParam);
     void OnProtocolServiceTimer(WPARAM wParam, LPARAM lParam);
     void OnVrsRetryTimer(WPARAM wParam, LPARAM lParam);
@@ -183,6 +186,15 @@ private:
     void QueryDomainError();
     void CopyReply(const TValidateAccountInfo& reply);
     void StoreSusAddr();
+    // The server logins the account answer starts, in their order, each a
+    // posted step of its own: the UI thread handles the first answers and
+    // paints between them. A new login, a cancel or a failed access server
+    // drops the steps not yet run.
+    enum EmFollowUp { FollowApi, FollowIm, FollowNms, FollowGk, FollowVrs, FollowDcs, FollowTellUi, FollowDone };
+    void StartFollowUps();
+    void DropFollowUps();
+    void PostFollowUp();
+    void RunFollowUp(unsigned dwGeneration);
     void RequestPlatformToken(unsigned dwIp);
     void StartImLogin(unsigned dwIp);
     void PrepareGkAddr(unsigned dwIp, const std::string& domain);
@@ -226,6 +238,8 @@ private:
     TDcsSvrAddr m_tDcsConfSvrAddr;
     int m_bAutoLogin;
     int m_bFirstImLogin;
+    int m_nFollowUp = FollowDone;
+    unsigned m_dwFollowUpGeneration = 0;
     std::string m_strCurGkIp;
     unsigned m_dwManualWatchdogMs;
     unsigned m_dwAutoWatchdogMs;
