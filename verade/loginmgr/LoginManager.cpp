@@ -745,16 +745,36 @@ void LoginManager::OnLoginFollowUp(WPARAM wParam, LPARAM)
     RunFollowUp(static_cast<unsigned>(wParam));
 }
 
+int LoginManager::SendMsg(unsigned short wId, WPARAM wParam, LPARAM lParam)
+{
+    if (m_nFollowUp != FollowDone && !m_bInFollowUp && wId != MTC_UI_LOGIN_FOLLOW_UP && HasHandler(wId))
+    {
+        const unsigned dwGeneration = m_dwFollowUpGeneration;
+        while (RunFollowUpStep(dwGeneration))
+        {
+        }
+    }
+    return LoginManagerBase::SendMsg(wId, wParam, lParam);
+}
+
 void LoginManager::RunFollowUp(unsigned dwGeneration)
 {
-    if (dwGeneration != m_dwFollowUpGeneration || m_nFollowUp == FollowDone)
-        return;
+    if (RunFollowUpStep(dwGeneration))
+        PostFollowUp();
+}
+
+// One step; true while steps of the same login remain.
+bool LoginManager::RunFollowUpStep(unsigned dwGeneration)
+{
+    if (dwGeneration != m_dwFollowUpGeneration || m_nFollowUp == FollowDone || m_bInFollowUp)
+        return false;
     if (m_bCancelLogin || !InState(emServerAps, "ApsLoginSuccess"))
     {
         LoginLogF(L"[LoginManager::OnValidAccountAckInd] 登录已取消或APS不再在线, 后续登录步骤 %d 起不再执行.", m_nFollowUp);
         m_nFollowUp = FollowDone;
-        return;
+        return false;
     }
+    m_bInFollowUp = true;
     const int nStep = m_nFollowUp++;
     switch (nStep)
     {
@@ -780,9 +800,9 @@ void LoginManager::RunFollowUp(unsigned dwGeneration)
         break;
     default: break;
     }
+    m_bInFollowUp = false;
     // A step's own handlers may have ended the login or started another.
-    if (dwGeneration == m_dwFollowUpGeneration && m_nFollowUp != FollowDone)
-        PostFollowUp();
+    return dwGeneration == m_dwFollowUpGeneration && m_nFollowUp != FollowDone;
 }
 
 void LoginManager::OnValidAccountNackInd(WPARAM wParam, LPARAM lParam)

@@ -29,6 +29,9 @@ public:
     ~LoginManager() override;
 
     void RegisterHandlers() override;
+    // An id of ours while server logins wait to be asked runs them first:
+    // no answer overtakes the steps before it.
+    int SendMsg(unsigned short wId, WPARAM wParam, LPARAM lParam) override;
 
     // Entry points of the exported interface.
     int Login(const void* pLoginParam) override;
@@ -189,12 +192,13 @@ private:
     // The server logins the account answer starts, in their order, each a
     // posted step of its own: the UI thread handles the first answers and
     // paints between them. A new login, a cancel or a failed access server
-    // drops the steps not yet run.
+    // drops the steps not yet run; an answer of ours runs them at once.
     enum EmFollowUp { FollowApi, FollowIm, FollowNms, FollowGk, FollowVrs, FollowDcs, FollowTellUi, FollowDone };
     void StartFollowUps();
     void DropFollowUps();
     void PostFollowUp();
     void RunFollowUp(unsigned dwGeneration);
+    bool RunFollowUpStep(unsigned dwGeneration);
     void RequestPlatformToken(unsigned dwIp);
     void StartImLogin(unsigned dwIp);
     void PrepareGkAddr(unsigned dwIp, const std::string& domain);
@@ -240,6 +244,7 @@ private:
     int m_bFirstImLogin;
     int m_nFollowUp = FollowDone;
     unsigned m_dwFollowUpGeneration = 0;
+    bool m_bInFollowUp = false;
     std::string m_strCurGkIp;
     unsigned m_dwManualWatchdogMs;
     unsigned m_dwAutoWatchdogMs;

@@ -171,21 +171,42 @@ TEST_F(LoginManagerTest, ManualLoginReachesEveryServerInTheStateMachinesOrder)
 TEST_F(LoginManagerTest, AccountAnswerStartsTheServerLoginsAfterItsHandlerReturned)
 {
     ASSERT_EQ(1, lm->Login(&record));
+    ClearSeen();
     Msg(MTC_UI_VALID_ACCOUNT_ACK, reinterpret_cast<WPARAM>(&reply));
     EXPECT_EQ("ApsLoginSuccess", St(emServerAps));
     EXPECT_EQ(std::string::npos, IndexOf("GetPlatformToken")) << "run inside the answer's handler";
     EXPECT_EQ(0, CountSeen(MTC_UI_VALID_ACCOUNT_ACK));
-    // An answer queued behind the first step is handled before the next one.
-    PostMessageW(DispatchWindow(), WM_LOGIN_POST_UI_MSG, MTC_UI_SET_PLATFORM_ACCOUNT_ACK, 0);
+    // Another window's message queued behind the first step is handled before the last.
+    PostMessageW(KindWindow(2), 12999, 0, 0);
     ASSERT_TRUE(PumpUntil([&] { return CountSeen(MTC_UI_VALID_ACCOUNT_ACK) == 1; }, 5000));
-    const size_t token = IndexOf("GetPlatformToken 10.0.0.2");
-    const size_t api = IndexOf("LoginPlatformApi");
-    const size_t im = IndexOf("LoginIm alice 10.0.0.3");
-    ASSERT_NE(std::string::npos, api);
-    EXPECT_LT(token, api);
-    EXPECT_LT(api, im);
+    EXPECT_EQ((std::vector<UINT>{12999, MTC_UI_VALID_ACCOUNT_ACK}), SeenIds(0));
     EXPECT_NE(std::string::npos, IndexOf("LoginDcs 10.0.0.7 6000"));
     EXPECT_FALSE(lm->HasFollowUps());
+}
+
+TEST_F(LoginManagerTest, AnAnswerWhileServerLoginsWaitRunsThemFirstInTheirOrder)
+{
+    ASSERT_EQ(1, lm->Login(&record));
+    Msg(MTC_UI_VALID_ACCOUNT_ACK, reinterpret_cast<WPARAM>(&reply));
+    ASSERT_TRUE(lm->HasFollowUps());
+    // The platform's answer overtook the posted steps in the queue.
+    Msg(MTC_UI_SET_PLATFORM_ACCOUNT_ACK);
+    EXPECT_FALSE(lm->HasFollowUps());
+    const char* const order[] = {"GetPlatformToken 10.0.0.2", "LoginIm alice 10.0.0.3", "LoginNms 10.0.0.5",
+                                 "RegisterGk 10.0.0.4 1001", "LoginVrs alice 1 0", "LoginDcs 10.0.0.7 6000",
+                                 "LoginPlatformApi alice"};
+    size_t last = 0;
+    for (const char* step : order)
+    {
+        const size_t at = IndexOf(step);
+        ASSERT_NE(std::string::npos, at) << step;
+        EXPECT_GE(at, last) << step;
+        last = at;
+    }
+    EXPECT_EQ(1, CountSeen(MTC_UI_VALID_ACCOUNT_ACK)) << "the user interface heard of the answer first";
+    PumpFor(100);
+    EXPECT_EQ(1, svc.CountPrefix("LoginIm"));
+    EXPECT_EQ(1, CountSeen(MTC_UI_VALID_ACCOUNT_ACK));
 }
 
 // Hands the queued messages over one at a time until the condition holds.
