@@ -17,6 +17,7 @@
 #include "conference/ConfdeskDlg.h"
 #include "log/AppLog.h"
 #include "login/FindPwdDlg.h"
+#include "login/LoginLogic.h"
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/MtcSeam.h"
@@ -129,6 +130,23 @@ T* EnsureFaceWindow(const wchar_t* pszName)
 }  // namespace
 
 CPivraMsgRecver* CPivraMsgRecver::s_pInstance = nullptr;
+bool CPivraMsgRecver::s_bFacesPending = false;
+
+void CPivraMsgRecver::PrepareFaceWindowsIfPending()
+{
+    if (!s_bFacesPending)
+        return;
+    s_bFacesPending = false;
+    if (CFaceContainerDlg* pFaces = EnsureFaceWindow<CFaceContainerDlg>(L"CFaceContainerDlg"))
+        pFaces->LoadFaces();
+    if (CRecentFaceDlg::Instance() && !::IsWindow(CRecentFaceDlg::Instance()->GetHWND()))
+    {
+        if (CRecentFaceDlg* pRecent = EnsureFaceWindow<CRecentFaceDlg>(L"CRecentFaceDlg"))
+            pRecent->ShowWindow(SW_HIDE);
+    }
+    if (CRecentFaceDlg* pRecent = CRecentFaceDlg::Instance())
+        pRecent->PreLoadFace();
+}
 
 LUMORA_BEGIN_MESSAGE_MAP(CPivraMsgRecver, LumoraCore::CAppWindow)
 LUMORA_ON_MESSAGE(CPivraMsgRecver, MTC_UI_CREATE_MEETING_NOTIFY, OnCreateMeetingNotify)
@@ -310,15 +328,9 @@ LRESULT CPivraMsgRecver::OnValidAccountAck(WPARAM wParam, LPARAM lParam, bool& b
     PrepareUserIni(GetLoginIniPath(), wLanguage, L"UserName", nullptr);
     SendToMain(WM_UPDATE_SELF_INFO, 0, 0);
 
-    if (CFaceContainerDlg* pFaces = EnsureFaceWindow<CFaceContainerDlg>(L"CFaceContainerDlg"))
-        pFaces->LoadFaces();
-    if (CRecentFaceDlg::Instance() && !::IsWindow(CRecentFaceDlg::Instance()->GetHWND()))
-    {
-        if (CRecentFaceDlg* pRecent = EnsureFaceWindow<CRecentFaceDlg>(L"CRecentFaceDlg"))
-            pRecent->ShowWindow(SW_HIDE);
-    }
-    if (CRecentFaceDlg* pRecent = CRecentFaceDlg::Instance())
-        pRecent->PreLoadFace();
+    s_bFacesPending = true;
+    if (CLoginLogic::Instance().IsLoginSuccess())
+        PrepareFaceWindowsIfPending();
 
     if (CConfdeskDlg* pDesk = CConfdeskDlg::Instance())
     {
