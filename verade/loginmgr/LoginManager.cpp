@@ -252,6 +252,7 @@ void LoginManager::RegisterHandlers()
     Register(MTC_UI_UP_DOWN_RATE, &LoginManager::OnUpDownRate);
     Register(MTC_UI_DEVICE_PERFORMANCE_REQ, &LoginManager::OnDevicePerformanceReq);
     Register(MTC_UI_APS_LOGIN_TIMEOUT, &LoginManager::OnApsLoginTimeout);
+    Register(MTC_UI_LOGIN_FOLLOW_UP, &LoginManager::OnLoginFollowUp);
     Register(LOGIN_TIMER_GK_RELOGIN, &LoginManager::OnGkReloginTimer);
     Register(LOGIN_TIMER_PROTOCOL_SERVICE, &LoginManager::OnProtocolServiceTimer);
     Register(LOGIN_TIMER_VRS_RETRY, &LoginManager::OnVrsRetryTimer);
@@ -415,6 +416,7 @@ int LoginManager::Login(const void* pLoginParam)
     }
     m_nGkFailReason = 0;
     m_bCancelLogin = 0;
+    DropFollowUps();
     m_bAutoLogin = m_pServices->GetAutoLogin();
     std::string server = m_pServices->GetServerAddr();
     LoginLogF(L"[LoginManager::Login] 是否自动登录bAuto：%d, 服务器地址：%ls.", m_bAutoLogin, W(server).c_str());
@@ -455,6 +457,7 @@ int LoginManager::LoginV4(const void* pLoginParam)
     }
     m_nGkFailReason = 0;
     m_bCancelLogin = 0;
+    DropFollowUps();
     std::string server = m_pServices->GetServerAddr();
     LoginLogF(L"[LoginManager::LoginV4] 服务器地址：%ls.", W(server).c_str());
     int nRet = 0;
@@ -705,11 +708,82 @@ void LoginManager::OnValidAccountAckInd(WPARAM wParam, LPARAM)
     CopyReply(reply);
     if (SetEvent(Event_Login_Aps_Success))
     {
-        SetEvent(Event_Login_API);
-        SetEvent(Event_Login_Im);
-        SetEvent(Event_Login_NMS);
-        SetEvent(Event_Login_GK);
-        SetEvent(Event_Login_VRS);
+        // The user interface hears of the answer after the last step.
+        StartFollowUps();
+        return;
+    }
+    Send(kKindAccount, MTC_UI_VALID_ACCOUNT_ACK, reinterpret_cast<WPARAM>(&m_tReply),
+         reinterpret_cast<LPARAM>(&m_tLoginParam));
+}
+
+void LoginManager::StartFollowUps()
+{
+    ++m_dwFollowUpGeneration;
+    m_nFollowUp = FollowApi;
+    PostFollowUp();
+}
+
+void LoginManager::DropFollowUps()
+{
+    ++m_dwFollowUpGeneration;
+    m_nFollowUp = FollowDone;
+}
+
+void LoginManager::PostFollowUp()
+{
+    HWND hWnd = m_pServices->GetDispatchWnd();
+    if (hWnd && PostMessageW(hWnd, WM_LOGIN_POST_UI_MSG, MTC_UI_LOGIN_FOLLOW_UP,
+                             static_cast<LPARAM>(m_dwFollowUpGeneration)))
+        return;
+    // Without the queue the login still goes on, step after step, here.
+    LoginLogF(L"[error][LoginManager::PostFollowUp] 后续登录步骤 %d 无法投递, 直接执行.", m_nFollowUp);
+    RunFollowUp(m_dwFollowUpGeneration);
+}
+
+void LoginManager::OnLoginFollowUp(WPARAM wParam, LPARAM)
+{
+    RunFollowUp(static_cast<unsigned>(wParam));
+}
+
+int LoginManager::SendMsg(unsigned short wId, WPARAM wParam, LPARAM lParam)
+{
+    if (m_nFollowUp != FollowDone && !m_bInFollowUp && wId != MTC_UI_LOGIN_FOLLOW_UP && HasHandler(wId))
+    {
+        const unsigned dwGeneration = m_dwFollowUpGeneration;
+        while (RunFollowUpStep(dwGeneration))
+        {
+        }
+    }
+    return LoginManagerBase::SendMsg(wId, wParam, lParam);
+}
+
+void LoginManager::RunFollowUp(unsigned dwGeneration)
+{
+    if (RunFollowUpStep(dwGeneration))
+        PostFollowUp();
+}
+
+// One step; true while steps of the same login remain.
+bool LoginManager::RunFollowUpStep(unsigned dwGeneration)
+{
+    if (dwGeneration != m_dwFollowUpGeneration || m_nFollowUp == FollowDone || m_bInFollowUp)
+        return false;
+    if (m_bCancelLogin || !InState(emServerAps, "ApsLoginSuccess"))
+    {
+        LoginLogF(L"[LoginManager::OnValidAccountAckInd] 登录已取消或APS不再在线, 后续登录步骤 %d 起不再执行.", m_nFollowUp);
+        m_nFollowUp = FollowDone;
+        return false;
+    }
+    m_bInFollowUp = true;
+    const int nStep = m_nFollowUp++;
+    switch (nStep)
+    {
+    case FollowApi: SetEvent(Event_Login_API); break;
+    case FollowIm: SetEvent(Event_Login_Im); break;
+    case FollowNms: SetEvent(Event_Login_NMS); break;
+    case FollowGk: SetEvent(Event_Login_GK); break;
+    case FollowVrs: SetEvent(Event_Login_VRS); break;
+    case FollowDcs:
         if (m_pServices->GetSelfRights() & ZQVMT_RIGHT_DCS)
         {
             LoginLogF(L"[LoginManager::OnValidAccountAckInd]SetEvent: Event_Login_DCS，发起对DCS注册服务器的注册.");
@@ -719,9 +793,16 @@ void LoginManager::OnValidAccountAckInd(WPARAM wParam, LPARAM)
         {
             LoginLogF(L"[LoginManager::OnValidAccountAckInd]当前账号没有DCS权限，不发起对DCS注册服务器的注册.");
         }
+        break;
+    case FollowTellUi:
+        Send(kKindAccount, MTC_UI_VALID_ACCOUNT_ACK, reinterpret_cast<WPARAM>(&m_tReply),
+             reinterpret_cast<LPARAM>(&m_tLoginParam));
+        break;
+    default: break;
     }
-    Send(kKindAccount, MTC_UI_VALID_ACCOUNT_ACK, reinterpret_cast<WPARAM>(&m_tReply),
-         reinterpret_cast<LPARAM>(&m_tLoginParam));
+    m_bInFollowUp = false;
+    // A step's own handlers may have ended the login or started another.
+    return dwGeneration == m_dwFollowUpGeneration && m_nFollowUp != FollowDone;
 }
 
 void LoginManager::OnValidAccountNackInd(WPARAM wParam, LPARAM lParam)
@@ -1014,6 +1095,7 @@ int LoginManager::CancelLogin()
     if (IsV4() ? InState(emServerPv4, "PV4LoginSuccess") : InState(emServerIm, "ImLoginSuccess"))
         return 0;
     m_bCancelLogin = 1;
+    DropFollowUps();
     if (IsV4())
     {
         m_pServices->SetCsuCfgFlag(0);

@@ -29,6 +29,9 @@ public:
     ~LoginManager() override;
 
     void RegisterHandlers() override;
+    // An id of ours while server logins wait to be asked runs them first:
+    // no answer overtakes the steps before it.
+    int SendMsg(unsigned short wId, WPARAM wParam, LPARAM lParam) override;
 
     // Entry points of the exported interface.
     int Login(const void* pLoginParam) override;
@@ -113,6 +116,8 @@ public:
     const std::string& GetUserDomain() const { return m_strUserDomain; }
     void SetUserDomain(const std::string& strDomain) { m_strUserDomain = strDomain; }
     int IsCancelLogin() const { return m_bCancelLogin; }
+    // Server logins the account answer started that have not run yet.
+    bool HasFollowUps() const { return m_nFollowUp != FollowDone; }
     const CApsWatchdog& GetWatchdog() const { return m_watchdog; }
     CDnsResolver& GetResolver() { return m_resolver; }
     LoginSdkEvents& GetSdkEvents() { return m_sdkEvents; }
@@ -150,6 +155,7 @@ private:
     void OnUpDownRate(WPARAM wParam, LPARAM lParam);
     void OnDevicePerformanceReq(WPARAM wParam, LPARAM lParam);
     void OnApsLoginTimeout(WPARAM wParam, LPARAM lParam);
+    void OnLoginFollowUp(WPARAM wParam, LPARAM lParam);
     void OnGkReloginTimer(WPARAM wParam, LPARAM lParam);
     void OnProtocolServiceTimer(WPARAM wParam, LPARAM lParam);
     void OnVrsRetryTimer(WPARAM wParam, LPARAM lParam);
@@ -183,6 +189,16 @@ private:
     void QueryDomainError();
     void CopyReply(const TValidateAccountInfo& reply);
     void StoreSusAddr();
+    // The server logins the account answer starts, in their order, each a
+    // posted step of its own: the UI thread handles the first answers and
+    // paints between them. A new login, a cancel or a failed access server
+    // drops the steps not yet run; an answer of ours runs them at once.
+    enum EmFollowUp { FollowApi, FollowIm, FollowNms, FollowGk, FollowVrs, FollowDcs, FollowTellUi, FollowDone };
+    void StartFollowUps();
+    void DropFollowUps();
+    void PostFollowUp();
+    void RunFollowUp(unsigned dwGeneration);
+    bool RunFollowUpStep(unsigned dwGeneration);
     void RequestPlatformToken(unsigned dwIp);
     void StartImLogin(unsigned dwIp);
     void PrepareGkAddr(unsigned dwIp, const std::string& domain);
@@ -226,6 +242,9 @@ private:
     TDcsSvrAddr m_tDcsConfSvrAddr;
     int m_bAutoLogin;
     int m_bFirstImLogin;
+    int m_nFollowUp = FollowDone;
+    unsigned m_dwFollowUpGeneration = 0;
+    bool m_bInFollowUp = false;
     std::string m_strCurGkIp;
     unsigned m_dwManualWatchdogMs;
     unsigned m_dwAutoWatchdogMs;

@@ -51,6 +51,8 @@ enum
 
     // Timers and watchers.
     MTC_UI_APS_LOGIN_TIMEOUT = 12278,
+    // The next server login the account answer started (posted to itself).
+    MTC_UI_LOGIN_FOLLOW_UP = 12298,
     MTC_UI_IP_ADDR_CHANGE_NTF = 12349,
     MTC_UI_IP_ADDR_CHANGE = 12350,
     LOGIN_TIMER_PROTOCOL_SERVICE = 12086,

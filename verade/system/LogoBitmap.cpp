@@ -1,7 +1,9 @@
 #include "system/LogoBitmap.h"
 
 #include <gdiplus.h>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "system/MtcPaths.h"
@@ -135,6 +137,93 @@ int FontPoints(HDC screen)
     return dpi != 0 ? 40 * 96 / dpi : 40;
 }
 
+CUIString LogoKeyPath()
+{
+    return GetUserDataPath() + L"mylogo.key";
+}
+
+bool ReadWholeFile(const wchar_t* path, std::string& out)
+{
+    out.clear();
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER size = {};
+    // A logo is a few hundred kilobytes; anything far larger is not ours.
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart < (16 << 20);
+    if (ok) {
+        out.resize(static_cast<size_t>(size.QuadPart));
+        DWORD read = 0;
+        ok = out.empty() || (ReadFile(file, &out[0], static_cast<DWORD>(out.size()), &read, nullptr) &&
+                             read == out.size());
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+std::string Digest(const std::string& bytes)
+{
+    unsigned long long h = 14695981039346656037ULL;
+    for (unsigned char c : bytes)
+        h = (h ^ c) * 1099511628211ULL;
+    char text[24];
+    snprintf(text, sizeof text, "%016llx", h);
+    return text;
+}
+
+// Everything the picture depends on: the drawing, the side, the font size,
+// the display's depth and the text.
+std::string DescribeLogo(const char* drawing, int position, const CUIString& text)
+{
+    HDC screen = GetDC(nullptr);
+    const int points = FontPoints(screen);
+    const int bits = screen ? GetDeviceCaps(screen, PLANES) * GetDeviceCaps(screen, BITSPIXEL) : 32;
+    ReleaseDC(nullptr, screen);
+    char head[96];
+    snprintf(head, sizeof head, "%s %d %d %d\n", drawing, RightAligned(position) ? 1 : 0, points, bits);
+    std::string described = head;
+    const wchar_t* wide = text;
+    const int n = wide && *wide ? WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr) : 0;
+    if (n > 1) {
+        std::string utf8(static_cast<size_t>(n), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide, -1, &utf8[0], n, nullptr, nullptr);
+        utf8.resize(static_cast<size_t>(n - 1));
+        described += utf8;
+    }
+    return described;
+}
+
+void WriteLogoKey(const std::string& drawnFrom)
+{
+    std::string bitmap;
+    if (!ReadWholeFile(GetLogoBitmapPath(), bitmap))
+        return;
+    const std::string key = drawnFrom + "\n" + Digest(bitmap);
+    HANDLE file = CreateFileW(LogoKeyPath(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, key.data(), static_cast<DWORD>(key.size()), &written, nullptr) &&
+                    written == key.size();
+    CloseHandle(file);
+    if (!ok)
+        DeleteFileW(LogoKeyPath());
+}
+
+// The saved logo was drawn from the same things and is still the file its
+// key was written for: drawing it again would give the same bytes.
+bool SavedLogoMatches(const std::string& drawnFrom)
+{
+    if (GetUserDataPath().IsEmpty())
+        return false;
+    std::string key, bitmap;
+    if (!ReadWholeFile(LogoKeyPath(), key) || key.size() < drawnFrom.size() + 1 ||
+        key.compare(0, drawnFrom.size(), drawnFrom) != 0 || key[drawnFrom.size()] != '\n')
+        return false;
+    return ReadWholeFile(GetLogoBitmapPath(), bitmap) && key.substr(drawnFrom.size() + 1) == Digest(bitmap);
+}
+
 // The screen-compatible canvas both drawings share.
 class CLogoCanvas
 {
@@ -161,14 +250,18 @@ public:
         ReleaseDC(nullptr, m_screen);
     }
     bool Ready() const { return m_old != nullptr; }
-    // The bitmap is saved after it is taken out of the memory context.
-    void Save()
+    // The bitmap is saved after it is taken out of the memory context; the
+    // key beside it names what it was drawn from once the file is whole.
+    void Save(const std::string& drawnFrom)
     {
         SelectObject(m_memory, m_old);
         m_old = nullptr;
         // Without a per-user folder there is no place for the logo.
-        if (!GetUserDataPath().IsEmpty())
-            SaveBitmapToFile(m_bitmap, GetLogoBitmapPath(), 32);
+        if (GetUserDataPath().IsEmpty())
+            return;
+        DeleteFileW(LogoKeyPath());
+        if (SaveBitmapToFile(m_bitmap, GetLogoBitmapPath(), 32))
+            WriteLogoKey(drawnFrom);
     }
     HDC m_screen = nullptr;
     HDC m_memory = nullptr;
@@ -206,6 +299,9 @@ void DrawLogoTextGdi(CLogoCanvas& canvas, int position, const CUIString& text, C
 
 int MakeLogoBitmap(int position, CUIString text)
 {
+    const std::string drawnFrom = DescribeLogo("gdiplus", position, text);
+    if (SavedLogoMatches(drawnFrom))
+        return 1;
     CLogoCanvas canvas;
     if (!canvas.Ready())
         return 1;
@@ -241,16 +337,19 @@ int MakeLogoBitmap(int position, CUIString text)
     // A system where GDI+ finds no font family still gets its logo, drawn by GDI.
     if (!drawn)
         DrawLogoTextGdi(canvas, position, text, RGB(255, 255, 255), DT_VCENTER, DT_END_ELLIPSIS);
-    canvas.Save();
+    canvas.Save(drawnFrom);
     return 1;
 }
 
 int MakeLogoBitmapGdi(int position, CUIString text)
 {
+    const std::string drawnFrom = DescribeLogo("gdi", position, text);
+    if (SavedLogoMatches(drawnFrom))
+        return 1;
     CLogoCanvas canvas;
     if (!canvas.Ready())
         return 1;
     DrawLogoTextGdi(canvas, position, text, RGB(213, 242, 253), DT_TOP, 0);
-    canvas.Save();
+    canvas.Save(drawnFrom);
     return 1;
 }

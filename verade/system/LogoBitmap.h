@@ -17,7 +17,9 @@ WORD ChooseBitmapDepth(int displayBits, int requestedBits, int* tableEntries);
 int SaveBitmapToFile(HBITMAP bitmap, const wchar_t* path, int requestedBits);
 
 // Draws the text on black in one line (right-aligned unless position is 0
-// or 2) and writes "mylogo.bmp" in the per-user folder. Always 1.
+// or 2) and writes "mylogo.bmp" in the per-user folder. Always 1. A saved
+// logo drawn the same way from the same text is kept as it is ("mylogo.key"
+// beside it says what it was drawn from): every login sets the logo again.
 int MakeLogoBitmap(int position, CUIString text);
 // The same drawn with GDI, for callback-mode hosts.
 int MakeLogoBitmapGdi(int position, CUIString text);

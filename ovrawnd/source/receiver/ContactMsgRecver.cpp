@@ -1,4 +1,5 @@
 #include "receiver/ContactMsgRecver.h"
+#include "app/StartSteps.h"
 
 #include <cstdio>
 #include <cstring>
@@ -348,6 +349,7 @@ LRESULT CContactMsgRecver::OnQueryMemberInfoFin(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
     PrintMsg("MTC_UI_QUERY_CONTACT_INFO_FIN");
+    MarkStartStep(L"login: contacts queried");
     WriteContactLog(L"[CContactMsgRecver::OnQueryMemberInfoFin] 联系人已经全部查询完成，登录成功。");
     SendToMain(WM_UPDATE_CONTACT_LIST, 0, 0);
     WriteContactLog(L"[CContactMsgRecver::OnQueryMemberInfoFin] WM_UPDATE_CONTACT_LIST");
@@ -376,6 +378,7 @@ LRESULT CContactMsgRecver::OnQueryMemberInfoFin(WPARAM, LPARAM, bool& bHandled)
         }
     }
     WriteContactLog(L"[CContactMsgRecver::OnQueryMemberInfoFin] WM_LOGIN_SUCCESS");
+    MarkStartStep(L"login: success posted");
     PostToMain(WM_LOGIN_SUCCESS, 0, 0);
     return 0;
 }

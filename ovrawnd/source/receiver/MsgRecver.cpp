@@ -38,6 +38,7 @@
 #include "popup/LangText.h"
 #include "popup/SelfFolderOverFlowTipDlg.h"
 #include "system/FileHelpers.h"
+#include "receiver/PivraMsgRecver.h"
 #include "receiver/RecverInstance.h"
 #include "setting/IniSettings.h"
 #include "system/AppPaths.h"
@@ -562,6 +563,7 @@ LRESULT CMsgRecver::OnLoginImSuccess(WPARAM wParam, LPARAM, bool& bHandled)
 {
     bHandled = true;
     PrintMsg("MTC_UI_LOGIN_IM_ACK");
+    MarkStartStep(L"login: IM answer");
     UiLog("[CMsgRecver::OnLoginImSuccess] 登录XMPP服务器成功! ");
     IMtcContact* pContact = GetContactPtr();
     const TAccountInfo* pSelf = pContact ? pContact->GetSelfDetailInfo() : nullptr;
@@ -615,6 +617,8 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
     {
         CHotkeyLogic::Instance().RegisterHotKeys();
         MarkStartStep(L"login: hot keys");
+        CPivraMsgRecver::PrepareFaceWindowsIfPending();
+        MarkStartStep(L"login: face windows");
         // Posted: the check's start (40 to 150 ms) waits until the main panel has painted.
         if (GetPrivateProfileIntW(L"UpdateMode", L"Mode", 0, GetLoginIniPath()) == 0)
             PostToMain(WM_AUTO_CHECK_UPDATE, 0, 0);

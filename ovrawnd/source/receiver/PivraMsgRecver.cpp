@@ -1,4 +1,5 @@
 #include "receiver/PivraMsgRecver.h"
+#include "app/StartSteps.h"
 
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "conference/ConfdeskDlg.h"
 #include "log/AppLog.h"
 #include "login/FindPwdDlg.h"
+#include "login/LoginLogic.h"
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/MtcSeam.h"
@@ -128,6 +130,23 @@ T* EnsureFaceWindow(const wchar_t* pszName)
 }  // namespace
 
 CPivraMsgRecver* CPivraMsgRecver::s_pInstance = nullptr;
+bool CPivraMsgRecver::s_bFacesPending = false;
+
+void CPivraMsgRecver::PrepareFaceWindowsIfPending()
+{
+    if (!s_bFacesPending)
+        return;
+    s_bFacesPending = false;
+    if (CFaceContainerDlg* pFaces = EnsureFaceWindow<CFaceContainerDlg>(L"CFaceContainerDlg"))
+        pFaces->LoadFaces();
+    if (CRecentFaceDlg::Instance() && !::IsWindow(CRecentFaceDlg::Instance()->GetHWND()))
+    {
+        if (CRecentFaceDlg* pRecent = EnsureFaceWindow<CRecentFaceDlg>(L"CRecentFaceDlg"))
+            pRecent->ShowWindow(SW_HIDE);
+    }
+    if (CRecentFaceDlg* pRecent = CRecentFaceDlg::Instance())
+        pRecent->PreLoadFace();
+}
 
 LUMORA_BEGIN_MESSAGE_MAP(CPivraMsgRecver, LumoraCore::CAppWindow)
 LUMORA_ON_MESSAGE(CPivraMsgRecver, MTC_UI_CREATE_MEETING_NOTIFY, OnCreateMeetingNotify)
@@ -285,6 +304,7 @@ LRESULT CPivraMsgRecver::OnValidAccountAck(WPARAM wParam, LPARAM lParam, bool& b
 {
     bHandled = true;
     PrintMsg("MTC_UI_VALID_ACCOUNT_ACK");
+    MarkStartStep(L"login: account answer");
     TApsAccountInfo tAccount;
     memset(&tAccount, 0, sizeof(tAccount));
     if (wParam)
@@ -308,15 +328,9 @@ LRESULT CPivraMsgRecver::OnValidAccountAck(WPARAM wParam, LPARAM lParam, bool& b
     PrepareUserIni(GetLoginIniPath(), wLanguage, L"UserName", nullptr);
     SendToMain(WM_UPDATE_SELF_INFO, 0, 0);
 
-    if (CFaceContainerDlg* pFaces = EnsureFaceWindow<CFaceContainerDlg>(L"CFaceContainerDlg"))
-        pFaces->LoadFaces();
-    if (CRecentFaceDlg::Instance() && !::IsWindow(CRecentFaceDlg::Instance()->GetHWND()))
-    {
-        if (CRecentFaceDlg* pRecent = EnsureFaceWindow<CRecentFaceDlg>(L"CRecentFaceDlg"))
-            pRecent->ShowWindow(SW_HIDE);
-    }
-    if (CRecentFaceDlg* pRecent = CRecentFaceDlg::Instance())
-        pRecent->PreLoadFace();
+    s_bFacesPending = true;
+    if (CLoginLogic::Instance().IsLoginSuccess())
+        PrepareFaceWindowsIfPending();
 
     if (CConfdeskDlg* pDesk = CConfdeskDlg::Instance())
     {
@@ -336,6 +350,7 @@ LRESULT CPivraMsgRecver::OnValidAccountAck(WPARAM wParam, LPARAM lParam, bool& b
     }
     SecureZeroMemory(&tLogin, sizeof(tLogin));
     CMeetingHistoryLogic::Instance().LoadCallHistory();
+    MarkStartStep(L"login: account answer done");
     return 0;
 }
 

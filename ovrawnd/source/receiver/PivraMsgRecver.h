@@ -35,6 +35,10 @@ public:
     // Destroys the window (which frees the object) or frees a window-less object.
     static void DestroyInstance();
     static bool HasInstance() { return s_pInstance != nullptr; }
+    // The face windows of the account a login validated, made once the main
+    // panel has taken over: a login does not wait for them (40 ms), and a chat
+    // pane that opens first makes its own.
+    static void PrepareFaceWindowsIfPending();
     // Records a handled notification while its category's print switch is on.
     static void PrintMsg(const char* pszName) { PrintRecvMsg(pszName, RECV_MSG_PIVRA); }
     ~CPivraMsgRecver() override;
@@ -72,6 +76,7 @@ public:
 private:
     CPivraMsgRecver();
     static CPivraMsgRecver* s_pInstance;
+    static bool s_bFacesPending;
 
     LRESULT OnCreateMeetingNotify(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnListNotifysByMax(WPARAM wParam, LPARAM lParam, bool& bHandled);

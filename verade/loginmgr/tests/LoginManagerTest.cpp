@@ -2,6 +2,7 @@
 
 #include <windows.h>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "FakeLoginServices.h"
@@ -94,7 +95,12 @@ protected:
 
     std::string St(EmServerKind k) const { return sm->GetCurStateName(k); }
     void Msg(unsigned short id, WPARAM w = 0, LPARAM l = 0) { lm->SendMsg(id, w, l); }
-    void Validate() { Msg(MTC_UI_VALID_ACCOUNT_ACK, reinterpret_cast<WPARAM>(&reply)); }
+    // The answer, and the server logins it starts, each a posted step.
+    void Validate()
+    {
+        Msg(MTC_UI_VALID_ACCOUNT_ACK, reinterpret_cast<WPARAM>(&reply));
+        ASSERT_TRUE(PumpUntil([&] { return !lm->HasFollowUps(); }, 5000));
+    }
     void AnswerAll()
     {
         Msg(MTC_UI_SET_PLATFORM_ACCOUNT_ACK);
@@ -160,6 +166,113 @@ TEST_F(LoginManagerTest, ManualLoginReachesEveryServerInTheStateMachinesOrder)
     EXPECT_EQ((std::vector<UINT>{MTC_UI_START_LOGIN_APS, MTC_UI_LOGIN_IM_ACK}), SeenIds(1));
     EXPECT_EQ((std::vector<UINT>{MTC_UI_VALID_ACCOUNT_ACK}), SeenIds(6));
     EXPECT_EQ(1u, Seen().back().wParam) << "first IM login";
+}
+
+TEST_F(LoginManagerTest, AccountAnswerStartsTheServerLoginsAfterItsHandlerReturned)
+{
+    ASSERT_EQ(1, lm->Login(&record));
+    ClearSeen();
+    Msg(MTC_UI_VALID_ACCOUNT_ACK, reinterpret_cast<WPARAM>(&reply));
+    EXPECT_EQ("ApsLoginSuccess", St(emServerAps));
+    EXPECT_EQ(std::string::npos, IndexOf("GetPlatformToken")) << "run inside the answer's handler";
+    EXPECT_EQ(0, CountSeen(MTC_UI_VALID_ACCOUNT_ACK));
+    // Another window's message queued behind the first step is handled before the last.
+    PostMessageW(KindWindow(2), 12999, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return CountSeen(MTC_UI_VALID_ACCOUNT_ACK) == 1; }, 5000));
+    EXPECT_EQ((std::vector<UINT>{12999, MTC_UI_VALID_ACCOUNT_ACK}), SeenIds(0));
+    EXPECT_NE(std::string::npos, IndexOf("LoginDcs 10.0.0.7 6000"));
+    EXPECT_FALSE(lm->HasFollowUps());
+}
+
+TEST_F(LoginManagerTest, AnAnswerWhileServerLoginsWaitRunsThemFirstInTheirOrder)
+{
+    ASSERT_EQ(1, lm->Login(&record));
+    Msg(MTC_UI_VALID_ACCOUNT_ACK, reinterpret_cast<WPARAM>(&reply));
+    ASSERT_TRUE(lm->HasFollowUps());
+    // The platform's answer overtook the posted steps in the queue.
+    Msg(MTC_UI_SET_PLATFORM_ACCOUNT_ACK);
+    EXPECT_FALSE(lm->HasFollowUps());
+    const char* const order[] = {"GetPlatformToken 10.0.0.2", "LoginIm alice 10.0.0.3", "LoginNms 10.0.0.5",
+                                 "RegisterGk 10.0.0.4 1001", "LoginVrs alice 1 0", "LoginDcs 10.0.0.7 6000",
+                                 "LoginPlatformApi alice"};
+    size_t last = 0;
+    for (const char* step : order)
+    {
+        const size_t at = IndexOf(step);
+        ASSERT_NE(std::string::npos, at) << step;
+        EXPECT_GE(at, last) << step;
+        last = at;
+    }
+    EXPECT_EQ(1, CountSeen(MTC_UI_VALID_ACCOUNT_ACK)) << "the user interface heard of the answer first";
+    PumpFor(100);
+    EXPECT_EQ(1, svc.CountPrefix("LoginIm"));
+    EXPECT_EQ(1, CountSeen(MTC_UI_VALID_ACCOUNT_ACK));
+}
+
+// Hands the queued messages over one at a time until the condition holds.
+bool DispatchOneByOneUntil(const std::function<bool()>& done)
+{
+    const DWORD dwStart = GetTickCount();
+    while (!done())
+    {
+        MSG msg;
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        else if (GetTickCount() - dwStart > 5000)
+            return false;
+        else
+            Sleep(1);
+    }
+    return true;
+}
+
+struct TFollowUpStop
+{
+    const char* name;
+    void (*stop)(LoginManager& lm, LoginStateMachine& sm);
+};
+
+class FollowUpsStopped : public LoginManagerTest, public ::testing::WithParamInterface<TFollowUpStop> {};
+
+TEST_P(FollowUpsStopped, NoServerLoginStartsAfterTheLoginEnded)
+{
+    ASSERT_EQ(1, lm->Login(&record));
+    Msg(MTC_UI_VALID_ACCOUNT_ACK, reinterpret_cast<WPARAM>(&reply));
+    // The platform API step runs; the end comes before the IM's.
+    ASSERT_TRUE(DispatchOneByOneUntil([&] { return IndexOf("GetPlatformToken") != std::string::npos; }));
+    ASSERT_EQ(std::string::npos, IndexOf("LoginIm"));
+    GetParam().stop(*lm, *sm);
+    PumpFor(200);
+    EXPECT_FALSE(lm->HasFollowUps());
+    EXPECT_EQ(std::string::npos, IndexOf("LoginIm"));
+    EXPECT_EQ(std::string::npos, IndexOf("LoginNms"));
+    EXPECT_EQ(std::string::npos, IndexOf("RegisterGk"));
+    EXPECT_EQ(std::string::npos, IndexOf("LoginDcs"));
+    EXPECT_EQ(0, CountSeen(MTC_UI_VALID_ACCOUNT_ACK));
+    EXPECT_EQ("ImUnLogin", St(emServerIm));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, FollowUpsStopped, ::testing::Values(
+    TFollowUpStop{"Cancel", [](LoginManager& l, LoginStateMachine&) { EXPECT_EQ(1, l.CancelLogin()); }},
+    TFollowUpStop{"LogOut", [](LoginManager&, LoginStateMachine& s) { s.SetEvent(Event_LogOut); }},
+    TFollowUpStop{"AccessServerLost", [](LoginManager&, LoginStateMachine& s) { s.SetEvent(Event_Login_Aps_Failed); }}),
+    [](const ::testing::TestParamInfo<TFollowUpStop>& i) { return std::string(i.param.name); });
+
+TEST_F(LoginManagerTest, ANewLoginDropsTheStepsOfTheOneBefore)
+{
+    ASSERT_EQ(1, lm->Login(&record));
+    Msg(MTC_UI_VALID_ACCOUNT_ACK, reinterpret_cast<WPARAM>(&reply));
+    ASSERT_EQ(1, lm->CancelLogin());
+    ASSERT_EQ(1, lm->Login(&record));
+    svc.calls.clear();
+    // The first login's posted step finds the second one still at the access server.
+    PumpFor(200);
+    EXPECT_EQ(std::string::npos, IndexOf("GetPlatformToken"));
+    Validate();
+    AnswerAll();
+    EXPECT_EQ("ImLoginSuccess", St(emServerIm));
+    EXPECT_EQ(1, svc.CountPrefix("LoginIm"));
+    EXPECT_EQ(1, CountSeen(MTC_UI_VALID_ACCOUNT_ACK));
 }
 
 TEST_F(LoginManagerTest, PasswordNeverReachesTheLog)

@@ -356,6 +356,83 @@ TEST_F(UserPathTest, LogoIsDrawnOnBlackOnTheChosenSide)
         }
     }
     DeleteFileW(file.c_str());
+    DeleteFileW((folder + L"mylogo.key").c_str());
+    RemoveDirectoryW(folder.c_str());
+    RemoveDirectoryW(users.c_str());
+}
+
+// A time no logo is written at: a file still showing it was not written again.
+const FILETIME kOldTime = {0x12345600u, 0x01c00000u};
+
+void SetWriteTime(const std::wstring& path, const FILETIME& ft)
+{
+    HANDLE h = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    SetFileTime(h, nullptr, nullptr, &ft);
+    CloseHandle(h);
+}
+
+bool StillOld(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA d = {};
+    return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &d) &&
+           CompareFileTime(&d.ftLastWriteTime, &kOldTime) == 0;
+}
+
+TEST_F(UserPathTest, LogoIsDrawnAgainOnlyWhenItWouldLookDifferent)
+{
+    g_haveContact = true;
+    g_selfAccount = L"logo_key_user";
+    const std::wstring users = m_data + L"Users\\";
+    const std::wstring folder = users + L"logo_key_user\\";
+    SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    const std::wstring file = folder + L"mylogo.bmp";
+    const std::wstring key = folder + L"mylogo.key";
+
+    struct Case
+    {
+        const char* what;
+        void (*tamper)(const std::wstring& file, const std::wstring& key);
+        int (*make)();
+        bool drawnAgain;
+    } cases[] = {
+        {"the same text and side", nullptr, [] { return MakeLogoBitmap(1, L"Alice Liu"); }, false},
+        {"another right-aligned position", nullptr, [] { return MakeLogoBitmap(3, L"Alice Liu"); }, false},
+        {"another text", nullptr, [] { return MakeLogoBitmap(1, L"Alice Lin"); }, true},
+        {"the left side", nullptr, [] { return MakeLogoBitmap(0, L"Alice Liu"); }, true},
+        {"the GDI drawing", nullptr, [] { return MakeLogoBitmapGdi(1, L"Alice Liu"); }, true},
+        {"a changed picture",
+         [](const std::wstring& f, const std::wstring&) {
+             std::string b = ReadFileBytes(f);
+             b[b.size() / 2] = static_cast<char>(b[b.size() / 2] ^ 0x5a);
+             HANDLE h = CreateFileW(f.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+             DWORD n = 0;
+             WriteFile(h, b.data(), static_cast<DWORD>(b.size()), &n, nullptr);
+             CloseHandle(h);
+         },
+         [] { return MakeLogoBitmap(1, L"Alice Liu"); }, true},
+        {"a deleted picture", [](const std::wstring& f, const std::wstring&) { DeleteFileW(f.c_str()); },
+         [] { return MakeLogoBitmap(1, L"Alice Liu"); }, true},
+        {"a deleted key", [](const std::wstring&, const std::wstring& k) { DeleteFileW(k.c_str()); },
+         [] { return MakeLogoBitmap(1, L"Alice Liu"); }, true},
+    };
+    for (const Case& c : cases) {
+        DeleteFileW(key.c_str());
+        ASSERT_EQ(1, MakeLogoBitmap(1, L"Alice Liu"));
+        const std::string before = ReadFileBytes(file);
+        if (c.tamper)
+            c.tamper(file, key);
+        if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES)
+            SetWriteTime(file, kOldTime);
+        EXPECT_EQ(1, c.make()) << c.what;
+        EXPECT_EQ(!c.drawnAgain, StillOld(file)) << c.what;
+        const std::string after = ReadFileBytes(file);
+        ASSERT_GE(after.size(), 54u) << c.what;
+        if (!c.drawnAgain)
+            EXPECT_EQ(before, after) << c.what;
+    }
+    DeleteFileW(file.c_str());
+    DeleteFileW(key.c_str());
     RemoveDirectoryW(folder.c_str());
     RemoveDirectoryW(users.c_str());
 }

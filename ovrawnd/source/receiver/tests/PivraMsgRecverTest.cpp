@@ -366,6 +366,11 @@ TEST_F(PivraMsgRecverTest, ValidationPreparesTheClientAndSetsTheDevicesAfterItsD
     // Each character of the password as two hexadecimal digits.
     EXPECT_STREQ(L"44656D6F2D313233", pDesk->GetEncodedPassword());
     EXPECT_STREQ(L"http://meeting.demo.velmora.com:8080/meeting", pDesk->GetServerUrl());
+    EXPECT_FALSE(CFaceContainerDlg::HasInstance() && IsWindow(CFaceContainerDlg::Instance()->GetHWND()))
+        << "the face windows wait for the main panel";
+    EXPECT_FALSE(CRecentFaceDlg::HasInstance() && IsWindow(CRecentFaceDlg::Instance()->GetHWND()));
+    // What the main panel's taking over runs.
+    CPivraMsgRecver::PrepareFaceWindowsIfPending();
     ASSERT_TRUE(CFaceContainerDlg::HasInstance());
     EXPECT_TRUE(IsWindow(CFaceContainerDlg::Instance()->GetHWND()));
     EXPECT_EQ(WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
