@@ -545,8 +545,10 @@ int COvrawndApp::ExitInstance()
     CMsgBoxTipDlg::DestroyInstance();
     CChatRecordNotifier::DestroyInstance();
     // The chat rows still waiting for their shared commit go in, and any
-    // written after this commit at once.
-    GetBussinessPtr()->SetCommitDelay(0);
+    // written after this commit at once. A program that never logged in has
+    // not loaded the chat-record library and has no rows.
+    if (GetModuleHandleW(L"pellarc.dll"))
+        GetBussinessPtr()->SetCommitDelay(0);
 
     if (m_hHideWnd)
     {
