@@ -293,6 +293,12 @@ std::vector<void (*)()>& StartWorkQueue()
     return s_queue;
 }
 
+// An idle login panel has nothing to tune; a failed start is ignored.
+void StartPerfMonitor()
+{
+    CPerfMonitor::Instance().Start(g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr, WM_PERF_SAMPLE);
+}
+
 // The whiteboard is reached only in a data conference, after a login.
 void InitWhiteboardLibrary()
 {
@@ -442,8 +448,7 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     MarkStartStep(L"anti-virus watch");
     InstallCrashHandler();
     MarkStartStep(L"crash handler");
-    // A failed start is ignored; the main window receives the figures once it stands.
-    CPerfMonitor::Instance().Start(nullptr, WM_PERF_SAMPLE);
+    RunAfterFirstPaint(StartPerfMonitor);
 
     MarkStartStep(L"crash handler and monitor");
     CheckLocalSettings();
