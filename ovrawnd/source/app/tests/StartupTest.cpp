@@ -282,7 +282,8 @@ TEST_F(StartupTest, MainWindowAppearsWithItsLayoutAndQuitEndsWithCodeZero)
 // The login panel comes before what it does not need: neither the program
 // nor the middleware imports the whiteboard or the chat-record library, the
 // panel stands without them, and after the first paint the hidden update
-// window, the unread-message box and the whiteboard library's window stand.
+// window, the unread-message box, the clock-change window and the whiteboard
+// library's window stand.
 TEST_F(StartupTest, WhatTheLoginPanelDoesNotNeedFollowsItsFirstPaint)
 {
     const std::vector<std::string> imports = ImportedLibraries(std::wstring(VELMORA_BIN_DIR) + L"\\Velmora.exe");
@@ -299,7 +300,7 @@ TEST_F(StartupTest, WhatTheLoginPanelDoesNotNeedFollowsItsFirstPaint)
     ASSERT_TRUE(client.Started());
     HWND hMain = client.WaitWindow(L"CMainFrameWnd", true);
     ASSERT_NE(nullptr, hMain) << "the main window never showed";
-    for (const wchar_t* pszClass : {L"CUpdateMainDlg", L"CMsgBoxTipDlg"})
+    for (const wchar_t* pszClass : {L"CUpdateMainDlg", L"CMsgBoxTipDlg", L"CSysTimeChangeDetectWnd"})
     {
         HWND h = client.WaitWindow(pszClass, false);
         ASSERT_NE(nullptr, h) << "no window " << std::string(pszClass, pszClass + wcslen(pszClass));
