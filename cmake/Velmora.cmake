@@ -346,3 +346,46 @@ function(velmora_existing_targets out)
   endforeach()
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
+
+# velmora_late_library(lib): beside lib's import library, a delay-import one
+# (target lib_late). A program linked with it loads the DLL at its first call
+# into it, not with the program; the program's delay-load hook (LateLoad.h in
+# corelite) takes the file from the program's own folder.
+function(velmora_late_library lib)
+  set(def ${CMAKE_CURRENT_BINARY_DIR}/${lib}.def)
+  set(late ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/lib${lib}_late.a)
+  # The linker's own list of the exports: their names exactly as the callers'
+  # import references spell them.
+  target_link_options(${lib} PRIVATE -Wl,--output-def,${def})
+  set(stubs ${CMAKE_CURRENT_BINARY_DIR}/${lib}_late_stubs.c)
+  add_custom_command(OUTPUT ${late} ${stubs}
+                     COMMAND ${CMAKE_DLLTOOL} --input-def ${def} --dllname $<TARGET_FILE_NAME:${lib}>
+                             --output-delaylib ${late}
+                     COMMAND ${CMAKE_COMMAND} -DDEF=${def} -DOUT=${stubs} -DNAME=${lib}
+                             -P ${CMAKE_SOURCE_DIR}/cmake/LateStubs.cmake
+                     DEPENDS ${lib} $<TARGET_FILE:${lib}> ${CMAKE_SOURCE_DIR}/cmake/LateStubs.cmake
+                     COMMENT "Delay-import library of ${lib}" VERBATIM)
+  add_custom_target(${lib}_late_archive DEPENDS ${late} ${stubs})
+  # The stubs' references, an object of their own in every module linked
+  # with the library.
+  add_library(${lib}_late_stubs OBJECT ${stubs})
+  set_target_properties(${lib}_late_stubs PROPERTIES UNITY_BUILD OFF)
+  add_dependencies(${lib}_late_stubs ${lib}_late_archive)
+  add_library(${lib}_late INTERFACE)
+  target_link_libraries(${lib}_late INTERFACE $<TARGET_OBJECTS:${lib}_late_stubs> ${late})
+  target_include_directories(${lib}_late INTERFACE $<TARGET_PROPERTY:${lib},INTERFACE_INCLUDE_DIRECTORIES>)
+  add_dependencies(${lib}_late ${lib}_late_archive)
+endfunction()
+
+# velmora_late_links(out lib... LINKS link...): the links with each named
+# library in its delay-import form, where it has one.
+function(velmora_late_links out)
+  cmake_parse_arguments(arg "" "" "LINKS" ${ARGN})
+  set(links ${arg_LINKS})
+  foreach(lib IN LISTS arg_UNPARSED_ARGUMENTS)
+    if(TARGET ${lib}_late)
+      list(TRANSFORM links REPLACE "^${lib}$" "${lib}_late")
+    endif()
+  endforeach()
+  set(${out} ${links} PARENT_SCOPE)
+endfunction()

@@ -2,9 +2,13 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include "LateLoad.h"
 #include "PaintManagerUI.h"
 #include "app/OvrawndApp.h"
 #include "app/StartSteps.h"
+
+// The libraries the program loads late come from its own folder.
+LATE_LOAD_HOOK;
 
 int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR lpCmdLine, int)
 {

@@ -88,13 +88,20 @@ TZqvPortraitReq MakeRequest(const CUIString& strId, const CUIString& strUrl)
 
 CPicManager::CPicManager()
     : m_bServiceReady(0), m_pDefault(nullptr), m_pGrayDefault(nullptr), m_pPhoneDefault(nullptr),
-      m_pMonitorDefault(nullptr), m_bInFlight(0), m_bQueryStarted(0), m_bHostsResolved(0)
+      m_pMonitorDefault(nullptr), m_bDefaultsPending(0), m_bInFlight(0), m_bQueryStarted(0), m_bHostsResolved(0)
 {
     ClearPortraitCache();
     RegisterEvents();
     IModuleHost* pHost = ModuleHost();
-    if (!pHost->IsCallbackMode() && !pHost->IsWbHostMode())
-        LoadDefaultPic();
+    m_bDefaultsPending = !pHost->IsCallbackMode() && !pHost->IsWbHostMode();
+}
+
+void CPicManager::LoadDefaultsOnce()
+{
+    if (!m_bDefaultsPending)
+        return;
+    m_bDefaultsPending = 0;
+    LoadDefaultPic();
 }
 
 CPicManager::~CPicManager()
@@ -127,6 +134,7 @@ void CPicManager::SetDepartmentSource(PFN_DepartmentMembers pfn)
 
 void CPicManager::LoadDefaultPic()
 {
+    m_bDefaultsPending = 0;
     static const wchar_t* const kNames[] = {L"default.jpg", L"graydefault.jpg", L"defaultmonitor.jpg",
                                             L"phonedefault.jpg"};
     CPicture** const apSlots[] = {&m_pDefault, &m_pGrayDefault, &m_pMonitorDefault, &m_pPhoneDefault};
@@ -171,6 +179,7 @@ CUIString CPicManager::PortraitPath(const CUIString& strId) const
 
 CPicture* CPicManager::GetUserPortrait(const CUIString& strId)
 {
+    LoadDefaultsOnce();
     if (!SafeId(strId))
         return m_pDefault;
     CUIString strPath = PortraitPath(strId);

@@ -24,16 +24,19 @@ public:
     CPicture* GetUserPortrait(const CUIString& strId) override;
     void UpdateUserPortrait(const CUIString& strId, const CUIString& strUrl) override;
     std::vector<TPortraitAccountRecord>& ReqUsersPortrait(std::vector<TPortraitAccountRecord>& vt) override;
-    CPicture* GetDefaultPic() override { return m_pDefault; }
-    CPicture* GetGrayDefaultPic() override { return m_pGrayDefault; }
-    CPicture* GetMonitorDefaultPic() override { return m_pMonitorDefault; }
-    CPicture* GetPhoneDefaultPic() override { return m_pPhoneDefault; }
+    CPicture* GetDefaultPic() override { return LoadDefaultsOnce(), m_pDefault; }
+    CPicture* GetGrayDefaultPic() override { return LoadDefaultsOnce(), m_pGrayDefault; }
+    CPicture* GetMonitorDefaultPic() override { return LoadDefaultsOnce(), m_pMonitorDefault; }
+    CPicture* GetPhoneDefaultPic() override { return LoadDefaultsOnce(), m_pPhoneDefault; }
     void ClearPortraitCache() override;
     void FinishPortraitQuery(const CUIString& strHost, const CUIString& strIp) override;
     int QueueWorkItem(int nDepartmentId) override;
     void UpdatePortraitFlag(const CUIString& strId) override;
 
     void LoadDefaultPic();
+    // The default pictures are first drawn after a login: they are read then,
+    // not while the login panel is being made.
+    void LoadDefaultsOnce();
     int IsServiceReady() const { return m_bServiceReady; }
     int IsRequestInFlight() const { return m_bInFlight; }
     int IsHostsResolved() const { return m_bHostsResolved; }
@@ -95,6 +98,7 @@ private:
     CPicture* m_pGrayDefault;
     CPicture* m_pPhoneDefault;
     CPicture* m_pMonitorDefault;
+    int m_bDefaultsPending;
     std::map<CUIString, TAddrEntry> m_mapAddr;
     int m_bInFlight;
     std::vector<CUIString> m_vtPendingHosts;

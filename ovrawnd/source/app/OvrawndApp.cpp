@@ -293,6 +293,12 @@ std::vector<void (*)()>& StartWorkQueue()
     return s_queue;
 }
 
+// An idle login panel has nothing to tune; a failed start is ignored.
+void StartPerfMonitor()
+{
+    CPerfMonitor::Instance().Start(g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr, WM_PERF_SAMPLE);
+}
+
 // The whiteboard is reached only in a data conference, after a login.
 void InitWhiteboardLibrary()
 {
@@ -442,8 +448,7 @@ int COvrawndApp::InitInstance(LPCWSTR pszCmdLine)
     MarkStartStep(L"anti-virus watch");
     InstallCrashHandler();
     MarkStartStep(L"crash handler");
-    // A failed start is ignored; the main window receives the figures once it stands.
-    CPerfMonitor::Instance().Start(nullptr, WM_PERF_SAMPLE);
+    RunAfterFirstPaint(StartPerfMonitor);
 
     MarkStartStep(L"crash handler and monitor");
     CheckLocalSettings();
@@ -545,8 +550,10 @@ int COvrawndApp::ExitInstance()
     CMsgBoxTipDlg::DestroyInstance();
     CChatRecordNotifier::DestroyInstance();
     // The chat rows still waiting for their shared commit go in, and any
-    // written after this commit at once.
-    GetBussinessPtr()->SetCommitDelay(0);
+    // written after this commit at once. A program that never logged in has
+    // not loaded the chat-record library and has no rows.
+    if (GetModuleHandleW(L"pellarc.dll"))
+        GetBussinessPtr()->SetCommitDelay(0);
 
     if (m_hHideWnd)
     {

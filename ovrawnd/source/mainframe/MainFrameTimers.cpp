@@ -306,6 +306,8 @@ void CMainFrameWnd::FinishStart()
     MarkStartStep(L"after the paint: message box window");
     GetUpdateDlg();
     MarkStartStep(L"after the paint: update window");
+    WatchDropsAndClock();
+    MarkStartStep(L"after the paint: drop target and clock window");
     RunStartWorkNow();
     MarkStartStep(L"after the paint: start work done");
 }

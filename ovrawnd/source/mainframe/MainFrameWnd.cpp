@@ -353,11 +353,19 @@ void CMainFrameWnd::Init()
     SetPropW(m_hWnd, L"Velmora_Property", reinterpret_cast<HANDLE>(1));
     SetIcon(VELMORA_ICON_APP);
     MarkStartStep(L"window icon");
+    ::SetTimer(m_hWnd, MAINFRAME_TIMER_TRAY_CHECK, kTrayCheckMs, nullptr);
+    MarkStartStep(L"frame init done");
+}
+
+// Nothing is dropped on the login panel, and the clock matters from a login on.
+void CMainFrameWnd::WatchDropsAndClock()
+{
     m_dropTarget.Register(m_hWnd);
     // Contacts dragged from the contact lists onto the conference video.
     m_dropTarget.RegisterFormat(static_cast<CLIPFORMAT>(ContactDragFormat()));
-    ::SetTimer(m_hWnd, MAINFRAME_TIMER_TRAY_CHECK, kTrayCheckMs, nullptr);
 
+    if (m_pTimeChangeWnd)
+        return;
     m_pTimeChangeWnd = new (std::nothrow) CSysTimeChangeDetectWnd();
     if (!m_pTimeChangeWnd ||
         !m_pTimeChangeWnd->Create(nullptr, L"CSysTimeChangeDetectWnd", kDialogStyle, WS_EX_WINDOWEDGE))
@@ -367,7 +375,6 @@ void CMainFrameWnd::Init()
         return;
     }
     ::SetWindowPos(m_pTimeChangeWnd->GetHWND(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
-    MarkStartStep(L"frame init done");
 }
 
 // ---- close ----------------------------------------------------------------

@@ -123,8 +123,8 @@ public:
     // asked for first) and kept for the whole run.
     CUpdateMainDlg* GetUpdateDlg();
     // The start work the login panel does not wait for: the tray icon, the
-    // unread-message box's window, the update window, then the program's own
-    // queued work. Posted to itself at the first paint; whatever needs one of
+    // unread-message box's window, the update window, the drop target and the
+    // clock-change window, then the program's own queued work. Posted to itself at the first paint; whatever needs one of
     // them earlier calls it first. Runs once.
     void FinishStart();
     // The device notices of the last plug event of each kind (null: none).
@@ -146,6 +146,7 @@ protected:
     LRESULT OnClose(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
 private:
+    void WatchDropsAndClock();
     bool OnTitleMenu(LumoraCore::TNotifyUI& msg);
     bool OnBtnSwitch(LumoraCore::TNotifyUI& msg);
     bool OnBtnMin(LumoraCore::TNotifyUI& msg);

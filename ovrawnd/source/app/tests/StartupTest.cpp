@@ -7,6 +7,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <memory>
 
 #include <string>
@@ -108,6 +109,25 @@ std::vector<std::string> ImportedLibraries(const std::wstring& strFile)
         std::transform(strName.begin(), strName.end(), strName.begin(), [](char c) { return static_cast<char>(tolower(c)); });
         names.push_back(strName);
     }
+    return names;
+}
+
+// The base names of the modules a process has loaded, in lower case.
+std::vector<std::wstring> LoadedModules(DWORD dwPid)
+{
+    std::vector<std::wstring> names;
+    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, dwPid);
+    if (hSnap == INVALID_HANDLE_VALUE)
+        return names;
+    MODULEENTRY32W me = {};
+    me.dwSize = sizeof me;
+    for (BOOL b = Module32FirstW(hSnap, &me); b; b = Module32NextW(hSnap, &me))
+    {
+        std::wstring strName = me.szModule;
+        std::transform(strName.begin(), strName.end(), strName.begin(), towlower);
+        names.push_back(strName);
+    }
+    CloseHandle(hSnap);
     return names;
 }
 
@@ -259,21 +279,28 @@ TEST_F(StartupTest, MainWindowAppearsWithItsLayoutAndQuitEndsWithCodeZero)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(strCrashZip.c_str())) << "the program crashed";
 }
 
-// The login panel comes before what it does not need: the program does not
-// import the whiteboard library, and after the first paint the hidden update
-// window, the unread-message box and the whiteboard library's window stand.
+// The login panel comes before what it does not need: neither the program
+// nor the middleware imports the whiteboard or the chat-record library, the
+// panel stands without them, and after the first paint the hidden update
+// window, the unread-message box, the clock-change window and the whiteboard
+// library's window stand.
 TEST_F(StartupTest, WhatTheLoginPanelDoesNotNeedFollowsItsFirstPaint)
 {
     const std::vector<std::string> imports = ImportedLibraries(std::wstring(VELMORA_BIN_DIR) + L"\\Velmora.exe");
     ASSERT_NE(imports.end(), std::find(imports.begin(), imports.end(), "ovra_verade.dll")) << "imports not read";
-    for (const char* pszLater : {"inkpanel.dll", "inkcore.dll", "inkdocs.dll"})
+    for (const char* pszLater : {"inkpanel.dll", "inkcore.dll", "inkdocs.dll", "pellarc.dll"})
         EXPECT_EQ(imports.end(), std::find(imports.begin(), imports.end(), pszLater)) << pszLater << " imported";
+    const std::vector<std::string> middleware =
+        ImportedLibraries(std::wstring(VELMORA_BIN_DIR) + L"\\ovra_verade.dll");
+    ASSERT_NE(middleware.end(), std::find(middleware.begin(), middleware.end(), "corelite.dll")) << "imports not read";
+    EXPECT_EQ(middleware.end(), std::find(middleware.begin(), middleware.end(), "pellarc.dll"))
+        << "the middleware imports pellarc.dll";
 
     CClient client(L"");
     ASSERT_TRUE(client.Started());
     HWND hMain = client.WaitWindow(L"CMainFrameWnd", true);
     ASSERT_NE(nullptr, hMain) << "the main window never showed";
-    for (const wchar_t* pszClass : {L"CUpdateMainDlg", L"CMsgBoxTipDlg"})
+    for (const wchar_t* pszClass : {L"CUpdateMainDlg", L"CMsgBoxTipDlg", L"CSysTimeChangeDetectWnd"})
     {
         HWND h = client.WaitWindow(pszClass, false);
         ASSERT_NE(nullptr, h) << "no window " << std::string(pszClass, pszClass + wcslen(pszClass));
@@ -286,6 +313,11 @@ TEST_F(StartupTest, WhatTheLoginPanelDoesNotNeedFollowsItsFirstPaint)
                 hWbSink = h;
     ASSERT_NE(nullptr, hWbSink) << "the whiteboard library was not set up";
     EXPECT_FALSE(IsWindowVisible(hWbSink));
+    // Everything the start does is done; the chat records wait for a login.
+    const std::vector<std::wstring> modules = LoadedModules(client.Pid());
+    ASSERT_NE(modules.end(), std::find(modules.begin(), modules.end(), L"ovra_verade.dll")) << "modules not read";
+    EXPECT_EQ(modules.end(), std::find(modules.begin(), modules.end(), L"pellarc.dll"))
+        << "the start loaded the chat-record library";
 
     PostMessageW(hMain, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, client.WaitExit());
