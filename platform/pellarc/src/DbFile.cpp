@@ -78,6 +78,13 @@ const TTableInfo* InfoOf(TableKind kind)
     return nullptr;
 }
 
+bool InWal(sqlite3* pDb)
+{
+    CStmt st(pDb, "PRAGMA journal_mode");
+    return st.Step() == SQLITE_ROW &&
+           sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), 0)), "wal") == 0;
+}
+
 std::wstring WidePath(const std::string& strPath)
 {
     std::wstring w;
@@ -273,12 +280,13 @@ int CDbFile::CheckWrite(TableKind kind, bool* pReady)
         *pReady = true;
         return 0;
     }
-    if (bEmpty)
+    if (bEmpty && !InWal(m_pDb))
     {
         // The journal mode is fixed before the first write and stays in the file.
         // Its switch writes the first page alone: an empty file has nothing a
         // journal or a sync would keep, and SQLite switches from an in-memory
-        // journal to WAL with none.
+        // journal to WAL with none. A file another writer switched already
+        // is left as it is: leaving WAL would wait for that writer.
         int rc = Exec(m_pDb, "PRAGMA journal_mode=MEMORY");
         if (rc == SQLITE_OK)
             rc = Exec(m_pDb, "PRAGMA synchronous=OFF");

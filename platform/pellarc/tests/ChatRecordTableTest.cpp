@@ -204,6 +204,23 @@ TEST_F(ChatRecordTable, ANewFilesFirstBatchThatFailsLeavesItEmptyAndWritable)
     EXPECT_EQ("first", Text(rows[0]));
 }
 
+TEST_F(ChatRecordTable, AnEmptyFileAnotherWriterSwitchedToWalStaysInWal)
+{
+    // The other writer has switched the new file and holds it open, its tables not yet made.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(m_path.c_str(), &other, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "PRAGMA journal_mode=WAL; SELECT count(*) FROM sqlite_master",
+                                      nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, Insert({MakeRow("me", "peer@x", "2024-03-01 10:00:00", "first")}));
+    EXPECT_EQ(1, Count(MakeQuery("me", "peer@x")));
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(other, "PRAGMA journal_mode", -1, &st, nullptr));
+    ASSERT_EQ(SQLITE_ROW, sqlite3_step(st));
+    EXPECT_STREQ("wal", reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(other);
+}
+
 TEST_F(ChatRecordTable, DeleteRemovesOneEqualRowEachAndDeleteAllOnlyTheQuery)
 {
     const _CHAT_RECORD a = MakeRow("me", "p", "2024-03-01 08:00:00", "a");
