@@ -1,5 +1,5 @@
 // The chat-record tables of pellarc: inserts per second one by one (each its
-// own synchronous commit) and in batches of 1,000; the first text search
+// own commit) and in batches of 1,000; the first text search
 // after them, which indexes what they wrote, apart; a text search over
 // 1,000,000 records, and the first one after a batch of 1,000 more; opening
 // such a store; the file's size and its search index's share; the index built
@@ -104,7 +104,7 @@ int main()
     for (int i = 0; i < nSingle; ++i)
         CDBTChatRecordManager(Utf8(single).c_str(), "chat_record").Insert(Row(i));
     double ms = BenchNowMs() - t0;
-    printf("chat_store insert single: %.0f rows/s (%d rows, each its own synchronous commit)\n", nSingle * 1000.0 / ms, nSingle);
+    printf("chat_store insert single: %.0f rows/s (%d rows, each its own commit)\n", nSingle * 1000.0 / ms, nSingle);
 
     const int nTotal = 1000000, nBatch = 1000;
     std::vector<_CHAT_RECORD> batch(nBatch);

@@ -110,7 +110,7 @@ int BuildFilter(CDbFile& file, const _QUERY_RECORD& q, bool bUseIndex, TQueryFil
 class CKeyCache
 {
 public:
-    explicit CKeyCache(sqlite3* db) : m_db(db) {}
+    explicit CKeyCache(CDbFile& file) : m_file(file) {}
     // The key of (account, target), made when bCreate; 0 when there is none.
     int64_t Find(const std::string& acc, const std::string& tgt, bool bCreate, int* pRc)
     {
@@ -122,24 +122,20 @@ public:
         auto it = m_keys.find(k);
         if (it != m_keys.end())
             return Remember(acc, tgt, it->second);
-        if (bCreate)
+        // The key is mostly there already: it is made only when looked for in vain.
+        int64_t key = Select(acc, tgt, pRc);
+        if (key == 0 && *pRc == SQLITE_OK && bCreate)
         {
-            CStmt ins(m_db, "INSERT OR IGNORE INTO chat_key(acc, tgt) VALUES(?, ?)");
-            ins.BindText(1, acc.data(), acc.size()).BindText(2, tgt.data(), tgt.size());
+            CStmt ins(m_file, "INSERT OR IGNORE INTO chat_key(acc, tgt) VALUES(?, ?)");
+            ins.BindTextInPlace(1, acc.data(), acc.size()).BindTextInPlace(2, tgt.data(), tgt.size());
             *pRc = ins.Step();
             if (*pRc != SQLITE_DONE)
                 return 0;
             *pRc = SQLITE_OK;
+            key = Select(acc, tgt, pRc);
         }
-        CStmt st(m_db, "SELECT key FROM chat_key WHERE tgt=? AND acc=?");
-        st.BindText(1, tgt.data(), tgt.size()).BindText(2, acc.data(), acc.size());
-        const int rc = st.Step();
-        if (rc != SQLITE_ROW)
-        {
-            *pRc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+        if (key == 0)
             return 0;
-        }
-        const int64_t key = sqlite3_column_int64(st.Get(), 0);
         m_keys[k] = key;
         return Remember(acc, tgt, key);
     }
@@ -148,7 +144,7 @@ public:
         auto it = m_names.find(key);
         if (it == m_names.end())
         {
-            CStmt st(m_db, "SELECT acc, tgt FROM chat_key WHERE key=?");
+            CStmt st(m_file, "SELECT acc, tgt FROM chat_key WHERE key=?");
             st.BindInt(1, key);
             if (st.Step() != SQLITE_ROW)
                 return false;
@@ -160,6 +156,15 @@ public:
     }
 
 private:
+    int64_t Select(const std::string& acc, const std::string& tgt, int* pRc)
+    {
+        CStmt st(m_file, "SELECT key FROM chat_key WHERE tgt=? AND acc=?");
+        st.BindTextInPlace(1, tgt.data(), tgt.size()).BindTextInPlace(2, acc.data(), acc.size());
+        const int rc = st.Step();
+        *pRc = rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+        return rc == SQLITE_ROW ? sqlite3_column_int64(st.Get(), 0) : 0;
+    }
+
     int64_t Remember(const std::string& acc, const std::string& tgt, int64_t key)
     {
         m_lastAcc = acc;
@@ -168,7 +173,7 @@ private:
         return key;
     }
 
-    sqlite3* m_db;
+    CDbFile& m_file;
     std::string m_lastAcc, m_lastTgt;
     int64_t m_nLastKey = 0;
     std::map<std::pair<std::string, std::string>, int64_t> m_keys;
@@ -176,10 +181,14 @@ private:
 };
 
 // The size limit as SQLite's page limit: an insert that would pass it fails
-// as full, and its transaction leaves the file as it was.
-void ApplySizeLimit(sqlite3* db)
+// as full, and its transaction leaves the file as it was. The connection
+// keeps it, so it is given again only when it changes.
+void ApplySizeLimit(CDbFile& file)
 {
     const int64_t nMax = GetBussinessPtr()->GetMaximumSize();
+    if (file.AppliedLimit() == nMax)
+        return;
+    sqlite3* db = file.Db();
     int64_t nPages = 1073741823;   // SQLite's own ceiling
     if (nMax > 0)
     {
@@ -192,7 +201,8 @@ void ApplySizeLimit(sqlite3* db)
     char sql[64];
     snprintf(sql, sizeof(sql), "PRAGMA max_page_count=%lld", static_cast<long long>(nPages));
     CStmt st(db, sql);
-    st.Step();
+    if (st.Step() == SQLITE_ROW)
+        file.AppliedLimit() = nMax;
 }
 
 // Before a text search the index can answer, outside a transaction: the
@@ -204,17 +214,18 @@ int PrepareSearch(CDbFile& file, const _QUERY_RECORD& q, bool* pUseIndex)
     std::string strMatch;
     if (q.nSearchKind == 2 || !ChatSearchMatch(FieldText(q.achSearchText, sizeof(q.achSearchText)), &strMatch))
         return 0;
-    ApplySizeLimit(file.Db());
+    ApplySizeLimit(file);
     return CatchUpChatSearch(file, pUseIndex);
 }
 
 // In a write transaction: the rows and their keys; SQLite's result.
-int WriteRows(sqlite3* db, const _CHAT_RECORD* pRows, size_t nRows)
+int WriteRows(CDbFile& file, const _CHAT_RECORD* pRows, size_t nRows)
 {
     int rc = SQLITE_OK;
-    CKeyCache keys(db);
-    CStmt insText(db, "INSERT INTO chat_text(key, tm, txt) VALUES(?, ?, ?)");
-    CStmt insRow(db, "INSERT INTO chat_record(id, row) VALUES(?, ?)");
+    sqlite3* db = file.Db();
+    CKeyCache keys(file);
+    CStmt insText(file, "INSERT INTO chat_text(key, tm, txt) VALUES(?, ?, ?)");
+    CStmt insRow(file, "INSERT INTO chat_record(id, row) VALUES(?, ?)");
     TStoredChatRow stored;
     // The search index is left to the next text search.
     for (size_t i = 0; i < nRows && rc == SQLITE_OK; ++i)
@@ -223,13 +234,14 @@ int WriteRows(sqlite3* db, const _CHAT_RECORD* pRows, size_t nRows)
         const int64_t key = keys.Find(stored.strAccount, stored.strTarget, true, &rc);
         if (rc != SQLITE_OK)
             break;
-        insText.BindInt(1, key).BindInt(2, stored.nTime).BindText(3, stored.strText.data(), stored.strText.size());
+        insText.BindInt(1, key).BindInt(2, stored.nTime);
+        insText.BindTextInPlace(3, stored.strText.data(), stored.strText.size());
         rc = insText.Step();
         insText.Reset();
         if (rc != SQLITE_DONE)
             break;
         const int64_t id = sqlite3_last_insert_rowid(db);
-        insRow.BindInt(1, id).BindText(2, stored.strBlob.data(), stored.strBlob.size());
+        insRow.BindInt(1, id).BindTextInPlace(2, stored.strBlob.data(), stored.strBlob.size());
         rc = insRow.Step();
         insRow.Reset();
         rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -269,7 +281,7 @@ int InsertDeferred(const DbFilePtr& file, const _CHAT_RECORD* pRows, size_t nRow
         file->CommitDeferred();
         return -1;
     }
-    if (WriteRows(db, pRows, nRows) == SQLITE_OK && Exec(db, "RELEASE chat_rows") == SQLITE_OK)
+    if (WriteRows(*file, pRows, nRows) == SQLITE_OK && Exec(db, "RELEASE chat_rows") == SQLITE_OK)
     {
         if (bBegan)
             ScheduleCommit(file);
@@ -293,19 +305,31 @@ int InsertRows(const std::string& strPath, const _CHAT_RECORD* pRows, size_t nRo
     if (!file)
         return SQLITE_CANTOPEN;
     CDbLock lock(*file);
-    int r = file->PrepareWrite(kTableChatRecord);
+    // Rows that wait for their commit go into tables already committed.
+    const bool bDeferred = CommitDelay() > 0;
+    bool bReady = false;
+    int r = bDeferred ? file->PrepareWrite(kTableChatRecord) : file->CheckWrite(kTableChatRecord, &bReady);
     if (r != 0)
         return r;
-    sqlite3* db = file->Db();
-    ApplySizeLimit(db);
-    if (CommitDelay() > 0 && InsertDeferred(file, pRows, nRows) == 0)
+    ApplySizeLimit(*file);
+    if (bDeferred && InsertDeferred(file, pRows, nRows) == 0)
         return 0;
-    CWriteTxn txn(db);
+    bReady = bReady || bDeferred;
+    CWriteTxn txn(*file);
     int rc = txn.Begun();
+    // A new file's tables come with its first rows, or not at all.
+    if (rc == SQLITE_OK && !bReady)
+    {
+        r = file->MakeTables(kTableChatRecord);
+        if (r != 0)
+            return r;
+    }
     if (rc == SQLITE_OK)
-        rc = WriteRows(db, pRows, nRows);
+        rc = WriteRows(*file, pRows, nRows);
     if (rc == SQLITE_OK)
         rc = txn.Commit();
+    if (rc == SQLITE_OK && !bReady)
+        file->TablesCommitted(kTableChatRecord);
     r = MapResult(rc);
     if (r == 11)
         file->MarkDamaged();
@@ -359,7 +383,7 @@ int CDBTChatRecordManager::LookUp(std::vector<_CHAT_RECORD>& rows, const _QUERY_
     CStmt st(db, sql.c_str());
     filter.Bind(st);
     st.BindInt(6, query.nCount).BindInt(7, query.nStart > 0 ? query.nStart : 0);
-    CKeyCache keys(db);
+    CKeyCache keys(*file);
     TStoredChatRow stored;
     _CHAT_RECORD row;
     int rc;
@@ -443,7 +467,7 @@ int CDBTChatRecordManager::Delete(const std::vector<_CHAT_RECORD>& rows)
     int rc = txn.Begun();
     if (rc == SQLITE_OK)
     {
-        CKeyCache keys(db);
+        CKeyCache keys(*file);
         CStmt find(db, "SELECT t.id FROM chat_text t JOIN chat_record r ON r.id=t.id "
                        "WHERE t.key=? AND t.tm=? AND t.txt=? AND r.row=? ORDER BY t.id LIMIT 1");
         CStmt delText(db, "DELETE FROM chat_text WHERE id=?");
@@ -564,7 +588,7 @@ int CDBTChatRecordManager::UpdateTarget(const _QUERY_RECORD* pQueries, int nCoun
     int rc = txn.Begun();
     if (rc == SQLITE_OK)
     {
-        CKeyCache keys(db);
+        CKeyCache keys(*file);
         CStmt old(db, "SELECT key, acc FROM chat_key WHERE tgt=?");
         CStmt move(db, "UPDATE chat_text SET key=? WHERE key=?");
         CStmt drop(db, "DELETE FROM chat_key WHERE key=?");
@@ -631,7 +655,7 @@ int CDBTChatRecordManager::CatchUpSearch(int nMaxRows)
     const int64_t nBefore = ChatSearchBacklog(file.Db());
     if (nBefore <= 0)
         return nBefore < 0 ? -1 : 0;
-    ApplySizeLimit(file.Db());
+    ApplySizeLimit(file);
     bool bUsable = false;
     if (CatchUpChatSearch(file, &bUsable, nMaxRows) != 0)
         return -1;

@@ -17,6 +17,10 @@ namespace pellarc {
 
 namespace {
 
+// In WAL mode a commit is safe from a crash of the program once written; only
+// checkpoints wait for the disk, not every commit.
+const char kSynchronous[] = "PRAGMA synchronous=NORMAL";
+
 // Marks a file as the library's own, so that another program's database is
 // never taken for an empty one and written to.
 const int kApplicationId = 0x564C4352;
@@ -72,6 +76,13 @@ const TTableInfo* InfoOf(TableKind kind)
         if (t.kind == kind)
             return &t;
     return nullptr;
+}
+
+bool InWal(sqlite3* pDb)
+{
+    CStmt st(pDb, "PRAGMA journal_mode");
+    return st.Step() == SQLITE_ROW &&
+           sqlite3_stricmp(reinterpret_cast<const char*>(sqlite3_column_text(st.Get(), 0)), "wal") == 0;
 }
 
 std::wstring WidePath(const std::string& strPath)
@@ -157,6 +168,8 @@ CDbFile::~CDbFile()
 {
     // Closing would roll the waiting rows back.
     CommitDeferred();
+    for (auto& it : m_mapKept)
+        sqlite3_finalize(it.second);
     sqlite3_close_v2(m_pDb);
 }
 
@@ -244,37 +257,58 @@ int CDbFile::PrepareRead(TableKind kind, bool* pHasTables)
     return 0;
 }
 
-int CDbFile::PrepareWrite(TableKind kind)
+int CDbFile::CheckWrite(TableKind kind, bool* pReady)
 {
-    const TTableInfo* pInfo = InfoOf(kind);
-    if (!pInfo)
+    *pReady = false;
+    if (!InfoOf(kind))
         return SQLITE_MISUSE;
     if (m_bDamaged)
         return 11;
     const unsigned bit = 1u << kind;
     if (m_uReady & bit)
+    {
+        *pReady = true;
         return 0;
+    }
     bool bEmpty = false;
-    int r = CheckOwner(&bEmpty);
+    const int r = CheckOwner(&bEmpty);
     if (r != 0)
         return r;
     if (!bEmpty && HasTables(kind))
     {
         m_uReady |= bit;
+        *pReady = true;
         return 0;
     }
-    if (bEmpty)
+    if (bEmpty && !InWal(m_pDb))
     {
         // The journal mode is fixed before the first write and stays in the file.
-        const int rc = Exec(m_pDb, "PRAGMA journal_mode=WAL");
+        // Its switch writes the first page alone: an empty file has nothing a
+        // journal or a sync would keep, and SQLite switches from an in-memory
+        // journal to WAL with none. A file another writer switched already
+        // is left as it is: leaving WAL would wait for that writer.
+        int rc = Exec(m_pDb, "PRAGMA journal_mode=MEMORY");
+        if (rc == SQLITE_OK)
+            rc = Exec(m_pDb, "PRAGMA synchronous=OFF");
+        if (rc == SQLITE_OK)
+            rc = Exec(m_pDb, "PRAGMA journal_mode=WAL");
+        const int rcSync = Exec(m_pDb, kSynchronous);
+        if (rc == SQLITE_OK)
+            rc = rcSync;
         if (rc != SQLITE_OK)
             return MapResult(rc);
     }
-    CWriteTxn txn(m_pDb);
-    if (txn.Begun() != SQLITE_OK)
-        return MapResult(txn.Begun());
+    return 0;
+}
+
+int CDbFile::MakeTables(TableKind kind)
+{
+    const TTableInfo* pInfo = InfoOf(kind);
+    if (!pInfo)
+        return SQLITE_MISUSE;
     // Another process may have made the file ours meanwhile: look again under its lock.
-    r = CheckOwner(&bEmpty);
+    bool bEmpty = false;
+    const int r = CheckOwner(&bEmpty);
     if (r != 0)
         return r;
     int rc = SQLITE_OK;
@@ -288,11 +322,34 @@ int CDbFile::PrepareWrite(TableKind kind)
     // New chat texts get their search index at once, its mark at the start.
     if (rc == SQLITE_OK && kind == kTableChatRecord && ChatSearchAvailable())
         rc = Exec(m_pDb, kChatSearchSchema);
-    if (rc == SQLITE_OK)
-        rc = txn.Commit();
-    if (rc == SQLITE_OK)
-        m_uReady |= bit;
     return MapResult(rc);
+}
+
+int CDbFile::PrepareWrite(TableKind kind)
+{
+    bool bReady = false;
+    int r = CheckWrite(kind, &bReady);
+    if (r != 0 || bReady)
+        return r;
+    CWriteTxn txn(m_pDb);
+    if (txn.Begun() != SQLITE_OK)
+        return MapResult(txn.Begun());
+    r = MakeTables(kind);
+    if (r != 0)
+        return r;
+    r = MapResult(txn.Commit());
+    if (r == 0)
+        TablesCommitted(kind);
+    return r;
+}
+
+sqlite3_stmt* CDbFile::Kept(const char* pszSql, int* pRc)
+{
+    *pRc = SQLITE_OK;
+    sqlite3_stmt*& pStmt = m_mapKept[pszSql];
+    if (!pStmt)
+        *pRc = sqlite3_prepare_v3(m_pDb, pszSql, -1, SQLITE_PREPARE_PERSISTENT, &pStmt, nullptr);
+    return pStmt && !sqlite3_stmt_busy(pStmt) ? pStmt : nullptr;
 }
 
 bool DbFileExists(const std::string& strPath)
@@ -346,7 +403,7 @@ DbFilePtr AcquireDbFile(const std::string& strPath, bool bCreate, bool* pMissing
     }
     // The watchdog and a second client may share a file: wait for their locks.
     sqlite3_busy_timeout(pDb, 10000);
-    Exec(pDb, "PRAGMA synchronous=FULL");
+    Exec(pDb, kSynchronous);
     // A keyword's matches lie spread over the whole text table: with the
     // default 2 MiB a search and its page drop each other's pages, and each
     // re-reads them from the file.
@@ -510,15 +567,34 @@ CStmt::CStmt(sqlite3* pDb, const char* pszSql)
     m_rc = sqlite3_prepare_v2(pDb, pszSql, -1, &m_pStmt, nullptr);
 }
 
+CStmt::CStmt(CDbFile& file, const char* pszSql)
+{
+    m_pStmt = file.Kept(pszSql, &m_rc);
+    m_bKept = m_pStmt != nullptr;
+    // One in use already, or one that would not prepare: a statement of its own.
+    if (!m_bKept)
+        m_rc = sqlite3_prepare_v2(file.Db(), pszSql, -1, &m_pStmt, nullptr);
+}
+
 CStmt::~CStmt()
 {
-    sqlite3_finalize(m_pStmt);
+    if (!m_bKept)
+        sqlite3_finalize(m_pStmt);
+    else
+        Reset();
 }
 
 CStmt& CStmt::BindText(int i, const char* p, size_t n)
 {
     if (m_pStmt)
         sqlite3_bind_blob(m_pStmt, i, n ? p : "", static_cast<int>(n), SQLITE_TRANSIENT);
+    return *this;
+}
+
+CStmt& CStmt::BindTextInPlace(int i, const char* p, size_t n)
+{
+    if (m_pStmt)
+        sqlite3_bind_blob(m_pStmt, i, n ? p : "", static_cast<int>(n), SQLITE_STATIC);
     return *this;
 }
 
@@ -566,31 +642,52 @@ int Exec(sqlite3* pDb, const char* pszSql)
 
 CWriteTxn::CWriteTxn(sqlite3* pDb) : m_pDb(pDb)
 {
+    Start();
+}
+
+CWriteTxn::CWriteTxn(CDbFile& file) : m_pDb(file.Db()), m_pFile(&file)
+{
+    Start();
+}
+
+void CWriteTxn::Start()
+{
     // Chat rows waiting for their commit go in first: a write never joins them.
-    if (!sqlite3_get_autocommit(pDb))
+    if (!sqlite3_get_autocommit(m_pDb))
     {
-        m_rc = Exec(pDb, "COMMIT");
+        m_rc = Run("COMMIT");
         if (m_rc != SQLITE_OK)
             return;
     }
     // IMMEDIATE takes the write lock at once, so the busy wait applies here
     // and not half-way through the rows.
-    m_rc = Exec(pDb, "BEGIN IMMEDIATE");
+    m_rc = Run("BEGIN IMMEDIATE");
     m_bOpen = m_rc == SQLITE_OK;
 }
 
 CWriteTxn::~CWriteTxn()
 {
     if (m_bOpen)
-        Exec(m_pDb, "ROLLBACK");
+        Run("ROLLBACK");
 }
 
 int CWriteTxn::Commit()
 {
-    const int rc = Exec(m_pDb, "COMMIT");
+    const int rc = Run("COMMIT");
     if (rc == SQLITE_OK)
         m_bOpen = false;
     return rc;
+}
+
+int CWriteTxn::Run(const char* pszSql)
+{
+    if (!m_pFile)
+        return Exec(m_pDb, pszSql);
+    CStmt st(*m_pFile, pszSql);
+    if (st.Prepared() != SQLITE_OK)
+        return st.Prepared();
+    const int rc = st.Step();
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 }  // namespace pellarc

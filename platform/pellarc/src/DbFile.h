@@ -42,11 +42,24 @@ public:
     // Under Lock(): makes sure the file is ours and holds the kind's tables.
     // A damaged or foreign file is never written: 11.
     int PrepareWrite(TableKind kind);
+    // Under Lock(), outside a transaction: PrepareWrite in two steps, so that
+    // a new file's tables and its first rows go in with one commit. 0 and
+    // *pReady when the tables exist; 0 alone when MakeTables must follow in
+    // the caller's write transaction, and TablesCommitted after its commit.
+    int CheckWrite(TableKind kind, bool* pReady);
+    int MakeTables(TableKind kind);
+    void TablesCommitted(TableKind kind) { m_uReady |= 1u << kind; }
     // Under Lock(): 0 and *pHasTables for a file of ours; 11 for a damaged or
     // foreign one. Writes nothing.
     int PrepareRead(TableKind kind, bool* pHasTables);
     // A statement found the file damaged: it is not written again while open.
     void MarkDamaged() { m_bDamaged = true; }
+
+    // Under Lock(): this connection's statement of a constant text, prepared
+    // once and kept until the file is released; null while it is in use.
+    sqlite3_stmt* Kept(const char* pszSql, int* pRc);
+    // Under Lock(): the byte limit last given to this connection, -1 before one.
+    int64_t& AppliedLimit() { return m_nAppliedLimit; }
 
     // Under Lock(): a table name this connection read from the file's name
     // table. A stored name never changes (rows are only ever added), so it
@@ -70,6 +83,8 @@ private:
     bool m_bDamaged = false;
     unsigned m_uReady = 0;   // kinds whose tables are known to exist
     std::map<int, std::string> m_mapTableNames;
+    std::map<const char*, sqlite3_stmt*> m_mapKept;
+    int64_t m_nAppliedLimit = -1;
 };
 using DbFilePtr = std::shared_ptr<CDbFile>;
 
@@ -94,15 +109,21 @@ void CommitAllDeferred();
 // foreign file, 13 for a full one.
 int MapResult(int rc);
 
-// One prepared statement, finalised on every path.
+// One prepared statement, finalised on every path; or, made from a file, the
+// file's kept one, reset on every path.
 class CStmt
 {
 public:
     CStmt(sqlite3* pDb, const char* pszSql);
+    CStmt(CDbFile& file, const char* pszSql);
     ~CStmt();
+    CStmt(const CStmt&) = delete;
+    CStmt& operator=(const CStmt&) = delete;
     int Prepared() const { return m_rc; }
     sqlite3_stmt* Get() const { return m_pStmt; }
     CStmt& BindText(int i, const char* p, size_t n);   // bound as a blob: bytes compare as bytes
+    // The same, with bytes that stay put until the next Step or Reset.
+    CStmt& BindTextInPlace(int i, const char* p, size_t n);
     CStmt& BindString(int i, const char* p);           // bound as text, for SQLite's own names
     CStmt& BindInt(int i, int64_t v);
     CStmt& BindNull(int i);
@@ -112,6 +133,7 @@ public:
 private:
     sqlite3_stmt* m_pStmt = nullptr;
     int m_rc;
+    bool m_bKept = false;
 };
 
 // Runs one constant statement; SQLite's result.
@@ -133,12 +155,18 @@ class CWriteTxn
 {
 public:
     explicit CWriteTxn(sqlite3* pDb);
+    // With the file's kept statements for its start and end.
+    explicit CWriteTxn(CDbFile& file);
     ~CWriteTxn();
     int Begun() const { return m_rc; }
     int Commit();
 
 private:
+    void Start();
+    int Run(const char* pszSql);
+
     sqlite3* m_pDb;
+    CDbFile* m_pFile = nullptr;
     int m_rc;
     bool m_bOpen = false;
 };

@@ -180,6 +180,47 @@ TEST_F(ChatRecordTable, FullFileGives13AndAVectorGoesInWholeOrNotAtAll)
     EXPECT_EQ(written + 50, Count(MakeQuery("me", "peer@x")));
 }
 
+TEST_F(ChatRecordTable, ANewFilesFirstBatchThatFailsLeavesItEmptyAndWritable)
+{
+    // A new file's tables go in with its first rows: a refused batch takes them back too.
+    GetBussinessPtr()->SetMaximumSize(64 * 1024);
+    std::vector<_CHAT_RECORD> batch;
+    for (int i = 0; i < 1000; ++i)
+        batch.push_back(MakeRow("me", "peer@x", "2024-03-01 10:00:00", std::to_string(i) + std::string(300, 'x')));
+    ASSERT_EQ(13, Insert(batch));
+    EXPECT_EQ(0, Count(MakeQuery("me", "peer@x")));
+    EXPECT_EQ(1, GetBussinessPtr()->IsDBIntegrity(m_path.c_str()));
+
+    GetBussinessPtr()->SetMaximumSize(0);
+    EXPECT_EQ(0, Insert({MakeRow("me", "peer@x", "2024-03-01 10:00:00", "first")}));
+    GetBussinessPtr()->ReleaseHandle();
+    // In WAL mode, so that the watchdog and a second client read while it is written.
+    const std::vector<char> bytes = ReadBytes(m_path);
+    ASSERT_GT(bytes.size(), 20u);
+    EXPECT_EQ(2, bytes[18]);
+    EXPECT_EQ(2, bytes[19]);
+    const std::vector<_CHAT_RECORD> rows = Look(MakeQuery("me", "peer@x"));
+    ASSERT_EQ(1u, rows.size());
+    EXPECT_EQ("first", Text(rows[0]));
+}
+
+TEST_F(ChatRecordTable, AnEmptyFileAnotherWriterSwitchedToWalStaysInWal)
+{
+    // The other writer has switched the new file and holds it open, its tables not yet made.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(m_path.c_str(), &other, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(other, "PRAGMA journal_mode=WAL; SELECT count(*) FROM sqlite_master",
+                                      nullptr, nullptr, nullptr));
+    EXPECT_EQ(0, Insert({MakeRow("me", "peer@x", "2024-03-01 10:00:00", "first")}));
+    EXPECT_EQ(1, Count(MakeQuery("me", "peer@x")));
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(other, "PRAGMA journal_mode", -1, &st, nullptr));
+    ASSERT_EQ(SQLITE_ROW, sqlite3_step(st));
+    EXPECT_STREQ("wal", reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(other);
+}
+
 TEST_F(ChatRecordTable, DeleteRemovesOneEqualRowEachAndDeleteAllOnlyTheQuery)
 {
     const _CHAT_RECORD a = MakeRow("me", "p", "2024-03-01 08:00:00", "a");

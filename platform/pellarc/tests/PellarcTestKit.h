@@ -142,7 +142,7 @@ inline bool FileExists(const std::string& path)
 class CWriterProcess
 {
 public:
-    CWriterProcess(const std::string& path, const char* tag, int count, int commitDelayMs = 0)
+    CWriterProcess(const std::string& path, const char* tag, int count, int commitDelayMs = 0, int batch = 1)
     {
         SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
         HANDLE hWrite = nullptr;
@@ -153,8 +153,10 @@ public:
         std::wstring cmd = exe;
         cmd = cmd.substr(0, cmd.find_last_of(L'\\') + 1) + L"pellarc_writer.exe";
         cmd = L"\"" + cmd + L"\" \"" + Utf8ToWide(path) + L"\" " + Utf8ToWide(tag) + L" " + std::to_wstring(count);
-        if (commitDelayMs > 0)
+        if (commitDelayMs > 0 || batch > 1)
             cmd += L" " + std::to_wstring(commitDelayMs);
+        if (batch > 1)
+            cmd += L" " + std::to_wstring(batch);
         STARTUPINFOW si = {sizeof(si)};
         si.dwFlags = STARTF_USESTDHANDLES;
         si.hStdOutput = hWrite;

@@ -57,6 +57,44 @@ TEST(WriterProcess, AKilledWriterLeavesEveryAcknowledgedRowAndAtMostOneMore)
     }
 }
 
+TEST(WriterProcess, AWriterKilledMidBatchLeavesEveryCommittedBatchWhole)
+{
+    // Commits do not wait for the disk: what a killed program wrote must still be there.
+    const int batch = 500;
+    std::mt19937 random(GetTickCount());
+    for (int round = 0; round < 3; ++round)
+    {
+        CScratchDir dir(L"killedbatch");
+        const std::string path = dir.Path("chat.db");
+        int acked = -1;
+        {
+            CWriterProcess writer(path, "w", 1000000, 0, batch);
+            ASSERT_TRUE(writer.Started());
+            const int killAt = batch * (static_cast<int>(random() % 20) + 3) - 1;
+            std::string line;
+            while (acked < killAt && writer.ReadLine(&line))
+            {
+                ASSERT_EQ(0u, line.rfind("ok ", 0)) << line;
+                acked = atoi(line.c_str() + 3);
+            }
+            writer.Kill();
+            while (writer.ReadLine(&line))
+                if (line.rfind("ok ", 0) == 0)
+                    acked = atoi(line.c_str() + 3);
+        }
+        ASSERT_GE(acked, 3 * batch - 1);
+        EXPECT_EQ(1, GetBussinessPtr()->IsDBIntegrity(path.c_str())) << "round " << round;
+        const std::vector<std::string> texts = StoredTexts(path);
+        // Every acknowledged batch, and at most the one under way, never a part of it.
+        ASSERT_GE(static_cast<int>(texts.size()), acked + 1) << "round " << round;
+        ASSERT_LE(static_cast<int>(texts.size()), acked + 1 + batch) << "round " << round;
+        EXPECT_EQ(0u, texts.size() % batch) << "round " << round;
+        for (size_t i = 0; i < texts.size(); ++i)
+            ASSERT_EQ("w " + std::to_string(i), texts[i]);
+        GetBussinessPtr()->ReleaseHandle();
+    }
+}
+
 TEST(WriterProcess, TwoProcessesShareOneFile)
 {
     CScratchDir dir(L"shared");
