@@ -17,9 +17,9 @@ namespace pellarc {
 
 namespace {
 
-// In WAL mode a commit is safe from a crash of the program once written; only
-// checkpoints wait for the disk, not every commit.
-const char kSynchronous[] = "PRAGMA synchronous=NORMAL";
+// Every commit waits for the disk: a message once shown as stored survives a
+// power loss too, not only a crash of the program.
+const char kSynchronous[] = "PRAGMA synchronous=FULL";
 
 // Marks a file as the library's own, so that another program's database is
 // never taken for an empty one and written to.
