@@ -230,6 +230,9 @@ int CChatRecord::Receive(tagTChatRecordParam param)
         ClearPage();
         return 1;
     case CHAT_RECORD_INSERTED:
+        // Into the current file: its count is what a page read from the end starts from.
+        if (m_nCurrentCount >= 0)
+            m_nCurrentCount += param.nCount;
         m_nTotal += param.nCount;
         m_nPageCount = PageOf(m_nTotal);
         if (m_nCurPage == 0 || m_nCurPage > m_nPageCount)
@@ -275,7 +278,8 @@ void CChatRecord::LoadPage()
             start = f.nFirstIndex;
         m_query.nStart = start - f.nFirstIndex;
         m_query.nCount = remaining;
-        m_query.nFileRows = f.nLastIndex - f.nFirstIndex + 1;
+        // A backup's range need not be what the query's dates leave of it: read from its start.
+        m_query.nFileRows = 0;
         const int n = LoadSegment(folder + f.achFileName);
         if (n >= 1)
         {

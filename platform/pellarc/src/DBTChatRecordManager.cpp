@@ -353,12 +353,23 @@ int CDBTChatRecordManager::LookUp(std::vector<_CHAT_RECORD>& rows, const _QUERY_
     r = BuildFilter(*file, query, bUseIndex, &filter);
     if (r != 0)
         return r < 0 ? 0 : r;
+    // An offset walks every row before it: a page past the middle of the
+    // rows the caller counted is reached from their end, in the same order.
+    const int nStart = query.nStart > 0 ? query.nStart : 0;
+    const bool bFromEnd = query.nFileRows > 0 && nStart < query.nFileRows && nStart > query.nFileRows / 2;
+    int nCount = query.nCount, nSkip = nStart;
+    if (bFromEnd)
+    {
+        nCount = std::min(query.nCount, query.nFileRows - nStart);
+        nSkip = query.nFileRows - nStart - nCount;
+    }
     const std::string sql = "SELECT t.key, t.tm, t.txt, r.row FROM chat_text t JOIN chat_record r ON r.id=t.id "
                             "WHERE t.id IN (SELECT t.id FROM chat_text t WHERE " +
-                            filter.Where() + " ORDER BY t.id LIMIT ?6 OFFSET ?7) ORDER BY t.id";
+                            filter.Where() + (bFromEnd ? " ORDER BY t.id DESC" : " ORDER BY t.id") +
+                            " LIMIT ?6 OFFSET ?7) ORDER BY t.id";
     CStmt st(db, sql.c_str());
     filter.Bind(st);
-    st.BindInt(6, query.nCount).BindInt(7, query.nStart > 0 ? query.nStart : 0);
+    st.BindInt(6, nCount).BindInt(7, nSkip);
     CKeyCache keys(db);
     TStoredChatRow stored;
     _CHAT_RECORD row;
