@@ -20,15 +20,7 @@ protected:
     {
         ASSERT_EQ(0, CDBTChatRecordManager((m_host.ChatDir() + file).c_str(), "chat_record").Insert(rows));
     }
-    static std::vector<std::wstring> Texts(CChatRecord& store)
-    {
-        std::vector<TChatRecordItem> items;
-        store.GetPageRecords(items);
-        std::vector<std::wstring> texts;
-        for (const TChatRecordItem& i : items)
-            texts.push_back(ItemText(i));
-        return texts;
-    }
+    static std::vector<std::wstring> Texts(CChatRecord& store) { return PageTexts(store); }
 
     CTestHost m_host;
 };

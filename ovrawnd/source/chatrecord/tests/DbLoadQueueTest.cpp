@@ -117,14 +117,6 @@ TEST_F(DbLoadQueueTest, AStoreWaitingForTheCountPagesTheRowsStoredSince)
         _CHAT_RECORD r = Row("peer@x", "2024-03-02 10:00:00", "new" + std::to_string(i));
         ASSERT_EQ(1, writer.InsertRecordToDB(&r));
     }
-    auto page = [](CChatRecord& store) {
-        std::vector<TChatRecordItem> items;
-        store.GetPageRecords(items);
-        std::vector<std::wstring> texts;
-        for (const TChatRecordItem& item : items)
-            texts.push_back(ItemText(item));
-        return texts;
-    };
     std::vector<std::wstring> last;
     for (int i = 20; i < 25; ++i)
         last.push_back(L"old" + std::to_wstring(i));
@@ -132,7 +124,7 @@ TEST_F(DbLoadQueueTest, AStoreWaitingForTheCountPagesTheRowsStoredSince)
         last.push_back(L"new" + std::to_wstring(i));
     history.Refresh();
     EXPECT_EQ(28, history.GetRecordCount());
-    EXPECT_EQ(last, page(history));
+    EXPECT_EQ(last, PageTexts(history));
 }
 
 TEST_F(DbLoadQueueTest, FiveRequestsEndTheLoaderAndTheNextStartsANewOne)
