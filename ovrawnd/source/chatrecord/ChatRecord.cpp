@@ -189,7 +189,9 @@ void CChatRecord::CountRecords()
         m_bCountPending = 0;
         CountBackupRecords();
         int nCount = 0;
-        if (m_nCurrentCount == -1 && pQueue && pQueue->GetCountFor(m_strCurrentPath, GetTarget(), m_query, &nCount))
+        m_nCountWrites = CDBTChatRecordManager::GetWriteCount();
+        m_bOwnCount = !(m_nCurrentCount == -1 && pQueue && pQueue->GetCountFor(m_strCurrentPath, GetTarget(), m_query, &nCount));
+        if (!m_bOwnCount)
             m_nCurrentCount = nCount;
         else
             m_nCurrentCount = CDBTChatRecordManager(m_strCurrentPath.c_str(), TableName(0).c_str()).GetRstCount(m_query);
@@ -265,7 +267,7 @@ void CChatRecord::LoadPage()
     {
         m_query.nStart = start - m_nBackupCount;
         m_query.nCount = remaining;
-        m_query.nFileRows = m_nCurrentCount;
+        m_query.nFileRows = CurrentRowsForPaging();
         LoadSegment(m_strCurrentPath);
         ConvertPageRecords();
         return;
@@ -294,10 +296,16 @@ void CChatRecord::LoadPage()
     {
         m_query.nStart = 0;
         m_query.nCount = remaining;
-        m_query.nFileRows = m_nCurrentCount;
+        m_query.nFileRows = CurrentRowsForPaging();
         LoadSegment(m_strCurrentPath);
     }
     ConvertPageRecords();
+}
+
+int CChatRecord::CurrentRowsForPaging() const
+{
+    // Rows stored or removed since the count would shift a page read from the end.
+    return m_bOwnCount && m_nCountWrites == CDBTChatRecordManager::GetWriteCount() ? m_nCurrentCount : 0;
 }
 
 void CChatRecord::LookupPageFiles(int nFirst, int nLast, std::vector<_BACKUP_FILE>& vecFiles)

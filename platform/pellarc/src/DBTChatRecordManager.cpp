@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 
 #include "Bussiness.h"
@@ -313,7 +315,20 @@ int InsertRows(const std::string& strPath, const _CHAT_RECORD* pRows, size_t nRo
 }
 
 // Opens a file for reading: 0 and the file; -1 when there is nothing to read.
+
+std::atomic<unsigned> g_nWrites{0};
+
+// Counts a write when it has ended, whatever its outcome.
+struct TWriteMark
+{
+    ~TWriteMark() { ++g_nWrites; }
+};
 }  // namespace
+
+unsigned CDBTChatRecordManager::GetWriteCount()
+{
+    return g_nWrites.load();
+}
 
 CDBTChatRecordManager::CDBTChatRecordManager(const char* pszPath, const char* pszTable)
     : m_strPath(pszPath ? pszPath : ""), m_strTable(pszTable ? pszTable : "")
@@ -322,6 +337,7 @@ CDBTChatRecordManager::CDBTChatRecordManager(const char* pszPath, const char* ps
 
 int CDBTChatRecordManager::Insert(const _CHAT_RECORD& row)
 {
+    TWriteMark mark;
     if (TableKindOfName(m_strTable) != kTableChatRecord)
         return kMisuse;
     return InsertRows(m_strPath, &row, 1);
@@ -329,6 +345,7 @@ int CDBTChatRecordManager::Insert(const _CHAT_RECORD& row)
 
 int CDBTChatRecordManager::Insert(const std::vector<_CHAT_RECORD>& rows)
 {
+    TWriteMark mark;
     if (TableKindOfName(m_strTable) != kTableChatRecord)
         return kMisuse;
     return InsertRows(m_strPath, rows.data(), rows.size());
@@ -441,6 +458,7 @@ int CDBTChatRecordManager::GetRstMonthCount(const _QUERY_RECORD& query, unsigned
 
 int CDBTChatRecordManager::Delete(const std::vector<_CHAT_RECORD>& rows)
 {
+    TWriteMark mark;
     if (TableKindOfName(m_strTable) != kTableChatRecord)
         return kMisuse;
     if (rows.empty())
@@ -511,6 +529,7 @@ int CDBTChatRecordManager::Delete(const std::vector<_CHAT_RECORD>& rows)
 
 int CDBTChatRecordManager::DeleteAll(const _QUERY_RECORD& query)
 {
+    TWriteMark mark;
     if (TableKindOfName(m_strTable) != kTableChatRecord)
         return kMisuse;
     CTableRead read(m_strPath, kTableChatRecord);
@@ -562,6 +581,7 @@ int CDBTChatRecordManager::DeleteAll(const _QUERY_RECORD& query)
 
 int CDBTChatRecordManager::UpdateTarget(const _QUERY_RECORD* pQueries, int nCount)
 {
+    TWriteMark mark;
     if (TableKindOfName(m_strTable) != kTableChatRecord)
         return kMisuse;
     if (!pQueries || nCount <= 0)
