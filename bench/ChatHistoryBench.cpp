@@ -89,9 +89,12 @@ int main()
         printf("chat_history_bench: the window did not open\n");
         return 1;
     }
+    const double tMade = BenchNowMs() - t0;
     p->SetChatTitle(L"Peer");
     Draw(p);
-    printf("open the history of 100,000 records to its first page drawn: %.1f ms (aim 100)\n", BenchNowMs() - t0);
+    printf("open the history of 100,000 records to its first page drawn: %.1f ms (aim 100); window made with its "
+           "count and page %.1f ms, the rest drawing\n",
+           BenchNowMs() - t0, tMade);
     Pump();
 
     LumoraCore::CPaintManagerUI& pm = p->GetPaintManager();
@@ -106,6 +109,18 @@ int main()
         Pump();
     }
     printf("page step back and forward, median of 50: %.1f ms (aim 50)\n", Median(steps));
+    // The store's share of a step: the page read alone.
+    std::vector<double> reads;
+    for (int i = 0; i < 50; ++i)
+    {
+        t0 = BenchNowMs();
+        if (i % 2 == 0)
+            p->GetPageModel()->PrevPage();
+        else
+            p->GetPageModel()->NextPage();
+        reads.push_back(BenchNowMs() - t0);
+    }
+    printf("  the store's page read alone at the end of 100,000, median of 50: %.2f ms\n", Median(reads));
 
     t0 = BenchNowMs();
     const std::wstring out = dir + L"export.txt";
@@ -144,6 +159,16 @@ int main()
     for (int i = 0; i < 5; ++i)
         searches.push_back(TimeSearch(p, L"needle"));
     printf("keyword search over 1,000,000 records, steady, median of 5: %.1f ms (aim 100)\n", Median(searches));
+    // The last page of all 1,000,000, where an offset walks the whole index.
+    std::vector<double> lasts;
+    for (int i = 0; i < 5; ++i)
+    {
+        p->GetPageModel()->FirstPage();
+        t0 = BenchNowMs();
+        p->GetPageModel()->LastPage();
+        lasts.push_back(BenchNowMs() - t0);
+    }
+    printf("  the store's last page of 1,000,000 records read alone, median of 5: %.2f ms\n", Median(lasts));
 
     CChatRecordDlgMgr::Instance().CloseAll();
     pQueue->StopLoadThreadAndWait(30000);

@@ -189,7 +189,9 @@ void CChatRecord::CountRecords()
         m_bCountPending = 0;
         CountBackupRecords();
         int nCount = 0;
-        if (m_nCurrentCount == -1 && pQueue && pQueue->GetCountFor(m_strCurrentPath, GetTarget(), m_query, &nCount))
+        m_nCountWrites = CDBTChatRecordManager::GetWriteCount();
+        m_bOwnCount = !(m_nCurrentCount == -1 && pQueue && pQueue->GetCountFor(m_strCurrentPath, GetTarget(), m_query, &nCount));
+        if (!m_bOwnCount)
             m_nCurrentCount = nCount;
         else
             m_nCurrentCount = CDBTChatRecordManager(m_strCurrentPath.c_str(), TableName(0).c_str()).GetRstCount(m_query);
@@ -230,6 +232,9 @@ int CChatRecord::Receive(tagTChatRecordParam param)
         ClearPage();
         return 1;
     case CHAT_RECORD_INSERTED:
+        // Into the current file: its count is what a page read from the end starts from.
+        if (m_nCurrentCount >= 0)
+            m_nCurrentCount += param.nCount;
         m_nTotal += param.nCount;
         m_nPageCount = PageOf(m_nTotal);
         if (m_nCurPage == 0 || m_nCurPage > m_nPageCount)
@@ -262,7 +267,7 @@ void CChatRecord::LoadPage()
     {
         m_query.nStart = start - m_nBackupCount;
         m_query.nCount = remaining;
-        m_query.nFileRows = m_nCurrentCount;
+        m_query.nFileRows = CurrentRowsForPaging();
         LoadSegment(m_strCurrentPath);
         ConvertPageRecords();
         return;
@@ -275,7 +280,8 @@ void CChatRecord::LoadPage()
             start = f.nFirstIndex;
         m_query.nStart = start - f.nFirstIndex;
         m_query.nCount = remaining;
-        m_query.nFileRows = f.nLastIndex - f.nFirstIndex + 1;
+        // A backup's range need not be what the query's dates leave of it: read from its start.
+        m_query.nFileRows = 0;
         const int n = LoadSegment(folder + f.achFileName);
         if (n >= 1)
         {
@@ -290,10 +296,16 @@ void CChatRecord::LoadPage()
     {
         m_query.nStart = 0;
         m_query.nCount = remaining;
-        m_query.nFileRows = m_nCurrentCount;
+        m_query.nFileRows = CurrentRowsForPaging();
         LoadSegment(m_strCurrentPath);
     }
     ConvertPageRecords();
+}
+
+int CChatRecord::CurrentRowsForPaging() const
+{
+    // Rows stored or removed since the count would shift a page read from the end.
+    return m_bOwnCount && m_nCountWrites == CDBTChatRecordManager::GetWriteCount() ? m_nCurrentCount : 0;
 }
 
 void CChatRecord::LookupPageFiles(int nFirst, int nLast, std::vector<_BACKUP_FILE>& vecFiles)

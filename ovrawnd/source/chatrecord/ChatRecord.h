@@ -86,6 +86,9 @@ public:
 protected:
     // The backup files that hold the page's records first..last.
     virtual void LookupPageFiles(int nFirst, int nLast, std::vector<_BACKUP_FILE>& vecFiles);
+    // The current file's rows as the query counts them, for a page read past
+    // their middle from their end; 0 when they may have changed since.
+    int CurrentRowsForPaging() const;
     // The table name of a table type.
     static std::string TableNameOf(int nType);
     // Rows still waiting when the store ends are written then; each derived
@@ -121,5 +124,8 @@ protected:
     std::string m_strTarget;
     CUICriticalSection m_pathLock;   // the current path, read by the loader's notice
     bool m_bRegistered = false;
+    // The current file's count is the store's own, taken under this write count.
+    bool m_bOwnCount = false;
+    unsigned m_nCountWrites = 0;
     bool m_bFlushed = false;
 };

@@ -122,7 +122,8 @@ bool CChatRecord::ExportToFile(const wchar_t* pszPath)
         memset(query.achEndDate, 0, sizeof(query.achEndDate));
         const int n = records.GetRstCount(query);
         query.nCount = EXP_EXPORT_BATCH;
-        query.nFileRows = n;
+        // Read from the start: a row stored meanwhile must not shift a batch.
+        query.nFileRows = 0;
         for (int first = 0; bOk && first < n; first += EXP_EXPORT_BATCH)
         {
             query.nStart = first;

@@ -107,6 +107,8 @@ void CChatRecord::Inserted(int n)
         m_nCurrentCount += n;
     if (m_nTotal >= 0)
         m_nTotal += n;
+    if (CDbLoadQueue* pQueue = CDbLoadQueue::Instance())
+        pQueue->CountInserted(m_strCurrentPath, GetTarget(), n);
     NotifyChatRecordEvent(this, CHAT_RECORD_INSERTED, GetTarget(), n);
 }
 

@@ -191,7 +191,7 @@ bool CDbLoadQueue::GetCountFor(const std::string& strPath, const char* pszTarget
                                      strncmp(q.achSearchText, query.achSearchText, sizeof(q.achSearchText)) == 0 &&
                                      strncmp(q.achStartDate, query.achStartDate, sizeof(q.achStartDate)) == 0 &&
                                      strncmp(q.achEndDate, query.achEndDate, sizeof(q.achEndDate)) == 0;
-            bMine = p->bCounted && pszTarget && strcmp(p->achTarget, pszTarget) == 0 && bSameFilter;
+            bMine = p->bCounted && !p->bCountStale && pszTarget && strcmp(p->achTarget, pszTarget) == 0 && bSameFilter;
             *pCount = p->nCount;
             break;
         }
@@ -211,6 +211,23 @@ int CDbLoadQueue::GetIntegrity(const std::string& strPath)
         }
     m_lock.Unlock();
     return r;
+}
+
+void CDbLoadQueue::CountInserted(const std::string& strPath, const char* pszTarget, int nRows)
+{
+    m_lock.Lock();
+    for (TDbLoadRequest* p : m_deqRequests)
+        if (strPath == p->achPath && pszTarget && strcmp(p->achTarget, pszTarget) == 0)
+        {
+            const _QUERY_RECORD& q = p->tQuery;
+            const bool bEveryRow = (q.nSearchKind == 2 || !q.achSearchText[0]) && !q.achStartDate[0] && !q.achEndDate[0];
+            // A count under way may or may not have seen them.
+            if (p->bCounted && bEveryRow)
+                p->nCount += nRows;
+            else
+                p->bCountStale = 1;
+        }
+    m_lock.Unlock();
 }
 
 void CDbLoadQueue::MarkCounted(const std::string& strPath, int bFlag, int nCount)

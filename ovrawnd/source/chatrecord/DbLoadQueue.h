@@ -23,6 +23,9 @@ struct TDbLoadRequest
     int32_t nCount;
     int32_t bPreloaded;
     int32_t nIntegrity;   // 2 unknown, 1 intact, 0 damaged
+    // Rows of the target went in while it was counted, or under filters
+    // they may miss: nCount is no count of the file's rows any more.
+    int32_t bCountStale;
 
     void Init() { memset(this, 0, sizeof(*this)); }
 };
@@ -60,6 +63,8 @@ public:
     // same filters (search kind, text, dates); false when the file was
     // counted for another chat sharing it, or for another store's filters.
     bool GetCountFor(const std::string& strPath, const char* pszTarget, const _QUERY_RECORD& query, int* pCount);
+    // Rows of the target stored in the file: a count of them follows.
+    void CountInserted(const std::string& strPath, const char* pszTarget, int nRows);
     int GetIntegrity(const std::string& strPath);
     void MarkCounted(const std::string& strPath, int bFlag, int nCount);
     void MarkPreloaded(const std::string& strPath);

@@ -18,9 +18,7 @@ namespace {
 
 CUIString DeptIdOf(int32_t nId)
 {
-    CUIString s;
-    s.Format(L"%d", nId);
-    return s;
+    return CDepartmentNode::IdTextOf(nId);
 }
 
 bool IsArchOffline(uint32_t dwState)
@@ -358,6 +356,9 @@ void CArchLogic::ScanSearchKeys(const CUIString& strKey, FnMatched fnMatched)
     CPinyinMatcher* pMatcher = CPinyinMatcher::Instance();
     const wchar_t* pKey = strKey;
     const size_t nKey = static_cast<size_t>(strKey.GetLength());
+    // Every letter of the key stands in whatever it matches, wildcards or not:
+    // a name lacking one is passed by, most names for a key of one letter.
+    const uint32_t dwKeyLetters = CDepartmentNode::LettersOf(pKey, nKey);
     for (CDepartmentNode* pDept : m_vecDepartments)
     {
         const std::vector<Employee*>& list = pDept->GetEmployeeList();
@@ -367,17 +368,18 @@ void CArchLogic::ScanSearchKeys(const CUIString& strKey, FnMatched fnMatched)
         const unsigned char* pNarrow = k.achNarrow.data();
         const wchar_t* pWide = k.achWide.data();
         const CPinyinMatcher::TUnit* pUnits = k.units.data();
-        CDepartmentNode::TSearchKeys::TEnds prev = {0, 0, 0, 0, 0};
+        CDepartmentNode::TSearchKeys::TEnds prev = {0, 0, 0, 0, 0, 0};
         for (size_t i = 0; i < list.size(); ++i)
         {
             const CDepartmentNode::TSearchKeys::TEnds& e = k.ends[i];
             const bool bMatch =
-                ArchOccursIn(pNarrow + prev.nFull, e.nNarrowEmail - prev.nFull, pKey, nKey) ||
+                (dwKeyLetters & ~e.dwLetters) == 0 &&
+                (ArchOccursIn(pNarrow + prev.nFull, e.nNarrowEmail - prev.nFull, pKey, nKey) ||
                 ArchOccursIn(pWide + prev.nName, e.nWideEmail - prev.nName, pKey, nKey) ||
                 (pMatcher && (pMatcher->IsTextMatch(pWide + e.nWideEmail, e.nName - e.nWideEmail, strKey) ||
                               (e.nName != e.nWideEmail &&
                                pMatcher->IsFormsMatch(pUnits + prev.nInitials, e.nInitials - prev.nInitials,
-                                                      pNarrow + e.nNarrowEmail, e.nFull - e.nNarrowEmail, strKey))));
+                                                      pNarrow + e.nNarrowEmail, e.nFull - e.nNarrowEmail, strKey)))));
             if (bMatch)
                 fnMatched(pDept, list[i]);
             prev = e;
@@ -410,6 +412,13 @@ bool CArchLogic::SearchEmployees(const CUIString& strKey)
         ScanSearchKeys(strKey, fnMatched);
     ShowMatchedDepartments();
     return m_bFound;
+}
+
+bool CArchLogic::StartSearch(const CUIString& strKey)
+{
+    CTextBatch texts(*this);
+    SetSearchMode(true);
+    return SearchEmployees(strKey);
 }
 
 bool CArchLogic::SearchEmployeesFor(const CUIString& strKey, IEmployeeInterface* pTarget)

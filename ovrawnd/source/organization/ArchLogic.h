@@ -52,6 +52,9 @@ public:
     bool IsSearchMode() const { return m_bSearchMode; }
     bool IsOnlineFilter() const { return m_bOnlineFilter; }
     bool SearchEmployees(const CUIString& strKey);
+    // Search mode on, then SearchEmployees: the departments' texts are
+    // refreshed once for both.
+    bool StartSearch(const CUIString& strKey);
     // For pickers that list the matches themselves: tells the target of each
     // matching employee and leaves the match lists and the search alone.
     bool SearchEmployeesFor(const CUIString& strKey, IEmployeeInterface* pTarget);

@@ -545,8 +545,7 @@ LRESULT CArchPage::OnSearchMessage(WPARAM wParam, LPARAM lParam, bool& bHandled)
         }
         const wchar_t* pszKey = reinterpret_cast<const wchar_t*>(lParam);
         const CUIString strKey = pszKey ? pszKey : L"";
-        model.SetSearchMode(true);
-        if (model.SearchEmployees(strKey))
+        if (model.StartSearch(strKey))
         {
             Show(m_pArchList, true);
             Show(m_pArchTipCt, false);

@@ -80,11 +80,28 @@ void AppendCounts(CUIString& s, int nOnline, int nTotal)
 }
 }  // namespace
 
-CUIString CDepartmentNode::IdText() const
+uint32_t CDepartmentNode::LettersOf(const wchar_t* p, size_t n)
+{
+    uint32_t dw = 0;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const wchar_t c = p[i] >= L'A' && p[i] <= L'Z' ? static_cast<wchar_t>(p[i] - L'A' + L'a') : p[i];
+        if (c >= L'a' && c <= L'z')
+            dw |= 1u << (c - L'a');
+    }
+    return dw;
+}
+
+CUIString CDepartmentNode::IdTextOf(int32_t nId)
 {
     wchar_t buf[16];
-    PutNumber(buf, m_nId);
+    PutNumber(buf, nId);
     return CUIString(buf);
+}
+
+CUIString CDepartmentNode::IdText() const
+{
+    return IdTextOf(m_nId);
 }
 
 void CDepartmentNode::SetName(const CUIString& strName)
@@ -380,6 +397,9 @@ const CDepartmentNode::TSearchKeys& CDepartmentNode::SearchKeys(CPinyinMatcher* 
         for (size_t i = nInitials; i < forms.size(); ++i)
             k.achNarrow.push_back(static_cast<unsigned char>(forms[i].ch));
         e.nFull = static_cast<uint32_t>(k.achNarrow.size());
+        e.dwLetters = LettersOf(pEmail, nEmail) | LettersOf(pName, nName);
+        for (const CPinyinMatcher::TUnit& u : forms)
+            e.dwLetters |= u.dwLetters | LettersOf(&u.ch, 1);
         k.ends.push_back(e);
     }
     k.achNarrow.shrink_to_fit();

@@ -27,6 +27,8 @@ public:
     const CUIString& GetName() const { return m_strName; }
     void SetId(int32_t nId) { m_nId = nId; }
     int32_t GetId() const { return m_nId; }
+    // The id as the lists key it ("%d").
+    static CUIString IdTextOf(int32_t nId);
     void SetParentId(int32_t nId) { m_nParentId = nId; }
     int32_t GetParentId() const { return m_nParentId; }
     // The order the tree views sort siblings by, ascending.
@@ -91,6 +93,9 @@ public:
             uint32_t nNarrowEmail, nFull;  // in achNarrow
             uint32_t nWideEmail, nName;    // in achWide
             uint32_t nInitials;            // in units
+            // The ASCII letters of all four, folded to lower case: a key
+            // letter missing here matches none of them.
+            uint32_t dwLetters;
         };
         std::vector<TEnds> ends;
         std::vector<unsigned char> achNarrow;
@@ -100,6 +105,8 @@ public:
     // Worked out again when stale: after the list, a name or an e-mail, or
     // the pinyin table changed.
     const TSearchKeys& SearchKeys(CPinyinMatcher* pMatcher);
+    // The ASCII letters of a text as bits, a to z, either case.
+    static uint32_t LettersOf(const wchar_t* p, size_t n);
     void InvalidateSearchKeys() { m_bKeysValid = false; }
 
     // What a match list puts first: every state but none, offline and 6.

@@ -54,7 +54,7 @@ struct _QUERY_RECORD
 {
     int32_t nStart;          // first row to read among the matching ones
     int32_t nCount;          // rows to read
-    int32_t nFileRows;       // the target's rows in the file (paging)
+    int32_t nFileRows;       // the rows the query matches in the file as counted, 0 unknown: a page past their middle is read from their end
     char achAccount[64];     // own account
     char achTarget[64];      // target jid; empty: every row of the file
     char achE164[14];

@@ -35,6 +35,9 @@ public:
     // when nothing could be indexed (damaged, full, read-only, busy).
     int GetSearchBacklog();
     int CatchUpSearch(int nMaxRows);
+    // Changes once each insert, delete or move of rows of any chat file of
+    // the process has ended: a count taken under the same value still holds.
+    static unsigned GetWriteCount();
 
 private:
     std::string m_strPath;

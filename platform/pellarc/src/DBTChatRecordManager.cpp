@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+#include <atomic>
 #include <map>
 
 #include "Bussiness.h"
@@ -337,7 +339,20 @@ int InsertRows(const std::string& strPath, const _CHAT_RECORD* pRows, size_t nRo
 }
 
 // Opens a file for reading: 0 and the file; -1 when there is nothing to read.
+
+std::atomic<unsigned> g_nWrites{0};
+
+// Counts a write when it has ended, whatever its outcome.
+struct TWriteMark
+{
+    ~TWriteMark() { ++g_nWrites; }
+};
 }  // namespace
+
+unsigned CDBTChatRecordManager::GetWriteCount()
+{
+    return g_nWrites.load();
+}
 
 CDBTChatRecordManager::CDBTChatRecordManager(const char* pszPath, const char* pszTable)
     : m_strPath(pszPath ? pszPath : ""), m_strTable(pszTable ? pszTable : "")
@@ -346,6 +361,7 @@ CDBTChatRecordManager::CDBTChatRecordManager(const char* pszPath, const char* ps
 
 int CDBTChatRecordManager::Insert(const _CHAT_RECORD& row)
 {
+    TWriteMark mark;
     if (TableKindOfName(m_strTable) != kTableChatRecord)
         return kMisuse;
     return InsertRows(m_strPath, &row, 1);
@@ -353,6 +369,7 @@ int CDBTChatRecordManager::Insert(const _CHAT_RECORD& row)
 
 int CDBTChatRecordManager::Insert(const std::vector<_CHAT_RECORD>& rows)
 {
+    TWriteMark mark;
     if (TableKindOfName(m_strTable) != kTableChatRecord)
         return kMisuse;
     return InsertRows(m_strPath, rows.data(), rows.size());
@@ -377,12 +394,23 @@ int CDBTChatRecordManager::LookUp(std::vector<_CHAT_RECORD>& rows, const _QUERY_
     r = BuildFilter(*file, query, bUseIndex, &filter);
     if (r != 0)
         return r < 0 ? 0 : r;
+    // An offset walks every row before it: a page past the middle of the
+    // rows the caller counted is reached from their end, in the same order.
+    const int nStart = query.nStart > 0 ? query.nStart : 0;
+    const bool bFromEnd = query.nFileRows > 0 && nStart < query.nFileRows && nStart > query.nFileRows / 2;
+    int nCount = query.nCount, nSkip = nStart;
+    if (bFromEnd)
+    {
+        nCount = std::min(query.nCount, query.nFileRows - nStart);
+        nSkip = query.nFileRows - nStart - nCount;
+    }
     const std::string sql = "SELECT t.key, t.tm, t.txt, r.row FROM chat_text t JOIN chat_record r ON r.id=t.id "
                             "WHERE t.id IN (SELECT t.id FROM chat_text t WHERE " +
-                            filter.Where() + " ORDER BY t.id LIMIT ?6 OFFSET ?7) ORDER BY t.id";
+                            filter.Where() + (bFromEnd ? " ORDER BY t.id DESC" : " ORDER BY t.id") +
+                            " LIMIT ?6 OFFSET ?7) ORDER BY t.id";
     CStmt st(db, sql.c_str());
     filter.Bind(st);
-    st.BindInt(6, query.nCount).BindInt(7, query.nStart > 0 ? query.nStart : 0);
+    st.BindInt(6, nCount).BindInt(7, nSkip);
     CKeyCache keys(*file);
     TStoredChatRow stored;
     _CHAT_RECORD row;
@@ -454,6 +482,7 @@ int CDBTChatRecordManager::GetRstMonthCount(const _QUERY_RECORD& query, unsigned
 
 int CDBTChatRecordManager::Delete(const std::vector<_CHAT_RECORD>& rows)
 {
+    TWriteMark mark;
     if (TableKindOfName(m_strTable) != kTableChatRecord)
         return kMisuse;
     if (rows.empty())
@@ -524,6 +553,7 @@ int CDBTChatRecordManager::Delete(const std::vector<_CHAT_RECORD>& rows)
 
 int CDBTChatRecordManager::DeleteAll(const _QUERY_RECORD& query)
 {
+    TWriteMark mark;
     if (TableKindOfName(m_strTable) != kTableChatRecord)
         return kMisuse;
     CTableRead read(m_strPath, kTableChatRecord);
@@ -575,6 +605,7 @@ int CDBTChatRecordManager::DeleteAll(const _QUERY_RECORD& query)
 
 int CDBTChatRecordManager::UpdateTarget(const _QUERY_RECORD* pQueries, int nCount)
 {
+    TWriteMark mark;
     if (TableKindOfName(m_strTable) != kTableChatRecord)
         return kMisuse;
     if (!pQueries || nCount <= 0)

@@ -132,6 +132,26 @@ TEST_F(ChatRecordTable, QueriesMatchAccountTargetDatesAndText)
         all.nStart = 0;
         all.nCount = 1000;
         EXPECT_EQ(static_cast<int>(Look(all).size()), Count(q)) << c.name;
+        // Told how many rows match, a read past their middle starts from their
+        // end: every page holds the rows a read from the start gives, in order.
+        const int nRows = Count(q);
+        auto texts = [this](const _QUERY_RECORD& page) {
+            std::vector<std::string> v;
+            for (const _CHAT_RECORD& r : Look(page))
+                v.push_back(Text(r));
+            return v;
+        };
+        for (int start = 0; start <= nRows; ++start)
+            for (int count : {1, 3})
+            {
+                _QUERY_RECORD page = q;
+                page.nStart = start;
+                page.nCount = count;
+                page.nFileRows = 0;
+                _QUERY_RECORD counted = page;
+                counted.nFileRows = nRows;
+                EXPECT_EQ(texts(page), texts(counted)) << c.name << ", " << count << " from " << start;
+            }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "chatrecord/DbLoadQueue.h"
 #include "chatrecord/MultiChatRecord.h"
 #include "chatrecord/P2PChatRecord.h"
+#include "chatrecord/SearchChatRecord.h"
 #include "chatrecord/tests/ChatRecordTestKit.h"
 
 using namespace chatrecordtest;
@@ -20,15 +21,7 @@ protected:
     {
         ASSERT_EQ(0, CDBTChatRecordManager((m_host.ChatDir() + file).c_str(), "chat_record").Insert(rows));
     }
-    static std::vector<std::wstring> Texts(CChatRecord& store)
-    {
-        std::vector<TChatRecordItem> items;
-        store.GetPageRecords(items);
-        std::vector<std::wstring> texts;
-        for (const TChatRecordItem& i : items)
-            texts.push_back(ItemText(i));
-        return texts;
-    }
+    static std::vector<std::wstring> Texts(CChatRecord& store) { return PageTexts(store); }
 
     CTestHost m_host;
 };
@@ -292,6 +285,49 @@ TEST_F(ChatRecordStore, EveryOtherStoreOfAChatFollowsAnInsert)
     EXPECT_EQ(1, c.GetRecordCount());
     EXPECT_EQ(1, c.GetPageCount());
     EXPECT_EQ(0, other.GetRecordCount());
+}
+
+// The last pages are read from the rows' end: only while the store's count
+// still holds, whatever was stored since and whoever was told.
+TEST_F(ChatRecordStore, PagesFromTheEndHoldTheRowsOfAReadFromTheStart)
+{
+    std::vector<_CHAT_RECORD> rows;
+    for (int i = 0; i < 65; ++i)
+        rows.push_back(Row("peer@x", "2024-03-01 10:00:00", "r" + std::to_string(i)));
+    Write("chat.db", rows);
+    auto texts = [](int nFirst, int nEnd) {
+        std::vector<std::wstring> v;
+        for (int i = nFirst; i < nEnd; ++i)
+            v.push_back(L"r" + std::to_wstring(i));
+        return v;
+    };
+    CP2PChatRecord store(L"peer@x", 1, 1);
+    ASSERT_EQ(4, store.GetPageCount());
+    EXPECT_EQ(texts(60, 65), Texts(store));
+    store.PrevPage();
+    EXPECT_EQ(texts(40, 60), Texts(store));
+    store.PrevPage();
+    EXPECT_EQ(texts(20, 40), Texts(store));
+    store.FirstPage();
+    EXPECT_EQ(texts(0, 20), Texts(store));
+    // A copy that hears no insert keeps its count: a row stored since must
+    // not shift its pages.
+    CSearchChatRecord copy(0);
+    copy.CopyFrom(store);
+    copy.SetSearchKind(2);
+    copy.Init();
+    ASSERT_EQ(65, copy.GetRecordCount());
+    _CHAT_RECORD r = Row("peer@x", "2024-03-02 10:00:00", "new");
+    ASSERT_EQ(1, store.InsertRecordToDB(&r));
+    std::vector<std::wstring> last = texts(60, 65);
+    last.push_back(L"new");
+    copy.PrevPage();
+    EXPECT_EQ(texts(40, 60), Texts(copy));
+    copy.LastPage();
+    EXPECT_EQ(last, Texts(copy)) << "its last page runs on from its first row, as read from the start";
+    // The store that was told pages the new row last.
+    store.LastPage();
+    EXPECT_EQ(last, Texts(store));
 }
 
 TEST_F(ChatRecordStore, InsertsWaitUntilTheFileIsCountedAndGoInWithOneNotice)

@@ -12,6 +12,7 @@
 #include "DataDir.h"
 #include "StrConv.h"
 #include "UICriticalSection.h"
+#include "chatrecord/ChatRecord.h"
 #include "chatrecord/ChatRecordHost.h"
 #include "chatrecord/ChatRecordTypes.h"
 #include "TestFolder.h"
@@ -182,6 +183,17 @@ inline _CHAT_RECORD Row(const std::string& target, const std::string& time, cons
 inline std::wstring ItemText(const TChatRecordItem& item)
 {
     return item.szText;
+}
+
+// The texts of the store's page, in order.
+inline std::vector<std::wstring> PageTexts(CChatRecord& store)
+{
+    std::vector<TChatRecordItem> items;
+    store.GetPageRecords(items);
+    std::vector<std::wstring> texts;
+    for (const TChatRecordItem& i : items)
+        texts.push_back(ItemText(i));
+    return texts;
 }
 
 // Waits while pumping, so that the loader's notices may run.

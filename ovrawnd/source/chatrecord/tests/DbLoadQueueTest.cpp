@@ -97,6 +97,36 @@ TEST_F(DbLoadQueueTest, AStoreTakesTheLoadersCountOnlyWhenItWasMadeWithItsOwnFil
     EXPECT_EQ(2, search.GetRecordCount());
 }
 
+// The loader counts a file once; rows stored after it are counted on, so a
+// history that waited for the count pages every row and ends with the newest.
+TEST_F(DbLoadQueueTest, AStoreWaitingForTheCountPagesTheRowsStoredSince)
+{
+    std::vector<_CHAT_RECORD> rows;
+    for (int i = 0; i < 25; ++i)
+        rows.push_back(Row("peer@x", "2024-03-01 10:00:00", "old" + std::to_string(i)));
+    ASSERT_EQ(0, CDBTChatRecordManager((m_host.ChatDir() + "chat.db").c_str(), "chat_record").Insert(rows));
+    m_host.Close();
+    m_pQueue->ReleaseHandles();
+    CP2PChatRecord writer(L"peer@x", 1, 1), history(L"peer@x", 1, 1);
+    m_host.Open();
+    ASSERT_TRUE(WaitFor([&] { return m_pQueue->IsCounted(writer.GetCurrentPath()) != 0; }));
+    writer.Refresh();
+    ASSERT_EQ(25, writer.GetRecordCount());
+    for (int i = 0; i < 3; ++i)
+    {
+        _CHAT_RECORD r = Row("peer@x", "2024-03-02 10:00:00", "new" + std::to_string(i));
+        ASSERT_EQ(1, writer.InsertRecordToDB(&r));
+    }
+    std::vector<std::wstring> last;
+    for (int i = 20; i < 25; ++i)
+        last.push_back(L"old" + std::to_wstring(i));
+    for (int i = 0; i < 3; ++i)
+        last.push_back(L"new" + std::to_wstring(i));
+    history.Refresh();
+    EXPECT_EQ(28, history.GetRecordCount());
+    EXPECT_EQ(last, PageTexts(history));
+}
+
 TEST_F(DbLoadQueueTest, FiveRequestsEndTheLoaderAndTheNextStartsANewOne)
 {
     _QUERY_RECORD q = {};

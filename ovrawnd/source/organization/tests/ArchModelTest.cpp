@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "OrgTestText.h"
+#include "PinyinTestTable.h"
 #include "ConsoleClient.h"
 #include "IMtcContact.h"
 #include "Tarsk.h"
@@ -449,10 +450,17 @@ TEST_F(ArchModelTest, AccountInformationAndLostLink)
 
 TEST_F(ArchModelTest, SearchKeys)
 {
+    // Initials come from the table: a small one of the tests' own.
+    struct TTable
+    {
+        ~TTable() { CPinyinMatcher::Instance()->ClearTable(); }
+    } table;
+    ASSERT_TRUE(LoadTestTable(CPinyinMatcher::Instance(), kSmallTable));
     AddTree();
     Add(4, {"a@im", "Alice", "8613800001111", "alice@x.org", "13900002222", "601"});
     Add(3, {"b@im", "\xE5\xBC\xA0\xE4\xB8\x89", "8613811112222", "bob@y.org", "8613800001111", "602"});
     Add(3, {"c@im", "Carol", "7000", "", "", ""});
+    Add(3, {"d@im", "\xE9\x95\xBF\xE8\xA1\x8C", "7001", "", "", ""});  // two polyphones
     Model().OnArchLoadFinished();
     Model().SetSearchMode(true);
     struct Case
@@ -472,6 +480,14 @@ TEST_F(ArchModelTest, SearchKeys)
         {L"\u5F20\u4E09", "b@im"},  // the name's characters
         {L"\u5F20s", ""},           // a character and an initial: neither the name nor its pinyin
         {L"nobody", ""},
+        // Each letter of the key found where only one of the forms has it.
+        {L"zs", "b@im"},            // initials
+        {L"zx", "d@im"},            // the other reading of each polyphone, in no full pinyin
+        {L"ZX", "d@im"},
+        {L"zz", ""},
+        {L"CAROL", "c@im"},         // names ignore case
+        {L"c*l", "c@im"},
+        {L"C?ROL", "c@im"},
     };
     for (const Case& c : cases)
     {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PinyinTestTable.h"
 #include "organization/PinyinMatcher.h"
 
 namespace {
@@ -18,35 +19,6 @@ std::wstring W(const CUIString& s)
     return std::wstring(static_cast<const wchar_t*>(s), static_cast<size_t>(s.GetLength()));
 }
 
-std::wstring TempPath(const wchar_t* name)
-{
-    wchar_t dir[MAX_PATH] = {0};
-    GetTempPathW(MAX_PATH, dir);
-    return std::wstring(dir) + name;
-}
-
-void WriteBytes(const std::wstring& path, const std::string& bytes)
-{
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, h);
-    DWORD n = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
-    CloseHandle(h);
-}
-
-std::string Utf16File(const std::wstring& text, bool bMark = true)
-{
-    std::string out = bMark ? std::string("\xFF\xFE", 2) : std::string();
-    for (wchar_t c : text)
-    {
-        out.push_back(static_cast<char>(c & 0xFF));
-        out.push_back(static_cast<char>(c >> 8));
-    }
-    return out;
-}
-
-// 张 z, 三 s, 长 c and z, 行 h and x.
-const std::wstring kSmallTable = L"c \x957F\r\nh \x884C\ns \x4E09\r\nx \x884C\rz \x5F20 \x957F\r\n";
 
 class PinyinMatcherTest : public ::testing::Test
 {
@@ -58,14 +30,7 @@ protected:
         LoadTable(kSmallTable);
     }
     void TearDown() override { m_p->ClearTable(); }
-    void LoadTable(const std::wstring& text)
-    {
-        const std::wstring path = TempPath(L"velmora_pinyin_test.txt");
-        WriteBytes(path, Utf16File(text));
-        m_p->ClearTable();
-        ASSERT_TRUE(m_p->LoadPlainTable(path.c_str()));
-        DeleteFileW(path.c_str());
-    }
+    void LoadTable(const std::wstring& text) { ASSERT_TRUE(LoadTestTable(m_p, text)); }
     bool Match(const wchar_t* text, const wchar_t* key) { return m_p->IsMatch(text, key); }
 
     CPinyinMatcher* m_p = nullptr;
