@@ -95,6 +95,10 @@ public:
     void SetFont(LPCWSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic);
     int GetFont() const;
     void SetTextFont(const LOGFONTW& lf, DWORD dwColor);
+    // The font and colour (a COLORREF) the text inserted at the selection
+    // takes next, as SetTextFont gives, but the control's default format is
+    // left as it is: changing that lays the whole text out again.
+    void SetSelectionFont(const LOGFONTW& lf, COLORREF cr);
     LOGFONTW GetTextFont() const;
     void SetTextColor(DWORD dwTextColor, bool bConvertFromArgb = true);
     DWORD GetTextColor() const;

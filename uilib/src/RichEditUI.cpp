@@ -223,6 +223,23 @@ void CRichEditUI::SetTextFont(const LOGFONTW& lf, DWORD dwColor) {
     m_pTwh->SetColor(ArgbToColorRef(dwColor));
 }
 
+void CRichEditUI::SetSelectionFont(const LOGFONTW& lf, COLORREF cr) {
+    // Objects inserted next are measured in it, as after SetTextFont.
+    m_lfText = lf;
+    if (!m_pTwh) return;
+    CHARFORMAT2W cf = {};
+    cf.cbSize = sizeof(cf);
+    cf.dwMask = CFM_COLOR | CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_CHARSET;
+    cf.crTextColor = cr;
+    const LONG nPixels = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+    cf.yHeight = nPixels ? TwipsFromPixels(nPixels) : 180;
+    cf.dwEffects = (lf.lfWeight >= FW_BOLD ? CFE_BOLD : 0) | (lf.lfItalic ? CFE_ITALIC : 0) |
+                   (lf.lfUnderline ? CFE_UNDERLINE : 0);
+    cf.bCharSet = lf.lfCharSet;
+    lstrcpynW(cf.szFaceName, lf.lfFaceName, LF_FACESIZE);
+    SetSelectionCharFormat(cf);
+}
+
 LOGFONTW CRichEditUI::GetTextFont() const { return m_lfText; }
 
 void CRichEditUI::SetTextColor(DWORD dwTextColor, bool bConvertFromArgb) {

@@ -37,9 +37,9 @@ int ScreenDpiY() {
     return s_nDpi;
 }
 
-LONG TwipsFromPixels(LONG px) { return ::MulDiv(px, 1440, ScreenDpiY()); }
-
 }  // namespace
+
+LONG TwipsFromPixels(LONG px) { return ::MulDiv(px, 1440, ScreenDpiY()); }
 
 const IID& CTxtWinHost::TextServicesIID() { return ExportedIid("IID_ITextServices", kIID_ITextServices); }
 

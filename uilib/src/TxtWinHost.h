@@ -117,4 +117,7 @@ private:
     WCHAR m_chPasswordChar;
 };
 
+// A font's pixel height in the twips of the rich edit's formats.
+LONG TwipsFromPixels(LONG px);
+
 }  // namespace LumoraCore

@@ -529,7 +529,7 @@ void CChatDlg::OnNoLongerTip()
         m_pDisplay->SetSel(r.nStart, r.nEnd);
         m_pDisplay->ReplaceSel(L"", false);
         m_pDisplay->SetSel(r.nStart, r.nStart);
-        m_pDisplay->SetTextFont(m_lfHeader, kGreyColour);
+        m_pDisplay->SetSelectionFont(m_lfHeader, kGreyColour);
         m_pDisplay->ReplaceSel(strText, false);
         m_pDisplay->SetSel(r.nStart, r.nStart + strText.GetLength());
         CHARFORMAT2W cf = {};
