@@ -21,12 +21,14 @@ CRichEditUI::CRichEditUI()
     : m_pTwh(NULL), m_bVScrollBarFixing(false), m_bWantTab(true), m_bWantReturn(true), m_bWantCtrlReturn(true),
       m_bRich(true), m_bReadOnly(false), m_bWordWrap(false), m_bWantCopy(true), m_dwTextColor(0), m_iFont(-1),
       m_iLimitText(32767), m_lTwhStyle(ES_MULTILINE), m_nAutoDown(1), m_bPicTip(0), m_bLinkHitTest(0),
-      m_bFilterAdded(false), m_bLinkPressed(false), m_pLastImage(NULL), m_pLastLink(NULL) {
+      m_bFilterAdded(false), m_bLinkPressed(false), m_pLastImage(NULL), m_pLastLink(NULL),
+      m_nInsertBatch(0), m_bBatchInvalidate(false) {
     ZeroMemory(&m_lfText, sizeof(m_lfText));
     ::SetRectEmpty(&m_rcLastImage);
 }
 
 CRichEditUI::~CRichEditUI() {
+    for (auto& f : m_aBatchFactories) f.second->Release();
     SetLastImage(NULL, RECT{});
     SetLastLink(NULL);
     if (m_pManager && m_bFilterAdded) m_pManager->RemoveMessageFilter(this);

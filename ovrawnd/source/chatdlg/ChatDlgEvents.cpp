@@ -629,6 +629,7 @@ void CChatDlg::PasteToInput()
 {
     if (!m_pInput || m_pCurEdit != m_pInput)
         return;
+    LumoraCore::CRichEditUI::CInsertBatch batch(m_pInput);
     // A browser's picture first, then HTML: faces, pictures and line breaks
     // survive; what it cannot read falls through to the text.
     if (IsBrowserImageInClipboard() && ProcessBrowserImgPaste())
