@@ -9,11 +9,19 @@ namespace Picembed {
 
 namespace {
 
-int ScreenDpi(int index) {
+int AskScreenDpi(int index) {
     HDC dc = ::GetDC(NULL);
     int dpi = dc ? ::GetDeviceCaps(dc, index) : 96;
     if (dc) ::ReleaseDC(NULL, dc);
     return dpi > 0 ? dpi : 96;
+}
+
+// The screen's DPI stays what it was at the process's start, as the rich
+// edits take it: every object sized asked a screen DC, a window-server call.
+int ScreenDpi(int index) {
+    static const int s_nDpiX = AskScreenDpi(LOGPIXELSX);
+    static const int s_nDpiY = AskScreenDpi(LOGPIXELSY);
+    return index == LOGPIXELSX ? s_nDpiX : index == LOGPIXELSY ? s_nDpiY : AskScreenDpi(index);
 }
 
 bool WantsContent(DWORD aspect) { return aspect == DVASPECT_CONTENT; }

@@ -20,14 +20,22 @@ struct CPictureEntry {
     std::vector<UINT> delays;
     int nRef = 1;
     SIZE drawn = {0, 0};  // the size the shared copy was last drawn at
+    // The file as it was decoded: another file under the same name (a custom
+    // face replaced) is decoded anew.
+    ULONGLONG nFileSize = 0;
+    FILETIME ftWritten = {0, 0};
+    ULONGLONG nIdleSince = 0;  // order of the entries no object holds
 };
 
 // Largest picture the cache takes: 530 wide and 286 high in a history view,
 // 92 high in an input box.
 bool FitsCache(SIZE size, bool bReadOnly);
+// The decoded picture of the file as it is now, or null.
 CPictureEntry* FindPicture(const std::wstring& path);
 CPictureEntry* AddPicture(const std::wstring& path);
-// Drops one reference; the last frees the picture and its copy.
+// Drops one reference. A small picture (a face) no object holds is kept for
+// the next object of its file, a few hundred of them at most; a larger one
+// goes with its last reference.
 void ReleasePicture(CPictureEntry* pEntry);
 size_t CachedPictureCount();
 

@@ -211,6 +211,69 @@ TEST_F(ObjectServer, PictureLoadsDrawsAndHandsOutItsBitmap) {
     gif->Release();
 }
 
+namespace {
+
+// The picture a new object of the file hands out, as a bitmap's size and middle pixel.
+bool LoadedPicture(const std::wstring& path, SIZE* pSize, COLORREF* pMiddle) {
+    IGifAnimator* gif = nullptr;
+    if (::CoCreateInstance(CLSID_GifAnimator, nullptr, CLSCTX_INPROC_SERVER, IID_IGifAnimator,
+                           reinterpret_cast<void**>(&gif)) != S_OK)
+        return false;
+    BSTR file = ::SysAllocString(path.c_str());
+    bool ok = gif->LoadFromFile(file, 1) == S_OK;
+    ::SysFreeString(file);
+    IDataObject* data = nullptr;
+    if (ok) ok = gif->QueryInterface(IID_IDataObject, reinterpret_cast<void**>(&data)) == S_OK;
+    FORMATETC fmt = {CF_BITMAP, nullptr, DVASPECT_CONTENT, -1, TYMED_GDI};
+    STGMEDIUM med = {};
+    if (ok) ok = data->GetData(&fmt, &med) == S_OK;
+    if (ok) {
+        BITMAP bm = {};
+        ::GetObjectW(med.hBitmap, sizeof(bm), &bm);
+        *pSize = SIZE{bm.bmWidth, bm.bmHeight};
+        HDC dc = ::CreateCompatibleDC(nullptr);
+        HGDIOBJ old = ::SelectObject(dc, med.hBitmap);
+        *pMiddle = ::GetPixel(dc, bm.bmWidth / 2, bm.bmHeight / 2);
+        ::SelectObject(dc, old);
+        ::DeleteDC(dc);
+        ::ReleaseStgMedium(&med);
+    }
+    if (data) data->Release();
+    gif->Release();
+    return ok;
+}
+
+}  // namespace
+
+// A face's decoded picture outlives its last object for the next paste; a
+// face set changed under the same file name shows the new picture.
+TEST_F(ObjectServer, AFileReplacedUnderItsNameShowsItsNewPicture) {
+    wchar_t tmp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, tmp);
+    const std::wstring path = std::wstring(tmp) + L"picembed_face_" + std::to_wstring(::GetCurrentProcessId()) + L".png";
+    ASSERT_TRUE(::CopyFileW(VELMORA_TEST_DATA L"\\red.png", path.c_str(), FALSE));
+    SIZE size = {};
+    COLORREF middle = 0;
+    ASSERT_TRUE(LoadedPicture(path, &size, &middle));
+    EXPECT_EQ(size.cx, 24);
+    EXPECT_EQ(middle, RGB(255, 0, 0));
+    // Again, with no object of it left in between: the same picture.
+    ASSERT_TRUE(LoadedPicture(path, &size, &middle));
+    EXPECT_EQ(size.cx, 24);
+    EXPECT_EQ(middle, RGB(255, 0, 0));
+
+    SIZE wide = {};
+    COLORREF wideMiddle = 0;
+    ASSERT_TRUE(LoadedPicture(VELMORA_TEST_DATA L"\\wide.png", &wide, &wideMiddle));
+    ASSERT_NE(wide.cx, 24);
+    ASSERT_TRUE(::CopyFileW(VELMORA_TEST_DATA L"\\wide.png", path.c_str(), FALSE));
+    ASSERT_TRUE(LoadedPicture(path, &size, &middle));
+    EXPECT_EQ(size.cx, wide.cx);
+    EXPECT_EQ(size.cy, wide.cy);
+    EXPECT_EQ(middle, wideMiddle);
+    ::DeleteFileW(path.c_str());
+}
+
 TEST_F(ObjectServer, LinkAndMentionKeepTheirTextsAndSize) {
     Ilinkole* link = nullptr;
     Iatcontact* at = nullptr;

@@ -95,6 +95,10 @@ public:
     void SetFont(LPCWSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic);
     int GetFont() const;
     void SetTextFont(const LOGFONTW& lf, DWORD dwColor);
+    // The font and colour (a COLORREF) the text inserted at the selection
+    // takes next, as SetTextFont gives, but the control's default format is
+    // left as it is: changing that lays the whole text out again.
+    void SetSelectionFont(const LOGFONTW& lf, COLORREF cr);
     LOGFONTW GetTextFont() const;
     void SetTextColor(DWORD dwTextColor, bool bConvertFromArgb = true);
     DWORD GetTextColor() const;
@@ -138,6 +142,23 @@ public:
     void SetAutoDown(int nAutoDown);
 
     // Embedded objects: each returns 1 when the object went into the text, else 0.
+    // While a batch is open, the objects inserted come from one class factory
+    // a class, asked for once, and the caret moves and the control is
+    // invalidated once, when the last batch closes: a paste of many faces
+    // looked the class up and moved the caret several times a face. The
+    // factories are let go with the batch: kept longer, they would still make
+    // objects after their library was unregistered.
+    void BeginInsertBatch();
+    void EndInsertBatch();
+    class CInsertBatch {
+    public:
+        explicit CInsertBatch(CRichEditUI* pEdit) : m_pEdit(pEdit) { if (m_pEdit) m_pEdit->BeginInsertBatch(); }
+        ~CInsertBatch() { if (m_pEdit) m_pEdit->EndInsertBatch(); }
+        CInsertBatch(const CInsertBatch&) = delete;
+        CInsertBatch& operator=(const CInsertBatch&) = delete;
+    private:
+        CRichEditUI* m_pEdit;
+    };
     int InsertPic(LPCWSTR pstrPicPath, long lUserValue, long bCompress = 1, bool bUnused = false);
     int AddLink(LPCWSTR pstrText, LPCWSTR pstrId, long lUserValue, long bHitTest);
     int InsertAt(LPCWSTR pstrName, LPCWSTR pstrId, long lUserValue, long bBeRefered);
@@ -208,6 +229,7 @@ protected:
     int InsertOleObject(const CLSID& clsid, long lUserValue, LPCWSTR pstrStep,
                         HRESULT (*configure)(IUnknown* pObject, IOleClientSite* pSite, void* pContext),
                         void* pContext);
+    HRESULT CreateOleObject(const CLSID& clsid, IOleObject** ppOle);
     RECT ObjectRect(const ObjectInfo& o) const;
     Picembed::IGifAnimator* PictureAt(POINT pt, RECT* prc) const;
     Picembed::Ilinkole* LinkAt(POINT pt) const;
@@ -242,6 +264,9 @@ protected:
     RECT m_rcLastImage;
     Picembed::Ilinkole* m_pLastLink;
     std::vector<CStdString> m_aFileLinkFolders;
+    int m_nInsertBatch;
+    bool m_bBatchInvalidate;
+    std::vector<std::pair<CLSID, IClassFactory*>> m_aBatchFactories;
 };
 
 }  // namespace LumoraCore

@@ -109,11 +109,18 @@ T* QueryObject(IOleObject* pOle, const IID& iid) {
     return p;
 }
 
-int PixelsFromHimetric(LONG v, int index) {
+int AskScreenDpi(int index) {
     HDC dc = ::GetDC(NULL);
     int dpi = dc ? ::GetDeviceCaps(dc, index) : 96;
     if (dc) ::ReleaseDC(NULL, dc);
-    return ::MulDiv(v, dpi > 0 ? dpi : 96, 2540);
+    return dpi > 0 ? dpi : 96;
+}
+
+// Asked once a process, as the text services take it (see TwipsFromPixels).
+int PixelsFromHimetric(LONG v, int index) {
+    static const int s_nDpiX = AskScreenDpi(LOGPIXELSX);
+    static const int s_nDpiY = AskScreenDpi(LOGPIXELSY);
+    return ::MulDiv(v, index == LOGPIXELSX ? s_nDpiX : s_nDpiY, 2540);
 }
 
 }  // namespace
@@ -138,7 +145,7 @@ int CRichEditUI::InsertOleObject(const CLSID& clsid, long lUserValue, LPCWSTR,
         if (FAILED(hr)) { LogStep(L"StgCreateDocfileOnILockBytes", hr); break; }
         hr = pRichOle->GetClientSite(&pSite);
         if (FAILED(hr) || !pSite) { LogStep(L"GetClientSite", hr); break; }
-        hr = ::CoCreateInstance(clsid, NULL, CLSCTX_INPROC_SERVER, IID_IOleObject, reinterpret_cast<void**>(&pOle));
+        hr = CreateOleObject(clsid, &pOle);
         if (FAILED(hr) || !pOle) { LogStep(L"CoCreateInstance", hr); break; }
         hr = ::OleRun(pOle);
         if (FAILED(hr)) { LogStep(L"OleRun", hr); break; }
@@ -165,8 +172,37 @@ int CRichEditUI::InsertOleObject(const CLSID& clsid, long lUserValue, LPCWSTR,
     if (pSite) pSite->Release();
     if (pStorage) pStorage->Release();
     pLockBytes->Release();
-    if (nResult) Invalidate();
+    if (nResult && m_nInsertBatch > 0) m_bBatchInvalidate = true;
+    else if (nResult) Invalidate();
     return nResult;
+}
+
+HRESULT CRichEditUI::CreateOleObject(const CLSID& clsid, IOleObject** ppOle) {
+    if (m_nInsertBatch <= 0)
+        return ::CoCreateInstance(clsid, NULL, CLSCTX_INPROC_SERVER, IID_IOleObject, reinterpret_cast<void**>(ppOle));
+    IClassFactory* pFactory = NULL;
+    for (auto& f : m_aBatchFactories)
+        if (::IsEqualCLSID(f.first, clsid)) pFactory = f.second;
+    if (!pFactory) {
+        HRESULT hr = ::CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, NULL, IID_IClassFactory,
+                                        reinterpret_cast<void**>(&pFactory));
+        if (FAILED(hr) || !pFactory) return FAILED(hr) ? hr : E_NOINTERFACE;
+        m_aBatchFactories.push_back(std::make_pair(clsid, pFactory));
+    }
+    return pFactory->CreateInstance(NULL, IID_IOleObject, reinterpret_cast<void**>(ppOle));
+}
+
+void CRichEditUI::BeginInsertBatch() {
+    if (m_nInsertBatch++ == 0 && m_pTwh) m_pTwh->HoldCaret(true);
+}
+
+void CRichEditUI::EndInsertBatch() {
+    if (m_nInsertBatch <= 0 || --m_nInsertBatch > 0) return;
+    for (auto& f : m_aBatchFactories) f.second->Release();
+    m_aBatchFactories.clear();
+    if (m_pTwh) m_pTwh->HoldCaret(false);
+    if (m_bBatchInvalidate) Invalidate();
+    m_bBatchInvalidate = false;
 }
 
 int CRichEditUI::InsertPic(LPCWSTR pstrPicPath, long lUserValue, long bCompress, bool) {

@@ -21,12 +21,14 @@ CRichEditUI::CRichEditUI()
     : m_pTwh(NULL), m_bVScrollBarFixing(false), m_bWantTab(true), m_bWantReturn(true), m_bWantCtrlReturn(true),
       m_bRich(true), m_bReadOnly(false), m_bWordWrap(false), m_bWantCopy(true), m_dwTextColor(0), m_iFont(-1),
       m_iLimitText(32767), m_lTwhStyle(ES_MULTILINE), m_nAutoDown(1), m_bPicTip(0), m_bLinkHitTest(0),
-      m_bFilterAdded(false), m_bLinkPressed(false), m_pLastImage(NULL), m_pLastLink(NULL) {
+      m_bFilterAdded(false), m_bLinkPressed(false), m_pLastImage(NULL), m_pLastLink(NULL),
+      m_nInsertBatch(0), m_bBatchInvalidate(false) {
     ZeroMemory(&m_lfText, sizeof(m_lfText));
     ::SetRectEmpty(&m_rcLastImage);
 }
 
 CRichEditUI::~CRichEditUI() {
+    for (auto& f : m_aBatchFactories) f.second->Release();
     SetLastImage(NULL, RECT{});
     SetLastLink(NULL);
     if (m_pManager && m_bFilterAdded) m_pManager->RemoveMessageFilter(this);
@@ -221,6 +223,23 @@ void CRichEditUI::SetTextFont(const LOGFONTW& lf, DWORD dwColor) {
     if (!m_pTwh) return;
     m_pTwh->SetFont(lf);
     m_pTwh->SetColor(ArgbToColorRef(dwColor));
+}
+
+void CRichEditUI::SetSelectionFont(const LOGFONTW& lf, COLORREF cr) {
+    // Objects inserted next are measured in it, as after SetTextFont.
+    m_lfText = lf;
+    if (!m_pTwh) return;
+    CHARFORMAT2W cf = {};
+    cf.cbSize = sizeof(cf);
+    cf.dwMask = CFM_COLOR | CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_CHARSET;
+    cf.crTextColor = cr;
+    const LONG nPixels = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+    cf.yHeight = nPixels ? TwipsFromPixels(nPixels) : 180;
+    cf.dwEffects = (lf.lfWeight >= FW_BOLD ? CFE_BOLD : 0) | (lf.lfItalic ? CFE_ITALIC : 0) |
+                   (lf.lfUnderline ? CFE_UNDERLINE : 0);
+    cf.bCharSet = lf.lfCharSet;
+    lstrcpynW(cf.szFaceName, lf.lfFaceName, LF_FACESIZE);
+    SetSelectionCharFormat(cf);
 }
 
 LOGFONTW CRichEditUI::GetTextFont() const { return m_lfText; }

@@ -37,9 +37,9 @@ int ScreenDpiY() {
     return s_nDpi;
 }
 
-LONG TwipsFromPixels(LONG px) { return ::MulDiv(px, 1440, ScreenDpiY()); }
-
 }  // namespace
+
+LONG TwipsFromPixels(LONG px) { return ::MulDiv(px, 1440, ScreenDpiY()); }
 
 const IID& CTxtWinHost::TextServicesIID() { return ExportedIid("IID_ITextServices", kIID_ITextServices); }
 
@@ -242,15 +242,50 @@ void CTxtWinHost::TxViewChange(WINBOOL fUpdate) {
 
 WINBOOL CTxtWinHost::TxCreateCaret(HBITMAP hbmp, INT xWidth, INT yHeight) {
     HWND hWnd = Window();
+    if (hWnd && m_bCaretHeld) {
+        // A new caret starts hidden: what was shown before it no longer counts.
+        m_bHeldCreate = true;
+        m_hHeldBitmap = hbmp;
+        m_szHeldCaret = SIZE{xWidth, yHeight};
+        m_nHeldShows = 0;
+        return TRUE;
+    }
     return hWnd ? ::CreateCaret(hWnd, hbmp, xWidth, yHeight) : FALSE;
 }
 
 WINBOOL CTxtWinHost::TxShowCaret(WINBOOL fShow) {
     HWND hWnd = Window();
+    if (m_bCaretHeld) {
+        m_nHeldShows += fShow ? 1 : -1;
+        return TRUE;
+    }
     return fShow ? ::ShowCaret(hWnd) : ::HideCaret(hWnd);
 }
 
-WINBOOL CTxtWinHost::TxSetCaretPos(INT x, INT y) { return ::SetCaretPos(x, y); }
+WINBOOL CTxtWinHost::TxSetCaretPos(INT x, INT y) {
+    if (m_bCaretHeld) {
+        m_bHeldMove = true;
+        m_ptHeldCaret = POINT{x, y};
+        return TRUE;
+    }
+    return ::SetCaretPos(x, y);
+}
+
+void CTxtWinHost::HoldCaret(bool bHold) {
+    if (bHold == m_bCaretHeld) return;
+    m_bCaretHeld = bHold;
+    if (bHold) {
+        m_bHeldCreate = m_bHeldMove = false;
+        m_nHeldShows = 0;
+        return;
+    }
+    HWND hWnd = Window();
+    if (m_bHeldCreate && hWnd) ::CreateCaret(hWnd, m_hHeldBitmap, m_szHeldCaret.cx, m_szHeldCaret.cy);
+    if (m_bHeldMove) ::SetCaretPos(m_ptHeldCaret.x, m_ptHeldCaret.y);
+    for (; m_nHeldShows > 0; --m_nHeldShows) ::ShowCaret(hWnd);
+    for (; m_nHeldShows < 0; ++m_nHeldShows) ::HideCaret(hWnd);
+    m_bHeldCreate = m_bHeldMove = false;
+}
 
 WINBOOL CTxtWinHost::TxSetTimer(UINT idTimer, UINT uTimeout) {
     return m_re && m_re->GetManager() && m_re->GetManager()->SetTimer(m_re, idTimer, uTimeout);

@@ -45,6 +45,9 @@ public:
     bool IsInPlaceActive() const { return m_fInplaceActive; }
     void SetInPlaceActive(bool b) { m_fInplaceActive = b; }
     bool IsMouseWheeling() const { return m_bMouseWheeling; }
+    // While held, the caret's creation, moves and showing are kept and made
+    // once, in their final state, when the hold ends.
+    void HoldCaret(bool bHold);
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
@@ -115,6 +118,16 @@ private:
     bool m_fCapture;
     bool m_bMouseWheeling;
     WCHAR m_chPasswordChar;
+    bool m_bCaretHeld = false;
+    bool m_bHeldCreate = false;
+    HBITMAP m_hHeldBitmap = NULL;
+    SIZE m_szHeldCaret = {0, 0};
+    bool m_bHeldMove = false;
+    POINT m_ptHeldCaret = {0, 0};
+    int m_nHeldShows = 0;   // shows less hides since the hold began or the caret was made
 };
+
+// A font's pixel height in the twips of the rich edit's formats.
+LONG TwipsFromPixels(LONG px);
 
 }  // namespace LumoraCore

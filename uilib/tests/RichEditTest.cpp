@@ -153,6 +153,75 @@ TEST_F(RichEditFixture, ALongContentReadsBackWholeWithEveryPictureInItsPlace) {
     EXPECT_EQ(*static_cast<int32_t*>(values.GetAt(9)), 36);
 }
 
+namespace {
+
+GUITHREADINFO CaretNow() {
+    GUITHREADINFO t = {};
+    t.cbSize = sizeof(t);
+    ::GetGUIThreadInfo(::GetCurrentThreadId(), &t);
+    return t;
+}
+
+}  // namespace
+
+// Inserts in a batch end with the text, pictures and caret of the same inserts made
+// one by one; meanwhile the caret stays put.
+TEST_F(RichEditFixture, ABatchOfInsertsEndsAsTheInsertsOneByOneDo) {
+    const std::wstring pic = PicPath(L"red.png");
+    re->SetFocus();
+    auto insertAll = [&] {
+        re->SetText(L"");
+        for (int i = 0; i < 12; ++i) {
+            re->ReplaceSel(i % 4 == 3 ? L"line\r" : L"word ", false);
+            re->InsertPic(pic.c_str(), i, 1);
+        }
+        re->SetSel(5, 5);
+        re->ReplaceSel(L"x", false);
+        re->InsertPic(pic.c_str(), 40, 1);
+    };
+    insertAll();
+    const std::wstring oneByOne = re->GetContent().GetData();
+    const GUITHREADINFO tOneByOne = CaretNow();
+    ASSERT_EQ(tOneByOne.hwndCaret, host.Window()) << "the focused edit shows its caret";
+
+    re->SetText(L"");
+    re->SetSel(0, 0);
+    const GUITHREADINFO tBefore = CaretNow();
+    {
+        CRichEditUI::CInsertBatch batch(re);
+        insertAll();
+        const GUITHREADINFO tMeanwhile = CaretNow();
+        EXPECT_TRUE(::EqualRect(&tBefore.rcCaret, &tMeanwhile.rcCaret)) << "the caret moves when the batch ends";
+    }
+    EXPECT_EQ(oneByOne, std::wstring(re->GetContent().GetData()));
+    const GUITHREADINFO tBatch = CaretNow();
+    EXPECT_EQ(tOneByOne.hwndCaret, tBatch.hwndCaret);
+    EXPECT_TRUE(::EqualRect(&tOneByOne.rcCaret, &tBatch.rcCaret))
+        << tBatch.rcCaret.left << "," << tBatch.rcCaret.top << " and not " << tOneByOne.rcCaret.left << ","
+        << tOneByOne.rcCaret.top;
+}
+
+// A batch's class factory goes with the batch: once the object library is
+// unregistered, no picture is made any more.
+TEST_F(RichEditFixture, NoPictureIsMadeAfterItsLibraryWasUnregistered) {
+    const std::wstring pic = PicPath(L"red.png");
+    {
+        CRichEditUI::CInsertBatch batch(re);
+        ASSERT_EQ(re->InsertPic(pic.c_str(), 1, 1), 1);
+    }
+    delete server;
+    server = nullptr;
+    EXPECT_EQ(re->InsertPic(pic.c_str(), 2, 1), 0);
+    {
+        CRichEditUI::CInsertBatch batch(re);
+        EXPECT_EQ(re->InsertPic(pic.c_str(), 3, 1), 0);
+    }
+    server = new ObjectServerRegistration;
+    ASSERT_TRUE(server->Ok());
+    EXPECT_EQ(re->InsertPic(pic.c_str(), 4, 1), 1);
+    EXPECT_EQ(std::wstring(re->GetContent().GetData()), L"<\\" + pic + L",1><\\" + pic + L",4>");
+}
+
 TEST_F(RichEditFixture, MentionsLinksAndLineBreaksReadBack) {
     re->ReplaceSel(L"hi ", false);
     ASSERT_EQ(re->InsertAt(L"Alice", L"u42", 5, 1), 1);

@@ -621,6 +621,7 @@ void CChatDlg::OnInputTextChanged()
     {
         // Typed or pasted face tokens become faces; the edits they make are no new text change.
         m_bScanningFaces = true;
+        LumoraCore::CRichEditUI::CInsertBatch batch(m_pInput);
         CChatTextParser parser;
         parser.Init(m_pInput);
         parser.SetTokenPattern(CHAT_TOKEN_NUMBER);

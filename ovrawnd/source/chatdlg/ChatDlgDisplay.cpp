@@ -156,7 +156,7 @@ void AppendChatStyled(CRichEditUI* pEdit, const std::wstring& strText, const LOG
 {
     const long nEnd = pEdit->GetTextLength();
     pEdit->SetSel(nEnd, nEnd);
-    pEdit->SetTextFont(lf, cr);
+    pEdit->SetSelectionFont(lf, cr);
     pEdit->ReplaceSel(strText.c_str(), false);
     SetChatCharFormat(pEdit, nEnd, pEdit->GetTextLength(), lf, cr);
 }
@@ -344,7 +344,7 @@ void CChatDlg::AppendSenderLine(const CUIString& strName, const CUIString& strLi
     else
     {
         m_pDisplay->SetSel(nNameStart, nNameStart);
-        m_pDisplay->SetTextFont(m_lfHeader, kPeerColour);
+        m_pDisplay->SetSelectionFont(m_lfHeader, kPeerColour);
         if (!m_pDisplay->AddLink(strName, strLinkId, m_nNextLinkId++, m_bMultiChat ? 1 : 0))
             m_pDisplay->ReplaceSel(strName, false);
     }
@@ -376,13 +376,13 @@ void CChatDlg::AppendMessageBody(const TImChatMsg& tMsgIn, bool bOwn, bool bGrou
     }
     const long nBodyStart = m_pDisplay->GetTextLength();
     m_pDisplay->SetSel(nBodyStart, nBodyStart);
-    m_pDisplay->SetTextFont(lf, tMsg.dwColor);
+    m_pDisplay->SetSelectionFont(lf, tMsg.dwColor);
     CChatTextParser parser;
     parser.Init(m_pDisplay);
     parser.SetTextSink([this, &lf, &tMsg](const std::wstring& s) {
         const long n = m_pDisplay->GetTextLength();
         m_pDisplay->SetSel(n, n);
-        m_pDisplay->SetTextFont(lf, tMsg.dwColor);
+        m_pDisplay->SetSelectionFont(lf, tMsg.dwColor);
         m_pDisplay->ReplaceSel(s.c_str(), false);
         SetChatCharFormat(m_pDisplay, n, m_pDisplay->GetTextLength(), lf, tMsg.dwColor);
     });

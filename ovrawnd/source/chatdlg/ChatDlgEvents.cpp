@@ -529,7 +529,7 @@ void CChatDlg::OnNoLongerTip()
         m_pDisplay->SetSel(r.nStart, r.nEnd);
         m_pDisplay->ReplaceSel(L"", false);
         m_pDisplay->SetSel(r.nStart, r.nStart);
-        m_pDisplay->SetTextFont(m_lfHeader, kGreyColour);
+        m_pDisplay->SetSelectionFont(m_lfHeader, kGreyColour);
         m_pDisplay->ReplaceSel(strText, false);
         m_pDisplay->SetSel(r.nStart, r.nStart + strText.GetLength());
         CHARFORMAT2W cf = {};
@@ -629,6 +629,7 @@ void CChatDlg::PasteToInput()
 {
     if (!m_pInput || m_pCurEdit != m_pInput)
         return;
+    LumoraCore::CRichEditUI::CInsertBatch batch(m_pInput);
     // A browser's picture first, then HTML: faces, pictures and line breaks
     // survive; what it cannot read falls through to the text.
     if (IsBrowserImageInClipboard() && ProcessBrowserImgPaste())

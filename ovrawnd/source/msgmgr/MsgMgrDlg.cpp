@@ -251,7 +251,9 @@ void CMsgMgrDlg::ShowItem(CUIMsgMgrList* pList, const CUIString& strId)
     if (!bChanged)
         return;
     m_bKeepView = false;
-    m_source.GotoPage(m_source.GetCurPage());
+    // A kept store reads its page again for what arrived since; a new one read it when made.
+    if (!m_source.IsStoreNew())
+        m_source.GotoPage(m_source.GetCurPage());
     ShowPage();
 }
 

@@ -207,6 +207,7 @@ bool CMsgMgrRecordSource::Select(const CUIString& strId, int nKind)
     m_strItemId = strId;
     std::map<CUIString, IChatRecord*>& cache = StoreCache();
     auto it = cache.find(strId);
+    m_bStoreNew = it == cache.end();
     if (it != cache.end())
         m_pStore = it->second;
     else

@@ -37,6 +37,8 @@ public:
     // Makes the id the selected item, its store taken from the cache or made
     // anew; false when the id is already selected.
     bool Select(const CUIString& strId, int nKind);
+    // The selected store was made by the last Select: it holds its last page already.
+    bool IsStoreNew() const { return m_bStoreNew; }
     int FirstPage();
     int LastPage();
     int NextPage();
@@ -73,6 +75,7 @@ protected:
 private:
     IChatRecord* m_pStore = nullptr;
     CUIString m_strItemId;
+    bool m_bStoreNew = false;
     unsigned char m_abyFill[4] = {1, 1, 1, 1};
 
 public:

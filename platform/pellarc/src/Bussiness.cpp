@@ -87,6 +87,25 @@ void CBussiness::SetMaximumSize(int64_t nBytes)
     m_nMaxSize = nBytes > 0 ? nBytes : 0;
 }
 
+namespace {
+
+// Under the file's lock: a file filled before holds every name, and reading
+// that takes no write lock from another writer.
+bool HoldsAllNames(CDbFile& file)
+{
+    bool bHas = false;
+    if (file.PrepareRead(kTableNames, &bHas) != 0 || !bHas)
+        return false;
+    int nTypes = 0;
+    for (int type = emChatRecord; type <= emReferInfo; ++type)
+        nTypes += TableNameOfType(type) ? 1 : 0;
+    CStmt st(file.Db(), "SELECT count(DISTINCT type) FROM table_names WHERE type BETWEEN ? AND ?");
+    st.BindInt(1, emChatRecord).BindInt(2, emReferInfo);
+    return st.Step() == SQLITE_ROW && sqlite3_column_int(st.Get(), 0) == nTypes;
+}
+
+}  // namespace
+
 int CBussiness::Init(const char* pszPath, int nType)
 {
     if (!pszPath || !*pszPath || nType != emTableNames)
@@ -100,6 +119,11 @@ int CBussiness::Init(const char* pszPath, int nType)
     if (!file)
         return 0;
     CDbLock lock(*file);
+    if (file->NamesStored() || HoldsAllNames(*file))
+    {
+        file->MarkNamesStored();
+        return 1;
+    }
     if (file->PrepareWrite(kTableNames) != 0)
         return 0;
     CWriteTxn txn(file->Db());
@@ -116,7 +140,10 @@ int CBussiness::Init(const char* pszPath, int nType)
             return 0;
         st.Reset();
     }
-    return txn.Commit() == SQLITE_OK ? 1 : 0;
+    if (txn.Commit() != SQLITE_OK)
+        return 0;
+    file->MarkNamesStored();
+    return 1;
 }
 
 int CBussiness::GetDBFileName(char* pszOut, int nType)

@@ -66,6 +66,11 @@ public:
     // is read once and not on every insert.
     bool KnownTableName(int nType, std::string* pName) const;
     void RememberTableName(int nType, const std::string& strName) { m_mapTableNames[nType] = strName; }
+    // Under Lock(): the name table was filled through this connection. Its
+    // rows are never deleted, so every store made later need not write them
+    // again (a write transaction each, waiting for any other writer).
+    bool NamesStored() const { return m_bNamesStored && !m_bDamaged; }
+    void MarkNamesStored() { m_bNamesStored = true; }
 
     // Under Lock(): chat rows written while the commit delay runs share one
     // transaction, left open until the committer, the next other write or
@@ -82,6 +87,7 @@ private:
     CUICriticalSection m_lock;
     bool m_bDamaged = false;
     unsigned m_uReady = 0;   // kinds whose tables are known to exist
+    bool m_bNamesStored = false;
     std::map<int, std::string> m_mapTableNames;
     std::map<const char*, sqlite3_stmt*> m_mapKept;
     int64_t m_nAppliedLimit = -1;

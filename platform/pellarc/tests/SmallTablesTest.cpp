@@ -5,6 +5,7 @@
 #include "DBBackUpFileManager.h"
 #include "DBTChatRcdIndexMgr.h"
 #include "PellarcTestKit.h"
+#include "sqlite3.h"
 
 using namespace pellarctest;
 
@@ -228,4 +229,32 @@ TEST(Bussiness, NamesFilesAndTablesAndFollowsTheCurrentChatFile)
         EXPECT_STREQ("chat.db", name);
     }
     EXPECT_EQ(0, b->GetTblName(type2.c_str(), name, 7));
+}
+
+// Every chat-record store fills the name table when it is made; while
+// another process writes the file, a store made after the first, or the first
+// of a later start, must neither wait for that writer nor fail, and the names
+// still read back.
+TEST(Bussiness, TheNameTableIsFilledOnceWhileAnotherProcessWrites)
+{
+    CScratchDir dir(L"namesonce");
+    CreateDirectoryW((dir.Dir() + L"chat\\").c_str(), nullptr);
+    CBussiness* b = GetBussinessPtr();
+    char name[260];
+    ASSERT_NE(0, b->GetDBFileName(name, 2));
+    const std::string type2 = WideToUtf8(dir.Dir()) + "chat\\" + name;
+    ASSERT_NE(0, b->Init(type2.c_str(), 2));
+
+    sqlite3* pOther = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(type2.c_str(), &pOther, SQLITE_OPEN_READWRITE, nullptr));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(pOther, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+    EXPECT_NE(0, b->Init(type2.c_str(), 2));
+    // As the next start of the client finds the file: filled, and written by another.
+    b->ReleaseHandle();
+    EXPECT_NE(0, b->Init(type2.c_str(), 2));
+    char table[128];
+    EXPECT_NE(0, b->GetTblName(type2.c_str(), table, 3));
+    EXPECT_STREQ("backup_file", table);
+    sqlite3_exec(pOther, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(pOther);
 }
