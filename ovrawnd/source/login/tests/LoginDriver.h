@@ -212,6 +212,12 @@ inline BOOL CALLBACK FindEditFieldAt(HWND hWnd, LPARAM lp)
 // its own.
 // A click that came while the panel was still being laid out opens nothing: as
 // a user who sees no caret, the driver clicks again.
+// Why the last TypeAt that failed did, for a failure's message.
+inline std::string& TypeAtWhy()
+{
+    static std::string why;
+    return why;
+}
 inline bool TypeAt(HWND hMain, POINT pt, const wchar_t* pszText, bool bReplace = false)
 {
     ClickAt(hMain, pt.x, pt.y);
@@ -225,18 +231,31 @@ inline bool TypeAt(HWND hMain, POINT pt, const wchar_t* pszText, bool bReplace =
     }
     HWND hEdit = at.hEdit;
     if (!hEdit)
-        return false;
-    if (bReplace)
-        SendMessageTimeoutW(hEdit, EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, 1000, nullptr);
-    for (const wchar_t* p = pszText; *p; ++p)
-        PostMessageW(hEdit, WM_CHAR, *p, 1);
-    for (DWORD t = 0; t < 5000; t += 20, Sleep(20))
     {
-        wchar_t sz[64] = {};
-        SendMessageTimeoutW(hEdit, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(sz), SMTO_ABORTIFHUNG, 1000, nullptr);
-        if (wcscmp(sz, pszText) == 0)
-            return true;
+        TypeAtWhy() = "no edit field opened over the box at " + std::to_string(pt.x) + "," + std::to_string(pt.y);
+        return false;
     }
+    // A program busy past a second after its first paint let the selection's
+    // message time out, and the text went after what the box held: as a user
+    // who sees the wrong text, the driver selects it all and types again.
+    for (int nTry = 0; nTry < 3 && IsWindow(hEdit); ++nTry)
+    {
+        if (bReplace || nTry > 0)
+            SendMessageTimeoutW(hEdit, EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, 10000, nullptr);
+        for (const wchar_t* p = pszText; *p; ++p)
+            PostMessageW(hEdit, WM_CHAR, *p, 1);
+        for (DWORD t = 0; t < 5000; t += 20, Sleep(20))
+        {
+            wchar_t sz[64] = {};
+            SendMessageTimeoutW(hEdit, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(sz), SMTO_ABORTIFHUNG, 1000, nullptr);
+            if (wcscmp(sz, pszText) == 0)
+                return true;
+        }
+    }
+    wchar_t sz[64] = {};
+    SendMessageTimeoutW(hEdit, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(sz), SMTO_ABORTIFHUNG, 1000, nullptr);
+    TypeAtWhy() = "the box at " + std::to_string(pt.x) + "," + std::to_string(pt.y) + " holds " +
+                  std::to_string(wcslen(sz)) + " characters, not the " + std::to_string(wcslen(pszText)) + " typed";
     return false;
 }
 

@@ -211,7 +211,7 @@ HWND LogIn(DWORD& dwPid)
     // The typed text replaces what the box held: a second start shows the stored account. A click that came
     // while the form was still laid out opens nothing, and the driver clicks again.
     EXPECT_TRUE(LD::TypeAt(hMain, LD::kAccountBox, L"demo1", true) && LD::TypeAt(hMain, LD::kPwdBox, L"Demo-123", true))
-        << "a box of the login form took no text";
+        << "a box of the login form took no text: " << LD::TypeAtWhy();
     LD::ClickAt(hMain, LD::kLoginButton.x, LD::kLoginButton.y, 0);
     return hMain;
 }
