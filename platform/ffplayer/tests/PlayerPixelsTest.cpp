@@ -102,7 +102,8 @@ protected:
     void* Open(const char* pszPath, HWND hWnd, const char* pszHeaders = kHeaders)
     {
         TFfPlayerInit init = {};
-        init.nOpenTimeoutMs = 5000;
+        // The refusals come as answers, never as a time-out: the wait may be long.
+        init.nOpenTimeoutMs = static_cast<int32_t>(kEventMs);
         init.bSmallPane = hWnd == m_hPip;
         void* p = player_open(Url(pszPath).c_str(), pszHeaders, hWnd, &init);
         if (p)
@@ -127,6 +128,9 @@ protected:
             Sleep(10);
         }
     }
+    // An event comes as soon as the player has it; on two loaded cores an
+    // open of the simulated stream took more than five seconds.
+    static const DWORD kEventMs = 30000;
     bool WaitEvent(DWORD dwCode, size_t nCount, DWORD dwMs)
     {
         const DWORD dwEnd = GetTickCount() + dwMs;
@@ -207,7 +211,7 @@ TEST_F(PlayerPixels, TwoSourcesShowTheirColoursAndExchangeThemWhenSwapped)
     void* pMain = Open(kSecond, m_hMain);
     void* pPip = Open(kFirst, m_hPip);
     ASSERT_TRUE(pMain && pPip);
-    ASSERT_TRUE(WaitEvent(FFPLAYER_EVENT_OPEN, 2, 5000));
+    ASSERT_TRUE(WaitEvent(FFPLAYER_EVENT_OPEN, 2, kEventMs));
     Pump(400);
     EXPECT_EQ(second, PaneColour(m_hMain)) << "the main pane shows the second source";
     EXPECT_EQ(first, PaneColour(m_hPip));
@@ -223,7 +227,7 @@ TEST_F(PlayerPixels, TwoSourcesShowTheirColoursAndExchangeThemWhenSwapped)
     m_events.clear();
     pMain = Open(kFirst, m_hMain);
     pPip = Open(kSecond, m_hPip);
-    ASSERT_TRUE(WaitEvent(FFPLAYER_EVENT_OPEN, 2, 5000));
+    ASSERT_TRUE(WaitEvent(FFPLAYER_EVENT_OPEN, 2, kEventMs));
     Pump(400);
     EXPECT_EQ(first, PaneColour(m_hMain));
     EXPECT_EQ(second, PaneColour(m_hPip));
@@ -233,7 +237,7 @@ TEST_F(PlayerPixels, AProgrammePlaysFromItsPositionPausesSeeksAndEnds)
 {
     void* p = Open("/vrs/hls/V41/0/1280_720.m3u8", m_hMain);
     ASSERT_NE(nullptr, p);
-    ASSERT_TRUE(WaitEvent(FFPLAYER_EVENT_OPEN, 1, 5000));
+    ASSERT_TRUE(WaitEvent(FFPLAYER_EVENT_OPEN, 1, kEventMs));
     int32_t nVolume = -40;
     player_setparam(p, FFPLAYER_PARAM_VOLUME, &nVolume);
     nVolume = 0;
@@ -249,21 +253,21 @@ TEST_F(PlayerPixels, AProgrammePlaysFromItsPositionPausesSeeksAndEnds)
     EXPECT_EQ(llPaused, llLater) << "a paused instance does not move on";
     player_seek(p, 1500, 1);
     player_play(p);
-    ASSERT_TRUE(WaitEvent(FFPLAYER_EVENT_SEEK, 1, 5000));
+    ASSERT_TRUE(WaitEvent(FFPLAYER_EVENT_SEEK, 1, kEventMs));
     Pump(100);
     player_getparam(p, FFPLAYER_PARAM_POSITION, &llLater);
     EXPECT_GE(llLater, 1500);
     // Two seconds long: the end comes half a second after the seek.
-    EXPECT_TRUE(WaitEvent(FFPLAYER_EVENT_END, 1, 5000));
+    EXPECT_TRUE(WaitEvent(FFPLAYER_EVENT_END, 1, kEventMs));
     EXPECT_EQ(ZqvSimMedia_ColourOf("7041"), PaneColour(m_hMain));
 }
 
 TEST_F(PlayerPixels, ARefusedOrUnknownStreamFails)
 {
     ASSERT_NE(nullptr, Open("/vrs/hls/L21/0/1280_720.m3u8", m_hMain, "Cookie: SSO_COOKIE_KEY=someone-else"));
-    EXPECT_TRUE(WaitEvent(FFPLAYER_EVENT_FAIL, 1, 5000));
+    EXPECT_TRUE(WaitEvent(FFPLAYER_EVENT_FAIL, 1, kEventMs));
     ASSERT_NE(nullptr, Open("/vrs/hls/L99/0/1280_720.m3u8", m_hPip));
-    EXPECT_TRUE(WaitEvent(FFPLAYER_EVENT_FAIL, 2, 5000));
+    EXPECT_TRUE(WaitEvent(FFPLAYER_EVENT_FAIL, 2, kEventMs));
     EXPECT_EQ(0u, std::count(m_events.begin(), m_events.end(), FFPLAYER_EVENT_OPEN));
     TFfPlayerInit init = {};
     EXPECT_EQ(nullptr, player_open("https://127.0.0.1/a", "", m_hMain, &init));
