@@ -32,6 +32,12 @@ endif()
 # No compiler runtime DLL beside the deliverables: libgcc, libstdc++ and
 # winpthread go into each binary.
 add_link_options(-static -static-libgcc -static-libstdc++)
+# Sections on page boundaries in the file let the loader map them instead of
+# reading each image whole into private memory, so that only the pages a
+# process touches stay resident. The debug sections the static runtime brings
+# are loaded with the image and read by nothing we ship: the crash reporter
+# writes minidumps of addresses only.
+add_link_options(LINKER:--file-alignment=4096 LINKER:--strip-debug)
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c65001")
 
 # The emulator carries its build folder, so ctest picks the right Wine and
