@@ -114,6 +114,34 @@ function(velmora_targets_below out dir)
   endforeach()
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
+# velmora_image_bases(dir): each of the product's libraries below dir loads
+# at an address of its own. The linker's bases, hashed from the names, meet
+# one another and the system libraries' in a 32-bit process; a library the
+# loader moves keeps every page it patches as private memory. Slots of 8 MB
+# from 0x40000000 in name order stay below the system libraries' range.
+function(velmora_image_bases dir)
+  if(NOT VELMORA_FLAVOUR EQUAL 32)
+    return()
+  endif()
+  velmora_targets_below(targets ${dir})
+  set(libs)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "SHARED_LIBRARY")
+      get_target_property(outdir ${t} RUNTIME_OUTPUT_DIRECTORY)
+      if(outdir STREQUAL VELMORA_BIN)
+        list(APPEND libs ${t})
+      endif()
+    endif()
+  endforeach()
+  list(SORT libs)
+  set(slot 0)
+  foreach(t IN LISTS libs)
+    math(EXPR base "0x40000000 + ${slot} * 0x800000" OUTPUT_FORMAT HEXADECIMAL)
+    target_link_options(${t} PRIVATE LINKER:--image-base=${base})
+    math(EXPR slot "${slot} + 1")
+  endforeach()
+endfunction()
 # velmora_precompiled_headers(dir): every C++ target of the folder and those
 # below it takes the shared headers: the test programs' kind where it compiles
 # at -O1 and links GoogleTest, the product's otherwise.
