@@ -16,6 +16,21 @@
 namespace
 {
 CMsgDriver* g_pDriver = nullptr;
+
+// Out of the modules' range of timer ids.
+const UINT_PTR kDrainTimerId = 0x7FFF5D01;
+
+double NowMs()
+{
+    static LARGE_INTEGER s_freq = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) * 1000.0 / static_cast<double>(s_freq.QuadPart);
+}
 }
 
 CMsgDriver* CMsgDriver::Instance()
@@ -98,12 +113,29 @@ void CMsgDriver::OnTarskMessageComing()
     std::vector<TSdkEvent> batch;
     if (StateMachine::Get())
         CSdkEventQueue::Instance().TakeQueuedEvents(batch);
-    for (TSdkEvent& ev : batch)
+    const double dStart = NowMs();
+    for (size_t i = 0; i < batch.size(); ++i)
     {
+        if (i > 0 && NowMs() - dStart >= kDrainSliceMs)
+        {
+            CSdkEventQueue::Instance().PutBack(batch.data() + i, batch.size() - i);
+            DrainAgain();
+            return;
+        }
+        TSdkEvent& ev = batch[i];
         CDispEvent::CBodyLenScope lens(ev.dwLen1, ev.dwLen2);
         Deliver(ev.dwEvent, ev.pBody1, ev.pBody2);
         CSdkEventQueue::FreeEvent(ev);
     }
+}
+
+void CMsgDriver::DrainAgain()
+{
+    // A posted message is taken before input and paint: while they wait, the
+    // rest goes by a timer tick, which comes after them.
+    if (HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT)) && SetTimer(m_hWnd, kDrainTimerId, USER_TIMER_MINIMUM, nullptr))
+        return;
+    PostMessageW(m_hWnd, WM_VERADE_SDK_WAKEUP, 0, 0);
 }
 
 void CMsgDriver::Broadcast(uint32_t dwId, uint32_t dwParam)
@@ -138,6 +170,13 @@ LRESULT CALLBACK CMsgDriver::WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM
             pManager->SendMsg(static_cast<unsigned short>(wParam), static_cast<WPARAM>(lParam), 0);
         return 0;
     case WM_TIMER:
+        if (wParam == kDrainTimerId)
+        {
+            KillTimer(hWnd, kDrainTimerId);
+            if (pThis)
+                pThis->OnTarskMessageComing();
+            return 0;
+        }
         if (pThis)
             pThis->OnTimer(static_cast<uint32_t>(wParam));
         return 0;

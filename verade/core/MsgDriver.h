@@ -26,7 +26,11 @@ public:
     size_t GetModuleCount() const { return m_vtModules.size(); }
     CDispEvent* GetModule(size_t nIndex) const;
 
-    void OnTarskMessageComing();                 // the drain (WM_USER+5)
+    // The drain (WM_USER+5). A burst (the presence of a whole organisation)
+    // is delivered in slices of about kDrainSliceMs, so that the thread
+    // serves its windows between them; the order of events is kept.
+    void OnTarskMessageComing();
+    static const DWORD kDrainSliceMs = 25;
     void Broadcast(uint32_t dwId, uint32_t dwParam);   // WM_USER+6
     void OnTimer(uint32_t dwTimerId);            // WM_TIMER
 
@@ -34,6 +38,8 @@ private:
     CMsgDriver();
     void Create();
     void Deliver(uint32_t dwEvent, void* pBody1, void* pBody2);
+    // Another drain once the thread has served what waits for it.
+    void DrainAgain();
     static LRESULT CALLBACK WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
     HWND m_hWnd;

@@ -142,6 +142,25 @@ void CSdkEventQueue::TakeQueuedEvents(std::vector<TSdkEvent>& list)
     }
 }
 
+void CSdkEventQueue::PutBack(const TSdkEvent* pEvents, size_t nCount)
+{
+    if (!nCount)
+        return;
+    {
+        CLockScope scope(m_lock);
+        if (m_bOpen.load(std::memory_order_acquire))
+        {
+            m_queue.insert(m_queue.begin(), pEvents, pEvents + nCount);
+            return;
+        }
+    }
+    for (size_t i = 0; i < nCount; ++i)
+    {
+        TSdkEvent ev = pEvents[i];
+        FreeEvent(ev);
+    }
+}
+
 void CSdkEventQueue::FreeEvent(TSdkEvent& ev)
 {
     free(ev.pBody1);

@@ -43,6 +43,10 @@ public:
 
     // Under the lock: moves every queued record into the list and empties the queue.
     void TakeQueuedEvents(std::vector<TSdkEvent>& list);
+    // Events taken but not yet delivered go back before any queued since;
+    // the queue keeps them, or frees them when it has been closed meanwhile.
+    // The caller wakes the driver for them.
+    void PutBack(const TSdkEvent* pEvents, size_t nCount);
 
     static void FreeEvent(TSdkEvent& ev);
 

@@ -987,7 +987,10 @@ LRESULT CContactMsgRecver::OnArchLoadProgress(WPARAM wParam, LPARAM lParam, bool
 LRESULT CContactMsgRecver::OnArchLoadStart(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
+    MarkStartStep(L"org: load start");
     CArchLogic::Instance().ClearDepartments();
+    MarkStartStep(L"org: departments cleared");
+    m_bFirstUsersMarked = false;
     return 0;
 }
 
@@ -1014,8 +1017,13 @@ LRESULT CContactMsgRecver::OnArchAddUsers(WPARAM wParam, LPARAM lParam, bool& bH
 {
     bHandled = true;
     const auto* ptUsers = reinterpret_cast<const tagTMTWbParse_Zorvik_User_Api*>(wParam);
+    if (!m_bFirstUsersMarked)
+        MarkStartStep(L"org: first users");
     for (LPARAM i = 0; ptUsers && i < lParam; ++i)
         AddArchUser(ptUsers[i]);
+    if (!m_bFirstUsersMarked)
+        MarkStartStep(L"org: first users added");
+    m_bFirstUsersMarked = true;
     return 0;
 }
 
@@ -1041,14 +1049,19 @@ void CContactMsgRecver::AddArchUser(const tagTMTWbParse_Zorvik_User_Api& tUser)
 LRESULT CContactMsgRecver::OnArchDepartmentsDone(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
+    MarkStartStep(L"org: departments in");
     CArchLogic::Instance().BuildTree(0);
+    MarkStartStep(L"org: tree built");
     return 0;
 }
 
 LRESULT CContactMsgRecver::OnArchLoadFin(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
+    MarkStartStep(L"org: users in");
     CArchLogic::Instance().OnArchLoadFinished();
+    MarkStartStep(L"org: departments sorted");
     SendToMain(WM_ARCH_LOADED, 0, 0);
+    MarkStartStep(L"org: shown");
     return 0;
 }

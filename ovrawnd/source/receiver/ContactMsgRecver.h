@@ -111,4 +111,6 @@ private:
     LPARAM m_lMoveFlag = 0;
     int32_t m_nEmployeeCount = 0;
     int32_t m_nAddedUsers = 0;
+    // The first batch of a load is marked in the start steps, not each one.
+    bool m_bFirstUsersMarked = false;
 };

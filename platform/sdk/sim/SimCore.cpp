@@ -158,6 +158,7 @@ void CSimCore::React(const std::string& func, const std::string& args)
 
 void CSimCore::Reset()
 {
+    m_server.WaitIdle(5000);
     m_events.WaitIdle(5000);
     CSimIm::Instance().Reset();
     CSimChat::Instance().Reset();
@@ -271,7 +272,9 @@ ZQVSIM_API int ZqvSim_InjectEvent(uint32_t dwEvent, const void* pBody1, uint32_t
 
 ZQVSIM_API int ZqvSim_WaitIdle(uint32_t dwTimeoutMs)
 {
-    return CSimCore::Instance().Events().WaitIdle(dwTimeoutMs) ? 1 : 0;
+    // The servers' work raises events of its own: it ends first.
+    CSimCore& core = CSimCore::Instance();
+    return core.Server().WaitIdle(dwTimeoutMs) && core.Events().WaitIdle(dwTimeoutMs) ? 1 : 0;
 }
 
 ZQVSIM_API uint32_t ZqvSim_GetRaisedCount()

@@ -7,6 +7,7 @@
 #include <vector>
 #include "SimEventThread.h"
 #include "SimLock.h"
+#include "SimServerWork.h"
 #include "SimWorld.h"
 
 class CSimCore
@@ -28,6 +29,7 @@ public:
     void SetResult(const char* pszFunc, u32 dwResult);
 
     CSimEventThread& Events() { return m_events; }
+    CSimServerWork& Server() { return m_server; }
     // A copy of the loaded world's root (empty before a load).
     Json::Value WorldRoot();
 
@@ -44,4 +46,5 @@ private:
     CSimWorld m_world;
     bool m_bWorldChosen = false;   // a world was loaded, reset, or the default looked for
     CSimEventThread m_events;
+    CSimServerWork m_server;
 };

@@ -292,35 +292,50 @@ void CSimIm::OnLogin(const void* pRecord, u32 dwLen)
         TZqvImHandle h = {rsp.dwHandle};
         SimRaise(EV_ZQVMT_IM_MEMBER_DATA_READY, &h, sizeof(h));
         CSimChat::Instance().OnImLogin(rsp.dwHandle, JidOf(account), SimText(p->achRecvPath, sizeof(p->achRecvPath)));
-        std::vector<std::string> watchers;
         {
             CSimLock::Scope scope(m_lock);
             m_dwOwnState = kStateOnline;
             m_watchers.clear();
-            watchers = PresenceWatchers();
         }
-        CSimChat::Instance().RelayPresence(watchers, kStateOnline, false);
+        RelayLater(account, std::vector<std::string>(), kStateOnline, false);
     }
 }
 
-std::vector<std::string> CSimIm::PresenceWatchers()
+std::vector<std::string> CSimIm::ContactWatchers(const std::string& session, const std::vector<std::string>& watchers)
 {
-    std::vector<std::string> jids = m_watchers;
-    // A search of the list for each of 100,000 colleagues took minutes.
-    std::unordered_set<std::string> seen(jids.begin(), jids.end());
-    auto add = [&jids, &seen](const std::string& jid) {
-        if (!jid.empty() && seen.insert(jid).second)
-            jids.push_back(jid);
-    };
-    auto it = m_accounts.find(m_session);
+    std::vector<std::string> jids = watchers;
+    auto it = m_accounts.find(session);
     if (it != m_accounts.end())
         for (const TMember& m : it->second.members)
             if (m.dwType == ZQVMT_IM_CONTACT_ACCOUNT)
-                add(m.jid);
-    // The organisation's members see each other's presence, contacts or not.
-    for (const std::string& jid : CSimOrg::Instance().Jids())
-        add(jid);
+                jids.push_back(m.jid);
     return jids;
+}
+
+void CSimIm::RelayLater(const std::string& session, const std::vector<std::string>& watchers, u32 dwState, bool bAnswer)
+{
+    CSimCore::Instance().Server().Later(
+        [this, session, watchers, dwState, bAnswer] { RelayNow(session, watchers, dwState, bAnswer); });
+}
+
+void CSimIm::RelayNow(const std::string& session, const std::vector<std::string>& watchers, u32 dwState, bool bAnswer)
+{
+    std::vector<std::string> candidates;
+    {
+        CSimLock::Scope scope(m_lock);
+        candidates = ContactWatchers(session, watchers);
+    }
+    // The organisation's members see each other's presence, contacts or not.
+    const std::vector<std::string> org = CSimOrg::Instance().Jids();
+    candidates.insert(candidates.end(), org.begin(), org.end());
+    // A search of the list for each of 100,000 colleagues took minutes.
+    std::vector<std::string> jids;
+    std::unordered_set<std::string> seen;
+    jids.reserve(candidates.size());
+    for (std::string& jid : candidates)
+        if (!jid.empty() && seen.insert(jid).second)
+            jids.push_back(std::move(jid));
+    CSimChat::Instance().RelayPresence(jids, dwState, bAnswer);
 }
 
 void CSimIm::OnPeerPresence(const std::string& jid, u32 dwTerminal, u32 dwState, bool bAnswer)
@@ -650,16 +665,23 @@ u32 CSimIm::OnCall(const std::string& func, u32 dwHandle, const void* pRecord, u
     }
     if (func == "ZqvMt_IMLogOutCmd")
     {
+        std::string session;
         std::vector<std::string> watchers;
+        bool bWasIn = false;
         {
             CSimLock::Scope scope(m_lock);
-            if (m_dwHandle)
-                watchers = PresenceWatchers();
+            bWasIn = m_dwHandle != 0;
+            session = m_session;
+            watchers = m_watchers;
             m_dwHandle = 0;
             m_session.clear();
             m_dwOwnState = kStateOffline;
         }
-        CSimChat::Instance().RelayPresence(watchers, kStateOffline, true);
+        // A program that logs out may end at once: its peers hear it went
+        // offline before the call returns, after the fan-outs still queued.
+        CSimCore::Instance().Server().WaitIdle(5000);
+        if (bWasIn)
+            RelayNow(session, watchers, kStateOffline, true);
         return ZQVMT_OK;
     }
     {
@@ -679,7 +701,9 @@ u32 CSimIm::OnCall(const std::string& func, u32 dwHandle, const void* pRecord, u
         TZqvImSelfState st;
         memcpy(&st, pRecord, sizeof(st));
         TZqvImErrHandle head = {0, dwHandle};
+        std::string session;
         std::vector<std::string> watchers;
+        bool bChanged = false;
         {
             CSimLock::Scope scope(m_lock);
             head.dwError = TakeFailure(func);
@@ -687,11 +711,14 @@ u32 CSimIm::OnCall(const std::string& func, u32 dwHandle, const void* pRecord, u
             {
                 m_presence[JidOf(m_session)][1] = st.dwImState;
                 m_dwOwnState = st.dwImState;
-                watchers = PresenceWatchers();
+                session = m_session;
+                watchers = m_watchers;
+                bChanged = true;
             }
         }
         SimRaise(EV_ZQVMT_IM_SELF_STATE_ACK, &head, sizeof(head), &st, sizeof(st));
-        CSimChat::Instance().RelayPresence(watchers, st.dwImState, true);
+        if (bChanged)
+            RelayLater(session, watchers, st.dwImState, true);
     }
     else if (func == "ZqvMt_IMTempSubscribeReq" && pRecord)
     {
@@ -714,7 +741,7 @@ u32 CSimIm::OnCall(const std::string& func, u32 dwHandle, const void* pRecord, u
             CSimChat::Instance().RelayPresence({jid}, dwOwn, false);
     }
     else if (func == "ZqvMt_IMGetOrganizationStateReq")
-        OnOrganizationState(dwHandle);
+        CSimCore::Instance().Server().Later([this, dwHandle] { OnOrganizationState(dwHandle); });
     else if (func == "ZqvMt_IMGetFriendConferenceReq")
     {
         TZqvImErrHandle head = {0, dwHandle};

@@ -89,9 +89,14 @@ private:
     void OnStateQuery(const void* pRecord, u32 dwLen);
     void OnOrganizationState(u32 dwHandle);
     void OnRosterChange(const std::string& func, const void* pRecord, u32 dwLen, u32 dwExtra);
-    // Who hears the session's presence: its roster's accounts, its temporary
-    // subscriptions and whoever announced itself to it (under the lock).
-    std::vector<std::string> PresenceWatchers();
+    // Under m_lock: who hears the session's presence besides the organisation:
+    // the watchers given (temporary subscriptions, whoever announced itself)
+    // and the accounts of its roster.
+    std::vector<std::string> ContactWatchers(const std::string& session, const std::vector<std::string>& watchers);
+    // The presence fan-out of a server, on the simulated servers' thread: the
+    // organisation of 100,000 joins the watchers there, not on the caller's thread.
+    void RelayLater(const std::string& session, const std::vector<std::string>& watchers, u32 dwState, bool bAnswer);
+    void RelayNow(const std::string& session, const std::vector<std::string>& watchers, u32 dwState, bool bAnswer);
 
     CSimLock m_lock;
     std::map<u32, u32> m_privilegeOverrides;

@@ -44,6 +44,7 @@ public:
         Register(500, &CProbe::OnText<500>);
         Register(501, &CProbe::OnText<501>);
         Register(502, &CProbe::OnReentrant);
+        Register(503, &CProbe::OnSlow);
         Register(12002, &CProbe::OnText<12002>);
         Register(12087, &CProbe::OnRaw<12087>);
         Register(12254, &CProbe::OnRaw<12254>);
@@ -67,6 +68,13 @@ private:
         OnText<502>(p1, p2);
         if (m_nTag == 1)
             BaseMsgNotify(501, const_cast<char*>("late"), nullptr, 5, 0);
+    }
+
+    // A handler that takes a while, as one that updates a large model.
+    void OnSlow(void* p1, void* p2)
+    {
+        Sleep(10);
+        OnText<503>(p1, p2);
     }
 
     int m_nTag;
@@ -171,8 +179,9 @@ TEST_F(EventRoadTest, BurstFromSdkThreadPostsOneWakeUpAndReachesEveryModuleInOrd
     ASSERT_EQ(1u, wakeups.size());
     EXPECT_TRUE(Seen().empty());   // nothing runs on the SDK thread
     DispatchMessageW(&wakeups[0]);
-
-    ASSERT_EQ(120u, Seen().size());   // one drain delivered the whole batch
+    // A drain preempted past its slice leaves the rest for the next one.
+    ASSERT_TRUE(PumpUntil([] { return SeenCount(120); }));
+    ASSERT_EQ(120u, Seen().size());
     for (size_t i = 0; i < Seen().size(); ++i)
     {
         const TSeen& s = Seen()[i];
@@ -196,6 +205,54 @@ TEST_F(EventRoadTest, EventRaisedDuringTheDrainStartsANewBatch)
     EXPECT_EQ(501, Seen()[2].wId);
     EXPECT_EQ("late", Seen()[2].text1);
     EXPECT_EQ(2, Seen()[3].nTag);
+}
+
+// A burst of slow events leaves the thread free between slices of it, and
+// everything arrives once, in order, before what came after the burst.
+TEST_F(EventRoadTest, SlowBurstIsDeliveredInSlicesInOrder)
+{
+    AddProbe(1);
+    std::vector<std::pair<uint32_t, std::string>> events;
+    for (int i = 0; i < 30; ++i)
+        events.push_back({503u, "slow" + std::to_string(i)});
+    PushFromThread(events);
+
+    HWND hWnd = m_pDriver->GetHwnd();
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, hWnd, WM_VERADE_SDK_WAKEUP, WM_VERADE_SDK_WAKEUP, PM_REMOVE));
+    DispatchMessageW(&msg);
+    // 30 events of 10 ms: one drain returns after a slice of them.
+    EXPECT_GE(Seen().size(), 1u);
+    EXPECT_LT(Seen().size(), 30u);
+    PushFromThread({{500u, "after"}});
+    ASSERT_TRUE(PumpUntil([] { return SeenCount(31); }, 10000));
+    PumpFor(30);
+    ASSERT_EQ(31u, Seen().size());
+    for (size_t i = 0; i < 30; ++i)
+        EXPECT_EQ(events[i].second, Seen()[i].text1) << i;
+    EXPECT_EQ("after", Seen()[30].text1);
+}
+
+TEST_F(EventRoadTest, ShutDownFreesTheRestOfASlicedBurst)
+{
+    AddProbe(1);
+    std::vector<std::pair<uint32_t, std::string>> events;
+    for (int i = 0; i < 30; ++i)
+        events.push_back({503u, "slow" + std::to_string(i)});
+    PushFromThread(events);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, m_pDriver->GetHwnd(), WM_VERADE_SDK_WAKEUP, WM_VERADE_SDK_WAKEUP, PM_REMOVE));
+    DispatchMessageW(&msg);
+    const size_t nSeen = Seen().size();
+    ASSERT_LT(nSeen, 30u);
+    FreeVerAde();
+    ASSERT_NE(0, InitVerAde());
+    m_pDriver = CMsgDriver::Instance();
+    AddProbe(2);
+    PumpFor(100);
+    EXPECT_EQ(nSeen, Seen().size());
+    Push(500, "fresh");
+    ASSERT_TRUE(PumpUntil([] { return !Seen().empty() && Seen().back().text1 == "fresh"; }));
 }
 
 TEST_F(EventRoadTest, FailedWakeUpIsPostedAgainByTheNextEvent)
