@@ -12,7 +12,9 @@
 #include "BenchContacts.h"
 #include "ChatBenchKit.h"
 #include "ChatRecordBenchKit.h"
+#include "Bussiness.h"
 #include "DBTChatRcdIndexMgr.h"
+#include "chatrecord/ChatRecord.h"
 #include "chatrecord/ChatRecordFiles.h"
 #include "chatrecord/DbLoadQueue.h"
 #include "chatrecord/UpdateMsgmgrItem.h"
@@ -70,6 +72,9 @@ int main()
         printf("msgmgr_bench: the records could not be written\n");
         return 1;
     }
+    // The client that wrote those records made the library's name file with its
+    // first store, long before this selection.
+    GetBussinessPtr()->Init(CChatRecord::GetDbFilePath(2).c_str(), 2);
     printf("msgmgr_bench: %d contacts in %d groups, %d temporary sessions, %d chat groups, %d discussion groups, "
            "a chat of %d records\n",
            kBenchContacts, kContactGroups, kTempSessions, kChatGroups, kConferenceGroups, kRecords);

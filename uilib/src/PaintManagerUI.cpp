@@ -1359,12 +1359,23 @@ void CPaintManagerUI::PaintWindow(WPARAM wParam) {
         if (!::IsRectEmpty(&rcClient)) {
             if (m_pRoot->IsUpdateNeeded()) {
                 m_pRoot->SetPos(rcClient);
-                if (m_hDcOffscreen != NULL) ::DeleteDC(m_hDcOffscreen);
+                // The off-screen copy is the client's size: a relayout at the
+                // same size keeps it, and the next paint draws what changed.
+                BITMAP bm = {};
+                const bool bSameSize = m_hbmpOffscreen != NULL &&
+                                       ::GetObjectW(m_hbmpOffscreen, sizeof(bm), &bm) == sizeof(bm) &&
+                                       bm.bmWidth == rcClient.right - rcClient.left &&
+                                       bm.bmHeight == rcClient.bottom - rcClient.top;
+                if (!bSameSize) {
+                    if (m_hDcOffscreen != NULL) ::DeleteDC(m_hDcOffscreen);
+                    if (m_hbmpOffscreen != NULL) ::DeleteObject(m_hbmpOffscreen);
+                    m_hDcOffscreen = NULL;
+                    m_hbmpOffscreen = NULL;
+                }
                 if (m_hDcBackground != NULL) ::DeleteDC(m_hDcBackground);
-                if (m_hbmpOffscreen != NULL) ::DeleteObject(m_hbmpOffscreen);
                 if (m_hbmpBackground != NULL) ::DeleteObject(m_hbmpBackground);
-                m_hDcOffscreen = m_hDcBackground = NULL;
-                m_hbmpOffscreen = m_hbmpBackground = NULL;
+                m_hDcBackground = NULL;
+                m_hbmpBackground = NULL;
             } else {
                 CControlUI* pControl = NULL;
                 while ((pControl = m_pRoot->FindControl(__FindControlFromUpdate, NULL,

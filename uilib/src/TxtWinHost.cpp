@@ -116,6 +116,9 @@ void CTxtWinHost::ChangeBits(DWORD dwMask, DWORD dwBits) {
 }
 
 void CTxtWinHost::SetClientRect(const RECT& rc) {
+    // A relayout that leaves the rect as it was must not make the text
+    // services lay out the whole text again (Wine's do, for every change).
+    if (::EqualRect(&m_rcClient, &rc)) return;
     m_rcClient = rc;
     ChangeBits(TXTBIT_CLIENTRECTCHANGE, TXTBIT_CLIENTRECTCHANGE);
 }

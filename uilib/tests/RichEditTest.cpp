@@ -306,6 +306,42 @@ TEST_F(RichEditFixture, TextGoesInAsItStandsAndKeysOnlyThroughTheKeyForm) {
     EXPECT_EQ(Text(), L"Settings");
 }
 
+// The text services repaint the control when they lay the text out again.
+class CountingRichEdit : public CRichEditUI {
+public:
+    void Invalidate() override {
+        ++invalidations;
+        CRichEditUI::Invalidate();
+    }
+    int invalidations = 0;
+};
+
+// A chat tab shown again lays its pane out at the rect it had: a long text must
+// not be laid out anew each time (Wine's text services do, tens of ms a time).
+TEST_F(RichEditFixture, ARelayoutAtTheSameRectLeavesTheTextAsLaidOut) {
+    CountingRichEdit* counted = new CountingRichEdit;
+    counted->SetWordWrap(true);
+    counted->SetManager(&host.pm, NULL, false);
+    counted->Init();
+    counted->SetPos(RECT{0, 0, 300, 200});
+    for (int i = 0; i < 60; ++i) counted->AppendText(L"a line long enough to wrap in a pane three hundred wide\r");
+    LRESULT firstBefore = 0, firstAfter = 0;
+    counted->TxSendMessage(EM_GETFIRSTVISIBLELINE, 0, 0, &firstBefore);
+    const int linesBefore = counted->GetLineCount();
+
+    counted->invalidations = 0;
+    for (int i = 0; i < 3; ++i) counted->SetPos(RECT{0, 0, 300, 200});
+    EXPECT_EQ(counted->invalidations, 0);
+    counted->TxSendMessage(EM_GETFIRSTVISIBLELINE, 0, 0, &firstAfter);
+    EXPECT_EQ(firstAfter, firstBefore);
+
+    // Another width wraps the text again.
+    counted->SetPos(RECT{0, 0, 150, 200});
+    EXPECT_GT(counted->invalidations, 0);
+    EXPECT_GT(counted->GetLineCount(), linesBefore);
+    delete counted;
+}
+
 TEST_F(RichEditFixture, AppendFollowsTheEndOnlyWithAutoDown) {
     re->SetPos(RECT{0, 0, 200, 60});
     for (int i = 0; i < 40; ++i) re->AppendText(L"line\r");

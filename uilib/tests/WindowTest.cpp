@@ -313,3 +313,42 @@ TEST(PaintManager, DelayedCleanupOptionGroupsAndInitSize) {
     EXPECT_EQ(pm.GetInitSize().cx, 300);
     ::DestroyWindow(wnd.GetHWND());
 }
+
+// A full relayout at the same size keeps the window-sized off-screen bitmap
+// and still shows what changed; another size makes one of that size.
+TEST(PaintManager, OffscreenCopyIsKeptUntilTheSizeChanges) {
+    CTestWindow wnd(L"<Window size=\"120,100\"><VerticalLayout name=\"box\">"
+                    L"<Clicky name=\"red\" height=\"50\" bkcolor=\"#FFFF0000\"/>"
+                    L"<Clicky name=\"blue\" height=\"50\" bkcolor=\"#FF0000FF\"/></VerticalLayout></Window>");
+    ASSERT_NE(wnd.CreateShown(120, 100), nullptr);
+    CPaintManagerUI& pm = wnd.PM();
+    wnd.Layout();
+    const HBITMAP first = pm.GetSourceBitmap();
+    ASSERT_NE(first, nullptr);
+    auto screenPixel = [&](int x, int y) {
+        HDC hdc = ::GetDC(wnd.GetHWND());
+        const COLORREF c = ::GetPixel(hdc, x, y);
+        ::ReleaseDC(wnd.GetHWND(), hdc);
+        return c;
+    };
+    EXPECT_EQ(screenPixel(10, 10), RGB(255, 0, 0));
+
+    for (int i = 0; i < 5; ++i) {
+        wnd.Find(L"red")->SetVisible(i % 2 == 0 ? false : true);
+        pm.GetRoot()->NeedUpdate();
+        wnd.Layout();
+        EXPECT_EQ(pm.GetSourceBitmap(), first) << "relayout " << i;
+        EXPECT_EQ(screenPixel(10, 10), i % 2 == 0 ? RGB(0, 0, 255) : RGB(255, 0, 0)) << "relayout " << i;
+    }
+
+    ::SetWindowPos(wnd.GetHWND(), NULL, 0, 0, 160, 140, SWP_NOMOVE | SWP_NOZORDER);
+    wnd.Layout();
+    RECT rc = {};
+    ::GetClientRect(wnd.GetHWND(), &rc);
+    BITMAP bm = {};
+    ASSERT_NE(pm.GetSourceBitmap(), nullptr);
+    ASSERT_EQ(::GetObjectW(pm.GetSourceBitmap(), sizeof(bm), &bm), static_cast<int>(sizeof(bm)));
+    EXPECT_EQ(bm.bmWidth, rc.right);
+    EXPECT_EQ(bm.bmHeight, rc.bottom);
+    ::DestroyWindow(wnd.GetHWND());
+}

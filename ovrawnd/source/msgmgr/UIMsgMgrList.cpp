@@ -243,19 +243,11 @@ void CUIMsgMgrList::SetChildVisible(Node* node, bool visible)
             pIcon->SetBkImage(visible ? m_strExpanded : m_strCollapsed);
     if (!node->data().list_elment || !node->data().list_elment->IsVisible() || !node->has_children())
         return;
-    // Shown rows each ask the window to repaint the list twice; with the list
-    // hidden meanwhile it is laid out and painted once for all of them.
-    const bool bBatch = IsVisible();
-    const bool bFocused = bBatch && m_paintManager.GetFocus() == this;
-    if (bBatch)
-        SetInternVisible(false);
+    // One batch for the rows: shown one by one, each would send its own
+    // notification and ask for a layout of the whole list.
+    BeginRowBatch();
     for (int i = 0; i < node->num_children(); ++i)
         if (CListContainerElementUI* pRow = node->child(i)->data().list_elment)
             pRow->SetVisible(visible);
-    if (!bBatch)
-        return;
-    SetInternVisible(true);
-    NeedUpdate();
-    if (bFocused)
-        SetFocus();
+    EndRowBatch();
 }
