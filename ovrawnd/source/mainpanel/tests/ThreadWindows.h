@@ -15,24 +15,34 @@ T* WindowObject(HWND hWnd)
                 : nullptr;
 }
 
-// The visible windows of this thread with the class name.
-inline std::vector<HWND> ThreadWindows(const wchar_t* pszClass)
+// The windows of this thread with the class name, the visible ones only unless
+// asked. FindWindowW searches the whole desktop, which the programs of a shared
+// test lane share: another program's window of the class is no object of ours.
+inline std::vector<HWND> ThreadWindows(const wchar_t* pszClass, bool bVisibleOnly = true)
 {
     struct TFind
     {
         const wchar_t* pszClass;
+        bool bVisibleOnly;
         std::vector<HWND> found;
-    } find = {pszClass, {}};
+    } find = {pszClass, bVisibleOnly, {}};
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND h, LPARAM lp) CALLBACK -> BOOL {
             TFind* p = reinterpret_cast<TFind*>(lp);
             wchar_t sz[64] = {};
             GetClassNameW(h, sz, 64);
-            if (wcscmp(sz, p->pszClass) == 0 && IsWindowVisible(h))
+            if (wcscmp(sz, p->pszClass) == 0 && (!p->bVisibleOnly || IsWindowVisible(h)))
                 p->found.push_back(h);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&find));
     return find.found;
+}
+
+// This thread's first window of the class, shown or not, or null.
+inline HWND ThreadWindow(const wchar_t* pszClass)
+{
+    const std::vector<HWND> v = ThreadWindows(pszClass, false);
+    return v.empty() ? nullptr : v.front();
 }
