@@ -46,3 +46,26 @@ inline HWND ThreadWindow(const wchar_t* pszClass)
     const std::vector<HWND> v = ThreadWindows(pszClass, false);
     return v.empty() ? nullptr : v.front();
 }
+
+// This thread's first window with the title, or null.
+inline HWND ThreadWindowTitled(const wchar_t* pszTitle)
+{
+    struct TFind
+    {
+        const wchar_t* pszTitle;
+        HWND found;
+    } find = {pszTitle, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM lp) CALLBACK -> BOOL {
+            TFind* p = reinterpret_cast<TFind*>(lp);
+            wchar_t sz[256] = {};
+            GetWindowTextW(h, sz, 256);
+            if (wcscmp(sz, p->pszTitle) != 0)
+                return TRUE;
+            p->found = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.found;
+}
