@@ -15,29 +15,37 @@ T* WindowObject(HWND hWnd)
                 : nullptr;
 }
 
-// The windows of this thread with the class name, the visible ones only unless
-// asked. FindWindowW searches the whole desktop, which the programs of a shared
-// test lane share: another program's window of the class is no object of ours.
-inline std::vector<HWND> ThreadWindows(const wchar_t* pszClass, bool bVisibleOnly = true)
+// The windows of this thread that pass the test. FindWindowW searches the
+// whole desktop, which the programs of a shared test lane share: another
+// program's window of a class is no object of ours.
+template <class Pred>
+std::vector<HWND> ThreadWindowsWhere(Pred accept)
 {
     struct TFind
     {
-        const wchar_t* pszClass;
-        bool bVisibleOnly;
+        Pred* pAccept;
         std::vector<HWND> found;
-    } find = {pszClass, bVisibleOnly, {}};
+    } find = {&accept, {}};
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND h, LPARAM lp) CALLBACK -> BOOL {
             TFind* p = reinterpret_cast<TFind*>(lp);
-            wchar_t sz[64] = {};
-            GetClassNameW(h, sz, 64);
-            if (wcscmp(sz, p->pszClass) == 0 && (!p->bVisibleOnly || IsWindowVisible(h)))
+            if ((*p->pAccept)(h))
                 p->found.push_back(h);
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&find));
     return find.found;
+}
+
+// The windows of this thread with the class name, the visible ones only unless asked.
+inline std::vector<HWND> ThreadWindows(const wchar_t* pszClass, bool bVisibleOnly = true)
+{
+    return ThreadWindowsWhere([&](HWND h) {
+        wchar_t sz[64] = {};
+        GetClassNameW(h, sz, 64);
+        return wcscmp(sz, pszClass) == 0 && (!bVisibleOnly || IsWindowVisible(h));
+    });
 }
 
 // This thread's first window of the class, shown or not, or null.
@@ -50,22 +58,10 @@ inline HWND ThreadWindow(const wchar_t* pszClass)
 // This thread's first window with the title, or null.
 inline HWND ThreadWindowTitled(const wchar_t* pszTitle)
 {
-    struct TFind
-    {
-        const wchar_t* pszTitle;
-        HWND found;
-    } find = {pszTitle, nullptr};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND h, LPARAM lp) CALLBACK -> BOOL {
-            TFind* p = reinterpret_cast<TFind*>(lp);
-            wchar_t sz[256] = {};
-            GetWindowTextW(h, sz, 256);
-            if (wcscmp(sz, p->pszTitle) != 0)
-                return TRUE;
-            p->found = h;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&find));
-    return find.found;
+    const std::vector<HWND> v = ThreadWindowsWhere([&](HWND h) {
+        wchar_t sz[256] = {};
+        GetWindowTextW(h, sz, 256);
+        return wcscmp(sz, pszTitle) == 0;
+    });
+    return v.empty() ? nullptr : v.front();
 }
