@@ -363,12 +363,17 @@ TEST_F(CallMeetingDlgTest, HoveringTheParametersLinkShowsTheRecordsDetails)
     CControlUI* pLink = C(p, L"ParametersUrl");
     ASSERT_TRUE(pLink->IsEnabled());
     p->GetPaintManagerPtr()->SendNotify(pLink, L"mouseenter");
+    // Whether the show activated it, read before this thread handles another
+    // message: the desktop is shared with the lane's other programs, and one of
+    // their windows closing may hand the activation to the topmost window left,
+    // which is this one, however it was shown.
+    const HWND hActiveAfterShow = GetActiveWindow();
     cgkit::Pump(30);
     CTemplateInfoDlg* pDetails = p->GetTemplateDetails();
     ASSERT_NE(nullptr, pDetails);
     const HWND hDetails = pDetails->GetHWND();
     EXPECT_TRUE(IsWindowVisible(hDetails));
-    EXPECT_NE(hDetails, GetForegroundWindow()) << "never activated";
+    EXPECT_NE(hDetails, hActiveAfterShow) << "never activated";
     EXPECT_EQ(m_hWnd, GetWindow(hDetails, GW_OWNER));
     EXPECT_TRUE(GetWindowLongW(hDetails, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
     RECT rcDetails;

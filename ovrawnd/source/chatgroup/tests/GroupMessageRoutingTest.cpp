@@ -12,6 +12,7 @@
 #include "ChatGroupTestKit.h"
 #include "IGifAnimator.h"
 #include "RichEditUI.h"
+#include "app/FirstStart.h"
 #include "chat/ChatDlgWnd.h"
 #include "chatdlg/ChatDlg.h"
 #include "contact/ContactHistroyLogic.h"
@@ -44,6 +45,9 @@ protected:
     void SetUp() override
     {
         CChatGroupFixture::SetUp();
+        // The display's picture objects, registered as the program does at its
+        // start: the suite leaned on the end-to-end case having run first.
+        RegisterPicembedFrom(CUIString(), VELMORA_BIN_DIR);
         SetChatAttention(&m_attention);
         CContactHistroyLogic::Instance().Reset(false);
     }

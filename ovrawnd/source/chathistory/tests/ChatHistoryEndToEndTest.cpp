@@ -25,6 +25,7 @@
 #include "chatrecord/P2PChatRecord.h"
 #include "mainpanel/ChatRecordExport.h"
 #include "popup/MessageBoxDlg.h"
+#include "mainpanel/tests/ThreadWindows.h"
 
 using namespace LumoraCore;
 
@@ -73,7 +74,7 @@ public:
 // The confirmation box the page's deletion asks, answered "OK" once it shows.
 void CALLBACK AnswerConfirmation(HWND, UINT, UINT_PTR idEvent, DWORD)
 {
-    HWND h = FindWindowW(L"CMessageBoxDlg", nullptr);
+    HWND h = ThreadWindow(L"CMessageBoxDlg");
     CMessageBoxDlg* p = h ? dynamic_cast<CMessageBoxDlg*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(h, GWLP_USERDATA)))
                           : nullptr;
     if (p && IsWindowVisible(h))

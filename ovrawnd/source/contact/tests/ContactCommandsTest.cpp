@@ -41,6 +41,7 @@
 #include "organization/dialogs/DelContactDlg.h"
 #include "organization/tests/ListTestWindow.h"
 #include "popup/LangText.h"
+#include "mainpanel/tests/ThreadWindows.h"
 
 using namespace LumoraCore;
 
@@ -160,7 +161,7 @@ std::string Join(const std::vector<std::string>& v)
 
 CDelContactDlg* OpenRemoval()
 {
-    HWND h = FindWindowW(L"CDelContactDlg", nullptr);
+    HWND h = ThreadWindow(L"CDelContactDlg");
     return h ? static_cast<CDelContactDlg*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(h, GWLP_USERDATA)))
              : nullptr;
 }
@@ -218,7 +219,7 @@ protected:
     void TearDown() override
     {
         for (const wchar_t* pszClass : {L"CGroupCtrlDlg", L"CDelGroupDlg", L"CMessageBoxDlg", L"CContactInfoDlg"})
-            for (HWND h = FindWindowW(pszClass, nullptr); h; h = FindWindowW(pszClass, nullptr))
+            for (HWND h = ThreadWindow(pszClass); h; h = ThreadWindow(pszClass))
                 DestroyWindow(h);
         CListTestWindow::Pump();
         m_window.m_pm.RemoveMessageFilter(&m_page);
@@ -474,15 +475,15 @@ TEST_F(ContactCommands, NewGroupsStopAtAThousand)
         AddGroup(sn, L"Group");
     }
     EXPECT_TRUE(Pick(L"AddContactGroup"));
-    EXPECT_NE(nullptr, FindWindowW(L"CGroupCtrlDlg", nullptr)) << "999 groups: the dialog opens";
+    EXPECT_NE(nullptr, ThreadWindow(L"CGroupCtrlDlg")) << "999 groups: the dialog opens";
     EXPECT_EQ(L"", Tip());
-    DestroyWindow(FindWindowW(L"CGroupCtrlDlg", nullptr));
+    DestroyWindow(ThreadWindow(L"CGroupCtrlDlg"));
     CListTestWindow::Pump();
 
     AddGroup("g-last", L"Group");
     ASSERT_EQ(1000u, CContactLogic::Instance().GetGroupList().size());
     EXPECT_TRUE(Pick(L"AddContactGroup"));
-    EXPECT_EQ(nullptr, FindWindowW(L"CGroupCtrlDlg", nullptr));
+    EXPECT_EQ(nullptr, ThreadWindow(L"CGroupCtrlDlg"));
     EXPECT_EQ(English(L"STRING_GROUP_REACH_LIMIT"), Tip());
 }
 
@@ -490,12 +491,12 @@ TEST_F(ContactCommands, AnEmptyGroupIsDeletedAtOnceAFullOneAsksFirst)
 {
     EXPECT_TRUE(Pick(L"DelGroup", GroupRow(L"9")));
     EXPECT_EQ("DelGroup 9 0", Join(m_seam.calls));
-    EXPECT_EQ(nullptr, FindWindowW(L"CDelGroupDlg", nullptr));
+    EXPECT_EQ(nullptr, ThreadWindow(L"CDelGroupDlg"));
 
     m_seam.calls.clear();
     EXPECT_TRUE(Pick(L"DelGroup", GroupRow(L"8")));
     EXPECT_TRUE(m_seam.calls.empty()) << Join(m_seam.calls);
-    EXPECT_NE(nullptr, FindWindowW(L"CDelGroupDlg", nullptr));
+    EXPECT_NE(nullptr, ThreadWindow(L"CDelGroupDlg"));
 }
 
 TEST_F(ContactCommands, RenamingOpensTheNameDialogsWithWhatTheyChange)
@@ -504,7 +505,7 @@ TEST_F(ContactCommands, RenamingOpensTheNameDialogsWithWhatTheyChange)
     EXPECT_EQ(GROUP_CTRL_RENAME_GROUP, CGroupCtrlParam::Instance().GetMode());
     EXPECT_EQ(std::wstring(L"8"), static_cast<const wchar_t*>(CGroupCtrlParam::Instance().GetGroupSn()));
     EXPECT_EQ(std::wstring(L"Birch"), static_cast<const wchar_t*>(CGroupCtrlParam::Instance().GetGroupName()));
-    HWND hRename = FindWindowW(L"CGroupCtrlDlg", nullptr);
+    HWND hRename = ThreadWindow(L"CGroupCtrlDlg");
     ASSERT_NE(nullptr, hRename);
     CListTestWindow::SaveWindowShot(hRename, L"rename-group.bmp");
     DestroyWindow(hRename);
@@ -513,10 +514,10 @@ TEST_F(ContactCommands, RenamingOpensTheNameDialogsWithWhatTheyChange)
     // The mark name acts on the selection: two rows are one too many.
     Select({PersonRow(L"7", L"peer@im"), PersonRow(L"8", L"ghost@im")});
     EXPECT_TRUE(Pick(L"RenameContact"));
-    EXPECT_EQ(nullptr, FindWindowW(L"CGroupCtrlDlg", nullptr));
+    EXPECT_EQ(nullptr, ThreadWindow(L"CGroupCtrlDlg"));
     Select({PersonRow(L"8", L"ghost@im")});
     EXPECT_TRUE(Pick(L"RenameContact"));
-    EXPECT_NE(nullptr, FindWindowW(L"CGroupCtrlDlg", nullptr));
+    EXPECT_NE(nullptr, ThreadWindow(L"CGroupCtrlDlg"));
     EXPECT_EQ(GROUP_CTRL_MARK_NAME, CGroupCtrlParam::Instance().GetMode());
     ASSERT_NE(nullptr, CGroupCtrlParam::Instance().GetContact());
     EXPECT_EQ(std::wstring(L"ghost@im"),
@@ -701,7 +702,7 @@ TEST_F(ContactCommands, SingleCopiesAndMovesNameTheTargetGroup)
 TEST_F(ContactCommands, DetailsOpenedFromTheMenuFollowPortraitAndAccountUpdates)
 {
     EXPECT_TRUE(Pick(L"ViewDetailInfo", PersonRow(L"7", L"peer@im")));
-    HWND hDlg = FindWindowW(L"CContactInfoDlg", nullptr);
+    HWND hDlg = ThreadWindow(L"CContactInfoDlg");
     ASSERT_NE(nullptr, hDlg);
     CContactInfoDlg* pDlg = static_cast<CContactInfoDlg*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(hDlg, GWLP_USERDATA)));
     ASSERT_NE(nullptr, pDlg);

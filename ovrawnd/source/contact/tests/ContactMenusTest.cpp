@@ -26,6 +26,7 @@
 #include "organization/ContactLogic.h"
 #include "organization/tests/ListTestWindow.h"
 #include "popup/LangText.h"
+#include "mainpanel/tests/ThreadWindows.h"
 
 using namespace LumoraCore;
 
@@ -318,7 +319,7 @@ TEST_F(ContactMenusTest, ARightClickReachesThePageThroughItsNotifications)
         m_window.m_pm.SendNotify(pSender, L"rbuttonup", 0, 0, false);
         // The menu may take a moment to open on a busy machine.
         HWND hMenu = nullptr;
-        for (int i = 0; i < 250 && !(hMenu = FindWindowW(L"CMenuWnd", nullptr)); ++i)
+        for (int i = 0; i < 250 && !(hMenu = ThreadWindow(L"CMenuWnd")); ++i)
         {
             CListTestWindow::Pump();
             Sleep(20);
@@ -327,7 +328,7 @@ TEST_F(ContactMenusTest, ARightClickReachesThePageThroughItsNotifications)
         ASSERT_NE(nullptr, pMenu);
         EXPECT_EQ(0u, Items(pMenu->GetMenuRoot()).find(c.first));
         Close(pMenu);
-        EXPECT_EQ(nullptr, FindWindowW(L"CMenuWnd", nullptr));
+        EXPECT_EQ(nullptr, ThreadWindow(L"CMenuWnd"));
     }
     m_window.m_pm.RemoveNotifier(&m_page);
 }

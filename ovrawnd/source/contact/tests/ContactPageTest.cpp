@@ -38,6 +38,7 @@
 #include "organization/tests/ListTestWindow.h"
 #include "msgmgr/RenameChatGroupDlg.h"
 #include "popup/LangText.h"
+#include "mainpanel/tests/ThreadWindows.h"
 
 using namespace LumoraCore;
 
@@ -206,7 +207,7 @@ protected:
     void TearDown() override
     {
         for (const wchar_t* pszClass : {L"CDelContactDlg", L"CMessageBoxDlg", L"CContactInfoDlg", L"CCreateChatGroupDlg"})
-            for (HWND h = FindWindowW(pszClass, nullptr); h; h = FindWindowW(pszClass, nullptr))
+            for (HWND h = ThreadWindow(pszClass); h; h = ThreadWindow(pszClass))
                 DestroyWindow(h);
         CListTestWindow::Pump();
         m_window.m_pm.RemoveMessageFilter(&m_page);
@@ -529,7 +530,7 @@ namespace {
 
 CDelContactDlg* OpenRemoval()
 {
-    HWND h = FindWindowW(L"CDelContactDlg", nullptr);
+    HWND h = ThreadWindow(L"CDelContactDlg");
     return h ? static_cast<CDelContactDlg*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(h, GWLP_USERDATA))) : nullptr;
 }
 
@@ -607,7 +608,7 @@ TGroupBoxAnswer* g_pGroupAnswer = nullptr;
 
 void CALLBACK AnswerGroupBox(HWND, UINT, UINT_PTR idEvent, DWORD)
 {
-    HWND hBox = FindWindowW(L"CMessageBoxDlg", nullptr);
+    HWND hBox = ThreadWindow(L"CMessageBoxDlg");
     CAppWindow* pBox =
         hBox && IsWindowVisible(hBox)
             ? dynamic_cast<CAppWindow*>(reinterpret_cast<CWindowWnd*>(GetWindowLongPtrW(hBox, GWLP_USERDATA)))
@@ -900,7 +901,7 @@ TEST_F(ContactPage, StoppingAContactsFlashStopsItsGroupWhenNoneFlashesThere)
 const wchar_t* g_pszRenameAnswer = nullptr;
 void CALLBACK AnswerRename(HWND, UINT, UINT_PTR idEvent, DWORD)
 {
-    HWND h = FindWindowW(L"CRenameChatGroupDlg", nullptr);
+    HWND h = ThreadWindow(L"CRenameChatGroupDlg");
     if (!h || !IsWindowVisible(h))
         return;
     KillTimer(nullptr, idEvent);

@@ -43,6 +43,7 @@
 #include "organization/ContactLogic.h"
 #include "organization/tests/ListTestWindow.h"
 #include "popup/LangText.h"
+#include "mainpanel/tests/ThreadWindows.h"
 
 using namespace LumoraCore;
 
@@ -240,7 +241,7 @@ protected:
     }
     void TearDown() override
     {
-        for (HWND h = FindWindowW(L"CMessageBoxDlg", nullptr); h; h = FindWindowW(L"CMessageBoxDlg", nullptr))
+        for (HWND h = ThreadWindow(L"CMessageBoxDlg"); h; h = ThreadWindow(L"CMessageBoxDlg"))
             DestroyWindow(h);
         CListTestWindow::Pump();
         m_window.m_pm.RemoveMessageFilter(&m_page);

@@ -93,7 +93,10 @@ TEST(FileTransferEndToEnd, AnOfferedFileIsReceivedThroughTheRowWithProgressAndTh
     const std::wstring strReceived = strRecvFolder + L"\\offered.bin";
     DeleteFileW(strReceived.c_str());
 
-    ASSERT_TRUE(world.StartPeer("offer demo1@im.demo.velmora.com " + Utf8(strOffered) + "\nwait " +
+    // The user takes what time they take to receive it: the peer waits for the
+    // transfer's start as long as it lives, and for its end from there.
+    ASSERT_TRUE(world.StartPeer("life 300\noffer demo1@im.demo.velmora.com " + Utf8(strOffered) + "\nawait " +
+                                    std::to_string(MTC_UI_FILE_SHARE_START_NTF) + "\nwait " +
                                     std::to_string(MTC_UI_FILE_SHARE_COMPLETE_NTF) + "\n",
                                 kLoginMs))
         << world.Report();

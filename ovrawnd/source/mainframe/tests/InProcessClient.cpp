@@ -84,9 +84,17 @@ void CInProcessClient::Stop()
     m_bStarted = false;
     if (IsLogin())
         LogOutVerAde();
+    // The middleware's last notices reach the receivers while the frame and
+    // the main logic they act on still exist: one left in a receiver's queue
+    // ran in a later test's pump, on the freed frame (a crash there, on a
+    // loaded machine). Nothing is posted once the receivers are unset, so what
+    // is queued then is all there is.
+    PumpUntil([] { return !IsLogin(); }, 10000);
     PumpFor(200);
     for (int nKind = 1; nKind <= 6; ++nKind)
         SetNotifyWnd(nKind, nullptr);
+    for (int i = 0; i < 500 && HIWORD(GetQueueStatus(QS_POSTMESSAGE | QS_SENDMESSAGE)) != 0; ++i)
+        PumpFor(10);
     if (m_hFrame && IsWindow(m_hFrame))
         DestroyWindow(m_hFrame);
     m_hFrame = nullptr;

@@ -187,7 +187,8 @@ TEST_F(MsgMgrEndToEnd, TheClickedLinksOfAReceivedFileOpenItAndShowItInItsFolder)
     DeleteFileW(strReceived.c_str());
     const std::wstring strOffered = m_data.Path() + strName;
     std::ofstream(strOffered.c_str(), std::ios::binary) << "a file from demo2\r\n";
-    ASSERT_TRUE(m_world.StartPeer("offer demo1@im.demo.velmora.com " + Utf8(strOffered) + "\nwait " +
+    ASSERT_TRUE(m_world.StartPeer("life 300\noffer demo1@im.demo.velmora.com " + Utf8(strOffered) + "\nawait " +
+                                      std::to_string(MTC_UI_FILE_SHARE_START_NTF) + "\nwait " +
                                       std::to_string(MTC_UI_FILE_SHARE_COMPLETE_NTF) + "\n",
                                   kLoginMs))
         << m_world.Report();

@@ -25,6 +25,7 @@
 #include "organization/ContactLogic.h"
 #include "organization/dialogs/AddContactDlg.h"
 #include "organization/dialogs/AddSearchedContactDlg.h"
+#include "mainpanel/tests/ThreadWindows.h"
 
 using namespace LumoraCore;
 using namespace cgkit;
@@ -196,7 +197,7 @@ protected:
     {
         std::vector<HWND> v;
         for (const wchar_t* pszClass : {L"CAddSearchedContactDlg", L"CContactInfoDlg", L"CGroupCtrlDlg"})
-            for (HWND h = FindWindowW(pszClass, nullptr); h; h = FindWindowW(pszClass, nullptr))
+            for (HWND h = ThreadWindow(pszClass); h; h = ThreadWindow(pszClass))
             {
                 v.push_back(h);
                 DestroyWindow(h);
@@ -474,15 +475,15 @@ TEST_F(AddContactDialog, TheNewGroupButtonStopsAtAThousandGroups)
     m_seam.nGroups = 1000;
     m_pDlg->PhonePane().Chooser().CreateGroup();
     Pump(30);
-    EXPECT_EQ(nullptr, FindWindowW(L"CGroupCtrlDlg", nullptr));
+    EXPECT_EQ(nullptr, ThreadWindow(L"CGroupCtrlDlg"));
     EXPECT_FALSE(CGroupCtrlParam::Instance().IsSelectNewGroup());
-    for (HWND h = FindWindowW(nullptr, English(L"STRING_TIP").c_str()); h; h = FindWindowW(nullptr, English(L"STRING_TIP").c_str()))
+    for (HWND h = ThreadWindowTitled(English(L"STRING_TIP").c_str()); h; h = ThreadWindowTitled(English(L"STRING_TIP").c_str()))
         DestroyWindow(h);
 
     m_seam.nGroups = 999;
     m_pDlg->PhonePane().Chooser().CreateGroup();
     Pump(30);
-    HWND hGroupDlg = FindWindowW(L"CGroupCtrlDlg", nullptr);
+    HWND hGroupDlg = ThreadWindow(L"CGroupCtrlDlg");
     EXPECT_NE(nullptr, hGroupDlg);
     EXPECT_TRUE(CGroupCtrlParam::Instance().IsSelectNewGroup());
 

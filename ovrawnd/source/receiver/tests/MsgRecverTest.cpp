@@ -23,6 +23,7 @@
 #include "video/VideoCtrlLogic.h"
 #include "IMtcConfig.h"
 #include "VerAde.h"
+#include "mainpanel/tests/ThreadWindows.h"
 
 namespace {
 
@@ -454,7 +455,7 @@ TEST_F(MsgRecverTest, MainViewWarnsOnlyOfFoldersOverTheLimit)
     }
     SetRecvFolderSource(TRecvFolderSource{nullptr, nullptr});
     // Other tips the main view may raise go with the middleware.
-    for (HWND h = FindWindowW(L"CFireWallTipDlg", nullptr); h; h = FindWindowW(L"CFireWallTipDlg", nullptr))
+    for (HWND h = ThreadWindow(L"CFireWallTipDlg"); h; h = ThreadWindow(L"CFireWallTipDlg"))
         DestroyWindow(h);
     FreeVerAde();
 }
@@ -514,14 +515,14 @@ TEST_F(MsgRecverTest, TheFirewallIsAskedBesideTheWindowAndItsTipFollowsTheAnswer
         ASSERT_TRUE(PumpUntilRecverGets(uAnswer));
         EXPECT_NE(0u, g_dwFirewallThread);
         EXPECT_NE(GetCurrentThreadId(), g_dwFirewallThread) << "the firewall is asked beside the window";
-        HWND hTip = FindWindowW(L"CFireWallTipDlg", nullptr);
+        HWND hTip = ThreadWindow(L"CFireWallTipDlg");
         EXPECT_EQ(c.bTip, hTip != nullptr);
         if (hTip)
         {
             EXPECT_EQ(m_hMain, GetWindow(hTip, GW_OWNER));
             EXPECT_TRUE(IsWindowVisible(hTip));
         }
-        for (HWND h = FindWindowW(L"CFireWallTipDlg", nullptr); h; h = FindWindowW(L"CFireWallTipDlg", nullptr))
+        for (HWND h = ThreadWindow(L"CFireWallTipDlg"); h; h = ThreadWindow(L"CFireWallTipDlg"))
             DestroyWindow(h);
     }
     SetFirewallQuery(nullptr);

@@ -22,6 +22,7 @@
 #include "popup/MessageBoxDlg.h"
 #include <memory>
 #include "whiteboard/WbSaveConfirm.h"
+#include "mainpanel/tests/ThreadWindows.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::function<void(HWND)> g_inside;
 const wchar_t* g_pszModalClass = nullptr;
 void CALLBACK WhileModal(HWND, UINT, UINT_PTR uId, DWORD)
 {
-    HWND h = FindWindowW(g_pszModalClass, nullptr);
+    HWND h = ThreadWindow(g_pszModalClass);
     if (!h || !IsWindowVisible(h))
         return;
     KillTimer(nullptr, uId);
@@ -48,11 +49,7 @@ void WhenModal(const wchar_t* pszClass, std::function<void(HWND)> fn)
 
 int CountWindows(const wchar_t* pszClass)
 {
-    int n = 0;
-    for (HWND h = FindWindowW(pszClass, nullptr); h; h = FindWindowExW(nullptr, h, pszClass, nullptr))
-        if (IsWindowVisible(h))
-            ++n;
-    return n;
+    return static_cast<int>(ThreadWindows(pszClass).size());
 }
 
 using conftest::g_wb;
@@ -184,7 +181,7 @@ TEST_F(ViewCommands, LocalRecordingDuringCloudRecordingOnlyTips)
     pVideo->OnConfMenuItem(L"menu_record");
     ASSERT_TRUE(PumpUntil([&] { return CountWindows(L"CMessageBoxDlg") == nBefore + 1; }, 3000));
     EXPECT_FALSE(CRecordDlg::GetInstance() && IsWindowVisible(CRecordDlg::GetInstance()->GetHWND()));
-    for (HWND hBox = FindWindowW(L"CMessageBoxDlg", nullptr); hBox; hBox = FindWindowW(L"CMessageBoxDlg", nullptr))
+    for (HWND hBox = ThreadWindow(L"CMessageBoxDlg"); hBox; hBox = ThreadWindow(L"CMessageBoxDlg"))
         DestroyWindow(hBox);
 }
 
@@ -430,7 +427,7 @@ TEST_F(ViewCommands, StartingDataCollaborationAsksThenTipsOrSendsTheRequest)
         PumpFor(100);
         EXPECT_EQ(nBefore + c.nTips, CountWindows(L"CMessageBoxDlg")) << c.bCalling << c.bConnected;
         EXPECT_EQ(c.nCreated, s_nCreated) << c.bCalling << c.bConnected;
-        for (HWND hBox = FindWindowW(L"CMessageBoxDlg", nullptr); hBox; hBox = FindWindowW(L"CMessageBoxDlg", nullptr))
+        for (HWND hBox = ThreadWindow(L"CMessageBoxDlg"); hBox; hBox = ThreadWindow(L"CMessageBoxDlg"))
             DestroyWindow(hBox);
     }
     g_nDcsConnected = 1;

@@ -23,6 +23,7 @@
 #include "video/ChildVideoWnd.h"
 #include "video/VideoCtrlLogic.h"
 #include "video/tests/ShowStandIn.h"
+#include "mainpanel/tests/ThreadWindows.h"
 
 namespace videologictest {
 
@@ -412,7 +413,7 @@ TEST_F(VideoLogic, OnlyTheSpeakerSharesInAConferenceThatAllowsOnlyTheSpeaker)
                   CConfLogic::Instance()->GetLastTipMsg())
             << c.bMConf << c.dwDualMode << c.bSpeaker << c.bChair;
         PumpFor(20);
-        for (HWND h = FindWindowW(L"CMessageBoxDlg", nullptr); h; h = FindWindowW(L"CMessageBoxDlg", nullptr))
+        for (HWND h = ThreadWindow(L"CMessageBoxDlg"); h; h = ThreadWindow(L"CMessageBoxDlg"))
             DestroyWindow(h);
     }
     // In full screen nothing starts.
@@ -495,20 +496,15 @@ TEST_F(VideoLogic, TheCallsTextDiscussionOpensThePeersChatOrTheConferencesGroup)
         conf.bP2P = c.bP2P;
         conf.bMConf = c.bMConf;
         const int nBefore = [] {
-            int n = 0;
-            for (HWND h = FindWindowW(L"CMessageBoxDlg", nullptr); h; h = FindWindowExW(nullptr, h, L"CMessageBoxDlg", nullptr))
-                ++n;
-            return n;
+            return static_cast<int>(ThreadWindows(L"CMessageBoxDlg", false).size());
         }();
         logic().OpenConfChat();
         PumpFor(30);
-        int nAfter = 0;
-        for (HWND h = FindWindowW(L"CMessageBoxDlg", nullptr); h; h = FindWindowExW(nullptr, h, L"CMessageBoxDlg", nullptr))
-            ++nAfter;
+        const int nAfter = static_cast<int>(ThreadWindows(L"CMessageBoxDlg", false).size());
         EXPECT_EQ(c.chats, g_openedChats) << c.pszWhat;
         EXPECT_EQ(c.groups, g_openedGroups) << c.pszWhat;
         EXPECT_EQ(c.nTips, nAfter - nBefore) << c.pszWhat;
-        for (HWND h = FindWindowW(L"CMessageBoxDlg", nullptr); h; h = FindWindowW(L"CMessageBoxDlg", nullptr))
+        for (HWND h = ThreadWindow(L"CMessageBoxDlg"); h; h = ThreadWindow(L"CMessageBoxDlg"))
             DestroyWindow(h);
     }
 }

@@ -8,6 +8,7 @@
 #include "conference/ConfLogic.h"
 #include "video/BigVideoWnd.h"
 #include "video/tests/ShowStandIn.h"
+#include "mainpanel/tests/ThreadWindows.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ TEST_F(VideoShare, AParticipantWhomTheConferenceDoesNotLetShareGetsTheTip)
     barConf.bSpeaker = 0;
     ClickShare();
     EXPECT_EQ(std::wstring(kOnlySpeaker), CConfLogic::Instance()->GetLastTipMsg());
-    for (HWND hBox = FindWindowW(L"CMessageBoxDlg", nullptr); hBox; hBox = FindWindowW(L"CMessageBoxDlg", nullptr))
+    for (HWND hBox = ThreadWindow(L"CMessageBoxDlg"); hBox; hBox = ThreadWindow(L"CMessageBoxDlg"))
         DestroyWindow(hBox);
 
     // A chooser already open comes forward instead, whatever the permission.

@@ -5,7 +5,9 @@
 //
 //   chat_peer.exe WORLD ACCOUNT PASSWORD SCRIPT REPORT
 //
-// Script lines (UTF-8): loadfin | ready | wait ID [COUNT] | sleep MS |
+// Script lines (UTF-8): loadfin | ready | wait ID [COUNT] (within 30 s) |
+// await ID [COUNT] (for as long as the peer lives: for what comes only once the
+// other side's user acts, such as a transfer's start after its offer) | sleep MS |
 // send JID TEXT | sendlines JID TEXT (the text's "\r" and "\n" become a
 // carriage return and a line feed, a script line holding none) | typing JID |
 // shake JID | create NAME | invite JID | roomsay TEXT | rename NAME | quit |
@@ -115,9 +117,9 @@ std::string Detail(const TChatSeen& m)
     }
 }
 
-bool Wait(UINT uId, int nCount)
+bool Wait(UINT uId, int nCount, DWORD dwMs = 30000)
 {
-    if (ChatSession::PumpUntil([&] { return ChatSession::CountSeen(uId) >= nCount; }, 30000))
+    if (ChatSession::PumpUntil([&] { return ChatSession::CountSeen(uId) >= nCount; }, dwMs))
         return true;
     Report("timeout " + std::to_string(uId));
     return false;
@@ -151,6 +153,8 @@ bool RunLine(const std::string& line)
         Report("ready");
     else if (cmd == "wait")
         return Wait(static_cast<UINT>(atoi(arg.c_str())), rest.empty() ? 1 : atoi(rest.c_str()));
+    else if (cmd == "await")
+        return Wait(static_cast<UINT>(atoi(arg.c_str())), rest.empty() ? 1 : atoi(rest.c_str()), INFINITE);
     else if (cmd == "sleep")
         ChatSession::PumpFor(static_cast<DWORD>(atoi(arg.c_str())));
     else if (cmd == "send")

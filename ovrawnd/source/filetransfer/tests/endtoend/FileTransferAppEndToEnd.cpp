@@ -65,7 +65,8 @@ TEST(FileTransferEndToEnd, TheRowsReceiveSavesTheOfferedBytesInTheReceiveFolder)
 
     CPeer peer;
     ASSERT_TRUE(peer.Start(strWorld, "life 300\nloadfin\nready\noffer demo1@im.demo.velmora.com " + Utf8(strOffered) +
-                                         "\nwait " + std::to_string(MTC_UI_FILE_SHARE_COMPLETE_NTF) + "\nsleep 2000\n"));
+                                         "\nawait " + std::to_string(MTC_UI_FILE_SHARE_START_NTF) + "\nwait " +
+                                         std::to_string(MTC_UI_FILE_SHARE_COMPLETE_NTF) + "\nsleep 2000\n"));
     ASSERT_TRUE(peer.WaitText("ready\n", kStepMs)) << peer.Report();
 
     // The offer waits in the tray's box; its row opens the chat with the file's row.
