@@ -50,6 +50,16 @@ CVeradeFactory::PFN_NewServerStates CVeradeFactory::GetServerStatesMaker()
     return Makers().pfnServerStates;
 }
 
+CVeradeFactory::PFN_NewManager CVeradeFactory::GetConfigManagerMaker()
+{
+    return Makers().pfnConfigManager;
+}
+
+CVeradeFactory::PFN_NewLoginManager CVeradeFactory::GetLoginManagerMaker()
+{
+    return Makers().pfnLoginManager;
+}
+
 CDispEvent* CVeradeFactory::NewModule(EmModuleSlot emSlot)
 {
     if (emSlot < 0 || emSlot >= emModuleCount || !Makers().apfnModule[emSlot])

@@ -48,6 +48,8 @@ public:
 
     // The maker registered for the login state part (null when none).
     static PFN_NewServerStates GetServerStatesMaker();
+    static PFN_NewManager GetConfigManagerMaker();
+    static PFN_NewLoginManager GetLoginManagerMaker();
 
     // Null when the slot has no maker or the maker failed.
     static CDispEvent* NewModule(EmModuleSlot emSlot);

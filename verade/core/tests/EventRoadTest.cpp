@@ -13,7 +13,9 @@
 #include "VerAde.h"
 #include "core/MsgDriver.h"
 #include "core/SdkEventQueue.h"
+#include "core/MainManager.h"
 #include "core/StateMachine.h"
+#include "loginmgr/LoginManager.h"
 #include "DispEvent.h"
 
 namespace
@@ -362,6 +364,9 @@ TEST_F(EventRoadTest, HubRegistersItsModulesInOrderAndRemovesThemAll)
             expected.push_back(p);
     // The configuration and connection modules join when their areas are built.
     ASSERT_GE(expected.size(), 14u);
+    // The login manager is made after the hub and takes the SDK's login events.
+    if (auto* pLogin = dynamic_cast<LoginManager*>(CMainManager::GetLoginManager()))
+        expected.push_back(&pLogin->GetSdkEvents());
     ASSERT_EQ(expected.size(), m_pDriver->GetModuleCount());
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(expected[i], m_pDriver->GetModule(i)) << i;

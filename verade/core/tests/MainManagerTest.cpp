@@ -75,6 +75,9 @@ class MainManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The cases put makers of their own in; the programs' other cases need the real ones back.
+        m_pfnLogin = CVeradeFactory::GetLoginManagerMaker();
+        m_pfnConfig = CVeradeFactory::GetConfigManagerMaker();
         SetVeradeWbType(1);
         SetVerAdeType(0);
         SetSDKMsgCallBackFunc(nullptr);
@@ -85,13 +88,15 @@ protected:
     void TearDown() override
     {
         FreeVerAde();
-        CVeradeFactory::RegisterLoginManager(nullptr);
-        CVeradeFactory::RegisterConfigManager(nullptr);
+        CVeradeFactory::RegisterLoginManager(m_pfnLogin);
+        CVeradeFactory::RegisterConfigManager(m_pfnConfig);
         SetVerAdeType(0);
         SetSDKMsgCallBackFunc(nullptr);
         SetVeradeWbType(0);
         PumpFor(10);
     }
+    CVeradeFactory::PFN_NewLoginManager m_pfnLogin = nullptr;
+    CVeradeFactory::PFN_NewManager m_pfnConfig = nullptr;
 };
 }
 
