@@ -108,6 +108,36 @@ function(velmora_targets_below out dir)
   endforeach()
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
+# velmora_image_bases(dir): every DLL of the folder and those below it gets
+# a base of its own (32-bit only). The linker's automatic bases fall among
+# one another's and the system's in the 32-bit space, and a DLL loaded away
+# from its base has every page it patches made private, at every start.
+# 64-bit bases are spread far enough apart as they are.
+function(velmora_image_bases dir)
+  if(NOT CMAKE_SIZEOF_VOID_P EQUAL 4)
+    return()
+  endif()
+  velmora_targets_below(targets ${dir})
+  set(dlls)
+  foreach(t IN LISTS targets)
+    get_target_property(type ${t} TYPE)
+    if(type STREQUAL "SHARED_LIBRARY")
+      list(APPEND dlls ${t})
+    endif()
+  endforeach()
+  list(SORT dlls)
+  # 8 MB each from 0x48000000, below the system's libraries (0x61000000 on).
+  set(base 1207959552)
+  foreach(t IN LISTS dlls)
+    if(base GREATER_EQUAL 1627389952)
+      message(WARNING "no image base left for ${t}")
+      break()
+    endif()
+    math(EXPR hex "${base}" OUTPUT_FORMAT HEXADECIMAL)
+    target_link_options(${t} PRIVATE -Wl,--image-base,${hex})
+    math(EXPR base "${base} + 8388608")
+  endforeach()
+endfunction()
 # velmora_precompiled_headers(dir): every C++ target of the folder and those
 # below it takes the shared headers: the test programs' kind where it compiles
 # at -O1 and links GoogleTest, the product's otherwise.

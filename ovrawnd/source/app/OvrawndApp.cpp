@@ -141,12 +141,15 @@ TAppAccountSource ProgramAccountSource()
 
 namespace {
 
+// Receivers are never shown and only this process posts to them: message-only
+// windows, which cost the display nothing, where each hidden top-level window
+// was a window of the display server too.
 template <class T>
 void CreateAndRegister(T* pRecver, const wchar_t* pszName, int nKind)
 {
     HWND hWnd = nullptr;
     if (pRecver)
-        hWnd = pRecver->Create(nullptr, pszName, RECVER_WND_STYLE, RECVER_WND_EXSTYLE);
+        hWnd = pRecver->Create(HWND_MESSAGE, pszName, RECVER_WND_STYLE, RECVER_WND_EXSTYLE);
     if (nKind > 0)
         SetNotifyWnd(nKind, hWnd);
 }
@@ -334,7 +337,7 @@ void COvrawndApp::CreateReceivers()
 
     CHandleWbMsgWnd* pWb = CHandleWbMsgWnd::Instance();
     if (pWb)
-        pWb->Create(nullptr, L"CHandleWbMsgWnd", RECVER_WND_STYLE, RECVER_WND_EXSTYLE);
+        pWb->Create(HWND_MESSAGE, L"CHandleWbMsgWnd", RECVER_WND_STYLE, RECVER_WND_EXSTYLE);
     RunAfterFirstPaint(InitWhiteboardLibrary);
 }
 

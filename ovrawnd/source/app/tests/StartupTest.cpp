@@ -72,20 +72,42 @@ std::wstring TitleOf(HWND hWnd)
     return sz;
 }
 
+// The message-only window of the process with that name.
+HWND MessageOnlyWindowOf(DWORD dwPid, const wchar_t* pszName)
+{
+    HWND h = nullptr;
+    while ((h = FindWindowExW(HWND_MESSAGE, h, nullptr, pszName)) != nullptr)
+    {
+        DWORD dwOwner = 0;
+        GetWindowThreadProcessId(h, &dwOwner);
+        if (dwOwner == dwPid)
+            return h;
+    }
+    return nullptr;
+}
+
 // The libraries a program of this flavour imports, in lower case, read from
 // its file's import directory.
-std::vector<std::string> ImportedLibraries(const std::wstring& strFile)
+std::vector<char> FileBytes(const std::wstring& strFile)
 {
-    std::vector<std::string> names;
     HANDLE h = CreateFileW(strFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        return names;
+        return std::vector<char>();
     std::vector<char> file(GetFileSize(h, nullptr));
     DWORD dwRead = 0;
     const bool bRead = ReadFile(h, file.data(), static_cast<DWORD>(file.size()), &dwRead, nullptr) &&
                        dwRead == file.size();
     CloseHandle(h);
     if (!bRead || file.size() < sizeof(IMAGE_DOS_HEADER))
+        file.clear();
+    return file;
+}
+
+std::vector<std::string> ImportedLibraries(const std::wstring& strFile)
+{
+    std::vector<std::string> names;
+    const std::vector<char> file = FileBytes(strFile);
+    if (file.empty())
         return names;
     const auto* pDos = reinterpret_cast<const IMAGE_DOS_HEADER*>(file.data());
     const auto* pNt = reinterpret_cast<const IMAGE_NT_HEADERS*>(file.data() + pDos->e_lfanew);
@@ -129,6 +151,44 @@ std::vector<std::wstring> LoadedModules(DWORD dwPid)
     }
     CloseHandle(hSnap);
     return names;
+}
+
+// The base address a module file asks for; 0 when it cannot be read.
+ULONGLONG PreferredBase(const std::wstring& strFile)
+{
+    const std::vector<char> file = FileBytes(strFile);
+    if (file.empty())
+        return 0;
+    const auto* pDos = reinterpret_cast<const IMAGE_DOS_HEADER*>(file.data());
+    if (pDos->e_lfanew < 0 || static_cast<size_t>(pDos->e_lfanew) + sizeof(IMAGE_NT_HEADERS) > file.size())
+        return 0;
+    return reinterpret_cast<const IMAGE_NT_HEADERS*>(file.data() + pDos->e_lfanew)->OptionalHeader.ImageBase;
+}
+
+struct TLoadedModule
+{
+    std::wstring strPath;
+    ULONGLONG ullBase;
+};
+
+// The modules a process has loaded from the folder given (lower case, ending in a backslash).
+std::vector<TLoadedModule> ModulesFrom(DWORD dwPid, const std::wstring& strFolder)
+{
+    std::vector<TLoadedModule> modules;
+    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, dwPid);
+    if (hSnap == INVALID_HANDLE_VALUE)
+        return modules;
+    MODULEENTRY32W me = {};
+    me.dwSize = sizeof me;
+    for (BOOL b = Module32FirstW(hSnap, &me); b; b = Module32NextW(hSnap, &me))
+    {
+        std::wstring strPath = me.szExePath;
+        std::transform(strPath.begin(), strPath.end(), strPath.begin(), towlower);
+        if (strPath.compare(0, strFolder.size(), strFolder) == 0)
+            modules.push_back({me.szExePath, static_cast<ULONGLONG>(reinterpret_cast<UINT_PTR>(me.modBaseAddr))});
+    }
+    CloseHandle(hSnap);
+    return modules;
 }
 
 // A started Velmora.exe, ended by force if a test leaves it running.
@@ -243,18 +303,21 @@ TEST_F(StartupTest, MainWindowAppearsWithItsLayoutAndQuitEndsWithCodeZero)
     EXPECT_STREQ(L"Velmora", szClass);
     EXPECT_FALSE(IsWindowVisible(hOwner));
 
-    // The six receivers and the whiteboard bridge, hidden.
+    // The six receivers and the whiteboard bridge: message-only windows,
+    // none of them a window of the display.
     std::vector<std::wstring> titles;
     for (HWND h : WindowsOf(client.Pid(), nullptr))
-    {
         titles.push_back(TitleOf(h));
-        if (titles.back().find(L"Recver") != std::wstring::npos || titles.back() == L"CHandleWbMsgWnd")
-            EXPECT_FALSE(IsWindowVisible(h)) << std::string(titles.back().begin(), titles.back().end());
-    }
     for (const wchar_t* pszName : {L"CMsgRecver", L"CChatMsgRecver", L"CContactMsgRecver", L"CConfMsgRecver",
                                    L"CLiveMsgRecver", L"CPivraMsgRecver", L"CHandleWbMsgWnd"})
-        EXPECT_NE(titles.end(), std::find(titles.begin(), titles.end(), std::wstring(pszName)))
-            << "no window " << std::string(pszName, pszName + wcslen(pszName));
+    {
+        const std::string strName(pszName, pszName + wcslen(pszName));
+        HWND hRecver = MessageOnlyWindowOf(client.Pid(), pszName);
+        EXPECT_NE(nullptr, hRecver) << "no message-only window " << strName;
+        EXPECT_FALSE(IsWindowVisible(hRecver)) << strName;
+        EXPECT_EQ(titles.end(), std::find(titles.begin(), titles.end(), std::wstring(pszName)))
+            << strName << " is a top-level window";
+    }
 
     // The language read from login.ini is written back for the other
     // programs; the login platforms are reset; the log folder exists.
@@ -280,15 +343,16 @@ TEST_F(StartupTest, MainWindowAppearsWithItsLayoutAndQuitEndsWithCodeZero)
 }
 
 // The login panel comes before what it does not need: neither the program
-// nor the middleware imports the whiteboard or the chat-record library, the
-// panel stands without them, and after the first paint the hidden update
-// window, the unread-message box, the clock-change window and the whiteboard
-// library's window stand.
+// nor the middleware imports the whiteboard or the chat-record library, nor
+// the program the file dialogs' or the HTTP library, the panel stands without
+// them, and after the first paint the hidden update window, the unread-message
+// box, the clock-change window and the whiteboard library's window stand.
 TEST_F(StartupTest, WhatTheLoginPanelDoesNotNeedFollowsItsFirstPaint)
 {
     const std::vector<std::string> imports = ImportedLibraries(std::wstring(VELMORA_BIN_DIR) + L"\\Velmora.exe");
     ASSERT_NE(imports.end(), std::find(imports.begin(), imports.end(), "ovra_verade.dll")) << "imports not read";
-    for (const char* pszLater : {"inkpanel.dll", "inkcore.dll", "inkdocs.dll", "pellarc.dll"})
+    for (const char* pszLater : {"inkpanel.dll", "inkcore.dll", "inkdocs.dll", "pellarc.dll", "comdlg32.dll",
+                                 "wininet.dll"})
         EXPECT_EQ(imports.end(), std::find(imports.begin(), imports.end(), pszLater)) << pszLater << " imported";
     const std::vector<std::string> middleware =
         ImportedLibraries(std::wstring(VELMORA_BIN_DIR) + L"\\ovra_verade.dll");
@@ -318,6 +382,19 @@ TEST_F(StartupTest, WhatTheLoginPanelDoesNotNeedFollowsItsFirstPaint)
     ASSERT_NE(modules.end(), std::find(modules.begin(), modules.end(), L"ovra_verade.dll")) << "modules not read";
     EXPECT_EQ(modules.end(), std::find(modules.begin(), modules.end(), L"pellarc.dll"))
         << "the start loaded the chat-record library";
+    // Nor the HTTP library (the file dialogs' comes with the whiteboard's).
+    EXPECT_EQ(modules.end(), std::find(modules.begin(), modules.end(), L"wininet.dll"))
+        << "the start loaded the HTTP library";
+
+    // Each of the program's own libraries stands at the base it was linked
+    // for: one moved elsewhere had its patched pages copied at the start.
+    std::wstring strBin = VELMORA_BIN_DIR;
+    std::transform(strBin.begin(), strBin.end(), strBin.begin(), towlower);
+    const std::vector<TLoadedModule> own = ModulesFrom(client.Pid(), strBin + L"\\");
+    EXPECT_LE(15u, own.size()) << "the program's libraries not read";
+    for (const TLoadedModule& m : own)
+        EXPECT_EQ(PreferredBase(m.strPath), m.ullBase)
+            << std::string(m.strPath.begin(), m.strPath.end()) << " was loaded away from its base";
 
     PostMessageW(hMain, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, client.WaitExit());
