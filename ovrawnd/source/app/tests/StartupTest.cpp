@@ -134,25 +134,6 @@ std::vector<std::string> ImportedLibraries(const std::wstring& strFile)
     return names;
 }
 
-// The base names of the modules a process has loaded, in lower case.
-std::vector<std::wstring> LoadedModules(DWORD dwPid)
-{
-    std::vector<std::wstring> names;
-    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, dwPid);
-    if (hSnap == INVALID_HANDLE_VALUE)
-        return names;
-    MODULEENTRY32W me = {};
-    me.dwSize = sizeof me;
-    for (BOOL b = Module32FirstW(hSnap, &me); b; b = Module32NextW(hSnap, &me))
-    {
-        std::wstring strName = me.szModule;
-        std::transform(strName.begin(), strName.end(), strName.begin(), towlower);
-        names.push_back(strName);
-    }
-    CloseHandle(hSnap);
-    return names;
-}
-
 // The base address a module file asks for; 0 when it cannot be read.
 ULONGLONG PreferredBase(const std::wstring& strFile)
 {
@@ -167,28 +148,37 @@ ULONGLONG PreferredBase(const std::wstring& strFile)
 
 struct TLoadedModule
 {
-    std::wstring strPath;
+    std::wstring strName;  // lower case
+    std::wstring strPath;  // lower case
     ULONGLONG ullBase;
 };
 
-// The modules a process has loaded from the folder given (lower case, ending in a backslash).
-std::vector<TLoadedModule> ModulesFrom(DWORD dwPid, const std::wstring& strFolder)
+std::vector<TLoadedModule> ModulesOf(DWORD dwPid)
 {
     std::vector<TLoadedModule> modules;
     HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, dwPid);
     if (hSnap == INVALID_HANDLE_VALUE)
         return modules;
+    auto lower = [](std::wstring s) {
+        std::transform(s.begin(), s.end(), s.begin(), towlower);
+        return s;
+    };
     MODULEENTRY32W me = {};
     me.dwSize = sizeof me;
     for (BOOL b = Module32FirstW(hSnap, &me); b; b = Module32NextW(hSnap, &me))
-    {
-        std::wstring strPath = me.szExePath;
-        std::transform(strPath.begin(), strPath.end(), strPath.begin(), towlower);
-        if (strPath.compare(0, strFolder.size(), strFolder) == 0)
-            modules.push_back({me.szExePath, static_cast<ULONGLONG>(reinterpret_cast<UINT_PTR>(me.modBaseAddr))});
-    }
+        modules.push_back({lower(me.szModule), lower(me.szExePath),
+                           static_cast<ULONGLONG>(reinterpret_cast<UINT_PTR>(me.modBaseAddr))});
     CloseHandle(hSnap);
     return modules;
+}
+
+// The base names of the modules a process has loaded, in lower case.
+std::vector<std::wstring> LoadedModules(DWORD dwPid)
+{
+    std::vector<std::wstring> names;
+    for (const TLoadedModule& m : ModulesOf(dwPid))
+        names.push_back(m.strName);
+    return names;
 }
 
 // A started Velmora.exe, ended by force if a test leaves it running.
@@ -344,9 +334,10 @@ TEST_F(StartupTest, MainWindowAppearsWithItsLayoutAndQuitEndsWithCodeZero)
 
 // The login panel comes before what it does not need: neither the program
 // nor the middleware imports the whiteboard or the chat-record library, nor
-// the program the file dialogs' or the HTTP library, the panel stands without
-// them, and after the first paint the hidden update window, the unread-message
-// box, the clock-change window and the whiteboard library's window stand.
+// the program the file dialogs' or the HTTP library, nor the UI library the
+// common controls, the panel stands without them, and after the first paint
+// the hidden update window, the unread-message box, the clock-change window
+// and the whiteboard library's window stand.
 TEST_F(StartupTest, WhatTheLoginPanelDoesNotNeedFollowsItsFirstPaint)
 {
     const std::vector<std::string> imports = ImportedLibraries(std::wstring(VELMORA_BIN_DIR) + L"\\Velmora.exe");
@@ -359,6 +350,10 @@ TEST_F(StartupTest, WhatTheLoginPanelDoesNotNeedFollowsItsFirstPaint)
     ASSERT_NE(middleware.end(), std::find(middleware.begin(), middleware.end(), "corelite.dll")) << "imports not read";
     EXPECT_EQ(middleware.end(), std::find(middleware.begin(), middleware.end(), "pellarc.dll"))
         << "the middleware imports pellarc.dll";
+    // The UI library takes the common controls with its first tooltip.
+    const std::vector<std::string> ui = ImportedLibraries(std::wstring(VELMORA_BIN_DIR) + L"\\lumora.dll");
+    ASSERT_NE(ui.end(), std::find(ui.begin(), ui.end(), "user32.dll")) << "imports not read";
+    EXPECT_EQ(ui.end(), std::find(ui.begin(), ui.end(), "comctl32.dll")) << "the UI library imports comctl32.dll";
 
     CClient client(L"");
     ASSERT_TRUE(client.Started());
@@ -390,11 +385,16 @@ TEST_F(StartupTest, WhatTheLoginPanelDoesNotNeedFollowsItsFirstPaint)
     // for: one moved elsewhere had its patched pages copied at the start.
     std::wstring strBin = VELMORA_BIN_DIR;
     std::transform(strBin.begin(), strBin.end(), strBin.begin(), towlower);
-    const std::vector<TLoadedModule> own = ModulesFrom(client.Pid(), strBin + L"\\");
-    EXPECT_LE(15u, own.size()) << "the program's libraries not read";
-    for (const TLoadedModule& m : own)
-        EXPECT_EQ(PreferredBase(m.strPath), m.ullBase)
-            << std::string(m.strPath.begin(), m.strPath.end()) << " was loaded away from its base";
+    strBin += L"\\";
+    size_t nOwn = 0;
+    for (const TLoadedModule& m : ModulesOf(client.Pid()))
+        if (m.strPath.compare(0, strBin.size(), strBin) == 0)
+        {
+            ++nOwn;
+            EXPECT_EQ(PreferredBase(m.strPath), m.ullBase)
+                << std::string(m.strPath.begin(), m.strPath.end()) << " was loaded away from its base";
+        }
+    EXPECT_LE(15u, nOwn) << "the program's libraries not read";
 
     PostMessageW(hMain, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, client.WaitExit());
