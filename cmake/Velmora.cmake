@@ -411,6 +411,39 @@ function(velmora_late_library lib)
   add_dependencies(${lib}_late ${lib}_late_archive)
 endfunction()
 
+# velmora_late_system_library(name): a delay-import form (target name_late) of
+# the system library name.dll, made from its import library, for a program
+# that needs it only after its first window stands.
+function(velmora_late_system_library name)
+  if(TARGET ${name}_late)
+    return()
+  endif()
+  execute_process(COMMAND ${CMAKE_C_COMPILER} -print-file-name=lib${name}.a
+                  OUTPUT_VARIABLE implib OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${implib}" OR NOT EXISTS "${implib}")
+    message(FATAL_ERROR "no import library lib${name}.a")
+  endif()
+  set(out ${CMAKE_BINARY_DIR}/late-system)
+  file(MAKE_DIRECTORY ${out})
+  set(killat OFF)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(killat ON)
+  endif()
+  add_custom_command(OUTPUT ${out}/lib${name}_late.a ${out}/${name}_late_stubs.c
+                     COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DDLLTOOL=${CMAKE_DLLTOOL} -DIMPLIB=${implib}
+                             -DDLL=${name}.dll -DNAME=${name} -DOUT=${out} -DKILLAT=${killat}
+                             -P ${CMAKE_SOURCE_DIR}/cmake/LateSystemLib.cmake
+                     DEPENDS ${implib} ${CMAKE_SOURCE_DIR}/cmake/LateSystemLib.cmake
+                     COMMENT "Delay-import library of ${name}.dll" VERBATIM)
+  add_custom_target(${name}_late_archive DEPENDS ${out}/lib${name}_late.a ${out}/${name}_late_stubs.c)
+  add_library(${name}_late_stubs OBJECT ${out}/${name}_late_stubs.c)
+  set_target_properties(${name}_late_stubs PROPERTIES UNITY_BUILD OFF)
+  add_dependencies(${name}_late_stubs ${name}_late_archive)
+  add_library(${name}_late INTERFACE)
+  target_link_libraries(${name}_late INTERFACE $<TARGET_OBJECTS:${name}_late_stubs> ${out}/lib${name}_late.a)
+  add_dependencies(${name}_late ${name}_late_archive)
+endfunction()
+
 # velmora_late_links(out lib... LINKS link...): the links with each named
 # library in its delay-import form, where it has one.
 function(velmora_late_links out)

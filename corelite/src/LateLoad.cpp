@@ -58,15 +58,50 @@ HMODULE LoadLibraryBeside(HMODULE hOwner, const char* pszDll)
     return LoadLibraryExW(strPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
+HMODULE LoadSystemLibrary(const char* pszDll)
+{
+    if (!IsBareName(pszDll))
+    {
+        SetLastError(ERROR_INVALID_NAME);
+        return nullptr;
+    }
+    wchar_t szFolder[MAX_PATH] = {};
+    const UINT n = GetSystemDirectoryW(szFolder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+    {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return nullptr;
+    }
+    std::wstring strPath(szFolder, n);
+    strPath += L'\\';
+    for (const char* p = pszDll; *p; ++p)
+        strPath += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+    if (GetFileAttributesW(strPath.c_str()) == INVALID_FILE_ATTRIBUTES)
+    {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    return LoadLibraryExW(strPath.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
 FARPROC LateLoadNotify(unsigned dliNotify, PDelayLoadInfo pdli, HMODULE hOwner)
 {
     if (dliNotify != dliNotePreLoadLibrary || !pdli)
         return nullptr;
-    if (HMODULE hLib = LoadLibraryBeside(hOwner, pdli->szDll))
+    // A system library comes from the system folder, the program's own ones
+    // from beside it.
+    HMODULE hLib = LoadSystemLibrary(pdli->szDll);
+    std::wstring strFolder;
+    if (!hLib && GetLastError() == ERROR_MOD_NOT_FOUND)
+    {
+        hLib = LoadLibraryBeside(hOwner, pdli->szDll);
+        strFolder = FolderOf(hOwner);
+    }
+    if (hLib)
         return reinterpret_cast<FARPROC>(hLib);
     const DWORD dwError = GetLastError();
     std::wstring strName;
     for (const char* p = pdli->szDll ? pdli->szDll : ""; *p; ++p)
         strName += static_cast<wchar_t>(static_cast<unsigned char>(*p));
-    EndForMissingLibrary(FolderOf(hOwner) + strName, dwError);
+    EndForMissingLibrary(strFolder + strName, dwError);
 }

@@ -1,4 +1,5 @@
 #include "HotKeyWnd.h"
+#include "CommonControls.h"
 #include "HotKeyUI.h"
 #include "LumoraLanguage.h"
 #include "PaintManagerUI.h"
@@ -16,8 +17,7 @@ LPCWSTR CHotKeyWnd::GetSuperClassName() const { return HOTKEY_CLASSW; }
 
 void CHotKeyWnd::Init(CHotKeyUI* pOwner) {
     m_pOwner = pOwner;
-    INITCOMMONCONTROLSEX icc = {sizeof(icc), ICC_HOTKEY_CLASS};
-    ::InitCommonControlsEx(&icc);
+    EnsureCommonControls(ICC_HOTKEY_CLASS);
     CPaintManagerUI* pManager = pOwner->GetManager();
     Create(pManager->GetPaintWindow(), NULL, WS_CHILD, 0, pOwner->NativeRect());
     if (m_hWnd == NULL) return;

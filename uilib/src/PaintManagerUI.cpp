@@ -1,4 +1,5 @@
 #include "PaintManagerUI.h"
+#include "CommonControls.h"
 #include "ControlUI.h"
 #include "LumoraLogPrint.h"
 #include "TraceClock.h"
@@ -134,7 +135,6 @@ CPaintManagerUI::CPaintManagerUI()
 
     if (g_hUpdateRectPen == NULL) {
         g_hUpdateRectPen = ::CreatePen(PS_SOLID, 1, RGB(220, 0, 0));
-        ::InitCommonControls();
         ::LoadLibraryW(L"msimg32.dll");
     }
 }
@@ -1284,6 +1284,7 @@ void CPaintManagerUI::HandleMouseHover(LPARAM lParam) {
     m_ToolTip.lpszText = s_szTip;
     m_ToolTip.rect = pHover->GetPos();
     if (m_hwndTooltip == NULL) {
+        EnsureCommonControls(ICC_BAR_CLASSES);
         m_hwndTooltip = ::CreateWindowExW(0, TOOLTIPS_CLASSW, NULL, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWndPaint,
                                           NULL, m_hInstance, NULL);

@@ -74,18 +74,26 @@ std::wstring TitleOf(HWND hWnd)
 
 // The libraries a program of this flavour imports, in lower case, read from
 // its file's import directory.
-std::vector<std::string> ImportedLibraries(const std::wstring& strFile)
+std::vector<char> FileBytes(const std::wstring& strFile)
 {
-    std::vector<std::string> names;
     HANDLE h = CreateFileW(strFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        return names;
+        return std::vector<char>();
     std::vector<char> file(GetFileSize(h, nullptr));
     DWORD dwRead = 0;
     const bool bRead = ReadFile(h, file.data(), static_cast<DWORD>(file.size()), &dwRead, nullptr) &&
                        dwRead == file.size();
     CloseHandle(h);
     if (!bRead || file.size() < sizeof(IMAGE_DOS_HEADER))
+        file.clear();
+    return file;
+}
+
+std::vector<std::string> ImportedLibraries(const std::wstring& strFile)
+{
+    std::vector<std::string> names;
+    const std::vector<char> file = FileBytes(strFile);
+    if (file.empty())
         return names;
     const auto* pDos = reinterpret_cast<const IMAGE_DOS_HEADER*>(file.data());
     const auto* pNt = reinterpret_cast<const IMAGE_NT_HEADERS*>(file.data() + pDos->e_lfanew);
@@ -112,22 +120,50 @@ std::vector<std::string> ImportedLibraries(const std::wstring& strFile)
     return names;
 }
 
+// The base address a module file asks for; 0 when it cannot be read.
+ULONGLONG PreferredBase(const std::wstring& strFile)
+{
+    const std::vector<char> file = FileBytes(strFile);
+    if (file.empty())
+        return 0;
+    const auto* pDos = reinterpret_cast<const IMAGE_DOS_HEADER*>(file.data());
+    if (pDos->e_lfanew < 0 || static_cast<size_t>(pDos->e_lfanew) + sizeof(IMAGE_NT_HEADERS) > file.size())
+        return 0;
+    return reinterpret_cast<const IMAGE_NT_HEADERS*>(file.data() + pDos->e_lfanew)->OptionalHeader.ImageBase;
+}
+
+struct TLoadedModule
+{
+    std::wstring strName;  // lower case
+    std::wstring strPath;  // lower case
+    ULONGLONG ullBase;
+};
+
+std::vector<TLoadedModule> ModulesOf(DWORD dwPid)
+{
+    std::vector<TLoadedModule> modules;
+    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, dwPid);
+    if (hSnap == INVALID_HANDLE_VALUE)
+        return modules;
+    auto lower = [](std::wstring s) {
+        std::transform(s.begin(), s.end(), s.begin(), towlower);
+        return s;
+    };
+    MODULEENTRY32W me = {};
+    me.dwSize = sizeof me;
+    for (BOOL b = Module32FirstW(hSnap, &me); b; b = Module32NextW(hSnap, &me))
+        modules.push_back({lower(me.szModule), lower(me.szExePath),
+                           static_cast<ULONGLONG>(reinterpret_cast<UINT_PTR>(me.modBaseAddr))});
+    CloseHandle(hSnap);
+    return modules;
+}
+
 // The base names of the modules a process has loaded, in lower case.
 std::vector<std::wstring> LoadedModules(DWORD dwPid)
 {
     std::vector<std::wstring> names;
-    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, dwPid);
-    if (hSnap == INVALID_HANDLE_VALUE)
-        return names;
-    MODULEENTRY32W me = {};
-    me.dwSize = sizeof me;
-    for (BOOL b = Module32FirstW(hSnap, &me); b; b = Module32NextW(hSnap, &me))
-    {
-        std::wstring strName = me.szModule;
-        std::transform(strName.begin(), strName.end(), strName.begin(), towlower);
-        names.push_back(strName);
-    }
-    CloseHandle(hSnap);
+    for (const TLoadedModule& m : ModulesOf(dwPid))
+        names.push_back(m.strName);
     return names;
 }
 
@@ -280,21 +316,27 @@ TEST_F(StartupTest, MainWindowAppearsWithItsLayoutAndQuitEndsWithCodeZero)
 }
 
 // The login panel comes before what it does not need: neither the program
-// nor the middleware imports the whiteboard or the chat-record library, the
-// panel stands without them, and after the first paint the hidden update
-// window, the unread-message box, the clock-change window and the whiteboard
-// library's window stand.
+// nor the middleware imports the whiteboard or the chat-record library, nor
+// the program the file dialogs' or the HTTP library, nor the UI library the
+// common controls, the panel stands without them, and after the first paint
+// the hidden update window, the unread-message box, the clock-change window
+// and the whiteboard library's window stand.
 TEST_F(StartupTest, WhatTheLoginPanelDoesNotNeedFollowsItsFirstPaint)
 {
     const std::vector<std::string> imports = ImportedLibraries(std::wstring(VELMORA_BIN_DIR) + L"\\Velmora.exe");
     ASSERT_NE(imports.end(), std::find(imports.begin(), imports.end(), "ovra_verade.dll")) << "imports not read";
-    for (const char* pszLater : {"inkpanel.dll", "inkcore.dll", "inkdocs.dll", "pellarc.dll"})
+    for (const char* pszLater : {"inkpanel.dll", "inkcore.dll", "inkdocs.dll", "pellarc.dll", "comdlg32.dll",
+                                 "wininet.dll"})
         EXPECT_EQ(imports.end(), std::find(imports.begin(), imports.end(), pszLater)) << pszLater << " imported";
     const std::vector<std::string> middleware =
         ImportedLibraries(std::wstring(VELMORA_BIN_DIR) + L"\\ovra_verade.dll");
     ASSERT_NE(middleware.end(), std::find(middleware.begin(), middleware.end(), "corelite.dll")) << "imports not read";
     EXPECT_EQ(middleware.end(), std::find(middleware.begin(), middleware.end(), "pellarc.dll"))
         << "the middleware imports pellarc.dll";
+    // The UI library takes the common controls with its first tooltip.
+    const std::vector<std::string> ui = ImportedLibraries(std::wstring(VELMORA_BIN_DIR) + L"\\lumora.dll");
+    ASSERT_NE(ui.end(), std::find(ui.begin(), ui.end(), "user32.dll")) << "imports not read";
+    EXPECT_EQ(ui.end(), std::find(ui.begin(), ui.end(), "comctl32.dll")) << "the UI library imports comctl32.dll";
 
     CClient client(L"");
     ASSERT_TRUE(client.Started());
@@ -318,6 +360,24 @@ TEST_F(StartupTest, WhatTheLoginPanelDoesNotNeedFollowsItsFirstPaint)
     ASSERT_NE(modules.end(), std::find(modules.begin(), modules.end(), L"ovra_verade.dll")) << "modules not read";
     EXPECT_EQ(modules.end(), std::find(modules.begin(), modules.end(), L"pellarc.dll"))
         << "the start loaded the chat-record library";
+    // Nor the HTTP library (the file dialogs' comes with the whiteboard's).
+    EXPECT_EQ(modules.end(), std::find(modules.begin(), modules.end(), L"wininet.dll"))
+        << "the start loaded the HTTP library";
+
+    // Each of the program's own libraries stands at the base it was linked
+    // for: one moved elsewhere had its patched pages copied at the start.
+    std::wstring strBin = VELMORA_BIN_DIR;
+    std::transform(strBin.begin(), strBin.end(), strBin.begin(), towlower);
+    strBin += L"\\";
+    size_t nOwn = 0;
+    for (const TLoadedModule& m : ModulesOf(client.Pid()))
+        if (m.strPath.compare(0, strBin.size(), strBin) == 0)
+        {
+            ++nOwn;
+            EXPECT_EQ(PreferredBase(m.strPath), m.ullBase)
+                << std::string(m.strPath.begin(), m.strPath.end()) << " was loaded away from its base";
+        }
+    EXPECT_LE(15u, nOwn) << "the program's libraries not read";
 
     PostMessageW(hMain, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, client.WaitExit());
