@@ -28,7 +28,8 @@ public:
     // tells why.
     static bool Edit(const wchar_t* pszFile, PFN_EDIT pfnEdit, void* pContext);
     // One key as WritePrivateProfileString takes it: a null value removes the
-    // key, a null key the section.
+    // key, a null key the section. A key that already reads as the value
+    // leaves the file as it is.
     static bool Write(const wchar_t* pszFile, const wchar_t* pszSection, const wchar_t* pszKey,
                       const wchar_t* pszValue);
 

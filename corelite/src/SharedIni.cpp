@@ -4,6 +4,7 @@
 
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -93,6 +94,19 @@ bool SectionIsEmpty(const wchar_t* pszFile, const wchar_t* pszSection)
     return GetPrivateProfileSectionW(pszSection, szProbe, 8, pszFile) == 0;
 }
 
+// True when the key reads as exactly this value; a missing key never does.
+bool HoldsValue(const wchar_t* pszFile, const wchar_t* pszSection, const wchar_t* pszKey, const wchar_t* pszValue)
+{
+    if (!HasPath(pszFile))
+        return false;
+    const size_t nLen = wcslen(pszValue);
+    // One character more than the value: a longer one reads cut and differs.
+    std::vector<wchar_t> buf(nLen + 2, 0);
+    const wchar_t* pszMissing = nLen ? L"" : L"\x01";
+    CSharedIni::ReadText(pszFile, pszSection, pszKey, pszMissing, buf.data(), static_cast<DWORD>(buf.size()));
+    return wcscmp(buf.data(), pszValue) == 0;
+}
+
 struct TOneKey
 {
     const wchar_t* pszSection;
@@ -160,6 +174,11 @@ bool CSharedIni::Write(const wchar_t* pszFile, const wchar_t* pszSection, const 
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
+    // A login writes a dozen keys that already hold their values, and each
+    // replacement of the file costs 10 to 30 ms: a key that reads the same
+    // stays as it is.
+    if (pszKey && pszValue && HoldsValue(pszFile, pszSection, pszKey, pszValue))
+        return true;
     TOneKey key = {pszSection, pszKey, pszValue};
     return Edit(
         pszFile,

@@ -138,6 +138,48 @@ TEST(SharedIni, WritesKeysAndSectionsAsTheProfileFunctionsDo)
     EXPECT_EQ(1u, FilesIn(dir.Path()));
 }
 
+// The file's identity: a replacement gives the path another file.
+unsigned long long FileId(const std::wstring& path)
+{
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION info = {};
+    const bool bOk = h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, &info);
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+    return bOk ? (static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow : 0;
+}
+
+TEST(SharedIni, AKeyThatAlreadyHoldsItsValueLeavesTheFileAsItIs)
+{
+    TempDir dir;
+    const std::wstring ini = dir / L"user.ini";
+    ASSERT_TRUE(CSharedIni::Write(ini.c_str(), L"MyLogoSetting", L"LogoOn", L"1"));
+    ASSERT_TRUE(CSharedIni::Write(ini.c_str(), L"MyLogoSetting", L"Name", L"\x5F20\x4E09"));
+    // Checked after each write: a file system may give a later copy a freed number again.
+    const unsigned long long id = FileId(ini);
+    ASSERT_NE(0u, id);
+    EXPECT_TRUE(CSharedIni::Write(ini.c_str(), L"MyLogoSetting", L"LogoOn", L"1"));
+    EXPECT_EQ(id, FileId(ini)) << "the same number replaced the file";
+    EXPECT_TRUE(CSharedIni::Write(ini.c_str(), L"MyLogoSetting", L"Name", L"\x5F20\x4E09"));
+    EXPECT_EQ(id, FileId(ini)) << "the same text replaced the file";
+
+    // A longer, shorter or empty value, and an empty one for a missing key, are written.
+    const struct
+    {
+        const wchar_t* key;
+        const wchar_t* value;
+    } cases[] = {{L"LogoOn", L"10"}, {L"LogoOn", L"1"}, {L"LogoOn", L""}, {L"LogoPos", L""}, {L"Name", L"\x5F20"}};
+    for (const auto& c : cases)
+    {
+        const unsigned long long before = FileId(ini);
+        ASSERT_TRUE(CSharedIni::Write(ini.c_str(), L"MyLogoSetting", c.key, c.value));
+        EXPECT_NE(before, FileId(ini)) << c.key << "=" << c.value;
+        EXPECT_EQ(c.value, Read(ini, L"MyLogoSetting", c.key));
+    }
+    EXPECT_EQ(1u, FilesIn(dir.Path()));
+}
+
 TEST(SharedIni, AnEditThatFailsOrAFileThatCannotBeReadLeavesTheFileAsItWas)
 {
     TempDir dir;

@@ -52,7 +52,7 @@ CUnreadChatRecord& CUnreadChatRecord::Instance()
     return s_theStore;
 }
 
-CUnreadChatRecord::CUnreadChatRecord() : m_pChat(nullptr), m_bLoaded(0) {}
+CUnreadChatRecord::CUnreadChatRecord() : m_pChat(nullptr), m_bLoaded(0), m_bReadPending(false) {}
 
 CUnreadChatRecord::~CUnreadChatRecord() {}
 
@@ -75,9 +75,18 @@ void CUnreadChatRecord::Load()
         return;
     m_bLoaded = 1;
     m_strDbPath = strPath;
+    m_bReadPending = true;
     CreateDirectoryW((std::wstring(static_cast<const wchar_t*>(strFolder)) + L"chat").c_str(), nullptr);
-    CUnreadTable(m_strDbPath)->Lookup(m_vecP2P, 0);
-    CUnreadTable(m_strDbPath)->Lookup(m_vecMulti, 1);
+}
+
+void CUnreadChatRecord::ReadIfPending()
+{
+    if (!m_bReadPending)
+        return;
+    m_bReadPending = false;
+    CUnreadTable table(m_strDbPath);
+    table->Lookup(m_vecP2P, 0);
+    table->Lookup(m_vecMulti, 1);
     Normalise();
 }
 
@@ -135,6 +144,7 @@ void CUnreadChatRecord::FillOwner(_UNREAD_RECORD& tRecord) const
 
 void CUnreadChatRecord::AddP2PRecord(const CUIString& strPeerJid, const TImChatMsg& tMsg)
 {
+    ReadIfPending();
     if (tMsg.bAutoReply == 1)
         return;
     _UNREAD_RECORD tRecord;
@@ -151,6 +161,7 @@ void CUnreadChatRecord::AddP2PRecord(const CUIString& strPeerJid, const TImChatM
 
 void CUnreadChatRecord::StoreP2PMessage(const TImP2PMessage& tMsg)
 {
+    ReadIfPending();
     _UNREAD_RECORD tRecord;
     memset(&tRecord, 0, sizeof(tRecord));
     FillOwner(tRecord);
@@ -164,6 +175,7 @@ void CUnreadChatRecord::StoreP2PMessage(const TImP2PMessage& tMsg)
 
 void CUnreadChatRecord::AddMultiRecord(const TImMultiChatMessage& tMsg, bool bFromUi)
 {
+    ReadIfPending();
     _UNREAD_RECORD tRecord;
     memset(&tRecord, 0, sizeof(tRecord));
     FillOwner(tRecord);
@@ -184,8 +196,9 @@ void CUnreadChatRecord::AddMultiRecord(const TImMultiChatMessage& tMsg, bool bFr
         CUnreadTable(m_strDbPath)->Insert(tRecord);
 }
 
-std::vector<TUnreadP2PMsg> CUnreadChatRecord::GetP2PList() const
+std::vector<TUnreadP2PMsg> CUnreadChatRecord::GetP2PList()
 {
+    ReadIfPending();
     std::vector<TUnreadP2PMsg> vecOut;
     for (const _UNREAD_RECORD& tRow : m_vecP2P)
     {
@@ -200,8 +213,9 @@ std::vector<TUnreadP2PMsg> CUnreadChatRecord::GetP2PList() const
     return vecOut;
 }
 
-std::vector<TUnreadMultiMsg> CUnreadChatRecord::GetMultiList() const
+std::vector<TUnreadMultiMsg> CUnreadChatRecord::GetMultiList()
 {
+    ReadIfPending();
     std::vector<TUnreadMultiMsg> vecOut;
     for (const _UNREAD_RECORD& tRow : m_vecMulti)
     {
@@ -221,6 +235,7 @@ std::vector<TUnreadMultiMsg> CUnreadChatRecord::GetMultiList() const
 
 void CUnreadChatRecord::UpdateAddMark(int bP2P)
 {
+    ReadIfPending();
     CUnreadTable(m_strDbPath)->UpdateAddMark(bP2P ? 0 : 1);
     (bP2P ? m_vecP2P : m_vecMulti).clear();
 }
@@ -234,6 +249,7 @@ bool CUnreadChatRecord::StagesReady(bool& bContacts, bool& bRooms) const
 
 void CUnreadChatRecord::DelAllRecord()
 {
+    ReadIfPending();
     bool bContacts, bRooms;
     if (StagesReady(bContacts, bRooms))
     {
@@ -255,6 +271,7 @@ void CUnreadChatRecord::DelAllRecord()
 
 void CUnreadChatRecord::DelRecord(const CUIString& strId, int bMulti)
 {
+    ReadIfPending();
     bool bContacts, bRooms;
     bool bAll = StagesReady(bContacts, bRooms);
     if (!bAll && !(bMulti ? bRooms : bContacts))

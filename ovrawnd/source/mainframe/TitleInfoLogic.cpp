@@ -119,7 +119,11 @@ void CTitleInfoLogic::SetSelfStateDisplay(int nState)
     const WORD wIcon = IconOfState(m_nState);
     // Sent, so that the panel shows the state before the tray does.
     SendUpdateSelfInfo();
-    CTrayIcon::Instance().SetIcon(wIcon);
+    // While the login animates the tray, its next frame replaces the icon within
+    // 200 ms and the shell's update costs some 20 ms of the login: the login's
+    // end sets the tray's icon.
+    if (!CTrayIcon::Instance().IsFlashing())
+        CTrayIcon::Instance().SetIcon(wIcon);
     if (g_pMainLogic)
         g_pMainLogic->SetTrayIconId(wIcon);
 }

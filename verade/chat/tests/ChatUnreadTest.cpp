@@ -207,3 +207,28 @@ TEST_F(ChatUnreadTest, AnotherAccountsLoginUsesItsOwnFile)
     ASSERT_EQ(1u, list.size());
     EXPECT_EQ("for bob", ChatSession::MessageText(list[0].tMsg.abyContent));
 }
+
+TEST_F(ChatUnreadTest, TheTableIsReadAtItsFirstUseNotInTheLoginAnswer)
+{
+    // The roster's load waits behind the login answer: the table's first open
+    // must not happen there, so a row written after the answer is still seen,
+    // and a message that comes before any use joins the rows read, once.
+    LoadWorld({Alice(), Bob()});
+    ASSERT_TRUE(LogIn(Alice()));
+    {
+        CDBUnreadRecord db(DbPath(UserFolder()).c_str(), UNREAD_RECORD_TABLE);
+        ASSERT_TRUE(db.IsOpen());
+        db.Insert(Row("1001", "", 0, "bob@im.test", "after the answer"));
+    }
+    uint32_t h = Module()->GetXmppHandle();
+    Inject(EV_ZQVMT_IM_P2P_MESSAGE_NTF, Words({0, h}), Bytes(P2PMessage(Jid("bob"), Jid("alice"), "early")));
+    Settle();
+    Chat()->SetContactLoadFin(0);
+    EXPECT_EQ(1, CountSeen(MTC_UI_RECEIVE_UNREAD_P2P_MESSAGE_NTF));
+    std::vector<TUnreadP2PMsg> list;
+    Chat()->GetUnreadP2PRecordList(list);
+    ASSERT_EQ(2u, list.size());
+    EXPECT_EQ("after the answer", ChatSession::MessageText(list[0].tMsg.abyContent));
+    EXPECT_EQ("early", ChatSession::MessageText(list[1].tMsg.abyContent));
+    EXPECT_EQ(2u, Rows(0, UserFolder()).size());
+}

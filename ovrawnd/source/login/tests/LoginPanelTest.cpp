@@ -27,6 +27,7 @@
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainFrameWnd.h"
 #include "mainframe/MainLogic.h"
+#include "mainframe/TitleInfoLogic.h"
 #include "mainframe/TrayIcon.h"
 #include "mainpanel/ImDlg.h"
 #include "setting/IniSettings.h"
@@ -462,6 +463,11 @@ TEST_F(LoginPanel, TrayAnimatesWhileALoginRunsAndTheSessionMediaSettingsGoFirst)
     {
         EXPECT_EQ(frames[nStopped], tray.GetIconResourceId());
     }
+    // The own state's answer during the login leaves the animation alone.
+    CTitleInfoLogic::Instance().SetSelfStateDisplay(4);
+    EXPECT_TRUE(tray.IsFlashing());
+    EXPECT_TRUE(isFrame(tray.GetIconResourceId())) << tray.GetIconResourceId();
+    EXPECT_EQ(588, g_pMainLogic->GetTrayIconId());
 
     ::SendMessageW(m_hFrame, WM_LOGIN_SUCCESS, 0, 0);
     EXPECT_FALSE(tray.IsFlashing());
