@@ -3,6 +3,7 @@
 
 #include "SetupLink.h"
 #include "SetupProcess.h"
+#include "PendingRenames.h"
 #include "SetupTestSupport.h"
 #include "Sha256.h"
 
@@ -245,46 +246,18 @@ TEST_F(WorkTest, ALockedDestinationIsReplacedAtTheRestart)
     EXPECT_EQ(Logic().m_bNeedReboot, 1);
     EXPECT_EQ(ReadBytes(m_root + L"dst\\b.dll"), "new b");
     EXPECT_EQ(ReadBytes(m_root + L"dst\\a.dll"), "old a");
-    // The pending rename, read back, then taken out again.
-    HKEY h = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager", 0,
-                            KEY_ALL_ACCESS, &h),
-              ERROR_SUCCESS);
-    std::vector<wchar_t> buf(1 << 16);
-    DWORD cb = static_cast<DWORD>(buf.size() * 2), type = 0;
-    ASSERT_EQ(RegQueryValueExW(h, L"PendingFileRenameOperations", nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &cb),
-              ERROR_SUCCESS);
-    std::vector<std::wstring> parts;
-    for (size_t i = 0; i < cb / 2;)
-    {
-        std::wstring s(buf.data() + i);
-        parts.push_back(s);
-        i += s.size() + 1;
-    }
+    // The pending rename, read back. It stays in the list: the other
+    // programs of the prefix add to the list meanwhile, and writing it back
+    // without this entry could drop theirs.
+    const std::vector<std::wstring> parts = SetupTest::PendingBootRenames();
     bool bFound = false;
-    std::vector<std::wstring> kept;
     for (size_t i = 0; i + 1 < parts.size(); i += 2)
-    {
         if (parts[i].find(m_root + L"src\\a.dll") != std::wstring::npos)
         {
             bFound = true;
             EXPECT_NE(parts[i + 1].find(m_root + L"dst\\a.dll"), std::wstring::npos);
-            continue;
         }
-        kept.push_back(parts[i]);
-        kept.push_back(parts[i + 1]);
-    }
     EXPECT_TRUE(bFound);
-    std::wstring rest;
-    for (const std::wstring& s : kept)
-        rest += s + L'\0';
-    rest += L'\0';
-    if (kept.empty())
-        RegDeleteValueW(h, L"PendingFileRenameOperations");
-    else
-        RegSetValueExW(h, L"PendingFileRenameOperations", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(rest.data()),
-                       static_cast<DWORD>(rest.size() * 2));
-    RegCloseKey(h);
 }
 
 TEST_F(WorkTest, MovingUserDataSetsNoRestartAndDoesNotPause)

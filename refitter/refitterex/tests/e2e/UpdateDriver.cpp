@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "LoginDriver.h"
+#include "PendingRenames.h"
 #include "SetupFiles.h"
 #include "SetupLink.h"
 #include "SetupProcess.h"
@@ -51,18 +52,16 @@ POINT BoxOk(HWND hBox)
 }
 
 // The files named for deletion at the next boot, in lower case.
+// The sources of the list's entries, in lower case.
 std::vector<std::wstring> PendingForBoot()
 {
-    std::vector<wchar_t> buf(1 << 16);
-    DWORD cb = static_cast<DWORD>(buf.size() * sizeof(wchar_t) - 4);
+    const std::vector<std::wstring> parts = SetupTest::PendingBootRenames();
     std::vector<std::wstring> names;
-    if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Session Manager",
-                     L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr, buf.data(), &cb) != ERROR_SUCCESS)
-        return names;
-    for (const wchar_t* p = buf.data(); *p; p += wcslen(p) + 1)
+    for (size_t i = 0; i < parts.size(); i += 2)
     {
-        std::wstring name = p;
-        CharLowerW(&name[0]);
+        std::wstring name = parts[i];
+        if (!name.empty())
+            CharLowerW(&name[0]);
         names.push_back(name);
     }
     return names;
