@@ -282,8 +282,8 @@ TEST_F(StartupTest, MainWindowAppearsWithItsLayoutAndQuitEndsWithCodeZero)
 // The login panel comes before what it does not need: neither the program
 // nor the middleware imports the whiteboard or the chat-record library, the
 // panel stands without them, and after the first paint the hidden update
-// window, the unread-message box, the clock-change window and the whiteboard
-// library's window stand.
+// window, the unread-message box and the clock-change window stand, while the
+// whiteboard library waits for its first use behind the relay window.
 TEST_F(StartupTest, WhatTheLoginPanelDoesNotNeedFollowsItsFirstPaint)
 {
     const std::vector<std::string> imports = ImportedLibraries(std::wstring(VELMORA_BIN_DIR) + L"\\Velmora.exe");
@@ -306,18 +306,20 @@ TEST_F(StartupTest, WhatTheLoginPanelDoesNotNeedFollowsItsFirstPaint)
         ASSERT_NE(nullptr, h) << "no window " << std::string(pszClass, pszClass + wcslen(pszClass));
         EXPECT_FALSE(IsWindowVisible(h));
     }
-    HWND hWbSink = nullptr;
-    for (DWORD t = 0; !hWbSink && t < kWaitMs; t += 100, Sleep(100))
-        for (HWND h : WindowsOf(client.Pid(), nullptr))
-            if (TitleOf(h) == L"CSdkMsgHandleWnd")
-                hWbSink = h;
-    ASSERT_NE(nullptr, hWbSink) << "the whiteboard library was not set up";
-    EXPECT_FALSE(IsWindowVisible(hWbSink));
-    // Everything the start does is done; the chat records wait for a login.
+    // Everything the start does is done; the chat records and the whiteboard wait for a login.
+    bool bRelay = false, bWbSink = false;
+    for (HWND h : WindowsOf(client.Pid(), nullptr))
+    {
+        bRelay = bRelay || TitleOf(h) == L"CHandleWbMsgWnd";
+        bWbSink = bWbSink || TitleOf(h) == L"CSdkMsgHandleWnd";
+    }
+    EXPECT_TRUE(bRelay) << "no relay window stands in for the whiteboard";
+    EXPECT_FALSE(bWbSink) << "the whiteboard library was set up at start";
     const std::vector<std::wstring> modules = LoadedModules(client.Pid());
     ASSERT_NE(modules.end(), std::find(modules.begin(), modules.end(), L"ovra_verade.dll")) << "modules not read";
-    EXPECT_EQ(modules.end(), std::find(modules.begin(), modules.end(), L"pellarc.dll"))
-        << "the start loaded the chat-record library";
+    for (const wchar_t* pszLater : {L"pellarc.dll", L"inkpanel.dll", L"inkcore.dll"})
+        EXPECT_EQ(modules.end(), std::find(modules.begin(), modules.end(), pszLater))
+            << "the start loaded " << std::string(pszLater, pszLater + wcslen(pszLater));
 
     PostMessageW(hMain, WM_CLOSE, 0, 0);
     EXPECT_EQ(0u, client.WaitExit());
