@@ -94,6 +94,12 @@ VERADE_API void* SetNotifyWnd(int nKind, HWND hWnd)
     return pHub;
 }
 
+VERADE_API HWND GetNotifyWnd(int nKind)
+{
+    StateMachine* pHub = Hub();
+    return pHub ? pHub->GetNotifyWnd(nKind) : nullptr;
+}
+
 VERADE_API int BaseMsgNotify(uint32_t dwEvent, void* pBody1, void* pBody2, uint32_t dwLen1, uint32_t dwLen2)
 {
     return CSdkEventQueue::Instance().Push(dwEvent, pBody1, pBody2, dwLen1, dwLen2);

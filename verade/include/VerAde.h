@@ -47,6 +47,8 @@ VERADE_API int IsEntVer();                                      // always 1
 
 // Notifications and events.
 VERADE_API void* SetNotifyWnd(int nKind, HWND hWnd);            // kinds 1 to 10
+// The window registered for a kind, or null.
+VERADE_API HWND GetNotifyWnd(int nKind);
 // Any thread. A sixth argument passed by a forwarder is ignored.
 VERADE_API int BaseMsgNotify(uint32_t dwEvent, void* pBody1, void* pBody2, uint32_t dwLen1,
                              uint32_t dwLen2);

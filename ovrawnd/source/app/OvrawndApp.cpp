@@ -299,13 +299,6 @@ void StartPerfMonitor()
     CPerfMonitor::Instance().Start(g_pMainLogic ? g_pMainLogic->GetMainWnd() : nullptr, WM_PERF_SAMPLE);
 }
 
-// The whiteboard is reached only in a data conference, after a login.
-void InitWhiteboardLibrary()
-{
-    CHandleWbMsgWnd* pWb = CHandleWbMsgWnd::Instance();
-    InkPanelLibrary::Init(pWb ? pWb->GetHWND() : nullptr);
-}
-
 }  // namespace
 
 void RunAfterFirstPaint(void (*pfnWork)())
@@ -333,9 +326,9 @@ void COvrawndApp::CreateReceivers()
     CreateAndRegister(CPivraMsgRecver::Instance(), L"CPivraMsgRecver", 6);
 
     CHandleWbMsgWnd* pWb = CHandleWbMsgWnd::Instance();
-    if (pWb)
-        pWb->Create(nullptr, L"CHandleWbMsgWnd", RECVER_WND_STYLE, RECVER_WND_EXSTYLE);
-    RunAfterFirstPaint(InitWhiteboardLibrary);
+    // The library itself is set up at its first use, after a login.
+    if (pWb && pWb->Create(nullptr, L"CHandleWbMsgWnd", RECVER_WND_STYLE, RECVER_WND_EXSTYLE))
+        InkPanelLibrary::StandIn(pWb->GetHWND());
 }
 
 bool COvrawndApp::CreateMainWindow()

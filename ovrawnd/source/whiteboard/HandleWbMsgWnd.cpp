@@ -7,6 +7,7 @@
 #include "popup/TipMsgBox.h"
 #include "receiver/RecverInstance.h"
 #include "video/ChildVideoWnd.h"
+#include "whiteboard/InkPanelLibrary.h"
 
 namespace {
 bool (*g_pfnWbInConf)() = nullptr;
@@ -67,6 +68,9 @@ void CHandleWbMsgWnd::NotifyMemberWindow()
 // The library posts its notifications; outside a conference none of them is acted upon.
 LRESULT CHandleWbMsgWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 {
+    LRESULT lRelayed = 0;
+    if (InkPanelLibrary::RelayToEngine(m_hWnd, uMsg, wParam, lParam, &lRelayed))
+        return lRelayed;
     if (uMsg < WM_WBN_CONF_SVR_DISCONNECTED || uMsg > WM_WBN_SHOW_MEMBER_MANAGE || uMsg == 9223 || !WbInConf())
         return CAppWindow::HandleMessage(uMsg, wParam, lParam);
     switch (uMsg)

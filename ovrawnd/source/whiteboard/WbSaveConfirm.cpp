@@ -12,6 +12,8 @@
 #include "IMtcWhiteBoard.h"
 #include "InkPanel.h"
 #include "VerAde.h"
+#include "VerAdeMsg.h"
+#include "VerAdeWbMsg.h"
 #include "conference/ConfLogic.h"
 #include "conference/ConfModules.h"
 #include "log/AppLog.h"
@@ -63,6 +65,15 @@ T InkPanelExport(HMODULE hLib, const char* pszName)
     return hLib ? reinterpret_cast<T>(reinterpret_cast<void*>(GetProcAddress(hLib, pszName))) : nullptr;
 }
 
+HWND g_hWbRelay = nullptr;
+bool g_bWbInited = false;
+int g_nManagerPending = -1;  // a chair set before the library was
+
+// The middleware's ids for the engine: the data conference's login ids, then
+// the data conference's own.
+const UINT kEngineMsgFirst = 12370;
+const UINT kEngineMsgLast = MTC_UI_DCS_PIC_CAN_DOWNLOAD_NTF;
+
 }  // namespace
 
 namespace InkPanelLibrary {
@@ -79,21 +90,68 @@ bool Init(HWND hNotifyWnd)
     return true;
 }
 
+bool IsInited() { return g_bWbInited && g_hInkPanel; }
+
+void StandIn(HWND hRelay)
+{
+    g_hWbRelay = hRelay;
+    if (hRelay && !g_bWbInited)
+        SetNotifyWnd(VERADE_WND_WHITEBOARD, hRelay);
+}
+
+bool EnsureInit()
+{
+    if (g_bWbInited)
+        return true;
+    // Set once, also after a failed load: a missing library stays missing.
+    g_bWbInited = true;
+    if (!Init(g_hWbRelay))
+    {
+        UiLogW(L"[InkPanelLibrary::EnsureInit] the whiteboard library is not set up");
+        return false;
+    }
+    if (g_nManagerPending >= 0)
+        SetVideoConfManager(g_nManagerPending ? TRUE : FALSE);
+    g_nManagerPending = -1;
+    return true;
+}
+
+bool RelayToEngine(HWND hRelay, UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT* plResult)
+{
+    if (uMsg < kEngineMsgFirst || uMsg > kEngineMsgLast)
+        return false;
+    *plResult = 0;
+    EnsureInit();
+    // Sent, as the middleware sent it: the bodies live only for the call.
+    HWND hEngine = GetNotifyWnd(VERADE_WND_WHITEBOARD);
+    if (hEngine && hEngine != hRelay && IsWindow(hEngine))
+        *plResult = SendMessageW(hEngine, uMsg, wParam, lParam);
+    return true;
+}
+
+// A library not set up yet has no data conference to end or quit.
 int EndWbConf(const char* pszDcsConfId, int bForce)
 {
-    auto pfn = InkPanelExport<int(__cdecl*)(const char*, int)>(LoadInkPanel(), "EndWbConf");
+    auto pfn = InkPanelExport<int(__cdecl*)(const char*, int)>(IsInited() ? g_hInkPanel : nullptr, "EndWbConf");
     return pfn ? pfn(pszDcsConfId, bForce) : 0;
 }
 
 int QuitWbConf(const char* pszDcsConfId, unsigned nReason, int bForce)
 {
-    auto pfn = InkPanelExport<int(__cdecl*)(const char*, unsigned, int)>(LoadInkPanel(), "QuitWbConf");
+    auto pfn =
+        InkPanelExport<int(__cdecl*)(const char*, unsigned, int)>(IsInited() ? g_hInkPanel : nullptr, "QuitWbConf");
     return pfn ? pfn(pszDcsConfId, nReason, bForce) : 0;
 }
 
 void SetVideoConfManager(BOOL bManager)
 {
-    if (auto pfn = InkPanelExport<void(__cdecl*)(BOOL)>(LoadInkPanel(), "SetVideoConfManager"))
+    // Kept for the library's set-up until it is: the chair of a conference need not open a whiteboard.
+    if (!IsInited())
+    {
+        g_nManagerPending = bManager ? 1 : 0;
+        return;
+    }
+    if (auto pfn = InkPanelExport<void(__cdecl*)(BOOL)>(g_hInkPanel, "SetVideoConfManager"))
         pfn(bManager);
 }
 
@@ -122,6 +180,7 @@ T InkPanelProc(const char* pszName)
 
 int LibCreateWbConf(const tagTDCSCreateConf_Api* ptConf)
 {
+    InkPanelLibrary::EnsureInit();
     auto pfn = InkPanelProc<int(__cdecl*)(const tagTDCSCreateConf_Api*)>("CreateWbConf");
     return pfn && ptConf ? pfn(ptConf) : 0;
 }

@@ -319,8 +319,9 @@ TEST_F(StartupTest, MainWindowAppearsWithItsLayoutAndQuitEndsWithCodeZero)
 // nor the middleware imports the whiteboard or the chat-record library, nor
 // the program the file dialogs' or the HTTP library, nor the UI library the
 // common controls, the panel stands without them, and after the first paint
-// the hidden update window, the unread-message box, the clock-change window
-// and the whiteboard library's window stand.
+// the hidden update window, the unread-message box and the clock-change window
+// stand, while the whiteboard library waits for its first use behind the
+// relay window.
 TEST_F(StartupTest, WhatTheLoginPanelDoesNotNeedFollowsItsFirstPaint)
 {
     const std::vector<std::string> imports = ImportedLibraries(std::wstring(VELMORA_BIN_DIR) + L"\\Velmora.exe");
@@ -348,21 +349,20 @@ TEST_F(StartupTest, WhatTheLoginPanelDoesNotNeedFollowsItsFirstPaint)
         ASSERT_NE(nullptr, h) << "no window " << std::string(pszClass, pszClass + wcslen(pszClass));
         EXPECT_FALSE(IsWindowVisible(h));
     }
-    HWND hWbSink = nullptr;
-    for (DWORD t = 0; !hWbSink && t < kWaitMs; t += 100, Sleep(100))
-        for (HWND h : WindowsOf(client.Pid(), nullptr))
-            if (TitleOf(h) == L"CSdkMsgHandleWnd")
-                hWbSink = h;
-    ASSERT_NE(nullptr, hWbSink) << "the whiteboard library was not set up";
-    EXPECT_FALSE(IsWindowVisible(hWbSink));
-    // Everything the start does is done; the chat records wait for a login.
+    // Everything the start does is done; the chat records and the whiteboard wait for a login.
+    bool bRelay = false, bWbSink = false;
+    for (HWND h : WindowsOf(client.Pid(), nullptr))
+    {
+        bRelay = bRelay || TitleOf(h) == L"CHandleWbMsgWnd";
+        bWbSink = bWbSink || TitleOf(h) == L"CSdkMsgHandleWnd";
+    }
+    EXPECT_TRUE(bRelay) << "no relay window stands in for the whiteboard";
+    EXPECT_FALSE(bWbSink) << "the whiteboard library was set up at start";
     const std::vector<std::wstring> modules = LoadedModules(client.Pid());
     ASSERT_NE(modules.end(), std::find(modules.begin(), modules.end(), L"ovra_verade.dll")) << "modules not read";
-    EXPECT_EQ(modules.end(), std::find(modules.begin(), modules.end(), L"pellarc.dll"))
-        << "the start loaded the chat-record library";
-    // Nor the HTTP library (the file dialogs' comes with the whiteboard's).
-    EXPECT_EQ(modules.end(), std::find(modules.begin(), modules.end(), L"wininet.dll"))
-        << "the start loaded the HTTP library";
+    for (const wchar_t* pszLater : {L"pellarc.dll", L"inkpanel.dll", L"inkcore.dll", L"wininet.dll", L"comdlg32.dll"})
+        EXPECT_EQ(modules.end(), std::find(modules.begin(), modules.end(), pszLater))
+            << "the start loaded " << std::string(pszLater, pszLater + wcslen(pszLater));
 
     // Each of the program's own libraries stands at the base it was linked
     // for: one moved elsewhere had its patched pages copied at the start.

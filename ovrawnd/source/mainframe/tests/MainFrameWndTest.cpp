@@ -46,6 +46,7 @@
 #include "video/LiveState.h"
 #include "video/LiveVideoWnd.h"
 #include "video/VideoWnd.h"
+#include "whiteboard/InkPanelLibrary.h"
 
 using namespace LumoraCore;
 
@@ -853,6 +854,9 @@ TEST_F(MainFrameTest, StartWorkWaitsForTheFirstPaintOrTheFirstLogin)
         EXPECT_TRUE(IsWindow(CMsgBoxTipDlg::Instance()->GetHWND()));
         ASSERT_NE(nullptr, m_pFrame->GetUpdateDlg());
         EXPECT_FALSE(IsWindowVisible(m_pFrame->GetUpdateDlg()->GetHWND()));
+        // A login does not use the whiteboard yet: its library waits for its first use.
+        EXPECT_FALSE(InkPanelLibrary::IsInited());
+        EXPECT_EQ(nullptr, GetModuleHandleW(L"inkpanel.dll"));
         CTrayIcon::Instance().RemoveIcon();
         CloseFrame();
     }
