@@ -29,6 +29,16 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
 else()
   set(VELMORA_FLAVOUR 32)
 endif()
+# The 64-bit flavour ships nothing: its libraries only carry the tests, and at
+# -O1 they compile in about 60 % of the time -O3 takes. Benchmarks run in the
+# 32-bit product; -DVELMORA_PRODUCT_OPT=-O3 gives a 64-bit tree release code.
+if(VELMORA_FLAVOUR EQUAL 64)
+  set(VELMORA_PRODUCT_OPT -O1 CACHE STRING "Optimisation level of the product's own code in this tree")
+else()
+  set(VELMORA_PRODUCT_OPT -O3 CACHE STRING "Optimisation level of the product's own code in this tree")
+endif()
+set(CMAKE_C_FLAGS_RELEASE "${VELMORA_PRODUCT_OPT} -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "${VELMORA_PRODUCT_OPT} -DNDEBUG")
 # No compiler runtime DLL beside the deliverables: libgcc, libstdc++ and
 # winpthread go into each binary.
 add_link_options(-static -static-libgcc -static-libstdc++)
@@ -80,6 +90,12 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # Only test programs link it: their level, not the product's.
+  foreach(t gtest gtest_main gmock gmock_main)
+    if(TARGET ${t})
+      target_compile_options(${t} PRIVATE -O1)
+    endif()
+  endforeach()
 endif()
 
 # The system and standard headers nearly every source includes took more than
