@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "BenchProgram.h"
 #include "ITranslator.h"
@@ -14,6 +16,8 @@
 #include "app/OvrawndApp.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "chatdlg/ChatConfState.h"
+#include "chatdlg/ChatDlg.h"
+#include "chatdlg/ChatMsgFields.h"
 #include "chatdlg/tests/QuietChatAttention.h"
 
 // Everything the thread's windows have queued, handled.
@@ -25,6 +29,31 @@ inline void Pump()
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+}
+
+// A chat whose display is full: 300 entries, a face in every third, about
+// 32,768 characters.
+inline CChatDlg* OpenFullDisplay(const wchar_t* pszChat)
+{
+    CChatDialogContainer& c = CChatDialogContainer::Instance();
+    c.CreateChat(pszChat);
+    CChatDlg* pDlg = c.FindChatDlg(pszChat);
+    if (!pDlg)
+        return nullptr;
+    for (int i = 0; i < 300; ++i)
+    {
+        TImChatMsg t;
+        memset(&t, 0, sizeof(t));
+        t.nSendTime = 1700000000 + i * 120;
+        PutUtf8Field(t.achSenderName, L"Peer");
+        std::wstring text = L"entry " + std::to_wstring(i) + L" of the display with a few words <& \"quotes\"> and more words here ";
+        if (i % 3 == 0)
+            text += L"<\\" + std::to_wstring(i % 58) + L">";
+        PutUtf8Field(t.achText, text);
+        pDlg->AppendP2PChatText(t, false, 0);
+    }
+    Pump();
+    return pDlg;
 }
 
 class CChatBenchSetup

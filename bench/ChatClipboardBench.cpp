@@ -68,22 +68,7 @@ int main()
         return 1;
     CChatDialogContainer& c = CChatDialogContainer::Instance();
 
-    // A full display: 300 entries, a face in every third, about 32,768 characters.
-    c.CreateChat(L"clip-from@demo.velmora");
-    CChatDlg* pFrom = c.FindChatDlg(L"clip-from@demo.velmora");
-    for (int i = 0; i < 300; ++i)
-    {
-        TImChatMsg t;
-        memset(&t, 0, sizeof(t));
-        t.nSendTime = 1700000000 + i * 120;
-        PutUtf8Field(t.achSenderName, L"Peer");
-        std::wstring text = L"entry " + std::to_wstring(i) + L" of the display with a few words <& \"quotes\"> and more words here ";
-        if (i % 3 == 0)
-            text += L"<\\" + std::to_wstring(i % 58) + L">";
-        PutUtf8Field(t.achText, text);
-        pFrom->AppendP2PChatText(t, false, 0);
-    }
-    Pump();
+    CChatDlg* pFrom = OpenFullDisplay(L"clip-from@demo.velmora");
     LumoraCore::CRichEditUI* pDisplay = pFrom->GetDisplay();
     printf("display: %ld characters\n", pDisplay->GetTextLength());
     std::vector<double> vecCopy;

@@ -3,8 +3,12 @@
 // 10 ms and times each answer. Measured over the start to the login panel and
 // the login to the main panel on the demo world, then on the demo world with a
 // company of 100,000 people: its first download, and the login again from its
-// cache file. The company is described to the simulated platform by its size,
-// so that its 26-MiB listing is not what the program waits for.
+// cache file, and a search of it typed into the main panel's search box. The
+// company is described to the simulated platform by its size, so that its
+// 26-MiB listing is not what the program waits for. Then, in this process on
+// the product's own windows, watched the same way: the history window of a
+// chat of 100,000 stored records opened to its first page drawn, and the copy
+// of a full chat display pasted into a chat input.
 #include <windows.h>
 
 #include <algorithm>
@@ -16,7 +20,15 @@
 
 #include "BenchClock.h"
 #include "BenchProgram.h"
+#include "ChatBenchKit.h"
+#include "ChatRecordBenchKit.h"
 #include "LoginDriver.h"
+#include "RichEditUI.h"
+#include "app/StartSteps.h"
+#include "chat/RichEditUINotify.h"
+#include "chathistory/ChatRecordDlg.h"
+#include "chathistory/ChatRecordPageModel.h"
+#include "chatrecord/P2PChatRecord.h"
 
 namespace {
 
@@ -37,15 +49,16 @@ std::wstring StepFilePath()
     return std::wstring(szDir) + L"velmora_stall_steps.txt";
 }
 
-// Times the main window's answers from the moment it exists; the longest
-// answer of the running phase is kept.
+// Times the answers of the program's main window from the moment it exists,
+// or of a window of this process's UI thread; the longest answer of the
+// running phase is kept.
 class CStallWatcher
 {
 public:
-    explicit CStallWatcher(const PROCESS_INFORMATION& pi) : m_dwPid(pi.dwProcessId)
+    CStallWatcher(DWORD dwPid, HANDLE hProcess, HWND hWatched = nullptr) : m_dwPid(dwPid), m_hWatched(hWatched)
     {
         FILETIME ftCreate = {}, ftExit = {}, ftKernel = {}, ftUser = {};
-        if (GetProcessTimes(pi.hProcess, &ftCreate, &ftExit, &ftKernel, &ftUser))
+        if (GetProcessTimes(hProcess, &ftCreate, &ftExit, &ftKernel, &ftUser))
             m_ullCreated = (static_cast<ULONGLONG>(ftCreate.dwHighDateTime) << 32) | ftCreate.dwLowDateTime;
         m_hThread = CreateThread(nullptr, 0, &CStallWatcher::Run, this, 0, nullptr);
     }
@@ -69,7 +82,7 @@ private:
     }
     void Loop()
     {
-        HWND hMain = nullptr;
+        HWND hMain = m_hWatched;
         while (!m_bStop && !hMain)
         {
             LoginDriver::TFindWindow find = {m_dwPid, 0, L"CMainFrameWnd", nullptr, true};
@@ -101,6 +114,7 @@ private:
         }
     }
     DWORD m_dwPid;
+    HWND m_hWatched;
     ULONGLONG m_ullCreated = 0;
     HANDLE m_hThread;
     std::atomic<bool> m_bStop{false};
@@ -257,15 +271,94 @@ struct TRun
 {
     double dStartMs;  // longest answer from the main window's creation to the login panel shown and settled
     double dLoginMs;  // from BtnLogin until the phase's end
-    std::string strStartAt, strLoginAt;  // the steps about each longest answer
+    double dSearchMs;  // from the first key of the organisation's search to its rows shown and settled
+    std::string strStartAt, strLoginAt, strSearchAt;  // the steps about each longest answer
     std::string strFailed;
 };
 
+// Whether the program wrote a step of that name.
+bool StepWritten(const char* pszStep)
+{
+    std::ifstream in(StepFilePath().c_str());
+    std::string strLine;
+    while (std::getline(in, strLine))
+        if (strLine.find(std::string("\t") + pszStep + "\t") != std::string::npos)
+            return true;
+    return false;
+}
+
+// The main panel fills the right 265 pixels of the main window's client area
+// under the title bar (35); its tabs, 66 wide, stand 80 under the title bar,
+// the organisation's third; the bar 20 above its foot, 40 high, holds the
+// search box 24 high, 24 in and 8 down.
+const int kPanelWidth = 265;
+POINT OrgTab(HWND hMain)
+{
+    RECT rc = {};
+    GetClientRect(hMain, &rc);
+    return {rc.right - kPanelWidth + 2 * 66 + 33, 35 + 80 + 20};
+}
+POINT SearchBox(HWND hMain)
+{
+    RECT rc = {};
+    GetClientRect(hMain, &rc);
+    return {rc.right - kPanelWidth + 24 + 60, rc.bottom - 20 - 40 + 8 + 12};
+}
+
+// The organisation tab, then a name typed into the search box and Enter, as a
+// user types; the phase ends 2 s after the page says it shows the rows.
+bool SearchOrganisation(HWND hMain, CStallWatcher& watcher, TRun& r, const char*& pszFailed)
+{
+    const POINT tab = OrgTab(hMain);
+    LoginDriver::ClickAt(hMain, tab.x, tab.y, 0);
+    // The page loads the organisation when first shown, and takes no search before it is in.
+    for (const double t0 = BenchNowMs(); !StepWritten("org: shown"); Sleep(50))
+        if (BenchNowMs() - t0 > kWaitMs)
+        {
+            pszFailed = "the organisation was never shown";
+            return false;
+        }
+    Sleep(2000);
+    watcher.Phase();
+    const POINT box = SearchBox(hMain);
+    if (!LoginDriver::TypeAt(hMain, box, L"zhang"))
+    {
+        pszFailed = "the search box took no text";
+        r.strFailed = LoginDriver::TypeAtWhy();
+        return false;
+    }
+    LoginDriver::TEditAt at = {box, nullptr};
+    ClientToScreen(hMain, &at.pt);
+    EnumChildWindows(hMain, LoginDriver::FindEditFieldAt, reinterpret_cast<LPARAM>(&at));
+    if (!at.hEdit)
+    {
+        pszFailed = "the search box closed before Enter";
+        return false;
+    }
+    PostMessageW(at.hEdit, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(at.hEdit, WM_KEYUP, VK_RETURN, 0xC0000001);
+    const double t0 = BenchNowMs();
+    while (!StepWritten("organisation search: rows shown"))
+    {
+        if (StepWritten("organisation search: no match") || StepWritten("organisation search: not ready") ||
+            BenchNowMs() - t0 > kWaitMs)
+        {
+            pszFailed = "the search showed no rows";
+            return false;
+        }
+        Sleep(20);
+    }
+    Sleep(2000);
+    r.dSearchMs = watcher.MaxMs();
+    r.strSearchAt = StepsAbout(watcher.MaxAtMs(), r.dSearchMs);
+    return true;
+}
+
 // One start, one login; the login phase ends dLoginSettleMs after the main
 // panel shows, or, with bWaitArchFile, that long after the organisation cache
-// file is written.
+// file is written; with bSearch the organisation is searched after it.
 bool OneRun(const std::wstring& strExe, double dLoginSettleMs, TRun& r, const char*& pszFailed,
-            bool bWaitArchFile = false)
+            bool bWaitArchFile = false, bool bSearch = false)
 {
     LoginDriver::ClearAccounts();
     DeleteFileW(StepFilePath().c_str());
@@ -275,7 +368,7 @@ bool OneRun(const std::wstring& strExe, double dLoginSettleMs, TRun& r, const ch
         pszFailed = "the program did not start";
         return false;
     }
-    CStallWatcher watcher(pi);
+    CStallWatcher watcher(pi.dwProcessId, pi.hProcess);
     HWND hMain = LoginDriver::WaitWindow(pi.dwProcessId, 0, L"CMainFrameWnd", kWaitMs);
     if (!hMain)
     {
@@ -309,10 +402,118 @@ bool OneRun(const std::wstring& strExe, double dLoginSettleMs, TRun& r, const ch
     Sleep(static_cast<DWORD>(dLoginSettleMs));
     r.dLoginMs = watcher.MaxMs();
     r.strLoginAt = StepsAbout(watcher.MaxAtMs(), r.dLoginMs);
+    if (bOk && bSearch)
+        bOk = SearchOrganisation(hMain, watcher, r, pszFailed);
     LoginDriver::EndProgram(pi, hMain);
     if (!bOk && !*pszFailed)
         pszFailed = "no main panel";
     return bOk;
+}
+
+// A window of this thread for the watcher to time: its answers wait for
+// whatever the thread does between two looks at its messages.
+HWND ProbeWindow()
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"UiStallProbe";
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+void PumpFor(DWORD dwMs)
+{
+    const double t0 = BenchNowMs();
+    while (BenchNowMs() - t0 < dwMs)
+    {
+        Pump();
+        Sleep(1);
+    }
+}
+
+// A phase starts on a thread that has answered what the watcher asked
+// while the set-up held it.
+void StartPhase(CStallWatcher& watcher)
+{
+    PumpFor(200);
+    watcher.Phase();
+}
+
+// Messages handled for a while after a phase's work, the phase's longest
+// answer then read with the steps about it.
+void EndPhase(CStallWatcher& watcher, DWORD dwSettleMs, double& dMs, std::string& strAt)
+{
+    PumpFor(dwSettleMs);
+    dMs = watcher.MaxMs();
+    strAt = StepsAbout(watcher.MaxAtMs(), dMs);
+}
+
+// The history of 100,000 records opened and a full display's copy pasted, on
+// this thread's windows.
+int InProcessStalls()
+{
+    DeleteFileW(StepFilePath().c_str());
+    CRecordBenchRun run(L"ui_stall_bench");
+    if (!run.Start("ui_stall_bench"))
+        return 1;
+    if (!Seed(run.ChatDb(), "peer@x", 0, 100000, "needle"))
+    {
+        printf("ui stall, chat history: the records could not be written\n");
+        return 1;
+    }
+    // The history opens from the chat's pane, whose store was made with the pane.
+    CP2PChatRecord paneStore(L"peer@x", 0, 1);
+    const HWND hProbe = ProbeWindow();
+    CStallWatcher watcher(GetCurrentProcessId(), GetCurrentProcess(), hProbe);
+    double dMs = 0;
+    std::string strAt;
+
+    StartPhase(watcher);
+    MarkStartStep(L"history window asked");
+    CChatRecordDlg* p = CChatRecordDlg::OpenFor(L"peer@x", 1, new CP2PChatRecord(L"peer@x", 0, 1), nullptr);
+    if (!p)
+    {
+        printf("ui stall, chat history: the window did not open\n");
+        return 1;
+    }
+    MarkStartStep(L"history window made");
+    p->SetChatTitle(L"Peer");
+    ::RedrawWindow(p->GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    MarkStartStep(L"history first page drawn");
+    EndPhase(watcher, 2000, dMs, strAt);
+    const int nRecords = p->GetPageModel()->GetRecordCount();
+    printf("longest UI-thread stall, the history window of a chat of 100,000 records opened to its first page drawn "
+           "and 2 s after: %.0f ms (aim 100; %d records counted)%s\n",
+           dMs, nRecords, strAt.c_str());
+    CChatRecordDlgMgr::Instance().CloseAll();
+    Pump();
+
+    CChatDlg* pFrom = OpenFullDisplay(L"stall-from@demo.velmora");
+    CChatDialogContainer& c = CChatDialogContainer::Instance();
+    c.CreateChat(L"stall-to@demo.velmora");
+    CChatDlg* pTo = c.FindChatDlg(L"stall-to@demo.velmora");
+    if (!pFrom || !pTo)
+    {
+        printf("ui stall, paste: the chat windows did not open\n");
+        return 1;
+    }
+    pFrom->GetDisplay()->SetSelAll();
+    pFrom->GetDisplayNotify()->CopySelection();
+    pTo->SetCurrentEdit(pTo->GetInput());
+    pTo->GetInput()->SetText(L"");
+    StartPhase(watcher);
+    MarkStartStep(L"paste asked");
+    pTo->PasteToInput();
+    MarkStartStep(L"paste done");
+    EndPhase(watcher, 2000, dMs, strAt);
+    printf("longest UI-thread stall, the copy of a full display (%ld characters) pasted into a chat input and 2 s "
+           "after: %.0f ms (aim 100; the input holds %ld)%s\n",
+           pFrom->GetDisplay()->GetTextLength(), dMs, pTo->GetInput()->GetTextLength(), strAt.c_str());
+    c.CloseAllChat();
+    Pump();
+    DestroyWindow(hProbe);
+    return 0;
 }
 
 }  // namespace
@@ -367,11 +568,16 @@ int main()
         printf("longest UI-thread stall, login to the main panel with 100,000 people downloaded for the first time, "
                "to 3 s after their cache file is written: %.0f ms (aim 100; the file %.1f MB)%s\n",
                first.dLoginMs, bSized ? static_cast<double>(fa.nFileSizeLow) / 1e6 : 0.0, first.strLoginAt.c_str());
-    bOk = bOk && OneRun(strExe, 8000, cached, pszFailed);
+    bOk = bOk && OneRun(strExe, 8000, cached, pszFailed, false, true);
     if (bOk)
+    {
         printf("longest UI-thread stall, login to the main panel and 8 s after, the 100,000 people from their cache "
                "file: %.0f ms (aim 100)%s; start to the login panel %.0f ms\n",
                cached.dLoginMs, cached.strLoginAt.c_str(), cached.dStartMs);
+        printf("longest UI-thread stall, a search of the 100,000 people typed into the main panel's search box, to "
+               "its rows shown and 2 s after: %.0f ms (aim 100)%s\n",
+               cached.dSearchMs, cached.strSearchAt.c_str());
+    }
     SetEnvironmentVariableW(L"ZQVSIM_WORLD", nullptr);
     DeleteFileW(strWorld.c_str());
     if (!bOk)
@@ -379,5 +585,5 @@ int main()
         printf("ui stall, 100,000 people: %s (%s)\n", pszFailed, first.strFailed.empty() ? cached.strFailed.c_str() : first.strFailed.c_str());
         return 1;
     }
-    return 0;
+    return InProcessStalls();
 }

@@ -12,6 +12,7 @@
 #include "ListContainerElementUI.h"
 #include "PaintManagerUI.h"
 #include "ZqvMtImTypes.h"
+#include "app/StartSteps.h"
 #include "chatdialogcontainer/ChatDialogContainer.h"
 #include "confpage/ConfNotifyPage.h"
 #include "mainframe/MtcSeam.h"
@@ -538,8 +539,10 @@ LRESULT CArchPage::OnSearchMessage(WPARAM wParam, LPARAM lParam, bool& bHandled)
     {
         if (!IsShown(m_pArchPage))
             return 0;
+        MarkStartStep(L"organisation search");
         if (IsShown(m_pRefreshContainer) || !model.IsArchLoaded())
         {
+            MarkStartStep(L"organisation search: not ready");
             Tip(L"STRING_SEARCH_LATER_FOR_ACHI_PREPARING");
             return 0;
         }
@@ -549,9 +552,13 @@ LRESULT CArchPage::OnSearchMessage(WPARAM wParam, LPARAM lParam, bool& bHandled)
         {
             Show(m_pArchList, true);
             Show(m_pArchTipCt, false);
+            MarkStartStep(L"organisation search: rows shown");
         }
         else
+        {
             ShowNoResult(IsThirteenDigitKey(strKey));
+            MarkStartStep(L"organisation search: no match");
+        }
         bHandled = true;
         return 0;
     }
