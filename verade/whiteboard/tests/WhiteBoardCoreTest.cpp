@@ -2,7 +2,9 @@
 // events, the conference life cycle, the user list and the operator right.
 #include "WbTestSupport.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 #include "loginmgr/LoginMsg.h"
 
 namespace
@@ -89,7 +91,14 @@ TEST_F(WbModuleTest, ForwardingSlotsCallTheirSdkFunction)
 {
     IMtcWhiteBoard* p = wb;
     p->SetConnectSessionId(7);
-    static uint8_t zero[64 * 1024];
+    // Each command's record is copied whole by the SDK: the buffer holds the
+    // largest of them, the picture deletion's 387,208 bytes.
+    size_t cbZero = 64 * 1024;
+    for (const TDcsOperKind& k : g_atDcsOperKinds)
+        cbZero = std::max<size_t>(cbZero, k.dwRecordLen);
+    static std::vector<uint8_t> zeroes;
+    zeroes.assign(cbZero, 0);
+    const uint8_t* zero = zeroes.data();
     const void* v = zero;
     const char* n = "7000";
     auto head = reinterpret_cast<const TDcsOperHeader*>(zero);

@@ -220,42 +220,55 @@ inline std::string& TypeAtWhy()
 }
 inline bool TypeAt(HWND hMain, POINT pt, const wchar_t* pszText, bool bReplace = false)
 {
-    ClickAt(hMain, pt.x, pt.y);
-    TEditAt at = {pt, nullptr};
-    ClientToScreen(hMain, &at.pt);
-    for (DWORD t = 0; t < 10000 && !at.hEdit; t += 20, Sleep(20))
+    const std::string strAt = std::to_string(pt.x) + "," + std::to_string(pt.y);
+    // The edit field closes when the program takes the focus elsewhere (a
+    // window of its own made meanwhile): as a user would, the driver clicks
+    // the box again and types into the new field.
+    for (int nOpen = 0; nOpen < 3; ++nOpen)
     {
-        if (t > 0 && t % 2000 == 0)
-            ClickAt(hMain, pt.x, pt.y);
-        EnumChildWindows(hMain, FindEditFieldAt, reinterpret_cast<LPARAM>(&at));
-    }
-    HWND hEdit = at.hEdit;
-    if (!hEdit)
-    {
-        TypeAtWhy() = "no edit field opened over the box at " + std::to_string(pt.x) + "," + std::to_string(pt.y);
-        return false;
-    }
-    // A program busy past a second after its first paint let the selection's
-    // message time out, and the text went after what the box held: as a user
-    // who sees the wrong text, the driver selects it all and types again.
-    for (int nTry = 0; nTry < 3 && IsWindow(hEdit); ++nTry)
-    {
-        if (bReplace || nTry > 0)
-            SendMessageTimeoutW(hEdit, EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, 10000, nullptr);
-        for (const wchar_t* p = pszText; *p; ++p)
-            PostMessageW(hEdit, WM_CHAR, *p, 1);
-        for (DWORD t = 0; t < 5000; t += 20, Sleep(20))
+        ClickAt(hMain, pt.x, pt.y);
+        TEditAt at = {pt, nullptr};
+        ClientToScreen(hMain, &at.pt);
+        for (DWORD t = 0; t < 10000 && !at.hEdit; t += 20, Sleep(20))
+        {
+            if (t > 0 && t % 2000 == 0)
+                ClickAt(hMain, pt.x, pt.y);
+            EnumChildWindows(hMain, FindEditFieldAt, reinterpret_cast<LPARAM>(&at));
+        }
+        HWND hEdit = at.hEdit;
+        if (!hEdit)
+        {
+            TypeAtWhy() = "no edit field opened over the box at " + strAt;
+            return false;
+        }
+        // A program busy past a second after its first paint let the selection's
+        // message time out, and the text went after what the box held: as a user
+        // who sees the wrong text, the driver selects it all and types again.
+        for (int nTry = 0; nTry < 3 && IsWindow(hEdit); ++nTry)
+        {
+            if (bReplace || nTry > 0 || nOpen > 0)
+                SendMessageTimeoutW(hEdit, EM_SETSEL, 0, -1, SMTO_ABORTIFHUNG, 10000, nullptr);
+            for (const wchar_t* p = pszText; *p; ++p)
+                PostMessageW(hEdit, WM_CHAR, *p, 1);
+            for (DWORD t = 0; t < 5000 && IsWindow(hEdit); t += 20, Sleep(20))
+            {
+                wchar_t sz[64] = {};
+                SendMessageTimeoutW(hEdit, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(sz), SMTO_ABORTIFHUNG, 1000, nullptr);
+                if (wcscmp(sz, pszText) == 0)
+                    return true;
+            }
+        }
+        if (IsWindow(hEdit))
         {
             wchar_t sz[64] = {};
             SendMessageTimeoutW(hEdit, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(sz), SMTO_ABORTIFHUNG, 1000, nullptr);
-            if (wcscmp(sz, pszText) == 0)
-                return true;
+            TypeAtWhy() = "the box at " + strAt + " holds " + std::to_string(wcslen(sz)) + " characters, not the " +
+                          std::to_string(wcslen(pszText)) + " typed";
+            return false;
         }
+        TypeAtWhy() = "the edit field over the box at " + strAt + " closed while the text was typed, " +
+                      std::to_string(nOpen + 1) + " times";
     }
-    wchar_t sz[64] = {};
-    SendMessageTimeoutW(hEdit, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(sz), SMTO_ABORTIFHUNG, 1000, nullptr);
-    TypeAtWhy() = "the box at " + std::to_string(pt.x) + "," + std::to_string(pt.y) + " holds " +
-                  std::to_string(wcslen(sz)) + " characters, not the " + std::to_string(wcslen(pszText)) + " typed";
     return false;
 }
 

@@ -447,7 +447,7 @@ TEST_F(LoginDialogEndToEnd, VelmoraExeLogsInKeepsTheAccountEncipheredAndLogsOutB
     HWND hMain = LD::WaitWindow(run.Pid(), 0, L"CMainFrameWnd", kExeWaitMs);
     ASSERT_NE(nullptr, hMain) << "the main window never showed";
     Sleep(500);
-    ASSERT_TRUE(LD::FillLoginForm(hMain, L"demo1", L"Demo-123")) << "a box of the login form took no text";
+    ASSERT_TRUE(LD::FillLoginForm(hMain, L"demo1", L"Demo-123")) << LD::TypeAtWhy();
     // Remembered and logging in by itself: only the restart's mark keeps the
     // restarted program at the dialog.
     LD::ClickAt(hMain, LD::kRemember.x, LD::kRemember.y);
@@ -569,7 +569,7 @@ TEST_F(LoginDialogEndToEnd, VelmoraExeClosedWhileItsServerCannotBeFoundEndsAtOnc
     HWND hMain = LD::WaitWindow(run.Pid(), 0, L"CMainFrameWnd", kExeWaitMs);
     ASSERT_NE(nullptr, hMain) << "the main window never showed";
     Sleep(500);
-    ASSERT_TRUE(LD::FillLoginForm(hMain, L"demo1", L"Demo-123"));
+    ASSERT_TRUE(LD::FillLoginForm(hMain, L"demo1", L"Demo-123")) << LD::TypeAtWhy();
     LD::ClickAt(hMain, LD::kLoginButton.x, LD::kLoginButton.y);
     Sleep(3000);
     ASSERT_EQ(WAIT_TIMEOUT, WaitForSingleObject(run.Process(), 0)) << "the program ended by itself";
@@ -657,7 +657,7 @@ TEST_F(LoginDialogEndToEnd, VelmoraExeClearsOldLogsAndSurplusPicturesAfterTheLog
     HWND hMain = LD::WaitWindow(run.Pid(), 0, L"CMainFrameWnd", kExeWaitMs);
     ASSERT_NE(nullptr, hMain) << "the main window never showed";
     Sleep(500);
-    ASSERT_TRUE(LD::FillLoginForm(hMain, L"demo1", L"Demo-123"));
+    ASSERT_TRUE(LD::FillLoginForm(hMain, L"demo1", L"Demo-123")) << LD::TypeAtWhy();
     LD::ClickAt(hMain, LD::kLoginButton.x, LD::kLoginButton.y);
 
     bool bCleared = false;

@@ -40,7 +40,7 @@ TEST(NewUser, TheGuideThenTheDemoLoginFromAFreshStart)
     HWND hMain = LD::WaitWindow(dwPid, 0, L"CMainFrameWnd", 30000);
     ASSERT_NE(nullptr, hMain) << "the main window never showed";
     Sleep(500);
-    ASSERT_TRUE(LD::FillLoginForm(hMain, L"demo1", L"Demo-123")) << "a box of the login form took no text";
+    ASSERT_TRUE(LD::FillLoginForm(hMain, L"demo1", L"Demo-123")) << LD::TypeAtWhy();
     const DWORD dwClick = GetTickCount();
     LD::ClickAt(hMain, LD::kLoginButton.x, LD::kLoginButton.y, 0);
 

@@ -100,7 +100,7 @@ TEST(ServerConfigE2E, TheUserSetsTheServerFromTheLoginMenuAndLogsIn)
     EXPECT_EQ(kDemoServer, LD::ReadIni(L"Server", L"ServerAddr0"));
     EXPECT_EQ(L"1", LD::ReadIni(L"Server", L"SerCount"));
 
-    ASSERT_TRUE(LD::FillLoginForm(hMain, L"demo1", L"Demo-123")) << "a box of the login form took no text";
+    ASSERT_TRUE(LD::FillLoginForm(hMain, L"demo1", L"Demo-123")) << LD::TypeAtWhy();
     LD::ClickAt(hMain, LD::kLoginButton.x, LD::kLoginButton.y, 0);
     bool bIn = false;
     const DWORD dwClick = GetTickCount();

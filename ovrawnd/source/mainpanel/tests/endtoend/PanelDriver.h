@@ -257,7 +257,7 @@ inline HWND TypeLogin(DWORD dwPid, DWORD dwStepMs, std::string* pWhy, const wcha
     Sleep(500);
     if (!LoginDriver::FillLoginForm(hMain, pszAccount, pszPassword))
     {
-        *pWhy = "a box of the login form took no text";
+        *pWhy = LoginDriver::TypeAtWhy();
         return nullptr;
     }
     LoginDriver::ClickAt(hMain, LoginDriver::kLoginButton.x, LoginDriver::kLoginButton.y, 0);
