@@ -949,12 +949,14 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
     logic.SaveLoginAccount();
     logic.WipeCurLoginPassword();
     MarkStartStep(L"login: account saved");
-    WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] CTrayIcon::Instance().SetIcon: IDI_ICON_SYSTEM");
-    SetTrayPicture(kTrayIconOnline);
-    MarkStartStep(L"login: tray");
     // The rest follows the first paint in parts of its own, in this order;
     // a log-out or an exit before one of them drops it and those after it.
     CLoginSuccessSteps& steps = CLoginSuccessSteps::Instance();
+    // The shell's icon update takes 15 to 25 ms of its own.
+    steps.Add(L"login: tray", [this] {
+        WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] CTrayIcon::Instance().SetIcon: IDI_ICON_SYSTEM");
+        SetTrayPicture(kTrayIconOnline);
+    });
     steps.Add(L"login: first use and tips", [this] { AfterLoginFirstUseAndTips(); });
     steps.Add(L"login: clean-ups", [] {
         StartWatcherAside(FormatDeletePicOrder(GetUserDir()));

@@ -620,8 +620,9 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
     else
     {
         steps.AddNext(L"login: hot keys", [] { CHotkeyLogic::Instance().RegisterHotKeys(); });
-        steps.AddNext(L"login: face windows", [] {
-            CPivraMsgRecver::PrepareFaceWindowsIfPending();
+        steps.AddNext(L"login: face window", [] { CPivraMsgRecver::PrepareFaceContainerIfPending(); });
+        steps.AddNext(L"login: recent faces window", [] {
+            CPivraMsgRecver::PrepareRecentFacesIfPending();
             // Posted: the check's start (40 to 150 ms) waits until the main panel has painted.
             if (GetPrivateProfileIntW(L"UpdateMode", L"Mode", 0, GetLoginIniPath()) == 0)
                 PostToMain(WM_AUTO_CHECK_UPDATE, 0, 0);

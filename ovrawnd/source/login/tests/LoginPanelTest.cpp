@@ -473,7 +473,8 @@ TEST_F(LoginPanel, TrayAnimatesWhileALoginRunsAndTheSessionMediaSettingsGoFirst)
     EXPECT_EQ(588, g_pMainLogic->GetTrayIconId());
 
     ::SendMessageW(m_hFrame, WM_LOGIN_SUCCESS, 0, 0);
-    EXPECT_FALSE(tray.IsFlashing());
+    // The tray follows the main panel's first paint.
+    EXPECT_TRUE(PumpUntil([&tray] { return !tray.IsFlashing(); }, 2000));
     EXPECT_EQ(572, tray.GetIconResourceId()) << "on-line after the login";
     EXPECT_EQ(572, g_pMainLogic->GetTrayIconId());
     const std::vector<std::string> media = {"SetAudioPrecedenceCfg(1)", "SetLostPackResendCfg", "ResetVidBitRationCfg",
