@@ -509,17 +509,6 @@ public:
     void SetState(int, int) override {}
 };
 
-// One message of this thread handled, or none waiting.
-bool HandleOneMessage()
-{
-    MSG msg;
-    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        return false;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-    return true;
-}
-
 void CloseThreadWindows(const wchar_t* pszClass)
 {
     while (HWND h = FindWindowW(pszClass, nullptr))

@@ -9,20 +9,9 @@
 
 namespace {
 
-// One posted message of this thread handled, or none waiting.
-bool HandleOne()
-{
-    MSG msg;
-    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        return false;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-    return true;
-}
-
 void HandleAll()
 {
-    for (int i = 0; i < 1000 && HandleOne(); ++i)
+    for (int i = 0; i < 1000 && HandleOneMessage(); ++i)
     {
     }
 }
@@ -54,10 +43,10 @@ TEST_F(LoginSuccessSteps, PartsRunOnePerMessageWithFollowUpsFirst)
     });
     Steps().Add(nullptr, [this] { m_ran += "b"; });
     EXPECT_EQ("", m_ran) << "nothing runs inside the caller";
-    ASSERT_TRUE(HandleOne());
+    ASSERT_TRUE(HandleOneMessage());
     EXPECT_EQ("a", m_ran);
     EXPECT_TRUE(Steps().HasPending());
-    ASSERT_TRUE(HandleOne());
+    ASSERT_TRUE(HandleOneMessage());
     EXPECT_EQ("ax", m_ran);
     HandleAll();
     EXPECT_EQ("axyb", m_ran);
@@ -91,7 +80,7 @@ TEST_F(LoginSuccessSteps, ADropStopsEveryPartNotYetRun)
         });
         Steps().Add(nullptr, [this] { m_ran += "3"; });
         for (int i = 0; i < c.nDropAfter; ++i)
-            ASSERT_TRUE(HandleOne());
+            ASSERT_TRUE(HandleOneMessage());
         if (c.nDropAfter >= 0)
             Steps().Drop();
         HandleAll();
