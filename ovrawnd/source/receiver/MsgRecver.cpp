@@ -601,7 +601,7 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
     MarkStartStep(L"login: switch notice");
     WriteContactLog(L"[CMsgRecver::OnSwitchtoMainUISuccess]");
     // Each a posted part of the login's sequence, before what follows the
-    // notice there: the hot keys alone held the UI thread up to 100 ms.
+    // notice there: in one message they held the UI thread 100 ms and more.
     CLoginSuccessSteps& steps = CLoginSuccessSteps::Instance();
     steps.AddNext(L"login: title and meetings", [] {
         if (g_pMainLogic && g_pMainLogic->IsConfigWndVisible())
@@ -634,15 +634,14 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
             DetectDevice();
     });
     steps.AddNext(L"login: switch notice done", [this] {
-        HWND hRecver = m_hWnd;
         IMtcConfig* pConfig = GetConfigPtr();
         // The firewall's answer loads its COM server (40 to 80 ms): the tip follows when it comes.
-        if (pConfig && pConfig->GetFireWallTipMode() && !StartFirewallCheck(hRecver, WM_FIREWALL_CHECKED))
+        if (pConfig && pConfig->GetFireWallTipMode() && !StartFirewallCheck(m_hWnd, WM_FIREWALL_CHECKED))
             ShowFirewallTip(IsFirewallBlocking() != 0);
         // Thousands of received files take seconds to walk: the warning follows
         // when the walk is done.
         if (pConfig && pConfig->GetClearFolderNotify() && !IsLoginV4())
-            StartRecvFolderCheck(hRecver, WM_RECV_FOLDER_CHECKED);
+            StartRecvFolderCheck(m_hWnd, WM_RECV_FOLDER_CHECKED);
     });
     return 0;
 }
