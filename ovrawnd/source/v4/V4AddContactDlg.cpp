@@ -5,6 +5,7 @@
 
 #include "IMtcConfig.h"
 #include "VerAde.h"
+#include "ControlUI.h"
 #include "ZqvMtCfgTypes.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "popup/LangText.h"
