@@ -16,6 +16,9 @@ public:
     HBITMAP Detach();
     // Decodes any picture GDI+ reads into a top-down 32-bit DIB section.
     HRESULT Load(IStream* pStream);
+    // The same for a PNG, JPEG, BMP or GIF in memory, without GDI+: its first
+    // decode loads the imaging codecs, which a start should not wait for.
+    HRESULT LoadFromMemory(const void* pData, DWORD dwSize);
     void Destroy();
 
     bool IsNull() const;

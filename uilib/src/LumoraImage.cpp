@@ -1,8 +1,25 @@
 #include "LumoraImage.h"
 #include <gdiplus.h>
 #include <string.h>
+#include <stb_image.h>
 
 namespace LumoraCore {
+
+namespace {
+// A 32-bit DIB section whose first row is the picture's top.
+HBITMAP CreateTopDownDib(int w, int h, void** ppBits) {
+    *ppBits = NULL;
+    if (w <= 0 || h <= 0) return NULL;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = w;
+    bmi.bmiHeader.biHeight = -h;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    return ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, ppBits, NULL, 0);
+}
+}  // namespace
 
 CLumoraImage::CLumoraImage() : m_hBitmap(NULL), m_pBits(NULL), m_nWidth(0), m_nHeight(0), m_nPitch(0), m_nBPP(0) {}
 CLumoraImage::~CLumoraImage() { Destroy(); }
@@ -51,15 +68,8 @@ HRESULT CLumoraImage::Load(IStream* pStream) {
     }
     int w = static_cast<int>(pSource->GetWidth()), h = static_cast<int>(pSource->GetHeight());
     int bpp = static_cast<int>(Gdiplus::GetPixelFormatSize(pSource->GetPixelFormat()));
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = w;
-    bmi.bmiHeader.biHeight = -h;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
     void* pBits = NULL;
-    HBITMAP hDib = (w > 0 && h > 0) ? ::CreateDIBSection(NULL, &bmi, DIB_RGB_COLORS, &pBits, NULL, 0) : NULL;
+    HBITMAP hDib = CreateTopDownDib(w, h, &pBits);
     if (!hDib) {
         delete pSource;
         return E_OUTOFMEMORY;
@@ -81,6 +91,39 @@ HRESULT CLumoraImage::Load(IStream* pStream) {
     }
     Attach(hDib);
     m_nBPP = bpp;
+    return S_OK;
+}
+
+HRESULT CLumoraImage::LoadFromMemory(const void* pData, DWORD dwSize) {
+    Destroy();
+    if (!pData || dwSize == 0 || dwSize > 0x7FFFFFFF) return E_INVALIDARG;
+    int w = 0, h = 0, n = 0;
+    stbi_uc* pPixels =
+        stbi_load_from_memory(static_cast<const stbi_uc*>(pData), static_cast<int>(dwSize), &w, &h, &n, 4);
+    if (!pPixels) return E_FAIL;
+    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+        stbi_image_free(pPixels);
+        return E_FAIL;
+    }
+    void* pBits = NULL;
+    HBITMAP hDib = CreateTopDownDib(w, h, &pBits);
+    if (!hDib || !pBits) {
+        if (hDib) ::DeleteObject(hDib);
+        stbi_image_free(pPixels);
+        return E_OUTOFMEMORY;
+    }
+    // RGBA to the BGRA of a DIB, the alpha kept apart as GDI+ gives it.
+    BYTE* pDest = static_cast<BYTE*>(pBits);
+    const size_t nPixels = static_cast<size_t>(w) * static_cast<size_t>(h);
+    for (size_t i = 0; i < nPixels; i++) {
+        pDest[i * 4] = pPixels[i * 4 + 2];
+        pDest[i * 4 + 1] = pPixels[i * 4 + 1];
+        pDest[i * 4 + 2] = pPixels[i * 4];
+        pDest[i * 4 + 3] = pPixels[i * 4 + 3];
+    }
+    stbi_image_free(pPixels);
+    Attach(hDib);
+    m_nBPP = n * 8;
     return S_OK;
 }
 

@@ -71,22 +71,12 @@ bool CSkinShadow::SetImage(UINT nResId, LPCWSTR pszType, HINSTANCE hModule) {
     HGLOBAL hData = ::LoadResource(hModule, hRes);
     const void* pData = hData ? ::LockResource(hData) : NULL;
     if (pData == NULL || dwSize == 0) return false;
-    HGLOBAL hCopy = ::GlobalAlloc(GMEM_FIXED, dwSize);
-    if (hCopy == NULL) return false;
-    memcpy(reinterpret_cast<void*>(hCopy), pData, dwSize);
-    IStream* pStream = NULL;
-    if (FAILED(::CreateStreamOnHGlobal(hCopy, TRUE, &pStream))) {
-        ::GlobalFree(hCopy);
-        return false;
-    }
     CLumoraImage* pImage = new CLumoraImage;
-    HRESULT hr = pImage->Load(pStream);
-    pStream->Release();
-    if (FAILED(hr)) {
+    if (FAILED(pImage->LoadFromMemory(pData, dwSize))) {
         delete pImage;
         return false;
     }
-    // Load already gives 32-bit pixels; blending wants them premultiplied.
+    // The picture comes as 32-bit pixels; blending wants them premultiplied.
     pImage->Premultiply();
     delete g_pShadowImage;
     g_pShadowImage = pImage;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "ControlsTestSupport.h"
+#include "LumoraImage.h"
 #include "SkinShadow.h"
 #include "TestWindow.h"
 #include <gdiplus.h>
@@ -134,6 +135,42 @@ TEST_F(ShadowFixture, PictureComesFromABitmapOrAPictureFileAndAMissingOneKeepsTh
     EXPECT_EQ(rc.bottom - rc.top, 316);
     ASSERT_TRUE(CSkinShadow::SetImage(114, L"PNG", ::GetModuleHandleW(NULL)));
     EXPECT_TRUE(CSkinShadow::HasImage());
+}
+
+// The shadow's picture is read without GDI+; it must come out as GDI+ gives it.
+TEST_F(ShadowFixture, PictureReadWithoutGdiplusHasTheSamePixels) {
+    HMODULE hSelf = ::GetModuleHandleW(NULL);
+    for (UINT nRes : {1541u, 114u, 115u}) {
+        SCOPED_TRACE(nRes);
+        HRSRC hRes = ::FindResourceW(hSelf, MAKEINTRESOURCEW(nRes), L"PNG");
+        ASSERT_NE(hRes, nullptr);
+        const DWORD dwSize = ::SizeofResource(hSelf, hRes);
+        const void* pData = ::LockResource(::LoadResource(hSelf, hRes));
+        ASSERT_NE(pData, nullptr);
+
+        HGLOBAL hCopy = ::GlobalAlloc(GMEM_FIXED, dwSize);
+        memcpy(reinterpret_cast<void*>(hCopy), pData, dwSize);
+        IStream* pStream = NULL;
+        ASSERT_TRUE(SUCCEEDED(::CreateStreamOnHGlobal(hCopy, TRUE, &pStream)));
+        CLumoraImage viaGdiplus, direct;
+        ASSERT_TRUE(SUCCEEDED(viaGdiplus.Load(pStream)));
+        pStream->Release();
+        ASSERT_TRUE(SUCCEEDED(direct.LoadFromMemory(pData, dwSize)));
+
+        ASSERT_EQ(direct.GetWidth(), viaGdiplus.GetWidth());
+        ASSERT_EQ(direct.GetHeight(), viaGdiplus.GetHeight());
+        EXPECT_EQ(direct.GetBPP(), viaGdiplus.GetBPP());
+        int nDiffer = 0;
+        for (int y = 0; y < direct.GetHeight(); ++y)
+            for (int x = 0; x < direct.GetWidth(); ++x)
+                nDiffer += memcmp(direct.GetPixelAddress(x, y), viaGdiplus.GetPixelAddress(x, y), 4) != 0;
+        EXPECT_EQ(nDiffer, 0);
+    }
+    CLumoraImage broken;
+    const BYTE abNotAPicture[] = {0x89, 'P', 'N', 'G', 0, 0, 0, 0};
+    EXPECT_FALSE(SUCCEEDED(broken.LoadFromMemory(abNotAPicture, sizeof abNotAPicture)));
+    EXPECT_TRUE(broken.IsNull());
+    EXPECT_FALSE(SUCCEEDED(broken.LoadFromMemory(NULL, 0)));
 }
 
 TEST_F(ShadowFixture, OwnerOutlivingItsShadowKeepsWorking) {

@@ -15,15 +15,16 @@
 class ITranslator
 {
 public:
-    // Loads the language files of folder (the program folder + "i18n\", with
-    // or without the final backslash) and makes defaultLanguage current.
+    // Takes the languages of folder (the program folder + "i18n\", with or
+    // without the final backslash) and makes defaultLanguage current; another
+    // language's file is read when it is first made current.
     // False when the folder holds no readable file for defaultLanguage; the
-    // first language that did load is then current.
+    // first language that can be read is then current.
     virtual bool Init(const wchar_t* folder, const wchar_t* defaultLanguage) = 0;
 
-    // Makes a loaded language current ("chinese", "english", "japanese"; the
-    // letter case does not matter). False, and nothing changes, for a language
-    // that was not loaded.
+    // Makes a language of the folder current ("chinese", "english", "japanese";
+    // the letter case does not matter). False, and nothing changes, for a
+    // language the folder does not list or whose file cannot be read.
     virtual bool SetLanguage(const wchar_t* language) = 0;
 
     // The current language's name in lower case; an empty text before Init.

@@ -94,38 +94,97 @@ CTranslator::Language* CTranslator::Find(const wchar_t* name) const
     return nullptr;
 }
 
+bool CTranslator::ReadTexts(const std::wstring& path, std::unordered_map<std::wstring, std::wstring>& texts)
+{
+    CLangFile file;
+    if (!file.Load(path.c_str()))
+        return false;
+    for (const auto& e : file.Entries())
+        texts.emplace(e.name, Unescape(e.text));  // the first definition wins
+    return true;
+}
+
+bool CTranslator::Load(const wchar_t* name)
+{
+    std::wstring path;
+    {
+        CLock lock(m_lock);
+        Language* language = Find(name);
+        if (!language || language->broken)
+            return false;
+        if (language->loaded)
+            return true;
+        path = m_folder + language->name + L".xml";
+    }
+    // Read outside the lock: the current language's texts stay readable meanwhile.
+    std::unordered_map<std::wstring, std::wstring> texts;
+    const bool ok = ReadTexts(path, texts);
+    CLock lock(m_lock);
+    Language* language = Find(name);
+    if (!language || language->broken)
+        return false;
+    if (!language->loaded) {
+        if (!ok) {
+            language->broken = true;
+            return false;
+        }
+        language->texts = std::move(texts);
+        language->loaded = true;
+    }
+    return true;
+}
+
+CTranslator::Language* CTranslator::FindLoaded(const wchar_t* name) const
+{
+    Language* language = Find(name);
+    return language && language->loaded ? language : nullptr;
+}
+
 bool CTranslator::Init(const wchar_t* folder, const wchar_t* defaultLanguage)
 {
     std::wstring dir(folder ? folder : L"");
     if (!dir.empty() && dir.back() != L'\\' && dir.back() != L'/')
         dir += L'\\';
 
-    std::vector<std::unique_ptr<Language>> loaded;
+    std::vector<std::unique_ptr<Language>> languages;
     for (const auto& name : ReadLanguageNames(dir)) {
-        CLangFile file;
-        if (!file.Load((dir + name + L".xml").c_str()))
-            continue;
         std::unique_ptr<Language> language(new Language);
         language->name = name;
-        for (const auto& e : file.Entries())
-            language->texts.emplace(e.name, Unescape(e.text));  // the first definition wins
-        loaded.push_back(std::move(language));
+        languages.push_back(std::move(language));
+    }
+    // The default, or without it the first language that can be read.
+    const std::wstring wanted = Lower(defaultLanguage);
+    std::vector<Language*> order;
+    for (const auto& language : languages)
+        if (language->name == wanted)
+            order.push_back(language.get());
+    for (const auto& language : languages)
+        if (language->name != wanted)
+            order.push_back(language.get());
+    Language* current = nullptr;
+    for (Language* language : order) {
+        language->loaded = ReadTexts(dir + language->name + L".xml", language->texts);
+        language->broken = !language->loaded;
+        if (language->loaded) {
+            current = language;
+            break;
+        }
     }
 
     CLock lock(m_lock);
-    m_languages = std::move(loaded);
+    m_folder = dir;
+    m_languages = std::move(languages);
     m_unknownKeys.clear();
-    m_current = Find(defaultLanguage);
-    if (m_current)
-        return true;
-    m_current = m_languages.empty() ? nullptr : m_languages.front().get();
-    return false;
+    m_current = current;
+    return current && current->name == wanted;
 }
 
 bool CTranslator::SetLanguage(const wchar_t* language)
 {
+    if (!Load(language))
+        return false;
     CLock lock(m_lock);
-    Language* found = Find(language);
+    Language* found = FindLoaded(language);
     if (!found)
         return false;
     m_current = found;

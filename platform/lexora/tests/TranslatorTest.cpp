@@ -172,6 +172,26 @@ TEST_F(TranslatorTest, LanguageListComesFromLangInfo)
     EXPECT_TRUE(tr.SetLanguage(L"japanese"));
 }
 
+// A start reads only the language it shows; another one is read when it is
+// first made current, and once only.
+TEST_F(TranslatorTest, OtherLanguagesAreReadWhenFirstMadeCurrent)
+{
+    ASSERT_TRUE(tr.Init(dir.Path().c_str(), L"chinese"));
+    dir.WriteUtf16(L"english.xml", L"<english><STRING_TIP>Later</STRING_TIP></english>");
+    DeleteFileW((dir.Path() + L"japanese.xml").c_str());
+    ASSERT_TRUE(tr.SetLanguage(L"english"));
+    EXPECT_STREQ(L"Later", tr.GetText(L"STRING_TIP"));
+    EXPECT_FALSE(tr.SetLanguage(L"japanese"));
+    EXPECT_STREQ(L"english", tr.GetLanguage());
+
+    dir.WriteUtf16(L"english.xml", L"<english><STRING_TIP>Again</STRING_TIP></english>");
+    DeleteFileW((dir.Path() + L"chinese.xml").c_str());
+    ASSERT_TRUE(tr.SetLanguage(L"chinese"));
+    EXPECT_STREQ(L"\x63D0\x793A", tr.GetText(L"STRING_TIP"));
+    ASSERT_TRUE(tr.SetLanguage(L"english"));
+    EXPECT_STREQ(L"Later", tr.GetText(L"STRING_TIP"));
+}
+
 TEST_F(TranslatorTest, EmptyFolderLoadsNothing)
 {
     TempFolder empty;
