@@ -144,6 +144,7 @@ void CPinyinMatcher::ForgetNames()
     m_nNextName = 0;
     m_vecTexts.clear();
     m_vecUnits.clear();
+    m_vecFull.clear();
 }
 
 CUIString CPinyinMatcher::BuildPattern(const CUIString& strKey)
@@ -345,6 +346,7 @@ size_t CPinyinMatcher::NameOf(const wchar_t* p, size_t nText)
         }
     }
     if (m_vecNames.size() >= kMaxCachedNames || m_vecUnits.size() >= kMaxCachedUnits ||
+        m_vecFull.size() >= kMaxCachedUnits ||
         m_vecTexts.size() + nText >= UINT32_MAX)
         ForgetNames();
     if (2 * (m_vecNames.size() + 1) > m_vecSlots.size())
@@ -364,10 +366,16 @@ size_t CPinyinMatcher::NameOf(const wchar_t* p, size_t nText)
     TNameForms forms = {};
     forms.nInitials = static_cast<uint32_t>(m_vecUnits.size());
     forms.nInitialsLen = static_cast<uint32_t>(AppendNameForms(p, nText, m_vecUnits));
-    forms.nFull = forms.nInitials + forms.nInitialsLen;
-    forms.nFullLen = static_cast<uint32_t>(m_vecUnits.size()) - forms.nFull;
+    const size_t nFullUnits = forms.nInitials + forms.nInitialsLen;
+    forms.nFull = static_cast<uint32_t>(m_vecFull.size());
+    forms.nFullLen = static_cast<uint32_t>(m_vecUnits.size() - nFullUnits);
     forms.dwInitialLetters = LettersOf(m_vecUnits.data() + forms.nInitials, forms.nInitialsLen);
-    forms.dwFullLetters = LettersOf(m_vecUnits.data() + forms.nFull, forms.nFullLen);
+    forms.dwFullLetters = LettersOf(m_vecUnits.data() + nFullUnits, forms.nFullLen);
+    // The full pinyin is ASCII alone: kept as bytes, the names a search walks
+    // take an eighth of the memory and stay in the cache.
+    for (size_t i = nFullUnits; i < m_vecUnits.size(); ++i)
+        m_vecFull.push_back(static_cast<unsigned char>(m_vecUnits[i].ch));
+    m_vecUnits.resize(nFullUnits);
     for (size_t i = 0; i < nText; ++i)
         forms.dwTextLetters |= p[i] < 128 ? LetterBit(p[i]) : 0;
     const size_t nMask = m_vecSlots.size() - 1;
@@ -382,6 +390,11 @@ size_t CPinyinMatcher::NameOf(const wchar_t* p, size_t nText)
 }
 
 namespace {
+
+bool MatchFullBytes(const CPinyinMatcher::TKey& key, const unsigned char* p, size_t n)
+{
+    return MatchWild(key, n, [p](size_t t, wchar_t k) { return p[t] == k; });
+}
 
 bool MatchText(const CPinyinMatcher::TKey& key, const wchar_t* p, size_t n)
 {
@@ -426,7 +439,8 @@ bool CPinyinMatcher::IsMatch(const CUIString& strText, const CUIString& strKey)
         ((dwNeeded & ~forms.dwTextLetters) == 0 && MatchText(key, p, nText)) ||
         (forms.nInitialsLen && (dwNeeded & ~forms.dwInitialLetters) == 0 &&
          MatchUnits(key, pUnits + forms.nInitials, forms.nInitialsLen)) ||
-        (forms.nFullLen && (dwNeeded & ~forms.dwFullLetters) == 0 && MatchUnits(key, pUnits + forms.nFull, forms.nFullLen));
+        (forms.nFullLen && (dwNeeded & ~forms.dwFullLetters) == 0 &&
+         MatchFullBytes(key, m_vecFull.data() + forms.nFull, forms.nFullLen));
     if (!bMatch)
         name.nMissKey = m_nKeyId;
     return bMatch;
@@ -441,7 +455,7 @@ bool MatchFull(const CPinyinMatcher::TKey& key, const CPinyinMatcher::TUnit* pFu
 
 bool MatchFull(const CPinyinMatcher::TKey& key, const unsigned char* pFull, size_t nFull)
 {
-    return MatchWild(key, nFull, [pFull](size_t t, wchar_t k) { return pFull[t] == k; });
+    return MatchFullBytes(key, pFull, nFull);
 }
 
 template <class TFull>

@@ -69,7 +69,7 @@ private:
     CPinyinMatcher(const CPinyinMatcher&) = delete;
     CPinyinMatcher& operator=(const CPinyinMatcher&) = delete;
 
-    // Where a name's initials and full pinyin lie in m_vecUnits.
+    // Where a name's initials lie in m_vecUnits, its full pinyin in m_vecFull.
     struct TNameForms
     {
         uint32_t nInitials, nInitialsLen, nFull, nFullLen;
@@ -111,6 +111,8 @@ private:
     size_t m_nNextName = 0;
     std::vector<wchar_t> m_vecTexts;
     std::vector<TUnit> m_vecUnits;
+    // The names' full pinyin, indexed by TNameForms::nFull.
+    std::vector<unsigned char> m_vecFull;
     std::wstring m_strLastKey;
     TKey m_tLastKey;
     bool m_bKeyCompiled = false;
