@@ -226,6 +226,20 @@ const CPinyinMatcher::TKey& CPinyinMatcher::CompiledKey(const CUIString& strKey)
     m_dwKeyLetters = 0;
     for (wchar_t k : m_tLastKey)
         m_dwKeyLetters |= k < 128 ? LetterBit(k) : 0;
+    // Most keys are plain text looked for anywhere: the full pinyin is then
+    // searched for those letters without the wildcard walk.
+    m_strKeyBytes.clear();
+    const bool bContains = m_tLastKey.size() >= 3 && m_tLastKey.front() == kKeyStar && m_tLastKey.back() == kKeyStar;
+    for (size_t i = 1; bContains && i + 1 < m_tLastKey.size(); ++i)
+    {
+        const wchar_t k = m_tLastKey[i];
+        if (k == kKeyStar || k == kKeyAny || k >= 128)
+        {
+            m_strKeyBytes.clear();
+            break;
+        }
+        m_strKeyBytes.push_back(static_cast<char>(k));
+    }
     return m_tLastKey;
 }
 
@@ -396,6 +410,23 @@ bool MatchFullBytes(const CPinyinMatcher::TKey& key, const unsigned char* p, siz
     return MatchWild(key, n, [p](size_t t, wchar_t k) { return p[t] == k; });
 }
 
+bool ContainsBytes(const unsigned char* p, size_t n, const std::string& strKey)
+{
+    const size_t m = strKey.size();
+    const unsigned char c0 = static_cast<unsigned char>(strKey[0]);
+    for (size_t t = 0; t + m <= n; ++t)
+    {
+        if (p[t] != c0)
+            continue;
+        size_t i = 1;
+        while (i < m && p[t + i] == static_cast<unsigned char>(strKey[i]))
+            ++i;
+        if (i == m)
+            return true;
+    }
+    return false;
+}
+
 bool MatchText(const CPinyinMatcher::TKey& key, const wchar_t* p, size_t n)
 {
     return MatchWild(key, n, [p](size_t t, wchar_t k) {
@@ -440,7 +471,8 @@ bool CPinyinMatcher::IsMatch(const CUIString& strText, const CUIString& strKey)
         (forms.nInitialsLen && (dwNeeded & ~forms.dwInitialLetters) == 0 &&
          MatchUnits(key, pUnits + forms.nInitials, forms.nInitialsLen)) ||
         (forms.nFullLen && (dwNeeded & ~forms.dwFullLetters) == 0 &&
-         MatchFullBytes(key, m_vecFull.data() + forms.nFull, forms.nFullLen));
+         (m_strKeyBytes.empty() ? MatchFullBytes(key, m_vecFull.data() + forms.nFull, forms.nFullLen)
+                                : ContainsBytes(m_vecFull.data() + forms.nFull, forms.nFullLen, m_strKeyBytes)));
     if (!bMatch)
         name.nMissKey = m_nKeyId;
     return bMatch;

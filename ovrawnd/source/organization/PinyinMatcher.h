@@ -118,6 +118,8 @@ private:
     bool m_bKeyCompiled = false;
     bool m_bKeyBeyondAscii = false;
     uint32_t m_dwKeyLetters = 0;
+    // The letters of a key that is plain text between its stars, else empty.
+    std::string m_strKeyBytes;
     // Keys are numbered as they change. Typing on narrows a search: a key
     // that only adds to one ending in a star matches no name that one did
     // not, so the misses of every key since m_nMissValidFrom still hold.
