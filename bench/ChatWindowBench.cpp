@@ -19,6 +19,7 @@
 #include "ChatRecordBenchKit.h"
 #include "ITranslator.h"
 #include "PaintManagerUI.h"
+#include "RichEditUI.h"
 #include "VerAde.h"
 #include "app/OvrawndApp.h"
 #include "chat/ChatDlgWnd.h"
@@ -154,8 +155,18 @@ int main()
         PaintNow(pWnd);
         vecSwitch.push_back(BenchNowMs() - t0);
     }
-    printf("tab switch, 300 entries with faces: median %.1f ms, worst %.1f ms (aim 50 ms)\n", Median(vecSwitch),
-           *std::max_element(vecSwitch.begin(), vecSwitch.end()));
+    // A switch to a display scrolled past its text draws nothing and times nothing.
+    int nBlank = 0;
+    for (const wchar_t* pszJid : apszJids)
+    {
+        pWnd->SelectChat(pszJid);
+        PaintNow(pWnd);
+        const LumoraCore::CRichEditUI* pDisplay = c.FindChatDlg(pszJid)->GetDisplay();
+        nBlank += pDisplay->GetScrollPos().cy > pDisplay->GetScrollRange().cy + 1 ? 1 : 0;
+    }
+    printf("tab switch, 300 entries with faces: median %.1f ms, worst %.1f ms (aim 50 ms)%s\n", Median(vecSwitch),
+           *std::max_element(vecSwitch.begin(), vecSwitch.end()),
+           nBlank ? "; a display stood past its text and showed no entry" : "");
 
     // 1,000 incoming messages stored, then as many to other peers shown only:
     // the difference is the store's share.

@@ -61,25 +61,33 @@ inline RECT WindowRectOf(HWND h)
     return rc;
 }
 
-// The thread's visible message box, while its modal run goes on; null when none.
-inline HWND FindShownBox()
+// This thread's first window of the class, the visible ones only unless
+// asked; null when none. FindWindowW searches the whole desktop, which the
+// programs of a shared test lane share.
+inline HWND FindThreadWindow(const wchar_t* pszClass, bool bVisibleOnly = true)
 {
     struct TFind
     {
+        const wchar_t* pszClass;
+        bool bVisibleOnly;
+        HWND hFound;
         static BOOL CALLBACK Visit(HWND h, LPARAM lp)
         {
+            TFind* p = reinterpret_cast<TFind*>(lp);
             wchar_t sz[64] = {};
             GetClassNameW(h, sz, 64);
-            if (wcscmp(sz, L"CWbMessageBoxDlg") != 0 || !IsWindowVisible(h))
+            if (wcscmp(sz, p->pszClass) != 0 || (p->bVisibleOnly && !IsWindowVisible(h)))
                 return TRUE;
-            *reinterpret_cast<HWND*>(lp) = h;
+            p->hFound = h;
             return FALSE;
         }
-    };
-    HWND hBox = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), TFind::Visit, reinterpret_cast<LPARAM>(&hBox));
-    return hBox;
+    } find = {pszClass, bVisibleOnly, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), TFind::Visit, reinterpret_cast<LPARAM>(&find));
+    return find.hFound;
 }
+
+// The thread's visible message box, while its modal run goes on; null when none.
+inline HWND FindShownBox() { return FindThreadWindow(L"CWbMessageBoxDlg"); }
 
 // The window object behind a handle of the UI library.
 template <class T>

@@ -167,14 +167,14 @@ protected:
     static HWND Selector(const wchar_t* pszClass)
     {
         HWND h = nullptr;
-        PumpUntil([&] { return (h = FindWindowW(pszClass, nullptr)) != nullptr && IsWindowVisible(h); }, 5000);
+        PumpUntil([&] { return (h = FindThreadWindow(pszClass)) != nullptr; }, 5000);
         return h;
     }
     static void CloseSelectors()
     {
         for (const wchar_t* psz : {L"CShapeSelWnd", L"CEraseModeSelWnd", L"CLineWidthSelWnd", L"CColorSelWnd",
                                    L"CZoomSelWnd"})
-            while (HWND h = FindWindowW(psz, nullptr))
+            while (HWND h = FindThreadWindow(psz, false))
             {
                 DestroyWindow(h);
                 Pump();

@@ -44,7 +44,7 @@ HWND WaitVisible(const std::function<HWND()>& fnFind)
 
 HWND Toolbar()
 {
-    return WaitVisible([] { return FindWindowW(L"CCatchToolbarDlg", nullptr); });
+    return WaitVisible([] { return OwnWindow(L"CCatchToolbarDlg"); });
 }
 
 void Select(HWND h, const RECT& rc)
@@ -272,7 +272,7 @@ TEST_F(CaptureSaving, ToolbarBesideTheSelectionTipsFleeAndQuitSavesNothing)
     RECT rcBar = {}, rcTipsBefore = {}, rcTipsAfter = {};
     bool bMagnifier = false;
     const int nQuit = Run([&](HWND h) {
-        HWND hTips = WaitVisible([] { return FindWindowW(L"CCatchScreenTipsDlg", nullptr); });
+        HWND hTips = WaitVisible([] { return OwnWindow(L"CCatchScreenTipsDlg"); });
         if (hTips)
         {
             GetWindowRect(hTips, &rcTipsBefore);
@@ -599,7 +599,7 @@ TEST_F(CaptureSaving, CancelledSaveDialogLetsTheCaptureGoOn)
         PostMessageW(hDlg, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hDlg, IDCANCEL)));
         // The tips come back and the capture window takes input again.
         bGoesOn = WaitFor([&] {
-            HWND hTips = FindWindowW(L"CCatchScreenTipsDlg", nullptr);
+            HWND hTips = OwnWindow(L"CCatchScreenTipsDlg");
             return !IsWindow(hDlg) && hTips && IsWindowVisible(hTips) && IsWindowEnabled(h);
         });
         PostMessageW(h, WM_KEYDOWN, VK_ESCAPE, 0);
@@ -651,7 +651,7 @@ TEST_F(CaptureSaving, FailedSaveAsIsLoggedAndTheCaptureGoesOn)
         if (hAsk)
             PostMessageW(hAsk, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hAsk, IDYES)));
         bGoesOn = WaitFor([&] {
-            HWND hTips = FindWindowW(L"CCatchScreenTipsDlg", nullptr);
+            HWND hTips = OwnWindow(L"CCatchScreenTipsDlg");
             return !IsWindow(hDlg) && hTips && IsWindowVisible(hTips) && IsWindowEnabled(h);
         });
         PostMessageW(h, WM_KEYDOWN, VK_ESCAPE, 0);

@@ -143,6 +143,31 @@ inline HWND ShowPattern(HWND* phChild)
     return hPattern;
 }
 
+// This process's first top-level window of the class, shown or not; null when
+// none. FindWindowW searches the whole desktop, which the programs of a shared
+// test lane share: the driver threads work windows of this process only.
+inline HWND OwnWindow(const wchar_t* pszClass)
+{
+    struct TFind
+    {
+        const wchar_t* pszClass;
+        HWND hFound;
+    } find = {pszClass, nullptr};
+    EnumWindows(
+        [](HWND h, LPARAM lp) CALLBACK -> BOOL {
+            TFind* p = reinterpret_cast<TFind*>(lp);
+            DWORD dwPid = 0;
+            GetWindowThreadProcessId(h, &dwPid);
+            wchar_t sz[64] = {};
+            if (dwPid != GetCurrentProcessId() || !GetClassNameW(h, sz, 64) || wcscmp(sz, p->pszClass) != 0)
+                return TRUE;
+            p->hFound = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.hFound;
+}
+
 // Runs the capture on this thread while fnDrive works its window from another;
 // whatever the driver did, the capture is ended.
 inline void RunDriven(const std::function<void()>& fnCapture, const std::function<void(HWND)>& fnDrive)
@@ -151,7 +176,7 @@ inline void RunDriven(const std::function<void()>& fnCapture, const std::functio
     std::thread driver([&] {
         HWND h = nullptr;
         WaitFor([&] {
-            h = FindWindowW(L"CCatchScreenDlg", nullptr);
+            h = OwnWindow(L"CCatchScreenDlg");
             return bDone || (h && IsWindowVisible(h));
         });
         if (h && !bDone)
@@ -162,7 +187,7 @@ inline void RunDriven(const std::function<void()>& fnCapture, const std::functio
         }
         while (!bDone)
         {
-            if (HWND hw = FindWindowW(L"CCatchScreenDlg", nullptr))
+            if (HWND hw = OwnWindow(L"CCatchScreenDlg"))
                 PostMessageW(hw, WM_KEYDOWN, VK_ESCAPE, 0);
             Sleep(200);
         }

@@ -238,6 +238,7 @@ protected:
     void OnURLClick(ENLINK* pLink);
     bool IsAllowedFile(const CStdString& sPath, bool bFolderOnly) const;
     void SyncScrollBars();
+    void KeepViewOnText();
     void SendScroll(UINT msg, WORD code, int pos = 0);
     bool IsCtrlHeld() const;
 

@@ -422,8 +422,25 @@ void CRichEditUI::SetPos(RECT rc) {
     }
     if (m_pTwh) {
         m_pTwh->SetClientRect(rcClient);
+        KeepViewOnText();
         SyncScrollBars();
     }
+}
+
+// Text scrolled to its end while the control had no room yet (a pane filled
+// before its first layout, or parked in a hidden host) sits past the end once
+// the room comes, and the text services leave it there: the view shows none
+// of the text. It goes back to the last page.
+void CRichEditUI::KeepViewOnText() {
+    LONG lMin = 0, lMax = 0, lPos = 0, lPage = 0;
+    BOOL bEnabled = FALSE;
+    if (!m_pTwh->GetTextServices() ||
+        FAILED(m_pTwh->GetTextServices()->TxGetVScroll(&lMin, &lMax, &lPos, &lPage, &bEnabled)))
+        return;
+    const LONG lLast = std::max<LONG>(0, lMax - lMin - lPage + 1);
+    if (lPos - lMin <= lLast) return;
+    POINT pt = {GetScrollPos().cx, lMin + lLast};
+    Send(this, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&pt));
 }
 
 void CRichEditUI::DoPaint(HDC hDC, const RECT& rcPaint) {

@@ -278,10 +278,22 @@ TEST_F(CalendarFixture, OnePopupAtATimeBelowTheButton) {
     e.pSender = cal;
     cal->Event(e);
     EXPECT_EQ(cal->GetCalendarDlg(), dlg);
-    int popups = 0;
-    for (HWND h = ::FindWindowExW(NULL, NULL, L"CMenuWnd", NULL); h; h = ::FindWindowExW(NULL, h, L"CMenuWnd", NULL))
-        if (::GetWindow(h, GW_OWNER) == wnd.GetHWND()) popups++;
-    EXPECT_EQ(popups, 1);
+    // Only this thread's windows: the desktop is shared with the lane's other programs.
+    struct TCount {
+        HWND hOwner;
+        int n;
+    } popups = {wnd.GetHWND(), 0};
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND h, LPARAM lp) CALLBACK -> BOOL {
+            TCount* p = reinterpret_cast<TCount*>(lp);
+            wchar_t sz[64] = {};
+            ::GetClassNameW(h, sz, 64);
+            if (wcscmp(sz, L"CMenuWnd") == 0 && ::GetWindow(h, GW_OWNER) == p->hOwner) p->n++;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&popups));
+    EXPECT_EQ(popups.n, 1);
     // Shown above the button, its left edge on the button's.
     RECT rcPopup = {}, rcButton = cal->GetPos();
     ::GetWindowRect(Popup(), &rcPopup);

@@ -359,6 +359,32 @@ TEST_F(RichEditFixture, AppendFollowsTheEndOnlyWithAutoDown) {
     EXPECT_EQ(re->GetLineCount(), 51);
 }
 
+// Text followed to its end before the control had any room (a chat pane
+// filled in its hidden host) must come into view once the room comes; a
+// reader's place that lies within the text stays where it is.
+TEST_F(RichEditFixture, TheViewStaysOnTheTextWhenTheRoomComes) {
+    CRichEditUI* late = new CRichEditUI;
+    late->SetManager(&host.pm, NULL, false);
+    late->Init();
+    late->SetAutoDown(1);
+    for (int i = 0; i < 60; ++i) late->AppendText(L"line\r");
+    late->SetPos(RECT{0, 0, 200, 120});
+    const LONG range = late->GetScrollRange().cy;
+    ASSERT_GT(range, 0);
+    // The text services' last position and the bar's range may differ by one.
+    EXPECT_NEAR(late->GetScrollPos().cy, range, 1) << "on the last page";
+    LRESULT first = 0;
+    late->TxSendMessage(EM_GETFIRSTVISIBLELINE, 0, 0, &first);
+    EXPECT_GT(first, 40);
+    EXPECT_LT(first, 60) << "some of the text is in view";
+
+    late->SetScrollPos(SIZE{0, range / 2});
+    const LONG middle = late->GetScrollPos().cy;
+    late->SetPos(RECT{0, 0, 200, 100});
+    EXPECT_EQ(late->GetScrollPos().cy, middle) << "a reader in the middle is not moved";
+    delete late;
+}
+
 // A chat pane parked in a hidden window and shown later moves its rich edits into another window's manager:
 // they must take that window's keys, and the first one's again once moved back.
 TEST_F(RichEditFixture, MovedIntoAnotherWindowItTakesThatWindowsKeys) {

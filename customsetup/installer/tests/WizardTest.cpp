@@ -86,6 +86,24 @@ protected:
     CInstallerDlg* m_pWizard = nullptr;
 };
 
+// This thread's shown combo list; null when none. FindWindowW searches the
+// whole desktop, which the programs of a shared test lane share.
+HWND ThreadComboList()
+{
+    HWND hFound = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM lp) CALLBACK -> BOOL {
+            wchar_t sz[64] = {};
+            if (!GetClassNameW(h, sz, 64) || wcscmp(sz, L"ComboWnd") != 0 || !IsWindowVisible(h))
+                return TRUE;
+            *reinterpret_cast<HWND*>(lp) = h;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&hFound));
+    return hFound;
+}
+
 }  // namespace
 
 TEST_F(WizardTest, WalksItsPagesInstallsAndStartsTheLauncherWhenDone)
@@ -229,7 +247,7 @@ TEST_F(WizardTest, TheLanguageWindowSwitchesEveryTextAtOnce)
     PostMessageW(lang.GetHWND(), WM_LBUTTONDOWN, MK_LBUTTON, lp);
     PostMessageW(lang.GetHWND(), WM_LBUTTONUP, 0, lp);
     HWND hList = nullptr;
-    Pump(5000, [&] { return (hList = FindWindowW(L"ComboWnd", nullptr)) != nullptr && IsWindowVisible(hList); });
+    Pump(5000, [&] { return (hList = ThreadComboList()) != nullptr; });
     ASSERT_NE(hList, nullptr);
     RECT rcList;
     GetClientRect(hList, &rcList);

@@ -338,7 +338,7 @@ TEST_F(WbConfDialog, TheFirstStrokeShowsInTheBarsFirstColourThatDiffersFromThePa
     SetForegroundWindow(p->GetHWND());
     ClickControl(pBar->GetHWND(), L"BtnColor");
     HWND hSel = nullptr;
-    ASSERT_TRUE(PumpUntil([&] { return (hSel = FindWindowW(L"CColorSelWnd", nullptr)) && IsWindowVisible(hSel); }));
+    ASSERT_TRUE(PumpUntil([&] { return (hSel = FindThreadWindow(L"CColorSelWnd")) != nullptr; }));
     SaveWindowShot(hSel, L"wb_first_ink_selector");
     auto* pSel = WindowObject<CAppWindow>(hSel);
     for (const wchar_t* psz : {L"White", L"Red", L"Custom"})

@@ -114,9 +114,6 @@ void CChatRecordDlg::Init()
     }
     if (m_pStatus)
         m_pStatus->SetText(LangText(L"STRING_PREPARE_CHAT_HISTORY"));
-    m_pToolbar = CFaceToolbarDlg::CreateFor(m_hWnd);
-    if (m_pToolbar)
-        m_pToolbar->SetEventSink(this);
     if (m_pOutput)
     {
         m_pClipboard = new CRichEditUINotify(m_hWnd, m_pOutput);
@@ -457,7 +454,12 @@ bool CChatRecordDlg::PictureUnderMouse(CUIString* pPath, long* pnId, RECT* prcSc
 
 void CChatRecordDlg::ShowPictureToolbar()
 {
-    if (!m_pOutput || !m_pToolbar)
+    if (!m_pOutput)
+        return;
+    // Made at the first picture the mouse rests on: the window opens without it.
+    if (!m_pToolbar)
+        m_pToolbar = CFaceToolbarDlg::CreateFor(m_hWnd);
+    if (!m_pToolbar)
         return;
     const RECT rcOut = RecordPaneScreenRect(m_pOutput, m_hWnd);
     CUIString strPath;

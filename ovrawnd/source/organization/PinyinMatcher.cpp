@@ -144,6 +144,7 @@ void CPinyinMatcher::ForgetNames()
     m_nNextName = 0;
     m_vecTexts.clear();
     m_vecUnits.clear();
+    m_vecFull.clear();
 }
 
 CUIString CPinyinMatcher::BuildPattern(const CUIString& strKey)
@@ -225,6 +226,20 @@ const CPinyinMatcher::TKey& CPinyinMatcher::CompiledKey(const CUIString& strKey)
     m_dwKeyLetters = 0;
     for (wchar_t k : m_tLastKey)
         m_dwKeyLetters |= k < 128 ? LetterBit(k) : 0;
+    // Most keys are plain text looked for anywhere: the full pinyin is then
+    // searched for those letters without the wildcard walk.
+    m_strKeyBytes.clear();
+    const bool bContains = m_tLastKey.size() >= 3 && m_tLastKey.front() == kKeyStar && m_tLastKey.back() == kKeyStar;
+    for (size_t i = 1; bContains && i + 1 < m_tLastKey.size(); ++i)
+    {
+        const wchar_t k = m_tLastKey[i];
+        if (k == kKeyStar || k == kKeyAny || k >= 128)
+        {
+            m_strKeyBytes.clear();
+            break;
+        }
+        m_strKeyBytes.push_back(static_cast<char>(k));
+    }
     return m_tLastKey;
 }
 
@@ -345,6 +360,7 @@ size_t CPinyinMatcher::NameOf(const wchar_t* p, size_t nText)
         }
     }
     if (m_vecNames.size() >= kMaxCachedNames || m_vecUnits.size() >= kMaxCachedUnits ||
+        m_vecFull.size() >= kMaxCachedUnits ||
         m_vecTexts.size() + nText >= UINT32_MAX)
         ForgetNames();
     if (2 * (m_vecNames.size() + 1) > m_vecSlots.size())
@@ -364,10 +380,16 @@ size_t CPinyinMatcher::NameOf(const wchar_t* p, size_t nText)
     TNameForms forms = {};
     forms.nInitials = static_cast<uint32_t>(m_vecUnits.size());
     forms.nInitialsLen = static_cast<uint32_t>(AppendNameForms(p, nText, m_vecUnits));
-    forms.nFull = forms.nInitials + forms.nInitialsLen;
-    forms.nFullLen = static_cast<uint32_t>(m_vecUnits.size()) - forms.nFull;
+    const size_t nFullUnits = forms.nInitials + forms.nInitialsLen;
+    forms.nFull = static_cast<uint32_t>(m_vecFull.size());
+    forms.nFullLen = static_cast<uint32_t>(m_vecUnits.size() - nFullUnits);
     forms.dwInitialLetters = LettersOf(m_vecUnits.data() + forms.nInitials, forms.nInitialsLen);
-    forms.dwFullLetters = LettersOf(m_vecUnits.data() + forms.nFull, forms.nFullLen);
+    forms.dwFullLetters = LettersOf(m_vecUnits.data() + nFullUnits, forms.nFullLen);
+    // The full pinyin is ASCII alone: kept as bytes, the names a search walks
+    // take an eighth of the memory and stay in the cache.
+    for (size_t i = nFullUnits; i < m_vecUnits.size(); ++i)
+        m_vecFull.push_back(static_cast<unsigned char>(m_vecUnits[i].ch));
+    m_vecUnits.resize(nFullUnits);
     for (size_t i = 0; i < nText; ++i)
         forms.dwTextLetters |= p[i] < 128 ? LetterBit(p[i]) : 0;
     const size_t nMask = m_vecSlots.size() - 1;
@@ -382,6 +404,28 @@ size_t CPinyinMatcher::NameOf(const wchar_t* p, size_t nText)
 }
 
 namespace {
+
+bool MatchFullBytes(const CPinyinMatcher::TKey& key, const unsigned char* p, size_t n)
+{
+    return MatchWild(key, n, [p](size_t t, wchar_t k) { return p[t] == k; });
+}
+
+bool ContainsBytes(const unsigned char* p, size_t n, const std::string& strKey)
+{
+    const size_t m = strKey.size();
+    const unsigned char c0 = static_cast<unsigned char>(strKey[0]);
+    for (size_t t = 0; t + m <= n; ++t)
+    {
+        if (p[t] != c0)
+            continue;
+        size_t i = 1;
+        while (i < m && p[t + i] == static_cast<unsigned char>(strKey[i]))
+            ++i;
+        if (i == m)
+            return true;
+    }
+    return false;
+}
 
 bool MatchText(const CPinyinMatcher::TKey& key, const wchar_t* p, size_t n)
 {
@@ -426,7 +470,9 @@ bool CPinyinMatcher::IsMatch(const CUIString& strText, const CUIString& strKey)
         ((dwNeeded & ~forms.dwTextLetters) == 0 && MatchText(key, p, nText)) ||
         (forms.nInitialsLen && (dwNeeded & ~forms.dwInitialLetters) == 0 &&
          MatchUnits(key, pUnits + forms.nInitials, forms.nInitialsLen)) ||
-        (forms.nFullLen && (dwNeeded & ~forms.dwFullLetters) == 0 && MatchUnits(key, pUnits + forms.nFull, forms.nFullLen));
+        (forms.nFullLen && (dwNeeded & ~forms.dwFullLetters) == 0 &&
+         (m_strKeyBytes.empty() ? MatchFullBytes(key, m_vecFull.data() + forms.nFull, forms.nFullLen)
+                                : ContainsBytes(m_vecFull.data() + forms.nFull, forms.nFullLen, m_strKeyBytes)));
     if (!bMatch)
         name.nMissKey = m_nKeyId;
     return bMatch;
@@ -441,7 +487,7 @@ bool MatchFull(const CPinyinMatcher::TKey& key, const CPinyinMatcher::TUnit* pFu
 
 bool MatchFull(const CPinyinMatcher::TKey& key, const unsigned char* pFull, size_t nFull)
 {
-    return MatchWild(key, nFull, [pFull](size_t t, wchar_t k) { return pFull[t] == k; });
+    return MatchFullBytes(key, pFull, nFull);
 }
 
 template <class TFull>

@@ -69,7 +69,7 @@ private:
     CPinyinMatcher(const CPinyinMatcher&) = delete;
     CPinyinMatcher& operator=(const CPinyinMatcher&) = delete;
 
-    // Where a name's initials and full pinyin lie in m_vecUnits.
+    // Where a name's initials lie in m_vecUnits, its full pinyin in m_vecFull.
     struct TNameForms
     {
         uint32_t nInitials, nInitialsLen, nFull, nFullLen;
@@ -111,11 +111,15 @@ private:
     size_t m_nNextName = 0;
     std::vector<wchar_t> m_vecTexts;
     std::vector<TUnit> m_vecUnits;
+    // The names' full pinyin, indexed by TNameForms::nFull.
+    std::vector<unsigned char> m_vecFull;
     std::wstring m_strLastKey;
     TKey m_tLastKey;
     bool m_bKeyCompiled = false;
     bool m_bKeyBeyondAscii = false;
     uint32_t m_dwKeyLetters = 0;
+    // The letters of a key that is plain text between its stars, else empty.
+    std::string m_strKeyBytes;
     // Keys are numbered as they change. Typing on narrows a search: a key
     // that only adds to one ending in a star matches no name that one did
     // not, so the misses of every key since m_nMissValidFrom still hold.

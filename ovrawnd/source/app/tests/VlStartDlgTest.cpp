@@ -6,6 +6,7 @@
 #include "app/OvrawndApp.h"
 #include "app/VlStartDlg.h"
 #include "mainframe/DialogList.h"
+#include "mainpanel/tests/ThreadWindows.h"
 
 using namespace LumoraCore;
 
@@ -126,7 +127,7 @@ struct TListedGuide
 
 void CALLBACK CloseListedGuide(HWND, UINT, UINT_PTR idTimer, DWORD)
 {
-    HWND hGuide = FindWindowW(L"CVlStartDlg", nullptr);
+    HWND hGuide = ThreadWindow(L"CVlStartDlg");
     if (!hGuide)
         return;
     KillTimer(nullptr, idTimer);

@@ -200,6 +200,38 @@ TEST_F(ChatPane, OnlyTheCurrentTabTakesKeysButTheFileMessageFindsItsPane)
     EXPECT_FALSE(bHandled) << "another pane's id";
 }
 
+// Entries shown in a tab opened within the same turn, before its first
+// layout, were followed to an end measured without room: shown, each display
+// must stand on its last page, not on the empty space past its text.
+TEST_F(ChatPane, TabsFilledBeforeTheirFirstLayoutShowTheirLastEntries)
+{
+    const wchar_t* apszJids[2] = {L"early-a@demo.velmora", L"early-b@demo.velmora"};
+    for (const wchar_t* pszJid : apszJids)
+    {
+        CChatDlg* pDlg = Open(pszJid);
+        ASSERT_NE(nullptr, pDlg);
+        for (int i = 0; i < 60; ++i)
+            pDlg->AppendP2PChatText(
+                Msg(L"early " + std::to_wstring(i) + L" <\\" + std::to_wstring(i % 58) + L"> face", 1700000000 + i * 120),
+                false, 0);
+    }
+    CChatDlgWnd* pWnd = C().FindChatDlgWnd(apszJids[0]);
+    ASSERT_NE(nullptr, pWnd);
+    for (const wchar_t* pszJid : apszJids)
+    {
+        SCOPED_TRACE(pszJid);
+        pWnd->SelectChat(pszJid);
+        RedrawWindow(pWnd->GetHWND(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        PumpWindows(50);
+        LumoraCore::CRichEditUI* pDisplay = C().FindChatDlg(pszJid)->GetDisplay();
+        const LONG nRange = pDisplay->GetScrollRange().cy;
+        ASSERT_GT(nRange, 0) << "the display must scroll for this test";
+        // The text services' last position and the bar's range may differ by one.
+        EXPECT_NEAR(nRange, pDisplay->GetScrollPos().cy, 1) << "the view stands on the last page, not past it";
+    }
+    KeepWindowShot(pWnd->GetHWND(), L"chatpane-tab-filled-early");
+}
+
 TEST_F(ChatPane, AMoveKeepsDisplayInputAndHost)
 {
     C().RecvP2PMsg(L"c@demo.velmora", Msg(L"kept across hosts", 1700000000), 0, 0);

@@ -34,6 +34,7 @@
 #include "mainpanel/ChatRecordExport.h"
 #include "organization/tests/ListTestWindow.h"
 #include "popup/LangText.h"
+#include "mainpanel/tests/ThreadWindows.h"
 
 using namespace LumoraCore;
 using namespace chatrecordtest;
@@ -204,10 +205,7 @@ TEST_F(ChatHistoryViewer, ASecondOpenShowsAndResetsTheSameWindow)
     EXPECT_FALSE(Control(p, L"IDC_OPT_ALL")->IsEnabled());
     EXPECT_TRUE(Control(p, L"IDC_OPT_LAST_WEEK")->IsEnabled());
     EXPECT_EQ(L"Discussion record with [Peer]", std::wstring(Control(p, L"IDC_TEXT_TITLE")->GetText()));
-    int nWindows = 0;
-    for (HWND h = FindWindowW(L"CLumoraChatRecordDlg", nullptr); h; h = FindWindowExW(nullptr, h, L"CLumoraChatRecordDlg", nullptr))
-        ++nWindows;
-    EXPECT_EQ(1, nWindows);
+    EXPECT_EQ(1u, ThreadWindows(L"CLumoraChatRecordDlg", false).size());
 
     // Closing only hides; the registry's close destroys.
     SendMessageW(p->GetHWND(), WM_CLOSE, 0, 0);

@@ -28,6 +28,7 @@
 #include "meeting/tests/MeetingHistoryKit.h"
 #include "organization/tests/ListTestWindow.h"
 #include "video/LiveState.h"
+#include "mainpanel/tests/ThreadWindows.h"
 
 using namespace LumoraCore;
 using namespace meetingtest;
@@ -175,7 +176,7 @@ protected:
             wnd.m_pm.RemoveMessageFilter(pPage);
             delete pPage;
         }
-        for (HWND h; (h = FindWindowW(L"CMenuWnd", nullptr)) != nullptr;)
+        for (HWND h; (h = ThreadWindow(L"CMenuWnd")) != nullptr;)
             SendMessageW(h, WM_CLOSE, 0, 0);
         logic.SetListener(nullptr);
         logic.ClearMeetings();
@@ -269,7 +270,7 @@ protected:
     CMenuWnd* WaitMenu()
     {
         HWND hMenu = nullptr;
-        for (int i = 0; i < 250 && !(hMenu = FindWindowW(L"CMenuWnd", nullptr)); ++i)
+        for (int i = 0; i < 250 && !(hMenu = ThreadWindow(L"CMenuWnd")); ++i)
         {
             CListTestWindow::Pump();
             Sleep(20);
@@ -685,7 +686,7 @@ TEST_F(ConferencePage, RightClicksOpenTheMenuOfTheRow)
         if (!c.items)
         {
             CListTestWindow::Pump();
-            EXPECT_EQ(nullptr, FindWindowW(L"CMenuWnd", nullptr));
+            EXPECT_EQ(nullptr, ThreadWindow(L"CMenuWnd"));
             continue;
         }
         CMenuWnd* pMenu = WaitMenu();

@@ -12,6 +12,7 @@
 #include "app/VersionText.h"
 #include "update/AboutDlg.h"
 #include "update/AppDlg.h"
+#include "mainpanel/tests/ThreadWindows.h"
 
 using namespace LumoraCore;
 
@@ -34,8 +35,12 @@ HWND MakeOwner()
 
 HWND FindAbout(HWND hOwner)
 {
-    HWND h = FindWindowW(L"CAboutDlg", L"CAboutDlg");
-    return h && GetWindow(h, GW_OWNER) == hOwner ? h : nullptr;
+    const std::vector<HWND> v = ThreadWindowsWhere([&](HWND h) {
+        wchar_t sz[64] = {};
+        GetClassNameW(h, sz, 64);
+        return wcscmp(sz, L"CAboutDlg") == 0 && GetWindow(h, GW_OWNER) == hOwner;
+    });
+    return v.empty() ? nullptr : v.front();
 }
 
 }  // namespace

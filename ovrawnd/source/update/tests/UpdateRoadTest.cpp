@@ -30,6 +30,7 @@
 #include "update/ProductSite.h"
 #include "update/UpdateMainLogic.h"
 #include "ITranslator.h"
+#include "mainpanel/tests/ThreadWindows.h"
 
 using namespace LumoraCore;
 
@@ -384,7 +385,7 @@ TEST_F(UpdateRoadTest, ConferenceBlocksTheDownloadWithATip)
     g_nInConf = 1;
     Click(L"BtnOk");
     HWND hTip = nullptr;
-    ASSERT_TRUE(UpdPumpUntil([&] { return (hTip = FindWindowW(L"CMessageBoxDlg", nullptr)) != nullptr; }, 3000));
+    ASSERT_TRUE(UpdPumpUntil([&] { return (hTip = ThreadWindow(L"CMessageBoxDlg")) != nullptr; }, 3000));
     EXPECT_EQ(0, Dlg()->GetPage());
     EXPECT_FALSE(Find(L"BtnOk")->IsEnabled());
     EXPECT_EQ(T(L"STRING_CLOSE_WITH_SPACE"), Text(L"BtnCancel"));

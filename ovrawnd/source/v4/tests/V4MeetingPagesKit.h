@@ -19,6 +19,7 @@
 #include "popup/LangText.h"
 #include "v4/V4MeetingPages.h"
 #include "v4/tests/V4ContactKit.h"
+#include "mainpanel/tests/ThreadWindows.h"
 
 namespace v4test {
 
@@ -119,7 +120,7 @@ public:
     }
     void Close()
     {
-        for (HWND h; (h = FindWindowW(L"CMenuWnd", nullptr)) != nullptr;)
+        for (HWND h; (h = ThreadWindow(L"CMenuWnd")) != nullptr;)
             SendMessageW(h, WM_CLOSE, 0, 0);
         wnd.Destroy();
         ResetV4MeetingPagesEnv();
@@ -154,7 +155,7 @@ inline void CloseMenu(LumoraCore::CMenuWnd* pMenu)
 inline LumoraCore::CMenuWnd* WaitMenu()
 {
     HWND hMenu = nullptr;
-    for (int i = 0; i < 100 && !(hMenu = FindWindowW(L"CMenuWnd", nullptr)); ++i)
+    for (int i = 0; i < 100 && !(hMenu = ThreadWindow(L"CMenuWnd")); ++i)
         CListTestWindow::Pump();
     return hMenu ? LumoraCore::CMenuWnd::FromHandle(hMenu) : nullptr;
 }

@@ -13,6 +13,7 @@
 #include "meeting/tests/MeetingHistoryKit.h"
 #include "v4/V4ConferencePage.h"
 #include "v4/tests/V4MeetingPagesKit.h"
+#include "mainpanel/tests/ThreadWindows.h"
 
 using namespace LumoraCore;
 using namespace v4test;
@@ -230,7 +231,7 @@ TEST_F(V4MeetingsPage, AHiddenPageHearsNothing)
     EXPECT_FALSE(pCallRow->IsVisible());
     Notify(pGroupRow, L"rbuttonup");
     CListTestWindow::Pump();
-    EXPECT_EQ(nullptr, FindWindowW(L"CMenuWnd", nullptr));
+    EXPECT_EQ(nullptr, ThreadWindow(L"CMenuWnd"));
 }
 
 TEST_F(V4MeetingsPage, TheInConferenceBarComesAndGoesWithTheTab)
