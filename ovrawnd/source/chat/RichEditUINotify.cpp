@@ -499,6 +499,9 @@ bool CRichEditUINotify::InsertPiecesAtOnce(const std::vector<TPastePiece>& vecPi
     LONG nStart = 0, nEnd = 0;
     m_pEdit->GetSel(nStart, nEnd);
     nStart = std::min(nStart, nEnd);
+    // The edit's change notices wait for the last change too: each came to nothing while the paste ran.
+    const DWORD dwEvents = m_pEdit->GetEventMask();
+    m_pEdit->SetEventMask(dwEvents & ~ENM_CHANGE);
     m_pEdit->ReplaceSel(strAll.c_str(), false);
     LONG nCaret = 0;
     m_pEdit->GetSel(nCaret, nEnd);
@@ -506,6 +509,7 @@ bool CRichEditUINotify::InsertPiecesAtOnce(const std::vector<TPastePiece>& vecPi
     {
         m_pEdit->SetSel(nStart, nEnd);
         m_pEdit->ReplaceSel(L"", false);
+        m_pEdit->SetEventMask(dwEvents);
         return false;
     }
     LONG nGone = 0;
@@ -513,7 +517,10 @@ bool CRichEditUINotify::InsertPiecesAtOnce(const std::vector<TPastePiece>& vecPi
     {
         // The paste's one step is taken with its last change.
         if (i + 1 == vecPictures.size())
+        {
             m_bPasting = false;
+            m_pEdit->SetEventMask(dwEvents);
+        }
         const LONG cp = nStart + vecPictures[i].first - nGone;
         const TPastedPicture& picture = *vecPictures[i].second;
         m_pEdit->SetSel(cp, cp + 1);
