@@ -254,13 +254,23 @@ bool CGifAnimator::DrawFrame() {
     g.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
     g.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
     const Gdiplus::Status st = g.DrawImage(m_pImage, 0, 0, static_cast<INT>(m_display.cx), static_cast<INT>(m_display.cy));
-    if (m_pEntry) m_pEntry->drawn = m_display;
+    if (m_pEntry) {
+        m_pEntry->drawn = m_display;
+        m_pEntry->drawnBk = st == Gdiplus::Ok ? m_bkColor : CLR_INVALID;
+    }
     return st == Gdiplus::Ok;
+}
+
+bool CGifAnimator::SharedCopyShowsThis() const {
+    return m_pEntry && m_pEntry->drawn.cx == m_display.cx && m_pEntry->drawn.cy == m_display.cy &&
+           m_pEntry->drawnBk == m_bkColor;
 }
 
 void CGifAnimator::Start() {
     if (m_nFrames < 2) {
-        if (!DrawFrame()) DrawFrame();
+        // A still picture's shared copy drawn for another object of this size
+        // already shows this one: a paste of many faces drew each anew.
+        if (!SharedCopyShowsThis() && !DrawFrame()) DrawFrame();
     } else {
         m_nCurFrame = 1;
         CWinHidden::Instance().AddAnimator(this, m_nCurDelay ? m_nCurDelay : 100, m_path);

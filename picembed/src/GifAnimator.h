@@ -44,6 +44,7 @@ private:
     bool Fit();
     void Start();
     bool DrawFrame();
+    bool SharedCopyShowsThis() const;
     void Unload();
     void SetExtentPx(SIZE size);
     void RefreshRects();

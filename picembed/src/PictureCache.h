@@ -20,6 +20,7 @@ struct CPictureEntry {
     std::vector<UINT> delays;
     int nRef = 1;
     SIZE drawn = {0, 0};  // the size the shared copy was last drawn at
+    COLORREF drawnBk = CLR_INVALID;  // and the background it was drawn on
     // The file as it was decoded: another file under the same name (a custom
     // face replaced) is decoded anew.
     ULONGLONG nFileSize = 0;

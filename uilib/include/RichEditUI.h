@@ -146,6 +146,8 @@ public:
     // a class, asked for once, and the caret moves and the control is
     // invalidated once, when the last batch closes: a paste of many faces
     // looked the class up and moved the caret several times a face. The
+    // scroll bars follow the text services then too, once: every piece of a
+    // paste resized them and asked the window system for a repaint. The
     // factories are let go with the batch: kept longer, they would still make
     // objects after their library was unregistered.
     void BeginInsertBatch();
@@ -207,6 +209,8 @@ public:
     LRESULT MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, bool& bHandled) override;
     virtual void OnTxNotify(DWORD iNotify, void* pv);
     virtual void OnTxViewChanged();
+    // The text services asked for a repaint.
+    void OnTxInvalidate();
 
     // The file path written in quotation marks before a link at cp.
     CStdString GetFilePath(LONG cp);
@@ -267,6 +271,7 @@ protected:
     std::vector<CStdString> m_aFileLinkFolders;
     int m_nInsertBatch;
     bool m_bBatchInvalidate;
+    bool m_bBatchViewChanged;
     std::vector<std::pair<CLSID, IClassFactory*>> m_aBatchFactories;
 };
 

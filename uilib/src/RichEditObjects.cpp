@@ -201,7 +201,10 @@ void CRichEditUI::EndInsertBatch() {
     for (auto& f : m_aBatchFactories) f.second->Release();
     m_aBatchFactories.clear();
     if (m_pTwh) m_pTwh->HoldCaret(false);
-    if (m_bBatchInvalidate) Invalidate();
+    const bool bViewChanged = m_bBatchViewChanged;
+    m_bBatchViewChanged = false;
+    if (bViewChanged) SyncScrollBars();
+    if (m_bBatchInvalidate || bViewChanged) Invalidate();
     m_bBatchInvalidate = false;
 }
 

@@ -22,7 +22,7 @@ CRichEditUI::CRichEditUI()
       m_bRich(true), m_bReadOnly(false), m_bWordWrap(false), m_bWantCopy(true), m_dwTextColor(0), m_iFont(-1),
       m_iLimitText(32767), m_lTwhStyle(ES_MULTILINE), m_nAutoDown(1), m_bPicTip(0), m_bLinkHitTest(0),
       m_bFilterAdded(false), m_bLinkPressed(false), m_pLastImage(NULL), m_pLastLink(NULL),
-      m_nInsertBatch(0), m_bBatchInvalidate(false) {
+      m_nInsertBatch(0), m_bBatchInvalidate(false), m_bBatchViewChanged(false) {
     ZeroMemory(&m_lfText, sizeof(m_lfText));
     ::SetRectEmpty(&m_rcLastImage);
 }
@@ -585,8 +585,17 @@ void CRichEditUI::HomeLeft() { SendScroll(WM_HSCROLL, SB_LEFT); }
 void CRichEditUI::EndRight() { SendScroll(WM_HSCROLL, SB_RIGHT); }
 
 void CRichEditUI::OnTxViewChanged() {
+    if (m_nInsertBatch > 0) {
+        m_bBatchViewChanged = true;
+        return;
+    }
     SyncScrollBars();
     Invalidate();
+}
+
+void CRichEditUI::OnTxInvalidate() {
+    if (m_nInsertBatch > 0) m_bBatchInvalidate = true;
+    else Invalidate();
 }
 
 void CRichEditUI::OnTxNotify(DWORD iNotify, void* pv) {

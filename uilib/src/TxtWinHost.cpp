@@ -236,7 +236,7 @@ WINBOOL CTxtWinHost::TxSetScrollPos(INT, INT, WINBOOL) {
 }
 
 void CTxtWinHost::TxInvalidateRect(LPCRECT, WINBOOL) {
-    if (m_re) m_re->Invalidate();
+    if (m_re) m_re->OnTxInvalidate();
 }
 
 void CTxtWinHost::TxViewChange(WINBOOL fUpdate) {
@@ -299,7 +299,7 @@ void CTxtWinHost::TxKillTimer(UINT idTimer) {
 }
 
 void CTxtWinHost::TxScrollWindowEx(INT, INT, LPCRECT, LPCRECT, HRGN, LPRECT, UINT) {
-    if (m_re) m_re->Invalidate();
+    if (m_re) m_re->OnTxInvalidate();
 }
 
 void CTxtWinHost::TxSetCapture(WINBOOL fCapture) {

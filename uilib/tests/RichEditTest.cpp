@@ -201,6 +201,36 @@ TEST_F(RichEditFixture, ABatchOfInsertsEndsAsTheInsertsOneByOneDo) {
         << tOneByOne.rcCaret.top;
 }
 
+// The scroll bar follows the text once a batch ends, as it follows every
+// insert made one by one.
+TEST_F(RichEditFixture, ABatchEndsWithTheScrollBarOfItsText) {
+    auto makeEdit = [&] {
+        CRichEditUI* p = new CRichEditUI;
+        p->SetAttribute(L"vscrollbar", L"true");
+        p->SetManager(&host.pm, NULL, false);
+        p->Init();
+        p->SetPos(RECT{0, 0, 300, 100});
+        return p;
+    };
+    auto fill = [](CRichEditUI* p) {
+        for (int i = 0; i < 40; ++i) p->ReplaceSel(L"a line of its own\r", false);
+    };
+    CRichEditUI* oneByOne = makeEdit();
+    CRichEditUI* batched = makeEdit();
+    ASSERT_TRUE(oneByOne->GetVerticalScrollBar() && batched->GetVerticalScrollBar());
+    fill(oneByOne);
+    {
+        CRichEditUI::CInsertBatch batch(batched);
+        fill(batched);
+    }
+    const int range = oneByOne->GetVerticalScrollBar()->GetScrollRange();
+    EXPECT_GT(range, 100) << "forty lines do not fit";
+    EXPECT_EQ(range, batched->GetVerticalScrollBar()->GetScrollRange());
+    EXPECT_EQ(oneByOne->GetVerticalScrollBar()->GetScrollPos(), batched->GetVerticalScrollBar()->GetScrollPos());
+    delete oneByOne;
+    delete batched;
+}
+
 // A batch's class factory goes with the batch: once the object library is
 // unregistered, no picture is made any more.
 TEST_F(RichEditFixture, NoPictureIsMadeAfterItsLibraryWasUnregistered) {

@@ -208,8 +208,21 @@ void CRichEditUINotify::InsertPicture(const CUIString& strPath, int nUserValue, 
         m_pEdit->InsertPic(strPath, nUserValue, 1, bFlag);
 }
 
-void CRichEditUINotify::InsertHtmlPicture(const CUIString& strSource, const CUIString& strSourceUrl, int nFaceId,
-                                          bool& bPicFailed)
+bool CRichEditUINotify::IsOwnPictureFile(const CUIString& strPath)
+{
+    // A copy of a full display names a few dozen faces a hundred times over.
+    const std::wstring strKey = static_cast<const wchar_t*>(strPath);
+    const auto it = m_mapPasteChecked.find(strKey);
+    if (it != m_mapPasteChecked.end())
+        return it->second;
+    BYTE head[16] = {};
+    const bool bOwn = IsInsideOwnFolders(strPath) && IsPictureData(head, ReadHead(strPath, head, sizeof(head), nullptr));
+    m_mapPasteChecked[strKey] = bOwn;
+    return bOwn;
+}
+
+bool CRichEditUINotify::PrepareHtmlPicture(const CUIString& strSource, const CUIString& strSourceUrl, int nFaceId,
+                                           bool& bPicFailed, TPastedPicture& picture)
 {
     bPicFailed = false;
     const wchar_t* pszSource = strSource;
@@ -218,40 +231,46 @@ void CRichEditUINotify::InsertHtmlPicture(const CUIString& strSource, const CUIS
     {
         // An own copy names our own files only; anything else is left out.
         if (!bFileUrl)
-            return;
+            return false;
         const CUIString strPath = pszSource + 8;
-        BYTE head[16] = {};
-        if (!IsInsideOwnFolders(strPath) || !IsPictureData(head, ReadHead(strPath, head, sizeof(head), nullptr)))
+        if (!IsOwnPictureFile(strPath))
         {
             CUIString strLine;
             strLine.Format(L"[CRichEditUINotify::InsertHtmlPicture]粘贴的图片不在本地图片目录中，已忽略: %s",
                            static_cast<const wchar_t*>(strPath));
             WriteChatLog(strLine);
-            return;
+            return false;
         }
-        InsertPicture(strPath, nFaceId, true);
-        return;
+        picture.strPath = strPath;
+        picture.nUserValue = nFaceId;
+        picture.bFlag = true;
+        return true;
     }
     CUIString strLocal;
     if (bFileUrl)
     {
         if (!CopyLocalPicture(PathFromFileUrl(pszSource + 8), strLocal))
-            return;
+            return false;
     }
     else if (!CopyLocalPicture(strSource, strLocal))
     {
         // The fetch goes on without us; the fallback is its business from here.
-        if (StartWebPicture(strSource, strSourceUrl, m_strPasteFallback))
+        if (StartWebPicture(strSource, strSourceUrl, m_strPasteFallback, picture))
+        {
             m_strPasteFallback.Empty();
-        else
-            bPicFailed = true;
-        return;
+            return true;
+        }
+        bPicFailed = true;
+        return false;
     }
-    InsertPicture(strLocal, CChatDlg::NextPicNumber(), false);
+    picture.strPath = strLocal;
+    picture.nUserValue = CChatDlg::NextPicNumber();
+    picture.bFlag = false;
+    return true;
 }
 
 bool CRichEditUINotify::StartWebPicture(const CUIString& strSource, const CUIString& strSourceUrl,
-                                        const CUIString& strFallback)
+                                        const CUIString& strFallback, TPastedPicture& placeholder)
 {
     CUIString strUrl = strSource;
     if (!IsWebAddress(strSource) && IsWebAddress(strSourceUrl))
@@ -268,7 +287,9 @@ bool CRichEditUINotify::StartWebPicture(const CUIString& strSource, const CUIStr
     if (!p)
         return false;
     m_setFetches.insert(p);
-    InsertPicture(strPlaceholder, nUser, false);
+    placeholder.strPath = strPlaceholder;
+    placeholder.nUserValue = nUser;
+    placeholder.bFlag = false;
     return true;
 }
 

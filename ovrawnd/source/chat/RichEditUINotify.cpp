@@ -3,6 +3,7 @@
 #include <imm.h>
 #include <richole.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "CorvaneString.h"
@@ -426,20 +427,111 @@ void CRichEditUINotify::InsertHtmlItems(const std::vector<THtmlItem>& vecItems, 
             vecMerged.push_back(item);
     }
     m_bPasting = true;
-    for (size_t i = 0; i < vecMerged.size(); ++i)
+    m_mapPasteChecked.clear();
+    std::vector<TPastePiece> vecPieces;
+    vecPieces.reserve(vecMerged.size());
+    for (const THtmlItem& item : vecMerged)
     {
-        if (i + 1 == vecMerged.size())
-            m_bPasting = false;
-        const THtmlItem& item = vecMerged[i];
         if (item.nKind == HTML_ITEM_TEXT)
-            m_pEdit->ReplaceSel(item.strText.c_str(), false);
+            vecPieces.push_back(TPastePiece{false, item.strText, TPastedPicture()});
         else if (item.nKind == HTML_ITEM_PICTURE)
         {
             bool bFailed = false;
-            InsertHtmlPicture(item.strText.c_str(), strSourceUrl, item.nFaceId, bFailed);
+            TPastePiece piece = {true, std::wstring(), TPastedPicture()};
+            if (PrepareHtmlPicture(item.strText.c_str(), strSourceUrl, item.nFaceId, bFailed, piece.picture))
+                vecPieces.push_back(piece);
             if (pbLastFailed)
                 *pbLastFailed = bFailed;
         }
     }
+    m_mapPasteChecked.clear();
+    if (!InsertPiecesAtOnce(vecPieces))
+        InsertPiecesOneByOne(vecPieces);
     m_bPasting = false;
+}
+
+void CRichEditUINotify::InsertPiecesOneByOne(const std::vector<TPastePiece>& vecPieces)
+{
+    m_bPasting = true;
+    for (size_t i = 0; i < vecPieces.size(); ++i)
+    {
+        if (i + 1 == vecPieces.size())
+            m_bPasting = false;
+        const TPastePiece& piece = vecPieces[i];
+        if (piece.bPicture)
+            InsertPicture(piece.picture.strPath, piece.picture.nUserValue, piece.picture.bFlag);
+        else
+            m_pEdit->ReplaceSel(piece.strText.c_str(), false);
+    }
+    m_bPasting = false;
+}
+
+// Every insertion makes the rich edit lay its paragraph out again and report
+// its view: a copy of a full display went in as a hundred texts and a hundred
+// pictures, each on its own. The text goes in at once instead, a blank holding
+// each picture's place, and each picture then replaces its blank. Line breaks
+// are made one character first, so that every character is one position of
+// the edit; when the edit took another length (its limit cut the text), the
+// text is taken out again and the pieces go in one by one.
+bool CRichEditUINotify::InsertPiecesAtOnce(const std::vector<TPastePiece>& vecPieces)
+{
+    std::wstring strAll;
+    std::vector<std::pair<LONG, const TPastedPicture*>> vecPictures;
+    for (const TPastePiece& piece : vecPieces)
+    {
+        if (piece.bPicture)
+        {
+            vecPictures.push_back(std::make_pair(static_cast<LONG>(strAll.size()), &piece.picture));
+            strAll += L' ';
+            continue;
+        }
+        const std::wstring& s = piece.strText;
+        for (size_t i = 0; i < s.size(); ++i)
+        {
+            if (s[i] == L'\r' && i + 1 < s.size() && s[i + 1] == L'\n')
+                ++i;
+            strAll += s[i] == L'\n' ? L'\r' : s[i];
+        }
+    }
+    // Text alone is one piece already.
+    if (vecPictures.empty())
+        return false;
+    LONG nStart = 0, nEnd = 0;
+    m_pEdit->GetSel(nStart, nEnd);
+    nStart = std::min(nStart, nEnd);
+    // The edit's change notices wait for the last change too: each came to nothing while the paste ran.
+    const DWORD dwEvents = m_pEdit->GetEventMask();
+    m_pEdit->SetEventMask(dwEvents & ~ENM_CHANGE);
+    m_pEdit->ReplaceSel(strAll.c_str(), false);
+    LONG nCaret = 0;
+    m_pEdit->GetSel(nCaret, nEnd);
+    if (nEnd - nStart != static_cast<LONG>(strAll.size()))
+    {
+        m_pEdit->SetSel(nStart, nEnd);
+        m_pEdit->ReplaceSel(L"", false);
+        m_pEdit->SetEventMask(dwEvents);
+        return false;
+    }
+    LONG nGone = 0;
+    for (size_t i = 0; i < vecPictures.size(); ++i)
+    {
+        // The paste's one step is taken with its last change.
+        if (i + 1 == vecPictures.size())
+        {
+            m_bPasting = false;
+            m_pEdit->SetEventMask(dwEvents);
+        }
+        const LONG cp = nStart + vecPictures[i].first - nGone;
+        const TPastedPicture& picture = *vecPictures[i].second;
+        m_pEdit->SetSel(cp, cp + 1);
+        if (!m_pEdit->InsertPic(picture.strPath, picture.nUserValue, 1, picture.bFlag))
+        {
+            m_pEdit->ReplaceSel(L"", false);
+            ++nGone;
+        }
+    }
+    const LONG nAfter = nStart + static_cast<LONG>(strAll.size()) - nGone;
+    m_pEdit->SetSel(nAfter, nAfter);
+    m_pEdit->ScrollCaret();
+    return true;
 }

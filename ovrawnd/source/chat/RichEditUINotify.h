@@ -6,6 +6,7 @@
 // display and one for its input; several share one owner window.
 #include <windows.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,11 +51,20 @@ public:
     void SavePicAs(const CUIString& strPath);
     void AddPicToFace(const CUIString& strPath);
     void InsertHtmlItems(const std::vector<THtmlItem>& vecItems, const CUIString& strSourceUrl, bool* pbLastFailed);
-    void InsertHtmlPicture(const CUIString& strSource, const CUIString& strSourceUrl, int nFaceId, bool& bPicFailed);
+    // What a pasted picture item puts into the edit: a file and its user value, or nothing (false).
+    struct TPastedPicture
+    {
+        CUIString strPath;
+        int nUserValue = 0;
+        bool bFlag = false;
+    };
+    bool PrepareHtmlPicture(const CUIString& strSource, const CUIString& strSourceUrl, int nFaceId, bool& bPicFailed,
+                            TPastedPicture& picture);
     bool CopyLocalPicture(const CUIString& strPath, CUIString& strLocal);
-    // A web picture goes in as a placeholder at once; its fetch runs on a worker and the picture
-    // takes the placeholder's place when it arrives (the fallback, or nothing, when it fails).
-    bool StartWebPicture(const CUIString& strSource, const CUIString& strSourceUrl, const CUIString& strFallback);
+    // A web picture goes in as a placeholder at once (the picture returned); its fetch runs on a worker
+    // and the picture takes the placeholder's place when it arrives (the fallback, or nothing, when it fails).
+    bool StartWebPicture(const CUIString& strSource, const CUIString& strSourceUrl, const CUIString& strFallback,
+                         TPastedPicture& placeholder);
     size_t GetPendingFetchCount() const { return m_setFetches.size(); }
     // The worker's part: the address into a picture file named for its bytes beside strPart.
     static bool FetchWebPicture(const CUIString& strUrl, const CUIString& strPart, CUIString& strLocal);
@@ -99,6 +109,16 @@ private:
     static std::wstring ObjectPath(const TObject& o);
     static std::wstring ObjectName(const TObject& o);
     void InsertPicture(const CUIString& strPath, int nUserValue, bool bFlag);
+    // A paste's pieces in order: a text, or a picture when bPicture.
+    struct TPastePiece
+    {
+        bool bPicture;
+        std::wstring strText;
+        TPastedPicture picture;
+    };
+    bool InsertPiecesAtOnce(const std::vector<TPastePiece>& vecPieces);
+    void InsertPiecesOneByOne(const std::vector<TPastePiece>& vecPieces);
+    bool IsOwnPictureFile(const CUIString& strPath);
     bool SaveClipboardBitmap(CUIString& strPath);
     void PlaceFetchedPicture(CWebPictureFetch& fetch);
     void Tip(const wchar_t* pszKey);
@@ -112,4 +132,6 @@ private:
     std::set<CWebPictureFetch*> m_setFetches;
     // The clipboard's bitmap of a single pasted web picture, for its fetch to fall back on.
     CUIString m_strPasteFallback;
+    // The files an own copy's paste found to be our own pictures, or not, while it runs.
+    std::map<std::wstring, bool> m_mapPasteChecked;
 };

@@ -619,15 +619,20 @@ void CChatDlg::OnInputTextChanged()
     std::wstring strContent = m_pInput->GetContent().GetData();
     if (strContent.find(L"<\\") != std::wstring::npos)
     {
-        // Typed or pasted face tokens become faces; the edits they make are no new text change.
-        m_bScanningFaces = true;
-        LumoraCore::CRichEditUI::CInsertBatch batch(m_pInput);
         CChatTextParser parser;
         parser.Init(m_pInput);
         parser.SetTokenPattern(CHAT_TOKEN_NUMBER);
-        parser.FaceTextParser(strContent, this);
-        m_bScanningFaces = false;
-        strContent = m_pInput->GetContent().GetData();
+        // Pictures read back as tokens with their paths, which name no face: the content is read again
+        // only after a scan that had face tokens to replace.
+        if (parser.HasTokens(strContent))
+        {
+            // Typed or pasted face tokens become faces; the edits they make are no new text change.
+            m_bScanningFaces = true;
+            LumoraCore::CRichEditUI::CInsertBatch batch(m_pInput);
+            parser.FaceTextParser(strContent, this);
+            m_bScanningFaces = false;
+            strContent = m_pInput->GetContent().GetData();
+        }
     }
     NoteTyping(strContent);
     if (m_bMultiChat)

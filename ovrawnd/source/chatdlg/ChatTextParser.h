@@ -36,6 +36,8 @@ public:
     // Face tokens standing as text in the bound input become face pictures in place; a token that names no
     // face stays text. strText is the input's content in its snapshot form.
     bool FaceTextParser(const std::wstring& strText, CChatDlg* pPane);
+    // Whether the pattern matches anywhere in the text.
+    bool HasTokens(const std::wstring& strText) const { return !FindMatches(strText).empty(); }
     // Selects the k-th match (from 1) of the pattern in the edit's text and removes it when it is strToken;
     // its position, or -1.
     long RemoveToken(const std::wstring& strToken, int k);

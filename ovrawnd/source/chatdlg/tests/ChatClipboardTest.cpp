@@ -403,6 +403,71 @@ TEST_F(ChatClipboard, CopyThenPasteIntoAnotherPaneRecreatesFacesAndPicturesInOne
     EXPECT_EQ(1u, PicFolderFiles().size()) << "an own copy copies nothing";
 }
 
+// A long own copy: lines of escaped text with faces of a few kinds among them.
+static std::vector<long> FillWithFacesAndLines(LumoraCore::CRichEditUI* pEdit, int nLines)
+{
+    std::vector<long> faces;
+    const std::wstring strFaces = std::wstring(static_cast<const wchar_t*>(GetProgramDir())) + L"Face\\";
+    for (int i = 0; i < nLines; ++i)
+    {
+        pEdit->SetSel(-1, -1);
+        pEdit->ReplaceSel((std::wstring(i ? L"\r" : L"") + L"line " + std::to_wstring(i) + L" <&\"'> a  b").c_str(),
+                          false);
+        if (i % 2 == 0)
+        {
+            const long nFace = 10 + i % 5;
+            pEdit->SetSel(-1, -1);
+            if (pEdit->InsertPic((strFaces + std::to_wstring(nFace) + L".gif").c_str(), nFace, 1, true))
+                faces.push_back(nFace);
+            pEdit->SetSel(-1, -1);
+            pEdit->ReplaceSel(L" after", false);
+        }
+    }
+    return faces;
+}
+
+// Pasted into the middle of what the input holds, the copy stands between the
+// text before and after the caret with every face in its place; the caret
+// follows it, so that a key typed while the paste ran lands after it, and one
+// undo takes the whole paste back.
+TEST_F(ChatClipboard, ALongCopyPastesInPlaceAsOneStepAndKeysTypedMeanwhileFollowIt)
+{
+    CChatDlg* pFrom = Open(L"clip11@demo.velmora");
+    CChatDlg* pTo = Open(L"clip12@demo.velmora");
+    ASSERT_TRUE(pFrom && pTo);
+    LumoraCore::CRichEditUI* pIn = pFrom->GetInput();
+    const std::vector<long> faces = FillWithFacesAndLines(pIn, 60);
+    ASSERT_EQ(30u, faces.size());
+    const std::wstring strCopied = pIn->GetContent().GetData();
+    pIn->SetSelAll();
+    pFrom->GetInputNotify()->CopySelection();
+
+    CChatDlgWnd* pWnd = C().FindChatDlgWnd(L"clip12@demo.velmora");
+    ASSERT_NE(nullptr, pWnd);
+    pWnd->SelectChat(L"clip12@demo.velmora");
+    // The window laid out, as the user sees it before he pastes.
+    PumpWindows(50);
+    LumoraCore::CRichEditUI* pOut = pTo->GetInput();
+    pOut->SetText(L"abcd");
+    pOut->SetSel(2, 2);
+    pOut->SetFocus();
+    // Queued before the paste runs, as a key typed during it would be.
+    PostMessageW(pWnd->GetHWND(), WM_CHAR, L'z', 1);
+    pTo->PasteToInput();
+    EXPECT_EQ(L"ab" + strCopied + L"cd", std::wstring(pOut->GetContent().GetData()));
+    EXPECT_EQ(faces, ObjectValues(pOut));
+    PumpWindows(100);
+    KeepWindowShot(pWnd->GetHWND(), L"long-copy-pasted");
+    ASSERT_EQ(L"ab" + strCopied + L"zcd", std::wstring(pOut->GetContent().GetData()))
+        << "the typed key after the paste";
+
+    pTo->UndoInput();
+    EXPECT_EQ(L"ab" + strCopied + L"cd", std::wstring(pOut->GetContent().GetData()));
+    pTo->UndoInput();
+    EXPECT_EQ(L"abcd", std::wstring(pOut->GetContent().GetData())) << "the paste is one step";
+    EXPECT_TRUE(ObjectValues(pOut).empty());
+}
+
 TEST_F(ChatClipboard, AnOwnCopyNamingFilesOutsideOurFoldersInsertsNothing)
 {
     CChatDlg* pDlg = Open(L"clip5@demo.velmora");
