@@ -19,7 +19,14 @@ void HandleAll()
 class LoginSuccessSteps : public ::testing::Test
 {
 protected:
-    void SetUp() override { HandleAll(); }
+    void SetUp() override
+    {
+        // The sequence's window is made at its first part; what the system
+        // queues for a thread's first windows must not count as a part here.
+        Steps().Start();
+        Steps().Add(nullptr, [] {});
+        HandleAll();
+    }
     void TearDown() override
     {
         Steps().Drop();
