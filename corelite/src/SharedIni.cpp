@@ -63,15 +63,19 @@ bool CreateEmpty(const wchar_t* pszPath)
 
 // A reader that has the old file open at that moment (without delete
 // sharing, as the profile functions open it) makes the replacement fail on
-// Windows for as long as its read lasts.
+// Windows for as long as its read lasts. Readers that follow one another
+// leave short gaps, fewer still on a busy machine: the tries go on for a
+// time, not a count (200 tries, about a second, once lost a write there).
 bool Replace(const wchar_t* pszFrom, const wchar_t* pszTo)
 {
+    const DWORD dwStart = GetTickCount();
     for (int nTry = 0;; ++nTry)
     {
         if (MoveFileExW(pszFrom, pszTo, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return true;
         DWORD dwError = GetLastError();
-        if ((dwError != ERROR_ACCESS_DENIED && dwError != ERROR_SHARING_VIOLATION) || nTry == 200)
+        if ((dwError != ERROR_ACCESS_DENIED && dwError != ERROR_SHARING_VIOLATION) ||
+            GetTickCount() - dwStart >= kLockWaitMs)
             return false;
         Sleep(nTry < 10 ? 0 : 5);
     }

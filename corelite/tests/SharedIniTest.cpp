@@ -30,10 +30,14 @@ std::wstring Number(int n) { return std::to_wstring(n); }
 // which is where a rewrite in place left readers with no SerCount.
 void WriteKeys(const std::wstring& ini, const wchar_t* section)
 {
+    // A write that reports failure is a key lost all the same: say so.
     for (int i = 0; i < kWritesEach; ++i) {
-        CSharedIni::Write(ini.c_str(), section, (L"k" + Number(i)).c_str(), Number(i).c_str());
-        if (i % 4 == 0)
-            CSharedIni::Write(ini.c_str(), L"Server", section, Number(i).c_str());
+        EXPECT_TRUE(CSharedIni::Write(ini.c_str(), section, (L"k" + Number(i)).c_str(), Number(i).c_str()))
+            << "k" << i << " of " << section << ", error " << GetLastError();
+        if (i % 4 == 0) {
+            EXPECT_TRUE(CSharedIni::Write(ini.c_str(), L"Server", section, Number(i).c_str()))
+                << "the [Server] key of " << section << ", error " << GetLastError();
+        }
     }
 }
 

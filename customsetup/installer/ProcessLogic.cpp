@@ -39,6 +39,8 @@ CProcessLogic& GetProcessLogic()
 
 void CProcessLogic::Reset(const TSetupPlaces& places, const TSetupPayload& payload)
 {
+    // A worker still ending must not overlap what follows, nor the program's exit.
+    EndInstallThread();
     if (!m_strWorkDir.empty())
         RemoveTree(m_strWorkDir);
     m_bThreadStarted = m_bNeedReboot = m_bUpgrade = m_bPathChanged = m_bMovingUserFile = m_bMoveUserFile = 0;

@@ -145,9 +145,10 @@ protected:
     }
     void TearDown() override
     {
+        // The worker ends first: it may still ask the stand-ins.
+        Logic().Reset(m_places, TSetupPayload());
         Logic().m_pfnShowBox = nullptr;
         Logic().m_pfnStart = nullptr;
-        Logic().Reset(m_places, TSetupPayload());
         RegDeleteTreeW(HKEY_CURRENT_USER, SetupFiles::WithoutSlash(m_places.strRegPrefix).c_str());
         VelmoraTest::RemoveFolderTree(m_root);
     }
