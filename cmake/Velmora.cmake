@@ -84,6 +84,12 @@ option(VELMORA_UNITY "Compile the sources in unity batches" ON)
 set(CMAKE_UNITY_BUILD ${VELMORA_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 
+# What the test programs compile themselves (their sources, their shared
+# helpers, their drivers and GoogleTest) builds without optimisation: at -O1
+# code generation took more than half of each test batch, and nothing ships
+# it. The product's libraries they link keep their own flags.
+set(VELMORA_TEST_OPT -O0 CACHE STRING "Optimisation level of the test programs' own code")
+
 # GoogleTest from Debian's sources, built for the target.
 if(EXISTS /usr/src/googletest/CMakeLists.txt)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
@@ -93,14 +99,16 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   # Only test programs link it: their level, not the product's.
   foreach(t gtest gtest_main gmock gmock_main)
     if(TARGET ${t})
-      target_compile_options(${t} PRIVATE -O1)
+      target_compile_options(${t} PRIVATE ${VELMORA_TEST_OPT})
     endif()
   endforeach()
 endif()
 
 # The system and standard headers nearly every source includes took more than
 # half of a unity batch's compile. They are compiled once for the product's
-# flags and once for the test programs' (-O1, with GoogleTest), and every
+# flags and once for the test programs' (their level, with GoogleTest and the
+# heavier system headers their batches take: the shell, GDI+ and common
+# controls declarations, streams, deques and maths), and every
 # target of that kind reuses the result. Only headers from outside the project
 # go in, so no target's export macros reach them. VELMORA_PCH=OFF builds
 # without.
@@ -115,9 +123,11 @@ if(VELMORA_PCH)
   target_precompile_headers(velmora_pch PRIVATE ${VELMORA_PCH_HEADERS})
   if(TARGET GTest::gtest)
     add_library(velmora_test_pch OBJECT EXCLUDE_FROM_ALL ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
-    target_compile_options(velmora_test_pch PRIVATE -O1)
+    target_compile_options(velmora_test_pch PRIVATE ${VELMORA_TEST_OPT})
     target_link_libraries(velmora_test_pch PRIVATE GTest::gtest)
-    target_precompile_headers(velmora_test_pch PRIVATE ${VELMORA_PCH_HEADERS} <gtest/gtest.h>)
+    target_precompile_headers(velmora_test_pch PRIVATE ${VELMORA_PCH_HEADERS} <gtest/gtest.h>
+                              <objidl.h> <gdiplus.h> <shlobj.h> <commctrl.h>
+                              <cmath> <deque> <fstream> <list> <sstream>)
   endif()
 endif()
 # velmora_targets_below(out dir): the targets of the folder and of every folder below it.
@@ -158,13 +168,13 @@ function(velmora_image_bases dir)
     math(EXPR slot "${slot} + 1")
   endforeach()
 endfunction()
-# velmora_precompiled_headers(dir): every C++ target of the folder and those
-# below it takes the shared headers: the test programs' kind where it compiles
-# at -O1 and links GoogleTest, the product's otherwise.
-function(velmora_precompiled_headers dir)
-  if(NOT VELMORA_PCH)
-    return()
-  endif()
+# velmora_code_kinds(dir): every C++ target of the folder and those below it
+# compiles as test code or as product code. Test code links GoogleTest and
+# builds at the test programs' level: the test programs and their helpers, and
+# the drivers built into the test folder (end-to-end drivers and the like, not
+# declared with velmora_test). It takes the test programs' shared headers, the
+# product the product's.
+function(velmora_code_kinds dir)
   velmora_targets_below(targets ${dir})
   foreach(t IN LISTS targets)
     get_target_property(type ${t} TYPE)
@@ -177,9 +187,22 @@ function(velmora_precompiled_headers dir)
     endif()
     get_target_property(opts ${t} COMPILE_OPTIONS)
     get_target_property(links ${t} LINK_LIBRARIES)
-    if(TARGET velmora_test_pch AND "-O1" IN_LIST opts AND "GTest::gtest_main" IN_LIST links)
+    get_target_property(outdir ${t} RUNTIME_OUTPUT_DIRECTORY)
+    set(gtest OFF)
+    if("GTest::gtest_main" IN_LIST links OR "GTest::gtest" IN_LIST links)
+      set(gtest ON)
+    endif()
+    if(gtest AND type STREQUAL "EXECUTABLE" AND outdir STREQUAL VELMORA_TEST_BIN
+       AND NOT "${VELMORA_TEST_OPT}" IN_LIST opts)
+      target_compile_options(${t} PRIVATE ${VELMORA_TEST_OPT})
+      list(APPEND opts ${VELMORA_TEST_OPT})
+    endif()
+    if(NOT VELMORA_PCH)
+      continue()
+    endif()
+    if(TARGET velmora_test_pch AND gtest AND "${VELMORA_TEST_OPT}" IN_LIST opts)
       target_precompile_headers(${t} REUSE_FROM velmora_test_pch)
-    elseif(NOT "-O1" IN_LIST opts)
+    elseif(NOT "${VELMORA_TEST_OPT}" IN_LIST opts)
       target_precompile_headers(${t} REUSE_FROM velmora_pch)
     endif()
   endforeach()
@@ -261,10 +284,8 @@ function(velmora_test)
     add_executable(${T_NAME} EXCLUDE_FROM_ALL ${T_SOURCES})
   endif()
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
-  # What a test program compiles itself builds at -O1, in half the time -O3
-  # takes; the product's libraries it links keep their own flags.
-  target_compile_options(${T_NAME} PRIVATE -O1)
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  target_compile_options(${T_NAME} PRIVATE ${VELMORA_TEST_OPT})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main)
   # The support every test program may take (scratch folders).
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   if(T_DATA)
@@ -318,8 +339,8 @@ function(velmora_test_support)
   cmake_parse_arguments(S "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_library(${S_NAME} STATIC EXCLUDE_FROM_ALL ${S_SOURCES})
   set_target_properties(${S_NAME} PROPERTIES UNITY_BUILD OFF)
-  target_compile_options(${S_NAME} PRIVATE -O1)
-  target_link_libraries(${S_NAME} PUBLIC ${S_LIBS} PRIVATE GTest::gmock GTest::gtest_main)
+  target_compile_options(${S_NAME} PRIVATE ${VELMORA_TEST_OPT})
+  target_link_libraries(${S_NAME} PUBLIC ${S_LIBS} PRIVATE GTest::gtest_main)
   target_include_directories(${S_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   velmora_wine_path(wbin "${VELMORA_BIN}")
   target_compile_definitions(${S_NAME} PRIVATE "VELMORA_BIN_DIR=L\"${wbin}\"")
