@@ -85,10 +85,17 @@ set(CMAKE_UNITY_BUILD ${VELMORA_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 
 # What the test programs compile themselves (their sources, their shared
-# helpers, their drivers and GoogleTest) builds without optimisation: at -O1
+# helpers, their drivers and GoogleTest) builds without optimisation in the
+# 32-bit tree: at -O1
 # code generation took more than half of each test batch, and nothing ships
 # it. The product's libraries they link keep their own flags.
-set(VELMORA_TEST_OPT -O0 CACHE STRING "Optimisation level of the test programs' own code")
+# In the 64-bit tree the many more sections of -O0 objects cost the linker
+# as much as the compiles save: it stays at -O1.
+if(VELMORA_FLAVOUR EQUAL 64)
+  set(VELMORA_TEST_OPT -O1 CACHE STRING "Optimisation level of the test programs' own code")
+else()
+  set(VELMORA_TEST_OPT -O0 CACHE STRING "Optimisation level of the test programs' own code")
+endif()
 
 # GoogleTest from Debian's sources, built for the target.
 if(EXISTS /usr/src/googletest/CMakeLists.txt)
