@@ -86,9 +86,8 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
 
 # What the test programs compile themselves (their sources, their shared
 # helpers, their drivers and GoogleTest) builds without optimisation in the
-# 32-bit tree: at -O1
-# code generation took more than half of each test batch, and nothing ships
-# it. The product's libraries they link keep their own flags.
+# 32-bit tree: at -O1 code generation took more than half of each test batch,
+# and nothing ships it. The product's libraries they link keep their own flags.
 # In the 64-bit tree the many more sections of -O0 objects cost the linker
 # as much as the compiles save: it stays at -O1.
 if(VELMORA_FLAVOUR EQUAL 64)
