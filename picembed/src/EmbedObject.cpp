@@ -3,6 +3,7 @@
 #include <textserv.h>
 #include <shlobj.h>
 #include <shlwapi.h>
+#include <algorithm>
 #include <cstddef>
 
 namespace Picembed {
@@ -199,6 +200,10 @@ HRESULT CEmbedObject::Draw(DWORD dwDrawAspect, LONG, void*, DVTARGETDEVICE*, HDC
     // the rich edit hands over holds whichever font it drew last.
     HFONT font = m_pTextHost ? CreateHostFont(false) : nullptr;
     if (font) ::SelectObject(hdcDraw, font);
+    // Wine's rich edit leaves its DC aligned to the baseline: a text placed
+    // by its top went up out of the bounds, and a name without descenders
+    // showed nothing at all.
+    ::SetTextAlign(hdcDraw, TA_LEFT | TA_TOP | TA_NOUPDATECP);
     DrawContent(hdcDraw, rc);
     ::RestoreDC(hdcDraw, saved);
     if (font) ::DeleteObject(font);
@@ -340,7 +345,30 @@ HFONT CEmbedObject::CreateHostFont(bool bUnderline) const {
         if (pcf->dwMask & CFM_CHARSET) lf.lfCharSet = pcf->bCharSet;
     }
     lf.lfUnderline = bUnderline ? TRUE : FALSE;
-    return ::CreateFontIndirectW(&lf);
+    return CreateFittedFont(lf);
+}
+
+HFONT CEmbedObject::CreateFittedFont(LOGFONTW lf) const {
+    const std::wstring* text = FittedText();
+    // The host measures a text in the font it types in, which need not be the
+    // host's own: drawn in another, a longer name was cut at the object's edge.
+    if (!text || text->empty() || m_sizePx.cy <= 0) return ::CreateFontIndirectW(&lf);
+    lf.lfHeight = m_sizePx.cy;  // a cell height, as the measured extent is
+    HFONT font = ::CreateFontIndirectW(&lf);
+    HDC dc = ::CreateCompatibleDC(NULL);
+    SIZE sz = {0, 0};
+    if (dc && font) {
+        HGDIOBJ old = ::SelectObject(dc, font);
+        ::GetTextExtentPoint32W(dc, text->c_str(), static_cast<int>(text->size()), &sz);
+        ::SelectObject(dc, old);
+    }
+    if (dc) ::DeleteDC(dc);
+    if (font && m_sizePx.cx > 0 && sz.cx > m_sizePx.cx) {
+        ::DeleteObject(font);
+        lf.lfHeight = (std::max)(1L, static_cast<LONG>(::MulDiv(lf.lfHeight, m_sizePx.cx, sz.cx)));
+        font = ::CreateFontIndirectW(&lf);
+    }
+    return font;
 }
 
 HRESULT CEmbedObject::CopyText(const std::wstring& text, BSTR* pOut) {

@@ -136,6 +136,10 @@ protected:
     void SetPixelSize(int cx, int cy, bool bFireViewChange = true);
     void FireViewChange();
     HFONT CreateHostFont(bool bUnderline) const;
+    // A font like lf in which FittedText() fills the size the host measured it at.
+    HFONT CreateFittedFont(LOGFONTW lf) const;
+    // The text an object draws in the host's font, fitted to its size; none for pictures.
+    virtual const std::wstring* FittedText() const { return nullptr; }
     static HRESULT CopyText(const std::wstring& text, BSTR* pOut);
 
     LONG m_ref = 1;

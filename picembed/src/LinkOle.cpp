@@ -63,8 +63,17 @@ HRESULT CLinkOle::SetLinkInfo(BSTR name, BSTR id, long bSetFont) {
 
 void CLinkOle::DrawContent(HDC hdc, const RECT& rc) {
     HGDIOBJ hOld = nullptr;
-    if (m_flag && LinkFont())
-        hOld = ::SelectObject(hdc, LinkFont());
+    HFONT hFitted = nullptr;
+    LOGFONTW lf = {};
+    // The link font's face is the chat's own, the one a sender line is
+    // measured in; the host's may set a name wider than its object.
+    if (LinkFont() && ::GetObjectW(LinkFont(), sizeof lf, &lf))
+    {
+        lf.lfUnderline = m_flag ? TRUE : FALSE;
+        hFitted = CreateFittedFont(lf);
+    }
+    if (hFitted)
+        hOld = ::SelectObject(hdc, hFitted);
     ::SetTextColor(hdc, RGB(16, 102, 183));
     RECT r = rc;
     // Links keep the system's prefix processing: "&" underlines what follows.
@@ -72,6 +81,8 @@ void CLinkOle::DrawContent(HDC hdc, const RECT& rc) {
                 DT_SINGLELINE | (LinkFontYaHei() == 1 ? DT_VCENTER : DT_BOTTOM));
     if (hOld)
         ::SelectObject(hdc, hOld);
+    if (hFitted)
+        ::DeleteObject(hFitted);
 }
 
 }  // namespace Picembed

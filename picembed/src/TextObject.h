@@ -54,6 +54,7 @@ protected:
             return static_cast<IProvideClassInfo2*>(this);
         return nullptr;
     }
+    const std::wstring* FittedText() const override { return &m_name; }
     void SetInfo(BSTR name, BSTR id, long flag) {
         m_name.assign(name ? name : L"", name ? ::SysStringLen(name) : 0);
         m_id.assign(id ? id : L"", id ? ::SysStringLen(id) : 0);

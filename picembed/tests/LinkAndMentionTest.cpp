@@ -201,9 +201,9 @@ TEST_F(TextObjects, AmpersandUnderlinesInALinkOnly)
     EXPECT_EQ(linkPlain.left, linkPrefix.left);
     EXPECT_NEAR(linkPlain.right, linkPrefix.right, 1);
     EXPECT_GT(linkPrefix.count, linkPlain.count);
-    // A link starts at the left; it sits on the bottom edge, or is centred
-    // vertically under the YaHei setting (which other programs of the test
-    // prefix may have written).
+    // A link starts at the left; its text fills the height the host measured
+    // and sits on the bottom edge, or is centred vertically under the YaHei
+    // setting (which other programs of the test prefix may have written).
     EXPECT_NEAR(10, linkPlain.left, 2);
     wchar_t ini[300] = {};
     ASSERT_TRUE(GetDataDir(ini, 260));
@@ -211,7 +211,8 @@ TEST_F(TextObjects, AmpersandUnderlinesInALinkOnly)
     if (GetPrivateProfileIntW(L"Font", L"YaHei", 0, ini) == 1)
         EXPECT_NEAR((linkPlain.top + linkPlain.bottom) / 2, 30, 4);
     else
-        EXPECT_GE(linkPlain.bottom, 44);
+        EXPECT_GE(linkPlain.bottom, 40);
+    EXPECT_LE(linkPlain.top, 20) << "not drawn in the height it was given";
 
     const Extent mentionPlain = PaintMention(L"WW", 0, kMention);
     const Extent mentionAmp = PaintMention(L"W&W", 0, kMention);

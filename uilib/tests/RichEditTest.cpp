@@ -603,3 +603,68 @@ TEST_F(RichEditFixture, ALinkActsOnlyOnAReleaseAfterAPress) {
     ASSERT_EQ(opener.calls.size(), 1u);
     EXPECT_EQ(opener.calls[0], L"url:http://example.com");
 }
+
+namespace {
+
+// Small text is smoothed: a pixel of it is a blend of its colour and the white.
+bool NearColour(COLORREF px, COLORREF c) {
+    if (px == RGB(255, 255, 255)) return false;
+    const int r = 255 - GetRValue(px), g = 255 - GetGValue(px), b = 255 - GetBValue(px);
+    const int cr = 255 - GetRValue(c), cg = 255 - GetGValue(c), cb = 255 - GetBValue(c);
+    // The same direction from white: the cross products of the blends are small.
+    const int span = r + g + b;
+    return span > 60 && abs(r * cg - g * cr) * 8 < span * 255 && abs(g * cb - b * cg) * 8 < span * 255;
+}
+
+}  // namespace
+
+// A received message's sender line: the name object, then the time stamp in
+// another colour. The rich edit hands the objects a DC aligned to the baseline.
+TEST_F(RichEditFixture, ASenderLinesNameIsDrawnBeforeItsTimeStamp) {
+    const COLORREF kLink = RGB(16, 102, 183), kStamp = RGB(0, 130, 18), kMention = RGB(28, 131, 187);
+    const struct { bool mention; long flag; COLORREF colour; } cases[] = {
+        {false, 0, kLink}, {false, 1, kLink}, {true, 0, kMention}};
+    for (const auto& c : cases) {
+        re->SetText(L"");
+        LOGFONTW lf = {};
+        lf.lfHeight = 10;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof(LOGFONTW), &lf);
+        lf.lfHeight = 10;
+        lf.lfWidth = 0;
+        re->SetSel(0, 0);
+        re->SetSelectionFont(lf, kLink);
+        ASSERT_EQ(c.mention ? re->InsertAt(L"Peer Name", L"u1", 1000, c.flag)
+                            : re->AddLink(L"Peer Name", L"peer@im", 1000, c.flag), 1);
+        re->SetSelectionFont(lf, kStamp);
+        re->ReplaceSel(L" (2026-12-20 15:05:20)\nHello", false);
+        const int kW = 300, kH = 200;
+        HDC screen = ::GetDC(NULL);
+        HDC dc = ::CreateCompatibleDC(screen);
+        HBITMAP bmp = ::CreateCompatibleBitmap(screen, kW, kH);
+        ::ReleaseDC(NULL, screen);
+        HGDIOBJ old = ::SelectObject(dc, bmp);
+        RECT all = {0, 0, kW, kH};
+        ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        re->DoPaint(dc, all);
+        const POINT end = re->PosFromChar(1);    // the object's right edge
+        const POINT stamp = re->PosFromChar(2);  // after the object and the blank
+        const POINT body = re->PosFromChar(re->GetText().Find(L"Hello"));
+        int nName = 0, nStamp = 0, nBeyond = 0;
+        for (int y = 0; y < body.y; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const COLORREF px = ::GetPixel(dc, x, y);
+                if (x < stamp.x && NearColour(px, c.colour)) ++nName;
+                if (x >= end.x && NearColour(px, c.colour)) ++nBeyond;
+                if (x >= stamp.x && NearColour(px, kStamp)) ++nStamp;
+            }
+        ::SelectObject(dc, old);
+        ::DeleteObject(bmp);
+        ::DeleteDC(dc);
+        EXPECT_GT(nStamp, 0) << "no time stamp drawn";
+        EXPECT_GT(nName, 10) << (c.mention ? "mention" : "link") << " flag " << c.flag
+                             << ": the name is not drawn left of the time stamp at " << stamp.x;
+        EXPECT_EQ(0, nBeyond) << (c.mention ? "mention" : "link") << " flag " << c.flag
+                              << ": the name runs past its object's edge at " << end.x;
+    }
+}
