@@ -1,8 +1,5 @@
 #include "Tarsk.h"
 
-#include <windows.h>
-#include <psapi.h>
-
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -338,48 +335,11 @@ void TarskCloseLogFile()
     Fw().log.Close();
 }
 
-namespace {
-
-// The module of that file name among those loaded, or null. Wine's
-// GetModuleHandle resolves a bare name by searching every folder of the DLL
-// path first, about 2 ms a miss, and the start asks for seven modules of which
-// one is loaded: the loaded list is read instead.
-HMODULE LoadedModule(const char* pszName)
-{
-    std::string name(pszName);
-    if (name.find_first_of("\\/:") != std::string::npos)
-        return GetModuleHandleA(pszName);
-    // As the loader does: a name without an extension means a library.
-    if (name.find('.') == std::string::npos)
-        name += ".dll";
-    std::vector<HMODULE> mods(256);
-    DWORD cb = 0;
-    for (;;) {
-        const DWORD have = static_cast<DWORD>(mods.size() * sizeof(HMODULE));
-        if (!K32EnumProcessModules(GetCurrentProcess(), mods.data(), have, &cb))
-            return GetModuleHandleA(pszName);
-        if (cb <= have)
-            break;
-        mods.resize(cb / sizeof(HMODULE) + 16);
-    }
-    mods.resize(cb / sizeof(HMODULE));
-    char base[MAX_PATH];
-    for (HMODULE h : mods) {
-        const DWORD n = K32GetModuleBaseNameA(GetCurrentProcess(), h, base, MAX_PATH);
-        if (n && n == name.size() &&
-            CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, base, n, name.c_str(), n) == CSTR_EQUAL)
-            return h;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 BOOL TarskRegistModule(const char* pszModuleName)
 {
     if (!pszModuleName || !*pszModuleName)
         return FALSE;
-    HMODULE h = LoadedModule(pszModuleName);
+    HMODULE h = GetModuleHandleA(pszModuleName);
     int added;
     {
         CAutoLock hold(Fw().lock);

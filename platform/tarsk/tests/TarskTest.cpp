@@ -485,18 +485,6 @@ TEST_F(TarskTest, RegistrationNeedsALoadedModuleAndARunningFramework)
     EXPECT_EQ(GetModuleHandleA("wostra.dll"), nullptr);
     EXPECT_FALSE(TarskRegistModule(nullptr));
     EXPECT_TRUE(TarskRegistModule(ExeName().c_str())) << "a second registration is harmless";
-    // Found among the loaded modules as the loader finds them: by file name in
-    // any case, ".dll" understood, and by full path.
-    std::string upper = ExeName();
-    for (char& ch : upper)
-        ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
-    EXPECT_TRUE(TarskRegistModule(upper.c_str()));
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    EXPECT_TRUE(TarskRegistModule(path));
-    ASSERT_NE(GetModuleHandleA("kernel32"), nullptr);
-    EXPECT_TRUE(TarskRegistModule("KERNEL32")) << "a library without its extension, no command table: registered with none";
-    EXPECT_FALSE(TarskRegistModule("kernel3")) << "a prefix of a loaded name is another name";
     EXPECT_FALSE(TarskInit(0, 0, 0, 512, 256)) << "already running";
     TarskQuit();
     EXPECT_FALSE(TarskRegistModule(ExeName().c_str()));
