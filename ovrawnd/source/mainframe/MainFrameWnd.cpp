@@ -35,7 +35,6 @@
 #include "mainpanel/ImDlg.h"
 #include "mainframe/DialogList.h"
 #include "mainframe/FullScreenKeys.h"
-#include "mainframe/LoginSuccessSteps.h"
 #include "mainframe/MainFrameMsg.h"
 #include "conference/ConfLogic.h"
 #include "mainframe/MainLogic.h"
@@ -261,8 +260,6 @@ CMainFrameWnd::CMainFrameWnd()
 
 CMainFrameWnd::~CMainFrameWnd()
 {
-    // The parts not yet run act on this window.
-    CLoginSuccessSteps::Instance().Drop();
     RemoveLoginDlg();
     delete m_pImDlg;
     m_pImDlg = nullptr;
@@ -455,8 +452,6 @@ bool CMainFrameWnd::PrepareQuit(bool bQuit)
 
 void CMainFrameWnd::ExitForRepeatLogin()
 {
-    // Nothing of the login may open a window or start anything on the way out.
-    CLoginSuccessSteps::Instance().Drop();
     HideForQuit(m_pVideoWnd);
     CloseOpenDialogs();
     PostMessage(WM_EXIT_PROGRAM, 2, 0);
@@ -483,7 +478,6 @@ LRESULT CMainFrameWnd::OnExitProgram(WPARAM wParam, LPARAM, bool& bHandled)
         return 0;
     m_bExiting = true;
     m_bTimersEnabled = false;
-    CLoginSuccessSteps::Instance().Drop();
 
     if (IMtcConfig* pConfig = GetConfigPtr())
         pConfig->SetTRtpSamePortCfgCmd(0);
@@ -746,8 +740,6 @@ LRESULT CMainFrameWnd::OnImConnected(WPARAM, LPARAM, bool& bHandled)
 void CMainFrameWnd::InitImDlgControls()
 {
     WriteContactLog(L"[CMainFrameWnd::InitImDlgControls] ");
-    // An earlier login's parts act on the panel about to go.
-    CLoginSuccessSteps::Instance().Drop();
     if (m_pImDlg)
     {
         m_pImDlg->ReleaseNotifyBar();
@@ -895,8 +887,6 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
     bHandled = true;
     MarkStartStep(L"login: success");
     FinishStart();
-    // A second success (a login again) starts the sequence anew.
-    CLoginSuccessSteps::Instance().Start();
     IMtcConfig* pConfig = GetConfigPtr();
     IMtcSeam& seam = GetMtcSeam();
     seam.SetAudioPrecedenceCfg(1);
@@ -949,45 +939,8 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
     logic.SaveLoginAccount();
     logic.WipeCurLoginPassword();
     MarkStartStep(L"login: account saved");
-    // The rest follows the first paint in parts of its own, in this order;
-    // a log-out or an exit before one of them drops it and those after it.
-    CLoginSuccessSteps& steps = CLoginSuccessSteps::Instance();
-    // The shell's icon update takes 15 to 25 ms of its own.
-    steps.Add(L"login: tray", [this] {
-        WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] CTrayIcon::Instance().SetIcon: IDI_ICON_SYSTEM");
-        SetTrayPicture(kTrayIconOnline);
-    });
-    steps.Add(L"login: first use and tips", [this] { AfterLoginFirstUseAndTips(); });
-    steps.Add(L"login: clean-ups", [] {
-        StartWatcherAside(FormatDeletePicOrder(GetUserDir()));
-        StartWatcherAside(FormatDeleteLogOrder(GetAppDataDir()));
-    });
-    if (!bV4)
-        steps.Add(L"login: organisation file and timers", [this] { AfterLoginTimers(); });
-    // The session receiver adds its own parts of the switch notice after this one.
-    steps.Add(L"login: chat switch notice", [] {
-        WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] GetChatPtr()->SetSwitchtoMainUISuccess");
-        if (IMtcChat* pChat = GetChatPtr())
-            pChat->SetSwitchtoMainUISuccess();
-    });
-    // The saved persistent rooms are entered once the panel is up; the end of
-    // that run loads the chat groups and frees their unread messages.
-    if (!bV4)
-        steps.Add(L"login: persistent rooms asked", [] {
-            if (IMtcChat* pChat = GetChatPtr())
-                pChat->GetHoldPersistentRoomReq();
-        });
-    steps.Add(L"login: success done", [] {
-        WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] GetContactPtr()->SendReadyCmd");
-        if (IMtcContact* pContact = GetContactPtr())
-            pContact->SendReadyCmd();
-        CLoginLogic::Instance().SetLoginSuccess(true);
-    });
-    return 0;
-}
-
-void CMainFrameWnd::AfterLoginFirstUseAndTips()
-{
+    WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] CTrayIcon::Instance().SetIcon: IDI_ICON_SYSTEM");
+    SetTrayPicture(kTrayIconOnline);
     CIniSettings& ini = CIniSettings::Instance();
     if (ini.GetFirstUse())
     {
@@ -1002,25 +955,43 @@ void CMainFrameWnd::AfterLoginFirstUseAndTips()
         if (ini.GetShowTraySettingTip() && IsTrayIconHidden())
             CTraySettingTipDlg::ShowNew();
     }
-}
-
-void CMainFrameWnd::AfterLoginTimers()
-{
+    MarkStartStep(L"login: tray and tips");
+    StartWatcherAside(FormatDeletePicOrder(GetUserDir()));
+    StartWatcherAside(FormatDeleteLogOrder(GetAppDataDir()));
     IMtcContact* pContact = GetContactPtr();
-    const TAccountInfo* pSelf = pContact ? pContact->GetSelfDetailInfo() : nullptr;
-    if (pSelf && pSelf->m_bLimited == 0 && pContact->HaveArchAuthority())
-        pContact->LoadArchFromFileThread();
-    WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] ReqImServerTime");
-    if (g_pMainLogic)
-        g_pMainLogic->MarkServerTimeRequest();
-    ::SetTimer(m_hWnd, kTimerAfterLogin, kTimerAfterLoginMs, nullptr);
-    IMtcConfig* pConfig = GetConfigPtr();
-    if (pConfig && pConfig->GetOpenStateSwitch())
+    if (!bV4)
     {
-        WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] CreateLeaveStateTimer");
-        CreateLeaveStateTimer(true);
+        const TAccountInfo* pSelf = pContact ? pContact->GetSelfDetailInfo() : nullptr;
+        if (pSelf && pSelf->m_bLimited == 0 && pContact->HaveArchAuthority())
+            pContact->LoadArchFromFileThread();
+        WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] ReqImServerTime");
+        if (g_pMainLogic)
+            g_pMainLogic->MarkServerTimeRequest();
+        ::SetTimer(m_hWnd, kTimerAfterLogin, kTimerAfterLoginMs, nullptr);
+        if (pConfig && pConfig->GetOpenStateSwitch())
+        {
+            WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] CreateLeaveStateTimer");
+            CreateLeaveStateTimer(true);
+        }
+        ::SetTimer(m_hWnd, kTimerLoginCheck, kTimerLoginCheckMs, nullptr);
     }
-    ::SetTimer(m_hWnd, kTimerLoginCheck, kTimerLoginCheckMs, nullptr);
+    MarkStartStep(L"login: clean-ups and timers");
+    WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] GetChatPtr()->SetSwitchtoMainUISuccess");
+    if (IMtcChat* pChat = GetChatPtr())
+    {
+        pChat->SetSwitchtoMainUISuccess();
+        // The saved persistent rooms are entered once the panel is up; the
+        // end of that run loads the chat groups and frees their unread messages.
+        if (!bV4)
+            pChat->GetHoldPersistentRoomReq();
+    }
+    MarkStartStep(L"login: chat switch notice");
+    WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] GetContactPtr()->SendReadyCmd");
+    if (pContact)
+        pContact->SendReadyCmd();
+    logic.SetLoginSuccess(true);
+    MarkStartStep(L"login: success done");
+    return 0;
 }
 
 int CMainFrameWnd::ChooseVideoSizeMode()

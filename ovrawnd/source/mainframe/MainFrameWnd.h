@@ -176,8 +176,6 @@ private:
     LRESULT OnLoginFailed(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnLoginErrorText(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnLoginSuccess(WPARAM wParam, LPARAM lParam, bool& bHandled);
-    void AfterLoginFirstUseAndTips();
-    void AfterLoginTimers();
     LRESULT OnP2PConfStarted(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnP2PConfEnded(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnMultiConfStarted(WPARAM wParam, LPARAM lParam, bool& bHandled);

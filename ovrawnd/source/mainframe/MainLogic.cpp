@@ -1,5 +1,4 @@
 #include "mainframe/MainLogic.h"
-#include "mainframe/LoginSuccessSteps.h"
 
 #include <mmsystem.h>
 #include <psapi.h>
@@ -396,8 +395,6 @@ bool CMainLogic::ConfirmQuitInCall(bool bQuit)
 int CMainLogic::LogOut()
 {
     WriteContactLog(L"[CMainLogic::LogOut]LogOut");
-    // What the login had still to set up is not set up any more.
-    CLoginSuccessSteps::Instance().Drop();
     PlaySoundW(nullptr, nullptr, 0);
     IMtcSeam& seam = GetMtcSeam();
     if (seam.IsInConf())

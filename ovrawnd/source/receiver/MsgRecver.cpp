@@ -24,7 +24,6 @@
 #include "error/ErrorText.h"
 #include "log/AppLog.h"
 #include "mainframe/HotkeyLogic.h"
-#include "mainframe/LoginSuccessSteps.h"
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainFrameWnd.h"
 #include "mainframe/MainLogic.h"
@@ -600,49 +599,43 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
     PrintMsg("MTC_UI_SWITCH_TO_MAIN_UI_SUCCESS");
     MarkStartStep(L"login: switch notice");
     WriteContactLog(L"[CMsgRecver::OnSwitchtoMainUISuccess]");
-    // Each a posted part of the login's sequence, before what follows the
-    // notice there: in one message they held the UI thread 100 ms and more.
-    CLoginSuccessSteps& steps = CLoginSuccessSteps::Instance();
-    steps.AddNext(L"login: title and meetings", [] {
-        if (g_pMainLogic && g_pMainLogic->IsConfigWndVisible())
-        {
-            CToolLibrary::Settings().Call<void>(MIRVO_DESTROY_SERVER_CONFIG);
-            WriteContactLog(L"[CMsgRecver::OnSwitchtoMainUISuccess] DestroyServerConfig");
-        }
-        CVideoCtrlLogic::Instance().CheckNoCamera();
-        CConfNoticeLog::Instance().Clear();
-        CTitleInfoLogic::Instance().RefreshSelfInfo();
-        CTitleInfoLogic::Instance().NotifySwitchToMainUI();
-        CMeetingListLogic::Instance().ClearMeetings();
-    });
+    if (g_pMainLogic && g_pMainLogic->IsConfigWndVisible())
+    {
+        CToolLibrary::Settings().Call<void>(MIRVO_DESTROY_SERVER_CONFIG);
+        WriteContactLog(L"[CMsgRecver::OnSwitchtoMainUISuccess] DestroyServerConfig");
+    }
+    CVideoCtrlLogic::Instance().CheckNoCamera();
+    MarkStartStep(L"login: camera check");
+    CConfNoticeLog::Instance().Clear();
+    CTitleInfoLogic::Instance().RefreshSelfInfo();
+    CTitleInfoLogic::Instance().NotifySwitchToMainUI();
+    CMeetingListLogic::Instance().ClearMeetings();
+    MarkStartStep(L"login: title and meetings");
     if (IsLoginV4())
-        steps.AddNext(L"login: main view", [] { SendToMain(WM_SHOW_MAIN_VIEW, VIEW_CONF_MERGED, 0); });
+        SendToMain(WM_SHOW_MAIN_VIEW, VIEW_CONF_MERGED, 0);
     else
     {
-        steps.AddNext(L"login: hot keys", [] { CHotkeyLogic::Instance().RegisterHotKeys(); });
-        steps.AddNext(L"login: face window", [] { CPivraMsgRecver::PrepareFaceContainerIfPending(); });
-        steps.AddNext(L"login: recent faces window", [] {
-            CPivraMsgRecver::PrepareRecentFacesIfPending();
-            // Posted: the check's start (40 to 150 ms) waits until the main panel has painted.
-            if (GetPrivateProfileIntW(L"UpdateMode", L"Mode", 0, GetLoginIniPath()) == 0)
-                PostToMain(WM_AUTO_CHECK_UPDATE, 0, 0);
-        });
+        CHotkeyLogic::Instance().RegisterHotKeys();
+        MarkStartStep(L"login: hot keys");
+        CPivraMsgRecver::PrepareFaceWindowsIfPending();
+        MarkStartStep(L"login: face windows");
+        // Posted: the check's start (40 to 150 ms) waits until the main panel has painted.
+        if (GetPrivateProfileIntW(L"UpdateMode", L"Mode", 0, GetLoginIniPath()) == 0)
+            PostToMain(WM_AUTO_CHECK_UPDATE, 0, 0);
     }
-    steps.AddNext(L"login: device check", [] {
-        IMtcConfig* pConfig = GetConfigPtr();
-        if (pConfig && pConfig->GetDiagnoseTip())
-            DetectDevice();
-    });
-    steps.AddNext(L"login: switch notice done", [this] {
-        IMtcConfig* pConfig = GetConfigPtr();
-        // The firewall's answer loads its COM server (40 to 80 ms): the tip follows when it comes.
-        if (pConfig && pConfig->GetFireWallTipMode() && !StartFirewallCheck(m_hWnd, WM_FIREWALL_CHECKED))
-            ShowFirewallTip(IsFirewallBlocking() != 0);
-        // Thousands of received files take seconds to walk: the warning follows
-        // when the walk is done.
-        if (pConfig && pConfig->GetClearFolderNotify() && !IsLoginV4())
-            StartRecvFolderCheck(m_hWnd, WM_RECV_FOLDER_CHECKED);
-    });
+    MarkStartStep(L"login: update check");
+    IMtcConfig* pConfig = GetConfigPtr();
+    if (pConfig && pConfig->GetDiagnoseTip())
+        DetectDevice();
+    MarkStartStep(L"login: device check");
+    // The firewall's answer loads its COM server (40 to 80 ms): the tip follows when it comes.
+    if (pConfig && pConfig->GetFireWallTipMode() && !StartFirewallCheck(m_hWnd, WM_FIREWALL_CHECKED))
+        ShowFirewallTip(IsFirewallBlocking() != 0);
+    // Thousands of received files take seconds to walk: the warning follows
+    // when the walk is done.
+    if (pConfig && pConfig->GetClearFolderNotify() && !IsLoginV4())
+        StartRecvFolderCheck(m_hWnd, WM_RECV_FOLDER_CHECKED);
+    MarkStartStep(L"login: switch notice done");
     return 0;
 }
 

@@ -131,28 +131,14 @@ T* EnsureFaceWindow(const wchar_t* pszName)
 
 CPivraMsgRecver* CPivraMsgRecver::s_pInstance = nullptr;
 bool CPivraMsgRecver::s_bFacesPending = false;
-bool CPivraMsgRecver::s_bRecentFacesPending = false;
 
 void CPivraMsgRecver::PrepareFaceWindowsIfPending()
-{
-    PrepareFaceContainerIfPending();
-    PrepareRecentFacesIfPending();
-}
-
-void CPivraMsgRecver::PrepareFaceContainerIfPending()
 {
     if (!s_bFacesPending)
         return;
     s_bFacesPending = false;
     if (CFaceContainerDlg* pFaces = EnsureFaceWindow<CFaceContainerDlg>(L"CFaceContainerDlg"))
         pFaces->LoadFaces();
-}
-
-void CPivraMsgRecver::PrepareRecentFacesIfPending()
-{
-    if (!s_bRecentFacesPending)
-        return;
-    s_bRecentFacesPending = false;
     if (CRecentFaceDlg::Instance() && !::IsWindow(CRecentFaceDlg::Instance()->GetHWND()))
     {
         if (CRecentFaceDlg* pRecent = EnsureFaceWindow<CRecentFaceDlg>(L"CRecentFaceDlg"))
@@ -343,7 +329,6 @@ LRESULT CPivraMsgRecver::OnValidAccountAck(WPARAM wParam, LPARAM lParam, bool& b
     SendToMain(WM_UPDATE_SELF_INFO, 0, 0);
 
     s_bFacesPending = true;
-    s_bRecentFacesPending = true;
     if (CLoginLogic::Instance().IsLoginSuccess())
         PrepareFaceWindowsIfPending();
 

@@ -39,9 +39,6 @@ public:
     // panel has taken over: a login does not wait for them (40 ms), and a chat
     // pane that opens first makes its own.
     static void PrepareFaceWindowsIfPending();
-    // Its two halves, each a part of the login's sequence of its own.
-    static void PrepareFaceContainerIfPending();
-    static void PrepareRecentFacesIfPending();
     // Records a handled notification while its category's print switch is on.
     static void PrintMsg(const char* pszName) { PrintRecvMsg(pszName, RECV_MSG_PIVRA); }
     ~CPivraMsgRecver() override;
@@ -80,7 +77,6 @@ private:
     CPivraMsgRecver();
     static CPivraMsgRecver* s_pInstance;
     static bool s_bFacesPending;
-    static bool s_bRecentFacesPending;
 
     LRESULT OnCreateMeetingNotify(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnListNotifysByMax(WPARAM wParam, LPARAM lParam, bool& bHandled);

@@ -5,7 +5,6 @@
 
 #include "IMtcConfig.h"
 #include "VerAde.h"
-#include "ControlUI.h"
 #include "ZqvMtCfgTypes.h"
 #include "chatdlg/ChatMsgFields.h"
 #include "popup/LangText.h"

@@ -24,15 +24,12 @@
 #include "login/LoginDlg.h"
 #include "login/LoginLogic.h"
 #include "mainframe/DialogList.h"
-#include "mainframe/HotkeyLogic.h"
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainFrameWnd.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/TitleInfoLogic.h"
 #include "mainframe/TrayIcon.h"
 #include "mainpanel/ImDlg.h"
-#include "receiver/MsgRecver.h"
-#include "receiver/RecverInstance.h"
 #include "setting/IniSettings.h"
 #include "system/AppPaths.h"
 
@@ -473,132 +470,12 @@ TEST_F(LoginPanel, TrayAnimatesWhileALoginRunsAndTheSessionMediaSettingsGoFirst)
     EXPECT_EQ(588, g_pMainLogic->GetTrayIconId());
 
     ::SendMessageW(m_hFrame, WM_LOGIN_SUCCESS, 0, 0);
-    // The tray follows the main panel's first paint.
-    EXPECT_TRUE(PumpUntil([&tray] { return !tray.IsFlashing(); }, 2000));
+    EXPECT_FALSE(tray.IsFlashing());
     EXPECT_EQ(572, tray.GetIconResourceId()) << "on-line after the login";
     EXPECT_EQ(572, g_pMainLogic->GetTrayIconId());
     const std::vector<std::string> media = {"SetAudioPrecedenceCfg(1)", "SetLostPackResendCfg", "ResetVidBitRationCfg",
                                             "SetPcAssVideoPriorCfg(4)"};
     EXPECT_EQ(media, seam.m_calls);
-    CLoginLogic::Instance().SetLoginSuccess(false);
-}
-
-namespace {
-
-int g_nHotKeys = 0;
-bool g_bDoneAtHotKeys = false;
-BOOL WINAPI CountHotKey(HWND, int, UINT, UINT)
-{
-    ++g_nHotKeys;
-    g_bDoneAtHotKeys = CLoginLogic::Instance().IsLoginSuccess();
-    return TRUE;
-}
-BOOL WINAPI KeepHotKey(HWND, int) { return TRUE; }
-
-// Ctrl+Alt+Z, X and C, nothing written.
-class CDefaultHotKeys : public CHotkeyLogic::ISettings
-{
-public:
-    int GetRemind() override { return 1; }
-    int GetVk(int nId) override
-    {
-        return nId == CHotkeyLogic::HOTKEY_RECEIVE_MESSAGE ? 'Z' : nId == CHotkeyLogic::HOTKEY_ACCEPT_CALL ? 'X' : 'C';
-    }
-    int GetSys(int) override { return HOTKEYF_CONTROL | HOTKEYF_ALT; }
-    int GetState(int) override { return CHotkeyLogic::STATE_REGISTERED; }
-    void SetState(int, int) override {}
-};
-
-void CloseThreadWindows(const wchar_t* pszClass)
-{
-    while (HWND h = FindWindowW(pszClass, nullptr))
-    {
-        DWORD dwPid = 0;
-        if (GetWindowThreadProcessId(h, &dwPid) != GetCurrentThreadId())
-            break;
-        DestroyWindow(h);
-    }
-}
-
-}  // namespace
-
-// What follows the main panel's first paint runs in parts, one per message, the
-// session receiver's own before the end: a log-out or a log-in elsewhere
-// between two of them runs none of the rest, and a second success runs the
-// sequence once, not beside the first one's rest.
-TEST_F(LoginPanel, ALogOutBetweenTheLoginsPartsRunsNoneOfTheRest)
-{
-    CFakeMtcSeam seam;
-    CSeamScope scope(&seam);
-    Save(nullptr, 0);
-    OpenFrame();
-    CMsgRecver* pRecver = CMsgRecver::Instance();
-    HWND hRecver = pRecver->GetHWND();
-    if (!hRecver)
-        hRecver = pRecver->Create(nullptr, L"CMsgRecver", RECVER_WND_STYLE, RECVER_WND_EXSTYLE);
-    ASSERT_NE(nullptr, hRecver);
-    SetNotifyWnd(1, hRecver);
-    CDefaultHotKeys keys;
-    CHotkeyLogic::SetSettings(&keys);
-    CHotkeyLogic::SetRegisterFunctions(CountHotKey, KeepHotKey);
-    CHotkeyLogic::Instance().SetWnd(m_hFrame);
-    auto timers = [this] {
-        const bool b296 = KillTimer(m_hFrame, 296) != FALSE, b297 = KillTimer(m_hFrame, 297) != FALSE;
-        return b296 && b297 ? 2 : b296 || b297 ? 1 : 0;
-    };
-
-    enum { kLogOut, kElsewhere };
-    struct Case
-    {
-        int nHow;
-        int nHotKeysBefore;  // the parts run until the hot keys are in, or none
-    };
-    const Case cases[] = {{kLogOut, 0}, {kLogOut, 3}, {kElsewhere, 0}, {kElsewhere, 3}};
-    ::SendMessageW(m_hFrame, WM_LOGINING, 0, 0);
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(testing::Message() << "how " << c.nHow << ", hot keys before " << c.nHotKeysBefore);
-        g_nHotKeys = 0;
-        CLoginLogic::Instance().SetLoginSuccess(false);
-        ::SendMessageW(m_hFrame, WM_LOGIN_SUCCESS, 0, 0);
-        EXPECT_EQ(0, g_nHotKeys) << "the first paint comes first";
-        EXPECT_EQ(0, timers());
-        for (int i = 0; i < 100 && g_nHotKeys < c.nHotKeysBefore && HandleOneMessage(); ++i)
-        {
-        }
-        ASSERT_EQ(c.nHotKeysBefore, g_nHotKeys);
-        // Set whole by the part before the chat notice, or not at all.
-        EXPECT_EQ(c.nHotKeysBefore ? 2 : 0, timers());
-        if (c.nHow == kLogOut)
-            g_pMainLogic->LogOut();
-        else
-        {
-            m_pFrame->ExitForRepeatLogin();
-            MSG msg;
-            EXPECT_TRUE(PeekMessageW(&msg, m_hFrame, WM_EXIT_PROGRAM, WM_EXIT_PROGRAM, PM_REMOVE));
-        }
-        PumpFor(300);
-        EXPECT_EQ(c.nHotKeysBefore, g_nHotKeys) << "no hot key after the log-out";
-        EXPECT_EQ(0, timers());
-        EXPECT_FALSE(CLoginLogic::Instance().IsLoginSuccess());
-    }
-
-    g_nHotKeys = 0;
-    g_bDoneAtHotKeys = true;
-    ::SendMessageW(m_hFrame, WM_LOGIN_SUCCESS, 0, 0);
-    ::SendMessageW(m_hFrame, WM_LOGIN_SUCCESS, 0, 0);
-    EXPECT_TRUE(PumpUntil([] { return CLoginLogic::Instance().IsLoginSuccess(); }, 5000));
-    PumpFor(300);
-    EXPECT_EQ(3, g_nHotKeys) << "the first success's rest ran beside the second's";
-    EXPECT_FALSE(g_bDoneAtHotKeys) << "the receiver's parts come before the sequence's end";
-    EXPECT_EQ(2, timers());
-
-    CHotkeyLogic::SetRegisterFunctions(nullptr, nullptr);
-    CHotkeyLogic::SetSettings(nullptr);
-    SetNotifyWnd(1, nullptr);
-    PumpFor(200);
-    CloseThreadWindows(L"CFireWallTipDlg");
-    CloseThreadWindows(L"CSelfFolderOverFlowTipDlg");
     CLoginLogic::Instance().SetLoginSuccess(false);
 }
 

@@ -51,16 +51,6 @@ std::wstring EnglishText(const wchar_t* pszKey)
     return p ? p->GetText(pszKey) : pszKey;
 }
 
-bool HandleOneMessage()
-{
-    MSG msg;
-    if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-        return false;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-    return true;
-}
-
 void PumpFor(DWORD dwMs)
 {
     const DWORD dwStart = GetTickCount();

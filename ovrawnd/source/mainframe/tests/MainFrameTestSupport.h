@@ -87,8 +87,6 @@ private:
 void UseProductResources();
 std::wstring EnglishText(const wchar_t* pszKey);
 void PumpFor(DWORD dwMs);
-// One waiting message of this thread handled; false when none waits.
-bool HandleOneMessage();
 template <typename Pred>
 bool PumpUntil(Pred pred, DWORD dwTimeoutMs)
 {
