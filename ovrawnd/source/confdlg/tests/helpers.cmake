@@ -7,6 +7,13 @@ if(TARGET ovrawnd_confdlg_tests)
   endif()
 endif()
 
+# The camera panel closes and its held button stops when another window takes the activation, as do the
+# video window's menus: beside other programs on one display every try of a hold lost it, so the program
+# runs alone.
+if(TEST ovrawnd_confdlg_tests)
+  set_tests_properties(ovrawnd_confdlg_tests PROPERTIES RUN_SERIAL TRUE)
+endif()
+
 # A protected conference joined in this process: a main window of this process with a conference server of its own.
 if(TARGET ovrawnd_confdlg_tests)
   velmora_inprocess_client_test(ovrawnd_confsecure_e2e_tests TIMEOUT 900 PEERS conf_peer
