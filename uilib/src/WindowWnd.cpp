@@ -50,6 +50,11 @@ HWND CWindowWnd::Create(HWND hwndParent, LPCWSTR pstrName, DWORD dwStyle, DWORD 
 
 HWND CWindowWnd::Create(HWND hwndParent, LPCWSTR pstrName, DWORD dwStyle, DWORD dwExStyle, int x,
                         int y, int cx, int cy, HMENU hMenu) {
+    // A second window would keep pointing at this object after the object went
+    // with the other one: its messages then ran on freed memory.
+    if (m_hWnd && ::IsWindow(m_hWnd) &&
+        ::GetWindowLongPtrW(m_hWnd, GWLP_USERDATA) == reinterpret_cast<LONG_PTR>(this))
+        return m_hWnd;
     if (GetSuperClassName() != NULL && !RegisterSuperclass()) return NULL;
     if (GetSuperClassName() == NULL && !RegisterWindowClass()) return NULL;
     m_hWndParent = hwndParent;

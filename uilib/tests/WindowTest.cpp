@@ -283,6 +283,67 @@ TEST(WindowWnd, ShowModalReturnsTheCloseResult) {
     ::DestroyWindow(owner.GetHWND());
 }
 
+namespace {
+// A window object that frees itself with its window, as the program's receivers do.
+class CSelfDeletingWnd : public CWindowWnd {
+public:
+    explicit CSelfDeletingWnd(int* pnFinals) : m_pnFinals(pnFinals) {}
+    LPCWSTR GetWindowClassName() const override { return L"LumoraOneWindowTest"; }
+    void OnFinalMessage(HWND) override {
+        ++*m_pnFinals;
+        delete this;
+    }
+    int* m_pnFinals;
+};
+
+class CKeptWnd : public CWindowWnd {
+public:
+    explicit CKeptWnd(int* pnFinals) : m_pnFinals(pnFinals) {}
+    LPCWSTR GetWindowClassName() const override { return L"LumoraOneWindowTest"; }
+    void OnFinalMessage(HWND) override { ++*m_pnFinals; }
+    int* m_pnFinals;
+};
+
+BOOL CALLBACK CountClassWindows(HWND hWnd, LPARAM lParam) {
+    wchar_t szClass[64] = {};
+    ::GetClassNameW(hWnd, szClass, 64);
+    if (wcscmp(szClass, L"LumoraOneWindowTest") == 0) ++*reinterpret_cast<int*>(lParam);
+    return TRUE;
+}
+
+int ClassWindowsOfThisThread() {
+    int n = 0;
+    ::EnumThreadWindows(::GetCurrentThreadId(), CountClassWindows, reinterpret_cast<LPARAM>(&n));
+    return n;
+}
+}  // namespace
+
+TEST(WindowWnd, ASecondCreateKeepsTheOneWindowOfTheObject) {
+    int nFinals = 0;
+    auto* p = new CSelfDeletingWnd(&nFinals);
+    const HWND hFirst = p->Create(nullptr, L"one", WS_POPUP, 0, 0, 0, 10, 10);
+    ASSERT_NE(nullptr, hFirst);
+    // A second window would outlive the object that goes with the first.
+    EXPECT_EQ(hFirst, p->Create(nullptr, L"two", WS_POPUP, 0, 0, 0, 10, 10));
+    EXPECT_EQ(1, ClassWindowsOfThisThread());
+    ::DestroyWindow(hFirst);
+    EXPECT_EQ(1, nFinals);
+    EXPECT_EQ(0, ClassWindowsOfThisThread()) << "no window is left on the freed object";
+
+    // An object kept past its window's end makes a new one.
+    int nKept = 0;
+    CKeptWnd kept(&nKept);
+    const HWND hOld = kept.Create(nullptr, L"old", WS_POPUP, 0, 0, 0, 10, 10);
+    ASSERT_NE(nullptr, hOld);
+    ::DestroyWindow(hOld);
+    const HWND hNew = kept.Create(nullptr, L"new", WS_POPUP, 0, 0, 0, 10, 10);
+    ASSERT_NE(nullptr, hNew);
+    EXPECT_TRUE(::IsWindow(hNew));
+    EXPECT_EQ(1, ClassWindowsOfThisThread());
+    ::DestroyWindow(hNew);
+    EXPECT_EQ(2, nKept);
+}
+
 TEST(PaintManager, DelayedCleanupOptionGroupsAndInitSize) {
     CTestWindow wnd(L"<Window size=\"100,100\"><VerticalLayout name=\"box\"><Clicky name=\"leaving\"/>"
                     L"<Clicky name=\"staying\"/></VerticalLayout></Window>");
