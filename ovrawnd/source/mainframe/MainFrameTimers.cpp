@@ -291,31 +291,58 @@ LRESULT CMainFrameWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 }
 
 // The start work that waits for the first paint: a user sees the login panel
-// first, and none of it is reached from there before a login.
+// first, and none of it is reached from there before a login. Together it held
+// the UI thread 80 to 200 ms: each part is a message of its own.
+namespace {
+const int kStartParts = 5;
+}  // namespace
+
+bool CMainFrameWnd::RunStartPart()
+{
+    if (m_nStartPart >= kStartParts || !::IsWindow(m_hWnd))
+        return false;
+    // Counted before it runs: a part that pumps must not see itself again.
+    switch (m_nStartPart++)
+    {
+    case 0:
+        // A login that began before this already chose its picture.
+        CreateTrayIcon(g_pMainLogic ? g_pMainLogic->GetTrayIconId() : static_cast<WORD>(MAINFRAME_TRAY_ICON_OFFLINE));
+        MarkStartStep(L"after the paint: tray icon");
+        break;
+    case 1:
+        if (CMsgBoxTipDlg* pBox = CMsgBoxTipDlg::Instance())
+            if (!pBox->GetHWND())
+                pBox->Create(nullptr, L"CMsgBoxTipDlg", WS_OVERLAPPEDWINDOW, WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE);
+        MarkStartStep(L"after the paint: message box window");
+        break;
+    case 2:
+        GetUpdateDlg();
+        MarkStartStep(L"after the paint: update window");
+        break;
+    case 3:
+        WatchDropsAndClock();
+        MarkStartStep(L"after the paint: drop target and clock window");
+        break;
+    default:
+        RunStartWorkNow();
+        MarkStartStep(L"after the paint: start work done");
+        break;
+    }
+    return m_nStartPart < kStartParts;
+}
+
 void CMainFrameWnd::FinishStart()
 {
-    if (m_bStartFinished || !::IsWindow(m_hWnd))
-        return;
-    m_bStartFinished = true;
-    // A login that began before this already chose its picture.
-    CreateTrayIcon(g_pMainLogic ? g_pMainLogic->GetTrayIconId() : static_cast<WORD>(MAINFRAME_TRAY_ICON_OFFLINE));
-    MarkStartStep(L"after the paint: tray icon");
-    if (CMsgBoxTipDlg* pBox = CMsgBoxTipDlg::Instance())
-        if (!pBox->GetHWND())
-            pBox->Create(nullptr, L"CMsgBoxTipDlg", WS_OVERLAPPEDWINDOW, WS_EX_TOOLWINDOW | WS_EX_WINDOWEDGE);
-    MarkStartStep(L"after the paint: message box window");
-    GetUpdateDlg();
-    MarkStartStep(L"after the paint: update window");
-    WatchDropsAndClock();
-    MarkStartStep(L"after the paint: drop target and clock window");
-    RunStartWorkNow();
-    MarkStartStep(L"after the paint: start work done");
+    while (RunStartPart())
+    {
+    }
 }
 
 LRESULT CMainFrameWnd::OnFinishStart(WPARAM, LPARAM, bool& bHandled)
 {
     bHandled = true;
-    FinishStart();
+    if (RunStartPart())
+        ::PostMessageW(m_hWnd, WM_FINISH_START, 0, 0);
     return 0;
 }
 

@@ -374,7 +374,10 @@ void CMainFrameWnd::WatchDropsAndClock()
         m_pTimeChangeWnd = nullptr;
         return;
     }
-    ::SetWindowPos(m_pTimeChangeWnd->GetHWND(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+    // Hidden and never used by hand: activated, it would take the focus from
+    // the login panel or close a menu the user has open.
+    ::SetWindowPos(m_pTimeChangeWnd->GetHWND(), nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // ---- close ----------------------------------------------------------------

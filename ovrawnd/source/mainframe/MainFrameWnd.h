@@ -125,8 +125,10 @@ public:
     // The start work the login panel does not wait for: the tray icon, the
     // unread-message box's window, the update window, the drop target and the
     // clock-change window, then the program's own queued work. Posted to itself at the first paint; whatever needs one of
-    // them earlier calls it first. Runs once.
+    // them earlier calls it first. Runs once, a part a message when posted.
     void FinishStart();
+    // The next part of it; false once none is left.
+    bool RunStartPart();
     // The device notices of the last plug event of each kind (null: none).
     CNewDevMsgDlg* GetCamNotice() const { return m_pCamNotice; }
     CNewDevMsgDlg* GetAudioNotice() const { return m_pAudioNotice; }
@@ -285,7 +287,7 @@ private:
 
     CUpdateMainDlg* m_pUpdateDlg = nullptr;
     bool m_bStartFinishPosted = false;
-    bool m_bStartFinished = false;
+    int m_nStartPart = 0;
     CImDlg* m_pImDlg = nullptr;
     CLoginDlg* m_pLoginDlg = nullptr;
     CLoginCancelDlg* m_pLoginCancelDlg = nullptr;

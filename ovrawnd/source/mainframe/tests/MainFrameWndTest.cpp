@@ -862,6 +862,58 @@ TEST_F(MainFrameTest, StartWorkWaitsForTheFirstPaintOrTheFirstLogin)
     }
 }
 
+namespace {
+// Stands for an open menu, which closes itself when it loses the focus.
+bool g_bUserWindowLostFocus = false;
+LRESULT CALLBACK UserWindowProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
+{
+    if (uMsg == WM_KILLFOCUS)
+        g_bUserWindowLostFocus = true;
+    return DefWindowProcW(hWnd, uMsg, wParam, lParam);
+}
+}  // namespace
+
+// The start work after the first paint comes in parts, one a message, so the
+// login panel answers between them; none of the windows it makes takes the
+// focus or the activation from a window the user opened meanwhile.
+TEST_F(MainFrameTest, StartWorkComesInPartsAndLeavesAnOpenMenuOpen)
+{
+    g_nStartWorkRuns = 0;
+    RunAfterFirstPaint(CountStartWork);
+    CTrayIcon::Instance().RemoveIcon();
+    OpenFrame();
+
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = UserWindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"StartPartsUserWindow";
+    RegisterClassW(&wc);
+    HWND hUser = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"StartPartsUserWindow", L"menu", WS_POPUP, 40, 40,
+                                 200, 150, m_hFrame, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nullptr, hUser);
+    ShowWindow(hUser, SW_SHOW);
+    SetForegroundWindow(hUser);
+    SetFocus(hUser);
+    ASSERT_EQ(hUser, GetFocus());
+    g_bUserWindowLostFocus = false;
+
+    SendMessageW(m_hFrame, WM_FINISH_START, 0, 0);
+    EXPECT_EQ(0, g_nStartWorkRuns) << "the whole start ran in one message";
+    ASSERT_TRUE(PumpUntil([] { return g_nStartWorkRuns == 1; }, 5000)) << "the parts stopped";
+    PumpFor(50);
+    EXPECT_EQ(1, g_nStartWorkRuns);
+    EXPECT_TRUE(CTrayIcon::Instance().IsShown());
+    ASSERT_NE(nullptr, m_pFrame->GetUpdateDlg());
+    EXPECT_FALSE(IsWindowVisible(m_pFrame->GetUpdateDlg()->GetHWND()));
+
+    EXPECT_FALSE(g_bUserWindowLostFocus) << "an open menu would have closed";
+    EXPECT_EQ(hUser, GetFocus());
+    EXPECT_EQ(hUser, GetActiveWindow());
+    DestroyWindow(hUser);
+    CTrayIcon::Instance().RemoveIcon();
+    CloseFrame();
+}
+
 // A conference start saves the view and asks for the merged conference view
 // from the basic one; its end goes back to the saved view only when the
 // start changed it.
