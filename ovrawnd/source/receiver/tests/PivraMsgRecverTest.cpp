@@ -124,6 +124,17 @@ protected:
         *pSent = rk::Seen();
         *pPosted = rk::DrainPosted(m_hMain);
     }
+    // The user's data in the test's own folder, the signed-in account demo1.
+    static void SignInAsDemo1(rk::CTempFolder& folder)
+    {
+        RedirectAppDataDir(folder.Path(L"").c_str());
+        TAppAccountSource source = {};
+        source.getSelfAccount = [](CUIString* pAccount) {
+            *pAccount = L"demo1";
+            return true;
+        };
+        SetAppAccountSource(source);
+    }
     HWND m_hMain = nullptr;
     HWND m_hRecver = nullptr;
     CDeviceSeam m_seam;
@@ -321,13 +332,7 @@ TEST_F(PivraMsgRecverTest, ValidationPreparesTheClientAndSetsTheDevicesAfterItsD
 {
     // The user's settings in a data folder of the test's own, config.ini still in the local code page.
     rk::CTempFolder folder(L"ack");
-    RedirectAppDataDir(folder.Path(L"").c_str());
-    TAppAccountSource source = {};
-    source.getSelfAccount = [](CUIString* pAccount) {
-        *pAccount = L"demo1";
-        return true;
-    };
-    SetAppAccountSource(source);
+    SignInAsDemo1(folder);
     CreateDirectoryW(folder.Path(L"Users").c_str(), nullptr);
     CreateDirectoryW(folder.Path(L"Users\\demo1").c_str(), nullptr);
     WriteBytes(folder.Path(L"Users\\demo1\\config.ini"), "[AutoMsg]\r\nText=busy\r\n[Start]\r\nFirstUse=0\r\n");
@@ -414,13 +419,7 @@ TEST_F(PivraMsgRecverTest, ValidationPreparesTheClientAndSetsTheDevicesAfterItsD
 TEST_F(PivraMsgRecverTest, FaceWindowsQueuedAtTheLoginsEndAreMadeAfterItOrAtTheirFirstUse)
 {
     rk::CTempFolder folder(L"faces");
-    RedirectAppDataDir(folder.Path(L"").c_str());
-    TAppAccountSource source = {};
-    source.getSelfAccount = [](CUIString* pAccount) {
-        *pAccount = L"demo1";
-        return true;
-    };
-    SetAppAccountSource(source);
+    SignInAsDemo1(folder);
     TValidateAccountInfo tReply = {};
     auto validate = [&] {
         SendMessageW(m_hRecver, MTC_UI_VALID_ACCOUNT_ACK, reinterpret_cast<WPARAM>(&tReply), 0);
