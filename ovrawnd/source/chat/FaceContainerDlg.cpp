@@ -16,6 +16,16 @@
 #include "system/ImageHelpers.h"
 
 CFaceContainerDlg* CFaceContainerDlg::s_pInstance = nullptr;
+void (*CFaceContainerDlg::s_pfnPendingMaker)() = nullptr;
+
+void CFaceContainerDlg::MakePendingWindows()
+{
+    if (void (*pfnMake)() = s_pfnPendingMaker)
+    {
+        s_pfnPendingMaker = nullptr;
+        pfnMake();
+    }
+}
 
 namespace {
 CFaceContainerDlg::PickFilesFn g_pfnPickFiles = nullptr;
@@ -58,6 +68,7 @@ CFaceContainerDlg::~CFaceContainerDlg()
 
 CFaceContainerDlg* CFaceContainerDlg::Instance()
 {
+    MakePendingWindows();
     if (!s_pInstance)
         s_pInstance = new (std::nothrow) CFaceContainerDlg();
     return s_pInstance;

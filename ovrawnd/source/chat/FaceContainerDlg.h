@@ -26,6 +26,10 @@ public:
     static CFaceContainerDlg* Instance();
     static bool HasInstance() { return s_pInstance != nullptr; }
     static void DestroyInstance();
+    // The login makes the face windows after its own end; a use of them
+    // before that makes them at once through this (null: nothing pending).
+    static void SetPendingWindowsMaker(void (*pfnMake)()) { s_pfnPendingMaker = pfnMake; }
+    static void MakePendingWindows();
     ~CFaceContainerDlg() override;
 
     void SetFaceEvent(IFaceInterface* pEvent) { m_pFaceEvent = pEvent; }
@@ -69,6 +73,7 @@ private:
     void ShowNote(const wchar_t* pszText);
 
     static CFaceContainerDlg* s_pInstance;
+    static void (*s_pfnPendingMaker)();
     IFaceInterface* m_pFaceEvent;
     LumoraCore::CButtonUI* m_pBtnNomalFace;
     LumoraCore::CButtonUI* m_pBtnDefineFace;

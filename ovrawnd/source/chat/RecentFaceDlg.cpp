@@ -7,6 +7,7 @@
 #include "MenuWnd.h"
 #include "PaintManagerUI.h"
 #include "chat/Face.h"
+#include "chat/FaceContainerDlg.h"
 #include "log/AppLog.h"
 #include "popup/LangText.h"
 #include "receiver/RecverInstance.h"
@@ -46,8 +47,15 @@ CRecentFaceDlg::~CRecentFaceDlg()
 
 CRecentFaceDlg* CRecentFaceDlg::Instance()
 {
+    CFaceContainerDlg::MakePendingWindows();
     if (!s_pInstance)
         s_pInstance = new (std::nothrow) CRecentFaceDlg();
+    return s_pInstance;
+}
+
+CRecentFaceDlg* CRecentFaceDlg::Existing()
+{
+    CFaceContainerDlg::MakePendingWindows();
     return s_pInstance;
 }
 

@@ -25,8 +25,8 @@ public:
 
     static CRecentFaceDlg* Instance();
     static bool HasInstance() { return s_pInstance != nullptr; }
-    // The panel when it was made, without making it.
-    static CRecentFaceDlg* Existing() { return s_pInstance; }
+    // The panel when it was made (the login's pending one made first), without making one.
+    static CRecentFaceDlg* Existing();
     static void DestroyInstance();
     ~CRecentFaceDlg() override;
 

@@ -617,7 +617,7 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
     {
         CHotkeyLogic::Instance().RegisterHotKeys();
         MarkStartStep(L"login: hot keys");
-        CPivraMsgRecver::PrepareFaceWindowsIfPending();
+        CPivraMsgRecver::QueueFaceWindows();
         MarkStartStep(L"login: face windows");
         // Posted: the check's start (40 to 150 ms) waits until the main panel has painted.
         if (GetPrivateProfileIntW(L"UpdateMode", L"Mode", 0, GetLoginIniPath()) == 0)

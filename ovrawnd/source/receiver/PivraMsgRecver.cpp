@@ -39,6 +39,8 @@ static_assert(offsetof(TApsAccountInfo, tMeeting) == 824, "meeting server at 824
 namespace {
 // The device set-up runs after the validation's dispatch has returned.
 const UINT WM_PIVRA_DEVICE_SETUP = WM_APP + 0x606;
+// wParam 0: the face picker, 1: the recent faces.
+const UINT WM_PIVRA_PREPARE_FACES = WM_APP + 0x607;
 
 // The refusal records: the code at byte 8 of the validation refusal, at 264 of the token and reset refusals.
 const size_t kValidNackSize = 12;
@@ -131,14 +133,56 @@ T* EnsureFaceWindow(const wchar_t* pszName)
 
 CPivraMsgRecver* CPivraMsgRecver::s_pInstance = nullptr;
 bool CPivraMsgRecver::s_bFacesPending = false;
+bool CPivraMsgRecver::s_bRecentPending = false;
 
 void CPivraMsgRecver::PrepareFaceWindowsIfPending()
+{
+    CFaceContainerDlg::SetPendingWindowsMaker(nullptr);
+    PreparePickerIfPending();
+    PrepareRecentIfPending();
+}
+
+void CPivraMsgRecver::QueueFaceWindows()
+{
+    if (!s_bFacesPending && !s_bRecentPending)
+        return;
+    CFaceContainerDlg::SetPendingWindowsMaker(&PrepareFaceWindowsIfPending);
+    if (!s_pInstance || !::PostMessageW(s_pInstance->GetHWND(), WM_PIVRA_PREPARE_FACES, 0, 0))
+        PrepareFaceWindowsIfPending();
+}
+
+LRESULT CPivraMsgRecver::OnPrepareFaces(WPARAM wParam, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    if (wParam == 0)
+    {
+        // Cleared meanwhile: the picker's own making would make the recent faces too.
+        CFaceContainerDlg::SetPendingWindowsMaker(nullptr);
+        PreparePickerIfPending();
+        if (s_bRecentPending && ::PostMessageW(GetHWND(), WM_PIVRA_PREPARE_FACES, 1, 0))
+        {
+            CFaceContainerDlg::SetPendingWindowsMaker(&PrepareFaceWindowsIfPending);
+            return 0;
+        }
+    }
+    PrepareFaceWindowsIfPending();
+    return 0;
+}
+
+void CPivraMsgRecver::PreparePickerIfPending()
 {
     if (!s_bFacesPending)
         return;
     s_bFacesPending = false;
     if (CFaceContainerDlg* pFaces = EnsureFaceWindow<CFaceContainerDlg>(L"CFaceContainerDlg"))
         pFaces->LoadFaces();
+}
+
+void CPivraMsgRecver::PrepareRecentIfPending()
+{
+    if (!s_bRecentPending)
+        return;
+    s_bRecentPending = false;
     if (CRecentFaceDlg::Instance() && !::IsWindow(CRecentFaceDlg::Instance()->GetHWND()))
     {
         if (CRecentFaceDlg* pRecent = EnsureFaceWindow<CRecentFaceDlg>(L"CRecentFaceDlg"))
@@ -165,6 +209,7 @@ LUMORA_ON_MESSAGE(CPivraMsgRecver, MTC_UI_GET_ROOM_INFO_ACK, OnRoomInfo)
 LUMORA_ON_MESSAGE(CPivraMsgRecver, MTC_UI_GET_PARTICIPANTS_ACK, OnParticipants)
 LUMORA_ON_MESSAGE(CPivraMsgRecver, MTC_UI_DEFAULT_MEETING_SHOW, OnDefaultMeetingShow)
 LUMORA_ON_MESSAGE(CPivraMsgRecver, WM_PIVRA_DEVICE_SETUP, OnDeviceSetup)
+LUMORA_ON_MESSAGE(CPivraMsgRecver, WM_PIVRA_PREPARE_FACES, OnPrepareFaces)
 LUMORA_END_MESSAGE_MAP()
 
 CPivraMsgRecver::CPivraMsgRecver() : CAppWindow(RECVER_SKIN_EMPTY, RECVER_OPACITY, true) {}
@@ -329,6 +374,7 @@ LRESULT CPivraMsgRecver::OnValidAccountAck(WPARAM wParam, LPARAM lParam, bool& b
     SendToMain(WM_UPDATE_SELF_INFO, 0, 0);
 
     s_bFacesPending = true;
+    s_bRecentPending = true;
     if (CLoginLogic::Instance().IsLoginSuccess())
         PrepareFaceWindowsIfPending();
 

@@ -39,6 +39,10 @@ public:
     // panel has taken over: a login does not wait for them (40 ms), and a chat
     // pane that opens first makes its own.
     static void PrepareFaceWindowsIfPending();
+    // The same from posted messages, the picker then the recent faces (each
+    // 15 to 70 ms), so that the main panel's taking over does not wait for
+    // them; a use of either before makes both at once.
+    static void QueueFaceWindows();
     // Records a handled notification while its category's print switch is on.
     static void PrintMsg(const char* pszName) { PrintRecvMsg(pszName, RECV_MSG_PIVRA); }
     ~CPivraMsgRecver() override;
@@ -77,6 +81,10 @@ private:
     CPivraMsgRecver();
     static CPivraMsgRecver* s_pInstance;
     static bool s_bFacesPending;
+    static bool s_bRecentPending;
+    static void PreparePickerIfPending();
+    static void PrepareRecentIfPending();
+    LRESULT OnPrepareFaces(WPARAM wParam, LPARAM lParam, bool& bHandled);
 
     LRESULT OnCreateMeetingNotify(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnListNotifysByMax(WPARAM wParam, LPARAM lParam, bool& bHandled);

@@ -124,6 +124,17 @@ protected:
         *pSent = rk::Seen();
         *pPosted = rk::DrainPosted(m_hMain);
     }
+    // The user's data in the test's own folder, the signed-in account demo1.
+    static void SignInAsDemo1(rk::CTempFolder& folder)
+    {
+        RedirectAppDataDir(folder.Path(L"").c_str());
+        TAppAccountSource source = {};
+        source.getSelfAccount = [](CUIString* pAccount) {
+            *pAccount = L"demo1";
+            return true;
+        };
+        SetAppAccountSource(source);
+    }
     HWND m_hMain = nullptr;
     HWND m_hRecver = nullptr;
     CDeviceSeam m_seam;
@@ -321,13 +332,7 @@ TEST_F(PivraMsgRecverTest, ValidationPreparesTheClientAndSetsTheDevicesAfterItsD
 {
     // The user's settings in a data folder of the test's own, config.ini still in the local code page.
     rk::CTempFolder folder(L"ack");
-    RedirectAppDataDir(folder.Path(L"").c_str());
-    TAppAccountSource source = {};
-    source.getSelfAccount = [](CUIString* pAccount) {
-        *pAccount = L"demo1";
-        return true;
-    };
-    SetAppAccountSource(source);
+    SignInAsDemo1(folder);
     CreateDirectoryW(folder.Path(L"Users").c_str(), nullptr);
     CreateDirectoryW(folder.Path(L"Users\\demo1").c_str(), nullptr);
     WriteBytes(folder.Path(L"Users\\demo1\\config.ini"), "[AutoMsg]\r\nText=busy\r\n[Start]\r\nFirstUse=0\r\n");
@@ -407,6 +412,48 @@ TEST_F(PivraMsgRecverTest, ValidationPreparesTheClientAndSetsTheDevicesAfterItsD
     EXPECT_STREQ(L"", pDesk->GetEncodedPassword());
     EXPECT_STREQ(L"", pDesk->GetUserName());
     EXPECT_EQ(0, pDesk->GetRight());
+    SetAppAccountSource(TAppAccountSource());
+    RedirectAppDataDir(CUIString());
+}
+
+TEST_F(PivraMsgRecverTest, FaceWindowsQueuedAtTheLoginsEndAreMadeAfterItOrAtTheirFirstUse)
+{
+    rk::CTempFolder folder(L"faces");
+    SignInAsDemo1(folder);
+    TValidateAccountInfo tReply = {};
+    auto validate = [&] {
+        SendMessageW(m_hRecver, MTC_UI_VALID_ACCOUNT_ACK, reinterpret_cast<WPARAM>(&tReply), 0);
+        CPivraMsgRecver::QueueFaceWindows();
+    };
+    auto made = [](HWND hWnd) { return hWnd && IsWindow(hWnd); };
+
+    validate();
+    EXPECT_FALSE(CFaceContainerDlg::HasInstance() && made(CFaceContainerDlg::Instance()->GetHWND()))
+        << "the login does not wait for the face windows";
+    rk::PumpOwn(m_hRecver);
+    ASSERT_TRUE(made(CFaceContainerDlg::Instance()->GetHWND()));
+    EXPECT_EQ(WS_EX_TOPMOST | WS_EX_TOOLWINDOW,
+              GetWindowLongPtrW(CFaceContainerDlg::Instance()->GetHWND(), GWL_EXSTYLE) &
+                  (WS_EX_TOPMOST | WS_EX_TOOLWINDOW));
+    ASSERT_NE(nullptr, CRecentFaceDlg::Existing());
+    EXPECT_TRUE(made(CRecentFaceDlg::Existing()->GetHWND()));
+    EXPECT_FALSE(IsWindowVisible(CRecentFaceDlg::Existing()->GetHWND()));
+
+    // A use before the posted messages come: both are made at once, once.
+    CFaceContainerDlg::DestroyInstance();
+    CRecentFaceDlg::DestroyInstance();
+    validate();
+    CRecentFaceDlg* pRecent = CRecentFaceDlg::Existing();
+    ASSERT_NE(nullptr, pRecent);
+    const HWND hRecent = pRecent->GetHWND();
+    EXPECT_TRUE(made(hRecent));
+    ASSERT_TRUE(CFaceContainerDlg::HasInstance());
+    const HWND hPicker = CFaceContainerDlg::Instance()->GetHWND();
+    EXPECT_TRUE(made(hPicker)) << "the picker's pages give the faces' paths";
+    EXPECT_TRUE(CFaceContainerDlg::Instance()->BuiltinPage().IsLoadPending());
+    rk::PumpOwn(m_hRecver);
+    EXPECT_EQ(hPicker, CFaceContainerDlg::Instance()->GetHWND());
+    EXPECT_EQ(hRecent, CRecentFaceDlg::Existing()->GetHWND());
     SetAppAccountSource(TAppAccountSource());
     RedirectAppDataDir(CUIString());
 }
