@@ -326,8 +326,8 @@ void CSimIm::RelayNow(const std::string& session, const std::vector<std::string>
         candidates = ContactWatchers(session, watchers);
     }
     // The organisation's members see each other's presence, contacts or not.
-    const std::vector<std::string> org = CSimOrg::Instance().Jids();
-    candidates.insert(candidates.end(), org.begin(), org.end());
+    const std::shared_ptr<const std::vector<std::string>> pOrg = CSimOrg::Instance().Jids();
+    candidates.insert(candidates.end(), pOrg->begin(), pOrg->end());
     // A search of the list for each of 100,000 colleagues took minutes.
     std::vector<std::string> jids;
     std::unordered_set<std::string> seen;
@@ -807,9 +807,9 @@ void CSimIm::QueueMutual(const TMember& other, bool bAdded)
 // The organisation's people, one 5052 each with what the server knows of them.
 void CSimIm::OnOrganizationState(u32 dwHandle)
 {
-    std::vector<std::string> jids = CSimOrg::Instance().Jids();
+    const std::shared_ptr<const std::vector<std::string>> pJids = CSimOrg::Instance().Jids();
     TZqvImHandle h = {dwHandle};
-    for (const std::string& jid : jids)
+    for (const std::string& jid : *pJids)
     {
         TZqvImPresenceNtf ntf;
         memset(&ntf, 0, sizeof(ntf));

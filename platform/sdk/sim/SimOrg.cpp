@@ -53,6 +53,8 @@ void CSimOrg::SetWorld(const Json::Value& root)
     m_departments.clear();
     m_people.clear();
     m_peopleByDepartment.clear();
+    m_firstByKey.clear();
+    m_pJids.reset();
     m_failures.clear();
     m_qwVersion = 0;
     m_bLinkEnded = false;
@@ -98,8 +100,17 @@ void CSimOrg::SetWorld(const Json::Value& root)
         t.dwDepartment = p.get("department", 0).asUInt();
         m_peopleByDepartment[t.dwDepartment].push_back(m_people.size());
         m_people.push_back(std::move(t));
+        IndexPerson(m_people.size() - 1);
     }
     Generate(org["generated"]);
+    auto pJids = std::make_shared<std::vector<std::string>>();
+    std::unordered_set<std::string> seen;
+    pJids->reserve(m_people.size());
+    seen.reserve(m_people.size());
+    for (const TPerson& p : m_people)
+        if (!p.jid.empty() && seen.insert(p.jid).second)
+            pJids->push_back(p.jid);
+    m_pJids = std::move(pJids);
 }
 
 // A large company described by its size, so that a world of 100,000 people
@@ -153,6 +164,7 @@ void CSimOrg::Generate(const Json::Value& g)
         t.dwDepartment = dwFirstDepartment + n % dwDepartments;
         m_peopleByDepartment[t.dwDepartment].push_back(m_people.size());
         m_people.push_back(std::move(t));
+        IndexPerson(m_people.size() - 1);
     }
 }
 
@@ -220,10 +232,35 @@ CSimOrg::TPerson* CSimOrg::Find(const std::string& key)
 {
     if (key.empty())
         return nullptr;
-    for (TPerson& p : m_people)
-        if (p.jid == key || p.e164 == key || p.email == key || p.account == key)
-            return &p;
+    auto matches = [&key](const TPerson& p) {
+        return p.jid == key || p.e164 == key || p.email == key || p.account == key;
+    };
+    auto it = m_firstByKey.find(key);
+    if (it == m_firstByKey.end())
+        return nullptr;
+    if (it->second < m_people.size() && matches(m_people[it->second]))
+        return &m_people[it->second];
+    // The key was changed away from that person since: the first one that has it now, if any.
+    for (size_t i = 0; i < m_people.size(); ++i)
+        if (matches(m_people[i]))
+        {
+            it->second = i;
+            return &m_people[i];
+        }
     return nullptr;
+}
+
+void CSimOrg::IndexPerson(size_t nAt)
+{
+    const TPerson& p = m_people[nAt];
+    for (const std::string* pKey : {&p.jid, &p.e164, &p.email, &p.account})
+    {
+        if (pKey->empty())
+            continue;
+        auto ins = m_firstByKey.emplace(*pKey, nAt);
+        if (!ins.second && nAt < ins.first->second)
+            ins.first->second = nAt;
+    }
 }
 
 void CSimOrg::RaiseUsers(u32 dwAckEvent, u32 dwFinEvent, const std::vector<tagTMTWbParse_Zorvik_User_Api>& users,
@@ -294,6 +331,7 @@ u32 CSimOrg::OnCall(const std::string& func, u32 dwArg, const void* pRecord, u32
                 q.brief = SimText(req.achBrief, sizeof(req.achBrief));
                 q.name = SimText(req.achName, sizeof(req.achName));
                 q.email = SimText(req.achEmail, sizeof(req.achEmail));
+                IndexPerson(static_cast<size_t>(&q - m_people.data()));
             }
         }
         // A refusal is described in GBK, as the platform sends it.
@@ -435,17 +473,12 @@ bool CSimOrg::GetField(const std::string& jid, const std::string& field, std::st
     return false;
 }
 
-std::vector<std::string> CSimOrg::Jids()
+std::shared_ptr<const std::vector<std::string>> CSimOrg::Jids()
 {
     CSimLock::Scope scope(m_lock);
-    std::vector<std::string> jids;
-    std::unordered_set<std::string> seen;
-    jids.reserve(m_people.size());
-    seen.reserve(m_people.size());
-    for (const TPerson& p : m_people)
-        if (!p.jid.empty() && seen.insert(p.jid).second)
-            jids.push_back(p.jid);
-    return jids;
+    if (!m_pJids)
+        m_pJids = std::make_shared<const std::vector<std::string>>();
+    return m_pJids;
 }
 
 ZQVSIM_API uint32_t ZqvSimOrg_OnCall(const char* pszFunc, uint32_t dwArg, const void* pRecord, uint32_t dwRecordLen)

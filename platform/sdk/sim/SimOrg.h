@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,8 +28,9 @@ public:
     u32 CountDepartments();
     u32 CountPeople();
     bool GetField(const std::string& jid, const std::string& field, std::string& value);
-    // Jids of the people of the organisation, once each.
-    std::vector<std::string> Jids();
+    // Jids of the people of the organisation, once each: kept from the
+    // world's load, so that a caller holds the lock for no walk of the company.
+    std::shared_ptr<const std::vector<std::string>> Jids();
 
 private:
     struct TPerson
@@ -44,6 +46,7 @@ private:
     void FillUser(const TPerson& p, tagTMTWbParse_Zorvik_User_Api& u) const;
     void FillAccount(const TPerson& p, TAccountInfo& a) const;
     TPerson* Find(const std::string& key);
+    void IndexPerson(size_t nAt);
     void RaiseUsers(u32 dwAckEvent, u32 dwFinEvent, const std::vector<tagTMTWbParse_Zorvik_User_Api>& users,
                     u32 dwError);
 
@@ -54,6 +57,10 @@ private:
     // Positions in m_people by department, in world order: a users request
     // must not walk the whole company.
     std::unordered_map<u32, std::vector<size_t>> m_peopleByDepartment;
+    // The first position in m_people that has, or once had, a key as its jid,
+    // number, mail or account: an account lookup must not walk the company.
+    std::unordered_map<std::string, size_t> m_firstByKey;
+    std::shared_ptr<const std::vector<std::string>> m_pJids;
     std::map<std::string, u32> m_failures;
     bool m_bLinkEnded = false;
 };

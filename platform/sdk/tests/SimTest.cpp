@@ -417,3 +417,90 @@ TEST_F(SimTest, AGeneratedOrganisationIsAddedAfterTheListedOne)
         }
     EXPECT_EQ(100u, nUsers);
 }
+
+namespace
+{
+// The account answer to a lookup by one key: its jid, or empty when refused.
+std::string AccountJidFor(const char* pszKey)
+{
+    EnterCriticalSection(&g_cs);
+    g_raised.clear();
+    LeaveCriticalSection(&g_cs);
+    TAccountUpdateReq req;
+    memset(&req, 0, sizeof(req));
+    strncpy(req.achKey, pszKey, sizeof(req.achKey) - 1);
+    EXPECT_EQ(ZQVMT_OK, ZqvMt_GetAccountInfoReq(&req, 1));
+    EXPECT_TRUE(ZqvSim_WaitIdle(5000));
+    for (const TRaised& r : Raised())
+    {
+        if (r.dwEvent != EV_ZQVMT_ACCOUNT_INFO_ACK || r.body1.size() != sizeof(TZqvRestHeader))
+            continue;
+        TZqvRestHeader h;
+        memcpy(&h, r.body1.data(), sizeof(h));
+        if (h.dwErrorID != ZQVMT_REST_OK || r.body2.size() != sizeof(TAccountInfo))
+            return std::string();
+        TAccountInfo a;
+        memcpy(&a, r.body2.data(), sizeof(a));
+        return std::string(a.achJid, strnlen(a.achJid, sizeof(a.achJid)));
+    }
+    ADD_FAILURE() << "no account answer for " << pszKey;
+    return std::string();
+}
+
+bool LoadWorldText(const std::string& world)
+{
+    wchar_t szTemp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, szTemp);
+    const std::wstring path = std::wstring(szTemp) + L"velmora-simacct-" + std::to_wstring(GetCurrentProcessId()) + L".json";
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD dw = 0;
+    WriteFile(h, world.data(), static_cast<DWORD>(world.size()), &dw, nullptr);
+    CloseHandle(h);
+    const int bLoaded = ZqvSim_LoadWorld(path.c_str());
+    DeleteFileW(path.c_str());
+    return bLoaded == 1;
+}
+}
+
+// An account is found by its jid, number, mail or account name, the first
+// listed one when two share a key; a changed mail is found at once and the
+// old one no longer; a world without an organisation knows nobody.
+TEST_F(SimTest, AccountLookupsFollowEveryKeyAndChangedMails)
+{
+    ASSERT_TRUE(LoadWorldText(
+        "{\"organisation\":{\"version\":5,\"departments\":[{\"id\":1,\"name\":\"Company\",\"parent\":0}],"
+        "\"people\":[{\"jid\":\"alice@im.test\",\"account\":\"alice\",\"email\":\"alice@mail.test\",\"e164\":\"1001\","
+        "\"department\":1},{\"jid\":\"bob@im.test\",\"account\":\"bob\",\"email\":\"bob@mail.test\",\"e164\":\"1001\","
+        "\"department\":1}],"
+        "\"generated\":{\"departments\":10,\"people\":1000,\"domain\":\"im.test\",\"firstDepartment\":100,"
+        "\"parent\":1,\"firstNumber\":7000}}}"));
+    const struct
+    {
+        const char* key;
+        const char* jid;  // empty: refused
+    } cases[] = {{"alice@im.test", "alice@im.test"}, {"alice", "alice@im.test"},
+                 {"alice@mail.test", "alice@im.test"}, {"1001", "alice@im.test"},
+                 {"bob@mail.test", "bob@im.test"}, {"user999", "user999@im.test"},
+                 {"7500", "user500@im.test"}, {"user1000", ""}, {"nobody@im.test", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.jid, AccountJidFor(c.key)) << c.key;
+
+    TAccountUpdateReq req;
+    memset(&req, 0, sizeof(req));
+    strcpy(req.achKey, "bob@im.test");
+    strcpy(req.achName, "Bob");
+    strcpy(req.achEmail, "robert@mail.test");
+    ZqvMt_UpdateAccountInfoReq(&req, 1);
+    ASSERT_TRUE(ZqvSim_WaitIdle(5000));
+    EXPECT_EQ("bob@im.test", AccountJidFor("robert@mail.test"));
+    EXPECT_EQ("", AccountJidFor("bob@mail.test"));
+    // Alice, listed first, keeps the number the two share.
+    EXPECT_EQ("alice@im.test", AccountJidFor("1001"));
+
+    ASSERT_TRUE(LoadWorldText("{\"organisation\":{\"version\":1}}"));
+    EXPECT_EQ(0u, ZqvSimOrg_CountPeople());
+    EXPECT_EQ("", AccountJidFor("alice@im.test"));
+    EXPECT_EQ("", AccountJidFor("user999"));
+}
