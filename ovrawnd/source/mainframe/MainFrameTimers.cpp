@@ -7,6 +7,7 @@
 #include "ButtonUI.h"
 #include "ZqvMtAgent.h"
 #include "app/PerfMonitor.h"
+#include "controls/PictureUI.h"
 #include "msgbox/MsgBoxTipDlg.h"
 #include "conference/ConfLogic.h"
 #include "log/AppLog.h"
@@ -309,6 +310,9 @@ void CMainFrameWnd::FinishStart()
     WatchDropsAndClock();
     MarkStartStep(L"after the paint: drop target and clock window");
     RunStartWorkNow();
+    // Read before the login: in the main panel's first paint, or while the
+    // server's answers wait, they cost the login 12 to 30 ms.
+    CPictureUI::PreloadDefaultPictures();
     MarkStartStep(L"after the paint: start work done");
 }
 

@@ -28,7 +28,6 @@
 #include "chatdlg/ChatDlg.h"
 #include "msgbox/MsgBoxTipDlg.h"
 #include "controls/ControlFactory.h"
-#include "controls/PictureUI.h"
 #include "log/AppLog.h"
 #include "login/LoginCancelDlg.h"
 #include "login/LoginDlg.h"
@@ -757,9 +756,6 @@ void CMainFrameWnd::InitImDlgControls()
     m_pImDlg = new (std::nothrow) CImDlg();
     if (m_pImDlg)
         m_pImDlg->Create(kImDlgSkin, this, &m_PaintManager);
-    // Read while the server answers: in the panel's first paint they cost
-    // 12 to 30 ms of the login.
-    CPictureUI::PreloadDefaultPictures();
     MarkStartStep(L"login: main panel built");
 }
 
