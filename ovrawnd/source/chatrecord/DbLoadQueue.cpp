@@ -17,12 +17,6 @@ namespace {
 // About 50 ms of indexing a step on this machine.
 const int kSearchIndexStepRows = 10000;
 
-struct TLoaderStart
-{
-    CDbLoadQueue* pQueue;
-    HANDLE hStarted;
-};
-
 void CopyText(char* pDst, size_t nWidth, const char* pSrc)
 {
     const size_t n = pSrc ? strnlen(pSrc, nWidth - 1) : 0;
@@ -53,7 +47,7 @@ CDbLoadQueue* CDbLoadQueue::Create()
 CDbLoadQueue::~CDbLoadQueue()
 {
     if (m_hThread)
-        PostThreadMessageW(m_dwThreadId, WM_QUIT, 0, 0);
+        Post(WM_QUIT);
     for (TDbLoadRequest* p : m_deqRequests)
         delete p;
     if (s_pCurrent == this)
@@ -62,30 +56,61 @@ CDbLoadQueue::~CDbLoadQueue()
 
 void CDbLoadQueue::Post(UINT uMsg)
 {
-    PostThreadMessageW(m_dwThreadId, uMsg, 0, 0);
+    PostTo(m_dwThreadId, uMsg);
 }
 
+void CDbLoadQueue::PostTo(DWORD dwThreadId, UINT uMsg)
+{
+    m_lock.Lock();
+    bool bHeld = false;
+    for (const std::pair<DWORD, UINT>& held : m_vecHeldPosts)
+        bHeld = bHeld || held.first == dwThreadId;
+    // Held ones go first, so that a quit stays behind the work before it.
+    if (bHeld || (dwThreadId == m_dwThreadId && !m_bLoaderReady))
+        m_vecHeldPosts.emplace_back(dwThreadId, uMsg);
+    else
+        PostThreadMessageW(dwThreadId, uMsg, 0, 0);
+    m_lock.Unlock();
+}
+
+void CDbLoadQueue::TakeHeldPosts()
+{
+    const DWORD dwSelf = GetCurrentThreadId();
+    m_lock.Lock();
+    std::vector<std::pair<DWORD, UINT>> vecKept;
+    for (const std::pair<DWORD, UINT>& held : m_vecHeldPosts)
+        if (held.first == dwSelf)
+            PostThreadMessageW(dwSelf, held.second, 0, 0);
+        else
+            vecKept.push_back(held);
+    m_vecHeldPosts.swap(vecKept);
+    if (m_dwThreadId == dwSelf)
+        m_bLoaderReady = true;
+    m_lock.Unlock();
+}
+
+// The UI thread does not wait for the loader's start: what it asks before
+// the loader has a message queue is held and handed over then.
 void CDbLoadQueue::EnsureLoader(EStartReason reason)
 {
+    m_lock.Lock();
     if (m_hThread)
-        return;
-    HANDLE hStarted = CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    if (!hStarted)
-        return;
-    TLoaderStart start = {this, hStarted};
-    DWORD dwId = 0;
-    HANDLE hThread = CreateThread(nullptr, 0, DB_LoadDataThread, &start, 0, &dwId);
-    if (!hThread)
     {
-        CloseHandle(hStarted);
+        m_lock.Unlock();
         return;
     }
-    // Its message queue must exist before the first post.
-    WaitForSingleObject(hStarted, INFINITE);
-    CloseHandle(hStarted);
+    DWORD dwId = 0;
+    HANDLE hThread = CreateThread(nullptr, 0, DB_LoadDataThread, this, 0, &dwId);
+    if (!hThread)
+    {
+        m_lock.Unlock();
+        return;
+    }
     CloseHandle(hThread);
     m_dwThreadId = dwId;
     m_hThread = hThread;
+    m_bLoaderReady = false;
+    m_lock.Unlock();
     NameLoaderThread(dwId);
     if (reason != kByRelease)
         GetChatRecordHost()->SetDbLoadThreadRunning(true);
@@ -367,10 +392,13 @@ void CDbLoadQueue::SearchIndexPass()
 
 void CDbLoadQueue::StopLoadThread()
 {
-    if (!m_hThread)
-        return;
-    PostThreadMessageW(m_dwThreadId, WM_QUIT, 0, 0);
-    m_hThread = nullptr;
+    m_lock.Lock();
+    if (m_hThread)
+    {
+        Post(WM_QUIT);
+        m_hThread = nullptr;
+    }
+    m_lock.Unlock();
 }
 
 bool CDbLoadQueue::StopLoadThreadAndWait(DWORD dwTimeoutMs)
@@ -433,11 +461,10 @@ void CDbLoadQueue::PreloadPass()
 
 DWORD WINAPI CDbLoadQueue::DB_LoadDataThread(LPVOID pParam)
 {
-    TLoaderStart* pStart = static_cast<TLoaderStart*>(pParam);
-    CDbLoadQueue* pQueue = pStart->pQueue;
+    CDbLoadQueue* pQueue = static_cast<CDbLoadQueue*>(pParam);
     MSG msg;
     PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
-    SetEvent(pStart->hStarted);
+    pQueue->TakeHeldPosts();
     while (GetMessageW(&msg, nullptr, 0, 0) > 0)
     {
         if (msg.hwnd)

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <deque>
+#include <utility>
 #include <vector>
 #include <string>
 
@@ -95,7 +96,11 @@ private:
     enum EStartReason { kByPriority, kByPreload, kByRelease };
     // Under the lock.
     void EnsureLoader(EStartReason reason);
+    // To the current loader; held until its message queue exists.
     void Post(UINT uMsg);
+    void PostTo(DWORD dwThreadId, UINT uMsg);
+    // On the loader, once its queue exists: what was held for it.
+    void TakeHeldPosts();
     static DWORD WINAPI DB_LoadDataThread(LPVOID pParam);
     void CountPass();
     void PreloadPass();
@@ -106,6 +111,10 @@ private:
     std::vector<std::string> m_vecIndexPaths;   // the first is being indexed
     HANDLE volatile m_hThread = nullptr;   // the started mark; the handle itself is closed
     DWORD volatile m_dwThreadId = 0;
+    // The current loader has its queue: posts go straight to it.
+    bool m_bLoaderReady = false;
+    // Posts made before their loader had a queue, in order.
+    std::vector<std::pair<DWORD, UINT>> m_vecHeldPosts;
 
     static CDbLoadQueue* volatile s_pCurrent;
 };

@@ -140,6 +140,8 @@ void CPictureUI::SetPictureSource(const TPictureSource& source)
 
 void CPictureUI::ResetPictureSource() { g_pictureSource = kPortraitSource; }
 
+void CPictureUI::PreloadDefaultPictures() { g_pictureSource.getDefaultPic(); }
+
 void CPictureUI::PaintStatusImage(HDC hDC)
 {
     CControlUI::PaintStatusImage(hDC);

@@ -51,6 +51,8 @@ public:
     // A source with a null member falls back to the portrait module for it.
     static void SetPictureSource(const TPictureSource& source);
     static void ResetPictureSource();
+    // Reads the default pictures ahead of the first paint that needs them.
+    static void PreloadDefaultPictures();
 
     // The file that local-file mode draws for the name: data folder's
     // "pic\<name>.jpg", else the default of the person's kind; empty when

@@ -7,6 +7,7 @@
 #include "ButtonUI.h"
 #include "ZqvMtAgent.h"
 #include "app/PerfMonitor.h"
+#include "controls/PictureUI.h"
 #include "msgbox/MsgBoxTipDlg.h"
 #include "conference/ConfLogic.h"
 #include "log/AppLog.h"
@@ -294,7 +295,7 @@ LRESULT CMainFrameWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
 // first, and none of it is reached from there before a login. Together it held
 // the UI thread 80 to 200 ms: each part is a message of its own.
 namespace {
-const int kStartParts = 5;
+const int kStartParts = 6;
 }  // namespace
 
 bool CMainFrameWnd::RunStartPart()
@@ -323,8 +324,14 @@ bool CMainFrameWnd::RunStartPart()
         WatchDropsAndClock();
         MarkStartStep(L"after the paint: drop target and clock window");
         break;
-    default:
+    case 4:
         RunStartWorkNow();
+        MarkStartStep(L"after the paint: queued start work");
+        break;
+    default:
+        // Read before the login: in the main panel's first paint, or while the
+        // server's answers wait, they cost the login 12 to 30 ms.
+        CPictureUI::PreloadDefaultPictures();
         MarkStartStep(L"after the paint: start work done");
         break;
     }

@@ -143,6 +143,26 @@ TEST_F(DbLoadQueueTest, FiveRequestsEndTheLoaderAndTheNextStartsANewOne)
     ASSERT_TRUE(WaitFor([&] { return m_pQueue->IsCounted(m_host.ChatDir() + "f5.db") != 0; }));
 }
 
+// Requests and the stop made right after the loader's start, before it
+// has a message queue, still reach it in their order.
+TEST_F(DbLoadQueueTest, WorkAndAStopAskedAtTheLoadersStartReachIt)
+{
+    _QUERY_RECORD q = {};
+    q.nSearchKind = 2;
+    for (int nRound = 0; nRound < 20; ++nRound)
+    {
+        const std::string path = m_host.ChatDir() + "s" + std::to_string(nRound) + ".db";
+        m_pQueue->IncreasePriority(path, 1, "peer@x", q);
+        ASSERT_TRUE(m_pQueue->IsLoaderStarted());
+        ASSERT_TRUE(WaitFor([&] { return m_pQueue->IsCounted(path) != 0; })) << nRound;
+        ASSERT_TRUE(m_pQueue->StopLoadThreadAndWait(5000)) << nRound;
+        // Started and stopped at once: the stop is not lost either.
+        m_pQueue->AddDbToPreLoadEntry(path + ".next");
+        ASSERT_TRUE(m_pQueue->StopLoadThreadAndWait(5000)) << nRound;
+        ASSERT_FALSE(m_pQueue->IsLoaderStarted());
+    }
+}
+
 TEST_F(DbLoadQueueTest, AFileThatCannotBePreloadedDoesNotHoldUpTheLoader)
 {
     const std::string missing = m_host.ChatDir() + "gone.db";
