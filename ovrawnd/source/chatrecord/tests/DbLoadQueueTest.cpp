@@ -138,7 +138,8 @@ TEST_F(DbLoadQueueTest, FiveRequestsEndTheLoaderAndTheNextStartsANewOne)
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(1, m_pQueue->IsCounted(m_host.ChatDir() + "f" + std::to_string(i) + ".db"));
     m_pQueue->IncreasePriority(m_host.ChatDir() + "f5.db", 1, "peer@x", q);
-    EXPECT_TRUE(m_pQueue->IsLoaderStarted());
+    // The new loader may count f5 and end itself before this looks: its
+    // thread id is what shows it was started.
     EXPECT_NE(first, m_pQueue->GetThreadId());
     ASSERT_TRUE(WaitFor([&] { return m_pQueue->IsCounted(m_host.ChatDir() + "f5.db") != 0; }));
 }
