@@ -334,11 +334,13 @@ TEST_F(ConsoleTest, TheApiIsNoCommandAndBadLinesAreRefusedWhileTheConsoleGoesOn)
     for (const auto& c : cases)
     {
         const std::string out = s.Run(c.line);
-        // The echo of the line, then one line of refusal, then the prompt.
-        const size_t echo = out.find('\n');
-        ASSERT_NE(std::string::npos, echo) << out;
-        EXPECT_EQ(c.answer, out.substr(echo + 1, out.size() - echo - 1 - strlen("Velmora->")))
-            << c.line.substr(0, 40);
+        // The echo of the line, then one line of refusal, then the prompt. The
+        // middleware's notices reach every session whenever they come, so a
+        // line of theirs may stand before the echo.
+        const std::string tail = std::string("\n") + c.answer + "Velmora->";
+        ASSERT_GE(out.size(), tail.size()) << out;
+        EXPECT_EQ(tail, out.substr(out.size() - tail.size())) << c.line.substr(0, 40) << "\n" << out.substr(0, 300);
+        EXPECT_EQ(1, Occurrences(out, c.answer)) << out.substr(0, 300);
     }
     // A line cut off by a closed session runs nothing; the console lives on.
     {
