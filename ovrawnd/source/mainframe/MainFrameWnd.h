@@ -124,11 +124,9 @@ public:
     CUpdateMainDlg* GetUpdateDlg();
     // The start work the login panel does not wait for: the tray icon, the
     // unread-message box's window, the update window, the drop target and the
-    // clock-change window, then the program's own queued work. Posted to itself at the first paint; whatever needs one of
-    // them earlier calls it first. Runs once, a part a message when posted.
+    // clock-change window, the program's own queued work, then the default portraits. Posted to itself at the first
+    // paint; whatever needs one of them earlier calls it first. Runs once, a part a message when posted.
     void FinishStart();
-    // The next part of it; false once none is left.
-    bool RunStartPart();
     // The device notices of the last plug event of each kind (null: none).
     CNewDevMsgDlg* GetCamNotice() const { return m_pCamNotice; }
     CNewDevMsgDlg* GetAudioNotice() const { return m_pAudioNotice; }
@@ -191,6 +189,8 @@ private:
     LRESULT OnTaskbarCreated(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnAutoCheckUpdate(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnFinishStart(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    // The next part of the start work; false once none is left.
+    bool RunStartPart();
     LRESULT OnDumpConfMultiChat(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnDumpChatRooms(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnDumpConfMembers(WPARAM wParam, LPARAM lParam, bool& bHandled);
