@@ -127,16 +127,21 @@ bool InCode(uintptr_t addr, const char** ppszModule, uintptr_t* pBase)
     return true;
 }
 
-void Frame(const char* pszWhat, unsigned nIndex, uintptr_t addr)
+// Prints the frame; true when it is the system's thread start, where a walk
+// that got through ends.
+bool Frame(const char* pszWhat, unsigned nIndex, uintptr_t addr)
 {
     const char* pszModule = nullptr;
     uintptr_t base = 0;
     CLine line;
     (line << "  " << pszWhat).Dec(nIndex) << " ";
-    if (InCode(addr, &pszModule, &base))
-        (line << pszModule << "+").Hex(addr - base);
-    else
+    if (!InCode(addr, &pszModule, &base))
+    {
         line.Hex(addr) << " (no code there)";
+        return false;
+    }
+    (line << pszModule << "+").Hex(addr - base);
+    return !lstrcmpiA(pszModule, "ntdll.dll") || !lstrcmpiA(pszModule, "kernel32.dll");
 }
 
 // Whether the bytes before the address end in a call: a return address, not
@@ -191,7 +196,7 @@ void Walk(const CONTEXT& ctxFault)
         Frame("#", 1, ctx.Rip);
     }
     const unsigned nFirst = ctx.Rip == ctxFault.Rip ? 1 : 2;
-    unsigned nWalked = 0;
+    bool bThrough = false;
     for (unsigned i = nFirst; i < 64 && Readable(reinterpret_cast<void*>(ctx.Rsp), 256); ++i)
     {
         // Past the first frame the address is a return address: look up the call's own function.
@@ -210,10 +215,9 @@ void Walk(const CONTEXT& ctxFault)
             break;
         if (!ctx.Rip)
             break;
-        Frame("#", i, ctx.Rip);
-        ++nWalked;
+        bThrough = Frame("#", i, ctx.Rip) || bThrough;
     }
-    if (nWalked < 3)
+    if (!bThrough)
         ScanStack(ctxFault.Rsp);
 #else
     Frame("#", 0, ctx.Eip);
@@ -228,15 +232,21 @@ void Walk(const CONTEXT& ctxFault)
     }
     // The frame pointers' chain, as far as code keeps them.
     uintptr_t bp = ctx.Ebp;
+    bool bThrough = false;
     for (; i < 64 && bp >= ctx.Esp; ++i)
     {
-        DWORD frame[2];
-        if (!Read(reinterpret_cast<void*>(bp), &frame) || !frame[1] || frame[0] <= bp)
+        struct
+        {
+            DWORD dwNext, dwReturn;
+        } frame;
+        if (!Read(reinterpret_cast<void*>(bp), &frame) || !frame.dwReturn || frame.dwNext <= bp)
             break;
-        Frame("#", i, frame[1]);
-        bp = frame[0];
+        bThrough = Frame("#", i, frame.dwReturn) || bThrough;
+        bp = frame.dwNext;
     }
-    ScanStack(ctx.Esp);
+    // Code built without frame pointers breaks the chain: what it missed is on the stack.
+    if (!bThrough)
+        ScanStack(ctx.Esp);
 #endif
 }
 
