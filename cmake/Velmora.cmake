@@ -276,6 +276,10 @@ function(velmora_skin_rc target)
                              $<$<COMPILE_LANGUAGE:RC>:${CMAKE_SOURCE_DIR}/resource>)
 endfunction()
 
+# Every test program prints a trace of where it crashed (tests/support/CrashTrace.cpp).
+add_library(velmora_crash_trace OBJECT EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/support/CrashTrace.cpp)
+set_target_properties(velmora_crash_trace PROPERTIES UNITY_BUILD OFF)
+
 # velmora_test(NAME name SOURCES ... [LIBS ...] [DATA dir] [TIMEOUT s] [SHARDS n])
 # One GoogleTest program, run by ctest under Wine. DATA names a fixture folder,
 # reachable in the test as the wide text VELMORA_TEST_DATA. SHARDS splits a
@@ -291,7 +295,7 @@ function(velmora_test)
   endif()
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VELMORA_TEST_BIN})
   target_compile_options(${T_NAME} PRIVATE ${VELMORA_TEST_OPT})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main velmora_crash_trace)
   # The support every test program may take (scratch folders).
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   if(T_DATA)

@@ -1,7 +1,5 @@
 #include "MsgDriver.h"
 
-#include <functional>
-
 #include "console/UiCall.h"
 
 #include <cwchar>
@@ -182,9 +180,7 @@ LRESULT CALLBACK CMsgDriver::WndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM
         return 0;
     case WM_VERADE_RUN_ON_UI:
         // The console thread's reads of module state, run here and waited for.
-        if (lParam)
-            (*reinterpret_cast<std::function<void()>*>(lParam))();
-        return 1;
+        return RunHandedOverWork(lParam) ? 1 : 0;
     default:
         break;
     }
