@@ -16,17 +16,21 @@ inline bool StartTestProgram(std::wstring strCmd, PROCESS_INFORMATION* pPi, std:
     if (CreateProcessW(nullptr, &strCmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, pPi))
         return true;
     const DWORD dwError = GetLastError();
-    char szText[256] = {};
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, 0, szText,
-                   sizeof(szText), nullptr);
-    std::string strText = szText;
-    while (!strText.empty() && (strText.back() == '\n' || strText.back() == '\r' || strText.back() == ' '))
+    wchar_t szText[256] = {};
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, 0, szText, 256,
+                   nullptr);
+    std::wstring strText = szText;
+    while (!strText.empty() && (strText.back() == L'\n' || strText.back() == L'\r' || strText.back() == L' '))
         strText.pop_back();
-    const int n = WideCharToMultiByte(CP_UTF8, 0, strCmd.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string strLine(n > 0 ? static_cast<size_t>(n) : 1, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, strCmd.c_str(), -1, &strLine[0], n, nullptr, nullptr);
-    strLine.resize(strlen(strLine.c_str()));
-    *pWhy = "CreateProcessW failed, error " + std::to_string(dwError) + (strText.empty() ? "" : " (" + strText + ")") +
-            ": " + strLine;
+    // The test's output is UTF-8, whatever the code page.
+    auto utf8 = [](const std::wstring& w) {
+        const int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
+        std::string s(n > 0 ? static_cast<size_t>(n) : 1, '\0');
+        WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, &s[0], n, nullptr, nullptr);
+        s.resize(strlen(s.c_str()));
+        return s;
+    };
+    *pWhy = "CreateProcessW failed, error " + std::to_string(dwError) +
+            (strText.empty() ? "" : " (" + utf8(strText) + ")") + ": " + utf8(strCmd);
     return false;
 }
