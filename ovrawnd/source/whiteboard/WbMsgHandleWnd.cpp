@@ -511,10 +511,12 @@ int CWbMsgHandleWnd::CreateWbProcess(const CUIString& strParams)
     PROCESS_INFORMATION pi = {};
     if (!::CreateProcessW(strPath, &strCmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
     {
-        BridgeLog("[CWbMsgHandleWnd::CreateWbProcess] 白板进程创建失败，GetLastError：%lu", ::GetLastError());
+        m_dwWbStartError = ::GetLastError();
+        BridgeLog("[CWbMsgHandleWnd::CreateWbProcess] 白板进程创建失败，GetLastError：%lu", m_dwWbStartError);
         m_bWbStarted = FALSE;
         return 0;
     }
+    m_dwWbStartError = 0;
     m_dwWbProcessId = pi.dwProcessId;
     if (m_hWbProcess)
         ::CloseHandle(m_hWbProcess);

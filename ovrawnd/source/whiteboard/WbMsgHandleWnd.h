@@ -63,6 +63,8 @@ public:
     bool IsWbStarted() const { return m_bWbStarted != FALSE; }
     DWORD GetWbProcessId() const { return m_dwWbProcessId; }
     HWND GetWbWnd() const { return m_hWbWnd; }
+    // Why the last start of the program was refused (GetLastError), 0 after a start.
+    DWORD GetWbStartError() const { return m_dwWbStartError; }
 
     // The folder "whiteboard.exe" is started from; empty goes back to the program's own folder.
     static void SetProgramFolderForTest(const CUIString& strFolder);
@@ -100,4 +102,5 @@ private:
     DWORD m_dwWbProcessId;
     HWND m_hWbWnd;
     HANDLE m_hWbProcess;  // of the program last started, for the watcher that ends it
+    DWORD m_dwWbStartError = 0;
 };

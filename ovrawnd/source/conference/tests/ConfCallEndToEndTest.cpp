@@ -115,7 +115,7 @@ TEST(ConfCallEndToEnd, VelmoraExeAnswersACallFromItsPopUp)
     DeleteFileW((strScript + L".go").c_str());
     ASSERT_TRUE(WriteAll(strScript, CallScript(), false));
     run.m_hPeer = StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript, strReport);
-    ASSERT_NE(nullptr, run.m_hPeer);
+    ASSERT_NE(nullptr, run.m_hPeer) << PeerStartFailure();
     ASSERT_TRUE(WaitLine(strReport, "ready")) << ReadAll(strReport);
 
     // demo2's coming online may show its notice first: the call's is the one after.
@@ -168,7 +168,7 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAConferenceFromItsPopUp)
                          "await finish\n",
                          false));
     run.m_hPeer = StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript, strReport);
-    ASSERT_NE(nullptr, run.m_hPeer);
+    ASSERT_NE(nullptr, run.m_hPeer) << PeerStartFailure();
     ASSERT_TRUE(WaitLine(strReport, "ready")) << ReadAll(strReport);
 
     const std::vector<HWND> vtOnline = SettledPops(run.m_pi.dwProcessId);
@@ -226,10 +226,10 @@ TEST(ConfCallEndToEnd, VelmoraExeJoinsAThreePartyConferenceAndItsRoom)
                          "roommembers 2\nawait finish\n",
                          false));
     HANDLE hPeer3 = StartConfPeer(strWorld, L"demo3", L"Demo-789", strScript3, strReport3);
-    ASSERT_NE(nullptr, hPeer3);
+    ASSERT_NE(nullptr, hPeer3) << PeerStartFailure();
     ASSERT_TRUE(WaitLine(strReport3, "ready")) << ReadAll(strReport3);
     run.m_hPeer = StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript2, strReport2);
-    ASSERT_NE(nullptr, run.m_hPeer);
+    ASSERT_NE(nullptr, run.m_hPeer) << PeerStartFailure();
     struct TPeerEnd
     {
         HANDLE h;
@@ -450,7 +450,7 @@ TEST(ConfCallEndToEnd, VelmoraExeCallsFromAChatWindowAndHangsUp)
                          "await finish\n",
                          false));
     run.m_hPeer = StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript, strReport);
-    ASSERT_NE(nullptr, run.m_hPeer);
+    ASSERT_NE(nullptr, run.m_hPeer) << PeerStartFailure();
     ASSERT_TRUE(WaitLine(strReport, "ready")) << ReadAll(strReport);
 
     // The new-message notice's "view" opens the chat with demo2.
@@ -537,7 +537,7 @@ TEST(ConfVideoEndToEnd, TheCallsPicturesFillTheBigAndTheSmallWindow)
     DeleteFileW((strScript + L".go").c_str());
     ASSERT_TRUE(WriteAll(strScript, CallScript(), false));
     run.m_hPeer = StartConfPeer(world.Path(), L"demo2", L"Demo-456", strScript, strReport);
-    ASSERT_NE(nullptr, run.m_hPeer);
+    ASSERT_NE(nullptr, run.m_hPeer) << PeerStartFailure();
     ASSERT_TRUE(WaitLine(strReport, "ready")) << ReadAll(strReport);
     const std::vector<HWND> vtOnline = SettledPops(run.m_pi.dwProcessId);
     ASSERT_TRUE(WriteAll(strScript + L".go", "call\n", true));

@@ -38,7 +38,7 @@ TEST(ConfEndToEnd, VelmoraExeAnswersAnInvitationAndLeavesOnlyAfterTheConference)
     DeleteFileW((strScript + L".go").c_str());
     ASSERT_TRUE(WriteAll(strScript, "ready\ncreate Weekly " + kDemo1E164 + "\nmembers 2\nawait end\nend\nwait 12041\n", false));
     run.m_hPeer = StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript, strReport);
-    ASSERT_NE(nullptr, run.m_hPeer);
+    ASSERT_NE(nullptr, run.m_hPeer) << PeerStartFailure();
     ASSERT_TRUE(WaitLine(strReport, "ready")) << ReadAll(strReport);
     ASSERT_TRUE(WaitLine(strReport, "members ")) << ReadAll(strReport);
     EXPECT_NE(std::string::npos, ReadAll(strReport).find(":" + kDemo1E164)) << ReadAll(strReport);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "LoginDriver.h"
+#include "../../mainframe/tests/TestProgramStart.h"
 #include "../../mainpanel/tests/endtoend/PanelDriver.h"
 #include "ZqvSim.h"
 #include "ZqvSimChat.h"
@@ -282,17 +283,23 @@ private:
     bool m_bReady = false;
 };
 
+// Why the last StartConfPeer of this process was refused, or empty.
+inline std::string& PeerStartFailure()
+{
+    static std::string s;
+    return s;
+}
+
 // A conf_peer.exe (or another peer program) as the account, following the script and writing the report.
 inline HANDLE StartConfPeer(const std::wstring& strWorld, const wchar_t* pszAccount, const wchar_t* pszPassword,
                             const std::wstring& strScript, const std::wstring& strReport,
                             const wchar_t* pszProgram = L"conf_peer.exe")
 {
-    std::wstring strCmd = L"\"" + TestBinDir() + pszProgram + L"\" \"" + strWorld + L"\" " + pszAccount + L" " +
-                          pszPassword + L" \"" + strScript + L"\" \"" + strReport + L"\"";
-    STARTUPINFOW si = {};
-    si.cb = sizeof si;
+    const std::wstring strCmd = L"\"" + TestBinDir() + pszProgram + L"\" \"" + strWorld + L"\" " + pszAccount +
+                                L" " + pszPassword + L" \"" + strScript + L"\" \"" + strReport + L"\"";
     PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(nullptr, &strCmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+    PeerStartFailure().clear();
+    if (!StartTestProgram(strCmd, &pi, &PeerStartFailure()))
         return nullptr;
     CloseHandle(pi.hThread);
     return pi.hProcess;

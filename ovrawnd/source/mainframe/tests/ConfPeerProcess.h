@@ -8,6 +8,7 @@
 #include <string>
 
 #include "PeerChatWorld.h"
+#include "TestProgramStart.h"
 
 class CConfPeerProcess
 {
@@ -22,10 +23,9 @@ public:
         std::ofstream(m_strScript.c_str(), std::ios::binary) << "ready\n" << script;
         std::wstring cmd = L"\"" + CPeerChatWorld::ExeFolder() + L"conf_peer.exe\" \"" + world.WorldPath() +
                            L"\" demo2 Demo-456 \"" + m_strScript + L"\" \"" + report + L"\"";
-        STARTUPINFOW si = {};
-        si.cb = sizeof(si);
         PROCESS_INFORMATION pi = {};
-        if (CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        m_strStartFailure.clear();
+        if (StartTestProgram(cmd, &pi, &m_strStartFailure))
         {
             CloseHandle(pi.hThread);
             m_hPeer = pi.hProcess;
@@ -33,6 +33,8 @@ public:
         return report;
     }
     bool IsStarted() const { return m_hPeer != nullptr; }
+    // Why the start was refused, or empty.
+    const std::string& StartFailure() const { return m_strStartFailure; }
     void Signal(const std::string& word) const
     {
         std::ofstream((m_strScript + L".go").c_str(), std::ios::binary | std::ios::app) << word << "\n";
@@ -54,4 +56,5 @@ public:
 private:
     HANDLE m_hPeer = nullptr;
     std::wstring m_strScript;
+    std::string m_strStartFailure;
 };

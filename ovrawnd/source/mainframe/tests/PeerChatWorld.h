@@ -13,6 +13,7 @@
 #include "IMtcConf.h"
 #include "InProcessClient.h"
 #include "MainFrameTestSupport.h"
+#include "TestProgramStart.h"
 #include "ZqvSim.h"
 #include "ZqvSimChat.h"
 #include "ZqvSimConf.h"
@@ -83,10 +84,9 @@ public:
         std::ofstream(m_script.c_str(), std::ios::binary) << script;
         std::wstring cmd = L"\"" + ExeFolder() + pszExe + L"\" \"" + m_world + L"\" demo2 Demo-456 \"" + m_script +
                            L"\" \"" + m_report + L"\"";
-        STARTUPINFOW si = {};
-        si.cb = sizeof(si);
         PROCESS_INFORMATION pi = {};
-        if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        m_strStartFailure.clear();
+        if (!StartTestProgram(cmd, &pi, &m_strStartFailure))
             return false;
         CloseHandle(pi.hThread);
         m_hPeer = pi.hProcess;
@@ -99,10 +99,14 @@ public:
     }
     bool HasLine(const std::string& line, bool bPrefix = false) const
     {
-        const std::string report = "\n" + Report();
+        const std::string report = "\n" + ReadText(m_report);
         return report.find("\n" + line + (bPrefix ? "" : "\n")) != std::string::npos;
     }
-    std::string Report() const { return ReadText(m_report); }
+    // The peer's report, after why its start was refused if it was.
+    std::string Report() const
+    {
+        return m_strStartFailure.empty() ? ReadText(m_report) : m_strStartFailure + "\n" + ReadText(m_report);
+    }
     const std::wstring& WorldPath() const { return m_world; }
 
     // demo1 logs in through the panel of this process's main window and joins
@@ -213,6 +217,7 @@ private:
     std::wstring m_world;
     std::wstring m_report;
     std::wstring m_script;
+    std::string m_strStartFailure;
     HANDLE m_hPeer = nullptr;
     uint16_t m_wPort = 0;
     uint16_t m_wConf = 0;

@@ -81,6 +81,27 @@ protected:
         fclose(f);
         return s;
     }
+    // The log, and what became of the program the bridge started.
+    std::string Why()
+    {
+        std::string s = Log() + "\n";
+        const DWORD dwPid = pBridge ? pBridge->GetWbProcessId() : 0;
+        if (pBridge && pBridge->GetWbStartError())
+            s += "the bridge's start was refused, error " + std::to_string(pBridge->GetWbStartError());
+        else if (!pBridge || !pBridge->IsWbStarted())
+            s += "the bridge holds no started program";
+        else if (HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, dwPid))
+        {
+            DWORD dwCode = 0;
+            GetExitCodeProcess(h, &dwCode);
+            s += "program " + std::to_string(dwPid) +
+                 (dwCode == STILL_ACTIVE ? std::string(" running") : " ended with " + std::to_string(dwCode));
+            CloseHandle(h);
+        }
+        else
+            s += "program " + std::to_string(dwPid) + " gone";
+        return s;
+    }
     bool LogHas(const std::string& s, DWORD dwMs = 8000)
     {
         return PumpUntil([&] { return Log().find(s) != std::string::npos; }, dwMs);
@@ -116,8 +137,8 @@ TEST_F(WbBridge, TheProgramGetsItsCommandLineAndTheConferenceContext)
     ASSERT_TRUE(pBridge->IsWbStarted());
     const std::string strCmd = "cmdline -h " + std::to_string(HandleToULong(pBridge->GetHWND())) + " -p " +
                                std::to_string(GetCurrentProcessId()) + " -i 42";
-    ASSERT_TRUE(LogHas(strCmd)) << Log();
-    ASSERT_TRUE(LogHas("msg 7")) << Log();
+    ASSERT_TRUE(LogHas(strCmd)) << Why();
+    ASSERT_TRUE(LogHas("msg 7")) << Why();
     const std::string log = Log();
     const size_t n4 = log.find("copydata 4 264 "), n5 = log.find("copydata 5 33 0512345"),
                  n6 = log.find("copydata 6 129 " + std::string(128, 'n')), n7 = log.find("msg 7");
@@ -143,11 +164,11 @@ TEST_F(WbBridge, TheProgramGetsItsCommandLineAndTheConferenceContext)
 TEST_F(WbBridge, AStaleClientIdGetsTheQuitAndTheProgramEnds)
 {
     pBridge->OpenWhiteBoard();
-    ASSERT_TRUE(LogHas("msg 7")) << Log();
+    ASSERT_TRUE(LogHas("msg 7")) << Why();
     HANDLE hProgram = OpenProgram();
     ASSERT_TRUE(hProgram);
     PostMessageW(pBridge->GetHWND(), WM_VL_WB, WB_VL_CONF_CREATED, 41);
-    ASSERT_TRUE(LogHas("msg 18")) << Log();
+    ASSERT_TRUE(LogHas("msg 18")) << Why();
     EXPECT_FALSE(pBridge->IsWbStarted());
     EXPECT_EQ(nullptr, pBridge->GetWbWnd());
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hProgram, 5000));
@@ -158,12 +179,12 @@ TEST_F(WbBridge, AProgramIgnoringTheQuitIsEndedAfterThreeSeconds)
 {
     SetEnvironmentVariableW(L"WB_STANDIN_IGNORE_QUIT", L"1");
     pBridge->OpenWhiteBoard();
-    ASSERT_TRUE(LogHas("msg 7")) << Log();
+    ASSERT_TRUE(LogHas("msg 7")) << Why();
     HANDLE hProgram = OpenProgram();
     ASSERT_TRUE(hProgram);
     const DWORD dwStart = GetTickCount();
     EXPECT_EQ(1, pBridge->NotifyWbQuit());
-    ASSERT_TRUE(LogHas("msg 18")) << Log();
+    ASSERT_TRUE(LogHas("msg 18")) << Why();
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(hProgram, 8000));
     EXPECT_GE(GetTickCount() - dwStart, 2500u) << "ended before the watcher's wait";
     EXPECT_EQ(std::string::npos, Log().find("ended")) << "the program quit by itself";
@@ -176,7 +197,7 @@ TEST_F(WbBridge, AProgramHungOnTheContextIsForgottenAndEnded)
 {
     SetEnvironmentVariableW(L"WB_STANDIN_HANG", L"1");
     pBridge->OpenWhiteBoard();
-    ASSERT_TRUE(LogHas("copydata 4 ")) << Log();
+    ASSERT_TRUE(LogHas("copydata 4 ")) << Why();
     HANDLE hProgram = OpenProgram();
     ASSERT_TRUE(hProgram);
     EXPECT_TRUE(PumpUntil([&] { return !pBridge->IsWbStarted(); }, 20000)) << "the bridge still waits on the program";
@@ -192,20 +213,20 @@ TEST_F(WbBridge, AProgramHungOnTheContextIsForgottenAndEnded)
 TEST_F(WbBridge, ARenamedConferenceRenamesTheRunningWhiteboard)
 {
     pBridge->OpenWhiteBoard();
-    ASSERT_TRUE(LogHas("msg 7")) << Log();
+    ASSERT_TRUE(LogHas("msg 7")) << Why();
     pLogic->MultiConfStartedMsg();
     pLogic->ConfInfoUpdated(1);
     EXPECT_EQ(std::string::npos, Log().find("copydata 17")) << "a first name is no rename";
     memset(seqConf.tInfo.achConfName, 0, sizeof(seqConf.tInfo.achConfName));
     strcpy(seqConf.tInfo.achConfName, "Weekly renamed");
     pLogic->ConfInfoUpdated(1);
-    EXPECT_TRUE(LogHas("copydata 17 15 Weekly renamed")) << Log();
+    EXPECT_TRUE(LogHas("copydata 17 15 Weekly renamed")) << Why();
 }
 
 TEST_F(WbBridge, OnlyTheStartedProgramMayNameItsWindow)
 {
     pBridge->OpenWhiteBoard();
-    ASSERT_TRUE(LogHas("msg 7")) << Log();
+    ASSERT_TRUE(LogHas("msg 7")) << Why();
     const HWND hProgramWnd = pBridge->GetWbWnd();
     // A window of this process, and a record of the wrong size.
     HWND hOther = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);

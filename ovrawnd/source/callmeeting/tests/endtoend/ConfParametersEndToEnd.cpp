@@ -120,7 +120,7 @@ TEST(ConfParametersEndToEnd, ParametersSavedAsATemplateAndCarriedIntoTheConferen
     // for the invitation a limited time.
     CW::TPeer peer(strWorld, L"demo2", L"Demo-456", "ready\nwait 12031\nanswer\nmembers 2\nawait finish\n");
     const std::wstring& strReport = peer.strReport;
-    ASSERT_NE(nullptr, peer.h);
+    ASSERT_NE(nullptr, peer.h) << peer.strStartFailure;
     ASSERT_TRUE(CK::WaitLine(strReport, "ready", kStepMs)) << CK::ReadAll(strReport);
 
     // The add button opens the add-member dialog on its contacts tab: the department's group, then the

@@ -45,6 +45,7 @@ struct TPeer
     {
         if (PanelDriver::WriteAll(strScript, strScriptText))
             h = ConfRunKit::StartConfPeer(strWorld, pszAccount, pszPassword, strScript, strReport);
+        strStartFailure = h ? std::string() : ConfRunKit::PeerStartFailure();
     }
     ~TPeer()
     {
@@ -59,6 +60,7 @@ struct TPeer
     TPeer& operator=(const TPeer&) = delete;
 
     std::wstring strScript, strReport;
+    std::string strStartFailure;
     HANDLE h = nullptr;
 };
 

@@ -60,8 +60,8 @@ TEST(CreateConferenceEndToEnd, TheMorePageCreatesAConferenceTheServerHolds)
     CW::TPeer peer2(strWorld, L"demo2", L"Demo-456", strPeerScript);
     CW::TPeer peer3(strWorld, L"demo3", L"Demo-789", strPeerScript);
     const std::wstring &strReport2 = peer2.strReport, &strReport3 = peer3.strReport;
-    ASSERT_NE(nullptr, peer2.h);
-    ASSERT_NE(nullptr, peer3.h);
+    ASSERT_NE(nullptr, peer2.h) << peer2.strStartFailure;
+    ASSERT_NE(nullptr, peer3.h) << peer3.strStartFailure;
     ASSERT_TRUE(CK::WaitLine(strReport2, "ready", kStepMs)) << CK::ReadAll(strReport2);
     ASSERT_TRUE(CK::WaitLine(strReport3, "ready", kStepMs)) << CK::ReadAll(strReport3);
 

@@ -181,7 +181,7 @@ public:
             !StartPeer(peer2, L"demo2", L"Demo-456",
                        "ready\nawait create\ncreate Weekly 8005\nmembers 2\ninvite " + CK::kDemo1E164 +
                            "\nmembers 3 120\n" + strBeforeChair + "chair @" + CK::kDemo1E164 + "\nuntil nochair\n" + strTail2))
-            return "a peer did not start";
+            return "a peer did not start: " + CK::PeerStartFailure();
         if (!peer2.WaitLine("ready") || !peer3.WaitLine("ready"))
             return "a peer never got ready: " + peer2.Report() + peer3.Report();
         if (!PD::WaitFor([&] { return (dwPid = LD::ProgramPid()) != 0; }, kStartMs))

@@ -129,7 +129,7 @@ protected:
     std::wstring StartConfPeer(const std::string& script)
     {
         const std::wstring report = m_peer.Start(m_world, m_data.Path(), script);
-        EXPECT_TRUE(m_peer.IsStarted());
+        EXPECT_TRUE(m_peer.IsStarted()) << m_peer.StartFailure();
         return report;
     }
     void Signal(const std::string& word) { m_peer.Signal(word); }

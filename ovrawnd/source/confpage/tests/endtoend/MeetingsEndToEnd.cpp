@@ -175,7 +175,7 @@ TEST(MeetingsEndToEnd, TheConferenceTabListsJoinsAndLeavesAConference)
     DeleteFileW((strScript + L".go").c_str());
     ASSERT_TRUE(WriteAll(strScript, "ready\ncreate Quarterly\nmembers 2 300\nstate\nawait end\nend\n"));
     HANDLE hPeer = ConfRunKit::StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript, strReport);
-    ASSERT_NE(nullptr, hPeer);
+    ASSERT_NE(nullptr, hPeer) << ConfRunKit::PeerStartFailure();
     ASSERT_TRUE(ConfRunKit::WaitLine(strReport, "ready")) << ReadAll(strReport);
     ASSERT_TRUE(ConfRunKit::WaitServer("\"name\":\"Quarterly\"")) << "the conference was not made";
 

@@ -104,7 +104,7 @@ TEST(ConfControlsEndToEnd, TheMicrophoneMutesForTheOthersAndTheHangUpLeavesAfter
                                             "\nawait nodual\ndual stop\nawait finish 600\n"));
     const CK::TPeerRun peer(CK::StartConfPeer(world.Path(), L"demo2", L"Demo-456", strScript, strReport),
                             strScript + L".go");
-    ASSERT_NE(nullptr, peer.h);
+    ASSERT_NE(nullptr, peer.h) << CK::PeerStartFailure();
     ASSERT_TRUE(CK::WaitLine(strReport, "ready", kStepMs)) << CK::ReadAll(strReport);
 
     DWORD dwPid = 0;

@@ -280,7 +280,7 @@ TEST(WhiteboardEndToEnd, TheChairStartsTheWhiteboardDrawsGrantsTheRightAndEndsIt
                          "report\n"
                          "conf await finish 120\n"));
     HANDLE hPeer = ConfRunKit::StartConfPeer(strWorld, L"demo2", L"Demo-456", strScript, strReport, L"wb_peer.exe");
-    ASSERT_NE(nullptr, hPeer);
+    ASSERT_NE(nullptr, hPeer) << ConfRunKit::PeerStartFailure();
     auto Go = [&](const char* pszWord) {
         EXPECT_TRUE(WriteAll(strScript + L".go", ReadAll(strScript + L".go") + pszWord + "\n"))
             << "the peer was not told " << pszWord;
