@@ -1488,13 +1488,10 @@ void CMainFrameWnd::PrepareVideoArea()
         pConf->BuildView();
         pConf->HideVolumePanel();
     }
+    // The viewing window is built when a live or VOD view first shows it, or a room first opens in it: the
+    // conference view the login shows does not need it.
     if (CLiveVideoWnd* pLive = CLiveVideoWnd::Instance())
-    {
-        pLive->Create();
         pLive->AttachToHost(m_hWnd, &m_PaintManager, 0);
-        pLive->CreateView();
-        pLive->HideVolumePanel();
-    }
     CVideoCtrlLogic::Instance().SetMainWnd(m_hWnd);
 }
 
