@@ -359,6 +359,33 @@ TEST_F(MainFrameTest, TheViewingWindowIsBuiltByTheFirstLiveOrVodView)
     }
 }
 
+// The first login's conference view comes after the login's own work, in two messages: the panel is built
+// unseen, then shown; only then is the first use over.
+TEST_F(MainFrameTest, TheFirstLoginsViewIsBuiltThenShownInMessagesOfTheirOwn)
+{
+    OpenFrame();
+    CIniSettings::Instance().SetFirstUse(true);
+    PostMessageW(m_hFrame, WM_FIRST_USE_VIEW, 0, 0);
+    MSG msg = {};
+    ASSERT_TRUE(PeekMessageW(&msg, m_hFrame, WM_FIRST_USE_VIEW, WM_FIRST_USE_VIEW, PM_REMOVE));
+    DispatchMessageW(&msg);
+    EXPECT_EQ(VIEW_BASIC, m_pFrame->GetViewMode());
+    EXPECT_FALSE(Control(L"VideoWnd")->IsVisible());
+    EXPECT_NE(nullptr, CChildVideoWnd::Instance()->GetRootControl());
+    EXPECT_TRUE(CIniSettings::Instance().GetFirstUse());
+
+    ASSERT_TRUE(PeekMessageW(&msg, m_hFrame, WM_FIRST_USE_VIEW, WM_FIRST_USE_VIEW, PM_REMOVE))
+        << "the showing follows on its own";
+    EXPECT_EQ(1u, msg.wParam);
+    DispatchMessageW(&msg);
+    EXPECT_EQ(VIEW_CONF_MERGED, m_pFrame->GetViewMode());
+    EXPECT_TRUE(Control(L"VideoWnd")->IsVisible());
+    EXPECT_EQ(960 + 265, FrameRect().right - FrameRect().left);
+    EXPECT_FALSE(CIniSettings::Instance().GetFirstUse());
+    EXPECT_EQ(nullptr, CLiveVideoWnd::Instance()->GetRootControl());
+    CloseFrame();
+}
+
 TEST_F(MainFrameTest, ConfViewMovesBetweenHostsKeepingOneSetOfWindows)
 {
     GoToView(VIEW_CONF_MERGED);
