@@ -1162,11 +1162,13 @@ LRESULT CMainFrameWnd::OnFirstUseView(WPARAM wParam, LPARAM, bool& bHandled)
     if (wParam == 0)
     {
         PrepareVideoArea();
+        MarkStartStep(L"login: first-use view built");
         PostMessage(WM_FIRST_USE_VIEW, 1, 0);
         return 0;
     }
     ShowMainView(VIEW_CONF_MERGED);
     CIniSettings::Instance().SetFirstUse(false);
+    MarkStartStep(L"login: first-use view shown");
     return 0;
 }
 
