@@ -220,6 +220,7 @@ LUMORA_ON_MESSAGE(CMainFrameWnd, WM_OPEN_DIAGNOSE, OnOpenDiagnose)
 LUMORA_ON_MESSAGE(CMainFrameWnd, g_uTaskbarCreated, OnTaskbarCreated)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_AUTO_CHECK_UPDATE, OnAutoCheckUpdate)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_FINISH_START, OnFinishStart)
+LUMORA_ON_MESSAGE(CMainFrameWnd, WM_FIRST_USE_VIEW, OnFirstUseView)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_DUMP_CONF_MULTICHAT, OnDumpConfMultiChat)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_DUMP_CHATROOMS, OnDumpChatRooms)
 LUMORA_ON_MESSAGE(CMainFrameWnd, WM_DUMP_CONF_MEMBERS, OnDumpConfMembers)
@@ -948,8 +949,9 @@ LRESULT CMainFrameWnd::OnLoginSuccess(WPARAM, LPARAM, bool& bHandled)
     if (ini.GetFirstUse())
     {
         WriteContactLog(L"[CMainFrameWnd::OnLoginSuccess] IsFirstUse");
-        SendMessage(WM_SHOW_MAIN_VIEW, VIEW_CONF_MERGED, 0);
-        ini.SetFirstUse(false);
+        // The conference view's first build and layout take longer than the UI may stand still: they follow the
+        // rest of the login in two steps of their own.
+        PostMessage(WM_FIRST_USE_VIEW, 0, 0);
     }
     const int nOs = GetOsVersionType();
     if (nOs == 107 || nOs == 108)
@@ -1151,6 +1153,22 @@ LRESULT CMainFrameWnd::OnV4AliasRestartTip(WPARAM, LPARAM, bool&)
 LRESULT CMainFrameWnd::OnNetChangeRestartTip(WPARAM, LPARAM, bool&)
 {
     ShowRestartTip(L"STRING_NETCHANGE_RESTART_TIP");
+    return 0;
+}
+
+LRESULT CMainFrameWnd::OnFirstUseView(WPARAM wParam, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    if (wParam == 0)
+    {
+        PrepareVideoArea();
+        MarkStartStep(L"login: first-use view built");
+        PostMessage(WM_FIRST_USE_VIEW, 1, 0);
+        return 0;
+    }
+    ShowMainView(VIEW_CONF_MERGED);
+    CIniSettings::Instance().SetFirstUse(false);
+    MarkStartStep(L"login: first-use view shown");
     return 0;
 }
 
@@ -1488,13 +1506,10 @@ void CMainFrameWnd::PrepareVideoArea()
         pConf->BuildView();
         pConf->HideVolumePanel();
     }
+    // The viewing window is built when a live or VOD view first shows it, or a room first opens in it: the
+    // conference view the login shows does not need it.
     if (CLiveVideoWnd* pLive = CLiveVideoWnd::Instance())
-    {
-        pLive->Create();
         pLive->AttachToHost(m_hWnd, &m_PaintManager, 0);
-        pLive->CreateView();
-        pLive->HideVolumePanel();
-    }
     CVideoCtrlLogic::Instance().SetMainWnd(m_hWnd);
 }
 

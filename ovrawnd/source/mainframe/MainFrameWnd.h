@@ -189,6 +189,7 @@ private:
     LRESULT OnTaskbarCreated(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnAutoCheckUpdate(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnFinishStart(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnFirstUseView(WPARAM wParam, LPARAM lParam, bool& bHandled);
     // The next part of the start work; false once none is left.
     bool RunStartPart();
     LRESULT OnDumpConfMultiChat(WPARAM wParam, LPARAM lParam, bool& bHandled);

@@ -64,6 +64,7 @@ void OpenHook(bool bLive, const CUIString& strAddr, const CUIString& strName, co
 {
     if (CLiveVideoWnd* p = CLiveVideoWnd::Instance())
     {
+        p->EnsureView();
         p->SetWindowModeFlag(bLive ? 1 : 0);
         if (bLive)
             p->SetLiveRoomInfo(strAddr, strName, strPath);
@@ -166,6 +167,18 @@ CControlUI* CLiveVideoWnd::CreateView()
     BindControls();
     return m_pRoot;
 }
+
+CControlUI* CLiveVideoWnd::EnsureView()
+{
+    if (m_pRoot)
+        return m_pRoot;
+    Create();
+    CControlUI* pRoot = CreateView();
+    HideVolumePanel();
+    return pRoot;
+}
+
+void CLiveVideoWnd::OnAttaching() { EnsureView(); }
 
 CControlUI* CLiveVideoWnd::FindViewControl(const wchar_t* pszName) const
 {

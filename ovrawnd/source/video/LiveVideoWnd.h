@@ -46,6 +46,9 @@ public:
     bool IsCreated() const { return m_bCreated; }
     // Builds the layout once with the host's manager and binds its controls; the root, or null.
     LumoraCore::CControlUI* CreateView();
+    // Makes and builds the window with the host it was given, the first time a view shows it or a room opens
+    // in it; the root, or null.
+    LumoraCore::CControlUI* EnsureView();
     void SetWindowModeFlag(int nLive);
     int GetWindowModeFlag() const { return m_bLive ? 1 : 0; }
     bool IsLiveMode() const { return m_bLive; }
@@ -106,6 +109,7 @@ public:
 protected:
     void OnHostChanged() override;
     void OnPanelAttached() override;
+    void OnAttaching() override;
 
 private:
     CLiveVideoWnd();

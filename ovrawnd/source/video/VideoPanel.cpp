@@ -62,6 +62,7 @@ void CVideoPanel::HideVolumePanel()
 
 void CVideoPanel::AttachTo(CContainerUI* pArea, HWND hHost, CPaintManagerUI* pManager, int nMode)
 {
+    OnAttaching();
     AttachToHost(hHost, pManager, nMode);
     if (!pArea || !m_pRoot)
         return;

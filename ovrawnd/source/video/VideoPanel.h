@@ -47,6 +47,8 @@ protected:
     virtual void OnHostChanged() {}
     // The root has joined a window's area: its window controls have their windows now.
     virtual void OnPanelAttached() {}
+    // The panel is about to join an area, still with the host it had: one built on first use is built now.
+    virtual void OnAttaching() {}
 
     UINT m_nSkin;
     const wchar_t* m_pszVolumePanel;

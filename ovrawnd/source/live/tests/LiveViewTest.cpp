@@ -253,6 +253,33 @@ TEST_F(LiveView, ALiveRoomLoadsThenPlaysItsTwoSources)
     EXPECT_EQ(0, m_live.nLiveRefreshes) << "no tip refreshed the list";
 }
 
+// The view is built on first use: a room opened before any view showed it builds it once with its loading
+// state, and the view then shown plays the room.
+TEST_F(LiveView, ARoomOpenedBeforeAnyViewBuildsTheViewOnce)
+{
+    m_pView->DetachFrom(m_pArea, &m_wnd.m_pm);
+    CLiveVideoWnd::ReleaseInstance();
+    m_pView = CLiveVideoWnd::Instance();
+    ASSERT_NE(nullptr, m_pView);
+    m_pView->AttachToHost(m_wnd.m_hWnd, &m_wnd.m_pm, 0);
+    ASSERT_EQ(nullptr, m_pView->GetRootControl());
+
+    OpenLive(21, L"Hall");
+    CControlUI* pRoot = m_pView->GetRootControl();
+    ASSERT_NE(nullptr, pRoot);
+    EXPECT_TRUE(m_pView->IsCreated());
+    EXPECT_TRUE(Shown(L"TipLayout"));
+    CUIString strLoading;
+    strLoading.Format(LangText(L"STRING_LOADING_LIVE"), L"Hall");
+    EXPECT_EQ(Str(strLoading), Str(Find(L"ErrorMessage")->GetText()));
+
+    m_pView->AttachTo(m_pArea, m_wnd.m_hWnd, &m_wnd.m_pm, 1);
+    EXPECT_EQ(pRoot, m_pView->GetRootControl()) << "built once";
+    EXPECT_GE(m_pArea->GetItemIndex(pRoot), 0);
+    ASSERT_TRUE(WaitPlaying());
+    EXPECT_FALSE(Shown(L"TipLayout"));
+}
+
 // A programme: its name row, its total time, one fetch per opening (no re-fetch timer).
 TEST_F(LiveView, AProgrammeShowsItsNameAndIsFetchedOnce)
 {

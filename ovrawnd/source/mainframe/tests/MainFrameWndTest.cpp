@@ -240,13 +240,13 @@ TEST_F(MainFrameTest, SwitchButtonMergesAndSplitsEachView)
         EXPECT_EQ(!bMerged, DetachedWnd() && IsWindowVisible(DetachedWnd()));
         CControlUI* pConfRoot = CChildVideoWnd::Instance()->GetRootControl();
         CControlUI* pLiveRoot = CLiveVideoWnd::Instance()->GetRootControl();
-        ASSERT_TRUE(pConfRoot && pLiveRoot);
-        CContainerUI* pArea = dynamic_cast<CContainerUI*>(Control(L"VideoWnd"));
         const bool bConf = c.nTo <= VIEW_CONF_MERGED;
+        ASSERT_TRUE(pConfRoot && (bConf || pLiveRoot));
+        CContainerUI* pArea = dynamic_cast<CContainerUI*>(Control(L"VideoWnd"));
         if (bMerged)
         {
             EXPECT_EQ(bConf, pArea->GetItemIndex(pConfRoot) >= 0);
-            EXPECT_EQ(!bConf, pArea->GetItemIndex(pLiveRoot) >= 0);
+            EXPECT_EQ(!bConf, pLiveRoot && pArea->GetItemIndex(pLiveRoot) >= 0);
         }
         else
             EXPECT_EQ(-1, pArea->GetItemIndex(bConf ? pConfRoot : pLiveRoot)) << "the video left the main window";
@@ -313,6 +313,78 @@ int CountWindows(const wchar_t* pszClass, std::initializer_list<HWND> hosts)
 }
 
 }  // namespace
+
+// The conference view the login shows builds no viewing window: the first live or VOD view builds it, once, and
+// shows it.
+TEST_F(MainFrameTest, TheViewingWindowIsBuiltByTheFirstLiveOrVodView)
+{
+    struct
+    {
+        int nFirst, nThen;
+    } cases[] = {{VIEW_LIVE_MERGED, VIEW_VOD_MERGED}, {VIEW_VOD_MERGED, VIEW_LIVE_SPLIT},
+                 {VIEW_LIVE_SPLIT, VIEW_VOD_MERGED}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.nFirst << " then " << c.nThen);
+        OpenFrame();
+        SendMessageW(m_hFrame, WM_SHOW_MAIN_VIEW, VIEW_CONF_MERGED, 0);
+        ASSERT_EQ(VIEW_CONF_MERGED, m_pFrame->GetViewMode());
+        ASSERT_NE(nullptr, CChildVideoWnd::Instance()->GetRootControl());
+        ASSERT_TRUE(CLiveVideoWnd::HasInstance()) << "rooms opened from now on reach it";
+        EXPECT_EQ(nullptr, CLiveVideoWnd::Instance()->GetRootControl());
+        EXPECT_FALSE(CLiveVideoWnd::Instance()->IsCreated());
+        const int nPanels = CountWindows(L"CVolumeSliderDlg", {m_hFrame});
+
+        CControlUI* pRoot = nullptr;
+        for (int nView : {c.nFirst, c.nThen})
+        {
+            SCOPED_TRACE(testing::Message() << "view " << nView);
+            GoToView(nView);
+            CLiveVideoWnd* pLive = CLiveVideoWnd::Instance();
+            ASSERT_NE(nullptr, pLive->GetRootControl());
+            if (!pRoot)
+                pRoot = pLive->GetRootControl();
+            EXPECT_EQ(pRoot, pLive->GetRootControl()) << "built once";
+            EXPECT_TRUE(pLive->IsCreated());
+            EXPECT_EQ(nPanels + 1, CountWindows(L"CVolumeSliderDlg", {m_hFrame, DetachedWnd()}));
+            const bool bMerged = nView % 2 == 0;
+            if (bMerged)
+                EXPECT_TRUE(pLive->IsIn(dynamic_cast<CContainerUI*>(Control(L"VideoWnd"))));
+            else
+                EXPECT_EQ(m_pFrame->GetDetachedVideoWnd()->GetPaintManagerPtr(), pRoot->GetManager());
+            EXPECT_EQ(bMerged ? m_hFrame : DetachedWnd(), pLive->GetHostWnd());
+            EXPECT_EQ(nView <= VIEW_LIVE_MERGED ? 1 : 0, pLive->GetWindowModeFlag());
+        }
+        CloseFrame();
+    }
+}
+
+// The first login's conference view comes after the login's own work, in two messages: the panel is built
+// unseen, then shown; only then is the first use over.
+TEST_F(MainFrameTest, TheFirstLoginsViewIsBuiltThenShownInMessagesOfTheirOwn)
+{
+    OpenFrame();
+    CIniSettings::Instance().SetFirstUse(true);
+    PostMessageW(m_hFrame, WM_FIRST_USE_VIEW, 0, 0);
+    MSG msg = {};
+    ASSERT_TRUE(PeekMessageW(&msg, m_hFrame, WM_FIRST_USE_VIEW, WM_FIRST_USE_VIEW, PM_REMOVE));
+    DispatchMessageW(&msg);
+    EXPECT_EQ(VIEW_BASIC, m_pFrame->GetViewMode());
+    EXPECT_FALSE(Control(L"VideoWnd")->IsVisible());
+    EXPECT_NE(nullptr, CChildVideoWnd::Instance()->GetRootControl());
+    EXPECT_TRUE(CIniSettings::Instance().GetFirstUse());
+
+    ASSERT_TRUE(PeekMessageW(&msg, m_hFrame, WM_FIRST_USE_VIEW, WM_FIRST_USE_VIEW, PM_REMOVE))
+        << "the showing follows on its own";
+    EXPECT_EQ(1u, msg.wParam);
+    DispatchMessageW(&msg);
+    EXPECT_EQ(VIEW_CONF_MERGED, m_pFrame->GetViewMode());
+    EXPECT_TRUE(Control(L"VideoWnd")->IsVisible());
+    EXPECT_EQ(960 + 265, FrameRect().right - FrameRect().left);
+    EXPECT_FALSE(CIniSettings::Instance().GetFirstUse());
+    EXPECT_EQ(nullptr, CLiveVideoWnd::Instance()->GetRootControl());
+    CloseFrame();
+}
 
 TEST_F(MainFrameTest, ConfViewMovesBetweenHostsKeepingOneSetOfWindows)
 {
@@ -381,12 +453,14 @@ TEST_F(MainFrameTest, VideoPanelsKeepNoManagerOfAClosedWindow)
         ASSERT_NE(nullptr, pDetached);
         CPaintManagerUI* pClosed = pDetached->GetPaintManagerPtr();
         DestroyWindow(pDetached->GetHWND());
-        for (CControlUI* pRoot :
-             {CChildVideoWnd::Instance()->GetRootControl(), CLiveVideoWnd::Instance()->GetRootControl()})
-        {
-            ASSERT_NE(nullptr, pRoot);
-            EXPECT_NE(pClosed, pRoot->GetManager()) << pRoot->GetName().GetData();
-        }
+        CControlUI* pConfRoot = CChildVideoWnd::Instance()->GetRootControl();
+        CControlUI* pLiveRoot = CLiveVideoWnd::Instance()->GetRootControl();
+        ASSERT_NE(nullptr, pConfRoot);
+        // Only a live or VOD view has built the viewing window.
+        ASSERT_EQ(nView != VIEW_CONF_SPLIT, pLiveRoot != nullptr);
+        for (CControlUI* pRoot : {pConfRoot, pLiveRoot})
+            if (pRoot)
+                EXPECT_NE(pClosed, pRoot->GetManager()) << pRoot->GetName().GetData();
         // The main window's end runs through: both panels go with it.
         CloseFrame();
         EXPECT_FALSE(CChildVideoWnd::HasInstance());
