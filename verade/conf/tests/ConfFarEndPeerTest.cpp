@@ -53,6 +53,9 @@ TEST_F(ConfFarEndPeer, ChairSteersAMembersCameraInOrder)
         at = next == std::string::npos ? at : next + 1;
     }
     EXPECT_EQ(5, CountReportLines(bob, "farend "));
+    // Bob's commands say nothing of carol: a loaded machine may still hold her before her count of the
+    // members, which she would never reach once the conference is over.
+    ASSERT_TRUE(WaitReport(carol, "members ")) << ConfSession::ReadText(carol);
 
     Signal("bob", "end");
     Signal("carol", "end");
