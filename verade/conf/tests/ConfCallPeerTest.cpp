@@ -62,6 +62,7 @@ TEST_F(ConfCallPeer, RefusedCallEndsWithItsReason)
 
 TEST_F(ConfCallPeer, UnansweredCallIsMissedThere)
 {
+    m_uRingSeconds = 2;
     StartHere();
     std::wstring report = StartPeer("bob", "Bob-pw1", "wait 12031\nwait 12030\nwait 12034\n");
     Call("8002");

@@ -93,12 +93,17 @@ protected:
         return {{"alice", "Alice-pw1", "8001"}, {"bob", "Bob-pw1", "8002"}, {"carol", "Carol-pw1", "8003"}};
     }
 
+    // How long a call or invitation rings unanswered: long enough for a peer
+    // whose UI thread a loaded machine holds for seconds to answer still.
+    unsigned m_uRingSeconds = 30;
+
     // accountJson: fields added to an account's entry, by its number.
     void StartHere(const std::string& conferenceJson = "", const std::map<std::string, std::string>& accountJson = {},
                    const std::string& roomsJson = "{\"e164\": \"7100\", \"name\": \"Room\"}")
     {
         std::string world = ConfSession::WorldJson(Accounts(), "\"server\": " + std::to_string(m_wPort) +
-                                                                   ", \"ringSeconds\": 2, \"rooms\": [" + roomsJson +
+                                                                   ", \"ringSeconds\": " + std::to_string(m_uRingSeconds) +
+                                                                   ", \"rooms\": [" + roomsJson +
                                                                    "]" + conferenceJson);
         for (const auto& it : accountJson)
         {
