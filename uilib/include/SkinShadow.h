@@ -34,6 +34,8 @@ public:
     HWND GetShadowWindow() const { return m_hWnd; }
     BYTE GetStatus() const { return m_Status; }
     bool IsUpdatePending() const { return m_bUpdate; }
+    // How many times the shadow's pixels were drawn and handed to the desktop.
+    unsigned GetDrawCount() const { return m_uDraws; }
 
     enum { SS_ENABLED = 1, SS_VISABLE = 2, SS_PARENTVISIBLE = 4 };
 
@@ -43,6 +45,9 @@ private:
     static LRESULT CALLBACK ParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
     // Shows the shadow right behind its owner, in the owner's band.
     static void ShowBehind(HWND hShadow, HWND hOwner);
+    void Hide();
+    // Whether the pixels on the desktop are the ones a draw now would give.
+    bool DrawnAs(int W, int H) const;
 
     HWND m_hWnd;
     HWND m_hParent;
@@ -52,6 +57,13 @@ private:
     WORD m_WndSizeCx;
     WORD m_WndSizeCy;
     bool m_bUpdate;
+    // What the shown shadow was last drawn for; a hidden one is drawn again.
+    bool m_bDrawnShown;
+    int m_nDrawnW;
+    int m_nDrawnH;
+    signed char m_nDrawnSize;
+    unsigned m_uDrawnImage;
+    unsigned m_uDraws;
 };
 
 }  // namespace LumoraCore

@@ -10,6 +10,8 @@ namespace {
 const wchar_t kShadowClass[] = L"VLShadowWnd";
 HINSTANCE g_hShadowInstance = NULL;
 CLumoraImage* g_pShadowImage = NULL;
+// Which picture the shadows draw: a new one makes every shadow draw again.
+unsigned g_uShadowImage = 0;
 std::map<HWND, CSkinShadow*>& ShadowMap() {
     static std::map<HWND, CSkinShadow*> map;
     return map;
@@ -19,7 +21,8 @@ const HWND kNoWindow = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1));
 
 CSkinShadow::CSkinShadow()
     : m_hWnd(kNoWindow), m_hParent(NULL), m_OriParentProc(NULL), m_Status(0), m_nSize(8), m_WndSizeCx(0),
-      m_WndSizeCy(0), m_bUpdate(false) {}
+      m_WndSizeCy(0), m_bUpdate(false), m_bDrawnShown(false), m_nDrawnW(0), m_nDrawnH(0), m_nDrawnSize(0),
+      m_uDrawnImage(0), m_uDraws(0) {}
 
 CSkinShadow::~CSkinShadow() {
     if (m_hParent == NULL) return;
@@ -52,6 +55,7 @@ bool CSkinShadow::HasImage() { return g_pShadowImage != NULL && !g_pShadowImage-
 void CSkinShadow::ReleaseImage() {
     delete g_pShadowImage;
     g_pShadowImage = NULL;
+    ++g_uShadowImage;
 }
 
 bool CSkinShadow::SetImage(UINT nResId, LPCWSTR pszType, HINSTANCE hModule) {
@@ -63,6 +67,7 @@ bool CSkinShadow::SetImage(UINT nResId, LPCWSTR pszType, HINSTANCE hModule) {
         pImage->Attach(hBmp);
         delete g_pShadowImage;
         g_pShadowImage = pImage;
+        ++g_uShadowImage;
         return true;
     }
     HRSRC hRes = ::FindResourceW(hModule, MAKEINTRESOURCEW(nResId), pszType);
@@ -80,6 +85,7 @@ bool CSkinShadow::SetImage(UINT nResId, LPCWSTR pszType, HINSTANCE hModule) {
     pImage->Premultiply();
     delete g_pShadowImage;
     g_pShadowImage = pImage;
+    ++g_uShadowImage;
     return true;
 }
 
@@ -126,8 +132,18 @@ void CSkinShadow::Show(HWND hParentWnd) {
         ShowBehind(m_hWnd, hParentWnd);
         Update(hParentWnd);
     } else {
-        ::ShowWindow(m_hWnd, SW_HIDE);
+        Hide();
     }
+}
+
+void CSkinShadow::Hide() {
+    ::ShowWindow(m_hWnd, SW_HIDE);
+    m_bDrawnShown = false;
+}
+
+bool CSkinShadow::DrawnAs(int W, int H) const {
+    return m_bDrawnShown && W == m_nDrawnW && H == m_nDrawnH && m_nSize == m_nDrawnSize &&
+           m_uDrawnImage == g_uShadowImage && ::IsWindowVisible(m_hWnd);
 }
 
 void CSkinShadow::ShowShadow(bool bShow, HWND hParentWnd) {
@@ -138,7 +154,7 @@ void CSkinShadow::ShowShadow(bool bShow, HWND hParentWnd) {
         Update(hParentWnd);
     } else {
         m_Status &= ~(SS_VISABLE | SS_PARENTVISIBLE);
-        ::ShowWindow(m_hWnd, SW_HIDE);
+        Hide();
     }
 }
 
@@ -187,6 +203,17 @@ void CSkinShadow::Update(HWND hParentWnd) {
     int W = rcParent.right - rcParent.left + 2 * s;
     int H = rcParent.bottom - rcParent.top + 2 * s;
     if (W <= 0 || H <= 0) return;
+    // A layered window's pixels go to the desktop whole on every draw, which
+    // costs a large window tens of ms: a shadow already drawn at this size
+    // only moves with its owner.
+    if (DrawnAs(W, H)) {
+        RECT rcNow = {};
+        ::GetWindowRect(m_hWnd, &rcNow);
+        if (rcNow.left != rcParent.left - s || rcNow.top != rcParent.top - s)
+            ::SetWindowPos(m_hWnd, NULL, rcParent.left - s, rcParent.top - s, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
 
     BITMAPINFO bmi = {};
     bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
@@ -240,6 +267,14 @@ void CSkinShadow::Update(HWND hParentWnd) {
     RECT rcOwner = {s, s, W - s, H - s};
     ::SetWindowRgn(m_hWnd, DrawnShape(static_cast<const DWORD*>(pBits), W, H, rcOwner, bBlends), FALSE);
     ::InvalidateRect(m_hWnd, &rcOwner, FALSE);
+    ++m_uDraws;
+    // Drawn while hidden does not count: the desktop may drop the shape of a
+    // hidden window, and the first showing draws again.
+    m_bDrawnShown = ::IsWindowVisible(m_hWnd) != FALSE;
+    m_nDrawnW = W;
+    m_nDrawnH = H;
+    m_nDrawnSize = m_nSize;
+    m_uDrawnImage = g_uShadowImage;
 
     ::SelectObject(hMemDC, hOld);
     ::DeleteObject(hBmp);
@@ -301,7 +336,7 @@ LRESULT CALLBACK CSkinShadow::ParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LP
             WORD cx = LOWORD(lParam), cy = HIWORD(lParam);
             if (wParam == SIZE_MAXIMIZED || wParam == SIZE_MINIMIZED) {
                 pThis->Update(hWnd);
-                ::ShowWindow(pThis->m_hWnd, SW_HIDE);
+                pThis->Hide();
                 pThis->m_Status &= ~SS_VISABLE;
             } else if (::IsWindowVisible(hWnd)) {
                 pThis->m_Status |= SS_PARENTVISIBLE;
@@ -337,7 +372,7 @@ LRESULT CALLBACK CSkinShadow::ParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LP
                 ShowBehind(pThis->m_hWnd, hWnd);
                 pThis->Update(hWnd);
             } else {
-                ::ShowWindow(pThis->m_hWnd, SW_HIDE);
+                pThis->Hide();
                 pThis->m_Status &= ~(SS_VISABLE | SS_PARENTVISIBLE);
             }
             return lRes;
@@ -355,6 +390,8 @@ LRESULT CALLBACK CSkinShadow::ParentProc(HWND hWnd, UINT uMsg, WPARAM wParam, LP
             GoBeforeOwner(hWnd, pThis->m_hWnd, reinterpret_cast<const WINDOWPOS*>(lParam));
         // fall through
     case WM_DISPLAYCHANGE:
+        // A new display mode may have taken the desktop's copy of the pixels.
+        if (uMsg == WM_DISPLAYCHANGE) pThis->m_bDrawnShown = false;
         if (bVisible) {
             ::PostMessageW(hWnd, WM_MOVE, 0, 0);
             pThis->m_bUpdate = true;

@@ -356,3 +356,62 @@ TEST_F(ShadowFixture, ShapeLeavesOutTheOwnerAndTheClearPixels) {
     EXPECT_FALSE(::PtInRegion(hRgn, 150, 100));
     ::DeleteObject(hRgn);
 }
+
+// A shown shadow is drawn again only when its size, picture or showing
+// changed: every owner's paint after a z-order change, a move or an
+// activation would otherwise hand the desktop the whole window once more.
+TEST_F(ShadowFixture, IsDrawnAgainOnlyWhenItsPixelsChange) {
+    ASSERT_TRUE(CSkinShadow::SetImage(115, L"PNG", ::GetModuleHandleW(NULL)));
+    Make();
+    HWND hShadow = shadow->GetShadowWindow();
+    ::ShowWindow(owner, SW_SHOWNOACTIVATE);
+    ::UpdateWindow(owner);
+    PumpFor(10);
+    ASSERT_TRUE(::IsWindowVisible(hShadow));
+    unsigned n = shadow->GetDrawCount();
+    ASSERT_GT(n, 0u);
+
+    struct Step {
+        const char* name;
+        void (*act)(HWND owner, CSkinShadow* shadow);
+        bool drawn;
+        RECT rc;  // where the shadow stands after it
+    } steps[] = {
+        {"raised", [](HWND o, CSkinShadow*) {
+             ::SetWindowPos(o, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }, false,
+         {92, 72, 508, 388}},
+        {"moved", [](HWND o, CSkinShadow*) {
+             ::SetWindowPos(o, NULL, 140, 110, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); }, false,
+         {132, 102, 548, 418}},
+        {"moved and resized to the same size", [](HWND o, CSkinShadow*) {
+             ::SetWindowPos(o, NULL, 150, 120, 400, 300, SWP_NOZORDER | SWP_NOACTIVATE); }, false,
+         {142, 112, 558, 428}},
+        {"shrunk", [](HWND o, CSkinShadow*) {
+             ::SetWindowPos(o, NULL, 0, 0, 300, 200, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE); }, true,
+         {142, 112, 458, 328}},
+        {"grown back", [](HWND o, CSkinShadow*) {
+             ::SetWindowPos(o, NULL, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE); }, true,
+         {142, 112, 558, 428}},
+        {"hidden and shown", [](HWND o, CSkinShadow*) {
+             ::ShowWindow(o, SW_HIDE); ::ShowWindow(o, SW_SHOWNOACTIVATE); }, true, {142, 112, 558, 428}},
+        {"a new picture", [](HWND o, CSkinShadow* sh) {
+             ASSERT_TRUE(CSkinShadow::SetImage(114, L"PNG", ::GetModuleHandleW(NULL))); sh->Update(o); }, true,
+         {142, 112, 558, 428}},
+        {"a new size", [](HWND, CSkinShadow* sh) { ASSERT_TRUE(sh->SetSize(12)); }, true, {138, 108, 562, 432}},
+        {"the same size again", [](HWND, CSkinShadow* sh) { ASSERT_TRUE(sh->SetSize(12)); }, false,
+         {138, 108, 562, 432}},
+    };
+    for (const Step& step : steps) {
+        step.act(owner, shadow);
+        ::InvalidateRect(owner, NULL, FALSE);
+        ::UpdateWindow(owner);
+        PumpFor(20);
+        EXPECT_EQ(shadow->GetDrawCount() > n, step.drawn) << step.name;
+        n = shadow->GetDrawCount();
+        ASSERT_TRUE(::IsWindowVisible(hShadow)) << step.name;
+        const RECT rc = WindowRect(hShadow);
+        EXPECT_TRUE(::EqualRect(&rc, &step.rc))
+            << step.name << ": at " << rc.left << "," << rc.top << " " << rc.right << "," << rc.bottom;
+        EXPECT_GT(ZIndex(hShadow), ZIndex(owner)) << step.name;
+    }
+}

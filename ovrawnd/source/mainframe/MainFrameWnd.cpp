@@ -1162,6 +1162,10 @@ LRESULT CMainFrameWnd::OnFirstUseView(WPARAM wParam, LPARAM, bool& bHandled)
     if (wParam == 0)
     {
         PrepareVideoArea();
+        // The panel's windows are made while the area is still hidden: the step that shows it then only lays
+        // it out and paints. A view the user chose meanwhile keeps its panel where it is.
+        if (m_nViewMode == VIEW_BASIC)
+            AttachConfVideo();
         MarkStartStep(L"login: first-use view built");
         PostMessage(WM_FIRST_USE_VIEW, 1, 0);
         return 0;

@@ -359,20 +359,33 @@ TEST_F(MainFrameTest, TheViewingWindowIsBuiltByTheFirstLiveOrVodView)
     }
 }
 
-// The first login's conference view comes after the login's own work, in two messages: the panel is built
-// unseen, then shown; only then is the first use over.
+// The first login's conference view comes after the login's own work, in two messages: the panel and its
+// windows are built unseen, then shown, with no window made twice; only then is the first use over.
 TEST_F(MainFrameTest, TheFirstLoginsViewIsBuiltThenShownInMessagesOfTheirOwn)
 {
     OpenFrame();
     CIniSettings::Instance().SetFirstUse(true);
+    const LONG nBasicWidth = FrameRect().right - FrameRect().left;
     PostMessageW(m_hFrame, WM_FIRST_USE_VIEW, 0, 0);
     MSG msg = {};
     ASSERT_TRUE(PeekMessageW(&msg, m_hFrame, WM_FIRST_USE_VIEW, WM_FIRST_USE_VIEW, PM_REMOVE));
     DispatchMessageW(&msg);
     EXPECT_EQ(VIEW_BASIC, m_pFrame->GetViewMode());
     EXPECT_FALSE(Control(L"VideoWnd")->IsVisible());
-    EXPECT_NE(nullptr, CChildVideoWnd::Instance()->GetRootControl());
+    EXPECT_EQ(nBasicWidth, FrameRect().right - FrameRect().left);
     EXPECT_TRUE(CIniSettings::Instance().GetFirstUse());
+    CChildVideoWnd* pView = CChildVideoWnd::Instance();
+    ASSERT_NE(nullptr, pView->GetRootControl());
+    const HWND hBig = CVideoCtrlLogic::Instance().GetBigVideoWnd();
+    const HWND hPip = pView->GetPipHwnd();
+    CRecordBarDlg* pRecordBar = pView->GetRecordBar();
+    CVolumeSliderDlg* pVolume = pView->GetVolumePanel();
+    ASSERT_TRUE(IsWindow(hBig) && IsWindow(hPip)) << "the video windows are made unseen";
+    ASSERT_TRUE(pRecordBar && pVolume);
+    EXPECT_FALSE(IsWindowVisible(hBig));
+    EXPECT_FALSE(IsWindowVisible(hPip));
+    EXPECT_FALSE(IsWindowVisible(pRecordBar->GetHWND()));
+    const int nVolumePanels = CountWindows(L"CVolumeSliderDlg", {m_hFrame});
 
     ASSERT_TRUE(PeekMessageW(&msg, m_hFrame, WM_FIRST_USE_VIEW, WM_FIRST_USE_VIEW, PM_REMOVE))
         << "the showing follows on its own";
@@ -383,7 +396,46 @@ TEST_F(MainFrameTest, TheFirstLoginsViewIsBuiltThenShownInMessagesOfTheirOwn)
     EXPECT_EQ(960 + 265, FrameRect().right - FrameRect().left);
     EXPECT_FALSE(CIniSettings::Instance().GetFirstUse());
     EXPECT_EQ(nullptr, CLiveVideoWnd::Instance()->GetRootControl());
+    EXPECT_EQ(hBig, CVideoCtrlLogic::Instance().GetBigVideoWnd());
+    EXPECT_EQ(hPip, pView->GetPipHwnd());
+    EXPECT_EQ(pRecordBar, pView->GetRecordBar());
+    EXPECT_EQ(pVolume, pView->GetVolumePanel());
+    EXPECT_EQ(1, CountWindows(L"CRecordBar", {m_hFrame}));
+    EXPECT_EQ(nVolumePanels, CountWindows(L"CVolumeSliderDlg", {m_hFrame}));
+    EXPECT_TRUE(IsChild(hBig, hPip));
+    EXPECT_TRUE(IsChild(m_hFrame, pRecordBar->GetHWND()));
+    EXPECT_TRUE(pView->IsIn(dynamic_cast<CContainerUI*>(Control(L"VideoWnd"))));
+    CControlUI* pWelcome = pView->FindViewControl(L"WelcomeWnd");
+    ASSERT_NE(nullptr, pWelcome);
+    EXPECT_TRUE(pWelcome->IsVisible()) << "the idle page shows its pictures";
+    EXPECT_GT(pWelcome->GetPos().right - pWelcome->GetPos().left, 0) << "and is laid out";
     CloseFrame();
+}
+
+// A user who split the view off before the first login's view was built keeps it there: the hidden build takes
+// nothing from the detached window, and the showing merges it back as from any split view.
+TEST_F(MainFrameTest, TheFirstLoginsViewLeavesAViewTheUserChoseWhereItIs)
+{
+    GoToView(VIEW_CONF_SPLIT);
+    CIniSettings::Instance().SetFirstUse(true);
+    CChildVideoWnd* pView = CChildVideoWnd::Instance();
+    const HWND hDetached = DetachedWnd();
+    ASSERT_TRUE(IsWindow(hDetached));
+    ASSERT_EQ(hDetached, pView->GetHostWnd());
+    SendMessageW(m_hFrame, WM_FIRST_USE_VIEW, 0, 0);
+    EXPECT_EQ(VIEW_CONF_SPLIT, m_pFrame->GetViewMode());
+    EXPECT_EQ(hDetached, pView->GetHostWnd());
+    EXPECT_EQ(m_pFrame->GetDetachedVideoWnd()->GetPaintManagerPtr(), pView->GetRootControl()->GetManager());
+    EXPECT_FALSE(pView->IsIn(dynamic_cast<CContainerUI*>(Control(L"VideoWnd"))));
+    EXPECT_TRUE(IsChild(hDetached, pView->GetPipHwnd()));
+
+    SendMessageW(m_hFrame, WM_FIRST_USE_VIEW, 1, 0);
+    EXPECT_EQ(VIEW_CONF_MERGED, m_pFrame->GetViewMode());
+    EXPECT_EQ(m_hFrame, pView->GetHostWnd());
+    EXPECT_TRUE(pView->IsIn(dynamic_cast<CContainerUI*>(Control(L"VideoWnd"))));
+    EXPECT_TRUE(IsChild(m_hFrame, pView->GetPipHwnd()));
+    EXPECT_EQ(1, CountWindows(L"CRecordBar", {m_hFrame, hDetached}));
+    EXPECT_FALSE(CIniSettings::Instance().GetFirstUse());
 }
 
 TEST_F(MainFrameTest, ConfViewMovesBetweenHostsKeepingOneSetOfWindows)
