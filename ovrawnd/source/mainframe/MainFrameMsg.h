@@ -75,7 +75,7 @@ enum : UINT
     // the own process's.
     WM_PERF_SAMPLE = 5301,
     WM_FINISH_START = 5302,          // to itself, after the first paint
-    WM_FIRST_USE_VIEW = 5303,        // to itself, after the first login's work; wParam 0 build, 1 show
+    WM_FIRST_USE_VIEW = 5303,        // to itself, after the first login's work; wParam 0 build, 1 show, 2 first use over
     WM_CALL_HISTORY_LOADED = 5300,   // the call history store, after reading its file
 };
 

@@ -1170,9 +1170,15 @@ LRESULT CMainFrameWnd::OnFirstUseView(WPARAM wParam, LPARAM, bool& bHandled)
         PostMessage(WM_FIRST_USE_VIEW, 1, 0);
         return 0;
     }
-    ShowMainView(VIEW_CONF_MERGED);
+    if (wParam == 1)
+    {
+        ShowMainView(VIEW_CONF_MERGED);
+        MarkStartStep(L"login: first-use view shown");
+        // Writing the ini replaces the file, 10-30 ms: not in the step the user waits on.
+        PostMessage(WM_FIRST_USE_VIEW, 2, 0);
+        return 0;
+    }
     CIniSettings::Instance().SetFirstUse(false);
-    MarkStartStep(L"login: first-use view shown");
     return 0;
 }
 

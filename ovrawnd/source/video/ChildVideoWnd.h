@@ -101,6 +101,8 @@ public:
     // Hides the panel's own volume strip and the volume panel.
     void HideVolumePanel();
     CVolumeSliderDlg* GetVolumePanel() const { return m_pVolumeDlg; }
+    // Made at its first showing, hidden; moving between hosts keeps this one panel.
+    CVolumeSliderDlg* VolumePanel();
     // Takes a picture of the far end's stream into the snapshot dialog, shown once the file is there.
     void OpenSnapshot();
     // The look for the snapshot's file half a second after asking for it, on BtnVideoContainer.
@@ -307,8 +309,6 @@ private:
     LRESULT OnDragEnter(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnDragOver(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnDrop(WPARAM wParam, LPARAM lParam, bool& bHandled);
-    // Makes the conference-style volume panel once.
-    CVolumeSliderDlg* VolumePanel();
     void PostDiagnose(int nPage) const;
 
     CChildVideoWnd();

@@ -136,8 +136,6 @@ void CChildVideoWnd::BindControls()
         return;
     }
     m_bViewBound = true;
-    // Made hidden now: moving between hosts keeps this one panel.
-    VolumePanel();
     ShowIdleButtons();
     IMtcConfig* pConfig = ConfLogicConfig();
     IMtcCam* pCam = CCameraCtrlDlg::Cam();

@@ -379,13 +379,12 @@ TEST_F(MainFrameTest, TheFirstLoginsViewIsBuiltThenShownInMessagesOfTheirOwn)
     const HWND hBig = CVideoCtrlLogic::Instance().GetBigVideoWnd();
     const HWND hPip = pView->GetPipHwnd();
     CRecordBarDlg* pRecordBar = pView->GetRecordBar();
-    CVolumeSliderDlg* pVolume = pView->GetVolumePanel();
     ASSERT_TRUE(IsWindow(hBig) && IsWindow(hPip)) << "the video windows are made unseen";
-    ASSERT_TRUE(pRecordBar && pVolume);
+    ASSERT_NE(nullptr, pRecordBar);
     EXPECT_FALSE(IsWindowVisible(hBig));
     EXPECT_FALSE(IsWindowVisible(hPip));
     EXPECT_FALSE(IsWindowVisible(pRecordBar->GetHWND()));
-    const int nVolumePanels = CountWindows(L"CVolumeSliderDlg", {m_hFrame});
+    EXPECT_EQ(nullptr, pView->GetVolumePanel()) << "the volume panel waits for its first showing";
 
     ASSERT_TRUE(PeekMessageW(&msg, m_hFrame, WM_FIRST_USE_VIEW, WM_FIRST_USE_VIEW, PM_REMOVE))
         << "the showing follows on its own";
@@ -394,14 +393,12 @@ TEST_F(MainFrameTest, TheFirstLoginsViewIsBuiltThenShownInMessagesOfTheirOwn)
     EXPECT_EQ(VIEW_CONF_MERGED, m_pFrame->GetViewMode());
     EXPECT_TRUE(Control(L"VideoWnd")->IsVisible());
     EXPECT_EQ(960 + 265, FrameRect().right - FrameRect().left);
-    EXPECT_FALSE(CIniSettings::Instance().GetFirstUse());
     EXPECT_EQ(nullptr, CLiveVideoWnd::Instance()->GetRootControl());
     EXPECT_EQ(hBig, CVideoCtrlLogic::Instance().GetBigVideoWnd());
     EXPECT_EQ(hPip, pView->GetPipHwnd());
     EXPECT_EQ(pRecordBar, pView->GetRecordBar());
-    EXPECT_EQ(pVolume, pView->GetVolumePanel());
+    EXPECT_EQ(nullptr, pView->GetVolumePanel());
     EXPECT_EQ(1, CountWindows(L"CRecordBar", {m_hFrame}));
-    EXPECT_EQ(nVolumePanels, CountWindows(L"CVolumeSliderDlg", {m_hFrame}));
     EXPECT_TRUE(IsChild(hBig, hPip));
     EXPECT_TRUE(IsChild(m_hFrame, pRecordBar->GetHWND()));
     EXPECT_TRUE(pView->IsIn(dynamic_cast<CContainerUI*>(Control(L"VideoWnd"))));
@@ -409,6 +406,13 @@ TEST_F(MainFrameTest, TheFirstLoginsViewIsBuiltThenShownInMessagesOfTheirOwn)
     ASSERT_NE(nullptr, pWelcome);
     EXPECT_TRUE(pWelcome->IsVisible()) << "the idle page shows its pictures";
     EXPECT_GT(pWelcome->GetPos().right - pWelcome->GetPos().left, 0) << "and is laid out";
+    // The first use ends once the view is up, in a message of its own.
+    EXPECT_TRUE(CIniSettings::Instance().GetFirstUse());
+    ASSERT_TRUE(PeekMessageW(&msg, m_hFrame, WM_FIRST_USE_VIEW, WM_FIRST_USE_VIEW, PM_REMOVE));
+    EXPECT_EQ(2u, msg.wParam);
+    DispatchMessageW(&msg);
+    EXPECT_FALSE(CIniSettings::Instance().GetFirstUse());
+    EXPECT_FALSE(PeekMessageW(&msg, m_hFrame, WM_FIRST_USE_VIEW, WM_FIRST_USE_VIEW, PM_REMOVE));
     CloseFrame();
 }
 
@@ -435,6 +439,7 @@ TEST_F(MainFrameTest, TheFirstLoginsViewLeavesAViewTheUserChoseWhereItIs)
     EXPECT_TRUE(pView->IsIn(dynamic_cast<CContainerUI*>(Control(L"VideoWnd"))));
     EXPECT_TRUE(IsChild(m_hFrame, pView->GetPipHwnd()));
     EXPECT_EQ(1, CountWindows(L"CRecordBar", {m_hFrame, hDetached}));
+    SendMessageW(m_hFrame, WM_FIRST_USE_VIEW, 2, 0);
     EXPECT_FALSE(CIniSettings::Instance().GetFirstUse());
 }
 
@@ -447,7 +452,7 @@ TEST_F(MainFrameTest, ConfViewMovesBetweenHostsKeepingOneSetOfWindows)
     EXPECT_EQ(pRoot, pView->BuildView()) << "a second build makes nothing new";
     const HWND hPip = pView->GetPipHwnd();
     const HWND hBig = CVideoCtrlLogic::Instance().GetBigVideoWnd();
-    CVolumeSliderDlg* pVolume = pView->GetVolumePanel();
+    CVolumeSliderDlg* pVolume = pView->VolumePanel();
     CRecordBarDlg* pRecordBar = pView->GetRecordBar();
     ASSERT_TRUE(IsWindow(hPip) && IsWindow(hBig));
     ASSERT_TRUE(pRecordBar && pVolume);

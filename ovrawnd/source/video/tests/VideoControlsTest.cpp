@@ -235,6 +235,7 @@ TEST_F(VideoControls, TheVolumePanelStaysWhileTheCursorIsOverItAndHidesATickAfte
 {
     barConf.bP2P = 1;
     pVideo->ShowP2PVideoButtons();
+    EXPECT_EQ(nullptr, pVideo->GetVolumePanel()) << "the panel is made at its first showing, not with the view";
     for (int nTry = 0; nTry < 5 && !(pVideo->GetVolumePanel() && IsWindowVisible(pVideo->GetVolumePanel()->GetHWND()));
          ++nTry)
     {
