@@ -172,8 +172,36 @@ void CHotkeyLogic::UnRegisterAcceptCallHotKey() { UnRegisterOne(HOTKEY_ACCEPT_CA
 
 void CHotkeyLogic::UnRegisterSnapgrabHotKey() { UnRegisterOne(HOTKEY_SNAPGRAB); }
 
+// A thread timer: it needs no window, and comes only once the queue holds nothing else.
+void CHotkeyLogic::RegisterHotKeysSoon()
+{
+    CancelDueRegistration();
+    m_uDueTimer = ::SetTimer(nullptr, 0, USER_TIMER_MINIMUM, &CHotkeyLogic::OnDueTimer);
+    if (!m_uDueTimer)
+        RegisterHotKeys();
+}
+
+void CALLBACK CHotkeyLogic::OnDueTimer(HWND, UINT, UINT_PTR uId, DWORD)
+{
+    CHotkeyLogic& logic = Instance();
+    ::KillTimer(nullptr, uId);
+    if (uId != logic.m_uDueTimer)
+        return;
+    logic.m_uDueTimer = 0;
+    logic.RegisterHotKeys();
+}
+
+void CHotkeyLogic::CancelDueRegistration()
+{
+    if (!m_uDueTimer)
+        return;
+    ::KillTimer(nullptr, m_uDueTimer);
+    m_uDueTimer = 0;
+}
+
 void CHotkeyLogic::UnRegisterHotKeys()
 {
+    CancelDueRegistration();
     UnRegisterReceiveMessageHotKey();
     UnRegisterAcceptCallHotKey();
     UnRegisterSnapgrabHotKey();

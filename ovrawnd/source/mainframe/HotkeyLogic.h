@@ -20,6 +20,10 @@ public:
     void SetWnd(HWND hWnd) { m_hWnd = hWnd; }
     HWND GetWnd() const { return m_hWnd; }
     void RegisterHotKeys();
+    // The same once the messages already queued are handled: a first login writes the three states, a
+    // whole-file edit each, after the rest of its work. A log-out before then cancels it.
+    void RegisterHotKeysSoon();
+    bool IsRegistrationDue() const { return m_uDueTimer != 0; }
     void UnRegisterHotKeys();
     // Non-zero unless the system refused the key.
     BOOL RegisterReceiveMessageHotKey();
@@ -64,7 +68,10 @@ private:
 
     BOOL RegisterOne(int nId);
     void UnRegisterOne(int nId);
+    void CancelDueRegistration();
+    static void CALLBACK OnDueTimer(HWND hWnd, UINT uMsg, UINT_PTR uId, DWORD dwTime);
 
     HWND m_hWnd = nullptr;
     CPopContainerDlg* m_pConflictPop = nullptr;
+    UINT_PTR m_uDueTimer = 0;
 };

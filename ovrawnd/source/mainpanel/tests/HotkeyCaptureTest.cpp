@@ -535,3 +535,29 @@ TEST_F(HotkeyCaptureTest, WithoutTheLibraryACaptureEndsAtOnce)
     EXPECT_FALSE(g_pMainLogic->IsSnapgrabStarted());
     SetCaptureSeam(&m_capture);
 }
+
+// The login's registration comes after the work already queued; a log-out before then leaves the keys
+// unregistered, so the next login does not find them held by itself.
+TEST_F(HotkeyCaptureTest, TheLoginsRegistrationFollowsAndALogOutCancelsIt)
+{
+    g_bRefuse = false;
+    m_config.Reset();
+    g_registered.clear();
+    CHotkeyLogic::Instance().RegisterHotKeysSoon();
+    EXPECT_TRUE(g_registered.empty()) << "nothing registered at once";
+    EXPECT_TRUE(CHotkeyLogic::Instance().IsRegistrationDue());
+    ASSERT_TRUE(PumpUntil([&] { return g_registered.size() == 3; }, 2000));
+    EXPECT_FALSE(CHotkeyLogic::Instance().IsRegistrationDue());
+    EXPECT_EQ(0, m_config.m_msg.nState);
+    EXPECT_EQ(0, m_config.m_snap.nState);
+    PumpFor(100);
+    EXPECT_EQ(3u, g_registered.size()) << "registered once";
+    CHotkeyLogic::Instance().UnRegisterHotKeys();
+
+    g_registered.clear();
+    CHotkeyLogic::Instance().RegisterHotKeysSoon();
+    CHotkeyLogic::Instance().UnRegisterHotKeys();
+    EXPECT_FALSE(CHotkeyLogic::Instance().IsRegistrationDue());
+    PumpFor(100);
+    EXPECT_TRUE(g_registered.empty()) << "a log-out before the registration cancels it";
+}
