@@ -117,12 +117,15 @@ namespace {
 const UINT WM_RECV_FOLDER_CHECKED = WM_APP + 0x607;
 // The firewall's answer, from its own thread.
 const UINT WM_FIREWALL_CHECKED = WM_APP + 0x608;
+// To itself: the machine's checks after the switch to the main panel.
+const UINT WM_SWITCH_CHECKS = WM_APP + 0x609;
 }  // namespace
 
 LUMORA_BEGIN_MESSAGE_MAP(CMsgRecver, LumoraCore::CAppWindow)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_CONNECTED, OnConnected)
 LUMORA_ON_MESSAGE(CMsgRecver, WM_RECV_FOLDER_CHECKED, OnRecvFolderChecked)
 LUMORA_ON_MESSAGE(CMsgRecver, WM_FIREWALL_CHECKED, OnFirewallChecked)
+LUMORA_ON_MESSAGE(CMsgRecver, WM_SWITCH_CHECKS, OnSwitchChecks)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_STATISTIC_INFO_NTF, OnStatisticInfo)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_AUD_WAVEIN_DEV_LIST_NTF, OnWaveInList)
 LUMORA_ON_MESSAGE(CMsgRecver, MTC_UI_AUD_WAVEOUT_DEV_LIST_NTF, OnWaveOutList)
@@ -604,8 +607,6 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
         CToolLibrary::Settings().Call<void>(MIRVO_DESTROY_SERVER_CONFIG);
         WriteContactLog(L"[CMsgRecver::OnSwitchtoMainUISuccess] DestroyServerConfig");
     }
-    CVideoCtrlLogic::Instance().CheckNoCamera();
-    MarkStartStep(L"login: camera check");
     CConfNoticeLog::Instance().Clear();
     CTitleInfoLogic::Instance().RefreshSelfInfo();
     CTitleInfoLogic::Instance().NotifySwitchToMainUI();
@@ -615,7 +616,7 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
         SendToMain(WM_SHOW_MAIN_VIEW, VIEW_CONF_MERGED, 0);
     else
     {
-        CHotkeyLogic::Instance().RegisterHotKeys();
+        CHotkeyLogic::Instance().RegisterHotKeysSoon();
         MarkStartStep(L"login: hot keys");
         CPivraMsgRecver::QueueFaceWindows();
         MarkStartStep(L"login: face windows");
@@ -624,6 +625,21 @@ LRESULT CMsgRecver::OnSwitchtoMainUISuccess(WPARAM, LPARAM, bool& bHandled)
             PostToMain(WM_AUTO_CHECK_UPDATE, 0, 0);
     }
     MarkStartStep(L"login: update check");
+    // The switch comes within the login's own message, which is long enough already; none of the checks
+    // needs to come before the login's end.
+    if (!::PostMessageW(m_hWnd, WM_SWITCH_CHECKS, 0, 0))
+    {
+        bool bHandledToo = true;
+        OnSwitchChecks(0, 0, bHandledToo);
+    }
+    return 0;
+}
+
+LRESULT CMsgRecver::OnSwitchChecks(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    CVideoCtrlLogic::Instance().CheckNoCamera();
+    MarkStartStep(L"login: camera check");
     IMtcConfig* pConfig = GetConfigPtr();
     if (pConfig && pConfig->GetDiagnoseTip())
         DetectDevice();

@@ -74,6 +74,7 @@ private:
     LRESULT OnSwitchtoMainUISuccess(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnRecvFolderChecked(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnFirewallChecked(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnSwitchChecks(WPARAM wParam, LPARAM lParam, bool& bHandled);
     void ShowFirewallTip(bool bBlocking);
     LRESULT OnImIpChange(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnStartLoginAps(WPARAM wParam, LPARAM lParam, bool& bHandled);
