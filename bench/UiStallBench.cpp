@@ -122,13 +122,14 @@ private:
     std::atomic<double> m_dMaxAtMs{0};
 };
 
-// The program's steps about a moment: the last one before it and the first
-// after it, with their times, or empty.
+// The program's steps about a moment: the last one before it, the first
+// after it and those within it, with their times, or empty.
 std::string StepsAbout(double dAtMs, double dLongMs)
 {
     std::ifstream in(StepFilePath().c_str());
-    std::string strLine, strBefore, strAfter;
+    std::string strLine, strBefore, strAfter, strWithin;
     double dBefore = -1, dAfter = -1;
+    int nWithin = 0;
     while (std::getline(in, strLine))
     {
         const size_t nTab = strLine.find('\t');
@@ -147,14 +148,23 @@ std::string StepsAbout(double dAtMs, double dLongMs)
             dAfter = dMs;
             strAfter = strStep;
         }
+        if (dMs > dAtMs && dMs <= dAtMs + dLongMs && ++nWithin <= 12)
+        {
+            char szStep[160];
+            snprintf(szStep, sizeof szStep, "%s%s at %.0f", strWithin.empty() ? "" : ", ", strStep.c_str(), dMs);
+            strWithin += szStep;
+        }
     }
     if (dBefore < 0 && dAfter < 0)
         return std::string();
     char sz[512];
-    snprintf(sz, sizeof sz, " [from %.0f ms to %.0f ms after the start; last step before: %s at %.0f, next: %s at %.0f]",
+    snprintf(sz, sizeof sz, " [from %.0f ms to %.0f ms after the start; last step before: %s at %.0f, next: %s at %.0f",
              dAtMs, dAtMs + dLongMs, dBefore < 0 ? "none" : strBefore.c_str(), dBefore,
              dAfter < 0 ? "none" : strAfter.c_str(), dAfter);
-    return sz;
+    std::string strAbout = sz;
+    if (nWithin > 0)
+        strAbout += "; within it: " + strWithin + (nWithin > 12 ? ", ..." : "");
+    return strAbout + "]";
 }
 
 // What a program that showed no login panel did instead: ended with a code,
