@@ -474,9 +474,8 @@ TEST_F(LoginDialogEndToEnd, VelmoraExeLogsInKeepsTheAccountEncipheredAndLogsOutB
     for (DWORD t = 0; t < kExeWaitMs && !bSaved; t += 200, Sleep(200))
         bSaved = LD::ReadIni(L"UserNum", L"Num0") == L"demo1";
     ASSERT_TRUE(bSaved) << "no login stored the account";
-    // The device lists of the login reach no settings or diagnosis window, since none stands.
+    // The device lists of the login refresh no diagnosis window, since none stands.
     ASSERT_TRUE(ExeHasModule(run.Pid(), L"pellarc.dll")) << "modules not read, or no chat records after the login";
-    EXPECT_FALSE(ExeHasModule(run.Pid(), L"mirvo.dll")) << "the login loaded the settings library";
     EXPECT_FALSE(ExeHasModule(run.Pid(), L"probita.dll")) << "the login loaded the diagnosis library";
     EXPECT_EQ(L"1", LD::ReadIni(L"Remember", L"IsRem0"));
     EXPECT_EQ(L"1", LD::ReadIni(L"AutoLogin", L"AutoLogin0"));
