@@ -1,11 +1,13 @@
 #include "chatrecord/ChatRecordFiles.h"
 
+#include <process.h>
 #include <stdio.h>
 #include <string.h>
 
 #include <deque>
 
 #include "Bussiness.h"
+#include "LateLoad.h"
 #include "StrConv.h"
 #include "UICriticalSection.h"
 #include "app/Watcher.h"
@@ -313,6 +315,29 @@ void PreloadCurrentChatFile()
     const std::string folder = GetChatFolderUtf8();
     if (pQueue && !folder.empty())
         pQueue->AddDbToPreLoadEntry(folder + Utf8(wname.c_str()));
+}
+
+namespace {
+
+const char kChatRecordLibrary[] = "pellarc.dll";
+
+unsigned __stdcall LoadChatRecordLibraryProc(void*)
+{
+    // Never freed: the program's own calls into the library take this load.
+    LoadLibraryBeside(reinterpret_cast<HMODULE>(&__ImageBase), kChatRecordLibrary);
+    return 0;
+}
+
+}  // namespace
+
+void LoadChatRecordLibraryAside()
+{
+    static volatile LONG s_nStarted = 0;
+    if (GetModuleHandleA(kChatRecordLibrary) || InterlockedExchange(&s_nStarted, 1))
+        return;
+    HANDLE hThread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, LoadChatRecordLibraryProc, nullptr, 0, nullptr));
+    if (hThread)
+        CloseHandle(hThread);
 }
 
 void RunChatRecordLoginSteps()

@@ -32,6 +32,9 @@ bool WaitBackupIdle(DWORD dwMs);
 // a log-out or the program's end none.
 const int kChatRecordCommitDelayMs = 500;
 
+// Loads the chat-record library on a worker while the login goes on, so that
+// the login steps' first call into it finds it loaded; does nothing when it is.
+void LoadChatRecordLibraryAside();
 // Login steps, in order, once the own account is known.
 void RunChatRecordLoginSteps();
 void SetChatRecordJid();

@@ -18,6 +18,7 @@
 #include "TextUI.h"
 #include "VerAde.h"
 #include "app/OvrawndApp.h"
+#include "chatrecord/ChatRecordFiles.h"
 #include "log/AppLog.h"
 #include "login/AccountListItem.h"
 #include "login/ClearAccountDlg.h"
@@ -671,6 +672,7 @@ bool CLoginDlg::DoLogin()
     // The command-line password has done its work once the record holds it.
     logic.WipeCmdLinePassword();
     Login(&t);
+    LoadChatRecordLibraryAside();
     MarkStartStep(L"login: request sent");
     SecureZeroMemory(&t, sizeof(t));
     if (g_pMainLogic && g_pMainLogic->GetMainFrame())

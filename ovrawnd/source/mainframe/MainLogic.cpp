@@ -46,6 +46,7 @@
 #include "popup/MessageBoxDlg.h"
 #include "popup/PopContainerDlg.h"
 #include "popup/TipMsgBox.h"
+#include "setting/IniSettings.h"
 #include "system/AppPaths.h"
 #include "system/TextHelpers.h"
 #include "video/VideoCtrlLogic.h"
@@ -450,6 +451,7 @@ int CMainLogic::LogOut()
     CContactHistroyLogic::Instance().Reset(false);
     CDataLoadProc::Instance()->StopLoadArch();
     CDataLoadProc::Instance()->StopLoadMultiChatGroup();
+    CIniSettings::Instance().ForgetUserValues();
     return 1;
 }
 

@@ -50,6 +50,8 @@ public:
     HMODULE Load();
     // The same from another folder (ending in a backslash).
     HMODULE LoadFrom(const CUIString& strFolder);
+    // True once Load or LoadFrom found the library.
+    bool IsLoaded() const { return m_hModule != nullptr; }
     // The export, or null when the library is not loaded or lacks it.
     FARPROC Export(int nOrdinal) const;
     // Calls an export without arguments when the library is loaded; a

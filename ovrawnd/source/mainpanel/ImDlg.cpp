@@ -266,7 +266,6 @@ void CImDlg::InitV4Layout()
         }
     m_pServerState = Find(L"ServerState");
     m_pServerStateText = Find(L"IDC_TEXT_SERVER_STATE");
-    CreateOwnInfoWnd();
     if (CControlUI* pCall = Find(L"V4CallUserInfo"))
         pCall->SetText(LangText(L"STRING_CALL_USER_INFO_TIP"));
     LoadCallAddrHistory();
@@ -305,7 +304,6 @@ void CImDlg::InitV5Layout()
         Enable(m_apTabButton[3], false);
     m_pServerState = Find(L"ServerState");
     m_pServerStateText = Find(L"IDC_TEXT_SERVER_STATE");
-    CreateOwnInfoWnd();
     CreatePages();
     TNotifyUI msg = {};
     OnClickContact(msg);

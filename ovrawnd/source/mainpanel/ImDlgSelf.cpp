@@ -275,6 +275,8 @@ bool CImDlg::OnHeadPicMouseLeave(TNotifyUI&)
 
 void CImDlg::ShowInfoDlg()
 {
+    // Made at the first hover, not with the panel: the login need not wait for a window that may never show.
+    CreateOwnInfoWnd();
     if (!m_pOwnInfoDlg || !m_pOwnInfoDlg->GetHWND())
         return;
     IMtcSeam& seam = GetMtcSeam();

@@ -24,6 +24,7 @@
 #include "contact/FuzzyQueryLogic.h"
 #include "v4/V4ContactLogic.h"
 #include "log/AppLog.h"
+#include "login/LoginLogic.h"
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/MtcSeam.h"
@@ -40,6 +41,8 @@
 
 namespace {
 const int kSettingsPageAccount = 1;
+// The first use's recent chats, written once the main panel stands.
+const UINT WM_CONTACT_FIRST_RECENT_CHATS = WM_APP + 0x609;
 // An answer with more records than this is not one the contact module makes.
 const uint32_t kMaxBatchRecords = 4096;
 
@@ -122,6 +125,7 @@ LUMORA_ON_MESSAGE(CContactMsgRecver, MTC_UI_MODIFY_GROUP_NACK, OnModifyGroupName
 LUMORA_ON_MESSAGE(CContactMsgRecver, MTC_UI_QUERY_CONTACT_INFO_BY_GROUP_SN_FIN, OnQueryMemberInfoByGroupSnFin)
 LUMORA_ON_MESSAGE(CContactMsgRecver, MTC_UI_QUERY_CONTACT_INFO_FIN, OnQueryMemberInfoFin)
 LUMORA_ON_MESSAGE(CContactMsgRecver, MTC_UI_QUERY_CONTACT_DETAIL_INFO_FIN, OnQueryDetailInfoFin)
+LUMORA_ON_MESSAGE(CContactMsgRecver, WM_CONTACT_FIRST_RECENT_CHATS, OnFirstRecentChats)
 LUMORA_ON_MESSAGE(CContactMsgRecver, MTC_UI_ADD_CONTACT_ACK, OnAddContactSuccess)
 LUMORA_ON_MESSAGE(CContactMsgRecver, MTC_UI_ADD_CONTACT_NACK, OnAddContactFailed)
 LUMORA_ON_MESSAGE(CContactMsgRecver, MTC_UI_ADD_BATCH_CONTACT_ACK, OnAddBatchContact)
@@ -357,12 +361,9 @@ LRESULT CContactMsgRecver::OnQueryMemberInfoFin(WPARAM, LPARAM, bool& bHandled)
     WriteContactLog(L"[CContactMsgRecver::OnQueryMemberInfoFin] LoadCallHistory");
     // The store's size limit, owner, pending backup and current file; on first use its loader starts.
     RunChatRecordLoginSteps();
-    if (CIniSettings::Instance().GetFirstUse())
-    {
-        if (CUpdateMsgmgrItem* pItem = CUpdateMsgmgrItem::Instance())
-            pItem->InitRecentChatsFromContacts();
+    const bool bFirstUse = CIniSettings::Instance().GetFirstUse();
+    if (bFirstUse)
         WriteContactLog(L"[CContactMsgRecver::OnQueryMemberInfoFin] IsFirstUse");
-    }
     if (HWND hSelfCheck = FindOwnProcessWindow(L"CNetTestDlg", LangText(L"STRING_SELF_DETECT")))
         ::SendMessageW(hSelfCheck, WM_CLOSE, 0, 0);
     IMtcConfig* pConfig = GetConfigPtr();
@@ -380,6 +381,21 @@ LRESULT CContactMsgRecver::OnQueryMemberInfoFin(WPARAM, LPARAM, bool& bHandled)
     WriteContactLog(L"[CContactMsgRecver::OnQueryMemberInfoFin] WM_LOGIN_SUCCESS");
     MarkStartStep(L"login: success posted");
     PostToMain(WM_LOGIN_SUCCESS, 0, 0);
+    // Nothing shows the recent chats before the message manager opens: their
+    // table waits for the main panel, whose login success is queued before it.
+    if (bFirstUse && !::PostMessageW(GetHWND(), WM_CONTACT_FIRST_RECENT_CHATS, 0, 0))
+        OnFirstRecentChats(0, 0, bHandled);
+    return 0;
+}
+
+LRESULT CContactMsgRecver::OnFirstRecentChats(WPARAM, LPARAM, bool& bHandled)
+{
+    bHandled = true;
+    // A login that ended meanwhile has no user to write for.
+    if (!CLoginLogic::Instance().IsLoginSuccess())
+        return 0;
+    if (CUpdateMsgmgrItem* pItem = CUpdateMsgmgrItem::Instance())
+        pItem->InitRecentChatsFromContacts();
     return 0;
 }
 

@@ -56,6 +56,7 @@ private:
     LRESULT OnQueryMemberInfoByGroupSnFin(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnQueryMemberInfoFin(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnQueryDetailInfoFin(WPARAM wParam, LPARAM lParam, bool& bHandled);
+    LRESULT OnFirstRecentChats(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnAddContactSuccess(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnAddContactFailed(WPARAM wParam, LPARAM lParam, bool& bHandled);
     LRESULT OnAddBatchContact(WPARAM wParam, LPARAM lParam, bool& bHandled);

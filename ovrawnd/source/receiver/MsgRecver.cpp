@@ -73,12 +73,16 @@ void PostSettings(UINT uMsg, WPARAM wParam, LPARAM lParam)
         ::PostMessageW(hSettings, uMsg, wParam, lParam);
 }
 
+// A library not loaded yet has no window to refresh: the device lists of the
+// login would otherwise load both just to find none.
 void RefreshDevicePage(int nSettingsPage, int nDiagnoseKind)
 {
     CToolLibrary& settings = CToolLibrary::Settings();
-    if (settings.Call<int, int>(MIRVO_IS_CONFIG_PAGE_SHOW, SETTINGS_PAGE_DEVICES))
+    if (settings.IsLoaded() && settings.Call<int, int>(MIRVO_IS_CONFIG_PAGE_SHOW, SETTINGS_PAGE_DEVICES))
         settings.Call<void, int>(MIRVO_UPDATE_CONFIG_PAGE, nSettingsPage);
-    CToolLibrary::Diagnosis().Call<void, int>(PROBITA_UPDATE_DIAGNSE_INFO, nDiagnoseKind);
+    CToolLibrary& diagnosis = CToolLibrary::Diagnosis();
+    if (diagnosis.IsLoaded())
+        diagnosis.Call<void, int>(PROBITA_UPDATE_DIAGNSE_INFO, nDiagnoseKind);
 }
 
 bool IsOneOf(const char* psz, std::initializer_list<const char*> names)

@@ -190,5 +190,39 @@ bool CIniSettings::GetCutScreenHideChatDlg() { return CIniFile::ReadInt(User(), 
 void CIniSettings::SetCutScreenHideChatDlg(bool hide) { CIniFile::WriteText(User(), L"CutScreen", L"HideChatDlg", Flag(hide)); }
 int CIniSettings::GetQuitSelectMode() { return CIniFile::ReadInt(User(), L"QuitSelect", L"Mode", 0); }
 void CIniSettings::SetQuitSelectMode(int mode) { CIniFile::WriteInt(User(), L"QuitSelect", L"Mode", mode); }
-bool CIniSettings::GetFirstUse() { return CIniFile::ReadInt(User(), L"Start", L"FirstUse", 1) != 0; }
-void CIniSettings::SetFirstUse(bool first) { CIniFile::WriteText(User(), L"Start", L"FirstUse", Flag(first)); }
+bool CIniSettings::GetFirstUse()
+{
+    const CUIString file = User();
+    if (file.IsEmpty())
+        return true;
+    m_lock.Lock();
+    const bool bKept = m_strFirstUseFile == file;
+    bool first = m_bFirstUse;
+    m_lock.Unlock();
+    if (bKept)
+        return first;
+    first = CIniFile::ReadInt(file, L"Start", L"FirstUse", 1) != 0;
+    m_lock.Lock();
+    m_strFirstUseFile = file;
+    m_bFirstUse = first;
+    m_lock.Unlock();
+    return first;
+}
+
+void CIniSettings::SetFirstUse(bool first)
+{
+    const CUIString file = User();
+    const bool bStored = CIniFile::WriteText(file, L"Start", L"FirstUse", Flag(first));
+    m_lock.Lock();
+    // A value that did not reach the file is read from it again.
+    m_strFirstUseFile = bStored ? file : CUIString();
+    m_bFirstUse = first;
+    m_lock.Unlock();
+}
+
+void CIniSettings::ForgetUserValues()
+{
+    m_lock.Lock();
+    m_strFirstUseFile = CUIString();
+    m_lock.Unlock();
+}

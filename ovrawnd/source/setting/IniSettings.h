@@ -1,9 +1,12 @@
 // The main program's fixed keys of login.ini (machine-wide) and of the
-// per-user config.ini. Nothing is cached: every call reads or writes the file.
+// per-user config.ini. Every call reads or writes the file, except the
+// first-use flag, which the login asks several times: it is kept from its
+// first read for the user whose file it came from.
 #pragma once
 
 #include <windows.h>
 
+#include "UICriticalSection.h"
 #include "UIString.h"
 
 class CIniSettings
@@ -66,10 +69,16 @@ public:
     void SetQuitSelectMode(int mode);
     bool GetFirstUse();
     void SetFirstUse(bool first);
+    // Drops the values kept for the logged-in user; the next read goes to the file.
+    void ForgetUserValues();
 
     // The jid form written by SetUserSelfJid.
     static CUIString EncodeJid(const CUIString& jid);
 
 private:
     CIniSettings() = default;
+
+    CUICriticalSection m_lock;
+    CUIString m_strFirstUseFile;  // the config.ini m_bFirstUse was read from or written to
+    bool m_bFirstUse = true;
 };

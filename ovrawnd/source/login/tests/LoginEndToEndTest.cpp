@@ -322,6 +322,21 @@ struct TExeProcess
     std::wstring strName;
 };
 
+// Whether the process has loaded a module of that base name.
+bool ExeHasModule(DWORD dwPid, const wchar_t* pszName)
+{
+    HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, dwPid);
+    if (hSnap == INVALID_HANDLE_VALUE)
+        return false;
+    MODULEENTRY32W me = {};
+    me.dwSize = sizeof me;
+    bool bFound = false;
+    for (BOOL b = Module32FirstW(hSnap, &me); b && !bFound; b = Module32NextW(hSnap, &me))
+        bFound = _wcsicmp(me.szModule, pszName) == 0;
+    CloseHandle(hSnap);
+    return bFound;
+}
+
 // Velmora.exe and vlwatcher.exe processes started from this build's folder.
 std::vector<TExeProcess> ExeOurProcesses()
 {
@@ -459,6 +474,9 @@ TEST_F(LoginDialogEndToEnd, VelmoraExeLogsInKeepsTheAccountEncipheredAndLogsOutB
     for (DWORD t = 0; t < kExeWaitMs && !bSaved; t += 200, Sleep(200))
         bSaved = LD::ReadIni(L"UserNum", L"Num0") == L"demo1";
     ASSERT_TRUE(bSaved) << "no login stored the account";
+    // The device lists of the login refresh no diagnosis window, since none stands.
+    ASSERT_TRUE(ExeHasModule(run.Pid(), L"pellarc.dll")) << "modules not read, or no chat records after the login";
+    EXPECT_FALSE(ExeHasModule(run.Pid(), L"probita.dll")) << "the login loaded the diagnosis library";
     EXPECT_EQ(L"1", LD::ReadIni(L"Remember", L"IsRem0"));
     EXPECT_EQ(L"1", LD::ReadIni(L"AutoLogin", L"AutoLogin0"));
     const std::wstring strStored = LD::ReadIni(L"Password", L"Pwd0");

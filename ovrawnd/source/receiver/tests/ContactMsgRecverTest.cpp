@@ -14,9 +14,11 @@
 #include "DBTChatRcdIndexMgr.h"
 #include "chatrecord/ChatRecordFiles.h"
 #include "chatrecord/DataLoadProc.h"
+#include "chatrecord/MsgmgrItemHost.h"
 #include "chatrecord/UpdateMsgmgrItem.h"
 #include "chatrecord/tests/ChatRecordTestKit.h"
 #include "conference/ConfLogic.h"
+#include "login/LoginLogic.h"
 #include "mainframe/MtcSeam.h"
 #include "organization/ArchLogic.h"
 #include "organization/BaseContact.h"
@@ -25,6 +27,7 @@
 #include "organization/IContactInterface.h"
 #include "receiver/ContactMsgRecver.h"
 #include "receiver/RecverInstance.h"
+#include "setting/IniSettings.h"
 #include "RecverTestKit.h"
 
 namespace rk = recvkit;
@@ -404,6 +407,60 @@ TEST_F(ContactMsgRecverTest, EveryTimerEndsHereAndTheIndexTimerFlushes)
     CDBTChatRcdIndexMgr(path.c_str(), table.c_str()).LookupAll(rows);
     ASSERT_EQ(1u, rows.size());
     EXPECT_STREQ("queued@x", rows[0].achId);
+    CUpdateMsgmgrItem::DestroyInstance();
+}
+
+// Index contacts for the first use's recent chats.
+class CRecentChatContacts : public IMsgmgrItemHost
+{
+public:
+    CRecentChatContacts() { SetMsgmgrItemHost(this); }
+    ~CRecentChatContacts() override { SetMsgmgrItemHost(nullptr); }
+    bool IsMyContact(const std::string&) override { return true; }
+    int GetContactInfo(const std::string&, TMsgmgrPeer*) override { return 1; }
+    bool GetCachedUserName(const std::string&, std::string*) override { return false; }
+    std::string GetShowNameById(const std::string& strJid) override { return strJid; }
+    bool IsContact(const std::string&) override { return true; }
+    std::vector<TMsgmgrContact> GetIndexContacts() override { return {{"ann@x", "Ann"}, {"bob@x", "Bob"}}; }
+    std::string GetOwnDomainKaid() override { return "dom"; }
+    HWND GetFlushTimerWindow() override { return nullptr; }
+};
+
+// The first use fills the recent chats from the contacts once the login
+// success has been handled, not in the contacts' answer that the panel waits for.
+TEST_F(ContactMsgRecverTest, TheFirstUsesRecentChatsFollowTheLoginSuccess)
+{
+    chatrecordtest::CTestHost host(L"recvrecent");
+    CRecentChatContacts contacts;
+    auto stored = [] {
+        std::vector<_CHATS_INFO_LIST> rows;
+        std::string path, table;
+        if (GetChatDbPath(emRecentChats, &path, &table))
+            CDBTChatRcdIndexMgr(path.c_str(), table.c_str()).LookupAll(rows);
+        return rows.size();
+    };
+    auto pumpRecver = [this] {
+        MSG msg;
+        while (PeekMessageW(&msg, m_hRecver, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+    };
+    ASSERT_TRUE(CIniSettings::Instance().GetFirstUse()) << "no user folder reads as the first use";
+
+    // A login that never got to its success writes nothing.
+    SendMessageW(m_hRecver, MTC_UI_QUERY_CONTACT_INFO_FIN, 0, 0);
+    rk::DrainPosted(m_hMain);
+    pumpRecver();
+    EXPECT_EQ(0u, stored());
+
+    SendMessageW(m_hRecver, MTC_UI_QUERY_CONTACT_INFO_FIN, 0, 0);
+    EXPECT_EQ(0u, stored()) << "written inside the contacts' answer";
+    const std::vector<rk::TSeen> posted = rk::DrainPosted(m_hMain);
+    ASSERT_EQ(1u, posted.size());
+    EXPECT_EQ(static_cast<UINT>(WM_LOGIN_SUCCESS), posted[0].uMsg);
+    CLoginLogic::Instance().SetLoginSuccess(true);
+    pumpRecver();
+    CLoginLogic::Instance().SetLoginSuccess(false);
+    EXPECT_EQ(2u, stored());
     CUpdateMsgmgrItem::DestroyInstance();
 }
 

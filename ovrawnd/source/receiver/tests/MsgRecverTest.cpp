@@ -16,6 +16,7 @@
 #include "mainframe/MainFrameMsg.h"
 #include "mainframe/MainLogic.h"
 #include "mainframe/MtcSeam.h"
+#include "mainframe/ToolLibrary.h"
 #include "receiver/MsgRecver.h"
 #include "receiver/RecverInstance.h"
 #include "system/FileHelpers.h"
@@ -339,6 +340,21 @@ TEST_F(MsgRecverTest, ConferenceAndSettingsRelaysNeedTheirTargets)
     ASSERT_EQ(1u, g_seen.size());
     EXPECT_EQ(2024u, g_seen[0].uMsg);
     DestroyWindow(hPort);
+}
+
+// A device list refreshes the diagnosis window's library once something loaded it.
+TEST_F(MsgRecverTest, DeviceListsReachTheDiagnosisLibraryOnceLoaded)
+{
+    CToolLibrary& diagnosis = CToolLibrary::Diagnosis();
+    std::vector<TSeen> sent, posted;
+    ASSERT_TRUE(diagnosis.LoadFrom((std::wstring(VELMORA_BIN_DIR) + L"\\").c_str()));
+    typedef int (*PFN_TAKE)();
+    auto pfnTake = reinterpret_cast<PFN_TAKE>(reinterpret_cast<void*>(diagnosis.Export(41)));
+    ASSERT_NE(nullptr, pfnTake);
+    pfnTake();
+    Notify(MTC_UI_AUD_WAVEIN_DEV_LIST_NTF, 0, 0, &sent, &posted);
+    Notify(MTC_UI_AUD_WAVEOUT_DEV_LIST_NTF, 0, 0, &sent, &posted);
+    EXPECT_EQ((1 << 1) | (1 << 3), pfnTake()) << "microphones and speakers";
 }
 
 // The older platform's account name is up to 128 bytes; the alias field holds

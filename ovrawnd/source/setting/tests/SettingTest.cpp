@@ -224,6 +224,38 @@ TEST_F(SettingTest, PerUserFileFollowsTheAccountAndUnsafeAccountsReachNoFile)
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((m_dir + L"config.ini").c_str()));
 }
 
+// The login asks for the first-use flag several times: it is read once per
+// user, follows what the program stores, and never carries over to the next user.
+TEST_F(SettingTest, FirstUseBelongsToTheUserWhoseFileItCameFrom)
+{
+    WriteUtf16File(m_user, L"[Start]\r\nFirstUse=0\r\n");
+    EXPECT_FALSE(S().GetFirstUse());
+    S().SetFirstUse(true);
+    EXPECT_TRUE(S().GetFirstUse());
+    EXPECT_EQ(L"1", Read(m_user, L"Start", L"FirstUse"));
+
+    // Another user's login reads that user's own file.
+    const std::wstring other = m_dir + L"Users\\李四\\";
+    SHCreateDirectoryExW(nullptr, other.c_str(), nullptr);
+    WriteUtf16File(other + L"config.ini", L"[Start]\r\nFirstUse=0\r\n");
+    g_account = L"李四";
+    EXPECT_FALSE(S().GetFirstUse());
+    g_account = L"王五";
+    EXPECT_TRUE(S().GetFirstUse()) << "a user without a file is on the first use";
+    // No folder, nothing stored: the value stays what the file says.
+    S().SetFirstUse(false);
+    EXPECT_TRUE(S().GetFirstUse());
+    g_account = L"张三";
+    EXPECT_TRUE(S().GetFirstUse());
+
+    // After a log-out the file is read again, whoever changed it meanwhile.
+    WriteUtf16File(m_user, L"[Start]\r\nFirstUse=0\r\n");
+    S().ForgetUserValues();
+    EXPECT_FALSE(S().GetFirstUse());
+    g_contact = false;
+    EXPECT_TRUE(S().GetFirstUse()) << "no user, no file: the default";
+}
+
 TEST_F(SettingTest, RewriteKeepsOtherKeysAndFailureLeavesTheFileWhole)
 {
     WriteUtf16File(m_login, L"[Server]\r\nSerCount=2\r\nServerAddr0=a.example.com\r\n[LangType]\r\nlang=english\r\n");
