@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
@@ -28,13 +29,16 @@ public:
     {
         if (strArgs.empty())
         {
-            LoginDriver::StartProgram(strExe, m_pi);
+            if (!LoginDriver::StartProgram(strExe, m_pi))
+                m_dwStartError = GetLastError();
             return;
         }
         std::wstring strCmd = L"\"" + strExe + L"\" " + strArgs;
         STARTUPINFOW si = {sizeof si};
         if (CreateProcessW(strExe.c_str(), &strCmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi))
             CloseHandle(m_pi.hThread);
+        else
+            m_dwStartError = GetLastError();
     }
     ~CLauncherRun()
     {
@@ -45,6 +49,44 @@ public:
         CloseHandle(m_pi.hProcess);
     }
     DWORD Pid() const { return m_pi.dwProcessId; }
+    // What became of the launcher, for a failure's message: its start refused,
+    // its exit code, or the top-level windows it has while it runs.
+    std::string Why() const
+    {
+        if (!m_pi.hProcess)
+            return "the launcher's start was refused, error " + std::to_string(m_dwStartError);
+        DWORD dw = STILL_ACTIVE;
+        GetExitCodeProcess(m_pi.hProcess, &dw);
+        if (dw != STILL_ACTIVE)
+            return "the launcher ended with code " + std::to_string(dw);
+        struct TList
+        {
+            DWORD dwPid;
+            std::string str;
+        } list = {m_pi.dwProcessId, std::string()};
+        EnumWindows(
+            [](HWND h, LPARAM lp) WINAPI -> BOOL {
+                TList* p = reinterpret_cast<TList*>(lp);
+                DWORD dwPid = 0;
+                GetWindowThreadProcessId(h, &dwPid);
+                char sz[64] = {};
+                if (dwPid == p->dwPid && GetClassNameA(h, sz, sizeof sz))
+                    p->str += std::string(" ") + sz + (IsWindowVisible(h) ? "" : " (hidden)");
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&list));
+        std::string strChildren;
+        HANDLE hSnap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32W pe = {};
+        pe.dwSize = sizeof pe;
+        for (BOOL b = hSnap != INVALID_HANDLE_VALUE && Process32FirstW(hSnap, &pe); b; b = Process32NextW(hSnap, &pe))
+            if (pe.th32ParentProcessID == m_pi.dwProcessId)
+                strChildren += " " + std::string(pe.szExeFile, pe.szExeFile + wcslen(pe.szExeFile));
+        if (hSnap != INVALID_HANDLE_VALUE)
+            CloseHandle(hSnap);
+        return "the launcher still runs; its windows:" + (list.str.empty() ? std::string(" none") : list.str) +
+               "; its child processes:" + (strChildren.empty() ? std::string(" none") : strChildren);
+    }
     DWORD Wait(DWORD dwMs)
     {
         WaitForSingleObject(m_pi.hProcess, dwMs);
@@ -55,6 +97,7 @@ public:
 
 private:
     PROCESS_INFORMATION m_pi = {};
+    DWORD m_dwStartError = 0;
 };
 
 class LauncherProgram : public ::testing::Test
@@ -96,7 +139,7 @@ protected:
 TEST_F(LauncherProgram, PassingCheckStartsVelmoraWithOpenAndNoArguments)
 {
     CLauncherRun run(m_strDir + L"RunVelmora.exe");
-    EXPECT_EQ(0u, run.Wait(kWaitMs));
+    EXPECT_EQ(0u, run.Wait(kWaitMs)) << run.Why();
     std::string str = ReadBytes(m_strDir + L"started.txt");
     ASSERT_NE("<none>", str) << "Velmora.exe was not started";
     std::wstring strLine(reinterpret_cast<const wchar_t*>(str.data()), str.size() / sizeof(wchar_t));
@@ -115,7 +158,7 @@ TEST_F(LauncherProgram, PassingCheckStartsVelmoraWithOpenAndNoArguments)
 TEST_F(LauncherProgram, TheUpdateStepRunsAloneAndStartsNothing)
 {
     CLauncherRun run(m_strDir + L"RunVelmora.exe", L"-updatestep");
-    ASSERT_NE(0u, run.Pid());
+    ASSERT_NE(0u, run.Pid()) << run.Why();
     EXPECT_EQ(0u, run.Wait(kWaitMs)) << "nothing pending is a step done";
     EXPECT_FALSE(Exists(m_strDir + L"started.txt")) << "the step started Velmora.exe";
 }
@@ -144,8 +187,9 @@ TEST_F(LauncherProgram, FailedOrImpossibleCheckShowsTheIntegrityBoxAndStartsNoth
         bFirst = false;
         c.pfnBreak(m_strDir);
         CLauncherRun run(m_strDir + L"RunVelmora.exe");
+        ASSERT_NE(0u, run.Pid()) << run.Why();
         HWND hBox = LoginDriver::WaitWindow(run.Pid(), 0, L"CMessageBoxUI", kWaitMs);
-        ASSERT_NE(nullptr, hBox) << "no integrity box";
+        ASSERT_NE(nullptr, hBox) << "no integrity box: " << run.Why();
         if (GetEnvironmentVariableW(L"VELMORA_HOLD_LAUNCHER_BOX", nullptr, 0))
             Sleep(15000);
         EXPECT_FALSE(Exists(m_strDir + L"started.txt"));
@@ -162,7 +206,7 @@ TEST(LauncherEndToEnd, BuildsLauncherStartsVelmoraToItsLoginPanel)
     LoginDriver::CDemoStartScope demo;
     CLauncherRun run(Bin(L"RunVelmora.exe"));
     HWND hMain = LoginDriver::WaitWindow(0, run.Pid(), L"CMainFrameWnd", kWaitMs);
-    EXPECT_NE(nullptr, hMain) << "Velmora.exe did not show its login panel";
+    EXPECT_NE(nullptr, hMain) << "Velmora.exe did not show its login panel; " << run.Why();
     EXPECT_EQ(0u, run.Wait(kWaitMs));
     if (!hMain)
         return;

@@ -323,8 +323,19 @@ TEST_F(LauncherFlow, SystemFilesFromAnotherDriveWaitInTheStagingFolder)
     // The scratch root is on C:; a program folder on Z: is another drive.
     wchar_t szCwd[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, szCwd);
-    const std::wstring strOther = L"Z:\\tmp\\runvelmora_drive_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    if (!CreateDirectoryW(strOther.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+    // Z: is the same folder for every Wine prefix, and process ids repeat from one prefix to the next: a folder
+    // another test program already made is not this one's.
+    std::wstring strOther;
+    for (int n = 0; strOther.empty() && n < 1000; ++n)
+    {
+        const std::wstring strTry =
+            L"Z:\\tmp\\runvelmora_drive_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(n) + L"\\";
+        if (CreateDirectoryW(strTry.c_str(), nullptr))
+            strOther = strTry;
+        else if (GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    if (strOther.empty())
         GTEST_SKIP() << "no second drive";
     ASSERT_NE(towupper(strOther[0]), towupper(m_env.strSystemDir[0]));
     m_env.strProgramDir = strOther;
