@@ -7,18 +7,26 @@ using namespace LumoraCore;
 using namespace LumoraTest;
 
 namespace {
-// The resource index the library reads from the program folder's "res\" for one test.
+// The resource index the library reads from the program folder's "res\" for one test. The folder is the
+// build's, which the test passes of other code pages share while they run side by side: each takes a file of
+// its own, and makes the folder again should another pass have just removed it.
 class ResourceIndex {
 public:
     explicit ResourceIndex(const char* body) {
         m_dir = CPaintManagerUI::GetInstancePath().GetData() + std::wstring(L"res\\");
-        ::CreateDirectoryW(m_dir.c_str(), NULL);
-        m_file = m_dir + L"lumora_test_index.ini";
-        HANDLE h = ::CreateFileW(m_file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+        HANDLE h = INVALID_HANDLE_VALUE;
+        std::wstring name;
+        for (int n = 0, tries = 0; h == INVALID_HANDLE_VALUE && n < 1000 && tries < 1000; ++tries) {
+            ::CreateDirectoryW(m_dir.c_str(), NULL);
+            name = L"lumora_test_index_" + std::to_wstring(::GetCurrentProcessId()) + L"_" + std::to_wstring(n) + L".ini";
+            h = ::CreateFileW((m_dir + name).c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+            if (h == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_EXISTS) ++n;
+        }
+        m_file = m_dir + name;
         DWORD n = 0;
         ::WriteFile(h, body, static_cast<DWORD>(strlen(body)), &n, NULL);
         ::CloseHandle(h);
-        CPaintManagerUI::SetResourceIndexFileName(L"lumora_test_index.ini");
+        CPaintManagerUI::SetResourceIndexFileName(name.c_str());
     }
     ~ResourceIndex() {
         ::DeleteFileW(m_file.c_str());
