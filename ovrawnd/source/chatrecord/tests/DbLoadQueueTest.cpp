@@ -154,7 +154,8 @@ TEST_F(DbLoadQueueTest, WorkAndAStopAskedAtTheLoadersStartReachIt)
     {
         const std::string path = m_host.ChatDir() + "s" + std::to_string(nRound) + ".db";
         m_pQueue->IncreasePriority(path, 1, "peer@x", q);
-        ASSERT_TRUE(m_pQueue->IsLoaderStarted());
+        // From the fifth request held on, a loader ends itself once it has counted: it may be gone already.
+        ASSERT_TRUE(m_pQueue->IsLoaderStarted() || m_pQueue->IsCounted(path) != 0) << nRound;
         ASSERT_TRUE(WaitFor([&] { return m_pQueue->IsCounted(path) != 0; })) << nRound;
         ASSERT_TRUE(m_pQueue->StopLoadThreadAndWait(5000)) << nRound;
         // Started and stopped at once: the stop is not lost either.
